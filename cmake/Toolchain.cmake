@@ -1,0 +1,64 @@
+# Compiler and linker settings that every target shares, and the helpers that make targets.
+
+set(CMAKE_C_STANDARD 11)
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+# The build tree has the shape of an installation, so that the library finds its bundle in the same way in both.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
+set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
+set(CMAKE_INSTALL_RPATH "$ORIGIN" "$ORIGIN/../lib")
+set(PLEXA_BUNDLE_PATH share/plexa/Plexa.bundle)
+set(PLEXA_BUNDLE_DIR ${PROJECT_BINARY_DIR}/${PLEXA_BUNDLE_PATH})
+
+# A shared library that changed need not relink the programs that use it.
+set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
+
+find_program(CCACHE ccache)
+if(CCACHE)
+    set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE})
+endif()
+find_program(MOLD mold)
+if(MOLD)
+    add_link_options(-fuse-ld=mold)
+endif()
+
+# Four-character codes are multi-character literals, and the interface's constants are unnamed enumerations
+# that callers combine freely.
+set(PLEXA_INTERFACE_OPTIONS -Wno-multichar)
+add_compile_options(-Wall -Wextra -Wno-missing-field-initializers ${PLEXA_INTERFACE_OPTIONS}
+    "$<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-enum-enum-conversion;-Wno-deprecated-enum-float-conversion;-Wno-enum-compare>"
+    $<$<BOOL:${PLEXA_WERROR}>:-Werror>)
+
+if(PLEXA_SANITIZE)
+    add_compile_options(-fsanitize=${PLEXA_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=${PLEXA_SANITIZE})
+endif()
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+# Sets `result` to every source file below `folder`.
+function(plexa_glob_sources result folder)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.c)
+    set(${result} ${sources} PARENT_SCOPE)
+endfunction()
+
+# A shared library of all the sources below the current folder. A release build exports only what is marked.
+function(plexa_add_library name)
+    plexa_glob_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
+    add_library(${name} SHARED ${sources})
+    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
+    target_compile_options(${name} INTERFACE ${PLEXA_INTERFACE_OPTIONS})
+    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/Standard.h)
+    if(CMAKE_BUILD_TYPE STREQUAL Release)
+        set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+        target_compile_options(${name} PRIVATE -fno-semantic-interposition)
+        target_link_options(${name} PRIVATE LINKER:--no-undefined LINKER:-Bsymbolic-functions LINKER:--as-needed)
+    endif()
+endfunction()

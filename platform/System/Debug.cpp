@@ -1,0 +1,50 @@
+// The debug assertion: hands a report to the installed handler, or prints it when asked to.
+
+#include <Platform/Debug.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+struct Handler {
+    DebugAssertOutputHandlerProcPtr proc = nullptr;
+    void* userData = nullptr;
+};
+
+std::mutex sLock;
+Handler sHandler;
+
+Handler CurrentHandler()
+{
+    const std::lock_guard lock(sLock);
+    return sHandler;
+}
+
+bool PrintsReports()
+{
+    const char* setting = std::getenv("PLEXA_DEBUG");
+    return setting != nullptr && std::strcmp(setting, "1") == 0;
+}
+
+}
+
+void DebugAssert(const DebugAssertInfo* inInfo)
+{
+    if (const Handler handler = CurrentHandler(); handler.proc != nullptr) {
+        handler.proc(inInfo, handler.userData);
+        return;
+    }
+    if (PrintsReports()) {
+        std::fprintf(stderr, "%s:%d: %s [%s] %s (%d)\n", inInfo->file, inInfo->line, inInfo->text,
+            inInfo->label ? inInfo->label : "", inInfo->message ? inInfo->message : "", inInfo->status);
+    }
+}
+
+void InstallDebugAssertOutputHandler(DebugAssertOutputHandlerProcPtr inHandler, void* inUserData)
+{
+    const std::lock_guard lock(sLock);
+    sHandler = { inHandler, inUserData };
+}

@@ -1,0 +1,63 @@
+// Things that are undone when a scope ends, and things that are never undone.
+#pragma once
+
+#include <new>
+#include <type_traits>
+#include <utility>
+
+/// Runs a function at the end of the scope, unless dismissed.
+template<typename Function>
+class [[nodiscard]] ScopeExit {
+public:
+    explicit ScopeExit(Function inFunction)
+        : fFunction(std::move(inFunction))
+    {
+    }
+    ScopeExit(const ScopeExit&) = delete;
+    ~ScopeExit()
+    {
+        if (fArmed)
+            fFunction();
+    }
+
+    void Dismiss() { fArmed = false; }
+
+private:
+    Function fFunction;
+    bool fArmed = true;
+};
+
+/// Gives a variable a value until the end of the scope.
+template<typename T>
+class [[nodiscard]] ScopedValue {
+public:
+    ScopedValue(T& ioVariable, std::type_identity_t<T> inValue)
+        : fVariable(ioVariable)
+        , fSaved(std::exchange(ioVariable, std::move(inValue)))
+    {
+    }
+    ScopedValue(const ScopedValue&) = delete;
+    ~ScopedValue() { fVariable = std::move(fSaved); }
+
+private:
+    T& fVariable;
+    T fSaved;
+};
+
+/// A static that is never destroyed. Nothing is torn down at exit, where threads and handlers may still use it.
+template<typename T>
+class Immortal {
+public:
+    template<typename... Arguments>
+    explicit Immortal(Arguments&&... inArguments)
+    {
+        new (fStorage) T(std::forward<Arguments>(inArguments)...);
+    }
+    Immortal(const Immortal&) = delete;
+
+    T& operator*() { return *std::launder(reinterpret_cast<T*>(fStorage)); }
+    T* operator->() { return &**this; }
+
+private:
+    alignas(T) unsigned char fStorage[sizeof(T)];
+};

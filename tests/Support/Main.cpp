@@ -1,0 +1,48 @@
+// The entry point of every test program: it gives the process folders of its own and keeps it off the display.
+
+#include "Support/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+std::string sFolder;
+
+void SetFolderVariable(const char* inVariable, const char* inName)
+{
+    const std::filesystem::path folder = std::filesystem::path(sFolder) / inName;
+    std::filesystem::create_directory(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    setenv(inVariable, folder.c_str(), true);
+}
+
+}
+
+const std::string& TestFolder()
+{
+    return sFolder;
+}
+
+int main(int argc, char** argv)
+{
+    sFolder = std::filesystem::temp_directory_path() / "plexa-test-XXXXXX";
+    if (mkdtemp(sFolder.data()) == nullptr)
+        return EXIT_FAILURE;
+    SetFolderVariable("XDG_RUNTIME_DIR", "run");
+    SetFolderVariable("XDG_CONFIG_HOME", "config");
+    SetFolderVariable("XDG_DATA_HOME", "data");
+    setenv("PLEXA_DISPLAY", "none", true);
+
+    const pid_t owner = getpid();
+    testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+
+    std::error_code ignored;
+    if (getpid() == owner)
+        std::filesystem::remove_all(sFolder, ignored);
+    return result;
+}
