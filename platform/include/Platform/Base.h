@@ -7,15 +7,15 @@
 
 #define PLEXA_EXPORT __attribute__((visibility("default")))
 
-// PX_ENUM opens a list of constants that have the given type in C++.
+// `enum PX_TYPED(UInt32) { ... }` lists constants that have the given type in C++.
 #ifdef __cplusplus
 #define PX_BEGIN_C extern "C" {
 #define PX_END_C }
-#define PX_ENUM(type) enum : type
+#define PX_TYPED(type) : type
 #else
 #define PX_BEGIN_C
 #define PX_END_C
-#define PX_ENUM(type) enum
+#define PX_TYPED(type)
 #endif
 
 PX_BEGIN_C
@@ -99,9 +99,17 @@ typedef GrafPtr CGrafPtr;
 typedef struct OpaqueCollection* Collection;
 typedef struct OpaqueIconRef* IconRef;
 
-PX_ENUM(OSStatus) {
-    noErr = 0, unimpErr = -4, ioErr = -36, eofErr = -39, fnfErr = -43, paramErr = -50, memFullErr = -108,
-    nilHandleErr = -109, userCanceledErr = -128, resNotFound = -192,
+enum PX_TYPED(OSStatus) {
+    noErr = 0,
+    unimpErr = -4,
+    ioErr = -36,
+    eofErr = -39,
+    fnfErr = -43,
+    paramErr = -50,
+    memFullErr = -108,
+    nilHandleErr = -109,
+    userCanceledErr = -128,
+    resNotFound = -192,
 };
 
 PX_END_C
