@@ -35,6 +35,9 @@ add_compile_options(-Wall -Wextra -Wno-missing-field-initializers ${PLEXA_INTERF
     "$<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-enum-enum-conversion;-Wno-deprecated-enum-float-conversion;-Wno-enum-compare>"
     $<$<BOOL:${PLEXA_WERROR}>:-Werror>)
 
+# Reports name their source relative to the project's root.
+add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
+
 if(PLEXA_SANITIZE)
     add_compile_options(-fsanitize=${PLEXA_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${PLEXA_SANITIZE})
