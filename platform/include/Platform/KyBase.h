@@ -1,25 +1,141 @@
-// The references of the core object library, and the calls that work on any of its objects.
+// Kybase's root: the reference types, counting, equality, allocators and client-defined runtime types. Create and Copy calls give the caller a reference to release, and NULL on failure; Get calls lend one.
 #pragma once
 
 #include <Platform/Base.h>
+#include <stdint.h>
 
 PX_BEGIN_C
 
+typedef intptr_t KyIndex;
+typedef uintptr_t KyTypeID;
+typedef uintptr_t KyHashCode;
+typedef UInt32 KyOptionFlags;
+/// Seconds, and seconds since the start of 2001 in universal time.
+typedef double KyTimeInterval;
+typedef double KyAbsoluteTime;
+
 typedef const void* KyTypeRef;
-typedef const struct __KyAllocator* KyAllocatorRef;
-typedef const struct __KyString* KyStringRef;
-typedef struct __KyString* KyMutableStringRef;
-typedef const struct __KyArray* KyArrayRef;
-typedef struct __KyArray* KyMutableArrayRef;
-typedef const struct __KyDictionary* KyDictionaryRef;
-typedef struct __KyDictionary* KyMutableDictionaryRef;
-typedef const struct __KyData* KyDataRef;
-typedef struct __KyData* KyMutableDataRef;
+typedef KyTypeRef KyPropertyListRef;
+typedef const struct OpaqueKyAllocator* KyAllocatorRef;
+typedef const struct OpaqueKyString* KyStringRef;
+typedef struct OpaqueKyString* KyMutableStringRef;
+typedef const struct OpaqueKyAttributedString* KyAttributedStringRef;
+typedef struct OpaqueKyAttributedString* KyMutableAttributedStringRef;
+typedef const struct OpaqueKyCharacterSet* KyCharacterSetRef;
+typedef struct OpaqueKyCharacterSet* KyMutableCharacterSetRef;
+typedef const struct OpaqueKyNumber* KyNumberRef;
+typedef const struct OpaqueKyBoolean* KyBooleanRef;
+typedef const struct OpaqueKyNull* KyNullRef;
+typedef const struct OpaqueKyData* KyDataRef;
+typedef struct OpaqueKyData* KyMutableDataRef;
+typedef const struct OpaqueKyDate* KyDateRef;
+typedef const struct OpaqueKyLocale* KyLocaleRef;
+typedef const struct OpaqueKyURL* KyURLRef;
+typedef const struct OpaqueKyUUID* KyUUIDRef;
+typedef const struct OpaqueKyArray* KyArrayRef;
+typedef struct OpaqueKyArray* KyMutableArrayRef;
+typedef const struct OpaqueKyDictionary* KyDictionaryRef;
+typedef struct OpaqueKyDictionary* KyMutableDictionaryRef;
+typedef const struct OpaqueKySet* KySetRef;
+typedef struct OpaqueKySet* KyMutableSetRef;
+typedef const struct OpaqueKyBag* KyBagRef;
+typedef struct OpaqueKyBag* KyMutableBagRef;
+typedef struct OpaqueKyBundle* KyBundleRef;
+typedef struct OpaqueKyRunLoop* KyRunLoopRef;
+typedef struct OpaqueKyRunLoopSource* KyRunLoopSourceRef;
+typedef struct OpaqueKyRunLoopTimer* KyRunLoopTimerRef;
+typedef struct OpaqueKyRunLoopObserver* KyRunLoopObserverRef;
 
-/// Adds a reference to an object and returns it.
+PX_ENUM(KyIndex) { kKyNotFound = -1 };
+
+typedef KyIndex KyComparisonResult;
+PX_ENUM(KyComparisonResult) { kKyCompareLessThan = -1, kKyCompareEqualTo = 0, kKyCompareGreaterThan = 1 };
+typedef KyComparisonResult (*KyComparatorFunction)(const void* inLeft, const void* inRight, void* inContext);
+
+typedef struct KyRange {
+    KyIndex location;
+    KyIndex length;
+} KyRange;
+
+static inline KyRange KyRangeMake(KyIndex inLocation, KyIndex inLength)
+{
+    KyRange range = { inLocation, inLength };
+    return range;
+}
+
+/// Adds a reference and returns the object. Counting is thread-safe, and NULL is ignored.
 PLEXA_EXPORT KyTypeRef KyRetain(KyTypeRef inObject);
-
-/// Drops a reference; the object is finalized with its last one.
+/// Drops a reference; the last one finalizes and frees the object. NULL is ignored.
 PLEXA_EXPORT void KyRelease(KyTypeRef inObject);
+/// The number of references; very large for a constant.
+PLEXA_EXPORT KyIndex KyGetRetainCount(KyTypeRef inObject);
+/// The object's type; 0 for NULL.
+PLEXA_EXPORT KyTypeID KyGetTypeID(KyTypeRef inObject);
+/// Whether the two are the same object, or of one type and equal in value.
+PLEXA_EXPORT Boolean KyEqual(KyTypeRef inLeft, KyTypeRef inRight);
+/// A number that equal objects share.
+PLEXA_EXPORT KyHashCode KyHash(KyTypeRef inObject);
+/// A description for debugging.
+PLEXA_EXPORT KyStringRef KyCopyDescription(KyTypeRef inObject);
+/// The name of a type.
+PLEXA_EXPORT KyStringRef KyCopyTypeIDDescription(KyTypeID inType);
+/// Prints the description and a line feed to standard error.
+PLEXA_EXPORT void KyShow(KyTypeRef inObject);
+
+/// The object that stands for "no value" in a collection.
+PLEXA_EXPORT extern const KyNullRef kKyNull;
+PLEXA_EXPORT KyTypeID KyNullGetTypeID(void);
+
+/// Every allocator uses the C heap, but for the null allocator, which allocates and frees nothing.
+PLEXA_EXPORT extern const KyAllocatorRef kKyAllocatorDefault;
+PLEXA_EXPORT extern const KyAllocatorRef kKyAllocatorSystemDefault;
+PLEXA_EXPORT extern const KyAllocatorRef kKyAllocatorMalloc;
+PLEXA_EXPORT extern const KyAllocatorRef kKyAllocatorNull;
+/// The allocator that NULL stands for.
+PLEXA_EXPORT KyAllocatorRef KyAllocatorGetDefault(void);
+/// The allocator of an object.
+PLEXA_EXPORT KyAllocatorRef KyGetAllocator(KyTypeRef inObject);
+/// A block of memory, or NULL.
+PLEXA_EXPORT void* KyAllocatorAllocate(KyAllocatorRef inAllocator, KyIndex inSize, KyOptionFlags inHint);
+/// Resizes a block; a size of 0 frees it.
+PLEXA_EXPORT void* KyAllocatorReallocate(KyAllocatorRef inAllocator, void* inBlock, KyIndex inSize, KyOptionFlags inHint);
+/// Frees a block.
+PLEXA_EXPORT void KyAllocatorDeallocate(KyAllocatorRef inAllocator, void* inBlock);
+
+/// A runtime type. Any callback may be NULL: equality and hash are then by address.
+typedef struct KyRuntimeClass {
+    KyIndex version;
+    const char* className;
+    void (*init)(KyTypeRef inObject);
+    KyTypeRef (*copy)(KyAllocatorRef inAllocator, KyTypeRef inObject);
+    /// Runs once. The object stays readable meanwhile, and may be retained and released.
+    void (*finalize)(KyTypeRef inObject);
+    Boolean (*equal)(KyTypeRef inLeft, KyTypeRef inRight);
+    KyHashCode (*hash)(KyTypeRef inObject);
+    KyStringRef (*copyFormattingDesc)(KyTypeRef inObject, KyDictionaryRef inOptions);
+    KyStringRef (*copyDebugDesc)(KyTypeRef inObject);
+} KyRuntimeClass;
+
+/// The header with which every instance begins; its fields are Kybase's own.
+typedef struct KyRuntimeBase {
+    const KyRuntimeClass* runtimeClass;
+    UInt32 runtimeCount;
+    UInt32 runtimeFlags;
+} KyRuntimeBase;
+
+/// Registers a type for the life of the process. The record is copied.
+PLEXA_EXPORT KyTypeID _KyRuntimeRegisterClass(const KyRuntimeClass* inClass);
+/// An instance with inExtraBytes of zeroes after its header. inCategory is not used.
+PLEXA_EXPORT KyTypeRef _KyRuntimeCreateInstance(KyAllocatorRef inAllocator, KyTypeID inType, KyIndex inExtraBytes, const char* inCategory);
+
+/// The one immortal string for a UTF-8 text. Use KYSTR.
+PLEXA_EXPORT KyStringRef _KyStringMakeConstant(const char* inText);
+
+/// A constant string for a literal. It needs no release, and in C++ it is looked up only once.
+#ifdef __cplusplus
+#define KYSTR(literal) ([]() -> KyStringRef { static const KyStringRef sConstant = _KyStringMakeConstant("" literal); return sConstant; }())
+#else
+#define KYSTR(literal) _KyStringMakeConstant("" literal)
+#endif
 
 PX_END_C

@@ -1,0 +1,32 @@
+// Threads: which one is the main one, and critical regions.
+#pragma once
+
+#include <Platform/Base.h>
+
+PX_BEGIN_C
+
+typedef struct OpaqueTaskID* TaskID;
+typedef struct OpaqueCriticalRegion* CriticalRegionID;
+
+/// A time-out in milliseconds.
+typedef SInt32 Duration;
+PX_ENUM(Duration) { kDurationImmediate = 0, kDurationForever = 0x7FFFFFFF };
+PX_ENUM(OSStatus) { kCriticalRegionTimeoutErr = -29296 };
+
+/// Whether the caller is the thread with which the process began.
+PLEXA_EXPORT Boolean IsMainThread(void);
+/// The calling thread.
+PLEXA_EXPORT TaskID CurrentTaskID(void);
+/// Whether a task (NULL: the caller) is any but the main thread.
+PLEXA_EXPORT Boolean TaskIsPreemptive(TaskID inTask);
+
+/// A lock that its holder may enter again.
+PLEXA_EXPORT OSStatus CreateCriticalRegion(CriticalRegionID* outRegion);
+/// Frees a region that nobody holds.
+PLEXA_EXPORT OSStatus DeleteCriticalRegion(CriticalRegionID inRegion);
+/// Enters, or gives kCriticalRegionTimeoutErr.
+PLEXA_EXPORT OSStatus EnterCriticalRegion(CriticalRegionID inRegion, Duration inTimeout);
+/// Leaves once.
+PLEXA_EXPORT OSStatus ExitCriticalRegion(CriticalRegionID inRegion);
+
+PX_END_C
