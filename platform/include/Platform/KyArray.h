@@ -1,4 +1,5 @@
-// Ordered collections. A range that reaches outside an array is cut to it; an index outside it reads NULL and changes nothing.
+// Ordered collections. A range that reaches outside an array is cut to it; an index outside it reads NULL and changes
+// nothing.
 #pragma once
 
 #include <Platform/KyCallBacks.h>
@@ -12,11 +13,14 @@ PLEXA_EXPORT extern const KyArrayCallBacks kKyTypeArrayCallBacks;
 
 PLEXA_EXPORT KyTypeID KyArrayGetTypeID(void);
 /// New arrays. The callbacks may be NULL; the capacity is only a hint.
-PLEXA_EXPORT KyArrayRef KyArrayCreate(KyAllocatorRef inAllocator, const void* const* inValues, KyIndex inCount, const KyArrayCallBacks* inCallBacks);
-PLEXA_EXPORT KyMutableArrayRef KyArrayCreateMutable(KyAllocatorRef inAllocator, KyIndex inCapacity, const KyArrayCallBacks* inCallBacks);
+PLEXA_EXPORT KyArrayRef KyArrayCreate(
+    KyAllocatorRef inAllocator, const void* const* inValues, KyIndex inCount, const KyArrayCallBacks* inCallBacks);
+PLEXA_EXPORT KyMutableArrayRef KyArrayCreateMutable(
+    KyAllocatorRef inAllocator, KyIndex inCapacity, const KyArrayCallBacks* inCallBacks);
 /// Shallow copies; NULL for NULL.
 PLEXA_EXPORT KyArrayRef KyArrayCreateCopy(KyAllocatorRef inAllocator, KyArrayRef inArray);
-PLEXA_EXPORT KyMutableArrayRef KyArrayCreateMutableCopy(KyAllocatorRef inAllocator, KyIndex inCapacity, KyArrayRef inArray);
+PLEXA_EXPORT KyMutableArrayRef KyArrayCreateMutableCopy(
+    KyAllocatorRef inAllocator, KyIndex inCapacity, KyArrayRef inArray);
 /// The number of values; 0 for NULL.
 PLEXA_EXPORT KyIndex KyArrayGetCount(KyArrayRef inArray);
 /// Lend values.
@@ -27,9 +31,11 @@ PLEXA_EXPORT Boolean KyArrayContainsValue(KyArrayRef inArray, KyRange inRange, c
 PLEXA_EXPORT KyIndex KyArrayGetFirstIndexOfValue(KyArrayRef inArray, KyRange inRange, const void* inValue);
 PLEXA_EXPORT KyIndex KyArrayGetLastIndexOfValue(KyArrayRef inArray, KyRange inRange, const void* inValue);
 /// In a sorted range, the first index whose value is not less than inValue.
-PLEXA_EXPORT KyIndex KyArrayBSearchValues(KyArrayRef inArray, KyRange inRange, const void* inValue, KyComparatorFunction inCompare, void* inContext);
+PLEXA_EXPORT KyIndex KyArrayBSearchValues(
+    KyArrayRef inArray, KyRange inRange, const void* inValue, KyComparatorFunction inCompare, void* inContext);
 /// Calls a function with each value in order.
-PLEXA_EXPORT void KyArrayApplyFunction(KyArrayRef inArray, KyRange inRange, KyArrayApplierFunction inFunction, void* inContext);
+PLEXA_EXPORT void KyArrayApplyFunction(
+    KyArrayRef inArray, KyRange inRange, KyArrayApplierFunction inFunction, void* inContext);
 /// Edit in place. Values are released only once the array is whole again, so a release callback may use it.
 PLEXA_EXPORT void KyArrayAppendValue(KyMutableArrayRef ioArray, const void* inValue);
 PLEXA_EXPORT void KyArrayAppendArray(KyMutableArrayRef ioArray, KyArrayRef inOther, KyRange inRange);
@@ -37,9 +43,11 @@ PLEXA_EXPORT void KyArrayInsertValueAtIndex(KyMutableArrayRef ioArray, KyIndex i
 PLEXA_EXPORT void KyArraySetValueAtIndex(KyMutableArrayRef ioArray, KyIndex inIndex, const void* inValue);
 PLEXA_EXPORT void KyArrayRemoveValueAtIndex(KyMutableArrayRef ioArray, KyIndex inIndex);
 PLEXA_EXPORT void KyArrayRemoveAllValues(KyMutableArrayRef ioArray);
-PLEXA_EXPORT void KyArrayReplaceValues(KyMutableArrayRef ioArray, KyRange inRange, const void* const* inValues, KyIndex inCount);
+PLEXA_EXPORT void KyArrayReplaceValues(
+    KyMutableArrayRef ioArray, KyRange inRange, const void* const* inValues, KyIndex inCount);
 PLEXA_EXPORT void KyArrayExchangeValuesAtIndices(KyMutableArrayRef ioArray, KyIndex inFirst, KyIndex inSecond);
 /// A stable sort.
-PLEXA_EXPORT void KyArraySortValues(KyMutableArrayRef ioArray, KyRange inRange, KyComparatorFunction inCompare, void* inContext);
+PLEXA_EXPORT void KyArraySortValues(
+    KyMutableArrayRef ioArray, KyRange inRange, KyComparatorFunction inCompare, void* inContext);
 
 PX_END_C

@@ -12,7 +12,8 @@ PLEXA_EXPORT extern const KyBagCallBacks kKyTypeBagCallBacks;
 
 PLEXA_EXPORT KyTypeID KyBagGetTypeID(void);
 /// An empty bag. The callbacks may be NULL; the capacity is only a hint.
-PLEXA_EXPORT KyMutableBagRef KyBagCreateMutable(KyAllocatorRef inAllocator, KyIndex inCapacity, const KyBagCallBacks* inCallBacks);
+PLEXA_EXPORT KyMutableBagRef KyBagCreateMutable(
+    KyAllocatorRef inAllocator, KyIndex inCapacity, const KyBagCallBacks* inCallBacks);
 /// Queries, which count every occurrence. A NULL bag is empty.
 PLEXA_EXPORT KyIndex KyBagGetCount(KyBagRef inBag);
 PLEXA_EXPORT KyIndex KyBagGetCountOfValue(KyBagRef inBag, const void* inValue);

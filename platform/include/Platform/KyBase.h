@@ -1,8 +1,8 @@
-// Kybase's root: the reference types, counting, equality, allocators and client-defined runtime types. Create and Copy calls give the caller a reference to release, and NULL on failure; Get calls lend one.
+// Kybase's root: the reference types, counting, equality, allocators and client-defined runtime types. Create and
+// Copy calls give the caller a reference to release, and NULL on failure; Get calls lend one.
 #pragma once
 
 #include <Platform/Base.h>
-#include <stdint.h>
 
 PX_BEGIN_C
 
@@ -46,10 +46,16 @@ typedef struct OpaqueKyRunLoopSource* KyRunLoopSourceRef;
 typedef struct OpaqueKyRunLoopTimer* KyRunLoopTimerRef;
 typedef struct OpaqueKyRunLoopObserver* KyRunLoopObserverRef;
 
-PX_ENUM(KyIndex) { kKyNotFound = -1 };
+enum PX_TYPED(KyIndex) {
+    kKyNotFound = -1
+};
 
 typedef KyIndex KyComparisonResult;
-PX_ENUM(KyComparisonResult) { kKyCompareLessThan = -1, kKyCompareEqualTo = 0, kKyCompareGreaterThan = 1 };
+enum PX_TYPED(KyComparisonResult) {
+    kKyCompareLessThan = -1,
+    kKyCompareEqualTo = 0,
+    kKyCompareGreaterThan = 1,
+};
 typedef KyComparisonResult (*KyComparatorFunction)(const void* inLeft, const void* inRight, void* inContext);
 
 typedef struct KyRange {
@@ -98,7 +104,8 @@ PLEXA_EXPORT KyAllocatorRef KyGetAllocator(KyTypeRef inObject);
 /// A block of memory, or NULL.
 PLEXA_EXPORT void* KyAllocatorAllocate(KyAllocatorRef inAllocator, KyIndex inSize, KyOptionFlags inHint);
 /// Resizes a block; a size of 0 frees it.
-PLEXA_EXPORT void* KyAllocatorReallocate(KyAllocatorRef inAllocator, void* inBlock, KyIndex inSize, KyOptionFlags inHint);
+PLEXA_EXPORT void* KyAllocatorReallocate(
+    KyAllocatorRef inAllocator, void* inBlock, KyIndex inSize, KyOptionFlags inHint);
 /// Frees a block.
 PLEXA_EXPORT void KyAllocatorDeallocate(KyAllocatorRef inAllocator, void* inBlock);
 
@@ -126,14 +133,19 @@ typedef struct KyRuntimeBase {
 /// Registers a type for the life of the process. The record is copied.
 PLEXA_EXPORT KyTypeID _KyRuntimeRegisterClass(const KyRuntimeClass* inClass);
 /// An instance with inExtraBytes of zeroes after its header. inCategory is not used.
-PLEXA_EXPORT KyTypeRef _KyRuntimeCreateInstance(KyAllocatorRef inAllocator, KyTypeID inType, KyIndex inExtraBytes, const char* inCategory);
+PLEXA_EXPORT KyTypeRef _KyRuntimeCreateInstance(
+    KyAllocatorRef inAllocator, KyTypeID inType, KyIndex inExtraBytes, const char* inCategory);
 
 /// The one immortal string for a UTF-8 text. Use KYSTR.
 PLEXA_EXPORT KyStringRef _KyStringMakeConstant(const char* inText);
 
 /// A constant string for a literal. It needs no release, and in C++ it is looked up only once.
 #ifdef __cplusplus
-#define KYSTR(literal) ([]() -> KyStringRef { static const KyStringRef sConstant = _KyStringMakeConstant("" literal); return sConstant; }())
+#define KYSTR(literal)                                                                                                 \
+    ([]() -> KyStringRef {                                                                                             \
+        static const KyStringRef sConstant = _KyStringMakeConstant("" literal);                                        \
+        return sConstant;                                                                                              \
+    }())
 #else
 #define KYSTR(literal) _KyStringMakeConstant("" literal)
 #endif

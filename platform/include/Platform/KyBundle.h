@@ -1,4 +1,7 @@
-// Bundles: folders that hold "Info.xml" (a property list), resources, localised resources in folders such as "en.lang", and perhaps a shared library. Resources lie in "Resources" if there is such a folder, else at the top. The main bundle is the folder that PLEXA_MAIN_BUNDLE names, else "<program>.bundle" beside the program, else the program's folder.
+// Bundles: folders that hold "Info.xml" (a property list), resources, localised resources in folders such as
+// "en.lang", and perhaps a shared library. Resources lie in "Resources" if there is such a folder, else at the top.
+// The main bundle is the folder that PLEXA_MAIN_BUNDLE names, else "<program>.bundle" beside the program, else the
+// program's folder.
 #pragma once
 
 #include <Platform/KyBase.h>
@@ -35,12 +38,17 @@ PLEXA_EXPORT KyURLRef KyBundleCopyBundleURL(KyBundleRef inBundle);
 PLEXA_EXPORT KyURLRef KyBundleCopyResourcesDirectoryURL(KyBundleRef inBundle);
 PLEXA_EXPORT KyURLRef KyBundleCopyExecutableURL(KyBundleRef inBundle);
 
-/// Finds a resource outside the localisations, then in them in the user's order; NULL when absent. Type and subdirectory may be NULL.
-PLEXA_EXPORT KyURLRef KyBundleCopyResourceURL(KyBundleRef inBundle, KyStringRef inName, KyStringRef inType, KyStringRef inSubdirectory);
+/// Finds a resource outside the localisations, then in them in the user's order; NULL when absent. Type and
+/// subdirectory may be NULL.
+PLEXA_EXPORT KyURLRef KyBundleCopyResourceURL(
+    KyBundleRef inBundle, KyStringRef inName, KyStringRef inType, KyStringRef inSubdirectory);
 /// As above, but looks in only one localisation unless that is NULL.
-PLEXA_EXPORT KyURLRef KyBundleCopyResourceURLForLocalization(KyBundleRef inBundle, KyStringRef inName, KyStringRef inType, KyStringRef inSubdirectory, KyStringRef inLocalization);
-/// Looks a key up in "<table>.strings" ("Localizable" for NULL), a property list or lines of "key" = "text"; falls back on inValue, then on the key.
-PLEXA_EXPORT KyStringRef KyBundleCopyLocalizedString(KyBundleRef inBundle, KyStringRef inKey, KyStringRef inValue, KyStringRef inTable);
+PLEXA_EXPORT KyURLRef KyBundleCopyResourceURLForLocalization(KyBundleRef inBundle, KyStringRef inName,
+    KyStringRef inType, KyStringRef inSubdirectory, KyStringRef inLocalization);
+/// Looks a key up in "<table>.strings" ("Localizable" for NULL), a property list or lines of "key" = "text"; falls back
+/// on inValue, then on the key.
+PLEXA_EXPORT KyStringRef KyBundleCopyLocalizedString(
+    KyBundleRef inBundle, KyStringRef inKey, KyStringRef inValue, KyStringRef inTable);
 /// The names of the bundle's localisations.
 PLEXA_EXPORT KyArrayRef KyBundleCopyBundleLocalizations(KyBundleRef inBundle);
 /// The names that match the preferences (NULL: the user's), best first, then English; failing all, the first name.

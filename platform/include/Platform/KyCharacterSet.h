@@ -6,14 +6,27 @@
 PX_BEGIN_C
 
 typedef KyIndex KyCharacterSetPredefinedSet;
-PX_ENUM(KyCharacterSetPredefinedSet) { kKyCharacterSetControl = 1, kKyCharacterSetWhitespace, kKyCharacterSetWhitespaceAndNewline, kKyCharacterSetDecimalDigit, kKyCharacterSetLetter, kKyCharacterSetLowercaseLetter, kKyCharacterSetUppercaseLetter, kKyCharacterSetNonBase, kKyCharacterSetAlphaNumeric, kKyCharacterSetPunctuation, kKyCharacterSetNewline, };
+enum PX_TYPED(KyCharacterSetPredefinedSet) {
+    kKyCharacterSetControl = 1,
+    kKyCharacterSetWhitespace,
+    kKyCharacterSetWhitespaceAndNewline,
+    kKyCharacterSetDecimalDigit,
+    kKyCharacterSetLetter,
+    kKyCharacterSetLowercaseLetter,
+    kKyCharacterSetUppercaseLetter,
+    kKyCharacterSetNonBase,
+    kKyCharacterSetAlphaNumeric,
+    kKyCharacterSetPunctuation,
+    kKyCharacterSetNewline,
+};
 
 PLEXA_EXPORT KyTypeID KyCharacterSetGetTypeID(void);
 /// A shared set; NULL for an unknown one.
 PLEXA_EXPORT KyCharacterSetRef KyCharacterSetGetPredefined(KyCharacterSetPredefinedSet inWhich);
 /// Sets of a range of code points, of the characters of a string, and of all that another set lacks.
 PLEXA_EXPORT KyCharacterSetRef KyCharacterSetCreateWithCharactersInRange(KyAllocatorRef inAllocator, KyRange inRange);
-PLEXA_EXPORT KyCharacterSetRef KyCharacterSetCreateWithCharactersInString(KyAllocatorRef inAllocator, KyStringRef inString);
+PLEXA_EXPORT KyCharacterSetRef KyCharacterSetCreateWithCharactersInString(
+    KyAllocatorRef inAllocator, KyStringRef inString);
 PLEXA_EXPORT KyCharacterSetRef KyCharacterSetCreateInvertedSet(KyAllocatorRef inAllocator, KyCharacterSetRef inSet);
 /// An empty set, and the calls that fill it.
 PLEXA_EXPORT KyMutableCharacterSetRef KyCharacterSetCreateMutable(KyAllocatorRef inAllocator);

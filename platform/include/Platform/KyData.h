@@ -9,7 +9,8 @@ PLEXA_EXPORT KyTypeID KyDataGetTypeID(void);
 /// Data that holds a copy of the bytes.
 PLEXA_EXPORT KyDataRef KyDataCreate(KyAllocatorRef inAllocator, const UInt8* inBytes, KyIndex inLength);
 /// Data over the caller's bytes, which it frees through inDeallocator when it goes.
-PLEXA_EXPORT KyDataRef KyDataCreateWithBytesNoCopy(KyAllocatorRef inAllocator, const UInt8* inBytes, KyIndex inLength, KyAllocatorRef inDeallocator);
+PLEXA_EXPORT KyDataRef KyDataCreateWithBytesNoCopy(
+    KyAllocatorRef inAllocator, const UInt8* inBytes, KyIndex inLength, KyAllocatorRef inDeallocator);
 /// Copies, and empty mutable data. The capacity is only a hint.
 PLEXA_EXPORT KyDataRef KyDataCreateCopy(KyAllocatorRef inAllocator, KyDataRef inData);
 PLEXA_EXPORT KyMutableDataRef KyDataCreateMutable(KyAllocatorRef inAllocator, KyIndex inCapacity);

@@ -10,9 +10,31 @@ typedef struct OpaqueKyDateFormatter* KyDateFormatterRef;
 
 #define kKyAbsoluteTimeIntervalSince1970 978307200.0
 
-typedef struct KyGregorianDate { SInt32 year; SInt8 month; SInt8 day; SInt8 hour; SInt8 minute; double second; } KyGregorianDate;
-typedef struct KyGregorianUnits { SInt32 years; SInt32 months; SInt32 days; SInt32 hours; SInt32 minutes; double seconds; } KyGregorianUnits;
-PX_ENUM(KyOptionFlags) { kKyGregorianUnitsYears = 0x01, kKyGregorianUnitsMonths = 0x02, kKyGregorianUnitsDays = 0x04, kKyGregorianUnitsHours = 0x08, kKyGregorianUnitsMinutes = 0x10, kKyGregorianUnitsSeconds = 0x20, kKyGregorianAllUnits = 0x3F, };
+typedef struct KyGregorianDate {
+    SInt32 year;
+    SInt8 month;
+    SInt8 day;
+    SInt8 hour;
+    SInt8 minute;
+    double second;
+} KyGregorianDate;
+typedef struct KyGregorianUnits {
+    SInt32 years;
+    SInt32 months;
+    SInt32 days;
+    SInt32 hours;
+    SInt32 minutes;
+    double seconds;
+} KyGregorianUnits;
+enum PX_TYPED(KyOptionFlags) {
+    kKyGregorianUnitsYears = 0x01,
+    kKyGregorianUnitsMonths = 0x02,
+    kKyGregorianUnitsDays = 0x04,
+    kKyGregorianUnitsHours = 0x08,
+    kKyGregorianUnitsMinutes = 0x10,
+    kKyGregorianUnitsSeconds = 0x20,
+    kKyGregorianAllUnits = 0x3F,
+};
 
 /// The present time. It runs with the kernel clock, real or simulated, and never steps back.
 PLEXA_EXPORT KyAbsoluteTime KyAbsoluteTimeGetCurrent(void);
@@ -20,7 +42,8 @@ PLEXA_EXPORT KyAbsoluteTime KyAbsoluteTimeGetCurrent(void);
 PLEXA_EXPORT KyGregorianDate KyAbsoluteTimeGetGregorianDate(KyAbsoluteTime inTime, KyTimeZoneRef inZone);
 PLEXA_EXPORT KyAbsoluteTime KyGregorianDateGetAbsoluteTime(KyGregorianDate inDate, KyTimeZoneRef inZone);
 /// inLater minus inEarlier, spread over the units asked for, largest first.
-PLEXA_EXPORT KyGregorianUnits KyAbsoluteTimeGetDifferenceAsGregorianUnits(KyAbsoluteTime inLater, KyAbsoluteTime inEarlier, KyTimeZoneRef inZone, KyOptionFlags inUnits);
+PLEXA_EXPORT KyGregorianUnits KyAbsoluteTimeGetDifferenceAsGregorianUnits(
+    KyAbsoluteTime inLater, KyAbsoluteTime inEarlier, KyTimeZoneRef inZone, KyOptionFlags inUnits);
 
 PLEXA_EXPORT KyTypeID KyDateGetTypeID(void);
 /// A time as an object, and back.
@@ -42,10 +65,18 @@ PLEXA_EXPORT KyStringRef KyLocaleGetIdentifier(KyLocaleRef inLocale);
 PLEXA_EXPORT KyArrayRef KyLocaleCopyPreferredLanguages(void);
 
 typedef KyIndex KyDateFormatterStyle;
-PX_ENUM(KyDateFormatterStyle) { kKyDateFormatterNoStyle = 0, kKyDateFormatterShortStyle, kKyDateFormatterMediumStyle, kKyDateFormatterLongStyle, kKyDateFormatterFullStyle, };
+enum PX_TYPED(KyDateFormatterStyle) {
+    kKyDateFormatterNoStyle = 0,
+    kKyDateFormatterShortStyle,
+    kKyDateFormatterMediumStyle,
+    kKyDateFormatterLongStyle,
+    kKyDateFormatterFullStyle,
+};
 /// A formatter for the user's time zone; NULL for an unknown style.
-PLEXA_EXPORT KyDateFormatterRef KyDateFormatterCreate(KyAllocatorRef inAllocator, KyLocaleRef inLocale, KyDateFormatterStyle inDateStyle, KyDateFormatterStyle inTimeStyle);
+PLEXA_EXPORT KyDateFormatterRef KyDateFormatterCreate(KyAllocatorRef inAllocator, KyLocaleRef inLocale,
+    KyDateFormatterStyle inDateStyle, KyDateFormatterStyle inTimeStyle);
 /// A time as text.
-PLEXA_EXPORT KyStringRef KyDateFormatterCreateStringWithAbsoluteTime(KyAllocatorRef inAllocator, KyDateFormatterRef inFormatter, KyAbsoluteTime inTime);
+PLEXA_EXPORT KyStringRef KyDateFormatterCreateStringWithAbsoluteTime(
+    KyAllocatorRef inAllocator, KyDateFormatterRef inFormatter, KyAbsoluteTime inTime);
 
 PX_END_C

@@ -17,20 +17,27 @@ PLEXA_EXPORT extern const KyDictionaryValueCallBacks kKyTypeDictionaryValueCallB
 
 PLEXA_EXPORT KyTypeID KyDictionaryGetTypeID(void);
 /// New dictionaries. The callbacks may be NULL; the capacity is only a hint.
-PLEXA_EXPORT KyDictionaryRef KyDictionaryCreate(KyAllocatorRef inAllocator, const void* const* inKeys, const void* const* inValues, KyIndex inCount, const KyDictionaryKeyCallBacks* inKeyCallBacks, const KyDictionaryValueCallBacks* inValueCallBacks);
-PLEXA_EXPORT KyMutableDictionaryRef KyDictionaryCreateMutable(KyAllocatorRef inAllocator, KyIndex inCapacity, const KyDictionaryKeyCallBacks* inKeyCallBacks, const KyDictionaryValueCallBacks* inValueCallBacks);
+PLEXA_EXPORT KyDictionaryRef KyDictionaryCreate(KyAllocatorRef inAllocator, const void* const* inKeys,
+    const void* const* inValues, KyIndex inCount, const KyDictionaryKeyCallBacks* inKeyCallBacks,
+    const KyDictionaryValueCallBacks* inValueCallBacks);
+PLEXA_EXPORT KyMutableDictionaryRef KyDictionaryCreateMutable(KyAllocatorRef inAllocator, KyIndex inCapacity,
+    const KyDictionaryKeyCallBacks* inKeyCallBacks, const KyDictionaryValueCallBacks* inValueCallBacks);
 /// Shallow copies; NULL for NULL.
 PLEXA_EXPORT KyDictionaryRef KyDictionaryCreateCopy(KyAllocatorRef inAllocator, KyDictionaryRef inDictionary);
-PLEXA_EXPORT KyMutableDictionaryRef KyDictionaryCreateMutableCopy(KyAllocatorRef inAllocator, KyIndex inCapacity, KyDictionaryRef inDictionary);
+PLEXA_EXPORT KyMutableDictionaryRef KyDictionaryCreateMutableCopy(
+    KyAllocatorRef inAllocator, KyIndex inCapacity, KyDictionaryRef inDictionary);
 /// Queries. A NULL dictionary is empty, and every output may be NULL.
 PLEXA_EXPORT KyIndex KyDictionaryGetCount(KyDictionaryRef inDictionary);
 PLEXA_EXPORT const void* KyDictionaryGetValue(KyDictionaryRef inDictionary, const void* inKey);
-PLEXA_EXPORT Boolean KyDictionaryGetValueIfPresent(KyDictionaryRef inDictionary, const void* inKey, const void** outValue);
+PLEXA_EXPORT Boolean KyDictionaryGetValueIfPresent(
+    KyDictionaryRef inDictionary, const void* inKey, const void** outValue);
 PLEXA_EXPORT Boolean KyDictionaryContainsKey(KyDictionaryRef inDictionary, const void* inKey);
 PLEXA_EXPORT Boolean KyDictionaryContainsValue(KyDictionaryRef inDictionary, const void* inValue);
-PLEXA_EXPORT void KyDictionaryGetKeysAndValues(KyDictionaryRef inDictionary, const void** outKeys, const void** outValues);
+PLEXA_EXPORT void KyDictionaryGetKeysAndValues(
+    KyDictionaryRef inDictionary, const void** outKeys, const void** outValues);
 /// Calls a function with each pair. The function may change the dictionary: pairs that it removes are skipped.
-PLEXA_EXPORT void KyDictionaryApplyFunction(KyDictionaryRef inDictionary, KyDictionaryApplierFunction inFunction, void* inContext);
+PLEXA_EXPORT void KyDictionaryApplyFunction(
+    KyDictionaryRef inDictionary, KyDictionaryApplierFunction inFunction, void* inContext);
 /// Add acts only when the key is absent, Replace only when it is present, Set always.
 PLEXA_EXPORT void KyDictionaryAddValue(KyMutableDictionaryRef ioDictionary, const void* inKey, const void* inValue);
 PLEXA_EXPORT void KyDictionaryReplaceValue(KyMutableDictionaryRef ioDictionary, const void* inKey, const void* inValue);

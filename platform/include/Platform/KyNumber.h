@@ -6,14 +6,30 @@
 PX_BEGIN_C
 
 typedef KyIndex KyNumberType;
-PX_ENUM(KyNumberType) { kKyNumberSInt8Type = 1, kKyNumberSInt16Type = 2, kKyNumberSInt32Type = 3, kKyNumberSInt64Type = 4, kKyNumberFloat32Type = 5, kKyNumberFloat64Type = 6, kKyNumberCharType = 7, kKyNumberShortType = 8, kKyNumberIntType = 9,
+enum PX_TYPED(KyNumberType) {
+    kKyNumberSInt8Type = 1,
+    kKyNumberSInt16Type = 2,
+    kKyNumberSInt32Type = 3,
+    kKyNumberSInt64Type = 4,
+    kKyNumberFloat32Type = 5,
+    kKyNumberFloat64Type = 6,
+    kKyNumberCharType = 7,
+    kKyNumberShortType = 8,
+    kKyNumberIntType = 9,
     /// C's own long, which is as wide as a pointer.
-    kKyNumberLongType = 10, kKyNumberLongLongType = 11, kKyNumberFloatType = 12, kKyNumberDoubleType = 13, kKyNumberKyIndexType = 14, kKyNumberMaxType = 14, };
+    kKyNumberLongType = 10,
+    kKyNumberLongLongType = 11,
+    kKyNumberFloatType = 12,
+    kKyNumberDoubleType = 13,
+    kKyNumberKyIndexType = 14,
+    kKyNumberMaxType = 14,
+};
 
 PLEXA_EXPORT KyTypeID KyNumberGetTypeID(void);
 /// A number read from inValue; NULL for an unknown type.
 PLEXA_EXPORT KyNumberRef KyNumberCreate(KyAllocatorRef inAllocator, KyNumberType inType, const void* inValue);
-/// Writes the number as inType even when that loses something (integers wrap, fractions are cut), and returns whether it was exact.
+/// Writes the number as inType even when that loses something (integers wrap, fractions are cut), and returns whether
+/// it was exact.
 PLEXA_EXPORT Boolean KyNumberGetValue(KyNumberRef inNumber, KyNumberType inType, void* outValue);
 /// How the number is held: one of the first six types.
 PLEXA_EXPORT KyNumberType KyNumberGetType(KyNumberRef inNumber);

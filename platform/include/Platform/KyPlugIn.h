@@ -1,4 +1,5 @@
-// Plug-ins: bundles whose information maps type identifiers to arrays of factory identifiers ("KyPlugInTypes") and those to exported functions ("KyPlugInFactories").
+// Plug-ins: bundles whose information maps type identifiers to arrays of factory identifiers ("KyPlugInTypes") and
+// those to exported functions ("KyPlugInFactories").
 #pragma once
 
 #include <Platform/KyUUID.h>

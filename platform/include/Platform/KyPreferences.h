@@ -1,4 +1,5 @@
-// Preferences: property lists by application, user and host. Changes stay in the process until their domain is synchronised.
+// Preferences: property lists by application, user and host. Changes stay in the process until their domain is
+// synchronised.
 #pragma once
 
 #include <Platform/KyBase.h>
@@ -13,9 +14,11 @@ PX_BEGIN_C
 #define kKyPreferencesCurrentHost KYSTR("kKyPreferencesCurrentHost")
 
 /// The value in exactly one domain, or NULL.
-PLEXA_EXPORT KyPropertyListRef KyPreferencesCopyValue(KyStringRef inKey, KyStringRef inApplication, KyStringRef inUser, KyStringRef inHost);
+PLEXA_EXPORT KyPropertyListRef KyPreferencesCopyValue(
+    KyStringRef inKey, KyStringRef inApplication, KyStringRef inUser, KyStringRef inHost);
 /// Sets a value; NULL removes it, and what is not a property list is ignored.
-PLEXA_EXPORT void KyPreferencesSetValue(KyStringRef inKey, KyPropertyListRef inValue, KyStringRef inApplication, KyStringRef inUser, KyStringRef inHost);
+PLEXA_EXPORT void KyPreferencesSetValue(
+    KyStringRef inKey, KyPropertyListRef inValue, KyStringRef inApplication, KyStringRef inUser, KyStringRef inHost);
 /// Merges this process's changes into the stored domain and picks up those of others; false when it cannot be written.
 PLEXA_EXPORT Boolean KyPreferencesSynchronize(KyStringRef inApplication, KyStringRef inUser, KyStringRef inHost);
 

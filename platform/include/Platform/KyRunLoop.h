@@ -1,4 +1,5 @@
-// Run loops, one for each thread, with their sources, timers and observers. Every call is thread-safe; times and intervals of any size saturate.
+// Run loops, one for each thread, with their sources, timers and observers. Every call is thread-safe; times and
+// intervals of any size saturate.
 #pragma once
 
 #include <Platform/KyBase.h>
@@ -9,20 +10,49 @@ PLEXA_EXPORT extern const KyStringRef kKyRunLoopDefaultMode;
 /// Stands for every common mode, present and future. The default mode is one.
 PLEXA_EXPORT extern const KyStringRef kKyRunLoopCommonModes;
 
-PX_ENUM(SInt32) {
+enum PX_TYPED(SInt32) {
     /// The mode has no source or timer to wait for.
-    kKyRunLoopRunFinished = 1, kKyRunLoopRunStopped = 2, kKyRunLoopRunTimedOut = 3, kKyRunLoopRunHandledSource = 4, };
+    kKyRunLoopRunFinished = 1,
+    kKyRunLoopRunStopped = 2,
+    kKyRunLoopRunTimedOut = 3,
+    kKyRunLoopRunHandledSource = 4,
+};
 
 typedef KyOptionFlags KyRunLoopActivity;
-PX_ENUM(KyRunLoopActivity) { kKyRunLoopEntry = 1, kKyRunLoopBeforeTimers = 2, kKyRunLoopBeforeSources = 4, kKyRunLoopBeforeWaiting = 32, kKyRunLoopAfterWaiting = 64, kKyRunLoopExit = 128, kKyRunLoopAllActivities = 0x0FFFFFFF, };
+enum PX_TYPED(KyRunLoopActivity) {
+    kKyRunLoopEntry = 1,
+    kKyRunLoopBeforeTimers = 2,
+    kKyRunLoopBeforeSources = 4,
+    kKyRunLoopBeforeWaiting = 32,
+    kKyRunLoopAfterWaiting = 64,
+    kKyRunLoopExit = 128,
+    kKyRunLoopAllActivities = 0x0FFFFFFF,
+};
 
 /// What a callback is given, and how that is kept alive. Every field may be zero.
-typedef struct KyCallBackContext { KyIndex version; void* info; const void* (*retain)(const void* inInfo); void (*release)(const void* inInfo); KyStringRef (*copyDescription)(const void* inInfo); } KyCallBackContext;
+typedef struct KyCallBackContext {
+    KyIndex version;
+    void* info;
+    const void* (*retain)(const void* inInfo);
+    void (*release)(const void* inInfo);
+    KyStringRef (*copyDescription)(const void* inInfo);
+} KyCallBackContext;
 typedef KyCallBackContext KyRunLoopTimerContext;
 typedef KyCallBackContext KyRunLoopObserverContext;
 
 /// As KyCallBackContext, with a source's callbacks. Sources are told apart by identity.
-typedef struct KyRunLoopSourceContext { KyIndex version; void* info; const void* (*retain)(const void* inInfo); void (*release)(const void* inInfo); KyStringRef (*copyDescription)(const void* inInfo); Boolean (*equal)(const void* inLeft, const void* inRight); KyHashCode (*hash)(const void* inInfo); void (*schedule)(void* inInfo, KyRunLoopRef inLoop, KyStringRef inMode); void (*cancel)(void* inInfo, KyRunLoopRef inLoop, KyStringRef inMode); void (*perform)(void* inInfo); } KyRunLoopSourceContext;
+typedef struct KyRunLoopSourceContext {
+    KyIndex version;
+    void* info;
+    const void* (*retain)(const void* inInfo);
+    void (*release)(const void* inInfo);
+    KyStringRef (*copyDescription)(const void* inInfo);
+    Boolean (*equal)(const void* inLeft, const void* inRight);
+    KyHashCode (*hash)(const void* inInfo);
+    void (*schedule)(void* inInfo, KyRunLoopRef inLoop, KyStringRef inMode);
+    void (*cancel)(void* inInfo, KyRunLoopRef inLoop, KyStringRef inMode);
+    void (*perform)(void* inInfo);
+} KyRunLoopSourceContext;
 
 typedef void (*KyRunLoopTimerCallBack)(KyRunLoopTimerRef inTimer, void* inInfo);
 typedef void (*KyRunLoopObserverCallBack)(KyRunLoopObserverRef inObserver, KyRunLoopActivity inActivity, void* inInfo);
@@ -63,12 +93,16 @@ PLEXA_EXPORT void KyRunLoopRemoveTimer(KyRunLoopRef inLoop, KyRunLoopTimerRef in
 PLEXA_EXPORT Boolean KyRunLoopContainsTimer(KyRunLoopRef inLoop, KyRunLoopTimerRef inTimer, KyStringRef inMode);
 PLEXA_EXPORT void KyRunLoopAddObserver(KyRunLoopRef inLoop, KyRunLoopObserverRef inObserver, KyStringRef inMode);
 PLEXA_EXPORT void KyRunLoopRemoveObserver(KyRunLoopRef inLoop, KyRunLoopObserverRef inObserver, KyStringRef inMode);
-PLEXA_EXPORT Boolean KyRunLoopContainsObserver(KyRunLoopRef inLoop, KyRunLoopObserverRef inObserver, KyStringRef inMode);
+PLEXA_EXPORT Boolean KyRunLoopContainsObserver(
+    KyRunLoopRef inLoop, KyRunLoopObserverRef inObserver, KyStringRef inMode);
 
 /// A source that is handled once after each signal, lower orders first. The context may be NULL.
-PLEXA_EXPORT KyRunLoopSourceRef KyRunLoopSourceCreate(KyAllocatorRef inAllocator, KyIndex inOrder, const KyRunLoopSourceContext* inContext);
-/// A source whose perform callback runs while a file descriptor is readable. The caller keeps the descriptor open until the source is invalid.
-PLEXA_EXPORT KyRunLoopSourceRef KyRunLoopSourceCreateWithFileDescriptor(KyAllocatorRef inAllocator, KyIndex inOrder, int inDescriptor, const KyRunLoopSourceContext* inContext);
+PLEXA_EXPORT KyRunLoopSourceRef KyRunLoopSourceCreate(
+    KyAllocatorRef inAllocator, KyIndex inOrder, const KyRunLoopSourceContext* inContext);
+/// A source whose perform callback runs while a file descriptor is readable. The caller keeps the descriptor open until
+/// the source is invalid.
+PLEXA_EXPORT KyRunLoopSourceRef KyRunLoopSourceCreateWithFileDescriptor(
+    KyAllocatorRef inAllocator, KyIndex inOrder, int inDescriptor, const KyRunLoopSourceContext* inContext);
 /// Marks the source as ready. From another thread, follow it with KyRunLoopWakeUp.
 PLEXA_EXPORT void KyRunLoopSourceSignal(KyRunLoopSourceRef inSource);
 /// Takes the source out of every loop for good.
@@ -77,7 +111,9 @@ PLEXA_EXPORT Boolean KyRunLoopSourceIsValid(KyRunLoopSourceRef inSource);
 
 PLEXA_EXPORT KyTypeID KyRunLoopTimerGetTypeID(void);
 /// A timer. With an interval of 0 it becomes invalid once it has fired; otherwise firings that were missed are skipped.
-PLEXA_EXPORT KyRunLoopTimerRef KyRunLoopTimerCreate(KyAllocatorRef inAllocator, KyAbsoluteTime inFireDate, KyTimeInterval inInterval, KyOptionFlags inFlags, KyIndex inOrder, KyRunLoopTimerCallBack inCallBack, const KyRunLoopTimerContext* inContext);
+PLEXA_EXPORT KyRunLoopTimerRef KyRunLoopTimerCreate(KyAllocatorRef inAllocator, KyAbsoluteTime inFireDate,
+    KyTimeInterval inInterval, KyOptionFlags inFlags, KyIndex inOrder, KyRunLoopTimerCallBack inCallBack,
+    const KyRunLoopTimerContext* inContext);
 /// The next firing. A date that is set in the timer's own callback holds.
 PLEXA_EXPORT KyAbsoluteTime KyRunLoopTimerGetNextFireDate(KyRunLoopTimerRef inTimer);
 PLEXA_EXPORT void KyRunLoopTimerSetNextFireDate(KyRunLoopTimerRef inTimer, KyAbsoluteTime inFireDate);
@@ -89,7 +125,9 @@ PLEXA_EXPORT void KyRunLoopTimerInvalidate(KyRunLoopTimerRef inTimer);
 PLEXA_EXPORT Boolean KyRunLoopTimerIsValid(KyRunLoopTimerRef inTimer);
 
 /// An observer of the given activities, lower orders first.
-PLEXA_EXPORT KyRunLoopObserverRef KyRunLoopObserverCreate(KyAllocatorRef inAllocator, KyOptionFlags inActivities, Boolean inRepeats, KyIndex inOrder, KyRunLoopObserverCallBack inCallBack, const KyRunLoopObserverContext* inContext);
+PLEXA_EXPORT KyRunLoopObserverRef KyRunLoopObserverCreate(KyAllocatorRef inAllocator, KyOptionFlags inActivities,
+    Boolean inRepeats, KyIndex inOrder, KyRunLoopObserverCallBack inCallBack,
+    const KyRunLoopObserverContext* inContext);
 /// Takes the observer out of every loop for good.
 PLEXA_EXPORT void KyRunLoopObserverInvalidate(KyRunLoopObserverRef inObserver);
 PLEXA_EXPORT Boolean KyRunLoopObserverIsValid(KyRunLoopObserverRef inObserver);

@@ -12,8 +12,10 @@ PLEXA_EXPORT extern const KySetCallBacks kKyTypeSetCallBacks;
 
 PLEXA_EXPORT KyTypeID KySetGetTypeID(void);
 /// New sets and shallow copies. The callbacks may be NULL; the capacity is only a hint.
-PLEXA_EXPORT KySetRef KySetCreate(KyAllocatorRef inAllocator, const void* const* inValues, KyIndex inCount, const KySetCallBacks* inCallBacks);
-PLEXA_EXPORT KyMutableSetRef KySetCreateMutable(KyAllocatorRef inAllocator, KyIndex inCapacity, const KySetCallBacks* inCallBacks);
+PLEXA_EXPORT KySetRef KySetCreate(
+    KyAllocatorRef inAllocator, const void* const* inValues, KyIndex inCount, const KySetCallBacks* inCallBacks);
+PLEXA_EXPORT KyMutableSetRef KySetCreateMutable(
+    KyAllocatorRef inAllocator, KyIndex inCapacity, const KySetCallBacks* inCallBacks);
 PLEXA_EXPORT KySetRef KySetCreateCopy(KyAllocatorRef inAllocator, KySetRef inSet);
 PLEXA_EXPORT KyMutableSetRef KySetCreateMutableCopy(KyAllocatorRef inAllocator, KyIndex inCapacity, KySetRef inSet);
 /// Queries. A NULL set is empty; GetValue lends the member that equals inValue.

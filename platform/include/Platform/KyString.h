@@ -7,7 +7,7 @@
 PX_BEGIN_C
 
 typedef UInt32 KyStringEncoding;
-PX_ENUM(KyStringEncoding) {
+enum PX_TYPED(KyStringEncoding) {
     kKyStringEncodingRoman = 0,
     kKyStringEncodingJapanese = 1,
     kKyStringEncodingChineseTrad = 2,
@@ -32,7 +32,7 @@ PX_ENUM(KyStringEncoding) {
 #define kKyStringEncodingInvalidId 0xFFFFFFFFU
 
 typedef KyOptionFlags KyStringCompareFlags;
-PX_ENUM(KyStringCompareFlags) {
+enum PX_TYPED(KyStringCompareFlags) {
     kKyCompareCaseInsensitive = 0x01,
     kKyCompareBackwards = 0x04,
     kKyCompareAnchored = 0x08,
@@ -43,32 +43,49 @@ PX_ENUM(KyStringCompareFlags) {
 };
 
 typedef KyIndex KyStringNormalizationForm;
-PX_ENUM(KyStringNormalizationForm) { kKyStringNormalizationFormD = 0, kKyStringNormalizationFormKD = 1, kKyStringNormalizationFormC = 2, kKyStringNormalizationFormKC = 3 };
+enum PX_TYPED(KyStringNormalizationForm) {
+    kKyStringNormalizationFormD = 0,
+    kKyStringNormalizationFormKD = 1,
+    kKyStringNormalizationFormC = 2,
+    kKyStringNormalizationFormKC = 3,
+};
 
 PLEXA_EXPORT KyTypeID KyStringGetTypeID(void);
 
 /// Strings from text. They give NULL for an unknown encoding or for bytes that are not valid in it.
-PLEXA_EXPORT KyStringRef KyStringCreateWithCString(KyAllocatorRef inAllocator, const char* inText, KyStringEncoding inEncoding);
-PLEXA_EXPORT KyStringRef KyStringCreateWithPascalString(KyAllocatorRef inAllocator, const UInt8* inText, KyStringEncoding inEncoding);
-PLEXA_EXPORT KyStringRef KyStringCreateWithBytes(KyAllocatorRef inAllocator, const UInt8* inBytes, KyIndex inCount, KyStringEncoding inEncoding, Boolean inIsExternal);
-PLEXA_EXPORT KyStringRef KyStringCreateWithCharacters(KyAllocatorRef inAllocator, const UniChar* inCharacters, KyIndex inCount);
-PLEXA_EXPORT KyStringRef KyStringCreateFromExternalRepresentation(KyAllocatorRef inAllocator, KyDataRef inData, KyStringEncoding inEncoding);
+PLEXA_EXPORT KyStringRef KyStringCreateWithCString(
+    KyAllocatorRef inAllocator, const char* inText, KyStringEncoding inEncoding);
+PLEXA_EXPORT KyStringRef KyStringCreateWithPascalString(
+    KyAllocatorRef inAllocator, const UInt8* inText, KyStringEncoding inEncoding);
+PLEXA_EXPORT KyStringRef KyStringCreateWithBytes(KyAllocatorRef inAllocator, const UInt8* inBytes, KyIndex inCount,
+    KyStringEncoding inEncoding, Boolean inIsExternal);
+PLEXA_EXPORT KyStringRef KyStringCreateWithCharacters(
+    KyAllocatorRef inAllocator, const UniChar* inCharacters, KyIndex inCount);
+PLEXA_EXPORT KyStringRef KyStringCreateFromExternalRepresentation(
+    KyAllocatorRef inAllocator, KyDataRef inData, KyStringEncoding inEncoding);
 /// As above, but a string that was made takes over the buffer and frees it through inDeallocator.
-PLEXA_EXPORT KyStringRef KyStringCreateWithCharactersNoCopy(KyAllocatorRef inAllocator, const UniChar* inCharacters, KyIndex inCount, KyAllocatorRef inDeallocator);
-PLEXA_EXPORT KyStringRef KyStringCreateWithCStringNoCopy(KyAllocatorRef inAllocator, const char* inText, KyStringEncoding inEncoding, KyAllocatorRef inDeallocator);
+PLEXA_EXPORT KyStringRef KyStringCreateWithCharactersNoCopy(
+    KyAllocatorRef inAllocator, const UniChar* inCharacters, KyIndex inCount, KyAllocatorRef inDeallocator);
+PLEXA_EXPORT KyStringRef KyStringCreateWithCStringNoCopy(
+    KyAllocatorRef inAllocator, const char* inText, KyStringEncoding inEncoding, KyAllocatorRef inDeallocator);
 /// An immutable copy: for an immutable string, the same object. NULL gives NULL.
 PLEXA_EXPORT KyStringRef KyStringCreateCopy(KyAllocatorRef inAllocator, KyStringRef inString);
 /// A part of a string.
 PLEXA_EXPORT KyStringRef KyStringCreateWithSubstring(KyAllocatorRef inAllocator, KyStringRef inString, KyRange inRange);
 /// Formats as printf does, whatever the locale, with "%@" for an object, "%C" for a UniChar and "%2$@" positions.
-PLEXA_EXPORT KyStringRef KyStringCreateWithFormat(KyAllocatorRef inAllocator, KyDictionaryRef inOptions, KyStringRef inFormat, ...);
-PLEXA_EXPORT KyStringRef KyStringCreateWithFormatAndArguments(KyAllocatorRef inAllocator, KyDictionaryRef inOptions, KyStringRef inFormat, va_list inArguments);
+PLEXA_EXPORT KyStringRef KyStringCreateWithFormat(
+    KyAllocatorRef inAllocator, KyDictionaryRef inOptions, KyStringRef inFormat, ...);
+PLEXA_EXPORT KyStringRef KyStringCreateWithFormatAndArguments(
+    KyAllocatorRef inAllocator, KyDictionaryRef inOptions, KyStringRef inFormat, va_list inArguments);
 /// Joins an array of strings.
-PLEXA_EXPORT KyStringRef KyStringCreateByCombiningStrings(KyAllocatorRef inAllocator, KyArrayRef inStrings, KyStringRef inSeparator);
+PLEXA_EXPORT KyStringRef KyStringCreateByCombiningStrings(
+    KyAllocatorRef inAllocator, KyArrayRef inStrings, KyStringRef inSeparator);
 /// Splits at every separator; empty pieces are kept.
-PLEXA_EXPORT KyArrayRef KyStringCreateArrayBySeparatingStrings(KyAllocatorRef inAllocator, KyStringRef inString, KyStringRef inSeparator);
+PLEXA_EXPORT KyArrayRef KyStringCreateArrayBySeparatingStrings(
+    KyAllocatorRef inAllocator, KyStringRef inString, KyStringRef inSeparator);
 /// The bytes of a string; NULL when a character has no code and inLossByte is 0.
-PLEXA_EXPORT KyDataRef KyStringCreateExternalRepresentation(KyAllocatorRef inAllocator, KyStringRef inString, KyStringEncoding inEncoding, UInt8 inLossByte);
+PLEXA_EXPORT KyDataRef KyStringCreateExternalRepresentation(
+    KyAllocatorRef inAllocator, KyStringRef inString, KyStringEncoding inEncoding, UInt8 inLossByte);
 
 /// The number of UTF-16 units; 0 for NULL.
 PLEXA_EXPORT KyIndex KyStringGetLength(KyStringRef inString);
@@ -78,13 +95,18 @@ PLEXA_EXPORT UniChar KyStringGetCharacterAtIndex(KyStringRef inString, KyIndex i
 PLEXA_EXPORT void KyStringGetCharacters(KyStringRef inString, KyRange inRange, UniChar* outCharacters);
 /// The string's own units, valid until it changes. Never NULL for a string.
 PLEXA_EXPORT const UniChar* KyStringGetCharactersPtr(KyStringRef inString);
-/// Convert into a buffer; false when a character has no code or the text does not fit (the buffer then holds what came before).
-PLEXA_EXPORT Boolean KyStringGetCString(KyStringRef inString, char* outBuffer, KyIndex inBufferSize, KyStringEncoding inEncoding);
-PLEXA_EXPORT Boolean KyStringGetPascalString(KyStringRef inString, UInt8* outBuffer, KyIndex inBufferSize, KyStringEncoding inEncoding);
+/// Convert into a buffer; false when a character has no code or the text does not fit (the buffer then holds what came
+/// before).
+PLEXA_EXPORT Boolean KyStringGetCString(
+    KyStringRef inString, char* outBuffer, KyIndex inBufferSize, KyStringEncoding inEncoding);
+PLEXA_EXPORT Boolean KyStringGetPascalString(
+    KyStringRef inString, UInt8* outBuffer, KyIndex inBufferSize, KyStringEncoding inEncoding);
 /// The string's own 8-bit text if it keeps one. None does: callers convert instead.
 PLEXA_EXPORT const char* KyStringGetCStringPtr(KyStringRef inString, KyStringEncoding inEncoding);
-/// Converts whole characters while they fit and have a code (or inLossByte is not 0), and returns the units converted. A NULL buffer only measures.
-PLEXA_EXPORT KyIndex KyStringGetBytes(KyStringRef inString, KyRange inRange, KyStringEncoding inEncoding, UInt8 inLossByte, Boolean inIsExternal, UInt8* outBuffer, KyIndex inBufferSize, KyIndex* outUsed);
+/// Converts whole characters while they fit and have a code (or inLossByte is not 0), and returns the units converted.
+/// A NULL buffer only measures.
+PLEXA_EXPORT KyIndex KyStringGetBytes(KyStringRef inString, KyRange inRange, KyStringEncoding inEncoding,
+    UInt8 inLossByte, Boolean inIsExternal, UInt8* outBuffer, KyIndex inBufferSize, KyIndex* outUsed);
 /// The most bytes that inLength units can need, without a terminator.
 PLEXA_EXPORT KyIndex KyStringGetMaximumSizeForEncoding(KyIndex inLength, KyStringEncoding inEncoding);
 /// The 8-bit encoding of the system's language.
@@ -96,13 +118,17 @@ PLEXA_EXPORT SInt32 KyStringGetIntValue(KyStringRef inString);
 PLEXA_EXPORT double KyStringGetDoubleValue(KyStringRef inString);
 
 /// Orders two strings, or a range of the first and the second.
-PLEXA_EXPORT KyComparisonResult KyStringCompare(KyStringRef inLeft, KyStringRef inRight, KyStringCompareFlags inOptions);
-PLEXA_EXPORT KyComparisonResult KyStringCompareWithOptions(KyStringRef inLeft, KyStringRef inRight, KyRange inRange, KyStringCompareFlags inOptions);
+PLEXA_EXPORT KyComparisonResult KyStringCompare(
+    KyStringRef inLeft, KyStringRef inRight, KyStringCompareFlags inOptions);
+PLEXA_EXPORT KyComparisonResult KyStringCompareWithOptions(
+    KyStringRef inLeft, KyStringRef inRight, KyRange inRange, KyStringCompareFlags inOptions);
 /// Finds a text; the location is kKyNotFound when it is absent or empty.
 PLEXA_EXPORT KyRange KyStringFind(KyStringRef inString, KyStringRef inSought, KyStringCompareFlags inOptions);
 /// Find a text, or a member of a set, within a range. outFound may be NULL.
-PLEXA_EXPORT Boolean KyStringFindWithOptions(KyStringRef inString, KyStringRef inSought, KyRange inRange, KyStringCompareFlags inOptions, KyRange* outFound);
-PLEXA_EXPORT Boolean KyStringFindCharacterFromSet(KyStringRef inString, KyCharacterSetRef inSet, KyRange inRange, KyStringCompareFlags inOptions, KyRange* outFound);
+PLEXA_EXPORT Boolean KyStringFindWithOptions(
+    KyStringRef inString, KyStringRef inSought, KyRange inRange, KyStringCompareFlags inOptions, KyRange* outFound);
+PLEXA_EXPORT Boolean KyStringFindCharacterFromSet(
+    KyStringRef inString, KyCharacterSetRef inSet, KyRange inRange, KyStringCompareFlags inOptions, KyRange* outFound);
 /// Literal tests; false for an empty affix.
 PLEXA_EXPORT Boolean KyStringHasPrefix(KyStringRef inString, KyStringRef inPrefix);
 PLEXA_EXPORT Boolean KyStringHasSuffix(KyStringRef inString, KyStringRef inSuffix);
@@ -111,21 +137,26 @@ PLEXA_EXPORT KyRange KyStringGetRangeOfComposedCharactersAtIndex(KyStringRef inS
 
 /// Mutable strings. The capacity is only a hint.
 PLEXA_EXPORT KyMutableStringRef KyStringCreateMutable(KyAllocatorRef inAllocator, KyIndex inCapacity);
-PLEXA_EXPORT KyMutableStringRef KyStringCreateMutableCopy(KyAllocatorRef inAllocator, KyIndex inCapacity, KyStringRef inString);
+PLEXA_EXPORT KyMutableStringRef KyStringCreateMutableCopy(
+    KyAllocatorRef inAllocator, KyIndex inCapacity, KyStringRef inString);
 /// Add to the end.
 PLEXA_EXPORT void KyStringAppend(KyMutableStringRef ioString, KyStringRef inText);
 PLEXA_EXPORT void KyStringAppendCharacters(KyMutableStringRef ioString, const UniChar* inCharacters, KyIndex inCount);
 PLEXA_EXPORT void KyStringAppendCString(KyMutableStringRef ioString, const char* inText, KyStringEncoding inEncoding);
-PLEXA_EXPORT void KyStringAppendPascalString(KyMutableStringRef ioString, const UInt8* inText, KyStringEncoding inEncoding);
-PLEXA_EXPORT void KyStringAppendFormat(KyMutableStringRef ioString, KyDictionaryRef inOptions, KyStringRef inFormat, ...);
-PLEXA_EXPORT void KyStringAppendFormatAndArguments(KyMutableStringRef ioString, KyDictionaryRef inOptions, KyStringRef inFormat, va_list inArguments);
+PLEXA_EXPORT void KyStringAppendPascalString(
+    KyMutableStringRef ioString, const UInt8* inText, KyStringEncoding inEncoding);
+PLEXA_EXPORT void KyStringAppendFormat(
+    KyMutableStringRef ioString, KyDictionaryRef inOptions, KyStringRef inFormat, ...);
+PLEXA_EXPORT void KyStringAppendFormatAndArguments(
+    KyMutableStringRef ioString, KyDictionaryRef inOptions, KyStringRef inFormat, va_list inArguments);
 /// Edit in place.
 PLEXA_EXPORT void KyStringInsert(KyMutableStringRef ioString, KyIndex inIndex, KyStringRef inText);
 PLEXA_EXPORT void KyStringDelete(KyMutableStringRef ioString, KyRange inRange);
 PLEXA_EXPORT void KyStringReplace(KyMutableStringRef ioString, KyRange inRange, KyStringRef inText);
 PLEXA_EXPORT void KyStringReplaceAll(KyMutableStringRef ioString, KyStringRef inText);
 /// Replaces every occurrence within a range, and returns how many there were.
-PLEXA_EXPORT KyIndex KyStringFindAndReplace(KyMutableStringRef ioString, KyStringRef inSought, KyStringRef inText, KyRange inRange, KyStringCompareFlags inOptions);
+PLEXA_EXPORT KyIndex KyStringFindAndReplace(KyMutableStringRef ioString, KyStringRef inSought, KyStringRef inText,
+    KyRange inRange, KyStringCompareFlags inOptions);
 /// Cuts to a length, or fills up to it with inPad repeated from inPadIndex.
 PLEXA_EXPORT void KyStringPad(KyMutableStringRef ioString, KyStringRef inPad, KyIndex inLength, KyIndex inPadIndex);
 /// Remove a repeated text, or white space, from both ends.

@@ -8,17 +8,28 @@ PX_BEGIN_C
 struct FSRef;
 
 typedef KyIndex KyURLPathStyle;
-PX_ENUM(KyURLPathStyle) { kKyURLPOSIXPathStyle = 0 };
-PX_ENUM(SInt32) { kKyURLUnknownError = -10, kKyURLUnknownSchemeError = -11, kKyURLResourceNotFoundError = -12, kKyURLResourceAccessViolationError = -13, kKyURLImproperArgumentsError = -15, };
+enum PX_TYPED(KyURLPathStyle) {
+    kKyURLPOSIXPathStyle = 0
+};
+enum PX_TYPED(SInt32) {
+    kKyURLUnknownError = -10,
+    kKyURLUnknownSchemeError = -11,
+    kKyURLResourceNotFoundError = -12,
+    kKyURLResourceAccessViolationError = -13,
+    kKyURLImproperArgumentsError = -15,
+};
 
 PLEXA_EXPORT KyTypeID KyURLGetTypeID(void);
 /// A URL from its text, resolved against inBase (or NULL); NULL when the text holds a character that must be escaped.
 PLEXA_EXPORT KyURLRef KyURLCreateWithString(KyAllocatorRef inAllocator, KyStringRef inText, KyURLRef inBase);
 /// File URLs; a relative path starts at the current directory.
-PLEXA_EXPORT KyURLRef KyURLCreateWithFileSystemPath(KyAllocatorRef inAllocator, KyStringRef inPath, KyURLPathStyle inStyle, Boolean inIsDirectory);
-PLEXA_EXPORT KyURLRef KyURLCreateFromFileSystemRepresentation(KyAllocatorRef inAllocator, const UInt8* inPath, KyIndex inLength, Boolean inIsDirectory);
+PLEXA_EXPORT KyURLRef KyURLCreateWithFileSystemPath(
+    KyAllocatorRef inAllocator, KyStringRef inPath, KyURLPathStyle inStyle, Boolean inIsDirectory);
+PLEXA_EXPORT KyURLRef KyURLCreateFromFileSystemRepresentation(
+    KyAllocatorRef inAllocator, const UInt8* inPath, KyIndex inLength, Boolean inIsDirectory);
 /// Go down or up one level.
-PLEXA_EXPORT KyURLRef KyURLCreateCopyAppendingPathComponent(KyAllocatorRef inAllocator, KyURLRef inURL, KyStringRef inComponent, Boolean inIsDirectory);
+PLEXA_EXPORT KyURLRef KyURLCreateCopyAppendingPathComponent(
+    KyAllocatorRef inAllocator, KyURLRef inURL, KyStringRef inComponent, Boolean inIsDirectory);
 PLEXA_EXPORT KyURLRef KyURLCreateCopyDeletingLastPathComponent(KyAllocatorRef inAllocator, KyURLRef inURL);
 /// The whole text.
 PLEXA_EXPORT KyStringRef KyURLGetString(KyURLRef inURL);
@@ -31,11 +42,14 @@ PLEXA_EXPORT KyStringRef KyURLCopyPathExtension(KyURLRef inURL);
 /// Whether the path ends in a slash.
 PLEXA_EXPORT Boolean KyURLHasDirectoryPath(KyURLRef inURL);
 /// The path of a file URL as a C string; false for another scheme or too small a buffer.
-PLEXA_EXPORT Boolean KyURLGetFileSystemRepresentation(KyURLRef inURL, Boolean inResolveAgainstBase, UInt8* outBuffer, KyIndex inBufferSize);
+PLEXA_EXPORT Boolean KyURLGetFileSystemRepresentation(
+    KyURLRef inURL, Boolean inResolveAgainstBase, UInt8* outBuffer, KyIndex inBufferSize);
 /// Convert between file URLs and file references; they fail when the file does not exist.
 PLEXA_EXPORT KyURLRef KyURLCreateFromFSRef(KyAllocatorRef inAllocator, const struct FSRef* inRef);
 PLEXA_EXPORT Boolean KyURLGetFSRef(KyURLRef inURL, struct FSRef* outRef);
-/// Reads a whole file. Files have no properties here: outProperties receives an empty dictionary. Every output may be NULL.
-PLEXA_EXPORT Boolean KyURLCreateDataAndPropertiesFromResource(KyAllocatorRef inAllocator, KyURLRef inURL, KyDataRef* outData, KyDictionaryRef* outProperties, KyArrayRef inDesiredProperties, SInt32* outError);
+/// Reads a whole file. Files have no properties here: outProperties receives an empty dictionary. Every output may be
+/// NULL.
+PLEXA_EXPORT Boolean KyURLCreateDataAndPropertiesFromResource(KyAllocatorRef inAllocator, KyURLRef inURL,
+    KyDataRef* outData, KyDictionaryRef* outProperties, KyArrayRef inDesiredProperties, SInt32* outError);
 
 PX_END_C

@@ -5,7 +5,9 @@
 
 PX_BEGIN_C
 
-typedef struct KyUUIDBytes { UInt8 bytes[16]; } KyUUIDBytes;
+typedef struct KyUUIDBytes {
+    UInt8 bytes[16];
+} KyUUIDBytes;
 
 PLEXA_EXPORT KyTypeID KyUUIDGetTypeID(void);
 /// A new random identifier.
@@ -16,6 +18,8 @@ PLEXA_EXPORT KyUUIDBytes KyUUIDGetUUIDBytes(KyUUIDRef inUUID);
 PLEXA_EXPORT KyUUIDRef KyUUIDCreateFromString(KyAllocatorRef inAllocator, KyStringRef inText);
 PLEXA_EXPORT KyStringRef KyUUIDCreateString(KyAllocatorRef inAllocator, KyUUIDRef inUUID);
 /// An identifier that lives as long as the process.
-PLEXA_EXPORT KyUUIDRef KyUUIDGetConstantUUIDWithBytes(KyAllocatorRef inAllocator, UInt8 in0, UInt8 in1, UInt8 in2, UInt8 in3, UInt8 in4, UInt8 in5, UInt8 in6, UInt8 in7, UInt8 in8, UInt8 in9, UInt8 in10, UInt8 in11, UInt8 in12, UInt8 in13, UInt8 in14, UInt8 in15);
+PLEXA_EXPORT KyUUIDRef KyUUIDGetConstantUUIDWithBytes(KyAllocatorRef inAllocator, UInt8 in0, UInt8 in1, UInt8 in2,
+    UInt8 in3, UInt8 in4, UInt8 in5, UInt8 in6, UInt8 in7, UInt8 in8, UInt8 in9, UInt8 in10, UInt8 in11, UInt8 in12,
+    UInt8 in13, UInt8 in14, UInt8 in15);
 
 PX_END_C

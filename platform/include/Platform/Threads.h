@@ -10,8 +10,13 @@ typedef struct OpaqueCriticalRegion* CriticalRegionID;
 
 /// A time-out in milliseconds.
 typedef SInt32 Duration;
-PX_ENUM(Duration) { kDurationImmediate = 0, kDurationForever = 0x7FFFFFFF };
-PX_ENUM(OSStatus) { kCriticalRegionTimeoutErr = -29296 };
+enum PX_TYPED(Duration) {
+    kDurationImmediate = 0,
+    kDurationForever = 0x7FFFFFFF
+};
+enum PX_TYPED(OSStatus) {
+    kCriticalRegionTimeoutErr = -29296
+};
 
 /// Whether the caller is the thread with which the process began.
 PLEXA_EXPORT Boolean IsMainThread(void);
