@@ -1,0 +1,107 @@
+// The pixels that windows, ports and contexts share.
+#pragma once
+
+#include <Platform/DwTypes.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <span>
+
+namespace Dwend {
+
+/// A rectangle of whole pixels, y growing downward; right and bottom lie outside it.
+struct PixelBox {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    bool IsEmpty() const { return right <= left || bottom <= top; }
+    PixelBox Offset(int inX, int inY) const { return { left + inX, top + inY, right + inX, bottom + inY }; }
+    PixelBox Outset(int inAmount) const { return { left - inAmount, top - inAmount, right + inAmount, bottom + inAmount }; }
+    PixelBox Intersection(const PixelBox& inOther) const
+    {
+        return { std::max(left, inOther.left), std::max(top, inOther.top), std::min(right, inOther.right), std::min(bottom, inOther.bottom) };
+    }
+    PixelBox Union(const PixelBox& inOther) const
+    {
+        if (IsEmpty() || inOther.IsEmpty())
+            return IsEmpty() ? inOther : *this;
+        return { std::min(left, inOther.left), std::min(top, inOther.top), std::max(right, inOther.right), std::max(bottom, inOther.bottom) };
+    }
+    bool operator==(const PixelBox&) const = default;
+};
+
+/// Rows of premultiplied 0xAARRGGBB words in host order, top row first. Anyone may write the pixels directly, between
+/// the calls of any context, and then says where with Damage.
+class Surface {
+public:
+    static constexpr int kMaximumSide = 32767;
+
+    /// Transparent pixels of its own; null when the size is negative or too large. A side may be 0.
+    static std::shared_ptr<Surface> Create(int inWidth, int inHeight);
+    /// The caller's pixels, which must outlive the surface or its next Resize. Null unless rows are whole words.
+    static std::shared_ptr<Surface> Wrap(void* inPixels, int inWidth, int inHeight, size_t inRowBytes);
+
+    int Width() const { return fWidth; }
+    int Height() const { return fHeight; }
+    size_t RowBytes() const { return fRowWords * sizeof(UInt32); }
+    PixelBox Bounds() const { return { 0, 0, fWidth, fHeight }; }
+    /// Valid until the next Resize.
+    UInt32* Pixels() const { return fPixels; }
+    UInt32* Row(int inY) const { return fPixels + static_cast<size_t>(inY) * fRowWords; }
+    /// Changes whenever Pixels or the size does.
+    UInt32 Generation() const { return fGeneration; }
+
+    /// Changes the size. The old top left pixel moves to (inShiftX, inShiftY), and new pixels get inFill.
+    /// False, with nothing changed, when the size cannot be had.
+    bool Resize(int inWidth, int inHeight, int inShiftX = 0, int inShiftY = 0, UInt32 inFill = 0);
+
+    /// Tells the owner that pixels changed. Contexts call it after each drawing call.
+    void Damage(const PixelBox& inBox) const
+    {
+        if (const PixelBox box = inBox.Intersection(Bounds()); fDamageHandler && !box.IsEmpty())
+            fDamageHandler(box);
+    }
+    /// Asks the owner to show the damage: now (DwContextFlush), or with its next flush (DwContextSynchronize).
+    void Flush(bool inNow) const
+    {
+        if (fFlushHandler)
+            fFlushHandler(inNow);
+    }
+    /// An owner that goes first takes its handlers away, as contexts may keep the surface alive.
+    void SetDamageHandler(std::function<void(const PixelBox&)> inHandler) { fDamageHandler = std::move(inHandler); }
+    void SetFlushHandler(std::function<void(bool inNow)> inHandler) { fFlushHandler = std::move(inHandler); }
+
+private:
+    struct FreePixels {
+        void operator()(UInt32* inPixels) const;
+    };
+
+    std::unique_ptr<UInt32, FreePixels> fStorage;
+    UInt32* fPixels = nullptr;
+    int fWidth = 0;
+    int fHeight = 0;
+    size_t fRowWords = 0;
+    UInt32 fGeneration = 0;
+    std::function<void(const PixelBox&)> fDamageHandler;
+    std::function<void(bool)> fFlushHandler;
+};
+
+/// Makes a context whose origin is the surface's bottom left, whatever size the surface takes. The caller releases it.
+/// Without inHasAlpha the pixels' top bytes are not read.
+DwContextRef CreateContext(std::shared_ptr<Surface> inSurface, bool inHasAlpha = true);
+/// The surface that a context draws on.
+const std::shared_ptr<Surface>& SurfaceOf(DwContextRef inContext);
+/// Intersects a context's clip with boxes of its surface's pixels, whatever its transform.
+void ClipToPixels(DwContextRef inContext, std::span<const PixelBox> inBoxes);
+
+/// Copies part of a surface into an image, which the caller releases; null when that part is empty.
+DwImageRef CreateImage(const Surface& inSurface, const PixelBox& inBox, bool inHasAlpha = true);
+/// An image's pixels, to be read only. A stencil's are black where it paints.
+std::shared_ptr<const Surface> SurfaceOf(DwImageRef inImage);
+
+}

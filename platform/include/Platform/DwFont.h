@@ -1,0 +1,26 @@
+// Drawing fonts: one face, at no particular size.
+#pragma once
+
+#include <Platform/DwTypes.h>
+
+PX_BEGIN_C
+
+/// In font units; the descent is negative.
+typedef struct DwFontHMetrics {
+    SInt32 ascent;
+    SInt32 descent;
+    SInt32 lineGap;
+    SInt32 maxAdvanceWidth;
+} DwFontHMetrics;
+
+/// The face with that PostScript name, or null. The caller releases it.
+PLEXA_EXPORT DwFontRef DwFontCreateWithName(const char* inName);
+PLEXA_EXPORT DwFontRef DwFontRetain(DwFontRef inFont);
+PLEXA_EXPORT void DwFontRelease(DwFontRef inFont);
+PLEXA_EXPORT SInt32 DwFontGetUnitsPerEm(DwFontRef inFont);
+/// Lends the horizontal metrics; null for a null font.
+PLEXA_EXPORT const DwFontHMetrics* DwFontGetHMetrics(DwFontRef inFont);
+/// One glyph per character, 0 where the face has none.
+PLEXA_EXPORT void DwFontGetGlyphsForUnichars(DwFontRef inFont, const UniChar* inCharacters, DwGlyph* outGlyphs, size_t inCount);
+
+PX_END_C

@@ -1,0 +1,75 @@
+// Images and the data providers that hold their bytes.
+#pragma once
+
+#include <Platform/DwTypes.h>
+
+PX_BEGIN_C
+
+typedef void (*DwDataProviderReleaseDataCallback)(void* inInfo, const void* inData, size_t inSize);
+
+/// Wraps bytes without copying them. inRelease, which may be null, is called when the provider goes.
+PLEXA_EXPORT DwDataProviderRef DwDataProviderCreateWithData(void* inInfo, const void* inData, size_t inSize, DwDataProviderReleaseDataCallback inRelease);
+PLEXA_EXPORT DwDataProviderRef DwDataProviderCreateWithKyData(KyDataRef inData);
+/// Reads a file; null when it cannot be read.
+PLEXA_EXPORT DwDataProviderRef DwDataProviderCreateWithURL(KyURLRef inURL);
+PLEXA_EXPORT DwDataProviderRef DwDataProviderCreateWithFilename(const char* inPath);
+PLEXA_EXPORT DwDataProviderRef DwDataProviderRetain(DwDataProviderRef inProvider);
+PLEXA_EXPORT void DwDataProviderRelease(DwDataProviderRef inProvider);
+/// Lends the provider's bytes.
+PLEXA_EXPORT const void* DwDataProviderGetBytePtr(DwDataProviderRef inProvider);
+PLEXA_EXPORT size_t DwDataProviderGetSize(DwDataProviderRef inProvider);
+
+/// Where a pixel keeps its alpha. A 32-bit pixel with alpha FIRST is one word in host order, 0xAARRGGBB, as in windows
+/// and offscreen worlds. With alpha LAST it is the bytes red, green, blue, alpha, as in files.
+typedef UInt32 DwImageAlphaInfo;
+PX_ENUM(DwImageAlphaInfo) {
+    kDwImageAlphaNone = 0,
+    kDwImageAlphaPremultipliedLast = 1,
+    kDwImageAlphaPremultipliedFirst = 2,
+    kDwImageAlphaLast = 3,
+    kDwImageAlphaFirst = 4,
+    kDwImageAlphaNoneSkipLast = 5,
+    kDwImageAlphaNoneSkipFirst = 6,
+};
+
+typedef SInt32 DwColorRenderingIntent;
+PX_ENUM(DwColorRenderingIntent) { kDwRenderingIntentDefault = 0 };
+
+PLEXA_EXPORT KyTypeID DwImageGetTypeID(void);
+/// Makes an image, top row first, of 8-bit RGB or gray components (or 1-bit gray). The bytes are read when it is first
+/// drawn. inDecode, when given, holds a low and a high value per component. Null for a format that is not known or a
+/// provider that is too short.
+PLEXA_EXPORT DwImageRef DwImageCreate(size_t inWidth, size_t inHeight, size_t inBitsPerComponent, size_t inBitsPerPixel, size_t inBytesPerRow, DwColorSpaceRef inSpace, DwImageAlphaInfo inAlphaInfo, DwDataProviderRef inProvider, const float* inDecode, bool inShouldInterpolate, DwColorRenderingIntent inIntent);
+/// Makes a stencil of 1 or 8 bits a pixel, which paints the fill colour where its samples are 0.
+PLEXA_EXPORT DwImageRef DwImageMaskCreate(size_t inWidth, size_t inHeight, size_t inBitsPerComponent, size_t inBitsPerPixel, size_t inBytesPerRow, DwDataProviderRef inProvider, const float* inDecode, bool inShouldInterpolate);
+/// Decodes a PNG; null when the data is not one.
+PLEXA_EXPORT DwImageRef DwImageCreateWithPNGDataProvider(DwDataProviderRef inProvider, const float* inDecode, bool inShouldInterpolate, DwColorRenderingIntent inIntent);
+/// The part of an image inside a rectangle, in pixels from its top left; null when that is empty.
+PLEXA_EXPORT DwImageRef DwImageCreateWithImageInRect(DwImageRef inImage, DwRect inRect);
+/// The same pixels in another space with as many components; null otherwise.
+PLEXA_EXPORT DwImageRef DwImageCreateCopyWithColorSpace(DwImageRef inImage, DwColorSpaceRef inSpace);
+PLEXA_EXPORT DwImageRef DwImageRetain(DwImageRef inImage);
+PLEXA_EXPORT void DwImageRelease(DwImageRef inImage);
+
+PLEXA_EXPORT size_t DwImageGetWidth(DwImageRef inImage);
+PLEXA_EXPORT size_t DwImageGetHeight(DwImageRef inImage);
+PLEXA_EXPORT size_t DwImageGetBitsPerComponent(DwImageRef inImage);
+PLEXA_EXPORT size_t DwImageGetBitsPerPixel(DwImageRef inImage);
+PLEXA_EXPORT size_t DwImageGetBytesPerRow(DwImageRef inImage);
+PLEXA_EXPORT DwImageAlphaInfo DwImageGetAlphaInfo(DwImageRef inImage);
+PLEXA_EXPORT DwColorSpaceRef DwImageGetColorSpace(DwImageRef inImage);
+PLEXA_EXPORT DwDataProviderRef DwImageGetDataProvider(DwImageRef inImage);
+PLEXA_EXPORT bool DwImageGetShouldInterpolate(DwImageRef inImage);
+PLEXA_EXPORT bool DwImageIsMask(DwImageRef inImage);
+
+/// Tags an image with a number that names its contents within a domain.
+PLEXA_EXPORT void DwImageSetSharedIdentifier(DwImageRef inImage, const char* inDomain, UInt64 inIdentifier);
+/// The image's tag in that domain, or 0.
+PLEXA_EXPORT UInt64 DwImageGetSharedIdentifier(DwImageRef inImage, const char* inDomain);
+
+/// Encodes an image as a PNG. The caller releases the data; null on failure.
+PLEXA_EXPORT KyDataRef DwImageCreatePNGData(DwImageRef inImage);
+/// Writes an image as a PNG file; false on failure.
+PLEXA_EXPORT bool DwImageWriteToPNGFile(DwImageRef inImage, const char* inPath);
+
+PX_END_C
