@@ -35,7 +35,7 @@ PLEXA_EXPORT DwColorSpaceRef DwColorGetColorSpace(DwColorRef inColor);
 PLEXA_EXPORT DwPatternRef DwColorGetPattern(DwColorRef inColor);
 
 typedef SInt32 DwPatternTiling;
-PX_ENUM(DwPatternTiling) {
+enum PX_TYPED(DwPatternTiling) {
     kDwPatternTilingNoDistortion = 0,
     kDwPatternTilingConstantSpacingMinimalDistortion = 1,
     kDwPatternTilingConstantSpacing = 2,

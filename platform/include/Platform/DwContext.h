@@ -9,7 +9,7 @@
 PX_BEGIN_C
 
 typedef SInt32 DwCompositeOperation;
-PX_ENUM(DwCompositeOperation) {
+enum PX_TYPED(DwCompositeOperation) {
     kDwCompositeClear = 0,
     kDwCompositeCopy = 1,
     kDwCompositeSourceOver = 2,
@@ -26,19 +26,19 @@ PX_ENUM(DwCompositeOperation) {
 };
 
 typedef SInt32 DwInterpolationQuality;
-PX_ENUM(DwInterpolationQuality) { kDwInterpolationDefault = 0, kDwInterpolationNone = 1, kDwInterpolationLow = 2, kDwInterpolationHigh = 3 };
+enum PX_TYPED(DwInterpolationQuality) { kDwInterpolationDefault = 0, kDwInterpolationNone = 1, kDwInterpolationLow = 2, kDwInterpolationHigh = 3 };
 
 typedef SInt32 DwLineCap;
-PX_ENUM(DwLineCap) { kDwLineCapButt = 0, kDwLineCapRound = 1, kDwLineCapSquare = 2 };
+enum PX_TYPED(DwLineCap) { kDwLineCapButt = 0, kDwLineCapRound = 1, kDwLineCapSquare = 2 };
 
 typedef SInt32 DwLineJoin;
-PX_ENUM(DwLineJoin) { kDwLineJoinMiter = 0, kDwLineJoinRound = 1, kDwLineJoinBevel = 2 };
+enum PX_TYPED(DwLineJoin) { kDwLineJoinMiter = 0, kDwLineJoinRound = 1, kDwLineJoinBevel = 2 };
 
 typedef SInt32 DwPathDrawingMode;
-PX_ENUM(DwPathDrawingMode) { kDwPathFill = 0, kDwPathEOFill = 1, kDwPathStroke = 2, kDwPathFillStroke = 3, kDwPathEOFillStroke = 4 };
+enum PX_TYPED(DwPathDrawingMode) { kDwPathFill = 0, kDwPathEOFill = 1, kDwPathStroke = 2, kDwPathFillStroke = 3, kDwPathEOFillStroke = 4 };
 
 typedef SInt32 DwTextDrawingMode;
-PX_ENUM(DwTextDrawingMode) { kDwTextFill = 0, kDwTextStroke = 1, kDwTextFillStroke = 2, kDwTextInvisible = 3 };
+enum PX_TYPED(DwTextDrawingMode) { kDwTextFill = 0, kDwTextStroke = 1, kDwTextFillStroke = 2, kDwTextInvisible = 3 };
 
 PLEXA_EXPORT KyTypeID DwContextGetTypeID(void);
 PLEXA_EXPORT DwContextRef DwContextRetain(DwContextRef inContext);

@@ -22,7 +22,7 @@ PLEXA_EXPORT size_t DwDataProviderGetSize(DwDataProviderRef inProvider);
 /// Where a pixel keeps its alpha. A 32-bit pixel with alpha FIRST is one word in host order, 0xAARRGGBB, as in windows
 /// and offscreen worlds. With alpha LAST it is the bytes red, green, blue, alpha, as in files.
 typedef UInt32 DwImageAlphaInfo;
-PX_ENUM(DwImageAlphaInfo) {
+enum PX_TYPED(DwImageAlphaInfo) {
     kDwImageAlphaNone = 0,
     kDwImageAlphaPremultipliedLast = 1,
     kDwImageAlphaPremultipliedFirst = 2,
@@ -33,7 +33,7 @@ PX_ENUM(DwImageAlphaInfo) {
 };
 
 typedef SInt32 DwColorRenderingIntent;
-PX_ENUM(DwColorRenderingIntent) { kDwRenderingIntentDefault = 0 };
+enum PX_TYPED(DwColorRenderingIntent) { kDwRenderingIntentDefault = 0 };
 
 PLEXA_EXPORT KyTypeID DwImageGetTypeID(void);
 /// Makes an image, top row first, of 8-bit RGB or gray components (or 1-bit gray). The bytes are read when it is first

@@ -6,14 +6,14 @@
 PX_BEGIN_C
 
 typedef SInt32 DwFocusRingOrdering;
-PX_ENUM(DwFocusRingOrdering) {
+enum PX_TYPED(DwFocusRingOrdering) {
     kDwFocusRingOrderingNone = 0, ///< The ring alone; the shape is not painted.
     kDwFocusRingOrderingBelow = 1,
     kDwFocusRingOrderingAbove = 2,
 };
 
 typedef SInt32 DwFocusRingTint;
-PX_ENUM(DwFocusRingTint) { kDwFocusRingTintBlue = 0, kDwFocusRingTintGraphite = 1 };
+enum PX_TYPED(DwFocusRingTint) { kDwFocusRingTintBlue = 0, kDwFocusRingTintGraphite = 1 };
 
 typedef struct DwFocusRingStyle {
     UInt32 version;

@@ -6,13 +6,10 @@
 #include <Platform/DwGeometry.h>
 #include <Platform/KyBase.h>
 
-typedef struct DwContext* DwContextRef;
-typedef struct DwColor* DwColorRef;
 typedef struct DwColorSpace* DwColorSpaceRef;
 typedef struct DwDataProvider* DwDataProviderRef;
 typedef struct DwFont* DwFontRef;
 typedef struct DwFunction* DwFunctionRef;
-typedef struct DwImage* DwImageRef;
 typedef struct DwLayer* DwLayerRef;
 typedef struct DwPath* DwMutablePathRef;
 typedef const struct DwPath* DwPathRef;
