@@ -32,11 +32,26 @@ const DwRect DwRectNull = { { kInfinity, kInfinity }, {} };
 const DwRect DwRectInfinite = { { -kLargest / 2, -kLargest / 2 }, { kLargest, kLargest } };
 const DwAffineTransform DwAffineTransformIdentity = { 1, 0, 0, 1, 0, 0 };
 
-DwPoint DwPointMake(float inX, float inY) { return { inX, inY }; }
-DwSize DwSizeMake(float inWidth, float inHeight) { return { inWidth, inHeight }; }
-DwRect DwRectMake(float inX, float inY, float inWidth, float inHeight) { return { { inX, inY }, { inWidth, inHeight } }; }
-bool DwPointEqualToPoint(DwPoint inFirst, DwPoint inSecond) { return inFirst.x == inSecond.x && inFirst.y == inSecond.y; }
-bool DwSizeEqualToSize(DwSize inFirst, DwSize inSecond) { return inFirst.width == inSecond.width && inFirst.height == inSecond.height; }
+DwPoint DwPointMake(float inX, float inY)
+{
+    return { inX, inY };
+}
+DwSize DwSizeMake(float inWidth, float inHeight)
+{
+    return { inWidth, inHeight };
+}
+DwRect DwRectMake(float inX, float inY, float inWidth, float inHeight)
+{
+    return { { inX, inY }, { inWidth, inHeight } };
+}
+bool DwPointEqualToPoint(DwPoint inFirst, DwPoint inSecond)
+{
+    return inFirst.x == inSecond.x && inFirst.y == inSecond.y;
+}
+bool DwSizeEqualToSize(DwSize inFirst, DwSize inSecond)
+{
+    return inFirst.width == inSecond.width && inFirst.height == inSecond.height;
+}
 
 DwRect DwRectStandardize(DwRect inRect)
 {
@@ -51,14 +66,38 @@ DwRect DwRectStandardize(DwRect inRect)
     return inRect;
 }
 
-float DwRectGetMinX(DwRect inRect) { return EdgesOf(inRect).minX; }
-float DwRectGetMidX(DwRect inRect) { return inRect.origin.x + inRect.size.width / 2; }
-float DwRectGetMaxX(DwRect inRect) { return EdgesOf(inRect).maxX; }
-float DwRectGetMinY(DwRect inRect) { return EdgesOf(inRect).minY; }
-float DwRectGetMidY(DwRect inRect) { return inRect.origin.y + inRect.size.height / 2; }
-float DwRectGetMaxY(DwRect inRect) { return EdgesOf(inRect).maxY; }
-float DwRectGetWidth(DwRect inRect) { return std::abs(inRect.size.width); }
-float DwRectGetHeight(DwRect inRect) { return std::abs(inRect.size.height); }
+float DwRectGetMinX(DwRect inRect)
+{
+    return EdgesOf(inRect).minX;
+}
+float DwRectGetMidX(DwRect inRect)
+{
+    return inRect.origin.x + inRect.size.width / 2;
+}
+float DwRectGetMaxX(DwRect inRect)
+{
+    return EdgesOf(inRect).maxX;
+}
+float DwRectGetMinY(DwRect inRect)
+{
+    return EdgesOf(inRect).minY;
+}
+float DwRectGetMidY(DwRect inRect)
+{
+    return inRect.origin.y + inRect.size.height / 2;
+}
+float DwRectGetMaxY(DwRect inRect)
+{
+    return EdgesOf(inRect).maxY;
+}
+float DwRectGetWidth(DwRect inRect)
+{
+    return std::abs(inRect.size.width);
+}
+float DwRectGetHeight(DwRect inRect)
+{
+    return std::abs(inRect.size.height);
+}
 
 bool DwRectEqualToRect(DwRect inFirst, DwRect inSecond)
 {
@@ -69,8 +108,14 @@ bool DwRectEqualToRect(DwRect inFirst, DwRect inSecond)
     return DwPointEqualToPoint(first.origin, second.origin) && DwSizeEqualToSize(first.size, second.size);
 }
 
-bool DwRectIsNull(DwRect inRect) { return inRect.origin.x == kInfinity || inRect.origin.y == kInfinity; }
-bool DwRectIsEmpty(DwRect inRect) { return DwRectIsNull(inRect) || inRect.size.width == 0 || inRect.size.height == 0; }
+bool DwRectIsNull(DwRect inRect)
+{
+    return inRect.origin.x == kInfinity || inRect.origin.y == kInfinity;
+}
+bool DwRectIsEmpty(DwRect inRect)
+{
+    return DwRectIsNull(inRect) || inRect.size.width == 0 || inRect.size.height == 0;
+}
 
 DwRect DwRectOffset(DwRect inRect, float inX, float inY)
 {
@@ -91,7 +136,8 @@ DwRect DwRectIntegral(DwRect inRect)
     if (DwRectIsNull(inRect))
         return inRect;
     const Edges edges = EdgesOf(inRect);
-    return Edges { std::floor(edges.minX), std::floor(edges.minY), std::ceil(edges.maxX), std::ceil(edges.maxY) }.ToRect();
+    return Edges { std::floor(edges.minX), std::floor(edges.minY), std::ceil(edges.maxX), std::ceil(edges.maxY) }
+        .ToRect();
 }
 
 DwRect DwRectUnion(DwRect inFirst, DwRect inSecond)
@@ -100,7 +146,9 @@ DwRect DwRectUnion(DwRect inFirst, DwRect inSecond)
         return DwRectIsNull(inFirst) ? inSecond : inFirst;
     const Edges a = EdgesOf(inFirst);
     const Edges b = EdgesOf(inSecond);
-    return Edges { std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX), std::max(a.maxY, b.maxY) }.ToRect();
+    return Edges { std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX),
+        std::max(a.maxY, b.maxY) }
+        .ToRect();
 }
 
 DwRect DwRectIntersection(DwRect inFirst, DwRect inSecond)
@@ -109,11 +157,15 @@ DwRect DwRectIntersection(DwRect inFirst, DwRect inSecond)
         return DwRectNull;
     const Edges a = EdgesOf(inFirst);
     const Edges b = EdgesOf(inSecond);
-    const Edges shared { std::max(a.minX, b.minX), std::max(a.minY, b.minY), std::min(a.maxX, b.maxX), std::min(a.maxY, b.maxY) };
+    const Edges shared { std::max(a.minX, b.minX), std::max(a.minY, b.minY), std::min(a.maxX, b.maxX),
+        std::min(a.maxY, b.maxY) };
     return shared.minX <= shared.maxX && shared.minY <= shared.maxY ? shared.ToRect() : DwRectNull;
 }
 
-bool DwRectIntersectsRect(DwRect inFirst, DwRect inSecond) { return !DwRectIsEmpty(DwRectIntersection(inFirst, inSecond)); }
+bool DwRectIntersectsRect(DwRect inFirst, DwRect inSecond)
+{
+    return !DwRectIsEmpty(DwRectIntersection(inFirst, inSecond));
+}
 
 bool DwRectContainsPoint(DwRect inRect, DwPoint inPoint)
 {
@@ -125,12 +177,23 @@ bool DwRectContainsRect(DwRect inOuter, DwRect inInner)
 {
     const Edges outer = EdgesOf(inOuter);
     const Edges inner = EdgesOf(inInner);
-    return DwRectIsNull(inInner) || (inner.minX >= outer.minX && inner.minY >= outer.minY && inner.maxX <= outer.maxX && inner.maxY <= outer.maxY);
+    return DwRectIsNull(inInner)
+        || (inner.minX >= outer.minX && inner.minY >= outer.minY && inner.maxX <= outer.maxX
+            && inner.maxY <= outer.maxY);
 }
 
-DwAffineTransform DwAffineTransformMake(float inA, float inB, float inC, float inD, float inX, float inY) { return { inA, inB, inC, inD, inX, inY }; }
-DwAffineTransform DwAffineTransformMakeTranslation(float inX, float inY) { return { 1, 0, 0, 1, inX, inY }; }
-DwAffineTransform DwAffineTransformMakeScale(float inX, float inY) { return { inX, 0, 0, inY, 0, 0 }; }
+DwAffineTransform DwAffineTransformMake(float inA, float inB, float inC, float inD, float inX, float inY)
+{
+    return { inA, inB, inC, inD, inX, inY };
+}
+DwAffineTransform DwAffineTransformMakeTranslation(float inX, float inY)
+{
+    return { 1, 0, 0, 1, inX, inY };
+}
+DwAffineTransform DwAffineTransformMakeScale(float inX, float inY)
+{
+    return { inX, 0, 0, inY, 0, 0 };
+}
 
 DwAffineTransform DwAffineTransformMakeRotation(float inRadians)
 {
@@ -168,15 +231,20 @@ DwAffineTransform DwAffineTransformInvert(DwAffineTransform inTransform)
     const float determinant = a * d - b * c;
     if (determinant == 0)
         return inTransform;
-    return { d / determinant, -b / determinant, -c / determinant, a / determinant, (c * ty - d * tx) / determinant, (b * tx - a * ty) / determinant };
+    return { d / determinant, -b / determinant, -c / determinant, a / determinant, (c * ty - d * tx) / determinant,
+        (b * tx - a * ty) / determinant };
 }
 
 bool DwAffineTransformEqualToTransform(DwAffineTransform inFirst, DwAffineTransform inSecond)
 {
-    return inFirst.a == inSecond.a && inFirst.b == inSecond.b && inFirst.c == inSecond.c && inFirst.d == inSecond.d && inFirst.tx == inSecond.tx && inFirst.ty == inSecond.ty;
+    return inFirst.a == inSecond.a && inFirst.b == inSecond.b && inFirst.c == inSecond.c && inFirst.d == inSecond.d
+        && inFirst.tx == inSecond.tx && inFirst.ty == inSecond.ty;
 }
 
-bool DwAffineTransformIsIdentity(DwAffineTransform inTransform) { return DwAffineTransformEqualToTransform(inTransform, DwAffineTransformIdentity); }
+bool DwAffineTransformIsIdentity(DwAffineTransform inTransform)
+{
+    return DwAffineTransformEqualToTransform(inTransform, DwAffineTransformIdentity);
+}
 
 DwPoint DwPointApplyAffineTransform(DwPoint inPoint, DwAffineTransform inTransform)
 {
@@ -186,7 +254,8 @@ DwPoint DwPointApplyAffineTransform(DwPoint inPoint, DwAffineTransform inTransfo
 
 DwSize DwSizeApplyAffineTransform(DwSize inSize, DwAffineTransform inTransform)
 {
-    return { inTransform.a * inSize.width + inTransform.c * inSize.height, inTransform.b * inSize.width + inTransform.d * inSize.height };
+    return { inTransform.a * inSize.width + inTransform.c * inSize.height,
+        inTransform.b * inSize.width + inTransform.d * inSize.height };
 }
 
 DwRect DwRectApplyAffineTransform(DwRect inRect, DwAffineTransform inTransform)
@@ -198,7 +267,8 @@ DwRect DwRectApplyAffineTransform(DwRect inRect, DwAffineTransform inTransform)
     for (const float x : { edges.minX, edges.maxX }) {
         for (const float y : { edges.minY, edges.maxY }) {
             const DwPoint corner = DwPointApplyAffineTransform({ x, y }, inTransform);
-            box = { std::min(box.minX, corner.x), std::min(box.minY, corner.y), std::max(box.maxX, corner.x), std::max(box.maxY, corner.y) };
+            box = { std::min(box.minX, corner.x), std::min(box.minY, corner.y), std::max(box.maxX, corner.x),
+                std::max(box.maxY, corner.y) };
         }
     }
     return box.ToRect();

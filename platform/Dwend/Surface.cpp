@@ -25,7 +25,8 @@ std::shared_ptr<Surface> Surface::Create(int inWidth, int inHeight)
 std::shared_ptr<Surface> Surface::Wrap(void* inPixels, int inWidth, int inHeight, size_t inRowBytes)
 {
     const bool isAligned = (reinterpret_cast<uintptr_t>(inPixels) | inRowBytes) % sizeof(UInt32) == 0;
-    if (inPixels == nullptr || !isAligned || !IsPossibleSize(inWidth, inHeight) || inRowBytes < inWidth * sizeof(UInt32))
+    if (inPixels == nullptr || !isAligned || !IsPossibleSize(inWidth, inHeight)
+        || inRowBytes < inWidth * sizeof(UInt32))
         return nullptr;
     auto surface = std::make_shared<Surface>();
     surface->fPixels = static_cast<UInt32*>(inPixels);
@@ -49,7 +50,8 @@ bool Surface::Resize(int inWidth, int inHeight, int inShiftX, int inShiftY, UInt
 
     const PixelBox kept = Bounds().Offset(inShiftX, inShiftY).Intersection({ 0, 0, inWidth, inHeight });
     for (int y = kept.top; y < kept.bottom && !kept.IsEmpty(); ++y)
-        std::copy_n(Row(y - inShiftY) + (kept.left - inShiftX), kept.Width(), storage.get() + static_cast<size_t>(y) * inWidth + kept.left);
+        std::copy_n(Row(y - inShiftY) + (kept.left - inShiftX), kept.Width(),
+            storage.get() + static_cast<size_t>(y) * inWidth + kept.left);
 
     fStorage = std::move(storage);
     fPixels = fStorage.get();

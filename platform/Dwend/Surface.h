@@ -21,16 +21,21 @@ struct PixelBox {
     int Height() const { return bottom - top; }
     bool IsEmpty() const { return right <= left || bottom <= top; }
     PixelBox Offset(int inX, int inY) const { return { left + inX, top + inY, right + inX, bottom + inY }; }
-    PixelBox Outset(int inAmount) const { return { left - inAmount, top - inAmount, right + inAmount, bottom + inAmount }; }
+    PixelBox Outset(int inAmount) const
+    {
+        return { left - inAmount, top - inAmount, right + inAmount, bottom + inAmount };
+    }
     PixelBox Intersection(const PixelBox& inOther) const
     {
-        return { std::max(left, inOther.left), std::max(top, inOther.top), std::min(right, inOther.right), std::min(bottom, inOther.bottom) };
+        return { std::max(left, inOther.left), std::max(top, inOther.top), std::min(right, inOther.right),
+            std::min(bottom, inOther.bottom) };
     }
     PixelBox Union(const PixelBox& inOther) const
     {
         if (IsEmpty() || inOther.IsEmpty())
             return IsEmpty() ? inOther : *this;
-        return { std::min(left, inOther.left), std::min(top, inOther.top), std::max(right, inOther.right), std::max(bottom, inOther.bottom) };
+        return { std::min(left, inOther.left), std::min(top, inOther.top), std::max(right, inOther.right),
+            std::max(bottom, inOther.bottom) };
     }
     bool operator==(const PixelBox&) const = default;
 };

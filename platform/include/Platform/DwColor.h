@@ -22,7 +22,8 @@ PLEXA_EXPORT bool DwColorSpaceEqualToColorSpace(DwColorSpaceRef inFirst, DwColor
 PLEXA_EXPORT KyTypeID DwColorGetTypeID(void);
 /// Makes a colour from the space's components followed by alpha. Null for a null argument; the caller releases it.
 PLEXA_EXPORT DwColorRef DwColorCreate(DwColorSpaceRef inSpace, const float* inComponents);
-PLEXA_EXPORT DwColorRef DwColorCreateWithPattern(DwColorSpaceRef inSpace, DwPatternRef inPattern, const float* inComponents);
+PLEXA_EXPORT DwColorRef DwColorCreateWithPattern(
+    DwColorSpaceRef inSpace, DwPatternRef inPattern, const float* inComponents);
 PLEXA_EXPORT DwColorRef DwColorCreateCopyWithAlpha(DwColorRef inColor, float inAlpha);
 PLEXA_EXPORT DwColorRef DwColorRetain(DwColorRef inColor);
 PLEXA_EXPORT void DwColorRelease(DwColorRef inColor);
@@ -49,7 +50,8 @@ typedef struct DwPatternCallbacks {
 
 PLEXA_EXPORT KyTypeID DwPatternGetTypeID(void);
 /// Makes a pattern whose cell is drawn once, on first use. inMatrix maps the cell to a context's base space.
-PLEXA_EXPORT DwPatternRef DwPatternCreate(void* inInfo, DwRect inBounds, DwAffineTransform inMatrix, float inXStep, float inYStep, DwPatternTiling inTiling, bool inIsColored, const DwPatternCallbacks* inCallbacks);
+PLEXA_EXPORT DwPatternRef DwPatternCreate(void* inInfo, DwRect inBounds, DwAffineTransform inMatrix, float inXStep,
+    float inYStep, DwPatternTiling inTiling, bool inIsColored, const DwPatternCallbacks* inCallbacks);
 /// Makes a pattern that repeats an image at its pixel size.
 PLEXA_EXPORT DwPatternRef DwPatternCreateWithImage(DwImageRef inImage, DwPatternTiling inTiling);
 PLEXA_EXPORT DwPatternRef DwPatternRetain(DwPatternRef inPattern);

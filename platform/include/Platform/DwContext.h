@@ -26,19 +26,43 @@ enum PX_TYPED(DwCompositeOperation) {
 };
 
 typedef SInt32 DwInterpolationQuality;
-enum PX_TYPED(DwInterpolationQuality) { kDwInterpolationDefault = 0, kDwInterpolationNone = 1, kDwInterpolationLow = 2, kDwInterpolationHigh = 3 };
+enum PX_TYPED(DwInterpolationQuality) {
+    kDwInterpolationDefault = 0,
+    kDwInterpolationNone = 1,
+    kDwInterpolationLow = 2,
+    kDwInterpolationHigh = 3
+};
 
 typedef SInt32 DwLineCap;
-enum PX_TYPED(DwLineCap) { kDwLineCapButt = 0, kDwLineCapRound = 1, kDwLineCapSquare = 2 };
+enum PX_TYPED(DwLineCap) {
+    kDwLineCapButt = 0,
+    kDwLineCapRound = 1,
+    kDwLineCapSquare = 2
+};
 
 typedef SInt32 DwLineJoin;
-enum PX_TYPED(DwLineJoin) { kDwLineJoinMiter = 0, kDwLineJoinRound = 1, kDwLineJoinBevel = 2 };
+enum PX_TYPED(DwLineJoin) {
+    kDwLineJoinMiter = 0,
+    kDwLineJoinRound = 1,
+    kDwLineJoinBevel = 2
+};
 
 typedef SInt32 DwPathDrawingMode;
-enum PX_TYPED(DwPathDrawingMode) { kDwPathFill = 0, kDwPathEOFill = 1, kDwPathStroke = 2, kDwPathFillStroke = 3, kDwPathEOFillStroke = 4 };
+enum PX_TYPED(DwPathDrawingMode) {
+    kDwPathFill = 0,
+    kDwPathEOFill = 1,
+    kDwPathStroke = 2,
+    kDwPathFillStroke = 3,
+    kDwPathEOFillStroke = 4
+};
 
 typedef SInt32 DwTextDrawingMode;
-enum PX_TYPED(DwTextDrawingMode) { kDwTextFill = 0, kDwTextStroke = 1, kDwTextFillStroke = 2, kDwTextInvisible = 3 };
+enum PX_TYPED(DwTextDrawingMode) {
+    kDwTextFill = 0,
+    kDwTextStroke = 1,
+    kDwTextFillStroke = 2,
+    kDwTextInvisible = 3
+};
 
 PLEXA_EXPORT KyTypeID DwContextGetTypeID(void);
 PLEXA_EXPORT DwContextRef DwContextRetain(DwContextRef inContext);
@@ -48,9 +72,10 @@ PLEXA_EXPORT void DwContextFlush(DwContextRef inContext);
 /// Has what was drawn into a window's context shown with the window's next flush.
 PLEXA_EXPORT void DwContextSynchronize(DwContextRef inContext);
 
-/// Makes a context on 32-bit RGB pixels, top row first, premultiplied or without alpha (see DwImageAlphaInfo). With null
-/// data it keeps cleared pixels of its own, and inBytesPerRow may be 0. Null for any other format.
-PLEXA_EXPORT DwContextRef DwBitmapContextCreate(void* inData, size_t inWidth, size_t inHeight, size_t inBitsPerComponent, size_t inBytesPerRow, DwColorSpaceRef inSpace, DwImageAlphaInfo inAlphaInfo);
+/// Makes a context on 32-bit RGB pixels, top row first, premultiplied or without alpha (see DwImageAlphaInfo). With
+/// null data it keeps cleared pixels of its own, and inBytesPerRow may be 0. Null for any other format.
+PLEXA_EXPORT DwContextRef DwBitmapContextCreate(void* inData, size_t inWidth, size_t inHeight,
+    size_t inBitsPerComponent, size_t inBytesPerRow, DwColorSpaceRef inSpace, DwImageAlphaInfo inAlphaInfo);
 PLEXA_EXPORT void* DwBitmapContextGetData(DwContextRef inContext);
 PLEXA_EXPORT size_t DwBitmapContextGetWidth(DwContextRef inContext);
 PLEXA_EXPORT size_t DwBitmapContextGetHeight(DwContextRef inContext);
@@ -98,7 +123,8 @@ PLEXA_EXPORT void DwContextSetLineDash(DwContextRef inContext, float inPhase, co
 PLEXA_EXPORT void DwContextSetStyle(DwContextRef inContext, DwStyleRef inStyle);
 PLEXA_EXPORT DwStyleRef DwContextGetStyle(DwContextRef inContext);
 /// Sets a shadow style, measured in base space; a null colour takes the style away.
-PLEXA_EXPORT void DwContextSetShadowWithColor(DwContextRef inContext, DwSize inOffset, float inBlur, DwColorRef inColor);
+PLEXA_EXPORT void DwContextSetShadowWithColor(
+    DwContextRef inContext, DwSize inOffset, float inBlur, DwColorRef inColor);
 /// As above, in black at one third.
 PLEXA_EXPORT void DwContextSetShadow(DwContextRef inContext, DwSize inOffset, float inBlur);
 
@@ -110,8 +136,10 @@ PLEXA_EXPORT void DwContextSetFillColor(DwContextRef inContext, const float* inC
 PLEXA_EXPORT void DwContextSetStrokeColor(DwContextRef inContext, const float* inComponents);
 PLEXA_EXPORT void DwContextSetFillColorWithColor(DwContextRef inContext, DwColorRef inColor);
 PLEXA_EXPORT void DwContextSetStrokeColorWithColor(DwContextRef inContext, DwColorRef inColor);
-PLEXA_EXPORT void DwContextSetRGBFillColor(DwContextRef inContext, float inRed, float inGreen, float inBlue, float inAlpha);
-PLEXA_EXPORT void DwContextSetRGBStrokeColor(DwContextRef inContext, float inRed, float inGreen, float inBlue, float inAlpha);
+PLEXA_EXPORT void DwContextSetRGBFillColor(
+    DwContextRef inContext, float inRed, float inGreen, float inBlue, float inAlpha);
+PLEXA_EXPORT void DwContextSetRGBStrokeColor(
+    DwContextRef inContext, float inRed, float inGreen, float inBlue, float inAlpha);
 PLEXA_EXPORT void DwContextSetGrayFillColor(DwContextRef inContext, float inGray, float inAlpha);
 PLEXA_EXPORT void DwContextSetGrayStrokeColor(DwContextRef inContext, float inGray, float inAlpha);
 /// The current space must be a pattern space; inComponents are those of its base, then alpha.
@@ -126,8 +154,10 @@ PLEXA_EXPORT DwColorRef DwContextCopyFillColor(DwContextRef inContext);
 PLEXA_EXPORT void DwContextBeginPath(DwContextRef inContext);
 PLEXA_EXPORT void DwContextMoveToPoint(DwContextRef inContext, float inX, float inY);
 PLEXA_EXPORT void DwContextAddLineToPoint(DwContextRef inContext, float inX, float inY);
-PLEXA_EXPORT void DwContextAddCurveToPoint(DwContextRef inContext, float inControl1X, float inControl1Y, float inControl2X, float inControl2Y, float inX, float inY);
-PLEXA_EXPORT void DwContextAddQuadCurveToPoint(DwContextRef inContext, float inControlX, float inControlY, float inX, float inY);
+PLEXA_EXPORT void DwContextAddCurveToPoint(DwContextRef inContext, float inControl1X, float inControl1Y,
+    float inControl2X, float inControl2Y, float inX, float inY);
+PLEXA_EXPORT void DwContextAddQuadCurveToPoint(
+    DwContextRef inContext, float inControlX, float inControlY, float inX, float inY);
 /// Moves to the first point and joins the others to it in order.
 PLEXA_EXPORT void DwContextAddLines(DwContextRef inContext, const DwPoint* inPoints, size_t inCount);
 /// Adds a closed subpath that runs from the least corner along x first: counter-clockwise where y grows upward.
@@ -135,9 +165,11 @@ PLEXA_EXPORT void DwContextAddRect(DwContextRef inContext, DwRect inRect);
 PLEXA_EXPORT void DwContextAddRects(DwContextRef inContext, const DwRect* inRects, size_t inCount);
 PLEXA_EXPORT void DwContextAddEllipseInRect(DwContextRef inContext, DwRect inRect);
 /// Adds an arc, joined to the current point by a line. Clockwise means toward smaller angles.
-PLEXA_EXPORT void DwContextAddArc(DwContextRef inContext, float inX, float inY, float inRadius, float inStartAngle, float inEndAngle, bool inClockwise);
+PLEXA_EXPORT void DwContextAddArc(DwContextRef inContext, float inX, float inY, float inRadius, float inStartAngle,
+    float inEndAngle, bool inClockwise);
 /// Rounds the corner that the current point and the two given points make.
-PLEXA_EXPORT void DwContextAddArcToPoint(DwContextRef inContext, float inX1, float inY1, float inX2, float inY2, float inRadius);
+PLEXA_EXPORT void DwContextAddArcToPoint(
+    DwContextRef inContext, float inX1, float inY1, float inX2, float inY2, float inRadius);
 PLEXA_EXPORT void DwContextAddPath(DwContextRef inContext, DwPathRef inPath);
 PLEXA_EXPORT void DwContextClosePath(DwContextRef inContext);
 PLEXA_EXPORT bool DwContextIsPathEmpty(DwContextRef inContext);
@@ -201,6 +233,7 @@ PLEXA_EXPORT void DwContextSetFontSize(DwContextRef inContext, float inSize);
 /// Draws glyphs of the current font at the text position, and moves the position past them.
 PLEXA_EXPORT void DwContextShowGlyphs(DwContextRef inContext, const DwGlyph* inGlyphs, size_t inCount);
 /// Draws glyphs of the current font at points of text space.
-PLEXA_EXPORT void DwContextShowGlyphsAtPositions(DwContextRef inContext, const DwGlyph* inGlyphs, const DwPoint* inPositions, size_t inCount);
+PLEXA_EXPORT void DwContextShowGlyphsAtPositions(
+    DwContextRef inContext, const DwGlyph* inGlyphs, const DwPoint* inPositions, size_t inCount);
 
 PX_END_C

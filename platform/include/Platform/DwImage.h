@@ -8,7 +8,8 @@ PX_BEGIN_C
 typedef void (*DwDataProviderReleaseDataCallback)(void* inInfo, const void* inData, size_t inSize);
 
 /// Wraps bytes without copying them. inRelease, which may be null, is called when the provider goes.
-PLEXA_EXPORT DwDataProviderRef DwDataProviderCreateWithData(void* inInfo, const void* inData, size_t inSize, DwDataProviderReleaseDataCallback inRelease);
+PLEXA_EXPORT DwDataProviderRef DwDataProviderCreateWithData(
+    void* inInfo, const void* inData, size_t inSize, DwDataProviderReleaseDataCallback inRelease);
 PLEXA_EXPORT DwDataProviderRef DwDataProviderCreateWithKyData(KyDataRef inData);
 /// Reads a file; null when it cannot be read.
 PLEXA_EXPORT DwDataProviderRef DwDataProviderCreateWithURL(KyURLRef inURL);
@@ -33,17 +34,24 @@ enum PX_TYPED(DwImageAlphaInfo) {
 };
 
 typedef SInt32 DwColorRenderingIntent;
-enum PX_TYPED(DwColorRenderingIntent) { kDwRenderingIntentDefault = 0 };
+enum PX_TYPED(DwColorRenderingIntent) {
+    kDwRenderingIntentDefault = 0
+};
 
 PLEXA_EXPORT KyTypeID DwImageGetTypeID(void);
 /// Makes an image, top row first, of 8-bit RGB or gray components (or 1-bit gray). The bytes are read when it is first
 /// drawn. inDecode, when given, holds a low and a high value per component. Null for a format that is not known or a
 /// provider that is too short.
-PLEXA_EXPORT DwImageRef DwImageCreate(size_t inWidth, size_t inHeight, size_t inBitsPerComponent, size_t inBitsPerPixel, size_t inBytesPerRow, DwColorSpaceRef inSpace, DwImageAlphaInfo inAlphaInfo, DwDataProviderRef inProvider, const float* inDecode, bool inShouldInterpolate, DwColorRenderingIntent inIntent);
+PLEXA_EXPORT DwImageRef DwImageCreate(size_t inWidth, size_t inHeight, size_t inBitsPerComponent, size_t inBitsPerPixel,
+    size_t inBytesPerRow, DwColorSpaceRef inSpace, DwImageAlphaInfo inAlphaInfo, DwDataProviderRef inProvider,
+    const float* inDecode, bool inShouldInterpolate, DwColorRenderingIntent inIntent);
 /// Makes a stencil of 1 or 8 bits a pixel, which paints the fill colour where its samples are 0.
-PLEXA_EXPORT DwImageRef DwImageMaskCreate(size_t inWidth, size_t inHeight, size_t inBitsPerComponent, size_t inBitsPerPixel, size_t inBytesPerRow, DwDataProviderRef inProvider, const float* inDecode, bool inShouldInterpolate);
+PLEXA_EXPORT DwImageRef DwImageMaskCreate(size_t inWidth, size_t inHeight, size_t inBitsPerComponent,
+    size_t inBitsPerPixel, size_t inBytesPerRow, DwDataProviderRef inProvider, const float* inDecode,
+    bool inShouldInterpolate);
 /// Decodes a PNG; null when the data is not one.
-PLEXA_EXPORT DwImageRef DwImageCreateWithPNGDataProvider(DwDataProviderRef inProvider, const float* inDecode, bool inShouldInterpolate, DwColorRenderingIntent inIntent);
+PLEXA_EXPORT DwImageRef DwImageCreateWithPNGDataProvider(
+    DwDataProviderRef inProvider, const float* inDecode, bool inShouldInterpolate, DwColorRenderingIntent inIntent);
 /// The part of an image inside a rectangle, in pixels from its top left; null when that is empty.
 PLEXA_EXPORT DwImageRef DwImageCreateWithImageInRect(DwImageRef inImage, DwRect inRect);
 /// The same pixels in another space with as many components; null otherwise.

@@ -13,7 +13,10 @@ enum PX_TYPED(DwFocusRingOrdering) {
 };
 
 typedef SInt32 DwFocusRingTint;
-enum PX_TYPED(DwFocusRingTint) { kDwFocusRingTintBlue = 0, kDwFocusRingTintGraphite = 1 };
+enum PX_TYPED(DwFocusRingTint) {
+    kDwFocusRingTintBlue = 0,
+    kDwFocusRingTintGraphite = 1
+};
 
 typedef struct DwFocusRingStyle {
     UInt32 version;

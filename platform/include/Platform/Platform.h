@@ -4,7 +4,15 @@
 #include <Platform/Base.h>
 #include <Platform/Clock.h>
 #include <Platform/Debug.h>
+#include <Platform/DwColor.h>
+#include <Platform/DwContext.h>
+#include <Platform/DwFont.h>
 #include <Platform/DwGeometry.h>
+#include <Platform/DwImage.h>
+#include <Platform/DwPath.h>
+#include <Platform/DwShading.h>
+#include <Platform/DwStyle.h>
+#include <Platform/DwTypes.h>
 #include <Platform/KyArray.h>
 #include <Platform/KyAttributedString.h>
 #include <Platform/KyBag.h>
