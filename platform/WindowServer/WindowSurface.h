@@ -10,8 +10,8 @@
 namespace WindowServer {
 
 /// The buffer that a window is drawn in; null for an unknown window. It stays the same object for the window's life,
-/// and is resized with it. Report what you draw with Surface::Damage, and show it with Surface::Flush or DwSFlushWindow.
-/// A window that is not buffered shows its damage at once.
+/// and is resized with it. Report what you draw with Surface::Damage, and show it with Surface::Flush or
+/// DwSFlushWindow. A window that is not buffered shows its damage at once.
 std::shared_ptr<Dwend::Surface> WindowSurface(DwSWindowID inWindow);
 
 /// The screen itself, brought up to date. What is drawn here shows as soon as it is reported with Surface::Damage,

@@ -7,7 +7,9 @@
 PX_BEGIN_C
 
 typedef UInt32 DwDirectDisplayID;
-enum PX_TYPED(DwDirectDisplayID) { kDwNullDirectDisplay = 0 };
+enum PX_TYPED(DwDirectDisplayID) {
+    kDwNullDirectDisplay = 0
+};
 
 PLEXA_EXPORT DwDirectDisplayID DwMainDisplayID(void);
 /// In pixels; the zero rectangle for an unknown display.
@@ -28,11 +30,14 @@ PLEXA_EXPORT void DwDisplayDefaultVisualBell(void);
 typedef void (*DwDisplayReconfigurationCallBack)(DwDirectDisplayID inDisplay, void* inUserData);
 
 /// The callback runs from the main run loop after the display's size changed, in the order of registration.
-PLEXA_EXPORT DwSError DwDisplayRegisterReconfigurationCallback(DwDisplayReconfigurationCallBack inCallback, void* inUserData);
-PLEXA_EXPORT DwSError DwDisplayRemoveReconfigurationCallback(DwDisplayReconfigurationCallBack inCallback, void* inUserData);
+PLEXA_EXPORT DwSError DwDisplayRegisterReconfigurationCallback(
+    DwDisplayReconfigurationCallBack inCallback, void* inUserData);
+PLEXA_EXPORT DwSError DwDisplayRemoveReconfigurationCallback(
+    DwDisplayReconfigurationCallBack inCallback, void* inUserData);
 
 /// Copies a rectangle of the screen into rows of opaque pixels, alpha in the high byte. What is off the screen is 0.
-PLEXA_EXPORT DwSError DwSReadScreenPixels(SInt32 inLeft, SInt32 inTop, SInt32 inWidth, SInt32 inHeight, UInt32* outPixels);
+PLEXA_EXPORT DwSError DwSReadScreenPixels(
+    SInt32 inLeft, SInt32 inTop, SInt32 inWidth, SInt32 inHeight, UInt32* outPixels);
 /// Writes the screen as a PNG file; kDwSErrorFailure when the file cannot be written.
 PLEXA_EXPORT DwSError DwSWriteScreenToPNG(const char* inPath);
 

@@ -26,13 +26,15 @@ PLEXA_EXPORT DwSError DwSDisableUpdate(DwSConnectionID inConnection);
 PLEXA_EXPORT DwSError DwSReenableUpdate(DwSConnectionID inConnection);
 
 /// Names the port that gets a message after each update of the screen, and turns those messages on.
-PLEXA_EXPORT DwSError DwSSetDeferredUpdateNotificationPort(DwSConnectionID inConnection, KernelPort inPort, UInt32 inFlags);
+PLEXA_EXPORT DwSError DwSSetDeferredUpdateNotificationPort(
+    DwSConnectionID inConnection, KernelPort inPort, UInt32 inFlags);
 PLEXA_EXPORT DwSError DwSEnableDeferredUpdateNotifications(DwSConnectionID inConnection, Boolean inEnable);
 /// Reads from such a message the time of the display's next refresh, in seconds since start-up.
 PLEXA_EXPORT DwSError DwSUnpackDeferredUpdateNotification(const void* inMessage, KyIndex inSize, double* outNextUpdate);
 
 /// Rates per second since the last call: screen updates, pixels composited, wake-ups of clients, calls to the server.
-PLEXA_EXPORT DwSError DwSGetPerformanceData(DwSConnectionID inConnection, float* outUpdateRate, float* outPixelRate, float* outContextSwitches, float* outCalls);
+PLEXA_EXPORT DwSError DwSGetPerformanceData(DwSConnectionID inConnection, float* outUpdateRate, float* outPixelRate,
+    float* outContextSwitches, float* outCalls);
 
 typedef UInt32 DwSNotificationType;
 enum PX_TYPED(DwSNotificationType) {
@@ -58,7 +60,8 @@ PLEXA_EXPORT DwSError DwSRemoveNotifyProc(DwSNotifyProcPtr inProc, DwSNotificati
 /// The caller releases the dictionary.
 PLEXA_EXPORT KyDictionaryRef DwSCopyCurrentSessionDictionary(void);
 
-/// Glyphs are cached inside the process, so there is no shared cache: the answer is null, and nothing waits to be committed.
+/// Glyphs are cached inside the process, so there is no shared cache: the answer is null, and nothing waits to be
+/// committed.
 PLEXA_EXPORT void* DwSSharedFontCache(void);
 PLEXA_EXPORT DwSError DwSCacheCommit(void* inCache, UInt32 inFlags);
 

@@ -84,13 +84,21 @@ enum PX_TYPED(SInt16) {
 };
 
 /// `mouse.subType`.
-enum PX_TYPED(UInt8) { kDwSMouseSubTypeNone = 0, kDwSMouseSubTypeTabletPoint = 1, kDwSMouseSubTypeTabletProximity = 2 };
+enum PX_TYPED(UInt8) {
+    kDwSMouseSubTypeNone = 0,
+    kDwSMouseSubTypeTabletPoint = 1,
+    kDwSMouseSubTypeTabletProximity = 2
+};
 
 /// `scrollWheel.reserved1`.
-enum PX_TYPED(UInt16) { kDwSScrollIsContinuous = 1 };
+enum PX_TYPED(UInt16) {
+    kDwSScrollIsContinuous = 1
+};
 
 /// `major` of every record that the server makes.
-enum PX_TYPED(UInt16) { kDwSEventRecordVersion = 1 };
+enum PX_TYPED(UInt16) {
+    kDwSEventRecordVersion = 1
+};
 
 typedef struct TabletPointRec {
     SInt32 absX;

@@ -25,27 +25,39 @@ PLEXA_EXPORT DwSError DwSCoalesceEventsInMask(DwSConnectionID inConnection, DwSE
 PLEXA_EXPORT DwSError DwSSetWindowEventMask(DwSConnectionID inConnection, DwSWindowID inWindow, DwSEventMask inMask);
 
 /// Addresses mouse records of the masked types to a window wherever the pointer is; a mask of 0 ends that.
-PLEXA_EXPORT DwSError DwSSetEventCaptureWindowAndMask(DwSConnectionID inConnection, DwSWindowID inWindow, DwSEventMask inMask);
-/// Captures all mouse input for a window from a record in `inStartMask` to one in `inEndMask`, each time; masks of 0 end that.
-PLEXA_EXPORT DwSError DwSSetEventCapture(DwSConnectionID inConnection, DwSWindowID inWindow, DwSEventMask inStartMask, DwSEventMask inEndMask);
+PLEXA_EXPORT DwSError DwSSetEventCaptureWindowAndMask(
+    DwSConnectionID inConnection, DwSWindowID inWindow, DwSEventMask inMask);
+/// Captures all mouse input for a window from a record in `inStartMask` to one in `inEndMask`, each time; masks of 0
+/// end that.
+PLEXA_EXPORT DwSError DwSSetEventCapture(
+    DwSConnectionID inConnection, DwSWindowID inWindow, DwSEventMask inStartMask, DwSEventMask inEndMask);
 
 /// Reports the pointer's crossings of a shape in window coordinates, with the identifier and owner type given here.
 /// `inAssumeInside` says where the pointer counts as being now. An area goes with its window.
-PLEXA_EXPORT DwSError DwSAddTrackingArea(DwSConnectionID inConnection, DwSWindowID inWindow, DwSRegionObj inShape, void* inIdentifier, Boolean inAssumeInside, OSType inOwnerType);
+PLEXA_EXPORT DwSError DwSAddTrackingArea(DwSConnectionID inConnection, DwSWindowID inWindow, DwSRegionObj inShape,
+    void* inIdentifier, Boolean inAssumeInside, OSType inOwnerType);
 /// A shape that moves under or away from the pointer reports a crossing.
-PLEXA_EXPORT DwSError DwSSetTrackingAreaShape(DwSConnectionID inConnection, DwSWindowID inWindow, void* inIdentifier, DwSRegionObj inShape, Boolean inAssumeInside);
-PLEXA_EXPORT DwSError DwSSetTrackingAreaEnabled(DwSConnectionID inConnection, DwSWindowID inWindow, void* inIdentifier, Boolean inEnabled);
+PLEXA_EXPORT DwSError DwSSetTrackingAreaShape(DwSConnectionID inConnection, DwSWindowID inWindow, void* inIdentifier,
+    DwSRegionObj inShape, Boolean inAssumeInside);
+PLEXA_EXPORT DwSError DwSSetTrackingAreaEnabled(
+    DwSConnectionID inConnection, DwSWindowID inWindow, void* inIdentifier, Boolean inEnabled);
 PLEXA_EXPORT DwSError DwSRemoveTrackingArea(DwSConnectionID inConnection, DwSWindowID inWindow, void* inIdentifier);
 
 PLEXA_EXPORT DwSError DwSGetCurrentCursorLocation(DwSConnectionID inConnection, DwPoint* outLocation);
 PLEXA_EXPORT DwPoint DwSCurrentInputPointerPosition(void);
 
-enum PX_TYPED(UInt32) { kDwSRightButtonStateBit = 1, kDwSLeftButtonStateBit = 2 };
+enum PX_TYPED(UInt32) {
+    kDwSRightButtonStateBit = 1,
+    kDwSLeftButtonStateBit = 2
+};
 PLEXA_EXPORT DwSError DwSGetCurrentMouseButtonState(DwSConnectionID inConnection, UInt32* outState);
 
 /// Whose view of the devices a query asks for. With one session the two agree.
 typedef UInt32 DwSInputSource;
-enum PX_TYPED(DwSInputSource) { kDwSSessionInput = 0, kDwSHardwareInput = 1 };
+enum PX_TYPED(DwSInputSource) {
+    kDwSSessionInput = 0,
+    kDwSHardwareInput = 1
+};
 
 typedef UInt32 DwSModifierKey;
 enum PX_TYPED(DwSModifierKey) {
@@ -89,9 +101,11 @@ enum PX_TYPED(DwSCursorID) {
 
 PLEXA_EXPORT DwSError DwSSetSystemDefinedCursor(DwSConnectionID inConnection, DwSCursorID inCursor);
 /// Sets the cursor to a copy of an image: rows of premultiplied pixels, alpha in the high byte, at most 256 each way.
-PLEXA_EXPORT DwSError DwSSetCursorImage(DwSConnectionID inConnection, const UInt32* inPixels, SInt32 inWidth, SInt32 inHeight, DwPoint inHotSpot);
+PLEXA_EXPORT DwSError DwSSetCursorImage(
+    DwSConnectionID inConnection, const UInt32* inPixels, SInt32 inWidth, SInt32 inHeight, DwPoint inHotSpot);
 /// The cursor in force, a number that changes whenever it does, and whether it shows. Each output may be null.
-PLEXA_EXPORT DwSError DwSGetCurrentCursor(DwSConnectionID inConnection, DwSCursorID* outCursor, UInt32* outSeed, Boolean* outVisible);
+PLEXA_EXPORT DwSError DwSGetCurrentCursor(
+    DwSConnectionID inConnection, DwSCursorID* outCursor, UInt32* outSeed, Boolean* outVisible);
 /// Hiding nests.
 PLEXA_EXPORT DwSError DwSHideCursor(DwSConnectionID inConnection);
 PLEXA_EXPORT DwSError DwSShowCursor(DwSConnectionID inConnection);

@@ -6,11 +6,15 @@
 PX_BEGIN_C
 
 /// A hot key's character when only its key code counts.
-enum PX_TYPED(UInt16) { kDwSNoHotKeyCharacter = 0xFFFF };
+enum PX_TYPED(UInt16) {
+    kDwSNoHotKeyCharacter = 0xFFFF
+};
 
-/// Reports a key with exactly these modifiers as system-defined records that carry `inIdentifier`, in place of key records.
-/// kDwSErrorNoneAvailable when the connection has that key already, or another holds it and either wants it alone.
-PLEXA_EXPORT DwSError DwSSetHotKeyWithExclusion(DwSConnectionID inConnection, void* inIdentifier, UInt16 inCharacter, UInt16 inKeyCode, DwSEventFlags inModifiers, Boolean inExclusive);
+/// Reports a key with exactly these modifiers as system-defined records that carry `inIdentifier`, in place of key
+/// records. kDwSErrorNoneAvailable when the connection has that key already, or another holds it and either wants it
+/// alone.
+PLEXA_EXPORT DwSError DwSSetHotKeyWithExclusion(DwSConnectionID inConnection, void* inIdentifier, UInt16 inCharacter,
+    UInt16 inKeyCode, DwSEventFlags inModifiers, Boolean inExclusive);
 PLEXA_EXPORT DwSError DwSRemoveHotKey(DwSConnectionID inConnection, void* inIdentifier);
 
 /// Whether the symbolic hot keys are in force. Registered hot keys work in every mode.
@@ -21,8 +25,10 @@ enum PX_TYPED(DwSGlobalHotKeyOperatingMode) {
     kDwSGlobalHotKeysDisabledExceptAccess = 2,
 };
 
-PLEXA_EXPORT DwSError DwSGetGlobalHotKeyOperatingMode(DwSConnectionID inConnection, DwSGlobalHotKeyOperatingMode* outMode);
-PLEXA_EXPORT DwSError DwSSetGlobalHotKeyOperatingMode(DwSConnectionID inConnection, DwSGlobalHotKeyOperatingMode inMode);
+PLEXA_EXPORT DwSError DwSGetGlobalHotKeyOperatingMode(
+    DwSConnectionID inConnection, DwSGlobalHotKeyOperatingMode* outMode);
+PLEXA_EXPORT DwSError DwSSetGlobalHotKeyOperatingMode(
+    DwSConnectionID inConnection, DwSGlobalHotKeyOperatingMode inMode);
 
 typedef UInt32 DwSSymbolicHotKey;
 enum PX_TYPED(DwSSymbolicHotKey) {
@@ -50,8 +56,10 @@ typedef struct DwSSymbolicHotKeyNotice {
 } DwSSymbolicHotKeyNotice;
 
 /// kDwSErrorNoneAvailable for a hot key that has no key assigned. Each output may be null.
-PLEXA_EXPORT DwSError DwSGetSymbolicHotKeyValue(DwSSymbolicHotKey inHotKey, UInt16* outCharacter, UInt16* outKeyCode, DwSEventFlags* outModifiers);
-PLEXA_EXPORT DwSError DwSSetSymbolicHotKeyValue(DwSSymbolicHotKey inHotKey, UInt16 inCharacter, UInt16 inKeyCode, DwSEventFlags inModifiers);
+PLEXA_EXPORT DwSError DwSGetSymbolicHotKeyValue(
+    DwSSymbolicHotKey inHotKey, UInt16* outCharacter, UInt16* outKeyCode, DwSEventFlags* outModifiers);
+PLEXA_EXPORT DwSError DwSSetSymbolicHotKeyValue(
+    DwSSymbolicHotKey inHotKey, UInt16 inCharacter, UInt16 inKeyCode, DwSEventFlags inModifiers);
 PLEXA_EXPORT Boolean DwSIsSymbolicHotKeyEnabled(DwSSymbolicHotKey inHotKey);
 PLEXA_EXPORT DwSError DwSSetSymbolicHotKeyEnabled(DwSSymbolicHotKey inHotKey, Boolean inEnabled);
 

@@ -7,13 +7,17 @@ PX_BEGIN_C
 
 /// Orders a window out, or above or below another. Level beats order; with no other window,
 /// "above" is the front of the window's own level and "below" its back.
-PLEXA_EXPORT DwSError DwSOrderWindow(DwSConnectionID inConnection, DwSWindowID inWindow, DwSOrderOp inOp, DwSWindowID inOther);
+PLEXA_EXPORT DwSError DwSOrderWindow(
+    DwSConnectionID inConnection, DwSWindowID inWindow, DwSOrderOp inOp, DwSWindowID inOther);
 /// The same, and the children of the window's ordering group keep their places next to it.
-PLEXA_EXPORT DwSError DwSOrderWindowWithGroup(DwSConnectionID inConnection, DwSWindowID inWindow, DwSOrderOp inOp, DwSWindowID inOther);
+PLEXA_EXPORT DwSError DwSOrderWindowWithGroup(
+    DwSConnectionID inConnection, DwSWindowID inWindow, DwSOrderOp inOp, DwSWindowID inOther);
 /// Orders several windows, one after the other, in a single update of the screen.
-PLEXA_EXPORT DwSError DwSOrderWindowList(DwSConnectionID inConnection, const DwSWindowID* inWindows, const DwSOrderOp* inOps, const DwSWindowID* inOthers, SInt32 inCount);
+PLEXA_EXPORT DwSError DwSOrderWindowList(DwSConnectionID inConnection, const DwSWindowID* inWindows,
+    const DwSOrderOp* inOps, const DwSWindowID* inOthers, SInt32 inCount);
 /// Brings a window and its ordering group to the front of its level.
-PLEXA_EXPORT DwSError DwSOrderFrontConditionally(DwSConnectionID inConnection, DwSWindowID inWindow, UInt32 inTimeHigh, UInt32 inTimeLow);
+PLEXA_EXPORT DwSError DwSOrderFrontConditionally(
+    DwSConnectionID inConnection, DwSWindowID inWindow, UInt32 inTimeHigh, UInt32 inTimeLow);
 PLEXA_EXPORT DwSError DwSWindowIsOrderedIn(DwSConnectionID inConnection, DwSWindowID inWindow, Boolean* outOrderedIn);
 /// Asks that a click leave the order alone. This server never reorders for a click, so the request always holds.
 PLEXA_EXPORT DwSError DwSBlockWindowOrdering(DwSConnectionID inConnection, SInt16 inEventNumber);
@@ -22,22 +26,31 @@ PLEXA_EXPORT DwSError DwSBlockWindowOrdering(DwSConnectionID inConnection, SInt1
 PLEXA_EXPORT DwSError DwSSetWindowLevel(DwSConnectionID inConnection, DwSWindowID inWindow, DwSWindowLevel inLevel);
 PLEXA_EXPORT DwSError DwSGetWindowLevel(DwSConnectionID inConnection, DwSWindowID inWindow, DwSWindowLevel* outLevel);
 /// The levels that the server gives the window when its process comes to the front and when it leaves.
-PLEXA_EXPORT DwSError DwSSetWindowLevelsForActivation(DwSConnectionID inConnection, DwSWindowID inWindow, DwSWindowLevel inActive, DwSWindowLevel inInactive);
+PLEXA_EXPORT DwSError DwSSetWindowLevelsForActivation(
+    DwSConnectionID inConnection, DwSWindowID inWindow, DwSWindowLevel inActive, DwSWindowLevel inInactive);
 
 /// The child stays directly above or below the parent when that is ordered with its group.
-PLEXA_EXPORT DwSError DwSAddWindowToWindowOrderingGroup(DwSConnectionID inConnection, DwSWindowID inParent, DwSWindowID inChild, DwSOrderOp inSide);
+PLEXA_EXPORT DwSError DwSAddWindowToWindowOrderingGroup(
+    DwSConnectionID inConnection, DwSWindowID inParent, DwSWindowID inChild, DwSOrderOp inSide);
 PLEXA_EXPORT DwSError DwSRemoveFromOrderingGroup(DwSConnectionID inConnection, DwSWindowID inChild);
 PLEXA_EXPORT DwSError DwSClearWindowOrderingGroup(DwSConnectionID inConnection, DwSWindowID inParent);
 /// The child moves whenever the parent is moved with its group or dragged by the server.
-PLEXA_EXPORT DwSError DwSAddWindowToWindowMovementGroup(DwSConnectionID inConnection, DwSWindowID inParent, DwSWindowID inChild);
-PLEXA_EXPORT DwSError DwSRemoveWindowFromWindowMovementGroup(DwSConnectionID inConnection, DwSWindowID inParent, DwSWindowID inChild);
+PLEXA_EXPORT DwSError DwSAddWindowToWindowMovementGroup(
+    DwSConnectionID inConnection, DwSWindowID inParent, DwSWindowID inChild);
+PLEXA_EXPORT DwSError DwSRemoveWindowFromWindowMovementGroup(
+    DwSConnectionID inConnection, DwSWindowID inParent, DwSWindowID inChild);
 
 /// The windows of `inOwner` (0 for all) that are ordered in, front first.
-PLEXA_EXPORT DwSError DwSGetOnScreenWindowCount(DwSConnectionID inConnection, DwSConnectionID inOwner, SInt32* outCount);
-PLEXA_EXPORT DwSError DwSGetOnScreenWindowList(DwSConnectionID inConnection, DwSConnectionID inOwner, SInt32 inCapacity, DwSWindowID* outWindows, SInt32* outCount);
-/// Finds the frontmost window that would take a click at a screen point, and the point in its coordinates; window 0 when there is none.
-/// With `inStart` and kDwSOrderBelow the search begins at that window, or behind it with `inSkipStart`. Each output may be null.
-PLEXA_EXPORT DwSError DwSFindWindowAndOwner(DwSConnectionID inConnection, DwSWindowID inStart, DwSOrderOp inSide, Boolean inSkipStart, const DwPoint* inPoint, DwPoint* outWindowPoint, DwSWindowID* outWindow, DwSConnectionID* outOwner);
+PLEXA_EXPORT DwSError DwSGetOnScreenWindowCount(
+    DwSConnectionID inConnection, DwSConnectionID inOwner, SInt32* outCount);
+PLEXA_EXPORT DwSError DwSGetOnScreenWindowList(DwSConnectionID inConnection, DwSConnectionID inOwner, SInt32 inCapacity,
+    DwSWindowID* outWindows, SInt32* outCount);
+/// Finds the frontmost window that would take a click at a screen point, and the point in its coordinates; window 0
+/// when there is none. With `inStart` and kDwSOrderBelow the search begins at that window, or behind it with
+/// `inSkipStart`. Each output may be null.
+PLEXA_EXPORT DwSError DwSFindWindowAndOwner(DwSConnectionID inConnection, DwSWindowID inStart, DwSOrderOp inSide,
+    Boolean inSkipStart, const DwPoint* inPoint, DwPoint* outWindowPoint, DwSWindowID* outWindow,
+    DwSConnectionID* outOwner);
 
 /// The window that stands for the process; 0 for none. Its title becomes that of the host's window.
 PLEXA_EXPORT DwSError DwSSetFrontWindow(DwSConnectionID inConnection, DwSWindowID inWindow);
@@ -60,10 +73,13 @@ PLEXA_EXPORT DwSError DwSSetIgnoresOption(DwSConnectionID inConnection, DwSWindo
 PLEXA_EXPORT DwSError DwSSetHideOnDeact(DwSConnectionID inConnection, DwSWindowID inWindow, Boolean inHide);
 
 typedef UInt32 DwSSystemWindowKind;
-enum PX_TYPED(DwSSystemWindowKind) { kDwSMenuBarSystemWindow = 4 };
+enum PX_TYPED(DwSSystemWindowKind) {
+    kDwSMenuBarSystemWindow = 4
+};
 
 /// The server keeps no windows to share: the window is 0, and the caller makes one of its own.
-PLEXA_EXPORT DwSError DwSGetSystemWindow(DwSConnectionID inConnection, DwSSystemWindowKind inKind, DwSWindowID* outWindow);
+PLEXA_EXPORT DwSError DwSGetSystemWindow(
+    DwSConnectionID inConnection, DwSSystemWindowKind inKind, DwSWindowID* outWindow);
 /// Ordering this window in and out sends the menu-bar notifications.
 PLEXA_EXPORT DwSError DwSRegisterMenuBarWindow(DwSConnectionID inConnection, DwSWindowID inWindow, UInt32 inFlags);
 /// The strip at the top of the screen that a dragged window is kept out of; 0 takes the registered menu bar's height.

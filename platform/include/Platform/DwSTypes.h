@@ -15,9 +15,16 @@ typedef Boolean DwSBoolean;
 /// An immutable area of the screen's pixel grid.
 typedef const struct DwSRegion* DwSRegionObj;
 
-enum PX_TYPED(DwSBoolean) { kDwSFalse = 0, kDwSTrue = 1 };
-enum PX_TYPED(DwSWindowID) { kDwSNullWindowID = 0 };
-enum PX_TYPED(DwSConnectionID) { kDwSNullConnectionID = 0 };
+enum PX_TYPED(DwSBoolean) {
+    kDwSFalse = 0,
+    kDwSTrue = 1
+};
+enum PX_TYPED(DwSWindowID) {
+    kDwSNullWindowID = 0
+};
+enum PX_TYPED(DwSConnectionID) {
+    kDwSNullConnectionID = 0
+};
 
 enum PX_TYPED(DwSError) {
     kDwSErrorSuccess = 0,
@@ -30,6 +37,10 @@ enum PX_TYPED(DwSError) {
 };
 
 typedef SInt32 DwSOrderOp;
-enum PX_TYPED(DwSOrderOp) { kDwSOrderBelow = -1, kDwSOrderOut = 0, kDwSOrderAbove = 1 };
+enum PX_TYPED(DwSOrderOp) {
+    kDwSOrderBelow = -1,
+    kDwSOrderOut = 0,
+    kDwSOrderAbove = 1
+};
 
 PX_END_C

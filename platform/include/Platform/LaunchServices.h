@@ -10,7 +10,10 @@ struct FSCatalogInfo;
 struct FSRef;
 struct FSSpec;
 
-enum PX_TYPED(OSStatus) { kLqApplicationNotFoundErr = -10814, kLqLaunchInProgressErr = -10818 };
+enum PX_TYPED(OSStatus) {
+    kLqApplicationNotFoundErr = -10814,
+    kLqLaunchInProgressErr = -10818
+};
 
 typedef UInt32 LqLaunchFlags;
 enum PX_TYPED(LqLaunchFlags) {
@@ -20,7 +23,9 @@ enum PX_TYPED(LqLaunchFlags) {
     kLqLaunchAsync = 0x00010000,
 };
 
-enum PX_TYPED(OSType) { kLqUnknownCreator = 0 };
+enum PX_TYPED(OSType) {
+    kLqUnknownCreator = 0
+};
 
 typedef struct LqLaunchURLSpec {
     KyURLRef appURL;
@@ -40,13 +45,20 @@ typedef struct LqLaunchFSRefSpec {
 } LqLaunchFSRefSpec;
 
 /// Each output may be null.
-PLEXA_EXPORT OSStatus LqFindApplicationForInfo(OSType inCreator, KyStringRef inBundleID, KyStringRef inName, struct FSRef* outApplication, KyURLRef* outURL);
+PLEXA_EXPORT OSStatus LqFindApplicationForInfo(
+    OSType inCreator, KyStringRef inBundleID, KyStringRef inName, struct FSRef* outApplication, KyURLRef* outURL);
 PLEXA_EXPORT OSStatus LqOpenFromURLSpec(const LqLaunchURLSpec* inSpec, KyURLRef* outLaunched);
 PLEXA_EXPORT OSStatus LqOpenFromRefSpec(const LqLaunchFSRefSpec* inSpec, struct FSRef* outLaunched);
 PLEXA_EXPORT OSStatus LqOpenKyURLRef(KyURLRef inURL, KyURLRef* outLaunched);
 
-enum PX_TYPED(UInt16) { extendedBlock = 0x4C43, launchNoFileFlags = 0x0800, launchContinue = 0x4000 };
-enum PX_TYPED(UInt32) { extendedBlockLen = 32 };
+enum PX_TYPED(UInt16) {
+    extendedBlock = 0x4C43,
+    launchNoFileFlags = 0x0800,
+    launchContinue = 0x4000
+};
+enum PX_TYPED(UInt32) {
+    extendedBlockLen = 32
+};
 
 typedef struct LaunchParamBlockRec {
     UInt16 launchBlockID;
@@ -62,7 +74,11 @@ typedef struct LaunchParamBlockRec {
 PLEXA_EXPORT OSErr LaunchApplication(LaunchParamBlockRec* ioParameters);
 
 typedef UInt32 LqRecentItemKind;
-enum PX_TYPED(LqRecentItemKind) { kLqRecentApplication = 1, kLqRecentDocument = 2, kLqRecentServer = 3 };
+enum PX_TYPED(LqRecentItemKind) {
+    kLqRecentApplication = 1,
+    kLqRecentDocument = 2,
+    kLqRecentServer = 3
+};
 
 /// Whether a list has changed since the last call; true the first time.
 PLEXA_EXPORT Boolean _LqRecentItemsChanged(void);
@@ -72,9 +88,11 @@ PLEXA_EXPORT OSStatus _LqCopyRecentItems(LqRecentItemKind inKind, KyArrayRef* ou
 PLEXA_EXPORT OSStatus _LqRemoveRecentItems(LqRecentItemKind inKind);
 
 /// A status other than noErr ends the enumeration and becomes its result.
-typedef OSStatus (*LqPathComponentProcPtr)(const struct FSRef* inFile, UInt32 inWhichInfo, const struct FSCatalogInfo* inInfo, KyStringRef inDisplayName, void* inUserData);
+typedef OSStatus (*LqPathComponentProcPtr)(const struct FSRef* inFile, UInt32 inWhichInfo,
+    const struct FSCatalogInfo* inInfo, KyStringRef inDisplayName, void* inUserData);
 
 /// Calls the procedure for a file and for each folder above it, up to the volume.
-PLEXA_EXPORT OSStatus _LqEnumerateDisplayPathComponentsForRef(const struct FSRef* inFile, OptionBits inFlags, UInt32 inWhichInfo, LqPathComponentProcPtr inProc, void* inUserData);
+PLEXA_EXPORT OSStatus _LqEnumerateDisplayPathComponentsForRef(const struct FSRef* inFile, OptionBits inFlags,
+    UInt32 inWhichInfo, LqPathComponentProcPtr inProc, void* inUserData);
 
 PX_END_C

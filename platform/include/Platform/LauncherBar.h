@@ -1,5 +1,5 @@
-// The launcher bar: a shelf at the edge of the screen with a tile for the application and one for each minimised window.
-// While it hides itself, as it does at first, it shows only when it has something to give back.
+// The launcher bar: a shelf at the edge of the screen with a tile for the application and one for each minimised
+// window. While it hides itself, as it does at first, it shows only when it has something to give back.
 #pragma once
 
 #include <Platform/DwSTypes.h>
@@ -42,25 +42,42 @@ enum PX_TYPED(CoreQuayloRectChangedReason) {
 };
 
 typedef UInt32 CoreQuayloOrientation;
-enum PX_TYPED(CoreQuayloOrientation) { kCoreQuayloOrientationBottom = 2, kCoreQuayloOrientationLeft = 3, kCoreQuayloOrientationRight = 4 };
+enum PX_TYPED(CoreQuayloOrientation) {
+    kCoreQuayloOrientationBottom = 2,
+    kCoreQuayloOrientationLeft = 3,
+    kCoreQuayloOrientationRight = 4
+};
 
 typedef UInt32 CoreQuayloPinning;
-enum PX_TYPED(CoreQuayloPinning) { kCoreQuayloPinningStart = 1, kCoreQuayloPinningMiddle = 2, kCoreQuayloPinningEnd = 3, kCoreQuayloPinningUnchanged = 4 };
+enum PX_TYPED(CoreQuayloPinning) {
+    kCoreQuayloPinningStart = 1,
+    kCoreQuayloPinningMiddle = 2,
+    kCoreQuayloPinningEnd = 3,
+    kCoreQuayloPinningUnchanged = 4
+};
 
 /// The width and height of a tile's window.
-enum PX_TYPED(SInt32) { kCoreQuayloTileSize = 128 };
-enum PX_TYPED(UInt32) { kCoreQuayloCompositeCopy = 1, kCoreQuayloCompositeOver = 2 };
+enum PX_TYPED(SInt32) {
+    kCoreQuayloTileSize = 128
+};
+enum PX_TYPED(UInt32) {
+    kCoreQuayloCompositeCopy = 1,
+    kCoreQuayloCompositeOver = 2
+};
 
 /// The keys of an entry for CoreQuayloMinimizeItemsWithTitle.
 #define kCoreQuayloItemKey KYSTR("item")
 #define kCoreQuayloTitleKey KYSTR("title")
 
-typedef OSStatus (*CoreQuayloClientCallback)(CoreQuayloMessageID inMessage, CoreQuayloItemRef inItem, void* inData, void* inUserData);
+typedef OSStatus (*CoreQuayloClientCallback)(
+    CoreQuayloMessageID inMessage, CoreQuayloItemRef inItem, void* inData, void* inUserData);
 
 /// Messages arrive from the run loop, in its common modes.
-PLEXA_EXPORT OSStatus CoreQuayloRegisterClientWithRunLoop(CoreQuayloClientCallback inCallback, void* inUserData, KyRunLoopRef inRunLoop);
+PLEXA_EXPORT OSStatus CoreQuayloRegisterClientWithRunLoop(
+    CoreQuayloClientCallback inCallback, void* inUserData, KyRunLoopRef inRunLoop);
 /// Calls the client at once, as the launcher does for a tile's menu; procNotFound when there is none.
-PLEXA_EXPORT OSStatus CoreQuayloSendClientMessage(CoreQuayloMessageID inMessage, CoreQuayloItemRef inItem, void* inData);
+PLEXA_EXPORT OSStatus CoreQuayloSendClientMessage(
+    CoreQuayloMessageID inMessage, CoreQuayloItemRef inItem, void* inData);
 PLEXA_EXPORT Boolean CoreQuayloIsQuayloRunning(void);
 /// The space that the bar keeps for itself: a strip 4 pixels thick while it hides itself.
 PLEXA_EXPORT OSStatus CoreQuayloGetRectAndReason(DwRect* outRect, CoreQuayloRectChangedReason* outReason);
@@ -94,7 +111,8 @@ PLEXA_EXPORT void CoreQuayloSetAutoHideEnabled(Boolean inEnabled);
 /// With magnification the tile under the pointer is drawn larger.
 PLEXA_EXPORT Boolean CoreQuayloIsMagnificationEnabled(void);
 PLEXA_EXPORT void CoreQuayloSetMagnificationEnabled(Boolean inEnabled);
-PLEXA_EXPORT void CoreQuayloGetOrientationAndPinning(CoreQuayloOrientation* outOrientation, CoreQuayloPinning* outPinning);
+PLEXA_EXPORT void CoreQuayloGetOrientationAndPinning(
+    CoreQuayloOrientation* outOrientation, CoreQuayloPinning* outPinning);
 PLEXA_EXPORT void CoreQuayloSetOrientationAndPinning(CoreQuayloOrientation inOrientation, CoreQuayloPinning inPinning);
 /// Brings back a window that was swept off the desktop. The bar sweeps none away, so this only checks the window.
 PLEXA_EXPORT OSStatus CoreQuayloRevealWindowForShowDesktop(DwSWindowID inWindow);

@@ -10,8 +10,14 @@ PX_BEGIN_C
 struct FSRef;
 struct FSSpec;
 
-enum PX_TYPED(OSStatus) { procNotFound = -600 };
-enum PX_TYPED(UInt32) { kNoProcess = 0, kSystemProcess = 1, kCurrentProcess = 2 };
+enum PX_TYPED(OSStatus) {
+    procNotFound = -600
+};
+enum PX_TYPED(UInt32) {
+    kNoProcess = 0,
+    kSystemProcess = 1,
+    kCurrentProcess = 2
+};
 
 /// The bits of `processMode`, and of the attribute word of the process services.
 enum PX_TYPED(UInt32) {
@@ -46,7 +52,8 @@ PLEXA_EXPORT OSErr GetFrontProcess(ProcessSerialNumber* outProcess);
 PLEXA_EXPORT OSErr _GetFrontUIProcess(ProcessSerialNumber* outProcess);
 /// Steps through the applications, starting from {0, kNoProcess}; procNotFound after the last.
 PLEXA_EXPORT OSErr GetNextProcess(ProcessSerialNumber* ioProcess);
-PLEXA_EXPORT OSErr SameProcess(const ProcessSerialNumber* inFirst, const ProcessSerialNumber* inSecond, Boolean* outSame);
+PLEXA_EXPORT OSErr SameProcess(
+    const ProcessSerialNumber* inFirst, const ProcessSerialNumber* inSecond, Boolean* outSame);
 PLEXA_EXPORT OSErr GetProcessInformation(const ProcessSerialNumber* inProcess, ProcessInfoRec* ioInfo);
 PLEXA_EXPORT OSStatus GetProcessPID(const ProcessSerialNumber* inProcess, SInt32* outPID);
 PLEXA_EXPORT OSStatus GetProcessForPID(SInt32 inPID, ProcessSerialNumber* outProcess);
@@ -73,14 +80,18 @@ PLEXA_EXPORT void _SetPlexkitWakeUpHook(void (*inHook)(void));
 PLEXA_EXPORT OSErr KillProcess(const ProcessSerialNumber* inProcess);
 PLEXA_EXPORT void ExitToShell(void);
 
-enum PX_TYPED(UInt32) { kApplicationTypeDaemon = 1, kApplicationTypeForeground = 2 };
+enum PX_TYPED(UInt32) {
+    kApplicationTypeDaemon = 1,
+    kApplicationTypeForeground = 2
+};
 
 /// A daemon has no window-server input. The key "LqDaemon" of the main bundle's information makes one,
 /// as "LqBackgroundOnly" and "LqUIElement" set the attributes of those names.
 PLEXA_EXPORT UInt32 ApplicationTypeGet(void);
 PLEXA_EXPORT Boolean GetApplicationIsDaemon(void);
 
-/// `process.notifyCode` of a notification record. Up to kTPSNotifyKeyFocusReturned, a code is also its bit for TPSSetNotifications.
+/// `process.notifyCode` of a notification record. Up to kTPSNotifyKeyFocusReturned, a code is also its bit for
+/// TPSSetNotifications.
 enum PX_TYPED(UInt32) {
     kTPSNotifyChildDied = 0x0001,
     kTPSNotifyFrontSwitched = 0x0002,
@@ -117,23 +128,31 @@ typedef struct TPSProcessInfoRec {
 } TPSProcessInfoRec;
 
 /// The process's record, and its name in UTF-8 cut to fit `inNameSize` bytes. Either output may be null.
-PLEXA_EXPORT OSStatus TPSGetProcessInfo(const ProcessSerialNumber* inProcess, TPSProcessInfoRec* outInfo, char* outName, size_t inNameSize);
+PLEXA_EXPORT OSStatus TPSGetProcessInfo(
+    const ProcessSerialNumber* inProcess, TPSProcessInfoRec* outInfo, char* outName, size_t inNameSize);
 /// Replaces the attribute bits of `inMask`.
-PLEXA_EXPORT OSStatus TPSSetProcessAttributes(const ProcessSerialNumber* inProcess, UInt32 inAttributes, UInt32 inMask, UInt32 inFlags);
+PLEXA_EXPORT OSStatus TPSSetProcessAttributes(
+    const ProcessSerialNumber* inProcess, UInt32 inAttributes, UInt32 inMask, UInt32 inFlags);
 PLEXA_EXPORT OSStatus TPSSetProcessName(const ProcessSerialNumber* inProcess, const char* inName);
 
-enum PX_TYPED(UInt32) { kTPSStealFocusWithoutActivating = 0x80 };
+enum PX_TYPED(UInt32) {
+    kTPSStealFocusWithoutActivating = 0x80
+};
 
 /// The key-focus process is the front one, unless another has stolen the focus.
 PLEXA_EXPORT OSStatus TPSGetKeyFocusProcess(ProcessSerialNumber* outProcess);
 PLEXA_EXPORT OSStatus TPSStealKeyFocus(const ProcessSerialNumber* inProcess, UInt32 inOptions);
 PLEXA_EXPORT OSStatus TPSReleaseKeyFocus(const ProcessSerialNumber* inProcess);
 
-/// Keeps a class (0 to 31) of the system's own key combinations from acting while the process is in front, or lets it act again.
+/// Keeps a class (0 to 31) of the system's own key combinations from acting while the process is in front, or lets it
+/// act again.
 PLEXA_EXPORT OSStatus TPSOverrideKeyRegistration(const ProcessSerialNumber* inProcess, UInt32 inClass);
 PLEXA_EXPORT OSStatus TPSUnoverrideKeyRegistration(const ProcessSerialNumber* inProcess, UInt32 inClass);
 
-enum PX_TYPED(UInt32) { kTPSServiceRequestHide = 2, kTPSServiceRequestShow = 3 };
+enum PX_TYPED(UInt32) {
+    kTPSServiceRequestHide = 2,
+    kTPSServiceRequestShow = 3
+};
 
 typedef struct TPSServiceRequest {
     UInt32 kind;
@@ -152,6 +171,7 @@ PLEXA_EXPORT OSStatus TPSDequeueServiceReq(TPSServiceRequest* outRequest);
 /// Answers a request by its `id`. With noErr the process counts as hidden or shown from now on.
 PLEXA_EXPORT OSStatus TPSCompleteServiceReq(UInt32 inID, OSStatus inResult);
 /// Counts the processes whose attributes under `inMask` equal `inAttributes`. Either output may be null.
-PLEXA_EXPORT OSStatus TPSGetHiddenProcessCount(UInt32 inAttributes, UInt32 inMask, UInt32* outVisible, UInt32* outHidden);
+PLEXA_EXPORT OSStatus TPSGetHiddenProcessCount(
+    UInt32 inAttributes, UInt32 inMask, UInt32* outVisible, UInt32* outHidden);
 
 PX_END_C
