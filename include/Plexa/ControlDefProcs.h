@@ -49,7 +49,9 @@ enum PX_TYPED(ControlDefProcMessage) {
 };
 
 /// The answer to kControlMsgTestNewMsgSupport of a definition that knows the newer messages.
-enum PX_TYPED(SInt32) { kControlSupportsNewMessages = ' ok ' };
+enum PX_TYPED(SInt32) {
+    kControlSupportsNewMessages = ' ok '
+};
 
 typedef struct ControlTrackingRec {
     Point startPt;
@@ -111,31 +113,40 @@ typedef struct ControlClickActivationRec {
 
 /// The items of the collection that a control is initialised from; each has the id 0.
 enum PX_TYPED(OSType) {
-    kControlCollectionTagMinimum = 'min ', ///< SInt32.
-    kControlCollectionTagMaximum = 'max ', ///< SInt32.
-    kControlCollectionTagValue = 'valu', ///< SInt32.
-    kControlCollectionTagRefCon = 'refc', ///< SInt32 or PxRefCon.
-    kControlCollectionTagVariant = 'varc', ///< SInt16.
+    kControlCollectionTagMinimum = 'min ',      ///< SInt32.
+    kControlCollectionTagMaximum = 'max ',      ///< SInt32.
+    kControlCollectionTagValue = 'valu',        ///< SInt32.
+    kControlCollectionTagRefCon = 'refc',       ///< SInt32 or PxRefCon.
+    kControlCollectionTagVariant = 'varc',      ///< SInt16.
     kControlCollectionTagUnicodeTitle = 'uttl', ///< The external representation of a Unicode string.
-    kControlCollectionTagTitle = 'titl', ///< Characters in the application's encoding, without a length byte.
+    kControlCollectionTagTitle = 'titl',        ///< Characters in the application's encoding, without a length byte.
 };
 
 /// A classic definition. The parameter is a number, a packed point or an address, as the message says.
-typedef PxRefCon (*ControlDefProcPtr)(SInt16 inVariant, ControlRef inControl, ControlDefProcMessage inMessage, PxRefCon inParam);
+typedef PxRefCon (*ControlDefProcPtr)(
+    SInt16 inVariant, ControlRef inControl, ControlDefProcMessage inMessage, PxRefCon inParam);
 typedef ControlDefProcPtr ControlDefUPP;
 PLEXA_EXPORT ControlDefUPP NewControlDefUPP(ControlDefProcPtr inProc);
-PLEXA_EXPORT PxRefCon InvokeControlDefUPP(SInt16 inVariant, ControlRef inControl, ControlDefProcMessage inMessage, PxRefCon inParam, ControlDefUPP inUPP);
+PLEXA_EXPORT PxRefCon InvokeControlDefUPP(
+    SInt16 inVariant, ControlRef inControl, ControlDefProcMessage inMessage, PxRefCon inParam, ControlDefUPP inUPP);
 PLEXA_EXPORT void DisposeControlDefUPP(ControlDefUPP inUPP);
 
 /// Writes the arguments of NewControl into the collection that the definition is initialised from.
-typedef OSStatus (*ControlCNTLToCollectionProcPtr)(const Rect* inBounds, SInt16 inValue, Boolean inVisible, SInt16 inMaximum, SInt16 inMinimum, SInt16 inProcID, PxRefCon inRefCon, ConstStr255Param inTitle, Collection ioCollection);
+typedef OSStatus (*ControlCNTLToCollectionProcPtr)(const Rect* inBounds, SInt16 inValue, Boolean inVisible,
+    SInt16 inMaximum, SInt16 inMinimum, SInt16 inProcID, PxRefCon inRefCon, ConstStr255Param inTitle,
+    Collection ioCollection);
 typedef ControlCNTLToCollectionProcPtr ControlCNTLToCollectionUPP;
 PLEXA_EXPORT ControlCNTLToCollectionUPP NewControlCNTLToCollectionUPP(ControlCNTLToCollectionProcPtr inProc);
-PLEXA_EXPORT OSStatus InvokeControlCNTLToCollectionUPP(const Rect* inBounds, SInt16 inValue, Boolean inVisible, SInt16 inMaximum, SInt16 inMinimum, SInt16 inProcID, PxRefCon inRefCon, ConstStr255Param inTitle, Collection ioCollection, ControlCNTLToCollectionUPP inUPP);
+PLEXA_EXPORT OSStatus InvokeControlCNTLToCollectionUPP(const Rect* inBounds, SInt16 inValue, Boolean inVisible,
+    SInt16 inMaximum, SInt16 inMinimum, SInt16 inProcID, PxRefCon inRefCon, ConstStr255Param inTitle,
+    Collection ioCollection, ControlCNTLToCollectionUPP inUPP);
 PLEXA_EXPORT void DisposeControlCNTLToCollectionUPP(ControlCNTLToCollectionUPP inUPP);
 
 typedef UInt32 ControlDefType;
-enum PX_TYPED(ControlDefType) { kControlDefProcPtr = 0, kControlDefObjectClass = 1 };
+enum PX_TYPED(ControlDefType) {
+    kControlDefProcPtr = 0,
+    kControlDefObjectClass = 1
+};
 
 typedef struct ControlDefSpec {
     ControlDefType defType;
@@ -146,11 +157,14 @@ typedef struct ControlDefSpec {
 } ControlDefSpec;
 
 /// Makes a visible control of a custom definition in the window. paramErr for an incomplete specification.
-PLEXA_EXPORT OSStatus CreateCustomControl(WindowRef inWindow, const Rect* inBounds, const ControlDefSpec* inDefinition, Collection inInitData, ControlRef* outControl);
+PLEXA_EXPORT OSStatus CreateCustomControl(WindowRef inWindow, const Rect* inBounds, const ControlDefSpec* inDefinition,
+    Collection inInitData, ControlRef* outControl);
 /// The same inside a given view.
-PLEXA_EXPORT OSStatus PxViewCreateCustom(PxViewRef inParent, const Rect* inBounds, const ControlDefSpec* inDefinition, Collection inInitData, ControlRef* outControl);
+PLEXA_EXPORT OSStatus PxViewCreateCustom(PxViewRef inParent, const Rect* inBounds, const ControlDefSpec* inDefinition,
+    Collection inInitData, ControlRef* outControl);
 /// Lets NewControl make controls of this definition id; a null definition removes it. Ids 0 to 127 are refused.
-PLEXA_EXPORT OSStatus RegisterControlDefinition(SInt16 inCDEFResID, const ControlDefSpec* inDefinition, ControlCNTLToCollectionUPP inConversionProc);
+PLEXA_EXPORT OSStatus RegisterControlDefinition(
+    SInt16 inCDEFResID, const ControlDefSpec* inDefinition, ControlCNTLToCollectionUPP inConversionProc);
 /// Sends a classic message to the control's definition and returns its answer; 0 for an invalid control.
 PLEXA_EXPORT PxRefCon SendControlMessage(ControlRef inControl, ControlDefProcMessage inMessage, void* inParam);
 /// The handle that a classic definition keeps its own data in. The control does not dispose of it.

@@ -26,8 +26,8 @@ enum PX_TYPED(OSStatus) {
 
 enum PX_TYPED(ControlPartCode) {
     kControlClickableMetaPart = -4, ///< What takes clicks.
-    kControlOpaqueMetaPart = -3, ///< What the view covers completely.
-    kControlContentMetaPart = -2, ///< Where a container's subviews belong.
+    kControlOpaqueMetaPart = -3,    ///< What the view covers completely.
+    kControlContentMetaPart = -2,   ///< Where a container's subviews belong.
     kControlStructureMetaPart = -1, ///< Everything the view draws.
     kControlNoPart = 0,
     kViewPartLabel = 1,
@@ -52,10 +52,17 @@ enum PX_TYPED(ControlPartCode) {
 
 /// What a view is asked to focus: one of its parts, kControlNoPart, or one of these.
 typedef ControlPartCode ControlFocusPart;
-enum PX_TYPED(ControlFocusPart) { kControlFocusNextPart = -1, kControlFocusPrevPart = -2 };
+enum PX_TYPED(ControlFocusPart) {
+    kControlFocusNextPart = -1,
+    kControlFocusPrevPart = -2
+};
 
 /// The values of a view that toggles.
-enum PX_TYPED(SInt32) { kViewValueOff = 0, kViewValueOn = 1, kViewValueMixed = 2 };
+enum PX_TYPED(SInt32) {
+    kViewValueOff = 0,
+    kViewValueOn = 1,
+    kViewValueMixed = 2
+};
 
 /// The features that a control's definition announces, also called its behaviours.
 enum PX_TYPED(UInt32) {
@@ -125,20 +132,27 @@ enum PX_TYPED(OSType) {
 
 typedef UInt16 ControlSize;
 enum PX_TYPED(ControlSize) {
-    kControlSizeNormal = 0, kControlSizeSmall = 1, kControlSizeLarge = 2, kControlSizeMini = 3, kControlSizeAuto = 0xFFFF,
+    kControlSizeNormal = 0,
+    kControlSizeSmall = 1,
+    kControlSizeLarge = 2,
+    kControlSizeMini = 3,
+    kControlSizeAuto = 0xFFFF,
 };
 
 typedef SInt16 ControlVariant;
-enum PX_TYPED(ControlVariant) { kControlNoVariant = 0, kControlUsesOwningWindowsFontVariant = 1 << 3 };
+enum PX_TYPED(ControlVariant) {
+    kControlNoVariant = 0,
+    kControlUsesOwningWindowsFontVariant = 1 << 3
+};
 
 /// The tags of GetControlData and SetControlData that are not one class's own.
 enum PX_TYPED(OSType) {
-    kControlKindTag = 'kind', ///< ControlKind; read only.
-    kControlSizeTag = 'size', ///< ControlSize.
-    kControlFontStyleTag = 'font', ///< ControlFontStyleRec.
-    kControlTextStringTag = 'kyst', ///< KyStringRef; the caller releases the one it reads.
+    kControlKindTag = 'kind',                      ///< ControlKind; read only.
+    kControlSizeTag = 'size',                      ///< ControlSize.
+    kControlFontStyleTag = 'font',                 ///< ControlFontStyleRec.
+    kControlTextStringTag = 'kyst',                ///< KyStringRef; the caller releases the one it reads.
     kControlDontInvalidateOnVisChangeTag = 'ninv', ///< Boolean; write only.
-    kControlValidatesWhenDrawnTag = 'drvw', ///< UInt32; asked of a port-based root.
+    kControlValidatesWhenDrawnTag = 'drvw',        ///< UInt32; asked of a port-based root.
 };
 
 enum PX_TYPED(SInt16) {
@@ -184,18 +198,28 @@ typedef struct PxViewFrameMetrics {
 } PxViewFrameMetrics;
 
 /// What a bounds-changed event says has changed.
-enum PX_TYPED(OptionBits) { kControlBoundsChangeSizeChanged = 1u << 2, kControlBoundsChangePositionChanged = 1u << 3 };
+enum PX_TYPED(OptionBits) {
+    kControlBoundsChangeSizeChanged = 1u << 2,
+    kControlBoundsChangePositionChanged = 1u << 3
+};
 
 typedef UInt32 ClickActivationResult;
 enum PX_TYPED(ClickActivationResult) {
-    kDoNotActivateAndIgnoreClick = 0, kDoNotActivateAndHandleClick = 1, kActivateAndIgnoreClick = 2, kActivateAndHandleClick = 3,
+    kDoNotActivateAndIgnoreClick = 0,
+    kDoNotActivateAndHandleClick = 1,
+    kActivateAndIgnoreClick = 2,
+    kActivateAndHandleClick = 3,
 };
 
-enum PX_TYPED(UInt16) { kIndicatorAxisFree = 0, kIndicatorAxisHorizontal = 1, kIndicatorAxisVertical = 2 };
+enum PX_TYPED(UInt16) {
+    kIndicatorAxisFree = 0,
+    kIndicatorAxisHorizontal = 1,
+    kIndicatorAxisVertical = 2
+};
 
 typedef struct IndicatorDragConstraint {
     Rect limitRect; ///< The dragged point is pinned into it.
-    Rect slopRect; ///< Outside it the ghost is hidden.
+    Rect slopRect;  ///< Outside it the ghost is hidden.
     UInt16 axis;
 } IndicatorDragConstraint;
 
@@ -208,10 +232,12 @@ PLEXA_EXPORT void InvokeControlActionUPP(ControlRef inControl, ControlPartCode i
 PLEXA_EXPORT void DisposeControlActionUPP(ControlActionUPP inUPP);
 
 /// Sets up the background or the text colour, as the message says. noErr means that it did.
-typedef OSStatus (*ControlColorProcPtr)(ControlRef inControl, SInt16 inMessage, SInt16 inDepth, Boolean inIsColorDevice);
+typedef OSStatus (*ControlColorProcPtr)(
+    ControlRef inControl, SInt16 inMessage, SInt16 inDepth, Boolean inIsColorDevice);
 typedef ControlColorProcPtr ControlColorUPP;
 PLEXA_EXPORT ControlColorUPP NewControlColorUPP(ControlColorProcPtr inProc);
-PLEXA_EXPORT OSStatus InvokeControlColorUPP(ControlRef inControl, SInt16 inMessage, SInt16 inDepth, Boolean inIsColorDevice, ControlColorUPP inUPP);
+PLEXA_EXPORT OSStatus InvokeControlColorUPP(
+    ControlRef inControl, SInt16 inMessage, SInt16 inDepth, Boolean inIsColorDevice, ControlColorUPP inUPP);
 PLEXA_EXPORT void DisposeControlColorUPP(ControlColorUPP inUPP);
 
 PX_END_C

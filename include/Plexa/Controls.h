@@ -1,6 +1,7 @@
 // The classic calls on controls. A control is a view, so those of <Plexa/Views.h> take the same references.
 //
-// Unless a call says otherwise, an invalid control gives kInvalidViewErr (or 0, false or null) and a missing argument paramErr.
+// Unless a call says otherwise, an invalid control gives kInvalidViewErr (or 0, false or null) and a missing argument
+// paramErr.
 #pragma once
 
 #include <Plexa/ControlTypes.h>
@@ -12,7 +13,8 @@ struct FSSpec;
 // Making and disposing
 
 /// Makes a control from a definition id times 16 plus a variant. The window owns it. Null on failure.
-PLEXA_EXPORT ControlRef NewControl(WindowRef inWindow, const Rect* inBounds, ConstStr255Param inTitle, Boolean inVisible, SInt16 inValue, SInt16 inMinimum, SInt16 inMaximum, SInt16 inProcID, PxRefCon inRefCon);
+PLEXA_EXPORT ControlRef NewControl(WindowRef inWindow, const Rect* inBounds, ConstStr255Param inTitle,
+    Boolean inVisible, SInt16 inValue, SInt16 inMinimum, SInt16 inMaximum, SInt16 inProcID, PxRefCon inRefCon);
 /// NewControl from a 'CNTL' resource.
 PLEXA_EXPORT ControlRef GetNewControl(SInt16 inResourceID, WindowRef inWindow);
 /// Releases the control. The last release takes it out of its window and releases its subviews.
@@ -24,7 +26,8 @@ PLEXA_EXPORT EventTargetRef GetControlEventTarget(ControlRef inControl);
 
 // The tree
 
-/// Makes the root of a window that does not composite. kRootAlreadyExistsErr when there is one, or the window composites.
+/// Makes the root of a window that does not composite. kRootAlreadyExistsErr when there is one, or the window
+/// composites.
 PLEXA_EXPORT OSStatus CreateRootControl(WindowRef inWindow, ControlRef* outControl);
 /// The content view of a compositing window, else the root made by CreateRootControl, else kNoRootControlErr.
 PLEXA_EXPORT OSStatus GetRootControl(WindowRef inWindow, ControlRef* outControl);
@@ -106,8 +109,10 @@ PLEXA_EXPORT OSStatus GetControlKind(ControlRef inControl, ControlKind* outKind)
 /// The kControlSupports... bits. paramErr for an invalid control.
 PLEXA_EXPORT OSStatus GetControlFeatures(ControlRef inControl, UInt32* outFeatures);
 /// Tagged data. kDataNotSupportedErr for a tag the control does not know, kDataSizeMismatchErr for a wrong size.
-PLEXA_EXPORT OSStatus SetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTag, Size inSize, const void* inData);
-PLEXA_EXPORT OSStatus GetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTag, Size inBufferSize, void* outBuffer, Size* outActualSize);
+PLEXA_EXPORT OSStatus SetControlData(
+    ControlRef inControl, ControlPartCode inPart, ResType inTag, Size inSize, const void* inData);
+PLEXA_EXPORT OSStatus GetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTag, Size inBufferSize,
+    void* outBuffer, Size* outActualSize);
 PLEXA_EXPORT OSErr GetControlDataSize(ControlRef inControl, ControlPartCode inPart, ResType inTag, Size* outSize);
 PLEXA_EXPORT OSStatus SetControlFontStyle(ControlRef inControl, const ControlFontStyleRec* inStyle);
 /// Controls have no auxiliary records: always false, with a null handle.
@@ -116,16 +121,24 @@ PLEXA_EXPORT Boolean GetAuxiliaryControlRecord(ControlRef inControl, Handle* out
 // Properties: bytes of the caller's own under a creator and a tag. controlPropertyNotFoundErr when there are none,
 // kReservedViewPropertyErr for kControlSystemCreator.
 
-enum PX_TYPED(OSType) { kControlSystemCreator = 'kivs' };
-enum PX_TYPED(OptionBits) { kControlPropertyPersistent = 1u << 0 }; ///< The property is archived with the control.
+enum PX_TYPED(OSType) {
+    kControlSystemCreator = 'kivs'
+};
+enum PX_TYPED(OptionBits) {
+    kControlPropertyPersistent = 1u << 0
+}; ///< The property is archived with the control.
 
-PLEXA_EXPORT OSStatus SetControlProperty(ControlRef inControl, OSType inCreator, OSType inTag, UInt32 inSize, const void* inData);
-PLEXA_EXPORT OSStatus GetControlProperty(ControlRef inControl, OSType inCreator, OSType inTag, UInt32 inBufferSize, UInt32* outActualSize, void* outBuffer);
+PLEXA_EXPORT OSStatus SetControlProperty(
+    ControlRef inControl, OSType inCreator, OSType inTag, UInt32 inSize, const void* inData);
+PLEXA_EXPORT OSStatus GetControlProperty(
+    ControlRef inControl, OSType inCreator, OSType inTag, UInt32 inBufferSize, UInt32* outActualSize, void* outBuffer);
 PLEXA_EXPORT OSStatus GetControlPropertySize(ControlRef inControl, OSType inCreator, OSType inTag, UInt32* outSize);
 PLEXA_EXPORT OSStatus RemoveControlProperty(ControlRef inControl, OSType inCreator, OSType inTag);
-PLEXA_EXPORT OSStatus GetControlPropertyAttributes(ControlRef inControl, OSType inCreator, OSType inTag, OptionBits* outAttributes);
+PLEXA_EXPORT OSStatus GetControlPropertyAttributes(
+    ControlRef inControl, OSType inCreator, OSType inTag, OptionBits* outAttributes);
 /// Sets, then clears.
-PLEXA_EXPORT OSStatus ChangeControlPropertyAttributes(ControlRef inControl, OSType inCreator, OSType inTag, OptionBits inSet, OptionBits inClear);
+PLEXA_EXPORT OSStatus ChangeControlPropertyAttributes(
+    ControlRef inControl, OSType inCreator, OSType inTag, OptionBits inSet, OptionBits inClear);
 
 // Geometry
 
@@ -163,14 +176,19 @@ PLEXA_EXPORT ControlPartCode FindControl(Point inWhere, WindowRef inWindow, Cont
 PLEXA_EXPORT ControlRef FindControlUnderMouse(Point inWhere, WindowRef inWindow, ControlPartCode* outPart);
 /// Track a press until the release. The result is the part released in, or 0 when a handler took the hit.
 PLEXA_EXPORT ControlPartCode TrackControl(ControlRef inControl, Point inStart, ControlActionUPP inAction);
-PLEXA_EXPORT ControlPartCode HandleControlClick(ControlRef inControl, Point inStart, UInt16 inModifiers, ControlActionUPP inAction);
+PLEXA_EXPORT ControlPartCode HandleControlClick(
+    ControlRef inControl, Point inStart, UInt16 inModifiers, ControlActionUPP inAction);
 /// Lets the user drag an outline of the control, and moves the control there.
-PLEXA_EXPORT void DragControl(ControlRef inControl, Point inStart, const Rect* inLimit, const Rect* inSlop, UInt16 inAxis);
+PLEXA_EXPORT void DragControl(
+    ControlRef inControl, Point inStart, const Rect* inLimit, const Rect* inSlop, UInt16 inAxis);
 PLEXA_EXPORT OSStatus HandleControlContextualMenuClick(ControlRef inControl, Point inWhere, Boolean* outMenuDisplayed);
 /// What a click there would do while the window is inactive. paramErr for an invalid control.
-PLEXA_EXPORT OSStatus GetControlClickActivation(ControlRef inControl, Point inWhere, UInt16 inModifiers, ClickActivationResult* outResult);
-PLEXA_EXPORT OSStatus HandleControlSetCursor(ControlRef inControl, Point inWhere, UInt32 inModifiers, Boolean* outCursorWasSet);
-PLEXA_EXPORT ControlPartCode HandleControlKey(ControlRef inControl, SInt16 inKeyCode, SInt16 inCharCode, UInt16 inModifiers);
+PLEXA_EXPORT OSStatus GetControlClickActivation(
+    ControlRef inControl, Point inWhere, UInt16 inModifiers, ClickActivationResult* outResult);
+PLEXA_EXPORT OSStatus HandleControlSetCursor(
+    ControlRef inControl, Point inWhere, UInt32 inModifiers, Boolean* outCursorWasSet);
+PLEXA_EXPORT ControlPartCode HandleControlKey(
+    ControlRef inControl, SInt16 inKeyCode, SInt16 inCharCode, UInt16 inModifiers);
 
 // The keyboard focus. kNoRootControlErr in a window without a root; kCouldNotSetFocusErr when no control takes it.
 
@@ -189,7 +207,8 @@ PLEXA_EXPORT OSStatus IsControlDragTrackingEnabled(ControlRef inControl, Boolean
 PLEXA_EXPORT OSStatus SetAutomaticControlDragTrackingEnabledForWindow(WindowRef inWindow, Boolean inEnabled);
 PLEXA_EXPORT OSStatus IsAutomaticControlDragTrackingEnabledForWindow(WindowRef inWindow, Boolean* outEnabled);
 /// For applications that track drags themselves: hand a tracking message, or the drop, to one control.
-PLEXA_EXPORT OSStatus HandleControlDragTracking(ControlRef inControl, SInt16 inMessage, DragRef inDrag, Boolean* outLikesDrag);
+PLEXA_EXPORT OSStatus HandleControlDragTracking(
+    ControlRef inControl, SInt16 inMessage, DragRef inDrag, Boolean* outLikesDrag);
 PLEXA_EXPORT OSStatus HandleControlDragReceive(ControlRef inControl, DragRef inDrag);
 
 // For a debugger: these print to standard output.

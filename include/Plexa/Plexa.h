@@ -3,4 +3,9 @@
 
 #include <Platform/Platform.h>
 
+#include <Plexa/ControlDefProcs.h>
+#include <Plexa/ControlTypes.h>
+#include <Plexa/Controls.h>
 #include <Plexa/Types.h>
+#include <Plexa/ViewLayout.h>
+#include <Plexa/Views.h>

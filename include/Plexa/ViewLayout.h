@@ -5,7 +5,9 @@
 
 PX_BEGIN_C
 
-enum PX_TYPED(UInt32) { kPxLayoutInfoVersionZero = 0 };
+enum PX_TYPED(UInt32) {
+    kPxLayoutInfoVersionZero = 0
+};
 
 typedef UInt16 PxBindingKind;
 enum PX_TYPED(PxBindingKind) {
@@ -18,7 +20,10 @@ typedef UInt16 PxScaleKind;
 
 typedef UInt16 PxPositionKind;
 enum PX_TYPED(PxPositionKind) {
-    kPxLayoutPositionNone = 0, kPxLayoutPositionCenter = 1, kPxLayoutPositionMin = 2, kPxLayoutPositionMax = 3,
+    kPxLayoutPositionNone = 0,
+    kPxLayoutPositionCenter = 1,
+    kPxLayoutPositionMin = 2,
+    kPxLayoutPositionMax = 3,
 };
 
 // In each record a null `toView` means the parent. The views named are not retained.
@@ -39,7 +44,7 @@ typedef struct PxBinding {
 typedef struct PxAxisScale {
     PxViewRef toView;
     PxScaleKind kind; ///< Kept, and not used.
-    float ratio; ///< Of the relative's size; 0 means no scaling.
+    float ratio;      ///< Of the relative's size; 0 means no scaling.
 } PxAxisScale;
 
 typedef struct PxScaling {

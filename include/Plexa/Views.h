@@ -1,6 +1,7 @@
 // Views: their tree, states, geometry, drawing, hit testing, focus and tracking areas.
 //
-// Unless a call says otherwise, an invalid view gives kInvalidViewErr (or 0, false or null) and a missing argument paramErr.
+// Unless a call says otherwise, an invalid view gives kInvalidViewErr (or 0, false or null) and a missing argument
+// paramErr.
 #pragma once
 
 #include <Plexa/ControlTypes.h>
@@ -47,7 +48,10 @@ PLEXA_EXPORT OSStatus PxViewGetIndexedSubview(PxViewRef inView, SInt32 inIndex, 
 PLEXA_EXPORT OSStatus PxViewFindByID(PxViewRef inStartView, PxViewID inID, PxViewRef* outView);
 
 typedef UInt32 PxViewZOrderOp;
-enum PX_TYPED(PxViewZOrderOp) { kPxViewZOrderAbove = 1, kPxViewZOrderBelow = 2 };
+enum PX_TYPED(PxViewZOrderOp) {
+    kPxViewZOrderAbove = 1,
+    kPxViewZOrderBelow = 2
+};
 
 /// Orders the view next to a sibling, or above or below all of them when that is null.
 PLEXA_EXPORT OSStatus PxViewSetZOrder(PxViewRef inView, PxViewZOrderOp inOp, PxViewRef inOther);
@@ -140,7 +144,8 @@ PLEXA_EXPORT OSStatus PxViewRender(PxViewRef inView);
 /// Draws the view and its subviews into a context. kNeedsCompositingWindowErr for a view that is not composited.
 PLEXA_EXPORT OSStatus PxViewRenderInContext(PxViewRef inView, DwContextRef inContext);
 /// An image of the view, which the caller releases, and where the view lies in it. The options must be 0.
-PLEXA_EXPORT OSStatus PxViewCreateOffscreenImage(PxViewRef inView, OptionBits inOptions, PxRect* outFrame, DwImageRef* outImage);
+PLEXA_EXPORT OSStatus PxViewCreateOffscreenImage(
+    PxViewRef inView, OptionBits inOptions, PxRect* outFrame, DwImageRef* outImage);
 /// Switches drawing of the whole subtree. The calls nest.
 PLEXA_EXPORT OSStatus PxViewSetDrawingEnabled(PxViewRef inView, Boolean inEnabled);
 PLEXA_EXPORT Boolean PxViewIsDrawingEnabled(PxViewRef inView);
@@ -160,7 +165,8 @@ PLEXA_EXPORT OSStatus PxViewGetViewForMouseEvent(PxViewRef inView, EventRef inEv
 /// Hands a mouse-down to the view, which tracks it.
 PLEXA_EXPORT OSStatus PxViewClick(PxViewRef inView, EventRef inEvent);
 /// Acts as a click on the part would. The part clicked, if wanted, is 0 when a handler took the hit.
-PLEXA_EXPORT OSStatus PxViewSimulateClick(PxViewRef inView, PxViewPartCode inPart, UInt32 inModifiers, PxViewPartCode* outPartClicked);
+PLEXA_EXPORT OSStatus PxViewSimulateClick(
+    PxViewRef inView, PxViewPartCode inPart, UInt32 inModifiers, PxViewPartCode* outPartClicked);
 /// Whether drags over the window are handed to its views.
 PLEXA_EXPORT OSStatus PxWindowSetAutomaticViewTracking(WindowRef inWindow, Boolean inEnabled);
 PLEXA_EXPORT OSStatus PxWindowIsAutomaticViewDragTrackingEnabled(WindowRef inWindow, Boolean* outEnabled);
@@ -171,7 +177,8 @@ typedef struct PxTrackingArea* PxViewTrackingAreaRef;
 typedef UInt64 PxViewTrackingAreaID;
 
 /// A null shape means the whole view. The area ends with its view at the latest.
-PLEXA_EXPORT OSStatus PxViewNewTrackingArea(PxViewRef inView, PxShapeRef inShape, PxViewTrackingAreaID inID, PxViewTrackingAreaRef* outArea);
+PLEXA_EXPORT OSStatus PxViewNewTrackingArea(
+    PxViewRef inView, PxShapeRef inShape, PxViewTrackingAreaID inID, PxViewTrackingAreaRef* outArea);
 PLEXA_EXPORT OSStatus PxViewChangeTrackingArea(PxViewTrackingAreaRef inArea, PxShapeRef inShape);
 PLEXA_EXPORT OSStatus PxViewGetTrackingAreaID(PxViewTrackingAreaRef inArea, PxViewTrackingAreaID* outID);
 PLEXA_EXPORT OSStatus PxViewDisposeTrackingArea(PxViewTrackingAreaRef inArea);

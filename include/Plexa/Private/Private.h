@@ -2,3 +2,5 @@
 #pragma once
 
 #include <Plexa/Plexa.h>
+
+#include <Plexa/Private/ViewsPrivate.h>

@@ -11,10 +11,13 @@ PLEXA_EXPORT KyStringRef _PxViewRegisterClass(void);
 PLEXA_EXPORT KyStringRef _ClassicCDEFAdapterRegisterClass(void);
 
 /// The event that initialises a new view; the caller releases it. Parent, bounds and data may each be null.
-PLEXA_EXPORT OSStatus CreateControlConstructEvent(ControlRef inParent, const Rect* inBounds, Collection inInitData, EventRef* outEvent);
-PLEXA_EXPORT OSStatus CreatePxViewConstructEvent(PxViewRef inParent, const PxRect* inBounds, Collection inInitData, EventRef* outEvent);
+PLEXA_EXPORT OSStatus CreateControlConstructEvent(
+    ControlRef inParent, const Rect* inBounds, Collection inInitData, EventRef* outEvent);
+PLEXA_EXPORT OSStatus CreatePxViewConstructEvent(
+    PxViewRef inParent, const PxRect* inBounds, Collection inInitData, EventRef* outEvent);
 /// As RegisterControlDefinition, for any id.
-PLEXA_EXPORT OSStatus RegisterSystemControlDefinition(SInt16 inID, const ControlDefSpec* inDefinition, ControlCNTLToCollectionUPP inConversionProc);
+PLEXA_EXPORT OSStatus RegisterSystemControlDefinition(
+    SInt16 inID, const ControlDefSpec* inDefinition, ControlCNTLToCollectionUPP inConversionProc);
 
 // The tree and its states
 
@@ -30,11 +33,13 @@ PLEXA_EXPORT OSStatus _SetControlClickThrough(ControlRef inControl, Boolean inCl
 // The properties of kControlSystemCreator
 
 PLEXA_EXPORT OSStatus SetControlSystemProperty(ControlRef inControl, OSType inTag, UInt32 inSize, const void* inData);
-PLEXA_EXPORT OSStatus GetControlSystemProperty(ControlRef inControl, OSType inTag, UInt32 inBufferSize, UInt32* outActualSize, void* outBuffer);
+PLEXA_EXPORT OSStatus GetControlSystemProperty(
+    ControlRef inControl, OSType inTag, UInt32 inBufferSize, UInt32* outActualSize, void* outBuffer);
 PLEXA_EXPORT OSStatus GetControlSystemPropertySize(ControlRef inControl, OSType inTag, UInt32* outSize);
 PLEXA_EXPORT OSStatus RemoveControlSystemProperty(ControlRef inControl, OSType inTag);
 PLEXA_EXPORT OSStatus GetControlSystemPropertyAttributes(ControlRef inControl, OSType inTag, OptionBits* outAttributes);
-PLEXA_EXPORT OSStatus ChangeControlSystemPropertyAttributes(ControlRef inControl, OSType inTag, OptionBits inSet, OptionBits inClear);
+PLEXA_EXPORT OSStatus ChangeControlSystemPropertyAttributes(
+    ControlRef inControl, OSType inTag, OptionBits inSet, OptionBits inClear);
 
 // Geometry and shapes
 
@@ -43,7 +48,8 @@ PLEXA_EXPORT OSStatus _PxViewGetOptimalSize(PxViewRef inView, PxSize* outSize);
 PLEXA_EXPORT OSStatus _PxViewGetFrameMetrics(PxViewRef inView, PxViewFrameMetrics* outMetrics);
 PLEXA_EXPORT OSStatus _PxViewGetPartBounds(PxViewRef inView, PxViewPartCode inPart, PxRect* outBounds);
 /// The union of a run of parts; the caller releases it.
-PLEXA_EXPORT OSStatus _PxViewCopyPartRangeShape(PxViewRef inView, PxViewPartCode inFirst, PxViewPartCode inLast, PxShapeRef* outShape);
+PLEXA_EXPORT OSStatus _PxViewCopyPartRangeShape(
+    PxViewRef inView, PxViewPartCode inFirst, PxViewPartCode inLast, PxShapeRef* outShape);
 PLEXA_EXPORT OSStatus _PxViewGetVisibleRegion(PxViewRef inView, RgnHandle outRegion);
 /// Work out what shows of each view of a window: now, or only if something has changed.
 PLEXA_EXPORT void _PxViewForceVisRgnRecalc(WindowRef inWindow);
@@ -60,9 +66,11 @@ enum PX_TYPED(OptionBits) {
     kScrollRectOptionDontInvalidate = 1u << 1,
 };
 
-PLEXA_EXPORT OSStatus _PxViewScrollRectWithOptions(PxViewRef inView, const PxRect* inRect, float inDX, float inDY, OptionBits inOptions);
+PLEXA_EXPORT OSStatus _PxViewScrollRectWithOptions(
+    PxViewRef inView, const PxRect* inRect, float inDX, float inDY, OptionBits inOptions);
 /// Asks a scrollable view; each output may be null.
-PLEXA_EXPORT OSStatus _PxViewGetScrollingInfo(PxViewRef inView, PxSize* outImageSize, PxSize* outViewSize, PxSize* outLineSize, PxPoint* outOrigin);
+PLEXA_EXPORT OSStatus _PxViewGetScrollingInfo(
+    PxViewRef inView, PxSize* outImageSize, PxSize* outViewSize, PxSize* outLineSize, PxPoint* outOrigin);
 PLEXA_EXPORT OSStatus _PxViewScrollToLocation(PxViewRef inView, const PxPoint* inLocation);
 
 // Drawing
@@ -92,9 +100,11 @@ PLEXA_EXPORT OSStatus _PxViewGetSkPort(PxViewRef inView, GrafPtr* outPort);
 /// The caller releases the image. Null on failure.
 PLEXA_EXPORT DwImageRef _PxViewCreateOffscreenImage(PxViewRef inView);
 /// Plots an icon the right way up in a context whose y grows downward.
-PLEXA_EXPORT OSStatus _PxViewPlotIconRef(DwContextRef inContext, const PxRect* inBounds, SInt16 inAlignment, SInt16 inTransform, const RGBColor* inLabelColor, UInt32 inFlags, IconRef inIcon);
+PLEXA_EXPORT OSStatus _PxViewPlotIconRef(DwContextRef inContext, const PxRect* inBounds, SInt16 inAlignment,
+    SInt16 inTransform, const RGBColor* inLabelColor, UInt32 inFlags, IconRef inIcon);
 /// As SetUpControlTextColor, and makes it the fill colour of the context too.
-PLEXA_EXPORT OSStatus _SetUpControlTextColorWithContext(ControlRef inControl, SInt16 inDepth, Boolean inIsColorDevice, DwContextRef inContext);
+PLEXA_EXPORT OSStatus _SetUpControlTextColorWithContext(
+    ControlRef inControl, SInt16 inDepth, Boolean inIsColorDevice, DwContextRef inContext);
 /// A clip of the control's own, in port coordinates, that holds for its subviews too; null removes it.
 PLEXA_EXPORT OSStatus _SetControlClipRegion(ControlRef inControl, RgnHandle inRegion, OptionBits inOptions);
 /// Copy the control's own clip, or that combined with its ancestors'. Without one the region is left alone.
@@ -104,7 +114,8 @@ PLEXA_EXPORT OSStatus _CopyControlAggregateClipRegion(ControlRef inControl, RgnH
 // Clicks, focus and tracking areas
 
 /// Asks the view, which may be null, and then the window what a click should do.
-PLEXA_EXPORT OSStatus _PxViewGetClickActivation(PxViewRef inView, EventRef inEvent, Boolean inWindowIsActive, ClickActivationResult* outResult);
+PLEXA_EXPORT OSStatus _PxViewGetClickActivation(
+    PxViewRef inView, EventRef inEvent, Boolean inWindowIsActive, ClickActivationResult* outResult);
 PLEXA_EXPORT OSStatus _PxViewClickSelf(PxViewRef inView, EventRef inEvent);
 /// Clears the focus even when the view that has it refuses.
 PLEXA_EXPORT OSStatus _ClearKeyboardFocusWithExtremePrejudice(WindowRef inWindow);
@@ -112,7 +123,8 @@ PLEXA_EXPORT OSStatus _ClearKeyboardFocusWithExtremePrejudice(WindowRef inWindow
 PLEXA_EXPORT OSStatus _PxViewSetIsFocusConstraint(PxViewRef inView, Boolean inIsConstraint);
 PLEXA_EXPORT Boolean _PxViewIsFocusConstraint(PxViewRef inView);
 PLEXA_EXPORT OSStatus _PxViewClearFocusConstraintForWindow(WindowRef inWindow);
-PLEXA_EXPORT OSStatus _PxViewNewTrackingArea(PxViewRef inView, PxShapeRef inShape, PxViewTrackingAreaID inID, PxViewTrackingAreaRef* outArea);
+PLEXA_EXPORT OSStatus _PxViewNewTrackingArea(
+    PxViewRef inView, PxShapeRef inShape, PxViewTrackingAreaID inID, PxViewTrackingAreaRef* outArea);
 PLEXA_EXPORT OSStatus _PxViewChangeTrackingArea(PxViewTrackingAreaRef inArea, PxShapeRef inShape);
 PLEXA_EXPORT OSStatus _PxViewGetTrackingAreaID(PxViewTrackingAreaRef inArea, PxViewTrackingAreaID* outID);
 PLEXA_EXPORT OSStatus _PxViewDisposeTrackingArea(PxViewTrackingAreaRef inArea);
@@ -122,7 +134,10 @@ PLEXA_EXPORT OSStatus _PxViewSetTrackingAreaUpdatesEnabled(PxViewRef inView, Boo
 
 // Debugging
 
-enum PX_TYPED(OptionBits) { kPxViewDebugFlashDirtyArea = 1u << 0, kPxViewDebugFlashInvalidation = 1u << 1 };
+enum PX_TYPED(OptionBits) {
+    kPxViewDebugFlashDirtyArea = 1u << 0,
+    kPxViewDebugFlashInvalidation = 1u << 1
+};
 
 PLEXA_EXPORT OptionBits _PxViewGetDebugFlags(void);
 PLEXA_EXPORT void _PxViewChangeDebugFlags(OptionBits inSet, OptionBits inClear);
