@@ -1,8 +1,13 @@
 // The whole interface of the platform that the toolbox stands on.
 #pragma once
 
+#include <Platform/Aliases.h>
+#include <Platform/AutoreleasePool.h>
 #include <Platform/Base.h>
 #include <Platform/Clock.h>
+#include <Platform/Collections.h>
+#include <Platform/Compatibility.h>
+#include <Platform/DateTime.h>
 #include <Platform/Debug.h>
 #include <Platform/Displays.h>
 #include <Platform/DwColor.h>
@@ -22,6 +27,9 @@
 #include <Platform/DwShading.h>
 #include <Platform/DwStyle.h>
 #include <Platform/DwTypes.h>
+#include <Platform/EventStatus.h>
+#include <Platform/Files.h>
+#include <Platform/KeyedArchiver.h>
 #include <Platform/KyArray.h>
 #include <Platform/KyAttributedString.h>
 #include <Platform/KyBag.h>
@@ -33,6 +41,7 @@
 #include <Platform/KyDate.h>
 #include <Platform/KyDictionary.h>
 #include <Platform/KyKernelPort.h>
+#include <Platform/KyNotificationCenter.h>
 #include <Platform/KyNumber.h>
 #include <Platform/KyPlugIn.h>
 #include <Platform/KyPreferences.h>
@@ -42,8 +51,19 @@
 #include <Platform/KyString.h>
 #include <Platform/KyURL.h>
 #include <Platform/KyUUID.h>
+#include <Platform/KyUserNotification.h>
 #include <Platform/LaunchServices.h>
 #include <Platform/LauncherBar.h>
+#include <Platform/Memory.h>
+#include <Platform/OvDescriptors.h>
+#include <Platform/OvEvents.h>
+#include <Platform/Pasteboard.h>
 #include <Platform/Processes.h>
+#include <Platform/Resources.h>
+#include <Platform/Scripts.h>
+#include <Platform/Sound.h>
+#include <Platform/TextEncodings.h>
 #include <Platform/Threads.h>
+#include <Platform/TypeIdentifiers.h>
+#include <Platform/TypeSelect.h>
 #include <Platform/VirtualKeys.h>

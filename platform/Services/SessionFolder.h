@@ -1,0 +1,13 @@
+// The folder in which the processes of one user's session meet.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// The path of a folder inside the session folder, both made if need be. Nothing when the session folder is not a
+/// real folder that the user owns and nobody else can write.
+std::optional<std::string> SessionSubfolder(std::string_view inName);
+
+/// A file name that stands for any name, however long or odd, and for no other.
+std::string EscapedFileName(std::string_view inName);

@@ -1,0 +1,75 @@
+// Memory blocks: plain pointers, and handles, whose blocks may move when they are resized.
+#pragma once
+
+#include <Platform/Base.h>
+
+PX_BEGIN_C
+
+enum PX_TYPED(OSStatus) {
+    memWZErr = -111
+};
+
+/// The bits of a handle's state.
+enum PX_TYPED(UInt8) {
+    kHandleIsResourceMask = 0x20,
+    kHandlePurgeableMask = 0x40,
+    kHandleLockedMask = 0x80
+};
+
+/// The status of this thread's last memory call.
+PLEXA_EXPORT OSErr MemError(void);
+
+/// Makes a block that the caller disposes of; null and memFullErr when it cannot. The Clear forms fill it with zeros.
+PLEXA_EXPORT Ptr NewPtr(Size inSize);
+PLEXA_EXPORT Ptr NewPtrClear(Size inSize);
+PLEXA_EXPORT Size GetPtrSize(Ptr inPointer);
+PLEXA_EXPORT void DisposePtr(Ptr inPointer);
+
+/// Makes a handle that the caller disposes of; null and memFullErr when it cannot.
+PLEXA_EXPORT Handle NewHandle(Size inSize);
+PLEXA_EXPORT Handle NewHandleClear(Size inSize);
+
+/// Makes a handle without a block.
+PLEXA_EXPORT Handle NewEmptyHandle(void);
+
+/// Frees the handle; null is ignored. A resource is read afresh when it is next asked for.
+PLEXA_EXPORT void DisposeHandle(Handle inHandle);
+
+/// Whether the value is a handle that has not been disposed of. Any value may be asked about.
+PLEXA_EXPORT Boolean IsHandleValid(Handle inHandle);
+
+/// The size of the block; 0 and nilHandleErr without one.
+PLEXA_EXPORT Size GetHandleSize(Handle inHandle);
+
+/// Resizes the block, keeping its contents. A locked block cannot move, so growing it may fail with memFullErr.
+PLEXA_EXPORT void SetHandleSize(Handle inHandle, Size inSize);
+
+/// Frees the block and keeps the handle.
+PLEXA_EXPORT void EmptyHandle(Handle inHandle);
+
+/// Gives the handle a new block, whose contents are undefined.
+PLEXA_EXPORT void ReallocateHandle(Handle inHandle, Size inSize);
+
+/// Set, clear, read and restore the bits of the state. No block is ever purged.
+PLEXA_EXPORT void HLock(Handle inHandle);
+PLEXA_EXPORT void HLockHi(Handle inHandle);
+PLEXA_EXPORT void HUnlock(Handle inHandle);
+PLEXA_EXPORT void HPurge(Handle inHandle);
+PLEXA_EXPORT void HNoPurge(Handle inHandle);
+PLEXA_EXPORT SInt8 HGetState(Handle inHandle);
+PLEXA_EXPORT void HSetState(Handle inHandle, SInt8 inState);
+
+/// Replaces *ioHandle by a new handle with a copy of its block.
+PLEXA_EXPORT OSErr HandToHand(Handle* ioHandle);
+
+/// Copies bytes into a new handle, which the caller disposes of.
+PLEXA_EXPORT OSErr PtrToHand(const void* inBytes, Handle* outHandle, Size inSize);
+
+/// Copies bytes into an existing handle, which takes their size.
+PLEXA_EXPORT OSErr PtrToXHand(const void* inBytes, Handle ioHandle, Size inSize);
+
+/// Append to the block of ioHandle.
+PLEXA_EXPORT OSErr PtrAndHand(const void* inBytes, Handle ioHandle, Size inSize);
+PLEXA_EXPORT OSErr HandAndHand(Handle inSource, Handle ioHandle);
+
+PX_END_C

@@ -1,0 +1,227 @@
+// Script systems: their variables and international resources, and legacy text examined, compared and recased.
+#pragma once
+
+#include <Platform/Base.h>
+
+PX_BEGIN_C
+
+enum PX_TYPED(ScriptCode) {
+    smAllScripts = -3,
+    smCurrentScript = -2,
+    smSystemScript = -1,
+    smRoman = 0,
+    smJapanese = 1,
+    smTradChinese = 2,
+    smKorean = 3,
+    smArabic = 4,
+    smHebrew = 5,
+    smGreek = 6,
+    smCyrillic = 7,
+    smRSymbol = 8,
+    smDevanagari = 9,
+    smGurmukhi = 10,
+    smGujarati = 11,
+    smOriya = 12,
+    smBengali = 13,
+    smTamil = 14,
+    smTelugu = 15,
+    smKannada = 16,
+    smMalayalam = 17,
+    smSinhalese = 18,
+    smBurmese = 19,
+    smKhmer = 20,
+    smThai = 21,
+    smLao = 22,
+    smGeorgian = 23,
+    smArmenian = 24,
+    smSimpChinese = 25,
+    smTibetan = 26,
+    smMongolian = 27,
+    smEthiopic = 28,
+    smCentralEuroRoman = 29,
+    smVietnamese = 30,
+    smExtArabic = 31,
+    smUninterp = 32,
+    smUnicodeScript = 126,
+};
+
+enum PX_TYPED(LangCode) {
+    scriptDefLang = -7,
+    scriptCurLang = -6,
+    currentDefLang = -5,
+    currentCurLang = -4,
+    systemDefLang = -3,
+    systemCurLang = -2,
+    langEnglish = 0
+};
+
+enum PX_TYPED(OSStatus) {
+    smBadVerb = -1,
+    smBadScript = -2
+};
+
+/// The script manager's variables.
+enum PX_TYPED(SInt16) {
+    smVersion = 0,
+    smMunged = 2,
+    smEnabled = 4,
+    smBidirect = 6,
+    smFontForce = 8,
+    smIntlForce = 10,
+    smSysScript = 18,
+    smLastScript = 20,
+    smKeyScript = 22,
+    smGenFlags = 30,
+    smKCHRCache = 38,
+    smRegionCode = 40,
+    smKeyDisableState = 42,
+};
+
+/// The variables of each script. Those named for a family and a size hold the family in the high half.
+enum PX_TYPED(SInt16) {
+    smScriptVersion = 0,
+    smScriptMunged = 2,
+    smScriptEnabled = 4,
+    smScriptRight = 6,
+    smScriptJust = 8,
+    smScriptRedraw = 10,
+    smScriptSysFond = 12,
+    smScriptAppFond = 14,
+    smScriptNumber = 16,
+    smScriptDate = 18,
+    smScriptSort = 20,
+    smScriptFlags = 22,
+    smScriptToken = 24,
+    smScriptEncoding = 26,
+    smScriptLang = 28,
+    smScriptNumDate = 30,
+    smScriptKeys = 32,
+    smScriptIcon = 34,
+    smScriptMonoFondSize = 78,
+    smScriptPrefFondSize = 80,
+    smScriptSmallFondSize = 82,
+    smScriptSysFondSize = 84,
+    smScriptAppFondSize = 86,
+    smScriptHelpFondSize = 88,
+};
+
+/// A variable's value (smKCHRCache holds a pointer); 0 for an unknown selector or script.
+PLEXA_EXPORT intptr_t GetScriptManagerVariable(SInt16 inSelector);
+PLEXA_EXPORT OSErr SetScriptManagerVariable(SInt16 inSelector, intptr_t inValue);
+PLEXA_EXPORT SInt32 GetScriptVariable(ScriptCode inScript, SInt16 inSelector);
+PLEXA_EXPORT OSErr SetScriptVariable(ScriptCode inScript, SInt16 inSelector, SInt32 inValue);
+
+/// -1 when the system script runs right to left, else 0.
+PLEXA_EXPORT SInt16 GetSysDirection(void);
+
+/// The script in whose range of IDs a font family lies. FontToScript answers the system script for one not enabled.
+PLEXA_EXPORT ScriptCode Font2RealScript(SInt16 inFamily);
+PLEXA_EXPORT ScriptCode FontToScript(SInt16 inFamily);
+
+/// The script of the current port's font. Every font family of this platform is in the system script.
+PLEXA_EXPORT ScriptCode FontScript(void);
+
+/// How numbers, short dates and times are written: the 'itl0' resource.
+typedef struct Intl0Rec {
+    char decimalPt, thousSep, listSep, currSym1, currSym2, currSym3;
+    UInt8 currFmt, dateOrder, shrtDateFmt;
+    char dateSep;
+    UInt8 timeCycle, timeFmt;
+    char mornStr[4]; ///< The markers and suffixes end at a zero, or after four bytes.
+    char eveStr[4];
+    char timeSep;
+    char time1Suff, time2Suff, time3Suff, time4Suff, time5Suff, time6Suff, time7Suff, time8Suff;
+    UInt8 metricSys;
+    SInt16 intl0Vers;
+} Intl0Rec;
+typedef Intl0Rec** Intl0Hndl;
+
+enum PX_TYPED(UInt8) {
+    kDateOrderMDY = 0,
+    kDateOrderDMY,
+    kDateOrderYMD,
+    kDateOrderMYD,
+    kDateOrderDYM,
+    kDateOrderYDM
+};
+enum PX_TYPED(UInt8) {
+    dayLdingZ = 0x20,
+    mntLdingZ = 0x40,
+    kDateShowsCentury = 0x80
+};
+enum PX_TYPED(UInt8) {
+    timeCycle24 = 0,
+    timeCycleZero = 1,
+    timeCycle12 = 255
+};
+enum PX_TYPED(UInt8) {
+    secLeadingZ = 0x20,
+    minLeadingZ = 0x40,
+    hrLeadingZ = 0x80
+};
+enum PX_TYPED(SInt16) {
+    smWordSelectTable = 0,
+    smWordWrapTable = 1,
+    smNumberPartsTable = 2,
+    smUnTokenTable = 3
+};
+
+/// The resource 'itl0' + inNumber, which stays the system's, or null. The system has only 'itl0', which follows the
+/// user's locale (LC_ALL, LC_TIME, LANG) unless an open resource file has one with ID 0.
+PLEXA_EXPORT Handle GetIntlResource(SInt16 inNumber);
+
+/// Where a table lies in a script's 'itl4' resource, whose ID is the script's smScriptToken; a null handle for none.
+PLEXA_EXPORT void GetIntlResourceTable(
+    ScriptCode inScript, SInt16 inTable, Handle* outHandle, SInt32* outOffset, SInt32* outLength);
+
+enum PX_TYPED(SInt16) {
+    smFirstByte = -1,
+    smSingleByte = 0,
+    smLastByte = 1
+};
+
+/// What the byte at an offset is; the text must start at a character.
+PLEXA_EXPORT SInt16 CharacterByteType(const void* inText, SInt16 inOffset, ScriptCode inScript);
+
+enum PX_TYPED(SInt16) {
+    smcTypeMask = 0x000F,
+    smcClassMask = 0x0F00,
+    smCharPunct = 0,
+    smCharAscii = 1,
+    smCharExtAscii = 7,
+    smPunctNormal = 0,
+    smPunctNumber = 0x0100,
+    smPunctSymbol = 0x0200,
+    smPunctBlank = 0x0300,
+    smCharRight = 0x2000,
+    smCharUpper = 0x4000,
+};
+
+/// The type, class, direction and case of the character at an offset.
+PLEXA_EXPORT SInt16 CharacterType(const void* inText, SInt16 inOffset, ScriptCode inScript);
+
+/// Change the case of text in place.
+PLEXA_EXPORT void LowercaseText(void* ioText, SInt16 inLength, ScriptCode inScript);
+PLEXA_EXPORT void UppercaseText(void* ioText, SInt16 inLength, ScriptCode inScript);
+
+/// Compare Roman counted strings; the order is -1, 0 or 1.
+PLEXA_EXPORT SInt16 RelString(
+    ConstStr255Param inFirst, ConstStr255Param inSecond, Boolean inCaseSensitive, Boolean inDiacriticSensitive);
+PLEXA_EXPORT Boolean EqualString(
+    ConstStr255Param inFirst, ConstStr255Param inSecond, Boolean inCaseSensitive, Boolean inDiacriticSensitive);
+
+/// Order, as -1, 0 or 1: the system script first and the others by code; languages by code; texts by script, then
+/// by language, then as a dictionary would. The Sys form ignores what the application has set.
+PLEXA_EXPORT SInt16 ScriptOrder(ScriptCode inFirst, ScriptCode inSecond);
+PLEXA_EXPORT SInt16 LanguageOrder(LangCode inFirst, LangCode inSecond);
+PLEXA_EXPORT SInt16 TextOrder(const void* inFirst, const void* inSecond, SInt16 inFirstLength, SInt16 inSecondLength,
+    ScriptCode inFirstScript, ScriptCode inSecondScript, LangCode inFirstLanguage, LangCode inSecondLanguage);
+PLEXA_EXPORT SInt16 IUTextOrderSys(const void* inFirst, const void* inSecond, SInt16 inFirstLength,
+    SInt16 inSecondLength, ScriptCode inFirstScript, ScriptCode inSecondScript, LangCode inFirstLanguage,
+    LangCode inSecondLanguage);
+
+/// Convert between a number and its decimal digits.
+PLEXA_EXPORT void NumToString(SInt32 inNumber, StringPtr outString);
+PLEXA_EXPORT void StringToNum(ConstStr255Param inString, SInt32* outNumber);
+
+PX_END_C

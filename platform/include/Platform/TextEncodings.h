@@ -1,0 +1,123 @@
+// Text encodings, and the converters between them and Unicode. Lengths are in bytes.
+#pragma once
+
+#include <Platform/Base.h>
+
+PX_BEGIN_C
+
+/// The encodings below 33 are those of the scripts with the same numbers.
+enum PX_TYPED(TextEncoding) {
+    kTextEncodingKivRoman = 0,
+    kTextEncodingKivJapanese = 1,
+    kTextEncodingKivChineseTrad = 2,
+    kTextEncodingKivKorean = 3,
+    kTextEncodingKivArabic = 4,
+    kTextEncodingKivHebrew = 5,
+    kTextEncodingKivGreek = 6,
+    kTextEncodingKivCyrillic = 7,
+    kTextEncodingKivThai = 21,
+    kTextEncodingKivChineseSimp = 25,
+    kTextEncodingKivCentralEurRoman = 29,
+    kTextEncodingKivKeyboardGlyphs = 41,
+    kTextEncodingKivUnicode = 126,
+    kTextEncodingUnicodeDefault = 0x100,
+    kTextEncodingISOLatin1 = 0x201,
+    kTextEncodingASCII = 0x600,
+    kTextEncodingUTF8 = 0x08000100,
+    kTextEncodingUnknown = 0xFFFF,
+};
+
+enum PX_TYPED(UInt32) {
+    kTextEncodingDefaultVariant = 0,
+    kTextEncodingDefaultFormat = 0,
+    kUnicodeUTF8Format = 2
+};
+enum PX_TYPED(SInt16) {
+    kTextScriptDontCare = -128,
+    kTextLanguageDontCare = -128,
+    kTextRegionDontCare = -128
+};
+
+enum PX_TYPED(OSStatus) {
+    kTextUnsupportedEncodingErr = -8738,
+    kTextMalformedInputErr = -8739,
+    kTECArrayFullErr = -8751,
+    kTECPartialCharErr = -8753,
+    kTECUnmappableElementErr = -8754,
+    kTECUsedFallbacksStatus = -8783,
+    kTECOutputBufferFullStatus = -8785,
+};
+
+/// Compose an encoding and take one apart.
+PLEXA_EXPORT TextEncoding CreateTextEncoding(UInt32 inBase, UInt32 inVariant, UInt32 inFormat);
+PLEXA_EXPORT UInt32 GetTextEncodingBase(TextEncoding inEncoding);
+
+/// The encoding of a script; paramErr when the script is unknown. The font name may be null.
+PLEXA_EXPORT OSStatus UpgradeScriptInfoToTextEncoding(ScriptCode inScript, LangCode inLanguage, RegionCode inRegion,
+    ConstStr255Param inFontName, TextEncoding* outEncoding);
+
+/// The script of an encoding; paramErr when it has none. Language and font name may be null. The name is always
+/// empty: no encoding needs a font of its own.
+PLEXA_EXPORT OSStatus RevertTextEncodingToScriptInfo(
+    TextEncoding inEncoding, ScriptCode* outScript, LangCode* outLanguage, StringPtr outFontName);
+
+typedef struct UnicodeMapping {
+    TextEncoding unicodeEncoding;
+    TextEncoding otherEncoding;
+    SInt32 mappingVersion;
+} UnicodeMapping;
+
+typedef struct TextEncodingRun {
+    ByteOffset offset;
+    TextEncoding textEncoding;
+} TextEncodingRun;
+
+typedef struct OpaqueUnicodeToTextRunInfo* UnicodeToTextRunInfo;
+
+enum PX_TYPED(OptionBits) {
+    kUnicodeUseFallbacksMask = 0x1,
+    kUnicodeLooseMappingsMask = 0x20,
+    kUnicodeTextRunMask = 0x80,
+    kUnicodeKeepSameEncodingMask = 0x100
+};
+enum PX_TYPED(OptionBits) {
+    kUnicodeFallbackDefaultOnly = 0,
+    kUnicodeFallbackCustomOnly = 1,
+    kUnicodeFallbackDefaultFirst = 2,
+    kUnicodeFallbackCustomFirst = 3
+};
+
+/// As a count of encodings: the list's one entry is preferred, and every script's encoding may be used.
+enum PX_TYPED(ItemCount) {
+    kUnicodePreferFirstEncoding = 0x80000000
+};
+
+/// Writes the stand-in for one character that no encoding holds, or returns kTECUnmappableElementErr.
+typedef OSStatus (*UnicodeToTextFallbackProcPtr)(const UniChar* inSource, ByteCount inSourceLength,
+    ByteCount* outSourceUsed, UInt8* outText, ByteCount inTextRoom, ByteCount* outTextLength, void* inInfo,
+    const UnicodeMapping* inMapping);
+typedef UnicodeToTextFallbackProcPtr UnicodeToTextFallbackUPP;
+PLEXA_EXPORT UnicodeToTextFallbackUPP NewUnicodeToTextFallbackUPP(UnicodeToTextFallbackProcPtr inProc);
+PLEXA_EXPORT void DisposeUnicodeToTextFallbackUPP(UnicodeToTextFallbackUPP inProc);
+
+/// Makes a converter to the listed encodings (every script's for a count of 0); the caller disposes of it.
+PLEXA_EXPORT OSStatus CreateUnicodeToTextRunInfoByEncoding(
+    ItemCount inCount, const TextEncoding* inEncodings, UnicodeToTextRunInfo* outConverter);
+PLEXA_EXPORT OSStatus DisposeUnicodeToTextRunInfo(UnicodeToTextRunInfo* ioConverter);
+
+/// Forgets the encoding that the last conversion ended in.
+PLEXA_EXPORT OSStatus ResetUnicodeToTextRunInfo(UnicodeToTextRunInfo ioConverter);
+
+/// Sets the fallback and its turn. The default one writes a look-alike; the last resort is a question mark.
+PLEXA_EXPORT OSStatus SetFallbackUnicodeToTextRun(
+    UnicodeToTextRunInfo ioConverter, UnicodeToTextFallbackUPP inFallback, OptionBits inSequence, void* inInfo);
+
+/// Converts to runs of encodings: without kUnicodeTextRunMask to one run, in the encoding that holds the most.
+/// Offsets into the source, ascending, become offsets into the text. Gives kTECUsedFallbacksStatus after a fallback,
+/// and kTECOutputBufferFullStatus, kTECArrayFullErr or kTECUnmappableElementErr with what was converted so far.
+PLEXA_EXPORT OSStatus ConvertFromUnicodeToTextRun(UnicodeToTextRunInfo ioConverter, ByteCount inSourceLength,
+    const UniChar* inSource, OptionBits inFlags, ItemCount inOffsetCount, const ByteOffset* inOffsets,
+    ItemCount* outOffsetCount, ByteOffset* outOffsets, ByteCount inTextRoom, ByteCount* outSourceUsed,
+    ByteCount* outTextLength, void* outText, ItemCount inRunRoom, ItemCount* outRunCount, TextEncodingRun* outRuns);
+
+PX_END_C
