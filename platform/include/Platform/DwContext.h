@@ -1,6 +1,6 @@
 // Drawing contexts. Device space has its origin at the bottom left and y growing upward; images and text are upright
 // where y grows upward. Every call ignores a null context, and geometry that is not finite draws nothing.
-// A rectangle with a negative size is taken as the same area with a positive one.
+// A rectangle with a negative size is empty.
 #pragma once
 
 #include <Platform/DwImage.h>
