@@ -27,8 +27,12 @@ enum PX_TYPED(FMFontFamily) {
     kOrvelSansFontFamily = 1024,
 };
 
-enum PX_TYPED(FMFont) { kInvalidFont = 0 };
-enum PX_TYPED(SInt16) { kSystemFontSize = 13 };
+enum PX_TYPED(FMFont) {
+    kInvalidFont = 0
+};
+enum PX_TYPED(SInt16) {
+    kSystemFontSize = 13
+};
 
 /// The bits of a `Style`.
 enum PX_TYPED(Style) {
@@ -66,7 +70,8 @@ PLEXA_EXPORT OSStatus FMGetFontFamilyName(FMFontFamily inFamily, Str255 outName)
 PLEXA_EXPORT OSStatus FMGetFontFamilyTextEncoding(FMFontFamily inFamily, TextEncoding* outEncoding);
 PLEXA_EXPORT OSStatus FOGetFontFamilyTextEncoding(FMFontFamily inFamily, TextEncoding* outEncoding);
 /// Finds the family's face nearest to a style, and the style bits that the face carries itself (which may be null).
-PLEXA_EXPORT OSStatus FMGetFontFromFontFamilyInstance(FMFontFamily inFamily, FMFontStyle inStyle, FMFont* outFont, FMFontStyle* outIntrinsicStyle);
+PLEXA_EXPORT OSStatus FMGetFontFromFontFamilyInstance(
+    FMFontFamily inFamily, FMFontStyle inStyle, FMFont* outFont, FMFontStyle* outIntrinsicStyle);
 /// Either output may be null. Fails with kFMInvalidFontErr.
 PLEXA_EXPORT OSStatus FMGetFontFamilyInstanceFromFont(FMFont inFont, FMFontFamily* outFamily, FMFontStyle* outStyle);
 /// The caller releases the name. Fails with kFMInvalidFontErr; inOptions is reserved.

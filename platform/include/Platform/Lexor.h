@@ -1,5 +1,5 @@
-// Lexor, the text-layout library: fonts at a size, lines and typesetters. All are Kybase objects; Create and Copy give a
-// reference that the caller releases, or null for a null argument.
+// Lexor, the text-layout library: fonts at a size, lines and typesetters. All are Kybase objects; Create and Copy give
+// a reference that the caller releases, or null for a null argument.
 #pragma once
 
 #include <Platform/DwTypes.h>
@@ -37,10 +37,13 @@ PLEXA_EXPORT extern const KyStringRef kLxUnderlineStyleAttributeName;
 PLEXA_EXPORT extern const KyStringRef kLxForegroundColorFromContextAttributeName;
 
 /// Platform font 0 is the system font, and size 0 the system size. inMatrix and inAttributes are reserved.
-PLEXA_EXPORT LxFontRef LxFontCreateWithPlatformFont(RunoFontRef inFont, float inSize, const DwAffineTransform* inMatrix, KyTypeRef inAttributes);
-PLEXA_EXPORT LxFontRef LxFontCreateWithGraphicsFont(DwFontRef inFont, float inSize, const DwAffineTransform* inMatrix, KyTypeRef inAttributes);
+PLEXA_EXPORT LxFontRef LxFontCreateWithPlatformFont(
+    RunoFontRef inFont, float inSize, const DwAffineTransform* inMatrix, KyTypeRef inAttributes);
+PLEXA_EXPORT LxFontRef LxFontCreateWithGraphicsFont(
+    DwFontRef inFont, float inSize, const DwAffineTransform* inMatrix, KyTypeRef inAttributes);
 /// The face of the same family whose traits under the mask are inTraits; null when it has none. Size 0 keeps the size.
-PLEXA_EXPORT LxFontRef LxFontCreateVariantWithMatchingSymbolicTraits(LxFontRef inFont, float inSize, const DwAffineTransform* inMatrix, LxFontSymbolicTraits inTraits, LxFontSymbolicTraits inMask);
+PLEXA_EXPORT LxFontRef LxFontCreateVariantWithMatchingSymbolicTraits(LxFontRef inFont, float inSize,
+    const DwAffineTransform* inMatrix, LxFontSymbolicTraits inTraits, LxFontSymbolicTraits inMask);
 PLEXA_EXPORT float LxFontGetSize(LxFontRef inFont);
 PLEXA_EXPORT LxFontSymbolicTraits LxFontGetSymbolicTraits(LxFontRef inFont);
 /// The characters that the face itself has glyphs for.
@@ -50,15 +53,19 @@ PLEXA_EXPORT KyCharacterSetRef LxFontCopyCharacterSet(LxFontRef inFont);
 PLEXA_EXPORT LxLineRef LxLineCreateWithAttributedString(KyAttributedStringRef inString);
 /// Cuts a line to a width, with the token (which may be null) in place of what is cut. A line that fits comes back
 /// whole; null when the token alone is too wide.
-PLEXA_EXPORT LxLineRef LxLineCreateTruncatedLine(LxLineRef inLine, double inWidth, LxLineTruncationType inType, LxLineRef inToken);
+PLEXA_EXPORT LxLineRef LxLineCreateTruncatedLine(
+    LxLineRef inLine, double inWidth, LxLineTruncationType inType, LxLineRef inToken);
 /// Is told which range of the string is cut, and returns a token that the library releases, or null.
 typedef LxLineRef (*LxLineTokenCallback)(KyRange inReplacedRange, void* inInfo);
 /// As above. The callback is called only when something is cut, and a second time when its token needs more room.
-PLEXA_EXPORT LxLineRef LxLineCreateTruncatedLineWithTokenCallback(LxLineRef inLine, double inWidth, LxLineTruncationType inType, LxLineTokenCallback inCallback, void* inInfo);
-/// Stretches a line by inFactor (0 to 1) of what it lacks of a width. A wider line is squeezed to it, whatever the factor.
+PLEXA_EXPORT LxLineRef LxLineCreateTruncatedLineWithTokenCallback(
+    LxLineRef inLine, double inWidth, LxLineTruncationType inType, LxLineTokenCallback inCallback, void* inInfo);
+/// Stretches a line by inFactor (0 to 1) of what it lacks of a width. A wider line is squeezed to it, whatever the
+/// factor.
 PLEXA_EXPORT LxLineRef LxLineCreateJustifiedLine(LxLineRef inLine, float inFactor, double inWidth);
 /// The width of a range of the string (empty: the whole line). Ascent and descent are positive; outputs may be null.
-PLEXA_EXPORT double LxLineGetTypographicBounds(LxLineRef inLine, KyRange inRange, float* outAscent, float* outDescent, float* outLeading);
+PLEXA_EXPORT double LxLineGetTypographicBounds(
+    LxLineRef inLine, KyRange inRange, float* outAscent, float* outDescent, float* outLeading);
 /// Where to start so that the line, without trailing white space, is flush left (0), centred (0.5) or flush right (1).
 PLEXA_EXPORT double LxLineGetPenOffsetForFlush(LxLineRef inLine, float inFactor, double inWidth);
 PLEXA_EXPORT KyRange LxLineGetStringRange(LxLineRef inLine);

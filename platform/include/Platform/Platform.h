@@ -29,6 +29,7 @@
 #include <Platform/DwTypes.h>
 #include <Platform/EventStatus.h>
 #include <Platform/Files.h>
+#include <Platform/Fonts.h>
 #include <Platform/KeyedArchiver.h>
 #include <Platform/KyArray.h>
 #include <Platform/KyAttributedString.h>
@@ -54,16 +55,19 @@
 #include <Platform/KyUserNotification.h>
 #include <Platform/LaunchServices.h>
 #include <Platform/LauncherBar.h>
+#include <Platform/Lexor.h>
 #include <Platform/Memory.h>
 #include <Platform/OvDescriptors.h>
 #include <Platform/OvEvents.h>
 #include <Platform/Pasteboard.h>
 #include <Platform/Processes.h>
 #include <Platform/Resources.h>
+#include <Platform/RunaFonts.h>
 #include <Platform/Scripts.h>
 #include <Platform/Sound.h>
 #include <Platform/TextEncodings.h>
 #include <Platform/Threads.h>
 #include <Platform/TypeIdentifiers.h>
 #include <Platform/TypeSelect.h>
+#include <Platform/Velmora.h>
 #include <Platform/VirtualKeys.h>

@@ -53,22 +53,30 @@ PLEXA_EXPORT OSStatus RunaFontIDtoFOND(RunaFontID inFont, SInt16* outFamily, Sty
 
 PLEXA_EXPORT OSStatus RunaCountFontNames(RunaFontID inFont, ItemCount* outCount);
 /// Reads the name at an index from 0: up to inCapacity bytes of it, and its full length. paramErr past the last.
-PLEXA_EXPORT OSStatus RunaGetIndFontName(RunaFontID inFont, ItemCount inIndex, ByteCount inCapacity, Ptr outName, ByteCount* outLength, FontNameCode* outCode, FontPlatformCode* outPlatform, FontScriptCode* outScript, FontLanguageCode* outLanguage);
+PLEXA_EXPORT OSStatus RunaGetIndFontName(RunaFontID inFont, ItemCount inIndex, ByteCount inCapacity, Ptr outName,
+    ByteCount* outLength, FontNameCode* outCode, FontPlatformCode* outPlatform, FontScriptCode* outScript,
+    FontLanguageCode* outLanguage);
 /// Reads the first name that matches; kRunaNotSetErr when none does.
-PLEXA_EXPORT OSStatus RunaFindFontName(RunaFontID inFont, FontNameCode inCode, FontPlatformCode inPlatform, FontScriptCode inScript, FontLanguageCode inLanguage, ByteCount inCapacity, Ptr outName, ByteCount* outLength, ItemCount* outIndex);
+PLEXA_EXPORT OSStatus RunaFindFontName(RunaFontID inFont, FontNameCode inCode, FontPlatformCode inPlatform,
+    FontScriptCode inScript, FontLanguageCode inLanguage, ByteCount inCapacity, Ptr outName, ByteCount* outLength,
+    ItemCount* outIndex);
 
 PLEXA_EXPORT OSStatus RunaCountFontVariations(RunaFontID inFont, ItemCount* outCount);
 /// Describes the variation axis at an index from 0; paramErr past the last.
-PLEXA_EXPORT OSStatus RunaGetIndFontVariation(RunaFontID inFont, ItemCount inIndex, RunaFontVariationAxis* outAxis, RunaFontVariationValue* outMinimum, RunaFontVariationValue* outMaximum, RunaFontVariationValue* outDefault);
+PLEXA_EXPORT OSStatus RunaGetIndFontVariation(RunaFontID inFont, ItemCount inIndex, RunaFontVariationAxis* outAxis,
+    RunaFontVariationValue* outMinimum, RunaFontVariationValue* outMaximum, RunaFontVariationValue* outDefault);
 PLEXA_EXPORT OSStatus RunaCountFontInstances(RunaFontID inFont, ItemCount* outCount);
 /// The axis values of the named instance at an index from 0; paramErr past the last.
-PLEXA_EXPORT OSStatus RunaGetFontInstance(RunaFontID inFont, ItemCount inIndex, ItemCount inCapacity, RunaFontVariationAxis* outAxes, RunaFontVariationValue* outValues, ItemCount* outCount);
+PLEXA_EXPORT OSStatus RunaGetFontInstance(RunaFontID inFont, ItemCount inIndex, ItemCount inCapacity,
+    RunaFontVariationAxis* outAxes, RunaFontVariationValue* outValues, ItemCount* outCount);
 PLEXA_EXPORT OSStatus RunaGetFontInstanceNameCode(RunaFontID inFont, ItemCount inIndex, FontNameCode* outCode);
 
 /// Makes an empty list of fonts to try for missing characters. The caller disposes of it.
 PLEXA_EXPORT OSStatus RunaCreateFontFallbacks(RunaFontFallbacks* outFallbacks);
 PLEXA_EXPORT OSStatus RunaDisposeFontFallbacks(RunaFontFallbacks inFallbacks);
-PLEXA_EXPORT OSStatus RunaSetObjFontFallbacks(RunaFontFallbacks inFallbacks, ItemCount inCount, const RunaFontID* inFonts, RunaFontFallbackMethod inMethod);
-PLEXA_EXPORT OSStatus RunaGetObjFontFallbacks(RunaFontFallbacks inFallbacks, ItemCount inCapacity, RunaFontID* outFonts, RunaFontFallbackMethod* outMethod, ItemCount* outCount);
+PLEXA_EXPORT OSStatus RunaSetObjFontFallbacks(
+    RunaFontFallbacks inFallbacks, ItemCount inCount, const RunaFontID* inFonts, RunaFontFallbackMethod inMethod);
+PLEXA_EXPORT OSStatus RunaGetObjFontFallbacks(RunaFontFallbacks inFallbacks, ItemCount inCapacity, RunaFontID* outFonts,
+    RunaFontFallbackMethod* outMethod, ItemCount* outCount);
 
 PX_END_C

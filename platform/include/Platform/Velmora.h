@@ -21,18 +21,22 @@ PLEXA_EXPORT LxFontSymbolicTraits VelmoraGetFontTraits(UInt32 inFontID, TextEnco
 /// Lends the style that the font is drawn with in a state; null when it has none.
 PLEXA_EXPORT DwStyleRef VelmoraGetFontDwStyleRef(UInt32 inFontID, TextEncoding inEncoding, VelmoraStyleState inState);
 /// How far that style reaches beyond the text on each side.
-PLEXA_EXPORT void VelmoraGetFontShadowOutsets(UInt32 inFontID, TextEncoding inEncoding, VelmoraStyleState inState, Rect* outOutsets);
+PLEXA_EXPORT void VelmoraGetFontShadowOutsets(
+    UInt32 inFontID, TextEncoding inEncoding, VelmoraStyleState inState, Rect* outOutsets);
 
 /// Fallbacks are counted from 1, and the first is the font itself.
 PLEXA_EXPORT ItemCount VelmoraCountFontFallbacks(UInt32 inFontID, TextEncoding inEncoding);
 PLEXA_EXPORT RunaFontFallbackMethod VelmoraGetFontFallbackMethod(UInt32 inFontID, TextEncoding inEncoding);
 /// 0 for an index outside the list.
-PLEXA_EXPORT RunaFontID VelmoraGetIndFontFallbackAsRunaFontID(UInt32 inFontID, TextEncoding inEncoding, ItemCount inIndex);
+PLEXA_EXPORT RunaFontID VelmoraGetIndFontFallbackAsRunaFontID(
+    UInt32 inFontID, TextEncoding inEncoding, ItemCount inIndex);
 /// Lends the font; null for an index outside the list.
-PLEXA_EXPORT DwFontRef VelmoraGetIndFontFallbackAsDwFontRef(UInt32 inFontID, TextEncoding inEncoding, ItemCount inIndex);
+PLEXA_EXPORT DwFontRef VelmoraGetIndFontFallbackAsDwFontRef(
+    UInt32 inFontID, TextEncoding inEncoding, ItemCount inIndex);
 
 /// The theme font as a port font: lends the family's name, with the size and style (either may be
 /// null). Null for a script other than Roman, which has no theme fonts of its own.
-PLEXA_EXPORT ConstStringPtr OstrelGetSkFontForScript(UInt32 inFontID, ScriptCode inScript, SInt16* outSize, Style* outStyle);
+PLEXA_EXPORT ConstStringPtr OstrelGetSkFontForScript(
+    UInt32 inFontID, ScriptCode inScript, SInt16* outSize, Style* outStyle);
 
 PX_END_C
