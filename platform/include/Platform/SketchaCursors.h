@@ -1,0 +1,48 @@
+// The cursor's image and visibility.
+#pragma once
+
+#include <Platform/SketchaTypes.h>
+
+PX_BEGIN_C
+
+typedef UInt16 Bits16[16];
+
+/// Rows of sixteen pixels, high bit leftmost: black where `data` is set, else white where `mask` is set.
+typedef struct Cursor {
+    Bits16 data;
+    Bits16 mask;
+    Point hotSpot;
+} Cursor, *CursPtr, **CursHandle;
+
+typedef struct CCrsr {
+    PixMapHandle crsrMap; ///< describes `crsrData`
+    Handle crsrData;
+    Bits16 crsr1Data;
+    Bits16 crsrMask;
+    Point crsrHotSpot;
+} CCrsr, *CCrsrPtr, **CCrsrHandle;
+
+PX_ENUM(SInt16) { iBeamCursor = 1, crossCursor = 2, plusCursor = 3, watchCursor = 4 };
+
+/// Sets the arrow and makes the cursor visible, however often it was hidden.
+PLEXA_EXPORT void InitCursor(void);
+PLEXA_EXPORT void SetCursor(const Cursor* inCursor);
+PLEXA_EXPORT void SetCCursor(CCrsrHandle inCursor);
+/// These two nest.
+PLEXA_EXPORT void HideCursor(void);
+PLEXA_EXPORT void ShowCursor(void);
+/// Hides the cursor until the mouse moves.
+PLEXA_EXPORT void ObscureCursor(void);
+/// Returns its argument.
+PLEXA_EXPORT Cursor* GetSkGlobalsArrow(Cursor* outCursor);
+
+/// A 'CURS' resource or one of the system's cursors, which stays Sketcha's; null if there is neither.
+PLEXA_EXPORT CursHandle GetCursor(SInt16 inID);
+/// A new cursor from a 'crsr' resource, or null.
+PLEXA_EXPORT CCrsrHandle GetCCursor(SInt16 inID);
+/// A flattened cursor is big-endian: the hot spot's v and h, width and height (16 bits each), then a premultiplied
+/// 32-bit 0xAARRGGBB for each pixel, row by row. The caller disposes of the result; kSkCorruptDataErr for other data.
+PLEXA_EXPORT OSStatus SkUnflattenCCursor(const void* inBytes, Size inSize, CCrsrHandle* outCursor);
+PLEXA_EXPORT void DisposeCCursor(CCrsrHandle inCursor);
+
+PX_END_C

@@ -1,0 +1,50 @@
+// Text in the font, size, face and mode of the current port. Bytes are in the Roman encoding.
+#pragma once
+
+#include <Platform/SketchaTypes.h>
+
+PX_BEGIN_C
+
+typedef struct FontInfo {
+    SInt16 ascent, descent, widMax, leading;
+} FontInfo;
+
+PLEXA_EXPORT void TextFont(SInt16 inFamily);
+/// Size 0 is the default size.
+PLEXA_EXPORT void TextSize(SInt16 inSize);
+PLEXA_EXPORT void TextFace(SInt16 inFace);
+PLEXA_EXPORT void TextMode(SInt16 inMode);
+PLEXA_EXPORT SInt16 GetPortTextFont(CGrafPtr inPort);
+PLEXA_EXPORT SInt16 GetPortTextSize(CGrafPtr inPort);
+PLEXA_EXPORT Style GetPortTextFace(CGrafPtr inPort);
+PLEXA_EXPORT SInt16 GetPortTextMode(CGrafPtr inPort);
+PLEXA_EXPORT void SetPortTextFont(CGrafPtr inPort, SInt16 inFamily);
+PLEXA_EXPORT void SetPortTextSize(CGrafPtr inPort, SInt16 inSize);
+PLEXA_EXPORT void SetPortTextFace(CGrafPtr inPort, SInt16 inFace);
+PLEXA_EXPORT void SetPortTextMode(CGrafPtr inPort, SInt16 inMode);
+
+/// Settings of the current port, both off at first: whether glyphs advance by fractions of a pixel, and whether
+/// those that rise above the ascent or fall below the descent are drawn whole.
+PLEXA_EXPORT void SetFractEnable(Boolean inEnable);
+PLEXA_EXPORT Boolean GetFractEnable(void);
+PLEXA_EXPORT void SetPreserveGlyph(Boolean inPreserve);
+PLEXA_EXPORT Boolean GetPreserveGlyph(void);
+
+PLEXA_EXPORT void GetFontInfo(FontInfo* outInfo);
+/// Draws from the pen, which is on the baseline, and moves the pen past the text.
+PLEXA_EXPORT void DrawText(const void* inText, SInt16 inOffset, SInt16 inLength);
+PLEXA_EXPORT void DrawString(ConstStringPtr inString);
+PLEXA_EXPORT void DrawChar(SInt16 inCharacter);
+PLEXA_EXPORT SInt16 TextWidth(const void* inText, SInt16 inOffset, SInt16 inLength);
+PLEXA_EXPORT SInt16 StringWidth(ConstStringPtr inString);
+PLEXA_EXPORT SInt16 CharWidth(SInt16 inCharacter);
+
+typedef SInt16 TruncCode;
+PX_ENUM(TruncCode) { truncEnd = 0, truncMiddle = 0x4000 };
+PX_ENUM(SInt16) { truncErr = -1, notTruncated = 0, kSkTruncated = 1 };
+
+/// Shortens text, with an ellipsis, until it fits the width; truncErr, and no change, if not even the ellipsis fits.
+PLEXA_EXPORT SInt16 TruncText(SInt16 inWidth, Ptr ioText, SInt16* ioLength, TruncCode inWhere);
+PLEXA_EXPORT SInt16 TruncString(SInt16 inWidth, StringPtr ioString, TruncCode inWhere);
+
+PX_END_C
