@@ -1,22 +1,22 @@
 // Icon services: shared icon references, suites, families, colour icons and plain icons.
 #pragma once
 
-#include <Platform/DwContext.h>
-#include <Platform/Files.h>
+#include <Platform/DwGeometry.h>
 #include <Platform/SketchaTypes.h>
 
 PX_BEGIN_C
 
-typedef struct OpaqueIconRef* IconRef;
+struct FSRef;
+
 typedef Handle IconSuiteRef;
 /// Big-endian: 'icns' and the total length, then each member's type, length (these 8 bytes included) and data.
 typedef struct IconFamilyResource IconFamilyResource, *IconFamilyPtr, **IconFamilyHandle;
 
-PX_ENUM(OSStatus) { noMaskFoundErr = -1000, invalidIconRefErr = -2580, noSuchIconErr = -2581, noIconDataAvailableErr = -2582 };
+enum PX_TYPED(OSStatus) { noMaskFoundErr = -1000, invalidIconRefErr = -2580, noSuchIconErr = -2581, noIconDataAvailableErr = -2582 };
 
 typedef SInt16 IconAlignmentType;
 /// Where the icon's visible part goes within the rectangle.
-PX_ENUM(IconAlignmentType) {
+enum PX_TYPED(IconAlignmentType) {
     kAlignNone = 0,
     kAlignVerticalCenter = 1,
     kAlignTop = 2,
@@ -36,7 +36,7 @@ PX_ENUM(IconAlignmentType) {
 };
 
 typedef SInt16 IconTransformType;
-PX_ENUM(SInt32) {
+enum PX_TYPED(SInt32) {
     kTransformNone = 0,
     kTransformDisabled = 1,
     kTransformOffline = 2,
@@ -48,7 +48,7 @@ PX_ENUM(SInt32) {
 
 typedef UInt32 IconSelectorValue;
 /// One byte for each size, and in it one bit for each depth.
-PX_ENUM(IconSelectorValue) {
+enum PX_TYPED(IconSelectorValue) {
     kSelectorLarge1Bit = 0x00000001,
     kSelectorSmall1Bit = 0x00000100,
     kSelectorMini1Bit = 0x00010000,
@@ -63,7 +63,7 @@ PX_ENUM(IconSelectorValue) {
 
 /// The members of suites and families. Large is 32 pixels square, small 16, huge 48, thumbnail 128; mini is 16 by 12.
 /// A 1-bit mask member holds the image and then its mask. 32-bit data is 0x00RRGGBB, or three run-length coded planes.
-PX_ENUM(OSType) {
+enum PX_TYPED(OSType) {
     kIconFamilyType = 'icns',
     kLarge1BitMask = 'ICN#',
     kLarge4BitData = 'icl4',
@@ -88,7 +88,7 @@ PX_ENUM(OSType) {
 };
 
 /// The system's icons.
-PX_ENUM(OSType) {
+enum PX_TYPED(OSType) {
     kSystemIconsCreator = 'kivs',
     kAlertStopIcon = 'stop',
     kAlertNoteIcon = 'note',
@@ -108,15 +108,15 @@ PX_ENUM(OSType) {
 };
 
 typedef UInt32 IconServicesUsageFlags;
-PX_ENUM(IconServicesUsageFlags) { kIconServicesNormalUsageFlag = 0 };
+enum PX_TYPED(IconServicesUsageFlags) { kIconServicesNormalUsageFlag = 0 };
 typedef UInt32 PlotIconRefFlags;
-PX_ENUM(PlotIconRefFlags) { kPlotIconRefNormalFlags = 0 };
+enum PX_TYPED(PlotIconRefFlags) { kPlotIconRefNormalFlags = 0 };
 
 /// The one icon of that creator and type, with a reference for the caller to release. Another creator's unregistered type
 /// gives the system's icon of that type, or the generic document; an unknown system icon gives noSuchIconErr.
 PLEXA_EXPORT OSErr GetIconRef(SInt16 inVolume, OSType inCreator, OSType inType, IconRef* outIcon);
 /// The generic folder, application or document icon for a file, which the caller releases. `outLabel` may be null.
-PLEXA_EXPORT OSStatus GetIconRefFromFileInfo(const FSRef* inFile, UniCharCount inNameLength, const UniChar* inName, UInt32 inWhichInfo, const void* inCatalogInfo, IconServicesUsageFlags inFlags, IconRef* outIcon, SInt16* outLabel);
+PLEXA_EXPORT OSStatus GetIconRefFromFileInfo(const struct FSRef* inFile, UniCharCount inNameLength, const UniChar* inName, UInt32 inWhichInfo, const void* inCatalogInfo, IconServicesUsageFlags inFlags, IconRef* outIcon, SInt16* outLabel);
 /// A new unregistered icon from a copy of the family, which the caller releases.
 PLEXA_EXPORT OSStatus GetIconRefFromIconFamilyPtr(const IconFamilyResource* inFamily, Size inSize, IconRef* outIcon);
 /// The icon (borrowed) and the transform that together show a variant.
@@ -124,7 +124,7 @@ PLEXA_EXPORT IconRef GetIconRefVariant(IconRef inIcon, OSType inVariant, IconTra
 /// Registers an icon until its last reference goes; the caller has one. An icon already registered is returned as it is.
 PLEXA_EXPORT OSErr RegisterIconRefFromIconFamily(OSType inCreator, OSType inType, IconFamilyHandle inFamily, IconRef* outIcon);
 /// The same from a file that holds a family or a PNG image.
-PLEXA_EXPORT OSStatus RegisterIconRefFromFSRef(OSType inCreator, OSType inType, const FSRef* inFile, IconRef* outIcon);
+PLEXA_EXPORT OSStatus RegisterIconRefFromFSRef(OSType inCreator, OSType inType, const struct FSRef* inFile, IconRef* outIcon);
 /// Forgets the creator and type; references that are held stay good.
 PLEXA_EXPORT OSErr UnregisterIconRef(OSType inCreator, OSType inType);
 PLEXA_EXPORT OSErr AcquireIconRef(IconRef inIcon);
@@ -133,7 +133,7 @@ PLEXA_EXPORT OSErr GetIconRefOwners(IconRef inIcon, UInt16* outOwners);
 PLEXA_EXPORT Boolean IsValidIconRef(IconRef inIcon);
 /// Makes an icon look like another, or like the 'icns' resource of a file, until the override is removed.
 PLEXA_EXPORT OSErr OverrideIconRef(IconRef inIcon, IconRef inReplacement);
-PLEXA_EXPORT OSErr OverrideIconRefFromResource(IconRef inIcon, const FSRef* inFile, SInt16 inResourceID);
+PLEXA_EXPORT OSErr OverrideIconRefFromResource(IconRef inIcon, const struct FSRef* inFile, SInt16 inResourceID);
 PLEXA_EXPORT OSErr RemoveIconRefOverride(IconRef inIcon);
 /// Which of the selected members the icon can show without scaling.
 PLEXA_EXPORT OSErr GetIconSizesFromIconRef(IconSelectorValue inSelector, IconSelectorValue* outSelector, IconServicesUsageFlags inFlags, IconRef inIcon);

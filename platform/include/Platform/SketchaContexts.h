@@ -1,12 +1,13 @@
 // The bridges from Sketcha to Dwend and the window server: contexts on ports, and regions and pictures in their terms.
 #pragma once
 
-#include <Platform/DwContext.h>
-#include <Platform/DwSRegion.h>
+#include <Platform/DwTypes.h>
 #include <Platform/SketchaPictures.h>
 #include <Platform/SketchaRegions.h>
 
 PX_BEGIN_C
+
+struct DwSRegion;
 
 /// A context on the pixels of a 32-bit port, clipped to the port's shape. Its y axis points up from (0, 0) at the
 /// port's bottom left, whatever the port's origin. The caller releases it.
@@ -26,14 +27,14 @@ PLEXA_EXPORT OSStatus ClipDwSContextToSkClip(DwContextRef inContext, CGrafPtr in
 /// Narrows the clip to a region in the coordinates of a port with these bounds, whatever the context's transform.
 PLEXA_EXPORT OSStatus ClipDwContextToRegion(DwContextRef inContext, const Rect* inPortBounds, RgnHandle inRegion);
 
-PX_ENUM(UInt32) { kSkPathOutline = 1 << 0, kSkPathFlipped = 1 << 1, kSkPathReplacesCurrent = 1 << 2 };
+enum PX_TYPED(UInt32) { kSkPathOutline = 1 << 0, kSkPathFlipped = 1 << 1, kSkPathReplacesCurrent = 1 << 2 };
 /// Adds the region to the context's path, coordinate for coordinate, or with kSkPathFlipped mirrored in the port's height.
 PLEXA_EXPORT OSStatus SkNewDwPathFromSkRegion(DwContextRef inContext, const Rect* inPortBounds, RgnHandle inRegion, UInt32 inOptions);
 
 /// A new window-server region of the same pixels, which the caller releases.
-PLEXA_EXPORT DwSRegionRef KivRegionToNativeRegion(RgnHandle inRegion);
+PLEXA_EXPORT const struct DwSRegion* KivRegionToNativeRegion(RgnHandle inRegion);
 /// Sets a region to the pixels of a window-server region.
-PLEXA_EXPORT OSStatus NativeRegionToKivRegion(DwSRegionRef inRegion, RgnHandle outRegion);
+PLEXA_EXPORT OSStatus NativeRegionToKivRegion(const struct DwSRegion* inRegion, RgnHandle outRegion);
 
 typedef struct OpaquePict* SkPictRef;
 /// A copy of the picture in the provider's bytes, which the caller releases; null if they are no picture.

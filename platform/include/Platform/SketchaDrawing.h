@@ -58,7 +58,7 @@ PLEXA_EXPORT OSStatus SkUnflattenPixPat(const void* inBytes, Size inSize, PixPat
 /// A new pattern from a 'ppat' resource, or null.
 PLEXA_EXPORT PixPatHandle GetPixPat(SInt16 inResourceID);
 
-PX_ENUM(SInt32) {
+enum PX_TYPED(SInt32) {
     whiteColor = 30,
     blackColor = 33,
     yellowColor = 69,
@@ -92,7 +92,7 @@ PLEXA_EXPORT void LMSetHiliteRGB(const RGBColor* inColor);
 /// Announces a change of the highlight colour: the screens' colour tables get a new seed.
 PLEXA_EXPORT void NewHiliteColor(void);
 /// While this bit of the highlight mode is clear, the next inversion highlights instead, and sets the bit again.
-PX_ENUM(UInt8) { kSkHiliteModeOffMask = 0x80 };
+enum PX_TYPED(UInt8) { kSkHiliteModeOffMask = 0x80 };
 PLEXA_EXPORT UInt8 LMGetHiliteMode(void);
 PLEXA_EXPORT void LMSetHiliteMode(UInt8 inMode);
 

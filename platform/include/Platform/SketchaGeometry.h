@@ -7,7 +7,7 @@
 PX_BEGIN_C
 
 /// The edges of the wide-open rectangle.
-PX_ENUM(SInt16) { kSkMinCoordinate = -32767, kSkMaxCoordinate = 32767 };
+enum PX_TYPED(SInt16) { kSkMinCoordinate = -32767, kSkMaxCoordinate = 32767 };
 
 PLEXA_EXPORT Point SkPointMake(SInt16 inH, SInt16 inV);
 PLEXA_EXPORT void SetPt(Point* outPoint, SInt16 inH, SInt16 inV);

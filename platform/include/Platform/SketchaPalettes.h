@@ -5,11 +5,11 @@
 
 PX_BEGIN_C
 
-PX_ENUM(SInt16) { pmCourteous = 0, pmTolerant = 2, pmAnimated = 4, pmExplicit = 8 };
+enum PX_TYPED(SInt16) { pmCourteous = 0, pmTolerant = 2, pmAnimated = 4, pmExplicit = 8 };
 /// When a window is to be redrawn because colours changed.
-PX_ENUM(UInt16) { pmNoUpdates = 0x8000, pmBkUpdates = 0xA000, pmFgUpdates = 0xC000, pmAllUpdates = 0xE000 };
+enum PX_TYPED(UInt16) { pmNoUpdates = 0x8000, pmBkUpdates = 0xA000, pmFgUpdates = 0xC000, pmAllUpdates = 0xE000 };
 /// Which entry of `pmDataFields` holds the private flags, and the flag of a palette that goes with its window.
-PX_ENUM(SInt16) { kPaletteFlagsField = 2, kPaletteDisposeWithWindowFlag = 0x1000 };
+enum PX_TYPED(SInt16) { kPaletteFlagsField = 2, kPaletteDisposeWithWindowFlag = 0x1000 };
 
 typedef struct ColorInfo {
     RGBColor ciRGB;

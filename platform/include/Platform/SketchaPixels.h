@@ -26,7 +26,7 @@ PLEXA_EXPORT Boolean LockPixels(PixMapHandle inPixMap);
 PLEXA_EXPORT void UnlockPixels(PixMapHandle inPixMap);
 
 typedef UInt32 GWorldFlags;
-PX_ENUM(GWorldFlags) {
+enum PX_TYPED(GWorldFlags) {
     pixPurge = 1 << 0,
     noNewDevice = 1 << 1,
     useTempMem = 1 << 2,

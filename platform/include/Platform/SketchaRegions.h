@@ -52,10 +52,10 @@ typedef struct SkStencil {
 /// The union of the stencils.
 PLEXA_EXPORT OSStatus SkStencilListToRegion(UInt32 inCount, const SkStencil* inStencils, RgnHandle outRegion);
 
-PX_ENUM(UInt16) { kSkRegionToRectsMsgInit = 1, kSkRegionToRectsMsgParse = 2, kSkRegionToRectsMsgTerminate = 3 };
+enum PX_TYPED(UInt16) { kSkRegionToRectsMsgInit = 1, kSkRegionToRectsMsgParse = 2, kSkRegionToRectsMsgTerminate = 3 };
 
 typedef SInt32 SkRegionParseDirection;
-PX_ENUM(SkRegionParseDirection) {
+enum PX_TYPED(SkRegionParseDirection) {
     kSkParseRegionFromTop = 1,
     kSkParseRegionFromBottom = 2,
     kSkParseRegionFromLeft = 4,

@@ -5,23 +5,16 @@
 
 PX_BEGIN_C
 
-typedef struct OpaqueRgn* RgnHandle;
 typedef struct OpaquePolygon* PolyHandle;
-typedef struct OpaqueGrafPort* GrafPtr;
-typedef GrafPtr CGrafPtr;
 typedef GrafPtr GWorldPtr;
 typedef SInt16 SkErr;
 
-PX_ENUM(OSStatus) {
+enum PX_TYPED(OSStatus) {
     kSkInvalidPortErr = -3950,
     kSkCorruptDataErr = -3954,
     kSkInvalidDepthErr = -157,
     kSkNoSuchDisplayErr = -6229,
 };
-
-typedef struct RGBColor {
-    UInt16 red, green, blue;
-} RGBColor;
 
 /// Eight rows of eight pixels, high bit leftmost. A set bit takes the foreground colour.
 typedef struct Pattern {
@@ -29,7 +22,7 @@ typedef struct Pattern {
 } Pattern;
 
 /// How a source meets the pixels under it. A "src" mode and its "pat" twin act alike, for every operation.
-PX_ENUM(SInt16) {
+enum PX_TYPED(SInt16) {
     srcCopy = 0,
     srcOr = 1,
     srcXor = 2,
@@ -72,7 +65,7 @@ typedef struct ColorTable {
 } ColorTable, *CTabPtr, **CTabHandle;
 
 /// The parts of a `rowBytes` field.
-PX_ENUM(UInt16) { kSkRowBytesMask = 0x7FFF, kSkPixMapFlag = 0x8000 };
+enum PX_TYPED(UInt16) { kSkRowBytesMask = 0x7FFF, kSkPixMapFlag = 0x8000 };
 
 /// One bit per pixel, high bit leftmost, set for black. Rows may have any length.
 typedef struct BitMap {
@@ -81,7 +74,7 @@ typedef struct BitMap {
     Rect bounds;
 } BitMap, *BitMapPtr;
 
-PX_ENUM(SInt16) { kSkIndexedPixels = 0, RGBDirect = 16 };
+enum PX_TYPED(SInt16) { kSkIndexedPixels = 0, RGBDirect = 16 };
 
 /// Begins as a BitMap does and may be passed for one; `rowBytes` then carries kSkPixMapFlag. Pixels of 16 and 32 bits
 /// are words in host order (1-5-5-5; premultiplied 0xAARRGGBB). Shallower ones index `pmTable`, or a ramp from white to black.
@@ -102,7 +95,7 @@ typedef struct PixMap {
     void* pmExt; ///< Sketcha's own; null in a pixel map that the caller builds
 } PixMap, *PixMapPtr, **PixMapHandle;
 
-PX_ENUM(SInt16) { kSkPlainPattern = 0, kSkColorPattern = 1, kSkRGBPattern = 2, kSkPatternOwnedFlag = 0x80 };
+enum PX_TYPED(SInt16) { kSkPlainPattern = 0, kSkColorPattern = 1, kSkRGBPattern = 2, kSkPatternOwnedFlag = 0x80 };
 
 /// A plain pattern keeps its eight bytes in `patData`; a colour pattern keeps there the pixels that `patMap` describes.
 typedef struct PixPat {

@@ -1,0 +1,40 @@
+// The library's own converters between device, pixel, window and port-local coordinates. All work in place.
+#pragma once
+
+#include <Plexa/PxGeometry.h>
+
+void PlexkitDeviceToPixelPxPoint(PxPoint* ioPt);
+void PlexkitPixelToDevicePxPoint(PxPoint* ioPt);
+void PlexkitDeviceToWindowPxPoint(WindowRef inWindow, PxPoint* ioPt);
+void PlexkitWindowToDevicePxPoint(WindowRef inWindow, PxPoint* ioPt);
+void PlexkitWindowToDevicePxRect(WindowRef inWindow, PxRect* ioRect);
+void PlexkitPixelToWindowPxPoint(WindowRef inWindow, PxPoint* ioPt);
+/// These offset by the top left of the window's structure.
+void PlexkitWindowToGlobalPxPoint(WindowRef inWindow, PxPoint* ioPt);
+void PlexkitGlobalToWindowPxPoint(WindowRef inWindow, PxPoint* ioPt);
+void PlexkitWindowToGlobalRegion(WindowRef inWindow, RgnHandle ioRgn);
+void PlexkitGlobalToWindowRegion(WindowRef inWindow, RgnHandle ioRgn);
+/// To global coordinates, and on to whole pixels when the framework scales the window.
+void PlexkitWindowToGlobalPxRectScaled(WindowRef inWindow, PxRect* ioRect);
+/// From the window server's coordinates for the window's contents.
+void PlexkitDwWindowLocationToWindowPxPoint(WindowRef inWindow, PxPoint* ioPt);
+
+void PlexkitWindowToGlobalPoint(WindowRef inWindow, Point* ioPt);
+void PlexkitGlobalToWindowPoint(WindowRef inWindow, Point* ioPt);
+void PlexkitDeviceToPixelSkPoint(Point* ioPt);
+void PlexkitPixelToDeviceSkPoint(Point* ioPt);
+void PlexkitPixelToDeviceSkRect(Rect* ioRect);
+void PlexkitWindowToGlobalRect(WindowRef inWindow, Rect* ioRect);
+void PlexkitGlobalToWindowRect(WindowRef inWindow, Rect* ioRect);
+
+/// A wide-open rectangle or region stays as it is.
+void PlexkitWindowToLocalPoint(CGrafPtr inPort, Point* ioPt);
+void PlexkitLocalToWindowPoint(CGrafPtr inPort, Point* ioPt);
+void PlexkitWindowToLocalRect(CGrafPtr inPort, Rect* ioRect);
+void PlexkitLocalToWindowRect(CGrafPtr inPort, Rect* ioRect);
+void PlexkitWindowToLocalRegion(CGrafPtr inPort, RgnHandle ioRegion);
+void PlexkitLocalToWindowRegion(CGrafPtr inPort, RgnHandle ioRegion);
+
+Boolean PlexkitIsRectWideOpen(const Rect* inBounds);
+/// Port-local coordinates are window coordinates plus the top left of these bounds. A null window means the port's.
+void GetWindowRelativePixMapBounds(WindowRef inWindow, CGrafPtr inPort, Rect* outRect);
