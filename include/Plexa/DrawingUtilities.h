@@ -7,7 +7,9 @@
 PX_BEGIN_C
 
 /// The darkened look. The others are kTransformDisabled and kTransformSelected.
-enum PX_TYPED(SInt32) { kPxTransformDarkened = 99 };
+enum PX_TYPED(SInt32) {
+    kPxTransformDarkened = 99
+};
 
 /// Whether the port draws to the screen or a window on it, and is not recording a picture.
 PLEXA_EXPORT Boolean IsPortOnscreen(CGrafPtr thePort);

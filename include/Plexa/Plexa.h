@@ -6,6 +6,8 @@
 #include <Plexa/ControlDefProcs.h>
 #include <Plexa/ControlTypes.h>
 #include <Plexa/Controls.h>
+#include <Plexa/DrawingUtilities.h>
+#include <Plexa/PxGeometry.h>
 #include <Plexa/Types.h>
 #include <Plexa/ViewLayout.h>
 #include <Plexa/Views.h>

@@ -12,7 +12,12 @@ typedef Handle IconSuiteRef;
 /// Big-endian: 'icns' and the total length, then each member's type, length (these 8 bytes included) and data.
 typedef struct IconFamilyResource IconFamilyResource, *IconFamilyPtr, **IconFamilyHandle;
 
-enum PX_TYPED(OSStatus) { noMaskFoundErr = -1000, invalidIconRefErr = -2580, noSuchIconErr = -2581, noIconDataAvailableErr = -2582 };
+enum PX_TYPED(OSStatus) {
+    noMaskFoundErr = -1000,
+    invalidIconRefErr = -2580,
+    noSuchIconErr = -2581,
+    noIconDataAvailableErr = -2582
+};
 
 typedef SInt16 IconAlignmentType;
 /// Where the icon's visible part goes within the rectangle.
@@ -108,23 +113,32 @@ enum PX_TYPED(OSType) {
 };
 
 typedef UInt32 IconServicesUsageFlags;
-enum PX_TYPED(IconServicesUsageFlags) { kIconServicesNormalUsageFlag = 0 };
+enum PX_TYPED(IconServicesUsageFlags) {
+    kIconServicesNormalUsageFlag = 0
+};
 typedef UInt32 PlotIconRefFlags;
-enum PX_TYPED(PlotIconRefFlags) { kPlotIconRefNormalFlags = 0 };
+enum PX_TYPED(PlotIconRefFlags) {
+    kPlotIconRefNormalFlags = 0
+};
 
-/// The one icon of that creator and type, with a reference for the caller to release. Another creator's unregistered type
-/// gives the system's icon of that type, or the generic document; an unknown system icon gives noSuchIconErr.
+/// The one icon of that creator and type, with a reference for the caller to release. Another creator's unregistered
+/// type gives the system's icon of that type, or the generic document; an unknown system icon gives noSuchIconErr.
 PLEXA_EXPORT OSErr GetIconRef(SInt16 inVolume, OSType inCreator, OSType inType, IconRef* outIcon);
 /// The generic folder, application or document icon for a file, which the caller releases. `outLabel` may be null.
-PLEXA_EXPORT OSStatus GetIconRefFromFileInfo(const struct FSRef* inFile, UniCharCount inNameLength, const UniChar* inName, UInt32 inWhichInfo, const void* inCatalogInfo, IconServicesUsageFlags inFlags, IconRef* outIcon, SInt16* outLabel);
+PLEXA_EXPORT OSStatus GetIconRefFromFileInfo(const struct FSRef* inFile, UniCharCount inNameLength,
+    const UniChar* inName, UInt32 inWhichInfo, const void* inCatalogInfo, IconServicesUsageFlags inFlags,
+    IconRef* outIcon, SInt16* outLabel);
 /// A new unregistered icon from a copy of the family, which the caller releases.
 PLEXA_EXPORT OSStatus GetIconRefFromIconFamilyPtr(const IconFamilyResource* inFamily, Size inSize, IconRef* outIcon);
 /// The icon (borrowed) and the transform that together show a variant.
 PLEXA_EXPORT IconRef GetIconRefVariant(IconRef inIcon, OSType inVariant, IconTransformType* outTransform);
-/// Registers an icon until its last reference goes; the caller has one. An icon already registered is returned as it is.
-PLEXA_EXPORT OSErr RegisterIconRefFromIconFamily(OSType inCreator, OSType inType, IconFamilyHandle inFamily, IconRef* outIcon);
+/// Registers an icon until its last reference goes; the caller has one. An icon already registered is returned as it
+/// is.
+PLEXA_EXPORT OSErr RegisterIconRefFromIconFamily(
+    OSType inCreator, OSType inType, IconFamilyHandle inFamily, IconRef* outIcon);
 /// The same from a file that holds a family or a PNG image.
-PLEXA_EXPORT OSStatus RegisterIconRefFromFSRef(OSType inCreator, OSType inType, const struct FSRef* inFile, IconRef* outIcon);
+PLEXA_EXPORT OSStatus RegisterIconRefFromFSRef(
+    OSType inCreator, OSType inType, const struct FSRef* inFile, IconRef* outIcon);
 /// Forgets the creator and type; references that are held stay good.
 PLEXA_EXPORT OSErr UnregisterIconRef(OSType inCreator, OSType inType);
 PLEXA_EXPORT OSErr AcquireIconRef(IconRef inIcon);
@@ -136,7 +150,8 @@ PLEXA_EXPORT OSErr OverrideIconRef(IconRef inIcon, IconRef inReplacement);
 PLEXA_EXPORT OSErr OverrideIconRefFromResource(IconRef inIcon, const struct FSRef* inFile, SInt16 inResourceID);
 PLEXA_EXPORT OSErr RemoveIconRefOverride(IconRef inIcon);
 /// Which of the selected members the icon can show without scaling.
-PLEXA_EXPORT OSErr GetIconSizesFromIconRef(IconSelectorValue inSelector, IconSelectorValue* outSelector, IconServicesUsageFlags inFlags, IconRef inIcon);
+PLEXA_EXPORT OSErr GetIconSizesFromIconRef(
+    IconSelectorValue inSelector, IconSelectorValue* outSelector, IconServicesUsageFlags inFlags, IconRef inIcon);
 PLEXA_EXPORT Boolean IsDataAvailableInIconRef(OSType inMemberType, IconRef inIcon);
 /// A new family, which the caller disposes of as a handle.
 PLEXA_EXPORT OSErr IconRefToIconFamily(IconRef inIcon, IconSelectorValue inSelector, IconFamilyHandle* outFamily);
@@ -145,14 +160,20 @@ PLEXA_EXPORT OSStatus _FlattenIconRef(IconRef inIcon, Handle* outBytes);
 PLEXA_EXPORT OSStatus _UnlattenIconRef(Handle inBytes, IconRef* outIcon);
 
 /// Icons are scaled to the rectangle: in the current port, or upright in a context whose y axis points up.
-PLEXA_EXPORT OSErr PlotIconRef(const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, IconServicesUsageFlags inFlags, IconRef inIcon);
+PLEXA_EXPORT OSErr PlotIconRef(const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform,
+    IconServicesUsageFlags inFlags, IconRef inIcon);
 /// The label colour, which may be null, tints the icon.
-PLEXA_EXPORT OSStatus PlotIconRefInContext(DwContextRef inContext, const DwRect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, const RGBColor* inLabelColor, PlotIconRefFlags inFlags, IconRef inIcon);
-PLEXA_EXPORT OSStatus PlotIconRefInDwContext(DwContextRef inContext, const DwRect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, const RGBColor* inLabelColor, PlotIconRefFlags inFlags, IconRef inIcon);
+PLEXA_EXPORT OSStatus PlotIconRefInContext(DwContextRef inContext, const DwRect* inRect, IconAlignmentType inAlign,
+    IconTransformType inTransform, const RGBColor* inLabelColor, PlotIconRefFlags inFlags, IconRef inIcon);
+PLEXA_EXPORT OSStatus PlotIconRefInDwContext(DwContextRef inContext, const DwRect* inRect, IconAlignmentType inAlign,
+    IconTransformType inTransform, const RGBColor* inLabelColor, PlotIconRefFlags inFlags, IconRef inIcon);
 /// These follow the icon's mask.
-PLEXA_EXPORT OSErr IconRefToRgn(RgnHandle outRegion, const Rect* inRect, IconAlignmentType inAlign, IconServicesUsageFlags inFlags, IconRef inIcon);
-PLEXA_EXPORT Boolean PtInIconRef(const Point* inPoint, const Rect* inRect, IconAlignmentType inAlign, IconServicesUsageFlags inFlags, IconRef inIcon);
-PLEXA_EXPORT Boolean RectInIconRef(const Rect* inTestRect, const Rect* inRect, IconAlignmentType inAlign, IconServicesUsageFlags inFlags, IconRef inIcon);
+PLEXA_EXPORT OSErr IconRefToRgn(
+    RgnHandle outRegion, const Rect* inRect, IconAlignmentType inAlign, IconServicesUsageFlags inFlags, IconRef inIcon);
+PLEXA_EXPORT Boolean PtInIconRef(const Point* inPoint, const Rect* inRect, IconAlignmentType inAlign,
+    IconServicesUsageFlags inFlags, IconRef inIcon);
+PLEXA_EXPORT Boolean RectInIconRef(const Rect* inTestRect, const Rect* inRect, IconAlignmentType inAlign,
+    IconServicesUsageFlags inFlags, IconRef inIcon);
 
 typedef OSErr (*IconActionProcPtr)(ResType inType, Handle* ioMember, void* inUserData);
 typedef IconActionProcPtr IconActionUPP;
@@ -162,23 +183,32 @@ PLEXA_EXPORT OSErr InvokeIconActionUPP(ResType inType, Handle* ioMember, void* i
 
 /// A suite holds one handle for each member type. The caller disposes of it, with or without those handles.
 PLEXA_EXPORT OSErr NewIconSuite(IconSuiteRef* outSuite);
-/// A suite of copies of the selected resources of that id, or of the members of its 'icns'. It is empty if there are none.
+/// A suite of copies of the selected resources of that id, or of the members of its 'icns'. It is empty if there are
+/// none.
 PLEXA_EXPORT OSErr GetIconSuite(IconSuiteRef* outSuite, SInt16 inResourceID, IconSelectorValue inSelector);
 PLEXA_EXPORT OSErr DisposeIconSuite(IconSuiteRef inSuite, Boolean inDisposeMembers);
 PLEXA_EXPORT OSErr AddIconToSuite(Handle inMember, IconSuiteRef inSuite, ResType inType);
 PLEXA_EXPORT OSErr GetIconFromSuite(Handle* outMember, IconSuiteRef inSuite, ResType inType);
 /// Calls the procedure for each selected type, present or not, until it fails.
-PLEXA_EXPORT OSErr ForEachIconDo(IconSuiteRef inSuite, IconSelectorValue inSelector, IconActionUPP inProc, void* inUserData);
-PLEXA_EXPORT OSErr IconSuiteToIconFamily(IconSuiteRef inSuite, IconSelectorValue inSelector, IconFamilyHandle* outFamily);
-PLEXA_EXPORT OSErr IconFamilyToIconSuite(IconFamilyHandle inFamily, IconSelectorValue inSelector, IconSuiteRef* outSuite);
+PLEXA_EXPORT OSErr ForEachIconDo(
+    IconSuiteRef inSuite, IconSelectorValue inSelector, IconActionUPP inProc, void* inUserData);
+PLEXA_EXPORT OSErr IconSuiteToIconFamily(
+    IconSuiteRef inSuite, IconSelectorValue inSelector, IconFamilyHandle* outFamily);
+PLEXA_EXPORT OSErr IconFamilyToIconSuite(
+    IconFamilyHandle inFamily, IconSelectorValue inSelector, IconSuiteRef* outSuite);
 /// noMaskFoundErr when the suite has nothing to show.
-PLEXA_EXPORT OSErr PlotIconSuite(const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, IconSuiteRef inSuite);
-PLEXA_EXPORT OSErr PlotIconID(const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, SInt16 inResourceID);
-PLEXA_EXPORT OSStatus _PlotIconSuiteInContext(DwContextRef inContext, const DwRect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, IconSuiteRef inSuite);
-PLEXA_EXPORT OSErr IconSuiteToRgn(RgnHandle outRegion, const Rect* inRect, IconAlignmentType inAlign, IconSuiteRef inSuite);
+PLEXA_EXPORT OSErr PlotIconSuite(
+    const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, IconSuiteRef inSuite);
+PLEXA_EXPORT OSErr PlotIconID(
+    const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, SInt16 inResourceID);
+PLEXA_EXPORT OSStatus _PlotIconSuiteInContext(DwContextRef inContext, const DwRect* inRect, IconAlignmentType inAlign,
+    IconTransformType inTransform, IconSuiteRef inSuite);
+PLEXA_EXPORT OSErr IconSuiteToRgn(
+    RgnHandle outRegion, const Rect* inRect, IconAlignmentType inAlign, IconSuiteRef inSuite);
 PLEXA_EXPORT Boolean PtInIconSuite(Point inPoint, const Rect* inRect, IconAlignmentType inAlign, IconSuiteRef inSuite);
 
-/// The rows of the mask and then those of the black-and-white form follow in `iconMaskData`; `iconData` holds the pixels.
+/// The rows of the mask and then those of the black-and-white form follow in `iconMaskData`; `iconData` holds the
+/// pixels.
 typedef struct CIcon {
     PixMap iconPMap;
     BitMap iconMask;
@@ -191,16 +221,22 @@ typedef struct CIcon {
 PLEXA_EXPORT CIconHandle GetCIcon(SInt16 inResourceID);
 PLEXA_EXPORT void DisposeCIcon(CIconHandle inIcon);
 PLEXA_EXPORT void PlotCIcon(const Rect* inRect, CIconHandle inIcon);
-PLEXA_EXPORT OSErr PlotCIconHandle(const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, CIconHandle inIcon);
-PLEXA_EXPORT OSStatus _PlotCIconHandleInContext(DwContextRef inContext, const DwRect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, CIconHandle inIcon);
+PLEXA_EXPORT OSErr PlotCIconHandle(
+    const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, CIconHandle inIcon);
+PLEXA_EXPORT OSStatus _PlotCIconHandleInContext(DwContextRef inContext, const DwRect* inRect, IconAlignmentType inAlign,
+    IconTransformType inTransform, CIconHandle inIcon);
 
-/// An 'ICON' resource (32 by 32 bits) or the system's alert icon 0, 1 or 2; not to be disposed of. Null if there is neither.
+/// An 'ICON' resource (32 by 32 bits) or the system's alert icon 0, 1 or 2; not to be disposed of. Null if there is
+/// neither.
 PLEXA_EXPORT Handle GetIcon(SInt16 inResourceID);
 PLEXA_EXPORT void PlotIcon(const Rect* inRect, Handle inIcon);
 /// These take an 'ICON', an 'ICN#', or a 'SICN' of less than 128 bytes.
-PLEXA_EXPORT OSErr PlotIconHandle(const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, Handle inIcon);
-PLEXA_EXPORT OSStatus _PlotIconHandleInContext(DwContextRef inContext, const DwRect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, Handle inIcon);
+PLEXA_EXPORT OSErr PlotIconHandle(
+    const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, Handle inIcon);
+PLEXA_EXPORT OSStatus _PlotIconHandleInContext(DwContextRef inContext, const DwRect* inRect, IconAlignmentType inAlign,
+    IconTransformType inTransform, Handle inIcon);
 /// The first 16 by 16 icon of a 'SICN' list.
-PLEXA_EXPORT OSErr PlotSICNHandle(const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, Handle inIcon);
+PLEXA_EXPORT OSErr PlotSICNHandle(
+    const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, Handle inIcon);
 
 PX_END_C

@@ -30,6 +30,7 @@
 #include <Platform/EventStatus.h>
 #include <Platform/Files.h>
 #include <Platform/Fonts.h>
+#include <Platform/Icons.h>
 #include <Platform/KeyedArchiver.h>
 #include <Platform/KyArray.h>
 #include <Platform/KyAttributedString.h>
@@ -64,6 +65,18 @@
 #include <Platform/Resources.h>
 #include <Platform/RunaFonts.h>
 #include <Platform/Scripts.h>
+#include <Platform/SketchaContexts.h>
+#include <Platform/SketchaCursors.h>
+#include <Platform/SketchaDevices.h>
+#include <Platform/SketchaDrawing.h>
+#include <Platform/SketchaGeometry.h>
+#include <Platform/SketchaPalettes.h>
+#include <Platform/SketchaPictures.h>
+#include <Platform/SketchaPixels.h>
+#include <Platform/SketchaPorts.h>
+#include <Platform/SketchaRegions.h>
+#include <Platform/SketchaText.h>
+#include <Platform/SketchaTypes.h>
 #include <Platform/Sound.h>
 #include <Platform/TextEncodings.h>
 #include <Platform/Threads.h>

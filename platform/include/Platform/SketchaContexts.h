@@ -12,7 +12,8 @@ struct DwSRegion;
 /// A context on the pixels of a 32-bit port, clipped to the port's shape. Its y axis points up from (0, 0) at the
 /// port's bottom left, whatever the port's origin. The caller releases it.
 PLEXA_EXPORT OSStatus CreateDwContextForPort(CGrafPtr inPort, DwContextRef* outContext);
-/// The same; the pair for drawing that ends before the port is used again. Ending releases the context and nulls the reference.
+/// The same; the pair for drawing that ends before the port is used again. Ending releases the context and nulls the
+/// reference.
 PLEXA_EXPORT OSStatus SkBeginDwContext(CGrafPtr inPort, DwContextRef* outContext);
 PLEXA_EXPORT OSStatus SkEndDwContext(CGrafPtr inPort, DwContextRef* ioContext);
 /// A context that draws just where the port would: after SyncDwContextOriginWithPort and ClipDwSContextToSkClip.
@@ -27,9 +28,15 @@ PLEXA_EXPORT OSStatus ClipDwSContextToSkClip(DwContextRef inContext, CGrafPtr in
 /// Narrows the clip to a region in the coordinates of a port with these bounds, whatever the context's transform.
 PLEXA_EXPORT OSStatus ClipDwContextToRegion(DwContextRef inContext, const Rect* inPortBounds, RgnHandle inRegion);
 
-enum PX_TYPED(UInt32) { kSkPathOutline = 1 << 0, kSkPathFlipped = 1 << 1, kSkPathReplacesCurrent = 1 << 2 };
-/// Adds the region to the context's path, coordinate for coordinate, or with kSkPathFlipped mirrored in the port's height.
-PLEXA_EXPORT OSStatus SkNewDwPathFromSkRegion(DwContextRef inContext, const Rect* inPortBounds, RgnHandle inRegion, UInt32 inOptions);
+enum PX_TYPED(UInt32) {
+    kSkPathOutline = 1 << 0,
+    kSkPathFlipped = 1 << 1,
+    kSkPathReplacesCurrent = 1 << 2
+};
+/// Adds the region to the context's path, coordinate for coordinate, or with kSkPathFlipped mirrored in the port's
+/// height.
+PLEXA_EXPORT OSStatus SkNewDwPathFromSkRegion(
+    DwContextRef inContext, const Rect* inPortBounds, RgnHandle inRegion, UInt32 inOptions);
 
 /// A new window-server region of the same pixels, which the caller releases.
 PLEXA_EXPORT const struct DwSRegion* KivRegionToNativeRegion(RgnHandle inRegion);

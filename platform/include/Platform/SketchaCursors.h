@@ -22,7 +22,12 @@ typedef struct CCrsr {
     Point crsrHotSpot;
 } CCrsr, *CCrsrPtr, **CCrsrHandle;
 
-enum PX_TYPED(SInt16) { iBeamCursor = 1, crossCursor = 2, plusCursor = 3, watchCursor = 4 };
+enum PX_TYPED(SInt16) {
+    iBeamCursor = 1,
+    crossCursor = 2,
+    plusCursor = 3,
+    watchCursor = 4
+};
 
 /// Sets the arrow and makes the cursor visible, however often it was hidden.
 PLEXA_EXPORT void InitCursor(void);

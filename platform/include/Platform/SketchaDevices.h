@@ -6,7 +6,12 @@
 PX_BEGIN_C
 
 /// Device attributes, as bit numbers. `gdDevType` is set for colour.
-enum PX_TYPED(SInt16) { gdDevType = 0, mainScreen = 11, screenDevice = 13, screenActive = 15 };
+enum PX_TYPED(SInt16) {
+    gdDevType = 0,
+    mainScreen = 11,
+    screenDevice = 13,
+    screenActive = 15
+};
 
 /// Devices are Sketcha's. A screen's lasts as long as the process, and follows the display's size.
 PLEXA_EXPORT GDHandle GetMainDevice(void);
@@ -27,19 +32,29 @@ PLEXA_EXPORT OSErr DMGetGDeviceByDisplayID(UInt32 inDisplay, GDHandle* outDevice
 PLEXA_EXPORT BitMap* GetSkGlobalsScreenBits(BitMap* outBits);
 
 typedef UInt32 DeviceLoopFlags;
-enum PX_TYPED(DeviceLoopFlags) { singleDevices = 1 << 0, dontMatchSeeds = 1 << 1, allDevices = 1 << 2 };
+enum PX_TYPED(DeviceLoopFlags) {
+    singleDevices = 1 << 0,
+    dontMatchSeeds = 1 << 1,
+    allDevices = 1 << 2
+};
 
 typedef void (*DeviceLoopDrawingProcPtr)(SInt16 inDepth, SInt16 inDeviceFlags, GDHandle inDevice, PxRefCon inUserData);
 typedef DeviceLoopDrawingProcPtr DeviceLoopDrawingUPP;
 PLEXA_EXPORT DeviceLoopDrawingUPP NewDeviceLoopDrawingUPP(DeviceLoopDrawingProcPtr inProc);
 PLEXA_EXPORT void DisposeDeviceLoopDrawingUPP(DeviceLoopDrawingUPP inProc);
-PLEXA_EXPORT void InvokeDeviceLoopDrawingUPP(SInt16 inDepth, SInt16 inDeviceFlags, GDHandle inDevice, PxRefCon inUserData, DeviceLoopDrawingUPP inProc);
+PLEXA_EXPORT void InvokeDeviceLoopDrawingUPP(
+    SInt16 inDepth, SInt16 inDeviceFlags, GDHandle inDevice, PxRefCon inUserData, DeviceLoopDrawingUPP inProc);
 
 /// Calls the procedure for the current port's device, with the visible region narrowed to `inRegion` meanwhile.
-/// It is not called when nothing of the region is visible, unless the flags hold `allDevices` or a picture is being recorded.
-PLEXA_EXPORT void DeviceLoop(RgnHandle inRegion, DeviceLoopDrawingUPP inProc, PxRefCon inUserData, DeviceLoopFlags inFlags);
+/// It is not called when nothing of the region is visible, unless the flags hold `allDevices` or a picture is being
+/// recorded.
+PLEXA_EXPORT void DeviceLoop(
+    RgnHandle inRegion, DeviceLoopDrawingUPP inProc, PxRefCon inUserData, DeviceLoopFlags inFlags);
 
-enum PX_TYPED(UInt32) { kNotifyWindowBufferDepthChanged = 1 << 1, kNotifyScreenResolutionChanged = 1 << 2 };
+enum PX_TYPED(UInt32) {
+    kNotifyWindowBufferDepthChanged = 1 << 1,
+    kNotifyScreenResolutionChanged = 1 << 2
+};
 typedef void (*SkDisplayNotifyProcPtr)(UInt32 inMessage, void* inUserData);
 
 /// Has the procedure called, for the life of the process, after each change of the kinds in the mask.

@@ -53,7 +53,8 @@ PLEXA_EXPORT void DisposePixPat(PixPatHandle inPattern);
 PLEXA_EXPORT void CopyPixPat(PixPatHandle inSource, PixPatHandle outPattern);
 PLEXA_EXPORT void MakeRGBPat(PixPatHandle outPattern, const RGBColor* inColor);
 /// A flattened pattern is big-endian: width and height (16 bits each), the eight bytes of its black-and-white form,
-/// then a 32-bit 0xAARRGGBB for each pixel, row by row. The caller disposes of the result; kSkCorruptDataErr for other data.
+/// then a 32-bit 0xAARRGGBB for each pixel, row by row. The caller disposes of the result; kSkCorruptDataErr for other
+/// data.
 PLEXA_EXPORT OSStatus SkUnflattenPixPat(const void* inBytes, Size inSize, PixPatHandle* outPattern);
 /// A new pattern from a 'ppat' resource, or null.
 PLEXA_EXPORT PixPatHandle GetPixPat(SInt16 inResourceID);
@@ -92,7 +93,9 @@ PLEXA_EXPORT void LMSetHiliteRGB(const RGBColor* inColor);
 /// Announces a change of the highlight colour: the screens' colour tables get a new seed.
 PLEXA_EXPORT void NewHiliteColor(void);
 /// While this bit of the highlight mode is clear, the next inversion highlights instead, and sets the bit again.
-enum PX_TYPED(UInt8) { kSkHiliteModeOffMask = 0x80 };
+enum PX_TYPED(UInt8) {
+    kSkHiliteModeOffMask = 0x80
+};
 PLEXA_EXPORT UInt8 LMGetHiliteMode(void);
 PLEXA_EXPORT void LMSetHiliteMode(UInt8 inMode);
 
@@ -102,7 +105,8 @@ PLEXA_EXPORT void Move(SInt16 inDH, SInt16 inDV);
 PLEXA_EXPORT void LineTo(SInt16 inH, SInt16 inV);
 PLEXA_EXPORT void Line(SInt16 inDH, SInt16 inDV);
 
-/// Frame draws inside the outline with the pen; Paint fills with the pen; Erase with the background; Fill copies a pattern.
+/// Frame draws inside the outline with the pen; Paint fills with the pen; Erase with the background; Fill copies a
+/// pattern.
 PLEXA_EXPORT void FrameRect(const Rect* inRect);
 PLEXA_EXPORT void PaintRect(const Rect* inRect);
 PLEXA_EXPORT void EraseRect(const Rect* inRect);

@@ -7,7 +7,10 @@
 PX_BEGIN_C
 
 /// The edges of the wide-open rectangle.
-enum PX_TYPED(SInt16) { kSkMinCoordinate = -32767, kSkMaxCoordinate = 32767 };
+enum PX_TYPED(SInt16) {
+    kSkMinCoordinate = -32767,
+    kSkMaxCoordinate = 32767
+};
 
 PLEXA_EXPORT Point SkPointMake(SInt16 inH, SInt16 inV);
 PLEXA_EXPORT void SetPt(Point* outPoint, SInt16 inH, SInt16 inV);
@@ -35,7 +38,8 @@ PLEXA_EXPORT Boolean PtInRect(Point inPoint, const Rect* inRect);
 PLEXA_EXPORT void Pt2Rect(Point inFirst, Point inSecond, Rect* outRect);
 PLEXA_EXPORT void MapRect(Rect* ioRect, const Rect* inFrom, const Rect* inTo);
 
-/// The direction from the rectangle's centre in degrees, 0 up and clockwise, with the corners at the odd multiples of 45.
+/// The direction from the rectangle's centre in degrees, 0 up and clockwise, with the corners at the odd multiples
+/// of 45.
 PLEXA_EXPORT void PtToAngle(const Rect* inRect, Point inPoint, SInt16* outAngle);
 /// The angle, 1 to 180 degrees clockwise from up, of a line whose slope is dh/dv.
 PLEXA_EXPORT SInt16 AngleFromSlope(Fixed inSlope);

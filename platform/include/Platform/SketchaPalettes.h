@@ -1,15 +1,29 @@
-// Palettes: the lists of colours that ports draw with by number. Screens hold direct colour, so no palette changes what is already drawn.
+// Palettes: the lists of colours that ports draw with by number. Screens hold direct colour, so no palette changes what
+// is already drawn.
 #pragma once
 
 #include <Platform/SketchaTypes.h>
 
 PX_BEGIN_C
 
-enum PX_TYPED(SInt16) { pmCourteous = 0, pmTolerant = 2, pmAnimated = 4, pmExplicit = 8 };
+enum PX_TYPED(SInt16) {
+    pmCourteous = 0,
+    pmTolerant = 2,
+    pmAnimated = 4,
+    pmExplicit = 8
+};
 /// When a window is to be redrawn because colours changed.
-enum PX_TYPED(UInt16) { pmNoUpdates = 0x8000, pmBkUpdates = 0xA000, pmFgUpdates = 0xC000, pmAllUpdates = 0xE000 };
+enum PX_TYPED(UInt16) {
+    pmNoUpdates = 0x8000,
+    pmBkUpdates = 0xA000,
+    pmFgUpdates = 0xC000,
+    pmAllUpdates = 0xE000
+};
 /// Which entry of `pmDataFields` holds the private flags, and the flag of a palette that goes with its window.
-enum PX_TYPED(SInt16) { kPaletteFlagsField = 2, kPaletteDisposeWithWindowFlag = 0x1000 };
+enum PX_TYPED(SInt16) {
+    kPaletteFlagsField = 2,
+    kPaletteDisposeWithWindowFlag = 0x1000
+};
 
 typedef struct ColorInfo {
     RGBColor ciRGB;
@@ -49,7 +63,8 @@ PLEXA_EXPORT PaletteHandle SkDetachDefaultPalette(void);
 PLEXA_EXPORT Boolean SkActivatePalette(PaletteHandle inPalette);
 /// Changes those of the entries that are animated: in the window's palette, or without a window in the default one.
 PLEXA_EXPORT void SkAnimateEntry(Boolean inHasWindow, PaletteHandle inPalette, SInt16 inEntry, const RGBColor* inColor);
-PLEXA_EXPORT void SkAnimatePalette(Boolean inHasWindow, PaletteHandle inPalette, CTabHandle inColors, SInt16 inSourceIndex, SInt16 inEntry, SInt16 inLength);
+PLEXA_EXPORT void SkAnimatePalette(Boolean inHasWindow, PaletteHandle inPalette, CTabHandle inColors,
+    SInt16 inSourceIndex, SInt16 inEntry, SInt16 inLength);
 
 /// Sets a colour of the current port from its palette.
 PLEXA_EXPORT void PmForeColor(SInt16 inEntry);

@@ -7,7 +7,8 @@ PX_BEGIN_C
 
 /// A seed that no colour table has had.
 PLEXA_EXPORT SInt32 GetCTSeed(void);
-/// A new table, or null: a 'clut' resource, else the standard colours of that depth, or its greys for the depth plus 32.
+/// A new table, or null: a 'clut' resource, else the standard colours of that depth, or its greys for the depth
+/// plus 32.
 PLEXA_EXPORT CTabHandle GetCTable(SInt16 inID);
 /// A new table from big-endian bytes laid out as a ColorTable, with a fresh seed; kSkCorruptDataErr if they fall short.
 PLEXA_EXPORT OSStatus SkUnflattenCTable(const void* inBytes, Size inSize, CTabHandle* outTable);
@@ -16,7 +17,8 @@ PLEXA_EXPORT void DisposeCTable(CTabHandle inTable);
 /// An empty pixel map of depth 32. Disposing of it disposes of its colour table, but not of its pixels.
 PLEXA_EXPORT PixMapHandle NewPixMap(void);
 PLEXA_EXPORT void DisposePixMap(PixMapHandle inPixMap);
-/// The address of the top-left pixel. For a window's port this is in the window's buffer, and lasts until that is resized.
+/// The address of the top-left pixel. For a window's port this is in the window's buffer, and lasts until that is
+/// resized.
 PLEXA_EXPORT Ptr GetPixBaseAddr(PixMapHandle inPixMap);
 PLEXA_EXPORT SInt32 GetPixRowBytes(PixMapHandle inPixMap);
 PLEXA_EXPORT Rect* GetPixBounds(PixMapHandle inPixMap, Rect* outBounds);
@@ -37,11 +39,14 @@ enum PX_TYPED(GWorldFlags) {
 
 /// A port with zeroed pixels of its own, of depth 1, 2, 4, 8, 16 or 32. Depth 0 means the screen's: the bounds are
 /// then global, and the port's start at (0, 0). The table is copied. paramErr for empty bounds.
-PLEXA_EXPORT SkErr NewGWorld(GWorldPtr* outWorld, SInt16 inDepth, const Rect* inBounds, CTabHandle inTable, GDHandle inDevice, GWorldFlags inFlags);
+PLEXA_EXPORT SkErr NewGWorld(GWorldPtr* outWorld, SInt16 inDepth, const Rect* inBounds, CTabHandle inTable,
+    GDHandle inDevice, GWorldFlags inFlags);
 /// The same over the caller's pixels, which must outlive the world.
-PLEXA_EXPORT SkErr NewGWorldFromPtr(GWorldPtr* outWorld, UInt32 inDepth, const Rect* inBounds, CTabHandle inTable, GDHandle inDevice, GWorldFlags inFlags, Ptr inPixels, SInt32 inRowBytes);
+PLEXA_EXPORT SkErr NewGWorldFromPtr(GWorldPtr* outWorld, UInt32 inDepth, const Rect* inBounds, CTabHandle inTable,
+    GDHandle inDevice, GWorldFlags inFlags, Ptr inPixels, SInt32 inRowBytes);
 /// Gives a world new bounds or a new depth, keeping the pixels at its top left. Returns reallocPix, or gwFlagErr.
-PLEXA_EXPORT GWorldFlags UpdateGWorld(GWorldPtr* ioWorld, SInt16 inDepth, const Rect* inBounds, CTabHandle inTable, GDHandle inDevice, GWorldFlags inFlags);
+PLEXA_EXPORT GWorldFlags UpdateGWorld(GWorldPtr* ioWorld, SInt16 inDepth, const Rect* inBounds, CTabHandle inTable,
+    GDHandle inDevice, GWorldFlags inFlags);
 PLEXA_EXPORT void DisposeGWorld(GWorldPtr inWorld);
 PLEXA_EXPORT void GetGWorld(CGrafPtr* outPort, GDHandle* outDevice);
 /// An offscreen world brings its own device; for other ports a null device means the main screen.
@@ -50,11 +55,15 @@ PLEXA_EXPORT PixMapHandle GetGWorldPixMap(GWorldPtr inWorld);
 PLEXA_EXPORT GDHandle GetGWorldDevice(GWorldPtr inWorld);
 
 /// Copies and scales pixels; the two areas may overlap. Black takes the current port's foreground colour and white its
-/// background. The mask, in destination coordinates, may be null; the current port's clip applies when it is the destination.
-PLEXA_EXPORT void CopyBits(const BitMap* inSource, const BitMap* inDest, const Rect* inSourceRect, const Rect* inDestRect, SInt16 inMode, RgnHandle inMask);
+/// background. The mask, in destination coordinates, may be null; the current port's clip applies when it is the
+/// destination.
+PLEXA_EXPORT void CopyBits(const BitMap* inSource, const BitMap* inDest, const Rect* inSourceRect,
+    const Rect* inDestRect, SInt16 inMode, RgnHandle inMask);
 /// Copies where the mask is black, and blends where it is grey.
-PLEXA_EXPORT void CopyMask(const BitMap* inSource, const BitMap* inMask, const BitMap* inDest, const Rect* inSourceRect, const Rect* inMaskRect, const Rect* inDestRect);
-/// Shifts the pixels of a rectangle of the current port and erases what that vacates, which `outUpdate` (or null) receives.
+PLEXA_EXPORT void CopyMask(const BitMap* inSource, const BitMap* inMask, const BitMap* inDest, const Rect* inSourceRect,
+    const Rect* inMaskRect, const Rect* inDestRect);
+/// Shifts the pixels of a rectangle of the current port and erases what that vacates, which `outUpdate` (or null)
+/// receives.
 PLEXA_EXPORT void ScrollRect(const Rect* inRect, SInt16 inDH, SInt16 inDV, RgnHandle outUpdate);
 
 /// The colours of one pixel map, opaque where the other is black. The caller disposes of the image's data.

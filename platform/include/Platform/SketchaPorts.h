@@ -19,7 +19,8 @@ PLEXA_EXPORT GrafPtr GetSkGlobalsThePort(void);
 /// Makes a port current and says whether that changed anything. `outOldPort` may be null.
 PLEXA_EXPORT Boolean SkSwapPort(CGrafPtr inPort, CGrafPtr* outOldPort);
 
-/// Gives the current port's top left these local coordinates. The visible region stays on its pixels; the clip does not.
+/// Gives the current port's top left these local coordinates. The visible region stays on its pixels; the clip does
+/// not.
 PLEXA_EXPORT void SetOrigin(SInt16 inH, SInt16 inV);
 /// Puts the current port's top left at this place in its window's buffer, or on the screen when it has no window.
 PLEXA_EXPORT void MovePortTo(SInt16 inLeft, SInt16 inTop);
@@ -57,7 +58,8 @@ PLEXA_EXPORT RgnHandle GetPortVisibleRegion(CGrafPtr inPort, RgnHandle outRegion
 PLEXA_EXPORT void SetPortVisibleRegion(CGrafPtr inPort, RgnHandle inRegion);
 PLEXA_EXPORT Boolean IsPortClipRegionEmpty(CGrafPtr inPort);
 PLEXA_EXPORT Boolean IsPortVisibleRegionEmpty(CGrafPtr inPort);
-/// The part of its window that belongs to the port, and to which its contexts are clipped. Null means the port's bounds.
+/// The part of its window that belongs to the port, and to which its contexts are clipped. Null means the port's
+/// bounds.
 PLEXA_EXPORT OSStatus SkSetPortShape(CGrafPtr inPort, RgnHandle inShape);
 
 /// Makes the port draw into a server window's buffer, with its top left at the buffer's.

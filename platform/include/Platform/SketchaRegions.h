@@ -45,14 +45,18 @@ typedef struct SkStencil {
     Rect rectangle;
     Point bitmapOffset; ///< where in the mask the rectangle starts
     BitMap* bitmap;
-    PixMap* pixmap; ///< covers where it is not white
+    PixMap* pixmap;    ///< covers where it is not white
     RGBA32Image* rgba; ///< covers where it is not clear
 } SkStencil;
 
 /// The union of the stencils.
 PLEXA_EXPORT OSStatus SkStencilListToRegion(UInt32 inCount, const SkStencil* inStencils, RgnHandle outRegion);
 
-enum PX_TYPED(UInt16) { kSkRegionToRectsMsgInit = 1, kSkRegionToRectsMsgParse = 2, kSkRegionToRectsMsgTerminate = 3 };
+enum PX_TYPED(UInt16) {
+    kSkRegionToRectsMsgInit = 1,
+    kSkRegionToRectsMsgParse = 2,
+    kSkRegionToRectsMsgTerminate = 3
+};
 
 typedef SInt32 SkRegionParseDirection;
 enum PX_TYPED(SkRegionParseDirection) {
@@ -68,9 +72,11 @@ typedef OSStatus (*RegionToRectsProcPtr)(UInt16 inMessage, RgnHandle inRegion, c
 typedef RegionToRectsProcPtr RegionToRectsUPP;
 PLEXA_EXPORT RegionToRectsUPP NewRegionToRectsUPP(RegionToRectsProcPtr inProc);
 PLEXA_EXPORT void DisposeRegionToRectsUPP(RegionToRectsUPP inProc);
-PLEXA_EXPORT OSStatus InvokeRegionToRectsUPP(UInt16 inMessage, RgnHandle inRegion, const Rect* inRect, void* inRefCon, RegionToRectsUPP inProc);
+PLEXA_EXPORT OSStatus InvokeRegionToRectsUPP(
+    UInt16 inMessage, RgnHandle inRegion, const Rect* inRect, void* inRefCon, RegionToRectsUPP inProc);
 
 /// Sends the bounds, each rectangle, then the bounds again. A failure from the procedure ends the walk and is returned.
-PLEXA_EXPORT OSStatus SkRegionToRects(RgnHandle inRegion, SkRegionParseDirection inDirection, RegionToRectsUPP inProc, void* inRefCon);
+PLEXA_EXPORT OSStatus SkRegionToRects(
+    RgnHandle inRegion, SkRegionParseDirection inDirection, RegionToRectsUPP inProc, void* inRefCon);
 
 PX_END_C

@@ -40,8 +40,15 @@ PLEXA_EXPORT SInt16 StringWidth(ConstStringPtr inString);
 PLEXA_EXPORT SInt16 CharWidth(SInt16 inCharacter);
 
 typedef SInt16 TruncCode;
-enum PX_TYPED(TruncCode) { truncEnd = 0, truncMiddle = 0x4000 };
-enum PX_TYPED(SInt16) { truncErr = -1, notTruncated = 0, kSkTruncated = 1 };
+enum PX_TYPED(TruncCode) {
+    truncEnd = 0,
+    truncMiddle = 0x4000
+};
+enum PX_TYPED(SInt16) {
+    truncErr = -1,
+    notTruncated = 0,
+    kSkTruncated = 1
+};
 
 /// Shortens text, with an ellipsis, until it fits the width; truncErr, and no change, if not even the ellipsis fits.
 PLEXA_EXPORT SInt16 TruncText(SInt16 inWidth, Ptr ioText, SInt16* ioLength, TruncCode inWhere);

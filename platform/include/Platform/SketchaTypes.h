@@ -65,7 +65,10 @@ typedef struct ColorTable {
 } ColorTable, *CTabPtr, **CTabHandle;
 
 /// The parts of a `rowBytes` field.
-enum PX_TYPED(UInt16) { kSkRowBytesMask = 0x7FFF, kSkPixMapFlag = 0x8000 };
+enum PX_TYPED(UInt16) {
+    kSkRowBytesMask = 0x7FFF,
+    kSkPixMapFlag = 0x8000
+};
 
 /// One bit per pixel, high bit leftmost, set for black. Rows may have any length.
 typedef struct BitMap {
@@ -74,10 +77,14 @@ typedef struct BitMap {
     Rect bounds;
 } BitMap, *BitMapPtr;
 
-enum PX_TYPED(SInt16) { kSkIndexedPixels = 0, RGBDirect = 16 };
+enum PX_TYPED(SInt16) {
+    kSkIndexedPixels = 0,
+    RGBDirect = 16
+};
 
 /// Begins as a BitMap does and may be passed for one; `rowBytes` then carries kSkPixMapFlag. Pixels of 16 and 32 bits
-/// are words in host order (1-5-5-5; premultiplied 0xAARRGGBB). Shallower ones index `pmTable`, or a ramp from white to black.
+/// are words in host order (1-5-5-5; premultiplied 0xAARRGGBB). Shallower ones index `pmTable`, or a ramp from white to
+/// black.
 typedef struct PixMap {
     Ptr baseAddr;
     SInt16 rowBytes;
@@ -95,7 +102,12 @@ typedef struct PixMap {
     void* pmExt; ///< Sketcha's own; null in a pixel map that the caller builds
 } PixMap, *PixMapPtr, **PixMapHandle;
 
-enum PX_TYPED(SInt16) { kSkPlainPattern = 0, kSkColorPattern = 1, kSkRGBPattern = 2, kSkPatternOwnedFlag = 0x80 };
+enum PX_TYPED(SInt16) {
+    kSkPlainPattern = 0,
+    kSkColorPattern = 1,
+    kSkRGBPattern = 2,
+    kSkPatternOwnedFlag = 0x80
+};
 
 /// A plain pattern keeps its eight bytes in `patData`; a colour pattern keeps there the pixels that `patMap` describes.
 typedef struct PixPat {

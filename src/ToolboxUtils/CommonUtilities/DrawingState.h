@@ -68,10 +68,22 @@ void NormalizeForegroundAndPen();
 /// Whether the port keeps only the plain form of this pattern.
 Boolean IsPixPatOwnedBySk(PixPatHandle inPixPat);
 
-inline void SafePenNormal() { PenNormal(); }
-inline void SafeBackPat(const Pattern* inPattern) { BackPat(inPattern); }
-inline void SafePenPat(const Pattern* inPattern) { PenPat(inPattern); }
-inline void SafeSetPenState(const PenState* inState) { SetPenState(inState); }
+inline void SafePenNormal()
+{
+    PenNormal();
+}
+inline void SafeBackPat(const Pattern* inPattern)
+{
+    BackPat(inPattern);
+}
+inline void SafePenPat(const Pattern* inPattern)
+{
+    PenPat(inPattern);
+}
+inline void SafeSetPenState(const PenState* inState)
+{
+    SetPenState(inState);
+}
 
 /// These nest, and each pair must be made on one port.
 void SaveSkDrawingState(DrawingStateFlags inFlags);

@@ -8,36 +8,71 @@
 
 inline constexpr Rect kWideOpenRect { kSkMinCoordinate, kSkMinCoordinate, kSkMaxCoordinate, kSkMaxCoordinate };
 
-constexpr SInt32 RectWidth(const Rect& inRect) { return inRect.right - inRect.left; }
-constexpr SInt32 RectHeight(const Rect& inRect) { return inRect.bottom - inRect.top; }
-constexpr Point TopLeftOf(const Rect& inRect) { return { inRect.top, inRect.left }; }
-constexpr Point BottomRightOf(const Rect& inRect) { return { inRect.bottom, inRect.right }; }
+constexpr SInt32 RectWidth(const Rect& inRect)
+{
+    return inRect.right - inRect.left;
+}
+constexpr SInt32 RectHeight(const Rect& inRect)
+{
+    return inRect.bottom - inRect.top;
+}
+constexpr Point TopLeftOf(const Rect& inRect)
+{
+    return { inRect.top, inRect.left };
+}
+constexpr Point BottomRightOf(const Rect& inRect)
+{
+    return { inRect.bottom, inRect.right };
+}
 
 /// Horizontal first, and from whole numbers of any width, of which the low 16 bits are kept.
-constexpr Point MakePoint(SInt32 inH, SInt32 inV) { return { static_cast<SInt16>(inV), static_cast<SInt16>(inH) }; }
+constexpr Point MakePoint(SInt32 inH, SInt32 inV)
+{
+    return { static_cast<SInt16>(inV), static_cast<SInt16>(inH) };
+}
 
 constexpr Rect MakeRect(SInt32 inLeft, SInt32 inTop, SInt32 inRight, SInt32 inBottom)
 {
-    return { static_cast<SInt16>(inTop), static_cast<SInt16>(inLeft), static_cast<SInt16>(inBottom), static_cast<SInt16>(inRight) };
+    return { static_cast<SInt16>(inTop), static_cast<SInt16>(inLeft), static_cast<SInt16>(inBottom),
+        static_cast<SInt16>(inRight) };
 }
 
-constexpr PxPoint ToPxPoint(Point inPoint) { return { static_cast<float>(inPoint.h), static_cast<float>(inPoint.v) }; }
+constexpr PxPoint ToPxPoint(Point inPoint)
+{
+    return { static_cast<float>(inPoint.h), static_cast<float>(inPoint.v) };
+}
 
 constexpr PxRect ToPxRect(const Rect& inRect)
 {
-    return { ToPxPoint(TopLeftOf(inRect)), { static_cast<float>(RectWidth(inRect)), static_cast<float>(RectHeight(inRect)) } };
+    return { ToPxPoint(TopLeftOf(inRect)),
+        { static_cast<float>(RectWidth(inRect)), static_cast<float>(RectHeight(inRect)) } };
 }
 
 /// Truncates toward zero.
-constexpr Point ToSkPoint(const PxPoint& inPoint) { return { ToCoordinate(inPoint.y), ToCoordinate(inPoint.x) }; }
+constexpr Point ToSkPoint(const PxPoint& inPoint)
+{
+    return { ToCoordinate(inPoint.y), ToCoordinate(inPoint.x) };
+}
 
 /// Rounds outward, or inward along an axis whose extent is not positive.
 Rect ToSkRect(const PxRect& inRect);
 
-inline float PxRectGetMinX(const PxRect* inRect) { return inRect->origin.x; }
-inline float PxRectGetMinY(const PxRect* inRect) { return inRect->origin.y; }
-inline float PxRectGetMaxX(const PxRect* inRect) { return inRect->origin.x + inRect->size.width; }
-inline float PxRectGetMaxY(const PxRect* inRect) { return inRect->origin.y + inRect->size.height; }
+inline float PxRectGetMinX(const PxRect* inRect)
+{
+    return inRect->origin.x;
+}
+inline float PxRectGetMinY(const PxRect* inRect)
+{
+    return inRect->origin.y;
+}
+inline float PxRectGetMaxX(const PxRect* inRect)
+{
+    return inRect->origin.x + inRect->size.width;
+}
+inline float PxRectGetMaxY(const PxRect* inRect)
+{
+    return inRect->origin.y + inRect->size.height;
+}
 
 /// The greatest edges are outside.
 Boolean PxRectContainsPoint(const PxRect* inRect, const PxPoint* inPoint);

@@ -18,7 +18,8 @@ DwImageRef CreateTransformedDwImageCopy(DwImageRef inImage, IconTransformType in
 
 void InitDwImageCacheWithSize(ImageCache* inCache, ItemCount inCacheSize);
 /// The image stays the cache's.
-DwImageRef GetTransformedDwImageFromCacheWithSize(DwImageRef inImage, IconTransformType inTransform, ImageCache* inCache, ItemCount inCacheSize);
+DwImageRef GetTransformedDwImageFromCacheWithSize(
+    DwImageRef inImage, IconTransformType inTransform, ImageCache* inCache, ItemCount inCacheSize);
 void ReleaseDwImageCacheWithSize(ImageCache* inCache, ItemCount inCacheSize);
 
 /// Turns the y axis over, so that the rectangle stays where it is.
@@ -28,8 +29,10 @@ void DrawDwImageFlipped(DwContextRef inContext, DwRect inBounds, DwImageRef inIm
 
 /// Windows are the window server's. The source bounds count from the top, and null means all of the window;
 /// the destination origin counts from the bottom.
-void CopyWindowImageRectToContext(UInt32 inSource, DwContextRef inDestination, const DwRect* inSourceBounds, DwPoint inDestOriginFlipped);
-void CopyWindowImageRect(UInt32 inSource, UInt32 inDestination, const DwRect* inSourceBounds, DwPoint inDestOriginFlipped);
+void CopyWindowImageRectToContext(
+    UInt32 inSource, DwContextRef inDestination, const DwRect* inSourceBounds, DwPoint inDestOriginFlipped);
+void CopyWindowImageRect(
+    UInt32 inSource, UInt32 inDestination, const DwRect* inSourceBounds, DwPoint inDestOriginFlipped);
 void CopyWindowImage(UInt32 inSource, UInt32 inDestination);
 /// A new window of the same shape and contents, which the caller releases.
 UInt32 CreateDwSWindowCopy(UInt32 inOriginal);

@@ -29,7 +29,11 @@ void EmptySkVisRgn();
 /// Whether the view would show if drawn in the current port. That port and the view's bounds are stored either way.
 Boolean ControlIsVisible(ControlRef control, GrafPtr* port, Rect* r);
 /// A composited context is never asked to skip drawing.
-inline Boolean IsDrawingNecessaryDw(const PxRect*, DwContextRef) { return true; }
+inline Boolean IsDrawingNecessaryDw(const PxRect*, DwContextRef)
+{
+    return true;
+}
 
 /// CopyMask, in a form that a picture can record.
-void SmartCopyMask(const BitMap* inSource, const BitMap* inMask, const BitMap* inDest, const Rect* inSourceRect, const Rect* inMaskRect, const Rect* inDestRect);
+void SmartCopyMask(const BitMap* inSource, const BitMap* inMask, const BitMap* inDest, const Rect* inSourceRect,
+    const Rect* inMaskRect, const Rect* inDestRect);
