@@ -1,0 +1,237 @@
+// The root class of every window, view, menu and toolbar, and how a C++ subclass of it is registered.
+#pragma once
+
+#include "Support/Ref.h"
+
+#include <Platform/Accessibility.h>
+#include <Plexa/Types.h>
+
+#include <memory>
+#include <new>
+#include <span>
+#include <vector>
+
+class PxDebugLog;
+class PxObjectClass;
+struct EventTypeSpec;
+typedef struct OpaquePxObjectClassRef* PxObjectClassRef;
+
+/// What answers the nine accessibility requests. Each procedure gets the dispatcher's reference constant.
+struct AccessibilityHandlers {
+    OSStatus (*GetAccessibleChildAtPoint)(
+        void* inRefCon, UInt64 inIdentifier, const PxPoint& inGlobalPoint, AXUIElementRef* outChild);
+    OSStatus (*GetAccessibleChildAtFocus)(void* inRefCon, UInt64 inIdentifier, AXUIElementRef* outChild);
+    OSStatus (*GetAllAccessibleAttributeNames)(void* inRefCon, UInt64 inIdentifier, KyMutableArrayRef ioNames);
+    OSStatus (*GetNamedAccessibleAttribute)(
+        void* inRefCon, UInt64 inIdentifier, KyStringRef inName, UInt32 inAttributeID, EventRef ioEvent);
+    OSStatus (*SetNamedAccessibleAttribute)(
+        void* inRefCon, UInt64 inIdentifier, KyStringRef inName, UInt32 inAttributeID, EventRef inEvent);
+    OSStatus (*IsNamedAccessibleAttributeSettable)(
+        void* inRefCon, UInt64 inIdentifier, KyStringRef inName, UInt32 inAttributeID, Boolean* outSettable);
+    OSStatus (*GetAllAccessibleActionNames)(void* inRefCon, UInt64 inIdentifier, KyMutableArrayRef ioNames);
+    OSStatus (*CopyAccessibleActionDescription)(
+        void* inRefCon, UInt64 inIdentifier, KyStringRef inName, UInt32 inActionID, KyStringRef* outDescription);
+    OSStatus (*PerformAccessibleAction)(
+        void* inRefCon, UInt64 inIdentifier, KyStringRef inName, UInt32 inActionID, bool inQueued);
+};
+
+class PxObject {
+public:
+    /// Makes an object over a reference that exists already, or over a new one when that is null.
+    using Factory = PxObject* (*)(PxObjectRef inRef);
+
+    explicit PxObject(PxObjectRef inRef);
+    PxObject(const PxObject&) = delete;
+    PxObject& operator=(const PxObject&) = delete;
+    virtual ~PxObject();
+
+    /// The root has no class of its own. Each subclass hides this with its identifier; see RegisteredClassID.
+    static KyStringRef GetClassID() { return nullptr; }
+
+    /// Registers a class that the factory builds, unless the identifier is registered already. Returns the class.
+    static PxObjectClassRef RegisterSubclass(
+        KyStringRef inClassID, Factory inFactory, KyStringRef inBaseClassID = nullptr);
+
+    /// The construct procedure of such classes. Its user data is the factory.
+    static OSStatus ConstructHandler(EventHandlerCallRef inCall, EventRef inEvent, void* inFactory);
+
+    /// Constructs and initializes an object, which the caller releases. The event may be null.
+    static OSStatus Create(KyStringRef inClassID, EventRef inEvent, PxObject** outObject);
+    static OSStatus Construct(PxObjectClass* inClass, PxObject** outObject, PxObjectRef inRef);
+
+    /// The object of a reference that is known to be one.
+    static PxObject* GetPxObjectFromRef(PxObjectRef inRef);
+
+    /// The object of any reference that a caller hands in: null, without a report, unless it is live.
+    static PxObject* Find(const void* inRef);
+    static bool IsRefValid(PxObjectRef inRef);
+
+    static KyTypeID GetTypeID();
+
+    /// A reference with no object in it yet, to be passed to a factory. The caller releases it.
+    static PxObjectRef AllocateRef();
+
+    PxObjectRef GetEncodedRef() const { return fEncodedRef; }
+    PxObject* Retain();
+    void Release();
+    KyIndex GetRetainCount() const;
+
+    /// Null until construction has ended.
+    PxObjectClass* GetClass() const { return fClass; }
+    void _SetClass(PxObjectClass* inClass);
+    bool IsOfClass(const PxObjectClass* inClass) const;
+    bool IsOfClass(KyStringRef inClassID) const;
+    bool IsOfClassRef(PxObjectClassRef inClassRef) const;
+    void* DynamicCast(const PxObjectClass* inClass) const;
+    void StoreInstanceDataForClass(void* inData, const PxObjectClass* inClass);
+
+    EventTargetRef GetEventTarget() { return fTarget != nullptr ? fTarget : CreateTarget(); }
+
+    /// Adds to the event types that reach HandleEvent, or takes one away.
+    OSStatus RegisterForEvent(UInt32 inClass, UInt32 inKind);
+    OSStatus RegisterForEvents(ItemCount inCount, const EventTypeSpec* inList);
+    OSStatus UnregisterForEvent(UInt32 inClass, UInt32 inKind);
+
+    void SetArchivingIgnored(bool inIgnored) { fArchivingIgnored = inIgnored; }
+    bool IsArchivingIgnored() const { return fArchivingIgnored; }
+    void SetCustomArchiveData(KyDictionaryRef inData) { fCustomArchiveData = Retained(inData); }
+    KyDictionaryRef CopyCustomArchiveData() const { return Ref(fCustomArchiveData).Leak(); }
+
+    virtual bool IsEqual(PxObject* inOther);
+    virtual KyStringRef CopyDescription();
+    virtual void PrintDebugInfo(PxDebugLog& ioLog);
+    virtual OSStatus Initialize(EventRef inEvent);
+    virtual OSStatus InitializeFromArchive(EventRef inEvent, PxArchiveRef inArchive);
+    virtual OSStatus Encode(PxArchiveRef inArchive);
+
+    /// Runs when the last reference goes, or creation fails. The object is deleted when this returns.
+    virtual OSStatus Destruct();
+
+    /// Gets the root handler's events, but for those of the object and the accessibility class.
+    virtual OSStatus HandleEvent(EventHandlerCallRef inCall, EventRef inEvent);
+
+    // Accessibility. Identifier 0 is the object itself; a class numbers its parts as it likes.
+    // An element that is handed out, and the result of a Copy operation, are the caller's to release.
+    virtual OSStatus GetAccessibleChildrenSelf(UInt64 inIdentifier, KyMutableArrayRef ioChildren);
+    virtual OSStatus GetAccessibleParentSelf(UInt64 inIdentifier, AXUIElementRef* outParent);
+    virtual OSStatus GetAccessibleChildAtPointSelf(
+        UInt64 inIdentifier, const PxPoint& inGlobalPoint, AXUIElementRef* outChild);
+    virtual OSStatus GetAccessibleChildAtFocusSelf(UInt64 inIdentifier, AXUIElementRef* outChild);
+    virtual bool HasAccessibleChildrenSelf(UInt64 inIdentifier);
+    virtual OSStatus GetAllAccessibleAttributeNamesSelf(UInt64 inIdentifier, KyMutableArrayRef ioNames);
+    virtual OSStatus GetNamedAccessibleAttributeSelf(
+        UInt64 inIdentifier, KyStringRef inName, UInt32 inAttributeID, EventRef ioEvent);
+    virtual OSStatus SetNamedAccessibleAttributeSelf(
+        UInt64 inIdentifier, KyStringRef inName, UInt32 inAttributeID, EventRef inEvent);
+    virtual OSStatus IsNamedAccessibleAttributeSettableSelf(
+        UInt64 inIdentifier, KyStringRef inName, UInt32 inAttributeID, Boolean* outSettable);
+    virtual KyStringRef GetAccessibleRoleSelf(UInt64 inIdentifier);
+    virtual KyStringRef CopyAccessibleRoleDescriptionSelf(UInt64 inIdentifier);
+    virtual KyStringRef GetAccessibleSubRoleSelf(UInt64 inIdentifier);
+    virtual KyStringRef CopyAccessibleTitleSelf(UInt64 inIdentifier);
+    virtual OSStatus GetAllAccessibleActionNamesSelf(UInt64 inIdentifier, KyMutableArrayRef ioNames);
+    virtual OSStatus CopyAccessibleActionDescriptionSelf(
+        UInt64 inIdentifier, KyStringRef inName, UInt32 inActionID, KyStringRef* outDescription);
+    virtual OSStatus PerformAccessibleActionSelf(
+        UInt64 inIdentifier, KyStringRef inName, UInt32 inActionID, bool inQueued);
+
+    /// Unpacks an accessibility event, calls the handler for its kind and stores the answer in the event.
+    static OSStatus DispatchAccessibilityEvent(
+        EventRef ioEvent, UInt64 inIdentifier, const AccessibilityHandlers& inHandlers, void* inRefCon);
+
+    /// The same, with this object's own operations as the handlers.
+    OSStatus DispatchAccessibilityEvent(EventRef ioEvent, UInt64 inIdentifier);
+
+    void SetAccessibilityIgnored(bool inIgnored) { fAccessibilityIgnored = inIgnored; }
+    bool IsAccessibilityIgnored() const { return fAccessibilityIgnored; }
+
+    /// Tells accessibility clients that the element of this identifier is gone.
+    void NoLongerAccessible(UInt64 inIdentifier);
+
+    void SetAuxiliaryAccessibilityAttribute(UInt64 inIdentifier, KyStringRef inName, KyTypeRef inAttributeData);
+    void RemoveAuxiliaryAccessibilityAttribute(UInt64 inIdentifier, KyStringRef inName);
+    KyDictionaryRef GetAuxiliaryAccessibilityAttributesForIdentifier(UInt64 inIdentifier) const;
+
+    /// What is stored is borrowed, and null where there is no override. Any of the pointers may be null.
+    void GetAccessibilityContainmentOverride(AXUIElementRef* outParent, PxObject** outParentObject,
+        AXUIElementRef* outWindow, AXUIElementRef* outTopLevelElement) const;
+    bool HasAccessibilityContainmentOverride() const;
+    void AddAccessibilityContainmentOverride(
+        AXUIElementRef inParent, AXUIElementRef inWindow, AXUIElementRef inTopLevelElement);
+    void RemoveAccessibilityContainmentOverride();
+
+    /// The objects whose containment override names this one as their parent.
+    std::span<PxObject* const> GetExtraAccessibleChildren() const;
+    void AddExtraAccessibleChild(PxObject* inChild);
+    void RemoveExtraAccessibleChild(PxObject* inChild);
+
+    /// Appends an element for each extra child, but for hidden views.
+    OSStatus AddExtraAccessibleChildren(KyMutableArrayRef ioChildren, bool inVisibleViewsOnly);
+
+    void RemoveAssociatedAccessibilityData();
+
+private:
+    /// The few objects that have any keep it out of line.
+    struct AccessibilityData;
+    struct AccessibilityDataDeleter {
+        void operator()(AccessibilityData* inData) const;
+    };
+
+    struct ClassData {
+        const PxObjectClass* objectClass;
+        void* data;
+    };
+
+    static OSStatus RootHandler(EventHandlerCallRef inCall, EventRef inEvent, void* inObject);
+    EventTargetRef CreateTarget();
+    OSStatus HandleClassPxObject(EventRef ioEvent);
+    OSStatus HandleClassAccessible(EventRef ioEvent);
+    AccessibilityData& NeedAccessibilityData();
+
+    std::vector<ClassData> fClassData;
+    EventTargetRef fTarget = nullptr;
+    EventHandlerRef fHandler = nullptr;
+    const PxObjectRef fEncodedRef;
+    PxObjectClass* fClass = nullptr;
+    std::unique_ptr<AccessibilityData, AccessibilityDataDeleter> fAccessibility;
+    Ref<KyDictionaryRef> fCustomArchiveData;
+    bool fAccessibilityIgnored = false;
+    bool fArchivingIgnored = true;
+};
+
+/// A window, view or menu reference as the object reference that it is.
+template<typename Opaque>
+PxObjectRef AsObjectRef(Opaque* inRef)
+{
+    return reinterpret_cast<PxObjectRef>(inRef);
+}
+
+/// The live object of a reference if it is a Class, else null.
+template<typename Class>
+Class* FindObject(const void* inRef)
+{
+    return dynamic_cast<Class*>(PxObject::Find(inRef));
+}
+
+/// The factory of a class whose constructor takes the reference and then the given arguments.
+template<typename Class, auto... Arguments>
+PxObject* ConstructObject(PxObjectRef inRef)
+{
+    return new (std::nothrow) Class(inRef, Arguments...);
+}
+
+/// Registers a class under Base's identifier, the first time, and returns the class's own:
+///
+///     KyStringRef PxPlacard::GetClassID() { return RegisteredClassID<PxPlacard, PxView>(kPxPlacardClassID); }
+template<typename Class, typename Base = PxObject, auto... Arguments>
+KyStringRef RegisteredClassID(KyStringRef inClassID)
+{
+    PxObject::RegisterSubclass(inClassID, ConstructObject<Class, Arguments...>, Base::GetClassID());
+    return inClassID;
+}
+
+/// Defines the entry point by which the registry finds a built-in class that is asked for by identifier:
+///
+///     PX_BUILT_IN_CLASS(_PxPlacardViewRegisterClass, PxPlacard)
+#define PX_BUILT_IN_CLASS(entryPoint, Class) \
+    extern "C" PLEXA_EXPORT KyStringRef entryPoint() { return Class::GetClassID(); }
