@@ -6,13 +6,13 @@
 
 PX_BEGIN_C
 
-PX_ENUM(OSStatus) {
+enum PX_TYPED(OSStatus) {
     pxArchiveTypeMismatchErr = -6780,     ///< An encoding call on a decoding archive, or the reverse.
     pxArchiveKeyNotAvailableErr = -6781,  ///< No value under the key, or none that can be read as asked.
     pxArchiveEncodingCompleteErr = -6782, ///< The encoded data has been taken.
 };
 
-PX_ENUM(OptionBits) {
+enum PX_TYPED(OptionBits) {
     /// An object with custom archive data is made as the superclass which that data names, and keeps the data.
     kPxArchiveDecodeSuperclassForUnregisteredObjects = 1,
 };

@@ -12,7 +12,7 @@ PX_BEGIN_C
 typedef struct OpaquePxObjectClassRef* PxObjectClassRef;
 typedef PxObjectClassRef ToolboxObjectClassRef;
 
-PX_ENUM(OSStatus) {
+enum PX_TYPED(OSStatus) {
     pxObjectEntryPointMissingErr = -2802,
     pxObjectIgnoresArchivingErr = -6783,
     pxObjectClassExistsErr = -22080,
@@ -26,12 +26,12 @@ PLEXA_EXPORT extern const KyDictionaryKeyCallBacks kPxObjectKyDictKeyCallbacks;
 PLEXA_EXPORT extern const KyDictionaryValueCallBacks kPxObjectKyDictValueCallbacks;
 
 /// The keys of custom archive data.
-PLEXA_EXPORT extern const KyStringRef kPxObjectCustomDataParameterNamesKey;
-PLEXA_EXPORT extern const KyStringRef kPxObjectCustomDataParameterTypesKey;
-PLEXA_EXPORT extern const KyStringRef kPxObjectCustomDataParameterValuesKey;
-PLEXA_EXPORT extern const KyStringRef kPxObjectCustomDataClassIDKey;
-PLEXA_EXPORT extern const KyStringRef kPxObjectCustomDataSuperClassIDKey;
-PLEXA_EXPORT extern const KyStringRef kPxObjectCustomDataCDEFProcIDKey;
+#define kPxObjectCustomDataParameterNamesKey KYSTR("orvel.initparamnames")
+#define kPxObjectCustomDataParameterTypesKey KYSTR("orvel.initparamtypes")
+#define kPxObjectCustomDataParameterValuesKey KYSTR("orvel.initparamvalues")
+#define kPxObjectCustomDataClassIDKey KYSTR("orvel.classid")
+#define kPxObjectCustomDataSuperClassIDKey KYSTR("orvel.superclassid")
+#define kPxObjectCustomDataCDEFProcIDKey KYSTR("orvel.cdefprocid")
 
 /// Registers a class under a base class (NULL: the root object). The options must be 0. The construct procedure is
 /// installed on every instance for the listed events, among which must be the construct and the destruct event;

@@ -8,7 +8,7 @@
 // Both keep their first failure, report it with the key's label, and do nothing from then on.
 #pragma once
 
-#include "Support/Ref.h"
+#include "Support/KyValues.h"
 
 #include <Plexa/PxArchive.h>
 
@@ -32,21 +32,6 @@ concept Number = std::is_signed_v<T>;
 template<typename Stored>
 using Decoded = std::conditional_t<std::is_pointer_v<Stored>, Ref<Stored>, Stored>;
 
-template<Number T>
-constexpr KyNumberType NumberType()
-{
-    if constexpr (std::is_floating_point_v<T>)
-        return sizeof(T) == sizeof(Float32) ? kKyNumberFloat32Type : kKyNumberFloat64Type;
-    switch (sizeof(T)) {
-    case sizeof(SInt8): return kKyNumberSInt8Type;
-    case sizeof(SInt16): return kKyNumberSInt16Type;
-    case sizeof(SInt32): return kKyNumberSInt32Type;
-    default: return kKyNumberSInt64Type;
-    }
-}
-
-Ref<KyStringRef> KeyString(const char* inName);
-
 OSStatus Encode(PxArchiveRef inArchive, KyStringRef inKey, bool inValue);
 OSStatus Encode(PxArchiveRef inArchive, KyStringRef inKey, const PxRect& inValue);
 OSStatus Encode(PxArchiveRef inArchive, KyStringRef inKey, const Rect& inValue);
@@ -56,7 +41,7 @@ OSStatus Encode(PxArchiveRef inArchive, KyStringRef inKey, KyTypeRef inValue);
 template<Number T>
 OSStatus Encode(PxArchiveRef inArchive, KyStringRef inKey, T inValue)
 {
-    return PxArchiveEncodeNumber(inArchive, inKey, NumberType<T>(), &inValue);
+    return PxArchiveEncodeNumber(inArchive, inKey, NumberTypeOf<T>(), &inValue);
 }
 
 // A value of another type than the one asked for counts as absent.
@@ -77,7 +62,7 @@ OSStatus Decode(PxArchiveRef inArchive, KyStringRef inKey, Ref<WindowRef>& outVa
 template<Number T>
 OSStatus Decode(PxArchiveRef inArchive, KyStringRef inKey, T& outValue)
 {
-    return PxArchiveDecodeNumber(inArchive, inKey, NumberType<T>(), &outValue);
+    return PxArchiveDecodeNumber(inArchive, inKey, NumberTypeOf<T>(), &outValue);
 }
 
 /// An archive and the first failure that was met in it.
@@ -111,7 +96,7 @@ public:
     {
         if (Status() == noErr) {
             const auto stored = static_cast<Stored>(inValue);
-            Note(Archiving::Encode(Archive(), Archiving::KeyString(inKey.name), stored), inKey.encodeLabel);
+            Note(Archiving::Encode(Archive(), MakeString(inKey.name), stored), inKey.encodeLabel);
         }
         return *this;
     }
@@ -175,7 +160,7 @@ private:
     {
         if (Status() != noErr)
             return false;
-        const OSStatus status = Archiving::Decode(Archive(), Archiving::KeyString(inKey.name), ioValue);
+        const OSStatus status = Archiving::Decode(Archive(), MakeString(inKey.name), ioValue);
         return status != pxArchiveKeyNotAvailableErr && Note(status, inKey.decodeLabel);
     }
 };

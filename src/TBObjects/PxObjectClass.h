@@ -7,7 +7,7 @@
 
 #include <vector>
 
-PX_ENUM(OptionBits) {
+enum PX_TYPED(OptionBits) {
     kPxObjectClassIsToolboxClass = 1u << 30,
     kPxObjectClassIsDirect = 1u << 31, ///< The construct procedure makes the whole object itself.
 };

@@ -1,7 +1,7 @@
 // Shape calls for sibling libraries.
 #pragma once
 
-#include <Platform/DwSRegion.h>
+#include <Platform/DwSTypes.h>
 #include <Plexa/PxShape.h>
 
 PX_BEGIN_C

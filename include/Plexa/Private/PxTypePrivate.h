@@ -7,7 +7,7 @@
 
 PX_BEGIN_C
 
-PX_ENUM(OSStatus) {
+enum PX_TYPED(OSStatus) {
     pxTypeAlreadyRegisteredErr = -1000,
     pxTypeNotRegisteredErr = -1001,
 };

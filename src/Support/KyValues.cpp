@@ -1,0 +1,50 @@
+// Kybase values from C++.
+
+#include "Support/KyValues.h"
+
+Ref<KyStringRef> MakeString(std::string_view inText, KyStringEncoding inEncoding)
+{
+    const auto* bytes = reinterpret_cast<const UInt8*>(inText.empty() ? "" : inText.data());
+    return Adopted(KyStringCreateWithBytes(nullptr, bytes, static_cast<KyIndex>(inText.size()), inEncoding, false));
+}
+
+std::string ToStdString(KyStringRef inString, KyStringEncoding inEncoding)
+{
+    if (IsNullOrEmpty(inString))
+        return {};
+
+    const KyRange range = WholeRange(inString);
+    const KyIndex room = KyStringGetMaximumSizeForEncoding(range.length, inEncoding);
+    std::string text(room, '\0');
+    KyIndex used = 0;
+    KyStringGetBytes(inString, range, inEncoding, '?', false, reinterpret_cast<UInt8*>(text.data()), room, &used);
+    text.resize(used);
+    return text;
+}
+
+Ref<KyMutableArrayRef> MakeMutableArray()
+{
+    return Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+}
+
+Ref<KyMutableDictionaryRef> MakeMutableDictionary()
+{
+    return Adopted(
+        KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
+}
+
+std::vector<KyTypeRef> ValuesOfArray(KyArrayRef inArray)
+{
+    std::vector<KyTypeRef> values(inArray != nullptr ? KyArrayGetCount(inArray) : 0);
+    if (!values.empty())
+        KyArrayGetValues(inArray, WholeRange(inArray), values.data());
+    return values;
+}
+
+std::vector<KyTypeRef> KeysOfDictionary(KyDictionaryRef inDictionary)
+{
+    std::vector<KyTypeRef> keys(inDictionary != nullptr ? KyDictionaryGetCount(inDictionary) : 0);
+    if (!keys.empty())
+        KyDictionaryGetKeysAndValues(inDictionary, keys.data(), nullptr);
+    return keys;
+}
