@@ -7,7 +7,10 @@
 #include <Plexa/ControlTypes.h>
 #include <Plexa/Controls.h>
 #include <Plexa/DrawingUtilities.h>
+#include <Plexa/PxArchive.h>
 #include <Plexa/PxGeometry.h>
+#include <Plexa/PxObject.h>
+#include <Plexa/PxShape.h>
 #include <Plexa/Types.h>
 #include <Plexa/ViewLayout.h>
 #include <Plexa/Views.h>

@@ -1,15 +1,17 @@
 // The root object behind every window, view, menu and toolbar, and the classes that objects are made from.
 #pragma once
 
-#include <Platform/Accessibility.h>
+#include <Platform/AXElement.h>
 #include <Platform/KyBundle.h>
 #include <Platform/KyDictionary.h>
-#include <Plexa/EventTargets.h>
+
 #include <Plexa/Types.h>
 
 PX_BEGIN_C
 
-typedef struct OpaquePxObjectClassRef* PxObjectClassRef;
+typedef struct EventTypeSpec EventTypeSpec;
+typedef OSStatus (*EventHandlerUPP)(EventHandlerCallRef inCall, EventRef inEvent, void* inUserData);
+
 typedef PxObjectClassRef ToolboxObjectClassRef;
 
 enum PX_TYPED(OSStatus) {

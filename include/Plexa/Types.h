@@ -19,6 +19,7 @@ typedef struct OpaqueEventLoopTimerRef* EventLoopTimerRef;
 typedef double EventTime; ///< Seconds since the system started.
 
 typedef struct OpaquePxObjectRef* PxObjectRef;
+typedef struct OpaquePxObjectClassRef* PxObjectClassRef;
 typedef struct OpaquePxArchiveRef* PxArchiveRef;
 typedef const struct __PxShape* PxShapeRef;
 typedef struct __PxShape* PxMutableShapeRef;

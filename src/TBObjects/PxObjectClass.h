@@ -18,8 +18,8 @@ public:
 
     /// `outClass` may be null.
     static OSStatus Register(KyStringRef inClassID, KyStringRef inBaseClassID, OptionBits inOptions,
-        EventHandlerUPP inConstructor, ItemCount inNumEvents, const EventTypeSpec* inEventList,
-        void* inConstructorData, PxObjectClass** outClass);
+        EventHandlerUPP inConstructor, ItemCount inNumEvents, const EventTypeSpec* inEventList, void* inConstructorData,
+        PxObjectClass** outClass);
 
     /// Deletes the class, unless it has instances or subclasses.
     OSStatus Unregister();
@@ -43,14 +43,14 @@ public:
     OptionBits GetAttributes() const { return fAttributes; }
     EventHandlerUPP GetConstructor() const { return fConstructor; }
     void* GetConstructorData() const { return fConstructorData; }
-    ItemCount GetNumEvents() const { return static_cast<ItemCount>(fEventList.size()); }
-    const EventTypeSpec* GetEventList() const { return fEventList.data(); }
+    ItemCount GetNumEvents() const;
+    const EventTypeSpec* GetEventList() const;
 
     void AddInstance() { ++fNumInstances; }
     void RemoveInstance() { --fNumInstances; }
 
 private:
-    PxObjectClass() = default;
+    PxObjectClass();
     ~PxObjectClass();
 
     void SetBaseClass(PxObjectClass* inBaseClass);

@@ -3,7 +3,7 @@
 
 #include "Support/Ref.h"
 
-#include <Platform/Accessibility.h>
+#include <Platform/AXElement.h>
 #include <Plexa/Types.h>
 
 #include <memory>
@@ -14,7 +14,6 @@
 class PxDebugLog;
 class PxObjectClass;
 struct EventTypeSpec;
-typedef struct OpaquePxObjectClassRef* PxObjectClassRef;
 
 /// What answers the nine accessibility requests. Each procedure gets the dispatcher's reference constant.
 struct AccessibilityHandlers {
@@ -233,5 +232,8 @@ KyStringRef RegisteredClassID(KyStringRef inClassID)
 /// Defines the entry point by which the registry finds a built-in class that is asked for by identifier:
 ///
 ///     PX_BUILT_IN_CLASS(_PxPlacardViewRegisterClass, PxPlacard)
-#define PX_BUILT_IN_CLASS(entryPoint, Class) \
-    extern "C" PLEXA_EXPORT KyStringRef entryPoint() { return Class::GetClassID(); }
+#define PX_BUILT_IN_CLASS(entryPoint, Class)                                                                           \
+    extern "C" PLEXA_EXPORT KyStringRef entryPoint()                                                                   \
+    {                                                                                                                  \
+        return Class::GetClassID();                                                                                    \
+    }

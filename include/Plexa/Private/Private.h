@@ -3,4 +3,8 @@
 
 #include <Plexa/Plexa.h>
 
+#include <Plexa/Private/BuiltInClassesPrivate.h>
+#include <Plexa/Private/PxObjectPrivate.h>
+#include <Plexa/Private/PxShapePrivate.h>
+#include <Plexa/Private/PxTypePrivate.h>
 #include <Plexa/Private/ViewsPrivate.h>

@@ -22,7 +22,8 @@ PLEXA_EXPORT OSStatus _PxShapeSetWithSkRgn(PxMutableShapeRef inShape, RgnHandle 
 PLEXA_EXPORT OSStatus _PxShapeSetShapeWithShape(PxMutableShapeRef inShape, PxShapeRef withShape);
 
 /// Gives `outShape` the area of another shape, moved by whole units.
-PLEXA_EXPORT OSStatus _PxShapeSetShapeWithOffset(PxShapeRef inShape, float inDX, float inDY, PxMutableShapeRef outShape);
+PLEXA_EXPORT OSStatus _PxShapeSetShapeWithOffset(
+    PxShapeRef inShape, float inDX, float inDY, PxMutableShapeRef outShape);
 
 /// Makes a shape immutable for good.
 PLEXA_EXPORT OSStatus _PxShapeSetImmutable(PxMutableShapeRef inShape);

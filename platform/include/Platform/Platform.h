@@ -1,6 +1,7 @@
 // The whole interface of the platform that the toolbox stands on.
 #pragma once
 
+#include <Platform/AXElement.h>
 #include <Platform/Aliases.h>
 #include <Platform/AutoreleasePool.h>
 #include <Platform/Base.h>
