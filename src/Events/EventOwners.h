@@ -1,0 +1,42 @@
+// Owners that remove a handler or a timer, or release a target, when they go.
+#pragma once
+
+#include "Support/Ref.h"
+
+#include <Plexa/EventTimers.h>
+#include <Plexa/Private/EventLoopPrivate.h>
+#include <Plexa/Private/EventTargetsPrivate.h>
+
+#include <span>
+
+using OwnedEventHandler = Owned<EventHandlerRef, RemoveEventHandler>;
+using OwnedEventTimer = Owned<EventLoopTimerRef, RemoveEventLoopTimer>;
+using OwnedEventTarget = Owned<EventTargetRef, ReleaseEventTarget>;
+
+using EventTypes = std::span<const EventTypeSpec>;
+
+constexpr bool operator==(const EventTypeSpec& inLeft, const EventTypeSpec& inRight)
+{
+    return inLeft.eventClass == inRight.eventClass && inLeft.eventKind == inRight.eventKind;
+}
+
+inline EventTypeSpec TypeOfEvent(EventRef inEvent)
+{
+    return { GetEventClass(inEvent), GetEventKind(inEvent) };
+}
+
+/// Installs one of the library's own handlers for an array of types.
+inline OSStatus InstallToolboxHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, EventTypes inTypes,
+    void* inUserData = nullptr, EventHandlerRef* outRef = nullptr)
+{
+    return InstallToolboxEventHandler(
+        inTarget, inHandler, static_cast<UInt32>(inTypes.size()), inTypes.data(), inUserData, outRef);
+}
+
+/// Holds the idle timers back for as long as a tracking loop runs.
+class [[nodiscard]] ScopedUserActivity {
+public:
+    ScopedUserActivity() { _IncrementUserActivityLevel(); }
+    ScopedUserActivity(const ScopedUserActivity&) = delete;
+    ~ScopedUserActivity() { _DecrementUserActivityLevel(); }
+};

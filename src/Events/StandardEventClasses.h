@@ -1,0 +1,65 @@
+// What the standard event classes offer the rest of the library: registration, classic records and notifications.
+#pragma once
+
+#include <Plexa/Private/EventsPrivate.h>
+#include <Plexa/Private/StandardEventsPrivate.h>
+
+#include <span>
+
+/// An entry of a class's table of kind names.
+#define PX_EVENT_NAME(kind)                                                                                            \
+    EventDebugNameMap                                                                                                  \
+    {                                                                                                                  \
+        kind, #kind                                                                                                    \
+    }
+
+/// A class of the library's own. Its tables are constants.
+struct StandardEventClass {
+    OSType classID;
+    std::span<const EventDebugNameMap> names;
+    decltype(EventClassInfo::describe) describe = nullptr;
+    std::span<const EventTypeSpec> watchedTypes = {};
+    decltype(EventClassInfo::installChanged) installChanged = nullptr;
+};
+
+OSStatus RegisterStandardEventClass(const StandardEventClass& inClass);
+
+void InitializeMouseEvents();
+void InitializeKeyboardEvents();
+void InitializeTextInputEvents();
+void InitializeControlEvents();
+void InitializeWindowEvents();
+void InitializeApplicationEvents();
+void InitializeMenuEvents();
+void InitializeCommandEvents();
+void InitializeSystemEvents();
+OSStatus RegisterVolumeClass();
+void InitializeHighLevelEvents();
+
+constexpr UInt32 kMouseMovedOSMessage = mouseMovedMessage << kOSMessageShift;
+
+/// Each is given a null event with its time and the mouse location, and fills in what the class knows.
+void ConvertMouseEventToEventRecord(EventRef inEvent, EventRecord* ioRecord);
+void ConvertKeyboardEventToEventRecord(EventRef inEvent, EventRecord* ioRecord);
+void ConvertControlEventToEventRecord(EventRef inEvent, EventRecord* ioRecord);
+void ConvertWindowEventToEventRecord(EventRef inEvent, EventRecord* ioRecord);
+void ConvertApplicationEventToEventRecord(EventRef inEvent, EventRecord* ioRecord);
+void ConvertHighLevelEventToEventRecord(EventRef inEvent, EventRecord* ioRecord);
+
+/// Not 0 while any handler in the process takes kEventMenuMatchKey.
+UInt32 GetMatchKeyInstallCount();
+
+/// Posts kEventMenuBarShown or kEventMenuBarHidden for the application.
+void PostMenuBarVisEvent(UInt32 inEventKind);
+
+/// The one display-update event, for the caller to release; null while nobody handles it.
+EventRef CopyDisplayUpdateEvent(EventTime inNextUpdate);
+
+/// Whether the user's session is on the console.
+Boolean IsUserSessionActive();
+
+/// Hands the message of a high-level event to the inter-application event library, once.
+OSStatus ProcessHighLevelEvent(EventRef inEvent);
+
+/// Posts kEventVolumeMounted or kEventVolumeUnmounted for the application.
+OSStatus PostVolumeEvent(UInt32 inKind, SInt16 inVolume);
