@@ -1,6 +1,7 @@
 // Events: counted records with a class, a kind, a time and named, typed parameters.
 #pragma once
 
+#include <Platform/DwSEventRecord.h>
 #include <Plexa/EventParameterNames.h>
 #include <Plexa/TypeCodes.h>
 #include <Plexa/Types.h>
@@ -50,8 +51,6 @@ typedef struct EventTypeSpec {
 /// The number of entries in an array of event types.
 #define GetEventTypeCount(array) ((UInt32)(sizeof(array) / sizeof(EventTypeSpec)))
 
-struct DwSEventRecord;
-
 /// Creates an event, which the caller releases. A time of 0 means now.
 /// Fails with paramErr for attributes other than the first three.
 PLEXA_EXPORT OSStatus CreateEvent(KyAllocatorRef inAllocator, OSType inClass, UInt32 inKind, EventTime inWhen,
@@ -79,7 +78,7 @@ PLEXA_EXPORT EventTime GetEventTime(EventRef inEvent);
 PLEXA_EXPORT OSStatus SetEventTime(EventRef inEvent, EventTime inTime);
 
 /// Copies out the window server's record that the event was made from; false when there is none.
-PLEXA_EXPORT Boolean GetEventPlatformEventRecord(EventRef inEvent, struct DwSEventRecord* outRecord);
+PLEXA_EXPORT Boolean GetEventPlatformEventRecord(EventRef inEvent, DwSEventRecord* outRecord);
 
 /// Stores a copy of a value under a name, in place of any earlier one.
 /// An object, a menu, a shape or an event is retained until it is replaced or the event goes.

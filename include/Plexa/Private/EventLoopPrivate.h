@@ -1,6 +1,7 @@
 // The private calls on event queues, loops, timers and input.
 #pragma once
 
+#include <Platform/Threads.h>
 #include <Plexa/EventQueue.h>
 #include <Plexa/EventTimers.h>
 
@@ -54,7 +55,7 @@ PLEXA_EXPORT OSStatus _GetRunLoopFromEventLoop(EventLoopRef inEventLoop, KyRunLo
 PLEXA_EXPORT void _UseMainRunLoopForCurrentThread(void);
 
 /// A thread for whose task the hook answers true is given the main loop and the main queue.
-typedef Boolean (*_JavaThreadHook)(void* inTask);
+typedef Boolean (*_JavaThreadHook)(TaskID inTask);
 PLEXA_EXPORT void _SetJavaThreadHook(_JavaThreadHook inHook);
 PLEXA_EXPORT _JavaThreadHook _GetJavaThreadHook(void);
 

@@ -25,7 +25,7 @@ PLEXA_EXPORT Boolean IsEventBusy(EventRef inEvent);
 PLEXA_EXPORT Boolean GetEventQueue(EventRef inEvent, EventQueueRef* outQueue);
 
 /// Keeps a copy of the window server's record with the event.
-PLEXA_EXPORT void SetEventPlatformEvent(EventRef inEvent, const struct DwSEventRecord* inPlatEvent);
+PLEXA_EXPORT void SetEventPlatformEvent(EventRef inEvent, const DwSEventRecord* inPlatEvent);
 
 /// Converts a reading of the kernel's clock to seconds, to the microsecond.
 PLEXA_EXPORT EventTime KernelTimeToEventTime(UInt64 inKernelTime);

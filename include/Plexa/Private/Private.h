@@ -4,7 +4,11 @@
 #include <Plexa/Plexa.h>
 
 #include <Plexa/Private/BuiltInClassesPrivate.h>
+#include <Plexa/Private/EventLoopPrivate.h>
+#include <Plexa/Private/EventTargetsPrivate.h>
+#include <Plexa/Private/EventsPrivate.h>
 #include <Plexa/Private/PxObjectPrivate.h>
 #include <Plexa/Private/PxShapePrivate.h>
 #include <Plexa/Private/PxTypePrivate.h>
+#include <Plexa/Private/StandardEventsPrivate.h>
 #include <Plexa/Private/ViewsPrivate.h>

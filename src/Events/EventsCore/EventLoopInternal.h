@@ -43,8 +43,6 @@ OSStatus GetNextEventMatchingMask(EventMask inMask, EventMask inDispatchMask, Ev
 /// WaitNextEvent for the inter-application event library: activation is not deferred, and only the mask is dispatched.
 Boolean _OvWNE(EventMask inMask, EventRecord* outEvent, UInt32 inSleep, RgnHandle inMouseRgn);
 
-constexpr double kTicksPerSecond = 60;
-
 /// To the nearest tick.
 UInt32 EventTimeToTicks(EventTime inTime);
 
