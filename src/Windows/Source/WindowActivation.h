@@ -1,0 +1,21 @@
+// The rules that choose the active window after the list has changed.
+#pragma once
+
+#include <Plexa/WindowTypes.h>
+
+class WindowContext;
+class WindowData;
+
+
+void AdjustToNewWindowActivation(WindowData* inPreviouslyActive, WindowContext* inContext, WindowData* inCurrentlyActive, WindowData* inFirstCandidate);
+void PotentiallyAdjustToNewWindowActivation(WindowData* inModifiedWindow, WindowData* inPreviouslyActive, WindowContext* inContext, WindowData* inCurrentlyActive, WindowData* inFirstCandidate);
+void AdjustActivationOnOrderIn(WindowData* inWindow, WindowData* inPreviouslyActive);
+void PotentiallyAdjustActivationOnOrderIn(WindowData* inWindow, WindowData* inPreviouslyActive);
+
+void ActivateFloatingWindows();
+void DeactivateFloatingWindows();
+void ActivateUtilityWindows();
+void CheckForMainWindowChange();
+
+/// Whether a window is active because the other one is.
+bool SharedActivation(WindowRef inWindow, WindowRef inActiveWindow);

@@ -1,0 +1,28 @@
+// The library's own properties on a window, under the reserved creator.
+#pragma once
+
+#include <Plexa/WindowProperties.h>
+#include <optional>
+
+OSStatus SetWindowSystemProperty(WindowRef inWindow, OSType inTag, ByteCount inSize, const void* inData);
+OSStatus GetWindowSystemProperty(WindowRef inWindow, OSType inTag, ByteCount inBufferSize, ByteCount* outActualSize, void* outBuffer);
+OSStatus GetWindowSystemPropertySize(WindowRef inWindow, OSType inTag, ByteCount* outSize);
+OSStatus RemoveWindowSystemProperty(WindowRef inWindow, OSType inTag);
+OSStatus GetWindowSystemPropertyAttributes(WindowRef inWindow, OSType inTag, UInt32* outAttributes);
+OSStatus ChangeWindowSystemPropertyAttributes(WindowRef inWindow, OSType inTag, UInt32 inSet, UInt32 inClear);
+
+/// A property and the type of its value: `constexpr WindowProperty<Rect> kDragStart { 'widb' }`.
+template<typename T>
+struct WindowProperty {
+    OSType tag;
+
+    std::optional<T> Get(WindowRef inWindow) const
+    {
+        T value {};
+        if (GetWindowSystemProperty(inWindow, tag, sizeof(T), nullptr, &value) != noErr)
+            return std::nullopt;
+        return value;
+    }
+    OSStatus Set(WindowRef inWindow, const T& inValue) const { return SetWindowSystemProperty(inWindow, tag, sizeof(T), &inValue); }
+    OSStatus Remove(WindowRef inWindow) const { return RemoveWindowSystemProperty(inWindow, tag); }
+};
