@@ -34,4 +34,13 @@
 #include <Plexa/Types.h>
 #include <Plexa/ViewLayout.h>
 #include <Plexa/Views.h>
+#include <Plexa/WindowDefinitions.h>
 #include <Plexa/WindowEvents.h>
+#include <Plexa/WindowGeometry.h>
+#include <Plexa/WindowGroups.h>
+#include <Plexa/WindowOrder.h>
+#include <Plexa/WindowPainting.h>
+#include <Plexa/WindowProperties.h>
+#include <Plexa/WindowTransitions.h>
+#include <Plexa/WindowTypes.h>
+#include <Plexa/Windows.h>

@@ -12,7 +12,8 @@ typedef WindowDefProcPtr WindowDefUPP;
 
 PLEXA_EXPORT WindowDefUPP NewWindowDefUPP(WindowDefProcPtr inProc);
 PLEXA_EXPORT void DisposeWindowDefUPP(WindowDefUPP inUPP);
-PLEXA_EXPORT intptr_t InvokeWindowDefUPP(SInt16 inVariant, WindowRef inWindow, SInt16 inMessage, intptr_t inParam, WindowDefUPP inUPP);
+PLEXA_EXPORT intptr_t InvokeWindowDefUPP(
+    SInt16 inVariant, WindowRef inWindow, SInt16 inMessage, intptr_t inParam, WindowDefUPP inUPP);
 
 enum PX_TYPED(SInt16) {
     kWindowMsgDraw = 0,
@@ -79,7 +80,8 @@ typedef struct WindowDefSpec {
 } WindowDefSpec;
 
 /// Makes a hidden window with the given definition; the caller disposes of it.
-PLEXA_EXPORT OSStatus CreateCustomWindow(const WindowDefSpec* inSpec, WindowClass inClass, WindowAttributes inAttributes, const Rect* inContentBounds, WindowRef* outWindow);
+PLEXA_EXPORT OSStatus CreateCustomWindow(const WindowDefSpec* inSpec, WindowClass inClass,
+    WindowAttributes inAttributes, const Rect* inContentBounds, WindowRef* outWindow);
 
 /// Binds a resource id of 128 or more to a procedure or a class; NULL unbinds it. paramErr if the id is taken.
 PLEXA_EXPORT OSStatus RegisterWindowDefinition(SInt16 inResID, const WindowDefSpec* inSpec);

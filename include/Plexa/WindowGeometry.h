@@ -82,18 +82,21 @@ enum PX_TYPED(WindowConstrainOptions) {
     kWindowConstrainUseTransitionWindow = 1u << 4,
     kWindowConstrainIncludeGrowRegion = 1u << 5,
     kWindowConstrainMoveMinimum = 1u << 6,
-    kWindowConstrainUseSpecifiedMinimum = kWindowConstrainMoveMinimum | 1u << 7, ///< Taken from the top left of outStructure.
+    kWindowConstrainUseSpecifiedMinimum =
+        kWindowConstrainMoveMinimum | 1u << 7, ///< Taken from the top left of outStructure.
 };
 
 /// Moves, and perhaps resizes, a window so that a region of it is on the screen. Both rectangles may be NULL.
-PLEXA_EXPORT OSStatus ConstrainWindowToScreen(WindowRef inWindow, WindowRegionCode inRegionCode, WindowConstrainOptions inOptions, const Rect* inScreenRect, Rect* outStructure);
+PLEXA_EXPORT OSStatus ConstrainWindowToScreen(WindowRef inWindow, WindowRegionCode inRegionCode,
+    WindowConstrainOptions inOptions, const Rect* inScreenRect, Rect* outStructure);
 
 /// A screen less the menu bar and the launcher bar. NULL is the main screen.
 PLEXA_EXPORT OSStatus GetAvailableWindowPositioningBounds(GDHandle inDevice, Rect* outAvailable);
 PLEXA_EXPORT OSStatus GetAvailableWindowPositioningRegion(GDHandle inDevice, RgnHandle ioRegion);
 
 /// The screen that holds most of a region of the window. Either output may be NULL.
-PLEXA_EXPORT OSStatus GetWindowGreatestAreaDevice(WindowRef inWindow, WindowRegionCode inRegionCode, GDHandle* outDevice, Rect* outDeviceRect);
+PLEXA_EXPORT OSStatus GetWindowGreatestAreaDevice(
+    WindowRef inWindow, WindowRegionCode inRegionCode, GDHandle* outDevice, Rect* outDeviceRect);
 
 enum PX_TYPED(SInt16) {
     noConstraint = 0,
@@ -113,7 +116,9 @@ PLEXA_EXPORT void DisposeDragGrayRgnUPP(DragGrayRgnUPP inUPP);
 PLEXA_EXPORT void InvokeDragGrayRgnUPP(DragGrayRgnUPP inUPP);
 
 /// Drag a region's outline in the current port. The offset has `v` in the high half, or is kMouseUpOutOfSlop.
-PLEXA_EXPORT SInt32 DragGrayRgn(RgnHandle inRegion, Point inStart, const Rect* inLimit, const Rect* inSlop, SInt16 inAxis, DragGrayRgnUPP inAction);
-PLEXA_EXPORT SInt32 DragTheRgn(RgnHandle inRegion, Point inStart, const Rect* inLimit, const Rect* inSlop, SInt16 inAxis, DragGrayRgnUPP inAction);
+PLEXA_EXPORT SInt32 DragGrayRgn(
+    RgnHandle inRegion, Point inStart, const Rect* inLimit, const Rect* inSlop, SInt16 inAxis, DragGrayRgnUPP inAction);
+PLEXA_EXPORT SInt32 DragTheRgn(
+    RgnHandle inRegion, Point inStart, const Rect* inLimit, const Rect* inSlop, SInt16 inAxis, DragGrayRgnUPP inAction);
 
 PX_END_C

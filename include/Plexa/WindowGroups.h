@@ -43,7 +43,8 @@ PLEXA_EXPORT OSStatus SetWindowGroupName(WindowGroupRef inGroup, KyStringRef inN
 PLEXA_EXPORT OSStatus CopyWindowGroupName(WindowGroupRef inGroup, KyStringRef* outName);
 
 PLEXA_EXPORT OSStatus GetWindowGroupAttributes(WindowGroupRef inGroup, WindowGroupAttributes* outAttributes);
-PLEXA_EXPORT OSStatus ChangeWindowGroupAttributes(WindowGroupRef inGroup, WindowGroupAttributes inSet, WindowGroupAttributes inClear);
+PLEXA_EXPORT OSStatus ChangeWindowGroupAttributes(
+    WindowGroupRef inGroup, WindowGroupAttributes inSet, WindowGroupAttributes inClear);
 
 /// Server levels. Only children of the root group have their own.
 PLEXA_EXPORT OSStatus SetWindowGroupLevel(WindowGroupRef inGroup, SInt32 inLevel);
@@ -72,9 +73,12 @@ PLEXA_EXPORT Boolean IsWindowContainedInGroup(WindowRef inWindow, WindowGroupRef
 
 /// A group's windows or child groups, front to back. Indexes start at 1.
 PLEXA_EXPORT ItemCount CountWindowGroupContents(WindowGroupRef inGroup, WindowGroupContentOptions inOptions);
-PLEXA_EXPORT OSStatus GetWindowGroupContents(WindowGroupRef inGroup, WindowGroupContentOptions inOptions, ItemCount inAllowedItems, ItemCount* outNumItems, void** outItems);
-PLEXA_EXPORT OSStatus GetIndexedWindow(WindowGroupRef inGroup, UInt32 inIndex, WindowGroupContentOptions inOptions, WindowRef* outWindow);
-PLEXA_EXPORT OSStatus GetWindowIndex(WindowRef inWindow, WindowGroupRef inStartGroup, WindowGroupContentOptions inOptions, UInt32* outIndex);
+PLEXA_EXPORT OSStatus GetWindowGroupContents(WindowGroupRef inGroup, WindowGroupContentOptions inOptions,
+    ItemCount inAllowedItems, ItemCount* outNumItems, void** outItems);
+PLEXA_EXPORT OSStatus GetIndexedWindow(
+    WindowGroupRef inGroup, UInt32 inIndex, WindowGroupContentOptions inOptions, WindowRef* outWindow);
+PLEXA_EXPORT OSStatus GetWindowIndex(
+    WindowRef inWindow, WindowGroupRef inStartGroup, WindowGroupContentOptions inOptions, UInt32* outIndex);
 
 /// Print to standard output.
 PLEXA_EXPORT void DebugPrintWindowGroup(WindowGroupRef inGroup);

@@ -34,24 +34,28 @@ PLEXA_EXPORT OSStatus GetWindowContentPattern(WindowRef inWindow, PixPatHandle i
 
 /// Give the current port the window's background, or the text colour that goes with it.
 PLEXA_EXPORT OSStatus SetThemeBackgroundForWindow(WindowRef inWindow, SInt16 inDepth, Boolean inIsColorDevice);
-PLEXA_EXPORT OSStatus SetThemeTextColorForWindow(WindowRef inWindow, Boolean inIsActive, SInt16 inDepth, Boolean inIsColorDevice);
+PLEXA_EXPORT OSStatus SetThemeTextColorForWindow(
+    WindowRef inWindow, Boolean inIsActive, SInt16 inDepth, Boolean inIsColorDevice);
 
 PLEXA_EXPORT OSStatus EraseWindowRegion(WindowRef inWindow, RgnHandle inRegion);
 
 /// Paints the background of a region, and puts what it left unpainted into the second.
-typedef OSStatus (*WindowPaintProcPtr)(GDHandle inDevice, GrafPtr inPort, WindowRef inWindow, RgnHandle inClientPaintRgn, RgnHandle outSystemPaintRgn, void* inRefCon);
+typedef OSStatus (*WindowPaintProcPtr)(GDHandle inDevice, GrafPtr inPort, WindowRef inWindow,
+    RgnHandle inClientPaintRgn, RgnHandle outSystemPaintRgn, void* inRefCon);
 typedef WindowPaintProcPtr WindowPaintUPP;
 
 PLEXA_EXPORT WindowPaintUPP NewWindowPaintUPP(WindowPaintProcPtr inProc);
 PLEXA_EXPORT void DisposeWindowPaintUPP(WindowPaintUPP inUPP);
-PLEXA_EXPORT OSStatus InvokeWindowPaintUPP(GDHandle inDevice, GrafPtr inPort, WindowRef inWindow, RgnHandle inClientPaintRgn, RgnHandle outSystemPaintRgn, void* inRefCon, WindowPaintUPP inUPP);
+PLEXA_EXPORT OSStatus InvokeWindowPaintUPP(GDHandle inDevice, GrafPtr inPort, WindowRef inWindow,
+    RgnHandle inClientPaintRgn, RgnHandle outSystemPaintRgn, void* inRefCon, WindowPaintUPP inUPP);
 
 enum PX_TYPED(OptionBits) {
     kWindowPaintProcOptionsNone = 0,
 };
 
 /// NULL removes the procedure.
-PLEXA_EXPORT OSStatus InstallWindowContentPaintProc(WindowRef inWindow, WindowPaintUPP inProc, OptionBits inOptions, void* inRefCon);
+PLEXA_EXPORT OSStatus InstallWindowContentPaintProc(
+    WindowRef inWindow, WindowPaintUPP inProc, OptionBits inOptions, void* inRefCon);
 
 typedef UInt32 ScrollWindowOptions;
 enum PX_TYPED(ScrollWindowOptions) {
@@ -61,7 +65,9 @@ enum PX_TYPED(ScrollWindowOptions) {
 };
 
 /// Move pixels within an area. Without a region to receive it, what is uncovered is invalidated.
-PLEXA_EXPORT OSStatus ScrollWindowRect(WindowRef inWindow, const Rect* inRect, SInt16 inH, SInt16 inV, ScrollWindowOptions inOptions, RgnHandle outUncovered);
-PLEXA_EXPORT OSStatus ScrollWindowRegion(WindowRef inWindow, RgnHandle inRegion, SInt16 inH, SInt16 inV, ScrollWindowOptions inOptions, RgnHandle outUncovered);
+PLEXA_EXPORT OSStatus ScrollWindowRect(WindowRef inWindow, const Rect* inRect, SInt16 inH, SInt16 inV,
+    ScrollWindowOptions inOptions, RgnHandle outUncovered);
+PLEXA_EXPORT OSStatus ScrollWindowRegion(WindowRef inWindow, RgnHandle inRegion, SInt16 inH, SInt16 inV,
+    ScrollWindowOptions inOptions, RgnHandle outUncovered);
 
 PX_END_C

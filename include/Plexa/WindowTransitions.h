@@ -23,16 +23,20 @@ enum PX_TYPED(WindowTransitionAction) {
 };
 
 typedef struct TransitionWindowOptions {
-    UInt32 version; ///< Must be 0.
+    UInt32 version;     ///< Must be 0.
     EventTime duration; ///< 0 for the effect's own.
-    WindowRef window; ///< The parent, for the sheet effect.
-    void* userData; ///< Comes back in the transition events.
+    WindowRef window;   ///< The parent, for the sheet effect.
+    void* userData;     ///< Comes back in the transition events.
 } TransitionWindowOptions;
 
-/// Show, hide, move or resize with an effect. The rectangle is global; paramErr when effect and action do not go together.
-PLEXA_EXPORT OSStatus TransitionWindow(WindowRef inWindow, WindowTransitionEffect inEffect, WindowTransitionAction inAction, const Rect* inRect);
-PLEXA_EXPORT OSStatus TransitionWindowAndParent(WindowRef inWindow, WindowRef inParent, WindowTransitionEffect inEffect, WindowTransitionAction inAction, const Rect* inRect);
-PLEXA_EXPORT OSStatus TransitionWindowWithOptions(WindowRef inWindow, WindowTransitionEffect inEffect, WindowTransitionAction inAction, const PxRect* inBounds, Boolean inAsync, const TransitionWindowOptions* inOptions);
+/// Show, hide, move or resize with an effect. The rectangle is global; paramErr when effect and action do not go
+/// together.
+PLEXA_EXPORT OSStatus TransitionWindow(
+    WindowRef inWindow, WindowTransitionEffect inEffect, WindowTransitionAction inAction, const Rect* inRect);
+PLEXA_EXPORT OSStatus TransitionWindowAndParent(WindowRef inWindow, WindowRef inParent, WindowTransitionEffect inEffect,
+    WindowTransitionAction inAction, const Rect* inRect);
+PLEXA_EXPORT OSStatus TransitionWindowWithOptions(WindowRef inWindow, WindowTransitionEffect inEffect,
+    WindowTransitionAction inAction, const PxRect* inBounds, Boolean inAsync, const TransitionWindowOptions* inOptions);
 
 /// Attaches a sheet to its parent and slides it out; userCanceledErr when a handler refuses.
 PLEXA_EXPORT OSStatus ShowSheetWindow(WindowRef inSheet, WindowRef inParent);

@@ -84,7 +84,8 @@ enum PX_TYPED(WindowAttributes) {
     kWindowIgnoreClicksAttribute = 1u << 29,
     kWindowApplicationScaledAttribute = 1u << 30,
     kWindowNoConstrainAttribute = 1u << 31,
-    kWindowStandardDocumentAttributes = kWindowCloseBoxAttribute | kWindowFullZoomAttribute | kWindowCollapseBoxAttribute | kWindowResizableAttribute,
+    kWindowStandardDocumentAttributes =
+        kWindowCloseBoxAttribute | kWindowFullZoomAttribute | kWindowCollapseBoxAttribute | kWindowResizableAttribute,
 };
 
 /// What a window's definition can do.

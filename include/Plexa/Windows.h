@@ -3,17 +3,21 @@
 #pragma once
 
 #include <Platform/DwGeometry.h>
+#include <Platform/SketchaPictures.h>
 #include <Platform/SketchaTypes.h>
 #include <Plexa/WindowTypes.h>
 
 PX_BEGIN_C
 
 /// Makes a hidden window in front of its class; the caller disposes of it. The bounds are global.
-PLEXA_EXPORT OSStatus CreateNewWindow(WindowClass inClass, WindowAttributes inAttributes, const Rect* inContentBounds, WindowRef* outWindow);
+PLEXA_EXPORT OSStatus CreateNewWindow(
+    WindowClass inClass, WindowAttributes inAttributes, const Rect* inContentBounds, WindowRef* outWindow);
 
 /// The classic ways to make a window, from arguments or a 'WIND' resource. NULL on failure; the storage must be NULL.
-PLEXA_EXPORT WindowRef NewCWindow(void* inStorage, const Rect* inBounds, ConstStr255Param inTitle, Boolean inVisible, SInt16 inProcID, WindowRef inBehind, Boolean inHasCloseBox, PxRefCon inRefCon);
-PLEXA_EXPORT WindowRef NewWindow(void* inStorage, const Rect* inBounds, ConstStr255Param inTitle, Boolean inVisible, SInt16 inProcID, WindowRef inBehind, Boolean inHasCloseBox, PxRefCon inRefCon);
+PLEXA_EXPORT WindowRef NewCWindow(void* inStorage, const Rect* inBounds, ConstStr255Param inTitle, Boolean inVisible,
+    SInt16 inProcID, WindowRef inBehind, Boolean inHasCloseBox, PxRefCon inRefCon);
+PLEXA_EXPORT WindowRef NewWindow(void* inStorage, const Rect* inBounds, ConstStr255Param inTitle, Boolean inVisible,
+    SInt16 inProcID, WindowRef inBehind, Boolean inHasCloseBox, PxRefCon inRefCon);
 PLEXA_EXPORT WindowRef GetNewCWindow(SInt16 inResID, void* inStorage, WindowRef inBehind);
 PLEXA_EXPORT WindowRef GetNewWindow(SInt16 inResID, void* inStorage, WindowRef inBehind);
 
@@ -60,7 +64,8 @@ PLEXA_EXPORT OSStatus ChangeWindowAttributes(WindowRef inWindow, WindowAttribute
 PLEXA_EXPORT OSStatus GetWindowFeatures(WindowRef inWindow, UInt32* outFeatures);
 PLEXA_EXPORT OSStatus PxWindowChangeFeatures(WindowRef inWindow, UInt64 inSet, UInt64 inClear);
 PLEXA_EXPORT OSStatus PxWindowGetAvailability(WindowRef inWindow, PxWindowAvailability* outAvailability);
-PLEXA_EXPORT OSStatus PxWindowChangeAvailability(WindowRef inWindow, PxWindowAvailability inSet, PxWindowAvailability inClear);
+PLEXA_EXPORT OSStatus PxWindowChangeAvailability(
+    WindowRef inWindow, PxWindowAvailability inSet, PxWindowAvailability inClear);
 
 /// The scale factor may be left NULL.
 PLEXA_EXPORT OSStatus PxWindowGetScaleMode(WindowRef inWindow, PxWindowScaleMode* outMode, float* outScaleFactor);
@@ -100,7 +105,8 @@ PLEXA_EXPORT WindowPartCode FindWindow(Point inPoint, WindowRef* outWindow);
 PLEXA_EXPORT WindowPartCode GlobalFindWindow(Point inPoint, WindowRef* outWindow);
 
 /// As FindWindow, among the windows of one class; errWindowNotFound when there is none.
-PLEXA_EXPORT OSStatus FindWindowOfClass(const Point* inWhere, WindowClass inClass, WindowRef* outWindow, WindowPartCode* outPart);
+PLEXA_EXPORT OSStatus FindWindowOfClass(
+    const Point* inWhere, WindowClass inClass, WindowRef* outWindow, WindowPartCode* outPart);
 
 /// Follow a press on a frame button; true when it was released inside.
 PLEXA_EXPORT Boolean TrackBox(WindowRef inWindow, Point inPoint, WindowPartCode inPart);

@@ -12,3 +12,4 @@
 #include <Plexa/Private/PxTypePrivate.h>
 #include <Plexa/Private/StandardEventsPrivate.h>
 #include <Plexa/Private/ViewsPrivate.h>
+#include <Plexa/Private/WindowsPrivate.h>

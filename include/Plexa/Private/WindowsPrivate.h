@@ -21,12 +21,15 @@ PLEXA_EXPORT OSStatus _SetWindowShadow(WindowRef inWindow, UInt32 inStyle, UInt3
 PLEXA_EXPORT OSStatus _GetWindowShadow(WindowRef inWindow, UInt32* outStyle, UInt32* outWeight);
 
 /// Make a window around a server window that belongs to somebody else, and follow that window's changes.
-PLEXA_EXPORT OSStatus _PxWindowCreateWithDwWindow(WindowClass inClass, WindowAttributes inAttributes, UInt32 inServerWindow, WindowRef* outWindow);
-PLEXA_EXPORT OSStatus CreateWindowWithDwSWindow(WindowClass inClass, WindowAttributes inAttributes, SInt32 inServerWindow, WindowRef* outWindow);
+PLEXA_EXPORT OSStatus _PxWindowCreateWithDwWindow(
+    WindowClass inClass, WindowAttributes inAttributes, UInt32 inServerWindow, WindowRef* outWindow);
+PLEXA_EXPORT OSStatus CreateWindowWithDwSWindow(
+    WindowClass inClass, WindowAttributes inAttributes, SInt32 inServerWindow, WindowRef* outWindow);
 PLEXA_EXPORT OSStatus SyncWindowToDwSWindow(WindowRef inWindow, SInt32 inServerWindow);
 PLEXA_EXPORT OSStatus _SyncWindowWithDwAfterMove(WindowRef inWindow);
 
-PLEXA_EXPORT WindowRef _NewCWindowPlusAttributes(const Rect* inBounds, ConstStr255Param inTitle, Boolean inVisible, SInt16 inProcID, WindowRef inBehind, Boolean inHasCloseBox, PxRefCon inRefCon, WindowAttributes inAttributes);
+PLEXA_EXPORT WindowRef _NewCWindowPlusAttributes(const Rect* inBounds, ConstStr255Param inTitle, Boolean inVisible,
+    SInt16 inProcID, WindowRef inBehind, Boolean inHasCloseBox, PxRefCon inRefCon, WindowAttributes inAttributes);
 
 /// Whether any of the attributes is set.
 PLEXA_EXPORT Boolean _TestWindowAttribute(WindowRef inWindow, WindowAttributes inMask);
@@ -96,7 +99,8 @@ PLEXA_EXPORT OSStatus _RotateWindows(WindowRef inActiveWindow, OptionBits inOpti
 PLEXA_EXPORT ItemCount _CountRotatableWindows(OptionBits inOptions);
 
 /// The outermost enclosing group with these attributes and, when one is given, this name.
-PLEXA_EXPORT WindowGroupRef _FindContainingWindowGroup(WindowRef inWindow, KyStringRef inGroupName, UInt32 inAttributes);
+PLEXA_EXPORT WindowGroupRef _FindContainingWindowGroup(
+    WindowRef inWindow, KyStringRef inGroupName, UInt32 inAttributes);
 
 /// Note that a window joins a temporary common group, and undo that.
 PLEXA_EXPORT OSStatus _SetParentGroupProperty(WindowRef inParentWindow);
@@ -111,7 +115,8 @@ PLEXA_EXPORT OSStatus _PxWindowClearPlatformTag(WindowRef inWindow, UInt32 inTag
 PLEXA_EXPORT OSStatus _SetWindowDwOrderingEnabled(WindowRef inWindow, Boolean inEnabled);
 
 /// As SetWindowBounds, with attributes for the bounds events.
-PLEXA_EXPORT OSStatus _SetWindowBoundsWithOptions(WindowRef inWindow, WindowRegionCode inRegionCode, const Rect* inBounds, UInt32 inAttributes);
+PLEXA_EXPORT OSStatus _SetWindowBoundsWithOptions(
+    WindowRef inWindow, WindowRegionCode inRegionCode, const Rect* inBounds, UInt32 inAttributes);
 PLEXA_EXPORT Boolean _PxWindowIsCollapsingAllowed(void);
 PLEXA_EXPORT OSStatus _ReshapeWindowAndPaintAll(WindowRef inWindow, Boolean inKeepTopLeft);
 PLEXA_EXPORT OSStatus _InvalidateWindowStructure(WindowRef inWindow);

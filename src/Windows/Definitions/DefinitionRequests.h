@@ -6,7 +6,6 @@
 struct ProxyDragImageInfo;
 class WindowData;
 
-
 void InitWindowDefinition(WindowData* inWindow);
 void DisposeWindowDefinition(WindowData* inWindow);
 
@@ -24,7 +23,8 @@ UInt32 WindowDefinitionGetGrowSides(WindowData* inWindow, Point inGlobalPoint);
 void StateChangedWindowDefinition(WindowData* inWindow, UInt32 inFlags);
 void ModifiedWindowDefinition(WindowData* inWindow, bool inModified);
 void DragHiliteWindowDefinition(WindowData* inWindow, bool inHilite);
-OSStatus MeasureTitleWindowDefinition(WindowData* inWindow, bool inIsUnicode, SInt16* ioFullTitleWidth, SInt16* ioTextWidth);
+OSStatus MeasureTitleWindowDefinition(
+    WindowData* inWindow, bool inIsUnicode, SInt16* ioFullTitleWidth, SInt16* ioTextWidth);
 void WindowDefinitionSetupDragProxyImage(WindowData* inWindow, ProxyDragImageInfo* ioImage);
 
 OSStatus WindowDefSetToolbar(WindowData* inWindow, PxToolbarRef inToolbar);

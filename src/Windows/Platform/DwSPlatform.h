@@ -5,7 +5,6 @@
 
 class WindowData;
 
-
 OSStatus CreatePlatformWindow(WindowData* inWindow, const Rect* inGlobalBounds, UInt32 inAttributes);
 OSStatus AttachPlatformWindow(WindowData* inWindow, UInt32 inServerWindow);
 void DisposePlatformWindow(WindowData* inWindow);

@@ -5,14 +5,14 @@
 
 class WindowData;
 
-
 /// Regions are in window coordinates. Clearing with no region clears everything.
 void PostUpdateEvent(WindowData* inWindow, RgnHandle inRegion);
 void ClearUpdateEvent(WindowData* inWindow, RgnHandle inValidRegion);
 
 void PostActivateEvent(WindowData* inWindow, bool inActive);
 void HighlightWindowCore(WindowData* inWindow, bool inHighlight);
-void HiliteAndActivateWindow(WindowData* inWindow, bool inActive, bool inUpdateActiveWindowAndGroup, bool inDisableUpdatesForHighlight);
+void HiliteAndActivateWindow(
+    WindowData* inWindow, bool inActive, bool inUpdateActiveWindowAndGroup, bool inDisableUpdatesForHighlight);
 
 /// Sends the window an event that has no parameter but the window.
 void SendSimpleWindowEvent(WindowData* inWindow, UInt32 inKind, OptionBits inOptions);

@@ -6,9 +6,10 @@
 class WindowContext;
 class WindowData;
 
-
-void AdjustToNewWindowActivation(WindowData* inPreviouslyActive, WindowContext* inContext, WindowData* inCurrentlyActive, WindowData* inFirstCandidate);
-void PotentiallyAdjustToNewWindowActivation(WindowData* inModifiedWindow, WindowData* inPreviouslyActive, WindowContext* inContext, WindowData* inCurrentlyActive, WindowData* inFirstCandidate);
+void AdjustToNewWindowActivation(WindowData* inPreviouslyActive, WindowContext* inContext,
+    WindowData* inCurrentlyActive, WindowData* inFirstCandidate);
+void PotentiallyAdjustToNewWindowActivation(WindowData* inModifiedWindow, WindowData* inPreviouslyActive,
+    WindowContext* inContext, WindowData* inCurrentlyActive, WindowData* inFirstCandidate);
 void AdjustActivationOnOrderIn(WindowData* inWindow, WindowData* inPreviouslyActive);
 void PotentiallyAdjustActivationOnOrderIn(WindowData* inWindow, WindowData* inPreviouslyActive);
 

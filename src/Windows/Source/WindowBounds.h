@@ -5,11 +5,11 @@
 
 class WindowData;
 
-
 /// The bounds of the window's port, in global coordinates.
 void GetWindowGlobalBounds(WindowRef inWindow, Rect* outBounds);
 
-OSStatus SetWindowBoundsInternal(WindowRef inWindow, WindowRegionCode inRegionCode, const Rect* inBounds, const Rect* inPreviousBounds, UInt32 inAttributes);
+OSStatus SetWindowBoundsInternal(WindowRef inWindow, WindowRegionCode inRegionCode, const Rect* inBounds,
+    const Rect* inPreviousBounds, UInt32 inAttributes);
 OSStatus OffsetWindowContent(WindowRef inWindow, SInt16 inHeight);
 OSStatus AutoPositionWindow(WindowRef inWindow, UInt8 inWhere, UInt8 inHorizontalControl, UInt8 inVerticalControl);
 

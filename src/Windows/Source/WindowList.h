@@ -6,7 +6,6 @@
 class WindowContext;
 class WindowData;
 
-
 /// Clamps the window behind which a new one is to go to the section of its group. Nonzero when it had to.
 OSStatus CheckWindowListPosition(WindowGroupRef inGroup, WindowData** ioBehindWindow);
 
@@ -18,7 +17,8 @@ OSStatus RemoveWindowFromGroup(WindowRef inWindow);
 ItemCount CountAllWindows();
 
 /// Shows or hides, for a latent reason, the windows of a class that have an attribute.
-OSStatus ShowHideWindows(WindowClass inClass, bool inCurrentVisibility, WindowAttributes inHideAttribute, WindowLatentVisibility inReason, bool inShow);
+OSStatus ShowHideWindows(WindowClass inClass, bool inCurrentVisibility, WindowAttributes inHideAttribute,
+    WindowLatentVisibility inReason, bool inShow);
 
 enum WindowListChange : UInt32 {
     kWindowListRotate,

@@ -6,7 +6,6 @@
 
 class WindowData;
 
-
 enum PaintReason {
     kPaintReasonShow,
     kPaintReasonReshape,

@@ -5,7 +5,8 @@
 #include <optional>
 
 OSStatus SetWindowSystemProperty(WindowRef inWindow, OSType inTag, ByteCount inSize, const void* inData);
-OSStatus GetWindowSystemProperty(WindowRef inWindow, OSType inTag, ByteCount inBufferSize, ByteCount* outActualSize, void* outBuffer);
+OSStatus GetWindowSystemProperty(
+    WindowRef inWindow, OSType inTag, ByteCount inBufferSize, ByteCount* outActualSize, void* outBuffer);
 OSStatus GetWindowSystemPropertySize(WindowRef inWindow, OSType inTag, ByteCount* outSize);
 OSStatus RemoveWindowSystemProperty(WindowRef inWindow, OSType inTag);
 OSStatus GetWindowSystemPropertyAttributes(WindowRef inWindow, OSType inTag, UInt32* outAttributes);
@@ -23,6 +24,9 @@ struct WindowProperty {
             return std::nullopt;
         return value;
     }
-    OSStatus Set(WindowRef inWindow, const T& inValue) const { return SetWindowSystemProperty(inWindow, tag, sizeof(T), &inValue); }
+    OSStatus Set(WindowRef inWindow, const T& inValue) const
+    {
+        return SetWindowSystemProperty(inWindow, tag, sizeof(T), &inValue);
+    }
     OSStatus Remove(WindowRef inWindow) const { return RemoveWindowSystemProperty(inWindow, tag); }
 };

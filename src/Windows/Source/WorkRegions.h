@@ -16,6 +16,12 @@ void ReleaseSavedVisRgn(RgnHandle inRegion);
 /// A region of the pool, for the length of a scope.
 class WorkRegion : public Owned<RgnHandle, ReleaseWorkRgn> {
 public:
-    WorkRegion() : Owned(GetWorkRgn()) { }
-    explicit WorkRegion(RgnHandle inSource) : Owned(DuplicateWorkRgn(inSource)) { }
+    WorkRegion()
+        : Owned(GetWorkRgn())
+    {
+    }
+    explicit WorkRegion(RgnHandle inSource)
+        : Owned(DuplicateWorkRgn(inSource))
+    {
+    }
 };
