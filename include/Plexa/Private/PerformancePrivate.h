@@ -1,0 +1,20 @@
+// What the built-in performance tests are given and what they answer.
+#pragma once
+
+#include <Plexa/Types.h>
+
+PX_BEGIN_C
+
+typedef struct PxPerfInfo {
+    SInt32 iterationCount; ///< The steps of one pass, at least 2.
+    double tolerance;      ///< The spread of the timings, in percent, at which a pass is accepted.
+} PxPerfInfo;
+
+typedef struct PxPerfResults {
+    double time; ///< The median duration of a step, in seconds.
+    double opsPerSec;
+    double deviation; ///< Around the median, and relative to it.
+    SInt32 tries;     ///< The passes that were run.
+} PxPerfResults;
+
+PX_END_C

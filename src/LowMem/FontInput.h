@@ -1,0 +1,18 @@
+// The font request that was last looked up.
+#pragma once
+
+#include <Platform/Base.h>
+
+struct FMInput {
+    SInt16 family;
+    SInt16 size;
+    Style face;
+    Boolean needBits;
+    SInt16 device;
+    Point numer;
+    Point denom;
+};
+
+/// Until the record is set, every bit of it is 1.
+void LMGetCurFMInput(FMInput* outInput);
+void LMSetCurFMInput(const FMInput* inInput);

@@ -1,0 +1,38 @@
+// The harness of the built-in performance tests: it repeats an operation until its timings agree.
+#pragma once
+
+#include <Plexa/Private/PerformancePrivate.h>
+
+#include <span>
+
+/// The operation to be timed.
+class PxPerfIterator {
+public:
+    virtual ~PxPerfIterator() = default;
+    virtual OSStatus Begin() { return noErr; }
+    virtual void Step() = 0;
+    virtual void End() { }
+};
+
+class PxPerfMedianIterationCalculator {
+public:
+    enum ReportingLevel { kReportingLevelNone, kReportingLevelMinimal, kReportingLevelFull };
+
+    /// To be raised from a debugger.
+    static inline ReportingLevel kReportingLevel = kReportingLevelNone;
+
+    PxPerfMedianIterationCalculator(PxPerfIterator* inIterator, double inTolerance)
+        : fIterator(inIterator)
+        , fErrThreshold(inTolerance)
+    {
+    }
+
+    /// Runs passes of `inIterCount` steps, easing the tolerance after each that misses it.
+    OSStatus TestAndCollectData(SInt32 inIterCount, PxPerfResults* outMeasurements);
+
+private:
+    void RunPass(std::span<double> outDurations);
+
+    PxPerfIterator* fIterator;
+    double fErrThreshold; ///< In percent.
+};
