@@ -12,10 +12,12 @@ PLEXA_EXPORT TextEncoding GetApplicationTextEncoding(void);
 PLEXA_EXPORT ScriptCode GetApplicationScript(void);
 
 /// A string, which the caller releases, or NULL. The bytes 0x11 to 0x14 may stand for the system font's glyphs.
-PLEXA_EXPORT KyStringRef TBStringCreateWithBytes(const UInt8* inBytes, ByteCount inLength, TextEncoding inEncoding, Boolean inAllowSysFontGlyphs);
+PLEXA_EXPORT KyStringRef TBStringCreateWithBytes(
+    const UInt8* inBytes, ByteCount inLength, TextEncoding inEncoding, Boolean inAllowSysFontGlyphs);
 
 /// Converts a string to the legacy encoding that holds it best, the application's for choice. `outEncoding` may be
 /// NULL. When the text does not fit, what does is stored and the result is kTECOutputBufferFullStatus.
-PLEXA_EXPORT OSStatus GetTextAndEncodingFromKyString(KyStringRef inString, UInt8* outText, ByteCount inTextMaxLength, ByteCount* outTextLength, TextEncoding* outEncoding);
+PLEXA_EXPORT OSStatus GetTextAndEncodingFromKyString(KyStringRef inString, UInt8* outText, ByteCount inTextMaxLength,
+    ByteCount* outTextLength, TextEncoding* outEncoding);
 
 PX_END_C

@@ -12,7 +12,9 @@ typedef NMRec* NMRecPtr;
 typedef void (*NMProcPtr)(NMRecPtr inRequest);
 typedef NMProcPtr NMUPP;
 
-enum PX_TYPED(SInt16) { nmType = 8 };
+enum PX_TYPED(SInt16) {
+    nmType = 8
+};
 
 /// A request. It is the caller's, and must stay where it is until it is removed.
 struct NMRec {

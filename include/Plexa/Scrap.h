@@ -38,9 +38,14 @@ enum PX_TYPED(ScrapFlavorFlags) {
     kScrapFlavorMaskReserved = ~kScrapFlavorMaskSenderOnly,
 };
 
-enum PX_TYPED(Size) { kScrapFlavorSizeUnknown = -1 };
+enum PX_TYPED(Size) {
+    kScrapFlavorSizeUnknown = -1
+};
 
-enum PX_TYPED(OptionBits) { kScrapGetNamedScrap = 0, kScrapClearNamedScrap = 1 };
+enum PX_TYPED(OptionBits) {
+    kScrapGetNamedScrap = 0,
+    kScrapClearNamedScrap = 1
+};
 
 typedef struct ScrapFlavorInfo {
     ScrapFlavorType flavorType;
@@ -52,7 +57,8 @@ typedef OSStatus (*ScrapPromiseKeeperProcPtr)(ScrapRef inScrap, ScrapFlavorType 
 typedef ScrapPromiseKeeperProcPtr ScrapPromiseKeeperUPP;
 
 PLEXA_EXPORT ScrapPromiseKeeperUPP NewScrapPromiseKeeperUPP(ScrapPromiseKeeperProcPtr inProc);
-PLEXA_EXPORT OSStatus InvokeScrapPromiseKeeperUPP(ScrapRef inScrap, ScrapFlavorType inFlavorType, void* inUserData, ScrapPromiseKeeperUPP inUPP);
+PLEXA_EXPORT OSStatus InvokeScrapPromiseKeeperUPP(
+    ScrapRef inScrap, ScrapFlavorType inFlavorType, void* inUserData, ScrapPromiseKeeperUPP inUPP);
 PLEXA_EXPORT void DisposeScrapPromiseKeeperUPP(ScrapPromiseKeeperUPP inUPP);
 
 /// The current reference of a named scrap, which is cleared first if the options say so.
@@ -80,10 +86,12 @@ PLEXA_EXPORT OSStatus GetScrapFlavorFlags(ScrapRef inScrap, ScrapFlavorType inFl
 PLEXA_EXPORT OSStatus GetScrapFlavorSize(ScrapRef inScrap, ScrapFlavorType inFlavorType, Size* outByteCount);
 
 /// Copies at most `*ioByteCount` bytes of a flavor, and stores its whole size.
-PLEXA_EXPORT OSStatus GetScrapFlavorData(ScrapRef inScrap, ScrapFlavorType inFlavorType, Size* ioByteCount, void* outData);
+PLEXA_EXPORT OSStatus GetScrapFlavorData(
+    ScrapRef inScrap, ScrapFlavorType inFlavorType, Size* ioByteCount, void* outData);
 
 /// Adds a flavor to a scrap that this process has cleared. NULL data with a size other than 0 promises it.
-PLEXA_EXPORT OSStatus PutScrapFlavor(ScrapRef inScrap, ScrapFlavorType inFlavorType, ScrapFlavorFlags inFlags, Size inSize, const void* inData);
+PLEXA_EXPORT OSStatus PutScrapFlavor(
+    ScrapRef inScrap, ScrapFlavorType inFlavorType, ScrapFlavorFlags inFlags, Size inSize, const void* inData);
 
 /// Sets the process's one promise keeper.
 PLEXA_EXPORT OSStatus SetScrapPromiseKeeper(ScrapRef inScrap, ScrapPromiseKeeperUPP inKeeper, const void* inUserData);

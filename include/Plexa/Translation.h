@@ -14,7 +14,9 @@ typedef struct FileTranslationSpec FileTranslationSpec;
 typedef OSErr (*GetScrapDataProcPtr)(ScrapType inFormat, Handle ioData, void* inRefCon);
 typedef GetScrapDataProcPtr GetScrapDataUPP;
 
-enum PX_TYPED(DocOpenMethod) { kDocCannotBeOpened = 0 };
+enum PX_TYPED(DocOpenMethod) {
+    kDocCannotBeOpened = 0
+};
 
 /// How a document would be translated. No call fills it in.
 struct FileTranslationSpec {
@@ -32,16 +34,21 @@ PLEXA_EXPORT void DisposeGetScrapDataUPP(GetScrapDataUPP inUPP);
 PLEXA_EXPORT OSErr GetFileTypesThatAppCanNativelyOpen(SInt16 inVolumeHint, OSType inSignature, FileType* outTypes);
 
 /// Stores a count of 0.
-PLEXA_EXPORT OSErr ExtendFileTypeList(const FileType* inTypes, SInt16 inCount, FileType* outExtendedTypes, SInt16* outExtendedCount);
+PLEXA_EXPORT OSErr ExtendFileTypeList(
+    const FileType* inTypes, SInt16 inCount, FileType* outExtendedTypes, SInt16* outExtendedCount);
 
 /// Stores kDocCannotBeOpened.
-PLEXA_EXPORT OSErr CanDocBeOpened(const FSSpec* inDocument, SInt16 inVolumeHint, OSType inSignature, const FileType* inNativeTypes, Boolean inOnlyNative, DocOpenMethod* outHowToOpen, FileTranslationSpec* outHowToTranslate);
+PLEXA_EXPORT OSErr CanDocBeOpened(const FSSpec* inDocument, SInt16 inVolumeHint, OSType inSignature,
+    const FileType* inNativeTypes, Boolean inOnlyNative, DocOpenMethod* outHowToOpen,
+    FileTranslationSpec* outHowToTranslate);
 
 /// Returns the number of paths, 0.
-PLEXA_EXPORT SInt16 GetFileTranslationPaths(const FSSpec* inDocument, FileType inType, UInt16 inMaximum, FileTranslationSpec* outPaths);
+PLEXA_EXPORT SInt16 GetFileTranslationPaths(
+    const FSSpec* inDocument, FileType inType, UInt16 inMaximum, FileTranslationSpec* outPaths);
 
 /// Shows no dialog and stores kDocCannotBeOpened.
-PLEXA_EXPORT OSErr GetPathFromTranslationDialog(const FSSpec* inDocument, const FSSpec* inApplication, const FileType* inTypes, DocOpenMethod* outHowToOpen, FileTranslationSpec* outHowToTranslate);
+PLEXA_EXPORT OSErr GetPathFromTranslationDialog(const FSSpec* inDocument, const FSSpec* inApplication,
+    const FileType* inTypes, DocOpenMethod* outHowToOpen, FileTranslationSpec* outHowToTranslate);
 
 /// Fails with paramErr.
 PLEXA_EXPORT OSErr TranslateFile(const FSSpec* inSource, const FSSpec* inDestination, const FileTranslationSpec* inHow);
@@ -53,7 +60,8 @@ PLEXA_EXPORT OSErr GetDocumentKindString(SInt16 inVolume, OSType inType, OSType 
 PLEXA_EXPORT OSErr GetTranslationExtensionName(const FileTranslationSpec* inMethod, Str31 outName);
 
 /// Fails with paramErr.
-PLEXA_EXPORT OSErr TranslateScrap(GetScrapDataUPP inGetter, void* inRefCon, ScrapType inFormat, Handle outData, SInt16 inDialogID);
+PLEXA_EXPORT OSErr TranslateScrap(
+    GetScrapDataUPP inGetter, void* inRefCon, ScrapType inFormat, Handle outData, SInt16 inDialogID);
 
 /// Keeps nothing.
 PLEXA_EXPORT OSErr SetTranslationAdvertisement(TranslationRefNum inRefNum, const void* inAdvertisement);

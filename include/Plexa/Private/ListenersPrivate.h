@@ -46,10 +46,12 @@ enum PX_TYPED(ToolboxMessage) {
 typedef void (*ToolboxListenerProcPtr)(ToolboxMessage inMessage, void* inEventData, void* inUserData);
 
 /// Adds an application's listener. A callback is registered once for a message, however often it is asked for.
-PLEXA_EXPORT OSStatus RegisterToolboxListener(ToolboxListenerProcPtr inCallback, ToolboxMessage inMessage, void* inUserData);
+PLEXA_EXPORT OSStatus RegisterToolboxListener(
+    ToolboxListenerProcPtr inCallback, ToolboxMessage inMessage, void* inUserData);
 
 /// Adds a listener that is called before those of the application.
-PLEXA_EXPORT OSStatus RegisterSystemToolboxListener(ToolboxListenerProcPtr inCallback, ToolboxMessage inMessage, void* inUserData);
+PLEXA_EXPORT OSStatus RegisterSystemToolboxListener(
+    ToolboxListenerProcPtr inCallback, ToolboxMessage inMessage, void* inUserData);
 
 /// Removes a listener of either kind. One that is not registered is no error.
 PLEXA_EXPORT OSStatus UnregisterToolboxListener(ToolboxListenerProcPtr inCallback, ToolboxMessage inMessage);

@@ -7,6 +7,8 @@
 #include <Plexa/Private/EventLoopPrivate.h>
 #include <Plexa/Private/EventTargetsPrivate.h>
 #include <Plexa/Private/EventsPrivate.h>
+#include <Plexa/Private/ListenersPrivate.h>
+#include <Plexa/Private/PerformancePrivate.h>
 #include <Plexa/Private/PxObjectPrivate.h>
 #include <Plexa/Private/PxShapePrivate.h>
 #include <Plexa/Private/PxTypePrivate.h>

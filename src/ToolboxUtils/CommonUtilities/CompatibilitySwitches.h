@@ -4,7 +4,11 @@
 
 #include <Platform/KyBase.h>
 
-enum WorkaroundState { kUninitialized, kApply, kDontApply };
+enum WorkaroundState {
+    kUninitialized,
+    kApply,
+    kDontApply
+};
 
 /// An application and the last of its versions, as in its version resource, that needs a workaround.
 struct CreatorVersion {

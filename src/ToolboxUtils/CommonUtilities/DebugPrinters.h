@@ -16,7 +16,8 @@ void PlexkitPrintTransform(const char* inLabel, DwAffineTransform inTransform);
 void PlexkitPrintCTM(const char* inLabel, DwContextRef inContext);
 void PlexkitPrintFourCharCode(const char* inLabel, OSType inCode);
 
-void PlexkitShowPxRectRGBA(DwContextRef inContext, const PxRect* inRect, float inRed, float inGreen, float inBlue, float inAlpha);
+void PlexkitShowPxRectRGBA(
+    DwContextRef inContext, const PxRect* inRect, float inRed, float inGreen, float inBlue, float inAlpha);
 
 /// Outlines a rectangle in one of seven colours, which repeat.
 void PlexkitShowPxRect(DwContextRef inContext, const PxRect* inRect, UInt32 inColorIndex);

@@ -20,7 +20,8 @@ OSStatus ResolveAliasQuiet(const FSRef* inFromFile, AliasHandle inAlias, FSRef* 
 bool FSpEqual(const FSSpec* inSpec1, const FSSpec* inSpec2);
 OSErr GetFSSpecFromFileRefNum(SInt16 inRefNum, FSSpec* outSpec);
 OSErr GetProcessFSSpec(const ProcessSerialNumber* inProcess, FSSpec* outSpec);
-OSErr FindFileInFolderByTypeAndCreator(FSVolumeRefNum inVolume, SInt32 inFolderID, OSType inType, OSType inCreator, FSSpec* outSpec);
+OSErr FindFileInFolderByTypeAndCreator(
+    FSVolumeRefNum inVolume, SInt32 inFolderID, OSType inType, OSType inCreator, FSSpec* outSpec);
 
 /// The collection in a resource, which the caller disposes of, or null.
 Collection TBGetStoredCollection(ResType inType, SInt16 inID, bool inSearchAllFiles);

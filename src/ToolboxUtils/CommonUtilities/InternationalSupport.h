@@ -22,10 +22,12 @@ FwBrevRef PlexkitLoadPreferredLanguageBrev(KyStringRef inBrevName);
 
 /// A text from one of the library's strings tables, or from another bundle's. The caller releases it.
 KyStringRef PlexkitCopyPreferredLanguageString(KyStringRef inKey, KyStringRef inTableName);
-KyStringRef PlexkitCopyPreferredLanguageStringFromBundle(KyBundleRef inBundle, KyStringRef inKey, KyStringRef inTableName);
+KyStringRef PlexkitCopyPreferredLanguageStringFromBundle(
+    KyBundleRef inBundle, KyStringRef inKey, KyStringRef inTableName);
 
 /// A text from the library's table "Toolbox". It is kept for the life of the process.
 KyStringRef ToolboxString(KyStringRef inKey);
 
 /// Calls the procedure for a resource in each of the bundle's localizations, best first, until it returns true.
-void ForEachPreferredLocalizationDo(KyBundleRef inBundle, KyStringRef inResourceName, KyStringRef inResourceType, bool (*inProc)(KyURLRef inURL, void* inRefcon), void* inRefcon);
+void ForEachPreferredLocalizationDo(KyBundleRef inBundle, KyStringRef inResourceName, KyStringRef inResourceType,
+    bool (*inProc)(KyURLRef inURL, void* inRefcon), void* inRefcon);

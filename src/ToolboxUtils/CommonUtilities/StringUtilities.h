@@ -5,7 +5,8 @@
 #include <Plexa/International.h>
 
 /// These two return a string that the caller releases, or null.
-KyStringRef TBStringCreateWithPascalString(ConstStr255Param inPascalString, TextEncoding inEncoding, bool inAllowSysFontGlyphs);
+KyStringRef TBStringCreateWithPascalString(
+    ConstStr255Param inPascalString, TextEncoding inEncoding, bool inAllowSysFontGlyphs);
 KyMutableStringRef TBStringCreateMutableWithBytes(const UInt8* inBytes, ByteCount inLength, TextEncoding inEncoding);
 
 void TBStringSetCharacterAtIndex(KyMutableStringRef inString, SInt32 inIndex, UniChar inChar);

@@ -16,7 +16,11 @@ public:
 
 class PxPerfMedianIterationCalculator {
 public:
-    enum ReportingLevel { kReportingLevelNone, kReportingLevelMinimal, kReportingLevelFull };
+    enum ReportingLevel {
+        kReportingLevelNone,
+        kReportingLevelMinimal,
+        kReportingLevelFull
+    };
 
     /// To be raised from a debugger.
     static inline ReportingLevel kReportingLevel = kReportingLevelNone;

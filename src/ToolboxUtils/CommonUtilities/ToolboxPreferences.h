@@ -5,8 +5,10 @@
 
 /// Reads the bytes under a tag and an id in the named group; collectionItemNotFoundErr when there are none.
 /// With a buffer, `*ioSize` must give its size, and no more is copied. Afterwards it holds the stored size.
-OSStatus TBGetToolboxPreference(KyStringRef inHost, const char* inPrefsStr, OSType inTag, SInt32 inID, UInt32* ioSize, void* outData);
-OSStatus TBSetToolboxPreference(KyStringRef inHost, const char* inPrefsStr, OSType inTag, SInt32 inID, UInt32 inSize, const void* inData);
+OSStatus TBGetToolboxPreference(
+    KyStringRef inHost, const char* inPrefsStr, OSType inTag, SInt32 inID, UInt32* ioSize, void* outData);
+OSStatus TBSetToolboxPreference(
+    KyStringRef inHost, const char* inPrefsStr, OSType inTag, SInt32 inID, UInt32 inSize, const void* inData);
 
 /// The same with a handle, which a read resizes.
 OSStatus TBGetToolboxPrefHandle(KyStringRef inHost, const char* inPrefsStr, OSType inTag, SInt32 inID, Handle ioData);
