@@ -9,7 +9,7 @@
 PX_BEGIN_C
 
 /// The class that every view class derives from.
-#define kPxViewClassID KySTR("orvel.pxview")
+#define kPxViewClassID KYSTR("orvel.pxview")
 
 /// The views of a window's frame, and a menu's content.
 PLEXA_EXPORT extern const PxViewID kPxViewWindowContentID;
