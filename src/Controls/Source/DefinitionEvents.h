@@ -32,31 +32,42 @@ OSStatus SendControlDefGetAutoToggleValue(PxView* inView, ControlPartCode inPart
 OSStatus SendControlDefSetCursor(PxView* inView, Point inWhere, UInt32 inModifiers);
 
 /// The mouse event, if there is one, lends the track event its parameters.
-OSStatus SendControlDefTrack(PxView* inView, const PxPoint& inPoint, UInt32* ioModifiers, ControlActionUPP inAction, EventRef inMouseEvent, ControlPartCode* outPart);
+OSStatus SendControlDefTrack(PxView* inView, const PxPoint& inPoint, UInt32* ioModifiers, ControlActionUPP inAction,
+    EventRef inMouseEvent, ControlPartCode* outPart);
 /// Unanswered, the part stays the same and does not repeat.
-OSStatus SendControlDefGetActionProcPart(PxView* inView, ControlPartCode inPart, UInt32 inModifiers, ControlPartCode* outPart, Boolean* outAutoRepeats);
-OSStatus SendControlDefGetScrollToHereStartPoint(PxView* inView, const PxPoint& inPoint, UInt32 inModifiers, PxPoint* outStart);
-OSStatus SendControlDefGetIndicatorDragConstraint(PxView* inView, const PxPoint& inPoint, UInt32 inModifiers, IndicatorDragConstraint* outConstraint);
+OSStatus SendControlDefGetActionProcPart(
+    PxView* inView, ControlPartCode inPart, UInt32 inModifiers, ControlPartCode* outPart, Boolean* outAutoRepeats);
+OSStatus SendControlDefGetScrollToHereStartPoint(
+    PxView* inView, const PxPoint& inPoint, UInt32 inModifiers, PxPoint* outStart);
+OSStatus SendControlDefGetIndicatorDragConstraint(
+    PxView* inView, const PxPoint& inPoint, UInt32 inModifiers, IndicatorDragConstraint* outConstraint);
 OSStatus SendControlDefIndicatorMoved(PxView* inView, RgnHandle inIndicator, bool inIsGhosting);
 OSStatus SendControlDefGhostingFinished(PxView* inView, Point inOffset);
 
-OSStatus SendControlDefSetFocusPart(PxView* inView, ControlFocusPart inDesired, bool inFocusEverything, ControlPartCode* outNewFocus);
+OSStatus SendControlDefSetFocusPart(
+    PxView* inView, ControlFocusPart inDesired, bool inFocusEverything, ControlPartCode* outNewFocus);
 OSStatus SendControlDefGetFocusPart(PxView* inView, ControlPartCode* outPart);
-OSStatus SendControlGetNextFocusCandidate(PxView* inView, ControlFocusPart inDirection, PxView* inStart, PxView** outNext);
+OSStatus SendControlGetNextFocusCandidate(
+    PxView* inView, ControlFocusPart inDirection, PxView* inStart, PxView** outNext);
 
 /// The kind is that of a drag entering, moving within or leaving.
 OSStatus SendControlDefDragTrackEvent(PxView* inView, UInt32 inKind, DragRef inDrag, Boolean* outLikesDrag);
 OSStatus SendControlDefDragReceive(PxView* inView, DragRef inDrag);
 
 /// These ask a view to set up a colour for one of the views inside it. The port and the context may be null.
-OSStatus SendControlDefApplyBackground(PxView* inView, ControlRef inSubControl, GrafPtr inPort, SInt16 inDepth, bool inColor, DwContextRef inContext);
-OSStatus SendControlDefApplyTextColor(PxView* inView, ControlRef inSubControl, GrafPtr inPort, DwContextRef inContext, SInt16 inDepth, bool inColor);
+OSStatus SendControlDefApplyBackground(
+    PxView* inView, ControlRef inSubControl, GrafPtr inPort, SInt16 inDepth, bool inColor, DwContextRef inContext);
+OSStatus SendControlDefApplyTextColor(
+    PxView* inView, ControlRef inSubControl, GrafPtr inPort, DwContextRef inContext, SInt16 inDepth, bool inColor);
 
 OSStatus SendControlDefGetRegion(PxView* inView, ControlPartCode inPart, RgnHandle ioRegion);
-OSStatus SendControlDefCopyPartRangeShape(PxView* inView, ControlPartCode inFirst, ControlPartCode inLast, PxShapeRef* outShape);
+OSStatus SendControlDefCopyPartRangeShape(
+    PxView* inView, ControlPartCode inFirst, ControlPartCode inLast, PxShapeRef* outShape);
 OSStatus SendControlDefGetPartBounds(PxView* inView, ControlPartCode inPart, PxRect* outBounds);
 
 OSStatus SendControlDefSetData(PxView* inView, OSType inTag, ControlPartCode inPart, const void* inData, Size inSize);
-OSStatus SendControlDefGetData(PxView* inView, OSType inTag, ControlPartCode inPart, void* outBuffer, Size inSize, Size* outActualSize);
+OSStatus SendControlDefGetData(
+    PxView* inView, OSType inTag, ControlPartCode inPart, void* outBuffer, Size inSize, Size* outActualSize);
 /// The result, if wanted, is 0 when the answer has none.
-OSStatus SendControlDefArbitraryMessage(PxView* inView, ControlDefProcMessage inMessage, PxRefCon inParam, PxRefCon* outResult);
+OSStatus SendControlDefArbitraryMessage(
+    PxView* inView, ControlDefProcMessage inMessage, PxRefCon inParam, PxRefCon* outResult);

@@ -41,10 +41,31 @@ public:
     };
 
     /// The groups of events that reach a view's hooks only once it has asked for them.
-    enum Interface { kCommand, kDragAndDrop, kKeyboardFocus, kMouseTracking, kScrollable, kSubviewTracking, kSubviewAddRemove, kUserSession };
-    enum Notification { kOwningWindowChanged };
-    enum HiliteAction { kHilite, kActivate, kDeactivate, kEnable, kDisable };
-    enum FlashType { kInvert, kPaintRed, kPaintGreen };
+    enum Interface {
+        kCommand,
+        kDragAndDrop,
+        kKeyboardFocus,
+        kMouseTracking,
+        kScrollable,
+        kSubviewTracking,
+        kSubviewAddRemove,
+        kUserSession
+    };
+    enum Notification {
+        kOwningWindowChanged
+    };
+    enum HiliteAction {
+        kHilite,
+        kActivate,
+        kDeactivate,
+        kEnable,
+        kDisable
+    };
+    enum FlashType {
+        kInvert,
+        kPaintRed,
+        kPaintGreen
+    };
 
     /// The changes that can invalidate a view, or flush its cached image, by themselves.
     enum Change : UInt32 {
@@ -56,8 +77,17 @@ public:
         kOnSize = 1u << 5, ///< The cached image only.
     };
 
-    enum AccessibilityAttributeBits : UInt32 { kAANoAttributes = 0, kAATitle = 1, kAAValueMinMax = 2, kAAValueMinMaxIsZeroToOne = 4, kAAEveryAttribute = ~0u };
-    enum AccessibilityActionBits : UInt32 { kAANoActions = 0, kAAPress = 1 };
+    enum AccessibilityAttributeBits : UInt32 {
+        kAANoAttributes = 0,
+        kAATitle = 1,
+        kAAValueMinMax = 2,
+        kAAValueMinMaxIsZeroToOne = 4,
+        kAAEveryAttribute = ~0u
+    };
+    enum AccessibilityActionBits : UInt32 {
+        kAANoActions = 0,
+        kAAPress = 1
+    };
 
     /// One bit for each event whose hook is called directly unless IsOurHandlerOverridden.
     enum OverrideFlag : UInt32 {
@@ -117,7 +147,10 @@ public:
     void DoControlValueUpdate(bool inClamp);
     OSStatus ValueFieldChanged();
     /// The low 15 bits and the sign.
-    static SInt16 TruncateSInt32toSInt16(SInt32 inValue) { return static_cast<SInt16>((inValue & INT16_MAX) | (inValue < 0 ? INT16_MIN : 0)); }
+    static SInt16 TruncateSInt32toSInt16(SInt32 inValue)
+    {
+        return static_cast<SInt16>((inValue & INT16_MAX) | (inValue < 0 ? INT16_MIN : 0));
+    }
     SInt16 Get16BitValue() const { return TruncateSInt32toSInt16(GetValue()); }
     SInt16 Get16BitMinimum() const { return TruncateSInt32toSInt16(GetMinimum()); }
     SInt16 Get16BitMaximum() const { return TruncateSInt32toSInt16(GetMaximum()); }
@@ -200,7 +233,8 @@ public:
     void ForEachSubview(const std::function<void(PxView&)>& inFunction);
 
     OSStatus AddSubView(PxView* inChild);
-    void RemoveFromSuperView(bool inNotifyWindowChange = true, bool inRecomputeVisibility = true, bool inWindowTearingDown = false);
+    void RemoveFromSuperView(
+        bool inNotifyWindowChange = true, bool inRecomputeVisibility = true, bool inWindowTearingDown = false);
     OSStatus AutoEmbed(PxView* inStartContainer);
     PxView* FindBestContainer(PxView* inContainer);
     bool IsContainedWithin(const PxView* inOther) const;
@@ -304,7 +338,10 @@ public:
     void ConvertPointToView(PxPoint& ioPoint, const PxView* inOther) const;
     void ConvertPointFromView(PxPoint& ioPoint, const PxView* inOther) const;
     void ConvertRectToView(PxRect& ioRect, const PxView* inOther) const { ConvertPointToView(ioRect.origin, inOther); }
-    void ConvertRectFromView(PxRect& ioRect, const PxView* inOther) const { ConvertPointFromView(ioRect.origin, inOther); }
+    void ConvertRectFromView(PxRect& ioRect, const PxView* inOther) const
+    {
+        ConvertPointFromView(ioRect.origin, inOther);
+    }
     void ConvertRegionToView(RgnHandle ioRegion, const PxView* inOther) const;
     void ConvertRegionFromView(RgnHandle ioRegion, const PxView* inOther) const;
     void ConvertShapeToView(Shape& ioShape, const PxView* inOther) const;
@@ -385,16 +422,23 @@ public:
     bool InvalidateForSizeChangeOptimally(const PxRect& inOldBounds, const PxRect& inNewBounds);
     /// These take Change bits.
     UInt32 GetAutoInvalidateFlags() const { return fAutoInvalidateFlags; }
-    void ChangeAutoInvalidateFlags(UInt32 inSet, UInt32 inClear) { fAutoInvalidateFlags = (fAutoInvalidateFlags | inSet) & ~inClear; }
+    void ChangeAutoInvalidateFlags(UInt32 inSet, UInt32 inClear)
+    {
+        fAutoInvalidateFlags = (fAutoInvalidateFlags | inSet) & ~inClear;
+    }
     UInt32 GetAutoCacheFlushFlags() const { return fAutoCacheFlushFlags; }
-    void ChangeAutoCacheFlushFlags(UInt32 inSet, UInt32 inClear) { fAutoCacheFlushFlags = (fAutoCacheFlushFlags | inSet) & ~inClear; }
+    void ChangeAutoCacheFlushFlags(UInt32 inSet, UInt32 inClear)
+    {
+        fAutoCacheFlushFlags = (fAutoCacheFlushFlags | inSet) & ~inClear;
+    }
 
     // Drawing (ViewDrawing.cpp, ViewCompositing.cpp, ViewImageCache.cpp, ViewPortDrawing.cpp, ViewColors.cpp)
 
     void Render(OptionBits inOptions, DwContextRef inContext = nullptr);
     void Draw(ControlPartCode inPart, GrafPtr inPort, OptionBits inOptions);
     /// A null context means the window's.
-    void DrawComposited(ControlPartCode inPart, GrafPtr inPort, PxShapeRef inLimit, OptionBits inOptions, PxView* inValidateView, DwContextRef inContext);
+    void DrawComposited(ControlPartCode inPart, GrafPtr inPort, PxShapeRef inLimit, OptionBits inOptions,
+        PxView* inValidateView, DwContextRef inContext);
     void DrawNonComposited(ControlPartCode inPart, GrafPtr inPort, RgnHandle inUpdateRegion, OptionBits inOptions);
     void DrawCacheOrSelf(ControlPartCode inPart, PxShapeRef inLimit, DwContextRef inContext);
     void ValidateControlInWindow(bool inRespectClip, RgnHandle ioStructure, GrafPtr inDrawPort);
@@ -491,11 +535,15 @@ public:
 
     // Tracking
 
-    ControlPartCode ClickInternal(const PxPoint& inWhere, UInt32 inModifiers, ControlActionUPP inAction, EventRef inMouseEvent, bool inTrackInactiveControls);
-    OSStatus Track(const PxPoint& inWhere, UInt32* ioModifiers, ControlActionUPP inAction, EventRef inMouseEvent, ControlPartCode* outPart);
-    ControlPartCode BasicTrackInternal(const PxPoint& inStart, UInt32 inModifiers, ControlPartCode inStartPart, ControlActionUPP inAction, bool inPlaySound, const GlyphState* inGlyphState, UInt32* outFinalModifiers);
+    ControlPartCode ClickInternal(const PxPoint& inWhere, UInt32 inModifiers, ControlActionUPP inAction,
+        EventRef inMouseEvent, bool inTrackInactiveControls);
+    OSStatus Track(const PxPoint& inWhere, UInt32* ioModifiers, ControlActionUPP inAction, EventRef inMouseEvent,
+        ControlPartCode* outPart);
+    ControlPartCode BasicTrackInternal(const PxPoint& inStart, UInt32 inModifiers, ControlPartCode inStartPart,
+        ControlActionUPP inAction, bool inPlaySound, const GlyphState* inGlyphState, UInt32* outFinalModifiers);
     ControlPartCode ArchaicAutoTrackInternal(bool inPlaySound, ControlPartCode inPart);
-    ControlPartCode DragIndicator(const PxPoint& inStart, UInt32* ioModifiers, ControlActionUPP inAction, const GlyphState* inGlyphState, bool inPlaySound, bool inScrollToHere);
+    ControlPartCode DragIndicator(const PxPoint& inStart, UInt32* ioModifiers, ControlActionUPP inAction,
+        const GlyphState* inGlyphState, bool inPlaySound, bool inScrollToHere);
     OSStatus DrawIndicator(RgnHandle inIndicator, RgnHandle inOriginalClip, bool inIsGhosting);
 
     // The keyboard focus
@@ -505,7 +553,8 @@ public:
     static PxView* GetDefaultFocusConstraintForWindow(WindowRef inWindow);
     static OSStatus SetDefaultFocusConstraintForWindow(WindowRef inWindow, PxView* inView);
     OSStatus SetFocusPart(ControlFocusPart inPart, bool inFocusEverything);
-    OSStatus SetFocusPartInternal(ControlFocusPart inDesired, bool inFocusEverything, bool inAllowDrawing, ControlPartCode* outNewFocus, ControlPartCode inOriginalFocus);
+    OSStatus SetFocusPartInternal(ControlFocusPart inDesired, bool inFocusEverything, bool inAllowDrawing,
+        ControlPartCode* outNewFocus, ControlPartCode inOriginalFocus);
     OSStatus GetFocusPart(ControlPartCode* outPart);
     ControlPartCode GetFocusPart();
     void SetCachedFocusPart(ControlPartCode inPart) { fFocusPart = inPart; }
@@ -562,22 +611,29 @@ public:
     void SetAccessibilityAttributes(UInt32 inBits) { fAccessibilityAttributeBits = inBits; }
     void SetAccessibilityActions(UInt32 inBits) { fAccessibilityActionBits = inBits; }
     void SetAccessibilityFocusPart(ControlPartCode inPart) { fAccessibilityFocusPart = inPart; }
-    OSStatus GetNamedAccessibleAttribute(UInt64 inIdentifier, KyStringRef inName, UInt32 inAttributeID, EventRef ioEvent)
+    OSStatus GetNamedAccessibleAttribute(
+        UInt64 inIdentifier, KyStringRef inName, UInt32 inAttributeID, EventRef ioEvent)
     {
         return GetNamedAccessibleAttributeSelf(inIdentifier, inName, inAttributeID, ioEvent);
     }
     OSStatus GetAccessibleChildrenSelf(UInt64 inIdentifier, KyMutableArrayRef ioChildren) override;
     OSStatus GetAccessibleParentSelf(UInt64 inIdentifier, AXUIElementRef* outParent) override;
-    OSStatus GetAccessibleChildAtPointSelf(UInt64 inIdentifier, const PxPoint& inGlobalPoint, AXUIElementRef* outChild) override;
+    OSStatus GetAccessibleChildAtPointSelf(
+        UInt64 inIdentifier, const PxPoint& inGlobalPoint, AXUIElementRef* outChild) override;
     OSStatus GetAccessibleChildAtFocusSelf(UInt64 inIdentifier, AXUIElementRef* outChild) override;
     OSStatus GetAllAccessibleAttributeNamesSelf(UInt64 inIdentifier, KyMutableArrayRef ioNames) override;
-    OSStatus GetNamedAccessibleAttributeSelf(UInt64 inIdentifier, KyStringRef inName, UInt32 inAttributeID, EventRef ioEvent) override;
-    OSStatus SetNamedAccessibleAttributeSelf(UInt64 inIdentifier, KyStringRef inName, UInt32 inAttributeID, EventRef inEvent) override;
-    OSStatus IsNamedAccessibleAttributeSettableSelf(UInt64 inIdentifier, KyStringRef inName, UInt32 inAttributeID, Boolean* outSettable) override;
+    OSStatus GetNamedAccessibleAttributeSelf(
+        UInt64 inIdentifier, KyStringRef inName, UInt32 inAttributeID, EventRef ioEvent) override;
+    OSStatus SetNamedAccessibleAttributeSelf(
+        UInt64 inIdentifier, KyStringRef inName, UInt32 inAttributeID, EventRef inEvent) override;
+    OSStatus IsNamedAccessibleAttributeSettableSelf(
+        UInt64 inIdentifier, KyStringRef inName, UInt32 inAttributeID, Boolean* outSettable) override;
     KyStringRef CopyAccessibleTitleSelf(UInt64 inIdentifier) override;
     OSStatus GetAllAccessibleActionNamesSelf(UInt64 inIdentifier, KyMutableArrayRef ioNames) override;
-    OSStatus CopyAccessibleActionDescriptionSelf(UInt64 inIdentifier, KyStringRef inName, UInt32 inActionID, KyStringRef* outDescription) override;
-    OSStatus PerformAccessibleActionSelf(UInt64 inIdentifier, KyStringRef inName, UInt32 inActionID, bool inQueued) override;
+    OSStatus CopyAccessibleActionDescriptionSelf(
+        UInt64 inIdentifier, KyStringRef inName, UInt32 inActionID, KyStringRef* outDescription) override;
+    OSStatus PerformAccessibleActionSelf(
+        UInt64 inIdentifier, KyStringRef inName, UInt32 inActionID, bool inQueued) override;
 
     // Debugging
 
@@ -586,7 +642,8 @@ public:
     virtual void PrintLayoutInfo();
     void DumpToLog(PxDebugLog& ioLog);
     static void DisplayDebugInfoForControlSize(ControlSize inSize, PxDebugLog& ioLog);
-    static void DisplayDebugInfoForControlFontStyleRec(const ControlFontStyleRec& inStyle, bool inUsesWindowFont, PxDebugLog& ioLog);
+    static void DisplayDebugInfoForControlFontStyleRec(
+        const ControlFontStyleRec& inStyle, bool inUsesWindowFont, PxDebugLog& ioLog);
     void FlashRegion(PxShapeRef inShape, FlashType inType, UInt32 inTicks);
     void FlashRegion(RgnHandle inRegion, FlashType inType, UInt32 inTicks);
     void FlashVisRgn();
@@ -598,7 +655,8 @@ public:
     virtual ControlKind GetKindSelf() { return { kControlKindSignatureOrvel, kControlKindBaseView }; }
     /// The features that the view announces when it is initialised.
     virtual UInt32 GetBehaviors() { return kControlSupportsDataAccess | kControlSupportsGetRegion; }
-    virtual OSStatus GetDataSelf(OSType inTag, ControlPartCode inPart, Size inSize, Size* outActualSize, void* outBuffer);
+    virtual OSStatus GetDataSelf(
+        OSType inTag, ControlPartCode inPart, Size inSize, Size* outActualSize, void* outBuffer);
     virtual OSStatus SetDataSelf(OSType inTag, ControlPartCode inPart, Size inSize, const void* inData);
     virtual bool IsSizeAllowedSelf(ControlSize) { return false; }
 
@@ -607,7 +665,10 @@ public:
     virtual bool ApplyBackgroundSelf(SInt16 /*inDepth*/, bool /*inIsColor*/, DwContextRef) { return false; }
     virtual bool ApplyTextColorSelf(DwContextRef, bool /*inIsActive*/) { return false; }
     virtual bool ShouldUseImageCache() { return true; }
-    virtual void InvalidateForSizeChangeSelf(const PxRect& /*inOldBounds*/, const PxRect& /*inNewBounds*/) { Invalidate(); }
+    virtual void InvalidateForSizeChangeSelf(const PxRect& /*inOldBounds*/, const PxRect& /*inNewBounds*/)
+    {
+        Invalidate();
+    }
 
     /// Fills the region if there is one, else hands out a shape; see AnswerPartShape.
     virtual OSStatus GetPartRegionOrShapeSelf(ControlPartCode inPart, RgnHandle ioRegion, PxShapeRef* outShape);
@@ -616,7 +677,11 @@ public:
     virtual bool GetOptimalSizeSelf(PxSize* /*outSize*/, float* /*outBaseline*/) { return false; }
     virtual bool GetFrameMetricsSelf(PxViewFrameMetrics* outMetrics);
     virtual bool LayoutChildrenSelf() { return false; }
-    virtual bool GetScrollingInfoSelf(PxSize* /*outImageSize*/, PxSize* /*outViewSize*/, PxSize* /*outLineSize*/, PxPoint* /*outOrigin*/) { return false; }
+    virtual bool GetScrollingInfoSelf(
+        PxSize* /*outImageSize*/, PxSize* /*outViewSize*/, PxSize* /*outLineSize*/, PxPoint* /*outOrigin*/)
+    {
+        return false;
+    }
     virtual void ScrollToLocationSelf(const PxPoint&) { }
 
     virtual ControlPartCode GetPartHitSelf(const PxPoint&) { return kControlNoPart; }
@@ -643,7 +708,10 @@ public:
     virtual OSStatus DragReceiveSelf(DragRef inDrag);
 
     virtual PxView* GetNextFocusCandidateSelf(PxView* inStart, ControlFocusPart inDirection);
-    virtual bool SetFocusPartSelf(ControlFocusPart, bool /*inFocusEverything*/, ControlPartCode* /*outActual*/) { return false; }
+    virtual bool SetFocusPartSelf(ControlFocusPart, bool /*inFocusEverything*/, ControlPartCode* /*outActual*/)
+    {
+        return false;
+    }
     virtual ControlPartCode GetFocusPartSelf() { return fFocusPart; }
     virtual bool AcceptKeyInputSelf(char /*inCharCode*/, SInt16 /*inKeyCode*/, UInt32 /*inModifiers*/) { return false; }
     virtual bool AcceptTextInputSelf(UniChar, UInt32 /*inModifiers*/, EventRef) { return false; }
@@ -675,7 +743,10 @@ private:
         void operator()(ViewLayout* inLayout) const;
     };
 
-    static bool IsOrvelKind(const ControlKind& inKind, OSType inWanted) { return inKind.signature == kControlKindSignatureOrvel && inKind.kind == inWanted; }
+    static bool IsOrvelKind(const ControlKind& inKind, OSType inWanted)
+    {
+        return inKind.signature == kControlKindSignatureOrvel && inKind.kind == inWanted;
+    }
     static OSStatus UserSessionListener(EventHandlerCallRef inCall, EventRef inEvent, void* inView);
     OSStatus ReadBasicDataFromEvent(EventRef inEvent);
     OSStatus ReadBasicDataFromCollection(Collection inData);
@@ -711,7 +782,10 @@ private:
     void ReportCoverageChanged(bool inAffectedOpaqueShape);
     bool MattersToWindowOpacity();
 
-    PxPoint OffsetInParent() const { return { fFrame.origin.x - fBounds.origin.x, fFrame.origin.y - fBounds.origin.y }; }
+    PxPoint OffsetInParent() const
+    {
+        return { fFrame.origin.x - fBounds.origin.x, fFrame.origin.y - fBounds.origin.y };
+    }
     PxRect StructureBounds();
     PxRect StructureBoundsInParent();
     Shape CopyEffectiveStructureForMove();
@@ -730,7 +804,8 @@ private:
     void SetVisRegion(const Shape& inVisible);
     Shape DetermineAreaToPaint(OptionBits inOptions, PxShapeRef inLimit);
     void RecursiveValidate(OptionBits inOptions, const PxView* inValidateView);
-    void RecursiveDrawNonComposited(ControlPartCode inPart, GrafPtr inPort, RgnHandle inArea, bool inClipToParent, bool inDrawSubviews, bool inValidate);
+    void RecursiveDrawNonComposited(ControlPartCode inPart, GrafPtr inPort, RgnHandle inArea, bool inClipToParent,
+        bool inDrawSubviews, bool inValidate);
 
     void UpdateTrackingArea(PxViewTrackingAreaRef inArea);
     void RemoveTrackingAreas(bool inWindowTearingDown);
@@ -752,20 +827,20 @@ private:
     UInt32 fFeatures = 0;
     UInt32 fInvalidSubViews = 0; ///< How many views inside this one, at any depth, need display.
     bool fNeedsDisplay = false;
-    bool fVisStale = true; ///< Something in the subtree has changed since its visible shapes were worked out.
+    bool fVisStale = true;      ///< Something in the subtree has changed since its visible shapes were worked out.
     bool fVisRgnInvalid = true; ///< On the top of a tree: they must be worked out before they are used.
     PxRect fStructureBounds {};
 
     std::optional<Shape> fStructRgn;
     std::optional<Shape> fExposed; ///< The part of the structure that nothing in front hides; none while hidden.
-    std::optional<Shape> fVisRgn; ///< The same, less what the subviews hide; none until first worked out.
-    Shape fCovered; ///< The part of fExposed in which the subtree hides what lies behind it.
-    ShapeUnion fInvalidRgn; ///< Empty while fNeedsDisplay is set means the whole view.
+    std::optional<Shape> fVisRgn;  ///< The same, less what the subviews hide; none until first worked out.
+    Shape fCovered;                ///< The part of fExposed in which the subtree hides what lies behind it.
+    ShapeUnion fInvalidRgn;        ///< Empty while fNeedsDisplay is set means the whole view.
 
     PxView* fFirstSubPane = nullptr;
     PxView* fLastSubPane = nullptr;
     size_t fSubviewCount = 0;
-    SInt64 fDepth = 0; ///< Grows from the frontmost sibling to the backmost.
+    SInt64 fDepth = 0;                           ///< Grows from the frontmost sibling to the backmost.
     std::unique_ptr<SubviewIndex> fSubviewIndex; ///< Only a view with many subviews has one.
     mutable PxView* fLastIndexedSubview = nullptr;
     mutable size_t fLastIndex = 0;

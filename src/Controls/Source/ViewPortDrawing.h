@@ -15,14 +15,19 @@ struct AggregateClipRecord {
     RgnHandle saveClip;
 };
 
-/// Narrows the port's clip to the view's aggregate clip, if it has one. A caller that passes the current clip restores it itself.
-void BeginUsingAggregateClip(const PxView* inView, bool inSetPort, RgnHandle inCurrentClip, AggregateClipRecord* outRecord);
+/// Narrows the port's clip to the view's aggregate clip, if it has one. A caller that passes the current clip restores
+/// it itself.
+void BeginUsingAggregateClip(
+    const PxView* inView, bool inSetPort, RgnHandle inCurrentClip, AggregateClipRecord* outRecord);
 void EndUsingAggregateClip(AggregateClipRecord* ioRecord);
 
 /// The two calls above around a scope.
 class [[nodiscard]] UsingAggregateClip {
 public:
-    UsingAggregateClip(const PxView* inView, bool inSetPort) { BeginUsingAggregateClip(inView, inSetPort, nullptr, &fRecord); }
+    UsingAggregateClip(const PxView* inView, bool inSetPort)
+    {
+        BeginUsingAggregateClip(inView, inSetPort, nullptr, &fRecord);
+    }
     UsingAggregateClip(const UsingAggregateClip&) = delete;
     ~UsingAggregateClip() { EndUsingAggregateClip(&fRecord); }
 
@@ -38,6 +43,8 @@ constexpr SInt16 kViewDrawingDepth = 32;
 
 /// paramErr when the control has no colour procedure.
 OSStatus GetAndCallControlColorProc(ControlRef inControl, SInt16 inMessage, SInt16 inDepth, bool inColorDevice);
-OSStatus SetupControlContextTextColorWithColorProc(ControlRef inControl, DwContextRef inContext, bool inCallColorProc, SInt16 inDepth, bool inColorDevice);
-/// Makes the port's foreground colour the context's fill colour, half transparent for grey text. The context may be null.
+OSStatus SetupControlContextTextColorWithColorProc(
+    ControlRef inControl, DwContextRef inContext, bool inCallColorProc, SInt16 inDepth, bool inColorDevice);
+/// Makes the port's foreground colour the context's fill colour, half transparent for grey text. The context may be
+/// null.
 void ApplyCurrentPortForeColorToContext(DwContextRef inContext);
