@@ -1,0 +1,62 @@
+// The system's version and abilities, and the settings that bring back old behaviour.
+
+#include <Platform/Compatibility.h>
+#include <Platform/KyString.h>
+
+#include "Support/ScopeGuard.h"
+#include "System/Bytes.h"
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+namespace {
+
+constexpr SInt32 kSystemVersion = 0x0100;
+
+std::mutex sLock;
+
+std::map<OSType, SInt32>& Answers()
+{
+    static Immortal<std::map<OSType, SInt32>> sAnswers(std::map<OSType, SInt32> { { gestaltSystemVersion, kSystemVersion } });
+    return *sAnswers;
+}
+
+}
+
+OSErr Gestalt(OSType inSelector, SInt32* outResponse)
+{
+    const std::lock_guard guard(sLock);
+    const auto found = Answers().find(inSelector);
+    const bool isKnown = found != Answers().end();
+    StoreIfWanted(outResponse, isKnown ? found->second : 0);
+    return isKnown ? OSErr(noErr) : OSErr(gestaltUndefSelectorErr);
+}
+
+OSErr SetGestaltValue(OSType inSelector, SInt32 inResponse)
+{
+    const std::lock_guard guard(sLock);
+    Answers()[inSelector] = inResponse;
+    return noErr;
+}
+
+Boolean CompatibilityFixIsInForce(KyStringRef inFixNumber)
+{
+    const char* withdrawn = getenv("PLEXA_WITHDRAWN_FIXES");
+    if (withdrawn == nullptr || inFixNumber == nullptr)
+        return true;
+    const std::string entry = "," + std::to_string(KyStringGetIntValue(inFixNumber)) + ",";
+    return ("," + std::string(withdrawn) + ",").find(entry) == std::string::npos;
+}
+
+Boolean _KyExecutableLinkedOnOrAfter(SInt32 inRelease)
+{
+    const char* release = getenv("PLEXA_LINKED_RELEASE");
+    return release == nullptr || *release == '\0' || atoi(release) >= inRelease;
+}
+
+Boolean CompatibilityIsRunningTestSuite()
+{
+    const char* setting = getenv("PLEXA_TEST_SUITE");
+    return setting != nullptr && atoi(setting) != 0;
+}

@@ -1,0 +1,69 @@
+// The settings of the keyboard and the mouse.
+
+#include <Platform/EventStatus.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string_view>
+
+struct OpaqueHxEventHandle {
+    std::atomic<double> clickTime = 0.5;
+    std::atomic<double> repeatThreshold = 0.4;
+    std::atomic<double> repeatInterval = 0.05;
+};
+
+namespace {
+
+constexpr SInt32 kStandardKeyboard = 198;
+constexpr HxEventSystemDevice kDevices[] = { { 0, 0, kHxDeviceTypeKeyboard, kStandardKeyboard }, { 0, 1, kHxDeviceTypeMouse, 0 } };
+
+// Every connection leads to the same settings.
+constinit OpaqueHxEventHandle sSettings;
+
+}
+
+HxEventHandle HxOpenEventStatus()
+{
+    return &sSettings;
+}
+
+void HxCloseEventStatus(HxEventHandle) { }
+
+double HxClickTime(HxEventHandle)
+{
+    return sSettings.clickTime;
+}
+
+void HxSetClickTime(HxEventHandle, double inSeconds)
+{
+    sSettings.clickTime = inSeconds;
+}
+
+double HxKeyRepeatThreshold(HxEventHandle)
+{
+    return sSettings.repeatThreshold;
+}
+
+double HxKeyRepeatInterval(HxEventHandle)
+{
+    return sSettings.repeatInterval;
+}
+
+void HxSetKeyRepeatThreshold(HxEventHandle, double inSeconds)
+{
+    sSettings.repeatThreshold = inSeconds;
+}
+
+void HxSetKeyRepeatInterval(HxEventHandle, double inSeconds)
+{
+    sSettings.repeatInterval = inSeconds;
+}
+
+HxEventSystemDevice* HxEventSystemInfo(HxEventHandle, const char* inFlavor, HxEventSystemDevice* outDevices, UInt32* ioCount)
+{
+    if (inFlavor == nullptr || std::string_view(inFlavor) != kHxEventDeviceInfo || outDevices == nullptr || ioCount == nullptr)
+        return nullptr;
+    *ioCount = std::min<UInt32>(*ioCount, std::size(kDevices));
+    std::copy_n(kDevices, *ioCount, outDevices);
+    return outDevices;
+}

@@ -1,0 +1,72 @@
+// The standard folders, where the host's desktop conventions put them.
+
+#include <Platform/Files.h>
+
+#include "System/Files/FileNodes.h"
+#include "System/Files/HostFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<fs::path> InHome(const char* inVariable, const char* inDefault)
+{
+    if (auto chosen = PathFromEnvironment(inVariable))
+        return chosen;
+    const auto home = PathFromEnvironment("HOME");
+    return home ? std::optional(*home / inDefault) : std::nullopt;
+}
+
+std::optional<fs::path> DataFolder(SInt16 inDomain)
+{
+    switch (inDomain) {
+    case kSystemDomain:
+        return "/usr/share";
+    case kLocalDomain:
+        return "/usr/local/share";
+    case kNetworkDomain:
+        return std::nullopt;
+    default:
+        return InHome("XDG_DATA_HOME", ".local/share");
+    }
+}
+
+std::optional<fs::path> FolderPath(SInt16 inDomain, OSType inFolderType)
+{
+    const auto inside = [](const std::optional<fs::path>& inFolder, const char* inName) {
+        return inFolder ? std::optional(*inFolder / inName) : std::nullopt;
+    };
+    switch (inFolderType) {
+    case kCurrentUserFolderType:
+        return PathFromEnvironment("HOME");
+    case kDesktopFolderType:
+        return InHome("XDG_DESKTOP_DIR", "Desktop");
+    case kPreferencesFolderType:
+        return inside(InHome("XDG_CONFIG_HOME", ".config"), "plexa");
+    case kTrashFolderType:
+        return inside(DataFolder(kUserDomain), "Trash/files");
+    case kApplicationsFolderType:
+        return inside(DataFolder(inDomain), "plexa/Applications");
+    case kContextualMenuItemsFolderType:
+        return inside(DataFolder(inDomain), "plexa/Contextual Menu Items");
+    default:
+        return std::nullopt;
+    }
+}
+
+}
+
+OSErr FSFindFolder(SInt16 inDomain, OSType inFolderType, Boolean inCreate, FSRef* outRef)
+{
+    if (outRef == nullptr)
+        return paramErr;
+    const auto path = FolderPath(inDomain, inFolderType);
+    std::error_code error;
+    if (path && inCreate)
+        fs::create_directories(*path, error);
+    if (error)
+        return StatusFromErrno(error.value());
+    if (!path || !fs::is_directory(*path, error))
+        return fnfErr;
+    return FSPathMakeRef(BytesOf(path->native()).data(), outRef, nullptr);
+}

@@ -1,0 +1,128 @@
+// Making, deleting, reading and writing files.
+
+#include "System/Files/OpenFiles.h"
+
+#include "Support/ScopeGuard.h"
+#include "System/Files/FileNodes.h"
+#include "System/Files/HostFiles.h"
+
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+
+namespace {
+
+struct OpenFile {
+    FileDescriptor descriptor;
+    FSRef ref;
+};
+
+std::mutex sLock;
+
+std::map<SInt16, OpenFile>& OpenFiles()
+{
+    static Immortal<std::map<SInt16, OpenFile>> sFiles;
+    return *sFiles;
+}
+
+template<typename Action>
+OSErr WithOpenFile(SInt16 inRefNum, Action inAction)
+{
+    const std::lock_guard guard(sLock);
+    const auto found = OpenFiles().find(inRefNum);
+    return found != OpenFiles().end() ? inAction(found->second) : OSErr(rfNumErr);
+}
+
+/// Runs a transfer of *ioCount bytes. One that stops short without an error has met the end of the file.
+template<typename Transfer>
+OSErr TransferData(SInt16 inRefNum, SInt32* ioCount, const void* inBuffer, Transfer inTransfer)
+{
+    if (ioCount == nullptr || *ioCount < 0 || (inBuffer == nullptr && *ioCount != 0))
+        return paramErr;
+    const SInt32 wanted = std::exchange(*ioCount, 0);
+    return WithOpenFile(inRefNum, [&](const OpenFile& inFile) -> OSErr {
+        errno = 0;
+        *ioCount = inTransfer(inFile.descriptor.Get(), wanted);
+        if (*ioCount == wanted)
+            return noErr;
+        return errno != 0 ? StatusFromErrno() : OSErr(eofErr);
+    });
+}
+
+}
+
+OSErr OpenFileRef(const FSRef* inFile, SInt8 inPermission, SInt16& outRefNum)
+{
+    const auto item = LocateFileRef(inFile);
+    std::error_code ignored;
+    if (!item || !std::filesystem::is_regular_file(item->path, ignored))
+        return fnfErr;
+    const auto openWith = [&](int inAccess) { return FileDescriptor(open(item->path.c_str(), inAccess | O_CLOEXEC)); };
+    FileDescriptor descriptor = openWith(inPermission == fsRdPerm ? O_RDONLY : inPermission == fsWrPerm ? O_WRONLY : O_RDWR);
+    if (!descriptor.IsOpen() && inPermission == fsCurPerm)
+        descriptor = openWith(O_RDONLY);
+    if (!descriptor.IsOpen())
+        return StatusFromErrno();
+
+    const std::lock_guard guard(sLock);
+    for (outRefNum = 1; OpenFiles().contains(outRefNum);)
+        ++outRefNum;
+    OpenFiles().emplace(outRefNum, OpenFile { std::move(descriptor), *inFile });
+    return noErr;
+}
+
+OSErr FSpCreate(const FSSpec* inSpec, OSType inCreator, OSType inType, ScriptCode)
+{
+    std::filesystem::path path;
+    if (const OSErr status = PathOfFileSpec(inSpec, path))
+        return status;
+    if (!FileDescriptor(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, DEFFILEMODE)).IsOpen())
+        return StatusFromErrno();
+
+    // Not every file system keeps a type and a creator, and the file is good without them.
+    FSCatalogInfo info {};
+    info.fileInfo = { inType, inCreator, 0 };
+    if (FSRef ref; FSpMakeFSRef(inSpec, &ref) == noErr)
+        FSSetCatalogInfo(&ref, kFSCatInfoFileInfo, &info);
+    return noErr;
+}
+
+OSErr FSpDelete(const FSSpec* inSpec)
+{
+    std::filesystem::path path;
+    if (const OSErr status = PathOfFileSpec(inSpec, path))
+        return status;
+    return remove(path.c_str()) == 0 ? OSErr(noErr) : StatusFromErrno();
+}
+
+OSErr FSpOpenDF(const FSSpec* inSpec, SInt8 inPermission, SInt16* outRefNum)
+{
+    FSRef ref;
+    const OSErr status = outRefNum != nullptr ? FSpMakeFSRef(inSpec, &ref) : OSErr(paramErr);
+    return status == noErr ? OpenFileRef(&ref, inPermission, *outRefNum) : status;
+}
+
+OSErr FSRead(SInt16 inRefNum, SInt32* ioCount, void* outBuffer)
+{
+    return TransferData(inRefNum, ioCount, outBuffer, [&](int inDescriptor, size_t inCount) { return ReadFully(inDescriptor, { static_cast<UInt8*>(outBuffer), inCount }); });
+}
+
+OSErr FSWrite(SInt16 inRefNum, SInt32* ioCount, const void* inBuffer)
+{
+    return TransferData(inRefNum, ioCount, inBuffer, [&](int inDescriptor, size_t inCount) { return WriteFully(inDescriptor, BytesOf(inBuffer, inCount)); });
+}
+
+OSErr FSClose(SInt16 inRefNum)
+{
+    const std::lock_guard guard(sLock);
+    return OpenFiles().erase(inRefNum) != 0 ? OSErr(noErr) : OSErr(rfNumErr);
+}
+
+OSErr FSGetOpenFileRef(SInt16 inRefNum, FSRef* outRef)
+{
+    return WithOpenFile(inRefNum, [&](const OpenFile& inFile) -> OSErr {
+        StoreIfWanted(outRef, inFile.ref);
+        return noErr;
+    });
+}

@@ -1,0 +1,284 @@
+// Collections, and their flattened form: a signature, a count, then each item's tag, ID, attributes and block.
+
+#include <Platform/Collections.h>
+
+#include "System/Bytes.h"
+
+#include <atomic>
+
+namespace {
+
+constexpr FourCharCode kFlatSignature = 'col1';
+constexpr size_t kFlatItemHeaderSize = 4 * sizeof(UInt32);
+
+struct Item {
+    CollectionTag tag;
+    SInt32 id;
+    SInt32 attributes;
+    ByteVector data;
+};
+
+}
+
+struct OpaqueCollection {
+    std::vector<Item> items; ///< Sorted by tag; those of one tag in the order of their arrival.
+    SInt32 defaultAttributes = kCollectionDefaultAttributes;
+    std::atomic<SInt32> owners = 1;
+};
+
+namespace {
+
+std::span<Item> AllItems(Collection inCollection)
+{
+    return inCollection != nullptr ? std::span(inCollection->items) : std::span<Item>();
+}
+
+std::span<Item> TaggedItems(Collection inCollection, CollectionTag inTag)
+{
+    const std::span<Item> items = AllItems(inCollection);
+    const auto range = std::ranges::equal_range(items, inTag, {}, &Item::tag);
+    return { range.begin(), range.end() };
+}
+
+Item* FindItem(Collection inCollection, CollectionTag inTag, SInt32 inID)
+{
+    const std::span<Item> items = TaggedItems(inCollection, inTag);
+    const auto found = std::ranges::find(items, inID, &Item::id);
+    return found != items.end() ? &*found : nullptr;
+}
+
+Item* NthItem(std::span<Item> inItems, SInt32 inIndex)
+{
+    return inIndex >= 1 && std::cmp_less_equal(inIndex, inItems.size()) ? &inItems[inIndex - 1] : nullptr;
+}
+
+SInt32 IndexOf(Collection inCollection, const Item& inItem)
+{
+    return &inItem - inCollection->items.data() + 1;
+}
+
+Item& FindOrInsertItem(Collection ioCollection, CollectionTag inTag, SInt32 inID)
+{
+    if (Item* item = FindItem(ioCollection, inTag, inID))
+        return *item;
+    const auto place = std::ranges::upper_bound(ioCollection->items, inTag, {}, &Item::tag);
+    return *ioCollection->items.insert(place, { inTag, inID, ioCollection->defaultAttributes, {} });
+}
+
+OSErr CopyOut(const Item* inItem, OSErr inWhenMissing, SInt32* ioSize, void* outData)
+{
+    if (inItem == nullptr)
+        return inWhenMissing;
+    CopyWhatFits(inItem->data, outData, ioSize != nullptr ? *ioSize : INT32_MAX);
+    StoreIfWanted(ioSize, inItem->data.size());
+    return noErr;
+}
+
+OSErr Remove(Collection ioCollection, const Item* inItem, OSErr inWhenMissing)
+{
+    if (inItem == nullptr)
+        return inWhenMissing;
+    ioCollection->items.erase(ioCollection->items.begin() + IndexOf(ioCollection, *inItem) - 1);
+    return noErr;
+}
+
+std::vector<CollectionTag> Tags(Collection inCollection)
+{
+    std::vector<CollectionTag> tags;
+    for (const Item& item : AllItems(inCollection)) {
+        if (tags.empty() || tags.back() != item.tag)
+            tags.push_back(item.tag);
+    }
+    return tags;
+}
+
+void ChangeBits(SInt32& ioBits, SInt32 inMask, SInt32 inBits)
+{
+    ioBits = (ioBits & ~inMask) | (inBits & inMask);
+}
+
+}
+
+Collection NewCollection()
+{
+    return new OpaqueCollection;
+}
+
+Collection CloneCollection(Collection inCollection)
+{
+    if (inCollection != nullptr)
+        ++inCollection->owners;
+    return inCollection;
+}
+
+void DisposeCollection(Collection inCollection)
+{
+    if (inCollection != nullptr && --inCollection->owners == 0)
+        delete inCollection;
+}
+
+SInt32 CountCollectionOwners(Collection inCollection)
+{
+    return inCollection != nullptr ? inCollection->owners.load() : 0;
+}
+
+Collection CopyCollection(Collection inSource, Collection inTarget)
+{
+    if (inSource == nullptr)
+        return nullptr;
+    const Collection copy = inTarget != nullptr ? inTarget : NewCollection();
+    copy->items = inSource->items;
+    copy->defaultAttributes = inSource->defaultAttributes;
+    return copy;
+}
+
+SInt32 GetCollectionDefaultAttributes(Collection inCollection)
+{
+    return inCollection != nullptr ? inCollection->defaultAttributes : kCollectionNoAttributes;
+}
+
+void SetCollectionDefaultAttributes(Collection inCollection, SInt32 inMask, SInt32 inAttributes)
+{
+    if (inCollection != nullptr)
+        ChangeBits(inCollection->defaultAttributes, inMask, inAttributes);
+}
+
+SInt32 CountCollectionItems(Collection inCollection)
+{
+    return AllItems(inCollection).size();
+}
+
+SInt32 CountTaggedCollectionItems(Collection inCollection, CollectionTag inTag)
+{
+    return TaggedItems(inCollection, inTag).size();
+}
+
+SInt32 CountCollectionTags(Collection inCollection)
+{
+    return Tags(inCollection).size();
+}
+
+OSErr GetIndexedCollectionTag(Collection inCollection, SInt32 inTagIndex, CollectionTag* outTag)
+{
+    const std::vector<CollectionTag> tags = Tags(inCollection);
+    if (inTagIndex < 1 || std::cmp_greater(inTagIndex, tags.size()))
+        return collectionIndexRangeErr;
+    StoreIfWanted(outTag, tags[inTagIndex - 1]);
+    return noErr;
+}
+
+OSErr AddCollectionItem(Collection inCollection, CollectionTag inTag, SInt32 inID, SInt32 inSize, const void* inData)
+{
+    if (inCollection == nullptr || inSize < 0)
+        return paramErr;
+    const Item* present = FindItem(inCollection, inTag, inID);
+    if (present != nullptr && (present->attributes & kCollectionLockMask) != 0)
+        return collectionItemLockedErr;
+    ByteVector data = inData != nullptr ? ToVector(BytesOf(inData, inSize)) : ByteVector(inSize);
+    FindOrInsertItem(inCollection, inTag, inID).data = std::move(data);
+    return noErr;
+}
+
+OSErr GetCollectionItem(Collection inCollection, CollectionTag inTag, SInt32 inID, SInt32* ioSize, void* outData)
+{
+    return CopyOut(FindItem(inCollection, inTag, inID), collectionItemNotFoundErr, ioSize, outData);
+}
+
+OSErr GetIndexedCollectionItem(Collection inCollection, SInt32 inIndex, SInt32* ioSize, void* outData)
+{
+    return CopyOut(NthItem(AllItems(inCollection), inIndex), collectionIndexRangeErr, ioSize, outData);
+}
+
+OSErr GetTaggedCollectionItem(Collection inCollection, CollectionTag inTag, SInt32 inWhich, SInt32* ioSize, void* outData)
+{
+    return CopyOut(NthItem(TaggedItems(inCollection, inTag), inWhich), collectionIndexRangeErr, ioSize, outData);
+}
+
+OSErr GetIndexedCollectionItemInfo(Collection inCollection, SInt32 inIndex, CollectionTag* outTag, SInt32* outID, SInt32* outSize, SInt32* outAttributes)
+{
+    const Item* item = NthItem(AllItems(inCollection), inIndex);
+    if (item == nullptr)
+        return collectionIndexRangeErr;
+    StoreIfWanted(outTag, item->tag);
+    StoreIfWanted(outID, item->id);
+    StoreIfWanted(outSize, item->data.size());
+    StoreIfWanted(outAttributes, item->attributes);
+    return noErr;
+}
+
+OSErr GetCollectionItemInfo(Collection inCollection, CollectionTag inTag, SInt32 inID, SInt32* outIndex, SInt32* outSize, SInt32* outAttributes)
+{
+    const Item* item = FindItem(inCollection, inTag, inID);
+    if (item == nullptr)
+        return collectionItemNotFoundErr;
+    StoreIfWanted(outIndex, IndexOf(inCollection, *item));
+    return GetIndexedCollectionItemInfo(inCollection, IndexOf(inCollection, *item), nullptr, nullptr, outSize, outAttributes);
+}
+
+OSErr GetTaggedCollectionItemInfo(Collection inCollection, CollectionTag inTag, SInt32 inWhich, SInt32* outID, SInt32* outIndex, SInt32* outSize, SInt32* outAttributes)
+{
+    const Item* item = NthItem(TaggedItems(inCollection, inTag), inWhich);
+    if (item == nullptr)
+        return collectionIndexRangeErr;
+    StoreIfWanted(outIndex, IndexOf(inCollection, *item));
+    return GetIndexedCollectionItemInfo(inCollection, IndexOf(inCollection, *item), nullptr, outID, outSize, outAttributes);
+}
+
+OSErr SetCollectionItemInfo(Collection inCollection, CollectionTag inTag, SInt32 inID, SInt32 inMask, SInt32 inAttributes)
+{
+    Item* item = FindItem(inCollection, inTag, inID);
+    if (item == nullptr)
+        return collectionItemNotFoundErr;
+    ChangeBits(item->attributes, inMask, inAttributes);
+    return noErr;
+}
+
+OSErr RemoveCollectionItem(Collection inCollection, CollectionTag inTag, SInt32 inID)
+{
+    return Remove(inCollection, FindItem(inCollection, inTag, inID), collectionItemNotFoundErr);
+}
+
+OSErr RemoveIndexedCollectionItem(Collection inCollection, SInt32 inIndex)
+{
+    return Remove(inCollection, NthItem(AllItems(inCollection), inIndex), collectionIndexRangeErr);
+}
+
+void EmptyCollection(Collection inCollection)
+{
+    if (inCollection != nullptr)
+        inCollection->items.clear();
+}
+
+OSErr FlattenCollectionToHdl(Collection inCollection, Handle ioFlattened)
+{
+    if (inCollection == nullptr)
+        return paramErr;
+    const auto persists = [](const Item& inItem) { return (inItem.attributes & kCollectionPersistenceMask) != 0; };
+    BigEndianWriter writer;
+    writer.Write<FourCharCode>(kFlatSignature).Write<UInt32>(std::ranges::count_if(inCollection->items, persists));
+    for (const Item& item : inCollection->items) {
+        if (persists(item))
+            WriteBlock(writer.Write<CollectionTag>(item.tag).Write<SInt32>(item.id).Write<SInt32>(item.attributes), item.data);
+    }
+    return PtrToXHand(writer.Bytes().data(), ioFlattened, writer.Position());
+}
+
+OSErr UnflattenCollectionFromHdl(Collection inCollection, Handle inFlattened)
+{
+    if (inCollection == nullptr || inFlattened == nullptr)
+        return paramErr;
+    BigEndianReader reader(HandleBytes(inFlattened));
+    const bool isSigned = reader.Read<FourCharCode>() == kFlatSignature;
+    const UInt32 count = reader.Read<UInt32>();
+    if (!isSigned || !reader.Holds(count, kFlatItemHeaderSize))
+        return collectionVersionErr;
+
+    std::vector<Item> items(count);
+    for (Item& item : items)
+        item = { reader.Read<CollectionTag>(), reader.Read<SInt32>(), reader.Read<SInt32>(), ToVector(ReadBlock(reader)) };
+    if (!reader.Ok())
+        return collectionVersionErr;
+    for (Item& item : items)
+        FindOrInsertItem(inCollection, item.tag, item.id) = std::move(item);
+    return noErr;
+}

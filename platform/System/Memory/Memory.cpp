@@ -1,0 +1,280 @@
+// Pointers and handles, on the C heap.
+
+#include <Platform/Memory.h>
+
+#include "Support/ScopeGuard.h"
+#include "System/Bytes.h"
+#include "System/Memory/HandleRecord.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+thread_local OSErr sLastError = noErr;
+
+// Addresses are kept inverted, so that a leak detector does not take these tables for owners.
+struct LiveBlocks {
+    std::mutex lock;
+    std::unordered_set<uintptr_t> handles;
+    std::unordered_map<uintptr_t, Size> pointers;
+};
+
+LiveBlocks& Live()
+{
+    static Immortal<LiveBlocks> sLive;
+    return *sLive;
+}
+
+uintptr_t KeyOf(const void* inAddress)
+{
+    return ~reinterpret_cast<uintptr_t>(inAddress);
+}
+
+OSErr Report(OSErr inStatus)
+{
+    return sLastError = inStatus;
+}
+
+HandleRecord* CheckedRecord(Handle inHandle)
+{
+    HandleRecord* record = FindHandleRecord(inHandle);
+    Report(record != nullptr ? noErr : inHandle == nullptr ? nilHandleErr : memWZErr);
+    return record;
+}
+
+HandleRecord* RecordWithBlock(Handle inHandle)
+{
+    HandleRecord* record = CheckedRecord(inHandle);
+    if (record == nullptr || record->block != nullptr)
+        return record;
+    Report(nilHandleErr);
+    return nullptr;
+}
+
+OSErr Resize(HandleRecord& ioRecord, SInt64 inSize)
+{
+    if (inSize < 0 || inSize > INT32_MAX)
+        return Report(memFullErr);
+    const bool fits = ioRecord.block != nullptr && inSize <= ioRecord.capacity;
+    const bool isPinned = ioRecord.block != nullptr && (ioRecord.state & kHandleLockedMask) != 0;
+    if (!fits && isPinned)
+        return Report(memFullErr);
+
+    if (!fits || (!isPinned && inSize < ioRecord.capacity / 4)) {
+        // Growing by half keeps a run of appends linear.
+        const SInt64 ample = fits ? inSize : std::min<SInt64>(SInt64(ioRecord.capacity) * 3 / 2, INT32_MAX);
+        const SInt64 capacity = std::max({ inSize, ample, SInt64(1) });
+        const auto block = static_cast<Ptr>(realloc(ioRecord.block, capacity));
+        if (block == nullptr)
+            return Report(memFullErr);
+        ioRecord.block = block;
+        ioRecord.capacity = capacity;
+    }
+    if (inSize > ioRecord.size)
+        memset(ioRecord.block + ioRecord.size, 0, inSize - ioRecord.size);
+    ioRecord.size = inSize;
+    return Report(noErr);
+}
+
+void ChangeState(Handle inHandle, UInt8 inMask, UInt8 inBits)
+{
+    if (HandleRecord* record = CheckedRecord(inHandle))
+        record->state = (record->state & ~inMask) | (inBits & inMask);
+}
+
+/// Replaces all from an offset on. The bytes may lie in the block itself.
+OSErr ReplaceTail(HandleRecord& ioRecord, Size inOffset, const void* inBytes, Size inSize)
+{
+    if (inSize < 0)
+        return Report(memFullErr);
+    const ByteVector bytes = ToVector(BytesOf(inBytes, inSize));
+    if (Resize(ioRecord, SInt64(inOffset) + inSize) == noErr)
+        CopyWhatFits(bytes, ioRecord.block + inOffset, inSize);
+    return sLastError;
+}
+
+}
+
+HandleRecord* FindHandleRecord(Handle inHandle)
+{
+    const std::lock_guard guard(Live().lock);
+    return Live().handles.contains(KeyOf(inHandle)) ? reinterpret_cast<HandleRecord*>(inHandle) : nullptr;
+}
+
+OSErr MemError()
+{
+    return sLastError;
+}
+
+Ptr NewPtr(Size inSize)
+{
+    const auto block = inSize >= 0 ? static_cast<Ptr>(calloc(std::max(inSize, 1), 1)) : nullptr;
+    if (Report(block != nullptr ? noErr : memFullErr) == noErr) {
+        const std::lock_guard guard(Live().lock);
+        Live().pointers[KeyOf(block)] = inSize;
+    }
+    return block;
+}
+
+Ptr NewPtrClear(Size inSize)
+{
+    return NewPtr(inSize);
+}
+
+Size GetPtrSize(Ptr inPointer)
+{
+    const std::lock_guard guard(Live().lock);
+    const auto found = Live().pointers.find(KeyOf(inPointer));
+    return Report(found != Live().pointers.end() ? OSErr(noErr) : OSErr(memWZErr)) == noErr ? found->second : 0;
+}
+
+void DisposePtr(Ptr inPointer)
+{
+    const std::lock_guard guard(Live().lock);
+    if (Report(inPointer == nullptr || Live().pointers.erase(KeyOf(inPointer)) != 0 ? OSErr(noErr) : OSErr(memWZErr)) == noErr)
+        free(inPointer);
+}
+
+Handle NewEmptyHandle()
+{
+    const Handle handle = &(new HandleRecord)->block;
+    const std::lock_guard guard(Live().lock);
+    Live().handles.insert(KeyOf(handle));
+    Report(noErr);
+    return handle;
+}
+
+Handle NewHandle(Size inSize)
+{
+    const Handle handle = NewEmptyHandle();
+    if (Resize(*FindHandleRecord(handle), inSize) == noErr)
+        return handle;
+    DisposeHandle(handle);
+    Report(memFullErr);
+    return nullptr;
+}
+
+Handle NewHandleClear(Size inSize)
+{
+    return NewHandle(inSize);
+}
+
+void DisposeHandle(Handle inHandle)
+{
+    Report(noErr);
+    HandleRecord* record = inHandle != nullptr ? CheckedRecord(inHandle) : nullptr;
+    if (record == nullptr)
+        return;
+    StoreIfWanted(record->resourceSlot, nullptr);
+    const std::lock_guard guard(Live().lock);
+    Live().handles.erase(KeyOf(inHandle));
+    free(record->block);
+    delete record;
+}
+
+Boolean IsHandleValid(Handle inHandle)
+{
+    return FindHandleRecord(inHandle) != nullptr;
+}
+
+Size GetHandleSize(Handle inHandle)
+{
+    const HandleRecord* record = RecordWithBlock(inHandle);
+    return record != nullptr ? record->size : 0;
+}
+
+void SetHandleSize(Handle inHandle, Size inSize)
+{
+    if (HandleRecord* record = RecordWithBlock(inHandle))
+        Resize(*record, inSize);
+}
+
+void EmptyHandle(Handle inHandle)
+{
+    if (HandleRecord* record = CheckedRecord(inHandle)) {
+        free(std::exchange(record->block, nullptr));
+        record->size = record->capacity = 0;
+    }
+}
+
+void ReallocateHandle(Handle inHandle, Size inSize)
+{
+    if (HandleRecord* record = CheckedRecord(inHandle))
+        Resize(*record, inSize);
+}
+
+void HLock(Handle inHandle)
+{
+    ChangeState(inHandle, kHandleLockedMask, kHandleLockedMask);
+}
+
+void HLockHi(Handle inHandle)
+{
+    HLock(inHandle);
+}
+
+void HUnlock(Handle inHandle)
+{
+    ChangeState(inHandle, kHandleLockedMask, 0);
+}
+
+void HPurge(Handle inHandle)
+{
+    ChangeState(inHandle, kHandlePurgeableMask, kHandlePurgeableMask);
+}
+
+void HNoPurge(Handle inHandle)
+{
+    ChangeState(inHandle, kHandlePurgeableMask, 0);
+}
+
+SInt8 HGetState(Handle inHandle)
+{
+    const HandleRecord* record = CheckedRecord(inHandle);
+    if (record == nullptr)
+        return 0;
+    return static_cast<SInt8>(record->state | (record->resourceSlot != nullptr ? kHandleIsResourceMask : 0));
+}
+
+void HSetState(Handle inHandle, SInt8 inState)
+{
+    ChangeState(inHandle, kHandleLockedMask | kHandlePurgeableMask, inState);
+}
+
+OSErr HandToHand(Handle* ioHandle)
+{
+    const HandleRecord* source = RecordWithBlock(ioHandle != nullptr ? *ioHandle : nullptr);
+    return source != nullptr ? PtrToHand(source->block, ioHandle, source->size) : sLastError;
+}
+
+OSErr PtrToHand(const void* inBytes, Handle* outHandle, Size inSize)
+{
+    if (outHandle == nullptr)
+        return Report(paramErr);
+    *outHandle = NewHandle(inSize);
+    if (*outHandle != nullptr)
+        CopyWhatFits(BytesOf(inBytes, inSize), **outHandle, inSize);
+    return sLastError;
+}
+
+OSErr PtrToXHand(const void* inBytes, Handle ioHandle, Size inSize)
+{
+    HandleRecord* record = CheckedRecord(ioHandle);
+    return record != nullptr ? ReplaceTail(*record, 0, inBytes, inSize) : sLastError;
+}
+
+OSErr PtrAndHand(const void* inBytes, Handle ioHandle, Size inSize)
+{
+    HandleRecord* record = RecordWithBlock(ioHandle);
+    return record != nullptr ? ReplaceTail(*record, record->size, inBytes, inSize) : sLastError;
+}
+
+OSErr HandAndHand(Handle inSource, Handle ioHandle)
+{
+    const HandleRecord* source = RecordWithBlock(inSource);
+    return source != nullptr ? PtrAndHand(source->block, ioHandle, source->size) : sLastError;
+}

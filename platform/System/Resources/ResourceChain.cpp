@@ -1,0 +1,330 @@
+// The chain of open resource files, and the handles of their resources.
+
+#include <Platform/KyBundle.h>
+#include <Platform/KyString.h>
+#include <Platform/KyURL.h>
+#include <Platform/Resources.h>
+
+#include "Support/Ref.h"
+#include "Support/ScopeGuard.h"
+#include "System/Bytes.h"
+#include "System/Files/OpenFiles.h"
+#include "System/Memory/HandleRecord.h"
+#include "System/Resources/ResourceFile.h"
+
+#include <cerrno>
+#include <list>
+#include <map>
+#include <mutex>
+#include <ranges>
+
+namespace {
+
+struct Resource {
+    Handle handle = nullptr; ///< First, so that a handle's resource slot leads to its resource.
+    StoredResource stored;
+    ResFileRefNum home;
+};
+
+struct ChainedFile {
+    ResFileRefNum refNum = kSystemResFile;
+    std::unique_ptr<ResourceFile> mapping;
+    std::map<std::pair<ResType, ResID>, Resource> resources;
+
+    bool Add(const StoredResource& inStored)
+    {
+        return resources.try_emplace({ inStored.type, inStored.id }, Resource { nullptr, inStored, refNum }).second;
+    }
+
+    auto OfType(ResType inType)
+    {
+        return std::ranges::subrange(resources.lower_bound({ inType, INT16_MIN }), resources.upper_bound({ inType, INT16_MAX }));
+    }
+};
+
+enum class Scope { CurrentFile, FromCurrentFile, AllFiles };
+
+class ResourceChain {
+public:
+    ResourceChain()
+    {
+        fFiles.emplace_back();
+        fCurrent = fFiles.begin();
+        OpenApplicationFile();
+    }
+
+    OSErr Open(const FSRef* inFile)
+    {
+        ChainedFile file;
+        if (const OSErr status = ResourceFile::Open(inFile, file.mapping))
+            return status;
+        if (const OSErr status = OpenFileRef(inFile, fsRdPerm, file.refNum))
+            return status;
+        for (const StoredResource& stored : file.mapping->Resources())
+            file.Add(stored);
+        fCurrent = fFiles.insert(fFiles.begin(), std::move(file));
+        return noErr;
+    }
+
+    OSErr Close(ResFileRefNum inRefNum)
+    {
+        const auto file = std::ranges::find(fFiles, inRefNum, &ChainedFile::refNum);
+        if (file == fFiles.end() || inRefNum == kSystemResFile)
+            return resFNotFound;
+        for (auto& [key, resource] : file->resources)
+            DisposeHandle(resource.handle);
+        FSClose(inRefNum);
+        if (fCurrent == file)
+            ++fCurrent;
+        fFiles.erase(file);
+        return noErr;
+    }
+
+    OSErr Use(ResFileRefNum inRefNum)
+    {
+        const auto file = std::ranges::find(fFiles, inRefNum, &ChainedFile::refNum);
+        if (file == fFiles.end())
+            return resFNotFound;
+        fCurrent = file;
+        return noErr;
+    }
+
+    ResFileRefNum Current() const { return fCurrent->refNum; }
+    void SetLoads(bool inLoads) { fLoads = inLoads; }
+
+    auto Files(Scope inScope)
+    {
+        return std::ranges::subrange(inScope == Scope::AllFiles ? fFiles.begin() : fCurrent, inScope == Scope::CurrentFile ? std::next(fCurrent) : fFiles.end());
+    }
+
+    Handle HandleOf(Resource& ioResource) const
+    {
+        if (ioResource.handle == nullptr) {
+            ioResource.handle = NewEmptyHandle();
+            FindHandleRecord(ioResource.handle)->resourceSlot = &ioResource.handle;
+        }
+        gResourceError = fLoads ? Load(ioResource) : OSErr(noErr);
+        return gResourceError == noErr ? ioResource.handle : nullptr;
+    }
+
+    static OSErr Load(const Resource& inResource)
+    {
+        const ByteSpan data = inResource.stored.data;
+        return *inResource.handle == nullptr ? PtrToXHand(data.data(), inResource.handle, data.size()) : OSErr(noErr);
+    }
+
+    OSErr AddToSystemFile(const RMResourceEntry& inEntry)
+    {
+        const std::string& name = fSystemStorage.emplace_back(inEntry.name != nullptr ? inEntry.name : "");
+        const std::string& data = fSystemStorage.emplace_back(TextOf(BytesOf(inEntry.data, inEntry.size)));
+        if (fFiles.back().Add({ inEntry.type, inEntry.id, name, BytesOf(data) }))
+            return noErr;
+        fSystemStorage.resize(fSystemStorage.size() - 2);
+        return addResFailed;
+    }
+
+private:
+    void OpenApplicationFile()
+    {
+        const KyBundleRef bundle = KyBundleGetMainBundle();
+        const auto name = Adopted(KyStringCreateWithCString(nullptr, program_invocation_short_name, kKyStringEncodingUTF8));
+        if (bundle == nullptr || name == nullptr)
+            return;
+        const auto url = Adopted(KyBundleCopyResourceURL(bundle, name, KYSTR("rsrc"), nullptr));
+        if (FSRef file; url != nullptr && KyURLGetFSRef(url, &file))
+            Open(&file);
+    }
+
+    std::list<ChainedFile> fFiles; ///< Newest first; the system file is last.
+    std::list<ChainedFile>::iterator fCurrent;
+    std::list<std::string> fSystemStorage;
+    bool fLoads = true;
+};
+
+/// The chain, locked for as long as this lives. The call that makes one starts with no error.
+class LockedChain {
+public:
+    LockedChain()
+        : fGuard(sLock)
+    {
+        gResourceError = noErr;
+    }
+
+    ResourceChain* operator->() const
+    {
+        static Immortal<ResourceChain> sChain;
+        return &*sChain;
+    }
+
+private:
+    static inline std::mutex sLock;
+    std::lock_guard<std::mutex> fGuard;
+};
+
+Handle NotFound()
+{
+    gResourceError = resNotFound;
+    return nullptr;
+}
+
+Handle GetByID(Scope inScope, ResType inType, ResID inID)
+{
+    const LockedChain chain;
+    for (ChainedFile& file : chain->Files(inScope)) {
+        if (const auto found = file.resources.find({ inType, inID }); found != file.resources.end())
+            return chain->HandleOf(found->second);
+    }
+    return NotFound();
+}
+
+template<typename Predicate>
+Handle GetFirst(Scope inScope, ResType inType, Predicate inMatches)
+{
+    const LockedChain chain;
+    for (ChainedFile& file : chain->Files(inScope)) {
+        for (auto& [key, resource] : file.OfType(inType)) {
+            if (inMatches(resource.stored))
+                return chain->HandleOf(resource);
+        }
+    }
+    return NotFound();
+}
+
+Handle GetByIndex(Scope inScope, ResType inType, SInt32 inIndex)
+{
+    return GetFirst(inScope, inType, [&](const StoredResource&) { return --inIndex == 0; });
+}
+
+SInt16 Count(Scope inScope, ResType inType)
+{
+    const LockedChain chain;
+    ptrdiff_t count = 0;
+    for (ChainedFile& file : chain->Files(inScope))
+        count += std::ranges::distance(file.OfType(inType));
+    return std::min<ptrdiff_t>(count, INT16_MAX);
+}
+
+/// Runs an action on the resource behind a handle, if it is one.
+template<typename Action>
+void WithResource(Handle inHandle, Action inAction)
+{
+    const LockedChain chain;
+    const HandleRecord* record = FindHandleRecord(inHandle);
+    if (record != nullptr && record->resourceSlot != nullptr)
+        inAction(*reinterpret_cast<Resource*>(record->resourceSlot));
+    else
+        NotFound();
+}
+
+}
+
+OSErr ResError()
+{
+    return gResourceError;
+}
+
+ResFileRefNum FSOpenResFile(const FSRef* inFile, SInt8 inPermission)
+{
+    const LockedChain chain;
+    gResourceError = inPermission == fsCurPerm || inPermission == fsRdPerm ? chain->Open(inFile) : OSErr(wrPermErr);
+    return gResourceError == noErr ? chain->Current() : ResFileRefNum(kResFileNotOpened);
+}
+
+ResFileRefNum FSpOpenResFile(const FSSpec* inFile, SInt8 inPermission)
+{
+    FSRef ref;
+    gResourceError = FSpMakeFSRef(inFile, &ref);
+    return gResourceError == noErr ? FSOpenResFile(&ref, inPermission) : ResFileRefNum(kResFileNotOpened);
+}
+
+void CloseResFile(ResFileRefNum inFile)
+{
+    gResourceError = LockedChain()->Close(inFile);
+}
+
+ResFileRefNum CurResFile()
+{
+    return LockedChain()->Current();
+}
+
+void UseResFile(ResFileRefNum inFile)
+{
+    gResourceError = LockedChain()->Use(inFile);
+}
+
+void SetResLoad(Boolean inLoad)
+{
+    LockedChain()->SetLoads(inLoad);
+}
+
+Handle GetResource(ResType inType, ResID inID)
+{
+    return GetByID(Scope::FromCurrentFile, inType, inID);
+}
+
+Handle Get1Resource(ResType inType, ResID inID)
+{
+    return GetByID(Scope::CurrentFile, inType, inID);
+}
+
+Handle GetNamedResource(ResType inType, ConstStr255Param inName)
+{
+    const std::string_view name = TextOf(CountedBytes(inName));
+    return GetFirst(Scope::FromCurrentFile, inType, [&](const StoredResource& inStored) { return !name.empty() && inStored.name == name; });
+}
+
+SInt16 CountResources(ResType inType)
+{
+    return Count(Scope::AllFiles, inType);
+}
+
+SInt16 Count1Resources(ResType inType)
+{
+    return Count(Scope::CurrentFile, inType);
+}
+
+Handle GetIndResource(ResType inType, SInt16 inIndex)
+{
+    return GetByIndex(Scope::AllFiles, inType, inIndex);
+}
+
+Handle Get1IndResource(ResType inType, SInt16 inIndex)
+{
+    return GetByIndex(Scope::CurrentFile, inType, inIndex);
+}
+
+void GetResInfo(Handle inResource, ResID* outID, ResType* outType, StringPtr outName)
+{
+    WithResource(inResource, [&](const Resource& inFound) {
+        StoreIfWanted(outID, inFound.stored.id);
+        StoreIfWanted(outType, inFound.stored.type);
+        StoreCounted(inFound.stored.name, outName);
+    });
+}
+
+ResFileRefNum HomeResFile(Handle inResource)
+{
+    ResFileRefNum home = kResFileNotOpened;
+    WithResource(inResource, [&](const Resource& inFound) { home = inFound.home; });
+    return home;
+}
+
+void LoadResource(Handle inResource)
+{
+    WithResource(inResource, [](const Resource& inFound) { gResourceError = ResourceChain::Load(inFound); });
+}
+
+void ReleaseResource(Handle inResource)
+{
+    WithResource(inResource, [](const Resource& inFound) { DisposeHandle(inFound.handle); });
+}
+
+void DetachResource(Handle inResource)
+{
+    WithResource(inResource, [](Resource& ioFound) { FindHandleRecord(std::exchange(ioFound.handle, nullptr))->resourceSlot = nullptr; });
+}
+
+OSStatus RMAddSystemResource(const RMResourceEntry* inEntry)
+{
+    return inEntry != nullptr ? LockedChain()->AddToSystemFile(*inEntry) : OSErr(paramErr);
+}
