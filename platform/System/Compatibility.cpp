@@ -18,7 +18,8 @@ std::mutex sLock;
 
 std::map<OSType, SInt32>& Answers()
 {
-    static Immortal<std::map<OSType, SInt32>> sAnswers(std::map<OSType, SInt32> { { gestaltSystemVersion, kSystemVersion } });
+    static Immortal<std::map<OSType, SInt32>> sAnswers(
+        std::map<OSType, SInt32> { { gestaltSystemVersion, kSystemVersion } });
     return *sAnswers;
 }
 

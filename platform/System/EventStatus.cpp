@@ -15,7 +15,8 @@ struct OpaqueHxEventHandle {
 namespace {
 
 constexpr SInt32 kStandardKeyboard = 198;
-constexpr HxEventSystemDevice kDevices[] = { { 0, 0, kHxDeviceTypeKeyboard, kStandardKeyboard }, { 0, 1, kHxDeviceTypeMouse, 0 } };
+constexpr HxEventSystemDevice kDevices[] = { { 0, 0, kHxDeviceTypeKeyboard, kStandardKeyboard },
+    { 0, 1, kHxDeviceTypeMouse, 0 } };
 
 // Every connection leads to the same settings.
 constinit OpaqueHxEventHandle sSettings;
@@ -59,9 +60,11 @@ void HxSetKeyRepeatInterval(HxEventHandle, double inSeconds)
     sSettings.repeatInterval = inSeconds;
 }
 
-HxEventSystemDevice* HxEventSystemInfo(HxEventHandle, const char* inFlavor, HxEventSystemDevice* outDevices, UInt32* ioCount)
+HxEventSystemDevice* HxEventSystemInfo(
+    HxEventHandle, const char* inFlavor, HxEventSystemDevice* outDevices, UInt32* ioCount)
 {
-    if (inFlavor == nullptr || std::string_view(inFlavor) != kHxEventDeviceInfo || outDevices == nullptr || ioCount == nullptr)
+    if (inFlavor == nullptr || std::string_view(inFlavor) != kHxEventDeviceInfo || outDevices == nullptr
+        || ioCount == nullptr)
         return nullptr;
     *ioCount = std::min<UInt32>(*ioCount, std::size(kDevices));
     std::copy_n(kDevices, *ioCount, outDevices);

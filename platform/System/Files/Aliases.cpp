@@ -47,7 +47,8 @@ OSErr FSNewAlias(const FSRef*, const FSRef* inTarget, AliasHandle* outAlias)
     return status;
 }
 
-OSErr FSMatchAliasNoUI(const FSRef*, UInt32 inRules, AliasHandle ioAlias, SInt16* ioCount, FSRef* outTargets, Boolean* outWasChanged)
+OSErr FSMatchAliasNoUI(
+    const FSRef*, UInt32 inRules, AliasHandle ioAlias, SInt16* ioCount, FSRef* outTargets, Boolean* outWasChanged)
 {
     const auto alias = reinterpret_cast<Handle>(ioAlias);
     const auto lastSeen = ReadAlias(HandleBytes(alias));

@@ -25,7 +25,8 @@ struct OpaqueFSIterator {
 namespace {
 
 constexpr const char* kFileInfoAttribute = "user.plexa.fileinfo";
-constexpr UInt32 kNetworkFileSystems[] = { NFS_SUPER_MAGIC, SMB_SUPER_MAGIC, SMB2_SUPER_MAGIC, CIFS_SUPER_MAGIC, AFS_SUPER_MAGIC, CEPH_SUPER_MAGIC };
+constexpr UInt32 kNetworkFileSystems[] = { NFS_SUPER_MAGIC, SMB_SUPER_MAGIC, SMB2_SUPER_MAGIC, CIFS_SUPER_MAGIC,
+    AFS_SUPER_MAGIC, CEPH_SUPER_MAGIC };
 
 UTCDateTime DateFromHostTime(SInt64 inSeconds)
 {
@@ -49,11 +50,13 @@ OSErr Describe(const FileLocation& inItem, FSCatalogInfoBitmap inWhich, FSCatalo
     if (stat(inItem.path.c_str(), &status) != 0)
         return StatusFromErrno();
     outInfo = {};
-    outInfo.nodeFlags = (S_ISDIR(status.st_mode) ? kFSNodeIsDirectoryMask : 0) | ((status.st_mode & S_IWUSR) == 0 ? kFSNodeLockedMask : 0);
+    outInfo.nodeFlags = (S_ISDIR(status.st_mode) ? kFSNodeIsDirectoryMask : 0)
+        | ((status.st_mode & S_IWUSR) == 0 ? kFSNodeLockedMask : 0);
     outInfo.volume = VolumeNumber(inItem);
     outInfo.nodeID = NodeNumber(inItem);
     outInfo.contentModDate = DateFromHostTime(status.st_mtime);
-    outInfo.createDate = inItem.identity.birth != 0 ? DateFromHostTime(inItem.identity.birth / std::nano::den) : outInfo.contentModDate;
+    outInfo.createDate =
+        inItem.identity.birth != 0 ? DateFromHostTime(inItem.identity.birth / std::nano::den) : outInfo.contentModDate;
     outInfo.mode = status.st_mode;
     outInfo.dataLogicalSize = S_ISREG(status.st_mode) ? status.st_size : 0;
     if ((inWhich & kFSCatInfoParentDirID) != 0)
@@ -68,7 +71,8 @@ void StoreName(const fs::path& inPath, FSUniStr255* outName)
     if (outName == nullptr)
         return;
     const std::string bytes = inPath.has_filename() ? inPath.filename() : inPath;
-    const auto name = DecodeText(BytesOf(bytes), kTextEncodingUTF8).value_or(*DecodeText(BytesOf(bytes), kTextEncodingISOLatin1));
+    const auto name =
+        DecodeText(BytesOf(bytes), kTextEncodingUTF8).value_or(*DecodeText(BytesOf(bytes), kTextEncodingISOLatin1));
     outName->length = std::min(name.size(), std::size(outName->unicode));
     std::copy_n(name.begin(), outName->length, outName->unicode);
 }
@@ -122,7 +126,8 @@ OSErr FSCompareFSRefs(const FSRef* inFirst, const FSRef* inSecond)
     return first->identity == second->identity ? OSErr(noErr) : OSErr(errFSRefsDifferent);
 }
 
-OSErr FSGetCatalogInfo(const FSRef* inRef, FSCatalogInfoBitmap inWhich, FSCatalogInfo* outInfo, FSUniStr255* outName, FSSpec* outSpec, FSRef* outParent)
+OSErr FSGetCatalogInfo(const FSRef* inRef, FSCatalogInfoBitmap inWhich, FSCatalogInfo* outInfo, FSUniStr255* outName,
+    FSSpec* outSpec, FSRef* outParent)
 {
     const auto item = LocateFileRef(inRef);
     if (!item)
@@ -146,20 +151,24 @@ OSErr FSSetCatalogInfo(const FSRef* inRef, FSCatalogInfoBitmap inWhich, const FS
     if (!item)
         return fnfErr;
     BigEndianWriter writer;
-    writer.Write<OSType>(inInfo->fileInfo.fileType).Write<OSType>(inInfo->fileInfo.fileCreator).Write<UInt16>(inInfo->fileInfo.fileFlags);
+    writer.Write<OSType>(inInfo->fileInfo.fileType)
+        .Write<OSType>(inInfo->fileInfo.fileCreator)
+        .Write<UInt16>(inInfo->fileInfo.fileFlags);
     if (setxattr(item->path.c_str(), kFileInfoAttribute, writer.Bytes().data(), writer.Position(), 0) != 0)
         return StatusFromErrno();
     return noErr;
 }
 
-OSErr FSGetVolumeInfo(FSVolumeRefNum inVolume, ItemCount inIndex, FSVolumeRefNum* outVolume, FSVolumeInfoBitmap, FSVolumeInfo* outInfo, FSUniStr255* outName, FSRef* outRoot)
+OSErr FSGetVolumeInfo(FSVolumeRefNum inVolume, ItemCount inIndex, FSVolumeRefNum* outVolume, FSVolumeInfoBitmap,
+    FSVolumeInfo* outInfo, FSUniStr255* outName, FSRef* outRoot)
 {
     const auto root = inIndex == 0 ? LocateVolume(inVolume) : std::nullopt;
     struct statvfs status;
     if (!root || statvfs(root->path.c_str(), &status) != 0)
         return nsvErr;
     StoreIfWanted(outVolume, inVolume);
-    StoreIfWanted(outInfo, FSVolumeInfo { (status.f_flag & ST_RDONLY) != 0 ? UInt16(kFSVolFlagSoftwareLockedMask) : UInt16(0) });
+    StoreIfWanted(
+        outInfo, FSVolumeInfo { (status.f_flag & ST_RDONLY) != 0 ? UInt16(kFSVolFlagSoftwareLockedMask) : UInt16(0) });
     StoreName(root->path, outName);
     StoreIfWanted(outRoot, MakeFileRef(*root));
     return noErr;
@@ -235,7 +244,9 @@ OSErr PBGetCatalogInfoBulkSync(FSCatalogBulkParam* ioParameters)
         if (MakeRefForPath(iterator.entries[iterator.next++], &ref) != noErr)
             continue;
         StoreIfWanted(ElementIfWanted(ioParameters->refs, count), ref);
-        if (FSGetCatalogInfo(&ref, ioParameters->whichInfo, ElementIfWanted(ioParameters->catalogInfo, count), ElementIfWanted(ioParameters->names, count), ElementIfWanted(ioParameters->specs, count), nullptr) == noErr)
+        if (FSGetCatalogInfo(&ref, ioParameters->whichInfo, ElementIfWanted(ioParameters->catalogInfo, count),
+                ElementIfWanted(ioParameters->names, count), ElementIfWanted(ioParameters->specs, count), nullptr)
+            == noErr)
             ++count;
     }
     return noErr;

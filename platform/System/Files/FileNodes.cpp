@@ -53,7 +53,8 @@ std::optional<FileIdentity> Identify(const fs::path& inPath)
 }
 
 /// Searches breadth first, leaving out a folder that has been searched already.
-std::optional<fs::path> SearchTree(const fs::path& inTop, const fs::path& inSkipped, const FileIdentity& inSought, size_t& ioBudget)
+std::optional<fs::path> SearchTree(
+    const fs::path& inTop, const fs::path& inSkipped, const FileIdentity& inSought, size_t& ioBudget)
 {
     for (std::deque<fs::path> folders { inTop }; !folders.empty() && ioBudget > 0; folders.pop_front()) {
         const auto identity = Identify(folders.front());
@@ -159,7 +160,9 @@ FSVolumeRefNum VolumeNumber(const FileLocation& inLocation)
 {
     const std::lock_guard guard(Table().lock);
     auto& volumes = Table().volumes;
-    const size_t index = std::ranges::find(volumes, inLocation.identity.device, [](const FileLocation& inRoot) { return inRoot.identity.device; }) - volumes.begin();
+    const size_t index = std::ranges::find(volumes, inLocation.identity.device, [](const FileLocation& inRoot) {
+        return inRoot.identity.device;
+    }) - volumes.begin();
     if (index == volumes.size())
         volumes.push_back(VolumeRoot(inLocation));
     return static_cast<FSVolumeRefNum>(kFirstVolume - index);

@@ -20,14 +20,10 @@ std::optional<fs::path> InHome(const char* inVariable, const char* inDefault)
 std::optional<fs::path> DataFolder(SInt16 inDomain)
 {
     switch (inDomain) {
-    case kSystemDomain:
-        return "/usr/share";
-    case kLocalDomain:
-        return "/usr/local/share";
-    case kNetworkDomain:
-        return std::nullopt;
-    default:
-        return InHome("XDG_DATA_HOME", ".local/share");
+    case kSystemDomain: return "/usr/share";
+    case kLocalDomain: return "/usr/local/share";
+    case kNetworkDomain: return std::nullopt;
+    default: return InHome("XDG_DATA_HOME", ".local/share");
     }
 }
 
@@ -37,20 +33,13 @@ std::optional<fs::path> FolderPath(SInt16 inDomain, OSType inFolderType)
         return inFolder ? std::optional(*inFolder / inName) : std::nullopt;
     };
     switch (inFolderType) {
-    case kCurrentUserFolderType:
-        return PathFromEnvironment("HOME");
-    case kDesktopFolderType:
-        return InHome("XDG_DESKTOP_DIR", "Desktop");
-    case kPreferencesFolderType:
-        return inside(InHome("XDG_CONFIG_HOME", ".config"), "plexa");
-    case kTrashFolderType:
-        return inside(DataFolder(kUserDomain), "Trash/files");
-    case kApplicationsFolderType:
-        return inside(DataFolder(inDomain), "plexa/Applications");
-    case kContextualMenuItemsFolderType:
-        return inside(DataFolder(inDomain), "plexa/Contextual Menu Items");
-    default:
-        return std::nullopt;
+    case kCurrentUserFolderType: return PathFromEnvironment("HOME");
+    case kDesktopFolderType: return InHome("XDG_DESKTOP_DIR", "Desktop");
+    case kPreferencesFolderType: return inside(InHome("XDG_CONFIG_HOME", ".config"), "plexa");
+    case kTrashFolderType: return inside(DataFolder(kUserDomain), "Trash/files");
+    case kApplicationsFolderType: return inside(DataFolder(inDomain), "plexa/Applications");
+    case kContextualMenuItemsFolderType: return inside(DataFolder(inDomain), "plexa/Contextual Menu Items");
+    default: return std::nullopt;
     }
 }
 

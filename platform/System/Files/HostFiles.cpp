@@ -35,9 +35,19 @@ FileDescriptor::~FileDescriptor()
 OSErr StatusFromErrno(int inError)
 {
     constexpr std::pair<int, OSErr> kStatuses[] = {
-        { ENOENT, fnfErr }, { ENOTDIR, dirNFErr }, { EEXIST, dupFNErr }, { EACCES, permErr }, { EPERM, permErr }, { EROFS, wPrErr },
-        { ENOSPC, dskFulErr }, { ENOTEMPTY, fBsyErr }, { EBUSY, fBsyErr }, { ENAMETOOLONG, bdNamErr }, { EBADF, wrPermErr },
-        { ENOMEM, memFullErr }, { ENOTSUP, unimpErr },
+        { ENOENT, fnfErr },
+        { ENOTDIR, dirNFErr },
+        { EEXIST, dupFNErr },
+        { EACCES, permErr },
+        { EPERM, permErr },
+        { EROFS, wPrErr },
+        { ENOSPC, dskFulErr },
+        { ENOTEMPTY, fBsyErr },
+        { EBUSY, fBsyErr },
+        { ENAMETOOLONG, bdNamErr },
+        { EBADF, wrPermErr },
+        { ENOMEM, memFullErr },
+        { ENOTSUP, unimpErr },
     };
     const auto found = std::ranges::find(kStatuses, inError, &std::pair<int, OSErr>::first);
     return found != std::end(kStatuses) ? found->second : OSErr(ioErr);
@@ -45,12 +55,14 @@ OSErr StatusFromErrno(int inError)
 
 size_t ReadFully(int inDescriptor, std::span<UInt8> outBytes)
 {
-    return TransferFully(outBytes.size(), [&](size_t inDone) { return read(inDescriptor, &outBytes[inDone], outBytes.size() - inDone); });
+    return TransferFully(outBytes.size(),
+        [&](size_t inDone) { return read(inDescriptor, &outBytes[inDone], outBytes.size() - inDone); });
 }
 
 size_t WriteFully(int inDescriptor, ByteSpan inBytes)
 {
-    return TransferFully(inBytes.size(), [&](size_t inDone) { return write(inDescriptor, &inBytes[inDone], inBytes.size() - inDone); });
+    return TransferFully(
+        inBytes.size(), [&](size_t inDone) { return write(inDescriptor, &inBytes[inDone], inBytes.size() - inDone); });
 }
 
 std::optional<ByteVector> ReadFileBytes(const std::filesystem::path& inPath)
@@ -83,7 +95,8 @@ std::vector<std::filesystem::path> ListFolder(const std::filesystem::path& inFol
 {
     std::vector<std::filesystem::path> entries;
     std::error_code error;
-    for (std::filesystem::directory_iterator entry(inFolder, error), end; !error && entry != end; entry.increment(error))
+    for (std::filesystem::directory_iterator entry(inFolder, error), end; !error && entry != end;
+         entry.increment(error))
         entries.push_back(entry->path());
     std::ranges::sort(entries);
     return entries;

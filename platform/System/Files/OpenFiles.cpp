@@ -59,7 +59,9 @@ OSErr OpenFileRef(const FSRef* inFile, SInt8 inPermission, SInt16& outRefNum)
     if (!item || !std::filesystem::is_regular_file(item->path, ignored))
         return fnfErr;
     const auto openWith = [&](int inAccess) { return FileDescriptor(open(item->path.c_str(), inAccess | O_CLOEXEC)); };
-    FileDescriptor descriptor = openWith(inPermission == fsRdPerm ? O_RDONLY : inPermission == fsWrPerm ? O_WRONLY : O_RDWR);
+    FileDescriptor descriptor = openWith(inPermission == fsRdPerm ? O_RDONLY
+            : inPermission == fsWrPerm                            ? O_WRONLY
+                                                                  : O_RDWR);
     if (!descriptor.IsOpen() && inPermission == fsCurPerm)
         descriptor = openWith(O_RDONLY);
     if (!descriptor.IsOpen())
@@ -105,12 +107,15 @@ OSErr FSpOpenDF(const FSSpec* inSpec, SInt8 inPermission, SInt16* outRefNum)
 
 OSErr FSRead(SInt16 inRefNum, SInt32* ioCount, void* outBuffer)
 {
-    return TransferData(inRefNum, ioCount, outBuffer, [&](int inDescriptor, size_t inCount) { return ReadFully(inDescriptor, { static_cast<UInt8*>(outBuffer), inCount }); });
+    return TransferData(inRefNum, ioCount, outBuffer, [&](int inDescriptor, size_t inCount) {
+        return ReadFully(inDescriptor, { static_cast<UInt8*>(outBuffer), inCount });
+    });
 }
 
 OSErr FSWrite(SInt16 inRefNum, SInt32* ioCount, const void* inBuffer)
 {
-    return TransferData(inRefNum, ioCount, inBuffer, [&](int inDescriptor, size_t inCount) { return WriteFully(inDescriptor, BytesOf(inBuffer, inCount)); });
+    return TransferData(inRefNum, ioCount, inBuffer,
+        [&](int inDescriptor, size_t inCount) { return WriteFully(inDescriptor, BytesOf(inBuffer, inCount)); });
 }
 
 OSErr FSClose(SInt16 inRefNum)

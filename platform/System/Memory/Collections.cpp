@@ -189,12 +189,14 @@ OSErr GetIndexedCollectionItem(Collection inCollection, SInt32 inIndex, SInt32* 
     return CopyOut(NthItem(AllItems(inCollection), inIndex), collectionIndexRangeErr, ioSize, outData);
 }
 
-OSErr GetTaggedCollectionItem(Collection inCollection, CollectionTag inTag, SInt32 inWhich, SInt32* ioSize, void* outData)
+OSErr GetTaggedCollectionItem(
+    Collection inCollection, CollectionTag inTag, SInt32 inWhich, SInt32* ioSize, void* outData)
 {
     return CopyOut(NthItem(TaggedItems(inCollection, inTag), inWhich), collectionIndexRangeErr, ioSize, outData);
 }
 
-OSErr GetIndexedCollectionItemInfo(Collection inCollection, SInt32 inIndex, CollectionTag* outTag, SInt32* outID, SInt32* outSize, SInt32* outAttributes)
+OSErr GetIndexedCollectionItemInfo(Collection inCollection, SInt32 inIndex, CollectionTag* outTag, SInt32* outID,
+    SInt32* outSize, SInt32* outAttributes)
 {
     const Item* item = NthItem(AllItems(inCollection), inIndex);
     if (item == nullptr)
@@ -206,25 +208,30 @@ OSErr GetIndexedCollectionItemInfo(Collection inCollection, SInt32 inIndex, Coll
     return noErr;
 }
 
-OSErr GetCollectionItemInfo(Collection inCollection, CollectionTag inTag, SInt32 inID, SInt32* outIndex, SInt32* outSize, SInt32* outAttributes)
+OSErr GetCollectionItemInfo(
+    Collection inCollection, CollectionTag inTag, SInt32 inID, SInt32* outIndex, SInt32* outSize, SInt32* outAttributes)
 {
     const Item* item = FindItem(inCollection, inTag, inID);
     if (item == nullptr)
         return collectionItemNotFoundErr;
     StoreIfWanted(outIndex, IndexOf(inCollection, *item));
-    return GetIndexedCollectionItemInfo(inCollection, IndexOf(inCollection, *item), nullptr, nullptr, outSize, outAttributes);
+    return GetIndexedCollectionItemInfo(
+        inCollection, IndexOf(inCollection, *item), nullptr, nullptr, outSize, outAttributes);
 }
 
-OSErr GetTaggedCollectionItemInfo(Collection inCollection, CollectionTag inTag, SInt32 inWhich, SInt32* outID, SInt32* outIndex, SInt32* outSize, SInt32* outAttributes)
+OSErr GetTaggedCollectionItemInfo(Collection inCollection, CollectionTag inTag, SInt32 inWhich, SInt32* outID,
+    SInt32* outIndex, SInt32* outSize, SInt32* outAttributes)
 {
     const Item* item = NthItem(TaggedItems(inCollection, inTag), inWhich);
     if (item == nullptr)
         return collectionIndexRangeErr;
     StoreIfWanted(outIndex, IndexOf(inCollection, *item));
-    return GetIndexedCollectionItemInfo(inCollection, IndexOf(inCollection, *item), nullptr, outID, outSize, outAttributes);
+    return GetIndexedCollectionItemInfo(
+        inCollection, IndexOf(inCollection, *item), nullptr, outID, outSize, outAttributes);
 }
 
-OSErr SetCollectionItemInfo(Collection inCollection, CollectionTag inTag, SInt32 inID, SInt32 inMask, SInt32 inAttributes)
+OSErr SetCollectionItemInfo(
+    Collection inCollection, CollectionTag inTag, SInt32 inID, SInt32 inMask, SInt32 inAttributes)
 {
     Item* item = FindItem(inCollection, inTag, inID);
     if (item == nullptr)
@@ -258,7 +265,8 @@ OSErr FlattenCollectionToHdl(Collection inCollection, Handle ioFlattened)
     writer.Write<FourCharCode>(kFlatSignature).Write<UInt32>(std::ranges::count_if(inCollection->items, persists));
     for (const Item& item : inCollection->items) {
         if (persists(item))
-            WriteBlock(writer.Write<CollectionTag>(item.tag).Write<SInt32>(item.id).Write<SInt32>(item.attributes), item.data);
+            WriteBlock(
+                writer.Write<CollectionTag>(item.tag).Write<SInt32>(item.id).Write<SInt32>(item.attributes), item.data);
     }
     return PtrToXHand(writer.Bytes().data(), ioFlattened, writer.Position());
 }
@@ -275,7 +283,8 @@ OSErr UnflattenCollectionFromHdl(Collection inCollection, Handle inFlattened)
 
     std::vector<Item> items(count);
     for (Item& item : items)
-        item = { reader.Read<CollectionTag>(), reader.Read<SInt32>(), reader.Read<SInt32>(), ToVector(ReadBlock(reader)) };
+        item = { reader.Read<CollectionTag>(), reader.Read<SInt32>(), reader.Read<SInt32>(),
+            ToVector(ReadBlock(reader)) };
     if (!reader.Ok())
         return collectionVersionErr;
     for (Item& item : items)

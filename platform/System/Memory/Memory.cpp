@@ -135,7 +135,8 @@ Size GetPtrSize(Ptr inPointer)
 void DisposePtr(Ptr inPointer)
 {
     const std::lock_guard guard(Live().lock);
-    if (Report(inPointer == nullptr || Live().pointers.erase(KeyOf(inPointer)) != 0 ? OSErr(noErr) : OSErr(memWZErr)) == noErr)
+    if (Report(inPointer == nullptr || Live().pointers.erase(KeyOf(inPointer)) != 0 ? OSErr(noErr) : OSErr(memWZErr))
+        == noErr)
         free(inPointer);
 }
 

@@ -38,11 +38,16 @@ struct ChainedFile {
 
     auto OfType(ResType inType)
     {
-        return std::ranges::subrange(resources.lower_bound({ inType, INT16_MIN }), resources.upper_bound({ inType, INT16_MAX }));
+        return std::ranges::subrange(
+            resources.lower_bound({ inType, INT16_MIN }), resources.upper_bound({ inType, INT16_MAX }));
     }
 };
 
-enum class Scope { CurrentFile, FromCurrentFile, AllFiles };
+enum class Scope {
+    CurrentFile,
+    FromCurrentFile,
+    AllFiles
+};
 
 class ResourceChain {
 public:
@@ -94,7 +99,8 @@ public:
 
     auto Files(Scope inScope)
     {
-        return std::ranges::subrange(inScope == Scope::AllFiles ? fFiles.begin() : fCurrent, inScope == Scope::CurrentFile ? std::next(fCurrent) : fFiles.end());
+        return std::ranges::subrange(inScope == Scope::AllFiles ? fFiles.begin() : fCurrent,
+            inScope == Scope::CurrentFile ? std::next(fCurrent) : fFiles.end());
     }
 
     Handle HandleOf(Resource& ioResource) const
@@ -127,7 +133,8 @@ private:
     void OpenApplicationFile()
     {
         const KyBundleRef bundle = KyBundleGetMainBundle();
-        const auto name = Adopted(KyStringCreateWithCString(nullptr, program_invocation_short_name, kKyStringEncodingUTF8));
+        const auto name =
+            Adopted(KyStringCreateWithCString(nullptr, program_invocation_short_name, kKyStringEncodingUTF8));
         if (bundle == nullptr || name == nullptr)
             return;
         const auto url = Adopted(KyBundleCopyResourceURL(bundle, name, KYSTR("rsrc"), nullptr));
@@ -270,7 +277,8 @@ Handle Get1Resource(ResType inType, ResID inID)
 Handle GetNamedResource(ResType inType, ConstStr255Param inName)
 {
     const std::string_view name = TextOf(CountedBytes(inName));
-    return GetFirst(Scope::FromCurrentFile, inType, [&](const StoredResource& inStored) { return !name.empty() && inStored.name == name; });
+    return GetFirst(Scope::FromCurrentFile, inType,
+        [&](const StoredResource& inStored) { return !name.empty() && inStored.name == name; });
 }
 
 SInt16 CountResources(ResType inType)
@@ -321,7 +329,8 @@ void ReleaseResource(Handle inResource)
 
 void DetachResource(Handle inResource)
 {
-    WithResource(inResource, [](Resource& ioFound) { FindHandleRecord(std::exchange(ioFound.handle, nullptr))->resourceSlot = nullptr; });
+    WithResource(inResource,
+        [](Resource& ioFound) { FindHandleRecord(std::exchange(ioFound.handle, nullptr))->resourceSlot = nullptr; });
 }
 
 OSStatus RMAddSystemResource(const RMResourceEntry* inEntry)

@@ -44,7 +44,9 @@ OSErr ResourceFile::Open(const FSRef* inFile, std::unique_ptr<ResourceFile>& out
     struct stat status;
     if (!descriptor.IsOpen() || fstat(descriptor.Get(), &status) != 0)
         return StatusFromErrno();
-    const void* mapping = status.st_size <= INT32_MAX ? mmap(nullptr, status.st_size, PROT_READ, MAP_PRIVATE, descriptor.Get(), 0) : MAP_FAILED;
+    const void* mapping = status.st_size <= INT32_MAX
+        ? mmap(nullptr, status.st_size, PROT_READ, MAP_PRIVATE, descriptor.Get(), 0)
+        : MAP_FAILED;
     if (mapping == MAP_FAILED)
         return mapReadErr;
 

@@ -27,25 +27,81 @@ constexpr struct {
     UInt8 code;
     std::u16string_view text;
 } kKeyboardGlyphs[] = {
-    { 0x02, u"⇥" }, { 0x03, u"⇤" }, { 0x04, u"⌤" }, { 0x05, u"⇧" }, { 0x06, u"⌃" }, { 0x07, u"⌥" }, { 0x09, u"␣" },
-    { 0x0A, u"⌦" }, { 0x0B, u"↩" }, { 0x0C, u"↪" }, { 0x0D, u"↩" }, { 0x0F, u"\uF802" }, { 0x10, u"⇣" }, { 0x11, u"⌘" },
-    { 0x12, u"✓" }, { 0x13, u"◆" }, { 0x14, u"\uF8FF" }, { 0x17, u"⌫" }, { 0x18, u"⇠" }, { 0x19, u"⇡" }, { 0x1A, u"⇢" },
-    { 0x1B, u"⎋" }, { 0x1C, u"⌧" }, { 0x61, u"␢" }, { 0x62, u"⇞" }, { 0x63, u"⇪" }, { 0x64, u"←" }, { 0x65, u"→" },
-    { 0x66, u"↖" }, { 0x67, u"?" }, { 0x68, u"↑" }, { 0x69, u"↘" }, { 0x6A, u"↓" }, { 0x6B, u"⇟" }, { 0x6C, u"\uF8FF" },
-    { 0x6D, u"☰" }, { 0x6E, u"⏻" }, { 0x6F, u"F1" }, { 0x70, u"F2" }, { 0x71, u"F3" }, { 0x72, u"F4" }, { 0x73, u"F5" },
-    { 0x74, u"F6" }, { 0x75, u"F7" }, { 0x76, u"F8" }, { 0x77, u"F9" }, { 0x78, u"F10" }, { 0x79, u"F11" },
-    { 0x7A, u"F12" }, { 0x87, u"F13" }, { 0x88, u"F14" }, { 0x89, u"F15" }, { 0x8A, u"⎈" }, { 0x8B, u"⎇" },
-    { 0x8C, u"⏏" }, { 0x8D, u"英数" }, { 0x8E, u"かな" }, { 0x8F, u"F16" },
+    { 0x02, u"⇥" },
+    { 0x03, u"⇤" },
+    { 0x04, u"⌤" },
+    { 0x05, u"⇧" },
+    { 0x06, u"⌃" },
+    { 0x07, u"⌥" },
+    { 0x09, u"␣" },
+    { 0x0A, u"⌦" },
+    { 0x0B, u"↩" },
+    { 0x0C, u"↪" },
+    { 0x0D, u"↩" },
+    { 0x0F, u"\uF802" },
+    { 0x10, u"⇣" },
+    { 0x11, u"⌘" },
+    { 0x12, u"✓" },
+    { 0x13, u"◆" },
+    { 0x14, u"\uF8FF" },
+    { 0x17, u"⌫" },
+    { 0x18, u"⇠" },
+    { 0x19, u"⇡" },
+    { 0x1A, u"⇢" },
+    { 0x1B, u"⎋" },
+    { 0x1C, u"⌧" },
+    { 0x61, u"␢" },
+    { 0x62, u"⇞" },
+    { 0x63, u"⇪" },
+    { 0x64, u"←" },
+    { 0x65, u"→" },
+    { 0x66, u"↖" },
+    { 0x67, u"?" },
+    { 0x68, u"↑" },
+    { 0x69, u"↘" },
+    { 0x6A, u"↓" },
+    { 0x6B, u"⇟" },
+    { 0x6C, u"\uF8FF" },
+    { 0x6D, u"☰" },
+    { 0x6E, u"⏻" },
+    { 0x6F, u"F1" },
+    { 0x70, u"F2" },
+    { 0x71, u"F3" },
+    { 0x72, u"F4" },
+    { 0x73, u"F5" },
+    { 0x74, u"F6" },
+    { 0x75, u"F7" },
+    { 0x76, u"F8" },
+    { 0x77, u"F9" },
+    { 0x78, u"F10" },
+    { 0x79, u"F11" },
+    { 0x7A, u"F12" },
+    { 0x87, u"F13" },
+    { 0x88, u"F14" },
+    { 0x89, u"F15" },
+    { 0x8A, u"⎈" },
+    { 0x8B, u"⎇" },
+    { 0x8C, u"⏏" },
+    { 0x8D, u"英数" },
+    { 0x8E, u"かな" },
+    { 0x8F, u"F16" },
 };
 
 constexpr struct {
     TextEncoding encoding;
     const char* name;
 } kConverterNames[] = {
-    { kTextEncodingKivJapanese, "Shift_JIS" }, { kTextEncodingKivChineseTrad, "Big5" }, { kTextEncodingKivKorean, "EUC-KR" },
-    { kTextEncodingKivArabic, "ISO-8859-6" }, { kTextEncodingKivHebrew, "ISO-8859-8" }, { kTextEncodingKivGreek, "ISO-8859-7" },
-    { kTextEncodingKivCyrillic, "ISO-8859-5" }, { kTextEncodingKivThai, "TIS-620" }, { kTextEncodingKivChineseSimp, "GB2312" },
-    { kTextEncodingKivCentralEurRoman, "ISO-8859-2" }, { kTextEncodingUTF8, "UTF-8" },
+    { kTextEncodingKivJapanese, "Shift_JIS" },
+    { kTextEncodingKivChineseTrad, "Big5" },
+    { kTextEncodingKivKorean, "EUC-KR" },
+    { kTextEncodingKivArabic, "ISO-8859-6" },
+    { kTextEncodingKivHebrew, "ISO-8859-8" },
+    { kTextEncodingKivGreek, "ISO-8859-7" },
+    { kTextEncodingKivCyrillic, "ISO-8859-5" },
+    { kTextEncodingKivThai, "TIS-620" },
+    { kTextEncodingKivChineseSimp, "GB2312" },
+    { kTextEncodingKivCentralEurRoman, "ISO-8859-2" },
+    { kTextEncodingUTF8, "UTF-8" },
 };
 
 constexpr struct {
@@ -53,8 +109,11 @@ constexpr struct {
     UInt8 first;
     UInt8 last;
 } kLeadBytes[] = {
-    { kTextEncodingKivJapanese, 0x81, 0x9F }, { kTextEncodingKivJapanese, 0xE0, 0xFC }, { kTextEncodingKivChineseTrad, 0x81, 0xFE },
-    { kTextEncodingKivKorean, 0xA1, 0xFE }, { kTextEncodingKivChineseSimp, 0xA1, 0xFE },
+    { kTextEncodingKivJapanese, 0x81, 0x9F },
+    { kTextEncodingKivJapanese, 0xE0, 0xFC },
+    { kTextEncodingKivChineseTrad, 0x81, 0xFE },
+    { kTextEncodingKivKorean, 0xA1, 0xFE },
+    { kTextEncodingKivChineseSimp, 0xA1, 0xFE },
 };
 
 /// This thread's converter, which stops at what it cannot convert; null for an encoding that is not ICU's.
@@ -148,7 +207,8 @@ std::optional<std::u16string> DecodeText(ByteSpan inBytes, TextEncoding inEncodi
 
     std::u16string text(inBytes.size() + 1, u'\0');
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = ucnv_toUChars(converter, text.data(), text.size(), reinterpret_cast<const char*>(inBytes.data()), inBytes.size(), &status);
+    const int32_t length = ucnv_toUChars(
+        converter, text.data(), text.size(), reinterpret_cast<const char*>(inBytes.data()), inBytes.size(), &status);
     if (U_FAILURE(status))
         return std::nullopt;
     text.resize(length);
@@ -170,7 +230,8 @@ std::string EncodeCharacter(char32_t inCharacter, TextEncoding inEncoding)
     const icu::UnicodeString units(static_cast<UChar32>(inCharacter));
     std::array<char, kLongestCharacter> bytes;
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = ucnv_fromUChars(converter, bytes.data(), bytes.size(), units.getBuffer(), units.length(), &status);
+    const int32_t length =
+        ucnv_fromUChars(converter, bytes.data(), bytes.size(), units.getBuffer(), units.length(), &status);
     return U_SUCCESS(status) ? std::string(bytes.data(), length) : std::string();
 }
 
@@ -190,5 +251,7 @@ std::optional<std::string> EncodeText(std::u16string_view inText, TextEncoding i
 
 bool IsLeadByte(UInt8 inByte, TextEncoding inEncoding)
 {
-    return std::ranges::any_of(kLeadBytes, [&](const auto& inRow) { return inRow.encoding == inEncoding && inByte >= inRow.first && inByte <= inRow.last; });
+    return std::ranges::any_of(kLeadBytes, [&](const auto& inRow) {
+        return inRow.encoding == inEncoding && inByte >= inRow.first && inByte <= inRow.last;
+    });
 }
