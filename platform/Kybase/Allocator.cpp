@@ -1,0 +1,50 @@
+// The two allocators: the C heap, and the one that does nothing.
+
+#include "Kybase/Runtime.h"
+
+using namespace Kybase;
+
+struct OpaqueKyAllocator : KyRuntimeBase {
+    static constexpr const char* kName = "KyAllocator";
+};
+
+namespace {
+
+constexpr OpaqueKyAllocator kHeap { ConstantHeader<OpaqueKyAllocator>() };
+constexpr OpaqueKyAllocator kInert { ConstantHeader<OpaqueKyAllocator>() };
+
+}
+
+const KyAllocatorRef kKyAllocatorDefault = nullptr;
+const KyAllocatorRef kKyAllocatorSystemDefault = &kHeap;
+const KyAllocatorRef kKyAllocatorMalloc = &kHeap;
+const KyAllocatorRef kKyAllocatorNull = &kInert;
+
+KyAllocatorRef KyAllocatorGetDefault()
+{
+    return &kHeap;
+}
+
+KyAllocatorRef KyGetAllocator(KyTypeRef)
+{
+    return &kHeap;
+}
+
+void* KyAllocatorAllocate(KyAllocatorRef inAllocator, KyIndex inSize, KyOptionFlags)
+{
+    return inAllocator != &kInert && inSize > 0 ? std::malloc(inSize) : nullptr;
+}
+
+void* KyAllocatorReallocate(KyAllocatorRef inAllocator, void* inBlock, KyIndex inSize, KyOptionFlags)
+{
+    if (inAllocator != &kInert && inSize > 0)
+        return std::realloc(inBlock, inSize);
+    KyAllocatorDeallocate(inAllocator, inBlock);
+    return nullptr;
+}
+
+void KyAllocatorDeallocate(KyAllocatorRef inAllocator, void* inBlock)
+{
+    if (inAllocator != &kInert)
+        std::free(inBlock);
+}

@@ -1,0 +1,230 @@
+// Arrays.
+
+#include "Kybase/Collections/CallBacks.h"
+
+#include <Platform/KyArray.h>
+
+#include <span>
+#include <vector>
+
+using namespace Kybase;
+
+using Values = std::span<const void* const>;
+
+struct OpaqueKyArray : KyRuntimeBase {
+    static constexpr const char* kName = "KyArray";
+
+    OpaqueKyArray(const CallBacks& inCallBacks, Values inValues)
+        : fCallBacks(inCallBacks)
+        , fValues(RetainAll(inValues))
+    {
+    }
+
+    ~OpaqueKyArray() { ReleaseAll(std::exchange(fValues, {})); }
+
+    std::vector<const void*> RetainAll(Values inValues) const
+    {
+        std::vector<const void*> values(inValues.begin(), inValues.end());
+        for (const void*& value : values)
+            value = fCallBacks.Retain(value);
+        return values;
+    }
+
+    void ReleaseAll(Values inValues) const
+    {
+        for (const void* value : inValues)
+            fCallBacks.Release(value);
+    }
+
+    bool Equals(const OpaqueKyArray& inOther) const
+    {
+        const auto equal = [this](const void* inLeft, const void* inRight) { return fCallBacks.Equal(inLeft, inRight); };
+        return fCallBacks.ComparesLike(inOther.fCallBacks) && std::ranges::equal(fValues, inOther.fValues, equal);
+    }
+
+    KyHashCode Hash() const { return fValues.size(); }
+
+    std::string Describe() const
+    {
+        std::string text;
+        for (const void* value : fValues)
+            text += (text.empty() ? "" : ", ") + fCallBacks.Describe(value);
+        return '(' + text + ')';
+    }
+
+    const CallBacks fCallBacks;
+    std::vector<const void*> fValues;
+};
+
+namespace {
+
+KyRange ClampedTo(KyArrayRef inArray, KyRange inRange)
+{
+    return Clamped(inRange, KyArrayGetCount(inArray));
+}
+
+Values ValuesIn(KyArrayRef inArray, KyRange inRange)
+{
+    const KyRange range = ClampedTo(inArray, inRange);
+    return inArray != nullptr ? Values(inArray->fValues).subspan(range.location, range.length) : Values();
+}
+
+bool HasIndex(KyArrayRef inArray, KyIndex inIndex)
+{
+    return inIndex >= 0 && inIndex < KyArrayGetCount(inArray);
+}
+
+}
+
+const KyArrayCallBacks kKyTypeArrayCallBacks = kObjectValueCallBacks;
+
+KyTypeID KyArrayGetTypeID()
+{
+    return TypeIDOf<OpaqueKyArray>();
+}
+
+KyArrayRef KyArrayCreate(KyAllocatorRef, const void* const* inValues, KyIndex inCount, const KyArrayCallBacks* inCallBacks)
+{
+    return New<OpaqueKyArray>(inCallBacks, Values(inValues, ToSize(inCount)));
+}
+
+KyMutableArrayRef KyArrayCreateMutable(KyAllocatorRef, KyIndex, const KyArrayCallBacks* inCallBacks)
+{
+    return New<OpaqueKyArray>(inCallBacks, Values());
+}
+
+KyArrayRef KyArrayCreateCopy(KyAllocatorRef inAllocator, KyArrayRef inArray)
+{
+    return KyArrayCreateMutableCopy(inAllocator, 0, inArray);
+}
+
+KyMutableArrayRef KyArrayCreateMutableCopy(KyAllocatorRef, KyIndex, KyArrayRef inArray)
+{
+    return inArray != nullptr ? New<OpaqueKyArray>(inArray->fCallBacks, inArray->fValues) : nullptr;
+}
+
+KyIndex KyArrayGetCount(KyArrayRef inArray)
+{
+    return inArray != nullptr ? inArray->fValues.size() : 0;
+}
+
+const void* KyArrayGetValueAtIndex(KyArrayRef inArray, KyIndex inIndex)
+{
+    return HasIndex(inArray, inIndex) ? inArray->fValues[inIndex] : nullptr;
+}
+
+void KyArrayGetValues(KyArrayRef inArray, KyRange inRange, const void** outValues)
+{
+    std::ranges::copy(ValuesIn(inArray, inRange), outValues);
+}
+
+Boolean KyArrayContainsValue(KyArrayRef inArray, KyRange inRange, const void* inValue)
+{
+    return KyArrayGetFirstIndexOfValue(inArray, inRange, inValue) != kKyNotFound;
+}
+
+KyIndex KyArrayGetFirstIndexOfValue(KyArrayRef inArray, KyRange inRange, const void* inValue)
+{
+    const KyRange range = ClampedTo(inArray, inRange);
+    for (KyIndex index = range.location; index < range.location + range.length; ++index) {
+        if (inArray->fCallBacks.Equal(inValue, inArray->fValues[index]))
+            return index;
+    }
+    return kKyNotFound;
+}
+
+KyIndex KyArrayGetLastIndexOfValue(KyArrayRef inArray, KyRange inRange, const void* inValue)
+{
+    const KyRange range = ClampedTo(inArray, inRange);
+    for (KyIndex index = range.location + range.length - 1; index >= range.location; --index) {
+        if (inArray->fCallBacks.Equal(inValue, inArray->fValues[index]))
+            return index;
+    }
+    return kKyNotFound;
+}
+
+KyIndex KyArrayBSearchValues(KyArrayRef inArray, KyRange inRange, const void* inValue, KyComparatorFunction inCompare, void* inContext)
+{
+    const Values values = ValuesIn(inArray, inRange);
+    const auto found = std::ranges::partition_point(values, [&](const void* inOther) { return inCompare(inOther, inValue, inContext) < 0; });
+    return ClampedTo(inArray, inRange).location + (found - values.begin());
+}
+
+void KyArrayApplyFunction(KyArrayRef inArray, KyRange inRange, KyArrayApplierFunction inFunction, void* inContext)
+{
+    const auto array = Retained(inArray);
+    const KyRange range = ClampedTo(array, inRange);
+    for (KyIndex index = range.location; index < range.location + range.length && HasIndex(array, index); ++index)
+        inFunction(array->fValues[index], inContext);
+}
+
+void KyArrayAppendValue(KyMutableArrayRef ioArray, const void* inValue)
+{
+    if (ioArray != nullptr)
+        ioArray->fValues.push_back(ioArray->fCallBacks.Retain(inValue));
+}
+
+void KyArrayAppendArray(KyMutableArrayRef ioArray, KyArrayRef inOther, KyRange inRange)
+{
+    const Values values = ValuesIn(inOther, inRange);
+    KyArrayReplaceValues(ioArray, { KyArrayGetCount(ioArray), 0 }, values.data(), values.size());
+}
+
+void KyArrayInsertValueAtIndex(KyMutableArrayRef ioArray, KyIndex inIndex, const void* inValue)
+{
+    if (ioArray == nullptr || inIndex < 0 || inIndex > KyArrayGetCount(ioArray))
+        return;
+    const void* value = ioArray->fCallBacks.Retain(inValue);
+    ioArray->fValues.insert(ioArray->fValues.begin() + inIndex, value);
+}
+
+void KyArraySetValueAtIndex(KyMutableArrayRef ioArray, KyIndex inIndex, const void* inValue)
+{
+    if (HasIndex(ioArray, inIndex))
+        ioArray->fCallBacks.Release(std::exchange(ioArray->fValues[inIndex], ioArray->fCallBacks.Retain(inValue)));
+    else
+        KyArrayInsertValueAtIndex(ioArray, inIndex, inValue);
+}
+
+void KyArrayRemoveValueAtIndex(KyMutableArrayRef ioArray, KyIndex inIndex)
+{
+    if (!HasIndex(ioArray, inIndex))
+        return;
+    const void* value = ioArray->fValues[inIndex];
+    ioArray->fValues.erase(ioArray->fValues.begin() + inIndex);
+    ioArray->fCallBacks.Release(value);
+}
+
+void KyArrayRemoveAllValues(KyMutableArrayRef ioArray)
+{
+    if (const auto array = Retained(ioArray))
+        array->ReleaseAll(std::exchange(array->fValues, {}));
+}
+
+void KyArrayReplaceValues(KyMutableArrayRef ioArray, KyRange inRange, const void* const* inValues, KyIndex inCount)
+{
+    const auto array = Retained(ioArray);
+    if (!array)
+        return;
+    const std::vector<const void*> added = array->RetainAll({ inValues, ToSize(inCount) });
+    const KyRange range = ClampedTo(array, inRange);
+    const auto first = array->fValues.begin() + range.location;
+    const std::vector<const void*> removed(first, first + range.length);
+    array->fValues.insert(array->fValues.erase(first, first + range.length), added.begin(), added.end());
+    array->ReleaseAll(removed);
+}
+
+void KyArrayExchangeValuesAtIndices(KyMutableArrayRef ioArray, KyIndex inFirst, KyIndex inSecond)
+{
+    if (HasIndex(ioArray, inFirst) && HasIndex(ioArray, inSecond))
+        std::swap(ioArray->fValues[inFirst], ioArray->fValues[inSecond]);
+}
+
+void KyArraySortValues(KyMutableArrayRef ioArray, KyRange inRange, KyComparatorFunction inCompare, void* inContext)
+{
+    if (ioArray == nullptr)
+        return;
+    const KyRange range = ClampedTo(ioArray, inRange);
+    const auto first = ioArray->fValues.begin() + range.location;
+    std::stable_sort(first, first + range.length, [&](const void* inLeft, const void* inRight) { return inCompare(inLeft, inRight, inContext) < 0; });
+}

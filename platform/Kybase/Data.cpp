@@ -1,0 +1,140 @@
+// Byte buffers.
+
+#include "Kybase/Runtime.h"
+
+#include <Platform/KyData.h>
+
+#include <span>
+#include <vector>
+
+using namespace Kybase;
+
+using Bytes = std::span<const UInt8>;
+
+struct OpaqueKyData : KyRuntimeBase {
+    static constexpr const char* kName = "KyData";
+
+    explicit OpaqueKyData(Bytes inBytes)
+        : fOwn(inBytes.begin(), inBytes.end())
+    {
+        // Callers pass the address of empty data to calls that refuse NULL.
+        fOwn.reserve(1);
+    }
+
+    OpaqueKyData(Bytes inBytes, KyAllocatorRef inDeallocator)
+        : fBorrowed(inBytes)
+        , fDeallocator(inDeallocator)
+    {
+    }
+
+    ~OpaqueKyData() { KyAllocatorDeallocate(fDeallocator, const_cast<UInt8*>(fBorrowed.data())); }
+
+    Bytes Contents() const { return fBorrowed.data() != nullptr ? fBorrowed : Bytes(fOwn); }
+    std::string_view Text() const { return { reinterpret_cast<const char*>(Contents().data()), Contents().size() }; }
+
+    bool Equals(const OpaqueKyData& inOther) const { return Text() == inOther.Text(); }
+    KyHashCode Hash() const { return std::hash<std::string_view>()(Text()); }
+    std::string Describe() const { return "<KyData, " + std::to_string(Contents().size()) + " bytes>"; }
+
+    std::vector<UInt8> fOwn;
+    const Bytes fBorrowed;
+    const KyAllocatorRef fDeallocator = kKyAllocatorNull;
+};
+
+namespace {
+
+Bytes BytesOf(KyDataRef inData)
+{
+    return inData != nullptr ? inData->Contents() : Bytes();
+}
+
+bool AreBytes(const UInt8* inBytes, KyIndex inLength)
+{
+    return inLength == 0 || (inLength > 0 && inBytes != nullptr);
+}
+
+}
+
+KyTypeID KyDataGetTypeID()
+{
+    return TypeIDOf<OpaqueKyData>();
+}
+
+KyDataRef KyDataCreate(KyAllocatorRef, const UInt8* inBytes, KyIndex inLength)
+{
+    return AreBytes(inBytes, inLength) ? New<OpaqueKyData>(Bytes(inBytes, inLength)) : nullptr;
+}
+
+KyDataRef KyDataCreateWithBytesNoCopy(KyAllocatorRef, const UInt8* inBytes, KyIndex inLength, KyAllocatorRef inDeallocator)
+{
+    return AreBytes(inBytes, inLength) ? New<OpaqueKyData>(Bytes(inBytes, inLength), inDeallocator) : nullptr;
+}
+
+KyDataRef KyDataCreateCopy(KyAllocatorRef, KyDataRef inData)
+{
+    return inData != nullptr ? New<OpaqueKyData>(inData->Contents()) : nullptr;
+}
+
+KyMutableDataRef KyDataCreateMutable(KyAllocatorRef, KyIndex)
+{
+    return New<OpaqueKyData>(Bytes());
+}
+
+KyMutableDataRef KyDataCreateMutableCopy(KyAllocatorRef, KyIndex, KyDataRef inData)
+{
+    return New<OpaqueKyData>(BytesOf(inData));
+}
+
+KyIndex KyDataGetLength(KyDataRef inData)
+{
+    return BytesOf(inData).size();
+}
+
+const UInt8* KyDataGetBytePtr(KyDataRef inData)
+{
+    return BytesOf(inData).data();
+}
+
+UInt8* KyDataGetMutableBytePtr(KyMutableDataRef ioData)
+{
+    return ioData != nullptr ? ioData->fOwn.data() : nullptr;
+}
+
+void KyDataGetBytes(KyDataRef inData, KyRange inRange, UInt8* outBytes)
+{
+    const KyRange range = Clamped(inRange, BytesOf(inData).size());
+    std::ranges::copy(BytesOf(inData).subspan(range.location, range.length), outBytes);
+}
+
+void KyDataSetLength(KyMutableDataRef ioData, KyIndex inLength)
+{
+    if (ioData != nullptr)
+        ioData->fOwn.resize(ToSize(inLength));
+}
+
+void KyDataIncreaseLength(KyMutableDataRef ioData, KyIndex inExtra)
+{
+    KyDataSetLength(ioData, KyDataGetLength(ioData) + ToSize(inExtra));
+}
+
+void KyDataAppendBytes(KyMutableDataRef ioData, const UInt8* inBytes, KyIndex inLength)
+{
+    KyDataReplaceBytes(ioData, { KyDataGetLength(ioData), 0 }, inBytes, inLength);
+}
+
+void KyDataReplaceBytes(KyMutableDataRef ioData, KyRange inRange, const UInt8* inBytes, KyIndex inLength)
+{
+    if (ioData == nullptr || !AreBytes(inBytes, inLength))
+        return;
+    // The new bytes may be part of the old.
+    const std::vector<UInt8> added(inBytes, inBytes + inLength);
+    std::vector<UInt8>& bytes = ioData->fOwn;
+    const KyRange range = Clamped(inRange, bytes.size());
+    const auto first = bytes.begin() + range.location;
+    bytes.insert(bytes.erase(first, first + range.length), added.begin(), added.end());
+}
+
+void KyDataDeleteBytes(KyMutableDataRef ioData, KyRange inRange)
+{
+    KyDataReplaceBytes(ioData, inRange, nullptr, 0);
+}

@@ -1,0 +1,172 @@
+// Sources, timers and observers.
+
+#include "Kybase/RunLoop/RunLoop.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace Kybase;
+
+namespace {
+
+KyAbsoluteTime UsableDate(KyAbsoluteTime inDate)
+{
+    constexpr double kLimit = std::numeric_limits<float>::max();
+    return std::isnan(inDate) ? kLimit : std::clamp(inDate, -kLimit, kLimit);
+}
+
+}
+
+Info Kybase::HoldInfo(const KyCallBackContext* inContext)
+{
+    if (inContext == nullptr)
+        return nullptr;
+    void* info = inContext->retain != nullptr ? const_cast<void*>(inContext->retain(inContext->info)) : inContext->info;
+    return inContext->release != nullptr ? Info(info, inContext->release) : Info(Info(), info);
+}
+
+Item::Item(Kind inKind, KyIndex inOrder, const KyCallBackContext* inContext)
+    : fKind(inKind)
+    , fOrder(inOrder)
+    , fInfo(HoldInfo(inContext))
+{
+}
+
+void Item::WakeLoops() const
+{
+    for (const Mode* mode : fModes) {
+        if (!mode->fLoop->IsCurrent() || KyRunLoopIsWaiting(mode->fLoop))
+            KyRunLoopWakeUp(mode->fLoop);
+    }
+}
+
+void Item::Invalidate()
+{
+    const auto self = Retained(this);
+    std::unique_lock lock(gRunLoopLock);
+    if (!fIsValid.exchange(false))
+        return;
+    while (!fModes.empty()) {
+        Mode& mode = *fModes.back();
+        auto loop = Retained(mode.fLoop);
+        lock.unlock();
+        RemoveFromMode(*this, mode);
+        loop.Reset();
+        lock.lock();
+    }
+    const Info info = std::move(fInfo);
+    lock.unlock();
+}
+
+OpaqueKyRunLoopSource::OpaqueKyRunLoopSource(KyIndex inOrder, int inDescriptor, const KyRunLoopSourceContext& inContext)
+    : Item(kKind, inOrder, nullptr)
+    , fContext(inContext)
+    , fDescriptor(inDescriptor)
+{
+    const KyCallBackContext context = { 0, inContext.info, inContext.retain, inContext.release };
+    fInfo = HoldInfo(&context);
+}
+
+KyRunLoopSourceRef KyRunLoopSourceCreate(KyAllocatorRef inAllocator, KyIndex inOrder, const KyRunLoopSourceContext* inContext)
+{
+    return KyRunLoopSourceCreateWithFileDescriptor(inAllocator, inOrder, OpaqueKyRunLoopSource::kNoDescriptor, inContext);
+}
+
+KyRunLoopSourceRef KyRunLoopSourceCreateWithFileDescriptor(KyAllocatorRef, KyIndex inOrder, int inDescriptor, const KyRunLoopSourceContext* inContext)
+{
+    return New<OpaqueKyRunLoopSource>(inOrder, inDescriptor, inContext != nullptr ? *inContext : KyRunLoopSourceContext {});
+}
+
+void KyRunLoopSourceSignal(KyRunLoopSourceRef inSource)
+{
+    if (inSource != nullptr && !inSource->fIsSignalled)
+        inSource->fIsSignalled = true;
+}
+
+KyTypeID KyRunLoopTimerGetTypeID()
+{
+    return TypeIDOf<OpaqueKyRunLoopTimer>();
+}
+
+KyRunLoopTimerRef KyRunLoopTimerCreate(KyAllocatorRef, KyAbsoluteTime inFireDate, KyTimeInterval inInterval, KyOptionFlags, KyIndex inOrder, KyRunLoopTimerCallBack inCallBack, const KyRunLoopTimerContext* inContext)
+{
+    auto* timer = New<OpaqueKyRunLoopTimer>(Item::kTimer, inOrder, inContext);
+    if (inContext != nullptr)
+        timer->fContext = *inContext;
+    timer->fCallBack = inCallBack;
+    timer->fFireDate = UsableDate(inFireDate);
+    timer->fInterval = inInterval > 0 ? UsableDate(inInterval) : 0;
+    return timer;
+}
+
+KyAbsoluteTime KyRunLoopTimerGetNextFireDate(KyRunLoopTimerRef inTimer)
+{
+    const std::lock_guard lock(gRunLoopLock);
+    return inTimer != nullptr ? inTimer->fFireDate : 0;
+}
+
+void KyRunLoopTimerSetNextFireDate(KyRunLoopTimerRef inTimer, KyAbsoluteTime inFireDate)
+{
+    if (inTimer == nullptr)
+        return;
+    const std::lock_guard lock(gRunLoopLock);
+    inTimer->fFireDate = UsableDate(inFireDate);
+    inTimer->fWasRearmed = true;
+    inTimer->WakeLoops();
+}
+
+KyTimeInterval KyRunLoopTimerGetInterval(KyRunLoopTimerRef inTimer)
+{
+    return inTimer != nullptr ? inTimer->fInterval : 0;
+}
+
+void KyRunLoopTimerGetContext(KyRunLoopTimerRef inTimer, KyRunLoopTimerContext* outContext)
+{
+    if (inTimer == nullptr || outContext == nullptr)
+        return;
+    const std::lock_guard lock(gRunLoopLock);
+    *outContext = inTimer->fContext;
+    outContext->info = inTimer->fInfo.get();
+}
+
+KyRunLoopObserverRef KyRunLoopObserverCreate(KyAllocatorRef, KyOptionFlags inActivities, Boolean inRepeats, KyIndex inOrder, KyRunLoopObserverCallBack inCallBack, const KyRunLoopObserverContext* inContext)
+{
+    auto* observer = New<OpaqueKyRunLoopObserver>(Item::kObserver, inOrder, inContext);
+    observer->fCallBack = inCallBack;
+    observer->fActivities = inActivities;
+    observer->fRepeats = inRepeats;
+    return observer;
+}
+
+void KyRunLoopSourceInvalidate(KyRunLoopSourceRef inSource)
+{
+    if (inSource != nullptr)
+        inSource->Invalidate();
+}
+
+Boolean KyRunLoopSourceIsValid(KyRunLoopSourceRef inSource)
+{
+    return inSource != nullptr && inSource->fIsValid;
+}
+
+void KyRunLoopTimerInvalidate(KyRunLoopTimerRef inTimer)
+{
+    if (inTimer != nullptr)
+        inTimer->Invalidate();
+}
+
+Boolean KyRunLoopTimerIsValid(KyRunLoopTimerRef inTimer)
+{
+    return inTimer != nullptr && inTimer->fIsValid;
+}
+
+void KyRunLoopObserverInvalidate(KyRunLoopObserverRef inObserver)
+{
+    if (inObserver != nullptr)
+        inObserver->Invalidate();
+}
+
+Boolean KyRunLoopObserverIsValid(KyRunLoopObserverRef inObserver)
+{
+    return inObserver != nullptr && inObserver->fIsValid;
+}

@@ -1,0 +1,298 @@
+// One run of a run loop: its passes over observers, sources and timers, and the wait between them.
+
+#include "Kybase/RunLoop/Clock.h"
+#include "Kybase/RunLoop/RunLoop.h"
+
+#include <Platform/KyDate.h>
+
+#include <cmath>
+#include <limits>
+#include <poll.h>
+#include <sys/eventfd.h>
+
+using namespace Kybase;
+
+namespace {
+
+using Source = OpaqueKyRunLoopSource;
+using Timer = OpaqueKyRunLoopTimer;
+using Observer = OpaqueKyRunLoopObserver;
+using Sleep = OpaqueKyRunLoop::Sleep;
+
+constexpr KyTimeInterval kForever = std::numeric_limits<float>::max();
+
+// The first date of the timer's series that is still to come.
+KyAbsoluteTime NextInSeries(const Timer& inTimer, KyAbsoluteTime inNow)
+{
+    return inNow + inTimer.fInterval - std::fmod(inNow - inTimer.fFireDate, inTimer.fInterval);
+}
+
+class Run : private RunState {
+public:
+    Run(KyRunLoopRef inLoop, const Mode& inMode, KyTimeInterval inSeconds, bool inReturnAfterSource)
+        : RunState { inMode }
+        , fLoop(Retained(inLoop))
+        , fNeverWaits(!(inSeconds > 0))
+        , fDeadline(fNeverWaits ? 0 : KyAbsoluteTimeGetCurrent() + inSeconds)
+        , fReturnsAfterSource(inReturnAfterSource)
+    {
+        const std::lock_guard lock(gRunLoopLock);
+        fLoop->fRuns.push_back(this);
+    }
+
+    ~Run()
+    {
+        const std::lock_guard lock(gRunLoopLock);
+        std::erase(fLoop->fRuns, static_cast<RunState*>(this));
+    }
+
+    SInt32 UntilDone()
+    {
+        Notify(kKyRunLoopEntry);
+        std::optional<SInt32> result;
+        while (!result)
+            result = Outcome(Pass());
+        Notify(kKyRunLoopExit);
+        return *result;
+    }
+
+private:
+    // Returns whether a source was handled.
+    bool Pass()
+    {
+        fLoop->fSleep = Sleep::Awake;
+        RunDueActions();
+        Notify(kKyRunLoopBeforeTimers);
+        Notify(kKyRunLoopBeforeSources);
+        bool handled = HandleSignalledSources();
+        if (!handled && !fNeverWaits && !fIsStopped) {
+            Notify(kKyRunLoopBeforeWaiting);
+            Wait();
+            Notify(kKyRunLoopAfterWaiting);
+        } else {
+            if (!handled)
+                SimulatedClockPoll();
+            WatchDescriptors();
+            CheckDescriptors();
+        }
+        FireTimers();
+
+        // A source that woke the loop, or that a timer signalled, counts even when the time is up.
+        return handled && fReturnsAfterSource ? true : HandleSignalledSources() || handled;
+    }
+
+    std::optional<SInt32> Outcome(bool inHandledSource) const
+    {
+        if (inHandledSource && fReturnsAfterSource)
+            return kKyRunLoopRunHandledSource;
+        if (fIsStopped)
+            return kKyRunLoopRunStopped;
+        if (fNeverWaits || (fDeadline < kForever && KyAbsoluteTimeGetCurrent() >= fDeadline))
+            return kKyRunLoopRunTimedOut;
+        const std::lock_guard lock(gRunLoopLock);
+        return fMode.HasNothingToWaitFor() ? std::optional<SInt32>(kKyRunLoopRunFinished) : std::nullopt;
+    }
+
+    template<typename T, typename Predicate>
+    std::vector<Ref<T*>> Collect(Predicate inIsWanted) const
+    {
+        std::vector<Ref<T*>> items;
+        const std::lock_guard lock(gRunLoopLock);
+        fMode.ForEach<T>([&](T& inItem) {
+            if (inIsWanted(inItem) && (fMode.fCarried.empty() || std::ranges::count(items, &inItem, &Ref<T*>::Get) == 0))
+                items.push_back(Retained(&inItem));
+        });
+        return items;
+    }
+
+    // An earlier callback of the same pass may have removed the item. The lock is held.
+    bool MayCall(const Item& inItem) const { return inItem.fIsValid && !inItem.fIsCallingOut && fMode.Serves(inItem); }
+
+    void Notify(KyRunLoopActivity inActivity) const
+    {
+        for (const auto& observer : Collect<Observer>([&](const Observer& inObserver) { return inObserver.fActivities & inActivity; })) {
+            std::unique_lock lock(gRunLoopLock);
+            if (!MayCall(*observer))
+                continue;
+            CallOut(*observer, lock, [&](void* inInfo) {
+                if (observer->fCallBack != nullptr)
+                    observer->fCallBack(observer, inActivity, inInfo);
+                if (!observer->fRepeats)
+                    observer->Invalidate();
+            });
+        }
+    }
+
+    template<typename Call>
+    static void CallOut(Item& ioItem, std::unique_lock<std::mutex>& ioLock, Call inCall)
+    {
+        ioItem.fIsCallingOut = ioItem.fKind != Item::kSource;
+        Info info = ioItem.fInfo;
+        ioLock.unlock();
+        inCall(info.get());
+        info.reset();
+        ioLock.lock();
+        ioItem.fIsCallingOut = false;
+    }
+
+    bool HandleSignalledSources() const
+    {
+        bool handled = false;
+        for (const auto& source : Collect<Source>([](const Source& inSource) { return inSource.fIsSignalled.load(); })) {
+            std::unique_lock lock(gRunLoopLock);
+            if (!MayCall(*source) || !source->fIsSignalled.exchange(false))
+                continue;
+            if (source->fContext.perform != nullptr)
+                CallOut(*source, lock, source->fContext.perform);
+            handled = true;
+            if (fReturnsAfterSource && source->fContext.perform != nullptr)
+                break;
+        }
+        return handled;
+    }
+
+    void FireTimers() const
+    {
+        std::optional<KyAbsoluteTime> now;
+        const auto isDue = [&](const Timer& inTimer) {
+            if (!now)
+                now = KyAbsoluteTimeGetCurrent();
+            return inTimer.fFireDate <= *now;
+        };
+        auto timers = Collect<Timer>(isDue);
+        if (timers.size() > 1) {
+            const std::lock_guard lock(gRunLoopLock);
+            std::ranges::stable_sort(timers, {}, [](const auto& inTimer) { return inTimer->fFireDate; });
+        }
+        for (const auto& timer : timers) {
+            std::unique_lock lock(gRunLoopLock);
+            if (MayCall(*timer) && isDue(*timer))
+                Fire(*timer, lock);
+        }
+    }
+
+    static void Fire(Timer& ioTimer, std::unique_lock<std::mutex>& ioLock)
+    {
+        ioTimer.fWasRearmed = false;
+        CallOut(ioTimer, ioLock, [&](void* inInfo) {
+            if (ioTimer.fCallBack != nullptr)
+                ioTimer.fCallBack(&ioTimer, inInfo);
+        });
+        if (ioTimer.fWasRearmed)
+            return;
+        if (ioTimer.fInterval > 0) {
+            ioTimer.fFireDate = NextInSeries(ioTimer, KyAbsoluteTimeGetCurrent());
+            return;
+        }
+        ioLock.unlock();
+        ioTimer.Invalidate();
+    }
+
+    // When the wait must end, in seconds since start-up; nothing when there is work to do now.
+    std::optional<double> WakeTime() const
+    {
+        const std::lock_guard lock(gRunLoopLock);
+        bool hasWork = fIsStopped || fMode.HasNothingToWaitFor();
+        fMode.ForEach<Source>([&](const Source& inSource) { hasWork = hasWork || inSource.fIsSignalled; });
+        KyAbsoluteTime date = fDeadline;
+        fMode.ForEach<Timer>([&](const Timer& inTimer) {
+            if (!inTimer.fIsCallingOut)
+                date = std::min(date, inTimer.fFireDate);
+        });
+        return hasWork ? std::nullopt : std::optional(date - StartupTime());
+    }
+
+    void Wait()
+    {
+        const std::optional<double> time = WakeTime();
+        WatchDescriptors();
+        if (!time) {
+            CheckDescriptors();
+            return;
+        }
+        if (WaitsAreSimulated()) {
+            if (CheckDescriptors() || fLoop->fSleep == Sleep::Woken)
+                return;
+            const SimulatedWait wait = SimulateWaitUntil(*time);
+            if (wait == SimulatedWait::Abandoned)
+                fIsStopped = true;
+            if (wait != SimulatedWait::MustReallyWait)
+                return;
+        }
+        SleepUntil(*time);
+    }
+
+    void SleepUntil(double inTime)
+    {
+        Sleep expected = Sleep::Awake;
+        if (!fLoop->fSleep.compare_exchange_strong(expected, Sleep::Asleep) && expected == Sleep::Woken) {
+            CheckDescriptors();
+            return;
+        }
+        const std::optional<timespec> duration = ToTimespec(inTime - SecondsSinceStartup());
+        fDescriptors.push_back({ fLoop->fWakeDescriptor, POLLIN });
+        const int readyCount = ppoll(fDescriptors.data(), fDescriptors.size(), duration ? &*duration : nullptr, nullptr);
+        fLoop->fSleep = Sleep::Awake;
+        if (readyCount == 0)
+            NoteWaitedUntil(inTime);
+        if (eventfd_t count; fDescriptors.back().revents != 0)
+            eventfd_read(fLoop->fWakeDescriptor, &count);
+        fDescriptors.pop_back();
+        SignalReadable();
+    }
+
+    void WatchDescriptors()
+    {
+        fWatched = Collect<Source>([](const Source& inSource) { return inSource.fDescriptor != Source::kNoDescriptor; });
+        fDescriptors.clear();
+        for (const auto& source : fWatched)
+            fDescriptors.push_back({ source->fDescriptor, POLLIN });
+    }
+
+    // Returns whether any is readable.
+    bool CheckDescriptors()
+    {
+        if (fDescriptors.empty() || poll(fDescriptors.data(), fDescriptors.size(), 0) <= 0)
+            return false;
+        SignalReadable();
+        return true;
+    }
+
+    void SignalReadable() const
+    {
+        for (size_t index = 0; index < fWatched.size(); ++index) {
+            if (fDescriptors[index].revents != 0)
+                KyRunLoopSourceSignal(fWatched[index]);
+        }
+    }
+
+    const Ref<KyRunLoopRef> fLoop;
+    const bool fNeverWaits;
+    const KyAbsoluteTime fDeadline;
+    const bool fReturnsAfterSource;
+    std::vector<Ref<Source*>> fWatched;
+    std::vector<pollfd> fDescriptors;
+};
+
+const Mode* RunnableMode(KyRunLoopRef inLoop, KyStringRef inName)
+{
+    const std::lock_guard lock(gRunLoopLock);
+    const Mode* mode = inLoop->FindMode(inName);
+    return mode != nullptr && mode->fName != kKyRunLoopCommonModes && !mode->HasNothingToWaitFor() ? mode : nullptr;
+}
+
+}
+
+SInt32 KyRunLoopRunInMode(KyStringRef inMode, KyTimeInterval inSeconds, Boolean inReturnAfterSource)
+{
+    const KyRunLoopRef loop = KyRunLoopGetCurrent();
+    const Mode* mode = RunnableMode(loop, inMode);
+    if (mode == nullptr)
+        return kKyRunLoopRunFinished;
+    return Run(loop, *mode, inSeconds, inReturnAfterSource).UntilDone();
+}
+
+void KyRunLoopRun()
+{
+    KyRunLoopRunInMode(kKyRunLoopDefaultMode, kForever, false);
+}

@@ -1,0 +1,323 @@
+// Run loops and their modes: which thread has which loop, what is in a mode, stopping and waking.
+
+#include "Kybase/RunLoop/RunLoop.h"
+
+#include <Platform/KyString.h>
+#include <Platform/Threads.h>
+
+#include <ranges>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+using namespace Kybase;
+
+std::mutex Kybase::gRunLoopLock;
+
+const KyStringRef kKyRunLoopDefaultMode = KYSTR("kKyRunLoopDefaultMode");
+const KyStringRef kKyRunLoopCommonModes = KYSTR("kKyRunLoopCommonModes");
+
+namespace {
+
+// A thread owns its loop through a key, and finds it through a plain pointer that the destructors of other keys can
+// still use safely.
+thread_local KyRunLoopRef gCurrentLoop = nullptr;
+
+void ReleaseThreadLoop(void* inLoop)
+{
+    gCurrentLoop = nullptr;
+    KyRelease(inLoop);
+}
+
+pthread_key_t LoopKey()
+{
+    static const pthread_key_t sKey = [] {
+        pthread_key_t key {};
+        pthread_key_create(&key, ReleaseThreadLoop);
+        return key;
+    }();
+    return sKey;
+}
+
+// Calls a source's schedule or cancel callback for a mode that can be run.
+void TellSource(Item& inItem, const Info& inInfo, const Mode& inMode, decltype(&KyRunLoopSourceContext::schedule) inWhich)
+{
+    if (inItem.fKind != Item::kSource || inMode.fName == kKyRunLoopCommonModes)
+        return;
+    if (const auto callBack = static_cast<OpaqueKyRunLoopSource&>(inItem).fContext.*inWhich)
+        callBack(inInfo.get(), inMode.fLoop, inMode.fName);
+}
+
+void AddToMode(Item& ioItem, Mode& ioMode)
+{
+    std::unique_lock lock(gRunLoopLock);
+    if (!ioItem.fIsValid || ioMode.Holds(ioItem))
+        return;
+    auto& items = ioMode.fItems[ioItem.fKind];
+    items.insert(std::ranges::upper_bound(items, ioItem.fOrder, {}, [](const auto& inItem) { return inItem->fOrder; }), Retained(&ioItem));
+    ioItem.fModes.push_back(&ioMode);
+    ioItem.WakeLoops();
+    const Info info = ioItem.fInfo;
+    lock.unlock();
+    TellSource(ioItem, info, ioMode, &KyRunLoopSourceContext::schedule);
+}
+
+std::vector<Mode*> ModesNamed(KyRunLoopRef inLoop, KyStringRef inName)
+{
+    if (inLoop == nullptr || inName == nullptr)
+        return {};
+    const std::lock_guard lock(gRunLoopLock);
+    std::vector<Mode*> modes = { &inLoop->MakeMode(inName) };
+    if (modes.front()->fName != kKyRunLoopCommonModes)
+        return modes;
+    for (Mode& mode : inLoop->fModes) {
+        if (mode.fIsCommon)
+            modes.push_back(&mode);
+    }
+    return modes;
+}
+
+void Add(KyRunLoopRef inLoop, Item* ioItem, KyStringRef inMode)
+{
+    if (ioItem == nullptr)
+        return;
+    for (Mode* mode : ModesNamed(inLoop, inMode))
+        AddToMode(*ioItem, *mode);
+}
+
+void Remove(KyRunLoopRef inLoop, Item* ioItem, KyStringRef inMode)
+{
+    if (const auto item = Retained(ioItem)) {
+        for (Mode* mode : ModesNamed(inLoop, inMode))
+            RemoveFromMode(*item, *mode);
+    }
+}
+
+bool Contains(KyRunLoopRef inLoop, const Item* inItem, KyStringRef inMode)
+{
+    const std::lock_guard lock(gRunLoopLock);
+    const Mode* mode = inLoop != nullptr ? inLoop->FindMode(inMode) : nullptr;
+    return mode != nullptr && inItem != nullptr && mode->Holds(*inItem);
+}
+
+std::vector<Ref<Item*>> ItemsOf(const Mode& inMode)
+{
+    const std::lock_guard lock(gRunLoopLock);
+    std::vector<Ref<Item*>> all;
+    for (const auto& items : inMode.fItems)
+        all.insert(all.end(), items.begin(), items.end());
+    return all;
+}
+
+// A null mode stops whichever run is innermost.
+void StopRun(KyRunLoopRef inLoop, KyStringRef inMode)
+{
+    if (inLoop == nullptr)
+        return;
+    const std::lock_guard lock(gRunLoopLock);
+    for (RunState* run : inLoop->fRuns | std::views::reverse) {
+        if (inMode == nullptr || KyEqual(inMode, run->fMode.fName)) {
+            run->fIsStopped = true;
+            KyRunLoopWakeUp(inLoop);
+            return;
+        }
+    }
+}
+
+}
+
+void Kybase::RemoveFromMode(Item& ioItem, Mode& ioMode)
+{
+    const auto item = Retained(&ioItem);
+    std::unique_lock lock(gRunLoopLock);
+    if (!ioMode.Holds(ioItem))
+        return;
+    ioItem.WakeLoops();
+    std::erase(ioItem.fModes, &ioMode);
+    std::erase(ioMode.fItems[ioItem.fKind], item.Get());
+    const Info info = ioItem.fInfo;
+    lock.unlock();
+    TellSource(ioItem, info, ioMode, &KyRunLoopSourceContext::cancel);
+}
+
+bool Mode::Serves(const Item& inItem) const
+{
+    return Holds(inItem) || std::ranges::any_of(fCarried, [&](const Mode* inMode) { return inMode->Holds(inItem); });
+}
+
+bool Mode::HasNothingToWaitFor() const
+{
+    const auto isEmpty = [](const Mode* inMode) { return inMode->fItems[Item::kSource].empty() && inMode->fItems[Item::kTimer].empty(); };
+    return isEmpty(this) && std::ranges::all_of(fCarried, isEmpty);
+}
+
+OpaqueKyRunLoop::OpaqueKyRunLoop()
+    : fWakeDescriptor(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+    MakeMode(kKyRunLoopCommonModes);
+    MakeMode(kKyRunLoopDefaultMode).fIsCommon = true;
+}
+
+OpaqueKyRunLoop::~OpaqueKyRunLoop()
+{
+    for (Mode& mode : fModes) {
+        for (const auto& item : ItemsOf(mode))
+            RemoveFromMode(*item, mode);
+    }
+    close(fWakeDescriptor);
+}
+
+Mode* OpaqueKyRunLoop::FindMode(KyStringRef inName)
+{
+    const auto found = std::ranges::find_if(fModes, [&](const Mode& inMode) { return KyEqual(inMode.fName, inName); });
+    return found != fModes.end() ? &*found : nullptr;
+}
+
+Mode& OpaqueKyRunLoop::MakeMode(KyStringRef inName)
+{
+    if (Mode* mode = FindMode(inName))
+        return *mode;
+    fModes.push_front({ this, Adopted(KyStringCreateCopy(nullptr, inName)) });
+    return fModes.front();
+}
+
+bool OpaqueKyRunLoop::IsCurrent() const
+{
+    return this == gCurrentLoop;
+}
+
+KyTypeID KyRunLoopGetTypeID()
+{
+    return TypeIDOf<OpaqueKyRunLoop>();
+}
+
+KyRunLoopRef KyRunLoopGetMain()
+{
+    static const KyRunLoopRef sMainLoop = New<OpaqueKyRunLoop>();
+    return sMainLoop;
+}
+
+KyRunLoopRef TalvinCoreGetMainRunLoop()
+{
+    return KyRunLoopGetMain();
+}
+
+KyRunLoopRef KyRunLoopGetCurrent()
+{
+    if (gCurrentLoop == nullptr)
+        _KyRunLoopSetCurrent(IsMainThread() ? Retained(KyRunLoopGetMain()) : Adopted(New<OpaqueKyRunLoop>()));
+    return gCurrentLoop;
+}
+
+void _KyRunLoopSetCurrent(KyRunLoopRef inLoop)
+{
+    if (inLoop == gCurrentLoop)
+        return;
+    pthread_setspecific(LoopKey(), KyRetain(inLoop));
+    KyRelease(std::exchange(gCurrentLoop, inLoop));
+}
+
+void KyRunLoopStop(KyRunLoopRef inLoop)
+{
+    StopRun(inLoop, nullptr);
+}
+
+void _KyRunLoopStopMode(KyRunLoopRef inLoop, KyStringRef inMode)
+{
+    if (inMode != nullptr)
+        StopRun(inLoop, inMode);
+}
+
+void KyRunLoopWakeUp(KyRunLoopRef inLoop)
+{
+    using enum OpaqueKyRunLoop::Sleep;
+    if (inLoop != nullptr && inLoop->fSleep != Woken && inLoop->fSleep.exchange(Woken) == Asleep)
+        eventfd_write(inLoop->fWakeDescriptor, 1);
+}
+
+Boolean KyRunLoopIsWaiting(KyRunLoopRef inLoop)
+{
+    return inLoop != nullptr && inLoop->fSleep == OpaqueKyRunLoop::Sleep::Asleep;
+}
+
+KyStringRef KyRunLoopCopyCurrentMode(KyRunLoopRef inLoop)
+{
+    const std::lock_guard lock(gRunLoopLock);
+    return inLoop != nullptr && !inLoop->fRuns.empty() ? Ref(inLoop->fRuns.back()->fMode.fName).Leak() : nullptr;
+}
+
+void KyRunLoopAddCommonMode(KyRunLoopRef inLoop, KyStringRef inMode)
+{
+    if (inLoop == nullptr || inMode == nullptr)
+        return;
+    std::unique_lock lock(gRunLoopLock);
+    const Mode& common = inLoop->MakeMode(kKyRunLoopCommonModes);
+    Mode& mode = inLoop->MakeMode(inMode);
+    if (std::exchange(mode.fIsCommon, true))
+        return;
+    lock.unlock();
+    for (const auto& item : ItemsOf(common))
+        AddToMode(*item, mode);
+}
+
+void _KyRunLoopAddModeToMode(KyRunLoopRef inLoop, KyStringRef inMode, KyStringRef inCarrier)
+{
+    const std::lock_guard lock(gRunLoopLock);
+    if (inLoop != nullptr && inMode != nullptr && inCarrier != nullptr)
+        inLoop->MakeMode(inCarrier).fCarried.push_back(&inLoop->MakeMode(inMode));
+}
+
+void _KyRunLoopRemoveModeFromMode(KyRunLoopRef inLoop, KyStringRef inMode, KyStringRef inCarrier)
+{
+    const std::lock_guard lock(gRunLoopLock);
+    Mode* carrier = inLoop != nullptr ? inLoop->FindMode(inCarrier) : nullptr;
+    if (carrier == nullptr)
+        return;
+    // Only one addition is undone: an enclosing run may have made another.
+    if (const auto found = std::ranges::find(carrier->fCarried, inLoop->FindMode(inMode)); found != carrier->fCarried.end())
+        carrier->fCarried.erase(found);
+}
+
+void KyRunLoopAddSource(KyRunLoopRef inLoop, KyRunLoopSourceRef inSource, KyStringRef inMode)
+{
+    Add(inLoop, inSource, inMode);
+}
+
+void KyRunLoopRemoveSource(KyRunLoopRef inLoop, KyRunLoopSourceRef inSource, KyStringRef inMode)
+{
+    Remove(inLoop, inSource, inMode);
+}
+
+Boolean KyRunLoopContainsSource(KyRunLoopRef inLoop, KyRunLoopSourceRef inSource, KyStringRef inMode)
+{
+    return Contains(inLoop, inSource, inMode);
+}
+
+void KyRunLoopAddTimer(KyRunLoopRef inLoop, KyRunLoopTimerRef inTimer, KyStringRef inMode)
+{
+    Add(inLoop, inTimer, inMode);
+}
+
+void KyRunLoopRemoveTimer(KyRunLoopRef inLoop, KyRunLoopTimerRef inTimer, KyStringRef inMode)
+{
+    Remove(inLoop, inTimer, inMode);
+}
+
+Boolean KyRunLoopContainsTimer(KyRunLoopRef inLoop, KyRunLoopTimerRef inTimer, KyStringRef inMode)
+{
+    return Contains(inLoop, inTimer, inMode);
+}
+
+void KyRunLoopAddObserver(KyRunLoopRef inLoop, KyRunLoopObserverRef inObserver, KyStringRef inMode)
+{
+    Add(inLoop, inObserver, inMode);
+}
+
+void KyRunLoopRemoveObserver(KyRunLoopRef inLoop, KyRunLoopObserverRef inObserver, KyStringRef inMode)
+{
+    Remove(inLoop, inObserver, inMode);
+}
+
+Boolean KyRunLoopContainsObserver(KyRunLoopRef inLoop, KyRunLoopObserverRef inObserver, KyStringRef inMode)
+{
+    return Contains(inLoop, inObserver, inMode);
+}

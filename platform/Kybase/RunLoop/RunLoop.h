@@ -1,0 +1,147 @@
+// The run loop's objects. One lock guards every loop's modes and runs, and every item's places and dates; no callback
+// is made while it is held, and signalling a source and waking a loop do without it.
+#pragma once
+
+#include "Kybase/Runtime.h"
+
+#include <Platform/KyRunLoop.h>
+
+#include <array>
+#include <atomic>
+#include <forward_list>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Kybase {
+
+extern std::mutex gRunLoopLock;
+
+/// A client's pointer, kept alive by the client's own callbacks for as long as any copy exists.
+using Info = std::shared_ptr<void>;
+Info HoldInfo(const KyCallBackContext* inContext);
+
+struct Mode;
+
+/// What sources, timers and observers share.
+struct Item : KyRuntimeBase {
+    enum Kind {
+        kSource,
+        kTimer,
+        kObserver,
+        kKindCount,
+    };
+
+    Item(Kind inKind, KyIndex inOrder, const KyCallBackContext* inContext);
+
+    void Invalidate();
+    /// Makes the loops that hold the item, and belong to other threads, look at it again. The lock is held.
+    void WakeLoops() const;
+
+    const Kind fKind;
+    const KyIndex fOrder;
+    Info fInfo;
+    std::vector<Mode*> fModes;
+    std::atomic<bool> fIsValid = true;
+    /// Keeps a timer or an observer out of the runs that its own callback makes.
+    bool fIsCallingOut = false;
+};
+
+struct Mode {
+    /// Visits the items of a kind, with those of the modes that this one carries. An item may come more than once.
+    template<typename T, typename Visit>
+    void ForEach(Visit inVisit) const
+    {
+        for (const auto& item : fItems[T::kKind])
+            inVisit(*static_cast<T*>(item.Get()));
+        for (const Mode* carried : fCarried) {
+            for (const auto& item : carried->fItems[T::kKind])
+                inVisit(*static_cast<T*>(item.Get()));
+        }
+    }
+
+    bool Holds(const Item& inItem) const { return std::ranges::count(inItem.fModes, this) != 0; }
+    bool Serves(const Item& inItem) const;
+    bool HasNothingToWaitFor() const;
+
+    const KyRunLoopRef fLoop;
+    const Ref<KyStringRef> fName;
+    /// By kind, lower orders first.
+    std::array<std::vector<Ref<Item*>>, Item::kKindCount> fItems;
+    std::vector<const Mode*> fCarried;
+    bool fIsCommon = false;
+};
+
+/// Takes an item out of one mode, and tells a source so. The lock is not held.
+void RemoveFromMode(Item& ioItem, Mode& ioMode);
+
+/// One call of KyRunLoopRunInMode.
+struct RunState {
+    const Mode& fMode;
+    std::atomic<bool> fIsStopped = false;
+};
+
+}
+
+struct OpaqueKyRunLoopSource : Kybase::Item {
+    static constexpr const char* kName = "KyRunLoopSource";
+    static constexpr Kind kKind = kSource;
+    static constexpr int kNoDescriptor = -1;
+
+    OpaqueKyRunLoopSource(KyIndex inOrder, int inDescriptor, const KyRunLoopSourceContext& inContext);
+
+    const KyRunLoopSourceContext fContext;
+    const int fDescriptor;
+    std::atomic<bool> fIsSignalled = false;
+};
+
+struct OpaqueKyRunLoopTimer : Kybase::Item {
+    static constexpr const char* kName = "KyRunLoopTimer";
+    static constexpr Kind kKind = kTimer;
+
+    using Item::Item;
+
+    KyCallBackContext fContext {};
+    KyRunLoopTimerCallBack fCallBack = nullptr;
+    KyAbsoluteTime fFireDate = 0;
+    KyTimeInterval fInterval = 0;
+    bool fWasRearmed = false;
+};
+
+struct OpaqueKyRunLoopObserver : Kybase::Item {
+    static constexpr const char* kName = "KyRunLoopObserver";
+    static constexpr Kind kKind = kObserver;
+
+    using Item::Item;
+
+    KyRunLoopObserverCallBack fCallBack = nullptr;
+    KyRunLoopActivity fActivities = 0;
+    bool fRepeats = false;
+};
+
+struct OpaqueKyRunLoop : KyRuntimeBase {
+    static constexpr const char* kName = "KyRunLoop";
+
+    enum class Sleep {
+        Awake,
+        Asleep,
+        /// Asked to take another pass before it sleeps again.
+        Woken,
+    };
+
+    OpaqueKyRunLoop();
+    ~OpaqueKyRunLoop();
+
+    /// The lock is held for both. Modes last as long as their loop.
+    Kybase::Mode* FindMode(KyStringRef inName);
+    Kybase::Mode& MakeMode(KyStringRef inName);
+
+    /// Whether this is the calling thread's loop.
+    bool IsCurrent() const;
+
+    /// What was added in the common modes is also kept in a mode of that name, which is never run.
+    std::forward_list<Kybase::Mode> fModes;
+    std::vector<Kybase::RunState*> fRuns;
+    std::atomic<Sleep> fSleep = Sleep::Awake;
+    const int fWakeDescriptor;
+};

@@ -1,0 +1,196 @@
+// Making strings and reading their characters.
+
+#include "Kybase/Strings/String.h"
+#include "Support/ScopeGuard.h"
+
+#include <Platform/KyArray.h>
+
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <mutex>
+
+using namespace Kybase;
+
+namespace {
+
+// The text from which a number is parsed: no leading white space or plus sign.
+std::string NumberText(KyStringRef inString)
+{
+    std::u16string_view text = View(inString);
+    while (!text.empty() && u_isUWhiteSpace(text.front()))
+        text.remove_prefix(1);
+    if (text.starts_with(u'+'))
+        text.remove_prefix(1);
+    return ToUTF8(text);
+}
+
+bool ContinuesCharacter(std::u16string_view inText, size_t inIndex)
+{
+    return U16_IS_TRAIL(inText[inIndex]) || (U_GET_GC_MASK(NextCharacter(inText, inIndex)) & U_GC_M_MASK) != 0;
+}
+
+}
+
+KyHashCode OpaqueKyString::Hash() const
+{
+    KyHashCode hash = fHash.load(std::memory_order_relaxed);
+    if (hash != 0)
+        return hash;
+    hash = std::hash<std::u16string>()(fText);
+    if (!fIsMutable)
+        fHash.store(hash, std::memory_order_relaxed);
+    return hash;
+}
+
+std::u16string_view Kybase::View(KyStringRef inString)
+{
+    return inString != nullptr ? std::u16string_view(inString->fText) : std::u16string_view();
+}
+
+std::u16string_view Kybase::View(KyStringRef inString, KyRange inRange)
+{
+    const std::u16string_view text = View(inString);
+    const KyRange range = Clamped(inRange, text.size());
+    return text.substr(range.location, range.length);
+}
+
+Ref<KyStringRef> Kybase::MakeString(std::u16string inText)
+{
+    return Adopted(New<OpaqueKyString>(std::move(inText), false));
+}
+
+Ref<KyStringRef> Kybase::MakeString(std::string_view inText)
+{
+    return MakeString(FromUTF8(inText));
+}
+
+std::string Kybase::ToUTF8(KyStringRef inString)
+{
+    return ToUTF8(View(inString));
+}
+
+KyTypeID KyStringGetTypeID()
+{
+    return TypeIDOf<OpaqueKyString>();
+}
+
+KyStringRef _KyStringMakeConstant(const char* inText)
+{
+    static std::mutex sLock;
+    static Immortal<std::map<std::string, KyStringRef, std::less<>>> sConstants;
+    const std::lock_guard lock(sLock);
+    if (const auto found = sConstants->find(inText); found != sConstants->end())
+        return found->second;
+    auto* string = New<OpaqueKyString>(FromUTF8(inText), false);
+    string->runtimeFlags |= kConstantFlag;
+    sConstants->emplace(inText, string);
+    return string;
+}
+
+KyStringRef KyStringCreateWithCharacters(KyAllocatorRef, const UniChar* inCharacters, KyIndex inCount)
+{
+    return New<OpaqueKyString>(std::u16string(View(inCharacters, inCount)), false);
+}
+
+KyStringRef KyStringCreateWithCharactersNoCopy(KyAllocatorRef inAllocator, const UniChar* inCharacters, KyIndex inCount, KyAllocatorRef inDeallocator)
+{
+    const KyStringRef string = KyStringCreateWithCharacters(inAllocator, inCharacters, inCount);
+    KyAllocatorDeallocate(inDeallocator, const_cast<UniChar*>(inCharacters));
+    return string;
+}
+
+KyStringRef KyStringCreateCopy(KyAllocatorRef, KyStringRef inString)
+{
+    if (inString == nullptr || !inString->fIsMutable)
+        return static_cast<KyStringRef>(KyRetain(inString));
+    return New<OpaqueKyString>(inString->fText, false);
+}
+
+KyStringRef KyStringCreateWithSubstring(KyAllocatorRef, KyStringRef inString, KyRange inRange)
+{
+    return New<OpaqueKyString>(std::u16string(View(inString, inRange)), false);
+}
+
+KyStringRef KyStringCreateByCombiningStrings(KyAllocatorRef, KyArrayRef inStrings, KyStringRef inSeparator)
+{
+    std::u16string text;
+    for (KyIndex index = 0; index < KyArrayGetCount(inStrings); ++index) {
+        if (index > 0)
+            text += View(inSeparator);
+        text += View(AsString(KyArrayGetValueAtIndex(inStrings, index)));
+    }
+    return MakeString(std::move(text)).Leak();
+}
+
+KyArrayRef KyStringCreateArrayBySeparatingStrings(KyAllocatorRef, KyStringRef inString, KyStringRef inSeparator)
+{
+    const KyMutableArrayRef pieces = KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks);
+    const std::u16string_view separator = View(inSeparator);
+    for (std::u16string_view rest = View(inString);;) {
+        const size_t end = separator.empty() ? rest.npos : rest.find(separator);
+        KyArrayAppendValue(pieces, MakeString(std::u16string(rest.substr(0, end))));
+        if (end == rest.npos)
+            return pieces;
+        rest.remove_prefix(end + separator.size());
+    }
+}
+
+KyIndex KyStringGetLength(KyStringRef inString)
+{
+    return View(inString).size();
+}
+
+UniChar KyStringGetCharacterAtIndex(KyStringRef inString, KyIndex inIndex)
+{
+    const std::u16string_view text = View(inString);
+    return static_cast<size_t>(inIndex) < text.size() ? text[inIndex] : 0;
+}
+
+void KyStringGetCharacters(KyStringRef inString, KyRange inRange, UniChar* outCharacters)
+{
+    if (const std::u16string_view text = View(inString, inRange); !text.empty())
+        std::memcpy(outCharacters, text.data(), text.size() * sizeof(UniChar));
+}
+
+const UniChar* KyStringGetCharactersPtr(KyStringRef inString)
+{
+    return reinterpret_cast<const UniChar*>(View(inString).data());
+}
+
+KyRange KyStringGetRangeOfComposedCharactersAtIndex(KyStringRef inString, KyIndex inIndex)
+{
+    const std::u16string_view text = View(inString);
+    if (static_cast<size_t>(inIndex) >= text.size())
+        return { kKyNotFound, 0 };
+    size_t start = inIndex;
+    size_t end = start + 1;
+    while (start > 0 && ContinuesCharacter(text, start))
+        --start;
+    while (end < text.size() && ContinuesCharacter(text, end))
+        ++end;
+    return KyRangeMake(start, end - start);
+}
+
+SInt32 KyStringGetIntValue(KyStringRef inString)
+{
+    using Limits = std::numeric_limits<SInt32>;
+    const std::string text = NumberText(inString);
+    SInt32 value = 0;
+    if (std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc::result_out_of_range)
+        return text.starts_with('-') ? Limits::min() : Limits::max();
+    return value;
+}
+
+double KyStringGetDoubleValue(KyStringRef inString)
+{
+    const std::string text = NumberText(inString);
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return std::isfinite(value) ? value : 0;
+}

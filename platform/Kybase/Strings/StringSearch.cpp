@@ -1,0 +1,167 @@
+// Comparing strings and searching in them.
+
+#include "Kybase/Strings/String.h"
+
+#include <Platform/KyCharacterSet.h>
+#include <Platform/KyDate.h>
+
+#include <unicode/uchar.h>
+#include <unicode/ucol.h>
+#include <unicode/unistr.h>
+#include <unicode/utf16.h>
+
+#include <optional>
+
+using namespace Kybase;
+
+namespace {
+
+constexpr KyStringCompareFlags kDecomposingOptions = kKyCompareNonliteral | kKyCompareDiacriticInsensitive;
+constexpr KyStringCompareFlags kFoldingOptions = kKyCompareCaseInsensitive | kDecomposingOptions;
+
+// The text without the differences that the options ignore.
+std::u16string Folded(std::u16string_view inText, KyStringCompareFlags inOptions)
+{
+    std::u16string text = inOptions & kDecomposingOptions ? Normalized(inText, kKyStringNormalizationFormD) : std::u16string(inText);
+    if (inOptions & kKyCompareDiacriticInsensitive)
+        std::erase_if(text, [](char16_t inUnit) { return u_charType(inUnit) == U_NON_SPACING_MARK; });
+    if (inOptions & kKyCompareCaseInsensitive) {
+        icu::UnicodeString folded(text.data(), text.size());
+        folded.foldCase();
+        text.assign(folded.getBuffer(), folded.length());
+    }
+    return text;
+}
+
+// Removes the digits that a text begins with, and returns them without leading zeroes.
+std::u16string_view TakeNumber(std::u16string_view& ioText)
+{
+    const std::u16string_view digits = ioText.substr(0, ioText.find_first_not_of(u"0123456789"));
+    ioText.remove_prefix(digits.size());
+    return digits.substr(std::min(digits.find_first_not_of(u'0'), digits.size()));
+}
+
+KyComparisonResult CompareNumerically(std::u16string_view inLeft, std::u16string_view inRight)
+{
+    const auto isDigit = [](char16_t inUnit) { return inUnit >= u'0' && inUnit <= u'9'; };
+    while (!inLeft.empty() && !inRight.empty()) {
+        if (isDigit(inLeft.front()) && isDigit(inRight.front())) {
+            const std::u16string_view left = TakeNumber(inLeft);
+            const std::u16string_view right = TakeNumber(inRight);
+            if (left != right)
+                return Order(std::pair(left.size(), left), std::pair(right.size(), right));
+            continue;
+        }
+        if (inLeft.front() != inRight.front())
+            break;
+        inLeft.remove_prefix(1);
+        inRight.remove_prefix(1);
+    }
+    return Order(inLeft, inRight);
+}
+
+std::optional<KyComparisonResult> Collate(std::u16string_view inLeft, std::u16string_view inRight, KyStringCompareFlags inOptions)
+{
+    UErrorCode error = U_ZERO_ERROR;
+    thread_local const Owned<UCollator*, ucol_close> sCollator(ucol_open(ToUTF8(KyLocaleGetIdentifier(Adopted(KyLocaleCopyCurrent()))).c_str(), &error));
+    if (sCollator == nullptr)
+        return std::nullopt;
+    ucol_setAttribute(sCollator, UCOL_NUMERIC_COLLATION, inOptions & kKyCompareNumerically ? UCOL_ON : UCOL_OFF, &error);
+    return ucol_strcoll(sCollator, inLeft.data(), inLeft.size(), inRight.data(), inRight.size());
+}
+
+KyComparisonResult Compare(std::u16string_view inLeft, std::u16string_view inRight, KyStringCompareFlags inOptions)
+{
+    if (inOptions & kFoldingOptions)
+        return Compare(Folded(inLeft, inOptions), Folded(inRight, inOptions), inOptions & ~kFoldingOptions);
+    if (const auto order = inOptions & kKyCompareLocalized ? Collate(inLeft, inRight, inOptions) : std::nullopt)
+        return *order;
+    return inOptions & kKyCompareNumerically ? CompareNumerically(inLeft, inRight) : Order(inLeft.compare(inRight), 0);
+}
+
+// The length of the start of a text that folds to inSought; 0 when there is none.
+KyIndex MatchFolded(KyStringRef inString, KyRange inRange, std::u16string_view inSought, KyStringCompareFlags inOptions)
+{
+    KyIndex length = 0;
+    while (!inSought.empty()) {
+        const KyRange cluster = KyStringGetRangeOfComposedCharactersAtIndex(inString, inRange.location + length);
+        if (cluster.location != inRange.location + length || length + cluster.length > inRange.length)
+            return 0;
+        const std::u16string folded = Folded(View(inString, cluster), inOptions);
+        if (!inSought.starts_with(folded))
+            return 0;
+        inSought.remove_prefix(folded.size());
+        length += cluster.length;
+    }
+    return length;
+}
+
+// Offers each tail of a range to inMatch, which returns how much of its start matches.
+template<typename Match>
+bool Search(KyStringRef inString, KyRange inRange, KyStringCompareFlags inOptions, KyRange* outFound, Match inMatch)
+{
+    const KyRange range = Clamped(inRange, View(inString).size());
+    const KyIndex end = range.location + range.length;
+    const bool isBackwards = (inOptions & kKyCompareBackwards) != 0;
+    const bool isAnchored = (inOptions & kKyCompareAnchored) != 0;
+    for (KyIndex step = 0; step < range.length; ++step) {
+        const KyIndex start = isBackwards ? end - 1 - step : range.location + step;
+        const KyIndex length = inMatch(KyRangeMake(start, end - start));
+        if (length > 0 && !(isAnchored && isBackwards && start + length != end)) {
+            if (outFound != nullptr)
+                *outFound = { start, length };
+            return true;
+        }
+        if (isAnchored && !isBackwards)
+            break;
+    }
+    return false;
+}
+
+}
+
+KyComparisonResult KyStringCompare(KyStringRef inLeft, KyStringRef inRight, KyStringCompareFlags inOptions)
+{
+    return Compare(View(inLeft), View(inRight), inOptions);
+}
+
+KyComparisonResult KyStringCompareWithOptions(KyStringRef inLeft, KyStringRef inRight, KyRange inRange, KyStringCompareFlags inOptions)
+{
+    return Compare(View(inLeft, inRange), View(inRight), inOptions);
+}
+
+Boolean KyStringFindWithOptions(KyStringRef inString, KyStringRef inSought, KyRange inRange, KyStringCompareFlags inOptions, KyRange* outFound)
+{
+    const std::u16string sought = Folded(View(inSought), inOptions);
+    return Search(inString, inRange, inOptions, outFound, [&](KyRange inTail) -> KyIndex {
+        if (inOptions & kFoldingOptions)
+            return MatchFolded(inString, inTail, sought, inOptions);
+        return View(inString, inTail).starts_with(sought) ? sought.size() : 0;
+    });
+}
+
+KyRange KyStringFind(KyStringRef inString, KyStringRef inSought, KyStringCompareFlags inOptions)
+{
+    KyRange found = { kKyNotFound, 0 };
+    KyStringFindWithOptions(inString, inSought, { 0, KyStringGetLength(inString) }, inOptions, &found);
+    return found;
+}
+
+Boolean KyStringFindCharacterFromSet(KyStringRef inString, KyCharacterSetRef inSet, KyRange inRange, KyStringCompareFlags inOptions, KyRange* outFound)
+{
+    return Search(inString, inRange, inOptions, outFound, [&](KyRange inTail) -> KyIndex {
+        size_t length = 0;
+        const char32_t character = NextCharacter(View(inString, inTail), length);
+        return !U16_IS_TRAIL(character) && KyCharacterSetIsLongCharacterMember(inSet, character) ? length : 0;
+    });
+}
+
+Boolean KyStringHasPrefix(KyStringRef inString, KyStringRef inPrefix)
+{
+    return !View(inPrefix).empty() && View(inString).starts_with(View(inPrefix));
+}
+
+Boolean KyStringHasSuffix(KyStringRef inString, KyStringRef inSuffix)
+{
+    return !View(inSuffix).empty() && View(inString).ends_with(View(inSuffix));
+}
