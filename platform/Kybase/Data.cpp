@@ -65,7 +65,8 @@ KyDataRef KyDataCreate(KyAllocatorRef, const UInt8* inBytes, KyIndex inLength)
     return AreBytes(inBytes, inLength) ? New<OpaqueKyData>(Bytes(inBytes, inLength)) : nullptr;
 }
 
-KyDataRef KyDataCreateWithBytesNoCopy(KyAllocatorRef, const UInt8* inBytes, KyIndex inLength, KyAllocatorRef inDeallocator)
+KyDataRef KyDataCreateWithBytesNoCopy(
+    KyAllocatorRef, const UInt8* inBytes, KyIndex inLength, KyAllocatorRef inDeallocator)
 {
     return AreBytes(inBytes, inLength) ? New<OpaqueKyData>(Bytes(inBytes, inLength), inDeallocator) : nullptr;
 }

@@ -36,24 +36,81 @@ constexpr struct KeyGlyph {
     UInt8 code;
     std::u16string_view text;
 } kKeyGlyphs[] = {
-    { 0x02, u"⇥" }, { 0x03, u"⇤" }, { 0x04, u"⌤" }, { 0x05, u"⇧" }, { 0x06, u"⌃" }, { 0x07, u"⌥" }, { 0x09, u"␣" },
-    { 0x0A, u"⌦" }, { 0x0B, u"↩" }, { 0x0C, u"↪" }, { 0x0D, u"↩" }, { 0x0F, u"✎" }, { 0x10, u"⇣" }, { 0x11, u"⌘" },
-    { 0x12, u"✓" }, { 0x13, u"◆" }, { 0x14, u"\uF8FF" }, { 0x17, u"⌫" }, { 0x18, u"⇠" }, { 0x19, u"⇡" }, { 0x1A, u"⇢" },
-    { 0x1B, u"⎋" }, { 0x1C, u"⌧" }, { 0x61, u"␣" }, { 0x62, u"⇞" }, { 0x63, u"⇪" }, { 0x64, u"←" }, { 0x65, u"→" },
-    { 0x66, u"↖" }, { 0x67, u"?" }, { 0x68, u"↑" }, { 0x69, u"↘" }, { 0x6A, u"↓" }, { 0x6B, u"⇟" }, { 0x6C, u"\uF8FF" },
-    { 0x6D, u"▤" }, { 0x6E, u"⌽" }, { 0x6F, u"F1" }, { 0x70, u"F2" }, { 0x71, u"F3" }, { 0x72, u"F4" }, { 0x73, u"F5" },
-    { 0x74, u"F6" }, { 0x75, u"F7" }, { 0x76, u"F8" }, { 0x77, u"F9" }, { 0x78, u"F10" }, { 0x79, u"F11" }, { 0x7A, u"F12" },
-    { 0x87, u"F13" }, { 0x88, u"F14" }, { 0x89, u"F15" }, { 0x8A, u"⎈" }, { 0x8B, u"⎇" }, { 0x8C, u"⏏" }, { 0x8D, u"英数" },
-    { 0x8E, u"かな" }, { 0x8F, u"F16" }, { 0xC3, u"✓" }, { 0xD7, u"◆" },
+    { 0x02, u"⇥" },
+    { 0x03, u"⇤" },
+    { 0x04, u"⌤" },
+    { 0x05, u"⇧" },
+    { 0x06, u"⌃" },
+    { 0x07, u"⌥" },
+    { 0x09, u"␣" },
+    { 0x0A, u"⌦" },
+    { 0x0B, u"↩" },
+    { 0x0C, u"↪" },
+    { 0x0D, u"↩" },
+    { 0x0F, u"✎" },
+    { 0x10, u"⇣" },
+    { 0x11, u"⌘" },
+    { 0x12, u"✓" },
+    { 0x13, u"◆" },
+    { 0x14, u"\uF8FF" },
+    { 0x17, u"⌫" },
+    { 0x18, u"⇠" },
+    { 0x19, u"⇡" },
+    { 0x1A, u"⇢" },
+    { 0x1B, u"⎋" },
+    { 0x1C, u"⌧" },
+    { 0x61, u"␣" },
+    { 0x62, u"⇞" },
+    { 0x63, u"⇪" },
+    { 0x64, u"←" },
+    { 0x65, u"→" },
+    { 0x66, u"↖" },
+    { 0x67, u"?" },
+    { 0x68, u"↑" },
+    { 0x69, u"↘" },
+    { 0x6A, u"↓" },
+    { 0x6B, u"⇟" },
+    { 0x6C, u"\uF8FF" },
+    { 0x6D, u"▤" },
+    { 0x6E, u"⌽" },
+    { 0x6F, u"F1" },
+    { 0x70, u"F2" },
+    { 0x71, u"F3" },
+    { 0x72, u"F4" },
+    { 0x73, u"F5" },
+    { 0x74, u"F6" },
+    { 0x75, u"F7" },
+    { 0x76, u"F8" },
+    { 0x77, u"F9" },
+    { 0x78, u"F10" },
+    { 0x79, u"F11" },
+    { 0x7A, u"F12" },
+    { 0x87, u"F13" },
+    { 0x88, u"F14" },
+    { 0x89, u"F15" },
+    { 0x8A, u"⎈" },
+    { 0x8B, u"⎇" },
+    { 0x8C, u"⏏" },
+    { 0x8D, u"英数" },
+    { 0x8E, u"かな" },
+    { 0x8F, u"F16" },
+    { 0xC3, u"✓" },
+    { 0xD7, u"◆" },
 };
 
 constexpr struct {
     KyStringEncoding encoding;
     const char* name;
 } kConverterNames[] = {
-    { kKyStringEncodingJapanese, "Shift_JIS" }, { kKyStringEncodingChineseTrad, "Big5" }, { kKyStringEncodingKorean, "EUC-KR" },
-    { kKyStringEncodingArabic, "ISO-8859-6" }, { kKyStringEncodingHebrew, "ISO-8859-8" }, { kKyStringEncodingGreek, "ISO-8859-7" },
-    { kKyStringEncodingCyrillic, "ISO-8859-5" }, { kKyStringEncodingThai, "TIS-620" }, { kKyStringEncodingChineseSimp, "GB2312" },
+    { kKyStringEncodingJapanese, "Shift_JIS" },
+    { kKyStringEncodingChineseTrad, "Big5" },
+    { kKyStringEncodingKorean, "EUC-KR" },
+    { kKyStringEncodingArabic, "ISO-8859-6" },
+    { kKyStringEncodingHebrew, "ISO-8859-8" },
+    { kKyStringEncodingGreek, "ISO-8859-7" },
+    { kKyStringEncodingCyrillic, "ISO-8859-5" },
+    { kKyStringEncodingThai, "TIS-620" },
+    { kKyStringEncodingChineseSimp, "GB2312" },
     { kKyStringEncodingCentralEurRoman, "ISO-8859-2" },
 };
 
@@ -246,7 +303,8 @@ std::optional<std::u16string> Decode(std::span<const UInt8> inBytes, KyStringEnc
     case kKyStringEncodingISOLatin1: return std::u16string(inBytes.begin(), inBytes.end());
     case kKyStringEncodingUTF16BE: return DecodeUTF16(inBytes, true);
     case kKyStringEncodingUTF16LE: return DecodeUTF16(inBytes, false);
-    case kKyStringEncodingUnicode: return inIsExternal ? DecodeExternalUTF16(inBytes) : DecodeUTF16(inBytes, kHostIsBigEndian);
+    case kKyStringEncodingUnicode:
+        return inIsExternal ? DecodeExternalUTF16(inBytes) : DecodeUTF16(inBytes, kHostIsBigEndian);
     case kKyStringEncodingUTF8: {
         std::u16string text;
         if (!DecodeUTF8(inBytes, text))

@@ -13,7 +13,8 @@ bool IsEncodingAvailable(KyStringEncoding inEncoding);
 
 /// The text that bytes stand for; nothing when they are malformed or the encoding is unknown. An external
 /// representation may begin with a byte-order mark.
-std::optional<std::u16string> Decode(std::span<const UInt8> inBytes, KyStringEncoding inEncoding, bool inIsExternal = false);
+std::optional<std::u16string> Decode(
+    std::span<const UInt8> inBytes, KyStringEncoding inEncoding, bool inIsExternal = false);
 
 /// Appends the bytes of one character; false when the encoding has none for it.
 bool EncodeCharacter(char32_t inCharacter, KyStringEncoding inEncoding, std::string& ioBytes);

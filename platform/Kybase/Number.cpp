@@ -47,7 +47,9 @@ T Narrowed(Wide inValue)
     if constexpr (std::is_floating_point_v<T>)
         return static_cast<T>(inValue);
     else
-        return std::isnan(inValue) ? 0 : static_cast<T>(static_cast<SInt64>(std::clamp<Wide>(inValue, Limits::min(), Limits::max())));
+        return std::isnan(inValue)
+            ? 0
+            : static_cast<T>(static_cast<SInt64>(std::clamp<Wide>(inValue, Limits::min(), Limits::max())));
 }
 
 KyComparisonResult Compare(Wide inLeft, Wide inRight)

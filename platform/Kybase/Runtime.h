@@ -41,7 +41,9 @@ constexpr KyRuntimeClass MakeClass()
     if constexpr (requires { &T::Hash; })
         result.hash = [](KyTypeRef inObject) -> KyHashCode { return static_cast<const T*>(inObject)->Hash(); };
     if constexpr (requires { &T::Describe; })
-        result.copyDebugDesc = [](KyTypeRef inObject) { return MakeString(static_cast<const T*>(inObject)->Describe()).Leak(); };
+        result.copyDebugDesc = [](KyTypeRef inObject) {
+            return MakeString(static_cast<const T*>(inObject)->Describe()).Leak();
+        };
     return result;
 }
 

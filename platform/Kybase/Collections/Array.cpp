@@ -38,7 +38,8 @@ struct OpaqueKyArray : KyRuntimeBase {
 
     bool Equals(const OpaqueKyArray& inOther) const
     {
-        const auto equal = [this](const void* inLeft, const void* inRight) { return fCallBacks.Equal(inLeft, inRight); };
+        const auto equal = [this](
+                               const void* inLeft, const void* inRight) { return fCallBacks.Equal(inLeft, inRight); };
         return fCallBacks.ComparesLike(inOther.fCallBacks) && std::ranges::equal(fValues, inOther.fValues, equal);
     }
 
@@ -83,7 +84,8 @@ KyTypeID KyArrayGetTypeID()
     return TypeIDOf<OpaqueKyArray>();
 }
 
-KyArrayRef KyArrayCreate(KyAllocatorRef, const void* const* inValues, KyIndex inCount, const KyArrayCallBacks* inCallBacks)
+KyArrayRef KyArrayCreate(
+    KyAllocatorRef, const void* const* inValues, KyIndex inCount, const KyArrayCallBacks* inCallBacks)
 {
     return New<OpaqueKyArray>(inCallBacks, Values(inValues, ToSize(inCount)));
 }
@@ -143,10 +145,12 @@ KyIndex KyArrayGetLastIndexOfValue(KyArrayRef inArray, KyRange inRange, const vo
     return kKyNotFound;
 }
 
-KyIndex KyArrayBSearchValues(KyArrayRef inArray, KyRange inRange, const void* inValue, KyComparatorFunction inCompare, void* inContext)
+KyIndex KyArrayBSearchValues(
+    KyArrayRef inArray, KyRange inRange, const void* inValue, KyComparatorFunction inCompare, void* inContext)
 {
     const Values values = ValuesIn(inArray, inRange);
-    const auto found = std::ranges::partition_point(values, [&](const void* inOther) { return inCompare(inOther, inValue, inContext) < 0; });
+    const auto found = std::ranges::partition_point(
+        values, [&](const void* inOther) { return inCompare(inOther, inValue, inContext) < 0; });
     return ClampedTo(inArray, inRange).location + (found - values.begin());
 }
 
@@ -226,5 +230,6 @@ void KyArraySortValues(KyMutableArrayRef ioArray, KyRange inRange, KyComparatorF
         return;
     const KyRange range = ClampedTo(ioArray, inRange);
     const auto first = ioArray->fValues.begin() + range.location;
-    std::stable_sort(first, first + range.length, [&](const void* inLeft, const void* inRight) { return inCompare(inLeft, inRight, inContext) < 0; });
+    std::stable_sort(first, first + range.length,
+        [&](const void* inLeft, const void* inRight) { return inCompare(inLeft, inRight, inContext) < 0; });
 }

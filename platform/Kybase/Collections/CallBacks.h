@@ -22,7 +22,10 @@ public:
     CallBacks(const KyKeyCallBacks* inCallBacks);
     CallBacks(const KyValueCallBacks* inCallBacks);
 
-    const void* Retain(const void* inValue) const { return fCalls.retain != nullptr ? fCalls.retain(nullptr, inValue) : inValue; }
+    const void* Retain(const void* inValue) const
+    {
+        return fCalls.retain != nullptr ? fCalls.retain(nullptr, inValue) : inValue;
+    }
 
     void Release(const void* inValue) const
     {

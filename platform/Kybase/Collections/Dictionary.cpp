@@ -22,7 +22,8 @@ struct OpaqueKyDictionary : KyRuntimeBase {
     {
         std::string text = "{ ";
         for (const auto& entry : fTable.Entries())
-            text += fTable.KeyCallBacks().Describe(entry.key) + " = " + fTable.ValueCallBacks().Describe(entry.value) + "; ";
+            text += fTable.KeyCallBacks().Describe(entry.key) + " = " + fTable.ValueCallBacks().Describe(entry.value)
+                + "; ";
         return text + '}';
     }
 
@@ -44,7 +45,8 @@ std::span<const HashTable::Entry> EntriesOf(KyDictionaryRef inDictionary)
 }
 
 const KyDictionaryKeyCallBacks kKyTypeDictionaryKeyCallBacks = kObjectKeyCallBacks;
-const KyDictionaryKeyCallBacks kKyCopyStringDictionaryKeyCallBacks = { 0, CopyString, ReleaseObject, KyCopyDescription, KyEqual, KyHash };
+const KyDictionaryKeyCallBacks kKyCopyStringDictionaryKeyCallBacks = { 0, CopyString, ReleaseObject, KyCopyDescription,
+    KyEqual, KyHash };
 const KyDictionaryValueCallBacks kKyTypeDictionaryValueCallBacks = kObjectValueCallBacks;
 
 KyTypeID KyDictionaryGetTypeID()
@@ -52,15 +54,18 @@ KyTypeID KyDictionaryGetTypeID()
     return TypeIDOf<OpaqueKyDictionary>();
 }
 
-KyDictionaryRef KyDictionaryCreate(KyAllocatorRef inAllocator, const void* const* inKeys, const void* const* inValues, KyIndex inCount, const KyDictionaryKeyCallBacks* inKeyCallBacks, const KyDictionaryValueCallBacks* inValueCallBacks)
+KyDictionaryRef KyDictionaryCreate(KyAllocatorRef inAllocator, const void* const* inKeys, const void* const* inValues,
+    KyIndex inCount, const KyDictionaryKeyCallBacks* inKeyCallBacks, const KyDictionaryValueCallBacks* inValueCallBacks)
 {
-    const KyMutableDictionaryRef dictionary = KyDictionaryCreateMutable(inAllocator, inCount, inKeyCallBacks, inValueCallBacks);
+    const KyMutableDictionaryRef dictionary =
+        KyDictionaryCreateMutable(inAllocator, inCount, inKeyCallBacks, inValueCallBacks);
     for (KyIndex index = 0; index < inCount; ++index)
         dictionary->fTable.Add(inKeys[index], inValues[index]);
     return dictionary;
 }
 
-KyMutableDictionaryRef KyDictionaryCreateMutable(KyAllocatorRef, KyIndex, const KyDictionaryKeyCallBacks* inKeyCallBacks, const KyDictionaryValueCallBacks* inValueCallBacks)
+KyMutableDictionaryRef KyDictionaryCreateMutable(KyAllocatorRef, KyIndex,
+    const KyDictionaryKeyCallBacks* inKeyCallBacks, const KyDictionaryValueCallBacks* inValueCallBacks)
 {
     return New<OpaqueKyDictionary>(HashTable(inKeyCallBacks, inValueCallBacks));
 }
@@ -102,7 +107,8 @@ Boolean KyDictionaryContainsKey(KyDictionaryRef inDictionary, const void* inKey)
 
 Boolean KyDictionaryContainsValue(KyDictionaryRef inDictionary, const void* inValue)
 {
-    return std::ranges::any_of(EntriesOf(inDictionary), [&](const auto& inEntry) { return inDictionary->fTable.ValueCallBacks().Equal(inEntry.value, inValue); });
+    return std::ranges::any_of(EntriesOf(inDictionary),
+        [&](const auto& inEntry) { return inDictionary->fTable.ValueCallBacks().Equal(inEntry.value, inValue); });
 }
 
 void KyDictionaryGetKeysAndValues(KyDictionaryRef inDictionary, const void** outKeys, const void** outValues)

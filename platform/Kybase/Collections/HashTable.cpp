@@ -67,7 +67,8 @@ size_t HashTable::SlotHolding(UInt32 inIndex, KyHashCode inHash) const
 
 bool HashTable::Equals(const HashTable& inOther) const
 {
-    if (fEntries.size() != inOther.fEntries.size() || !fKeys.ComparesLike(inOther.fKeys) || !fValues.ComparesLike(inOther.fValues))
+    if (fEntries.size() != inOther.fEntries.size() || !fKeys.ComparesLike(inOther.fKeys)
+        || !fValues.ComparesLike(inOther.fValues))
         return false;
     return std::ranges::all_of(fEntries, [&](const Entry& inEntry) {
         const Entry* other = inOther.Find(inEntry.key);

@@ -35,7 +35,8 @@ KyTypeID KySetGetTypeID()
     return TypeIDOf<OpaqueKySet>();
 }
 
-KySetRef KySetCreate(KyAllocatorRef inAllocator, const void* const* inValues, KyIndex inCount, const KySetCallBacks* inCallBacks)
+KySetRef KySetCreate(
+    KyAllocatorRef inAllocator, const void* const* inValues, KyIndex inCount, const KySetCallBacks* inCallBacks)
 {
     const KyMutableSetRef set = KySetCreateMutable(inAllocator, inCount, inCallBacks);
     for (const void* value : std::span(inValues, ToSize(inCount)))

@@ -90,7 +90,8 @@ void SleepFor(double inSeconds)
 
 KyAbsoluteTime Kybase::StartupTime()
 {
-    static const KyAbsoluteTime sTime = ToSeconds(ReadKernelClock(CLOCK_REALTIME)) - kKyAbsoluteTimeIntervalSince1970 - ToSeconds(ReadKernelClock(CLOCK_BOOTTIME));
+    static const KyAbsoluteTime sTime = ToSeconds(ReadKernelClock(CLOCK_REALTIME)) - kKyAbsoluteTimeIntervalSince1970
+        - ToSeconds(ReadKernelClock(CLOCK_BOOTTIME));
     return sTime;
 }
 
@@ -99,7 +100,8 @@ std::optional<timespec> Kybase::ToTimespec(double inSeconds)
     if (inSeconds > kEndlessWait)
         return std::nullopt;
     const UInt64 nanoseconds = inSeconds > 0 ? std::ceil(inSeconds * kNanosecondsPerSecond) : 0;
-    return timespec { static_cast<time_t>(nanoseconds / kNanosecondsPerSecond), static_cast<SInt32>(nanoseconds % kNanosecondsPerSecond) };
+    return timespec { static_cast<time_t>(nanoseconds / kNanosecondsPerSecond),
+        static_cast<SInt32>(nanoseconds % kNanosecondsPerSecond) };
 }
 
 bool Kybase::WaitsAreSimulated()

@@ -67,14 +67,18 @@ OpaqueKyRunLoopSource::OpaqueKyRunLoopSource(KyIndex inOrder, int inDescriptor, 
     fInfo = HoldInfo(&context);
 }
 
-KyRunLoopSourceRef KyRunLoopSourceCreate(KyAllocatorRef inAllocator, KyIndex inOrder, const KyRunLoopSourceContext* inContext)
+KyRunLoopSourceRef KyRunLoopSourceCreate(
+    KyAllocatorRef inAllocator, KyIndex inOrder, const KyRunLoopSourceContext* inContext)
 {
-    return KyRunLoopSourceCreateWithFileDescriptor(inAllocator, inOrder, OpaqueKyRunLoopSource::kNoDescriptor, inContext);
+    return KyRunLoopSourceCreateWithFileDescriptor(
+        inAllocator, inOrder, OpaqueKyRunLoopSource::kNoDescriptor, inContext);
 }
 
-KyRunLoopSourceRef KyRunLoopSourceCreateWithFileDescriptor(KyAllocatorRef, KyIndex inOrder, int inDescriptor, const KyRunLoopSourceContext* inContext)
+KyRunLoopSourceRef KyRunLoopSourceCreateWithFileDescriptor(
+    KyAllocatorRef, KyIndex inOrder, int inDescriptor, const KyRunLoopSourceContext* inContext)
 {
-    return New<OpaqueKyRunLoopSource>(inOrder, inDescriptor, inContext != nullptr ? *inContext : KyRunLoopSourceContext {});
+    return New<OpaqueKyRunLoopSource>(
+        inOrder, inDescriptor, inContext != nullptr ? *inContext : KyRunLoopSourceContext {});
 }
 
 void KyRunLoopSourceSignal(KyRunLoopSourceRef inSource)
@@ -88,7 +92,8 @@ KyTypeID KyRunLoopTimerGetTypeID()
     return TypeIDOf<OpaqueKyRunLoopTimer>();
 }
 
-KyRunLoopTimerRef KyRunLoopTimerCreate(KyAllocatorRef, KyAbsoluteTime inFireDate, KyTimeInterval inInterval, KyOptionFlags, KyIndex inOrder, KyRunLoopTimerCallBack inCallBack, const KyRunLoopTimerContext* inContext)
+KyRunLoopTimerRef KyRunLoopTimerCreate(KyAllocatorRef, KyAbsoluteTime inFireDate, KyTimeInterval inInterval,
+    KyOptionFlags, KyIndex inOrder, KyRunLoopTimerCallBack inCallBack, const KyRunLoopTimerContext* inContext)
 {
     auto* timer = New<OpaqueKyRunLoopTimer>(Item::kTimer, inOrder, inContext);
     if (inContext != nullptr)
@@ -129,7 +134,8 @@ void KyRunLoopTimerGetContext(KyRunLoopTimerRef inTimer, KyRunLoopTimerContext* 
     outContext->info = inTimer->fInfo.get();
 }
 
-KyRunLoopObserverRef KyRunLoopObserverCreate(KyAllocatorRef, KyOptionFlags inActivities, Boolean inRepeats, KyIndex inOrder, KyRunLoopObserverCallBack inCallBack, const KyRunLoopObserverContext* inContext)
+KyRunLoopObserverRef KyRunLoopObserverCreate(KyAllocatorRef, KyOptionFlags inActivities, Boolean inRepeats,
+    KyIndex inOrder, KyRunLoopObserverCallBack inCallBack, const KyRunLoopObserverContext* inContext)
 {
     auto* observer = New<OpaqueKyRunLoopObserver>(Item::kObserver, inOrder, inContext);
     observer->fCallBack = inCallBack;

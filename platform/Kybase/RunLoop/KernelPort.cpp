@@ -137,14 +137,17 @@ Boolean KernelPortSend(KernelPort inPort, const void* inMessage, KyIndex inSize)
     });
 }
 
-KyKernelPortRef KyKernelPortCreate(KyAllocatorRef inAllocator, KyKernelPortCallBack inCallBack, const KyKernelPortContext* inContext, Boolean* outShouldFreeInfo)
+KyKernelPortRef KyKernelPortCreate(KyAllocatorRef inAllocator, KyKernelPortCallBack inCallBack,
+    const KyKernelPortContext* inContext, Boolean* outShouldFreeInfo)
 {
-    const KyKernelPortRef receiver = KyKernelPortCreateWithPort(inAllocator, KernelPortAllocate(), inCallBack, inContext, outShouldFreeInfo);
+    const KyKernelPortRef receiver =
+        KyKernelPortCreateWithPort(inAllocator, KernelPortAllocate(), inCallBack, inContext, outShouldFreeInfo);
     receiver->fOwnsPort = true;
     return receiver;
 }
 
-KyKernelPortRef KyKernelPortCreateWithPort(KyAllocatorRef, KernelPort inPort, KyKernelPortCallBack inCallBack, const KyKernelPortContext* inContext, Boolean* outShouldFreeInfo)
+KyKernelPortRef KyKernelPortCreateWithPort(KyAllocatorRef, KernelPort inPort, KyKernelPortCallBack inCallBack,
+    const KyKernelPortContext* inContext, Boolean* outShouldFreeInfo)
 {
     const bool exists = WithQueue(inPort, [](Queue&) {});
     if (outShouldFreeInfo != nullptr)
@@ -162,7 +165,9 @@ KyRunLoopSourceRef KyKernelPortCreateRunLoopSource(KyAllocatorRef inAllocator, K
     if (inPort == nullptr)
         return nullptr;
     if (inPort->fSource == nullptr) {
-        const KyRunLoopSourceContext context = { .info = inPort, .retain = KyRetain, .release = DetachSource, .perform = DeliverMessage };
+        const KyRunLoopSourceContext context = {
+            .info = inPort, .retain = KyRetain, .release = DetachSource, .perform = DeliverMessage
+        };
         inPort->fSource = Adopted(KyRunLoopSourceCreate(inAllocator, inOrder, &context));
         WithQueue(inPort->fPort, [&](Queue& ioQueue) {
             ioQueue.source = inPort->fSource;

@@ -99,7 +99,8 @@ private:
         std::vector<Ref<T*>> items;
         const std::lock_guard lock(gRunLoopLock);
         fMode.ForEach<T>([&](T& inItem) {
-            if (inIsWanted(inItem) && (fMode.fCarried.empty() || std::ranges::count(items, &inItem, &Ref<T*>::Get) == 0))
+            if (inIsWanted(inItem)
+                && (fMode.fCarried.empty() || std::ranges::count(items, &inItem, &Ref<T*>::Get) == 0))
                 items.push_back(Retained(&inItem));
         });
         return items;
@@ -110,7 +111,8 @@ private:
 
     void Notify(KyRunLoopActivity inActivity) const
     {
-        for (const auto& observer : Collect<Observer>([&](const Observer& inObserver) { return inObserver.fActivities & inActivity; })) {
+        for (const auto& observer :
+            Collect<Observer>([&](const Observer& inObserver) { return inObserver.fActivities & inActivity; })) {
             std::unique_lock lock(gRunLoopLock);
             if (!MayCall(*observer))
                 continue;
@@ -138,7 +140,8 @@ private:
     bool HandleSignalledSources() const
     {
         bool handled = false;
-        for (const auto& source : Collect<Source>([](const Source& inSource) { return inSource.fIsSignalled.load(); })) {
+        for (const auto& source :
+            Collect<Source>([](const Source& inSource) { return inSource.fIsSignalled.load(); })) {
             std::unique_lock lock(gRunLoopLock);
             if (!MayCall(*source) || !source->fIsSignalled.exchange(false))
                 continue;
@@ -231,7 +234,8 @@ private:
         }
         const std::optional<timespec> duration = ToTimespec(inTime - SecondsSinceStartup());
         fDescriptors.push_back({ fLoop->fWakeDescriptor, POLLIN });
-        const int readyCount = ppoll(fDescriptors.data(), fDescriptors.size(), duration ? &*duration : nullptr, nullptr);
+        const int readyCount =
+            ppoll(fDescriptors.data(), fDescriptors.size(), duration ? &*duration : nullptr, nullptr);
         fLoop->fSleep = Sleep::Awake;
         if (readyCount == 0)
             NoteWaitedUntil(inTime);
@@ -243,7 +247,8 @@ private:
 
     void WatchDescriptors()
     {
-        fWatched = Collect<Source>([](const Source& inSource) { return inSource.fDescriptor != Source::kNoDescriptor; });
+        fWatched =
+            Collect<Source>([](const Source& inSource) { return inSource.fDescriptor != Source::kNoDescriptor; });
         fDescriptors.clear();
         for (const auto& source : fWatched)
             fDescriptors.push_back({ source->fDescriptor, POLLIN });

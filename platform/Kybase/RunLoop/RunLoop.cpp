@@ -39,7 +39,8 @@ pthread_key_t LoopKey()
 }
 
 // Calls a source's schedule or cancel callback for a mode that can be run.
-void TellSource(Item& inItem, const Info& inInfo, const Mode& inMode, decltype(&KyRunLoopSourceContext::schedule) inWhich)
+void TellSource(
+    Item& inItem, const Info& inInfo, const Mode& inMode, decltype(&KyRunLoopSourceContext::schedule) inWhich)
 {
     if (inItem.fKind != Item::kSource || inMode.fName == kKyRunLoopCommonModes)
         return;
@@ -53,7 +54,8 @@ void AddToMode(Item& ioItem, Mode& ioMode)
     if (!ioItem.fIsValid || ioMode.Holds(ioItem))
         return;
     auto& items = ioMode.fItems[ioItem.fKind];
-    items.insert(std::ranges::upper_bound(items, ioItem.fOrder, {}, [](const auto& inItem) { return inItem->fOrder; }), Retained(&ioItem));
+    items.insert(std::ranges::upper_bound(items, ioItem.fOrder, {}, [](const auto& inItem) { return inItem->fOrder; }),
+        Retained(&ioItem));
     ioItem.fModes.push_back(&ioMode);
     ioItem.WakeLoops();
     const Info info = ioItem.fInfo;
@@ -146,7 +148,9 @@ bool Mode::Serves(const Item& inItem) const
 
 bool Mode::HasNothingToWaitFor() const
 {
-    const auto isEmpty = [](const Mode* inMode) { return inMode->fItems[Item::kSource].empty() && inMode->fItems[Item::kTimer].empty(); };
+    const auto isEmpty = [](const Mode* inMode) {
+        return inMode->fItems[Item::kSource].empty() && inMode->fItems[Item::kTimer].empty();
+    };
     return isEmpty(this) && std::ranges::all_of(fCarried, isEmpty);
 }
 
@@ -273,7 +277,8 @@ void _KyRunLoopRemoveModeFromMode(KyRunLoopRef inLoop, KyStringRef inMode, KyStr
     if (carrier == nullptr)
         return;
     // Only one addition is undone: an enclosing run may have made another.
-    if (const auto found = std::ranges::find(carrier->fCarried, inLoop->FindMode(inMode)); found != carrier->fCarried.end())
+    if (const auto found = std::ranges::find(carrier->fCarried, inLoop->FindMode(inMode));
+        found != carrier->fCarried.end())
         carrier->fCarried.erase(found);
 }
 

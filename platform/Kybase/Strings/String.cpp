@@ -98,7 +98,8 @@ KyStringRef KyStringCreateWithCharacters(KyAllocatorRef, const UniChar* inCharac
     return New<OpaqueKyString>(std::u16string(View(inCharacters, inCount)), false);
 }
 
-KyStringRef KyStringCreateWithCharactersNoCopy(KyAllocatorRef inAllocator, const UniChar* inCharacters, KyIndex inCount, KyAllocatorRef inDeallocator)
+KyStringRef KyStringCreateWithCharactersNoCopy(
+    KyAllocatorRef inAllocator, const UniChar* inCharacters, KyIndex inCount, KyAllocatorRef inDeallocator)
 {
     const KyStringRef string = KyStringCreateWithCharacters(inAllocator, inCharacters, inCount);
     KyAllocatorDeallocate(inDeallocator, const_cast<UniChar*>(inCharacters));

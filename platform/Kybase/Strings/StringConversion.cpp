@@ -23,7 +23,8 @@ struct Encoded {
 };
 
 // A letter that is followed by its accents may have a code in its composed form.
-bool EncodeComposed(KyStringRef inString, size_t inIndex, size_t inEnd, KyStringEncoding inEncoding, std::string& ioBytes, size_t& outNext)
+bool EncodeComposed(KyStringRef inString, size_t inIndex, size_t inEnd, KyStringEncoding inEncoding,
+    std::string& ioBytes, size_t& outNext)
 {
     constexpr char16_t kFirstCombiningMark = 0x300;
     const std::u16string_view text = View(inString);
@@ -39,10 +40,12 @@ bool EncodeComposed(KyStringRef inString, size_t inIndex, size_t inEnd, KyString
 
 bool IsUTF16(KyStringEncoding inEncoding)
 {
-    return inEncoding == kKyStringEncodingUnicode || inEncoding == kKyStringEncodingUTF16BE || inEncoding == kKyStringEncodingUTF16LE;
+    return inEncoding == kKyStringEncodingUnicode || inEncoding == kKyStringEncodingUTF16BE
+        || inEncoding == kKyStringEncodingUTF16LE;
 }
 
-Encoded Encode(KyStringRef inString, KyRange inRange, KyStringEncoding inEncoding, UInt8 inLossByte, bool inIsExternal, size_t inLimit)
+Encoded Encode(KyStringRef inString, KyRange inRange, KyStringEncoding inEncoding, UInt8 inLossByte, bool inIsExternal,
+    size_t inLimit)
 {
     const KyRange range = Clamped(inRange, View(inString).size());
     const std::u16string_view text = View(inString).substr(0, range.location + range.length);
@@ -82,7 +85,8 @@ bool IsWhole(const Encoded& inEncoded, KyStringRef inString)
 
 }
 
-KyStringRef KyStringCreateWithBytes(KyAllocatorRef, const UInt8* inBytes, KyIndex inCount, KyStringEncoding inEncoding, Boolean inIsExternal)
+KyStringRef KyStringCreateWithBytes(
+    KyAllocatorRef, const UInt8* inBytes, KyIndex inCount, KyStringEncoding inEncoding, Boolean inIsExternal)
 {
     if (inCount < 0 || (inBytes == nullptr && inCount > 0))
         return nullptr;
@@ -94,10 +98,12 @@ KyStringRef KyStringCreateWithCString(KyAllocatorRef inAllocator, const char* in
 {
     if (inText == nullptr)
         return nullptr;
-    return KyStringCreateWithBytes(inAllocator, reinterpret_cast<const UInt8*>(inText), std::strlen(inText), inEncoding, false);
+    return KyStringCreateWithBytes(
+        inAllocator, reinterpret_cast<const UInt8*>(inText), std::strlen(inText), inEncoding, false);
 }
 
-KyStringRef KyStringCreateWithCStringNoCopy(KyAllocatorRef inAllocator, const char* inText, KyStringEncoding inEncoding, KyAllocatorRef inDeallocator)
+KyStringRef KyStringCreateWithCStringNoCopy(
+    KyAllocatorRef inAllocator, const char* inText, KyStringEncoding inEncoding, KyAllocatorRef inDeallocator)
 {
     const KyStringRef string = KyStringCreateWithCString(inAllocator, inText, inEncoding);
     if (string != nullptr)
@@ -110,14 +116,16 @@ KyStringRef KyStringCreateWithPascalString(KyAllocatorRef inAllocator, const UIn
     return inText != nullptr ? KyStringCreateWithBytes(inAllocator, inText + 1, inText[0], inEncoding, false) : nullptr;
 }
 
-KyStringRef KyStringCreateFromExternalRepresentation(KyAllocatorRef inAllocator, KyDataRef inData, KyStringEncoding inEncoding)
+KyStringRef KyStringCreateFromExternalRepresentation(
+    KyAllocatorRef inAllocator, KyDataRef inData, KyStringEncoding inEncoding)
 {
     if (inData == nullptr)
         return nullptr;
     return KyStringCreateWithBytes(inAllocator, KyDataGetBytePtr(inData), KyDataGetLength(inData), inEncoding, true);
 }
 
-KyDataRef KyStringCreateExternalRepresentation(KyAllocatorRef inAllocator, KyStringRef inString, KyStringEncoding inEncoding, UInt8 inLossByte)
+KyDataRef KyStringCreateExternalRepresentation(
+    KyAllocatorRef inAllocator, KyStringRef inString, KyStringEncoding inEncoding, UInt8 inLossByte)
 {
     const Encoded encoded = Encode(inString, Whole(inString), inEncoding, inLossByte, true, kUnlimited);
     if (!IsWhole(encoded, inString) || !IsEncodingAvailable(inEncoding))
@@ -134,7 +142,8 @@ Boolean KyStringGetCString(KyStringRef inString, char* outBuffer, KyIndex inBuff
     return IsWhole(encoded, inString);
 }
 
-Boolean KyStringGetPascalString(KyStringRef inString, UInt8* outBuffer, KyIndex inBufferSize, KyStringEncoding inEncoding)
+Boolean KyStringGetPascalString(
+    KyStringRef inString, UInt8* outBuffer, KyIndex inBufferSize, KyStringEncoding inEncoding)
 {
     if (outBuffer == nullptr || inBufferSize < 1)
         return false;
@@ -150,7 +159,8 @@ const char* KyStringGetCStringPtr(KyStringRef, KyStringEncoding)
     return nullptr;
 }
 
-KyIndex KyStringGetBytes(KyStringRef inString, KyRange inRange, KyStringEncoding inEncoding, UInt8 inLossByte, Boolean inIsExternal, UInt8* outBuffer, KyIndex inBufferSize, KyIndex* outUsed)
+KyIndex KyStringGetBytes(KyStringRef inString, KyRange inRange, KyStringEncoding inEncoding, UInt8 inLossByte,
+    Boolean inIsExternal, UInt8* outBuffer, KyIndex inBufferSize, KyIndex* outUsed)
 {
     const size_t limit = outBuffer != nullptr ? ToSize(inBufferSize) : kUnlimited;
     Encoded encoded;

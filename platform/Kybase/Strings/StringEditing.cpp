@@ -115,7 +115,8 @@ void KyStringReplaceAll(KyMutableStringRef ioString, KyStringRef inText)
     Replace(ioString, kEverything, View(inText));
 }
 
-KyIndex KyStringFindAndReplace(KyMutableStringRef ioString, KyStringRef inSought, KyStringRef inText, KyRange inRange, KyStringCompareFlags inOptions)
+KyIndex KyStringFindAndReplace(KyMutableStringRef ioString, KyStringRef inSought, KyStringRef inText, KyRange inRange,
+    KyStringCompareFlags inOptions)
 {
     std::vector<KyRange> matches;
     KyRange rest = Clamped(inRange, View(ioString).size());
@@ -123,7 +124,8 @@ KyIndex KyStringFindAndReplace(KyMutableStringRef ioString, KyStringRef inSought
     for (KyRange found; KyStringFindWithOptions(ioString, inSought, rest, inOptions, &found);) {
         matches.push_back(found);
         const KyIndex after = found.location + found.length;
-        rest = isBackwards ? KyRangeMake(rest.location, found.location - rest.location) : KyRangeMake(after, rest.location + rest.length - after);
+        rest = isBackwards ? KyRangeMake(rest.location, found.location - rest.location)
+                           : KyRangeMake(after, rest.location + rest.length - after);
     }
 
     // From the last match to the first, so that the others stay where they were found.

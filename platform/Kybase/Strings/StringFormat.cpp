@@ -15,13 +15,13 @@ namespace {
 constexpr int kNoArgument = -1;
 constexpr int kLargestField = 1 << 16;
 constexpr std::u16string_view kFlags = u"-+ #0'";
-constexpr std::u16string_view kSizeLetters = u"hlqjztL";
+constexpr std::u16string_view kSizeLetters = u"hlqjzt";
 constexpr std::u16string_view kIntegerLetters = u"diouxX";
 constexpr std::u16string_view kRealLetters = u"aAeEfFgG";
 constexpr std::u16string_view kPointerLetters = u"@sSp";
 constexpr std::u16string_view kCharacterLetters = u"cC";
 
-using Argument = std::variant<int, long long, double, long double, const void*>;
+using Argument = std::variant<int, long long, double, const void*>;
 
 struct Field {
     std::optional<int> value;
@@ -57,7 +57,8 @@ std::u16string Print(const std::string& inFormat, Arguments... inArguments)
 
 std::u16string ObjectText(KyTypeRef inObject)
 {
-    const auto format = inObject != nullptr ? static_cast<const KyRuntimeBase*>(inObject)->runtimeClass->copyFormattingDesc : nullptr;
+    const auto format =
+        inObject != nullptr ? static_cast<const KyRuntimeBase*>(inObject)->runtimeClass->copyFormattingDesc : nullptr;
     const auto text = Adopted(format != nullptr ? format(inObject, nullptr) : KyCopyDescription(inObject));
     return std::u16string(View(text));
 }
@@ -95,16 +96,22 @@ std::u16string Padded(const Directive& inDirective, std::u16string inText)
 
 std::u16string Convert(const Directive& inDirective, const Argument& inArgument)
 {
-    return std::visit([&]<typename T>(T inValue) -> std::u16string {
-        if constexpr (std::is_pointer_v<T>) {
-            return Padded(inDirective, PointerText(inDirective, inValue));
-        } else {
-            if (IsOneOf(inDirective.letter, kCharacterLetters))
-                return Padded(inDirective, { inDirective.letter == u'c' ? char16_t { static_cast<UInt8>(inValue) } : static_cast<char16_t>(inValue) });
-            const std::string format = '%' + inDirective.flags + "*.*" + inDirective.size + static_cast<char>(inDirective.letter);
-            return Print(format, inDirective.width.value.value_or(0), inDirective.precision.value.value_or(-1), inValue);
-        }
-    }, inArgument);
+    return std::visit(
+        [&]<typename T>(T inValue) -> std::u16string {
+            if constexpr (std::is_pointer_v<T>) {
+                return Padded(inDirective, PointerText(inDirective, inValue));
+            } else {
+                if (IsOneOf(inDirective.letter, kCharacterLetters))
+                    return Padded(inDirective,
+                        { inDirective.letter == u'c' ? char16_t { static_cast<UInt8>(inValue) }
+                                                     : static_cast<char16_t>(inValue) });
+                const std::string format =
+                    '%' + inDirective.flags + "*.*" + inDirective.size + static_cast<char>(inDirective.letter);
+                return Print(
+                    format, inDirective.width.value.value_or(0), inDirective.precision.value.value_or(-1), inValue);
+            }
+        },
+        inArgument);
 }
 
 class Formatter {
@@ -148,7 +155,10 @@ private:
         return isNext;
     }
 
-    std::u16string_view TakeWhile(std::u16string_view inLetters) { return TakeUpTo(fRest.find_first_not_of(inLetters)); }
+    std::u16string_view TakeWhile(std::u16string_view inLetters)
+    {
+        return TakeUpTo(fRest.find_first_not_of(inLetters));
+    }
 
     std::u16string_view TakeUpTo(size_t inEnd)
     {
@@ -195,8 +205,6 @@ private:
         if (IsOneOf(ioDirective.letter, kCharacterLetters))
             return 0;
         if (IsOneOf(ioDirective.letter, kRealLetters)) {
-            if (size == "L")
-                return 0.0L;
             size.clear();
             return 0.0;
         }
@@ -240,7 +248,8 @@ private:
 
 }
 
-KyStringRef KyStringCreateWithFormatAndArguments(KyAllocatorRef, KyDictionaryRef, KyStringRef inFormat, va_list inArguments)
+KyStringRef KyStringCreateWithFormatAndArguments(
+    KyAllocatorRef, KyDictionaryRef, KyStringRef inFormat, va_list inArguments)
 {
     return inFormat != nullptr ? MakeString(Formatter(View(inFormat)).Format(inArguments)).Leak() : nullptr;
 }
@@ -254,7 +263,8 @@ KyStringRef KyStringCreateWithFormat(KyAllocatorRef inAllocator, KyDictionaryRef
     return string;
 }
 
-void KyStringAppendFormatAndArguments(KyMutableStringRef ioString, KyDictionaryRef inOptions, KyStringRef inFormat, va_list inArguments)
+void KyStringAppendFormatAndArguments(
+    KyMutableStringRef ioString, KyDictionaryRef inOptions, KyStringRef inFormat, va_list inArguments)
 {
     KyStringAppend(ioString, Adopted(KyStringCreateWithFormatAndArguments(nullptr, inOptions, inFormat, inArguments)));
 }

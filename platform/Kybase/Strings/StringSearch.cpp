@@ -22,7 +22,8 @@ constexpr KyStringCompareFlags kFoldingOptions = kKyCompareCaseInsensitive | kDe
 // The text without the differences that the options ignore.
 std::u16string Folded(std::u16string_view inText, KyStringCompareFlags inOptions)
 {
-    std::u16string text = inOptions & kDecomposingOptions ? Normalized(inText, kKyStringNormalizationFormD) : std::u16string(inText);
+    std::u16string text =
+        inOptions & kDecomposingOptions ? Normalized(inText, kKyStringNormalizationFormD) : std::u16string(inText);
     if (inOptions & kKyCompareDiacriticInsensitive)
         std::erase_if(text, [](char16_t inUnit) { return u_charType(inUnit) == U_NON_SPACING_MARK; });
     if (inOptions & kKyCompareCaseInsensitive) {
@@ -60,13 +61,16 @@ KyComparisonResult CompareNumerically(std::u16string_view inLeft, std::u16string
     return Order(inLeft, inRight);
 }
 
-std::optional<KyComparisonResult> Collate(std::u16string_view inLeft, std::u16string_view inRight, KyStringCompareFlags inOptions)
+std::optional<KyComparisonResult> Collate(
+    std::u16string_view inLeft, std::u16string_view inRight, KyStringCompareFlags inOptions)
 {
     UErrorCode error = U_ZERO_ERROR;
-    thread_local const Owned<UCollator*, ucol_close> sCollator(ucol_open(ToUTF8(KyLocaleGetIdentifier(Adopted(KyLocaleCopyCurrent()))).c_str(), &error));
+    thread_local const Owned<UCollator*, ucol_close> sCollator(
+        ucol_open(ToUTF8(KyLocaleGetIdentifier(Adopted(KyLocaleCopyCurrent()))).c_str(), &error));
     if (sCollator == nullptr)
         return std::nullopt;
-    ucol_setAttribute(sCollator, UCOL_NUMERIC_COLLATION, inOptions & kKyCompareNumerically ? UCOL_ON : UCOL_OFF, &error);
+    ucol_setAttribute(
+        sCollator, UCOL_NUMERIC_COLLATION, inOptions & kKyCompareNumerically ? UCOL_ON : UCOL_OFF, &error);
     return ucol_strcoll(sCollator, inLeft.data(), inLeft.size(), inRight.data(), inRight.size());
 }
 
@@ -125,12 +129,14 @@ KyComparisonResult KyStringCompare(KyStringRef inLeft, KyStringRef inRight, KySt
     return Compare(View(inLeft), View(inRight), inOptions);
 }
 
-KyComparisonResult KyStringCompareWithOptions(KyStringRef inLeft, KyStringRef inRight, KyRange inRange, KyStringCompareFlags inOptions)
+KyComparisonResult KyStringCompareWithOptions(
+    KyStringRef inLeft, KyStringRef inRight, KyRange inRange, KyStringCompareFlags inOptions)
 {
     return Compare(View(inLeft, inRange), View(inRight), inOptions);
 }
 
-Boolean KyStringFindWithOptions(KyStringRef inString, KyStringRef inSought, KyRange inRange, KyStringCompareFlags inOptions, KyRange* outFound)
+Boolean KyStringFindWithOptions(
+    KyStringRef inString, KyStringRef inSought, KyRange inRange, KyStringCompareFlags inOptions, KyRange* outFound)
 {
     const std::u16string sought = Folded(View(inSought), inOptions);
     return Search(inString, inRange, inOptions, outFound, [&](KyRange inTail) -> KyIndex {
@@ -147,7 +153,8 @@ KyRange KyStringFind(KyStringRef inString, KyStringRef inSought, KyStringCompare
     return found;
 }
 
-Boolean KyStringFindCharacterFromSet(KyStringRef inString, KyCharacterSetRef inSet, KyRange inRange, KyStringCompareFlags inOptions, KyRange* outFound)
+Boolean KyStringFindCharacterFromSet(
+    KyStringRef inString, KyCharacterSetRef inSet, KyRange inRange, KyStringCompareFlags inOptions, KyRange* outFound)
 {
     return Search(inString, inRange, inOptions, outFound, [&](KyRange inTail) -> KyIndex {
         size_t length = 0;
