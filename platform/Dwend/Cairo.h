@@ -1,0 +1,151 @@
+// Owning references to cairo's objects, and canvas space, in which contexts keep paths and clips. Canvas space is
+// device space with y negated: its rows run downward as the pixels do, and it does not move when a surface is resized.
+#pragma once
+
+#include "Dwend/Surface.h"
+#include "Support/Ref.h"
+
+#include <cairo.h>
+#include <cmath>
+#include <optional>
+
+namespace Dwend {
+
+using Cairo = Owned<cairo_t*, cairo_destroy>;
+using CairoSurface = Owned<cairo_surface_t*, cairo_surface_destroy>;
+using CairoPattern = Owned<cairo_pattern_t*, cairo_pattern_destroy>;
+using Matrix = cairo_matrix_t;
+
+constexpr Matrix kIdentity { 1, 0, 0, 1, 0, 0 };
+constexpr Matrix kDeviceToCanvas { 1, 0, 0, -1, 0, 0 };
+/// Beyond this, cairo's fixed-point arithmetic overflows.
+constexpr int kCoordinateLimit = 1 << 21;
+constexpr PixelBox kEverywhere { -kCoordinateLimit, -kCoordinateLimit, kCoordinateLimit, kCoordinateLimit };
+constexpr UInt32 kOpaque = 0xFF;
+
+struct Vector {
+    double x = 0;
+    double y = 0;
+};
+
+/// A rectangle by its edges, with left <= right and top <= bottom.
+struct Box {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+
+    static Box Between(Vector inA, Vector inB) { return { std::min(inA.x, inB.x), std::min(inA.y, inB.y), std::max(inA.x, inB.x), std::max(inA.y, inB.y) }; }
+    static Box Of(const PixelBox& inBox) { return { double(inBox.left), double(inBox.top), double(inBox.right), double(inBox.bottom) }; }
+    Box Including(Vector inPoint) const { return { std::min(left, inPoint.x), std::min(top, inPoint.y), std::max(right, inPoint.x), std::max(bottom, inPoint.y) }; }
+    DwRect ToRect() const { return { { float(left), float(top) }, { float(right - left), float(bottom - top) } }; }
+
+    PixelBox Enclosing() const { return { int(std::floor(left)), int(std::floor(top)), int(std::ceil(right)), int(std::ceil(bottom)) }; }
+    PixelBox Rounded() const { return { Round(left), Round(top), Round(right), Round(bottom) }; }
+    bool IsAligned() const { return IsWhole(left) && IsWhole(top) && IsWhole(right) && IsWhole(bottom); }
+
+    static int Round(double inValue) { return int(std::floor(inValue + 0.5)); }
+    static bool IsWhole(double inValue)
+    {
+        constexpr double kTolerance = 1.0 / 512;
+        return std::abs(inValue - Round(inValue)) < kTolerance;
+    }
+};
+
+/// Into 0 to 1; NaN gives 0.
+inline float Unit(float inValue)
+{
+    return inValue > 0 ? std::min(inValue, 1.0f) : 0;
+}
+
+inline UInt32 ToByte(float inUnit)
+{
+    return static_cast<UInt32>(inUnit * kOpaque + 0.5f);
+}
+
+inline UInt32 PackPixel(UInt32 inAlpha, UInt32 inRed, UInt32 inGreen, UInt32 inBlue)
+{
+    return inAlpha << 24 | inRed << 16 | inGreen << 8 | inBlue;
+}
+
+inline UInt32 AlphaOf(UInt32 inPixel)
+{
+    return inPixel >> 24;
+}
+
+/// Multiplies all four components by a byte that stands for 0 to 1, two components at a time.
+inline UInt32 ScalePixel(UInt32 inPixel, UInt32 inFactor)
+{
+    constexpr UInt32 kPair = 0x00FF00FF;
+    constexpr UInt32 kHalves = 0x00800080;
+    const UInt32 low = (inPixel & kPair) * inFactor + kHalves;
+    const UInt32 high = (inPixel >> 8 & kPair) * inFactor + kHalves;
+    return ((low + (low >> 8 & kPair)) >> 8 & kPair) | ((high + (high >> 8 & kPair)) & ~kPair);
+}
+
+inline Matrix ToMatrix(const DwAffineTransform& inTransform)
+{
+    return { inTransform.a, inTransform.b, inTransform.c, inTransform.d, inTransform.tx, inTransform.ty };
+}
+
+/// Applies inFirst, then inSecond.
+inline Matrix operator*(const Matrix& inFirst, const Matrix& inSecond)
+{
+    Matrix product;
+    cairo_matrix_multiply(&product, &inFirst, &inSecond);
+    return product;
+}
+
+inline Matrix Translation(double inX, double inY)
+{
+    return { 1, 0, 0, 1, inX, inY };
+}
+
+inline Vector Apply(const Matrix& inMatrix, Vector inPoint)
+{
+    return { inMatrix.xx * inPoint.x + inMatrix.xy * inPoint.y + inMatrix.x0, inMatrix.yx * inPoint.x + inMatrix.yy * inPoint.y + inMatrix.y0 };
+}
+
+inline Box Apply(const Matrix& inMatrix, const Box& inBox)
+{
+    return Box::Between(Apply(inMatrix, Vector { inBox.left, inBox.top }), Apply(inMatrix, Vector { inBox.right, inBox.bottom }))
+        .Including(Apply(inMatrix, Vector { inBox.right, inBox.top }))
+        .Including(Apply(inMatrix, Vector { inBox.left, inBox.bottom }));
+}
+
+inline std::optional<Matrix> Inverse(Matrix inMatrix)
+{
+    if (cairo_matrix_invert(&inMatrix) != CAIRO_STATUS_SUCCESS || !std::isfinite(inMatrix.xx + inMatrix.yy + inMatrix.x0 + inMatrix.y0))
+        return std::nullopt;
+    return inMatrix;
+}
+
+inline bool KeepsAxes(const Matrix& inMatrix)
+{
+    return inMatrix.xy == 0 && inMatrix.yx == 0;
+}
+
+/// The lengths of the two unit vectors after the matrix.
+inline Vector ScaleOf(const Matrix& inMatrix)
+{
+    return { std::hypot(inMatrix.xx, inMatrix.yx), std::hypot(inMatrix.xy, inMatrix.yy) };
+}
+
+inline bool IsWithinLimit(Vector inPoint)
+{
+    return std::abs(inPoint.x) <= kCoordinateLimit && std::abs(inPoint.y) <= kCoordinateLimit;
+}
+
+/// False for a rectangle that is null, not finite, or of negative size.
+inline bool IsDrawable(const DwRect& inRect)
+{
+    return inRect.size.width >= 0 && inRect.size.height >= 0 && std::isfinite(double(inRect.origin.x) + inRect.origin.y + inRect.size.width + inRect.size.height);
+}
+
+/// cairo's view of a surface's pixels.
+inline CairoSurface ViewOf(const Surface& inSurface, bool inHasAlpha = true)
+{
+    return CairoSurface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(inSurface.Pixels()), inHasAlpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, inSurface.Width(), inSurface.Height(), int(inSurface.RowBytes())));
+}
+
+}

@@ -1,0 +1,70 @@
+// Where a context's drawing lands: a surface placed in canvas space, with a cairo context made when one is needed.
+#pragma once
+
+#include "Dwend/Clip.h"
+
+namespace Dwend {
+
+/// One byte of coverage for each pixel of a box. Rows are padded to whole words, as cairo needs.
+struct Coverage {
+    Coverage() = default;
+    explicit Coverage(const PixelBox& inBox)
+        : box(inBox)
+        , rowBytes(cairo_format_stride_for_width(CAIRO_FORMAT_A8, inBox.Width()))
+        , bytes(size_t(rowBytes) * inBox.Height())
+    {
+    }
+
+    UInt8* At(int inX, int inY) { return bytes.data() + size_t(inY - box.top) * rowBytes + (inX - box.left); }
+    const UInt8* At(int inX, int inY) const { return const_cast<Coverage*>(this)->At(inX, inY); }
+
+    PixelBox box;
+    int rowBytes = 0;
+    std::vector<UInt8> bytes;
+};
+
+class Canvas {
+public:
+    /// A surface whose bottom left is the origin.
+    Canvas(std::shared_ptr<Surface> inSurface, bool inHasAlpha);
+    /// Transparent pixels that cover a box; the canvas is empty when they cannot be had.
+    explicit Canvas(const PixelBox& inBox);
+
+    const std::shared_ptr<Surface>& Pixels() const { return fSurface; }
+    bool HasAlpha() const { return fHasAlpha; }
+    PixelBox Bounds() const { return fSurface->Bounds().Offset(fLeft, fBottom - fSurface->Height()); }
+    UInt32* At(int inX, int inY) const { return fSurface->Row(inY - fBottom + fSurface->Height()) + (inX - fLeft); }
+
+    /// The pixels are the bytes red, green, blue, alpha, and are turned into words only while they are drawn on.
+    void SetStoresBytes() { fStoresBytes = true; }
+    bool StoresBytes() const { return fStoresBytes; }
+
+    /// These bracket each drawing call, which stays inside the area.
+    void WillDraw(const PixelBox& inArea);
+    void DidDraw(const PixelBox& inArea);
+    /// The box around all that was drawn.
+    const PixelBox& Drawn() const { return fDrawn; }
+
+    /// A cairo context in canvas space with that clip.
+    cairo_t* Prepare(const Clip& inClip);
+    /// The pixels as a source in canvas space.
+    CairoPattern CreateSource() const;
+
+    /// These two write the pixels directly, so the clip must have no paths.
+    void Replace(const Clip& inClip, const PixelBox& inArea, UInt32 inPixel);
+    void BlendThrough(const Clip& inClip, const Coverage& inCoverage, int inShiftX, int inShiftY, UInt32 inPixel);
+
+private:
+    std::shared_ptr<Surface> fSurface;
+    int fLeft = 0;
+    int fBottom = 0;
+    bool fHasAlpha = true;
+    bool fStoresBytes = false;
+    PixelBox fDrawn;
+
+    Cairo fCairo;
+    UInt32 fCairoGeneration = 0;
+    std::optional<Clip> fCairoClip;
+};
+
+}

@@ -1,0 +1,53 @@
+// A context's clip, in canvas space: whole pixels as far as possible, and paths only for what those cannot say.
+#pragma once
+
+#include "Dwend/Path.h"
+
+namespace Dwend {
+
+/// Copies share their parts, so saving a clip allocates nothing.
+class Clip {
+public:
+    const PixelBox& Bounds() const { return fBounds; }
+    bool HasPaths() const { return fPaths != nullptr; }
+
+    void Intersect(const PixelBox& inBox);
+    /// Intersects with the union of the boxes.
+    void Intersect(std::span<const PixelBox> inBoxes);
+    void Intersect(const Path& inPath, cairo_fill_rule_t inRule, bool inAntialias);
+
+    /// Calls a function with each box of whole pixels inside an area. Paths are not taken into account.
+    template<typename Function>
+    void ForEachBox(const PixelBox& inArea, Function inFunction) const
+    {
+        const PixelBox area = inArea.Intersection(fBounds);
+        for (const PixelBox& box : fBoxes ? std::span(*fBoxes) : std::span(&fBounds, 1)) {
+            if (const PixelBox part = box.Intersection(area); !part.IsEmpty())
+                inFunction(part);
+        }
+    }
+
+    /// Replaces cairo's clip, for drawing that stays inside an area.
+    void SetOn(cairo_t* inCairo, const PixelBox& inArea) const;
+    bool operator==(const Clip&) const = default;
+
+private:
+    struct PathLink {
+        Path path;
+        cairo_fill_rule_t rule;
+        bool antialias;
+        std::shared_ptr<const PathLink> next;
+    };
+
+    PixelBox fBounds = kEverywhere;
+    /// Boxes that do not overlap; null when the bounds say it all.
+    std::shared_ptr<const std::vector<PixelBox>> fBoxes;
+    std::shared_ptr<const PathLink> fPaths;
+};
+
+inline cairo_antialias_t AntialiasMode(bool inAntialias)
+{
+    return inAntialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE;
+}
+
+}

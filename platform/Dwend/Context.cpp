@@ -1,0 +1,160 @@
+// Making contexts, their stack of states, and transparency layers.
+
+#include "Dwend/Context.h"
+
+#include "Dwend/Image.h"
+#include "Dwend/Pattern.h"
+
+using namespace Dwend;
+
+void DwContext::Restore()
+{
+    if (fSaved.size() <= (fLayers.empty() ? 0 : fLayers.back().depth))
+        return;
+    state = std::move(fSaved.back());
+    fSaved.pop_back();
+}
+
+PixelBox DwContext::Influential()
+{
+    const PixelBox visible = Visible();
+    if (visible.IsEmpty())
+        return {};
+    return state.style ? visible.Outset(state.style->Reach(baseToCanvas)) : visible;
+}
+
+void DwContext::BeginLayer()
+{
+    Save();
+    fLayers.push_back({ Canvas(Influential()), fSaved.size() });
+    state.clip = {};
+    state.alpha = 1;
+    state.operation = kDwCompositeSourceOver;
+    state.style = nullptr;
+}
+
+void DwContext::EndLayer()
+{
+    if (fLayers.empty())
+        return;
+    const Layer layer = std::move(fLayers.back());
+    fLayers.pop_back();
+    fSaved.erase(fSaved.begin() + layer.depth, fSaved.end());
+    Restore();
+    Compose(layer.canvas);
+}
+
+void DwContext::Compose(const Canvas& inDrawing)
+{
+    if (inDrawing.Drawn().IsEmpty())
+        return;
+    const auto paintDrawing = [&] {
+        RenderPlain(inDrawing.Drawn(), [&](const Painter& inPainter) { inPainter.FillBox(Box::Of(inPainter.area), { .pattern = inDrawing.CreateSource() }); });
+    };
+    if (!state.style)
+        return paintDrawing();
+
+    const DwStyle& style = *state.style.Get();
+    if (style.ordering == kDwFocusRingOrderingAbove)
+        paintDrawing();
+    const Coverage effect = style.Derive(inDrawing, baseToCanvas);
+    RenderPlain(effect.box, [&](Painter inPainter) {
+        inPainter.operation = kDwCompositeSourceOver;
+        inPainter.FillCoverage(effect, 0, 0, { style.color });
+    });
+    if (style.ordering == kDwFocusRingOrderingBelow)
+        paintDrawing();
+}
+
+Ink DwContext::InkOf(const Color& inColor) const
+{
+    Ink ink { inColor.ToRgba() };
+    if (inColor.pattern)
+        ink.pattern = inColor.pattern->CreateSource(Translation(state.patternPhase.width, state.patternPhase.height) * baseToCanvas, ink.color);
+    if (inColor.space->isPattern && !ink.pattern)
+        ink.color.alpha = 0;
+    return ink;
+}
+
+DwContextRef Dwend::CreateContext(std::shared_ptr<Surface> inSurface, bool inHasAlpha)
+{
+    return inSurface ? DwContext::Create(std::move(inSurface), inHasAlpha).Leak() : nullptr;
+}
+
+const std::shared_ptr<Surface>& Dwend::SurfaceOf(DwContextRef inContext)
+{
+    return inContext->root.Pixels();
+}
+
+DWEND_DEFINE_COUNTING(DwContext)
+
+KyTypeID DwContextGetTypeID() { return DwContext::TypeID(); }
+
+void DwContextFlush(DwContextRef inContext)
+{
+    if (inContext != nullptr)
+        SurfaceOf(inContext)->Flush(true);
+}
+
+void DwContextSynchronize(DwContextRef inContext)
+{
+    if (inContext != nullptr)
+        SurfaceOf(inContext)->Flush(false);
+}
+
+void DwContextSaveGState(DwContextRef inContext)
+{
+    if (inContext != nullptr)
+        inContext->Save();
+}
+
+void DwContextRestoreGState(DwContextRef inContext)
+{
+    if (inContext != nullptr)
+        inContext->Restore();
+}
+
+void DwContextBeginTransparencyLayer(DwContextRef inContext, KyDictionaryRef)
+{
+    if (inContext != nullptr)
+        inContext->BeginLayer();
+}
+
+void DwContextEndTransparencyLayer(DwContextRef inContext)
+{
+    if (inContext != nullptr)
+        inContext->EndLayer();
+}
+
+DwContextRef DwBitmapContextCreate(void* inData, size_t inWidth, size_t inHeight, size_t inBitsPerComponent, size_t inBytesPerRow, DwColorSpaceRef inSpace, DwImageAlphaInfo inAlphaInfo)
+{
+    const bool hasAlpha = inAlphaInfo == kDwImageAlphaPremultipliedFirst || inAlphaInfo == kDwImageAlphaPremultipliedLast;
+    const bool skipsAlpha = inAlphaInfo == kDwImageAlphaNoneSkipFirst || inAlphaInfo == kDwImageAlphaNoneSkipLast;
+    if (!(hasAlpha || skipsAlpha) || inBitsPerComponent != kByteBits || DwColorSpaceGetNumberOfComponents(inSpace) != kRGBComponents)
+        return nullptr;
+    if (inWidth == 0 || inHeight == 0 || std::max(inWidth, inHeight) > Surface::kMaximumSide)
+        return nullptr;
+
+    DwContextRef context = CreateContext(inData != nullptr ? Surface::Wrap(inData, inWidth, inHeight, inBytesPerRow) : Surface::Create(inWidth, inHeight), hasAlpha);
+    if (context != nullptr && (inAlphaInfo == kDwImageAlphaPremultipliedLast || inAlphaInfo == kDwImageAlphaNoneSkipLast))
+        context->root.SetStoresBytes();
+    return context;
+}
+
+void* DwBitmapContextGetData(DwContextRef inContext) { return inContext != nullptr ? SurfaceOf(inContext)->Pixels() : nullptr; }
+size_t DwBitmapContextGetWidth(DwContextRef inContext) { return inContext != nullptr ? SurfaceOf(inContext)->Width() : 0; }
+size_t DwBitmapContextGetHeight(DwContextRef inContext) { return inContext != nullptr ? SurfaceOf(inContext)->Height() : 0; }
+size_t DwBitmapContextGetBytesPerRow(DwContextRef inContext) { return inContext != nullptr ? SurfaceOf(inContext)->RowBytes() : 0; }
+
+DwImageRef DwBitmapContextCreateImage(DwContextRef inContext)
+{
+    if (inContext == nullptr)
+        return nullptr;
+    const Canvas& canvas = inContext->root;
+    auto copy = Adopted(CreateImage(*canvas.Pixels(), canvas.Pixels()->Bounds(), canvas.HasAlpha() || canvas.StoresBytes()));
+    if (!copy || !canvas.StoresBytes())
+        return copy.Leak();
+    ImageFormat format = copy->format;
+    format.alphaInfo = canvas.HasAlpha() ? kDwImageAlphaPremultipliedLast : kDwImageAlphaNoneSkipLast;
+    return DwImage::Create(std::move(format), copy->provider).Leak();
+}

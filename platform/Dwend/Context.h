@@ -1,0 +1,123 @@
+// A drawing context: its graphics state, path and transparency layers, and the road from a drawing call to a painter.
+#pragma once
+
+#include "Dwend/Painter.h"
+#include "Dwend/Style.h"
+
+namespace Dwend {
+
+struct GState {
+    Matrix toCanvas = kDeviceToCanvas;
+    Clip clip;
+    Color fill;
+    Color stroke;
+    Pen pen;
+    float alpha = 1;
+    DwCompositeOperation operation = kDwCompositeSourceOver;
+    DwInterpolationQuality interpolation = kDwInterpolationDefault;
+    DwSize patternPhase {};
+    Ref<DwStyleRef> style;
+    /// Fonts are never freed.
+    DwFontRef font = nullptr;
+    float fontSize = 0;
+    DwTextDrawingMode textMode = kDwTextFill;
+    bool antialias = true;
+};
+
+/// A glyph at a point of text space.
+struct PlacedGlyph {
+    DwFontRef font;
+    float size;
+    DwGlyph glyph;
+    DwPoint position;
+};
+
+}
+
+struct DwContext : Dwend::Object<DwContext> {
+    static constexpr char kClassName[] = "DwContext";
+
+    DwContext(std::shared_ptr<Dwend::Surface> inSurface, bool inHasAlpha)
+        : root(std::move(inSurface), inHasAlpha)
+    {
+    }
+
+    void Save() { fSaved.push_back(state); }
+    void Restore();
+    void BeginLayer();
+    void EndLayer();
+
+    /// The part of the canvas that drawing can change.
+    Dwend::PixelBox Visible() { return state.clip.Bounds().Intersection(Target().Bounds()); }
+    Dwend::Ink InkOf(const Dwend::Color& inColor) const;
+
+    /// Calls inDraw with a painter, unless nothing inside the bounds can be seen, and adds the style's effect.
+    template<typename Function>
+    void Render(const Dwend::PixelBox& inBounds, Function inDraw)
+    {
+        if (!state.style)
+            return RenderPlain(inBounds, inDraw);
+        const Dwend::PixelBox area = inBounds.Intersection(Influential());
+        if (area.IsEmpty())
+            return;
+        Dwend::Canvas drawing(area);
+        if (drawing.Bounds().IsEmpty())
+            return;
+        inDraw(Dwend::Painter { .canvas = drawing, .clip = Dwend::Clip(), .area = area, .antialias = state.antialias });
+        drawing.DidDraw(area);
+        Compose(drawing);
+    }
+
+    /// As Render, without the style.
+    template<typename Function>
+    void RenderPlain(const Dwend::PixelBox& inBounds, Function inDraw)
+    {
+        const Dwend::PixelBox area = inBounds.Intersection(Visible());
+        if (area.IsEmpty())
+            return;
+        Dwend::Canvas& canvas = Target();
+        canvas.WillDraw(area);
+        inDraw(Dwend::Painter { canvas, state.clip, area, state.operation, state.alpha, state.antialias });
+        canvas.DidDraw(area);
+    }
+
+    /// Paints a path in canvas space.
+    void DrawPath(const Dwend::Path& inPath, DwPathDrawingMode inMode);
+    /// Draws glyphs through the text matrix.
+    void DrawGlyphs(std::span<const Dwend::PlacedGlyph> inGlyphs);
+    /// Fills a rectangle of text space, as part of the text.
+    void FillTextRect(const DwRect& inRect);
+    /// Moves the text position along the baseline.
+    void AdvanceText(float inDistance) { textMatrix = DwAffineTransformTranslate(textMatrix, inDistance, 0); }
+
+    /// An empty path for the length of one call, which keeps its memory.
+    Dwend::Path& ScratchPath()
+    {
+        fScratchPath.Clear();
+        return fScratchPath;
+    }
+
+    Dwend::Canvas root;
+    Dwend::GState state;
+    Dwend::Path path;
+    Dwend::Matrix baseToCanvas = Dwend::kDeviceToCanvas;
+    DwAffineTransform textMatrix = DwAffineTransformIdentity;
+    bool allowsDithering = true;
+
+private:
+    struct Layer {
+        Dwend::Canvas canvas;
+        /// How many states are saved once the layer has saved its own.
+        size_t depth;
+    };
+
+    Dwend::Canvas& Target() { return fLayers.empty() ? root : fLayers.back().canvas; }
+    /// Where drawing can change what is visible, itself or through the style.
+    Dwend::PixelBox Influential();
+    /// Paints a finished drawing and the style's effect for it.
+    void Compose(const Dwend::Canvas& inDrawing);
+
+    std::vector<Dwend::GState> fSaved;
+    std::vector<Layer> fLayers;
+    Dwend::Path fScratchPath;
+};

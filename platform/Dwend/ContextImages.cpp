@@ -1,0 +1,126 @@
+// Drawing images, offscreen layers and shadings into a context.
+
+#include "Dwend/Context.h"
+#include "Dwend/Image.h"
+#include "Dwend/Shading.h"
+
+using namespace Dwend;
+
+struct DwLayer : Object<DwLayer> {
+    static constexpr char kClassName[] = "DwLayer";
+
+    DwSize size {};
+    Ref<DwContextRef> context;
+};
+
+namespace {
+
+/// Maps an image's pixels to canvas space. Upright edges are moved to whole pixels, so that pieces meet without seams.
+std::optional<Matrix> PlaceImage(const Matrix& inToCanvas, const DwRect& inRect, const ImageFormat& inFormat)
+{
+    Matrix fromUnit = Matrix { inRect.size.width, 0, 0, -inRect.size.height, inRect.origin.x, double(inRect.origin.y) + inRect.size.height } * inToCanvas;
+    const Vector first = Apply(fromUnit, Vector { 0, 0 });
+    const Vector last = Apply(fromUnit, Vector { 1, 1 });
+    if (!IsDrawable(inRect) || !IsWithinLimit(first) || !IsWithinLimit(last))
+        return std::nullopt;
+    if (KeepsAxes(fromUnit)) {
+        const double x = Box::Round(first.x);
+        const double y = Box::Round(first.y);
+        fromUnit = { Box::Round(last.x) - x, 0, 0, Box::Round(last.y) - y, x, y };
+    }
+    const double width = inFormat.width;
+    const double height = inFormat.height;
+    return Matrix { fromUnit.xx / width, fromUnit.yx / width, fromUnit.xy / height, fromUnit.yy / height, fromUnit.x0, fromUnit.y0 };
+}
+
+cairo_filter_t ChooseFilter(const Matrix& inPlacement, const ImageFormat& inFormat, DwInterpolationQuality inQuality)
+{
+    const bool keepsColumns = inFormat.width == 1 || std::abs(inPlacement.xx) == 1;
+    const bool keepsRows = inFormat.height == 1 || std::abs(inPlacement.yy) == 1;
+    if (inQuality == kDwInterpolationNone || (KeepsAxes(inPlacement) && keepsColumns && keepsRows))
+        return CAIRO_FILTER_NEAREST;
+    const Vector scale = ScaleOf(inPlacement);
+    if (scale.x >= 1 && scale.y >= 1)
+        return inFormat.shouldInterpolate || inQuality != kDwInterpolationDefault ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST;
+    return inQuality == kDwInterpolationLow ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD;
+}
+
+void DrawImage(DwContextRef inContext, const DwRect& inRect, DwImageRef inImage, bool inTiled)
+{
+    if (inContext == nullptr || inImage == nullptr)
+        return;
+    const ImageFormat& format = inImage->format;
+    const std::optional<Matrix> placement = PlaceImage(inContext->state.toCanvas, inRect, format);
+    const std::optional<Matrix> toPixels = placement ? Inverse(*placement) : std::nullopt;
+    if (!toPixels)
+        return;
+
+    const DwRect pixels = DwRectMake(0, 0, format.width, format.height);
+    const bool fillsArea = inTiled || KeepsAxes(*placement);
+    Path& outline = inContext->ScratchPath();
+    if (!fillsArea)
+        outline.AddRect(*placement, pixels);
+    if (!fillsArea && !outline.IsDrawable())
+        return;
+    const PixelBox bounds = inTiled ? kEverywhere : fillsArea ? MapRect(*placement, pixels)->Rounded() : outline.Bounds().Enclosing();
+
+    inContext->Render(bounds, [&](const Painter& inPainter) {
+        if (inImage->View() == nullptr)
+            return;
+        const bool isStencil = DwImageIsMask(inImage);
+        const Ink ink { .pattern = CairoPattern(cairo_pattern_create_for_surface(inImage->View())) };
+        cairo_pattern_set_matrix(ink.pattern, &*toPixels);
+        cairo_pattern_set_filter(ink.pattern, ChooseFilter(*placement, format, inContext->state.interpolation));
+        cairo_pattern_set_extend(ink.pattern, inTiled ? CAIRO_EXTEND_REPEAT : isStencil && !fillsArea ? CAIRO_EXTEND_NONE : CAIRO_EXTEND_PAD);
+        if (isStencil)
+            inPainter.FillMask(ink.pattern, inContext->InkOf(inContext->state.fill));
+        else if (fillsArea)
+            inPainter.FillBox(Box::Of(inPainter.area), ink);
+        else
+            inPainter.Fill(outline, CAIRO_FILL_RULE_WINDING, ink);
+    });
+}
+
+}
+
+void DwContextDrawImage(DwContextRef inContext, DwRect inRect, DwImageRef inImage) { DrawImage(inContext, inRect, inImage, false); }
+void DwContextDrawTiledImage(DwContextRef inContext, DwRect inRect, DwImageRef inImage) { DrawImage(inContext, inRect, inImage, true); }
+
+void DwContextDrawShading(DwContextRef inContext, DwShadingRef inShading)
+{
+    if (inContext == nullptr || inShading == nullptr || !Inverse(inContext->state.toCanvas))
+        return;
+    inContext->Render(kEverywhere, [&](const Painter& inPainter) {
+        inPainter.FillBox(Box::Of(inPainter.area), { .pattern = inShading->CreateSource(*Inverse(inContext->state.toCanvas)) });
+    });
+}
+
+DWEND_DEFINE_COUNTING(DwLayer)
+
+DwLayerRef DwLayerCreateWithContext(DwContextRef inContext, DwSize inSize, KyDictionaryRef)
+{
+    const Vector scale = ScaleOf(inContext != nullptr ? inContext->baseToCanvas : kIdentity);
+    const Vector pixels { std::ceil(inSize.width * scale.x), std::ceil(inSize.height * scale.y) };
+    if (!(pixels.x > 0 && pixels.y > 0 && IsWithinLimit(pixels)))
+        return nullptr;
+    auto layer = DwLayer::Create();
+    layer->size = inSize;
+    layer->context = Adopted(CreateContext(Surface::Create(int(pixels.x), int(pixels.y))));
+    DwContextScaleCTM(layer->context, float(pixels.x / inSize.width), float(pixels.y / inSize.height));
+    DwContextSetBaseCTM(layer->context, DwContextGetCTM(layer->context));
+    return layer->context ? layer.Leak() : nullptr;
+}
+
+DwContextRef DwLayerGetContext(DwLayerRef inLayer) { return inLayer != nullptr ? inLayer->context.Get() : nullptr; }
+DwSize DwLayerGetSize(DwLayerRef inLayer) { return inLayer != nullptr ? inLayer->size : DwSizeZero; }
+
+void DwContextDrawLayerInRect(DwContextRef inContext, DwRect inRect, DwLayerRef inLayer)
+{
+    if (inLayer != nullptr)
+        DwContextDrawImage(inContext, inRect, AdoptPixels(SurfaceOf(inLayer->context.Get()), DeviceRGB()));
+}
+
+void DwContextDrawLayerAtPoint(DwContextRef inContext, DwPoint inPoint, DwLayerRef inLayer)
+{
+    DwContextDrawLayerInRect(inContext, { inPoint, DwLayerGetSize(inLayer) }, inLayer);
+}

@@ -1,0 +1,305 @@
+// The calls that set and read a context's transforms, colours and other graphics state.
+
+#include "Dwend/Context.h"
+
+using namespace Dwend;
+
+static DwAffineTransform ToDevice(const Matrix& inToCanvas)
+{
+    // Subtracting from zero negates without making a negative zero.
+    return { float(inToCanvas.xx), float(0 - inToCanvas.yx), float(inToCanvas.xy), float(0 - inToCanvas.yy), float(inToCanvas.x0), float(0 - inToCanvas.y0) };
+}
+
+void DwContextTranslateCTM(DwContextRef inContext, float inX, float inY)
+{
+    if (inContext != nullptr)
+        cairo_matrix_translate(&inContext->state.toCanvas, inX, inY);
+}
+
+void DwContextScaleCTM(DwContextRef inContext, float inX, float inY)
+{
+    if (inContext != nullptr)
+        cairo_matrix_scale(&inContext->state.toCanvas, inX, inY);
+}
+
+void DwContextRotateCTM(DwContextRef inContext, float inRadians)
+{
+    if (inContext != nullptr)
+        cairo_matrix_rotate(&inContext->state.toCanvas, inRadians);
+}
+
+void DwContextConcatCTM(DwContextRef inContext, DwAffineTransform inTransform)
+{
+    if (inContext != nullptr)
+        inContext->state.toCanvas = ToMatrix(inTransform) * inContext->state.toCanvas;
+}
+
+void DwContextSetCTM(DwContextRef inContext, DwAffineTransform inTransform)
+{
+    if (inContext != nullptr)
+        inContext->state.toCanvas = ToMatrix(inTransform) * kDeviceToCanvas;
+}
+
+void DwContextResetCTM(DwContextRef inContext)
+{
+    if (inContext != nullptr)
+        inContext->state.toCanvas = kDeviceToCanvas;
+}
+
+DwAffineTransform DwContextGetCTM(DwContextRef inContext)
+{
+    return inContext != nullptr ? ToDevice(inContext->state.toCanvas) : DwAffineTransformIdentity;
+}
+
+void DwContextSetBaseCTM(DwContextRef inContext, DwAffineTransform inTransform)
+{
+    if (inContext != nullptr)
+        inContext->baseToCanvas = ToMatrix(inTransform) * kDeviceToCanvas;
+}
+
+DwAffineTransform DwContextGetBaseCTM(DwContextRef inContext)
+{
+    return inContext != nullptr ? ToDevice(inContext->baseToCanvas) : DwAffineTransformIdentity;
+}
+
+void DwContextSetAlpha(DwContextRef inContext, float inAlpha)
+{
+    if (inContext != nullptr)
+        inContext->state.alpha = Unit(inAlpha);
+}
+
+float DwContextGetAlpha(DwContextRef inContext)
+{
+    return inContext != nullptr ? inContext->state.alpha : 1;
+}
+
+void DwContextSetCompositeOperation(DwContextRef inContext, DwCompositeOperation inOperation)
+{
+    if (inContext != nullptr && inOperation >= kDwCompositeClear && inOperation <= kDwCompositePlusLighter)
+        inContext->state.operation = inOperation;
+}
+
+DwCompositeOperation DwContextGetCompositeOperation(DwContextRef inContext)
+{
+    return inContext != nullptr ? inContext->state.operation : kDwCompositeSourceOver;
+}
+
+void DwContextSetShouldAntialias(DwContextRef inContext, bool inShouldAntialias)
+{
+    if (inContext != nullptr)
+        inContext->state.antialias = inShouldAntialias;
+}
+
+bool DwContextGetShouldAntialias(DwContextRef inContext)
+{
+    return inContext != nullptr ? inContext->state.antialias : true;
+}
+
+void DwContextSetAllowsDithering(DwContextRef inContext, bool inAllowsDithering)
+{
+    if (inContext != nullptr)
+        inContext->allowsDithering = inAllowsDithering;
+}
+
+bool DwContextGetAllowsDithering(DwContextRef inContext)
+{
+    return inContext != nullptr ? inContext->allowsDithering : true;
+}
+
+void DwContextSetInterpolationQuality(DwContextRef inContext, DwInterpolationQuality inQuality)
+{
+    if (inContext != nullptr)
+        inContext->state.interpolation = inQuality;
+}
+
+DwInterpolationQuality DwContextGetInterpolationQuality(DwContextRef inContext)
+{
+    return inContext != nullptr ? inContext->state.interpolation : kDwInterpolationDefault;
+}
+
+void DwContextSetLineWidth(DwContextRef inContext, float inWidth)
+{
+    if (inContext != nullptr && inWidth >= 0)
+        inContext->state.pen.width = inWidth;
+}
+
+float DwContextGetLineWidth(DwContextRef inContext)
+{
+    return inContext != nullptr ? inContext->state.pen.width : 1;
+}
+
+void DwContextSetLineCap(DwContextRef inContext, DwLineCap inCap)
+{
+    if (inContext != nullptr && inCap >= kDwLineCapButt && inCap <= kDwLineCapSquare)
+        inContext->state.pen.cap = inCap;
+}
+
+void DwContextSetLineJoin(DwContextRef inContext, DwLineJoin inJoin)
+{
+    if (inContext != nullptr && inJoin >= kDwLineJoinMiter && inJoin <= kDwLineJoinBevel)
+        inContext->state.pen.join = inJoin;
+}
+
+void DwContextSetPatternPhase(DwContextRef inContext, DwSize inPhase)
+{
+    if (inContext != nullptr)
+        inContext->state.patternPhase = inPhase;
+}
+
+DwSize DwContextGetPatternPhase(DwContextRef inContext)
+{
+    return inContext != nullptr ? inContext->state.patternPhase : DwSizeZero;
+}
+
+void DwContextSetTextMatrix(DwContextRef inContext, DwAffineTransform inMatrix)
+{
+    if (inContext != nullptr)
+        inContext->textMatrix = inMatrix;
+}
+
+DwAffineTransform DwContextGetTextMatrix(DwContextRef inContext)
+{
+    return inContext != nullptr ? inContext->textMatrix : DwAffineTransformIdentity;
+}
+
+void DwContextSetTextDrawingMode(DwContextRef inContext, DwTextDrawingMode inMode)
+{
+    if (inContext != nullptr)
+        inContext->state.textMode = inMode;
+}
+
+void DwContextSetFont(DwContextRef inContext, DwFontRef inFont)
+{
+    if (inContext != nullptr)
+        inContext->state.font = inFont;
+}
+
+void DwContextSetFontSize(DwContextRef inContext, float inSize)
+{
+    if (inContext != nullptr)
+        inContext->state.fontSize = inSize;
+}
+
+void DwContextSetTextPosition(DwContextRef inContext, float inX, float inY)
+{
+    if (inContext == nullptr)
+        return;
+    inContext->textMatrix.tx = inX;
+    inContext->textMatrix.ty = inY;
+}
+
+DwPoint DwContextGetTextPosition(DwContextRef inContext)
+{
+    const DwAffineTransform matrix = DwContextGetTextMatrix(inContext);
+    return { matrix.tx, matrix.ty };
+}
+
+void DwContextSetLineDash(DwContextRef inContext, float inPhase, const float* inLengths, size_t inCount)
+{
+    if (inContext == nullptr)
+        return;
+    const std::span lengths(inLengths, inLengths != nullptr ? inCount : 0);
+    const bool isDashed = std::isfinite(inPhase) && std::ranges::all_of(lengths, [](float inLength) { return inLength >= 0 && inLength < kCoordinateLimit; }) && std::ranges::any_of(lengths, [](float inLength) { return inLength > 0; });
+    inContext->state.pen.dashPhase = inPhase;
+    inContext->state.pen.dashes = isDashed ? std::make_shared<std::vector<double>>(lengths.begin(), lengths.end()) : nullptr;
+}
+
+void DwContextSetStyle(DwContextRef inContext, DwStyleRef inStyle)
+{
+    if (inContext != nullptr)
+        inContext->state.style = Retained(inStyle);
+}
+
+DwStyleRef DwContextGetStyle(DwContextRef inContext)
+{
+    return inContext != nullptr ? inContext->state.style.Get() : nullptr;
+}
+
+void DwContextSetShadowWithColor(DwContextRef inContext, DwSize inOffset, float inBlur, DwColorRef inColor)
+{
+    DwContextSetStyle(inContext, Adopted(DwStyleCreateShadow(inOffset, inBlur, inColor)));
+}
+
+void DwContextSetShadow(DwContextRef inContext, DwSize inOffset, float inBlur)
+{
+    constexpr float kShadowGray[] = { 0, 1.0f / 3 };
+    DwContextSetShadowWithColor(inContext, inOffset, inBlur, Adopted(DwColorCreate(DeviceGray(), kShadowGray)));
+}
+
+void DwContextSetFillColorSpace(DwContextRef inContext, DwColorSpaceRef inSpace)
+{
+    if (inContext != nullptr && inSpace != nullptr)
+        inContext->state.fill = Color(inSpace);
+}
+
+void DwContextSetFillColor(DwContextRef inContext, const float* inComponents)
+{
+    if (inContext != nullptr && inComponents != nullptr)
+        inContext->state.fill = Color(inContext->state.fill.space, inComponents, inContext->state.fill.pattern);
+}
+
+void DwContextSetFillColorWithColor(DwContextRef inContext, DwColorRef inColor)
+{
+    if (inContext != nullptr && inColor != nullptr)
+        inContext->state.fill = inColor->value;
+}
+
+void DwContextSetRGBFillColor(DwContextRef inContext, float inRed, float inGreen, float inBlue, float inAlpha)
+{
+    if (inContext != nullptr)
+        inContext->state.fill = Color(DeviceRGB(), std::array { inRed, inGreen, inBlue, inAlpha }.data());
+}
+
+void DwContextSetGrayFillColor(DwContextRef inContext, float inGray, float inAlpha)
+{
+    if (inContext != nullptr)
+        inContext->state.fill = Color(DeviceGray(), std::array { inGray, inAlpha }.data());
+}
+
+void DwContextSetFillPattern(DwContextRef inContext, DwPatternRef inPattern, const float* inComponents)
+{
+    if (inContext != nullptr && inComponents != nullptr && inContext->state.fill.space->isPattern)
+        inContext->state.fill = Color(inContext->state.fill.space, inComponents, inPattern);
+}
+
+void DwContextSetStrokeColorSpace(DwContextRef inContext, DwColorSpaceRef inSpace)
+{
+    if (inContext != nullptr && inSpace != nullptr)
+        inContext->state.stroke = Color(inSpace);
+}
+
+void DwContextSetStrokeColor(DwContextRef inContext, const float* inComponents)
+{
+    if (inContext != nullptr && inComponents != nullptr)
+        inContext->state.stroke = Color(inContext->state.stroke.space, inComponents, inContext->state.stroke.pattern);
+}
+
+void DwContextSetStrokeColorWithColor(DwContextRef inContext, DwColorRef inColor)
+{
+    if (inContext != nullptr && inColor != nullptr)
+        inContext->state.stroke = inColor->value;
+}
+
+void DwContextSetRGBStrokeColor(DwContextRef inContext, float inRed, float inGreen, float inBlue, float inAlpha)
+{
+    if (inContext != nullptr)
+        inContext->state.stroke = Color(DeviceRGB(), std::array { inRed, inGreen, inBlue, inAlpha }.data());
+}
+
+void DwContextSetGrayStrokeColor(DwContextRef inContext, float inGray, float inAlpha)
+{
+    if (inContext != nullptr)
+        inContext->state.stroke = Color(DeviceGray(), std::array { inGray, inAlpha }.data());
+}
+
+void DwContextSetStrokePattern(DwContextRef inContext, DwPatternRef inPattern, const float* inComponents)
+{
+    if (inContext != nullptr && inComponents != nullptr && inContext->state.stroke.space->isPattern)
+        inContext->state.stroke = Color(inContext->state.stroke.space, inComponents, inPattern);
+}
+
+DwColorRef DwContextCopyFillColor(DwContextRef inContext)
+{
+    return inContext != nullptr ? DwColor::Create(inContext->state.fill).Leak() : nullptr;
+}
+

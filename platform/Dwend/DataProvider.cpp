@@ -1,0 +1,55 @@
+// Data providers: bytes, and what to do when they are no longer needed.
+
+#include "Dwend/Image.h"
+
+#include <Platform/KyData.h>
+#include <Platform/KyURL.h>
+
+#include <climits>
+#include <cstdio>
+
+DWEND_DEFINE_COUNTING(DwDataProvider)
+
+DwDataProviderRef DwDataProviderCreateWithData(void* inInfo, const void* inData, size_t inSize, DwDataProviderReleaseDataCallback inRelease)
+{
+    if (inData == nullptr)
+        return nullptr;
+    auto provider = DwDataProvider::Create();
+    provider->bytes = { static_cast<const UInt8*>(inData), inSize };
+    if (inRelease != nullptr)
+        provider->release = [=] { inRelease(inInfo, inData, inSize); };
+    return provider.Leak();
+}
+
+DwDataProviderRef DwDataProviderCreateWithKyData(KyDataRef inData)
+{
+    if (inData == nullptr)
+        return nullptr;
+    auto provider = DwDataProvider::Create();
+    provider->bytes = { KyDataGetBytePtr(inData), size_t(KyDataGetLength(inData)) };
+    provider->release = [data = Retained(inData)] { };
+    return provider.Leak();
+}
+
+DwDataProviderRef DwDataProviderCreateWithFilename(const char* inPath)
+{
+    const Owned<FILE*, std::fclose> file(inPath != nullptr ? std::fopen(inPath, "rbe") : nullptr);
+    if (!file)
+        return nullptr;
+    const auto data = Adopted(KyDataCreateMutable(nullptr, 0));
+    UInt8 block[BUFSIZ];
+    while (const size_t count = std::fread(block, 1, sizeof block, file))
+        KyDataAppendBytes(data, block, count);
+    return std::ferror(file) ? nullptr : DwDataProviderCreateWithKyData(data);
+}
+
+DwDataProviderRef DwDataProviderCreateWithURL(KyURLRef inURL)
+{
+    char path[PATH_MAX];
+    if (inURL == nullptr || !KyURLGetFileSystemRepresentation(inURL, true, reinterpret_cast<UInt8*>(path), sizeof path))
+        return nullptr;
+    return DwDataProviderCreateWithFilename(path);
+}
+
+const void* DwDataProviderGetBytePtr(DwDataProviderRef inProvider) { return inProvider != nullptr ? inProvider->bytes.data() : nullptr; }
+size_t DwDataProviderGetSize(DwDataProviderRef inProvider) { return inProvider != nullptr ? inProvider->bytes.size() : 0; }

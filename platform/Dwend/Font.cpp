@@ -1,0 +1,196 @@
+// Reading faces and rendering their glyphs with FreeType.
+
+#include "Dwend/Font.h"
+
+#include "Support/Numeric.h"
+#include "Support/ScopeGuard.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include <hb.h>
+#include <map>
+
+using namespace Dwend;
+
+namespace {
+
+/// FreeType counts in 64ths of a pixel.
+constexpr int kSubpixels = 64;
+constexpr size_t kRenderedByteLimit = 4 << 20;
+
+/// FreeType's objects serve one thread at a time, so one lock covers them all.
+struct Library {
+    Library() { FT_Init_FreeType(&freeType); }
+
+    std::mutex mutex;
+    FT_Library freeType = nullptr;
+    std::map<std::pair<std::string, int>, DwFontRef> fonts;
+    size_t renderedBytes = 0;
+};
+
+Library& SharedLibrary()
+{
+    static Immortal<Library> sLibrary;
+    return *sLibrary;
+}
+
+DwFontRef ReadFont(FT_Library inLibrary, const std::string& inPath, int inIndex)
+{
+    const Owned<hb_blob_t*, hb_blob_destroy> file(hb_blob_create_from_file(inPath.c_str()));
+    unsigned size = 0;
+    const auto* bytes = reinterpret_cast<const FT_Byte*>(hb_blob_get_data(file, &size));
+    Owned<FT_Face, FT_Done_Face> face;
+    if (size == 0 || FT_New_Memory_Face(inLibrary, bytes, size, inIndex, face.Out()) != 0 || !FT_IS_SCALABLE(face.Get()) || !FT_IS_SFNT(face.Get()))
+        return nullptr;
+
+    // The shaper keeps the file mapped, for FreeType too.
+    const Owned<hb_face_t*, hb_face_destroy> tables(hb_face_create(file, LowHalf(inIndex)));
+    hb_font_t* shaper = hb_font_create(tables);
+    if (const int instance = HighHalf(inIndex); instance != 0)
+        hb_font_set_var_named_instance(shaper, instance - 1);
+    hb_font_make_immutable(shaper);
+    return DwFont::Create(face.Leak(), shaper).Leak();
+}
+
+struct OutlineSink {
+    static OutlineSink& Of(void* inInfo) { return *static_cast<OutlineSink*>(inInfo); }
+
+    Path& path;
+    Matrix matrix;
+    bool hasContour = false;
+};
+
+Vector ToVector(const FT_Vector* inPoint)
+{
+    return { double(inPoint->x), double(inPoint->y) };
+}
+
+constexpr FT_Outline_Funcs kOutlineCallbacks {
+    .move_to = [](const FT_Vector* inPoint, void* inInfo) {
+        OutlineSink& sink = OutlineSink::Of(inInfo);
+        if (std::exchange(sink.hasContour, true))
+            sink.path.Close();
+        sink.path.MoveTo(sink.matrix, ToVector(inPoint));
+        return 0;
+    },
+    .line_to = [](const FT_Vector* inPoint, void* inInfo) {
+        OutlineSink& sink = OutlineSink::Of(inInfo);
+        sink.path.LineTo(sink.matrix, ToVector(inPoint));
+        return 0;
+    },
+    .conic_to = [](const FT_Vector* inControl, const FT_Vector* inPoint, void* inInfo) {
+        OutlineSink& sink = OutlineSink::Of(inInfo);
+        sink.path.QuadCurveTo(sink.matrix, ToVector(inControl), ToVector(inPoint));
+        return 0;
+    },
+    .cubic_to = [](const FT_Vector* inControl1, const FT_Vector* inControl2, const FT_Vector* inPoint, void* inInfo) {
+        OutlineSink& sink = OutlineSink::Of(inInfo);
+        sink.path.CurveTo(sink.matrix, ToVector(inControl1), ToVector(inControl2), ToVector(inPoint));
+        return 0;
+    },
+};
+
+}
+
+DwFontRef DwFont::Open(const std::string& inPath, int inIndex)
+{
+    Library& library = SharedLibrary();
+    const std::lock_guard lock(library.mutex);
+    const auto [entry, isNew] = library.fonts.try_emplace({ inPath, inIndex });
+    if (isNew)
+        entry->second = ReadFont(library.freeType, inPath, inIndex);
+    return entry->second;
+}
+
+DwFont::DwFont(FT_Face inFace, hb_font_t* inShaper)
+    : shaper(inShaper)
+    , unitsPerEm(inFace->units_per_EM)
+    , metrics { inFace->ascender, inFace->descender, std::max(0, inFace->height - inFace->ascender + inFace->descender), inFace->max_advance_width }
+    , underlineDepth(-float(inFace->underline_position) / unitsPerEm)
+    , underlineThickness(float(inFace->underline_thickness) / unitsPerEm)
+    , fFace(inFace)
+{
+}
+
+DwGlyph DwFont::GlyphFor(UTF32Char inCharacter) const
+{
+    hb_codepoint_t glyph = 0;
+    return hb_font_get_nominal_glyph(shaper, inCharacter, &glyph) ? DwGlyph(glyph) : 0;
+}
+
+float DwFont::Advance(DwGlyph inGlyph) const
+{
+    return float(hb_font_get_glyph_h_advance(shaper, inGlyph)) / unitsPerEm;
+}
+
+void DwFont::AddOutline(DwGlyph inGlyph, const Matrix& inMatrix, Path& ioPath)
+{
+    const std::lock_guard lock(SharedLibrary().mutex);
+    if (FT_Load_Glyph(fFace, inGlyph, FT_LOAD_NO_SCALE) != 0)
+        return;
+    OutlineSink sink { ioPath, Matrix { 1.0 / unitsPerEm, 0, 0, 1.0 / unitsPerEm, 0, 0 } * inMatrix };
+    FT_Outline_Decompose(&fFace->glyph->outline, &kOutlineCallbacks, &sink);
+    if (sink.hasContour)
+        ioPath.Close();
+}
+
+Coverage DwFont::Rasterize(DwGlyph inGlyph, int inSize, int inPhase, bool inAntialias)
+{
+    if (std::exchange(fFaceSize, inSize) != inSize)
+        FT_Set_Char_Size(fFace, inSize, inSize, 0, 0);
+    // Hinting only vertically keeps the advances that the text was measured with.
+    if (FT_Load_Glyph(fFace, inGlyph, FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT | FT_LOAD_TARGET_LIGHT) != 0)
+        return {};
+    FT_GlyphSlot slot = fFace->glyph;
+    FT_Outline_Translate(&slot->outline, inPhase * kSubpixels / kPhases, 0);
+    if (FT_Render_Glyph(slot, inAntialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0)
+        return {};
+
+    const FT_Bitmap& bitmap = slot->bitmap;
+    Coverage coverage(PixelBox { 0, 0, int(bitmap.width), int(bitmap.rows) });
+    for (int y = 0; y < coverage.box.bottom; ++y) {
+        const UInt8* row = bitmap.buffer + y * bitmap.pitch;
+        UInt8* target = coverage.At(0, y);
+        for (int x = 0; x < coverage.box.right; ++x)
+            target[x] = inAntialias ? row[x] : (row[x / CHAR_BIT] >> (CHAR_BIT - 1 - x % CHAR_BIT) & 1) * kOpaque;
+    }
+    coverage.box = coverage.box.Offset(slot->bitmap_left, -slot->bitmap_top);
+    return coverage;
+}
+
+DwFont::Renderer::Renderer()
+    : fLock(SharedLibrary().mutex)
+{
+    Library& library = SharedLibrary();
+    if (library.renderedBytes < kRenderedByteLimit)
+        return;
+    for (const auto& [file, font] : library.fonts) {
+        if (font != nullptr)
+            font->fRendered.clear();
+    }
+    library.renderedBytes = 0;
+}
+
+const Coverage& DwFont::Renderer::Render(DwFont& ioFont, DwGlyph inGlyph, double inPixelSize, int inPhase, bool inAntialias)
+{
+    const int size = std::max(1, Box::Round(inPixelSize * kSubpixels));
+    const UInt64 key = UInt64(size) << 32 | PackHalves(inPhase * 2 + inAntialias, inGlyph);
+    const auto [entry, isNew] = ioFont.fRendered.try_emplace(key);
+    if (isNew) {
+        entry->second = ioFont.Rasterize(inGlyph, size, inPhase, inAntialias);
+        SharedLibrary().renderedBytes += sizeof *entry + entry->second.bytes.size();
+    }
+    return entry->second;
+}
+
+DWEND_DEFINE_COUNTING(DwFont)
+
+SInt32 DwFontGetUnitsPerEm(DwFontRef inFont) { return inFont != nullptr ? inFont->unitsPerEm : 0; }
+const DwFontHMetrics* DwFontGetHMetrics(DwFontRef inFont) { return inFont != nullptr ? &inFont->metrics : nullptr; }
+
+void DwFontGetGlyphsForUnichars(DwFontRef inFont, const UniChar* inCharacters, DwGlyph* outGlyphs, size_t inCount)
+{
+    for (size_t index = 0; index < inCount; ++index)
+        outGlyphs[index] = inFont != nullptr ? inFont->GlyphFor(inCharacters[index]) : 0;
+}

@@ -1,0 +1,57 @@
+// A drawing font: one face of a font file, with its outlines and a cache of rendered glyphs.
+#pragma once
+
+#include "Dwend/Canvas.h"
+
+#include <Platform/DwFont.h>
+
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+struct FT_FaceRec_;
+struct hb_font_t;
+
+struct DwFont : Dwend::Object<DwFont> {
+    static constexpr char kClassName[] = "DwFont";
+    /// Glyphs are rendered at this many positions between two pixels.
+    static constexpr int kPhases = 4;
+
+    /// Lends the one object for that face, which is never freed; null when it cannot be read or has no outlines.
+    /// The index is FreeType's: a named instance's number is in its high half.
+    static DwFontRef Open(const std::string& inPath, int inIndex);
+
+    DwFont(FT_FaceRec_* inFace, hb_font_t* inShaper);
+
+    /// 0 when the face has none.
+    DwGlyph GlyphFor(UTF32Char inCharacter) const;
+    /// In ems.
+    float Advance(DwGlyph inGlyph) const;
+    /// Adds a glyph's outline, through a matrix from ems.
+    void AddOutline(DwGlyph inGlyph, const Dwend::Matrix& inMatrix, Dwend::Path& ioPath);
+
+    /// Gives rendered glyphs of any font, which stay valid as long as it lives.
+    class Renderer {
+    public:
+        Renderer();
+        /// The coverage is placed for an origin at (0, 0), moved right by inPhase parts of a pixel.
+        const Dwend::Coverage& Render(DwFont& ioFont, DwGlyph inGlyph, double inPixelSize, int inPhase, bool inAntialias);
+
+    private:
+        std::lock_guard<std::mutex> fLock;
+    };
+
+    hb_font_t* const shaper;
+    const SInt32 unitsPerEm;
+    DwFontHMetrics metrics;
+    /// In ems: how far below the baseline the underline's middle lies, and its thickness.
+    float underlineDepth;
+    float underlineThickness;
+
+private:
+    Dwend::Coverage Rasterize(DwGlyph inGlyph, int inSize, int inPhase, bool inAntialias);
+
+    FT_FaceRec_* const fFace;
+    int fFaceSize = 0;
+    std::unordered_map<UInt64, Dwend::Coverage> fRendered;
+};

@@ -1,0 +1,150 @@
+// Painting through cairo, or around it where whole pixels allow.
+
+#include "Dwend/Painter.h"
+
+namespace Dwend {
+
+namespace {
+
+constexpr double kMiterLimit = 10;
+constexpr cairo_operator_t kOperators[] = { CAIRO_OPERATOR_CLEAR, CAIRO_OPERATOR_SOURCE, CAIRO_OPERATOR_OVER, CAIRO_OPERATOR_IN, CAIRO_OPERATOR_OUT, CAIRO_OPERATOR_ATOP, CAIRO_OPERATOR_DEST_OVER, CAIRO_OPERATOR_DEST_IN, CAIRO_OPERATOR_DEST_OUT, CAIRO_OPERATOR_DEST_ATOP, CAIRO_OPERATOR_XOR, CAIRO_OPERATOR_DARKEN, CAIRO_OPERATOR_ADD };
+static_assert(std::size(kOperators) == kDwCompositePlusLighter + 1);
+
+/// cairo lets these act outside the shape too, unless it is the clip.
+bool IsUnbounded(DwCompositeOperation inOperation)
+{
+    return inOperation == kDwCompositeSourceIn || inOperation == kDwCompositeSourceOut || inOperation == kDwCompositeDestinationIn || inOperation == kDwCompositeDestinationAtop;
+}
+
+void AddBox(cairo_t* inCairo, const Box& inBox)
+{
+    cairo_rectangle(inCairo, inBox.left, inBox.top, inBox.right - inBox.left, inBox.bottom - inBox.top);
+}
+
+void SetSource(cairo_t* inCairo, const Ink& inInk, float inAlpha)
+{
+    const Rgba color = inInk.color.Faded(inAlpha);
+    if (!inInk.pattern)
+        return cairo_set_source_rgba(inCairo, color.red, color.green, color.blue, color.alpha);
+    cairo_set_source(inCairo, inInk.pattern);
+    if (color.alpha == 1)
+        return;
+    cairo_push_group(inCairo);
+    cairo_set_operator(inCairo, CAIRO_OPERATOR_OVER);
+    cairo_paint_with_alpha(inCairo, color.alpha);
+    cairo_pop_group_to_source(inCairo);
+}
+
+}
+
+PixelBox Pen::Reach(const Box& inBounds, const Matrix& inToCanvas) const
+{
+    const Vector scale = ScaleOf(inToCanvas);
+    const double reach = width * std::max(scale.x, scale.y) * (join == kDwLineJoinMiter ? kMiterLimit / 2 : 1);
+    return reach < kCoordinateLimit ? inBounds.Enclosing().Outset(int(std::ceil(reach))) : PixelBox();
+}
+
+cairo_t* Painter::Prepare() const
+{
+    cairo_t* cairo = canvas.Prepare(clip);
+    cairo_set_operator(cairo, kOperators[operation]);
+    cairo_set_antialias(cairo, AntialiasMode(antialias));
+    return cairo;
+}
+
+void Painter::FillCurrentPath(cairo_t* inCairo, const Ink& inInk) const
+{
+    const float opacity = inInk.color.alpha * alpha;
+    const bool isFadedPattern = inInk.pattern && opacity < 1;
+    if (!isFadedPattern && !IsUnbounded(operation)) {
+        SetSource(inCairo, inInk, alpha);
+        cairo_fill(inCairo);
+        // cairo must not keep a view of pixels that may go before the next call.
+        if (inInk.pattern)
+            cairo_set_source_rgb(inCairo, 0, 0, 0);
+        return;
+    }
+    cairo_save(inCairo);
+    cairo_clip(inCairo);
+    // With copy, cairo's alpha would mix the source with what is below instead of replacing that.
+    if (isFadedPattern && operation != kDwCompositeCopy) {
+        cairo_set_source(inCairo, inInk.pattern);
+        cairo_paint_with_alpha(inCairo, opacity);
+    } else {
+        SetSource(inCairo, inInk, alpha);
+        cairo_paint(inCairo);
+    }
+    cairo_restore(inCairo);
+}
+
+template<typename Function>
+void Painter::DrawWithinArea(const Ink& inInk, Function inDraw) const
+{
+    cairo_t* cairo = Prepare();
+    cairo_save(cairo);
+    AddBox(cairo, Box::Of(area));
+    cairo_clip(cairo);
+    SetSource(cairo, inInk, alpha);
+    inDraw(cairo);
+    cairo_restore(cairo);
+}
+
+void Painter::FillBox(const Box& inBox, const Ink& inInk) const
+{
+    const bool isWhole = !antialias || inBox.IsAligned();
+    const PixelBox whole = inBox.Rounded().Intersection(area);
+    if (isWhole && whole.IsEmpty())
+        return;
+    if (isWhole && !inInk.pattern && !clip.HasPaths()) {
+        const UInt32 pixel = operation == kDwCompositeClear ? 0 : inInk.color.Faded(alpha).Pixel();
+        if (operation == kDwCompositeClear || operation == kDwCompositeCopy || (operation == kDwCompositeSourceOver && AlphaOf(pixel) == kOpaque))
+            return canvas.Replace(clip, whole, pixel);
+    }
+    cairo_t* cairo = Prepare();
+    AddBox(cairo, isWhole ? Box::Of(whole) : inBox);
+    FillCurrentPath(cairo, inInk);
+}
+
+void Painter::Fill(const Path& inPath, cairo_fill_rule_t inRule, const Ink& inInk) const
+{
+    if (inPath.Rectangles().size() == 1)
+        return FillBox(inPath.Rectangles().front(), inInk);
+    cairo_t* cairo = Prepare();
+    cairo_set_fill_rule(cairo, inRule);
+    inPath.SetOn(cairo);
+    FillCurrentPath(cairo, inInk);
+}
+
+void Painter::Stroke(const Path& inPath, const Pen& inPen, const Matrix& inToCanvas, const Ink& inInk) const
+{
+    DrawWithinArea(inInk, [&](cairo_t* inCairo) {
+        inPath.SetOn(inCairo);
+        cairo_set_matrix(inCairo, &inToCanvas);
+        cairo_set_line_width(inCairo, inPen.width);
+        cairo_set_line_cap(inCairo, static_cast<cairo_line_cap_t>(inPen.cap));
+        cairo_set_line_join(inCairo, static_cast<cairo_line_join_t>(inPen.join));
+        cairo_set_miter_limit(inCairo, kMiterLimit);
+        if (inPen.dashes)
+            cairo_set_dash(inCairo, inPen.dashes->data(), int(inPen.dashes->size()), inPen.dashPhase);
+        cairo_stroke(inCairo);
+    });
+}
+
+void Painter::FillCoverage(const Coverage& inCoverage, int inShiftX, int inShiftY, const Ink& inInk) const
+{
+    const PixelBox box = inCoverage.box.Offset(inShiftX, inShiftY);
+    if (box.Intersection(area).IsEmpty())
+        return;
+    if (BlendsDirectly(inInk))
+        return canvas.BlendThrough(clip, inCoverage, inShiftX, inShiftY, inInk.color.Faded(alpha).Pixel());
+
+    const CairoSurface view(cairo_image_surface_create_for_data(const_cast<UInt8*>(inCoverage.bytes.data()), CAIRO_FORMAT_A8, box.Width(), box.Height(), inCoverage.rowBytes));
+    DrawWithinArea(inInk, [&](cairo_t* inCairo) { cairo_mask_surface(inCairo, view, box.left, box.top); });
+}
+
+void Painter::FillMask(cairo_pattern_t* inMask, const Ink& inInk) const
+{
+    DrawWithinArea(inInk, [&](cairo_t* inCairo) { cairo_mask(inCairo, inMask); });
+}
+
+}

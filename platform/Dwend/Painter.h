@@ -1,0 +1,55 @@
+// Puts shapes, images and coverage on a canvas, with one clip, operation and alpha.
+#pragma once
+
+#include "Dwend/Canvas.h"
+#include "Dwend/Color.h"
+
+#include <Platform/DwContext.h>
+
+namespace Dwend {
+
+/// What a shape is filled with: a pattern in canvas space, of which color.alpha is taken, or else the colour.
+struct Ink {
+    Rgba color;
+    CairoPattern pattern;
+};
+
+struct Pen {
+    float width = 1;
+    DwLineCap cap = kDwLineCapButt;
+    DwLineJoin join = kDwLineJoinMiter;
+    float dashPhase = 0;
+    std::shared_ptr<const std::vector<double>> dashes;
+
+    /// The pixels that a stroke along a path with these bounds can touch; none when it is too wide to draw.
+    PixelBox Reach(const Box& inBounds, const Matrix& inToCanvas) const;
+};
+
+struct Painter {
+    void FillBox(const Box& inBox, const Ink& inInk) const;
+    void Fill(const Path& inPath, cairo_fill_rule_t inRule, const Ink& inInk) const;
+    void Stroke(const Path& inPath, const Pen& inPen, const Matrix& inToCanvas, const Ink& inInk) const;
+    /// Fills through coverage that is moved by whole pixels.
+    void FillCoverage(const Coverage& inCoverage, int inShiftX, int inShiftY, const Ink& inInk) const;
+    /// Fills through the alpha of a pattern in canvas space.
+    void FillMask(cairo_pattern_t* inMask, const Ink& inInk) const;
+
+    /// Whether coverage can be blended in that ink without cairo.
+    bool BlendsDirectly(const Ink& inInk) const { return !inInk.pattern && operation == kDwCompositeSourceOver && !clip.HasPaths(); }
+
+    Canvas& canvas;
+    const Clip& clip;
+    /// All that the drawing can touch, inside the canvas and the clip's bounds.
+    PixelBox area;
+    DwCompositeOperation operation = kDwCompositeSourceOver;
+    float alpha = 1;
+    bool antialias = true;
+
+private:
+    cairo_t* Prepare() const;
+    void FillCurrentPath(cairo_t* inCairo, const Ink& inInk) const;
+    template<typename Function>
+    void DrawWithinArea(const Ink& inInk, Function inDraw) const;
+};
+
+}

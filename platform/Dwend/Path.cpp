@@ -1,0 +1,264 @@
+// Building paths, and the calls on paths that are kept apart from a context.
+
+#include "Dwend/Path.h"
+
+#include <Platform/DwPath.h>
+
+#include <numbers>
+
+namespace Dwend {
+
+constexpr double kFullTurn = 2 * std::numbers::pi;
+constexpr double kQuarterTurn = kFullTurn / 4;
+
+std::optional<Box> MapRect(const Matrix& inMatrix, const DwRect& inRect)
+{
+    const Vector first = Apply(inMatrix, Vector { inRect.origin.x, inRect.origin.y });
+    const Vector last = Apply(inMatrix, Vector { double(inRect.origin.x) + inRect.size.width, double(inRect.origin.y) + inRect.size.height });
+    if (!IsDrawable(inRect) || !std::isfinite(first.x + first.y + last.x + last.y))
+        return std::nullopt;
+    const auto cut = [](double inValue) { return std::clamp<double>(inValue, -kCoordinateLimit, kCoordinateLimit); };
+    return Box::Between({ cut(first.x), cut(first.y) }, { cut(last.x), cut(last.y) });
+}
+
+void Path::Clear()
+{
+    fData.clear();
+    fRectangles.clear();
+    fHasOnlyRectangles = true;
+    fIsSpoiled = false;
+}
+
+void Path::Append(cairo_path_data_type_t inVerb, std::initializer_list<Vector> inPoints)
+{
+    if (!std::ranges::all_of(inPoints, IsWithinLimit)) {
+        fIsSpoiled = true;
+        return;
+    }
+    if (fData.empty())
+        fBounds = Box::Between(*inPoints.begin(), *inPoints.begin());
+    fData.push_back({ .header = { inVerb, int(inPoints.size()) + 1 } });
+    for (const Vector point : inPoints) {
+        fData.push_back({ .point = { point.x, point.y } });
+        fBounds = fBounds.Including(point);
+        fCurrent = point;
+    }
+    if (inVerb == CAIRO_PATH_MOVE_TO)
+        fSubpathStart = fCurrent;
+    else if (inVerb != CAIRO_PATH_CLOSE_PATH)
+        fHasOnlyRectangles = false;
+}
+
+void Path::MoveTo(const Matrix& inMatrix, Vector inPoint)
+{
+    Append(CAIRO_PATH_MOVE_TO, { Apply(inMatrix, inPoint) });
+}
+
+void Path::LineTo(const Matrix& inMatrix, Vector inPoint)
+{
+    Append(IsEmpty() ? CAIRO_PATH_MOVE_TO : CAIRO_PATH_LINE_TO, { Apply(inMatrix, inPoint) });
+}
+
+void Path::CurveTo(const Matrix& inMatrix, Vector inControl1, Vector inControl2, Vector inPoint)
+{
+    if (IsEmpty())
+        MoveTo(inMatrix, inControl1);
+    Append(CAIRO_PATH_CURVE_TO, { Apply(inMatrix, inControl1), Apply(inMatrix, inControl2), Apply(inMatrix, inPoint) });
+}
+
+void Path::QuadCurveTo(const Matrix& inMatrix, Vector inControl, Vector inPoint)
+{
+    if (IsEmpty())
+        MoveTo(inMatrix, inControl);
+    const Vector control = Apply(inMatrix, inControl);
+    const Vector end = Apply(inMatrix, inPoint);
+    const auto towardControl = [&](Vector inFrom) { return Vector { (inFrom.x + 2 * control.x) / 3, (inFrom.y + 2 * control.y) / 3 }; };
+    Append(CAIRO_PATH_CURVE_TO, { towardControl(fCurrent), towardControl(end), end });
+}
+
+void Path::Close()
+{
+    if (IsEmpty())
+        return;
+    Append(CAIRO_PATH_CLOSE_PATH, {});
+    fCurrent = fSubpathStart;
+}
+
+void Path::AddRect(const Matrix& inMatrix, const DwRect& inRect)
+{
+    const std::optional<Box> mapped = MapRect(inMatrix, inRect);
+    if (!mapped)
+        return;
+    const bool isMirrored = inMatrix.xx * inMatrix.yy < 0;
+    const bool staysRectangles = fHasOnlyRectangles && KeepsAxes(inMatrix) && (fRectangles.empty() || isMirrored == fRectanglesAreMirrored);
+
+    Box box { inRect.origin.x, inRect.origin.y, double(inRect.origin.x) + inRect.size.width, double(inRect.origin.y) + inRect.size.height };
+    if (KeepsAxes(inMatrix)) {
+        // The cut box serves, with its corners put back in the order that the matrix gives them.
+        box = *mapped;
+        if (inMatrix.xx < 0)
+            std::swap(box.left, box.right);
+        if (inMatrix.yy < 0)
+            std::swap(box.top, box.bottom);
+    }
+    const Matrix& matrix = KeepsAxes(inMatrix) ? kIdentity : inMatrix;
+    MoveTo(matrix, { box.left, box.top });
+    LineTo(matrix, { box.right, box.top });
+    LineTo(matrix, { box.right, box.bottom });
+    LineTo(matrix, { box.left, box.bottom });
+    Close();
+
+    fHasOnlyRectangles = staysRectangles;
+    fRectanglesAreMirrored = isMirrored;
+    if (staysRectangles)
+        fRectangles.push_back(*mapped);
+}
+
+void Path::AddEllipse(const Matrix& inMatrix, const DwRect& inRect)
+{
+    if (!Dwend::IsDrawable(inRect))
+        return;
+    const Matrix fromUnitCircle = Matrix { inRect.size.width / 2, 0, 0, inRect.size.height / 2, DwRectGetMidX(inRect), DwRectGetMidY(inRect) } * inMatrix;
+    MoveTo(fromUnitCircle, { 1, 0 });
+    AddArc(fromUnitCircle, {}, 1, 0, kFullTurn, false);
+    Close();
+}
+
+void Path::AddArc(const Matrix& inMatrix, Vector inCenter, double inRadius, double inStart, double inEnd, bool inClockwise)
+{
+    if (!std::isfinite(inStart + inEnd)) {
+        fIsSpoiled = true;
+        return;
+    }
+    // Angles arrive in single precision, so a whole turn is only nearly one.
+    constexpr double kSlack = 1e-5;
+    double sweep = inClockwise ? inStart - inEnd : inEnd - inStart;
+    if (std::abs(sweep) > kFullTurn - kSlack)
+        sweep = kFullTurn;
+    else if (sweep < 0)
+        sweep += kFullTurn;
+
+    const int steps = std::max(1, int(std::ceil(sweep / kQuarterTurn - kSlack)));
+    const double step = (inClockwise ? -sweep : sweep) / steps;
+    const double handle = 4 * std::tan(step / 4) / 3;
+    const auto pointAt = [&](double inAngle, double inAlongTangent) {
+        const double sine = std::sin(inAngle);
+        const double cosine = std::cos(inAngle);
+        return Vector { inCenter.x + inRadius * (cosine - inAlongTangent * sine), inCenter.y + inRadius * (sine + inAlongTangent * cosine) };
+    };
+    LineTo(inMatrix, pointAt(inStart, 0));
+    for (int index = 0; index < steps; ++index) {
+        const double from = inStart + index * step;
+        CurveTo(inMatrix, pointAt(from, handle), pointAt(from + step, -handle), pointAt(from + step, 0));
+    }
+}
+
+void Path::AddArcTo(const Matrix& inMatrix, Vector inCorner, Vector inNext, double inRadius)
+{
+    const std::optional<Matrix> inverse = Inverse(inMatrix);
+    if (IsEmpty() || !inverse)
+        return LineTo(inMatrix, inCorner);
+    const Vector previous = Apply(*inverse, fCurrent);
+    const double incoming = std::atan2(inCorner.y - previous.y, inCorner.x - previous.x);
+    const double turn = std::remainder(std::atan2(inNext.y - inCorner.y, inNext.x - inCorner.x) - incoming, kFullTurn);
+    constexpr double kStraight = 1e-4;
+    if (std::abs(std::sin(turn)) < kStraight)
+        return LineTo(inMatrix, inCorner);
+
+    const double back = inRadius * std::tan(std::abs(turn) / 2);
+    const double start = incoming - std::copysign(kQuarterTurn, turn);
+    const Vector center { inCorner.x - back * std::cos(incoming) - inRadius * std::cos(start), inCorner.y - back * std::sin(incoming) - inRadius * std::sin(start) };
+    AddArc(inMatrix, center, inRadius, start, start + turn, turn < 0);
+}
+
+void Path::AddPath(const Matrix& inMatrix, const Path& inPath)
+{
+    fIsSpoiled |= inPath.fIsSpoiled;
+    for (size_t index = 0; index < inPath.fData.size(); index += inPath.fData[index].header.length) {
+        const auto point = [&](int inNumber) { return Vector { inPath.fData[index + inNumber].point.x, inPath.fData[index + inNumber].point.y }; };
+        switch (inPath.fData[index].header.type) {
+        case CAIRO_PATH_MOVE_TO: MoveTo(inMatrix, point(1)); break;
+        case CAIRO_PATH_LINE_TO: LineTo(inMatrix, point(1)); break;
+        case CAIRO_PATH_CURVE_TO: CurveTo(inMatrix, point(1), point(2), point(3)); break;
+        case CAIRO_PATH_CLOSE_PATH: Close(); break;
+        }
+    }
+}
+
+void Path::SetOn(cairo_t* inCairo) const
+{
+    const cairo_path_t path { CAIRO_STATUS_SUCCESS, const_cast<cairo_path_data_t*>(fData.data()), int(fData.size()) };
+    cairo_new_path(inCairo);
+    cairo_append_path(inCairo, &path);
+}
+
+static Matrix MatrixOrIdentity(const DwAffineTransform* inTransform)
+{
+    return inTransform != nullptr ? ToMatrix(*inTransform) : kIdentity;
+}
+
+}
+
+using namespace Dwend;
+
+DWEND_DEFINE_COUNTING(DwPath)
+
+DwMutablePathRef DwPathCreateMutable()
+{
+    return DwPath::Create().Leak();
+}
+
+DwMutablePathRef DwPathCreateMutableCopy(DwPathRef inPath)
+{
+    if (inPath == nullptr)
+        return nullptr;
+    auto copy = DwPath::Create();
+    copy->path = inPath->path;
+    return copy.Leak();
+}
+
+void DwPathMoveToPoint(DwMutablePathRef ioPath, const DwAffineTransform* inTransform, float inX, float inY)
+{
+    if (ioPath != nullptr)
+        ioPath->path.MoveTo(MatrixOrIdentity(inTransform), { inX, inY });
+}
+
+void DwPathAddLineToPoint(DwMutablePathRef ioPath, const DwAffineTransform* inTransform, float inX, float inY)
+{
+    if (ioPath != nullptr)
+        ioPath->path.LineTo(MatrixOrIdentity(inTransform), { inX, inY });
+}
+
+void DwPathAddCurveToPoint(DwMutablePathRef ioPath, const DwAffineTransform* inTransform, float inControl1X, float inControl1Y, float inControl2X, float inControl2Y, float inX, float inY)
+{
+    if (ioPath != nullptr)
+        ioPath->path.CurveTo(MatrixOrIdentity(inTransform), { inControl1X, inControl1Y }, { inControl2X, inControl2Y }, { inX, inY });
+}
+
+void DwPathAddRect(DwMutablePathRef ioPath, const DwAffineTransform* inTransform, DwRect inRect)
+{
+    if (ioPath != nullptr)
+        ioPath->path.AddRect(MatrixOrIdentity(inTransform), inRect);
+}
+
+void DwPathAddArc(DwMutablePathRef ioPath, const DwAffineTransform* inTransform, float inX, float inY, float inRadius, float inStartAngle, float inEndAngle, bool inClockwise)
+{
+    if (ioPath != nullptr)
+        ioPath->path.AddArc(MatrixOrIdentity(inTransform), { inX, inY }, inRadius, inStartAngle, inEndAngle, inClockwise);
+}
+
+void DwPathCloseSubpath(DwMutablePathRef ioPath)
+{
+    if (ioPath != nullptr)
+        ioPath->path.Close();
+}
+
+bool DwPathIsEmpty(DwPathRef inPath)
+{
+    return inPath == nullptr || inPath->path.IsEmpty();
+}
+
+DwRect DwPathGetBoundingBox(DwPathRef inPath)
+{
+    return DwPathIsEmpty(inPath) ? DwRectNull : inPath->path.Bounds().ToRect();
+}

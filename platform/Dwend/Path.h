@@ -1,0 +1,57 @@
+// A path in the form that cairo takes, which remembers whether it is nothing but rectangles.
+#pragma once
+
+#include "Dwend/Cairo.h"
+#include "Dwend/Object.h"
+
+#include <vector>
+
+namespace Dwend {
+
+/// A rectangle under a matrix that keeps the axes, cut to the coordinate limit; none when it is not drawable.
+std::optional<Box> MapRect(const Matrix& inMatrix, const DwRect& inRect);
+
+/// Each call maps its points through the given matrix. One point beyond the coordinate limit spoils the whole path.
+class Path {
+public:
+    void Clear();
+    void MoveTo(const Matrix& inMatrix, Vector inPoint);
+    void LineTo(const Matrix& inMatrix, Vector inPoint);
+    void CurveTo(const Matrix& inMatrix, Vector inControl1, Vector inControl2, Vector inPoint);
+    void QuadCurveTo(const Matrix& inMatrix, Vector inControl, Vector inPoint);
+    void Close();
+    void AddRect(const Matrix& inMatrix, const DwRect& inRect);
+    void AddEllipse(const Matrix& inMatrix, const DwRect& inRect);
+    void AddArc(const Matrix& inMatrix, Vector inCenter, double inRadius, double inStart, double inEnd, bool inClockwise);
+    void AddArcTo(const Matrix& inMatrix, Vector inCorner, Vector inNext, double inRadius);
+    void AddPath(const Matrix& inMatrix, const Path& inPath);
+
+    bool IsEmpty() const { return fData.empty(); }
+    bool IsDrawable() const { return !fData.empty() && !fIsSpoiled; }
+    const Box& Bounds() const { return fBounds; }
+    Vector CurrentPoint() const { return fCurrent; }
+    /// The rectangles whose union the path encloses, when it holds nothing else; otherwise none.
+    std::span<const Box> Rectangles() const { return fHasOnlyRectangles ? std::span(fRectangles) : std::span<const Box>(); }
+    /// Makes this cairo's current path.
+    void SetOn(cairo_t* inCairo) const;
+
+private:
+    void Append(cairo_path_data_type_t inVerb, std::initializer_list<Vector> inPoints);
+
+    std::vector<cairo_path_data_t> fData;
+    std::vector<Box> fRectangles;
+    Box fBounds;
+    Vector fCurrent;
+    Vector fSubpathStart;
+    bool fHasOnlyRectangles = true;
+    bool fRectanglesAreMirrored = false;
+    bool fIsSpoiled = false;
+};
+
+}
+
+struct DwPath : Dwend::Object<DwPath> {
+    static constexpr char kClassName[] = "DwPath";
+
+    Dwend::Path path;
+};

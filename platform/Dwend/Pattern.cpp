@@ -1,0 +1,102 @@
+// Drawing a pattern's cell and laying it over a canvas.
+
+#include "Dwend/Pattern.h"
+
+#include <Platform/DwContext.h>
+
+using namespace Dwend;
+
+DwPattern::DwPattern(void* inInfo, DwRect inBounds, const Matrix& inMatrix, DwSize inStep, bool inIsColored, const DwPatternCallbacks& inCallbacks)
+    : fInfo(inInfo)
+    , fBounds(inBounds)
+    , fMatrix(inMatrix)
+    , fStep(inStep)
+    , fIsColored(inIsColored)
+    , fCallbacks(inCallbacks)
+{
+}
+
+DwPattern::~DwPattern()
+{
+    if (fCallbacks.releaseInfo != nullptr)
+        fCallbacks.releaseInfo(fInfo);
+}
+
+bool DwPattern::PrepareCell(int inWidth, int inHeight, UInt32 inTint)
+{
+    if (fCell && cairo_image_surface_get_width(fCell) == inWidth && cairo_image_surface_get_height(fCell) == inHeight && fCellTint == inTint)
+        return true;
+    CairoSurface cell(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, inWidth, inHeight));
+    const auto pixels = Surface::Wrap(cairo_image_surface_get_data(cell), inWidth, inHeight, cairo_image_surface_get_stride(cell));
+    const auto context = Adopted(CreateContext(pixels));
+    if (!context)
+        return false;
+
+    DwContextScaleCTM(context, inWidth / fStep.width, inHeight / fStep.height);
+    DwContextTranslateCTM(context, -fBounds.origin.x, -fBounds.origin.y);
+    DwContextClipToRect(context, fBounds);
+    fCallbacks.drawPattern(fInfo, context);
+    for (int y = 0; y < inHeight && !fIsColored; ++y) {
+        for (UInt32& pixel : std::span(pixels->Row(y), inWidth))
+            pixel = ScalePixel(inTint, AlphaOf(pixel));
+    }
+    cairo_surface_mark_dirty(cell);
+    fCell = std::move(cell);
+    fCellTint = inTint;
+    return true;
+}
+
+CairoPattern DwPattern::CreateSource(const Matrix& inBaseToCanvas, const Rgba& inColor)
+{
+    const Matrix toCanvas = fMatrix * inBaseToCanvas;
+    const Vector scale = ScaleOf(toCanvas);
+    const Vector size { fStep.width * scale.x, fStep.height * scale.y };
+    if (!(size.x < Surface::kMaximumSide && size.y < Surface::kMaximumSide))
+        return {};
+    const int width = std::max(1, Box::Round(size.x));
+    const int height = std::max(1, Box::Round(size.y));
+    const Matrix fromPixels { fStep.width / width, 0, 0, -fStep.height / height, fBounds.origin.x, fBounds.origin.y + fStep.height };
+    const std::optional<Matrix> toPixels = Inverse(fromPixels * toCanvas);
+
+    const std::lock_guard lock(fMutex);
+    if (!toPixels || !PrepareCell(width, height, fIsColored ? 0 : Rgba { inColor.red, inColor.green, inColor.blue }.Pixel()))
+        return {};
+    CairoPattern source(cairo_pattern_create_for_surface(fCell));
+    const bool keepsPixels = KeepsAxes(toCanvas) && Box::IsWhole(size.x) && Box::IsWhole(size.y);
+    cairo_pattern_set_filter(source, keepsPixels ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(source, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_matrix(source, &*toPixels);
+    return source;
+}
+
+DWEND_DEFINE_COUNTING(DwPattern)
+
+KyTypeID DwPatternGetTypeID() { return DwPattern::TypeID(); }
+
+// Cells are always whole pixels at exact steps, which satisfies every kind of tiling.
+DwPatternRef DwPatternCreate(void* inInfo, DwRect inBounds, DwAffineTransform inMatrix, float inXStep, float inYStep, DwPatternTiling, bool inIsColored, const DwPatternCallbacks* inCallbacks)
+{
+    const DwSize step { inXStep != 0 ? std::abs(inXStep) : inBounds.size.width, inYStep != 0 ? std::abs(inYStep) : inBounds.size.height };
+    if (inCallbacks == nullptr || inCallbacks->drawPattern == nullptr || !IsDrawable(inBounds) || !(step.width > 0 && step.height > 0))
+        return nullptr;
+    return DwPattern::Create(inInfo, inBounds, ToMatrix(inMatrix), step, inIsColored, *inCallbacks).Leak();
+}
+
+static DwRect BoundsOf(DwImageRef inImage)
+{
+    return DwRectMake(0, 0, DwImageGetWidth(inImage), DwImageGetHeight(inImage));
+}
+
+DwPatternRef DwPatternCreateWithImage(DwImageRef inImage, DwPatternTiling inTiling)
+{
+    static constexpr DwPatternCallbacks kCallbacks {
+        .drawPattern = [](void* inInfo, DwContextRef inContext) {
+            const auto image = static_cast<DwImageRef>(inInfo);
+            DwContextDrawImage(inContext, BoundsOf(image), image);
+        },
+        .releaseInfo = [](void* inInfo) { KyRelease(inInfo); },
+    };
+    if (inImage == nullptr)
+        return nullptr;
+    return DwPatternCreate(DwImageRetain(inImage), BoundsOf(inImage), DwAffineTransformIdentity, 0, 0, inTiling, !DwImageIsMask(inImage), &kCallbacks);
+}

@@ -1,0 +1,30 @@
+// A pattern: a cell that is drawn once for each scale at which it is used, and then repeated.
+#pragma once
+
+#include "Dwend/Color.h"
+
+#include <mutex>
+
+struct DwPattern : Dwend::Object<DwPattern> {
+    static constexpr char kClassName[] = "DwPattern";
+
+    DwPattern(void* inInfo, DwRect inBounds, const Dwend::Matrix& inMatrix, DwSize inStep, bool inIsColored, const DwPatternCallbacks& inCallbacks);
+    ~DwPattern();
+
+    /// A source in canvas space; null when the pattern cannot be drawn so. A stencil is painted in inColor.
+    Dwend::CairoPattern CreateSource(const Dwend::Matrix& inBaseToCanvas, const Dwend::Rgba& inColor);
+
+private:
+    bool PrepareCell(int inWidth, int inHeight, UInt32 inTint);
+
+    void* const fInfo;
+    const DwRect fBounds;
+    const Dwend::Matrix fMatrix;
+    const DwSize fStep;
+    const bool fIsColored;
+    const DwPatternCallbacks fCallbacks;
+
+    std::mutex fMutex;
+    Dwend::CairoSurface fCell;
+    UInt32 fCellTint = 0;
+};
