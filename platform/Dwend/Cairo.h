@@ -35,12 +35,25 @@ struct Box {
     double right = 0;
     double bottom = 0;
 
-    static Box Between(Vector inA, Vector inB) { return { std::min(inA.x, inB.x), std::min(inA.y, inB.y), std::max(inA.x, inB.x), std::max(inA.y, inB.y) }; }
-    static Box Of(const PixelBox& inBox) { return { double(inBox.left), double(inBox.top), double(inBox.right), double(inBox.bottom) }; }
-    Box Including(Vector inPoint) const { return { std::min(left, inPoint.x), std::min(top, inPoint.y), std::max(right, inPoint.x), std::max(bottom, inPoint.y) }; }
+    static Box Between(Vector inA, Vector inB)
+    {
+        return { std::min(inA.x, inB.x), std::min(inA.y, inB.y), std::max(inA.x, inB.x), std::max(inA.y, inB.y) };
+    }
+    static Box Of(const PixelBox& inBox)
+    {
+        return { double(inBox.left), double(inBox.top), double(inBox.right), double(inBox.bottom) };
+    }
+    Box Including(Vector inPoint) const
+    {
+        return { std::min(left, inPoint.x), std::min(top, inPoint.y), std::max(right, inPoint.x),
+            std::max(bottom, inPoint.y) };
+    }
     DwRect ToRect() const { return { { float(left), float(top) }, { float(right - left), float(bottom - top) } }; }
 
-    PixelBox Enclosing() const { return { int(std::floor(left)), int(std::floor(top)), int(std::ceil(right)), int(std::ceil(bottom)) }; }
+    PixelBox Enclosing() const
+    {
+        return { int(std::floor(left)), int(std::floor(top)), int(std::ceil(right)), int(std::ceil(bottom)) };
+    }
     PixelBox Rounded() const { return { Round(left), Round(top), Round(right), Round(bottom) }; }
     bool IsAligned() const { return IsWhole(left) && IsWhole(top) && IsWhole(right) && IsWhole(bottom); }
 
@@ -103,19 +116,22 @@ inline Matrix Translation(double inX, double inY)
 
 inline Vector Apply(const Matrix& inMatrix, Vector inPoint)
 {
-    return { inMatrix.xx * inPoint.x + inMatrix.xy * inPoint.y + inMatrix.x0, inMatrix.yx * inPoint.x + inMatrix.yy * inPoint.y + inMatrix.y0 };
+    return { inMatrix.xx * inPoint.x + inMatrix.xy * inPoint.y + inMatrix.x0,
+        inMatrix.yx * inPoint.x + inMatrix.yy * inPoint.y + inMatrix.y0 };
 }
 
 inline Box Apply(const Matrix& inMatrix, const Box& inBox)
 {
-    return Box::Between(Apply(inMatrix, Vector { inBox.left, inBox.top }), Apply(inMatrix, Vector { inBox.right, inBox.bottom }))
+    return Box::Between(
+        Apply(inMatrix, Vector { inBox.left, inBox.top }), Apply(inMatrix, Vector { inBox.right, inBox.bottom }))
         .Including(Apply(inMatrix, Vector { inBox.right, inBox.top }))
         .Including(Apply(inMatrix, Vector { inBox.left, inBox.bottom }));
 }
 
 inline std::optional<Matrix> Inverse(Matrix inMatrix)
 {
-    if (cairo_matrix_invert(&inMatrix) != CAIRO_STATUS_SUCCESS || !std::isfinite(inMatrix.xx + inMatrix.yy + inMatrix.x0 + inMatrix.y0))
+    if (cairo_matrix_invert(&inMatrix) != CAIRO_STATUS_SUCCESS
+        || !std::isfinite(inMatrix.xx + inMatrix.yy + inMatrix.x0 + inMatrix.y0))
         return std::nullopt;
     return inMatrix;
 }
@@ -139,13 +155,16 @@ inline bool IsWithinLimit(Vector inPoint)
 /// False for a rectangle that is null, not finite, or of negative size.
 inline bool IsDrawable(const DwRect& inRect)
 {
-    return inRect.size.width >= 0 && inRect.size.height >= 0 && std::isfinite(double(inRect.origin.x) + inRect.origin.y + inRect.size.width + inRect.size.height);
+    return inRect.size.width >= 0 && inRect.size.height >= 0
+        && std::isfinite(double(inRect.origin.x) + inRect.origin.y + inRect.size.width + inRect.size.height);
 }
 
 /// cairo's view of a surface's pixels.
 inline CairoSurface ViewOf(const Surface& inSurface, bool inHasAlpha = true)
 {
-    return CairoSurface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(inSurface.Pixels()), inHasAlpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, inSurface.Width(), inSurface.Height(), int(inSurface.RowBytes())));
+    return CairoSurface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(inSurface.Pixels()),
+        inHasAlpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, inSurface.Width(), inSurface.Height(),
+        int(inSurface.RowBytes())));
 }
 
 }

@@ -43,7 +43,8 @@ void Canvas::DidDraw(const PixelBox& inArea)
 {
     if (fStoresBytes) {
         ForEachPixel(*this, inArea, [](UInt32& ioPixel) {
-            const UInt8 bytes[] = { UInt8(ioPixel >> 16), UInt8(ioPixel >> 8), UInt8(ioPixel), UInt8(AlphaOf(ioPixel)) };
+            const UInt8 bytes[] = { UInt8(ioPixel >> 16), UInt8(ioPixel >> 8), UInt8(ioPixel),
+                UInt8(AlphaOf(ioPixel)) };
             std::memcpy(&ioPixel, bytes, sizeof bytes);
         });
     }
@@ -81,7 +82,8 @@ void Canvas::Replace(const Clip& inClip, const PixelBox& inArea, UInt32 inPixel)
 {
     constexpr int kPixelBits = 32;
     inClip.ForEachBox(inArea, [&](const PixelBox& inBox) {
-        pixman_fill(At(inBox.left, inBox.top), int(fSurface->RowBytes() / sizeof(UInt32)), kPixelBits, 0, 0, inBox.Width(), inBox.Height(), inPixel);
+        pixman_fill(At(inBox.left, inBox.top), int(fSurface->RowBytes() / sizeof(UInt32)), kPixelBits, 0, 0,
+            inBox.Width(), inBox.Height(), inPixel);
     });
 }
 

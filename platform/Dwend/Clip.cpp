@@ -91,7 +91,8 @@ void Clip::SetOn(cairo_t* inCairo, const PixelBox& inArea) const
 {
     cairo_reset_clip(inCairo);
     cairo_new_path(inCairo);
-    ForEachBox(inArea, [&](const PixelBox& inBox) { cairo_rectangle(inCairo, inBox.left, inBox.top, inBox.Width(), inBox.Height()); });
+    ForEachBox(inArea,
+        [&](const PixelBox& inBox) { cairo_rectangle(inCairo, inBox.left, inBox.top, inBox.Width(), inBox.Height()); });
     cairo_clip(inCairo);
     for (const PathLink* link = fPaths.get(); link != nullptr; link = link->next.get()) {
         link->path.SetOn(inCairo);

@@ -6,19 +6,37 @@ namespace Dwend {
 
 namespace {
 
-enum class Space { DeviceGray, DeviceRGB, DisplayGray, DisplayRGB, Pattern, GrayPattern, RGBPattern };
+enum class Space {
+    DeviceGray,
+    DeviceRGB,
+    DisplayGray,
+    DisplayRGB,
+    Pattern,
+    GrayPattern,
+    RGBPattern
+};
 
 DwColorSpaceRef Shared(Space inSpace)
 {
-    const auto make = [](size_t inComponents, bool inIsPattern) { return DwColorSpace::Create(inComponents, inIsPattern).Leak(); };
-    static const DwColorSpaceRef sSpaces[] = { make(kGrayComponents, false), make(kRGBComponents, false), make(kGrayComponents, false), make(kRGBComponents, false), make(0, true), make(kGrayComponents, true), make(kRGBComponents, true) };
+    const auto make = [](size_t inComponents, bool inIsPattern) {
+        return Make<DwColorSpace>(inComponents, inIsPattern).Leak();
+    };
+    static const DwColorSpaceRef sSpaces[] = { make(kGrayComponents, false), make(kRGBComponents, false),
+        make(kGrayComponents, false), make(kRGBComponents, false), make(0, true), make(kGrayComponents, true),
+        make(kRGBComponents, true) };
     return sSpaces[static_cast<size_t>(inSpace)];
 }
 
 }
 
-DwColorSpaceRef DeviceGray() { return Shared(Space::DeviceGray); }
-DwColorSpaceRef DeviceRGB() { return Shared(Space::DeviceRGB); }
+DwColorSpaceRef DeviceGray()
+{
+    return Shared(Space::DeviceGray);
+}
+DwColorSpaceRef DeviceRGB()
+{
+    return Shared(Space::DeviceRGB);
+}
 
 Color::Color(DwColorSpaceRef inSpace)
     : space(inSpace)
@@ -50,11 +68,26 @@ using namespace Dwend;
 DWEND_DEFINE_COUNTING(DwColorSpace)
 DWEND_DEFINE_COUNTING(DwColor)
 
-KyTypeID DwColorSpaceGetTypeID() { return DwColorSpace::TypeID(); }
-DwColorSpaceRef DwColorSpaceCreateDeviceGray() { return DwColorSpaceRetain(DeviceGray()); }
-DwColorSpaceRef DwColorSpaceCreateDeviceRGB() { return DwColorSpaceRetain(DeviceRGB()); }
-DwColorSpaceRef DwColorSpaceCreateDisplayGray() { return DwColorSpaceRetain(Shared(Space::DisplayGray)); }
-DwColorSpaceRef DwColorSpaceCreateDisplayRGB() { return DwColorSpaceRetain(Shared(Space::DisplayRGB)); }
+KyTypeID DwColorSpaceGetTypeID()
+{
+    return Kybase::TypeIDOf<DwColorSpace>();
+}
+DwColorSpaceRef DwColorSpaceCreateDeviceGray()
+{
+    return DwColorSpaceRetain(DeviceGray());
+}
+DwColorSpaceRef DwColorSpaceCreateDeviceRGB()
+{
+    return DwColorSpaceRetain(DeviceRGB());
+}
+DwColorSpaceRef DwColorSpaceCreateDisplayGray()
+{
+    return DwColorSpaceRetain(Shared(Space::DisplayGray));
+}
+DwColorSpaceRef DwColorSpaceCreateDisplayRGB()
+{
+    return DwColorSpaceRetain(Shared(Space::DisplayRGB));
+}
 
 DwColorSpaceRef DwColorSpaceCreatePattern(DwColorSpaceRef inBaseSpace)
 {
@@ -65,28 +98,38 @@ DwColorSpaceRef DwColorSpaceCreatePattern(DwColorSpaceRef inBaseSpace)
     }
 }
 
-size_t DwColorSpaceGetNumberOfComponents(DwColorSpaceRef inSpace) { return inSpace != nullptr ? inSpace->componentCount : 0; }
-bool DwColorSpaceEqualToColorSpace(DwColorSpaceRef inFirst, DwColorSpaceRef inSecond) { return inFirst == inSecond; }
+size_t DwColorSpaceGetNumberOfComponents(DwColorSpaceRef inSpace)
+{
+    return inSpace != nullptr ? inSpace->componentCount : 0;
+}
+bool DwColorSpaceEqualToColorSpace(DwColorSpaceRef inFirst, DwColorSpaceRef inSecond)
+{
+    return inFirst == inSecond;
+}
 
 bool DwColor::Equals(const DwColor& inOther) const
 {
-    return value.space == inOther.value.space && value.components == inOther.value.components && value.pattern.Get() == inOther.value.pattern.Get();
+    return value.space == inOther.value.space && value.components == inOther.value.components
+        && value.pattern.Get() == inOther.value.pattern.Get();
 }
 
-KyTypeID DwColorGetTypeID() { return DwColor::TypeID(); }
+KyTypeID DwColorGetTypeID()
+{
+    return Kybase::TypeIDOf<DwColor>();
+}
 
 DwColorRef DwColorCreate(DwColorSpaceRef inSpace, const float* inComponents)
 {
     if (inSpace == nullptr || inComponents == nullptr)
         return nullptr;
-    return DwColor::Create(Color(inSpace, inComponents)).Leak();
+    return Make<DwColor>(Color(inSpace, inComponents)).Leak();
 }
 
 DwColorRef DwColorCreateWithPattern(DwColorSpaceRef inSpace, DwPatternRef inPattern, const float* inComponents)
 {
     if (inSpace == nullptr || !inSpace->isPattern || inPattern == nullptr || inComponents == nullptr)
         return nullptr;
-    return DwColor::Create(Color(inSpace, inComponents, inPattern)).Leak();
+    return Make<DwColor>(Color(inSpace, inComponents, inPattern)).Leak();
 }
 
 DwColorRef DwColorCreateCopyWithAlpha(DwColorRef inColor, float inAlpha)
@@ -95,12 +138,30 @@ DwColorRef DwColorCreateCopyWithAlpha(DwColorRef inColor, float inAlpha)
         return nullptr;
     Color value = inColor->value;
     value.components[value.space->componentCount] = Unit(inAlpha);
-    return DwColor::Create(std::move(value)).Leak();
+    return Make<DwColor>(std::move(value)).Leak();
 }
 
-bool DwColorEqualToColor(DwColorRef inFirst, DwColorRef inSecond) { return inFirst != nullptr && inSecond != nullptr ? inFirst->Equals(*inSecond) : inFirst == inSecond; }
-size_t DwColorGetNumberOfComponents(DwColorRef inColor) { return inColor != nullptr ? inColor->value.space->componentCount + 1 : 0; }
-const float* DwColorGetComponents(DwColorRef inColor) { return inColor != nullptr ? inColor->value.components.data() : nullptr; }
-float DwColorGetAlpha(DwColorRef inColor) { return inColor != nullptr ? inColor->value.ToRgba().alpha : 0; }
-DwColorSpaceRef DwColorGetColorSpace(DwColorRef inColor) { return inColor != nullptr ? inColor->value.space : nullptr; }
-DwPatternRef DwColorGetPattern(DwColorRef inColor) { return inColor != nullptr ? inColor->value.pattern.Get() : nullptr; }
+bool DwColorEqualToColor(DwColorRef inFirst, DwColorRef inSecond)
+{
+    return inFirst != nullptr && inSecond != nullptr ? inFirst->Equals(*inSecond) : inFirst == inSecond;
+}
+size_t DwColorGetNumberOfComponents(DwColorRef inColor)
+{
+    return inColor != nullptr ? inColor->value.space->componentCount + 1 : 0;
+}
+const float* DwColorGetComponents(DwColorRef inColor)
+{
+    return inColor != nullptr ? inColor->value.components.data() : nullptr;
+}
+float DwColorGetAlpha(DwColorRef inColor)
+{
+    return inColor != nullptr ? inColor->value.ToRgba().alpha : 0;
+}
+DwColorSpaceRef DwColorGetColorSpace(DwColorRef inColor)
+{
+    return inColor != nullptr ? inColor->value.space : nullptr;
+}
+DwPatternRef DwColorGetPattern(DwColorRef inColor)
+{
+    return inColor != nullptr ? inColor->value.pattern.Get() : nullptr;
+}

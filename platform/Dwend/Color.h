@@ -17,7 +17,10 @@ struct Rgba {
     float alpha = 1;
 
     Rgba Faded(float inAlpha) const { return { red, green, blue, alpha * inAlpha }; }
-    UInt32 Pixel() const { return PackPixel(ToByte(alpha), ToByte(red * alpha), ToByte(green * alpha), ToByte(blue * alpha)); }
+    UInt32 Pixel() const
+    {
+        return PackPixel(ToByte(alpha), ToByte(red * alpha), ToByte(green * alpha), ToByte(blue * alpha));
+    }
 };
 
 constexpr size_t kGrayComponents = 1;
@@ -42,8 +45,8 @@ struct Color {
 
 }
 
-struct DwColorSpace : Dwend::Object<DwColorSpace> {
-    static constexpr char kClassName[] = "DwColorSpace";
+struct DwColorSpace : KyRuntimeBase {
+    static constexpr const char* kName = "DwColorSpace";
 
     DwColorSpace(size_t inComponentCount, bool inIsPattern)
         : componentCount(inComponentCount)
@@ -55,8 +58,8 @@ struct DwColorSpace : Dwend::Object<DwColorSpace> {
     const bool isPattern;
 };
 
-struct DwColor : Dwend::Object<DwColor> {
-    static constexpr char kClassName[] = "DwColor";
+struct DwColor : KyRuntimeBase {
+    static constexpr const char* kName = "DwColor";
 
     explicit DwColor(Dwend::Color inValue)
         : value(std::move(inValue))

@@ -49,7 +49,9 @@ void DwContext::Compose(const Canvas& inDrawing)
     if (inDrawing.Drawn().IsEmpty())
         return;
     const auto paintDrawing = [&] {
-        RenderPlain(inDrawing.Drawn(), [&](const Painter& inPainter) { inPainter.FillBox(Box::Of(inPainter.area), { .pattern = inDrawing.CreateSource() }); });
+        RenderPlain(inDrawing.Drawn(), [&](const Painter& inPainter) {
+            inPainter.FillBox(Box::Of(inPainter.area), { .pattern = inDrawing.CreateSource() });
+        });
     };
     if (!state.style)
         return paintDrawing();
@@ -70,7 +72,8 @@ Ink DwContext::InkOf(const Color& inColor) const
 {
     Ink ink { inColor.ToRgba() };
     if (inColor.pattern)
-        ink.pattern = inColor.pattern->CreateSource(Translation(state.patternPhase.width, state.patternPhase.height) * baseToCanvas, ink.color);
+        ink.pattern = inColor.pattern->CreateSource(
+            Translation(state.patternPhase.width, state.patternPhase.height) * baseToCanvas, ink.color);
     if (inColor.space->isPattern && !ink.pattern)
         ink.color.alpha = 0;
     return ink;
@@ -78,7 +81,7 @@ Ink DwContext::InkOf(const Color& inColor) const
 
 DwContextRef Dwend::CreateContext(std::shared_ptr<Surface> inSurface, bool inHasAlpha)
 {
-    return inSurface ? DwContext::Create(std::move(inSurface), inHasAlpha).Leak() : nullptr;
+    return inSurface ? Make<DwContext>(std::move(inSurface), inHasAlpha).Leak() : nullptr;
 }
 
 const std::shared_ptr<Surface>& Dwend::SurfaceOf(DwContextRef inContext)
@@ -88,7 +91,10 @@ const std::shared_ptr<Surface>& Dwend::SurfaceOf(DwContextRef inContext)
 
 DWEND_DEFINE_COUNTING(DwContext)
 
-KyTypeID DwContextGetTypeID() { return DwContext::TypeID(); }
+KyTypeID DwContextGetTypeID()
+{
+    return Kybase::TypeIDOf<DwContext>();
+}
 
 void DwContextFlush(DwContextRef inContext)
 {
@@ -126,35 +132,54 @@ void DwContextEndTransparencyLayer(DwContextRef inContext)
         inContext->EndLayer();
 }
 
-DwContextRef DwBitmapContextCreate(void* inData, size_t inWidth, size_t inHeight, size_t inBitsPerComponent, size_t inBytesPerRow, DwColorSpaceRef inSpace, DwImageAlphaInfo inAlphaInfo)
+DwContextRef DwBitmapContextCreate(void* inData, size_t inWidth, size_t inHeight, size_t inBitsPerComponent,
+    size_t inBytesPerRow, DwColorSpaceRef inSpace, DwImageAlphaInfo inAlphaInfo)
 {
-    const bool hasAlpha = inAlphaInfo == kDwImageAlphaPremultipliedFirst || inAlphaInfo == kDwImageAlphaPremultipliedLast;
+    const bool hasAlpha =
+        inAlphaInfo == kDwImageAlphaPremultipliedFirst || inAlphaInfo == kDwImageAlphaPremultipliedLast;
     const bool skipsAlpha = inAlphaInfo == kDwImageAlphaNoneSkipFirst || inAlphaInfo == kDwImageAlphaNoneSkipLast;
-    if (!(hasAlpha || skipsAlpha) || inBitsPerComponent != kByteBits || DwColorSpaceGetNumberOfComponents(inSpace) != kRGBComponents)
+    if (!(hasAlpha || skipsAlpha) || inBitsPerComponent != kByteBits
+        || DwColorSpaceGetNumberOfComponents(inSpace) != kRGBComponents)
         return nullptr;
     if (inWidth == 0 || inHeight == 0 || std::max(inWidth, inHeight) > Surface::kMaximumSide)
         return nullptr;
 
-    DwContextRef context = CreateContext(inData != nullptr ? Surface::Wrap(inData, inWidth, inHeight, inBytesPerRow) : Surface::Create(inWidth, inHeight), hasAlpha);
-    if (context != nullptr && (inAlphaInfo == kDwImageAlphaPremultipliedLast || inAlphaInfo == kDwImageAlphaNoneSkipLast))
+    DwContextRef context = CreateContext(inData != nullptr ? Surface::Wrap(inData, inWidth, inHeight, inBytesPerRow)
+                                                           : Surface::Create(inWidth, inHeight),
+        hasAlpha);
+    if (context != nullptr
+        && (inAlphaInfo == kDwImageAlphaPremultipliedLast || inAlphaInfo == kDwImageAlphaNoneSkipLast))
         context->root.SetStoresBytes();
     return context;
 }
 
-void* DwBitmapContextGetData(DwContextRef inContext) { return inContext != nullptr ? SurfaceOf(inContext)->Pixels() : nullptr; }
-size_t DwBitmapContextGetWidth(DwContextRef inContext) { return inContext != nullptr ? SurfaceOf(inContext)->Width() : 0; }
-size_t DwBitmapContextGetHeight(DwContextRef inContext) { return inContext != nullptr ? SurfaceOf(inContext)->Height() : 0; }
-size_t DwBitmapContextGetBytesPerRow(DwContextRef inContext) { return inContext != nullptr ? SurfaceOf(inContext)->RowBytes() : 0; }
+void* DwBitmapContextGetData(DwContextRef inContext)
+{
+    return inContext != nullptr ? SurfaceOf(inContext)->Pixels() : nullptr;
+}
+size_t DwBitmapContextGetWidth(DwContextRef inContext)
+{
+    return inContext != nullptr ? SurfaceOf(inContext)->Width() : 0;
+}
+size_t DwBitmapContextGetHeight(DwContextRef inContext)
+{
+    return inContext != nullptr ? SurfaceOf(inContext)->Height() : 0;
+}
+size_t DwBitmapContextGetBytesPerRow(DwContextRef inContext)
+{
+    return inContext != nullptr ? SurfaceOf(inContext)->RowBytes() : 0;
+}
 
 DwImageRef DwBitmapContextCreateImage(DwContextRef inContext)
 {
     if (inContext == nullptr)
         return nullptr;
     const Canvas& canvas = inContext->root;
-    auto copy = Adopted(CreateImage(*canvas.Pixels(), canvas.Pixels()->Bounds(), canvas.HasAlpha() || canvas.StoresBytes()));
+    auto copy =
+        Adopted(CreateImage(*canvas.Pixels(), canvas.Pixels()->Bounds(), canvas.HasAlpha() || canvas.StoresBytes()));
     if (!copy || !canvas.StoresBytes())
         return copy.Leak();
     ImageFormat format = copy->format;
     format.alphaInfo = canvas.HasAlpha() ? kDwImageAlphaPremultipliedLast : kDwImageAlphaNoneSkipLast;
-    return DwImage::Create(std::move(format), copy->provider).Leak();
+    return Make<DwImage>(std::move(format), copy->provider).Leak();
 }

@@ -34,8 +34,8 @@ struct PlacedGlyph {
 
 }
 
-struct DwContext : Dwend::Object<DwContext> {
-    static constexpr char kClassName[] = "DwContext";
+struct DwContext : KyRuntimeBase {
+    static constexpr const char* kName = "DwContext";
 
     DwContext(std::shared_ptr<Dwend::Surface> inSurface, bool inHasAlpha)
         : root(std::move(inSurface), inHasAlpha)

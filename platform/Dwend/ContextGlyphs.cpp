@@ -18,7 +18,9 @@ struct Stamp {
 bool CanStamp(std::span<const PlacedGlyph> inGlyphs, const Matrix& inToCanvas)
 {
     const bool isUpright = KeepsAxes(inToCanvas) && inToCanvas.xx > 0 && inToCanvas.xx == -inToCanvas.yy;
-    return isUpright && std::ranges::all_of(inGlyphs, [&](const PlacedGlyph& inGlyph) { return inGlyph.size > 0 && inGlyph.size * inToCanvas.xx <= kLargestRenderedSize; });
+    return isUpright && std::ranges::all_of(inGlyphs, [&](const PlacedGlyph& inGlyph) {
+        return inGlyph.size > 0 && inGlyph.size * inToCanvas.xx <= kLargestRenderedSize;
+    });
 }
 
 /// The stamps as one piece of coverage, for painters that would be slow one glyph at a time.
@@ -29,7 +31,8 @@ Coverage Merge(std::span<const Stamp> inStamps, const PixelBox& inArea)
         const PixelBox part = coverage->box.Offset(x, y).Intersection(inArea);
         for (int row = part.top; row < part.bottom && !part.IsEmpty(); ++row) {
             UInt8* target = merged.At(part.left, row);
-            std::transform(target, target + part.Width(), coverage->At(part.left - x, row - y), target, [](UInt32 inOld, UInt32 inNew) { return std::min(inOld + inNew, kOpaque); });
+            std::transform(target, target + part.Width(), coverage->At(part.left - x, row - y), target,
+                [](UInt32 inOld, UInt32 inNew) { return std::min(inOld + inNew, kOpaque); });
         }
     }
     return merged;
@@ -50,7 +53,8 @@ void StampGlyphs(DwContext& ioContext, std::span<const PlacedGlyph> inGlyphs, co
             continue;
         const int parts = antialias ? Box::Round(origin.x * DwFont::kPhases) : Box::Round(origin.x) * DwFont::kPhases;
         const int phase = parts & (DwFont::kPhases - 1);
-        const Stamp stamp { &renderer.Render(*glyph.font, glyph.glyph, glyph.size * inToCanvas.xx, phase, antialias), (parts - phase) / DwFont::kPhases, Box::Round(origin.y) };
+        const Stamp stamp { &renderer.Render(*glyph.font, glyph.glyph, glyph.size * inToCanvas.xx, phase, antialias),
+            (parts - phase) / DwFont::kPhases, Box::Round(origin.y) };
         bounds = bounds.Union(stamp.coverage->box.Offset(stamp.x, stamp.y));
         stamps.push_back(stamp);
     }
@@ -75,8 +79,12 @@ void DwContext::DrawGlyphs(std::span<const PlacedGlyph> inGlyphs)
 
     Path& outlines = ScratchPath();
     for (const PlacedGlyph& glyph : inGlyphs)
-        glyph.font->AddOutline(glyph.glyph, Matrix { glyph.size, 0, 0, glyph.size, glyph.position.x, glyph.position.y } * toCanvas, outlines);
-    DrawPath(outlines, state.textMode == kDwTextStroke ? kDwPathStroke : state.textMode == kDwTextFillStroke ? kDwPathFillStroke : kDwPathFill);
+        glyph.font->AddOutline(glyph.glyph,
+            Matrix { glyph.size, 0, 0, glyph.size, glyph.position.x, glyph.position.y } * toCanvas, outlines);
+    DrawPath(outlines,
+        state.textMode == kDwTextStroke           ? kDwPathStroke
+            : state.textMode == kDwTextFillStroke ? kDwPathFillStroke
+                                                  : kDwPathFill);
 }
 
 void DwContext::FillTextRect(const DwRect& inRect)
@@ -88,7 +96,8 @@ void DwContext::FillTextRect(const DwRect& inRect)
     DrawPath(outline, kDwPathFill);
 }
 
-void DwContextShowGlyphsAtPositions(DwContextRef inContext, const DwGlyph* inGlyphs, const DwPoint* inPositions, size_t inCount)
+void DwContextShowGlyphsAtPositions(
+    DwContextRef inContext, const DwGlyph* inGlyphs, const DwPoint* inPositions, size_t inCount)
 {
     if (inContext == nullptr || inContext->state.font == nullptr || inGlyphs == nullptr || inPositions == nullptr)
         return;

@@ -6,8 +6,8 @@
 
 using namespace Dwend;
 
-struct DwLayer : Object<DwLayer> {
-    static constexpr char kClassName[] = "DwLayer";
+struct DwLayer : KyRuntimeBase {
+    static constexpr const char* kName = "DwLayer";
 
     DwSize size {};
     Ref<DwContextRef> context;
@@ -18,7 +18,9 @@ namespace {
 /// Maps an image's pixels to canvas space. Upright edges are moved to whole pixels, so that pieces meet without seams.
 std::optional<Matrix> PlaceImage(const Matrix& inToCanvas, const DwRect& inRect, const ImageFormat& inFormat)
 {
-    Matrix fromUnit = Matrix { inRect.size.width, 0, 0, -inRect.size.height, inRect.origin.x, double(inRect.origin.y) + inRect.size.height } * inToCanvas;
+    Matrix fromUnit = Matrix {
+        inRect.size.width, 0, 0, -inRect.size.height, inRect.origin.x, double(inRect.origin.y) + inRect.size.height
+    } * inToCanvas;
     const Vector first = Apply(fromUnit, Vector { 0, 0 });
     const Vector last = Apply(fromUnit, Vector { 1, 1 });
     if (!IsDrawable(inRect) || !IsWithinLimit(first) || !IsWithinLimit(last))
@@ -30,7 +32,8 @@ std::optional<Matrix> PlaceImage(const Matrix& inToCanvas, const DwRect& inRect,
     }
     const double width = inFormat.width;
     const double height = inFormat.height;
-    return Matrix { fromUnit.xx / width, fromUnit.yx / width, fromUnit.xy / height, fromUnit.yy / height, fromUnit.x0, fromUnit.y0 };
+    return Matrix { fromUnit.xx / width, fromUnit.yx / width, fromUnit.xy / height, fromUnit.yy / height, fromUnit.x0,
+        fromUnit.y0 };
 }
 
 cairo_filter_t ChooseFilter(const Matrix& inPlacement, const ImageFormat& inFormat, DwInterpolationQuality inQuality)
@@ -41,7 +44,8 @@ cairo_filter_t ChooseFilter(const Matrix& inPlacement, const ImageFormat& inForm
         return CAIRO_FILTER_NEAREST;
     const Vector scale = ScaleOf(inPlacement);
     if (scale.x >= 1 && scale.y >= 1)
-        return inFormat.shouldInterpolate || inQuality != kDwInterpolationDefault ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST;
+        return inFormat.shouldInterpolate || inQuality != kDwInterpolationDefault ? CAIRO_FILTER_BILINEAR
+                                                                                  : CAIRO_FILTER_NEAREST;
     return inQuality == kDwInterpolationLow ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD;
 }
 
@@ -62,7 +66,9 @@ void DrawImage(DwContextRef inContext, const DwRect& inRect, DwImageRef inImage,
         outline.AddRect(*placement, pixels);
     if (!fillsArea && !outline.IsDrawable())
         return;
-    const PixelBox bounds = inTiled ? kEverywhere : fillsArea ? MapRect(*placement, pixels)->Rounded() : outline.Bounds().Enclosing();
+    const PixelBox bounds = inTiled ? kEverywhere
+        : fillsArea                 ? MapRect(*placement, pixels)->Rounded()
+                                    : outline.Bounds().Enclosing();
 
     inContext->Render(bounds, [&](const Painter& inPainter) {
         if (inImage->View() == nullptr)
@@ -71,7 +77,10 @@ void DrawImage(DwContextRef inContext, const DwRect& inRect, DwImageRef inImage,
         const Ink ink { .pattern = CairoPattern(cairo_pattern_create_for_surface(inImage->View())) };
         cairo_pattern_set_matrix(ink.pattern, &*toPixels);
         cairo_pattern_set_filter(ink.pattern, ChooseFilter(*placement, format, inContext->state.interpolation));
-        cairo_pattern_set_extend(ink.pattern, inTiled ? CAIRO_EXTEND_REPEAT : isStencil && !fillsArea ? CAIRO_EXTEND_NONE : CAIRO_EXTEND_PAD);
+        cairo_pattern_set_extend(ink.pattern,
+            inTiled                       ? CAIRO_EXTEND_REPEAT
+                : isStencil && !fillsArea ? CAIRO_EXTEND_NONE
+                                          : CAIRO_EXTEND_PAD);
         if (isStencil)
             inPainter.FillMask(ink.pattern, inContext->InkOf(inContext->state.fill));
         else if (fillsArea)
@@ -83,15 +92,22 @@ void DrawImage(DwContextRef inContext, const DwRect& inRect, DwImageRef inImage,
 
 }
 
-void DwContextDrawImage(DwContextRef inContext, DwRect inRect, DwImageRef inImage) { DrawImage(inContext, inRect, inImage, false); }
-void DwContextDrawTiledImage(DwContextRef inContext, DwRect inRect, DwImageRef inImage) { DrawImage(inContext, inRect, inImage, true); }
+void DwContextDrawImage(DwContextRef inContext, DwRect inRect, DwImageRef inImage)
+{
+    DrawImage(inContext, inRect, inImage, false);
+}
+void DwContextDrawTiledImage(DwContextRef inContext, DwRect inRect, DwImageRef inImage)
+{
+    DrawImage(inContext, inRect, inImage, true);
+}
 
 void DwContextDrawShading(DwContextRef inContext, DwShadingRef inShading)
 {
     if (inContext == nullptr || inShading == nullptr || !Inverse(inContext->state.toCanvas))
         return;
     inContext->Render(kEverywhere, [&](const Painter& inPainter) {
-        inPainter.FillBox(Box::Of(inPainter.area), { .pattern = inShading->CreateSource(*Inverse(inContext->state.toCanvas)) });
+        inPainter.FillBox(
+            Box::Of(inPainter.area), { .pattern = inShading->CreateSource(*Inverse(inContext->state.toCanvas)) });
     });
 }
 
@@ -103,7 +119,7 @@ DwLayerRef DwLayerCreateWithContext(DwContextRef inContext, DwSize inSize, KyDic
     const Vector pixels { std::ceil(inSize.width * scale.x), std::ceil(inSize.height * scale.y) };
     if (!(pixels.x > 0 && pixels.y > 0 && IsWithinLimit(pixels)))
         return nullptr;
-    auto layer = DwLayer::Create();
+    auto layer = Make<DwLayer>();
     layer->size = inSize;
     layer->context = Adopted(CreateContext(Surface::Create(int(pixels.x), int(pixels.y))));
     DwContextScaleCTM(layer->context, float(pixels.x / inSize.width), float(pixels.y / inSize.height));
@@ -111,8 +127,14 @@ DwLayerRef DwLayerCreateWithContext(DwContextRef inContext, DwSize inSize, KyDic
     return layer->context ? layer.Leak() : nullptr;
 }
 
-DwContextRef DwLayerGetContext(DwLayerRef inLayer) { return inLayer != nullptr ? inLayer->context.Get() : nullptr; }
-DwSize DwLayerGetSize(DwLayerRef inLayer) { return inLayer != nullptr ? inLayer->size : DwSizeZero; }
+DwContextRef DwLayerGetContext(DwLayerRef inLayer)
+{
+    return inLayer != nullptr ? inLayer->context.Get() : nullptr;
+}
+DwSize DwLayerGetSize(DwLayerRef inLayer)
+{
+    return inLayer != nullptr ? inLayer->size : DwSizeZero;
+}
 
 void DwContextDrawLayerInRect(DwContextRef inContext, DwRect inRect, DwLayerRef inLayer)
 {

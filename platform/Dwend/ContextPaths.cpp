@@ -45,12 +45,14 @@ void DwContext::DrawPath(const Path& inPath, DwPathDrawingMode inMode)
         return;
     const bool strokes = inMode >= kDwPathStroke && Inverse(state.toCanvas);
     const bool isEvenOdd = inMode == kDwPathEOFill || inMode == kDwPathEOFillStroke;
-    Render(strokes ? state.pen.Reach(inPath.Bounds(), state.toCanvas) : inPath.Bounds().Enclosing(), [&](const Painter& inPainter) {
-        if (inMode != kDwPathStroke)
-            inPainter.Fill(inPath, isEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING, InkOf(state.fill));
-        if (strokes)
-            inPainter.Stroke(inPath, state.pen, state.toCanvas, InkOf(state.stroke));
-    });
+    Render(strokes ? state.pen.Reach(inPath.Bounds(), state.toCanvas) : inPath.Bounds().Enclosing(),
+        [&](const Painter& inPainter) {
+            if (inMode != kDwPathStroke)
+                inPainter.Fill(
+                    inPath, isEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING, InkOf(state.fill));
+            if (strokes)
+                inPainter.Stroke(inPath, state.pen, state.toCanvas, InkOf(state.stroke));
+        });
 }
 
 void DwContextBeginPath(DwContextRef inContext)
@@ -71,10 +73,12 @@ void DwContextAddLineToPoint(DwContextRef inContext, float inX, float inY)
         inContext->path.LineTo(inContext->state.toCanvas, { inX, inY });
 }
 
-void DwContextAddCurveToPoint(DwContextRef inContext, float inControl1X, float inControl1Y, float inControl2X, float inControl2Y, float inX, float inY)
+void DwContextAddCurveToPoint(DwContextRef inContext, float inControl1X, float inControl1Y, float inControl2X,
+    float inControl2Y, float inX, float inY)
 {
     if (inContext != nullptr)
-        inContext->path.CurveTo(inContext->state.toCanvas, { inControl1X, inControl1Y }, { inControl2X, inControl2Y }, { inX, inY });
+        inContext->path.CurveTo(
+            inContext->state.toCanvas, { inControl1X, inControl1Y }, { inControl2X, inControl2Y }, { inX, inY });
 }
 
 void DwContextAddQuadCurveToPoint(DwContextRef inContext, float inControlX, float inControlY, float inX, float inY)
@@ -95,10 +99,12 @@ void DwContextAddEllipseInRect(DwContextRef inContext, DwRect inRect)
         inContext->path.AddEllipse(inContext->state.toCanvas, inRect);
 }
 
-void DwContextAddArc(DwContextRef inContext, float inX, float inY, float inRadius, float inStartAngle, float inEndAngle, bool inClockwise)
+void DwContextAddArc(DwContextRef inContext, float inX, float inY, float inRadius, float inStartAngle, float inEndAngle,
+    bool inClockwise)
 {
     if (inContext != nullptr)
-        inContext->path.AddArc(inContext->state.toCanvas, { inX, inY }, inRadius, inStartAngle, inEndAngle, inClockwise);
+        inContext->path.AddArc(
+            inContext->state.toCanvas, { inX, inY }, inRadius, inStartAngle, inEndAngle, inClockwise);
 }
 
 void DwContextAddArcToPoint(DwContextRef inContext, float inX1, float inY1, float inX2, float inY2, float inRadius)
@@ -131,7 +137,10 @@ void DwContextAddRects(DwContextRef inContext, const DwRect* inRects, size_t inC
         DwContextAddRect(inContext, inRects[index]);
 }
 
-bool DwContextIsPathEmpty(DwContextRef inContext) { return inContext == nullptr || inContext->path.IsEmpty(); }
+bool DwContextIsPathEmpty(DwContextRef inContext)
+{
+    return inContext == nullptr || inContext->path.IsEmpty();
+}
 
 DwPoint DwContextGetPathCurrentPoint(DwContextRef inContext)
 {
@@ -154,19 +163,38 @@ void DwContextDrawPath(DwContextRef inContext, DwPathDrawingMode inMode)
     inContext->path.Clear();
 }
 
-void DwContextFillPath(DwContextRef inContext) { DwContextDrawPath(inContext, kDwPathFill); }
-void DwContextEOFillPath(DwContextRef inContext) { DwContextDrawPath(inContext, kDwPathEOFill); }
-void DwContextStrokePath(DwContextRef inContext) { DwContextDrawPath(inContext, kDwPathStroke); }
-void DwContextStrokeRect(DwContextRef inContext, DwRect inRect) { DrawShape(inContext, &Path::AddRect, inRect, kDwPathStroke); }
-void DwContextFillEllipseInRect(DwContextRef inContext, DwRect inRect) { DrawShape(inContext, &Path::AddEllipse, inRect, kDwPathFill); }
-void DwContextStrokeEllipseInRect(DwContextRef inContext, DwRect inRect) { DrawShape(inContext, &Path::AddEllipse, inRect, kDwPathStroke); }
+void DwContextFillPath(DwContextRef inContext)
+{
+    DwContextDrawPath(inContext, kDwPathFill);
+}
+void DwContextEOFillPath(DwContextRef inContext)
+{
+    DwContextDrawPath(inContext, kDwPathEOFill);
+}
+void DwContextStrokePath(DwContextRef inContext)
+{
+    DwContextDrawPath(inContext, kDwPathStroke);
+}
+void DwContextStrokeRect(DwContextRef inContext, DwRect inRect)
+{
+    DrawShape(inContext, &Path::AddRect, inRect, kDwPathStroke);
+}
+void DwContextFillEllipseInRect(DwContextRef inContext, DwRect inRect)
+{
+    DrawShape(inContext, &Path::AddEllipse, inRect, kDwPathFill);
+}
+void DwContextStrokeEllipseInRect(DwContextRef inContext, DwRect inRect)
+{
+    DrawShape(inContext, &Path::AddEllipse, inRect, kDwPathStroke);
+}
 
 void DwContextFillRect(DwContextRef inContext, DwRect inRect)
 {
     if (inContext == nullptr || !KeepsAxes(inContext->state.toCanvas))
         return DrawShape(inContext, &Path::AddRect, inRect, kDwPathFill);
     if (const std::optional<Box> box = MapRect(inContext->state.toCanvas, inRect))
-        inContext->Render(box->Enclosing(), [&](const Painter& inPainter) { inPainter.FillBox(*box, inContext->InkOf(inContext->state.fill)); });
+        inContext->Render(box->Enclosing(),
+            [&](const Painter& inPainter) { inPainter.FillBox(*box, inContext->InkOf(inContext->state.fill)); });
 }
 
 void DwContextFillRects(DwContextRef inContext, const DwRect* inRects, size_t inCount)
@@ -196,8 +224,14 @@ void DwContextClearRect(DwContextRef inContext, DwRect inRect)
     });
 }
 
-void DwContextClip(DwContextRef inContext) { ClipToPath(inContext, CAIRO_FILL_RULE_WINDING); }
-void DwContextEOClip(DwContextRef inContext) { ClipToPath(inContext, CAIRO_FILL_RULE_EVEN_ODD); }
+void DwContextClip(DwContextRef inContext)
+{
+    ClipToPath(inContext, CAIRO_FILL_RULE_WINDING);
+}
+void DwContextEOClip(DwContextRef inContext)
+{
+    ClipToPath(inContext, CAIRO_FILL_RULE_EVEN_ODD);
+}
 
 void DwContextClipToRect(DwContextRef inContext, DwRect inRect)
 {

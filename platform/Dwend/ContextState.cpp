@@ -7,7 +7,8 @@ using namespace Dwend;
 static DwAffineTransform ToDevice(const Matrix& inToCanvas)
 {
     // Subtracting from zero negates without making a negative zero.
-    return { float(inToCanvas.xx), float(0 - inToCanvas.yx), float(inToCanvas.xy), float(0 - inToCanvas.yy), float(inToCanvas.x0), float(0 - inToCanvas.y0) };
+    return { float(inToCanvas.xx), float(0 - inToCanvas.yx), float(inToCanvas.xy), float(0 - inToCanvas.yy),
+        float(inToCanvas.x0), float(0 - inToCanvas.y0) };
 }
 
 void DwContextTranslateCTM(DwContextRef inContext, float inX, float inY)
@@ -199,9 +200,12 @@ void DwContextSetLineDash(DwContextRef inContext, float inPhase, const float* in
     if (inContext == nullptr)
         return;
     const std::span lengths(inLengths, inLengths != nullptr ? inCount : 0);
-    const bool isDashed = std::isfinite(inPhase) && std::ranges::all_of(lengths, [](float inLength) { return inLength >= 0 && inLength < kCoordinateLimit; }) && std::ranges::any_of(lengths, [](float inLength) { return inLength > 0; });
+    const bool isDashed = std::isfinite(inPhase)
+        && std::ranges::all_of(lengths, [](float inLength) { return inLength >= 0 && inLength < kCoordinateLimit; })
+        && std::ranges::any_of(lengths, [](float inLength) { return inLength > 0; });
     inContext->state.pen.dashPhase = inPhase;
-    inContext->state.pen.dashes = isDashed ? std::make_shared<std::vector<double>>(lengths.begin(), lengths.end()) : nullptr;
+    inContext->state.pen.dashes =
+        isDashed ? std::make_shared<std::vector<double>>(lengths.begin(), lengths.end()) : nullptr;
 }
 
 void DwContextSetStyle(DwContextRef inContext, DwStyleRef inStyle)
@@ -300,6 +304,5 @@ void DwContextSetStrokePattern(DwContextRef inContext, DwPatternRef inPattern, c
 
 DwColorRef DwContextCopyFillColor(DwContextRef inContext)
 {
-    return inContext != nullptr ? DwColor::Create(inContext->state.fill).Leak() : nullptr;
+    return inContext != nullptr ? Make<DwColor>(inContext->state.fill).Leak() : nullptr;
 }
-

@@ -8,13 +8,16 @@
 #include <climits>
 #include <cstdio>
 
+using namespace Dwend;
+
 DWEND_DEFINE_COUNTING(DwDataProvider)
 
-DwDataProviderRef DwDataProviderCreateWithData(void* inInfo, const void* inData, size_t inSize, DwDataProviderReleaseDataCallback inRelease)
+DwDataProviderRef DwDataProviderCreateWithData(
+    void* inInfo, const void* inData, size_t inSize, DwDataProviderReleaseDataCallback inRelease)
 {
     if (inData == nullptr)
         return nullptr;
-    auto provider = DwDataProvider::Create();
+    auto provider = Make<DwDataProvider>();
     provider->bytes = { static_cast<const UInt8*>(inData), inSize };
     if (inRelease != nullptr)
         provider->release = [=] { inRelease(inInfo, inData, inSize); };
@@ -25,9 +28,9 @@ DwDataProviderRef DwDataProviderCreateWithKyData(KyDataRef inData)
 {
     if (inData == nullptr)
         return nullptr;
-    auto provider = DwDataProvider::Create();
+    auto provider = Make<DwDataProvider>();
     provider->bytes = { KyDataGetBytePtr(inData), size_t(KyDataGetLength(inData)) };
-    provider->release = [data = Retained(inData)] { };
+    provider->release = [data = Retained(inData)] {};
     return provider.Leak();
 }
 
@@ -51,5 +54,11 @@ DwDataProviderRef DwDataProviderCreateWithURL(KyURLRef inURL)
     return DwDataProviderCreateWithFilename(path);
 }
 
-const void* DwDataProviderGetBytePtr(DwDataProviderRef inProvider) { return inProvider != nullptr ? inProvider->bytes.data() : nullptr; }
-size_t DwDataProviderGetSize(DwDataProviderRef inProvider) { return inProvider != nullptr ? inProvider->bytes.size() : 0; }
+const void* DwDataProviderGetBytePtr(DwDataProviderRef inProvider)
+{
+    return inProvider != nullptr ? inProvider->bytes.data() : nullptr;
+}
+size_t DwDataProviderGetSize(DwDataProviderRef inProvider)
+{
+    return inProvider != nullptr ? inProvider->bytes.size() : 0;
+}

@@ -41,7 +41,8 @@ DwFontRef ReadFont(FT_Library inLibrary, const std::string& inPath, int inIndex)
     unsigned size = 0;
     const auto* bytes = reinterpret_cast<const FT_Byte*>(hb_blob_get_data(file, &size));
     Owned<FT_Face, FT_Done_Face> face;
-    if (size == 0 || FT_New_Memory_Face(inLibrary, bytes, size, inIndex, face.Out()) != 0 || !FT_IS_SCALABLE(face.Get()) || !FT_IS_SFNT(face.Get()))
+    if (size == 0 || FT_New_Memory_Face(inLibrary, bytes, size, inIndex, face.Out()) != 0 || !FT_IS_SCALABLE(face.Get())
+        || !FT_IS_SFNT(face.Get()))
         return nullptr;
 
     // The shaper keeps the file mapped, for FreeType too.
@@ -50,7 +51,7 @@ DwFontRef ReadFont(FT_Library inLibrary, const std::string& inPath, int inIndex)
     if (const int instance = HighHalf(inIndex); instance != 0)
         hb_font_set_var_named_instance(shaper, instance - 1);
     hb_font_make_immutable(shaper);
-    return DwFont::Create(face.Leak(), shaper).Leak();
+    return Make<DwFont>(face.Leak(), shaper).Leak();
 }
 
 struct OutlineSink {
@@ -67,28 +68,32 @@ Vector ToVector(const FT_Vector* inPoint)
 }
 
 constexpr FT_Outline_Funcs kOutlineCallbacks {
-    .move_to = [](const FT_Vector* inPoint, void* inInfo) {
-        OutlineSink& sink = OutlineSink::Of(inInfo);
-        if (std::exchange(sink.hasContour, true))
-            sink.path.Close();
-        sink.path.MoveTo(sink.matrix, ToVector(inPoint));
-        return 0;
-    },
-    .line_to = [](const FT_Vector* inPoint, void* inInfo) {
-        OutlineSink& sink = OutlineSink::Of(inInfo);
-        sink.path.LineTo(sink.matrix, ToVector(inPoint));
-        return 0;
-    },
-    .conic_to = [](const FT_Vector* inControl, const FT_Vector* inPoint, void* inInfo) {
-        OutlineSink& sink = OutlineSink::Of(inInfo);
-        sink.path.QuadCurveTo(sink.matrix, ToVector(inControl), ToVector(inPoint));
-        return 0;
-    },
-    .cubic_to = [](const FT_Vector* inControl1, const FT_Vector* inControl2, const FT_Vector* inPoint, void* inInfo) {
-        OutlineSink& sink = OutlineSink::Of(inInfo);
-        sink.path.CurveTo(sink.matrix, ToVector(inControl1), ToVector(inControl2), ToVector(inPoint));
-        return 0;
-    },
+    .move_to =
+        [](const FT_Vector* inPoint, void* inInfo) {
+            OutlineSink& sink = OutlineSink::Of(inInfo);
+            if (std::exchange(sink.hasContour, true))
+                sink.path.Close();
+            sink.path.MoveTo(sink.matrix, ToVector(inPoint));
+            return 0;
+        },
+    .line_to =
+        [](const FT_Vector* inPoint, void* inInfo) {
+            OutlineSink& sink = OutlineSink::Of(inInfo);
+            sink.path.LineTo(sink.matrix, ToVector(inPoint));
+            return 0;
+        },
+    .conic_to =
+        [](const FT_Vector* inControl, const FT_Vector* inPoint, void* inInfo) {
+            OutlineSink& sink = OutlineSink::Of(inInfo);
+            sink.path.QuadCurveTo(sink.matrix, ToVector(inControl), ToVector(inPoint));
+            return 0;
+        },
+    .cubic_to =
+        [](const FT_Vector* inControl1, const FT_Vector* inControl2, const FT_Vector* inPoint, void* inInfo) {
+            OutlineSink& sink = OutlineSink::Of(inInfo);
+            sink.path.CurveTo(sink.matrix, ToVector(inControl1), ToVector(inControl2), ToVector(inPoint));
+            return 0;
+        },
 };
 
 }
@@ -106,7 +111,8 @@ DwFontRef DwFont::Open(const std::string& inPath, int inIndex)
 DwFont::DwFont(FT_Face inFace, hb_font_t* inShaper)
     : shaper(inShaper)
     , unitsPerEm(inFace->units_per_EM)
-    , metrics { inFace->ascender, inFace->descender, std::max(0, inFace->height - inFace->ascender + inFace->descender), inFace->max_advance_width }
+    , metrics { inFace->ascender, inFace->descender, std::max(0, inFace->height - inFace->ascender + inFace->descender),
+        inFace->max_advance_width }
     , underlineDepth(-float(inFace->underline_position) / unitsPerEm)
     , underlineThickness(float(inFace->underline_thickness) / unitsPerEm)
     , fFace(inFace)
@@ -172,7 +178,8 @@ DwFont::Renderer::Renderer()
     library.renderedBytes = 0;
 }
 
-const Coverage& DwFont::Renderer::Render(DwFont& ioFont, DwGlyph inGlyph, double inPixelSize, int inPhase, bool inAntialias)
+const Coverage& DwFont::Renderer::Render(
+    DwFont& ioFont, DwGlyph inGlyph, double inPixelSize, int inPhase, bool inAntialias)
 {
     const int size = std::max(1, Box::Round(inPixelSize * kSubpixels));
     const UInt64 key = UInt64(size) << 32 | PackHalves(inPhase * 2 + inAntialias, inGlyph);
@@ -186,8 +193,14 @@ const Coverage& DwFont::Renderer::Render(DwFont& ioFont, DwGlyph inGlyph, double
 
 DWEND_DEFINE_COUNTING(DwFont)
 
-SInt32 DwFontGetUnitsPerEm(DwFontRef inFont) { return inFont != nullptr ? inFont->unitsPerEm : 0; }
-const DwFontHMetrics* DwFontGetHMetrics(DwFontRef inFont) { return inFont != nullptr ? &inFont->metrics : nullptr; }
+SInt32 DwFontGetUnitsPerEm(DwFontRef inFont)
+{
+    return inFont != nullptr ? inFont->unitsPerEm : 0;
+}
+const DwFontHMetrics* DwFontGetHMetrics(DwFontRef inFont)
+{
+    return inFont != nullptr ? &inFont->metrics : nullptr;
+}
 
 void DwFontGetGlyphsForUnichars(DwFontRef inFont, const UniChar* inCharacters, DwGlyph* outGlyphs, size_t inCount)
 {

@@ -12,8 +12,8 @@
 struct FT_FaceRec_;
 struct hb_font_t;
 
-struct DwFont : Dwend::Object<DwFont> {
-    static constexpr char kClassName[] = "DwFont";
+struct DwFont : KyRuntimeBase {
+    static constexpr const char* kName = "DwFont";
     /// Glyphs are rendered at this many positions between two pixels.
     static constexpr int kPhases = 4;
 
@@ -35,7 +35,8 @@ struct DwFont : Dwend::Object<DwFont> {
     public:
         Renderer();
         /// The coverage is placed for an origin at (0, 0), moved right by inPhase parts of a pixel.
-        const Dwend::Coverage& Render(DwFont& ioFont, DwGlyph inGlyph, double inPixelSize, int inPhase, bool inAntialias);
+        const Dwend::Coverage& Render(
+            DwFont& ioFont, DwGlyph inGlyph, double inPixelSize, int inPhase, bool inAntialias);
 
     private:
         std::lock_guard<std::mutex> fLock;

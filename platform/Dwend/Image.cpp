@@ -19,7 +19,8 @@ size_t ColorCount(const ImageFormat& inFormat)
 
 bool IsAlphaFirst(DwImageAlphaInfo inInfo)
 {
-    return inInfo == kDwImageAlphaPremultipliedFirst || inInfo == kDwImageAlphaFirst || inInfo == kDwImageAlphaNoneSkipFirst;
+    return inInfo == kDwImageAlphaPremultipliedFirst || inInfo == kDwImageAlphaFirst
+        || inInfo == kDwImageAlphaNoneSkipFirst;
 }
 
 bool IsPremultiplied(DwImageAlphaInfo inInfo)
@@ -37,11 +38,14 @@ bool IsValid(const ImageFormat& inFormat, size_t inByteCount)
     const auto isSide = [](size_t inSide) { return inSide > 0 && inSide <= Surface::kMaximumSide; };
     const size_t samples = ColorCount(inFormat) + (inFormat.alphaInfo != kDwImageAlphaNone);
     const bool isBits = inFormat.bitsPerComponent == 1 && inFormat.bitsPerPixel == 1 && samples == 1;
-    const bool isBytes = inFormat.bitsPerComponent == kByteBits && inFormat.bitsPerPixel % kByteBits == 0 && inFormat.bitsPerPixel >= samples * kByteBits && inFormat.bitsPerPixel <= kWordBits;
-    if (!isSide(inFormat.width) || !isSide(inFormat.height) || !(isBits || isBytes) || inFormat.alphaInfo > kDwImageAlphaNoneSkipFirst)
+    const bool isBytes = inFormat.bitsPerComponent == kByteBits && inFormat.bitsPerPixel % kByteBits == 0
+        && inFormat.bitsPerPixel >= samples * kByteBits && inFormat.bitsPerPixel <= kWordBits;
+    if (!isSide(inFormat.width) || !isSide(inFormat.height) || !(isBits || isBytes)
+        || inFormat.alphaInfo > kDwImageAlphaNoneSkipFirst)
         return false;
     const size_t usedRowBytes = (inFormat.width * inFormat.bitsPerPixel + kByteBits - 1) / kByteBits;
-    return inFormat.bytesPerRow >= usedRowBytes && inByteCount >= usedRowBytes && (inByteCount - usedRowBytes) / inFormat.bytesPerRow >= inFormat.height - 1;
+    return inFormat.bytesPerRow >= usedRowBytes && inByteCount >= usedRowBytes
+        && (inByteCount - usedRowBytes) / inFormat.bytesPerRow >= inFormat.height - 1;
 }
 
 /// One pixel as it is stored, rearranged to 0xAARRGGBB.
@@ -61,7 +65,8 @@ UInt32 ReadPixel(const ImageFormat& inFormat, const UInt8* inRow, size_t inX)
     }
     const UInt32 alpha = HasAlpha(inFormat.alphaInfo) ? bytes[alphaIsFirst ? 0 : colorCount] : kOpaque;
     const UInt8* color = bytes + alphaIsFirst;
-    return colorCount == kRGBComponents ? PackPixel(alpha, color[0], color[1], color[2]) : PackPixel(alpha, *color, *color, *color);
+    return colorCount == kRGBComponents ? PackPixel(alpha, color[0], color[1], color[2])
+                                        : PackPixel(alpha, *color, *color, *color);
 }
 
 UInt32 Decode(UInt32 inPixel, std::span<const float> inDecode)
@@ -98,10 +103,12 @@ std::shared_ptr<Surface> Convert(const ImageFormat& inFormat, const UInt8* inByt
 /// The provider's own bytes, when they are already in the form that is drawn.
 std::shared_ptr<const Surface> Borrow(const ImageFormat& inFormat, const Ref<DwDataProviderRef>& inProvider)
 {
-    if (inFormat.alphaInfo != kDwImageAlphaPremultipliedFirst || ColorCount(inFormat) != kRGBComponents || !inFormat.decode.empty())
+    if (inFormat.alphaInfo != kDwImageAlphaPremultipliedFirst || ColorCount(inFormat) != kRGBComponents
+        || !inFormat.decode.empty())
         return nullptr;
-    const auto wrapped = Surface::Wrap(const_cast<UInt8*>(inProvider->bytes.data()), inFormat.width, inFormat.height, inFormat.bytesPerRow);
-    return wrapped ? std::shared_ptr<const Surface>(wrapped.get(), [wrapped, inProvider](const Surface*) { }) : nullptr;
+    const auto wrapped = Surface::Wrap(
+        const_cast<UInt8*>(inProvider->bytes.data()), inFormat.width, inFormat.height, inFormat.bytesPerRow);
+    return wrapped ? std::shared_ptr<const Surface>(wrapped.get(), [wrapped, inProvider](const Surface*) {}) : nullptr;
 }
 
 DwImageRef CreateChecked(ImageFormat inFormat, DwDataProviderRef inProvider, const float* inDecode)
@@ -110,7 +117,7 @@ DwImageRef CreateChecked(ImageFormat inFormat, DwDataProviderRef inProvider, con
         return nullptr;
     if (inDecode != nullptr)
         inFormat.decode.assign(inDecode, inDecode + 2 * ColorCount(inFormat));
-    return DwImage::Create(std::move(inFormat), inProvider).Leak();
+    return Make<DwImage>(std::move(inFormat), inProvider).Leak();
 }
 
 std::shared_ptr<Surface> CopyPixels(const Surface& inSurface, const PixelBox& inBox, UInt32 inBitsToSet)
@@ -133,15 +140,19 @@ Ref<DwImageRef> AdoptPixels(std::shared_ptr<const Surface> inPixels, DwColorSpac
 {
     if (!inPixels || inPixels->Bounds().IsEmpty())
         return nullptr;
-    const auto provider = DwDataProvider::Create();
+    const auto provider = Make<DwDataProvider>();
     provider->bytes = { reinterpret_cast<const UInt8*>(inPixels->Pixels()), inPixels->RowBytes() * inPixels->Height() };
-    provider->release = [inPixels] { };
-    return DwImage::Create(ImageFormat { size_t(inPixels->Width()), size_t(inPixels->Height()), kByteBits, kWordBits, inPixels->RowBytes(), inSpace, kDwImageAlphaPremultipliedFirst, inShouldInterpolate }, provider);
+    provider->release = [inPixels] {};
+    return Make<DwImage>(ImageFormat { size_t(inPixels->Width()), size_t(inPixels->Height()), kByteBits, kWordBits,
+                             inPixels->RowBytes(), inSpace, kDwImageAlphaPremultipliedFirst, inShouldInterpolate },
+        provider);
 }
 
 DwImageRef CreateImage(const Surface& inSurface, const PixelBox& inBox, bool inHasAlpha)
 {
-    return AdoptPixels(CopyPixels(inSurface, inBox, inHasAlpha ? 0 : PackPixel(kOpaque, 0, 0, 0)), Adopted(DwColorSpaceCreateDisplayRGB())).Leak();
+    return AdoptPixels(CopyPixels(inSurface, inBox, inHasAlpha ? 0 : PackPixel(kOpaque, 0, 0, 0)),
+        Adopted(DwColorSpaceCreateDisplayRGB()))
+        .Leak();
 }
 
 std::shared_ptr<const Surface> SurfaceOf(DwImageRef inImage)
@@ -173,18 +184,28 @@ cairo_surface_t* DwImage::View()
 
 DWEND_DEFINE_COUNTING(DwImage)
 
-KyTypeID DwImageGetTypeID() { return DwImage::TypeID(); }
+KyTypeID DwImageGetTypeID()
+{
+    return Kybase::TypeIDOf<DwImage>();
+}
 
-DwImageRef DwImageCreate(size_t inWidth, size_t inHeight, size_t inBitsPerComponent, size_t inBitsPerPixel, size_t inBytesPerRow, DwColorSpaceRef inSpace, DwImageAlphaInfo inAlphaInfo, DwDataProviderRef inProvider, const float* inDecode, bool inShouldInterpolate, DwColorRenderingIntent)
+DwImageRef DwImageCreate(size_t inWidth, size_t inHeight, size_t inBitsPerComponent, size_t inBitsPerPixel,
+    size_t inBytesPerRow, DwColorSpaceRef inSpace, DwImageAlphaInfo inAlphaInfo, DwDataProviderRef inProvider,
+    const float* inDecode, bool inShouldInterpolate, DwColorRenderingIntent)
 {
     if (inSpace == nullptr || inSpace->isPattern)
         return nullptr;
-    return CreateChecked({ inWidth, inHeight, inBitsPerComponent, inBitsPerPixel, inBytesPerRow, inSpace, inAlphaInfo, inShouldInterpolate }, inProvider, inDecode);
+    return CreateChecked({ inWidth, inHeight, inBitsPerComponent, inBitsPerPixel, inBytesPerRow, inSpace, inAlphaInfo,
+                             inShouldInterpolate },
+        inProvider, inDecode);
 }
 
-DwImageRef DwImageMaskCreate(size_t inWidth, size_t inHeight, size_t inBitsPerComponent, size_t inBitsPerPixel, size_t inBytesPerRow, DwDataProviderRef inProvider, const float* inDecode, bool inShouldInterpolate)
+DwImageRef DwImageMaskCreate(size_t inWidth, size_t inHeight, size_t inBitsPerComponent, size_t inBitsPerPixel,
+    size_t inBytesPerRow, DwDataProviderRef inProvider, const float* inDecode, bool inShouldInterpolate)
 {
-    return CreateChecked({ inWidth, inHeight, inBitsPerComponent, inBitsPerPixel, inBytesPerRow, nullptr, kDwImageAlphaNone, inShouldInterpolate }, inProvider, inDecode);
+    return CreateChecked({ inWidth, inHeight, inBitsPerComponent, inBitsPerPixel, inBytesPerRow, nullptr,
+                             kDwImageAlphaNone, inShouldInterpolate },
+        inProvider, inDecode);
 }
 
 DwImageRef DwImageCreateWithImageInRect(DwImageRef inImage, DwRect inRect)
@@ -192,7 +213,10 @@ DwImageRef DwImageCreateWithImageInRect(DwImageRef inImage, DwRect inRect)
     const std::optional<Box> box = MapRect(kIdentity, inRect);
     if (inImage == nullptr || !box || !inImage->Pixels())
         return nullptr;
-    auto part = AdoptPixels(CopyPixels(*inImage->Pixels(), box->Enclosing(), 0), DwColorSpaceGetNumberOfComponents(inImage->format.space) == kRGBComponents ? inImage->format.space : DeviceRGB(), inImage->format.shouldInterpolate);
+    auto part = AdoptPixels(CopyPixels(*inImage->Pixels(), box->Enclosing(), 0),
+        DwColorSpaceGetNumberOfComponents(inImage->format.space) == kRGBComponents ? inImage->format.space
+                                                                                   : DeviceRGB(),
+        inImage->format.shouldInterpolate);
     if (!part || !DwImageIsMask(inImage))
         return part.Leak();
 
@@ -202,28 +226,60 @@ DwImageRef DwImageCreateWithImageInRect(DwImageRef inImage, DwRect inRect)
         const UInt8 sample = kOpaque - AlphaOf(pixel);
         KyDataAppendBytes(samples, &sample, 1);
     }
-    return DwImageMaskCreate(format.width, format.height, kByteBits, kByteBits, format.width, Adopted(DwDataProviderCreateWithKyData(samples)), nullptr, format.shouldInterpolate);
+    return DwImageMaskCreate(format.width, format.height, kByteBits, kByteBits, format.width,
+        Adopted(DwDataProviderCreateWithKyData(samples)), nullptr, format.shouldInterpolate);
 }
 
 DwImageRef DwImageCreateCopyWithColorSpace(DwImageRef inImage, DwColorSpaceRef inSpace)
 {
-    if (inImage == nullptr || inSpace == nullptr || inSpace->isPattern || inSpace->componentCount != DwColorSpaceGetNumberOfComponents(inImage->format.space))
+    if (inImage == nullptr || inSpace == nullptr || inSpace->isPattern
+        || inSpace->componentCount != DwColorSpaceGetNumberOfComponents(inImage->format.space))
         return nullptr;
     ImageFormat format = inImage->format;
     format.space = inSpace;
-    return DwImage::Create(std::move(format), inImage->provider).Leak();
+    return Make<DwImage>(std::move(format), inImage->provider).Leak();
 }
 
-size_t DwImageGetWidth(DwImageRef inImage) { return inImage != nullptr ? inImage->format.width : 0; }
-size_t DwImageGetHeight(DwImageRef inImage) { return inImage != nullptr ? inImage->format.height : 0; }
-size_t DwImageGetBitsPerComponent(DwImageRef inImage) { return inImage != nullptr ? inImage->format.bitsPerComponent : 0; }
-size_t DwImageGetBitsPerPixel(DwImageRef inImage) { return inImage != nullptr ? inImage->format.bitsPerPixel : 0; }
-size_t DwImageGetBytesPerRow(DwImageRef inImage) { return inImage != nullptr ? inImage->format.bytesPerRow : 0; }
-DwImageAlphaInfo DwImageGetAlphaInfo(DwImageRef inImage) { return inImage != nullptr ? inImage->format.alphaInfo : kDwImageAlphaNone; }
-DwColorSpaceRef DwImageGetColorSpace(DwImageRef inImage) { return inImage != nullptr ? inImage->format.space : nullptr; }
-DwDataProviderRef DwImageGetDataProvider(DwImageRef inImage) { return inImage != nullptr ? inImage->provider.Get() : nullptr; }
-bool DwImageGetShouldInterpolate(DwImageRef inImage) { return inImage != nullptr && inImage->format.shouldInterpolate; }
-bool DwImageIsMask(DwImageRef inImage) { return inImage != nullptr && inImage->format.space == nullptr; }
+size_t DwImageGetWidth(DwImageRef inImage)
+{
+    return inImage != nullptr ? inImage->format.width : 0;
+}
+size_t DwImageGetHeight(DwImageRef inImage)
+{
+    return inImage != nullptr ? inImage->format.height : 0;
+}
+size_t DwImageGetBitsPerComponent(DwImageRef inImage)
+{
+    return inImage != nullptr ? inImage->format.bitsPerComponent : 0;
+}
+size_t DwImageGetBitsPerPixel(DwImageRef inImage)
+{
+    return inImage != nullptr ? inImage->format.bitsPerPixel : 0;
+}
+size_t DwImageGetBytesPerRow(DwImageRef inImage)
+{
+    return inImage != nullptr ? inImage->format.bytesPerRow : 0;
+}
+DwImageAlphaInfo DwImageGetAlphaInfo(DwImageRef inImage)
+{
+    return inImage != nullptr ? inImage->format.alphaInfo : kDwImageAlphaNone;
+}
+DwColorSpaceRef DwImageGetColorSpace(DwImageRef inImage)
+{
+    return inImage != nullptr ? inImage->format.space : nullptr;
+}
+DwDataProviderRef DwImageGetDataProvider(DwImageRef inImage)
+{
+    return inImage != nullptr ? inImage->provider.Get() : nullptr;
+}
+bool DwImageGetShouldInterpolate(DwImageRef inImage)
+{
+    return inImage != nullptr && inImage->format.shouldInterpolate;
+}
+bool DwImageIsMask(DwImageRef inImage)
+{
+    return inImage != nullptr && inImage->format.space == nullptr;
+}
 
 void DwImageSetSharedIdentifier(DwImageRef inImage, const char* inDomain, UInt64 inIdentifier)
 {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-struct DwDataProvider : Dwend::Object<DwDataProvider> {
-    static constexpr char kClassName[] = "DwDataProvider";
+struct DwDataProvider : KyRuntimeBase {
+    static constexpr const char* kName = "DwDataProvider";
 
     ~DwDataProvider()
     {
@@ -40,12 +40,13 @@ struct ImageFormat {
 };
 
 /// An image on pixels that nobody will change; null when there are none.
-Ref<DwImageRef> AdoptPixels(std::shared_ptr<const Surface> inPixels, DwColorSpaceRef inSpace, bool inShouldInterpolate = true);
+Ref<DwImageRef> AdoptPixels(
+    std::shared_ptr<const Surface> inPixels, DwColorSpaceRef inSpace, bool inShouldInterpolate = true);
 
 }
 
-struct DwImage : Dwend::Object<DwImage> {
-    static constexpr char kClassName[] = "DwImage";
+struct DwImage : KyRuntimeBase {
+    static constexpr const char* kName = "DwImage";
 
     DwImage(Dwend::ImageFormat inFormat, DwDataProviderRef inProvider)
         : format(std::move(inFormat))

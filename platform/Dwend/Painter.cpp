@@ -7,13 +7,16 @@ namespace Dwend {
 namespace {
 
 constexpr double kMiterLimit = 10;
-constexpr cairo_operator_t kOperators[] = { CAIRO_OPERATOR_CLEAR, CAIRO_OPERATOR_SOURCE, CAIRO_OPERATOR_OVER, CAIRO_OPERATOR_IN, CAIRO_OPERATOR_OUT, CAIRO_OPERATOR_ATOP, CAIRO_OPERATOR_DEST_OVER, CAIRO_OPERATOR_DEST_IN, CAIRO_OPERATOR_DEST_OUT, CAIRO_OPERATOR_DEST_ATOP, CAIRO_OPERATOR_XOR, CAIRO_OPERATOR_DARKEN, CAIRO_OPERATOR_ADD };
+constexpr cairo_operator_t kOperators[] = { CAIRO_OPERATOR_CLEAR, CAIRO_OPERATOR_SOURCE, CAIRO_OPERATOR_OVER,
+    CAIRO_OPERATOR_IN, CAIRO_OPERATOR_OUT, CAIRO_OPERATOR_ATOP, CAIRO_OPERATOR_DEST_OVER, CAIRO_OPERATOR_DEST_IN,
+    CAIRO_OPERATOR_DEST_OUT, CAIRO_OPERATOR_DEST_ATOP, CAIRO_OPERATOR_XOR, CAIRO_OPERATOR_DARKEN, CAIRO_OPERATOR_ADD };
 static_assert(std::size(kOperators) == kDwCompositePlusLighter + 1);
 
 /// cairo lets these act outside the shape too, unless it is the clip.
 bool IsUnbounded(DwCompositeOperation inOperation)
 {
-    return inOperation == kDwCompositeSourceIn || inOperation == kDwCompositeSourceOut || inOperation == kDwCompositeDestinationIn || inOperation == kDwCompositeDestinationAtop;
+    return inOperation == kDwCompositeSourceIn || inOperation == kDwCompositeSourceOut
+        || inOperation == kDwCompositeDestinationIn || inOperation == kDwCompositeDestinationAtop;
 }
 
 void AddBox(cairo_t* inCairo, const Box& inBox)
@@ -97,7 +100,8 @@ void Painter::FillBox(const Box& inBox, const Ink& inInk) const
         return;
     if (isWhole && !inInk.pattern && !clip.HasPaths()) {
         const UInt32 pixel = operation == kDwCompositeClear ? 0 : inInk.color.Faded(alpha).Pixel();
-        if (operation == kDwCompositeClear || operation == kDwCompositeCopy || (operation == kDwCompositeSourceOver && AlphaOf(pixel) == kOpaque))
+        if (operation == kDwCompositeClear || operation == kDwCompositeCopy
+            || (operation == kDwCompositeSourceOver && AlphaOf(pixel) == kOpaque))
             return canvas.Replace(clip, whole, pixel);
     }
     cairo_t* cairo = Prepare();
@@ -138,7 +142,8 @@ void Painter::FillCoverage(const Coverage& inCoverage, int inShiftX, int inShift
     if (BlendsDirectly(inInk))
         return canvas.BlendThrough(clip, inCoverage, inShiftX, inShiftY, inInk.color.Faded(alpha).Pixel());
 
-    const CairoSurface view(cairo_image_surface_create_for_data(const_cast<UInt8*>(inCoverage.bytes.data()), CAIRO_FORMAT_A8, box.Width(), box.Height(), inCoverage.rowBytes));
+    const CairoSurface view(cairo_image_surface_create_for_data(
+        const_cast<UInt8*>(inCoverage.bytes.data()), CAIRO_FORMAT_A8, box.Width(), box.Height(), inCoverage.rowBytes));
     DrawWithinArea(inInk, [&](cairo_t* inCairo) { cairo_mask_surface(inCairo, view, box.left, box.top); });
 }
 

@@ -35,7 +35,10 @@ struct Painter {
     void FillMask(cairo_pattern_t* inMask, const Ink& inInk) const;
 
     /// Whether coverage can be blended in that ink without cairo.
-    bool BlendsDirectly(const Ink& inInk) const { return !inInk.pattern && operation == kDwCompositeSourceOver && !clip.HasPaths(); }
+    bool BlendsDirectly(const Ink& inInk) const
+    {
+        return !inInk.pattern && operation == kDwCompositeSourceOver && !clip.HasPaths();
+    }
 
     Canvas& canvas;
     const Clip& clip;

@@ -14,7 +14,8 @@ constexpr double kQuarterTurn = kFullTurn / 4;
 std::optional<Box> MapRect(const Matrix& inMatrix, const DwRect& inRect)
 {
     const Vector first = Apply(inMatrix, Vector { inRect.origin.x, inRect.origin.y });
-    const Vector last = Apply(inMatrix, Vector { double(inRect.origin.x) + inRect.size.width, double(inRect.origin.y) + inRect.size.height });
+    const Vector last = Apply(
+        inMatrix, Vector { double(inRect.origin.x) + inRect.size.width, double(inRect.origin.y) + inRect.size.height });
     if (!IsDrawable(inRect) || !std::isfinite(first.x + first.y + last.x + last.y))
         return std::nullopt;
     const auto cut = [](double inValue) { return std::clamp<double>(inValue, -kCoordinateLimit, kCoordinateLimit); };
@@ -72,7 +73,9 @@ void Path::QuadCurveTo(const Matrix& inMatrix, Vector inControl, Vector inPoint)
         MoveTo(inMatrix, inControl);
     const Vector control = Apply(inMatrix, inControl);
     const Vector end = Apply(inMatrix, inPoint);
-    const auto towardControl = [&](Vector inFrom) { return Vector { (inFrom.x + 2 * control.x) / 3, (inFrom.y + 2 * control.y) / 3 }; };
+    const auto towardControl = [&](Vector inFrom) {
+        return Vector { (inFrom.x + 2 * control.x) / 3, (inFrom.y + 2 * control.y) / 3 };
+    };
     Append(CAIRO_PATH_CURVE_TO, { towardControl(fCurrent), towardControl(end), end });
 }
 
@@ -90,9 +93,11 @@ void Path::AddRect(const Matrix& inMatrix, const DwRect& inRect)
     if (!mapped)
         return;
     const bool isMirrored = inMatrix.xx * inMatrix.yy < 0;
-    const bool staysRectangles = fHasOnlyRectangles && KeepsAxes(inMatrix) && (fRectangles.empty() || isMirrored == fRectanglesAreMirrored);
+    const bool staysRectangles =
+        fHasOnlyRectangles && KeepsAxes(inMatrix) && (fRectangles.empty() || isMirrored == fRectanglesAreMirrored);
 
-    Box box { inRect.origin.x, inRect.origin.y, double(inRect.origin.x) + inRect.size.width, double(inRect.origin.y) + inRect.size.height };
+    Box box { inRect.origin.x, inRect.origin.y, double(inRect.origin.x) + inRect.size.width,
+        double(inRect.origin.y) + inRect.size.height };
     if (KeepsAxes(inMatrix)) {
         // The cut box serves, with its corners put back in the order that the matrix gives them.
         box = *mapped;
@@ -118,13 +123,16 @@ void Path::AddEllipse(const Matrix& inMatrix, const DwRect& inRect)
 {
     if (!Dwend::IsDrawable(inRect))
         return;
-    const Matrix fromUnitCircle = Matrix { inRect.size.width / 2, 0, 0, inRect.size.height / 2, DwRectGetMidX(inRect), DwRectGetMidY(inRect) } * inMatrix;
+    const Matrix fromUnitCircle =
+        Matrix { inRect.size.width / 2, 0, 0, inRect.size.height / 2, DwRectGetMidX(inRect), DwRectGetMidY(inRect) }
+        * inMatrix;
     MoveTo(fromUnitCircle, { 1, 0 });
     AddArc(fromUnitCircle, {}, 1, 0, kFullTurn, false);
     Close();
 }
 
-void Path::AddArc(const Matrix& inMatrix, Vector inCenter, double inRadius, double inStart, double inEnd, bool inClockwise)
+void Path::AddArc(
+    const Matrix& inMatrix, Vector inCenter, double inRadius, double inStart, double inEnd, bool inClockwise)
 {
     if (!std::isfinite(inStart + inEnd)) {
         fIsSpoiled = true;
@@ -144,7 +152,8 @@ void Path::AddArc(const Matrix& inMatrix, Vector inCenter, double inRadius, doub
     const auto pointAt = [&](double inAngle, double inAlongTangent) {
         const double sine = std::sin(inAngle);
         const double cosine = std::cos(inAngle);
-        return Vector { inCenter.x + inRadius * (cosine - inAlongTangent * sine), inCenter.y + inRadius * (sine + inAlongTangent * cosine) };
+        return Vector { inCenter.x + inRadius * (cosine - inAlongTangent * sine),
+            inCenter.y + inRadius * (sine + inAlongTangent * cosine) };
     };
     LineTo(inMatrix, pointAt(inStart, 0));
     for (int index = 0; index < steps; ++index) {
@@ -167,7 +176,8 @@ void Path::AddArcTo(const Matrix& inMatrix, Vector inCorner, Vector inNext, doub
 
     const double back = inRadius * std::tan(std::abs(turn) / 2);
     const double start = incoming - std::copysign(kQuarterTurn, turn);
-    const Vector center { inCorner.x - back * std::cos(incoming) - inRadius * std::cos(start), inCorner.y - back * std::sin(incoming) - inRadius * std::sin(start) };
+    const Vector center { inCorner.x - back * std::cos(incoming) - inRadius * std::cos(start),
+        inCorner.y - back * std::sin(incoming) - inRadius * std::sin(start) };
     AddArc(inMatrix, center, inRadius, start, start + turn, turn < 0);
 }
 
@@ -175,7 +185,9 @@ void Path::AddPath(const Matrix& inMatrix, const Path& inPath)
 {
     fIsSpoiled |= inPath.fIsSpoiled;
     for (size_t index = 0; index < inPath.fData.size(); index += inPath.fData[index].header.length) {
-        const auto point = [&](int inNumber) { return Vector { inPath.fData[index + inNumber].point.x, inPath.fData[index + inNumber].point.y }; };
+        const auto point = [&](int inNumber) {
+            return Vector { inPath.fData[index + inNumber].point.x, inPath.fData[index + inNumber].point.y };
+        };
         switch (inPath.fData[index].header.type) {
         case CAIRO_PATH_MOVE_TO: MoveTo(inMatrix, point(1)); break;
         case CAIRO_PATH_LINE_TO: LineTo(inMatrix, point(1)); break;
@@ -205,14 +217,14 @@ DWEND_DEFINE_COUNTING(DwPath)
 
 DwMutablePathRef DwPathCreateMutable()
 {
-    return DwPath::Create().Leak();
+    return Make<DwPath>().Leak();
 }
 
 DwMutablePathRef DwPathCreateMutableCopy(DwPathRef inPath)
 {
     if (inPath == nullptr)
         return nullptr;
-    auto copy = DwPath::Create();
+    auto copy = Make<DwPath>();
     copy->path = inPath->path;
     return copy.Leak();
 }
@@ -229,10 +241,12 @@ void DwPathAddLineToPoint(DwMutablePathRef ioPath, const DwAffineTransform* inTr
         ioPath->path.LineTo(MatrixOrIdentity(inTransform), { inX, inY });
 }
 
-void DwPathAddCurveToPoint(DwMutablePathRef ioPath, const DwAffineTransform* inTransform, float inControl1X, float inControl1Y, float inControl2X, float inControl2Y, float inX, float inY)
+void DwPathAddCurveToPoint(DwMutablePathRef ioPath, const DwAffineTransform* inTransform, float inControl1X,
+    float inControl1Y, float inControl2X, float inControl2Y, float inX, float inY)
 {
     if (ioPath != nullptr)
-        ioPath->path.CurveTo(MatrixOrIdentity(inTransform), { inControl1X, inControl1Y }, { inControl2X, inControl2Y }, { inX, inY });
+        ioPath->path.CurveTo(
+            MatrixOrIdentity(inTransform), { inControl1X, inControl1Y }, { inControl2X, inControl2Y }, { inX, inY });
 }
 
 void DwPathAddRect(DwMutablePathRef ioPath, const DwAffineTransform* inTransform, DwRect inRect)
@@ -241,10 +255,12 @@ void DwPathAddRect(DwMutablePathRef ioPath, const DwAffineTransform* inTransform
         ioPath->path.AddRect(MatrixOrIdentity(inTransform), inRect);
 }
 
-void DwPathAddArc(DwMutablePathRef ioPath, const DwAffineTransform* inTransform, float inX, float inY, float inRadius, float inStartAngle, float inEndAngle, bool inClockwise)
+void DwPathAddArc(DwMutablePathRef ioPath, const DwAffineTransform* inTransform, float inX, float inY, float inRadius,
+    float inStartAngle, float inEndAngle, bool inClockwise)
 {
     if (ioPath != nullptr)
-        ioPath->path.AddArc(MatrixOrIdentity(inTransform), { inX, inY }, inRadius, inStartAngle, inEndAngle, inClockwise);
+        ioPath->path.AddArc(
+            MatrixOrIdentity(inTransform), { inX, inY }, inRadius, inStartAngle, inEndAngle, inClockwise);
 }
 
 void DwPathCloseSubpath(DwMutablePathRef ioPath)

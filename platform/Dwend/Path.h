@@ -22,7 +22,8 @@ public:
     void Close();
     void AddRect(const Matrix& inMatrix, const DwRect& inRect);
     void AddEllipse(const Matrix& inMatrix, const DwRect& inRect);
-    void AddArc(const Matrix& inMatrix, Vector inCenter, double inRadius, double inStart, double inEnd, bool inClockwise);
+    void AddArc(
+        const Matrix& inMatrix, Vector inCenter, double inRadius, double inStart, double inEnd, bool inClockwise);
     void AddArcTo(const Matrix& inMatrix, Vector inCorner, Vector inNext, double inRadius);
     void AddPath(const Matrix& inMatrix, const Path& inPath);
 
@@ -31,7 +32,10 @@ public:
     const Box& Bounds() const { return fBounds; }
     Vector CurrentPoint() const { return fCurrent; }
     /// The rectangles whose union the path encloses, when it holds nothing else; otherwise none.
-    std::span<const Box> Rectangles() const { return fHasOnlyRectangles ? std::span(fRectangles) : std::span<const Box>(); }
+    std::span<const Box> Rectangles() const
+    {
+        return fHasOnlyRectangles ? std::span(fRectangles) : std::span<const Box>();
+    }
     /// Makes this cairo's current path.
     void SetOn(cairo_t* inCairo) const;
 
@@ -50,8 +54,8 @@ private:
 
 }
 
-struct DwPath : Dwend::Object<DwPath> {
-    static constexpr char kClassName[] = "DwPath";
+struct DwPath : KyRuntimeBase {
+    static constexpr const char* kName = "DwPath";
 
     Dwend::Path path;
 };

@@ -6,7 +6,8 @@
 
 using namespace Dwend;
 
-DwPattern::DwPattern(void* inInfo, DwRect inBounds, const Matrix& inMatrix, DwSize inStep, bool inIsColored, const DwPatternCallbacks& inCallbacks)
+DwPattern::DwPattern(void* inInfo, DwRect inBounds, const Matrix& inMatrix, DwSize inStep, bool inIsColored,
+    const DwPatternCallbacks& inCallbacks)
     : fInfo(inInfo)
     , fBounds(inBounds)
     , fMatrix(inMatrix)
@@ -24,10 +25,12 @@ DwPattern::~DwPattern()
 
 bool DwPattern::PrepareCell(int inWidth, int inHeight, UInt32 inTint)
 {
-    if (fCell && cairo_image_surface_get_width(fCell) == inWidth && cairo_image_surface_get_height(fCell) == inHeight && fCellTint == inTint)
+    if (fCell && cairo_image_surface_get_width(fCell) == inWidth && cairo_image_surface_get_height(fCell) == inHeight
+        && fCellTint == inTint)
         return true;
     CairoSurface cell(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, inWidth, inHeight));
-    const auto pixels = Surface::Wrap(cairo_image_surface_get_data(cell), inWidth, inHeight, cairo_image_surface_get_stride(cell));
+    const auto pixels =
+        Surface::Wrap(cairo_image_surface_get_data(cell), inWidth, inHeight, cairo_image_surface_get_stride(cell));
     const auto context = Adopted(CreateContext(pixels));
     if (!context)
         return false;
@@ -55,11 +58,13 @@ CairoPattern DwPattern::CreateSource(const Matrix& inBaseToCanvas, const Rgba& i
         return {};
     const int width = std::max(1, Box::Round(size.x));
     const int height = std::max(1, Box::Round(size.y));
-    const Matrix fromPixels { fStep.width / width, 0, 0, -fStep.height / height, fBounds.origin.x, fBounds.origin.y + fStep.height };
+    const Matrix fromPixels { fStep.width / width, 0, 0, -fStep.height / height, fBounds.origin.x,
+        fBounds.origin.y + fStep.height };
     const std::optional<Matrix> toPixels = Inverse(fromPixels * toCanvas);
 
     const std::lock_guard lock(fMutex);
-    if (!toPixels || !PrepareCell(width, height, fIsColored ? 0 : Rgba { inColor.red, inColor.green, inColor.blue }.Pixel()))
+    if (!toPixels
+        || !PrepareCell(width, height, fIsColored ? 0 : Rgba { inColor.red, inColor.green, inColor.blue }.Pixel()))
         return {};
     CairoPattern source(cairo_pattern_create_for_surface(fCell));
     const bool keepsPixels = KeepsAxes(toCanvas) && Box::IsWhole(size.x) && Box::IsWhole(size.y);
@@ -71,15 +76,21 @@ CairoPattern DwPattern::CreateSource(const Matrix& inBaseToCanvas, const Rgba& i
 
 DWEND_DEFINE_COUNTING(DwPattern)
 
-KyTypeID DwPatternGetTypeID() { return DwPattern::TypeID(); }
+KyTypeID DwPatternGetTypeID()
+{
+    return Kybase::TypeIDOf<DwPattern>();
+}
 
 // Cells are always whole pixels at exact steps, which satisfies every kind of tiling.
-DwPatternRef DwPatternCreate(void* inInfo, DwRect inBounds, DwAffineTransform inMatrix, float inXStep, float inYStep, DwPatternTiling, bool inIsColored, const DwPatternCallbacks* inCallbacks)
+DwPatternRef DwPatternCreate(void* inInfo, DwRect inBounds, DwAffineTransform inMatrix, float inXStep, float inYStep,
+    DwPatternTiling, bool inIsColored, const DwPatternCallbacks* inCallbacks)
 {
-    const DwSize step { inXStep != 0 ? std::abs(inXStep) : inBounds.size.width, inYStep != 0 ? std::abs(inYStep) : inBounds.size.height };
-    if (inCallbacks == nullptr || inCallbacks->drawPattern == nullptr || !IsDrawable(inBounds) || !(step.width > 0 && step.height > 0))
+    const DwSize step { inXStep != 0 ? std::abs(inXStep) : inBounds.size.width,
+        inYStep != 0 ? std::abs(inYStep) : inBounds.size.height };
+    if (inCallbacks == nullptr || inCallbacks->drawPattern == nullptr || !IsDrawable(inBounds)
+        || !(step.width > 0 && step.height > 0))
         return nullptr;
-    return DwPattern::Create(inInfo, inBounds, ToMatrix(inMatrix), step, inIsColored, *inCallbacks).Leak();
+    return Make<DwPattern>(inInfo, inBounds, ToMatrix(inMatrix), step, inIsColored, *inCallbacks).Leak();
 }
 
 static DwRect BoundsOf(DwImageRef inImage)
@@ -90,13 +101,15 @@ static DwRect BoundsOf(DwImageRef inImage)
 DwPatternRef DwPatternCreateWithImage(DwImageRef inImage, DwPatternTiling inTiling)
 {
     static constexpr DwPatternCallbacks kCallbacks {
-        .drawPattern = [](void* inInfo, DwContextRef inContext) {
-            const auto image = static_cast<DwImageRef>(inInfo);
-            DwContextDrawImage(inContext, BoundsOf(image), image);
-        },
+        .drawPattern =
+            [](void* inInfo, DwContextRef inContext) {
+                const auto image = static_cast<DwImageRef>(inInfo);
+                DwContextDrawImage(inContext, BoundsOf(image), image);
+            },
         .releaseInfo = [](void* inInfo) { KyRelease(inInfo); },
     };
     if (inImage == nullptr)
         return nullptr;
-    return DwPatternCreate(DwImageRetain(inImage), BoundsOf(inImage), DwAffineTransformIdentity, 0, 0, inTiling, !DwImageIsMask(inImage), &kCallbacks);
+    return DwPatternCreate(DwImageRetain(inImage), BoundsOf(inImage), DwAffineTransformIdentity, 0, 0, inTiling,
+        !DwImageIsMask(inImage), &kCallbacks);
 }

@@ -5,10 +5,11 @@
 
 #include <mutex>
 
-struct DwPattern : Dwend::Object<DwPattern> {
-    static constexpr char kClassName[] = "DwPattern";
+struct DwPattern : KyRuntimeBase {
+    static constexpr const char* kName = "DwPattern";
 
-    DwPattern(void* inInfo, DwRect inBounds, const Dwend::Matrix& inMatrix, DwSize inStep, bool inIsColored, const DwPatternCallbacks& inCallbacks);
+    DwPattern(void* inInfo, DwRect inBounds, const Dwend::Matrix& inMatrix, DwSize inStep, bool inIsColored,
+        const DwPatternCallbacks& inCallbacks);
     ~DwPattern();
 
     /// A source in canvas space; null when the pattern cannot be drawn so. A stencil is painted in inColor.

@@ -10,11 +10,13 @@
 
 using namespace Dwend;
 
-DwImageRef DwImageCreateWithPNGDataProvider(DwDataProviderRef inProvider, const float* inDecode, bool inShouldInterpolate, DwColorRenderingIntent inIntent)
+DwImageRef DwImageCreateWithPNGDataProvider(
+    DwDataProviderRef inProvider, const float* inDecode, bool inShouldInterpolate, DwColorRenderingIntent inIntent)
 {
     png_image png { .version = PNG_IMAGE_VERSION };
     const ScopeExit freePng([&] { png_image_free(&png); });
-    if (inProvider == nullptr || !png_image_begin_read_from_memory(&png, inProvider->bytes.data(), inProvider->bytes.size()))
+    if (inProvider == nullptr
+        || !png_image_begin_read_from_memory(&png, inProvider->bytes.data(), inProvider->bytes.size()))
         return nullptr;
     if (png.width > Surface::kMaximumSide || png.height > Surface::kMaximumSide)
         return nullptr;
@@ -22,10 +24,12 @@ DwImageRef DwImageCreateWithPNGDataProvider(DwDataProviderRef inProvider, const 
     png.format = PNG_FORMAT_RGBA;
     const size_t rowBytes = PNG_IMAGE_ROW_STRIDE(png);
     void* bytes = std::calloc(png.height, rowBytes);
-    const auto provider = Adopted(DwDataProviderCreateWithData(bytes, bytes, png.height * rowBytes, [](void* inInfo, const void*, size_t) { std::free(inInfo); }));
+    const auto provider = Adopted(DwDataProviderCreateWithData(
+        bytes, bytes, png.height * rowBytes, [](void* inInfo, const void*, size_t) { std::free(inInfo); }));
     if (!provider || !png_image_finish_read(&png, nullptr, bytes, 0, nullptr))
         return nullptr;
-    return DwImageCreate(png.width, png.height, kByteBits, kWordBits, rowBytes, DeviceRGB(), kDwImageAlphaLast, provider, inDecode, inShouldInterpolate, inIntent);
+    return DwImageCreate(png.width, png.height, kByteBits, kWordBits, rowBytes, DeviceRGB(), kDwImageAlphaLast,
+        provider, inDecode, inShouldInterpolate, inIntent);
 }
 
 KyDataRef DwImageCreatePNGData(DwImageRef inImage)
@@ -37,10 +41,12 @@ KyDataRef DwImageCreatePNGData(DwImageRef inImage)
         KyDataAppendBytes(static_cast<KyMutableDataRef>(ioData), inBytes, inCount);
         return CAIRO_STATUS_SUCCESS;
     };
-    return cairo_surface_write_to_png_stream(inImage->View(), append, data.Get()) == CAIRO_STATUS_SUCCESS ? data.Leak() : nullptr;
+    return cairo_surface_write_to_png_stream(inImage->View(), append, data.Get()) == CAIRO_STATUS_SUCCESS ? data.Leak()
+                                                                                                          : nullptr;
 }
 
 bool DwImageWriteToPNGFile(DwImageRef inImage, const char* inPath)
 {
-    return inImage != nullptr && inPath != nullptr && inImage->View() != nullptr && cairo_surface_write_to_png(inImage->View(), inPath) == CAIRO_STATUS_SUCCESS;
+    return inImage != nullptr && inPath != nullptr && inImage->View() != nullptr
+        && cairo_surface_write_to_png(inImage->View(), inPath) == CAIRO_STATUS_SUCCESS;
 }

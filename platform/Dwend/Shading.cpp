@@ -9,8 +9,8 @@
 
 using namespace Dwend;
 
-struct DwFunction : Object<DwFunction> {
-    static constexpr char kClassName[] = "DwFunction";
+struct DwFunction : KyRuntimeBase {
+    static constexpr const char* kName = "DwFunction";
     static constexpr size_t kMaximumOutputs = kRGBComponents + 1;
 
     ~DwFunction()
@@ -42,12 +42,15 @@ constexpr int kSampleSteps = 256;
 bool LiesMidway(const Rgba& inBefore, const Rgba& inColor, const Rgba& inAfter)
 {
     constexpr float kTolerance = 1e-6f;
-    return std::ranges::all_of(std::array { &Rgba::red, &Rgba::green, &Rgba::blue, &Rgba::alpha }, [&](auto inComponent) {
-        return std::abs(std::midpoint(inBefore.*inComponent, inAfter.*inComponent) - inColor.*inComponent) < kTolerance;
-    });
+    return std::ranges::all_of(
+        std::array { &Rgba::red, &Rgba::green, &Rgba::blue, &Rgba::alpha }, [&](auto inComponent) {
+            return std::abs(std::midpoint(inBefore.*inComponent, inAfter.*inComponent) - inColor.*inComponent)
+                < kTolerance;
+        });
 }
 
-std::vector<DwShading::Stop> Sample(DwColorSpaceRef inSpace, const DwFunction& inFunction, bool inExtendStart, bool inExtendEnd)
+std::vector<DwShading::Stop> Sample(
+    DwColorSpaceRef inSpace, const DwFunction& inFunction, bool inExtendStart, bool inExtendEnd)
 {
     std::array<Rgba, kSampleSteps + 1> samples;
     for (int step = 0; step <= kSampleSteps; ++step)
@@ -70,7 +73,9 @@ std::vector<DwShading::Stop> Sample(DwColorSpaceRef inSpace, const DwFunction& i
 
 CairoPattern DwShading::CreateSource(const Matrix& inCanvasToUser) const
 {
-    CairoPattern gradient(radii ? cairo_pattern_create_radial(start.x, start.y, radii->first, end.x, end.y, radii->second) : cairo_pattern_create_linear(start.x, start.y, end.x, end.y));
+    CairoPattern gradient(radii
+            ? cairo_pattern_create_radial(start.x, start.y, radii->first, end.x, end.y, radii->second)
+            : cairo_pattern_create_linear(start.x, start.y, end.x, end.y));
     for (const auto& [offset, color] : stops)
         cairo_pattern_add_color_stop_rgba(gradient, offset, color.red, color.green, color.blue, color.alpha);
     cairo_pattern_set_extend(gradient, CAIRO_EXTEND_PAD);
@@ -81,11 +86,13 @@ CairoPattern DwShading::CreateSource(const Matrix& inCanvasToUser) const
 DWEND_DEFINE_COUNTING(DwFunction)
 DWEND_DEFINE_COUNTING(DwShading)
 
-DwFunctionRef DwFunctionCreate(void* inInfo, size_t inDomainDimension, const float* inDomain, size_t inRangeDimension, const float* inRange, const DwFunctionCallbacks* inCallbacks)
+DwFunctionRef DwFunctionCreate(void* inInfo, size_t inDomainDimension, const float* inDomain, size_t inRangeDimension,
+    const float* inRange, const DwFunctionCallbacks* inCallbacks)
 {
-    if (inCallbacks == nullptr || inCallbacks->evaluate == nullptr || inDomainDimension != 1 || inRangeDimension > DwFunction::kMaximumOutputs)
+    if (inCallbacks == nullptr || inCallbacks->evaluate == nullptr || inDomainDimension != 1
+        || inRangeDimension > DwFunction::kMaximumOutputs)
         return nullptr;
-    auto function = DwFunction::Create();
+    auto function = Make<DwFunction>();
     function->info = inInfo;
     function->callbacks = *inCallbacks;
     if (inDomain != nullptr)
@@ -95,18 +102,21 @@ DwFunctionRef DwFunctionCreate(void* inInfo, size_t inDomainDimension, const flo
     return function.Leak();
 }
 
-DwShadingRef DwShadingCreateAxial(DwColorSpaceRef inSpace, DwPoint inStart, DwPoint inEnd, DwFunctionRef inFunction, bool inExtendStart, bool inExtendEnd)
+DwShadingRef DwShadingCreateAxial(DwColorSpaceRef inSpace, DwPoint inStart, DwPoint inEnd, DwFunctionRef inFunction,
+    bool inExtendStart, bool inExtendEnd)
 {
-    if (inSpace == nullptr || inSpace->isPattern || inFunction == nullptr || !IsWithinLimit({ inStart.x, inStart.y }) || !IsWithinLimit({ inEnd.x, inEnd.y }))
+    if (inSpace == nullptr || inSpace->isPattern || inFunction == nullptr || !IsWithinLimit({ inStart.x, inStart.y })
+        || !IsWithinLimit({ inEnd.x, inEnd.y }))
         return nullptr;
-    auto shading = DwShading::Create();
+    auto shading = Make<DwShading>();
     shading->start = inStart;
     shading->end = inEnd;
     shading->stops = Sample(inSpace, *inFunction, inExtendStart, inExtendEnd);
     return shading.Leak();
 }
 
-DwShadingRef DwShadingCreateRadial(DwColorSpaceRef inSpace, DwPoint inStart, float inStartRadius, DwPoint inEnd, float inEndRadius, DwFunctionRef inFunction, bool inExtendStart, bool inExtendEnd)
+DwShadingRef DwShadingCreateRadial(DwColorSpaceRef inSpace, DwPoint inStart, float inStartRadius, DwPoint inEnd,
+    float inEndRadius, DwFunctionRef inFunction, bool inExtendStart, bool inExtendEnd)
 {
     auto shading = Adopted(DwShadingCreateAxial(inSpace, inStart, inEnd, inFunction, inExtendStart, inExtendEnd));
     if (!shading || !IsWithinLimit({ inStartRadius, inEndRadius }))

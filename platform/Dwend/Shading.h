@@ -5,8 +5,8 @@
 
 #include <vector>
 
-struct DwShading : Dwend::Object<DwShading> {
-    static constexpr char kClassName[] = "DwShading";
+struct DwShading : KyRuntimeBase {
+    static constexpr const char* kName = "DwShading";
 
     /// Each drawing gets a gradient of its own, as the matrix is part of it.
     Dwend::CairoPattern CreateSource(const Dwend::Matrix& inCanvasToUser) const;

@@ -52,7 +52,8 @@ void BlurLine(UInt8* ioFirst, int inCount, int inStride, std::span<const float> 
     for (int index = 0; index < inCount; ++index)
         ioScratch[index + spread] = ioFirst[size_t(index) * inStride];
     for (int index = 0; index < inCount; ++index)
-        ioFirst[size_t(index) * inStride] = UInt8(std::inner_product(inKernel.begin(), inKernel.end(), &ioScratch[index], 0.5f));
+        ioFirst[size_t(index) * inStride] =
+            UInt8(std::inner_product(inKernel.begin(), inKernel.end(), &ioScratch[index], 0.5f));
 }
 
 void Blur(Coverage& ioPlane, double inRadius, int inSpread)
@@ -102,7 +103,8 @@ Coverage Ring(const Coverage& inAlpha, double inRadius, int inSpread, float inTh
     for (int y = drawn.top; y < drawn.bottom; ++y) {
         const UInt8* end = inAlpha.At(drawn.right, y);
         for (const UInt8* alpha = inAlpha.At(drawn.left, y); alpha != end; ++alpha) {
-            if (*alpha >= least && (alpha[-1] < least || alpha[1] < least || alpha[-down] < least || alpha[down] < least))
+            if (*alpha >= least
+                && (alpha[-1] < least || alpha[1] < least || alpha[-down] < least || alpha[down] < least))
                 stamp(alpha - inAlpha.bytes.data());
         }
     }
@@ -138,10 +140,12 @@ DwStyleRef DwStyleCreateFocusRingWithColor(const DwFocusRingStyle* inStyle, DwCo
 {
     if (inStyle == nullptr)
         return nullptr;
-    auto style = DwStyle::Create();
+    auto style = Make<DwStyle>();
     style->isFocusRing = true;
     style->ordering = inStyle->ordering;
-    style->color = (inColor != nullptr ? inColor->value.ToRgba() : kRingTints[inStyle->tint == kDwFocusRingTintGraphite]).Faded(Unit(inStyle->alpha));
+    style->color =
+        (inColor != nullptr ? inColor->value.ToRgba() : kRingTints[inStyle->tint == kDwFocusRingTintGraphite])
+            .Faded(Unit(inStyle->alpha));
     style->radius = inStyle->radius;
     style->threshold = Unit(inStyle->threshold);
     return style.Leak();
@@ -151,7 +155,7 @@ DwStyleRef DwStyleCreateShadow(DwSize inOffset, float inBlur, DwColorRef inColor
 {
     if (inColor == nullptr)
         return nullptr;
-    auto style = DwStyle::Create();
+    auto style = Make<DwStyle>();
     style->color = inColor->value.ToRgba();
     style->offset = inOffset;
     style->radius = inBlur;

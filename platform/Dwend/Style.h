@@ -6,8 +6,8 @@
 
 #include <Platform/DwStyle.h>
 
-struct DwStyle : Dwend::Object<DwStyle> {
-    static constexpr char kClassName[] = "DwStyle";
+struct DwStyle : KyRuntimeBase {
+    static constexpr const char* kName = "DwStyle";
 
     /// How many pixels beyond a drawing the effect can reach, in any direction.
     int Reach(const Dwend::Matrix& inBaseToCanvas) const;
