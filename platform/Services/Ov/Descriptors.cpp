@@ -1,0 +1,241 @@
+// Descriptors, and the items, parameters and attributes inside them.
+
+#include <Platform/OvDescriptors.h>
+
+#include "Services/Ov/OvValue.h"
+
+namespace {
+
+/// A value, or the reason why there is none.
+struct Lookup {
+    std::optional<OvValue> value;
+    OSErr failure = errOvDescNotFound;
+
+    OSErr Status() const { return value ? OSErr(noErr) : failure; }
+
+    Lookup As(DescType inType) const { return value ? Lookup { Coerce(*value, inType), errOvCoercionFail } : *this; }
+
+    OSErr Into(OvDesc* outDesc) &&
+    {
+        if (outDesc == nullptr)
+            return paramErr;
+        const OSErr status = Status();
+        *outDesc = MakeDescriptor(std::move(value).value_or(OvValue()));
+        return status;
+    }
+
+    OSErr Into(DescType* outType, void* outData, Size inRoom, Size* outSize) const
+    {
+        const ByteVector data = value ? value->Data() : ByteVector();
+        CopyWhatFits(data, outData, inRoom);
+        StoreIfWanted(outType, value ? value->type : DescType(typeNull));
+        StoreIfWanted(outSize, data.size());
+        return Status();
+    }
+};
+
+Lookup FromData(DescType inType, const void* inData, Size inSize)
+{
+    if (inSize < 0)
+        return { std::nullopt, paramErr };
+    return { OvValue::FromData(inType, inData != nullptr ? ToVector(BytesOf(inData, inSize)) : ByteVector(inSize)), errOvCorruptData };
+}
+
+// The type is the descriptor's, which its owner is free to change.
+Lookup FromDescriptor(const OvDesc* inDesc)
+{
+    if (inDesc == nullptr)
+        return { std::nullopt, errOvNotOvDesc };
+    const OvValue* stored = inDesc->dataHandle;
+    if (stored != nullptr && stored->type == inDesc->descriptorType)
+        return { *stored };
+    return { OvValue::FromData(inDesc->descriptorType, stored != nullptr ? stored->Data() : ByteVector()), errOvCorruptData };
+}
+
+OvValue* Container(const OvDesc* inDesc)
+{
+    OvValue* value = inDesc != nullptr ? inDesc->dataHandle : nullptr;
+    return value != nullptr && value->HasItems() ? value : nullptr;
+}
+
+std::vector<OvValue>* Parameters(const OvDesc* inDesc)
+{
+    OvValue* value = Container(inDesc);
+    return value != nullptr && value->HasKeywords() ? &value->items : nullptr;
+}
+
+std::vector<OvValue>* Attributes(const OvDesc* inDesc)
+{
+    OvValue* value = Container(inDesc);
+    return value != nullptr && value->type == typeOrvelEvent ? &value->attributes : nullptr;
+}
+
+Lookup Member(const std::vector<OvValue>* inMembers, OvKeyword inKeyword)
+{
+    const OvValue* member = inMembers != nullptr ? FindMember(*inMembers, inKeyword) : nullptr;
+    return member != nullptr ? Lookup { *member } : Lookup {};
+}
+
+Lookup NthItem(const OvDescList* inList, SInt32 inIndex, OvKeyword* outKeyword)
+{
+    const OvValue* list = Container(inList);
+    if (list == nullptr)
+        return { std::nullopt, errOvWrongDataType };
+    if (inIndex < 1 || std::cmp_greater(inIndex, list->items.size()))
+        return {};
+    StoreIfWanted(outKeyword, list->items[inIndex - 1].keyword);
+    return { list->items[inIndex - 1] };
+}
+
+OSErr PutKeyed(std::vector<OvValue>* ioMembers, OvKeyword inKeyword, Lookup inNew)
+{
+    if (ioMembers == nullptr)
+        return errOvWrongDataType;
+    if (inNew.value)
+        PutMember(*ioMembers, inKeyword, std::move(*inNew.value));
+    return inNew.Status();
+}
+
+OSErr PutItem(OvDescList* ioList, SInt32 inIndex, Lookup inNew)
+{
+    OvValue* list = Container(ioList);
+    if (list == nullptr || list->HasKeywords())
+        return errOvWrongDataType;
+    if (inIndex < 0 || std::cmp_greater(inIndex, list->items.size() + 1))
+        return errOvIllegalIndex;
+    if (inNew.value) {
+        inNew.value->keyword = typeWildCard;
+        const bool appends = inIndex == 0 || std::cmp_greater(inIndex, list->items.size());
+        (appends ? list->items.emplace_back() : list->items[inIndex - 1]) = std::move(*inNew.value);
+    }
+    return inNew.Status();
+}
+
+}
+
+void OvInitializeDesc(OvDesc* outDesc)
+{
+    StoreIfWanted(outDesc, OvDesc { typeNull, nullptr });
+}
+
+OSErr OvCreateDesc(DescType inType, const void* inData, Size inSize, OvDesc* outDesc)
+{
+    return FromData(inType, inData, inSize).Into(outDesc);
+}
+
+OSErr OvDuplicateDesc(const OvDesc* inDesc, OvDesc* outDesc)
+{
+    return FromDescriptor(inDesc).Into(outDesc);
+}
+
+OSErr OvDisposeDesc(OvDesc* ioDesc)
+{
+    if (ioDesc == nullptr)
+        return paramErr;
+    delete ioDesc->dataHandle;
+    OvInitializeDesc(ioDesc);
+    return noErr;
+}
+
+Size OvGetDescDataSize(const OvDesc* inDesc)
+{
+    return inDesc != nullptr && inDesc->dataHandle != nullptr ? inDesc->dataHandle->Data().size() : 0;
+}
+
+OSErr OvGetDescData(const OvDesc* inDesc, void* outData, Size inRoom)
+{
+    return FromDescriptor(inDesc).Into(nullptr, outData, inRoom, nullptr);
+}
+
+OSErr OvCoercePtr(DescType inType, const void* inData, Size inSize, DescType inToType, OvDesc* outDesc)
+{
+    return FromData(inType, inData, inSize).As(inToType).Into(outDesc);
+}
+
+OSErr OvCoerceDesc(const OvDesc* inDesc, DescType inToType, OvDesc* outDesc)
+{
+    Lookup result = FromDescriptor(inDesc).As(inToType);
+    if (outDesc == inDesc)
+        OvDisposeDesc(outDesc);
+    return std::move(result).Into(outDesc);
+}
+
+OSErr OvCreateList(const void*, Size, Boolean inIsRecord, OvDescList* outList)
+{
+    return OvCreateDesc(inIsRecord ? typeOvRecord : typeOvList, nullptr, 0, outList);
+}
+
+OSErr OvCountItems(const OvDescList* inList, SInt32* outCount)
+{
+    const OvValue* list = Container(inList);
+    StoreIfWanted(outCount, list != nullptr ? list->items.size() : 0);
+    return list != nullptr ? OSErr(noErr) : OSErr(errOvWrongDataType);
+}
+
+OSErr OvPutPtr(OvDescList* ioList, SInt32 inIndex, DescType inType, const void* inData, Size inSize)
+{
+    return PutItem(ioList, inIndex, FromData(inType, inData, inSize));
+}
+
+OSErr OvPutDesc(OvDescList* ioList, SInt32 inIndex, const OvDesc* inDesc)
+{
+    return PutItem(ioList, inIndex, FromDescriptor(inDesc));
+}
+
+OSErr OvGetNthPtr(const OvDescList* inList, SInt32 inIndex, DescType inDesiredType, OvKeyword* outKeyword, DescType* outType, void* outData, Size inRoom, Size* outSize)
+{
+    return NthItem(inList, inIndex, outKeyword).As(inDesiredType).Into(outType, outData, inRoom, outSize);
+}
+
+OSErr OvGetNthDesc(const OvDescList* inList, SInt32 inIndex, DescType inDesiredType, OvKeyword* outKeyword, OvDesc* outDesc)
+{
+    return NthItem(inList, inIndex, outKeyword).As(inDesiredType).Into(outDesc);
+}
+
+OSErr OvPutParamPtr(OvRecord* ioRecord, OvKeyword inKeyword, DescType inType, const void* inData, Size inSize)
+{
+    return PutKeyed(Parameters(ioRecord), inKeyword, FromData(inType, inData, inSize));
+}
+
+OSErr OvPutParamDesc(OvRecord* ioRecord, OvKeyword inKeyword, const OvDesc* inDesc)
+{
+    return PutKeyed(Parameters(ioRecord), inKeyword, FromDescriptor(inDesc));
+}
+
+OSErr OvGetParamPtr(const OvRecord* inRecord, OvKeyword inKeyword, DescType inDesiredType, DescType* outType, void* outData, Size inRoom, Size* outSize)
+{
+    return Member(Parameters(inRecord), inKeyword).As(inDesiredType).Into(outType, outData, inRoom, outSize);
+}
+
+OSErr OvGetParamDesc(const OvRecord* inRecord, OvKeyword inKeyword, DescType inDesiredType, OvDesc* outDesc)
+{
+    return Member(Parameters(inRecord), inKeyword).As(inDesiredType).Into(outDesc);
+}
+
+OSErr OvSizeOfParam(const OvRecord* inRecord, OvKeyword inKeyword, DescType* outType, Size* outSize)
+{
+    return Member(Parameters(inRecord), inKeyword).Into(outType, nullptr, 0, outSize);
+}
+
+OSErr OvDeleteParam(OvRecord* ioRecord, OvKeyword inKeyword)
+{
+    std::vector<OvValue>* members = Parameters(ioRecord);
+    if (members == nullptr || std::erase_if(*members, [&](const OvValue& inMember) { return inMember.keyword == inKeyword; }) == 0)
+        return errOvDescNotFound;
+    return noErr;
+}
+
+OSErr OvPutAttributePtr(OrvelEvent* ioEvent, OvKeyword inKeyword, DescType inType, const void* inData, Size inSize)
+{
+    return PutKeyed(Attributes(ioEvent), inKeyword, FromData(inType, inData, inSize));
+}
+
+OSErr OvGetAttributePtr(const OrvelEvent* inEvent, OvKeyword inKeyword, DescType inDesiredType, DescType* outType, void* outData, Size inRoom, Size* outSize)
+{
+    return Member(Attributes(inEvent), inKeyword).As(inDesiredType).Into(outType, outData, inRoom, outSize);
+}
+
+OSErr OvGetAttributeDesc(const OrvelEvent* inEvent, OvKeyword inKeyword, DescType inDesiredType, OvDesc* outDesc)
+{
+    return Member(Attributes(inEvent), inKeyword).As(inDesiredType).Into(outDesc);
+}

@@ -1,0 +1,239 @@
+// The converter from Unicode to runs of legacy text.
+
+#include <Platform/TextEncodings.h>
+
+#include "System/Bytes.h"
+#include "System/Text/Codec.h"
+#include "System/Text/ScriptSystems.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+
+#include <array>
+
+namespace {
+
+constexpr size_t kFallbackRoom = 32;
+
+/// A character of the source, with the combining marks that compose with it.
+struct Element {
+    UChar32 character;
+    std::u16string_view units;
+};
+
+Element FirstElement(std::u16string_view inText)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* composer = icu::Normalizer2::getNFCInstance(status);
+    size_t length = 0;
+    UChar32 character = 0;
+    U16_NEXT(inText, length, inText.size(), character);
+    for (; composer != nullptr && length < inText.size(); ++length) {
+        const UChar32 composed = composer->composePair(character, inText[length]);
+        if (composed < 0)
+            break;
+        character = composed;
+    }
+    return { character, inText.substr(0, length) };
+}
+
+/// The plain form of a character, without its marks.
+std::string LookAlike(UChar32 inCharacter, TextEncoding inEncoding)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* decomposer = icu::Normalizer2::getNFKDInstance(status);
+    icu::UnicodeString parts;
+    if (decomposer == nullptr || !decomposer->getDecomposition(inCharacter, parts))
+        return {};
+    std::u16string plain(parts.getBuffer(), parts.length());
+    std::erase_if(plain, [](char16_t inUnit) { return u_charType(inUnit) == U_NON_SPACING_MARK; });
+    return EncodeText(plain, inEncoding).value_or("");
+}
+
+}
+
+struct OpaqueUnicodeToTextRunInfo {
+    std::vector<TextEncoding> candidates; ///< Best first.
+    std::optional<TextEncoding> lastUsed;
+    UnicodeToTextFallbackUPP fallback = nullptr;
+    void* fallbackInfo = nullptr;
+    OptionBits fallbackSequence = kUnicodeFallbackDefaultOnly;
+
+    std::string CustomFallback(const Element& inElement, TextEncoding inEncoding) const
+    {
+        if (fallback == nullptr || fallbackSequence == kUnicodeFallbackDefaultOnly)
+            return {};
+        const UnicodeMapping mapping { kTextEncodingUnicodeDefault, inEncoding, 0 };
+        const std::vector<UniChar> units(inElement.units.begin(), inElement.units.end());
+        std::array<UInt8, kFallbackRoom> bytes {};
+        ByteCount used = 0;
+        ByteCount length = 0;
+        if (fallback(units.data(), units.size() * sizeof(UniChar), &used, bytes.data(), bytes.size(), &length, fallbackInfo, &mapping) != noErr)
+            return {};
+        return std::string(TextOf(ByteSpan(bytes).first(std::min<size_t>(length, bytes.size()))));
+    }
+
+    std::string Fallback(const Element& inElement, TextEncoding inEncoding) const
+    {
+        const std::string lookAlike = fallbackSequence != kUnicodeFallbackCustomOnly ? LookAlike(inElement.character, inEncoding) : "";
+        if (!lookAlike.empty() && fallbackSequence != kUnicodeFallbackCustomFirst)
+            return lookAlike;
+        if (std::string custom = CustomFallback(inElement, inEncoding); !custom.empty() || fallbackSequence == kUnicodeFallbackCustomOnly)
+            return custom;
+        return lookAlike.empty() ? "?" : lookAlike;
+    }
+
+    // What the caller's own fallback supplies is no reason to move to another encoding.
+    bool Holds(TextEncoding inEncoding, const Element& inElement) const
+    {
+        return !EncodeCharacter(inElement.character, inEncoding).empty() || !CustomFallback(inElement, inEncoding).empty();
+    }
+
+    TextEncoding BestForAll(std::u16string_view inText) const
+    {
+        TextEncoding best = candidates.front();
+        size_t fewestLost = SIZE_MAX;
+        for (const TextEncoding candidate : candidates) {
+            size_t lost = 0;
+            for (std::u16string_view rest = inText; !rest.empty() && lost < fewestLost;) {
+                const Element element = FirstElement(rest);
+                lost += !Holds(candidate, element);
+                rest.remove_prefix(element.units.size());
+            }
+            if (lost < fewestLost) {
+                best = candidate;
+                fewestLost = lost;
+            }
+        }
+        return best;
+    }
+
+    TextEncoding BestForOne(const Element& inElement, bool inKeepSame) const
+    {
+        if (inKeepSame && lastUsed && Holds(*lastUsed, inElement))
+            return *lastUsed;
+        const auto found = std::ranges::find_if(candidates, [&](TextEncoding inCandidate) { return Holds(inCandidate, inElement); });
+        return found != candidates.end() ? *found : lastUsed.value_or(candidates.front());
+    }
+};
+
+namespace {
+
+/// One call of the converter: its limits, and what it has produced so far.
+struct Conversion {
+    OpaqueUnicodeToTextRunInfo& converter;
+    OptionBits flags;
+    size_t textRoom;
+    size_t runRoom;
+    std::span<const ByteOffset> sourceOffsets;
+
+    std::string text;
+    std::vector<TextEncodingRun> runs;
+    std::vector<ByteOffset> offsets;
+    size_t bytesRead = 0;
+    bool usedFallbacks = false;
+
+    OSStatus Append(const Element& inElement, TextEncoding inEncoding)
+    {
+        std::string bytes = EncodeCharacter(inElement.character, inEncoding);
+        if (bytes.empty() && (flags & kUnicodeUseFallbacksMask) != 0) {
+            bytes = converter.Fallback(inElement, inEncoding);
+            usedFallbacks = true;
+        }
+        if (bytes.empty())
+            return kTECUnmappableElementErr;
+        if (text.size() + bytes.size() > textRoom)
+            return kTECOutputBufferFullStatus;
+        if (runs.empty() || runs.back().textEncoding != inEncoding) {
+            if (runs.size() == runRoom)
+                return kTECArrayFullErr;
+            runs.push_back({ static_cast<ByteOffset>(text.size()), inEncoding });
+        }
+        bytesRead += inElement.units.size() * sizeof(UniChar);
+        while (offsets.size() < sourceOffsets.size() && sourceOffsets[offsets.size()] < bytesRead)
+            offsets.push_back(text.size());
+        text += bytes;
+        converter.lastUsed = inEncoding;
+        return noErr;
+    }
+
+    OSStatus Run(std::u16string_view inSource)
+    {
+        const auto only = (flags & kUnicodeTextRunMask) == 0 ? std::optional(converter.BestForAll(inSource)) : std::nullopt;
+        while (!inSource.empty()) {
+            const Element element = FirstElement(inSource);
+            if (const OSStatus status = Append(element, only ? *only : converter.BestForOne(element, (flags & kUnicodeKeepSameEncodingMask) != 0)))
+                return status;
+            inSource.remove_prefix(element.units.size());
+        }
+        return usedFallbacks ? OSStatus(kTECUsedFallbacksStatus) : noErr;
+    }
+};
+
+}
+
+UnicodeToTextFallbackUPP NewUnicodeToTextFallbackUPP(UnicodeToTextFallbackProcPtr inProc)
+{
+    return inProc;
+}
+
+void DisposeUnicodeToTextFallbackUPP(UnicodeToTextFallbackUPP) { }
+
+OSStatus CreateUnicodeToTextRunInfoByEncoding(ItemCount inCount, const TextEncoding* inEncodings, UnicodeToTextRunInfo* outConverter)
+{
+    if (outConverter == nullptr || (inCount != 0 && inEncodings == nullptr))
+        return paramErr;
+    *outConverter = nullptr;
+    const bool prefersFirst = inCount == kUnicodePreferFirstEncoding;
+    std::vector<TextEncoding> candidates;
+    std::ranges::copy_if(std::span(inEncodings, prefersFirst ? 1 : inCount), std::back_inserter(candidates), IsByteEncoding);
+    if (prefersFirst || inCount == 0)
+        candidates.insert(candidates.end(), std::begin(kInstalledScripts), std::end(kInstalledScripts));
+    if (candidates.empty())
+        return kTextUnsupportedEncodingErr;
+    *outConverter = new OpaqueUnicodeToTextRunInfo { std::move(candidates) };
+    return noErr;
+}
+
+OSStatus DisposeUnicodeToTextRunInfo(UnicodeToTextRunInfo* ioConverter)
+{
+    if (ioConverter == nullptr)
+        return paramErr;
+    delete std::exchange(*ioConverter, nullptr);
+    return noErr;
+}
+
+OSStatus ResetUnicodeToTextRunInfo(UnicodeToTextRunInfo ioConverter)
+{
+    if (ioConverter == nullptr)
+        return paramErr;
+    ioConverter->lastUsed.reset();
+    return noErr;
+}
+
+OSStatus SetFallbackUnicodeToTextRun(UnicodeToTextRunInfo ioConverter, UnicodeToTextFallbackUPP inFallback, OptionBits inSequence, void* inInfo)
+{
+    if (ioConverter == nullptr || inSequence > kUnicodeFallbackCustomFirst)
+        return paramErr;
+    ioConverter->fallback = inFallback;
+    ioConverter->fallbackSequence = inSequence;
+    ioConverter->fallbackInfo = inInfo;
+    return noErr;
+}
+
+OSStatus ConvertFromUnicodeToTextRun(UnicodeToTextRunInfo ioConverter, ByteCount inSourceLength, const UniChar* inSource, OptionBits inFlags, ItemCount inOffsetCount, const ByteOffset* inOffsets, ItemCount* outOffsetCount, ByteOffset* outOffsets, ByteCount inTextRoom, ByteCount* outSourceUsed, ByteCount* outTextLength, void* outText, ItemCount inRunRoom, ItemCount* outRunCount, TextEncodingRun* outRuns)
+{
+    const bool lacksOffsets = inOffsetCount != 0 && (inOffsets == nullptr || outOffsets == nullptr);
+    if (ioConverter == nullptr || (inSource == nullptr && inSourceLength != 0) || outText == nullptr || outRuns == nullptr || lacksOffsets)
+        return paramErr;
+
+    Conversion conversion { *ioConverter, inFlags, inTextRoom, inRunRoom, { inOffsets, inOffsetCount } };
+    const OSStatus status = conversion.Run(std::u16string(inSource, inSource + inSourceLength / sizeof(UniChar)));
+    StoreIfWanted(outSourceUsed, conversion.bytesRead);
+    StoreIfWanted(outTextLength, CopyWhatFits(BytesOf(conversion.text), outText, inTextRoom));
+    StoreIfWanted(outRunCount, conversion.runs.size());
+    std::ranges::copy(conversion.runs, outRuns);
+    StoreIfWanted(outOffsetCount, conversion.offsets.size());
+    std::ranges::copy(conversion.offsets, outOffsets);
+    return status;
+}

@@ -1,0 +1,199 @@
+// The variables of the script manager and of each script, and the scripts of fonts and encodings.
+
+#include "System/Text/ScriptSystems.h"
+
+#include <Platform/TextEncodings.h>
+
+#include "Support/ScopeGuard.h"
+#include "System/Bytes.h"
+
+#include <map>
+#include <mutex>
+
+namespace {
+
+constexpr SInt32 kManagerVersion = 0x0100;
+constexpr SInt32 kSystemFamily = 0;
+constexpr SInt32 kApplicationFamily = 1;
+constexpr SInt32 kSystemFontSize = 13;
+constexpr SInt32 kSmallFontSize = 11;
+constexpr SInt32 kRightToLeft = -1;
+
+// Each script but Roman owns a range of font family IDs.
+constexpr UInt16 kFirstScriptFamily = 0x4000;
+constexpr UInt16 kLastScriptFamily = 0xBFFF;
+constexpr UInt16 kFamiliesPerScript = 512;
+
+constexpr UInt32 kEncodingBaseMask = 0xFFFF;
+constexpr int kEncodingVariantShift = 16;
+constexpr int kEncodingFormatShift = 26;
+
+constexpr std::pair<ScriptCode, LangCode> kScriptLanguages[] = {
+    { smRoman, langEnglish }, { smHebrew, 10 }, { smJapanese, 11 }, { smArabic, 12 }, { smGreek, 14 }, { smTradChinese, 19 },
+    { smThai, 22 }, { smKorean, 23 }, { smCentralEuroRoman, 25 }, { smCyrillic, 32 }, { smSimpChinese, 33 },
+};
+
+constexpr SInt32 FamilyAndSize(SInt32 inFamily, SInt32 inSize)
+{
+    return inFamily << UINT16_WIDTH | inSize;
+}
+
+/// A variable is known when it has an entry.
+struct Variables {
+    Variables()
+    {
+        manager = { { smVersion, kManagerVersion }, { smMunged, 0 }, { smEnabled, std::size(kInstalledScripts) }, { smBidirect, 0 },
+            { smFontForce, 0 }, { smIntlForce, 0 }, { smSysScript, smRoman }, { smLastScript, smRoman }, { smKeyScript, smRoman },
+            { smGenFlags, 0 }, { smKCHRCache, 0 }, { smRegionCode, 0 }, { smKeyDisableState, 0 } };
+        for (const auto& [script, language] : kScriptLanguages)
+            AddScript(script, language);
+    }
+
+    void AddScript(ScriptCode inScript, LangCode inLanguage)
+    {
+        const SInt32 direction = inScript == smArabic || inScript == smHebrew ? kRightToLeft : 0;
+        const SInt32 firstID = inScript == smRoman ? 0 : kFirstScriptFamily + (inScript - 1) * kFamiliesPerScript;
+        const SInt32 text = FamilyAndSize(kApplicationFamily, kSystemFontSize);
+        const SInt32 small = FamilyAndSize(kApplicationFamily, kSmallFontSize);
+        const std::pair<SInt16, SInt32> values[] = {
+            { smScriptVersion, kManagerVersion }, { smScriptMunged, 0 }, { smScriptEnabled, true }, { smScriptRight, direction },
+            { smScriptJust, direction }, { smScriptRedraw, 0 }, { smScriptSysFond, kSystemFamily }, { smScriptAppFond, kApplicationFamily },
+            { smScriptNumber, firstID }, { smScriptDate, firstID }, { smScriptSort, firstID }, { smScriptFlags, 0 }, { smScriptToken, firstID },
+            { smScriptEncoding, firstID }, { smScriptLang, inLanguage }, { smScriptNumDate, 0 }, { smScriptKeys, firstID }, { smScriptIcon, firstID },
+            { smScriptMonoFondSize, small }, { smScriptPrefFondSize, text }, { smScriptSmallFondSize, small },
+            { smScriptSysFondSize, FamilyAndSize(kSystemFamily, kSystemFontSize) }, { smScriptAppFondSize, text }, { smScriptHelpFondSize, small },
+        };
+        for (const auto& [selector, value] : values)
+            scripts[{ inScript, selector }] = value;
+    }
+
+    std::mutex lock;
+    std::map<SInt16, intptr_t> manager;
+    std::map<std::pair<ScriptCode, SInt16>, SInt32> scripts;
+};
+
+Variables& State()
+{
+    static Immortal<Variables> sVariables;
+    return *sVariables;
+}
+
+template<typename Table>
+typename Table::mapped_type ReadVariable(const Table& inTable, const typename Table::key_type& inKey)
+{
+    const std::lock_guard guard(State().lock);
+    const auto found = inTable.find(inKey);
+    return found != inTable.end() ? found->second : 0;
+}
+
+template<typename Table>
+OSErr WriteVariable(Table& ioTable, const typename Table::key_type& inKey, typename Table::mapped_type inValue)
+{
+    const std::lock_guard guard(State().lock);
+    const auto found = ioTable.find(inKey);
+    if (found == ioTable.end())
+        return smBadVerb;
+    found->second = inValue;
+    ++State().manager[smMunged];
+    return noErr;
+}
+
+bool IsInstalled(ScriptCode inScript)
+{
+    return std::ranges::count(kInstalledScripts, inScript) != 0;
+}
+
+}
+
+ScriptCode ExplicitScript(ScriptCode inScript)
+{
+    return inScript == smSystemScript || inScript == smCurrentScript ? GetScriptManagerVariable(smSysScript) : inScript;
+}
+
+TextEncoding EncodingOfScript(ScriptCode inScript)
+{
+    const ScriptCode script = ExplicitScript(inScript);
+    return IsInstalled(script) ? TextEncoding(script) : kTextEncodingKivRoman;
+}
+
+intptr_t GetScriptManagerVariable(SInt16 inSelector)
+{
+    return ReadVariable(State().manager, inSelector);
+}
+
+OSErr SetScriptManagerVariable(SInt16 inSelector, intptr_t inValue)
+{
+    return WriteVariable(State().manager, inSelector, inValue);
+}
+
+SInt32 GetScriptVariable(ScriptCode inScript, SInt16 inSelector)
+{
+    return ReadVariable(State().scripts, { ExplicitScript(inScript), inSelector });
+}
+
+OSErr SetScriptVariable(ScriptCode inScript, SInt16 inSelector, SInt32 inValue)
+{
+    const ScriptCode script = ExplicitScript(inScript);
+    return IsInstalled(script) ? WriteVariable(State().scripts, { script, inSelector }, inValue) : OSErr(smBadScript);
+}
+
+SInt16 GetSysDirection()
+{
+    return GetScriptVariable(smSystemScript, smScriptRight) != 0 ? kRightToLeft : 0;
+}
+
+ScriptCode Font2RealScript(SInt16 inFamily)
+{
+    const auto family = static_cast<UInt16>(inFamily);
+    if (family == kSystemFamily || family == kApplicationFamily)
+        return ExplicitScript(smSystemScript);
+    if (family < kFirstScriptFamily || family > kLastScriptFamily)
+        return smRoman;
+    return (family - kFirstScriptFamily) / kFamiliesPerScript + 1;
+}
+
+ScriptCode FontToScript(SInt16 inFamily)
+{
+    const ScriptCode script = Font2RealScript(inFamily);
+    return IsInstalled(script) ? script : ExplicitScript(smSystemScript);
+}
+
+ScriptCode FontScript()
+{
+    return ExplicitScript(smCurrentScript);
+}
+
+TextEncoding CreateTextEncoding(UInt32 inBase, UInt32 inVariant, UInt32 inFormat)
+{
+    return (inBase & kEncodingBaseMask) | inVariant << kEncodingVariantShift | inFormat << kEncodingFormatShift;
+}
+
+UInt32 GetTextEncodingBase(TextEncoding inEncoding)
+{
+    return inEncoding & kEncodingBaseMask;
+}
+
+OSStatus UpgradeScriptInfoToTextEncoding(ScriptCode inScript, LangCode inLanguage, RegionCode, ConstStr255Param, TextEncoding* outEncoding)
+{
+    ScriptCode script = ExplicitScript(inScript);
+    for (const auto& [candidate, language] : kScriptLanguages) {
+        if (inScript == kTextScriptDontCare && language == inLanguage)
+            script = candidate;
+    }
+    if (outEncoding == nullptr || script < smRoman || (script > smUninterp && script != smUnicodeScript))
+        return paramErr;
+    *outEncoding = script;
+    return noErr;
+}
+
+OSStatus RevertTextEncodingToScriptInfo(TextEncoding inEncoding, ScriptCode* outScript, LangCode* outLanguage, StringPtr outFontName)
+{
+    const UInt32 base = GetTextEncodingBase(inEncoding);
+    const bool isRoman = base == kTextEncodingKivKeyboardGlyphs || base == kTextEncodingASCII;
+    if (outScript == nullptr || (base > smUninterp && base != kTextEncodingKivUnicode && !isRoman))
+        return paramErr;
+    *outScript = isRoman ? ScriptCode(smRoman) : ScriptCode(base);
+    StoreIfWanted(outLanguage, kTextLanguageDontCare);
+    StoreCounted("", outFontName);
+    return noErr;
+}
