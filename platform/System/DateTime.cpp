@@ -34,12 +34,14 @@ std::atomic<SInt64> sClockOffset;
 LongDateTime HostLocalSeconds()
 {
     const KyAbsoluteTime now = KyAbsoluteTimeGetCurrent();
-    return kSecondsFrom1904To2001 + static_cast<SInt64>(std::floor(now + KyTimeZoneGetSecondsFromGMT(Adopted(KyTimeZoneCopySystem()), now)));
+    return kSecondsFrom1904To2001
+        + static_cast<SInt64>(std::floor(now + KyTimeZoneGetSecondsFromGMT(Adopted(KyTimeZoneCopySystem()), now)));
 }
 
 chrono::year_month MonthOf(const LongDateRec& inDate)
 {
-    return chrono::year(inDate.era < 0 ? 1 - inDate.year : inDate.year) / chrono::January + chrono::months(inDate.month - 1);
+    return chrono::year(inDate.era < 0 ? 1 - inDate.year : inDate.year) / chrono::January
+        + chrono::months(inDate.month - 1);
 }
 
 int DaysInMonth(const LongDateRec& inDate)
@@ -68,22 +70,14 @@ struct Field {
 Field FindField(LongDateRec& inDate, LongDateField inField)
 {
     switch (inField) {
-    case yearField:
-        return { &inDate.year, { 1, kLastYear } };
-    case monthField:
-        return { &inDate.month, { 1, kMonthsPerYear } };
-    case dayField:
-        return { &inDate.day, { 1, DaysInMonth(inDate) } };
-    case hourField:
-        return { &inDate.hour, { 0, kLastHour } };
-    case minuteField:
-        return { &inDate.minute, { 0, kLastMinute } };
-    case secondField:
-        return { &inDate.second, { 0, kLastMinute } };
-    case pmField:
-        return { &inDate.pm, { 0, 1 } };
-    default:
-        return {};
+    case yearField: return { &inDate.year, { 1, kLastYear } };
+    case monthField: return { &inDate.month, { 1, kMonthsPerYear } };
+    case dayField: return { &inDate.day, { 1, DaysInMonth(inDate) } };
+    case hourField: return { &inDate.hour, { 0, kLastHour } };
+    case minuteField: return { &inDate.minute, { 0, kLastMinute } };
+    case secondField: return { &inDate.second, { 0, kLastMinute } };
+    case pmField: return { &inDate.pm, { 0, 1 } };
+    default: return {};
     }
 }
 
@@ -111,14 +105,16 @@ ToggleResults TypeMarker(LongDateRec& ioDate, SInt16 inCharacter, const TogglePB
 {
     // The letter that tells the two markers apart is the one to type.
     const auto [am, pm] = std::ranges::mismatch(inParameters.amChars, inParameters.pmChars);
-    const auto typed = static_cast<char>(inCharacter >= 'a' && inCharacter <= 'z' ? inCharacter - 'a' + 'A' : inCharacter);
+    const auto typed =
+        static_cast<char>(inCharacter >= 'a' && inCharacter <= 'z' ? inCharacter - 'a' + 'A' : inCharacter);
     if (am == std::end(inParameters.amChars) || (typed != *am && typed != *pm))
         return toggleBadChar;
     ioDate.pm = typed == *pm;
     return toggleOK;
 }
 
-ToggleResults ChangeField(LongDateRec& ioDate, LongDateField inWhich, int inDelta, SInt16 inCharacter, const TogglePB& inParameters)
+ToggleResults ChangeField(
+    LongDateRec& ioDate, LongDateField inWhich, int inDelta, SInt16 inCharacter, const TogglePB& inParameters)
 {
     Field field = FindField(ioDate, inWhich);
     if (field.value == nullptr)
@@ -128,8 +124,10 @@ ToggleResults ChangeField(LongDateRec& ioDate, LongDateField inWhich, int inDelt
     if (inDelta == 0 && (inCharacter < '0' || inCharacter > '9'))
         return toggleBadChar;
 
-    if (inWhich == hourField && (inParameters.togFlags & (inDelta != 0 ? togDelta12HourMask : togChar12HourMask)) != 0) {
-        field.range = (inParameters.togFlags & togCharZCycleMask) != 0 ? FieldRange { 0, kHoursPerHalfDay - 1 } : FieldRange { 1, kHoursPerHalfDay };
+    if (inWhich == hourField
+        && (inParameters.togFlags & (inDelta != 0 ? togDelta12HourMask : togChar12HourMask)) != 0) {
+        field.range = (inParameters.togFlags & togCharZCycleMask) != 0 ? FieldRange { 0, kHoursPerHalfDay - 1 }
+                                                                       : FieldRange { 1, kHoursPerHalfDay };
         ioDate.hour = field.range.Wrapped(ioDate.hour);
     } else if (inWhich == hourField) {
         const ToggleResults result = inDelta != 0 ? Step(field, inDelta, true) : TypeDigit(field, inCharacter - '0');
@@ -139,7 +137,8 @@ ToggleResults ChangeField(LongDateRec& ioDate, LongDateField inWhich, int inDelt
     if (inDelta != 0)
         return Step(field, inDelta, inWhich != yearField);
     if (inWhich == yearField)
-        ioDate.year = ioDate.year / kYearsPerCentury * kYearsPerCentury + ioDate.year % kDecimalBase * kDecimalBase + (inCharacter - '0');
+        ioDate.year = ioDate.year / kYearsPerCentury * kYearsPerCentury + ioDate.year % kDecimalBase * kDecimalBase
+            + (inCharacter - '0');
     return inWhich == yearField ? ToggleResults(toggleOK) : TypeDigit(field, inCharacter - '0');
 }
 
@@ -166,7 +165,8 @@ void SetTime(const DateTimeRec* inDate)
 {
     if (inDate == nullptr)
         return;
-    const LongDateRec date { 0, inDate->year, inDate->month, inDate->day, inDate->hour, inDate->minute, inDate->second };
+    const LongDateRec date { 0, inDate->year, inDate->month, inDate->day, inDate->hour, inDate->minute,
+        inDate->second };
     LongDateTime seconds = 0;
     LongDateToSeconds(&date, &seconds);
     SetDateTime(std::clamp<LongDateTime>(seconds, 0, UINT32_MAX));
@@ -176,7 +176,8 @@ void LongSecondsToDate(const LongDateTime* inSeconds, LongDateRec* outDate)
 {
     if (inSeconds == nullptr || outDate == nullptr)
         return;
-    const chrono::sys_seconds moment(chrono::seconds(std::clamp(*inSeconds, -kFarthestSeconds, kFarthestSeconds) - kSecondsFrom1904To1970));
+    const chrono::sys_seconds moment(
+        chrono::seconds(std::clamp(*inSeconds, -kFarthestSeconds, kFarthestSeconds) - kSecondsFrom1904To1970));
     const chrono::sys_days day = chrono::floor<chrono::days>(moment);
     const chrono::year_month_day date(day);
     const chrono::hh_mm_ss time(moment - day);
@@ -201,7 +202,8 @@ void LongDateToSeconds(const LongDateRec* inDate, LongDateTime* outSeconds)
 {
     if (inDate == nullptr)
         return;
-    const chrono::sys_seconds moment = chrono::sys_days(MonthOf(*inDate) / 1) + chrono::days(inDate->day - 1) + chrono::hours(inDate->hour) + chrono::minutes(inDate->minute) + chrono::seconds(inDate->second);
+    const chrono::sys_seconds moment = chrono::sys_days(MonthOf(*inDate) / 1) + chrono::days(inDate->day - 1)
+        + chrono::hours(inDate->hour) + chrono::minutes(inDate->minute) + chrono::seconds(inDate->second);
     StoreIfWanted(outSeconds, moment.time_since_epoch().count() + kSecondsFrom1904To1970);
 }
 
@@ -214,13 +216,15 @@ OSStatus UCConvertUTCDateTimeToKyAbsoluteTime(const UTCDateTime* inDate, double*
     return noErr;
 }
 
-ToggleResults ToggleDate(LongDateTime* ioSeconds, LongDateField inField, SInt8 inDelta, SInt16 inCharacter, const TogglePB* inParameters)
+ToggleResults ToggleDate(
+    LongDateTime* ioSeconds, LongDateField inField, SInt8 inDelta, SInt16 inCharacter, const TogglePB* inParameters)
 {
     if (ioSeconds == nullptr || inParameters == nullptr)
         return toggleUnknown;
     LongDateRec date;
     LongSecondsToDate(ioSeconds, &date);
-    if (const ToggleResults result = ChangeField(date, inField, inDelta, inCharacter, *inParameters); result != toggleOK)
+    if (const ToggleResults result = ChangeField(date, inField, inDelta, inCharacter, *inParameters);
+        result != toggleOK)
         return result;
     date.hour = date.hour % kHoursPerHalfDay + date.pm * kHoursPerHalfDay;
     date.day = std::min<int>(date.day, DaysInMonth(date));

@@ -16,12 +16,12 @@ enum class ValueTag : UInt8 {
     Null,
     False,
     True,
-    Integer, ///< The Kybase number type in 8 bits, then the value in 64.
-    Real, ///< Likewise.
-    Date, ///< A 64-bit real.
-    String, ///< A count, then UTF-16 units.
-    Data, ///< A block.
-    Array, ///< A count, then the values.
+    Integer,    ///< The Kybase number type in 8 bits, then the value in 64.
+    Real,       ///< Likewise.
+    Date,       ///< A 64-bit real.
+    String,     ///< A count, then UTF-16 units.
+    Data,       ///< A block.
+    Array,      ///< A count, then the values.
     Dictionary, ///< A count, then keys and values in turn.
-    Object, ///< The index of its scope.
+    Object,     ///< The index of its scope.
 };

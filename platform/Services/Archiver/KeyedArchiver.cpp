@@ -63,7 +63,9 @@ private:
         const bool isReal = KyNumberIsFloatType(inNumber);
         UInt64 bits = 0;
         KyNumberGetValue(inNumber, isReal ? kKyNumberFloat64Type : kKyNumberSInt64Type, &bits);
-        ioWriter.Write<ValueTag>(isReal ? ValueTag::Real : ValueTag::Integer).Write<UInt8>(KyNumberGetType(inNumber)).Write<UInt64>(bits);
+        ioWriter.Write<ValueTag>(isReal ? ValueTag::Real : ValueTag::Integer)
+            .Write<UInt8>(KyNumberGetType(inNumber))
+            .Write<UInt64>(bits);
     }
 
     static void WriteString(BigEndianWriter& ioWriter, KyStringRef inString)
@@ -75,7 +77,8 @@ private:
 
     static void WriteData(BigEndianWriter& ioWriter, KyDataRef inData)
     {
-        WriteBlock(ioWriter.Write<ValueTag>(ValueTag::Data), BytesOf(KyDataGetBytePtr(inData), KyDataGetLength(inData)));
+        WriteBlock(
+            ioWriter.Write<ValueTag>(ValueTag::Data), BytesOf(KyDataGetBytePtr(inData), KyDataGetLength(inData)));
     }
 
     // The containers are copied first: encoding an object runs its handlers, which may change them.
@@ -96,7 +99,9 @@ private:
         std::vector<KyTypeRef> keys(KyDictionaryGetCount(dictionary));
         KyDictionaryGetKeysAndValues(dictionary, keys.data(), nullptr);
         ioWriter.Write<ValueTag>(ValueTag::Dictionary).Write<UInt32>(keys.size());
-        return std::ranges::all_of(keys, [&](KyTypeRef inKey) { return WriteValue(ioWriter, inKey) && WriteValue(ioWriter, KyDictionaryGetValue(dictionary, inKey)); });
+        return std::ranges::all_of(keys, [&](KyTypeRef inKey) {
+            return WriteValue(ioWriter, inKey) && WriteValue(ioWriter, KyDictionaryGetValue(dictionary, inKey));
+        });
     }
 
     bool WriteObject(BigEndianWriter& ioWriter, KyTypeRef inObject)
@@ -131,7 +136,8 @@ private:
         else if (type == KyDataGetTypeID())
             WriteData(ioWriter, static_cast<KyDataRef>(inValue));
         else if (type == KyDateGetTypeID())
-            ioWriter.Write<ValueTag>(ValueTag::Date).Write<Float64>(KyDateGetAbsoluteTime(static_cast<KyDateRef>(inValue)));
+            ioWriter.Write<ValueTag>(ValueTag::Date)
+                .Write<Float64>(KyDateGetAbsoluteTime(static_cast<KyDateRef>(inValue)));
         else if (type == KyBooleanGetTypeID())
             ioWriter.Write<ValueTag>(inValue == kKyBooleanTrue ? ValueTag::True : ValueTag::False);
         else if (inValue == kKyNull)

@@ -31,14 +31,10 @@ Value ReadInteger(BigEndianReader& ioReader)
     const KyNumberType type = ioReader.Read<UInt8>();
     const SInt64 number = ioReader.Read<SInt64>();
     switch (type) {
-    case kKyNumberSInt8Type:
-        return MakeNumber<SInt8>(type, number);
-    case kKyNumberSInt16Type:
-        return MakeNumber<SInt16>(type, number);
-    case kKyNumberSInt32Type:
-        return MakeNumber<SInt32>(type, number);
-    default:
-        return MakeNumber(kKyNumberSInt64Type, number);
+    case kKyNumberSInt8Type: return MakeNumber<SInt8>(type, number);
+    case kKyNumberSInt16Type: return MakeNumber<SInt16>(type, number);
+    case kKyNumberSInt32Type: return MakeNumber<SInt32>(type, number);
+    default: return MakeNumber(kKyNumberSInt64Type, number);
     }
 }
 
@@ -127,7 +123,8 @@ private:
 
     Value ReadDictionary(BigEndianReader& ioReader)
     {
-        auto dictionary = Adopted(KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
+        auto dictionary = Adopted(
+            KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
         for (UInt32 left = ioReader.Read<UInt32>(); left > 0; --left) {
             const Value key = ReadValue(ioReader);
             const Value value = key != nullptr ? ReadValue(ioReader) : nullptr;
@@ -160,28 +157,17 @@ private:
     Value ReadTagged(ValueTag inTag, BigEndianReader& ioReader)
     {
         switch (inTag) {
-        case ValueTag::Null:
-            return Value::Retain(kKyNull);
-        case ValueTag::False:
-            return Value::Retain(kKyBooleanFalse);
-        case ValueTag::True:
-            return Value::Retain(kKyBooleanTrue);
-        case ValueTag::Integer:
-            return ReadInteger(ioReader);
-        case ValueTag::Real:
-            return ReadReal(ioReader);
-        case ValueTag::Date:
-            return Value::Adopt(KyDateCreate(nullptr, ioReader.Read<Float64>()));
-        case ValueTag::String:
-            return ReadString(ioReader);
-        case ValueTag::Data:
-            return ReadData(ioReader);
-        case ValueTag::Array:
-            return ReadArray(ioReader);
-        case ValueTag::Dictionary:
-            return ReadDictionary(ioReader);
-        case ValueTag::Object:
-            return ReadObject(ioReader);
+        case ValueTag::Null: return Value::Retain(kKyNull);
+        case ValueTag::False: return Value::Retain(kKyBooleanFalse);
+        case ValueTag::True: return Value::Retain(kKyBooleanTrue);
+        case ValueTag::Integer: return ReadInteger(ioReader);
+        case ValueTag::Real: return ReadReal(ioReader);
+        case ValueTag::Date: return Value::Adopt(KyDateCreate(nullptr, ioReader.Read<Float64>()));
+        case ValueTag::String: return ReadString(ioReader);
+        case ValueTag::Data: return ReadData(ioReader);
+        case ValueTag::Array: return ReadArray(ioReader);
+        case ValueTag::Dictionary: return ReadDictionary(ioReader);
+        case ValueTag::Object: return ReadObject(ioReader);
         }
         return nullptr;
     }
@@ -189,7 +175,8 @@ private:
     Value ReadValue(BigEndianReader& ioReader)
     {
         const ScopedValue deeper(fDepth, fDepth + 1);
-        const Value value = fDepth <= kDeepestArchiveNesting ? ReadTagged(ioReader.Read<ValueTag>(), ioReader) : nullptr;
+        const Value value =
+            fDepth <= kDeepestArchiveNesting ? ReadTagged(ioReader.Read<ValueTag>(), ioReader) : nullptr;
         return ioReader.Ok() ? value : nullptr;
     }
 
@@ -205,7 +192,8 @@ BzKeyedUnarchiverRef BzKeyedUnarchiverCreate(KyDataRef inData, const BzObjectDec
 {
     if (inData == nullptr)
         return nullptr;
-    auto unarchiver = std::make_unique<OpaqueBzKeyedUnarchiver>(inData, inDecoder != nullptr ? *inDecoder : BzObjectDecoder {});
+    auto unarchiver =
+        std::make_unique<OpaqueBzKeyedUnarchiver>(inData, inDecoder != nullptr ? *inDecoder : BzObjectDecoder {});
     return unarchiver->ReadScopes() ? unarchiver.release() : nullptr;
 }
 

@@ -50,13 +50,14 @@ bool VisitNumberType(DescType inType, Visitor inVisitor)
             inVisitor(inZero);
         return inType == inCandidate;
     };
-    return visit(typeSInt16, SInt16()) || visit(typeSInt32, SInt32()) || visit(typeUInt32, UInt32()) || visit(typeSInt64, SInt64())
-        || visit(typeIEEE32BitFloatingPoint, Float32()) || visit(typeIEEE64BitFloatingPoint, Float64());
+    return visit(typeSInt16, SInt16()) || visit(typeSInt32, SInt32()) || visit(typeUInt32, UInt32())
+        || visit(typeSInt64, SInt64()) || visit(typeIEEE32BitFloatingPoint, Float32())
+        || visit(typeIEEE64BitFloatingPoint, Float64());
 }
 
 bool IsNumber(DescType inType)
 {
-    return VisitNumberType(inType, [](auto) { });
+    return VisitNumberType(inType, [](auto) {});
 }
 
 std::optional<bool> ReadBoolean(const OvValue& inValue)
@@ -85,10 +86,8 @@ std::optional<std::string> ScalarAsText(const OvValue& inValue)
 std::optional<std::u16string> ReadText(const OvValue& inValue)
 {
     switch (inValue.type) {
-    case typeChar:
-        return DecodeText(inValue.bytes, EncodingOfScript(smSystemScript));
-    case typeUTF8Text:
-        return DecodeText(inValue.bytes, kTextEncodingUTF8);
+    case typeChar: return DecodeText(inValue.bytes, EncodingOfScript(smSystemScript));
+    case typeUTF8Text: return DecodeText(inValue.bytes, kTextEncodingUTF8);
     case typeUnicodeText: {
         std::u16string text(inValue.bytes.size() / sizeof(UniChar), u'\0');
         CopyWhatFits(inValue.bytes, text.data(), text.size() * sizeof(UniChar));
@@ -162,7 +161,8 @@ std::optional<OvValue> ToText(const OvValue& inValue, DescType inType)
         return std::nullopt;
     if (inType == typeUnicodeText)
         return OvValue::FromData(inType, BytesOf(text->data(), text->size() * sizeof(UniChar)));
-    const auto bytes = EncodeText(*text, inType == typeUTF8Text ? TextEncoding(kTextEncodingUTF8) : EncodingOfScript(smSystemScript));
+    const auto bytes =
+        EncodeText(*text, inType == typeUTF8Text ? TextEncoding(kTextEncodingUTF8) : EncodingOfScript(smSystemScript));
     return bytes ? OvValue::FromData(inType, BytesOf(*bytes)) : std::nullopt;
 }
 
@@ -195,7 +195,8 @@ std::optional<OvValue> ToFile(const OvValue& inValue, DescType inType)
         return std::nullopt;
     if (inType == typeFSRef)
         return OvValue::Of(inType, *ref);
-    if (FSSpec spec; inType == typeFSS && FSGetCatalogInfo(&*ref, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr) == noErr)
+    if (FSSpec spec;
+        inType == typeFSS && FSGetCatalogInfo(&*ref, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr) == noErr)
         return OvValue::Of(inType, spec);
     AliasHandle alias = nullptr;
     if (inType != typeAlias || FSNewAlias(nullptr, &*ref, &alias) != noErr)
@@ -229,8 +230,10 @@ std::optional<OvValue> Coerce(const OvValue& inValue, DescType inToType)
         return ToFile(inValue, inToType);
 
     // A record takes any other type, and an event that of launch parameters, by being flattened.
-    const bool flattens = inValue.type == typeOvRecord || (inValue.type == typeOrvelEvent && inToType == typeAppParameters);
-    const bool unflattens = inToType == typeOvRecord || (inValue.type == typeAppParameters && inToType == typeOrvelEvent);
+    const bool flattens =
+        inValue.type == typeOvRecord || (inValue.type == typeOrvelEvent && inToType == typeAppParameters);
+    const bool unflattens =
+        inToType == typeOvRecord || (inValue.type == typeAppParameters && inToType == typeOrvelEvent);
     const ByteVector data = flattens || unflattens ? inValue.Data() : ByteVector();
     return data.empty() ? std::nullopt : OvValue::FromData(inToType, data);
 }

@@ -38,7 +38,8 @@ Lookup FromData(DescType inType, const void* inData, Size inSize)
 {
     if (inSize < 0)
         return { std::nullopt, paramErr };
-    return { OvValue::FromData(inType, inData != nullptr ? ToVector(BytesOf(inData, inSize)) : ByteVector(inSize)), errOvCorruptData };
+    return { OvValue::FromData(inType, inData != nullptr ? ToVector(BytesOf(inData, inSize)) : ByteVector(inSize)),
+        errOvCorruptData };
 }
 
 // The type is the descriptor's, which its owner is free to change.
@@ -49,7 +50,8 @@ Lookup FromDescriptor(const OvDesc* inDesc)
     const OvValue* stored = inDesc->dataHandle;
     if (stored != nullptr && stored->type == inDesc->descriptorType)
         return { *stored };
-    return { OvValue::FromData(inDesc->descriptorType, stored != nullptr ? stored->Data() : ByteVector()), errOvCorruptData };
+    return { OvValue::FromData(inDesc->descriptorType, stored != nullptr ? stored->Data() : ByteVector()),
+        errOvCorruptData };
 }
 
 OvValue* Container(const OvDesc* inDesc)
@@ -182,12 +184,14 @@ OSErr OvPutDesc(OvDescList* ioList, SInt32 inIndex, const OvDesc* inDesc)
     return PutItem(ioList, inIndex, FromDescriptor(inDesc));
 }
 
-OSErr OvGetNthPtr(const OvDescList* inList, SInt32 inIndex, DescType inDesiredType, OvKeyword* outKeyword, DescType* outType, void* outData, Size inRoom, Size* outSize)
+OSErr OvGetNthPtr(const OvDescList* inList, SInt32 inIndex, DescType inDesiredType, OvKeyword* outKeyword,
+    DescType* outType, void* outData, Size inRoom, Size* outSize)
 {
     return NthItem(inList, inIndex, outKeyword).As(inDesiredType).Into(outType, outData, inRoom, outSize);
 }
 
-OSErr OvGetNthDesc(const OvDescList* inList, SInt32 inIndex, DescType inDesiredType, OvKeyword* outKeyword, OvDesc* outDesc)
+OSErr OvGetNthDesc(
+    const OvDescList* inList, SInt32 inIndex, DescType inDesiredType, OvKeyword* outKeyword, OvDesc* outDesc)
 {
     return NthItem(inList, inIndex, outKeyword).As(inDesiredType).Into(outDesc);
 }
@@ -202,7 +206,8 @@ OSErr OvPutParamDesc(OvRecord* ioRecord, OvKeyword inKeyword, const OvDesc* inDe
     return PutKeyed(Parameters(ioRecord), inKeyword, FromDescriptor(inDesc));
 }
 
-OSErr OvGetParamPtr(const OvRecord* inRecord, OvKeyword inKeyword, DescType inDesiredType, DescType* outType, void* outData, Size inRoom, Size* outSize)
+OSErr OvGetParamPtr(const OvRecord* inRecord, OvKeyword inKeyword, DescType inDesiredType, DescType* outType,
+    void* outData, Size inRoom, Size* outSize)
 {
     return Member(Parameters(inRecord), inKeyword).As(inDesiredType).Into(outType, outData, inRoom, outSize);
 }
@@ -220,7 +225,8 @@ OSErr OvSizeOfParam(const OvRecord* inRecord, OvKeyword inKeyword, DescType* out
 OSErr OvDeleteParam(OvRecord* ioRecord, OvKeyword inKeyword)
 {
     std::vector<OvValue>* members = Parameters(ioRecord);
-    if (members == nullptr || std::erase_if(*members, [&](const OvValue& inMember) { return inMember.keyword == inKeyword; }) == 0)
+    if (members == nullptr
+        || std::erase_if(*members, [&](const OvValue& inMember) { return inMember.keyword == inKeyword; }) == 0)
         return errOvDescNotFound;
     return noErr;
 }
@@ -230,7 +236,8 @@ OSErr OvPutAttributePtr(OrvelEvent* ioEvent, OvKeyword inKeyword, DescType inTyp
     return PutKeyed(Attributes(ioEvent), inKeyword, FromData(inType, inData, inSize));
 }
 
-OSErr OvGetAttributePtr(const OrvelEvent* inEvent, OvKeyword inKeyword, DescType inDesiredType, DescType* outType, void* outData, Size inRoom, Size* outSize)
+OSErr OvGetAttributePtr(const OrvelEvent* inEvent, OvKeyword inKeyword, DescType inDesiredType, DescType* outType,
+    void* outData, Size inRoom, Size* outSize)
 {
     return Member(Attributes(inEvent), inKeyword).As(inDesiredType).Into(outType, outData, inRoom, outSize);
 }

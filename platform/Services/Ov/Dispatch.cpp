@@ -88,7 +88,8 @@ OSErr CallHandlers(Message& ioMessage)
 {
     const auto eventClass = Attribute<OvEventClass>(ioMessage.event, keyEventClassAttr, typeType);
     const auto eventID = Attribute<OvEventID>(ioMessage.event, keyEventIDAttr, typeType);
-    const std::pair<OvEventClass, OvEventID> patterns[] = { { eventClass, eventID }, { eventClass, typeWildCard }, { typeWildCard, eventID }, { typeWildCard, typeWildCard } };
+    const std::pair<OvEventClass, OvEventID> patterns[] = { { eventClass, eventID }, { eventClass, typeWildCard },
+        { typeWildCard, eventID }, { typeWildCard, typeWildCard } };
     for (const bool isSystem : { false, true }) {
         for (const auto& [patternClass, patternID] : patterns) {
             Handler handler;
@@ -109,11 +110,13 @@ OSErr Dispatch(const MessageRef& inMessage, const Handler* inHandler = nullptr)
 {
     const ScopedValue currentMessage(sCurrentMessage, inMessage);
     const ScopedValue currentEvent(sCurrentEvent, inMessage->event);
-    const OSErr status = inHandler != nullptr ? inHandler->proc(&inMessage->event, &inMessage->reply, inHandler->refCon) : CallHandlers(*inMessage);
+    const OSErr status = inHandler != nullptr ? inHandler->proc(&inMessage->event, &inMessage->reply, inHandler->refCon)
+                                              : CallHandlers(*inMessage);
     if (inMessage->isSuspended)
         return noErr;
 
-    if (const SInt32 number = status; status != noErr && OvSizeOfParam(&inMessage->reply, keyErrorNumber, nullptr, nullptr) != noErr)
+    if (const SInt32 number = status;
+        status != noErr && OvSizeOfParam(&inMessage->reply, keyErrorNumber, nullptr, nullptr) != noErr)
         OvPutParamPtr(&inMessage->reply, keyErrorNumber, typeSInt32, &number, sizeof number);
     if ((inMessage->mode & kReplyModeMask) == kOvQueueReply) {
         const auto answer = std::make_shared<Message>();
@@ -129,18 +132,23 @@ auto CallToolbox(ProcPtr inEntry, Arguments... inArguments)
     return reinterpret_cast<Function*>(inEntry)(inArguments...);
 }
 
-OSErr PostToMainQueue(const OvFrameworkHelpers& inToolbox, const Message& inMessage, UInt32 inNumber, OvSendPriority inPriority)
+OSErr PostToMainQueue(
+    const OvFrameworkHelpers& inToolbox, const Message& inMessage, UInt32 inNumber, OvSendPriority inPriority)
 {
-    ClassicRecord record { kHighLevelEventKind, Attribute<OvEventClass>(inMessage.event, keyEventClassAttr, typeType), TickCount() };
+    ClassicRecord record { kHighLevelEventKind, Attribute<OvEventClass>(inMessage.event, keyEventClassAttr, typeType),
+        TickCount() };
     record.where = std::bit_cast<Point>(Attribute<OvEventID>(inMessage.event, keyEventIDAttr, typeType));
 
     static std::once_flag sOnce;
     std::call_once(sOnce, inToolbox.InitializeHighLevelEvents);
     void* event = nullptr;
-    if (const OSStatus status = CallToolbox<OSStatus(const ClassicRecord*, UInt32, void**)>(inToolbox.CreateHighLevelEvent, &record, inNumber, &event))
+    if (const OSStatus status = CallToolbox<OSStatus(const ClassicRecord*, UInt32, void**)>(
+            inToolbox.CreateHighLevelEvent, &record, inNumber, &event))
         return status;
     const ScopeExit releaser([&] { CallToolbox<void(void*)>(inToolbox.ReleaseEvent, event); });
-    return CallToolbox<OSStatus(void*, void*, SInt16)>(inToolbox.PostEventToQueue, CallToolbox<void*()>(inToolbox.GetMainEventQueue), event, inPriority == kOvHighPriority ? kHighQueuePriority : kStandardQueuePriority);
+    return CallToolbox<OSStatus(void*, void*, SInt16)>(inToolbox.PostEventToQueue,
+        CallToolbox<void*()>(inToolbox.GetMainEventQueue), event,
+        inPriority == kOvHighPriority ? kHighQueuePriority : kStandardQueuePriority);
 }
 
 OSErr Enqueue(const MessageRef& inMessage, OvSendPriority inPriority)
@@ -162,7 +170,11 @@ OSErr Enqueue(const MessageRef& inMessage, OvSendPriority inPriority)
     return status;
 }
 
-enum class Addressee { CurrentProcess, OwnSerialNumber, Unreachable };
+enum class Addressee {
+    CurrentProcess,
+    OwnSerialNumber,
+    Unreachable
+};
 
 Addressee FindAddressee(const OrvelEvent& inEvent)
 {
@@ -173,14 +185,16 @@ Addressee FindAddressee(const OrvelEvent& inEvent)
     if (process && process->highLongOfPSN == 0 && process->lowLongOfPSN == kCurrentProcess)
         return Addressee::CurrentProcess;
     Boolean isSame = false;
-    return process && SameProcess(&*process, &kThisProcess, &isSame) == noErr && isSame ? Addressee::OwnSerialNumber : Addressee::Unreachable;
+    return process && SameProcess(&*process, &kThisProcess, &isSame) == noErr && isSame ? Addressee::OwnSerialNumber
+                                                                                        : Addressee::Unreachable;
 }
 
 MessageRef TakeSuspended(const OrvelEvent& inEvent)
 {
     const std::lock_guard guard(State().lock);
     auto& suspended = State().suspended;
-    const auto found = std::ranges::find_if(suspended, [&](const MessageRef& inMessage) { return inMessage->event.dataHandle == inEvent.dataHandle; });
+    const auto found = std::ranges::find_if(
+        suspended, [&](const MessageRef& inMessage) { return inMessage->event.dataHandle == inEvent.dataHandle; });
     if (found == suspended.end())
         return nullptr;
     const MessageRef message = *found;
@@ -196,14 +210,16 @@ OvEventHandlerUPP NewOvEventHandlerUPP(OvEventHandlerProcPtr inProc)
     return inProc;
 }
 
-OSErr InvokeOvEventHandlerUPP(const OrvelEvent* inEvent, OrvelEvent* ioReply, PxRefCon inRefCon, OvEventHandlerUPP inProc)
+OSErr InvokeOvEventHandlerUPP(
+    const OrvelEvent* inEvent, OrvelEvent* ioReply, PxRefCon inRefCon, OvEventHandlerUPP inProc)
 {
     return inProc(inEvent, ioReply, inRefCon);
 }
 
 void DisposeOvEventHandlerUPP(OvEventHandlerUPP) { }
 
-OSErr OvCreateOrvelEvent(OvEventClass inClass, OvEventID inID, const OvAddressDesc* inTarget, SInt16 inReturnID, SInt32 inTransactionID, OrvelEvent* outEvent)
+OSErr OvCreateOrvelEvent(OvEventClass inClass, OvEventID inID, const OvAddressDesc* inTarget, SInt16 inReturnID,
+    SInt32 inTransactionID, OrvelEvent* outEvent)
 {
     static std::atomic<UInt16> sLastReturnID;
     if (outEvent == nullptr)
@@ -211,7 +227,9 @@ OSErr OvCreateOrvelEvent(OvEventClass inClass, OvEventID inID, const OvAddressDe
     OvValue event { typeOrvelEvent };
     PutMember(event.attributes, keyEventClassAttr, OvValue::Of(typeType, inClass));
     PutMember(event.attributes, keyEventIDAttr, OvValue::Of(typeType, inID));
-    PutMember(event.attributes, keyReturnIDAttr, OvValue::Of<SInt16>(typeSInt16, inReturnID == kAutoGenerateReturnID ? ++sLastReturnID & INT16_MAX : inReturnID));
+    PutMember(event.attributes, keyReturnIDAttr,
+        OvValue::Of<SInt16>(
+            typeSInt16, inReturnID == kAutoGenerateReturnID ? ++sLastReturnID & INT16_MAX : inReturnID));
     PutMember(event.attributes, keyTransactionIDAttr, OvValue::Of(typeSInt32, inTransactionID));
     if (inTarget != nullptr && inTarget->dataHandle != nullptr)
         PutMember(event.attributes, keyAddressAttr, *inTarget->dataHandle);
@@ -219,7 +237,8 @@ OSErr OvCreateOrvelEvent(OvEventClass inClass, OvEventID inID, const OvAddressDe
     return noErr;
 }
 
-OSErr OvInstallEventHandler(OvEventClass inClass, OvEventID inID, OvEventHandlerUPP inHandler, PxRefCon inRefCon, Boolean inIsSystemHandler)
+OSErr OvInstallEventHandler(
+    OvEventClass inClass, OvEventID inID, OvEventHandlerUPP inHandler, PxRefCon inRefCon, Boolean inIsSystemHandler)
 {
     if (inHandler == nullptr)
         return paramErr;
@@ -238,7 +257,8 @@ OSErr OvRemoveEventHandler(OvEventClass inClass, OvEventID inID, OvEventHandlerU
     return noErr;
 }
 
-OSErr OvGetEventHandler(OvEventClass inClass, OvEventID inID, OvEventHandlerUPP* outHandler, PxRefCon* outRefCon, Boolean inIsSystemHandler)
+OSErr OvGetEventHandler(
+    OvEventClass inClass, OvEventID inID, OvEventHandlerUPP* outHandler, PxRefCon* outRefCon, Boolean inIsSystemHandler)
 {
     const std::lock_guard guard(State().lock);
     const auto found = State().handlers.find({ inIsSystemHandler, inClass, inID });
@@ -254,7 +274,8 @@ OSStatus OvSendMessage(const OrvelEvent* inEvent, OrvelEvent* outReply, OvSendMo
     return ovSend(inEvent, outReply, inMode, kOvNormalPriority, inTimeoutTicks, nullptr, nullptr);
 }
 
-OSErr ovSend(const OrvelEvent* inEvent, OrvelEvent* outReply, OvSendMode inMode, OvSendPriority inPriority, SInt32, OvIdleUPP, OvFilterUPP)
+OSErr ovSend(const OrvelEvent* inEvent, OrvelEvent* outReply, OvSendMode inMode, OvSendPriority inPriority, SInt32,
+    OvIdleUPP, OvFilterUPP)
 {
     OvInitializeDesc(outReply);
     const OvSendMode replyMode = inMode & kReplyModeMask;
@@ -270,7 +291,8 @@ OSErr ovSend(const OrvelEvent* inEvent, OrvelEvent* outReply, OvSendMode inMode,
     message->mode = inMode;
     OvDuplicateDesc(inEvent, &message->event);
     if (replyMode != kOvNoReply)
-        OvCreateOrvelEvent(kCoreEventClass, kOvAnswer, nullptr, Attribute<SInt16>(*inEvent, keyReturnIDAttr, typeSInt16), kAnyTransactionID, &message->reply);
+        OvCreateOrvelEvent(kCoreEventClass, kOvAnswer, nullptr,
+            Attribute<SInt16>(*inEvent, keyReturnIDAttr, typeSInt16), kAnyTransactionID, &message->reply);
     if (addressee == Addressee::OwnSerialNumber && replyMode != kOvWaitReply)
         return Enqueue(message, inPriority);
 
@@ -313,7 +335,8 @@ OSErr ovSuspendTheCurrentEvent(const OrvelEvent* inEvent)
     return noErr;
 }
 
-OSErr ovResumeTheCurrentEvent(const OrvelEvent* inEvent, const OrvelEvent*, OvEventHandlerUPP inDispatcher, PxRefCon inRefCon)
+OSErr ovResumeTheCurrentEvent(
+    const OrvelEvent* inEvent, const OrvelEvent*, OvEventHandlerUPP inDispatcher, PxRefCon inRefCon)
 {
     const MessageRef message = inEvent != nullptr ? TakeSuspended(*inEvent) : nullptr;
     if (message == nullptr)

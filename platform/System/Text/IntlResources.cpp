@@ -42,7 +42,8 @@ std::string UserLocale()
 std::string Pattern(UDateFormatStyle inTimeStyle, UDateFormatStyle inDateStyle)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::LocalUDateFormatPointer format(udat_open(inTimeStyle, inDateStyle, UserLocale().c_str(), nullptr, 0, nullptr, 0, &status));
+    const icu::LocalUDateFormatPointer format(
+        udat_open(inTimeStyle, inDateStyle, UserLocale().c_str(), nullptr, 0, nullptr, 0, &status));
     std::array<UChar, kLongestPattern> characters {};
     if (U_SUCCESS(status))
         udat_toPattern(format.getAlias(), false, characters.data(), characters.size() - 1, &status);
@@ -70,8 +71,8 @@ char Separator(std::string_view inPattern, char inDefault)
 
 void FillDateFormat(Intl0Rec& ioFormats)
 {
-    constexpr std::pair<std::string_view, UInt8> kOrders[] = { { "Mdy", kDateOrderMDY }, { "dMy", kDateOrderDMY }, { "yMd", kDateOrderYMD },
-        { "Myd", kDateOrderMYD }, { "dyM", kDateOrderDYM }, { "ydM", kDateOrderYDM } };
+    constexpr std::pair<std::string_view, UInt8> kOrders[] = { { "Mdy", kDateOrderMDY }, { "dMy", kDateOrderDMY },
+        { "yMd", kDateOrderYMD }, { "Myd", kDateOrderMYD }, { "dyM", kDateOrderDYM }, { "ydM", kDateOrderYDM } };
     const std::string pattern = Pattern(UDAT_NONE, UDAT_SHORT);
     for (const auto& [letters, order] : kOrders) {
         if (std::ranges::is_sorted(letters, {}, [&](char inLetter) { return pattern.find(inLetter); })) {
@@ -79,7 +80,8 @@ void FillDateFormat(Intl0Rec& ioFormats)
             break;
         }
     }
-    ioFormats.shrtDateFmt = (Has(pattern, "dd") ? dayLdingZ : 0) | (Has(pattern, "MM") ? mntLdingZ : 0) | (Has(pattern, "yy") ? 0 : kDateShowsCentury);
+    ioFormats.shrtDateFmt = (Has(pattern, "dd") ? dayLdingZ : 0) | (Has(pattern, "MM") ? mntLdingZ : 0)
+        | (Has(pattern, "yy") ? 0 : kDateShowsCentury);
     ioFormats.dateSep = Separator(pattern, '/');
 }
 
@@ -93,7 +95,9 @@ void FillTimeFormat(Intl0Rec& ioFormats)
 
 void AddSystemFormats()
 {
-    Intl0Rec formats { .decimalPt = '.', .thousSep = ',', .listSep = ';', .currSym1 = '$', .mornStr = " AM", .eveStr = " PM" };
+    Intl0Rec formats {
+        .decimalPt = '.', .thousSep = ',', .listSep = ';', .currSym1 = '$', .mornStr = " AM", .eveStr = " PM"
+    };
     FillDateFormat(formats);
     FillTimeFormat(formats);
     const RMResourceEntry entry { kFormatsType, 0, nullptr, &formats, sizeof formats };

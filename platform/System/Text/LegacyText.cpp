@@ -94,7 +94,8 @@ void UppercaseText(void* ioText, SInt16 inLength, ScriptCode inScript)
     ChangeCase(ioText, inLength, inScript, u_toupper);
 }
 
-SInt16 RelString(ConstStr255Param inFirst, ConstStr255Param inSecond, Boolean inCaseSensitive, Boolean inDiacriticSensitive)
+SInt16 RelString(
+    ConstStr255Param inFirst, ConstStr255Param inSecond, Boolean inCaseSensitive, Boolean inDiacriticSensitive)
 {
     Collator collator("", inDiacriticSensitive ? UCOL_SECONDARY : UCOL_PRIMARY);
     collator.Set(UCOL_CASE_LEVEL, inCaseSensitive ? UCOL_ON : UCOL_OFF);
@@ -105,7 +106,8 @@ SInt16 RelString(ConstStr255Param inFirst, ConstStr255Param inSecond, Boolean in
     return order == 0 && inCaseSensitive && inDiacriticSensitive ? Order(first, second) : order;
 }
 
-Boolean EqualString(ConstStr255Param inFirst, ConstStr255Param inSecond, Boolean inCaseSensitive, Boolean inDiacriticSensitive)
+Boolean EqualString(
+    ConstStr255Param inFirst, ConstStr255Param inSecond, Boolean inCaseSensitive, Boolean inDiacriticSensitive)
 {
     return RelString(inFirst, inSecond, inCaseSensitive, inDiacriticSensitive) == 0;
 }
@@ -124,20 +126,25 @@ SInt16 LanguageOrder(LangCode inFirst, LangCode inSecond)
     return Order(ExplicitLanguage(inFirst, smSystemScript), ExplicitLanguage(inSecond, smSystemScript));
 }
 
-SInt16 TextOrder(const void* inFirst, const void* inSecond, SInt16 inFirstLength, SInt16 inSecondLength, ScriptCode inFirstScript, ScriptCode inSecondScript, LangCode inFirstLanguage, LangCode inSecondLanguage)
+SInt16 TextOrder(const void* inFirst, const void* inSecond, SInt16 inFirstLength, SInt16 inSecondLength,
+    ScriptCode inFirstScript, ScriptCode inSecondScript, LangCode inFirstLanguage, LangCode inSecondLanguage)
 {
     if (const SInt16 order = ScriptOrder(inFirstScript, inSecondScript))
         return order;
-    if (const SInt16 order = LanguageOrder(ExplicitLanguage(inFirstLanguage, inFirstScript), ExplicitLanguage(inSecondLanguage, inSecondScript)))
+    if (const SInt16 order = LanguageOrder(
+            ExplicitLanguage(inFirstLanguage, inFirstScript), ExplicitLanguage(inSecondLanguage, inSecondScript)))
         return order;
     thread_local const Collator sCollator(nullptr, UCOL_TERTIARY);
     const TextEncoding encoding = EncodingOfScript(inFirstScript);
-    return sCollator.Compare(Decoded(BytesOf(inFirst, inFirstLength), encoding), Decoded(BytesOf(inSecond, inSecondLength), encoding));
+    return sCollator.Compare(
+        Decoded(BytesOf(inFirst, inFirstLength), encoding), Decoded(BytesOf(inSecond, inSecondLength), encoding));
 }
 
-SInt16 IUTextOrderSys(const void* inFirst, const void* inSecond, SInt16 inFirstLength, SInt16 inSecondLength, ScriptCode inFirstScript, ScriptCode inSecondScript, LangCode inFirstLanguage, LangCode inSecondLanguage)
+SInt16 IUTextOrderSys(const void* inFirst, const void* inSecond, SInt16 inFirstLength, SInt16 inSecondLength,
+    ScriptCode inFirstScript, ScriptCode inSecondScript, LangCode inFirstLanguage, LangCode inSecondLanguage)
 {
-    return TextOrder(inFirst, inSecond, inFirstLength, inSecondLength, inFirstScript, inSecondScript, inFirstLanguage, inSecondLanguage);
+    return TextOrder(inFirst, inSecond, inFirstLength, inSecondLength, inFirstScript, inSecondScript, inFirstLanguage,
+        inSecondLanguage);
 }
 
 void NumToString(SInt32 inNumber, StringPtr outString)

@@ -68,17 +68,21 @@ struct OpaqueUnicodeToTextRunInfo {
         std::array<UInt8, kFallbackRoom> bytes {};
         ByteCount used = 0;
         ByteCount length = 0;
-        if (fallback(units.data(), units.size() * sizeof(UniChar), &used, bytes.data(), bytes.size(), &length, fallbackInfo, &mapping) != noErr)
+        if (fallback(units.data(), units.size() * sizeof(UniChar), &used, bytes.data(), bytes.size(), &length,
+                fallbackInfo, &mapping)
+            != noErr)
             return {};
         return std::string(TextOf(ByteSpan(bytes).first(std::min<size_t>(length, bytes.size()))));
     }
 
     std::string Fallback(const Element& inElement, TextEncoding inEncoding) const
     {
-        const std::string lookAlike = fallbackSequence != kUnicodeFallbackCustomOnly ? LookAlike(inElement.character, inEncoding) : "";
+        const std::string lookAlike =
+            fallbackSequence != kUnicodeFallbackCustomOnly ? LookAlike(inElement.character, inEncoding) : "";
         if (!lookAlike.empty() && fallbackSequence != kUnicodeFallbackCustomFirst)
             return lookAlike;
-        if (std::string custom = CustomFallback(inElement, inEncoding); !custom.empty() || fallbackSequence == kUnicodeFallbackCustomOnly)
+        if (std::string custom = CustomFallback(inElement, inEncoding);
+            !custom.empty() || fallbackSequence == kUnicodeFallbackCustomOnly)
             return custom;
         return lookAlike.empty() ? "?" : lookAlike;
     }
@@ -86,7 +90,8 @@ struct OpaqueUnicodeToTextRunInfo {
     // What the caller's own fallback supplies is no reason to move to another encoding.
     bool Holds(TextEncoding inEncoding, const Element& inElement) const
     {
-        return !EncodeCharacter(inElement.character, inEncoding).empty() || !CustomFallback(inElement, inEncoding).empty();
+        return !EncodeCharacter(inElement.character, inEncoding).empty()
+            || !CustomFallback(inElement, inEncoding).empty();
     }
 
     TextEncoding BestForAll(std::u16string_view inText) const
@@ -112,7 +117,8 @@ struct OpaqueUnicodeToTextRunInfo {
     {
         if (inKeepSame && lastUsed && Holds(*lastUsed, inElement))
             return *lastUsed;
-        const auto found = std::ranges::find_if(candidates, [&](TextEncoding inCandidate) { return Holds(inCandidate, inElement); });
+        const auto found =
+            std::ranges::find_if(candidates, [&](TextEncoding inCandidate) { return Holds(inCandidate, inElement); });
         return found != candidates.end() ? *found : lastUsed.value_or(candidates.front());
     }
 };
@@ -159,10 +165,12 @@ struct Conversion {
 
     OSStatus Run(std::u16string_view inSource)
     {
-        const auto only = (flags & kUnicodeTextRunMask) == 0 ? std::optional(converter.BestForAll(inSource)) : std::nullopt;
+        const auto only =
+            (flags & kUnicodeTextRunMask) == 0 ? std::optional(converter.BestForAll(inSource)) : std::nullopt;
         while (!inSource.empty()) {
             const Element element = FirstElement(inSource);
-            if (const OSStatus status = Append(element, only ? *only : converter.BestForOne(element, (flags & kUnicodeKeepSameEncodingMask) != 0)))
+            if (const OSStatus status = Append(
+                    element, only ? *only : converter.BestForOne(element, (flags & kUnicodeKeepSameEncodingMask) != 0)))
                 return status;
             inSource.remove_prefix(element.units.size());
         }
@@ -179,14 +187,16 @@ UnicodeToTextFallbackUPP NewUnicodeToTextFallbackUPP(UnicodeToTextFallbackProcPt
 
 void DisposeUnicodeToTextFallbackUPP(UnicodeToTextFallbackUPP) { }
 
-OSStatus CreateUnicodeToTextRunInfoByEncoding(ItemCount inCount, const TextEncoding* inEncodings, UnicodeToTextRunInfo* outConverter)
+OSStatus CreateUnicodeToTextRunInfoByEncoding(
+    ItemCount inCount, const TextEncoding* inEncodings, UnicodeToTextRunInfo* outConverter)
 {
     if (outConverter == nullptr || (inCount != 0 && inEncodings == nullptr))
         return paramErr;
     *outConverter = nullptr;
     const bool prefersFirst = inCount == kUnicodePreferFirstEncoding;
     std::vector<TextEncoding> candidates;
-    std::ranges::copy_if(std::span(inEncodings, prefersFirst ? 1 : inCount), std::back_inserter(candidates), IsByteEncoding);
+    std::ranges::copy_if(
+        std::span(inEncodings, prefersFirst ? 1 : inCount), std::back_inserter(candidates), IsByteEncoding);
     if (prefersFirst || inCount == 0)
         candidates.insert(candidates.end(), std::begin(kInstalledScripts), std::end(kInstalledScripts));
     if (candidates.empty())
@@ -211,7 +221,8 @@ OSStatus ResetUnicodeToTextRunInfo(UnicodeToTextRunInfo ioConverter)
     return noErr;
 }
 
-OSStatus SetFallbackUnicodeToTextRun(UnicodeToTextRunInfo ioConverter, UnicodeToTextFallbackUPP inFallback, OptionBits inSequence, void* inInfo)
+OSStatus SetFallbackUnicodeToTextRun(
+    UnicodeToTextRunInfo ioConverter, UnicodeToTextFallbackUPP inFallback, OptionBits inSequence, void* inInfo)
 {
     if (ioConverter == nullptr || inSequence > kUnicodeFallbackCustomFirst)
         return paramErr;
@@ -221,10 +232,14 @@ OSStatus SetFallbackUnicodeToTextRun(UnicodeToTextRunInfo ioConverter, UnicodeTo
     return noErr;
 }
 
-OSStatus ConvertFromUnicodeToTextRun(UnicodeToTextRunInfo ioConverter, ByteCount inSourceLength, const UniChar* inSource, OptionBits inFlags, ItemCount inOffsetCount, const ByteOffset* inOffsets, ItemCount* outOffsetCount, ByteOffset* outOffsets, ByteCount inTextRoom, ByteCount* outSourceUsed, ByteCount* outTextLength, void* outText, ItemCount inRunRoom, ItemCount* outRunCount, TextEncodingRun* outRuns)
+OSStatus ConvertFromUnicodeToTextRun(UnicodeToTextRunInfo ioConverter, ByteCount inSourceLength,
+    const UniChar* inSource, OptionBits inFlags, ItemCount inOffsetCount, const ByteOffset* inOffsets,
+    ItemCount* outOffsetCount, ByteOffset* outOffsets, ByteCount inTextRoom, ByteCount* outSourceUsed,
+    ByteCount* outTextLength, void* outText, ItemCount inRunRoom, ItemCount* outRunCount, TextEncodingRun* outRuns)
 {
     const bool lacksOffsets = inOffsetCount != 0 && (inOffsets == nullptr || outOffsets == nullptr);
-    if (ioConverter == nullptr || (inSource == nullptr && inSourceLength != 0) || outText == nullptr || outRuns == nullptr || lacksOffsets)
+    if (ioConverter == nullptr || (inSource == nullptr && inSourceLength != 0) || outText == nullptr
+        || outRuns == nullptr || lacksOffsets)
         return paramErr;
 
     Conversion conversion { *ioConverter, inFlags, inTextRoom, inRunRoom, { inOffsets, inOffsetCount } };

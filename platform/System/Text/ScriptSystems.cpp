@@ -29,8 +29,17 @@ constexpr int kEncodingVariantShift = 16;
 constexpr int kEncodingFormatShift = 26;
 
 constexpr std::pair<ScriptCode, LangCode> kScriptLanguages[] = {
-    { smRoman, langEnglish }, { smHebrew, 10 }, { smJapanese, 11 }, { smArabic, 12 }, { smGreek, 14 }, { smTradChinese, 19 },
-    { smThai, 22 }, { smKorean, 23 }, { smCentralEuroRoman, 25 }, { smCyrillic, 32 }, { smSimpChinese, 33 },
+    { smRoman, langEnglish },
+    { smHebrew, 10 },
+    { smJapanese, 11 },
+    { smArabic, 12 },
+    { smGreek, 14 },
+    { smTradChinese, 19 },
+    { smThai, 22 },
+    { smKorean, 23 },
+    { smCentralEuroRoman, 25 },
+    { smCyrillic, 32 },
+    { smSimpChinese, 33 },
 };
 
 constexpr SInt32 FamilyAndSize(SInt32 inFamily, SInt32 inSize)
@@ -42,9 +51,10 @@ constexpr SInt32 FamilyAndSize(SInt32 inFamily, SInt32 inSize)
 struct Variables {
     Variables()
     {
-        manager = { { smVersion, kManagerVersion }, { smMunged, 0 }, { smEnabled, std::size(kInstalledScripts) }, { smBidirect, 0 },
-            { smFontForce, 0 }, { smIntlForce, 0 }, { smSysScript, smRoman }, { smLastScript, smRoman }, { smKeyScript, smRoman },
-            { smGenFlags, 0 }, { smKCHRCache, 0 }, { smRegionCode, 0 }, { smKeyDisableState, 0 } };
+        manager = { { smVersion, kManagerVersion }, { smMunged, 0 }, { smEnabled, std::size(kInstalledScripts) },
+            { smBidirect, 0 }, { smFontForce, 0 }, { smIntlForce, 0 }, { smSysScript, smRoman },
+            { smLastScript, smRoman }, { smKeyScript, smRoman }, { smGenFlags, 0 }, { smKCHRCache, 0 },
+            { smRegionCode, 0 }, { smKeyDisableState, 0 } };
         for (const auto& [script, language] : kScriptLanguages)
             AddScript(script, language);
     }
@@ -56,12 +66,30 @@ struct Variables {
         const SInt32 text = FamilyAndSize(kApplicationFamily, kSystemFontSize);
         const SInt32 small = FamilyAndSize(kApplicationFamily, kSmallFontSize);
         const std::pair<SInt16, SInt32> values[] = {
-            { smScriptVersion, kManagerVersion }, { smScriptMunged, 0 }, { smScriptEnabled, true }, { smScriptRight, direction },
-            { smScriptJust, direction }, { smScriptRedraw, 0 }, { smScriptSysFond, kSystemFamily }, { smScriptAppFond, kApplicationFamily },
-            { smScriptNumber, firstID }, { smScriptDate, firstID }, { smScriptSort, firstID }, { smScriptFlags, 0 }, { smScriptToken, firstID },
-            { smScriptEncoding, firstID }, { smScriptLang, inLanguage }, { smScriptNumDate, 0 }, { smScriptKeys, firstID }, { smScriptIcon, firstID },
-            { smScriptMonoFondSize, small }, { smScriptPrefFondSize, text }, { smScriptSmallFondSize, small },
-            { smScriptSysFondSize, FamilyAndSize(kSystemFamily, kSystemFontSize) }, { smScriptAppFondSize, text }, { smScriptHelpFondSize, small },
+            { smScriptVersion, kManagerVersion },
+            { smScriptMunged, 0 },
+            { smScriptEnabled, true },
+            { smScriptRight, direction },
+            { smScriptJust, direction },
+            { smScriptRedraw, 0 },
+            { smScriptSysFond, kSystemFamily },
+            { smScriptAppFond, kApplicationFamily },
+            { smScriptNumber, firstID },
+            { smScriptDate, firstID },
+            { smScriptSort, firstID },
+            { smScriptFlags, 0 },
+            { smScriptToken, firstID },
+            { smScriptEncoding, firstID },
+            { smScriptLang, inLanguage },
+            { smScriptNumDate, 0 },
+            { smScriptKeys, firstID },
+            { smScriptIcon, firstID },
+            { smScriptMonoFondSize, small },
+            { smScriptPrefFondSize, text },
+            { smScriptSmallFondSize, small },
+            { smScriptSysFondSize, FamilyAndSize(kSystemFamily, kSystemFontSize) },
+            { smScriptAppFondSize, text },
+            { smScriptHelpFondSize, small },
         };
         for (const auto& [selector, value] : values)
             scripts[{ inScript, selector }] = value;
@@ -173,7 +201,8 @@ UInt32 GetTextEncodingBase(TextEncoding inEncoding)
     return inEncoding & kEncodingBaseMask;
 }
 
-OSStatus UpgradeScriptInfoToTextEncoding(ScriptCode inScript, LangCode inLanguage, RegionCode, ConstStr255Param, TextEncoding* outEncoding)
+OSStatus UpgradeScriptInfoToTextEncoding(
+    ScriptCode inScript, LangCode inLanguage, RegionCode, ConstStr255Param, TextEncoding* outEncoding)
 {
     ScriptCode script = ExplicitScript(inScript);
     for (const auto& [candidate, language] : kScriptLanguages) {
@@ -186,7 +215,8 @@ OSStatus UpgradeScriptInfoToTextEncoding(ScriptCode inScript, LangCode inLanguag
     return noErr;
 }
 
-OSStatus RevertTextEncodingToScriptInfo(TextEncoding inEncoding, ScriptCode* outScript, LangCode* outLanguage, StringPtr outFontName)
+OSStatus RevertTextEncodingToScriptInfo(
+    TextEncoding inEncoding, ScriptCode* outScript, LangCode* outLanguage, StringPtr outFontName)
 {
     const UInt32 base = GetTextEncodingBase(inEncoding);
     const bool isRoman = base == kTextEncodingKivKeyboardGlyphs || base == kTextEncodingASCII;

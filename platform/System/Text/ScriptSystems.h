@@ -4,7 +4,8 @@
 #include <Platform/Scripts.h>
 
 /// Those whose text can be converted: the small alphabets first, since the large ones hold parts of them.
-constexpr ScriptCode kInstalledScripts[] = { smRoman, smCentralEuroRoman, smCyrillic, smGreek, smHebrew, smArabic, smThai, smJapanese, smSimpChinese, smTradChinese, smKorean };
+constexpr ScriptCode kInstalledScripts[] = { smRoman, smCentralEuroRoman, smCyrillic, smGreek, smHebrew, smArabic,
+    smThai, smJapanese, smSimpChinese, smTradChinese, smKorean };
 
 /// The script that smSystemScript or smCurrentScript stands for; any other as it is.
 ScriptCode ExplicitScript(ScriptCode inScript);

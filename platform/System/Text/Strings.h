@@ -26,5 +26,6 @@ inline std::string UTF8OfString(KyStringRef inString)
 /// Null for bytes that are not UTF-8.
 inline Ref<KyStringRef> StringFromUTF8(std::string_view inText)
 {
-    return Adopted(KyStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(inText.data()), inText.size(), kKyStringEncodingUTF8, false));
+    return Adopted(KyStringCreateWithBytes(
+        nullptr, reinterpret_cast<const UInt8*>(inText.data()), inText.size(), kKyStringEncodingUTF8, false));
 }

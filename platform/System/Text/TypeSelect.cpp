@@ -17,7 +17,11 @@ constexpr double kSecondsBetweenWords = 1.0;
 constexpr char16_t kDelete = 0x7F;
 
 /// The ways in which a name can answer to what was typed, best first.
-enum class Match { Starts, Follows, Precedes };
+enum class Match {
+    Starts,
+    Follows,
+    Precedes
+};
 
 struct Candidate {
     Match match;
@@ -56,7 +60,8 @@ OSStatus UCTypeSelectCreateSelector(const char* inLocale, UCCollateOptions inOpt
         return paramErr;
     Collator collator(inLocale, UCOL_PRIMARY);
     collator.Set(UCOL_NUMERIC_COLLATION, (inOptions & kUCCollateDigitsAsNumberMask) != 0 ? UCOL_ON : UCOL_OFF);
-    collator.Set(UCOL_ALTERNATE_HANDLING, (inOptions & kUCCollatePunctuationSignificantMask) != 0 ? UCOL_NON_IGNORABLE : UCOL_SHIFTED);
+    collator.Set(UCOL_ALTERNATE_HANDLING,
+        (inOptions & kUCCollatePunctuationSignificantMask) != 0 ? UCOL_NON_IGNORABLE : UCOL_SHIFTED);
     *outSelector = new OpaqueUCTypeSelectRef { std::move(collator) };
     return noErr;
 }
@@ -79,10 +84,12 @@ OSStatus UCTypeSelectFlushSelectorData(UCTypeSelectRef inSelector)
 
 Boolean UCTypeSelectWouldResetBuffer(UCTypeSelectRef inSelector, KyStringRef inText, double inEventTime)
 {
-    return inSelector == nullptr || inSelector->typed.empty() || inEventTime - inSelector->lastKeyTime > kSecondsBetweenWords || IsControlKey(UnitsOfString(inText));
+    return inSelector == nullptr || inSelector->typed.empty()
+        || inEventTime - inSelector->lastKeyTime > kSecondsBetweenWords || IsControlKey(UnitsOfString(inText));
 }
 
-OSStatus UCTypeSelectAddKeyToSelector(UCTypeSelectRef inSelector, KyStringRef inText, double inEventTime, Boolean* outUpdate)
+OSStatus UCTypeSelectAddKeyToSelector(
+    UCTypeSelectRef inSelector, KyStringRef inText, double inEventTime, Boolean* outUpdate)
 {
     if (inSelector == nullptr || inText == nullptr)
         return paramErr;
@@ -98,7 +105,8 @@ OSStatus UCTypeSelectAddKeyToSelector(UCTypeSelectRef inSelector, KyStringRef in
     return noErr;
 }
 
-OSStatus UCTypeSelectFindItem(UCTypeSelectRef inSelector, UInt32 inListSize, void* inListData, void* inRefCon, IndexToUCStringUPP inNamer, UInt32* outIndex)
+OSStatus UCTypeSelectFindItem(UCTypeSelectRef inSelector, UInt32 inListSize, void* inListData, void* inRefCon,
+    IndexToUCStringUPP inNamer, UInt32* outIndex)
 {
     if (inSelector == nullptr || inNamer == nullptr || outIndex == nullptr)
         return paramErr;
