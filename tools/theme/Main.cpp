@@ -1,0 +1,31 @@
+// plexa-theme THEME_FILE IMAGE_MAP: draws the theme, and writes its file and the source of its image map.
+
+#include "Layout.h"
+
+#include <cstdio>
+#include <fstream>
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fputs("usage: plexa-theme THEME_FILE IMAGE_MAP\n", stderr);
+        return 2;
+    }
+
+    ThemeFile file;
+    Artwork art(file);
+    for (const auto addArt : { AddButtonArt, AddMarkArt, AddMenuArt, AddPanelArt, AddTrackArt, AddWindowArt })
+        addArt(art);
+    AddButtonLayouts(file, art);
+    AddPanelLayouts(file, art);
+    AddTrackLayouts(file, art);
+    AddWindowLayouts(file, art);
+    AddCursors(file);
+    AddTables(file);
+
+    if (file.Write(argv[1]) != noErr || !(std::ofstream(argv[2]) << art.MapSource() << std::flush)) {
+        std::fprintf(stderr, "plexa-theme: cannot write %s and %s\n", argv[1], argv[2]);
+        return 1;
+    }
+    return 0;
+}
