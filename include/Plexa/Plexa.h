@@ -3,7 +3,9 @@
 
 #include <Platform/Platform.h>
 
+#include <Plexa/Accessibility.h>
 #include <Plexa/AccessibilityEvents.h>
+#include <Plexa/Application.h>
 #include <Plexa/ApplicationEvents.h>
 #include <Plexa/ClassicEvents.h>
 #include <Plexa/CommandEvents.h>
@@ -19,6 +21,7 @@
 #include <Plexa/EventTimers.h>
 #include <Plexa/Events.h>
 #include <Plexa/InputState.h>
+#include <Plexa/InterfaceFiles.h>
 #include <Plexa/International.h>
 #include <Plexa/KeyCodes.h>
 #include <Plexa/KeyboardEvents.h>

@@ -4,13 +4,10 @@
 #include <Platform/AXElement.h>
 #include <Platform/KyBundle.h>
 #include <Platform/KyDictionary.h>
-
+#include <Plexa/EventTargets.h>
 #include <Plexa/Types.h>
 
 PX_BEGIN_C
-
-typedef struct EventTypeSpec EventTypeSpec;
-typedef OSStatus (*EventHandlerUPP)(EventHandlerCallRef inCall, EventRef inEvent, void* inUserData);
 
 typedef PxObjectClassRef ToolboxObjectClassRef;
 
@@ -21,6 +18,33 @@ enum PX_TYPED(OSStatus) {
     pxObjectClassHasInstancesErr = -22081,
     pxObjectClassHasSubclassesErr = -22082,
     pxObjectClassIsAbstractErr = -22083,
+};
+
+enum PX_TYPED(OSType) {
+    kEventClassPxObject = 'pxob',
+    kEventClassToolboxObject = 'tbob', ///< The older class of construction events. Only callers send it.
+};
+
+enum PX_TYPED(UInt32) {
+    /// Goes straight to each class's construct procedure, with the new object as kEventParamPxObjectInstance.
+    /// The procedure answers with its instance data under the same name, as typeVoidPtr.
+    kEventPxObjectConstruct = 1,
+    kEventPxObjectInitialize = 2, ///< Carries the creator's parameters, or kEventParamPxArchive.
+    kEventPxObjectDestruct = 3,   ///< Reaches every class, the most derived first.
+    kEventPxObjectIsEqual = 4,    ///< Asks for kEventParamResult, given the other object as the direct object.
+    kEventPxObjectPrintDebugInfo = 5,
+    kEventPxObjectEncode = 6, ///< Carries kEventParamPxArchive.
+};
+
+enum PX_TYPED(UInt32) {
+    kEventToolboxObjectConstruct = 1
+};
+
+enum PX_TYPED(EventParamName) {
+    kEventParamPxObjectInstance = 'pxoi',
+    kEventParamPxObjectHandler = 'ehan', ///< The handler that was installed for the class under construction.
+    kEventParamPxArchive = 'pxac',       ///< As typeKyTypeRef.
+    kEventParamToolboxObjectInstance = 'tboi',
 };
 
 /// Collection callbacks that retain and release objects and compare them by identity.

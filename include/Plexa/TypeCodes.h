@@ -33,6 +33,8 @@ enum PX_TYPED(DescType) {
     typeDwContextRef = 'cntx',
     typeCollection = 'cltn',
     typeEventTargetRef = 'etrg',
+    typeEventHandlerRef = 'ehrf',
+    typeIconRef = 'icnr',
     typePxObjectRef = 'pxob',
     typePxObjectInstance = 'pxoi',
     typePxToolbarRef = 'tbar',
@@ -50,6 +52,7 @@ enum PX_TYPED(DescType) {
 
 /// Values and records.
 enum PX_TYPED(DescType) {
+    typeUInt8 = 'byte',
     typeUInt16 = 'ushr',
     typeFloat32 = typeIEEE32BitFloatingPoint,
     typeFloat64 = typeIEEE64BitFloatingPoint,

@@ -47,6 +47,11 @@ constexpr Point UnpackPoint(UInt32 inWord)
     return { HighHalf(inWord), LowHalf(inWord) };
 }
 
+constexpr bool operator==(Point inLeft, Point inRight)
+{
+    return PackPoint(inLeft) == PackPoint(inRight);
+}
+
 /// Sets or clears the bits of a mask.
 template<typename T>
 constexpr void SetBits(T& ioBits, std::type_identity_t<T> inMask, bool inOn)

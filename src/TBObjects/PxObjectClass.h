@@ -12,6 +12,10 @@ enum PX_TYPED(OptionBits) {
     kPxObjectClassIsDirect = 1u << 31, ///< The construct procedure makes the whole object itself.
 };
 
+/// What an archive holds of any object, beside the keys of the object's class.
+#define kPxObjectClassIDArchiveKey KYSTR("PxClassID")
+#define kPxObjectCustomDataArchiveKey KYSTR("PxCustomData")
+
 class PxObjectClass {
 public:
     PxObjectClass(const PxObjectClass&) = delete;

@@ -159,6 +159,10 @@ public:
         AXUIElementRef inParent, AXUIElementRef inWindow, AXUIElementRef inTopLevelElement);
     void RemoveAccessibilityContainmentOverride();
 
+    /// Replaces the override, or with a null parent ends it, and keeps the parents' extra children in step.
+    void OverrideAccessibilityContainment(
+        AXUIElementRef inParent, AXUIElementRef inWindow, AXUIElementRef inTopLevelElement);
+
     /// The objects whose containment override names this one as their parent.
     std::span<PxObject* const> GetExtraAccessibleChildren() const;
     void AddExtraAccessibleChild(PxObject* inChild);

@@ -7,6 +7,7 @@
 #include <Plexa/Private/EventLoopPrivate.h>
 #include <Plexa/Private/EventTargetsPrivate.h>
 #include <Plexa/Private/EventsPrivate.h>
+#include <Plexa/Private/InterfaceFilesPrivate.h>
 #include <Plexa/Private/ListenersPrivate.h>
 #include <Plexa/Private/PerformancePrivate.h>
 #include <Plexa/Private/PxObjectPrivate.h>

@@ -50,6 +50,10 @@ enum PX_TYPED(KyIndex) {
     kKyNotFound = -1
 };
 
+enum PX_TYPED(OSStatus) {
+    kybaseUnknownErr = -4960 ///< What a client answers when Kybase could not make an object for it.
+};
+
 typedef KyIndex KyComparisonResult;
 enum PX_TYPED(KyComparisonResult) {
     kKyCompareLessThan = -1,

@@ -2,9 +2,8 @@
 #pragma once
 
 #include <Platform/KyBase.h>
+#include <Plexa/InterfaceFiles.h>
 #include <Plexa/International.h>
-
-typedef struct FwBrev* FwBrevRef;
 
 OSStatus GetProcessScriptAndRegion(ScriptCode* outScript, RegionCode* outRegion);
 

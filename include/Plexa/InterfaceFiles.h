@@ -1,0 +1,14 @@
+// Design files, from which windows, menus and view trees are built.
+#pragma once
+
+#include <Plexa/Types.h>
+
+PX_BEGIN_C
+
+typedef struct FwBrev* FwBrevRef;
+
+/// Opens a design file among a bundle's resources. The caller disposes of the reference.
+PLEXA_EXPORT OSStatus CreateBrevReferenceWithKyBundle(
+    KyBundleRef inBundle, KyStringRef inBrevName, FwBrevRef* outBrevRef);
+
+PX_END_C

@@ -1,0 +1,15 @@
+// Until the design-file loader is built, no design file opens and no stored parameter is understood.
+
+#include <Plexa/Private/InterfaceFilesPrivate.h>
+
+OSStatus CreateBrevReferenceWithKyBundle(KyBundleRef, KyStringRef, FwBrevRef*)
+{
+    return unimpErr;
+}
+
+OSStatus CreateBrevReferenceFromURLInSimulator(KyURLRef, FwBrevRef*, Boolean)
+{
+    return unimpErr;
+}
+
+void FwSetEventParametersFromDictionary(EventRef, KyDictionaryRef, Boolean) { }

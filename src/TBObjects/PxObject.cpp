@@ -1,0 +1,427 @@
+// The root object: its reference, its construction and destruction, and its root event handler.
+
+#include "TBObjects/PxObjectInternal.h"
+
+#include "Accessibility/AccessibilityInternal.h"
+#include "Events/EventOwners.h"
+#include "Events/EventParameters.h"
+#include "Support/KyValues.h"
+#include "Support/Report.h"
+#include "TBObjects/PxDebugLog.h"
+#include "TBObjects/PxObjectClass.h"
+#include "ToolboxUtils/Runtime/RefTable.h"
+
+#include <Plexa/Application.h>
+#include <Plexa/Private/PxObjectPrivate.h>
+#include <Plexa/PxArchive.h>
+
+/// The Kybase object that counts the references. It may be there before its object, and after it.
+struct OpaquePxObjectRef {
+    KyRuntimeBase base;
+    PxObject* object;
+};
+
+namespace {
+
+constexpr EventTypeSpec kRootEvents[] = {
+    { kEventClassPxObject, kEventPxObjectInitialize },
+    { kEventClassPxObject, kEventPxObjectDestruct },
+    { kEventClassPxObject, kEventPxObjectIsEqual },
+    { kEventClassPxObject, kEventPxObjectPrintDebugInfo },
+    { kEventClassPxObject, kEventPxObjectEncode },
+    { kEventClassAccessibility, kEventAccessibleGetChildAtPoint },
+    { kEventClassAccessibility, kEventAccessibleGetFocusedChild },
+    { kEventClassAccessibility, kEventAccessibleGetAllAttributeNames },
+    { kEventClassAccessibility, kEventAccessibleGetNamedAttribute },
+    { kEventClassAccessibility, kEventAccessibleSetNamedAttribute },
+    { kEventClassAccessibility, kEventAccessibleIsNamedAttributeSettable },
+    { kEventClassAccessibility, kEventAccessibleGetAllActionNames },
+    { kEventClassAccessibility, kEventAccessiblePerformNamedAction },
+    { kEventClassAccessibility, kEventAccessibleGetNamedActionDescription },
+    { kEventClassMouse, kEventMouseScroll },
+};
+
+RefTable<const void*, PxObject>& LiveObjects()
+{
+    static RefTable<const void*, PxObject> sTable;
+    return sTable;
+}
+
+PxObjectRef AsReference(KyTypeRef inInstance)
+{
+    return static_cast<PxObjectRef>(const_cast<void*>(inInstance));
+}
+
+void FinalizeReference(KyTypeRef inInstance)
+{
+    if (PxObject* object = AsReference(inInstance)->object)
+        object->Destruct();
+}
+
+/// Destroys an object whose creation has failed. A reference that the creator supplied stays the creator's.
+void Abandon(PxObject* inObject, PxObjectRef inSuppliedRef)
+{
+    const PxObjectRef ref = inObject->GetEncodedRef();
+    inObject->Destruct();
+    if (ref != inSuppliedRef)
+        KyRelease(ref);
+}
+
+OSStatus ConstructDirectly(const PxObjectClass& inClass, PxObject** outObject, PxObjectRef inRef)
+{
+    const NewEvent event(kEventClassPxObject, kEventPxObjectConstruct);
+    PX_PROPAGATE(event.Status());
+    if (inRef != nullptr) {
+        PX_TRY_AS(SetParam(event, kEventParamPxObjectInstance, inRef), "result == 0 ",
+            "PxObjectConstruct_CantSetSelfParameter");
+    }
+    PX_PROPAGATE(inClass.GetConstructor()(nullptr, event, inClass.GetConstructorData()));
+    return ReadParam(event, kEventParamPxObjectInstance, typePxObjectInstance, *outObject);
+}
+
+/// Adds a client class's handler and instance data to an object whose base classes are built.
+OSStatus ConstructLevel(const PxObjectClass& inClass, PxObject& ioObject)
+{
+    OwnedEventHandler handler;
+    if (inClass.GetNumEvents() > 0) {
+        PX_PROPAGATE(InstallEventHandler(ioObject.GetEventTarget(), inClass.GetConstructor(), inClass.GetNumEvents(),
+            inClass.GetEventList(), inClass.GetConstructorData(), handler.Out()));
+    }
+
+    NewEvent event(kEventClassPxObject, kEventPxObjectConstruct);
+    event.With(kEventParamPxObjectInstance, ioObject.GetEncodedRef())
+        .WithIf(handler != nullptr, kEventParamPxObjectHandler, typeEventHandlerRef, handler);
+    PX_PROPAGATE(event.Status());
+    PX_PROPAGATE(inClass.GetConstructor()(nullptr, event, inClass.GetConstructorData()));
+
+    const EventHandlerRef installed = handler.Leak();
+    if (const auto data = GetParam<void*>(event, kEventParamPxObjectInstance)) {
+        ioObject.StoreInstanceDataForClass(*data, &inClass);
+        if (installed != nullptr)
+            SetEventHandlerUserData(installed, *data);
+    }
+    return noErr;
+}
+
+bool CheckObjectEvent(EventRef inEvent)
+{
+    return PX_CHECK_AS(
+        GetEventClass(inEvent) == kEventClassPxObject, "GetEventClass( inEvent ) == kEventClassPxObject", "BadEvent");
+}
+
+}
+
+PxObject::PxObject(PxObjectRef inRef)
+    : fEncodedRef(inRef != nullptr ? inRef : AllocateRef())
+{
+    fEncodedRef->object = this;
+    LiveObjects().Add(fEncodedRef, this);
+}
+
+PxObject::~PxObject()
+{
+    RemoveAssociatedAccessibilityData();
+    _SetClass(nullptr);
+    if (fTarget != nullptr)
+        ReleaseEventTarget(fTarget);
+    LiveObjects().Remove(fEncodedRef);
+    fEncodedRef->object = nullptr;
+}
+
+KyTypeID PxObject::GetTypeID()
+{
+    static constexpr KyRuntimeClass kClass = {
+        .className = "PxObject",
+        .finalize = FinalizeReference,
+        .equal = [](KyTypeRef inLeft,
+                     KyTypeRef inRight) { return _PxObjectIsEqual(AsReference(inLeft), AsReference(inRight)); },
+        .copyDebugDesc = [](KyTypeRef inInstance) { return _PxObjectCopyDescription(AsReference(inInstance)); },
+    };
+    static const KyTypeID sTypeID = _KyRuntimeRegisterClass(&kClass);
+    return sTypeID;
+}
+
+PxObjectRef PxObject::AllocateRef()
+{
+    constexpr KyIndex kExtraBytes = sizeof(OpaquePxObjectRef) - sizeof(KyRuntimeBase);
+    return AsReference(_KyRuntimeCreateInstance(nullptr, GetTypeID(), kExtraBytes, nullptr));
+}
+
+PxObjectClassRef PxObject::RegisterSubclass(KyStringRef inClassID, Factory inFactory, KyStringRef inBaseClassID)
+{
+    if (const PxObjectClass* existing = PxObjectClass::Lookup(inClassID, false))
+        return existing->GetEncodedRef();
+
+    PxObjectClassRef classRef = nullptr;
+    PX_VERIFY(_PxObjectRegisterDirectSubclass(
+        inClassID, inBaseClassID, 0, ConstructHandler, reinterpret_cast<void*>(inFactory), &classRef));
+    return classRef;
+}
+
+OSStatus PxObject::ConstructHandler(EventHandlerCallRef, EventRef inEvent, void* inFactory)
+{
+    CheckObjectEvent(inEvent);
+    PX_CHECK_AS(GetEventKind(inEvent) == kEventPxObjectConstruct, "GetEventKind( inEvent ) == kEventPxObjectConstruct");
+
+    const auto factory = reinterpret_cast<Factory>(inFactory);
+    PxObject* const object = factory(GetParamOrZero<PxObjectRef>(inEvent, kEventParamPxObjectInstance));
+    if (object == nullptr)
+        return eventNotHandledErr;
+    return SetParam(inEvent, kEventParamPxObjectInstance, typePxObjectInstance, object);
+}
+
+OSStatus PxObject::Create(KyStringRef inClassID, EventRef inEvent, PxObject** outObject)
+{
+    PX_REQUIRE(inClassID != NULL, "InvalidClass", paramErr);
+    if (inEvent != nullptr) {
+        if (!CheckObjectEvent(inEvent))
+            return paramErr;
+        PX_REQUIRE_AS(GetEventKind(inEvent) == kEventPxObjectInitialize,
+            "GetEventKind( inEvent ) == kEventPxObjectInitialize", "BadEvent", paramErr);
+    }
+
+    PxObjectClass* const theClass = PxObjectClass::Lookup(inClassID, true);
+    PX_REQUIRE(theClass != NULL, "InvalidClassID", paramErr);
+    PX_REQUIRE(theClass->GetConstructor() != NULL, "ClassIsAbstract", pxObjectClassIsAbstractErr);
+
+    Ref<EventRef> event = Retained(inEvent);
+    if (event == nullptr) {
+        PX_TRY_AS(NewEvent(kEventClassPxObject, kEventPxObjectInitialize).HandOver(event.Out()), "err == 0 ",
+            "CouldntCreateInitEvent");
+    }
+
+    const auto suppliedRef = GetParamOrZero<PxObjectRef>(event, kEventParamPxObjectInstance);
+    PxObject* object = nullptr;
+    PX_TRY_AS(Construct(theClass, &object, suppliedRef), "err == 0 ", "NotConstructed");
+    object->_SetClass(theClass);
+
+    const OSStatus status =
+        SendEventToEventTargetWithOptions(event, object->GetEventTarget(), kEventTargetDontPropagate);
+    if (status == noErr)
+        *outObject = object;
+    else
+        Abandon(object, suppliedRef);
+    return status;
+}
+
+OSStatus PxObject::Construct(PxObjectClass* inClass, PxObject** outObject, PxObjectRef inRef)
+{
+    const bool isAbstract = inClass->GetConstructor() == nullptr;
+    if ((inClass->GetAttributes() & kPxObjectClassIsDirect) != 0 && !isAbstract)
+        return ConstructDirectly(*inClass, outObject, inRef);
+
+    PxObject* object = nullptr;
+    if (inClass->GetBaseClass() != nullptr)
+        PX_PROPAGATE(Construct(inClass->GetBaseClass(), &object, inRef));
+    else
+        object = ConstructObject<PxObject>(inRef);
+    if (object == nullptr)
+        return memFullErr;
+
+    const OSStatus status = isAbstract ? noErr : ConstructLevel(*inClass, *object);
+    if (status == noErr)
+        *outObject = object;
+    else
+        Abandon(object, inRef);
+    return status;
+}
+
+OSStatus PxObject::Destruct()
+{
+    AXNotificationPxObjectDied(fEncodedRef);
+
+    // The root handler is the last to see the event, and deletes the object.
+    const PxObjectRef ref = fEncodedRef;
+    if (fTarget != nullptr)
+        NewEvent(kEventClassPxObject, kEventPxObjectDestruct).Notify(fTarget);
+    if (ref->object != nullptr)
+        delete this;
+    return noErr;
+}
+
+PxObject* PxObject::GetPxObjectFromRef(PxObjectRef inRef)
+{
+    PX_REQUIRE(inRef != NULL, nullptr, nullptr);
+    return inRef->object;
+}
+
+PxObject* PxObject::Find(const void* inRef)
+{
+    return LiveObjects().Find(inRef);
+}
+
+bool PxObject::IsRefValid(PxObjectRef inRef)
+{
+    PX_REQUIRE(inRef != NULL, "PxObjectRefIsNULL", false);
+    return Find(inRef) != nullptr;
+}
+
+PxObject* PxObject::Retain()
+{
+    KyRetain(fEncodedRef);
+    return this;
+}
+
+void PxObject::Release()
+{
+    KyRelease(fEncodedRef);
+}
+
+KyIndex PxObject::GetRetainCount() const
+{
+    return KyGetRetainCount(fEncodedRef);
+}
+
+void PxObject::_SetClass(PxObjectClass* inClass)
+{
+    if (inClass != nullptr)
+        inClass->AddInstance();
+    if (PxObjectClass* old = std::exchange(fClass, inClass))
+        old->RemoveInstance();
+}
+
+bool PxObject::IsOfClass(const PxObjectClass* inClass) const
+{
+    return fClass != nullptr && fClass->IsOfClass(inClass);
+}
+
+bool PxObject::IsOfClass(KyStringRef inClassID) const
+{
+    const PxObjectClass* const theClass = PxObjectClass::Lookup(inClassID, true);
+    PX_REQUIRE(theClass != NULL, "InvalidClassID", false);
+    return IsOfClass(theClass);
+}
+
+bool PxObject::IsOfClassRef(PxObjectClassRef inClassRef) const
+{
+    return IsOfClass(PxObjectClass::GetPxObjectClassFromRef(inClassRef));
+}
+
+void* PxObject::DynamicCast(const PxObjectClass* inClass) const
+{
+    const auto found = std::ranges::find(fClassData, inClass, &ClassData::objectClass);
+    return found != fClassData.end() ? found->data : nullptr;
+}
+
+void PxObject::StoreInstanceDataForClass(void* inData, const PxObjectClass* inClass)
+{
+    std::erase_if(fClassData, [&](const ClassData& inEntry) { return inEntry.objectClass == inClass; });
+    fClassData.push_back({ inClass, inData });
+}
+
+EventTargetRef PxObject::CreateTarget()
+{
+    fTarget = CreateEventTarget();
+    if (PX_VERIFY(InstallToolboxHandler(fTarget, RootHandler, kRootEvents, this, &fHandler)) == noErr)
+        SetEventHandlerDebugName(fHandler, KYSTR("orvel.plexa.pxobject.base"));
+    return fTarget;
+}
+
+OSStatus PxObject::RegisterForEvent(UInt32 inClass, UInt32 inKind)
+{
+    const EventTypeSpec type = { inClass, inKind };
+    return RegisterForEvents(1, &type);
+}
+
+OSStatus PxObject::RegisterForEvents(ItemCount inCount, const EventTypeSpec* inList)
+{
+    GetEventTarget();
+    return AddEventTypesToHandler(fHandler, inCount, inList);
+}
+
+OSStatus PxObject::UnregisterForEvent(UInt32 inClass, UInt32 inKind)
+{
+    GetEventTarget();
+    const EventTypeSpec type = { inClass, inKind };
+    return RemoveEventTypesFromHandler(fHandler, 1, &type);
+}
+
+OSStatus PxObject::RootHandler(EventHandlerCallRef inCall, EventRef inEvent, void* inObject)
+{
+    auto* const object = static_cast<PxObject*>(inObject);
+    switch (GetEventClass(inEvent)) {
+    case kEventClassAccessibility: return object->HandleClassAccessible(inEvent);
+    case kEventClassPxObject: return object->HandleClassPxObject(inEvent);
+    default: return object->HandleEvent(inCall, inEvent);
+    }
+}
+
+OSStatus PxObject::HandleClassPxObject(EventRef ioEvent)
+{
+    PxArchiveRef archive = nullptr;
+    switch (GetEventKind(ioEvent)) {
+    case kEventPxObjectInitialize:
+        if (ReadParam(ioEvent, kEventParamPxArchive, typeKyTypeRef, archive) == noErr)
+            return InitializeFromArchive(ioEvent, archive);
+        return Initialize(ioEvent);
+
+    case kEventPxObjectDestruct: delete this; return noErr;
+
+    case kEventPxObjectIsEqual:
+        SetParam(
+            ioEvent, kEventParamResult, IsEqual(Find(GetParamOrZero<PxObjectRef>(ioEvent, kEventParamDirectObject))));
+        return noErr;
+
+    case kEventPxObjectPrintDebugInfo: {
+        PxDebugLog log;
+        PrintDebugInfo(log);
+        return noErr;
+    }
+
+    case kEventPxObjectEncode:
+        if (fArchivingIgnored)
+            return pxObjectIgnoresArchivingErr;
+        PX_PROPAGATE(ReadParam(ioEvent, kEventParamPxArchive, typeKyTypeRef, archive));
+        return Encode(archive);
+
+    default:
+        PX_CHECK_MESSAGE(false, "false", "PxObject got kEventClassPxObject event it doesn't know how to handle");
+        return eventNotHandledErr;
+    }
+}
+
+OSStatus PxObject::HandleEvent(EventHandlerCallRef, EventRef inEvent)
+{
+    // A scroll event may hold the older wheel event that it stands for, for the handlers that only know that one.
+    if (!IsEvent(inEvent, kEventClassMouse, kEventMouseScroll) || fTarget == GetEventDispatcherTarget())
+        return eventNotHandledErr;
+    const auto inner = GetParam<EventRef>(inEvent, kEventParamEventRef);
+    return inner ? SendEventToEventTargetWithOptions(*inner, fTarget, kEventTargetDontPropagate) : eventNotHandledErr;
+}
+
+bool PxObject::IsEqual(PxObject* inOther)
+{
+    return inOther == this;
+}
+
+KyStringRef PxObject::CopyDescription()
+{
+    return FormatString(KYSTR("PxObjectRef 0x%08lx"), reinterpret_cast<uintptr_t>(fEncodedRef)).Leak();
+}
+
+void PxObject::PrintDebugInfo(PxDebugLog& ioLog)
+{
+    const PxDebugLog::Section section(ioLog, "PxObject");
+    ioLog.WriteProperty("Ref count", "%ld", static_cast<long>(GetRetainCount()));
+    ioLog.WriteProperty("Event Target", "%p", static_cast<void*>(fTarget));
+    ioLog.WriteProperty("Event Handler", "%p", static_cast<void*>(fHandler));
+}
+
+OSStatus PxObject::Initialize(EventRef)
+{
+    return noErr;
+}
+
+OSStatus PxObject::InitializeFromArchive(EventRef, PxArchiveRef)
+{
+    return noErr;
+}
+
+OSStatus PxObject::Encode(PxArchiveRef inArchive)
+{
+    if (fCustomArchiveData != nullptr) {
+        PX_TRY_AS(PxArchiveEncodeKyType(inArchive, kPxObjectCustomDataArchiveKey, fCustomArchiveData), "err == 0 ",
+            "PxViewEncode_CantEncodeCustomArchiveData");
+    }
+    return noErr;
+}

@@ -1,0 +1,216 @@
+// Object classes and their registry.
+
+#include "TBObjects/PxObjectClass.h"
+
+#include "Events/EventOwners.h"
+#include "Support/KyValues.h"
+#include "Support/Report.h"
+#include "ToolboxUtils/Runtime/RefTable.h"
+
+#include <Plexa/Private/PxObjectPrivate.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr OptionBits kPxObjectInvalidPublicOptions = ~OptionBits { 0 };
+
+KyMutableDictionaryRef Registry()
+{
+    static const KyMutableDictionaryRef sRegistry =
+        KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, nullptr);
+    return sRegistry;
+}
+
+bool AreRequiredEventsInList(ItemCount inNumEvents, const EventTypeSpec* inEventList)
+{
+    const auto holds = [list = EventTypes(inEventList, inNumEvents)](UInt32 inKind) {
+        return std::ranges::find(list, EventTypeSpec { kEventClassPxObject, inKind }) != list.end();
+    };
+    return holds(kEventPxObjectConstruct) && holds(kEventPxObjectDestruct);
+}
+
+OSStatus RegisterForCaller(KyStringRef inClassID, KyStringRef inBaseClassID, OptionBits inOptions, OptionBits inKind,
+    EventHandlerUPP inConstructProc, ItemCount inNumEvents, const EventTypeSpec* inEventList, void* inConstructData,
+    PxObjectClassRef* outClassRef)
+{
+    PX_REQUIRE((inOptions & kPxObjectInvalidPublicOptions) == 0, "InvalidOptions", paramErr);
+
+    PxObjectClass* theClass = nullptr;
+    PX_PROPAGATE(PxObjectClass::Register(
+        inClassID, inBaseClassID, inKind, inConstructProc, inNumEvents, inEventList, inConstructData, &theClass));
+    if (outClassRef != nullptr)
+        *outClassRef = theClass->GetEncodedRef();
+    return noErr;
+}
+
+}
+
+PxObjectClass::PxObjectClass() = default;
+
+PxObjectClass::~PxObjectClass()
+{
+    if (fBaseClass != nullptr)
+        --fBaseClass->fNumSubclasses;
+}
+
+OSStatus PxObjectClass::Register(KyStringRef inClassID, KyStringRef inBaseClassID, OptionBits inOptions,
+    EventHandlerUPP inConstructor, ItemCount inNumEvents, const EventTypeSpec* inEventList, void* inConstructorData,
+    PxObjectClass** outClass)
+{
+    PX_REQUIRE(inClassID != NULL, "InvalidClassID", paramErr);
+    if (inConstructor != nullptr && (inOptions & (kPxObjectClassIsDirect | kPxObjectClassIsToolboxClass)) == 0) {
+        PX_REQUIRE(inNumEvents > 0 && inEventList != NULL, "InvalidEventParams", paramErr);
+        PX_REQUIRE_AS(AreRequiredEventsInList(inNumEvents, inEventList),
+            "AreRequiredEventsInList( inNumEvents, inEventList )", "RequiredEventsMissing", paramErr);
+    }
+
+    PxObjectClass* const baseClass = Lookup(inBaseClassID, true);
+    if (inBaseClassID != nullptr)
+        PX_REQUIRE(baseClass != NULL, "InvalidBaseClass", paramErr);
+    const PxObjectClass* const test = Lookup(inClassID, false);
+    PX_REQUIRE(test == NULL, "ClassIDExists", pxObjectClassExistsErr);
+
+    auto* const theClass = new (std::nothrow) PxObjectClass;
+    PX_REQUIRE(theClass != NULL, "CantAllocateClass", memFullErr);
+    theClass->fClassID = Adopted(KyStringCreateCopy(nullptr, inClassID));
+    theClass->fAttributes = inOptions;
+    theClass->fConstructor = inConstructor;
+    theClass->fConstructorData = inConstructorData;
+    if (inEventList != nullptr)
+        theClass->fEventList.assign(inEventList, inEventList + inNumEvents);
+    theClass->SetBaseClass(baseClass);
+
+    KyDictionarySetValue(Registry(), theClass->fClassID, theClass);
+    if (outClass != nullptr)
+        *outClass = theClass;
+    return noErr;
+}
+
+OSStatus PxObjectClass::Unregister()
+{
+    if (fNumInstances != 0)
+        return pxObjectClassHasInstancesErr;
+    if (fNumSubclasses != 0)
+        return pxObjectClassHasSubclassesErr;
+    KyDictionaryRemoveValue(Registry(), fClassID);
+    delete this;
+    return noErr;
+}
+
+PxObjectClass* PxObjectClass::Lookup(KyStringRef inClassID, bool inSearchLazy)
+{
+    if (inClassID == nullptr)
+        return nullptr;
+    const void* found = KyDictionaryGetValue(Registry(), inClassID);
+    if (found != nullptr || !inSearchLazy)
+        return static_cast<PxObjectClass*>(const_cast<void*>(found));
+
+    PlexkitRegisterLazyPxObjectClass(inClassID);
+    return Lookup(inClassID, false);
+}
+
+void PxObjectClass::PrintRegistry()
+{
+    const auto name = [](const PxObjectClass* inClass) {
+        return inClass != nullptr ? ToStdString(inClass->fClassID, kKyStringEncodingASCII) : "<none>";
+    };
+
+    std::printf("Printing PxObject Class Registry...\n");
+    for (const KyTypeRef classID : KeysOfDictionary(Registry())) {
+        const PxObjectClass* theClass = Lookup(static_cast<KyStringRef>(classID), false);
+        std::printf("  Class: %s\n", name(theClass).c_str());
+        std::printf("      Base Class: %s\n", name(theClass->fBaseClass).c_str());
+        std::printf("      Num Subclasses: %u\n", theClass->fNumSubclasses);
+        std::printf("      Num Instances: %ld\n", static_cast<long>(theClass->fNumInstances));
+    }
+}
+
+PxObjectClass* PxObjectClass::GetPxObjectClassFromRef(PxObjectClassRef inRef)
+{
+    return RecodeRef<PxObjectClass*>(inRef);
+}
+
+PxObjectClassRef PxObjectClass::GetEncodedRef() const
+{
+    return RecodeRef<PxObjectClassRef>(this);
+}
+
+bool PxObjectClass::IsOfClass(const PxObjectClass* inClass) const
+{
+    for (const PxObjectClass* level = this; level != nullptr; level = level->fBaseClass) {
+        if (level == inClass)
+            return true;
+    }
+    return false;
+}
+
+bool PxObjectClass::IsOfClass(KyStringRef inClassID) const
+{
+    return IsOfClass(Lookup(inClassID, false));
+}
+
+void PxObjectClass::MakeSubclassOf(KyStringRef inClassID)
+{
+    PxObjectClass* const target = Lookup(inClassID, false);
+    PX_REQUIRE(target != NULL, nullptr);
+
+    PxObjectClass* top = this;
+    while (top->fBaseClass != nullptr)
+        top = top->fBaseClass;
+
+    // A class of this very chain would close it into a ring.
+    if (!target->IsOfClass(top))
+        top->SetBaseClass(target);
+}
+
+ItemCount PxObjectClass::GetNumEvents() const
+{
+    return static_cast<ItemCount>(fEventList.size());
+}
+
+const EventTypeSpec* PxObjectClass::GetEventList() const
+{
+    return fEventList.data();
+}
+
+void PxObjectClass::SetBaseClass(PxObjectClass* inBaseClass)
+{
+    fBaseClass = inBaseClass;
+    if (fBaseClass != nullptr)
+        ++fBaseClass->fNumSubclasses;
+}
+
+OSStatus PxObjectRegisterSubclass(KyStringRef inClassID, KyStringRef inBaseClassID, OptionBits inOptions,
+    EventHandlerUPP inConstructProc, ItemCount inNumEvents, const EventTypeSpec* inEventList, void* inConstructData,
+    PxObjectClassRef* outClassRef)
+{
+    return RegisterForCaller(inClassID, inBaseClassID, inOptions, 0, inConstructProc, inNumEvents, inEventList,
+        inConstructData, outClassRef);
+}
+
+OSStatus _PxObjectRegisterSubclass(KyStringRef inClassID, KyStringRef inBaseClassID, OptionBits inOptions,
+    EventHandlerUPP inConstructProc, ItemCount inNumEvents, const EventTypeSpec* inEventList, void* inConstructData,
+    PxObjectClassRef* outClassRef)
+{
+    return PxObjectRegisterSubclass(
+        inClassID, inBaseClassID, inOptions, inConstructProc, inNumEvents, inEventList, inConstructData, outClassRef);
+}
+
+OSStatus _PxObjectRegisterDirectSubclass(KyStringRef inClassID, KyStringRef inBaseClassID, OptionBits inOptions,
+    EventHandlerUPP inConstructProc, void* inConstructData, PxObjectClassRef* outClassRef)
+{
+    return RegisterForCaller(inClassID, inBaseClassID, inOptions, kPxObjectClassIsDirect, inConstructProc, 0, nullptr,
+        inConstructData, outClassRef);
+}
+
+OSStatus PxObjectUnregisterClass(PxObjectClassRef inClassRef)
+{
+    PX_REQUIRE(inClassRef != NULL, "InvalidClassRef", paramErr);
+    return PxObjectClass::GetPxObjectClassFromRef(inClassRef)->Unregister();
+}
+
+void _PxObjectClassPrintRegistry()
+{
+    PxObjectClass::PrintRegistry();
+}

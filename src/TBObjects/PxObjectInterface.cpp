@@ -1,0 +1,204 @@
+// The exported calls that work on any object.
+
+#include "Events/EventParameters.h"
+#include "Support/KyValues.h"
+#include "Support/Report.h"
+#include "TBObjects/PxObjectClass.h"
+#include "TBObjects/PxObjectInternal.h"
+
+#include <Plexa/Private/PxObjectPrivate.h>
+
+namespace {
+
+const void* RetainObject(KyAllocatorRef, const void* inObject)
+{
+    return KyRetain(inObject);
+}
+
+void ReleaseObject(KyAllocatorRef, const void* inObject)
+{
+    KyRelease(inObject);
+}
+
+/// Null, with a report, for a reference that is not live.
+PxObject* ObjectOf(PxObjectRef inRef)
+{
+    PxObject* const object = PxObject::Find(inRef);
+    PX_CHECK(object != NULL, "InvalidObjectRef");
+    return object;
+}
+
+/// Null, with a report, for an identifier that is not registered.
+const PxObjectClass* ClassOf(KyStringRef inClassID)
+{
+    PX_REQUIRE(inClassID != NULL, "InvalidClassID", nullptr);
+    const PxObjectClass* const theClass = PxObjectClass::Lookup(inClassID, true);
+    PX_CHECK(theClass != NULL, "InvalidClassID");
+    return theClass;
+}
+
+}
+
+const KyDictionaryKeyCallBacks kPxObjectKyDictKeyCallbacks = { 0, RetainObject, ReleaseObject, KyCopyDescription };
+const KyDictionaryValueCallBacks kPxObjectKyDictValueCallbacks = { 0, RetainObject, ReleaseObject, KyCopyDescription };
+
+OSStatus PxObjectCreate(KyStringRef inClassID, EventRef inEvent, PxObjectRef* outObject)
+{
+    PX_REQUIRE(outObject != NULL, "InvalidOutputParam", paramErr);
+    PxObject* object = nullptr;
+    PX_TRY_AS(PxObject::Create(inClassID, inEvent, &object), "err == 0 ", "CantCreateObject");
+    *outObject = object->GetEncodedRef();
+    return noErr;
+}
+
+OSStatus PxObjectCreateFromBundle(KyBundleRef inBundle, PxObjectRef* outObject)
+{
+    PX_REQUIRE(inBundle != NULL, "param_PxObjectCreateFromBundle_NoBundle", paramErr);
+    PX_REQUIRE_AS(KyGetTypeID(inBundle) == KyBundleGetTypeID(), "KyGetTypeID( inBundle ) == KyBundleGetTypeID()",
+        "param_PxObjectCreateFromBundle_NotABundle", paramErr);
+    PX_REQUIRE(outObject != NULL, "param_PxObjectCreateFromBundle_NoOutObject", paramErr);
+    *outObject = nullptr;
+
+    using CreateProc = OSStatus (*)(PxObjectRef*);
+    const auto funcPtr =
+        reinterpret_cast<CreateProc>(KyBundleGetFunctionPointerForName(inBundle, KYSTR("CreatePxObject")));
+    PX_REQUIRE(funcPtr != NULL, "err_PxObjectCreateFromBundle_NoInitSymbol", pxObjectEntryPointMissingErr);
+    PX_TRY_AS(funcPtr(outObject), "err == 0 ", "err_PxObjectCreateFromBundle_CantInitializeBundlePxObject");
+    return noErr;
+}
+
+EventTargetRef PxObjectGetEventTarget(PxObjectRef inObject)
+{
+    PxObject* const object = ObjectOf(inObject);
+    return object != nullptr ? object->GetEventTarget() : nullptr;
+}
+
+Boolean PxObjectIsOfClass(PxObjectRef inObject, KyStringRef inClassID)
+{
+    const PxObject* const object = ObjectOf(inObject);
+    return object != nullptr && object->IsOfClass(ClassOf(inClassID));
+}
+
+void* PxObjectDynamicCast(PxObjectRef inObject, KyStringRef inClassID)
+{
+    const PxObject* const object = ObjectOf(inObject);
+    return object != nullptr ? object->DynamicCast(ClassOf(inClassID)) : nullptr;
+}
+
+KyStringRef PxObjectCopyClassID(PxObjectRef inObject)
+{
+    const PxObject* const object = ObjectOf(inObject);
+    if (object == nullptr || object->GetClass() == nullptr)
+        return nullptr;
+    return KyStringCreateCopy(nullptr, object->GetClass()->GetClassID());
+}
+
+void PxObjectPrintDebugInfo(PxObjectRef inObject)
+{
+    if (PxObject* object = ObjectOf(inObject))
+        NewEvent(kEventClassPxObject, kEventPxObjectPrintDebugInfo).Notify(object->GetEventTarget());
+}
+
+OSStatus PxObjectSetArchivingIgnored(PxObjectRef inObject, Boolean inIgnored)
+{
+    PxObject* const object = ObjectOf(inObject);
+    if (object == nullptr)
+        return paramErr;
+    object->SetArchivingIgnored(inIgnored);
+    return noErr;
+}
+
+Boolean PxObjectIsArchivingIgnored(PxObjectRef inObject)
+{
+    const PxObject* const object = ObjectOf(inObject);
+    return object != nullptr && object->IsArchivingIgnored();
+}
+
+OSStatus PxObjectSetCustomArchiveData(PxObjectRef inObject, KyDictionaryRef inCustomData)
+{
+    PxObject* const object = ObjectOf(inObject);
+    if (object == nullptr)
+        return paramErr;
+    object->SetCustomArchiveData(inCustomData);
+    return noErr;
+}
+
+OSStatus PxObjectCopyCustomArchiveData(PxObjectRef inObject, KyDictionaryRef* outCustomData)
+{
+    PX_REQUIRE(outCustomData != NULL, "PxObjectCopyCustomArchiveData_NullParam", paramErr);
+    const PxObject* const object = ObjectOf(inObject);
+    if (object == nullptr)
+        return paramErr;
+    *outCustomData = object->CopyCustomArchiveData();
+    return noErr;
+}
+
+Boolean _PxObjectIsEqual(PxObjectRef inObject1, PxObjectRef inObject2)
+{
+    PxObject* const first = PxObject::Find(inObject1);
+    const PxObject* const second = PxObject::Find(inObject2);
+    if (first == nullptr || second == nullptr || first->GetClass() != second->GetClass())
+        return false;
+    if (first == second)
+        return true;
+
+    NewEvent question(kEventClassPxObject, kEventPxObjectIsEqual);
+    question.With(kEventParamDirectObject, inObject2);
+    return question.Send(first->GetEventTarget(), kEventTargetDontPropagate) == noErr
+        && GetParamOrZero<bool>(question, kEventParamResult);
+}
+
+KyStringRef _PxObjectCopyDescription(PxObjectRef inObject)
+{
+    PxObject* const object = ObjectOf(inObject);
+    return object != nullptr ? object->CopyDescription() : nullptr;
+}
+
+OSStatus PxObjectSetAccessibilityIgnored(PxObjectRef inObject, Boolean inIgnored)
+{
+    PxObject* const object = ObjectOf(inObject);
+    if (object == nullptr)
+        return paramErr;
+    object->SetAccessibilityIgnored(inIgnored);
+    return noErr;
+}
+
+Boolean PxObjectIsAccessibilityIgnored(PxObjectRef inObject)
+{
+    const PxObject* const object = ObjectOf(inObject);
+    return object != nullptr && object->IsAccessibilityIgnored();
+}
+
+OSStatus PxObjectSetAuxiliaryAccessibilityAttribute(
+    PxObjectRef inObject, UInt64 inIdentifier, KyStringRef inAttributeName, KyTypeRef inAttributeData)
+{
+    PxObject* const object = PxObject::Find(inObject);
+    PX_REQUIRE(object != NULL, "InvalidPxObject", paramErr);
+    PX_REQUIRE(inAttributeName != NULL, "InvalidAttributeName", paramErr);
+    if (inAttributeData != nullptr)
+        object->SetAuxiliaryAccessibilityAttribute(inIdentifier, inAttributeName, inAttributeData);
+    else
+        object->RemoveAuxiliaryAccessibilityAttribute(inIdentifier, inAttributeName);
+    return noErr;
+}
+
+OSStatus PxObjectOverrideAccessibilityContainment(PxObjectRef inObject, AXUIElementRef inDesiredParent,
+    AXUIElementRef inDesiredWindow, AXUIElementRef inDesiredTopLevelUIElement)
+{
+    PxObject* const object = PxObject::Find(inObject);
+    PX_REQUIRE(object != NULL, "InvalidPxObject", paramErr);
+    object->OverrideAccessibilityContainment(inDesiredParent, inDesiredWindow, inDesiredTopLevelUIElement);
+    return noErr;
+}
+
+OSStatus _PxObjectOverrideAccessibilityContainment(PxObjectRef inObject, AXUIElementRef inDesiredParent,
+    AXUIElementRef inDesiredWindow, AXUIElementRef inDesiredTopLevelUIElement)
+{
+    return PxObjectOverrideAccessibilityContainment(
+        inObject, inDesiredParent, inDesiredWindow, inDesiredTopLevelUIElement);
+}
+
+OSStatus _PxObjectSetAutomaticAccessibilityAttributes()
+{
+    return unimpErr;
+}

@@ -1,0 +1,60 @@
+// The process-wide services of the library.
+
+#include "ToolboxUtils/Runtime/Runtime.h"
+
+#include "Support/KyValues.h"
+#include "Support/Report.h"
+#include "Support/ScopeGuard.h"
+
+#include <Plexa/Private/PxObjectPrivate.h>
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+SInt32 PlexkitGetEnvironmentVariable(KyStringRef inName)
+{
+    static std::mutex sLock;
+    static Immortal<std::map<std::string, SInt32>> sValues;
+
+    const std::lock_guard lock(sLock);
+    const auto [entry, isNew] = sValues->try_emplace(ToStdString(inName), 0);
+    if (const char* text = isNew ? std::getenv(entry->first.c_str()) : nullptr)
+        entry->second = static_cast<SInt32>(std::strtol(text, nullptr, 10));
+    return entry->second;
+}
+
+KyBundleRef PlexkitGetBundle()
+{
+    static const KyBundleRef gPlexkitBundle = KyBundleGetBundleWithIdentifier(KYSTR("orvel.Plexa"));
+    PX_CHECK(gPlexkitBundle != NULL);
+    return gPlexkitBundle;
+}
+
+KyStringRef PlexkitGetBundleIDName()
+{
+    const KyBundleRef bundle = PlexkitGetBundle();
+    PX_REQUIRE(bundle != NULL, "PlexkitGetBundleIDName_NoBundle", nullptr);
+
+    static const KyStringRef gPlexkitBundleIDName = KyBundleGetIdentifier(bundle);
+    PX_CHECK(gPlexkitBundleIDName != NULL);
+    return gPlexkitBundleIDName;
+}
+
+// The platform's libraries, like this one, start themselves on first use.
+void _InitPlexkit() { }
+
+void _TermPlexkit() { }
+
+OSStatus ToolboxMemAllocate(size_t inSize, void** outMemory)
+{
+    void* const newMem = std::calloc(1, inSize);
+    PX_REQUIRE(newMem != NULL, "ToolboxMemAllocate_CantAllocate", memFullErr);
+    *outMemory = newMem;
+    return noErr;
+}
+
+void ToolboxMemRelease(void** ioMemory)
+{
+    std::free(std::exchange(*ioMemory, nullptr));
+}
