@@ -1,0 +1,174 @@
+// The application's script and encoding, the user's language, and the library's resources in it.
+
+#include "ToolboxUtils/CommonUtilities/InternationalSupport.h"
+
+#include "LanguageMgr/Source/LanguageManager.h"
+#include "Support/KyValues.h"
+#include "Support/Report.h"
+#include "ToolboxUtils/Runtime/Runtime.h"
+
+#include <Platform/KyPreferences.h>
+#include <Platform/KyPropertyList.h>
+#include <Platform/KyURL.h>
+#include <Platform/Scripts.h>
+#include <Platform/SketchaText.h>
+#include <Platform/TextEncodings.h>
+#include <Plexa/Private/InterfaceFilesPrivate.h>
+
+namespace {
+
+constexpr SInt16 kSystemFontFamily = 0;
+constexpr SInt16 kDefaultFontSize = 0;
+
+bool BrevProc(KyURLRef inURL, void* outBrev)
+{
+    return CreateBrevReferenceFromURLInSimulator(inURL, static_cast<FwBrevRef*>(outBrev), false) == noErr;
+}
+
+bool StringTableProc(KyURLRef inURL, void* outTable)
+{
+    Ref<KyDataRef> data;
+    SInt32 error = 0;
+    if (!KyURLCreateDataAndPropertiesFromResource(nullptr, inURL, data.Out(), nullptr, nullptr, &error))
+        return false;
+    auto& table = *static_cast<Ref<KyDictionaryRef>*>(outTable);
+    table =
+        AdoptedAs<KyDictionaryRef>(KyPropertyListCreateFromXMLData(nullptr, data, kKyPropertyListImmutable, nullptr));
+    return table != nullptr;
+}
+
+Ref<KyDictionaryRef> LoadStringTable(KyBundleRef inBundle, KyStringRef inTableName)
+{
+    Ref<KyDictionaryRef> table;
+    ForEachPreferredLocalizationDo(inBundle, inTableName, KYSTR("strings"), StringTableProc, &table);
+    return table;
+}
+
+KyStringRef CopyFromTable(KyDictionaryRef inTable, KyBundleRef inBundle, KyStringRef inKey, KyStringRef inTableName)
+{
+    if (const auto text = DictionaryValue<KyStringRef>(inTable, inKey))
+        return Retained(text).Leak();
+    return KyBundleCopyLocalizedString(inBundle, inKey, nullptr, inTableName);
+}
+
+}
+
+OSStatus GetProcessScriptAndRegion(ScriptCode* outScript, RegionCode* outRegion)
+{
+    SInt32 language = -1;
+    SInt32 region = -1;
+    _KyBundleGetLanguageAndRegionCodes(&language, &region);
+    if (language >= 0 && region >= 0 && KyBundleGetMainBundle() != nullptr) {
+        *outScript = LNGLanguageToScript(static_cast<LangCode>(language));
+        *outRegion = static_cast<RegionCode>(region);
+    } else {
+        LNGGetProcessScript(nullptr, outScript, outRegion);
+    }
+    return noErr;
+}
+
+TextEncoding GetApplicationTextEncoding()
+{
+    static const TextEncoding sEncoding = []() -> TextEncoding {
+        ScriptCode script = smRoman;
+        RegionCode region = 0;
+        GetProcessScriptAndRegion(&script, &region);
+        TextEncoding encoding = kTextEncodingKivRoman;
+        PX_VERIFY(UpgradeScriptInfoToTextEncoding(script, kTextLanguageDontCare, region, nullptr, &encoding));
+        return encoding;
+    }();
+    return sEncoding;
+}
+
+ScriptCode GetApplicationScript()
+{
+    static const ScriptCode sScript = [] {
+        ScriptCode script = smRoman;
+        RegionCode region = 0;
+        GetProcessScriptAndRegion(&script, &region);
+        return script;
+    }();
+    return sScript;
+}
+
+KyStringRef CopyPreferredLanguage()
+{
+    const auto languages = AdoptedAs<KyArrayRef>(KyPreferencesCopyValue(
+        KYSTR("OrvelLanguages"), kKyPreferencesAnyApplication, kKyPreferencesCurrentUser, kKyPreferencesAnyHost));
+    const auto values = ValuesOfArray(languages);
+    const KyStringRef first = values.empty() ? nullptr : KyCast<KyStringRef>(values.front());
+    return first != nullptr ? KyStringCreateCopy(nullptr, first) : nullptr;
+}
+
+bool AreMultipleLanguagesInstalled()
+{
+    return GetScriptManagerVariable(smEnabled) > 1;
+}
+
+void GetSystemFontForWindow(WindowRef, SInt16* outFont)
+{
+    *outFont = kSystemFontFamily;
+}
+
+void SetSystemFontForWindow(WindowRef)
+{
+    SetSystemFontForCurLayer();
+}
+
+void SetSystemFontForCurLayer()
+{
+    TextFont(kSystemFontFamily);
+    TextSize(kDefaultFontSize);
+}
+
+void ForEachPreferredLocalizationDo(KyBundleRef inBundle, KyStringRef inResourceName, KyStringRef inResourceType,
+    bool (*inProc)(KyURLRef inURL, void* inRefcon), void* inRefcon)
+{
+    const auto all = Adopted(inBundle != nullptr ? KyBundleCopyBundleLocalizations(inBundle) : nullptr);
+    const auto ordered = Adopted(all != nullptr ? KyBundleCopyLocalizationsForPreferences(all, nullptr) : nullptr);
+    for (const KyTypeRef localization : ValuesOfArray(ordered)) {
+        const auto url = Adopted(KyBundleCopyResourceURLForLocalization(
+            inBundle, inResourceName, inResourceType, nullptr, static_cast<KyStringRef>(localization)));
+        if (url != nullptr && inProc(url, inRefcon))
+            return;
+    }
+}
+
+FwBrevRef PlexkitLoadPreferredLanguageBrev(KyStringRef inBrevName)
+{
+    FwBrevRef brev = nullptr;
+    ForEachPreferredLocalizationDo(PlexkitGetBundle(), inBrevName, KYSTR("brev"), BrevProc, &brev);
+    if (brev == nullptr)
+        CreateBrevReferenceWithKyBundle(PlexkitGetBundle(), inBrevName, &brev);
+    return brev;
+}
+
+KyStringRef PlexkitCopyPreferredLanguageString(KyStringRef inKey, KyStringRef inTableName)
+{
+    PX_REQUIRE(inTableName != NULL, nullptr, nullptr);
+    static const KyMutableDictionaryRef sTables = MakeMutableDictionary().Leak();
+    if (!KyDictionaryContainsKey(sTables, inTableName)) {
+        if (const auto table = LoadStringTable(PlexkitGetBundle(), inTableName))
+            KyDictionarySetValue(sTables, inTableName, table);
+    }
+    return CopyFromTable(
+        DictionaryValue<KyDictionaryRef>(sTables, inTableName), PlexkitGetBundle(), inKey, inTableName);
+}
+
+KyStringRef PlexkitCopyPreferredLanguageStringFromBundle(
+    KyBundleRef inBundle, KyStringRef inKey, KyStringRef inTableName)
+{
+    PX_REQUIRE(inTableName != NULL, nullptr, nullptr);
+    PX_CHECK(inBundle != NULL && inBundle != PlexkitGetBundle());
+    return CopyFromTable(LoadStringTable(inBundle, inTableName), inBundle, inKey, inTableName);
+}
+
+KyStringRef ToolboxString(KyStringRef inKey)
+{
+    static const KyMutableDictionaryRef sFetched = MakeMutableDictionary().Leak();
+    if (!KyDictionaryContainsKey(sFetched, inKey)) {
+        const auto text = Adopted(PlexkitCopyPreferredLanguageString(inKey, KYSTR("Toolbox")));
+        KyDictionarySetValue(sFetched, inKey, text != nullptr ? text.Get() : inKey);
+    }
+    return DictionaryValue<KyStringRef>(sFetched, inKey);
+}

@@ -1,0 +1,226 @@
+// The listeners of toolbox messages, and the notifications that carry a message between processes.
+
+#include "Support/KyValues.h"
+#include "Support/Report.h"
+#include "Support/ScopeGuard.h"
+
+#include <Platform/DwSConnection.h>
+#include <Platform/KyNotificationCenter.h>
+#include <Plexa/Private/ListenersPrivate.h>
+
+namespace {
+
+#define kEventDataKey KYSTR("ToolboxMessageEventData")
+
+/// A message travels under a name, or else comes from the window server.
+struct NotificationMapping {
+    ToolboxMessage toolboxMessage;
+    const char* name;
+    DwSNotificationType dwType = 0;
+};
+
+constexpr NotificationMapping kNotificationMappings[] = {
+    { kToolboxMessageFontPreferencesChanged, "OrvelFontPreferencesChangedNotification" },
+    { kToolboxMessageColorPreferencesChanged, "OrvelColorPreferencesChangedNotification" },
+    { kToolboxMessageAppMenuTitleChanged, "orvel.appearance.appMenuTitleChangedNotification" },
+    { kToolboxMessageColorVariantChanged, "OrvelLumoColorVariantChanged" },
+    { kToolboxMessageScrollBarVariantChanged, "OrvelLumoScrollBarVariantChanged" },
+    { kToolboxMessageNoRedisplayAppearanceChanged, "OrvelNoRedisplayAppearancePreferenceChanged" },
+    { kToolboxMessageDatePreferencesChanged, "OrvelDatePreferencesChangedNotification" },
+    { kToolboxMessageTimePreferencesChanged, "OrvelTimePreferencesChangedNotification" },
+    { kToolboxMessageNumberPreferencesChanged, "OrvelNumberPreferencesChangedNotification" },
+    { kToolboxMessageTextBehaviorPreferencesChanged, "OrvelTextBehaviorPreferencesChangedNotification" },
+    { kToolboxMessageLanguagePreferencesChanged, "OrvelLanguagePreferencesChangedNotification" },
+    { kToolboxMessageKeyboardMenuPreferencesChanged, "OrvelKeyboardMenuPreferencesChangedNotification" },
+    { kToolboxMessageKeyboardPreferencesChanged, "OrvelKeyboardPreferencesChangedNotification" },
+    { kToolboxMessageKeyboardSelectedItemsChanged, "OrvelKeyboardPreferencesSelectedItemsChangedNotification" },
+    { kToolboxMessageSelectedInputMethodPasteboardInvalid, "OrvelSelectedInputMethodPasteboardInvalidNotification" },
+    { kToolboxMessageScrivaMasterSwitchChanged, "OrvelKeyboardPreferencesScrivaMasterSwitchChangedNotification" },
+    { kToolboxMessageScrivaEnabledListChanged, "OrvelKeyboardPreferencesScrivaEnabledListChangedNotification" },
+    { kToolboxMessageInstalledInputSourcesChanged, "OrvelInstalledInputSourcesChangedNotification" },
+    { kToolboxMessageEnabledInputSourcesChanged, "OrvelEnabledInputSourcesChangedNotification" },
+    { kToolboxMessageSelectedInputSourcesChanged, "OrvelSelectedInputSourcesChangedNotification" },
+    { kToolboxMessageMenuBarHidden, nullptr, kDwSNotificationMenuBarHidden },
+    { kToolboxMessageMenuBarShown, nullptr, kDwSNotificationMenuBarShown },
+    { kToolboxMessageBeginMenuTracking, "orvel.Plexa.beginMenuTrackingNotification" },
+    { kToolboxMessageEndMenuTracking, "orvel.Plexa.endMenuTrackingNotification" },
+    { kToolboxMessageCancelMenuTracking, "orvel.Plexa.cancelMenuTrackingNotification" },
+    { kToolboxMessageKeyboardUIModeChanged, "orvel.KeyboardUIModeDidChange" },
+    { kToolboxMessageScreenShotFormatChanged, "OrvelScreenShotFormatChanged" },
+    { kToolboxMessageSystemTimeChanged, "orvel.MenuBarClock.ClockNotification" },
+    { kToolboxMessageGradientValuesChanged, "OrvelGradientValuesChangedNotification" },
+    { kToolboxMessageAntiAliasingChanged, "OrvelLumoAntiAliasingChanged" },
+    { kToolboxMessageUserSessionActivated, "orvel.sessionDidMoveOnConsole" },
+    { kToolboxMessageUserSessionDeactivated, "orvel.sessionDidMoveOffConsole" },
+};
+
+struct Listener {
+    bool isSystem;
+    ToolboxMessage message;
+    ToolboxListenerProcPtr callback;
+    void* userData;
+};
+
+/// For each mapping, how many of this process's own posts are still to come back.
+ItemCount sEchoesToIgnore[std::size(kNotificationMappings)];
+
+std::vector<Listener>& Listeners()
+{
+    static Immortal<std::vector<Listener>> sListeners;
+    return *sListeners;
+}
+
+auto FindListener(ToolboxListenerProcPtr inCallback, ToolboxMessage inMessage)
+{
+    return std::ranges::find_if(Listeners(), [&](const Listener& inListener) {
+        return inListener.callback == inCallback && inListener.message == inMessage;
+    });
+}
+
+bool HasListeners(ToolboxMessage inMessage)
+{
+    return std::ranges::count(Listeners(), inMessage, &Listener::message) > 0;
+}
+
+const NotificationMapping* MappingOf(ToolboxMessage inMessage)
+{
+    const auto* row = std::ranges::find(kNotificationMappings, inMessage, &NotificationMapping::toolboxMessage);
+    return row != std::end(kNotificationMappings) ? row : nullptr;
+}
+
+ItemCount& EchoesToIgnore(const NotificationMapping& inMapping)
+{
+    return sEchoesToIgnore[&inMapping - kNotificationMappings];
+}
+
+void BroadcastInternal(ToolboxMessage inMessage, void* inEventData)
+{
+    // A copy, as listeners may come and go meanwhile.
+    const std::vector<Listener> listeners = Listeners();
+    for (const bool system : { true, false }) {
+        for (const Listener& listener : listeners) {
+            if (listener.message == inMessage && listener.isSystem == system)
+                listener.callback(inMessage, inEventData, listener.userData);
+        }
+    }
+}
+
+intptr_t EventDataIn(KyTypeRef userInfo)
+{
+    if (userInfo == nullptr)
+        return 0;
+    PX_REQUIRE_AS(KyCast<KyDictionaryRef>(userInfo) != nullptr, "KyDictionaryGetTypeID() == KyGetTypeID( userInfo )",
+        "KyNotificationProc_WrongType", 0);
+    const auto eventData = NumberValue<SInt32>(KyDictionaryGetValue(KyCast<KyDictionaryRef>(userInfo), kEventDataKey));
+    PX_REQUIRE_AS(eventData, "kyNumber != NULL && KyNumberGetTypeID() == KyGetTypeID( kyNumber )",
+        "KyNotificationProc_NoEventData", 0);
+    return *eventData;
+}
+
+void KyNotificationProc(KyNotificationCenterRef, void* inMapping, KyStringRef, const void*, KyDictionaryRef inUserInfo)
+{
+    const auto& mapping = *static_cast<const NotificationMapping*>(inMapping);
+    if (EchoesToIgnore(mapping) > 0)
+        --EchoesToIgnore(mapping);
+    else
+        BroadcastInternal(mapping.toolboxMessage, reinterpret_cast<void*>(EventDataIn(inUserInfo)));
+}
+
+void DwNotificationProc(DwSNotificationType, void*, UInt32, void* inMapping)
+{
+    BroadcastInternal(static_cast<const NotificationMapping*>(inMapping)->toolboxMessage, nullptr);
+}
+
+void StartObserving(const NotificationMapping& inMapping)
+{
+    void* const token = const_cast<NotificationMapping*>(&inMapping);
+    if (inMapping.name == nullptr) {
+        DwSRegisterNotifyProc(DwNotificationProc, inMapping.dwType, token);
+        return;
+    }
+    KyNotificationCenterAddObserver(KyNotificationCenterGetDistributedCenter(), token, KyNotificationProc,
+        MakeString(inMapping.name), nullptr, kKyNotificationSuspensionBehaviorCoalesce);
+}
+
+void StopObserving(const NotificationMapping& inMapping)
+{
+    void* const token = const_cast<NotificationMapping*>(&inMapping);
+    if (inMapping.name == nullptr) {
+        DwSRemoveNotifyProc(DwNotificationProc, inMapping.dwType, token);
+        return;
+    }
+    KyNotificationCenterRemoveObserver(
+        KyNotificationCenterGetDistributedCenter(), token, MakeString(inMapping.name), nullptr);
+}
+
+OSStatus RegisterCallbackInternal(const Listener& inListener)
+{
+    if (inListener.callback == nullptr)
+        return paramErr;
+    if (FindListener(inListener.callback, inListener.message) != Listeners().end())
+        return noErr;
+
+    const NotificationMapping* const mapping = MappingOf(inListener.message);
+    if (mapping != nullptr && !HasListeners(inListener.message))
+        StartObserving(*mapping);
+    Listeners().push_back(inListener);
+    return noErr;
+}
+
+OSStatus BroadcastToOthers(ToolboxMessage inMessage, void* inEventData)
+{
+    const NotificationMapping* const mapping = MappingOf(inMessage);
+    if (mapping == nullptr)
+        return paramErr;
+    if (mapping->name == nullptr)
+        return noErr;
+
+    Ref<KyMutableDictionaryRef> userInfo;
+    if (inEventData != nullptr) {
+        const auto kyNumber = MakeNumber(static_cast<SInt32>(reinterpret_cast<intptr_t>(inEventData)));
+        PX_REQUIRE(kyNumber != NULL, "BroadcastToOthers_NoData", memFullErr);
+        userInfo = MakeMutableDictionary();
+        KyDictionarySetValue(userInfo, kEventDataKey, kyNumber);
+    }
+
+    if (HasListeners(inMessage))
+        ++EchoesToIgnore(*mapping);
+    KyNotificationCenterPostNotification(
+        KyNotificationCenterGetDistributedCenter(), MakeString(mapping->name), nullptr, userInfo, true);
+    return noErr;
+}
+
+}
+
+OSStatus RegisterToolboxListener(ToolboxListenerProcPtr inCallback, ToolboxMessage inMessage, void* inUserData)
+{
+    return RegisterCallbackInternal({ false, inMessage, inCallback, inUserData });
+}
+
+OSStatus RegisterSystemToolboxListener(ToolboxListenerProcPtr inCallback, ToolboxMessage inMessage, void* inUserData)
+{
+    return RegisterCallbackInternal({ true, inMessage, inCallback, inUserData });
+}
+
+OSStatus UnregisterToolboxListener(ToolboxListenerProcPtr inCallback, ToolboxMessage inMessage)
+{
+    if (inCallback == nullptr)
+        return paramErr;
+    const auto listener = FindListener(inCallback, inMessage);
+    if (listener == Listeners().end())
+        return noErr;
+
+    Listeners().erase(listener);
+    if (const NotificationMapping* mapping = MappingOf(inMessage); mapping != nullptr && !HasListeners(inMessage)) {
+        StopObserving(*mapping);
+        // The echoes now go unheard, and must not be made up for with other processes' posts later.
+        EchoesToIgnore(*mapping) = 0;
+    }
+    return noErr;
+}
+
+OSStatus BroadcastToolboxMessage(ToolboxMessage inMessage, void* inEventData)
+{
+    BroadcastInternal(inMessage, inEventData);
+    return BroadcastToOthers(inMessage, inEventData);
+}
