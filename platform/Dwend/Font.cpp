@@ -145,8 +145,10 @@ Coverage DwFont::Rasterize(DwGlyph inGlyph, int inSize, int inPhase, bool inAnti
 {
     if (std::exchange(fFaceSize, inSize) != inSize)
         FT_Set_Char_Size(fFace, inSize, inSize, 0, 0);
-    // Hinting only vertically keeps the advances that the text was measured with.
-    if (FT_Load_Glyph(fFace, inGlyph, FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT | FT_LOAD_TARGET_LIGHT) != 0)
+    // Smoothed glyphs are hinted only vertically, to keep their spacing; the others need their stems on whole pixels.
+    const FT_Int32 hinting =
+        inAntialias ? FT_LOAD_NO_AUTOHINT | FT_LOAD_TARGET_LIGHT : FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO;
+    if (FT_Load_Glyph(fFace, inGlyph, FT_LOAD_NO_BITMAP | hinting) != 0)
         return {};
     FT_GlyphSlot slot = fFace->glyph;
     FT_Outline_Translate(&slot->outline, inPhase * kSubpixels / kPhases, 0);

@@ -1,0 +1,327 @@
+// Finding the system font, listing the installed ones through fontconfig, and choosing among them.
+
+#include "Text/FontCatalog.h"
+
+#include "Support/ScopeGuard.h"
+
+#include <bit>
+#include <deque>
+#include <fontconfig/fontconfig.h>
+#include <map>
+#include <set>
+#include <strings.h>
+#include <unistd.h>
+
+namespace Text {
+
+namespace {
+
+using Pattern = Owned<FcPattern*, FcPatternDestroy>;
+
+constexpr Style kSystemStyles = kFaceBold | kFaceItalic;
+constexpr FMFont kFirstSystemFace = 1;
+constexpr FMFont kFirstListedFace = kFirstSystemFace + kSystemStyles + 1;
+/// Numbers from 0x4000 on would stand for scripts other than Roman.
+constexpr int kFirstListedFamily = 0x800;
+constexpr int kListedFamilyCount = 0x4000 - kFirstListedFamily;
+
+constexpr const char* kStyleNames[] = { "Regular", "Bold", "Italic", "Bold Italic" };
+constexpr const char* kSystemPostScriptNames[] = { "OrvelSans", "OrvelSans-Bold", "OrvelSans-Italic",
+    "OrvelSans-BoldItalic" };
+constexpr char kSystemFontPattern[] = "Inter,DejaVu Sans,sans-serif";
+
+/// Where distributions put the fonts that nearly all text is set in, by style.
+constexpr const char* kUsualFolders[] = { "/usr/share/fonts/opentype/inter/", "/usr/share/fonts/truetype/dejavu/",
+    "/usr/share/fonts/rsms-inter-fonts/", "/usr/share/fonts/dejavu-sans-fonts/", "/usr/share/fonts/inter/",
+    "/usr/share/fonts/TTF/" };
+constexpr const char* kSystemFiles[] = { "Inter-Regular.otf", "Inter-Bold.otf", "Inter-Italic.otf",
+    "Inter-BoldItalic.otf" };
+constexpr const char* kFallbackFiles[] = { "DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
+    "DejaVuSans-BoldOblique.ttf" };
+
+std::string FindInUsualFolders(const char* inFile)
+{
+    for (const char* folder : kUsualFolders) {
+        if (std::string path = std::string(folder) + inFile; access(path.c_str(), R_OK) == 0)
+            return path;
+    }
+    return {};
+}
+
+std::string StringOf(const FcPattern* inPattern, const char* inKey)
+{
+    FcChar8* text = nullptr;
+    return FcPatternGetString(inPattern, inKey, 0, &text) == FcResultMatch ? reinterpret_cast<const char*>(text) : "";
+}
+
+int IntegerOf(const FcPattern* inPattern, const char* inKey, int inDefault)
+{
+    FcPatternGetInteger(inPattern, inKey, 0, &inDefault);
+    return inDefault;
+}
+
+void ReadFileAndStyle(const FcPattern* inPattern, Face& outFace)
+{
+    const int weight = IntegerOf(inPattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    const int width = IntegerOf(inPattern, FC_WIDTH, FC_WIDTH_NORMAL);
+    const bool isBold = weight >= FC_WEIGHT_DEMIBOLD;
+    const bool isItalic = IntegerOf(inPattern, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN;
+    outFace.path = StringOf(inPattern, FC_FILE);
+    outFace.index = IntegerOf(inPattern, FC_INDEX, 0);
+    outFace.style = isBold * kFaceBold | isItalic * kFaceItalic | (width < FC_WIDTH_NORMAL) * kFaceCondense
+        | (width > FC_WIDTH_NORMAL) * kFaceExtend;
+    outFace.weightDistance = std::abs(weight - (isBold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR));
+}
+
+void MatchSystemFont(Style inStyle, Face& outFace)
+{
+    const Pattern wanted(FcNameParse(reinterpret_cast<const FcChar8*>(kSystemFontPattern)));
+    FcPatternAddInteger(wanted, FC_WEIGHT, inStyle & kFaceBold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(wanted, FC_SLANT, inStyle & kFaceItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+    FcDefaultSubstitute(wanted);
+    FcResult result;
+    if (const Pattern match(FcFontMatch(nullptr, wanted, &result)); match)
+        ReadFileAndStyle(match, outFace);
+    outFace.style &= inStyle;
+}
+
+void DescribeSystemFace(Style inStyle, Face& outFace)
+{
+    outFace.id = kFirstSystemFace + inStyle;
+    outFace.family = kOrvelSansFontFamily;
+    outFace.style = inStyle;
+    outFace.familyName = kSystemFamilyName;
+    outFace.styleName = kStyleNames[inStyle];
+    outFace.postScriptName = kSystemPostScriptNames[inStyle];
+    outFace.path = FindInUsualFolders(kSystemFiles[inStyle]);
+    if (outFace.path.empty())
+        MatchSystemFont(inStyle, outFace);
+}
+
+/// Lower is nearer. A style that is missing can be synthesised; one that is not wanted cannot be taken away.
+auto StyleDistance(const Face& inFace, Style inStyle)
+{
+    return std::tuple(std::popcount(Style(inFace.style & ~inStyle)),
+        std::popcount(Style(inStyle & kIntrinsicStyles & ~inFace.style)), inFace.weightDistance);
+}
+
+struct IgnoringCase {
+    bool operator()(const std::string& inLeft, const std::string& inRight) const
+    {
+        return strcasecmp(inLeft.c_str(), inRight.c_str()) < 0;
+    }
+};
+
+/// A family's number comes from its name, so that it stays when other fonts are installed.
+FMFontFamily NumberFamily(std::string_view inName, std::set<int>& ioTaken)
+{
+    constexpr UInt32 kMultiplier = 31;
+    UInt32 hash = 0;
+    for (const UInt8 byte : inName)
+        hash = hash * kMultiplier + byte;
+    int slot = hash % kListedFamilyCount;
+    while (!ioTaken.insert(slot).second)
+        slot = (slot + 1) % kListedFamilyCount;
+    return FMFontFamily(kFirstListedFamily + slot);
+}
+
+class Catalog {
+public:
+    static Catalog& Shared()
+    {
+        static Immortal<Catalog> sCatalog;
+        return *sCatalog;
+    }
+
+    Catalog()
+        : fList(ListFonts())
+    {
+        std::map<std::string, std::map<std::string, const FcPattern*>, IgnoringCase> byName;
+        for (const FcPattern* pattern : std::span(fList->fonts, fList->nfont))
+            byName[StringOf(pattern, FC_FAMILY)].try_emplace(StringOf(pattern, FC_STYLE), pattern);
+        byName.erase("");
+        byName[kSystemFamilyName].clear();
+
+        std::set<int> taken;
+        for (const auto& [name, styles] : byName) {
+            if (styles.empty())
+                AddSystemFamily();
+            else if (taken.size() < kListedFamilyCount)
+                AddFamily(NumberFamily(name, taken), name, styles);
+        }
+    }
+
+    bool Covers(const Face& inFace, UTF32Char inCharacter) const
+    {
+        FcCharSet* characters = nullptr;
+        return FcPatternGetCharSet(fPatterns[inFace.id - kFirstListedFace], FC_CHARSET, 0, &characters) == FcResultMatch
+            && FcCharSetHasChar(characters, inCharacter);
+    }
+
+    std::deque<Face> faces;
+    std::vector<Family> families;
+
+private:
+    static FcFontSet* ListFonts()
+    {
+        const Pattern wanted(
+            FcPatternBuild(nullptr, FC_OUTLINE, FcTypeBool, FcTrue, FC_VARIABLE, FcTypeBool, FcFalse, nullptr));
+        const Owned<FcObjectSet*, FcObjectSetDestroy> keys(FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME,
+            FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_CHARSET, nullptr));
+        FcFontSet* list = FcFontList(nullptr, wanted, keys);
+        return list != nullptr ? list : FcFontSetCreate();
+    }
+
+    void AddSystemFamily()
+    {
+        Family& family = families.emplace_back(Family { kOrvelSansFontFamily, kSystemFamilyName });
+        for (Style style = 0; style <= kSystemStyles; ++style) {
+            if (const Face& face = SystemFace(style); face.style == style)
+                family.faces.push_back(&face);
+        }
+    }
+
+    void AddFamily(
+        FMFontFamily inID, const std::string& inName, const std::map<std::string, const FcPattern*>& inStyles)
+    {
+        Family& family = families.emplace_back(Family { inID, inName });
+        for (const auto& [styleName, pattern] : inStyles) {
+            Face& face = faces.emplace_back();
+            ReadFileAndStyle(pattern, face);
+            face.id = kFirstListedFace + fPatterns.size();
+            face.family = inID;
+            face.familyName = inName;
+            face.styleName = styleName.empty() ? kStyleNames[face.style & kSystemStyles] : styleName;
+            face.postScriptName = StringOf(pattern, FC_POSTSCRIPT_NAME);
+            family.faces.push_back(&face);
+            fPatterns.push_back(pattern);
+        }
+    }
+
+    const Owned<FcFontSet*, FcFontSetDestroy> fList;
+    std::vector<const FcPattern*> fPatterns;
+};
+
+struct OpenedFaces {
+    std::mutex mutex;
+    std::map<DwFontRef, const Face*> byFont;
+};
+
+OpenedFaces& Opened()
+{
+    static Immortal<OpenedFaces> sOpened;
+    return *sOpened;
+}
+
+bool IsSystemFamily(FMFontFamily inFamily)
+{
+    return inFamily == kSystemFontFamily || inFamily == kApplicationFontFamily || inFamily == kOrvelSansFontFamily;
+}
+
+DwFontRef UsualFallback(Style inStyle)
+{
+    static std::once_flag sOnce[kSystemStyles + 1];
+    static DwFontRef sFonts[kSystemStyles + 1];
+    std::call_once(
+        sOnce[inStyle], [=] { sFonts[inStyle] = DwFont::Open(FindInUsualFolders(kFallbackFiles[inStyle]), 0); });
+    return sFonts[inStyle];
+}
+
+}
+
+DwFontRef Face::Font() const
+{
+    if (const DwFontRef font = opened)
+        return font;
+    const DwFontRef font = DwFont::Open(path, index);
+    if (font != nullptr) {
+        const std::lock_guard lock(Opened().mutex);
+        Opened().byFont.try_emplace(font, this);
+    }
+    return opened = font;
+}
+
+const std::vector<Family>& AllFamilies()
+{
+    return Catalog::Shared().families;
+}
+
+const Face& SystemFace(Style inStyle)
+{
+    static std::once_flag sOnce[kSystemStyles + 1];
+    static Immortal<Face> sFaces[kSystemStyles + 1] = { Immortal<Face>(), Immortal<Face>(), Immortal<Face>(),
+        Immortal<Face>() };
+    const Style style = inStyle & kSystemStyles;
+    std::call_once(sOnce[style], DescribeSystemFace, style, std::ref(*sFaces[style]));
+    return *sFaces[style];
+}
+
+const Face* FaceWithID(FMFont inID)
+{
+    if (inID < kFirstListedFace)
+        return inID >= kFirstSystemFace ? &SystemFace(Style(inID - kFirstSystemFace)) : nullptr;
+    const std::deque<Face>& faces = Catalog::Shared().faces;
+    return inID - kFirstListedFace < faces.size() ? &faces[inID - kFirstListedFace] : nullptr;
+}
+
+const Face* FaceWithPostScriptName(std::string_view inName)
+{
+    for (Style style = 0; style <= kSystemStyles; ++style) {
+        if (inName == kSystemPostScriptNames[style])
+            return &SystemFace(style);
+    }
+    const std::deque<Face>& faces = Catalog::Shared().faces;
+    const auto found = std::ranges::find(faces, inName, &Face::postScriptName);
+    return found != faces.end() && !inName.empty() ? &*found : nullptr;
+}
+
+const Face* FaceOf(DwFontRef inFont)
+{
+    const std::lock_guard lock(Opened().mutex);
+    const auto found = Opened().byFont.find(inFont);
+    return found != Opened().byFont.end() ? found->second : nullptr;
+}
+
+const Face* NearestFace(FMFontFamily inFamily, Style inStyle)
+{
+    if (IsSystemFamily(inFamily))
+        return &SystemFace(inStyle);
+    if (inFamily < kFirstListedFamily)
+        return nullptr;
+    const auto family = std::ranges::find(AllFamilies(), inFamily, &Family::id);
+    if (family == AllFamilies().end())
+        return nullptr;
+    return std::ranges::min(family->faces, {}, [=](const Face* inFace) { return StyleDistance(*inFace, inStyle); });
+}
+
+FMFontFamily FamilyNamed(const std::string& inName)
+{
+    if (inName.empty())
+        return kInvalidFontFamily;
+    if (strcasecmp(inName.c_str(), kSystemFamilyName) == 0)
+        return kOrvelSansFontFamily;
+    const auto found = std::ranges::lower_bound(AllFamilies(), inName, IgnoringCase(), &Family::name);
+    return found != AllFamilies().end() && !IgnoringCase()(inName, found->name) ? found->id
+                                                                                : FMFontFamily(kInvalidFontFamily);
+}
+
+DwFontRef FallbackFor(UTF32Char inCharacter, DwFontRef inFont)
+{
+    const Face* original = FaceOf(inFont);
+    const Style style = original != nullptr ? original->style & kSystemStyles : kFacePlain;
+    for (const DwFontRef font : { SystemFace(style).Font(), UsualFallback(style) }) {
+        if (font != nullptr && font->GlyphFor(inCharacter) != 0)
+            return font;
+    }
+    const Catalog& catalog = Catalog::Shared();
+    const Face* best = nullptr;
+    for (const Face& face : catalog.faces) {
+        if ((best == nullptr || StyleDistance(face, style) < StyleDistance(*best, style))
+            && catalog.Covers(face, inCharacter) && face.Font() != nullptr)
+            best = &face;
+    }
+    return best != nullptr ? best->Font() : nullptr;
+}
+
+}

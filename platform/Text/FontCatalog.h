@@ -1,0 +1,61 @@
+// The installed faces and their families. The system font is found without asking fontconfig where that can be done;
+// the rest of the catalogue is read when it is first needed.
+#pragma once
+
+#include "Dwend/Font.h"
+
+#include <Platform/Fonts.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace Text {
+
+constexpr char kSystemFamilyName[] = "Orvel Sans";
+/// The families that stand behind every other.
+constexpr const char* kFallbackFamilyNames[] = { "DejaVu Sans", "DejaVu Serif" };
+/// The style bits that a face can carry itself.
+constexpr Style kIntrinsicStyles = kFaceBold | kFaceItalic | kFaceCondense | kFaceExtend;
+
+struct Face {
+    /// Opens the face on first use; null when its file cannot be read.
+    DwFontRef Font() const;
+
+    FMFont id = kInvalidFont;
+    FMFontFamily family = kInvalidFontFamily;
+    Style style = kFacePlain;
+    /// How far its weight lies from the ordinary or the bold one.
+    int weightDistance = 0;
+    std::string familyName;
+    std::string styleName;
+    std::string postScriptName;
+    std::string path;
+    int index = 0;
+
+    mutable std::atomic<DwFontRef> opened = nullptr;
+};
+
+struct Family {
+    FMFontFamily id;
+    std::string name;
+    std::vector<const Face*> faces;
+};
+
+/// In the order of their names.
+const std::vector<Family>& AllFamilies();
+
+/// The face of the system font that is nearest to a style.
+const Face& SystemFace(Style inStyle = kFacePlain);
+/// These give null when there is no such face.
+const Face* FaceWithID(FMFont inID);
+const Face* FaceWithPostScriptName(std::string_view inName);
+const Face* FaceOf(DwFontRef inFont);
+const Face* NearestFace(FMFontFamily inFamily, Style inStyle);
+/// Case is ignored; kInvalidFontFamily when there is none.
+FMFontFamily FamilyNamed(const std::string& inName);
+
+/// A font that has the character, as near in style to the given one as can be; null when none has.
+DwFontRef FallbackFor(UTF32Char inCharacter, DwFontRef inFont);
+
+}

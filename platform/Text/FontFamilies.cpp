@@ -1,0 +1,137 @@
+// The calls that find families and faces by number and by name.
+
+#include "Kybase/Encodings.h"
+#include "Kybase/Strings.h"
+#include "Support/Numeric.h"
+#include "Text/FontCatalog.h"
+#include "Text/LegacyNames.h"
+
+#include <Platform/TextEncodings.h>
+
+using namespace Text;
+
+std::string Text::ToLegacyName(std::string_view inName)
+{
+    const std::u16string name = Kybase::FromUTF8(inName);
+    std::string bytes;
+    for (size_t index = 0; index < name.size();) {
+        if (!Kybase::EncodeCharacter(Kybase::NextCharacter(name, index), kKyStringEncodingRoman, bytes))
+            bytes += '?';
+    }
+    return bytes;
+}
+
+FMGeneration FMGetGeneration()
+{
+    // The catalogue is read once, so a process sees only one generation.
+    return 1;
+}
+
+OSStatus FMCreateFontFamilyIterator(FMFontFamilyIterator* outIterator)
+{
+    return FMResetFontFamilyIterator(outIterator);
+}
+
+OSStatus FMResetFontFamilyIterator(FMFontFamilyIterator* ioIterator)
+{
+    if (ioIterator == nullptr)
+        return paramErr;
+    *ioIterator = {};
+    return noErr;
+}
+
+OSStatus FMGetNextFontFamily(FMFontFamilyIterator* ioIterator, FMFontFamily* outFamily)
+{
+    if (ioIterator == nullptr || outFamily == nullptr)
+        return paramErr;
+    if (ioIterator->next >= AllFamilies().size())
+        return kFMIterationCompleted;
+    *outFamily = AllFamilies()[ioIterator->next++].id;
+    return noErr;
+}
+
+OSStatus FMDisposeFontFamilyIterator(FMFontFamilyIterator* ioIterator)
+{
+    return FMResetFontFamilyIterator(ioIterator);
+}
+
+FMFontFamily FMGetFontFamilyFromName(ConstStr255Param inName)
+{
+    if (inName == nullptr)
+        return kInvalidFontFamily;
+    std::u16string name(inName[0], 0);
+    std::transform(inName + 1, inName + 1 + name.size(), name.begin(), Kybase::RomanToUnicode);
+    return FamilyNamed(Kybase::ToUTF8(name));
+}
+
+OSStatus FMGetFontFamilyName(FMFontFamily inFamily, Str255 outName)
+{
+    if (outName == nullptr)
+        return paramErr;
+    outName[0] = 0;
+    const Face* face = NearestFace(inFamily, kFacePlain);
+    if (face == nullptr)
+        return kFMInvalidFontFamilyErr;
+    outName[0] = UInt8(ToLegacyName(face->familyName).copy(reinterpret_cast<char*>(outName + 1), sizeof(Str255) - 1));
+    return noErr;
+}
+
+OSStatus FMGetFontFamilyTextEncoding(FMFontFamily inFamily, TextEncoding* outEncoding)
+{
+    if (NearestFace(inFamily, kFacePlain) == nullptr)
+        return kFMInvalidFontFamilyErr;
+    StoreIfWanted(outEncoding, kTextEncodingKivRoman);
+    return noErr;
+}
+
+OSStatus FOGetFontFamilyTextEncoding(FMFontFamily inFamily, TextEncoding* outEncoding)
+{
+    return FMGetFontFamilyTextEncoding(inFamily, outEncoding);
+}
+
+OSStatus FMGetFontFromFontFamilyInstance(
+    FMFontFamily inFamily, FMFontStyle inStyle, FMFont* outFont, FMFontStyle* outIntrinsicStyle)
+{
+    const Face* face = NearestFace(inFamily, Style(inStyle));
+    if (face == nullptr)
+        return kFMInvalidFontFamilyErr;
+    StoreIfWanted(outFont, face->id);
+    StoreIfWanted(outIntrinsicStyle, face->style);
+    return noErr;
+}
+
+OSStatus FMGetFontFamilyInstanceFromFont(FMFont inFont, FMFontFamily* outFamily, FMFontStyle* outStyle)
+{
+    const Face* face = FaceWithID(inFont);
+    if (face == nullptr)
+        return kFMInvalidFontErr;
+    StoreIfWanted(outFamily, face->family);
+    StoreIfWanted(outStyle, face->style);
+    return noErr;
+}
+
+OSStatus RunoFontGetPostScriptName(RunoFontRef inFont, OptionBits, KyStringRef* outName)
+{
+    if (outName == nullptr)
+        return paramErr;
+    const Face* face = FaceWithID(inFont);
+    *outName = face != nullptr ? Kybase::MakeString(face->postScriptName).Leak() : nullptr;
+    return face != nullptr ? noErr : kFMInvalidFontErr;
+}
+
+void GetFNum(ConstStr255Param inName, SInt16* outFamily)
+{
+    const FMFontFamily family = FMGetFontFamilyFromName(inName);
+    StoreIfWanted(outFamily, family != kInvalidFontFamily ? family : FMFontFamily(kSystemFontFamily));
+}
+
+void GetFontName(SInt16 inFamily, Str255 outName)
+{
+    FMGetFontFamilyName(inFamily, outName);
+}
+
+DwFontRef DwFontCreateWithName(const char* inName)
+{
+    const Face* face = inName != nullptr ? FaceWithPostScriptName(inName) : nullptr;
+    return face != nullptr ? DwFontRetain(face->Font()) : nullptr;
+}

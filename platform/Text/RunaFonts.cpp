@@ -1,0 +1,263 @@
+// Runa's view of the faces: their names, their variations, and lists of fallbacks.
+
+#include "Kybase/Strings.h"
+#include "Support/Numeric.h"
+#include "Text/FontCatalog.h"
+#include "Text/LegacyNames.h"
+
+#include <Platform/RunaFonts.h>
+
+#include <hb-ot.h>
+
+using namespace Text;
+
+struct OpaqueRunaFontFallbacks {
+    std::vector<RunaFontID> fonts;
+    RunaFontFallbackMethod method = kRunaDefaultFontFallbacks;
+};
+
+namespace {
+
+struct Name {
+    FontNameCode code;
+    FontPlatformCode platform;
+    std::string bytes;
+};
+
+template<typename T>
+void CopyOut(std::span<const T> inValues, T* outValues, ItemCount inCapacity, ItemCount* outCount)
+{
+    if (outValues != nullptr)
+        std::copy_n(inValues.begin(), std::min<size_t>(inValues.size(), inCapacity), outValues);
+    StoreIfWanted(outCount, inValues.size());
+}
+
+/// The tables of the face's file; the empty face when it cannot be read.
+hb_face_t* TablesOf(const Face& inFace)
+{
+    return inFace.Font() != nullptr ? hb_font_get_face(inFace.Font()->shaper) : hb_face_get_empty();
+}
+
+std::vector<hb_ot_var_axis_info_t> AxesOf(const Face& inFace)
+{
+    unsigned count = hb_ot_var_get_axis_count(TablesOf(inFace));
+    std::vector<hb_ot_var_axis_info_t> axes(count);
+    hb_ot_var_get_axis_infos(TablesOf(inFace), 0, &count, axes.data());
+    return axes;
+}
+
+ItemCount InstanceCount(const Face& inFace)
+{
+    return hb_ot_var_get_named_instance_count(TablesOf(inFace));
+}
+
+Fixed ToFixed(float inValue)
+{
+    constexpr double kFixedOne = 1 << 16;
+    return ToSInt32(std::round(inValue * kFixedOne));
+}
+
+/// Few fonts carry legacy names, so each name is made up in both forms.
+std::vector<Name> NamesOf(const Face& inFace)
+{
+    std::vector<Name> names;
+    const auto add = [&](FontNameCode inCode, const std::string& inText) {
+        std::string units;
+        for (const char16_t unit : Kybase::FromUTF8(inText))
+            units += { char(unit >> CHAR_BIT), char(unit) };
+        names.push_back({ inCode, kFontUnicodePlatform, units });
+        names.push_back({ inCode, kFontLegacyPlatform, ToLegacyName(inText) });
+    };
+    add(kFontFamilyName, inFace.familyName);
+    add(kFontStyleName, inFace.styleName);
+    add(kFontFullName,
+        NearestFace(inFace.family, kFacePlain) == &inFace ? inFace.familyName
+                                                          : inFace.familyName + ' ' + inFace.styleName);
+    add(kFontPostScriptName, inFace.postScriptName);
+    for (ItemCount instance = 0; instance < InstanceCount(inFace); ++instance) {
+        const FontNameCode code = hb_ot_var_named_instance_get_subfamily_name_id(TablesOf(inFace), instance);
+        char text[sizeof(Str255)];
+        unsigned size = sizeof text;
+        if (std::ranges::count(names, code, &Name::code) == 0
+            && hb_ot_name_get_utf8(TablesOf(inFace), code, HB_LANGUAGE_INVALID, &size, text) != 0)
+            add(code, text);
+    }
+    return names;
+}
+
+/// Calls a function with the face that an id stands for.
+template<typename Function>
+OSStatus WithFace(RunaFontID inFont, Function inFunction)
+{
+    const Face* face = FaceWithID(inFont);
+    if (face == nullptr)
+        return kRunaInvalidFontErr;
+    if constexpr (std::is_void_v<decltype(inFunction(*face))>) {
+        inFunction(*face);
+        return noErr;
+    } else {
+        return inFunction(*face);
+    }
+}
+
+}
+
+OSStatus RunaFontCount(ItemCount* outCount)
+{
+    return RunaGetFontIDs(nullptr, 0, outCount);
+}
+
+OSStatus RunaGetFontIDs(RunaFontID* outFonts, ItemCount inCapacity, ItemCount* outCount)
+{
+    std::vector<RunaFontID> fonts;
+    for (const Family& family : AllFamilies()) {
+        for (const Face* face : family.faces)
+            fonts.push_back(face->id);
+    }
+    CopyOut<RunaFontID>(fonts, outFonts, inCapacity, outCount);
+    return noErr;
+}
+
+OSStatus RunaFONDtoFontID(SInt16 inFamily, Style inStyle, RunaFontID* outFont)
+{
+    return FMGetFontFromFontFamilyInstance(inFamily, inStyle, outFont, nullptr) == noErr ? noErr : kRunaInvalidFontErr;
+}
+
+OSStatus RunaFontIDtoFOND(RunaFontID inFont, SInt16* outFamily, Style* outStyle)
+{
+    return WithFace(inFont, [&](const Face& inFace) {
+        StoreIfWanted(outFamily, inFace.family);
+        StoreIfWanted(outStyle, inFace.style);
+    });
+}
+
+OSStatus RunaCountFontNames(RunaFontID inFont, ItemCount* outCount)
+{
+    return WithFace(inFont, [&](const Face& inFace) { StoreIfWanted(outCount, NamesOf(inFace).size()); });
+}
+
+OSStatus RunaGetIndFontName(RunaFontID inFont, ItemCount inIndex, ByteCount inCapacity, Ptr outName,
+    ByteCount* outLength, FontNameCode* outCode, FontPlatformCode* outPlatform, FontScriptCode* outScript,
+    FontLanguageCode* outLanguage)
+{
+    return WithFace(inFont, [&](const Face& inFace) -> OSStatus {
+        const std::vector<Name> names = NamesOf(inFace);
+        if (inIndex >= names.size())
+            return paramErr;
+        CopyOut<char>(names[inIndex].bytes, outName, inCapacity, outLength);
+        StoreIfWanted(outCode, names[inIndex].code);
+        StoreIfWanted(outPlatform, names[inIndex].platform);
+        StoreIfWanted(outScript, kFontRomanScript);
+        StoreIfWanted(outLanguage, kFontEnglishLanguage);
+        return noErr;
+    });
+}
+
+OSStatus RunaFindFontName(RunaFontID inFont, FontNameCode inCode, FontPlatformCode inPlatform, FontScriptCode inScript,
+    FontLanguageCode inLanguage, ByteCount inCapacity, Ptr outName, ByteCount* outLength, ItemCount* outIndex)
+{
+    return WithFace(inFont, [&](const Face& inFace) -> OSStatus {
+        const bool languageFits = (inScript == kFontNoScriptCode || inScript == kFontRomanScript)
+            && (inLanguage == kFontNoLanguageCode || inLanguage == kFontEnglishLanguage);
+        const std::vector<Name> names = NamesOf(inFace);
+        const auto found = std::ranges::find_if(names, [&](const Name& inName) {
+            return inName.code == inCode && (inPlatform == kFontNoPlatformCode || inPlatform == inName.platform);
+        });
+        if (!languageFits || found == names.end())
+            return kRunaNotSetErr;
+        CopyOut<char>(found->bytes, outName, inCapacity, outLength);
+        StoreIfWanted(outIndex, found - names.begin());
+        return noErr;
+    });
+}
+
+OSStatus RunaCountFontVariations(RunaFontID inFont, ItemCount* outCount)
+{
+    return WithFace(inFont, [&](const Face& inFace) { StoreIfWanted(outCount, AxesOf(inFace).size()); });
+}
+
+OSStatus RunaGetIndFontVariation(RunaFontID inFont, ItemCount inIndex, RunaFontVariationAxis* outAxis,
+    RunaFontVariationValue* outMinimum, RunaFontVariationValue* outMaximum, RunaFontVariationValue* outDefault)
+{
+    return WithFace(inFont, [&](const Face& inFace) -> OSStatus {
+        const auto axes = AxesOf(inFace);
+        if (inIndex >= axes.size())
+            return paramErr;
+        StoreIfWanted(outAxis, axes[inIndex].tag);
+        StoreIfWanted(outMinimum, ToFixed(axes[inIndex].min_value));
+        StoreIfWanted(outMaximum, ToFixed(axes[inIndex].max_value));
+        StoreIfWanted(outDefault, ToFixed(axes[inIndex].default_value));
+        return noErr;
+    });
+}
+
+OSStatus RunaCountFontInstances(RunaFontID inFont, ItemCount* outCount)
+{
+    return WithFace(inFont, [&](const Face& inFace) { StoreIfWanted(outCount, InstanceCount(inFace)); });
+}
+
+OSStatus RunaGetFontInstance(RunaFontID inFont, ItemCount inIndex, ItemCount inCapacity, RunaFontVariationAxis* outAxes,
+    RunaFontVariationValue* outValues, ItemCount* outCount)
+{
+    return WithFace(inFont, [&](const Face& inFace) -> OSStatus {
+        if (inIndex >= InstanceCount(inFace))
+            return paramErr;
+        const auto axes = AxesOf(inFace);
+        unsigned count = axes.size();
+        std::vector<float> values(count);
+        hb_ot_var_named_instance_get_design_coords(TablesOf(inFace), inIndex, &count, values.data());
+        for (ItemCount axis = 0; axis < std::min(count, inCapacity); ++axis) {
+            if (outAxes != nullptr)
+                outAxes[axis] = axes[axis].tag;
+            if (outValues != nullptr)
+                outValues[axis] = ToFixed(values[axis]);
+        }
+        StoreIfWanted(outCount, count);
+        return noErr;
+    });
+}
+
+OSStatus RunaGetFontInstanceNameCode(RunaFontID inFont, ItemCount inIndex, FontNameCode* outCode)
+{
+    return WithFace(inFont, [&](const Face& inFace) -> OSStatus {
+        if (inIndex >= InstanceCount(inFace))
+            return paramErr;
+        StoreIfWanted(outCode, hb_ot_var_named_instance_get_subfamily_name_id(TablesOf(inFace), inIndex));
+        return noErr;
+    });
+}
+
+OSStatus RunaCreateFontFallbacks(RunaFontFallbacks* outFallbacks)
+{
+    if (outFallbacks == nullptr)
+        return paramErr;
+    *outFallbacks = std::make_unique<OpaqueRunaFontFallbacks>().release();
+    return noErr;
+}
+
+OSStatus RunaDisposeFontFallbacks(RunaFontFallbacks inFallbacks)
+{
+    const std::unique_ptr<OpaqueRunaFontFallbacks> fallbacks(inFallbacks);
+    return fallbacks ? noErr : paramErr;
+}
+
+OSStatus RunaSetObjFontFallbacks(
+    RunaFontFallbacks inFallbacks, ItemCount inCount, const RunaFontID* inFonts, RunaFontFallbackMethod inMethod)
+{
+    if (inFallbacks == nullptr || (inFonts == nullptr && inCount != 0) || inMethod > kRunaSequentialFallbacksExclusive)
+        return paramErr;
+    if (!std::all_of(inFonts, inFonts + inCount, FaceWithID))
+        return kRunaInvalidFontErr;
+    *inFallbacks = { { inFonts, inFonts + inCount }, inMethod };
+    return noErr;
+}
+
+OSStatus RunaGetObjFontFallbacks(RunaFontFallbacks inFallbacks, ItemCount inCapacity, RunaFontID* outFonts,
+    RunaFontFallbackMethod* outMethod, ItemCount* outCount)
+{
+    if (inFallbacks == nullptr)
+        return paramErr;
+    CopyOut<RunaFontID>(inFallbacks->fonts, outFonts, inCapacity, outCount);
+    StoreIfWanted(outMethod, inFallbacks->method);
+    return noErr;
+}

@@ -1,0 +1,203 @@
+// Dividing text into runs of one direction, script and font, shaping each, and remembering the result.
+
+#include "Text/Shaper.h"
+
+#include "Kybase/Strings.h"
+#include "Support/ScopeGuard.h"
+#include "Text/FontCatalog.h"
+
+#include <hb.h>
+#include <unicode/ubidi.h>
+#include <unicode/uchar.h>
+
+namespace Text {
+
+namespace {
+
+constexpr char16_t kFirstRightToLeft = 0x0590;
+constexpr char16_t kZeroWidthSpace = 0x200B;
+constexpr char16_t kDelete = 0x7F;
+/// Legacy text has these symbols among its control characters.
+constexpr std::pair<char16_t, char16_t> kControlSymbols[] = { { 0x11, u'⌘' }, { 0x12, u'✓' }, { 0x13, u'◆' } };
+
+struct Run {
+    size_t start;
+    size_t end;
+    DwFontRef font;
+    hb_script_t script;
+};
+
+char16_t Displayed(char16_t inCharacter)
+{
+    if (inCharacter == u'\t' || IsLineEnd(inCharacter))
+        return u' ';
+    if (inCharacter >= u' ' && inCharacter != kDelete)
+        return inCharacter;
+    const auto* symbol = std::ranges::find(kControlSymbols, inCharacter, &std::pair<char16_t, char16_t>::first);
+    return symbol != std::end(kControlSymbols) ? symbol->second : kZeroWidthSpace;
+}
+
+/// Marks and joiners stay in the font of what they follow, so that they are shaped with it.
+DwFontRef ChooseFont(UTF32Char inCharacter, DwFontRef inFont, DwFontRef inPrevious)
+{
+    constexpr UTF32Char kFirstSpecial = 0xA0;
+    if (inCharacter >= kFirstSpecial) {
+        const bool isMark = (U_GET_GC_MASK(inCharacter) & U_GC_M_MASK) != 0;
+        if ((isMark && inPrevious->GlyphFor(inCharacter) != 0)
+            || u_hasBinaryProperty(inCharacter, UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+            return inPrevious;
+    }
+    if (inFont->GlyphFor(inCharacter) != 0)
+        return inFont;
+    const DwFontRef fallback = FallbackFor(inCharacter, inFont);
+    return fallback != nullptr ? fallback : inFont;
+}
+
+std::vector<Run> Itemize(DwFontRef inFont, std::u16string_view inText, size_t inStart, size_t inEnd)
+{
+    std::vector<Run> runs;
+    for (size_t index = inStart; index < inEnd;) {
+        const size_t start = index;
+        const UTF32Char character = Kybase::NextCharacter(inText.substr(0, inEnd), index);
+        const DwFontRef font = ChooseFont(character, inFont, runs.empty() ? inFont : runs.back().font);
+        hb_script_t script = hb_unicode_script(hb_unicode_funcs_get_default(), character);
+        if (script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN)
+            script = HB_SCRIPT_COMMON;
+
+        Run* last = runs.empty() ? nullptr : &runs.back();
+        if (last == nullptr || last->font != font
+            || (script != last->script && script != HB_SCRIPT_COMMON && last->script != HB_SCRIPT_COMMON)) {
+            runs.push_back({ start, index, font, script });
+            continue;
+        }
+        last->end = index;
+        if (script != HB_SCRIPT_COMMON)
+            last->script = script;
+    }
+    return runs;
+}
+
+void ShapeRun(std::u16string_view inText, const Run& inRun, bool inIsRightToLeft, ShapedText& ioGlyphs)
+{
+    // Contextual alternates would turn "->" in a label into an arrow.
+    constexpr hb_feature_t kNoAlternates { HB_TAG('c', 'a', 'l', 't'), 0, HB_FEATURE_GLOBAL_START,
+        HB_FEATURE_GLOBAL_END };
+    const bool isPlain = inRun.script == HB_SCRIPT_LATIN || inRun.script == HB_SCRIPT_COMMON;
+
+    const Owned<hb_buffer_t*, hb_buffer_destroy> buffer(hb_buffer_create());
+    hb_buffer_add_utf16(
+        buffer, reinterpret_cast<const uint16_t*>(inText.data()), inText.size(), inRun.start, inRun.end - inRun.start);
+    hb_buffer_set_direction(buffer, inIsRightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer, isPlain ? HB_SCRIPT_LATIN : inRun.script);
+    hb_shape(inRun.font->shaper, buffer, &kNoAlternates, isPlain ? 1 : 0);
+
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+    const float em = inRun.font->unitsPerEm;
+    for (unsigned index = 0; index < count; ++index) {
+        const hb_glyph_position_t& position = positions[index];
+        ioGlyphs.push_back({ inRun.font, DwGlyph(infos[index].codepoint), infos[index].cluster, position.x_advance / em,
+            { position.x_offset / em, position.y_offset / em } });
+    }
+}
+
+ShapedText ShapeAfresh(DwFontRef inFont, std::u16string_view inText)
+{
+    std::u16string text(inText);
+    std::ranges::transform(text, text.begin(), Displayed);
+    ShapedText glyphs;
+    glyphs.reserve(text.size());
+    const auto shapeStretch = [&](size_t inStart, size_t inLength, bool inIsRightToLeft) {
+        std::vector<Run> runs = Itemize(inFont, text, inStart, inStart + inLength);
+        if (inIsRightToLeft)
+            std::ranges::reverse(runs);
+        for (const Run& run : runs)
+            ShapeRun(text, run, inIsRightToLeft, glyphs);
+    };
+    if (std::ranges::all_of(text, [](char16_t inUnit) { return inUnit < kFirstRightToLeft; })) {
+        shapeStretch(0, text.size(), false);
+        return glyphs;
+    }
+
+    UErrorCode status = U_ZERO_ERROR;
+    const Owned<UBiDi*, ubidi_close> directions(ubidi_open());
+    ubidi_setPara(directions, text.data(), text.size(), UBIDI_DEFAULT_LTR, nullptr, &status);
+    const int count = ubidi_countRuns(directions, &status);
+    for (int index = 0; index < count; ++index) {
+        int start = 0;
+        int length = 0;
+        const bool isRightToLeft = ubidi_getVisualRun(directions, index, &start, &length) == UBIDI_RTL;
+        shapeStretch(start, length, isRightToLeft);
+    }
+    return glyphs;
+}
+
+/// Two generations: when the young one is full the old one is dropped, with whatever was not used meanwhile.
+class ShapeCache {
+public:
+    std::shared_ptr<const ShapedText> Get(DwFontRef inFont, std::u16string_view inText)
+    {
+        const std::lock_guard lock(fMutex);
+        if (const auto found = fYoung.find({ inFont, inText }); found != fYoung.end())
+            return Lend(found->second);
+
+        const auto old = fOld.find({ inFont, inText });
+        const auto entry = old != fOld.end()
+            ? old->second
+            : std::make_shared<Entry>(Entry { std::u16string(inText), ShapeAfresh(inFont, inText) });
+        fYoungBytes += sizeof(Entry) + inText.size() * (sizeof(ShapedGlyph) + sizeof(char16_t));
+        if (fYoungBytes > kGenerationBytes) {
+            fOld = std::exchange(fYoung, {});
+            fYoungBytes = 0;
+        }
+        fYoung.emplace(Key { inFont, entry->text }, entry);
+        return Lend(entry);
+    }
+
+private:
+    static constexpr size_t kGenerationBytes = 1 << 20;
+
+    struct Entry {
+        std::u16string text;
+        ShapedText glyphs;
+    };
+    /// A stored key looks at its entry's text.
+    using Key = std::pair<DwFontRef, std::u16string_view>;
+    struct KeyHash {
+        size_t operator()(const Key& inKey) const
+        {
+            return std::hash<DwFontRef>()(inKey.first) ^ std::hash<std::u16string_view>()(inKey.second);
+        }
+    };
+
+    static std::shared_ptr<const ShapedText> Lend(const std::shared_ptr<Entry>& inEntry)
+    {
+        return { inEntry, &inEntry->glyphs };
+    }
+
+    std::mutex fMutex;
+    std::unordered_map<Key, std::shared_ptr<Entry>, KeyHash> fYoung;
+    std::unordered_map<Key, std::shared_ptr<Entry>, KeyHash> fOld;
+    size_t fYoungBytes = 0;
+};
+
+}
+
+std::shared_ptr<const ShapedText> Shape(DwFontRef inFont, std::u16string_view inText)
+{
+    static Immortal<ShapeCache> sCache;
+    return inFont != nullptr ? sCache->Get(inFont, inText) : std::make_shared<ShapedText>();
+}
+
+bool IsLineEnd(char16_t inCharacter)
+{
+    return inCharacter == u'\n' || inCharacter == u'\r' || inCharacter == u'\u2028' || inCharacter == u'\u2029';
+}
+
+bool IsHangingSpace(char16_t inCharacter)
+{
+    return inCharacter == u' ' || inCharacter == u'\t' || inCharacter == u'\u3000' || IsLineEnd(inCharacter);
+}
+
+}
