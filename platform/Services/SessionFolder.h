@@ -9,5 +9,5 @@
 /// real folder that the user owns and nobody else can write.
 std::optional<std::string> SessionSubfolder(std::string_view inName);
 
-/// A file name that stands for any name, however long or odd, and for no other.
+/// A harmless file name for any name, however odd. A very long one is cut, and ends in a hash of the whole.
 std::string EscapedFileName(std::string_view inName);

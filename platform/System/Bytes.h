@@ -73,3 +73,14 @@ inline ByteVector ToVector(ByteSpan inBytes)
 {
     return { inBytes.begin(), inBytes.end() };
 }
+
+constexpr std::string_view kHexadecimalDigits = "0123456789abcdef";
+
+inline std::string HexadecimalDigits(ByteSpan inBytes)
+{
+    std::string digits;
+    for (const UInt8 byte : inBytes)
+        digits += { kHexadecimalDigits[byte / kHexadecimalDigits.size()],
+            kHexadecimalDigits[byte % kHexadecimalDigits.size()] };
+    return digits;
+}

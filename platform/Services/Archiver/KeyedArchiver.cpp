@@ -7,9 +7,10 @@
 #include <Platform/KyDictionary.h>
 #include <Platform/KyNumber.h>
 
+#include "Kybase/Strings.h"
 #include "Services/Archiver/ArchiveFormat.h"
 #include "Support/ScopeGuard.h"
-#include "System/Text/Strings.h"
+#include "System/Bytes.h"
 
 #include <map>
 
@@ -29,7 +30,7 @@ public:
         BigEndianWriter writer;
         if (!WriteValue(writer, inValue))
             return kBzArchiveUnsupportedValueErr;
-        fScopes[fCurrentScope].entries[UTF8OfString(inKey)] = writer.Take();
+        fScopes[fCurrentScope].entries[Kybase::ToUTF8(inKey)] = writer.Take();
         return noErr;
     }
 
@@ -71,7 +72,7 @@ private:
     static void WriteString(BigEndianWriter& ioWriter, KyStringRef inString)
     {
         ioWriter.Write<ValueTag>(ValueTag::String).Write<UInt32>(KyStringGetLength(inString));
-        for (const char16_t unit : UnitsOfString(inString))
+        for (const char16_t unit : Kybase::View(inString))
             ioWriter.Write<UInt16>(unit);
     }
 

@@ -7,9 +7,10 @@
 #include <Platform/KyDictionary.h>
 #include <Platform/KyNumber.h>
 
+#include "Kybase/Strings.h"
 #include "Services/Archiver/ArchiveFormat.h"
 #include "Support/ScopeGuard.h"
-#include "System/Text/Strings.h"
+#include "System/Bytes.h"
 
 #include <cfloat>
 #include <cmath>
@@ -92,7 +93,7 @@ public:
     OSStatus CopyValue(KyStringRef inKey, KyTypeRef& outValue)
     {
         const auto& entries = fScopes[fCurrentScope].entries;
-        const auto found = entries.find(UTF8OfString(inKey));
+        const auto found = entries.find(Kybase::ToUTF8(inKey));
         if (found == entries.end())
             return kBzArchiveKeyNotFoundErr;
         if (fDepth == 0)

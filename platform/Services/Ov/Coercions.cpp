@@ -86,8 +86,8 @@ std::optional<std::string> ScalarAsText(const OvValue& inValue)
 std::optional<std::u16string> ReadText(const OvValue& inValue)
 {
     switch (inValue.type) {
-    case typeChar: return DecodeText(inValue.bytes, EncodingOfScript(smSystemScript));
-    case typeUTF8Text: return DecodeText(inValue.bytes, kTextEncodingUTF8);
+    case typeChar: return Kybase::Decode(inValue.bytes, EncodingOfScript(smSystemScript));
+    case typeUTF8Text: return Kybase::Decode(inValue.bytes, kTextEncodingUTF8);
     case typeUnicodeText: {
         std::u16string text(inValue.bytes.size() / sizeof(UniChar), u'\0');
         CopyWhatFits(inValue.bytes, text.data(), text.size() * sizeof(UniChar));
@@ -97,7 +97,7 @@ std::optional<std::u16string> ReadText(const OvValue& inValue)
         WritingCode code;
         if (CopyWhatFits(inValue.bytes, &code, sizeof code) != sizeof code)
             return std::nullopt;
-        return DecodeText(ByteSpan(inValue.bytes).subspan(sizeof code), EncodingOfScript(code.script));
+        return Kybase::Decode(ByteSpan(inValue.bytes).subspan(sizeof code), EncodingOfScript(code.script));
     }
     case typeStyledText: {
         const auto record = OvValue::FromData(typeOvRecord, inValue.bytes);
@@ -106,7 +106,7 @@ std::optional<std::u16string> ReadText(const OvValue& inValue)
     }
     default:
         const auto text = ScalarAsText(inValue);
-        return text ? DecodeText(BytesOf(*text), kTextEncodingKivRoman) : std::nullopt;
+        return text ? Kybase::Decode(BytesOf(*text), kTextEncodingKivRoman) : std::nullopt;
     }
 }
 

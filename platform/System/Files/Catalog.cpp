@@ -1,12 +1,11 @@
 // File references and specifications, and what the catalog says of files, folders and volumes.
 
 #include <Platform/Files.h>
-#include <Platform/TextEncodings.h>
 
+#include "Kybase/Strings.h"
 #include "System/Calendar.h"
 #include "System/Files/FileNodes.h"
 #include "System/Files/HostFiles.h"
-#include "System/Text/Codec.h"
 
 #include <linux/magic.h>
 #include <sys/stat.h>
@@ -71,8 +70,7 @@ void StoreName(const fs::path& inPath, FSUniStr255* outName)
     if (outName == nullptr)
         return;
     const std::string bytes = inPath.has_filename() ? inPath.filename() : inPath;
-    const auto name =
-        DecodeText(BytesOf(bytes), kTextEncodingUTF8).value_or(*DecodeText(BytesOf(bytes), kTextEncodingISOLatin1));
+    const std::u16string name = Kybase::FromUTF8(bytes);
     outName->length = std::min(name.size(), std::size(outName->unicode));
     std::copy_n(name.begin(), outName->length, outName->unicode);
 }

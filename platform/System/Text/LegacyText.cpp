@@ -25,9 +25,9 @@ SInt16 Order(const T& inFirst, const T& inSecond)
 /// Text that is malformed in its encoding is read as Roman, in which every byte means something.
 std::u16string Decoded(ByteSpan inBytes, TextEncoding inEncoding)
 {
-    if (auto text = DecodeText(inBytes, inEncoding))
+    if (auto text = Kybase::Decode(inBytes, inEncoding))
         return *text;
-    return *DecodeText(inBytes, kTextEncodingKivRoman);
+    return *Kybase::Decode(inBytes, kTextEncodingKivRoman);
 }
 
 void ChangeCase(void* ioText, SInt16 inLength, ScriptCode inScript, UChar32 (*inChange)(UChar32))
@@ -35,11 +35,11 @@ void ChangeCase(void* ioText, SInt16 inLength, ScriptCode inScript, UChar32 (*in
     const TextEncoding encoding = EncodingOfScript(inScript);
     const ByteSpan text = BytesOf(ioText, inLength);
     for (size_t offset = 0, size = 0; offset < text.size(); offset += size) {
-        size = std::min<size_t>(IsLeadByte(text[offset], encoding) ? 2 : 1, text.size() - offset);
-        const auto character = DecodeText(text.subspan(offset, size), encoding);
+        size = std::min<size_t>(Kybase::IsLeadByte(text[offset], encoding) ? 2 : 1, text.size() - offset);
+        const auto character = Kybase::Decode(text.subspan(offset, size), encoding);
         if (!character || character->size() != 1)
             continue;
-        const std::string changed = EncodeCharacter(inChange(character->front()), encoding);
+        const std::string changed = EncodedCharacter(inChange(character->front()), encoding);
         if (changed.size() == size)
             std::ranges::copy(changed, static_cast<char*>(ioText) + offset);
     }
@@ -68,7 +68,7 @@ SInt16 CharacterByteType(const void* inText, SInt16 inOffset, ScriptCode inScrip
     const TextEncoding encoding = EncodingOfScript(inScript);
     SInt16 type = smSingleByte;
     for (const UInt8 byte : BytesOf(inText, inOffset + 1))
-        type = type == smFirstByte ? smLastByte : IsLeadByte(byte, encoding) ? smFirstByte : smSingleByte;
+        type = type == smFirstByte ? smLastByte : Kybase::IsLeadByte(byte, encoding) ? smFirstByte : smSingleByte;
     return type;
 }
 

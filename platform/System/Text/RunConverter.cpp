@@ -90,7 +90,7 @@ struct OpaqueUnicodeToTextRunInfo {
     // What the caller's own fallback supplies is no reason to move to another encoding.
     bool Holds(TextEncoding inEncoding, const Element& inElement) const
     {
-        return !EncodeCharacter(inElement.character, inEncoding).empty()
+        return !EncodedCharacter(inElement.character, inEncoding).empty()
             || !CustomFallback(inElement, inEncoding).empty();
     }
 
@@ -141,7 +141,7 @@ struct Conversion {
 
     OSStatus Append(const Element& inElement, TextEncoding inEncoding)
     {
-        std::string bytes = EncodeCharacter(inElement.character, inEncoding);
+        std::string bytes = EncodedCharacter(inElement.character, inEncoding);
         if (bytes.empty() && (flags & kUnicodeUseFallbacksMask) != 0) {
             bytes = converter.Fallback(inElement, inEncoding);
             usedFallbacks = true;
@@ -195,8 +195,8 @@ OSStatus CreateUnicodeToTextRunInfoByEncoding(
     *outConverter = nullptr;
     const bool prefersFirst = inCount == kUnicodePreferFirstEncoding;
     std::vector<TextEncoding> candidates;
-    std::ranges::copy_if(
-        std::span(inEncodings, prefersFirst ? 1 : inCount), std::back_inserter(candidates), IsByteEncoding);
+    std::ranges::copy_if(std::span(inEncodings, prefersFirst ? 1 : inCount), std::back_inserter(candidates),
+        Kybase::IsEncodingAvailable);
     if (prefersFirst || inCount == 0)
         candidates.insert(candidates.end(), std::begin(kInstalledScripts), std::end(kInstalledScripts));
     if (candidates.empty())

@@ -2,8 +2,11 @@
 
 #include <Platform/TypeSelect.h>
 
+#include "Kybase/Strings.h"
+#include "System/Bytes.h"
 #include "System/Text/Collator.h"
-#include "System/Text/Strings.h"
+
+#include <optional>
 
 struct OpaqueUCTypeSelectRef {
     Collator collator;
@@ -85,7 +88,7 @@ OSStatus UCTypeSelectFlushSelectorData(UCTypeSelectRef inSelector)
 Boolean UCTypeSelectWouldResetBuffer(UCTypeSelectRef inSelector, KyStringRef inText, double inEventTime)
 {
     return inSelector == nullptr || inSelector->typed.empty()
-        || inEventTime - inSelector->lastKeyTime > kSecondsBetweenWords || IsControlKey(UnitsOfString(inText));
+        || inEventTime - inSelector->lastKeyTime > kSecondsBetweenWords || IsControlKey(Kybase::View(inText));
 }
 
 OSStatus UCTypeSelectAddKeyToSelector(
@@ -95,7 +98,7 @@ OSStatus UCTypeSelectAddKeyToSelector(
         return paramErr;
     if (UCTypeSelectWouldResetBuffer(inSelector, inText, inEventTime))
         inSelector->typed.clear();
-    const std::u16string text = UnitsOfString(inText);
+    const std::u16string text(Kybase::View(inText));
     const bool counts = !text.empty() && !IsControlKey(text);
     if (counts) {
         inSelector->typed += text;
@@ -120,7 +123,7 @@ OSStatus UCTypeSelectFindItem(UCTypeSelectRef inSelector, UInt32 inListSize, voi
         if (!inNamer(index, inListData, inRefCon, &string, &options))
             break;
         const auto held = (options & kUCTSOptionsReleaseStringMask) != 0 ? Adopted(string) : Retained(string);
-        const std::u16string name = UnitsOfString(held);
+        const std::u16string name(Kybase::View(held));
         if (name.empty())
             continue;
         const Candidate candidate { MatchName(*inSelector, name), name, index };

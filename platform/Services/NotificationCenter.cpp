@@ -1,0 +1,226 @@
+// The distributed notification center. A post goes by mail to the other processes, and by a queue to this one.
+
+#include <Platform/KyData.h>
+#include <Platform/KyDictionary.h>
+#include <Platform/KyNotificationCenter.h>
+#include <Platform/KyPropertyList.h>
+#include <Platform/KyRunLoop.h>
+
+#include "Kybase/Strings.h"
+#include "Services/Mailbox.h"
+#include "Support/ScopeGuard.h"
+#include "System/Bytes.h"
+
+#include <deque>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+struct Notification {
+    Ref<KyStringRef> name;
+    Ref<KyStringRef> object;
+    Ref<KyDictionaryRef> userInfo;
+    bool isUrgent = false;
+};
+
+struct Observation {
+    const void* observer;
+    KyNotificationCallback callback;
+    Ref<KyStringRef> name;
+    Ref<KyStringRef> object;
+    KyNotificationSuspensionBehavior behavior;
+};
+
+struct Delivery {
+    std::shared_ptr<const Observation> observation;
+    Notification notification;
+};
+
+Ref<KyStringRef> CopyOfString(const void* inString)
+{
+    const KyStringRef string = Kybase::AsString(inString);
+    return string != nullptr ? Adopted(KyStringCreateCopy(nullptr, string)) : nullptr;
+}
+
+/// A null pattern matches anything.
+bool Matches(KyTypeRef inPattern, KyTypeRef inValue)
+{
+    return inPattern == nullptr || (inValue != nullptr && KyEqual(inPattern, inValue));
+}
+
+std::optional<ByteVector> Flatten(const Notification& inNotification)
+{
+    const auto info = inNotification.userInfo != nullptr
+        ? Adopted(KyPropertyListCreateXMLData(nullptr, inNotification.userInfo))
+        : nullptr;
+    if (inNotification.userInfo != nullptr && info == nullptr)
+        return std::nullopt;
+    BigEndianWriter writer;
+    writer.Write<Boolean>(inNotification.isUrgent).Write<Boolean>(inNotification.object != nullptr);
+    WriteBlock(writer, BytesOf(Kybase::ToUTF8(inNotification.name)));
+    WriteBlock(writer, BytesOf(Kybase::ToUTF8(inNotification.object)));
+    WriteBlock(writer, info != nullptr ? BytesOf(KyDataGetBytePtr(info), KyDataGetLength(info)) : ByteSpan());
+    return writer.Take();
+}
+
+std::optional<Notification> Unflatten(ByteSpan inMessage)
+{
+    BigEndianReader reader(inMessage);
+    Notification notification { .isUrgent = reader.Read<Boolean>() != 0 };
+    const bool hasObject = reader.Read<Boolean>() != 0;
+    notification.name = Kybase::MakeString(TextOf(ReadBlock(reader)));
+    if (const ByteSpan object = ReadBlock(reader); hasObject)
+        notification.object = Kybase::MakeString(TextOf(object));
+    if (const ByteSpan info = ReadBlock(reader); !info.empty()) {
+        const auto data = Adopted(KyDataCreate(nullptr, info.data(), info.size()));
+        const auto list =
+            Ref<KyTypeRef>::Adopt(KyPropertyListCreateFromXMLData(nullptr, data, kKyPropertyListImmutable, nullptr));
+        notification.userInfo = Retained(Kybase::As<KyDictionaryRef>(list, KyDictionaryGetTypeID()));
+        if (notification.userInfo == nullptr)
+            return std::nullopt;
+    }
+    return reader.Ok() ? std::optional(notification) : std::nullopt;
+}
+
+}
+
+struct OpaqueKyNotificationCenter {
+public:
+    OpaqueKyNotificationCenter()
+    {
+        const KyRunLoopSourceContext context { .info = this,
+            .perform = [](void* inCenter) { static_cast<KyNotificationCenterRef>(inCenter)->DeliverAll(); } };
+        fSource = Adopted(KyRunLoopSourceCreate(nullptr, 0, &context));
+    }
+
+    void Add(Observation inObservation)
+    {
+        ListenForMail(MailKind::Notification,
+            [](ByteSpan inMessage) { KyNotificationCenterGetDistributedCenter()->Receive(inMessage); });
+        KyRunLoopAddSource(KyRunLoopGetMain(), fSource, kKyRunLoopCommonModes);
+        const std::lock_guard guard(fLock);
+        fObservations.push_back(std::make_shared<Observation>(std::move(inObservation)));
+    }
+
+    void Remove(const void* inObserver, KyStringRef inName, const void* inObject)
+    {
+        const auto ends = [&](const std::shared_ptr<const Observation>& inObservation) {
+            return inObservation->observer == inObserver && Matches(inName, inObservation->name)
+                && Matches(inObject, inObservation->object);
+        };
+        const std::lock_guard guard(fLock);
+        std::erase_if(fObservations, ends);
+        for (auto* deliveries : { &fDue, &fHeld })
+            std::erase_if(*deliveries, [&](const Delivery& inDelivery) { return ends(inDelivery.observation); });
+    }
+
+    void Receive(ByteSpan inMessage)
+    {
+        const auto notification = Unflatten(inMessage);
+        if (!notification)
+            return;
+        const std::lock_guard guard(fLock);
+        for (const auto& observation : fObservations) {
+            if (Matches(observation->name, notification->name) && Matches(observation->object, notification->object))
+                Schedule({ observation, *notification });
+        }
+    }
+
+    void SetSuspended(bool inSuspended)
+    {
+        const std::lock_guard guard(fLock);
+        fIsSuspended = inSuspended;
+        if (!inSuspended) {
+            for (Delivery& delivery : std::exchange(fHeld, {}))
+                Schedule(std::move(delivery));
+        }
+    }
+
+private:
+    void Schedule(Delivery inDelivery)
+    {
+        const KyNotificationSuspensionBehavior behavior = inDelivery.observation->behavior;
+        if (!fIsSuspended || inDelivery.notification.isUrgent
+            || behavior == kKyNotificationSuspensionBehaviorDeliverImmediately) {
+            fDue.push_back(std::move(inDelivery));
+            Signal();
+            return;
+        }
+        if (behavior == kKyNotificationSuspensionBehaviorCoalesce) {
+            std::erase_if(fHeld, [&](const Delivery& inHeld) {
+                return inHeld.observation == inDelivery.observation
+                    && Matches(inHeld.notification.name, inDelivery.notification.name)
+                    && Kybase::View(inHeld.notification.object) == Kybase::View(inDelivery.notification.object);
+            });
+        }
+        if (behavior != kKyNotificationSuspensionBehaviorDrop)
+            fHeld.push_back(std::move(inDelivery));
+    }
+
+    void Signal()
+    {
+        KyRunLoopSourceSignal(fSource);
+        KyRunLoopWakeUp(KyRunLoopGetMain());
+    }
+
+    // What the observers post meanwhile waits for the next pass of the loop.
+    void DeliverAll()
+    {
+        std::unique_lock guard(fLock);
+        for (size_t left = fDue.size(); left > 0 && !fDue.empty(); --left) {
+            const auto [observation, notification] = std::move(fDue.front());
+            fDue.pop_front();
+            guard.unlock();
+            observation->callback(this, const_cast<void*>(observation->observer), notification.name,
+                notification.object, notification.userInfo);
+            guard.lock();
+        }
+    }
+
+    std::mutex fLock;
+    Ref<KyRunLoopSourceRef> fSource;
+    std::vector<std::shared_ptr<const Observation>> fObservations;
+    std::deque<Delivery> fDue;
+    std::deque<Delivery> fHeld;
+    bool fIsSuspended = false;
+};
+
+KyNotificationCenterRef KyNotificationCenterGetDistributedCenter()
+{
+    static Immortal<OpaqueKyNotificationCenter> sCenter;
+    return &*sCenter;
+}
+
+void KyNotificationCenterAddObserver(KyNotificationCenterRef inCenter, const void* inObserver,
+    KyNotificationCallback inCallback, KyStringRef inName, const void* inObject,
+    KyNotificationSuspensionBehavior inBehavior)
+{
+    if (inCenter != nullptr && inCallback != nullptr)
+        inCenter->Add({ inObserver, inCallback, CopyOfString(inName), CopyOfString(inObject), inBehavior });
+}
+
+void KyNotificationCenterRemoveObserver(
+    KyNotificationCenterRef inCenter, const void* inObserver, KyStringRef inName, const void* inObject)
+{
+    if (inCenter != nullptr)
+        inCenter->Remove(inObserver, inName, inObject);
+}
+
+void KyNotificationCenterPostNotification(KyNotificationCenterRef inCenter, KyStringRef inName, const void* inObject,
+    KyDictionaryRef inUserInfo, Boolean inDeliverImmediately)
+{
+    if (inCenter == nullptr || inName == nullptr)
+        return;
+    if (const auto message =
+            Flatten({ Retained(inName), CopyOfString(inObject), Retained(inUserInfo), inDeliverImmediately != 0 })) {
+        SendMailToOthers(MailKind::Notification, *message);
+        inCenter->Receive(*message);
+    }
+}
+
+void KyNotificationCenterSetSuspended(KyNotificationCenterRef inCenter, Boolean inSuspended)
+{
+    if (inCenter != nullptr)
+        inCenter->SetSuspended(inSuspended);
+}

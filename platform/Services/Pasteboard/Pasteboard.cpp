@@ -1,0 +1,361 @@
+// Pasteboard references, ownership and promises.
+
+#include <Platform/KyArray.h>
+#include <Platform/KyData.h>
+#include <Platform/Pasteboard.h>
+
+#include "Kybase/Strings.h"
+#include "Services/Mailbox.h"
+#include "Services/Pasteboard/PasteboardStore.h"
+#include "Support/ScopeGuard.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kLongestWaitForPromise = 10s;
+constexpr auto kPromisePollInterval = 2ms;
+
+/// What the references to one pasteboard share within the process.
+struct Board {
+    explicit Board(const std::string& inName)
+        : name(inName)
+        , store(inName)
+    {
+    }
+
+    std::string name;
+    PasteboardStore store;
+    PasteboardRef keeperReference = nullptr;
+    PasteboardPromiseKeeperProcPtr keeper = nullptr;
+    void* keeperContext = nullptr;
+    std::vector<std::pair<PasteboardItemID, std::string>> promisesBeingKept;
+};
+
+// A promise keeper calls back in.
+std::recursive_mutex sLock;
+
+std::map<std::string, std::shared_ptr<Board>>& Boards()
+{
+    static Immortal<std::map<std::string, std::shared_ptr<Board>>> sBoards;
+    return *sBoards;
+}
+
+}
+
+struct OpaquePasteboardRef : KyRuntimeBase {
+    static constexpr const char* kName = "Pasteboard";
+
+    ~OpaquePasteboardRef()
+    {
+        const std::lock_guard guard(sLock);
+        if (board->keeperReference == this)
+            PasteboardSetPromiseKeeper(this, nullptr, nullptr);
+        if (hasUniqueName)
+            board->store.RemoveFile();
+
+        // The owner keeps its board, which alone has the flavors for the sender only.
+        const bool isLastReference = board.use_count() == 2;
+        if (isLastReference && !board->store.IsOwnedHere())
+            Boards().erase(board->name);
+    }
+
+    /// Takes note of the contents, and says whether they had changed.
+    bool See(const PasteboardContents& inContents)
+    {
+        const std::pair present(inContents.clearing, inContents.revision);
+        return std::exchange(seen, present) != present;
+    }
+
+    bool IsBehind(const PasteboardContents& inContents) const { return seen.first != inContents.clearing; }
+
+    std::shared_ptr<Board> board;
+    std::pair<UInt64, UInt32> seen;
+    bool hasUniqueName = false;
+};
+
+namespace {
+
+UInt64 RandomNumber()
+{
+    std::random_device device;
+    return std::uniform_int_distribution<UInt64>(1)(device);
+}
+
+template<typename Action>
+OSStatus WithContents(PasteboardRef inPasteboard, const void* inRequiredOutput, Action inAction)
+{
+    if (inPasteboard == nullptr || inRequiredOutput == nullptr)
+        return paramErr;
+    const std::lock_guard guard(sLock);
+    PasteboardContents& contents = inPasteboard->board->store.Contents();
+    return inPasteboard->IsBehind(contents) ? OSStatus(badPasteboardSyncErr) : inAction(contents);
+}
+
+template<typename Action>
+OSStatus WithFlavor(PasteboardRef inPasteboard, PasteboardItemID inItem, KyStringRef inFlavor,
+    const void* inRequiredOutput, Action inAction)
+{
+    return WithContents(inPasteboard, inRequiredOutput, [&](PasteboardContents& inContents) -> OSStatus {
+        if (const PasteboardFlavor* flavor = inContents.FindFlavor(inItem, Kybase::ToUTF8(inFlavor)))
+            return inAction(*flavor);
+        return inContents.FindItem(inItem) != nullptr ? badPasteboardFlavorErr : badPasteboardItemErr;
+    });
+}
+
+bool IsStillPromised(Board& inBoard, PasteboardItemID inItem, std::string_view inType)
+{
+    const PasteboardFlavor* flavor = inBoard.store.Contents().FindFlavor(inItem, inType);
+    return flavor != nullptr && flavor->IsPromised();
+}
+
+OSStatus KeepPromise(const std::shared_ptr<Board> inBoard, PasteboardItemID inItem, const std::string& inType)
+{
+    if (inBoard->keeper == nullptr)
+        return noPasteboardPromiseKeeperErr;
+    auto& active = inBoard->promisesBeingKept;
+    if (std::ranges::count(active, std::pair(inItem, inType)) != 0)
+        return badPasteboardFlavorErr;
+    active.emplace_back(inItem, inType);
+    const ScopeExit done([&] { active.pop_back(); });
+    const auto reference = Retained(inBoard->keeperReference);
+    reference->See(inBoard->store.Contents());
+    return inBoard->keeper(reference, inItem, Kybase::MakeString(inType), inBoard->keeperContext);
+}
+
+// A promise that cannot be kept is withdrawn, which ends the other process's wait.
+void AnswerPromiseRequest(ByteSpan inMessage)
+{
+    BigEndianReader reader(inMessage);
+    const std::string name(TextOf(ReadBlock(reader)));
+    const auto item = reinterpret_cast<PasteboardItemID>(reader.Read<UInt64>());
+    const std::string type(TextOf(ReadBlock(reader)));
+
+    const std::lock_guard guard(sLock);
+    const auto found = Boards().find(name);
+    const std::shared_ptr<Board> board = reader.Ok() && found != Boards().end() ? found->second : nullptr;
+    const auto isOwed = [&] {
+        return board != nullptr && board->store.IsOwnedHere() && IsStillPromised(*board, item, type);
+    };
+    if (!isOwed())
+        return;
+    KeepPromise(board, item, type);
+    board->store.Update([&](PasteboardContents& ioContents) -> OSStatus {
+        if (!isOwed())
+            return badPasteboardFlavorErr;
+        std::erase_if(ioContents.FindItem(item)->flavors,
+            [&](const PasteboardFlavor& inFlavor) { return inFlavor.type == type; });
+        return noErr;
+    });
+}
+
+void AskOwnerToKeepPromise(Board& inBoard, PasteboardItemID inItem, const std::string& inType)
+{
+    BigEndianWriter request;
+    WriteBlock(request, BytesOf(inBoard.name));
+    WriteBlock(request.Write<UInt64>(reinterpret_cast<uintptr_t>(inItem)), BytesOf(inType));
+    const std::string owner = inBoard.store.Contents().owner;
+    if (!SendMail(owner, MailKind::PromiseRequest, request.Bytes()))
+        return;
+    const auto deadline = std::chrono::steady_clock::now() + kLongestWaitForPromise;
+    while (IsListening(owner) && IsStillPromised(inBoard, inItem, inType) && inBoard.store.Contents().owner == owner
+        && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kPromisePollInterval);
+}
+
+OSStatus AddFlavor(PasteboardContents& ioContents, PasteboardItemID inItem, PasteboardFlavor inFlavor)
+{
+    if (PasteboardFlavor* present = ioContents.FindFlavor(inItem, inFlavor.type)) {
+        if (!present->IsPromised() || inFlavor.IsPromised())
+            return duplicatePasteboardFlavorErr;
+        inFlavor.flags |= present->flags & kPasteboardFlavorSenderOnly;
+        *present = std::move(inFlavor);
+        return noErr;
+    }
+    if (ioContents.FindItem(inItem) == nullptr)
+        ioContents.items.push_back({ inItem });
+    ioContents.FindItem(inItem)->flavors.push_back(std::move(inFlavor));
+    ++ioContents.revision;
+    return noErr;
+}
+
+}
+
+OSStatus PasteboardCreate(KyStringRef inName, PasteboardRef* outPasteboard)
+{
+    if (outPasteboard == nullptr)
+        return paramErr;
+    const std::string name =
+        inName != kPasteboardUniqueName ? Kybase::ToUTF8(inName) : "orvel.pasteboard." + std::to_string(RandomNumber());
+    const std::lock_guard guard(sLock);
+    std::shared_ptr<Board>& board = Boards()[name];
+    if (board == nullptr)
+        board = std::make_shared<Board>(name);
+    const PasteboardRef pasteboard = Kybase::New<OpaquePasteboardRef>();
+    pasteboard->board = board;
+    pasteboard->hasUniqueName = inName == kPasteboardUniqueName;
+    pasteboard->See(board->store.Contents());
+    *outPasteboard = pasteboard;
+    return noErr;
+}
+
+OSStatus PasteboardCopyName(PasteboardRef inPasteboard, KyStringRef* outName)
+{
+    if (inPasteboard == nullptr || outName == nullptr)
+        return paramErr;
+    *outName = Kybase::MakeString(inPasteboard->board->name).Leak();
+    return noErr;
+}
+
+PasteboardSyncFlags PasteboardSynchronize(PasteboardRef inPasteboard)
+{
+    if (inPasteboard == nullptr)
+        return 0;
+    const std::lock_guard guard(sLock);
+    const PasteboardContents& contents = inPasteboard->board->store.Contents();
+    return (inPasteboard->See(contents) ? kPasteboardModified : 0u)
+        | (contents.owner == SessionProcessName() ? kPasteboardClientIsOwner : 0u);
+}
+
+OSStatus PasteboardClear(PasteboardRef inPasteboard)
+{
+    if (inPasteboard == nullptr)
+        return paramErr;
+    const std::lock_guard guard(sLock);
+    return inPasteboard->board->store.Update([&](PasteboardContents& ioContents) {
+        ioContents = { RandomNumber(), 0, SessionProcessName() };
+        inPasteboard->See(ioContents);
+        return noErr;
+    });
+}
+
+OSStatus PasteboardGetItemCount(PasteboardRef inPasteboard, ItemCount* outCount)
+{
+    return WithContents(inPasteboard, outCount, [&](const PasteboardContents& inContents) -> OSStatus {
+        *outCount = inContents.items.size();
+        return noErr;
+    });
+}
+
+OSStatus PasteboardGetItemIdentifier(PasteboardRef inPasteboard, SInt32 inIndex, PasteboardItemID* outItem)
+{
+    return WithContents(inPasteboard, outItem, [&](const PasteboardContents& inContents) -> OSStatus {
+        if (inIndex < 1 || std::cmp_greater(inIndex, inContents.items.size()))
+            return badPasteboardIndexErr;
+        *outItem = inContents.items[inIndex - 1].id;
+        return noErr;
+    });
+}
+
+OSStatus PasteboardCopyItemFlavors(PasteboardRef inPasteboard, PasteboardItemID inItem, KyArrayRef* outFlavors)
+{
+    return WithContents(inPasteboard, outFlavors, [&](PasteboardContents& inContents) -> OSStatus {
+        const PasteboardItem* item = inContents.FindItem(inItem);
+        if (item == nullptr)
+            return badPasteboardItemErr;
+        const KyMutableArrayRef types = KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks);
+        for (const PasteboardFlavor& flavor : item->flavors)
+            KyArrayAppendValue(types, Kybase::MakeString(flavor.type));
+        *outFlavors = types;
+        return noErr;
+    });
+}
+
+OSStatus PasteboardGetItemFlavorFlags(
+    PasteboardRef inPasteboard, PasteboardItemID inItem, KyStringRef inFlavor, PasteboardFlavorFlags* outFlags)
+{
+    return WithFlavor(inPasteboard, inItem, inFlavor, outFlags, [&](const PasteboardFlavor& inFound) {
+        *outFlags = inFound.flags;
+        return noErr;
+    });
+}
+
+OSStatus PasteboardCopyItemFlavorData(
+    PasteboardRef inPasteboard, PasteboardItemID inItem, KyStringRef inFlavor, KyDataRef* outData)
+{
+    const auto held = Retained(inPasteboard);
+    const OSStatus status =
+        WithFlavor(inPasteboard, inItem, inFlavor, outData, [&](const PasteboardFlavor& inFound) -> OSStatus {
+            if (!inFound.IsPromised())
+                return noErr;
+            if (inPasteboard->board->store.IsOwnedHere())
+                return KeepPromise(inPasteboard->board, inItem, Kybase::ToUTF8(inFlavor));
+            AskOwnerToKeepPromise(*inPasteboard->board, inItem, Kybase::ToUTF8(inFlavor));
+            return noErr;
+        });
+    if (status != noErr)
+        return status;
+    return WithFlavor(inPasteboard, inItem, inFlavor, outData, [&](const PasteboardFlavor& inFound) -> OSStatus {
+        if (inFound.IsPromised())
+            return badPasteboardFlavorErr;
+        *outData = KyDataCreate(nullptr, inFound.data.data(), inFound.data.size());
+        return noErr;
+    });
+}
+
+OSStatus PasteboardPutItemFlavor(PasteboardRef inPasteboard, PasteboardItemID inItem, KyStringRef inFlavor,
+    KyDataRef inData, PasteboardFlavorFlags inFlags)
+{
+    if (inPasteboard == nullptr || inFlavor == nullptr)
+        return paramErr;
+    PasteboardFlavor flavor { Kybase::ToUTF8(inFlavor), inFlags & ~kPasteboardFlavorPromised };
+    if (inData != kPasteboardPromisedData) {
+        flavor.data = ToVector(BytesOf(KyDataGetBytePtr(inData), KyDataGetLength(inData)));
+    } else {
+        flavor.flags |= kPasteboardFlavorPromised;
+        ListenForMail(MailKind::PromiseRequest, AnswerPromiseRequest);
+    }
+
+    const std::lock_guard guard(sLock);
+    return inPasteboard->board->store.Update([&](PasteboardContents& ioContents) -> OSStatus {
+        if (inPasteboard->IsBehind(ioContents))
+            return badPasteboardSyncErr;
+        if (ioContents.owner != SessionProcessName())
+            return notPasteboardOwnerErr;
+        if (flavor.IsPromised() && inPasteboard->board->keeper == nullptr)
+            return noPasteboardPromiseKeeperErr;
+        const OSStatus status = AddFlavor(ioContents, inItem, std::move(flavor));
+        inPasteboard->See(ioContents);
+        return status;
+    });
+}
+
+OSStatus PasteboardSetPromiseKeeper(
+    PasteboardRef inPasteboard, PasteboardPromiseKeeperProcPtr inKeeper, void* inContext)
+{
+    if (inPasteboard == nullptr)
+        return paramErr;
+    const std::lock_guard guard(sLock);
+    Board& board = *inPasteboard->board;
+    board.keeperReference = inKeeper != nullptr ? inPasteboard : nullptr;
+    board.keeper = inKeeper;
+    board.keeperContext = inContext;
+    return noErr;
+}
+
+OSStatus PasteboardResolvePromises(PasteboardRef inPasteboard)
+{
+    if (inPasteboard == nullptr)
+        return paramErr;
+    const std::lock_guard guard(sLock);
+    const std::shared_ptr<Board> board = inPasteboard->board;
+    std::vector<std::pair<PasteboardItemID, std::string>> flavors;
+    for (const PasteboardItem& item : board->store.Contents().items) {
+        for (const PasteboardFlavor& flavor : item.flavors)
+            flavors.emplace_back(item.id, flavor.type);
+    }
+
+    OSStatus firstFailure = noErr;
+    for (const auto& [item, type] : flavors) {
+        const OSStatus status =
+            board->store.IsOwnedHere() && IsStillPromised(*board, item, type) ? KeepPromise(board, item, type) : noErr;
+        firstFailure = firstFailure != noErr ? firstFailure : status;
+    }
+    return firstFailure;
+}

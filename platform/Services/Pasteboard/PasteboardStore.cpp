@@ -1,0 +1,130 @@
+// A pasteboard's file: a signature, the clearing, the revision, the owner, then the items with their flavors.
+
+#include "Services/Pasteboard/PasteboardStore.h"
+
+#include "Services/Mailbox.h"
+#include "Services/SessionFolder.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr FourCharCode kFileSignature = 'pbd1';
+
+bool IsShared(const PasteboardFlavor& inFlavor)
+{
+    return (inFlavor.flags & kPasteboardFlavorSenderOnly) == 0;
+}
+
+ByteVector Flatten(const PasteboardContents& inContents)
+{
+    BigEndianWriter writer;
+    writer.Write<FourCharCode>(kFileSignature).Write<UInt64>(inContents.clearing).Write<UInt32>(inContents.revision);
+    WriteBlock(writer, BytesOf(inContents.owner));
+    writer.Write<UInt32>(inContents.items.size());
+    for (const PasteboardItem& item : inContents.items) {
+        writer.Write<UInt64>(reinterpret_cast<uintptr_t>(item.id))
+            .Write<UInt32>(std::ranges::count_if(item.flavors, IsShared));
+        for (const PasteboardFlavor& flavor : item.flavors) {
+            if (!IsShared(flavor))
+                continue;
+            WriteBlock(writer, BytesOf(flavor.type));
+            WriteBlock(writer.Write<PasteboardFlavorFlags>(flavor.flags), flavor.data);
+        }
+    }
+    return writer.Take();
+}
+
+PasteboardContents Unflatten(ByteSpan inBytes)
+{
+    BigEndianReader reader(inBytes);
+    if (reader.Read<FourCharCode>() != kFileSignature)
+        return {};
+    PasteboardContents contents { reader.Read<UInt64>(), reader.Read<UInt32>(),
+        std::string(TextOf(ReadBlock(reader))) };
+    for (UInt32 items = reader.Read<UInt32>(); items > 0 && reader.Ok(); --items) {
+        PasteboardItem& item = contents.items.emplace_back();
+        item.id = reinterpret_cast<PasteboardItemID>(reader.Read<UInt64>());
+        for (UInt32 flavors = reader.Read<UInt32>(); flavors > 0 && reader.Ok(); --flavors)
+            item.flavors.push_back({ std::string(TextOf(ReadBlock(reader))), reader.Read<PasteboardFlavorFlags>(),
+                ToVector(ReadBlock(reader)) });
+    }
+    return reader.Ok() ? std::move(contents) : PasteboardContents();
+}
+
+FileDescriptor OpenToRead(const std::filesystem::path& inPath)
+{
+    return FileDescriptor(open(inPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+}
+
+/// 0 for a file that is not open.
+ino_t InodeOf(const FileDescriptor& inFile)
+{
+    struct stat status;
+    return fstat(inFile.Get(), &status) == 0 ? status.st_ino : 0;
+}
+
+}
+
+PasteboardItem* PasteboardContents::FindItem(PasteboardItemID inItem)
+{
+    const auto found = std::ranges::find(items, inItem, &PasteboardItem::id);
+    return found != items.end() ? &*found : nullptr;
+}
+
+PasteboardFlavor* PasteboardContents::FindFlavor(PasteboardItemID inItem, std::string_view inType)
+{
+    PasteboardItem* item = FindItem(inItem);
+    if (item == nullptr)
+        return nullptr;
+    const auto found = std::ranges::find(item->flavors, inType, &PasteboardFlavor::type);
+    return found != item->flavors.end() ? &*found : nullptr;
+}
+
+PasteboardStore::PasteboardStore(std::string_view inName)
+{
+    if (const auto folder = SessionSubfolder("pasteboards"))
+        fPath = std::filesystem::path(*folder) / EscapedFileName(inName);
+}
+
+// The file is opened before it is read: if it is replaced in between, it is merely read again next time.
+PasteboardContents& PasteboardStore::Contents()
+{
+    FileDescriptor present = OpenToRead(fPath);
+    if (InodeOf(present) != InodeOf(fLoadedFile)) {
+        fContents = Unflatten(ReadFileBytes(fPath).value_or(ByteVector()));
+        fLoadedFile = std::move(present);
+    }
+    return fContents;
+}
+
+bool PasteboardStore::IsOwnedHere()
+{
+    return Contents().owner == SessionProcessName();
+}
+
+void PasteboardStore::RemoveFile()
+{
+    unlink(fPath.c_str());
+}
+
+FileDescriptor PasteboardStore::Lock() const
+{
+    FileDescriptor folder = OpenToRead(fPath.parent_path());
+    TEMP_FAILURE_RETRY(flock(folder.Get(), LOCK_EX));
+    return folder;
+}
+
+OSStatus PasteboardStore::Save()
+{
+    if (fPath.empty())
+        return noErr;
+    const OSErr status = ReplaceFileBytes(fPath, Flatten(fContents));
+    if (status != noErr)
+        fContents = Unflatten(ReadFileBytes(fPath).value_or(ByteVector()));
+    fLoadedFile = OpenToRead(fPath);
+    return status;
+}

@@ -1,0 +1,59 @@
+// The contents of one pasteboard, kept in a file of the session folder.
+#pragma once
+
+#include <Platform/Pasteboard.h>
+
+#include "System/Files/HostFiles.h"
+
+struct PasteboardFlavor {
+    std::string type;
+    PasteboardFlavorFlags flags;
+    ByteVector data;
+
+    bool IsPromised() const { return (flags & kPasteboardFlavorPromised) != 0; }
+};
+
+struct PasteboardItem {
+    PasteboardItemID id;
+    std::vector<PasteboardFlavor> flavors;
+};
+
+struct PasteboardContents {
+    UInt64 clearing = 0; ///< Tells one clearing from every other.
+    UInt32 revision = 0; ///< Counts the flavors that were added since. Keeping a promise adds none.
+    std::string owner;
+    std::vector<PasteboardItem> items;
+
+    PasteboardItem* FindItem(PasteboardItemID inItem);
+    PasteboardFlavor* FindFlavor(PasteboardItemID inItem, std::string_view inType);
+};
+
+/// Flavors for the sender only are never written to the file. Where the session folder is refused, the contents stay
+/// within the process.
+class PasteboardStore {
+public:
+    explicit PasteboardStore(std::string_view inName);
+
+    /// As they are now. A damaged file counts as an empty pasteboard without an owner.
+    PasteboardContents& Contents();
+    bool IsOwnedHere();
+
+    /// Lets a function change the contents, with other processes kept out, and stores them unless it fails.
+    template<typename Change>
+    OSStatus Update(Change inChange)
+    {
+        const FileDescriptor lock = Lock();
+        const OSStatus status = inChange(Contents());
+        return status == noErr ? Save() : status;
+    }
+
+    void RemoveFile();
+
+private:
+    FileDescriptor Lock() const;
+    OSStatus Save();
+
+    std::filesystem::path fPath;
+    PasteboardContents fContents;
+    FileDescriptor fLoadedFile; ///< Held open, so that no later file can have its inode.
+};
