@@ -21,6 +21,7 @@
 #include <Platform/DwSEventRecord.h>
 #include <Platform/DwSEvents.h>
 #include <Platform/DwSHotKeys.h>
+#include <Platform/DwSInjection.h>
 #include <Platform/DwSOrdering.h>
 #include <Platform/DwSRegions.h>
 #include <Platform/DwSTypes.h>

@@ -1,0 +1,62 @@
+// The server's own drawing, which goes straight to cairo.
+#pragma once
+
+#include "Support/Ref.h"
+#include "WindowServer/Region.h"
+
+#include <cairo.h>
+
+namespace WindowServer {
+
+using Dwend::Surface;
+using CairoSurface = Owned<cairo_surface_t*, cairo_surface_destroy>;
+using CairoPattern = Owned<cairo_pattern_t*, cairo_pattern_destroy>;
+
+/// Components from 0 to 1, not premultiplied.
+struct Color {
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+    double alpha = 1;
+};
+
+constexpr Color kWhite { 1, 1, 1 };
+constexpr int kAlphaShift = 24;
+
+/// Lends a surface's pixels to cairo.
+CairoSurface WrapForCairo(const Surface& inSurface);
+/// Copies a box between two surfaces that both hold it.
+void CopyPixels(const Surface& inSource, const Surface& ioDestination, const PixelBox& inBox);
+std::shared_ptr<Surface> Duplicate(const Surface& inSurface);
+
+/// A cairo context for as long as a scope lasts. An error in one stays out of the next.
+class Canvas {
+public:
+    explicit Canvas(cairo_surface_t* inTarget)
+        : fContext(cairo_create(inTarget))
+    {
+    }
+    explicit Canvas(const Surface& inTarget)
+        : Canvas(WrapForCairo(inTarget).Get())
+    {
+    }
+
+    operator cairo_t*() const { return fContext; }
+
+    void SetColor(const Color& inColor) const;
+    void SetVerticalGradient(double inTop, const Color& inTopColor, double inBottom, const Color& inBottomColor) const;
+    void AddRegion(const Region& inRegion) const;
+    void AddRoundedBox(const PixelBox& inBox, double inRadius) const;
+    void Clip(const Region& inRegion) const;
+    void Fill(const Region& inRegion, const Color& inColor) const;
+    void Clear() const;
+    /// Draws a whole surface, scaled to fit the middle of a box with its proportions kept.
+    void DrawFitted(const Surface& inImage, const PixelBox& inBox) const;
+
+private:
+    Owned<cairo_t*, cairo_destroy> fContext;
+};
+
+void AddColorStop(cairo_pattern_t* ioGradient, double inOffset, const Color& inColor);
+
+}

@@ -1,0 +1,50 @@
+// A client's connection: its queue of records and the ports that wake it.
+#pragma once
+
+#include <Platform/DwSEventRecord.h>
+#include <Platform/KyKernelPort.h>
+
+#include <deque>
+#include <optional>
+
+namespace WindowServer {
+
+class Connection {
+public:
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    ~Connection();
+
+    KernelPort EventPort();
+    void Post(const DwSEventRecord& inRecord);
+    std::optional<DwSEventRecord> Take();
+    void AcknowledgeMessage() { fHasSentMessage = false; }
+
+    void SetUpdatePort(KernelPort inPort) { fUpdatePort = inPort; }
+    void EnableUpdateMessages(bool inEnable);
+    /// Sends at most one message until that is acknowledged.
+    void AnnounceUpdate();
+    void AcknowledgeUpdate() { fHasAnnouncedUpdate = false; }
+
+    DwSEventMask backgroundMask = 0;
+    DwSEventMask coalescingMask = 0;
+    bool wantsSecureInput = false;
+
+private:
+    void Wake();
+
+    std::deque<DwSEventRecord> fRecords;
+    KernelPort fEventPort = 0;
+    bool fHasSentMessage = false;
+    KernelPort fUpdatePort = 0;
+    bool fWantsUpdates = false;
+    bool fHasAnnouncedUpdate = false;
+};
+
+/// What AnnounceUpdate sends.
+struct UpdateMessage {
+    const Connection* connection;
+    double nextRefresh;
+};
+
+}

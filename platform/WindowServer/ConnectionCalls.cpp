@@ -1,0 +1,144 @@
+// The calls on connections, notifications and update holds.
+
+#include "Support/Numeric.h"
+#include "WindowServer/Dictionaries.h"
+#include "WindowServer/Server.h"
+
+#include <cstring>
+
+using namespace WindowServer;
+
+DwSConnectionID GetDwSConnectionID()
+{
+    return kMainConnection;
+}
+
+DwSConnectionID GetDwSContext()
+{
+    return kMainConnection;
+}
+
+DwSConnectionID DwSMainConnectionID()
+{
+    return kMainConnection;
+}
+
+DwSConnectionID _DwSDefaultConnection()
+{
+    return kMainConnection;
+}
+
+DwSError DwSNewConnection(const void*, DwSConnectionID* outConnection)
+{
+    static DwSConnectionID sLastID = kMainConnection;
+    if (outConnection == nullptr)
+        return kDwSErrorIllegalArgument;
+    const LockedServer server;
+    *outConnection = server->connections.try_emplace(++sLastID).first->first;
+    return kDwSErrorSuccess;
+}
+
+DwSError DwSReleaseConnection(DwSConnectionID inConnection)
+{
+    if (inConnection == kMainConnection)
+        return kDwSErrorInvalidOperation;
+    return WithServer(inConnection, [&](Server& ioServer) {
+        ioServer.windows.ReleaseAllOf(inConnection);
+        std::erase_if(
+            ioServer.hotKeys.registered, [&](const HotKey& inKey) { return inKey.connection == inConnection; });
+        ioServer.connections.erase(inConnection);
+    });
+}
+
+KyKernelPortRef DwWindowServerKyKernelPort()
+{
+    static const KyKernelPortRef sPort = KyKernelPortCreate(
+        nullptr, [](KyKernelPortRef, void*, KyIndex, void*) {}, nullptr, nullptr);
+    return sPort;
+}
+
+DwSError DwSDisableUpdate(DwSConnectionID inConnection)
+{
+    return WithServer(inConnection, [](Server& ioServer) { ioServer.screen.Hold(); });
+}
+
+DwSError DwSReenableUpdate(DwSConnectionID inConnection)
+{
+    return WithServer(inConnection,
+        [](Server& ioServer) { return SuccessIf(ioServer.screen.ReleaseHold(), kDwSErrorInvalidOperation); });
+}
+
+DwSError DwSSetDeferredUpdateNotificationPort(DwSConnectionID inConnection, KernelPort inPort, UInt32)
+{
+    return WithConnection(inConnection, [&](Server&, Connection& ioConnection) {
+        ioConnection.SetUpdatePort(inPort);
+        ioConnection.AcknowledgeUpdate();
+        ioConnection.EnableUpdateMessages(true);
+    });
+}
+
+DwSError DwSEnableDeferredUpdateNotifications(DwSConnectionID inConnection, Boolean inEnable)
+{
+    return WithConnection(
+        inConnection, [&](Server&, Connection& ioConnection) { ioConnection.EnableUpdateMessages(inEnable); });
+}
+
+DwSError DwSUnpackDeferredUpdateNotification(const void* inMessage, KyIndex inSize, double* outNextUpdate)
+{
+    UpdateMessage message;
+    if (inMessage == nullptr || inSize != sizeof message)
+        return kDwSErrorIllegalArgument;
+    std::memcpy(&message, inMessage, sizeof message);
+
+    const LockedServer server;
+    for (auto& [id, connection] : server->connections) {
+        if (&connection == message.connection)
+            connection.AcknowledgeUpdate();
+    }
+    return Answer(outNextUpdate, message.nextRefresh);
+}
+
+DwSError DwSGetPerformanceData(
+    DwSConnectionID inConnection, float* outUpdateRate, float* outPixelRate, float* outContextSwitches, float* outCalls)
+{
+    return WithServer(inConnection, [&](Server& ioServer) {
+        static double sLastTime = ioServer.process.LaunchTime();
+        const double now = Now();
+        const double seconds = now - std::exchange(sLastTime, now);
+        const auto rate = [&](double inCount) { return float(seconds > 0 ? inCount / seconds : 0); };
+
+        const Screen::Statistics statistics = ioServer.screen.TakeStatistics();
+        StoreIfWanted(outUpdateRate, rate(statistics.updates));
+        StoreIfWanted(outPixelRate, rate(statistics.pixels));
+        StoreIfWanted(outContextSwitches, rate(std::exchange(ioServer.wakeCount, 0)));
+        StoreIfWanted(outCalls, rate(std::exchange(ioServer.callCount, 0)));
+    });
+}
+
+DwSError DwSRegisterNotifyProc(DwSNotifyProcPtr inProc, DwSNotificationType inType, void* inUserData)
+{
+    if (inProc == nullptr)
+        return kDwSErrorIllegalArgument;
+    LockedServer()->listeners.push_back({ inProc, inType, inUserData });
+    return kDwSErrorSuccess;
+}
+
+DwSError DwSRemoveNotifyProc(DwSNotifyProcPtr inProc, DwSNotificationType inType, void* inUserData)
+{
+    return SuccessIf(std::erase(LockedServer()->listeners, Server::Listener { inProc, inType, inUserData }) > 0);
+}
+
+KyDictionaryRef DwSCopyCurrentSessionDictionary()
+{
+    return MakeDictionary({ { kDwSSessionOnConsoleKey, kKyBooleanTrue } }).Leak();
+}
+
+void* DwSSharedFontCache()
+{
+    return nullptr;
+}
+
+DwSError DwSCacheCommit(void* inCache, UInt32)
+{
+    return SuccessIf(inCache == DwSSharedFontCache());
+}

@@ -1,0 +1,67 @@
+// One picture in the screen's stack: a window as it was last flushed, or something of the server's own.
+#pragma once
+
+#include "WindowServer/Shadow.h"
+
+#include <Platform/DwSWindows.h>
+
+#include <optional>
+
+namespace WindowServer {
+
+struct Fade {
+    double start = 0;
+    double duration = 0;
+    bool isFadingIn = false;
+
+    bool IsOver(double inNow) const { return inNow >= start + duration; }
+    double AlphaAt(double inNow) const;
+};
+
+struct Warp {
+    int columns = 0;
+    std::vector<DwSWarpPoint> points;
+};
+
+struct Layer {
+    /// 0 for a layer that is no window.
+    DwSWindowID window = kDwSNullWindowID;
+    DwSWindowLevel level = 0;
+    /// May be null, and then only the backed part shows.
+    std::shared_ptr<Surface> image;
+    /// What is drawn, in the layer's own coordinates.
+    Region shape;
+    /// The part that has `backing` behind the image, and so hides what lies below.
+    Region backed;
+    Color backing = kWhite;
+    DwAffineTransform fromScreen { 1, 0, 0, 1, 0, 0 };
+    Warp warp;
+    float alpha = 1;
+    std::optional<Fade> fade;
+    bool isHidden = false;
+    ShadowStyle shadowStyle;
+    /// Made when it is first drawn; reset it when the coverage changes.
+    std::shared_ptr<CairoSurface> shadow;
+
+    /// Moves the layer's origin to a point of the screen, keeping its scale and rotation.
+    void PlaceAt(int inX, int inY);
+    DwPoint FromScreen(DwPoint inPoint) const;
+    /// The pixels of the screen that a box of the layer can touch.
+    PixelBox ScreenBoxOf(const PixelBox& inBox) const;
+    /// The pixels of the screen that the layer and its shadow can touch.
+    PixelBox Extent() const { return ScreenBoxOf(shape.Bounds().Outset(shadowStyle.Margin())); }
+    /// The part of the screen where nothing behind the layer shows.
+    Region Cover() const;
+    bool IsSolidAt(DwPoint inLocal) const;
+
+    void Draw(cairo_surface_t* inScreen, const Region& inArea, double inNow);
+
+private:
+    bool IsOnPixelGrid() const;
+    std::optional<cairo_matrix_t> ToScreen() const;
+    void DrawBody(const Canvas& inCanvas, double inAlpha) const;
+    void DrawShadow(const Canvas& inCanvas, double inAlpha);
+    void DrawWarped(const Canvas& inCanvas, double inAlpha) const;
+};
+
+}

@@ -1,0 +1,172 @@
+// A window's soft shadow. Most rows and columns of a window are alike, so only its corners and a short stretch
+// of each side are blurred, and the result is stretched back to size.
+
+#include "WindowServer/Shadow.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace WindowServer {
+
+namespace {
+
+constexpr int kBlurPasses = 3;
+constexpr int kSolid = 255;
+/// The darkness of a shadow of density 1, and of the hairline around a window.
+constexpr double kFullDarkness = 0.56;
+constexpr int kRimDarkness = 46;
+
+struct Plane {
+    Plane(int inWidth, int inHeight)
+        : width(inWidth)
+        , height(inHeight)
+        , values(size_t(inWidth) * inHeight)
+    {
+    }
+
+    UInt8* Row(int inY) { return values.data() + size_t(inY) * width; }
+    int At(int inX, int inY) const
+    {
+        return inX >= 0 && inX < width && inY >= 0 && inY < height ? values[size_t(inY) * width + inX] : 0;
+    }
+
+    int width;
+    int height;
+    std::vector<UInt8> values;
+};
+
+/// Rows or columns that are left out from the middle of a run of equal ones.
+struct Cut {
+    int start = 0;
+    int count = 0;
+
+    int Original(int inIndex) const { return inIndex < start ? inIndex : inIndex + count; }
+};
+
+/// Three box blurs of this radius come close to a Gaussian of the given deviation.
+int BlurRadius(float inSpread)
+{
+    return ToPixel(inSpread);
+}
+
+template<typename Predicate>
+Cut FindCut(int inCount, int inKeep, Predicate inEqualsPrevious)
+{
+    Cut best;
+    for (int index = 1, runStart = 0; index < inCount; ++index) {
+        if (!inEqualsPrevious(index))
+            runStart = index;
+        else if (const int spare = index - runStart - 2 * inKeep; spare > best.count)
+            best = { runStart + inKeep, spare };
+    }
+    return best;
+}
+
+/// Blurs each row, and turns the plane on its side so that the next call blurs the columns.
+Plane BlurAndTranspose(Plane inPlane, int inRadius)
+{
+    Plane result(inPlane.height, inPlane.width);
+    const int window = 2 * inRadius + 1;
+    std::vector<int> sums(inPlane.width + 1);
+    int* const sum = sums.data();
+    for (int y = 0; y < inPlane.height; ++y) {
+        UInt8* const row = inPlane.Row(y);
+        for (int pass = 0; pass < kBlurPasses; ++pass) {
+            for (int x = 0; x < inPlane.width; ++x)
+                sum[x + 1] = sum[x] + row[x];
+            for (int x = 0; x < inPlane.width; ++x) {
+                const int from = x > inRadius ? x - inRadius : 0;
+                const int to = x + inRadius < inPlane.width ? x + inRadius + 1 : inPlane.width;
+                row[x] = UInt8((sum[to] - sum[from] + inRadius) / window);
+            }
+        }
+        UInt8* column = result.Row(0) + y;
+        for (int x = 0; x < inPlane.width; ++x)
+            column[size_t(x) * result.width] = row[x];
+    }
+    return result;
+}
+
+Plane ShadowOf(const Plane& inCoverage, const ShadowStyle& inStyle)
+{
+    const int radius = BlurRadius(inStyle.spread);
+    const Plane blurred = BlurAndTranspose(BlurAndTranspose(inCoverage, radius), radius);
+    const int darkness = ToPixel(inStyle.density * kFullDarkness * kSolid);
+
+    Plane shadow(inCoverage.width, inCoverage.height);
+    for (int y = 0; y < shadow.height; ++y) {
+        UInt8* const row = shadow.Row(y);
+        for (int x = 0; x < shadow.width; ++x) {
+            const int uncovered = kSolid - inCoverage.At(x, y);
+            if (uncovered == 0)
+                continue;
+            int value = blurred.At(x - inStyle.offsetX, y - inStyle.offsetY) * darkness / kSolid;
+            if (inStyle.hasRim) {
+                const int beside = inCoverage.At(x - 1, y) | inCoverage.At(x + 1, y) | inCoverage.At(x, y - 1)
+                    | inCoverage.At(x, y + 1);
+                value += (kSolid - value) * kRimDarkness / kSolid * beside / kSolid;
+            }
+            row[x] = UInt8(value * uncovered / kSolid);
+        }
+    }
+    return shadow;
+}
+
+/// Repeats the row and the column at which the cuts were made.
+CairoSurface Stretched(Plane inPlane, const Cut& inRows, const Cut& inColumns)
+{
+    const int height = inPlane.height + inRows.count;
+    CairoSurface mask(cairo_image_surface_create(CAIRO_FORMAT_A8, inPlane.width + inColumns.count, height));
+    if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS)
+        return {};
+    UInt8* row = cairo_image_surface_get_data(mask);
+    for (int y = 0; y < height; ++y, row += cairo_image_surface_get_stride(mask)) {
+        const UInt8* source = inPlane.Row(y < inRows.start ? y : std::max(y - inRows.count, inRows.start));
+        std::memcpy(row, source, inColumns.start);
+        std::memset(row + inColumns.start, source[inColumns.start], inColumns.count);
+        std::memcpy(row + inColumns.start + inColumns.count, source + inColumns.start, inPlane.width - inColumns.start);
+    }
+    cairo_surface_mark_dirty(mask);
+    return mask;
+}
+
+}
+
+int ShadowStyle::Margin() const
+{
+    return IsVisible() ? kBlurPasses * BlurRadius(spread) + std::max(std::abs(offsetX), std::abs(offsetY)) + 1 : 0;
+}
+
+CairoSurface CreateShadowMask(cairo_surface_t* inCoverage, const ShadowStyle& inStyle)
+{
+    cairo_surface_flush(inCoverage);
+    const UInt8* const data = cairo_image_surface_get_data(inCoverage);
+    if (data == nullptr)
+        return {};
+    const size_t stride = cairo_image_surface_get_stride(inCoverage);
+    const int width = cairo_image_surface_get_width(inCoverage);
+    const int margin = inStyle.Margin();
+
+    const Cut rows = FindCut(cairo_image_surface_get_height(inCoverage), margin,
+        [&](int inY) { return std::memcmp(data + inY * stride, data + (inY - 1) * stride, width) == 0; });
+    const int keptRows = cairo_image_surface_get_height(inCoverage) - rows.count;
+    const Cut columns = FindCut(width, margin, [&](int inX) {
+        for (int y = 0; y < keptRows; ++y) {
+            if (const UInt8* value = data + rows.Original(y) * stride + inX; value[0] != value[-1])
+                return false;
+        }
+        return true;
+    });
+
+    Plane coverage(width - columns.count + 2 * margin, keptRows + 2 * margin);
+    for (int y = 0; y < keptRows; ++y) {
+        const UInt8* source = data + rows.Original(y) * stride;
+        UInt8* const row = coverage.Row(y + margin) + margin;
+        std::memcpy(row, source, columns.start);
+        std::memcpy(row + columns.start, source + columns.start + columns.count, width - columns.start - columns.count);
+    }
+    return Stretched(
+        ShadowOf(coverage, inStyle), { rows.start + margin, rows.count }, { columns.start + margin, columns.count });
+}
+
+}

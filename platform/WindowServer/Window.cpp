@@ -1,0 +1,303 @@
+// A window of the server.
+
+#include "WindowServer/Window.h"
+
+#include "WindowServer/Dictionaries.h"
+#include "WindowServer/Server.h"
+
+namespace WindowServer {
+
+namespace {
+
+constexpr size_t kMostUnflushedBoxes = 8;
+constexpr double kDefaultFadeSeconds = 0.25;
+
+/// Where the old top left pixel goes when the given corner of the contents stays in its corner.
+std::pair<int, int> ContentShift(_DwSWindowSaveWeighting inWeighting, const PixelBox& inOld, const PixelBox& inNew)
+{
+    const bool keepsRight =
+        inWeighting == kDwSWindowUpperRightWeighting || inWeighting == kDwSWindowLowerRightWeighting;
+    const bool keepsBottom =
+        inWeighting == kDwSWindowLowerLeftWeighting || inWeighting == kDwSWindowLowerRightWeighting;
+    return { keepsRight ? inNew.Width() - inOld.Width() : 0, keepsBottom ? inNew.Height() - inOld.Height() : 0 };
+}
+
+}
+
+Window::Window(Screen& ioScreen, DwSWindowID inID, DwSConnectionID inOwner, DwSBackingType inBacking)
+    : fScreen(ioScreen)
+    , fOwner(inOwner)
+    , fBacking(inBacking)
+    , fIsOpaque(inBacking != kDwSBufferedBackingType)
+{
+    fLayer->window = inID;
+    fBuffer->SetDamageHandler([this](const PixelBox& inBox) { NoteDrawing(inBox); });
+    fBuffer->SetFlushHandler([this](bool inNow) {
+        if (inNow) {
+            const LockedServer lock;
+            Flush();
+        }
+    });
+}
+
+Window::~Window()
+{
+    fBuffer->SetDamageHandler({});
+    fBuffer->SetFlushHandler({});
+    fScreen.Remove(*fLayer);
+    RemoveStandIn();
+}
+
+void Window::RemoveStandIn()
+{
+    if (const LayerRef layer = standIn.lock())
+        fScreen.Remove(*layer);
+}
+
+void Window::NoteDrawing(const PixelBox& inBox)
+{
+    const auto touching = std::ranges::find_if(
+        fUnflushed, [&](const PixelBox& inOld) { return !inOld.Outset(1).Intersection(inBox).IsEmpty(); });
+    if (touching != fUnflushed.end())
+        *touching = touching->Union(inBox);
+    else if (fUnflushed.size() == kMostUnflushedBoxes)
+        fUnflushed.back() = fUnflushed.back().Union(inBox);
+    else
+        fUnflushed.push_back(inBox);
+
+    if (fBacking != kDwSBufferedBackingType) {
+        const LockedServer lock;
+        Flush();
+    }
+}
+
+void Window::Flush(const Region* inRegion)
+{
+    const Region area = inRegion ? *inRegion & fBuffer->Bounds() : Region(fUnflushed);
+    if (area.IsEmpty())
+        return;
+    std::erase_if(fUnflushed, [&](const PixelBox& inBox) { return area.Contains(inBox); });
+
+    if (!std::exchange(fHasContents, true))
+        UpdateShapes();
+    if (std::exchange(fShadowAwaitsFlush, false) && fLayer->backed != fLayer->shape)
+        InvalidateShadow();
+    if (fLayer->image) {
+        const bool isShown = IsOrderedIn();
+        for (const PixelBox& box : area.Boxes()) {
+            CopyPixels(*fBuffer, *fLayer->image, box);
+            if (isShown)
+                fScreen.Invalidate(fLayer->ScreenBoxOf(box));
+        }
+    }
+    if (flushHandler)
+        flushHandler();
+}
+
+bool Window::Reshape(const Region& inOutline, _DwSWindowSaveWeighting inWeighting)
+{
+    const PixelBox oldBox = fBuffer->Bounds();
+    const PixelBox bounds = inOutline.Bounds();
+    if (bounds.Width() != oldBox.Width() || bounds.Height() != oldBox.Height()) {
+        // Contents that need not be saved are kept too: until the client has drawn, they flicker less than a blank.
+        const auto [shiftX, shiftY] = ContentShift(inWeighting, oldBox, bounds);
+        if (!fBuffer->Resize(bounds.Width(), bounds.Height(), shiftX, shiftY))
+            return false;
+        if (fLayer->image)
+            fLayer->image->Resize(bounds.Width(), bounds.Height(), shiftX, shiftY);
+        if (!fUnflushed.empty())
+            fUnflushed.assign(1, fBuffer->Bounds());
+        const PixelBox kept = inWeighting == kDwSWindowNoSaveWeighting ? PixelBox {} : oldBox.Offset(shiftX, shiftY);
+        dirty = (dirty | (Region(fBuffer->Bounds()) - kept)) & fBuffer->Bounds();
+    }
+    fOutline = inOutline.Offset(-bounds.left, -bounds.top);
+    MoveBy(bounds.left - fLeft, bounds.top - fTop);
+    UpdateShapes();
+    return true;
+}
+
+void Window::MoveBy(int inX, int inY)
+{
+    if (inX == 0 && inY == 0)
+        return;
+    fLeft = ToPixel(double(fLeft) + inX);
+    fTop = ToPixel(double(fTop) + inY);
+    fScreen.Change(*fLayer, [&] { fLayer->PlaceAt(fLeft, fTop); });
+}
+
+void Window::UpdateShapes()
+{
+    const Region shape = fClip ? fOutline & *fClip : fOutline;
+    const bool isPlainFill = fAutofills && fHasAutofillColor && !fHasContents;
+    const Region backed = fIsOpaque || isPlainFill ? shape : shape & fOpaqueShape;
+    if (shape == fLayer->shape && backed == fLayer->backed)
+        return;
+    fScreen.Change(*fLayer, [&] {
+        fLayer->shape = shape;
+        fLayer->backed = backed;
+        fLayer->shadow.reset();
+    });
+    fShadowAwaitsFlush = true;
+}
+
+void Window::SetClip(std::optional<Region> inClip)
+{
+    // A clip that hides nothing must not start to when the window grows.
+    fClip = inClip && inClip->Contains(fBuffer->Bounds()) ? std::nullopt : std::move(inClip);
+    UpdateShapes();
+}
+
+void Window::SetOpaqueShape(const Region& inShape)
+{
+    fOpaqueShape = inShape;
+    UpdateShapes();
+}
+
+void Window::SetOpaque(bool inOpaque)
+{
+    fIsOpaque = inOpaque;
+    UpdateShapes();
+}
+
+void Window::SetAutofill(bool inAutofill)
+{
+    fAutofills = inAutofill;
+    UpdateShapes();
+}
+
+void Window::SetAutofillColor(const Color& inColor)
+{
+    fHasAutofillColor = true;
+    fScreen.Change(*fLayer, [&] { fLayer->backing = inColor; });
+    UpdateShapes();
+}
+
+void Window::SetTransform(const DwAffineTransform& inTransform)
+{
+    fScreen.Change(*fLayer, [&] { fLayer->fromScreen = inTransform; });
+}
+
+void Window::SetWarp(Warp inWarp)
+{
+    fScreen.Change(*fLayer, [&] { fLayer->warp = std::move(inWarp); });
+}
+
+void Window::SetAlpha(float inAlpha)
+{
+    if (inAlpha != fLayer->alpha)
+        fScreen.Change(*fLayer, [&] { fLayer->alpha = inAlpha; });
+}
+
+void Window::SetHidden(bool inHidden)
+{
+    if (inHidden != fLayer->isHidden)
+        fScreen.Change(*fLayer, [&] { fLayer->isHidden = inHidden; });
+}
+
+void Window::SetShadowStyle(const ShadowStyle& inStyle)
+{
+    if (inStyle == fLayer->shadowStyle)
+        return;
+    fScreen.Change(*fLayer, [&] {
+        fLayer->shadowStyle = inStyle;
+        fLayer->shadow.reset();
+    });
+}
+
+void Window::InvalidateShadow()
+{
+    // A client may ask before it has flushed the drawing that made it ask.
+    fShadowAwaitsFlush = !fUnflushed.empty();
+    if (fLayer->shadow)
+        fScreen.Change(*fLayer, [&] { fLayer->shadow.reset(); });
+}
+
+void Window::Order(DwSOrderOp inOp, const Window* inOther)
+{
+    if (inOp == kDwSOrderOut)
+        OrderOut();
+    else
+        OrderIn(inOp, inOther);
+}
+
+void Window::OrderIn(DwSOrderOp inOp, const Window* inOther)
+{
+    RemoveStandIn();
+    if (!fLayer->image) {
+        fLayer->image = Duplicate(*fBuffer);
+        fLayer->shadow.reset();
+    }
+    if (!IsOrderedIn())
+        fLayer->fade = RequestedFade(true);
+    fScreen.Insert(fLayer, inOp, inOther ? inOther->fLayer.get() : nullptr);
+}
+
+void Window::OrderOut()
+{
+    if (!IsOrderedIn())
+        return;
+    if (const auto fade = RequestedFade(false)) {
+        // The window is out at once and may be disposed of; a likeness fades in its place.
+        const LayerRef ghost = CreateLikeness();
+        ghost->fade = fade;
+        fScreen.Insert(ghost, kDwSOrderAbove, fLayer.get());
+    }
+    fScreen.Remove(*fLayer);
+    if (options.releasesBacking) {
+        fLayer->image.reset();
+        fLayer->shadow.reset();
+    }
+}
+
+void Window::SetLevel(DwSWindowLevel inLevel)
+{
+    if (std::exchange(fLayer->level, inLevel) != inLevel && IsOrderedIn())
+        fScreen.Insert(fLayer, kDwSOrderAbove);
+}
+
+LayerRef Window::CreateLikeness() const
+{
+    const auto likeness = std::make_shared<Layer>(*fLayer);
+    likeness->window = kDwSNullWindowID;
+    likeness->image = Duplicate(IsOrderedIn() && fLayer->image ? *fLayer->image : *fBuffer);
+    likeness->fade.reset();
+    return likeness;
+}
+
+std::optional<Fade> Window::RequestedFade(bool inFadingIn) const
+{
+    if (!fProperties || Property(inFadingIn ? kDwSFadeOnOrderInKey : kDwSFadeOnOrderOutKey) != kKyBooleanTrue)
+        return std::nullopt;
+    double seconds = kDefaultFadeSeconds;
+    if (const KyTypeRef duration = Property(kDwSFadeDurationKey); KyGetTypeID(duration) == KyNumberGetTypeID())
+        KyNumberGetValue(static_cast<KyNumberRef>(duration), kKyNumberFloat64Type, &seconds);
+    if (!(seconds > 0))
+        return std::nullopt;
+    return Fade { Now(), seconds, inFadingIn };
+}
+
+bool Window::TakesClickAt(DwPoint inScreenPoint) const
+{
+    const DwPoint local = fLayer->FromScreen(inScreenPoint);
+    if (HasTag(kDwSTagIgnoreForEvents) || fLayer->isHidden || !fLayer->shape.Contains(local))
+        return false;
+    // Until something has been drawn there is no telling which pixels will stay clear.
+    return HasTag(kDwSTagOpaqueForEvents) || !fHasContents || (fLayer->alpha > 0 && fLayer->IsSolidAt(local));
+}
+
+KyTypeRef Window::Property(KyStringRef inKey) const
+{
+    return fProperties ? KyDictionaryGetValue(fProperties, inKey) : nullptr;
+}
+
+void Window::SetProperty(KyStringRef inKey, KyTypeRef inValue)
+{
+    if (!fProperties)
+        fProperties = MakeDictionary();
+    if (inValue != nullptr)
+        KyDictionarySetValue(fProperties, inKey, inValue);
+    else
+        KyDictionaryRemoveValue(fProperties, inKey);
+}
+
+}

@@ -1,0 +1,119 @@
+// A window of the server: the buffer that its client draws in, and the layer that shows what was flushed.
+#pragma once
+
+#include "WindowServer/Screen.h"
+
+#include <Platform/DwSEventRecord.h>
+
+namespace WindowServer {
+
+struct TrackingArea {
+    void* identifier = nullptr;
+    OSType ownerType = 0;
+    Region shape;
+    bool isEnabled = true;
+    bool isInside = false;
+};
+
+class Window {
+public:
+    /// What a client says about a window that the window itself does not act on.
+    struct Options {
+        UInt32 tags = 0;
+        DwSEventMask eventMask = kDwSAllEventsMask;
+        bool ignoresCycle = false;
+        bool ignoredAsFront = false;
+        bool avoidsActivation = false;
+        bool preventsActivation = false;
+        bool defersActivation = false;
+        bool hidesInBackground = false;
+        bool releasesBacking = false;
+        std::optional<std::pair<DwSWindowLevel, DwSWindowLevel>> activeAndInactiveLevels;
+        DwSWindowID orderingParent = kDwSNullWindowID;
+        DwSOrderOp orderingSide = kDwSOrderAbove;
+        DwSWindowID movementParent = kDwSNullWindowID;
+        Region dragRegion;
+        Region commandExclusion;
+    };
+
+    Window(Screen& ioScreen, DwSWindowID inID, DwSConnectionID inOwner, DwSBackingType inBacking);
+    Window(const Window&) = delete;
+    ~Window();
+
+    DwSWindowID ID() const { return fLayer->window; }
+    DwSConnectionID Owner() const { return fOwner; }
+    DwSBackingType Backing() const { return fBacking; }
+    const std::shared_ptr<Surface>& Buffer() const { return fBuffer; }
+    const Layer& Look() const { return *fLayer; }
+    bool HasTag(DwSWindowTag inTag) const { return (options.tags >> inTag & 1) != 0; }
+
+    /// On the screen.
+    PixelBox Bounds() const { return fBuffer->Bounds().Offset(fLeft, fTop); }
+    Region Outline() const { return fOutline.Offset(fLeft, fTop); }
+    bool Reshape(const Region& inOutline, _DwSWindowSaveWeighting inWeighting);
+    void MoveBy(int inX, int inY);
+    Region Clip() const { return fClip.value_or(fBuffer->Bounds()); }
+    void SetClip(std::optional<Region> inClip);
+    void SetOpaqueShape(const Region& inShape);
+    bool IsOpaque() const { return fIsOpaque; }
+    void SetOpaque(bool inOpaque);
+    void SetAutofill(bool inAutofill);
+    void SetAutofillColor(const Color& inColor);
+    void SetTransform(const DwAffineTransform& inTransform);
+    void SetWarp(Warp inWarp);
+    void SetAlpha(float inAlpha);
+    void SetHidden(bool inHidden);
+    void SetShadowStyle(const ShadowStyle& inStyle);
+    void InvalidateShadow();
+
+    bool IsOrderedIn() const { return fScreen.Holds(*fLayer); }
+    void Order(DwSOrderOp inOp, const Window* inOther);
+    void SetLevel(DwSWindowLevel inLevel);
+    /// A layer of no window that shows a copy of what has been drawn so far.
+    LayerRef CreateLikeness() const;
+
+    /// Shows a region, or all that was drawn.
+    void Flush(const Region* inRegion = nullptr);
+    bool TakesClickAt(DwPoint inScreenPoint) const;
+
+    KyTypeRef Property(KyStringRef inKey) const;
+    void SetProperty(KyStringRef inKey, KyTypeRef inValue);
+
+    Options options;
+    std::vector<TrackingArea> trackingAreas;
+    /// What reshaping has left without contents, in the window's coordinates.
+    Region dirty;
+    /// For a window that is shown by other means than its layer.
+    std::function<void()> flushHandler;
+    /// An effect that is shown in the window's stead, until the window is ordered in or goes.
+    std::weak_ptr<Layer> standIn;
+
+private:
+    void NoteDrawing(const PixelBox& inBox);
+    void UpdateShapes();
+    void OrderIn(DwSOrderOp inOp, const Window* inOther);
+    void OrderOut();
+    void RemoveStandIn();
+    std::optional<Fade> RequestedFade(bool inFadingIn) const;
+
+    Screen& fScreen;
+    const DwSConnectionID fOwner;
+    const DwSBackingType fBacking;
+    const std::shared_ptr<Surface> fBuffer = Surface::Create(0, 0);
+    const LayerRef fLayer = std::make_shared<Layer>();
+    int fLeft = 0;
+    int fTop = 0;
+    Region fOutline;
+    Region fOpaqueShape;
+    std::optional<Region> fClip;
+    bool fIsOpaque = false;
+    bool fAutofills = true;
+    bool fHasAutofillColor = false;
+    bool fHasContents = false;
+    bool fShadowAwaitsFlush = false;
+    /// Touched without the server's lock, by the one thread that draws in the window.
+    std::vector<PixelBox> fUnflushed;
+    Ref<KyMutableDictionaryRef> fProperties;
+};
+
+}

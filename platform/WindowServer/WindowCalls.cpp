@@ -1,0 +1,369 @@
+// The calls that make, shape, draw and describe one window.
+
+#include "WindowServer/Server.h"
+#include "WindowServer/WindowSurface.h"
+
+#include <Platform/DwContext.h>
+#include <Platform/DwImage.h>
+#include <Platform/KyString.h>
+
+#include <cmath>
+
+using namespace WindowServer;
+
+namespace {
+
+constexpr SInt32 kMostWarpPoints = 4096;
+
+Region OutlineAt(DwSRegionObj inShape, float inX, float inY)
+{
+    const Region& shape = RegionOf(inShape);
+    const int x = ToPixel(inX), y = ToPixel(inY);
+    return shape.Bounds().left == x && shape.Bounds().top == y ? shape : shape.Offset(x, y);
+}
+
+float Clamped(float inValue, float inMaximum)
+{
+    return inValue > 0 ? std::min(inValue, inMaximum) : 0;
+}
+
+bool AreFinite(std::initializer_list<float> inValues)
+{
+    return std::ranges::all_of(inValues, [](float inValue) { return std::isfinite(inValue); });
+}
+
+/// The frame of a call that may move a window under or away from the pointer.
+template<typename Function>
+DwSError ChangeGeometry(DwSConnectionID inConnection, DwSWindowID inWindow, Function inChange)
+{
+    return WithWindow(inConnection, inWindow, [&](Server& ioServer, Window& ioWindow) {
+        const DwSError status = StatusOf(inChange, ioWindow);
+        ioServer.input.UpdateTracking();
+        return status;
+    });
+}
+
+}
+
+std::shared_ptr<Surface> WindowServer::WindowSurface(DwSWindowID inWindow)
+{
+    const LockedServer server;
+    const Window* window = server->windows.Find(inWindow);
+    return window ? window->Buffer() : nullptr;
+}
+
+DwSError DwSNewWindowWithOpaqueShape(DwSConnectionID inConnection, DwSBackingType inBacking, float inX, float inY,
+    DwSRegionObj inShape, DwSRegionObj inOpaqueShape, DwSWindowFlags, const UInt32* inTags, SInt32 inTagBits,
+    DwSWindowID* outWindow)
+{
+    if (inShape == nullptr || outWindow == nullptr || inBacking > kDwSBufferedBackingType)
+        return kDwSErrorIllegalArgument;
+    return WithServer(inConnection, [&](Server& ioServer) -> DwSError {
+        ioServer.ConnectToHost();
+        Window* window = ioServer.windows.Create(inConnection, inBacking, OutlineAt(inShape, inX, inY));
+        if (window == nullptr)
+            return kDwSErrorRangeCheck;
+        window->SetOpaqueShape(RegionOf(inOpaqueShape));
+        window->options.tags = inTags && inTagBits > 0 ? *inTags : 0;
+        return Answer(outWindow, window->ID());
+    });
+}
+
+DwSError DwSReleaseWindow(DwSConnectionID inConnection, DwSWindowID inWindow)
+{
+    return WithWindow(inConnection, inWindow, [&](Server& ioServer, Window& inFound) -> DwSError {
+        if (inFound.Owner() == kDwSNullConnectionID)
+            return kDwSErrorInvalidOperation;
+        ioServer.windows.Release(inWindow);
+        return kDwSErrorSuccess;
+    });
+}
+
+DwSError DwSGetWindowType(DwSConnectionID inConnection, DwSWindowID inWindow, DwSBackingType* outBacking)
+{
+    return WithWindow(inConnection, inWindow, [&](Window& inFound) { return Answer(outBacking, inFound.Backing()); });
+}
+
+DwSError DwSGetWindowDepth(DwSConnectionID inConnection, DwSWindowID inWindow, DwSDepth* outDepth)
+{
+    return WithWindow(inConnection, inWindow, [&](Window&) { return Answer(outDepth, kDwSDepth32Bit); });
+}
+
+DwSError DwSGetWindowBounds(DwSConnectionID inConnection, DwSWindowID inWindow, DwRect* outBounds)
+{
+    return WithWindow(
+        inConnection, inWindow, [&](Window& inFound) { return Answer(outBounds, ToRect(inFound.Bounds())); });
+}
+
+DwSError DwSGetScreenRectForWindow(DwSConnectionID inConnection, DwSWindowID inWindow, DwRect* outRect)
+{
+    return WithWindow(inConnection, inWindow, [&](Window& inFound) {
+        const DwRect local = ToRect(inFound.Buffer()->Bounds());
+        if (inFound.Look().warp.points.empty())
+            return Answer(
+                outRect, DwRectApplyAffineTransform(local, DwAffineTransformInvert(inFound.Look().fromScreen)));
+        return Answer(outRect, ToRect(inFound.Look().Extent().Outset(-1)));
+    });
+}
+
+DwSError DwSMoveWindow(DwSConnectionID inConnection, DwSWindowID inWindow, const DwPoint* inTopLeft)
+{
+    if (inTopLeft == nullptr)
+        return kDwSErrorIllegalArgument;
+    return ChangeGeometry(inConnection, inWindow, [&](Window& ioWindow) {
+        ioWindow.MoveBy(ToPixel(inTopLeft->x) - ioWindow.Bounds().left, ToPixel(inTopLeft->y) - ioWindow.Bounds().top);
+    });
+}
+
+DwSError DwSMoveWindowWithGroup(DwSConnectionID inConnection, DwSWindowID inWindow, const DwPoint* inTopLeft)
+{
+    if (inTopLeft == nullptr)
+        return kDwSErrorIllegalArgument;
+    return ChangeGeometry(inConnection, inWindow, [&](Window& ioWindow) {
+        LockedServer()->windows.MoveWithGroup(ioWindow, ToPixel(inTopLeft->x), ToPixel(inTopLeft->y));
+    });
+}
+
+DwSError DwSSetWindowShapeWithWeighting(DwSConnectionID inConnection, DwSWindowID inWindow, float inX, float inY,
+    DwSRegionObj inShape, _DwSWindowSaveWeighting inWeighting)
+{
+    if (inShape == nullptr)
+        return kDwSErrorIllegalArgument;
+    return ChangeGeometry(inConnection, inWindow, [&](Window& ioWindow) {
+        return SuccessIf(ioWindow.Reshape(OutlineAt(inShape, inX, inY), inWeighting), kDwSErrorRangeCheck);
+    });
+}
+
+DwSError DwSSetWindowShape(
+    DwSConnectionID inConnection, DwSWindowID inWindow, float inX, float inY, DwSRegionObj inShape)
+{
+    return DwSSetWindowShapeWithWeighting(inConnection, inWindow, inX, inY, inShape, kDwSWindowUpperLeftWeighting);
+}
+
+DwSError DwSGetWindowShape(DwSConnectionID inConnection, DwSWindowID inWindow, DwSRegionObj* outShape)
+{
+    return WithWindow(
+        inConnection, inWindow, [&](Window& inFound) { return StoreRegion(inFound.Outline(), outShape); });
+}
+
+DwSError DwSSetWindowOpaqueShape(DwSConnectionID inConnection, DwSWindowID inWindow, DwSRegionObj inShape)
+{
+    return WithWindow(inConnection, inWindow, [&](Window& ioWindow) { ioWindow.SetOpaqueShape(RegionOf(inShape)); });
+}
+
+DwSError DwSSetWindowClipShape(DwSConnectionID inConnection, DwSWindowID inWindow, DwSRegionObj inShape)
+{
+    return ChangeGeometry(inConnection, inWindow,
+        [&](Window& ioWindow) { ioWindow.SetClip(inShape ? std::optional(RegionOf(inShape)) : std::nullopt); });
+}
+
+DwSError DwSGetWindowClipShape(DwSConnectionID inConnection, DwSWindowID inWindow, DwSRegionObj* outShape)
+{
+    return WithWindow(inConnection, inWindow, [&](Window& inFound) { return StoreRegion(inFound.Clip(), outShape); });
+}
+
+DwSError DwSSetWindowTransform(DwSConnectionID inConnection, DwSWindowID inWindow, DwAffineTransform inTransform)
+{
+    if (const auto [a, b, c, d, tx, ty] = inTransform; !AreFinite({ a, b, c, d, tx, ty }))
+        return kDwSErrorIllegalArgument;
+    return ChangeGeometry(inConnection, inWindow, [&](Window& ioWindow) { ioWindow.SetTransform(inTransform); });
+}
+
+DwSError DwSGetWindowTransform(DwSConnectionID inConnection, DwSWindowID inWindow, DwAffineTransform* outTransform)
+{
+    return WithWindow(
+        inConnection, inWindow, [&](Window& inFound) { return Answer(outTransform, inFound.Look().fromScreen); });
+}
+
+DwSError DwSSetWindowWarp(
+    DwSConnectionID inConnection, DwSWindowID inWindow, SInt32 inColumns, SInt32 inRows, const DwSWarpPoint* inMesh)
+{
+    Warp warp;
+    if (inMesh != nullptr && (inColumns != 0 || inRows != 0)) {
+        if (inColumns < 2 || inRows < 2 || inColumns > kMostWarpPoints / inRows)
+            return kDwSErrorRangeCheck;
+        warp = { inColumns, { inMesh, inMesh + inColumns * inRows } };
+    }
+    for (const auto& [local, global] : warp.points) {
+        if (!AreFinite({ local.x, local.y, global.x, global.y }))
+            return kDwSErrorIllegalArgument;
+    }
+    return WithWindow(inConnection, inWindow, [&](Window& ioWindow) { ioWindow.SetWarp(std::move(warp)); });
+}
+
+DwSError DwSSetWindowAlpha(DwSConnectionID inConnection, DwSWindowID inWindow, float inAlpha)
+{
+    return WithWindow(inConnection, inWindow, [&](Window& ioWindow) { ioWindow.SetAlpha(Clamped(inAlpha, 1)); });
+}
+
+DwSError DwSGetWindowAlpha(DwSConnectionID inConnection, DwSWindowID inWindow, float* outAlpha)
+{
+    return WithWindow(inConnection, inWindow, [&](Window& inFound) { return Answer(outAlpha, inFound.Look().alpha); });
+}
+
+DwSError DwSSetWindowOpacity(DwSConnectionID inConnection, DwSWindowID inWindow, Boolean inOpaque)
+{
+    return WithWindow(inConnection, inWindow, [&](Window& ioWindow) { ioWindow.SetOpaque(inOpaque); });
+}
+
+DwSError DwSGetWindowOpacity(DwSConnectionID inConnection, DwSWindowID inWindow, Boolean* outOpaque)
+{
+    return WithWindow(inConnection, inWindow, [&](Window& inFound) { return Answer(outOpaque, inFound.IsOpaque()); });
+}
+
+DwSError DwSSetWindowShadowAndRimParameters(DwSConnectionID inConnection, DwSWindowID inWindow, float inSpread,
+    float inDensity, SInt32 inDX, SInt32 inDY, DwSShadowFlags inFlags)
+{
+    const auto offset = [](SInt32 inValue) {
+        return std::clamp(inValue, -ShadowStyle::kMaximumOffset, ShadowStyle::kMaximumOffset);
+    };
+    ShadowStyle style;
+    if ((inFlags & kDwSShadowNone) == 0)
+        style = { Clamped(inSpread, ShadowStyle::kMaximumSpread), Clamped(inDensity, 1), offset(inDX), offset(inDY),
+            (inFlags & kDwSShadowRim) != 0 };
+    return WithWindow(inConnection, inWindow, [&](Window& ioWindow) { ioWindow.SetShadowStyle(style); });
+}
+
+DwSError DwSInvalidateWindowShadow(DwSConnectionID inConnection, DwSWindowID inWindow)
+{
+    return WithWindow(inConnection, inWindow, [](Window& ioWindow) { ioWindow.InvalidateShadow(); });
+}
+
+DwSError DwSSetWindowAutofill(DwSConnectionID inConnection, DwSWindowID inWindow, Boolean inAutofill)
+{
+    return WithWindow(inConnection, inWindow, [&](Window& ioWindow) { ioWindow.SetAutofill(inAutofill); });
+}
+
+DwSError DwSSetWindowAutofillColor(
+    DwSConnectionID inConnection, DwSWindowID inWindow, float inRed, float inGreen, float inBlue)
+{
+    const Color color { Clamped(inRed, 1), Clamped(inGreen, 1), Clamped(inBlue, 1) };
+    return WithWindow(inConnection, inWindow, [&](Window& ioWindow) { ioWindow.SetAutofillColor(color); });
+}
+
+DwContextRef DwWindowContextCreate(DwSConnectionID, DwSWindowID inWindow, KyDictionaryRef)
+{
+    auto surface = WindowSurface(inWindow);
+    return surface ? Dwend::CreateContext(std::move(surface)) : nullptr;
+}
+
+void DwContextCopyWindowContentsToRect(
+    DwContextRef inContext, DwRect inDestination, DwSConnectionID, DwSWindowID inWindow, DwRect inSource)
+{
+    const auto surface = WindowSurface(inWindow);
+    const PixelBox wanted = EnclosingBox(inSource);
+    const PixelBox box = surface ? wanted.Intersection(surface->Bounds()) : PixelBox {};
+    if (box.IsEmpty())
+        return;
+
+    // What the window lacks of the source is left out of the destination, whose y grows upward.
+    const float scaleX = inDestination.size.width / wanted.Width(),
+                scaleY = inDestination.size.height / wanted.Height();
+    const DwRect destination { { inDestination.origin.x + (box.left - wanted.left) * scaleX,
+                                   inDestination.origin.y + (wanted.bottom - box.bottom) * scaleY },
+        { box.Width() * scaleX, box.Height() * scaleY } };
+    DwContextDrawImage(inContext, destination, Adopted(Dwend::CreateImage(*surface, box)));
+}
+
+DwSError DwSFlushWindow(DwSConnectionID inConnection, DwSWindowID inWindow, DwSRegionObj inRegion)
+{
+    return WithWindow(
+        inConnection, inWindow, [&](Window& ioWindow) { ioWindow.Flush(inRegion ? &RegionOf(inRegion) : nullptr); });
+}
+
+// Nothing is locked for real: a window draws into a buffer of its own, whatever comes to cover it meanwhile.
+DwSError DwSLockWindowVisibleRegion(DwSConnectionID inConnection, DwSWindowID inWindow, DwSRegionObj* outVisible)
+{
+    return WithWindow(inConnection, inWindow, [&](Window& inFound) {
+        if (outVisible != nullptr)
+            StoreRegion(inFound.Outline(), outVisible);
+    });
+}
+
+DwSError DwSUnlockWindowVisibleRegion(DwSConnectionID inConnection, DwSWindowID inWindow)
+{
+    return WithWindow(inConnection, inWindow, [](Window&) {});
+}
+
+DwSError DwSGetWindowDirtyRegion(DwSConnectionID inConnection, DwSWindowID inWindow, DwSRegionObj* outDirty)
+{
+    return WithWindow(inConnection, inWindow, [&](Window& inFound) {
+        return StoreRegion(inFound.dirty.Offset(inFound.Bounds().left, inFound.Bounds().top), outDirty);
+    });
+}
+
+DwSError DwSClearWindowDirtyRegion(DwSConnectionID inConnection, DwSWindowID inWindow)
+{
+    return WithWindow(inConnection, inWindow, [](Window& ioWindow) { ioWindow.dirty = {}; });
+}
+
+DwSError DwSSetWindowToReleaseBackingOnOrderOut(DwSConnectionID inConnection, DwSWindowID inWindow, Boolean inRelease)
+{
+    return WithWindow(inConnection, inWindow, [&](Window& ioWindow) { ioWindow.options.releasesBacking = inRelease; });
+}
+
+DwSError DwSSetWindowTags(DwSConnectionID inConnection, DwSWindowID inWindow, const UInt32* inTags, SInt32 inTagBits)
+{
+    if (inTags == nullptr || inTagBits != kDwSNumBitsInMask)
+        return kDwSErrorIllegalArgument;
+    return ChangeGeometry(inConnection, inWindow, [&](Window& ioWindow) { ioWindow.options.tags |= *inTags; });
+}
+
+DwSError DwSClearWindowTags(DwSConnectionID inConnection, DwSWindowID inWindow, const UInt32* inTags, SInt32 inTagBits)
+{
+    if (inTags == nullptr || inTagBits != kDwSNumBitsInMask)
+        return kDwSErrorIllegalArgument;
+    return ChangeGeometry(inConnection, inWindow, [&](Window& ioWindow) { ioWindow.options.tags &= ~*inTags; });
+}
+
+DwSError DwSGetWindowTags(DwSConnectionID inConnection, DwSWindowID inWindow, UInt32* outTags, SInt32 inTagBits)
+{
+    if (inTagBits != kDwSNumBitsInMask)
+        return kDwSErrorIllegalArgument;
+    return WithWindow(inConnection, inWindow, [&](Window& inFound) { return Answer(outTags, inFound.options.tags); });
+}
+
+DwSError DwSSetWindowTitle(DwSConnectionID inConnection, DwSWindowID inWindow, KyStringRef inTitle)
+{
+    return WithWindow(inConnection, inWindow, [&](Server& ioServer, Window& ioWindow) {
+        ioWindow.SetProperty(kDwSWindowTitleKey, Adopted(inTitle ? KyStringCreateCopy(nullptr, inTitle) : nullptr));
+        ioServer.RefreshHost();
+    });
+}
+
+DwSError DwSSetWindowProperty(DwSConnectionID inConnection, DwSWindowID inWindow, KyStringRef inKey, KyTypeRef inValue)
+{
+    if (inKey == nullptr)
+        return kDwSErrorIllegalArgument;
+    return WithWindow(inConnection, inWindow, [&](Window& ioWindow) { ioWindow.SetProperty(inKey, inValue); });
+}
+
+DwSError DwSGetWindowProperty(
+    DwSConnectionID inConnection, DwSWindowID inWindow, KyStringRef inKey, KyTypeRef* outValue)
+{
+    if (inKey == nullptr)
+        return kDwSErrorIllegalArgument;
+    return WithWindow(
+        inConnection, inWindow, [&](Window& inFound) { return Answer(outValue, inFound.Property(inKey)); });
+}
+
+DwSError DwSAddDragRegion(DwSConnectionID inConnection, DwSWindowID inWindow, DwSRegionObj inRegion)
+{
+    return WithWindow(inConnection, inWindow, [&](Window& ioWindow) {
+        ioWindow.options.dragRegion |= RegionOf(inRegion);
+        ioWindow.options.tags |= 1u << kDwSTagServerDrags;
+    });
+}
+
+DwSError DwSRemoveDragSubregionForCommandModifier(
+    DwSConnectionID inConnection, DwSWindowID inWindow, DwSRegionObj inRegion)
+{
+    return WithWindow(
+        inConnection, inWindow, [&](Window& ioWindow) { ioWindow.options.commandExclusion |= RegionOf(inRegion); });
+}
+
+DwSError DwSClearDragRegion(DwSConnectionID inConnection, DwSWindowID inWindow)
+{
+    return WithWindow(inConnection, inWindow,
+        [](Window& ioWindow) { ioWindow.options.dragRegion = ioWindow.options.commandExclusion = {}; });
+}

@@ -1,0 +1,316 @@
+// The X11 host: the screen in one window. One thread sleeps until X has input, another until the screen changes,
+// so that windows are dragged and fade while the application is busy, and nothing runs while all is still.
+
+#include "WindowServer/Server.h"
+#include "WindowServer/X11/Keys.h"
+#include "WindowServer/X11/Presenter.h"
+#include "WindowServer/X11/Reply.h"
+
+#include <bit>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+#include <unistd.h>
+
+namespace WindowServer::X11 {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+/// A client's burst of changes gets this long to finish, and frames are at least the interval apart.
+constexpr auto kSettlingTime = 1ms;
+constexpr auto kFrameInterval = 8ms;
+constexpr int kTrueColorDepth = 24;
+constexpr uint8_t kEventTypeMask = 0x7F;
+constexpr uint8_t kByteFormat = 8, kWordFormat = 32;
+constexpr uint32_t kSmallestWidth = 320, kSmallestHeight = 240;
+
+enum : xcb_button_t {
+    kLeftButton = 1,
+    kMiddleButton,
+    kRightButton,
+    kWheelUp,
+    kWheelDown,
+    kWheelLeft,
+    kWheelRight,
+    kFirstExtraButton
+};
+
+constexpr uint32_t kEventMask = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE
+    | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS
+    | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW
+    | XCB_EVENT_MASK_LEAVE_WINDOW;
+
+/// The window manager's hints on a window's size, of which only the minimum is given.
+struct SizeHints {
+    static constexpr uint32_t kHasMinimum = 1 << 4;
+    uint32_t flags = kHasMinimum;
+    uint32_t unused[4] {};
+    uint32_t minimumWidth = kSmallestWidth;
+    uint32_t minimumHeight = kSmallestHeight;
+    uint32_t unusedToo[11] {};
+};
+
+template<typename T>
+const T& As(const xcb_generic_event_t& inEvent)
+{
+    return reinterpret_cast<const T&>(inEvent);
+}
+
+/// X repeats a key by releasing and pressing it at the same moment.
+bool IsRepeat(const xcb_key_release_event_t& inRelease, const xcb_generic_event_t* inNext)
+{
+    if (inNext == nullptr || (inNext->response_type & kEventTypeMask) != XCB_KEY_PRESS)
+        return false;
+    const auto& press = As<xcb_key_press_event_t>(*inNext);
+    return press.detail == inRelease.detail && press.time == inRelease.time;
+}
+
+/// Starts a thread that takes none of the process's signals and runs until the process ends.
+void StartThread(std::function<void()> inBody)
+{
+    sigset_t all, saved;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &saved);
+    std::thread(std::move(inBody)).detach();
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+}
+
+class XHost final : public Host {
+public:
+    XHost(Server& ioServer, xcb_connection_t* inConnection, const xcb_screen_t& inScreen)
+        : fServer(ioServer)
+        , fConnection(inConnection)
+        , fWindow(CreateWindow(inScreen))
+        , fPresenter(inConnection, inScreen, fWindow)
+    {
+        fKeys.Load(fConnection);
+        SetTitle(fServer.process.Name());
+        xcb_map_window(fConnection, fWindow);
+        xcb_flush(fConnection);
+        StartThread([this] { ReadInput(); });
+        StartThread([this] { Present(); });
+    }
+
+    void Refresh() override
+    {
+        if (!std::exchange(fNeedsRefresh, true))
+            fWakeUp.notify_one();
+    }
+
+private:
+    xcb_atom_t Atom(std::string_view inName) const;
+    xcb_window_t CreateWindow(const xcb_screen_t& inScreen);
+    std::string CurrentTitle() const;
+    void SetTitle(const std::string& inTitle);
+    void Present();
+    void ReadInput();
+    void Handle(const xcb_generic_event_t& inEvent, const xcb_generic_event_t* inNext);
+    void HandleButton(const xcb_button_press_event_t& inEvent, bool inDown);
+    void HandleKey(const xcb_key_press_event_t& inEvent, bool inDown);
+    void HandleFocus(const xcb_focus_in_event_t& inEvent, bool inHasFocus);
+
+    template<typename Event>
+    void FollowPointer(const Event& inEvent)
+    {
+        fServer.input.SetModifiers(ModifiersFor(inEvent.state));
+        fServer.input.MoveMouse({ float(inEvent.event_x), float(inEvent.event_y) });
+    }
+
+    Server& fServer;
+    xcb_connection_t* const fConnection;
+    const xcb_atom_t fDeleteWindow = Atom("WM_DELETE_WINDOW");
+    const xcb_window_t fWindow;
+    Presenter fPresenter;
+    Keys fKeys;
+    std::string fTitle;
+    bool fNeedsRefresh = true;
+    std::condition_variable_any fWakeUp;
+};
+
+xcb_atom_t XHost::Atom(std::string_view inName) const
+{
+    const auto reply = Reply(
+        xcb_intern_atom_reply(fConnection, xcb_intern_atom(fConnection, false, inName.size(), inName.data()), nullptr));
+    return reply ? reply->atom : xcb_atom_t { XCB_ATOM_NONE };
+}
+
+xcb_window_t XHost::CreateWindow(const xcb_screen_t& inScreen)
+{
+    fServer.screen.Resize(std::min<int>(Screen::kDefaultWidth, inScreen.width_in_pixels),
+        std::min<int>(Screen::kDefaultHeight, inScreen.height_in_pixels));
+    const PixelBox bounds = fServer.screen.Bounds();
+    const xcb_window_t window = xcb_generate_id(fConnection);
+    const uint32_t values[] = { XCB_GRAVITY_NORTH_WEST, kEventMask };
+    xcb_create_window(fConnection, XCB_COPY_FROM_PARENT, window, inScreen.root, 0, 0, bounds.Width(), bounds.Height(),
+        0, XCB_WINDOW_CLASS_INPUT_OUTPUT, inScreen.root_visual, XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK, values);
+
+    const auto setProperty = [&](xcb_atom_t inName, xcb_atom_t inType, uint8_t inFormat, size_t inCount,
+                                 const void* inData) {
+        xcb_change_property(fConnection, XCB_PROP_MODE_REPLACE, window, inName, inType, inFormat, inCount, inData);
+    };
+    constexpr char kClass[] = "plexa\0Plexa";
+    const SizeHints hints;
+    const uint32_t pid = getpid();
+    setProperty(Atom("WM_PROTOCOLS"), XCB_ATOM_ATOM, kWordFormat, 1, &fDeleteWindow);
+    setProperty(Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, kWordFormat, 1, &pid);
+    setProperty(XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, kByteFormat, sizeof kClass, kClass);
+    setProperty(XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, kWordFormat, sizeof hints / sizeof(uint32_t), &hints);
+    return window;
+}
+
+std::string XHost::CurrentTitle() const
+{
+    const Window* front = fServer.windows.Find(fServer.windows.front);
+    const std::string title = front ? TextOf(front->Property(kDwSWindowTitleKey)) : std::string();
+    return title.empty() ? fServer.process.Name() : title + " \u2014 " + fServer.process.Name();
+}
+
+void XHost::SetTitle(const std::string& inTitle)
+{
+    if (std::exchange(fTitle, inTitle) == inTitle)
+        return;
+    const xcb_atom_t type = Atom("UTF8_STRING");
+    for (const xcb_atom_t name : { xcb_atom_t { XCB_ATOM_WM_NAME }, Atom("_NET_WM_NAME") })
+        xcb_change_property(
+            fConnection, XCB_PROP_MODE_REPLACE, fWindow, name, type, kByteFormat, inTitle.size(), inTitle.data());
+}
+
+void XHost::Present()
+{
+    std::optional<std::pair<UInt32, bool>> shownCursor;
+    for (std::unique_lock lock(fServer.mutex);; lock.lock()) {
+        fWakeUp.wait(lock, [&] { return fNeedsRefresh || fServer.screen.HasNews(); });
+        lock.unlock();
+        std::this_thread::sleep_for(kSettlingTime);
+        const auto frameStart = std::chrono::steady_clock::now();
+
+        lock.lock();
+        fNeedsRefresh = false;
+        const Surface& picture = *fServer.screen.Picture();
+        fPresenter.Stage(picture, fServer.screen.TakeUnpresented());
+        const Cursor cursor = fServer.cursor;
+        const std::string title = CurrentTitle();
+        lock.unlock();
+
+        if (const std::pair look(cursor.seed, cursor.IsVisible()); std::exchange(shownCursor, look) != look)
+            fPresenter.ShowCursor(cursor);
+        SetTitle(title);
+        fPresenter.Send();
+        std::this_thread::sleep_until(frameStart + kFrameInterval);
+    }
+}
+
+void XHost::ReadInput()
+{
+    auto event = Reply(xcb_wait_for_event(fConnection));
+    while (event) {
+        auto next = Reply(xcb_poll_for_event(fConnection));
+        Handle(*event, next);
+        event = next ? std::move(next) : Reply(xcb_wait_for_event(fConnection));
+    }
+    std::fputs("Plexa: the connection to the X display was lost.\n", stderr);
+    std::_Exit(EXIT_FAILURE);
+}
+
+void XHost::Handle(const xcb_generic_event_t& inEvent, const xcb_generic_event_t* inNext)
+{
+    const LockedServer lock;
+    switch (const int type = inEvent.response_type & kEventTypeMask) {
+    case XCB_MOTION_NOTIFY: return FollowPointer(As<xcb_motion_notify_event_t>(inEvent));
+    case XCB_ENTER_NOTIFY:
+    case XCB_LEAVE_NOTIFY: return FollowPointer(As<xcb_enter_notify_event_t>(inEvent));
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE: return HandleButton(As<xcb_button_press_event_t>(inEvent), type == XCB_BUTTON_PRESS);
+    case XCB_KEY_PRESS:
+    case XCB_KEY_RELEASE:
+        if (const auto& key = As<xcb_key_press_event_t>(inEvent); type == XCB_KEY_PRESS || !IsRepeat(key, inNext))
+            HandleKey(key, type == XCB_KEY_PRESS);
+        return;
+    case XCB_FOCUS_IN:
+    case XCB_FOCUS_OUT: return HandleFocus(As<xcb_focus_in_event_t>(inEvent), type == XCB_FOCUS_IN);
+    case XCB_EXPOSE: {
+        const auto& expose = As<xcb_expose_event_t>(inEvent);
+        return fServer.screen.MarkUnpresented(
+            { expose.x, expose.y, expose.x + expose.width, expose.y + expose.height });
+    }
+    case XCB_CONFIGURE_NOTIFY:
+        fServer.ResizeDisplay(
+            As<xcb_configure_notify_event_t>(inEvent).width, As<xcb_configure_notify_event_t>(inEvent).height);
+        return;
+    case XCB_CLIENT_MESSAGE:
+        if (As<xcb_client_message_event_t>(inEvent).data.data32[0] == fDeleteWindow)
+            fServer.process.AskToQuit();
+        return;
+    case XCB_DESTROY_NOTIFY: return fServer.process.AskToQuit();
+    case XCB_MAPPING_NOTIFY: return fKeys.Load(fConnection);
+    }
+}
+
+void XHost::HandleButton(const xcb_button_press_event_t& inEvent, bool inDown)
+{
+    FollowPointer(inEvent);
+    const xcb_button_t button = inEvent.detail;
+    if (button >= kFirstExtraButton)
+        fServer.input.SetButton(button - kFirstExtraButton + kRightButton, inDown);
+    else if (button < kWheelUp)
+        fServer.input.SetButton(button == kLeftButton ? 0 : button == kRightButton ? 1 : 2, inDown);
+    else if (inDown)
+        fServer.input.Scroll(
+            (button == kWheelUp) - (button == kWheelDown), (button == kWheelLeft) - (button == kWheelRight), false);
+}
+
+void XHost::HandleKey(const xcb_key_press_event_t& inEvent, bool inDown)
+{
+    // The state is that before this key, and makes up for changes that happened while another window had the keys.
+    fServer.input.SetModifiers(ModifiersFor(inEvent.state));
+    if (const auto key = fKeys.KeyFor(inEvent.detail))
+        fServer.input.SetKey(*key, inDown);
+}
+
+void XHost::HandleFocus(const xcb_focus_in_event_t& inEvent, bool inHasFocus)
+{
+    // A grab, as when the window manager moves our window, is no switch of application; but key releases go missing in
+    // it.
+    if (inEvent.mode == XCB_NOTIFY_MODE_GRAB)
+        fServer.input.ReleaseAllKeys();
+    else if (inHasFocus || inEvent.detail != XCB_NOTIFY_DETAIL_POINTER)
+        fServer.process.SetHostFocus(inHasFocus);
+}
+
+/// The screen, if its pixels are laid out as ours are.
+const xcb_screen_t* FindUsableScreen(xcb_connection_t* inConnection, int inNumber)
+{
+    if (xcb_connection_has_error(inConnection))
+        return nullptr;
+    const xcb_setup_t* setup = xcb_get_setup(inConnection);
+    xcb_screen_iterator_t screen = xcb_setup_roots_iterator(setup);
+    for (; inNumber > 0 && screen.rem > 1; --inNumber)
+        xcb_screen_next(&screen);
+    const bool hasOurByteOrder =
+        (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) == (std::endian::native == std::endian::little);
+    return screen.data->root_depth == kTrueColorDepth && hasOurByteOrder ? screen.data : nullptr;
+}
+
+}
+
+}
+
+std::unique_ptr<WindowServer::Host> WindowServer::OpenHost(Server& ioServer)
+{
+    const char* choice = std::getenv("PLEXA_DISPLAY");
+    const char* display = std::getenv("DISPLAY");
+    if ((choice != nullptr && std::string_view(choice) == "none") || display == nullptr || *display == '\0')
+        return nullptr;
+
+    int screenNumber = 0;
+    Owned<xcb_connection_t*, xcb_disconnect> connection(xcb_connect(display, &screenNumber));
+    if (const xcb_screen_t* screen = X11::FindUsableScreen(connection, screenNumber))
+        return std::make_unique<X11::XHost>(ioServer, connection.Leak(), *screen);
+
+    const char* problem = xcb_connection_has_error(connection) ? "cannot be opened" : "has no 24-bit colour";
+    std::fprintf(stderr, "Plexa: the X display \"%s\" %s, so the screen stays in memory.\n", display, problem);
+    return nullptr;
+}

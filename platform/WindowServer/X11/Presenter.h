@@ -1,0 +1,40 @@
+// Carries the screen's pixels and the cursor to an X window.
+#pragma once
+
+#include "WindowServer/Canvas.h"
+#include "WindowServer/Cursor.h"
+
+#include <xcb/shm.h>
+
+namespace WindowServer::X11 {
+
+class Presenter {
+public:
+    Presenter(xcb_connection_t* inConnection, const xcb_screen_t& inScreen, xcb_window_t inWindow);
+    Presenter(const Presenter&) = delete;
+
+    /// Copies what changed, so that it can be sent without the server's lock.
+    void Stage(const Surface& inPicture, const Region& inChanged);
+    /// Returns once the X server has drawn what was staged.
+    void Send();
+    void ShowCursor(const Cursor& inCursor);
+
+private:
+    void Allocate(int inWidth, int inHeight);
+    void* AttachSharedMemory(size_t inSize);
+    void SendThroughSocket(const PixelBox& inBox);
+    xcb_cursor_t CreateStandardCursor(DwSCursorID inCursor);
+    xcb_cursor_t CreateImageCursor(const CursorImage& inImage);
+    xcb_pixmap_t CreateBitmap(const CursorImage& inImage, bool (*inIsSet)(UInt32 inPixel));
+
+    xcb_connection_t* const fConnection;
+    const xcb_window_t fWindow;
+    const uint8_t fDepth;
+    const xcb_gcontext_t fGraphics;
+    std::shared_ptr<Surface> fStage;
+    /// 0 when the X server shares no memory with us.
+    xcb_shm_seg_t fSegment = 0;
+    Region fStaged;
+};
+
+}
