@@ -1,0 +1,177 @@
+// Pasteboards within a process and between two, and type identifiers.
+
+#include <Platform/Platform.h>
+
+#include "Services/Peer.h"
+#include "Support/Ref.h"
+#include "Support/TestFolder.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const PasteboardItemID kItem = reinterpret_cast<PasteboardItemID>(7);
+
+Ref<PasteboardRef> Open(KyStringRef inName = kPasteboardClipboard)
+{
+    Ref<PasteboardRef> pasteboard;
+    EXPECT_EQ(PasteboardCreate(inName, pasteboard.Out()), noErr);
+    return pasteboard;
+}
+
+OSStatus Put(
+    PasteboardRef inPasteboard, KyStringRef inFlavor, std::string_view inText, PasteboardFlavorFlags inFlags = 0)
+{
+    const auto data = Adopted(KyDataCreate(nullptr, reinterpret_cast<const UInt8*>(inText.data()), inText.size()));
+    return PasteboardPutItemFlavor(inPasteboard, kItem, inFlavor, data, inFlags);
+}
+
+/// The flavor's text, or the status in digits.
+std::string Get(PasteboardRef inPasteboard, KyStringRef inFlavor)
+{
+    Ref<KyDataRef> data;
+    if (const OSStatus status = PasteboardCopyItemFlavorData(inPasteboard, kItem, inFlavor, data.Out()))
+        return std::to_string(status);
+    return { reinterpret_cast<const char*>(KyDataGetBytePtr(data)), static_cast<size_t>(KyDataGetLength(data)) };
+}
+
+/// Keeps the promise of rich text, and no other.
+OSStatus KeepRichText(PasteboardRef inPasteboard, PasteboardItemID, KyStringRef inFlavor, void* ioCalls)
+{
+    ++*static_cast<int*>(ioCalls);
+    return KyEqual(inFlavor, kUTTypeRTF) ? Put(inPasteboard, inFlavor, "kept") : OSStatus(ioErr);
+}
+
+void Promise(PasteboardRef inPasteboard, int& ioCalls)
+{
+    PasteboardClear(inPasteboard);
+    PasteboardSetPromiseKeeper(inPasteboard, KeepRichText, &ioCalls);
+    for (const KyStringRef flavor : { kUTTypeRTF, kUTTypePNG, kUTTypeTIFF })
+        EXPECT_EQ(PasteboardPutItemFlavor(inPasteboard, kItem, flavor, kPasteboardPromisedData, 0), noErr);
+}
+
+fs::path SessionFolder()
+{
+    return fs::path(getenv("XDG_RUNTIME_DIR")) / "plexa";
+}
+
+}
+
+TEST(PasteboardTest, TheOwnerPutsEachFlavorOnceAndInOrder)
+{
+    const auto pasteboard = Open();
+    const auto other = Open();
+    PasteboardItemID item = nullptr;
+    EXPECT_EQ(PasteboardGetItemIdentifier(pasteboard, 1, &item), badPasteboardIndexErr);
+    EXPECT_EQ(Put(pasteboard, kUTTypeRTF, "early"), notPasteboardOwnerErr);
+    ASSERT_EQ(PasteboardClear(pasteboard), noErr);
+    EXPECT_EQ(Get(pasteboard, kUTTypeRTF), std::to_string(badPasteboardItemErr));
+    EXPECT_EQ(Put(pasteboard, kUTTypeRTF, "rich"), noErr);
+    EXPECT_EQ(Put(pasteboard, kUTTypePNG, "picture"), noErr);
+    EXPECT_EQ(Put(pasteboard, kUTTypeRTF, "again"), duplicatePasteboardFlavorErr);
+
+    EXPECT_EQ(PasteboardSynchronize(pasteboard), kPasteboardClientIsOwner);
+    EXPECT_EQ(PasteboardSynchronize(other), kPasteboardModified | kPasteboardClientIsOwner);
+    Ref<KyArrayRef> flavors;
+    ASSERT_EQ(PasteboardCopyItemFlavors(other, kItem, flavors.Out()), noErr);
+    EXPECT_TRUE(KyEqual(KyArrayGetValueAtIndex(flavors, 1), kUTTypePNG));
+    EXPECT_EQ(Get(other, kUTTypeRTF), "rich");
+}
+
+TEST(PasteboardTest, AnotherProcessTakesOverAndItsContentsOutliveIt)
+{
+    const KyStringRef name = KYSTR("../an odd/name");
+    const Peer peer([&](Peer&) {
+        const auto pasteboard = Open(name);
+        EXPECT_EQ(Get(pasteboard, kUTTypeRTF), "ours");
+        EXPECT_EQ(Get(pasteboard, kUTTypePNG), std::to_string(badPasteboardFlavorErr));
+        PasteboardClear(pasteboard);
+        Put(pasteboard, kUTTypeRTF, "theirs");
+    });
+    const auto pasteboard = Open(name);
+    PasteboardClear(pasteboard);
+    Put(pasteboard, kUTTypeRTF, "ours");
+    Put(pasteboard, kUTTypePNG, "private", kPasteboardFlavorSenderOnly);
+    EXPECT_EQ(Get(pasteboard, kUTTypePNG), "private");
+
+    peer.PassTurn();
+    EXPECT_EQ(Get(pasteboard, kUTTypeRTF), std::to_string(badPasteboardSyncErr));
+    EXPECT_EQ(PasteboardSynchronize(pasteboard), kPasteboardModified);
+    EXPECT_EQ(Get(pasteboard, kUTTypeRTF), "theirs");
+    EXPECT_EQ(Put(pasteboard, kUTTypePNG, "late"), notPasteboardOwnerErr);
+}
+
+TEST(PasteboardTest, APromiseIsKeptOnceAndAFailureIsPassedOn)
+{
+    const auto pasteboard = Open();
+    int calls = 0;
+    Promise(pasteboard, calls);
+    EXPECT_EQ(Get(pasteboard, kUTTypeRTF), "kept");
+    EXPECT_EQ(Get(pasteboard, kUTTypeRTF), "kept");
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(Get(pasteboard, kUTTypePNG), std::to_string(ioErr));
+    EXPECT_EQ(PasteboardResolvePromises(pasteboard), ioErr);
+    EXPECT_EQ(calls, 4);
+}
+
+TEST(PasteboardTest, AnotherProcessKeepsItsPromisesWhileItLives)
+{
+    const Peer peer([](Peer& inTest) {
+        const auto pasteboard = Open();
+        int calls = 0;
+        Promise(pasteboard, calls);
+        inTest.Release();
+        while (calls < 2 && KyRunLoopRunInMode(kKyRunLoopDefaultMode, 20, true) == kKyRunLoopRunHandledSource) { }
+        EXPECT_EQ(calls, 2);
+    });
+    peer.PassTurn();
+    const auto pasteboard = Open();
+    EXPECT_EQ(Get(pasteboard, kUTTypeRTF), "kept");
+    EXPECT_EQ(Get(pasteboard, kUTTypePNG), std::to_string(badPasteboardFlavorErr));
+    peer.PassTurn();
+    EXPECT_EQ(Get(pasteboard, kUTTypeTIFF), std::to_string(badPasteboardFlavorErr));
+}
+
+TEST(PasteboardTest, ADamagedFileCountsAsEmpty)
+{
+    const auto pasteboard = Open();
+    PasteboardClear(pasteboard);
+    Put(pasteboard, kUTTypeRTF, "text");
+    const fs::path file = *fs::directory_iterator(SessionFolder() / "pasteboards");
+    const fs::path cut = fs::path(TestFolder()) / "cut";
+    fs::copy_file(file, cut);
+    fs::resize_file(cut, fs::file_size(cut) - 1);
+    fs::rename(cut, file);
+
+    ItemCount count = 1;
+    EXPECT_EQ(PasteboardSynchronize(pasteboard), kPasteboardModified);
+    EXPECT_EQ(PasteboardGetItemCount(pasteboard, &count), noErr);
+    EXPECT_EQ(count, 0u);
+}
+
+TEST(PasteboardTest, ASessionFolderThatOthersCanWriteIsLeftAlone)
+{
+    fs::create_directory(SessionFolder());
+    fs::permissions(SessionFolder(), fs::perms::all);
+    const auto pasteboard = Open();
+    PasteboardClear(pasteboard);
+    Put(pasteboard, kUTTypeRTF, "secret");
+    EXPECT_EQ(Get(pasteboard, kUTTypeRTF), "secret");
+    EXPECT_TRUE(fs::is_empty(SessionFolder()));
+}
+
+TEST(TypeIdentifierTest, AnyCodeComesBackFromItsIdentifier)
+{
+    for (const OSType code : { OSType('TEXT'), OSType('text'), OSType('a/. '), OSType(0), OSType(0xFF00F080) }) {
+        const auto type = Adopted(
+            UTTypeCreatePreferredIdentifierForTag(kUTTagClassOSType, Adopted(UTCreateStringForOSType(code)), nullptr));
+        const auto tag = Adopted(UTTypeCopyPreferredTagWithClass(type, kUTTagClassOSType));
+        ASSERT_NE(tag.Get(), nullptr) << code;
+        EXPECT_EQ(UTGetOSTypeFromString(tag), code);
+        EXPECT_EQ(bool(UTTypeConformsTo(type, kUTTypeText)), code == 'TEXT');
+    }
+    EXPECT_EQ(UTTypeCopyPreferredTagWithClass(KYSTR("example.unknown"), kUTTagClassOSType), nullptr);
+}

@@ -1,0 +1,177 @@
+// File references, specifications, aliases, folders and resource files.
+
+#include "System/Fixtures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path PathOf(const FSRef& inRef)
+{
+    char path[1024] = "";
+    FSRefMakePath(&inRef, reinterpret_cast<UInt8*>(path), sizeof path);
+    return path;
+}
+
+FSRef MakeResourceFile(const std::string& inName, const std::vector<RMResourceEntry>& inEntries)
+{
+    EXPECT_EQ(RMWriteResourceFile(TestPath(inName).c_str(), inEntries.data(), inEntries.size()), noErr);
+    return RefTo(TestPath(inName));
+}
+
+}
+
+TEST(FileTest, ASpecificationLeadsBackToItsFileWhateverTheName)
+{
+    for (const std::string& name : { std::string("plain"), std::string("caf\xC3\xA9"), std::string(200, 'n') }) {
+        const FSRef file = MakeFile("specs/" + name);
+        FSSpec spec;
+        FSRef parent;
+        FSRef again;
+        ASSERT_EQ(FSGetCatalogInfo(&file, kFSCatInfoNone, nullptr, nullptr, &spec, &parent), noErr);
+        ASSERT_EQ(FSpMakeFSRef(&spec, &again), noErr) << name;
+        EXPECT_EQ(FSCompareFSRefs(&file, &again), noErr);
+        EXPECT_EQ(FSCompareFSRefs(&file, &parent), errFSRefsDifferent);
+        EXPECT_EQ(PathOf(parent), TestPath("specs"));
+    }
+}
+
+TEST(FileTest, IsCreatedWrittenAndDeletedOnlyInsideItsFolder)
+{
+    const FSRef folder = RefTo(TestFolder());
+    FSCatalogInfo info;
+    ASSERT_EQ(FSGetCatalogInfo(&folder, kFSCatInfoNodeID | kFSCatInfoVolume, &info, nullptr, nullptr, nullptr), noErr);
+    FSSpec spec;
+    EXPECT_EQ(FSMakeFSSpec(info.volume, info.nodeID, Counted("../escape"), &spec), bdNamErr);
+    ASSERT_EQ(FSMakeFSSpec(info.volume, info.nodeID, Counted("log"), &spec), fnfErr);
+    ASSERT_EQ(FSpCreate(&spec, 'test', 'TEXT', smSystemScript), noErr);
+    EXPECT_EQ(FSpCreate(&spec, 'test', 'TEXT', smSystemScript), dupFNErr);
+
+    SInt16 file = 0;
+    ASSERT_EQ(FSpOpenDF(&spec, fsRdWrPerm, &file), noErr);
+    SInt32 count = 5;
+    EXPECT_EQ(FSWrite(file, &count, "hello"), noErr);
+    char rest[5];
+    EXPECT_EQ(FSRead(file, &count, rest), eofErr);
+    EXPECT_EQ(FSClose(file), noErr);
+    EXPECT_EQ(FSClose(file), rfNumErr);
+    EXPECT_EQ(ContentsOf(TestPath("log")), "hello");
+    EXPECT_EQ(FSpDelete(&spec), noErr);
+    EXPECT_FALSE(fs::exists(TestPath("log")));
+}
+
+TEST(FileTest, AStandardFolderIsMadeOnRequestAndListedInBatches)
+{
+    FSRef folder;
+    EXPECT_EQ(FSFindFolder(kUserDomain, kContextualMenuItemsFolderType, kDontCreateFolder, &folder), fnfErr);
+    ASSERT_EQ(FSFindFolder(kUserDomain, kContextualMenuItemsFolderType, kCreateFolder, &folder), noErr);
+    for (const char* name : { "c", "a", "b" })
+        MakeFile(PathOf(folder) / name);
+
+    FSRef refs[2];
+    FSCatalogBulkParam batch { .maximumItems = 2, .refs = refs };
+    ASSERT_EQ(FSOpenIterator(&folder, kFSIterateFlat, &batch.iterator), noErr);
+    EXPECT_EQ(PBGetCatalogInfoBulkSync(&batch), noErr);
+    EXPECT_EQ(PathOf(refs[1]).filename(), "b");
+    EXPECT_EQ(PBGetCatalogInfoBulkSync(&batch), errFSNoMoreItems);
+    EXPECT_EQ(batch.actualItems, 1u);
+    EXPECT_EQ(PathOf(refs[0]).filename(), "c");
+    FSCloseIterator(batch.iterator);
+}
+
+TEST(AliasTest, FollowsItsFileAndSaysWhenItWasUpdated)
+{
+    const FSRef file = MakeFile("top/work/drafts/letter");
+    fs::create_directory(TestPath("top/work/sent"));
+    AliasHandle alias = nullptr;
+    ASSERT_EQ(FSNewAlias(nullptr, &file, &alias), noErr);
+    const OwnedHandle owner(reinterpret_cast<Handle>(alias));
+
+    fs::path present = TestPath("top/work/drafts/letter");
+    FSRef found;
+    Boolean changed = false;
+    for (const char* name : { "top/work/drafts/renamed", "top/work/sent/moved" }) {
+        fs::rename(present, TestPath(name));
+        MakeFile(std::exchange(present, TestPath(name)), "an impostor");
+        ASSERT_EQ(FSResolveAlias(nullptr, alias, &found, &changed), noErr);
+        EXPECT_EQ(PathOf(found), present);
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(FSResolveAlias(nullptr, alias, &found, &changed), noErr);
+        EXPECT_FALSE(changed);
+    }
+
+    fs::remove(present);
+    EXPECT_EQ(FSResolveAlias(nullptr, alias, &found, &changed), fnfErr);
+    SetHandleSize(owner, GetHandleSize(owner) - 1);
+    EXPECT_EQ(FSResolveAlias(nullptr, alias, &found, &changed), paramErr);
+}
+
+TEST(ResourceTest, ASearchRunsFromTheCurrentFileToTheOlderOnes)
+{
+    const FSRef olderFile =
+        MakeResourceFile("older", { { 'note', 1, "One", "old one", 7 }, { 'note', 2, "Two", "old two", 7 } });
+    const FSRef newerFile = MakeResourceFile("newer", { { 'note', 1, nullptr, "new one", 7 } });
+    const ResFileRefNum older = FSOpenResFile(&olderFile, fsRdPerm);
+    const ResFileRefNum newer = FSOpenResFile(&newerFile, fsRdPerm);
+    EXPECT_EQ(TextOf(GetResource('note', 1)), "new one");
+    EXPECT_EQ(HomeResFile(GetNamedResource('note', Counted("Two"))), older);
+    EXPECT_EQ(Get1Resource('note', 2), nullptr);
+    EXPECT_EQ(ResError(), resNotFound);
+
+    UseResFile(older);
+    EXPECT_EQ(TextOf(GetResource('note', 1)), "old one");
+    EXPECT_EQ(CountResources('note'), 3);
+    CloseResFile(older);
+    CloseResFile(newer);
+    EXPECT_EQ(CurResFile(), kSystemResFile);
+    EXPECT_EQ(GetResource('note', 1), nullptr);
+}
+
+TEST(ResourceTest, AHandleIsSharedUntilItIsDetachedOrDisposedOf)
+{
+    const FSRef file = MakeResourceFile("file", { { 'note', -5, "Name", "text", 4 } });
+    const ResFileRefNum refNum = FSOpenResFile(&file, fsRdPerm);
+    SetResLoad(false);
+    const Handle resource = GetIndResource('note', 1);
+    SetResLoad(true);
+    ASSERT_NE(resource, nullptr);
+    EXPECT_EQ(*resource, nullptr);
+    ResID id = 0;
+    Str255 name;
+    GetResInfo(resource, &id, nullptr, name);
+    EXPECT_EQ(id, -5);
+    EXPECT_TRUE(EqualString(name, Counted("Name"), true, true));
+    EXPECT_EQ(GetResource('note', -5), resource);
+
+    DetachResource(resource);
+    const OwnedHandle detached(resource);
+    EXPECT_NE(GetResource('note', -5), resource);
+    DisposeHandle(GetResource('note', -5));
+    EXPECT_EQ(TextOf(GetResource('note', -5)), "text");
+    CloseResFile(refNum);
+    ReleaseResource(detached);
+    EXPECT_EQ(ResError(), resNotFound);
+    EXPECT_EQ(TextOf(detached), "text");
+}
+
+TEST(ResourceTest, AMappedFileIsReadInPlaceAndADamagedOneIsRefused)
+{
+    const FSRef file =
+        MakeResourceFile("whole", { { 'zzzz', 1, "odd", "abc", 3 }, { 'aaaa', 2, nullptr, "defgh", 5 } });
+    MappedResourceFileRef mapped = nullptr;
+    ASSERT_EQ(RMOpenResourceFileRef(&file, 0, 0, &mapped), noErr);
+    Size size = 0;
+    const auto* bytes = static_cast<const char*>(RMGetResource(mapped, 'aaaa', 2, &size, 0));
+    EXPECT_EQ(std::string_view(bytes, size), "defgh");
+    EXPECT_EQ(RMGetResource(mapped, 'aaaa', 1, nullptr, 0), nullptr);
+    EXPECT_EQ(ResError(), resNotFound);
+    RMCloseResourceFile(mapped);
+
+    const std::string whole = ContentsOf(TestPath("whole"));
+    for (size_t length = 0; length < whole.size(); ++length) {
+        const FSRef cut = MakeFile("cut", whole.substr(0, length));
+        EXPECT_EQ(RMOpenResourceFileRef(&cut, 0, 0, &mapped), mapReadErr) << length;
+    }
+    const FSRef boastful = MakeFile("boastful", whole.substr(0, 4) + "\xFF\xFF\xFF\xFF" + whole.substr(8));
+    EXPECT_EQ(FSOpenResFile(&boastful, fsRdPerm), kResFileNotOpened);
+}

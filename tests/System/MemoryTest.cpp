@@ -1,0 +1,131 @@
+// Handles, pointers and collections.
+
+#include "System/Fixtures.h"
+
+namespace {
+
+using OwnedCollection = Owned<Collection, DisposeCollection>;
+
+OSErr Add(Collection ioCollection, CollectionTag inTag, SInt32 inID, std::string_view inText)
+{
+    return AddCollectionItem(ioCollection, inTag, inID, inText.size(), inText.data());
+}
+
+std::string Listing(Collection inCollection)
+{
+    std::string listing;
+    for (SInt32 index = 1; index <= CountCollectionItems(inCollection); ++index) {
+        char text[32];
+        SInt32 size = sizeof text;
+        EXPECT_EQ(GetIndexedCollectionItem(inCollection, index, &size, text), noErr);
+        listing.append(text, size) += ' ';
+    }
+    return listing;
+}
+
+}
+
+TEST(HandleTest, KeepsItsContentsAsItGrowsEvenFromItself)
+{
+    const OwnedHandle handle = HandleWith("ab");
+    for (int i = 0; i < 12; ++i)
+        ASSERT_EQ(HandAndHand(handle, handle), noErr);
+    EXPECT_EQ(GetHandleSize(handle), 2 << 12);
+    EXPECT_TRUE(TextOf(handle).ends_with("abab"));
+
+    Handle copy = handle;
+    ASSERT_EQ(HandToHand(&copy), noErr);
+    SetHandleSize(handle, 3);
+    EXPECT_EQ(TextOf(handle), "aba");
+    EXPECT_EQ(GetHandleSize(copy), 2 << 12);
+    DisposeHandle(copy);
+}
+
+TEST(HandleTest, ALockedBlockNeverMoves)
+{
+    const OwnedHandle handle = HandleWith("pinned");
+    const SInt8 saved = HGetState(handle);
+    HLock(handle);
+    const Ptr block = *handle;
+    SetHandleSize(handle, 1 << 20);
+    EXPECT_EQ(MemError(), memFullErr);
+    EXPECT_EQ(*handle, block);
+
+    HSetState(handle, saved);
+    SetHandleSize(handle, 1 << 20);
+    EXPECT_EQ(MemError(), noErr);
+}
+
+TEST(HandleTest, MisuseIsReported)
+{
+    EXPECT_EQ(NewHandle(-1), nullptr);
+    EXPECT_EQ(MemError(), memFullErr);
+    EXPECT_EQ(GetHandleSize(nullptr), 0);
+    EXPECT_EQ(MemError(), nilHandleErr);
+
+    const Handle handle = NewHandle(4);
+    DisposeHandle(handle);
+    EXPECT_FALSE(IsHandleValid(handle));
+    DisposeHandle(handle);
+    EXPECT_EQ(MemError(), memWZErr);
+
+    const Ptr pointer = NewPtrClear(5);
+    EXPECT_EQ(GetPtrSize(pointer), 5);
+    DisposePtr(pointer);
+    EXPECT_EQ(MemError(), noErr);
+}
+
+TEST(CollectionTest, ItemsOfATagKeepTheirOrderThroughReplacement)
+{
+    const OwnedCollection items(NewCollection());
+    Add(items, 'bbbb', 7, "first");
+    Add(items, 'aaaa', 1, "other");
+    Add(items, 'bbbb', 2, "second");
+    Add(items, 'bbbb', 7, "again");
+    EXPECT_EQ(Listing(items), "other again second ");
+    EXPECT_EQ(CountCollectionTags(items), 2);
+
+    SInt32 id = 0;
+    SInt32 index = 0;
+    EXPECT_EQ(GetTaggedCollectionItemInfo(items, 'bbbb', 2, &id, &index, nullptr, nullptr), noErr);
+    EXPECT_EQ(std::pair(id, index), std::pair(2, 3));
+    EXPECT_EQ(GetTaggedCollectionItem(items, 'bbbb', 3, nullptr, nullptr), collectionIndexRangeErr);
+    EXPECT_EQ(RemoveCollectionItem(items, 'bbbb', 7), noErr);
+    EXPECT_EQ(RemoveCollectionItem(items, 'bbbb', 7), collectionItemNotFoundErr);
+}
+
+TEST(CollectionTest, AShortReadGivesTheTrueSizeAndALockRefusesAChange)
+{
+    const OwnedCollection items(NewCollection());
+    Add(items, 'text', 0, "abcdef");
+    char buffer[] = "....";
+    SInt32 size = 2;
+    EXPECT_EQ(GetCollectionItem(items, 'text', 0, &size, buffer), noErr);
+    EXPECT_EQ(size, 6);
+    EXPECT_STREQ(buffer, "ab..");
+
+    const OwnedCollection copy(CopyCollection(items, nullptr));
+    SetCollectionItemInfo(items, 'text', 0, kCollectionLockMask, kCollectionLockMask);
+    EXPECT_EQ(Add(items, 'text', 0, "new"), collectionItemLockedErr);
+    EXPECT_EQ(Add(copy, 'text', 0, "new"), noErr);
+    EXPECT_EQ(Listing(items), "abcdef ");
+}
+
+TEST(CollectionTest, OnlyPersistentItemsAreFlattenedAndDamagedDataAddsNothing)
+{
+    const OwnedCollection items(NewCollection());
+    Add(items, 'keep', 1, "one");
+    Add(items, 'keep', 2, "two");
+    SetCollectionDefaultAttributes(items, kCollectionPersistenceMask, 0);
+    Add(items, 'drop', 1, "gone");
+    const OwnedHandle flat(NewHandle(0));
+    ASSERT_EQ(FlattenCollectionToHdl(items, flat), noErr);
+
+    const OwnedCollection read(NewCollection());
+    for (size_t size = 0; size < TextOf(flat).size(); ++size)
+        EXPECT_EQ(UnflattenCollectionFromHdl(read, HandleWith(TextOf(flat).substr(0, size))), collectionVersionErr)
+            << size;
+    EXPECT_EQ(CountCollectionItems(read), 0);
+    EXPECT_EQ(UnflattenCollectionFromHdl(read, flat), noErr);
+    EXPECT_EQ(Listing(read), "one two ");
+}

@@ -1,0 +1,139 @@
+// Scripts, the run converter, type selection and the compatibility queries.
+
+#include "System/Fixtures.h"
+
+namespace {
+
+OSStatus DiamondFallback(const UniChar* inSource, ByteCount, ByteCount* outUsed, UInt8* outText, ByteCount,
+    ByteCount* outLength, void*, const UnicodeMapping*)
+{
+    if (*inSource != u'◆')
+        return kTECUnmappableElementErr;
+    *outUsed = sizeof(UniChar);
+    *outText = '#';
+    *outLength = 1;
+    return noErr;
+}
+
+Boolean NameItem(UInt32 inIndex, void* inNames, void*, KyStringRef* outName, UCTypeSelectOptions* outOptions)
+{
+    const char* name = static_cast<const char**>(inNames)[inIndex];
+    *outName = name != nullptr ? KyStringCreateWithCString(nullptr, name, kKyStringEncodingUTF8) : nullptr;
+    *outOptions = kUCTSOptionsReleaseStringMask;
+    return true;
+}
+
+}
+
+TEST(RunConverterTest, ChoosesAnEncodingAndReportsFallbacksAndLackOfRoom)
+{
+    constexpr OptionBits kLenient = kUnicodeUseFallbacksMask;
+    const struct {
+        std::u16string_view source;
+        OptionBits flags;
+        ByteCount room;
+        OSStatus status;
+        std::string_view text;
+        TextEncoding encoding;
+    } cases[] = {
+        { u"café", kLenient, 9, noErr, "caf\x8E", kTextEncodingKivRoman },
+        { u"cafe\u0301", kLenient, 9, noErr, "caf\x8E", kTextEncodingKivRoman },
+        { u"aあ", kLenient, 9, noErr, "a\x82\xA0", kTextEncodingKivJapanese },
+        { u"é◆ẽ☃", kLenient, 9, kTECUsedFallbacksStatus, "\x8E#e?", kTextEncodingKivRoman },
+        { u"a☃", 0, 9, kTECUnmappableElementErr, "a", kTextEncodingKivRoman },
+        { u"ああ", kLenient, 3, kTECOutputBufferFullStatus, "\x82\xA0", kTextEncodingKivJapanese },
+        { u"éあ", kUnicodeTextRunMask, 9, kTECArrayFullErr, "\x8E", kTextEncodingKivRoman },
+    };
+    const TextEncoding preferred = kTextEncodingKivRoman;
+    UnicodeToTextRunInfo converter = nullptr;
+    ASSERT_EQ(CreateUnicodeToTextRunInfoByEncoding(kUnicodePreferFirstEncoding, &preferred, &converter), noErr);
+    SetFallbackUnicodeToTextRun(converter, DiamondFallback, kUnicodeFallbackDefaultFirst, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        const std::vector<UniChar> source(c.source.begin(), c.source.end());
+        char text[9];
+        ByteCount length = 0;
+        TextEncodingRun run {};
+        EXPECT_EQ(ConvertFromUnicodeToTextRun(converter, source.size() * sizeof(UniChar), source.data(), c.flags, 0,
+                      nullptr, nullptr, nullptr, c.room, nullptr, &length, text, 1, nullptr, &run),
+            c.status);
+        EXPECT_EQ(std::string_view(text, length), c.text);
+        EXPECT_EQ(run.textEncoding, c.encoding);
+    }
+    DisposeUnicodeToTextRunInfo(&converter);
+}
+
+TEST(ScriptTest, TheSecondByteOfACharacterIsNeverTakenForALetter)
+{
+    char text[] = "A\x83\x41Z";
+    EXPECT_EQ(CharacterByteType(text, 1, smJapanese), smFirstByte);
+    EXPECT_EQ(CharacterByteType(text, 2, smJapanese), smLastByte);
+    EXPECT_EQ(CharacterByteType(text, 2, smCurrentScript), smSingleByte);
+    LowercaseText(text, 4, smJapanese);
+    EXPECT_STREQ(text, "a\x83\x41z");
+    LowercaseText(text, 4, smRoman);
+    EXPECT_STREQ(text, "a\x8E\x61z");
+    EXPECT_EQ(CharacterType(" ", 0, smRoman) & (smcTypeMask | smcClassMask), smPunctBlank);
+    EXPECT_NE(CharacterType("\xE0", 0, smHebrew) & smCharRight, 0);
+}
+
+TEST(ScriptTest, TextsAreOrderedByScriptAndThenAsInADictionary)
+{
+    EXPECT_EQ(TextOrder("apricot", "Banana", 7, 6, smRoman, smRoman, currentDefLang, currentDefLang), -1);
+    EXPECT_EQ(TextOrder("a", "z", 1, 1, smJapanese, smSystemScript, currentDefLang, currentDefLang), 1);
+    EXPECT_TRUE(EqualString(Counted("\x83TE"), Counted("\x8Ete"), false, true));
+    EXPECT_FALSE(EqualString(Counted("ete"), Counted("\x8Ete"), false, true));
+    EXPECT_TRUE(EqualString(Counted("ete"), Counted("\x8Ete"), true, false));
+    EXPECT_EQ(RelString(Counted("Abc"), Counted("abc"), true, true), -1);
+}
+
+TEST(ScriptTest, VariablesBelongToOneScript)
+{
+    EXPECT_EQ(SetScriptVariable(smSystemScript, smScriptSysFond, 77), noErr);
+    EXPECT_EQ(GetScriptVariable(smRoman, smScriptSysFond), 77);
+    EXPECT_EQ(GetScriptVariable(smGreek, smScriptSysFond), 0);
+    EXPECT_EQ(SetScriptVariable(smTibetan, smScriptSysFond, 1), smBadScript);
+    EXPECT_EQ(GetSysDirection(), 0);
+    SetScriptManagerVariable(smSysScript, smHebrew);
+    EXPECT_EQ(GetSysDirection(), -1);
+    EXPECT_EQ(Font2RealScript(0x4200), smTradChinese);
+}
+
+TEST(TypeSelectTest, FindsTheClosestNameAndStartsAfreshAfterAPause)
+{
+    const char* names[] = { "Zoom", "Item 10", nullptr, "Item 2", "Éclair", "Open…" };
+    const struct {
+        const char* key;
+        double time;
+        UInt32 index;
+    } keys[] = { { "i", 10, 3 }, { "tem ", 10.2, 3 }, { "1", 10.4, 1 }, { "e", 20, 4 }, { "k", 30, 5 },
+        { "zz", 40, 0 } };
+    UCTypeSelectRef selector = nullptr;
+    ASSERT_EQ(UCTypeSelectCreateSelector(
+                  "en", kUCCollatePunctuationSignificantMask | kUCCollateDigitsAsNumberMask, &selector),
+        noErr);
+    for (const auto& key : keys) {
+        Boolean update = false;
+        UCTypeSelectAddKeyToSelector(
+            selector, Adopted(KyStringCreateWithCString(nullptr, key.key, kKyStringEncodingUTF8)), key.time, &update);
+        UInt32 index = 99;
+        EXPECT_TRUE(update);
+        EXPECT_EQ(UCTypeSelectFindItem(selector, std::size(names), names, nullptr, NameItem, &index), noErr);
+        EXPECT_EQ(index, key.index) << key.key;
+    }
+    EXPECT_FALSE(UCTypeSelectWouldResetBuffer(selector, nullptr, 40.5));
+    EXPECT_TRUE(UCTypeSelectWouldResetBuffer(selector, nullptr, 45));
+    UCTypeSelectReleaseSelector(&selector);
+}
+
+TEST(CompatibilityTest, EveryFixIsInForceUntilItIsWithdrawn)
+{
+    EXPECT_TRUE(CompatibilityFixIsInForce(KYSTR("3985360")));
+    EXPECT_TRUE(_KyExecutableLinkedOnOrAfter(4));
+    setenv("PLEXA_WITHDRAWN_FIXES", "12,3985360", true);
+    setenv("PLEXA_LINKED_RELEASE", "3", true);
+    EXPECT_FALSE(CompatibilityFixIsInForce(KYSTR("3985360")));
+    EXPECT_TRUE(CompatibilityFixIsInForce(KYSTR("398536")));
+    EXPECT_FALSE(_KyExecutableLinkedOnOrAfter(4));
+    EXPECT_TRUE(_KyExecutableLinkedOnOrAfter(3));
+}
