@@ -47,7 +47,7 @@ constexpr struct KeyGlyph {
     { 0x0B, u"↩" },
     { 0x0C, u"↪" },
     { 0x0D, u"↩" },
-    { 0x0F, u"✎" },
+    { 0x0F, u"\uF802" },
     { 0x10, u"⇣" },
     { 0x11, u"⌘" },
     { 0x12, u"✓" },
@@ -59,7 +59,7 @@ constexpr struct KeyGlyph {
     { 0x1A, u"⇢" },
     { 0x1B, u"⎋" },
     { 0x1C, u"⌧" },
-    { 0x61, u"␣" },
+    { 0x61, u"␢" },
     { 0x62, u"⇞" },
     { 0x63, u"⇪" },
     { 0x64, u"←" },
@@ -235,8 +235,8 @@ bool EncodeRoman(char32_t inCharacter, std::string& ioBytes)
 
 bool EncodeKeyGlyph(char32_t inCharacter, std::string& ioBytes)
 {
-    if (inCharacter < kASCIILimit && FindKeyGlyph(inCharacter) == nullptr)
-        return EncodeByte(inCharacter, kASCIILimit, ioBytes);
+    if (std::string roman; EncodeRoman(inCharacter, roman) && FindKeyGlyph(roman.front()) == nullptr)
+        return EncodeRoman(inCharacter, ioBytes);
     for (const KeyGlyph& glyph : kKeyGlyphs) {
         if (glyph.text.size() == 1 && glyph.text.front() == inCharacter)
             return EncodeByte(glyph.code, kLatin1Limit, ioBytes);
@@ -259,6 +259,8 @@ bool EncodeWithConverter(char32_t inCharacter, UConverter* inConverter, std::str
 {
     if (inConverter == nullptr)
         return false;
+    if (EncodeByte(inCharacter, kASCIILimit, ioBytes))
+        return true;
     std::u16string units;
     AppendUTF16(inCharacter, units);
     char bytes[U8_MAX_LENGTH];

@@ -1,0 +1,209 @@
+// A bundle's resources and strings, and the choice among its localisations.
+
+#include "Kybase/Bundles/Bundle.h"
+#include "Kybase/URL.h"
+#include "System/Files/HostFiles.h"
+
+#include <Platform/KyDate.h>
+
+using namespace Kybase;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kLocalizationExtension = ".lang";
+
+// A language's English name may stand for its tag. More particular tags come first.
+constexpr struct Language {
+    std::string_view tag;
+    std::string_view name;
+    SInt32 languageCode;
+    SInt32 regionCode;
+} kLanguages[] = {
+    { "en_gb", "", 0, 2 },
+    { "en", "english", 0, 0 },
+    { "fr", "french", 1, 1 },
+    { "de", "german", 2, 3 },
+    { "it", "italian", 3, 4 },
+    { "nl", "dutch", 4, 5 },
+    { "sv", "swedish", 5, 7 },
+    { "es", "spanish", 6, 8 },
+    { "da", "danish", 7, 9 },
+    { "pt", "portuguese", 8, 10 },
+    { "nb", "norwegian", 9, 12 },
+    { "he", "hebrew", 10, 13 },
+    { "ja", "japanese", 11, 14 },
+    { "ar", "arabic", 12, 16 },
+    { "fi", "finnish", 13, 17 },
+    { "el", "greek", 14, 20 },
+    { "zh_tw", "", 19, 53 },
+    { "th", "thai", 22, 54 },
+    { "ko", "korean", 23, 51 },
+    { "pl", "polish", 25, 42 },
+    { "ru", "russian", 32, 49 },
+    { "zh", "chinese", 33, 52 },
+};
+
+std::string TagOf(KyTypeRef inName)
+{
+    const auto name = Adopted(KyStringCreateMutableCopy(nullptr, 0, AsString(inName)));
+    KyStringLowercase(name, nullptr);
+    std::string tag = ToUTF8(name.Get());
+    std::ranges::replace(tag, '-', '_');
+    const auto* named = std::ranges::find(kLanguages, tag, &Language::name);
+    return !tag.empty() && named != std::end(kLanguages) ? std::string(named->tag) : tag;
+}
+
+std::string LanguageOf(const std::string& inTag)
+{
+    return inTag.substr(0, inTag.find('_'));
+}
+
+bool Contains(KyArrayRef inArray, KyTypeRef inValue)
+{
+    return KyArrayContainsValue(inArray, { 0, KyArrayGetCount(inArray) }, inValue);
+}
+
+// The very localisation comes first, then the language's general one, then those of its other regions.
+void AppendMatches(KyArrayRef inLocalizations, const std::string& inWanted, KyMutableArrayRef ioChosen)
+{
+    const auto appendIf = [&](auto inMatches) {
+        for (const KyTypeRef name : ValuesOf(inLocalizations)) {
+            if (inMatches(TagOf(name)) && !Contains(ioChosen, name))
+                KyArrayAppendValue(ioChosen, name);
+        }
+    };
+    appendIf([&](const std::string& inTag) { return inTag == inWanted; });
+    appendIf([&](const std::string& inTag) { return inTag == LanguageOf(inWanted); });
+    appendIf([&](const std::string& inTag) { return LanguageOf(inTag) == LanguageOf(inWanted); });
+}
+
+Ref<KyArrayRef> LocalizationsInOrder(KyBundleRef inBundle)
+{
+    const auto preferences = Adopted(KyArrayCreateMutableCopy(nullptr, 0, Adopted(KyLocaleCopyPreferredLanguages())));
+    if (const KyTypeRef original = KyBundleGetValueForInfoDictionaryKey(inBundle, kKyBundleDevelopmentRegionKey))
+        KyArrayAppendValue(preferences, original);
+    return Adopted(
+        KyBundleCopyLocalizationsForPreferences(Adopted(KyBundleCopyBundleLocalizations(inBundle)), preferences));
+}
+
+bool StaysInside(const fs::path& inPath)
+{
+    return inPath.is_relative() && std::ranges::count(inPath, "..") == 0
+        && inPath.native().find('\0') == std::string::npos;
+}
+
+Ref<KyURLRef> FindResource(KyBundleRef inBundle, const fs::path& inPath)
+{
+    if (!StaysInside(inPath))
+        return nullptr;
+    for (const fs::path& folder : inBundle->fResourceFolders) {
+        std::error_code error;
+        if (const fs::file_status status = fs::status(folder / inPath, error); fs::exists(status))
+            return MakeFileURL(folder / inPath, fs::is_directory(status));
+    }
+    return nullptr;
+}
+
+fs::path LocalizationFolder(KyTypeRef inLocalization)
+{
+    return ToUTF8(AsString(inLocalization)) + kLocalizationExtension;
+}
+
+Ref<KyDictionaryRef> LoadStringTable(KyBundleRef inBundle, KyStringRef inTable)
+{
+    const auto path = FilePath(Adopted(KyBundleCopyResourceURL(inBundle, inTable, KYSTR("strings"), nullptr)));
+    const auto bytes = path ? ReadFileBytes(*path) : std::nullopt;
+    return bytes ? ParseStringTable(*bytes) : nullptr;
+}
+
+KyDictionaryRef StringTable(KyBundleRef inBundle, KyStringRef inTable)
+{
+    const std::lock_guard lock(inBundle->fTablesLock);
+    const auto [entry, isNew] = inBundle->fStringTables.try_emplace(std::u16string(View(inTable)));
+    if (isNew)
+        entry->second = LoadStringTable(inBundle, inTable);
+    return entry->second;
+}
+
+}
+
+KyURLRef KyBundleCopyResourceURL(
+    KyBundleRef inBundle, KyStringRef inName, KyStringRef inType, KyStringRef inSubdirectory)
+{
+    return KyBundleCopyResourceURLForLocalization(inBundle, inName, inType, inSubdirectory, nullptr);
+}
+
+KyURLRef KyBundleCopyResourceURLForLocalization(KyBundleRef inBundle, KyStringRef inName, KyStringRef inType,
+    KyStringRef inSubdirectory, KyStringRef inLocalization)
+{
+    if (inBundle == nullptr || View(inName).empty())
+        return nullptr;
+    const std::string type = ToUTF8(inType);
+    const fs::path path = fs::path(ToUTF8(inSubdirectory))
+        / (ToUTF8(inName) + (type.empty() || type.starts_with('.') ? type : '.' + type));
+    if (auto url = FindResource(inBundle, path))
+        return url.Leak();
+    if (inLocalization != nullptr)
+        return FindResource(inBundle, LocalizationFolder(inLocalization) / path).Leak();
+    const auto localizations = LocalizationsInOrder(inBundle);
+    for (const KyTypeRef localization : ValuesOf(localizations)) {
+        if (auto url = FindResource(inBundle, LocalizationFolder(localization) / path))
+            return url.Leak();
+    }
+    return nullptr;
+}
+
+KyStringRef KyBundleCopyLocalizedString(
+    KyBundleRef inBundle, KyStringRef inKey, KyStringRef inValue, KyStringRef inTable)
+{
+    const KyDictionaryRef table =
+        inBundle != nullptr ? StringTable(inBundle, View(inTable).empty() ? KYSTR("Localizable") : inTable) : nullptr;
+    if (const KyStringRef text = AsString(KyDictionaryGetValue(table, inKey)))
+        return KyStringCreateCopy(nullptr, text);
+    return KyStringCreateCopy(nullptr, View(inValue).empty() && inKey != nullptr ? inKey : inValue);
+}
+
+KyArrayRef KyBundleCopyBundleLocalizations(KyBundleRef inBundle)
+{
+    if (inBundle == nullptr)
+        return nullptr;
+    auto names = MakeArray();
+    for (const fs::path& folder : inBundle->fResourceFolders) {
+        for (const fs::path& entry : ListFolder(folder)) {
+            if (entry.extension() != kLocalizationExtension)
+                continue;
+            if (const auto name = MakeString(entry.stem().native()); !Contains(names, name))
+                KyArrayAppendValue(names, name);
+        }
+    }
+    return names.Leak();
+}
+
+KyArrayRef KyBundleCopyLocalizationsForPreferences(KyArrayRef inLocalizations, KyArrayRef inPreferences)
+{
+    const auto preferences =
+        inPreferences != nullptr ? Retained(inPreferences) : Adopted(KyLocaleCopyPreferredLanguages());
+    auto chosen = MakeArray();
+    for (const KyTypeRef preference : ValuesOf(preferences))
+        AppendMatches(inLocalizations, TagOf(preference), chosen);
+    AppendMatches(inLocalizations, "en", chosen);
+    if (KyArrayGetCount(chosen) == 0)
+        KyArrayAppendArray(chosen, inLocalizations, { 0, 1 });
+    return chosen.Leak();
+}
+
+KyArrayRef KyBundleCopyPreferredLocalizationsFromArray(KyArrayRef inLocalizations)
+{
+    return KyBundleCopyLocalizationsForPreferences(inLocalizations, nullptr);
+}
+
+void _KyBundleGetLanguageAndRegionCodes(SInt32* outLanguage, SInt32* outRegion)
+{
+    const std::string tag = TagOf(KyArrayGetValueAtIndex(LocalizationsInOrder(KyBundleGetMainBundle()), 0));
+    const auto* language = std::ranges::find_if(
+        kLanguages, [&](const Language& inRow) { return inRow.tag == tag || inRow.tag == LanguageOf(tag); });
+    const bool isKnown = language != std::end(kLanguages);
+    StoreIfWanted(outLanguage, isKnown ? language->languageCode : -1);
+    StoreIfWanted(outRegion, isKnown ? language->regionCode : -1);
+}

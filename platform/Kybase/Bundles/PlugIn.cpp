@@ -1,0 +1,78 @@
+// Plug-ins and their factories.
+
+#include "Kybase/Bundles/Bundle.h"
+
+#include <Platform/KyPlugIn.h>
+
+using namespace Kybase;
+
+namespace {
+
+std::mutex gFactoriesLock;
+
+// From a factory's identifier to its plug-in. The lock is held.
+KyMutableDictionaryRef Factories()
+{
+    static const KyMutableDictionaryRef sFactories = MakeDictionary().Leak();
+    return sFactories;
+}
+
+KyDictionaryRef FactoryTable(KyPlugInRef inPlugIn)
+{
+    return AsDictionary(KyBundleGetValueForInfoDictionaryKey(inPlugIn, KYSTR("KyPlugInFactories")));
+}
+
+Ref<KyUUIDRef> ToUUID(KyTypeRef inText)
+{
+    return Adopted(KyUUIDCreateFromString(nullptr, AsString(inText)));
+}
+
+// The keys are identifiers as text, in either case.
+KyTypeRef ValueFor(KyDictionaryRef inTable, KyUUIDRef inIdentifier)
+{
+    for (const auto& [key, value] : PairsOf(inTable)) {
+        if (KyEqual(ToUUID(key), inIdentifier))
+            return value;
+    }
+    return nullptr;
+}
+
+KyPlugInRef PlugInOf(KyUUIDRef inFactory)
+{
+    const std::lock_guard lock(gFactoriesLock);
+    return static_cast<KyPlugInRef>(const_cast<void*>(KyDictionaryGetValue(Factories(), inFactory)));
+}
+
+}
+
+KyPlugInRef KyPlugInCreate(KyAllocatorRef inAllocator, KyURLRef inURL)
+{
+    auto plugIn = Adopted(KyBundleCreate(inAllocator, inURL));
+    if (FactoryTable(plugIn) == nullptr)
+        return nullptr;
+    const std::lock_guard lock(gFactoriesLock);
+    for (const auto& [key, function] : PairsOf(FactoryTable(plugIn))) {
+        if (const auto factory = ToUUID(key))
+            KyDictionarySetValue(Factories(), factory, plugIn);
+    }
+    return plugIn.Leak();
+}
+
+KyArrayRef KyPlugInFindFactoriesForPlugInTypeInPlugIn(KyUUIDRef inType, KyPlugInRef inPlugIn)
+{
+    const KyDictionaryRef types = AsDictionary(KyBundleGetValueForInfoDictionaryKey(inPlugIn, KYSTR("KyPlugInTypes")));
+    auto factories = MakeArray();
+    for (const KyTypeRef text : ValuesOf(AsArray(ValueFor(types, inType)))) {
+        if (const auto factory = ToUUID(text))
+            KyArrayAppendValue(factories, factory);
+    }
+    return factories.Leak();
+}
+
+void* KyPlugInInstanceCreate(KyAllocatorRef inAllocator, KyUUIDRef inFactory, KyUUIDRef inType)
+{
+    const KyPlugInRef plugIn = PlugInOf(inFactory);
+    const KyStringRef name = AsString(ValueFor(FactoryTable(plugIn), inFactory));
+    const auto factory = reinterpret_cast<KyPlugInFactoryFunction>(KyBundleGetFunctionPointerForName(plugIn, name));
+    return factory != nullptr ? factory(inAllocator, inType) : nullptr;
+}

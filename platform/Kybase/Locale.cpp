@@ -1,0 +1,65 @@
+// Locales and the user's languages.
+
+#include "Kybase/Objects.h"
+
+#include <Platform/KyDate.h>
+#include <Platform/KyPreferences.h>
+
+#include <unicode/uloc.h>
+
+using namespace Kybase;
+
+struct OpaqueKyLocale : KyRuntimeBase {
+    static constexpr const char* kName = "KyLocale";
+
+    explicit OpaqueKyLocale(KyStringRef inIdentifier)
+        : fIdentifier(Adopted(KyStringCreateCopy(nullptr, inIdentifier)))
+    {
+    }
+
+    bool Equals(const OpaqueKyLocale& inOther) const { return KyEqual(fIdentifier, inOther.fIdentifier); }
+    KyHashCode Hash() const { return KyHash(fIdentifier); }
+
+    const Ref<KyStringRef> fIdentifier;
+};
+
+namespace {
+
+// The C locale sorts by code point, which nobody expects of a menu.
+Ref<KyStringRef> EnvironmentLocale()
+{
+    const std::string_view identifier = uloc_getDefault();
+    return MakeString(identifier == "en_US_POSIX" || identifier == "c" ? "en_US" : identifier);
+}
+
+}
+
+KyLocaleRef KyLocaleCopyCurrent()
+{
+    return KyLocaleCreate(nullptr, EnvironmentLocale());
+}
+
+KyLocaleRef KyLocaleCreate(KyAllocatorRef, KyStringRef inIdentifier)
+{
+    return inIdentifier != nullptr ? New<OpaqueKyLocale>(inIdentifier) : nullptr;
+}
+
+KyStringRef KyLocaleGetIdentifier(KyLocaleRef inLocale)
+{
+    return inLocale != nullptr ? inLocale->fIdentifier.Get() : nullptr;
+}
+
+KyArrayRef KyLocaleCopyPreferredLanguages()
+{
+    auto chosen = Adopted(KyPreferencesCopyAppValue(KYSTR("OrvelLanguages"), kKyPreferencesCurrentApplication));
+    if (KyArrayGetCount(AsArray(chosen)) > 0)
+        return AsArray(chosen.Leak());
+
+    auto languages = MakeArray();
+    if (const char* list = std::getenv("LANGUAGE"); list != nullptr && *list != '\0') {
+        const auto listed = Adopted(KyStringCreateArrayBySeparatingStrings(nullptr, MakeString(list), KYSTR(":")));
+        KyArrayAppendArray(languages, listed, { 0, KyArrayGetCount(listed) });
+    }
+    KyArrayAppendValue(languages, EnvironmentLocale());
+    return languages.Leak();
+}

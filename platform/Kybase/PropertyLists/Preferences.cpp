@@ -1,0 +1,254 @@
+// Preferences: one property list for each application, user and host.
+
+#include "Kybase/Objects.h"
+#include "Kybase/PropertyLists/PropertyList.h"
+#include "Kybase/URL.h"
+#include "Support/ScopeGuard.h"
+#include "System/Files/HostFiles.h"
+
+#include <Platform/Files.h>
+#include <Platform/KyBundle.h>
+#include <Platform/KyNumber.h>
+#include <Platform/KyPreferences.h>
+
+#include <charconv>
+#include <climits>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sys/file.h>
+#include <unistd.h>
+
+using namespace Kybase;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kAllUsersFolder = "/etc/xdg/plexa";
+constexpr const char* kAnyApplicationName = "Global";
+
+struct DomainName {
+    auto operator<=>(const DomainName&) const = default;
+
+    std::string application;
+    bool isAnyUser;
+    bool isAnyHost;
+};
+
+std::string HostName()
+{
+    char name[HOST_NAME_MAX + 1] = {};
+    gethostname(name, HOST_NAME_MAX);
+    return name;
+}
+
+std::optional<fs::path> UserFolder(bool inCreate)
+{
+    FSRef folder;
+    if (FSFindFolder(kUserDomain, kPreferencesFolderType, inCreate, &folder) != noErr)
+        return std::nullopt;
+    return FilePath(Adopted(KyURLCreateFromFSRef(nullptr, &folder)));
+}
+
+class Domain {
+public:
+    explicit Domain(const DomainName& inName)
+        : fIsAnyUser(inName.isAnyUser)
+        // No escaped name holds a semicolon.
+        , fFileName(EscapedComponent(inName.application) + (inName.isAnyHost ? "" : ';' + EscapedComponent(HostName()))
+              + ".xml")
+    {
+        Load();
+    }
+
+    KyPropertyListRef Get(KyStringRef inKey) const { return KyDictionaryGetValue(fValues, inKey); }
+
+    void Set(KyStringRef inKey, KyPropertyListRef inValue)
+    {
+        KyDictionarySetValue(fChanges, inKey, inValue);
+        Apply(inKey, inValue);
+    }
+
+    bool Synchronize()
+    {
+        if (KyDictionaryGetCount(fChanges) == 0) {
+            Load();
+            return true;
+        }
+        // What all users share belongs to the host, and is never written.
+        const auto folder = fIsAnyUser ? std::nullopt : UserFolder(true);
+        if (!folder)
+            return false;
+
+        // Under the folder's lock, no other process's change can come between our reading and our writing.
+        const FileDescriptor lock(open(folder->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        while (flock(lock.Get(), LOCK_EX) != 0 && errno == EINTR) { }
+        Load();
+        const auto data = Adopted(KyPropertyListCreateXMLData(nullptr, fValues));
+        if (data == nullptr || ReplaceFileBytes(*folder / fFileName, DataBytes(data)) != noErr)
+            return false;
+        KyDictionaryRemoveAllValues(fChanges);
+        return true;
+    }
+
+private:
+    void Apply(KyTypeRef inKey, KyPropertyListRef inValue)
+    {
+        if (inValue != nullptr)
+            KyDictionarySetValue(fValues, inKey, inValue);
+        else
+            KyDictionaryRemoveValue(fValues, inKey);
+    }
+
+    // A file that is missing or damaged counts as empty.
+    void Load()
+    {
+        const auto folder = fIsAnyUser ? kAllUsersFolder : UserFolder(false);
+        const auto bytes = folder ? ReadFileBytes(*folder / fFileName) : std::nullopt;
+        const auto stored = bytes ? ParseDictionary(*bytes) : nullptr;
+        fValues = stored != nullptr ? Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, stored)) : MakeDictionary();
+        for (const auto& [key, value] : PairsOf(fChanges))
+            Apply(key, value);
+    }
+
+    const bool fIsAnyUser;
+    const std::string fFileName;
+    Ref<KyMutableDictionaryRef> fValues;
+    /// What has not been written yet; a removal has a null value.
+    const Ref<KyMutableDictionaryRef> fChanges = MakeDictionary();
+};
+
+std::string ApplicationName(KyStringRef inApplication)
+{
+    if (KyEqual(inApplication, kKyPreferencesAnyApplication))
+        return kAnyApplicationName;
+    if (inApplication != nullptr && !KyEqual(inApplication, kKyPreferencesCurrentApplication))
+        return ToUTF8(inApplication);
+    const KyStringRef identifier = KyBundleGetIdentifier(KyBundleGetMainBundle());
+    return identifier != nullptr ? ToUTF8(identifier) : program_invocation_short_name;
+}
+
+DomainName NameOf(KyStringRef inApplication, KyStringRef inUser, KyStringRef inHost)
+{
+    return { ApplicationName(inApplication), KyEqual(inUser, kKyPreferencesAnyUser) != 0,
+        !KyEqual(inHost, kKyPreferencesCurrentHost) };
+}
+
+std::vector<DomainName> SearchList(KyStringRef inApplication)
+{
+    std::vector<DomainName> names;
+    for (const bool isAnyUser : { false, true }) {
+        for (const std::string& application : { ApplicationName(inApplication), std::string(kAnyApplicationName) }) {
+            for (const bool isAnyHost : { false, true })
+                names.push_back({ application, isAnyUser, isAnyHost });
+        }
+    }
+    return names;
+}
+
+// Holds the lock on the process's domains for as long as it lasts.
+class LockedDomains {
+public:
+    Domain& operator[](const DomainName& inName) const
+    {
+        static Immortal<std::map<DomainName, Domain>> sDomains;
+        return sDomains->try_emplace(inName, inName).first->second;
+    }
+
+private:
+    static inline std::mutex sLock;
+    const std::lock_guard<std::mutex> fLock { sLock };
+};
+
+std::optional<KyIndex> IntegerOf(KyPropertyListRef inValue)
+{
+    KyIndex value = 0;
+    if (KyGetTypeID(inValue) == KyBooleanGetTypeID())
+        return inValue == kKyBooleanTrue;
+    if (KyGetTypeID(inValue) == KyNumberGetTypeID()) {
+        KyNumberGetValue(static_cast<KyNumberRef>(inValue), kKyNumberKyIndexType, &value);
+        return value;
+    }
+    const std::string text = ToUTF8(AsString(inValue));
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && *end == '\0' ? std::optional(value) : std::nullopt;
+}
+
+std::optional<bool> BooleanOf(KyPropertyListRef inValue)
+{
+    const auto is = [&](KyStringRef inWord) {
+        return KyStringCompare(AsString(inValue), inWord, kKyCompareCaseInsensitive) == kKyCompareEqualTo;
+    };
+    if (is(KYSTR("true")) || is(KYSTR("yes")))
+        return true;
+    if (is(KYSTR("false")) || is(KYSTR("no")))
+        return false;
+    const auto number = IntegerOf(inValue);
+    return number ? std::optional(*number != 0) : std::nullopt;
+}
+
+}
+
+KyPropertyListRef KyPreferencesCopyValue(
+    KyStringRef inKey, KyStringRef inApplication, KyStringRef inUser, KyStringRef inHost)
+{
+    const DomainName name = NameOf(inApplication, inUser, inHost);
+    return KyRetain(LockedDomains()[name].Get(inKey));
+}
+
+void KyPreferencesSetValue(
+    KyStringRef inKey, KyPropertyListRef inValue, KyStringRef inApplication, KyStringRef inUser, KyStringRef inHost)
+{
+    const auto value = Adopted(KyPropertyListCreateDeepCopy(nullptr, inValue, kKyPropertyListImmutable));
+    if (inKey == nullptr || (inValue != nullptr && value == nullptr))
+        return;
+    const DomainName name = NameOf(inApplication, inUser, inHost);
+    LockedDomains()[name].Set(Adopted(KyStringCreateCopy(nullptr, inKey)), value);
+}
+
+Boolean KyPreferencesSynchronize(KyStringRef inApplication, KyStringRef inUser, KyStringRef inHost)
+{
+    const DomainName name = NameOf(inApplication, inUser, inHost);
+    return LockedDomains()[name].Synchronize();
+}
+
+KyPropertyListRef KyPreferencesCopyAppValue(KyStringRef inKey, KyStringRef inApplication)
+{
+    for (const DomainName& name : SearchList(inApplication)) {
+        if (const KyPropertyListRef value = KyRetain(LockedDomains()[name].Get(inKey)))
+            return value;
+    }
+    return nullptr;
+}
+
+Boolean KyPreferencesGetAppBooleanValue(KyStringRef inKey, KyStringRef inApplication, Boolean* outValid)
+{
+    const auto value = BooleanOf(Adopted(KyPreferencesCopyAppValue(inKey, inApplication)));
+    StoreIfWanted(outValid, value.has_value());
+    return value.value_or(false);
+}
+
+KyIndex KyPreferencesGetAppIntegerValue(KyStringRef inKey, KyStringRef inApplication, Boolean* outValid)
+{
+    const auto value = IntegerOf(Adopted(KyPreferencesCopyAppValue(inKey, inApplication)));
+    StoreIfWanted(outValid, value.has_value());
+    return value.value_or(0);
+}
+
+void KyPreferencesSetAppValue(KyStringRef inKey, KyPropertyListRef inValue, KyStringRef inApplication)
+{
+    KyPreferencesSetValue(inKey, inValue, inApplication, kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
+}
+
+Boolean KyPreferencesAppSynchronize(KyStringRef inApplication)
+{
+    bool succeeded = true;
+    for (const DomainName& name : SearchList(inApplication))
+        succeeded = LockedDomains()[name].Synchronize() && succeeded;
+    return succeeded;
+}
+
+Boolean _KyPreferencesIsManaged()
+{
+    return false;
+}

@@ -1,0 +1,166 @@
+// Attributed strings.
+
+#include "Kybase/Objects.h"
+
+#include <Platform/KyAttributedString.h>
+
+using namespace Kybase;
+
+namespace {
+
+struct AttributeRun {
+    KyIndex length;
+    Ref<KyDictionaryRef> attributes;
+};
+
+}
+
+struct OpaqueKyAttributedString : KyRuntimeBase {
+    static constexpr const char* kName = "KyAttributedString";
+
+    bool Equals(const OpaqueKyAttributedString& inOther) const
+    {
+        const auto equal = [](const AttributeRun& inLeft, const AttributeRun& inRight) {
+            return inLeft.length == inRight.length && KyEqual(inLeft.attributes, inRight.attributes);
+        };
+        return KyEqual(fText, inOther.fText) && std::ranges::equal(fRuns, inOther.fRuns, equal);
+    }
+
+    KyHashCode Hash() const { return KyHash(fText); }
+    std::string Describe() const { return ToUTF8(fText.Get()); }
+
+    /// Makes a run begin at an offset, and returns that run's index.
+    size_t SplitAt(KyIndex inOffset)
+    {
+        size_t index = 0;
+        for (; index < fRuns.size() && inOffset >= fRuns[index].length; ++index)
+            inOffset -= fRuns[index].length;
+        if (inOffset == 0)
+            return index;
+        fRuns[index].length -= inOffset;
+        fRuns.insert(fRuns.begin() + index, { inOffset, fRuns[index].attributes });
+        return index + 1;
+    }
+
+    /// The runs that cover exactly a range.
+    std::span<AttributeRun> Isolate(KyRange inRange)
+    {
+        const size_t first = SplitAt(inRange.location);
+        const size_t end = SplitAt(inRange.location + inRange.length);
+        return std::span(fRuns).subspan(first, end - first);
+    }
+
+    /// Drops empty runs and joins equal neighbours.
+    void Tidy()
+    {
+        for (const AttributeRun& run : std::exchange(fRuns, {})) {
+            if (!fRuns.empty() && KyEqual(fRuns.back().attributes, run.attributes))
+                fRuns.back().length += run.length;
+            else if (run.length > 0)
+                fRuns.push_back(run);
+        }
+    }
+
+    const Ref<KyMutableStringRef> fText = Adopted(KyStringCreateMutable(nullptr, 0));
+    /// A run's dictionary is never changed, so copies share it.
+    std::vector<AttributeRun> fRuns;
+};
+
+KyTypeID KyAttributedStringGetTypeID()
+{
+    return TypeIDOf<OpaqueKyAttributedString>();
+}
+
+KyAttributedStringRef KyAttributedStringCreate(
+    KyAllocatorRef inAllocator, KyStringRef inString, KyDictionaryRef inAttributes)
+{
+    const KyMutableAttributedStringRef string = KyAttributedStringCreateMutable(inAllocator, 0);
+    KyAttributedStringReplaceString(string, {}, inString);
+    KyAttributedStringSetAttributes(string, { 0, KyStringGetLength(inString) }, inAttributes, true);
+    return string;
+}
+
+KyMutableAttributedStringRef KyAttributedStringCreateMutable(KyAllocatorRef, KyIndex)
+{
+    return New<OpaqueKyAttributedString>();
+}
+
+KyMutableAttributedStringRef KyAttributedStringCreateMutableCopy(
+    KyAllocatorRef, KyIndex, KyAttributedStringRef inString)
+{
+    auto* copy = New<OpaqueKyAttributedString>();
+    if (inString != nullptr) {
+        KyStringAppend(copy->fText, inString->fText);
+        copy->fRuns = inString->fRuns;
+    }
+    return copy;
+}
+
+KyStringRef KyAttributedStringGetString(KyAttributedStringRef inString)
+{
+    return inString != nullptr ? inString->fText.Get() : nullptr;
+}
+
+KyIndex KyAttributedStringGetLength(KyAttributedStringRef inString)
+{
+    return KyStringGetLength(KyAttributedStringGetString(inString));
+}
+
+KyDictionaryRef KyAttributedStringGetAttributes(KyAttributedStringRef inString, KyIndex inIndex, KyRange* outRun)
+{
+    if (inIndex < 0 || inIndex >= KyAttributedStringGetLength(inString))
+        return nullptr;
+    KyIndex start = 0;
+    auto run = inString->fRuns.begin();
+    for (; inIndex >= start + run->length; ++run)
+        start += run->length;
+    if (outRun != nullptr)
+        *outRun = { start, run->length };
+    return run->attributes;
+}
+
+KyTypeRef KyAttributedStringGetAttribute(
+    KyAttributedStringRef inString, KyIndex inIndex, KyStringRef inName, KyRange* outRun)
+{
+    return KyDictionaryGetValue(KyAttributedStringGetAttributes(inString, inIndex, outRun), inName);
+}
+
+void KyAttributedStringReplaceString(KyMutableAttributedStringRef ioString, KyRange inRange, KyStringRef inText)
+{
+    const KyRange range = Clamped(inRange, KyAttributedStringGetLength(ioString));
+    const KyIndex model = range.length > 0 ? range.location : std::max<KyIndex>(range.location - 1, 0);
+    AttributeRun added = { KyStringGetLength(inText),
+        Retained(KyAttributedStringGetAttributes(ioString, model, nullptr)) };
+    if (added.attributes == nullptr)
+        added.attributes = MakeDictionary();
+
+    const std::span<AttributeRun> replaced = ioString->Isolate(range);
+    auto& runs = ioString->fRuns;
+    const auto first = runs.begin() + (replaced.data() - runs.data());
+    runs.insert(runs.erase(first, first + replaced.size()), added);
+    ioString->Tidy();
+    KyStringReplace(ioString->fText, range, inText);
+}
+
+void KyAttributedStringSetAttributes(
+    KyMutableAttributedStringRef ioString, KyRange inRange, KyDictionaryRef inAttributes, Boolean inClearOthers)
+{
+    // The dictionary may be that of a run which is about to be replaced.
+    const auto added = Retained(inAttributes);
+    for (AttributeRun& run : ioString->Isolate(Clamped(inRange, KyAttributedStringGetLength(ioString)))) {
+        const auto attributes =
+            inClearOthers ? MakeDictionary() : Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, run.attributes));
+        for (const auto& [name, value] : PairsOf(added))
+            KyDictionarySetValue(attributes, name, value);
+        run.attributes = attributes;
+    }
+    ioString->Tidy();
+}
+
+void KyAttributedStringSetAttribute(
+    KyMutableAttributedStringRef ioString, KyRange inRange, KyStringRef inName, KyTypeRef inValue)
+{
+    const auto attributes = MakeDictionary();
+    KyDictionarySetValue(attributes, inName, inValue);
+    KyAttributedStringSetAttributes(ioString, inRange, attributes, false);
+}

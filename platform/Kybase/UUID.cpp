@@ -1,0 +1,121 @@
+// Universally unique identifiers.
+
+#include "Kybase/Strings.h"
+
+#include <Platform/KySet.h>
+#include <Platform/KyUUID.h>
+
+#include <charconv>
+#include <cstdio>
+#include <mutex>
+#include <random>
+
+using namespace Kybase;
+
+namespace {
+
+// Each pair of x's is a byte.
+constexpr std::string_view kLayout = "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx";
+constexpr size_t kDigitsPerByte = 2;
+constexpr int kHexadecimal = 16;
+
+}
+
+struct OpaqueKyUUID : KyRuntimeBase {
+    static constexpr const char* kName = "KyUUID";
+
+    explicit OpaqueKyUUID(const KyUUIDBytes& inValue)
+        : fValue(inValue)
+    {
+    }
+
+    bool Equals(const OpaqueKyUUID& inOther) const { return std::ranges::equal(fValue.bytes, inOther.fValue.bytes); }
+    KyHashCode Hash() const
+    {
+        return std::hash<std::string_view>()({ reinterpret_cast<const char*>(fValue.bytes), sizeof(fValue.bytes) });
+    }
+
+    std::string Describe() const
+    {
+        std::string text;
+        for (const UInt8 byte : fValue.bytes) {
+            if (kLayout[text.size()] == '-')
+                text += '-';
+            char digits[kDigitsPerByte + 1];
+            std::snprintf(digits, sizeof(digits), "%02X", byte);
+            text += digits;
+        }
+        return text;
+    }
+
+    const KyUUIDBytes fValue;
+};
+
+KyTypeID KyUUIDGetTypeID()
+{
+    return TypeIDOf<OpaqueKyUUID>();
+}
+
+KyUUIDRef KyUUIDCreate(KyAllocatorRef)
+{
+    constexpr struct {
+        size_t index;
+        UInt8 randomBits;
+        UInt8 fixedBits;
+    } kVersionAndVariant[] = { { 6, 0x0F, 0x40 }, { 8, 0x3F, 0x80 } };
+
+    KyUUIDBytes value;
+    std::random_device random;
+    std::ranges::generate(value.bytes, std::ref(random));
+    for (const auto& field : kVersionAndVariant)
+        value.bytes[field.index] = (value.bytes[field.index] & field.randomBits) | field.fixedBits;
+    return New<OpaqueKyUUID>(value);
+}
+
+KyUUIDRef KyUUIDCreateFromUUIDBytes(KyAllocatorRef, KyUUIDBytes inBytes)
+{
+    return New<OpaqueKyUUID>(inBytes);
+}
+
+KyUUIDBytes KyUUIDGetUUIDBytes(KyUUIDRef inUUID)
+{
+    return inUUID != nullptr ? inUUID->fValue : KyUUIDBytes {};
+}
+
+KyUUIDRef KyUUIDCreateFromString(KyAllocatorRef, KyStringRef inText)
+{
+    const std::string text = ToUTF8(inText);
+    if (text.size() != kLayout.size())
+        return nullptr;
+    KyUUIDBytes value;
+    const char* next = text.data();
+    for (UInt8& byte : value.bytes) {
+        if (kLayout[next - text.data()] == '-' && *next++ != '-')
+            return nullptr;
+        if (std::from_chars(next, next + kDigitsPerByte, byte, kHexadecimal).ptr != next + kDigitsPerByte)
+            return nullptr;
+        next += kDigitsPerByte;
+    }
+    return New<OpaqueKyUUID>(value);
+}
+
+KyStringRef KyUUIDCreateString(KyAllocatorRef, KyUUIDRef inUUID)
+{
+    return inUUID != nullptr ? KyCopyDescription(inUUID) : nullptr;
+}
+
+KyUUIDRef KyUUIDGetConstantUUIDWithBytes(KyAllocatorRef, UInt8 in0, UInt8 in1, UInt8 in2, UInt8 in3, UInt8 in4,
+    UInt8 in5, UInt8 in6, UInt8 in7, UInt8 in8, UInt8 in9, UInt8 in10, UInt8 in11, UInt8 in12, UInt8 in13, UInt8 in14,
+    UInt8 in15)
+{
+    static std::mutex sLock;
+    static const KyMutableSetRef sConstants = KySetCreateMutable(nullptr, 0, &kKyTypeSetCallBacks);
+    const auto uuid = Adopted(New<OpaqueKyUUID>(
+        KyUUIDBytes { { in0, in1, in2, in3, in4, in5, in6, in7, in8, in9, in10, in11, in12, in13, in14, in15 } }));
+    const std::lock_guard lock(sLock);
+    if (!KySetContainsValue(sConstants, uuid)) {
+        uuid->runtimeFlags |= kConstantFlag;
+        KySetAddValue(sConstants, uuid);
+    }
+    return static_cast<KyUUIDRef>(KySetGetValue(sConstants, uuid));
+}
