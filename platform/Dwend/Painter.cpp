@@ -69,8 +69,8 @@ void Painter::FillCurrentPath(cairo_t* inCairo, const Ink& inInk) const
     }
     cairo_save(inCairo);
     cairo_clip(inCairo);
-    // With copy, cairo's alpha would mix the source with what is below instead of replacing that.
-    if (isFadedPattern && operation != kDwCompositeCopy) {
+    // With copy and clear, cairo's alpha would mix the result with what is below instead of replacing that.
+    if (isFadedPattern && operation != kDwCompositeCopy && operation != kDwCompositeClear) {
         cairo_set_source(inCairo, inInk.pattern);
         cairo_paint_with_alpha(inCairo, opacity);
     } else {
