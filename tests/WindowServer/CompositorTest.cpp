@@ -1,0 +1,230 @@
+// What the screen shows of the windows.
+
+#include "Support/TestFolder.h"
+#include "WindowServer/ServerTest.h"
+
+#include <filesystem>
+
+namespace {
+
+constexpr Rect kArea { 0, 0, 500, 600 };
+
+class CompositorTest : public ServerTest {
+protected:
+    /// The pixels composited for each update of the screen since the last call.
+    float PixelsPerUpdate()
+    {
+        Desk::Pixel(At(0, 0));
+        DelaySeconds(1);
+        float updates = 0, pixels = 0;
+        DwSGetPerformanceData(fConnection, &updates, &pixels, nullptr, nullptr);
+        return updates > 0 ? pixels / updates : 0;
+    }
+
+    void GiveShadow(DwSWindowID inWindow)
+    {
+        DwSSetWindowShadowAndRimParameters(fConnection, inWindow, 9, 0.8f, 0, 8, kDwSShadowRim);
+    }
+
+    const UInt32 fDesktop = Desk::Pixel(At(150, 150));
+};
+
+TEST_F(CompositorTest, DrawingShowsOnlyWhenFlushedAndNotHeld)
+{
+    const DwSWindowID window = Show(Box(100, 100, 100, 100), kRed);
+    Paint(window, Box(0, 0, 100, 60), kBlue);
+    EXPECT_EQ(Desk::Pixel(At(150, 150)), kRed);
+
+    DwSDisableUpdate(fConnection);
+    DwSDisableUpdate(fConnection);
+    DwSFlushWindow(fConnection, window, nullptr);
+    DwSReenableUpdate(fConnection);
+    EXPECT_EQ(Desk::Pixel(At(150, 150)), kRed);
+    DwSReenableUpdate(fConnection);
+    EXPECT_EQ(Desk::Pixel(At(150, 150)), kBlue);
+    EXPECT_EQ(Desk::Pixel(At(150, 170)), kRed);
+    EXPECT_EQ(DwSReenableUpdate(fConnection), kDwSErrorInvalidOperation);
+
+    DwSReleaseWindow(fConnection, window);
+    EXPECT_EQ(Desk::Pixel(At(150, 150)), fDesktop);
+}
+
+TEST_F(CompositorTest, LevelBeatsOrderAndGroupsStayTogether)
+{
+    const DwSWindowID a = Show(Box(100, 100, 100, 100), kRed), b = Show(Box(100, 100, 100, 100), kGreen);
+    const DwSWindowID c = Show(Box(100, 100, 100, 100), kWhite), floater = Show(Box(100, 100, 100, 100), kBlue);
+    DwSSetWindowLevel(fConnection, floater, DwWindowLevelForKey(kDwFloatingWindowLevelKey));
+    DwSOrderWindow(fConnection, a, kDwSOrderAbove, floater);
+    DwSOrderWindow(fConnection, floater, kDwSOrderBelow, b);
+    EXPECT_EQ(FrontToBack(), (Windows { floater, a, c, b }));
+    EXPECT_EQ(Desk::Pixel(At(150, 150)), kBlue);
+
+    DwSOrderWindow(fConnection, floater, kDwSOrderOut, 0);
+    DwSAddWindowToWindowOrderingGroup(fConnection, b, c, kDwSOrderAbove);
+    DwSOrderFrontConditionally(fConnection, b, 0, 0);
+    EXPECT_EQ(FrontToBack(), (Windows { c, b, a }));
+    EXPECT_EQ(Desk::Pixel(At(150, 150)), kWhite);
+}
+
+TEST_F(CompositorTest, OnlyWhatChangedIsCompositedAndItEqualsAFullRedraw)
+{
+    const DwSWindowID back = Show(Box(60, 60, 300, 250), kRed), front = Show(Box(200, 150, 200, 200), 0x8000FF00);
+    GiveShadow(back);
+    GiveShadow(front);
+    PixelsPerUpdate();
+    EXPECT_EQ(PixelsPerUpdate(), 0);
+    Paint(back, Box(150, 100, 10, 10), kBlue);
+    DwSFlushWindow(fConnection, back, nullptr);
+    EXPECT_NEAR(PixelsPerUpdate(), 100, 50);
+
+    for (const DwPoint to : { At(20, 30), At(333, 251) }) {
+        DwSMoveWindow(fConnection, front, &to);
+        EXPECT_LT(PixelsPerUpdate(), 2 * 280 * 280);
+    }
+    DwSSetWindowShape(fConnection, back, 70, 70, MakeRegion(Box(0, 0, 120, 90)));
+    const auto partial = Desk::Pixels(kArea);
+    const DwSize size = DwDisplayBounds(DwMainDisplayID()).size;
+    fDesk.ResizeScreen(640, 480).ResizeScreen(size.width, size.height).Run();
+    EXPECT_TRUE(Desk::Pixels(kArea) == partial);
+}
+
+TEST_F(CompositorTest, ShadowFadesOutwardAndIsTheSameForEverySize)
+{
+    const auto blue = [](float inX, float inY) { return int(UInt8(Desk::Pixel(At(inX, inY)))); };
+    Show(Box(0, 0, 900, 700), kWhite);
+    const DwSWindowID large = Show(Box(100, 100, 400, 300), kRed), small = Show(Box(600, 100, 70, 70), kRed);
+    GiveShadow(large);
+    GiveShadow(small);
+    EXPECT_LT(blue(300, 402), blue(300, 412));
+    EXPECT_LT(blue(300, 412), blue(300, 422));
+    EXPECT_LT(blue(300, 404), blue(300, 95)) << "the light comes from above";
+    EXPECT_EQ(Desk::Pixel(At(300, 440)), kWhite);
+    EXPECT_TRUE(Desk::Pixels({ 380, 480, 440, 540 }) == Desk::Pixels({ 150, 650, 210, 710 }));
+    EXPECT_EQ(WindowAt(At(300, 402)), FrontToBack().back());
+}
+
+TEST_F(CompositorTest, ReshapeKeepsTheWeightedCornerAndFillsTheRest)
+{
+    const DwSWindowID window = Show(Box(100, 100, 40, 40), kRed);
+    DwSSetWindowOpacity(fConnection, window, true);
+    DwSSetWindowShapeWithWeighting(
+        fConnection, window, 200, 200, MakeRegion(Box(0, 0, 80, 80)), kDwSWindowUpperLeftWeighting);
+    EXPECT_EQ(Bounds(window), Box(200, 200, 80, 80));
+    EXPECT_EQ(Desk::Pixel(At(210, 210)), kRed);
+    EXPECT_EQ(Desk::Pixel(At(270, 270)), kWhite);
+
+    DwSSetWindowShapeWithWeighting(
+        fConnection, window, 200, 200, MakeRegion(Box(0, 0, 130, 130)), kDwSWindowLowerRightWeighting);
+    EXPECT_EQ(Desk::Pixel(At(210, 210)), kWhite);
+    EXPECT_EQ(Desk::Pixel(At(260, 260)), kRed);
+    EXPECT_EQ(DwSSetWindowShape(fConnection, window, 0, 0, MakeRegion(Box(0, 0, 1e6f, 1e6f))), kDwSErrorRangeCheck);
+    EXPECT_EQ(Bounds(window), Box(200, 200, 130, 130));
+}
+
+TEST_F(CompositorTest, AWindowCopiesOntoItselfWithOverlap)
+{
+    const DwSWindowID window = Show(Box(100, 100, 100, 100), kRed);
+    Paint(window, Box(0, 0, 100, 10), kBlue);
+    const auto context = Adopted(DwWindowContextCreate(fConnection, window, nullptr));
+    DwContextCopyWindowContentsToRect(
+        context, Box(0, 100 - (20 + 50), 100, 50), fConnection, window, Box(0, 0, 100, 50));
+    DwContextFlush(context);
+    for (const auto& [y, color] :
+        { std::pair(119, kRed), { 120, kBlue }, { 129, kBlue }, { 130, kRed }, { 145, kRed } })
+        EXPECT_EQ(Desk::Pixel(At(150, y)), color) << y;
+}
+
+TEST_F(CompositorTest, ClipsTransformsAndWarpsDecideWhereAWindowShows)
+{
+    const DwSWindowID window = Show(Box(100, 100, 100, 100), kRed);
+    DwSSetWindowClipShape(fConnection, window, MakeRegion(Box(0, 0, 40, 100)));
+    EXPECT_EQ(Desk::Pixel(At(150, 150)), fDesktop);
+    EXPECT_EQ(WindowAt(At(150, 150)), 0u);
+    DwSSetWindowClipShape(fConnection, window, nullptr);
+
+    const DwPoint to = At(200, 200), probe = At(380, 390);
+    DwSSetWindowTransform(fConnection, window, { 0.5f, 0, 0, 0.5f, -50, -50 });
+    DwSMoveWindow(fConnection, window, &to);
+    DwPoint local {};
+    DwSFindWindowAndOwner(fConnection, 0, kDwSOrderAbove, false, &probe, &local, nullptr, nullptr);
+    EXPECT_EQ(local, At(90, 95));
+    EXPECT_EQ(Desk::Pixel(probe), kRed);
+
+    const DwSWarpPoint funnel[] = { { { 0, 0 }, { 0, 0 } }, { { 100, 0 }, { 100, 0 } }, { { 0, 100 }, { 45, 300 } },
+        { { 100, 100 }, { 55, 300 } } };
+    ASSERT_EQ(DwSSetWindowWarp(fConnection, window, 2, 2, funnel), kDwSErrorSuccess);
+    EXPECT_EQ(Desk::Pixel(At(50, 250)), kRed);
+    EXPECT_NE(Desk::Pixel(At(20, 250)), kRed);
+    EXPECT_NE(Desk::Pixel(probe), kRed);
+    DwSSetWindowWarp(fConnection, window, 0, 0, nullptr);
+    EXPECT_EQ(Desk::Pixel(probe), kRed);
+}
+
+TEST_F(CompositorTest, AFadeOutlivesItsPropertyAndItsWindow)
+{
+    const DwSWindowID window = Show(Box(100, 100, 100, 100), kRed);
+    const float seconds = 1;
+    DwSSetWindowProperty(fConnection, window, kDwSFadeOnOrderOutKey, kKyBooleanTrue);
+    DwSSetWindowProperty(
+        fConnection, window, kDwSFadeDurationKey, Adopted(KyNumberCreate(nullptr, kKyNumberFloat32Type, &seconds)));
+    DwSOrderWindow(fConnection, window, kDwSOrderOut, 0);
+    EXPECT_TRUE(FrontToBack().empty());
+    DwSReleaseWindow(fConnection, window);
+
+    DelaySeconds(0.5);
+    EXPECT_NEAR(UInt8(Desk::Pixel(At(150, 150))), UInt8(fDesktop) / 2, 4);
+    DelaySeconds(0.6);
+    EXPECT_EQ(Desk::Pixel(At(150, 150)), fDesktop);
+}
+
+TEST_F(CompositorTest, ASheetSlidesOutWhileItsWindowIsStillOut)
+{
+    const DwSWindowID sheet = Show(Box(100, 100, 100, 100), kRed);
+    Paint(sheet, Box(0, 90, 100, 10), kBlue);
+    DwSOrderWindow(fConnection, sheet, kDwSOrderOut, 0);
+    Owned<DwSWindowAnimation, DwSReleaseWindowAnimation> animation;
+    ASSERT_EQ(DwSCreateSheetWindowAnimation(fConnection, sheet, 10, 90, animation.Out()), kDwSErrorSuccess);
+    DwSSetWindowAnimationProgress(animation, 0.4f);
+    EXPECT_EQ(Desk::Pixel(At(150, 135)), kBlue);
+    EXPECT_EQ(Desk::Pixel(At(150, 105)), kRed);
+    for (const DwPoint outside : { At(150, 95), At(105, 105), At(150, 150) })
+        EXPECT_NE(Desk::Pixel(outside), kRed);
+
+    DwSSetWindowAnimationProgress(animation, 1);
+    DwSOrderWindow(fConnection, sheet, kDwSOrderAbove, 0);
+    DwSOrderWindow(fConnection, sheet, kDwSOrderOut, 0);
+    EXPECT_EQ(Desk::Pixel(At(150, 150)), fDesktop);
+}
+
+TEST_F(CompositorTest, EachUpdateAndEachResizeIsAnnounced)
+{
+    int updates = 0, resizes = 0;
+    const KyKernelPortContext context { .info = &updates };
+    const auto onMessage = [](KyKernelPortRef, void* inMessage, KyIndex inSize, void* inCount) {
+        double next = 0;
+        *static_cast<int*>(inCount) +=
+            DwSUnpackDeferredUpdateNotification(inMessage, inSize, &next) == kDwSErrorSuccess;
+    };
+    const auto port = Adopted(KyKernelPortCreate(nullptr, onMessage, &context, nullptr));
+    KyRunLoopAddSource(
+        KyRunLoopGetMain(), Adopted(KyKernelPortCreateRunLoopSource(nullptr, port, 0)), kKyRunLoopDefaultMode);
+    DwSSetDeferredUpdateNotificationPort(fConnection, KyKernelPortGetPort(port), 0);
+    DwDisplayRegisterReconfigurationCallback(
+        [](DwDirectDisplayID, void* inCount) { ++*static_cast<int*>(inCount); }, &resizes);
+
+    fDesk.Wait(1).Then([&] { Show(Box(0, 0, 10, 10), kRed); }).Wait(1).ResizeScreen(800, 600).Wait(1).Run();
+    EXPECT_EQ(updates, 3);
+    EXPECT_EQ(resizes, 1);
+    EXPECT_EQ(DwDisplayBounds(DwMainDisplayID()), Box(0, 0, 800, 600));
+    KyKernelPortInvalidate(port);
+}
+
+TEST_F(CompositorTest, WritesAPictureOfTheScreen)
+{
+    const std::string path = TestFolder() + "/screen.png";
+    ASSERT_EQ(DwSWriteScreenToPNG(path.c_str()), kDwSErrorSuccess);
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+    EXPECT_EQ(DwSWriteScreenToPNG((path + "/nowhere").c_str()), kDwSErrorFailure);
+}
+
+}

@@ -1,0 +1,152 @@
+// The X11 host, on a virtual X server of the test's own and with input from xdotool. Without those tools it is skipped.
+
+#include "Support/TestFolder.h"
+#include "WindowServer/ServerTest.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480;
+constexpr Rect kWholeScreen { 0, 0, kHeight, kWidth };
+constexpr double kTimeLimit = 20;
+
+/// Starts a virtual X server that ends with this process, and names it in DISPLAY.
+pid_t StartXServer()
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return -1;
+    const pid_t server = fork();
+    if (server == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        dup2(open("/dev/null", O_WRONLY), STDERR_FILENO);
+        execlp("Xvfb", "Xvfb", "-displayfd", std::to_string(channel[1]).c_str(), "-screen", "0", "640x480x24",
+            "-nocursor", "-fbdir", TestFolder().c_str(), nullptr);
+        _exit(EXIT_FAILURE);
+    }
+    close(channel[1]);
+    std::string display = ":";
+    for (char digit; read(channel[0], &digit, 1) == 1 && digit != '\n';)
+        display += digit;
+    close(channel[0]);
+    setenv("DISPLAY", display.c_str(), true);
+    unsetenv("PLEXA_DISPLAY");
+    return server;
+}
+
+/// What the X server shows: the end of its frame buffer's file.
+std::vector<UInt32> ReadXScreen()
+{
+    std::vector<UInt32> pixels(kWidth * kHeight);
+    const std::streamoff size = pixels.size() * sizeof(UInt32);
+    std::ifstream(TestFolder() + "/Xvfb_screen0", std::ios::binary)
+        .seekg(-size, std::ios::end)
+        .read(reinterpret_cast<char*>(pixels.data()), size);
+    for (UInt32& pixel : pixels)
+        pixel |= 0xFF000000;
+    return pixels;
+}
+
+/// Runs the main loop until something has come about in another process.
+bool Eventually(const std::function<bool()>& inCondition)
+{
+    for (const double start = SecondsSinceStartup(); SecondsSinceStartup() - start < kTimeLimit;
+         KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0.01, true)) {
+        if (inCondition())
+            return true;
+    }
+    return false;
+}
+
+class X11HostTest : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+            GTEST_SKIP() << "Xvfb and xdotool are needed";
+    }
+
+    void ShowScene()
+    {
+        Show(Box(250, 200, 200, 150), kBlue);
+        const DwSWindowID window = Show(Box(100, 100, 200, 150), 0xC0FF0000);
+        DwSSetWindowShadowAndRimParameters(fConnection, window, 9, 0.8f, 0, 8, kDwSShadowRim);
+        DwSAddDragRegion(fConnection, window, MakeRegion(Box(0, 0, 200, 20)));
+    }
+
+    /// Plays the scene in another process, which has no display.
+    std::vector<UInt32> PixelsInMemory()
+    {
+        const std::string path = TestFolder() + "/memory";
+        std::vector<UInt32> pixels(kWidth * kHeight);
+        if (fork() == 0) {
+            ShowScene();
+            Desk(Desk::Loop::kPlatform).ResizeScreen(kWidth, kHeight).Drag(At(110, 110), At(180, 150)).Run();
+            pixels = Desk::Pixels(kWholeScreen);
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(pixels.data()), pixels.size() * sizeof(UInt32));
+            _exit(EXIT_SUCCESS);
+        }
+        wait(nullptr);
+        std::ifstream(path, std::ios::binary)
+            .read(reinterpret_cast<char*>(pixels.data()), pixels.size() * sizeof(UInt32));
+        return pixels;
+    }
+};
+
+TEST_F(X11HostTest, TheSameInputGivesTheSamePixelsAsInMemory)
+{
+    const std::vector<UInt32> expected = PixelsInMemory();
+    StartXServer();
+    ShowScene();
+    ASSERT_TRUE(Eventually([] { return ReadXScreen() == Desk::Pixels(kWholeScreen); }));
+
+    ASSERT_EQ(std::system(
+                  "xdotool mousemove 110 110 mousedown 1 mousemove 180 150 mouseup 1 click 4 key ctrl+q key KP_Enter"),
+        0);
+    EXPECT_TRUE(Eventually([&] { return ReadXScreen() == expected; }));
+
+    std::vector<DwSEventRecord> records;
+    ASSERT_TRUE(Eventually([&] {
+        std::ranges::copy(Take(DwSEventMaskBit(kDwSEventKeyDown) | DwSEventMaskBit(kDwSEventScrollWheel)),
+            std::back_inserter(records));
+        return records.size() == 3;
+    }));
+    EXPECT_EQ(records[0].data.scrollWheel.deltaAxis1, 1);
+    EXPECT_EQ(records[1].data.key.keyCode, kVirtualKeyQ);
+    EXPECT_EQ(records[1].flags, kDwSFlagCommand);
+    EXPECT_EQ(records[2].data.key.keyCode, kVirtualKeyKeypadEnter);
+
+    ASSERT_EQ(std::system("xdotool search --class Plexa windowsize 500 400"), 0);
+    EXPECT_TRUE(Eventually([] { return DwDisplayBounds(DwMainDisplayID()) == Box(0, 0, 500, 400); }));
+}
+
+TEST_F(X11HostTest, ALostConnectionEndsTheProcessWithALine)
+{
+    const auto loseDisplay = [&] {
+        const pid_t server = StartXServer();
+        ShowScene();
+        kill(server, SIGTERM);
+        Eventually([] { return false; });
+    };
+    EXPECT_EXIT(loseDisplay(), testing::ExitedWithCode(EXIT_FAILURE), "connection to the X display was lost");
+}
+
+TEST_F(X11HostTest, ADisplayThatCannotBeOpenedLeavesTheScreenInMemory)
+{
+    setenv("DISPLAY", "no display", true);
+    unsetenv("PLEXA_DISPLAY");
+    testing::internal::CaptureStderr();
+    Show(Box(0, 0, 10, 10), kRed);
+    EXPECT_EQ(Desk::Pixel(At(5, 5)), kRed);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        "Plexa: the X display \"no display\" cannot be opened, so the screen stays in memory.\n");
+}
+
+}
