@@ -25,6 +25,7 @@
 #include <Plexa/International.h>
 #include <Plexa/KeyCodes.h>
 #include <Plexa/KeyboardEvents.h>
+#include <Plexa/MenuBar.h>
 #include <Plexa/MenuEvents.h>
 #include <Plexa/MouseEvents.h>
 #include <Plexa/Notifications.h>
@@ -37,6 +38,7 @@
 #include <Plexa/ServiceEvents.h>
 #include <Plexa/SystemEvents.h>
 #include <Plexa/TextInputEvents.h>
+#include <Plexa/ThemeText.h>
 #include <Plexa/Translation.h>
 #include <Plexa/TypeCodes.h>
 #include <Plexa/Types.h>

@@ -18,6 +18,11 @@ std::shared_ptr<Dwend::Surface> WindowSurface(DwSWindowID inWindow);
 /// and lasts until something else changes in that place. It stays the same object when the display is resized.
 std::shared_ptr<Dwend::Surface> ScreenSurface();
 
+/// Boxes around what was drawn in a window's buffer and is not shown yet; none for an unknown window.
+std::vector<Dwend::PixelBox> UnflushedBoxes(DwSWindowID inWindow);
+/// Leaves that drawing out of the next flush.
+void ForgetUnflushed(DwSWindowID inWindow);
+
 /// A region's rectangles, in bands from the top.
 std::vector<Dwend::PixelBox> BoxesOfRegion(DwSRegionObj inRegion);
 /// The union of some rectangles; the caller releases it.

@@ -25,7 +25,7 @@ PLEXA_EXPORT OSStatus BeginDwSContextForPortWithAlpha(CGrafPtr inPort, DwContext
 PLEXA_EXPORT OSStatus SyncDwContextOriginWithPort(DwContextRef inContext, CGrafPtr inPort);
 /// Narrows the clip of a port's context to the port's clip and visible region, whatever its transform.
 PLEXA_EXPORT OSStatus ClipDwSContextToSkClip(DwContextRef inContext, CGrafPtr inPort);
-/// Narrows the clip to a region in the coordinates of a port with these bounds, whatever the context's transform.
+/// Narrows the clip of a context whose origin is in sync with a port of these bounds, to a region of that port.
 PLEXA_EXPORT OSStatus ClipDwContextToRegion(DwContextRef inContext, const Rect* inPortBounds, RgnHandle inRegion);
 
 enum PX_TYPED(UInt32) {

@@ -36,7 +36,7 @@ PLEXA_EXPORT PixPatHandle SkPeekPortBackPixPat(CGrafPtr inPort);
 /// Copies the pattern into `ioPattern`, and returns that.
 PLEXA_EXPORT PixPatHandle GetPortPenPixPat(CGrafPtr inPort, PixPatHandle ioPattern);
 PLEXA_EXPORT PixPatHandle GetPortBackPixPat(CGrafPtr inPort, PixPatHandle ioPattern);
-/// The pixel at local (h, v) takes the pattern's pixel (h + origin.h, v + origin.v).
+/// How far from the port's top left the patterns start.
 PLEXA_EXPORT void SkSetPatternOrigin(Point inOrigin);
 PLEXA_EXPORT void SkGetPatternOrigin(Point* outOrigin);
 

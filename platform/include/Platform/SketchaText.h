@@ -12,6 +12,7 @@ typedef struct FontInfo {
 PLEXA_EXPORT void TextFont(SInt16 inFamily);
 /// Size 0 is the default size.
 PLEXA_EXPORT void TextSize(SInt16 inSize);
+PLEXA_EXPORT SInt16 GetDefFontSize(void);
 PLEXA_EXPORT void TextFace(SInt16 inFace);
 PLEXA_EXPORT void TextMode(SInt16 inMode);
 PLEXA_EXPORT SInt16 GetPortTextFont(CGrafPtr inPort);

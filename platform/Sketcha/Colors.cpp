@@ -1,0 +1,255 @@
+// The colours of ports, the highlight colour, and colour tables.
+#include "Sketcha/Port.h"
+#include "Support/Numeric.h"
+
+#include <Platform/Resources.h>
+#include <Platform/SketchaDevices.h>
+#include <Platform/SketchaDrawing.h>
+#include <Platform/SketchaPixels.h>
+
+#include <atomic>
+
+using namespace Sketcha;
+
+namespace {
+
+constexpr ResType kColorTableResourceType = 'clut';
+constexpr int kGrayTableOffset = 32;
+constexpr size_t kStoredEntrySize = 8;
+constexpr SInt32 kFirstSeed = 1024;
+
+constexpr std::pair<SInt32, Pixel> kClassicColors[] = {
+    { whiteColor, 0xFFFFFF },
+    { yellowColor, 0xFFFF00 },
+    { magentaColor, 0xFF00FF },
+    { redColor, 0xFF0000 },
+    { cyanColor, 0x00FFFF },
+    { greenColor, 0x00FF00 },
+    { blueColor, 0x0000FF },
+};
+
+constexpr Pixel kSixteenColors[] = { 0xFFFFFF, 0xFFEE00, 0xFF7700, 0xDD1111, 0xEE1188, 0x5500AA, 0x0000DD, 0x00AAEE,
+    0x22BB22, 0x006611, 0x553300, 0x997744, 0xC0C0C0, 0x808080, 0x404040, 0x000000 };
+
+RGBColor sHiliteColor = ToColor(0xB3D4FC);
+thread_local UInt8 sHiliteMode = 0xFF;
+
+RGBColor ClassicColor(SInt32 inColor)
+{
+    const auto* found = std::ranges::find(kClassicColors, inColor, &std::pair<SInt32, Pixel>::first);
+    return ToColor(found != std::end(kClassicColors) ? found->second : kBlack);
+}
+
+RGBColor* Give(const RGBColor& inColor, RGBColor* outColor)
+{
+    StoreIfWanted(outColor, inColor);
+    return outColor;
+}
+
+/// A cube of six levels from white down, then the levels between those in red, green, blue and gray, then black.
+std::vector<Pixel> ByteColors()
+{
+    constexpr int kCubeStep = 0x33;
+    constexpr int kRampStep = 0x11;
+    std::vector<Pixel> colors;
+    for (int red = kFull; red >= 0; red -= kCubeStep) {
+        for (int green = kFull; green >= 0; green -= kCubeStep) {
+            for (int blue = kFull; blue >= 0; blue -= kCubeStep)
+                colors.push_back(MakePixel(red, green, blue));
+        }
+    }
+    colors.pop_back();
+    for (const Pixel hue :
+        { MakePixel(1, 0, 0, 0), MakePixel(0, 1, 0, 0), MakePixel(0, 0, 1, 0), MakePixel(1, 1, 1, 0) }) {
+        for (int level = kFull; level > 0; level -= kRampStep) {
+            if (level % kCubeStep != 0)
+                colors.push_back(hue * level);
+        }
+    }
+    colors.push_back(kBlack);
+    return colors;
+}
+
+std::vector<Pixel> StandardColors(int inID)
+{
+    if (inID == 8)
+        return ByteColors();
+    if (inID == 4)
+        return { std::begin(kSixteenColors), std::end(kSixteenColors) };
+    const int depth = inID > kGrayTableOffset ? inID - kGrayTableOffset : inID;
+    if (!IsValidDepth(depth) || depth > 8)
+        return {};
+    std::vector<Pixel> grays(1u << depth);
+    for (size_t i = 0; i < grays.size(); ++i)
+        grays[i] = GrayPixel(kFull - i * kFull / (grays.size() - 1));
+    return grays;
+}
+
+CTabHandle NewColorTable(size_t inCount)
+{
+    const auto table = NewRecord<ColorTable>(inCount * sizeof(ColorSpec));
+    if (table != nullptr) {
+        (**table).ctSeed = GetCTSeed();
+        (**table).ctSize = static_cast<SInt16>(inCount - 1);
+    }
+    return table;
+}
+
+}
+
+std::span<ColorSpec> Sketcha::EntriesOf(CTabHandle inTable)
+{
+    if (inTable == nullptr || *inTable == nullptr)
+        return {};
+    return { &(**inTable).ctTable[0], static_cast<size_t>(std::max((**inTable).ctSize + 1, 0)) };
+}
+
+CTabHandle Sketcha::ReadColorTable(BigEndianReader& ioReader)
+{
+    ioReader.Skip(sizeof(ColorTable::ctSeed));
+    const auto flags = ioReader.Read<SInt16>();
+    const size_t count = std::max(ioReader.Read<SInt16>() + 1, 0);
+    const CTabHandle table = ioReader.Holds(count, kStoredEntrySize) ? NewColorTable(count) : nullptr;
+    if (table != nullptr)
+        (**table).ctFlags = flags;
+    for (ColorSpec& entry : EntriesOf(table))
+        entry = { ioReader.Read<SInt16>(), ioReader.Read<RGBColor>() };
+    return table;
+}
+
+SInt32 GetCTSeed()
+{
+    static std::atomic<SInt32> sNextSeed = kFirstSeed;
+    return sNextSeed++;
+}
+
+OSStatus SkUnflattenCTable(const void* inBytes, Size inSize, CTabHandle* outTable)
+{
+    if (outTable == nullptr)
+        return paramErr;
+    BigEndianReader reader(inBytes, std::max(inSize, 0));
+    *outTable = ReadColorTable(reader);
+    return *outTable != nullptr ? noErr : OSStatus { kSkCorruptDataErr };
+}
+
+CTabHandle GetCTable(SInt16 inID)
+{
+    BigEndianReader resource(BytesOf(GetResource(kColorTableResourceType, inID)));
+    if (const CTabHandle table = ReadColorTable(resource))
+        return table;
+
+    const std::vector<Pixel> colors = StandardColors(inID);
+    const CTabHandle table = colors.empty() ? nullptr : NewColorTable(colors.size());
+    SInt16 index = 0;
+    for (ColorSpec& entry : EntriesOf(table)) {
+        entry = { index, ToColor(colors[index]) };
+        ++index;
+    }
+    return table;
+}
+
+void DisposeCTable(CTabHandle inTable)
+{
+    DisposeHandle(reinterpret_cast<Handle>(inTable));
+}
+
+void ForeColor(SInt32 inClassicColor)
+{
+    Port::Current().state.foreColor = ClassicColor(inClassicColor);
+}
+
+void BackColor(SInt32 inClassicColor)
+{
+    Port::Current().state.backColor = ClassicColor(inClassicColor);
+}
+
+void RGBForeColor(const RGBColor* inColor)
+{
+    Port::Current().state.foreColor = *inColor;
+}
+
+void RGBBackColor(const RGBColor* inColor)
+{
+    Port::Current().state.backColor = *inColor;
+}
+
+void OpColor(const RGBColor* inColor)
+{
+    Port::Current().state.opColor = *inColor;
+}
+
+void HiliteColor(const RGBColor* inColor)
+{
+    Port::Current().state.hiliteColor = *inColor;
+}
+
+void GetForeColor(RGBColor* outColor)
+{
+    Give(Port::Current().state.foreColor, outColor);
+}
+
+void GetBackColor(RGBColor* outColor)
+{
+    Give(Port::Current().state.backColor, outColor);
+}
+
+RGBColor* GetPortForeColor(CGrafPtr inPort, RGBColor* outColor)
+{
+    return Give(Port::Of(inPort).state.foreColor, outColor);
+}
+
+RGBColor* GetPortBackColor(CGrafPtr inPort, RGBColor* outColor)
+{
+    return Give(Port::Of(inPort).state.backColor, outColor);
+}
+
+RGBColor* GetPortOpColor(CGrafPtr inPort, RGBColor* outColor)
+{
+    return Give(Port::Of(inPort).state.opColor, outColor);
+}
+
+RGBColor* GetPortHiliteColor(CGrafPtr inPort, RGBColor* outColor)
+{
+    return Give(Port::Of(inPort).state.hiliteColor, outColor);
+}
+
+void InvertColor(RGBColor* ioColor)
+{
+    *ioColor = { UInt16(~ioColor->red), UInt16(~ioColor->green), UInt16(~ioColor->blue) };
+}
+
+Boolean GetGray(GDHandle, const RGBColor* inBackground, RGBColor* ioForeground)
+{
+    const Pixel back = ToPixel(*inBackground);
+    const Pixel fore = ToPixel(*ioForeground);
+    const Pixel between = Mix(fore, back, UniformWeight(kFull / 2));
+    if (between == back || between == fore)
+        return false;
+    *ioForeground = ToColor(between);
+    return true;
+}
+
+void LMGetHiliteRGB(RGBColor* outColor)
+{
+    Give(sHiliteColor, outColor);
+}
+
+void LMSetHiliteRGB(const RGBColor* inColor)
+{
+    sHiliteColor = *inColor;
+}
+
+void NewHiliteColor()
+{
+    (**(**(**GetMainDevice()).gdPMap).pmTable).ctSeed = GetCTSeed();
+}
+
+UInt8 LMGetHiliteMode()
+{
+    return sHiliteMode;
+}
+
+void LMSetHiliteMode(UInt8 inMode)
+{
+    sHiliteMode = inMode;
+}

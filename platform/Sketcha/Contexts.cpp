@@ -1,0 +1,138 @@
+// Contexts on the pixels of ports, and regions in the terms of Dwend and of the window server.
+#include "Sketcha/Port.h"
+#include "WindowServer/WindowSurface.h"
+
+#include <Platform/DwContext.h>
+#include <Platform/SketchaContexts.h>
+
+using namespace Sketcha;
+
+namespace {
+
+/// Makes a point of the port's local coordinates the origin, with y pointing up.
+void PutOriginAt(DwContextRef inContext, const Port& inPort, int inH, int inV)
+{
+    const Rect& pixels = inPort.Map().bounds;
+    const int height = Dwend::SurfaceOf(inContext)->Height();
+    DwContextSetCTM(inContext, DwAffineTransformMakeTranslation(inH - pixels.left, height - (inV - pixels.top)));
+}
+
+void ClipTo(DwContextRef inContext, const Port& inPort, const Area& inArea)
+{
+    Dwend::ClipToPixels(inContext, (inPort.ToPixels(inArea) & Dwend::SurfaceOf(inContext)->Bounds()).Boxes());
+}
+
+OSStatus CreateUnclippedContext(CGrafPtr inPort, DwContextRef* outContext)
+{
+    if (outContext == nullptr)
+        return paramErr;
+    *outContext = nullptr;
+    if (!Port::Exists(inPort))
+        return kSkInvalidPortErr;
+    auto surface = inPort->Surface();
+    if (surface == nullptr)
+        return kSkInvalidDepthErr;
+    *outContext = Dwend::CreateContext(std::move(surface));
+    return *outContext != nullptr ? noErr : memFullErr;
+}
+
+std::vector<DwRect> RectsOf(RgnHandle inRegion, const Rect* inFlipWithin)
+{
+    std::vector<DwRect> rects;
+    for (const PixelBox& box : AreaOf(inRegion).Boxes()) {
+        rects.push_back(ToDwRect(box));
+        if (inFlipWithin != nullptr)
+            rects.back().origin.y = ToBox(inFlipWithin).Height() - box.bottom;
+    }
+    return rects;
+}
+
+}
+
+OSStatus CreateDwContextForPort(CGrafPtr inPort, DwContextRef* outContext)
+{
+    if (const OSStatus status = CreateUnclippedContext(inPort, outContext); status != noErr)
+        return status;
+    PutOriginAt(*outContext, *inPort, inPort->bounds.left, inPort->bounds.bottom);
+    ClipTo(*outContext, *inPort, inPort->shape.value_or(ToBox(inPort->bounds)));
+    return noErr;
+}
+
+OSStatus SkBeginDwContext(CGrafPtr inPort, DwContextRef* outContext)
+{
+    return CreateDwContextForPort(inPort, outContext);
+}
+
+OSStatus SkEndDwContext(CGrafPtr, DwContextRef* ioContext)
+{
+    if (ioContext == nullptr || *ioContext == nullptr)
+        return paramErr;
+    DwContextSynchronize(*ioContext);
+    DwContextRelease(std::exchange(*ioContext, nullptr));
+    return noErr;
+}
+
+OSStatus BeginDwSContextForPort(CGrafPtr inPort, DwContextRef* outContext)
+{
+    if (const OSStatus status = CreateUnclippedContext(inPort, outContext); status != noErr)
+        return status;
+    SyncDwContextOriginWithPort(*outContext, inPort);
+    return ClipDwSContextToSkClip(*outContext, inPort);
+}
+
+// The pixels of a port always have alpha.
+OSStatus BeginDwSContextForPortWithAlpha(CGrafPtr inPort, DwContextRef* outContext)
+{
+    return BeginDwSContextForPort(inPort, outContext);
+}
+
+OSStatus SyncDwContextOriginWithPort(DwContextRef inContext, CGrafPtr inPort)
+{
+    if (inContext == nullptr || !Port::Exists(inPort))
+        return paramErr;
+    PutOriginAt(inContext, *inPort, 0, ToBox(inPort->bounds).Height());
+    return noErr;
+}
+
+OSStatus ClipDwSContextToSkClip(DwContextRef inContext, CGrafPtr inPort)
+{
+    if (inContext == nullptr || !Port::Exists(inPort))
+        return paramErr;
+    ClipTo(inContext, *inPort, inPort->DrawableArea());
+    return noErr;
+}
+
+OSStatus ClipDwContextToRegion(DwContextRef inContext, const Rect* inPortBounds, RgnHandle inRegion)
+{
+    if (inContext == nullptr || inPortBounds == nullptr || inRegion == nullptr)
+        return paramErr;
+    std::vector<DwRect> rects = RectsOf(inRegion, inPortBounds);
+    if (rects.empty())
+        rects.push_back(DwRectZero);
+    DwContextClipToRects(inContext, rects.data(), rects.size());
+    return noErr;
+}
+
+OSStatus SkNewDwPathFromSkRegion(DwContextRef inContext, const Rect* inPortBounds, RgnHandle inRegion, UInt32 inOptions)
+{
+    if (inContext == nullptr || inRegion == nullptr)
+        return paramErr;
+    if (inOptions & kSkPathReplacesCurrent)
+        DwContextBeginPath(inContext);
+    const std::vector<DwRect> rects = RectsOf(inRegion, inOptions & kSkPathFlipped ? inPortBounds : nullptr);
+    DwContextAddRects(inContext, rects.data(), rects.size());
+    return noErr;
+}
+
+DwSRegionObj KivRegionToNativeRegion(RgnHandle inRegion)
+{
+    return inRegion != nullptr ? WindowServer::CreateRegion(AreaOf(inRegion).Boxes()) : nullptr;
+}
+
+OSStatus NativeRegionToKivRegion(DwSRegionObj inRegion, RgnHandle outRegion)
+{
+    if (inRegion == nullptr)
+        return paramErr;
+    Store(outRegion, Area(WindowServer::BoxesOfRegion(inRegion)));
+    return SkError();
+}

@@ -1,0 +1,200 @@
+// The screen's device, the device loop, and telling the toolbox that the display changed.
+#include "Sketcha/Port.h"
+#include "Support/Numeric.h"
+#include "Support/ScopeGuard.h"
+
+#include <Platform/Displays.h>
+#include <Platform/SketchaDevices.h>
+#include <Platform/SketchaPixels.h>
+
+using namespace Sketcha;
+
+namespace {
+
+constexpr SInt16 kDirectDeviceType = 2;
+constexpr auto kScreenFlags =
+    static_cast<SInt16>(1 << gdDevType | 1 << mainScreen | 1 << screenDevice | 1 << screenActive);
+constexpr int kAttributeCount = 16;
+
+struct Listener {
+    UInt32 messages;
+    SkDisplayNotifyProcPtr proc;
+    void* userData;
+};
+
+class Screen {
+public:
+    Screen()
+    {
+        fTable.record.ctSeed = GetCTSeed();
+        fMap.record.baseAddr = ScreenBaseAddress();
+        fMap.record.pmTable = fTable.Handle();
+        fDevice.record = { kDirectDeviceType, kScreenFlags, fMap.Handle(), nullptr, {} };
+        Measure();
+        DwDisplayRegisterReconfigurationCallback([](DwDirectDisplayID, void*) { Get().DisplayChanged(); }, nullptr);
+    }
+
+    static Screen& Get()
+    {
+        static Immortal<Screen> sScreen;
+        return *sScreen;
+    }
+
+    GDHandle Device() { return fDevice.Handle(); }
+    void AddListener(const Listener& inListener) { fListeners.push_back(inListener); }
+
+private:
+    void Measure()
+    {
+        const DwRect display = DwDisplayBounds(DwMainDisplayID());
+        const PixelBox bounds = ToBox(ConvertDwSRectToSkRect(&display, &fDevice.record.gdRect));
+        DescribePixels(fMap.record, bounds, kDirectDepth, bounds.Width() * sizeof(Pixel));
+    }
+
+    void DisplayChanged()
+    {
+        const PixelBox old = ScreenBounds();
+        Measure();
+        for (Port* port : Port::All()) {
+            if (port->kind == Port::Kind::Screen)
+                FollowScreen(*port, old);
+        }
+        for (const Listener& listener : std::vector(fListeners)) {
+            if (listener.messages & kNotifyScreenResolutionChanged)
+                listener.proc(kNotifyScreenResolutionChanged, listener.userData);
+        }
+    }
+
+    /// A port that covered the whole screen goes on covering it.
+    static void FollowScreen(Port& ioPort, const PixelBox& inOldScreen)
+    {
+        if (ToBox(ioPort.bounds) == inOldScreen)
+            ioPort.bounds = ToRect(ScreenBounds());
+        if (ioPort.visible == inOldScreen)
+            ioPort.visible = ScreenBounds();
+        ioPort.SyncPixelMap();
+    }
+
+    Embedded<ColorTable> fTable;
+    Embedded<PixMap> fMap;
+    Embedded<GDevice> fDevice;
+    std::vector<Listener> fListeners;
+};
+
+thread_local GDHandle sCurrentDevice = nullptr;
+
+}
+
+Ptr Sketcha::ScreenBaseAddress()
+{
+    static Pixel sToken;
+    return reinterpret_cast<Ptr>(&sToken);
+}
+
+PixelBox Sketcha::ScreenBounds()
+{
+    return ToBox((**GetMainDevice()).gdRect);
+}
+
+GDHandle GetMainDevice()
+{
+    return Screen::Get().Device();
+}
+
+GDHandle GetDeviceList()
+{
+    return GetMainDevice();
+}
+
+GDHandle GetNextDevice(GDHandle inDevice)
+{
+    return inDevice != nullptr ? (**inDevice).gdNextGD : nullptr;
+}
+
+GDHandle DMGetFirstScreenDevice(Boolean)
+{
+    return GetDeviceList();
+}
+
+GDHandle DMGetNextScreenDevice(GDHandle inDevice, Boolean)
+{
+    return GetNextDevice(inDevice);
+}
+
+GDHandle GetMaxDevice(const Rect* inRect)
+{
+    return ScreenBounds().Intersection(ToBox(inRect)).IsEmpty() ? nullptr : GetMainDevice();
+}
+
+Boolean TestDeviceAttribute(GDHandle inDevice, SInt16 inAttribute)
+{
+    return inDevice != nullptr && inAttribute >= 0 && inAttribute < kAttributeCount
+        && ((**inDevice).gdFlags >> inAttribute & 1);
+}
+
+GDHandle GetGDevice()
+{
+    return sCurrentDevice != nullptr ? sCurrentDevice : GetMainDevice();
+}
+
+void SetGDevice(GDHandle inDevice)
+{
+    sCurrentDevice = inDevice;
+}
+
+UInt32 SkGetDwDirectDisplayID(GDHandle inDevice)
+{
+    return inDevice == GetMainDevice() ? DwMainDisplayID() : UInt32 { kDwNullDirectDisplay };
+}
+
+OSErr DMGetGDeviceByDisplayID(UInt32 inDisplay, GDHandle* outDevice, Boolean inFailToMain)
+{
+    const bool isFound = inFailToMain || inDisplay == DwMainDisplayID();
+    StoreIfWanted(outDevice, isFound ? GetMainDevice() : nullptr);
+    return isFound ? noErr : OSStatus { kSkNoSuchDisplayErr };
+}
+
+BitMap* GetSkGlobalsScreenBits(BitMap* outBits)
+{
+    const PixMap& map = **(**GetMainDevice()).gdPMap;
+    StoreIfWanted(outBits, { map.baseAddr, static_cast<SInt16>(map.rowBytes & kSkRowBytesMask), map.bounds });
+    return outBits;
+}
+
+DeviceLoopDrawingUPP NewDeviceLoopDrawingUPP(DeviceLoopDrawingProcPtr inProc)
+{
+    return inProc;
+}
+
+void DisposeDeviceLoopDrawingUPP(DeviceLoopDrawingUPP) { }
+
+void InvokeDeviceLoopDrawingUPP(
+    SInt16 inDepth, SInt16 inDeviceFlags, GDHandle inDevice, PxRefCon inUserData, DeviceLoopDrawingUPP inProc)
+{
+    inProc(inDepth, inDeviceFlags, inDevice, inUserData);
+}
+
+void DeviceLoop(RgnHandle inRegion, DeviceLoopDrawingUPP inProc, PxRefCon inUserData, DeviceLoopFlags inFlags)
+{
+    Port* port = &Port::Current();
+    const Area visible = port->visible;
+    const Area narrowed = inFlags & allDevices ? visible : visible & AreaOf(inRegion);
+    if (inProc == nullptr || (narrowed.IsEmpty() && !(inFlags & allDevices) && !port->openPicture))
+        return;
+
+    const Rect bounds = port->bounds;
+    const GDHandle device = GetGWorldDevice(port);
+    port->visible = narrowed;
+    inProc(port->Map().pixelSize, (**device).gdFlags, device, inUserData);
+    // The procedure may have moved the origin, or disposed of the port.
+    if (Port::Exists(port))
+        port->visible = visible.Offset(port->bounds.left - bounds.left, port->bounds.top - bounds.top);
+}
+
+OSStatus SkRegisterPlexkitCallback(UInt32 inMessages, SkDisplayNotifyProcPtr inProc, void* inUserData)
+{
+    if (inProc == nullptr)
+        return paramErr;
+    Screen::Get().AddListener({ inMessages, inProc, inUserData });
+    return noErr;
+}

@@ -1,0 +1,150 @@
+// Arithmetic on 16-bit points and rectangles.
+#include "Sketcha/Area.h"
+#include "Support/Numeric.h"
+
+#include <cmath>
+#include <numbers>
+
+using namespace Sketcha;
+
+namespace {
+
+constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
+constexpr double kFixedOne = 1 << 16;
+constexpr int kHalfTurn = 180;
+constexpr int kFullTurn = 360;
+
+}
+
+Point SkPointMake(SInt16 inH, SInt16 inV)
+{
+    return { inV, inH };
+}
+
+void SetPt(Point* outPoint, SInt16 inH, SInt16 inV)
+{
+    *outPoint = { inV, inH };
+}
+
+void AddPt(Point inSource, Point* ioPoint)
+{
+    SetPt(ioPoint, ioPoint->h + inSource.h, ioPoint->v + inSource.v);
+}
+
+void SubPt(Point inSource, Point* ioPoint)
+{
+    SetPt(ioPoint, ioPoint->h - inSource.h, ioPoint->v - inSource.v);
+}
+
+Boolean EqualPt(Point inFirst, Point inSecond)
+{
+    return inFirst.h == inSecond.h && inFirst.v == inSecond.v;
+}
+
+SInt32 DeltaPoint(Point inFirst, Point inSecond)
+{
+    SubPt(inSecond, &inFirst);
+    return static_cast<SInt32>(PackPoint(inFirst));
+}
+
+void ScalePt(Point* ioSize, const Rect* inFrom, const Rect* inTo)
+{
+    const PixelBox size = PixelBox { 0, 0, ioSize->h, ioSize->v }.Offset(inFrom->left, inFrom->top);
+    const PixelBox scaled = MapBox(size, ToBox(inFrom), ToBox(inTo));
+    SetPt(ioSize, std::max(scaled.Width(), 1), std::max(scaled.Height(), 1));
+}
+
+void MapPt(Point* ioPoint, const Rect* inFrom, const Rect* inTo)
+{
+    const PixelBox mapped = MapBox({ ioPoint->h, ioPoint->v, 0, 0 }, ToBox(inFrom), ToBox(inTo));
+    SetPt(ioPoint, mapped.left, mapped.top);
+}
+
+void SetRect(Rect* outRect, SInt16 inLeft, SInt16 inTop, SInt16 inRight, SInt16 inBottom)
+{
+    *outRect = { inTop, inLeft, inBottom, inRight };
+}
+
+void OffsetRect(Rect* ioRect, SInt16 inDH, SInt16 inDV)
+{
+    SetRect(ioRect, ioRect->left + inDH, ioRect->top + inDV, ioRect->right + inDH, ioRect->bottom + inDV);
+}
+
+void InsetRect(Rect* ioRect, SInt16 inDH, SInt16 inDV)
+{
+    SetRect(ioRect, ioRect->left + inDH, ioRect->top + inDV, ioRect->right - inDH, ioRect->bottom - inDV);
+}
+
+Boolean SectRect(const Rect* inFirst, const Rect* inSecond, Rect* outRect)
+{
+    const PixelBox common = ToBox(inFirst).Intersection(ToBox(inSecond));
+    StoreIfWanted(outRect, common.IsEmpty() ? Rect {} : ToRect(common));
+    return !common.IsEmpty();
+}
+
+void UnionRect(const Rect* inFirst, const Rect* inSecond, Rect* outRect)
+{
+    SetRect(outRect, std::min(inFirst->left, inSecond->left), std::min(inFirst->top, inSecond->top),
+        std::max(inFirst->right, inSecond->right), std::max(inFirst->bottom, inSecond->bottom));
+}
+
+Boolean EqualRect(const Rect* inFirst, const Rect* inSecond)
+{
+    return ToBox(inFirst) == ToBox(inSecond);
+}
+
+Boolean EmptyRect(const Rect* inRect)
+{
+    return ToBox(inRect).IsEmpty();
+}
+
+Boolean PtInRect(Point inPoint, const Rect* inRect)
+{
+    return inPoint.h >= inRect->left && inPoint.h < inRect->right && inPoint.v >= inRect->top
+        && inPoint.v < inRect->bottom;
+}
+
+void Pt2Rect(Point inFirst, Point inSecond, Rect* outRect)
+{
+    const auto [left, right] = std::minmax(inFirst.h, inSecond.h);
+    const auto [top, bottom] = std::minmax(inFirst.v, inSecond.v);
+    SetRect(outRect, left, top, right, bottom);
+}
+
+void MapRect(Rect* ioRect, const Rect* inFrom, const Rect* inTo)
+{
+    *ioRect = ToRect(MapBox(ToBox(ioRect), ToBox(inFrom), ToBox(inTo)));
+}
+
+void PtToAngle(const Rect* inRect, Point inPoint, SInt16* outAngle)
+{
+    const PixelBox box = ToBox(inRect);
+    const double across = (inPoint.h - (box.left + box.right) / 2.0) / std::max(box.Width(), 1);
+    const double up = ((box.top + box.bottom) / 2.0 - inPoint.v) / std::max(box.Height(), 1);
+    *outAngle = (std::lround(std::atan2(across, up) * kDegreesPerRadian) + kFullTurn) % kFullTurn;
+}
+
+SInt16 AngleFromSlope(Fixed inSlope)
+{
+    const auto angle = std::lround(std::atan(-(inSlope / kFixedOne)) * kDegreesPerRadian);
+    return angle > 0 ? angle : angle + kHalfTurn;
+}
+
+Fixed SlopeFromAngle(SInt16 inAngle)
+{
+    return ToSInt32(std::round(-std::tan(inAngle / kDegreesPerRadian) * kFixedOne));
+}
+
+DwRect* ConvertSkRectToDwSRect(const Rect* inRect, DwRect* outRect)
+{
+    *outRect = ToDwRect(ToBox(inRect));
+    return outRect;
+}
+
+Rect* ConvertDwSRectToSkRect(const DwRect* inRect, Rect* outRect)
+{
+    const auto& [origin, size] = *inRect;
+    SetRect(outRect, ToCoordinate(origin.x), ToCoordinate(origin.y), ToCoordinate(origin.x + size.width),
+        ToCoordinate(origin.y + size.height));
+    return outRect;
+}

@@ -1,0 +1,328 @@
+// Icon references: counted icons, shared by creator and type.
+#include "Sketcha/Icons/Plotting.h"
+#include "Support/Numeric.h"
+#include "Support/Ref.h"
+#include "Support/ScopeGuard.h"
+
+#include <Platform/DwContext.h>
+#include <Platform/Files.h>
+#include <Platform/Resources.h>
+
+#include <climits>
+#include <filesystem>
+
+using namespace Sketcha;
+
+struct OpaqueIconRef {
+    const Family& Shown() const { return replacement != nullptr ? *replacement : *family; }
+
+    std::shared_ptr<const Family> family;
+    std::shared_ptr<const Family> replacement;
+    OSType systemType = 0;
+    UInt32 owners = 1;
+};
+
+namespace {
+
+using IconName = std::pair<OSType, OSType>;
+
+struct Registry {
+    std::map<IconRef, std::unique_ptr<OpaqueIconRef>> icons;
+    std::map<IconName, IconRef> names;
+};
+
+Immortal<Registry> sRegistry;
+
+IconRef NewIcon(Family inFamily)
+{
+    auto icon = std::make_unique<OpaqueIconRef>(std::make_shared<const Family>(std::move(inFamily)));
+    const IconRef reference = icon.get();
+    sRegistry->icons[reference] = std::move(icon);
+    return reference;
+}
+
+/// Borrowed. A system icon is drawn on first use, and keeps a reference of its own from then on.
+IconRef FindIcon(IconName inName)
+{
+    if (const auto found = sRegistry->names.find(inName); found != sRegistry->names.end())
+        return found->second;
+    const IconDrawing drawing = inName.first == kSystemIconsCreator ? SystemIconDrawing(inName.second) : nullptr;
+    if (drawing == nullptr)
+        return nullptr;
+    const IconRef icon = NewIcon(Family::FromDrawing(drawing));
+    icon->systemType = inName.second;
+    return sRegistry->names[inName] = icon;
+}
+
+OSErr HandOver(IconRef inIcon, IconRef* outIcon)
+{
+    if (outIcon == nullptr)
+        return paramErr;
+    *outIcon = inIcon;
+    return inIcon != nullptr ? AcquireIconRef(inIcon) : OSErr { noSuchIconErr };
+}
+
+OSErr HandOverNew(std::optional<Family> inFamily, IconRef* outIcon)
+{
+    if (outIcon == nullptr)
+        return paramErr;
+    *outIcon = inFamily ? NewIcon(std::move(*inFamily)) : nullptr;
+    return inFamily ? noErr : OSStatus { noIconDataAvailableErr };
+}
+
+OSErr Register(IconName inName, std::optional<Family> inFamily, IconRef* outIcon)
+{
+    if (const IconRef existing = FindIcon(inName))
+        return HandOver(existing, outIcon);
+    const OSErr status = HandOverNew(std::move(inFamily), outIcon);
+    if (status == noErr)
+        sRegistry->names[inName] = *outIcon;
+    return status;
+}
+
+std::string PathOf(const FSRef* inFile)
+{
+    char path[PATH_MAX] = "";
+    return inFile != nullptr && FSRefMakePath(inFile, reinterpret_cast<UInt8*>(path), sizeof path) == noErr ? path : "";
+}
+
+std::optional<Family> ReadIconFile(const FSRef* inFile)
+{
+    const auto provider = Adopted(DwDataProviderCreateWithFilename(PathOf(inFile).c_str()));
+    if (provider == nullptr)
+        return std::nullopt;
+    const auto image = Adopted(DwImageCreateWithPNGDataProvider(provider, nullptr, true, kDwRenderingIntentDefault));
+    if (image == nullptr)
+        return Family::Parse(
+            { static_cast<const UInt8*>(DwDataProviderGetBytePtr(provider)), DwDataProviderGetSize(provider) });
+
+    const float side = std::max(DwImageGetWidth(image), DwImageGetHeight(image));
+    const DwSize size { DwImageGetWidth(image) / side, DwImageGetHeight(image) / side };
+    const DwRect centered { { (1 - size.width) / 2, (1 - size.height) / 2 }, size };
+    return Family::FromDrawing([&](DwContextRef inContext) { DwContextDrawImage(inContext, centered, image); });
+}
+
+Area AreaOfIcon(const Rect* inRect, IconAlignmentType inAlign, IconRef inIcon)
+{
+    return IsValidIconRef(inIcon) ? IconArea(inRect, inIcon->Shown().ImageFor(SizeOf(inRect)), inAlign) : Area();
+}
+
+}
+
+OSErr GetIconRef(SInt16, OSType inCreator, OSType inType, IconRef* outIcon)
+{
+    IconRef icon = FindIcon({ inCreator, inType });
+    if (icon == nullptr && inCreator != kSystemIconsCreator) {
+        icon = FindIcon({ kSystemIconsCreator, inType });
+        icon = icon != nullptr ? icon : FindIcon({ kSystemIconsCreator, kGenericDocumentIcon });
+    }
+    return HandOver(icon, outIcon);
+}
+
+OSStatus GetIconRefFromFileInfo(const FSRef* inFile, UniCharCount, const UniChar*, UInt32, const void*,
+    IconServicesUsageFlags, IconRef* outIcon, SInt16* outLabel)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status file = fs::status(PathOf(inFile), error);
+    if (!fs::exists(file))
+        return fnfErr;
+    const bool isProgram = (file.permissions() & fs::perms::owner_exec) != fs::perms::none;
+    StoreIfWanted(outLabel, 0);
+    const OSType type = fs::is_directory(file) ? kGenericFolderIcon
+        : isProgram                            ? kGenericApplicationIcon
+                                               : kGenericDocumentIcon;
+    return GetIconRef(0, kSystemIconsCreator, type, outIcon);
+}
+
+OSStatus GetIconRefFromIconFamilyPtr(const IconFamilyResource* inFamily, Size inSize, IconRef* outIcon)
+{
+    if (inFamily == nullptr || inSize < 0)
+        return paramErr;
+    return HandOverNew(
+        Family::Parse({ reinterpret_cast<const UInt8*>(inFamily), static_cast<size_t>(inSize) }), outIcon);
+}
+
+IconRef GetIconRefVariant(IconRef inIcon, OSType inVariant, IconTransformType* outTransform)
+{
+    StoreIfWanted(outTransform, inVariant == kOpenIconVariant ? kTransformOpen : kTransformNone);
+    return inIcon;
+}
+
+OSErr RegisterIconRefFromIconFamily(OSType inCreator, OSType inType, IconFamilyHandle inFamily, IconRef* outIcon)
+{
+    return Register({ inCreator, inType }, Family::Parse(BytesOf(inFamily)), outIcon);
+}
+
+OSStatus RegisterIconRefFromFSRef(OSType inCreator, OSType inType, const FSRef* inFile, IconRef* outIcon)
+{
+    return Register({ inCreator, inType }, ReadIconFile(inFile), outIcon);
+}
+
+OSErr UnregisterIconRef(OSType inCreator, OSType inType)
+{
+    const IconRef icon = FindIcon({ inCreator, inType });
+    if (icon == nullptr)
+        return noSuchIconErr;
+    if (icon->systemType != 0)
+        return paramErr;
+    sRegistry->names.erase({ inCreator, inType });
+    return noErr;
+}
+
+OSErr AcquireIconRef(IconRef inIcon)
+{
+    if (!IsValidIconRef(inIcon))
+        return invalidIconRefErr;
+    ++inIcon->owners;
+    return noErr;
+}
+
+OSErr ReleaseIconRef(IconRef inIcon)
+{
+    if (!IsValidIconRef(inIcon) || (inIcon->systemType != 0 && inIcon->owners == 1))
+        return invalidIconRefErr;
+    if (--inIcon->owners == 0) {
+        std::erase_if(sRegistry->names, [inIcon](const auto& inEntry) { return inEntry.second == inIcon; });
+        sRegistry->icons.erase(inIcon);
+    }
+    return noErr;
+}
+
+OSErr GetIconRefOwners(IconRef inIcon, UInt16* outOwners)
+{
+    if (!IsValidIconRef(inIcon))
+        return invalidIconRefErr;
+    StoreIfWanted(outOwners, std::min<UInt32>(inIcon->owners, UINT16_MAX));
+    return noErr;
+}
+
+Boolean IsValidIconRef(IconRef inIcon)
+{
+    return sRegistry->icons.contains(inIcon);
+}
+
+OSErr OverrideIconRef(IconRef inIcon, IconRef inReplacement)
+{
+    if (!IsValidIconRef(inIcon) || !IsValidIconRef(inReplacement))
+        return invalidIconRefErr;
+    inIcon->replacement = inReplacement->replacement != nullptr ? inReplacement->replacement : inReplacement->family;
+    return noErr;
+}
+
+OSErr OverrideIconRefFromResource(IconRef inIcon, const FSRef* inFile, SInt16 inResourceID)
+{
+    if (!IsValidIconRef(inIcon))
+        return invalidIconRefErr;
+    Owned<MappedResourceFileRef, RMCloseResourceFile> file;
+    if (const OSStatus status = RMOpenResourceFileRef(inFile, 0, 0, file.Out()); status != noErr)
+        return static_cast<OSErr>(status);
+    Size size = 0;
+    const auto* bytes = static_cast<const UInt8*>(RMGetResource(file, kIconFamilyType, inResourceID, &size, 0));
+    if (bytes == nullptr)
+        return resNotFound;
+    auto family = Family::Parse({ bytes, static_cast<size_t>(size) });
+    if (!family)
+        return noIconDataAvailableErr;
+    inIcon->replacement = std::make_shared<const Family>(std::move(*family));
+    return noErr;
+}
+
+OSErr RemoveIconRefOverride(IconRef inIcon)
+{
+    if (!IsValidIconRef(inIcon))
+        return invalidIconRefErr;
+    inIcon->replacement = nullptr;
+    return noErr;
+}
+
+OSErr GetIconSizesFromIconRef(
+    IconSelectorValue inSelector, IconSelectorValue* outSelector, IconServicesUsageFlags, IconRef inIcon)
+{
+    if (!IsValidIconRef(inIcon))
+        return invalidIconRefErr;
+    IconSelectorValue present = 0;
+    for (const auto& [type, bit] : MemberTypes()) {
+        if (bit != kSelectorAllAvailableData && IsDataAvailableInIconRef(type, inIcon))
+            present |= bit;
+    }
+    StoreIfWanted(outSelector, present & inSelector);
+    return noErr;
+}
+
+Boolean IsDataAvailableInIconRef(OSType inMemberType, IconRef inIcon)
+{
+    return IsValidIconRef(inIcon) && !inIcon->Shown().Member(inMemberType).empty();
+}
+
+OSErr IconRefToIconFamily(IconRef inIcon, IconSelectorValue inSelector, IconFamilyHandle* outFamily)
+{
+    if (!IsValidIconRef(inIcon))
+        return invalidIconRefErr;
+    if (outFamily == nullptr)
+        return paramErr;
+    *outFamily = reinterpret_cast<IconFamilyHandle>(inIcon->Shown().Flatten(inSelector));
+    return *outFamily != nullptr ? noErr : memFullErr;
+}
+
+// A system icon is stored as its creator and type, any other as its family.
+OSStatus _FlattenIconRef(IconRef inIcon, Handle* outBytes)
+{
+    if (!IsValidIconRef(inIcon) || inIcon->systemType == 0 || outBytes == nullptr)
+        return IconRefToIconFamily(inIcon, kSelectorAllAvailableData, reinterpret_cast<IconFamilyHandle*>(outBytes));
+    *outBytes =
+        CopyToHandle(BigEndianWriter().Write<OSType>(kSystemIconsCreator).Write<OSType>(inIcon->systemType).Bytes());
+    return *outBytes != nullptr ? noErr : memFullErr;
+}
+
+OSStatus _UnlattenIconRef(Handle inBytes, IconRef* outIcon)
+{
+    BigEndianReader reader(BytesOf(inBytes));
+    if (reader.Read<OSType>() == kSystemIconsCreator)
+        return GetIconRef(0, kSystemIconsCreator, reader.Read<OSType>(), outIcon);
+    return HandOverNew(Family::Parse(BytesOf(inBytes)), outIcon);
+}
+
+OSErr PlotIconRef(const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, IconServicesUsageFlags,
+    IconRef inIcon)
+{
+    if (!IsValidIconRef(inIcon))
+        return invalidIconRefErr;
+    return PlotInPort(inRect, inIcon->Shown().ImageFor(SizeOf(inRect)), { inAlign, inTransform });
+}
+
+OSStatus PlotIconRefInContext(DwContextRef inContext, const DwRect* inRect, IconAlignmentType inAlign,
+    IconTransformType inTransform, const RGBColor* inLabelColor, PlotIconRefFlags, IconRef inIcon)
+{
+    if (!IsValidIconRef(inIcon))
+        return invalidIconRefErr;
+    return PlotInContext(
+        inContext, inRect, inIcon->Shown().ImageFor(SizeOf(inRect)), { inAlign, inTransform, inLabelColor });
+}
+
+OSStatus PlotIconRefInDwContext(DwContextRef inContext, const DwRect* inRect, IconAlignmentType inAlign,
+    IconTransformType inTransform, const RGBColor* inLabelColor, PlotIconRefFlags inFlags, IconRef inIcon)
+{
+    return PlotIconRefInContext(inContext, inRect, inAlign, inTransform, inLabelColor, inFlags, inIcon);
+}
+
+OSErr IconRefToRgn(
+    RgnHandle outRegion, const Rect* inRect, IconAlignmentType inAlign, IconServicesUsageFlags, IconRef inIcon)
+{
+    if (!IsValidIconRef(inIcon))
+        return invalidIconRefErr;
+    Store(outRegion, AreaOfIcon(inRect, inAlign, inIcon));
+    return SkError();
+}
+
+Boolean PtInIconRef(
+    const Point* inPoint, const Rect* inRect, IconAlignmentType inAlign, IconServicesUsageFlags, IconRef inIcon)
+{
+    return inPoint != nullptr && AreaOfIcon(inRect, inAlign, inIcon).Contains(inPoint->h, inPoint->v);
+}
+
+Boolean RectInIconRef(
+    const Rect* inTestRect, const Rect* inRect, IconAlignmentType inAlign, IconServicesUsageFlags, IconRef inIcon)
+{
+    return !(AreaOfIcon(inRect, inAlign, inIcon) & ToBox(inTestRect)).IsEmpty();
+}

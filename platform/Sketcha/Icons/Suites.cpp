@@ -1,0 +1,166 @@
+// Icon suites: a handle that holds a handle for each type of member.
+#include "Sketcha/Icons/Plotting.h"
+#include "Support/Numeric.h"
+
+#include <Platform/Resources.h>
+
+using namespace Sketcha;
+
+namespace {
+
+/// In the order of MemberTypes; empty for anything but a suite.
+std::span<Handle> SlotsOf(IconSuiteRef inSuite)
+{
+    const size_t count = MemberTypes().size();
+    if (!IsHandleValid(inSuite) || BytesOf(inSuite).size() != count * sizeof(Handle))
+        return {};
+    return { reinterpret_cast<Handle*>(*inSuite), count };
+}
+
+Handle* SlotOf(IconSuiteRef inSuite, ResType inType)
+{
+    const auto slots = SlotsOf(inSuite);
+    const size_t index =
+        std::ranges::find(MemberTypes(), inType, &std::pair<OSType, IconSelectorValue>::first) - MemberTypes().begin();
+    return index < slots.size() ? &slots[index] : nullptr;
+}
+
+Family FamilyOfSuite(IconSuiteRef inSuite)
+{
+    Family family;
+    const auto slots = SlotsOf(inSuite);
+    for (size_t i = 0; i < slots.size(); ++i)
+        family.Add(MemberTypes()[i].first, BytesOf(slots[i]));
+    return family;
+}
+
+Family FamilyOfResources(SInt16 inID)
+{
+    if (auto whole = Family::Parse(BytesOf(GetResource(kIconFamilyType, inID))))
+        return std::move(*whole);
+    Family family;
+    for (const auto& [type, bit] : MemberTypes())
+        family.Add(type, BytesOf(GetResource(type, inID)));
+    return family;
+}
+
+OSErr CreateSuite(const Family& inFamily, IconSelectorValue inSelector, IconSuiteRef* outSuite)
+{
+    if (const OSErr status = NewIconSuite(outSuite); status != noErr)
+        return status;
+    for (const auto& [type, bit] : MemberTypes()) {
+        if (const ByteSpan bytes = inFamily.Member(type); Selects(inSelector, bit) && !bytes.empty())
+            AddIconToSuite(CopyToHandle(bytes), *outSuite, type);
+    }
+    return noErr;
+}
+
+}
+
+IconActionUPP NewIconActionUPP(IconActionProcPtr inProc)
+{
+    return inProc;
+}
+
+void DisposeIconActionUPP(IconActionUPP) { }
+
+OSErr InvokeIconActionUPP(ResType inType, Handle* ioMember, void* inUserData, IconActionUPP inProc)
+{
+    return inProc(inType, ioMember, inUserData);
+}
+
+OSErr NewIconSuite(IconSuiteRef* outSuite)
+{
+    if (outSuite == nullptr)
+        return paramErr;
+    *outSuite = NewHandleClear(static_cast<Size>(MemberTypes().size() * sizeof(Handle)));
+    return *outSuite != nullptr ? noErr : memFullErr;
+}
+
+OSErr GetIconSuite(IconSuiteRef* outSuite, SInt16 inResourceID, IconSelectorValue inSelector)
+{
+    return CreateSuite(FamilyOfResources(inResourceID), inSelector, outSuite);
+}
+
+OSErr DisposeIconSuite(IconSuiteRef inSuite, Boolean inDisposeMembers)
+{
+    const auto slots = SlotsOf(inSuite);
+    if (slots.empty())
+        return paramErr;
+    for (const Handle member : slots) {
+        if (inDisposeMembers && member != nullptr && !(HGetState(member) & kHandleIsResourceMask))
+            DisposeHandle(member);
+    }
+    DisposeHandle(inSuite);
+    return noErr;
+}
+
+OSErr AddIconToSuite(Handle inMember, IconSuiteRef inSuite, ResType inType)
+{
+    Handle* slot = SlotOf(inSuite, inType);
+    StoreIfWanted(slot, inMember);
+    return slot != nullptr ? noErr : paramErr;
+}
+
+OSErr GetIconFromSuite(Handle* outMember, IconSuiteRef inSuite, ResType inType)
+{
+    const Handle* slot = SlotOf(inSuite, inType);
+    StoreIfWanted(outMember, slot != nullptr ? *slot : nullptr);
+    return slot != nullptr ? noErr : paramErr;
+}
+
+OSErr ForEachIconDo(IconSuiteRef inSuite, IconSelectorValue inSelector, IconActionUPP inProc, void* inUserData)
+{
+    for (const auto& [type, bit] : MemberTypes()) {
+        Handle* slot = SlotOf(inSuite, type);
+        if (slot == nullptr || inProc == nullptr)
+            return paramErr;
+        if (const OSErr status = Selects(inSelector, bit) ? inProc(type, slot, inUserData) : OSErr { noErr };
+            status != noErr)
+            return status;
+    }
+    return noErr;
+}
+
+OSErr IconSuiteToIconFamily(IconSuiteRef inSuite, IconSelectorValue inSelector, IconFamilyHandle* outFamily)
+{
+    if (SlotsOf(inSuite).empty() || outFamily == nullptr)
+        return paramErr;
+    *outFamily = reinterpret_cast<IconFamilyHandle>(FamilyOfSuite(inSuite).Flatten(inSelector));
+    return *outFamily != nullptr ? noErr : memFullErr;
+}
+
+OSErr IconFamilyToIconSuite(IconFamilyHandle inFamily, IconSelectorValue inSelector, IconSuiteRef* outSuite)
+{
+    const auto family = Family::Parse(BytesOf(inFamily));
+    return family ? CreateSuite(*family, inSelector, outSuite) : OSErr { noIconDataAvailableErr };
+}
+
+OSErr PlotIconSuite(const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, IconSuiteRef inSuite)
+{
+    return PlotInPort(inRect, FamilyOfSuite(inSuite).ImageFor(SizeOf(inRect)), { inAlign, inTransform });
+}
+
+OSErr PlotIconID(const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, SInt16 inResourceID)
+{
+    return PlotInPort(inRect, FamilyOfResources(inResourceID).ImageFor(SizeOf(inRect)), { inAlign, inTransform });
+}
+
+OSStatus _PlotIconSuiteInContext(DwContextRef inContext, const DwRect* inRect, IconAlignmentType inAlign,
+    IconTransformType inTransform, IconSuiteRef inSuite)
+{
+    return PlotInContext(inContext, inRect, FamilyOfSuite(inSuite).ImageFor(SizeOf(inRect)), { inAlign, inTransform });
+}
+
+OSErr IconSuiteToRgn(RgnHandle outRegion, const Rect* inRect, IconAlignmentType inAlign, IconSuiteRef inSuite)
+{
+    const Family family = FamilyOfSuite(inSuite);
+    const Image& image = family.ImageFor(SizeOf(inRect));
+    Store(outRegion, IconArea(inRect, image, inAlign));
+    return image.IsEmpty() ? OSErr { noMaskFoundErr } : SkError();
+}
+
+Boolean PtInIconSuite(Point inPoint, const Rect* inRect, IconAlignmentType inAlign, IconSuiteRef inSuite)
+{
+    return IconArea(inRect, FamilyOfSuite(inSuite).ImageFor(SizeOf(inRect)), inAlign).Contains(inPoint.h, inPoint.v);
+}

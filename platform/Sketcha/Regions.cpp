@@ -1,0 +1,223 @@
+// Regions: the handles through which callers hold areas.
+#include "Sketcha/Raster.h"
+#include "Support/Numeric.h"
+#include "Support/ScopeGuard.h"
+
+#include <Platform/SketchaRegions.h>
+
+using namespace Sketcha;
+
+struct OpaqueRgnHandle {
+    Area area;
+    Point placeWhenEmpty {};
+};
+
+namespace {
+
+thread_local SkErr sLastStatus = noErr;
+
+Area CoveredBy(const SkStencil& inStencil)
+{
+    const PixelBox box = ToBox(inStencil.rectangle);
+    const int shiftX = box.left - inStencil.bitmapOffset.h;
+    const int shiftY = box.top - inStencil.bitmapOffset.v;
+    const PixelBox inMask = box.Offset(-shiftX, -shiftY);
+
+    if (const BitMap* bits = inStencil.bitmap != nullptr ? inStencil.bitmap : AsBitMap(inStencil.pixmap)) {
+        Raster mask = Raster::Of(bits);
+        mask.bounds = mask.bounds.Offset(-mask.bounds.left, -mask.bounds.top);
+        return mask.MarkedArea(inMask).Offset(shiftX, shiftY);
+    }
+    if (const RGBA32Image* image = inStencil.rgba; image != nullptr && image->baseAddr != nullptr) {
+        const PixelBox bounds { 0, 0, static_cast<int>(image->width), static_cast<int>(image->height) };
+        const auto isCovered = [image](size_t inX, size_t inY) {
+            return image->baseAddr[inY * image->rowBytes + (inX + 1) * sizeof(Pixel) - 1] != 0;
+        };
+        return Area::Where(inMask.Intersection(bounds), isCovered).Offset(shiftX, shiftY);
+    }
+    return box;
+}
+
+}
+
+const Area& Sketcha::AreaOf(RgnHandle inRegion)
+{
+    static Immortal<Area> sEmpty;
+    return inRegion != nullptr ? inRegion->area : *sEmpty;
+}
+
+RgnHandle Sketcha::Store(RgnHandle outRegion, const Area& inArea)
+{
+    NoteStatus(outRegion != nullptr ? noErr : paramErr);
+    if (outRegion != nullptr)
+        *outRegion = { inArea & kWholePlane, {} };
+    return outRegion;
+}
+
+OSErr Sketcha::NoteStatus(OSStatus inStatus)
+{
+    return sLastStatus = static_cast<SkErr>(inStatus);
+}
+
+SkErr SkError()
+{
+    return sLastStatus;
+}
+
+RgnHandle NewRgn()
+{
+    NoteStatus(noErr);
+    return new OpaqueRgnHandle;
+}
+
+void DisposeRgn(RgnHandle inRegion)
+{
+    delete inRegion;
+}
+
+void CopyRgn(RgnHandle inSource, RgnHandle outRegion)
+{
+    if (NoteStatus(outRegion != nullptr ? noErr : paramErr) == noErr)
+        *outRegion = inSource != nullptr ? *inSource : OpaqueRgnHandle {};
+}
+
+void SetEmptyRgn(RgnHandle outRegion)
+{
+    Store(outRegion, {});
+}
+
+void SetRectRgn(RgnHandle outRegion, SInt16 inLeft, SInt16 inTop, SInt16 inRight, SInt16 inBottom)
+{
+    Store(outRegion, PixelBox { inLeft, inTop, inRight, inBottom });
+}
+
+void RectRgn(RgnHandle outRegion, const Rect* inRect)
+{
+    Store(outRegion, ToBox(inRect));
+}
+
+void OffsetRgn(RgnHandle ioRegion, SInt16 inDH, SInt16 inDV)
+{
+    if (ioRegion != nullptr && EmptyRgn(ioRegion))
+        AddPt({ inDV, inDH }, &ioRegion->placeWhenEmpty);
+    else
+        Store(ioRegion, AreaOf(ioRegion).Offset(inDH, inDV));
+}
+
+void InsetRgn(RgnHandle ioRegion, SInt16 inDH, SInt16 inDV)
+{
+    Store(ioRegion, AreaOf(ioRegion).Inset(inDH, inDV));
+}
+
+void MapRgn(RgnHandle ioRegion, const Rect* inFrom, const Rect* inTo)
+{
+    Store(ioRegion, AreaOf(ioRegion).Mapped(ToBox(inFrom), ToBox(inTo)));
+}
+
+void SectRgn(RgnHandle inFirst, RgnHandle inSecond, RgnHandle outRegion)
+{
+    Store(outRegion, AreaOf(inFirst) & AreaOf(inSecond));
+}
+
+void UnionRgn(RgnHandle inFirst, RgnHandle inSecond, RgnHandle outRegion)
+{
+    Store(outRegion, AreaOf(inFirst) | AreaOf(inSecond));
+}
+
+void DiffRgn(RgnHandle inFirst, RgnHandle inSecond, RgnHandle outRegion)
+{
+    Store(outRegion, AreaOf(inFirst) - AreaOf(inSecond));
+}
+
+void XorRgn(RgnHandle inFirst, RgnHandle inSecond, RgnHandle outRegion)
+{
+    Store(outRegion, AreaOf(inFirst) ^ AreaOf(inSecond));
+}
+
+Boolean EmptyRgn(RgnHandle inRegion)
+{
+    return AreaOf(inRegion).IsEmpty();
+}
+
+Boolean EqualRgn(RgnHandle inFirst, RgnHandle inSecond)
+{
+    return AreaOf(inFirst) == AreaOf(inSecond);
+}
+
+Boolean PtInRgn(Point inPoint, RgnHandle inRegion)
+{
+    return AreaOf(inRegion).Contains(inPoint.h, inPoint.v);
+}
+
+Boolean RectInRgn(const Rect* inRect, RgnHandle inRegion)
+{
+    return !(AreaOf(inRegion) & ToBox(inRect)).IsEmpty();
+}
+
+Boolean IsRegionRectangular(RgnHandle inRegion)
+{
+    return AreaOf(inRegion).IsRectangle();
+}
+
+Rect* GetRegionBounds(RgnHandle inRegion, Rect* outBounds)
+{
+    const Point place = inRegion != nullptr ? inRegion->placeWhenEmpty : Point {};
+    StoreIfWanted(outBounds, ToRect(AreaOf(inRegion).Bounds().Offset(place.h, place.v)));
+    return outBounds;
+}
+
+OSErr BitMapToRegion(RgnHandle outRegion, const BitMap* inBitMap)
+{
+    if (outRegion == nullptr || inBitMap == nullptr)
+        return paramErr;
+    const Raster bits = Raster::Of(inBitMap);
+    if (bits.depth != 1)
+        return kSkInvalidDepthErr;
+    Store(outRegion, bits.MarkedArea(bits.bounds));
+    return noErr;
+}
+
+OSStatus SkStencilListToRegion(UInt32 inCount, const SkStencil* inStencils, RgnHandle outRegion)
+{
+    if (outRegion == nullptr || (inStencils == nullptr && inCount != 0))
+        return paramErr;
+    std::vector<PixelBox> boxes;
+    for (const SkStencil& stencil : std::span(inStencils, inCount))
+        std::ranges::copy(CoveredBy(stencil).Boxes(), std::back_inserter(boxes));
+    Store(outRegion, Area(boxes));
+    return noErr;
+}
+
+RegionToRectsUPP NewRegionToRectsUPP(RegionToRectsProcPtr inProc)
+{
+    return inProc;
+}
+
+void DisposeRegionToRectsUPP(RegionToRectsUPP) { }
+
+OSStatus InvokeRegionToRectsUPP(
+    UInt16 inMessage, RgnHandle inRegion, const Rect* inRect, void* inRefCon, RegionToRectsUPP inProc)
+{
+    return inProc(inMessage, inRegion, inRect, inRefCon);
+}
+
+OSStatus SkRegionToRects(
+    RgnHandle inRegion, SkRegionParseDirection inDirection, RegionToRectsUPP inProc, void* inRefCon)
+{
+    if (inRegion == nullptr || inProc == nullptr)
+        return paramErr;
+    const int down = inDirection & kSkParseRegionFromBottom ? -1 : 1;
+    const int across = inDirection & kSkParseRegionFromRight ? -1 : 1;
+    std::vector<PixelBox> boxes = inRegion->area.Boxes();
+    std::ranges::sort(
+        boxes, {}, [&](const PixelBox& inBox) { return std::pair(inBox.top * down, inBox.left * across); });
+
+    const Rect bounds = ToRect(inRegion->area.Bounds());
+    OSStatus status = inProc(kSkRegionToRectsMsgInit, inRegion, &bounds, inRefCon);
+    for (size_t i = 0; i < boxes.size() && status == noErr; ++i) {
+        const Rect rect = ToRect(boxes[i]);
+        status = inProc(kSkRegionToRectsMsgParse, inRegion, &rect, inRefCon);
+    }
+    const OSStatus endStatus = inProc(kSkRegionToRectsMsgTerminate, inRegion, &bounds, inRefCon);
+    return status != noErr ? status : endStatus;
+}

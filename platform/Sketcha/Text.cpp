@@ -1,0 +1,277 @@
+// Port text. Glyphs are drawn into a gray image, which then goes through the text mode like any other source.
+#include "Sketcha/Port.h"
+#include "Support/Ref.h"
+#include "Text/PortText.h"
+
+#include <Platform/DwContext.h>
+#include <Platform/Fonts.h>
+#include <Platform/KyString.h>
+#include <Platform/SketchaDrawing.h>
+#include <Platform/SketchaText.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+#include <string>
+
+using namespace Sketcha;
+
+namespace {
+
+constexpr char16_t kEllipsis = u'\u2026';
+
+using ByteTable = std::array<UniChar, 256>;
+
+const ByteTable& RomanCharacters()
+{
+    static const ByteTable sTable = [] {
+        std::array<UInt8, ByteTable().size()> bytes {};
+        std::iota(bytes.begin(), bytes.end(), 0);
+        ByteTable table {};
+        const auto all =
+            Adopted(KyStringCreateWithBytes(nullptr, bytes.data(), bytes.size(), kKyStringEncodingRoman, false));
+        KyStringGetCharacters(all, KyRangeMake(0, table.size()), table.data());
+        return table;
+    }();
+    return sTable;
+}
+
+std::u16string Decode(const void* inText, int inOffset, int inLength)
+{
+    std::u16string text;
+    for (int i = 0; inText != nullptr && i < inLength; ++i)
+        text += RomanCharacters()[static_cast<const UInt8*>(inText)[inOffset + i]];
+    return text;
+}
+
+Text::PortFont CurrentFont()
+{
+    const DrawingState& state = Port::Current().state;
+    return { state.textFont, static_cast<float>(state.textSize), state.textFace };
+}
+
+/// Without fractional widths each character is set alone and advances by whole pixels, so widths add up.
+std::vector<std::u16string_view> PiecesOf(std::u16string_view inText)
+{
+    if (GetFractEnable())
+        return { inText };
+    std::vector<std::u16string_view> pieces;
+    for (size_t i = 0; i < inText.size(); ++i)
+        pieces.push_back(inText.substr(i, 1));
+    return pieces;
+}
+
+int AdvanceOf(std::u16string_view inPiece)
+{
+    return static_cast<int>(std::lround(Text::MeasureRun(CurrentFont(), inPiece)));
+}
+
+int WidthOf(std::u16string_view inText)
+{
+    int width = 0;
+    for (const auto piece : PiecesOf(inText))
+        width += AdvanceOf(piece);
+    return width;
+}
+
+/// The box that the glyphs may touch. The copy modes paint all of it, so for them it is just the text's cell.
+PixelBox ReachOf(const Port& inPort, const Transfer& inTransfer, int inWidth)
+{
+    FontInfo info;
+    GetFontInfo(&info);
+    const Point pen = inPort.state.penLocation;
+    const PixelBox cell { pen.h, pen.v - info.ascent, pen.h + inWidth, pen.v + info.descent };
+    if (inTransfer.IsCopy() || inTransfer.mode == notSrcCopy)
+        return cell;
+    const int overhang = info.ascent / 2;
+    return Inset(cell, -overhang, inPort.state.preservesGlyphs ? -overhang : 0);
+}
+
+Image RenderGlyphs(std::u16string_view inText, Point inPen, const PixelBox& inBox)
+{
+    Image image = Image::Render(inBox.Width(), inBox.Height(), [&](DwContextRef inContext) {
+        DwPoint origin = DwPointMake(inPen.h - inBox.left, inBox.bottom - inPen.v);
+        for (const auto piece : PiecesOf(inText))
+            origin.x += std::round(Text::DrawRun(inContext, CurrentFont(), piece, origin));
+    });
+    for (Pixel& pixel : image.pixels)
+        pixel = GrayPixel(kFull - Alpha(pixel));
+    return image;
+}
+
+SInt16 ToWidth(float inValue)
+{
+    return static_cast<SInt16>(std::clamp<float>(inValue, 0, INT16_MAX));
+}
+
+}
+
+void TextFont(SInt16 inFamily)
+{
+    Port::Current().state.textFont = inFamily;
+}
+
+void TextSize(SInt16 inSize)
+{
+    Port::Current().state.textSize = inSize;
+}
+
+SInt16 GetDefFontSize()
+{
+    return kSystemFontSize;
+}
+
+void TextFace(SInt16 inFace)
+{
+    Port::Current().state.textFace = static_cast<Style>(inFace);
+}
+
+void TextMode(SInt16 inMode)
+{
+    Port::Current().state.textMode = inMode;
+}
+
+SInt16 GetPortTextFont(CGrafPtr inPort)
+{
+    return Port::Of(inPort).state.textFont;
+}
+
+SInt16 GetPortTextSize(CGrafPtr inPort)
+{
+    return Port::Of(inPort).state.textSize;
+}
+
+Style GetPortTextFace(CGrafPtr inPort)
+{
+    return Port::Of(inPort).state.textFace;
+}
+
+SInt16 GetPortTextMode(CGrafPtr inPort)
+{
+    return Port::Of(inPort).state.textMode;
+}
+
+void SetPortTextFont(CGrafPtr inPort, SInt16 inFamily)
+{
+    Port::Of(inPort).state.textFont = inFamily;
+}
+
+void SetPortTextSize(CGrafPtr inPort, SInt16 inSize)
+{
+    Port::Of(inPort).state.textSize = inSize;
+}
+
+void SetPortTextFace(CGrafPtr inPort, SInt16 inFace)
+{
+    Port::Of(inPort).state.textFace = static_cast<Style>(inFace);
+}
+
+void SetPortTextMode(CGrafPtr inPort, SInt16 inMode)
+{
+    Port::Of(inPort).state.textMode = inMode;
+}
+
+void SetFractEnable(Boolean inEnable)
+{
+    Port::Current().state.hasFractionalWidths = inEnable;
+}
+
+Boolean GetFractEnable()
+{
+    return Port::Current().state.hasFractionalWidths;
+}
+
+void SetPreserveGlyph(Boolean inPreserve)
+{
+    Port::Current().state.preservesGlyphs = inPreserve;
+}
+
+Boolean GetPreserveGlyph()
+{
+    return Port::Current().state.preservesGlyphs;
+}
+
+void GetFontInfo(FontInfo* outInfo)
+{
+    const Text::PortFontMetrics metrics = Text::MetricsOf(CurrentFont());
+    *outInfo = { ToWidth(std::round(metrics.ascent)), ToWidth(std::round(metrics.descent)),
+        ToWidth(std::ceil(metrics.maximumWidth)), ToWidth(std::round(metrics.leading)) };
+}
+
+void DrawText(const void* inText, SInt16 inOffset, SInt16 inLength)
+{
+    Port& port = Port::Current();
+    const std::u16string text = Decode(inText, inOffset, inLength);
+    const int width = WidthOf(text);
+
+    Ink ink { port.TransferFor(port.state.textMode) };
+    const PixelBox limit =
+        port.openPicture ? port.clip.Bounds() : port.DrawableArea().Bounds().Intersection(ToBox(port.Map().bounds));
+    ink.place = ReachOf(port, ink.transfer, width).Intersection(limit);
+    if (!text.empty() && !ink.place.IsEmpty()) {
+        ink.image = RenderGlyphs(text, port.state.penLocation, ink.place);
+        port.Draw(ink.place, ink);
+    }
+    Move(ToWidth(width), 0);
+}
+
+void DrawString(ConstStringPtr inString)
+{
+    if (inString != nullptr)
+        DrawText(inString, 1, inString[0]);
+}
+
+void DrawChar(SInt16 inCharacter)
+{
+    const auto byte = static_cast<UInt8>(inCharacter);
+    DrawText(&byte, 0, 1);
+}
+
+SInt16 TextWidth(const void* inText, SInt16 inOffset, SInt16 inLength)
+{
+    return ToWidth(WidthOf(Decode(inText, inOffset, inLength)));
+}
+
+SInt16 StringWidth(ConstStringPtr inString)
+{
+    return inString != nullptr ? TextWidth(inString, 1, inString[0]) : 0;
+}
+
+SInt16 CharWidth(SInt16 inCharacter)
+{
+    const auto byte = static_cast<UInt8>(inCharacter);
+    return TextWidth(&byte, 0, 1);
+}
+
+SInt16 TruncText(SInt16 inWidth, Ptr ioText, SInt16* ioLength, TruncCode inWhere)
+{
+    if (ioText == nullptr || ioLength == nullptr || *ioLength < 0)
+        return truncErr;
+    if (*ioLength == 0 || TextWidth(ioText, 0, *ioLength) <= inWidth)
+        return notTruncated;
+
+    const std::string whole(ioText, *ioLength);
+    const auto ellipsis =
+        static_cast<char>(std::ranges::find(RomanCharacters(), kEllipsis) - RomanCharacters().begin());
+    for (size_t kept = whole.size(); kept-- > 0;) {
+        const size_t tail = inWhere == truncMiddle ? kept / 2 : 0;
+        const std::string candidate = whole.substr(0, kept - tail) + ellipsis + whole.substr(whole.size() - tail);
+        if (TextWidth(candidate.data(), 0, candidate.size()) <= inWidth) {
+            std::ranges::copy(candidate, ioText);
+            *ioLength = static_cast<SInt16>(candidate.size());
+            return kSkTruncated;
+        }
+    }
+    return truncErr;
+}
+
+SInt16 TruncString(SInt16 inWidth, StringPtr ioString, TruncCode inWhere)
+{
+    if (ioString == nullptr)
+        return truncErr;
+    SInt16 length = ioString[0];
+    const SInt16 result = TruncText(inWidth, reinterpret_cast<Ptr>(ioString + 1), &length, inWhere);
+    ioString[0] = static_cast<UInt8>(length);
+    return result;
+}
