@@ -1,6 +1,6 @@
 // Descriptors, their coercions, and events that the process sends to itself.
 
-#include <Platform/Platform.h>
+#include <Plexa/Plexa.h>
 
 #include <gtest/gtest.h>
 
@@ -148,4 +148,32 @@ TEST(OvEventTest, ASuspendedEventLivesUntilItIsResumed)
     EXPECT_EQ(DirectNumber(&sSuspended), 42);
     EXPECT_EQ(ovResumeTheCurrentEvent(&sSuspended, nullptr, AnswerWithRefCon, ioErr), ioErr);
     EXPECT_EQ(ovResumeTheCurrentEvent(&sSuspended, nullptr, kOvNoDispatch, 0), errOvNotOrvelEvent);
+}
+
+TEST(OvEventTest, AnEventForTheTrueSerialNumberWaitsInTheToolboxsQueue)
+{
+    static std::vector<UInt32> sQueue;
+    OvFrameworkHelpers toolbox { 1 };
+    toolbox.InitializeHighLevelEvents = [] {};
+    toolbox.GetMainEventQueue = reinterpret_cast<ProcPtr>(+[]() -> void* { return &sQueue; });
+    toolbox.ReleaseEvent = reinterpret_cast<ProcPtr>(+[](void*) {});
+    toolbox.PostEventToQueue = reinterpret_cast<ProcPtr>(+[](void*, void*, SInt16) -> OSStatus { return noErr; });
+    toolbox.CreateHighLevelEvent =
+        reinterpret_cast<ProcPtr>(+[](const EventRecord* inRecord, UInt32 inData, void**) -> OSStatus {
+            EXPECT_EQ(inRecord->message, kCoreEventClass);
+            EXPECT_EQ(std::bit_cast<OvEventID>(inRecord->where), kOvQuitApplication);
+            sQueue.push_back(inData);
+            return noErr;
+        });
+    ovInitializeFromPlexa(&toolbox);
+    OvInstallEventHandler(kCoreEventClass, kOvQuitApplication, AnswerWithRefCon, userCanceledErr, false);
+
+    ProcessSerialNumber self {};
+    GetCurrentProcess(&self);
+    EXPECT_EQ(Send(kOvQuitApplication, kOvNoReply, nullptr, self), noErr);
+    ASSERT_EQ(sQueue.size(), 1u);
+    const EventRecord record {};
+    pushHighLevelEvent(sQueue[0]);
+    EXPECT_EQ(ovProcessOrvelEvent(&record), userCanceledErr);
+    EXPECT_EQ(ovProcessOrvelEvent(&record), noOutstandingHLE);
 }

@@ -84,5 +84,6 @@
 #include <Platform/Threads.h>
 #include <Platform/TypeIdentifiers.h>
 #include <Platform/TypeSelect.h>
+#include <Platform/User.h>
 #include <Platform/Velmora.h>
 #include <Platform/VirtualKeys.h>
