@@ -17,7 +17,8 @@ namespace {
 using Wide = long double;
 static_assert(std::numeric_limits<Wide>::digits >= std::numeric_limits<UInt64>::digits);
 
-// Calls a function with a zero of the C type that a number type names; false for an unknown type.
+// Calls a function with a zero of the C type that a number type names, and the type that such a number is held as.
+// False for an unknown type.
 template<typename Function>
 bool WithType(KyNumberType inType, Function inFunction)
 {

@@ -40,24 +40,6 @@ void Item::WakeLoops() const
     }
 }
 
-void Item::Invalidate()
-{
-    const auto self = Retained(this);
-    std::unique_lock lock(gRunLoopLock);
-    if (!fIsValid.exchange(false))
-        return;
-    while (!fModes.empty()) {
-        Mode& mode = *fModes.back();
-        auto loop = Retained(mode.fLoop);
-        lock.unlock();
-        RemoveFromMode(*this, mode);
-        loop.Reset();
-        lock.lock();
-    }
-    const Info info = std::move(fInfo);
-    lock.unlock();
-}
-
 OpaqueKyRunLoopSource::OpaqueKyRunLoopSource(KyIndex inOrder, int inDescriptor, const KyRunLoopSourceContext& inContext)
     : Item(kKind, inOrder, nullptr)
     , fContext(inContext)

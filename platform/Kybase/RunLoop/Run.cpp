@@ -78,7 +78,9 @@ private:
         FireTimers();
 
         // A source that woke the loop, or that a timer signalled, counts even when the time is up.
-        return handled && fReturnsAfterSource ? true : HandleSignalledSources() || handled;
+        if (handled && fReturnsAfterSource)
+            return true;
+        return HandleSignalledSources() || handled;
     }
 
     std::optional<SInt32> Outcome(bool inHandledSource) const

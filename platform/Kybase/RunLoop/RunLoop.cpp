@@ -38,14 +38,41 @@ pthread_key_t LoopKey()
     return sKey;
 }
 
+// A mode as it is named to a client. Unlike the mode, this outlasts a loop whose thread is ending.
+struct Place {
+    KyRunLoopRef loop;
+    Ref<KyStringRef> mode;
+};
+
 // Calls a source's schedule or cancel callback for a mode that can be run.
 void TellSource(
-    Item& inItem, const Info& inInfo, const Mode& inMode, decltype(&KyRunLoopSourceContext::schedule) inWhich)
+    Item& inItem, const Info& inInfo, const Place& inPlace, decltype(&KyRunLoopSourceContext::schedule) inWhich)
 {
-    if (inItem.fKind != Item::kSource || inMode.fName == kKyRunLoopCommonModes)
+    if (inItem.fKind != Item::kSource || inPlace.mode == kKyRunLoopCommonModes)
         return;
     if (const auto callBack = static_cast<OpaqueKyRunLoopSource&>(inItem).fContext.*inWhich)
-        callBack(inInfo.get(), inMode.fLoop, inMode.fName);
+        callBack(inInfo.get(), inPlace.loop, inPlace.mode);
+}
+
+// The caller holds the lock and a reference to the item.
+Place Detach(Item& ioItem, Mode& ioMode)
+{
+    ioItem.WakeLoops();
+    std::erase(ioItem.fModes, &ioMode);
+    std::erase(ioMode.fItems[ioItem.fKind], &ioItem);
+    return { ioMode.fLoop, ioMode.fName };
+}
+
+// The caller holds a reference to the item.
+void RemoveFromMode(Item& ioItem, Mode& ioMode)
+{
+    std::unique_lock lock(gRunLoopLock);
+    if (!ioMode.Holds(ioItem))
+        return;
+    const Place place = Detach(ioItem, ioMode);
+    const Info info = ioItem.fInfo;
+    lock.unlock();
+    TellSource(ioItem, info, place, &KyRunLoopSourceContext::cancel);
 }
 
 void AddToMode(Item& ioItem, Mode& ioMode)
@@ -60,7 +87,7 @@ void AddToMode(Item& ioItem, Mode& ioMode)
     ioItem.WakeLoops();
     const Info info = ioItem.fInfo;
     lock.unlock();
-    TellSource(ioItem, info, ioMode, &KyRunLoopSourceContext::schedule);
+    TellSource(ioItem, info, { ioMode.fLoop, ioMode.fName }, &KyRunLoopSourceContext::schedule);
 }
 
 std::vector<Mode*> ModesNamed(KyRunLoopRef inLoop, KyStringRef inName)
@@ -127,18 +154,19 @@ void StopRun(KyRunLoopRef inLoop, KyStringRef inMode)
 
 }
 
-void Kybase::RemoveFromMode(Item& ioItem, Mode& ioMode)
+void Item::Invalidate()
 {
-    const auto item = Retained(&ioItem);
+    const auto self = Retained(this);
     std::unique_lock lock(gRunLoopLock);
-    if (!ioMode.Holds(ioItem))
+    if (!fIsValid.exchange(false))
         return;
-    ioItem.WakeLoops();
-    std::erase(ioItem.fModes, &ioMode);
-    std::erase(ioMode.fItems[ioItem.fKind], item.Get());
-    const Info info = ioItem.fInfo;
+    std::vector<Place> places;
+    while (!fModes.empty())
+        places.push_back(Detach(*this, *fModes.back()));
+    const Info info = std::move(fInfo);
     lock.unlock();
-    TellSource(ioItem, info, ioMode, &KyRunLoopSourceContext::cancel);
+    for (const Place& place : places)
+        TellSource(*this, info, place, &KyRunLoopSourceContext::cancel);
 }
 
 bool Mode::Serves(const Item& inItem) const

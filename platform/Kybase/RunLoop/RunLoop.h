@@ -72,9 +72,6 @@ struct Mode {
     bool fIsCommon = false;
 };
 
-/// Takes an item out of one mode, and tells a source so. The lock is not held.
-void RemoveFromMode(Item& ioItem, Mode& ioMode);
-
 /// One call of KyRunLoopRunInMode.
 struct RunState {
     const Mode& fMode;

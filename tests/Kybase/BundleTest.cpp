@@ -1,0 +1,138 @@
+// URLs, bundles, localisation and plug-ins.
+
+#include "Kybase/Fixtures.h"
+#include "Support/TestFolder.h"
+
+#include <dlfcn.h>
+
+namespace {
+
+class BundleTest : public testing::Test {
+protected:
+    Ref<KyBundleRef> Open() const { return Adopted(KyBundleCreate(nullptr, FileURL(fFolder, true))); }
+
+    static void PreferLanguages(const char* inList)
+    {
+        KyPreferencesSetAppValue(KYSTR("OrvelLanguages"),
+            Adopted(KyStringCreateArrayBySeparatingStrings(nullptr, String(inList), KYSTR(" "))),
+            kKyPreferencesAnyApplication);
+    }
+
+    const std::filesystem::path fFolder = TestFolder() + "/My App.bundle";
+};
+
+}
+
+TEST(URLTest, PathsAreEscapedAndComeBackWhole)
+{
+    const auto url =
+        Adopted(KyURLCreateCopyAppendingPathComponent(nullptr, FileURL("/a b", true), KYSTR("é#1%.txt"), false));
+    EXPECT_EQ(Text(KyURLGetString(url)), "file://localhost/a%20b/%C3%A9%231%25.txt");
+    EXPECT_EQ(Taken(KyURLCopyFileSystemPath(url, kKyURLPOSIXPathStyle)), "/a b/é#1%.txt");
+    EXPECT_EQ(Taken(KyURLCopyPathExtension(url)), "txt");
+    EXPECT_TRUE(KyEqual(Adopted(KyURLCreateCopyDeletingLastPathComponent(nullptr, url)), FileURL("/a b", true)));
+    EXPECT_EQ(Taken(KyURLCreateWithString(nullptr, KYSTR("../c?q"), url)), "file://localhost/c?q");
+    EXPECT_EQ(KyURLCreateWithString(nullptr, KYSTR("a b"), nullptr), nullptr);
+}
+
+TEST(URLTest, ReadsOnlyLocalFilesThatExist)
+{
+    const std::string path = TestFolder() + "/file";
+    WriteFile(path, "contents");
+    const struct {
+        std::string url;
+        SInt32 error;
+    } cases[] = {
+        { "file://" + path, noErr },
+        { "file://" + path + "2", kKyURLResourceNotFoundError },
+        { "file://" + path + "%00x", kKyURLUnknownSchemeError },
+        { "http://host" + path, kKyURLUnknownSchemeError },
+    };
+    for (const auto& c : cases) {
+        const auto url = Adopted(KyURLCreateWithString(nullptr, String(c.url), nullptr));
+        Ref<KyDataRef> data;
+        SInt32 error = 1;
+        FSRef file;
+        KyURLCreateDataAndPropertiesFromResource(nullptr, url, data.Out(), nullptr, nullptr, &error);
+        EXPECT_EQ(error, c.error) << c.url;
+        EXPECT_EQ(KyEqual(data, Data("contents")), c.error == noErr);
+        EXPECT_EQ(KyURLGetFSRef(url, &file), c.error == noErr);
+    }
+}
+
+TEST_F(BundleTest, TheToolboxFindsItsOwnBundle)
+{
+    EXPECT_EQ(Text(KyBundleGetIdentifier(KyBundleGetBundleWithIdentifier(KYSTR("orvel.Plexa")))), "orvel.Plexa");
+}
+
+TEST_F(BundleTest, TheMainBundleGivesItsInformationAndLanguage)
+{
+    WriteFile(fFolder / "Info.xml",
+        "<dict><key>KyBundleIdentifier</key><string>test.App</string><key>KyBundleVersion</key><string>12.3.4</"
+        "string><key>KyBundleSignature</key><string>test</string></dict>");
+    WriteFile(fFolder / "German.lang/Localizable.strings", "");
+    setenv("PLEXA_MAIN_BUNDLE", fFolder.c_str(), true);
+    EXPECT_EQ(KyBundleGetBundleWithIdentifier(KYSTR("test.App")), Open().Get());
+    EXPECT_EQ(KyBundleGetVersionNumber(KyBundleGetMainBundle()), 0x12348000u);
+    UInt32 creator = 0;
+    KyBundleGetPackageInfo(KyBundleGetMainBundle(), nullptr, &creator);
+    EXPECT_EQ(creator, OSType('test'));
+    SInt32 language = -1;
+    _KyBundleGetLanguageAndRegionCodes(&language, nullptr);
+    EXPECT_EQ(language, 2);
+}
+
+TEST_F(BundleTest, LocalisationsAreTriedInTheUsersOrder)
+{
+    WriteFile(fFolder / "Resources/en.lang/Localizable.strings", R"("Quit" = "Quit";)");
+    WriteFile(fFolder / "Resources/en.lang/Only.txt", "");
+    WriteFile(fFolder / "Resources/de.lang/Localizable.strings", R"("Quit" = "Beenden";)");
+    WriteFile(fFolder / "Resources/fr.lang/Localizable.strings",
+        R"(/* A menu item. */ "Quit" = "\"Arrêt\"\u2026"; // Short.)");
+    WriteFile(fFolder / "Resources/ja.lang/Localizable.strings", "");
+    PreferLanguages("it fr-CA de");
+    const auto bundle = Open();
+
+    EXPECT_EQ(Taken(KyBundleCopyPreferredLocalizationsFromArray(Adopted(KyBundleCopyBundleLocalizations(bundle)))),
+        "(fr, de, en)");
+    EXPECT_EQ(Taken(KyBundleCopyLocalizedString(bundle, KYSTR("Quit"), nullptr, nullptr)), "\"Arrêt\"…");
+    EXPECT_EQ(Taken(KyBundleCopyLocalizedString(bundle, KYSTR("Hide"), KYSTR("Given"), nullptr)), "Given");
+    EXPECT_EQ(Taken(KyBundleCopyLocalizedString(bundle, KYSTR("Quit"), nullptr, KYSTR("Missing"))), "Quit");
+    EXPECT_TRUE(
+        Taken(KyBundleCopyResourceURL(bundle, KYSTR("Only"), KYSTR("txt"), nullptr)).ends_with("/en.lang/Only.txt"));
+    EXPECT_EQ(
+        KyBundleCopyResourceURLForLocalization(bundle, KYSTR("Only"), KYSTR("txt"), nullptr, KYSTR("fr")), nullptr);
+}
+
+TEST_F(BundleTest, AResourceNameCannotLeaveTheBundle)
+{
+    WriteFile(fFolder / "Inside", "");
+    WriteFile(TestFolder() + "/Outside", "");
+    EXPECT_NE(Adopted(KyBundleCopyResourceURL(Open(), KYSTR("Inside"), nullptr, nullptr)), nullptr);
+    EXPECT_EQ(KyBundleCopyResourceURL(Open(), KYSTR("../Outside"), nullptr, nullptr), nullptr);
+    EXPECT_EQ(KyBundleCopyResourceURL(Open(), String(TestFolder() + "/Outside"), nullptr, nullptr), nullptr);
+}
+
+// The platform library stands in for the plug-in's code: KyUUIDCreateString has a factory's signature.
+TEST_F(BundleTest, APlugInsFactoryIsFoundByTypeAndCalled)
+{
+    const std::string type = "00000000-0000-0000-0000-0000000000AA";
+    const std::string factory = "00000000-0000-0000-0000-0000000000bb";
+    WriteFile(fFolder / "Info.xml",
+        "<dict><key>KyBundleExecutable</key><string>Code</string><key>KyPlugInTypes</key><dict><key>" + type
+            + "</key><array><string>" + factory + "</string></array></dict><key>KyPlugInFactories</key><dict><key>"
+            + factory + "</key><string>KyUUIDCreateString</string></dict></dict>");
+    Dl_info library = {};
+    ASSERT_NE(dladdr(kKyBooleanTrue, &library), 0);
+    std::filesystem::create_symlink(std::filesystem::absolute(library.dli_fname), fFolder / "Code");
+
+    const auto wanted = Adopted(KyUUIDCreateFromString(nullptr, String(type)));
+    const auto factories = Adopted(
+        KyPlugInFindFactoriesForPlugInTypeInPlugIn(wanted, Adopted(KyPlugInCreate(nullptr, FileURL(fFolder, true)))));
+    ASSERT_EQ(KyArrayGetCount(factories), 1);
+    EXPECT_EQ(
+        Taken(KyPlugInInstanceCreate(nullptr, static_cast<KyUUIDRef>(KyArrayGetValueAtIndex(factories, 0)), wanted)),
+        type);
+    EXPECT_EQ(KyPlugInInstanceCreate(nullptr, wanted, wanted), nullptr);
+    EXPECT_EQ(KyPlugInCreate(nullptr, FileURL(TestFolder(), true)), nullptr);
+}

@@ -1,0 +1,108 @@
+// Arrays, dictionaries, sets and bags.
+
+#include "Kybase/Fixtures.h"
+
+#include <map>
+#include <random>
+
+namespace {
+
+const void* Word(intptr_t inValue)
+{
+    return reinterpret_cast<const void*>(inValue);
+}
+
+}
+
+TEST(ArrayTest, OwnsItsValuesThroughEveryEdit)
+{
+    const auto value = String("b");
+    auto array = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+    KyArrayAppendValue(array, value);
+    KyArrayInsertValueAtIndex(array, 0, KYSTR("c"));
+    KyArrayAppendArray(array, array, { 0, 2 });
+    KyArraySetValueAtIndex(array, 2, KYSTR("a"));
+    KyArrayRemoveValueAtIndex(array, 9);
+    EXPECT_EQ(KyGetRetainCount(value), 3);
+    EXPECT_EQ(KyArrayGetLastIndexOfValue(array, { 0, 4 }, KYSTR("b")), 3);
+
+    const auto compare = [](const void* inLeft, const void* inRight, void*) {
+        return KyStringCompare(static_cast<KyStringRef>(inLeft), static_cast<KyStringRef>(inRight), 0);
+    };
+    KyArraySortValues(array, { 0, 4 }, compare, nullptr);
+    EXPECT_EQ(Text(array), "(a, b, b, c)");
+    EXPECT_EQ(KyArrayBSearchValues(array, { 0, 4 }, KYSTR("bb"), compare, nullptr), 3);
+    EXPECT_EQ(KyArrayGetValueAtIndex(array, 4), nullptr);
+    array.Reset();
+    EXPECT_EQ(KyGetRetainCount(value), 1);
+}
+
+TEST(DictionaryTest, AgreesWithAMapThroughRandomChanges)
+{
+    const auto dictionary = Adopted(KyDictionaryCreateMutable(nullptr, 0, nullptr, nullptr));
+    std::map<intptr_t, intptr_t> model;
+    std::mt19937 random(1);
+    for (int step = 0; step < 20000; ++step) {
+        const intptr_t key = random() % 300;
+        const intptr_t value = random() % 4;
+        if (step % 3 == 0) {
+            KyDictionaryAddValue(dictionary, Word(key), Word(value));
+            model.emplace(key, value);
+        } else if (step % 3 == 1) {
+            KyDictionarySetValue(dictionary, Word(key), Word(value));
+            model[key] = value;
+        } else {
+            KyDictionaryRemoveValue(dictionary, Word(key));
+            model.erase(key);
+        }
+        ASSERT_EQ(KyDictionaryGetCount(dictionary), std::ssize(model));
+    }
+    for (const auto& [key, value] : model) {
+        const void* found = Word(-1);
+        EXPECT_TRUE(KyDictionaryGetValueIfPresent(dictionary, Word(key), &found));
+        EXPECT_EQ(found, Word(value));
+    }
+}
+
+TEST(DictionaryTest, ReleasesEachValueThatLeavesAndSkipsRemovedPairs)
+{
+    static std::vector<const void*> sReleased;
+    static int sVisits;
+    const KyDictionaryValueCallBacks callBacks = { .release = [](KyAllocatorRef, const void* inValue) {
+        sReleased.push_back(inValue);
+    } };
+    const auto dictionary =
+        Adopted(KyDictionaryCreateMutable(nullptr, 0, &kKyCopyStringDictionaryKeyCallBacks, &callBacks));
+    const auto key = Adopted(KyStringCreateMutableCopy(nullptr, 0, KYSTR("a")));
+    KyDictionarySetValue(dictionary, key, Word(1));
+    KyStringAppend(key, KYSTR("b"));
+    KyDictionarySetValue(dictionary, key, Word(2));
+    KyDictionarySetValue(dictionary, KYSTR("a"), Word(3));
+
+    KyDictionaryApplyFunction(
+        dictionary,
+        [](const void*, const void*, void* ioDictionary) {
+            ++sVisits;
+            KyDictionaryRemoveAllValues(static_cast<KyMutableDictionaryRef>(ioDictionary));
+        },
+        dictionary.Get());
+    EXPECT_EQ(sVisits, 1);
+    EXPECT_EQ(sReleased, (std::vector { Word(1), Word(3), Word(2) }));
+}
+
+TEST(SetTest, ASetKeepsOneOfEqualValuesAndABagCountsThem)
+{
+    const auto first = String("a");
+    const auto set = Adopted(KySetCreateMutable(nullptr, 0, &kKyTypeSetCallBacks));
+    const auto bag = Adopted(KyBagCreateMutable(nullptr, 0, &kKyTypeBagCallBacks));
+    for (const KyStringRef value : { first.Get(), KYSTR("a"), KYSTR("a"), KYSTR("b") }) {
+        KySetAddValue(set, value);
+        KyBagAddValue(bag, value);
+    }
+    KyBagRemoveValue(bag, KYSTR("a"));
+    KyBagRemoveValue(bag, KYSTR("absent"));
+    EXPECT_EQ(KySetGetCount(set), 2);
+    EXPECT_EQ(KySetGetValue(set, KYSTR("a")), first.Get());
+    EXPECT_EQ(KyBagGetCount(bag), 3);
+    EXPECT_EQ(KyBagGetCountOfValue(bag, first), 2);
+}

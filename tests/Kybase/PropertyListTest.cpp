@@ -1,0 +1,120 @@
+// Property lists and preferences.
+
+#include "Kybase/Fixtures.h"
+#include "Support/TestFolder.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+Ref<KyPropertyListRef> Parse(std::string_view inXML, KyStringRef* outError = nullptr)
+{
+    return Adopted(KyPropertyListCreateFromXMLData(nullptr, Data(inXML), kKyPropertyListImmutable, outError));
+}
+
+std::string Stored(KyStringRef inKey, KyStringRef inApplication = kKyPreferencesCurrentApplication)
+{
+    return Taken(KyPreferencesCopyValue(inKey, inApplication, kKyPreferencesCurrentUser, kKyPreferencesAnyHost));
+}
+
+}
+
+TEST(PropertyListTest, EveryKindOfValueRoundTrips)
+{
+    const UniChar awkward[] = { 0x11, 0, 0xD800 };
+    const SInt64 integer = INT64_MIN;
+    const float real = 0.1f;
+    const Ref<KyTypeRef> values[] = {
+        String(" <a & b>\r\né "),
+        Adopted(KyStringCreateWithCharacters(nullptr, awkward, std::size(awkward))),
+        String(""),
+        Adopted(KyNumberCreate(nullptr, kKyNumberSInt64Type, &integer)),
+        Adopted(KyNumberCreate(nullptr, kKyNumberFloatType, &real)),
+        Retained(kKyBooleanFalse),
+        Adopted(KyDateCreate(nullptr, -1234.25)),
+        Data(""),
+        Data("\xFF"),
+        Data("abcde"),
+        Parse("<dict><key>k</key><array><true/><dict/></array></dict>"),
+    };
+    for (const auto& value : values) {
+        const auto data = Adopted(KyPropertyListCreateXMLData(nullptr, value));
+        ASSERT_NE(data, nullptr) << Text(value);
+        EXPECT_TRUE(
+            KyEqual(value, Adopted(KyPropertyListCreateFromXMLData(nullptr, data, kKyPropertyListImmutable, nullptr))))
+            << Text(value);
+    }
+}
+
+TEST(PropertyListTest, HostileInputGivesAReason)
+{
+    std::string deep;
+    for (int level = 0; level < 100000; ++level)
+        deep += "<array>";
+    for (const std::string& xml : std::vector<std::string> { "", "<array><string>cut", deep,
+             "<dict><key>alone</key></dict>", "<dict><true/></dict>", "<integer>12x</integer>", "<data>*</data>",
+             "<date>2001-01</date>", "<!DOCTYPE s [<!ENTITY e 'x'>]><string>&e;</string>" }) {
+        Ref<KyStringRef> error;
+        EXPECT_EQ(Parse(xml, error.Out()), nullptr) << xml.substr(0, 60);
+        EXPECT_GT(KyStringGetLength(error), 0);
+    }
+}
+
+TEST(PropertyListTest, OtherObjectsAndCyclesAreNotWritten)
+{
+    const auto array = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+    for (const KyTypeRef value : std::initializer_list<KyTypeRef> { kKyNull, array.Get() }) {
+        KyArrayAppendValue(array, value);
+        EXPECT_EQ(KyPropertyListCreateXMLData(nullptr, array), nullptr);
+        KyArrayRemoveAllValues(array);
+    }
+}
+
+TEST(PreferencesTest, TheApplicationsValueHidesTheGlobalOne)
+{
+    const KyStringRef key = KYSTR("Key");
+    KyPreferencesSetAppValue(key, KYSTR("YES"), kKyPreferencesAnyApplication);
+    EXPECT_EQ(Stored(key), "(null)");
+    EXPECT_TRUE(KyPreferencesGetAppBooleanValue(key, kKyPreferencesCurrentApplication, nullptr));
+
+    KyPreferencesSetAppValue(key, KYSTR("12"), kKyPreferencesCurrentApplication);
+    EXPECT_EQ(KyPreferencesGetAppIntegerValue(key, kKyPreferencesCurrentApplication, nullptr), 12);
+    KyPreferencesSetValue(
+        key, KYSTR("word"), kKyPreferencesCurrentApplication, kKyPreferencesCurrentUser, kKyPreferencesCurrentHost);
+    Boolean isValid = true;
+    EXPECT_EQ(KyPreferencesGetAppIntegerValue(key, kKyPreferencesCurrentApplication, &isValid), 0);
+    EXPECT_FALSE(isValid);
+}
+
+TEST(PreferencesTest, ProcessesThatWriteDifferentKeysLoseNeither)
+{
+    constexpr int kKeys = 30;
+    const KyStringRef domain = KYSTR("../both");
+    const pid_t child = fork();
+    for (int index = 0; index < kKeys; ++index) {
+        KyPreferencesSetAppValue(
+            String((child == 0 ? "child" : "parent") + std::to_string(index)), kKyBooleanTrue, domain);
+        EXPECT_TRUE(KyPreferencesAppSynchronize(domain));
+    }
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+
+    KyPreferencesSetAppValue(KYSTR("child0"), nullptr, domain);
+    KyPreferencesAppSynchronize(domain);
+    EXPECT_EQ(Stored(KYSTR("child0"), domain), "(null)");
+    for (int index = 1; index < kKeys; ++index)
+        EXPECT_EQ(Stored(String("child" + std::to_string(index)), domain)
+                + Stored(String("parent" + std::to_string(index)), domain),
+            "truetrue");
+    EXPECT_TRUE(std::filesystem::exists(TestFolder() + "/config/plexa/..%2Fboth.xml"));
+}
+
+TEST(PreferencesTest, ADamagedFileCountsAsEmpty)
+{
+    WriteFile(TestFolder() + "/config/plexa/broken.xml", "<dict><key>Key</key><tr");
+    EXPECT_EQ(Stored(KYSTR("Key"), KYSTR("broken")), "(null)");
+    KyPreferencesSetAppValue(KYSTR("Key"), kKyBooleanTrue, KYSTR("broken"));
+    EXPECT_TRUE(KyPreferencesAppSynchronize(KYSTR("broken")));
+}

@@ -1,0 +1,247 @@
+// Run loops, ports and the simulated clock.
+
+#include "Kybase/Fixtures.h"
+
+#include <atomic>
+#include <cfloat>
+#include <functional>
+#include <list>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+class RunLoopFixture : public testing::Test {
+protected:
+    void TearDown() override { KyRunLoopSourceInvalidate(fSource); }
+
+    void AddPlaceholder() { KyRunLoopAddSource(fLoop, fSource, kKyRunLoopCommonModes); }
+
+    const KyRunLoopRef fLoop = KyRunLoopGetCurrent();
+    const Ref<KyRunLoopSourceRef> fSource = Adopted(KyRunLoopSourceCreate(nullptr, 0, nullptr));
+};
+
+class RunLoopTest : public RunLoopFixture {
+protected:
+    void SetUp() override
+    {
+        SimulatedClockStart();
+        SimulatedClockSetStallHandler(
+            [](void* ioStalls) -> Boolean {
+                ++*static_cast<int*>(ioStalls);
+                return false;
+            },
+            &fStalls, kPatience);
+        fStart = KyAbsoluteTimeGetCurrent();
+        AddPlaceholder();
+    }
+
+    KyRunLoopTimerRef AddTimer(double inDelay, double inInterval, std::function<void(KyRunLoopTimerRef)> inAction,
+        KyStringRef inMode = kKyRunLoopDefaultMode)
+    {
+        const KyRunLoopTimerContext context = { .info = &fActions.emplace_back(std::move(inAction)) };
+        const auto callBack = [](KyRunLoopTimerRef inTimer, void* inInfo) {
+            (*static_cast<decltype(inAction)*>(inInfo))(inTimer);
+        };
+        const auto timer =
+            Adopted(KyRunLoopTimerCreate(nullptr, fStart + inDelay, inInterval, 0, 0, callBack, &context));
+        KyRunLoopAddTimer(fLoop, timer, inMode);
+        return timer;
+    }
+
+    void Log(const std::string& inWhat)
+    {
+        fLog += inWhat + '@' + std::to_string(std::lround(KyAbsoluteTimeGetCurrent() - fStart)) + ' ';
+    }
+
+    static SInt32 RunFor(double inSeconds, KyStringRef inMode = kKyRunLoopDefaultMode)
+    {
+        return KyRunLoopRunInMode(inMode, inSeconds, true);
+    }
+
+    static constexpr double kPatience = 100;
+    KyAbsoluteTime fStart = 0;
+    std::list<std::function<void(KyRunLoopTimerRef)>> fActions;
+    std::string fLog;
+    int fStalls = 0;
+};
+
+using RunLoopThreadTest = RunLoopFixture;
+
+}
+
+TEST_F(RunLoopTest, ResultSaysWhyTheRunEnded)
+{
+    EXPECT_EQ(RunFor(1, KYSTR("empty")), kKyRunLoopRunFinished);
+    KyRunLoopStop(fLoop);
+    EXPECT_EQ(RunFor(0), kKyRunLoopRunTimedOut);
+    KyRunLoopSourceSignal(fSource);
+    EXPECT_EQ(RunFor(FLT_MAX), kKyRunLoopRunHandledSource);
+    EXPECT_EQ(RunFor(2), kKyRunLoopRunTimedOut);
+    Log("timed out");
+    AddTimer(5, 0, [&](auto) { KyRunLoopStop(fLoop); });
+    EXPECT_EQ(RunFor(FLT_MAX), kKyRunLoopRunStopped);
+    Log("stopped");
+    EXPECT_EQ(fLog, "timed out@2 stopped@5 ");
+    EXPECT_EQ(fStalls, 0);
+}
+
+TEST_F(RunLoopTest, TimersRepeatSkipMissedFiringsAndAreRearmedOrInvalidatedInTheirCallbacks)
+{
+    int firings = 0;
+    AddTimer(2, 2, [&](KyRunLoopTimerRef inTimer) {
+        Log("repeat");
+        if (++firings == 1)
+            DelaySeconds(5);
+        else if (firings == 3)
+            KyRunLoopTimerInvalidate(inTimer);
+    });
+    AddTimer(1, FLT_MAX, [&](KyRunLoopTimerRef inTimer) {
+        Log("once");
+        if (firings == 0)
+            KyRunLoopTimerSetNextFireDate(inTimer, fStart + 9);
+    });
+    AddTimer(FLT_MAX, FLT_MAX, [&](auto) { Log("never"); });
+    RunFor(30);
+    EXPECT_EQ(fLog, "once@1 repeat@2 repeat@8 once@9 repeat@10 ");
+}
+
+TEST_F(RunLoopTest, ModesServeOnlyWhatTheyHoldShareOrCarry)
+{
+    const KyStringRef mode = KYSTR("private");
+    KyRunLoopAddSource(fLoop, fSource, mode);
+    AddTimer(1, 0, [&](auto) { Log("default"); });
+    AddTimer(
+        1, 0, [&](auto) { Log("common"); }, kKyRunLoopCommonModes);
+    RunFor(2, mode);
+    KyRunLoopAddCommonMode(fLoop, mode);
+    RunFor(2, mode);
+    _KyRunLoopAddModeToMode(fLoop, kKyRunLoopDefaultMode, mode);
+    RunFor(2, mode);
+    _KyRunLoopRemoveModeFromMode(fLoop, kKyRunLoopDefaultMode, mode);
+    AddTimer(1, 0, [&](auto) { Log("late"); });
+    RunFor(2, mode);
+    EXPECT_EQ(fLog, "common@2 default@4 ");
+}
+
+TEST_F(RunLoopTest, RunsNestAndStoppingAModeLeavesTheOthersRunning)
+{
+    const KyStringRef inner = KYSTR("inner");
+    KyRunLoopAddCommonMode(fLoop, inner);
+    AddTimer(
+        1, 1,
+        [&](auto) {
+            Log("enter");
+            EXPECT_EQ(RunFor(4, inner), kKyRunLoopRunTimedOut);
+        },
+        kKyRunLoopCommonModes);
+    AddTimer(
+        2, 0, [&](auto) { _KyRunLoopStopMode(fLoop, kKyRunLoopDefaultMode); }, inner);
+    EXPECT_EQ(RunFor(FLT_MAX), kKyRunLoopRunStopped);
+    Log("end");
+    EXPECT_EQ(fLog, "enter@1 end@5 ");
+}
+
+TEST_F(RunLoopTest, ASignalSentJustBeforeTheWaitIsNotLost)
+{
+    static std::vector<KyRunLoopActivity> sSeen;
+    const KyRunLoopObserverContext context = { .info = fSource.Get() };
+    const auto observer = Adopted(KyRunLoopObserverCreate(
+        nullptr, kKyRunLoopEntry | kKyRunLoopBeforeWaiting | kKyRunLoopExit, true, 0,
+        [](KyRunLoopObserverRef, KyRunLoopActivity inActivity, void* inSource) {
+            sSeen.push_back(inActivity);
+            if (inActivity == kKyRunLoopBeforeWaiting)
+                KyRunLoopSourceSignal(static_cast<KyRunLoopSourceRef>(inSource));
+        },
+        &context));
+    KyRunLoopAddObserver(fLoop, observer, kKyRunLoopCommonModes);
+    EXPECT_EQ(RunFor(FLT_MAX), kKyRunLoopRunHandledSource);
+    EXPECT_EQ(sSeen, (std::vector<KyRunLoopActivity> { kKyRunLoopEntry, kKyRunLoopBeforeWaiting, kKyRunLoopExit }));
+}
+
+TEST_F(RunLoopTest, ScriptedActionsRunInWaitsAndAWaitWithNothingToComeStalls)
+{
+    const auto signal = [](void* inSource) { KyRunLoopSourceSignal(static_cast<KyRunLoopSourceRef>(inSource)); };
+    const UInt32 ticks = TickCount();
+    SimulatedClockSchedule(SimulatedClockPeek() + 3, signal, fSource);
+    SimulatedClockSchedule(SimulatedClockPeek() + 3.5, signal, fSource);
+    EXPECT_EQ(RunFor(FLT_MAX), kKyRunLoopRunHandledSource);
+    EXPECT_EQ(TickCount() - ticks, 3 * kTicksPerSecond);
+    Delay(kTicksPerSecond, nullptr);
+    EXPECT_EQ(RunFor(0), kKyRunLoopRunHandledSource);
+
+    EXPECT_EQ(RunFor(FLT_MAX), kKyRunLoopRunStopped);
+    AddTimer(0, 0.5, [](auto) {});
+    EXPECT_EQ(RunFor(FLT_MAX), kKyRunLoopRunStopped);
+    EXPECT_EQ(fStalls, 2);
+    EXPECT_NEAR(KyAbsoluteTimeGetCurrent() - fStart, 4 + kPatience, 1);
+}
+
+TEST_F(RunLoopTest, APortDeliversItsMessagesInOrderAndLetsGoWhenInvalid)
+{
+    const KyKernelPortContext context = { .info = &fLog };
+    const auto port = Adopted(KyKernelPortCreate(
+        nullptr,
+        [](KyKernelPortRef, void* inMessage, KyIndex inSize, void* ioLog) {
+            static_cast<std::string*>(ioLog)->append(static_cast<char*>(inMessage), inSize);
+        },
+        &context, nullptr));
+    KernelPortSend(KyKernelPortGetPort(port), "ab", 2);
+    KyRunLoopAddSource(fLoop, Adopted(KyKernelPortCreateRunLoopSource(nullptr, port, 0)), kKyRunLoopCommonModes);
+    KernelPortSend(KyKernelPortGetPort(port), "c", 1);
+    while (RunFor(1) == kKyRunLoopRunHandledSource)
+        fLog += '|';
+    EXPECT_EQ(fLog, "ab|c|");
+    KyKernelPortInvalidate(port);
+    EXPECT_EQ(KyGetRetainCount(port), 1);
+    EXPECT_FALSE(KernelPortSend(0, "", 0));
+}
+
+TEST_F(RunLoopTest, ADescriptorSourceIsHandledOnlyWhileReadable)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const KyRunLoopSourceContext context = { .info = ends, .perform = [](void* inEnds) {
+                                                char byte;
+                                                EXPECT_EQ(read(*static_cast<int*>(inEnds), &byte, 1), 1);
+                                            } };
+    KyRunLoopAddSource(
+        fLoop, Adopted(KyRunLoopSourceCreateWithFileDescriptor(nullptr, 0, ends[0], &context)), kKyRunLoopDefaultMode);
+    ASSERT_EQ(write(ends[1], "xy", 2), 2);
+    EXPECT_EQ(RunFor(FLT_MAX), kKyRunLoopRunHandledSource);
+    EXPECT_EQ(RunFor(0), kKyRunLoopRunHandledSource);
+    EXPECT_EQ(RunFor(1), kKyRunLoopRunTimedOut);
+}
+
+TEST_F(RunLoopThreadTest, NoWakeUpFromAnotherThreadIsLost)
+{
+    constexpr int kRounds = 2000;
+    AddPlaceholder();
+    std::atomic<int> answered = 0;
+    std::thread poster([&] {
+        EXPECT_FALSE(IsMainThread());
+        EXPECT_NE(KyRunLoopGetCurrent(), fLoop);
+        for (int round = 0; round < kRounds; ++round) {
+            KyRunLoopSourceSignal(fSource);
+            KyRunLoopWakeUp(KyRunLoopGetMain());
+            answered.wait(round);
+        }
+    });
+    for (int round = 0; round < kRounds; ++round) {
+        EXPECT_EQ(KyRunLoopRunInMode(kKyRunLoopDefaultMode, FLT_MAX, true), kKyRunLoopRunHandledSource);
+        ++answered;
+        answered.notify_one();
+    }
+    poster.join();
+}
+
+TEST(CriticalRegionThreadTest, TheHolderEntersAgainAndOthersTimeOut)
+{
+    Owned<CriticalRegionID, DeleteCriticalRegion> region;
+    ASSERT_EQ(CreateCriticalRegion(region.Out()), noErr);
+    EXPECT_EQ(EnterCriticalRegion(region, kDurationForever), noErr);
+    EXPECT_EQ(EnterCriticalRegion(region, kDurationImmediate), noErr);
+    ExitCriticalRegion(region);
+    std::thread([&] { EXPECT_EQ(EnterCriticalRegion(region, kDurationImmediate), kCriticalRegionTimeoutErr); }).join();
+    ExitCriticalRegion(region);
+}

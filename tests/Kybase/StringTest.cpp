@@ -1,0 +1,167 @@
+// Strings: encodings, formats, comparing, searching and editing.
+
+#include "Kybase/Fixtures.h"
+
+#include <numeric>
+
+TEST(StringTest, CopySharesOnlyWhatCannotChange)
+{
+    const auto fixed = String("text");
+    EXPECT_EQ(Adopted(KyStringCreateCopy(nullptr, fixed)).Get(), fixed.Get());
+
+    const auto changing = Adopted(KyStringCreateMutableCopy(nullptr, 0, fixed));
+    const auto copy = Adopted(KyStringCreateCopy(nullptr, changing));
+    EXPECT_EQ(KyHash(changing), KyHash(fixed));
+    KyStringAppend(changing, changing);
+    EXPECT_EQ(Text(copy), "text");
+    EXPECT_EQ(KyHash(changing), KyHash(KYSTR("texttext")));
+}
+
+TEST(StringTest, EveryRomanByteRoundTrips)
+{
+    std::vector<UInt8> bytes(256);
+    std::iota(bytes.begin(), bytes.end(), 0);
+    const auto string =
+        Adopted(KyStringCreateWithBytes(nullptr, bytes.data(), bytes.size(), kKyStringEncodingRoman, false));
+    std::vector<UInt8> back(256);
+    EXPECT_EQ(
+        KyStringGetBytes(string, { 0, 256 }, kKyStringEncodingRoman, 0, false, back.data(), back.size(), nullptr), 256);
+    EXPECT_EQ(back, bytes);
+}
+
+TEST(StringTest, DecodesEachEncodingAndRefusesMalformedBytes)
+{
+    const struct {
+        std::string_view bytes;
+        KyStringEncoding encoding;
+        const char* text;
+    } cases[] = {
+        { "\x8E\xA5\xC9", kKyStringEncodingRoman, "é•…" },
+        { "\x12\x11\x78\xC3", kKyStringEncodingKeyboardGlyphs, "✓⌘F10✓" },
+        { "\x82\xA0/", kKyStringEncodingJapanese, "あ/" },
+        { "\xFF\xFE\xAC\x20", kKyStringEncodingUnicode, "€" },
+        { "\x20\xAC", kKyStringEncodingUnicode, "€" },
+        { "\x82", kKyStringEncodingJapanese, "(null)" },
+        { "\xC0\xAF", kKyStringEncodingUTF8, "(null)" },
+        { "a", kKyStringEncodingInvalidId, "(null)" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Taken(KyStringCreateFromExternalRepresentation(nullptr, Data(c.bytes), c.encoding)), c.text);
+}
+
+TEST(StringTest, ConversionStopsAtWhatHasNoCodeOrDoesNotFit)
+{
+    UInt8 bytes[8];
+    KyIndex used = 0;
+    EXPECT_EQ(
+        KyStringGetBytes(KYSTR("e\u0301あz"), { 0, 4 }, kKyStringEncodingRoman, 0, false, bytes, sizeof(bytes), &used),
+        2);
+    EXPECT_EQ(std::string(bytes, bytes + used), "\x8E");
+    EXPECT_EQ(
+        KyStringGetBytes(KYSTR("a😀z"), { 0, 4 }, kKyStringEncodingRoman, '?', false, bytes, sizeof(bytes), &used), 4);
+    EXPECT_EQ(std::string(bytes, bytes + used), "a?z");
+
+    char text[4];
+    EXPECT_FALSE(KyStringGetCString(KYSTR("abé"), text, sizeof(text), kKyStringEncodingUTF8));
+    EXPECT_STREQ(text, "ab");
+    UInt8 counted[400];
+    EXPECT_FALSE(
+        KyStringGetPascalString(String(std::string(300, 'x')), counted, sizeof(counted), kKyStringEncodingRoman));
+    EXPECT_EQ(counted[0], 255);
+}
+
+TEST(StringTest, FormatsObjectsNumbersAndPositions)
+{
+    const auto format = [](const char* inFormat, auto... inArguments) {
+        return Taken(KyStringCreateWithFormat(nullptr, nullptr, String(inFormat), inArguments...));
+    };
+    EXPECT_EQ(format("%@ %@ %s 100%%", KYSTR("é"), kKyBooleanTrue, "c"), "é true c 100%");
+    EXPECT_EQ(
+        format("%04X|%-4d|%ld|%.2f|%C", 0xAB, -1, INT64_MIN, 1.5, 0x2318), "00AB|-1  |-9223372036854775808|1.50|⌘");
+    EXPECT_EQ(format("%2$@ %1$g %2$@", 0.25, KYSTR("x")), "x 0.25 x");
+    EXPECT_EQ(format("%*.*s|%", 4, 2, "abc"), "  ab|");
+    EXPECT_EQ(format("%n%1$d%1$@", 5), "n5@");
+}
+
+TEST(StringTest, ParsesTheNumberThatItBeginsWith)
+{
+    EXPECT_EQ(KyStringGetIntValue(KYSTR(" +12px")), 12);
+    EXPECT_EQ(KyStringGetIntValue(KYSTR("-99999999999")), INT32_MIN);
+    EXPECT_EQ(KyStringGetIntValue(KYSTR("x1")), 0);
+    EXPECT_EQ(KyStringGetDoubleValue(KYSTR("-1.25,5")), -1.25);
+}
+
+TEST(StringTest, ComparesAsTheOptionsAsk)
+{
+    const struct {
+        const char* left;
+        const char* right;
+        KyStringCompareFlags options;
+        KyComparisonResult order;
+    } cases[] = {
+        { "a", "B", 0, kKyCompareGreaterThan },
+        { "a", "B", kKyCompareLocalized, kKyCompareLessThan },
+        { "Straße", "STRASSE", kKyCompareCaseInsensitive, kKyCompareEqualTo },
+        { "é", "e\u0301", kKyCompareNonliteral, kKyCompareEqualTo },
+        { "é", "e", kKyCompareDiacriticInsensitive, kKyCompareEqualTo },
+        { "a9", "a10", 0, kKyCompareGreaterThan },
+        { "a9", "a010", kKyCompareNumerically, kKyCompareLessThan },
+        { "é9", "É10", kKyCompareNumerically | kKyCompareLocalized, kKyCompareLessThan },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KyStringCompare(String(c.left), String(c.right), c.options), c.order) << c.left << ' ' << c.right;
+}
+
+TEST(StringTest, FindsAsTheOptionsAsk)
+{
+    const struct {
+        const char* sought;
+        KyStringCompareFlags options;
+        KyIndex location;
+        KyIndex length;
+    } cases[] = {
+        { "ab", 0, 0, 2 },
+        { "ab", kKyCompareBackwards, 5, 2 },
+        { "b", kKyCompareAnchored, kKyNotFound, 0 },
+        { "a", kKyCompareAnchored | kKyCompareBackwards, kKyNotFound, 0 },
+        { "ab", kKyCompareAnchored | kKyCompareBackwards, 5, 2 },
+        { "É", kKyCompareCaseInsensitive | kKyCompareNonliteral, 2, 2 },
+        { "", 0, kKyNotFound, 0 },
+    };
+    for (const auto& c : cases) {
+        const KyRange found = KyStringFind(KYSTR("abe\u0301 ab"), String(c.sought), c.options);
+        EXPECT_EQ(std::pair(found.location, found.length), std::pair(c.location, c.length))
+            << c.sought << ' ' << c.options;
+    }
+    KyRange space = {};
+    EXPECT_TRUE(KyStringFindCharacterFromSet(
+        KYSTR("a\tb c"), KyCharacterSetGetPredefined(kKyCharacterSetWhitespace), { 0, 5 }, 0, &space));
+    EXPECT_EQ(space.location, 1);
+}
+
+TEST(StringTest, EditsInPlace)
+{
+    const auto string = Adopted(KyStringCreateMutableCopy(nullptr, 0, KYSTR("  ﬁx-a-b ")));
+    KyStringTrimWhitespace(string);
+    KyStringNormalize(string, kKyStringNormalizationFormKC);
+    EXPECT_EQ(KyStringFindAndReplace(string, KYSTR("-"), KYSTR("--"), { 0, 100 }, 0), 2);
+    KyStringUppercase(string, nullptr);
+    KyStringPad(string, KYSTR("12"), 12, 1);
+    EXPECT_EQ(Text(string), "FIX--A--B212");
+    EXPECT_EQ(Taken(KyStringCreateArrayBySeparatingStrings(nullptr, string, KYSTR("--"))), "(FIX, A, B212)");
+}
+
+TEST(AttributedStringTest, RunsSplitAndJoinAsAttributesAndTextChange)
+{
+    const auto string = Adopted(KyAttributedStringCreateMutableCopy(
+        nullptr, 0, Adopted(KyAttributedStringCreate(nullptr, KYSTR("abcdef"), nullptr))));
+    KyAttributedStringSetAttribute(string, { 1, 2 }, KYSTR("bold"), kKyBooleanTrue);
+    KyAttributedStringSetAttribute(string, { 4, 1 }, KYSTR("bold"), kKyBooleanTrue);
+    KyAttributedStringReplaceString(string, { 2, 2 }, KYSTR("xyz"));
+
+    KyRange run = {};
+    EXPECT_EQ(KyAttributedStringGetAttribute(string, 3, KYSTR("bold"), &run), kKyBooleanTrue);
+    EXPECT_EQ(std::pair(run.location, run.length), (std::pair<KyIndex, KyIndex>(1, 5)));
+    EXPECT_EQ(KyAttributedStringGetAttribute(string, 6, KYSTR("bold"), nullptr), nullptr);
+    EXPECT_EQ(Text(KyAttributedStringGetString(string)), "abxyzef");
+}
