@@ -74,6 +74,8 @@ public:
 
     /// Shows a region, or all that was drawn.
     void Flush(const Region* inRegion = nullptr);
+    const std::vector<PixelBox>& Unflushed() const { return fUnflushed; }
+    void ForgetUnflushed() { fUnflushed.clear(); }
     bool TakesClickAt(DwPoint inScreenPoint) const;
 
     KyTypeRef Property(KyStringRef inKey) const;

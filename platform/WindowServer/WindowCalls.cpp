@@ -52,6 +52,20 @@ std::shared_ptr<Surface> WindowServer::WindowSurface(DwSWindowID inWindow)
     return window ? window->Buffer() : nullptr;
 }
 
+std::vector<PixelBox> WindowServer::UnflushedBoxes(DwSWindowID inWindow)
+{
+    const LockedServer server;
+    const Window* window = server->windows.Find(inWindow);
+    return window ? window->Unflushed() : std::vector<PixelBox>();
+}
+
+void WindowServer::ForgetUnflushed(DwSWindowID inWindow)
+{
+    const LockedServer server;
+    if (Window* window = server->windows.Find(inWindow))
+        window->ForgetUnflushed();
+}
+
 DwSError DwSNewWindowWithOpaqueShape(DwSConnectionID inConnection, DwSBackingType inBacking, float inX, float inY,
     DwSRegionObj inShape, DwSRegionObj inOpaqueShape, DwSWindowFlags, const UInt32* inTags, SInt32 inTagBits,
     DwSWindowID* outWindow)

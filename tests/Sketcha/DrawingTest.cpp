@@ -1,0 +1,226 @@
+// Pens, modes, copies, pictures and text, in offscreen worlds.
+#include "Support/ByteStream.h"
+#include "Support/PortFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace PortTest;
+
+namespace {
+
+constexpr Rect kSquare = MakeRect(4, 4, 20, 20);
+
+TEST(DrawingTest, ModesTreatSetAndClearBitsAsNamed)
+{
+    constexpr UInt32 kUnder = 0xFFFF00;
+    const struct {
+        SInt16 mode;
+        UInt32 set;
+        UInt32 clear;
+    } cases[] = {
+        { patCopy, kRed, kBlue },
+        { patOr, kRed, kUnder },
+        { patXor, kBlue, kUnder },
+        { patBic, kBlue, kUnder },
+        { notPatCopy, kBlue, kRed },
+        { notPatXor, kUnder, kBlue },
+        { kSkModeTransparent, kRed, kUnder },
+        { kSkModeBlend, 0xFF7F00, 0x7F7F80 },
+        { kSkModeMin, kRed, kBlack },
+    };
+    for (const auto& c : cases) {
+        const World world;
+        PaintWith(yellowColor, world.bounds);
+        Pattern gray;
+        PenPat(GetSkGlobalsGray(&gray));
+        ForeColor(redColor);
+        BackColor(blueColor);
+        const RGBColor half { 0x8000, 0x8000, 0x8000 };
+        OpColor(&half);
+        PenMode(c.mode);
+        PaintRect(&kSquare);
+        EXPECT_EQ(ColorAt(4, 4), c.set) << "mode " << c.mode;
+        EXPECT_EQ(ColorAt(5, 4), c.clear) << "mode " << c.mode;
+    }
+}
+
+TEST(DrawingTest, InversionUndoesItselfAtEveryDepth)
+{
+    for (const SInt16 depth : { 1, 16, 32 }) {
+        const World world(40, 40, depth);
+        PaintOval(&kSquare);
+        const auto before = ColorsIn(world.bounds);
+        PenMode(notPatXor);
+        Pattern gray;
+        PenPat(GetSkGlobalsGray(&gray));
+        for (const bool isRestored : { false, true }) {
+            FrameRoundRect(&kSquare, 6, 6);
+            InvertRgn(OwnedRegion(MakeRect(0, 10, 40, 12)));
+            EXPECT_EQ(ColorsIn(world.bounds) == before, isRestored) << "depth " << depth;
+        }
+    }
+}
+
+TEST(DrawingTest, HighlightingSwapsTheBackgroundOnce)
+{
+    const World world;
+    const RGBColor red { 0xFFFF, 0, 0 };
+    HiliteColor(&red);
+    PaintWith(blueColor, kSquare);
+    LMSetHiliteMode(LMGetHiliteMode() & ~kSkHiliteModeOffMask);
+    InvertRect(&world.bounds);
+    EXPECT_EQ(ColorAt(0, 0), kRed);
+    EXPECT_EQ(ColorAt(5, 5), kBlue);
+    InvertRect(&world.bounds);
+    EXPECT_EQ(ColorAt(0, 0), kRed ^ kWhite);
+}
+
+TEST(DrawingTest, TheOriginMovesDrawingButNotTheClip)
+{
+    const World world;
+    ClipRect(&kSquare);
+    SetOrigin(-10, -10);
+    PaintRect(&kWideOpenRect);
+    SetOrigin(0, 0);
+    EXPECT_TRUE(EqualRgn(Marked(), OwnedRegion(MakeRect(14, 14, 30, 30))));
+}
+
+TEST(DrawingTest, AFrameEqualsItsFourLines)
+{
+    const World world;
+    PenSize(2, 3);
+    FrameRect(&kSquare);
+    const OwnedRegion framed = Marked();
+    world.Clear();
+    MoveTo(4, 4);
+    for (const Point corner : { Point { 4, 18 }, { 17, 18 }, { 17, 4 }, { 4, 4 } })
+        LineTo(corner.h, corner.v);
+    EXPECT_FALSE(EmptyRgn(framed));
+    EXPECT_TRUE(EqualRgn(Marked(), framed));
+}
+
+TEST(DrawingTest, APixelPatternTilesUntilItIsDisposedOf)
+{
+    BigEndianWriter flat;
+    flat.Write<UInt16>(2).Write<UInt16>(1).Write<UInt64>(~UInt64 { 0 }).Write<UInt32>(kRed).Write<UInt32>(kBlue);
+    PixPatHandle pattern = nullptr;
+    EXPECT_EQ(SkUnflattenPixPat(flat.Bytes().data(), flat.Position() - 1, &pattern), kSkCorruptDataErr);
+    ASSERT_EQ(SkUnflattenPixPat(flat.Bytes().data(), flat.Position(), &pattern), noErr);
+
+    const World world;
+    PenPixPat(pattern);
+    SkSetPatternOrigin({ 0, 1 });
+    PaintRect(&kSquare);
+    EXPECT_EQ(ColorsIn(MakeRect(4, 4, 7, 5)), (std::vector { kBlue, kRed, kBlue }));
+    DisposePixPat(pattern);
+    PaintRect(&kSquare);
+    EXPECT_EQ(ColorAt(4, 4), kBlack);
+}
+
+TEST(CopyBitsTest, CopiesOntoItselfThroughAMask)
+{
+    const World world;
+    PaintWith(redColor, MakeRect(0, 0, 40, 1));
+    PaintWith(blueColor, MakeRect(0, 1, 40, 2));
+    const Rect from = MakeRect(0, 0, 40, 3), to = MakeRect(0, 1, 40, 4);
+    CopyBits(world.Bits(), world.Bits(), &from, &to, srcCopy, OwnedRegion(MakeRect(0, 0, 5, 40)));
+    EXPECT_EQ(ColorsIn(MakeRect(4, 0, 5, 4)), (std::vector { kRed, kRed, kBlue, kWhite }));
+    EXPECT_EQ(ColorsIn(MakeRect(5, 0, 6, 4)), (std::vector { kRed, kBlue, kWhite, kWhite }));
+}
+
+TEST(CopyBitsTest, ScalesAndTintsAndSkipsWhatTheSourceLacks)
+{
+    UInt8 row = 0x80;
+    const BitMap bits { reinterpret_cast<Ptr>(&row), 1, MakeRect(0, 0, 2, 1) };
+    const World world(8, 1, 8);
+    ForeColor(redColor);
+    BackColor(blueColor);
+    const Rect from = MakeRect(0, 0, 4, 1);
+    CopyBits(&bits, world.Bits(), &from, &world.bounds, srcCopy, nullptr);
+    EXPECT_EQ(ColorsIn(MakeRect(0, 0, 5, 1)), (std::vector { kRed, kRed, kBlue, kBlue, kWhite }));
+}
+
+TEST(CopyBitsTest, ScrollingErasesAndReportsWhatItVacates)
+{
+    const World world;
+    PaintRect(&kSquare);
+    const OwnedRegion update;
+    ScrollRect(&kSquare, 0, 6, update);
+    EXPECT_TRUE(EqualRgn(update, OwnedRegion(MakeRect(4, 4, 20, 10))));
+    EXPECT_TRUE(EqualRgn(Marked(), OwnedRegion(MakeRect(4, 10, 20, 20))));
+}
+
+TEST(WorldTest, RefusesBadRequestsAndKeepsPixelsWhenUpdated)
+{
+    GWorldPtr none = nullptr;
+    const Rect empty {}, tooWide = MakeRect(0, 0, 30000, 1), larger = MakeRect(0, 0, 60, 60);
+    EXPECT_EQ(NewGWorld(&none, 32, &empty, nullptr, nullptr, 0), paramErr);
+    EXPECT_EQ(NewGWorld(&none, 32, &tooWide, nullptr, nullptr, 0), paramErr);
+    EXPECT_EQ(NewGWorld(&none, 3, &kSquare, nullptr, nullptr, 0), kSkInvalidDepthErr);
+
+    const World world;
+    PaintWith(redColor, kSquare);
+    GWorldPtr port = world.port;
+    EXPECT_EQ(UpdateGWorld(&port, 16, &larger, nullptr, nullptr, 0), reallocPix);
+    EXPECT_EQ(ColorAt(5, 5), kRed);
+    EXPECT_TRUE(Same(BoundsOf(port), larger));
+}
+
+TEST(PictureTest, PlaysBackWhatWasDrawnAndSurvivesBeingCutShort)
+{
+    const auto draw = [] {
+        PaintWith(redColor, kSquare);
+        InvertOval(&kSquare);
+        MoveTo(2, 34);
+        DrawText("Hi", 0, 2);
+    };
+    const World world;
+    const Owned<PicHandle, KillPicture> picture(OpenPicture(&world.bounds));
+    draw();
+    ClosePicture();
+    EXPECT_TRUE(EmptyRgn(Marked()));
+    draw();
+    const auto direct = ColorsIn(world.bounds);
+    world.Clear();
+    DrawPicture(picture, &world.bounds);
+    EXPECT_EQ(ColorsIn(world.bounds), direct);
+
+    const World large(80, 80);
+    const auto handle = reinterpret_cast<Handle>(picture.Get());
+    SetHandleSize(handle, GetHandleSize(handle) - 5);
+    DrawPicture(picture, &large.bounds);
+    EXPECT_TRUE(Same(BoundsOf(Marked()), MakeRect(8, 8, 40, 40)));
+}
+
+TEST(PortTextTest, TextLiesWhereItIsMeasuredAndMovesThePen)
+{
+    const World world(100, 40);
+    FontInfo info;
+    GetFontInfo(&info);
+    MoveTo(10, 25);
+    DrawText("Hg Ho", 0, 5);
+    const SInt16 width = TextWidth("Hg Ho", 0, 5);
+    Point pen;
+    GetPen(&pen);
+    EXPECT_EQ(pen.h, 10 + width);
+    EXPECT_EQ(width, TextWidth("Hg Ho", 0, 2) + TextWidth("Hg Ho", 2, 3));
+
+    const Rect ink = BoundsOf(Marked());
+    EXPECT_NEAR(ink.left, 10, 2);
+    EXPECT_NEAR(ink.right, pen.h, 2);
+    EXPECT_TRUE(ink.top >= 25 - info.ascent && ink.top < 20 && ink.bottom > 25 && ink.bottom <= 25 + info.descent);
+}
+
+TEST(PortTextTest, TruncationKeepsTheEndsAndFits)
+{
+    const World world;
+    Str255 text = "\x0d"
+                  "A longer name";
+    EXPECT_EQ(TruncString(1000, text, truncMiddle), notTruncated);
+    EXPECT_EQ(TruncString(1, text, truncMiddle), truncErr);
+    EXPECT_EQ(TruncString(50, text, truncMiddle), kSkTruncated);
+    EXPECT_LE(StringWidth(text), 50);
+    EXPECT_TRUE(text[1] == 'A' && text[text[0]] == 'e');
+}
+
+}

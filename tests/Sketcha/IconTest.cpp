@@ -1,0 +1,148 @@
+// Icon references, families and suites.
+#include "Support/ByteStream.h"
+#include "Support/PortFixture.h"
+#include "ToolboxUtils/CommonUtilities/IconReference.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace PortTest;
+
+namespace {
+
+constexpr Rect kLarge = MakeRect(4, 4, 36, 36);
+constexpr Rect kSmall = MakeRect(0, 0, 16, 16);
+using OwnedHandle = Owned<Handle, DisposeHandle>;
+
+Ref<IconRef> SystemIcon(OSType inType)
+{
+    Ref<IconRef> icon;
+    EXPECT_EQ(GetIconRef(0, kSystemIconsCreator, inType, icon.Out()), noErr);
+    return icon;
+}
+
+/// A small red icon, run-length coded, whose mask is its top left 8 by 4 pixels.
+OwnedHandle RedCorner()
+{
+    BigEndianWriter writer;
+    writer.Write<OSType>(kIconFamilyType).Write<UInt32>(100).Write<OSType>(kSmall32BitData).Write<UInt32>(20);
+    for (const UInt8 level : {
+             0xFF,
+             0,
+             0,
+         })
+        writer.Write<UInt8>(0xFD).Write<UInt8>(level).Write<UInt8>(0xFD).Write<UInt8>(level);
+    writer.Write<OSType>(kSmall1BitMask)
+        .Write<UInt32>(72)
+        .WriteZeros(32)
+        .Write<UInt64>(0xFF00FF00FF00FF00)
+        .WriteZeros(24);
+    OwnedHandle family;
+    PtrToHand(writer.Bytes().data(), family.Out(), writer.Position());
+    return family;
+}
+
+TEST(IconTest, SystemIconsAreSharedDistinctAndHitWhereDrawn)
+{
+    std::set<std::vector<UInt32>> looks;
+    const OSType types[] = { kAlertStopIcon, kAlertNoteIcon, kAlertCautionIcon, kHelpIcon, kQuestionMarkIcon,
+        kLockedIcon, kUnlockedIcon, kBackwardArrowIcon, kForwardArrowIcon, kAlternateBackwardArrowIcon,
+        kGenericApplicationIcon, kGenericDocumentIcon, kGenericFolderIcon, kGenericFileServerIcon };
+    for (const OSType type : types) {
+        const Ref<IconRef> icon = SystemIcon(type);
+        EXPECT_EQ(icon.Get(), SystemIcon(type).Get());
+        const World world;
+        PlotIconRef(&kLarge, kAlignNone, kTransformSelected, 0, icon);
+        looks.insert(ColorsIn(world.bounds));
+        const OwnedRegion mask;
+        IconRefToRgn(mask, &kLarge, kAlignNone, 0, icon);
+        EXPECT_FALSE(EmptyRgn(mask));
+        DiffRgn(mask, Marked(), mask);
+        EXPECT_TRUE(EmptyRgn(mask)) << FourCharText(type).chars;
+    }
+    EXPECT_EQ(looks.size(), std::size(types));
+    IconRef none = nullptr;
+    EXPECT_EQ(GetIconRef(0, kSystemIconsCreator, 'none', &none), noSuchIconErr);
+}
+
+TEST(IconTest, TransformsDifferAndAContextMatchesAPort)
+{
+    const Ref<IconRef> icon = SystemIcon(kAlertCautionIcon);
+    std::set<std::vector<UInt32>> looks;
+    for (const SInt32 transform : { kTransformNone, kTransformDisabled, kTransformSelected, kTransformShadow }) {
+        const World world;
+        PlotIconRef(&kLarge, kAlignNone, transform, 0, icon);
+        const UInt32 low = ColorAt(12, 30);
+        looks.insert(ColorsIn(world.bounds));
+        world.Clear();
+        Ref<DwContextRef> context;
+        CreateDwContextForPort(world.port, context.Out());
+        const DwRect rect = ToPxRect(kLarge);
+        PlotIconRefInContext(context, &rect, kAlignNone, transform, nullptr, 0, icon);
+        EXPECT_NEAR(ColorAt(12, 30) >> 16, low >> 16, 1);
+        EXPECT_EQ(ColorAt(12, 9), kWhite);
+    }
+    EXPECT_EQ(looks.size(), 4u);
+}
+
+TEST(IconTest, ASuiteIsAlignedByItsMask)
+{
+    IconSuiteRef suite = nullptr;
+    ASSERT_EQ(
+        IconFamilyToIconSuite(reinterpret_cast<IconFamilyHandle>(RedCorner().Get()), kSelectorAllAvailableData, &suite),
+        noErr);
+    const struct {
+        IconAlignmentType align;
+        Rect shown;
+    } cases[] = {
+        { kAlignNone, MakeRect(0, 0, 8, 4) },
+        { kAlignAbsoluteCenter, MakeRect(4, 6, 12, 10) },
+        { kAlignBottomRight, MakeRect(8, 12, 16, 16) },
+    };
+    for (const auto& c : cases) {
+        const World world;
+        EXPECT_EQ(PlotIconSuite(&kSmall, c.align, kTransformNone, suite), noErr);
+        EXPECT_TRUE(EqualRgn(Marked(), OwnedRegion(c.shown))) << c.align;
+        EXPECT_EQ(ColorAt(c.shown.left, c.shown.top), kRed);
+        EXPECT_TRUE(PtInIconSuite(TopLeftOf(c.shown), &kSmall, c.align, suite));
+        EXPECT_FALSE(PtInIconSuite(BottomRightOf(c.shown), &kSmall, c.align, suite));
+    }
+    DisposeIconSuite(suite, true);
+}
+
+TEST(IconTest, ARegisteredIconFlattensAndGoesWithItsLastReference)
+{
+    const OwnedHandle family = RedCorner();
+    Ref<IconRef> icon, found, copy;
+    ASSERT_EQ(
+        RegisterIconRefFromIconFamily('test', 'icon', reinterpret_cast<IconFamilyHandle>(family.Get()), icon.Out()),
+        noErr);
+    GetIconRef(0, 'test', 'icon', found.Out());
+    EXPECT_EQ(found.Get(), icon.Get());
+
+    OwnedHandle flat;
+    ASSERT_EQ(_FlattenIconRef(icon, flat.Out()), noErr);
+    ASSERT_EQ(_UnlattenIconRef(flat, copy.Out()), noErr);
+    IconSelectorValue sizes = 0;
+    GetIconSizesFromIconRef(kSelectorAll1BitData, &sizes, 0, copy);
+    EXPECT_EQ(sizes, kSelectorSmall1Bit);
+
+    const IconRef gone = icon;
+    icon = found = nullptr;
+    EXPECT_FALSE(IsValidIconRef(gone));
+    SetHandleSize(flat, GetHandleSize(flat) - 1);
+    EXPECT_EQ(_UnlattenIconRef(flat, copy.Out()), noIconDataAvailableErr);
+}
+
+TEST(IconTest, APlainIconCoversOnlyItsOutline)
+{
+    const World world;
+    PaintWith(blueColor, world.bounds);
+    ASSERT_EQ(PlotIconHandle(&kLarge, kAlignNone, kTransformNone, GetIcon(0)), noErr);
+    EXPECT_EQ(ColorAt(4, 4), kBlue);
+    EXPECT_EQ(ColorAt(20, 20), kWhite);
+    EXPECT_EQ(ColorAt(20, 10), kBlack);
+}
+
+}

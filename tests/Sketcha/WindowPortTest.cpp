@@ -1,0 +1,123 @@
+// Ports on server windows, their contexts, and the screen's device and cursor.
+#include "Support/PortFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace PortTest;
+
+namespace {
+
+constexpr Rect kPatch = MakeRect(2, 3, 12, 9);
+
+UInt32 ScreenColorAt(int inX, int inY)
+{
+    UInt32 pixel = 0;
+    DwSReadScreenPixels(inX, inY, 1, 1, &pixel);
+    return pixel & kWhite;
+}
+
+TEST(WindowPortTest, DrawingShowsAtItsGlobalPlaceOnceFlushed)
+{
+    const WindowPort window;
+    PaintWith(redColor, kPatch);
+    Point corner = TopLeftOf(kPatch);
+    LocalToGlobal(&corner);
+    EXPECT_TRUE(EqualPt(corner, MakePoint(107, 218)));
+
+    const OwnedRegion dirty;
+    SkGetDirtyRegion(window.port, dirty);
+    EXPECT_TRUE(Same(BoundsOf(dirty), kPatch));
+    EXPECT_EQ(ScreenColorAt(107, 218), kWhite);
+    SkFlushPortBuffer(window.port, nullptr);
+    EXPECT_EQ(ScreenColorAt(107, 218), kRed);
+    EXPECT_EQ(ScreenColorAt(106, 218), kWhite);
+    EXPECT_FALSE(SkIsPortBufferDirty(window.port));
+}
+
+TEST(WindowPortTest, AFlippedContextHasThePortsCoordinatesAndClip)
+{
+    const WindowPort window;
+    SetOrigin(-4, -7);
+    const Rect clip = MakeRect(0, 0, 8, 20);
+    ClipRect(&clip);
+    Ref<DwContextRef> context;
+    ASSERT_EQ(BeginDwSContextForPort(window.port, context.Out()), noErr);
+    DwContextConcatCTM(context, DwAffineTransformMake(1, 0, 0, -1, 0, 30));
+    DwContextFillRect(context, ToPxRect(kPatch));
+    EXPECT_TRUE(EqualRgn(Marked(), OwnedRegion(MakeRect(2, 3, 8, 9))));
+}
+
+TEST(WindowPortTest, APlainContextStartsAtThePortsBottomLeft)
+{
+    const WindowPort window;
+    SetOrigin(50, 50);
+    Ref<DwContextRef> context;
+    ASSERT_EQ(CreateDwContextForPort(window.port, context.Out()), noErr);
+    DwContextFillRect(context, DwRectMake(-3, -3, 5, 6));
+    EXPECT_TRUE(EqualRgn(Marked(), OwnedRegion(MakeRect(50, 77, 52, 80))));
+    EXPECT_EQ(ColorAt(49, 78), kWhite);
+}
+
+TEST(WindowPortTest, ASubPortSharesPixelsAndOutlivesTheWindow)
+{
+    const WindowPort window;
+    const Owned<CGrafPtr, DisposePort> sub(CreateSubPort(window.port));
+    {
+        const SavedPort saved(sub);
+        PaintRect(&kPatch);
+    }
+    EXPECT_TRUE(EqualRgn(Marked(), OwnedRegion(kPatch)));
+    EXPECT_EQ(SkGetNativeWindowFromPort(sub), window.window);
+    SkNativeWindowDisposed(window.window);
+    SetPort(sub);
+    PaintRect(&kWideOpenRect);
+    EXPECT_EQ(SkGetNativeWindowFromPort(sub), 0u);
+}
+
+TEST(DeviceTest, TheLoopNarrowsTheVisibleRegionForOneCall)
+{
+    const World world(40, 40, 8);
+    const auto paint = [](SInt16 inDepth, SInt16, GDHandle, PxRefCon inDepths) {
+        reinterpret_cast<std::vector<int>*>(inDepths)->push_back(inDepth);
+        PaintRect(&kWideOpenRect);
+    };
+    std::vector<int> depths;
+    DeviceLoop(OwnedRegion(MakeRect(50, 50, 60, 60)), paint, reinterpret_cast<PxRefCon>(&depths), 0);
+    DeviceLoop(OwnedRegion(kPatch), paint, reinterpret_cast<PxRefCon>(&depths), 0);
+    EXPECT_EQ(depths, std::vector { 8 });
+    EXPECT_TRUE(EqualRgn(Marked(), OwnedRegion(kPatch)));
+    EXPECT_TRUE(Same(BoundsOf(GetPortVisibleRegion(world.port, OwnedRegion())), world.bounds));
+}
+
+TEST(CursorTest, InitCursorUndoesHidingAndSetsTheArrow)
+{
+    DwSCursorID shape = kDwSCursorArrow;
+    Boolean isVisible = true;
+    SetCursor(*GetCursor(watchCursor));
+    HideCursor();
+    HideCursor();
+    DwSGetCurrentCursor(GetDwSConnectionID(), &shape, nullptr, &isVisible);
+    EXPECT_TRUE(shape == kDwSCursorCustom && !isVisible);
+    InitCursor();
+    DwSGetCurrentCursor(GetDwSConnectionID(), &shape, nullptr, &isVisible);
+    EXPECT_TRUE(shape == kDwSCursorArrow && isVisible);
+    EXPECT_EQ(GetCursor(999), nullptr);
+}
+
+TEST(PaletteTest, OnlyAnimatedEntriesChangeAndPortsForgetADisposedPalette)
+{
+    const World world;
+    const RGBColor red { 0xFFFF, 0, 0 };
+    for (const SInt16 usage : { pmCourteous, pmAnimated }) {
+        const PaletteHandle palette = NewPalette(2, nullptr, usage, 0);
+        SetPortPalette(world.port, palette);
+        SkAnimateEntry(true, palette, 1, &red);
+        PmForeColor(1);
+        PaintRect(&kPatch);
+        EXPECT_EQ(ColorAt(5, 5), usage == pmAnimated ? kRed : kBlack);
+        SkDisposePalette(palette);
+        EXPECT_EQ(GetPortPalette(world.port), nullptr);
+    }
+}
+
+}

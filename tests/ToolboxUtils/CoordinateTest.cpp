@@ -1,0 +1,82 @@
+// Rounding, the scale factor, port-local coordinates and the choice of a screen.
+#include "Support/PortFixture.h"
+#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
+#include "ToolboxUtils/CommonUtilities/ScreenDevices.h"
+
+#include <Plexa/MenuBar.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace PortTest;
+
+namespace {
+
+void Prefer(KyStringRef inKey, KyStringRef inValue)
+{
+    KyPreferencesSetAppValue(inKey, inValue, kKyPreferencesCurrentApplication);
+}
+
+TEST(GeometryTest, RectanglesRoundOutwardUnlessTheirExtentIsNotPositive)
+{
+    const struct {
+        PxRect from;
+        Rect to;
+    } cases[] = {
+        { { { 0.5, 0.5 }, { 1, 1 } }, MakeRect(0, 0, 2, 2) },
+        { { { 10, 0 }, { -4, 1 } }, MakeRect(10, 0, 6, 1) },
+        { { { 1.5, 0 }, { 0, 0 } }, MakeRect(2, 0, 1, 0) },
+        { { { NAN, 32768 }, { 1, 1e20 } }, MakeRect(0, -32768, 0, -1) },
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(Same(ToSkRect(c.from), c.to)) << c.from.origin.x;
+    EXPECT_TRUE(EqualPt(ToSkPoint({ -1.7, 2.9 }), MakePoint(-1, 2)));
+    EXPECT_EQ(ToPxRect(MakeRect(-30000, 0, 30000, 0)).size.width, 60000);
+}
+
+TEST(ScaleFactorTest, IsReadOnceAndRelatesDeviceToPixels)
+{
+    Prefer(KYSTR("OrvelDisplayScaleFactor"), KYSTR("2"));
+    Prefer(KYSTR("BzDisplayScaleFactor"), KYSTR("3"));
+    PxRect rect { { 10, 20 }, { 3, 4 } };
+    PxRectConvert(&rect, kPxSpaceDevice, nullptr, kPxSpacePixel, nullptr);
+    EXPECT_TRUE(DwRectEqualToRect(rect, DwRectMake(20, 40, 6, 8)));
+
+    Prefer(KYSTR("OrvelDisplayScaleFactor"), KYSTR("4"));
+    constexpr PxCoordinateSpace kUnknownSpace = 7;
+    PxPointConvert(&rect.origin, kUnknownSpace, nullptr, kPxSpaceDevice, nullptr);
+    EXPECT_TRUE(DwPointEqualToPoint(rect.origin, { 10, 20 }));
+}
+
+TEST(ScaleFactorTest, TextThatIsNoNumberIsIgnored)
+{
+    Prefer(KYSTR("OrvelDisplayScaleFactor"), KYSTR("large"));
+    EXPECT_EQ(PxGetScaleFactor(), 1);
+}
+
+TEST(PortCoordinateTest, WindowCoordinatesBecomeLocalUnlessWideOpen)
+{
+    const WindowPort window;
+    Rect rect = MakeRect(5, 15, 10, 20), open = kWideOpenRect;
+    PlexkitWindowToLocalRect(window.port, &rect);
+    PlexkitWindowToLocalRect(window.port, &open);
+    EXPECT_TRUE(Same(rect, MakeRect(0, 0, 5, 5)));
+    EXPECT_TRUE(Same(open, kWideOpenRect));
+    const OwnedRegion region(rect);
+    PlexkitLocalToWindowRegion(window.port, region);
+    EXPECT_TRUE(Same(BoundsOf(region), MakeRect(5, 15, 10, 20)));
+}
+
+TEST(ScreenDeviceTest, OnlyWhatIsOnScreenBelowTheMenuBarCounts)
+{
+    const Rect rect = MakeRect(-10, -10, 30, GetMBarHeight() + 5);
+    GDHandle device = nullptr;
+    UInt32 area = 0;
+    PlexkitGetGreatestAreaDevice(&rect, &device, &area);
+    EXPECT_EQ(device, GetMainDevice());
+    EXPECT_EQ(area, 150u);
+    EXPECT_EQ(PlexkitGetDeviceFromPoint({ -32768, -32768 }), GetMainDevice());
+}
+
+}
