@@ -135,10 +135,11 @@ public:
     }
 
     Catalog()
-        : fList(ListFonts())
     {
+        const Owned<FcConfig*, FcConfigDestroy> configuration(FcInitLoadConfigAndFonts());
+        const Owned<FcFontSet*, FcFontSetDestroy> list(ListFonts(configuration));
         std::map<std::string, std::map<std::string, const FcPattern*>, IgnoringCase> byName;
-        for (const FcPattern* pattern : std::span(fList->fonts, fList->nfont))
+        for (const FcPattern* pattern : std::span(list->fonts, list->nfont))
             byName[StringOf(pattern, FC_FAMILY)].try_emplace(StringOf(pattern, FC_STYLE), pattern);
         byName.erase("");
         byName[kSystemFamilyName].clear();
@@ -154,22 +155,20 @@ public:
 
     bool Covers(const Face& inFace, UTF32Char inCharacter) const
     {
-        FcCharSet* characters = nullptr;
-        return FcPatternGetCharSet(fPatterns[inFace.id - kFirstListedFace], FC_CHARSET, 0, &characters) == FcResultMatch
-            && FcCharSetHasChar(characters, inCharacter);
+        return FcCharSetHasChar(fCoverage[inFace.id - kFirstListedFace], inCharacter);
     }
 
     std::deque<Face> faces;
     std::vector<Family> families;
 
 private:
-    static FcFontSet* ListFonts()
+    static FcFontSet* ListFonts(FcConfig* inConfiguration)
     {
         const Pattern wanted(
             FcPatternBuild(nullptr, FC_OUTLINE, FcTypeBool, FcTrue, FC_VARIABLE, FcTypeBool, FcFalse, nullptr));
         const Owned<FcObjectSet*, FcObjectSetDestroy> keys(FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME,
             FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_CHARSET, nullptr));
-        FcFontSet* list = FcFontList(nullptr, wanted, keys);
+        FcFontSet* list = FcFontList(inConfiguration, wanted, keys);
         return list != nullptr ? list : FcFontSetCreate();
     }
 
@@ -189,18 +188,20 @@ private:
         for (const auto& [styleName, pattern] : inStyles) {
             Face& face = faces.emplace_back();
             ReadFileAndStyle(pattern, face);
-            face.id = kFirstListedFace + fPatterns.size();
+            face.id = kFirstListedFace + fCoverage.size();
             face.family = inID;
             face.familyName = inName;
             face.styleName = styleName.empty() ? kStyleNames[face.style & kSystemStyles] : styleName;
             face.postScriptName = StringOf(pattern, FC_POSTSCRIPT_NAME);
             family.faces.push_back(&face);
-            fPatterns.push_back(pattern);
+            FcCharSet* characters = nullptr;
+            FcPatternGetCharSet(pattern, FC_CHARSET, 0, &characters);
+            fCoverage.emplace_back(FcCharSetCopy(characters));
         }
     }
 
-    const Owned<FcFontSet*, FcFontSetDestroy> fList;
-    std::vector<const FcPattern*> fPatterns;
+    /// The characters of each face.
+    std::vector<Owned<FcCharSet*, FcCharSetDestroy>> fCoverage;
 };
 
 struct OpenedFaces {

@@ -13,8 +13,8 @@ struct LxFont : KyRuntimeBase {
         , size(inSize)
     {
     }
-    bool Equals(const LxFont& inOther) const { return &face == &inOther.face && size == inOther.size; }
-    KyHashCode Hash() const { return face.id; }
+    bool Equals(const LxFont& inOther) const { return face.Font() == inOther.face.Font() && size == inOther.size; }
+    KyHashCode Hash() const { return reinterpret_cast<KyHashCode>(face.Font()); }
 
     /// One that could be opened.
     const Text::Face& face;
