@@ -72,6 +72,8 @@ enum PX_TYPED(UInt32) {
     kEventControlCopyPartRangeShape = 2012,
     kEventControlWantsMouseEvent = 2013,
     kEventControlAncestorPositionChangedPrivate = 2014,
+    kEventControlPixelsWillScroll = 2015, ///< These two go to the OpenGL views inside a view that scrolls.
+    kEventControlPixelsDidScroll = 2016,
     kEventControlSimulateClick = 2017,
 };
 
@@ -85,6 +87,7 @@ enum PX_TYPED(EventParamName) {
     kEventParamControlPart = 'cprt',
     kEventParamControlSubControl = 'csub',
     kEventParamControlSubview = 'csvw',
+    kEventParamControlAncestor = 'canc',
     kEventParamControlAction = 'caup',
     kEventParamControlMessage = 'cmsg',
     kEventParamControlParam = 'cprm',

@@ -26,6 +26,7 @@
 #include <Plexa/KeyCodes.h>
 #include <Plexa/KeyboardEvents.h>
 #include <Plexa/MenuBar.h>
+#include <Plexa/MenuEnabling.h>
 #include <Plexa/MenuEvents.h>
 #include <Plexa/MouseEvents.h>
 #include <Plexa/Notifications.h>
@@ -42,6 +43,7 @@
 #include <Plexa/Translation.h>
 #include <Plexa/TypeCodes.h>
 #include <Plexa/Types.h>
+#include <Plexa/UserFocus.h>
 #include <Plexa/ViewLayout.h>
 #include <Plexa/Views.h>
 #include <Plexa/WindowDefinitions.h>

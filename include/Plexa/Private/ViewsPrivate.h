@@ -6,10 +6,6 @@
 
 PX_BEGIN_C
 
-/// Register a class if need be, and return its id.
-PLEXA_EXPORT KyStringRef _PxViewRegisterClass(void);
-PLEXA_EXPORT KyStringRef _ClassicCDEFAdapterRegisterClass(void);
-
 /// The event that initialises a new view; the caller releases it. Parent, bounds and data may each be null.
 PLEXA_EXPORT OSStatus CreateControlConstructEvent(
     ControlRef inParent, const Rect* inBounds, Collection inInitData, EventRef* outEvent);

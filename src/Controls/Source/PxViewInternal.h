@@ -184,7 +184,8 @@ public:
     OSStatus GetData(OSType inTag, ControlPartCode inPart, Size inSize, Size* outActualSize, void* outBuffer);
     OSStatus SetData(OSType inTag, ControlPartCode inPart, Size inSize, const void* inData);
     OSStatus GetKind(ControlKind* outKind);
-    bool IsOfKind(OSType inKind) { return IsOrvelKind(GetKindSelf(), inKind); }
+    /// Whether the view is of one of the library's own kinds.
+    bool IsOfKind(OSType inKind);
     /// The size variant: as stored, and as the definition has it through its data.
     ControlSize GetSizeInternal() const { return fSize; }
     void SetSizeInternal(ControlSize inSize);
@@ -743,10 +744,6 @@ private:
         void operator()(ViewLayout* inLayout) const;
     };
 
-    static bool IsOrvelKind(const ControlKind& inKind, OSType inWanted)
-    {
-        return inKind.signature == kControlKindSignatureOrvel && inKind.kind == inWanted;
-    }
     static OSStatus UserSessionListener(EventHandlerCallRef inCall, EventRef inEvent, void* inView);
     OSStatus ReadBasicDataFromEvent(EventRef inEvent);
     OSStatus ReadBasicDataFromCollection(Collection inData);
@@ -770,6 +767,7 @@ private:
     void NotifyOwningWindowChanged(WindowRef inFrom, WindowRef inTo, bool inWindowTearingDown);
     void NotifySubtreeWindowChanged(WindowRef inFrom, WindowRef inTo, bool inWindowTearingDown);
     void ClearFocusAndSpecialButtons(WindowRef inWindow);
+    void ResignAsContentRoot(WindowRef inWindow);
 
     void InheritStates();
     void SetVisibleState(ViewState inState);
@@ -777,6 +775,8 @@ private:
     void AncestorBecomingHidden();
     void SetActiveState(ViewState inState);
     void SetEnableState(ViewState inState);
+    void RedrawIfPortBased(bool inDraw);
+    void SetDrawingMode(ViewState inMode);
     void AncestorDrawingModeChanged(ViewState inMustBe, ViewState inNewMode);
     void AdjustLayoutHandlersForNewParent();
     void ReportCoverageChanged(bool inAffectedOpaqueShape);
@@ -788,11 +788,15 @@ private:
     }
     PxRect StructureBounds();
     PxRect StructureBoundsInParent();
+    /// The view's place among its siblings' areas is no longer known.
+    void NoteAreaChanged();
     Shape CopyEffectiveStructureForMove();
     void InvalidateForFrameChange(const PxRect& inOldFrame, const PxRect& inOldBounds, const Shape& inOldArea);
     void InvalidateForSizeChange(const PxRect& inOldBounds, const PxRect& inNewBounds);
     void InvalidateForOrderChange(PxView* inAfter);
     void SetNeedsDisplay(bool inNeedsDisplay);
+    /// The subviews that need display or hold a view that does, front to back.
+    std::vector<PxView*> SubviewsNeedingDisplay() const;
     void ClearNeedsDisplayInSubtree();
     void SendBitScrollToOpenGLViewsInSubHierarchy(UInt32 inKind);
 
@@ -867,7 +871,6 @@ private:
     bool fFinalized = false;
     bool fFeaturesCached = false;
     bool fClickThrough = false;
-    bool fTornDown = false;
 
     UInt32 fAutoInvalidateFlags = 0;
     UInt32 fAutoCacheFlushFlags = 0;
@@ -936,6 +939,11 @@ inline ControlRef RefOfView(const PxView* inView)
     PxView* const view = PxView::FindPxView(ref);                                                                      \
     PX_REQUIRE_AS(view != nullptr, #view " != NULL", label __VA_OPT__(, ) __VA_ARGS__)
 
+constexpr bool AreValidDrawOptions(OptionBits inOptions)
+{
+    return (inOptions & ~(kDrawControlOptionsValidateDraw | kDrawControlOptionsDontDrawSubviews)) == 0;
+}
+
 /// Stores the hilite, whatever its value, and redraws.
 void HilitePane(PxView* inView, ControlPartCode inHilite);
 
@@ -944,9 +952,6 @@ bool DepthFirstTraversePanes(PxView* inStart, const std::function<bool(PxView*)>
 
 /// The window in which the mouse is tracked for a view.
 WindowRef GetWindowForTML(PxView* inView);
-
-/// Whether the window is in the middle of its own disposal. False for null.
-bool IsWindowTearingDown(WindowRef inWindow);
 
 /// Whether the window composites, or has a root for port-based views.
 bool HasNecessaryContentRootForWindow(WindowRef inWindow);

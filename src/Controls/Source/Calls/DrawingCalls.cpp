@@ -1,0 +1,230 @@
+// The calls that mark composited views for display, render them and make images of them.
+#include "Controls/Source/PxViewInternal.h"
+#include "ToolboxUtils/CommonUtilities/ImageUtilities.h"
+#include "ToolboxUtils/CommonUtilities/SavedState.h"
+
+#include <Platform/DwColor.h>
+#include <Platform/DwImage.h>
+#include <Platform/Icons.h>
+
+namespace {
+
+constexpr UInt32 kDirtyAreaFlashTicks = 15;
+
+/// A null shape is the whole view.
+OSStatus Mark(PxView& ioView, PxShapeRef inShape, bool inNeedsDisplay)
+{
+    inNeedsDisplay ? ioView.Invalidate(inShape) : ioView.Validate(inShape);
+    return noErr;
+}
+
+OSStatus Flash(PxViewRef inView, void (PxView::*inFlash)())
+{
+    PX_REQUIRE_VIEW(view, inView, "InvalidView", kInvalidViewErr);
+    (view->*inFlash)();
+    return noErr;
+}
+
+}
+
+OSStatus PxViewSetNeedsDisplay(PxViewRef inView, Boolean inNeedsDisplay)
+{
+    PX_REQUIRE_VIEW(view, inView, "badControl", kInvalidViewErr);
+    return Mark(*view, nullptr, inNeedsDisplay);
+}
+
+OSStatus PxViewSetNeedsDisplayInRect(PxViewRef inView, const PxRect* inRect, Boolean inNeedsDisplay)
+{
+    PX_REQUIRE_VIEW(view, inView, "badControl", paramErr);
+    PX_REQUIRE(inRect != nullptr, "badRect", paramErr);
+    PX_REQUIRE(!DwRectIsEmpty(*inRect), "exception_PxViewSetNeedsDisplayInRect_RectIsEmpty", noErr);
+    return Mark(*view, Shape(*inRect), inNeedsDisplay);
+}
+
+OSStatus _PxViewSetNeedsDisplayInRect(PxViewRef inView, const PxRect* inRect, Boolean inNeedsDisplay)
+{
+    return PxViewSetNeedsDisplayInRect(inView, inRect, inNeedsDisplay);
+}
+
+OSStatus PxViewSetNeedsDisplayInShape(PxViewRef inView, PxShapeRef inShape, Boolean inNeedsDisplay)
+{
+    PX_REQUIRE_VIEW(view, inView, "badControl", kInvalidViewErr);
+    PX_REQUIRE(inShape != nullptr, "badShape", paramErr);
+    PX_REQUIRE(!PxShapeIsEmpty(inShape), "exception_PxViewSetNeedsDisplayInShape_ShapeIsEmpty", noErr);
+    return Mark(*view, inShape, inNeedsDisplay);
+}
+
+OSStatus PxViewSetNeedsDisplayInRegion(PxViewRef inView, RgnHandle inRegion, Boolean inNeedsDisplay)
+{
+    PX_REQUIRE_VIEW(view, inView, "badControl", kInvalidViewErr);
+    PX_REQUIRE(inRegion != nullptr, "badRegion", paramErr);
+    PX_REQUIRE(!EmptyRgn(inRegion), "exception_PxViewSetNeedsDisplayInRegion_RgnIsEmpty", noErr);
+    return Mark(*view, Shape(inRegion), inNeedsDisplay);
+}
+
+OSStatus _PxViewSetSubtreeNeedsDisplay(PxViewRef inView, Boolean inNeedsDisplay)
+{
+    PX_REQUIRE_VIEW(view, inView, "badControl", kInvalidViewErr);
+    inNeedsDisplay ? view->InvalidateSubtree() : view->ValidateSubtree();
+    return noErr;
+}
+
+OSStatus _InvalidateControl(ControlRef inControl, RgnHandle inRegion)
+{
+    PX_REQUIRE_VIEW(view, inControl, "badControl", kInvalidViewErr);
+    view->Invalidate(inRegion);
+    return noErr;
+}
+
+OSStatus _PxViewInvalidateRectBehind(PxViewRef inView, const PxRect* inRect)
+{
+    PX_REQUIRE_VIEW(view, inView, "badControl", kInvalidViewErr);
+    PX_REQUIRE(inRect != nullptr, "badRect", paramErr);
+    view->InvalidateBehind(*inRect);
+    return noErr;
+}
+
+Boolean PxViewGetNeedsDisplay(PxViewRef inView)
+{
+    PX_REQUIRE_VIEW(view, inView, "badControl", false);
+    return view->GetNeedsDisplay();
+}
+
+OSStatus PxViewRender(PxViewRef inView)
+{
+    PX_REQUIRE_VIEW(view, inView, "badControl", kInvalidViewErr);
+    view->Render(view->IsCompositingEnabled() ? kDrawControlOptionsValidateDraw : kDrawControlOptionsNone);
+    return noErr;
+}
+
+OSStatus _PxViewRender(PxViewRef inView, OptionBits inOptions, DwContextRef inContext)
+{
+    PX_REQUIRE_VIEW(view, inView, "badControl", kInvalidViewErr);
+    PX_REQUIRE_AS(AreValidDrawOptions(inOptions), "valid_draw_options( inOptions )", "badOptions", paramErr);
+    view->Render(inOptions, inContext);
+    return noErr;
+}
+
+OSStatus PxViewRenderInContext(PxViewRef inView, DwContextRef inContext)
+{
+    PX_REQUIRE_VIEW(view, inView, "badControl", kInvalidViewErr);
+    PX_REQUIRE_AS(
+        view->IsCompositingEnabled(), "data->IsCompositingEnabled()", "nonCompositing", kNeedsCompositingWindowErr);
+    view->DrawComposited(kControlNoPart, view->GetSkPort(), nullptr, kDrawControlOptionsNone, nullptr, inContext);
+    return noErr;
+}
+
+OSStatus PxViewCreateOffscreenImage(PxViewRef inView, OptionBits inOptions, PxRect* outFrame, DwImageRef* outImage)
+{
+    PX_REQUIRE_VIEW(view, inView, "invalidView", kInvalidViewErr);
+    PX_REQUIRE(inOptions == 0, "invalidOptions", paramErr);
+    PX_REQUIRE(outImage != nullptr, "invalidOutput", paramErr);
+    *outImage = view->CreateOffscreenImage(outFrame).Leak();
+    return *outImage != nullptr ? noErr : memFullErr;
+}
+
+DwImageRef _PxViewCreateOffscreenImage(PxViewRef inView)
+{
+    PX_REQUIRE_VIEW(view, inView, "badView", DwImageRef {});
+    return view->CreateOffscreenImage(nullptr).Leak();
+}
+
+OSStatus PxViewSetDrawingEnabled(PxViewRef inView, Boolean inEnabled)
+{
+    PX_REQUIRE_VIEW(view, inView, "InvalidControl", kInvalidViewErr);
+    inEnabled ? view->EnableDrawing() : view->DisableDrawing();
+    return noErr;
+}
+
+Boolean PxViewIsDrawingEnabled(PxViewRef inView)
+{
+    PX_REQUIRE_VIEW(view, inView, "badControl", false);
+    return view->IsDrawingEnabled();
+}
+
+OSStatus _PxViewSetCompositingEnabled(PxViewRef inView, Boolean inEnabled)
+{
+    PX_REQUIRE_VIEW(view, inView, "badControl", kInvalidViewErr);
+    inEnabled ? view->EnableCompositing() : view->DisableCompositing();
+    return noErr;
+}
+
+Boolean PxViewIsCompositingEnabled(PxViewRef inView)
+{
+    PX_REQUIRE_VIEW(view, inView, "badControl", false);
+    return view->IsCompositingEnabled();
+}
+
+Boolean _PxViewIsCompositingEnabled(PxViewRef inView)
+{
+    return PxViewIsCompositingEnabled(inView);
+}
+
+Boolean _IsControlCompositingEnabled(ControlRef inControl)
+{
+    return PxViewIsCompositingEnabled(inControl);
+}
+
+OSStatus _PxViewSetSkPort(PxViewRef inView, GrafPtr inPort)
+{
+    PX_REQUIRE_VIEW(view, inView, "badControl", kInvalidViewErr);
+    view->SetSkPort(inPort);
+    return noErr;
+}
+
+OSStatus _PxViewGetSkPort(PxViewRef inView, GrafPtr* outPort)
+{
+    PX_REQUIRE_VIEW(view, inView, "badControl", kInvalidViewErr);
+    PX_REQUIRE(outPort != nullptr, "badOutput", paramErr);
+    *outPort = view->GetSkPort();
+    return noErr;
+}
+
+OSStatus PxViewDrawDwImage(DwContextRef inContext, const PxRect* inBounds, DwImageRef inImage)
+{
+    PX_REQUIRE(inContext != nullptr, "InvalidContext", paramErr);
+    PX_REQUIRE(inBounds != nullptr, "InvalidBounds", paramErr);
+    PX_REQUIRE(inImage != nullptr, "InvalidImage", paramErr);
+
+    static const DwColorSpaceRef sDeviceRGB = DwColorSpaceCreateDeviceRGB();
+    const DwColorSpaceRef space = DwImageGetColorSpace(inImage);
+    const bool isDeviceRGB =
+        space != nullptr && KyEqual(space, sDeviceRGB) && !KyEqual(space, GetDisplayRGBColorspace());
+    const auto copy =
+        Adopted(isDeviceRGB ? DwImageCreateCopyWithColorSpace(inImage, GetDisplayRGBColorspace()) : nullptr);
+    DrawDwImageFlipped(inContext, *inBounds, copy != nullptr ? copy.Get() : inImage);
+    return noErr;
+}
+
+OSStatus _PxViewPlotIconRef(DwContextRef inContext, const PxRect* inBounds, SInt16 inAlignment, SInt16 inTransform,
+    const RGBColor* inLabelColor, UInt32 inFlags, IconRef inIcon)
+{
+    PX_REQUIRE(inContext != nullptr, "InvalidContext", paramErr);
+    PX_REQUIRE(inBounds != nullptr, "InvalidBounds", paramErr);
+    const SavedGState saved(inContext);
+    FlipContextOverRect(inContext, *inBounds);
+    return PlotIconRefInContext(inContext, inBounds, inAlignment, inTransform, inLabelColor, inFlags, inIcon);
+}
+
+OSStatus PxViewFlashDirtyArea(WindowRef inWindow)
+{
+    PX_REQUIRE_VIEW(view, PxViewGetRoot(inWindow), "CantGetRoot", noErr);
+    view->SyncVisRgnIfNeeded();
+    view->FlashRegion(view->BuildAggregateInvalidRegion(), PxView::kInvert, kDirtyAreaFlashTicks);
+    return noErr;
+}
+
+OSStatus _PxViewFlashVisRgn(PxViewRef inView)
+{
+    return Flash(inView, &PxView::FlashVisRgn);
+}
+
+OSStatus _PxViewFlashInvalidRgn(PxViewRef inView)
+{
+    return Flash(inView, &PxView::FlashInvalidRgn);
+}
+
+OSStatus _PxViewFlashClickableRgn(PxViewRef inView)
+{
+    return Flash(inView, &PxView::FlashClickableRgn);
+}

@@ -1,0 +1,339 @@
+// The view class, and the life of a view from construction to destruction.
+#include "Controls/Source/PxViewInternal.h"
+
+#include "Controls/Source/DefinitionEvents.h"
+#include "Controls/Source/SubviewIndex.h"
+#include "Events/EventOwners.h"
+#include "Events/EventParameters.h"
+#include "Support/KyValues.h"
+#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
+#include "ToolboxUtils/CommonUtilities/StringUtilities.h"
+
+#include <Platform/Collections.h>
+#include <Platform/SketchaRegions.h>
+#include <Plexa/Application.h>
+#include <Plexa/International.h>
+#include <Plexa/Private/BuiltInClassesPrivate.h>
+#include <Plexa/Private/WindowsPrivate.h>
+#include <Plexa/SystemEvents.h>
+#include <Plexa/TextInputEvents.h>
+
+#include <array>
+
+namespace {
+
+template<UInt32... Kinds>
+constexpr std::array<EventTypeSpec, sizeof...(Kinds)> kControlEvents { { { kEventClassControl, Kinds }... } };
+
+constexpr auto& kEvents = kControlEvents<kEventControlInitialize, kEventControlDraw, kEventControlApplyBackground,
+    kEventControlApplyTextColor, kEventControlGetData, kEventControlSetData, kEventControlHitTest,
+    kEventControlSimulateHit, kEventControlSimulateClick, kEventControlHit, kEventControlClick, kEventControlTrack,
+    kEventControlContextualMenuClick, kEventControlValueFieldChanged, kEventControlBoundsChanged,
+    kEventControlParentBoundsChanged, kEventControlGetAutoToggleValue, kEventControlWantsMouseEvent,
+    kEventControlInterceptSubviewClick, kEventControlGetNextFocusCandidate, kEventControlGetFocusPart,
+    kEventControlGetPartRegion, kEventControlGetPartBounds, kEventControlGetSizeConstraints, kEventControlHiliteChanged,
+    kEventControlEnabledStateChanged, kEventControlActivate, kEventControlDeactivate, kEventControlGetOptimalBounds,
+    kEventControlLayoutChildren, kEventControlGetFrameMetrics, kEventControlGetClickActivation,
+    kEventControlTitleChanged, kEventControlGetSubviewForDrag, kEventControlVisibilityChanged,
+    kEventControlArbitraryMessage, kEventControlInvalidateForSizeChange>;
+
+constexpr EventTypeSpec kWindowFocusEvents[] = { { kEventClassWindow, kEventWindowFocusRelinquish },
+    { kEventClassWindow, kEventWindowFocusAcquired } };
+constexpr EventTypeSpec kCommandEvents[] = { { kEventClassCommand, kEventCommandProcess } };
+constexpr EventTypeSpec kKeyboardFocusEvents[] = { { kEventClassControl, kEventControlSetFocusPart },
+    { kEventClassTextInput, kEventTextInputUnicodeForKeyEvent } };
+constexpr EventTypeSpec kScrollableEvents[] = { { kEventClassScrollable, kEventScrollableGetInfo },
+    { kEventClassScrollable, kEventScrollableScrollTo } };
+constexpr EventTypeSpec kUserSessionEvents[] = { { kEventClassSystem, kEventSystemUserSessionActivated },
+    { kEventClassSystem, kEventSystemUserSessionDeactivated } };
+
+EventTypes EventsOfInterface(PxView::Interface inGroup)
+{
+    switch (inGroup) {
+    case PxView::kCommand: return kCommandEvents;
+    case PxView::kDragAndDrop:
+        return kControlEvents<kEventControlDragEnter, kEventControlDragLeave, kEventControlDragWithin,
+            kEventControlDragReceive>;
+    case PxView::kKeyboardFocus: return kKeyboardFocusEvents;
+    case PxView::kMouseTracking:
+        return kControlEvents<kEventControlTrackingAreaEntered, kEventControlTrackingAreaExited>;
+    case PxView::kScrollable: return kScrollableEvents;
+    case PxView::kSubviewTracking:
+        return kControlEvents<kEventControlAddedSubControl, kEventControlRemovingSubControl,
+            kEventControlSubValueChanged>;
+    case PxView::kSubviewAddRemove:
+        return kControlEvents<kEventControlAddedSubControl, kEventControlRemovingSubControl>;
+    case PxView::kUserSession: return kUserSessionEvents;
+    }
+    return {};
+}
+
+void AddEvents(EventHandlerRef inHandler, EventTypes inTypes)
+{
+    AddEventTypesToHandler(inHandler, static_cast<UInt32>(inTypes.size()), inTypes.data());
+}
+
+/// An item of another size counts as missing.
+template<typename T>
+std::optional<T> InitialItem(Collection inData, CollectionTag inTag)
+{
+    T value {};
+    SInt32 size = sizeof(T);
+    if (GetCollectionItem(inData, inTag, 0, &size, &value) != noErr || size != sizeof(T))
+        return std::nullopt;
+    return value;
+}
+
+OSStatus ReadInitialTitle(Collection inData, Ref<KyStringRef>& ioTitle)
+{
+    if (SInt32 size = 0; GetCollectionItem(inData, kControlCollectionTagUnicodeTitle, 0, &size, nullptr) == noErr) {
+        std::vector<UInt8> bytes(size);
+        PX_TRY(
+            GetCollectionItem(inData, kControlCollectionTagUnicodeTitle, 0, &size, bytes.data()), "CantGetTitleKyData");
+        const Ref<KyDataRef> data = MakeData(bytes.data(), bytes.size());
+        PX_REQUIRE(data != nullptr, "CantCreateTitleKyData", kybaseUnknownErr);
+        const auto title = Adopted(KyStringCreateFromExternalRepresentation(nullptr, data, kKyStringEncodingUnicode));
+        PX_REQUIRE(title != nullptr, "CantCreateKyStringTitle2", kybaseUnknownErr);
+        ioTitle = title;
+        return noErr;
+    }
+
+    Str255 text;
+    constexpr SInt32 kLongestText = sizeof(text) - 1;
+    SInt32 length = kLongestText;
+    if (GetCollectionItem(inData, kControlCollectionTagTitle, 0, &length, &text[1]) != noErr)
+        return noErr;
+    text[0] = static_cast<UInt8>(std::min(length, kLongestText));
+    const auto title = Adopted(TBStringCreateWithPascalString(text, GetApplicationTextEncoding(), true));
+    if (title == nullptr && ShouldTolerateBogusTitlesWhenReadingFromCollectionData())
+        return noErr;
+    PX_REQUIRE(title != nullptr, "CantCreateKyStringTitle", kybaseUnknownErr);
+    ioTitle = title;
+    return noErr;
+}
+
+Ref<KyStringRef> CopyOfInitialTitle(KyStringRef inTitle)
+{
+    if (!ShouldCopyKyStringBackingBytesWorkaround())
+        return Adopted(KyStringCreateCopy(nullptr, inTitle));
+    std::vector<UniChar> characters(KyStringGetLength(inTitle));
+    KyStringGetCharacters(inTitle, WholeRange(inTitle), characters.data());
+    return Adopted(KyStringCreateWithCharacters(nullptr, characters.data(), static_cast<KyIndex>(characters.size())));
+}
+
+bool IsTearingDown(WindowRef inWindow)
+{
+    return inWindow != nullptr && _IsWindowTearingDown(inWindow);
+}
+
+}
+
+PX_BUILT_IN_CLASS(_PxViewRegisterClass, PxView)
+
+KyStringRef PxView::GetClassID()
+{
+    return RegisteredClassID<PxView>(kPxViewClassID);
+}
+
+PxObjectClassRef PxView::RegisterSubclass(KyStringRef inClassID, Factory inFactory)
+{
+    return PxObject::RegisterSubclass(inClassID, inFactory, GetClassID());
+}
+
+PxView* PxView::FindPxView(ControlRef inRef)
+{
+    return FindObject<PxView>(inRef);
+}
+
+ViewWatch::ViewWatch(PxView* inView)
+{
+    if (inView == nullptr)
+        return;
+    if (!inView->fWatchCell)
+        inView->fWatchCell = std::make_shared<PxView*>(inView);
+    fCell = inView->fWatchCell;
+}
+
+PxView::PxView(PxObjectRef inRef)
+    : PxObject(inRef)
+    , fTitle(Retained(KYSTR("")))
+{
+    SetEventTargetHandlerHooks(GetEventTarget(), nullptr, nullptr, GetNextTarget, this);
+    InstallEventHandler(GetEventTarget(), EventHandler, kEvents.size(), kEvents.data(), this, &fHandler);
+    AddEvents(fHandler, kWindowFocusEvents);
+}
+
+PxView::~PxView()
+{
+    if (!ShouldTearDownPxViewInDestructMethod())
+        TearDown();
+    if (fWatchCell)
+        *fWatchCell = nullptr;
+
+    DisposeCollection(fProperties);
+    for (const RgnHandle region : { fClipRegion, fAggregateClipRegion }) {
+        if (region != nullptr)
+            DisposeRgn(region);
+    }
+    DeactivateInterface(kUserSession);
+
+    // A posted event may keep the target for longer than the view lasts.
+    RemoveEventHandler(fHandler);
+    SetEventTargetHandlerHooks(GetEventTarget(), nullptr, nullptr, nullptr, nullptr);
+}
+
+OSStatus PxView::Destruct()
+{
+    const WindowRef window = GetWindowRef();
+    const bool tearingDown = IsTearingDown(window);
+    if (window != nullptr && !tearingDown)
+        ClearFocusAndSpecialButtons(window);
+    if (fFinalized && IsVisible())
+        Hide(!tearingDown);
+    if (ShouldTearDownPxViewInDestructMethod())
+        TearDown();
+    return PxObject::Destruct();
+}
+
+void PxView::TearDown()
+{
+    const WindowRef window = GetWindowRef();
+    const bool tearingDown = IsTearingDown(window);
+    DisposeSubPanes(tearingDown);
+    if (window != nullptr && !tearingDown)
+        ResignAsContentRoot(window);
+
+    if (fFinalized) {
+        if (fParentPane != nullptr)
+            fParentPane->SendRemovingSubControl(this);
+        SendControlDefDispose(this);
+    }
+    RemoveTrackingAreas(tearingDown);
+    if (fParentPane != nullptr)
+        UnlinkFromCurrentParent(false);
+    FlushImageCache();
+}
+
+OSStatus PxView::Initialize(EventRef inEvent)
+{
+    if (const auto frame = GetParam<PxRect>(inEvent, kEventParamBounds)) {
+        fFrame = *frame;
+        fBounds.size = frame->size;
+        InvalidateStructure();
+    }
+    const auto data = GetParamOrZero<Collection>(inEvent, kEventParamInitCollection);
+    if (data != nullptr)
+        PX_TRY(ReadBasicDataFromCollection(data), "CantReadBasicDataFromCollection");
+    else
+        PX_PROPAGATE(ReadBasicDataFromEvent(inEvent));
+    return InitializeCommon(FindPxView(GetParamOrZero<ControlRef>(inEvent, kEventParamControlRef)), data);
+}
+
+OSStatus PxView::ReadBasicDataFromEvent(EventRef inEvent)
+{
+    if (const auto minimum = GetParam<SInt32>(inEvent, kEventParamControlMinimum))
+        SetMinimum(*minimum);
+    if (const auto maximum = GetParam<SInt32>(inEvent, kEventParamControlMaximum))
+        SetMaximum(*maximum);
+    if (const auto value = GetParam<SInt32>(inEvent, kEventParamControlValue))
+        SetValue(*value);
+    if (const auto given = GetParamOrZero<KyStringRef>(inEvent, kEventParamControlTitle)) {
+        const Ref<KyStringRef> title = CopyOfInitialTitle(given);
+        PX_REQUIRE(title != nullptr, "CantAllocateUnicodeBuffer", memFullErr);
+        fTitle = title;
+    }
+    return noErr;
+}
+
+OSStatus PxView::ReadBasicDataFromCollection(Collection inData)
+{
+    if (const auto minimum = InitialItem<SInt32>(inData, kControlCollectionTagMinimum))
+        SetMinimum(*minimum);
+    if (const auto maximum = InitialItem<SInt32>(inData, kControlCollectionTagMaximum))
+        SetMaximum(*maximum);
+    if (const auto value = InitialItem<SInt32>(inData, kControlCollectionTagValue))
+        SetValue(*value);
+    fRefCon = InitialItem<PxRefCon>(inData, kControlCollectionTagRefCon).value_or(fRefCon);
+    if (const auto narrowRefCon = InitialItem<SInt32>(inData, kControlCollectionTagRefCon))
+        fRefCon = *narrowRefCon;
+    fVariant = InitialItem<ControlVariant>(inData, kControlCollectionTagVariant).value_or(fVariant);
+    return ReadInitialTitle(inData, fTitle);
+}
+
+OSStatus PxView::InitializeCommon(PxView* inParent, Collection inInitData)
+{
+    if (inParent != nullptr)
+        LinkIntoContainer(inParent);
+
+    SInt32 newMessages = 0;
+    UInt32 features = 0;
+    const OSStatus status = SendControlDefInitialize(this, inInitData, &newMessages, &features);
+    if (status != eventNotHandledErr)
+        PX_TRY(status, "CantInitializeControl");
+
+    fSupportsNewMessages = newMessages == kControlSupportsNewMessages;
+    SetClassicFeatures(features);
+    fFeaturesCached = true;
+    Finalize();
+    if (fParentPane != nullptr)
+        SendControlDefAddedSubControl(fParentPane, GetControlRef());
+    InstallControlOwningWindowDragHandlersAsNecessary(this, GetWindowRef());
+    SetEventTargetDebugName(
+        GetEventTarget(), FormatString(KYSTR("control 0x%lX"), reinterpret_cast<uintptr_t>(GetControlRef())));
+    return noErr;
+}
+
+void PxView::Finalize()
+{
+    PX_CHECK(!fFinalized);
+    fFinalized = true;
+}
+
+void PxView::ActivateInterface(Interface inGroup)
+{
+    const EventTypes types = EventsOfInterface(inGroup);
+    if (inGroup == kUserSession) {
+        if (fUserSessionHandler == nullptr)
+            InstallEventHandler(GetApplicationEventTarget(), UserSessionListener, static_cast<UInt32>(types.size()),
+                types.data(), this, &fUserSessionHandler);
+        return;
+    }
+    if (inGroup == kMouseTracking && std::exchange(fMouseTrackingInterfaceIsActivated, true))
+        return;
+    if (inGroup == kDragAndDrop)
+        fTracksDrags = true;
+    AddEvents(fHandler, types);
+}
+
+void PxView::DeactivateInterface(Interface inGroup)
+{
+    if (!PX_CHECK_MESSAGE(inGroup == kUserSession, "false", "DeactivateInterface not supported for that interface!!"))
+        return;
+    if (const EventHandlerRef handler = std::exchange(fUserSessionHandler, nullptr))
+        RemoveEventHandler(handler);
+}
+
+void PxView::RequestNotification(Notification inNotification)
+{
+    if (inNotification == kOwningWindowChanged)
+        AddEvents(fHandler, kControlEvents<kEventControlOwningWindowChanged>);
+}
+
+OSStatus PxView::UserSessionListener(EventHandlerCallRef, EventRef, void* inView)
+{
+    static_cast<PxView*>(inView)->UserSessionActiveStateChanged();
+    return noErr;
+}
+
+bool PxView::IsOurHandlerOverridden(OverrideFlag inFlag, UInt32 inClass, UInt32 inKind)
+{
+    // The count stops at its greatest value, after which it says nothing.
+    const UInt32 count = GetEventTargetModificationCount(GetEventTarget());
+    if (std::exchange(fLastTargetModificationCount, count) != count || count == UINT32_MAX)
+        fCheckedOverriddenFlags = 0;
+    if ((fCheckedOverriddenFlags & inFlag) == 0) {
+        SetBits(fOverriddenFlags, inFlag, IsHandlerOverridden(fHandler, inClass, inKind));
+        fCheckedOverriddenFlags |= inFlag;
+    }
+    return (fOverriddenFlags & inFlag) != 0;
+}

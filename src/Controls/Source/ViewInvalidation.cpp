@@ -1,0 +1,217 @@
+// Marking what needs display in composited views. Nothing is drawn here: the window renders once, before it is flushed.
+#include "Controls/Source/DefinitionEvent.h"
+#include "Controls/Source/PxViewInternal.h"
+
+namespace {
+
+constexpr UInt32 kInvalidationFlashTicks = 15;
+
+PxViewRef sViewToWatch = nullptr;
+
+/// A null region is no shape at all, which stands for the whole view.
+Ref<PxShapeRef> ShapeOfRegion(RgnHandle inRegion)
+{
+    return Adopted(inRegion != nullptr ? PxShapeCreateWithSkRgn(inRegion) : nullptr);
+}
+
+}
+
+void _PxViewWatchInvalidation(PxViewRef inView)
+{
+    sViewToWatch = inView;
+}
+
+void PxView::SetNeedsDisplay(bool inNeedsDisplay)
+{
+    if (std::exchange(fNeedsDisplay, inNeedsDisplay) == inNeedsDisplay)
+        return;
+    PX_CHECK_MESSAGE(!inNeedsDisplay || GetControlRef() != sViewToWatch, "false", "invalidating!");
+    for (PxView* ancestor = fParentPane; ancestor != nullptr; ancestor = ancestor->fParentPane)
+        ancestor->fInvalidSubViews += inNeedsDisplay ? 1 : -1;
+}
+
+std::vector<PxView*> PxView::SubviewsNeedingDisplay() const
+{
+    std::vector<PxView*> found;
+    UInt32 unfound = fInvalidSubViews;
+    for (PxView* subview = fFirstSubPane; subview != nullptr && unfound != 0; subview = subview->fNextPane) {
+        if (subview->GetNeedsDisplay()) {
+            found.push_back(subview);
+            unfound -= subview->fInvalidSubViews + subview->fNeedsDisplay;
+        }
+    }
+    return found;
+}
+
+void PxView::Invalidate(PxShapeRef inShape)
+{
+    if (!IsCompositingEnabled() || !IsVisible() || !IsDrawingEnabled() || GetWindowRef() == nullptr)
+        return;
+    const bool isEmpty = inShape != nullptr && PxShapeIsEmpty(inShape);
+    PX_CHECK_MESSAGE(
+        !isEmpty, "false", "Passing an empty region into Invalidate is a silly waste of time. Please stop doing it.");
+    if (isEmpty || HasFeature(kPxViewDoesNotDraw) || IsCompletelyInvalid())
+        return;
+
+    if (inShape == nullptr) {
+        fInvalidRgn.Clear();
+        // A view that looks different may be opaque in a different area, which the next pass should ask it.
+        MarkVisStale();
+    } else if (DwRectIntersectsRect(StructureBounds(), BoundsOfShape(inShape))) {
+        fInvalidRgn.Add(Shape(inShape));
+    } else {
+        return;
+    }
+    if ((_PxViewGetDebugFlags() & kPxViewDebugFlashInvalidation) != 0)
+        FlashRegion(inShape != nullptr ? Shape(inShape) : GetVisRegion(), kPaintRed, kInvalidationFlashTicks);
+    SetNeedsDisplay(true);
+}
+
+void PxView::Invalidate(const PxRect& inRect)
+{
+    Invalidate(Shape(inRect));
+}
+
+void PxView::Invalidate(RgnHandle inRegion)
+{
+    Invalidate(ShapeOfRegion(inRegion).Get());
+}
+
+void PxView::InvalidateSubtree(PxShapeRef inShape)
+{
+    if (!IsVisible() || GetWindowRef() == nullptr)
+        return;
+    Invalidate(inShape);
+    if (inShape == nullptr) {
+        for (PxView* subview = fFirstSubPane; subview != nullptr; subview = subview->fNextPane)
+            subview->InvalidateSubtree();
+    } else if (fFirstSubPane != nullptr && !PxShapeIsEmpty(inShape)) {
+        const Shape area(inShape);
+        for (PxView* const subview : SubviewsMeeting(area.Bounds()))
+            subview->InvalidateSubtree(subview->ShapeFromSuperViewShape(area));
+    }
+}
+
+void PxView::InvalidateSubtree(const PxRect& inRect)
+{
+    InvalidateSubtree(Shape(inRect));
+}
+
+void PxView::InvalidateSubtree(RgnHandle inRegion)
+{
+    InvalidateSubtree(ShapeOfRegion(inRegion).Get());
+}
+
+void PxView::InvalidateBehind(PxShapeRef inShape)
+{
+    if (!IsCompositingEnabled() || !IsDrawingEnabled() || fParentPane == nullptr)
+        return;
+    const Shape area = ShapeToSuperViewShape(inShape != nullptr ? Shape(inShape) : GetStructureRegion());
+    if (area.IsEmpty())
+        return;
+
+    PxView& parent = *fParentPane;
+    if (fNextPane != nullptr) {
+        for (PxView* const sibling : parent.SubviewsMeeting(area.Bounds())) {
+            if (sibling->fDepth > fDepth)
+                sibling->InvalidateSubtree(sibling->ShapeFromSuperViewShape(area));
+        }
+    }
+    parent.Invalidate(area);
+    if (parent.HasFeature(kPxViewDoesNotDraw) || !parent.HasFeature(kPxViewIsOpaque))
+        parent.InvalidateBehind(area);
+}
+
+void PxView::InvalidateBehind(const PxRect& inRect)
+{
+    InvalidateBehind(Shape(inRect));
+}
+
+void PxView::Validate(PxShapeRef inShape)
+{
+    // Nothing can be taken from a view that is invalid as a whole, short of the whole.
+    if (fNeedsDisplay && (inShape == nullptr || !IsCompletelyInvalid())) {
+        const Shape rest = inShape != nullptr ? fInvalidRgn.Get() - inShape : Shape();
+        fInvalidRgn.Clear();
+        fInvalidRgn.Add(rest);
+        SetNeedsDisplay(!rest.IsEmpty());
+    }
+    if (!HasFeature(kPxViewDoesNotDraw))
+        return;
+    for (PxView* const subview : SubviewsNeedingDisplay()) {
+        if (!subview->IsVisible())
+            continue;
+        if (inShape != nullptr)
+            subview->Validate(subview->ShapeFromSuperViewShape(Shape(inShape)));
+        else
+            subview->Validate();
+    }
+}
+
+void PxView::Validate(RgnHandle inRegion)
+{
+    Validate(ShapeOfRegion(inRegion).Get());
+}
+
+void PxView::ValidateSubtree()
+{
+    if (!IsVisible() || GetWindowRef() == nullptr)
+        return;
+    Validate();
+    for (PxView* const subview : SubviewsNeedingDisplay())
+        subview->ValidateSubtree();
+}
+
+void PxView::ClearNeedsDisplayInSubtree()
+{
+    fInvalidRgn.Clear();
+    SetNeedsDisplay(false);
+    for (PxView* const subview : SubviewsNeedingDisplay())
+        subview->ClearNeedsDisplayInSubtree();
+}
+
+Shape PxView::BuildAggregateInvalidRegion()
+{
+    ShapeUnion all;
+    if (fNeedsDisplay && IsVisible())
+        all.Add(IsCompletelyInvalid() ? GetVisRegion() : GetVisRegion() & fInvalidRgn.Get());
+    for (PxView* const subview : SubviewsNeedingDisplay()) {
+        if (subview->IsVisible())
+            all.Add(subview->ShapeToSuperViewShape(subview->BuildAggregateInvalidRegion()));
+    }
+    return all.Get();
+}
+
+/// The view is about to come directly behind a sibling or, when that is null, in front of them all.
+void PxView::InvalidateForOrderChange(PxView* inAfter)
+{
+    if (!IsVisible() || !IsCompositingEnabled())
+        return;
+    const SInt64 newDepth = inAfter != nullptr ? inAfter->fDepth : INT64_MIN;
+    for (PxView* const sibling : fParentPane->SubviewsMeeting(StructureBoundsInParent())) {
+        if (newDepth <= sibling->fDepth && sibling->fDepth < fDepth)
+            InvalidateSubtree(ShapeFromSuperViewShape(Shape(sibling->StructureBoundsInParent())));
+        else if (fDepth <= sibling->fDepth && sibling->fDepth <= newDepth)
+            sibling->InvalidateSubtree(sibling->StructureBounds());
+    }
+}
+
+void PxView::InvalidateForSizeChange(const PxRect& inOldBounds, const PxRect& inNewBounds)
+{
+    if (!fFinalized || !IsVisible() || !IsDrawingEnabled())
+        return;
+    if (!IsOurHandlerOverridden(
+            kOverridesInvalidateForSizeChange, kEventClassControl, kEventControlInvalidateForSizeChange))
+        return InvalidateForSizeChangeSelf(inOldBounds, inNewBounds);
+    DefinitionEvent(this, kEventControlInvalidateForSizeChange)
+        .With("CantStuffOriginalBounds", kEventParamOriginalBounds, inOldBounds)
+        .With("CantStuffCurrentBounds", kEventParamCurrentBounds, inNewBounds)
+        .AskQuietly();
+}
+
+bool PxView::InvalidateForSizeChangeOptimally(const PxRect& inOldBounds, const PxRect& inNewBounds)
+{
+    if (const Shape added = Shape(inNewBounds) - Shape(inOldBounds); !added.IsEmpty())
+        Invalidate(added);
+    return true;
+}
