@@ -1,5 +1,6 @@
-// Cursors in black and white and in colour, and the system's own.
-#include "Sketcha/Port.h"
+// Cursors in black and white and in colour.
+#include "Sketcha/Raster.h"
+#include "Sketcha/SystemCursors.h"
 #include "Support/Numeric.h"
 #include "Support/ScopeGuard.h"
 
@@ -9,10 +10,8 @@
 #include <Platform/SketchaCursors.h>
 #include <Platform/SketchaPixels.h>
 
-#include <cmath>
 #include <cstring>
 #include <map>
-#include <numbers>
 
 using namespace Sketcha;
 
@@ -20,77 +19,10 @@ namespace {
 
 constexpr ResType kCursorResourceType = 'CURS';
 constexpr ResType kColorCursorResourceType = 'crsr';
-constexpr int kSide = 16;
 constexpr int kLargestSide = 256;
-constexpr PixelBox kCell { 0, 0, kSide, kSide };
-constexpr Point kMiddle { 7, 7 };
-constexpr int kFramesPerTurn = 8;
-constexpr SInt16 kSecondWatchFrameID = -20721;
-constexpr SInt16 kFirstSpinnerFrameID = -20708;
+constexpr PixelBox kCell { 0, 0, kCursorSide, kCursorSide };
 
 int sHideCount = 0;
-
-UInt16 BitOf(int inX)
-{
-    return 1 << (kSide - 1 - inX);
-}
-
-void SetBits(Bits16& outBits, const Area& inArea)
-{
-    for (int y = 0; y < kSide; ++y) {
-        outBits[y] = 0;
-        for (int x = 0; x < kSide; ++x)
-            outBits[y] |= inArea.Contains(x, y) ? BitOf(x) : 0;
-    }
-}
-
-/// Black marks with a white edge, on a white body.
-Cursor MakeCursor(const Area& inMarks, Point inHotSpot, const Area& inBody = {})
-{
-    Cursor cursor { {}, {}, inHotSpot };
-    SetBits(cursor.data, inMarks);
-    SetBits(cursor.mask, inMarks.Inset(-1, -1) | inBody);
-    return cursor;
-}
-
-Cursor Arrow()
-{
-    const Area head = Area::Where({ 1, 1, 9, 10 }, [](int inX, int inY) { return inX <= inY; });
-    return MakeCursor(head | Area::Stroke({ 9, 4 }, { 14, 6 }, { 1, 2 }) | PixelBox { 1, 10, 3, 11 }, { 1, 1 });
-}
-
-/// A ring with a hand at some eighth of a turn: the hand of a watch, or the two spokes of a spinner.
-Cursor Dial(int inFrame, bool inIsWatch)
-{
-    constexpr PixelBox kFace { 1, 1, 14, 14 };
-    constexpr double kHandLength = 5;
-    const double angle = inFrame * (inIsWatch ? 2 : 1) * std::numbers::pi / kFramesPerTurn;
-    const auto tip = [angle](double inLength) {
-        return SkPointMake(
-            kMiddle.h + std::lround(inLength * std::sin(angle)), kMiddle.v - std::lround(inLength * std::cos(angle)));
-    };
-    const Area face = Area::RoundRect(kFace, kSide, kSide);
-    const Area hand = Area::Stroke(tip(inIsWatch ? 0 : -kHandLength), tip(kHandLength), { 1, 1 });
-    return MakeCursor((face - face.Inset(1, 1)) | hand, kMiddle, face);
-}
-
-std::optional<Cursor> SystemCursor(SInt16 inID)
-{
-    const auto boxes = [](std::initializer_list<PixelBox> inBoxes) { return Area(std::span(inBoxes)); };
-    if (inID == iBeamCursor)
-        return MakeCursor(boxes({ { 7, 2, 8, 14 }, { 5, 1, 10, 2 }, { 5, 14, 10, 15 } }), kMiddle);
-    if (inID == crossCursor)
-        return MakeCursor(boxes({ { 7, 1, 8, 14 }, { 1, 7, 14, 8 } }), kMiddle);
-    if (inID == plusCursor)
-        return MakeCursor(boxes({ { 6, 2, 9, 13 }, { 2, 6, 13, 9 } }), kMiddle);
-    if (inID == watchCursor)
-        return Dial(0, true);
-    if (const int frame = inID - kSecondWatchFrameID + 1; frame > 0 && frame < kFramesPerTurn)
-        return Dial(frame, true);
-    if (const int frame = inID - kFirstSpinnerFrameID; frame >= 0 && frame < kFramesPerTurn)
-        return Dial(frame, false);
-    return std::nullopt;
-}
 
 std::optional<Cursor> ResourceCursor(SInt16 inID)
 {
@@ -110,11 +42,11 @@ void ShowImage(const Image& inImage, Point inHotSpot)
 
 void ShowBits(const Bits16& inData, const Bits16& inMask, Point inHotSpot)
 {
-    Image image(kSide, kSide);
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            if ((inData[y] | inMask[y]) & BitOf(x))
-                image.At(x, y) = inData[y] & BitOf(x) ? kBlack : kWhite;
+    Image image(kCursorSide, kCursorSide);
+    for (int y = 0; y < kCursorSide; ++y) {
+        for (int x = 0; x < kCursorSide; ++x) {
+            if ((inData[y] | inMask[y]) & CursorBit(x))
+                image.At(x, y) = inData[y] & CursorBit(x) ? kBlack : kWhite;
         }
     }
     ShowImage(image, inHotSpot);
@@ -172,7 +104,7 @@ void ObscureCursor()
 
 Cursor* GetSkGlobalsArrow(Cursor* outCursor)
 {
-    static const Cursor sArrow = Arrow();
+    static const Cursor sArrow = ArrowCursor();
     StoreIfWanted(outCursor, sArrow);
     return outCursor;
 }
@@ -196,7 +128,15 @@ CCrsrHandle GetCCursor(SInt16 inID)
 {
     const ByteSpan bytes = BytesOf(GetResource(kColorCursorResourceType, inID));
     CCrsrHandle cursor = nullptr;
-    SkUnflattenCCursor(bytes.data(), bytes.size(), &cursor);
+    if (SkUnflattenCCursor(bytes.data(), bytes.size(), &cursor) == noErr)
+        return cursor;
+    const auto hand = CountingHandCursor(inID);
+    cursor = hand ? NewRecord<CCrsr>() : nullptr;
+    if (cursor != nullptr) {
+        std::ranges::copy(hand->data, (**cursor).crsr1Data);
+        std::ranges::copy(hand->mask, (**cursor).crsrMask);
+        (**cursor).crsrHotSpot = hand->hotSpot;
+    }
     return cursor;
 }
 
@@ -219,8 +159,9 @@ OSStatus SkUnflattenCCursor(const void* inBytes, Size inSize, CCrsrHandle* outCu
     StoreImage(image, cursor.crsrMap, cursor.crsrData);
     const PixelBox cell = kCell.Intersection(image.Bounds());
     const Area mask = Area::Where(cell, [&](int inX, int inY) { return Alpha(image.At(inX, inY)) > kFull / 2; });
-    SetBits(cursor.crsrMask, mask);
-    SetBits(cursor.crsr1Data, mask & Area::Where(cell, [&](int inX, int inY) { return IsDark(image.At(inX, inY)); }));
+    SetCursorBits(cursor.crsrMask, mask);
+    SetCursorBits(
+        cursor.crsr1Data, mask & Area::Where(cell, [&](int inX, int inY) { return IsDark(image.At(inX, inY)); }));
     return noErr;
 }
 
@@ -231,4 +172,19 @@ void DisposeCCursor(CCrsrHandle inCursor)
     DisposePixMap((**inCursor).crsrMap);
     DisposeHandle((**inCursor).crsrData);
     DisposeHandle(reinterpret_cast<Handle>(inCursor));
+}
+
+OSStatus TessidSet(TessidCursor inCursor)
+{
+    constexpr std::pair<TessidCursor, DwSCursorID> kServerCursors[] = { { kTessidAlias, kDwSCursorAlias },
+        { kTessidCopy, kDwSCursorCopy }, { kTessidContextualMenu, kDwSCursorContextualMenu } };
+    for (const auto& [number, serverCursor] : kServerCursors) {
+        if (number == inCursor)
+            return DwSSetSystemDefinedCursor(GetDwSConnectionID(), serverCursor);
+    }
+    const auto cursor = ServiceCursor(inCursor);
+    if (!cursor)
+        return resNotFound;
+    SetCursor(&*cursor);
+    return noErr;
 }

@@ -102,6 +102,10 @@ TEST(CursorTest, InitCursorUndoesHidingAndSetsTheArrow)
     DwSGetCurrentCursor(GetDwSConnectionID(), &shape, nullptr, &isVisible);
     EXPECT_TRUE(shape == kDwSCursorArrow && isVisible);
     EXPECT_EQ(GetCursor(999), nullptr);
+    EXPECT_EQ(TessidSet(999), resNotFound);
+    EXPECT_EQ(TessidSet(kTessidOpenHand), noErr);
+    DwSGetCurrentCursor(GetDwSConnectionID(), &shape, nullptr, nullptr);
+    EXPECT_EQ(shape, kDwSCursorCustom);
 }
 
 TEST(PaletteTest, OnlyAnimatedEntriesChangeAndPortsForgetADisposedPalette)

@@ -43,11 +43,34 @@ PLEXA_EXPORT Cursor* GetSkGlobalsArrow(Cursor* outCursor);
 
 /// A 'CURS' resource or one of the system's cursors, which stays Sketcha's; null if there is neither.
 PLEXA_EXPORT CursHandle GetCursor(SInt16 inID);
-/// A new cursor from a 'crsr' resource, or null.
+/// A new cursor from a 'crsr' resource or a frame of the system's counting hand, or null.
 PLEXA_EXPORT CCrsrHandle GetCCursor(SInt16 inID);
 /// A flattened cursor is big-endian: the hot spot's v and h, width and height (16 bits each), then a premultiplied
 /// 32-bit 0xAARRGGBB for each pixel, row by row. The caller disposes of the result; kSkCorruptDataErr for other data.
 PLEXA_EXPORT OSStatus SkUnflattenCCursor(const void* inBytes, Size inSize, CCrsrHandle* outCursor);
 PLEXA_EXPORT void DisposeCCursor(CCrsrHandle inCursor);
+
+/// The cursors of the cursor service.
+typedef SInt32 TessidCursor;
+enum PX_TYPED(TessidCursor) {
+    kTessidAlias = 2,
+    kTessidNotAllowed = 3,
+    kTessidCopy = 5,
+    kTessidClosedHand = 11,
+    kTessidOpenHand = 12,
+    kTessidPointingHand = 13,
+    kTessidResizeLeft = 17,
+    kTessidResizeRight = 18,
+    kTessidResizeLeftRight = 19,
+    kTessidCross = 20,
+    kTessidResizeUp = 21,
+    kTessidResizeDown = 22,
+    kTessidResizeUpDown = 23,
+    kTessidContextualMenu = 24,
+    kTessidPoof = 25,
+};
+
+/// Gives resNotFound for any other number.
+PLEXA_EXPORT OSStatus TessidSet(TessidCursor inCursor);
 
 PX_END_C
