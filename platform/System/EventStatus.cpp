@@ -1,5 +1,7 @@
 // The settings of the keyboard and the mouse.
 
+#include "WindowServer/DeviceParameters.h"
+
 #include <Platform/EventStatus.h>
 
 #include <algorithm>
@@ -38,6 +40,7 @@ double HxClickTime(HxEventHandle)
 void HxSetClickTime(HxEventHandle, double inSeconds)
 {
     sSettings.clickTime = inSeconds;
+    WindowServer::AnnounceDeviceParameters();
 }
 
 double HxKeyRepeatThreshold(HxEventHandle)
@@ -53,11 +56,13 @@ double HxKeyRepeatInterval(HxEventHandle)
 void HxSetKeyRepeatThreshold(HxEventHandle, double inSeconds)
 {
     sSettings.repeatThreshold = inSeconds;
+    WindowServer::AnnounceDeviceParameters();
 }
 
 void HxSetKeyRepeatInterval(HxEventHandle, double inSeconds)
 {
     sSettings.repeatInterval = inSeconds;
+    WindowServer::AnnounceDeviceParameters();
 }
 
 HxEventSystemDevice* HxEventSystemInfo(

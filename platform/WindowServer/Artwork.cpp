@@ -89,6 +89,15 @@ PixelBox MeasureLabel(const Canvas& inCanvas, const std::string& inText, int inM
     return { 0, 0, std::min(ToPixel(extents.x_advance) + 2 * kLabelInset, inMaximumWidth), kLabelHeight };
 }
 
+void DrawLabelText(const Canvas& inCanvas, const std::string& inText, const PixelBox& inBox, const Color& inColor)
+{
+    SelectLabelFont(inCanvas);
+    inCanvas.SetColor(inColor);
+    cairo_move_to(inCanvas, inBox.left + kLabelInset, inBox.top + kLabelBaseline);
+    cairo_show_text(inCanvas, inText.c_str());
+    cairo_new_path(inCanvas);
+}
+
 void DrawLabel(const Canvas& inCanvas, const std::string& inText, const PixelBox& inBox)
 {
     constexpr Color kPlate { 0.10, 0.14, 0.20, 0.82 };
@@ -97,11 +106,7 @@ void DrawLabel(const Canvas& inCanvas, const std::string& inText, const PixelBox
     cairo_clip(inCanvas);
     inCanvas.SetColor(kPlate);
     cairo_paint(inCanvas);
-    SelectLabelFont(inCanvas);
-    inCanvas.SetColor(kWhite);
-    cairo_move_to(inCanvas, inBox.left + kLabelInset, inBox.top + kLabelBaseline);
-    cairo_show_text(inCanvas, inText.c_str());
-    cairo_new_path(inCanvas);
+    DrawLabelText(inCanvas, inText, inBox, kWhite);
     cairo_restore(inCanvas);
 }
 

@@ -15,6 +15,8 @@ void DrawApplicationTile(const Surface& ioSurface);
 void DrawShelf(const Canvas& inCanvas, const PixelBox& inBox);
 /// The size of the label that names a tile, as a box at the origin.
 PixelBox MeasureLabel(const Canvas& inCanvas, const std::string& inText, int inMaximumWidth);
+void DrawLabelText(const Canvas& inCanvas, const std::string& inText, const PixelBox& inBox, const Color& inColor);
+/// The text on a dark plate.
 void DrawLabel(const Canvas& inCanvas, const std::string& inText, const PixelBox& inBox);
 
 }

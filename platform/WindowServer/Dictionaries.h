@@ -1,4 +1,4 @@
-// Builders for the small dictionaries that the server hands out.
+// Making and reading the small dictionaries that the server exchanges with its clients.
 #pragma once
 
 #include "Support/Ref.h"
@@ -23,6 +23,23 @@ inline Ref<KyMutableDictionaryRef> MakeDictionary(
     for (const auto& [key, value] : inEntries)
         KyDictionarySetValue(dictionary, key, value);
     return dictionary;
+}
+
+/// Null unless the object is a dictionary that has the key.
+inline KyTypeRef ValueIn(KyTypeRef inObject, KyStringRef inKey)
+{
+    return KyGetTypeID(inObject) == KyDictionaryGetTypeID()
+        ? KyDictionaryGetValue(static_cast<KyDictionaryRef>(inObject), inKey)
+        : nullptr;
+}
+
+/// 0 unless there is a number under the key.
+inline SInt32 NumberIn(KyTypeRef inObject, KyStringRef inKey)
+{
+    SInt32 result = 0;
+    if (const KyTypeRef value = ValueIn(inObject, inKey); KyGetTypeID(value) == KyNumberGetTypeID())
+        KyNumberGetValue(static_cast<KyNumberRef>(value), kKyNumberSInt32Type, &result);
+    return result;
 }
 
 }

@@ -1,6 +1,7 @@
 // The calls on records, device state, capture, tracking areas and the cursor, and the injection of input.
 
 #include "Support/Numeric.h"
+#include "WindowServer/DeviceParameters.h"
 #include "WindowServer/Server.h"
 
 #include <Platform/Clock.h>
@@ -65,6 +66,11 @@ DwSError ChangeCursor(DwSConnectionID inConnection, Function inChange)
     });
 }
 
+}
+
+void WindowServer::AnnounceDeviceParameters()
+{
+    LockedServer()->input.PostCompound(kDwSEventSystemDefined, kDwSSystemDeviceParametersChanged);
 }
 
 DwSError DwSGetEventPort(DwSConnectionID inConnection, KernelPort* outPort)

@@ -186,8 +186,8 @@ bool Input::ActivateForClick(const Window* inWindow)
 void Input::Press(UInt32 inButton, int inClickCount)
 {
     if (fButtons.none())
-        fIsPressInLauncher =
-            capture.mask == 0 && WindowUnderPointer() == kDwSNullWindowID && fServer.launcher.Contains(fPointer);
+        fIsPressInLauncher = fServer.launcher.HasMenu()
+            || (capture.mask == 0 && WindowUnderPointer() == kDwSNullWindowID && fServer.launcher.Contains(fPointer));
     fButtons.set(inButton);
     if (fIsPressInLauncher)
         return;
@@ -209,8 +209,8 @@ void Input::Release(UInt32 inButton)
     fButtons.reset(inButton);
     if (fIsPressInLauncher) {
         fIsPressInLauncher = fButtons.any();
-        if (inButton == 0)
-            fServer.launcher.Click(fPointer);
+        if (!fIsPressInLauncher)
+            fServer.launcher.Click(fPointer, inButton != 0 || (Modifiers() & kDwSFlagControl) != 0);
         return;
     }
     if (inButton == 0)

@@ -133,6 +133,7 @@ PixelBox Launcher::BoxOf(const Tile& inTile) const
 void Launcher::Rearrange(CoreQuayloRectChangedReason inReason)
 {
     const bool shows = !hidesItself || fTiles.size() > 1 || fServer.process.IsHidden();
+    fMenu.reset();
     fServer.screen.Remove(*fLayer);
     if (shows) {
         FindTile(kApplicationItem);
@@ -202,15 +203,41 @@ std::optional<CoreQuayloItemRef> Launcher::ItemAt(DwPoint inPoint) const
 
 void Launcher::PointerMoved()
 {
-    const auto item = ItemAt(fServer.input.Pointer());
+    if (fMenu)
+        fMenu->Highlight(fMenu->EntryAt(fServer.input.Pointer()));
+    const auto item = fMenu ? std::nullopt : ItemAt(fServer.input.Pointer());
     if (std::exchange(fHovered, item) != item)
         Draw();
 }
 
-void Launcher::Click(DwPoint inPoint)
+void Launcher::OpenMenu(CoreQuayloItemRef inItem, std::vector<TileMenu::Entry> inEntries)
+{
+    if (const Tile* tile = FindTile(inItem); tile != nullptr && !inEntries.empty())
+        fMenu.emplace(fServer.screen, inItem, std::move(inEntries), BoxOf(*tile));
+    PointerMoved();
+}
+
+void Launcher::ChooseFromMenu(DwPoint inPoint)
+{
+    if (const TileMenu::Entry* entry = fMenu->EntryAt(inPoint)) {
+        fServer.RunOnMainLoop([item = fMenu->Item(), message = entry->message]() mutable {
+            CoreQuayloSendClientMessage(kCoreQuayloMessageDoMenuCommand, item, &message);
+        });
+    }
+    fMenu.reset();
+}
+
+void Launcher::Click(DwPoint inPoint, bool inWantsMenu)
 {
     const auto item = ItemAt(inPoint);
-    if (item == kApplicationItem)
+    if (fMenu)
+        ChooseFromMenu(inPoint);
+    else if (item && inWantsMenu)
+        fServer.RunOnMainLoop([item] {
+            auto entries = TileMenu::FetchEntries(*item);
+            LockedServer()->launcher.OpenMenu(*item, std::move(entries));
+        });
+    else if (item == kApplicationItem)
         fServer.process.BringToFront();
     else if (item)
         Tell(kCoreQuayloMessageSelectItem, *item);

@@ -1,6 +1,7 @@
 // The launcher bar: its tiles, their layout and picture, and the clicks that give minimised windows back.
 #pragma once
 
+#include "WindowServer/TileMenu.h"
 #include "WindowServer/Window.h"
 
 #include <Platform/LauncherBar.h>
@@ -43,7 +44,9 @@ public:
     bool Contains(DwPoint inPoint) const;
     bool IsHitIn(const Layer& inLayer, DwPoint inPoint) const { return &inLayer == fLayer.get() && Contains(inPoint); }
     void PointerMoved();
-    void Click(DwPoint inPoint);
+    /// An open menu takes the next click, wherever that is.
+    bool HasMenu() const { return fMenu.has_value(); }
+    void Click(DwPoint inPoint, bool inWantsMenu);
     /// Has the client's run loop deliver a message.
     void Tell(CoreQuayloMessageID inMessage, CoreQuayloItemRef inItem);
 
@@ -62,6 +65,8 @@ private:
     int Pitch() const;
     PixelBox ShelfBox() const;
     std::optional<CoreQuayloItemRef> ItemAt(DwPoint inPoint) const;
+    void OpenMenu(CoreQuayloItemRef inItem, std::vector<TileMenu::Entry> inEntries);
+    void ChooseFromMenu(DwPoint inPoint);
     void Draw();
     void DrawTitle(const Canvas& inCanvas, const Tile& inTile) const;
 
@@ -69,6 +74,7 @@ private:
     /// The application's tile comes first, and is made when it is first needed.
     std::vector<Tile> fTiles;
     std::optional<CoreQuayloItemRef> fHovered;
+    std::optional<TileMenu> fMenu;
     std::optional<PixelBox> fAnnouncedBox;
     CoreQuayloRectChangedReason fLastReason = kCoreQuayloRectChangedUnknown;
     const LayerRef fLayer = std::make_shared<Layer>();

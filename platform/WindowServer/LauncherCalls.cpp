@@ -36,13 +36,7 @@ Window* FindClientWindow(Server& inServer, DwSWindowID inWindow)
 
 Window* WindowOfEntry(Server& inServer, KyTypeRef inEntry)
 {
-    if (KyGetTypeID(inEntry) != KyDictionaryGetTypeID())
-        return nullptr;
-    const KyTypeRef number = KyDictionaryGetValue(static_cast<KyDictionaryRef>(inEntry), kCoreQuayloItemKey);
-    SInt32 item = 0;
-    if (KyGetTypeID(number) == KyNumberGetTypeID())
-        KyNumberGetValue(static_cast<KyNumberRef>(number), kKyNumberSInt32Type, &item);
-    return FindClientWindow(inServer, item);
+    return FindClientWindow(inServer, NumberIn(inEntry, kCoreQuayloItemKey));
 }
 
 }
@@ -101,8 +95,7 @@ OSStatus CoreQuayloMinimizeItemsWithTitle(KyArrayRef inItems)
     if (!std::ranges::all_of(entries, [&](KyTypeRef inEntry) { return WindowOfEntry(*server, inEntry) != nullptr; }))
         return paramErr;
     for (const KyTypeRef entry : entries)
-        server->launcher.Minimize(*WindowOfEntry(*server, entry),
-            TextOf(KyDictionaryGetValue(static_cast<KyDictionaryRef>(entry), kCoreQuayloTitleKey)));
+        server->launcher.Minimize(*WindowOfEntry(*server, entry), TextOf(ValueIn(entry, kCoreQuayloTitleKey)));
     return noErr;
 }
 

@@ -161,6 +161,9 @@ void Layer::DrawShadow(const Canvas& inCanvas, double inAlpha)
         const CairoSurface coverage(cairo_image_surface_create(CAIRO_FORMAT_A8, bounds.Width(), bounds.Height()));
         const Canvas canvas(coverage.Get());
         cairo_translate(canvas, -bounds.left, -bounds.top);
+        // Only what is not backed needs its pixels looked at.
+        canvas.Fill(backed, backing);
+        canvas.Clip(shape - backed);
         DrawBody(canvas, 1);
         shadow = std::make_shared<CairoSurface>(CreateShadowMask(coverage, shadowStyle));
     }

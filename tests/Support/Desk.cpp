@@ -185,11 +185,11 @@ void Desk::Start()
         return;
     fIsPlaying = true;
     SimulatedClockSchedule(
-        SimulatedClockPeek() + fSteps.front().delay, [](void* inDesk) { static_cast<Desk*>(inDesk)->PlayNextStep(); },
+        SimulatedClockPeek() + fSteps.front().delay, [](void* inDesk) { static_cast<Desk*>(inDesk)->PlayStep(); },
         this);
 }
 
-void Desk::PlayNextStep()
+void Desk::PlayStep()
 {
     const Step step = std::move(fSteps.front());
     fSteps.pop_front();

@@ -100,7 +100,7 @@ private:
     };
 
     Desk& Add(std::function<void()> inAction);
-    void PlayNextStep();
+    void PlayStep();
     void RunLoop() const;
     void StopLoop() const;
     bool Stalled();

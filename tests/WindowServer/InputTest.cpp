@@ -50,6 +50,12 @@ TEST_F(ServerInputTest, ClicksAreCountedByTimeAndDistance)
     for (const DwSEventRecord& record : Take(kDwSAnyMouseDownMask))
         counts.push_back(record.data.mouse.click);
     EXPECT_EQ(counts, (std::vector { 1, 2, 1, 1 }));
+
+    HxSetClickTime(HxOpenEventStatus(), 3);
+    EXPECT_EQ(Take().at(0).data.compound.subtype, kDwSSystemDeviceParametersChanged);
+    fDesk.Wait(2);
+    click(At(180, 150)).Run();
+    EXPECT_EQ(Take(kDwSAnyMouseDownMask).at(0).data.mouse.click, 2);
 }
 
 TEST_F(ServerInputTest, ClearPixelsAndTagsDecideWhoTakesAClick)

@@ -104,6 +104,36 @@ TEST_F(ProcessTest, AMinimisedWindowHasATileThatAsksForItBack)
     EXPECT_EQ(CoreQuayloRestoreItemWithOrder(fWindow, kDwSOrderAbove, 0), paramErr);
 }
 
+TEST_F(ProcessTest, ARightClickOnATileOffersTheApplicationsMenu)
+{
+    const auto serve = [](CoreQuayloMessageID inMessage, CoreQuayloItemRef inItem, void* ioData,
+                           void* ioChosen) -> OSStatus {
+        if (inMessage == kCoreQuayloMessageDoMenuCommand)
+            static_cast<Messages*>(ioChosen)->emplace_back(
+                static_cast<CoreQuayloDoMenuCommandMessage*>(ioData)->command, inItem);
+        if (inMessage != kCoreQuayloMessageGetItemMenu)
+            return noErr;
+        const SInt32 command = 'clos';
+        const auto number = Adopted(KyNumberCreate(nullptr, kKyNumberSInt32Type, &command));
+        const void* keys[] = { KYSTR("name"), KYSTR("command") };
+        const void* values[] = { KYSTR("Close"), number };
+        const Ref<KyTypeRef> entry = Adopted<const void>(KyDictionaryCreate(
+            nullptr, keys, values, 2, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
+        const void* entries[] = { entry };
+        *static_cast<KyArrayRef*>(ioData) = KyArrayCreate(nullptr, entries, 1, &kKyTypeArrayCallBacks);
+        return noErr;
+    };
+    CoreQuayloRegisterClientWithRunLoop(serve, &fMessages, KyRunLoopGetMain());
+    CoreQuayloMinimizeItemWithTitle(fWindow, nullptr);
+    const DwPoint tile = TileCenter(fWindow), row = At(tile.x + 60, tile.y - 52);
+    const UInt32 desktop = Desk::Pixel(row);
+
+    fDesk.Click(tile, Desk::kRight).Then([&] { EXPECT_NE(Desk::Pixel(row), desktop); }).Click(At(5, 5)).Click(row);
+    fDesk.Click(tile, Desk::kRight).Click(row).Run();
+    EXPECT_EQ(fMessages, (Messages { { 'clos', fWindow } }));
+    EXPECT_EQ(Desk::Pixel(row), desktop);
+}
+
 TEST_F(ProcessTest, TheBarReportsTheSpaceItKeeps)
 {
     ListenToLauncher();

@@ -237,9 +237,10 @@ void XHost::Handle(const xcb_generic_event_t& inEvent, const xcb_generic_event_t
             { expose.x, expose.y, expose.x + expose.width, expose.y + expose.height });
     }
     case XCB_CONFIGURE_NOTIFY:
-        fServer.ResizeDisplay(
-            As<xcb_configure_notify_event_t>(inEvent).width, As<xcb_configure_notify_event_t>(inEvent).height);
-        return;
+        // The main thread may be drawing on the screen's own pixels, so only it can replace them.
+        return fServer.RunOnMainLoop([size = As<xcb_configure_notify_event_t>(inEvent)] {
+            LockedServer()->ResizeDisplay(size.width, size.height);
+        });
     case XCB_CLIENT_MESSAGE:
         if (As<xcb_client_message_event_t>(inEvent).data.data32[0] == fDeleteWindow)
             fServer.process.AskToQuit();

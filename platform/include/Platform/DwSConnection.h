@@ -51,7 +51,7 @@ enum PX_TYPED(DwSNotificationType) {
 
 typedef void (*DwSNotifyProcPtr)(DwSNotificationType inType, void* inData, UInt32 inDataSize, void* inUserData);
 
-/// The procedure is called on the thread that makes the change.
+/// The procedure is called on the thread that changes a hot key, and from the main run loop for the menu bar.
 PLEXA_EXPORT DwSError DwSRegisterNotifyProc(DwSNotifyProcPtr inProc, DwSNotificationType inType, void* inUserData);
 PLEXA_EXPORT DwSError DwSRemoveNotifyProc(DwSNotifyProcPtr inProc, DwSNotificationType inType, void* inUserData);
 

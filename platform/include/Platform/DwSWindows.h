@@ -78,7 +78,7 @@ typedef struct DwSWarpPoint {
 #define kDwSFadeOnOrderOutKey KYSTR("FadeOnOrderOut")
 #define kDwSFadeDurationKey KYSTR("FadeDuration")
 
-/// Makes a window whose outline is `inShape` moved by (inX, inY). It starts ordered out, opaque and without a shadow.
+/// Makes a window whose outline is `inShape` moved by (inX, inY). It starts ordered out, clear and without a shadow.
 PLEXA_EXPORT DwSError DwSNewWindowWithOpaqueShape(DwSConnectionID inConnection, DwSBackingType inBacking, float inX,
     float inY, DwSRegionObj inShape, DwSRegionObj inOpaqueShape, DwSWindowFlags inFlags, const UInt32* inTags,
     SInt32 inTagBits, DwSWindowID* outWindow);
@@ -122,7 +122,7 @@ PLEXA_EXPORT DwSError DwSSetWindowWarp(
 
 PLEXA_EXPORT DwSError DwSSetWindowAlpha(DwSConnectionID inConnection, DwSWindowID inWindow, float inAlpha);
 PLEXA_EXPORT DwSError DwSGetWindowAlpha(DwSConnectionID inConnection, DwSWindowID inWindow, float* outAlpha);
-/// An opaque window's alpha channel is ignored.
+/// An opaque window has the autofill colour behind all its pixels, as every window has in its opaque shape.
 PLEXA_EXPORT DwSError DwSSetWindowOpacity(DwSConnectionID inConnection, DwSWindowID inWindow, Boolean inOpaque);
 PLEXA_EXPORT DwSError DwSGetWindowOpacity(DwSConnectionID inConnection, DwSWindowID inWindow, Boolean* outOpaque);
 /// `inSpread` is the blur's standard deviation in pixels, `inDensity` its darkness from 0 to 1.
@@ -130,7 +130,7 @@ PLEXA_EXPORT DwSError DwSSetWindowShadowAndRimParameters(DwSConnectionID inConne
     float inSpread, float inDensity, SInt32 inDX, SInt32 inDY, DwSShadowFlags inFlags);
 /// Has the shadow made again from the window's pixels.
 PLEXA_EXPORT DwSError DwSInvalidateWindowShadow(DwSConnectionID inConnection, DwSWindowID inWindow);
-/// Whether, and with which colour, the server fills the new parts of an opaque window. White at first.
+/// The autofill colour is white at first. With autofill on, a window that is given one shows it until it is drawn in.
 PLEXA_EXPORT DwSError DwSSetWindowAutofill(DwSConnectionID inConnection, DwSWindowID inWindow, Boolean inAutofill);
 PLEXA_EXPORT DwSError DwSSetWindowAutofillColor(
     DwSConnectionID inConnection, DwSWindowID inWindow, float inRed, float inGreen, float inBlue);

@@ -72,7 +72,7 @@ enum PX_TYPED(UInt32) {
 typedef OSStatus (*CoreQuayloClientCallback)(
     CoreQuayloMessageID inMessage, CoreQuayloItemRef inItem, void* inData, void* inUserData);
 
-/// Messages arrive from the run loop, in its common modes.
+/// Messages arrive from the run loop, in its common modes; paramErr unless it is the main one.
 PLEXA_EXPORT OSStatus CoreQuayloRegisterClientWithRunLoop(
     CoreQuayloClientCallback inCallback, void* inUserData, KyRunLoopRef inRunLoop);
 /// Calls the client at once, as the launcher does for a tile's menu; procNotFound when there is none.

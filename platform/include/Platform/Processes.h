@@ -144,7 +144,7 @@ PLEXA_EXPORT OSStatus TPSGetKeyFocusProcess(ProcessSerialNumber* outProcess);
 PLEXA_EXPORT OSStatus TPSStealKeyFocus(const ProcessSerialNumber* inProcess, UInt32 inOptions);
 PLEXA_EXPORT OSStatus TPSReleaseKeyFocus(const ProcessSerialNumber* inProcess);
 
-/// Keeps a class (0 to 31) of the system's own key combinations from acting while the process is in front, or lets it
+/// The host's own key combinations are out of reach: these only record that a class (0 to 31) is not to act, or may
 /// act again.
 PLEXA_EXPORT OSStatus TPSOverrideKeyRegistration(const ProcessSerialNumber* inProcess, UInt32 inClass);
 PLEXA_EXPORT OSStatus TPSUnoverrideKeyRegistration(const ProcessSerialNumber* inProcess, UInt32 inClass);
