@@ -2,6 +2,7 @@
 #pragma once
 
 #include <Platform/AXElement.h>
+#include <Platform/AXValue.h>
 #include <Platform/Aliases.h>
 #include <Platform/AutoreleasePool.h>
 #include <Platform/Base.h>

@@ -4,7 +4,6 @@
 #include "Events/EventParameters.h"
 
 class EventQueue;
-struct QueueLink;
 
 /// `for (EventIterator walk(queue); EventRef event = walk.Next();)`
 class EventIterator {
@@ -22,6 +21,6 @@ private:
 
     EventQueue* fQueue;
     Ref<EventRef> fCurrent;
-    QueueLink* fNext = nullptr;
+    EventRef fNext = nullptr; ///< The queue keeps this right, under its lock.
     EventIterator* fNextIterator = nullptr;
 };

@@ -16,6 +16,9 @@ KyRunLoopRef GetCurrentRunLoop();
 /// Runs the start-up of the event system, unless it has run.
 void CheckEventsInited();
 
+/// Turns the input that waits in the window server into events of the main queue. Only the main loop's thread does.
+void PullPendingInput();
+
 /// Null until the main queue has been asked for.
 EventQueueRef GetMainEventQueueNoCreateThreadUnsafe();
 

@@ -1,0 +1,219 @@
+// Sending an event through the handlers of a target, and on along the chain of targets.
+
+#include "Events/EventTargetRec.h"
+#include "Events/EventsCore/EventPriv.h"
+#include "Events/EventsCore/EventStatistics.h"
+#include "Events/EventsCore/EventTrace.h"
+#include "Support/Report.h"
+
+#include <Platform/Compatibility.h>
+
+/// Where a send stands. It lives on the stack of that send.
+struct OpaqueEventHandlerCallRef {
+    EventTargetOptions options = 0;
+    EventTargetRec* currTarget = nullptr;
+    HandlerRec* currHandler = nullptr; ///< The one that runs; when a send begins, the one to resume after.
+    bool calledThru = false;
+
+    bool SendsToAll() const { return (options & kEventTargetSendToAllHandlers) != 0; }
+    bool Propagates() const { return (options & kEventTargetDontPropagate) == 0; }
+};
+
+namespace {
+
+using HandlerCallRec = OpaqueEventHandlerCallRef;
+
+/// A cancellation beats an error, an error beats success, and success beats not being handled.
+OSStatus PromoteEventHandlerResult(OSStatus inCurrent, OSStatus inNew)
+{
+    if (inNew == eventNotHandledErr || inCurrent == userCanceledErr)
+        return inCurrent;
+    return inNew != noErr || inCurrent == eventNotHandledErr ? inNew : inCurrent;
+}
+
+/// The handlers that a dispatch will call, in order. They stay alive whatever is installed and removed meanwhile.
+class HandlerSnapshot {
+public:
+    HandlerSnapshot(const EventTargetRec& inTarget, EventRef inEvent, const HandlerRec* inResumeAfter)
+    {
+        const auto stack = inTarget.index.StackFor({ inEvent->classID, inEvent->kind });
+        for (auto entry = stack.rbegin(); entry != stack.rend(); ++entry) {
+            if (inResumeAfter == nullptr)
+                fHandlers.Append(Retained(entry->handler).Leak());
+            else if (entry->handler == inResumeAfter)
+                inResumeAfter = nullptr;
+        }
+    }
+
+    ~HandlerSnapshot()
+    {
+        for (HandlerRec* handler : fHandlers)
+            handler->Release();
+    }
+
+    HandlerRec** begin() { return fHandlers.begin(); }
+    HandlerRec** end() { return fHandlers.end(); }
+
+private:
+    static constexpr UInt32 kInlineHandlers = 8;
+
+    FastPointerList<HandlerRec*, kInlineHandlers> fHandlers;
+};
+
+OSStatus CallHandlers(EventTargetRec& ioTarget, EventRef inEvent, HandlerCallRec& ioCall, bool inTraced)
+{
+    const UInt32 ownersAtEntry = ioTarget.refCount;
+    OSStatus result = eventNotHandledErr;
+    for (HandlerRec* handler : HandlerSnapshot(ioTarget, inEvent, std::exchange(ioCall.currHandler, nullptr))) {
+        if (handler->owner == nullptr)
+            continue;
+
+        ioCall.currTarget = &ioTarget;
+        ioCall.currHandler = handler;
+        const OSStatus status = handler->proc(&ioCall, inEvent, handler->userData);
+        ioCall.currHandler = nullptr;
+        if (inTraced)
+            TraceHandlerResult(*handler, status);
+
+        if (ioCall.calledThru)
+            return status;
+        if (!ioCall.SendsToAll() && status != eventNotHandledErr) {
+            CheckBreakOnHandled(*handler, inEvent);
+            return status;
+        }
+        result = PromoteEventHandlerResult(result, status);
+        if (ioTarget.refCount < ownersAtEntry)
+            break;
+    }
+    return result;
+}
+
+OSStatus DispatchEventToHandlers(EventTargetRec& ioTarget, EventRef inEvent, HandlerCallRec& ioCall)
+{
+    const bool traced = ioTarget.traceEvents && IsEventBeingTraced(inEvent);
+    if (traced)
+        TraceTargetEntered(ioTarget, inEvent);
+
+    // After CallNextEventHandler the default handler has had its turn.
+    OSStatus result = CallHandlers(ioTarget, inEvent, ioCall, traced);
+    if (result == eventNotHandledErr && ioTarget.defaultHandler != nullptr && !ioCall.calledThru)
+        result = ioTarget.defaultHandler(nullptr, inEvent, ioTarget.defaultHandlerData);
+    if (result == eventTargetRefusedErr)
+        result = eventNotHandledErr;
+
+    if (traced)
+        TraceTargetLeft(ioTarget, result);
+    return result;
+}
+
+/// The target's own handlers decide, if they want to; otherwise its owner does.
+EventTargetRef GetNextTarget(EventTargetRec& ioTarget, EventRef inEvent)
+{
+    if (!ioTarget.answersGetNextTarget)
+        ioTarget.answersGetNextTarget = ioTarget.IsInterestedIn({ kEventClassEventTarget, kEventTargetGetNextTarget });
+
+    if (*ioTarget.answersGetNextTarget) {
+        NewEvent request(kEventClassEventTarget, kEventTargetGetNextTarget);
+        const OSStatus status = request.With(kEventParamEventRef, inEvent).Send(&ioTarget, kEventTargetDontPropagate);
+        if (status != eventNotHandledErr)
+            return status == noErr ? GetParamOrZero<EventTargetRef>(request, kEventParamEventTarget) : nullptr;
+    }
+    return ioTarget.nextTargetHook != nullptr ? ioTarget.nextTargetHook(&ioTarget, inEvent, ioTarget.hookRefcon)
+                                              : nullptr;
+}
+
+/// A target that only this send still holds has lost its owner, and the chain ends with it.
+bool IsAbandoned(const EventTargetRec& inTarget)
+{
+    return inTarget.refCount <= 1;
+}
+
+OSStatus SendAlongChain(EventTargetRec& inFirst, EventRef inEvent, HandlerCallRec& ioCall)
+{
+    OSStatus result = eventNotHandledErr;
+    for (Ref<EventTargetRec> target = Retained(&inFirst);;) {
+        // Found before the handlers run, since they may take the target out of its chain.
+        Ref<EventTargetRec> next;
+        if (ioCall.Propagates() && !IsAbandoned(*target))
+            next = Retained(FindEventTarget(GetNextTarget(*target, inEvent)));
+
+        result = PromoteEventHandlerResult(result, DispatchEventToHandlers(*target, inEvent, ioCall));
+        const bool taken = result != eventNotHandledErr && !ioCall.SendsToAll();
+        if (taken || ioCall.calledThru || next == nullptr || IsAbandoned(*next))
+            return result;
+        target = std::move(next);
+    }
+}
+
+OSStatus SendAndCount(EventTargetRec& inTarget, EventRef inEvent, HandlerCallRec& ioCall)
+{
+    CountEvent(EventStatistic::Sent, *inEvent);
+    if (!ioCall.Propagates() && !inTarget.IsInterestedIn(TypeOfEvent(inEvent)))
+        CountEvent(EventStatistic::SentToUninterested, *inEvent);
+    const OSStatus result = SendAlongChain(inTarget, inEvent, ioCall);
+    if (!ioCall.Propagates() && result == eventNotHandledErr)
+        CountEvent(EventStatistic::SentNotHandled, *inEvent);
+    return result;
+}
+
+/// Older applications count on a null target leaving the event unhandled.
+OSStatus NullTargetStatus()
+{
+    return CompatibilityFixIsInForce(KYSTR("2953645")) ? paramErr : eventNotHandledErr;
+}
+
+OSStatus SendEventToEventTargetInternal(EventRef inEvent, EventTargetRef inTarget, HandlerCallRec inCall)
+{
+    PX_REQUIRE(inEvent != NULL, "SendEventToEventTarget_NilEventPassed", eventNotHandledErr);
+    PX_REQUIRE(inTarget != NULL, "SendEventToEventTarget_NilTargetPassed", NullTargetStatus());
+
+    // A handler may drop the last reference to a borrowed event, and an observer that to the target.
+    const Ref<EventRef> event = Retained(inEvent);
+    _NotifyEventLoopObservers(kEventLoopObserveEventSending, event);
+    PX_REQUIRE_AS(FindEventTarget(inTarget) != nullptr, "IsEventTargetValid( inTarget )",
+        "SendEventToEventTarget_InvalidTargetPassed", paramErr);
+
+    const bool traced = inTarget->traceEvents && IsEventBeingTraced(event);
+    if (traced) {
+        PrintEventTrace("SendEventToEventTarget entered");
+        IncrementEventTraceIndent();
+    }
+
+    event->flags &= ~(kEventAttributeWasSent | kEventAttributeCountedSet | kEventAttributeCountedGet);
+    event->flags |= kEventAttributeBeingSent;
+    const OSStatus result =
+        AreEventStatisticsOn() ? SendAndCount(*inTarget, event, inCall) : SendAlongChain(*inTarget, event, inCall);
+    event->flags = (event->flags | kEventAttributeWasSent) & ~kEventAttributeBeingSent;
+
+    if (traced)
+        DecrementEventTraceIndent();
+    return result;
+}
+
+}
+
+OSStatus SendEventToEventTarget(EventRef inEvent, EventTargetRef inTarget)
+{
+    return SendEventToEventTargetInternal(inEvent, inTarget, {});
+}
+
+OSStatus SendEventToEventTargetWithOptions(EventRef inEvent, EventTargetRef inTarget, EventTargetOptions inOptions)
+{
+    return SendEventToEventTargetInternal(inEvent, inTarget, { .options = inOptions });
+}
+
+OSStatus CallNextEventHandler(EventHandlerCallRef inCallRef, EventRef inEvent)
+{
+    PX_REQUIRE(inCallRef != NULL, "CallNextEventHandler_NilCallRefPassed", eventNotHandledErr);
+    inCallRef->calledThru = true;
+    return SendEventToEventTargetInternal(
+        inEvent, inCallRef->currTarget, { .options = inCallRef->options, .currHandler = inCallRef->currHandler });
+}
+
+OSStatus GetEventHandlerFromCallRef(EventHandlerCallRef inRef, EventHandlerRef* outHandler)
+{
+    PX_REQUIRE(inRef != NULL, nullptr, paramErr);
+    PX_REQUIRE(outHandler != NULL, nullptr, paramErr);
+    *outHandler = GetHandlerExternalRef(*inRef->currHandler);
+    return noErr;
+}

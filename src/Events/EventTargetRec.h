@@ -1,0 +1,64 @@
+// The record behind an EventTargetRef.
+#pragma once
+
+#include "Events/EventOwners.h"
+#include "Events/HandlerIndex.h"
+
+#include <map>
+#include <optional>
+
+/// In index mode, which old applications get, a handler takes its place for a type when that type is added to it,
+/// and removing a handler tells the hooks. In list mode its place is fixed when it is installed.
+bool UsesHandlerIndexMode();
+
+struct OpaqueEventTargetRef {
+    /// A target has one handler for each procedure and user data.
+    using HandlerKey = std::pair<uintptr_t, uintptr_t>;
+
+    void Retain() { ++refCount; }
+    void Release();
+
+    /// Whether it has a handler for the type, or the type is traced.
+    bool IsInterestedIn(EventTypeSpec inType) const;
+
+    /// Called after every change of its handlers.
+    void Modified();
+
+    UInt32 refCount = 1;
+    UInt32 modificationCount = 1;
+    bool traceEvents = true;
+    std::optional<bool> answersGetNextTarget; ///< Cached until the next modification.
+
+    EventTargetHandlerHook handlerInstalledHook = nullptr;
+    EventTargetHandlerHook handlerRemovedHook = nullptr;
+    EventTargetNextTargetHook nextTargetHook = nullptr;
+    void* hookRefcon = nullptr;
+    EventHandlerUPP defaultHandler = nullptr;
+    void* defaultHandlerData = nullptr;
+
+    Ref<KyStringRef> debugName;
+    std::map<HandlerKey, Ref<HandlerRec>> installedHandlers;
+    HandlerKindIndex index;
+};
+
+using EventTargetRec = OpaqueEventTargetRef;
+
+/// Null for a reference that is null or no longer valid.
+EventTargetRec* FindEventTarget(EventTargetRef inTarget);
+HandlerRec* FindEventHandler(EventHandlerRef inRef);
+
+EventHandlerRef GetHandlerExternalRef(HandlerRec& ioHandler);
+
+/// Ends a handler's installation and its reference. A dispatch that still holds it will skip it.
+void RetireHandler(HandlerRec& ioHandler);
+
+/// Reports a target that is null or no longer valid.
+bool CheckEventTarget(EventTargetRef inTarget, const char* inLabel);
+
+/// The diagnostics of a traced dispatch.
+void TraceTargetEntered(const EventTargetRec& inTarget, EventRef inEvent);
+void TraceHandlerResult(const HandlerRec& inHandler, OSStatus inResult);
+void TraceTargetLeft(const EventTargetRec& inTarget, OSStatus inResult);
+
+/// Interrupts the process if DebugSetBreakOnHandled has asked for that.
+void CheckBreakOnHandled(const HandlerRec& inHandler, EventRef inEvent);

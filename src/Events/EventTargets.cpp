@@ -1,0 +1,148 @@
+// The life of an event target, and what its owner sets on it.
+
+#include "Events/EventParameters.h"
+#include "Events/EventTargetRec.h"
+#include "Events/EventsCore/EventTrace.h"
+#include "Support/Report.h"
+#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
+#include "ToolboxUtils/Runtime/RefTable.h"
+
+#include <limits>
+
+namespace {
+
+RefTable<EventTargetRef, EventTargetRec>& Targets()
+{
+    static RefTable<EventTargetRef, EventTargetRec> sTargets;
+    return sTargets;
+}
+
+OSStatus SendSimpleTargetEvent(EventTargetRef inTarget, UInt32 inKind)
+{
+    return NewEvent(kEventClassEventTarget, inKind).Send(inTarget, kEventTargetDontPropagate);
+}
+
+}
+
+bool UsesHandlerIndexMode()
+{
+    static const bool sUseHandlerIndex = ShouldProvideZepKesBehaviorForAddEventTypes();
+    return sUseHandlerIndex;
+}
+
+EventTargetRec* FindEventTarget(EventTargetRef inTarget)
+{
+    return Targets().Find(inTarget);
+}
+
+bool CheckEventTarget(EventTargetRef inTarget, const char* inLabel)
+{
+    return PX_CHECK(inTarget != NULL, inLabel)
+        && PX_CHECK_MESSAGE(FindEventTarget(inTarget) != nullptr,
+            "target != NULL && target->debugStart == kTargetDebugStart && target->debugEnd == kTargetDebugEnd",
+            "Attempt to release invalid event target. Prepare to crash.");
+}
+
+void EventTargetRec::Release()
+{
+    if (--refCount != 0)
+        return;
+    for (const auto& [key, handler] : installedHandlers)
+        RetireHandler(*handler);
+    Targets().Remove(this);
+    delete this;
+}
+
+bool EventTargetRec::IsInterestedIn(EventTypeSpec inType) const
+{
+    return !index.StackFor(inType).empty() || IsSpecificEventBeingTraced(inType.eventClass, inType.eventKind);
+}
+
+void EventTargetRec::Modified()
+{
+    if (modificationCount < std::numeric_limits<UInt32>::max())
+        ++modificationCount;
+    answersGetNextTarget.reset();
+}
+
+EventTargetRef CreateEventTarget()
+{
+    UsesHandlerIndexMode();
+    auto* target = new EventTargetRec;
+    Targets().Add(target, target);
+    return target;
+}
+
+EventTargetRef RetainEventTarget(EventTargetRef inTarget)
+{
+    if (!CheckEventTarget(inTarget, "RetainEventTarget_NilTargetPassed"))
+        return nullptr;
+    inTarget->Retain();
+    return inTarget;
+}
+
+OSStatus ReleaseEventTarget(EventTargetRef inTarget)
+{
+    if (!CheckEventTarget(inTarget, "ReleaseEventTarget_NilTargetPassed"))
+        return paramErr;
+    inTarget->Release();
+    return noErr;
+}
+
+UInt32 GetEventTargetRetainCount(EventTargetRef inTarget)
+{
+    return IsEventTargetValid(inTarget) ? inTarget->refCount : 0;
+}
+
+Boolean IsEventTargetValid(EventTargetRef inTarget)
+{
+    return FindEventTarget(inTarget) != nullptr;
+}
+
+UInt32 GetEventTargetModificationCount(EventTargetRef inTarget)
+{
+    return IsEventTargetValid(inTarget) ? inTarget->modificationCount : 0;
+}
+
+OSStatus SetEventTargetHandlerHooks(EventTargetRef inTarget, EventTargetHandlerHook inInstallHook,
+    EventTargetHandlerHook inRemoveHook, EventTargetNextTargetHook inNextTargetHook, void* inRefCon)
+{
+    if (!CheckEventTarget(inTarget, "SetEventTargetHandlerHooks_NilTargetPassed"))
+        return paramErr;
+    inTarget->handlerInstalledHook = inInstallHook;
+    inTarget->handlerRemovedHook = inRemoveHook;
+    inTarget->nextTargetHook = inNextTargetHook;
+    inTarget->hookRefcon = inRefCon;
+    return noErr;
+}
+
+OSStatus SetEventTargetDefaultHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, void* inData)
+{
+    if (!CheckEventTarget(inTarget, "SetEventTargetDefaultHandler_NilTargetPassed"))
+        return paramErr;
+    inTarget->defaultHandler = inHandler;
+    inTarget->defaultHandlerData = inData;
+    inTarget->Modified();
+    return noErr;
+}
+
+OSStatus InstallStandardEventHandler(EventTargetRef inTarget)
+{
+    if (!CheckEventTarget(inTarget, "InstallStandardEventHandler_NilTargetPassed"))
+        return paramErr;
+    const OSStatus status = SendSimpleTargetEvent(inTarget, kEventTargetInstallStandardHandler);
+    return status == eventNotHandledErr ? noErr : status;
+}
+
+OSStatus RemoveStandardEventHandler(EventTargetRef inTarget)
+{
+    if (!CheckEventTarget(inTarget, "RemoveStandardEventHandler_NilTargetPassed"))
+        return paramErr;
+    return SendSimpleTargetEvent(inTarget, kEventTargetRemoveStandardHandler);
+}
+
+Boolean IsTargetInterestedInEventType(EventTargetRef inTarget, OSType inEventClass, UInt32 inEventKind)
+{
+    return CheckEventTarget(inTarget, "IsTargetInterestedInEventType_NullTargetPassed")
+        && inTarget->IsInterestedIn({ inEventClass, inEventKind });
+}

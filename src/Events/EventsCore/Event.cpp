@@ -1,0 +1,270 @@
+// The life of an event record, the pool that recycles it, and its plain fields.
+
+#include "Events/EventsCore/EventPriv.h"
+#include "Events/EventsCore/EventStatistics.h"
+#include "Support/Numeric.h"
+#include "Support/Report.h"
+
+#include <Platform/Clock.h>
+
+#include <array>
+#include <mutex>
+
+namespace {
+
+constexpr EventAttributes kValidAttributes =
+    kEventAttributeUserEvent | kEventAttributeFocusEvent | kEventAttributeSendToAllHandlers;
+
+constexpr UInt64 kNanosecondsPerMicrosecond = 1000;
+constexpr double kMicrosecondsPerSecond = 1e6;
+
+/// Cleaned records of the default allocator, so that a steady stream of input allocates nothing.
+class EventPool {
+public:
+    EventPriv* Take()
+    {
+        if (fCount.load(std::memory_order_relaxed) == 0)
+            return nullptr;
+        const std::lock_guard lock(fLock);
+        const size_t count = fCount.load(std::memory_order_relaxed);
+        if (count == 0)
+            return nullptr;
+        fCount.store(count - 1, std::memory_order_relaxed);
+        return fRecords[count - 1];
+    }
+
+    bool Offer(EventPriv* inEvent)
+    {
+        if (fCount.load(std::memory_order_relaxed) == kCapacity)
+            return false;
+        const std::lock_guard lock(fLock);
+        const size_t count = fCount.load(std::memory_order_relaxed);
+        if (count == kCapacity)
+            return false;
+        fRecords[count] = inEvent;
+        fCount.store(count + 1, std::memory_order_relaxed);
+        return true;
+    }
+
+private:
+    static constexpr size_t kCapacity = 10;
+
+    std::mutex fLock;
+    std::atomic<size_t> fCount = 0; ///< Read without the lock only to spare taking it.
+    std::array<EventPriv*, kCapacity> fRecords {};
+};
+
+constinit EventPool sPool;
+
+/// A record with one owner, no parameters and no platform record; null when the allocator has no memory.
+EventPriv* AllocateEvent(KyAllocatorRef inAllocator)
+{
+    EventPriv* event = inAllocator == nullptr ? sPool.Take() : nullptr;
+    if (event != nullptr) {
+        event->owners.store(1, std::memory_order_relaxed);
+        event->busyCount = 0;
+    } else if (void* memory = KyAllocatorAllocate(inAllocator, sizeof(EventPriv), 0)) {
+        event = new (memory) EventPriv;
+        event->allocator = Retained(inAllocator);
+    } else {
+        return nullptr;
+    }
+    event->platformEvent.major = 0;
+    return event;
+}
+
+void FreeEvent(EventPriv* inEvent)
+{
+    const Ref<KyAllocatorRef> allocator = std::move(inEvent->allocator);
+    std::destroy_at(inEvent);
+    KyAllocatorDeallocate(allocator, inEvent);
+}
+
+EventPriv* CloneEvent(KyAllocatorRef inAllocator, EventPriv& inSource)
+{
+    EventPriv* clone = AllocateEvent(inAllocator);
+    PX_REQUIRE(clone != NULL, "CopyEvent_CantAllocateCopy", nullptr);
+    clone->classID = inSource.classID;
+    clone->kind = inSource.kind;
+    clone->flags = inSource.flags;
+    clone->priority = inSource.priority;
+    clone->time = inSource.time;
+    clone->kernelTime = inSource.kernelTime;
+    GetEventPlatformEventRecord(&inSource, &clone->platformEvent);
+    for (const EventParam& parameter : inSource.parameters)
+        clone->parameters.Append(parameter.Duplicate());
+    return clone;
+}
+
+}
+
+#define REQUIRE_EVENT(label, ...) PX_REQUIRE_AS(inEvent != nullptr, "e != NULL", label __VA_OPT__(, ) __VA_ARGS__)
+
+OSStatus CreateEvent(KyAllocatorRef inAllocator, OSType inClass, UInt32 inKind, EventTime inWhen,
+    EventAttributes inAttributes, EventRef* outEvent)
+{
+    PX_REQUIRE(outEvent != NULL, "CreateEvent_NilEventRefPassedIn", paramErr);
+    *outEvent = nullptr;
+    PX_REQUIRE_AS(
+        (inAttributes & ~kValidAttributes) == 0, "ValidAttributes( flags )", "CreateEvent_InvalidAttributes", paramErr);
+
+    EventPriv* event = AllocateEvent(inAllocator);
+    PX_REQUIRE_AS(event != nullptr, "e != NULL", "CreateEvent_CantAllocateEvent", memFullErr);
+    event->classID = inClass;
+    event->kind = inKind;
+    event->flags = inAttributes;
+    event->priority = kEventPriorityStandard;
+    event->time = inWhen;
+    event->kernelTime = inWhen == 0 ? KernelAbsoluteTime() : 0;
+    *outEvent = event;
+    return noErr;
+}
+
+EventRef CopyEvent(EventRef inEvent)
+{
+    REQUIRE_EVENT("CopyEvent_NilEventPassedIn", nullptr);
+    return CloneEvent(inEvent->allocator, *inEvent);
+}
+
+EventRef CopyEventAs(KyAllocatorRef inAllocator, EventRef inEvent, OSType inClass, UInt32 inKind)
+{
+    REQUIRE_EVENT("CopyEventAs_NilEventPassedIn", nullptr);
+    EventPriv* clone = CloneEvent(inAllocator, *inEvent);
+    if (clone == nullptr)
+        return nullptr;
+    clone->classID = inClass;
+    clone->kind = inKind;
+    clone->flags &= ~kEventAttributeOffered;
+    clone->platformEvent.major = 0;
+    return clone;
+}
+
+EventRef RetainEvent(EventRef inEvent)
+{
+    PX_REQUIRE(inEvent != NULL, "RetainEvent_NilEventPassedIn", nullptr);
+    inEvent->owners.fetch_add(1, std::memory_order_relaxed);
+    return inEvent;
+}
+
+void ReleaseEvent(EventRef inEvent)
+{
+    REQUIRE_EVENT("ReleaseEvent_NilEventPassedIn");
+    const UInt32 owners = inEvent->owners.load(std::memory_order_acquire);
+    PX_REQUIRE_AS(owners != 0, "e->owners != 0", "ReleaseEvent_EventWasDeleted");
+
+    // The only owner races with nobody, and needs no locked instruction.
+    if (owners > 1 && inEvent->owners.fetch_sub(1, std::memory_order_acq_rel) > 1)
+        return;
+    inEvent->owners.store(0, std::memory_order_relaxed);
+
+    RecordUnreadEvent(*inEvent);
+    CleanEventParams(*inEvent);
+    if (inEvent->allocator != nullptr || !sPool.Offer(inEvent))
+        FreeEvent(inEvent);
+}
+
+UInt32 GetEventRetainCount(EventRef inEvent)
+{
+    REQUIRE_EVENT("GetEventRetainCount_NilEventPassedIn", 0);
+    return inEvent->owners;
+}
+
+OSType GetEventClass(EventRef inEvent)
+{
+    REQUIRE_EVENT("GetEventClass_NilEventPassedIn", 0);
+    return inEvent->classID;
+}
+
+UInt32 GetEventKind(EventRef inEvent)
+{
+    REQUIRE_EVENT("GetEventKind_NilEventPassedIn", 0);
+    return inEvent->kind;
+}
+
+EventAttributes GetEventAttributes(EventRef inEvent)
+{
+    REQUIRE_EVENT("GetEventFlags_NilEventPassedIn", 0);
+    return inEvent->flags;
+}
+
+OSStatus ChangeEventAttributes(EventRef inEvent, EventAttributes inSet, EventAttributes inClear)
+{
+    PX_REQUIRE(inEvent != NULL, "InvalidEventRef", paramErr);
+    PX_REQUIRE_AS(inSet != inClear, "( inAttrsToSet ^ inAttrsToClear ) != 0", "NoSpecifiedChanges", paramErr);
+    inEvent->flags = (inEvent->flags | inSet) & ~inClear;
+    return noErr;
+}
+
+UInt32 GetEventPriority(EventRef inEvent)
+{
+    REQUIRE_EVENT("GetEventPriority_NilEventPassedIn", 0);
+    return inEvent->priority;
+}
+
+// The converted time is not stored: a posting thread may ask for it while another works on the event.
+EventTime GetEventTime(EventRef inEvent)
+{
+    REQUIRE_EVENT("GetEventTime_NilEventPassedIn", 0);
+    if (inEvent->time != 0)
+        return inEvent->time;
+    PX_CHECK_AS(inEvent->kernelTime != 0, "e->kernelTime != 0");
+    return KernelTimeToEventTime(inEvent->kernelTime);
+}
+
+OSStatus SetEventTime(EventRef inEvent, EventTime inTime)
+{
+    REQUIRE_EVENT("SetEventTime_NilEventPassedIn", paramErr);
+    inEvent->time = inTime;
+    return noErr;
+}
+
+EventTime KernelTimeToEventTime(UInt64 inKernelTime)
+{
+    static const KernelTimebase sTimebase = KernelGetTimebase();
+    const UInt64 microseconds = inKernelTime * sTimebase.numer / sTimebase.denom / kNanosecondsPerMicrosecond;
+    return static_cast<double>(microseconds) / kMicrosecondsPerSecond;
+}
+
+EventTime GetCurrentEventTime()
+{
+    return static_cast<double>(Microseconds()) / kMicrosecondsPerSecond;
+}
+
+void SetEventBusy(EventRef inEvent, Boolean inBusy)
+{
+    REQUIRE_EVENT("SetEventBusy_NilEventPassedIn");
+    if (inBusy)
+        ++inEvent->busyCount;
+    else if (inEvent->busyCount != 0)
+        --inEvent->busyCount;
+}
+
+Boolean IsEventBusy(EventRef inEvent)
+{
+    REQUIRE_EVENT("IsEventBusy_NilEventPassedIn", false);
+    return inEvent->busyCount != 0;
+}
+
+Boolean GetEventQueue(EventRef inEvent, EventQueueRef* outQueue)
+{
+    REQUIRE_EVENT("GetEventQueue_NilEventPassedIn", false);
+    const EventQueueRef queue = inEvent->queue;
+    StoreIfWanted(outQueue, queue);
+    return queue != nullptr;
+}
+
+void SetEventPlatformEvent(EventRef inEvent, const DwSEventRecord* inPlatEvent)
+{
+    REQUIRE_EVENT("SetEventPlatformEvent_NilEventPassedIn");
+    PX_REQUIRE(inPlatEvent != NULL, "SetEventPlatformEvent_NilPlatformEventPassedIn");
+    inEvent->platformEvent = *inPlatEvent;
+}
+
+Boolean GetEventPlatformEventRecord(EventRef inEvent, DwSEventRecord* outRecord)
+{
+    REQUIRE_EVENT("GetEventPlatformEvent_NilEventPassedIn", false);
+    if (inEvent->platformEvent.major == 0)
+        return false;
+    StoreIfWanted(outRecord, inEvent->platformEvent);
+    return true;
+}

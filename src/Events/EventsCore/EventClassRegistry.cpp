@@ -1,0 +1,270 @@
+// The process-wide registry of event classes, with the installation counts of the types that they watch.
+
+#include "Events/EventsCore/EventClassRegistry.h"
+
+#include "Events/EventOwners.h"
+#include "Events/StandardEventClasses.h"
+#include "Support/Numeric.h"
+#include "Support/Report.h"
+#include "Support/ScopeGuard.h"
+#include "ToolboxUtils/Runtime/RefTable.h"
+
+#include <cstdio>
+#include <cstring>
+#include <list>
+#include <map>
+#include <mutex>
+#include <optional>
+
+namespace {
+
+constexpr size_t kEventNameSize = 256;
+
+struct Registry {
+    std::list<EventClassInfo> classes;        ///< In the order of registration.
+    std::map<IndexKey, UInt32> installCounts; ///< Only of the types that some class watches.
+};
+
+constinit std::mutex sLock;
+
+Registry& TheRegistry()
+{
+    static Immortal<Registry> sRegistry;
+    return *sRegistry;
+}
+
+EventClassRef RefOf(const EventClassInfo* inClass)
+{
+    return RecodeRef<EventClassRef>(inClass);
+}
+
+// The two searches need the lock.
+const EventClassInfo* FindClass(OSType inClassID)
+{
+    const auto& classes = TheRegistry().classes;
+    const auto found = std::ranges::find(classes, inClassID, &EventClassInfo::classID);
+    return found != classes.end() ? &*found : nullptr;
+}
+
+const EventClassInfo* FindClass(EventClassRef inRef)
+{
+    for (const EventClassInfo& info : TheRegistry().classes) {
+        if (RefOf(&info) == inRef)
+            return &info;
+    }
+    return nullptr;
+}
+
+/// A copy, whose procedures can be called without the lock; all zeros for an unknown class.
+EventClassInfo InfoOfClass(OSType inClassID)
+{
+    const std::lock_guard lock(sLock);
+    const EventClassInfo* info = FindClass(inClassID);
+    return info != nullptr ? *info : EventClassInfo {};
+}
+
+std::span<const EventDebugNameMap> NamesOf(const EventClassInfo& inClass)
+{
+    if (inClass.version != kEventClassVersionTwo || inClass.debugNameMap == nullptr)
+        return {};
+    return { inClass.debugNameMap, inClass.debugNameMapSize };
+}
+
+EventTypes WatchedTypesOf(const EventClassInfo& inClass)
+{
+    if (inClass.installChanged == nullptr || inClass.events == nullptr)
+        return {};
+    return { inClass.events, inClass.eventCount };
+}
+
+/// Stops with paramErr at a type that is watched already.
+OSStatus RegisterEventsWithEventRegistry(EventTypes inTypes)
+{
+    for (const EventTypeSpec type : inTypes) {
+        if (!TheRegistry().installCounts.emplace(MakeKey(type), 0).second)
+            return paramErr;
+    }
+    return noErr;
+}
+
+/// Whether this is the first installation of a watched type, or the removal of its last.
+bool CountInstallation(EventTypeSpec inType, EventClassHandlerAction inAction)
+{
+    const std::lock_guard lock(sLock);
+    auto& counts = TheRegistry().installCounts;
+    const auto found = counts.find(MakeKey(inType));
+    if (found == counts.end())
+        return false;
+    UInt32& count = found->second;
+    if (inAction == kEventClassFirstHandlerInstalled)
+        return count++ == 0;
+    return count != 0 && --count == 0;
+}
+
+void TellClassOfInstallation(EventTypeSpec inType, EventClassHandlerAction inAction)
+{
+    if (!CountInstallation(inType, inAction))
+        return;
+    const EventClassInfo info = InfoOfClass(inType.eventClass);
+    if (info.version != 0 && PX_CHECK_AS(info.installChanged != nullptr, "classPtr->eventClass.installChanged != NULL"))
+        info.installChanged(inType.eventKind, inAction);
+}
+
+std::recursive_mutex& MainQueueLock()
+{
+    static Immortal<std::recursive_mutex> sMutex;
+    return *sMutex;
+}
+
+}
+
+OSStatus RegisterEventClass(const EventClassInfo* inClass, EventClassRef* outRef)
+{
+    PX_REQUIRE(inClass != NULL, "RegisterEventClass_NilClassInfoPassedIn", paramErr);
+    PX_REQUIRE(outRef != NULL, "RegisterEventClass_NilRefPtrPassedIn", paramErr);
+    *outRef = nullptr;
+    PX_REQUIRE(inClass->version == kEventClassVersionOne || inClass->version == kEventClassVersionTwo,
+        "RegisterEventClass_InvalidClassVersion", paramErr);
+
+    const std::lock_guard lock(sLock);
+    *outRef = RefOf(FindClass(inClass->classID));
+    if (*outRef != nullptr)
+        return eventClassAlreadyRegisteredErr;
+
+    *outRef = RefOf(&TheRegistry().classes.emplace_back(*inClass));
+    if (inClass->installChanged != nullptr && PX_CHECK(inClass->events != NULL) && PX_CHECK(inClass->eventCount != 0)) {
+        PX_VERIFY_AS(RegisterEventsWithEventRegistry(WatchedTypesOf(*inClass)),
+            "RegisterEventsWithEventRegistry( inClass->events, inClass->eventCount ) == 0 ");
+    }
+    return noErr;
+}
+
+OSStatus UnregisterEventClass(EventClassRef inToken)
+{
+    PX_REQUIRE_AS(inToken != nullptr, "ptr != NULL", "UnregisterEventClass_NilClassRefPassedIn", eventClassInvalidErr);
+
+    const std::lock_guard lock(sLock);
+    const EventClassInfo* info = FindClass(inToken);
+    PX_REQUIRE_AS(info != nullptr, "IsValidClassRef( inToken )", "UnregisterEventClass_BadClassRefPassedIn",
+        eventClassInvalidErr);
+    for (const EventTypeSpec type : WatchedTypesOf(*info))
+        TheRegistry().installCounts.erase(MakeKey(type));
+    TheRegistry().classes.remove_if([info](const EventClassInfo& inClass) { return &inClass == info; });
+    return noErr;
+}
+
+EventClassRef GetEventClassRef(OSType inClassID)
+{
+    const std::lock_guard lock(sLock);
+    return RefOf(FindClass(inClassID));
+}
+
+OSType GetEventClassID(EventClassRef inRef)
+{
+    const std::lock_guard lock(sLock);
+    const EventClassInfo* info = FindClass(inRef);
+    return info != nullptr ? info->classID : 0;
+}
+
+Boolean IsValidClassRef(EventClassRef inRef)
+{
+    const std::lock_guard lock(sLock);
+    return FindClass(inRef) != nullptr;
+}
+
+std::string EventTypeName(EventTypeSpec inType)
+{
+    for (const EventDebugNameMap& entry : NamesOf(InfoOfClass(inType.eventClass))) {
+        if (entry.eventID == inType.eventKind)
+            return entry.eventName;
+    }
+    char name[kEventNameSize];
+    std::snprintf(name, sizeof(name), "%4.4s %ld", FourCharText(inType.eventClass).chars,
+        static_cast<long>(static_cast<SInt32>(inType.eventKind)));
+    return name;
+}
+
+void GetEventNameByTypeSpec(const EventTypeSpec* inSpec, char* outName)
+{
+    std::snprintf(outName, kEventNameSize, "%s", EventTypeName(*inSpec).c_str());
+}
+
+Boolean GetEventTypeSpecByName(const char* inName, EventTypeSpec* outSpec)
+{
+    const std::lock_guard lock(sLock);
+    const auto& classes = TheRegistry().classes;
+    for (auto info = classes.rbegin(); info != classes.rend(); ++info) {
+        for (const EventDebugNameMap& entry : NamesOf(*info)) {
+            if (std::strcmp(entry.eventName, inName) == 0) {
+                *outSpec = { info->classID, entry.eventID };
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+Ref<KyStringRef> CopyClassDescription(EventRef inEvent)
+{
+    const auto describe = InfoOfClass(GetEventClass(inEvent)).describe;
+    return describe != nullptr ? Adopted(describe(inEvent, kEventClassDescribeEvent)) : nullptr;
+}
+
+void GlobalRegistryEventRegistered(EventTypeSpec inType)
+{
+    static bool sLoadedStandardClasses = false;
+    if (!std::exchange(sLoadedStandardClasses, true))
+        _RegisterStandardEventClasses();
+    TellClassOfInstallation(inType, kEventClassFirstHandlerInstalled);
+}
+
+void GlobalRegistryEventUnregistered(EventTypeSpec inType)
+{
+    TellClassOfInstallation(inType, kEventClassLastHandlerRemoved);
+}
+
+OSStatus RegisterStandardEventClass(const StandardEventClass& inClass)
+{
+    const EventClassInfo info {
+        .version = kEventClassVersionTwo,
+        .classID = inClass.classID,
+        .installChanged = inClass.installChanged,
+        .events = inClass.watchedTypes.data(),
+        .eventCount = static_cast<UInt32>(inClass.watchedTypes.size()),
+        .describe = inClass.describe,
+        .debugNameMap = inClass.names.data(),
+        .debugNameMapSize = static_cast<UInt32>(inClass.names.size()),
+    };
+    EventClassRef ref = nullptr;
+    return PX_VERIFY(RegisterEventClass(&info, &ref));
+}
+
+OSStatus _RegisterStandardEventClasses()
+{
+    InitializeMouseEvents();
+    InitializeKeyboardEvents();
+    InitializeTextInputEvents();
+    InitializeControlEvents();
+    InitializeWindowEvents();
+    InitializeApplicationEvents();
+    InitializeMenuEvents();
+    InitializeCommandEvents();
+    InitializeSystemEvents();
+    return RegisterVolumeClass();
+}
+
+OSStatus _EventThreadLock(EventThreadLockID inLock)
+{
+    if (inLock != kEventThreadLockMainQueue)
+        return paramErr;
+    MainQueueLock().lock();
+    return noErr;
+}
+
+OSStatus _EventThreadUnlock(EventThreadLockID inLock)
+{
+    if (inLock != kEventThreadLockMainQueue)
+        return paramErr;
+    MainQueueLock().unlock();
+    return noErr;
+}

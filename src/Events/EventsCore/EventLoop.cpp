@@ -1,0 +1,178 @@
+// Running and quitting event loops.
+
+#include "Events/EventRouting.h"
+#include "Events/EventsCore/EventLoopInternal.h"
+#include "Events/EventsCore/EventThread.h"
+#include "Support/Numeric.h"
+#include "Support/Report.h"
+#include "ToolboxUtils/Runtime/RefTable.h"
+#include "Windows/Platform/DwSPlatform.h"
+
+#include <cstdio>
+
+KyStringRef WindowFlushRunLoopMode()
+{
+    return KYSTR("orvel.plexa.windows.flushmode");
+}
+
+KyStringRef WindowFadingRunLoopMode()
+{
+    return KYSTR("orvel.plexa.windows.windowfadingmode");
+}
+
+KyStringRef WindowTransitionRunLoopMode()
+{
+    return KYSTR("orvel.plexa.windows.transitionmode");
+}
+
+// The flag is set first, because the start-up may itself run the loop.
+void CheckEventsInited()
+{
+    static std::atomic<bool> sEventsInited = false;
+    if (!sEventsInited.load(std::memory_order_relaxed) && GetCurrentRunLoop() == GetMainRunLoop()
+        && !sEventsInited.exchange(true))
+        _FirstEventTime();
+}
+
+EventLoop* EventLoop::From(EventLoopRef inRef)
+{
+    return RecodeRef<EventLoop*>(inRef);
+}
+
+EventLoopRef EventLoop::Reference() const
+{
+    return RecodeRef<EventLoopRef>(this);
+}
+
+EventLoop::~EventLoop()
+{
+    KyRunLoopSourceInvalidate(fSource);
+}
+
+void EventLoop::Release()
+{
+    if (--fRefCount == 0)
+        delete this;
+}
+
+// The source gives a run something to wait for. It also carries a quit from another thread into a run
+// that had already looked at the flag but could not be stopped yet.
+void EventLoop::SetRunLoop(KyRunLoopRef inRunLoop)
+{
+    if (inRunLoop == fRunLoop)
+        return;
+    if (fSource != nullptr)
+        KyRunLoopSourceInvalidate(fSource);
+
+    const auto stopIfQuit = [](void* inLoop) {
+        if (const auto* loop = static_cast<EventLoop*>(inLoop); loop->fQuitFlag)
+            KyRunLoopStop(loop->fRunLoop);
+    };
+    const KyRunLoopSourceContext context { .info = this, .perform = stopIfQuit };
+    fRunLoop = Retained(inRunLoop);
+    fSource = Adopted(KyRunLoopSourceCreate(nullptr, 0, &context));
+    KyRunLoopAddSource(fRunLoop, fSource, kKyRunLoopCommonModes);
+}
+
+SInt32 EventLoop::RunBetweenObservers(EventTimeout inTimeout, KyStringRef inMode, OptionBits inOptions)
+{
+    const bool flushes = (inTimeout == kEventDurationNoWait && (inOptions & kEventLoopFlushWindows) != 0)
+        || (inMode != kKyRunLoopDefaultMode && KyEqual(inMode, WindowFlushRunLoopMode()));
+    const bool touchesWindows = flushes && fRunLoop == GetMainRunLoop();
+
+    if (KyRunLoopGetCurrent() != fRunLoop)
+        _KyRunLoopSetCurrent(fRunLoop);
+    _NotifyEventLoopObservers(kEventLoopObserveBeforeRun, nullptr);
+    if (fQuitFlag)
+        inTimeout = kEventDurationNoWait;
+
+    const bool wasRequired = touchesWindows && SwapPlatformFlushRequired(true);
+    const SInt32 result =
+        KyRunLoopRunInMode(inMode, RunLoopInterval(inTimeout), (inOptions & kEventLoopReturnAfterSource) != 0);
+    if (touchesWindows)
+        SwapPlatformFlushRequired(wasRequired);
+
+    _NotifyEventLoopObservers(kEventLoopObserveAfterRun, nullptr);
+    return result;
+}
+
+OSStatus EventLoop::Run(EventTimeout inTimeout, KyStringRef inMode, OptionBits inOptions)
+{
+    CheckEventsInited();
+    const SInt32 result = fQuitFlag
+        ? kKyRunLoopRunStopped
+        : RunBetweenObservers(inTimeout, inMode != nullptr ? inMode : kKyRunLoopDefaultMode, inOptions);
+
+    if (result == kKyRunLoopRunStopped || fQuitFlag) {
+        const std::lock_guard lock(fQuitLock);
+        fQuitFlag = false;
+        return eventLoopQuitErr;
+    }
+    return result == kKyRunLoopRunTimedOut ? eventLoopTimedOutErr : noErr;
+}
+
+void EventLoop::Quit()
+{
+    const std::lock_guard lock(fQuitLock);
+    fQuitFlag = true;
+    KyRunLoopStop(fRunLoop);
+    if (KyRunLoopGetCurrent() != fRunLoop) {
+        KyRunLoopSourceSignal(fSource);
+        KyRunLoopWakeUp(fRunLoop);
+    }
+}
+
+void EventLoop::Print() const
+{
+    std::fprintf(stderr, "run loop:   %lX\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(fRunLoop.Get())));
+    std::fprintf(stderr, "quit flag:  %d\n", fQuitFlag.load());
+    std::fprintf(stderr, "ref count:  %lu\n", static_cast<unsigned long>(fRefCount));
+}
+
+OSStatus RunCurrentEventLoopInMode(EventTimeout inTimeout, KyStringRef inMode, OptionBits inOptions)
+{
+    return CurrentLoop().Run(inTimeout, inMode, inOptions);
+}
+
+OSStatus RunCurrentEventLoop(EventTimeout inTimeout)
+{
+    return CurrentLoop().Run(inTimeout, nullptr, kEventLoopFlushWindows);
+}
+
+OSStatus QuitEventLoop(EventLoopRef inEventLoop)
+{
+    EventLoop* loop = EventLoop::From(inEventLoop);
+    PX_REQUIRE(loop != NULL, "QuitEventLoop_InvalidEventLoop", paramErr);
+    loop->Quit();
+    return noErr;
+}
+
+OSStatus QuitEventLoopMode(EventLoopRef inEventLoop, KyStringRef inMode)
+{
+    PX_REQUIRE(inEventLoop != NULL, "QuitEventLoopMode_InvalidEventLoop", paramErr);
+    _KyRunLoopStopMode(EventLoop::From(inEventLoop)->RunLoop(), inMode);
+    return noErr;
+}
+
+KyRunLoopRef GetKyRunLoopFromEventLoop(EventLoopRef inEventLoop)
+{
+    const EventLoop* loop = EventLoop::From(inEventLoop);
+    PX_REQUIRE(loop, "InvalidEventLoop", nullptr);
+    return loop->RunLoop();
+}
+
+OSStatus _GetRunLoopFromEventLoop(EventLoopRef inEventLoop, KyRunLoopRef* outRunLoop)
+{
+    const EventLoop* loop = EventLoop::From(inEventLoop);
+    PX_REQUIRE(loop, "InvalidEventLoop", paramErr);
+    StoreIfWanted(outRunLoop, loop->RunLoop());
+    return noErr;
+}
+
+void _PrintEventLoop(EventLoopRef inEventLoop)
+{
+    if (const EventLoop* loop = EventLoop::From(inEventLoop))
+        loop->Print();
+    else
+        std::fprintf(stderr, "invalid event loop\n");
+}

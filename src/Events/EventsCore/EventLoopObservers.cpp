@@ -1,0 +1,93 @@
+// The procedures that are told when the main loop runs, and when events are posted, taken and sent on its thread.
+
+#include "Events/EventsCore/EventLoopInternal.h"
+#include "Events/EventsCore/EventThread.h"
+#include "Support/Report.h"
+#include "Support/ScopeGuard.h"
+
+#include <vector>
+
+namespace {
+
+constexpr EventLoopObserverTime kRunActivities = kEventLoopObserveBeforeRun | kEventLoopObserveAfterRun;
+constexpr EventLoopObserverTime kAllActivities = kRunActivities | kEventLoopObserveEventPosted
+    | kEventLoopObserveEventDequeued | kEventLoopObserveEventSending | kEventLoopObserveEventCoalesced;
+
+struct ObserverRec {
+    EventLoopObserverUPP proc;
+    void* data;
+    EventLoopObserverTime when;
+    UInt64 serial;
+};
+
+constinit std::mutex gObserverLock;
+constinit std::atomic<EventLoopObserverTime> gObserverTimeBitField = 0;
+constinit UInt64 sLastSerial = 0;
+
+/// Oldest first.
+std::vector<ObserverRec>& Observers()
+{
+    static Immortal<std::vector<ObserverRec>> sObservers;
+    return *sObservers;
+}
+
+/// The newest observer of an activity that is older than a serial number. Going by number lets a notification
+/// survive whatever its observers install and remove.
+std::optional<ObserverRec> ObserverBefore(UInt64 inSerial, EventLoopObserverTime inWhen)
+{
+    const std::lock_guard lock(gObserverLock);
+    for (auto observer = Observers().rbegin(); observer != Observers().rend(); ++observer) {
+        if (observer->serial < inSerial && (observer->when & inWhen) != 0)
+            return *observer;
+    }
+    return std::nullopt;
+}
+
+}
+
+OSStatus _InstallEventLoopObserver(EventLoopObserverUPP inObserver, EventLoopObserverTime inWhen, void* inUserData)
+{
+    PX_REQUIRE_AS(inObserver != nullptr, "observer != NULL", "InstallEventLoopObserver_ObserverIsNil", paramErr);
+    PX_REQUIRE_AS((inWhen & kAllActivities) != 0, "VALID_OBSERVER_TIME( when )",
+        "InstallEventLoopObserver_InvalidObserverTime", paramErr);
+
+    std::unique_lock lock(gObserverLock);
+    Observers().push_back({ inObserver, inUserData, inWhen, ++sLastSerial });
+    gObserverTimeBitField |= inWhen;
+    lock.unlock();
+
+    if ((inWhen & kRunActivities) != 0)
+        KyRunLoopWakeUp(GetMainRunLoop());
+    return noErr;
+}
+
+OSStatus _RemoveEventLoopObserver(EventLoopObserverUPP inObserver)
+{
+    PX_REQUIRE_AS(inObserver != nullptr, "observer != NULL", "RemoveEventLoopObserver_ObserverIsNil", paramErr);
+
+    const std::lock_guard lock(gObserverLock);
+    std::vector<ObserverRec>& observers = Observers();
+    const auto newest = std::ranges::find(observers.rbegin(), observers.rend(), inObserver, &ObserverRec::proc);
+    if (newest == observers.rend())
+        return paramErr;
+    observers.erase(std::prev(newest.base()));
+
+    EventLoopObserverTime observed = 0;
+    for (const ObserverRec& observer : observers)
+        observed |= observer.when;
+    gObserverTimeBitField = observed;
+    return noErr;
+}
+
+void _NotifyEventLoopObservers(EventLoopObserverTime inWhen, EventRef inEvent)
+{
+    if ((inWhen & gObserverTimeBitField.load(std::memory_order_relaxed)) == 0 || !IsOnMainLoop())
+        return;
+
+    const Ref<EventRef> event = Retained(inEvent);
+    UInt64 serial = std::numeric_limits<UInt64>::max();
+    while (const auto observer = ObserverBefore(serial, inWhen)) {
+        serial = observer->serial;
+        observer->proc(inWhen, event, observer->data);
+    }
+}

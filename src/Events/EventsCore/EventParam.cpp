@@ -1,0 +1,146 @@
+// Storing and reading the parameters of an event.
+
+#include "Events/EventsCore/EventPriv.h"
+#include "Events/EventsCore/EventStatistics.h"
+#include "Events/EventsCore/ParameterConversion.h"
+#include "Support/Report.h"
+
+EventParam EventParam::Make(EventParamName inName, EventParamType inType, UInt32 inSize, const void* inData)
+{
+    EventParam parameter { inName, inType, inSize, Content::Bytes, {} };
+    if (inSize > kInlineSize) {
+        parameter.block = new UInt8[inSize];
+        std::memcpy(parameter.block, inData, inSize);
+        return parameter;
+    }
+
+    std::memcpy(parameter.bytes, inData, inSize);
+    if (inSize != sizeof(KyTypeRef) || parameter.object == nullptr)
+        return parameter;
+    if (inType == typeEventRef) {
+        parameter.content = Content::Event;
+        RetainEvent(parameter.event);
+    } else if (IsKyDataType(inType)) {
+        parameter.content = Content::Object;
+        KyRetain(parameter.object);
+    }
+    return parameter;
+}
+
+EventParam EventParam::Duplicate() const
+{
+    return content == Content::Promise ? *this : Make(name, type, size, Data());
+}
+
+void EventParam::Dispose()
+{
+    if (content == Content::Object)
+        KyRelease(object);
+    else if (content == Content::Event)
+        ReleaseEvent(event);
+    else if (size > kInlineSize)
+        delete[] block;
+}
+
+namespace {
+
+EventParam* FindEventParam(EventPriv& inEvent, EventParamName inName)
+{
+    for (EventParam& parameter : inEvent.parameters) {
+        if (parameter.name == inName)
+            return &parameter;
+    }
+    return nullptr;
+}
+
+// The old value goes last: the new one may have been borrowed from it.
+void StoreEventParam(EventPriv& ioEvent, const EventParam& inParameter)
+{
+    RecordSetParam(ioEvent);
+    if (EventParam* slot = FindEventParam(ioEvent, inParameter.name))
+        std::exchange(*slot, inParameter).Dispose();
+    else
+        ioEvent.parameters.Append(inParameter);
+}
+
+/// As FindEventParam, once a promise has been kept. One that is not kept counts as missing.
+const EventParam* ResolveEventParam(EventPriv& ioEvent, EventParamName inName)
+{
+    const EventParam* parameter = FindEventParam(ioEvent, inName);
+    if (parameter == nullptr || parameter->content != EventParam::Content::Promise)
+        return parameter;
+    if (!parameter->promise.proc(&ioEvent, inName, parameter->type, parameter->promise.userData))
+        return nullptr;
+    parameter = FindEventParam(ioEvent, inName);
+    return parameter != nullptr && parameter->content != EventParam::Content::Promise ? parameter : nullptr;
+}
+
+}
+
+void CleanEventParams(EventPriv& ioEvent)
+{
+    while (!ioEvent.parameters.IsEmpty())
+        ioEvent.parameters.TakeLast().Dispose();
+}
+
+OSStatus SetEventParameter(
+    EventRef inEvent, EventParamName inName, EventParamType inType, UInt32 inSize, const void* inDataPtr)
+{
+    PX_REQUIRE_AS(inEvent != nullptr, "e != NULL", "SetEventParameter_NilEventPassed", paramErr);
+    PX_REQUIRE(inDataPtr != NULL, "SetEventParameter_NilDataPassed", paramErr);
+    StoreEventParam(*inEvent, EventParam::Make(inName, inType, inSize, inDataPtr));
+    return noErr;
+}
+
+OSStatus SetEventParameterWithPromise(
+    EventRef inEvent, EventParamName inName, EventParamType inType, EventParamPromiseProc inProc, void* inUserData)
+{
+    PX_REQUIRE_AS(inEvent != nullptr, "e != NULL", "SetEventParameter_NilEventPassed", paramErr);
+    PX_REQUIRE(inProc != NULL, "SetEventParameter_NilProcPassed", paramErr);
+    EventParam parameter { inName, inType, sizeof(EventParam::PromiseInfo), EventParam::Content::Promise, {} };
+    parameter.promise = { inProc, inUserData };
+    StoreEventParam(*inEvent, parameter);
+    return noErr;
+}
+
+OSStatus RemoveEventParameter(EventRef inEvent, EventParamName inName)
+{
+    PX_REQUIRE_AS(inEvent != nullptr, "e != NULL", "RemoveEventParameter_NilEventPassed", paramErr);
+    if (EventParam* slot = FindEventParam(*inEvent, inName)) {
+        EventParam removed = *slot;
+        inEvent->parameters.Remove(slot);
+        removed.Dispose();
+    }
+    return noErr;
+}
+
+OSStatus CopyEventParameter(EventRef inSource, EventRef inDestination, EventParamName inName)
+{
+    PX_REQUIRE_AS(inSource != nullptr, "src != NULL", "BadSourceEventPassed", paramErr);
+    PX_REQUIRE_AS(inDestination != nullptr, "dst != NULL", "BadDestEventPassed", paramErr);
+    if (const EventParam* parameter = FindEventParam(*inSource, inName))
+        StoreEventParam(*inDestination, parameter->Duplicate());
+    return noErr;
+}
+
+OSStatus GetEventParameter(EventRef inEvent, EventParamName inName, EventParamType inDesiredType,
+    EventParamType* outActualType, UInt32 inBufferSize, UInt32* outActualSize, void* ioBuffer)
+{
+    PX_REQUIRE_AS(inEvent != nullptr, "e != NULL", "GetEventParameter_NilEventPassed", paramErr);
+    PX_REQUIRE(outActualType != NULL || outActualSize != NULL || ioBuffer != NULL, "GetEventParameter_InvalidParams",
+        paramErr);
+    PX_REQUIRE(ioBuffer == NULL || ((inBufferSize > 0) && (inDesiredType != typeWildCard)),
+        "GetEventParameter_InvalidBufferParams", paramErr);
+
+    RecordGetParam(*inEvent);
+    const EventParam* parameter = ResolveEventParam(*inEvent, inName);
+    if (parameter == nullptr)
+        return eventParameterNotFoundErr;
+
+    const StoredValue value { parameter->type, parameter->size, parameter->Data() };
+    const ParameterOutput output { outActualType, outActualSize, inBufferSize, ioBuffer };
+    if (inDesiredType != value.type && inDesiredType != typeWildCard)
+        return ConvertParameter(value, inDesiredType, output);
+    output.Write(value);
+    return noErr;
+}

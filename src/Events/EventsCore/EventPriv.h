@@ -1,0 +1,75 @@
+// The record behind an EventRef, and its parameter slots.
+#pragma once
+
+#include "Events/EventParameters.h"
+#include "Events/EventsCore/FastPointerList.h"
+
+#include <Plexa/Private/EventsPrivate.h>
+
+#include <atomic>
+
+/// A place in a queue's circular list: an event, or one of the markers between the priorities.
+struct QueueLink {
+    QueueLink* next = nullptr;
+    QueueLink* prev = nullptr;
+    bool isMarker = false;
+};
+
+/// One parameter. It is moved about as plain bytes, so its owner calls Dispose.
+struct EventParam {
+    enum class Content : UInt8 {
+        Bytes,
+        Object,
+        Event,
+        Promise,
+    };
+
+    struct PromiseInfo {
+        EventParamPromiseProc proc;
+        void* userData;
+    };
+
+    static constexpr UInt32 kInlineSize = 16;
+
+    /// A slot with its own copy of the value, and its own reference to an object or event.
+    static EventParam Make(EventParamName inName, EventParamType inType, UInt32 inSize, const void* inData);
+    EventParam Duplicate() const;
+    void Dispose();
+
+    const UInt8* Data() const { return size <= kInlineSize ? bytes : block; }
+
+    EventParamName name;
+    EventParamType type;
+    UInt32 size;
+    Content content;
+    union {
+        UInt8 bytes[kInlineSize];
+        UInt8* block;
+        KyTypeRef object;
+        EventRef event;
+        PromiseInfo promise;
+    };
+};
+
+/// The links belong to the lock of the event's queue. All else but the two atomics belongs to whoever works on it.
+struct OpaqueEventRef : QueueLink {
+    static constexpr UInt32 kInlineParameters = 4;
+
+    std::atomic<EventQueueRef> queue = nullptr;
+    std::atomic<UInt32> owners = 1;
+    OSType classID = 0;
+    UInt32 kind = 0;
+    EventAttributes flags = 0;
+    UInt32 priority = kEventPriorityStandard;
+    UInt32 busyCount = 0;
+    EventTime time = 0; ///< 0 leaves it to kernelTime.
+    UInt64 kernelTime = 0;
+    Ref<KyAllocatorRef> allocator;
+    FastPointerList<EventParam, kInlineParameters> parameters;
+    DwSEventRecord platformEvent; ///< Absent while its major version is 0.
+};
+
+using EventPriv = OpaqueEventRef;
+
+/// Releases every parameter and keeps their room.
+void CleanEventParams(EventPriv& ioEvent);

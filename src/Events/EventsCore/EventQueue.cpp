@@ -1,0 +1,319 @@
+// The list of an event queue: posting by priority, taking, flushing, and the walks that survive all three.
+
+#include "Events/EventsCore/EventIterator.h"
+#include "Events/EventsCore/EventLoopInternal.h"
+#include "Events/EventsCore/EventQueueInternal.h"
+#include "Events/EventsCore/EventTrace.h"
+#include "Support/Report.h"
+#include "ToolboxUtils/Runtime/RefTable.h"
+
+namespace {
+
+constexpr KyIndex kSourceOrder = -5;
+
+/// A full queue drops an event only when its first one has waited this many seconds.
+constexpr EventTime kOverflowAge = 10;
+
+constinit std::atomic<EventTime> gLastUserEventTime = 0;
+
+struct QueueObject : TBObjectBase {
+    EventQueue queue;
+};
+
+EventQueue* QueueOf(TBObjectRef inObject)
+{
+    return &static_cast<QueueObject*>(inObject)->queue;
+}
+
+constexpr TBObjectClass kQueueClass {
+    .name = "EventQueue",
+    .size = sizeof(QueueObject),
+    .init = [](TBObjectRef inObject) { std::construct_at(QueueOf(inObject), inObject); },
+    .copy_description = [](TBObjectRef) { return KYSTR("Event Queue"); },
+    .destructor = [](TBObjectRef inObject) { std::destroy_at(QueueOf(inObject)); },
+};
+
+bool Matches(EventRef inEvent, const EventQueue::Filter& inFilter)
+{
+    return !inFilter
+        || std::ranges::find(*inFilter, EventTypeSpec { inEvent->classID, inEvent->kind }) != inFilter->end();
+}
+
+void Trace(const char* inMessage, EventQueueRef inQueue, EventRef inEvent)
+{
+    if (IsEventTraceEnabled()) [[unlikely]]
+        PrintEventTraceQueue(inMessage, inQueue, inEvent, true);
+}
+
+UInt32 StoredPriority(EventPriority inPriority)
+{
+    switch (inPriority) {
+    case kEventPriorityFront: return kEventPriorityHigh;
+    case kEventPriorityBack: return kEventPriorityLow;
+    default: return inPriority;
+    }
+}
+
+}
+
+Ref<EventQueue> EventQueue::Create(KyRunLoopRef inRunLoop)
+{
+    static const TBObjectClassID sClassID = RegisterTBObjectClass(&kQueueClass);
+    Ref<EventQueue> queue = Adopted(QueueOf(TBObjectAllocate(nullptr, sClassID, true)));
+    queue->SetRunLoop(inRunLoop);
+    return queue;
+}
+
+EventQueue* EventQueue::From(EventQueueRef inRef)
+{
+    return RecodeRef<EventQueue*>(inRef);
+}
+
+EventQueue::EventQueue(TBObjectRef inObject)
+    : fObject(inObject)
+    , fRef(RecodeRef<EventQueueRef>(this))
+    , fHeader { &fHighPriorityTail, &fStandardPriorityTail, true }
+    , fHighPriorityTail { &fStandardPriorityTail, &fHeader, true }
+    , fStandardPriorityTail { &fHeader, &fHighPriorityTail, true }
+{
+}
+
+EventQueue::~EventQueue()
+{
+    Flush(std::nullopt, false);
+    if (fSource != nullptr)
+        KyRunLoopSourceInvalidate(fSource);
+}
+
+// The source has no callback: its signal only ends the wait, after which the waiter looks at the queue.
+void EventQueue::SetRunLoop(KyRunLoopRef inRunLoop)
+{
+    PX_REQUIRE_AS(inRunLoop != nullptr, "rl != NULL", nullptr);
+    if (inRunLoop == fRunLoop)
+        return;
+    if (fSource != nullptr)
+        KyRunLoopSourceInvalidate(fSource);
+    fRunLoop = Retained(inRunLoop);
+    fSource = Adopted(KyRunLoopSourceCreate(nullptr, kSourceOrder, nullptr));
+    KyRunLoopAddSource(fRunLoop, fSource, kKyRunLoopDefaultMode);
+}
+
+void EventQueue::PrepareToFlush() const
+{
+    if (fPreFlushProc != nullptr)
+        fPreFlushProc();
+}
+
+EventRef EventQueue::EventAfter(const QueueLink* inLink) const
+{
+    for (QueueLink* link = inLink->next; link != &fHeader; link = link->next) {
+        if (!link->isMarker)
+            return static_cast<EventRef>(link);
+    }
+    return nullptr;
+}
+
+EventRef EventQueue::LastEvent() const
+{
+    for (QueueLink* link = fHeader.prev; link != &fHeader; link = link->prev) {
+        if (!link->isMarker)
+            return static_cast<EventRef>(link);
+    }
+    return nullptr;
+}
+
+QueueLink* EventQueue::PlaceFor(EventPriority inPriority)
+{
+    switch (inPriority) {
+    case kEventPriorityFront: return fHeader.next;
+    case kEventPriorityHigh: return &fHighPriorityTail;
+    case kEventPriorityStandard: return &fStandardPriorityTail;
+    default: return &fHeader;
+    }
+}
+
+void EventQueue::Link(EventRef inEvent, QueueLink* inBefore)
+{
+    inEvent->next = inBefore;
+    inEvent->prev = inBefore->prev;
+    inBefore->prev->next = inEvent;
+    inBefore->prev = inEvent;
+    inEvent->queue.store(fRef, std::memory_order_relaxed);
+
+    const UInt32 count = Count() + 1;
+    fCount.store(count, std::memory_order_release);
+    if (count > HighWaterMark())
+        fHighWaterMark.store(count, std::memory_order_relaxed);
+
+    // A walk still meets an event that is posted just ahead of it.
+    for (EventIterator* iterator = fIterators; iterator != nullptr; iterator = iterator->fNextIterator) {
+        if (iterator->fNext == EventAfter(inEvent))
+            iterator->fNext = inEvent;
+    }
+}
+
+void EventQueue::Unlink(EventRef inEvent)
+{
+    for (EventIterator* iterator = fIterators; iterator != nullptr; iterator = iterator->fNextIterator) {
+        if (iterator->fNext == inEvent)
+            iterator->fNext = EventAfter(inEvent);
+    }
+
+    inEvent->prev->next = inEvent->next;
+    inEvent->next->prev = inEvent->prev;
+    if (inEvent->flags & kEventAttributeOffered)
+        inEvent->flags &= ~kEventAttributeOffered;
+    fCount.store(Count() - 1, std::memory_order_relaxed);
+    inEvent->queue.store(nullptr, std::memory_order_release);
+}
+
+/// The event that had to go, if any.
+Ref<EventRef> EventQueue::MakeRoomFor(EventRef inEvent)
+{
+    if (Count() < Limit() || Count() == 0
+        || !(GetEventTime(inEvent) - GetEventTime(EventAfter(&fHeader)) > kOverflowAge))
+        return nullptr;
+    const EventRef last = LastEvent();
+    Unlink(last);
+    return Adopted(last);
+}
+
+OSStatus EventQueue::Post(EventRef inEvent, EventPriority inPriority, bool inSignal)
+{
+    if (inEvent->queue.load(std::memory_order_acquire) != nullptr)
+        return eventAlreadyPostedErr;
+    if (inEvent->classID == kEventClassTablet && fFiltersTabletEvents) {
+        PrintEventTraceEvent("Event Filtered:", inEvent, true);
+        return noErr;
+    }
+
+    // Once the event is linked, another thread may be working on it.
+    inEvent->priority = StoredPriority(inPriority);
+    if (IsUserInputEvent(inEvent))
+        gLastUserEventTime = GetEventTime(inEvent);
+    Trace("Event Posted:", fRef, inEvent);
+    RetainEvent(inEvent);
+
+    std::unique_lock lock(fLock);
+    const Ref<EventRef> discarded = MakeRoomFor(inEvent);
+    Link(inEvent, PlaceFor(inPriority));
+    lock.unlock();
+
+    if (discarded != nullptr) {
+        Trace("EVENT QUEUE OVERFLOW! Event Discarded:", fRef, discarded);
+        _NotifyEventLoopObservers(kEventLoopObserveEventDequeued, discarded);
+    }
+    if (inSignal) {
+        KyRunLoopSourceSignal(fSource);
+        KyRunLoopWakeUp(fRunLoop);
+    }
+    _NotifyEventLoopObservers(kEventLoopObserveEventPosted, inEvent);
+    return noErr;
+}
+
+EventRef EventQueue::Acquire(const Filter& inFilter, bool inRemove)
+{
+    if (Count() == 0)
+        return nullptr;
+
+    std::unique_lock lock(fLock);
+    EventRef event = EventAfter(&fHeader);
+    while (event != nullptr && (event->busyCount != 0 || !Matches(event, inFilter)))
+        event = EventAfter(event);
+    if (event == nullptr)
+        return nullptr;
+    if (!inRemove)
+        return RetainEvent(event);
+    Unlink(event);
+    lock.unlock();
+
+    _NotifyEventLoopObservers(kEventLoopObserveEventDequeued, event);
+    Trace("Event Pulled:", fRef, event);
+    return event;
+}
+
+OSStatus EventQueue::Remove(EventRef inEvent)
+{
+    // Tested under the lock: another thread may be taking the same event.
+    std::unique_lock lock(fLock);
+    if (inEvent->queue != fRef)
+        return eventNotInQueueErr;
+    Unlink(inEvent);
+    lock.unlock();
+
+    const Ref<EventRef> removed = Adopted(inEvent);
+    _NotifyEventLoopObservers(kEventLoopObserveEventDequeued, removed);
+    Trace("Event Removed:", fRef, removed);
+    return noErr;
+}
+
+void EventQueue::Flush(const Filter& inFilter, bool inFirstOnly)
+{
+    // Not chained through their own links: an observer may post a flushed event again.
+    constexpr UInt32 kUsualCount = 32;
+    FastPointerList<EventRef, kUsualCount> flushed;
+
+    std::unique_lock lock(fLock);
+    for (EventRef next = EventAfter(&fHeader); next != nullptr;) {
+        const EventRef event = std::exchange(next, EventAfter(next));
+        if (!Matches(event, inFilter))
+            continue;
+        Unlink(event);
+        flushed.Append(event);
+        if (inFirstOnly)
+            break;
+    }
+    lock.unlock();
+
+    for (const EventRef event : flushed) {
+        if (inFilter)
+            Trace("Event Flushed:", fRef, event);
+        _NotifyEventLoopObservers(kEventLoopObserveEventDequeued, Adopted(event));
+    }
+}
+
+void EventQueue::ResetIterators()
+{
+    const std::lock_guard lock(fLock);
+    for (EventIterator* iterator = fIterators; iterator != nullptr; iterator = iterator->fNextIterator)
+        iterator->fNext = EventAfter(&fHeader);
+}
+
+EventIterator::EventIterator(EventQueueRef inQueue)
+    : fQueue(EventQueue::From(inQueue))
+{
+    if (fQueue == nullptr)
+        return;
+    fQueue->Retain();
+    const std::lock_guard lock(fQueue->fLock);
+    fNext = fQueue->EventAfter(&fQueue->fHeader);
+    fNextIterator = std::exchange(fQueue->fIterators, this);
+}
+
+EventIterator::~EventIterator()
+{
+    if (fQueue == nullptr)
+        return;
+    const Ref<EventQueue> queue = Adopted(fQueue);
+    const std::lock_guard lock(queue->fLock);
+    EventIterator** link = &queue->fIterators;
+    while (*link != this)
+        link = &(*link)->fNextIterator;
+    *link = fNextIterator;
+}
+
+EventRef EventIterator::Next()
+{
+    if (fQueue == nullptr)
+        return nullptr;
+    fCurrent.Reset();
+    const std::lock_guard lock(fQueue->fLock);
+    fCurrent = Retained(fNext);
+    fNext = fQueue->EventAfter(fNext != nullptr ? fNext : &fQueue->fHeader);
+    return fCurrent;
+}
+
+EventTime GetLastUserEventTime()
+{
+    return gLastUserEventTime;
+}

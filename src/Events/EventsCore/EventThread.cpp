@@ -1,0 +1,142 @@
+// The main loop and queue, and those that other threads get on first use and lose when they end.
+
+#include "Events/EventsCore/EventThread.h"
+
+#include "Events/EventRouting.h"
+#include "Events/EventsCore/EventLoopInternal.h"
+#include "Support/ScopeGuard.h"
+
+namespace {
+
+constinit std::atomic<EventQueue*> sMainQueue = nullptr;
+constinit std::atomic<_JavaThreadHook> sJavaThreadHook = nullptr;
+
+// Each holds a reference. They are plain pointers so that they can still be read while the thread ends.
+constinit thread_local EventLoop* sThreadLoop = nullptr;
+constinit thread_local EventQueue* sThreadQueue = nullptr;
+
+struct ThreadCleanup {
+    ~ThreadCleanup()
+    {
+        Adopted(std::exchange(sThreadQueue, nullptr));
+        Adopted(std::exchange(sThreadLoop, nullptr));
+    }
+};
+
+template<typename Object>
+Object& KeepForThread(Object*& ioSlot, Ref<Object> inObject)
+{
+    [[maybe_unused]] static thread_local ThreadCleanup sCleanup;
+    Adopted(std::exchange(ioSlot, inObject.Leak()));
+    return *ioSlot;
+}
+
+bool SharesMainLoop()
+{
+    const _JavaThreadHook hook = sJavaThreadHook;
+    return IsMainThread() || (hook != nullptr && hook(CurrentTaskID()));
+}
+
+EventQueue& MainQueue()
+{
+    if (EventQueue* queue = sMainQueue.load(std::memory_order_acquire)) [[likely]]
+        return *queue;
+
+    _EventThreadLock(kEventThreadLockMainQueue);
+    const ScopeExit unlock([] { _EventThreadUnlock(kEventThreadLockMainQueue); });
+    if (sMainQueue == nullptr) {
+        Ref<EventQueue> queue = EventQueue::Create(GetMainRunLoop());
+        queue->SetPreFlushProc(PullPendingInput);
+        sMainQueue = queue.Leak();
+    }
+    return *sMainQueue;
+}
+
+}
+
+EventLoop& MainLoop()
+{
+    static EventLoop* const sMainLoop = EventLoop::Create(TalvinCoreGetMainRunLoop()).Leak();
+    return *sMainLoop;
+}
+
+EventLoop& CurrentLoop()
+{
+    if (sThreadLoop != nullptr) [[likely]]
+        return *sThreadLoop;
+    return KeepForThread(
+        sThreadLoop, SharesMainLoop() ? Retained(&MainLoop()) : EventLoop::Create(KyRunLoopGetCurrent()));
+}
+
+EventQueue& CurrentQueue()
+{
+    if (sThreadQueue != nullptr) [[likely]]
+        return *sThreadQueue;
+    return KeepForThread(
+        sThreadQueue, SharesMainLoop() ? Retained(&MainQueue()) : EventQueue::Create(GetCurrentRunLoop()));
+}
+
+bool IsOnMainLoop()
+{
+    return sThreadLoop != nullptr ? sThreadLoop == &MainLoop() : SharesMainLoop();
+}
+
+// Converting input touches windows and timers, which belong to the main thread.
+void PullPendingInput()
+{
+    if (IsOnMainLoop() || sThreadQueue == &MainQueue())
+        PullEventsFromWindowServer();
+}
+
+EventLoopRef GetMainEventLoop()
+{
+    return MainLoop().Reference();
+}
+
+EventLoopRef GetCurrentEventLoop()
+{
+    return CurrentLoop().Reference();
+}
+
+KyRunLoopRef GetMainRunLoop()
+{
+    return MainLoop().RunLoop();
+}
+
+KyRunLoopRef GetCurrentRunLoop()
+{
+    return CurrentLoop().RunLoop();
+}
+
+EventQueueRef GetMainEventQueue()
+{
+    return MainQueue().Reference();
+}
+
+EventQueueRef GetMainEventQueueNoCreateThreadUnsafe()
+{
+    const EventQueue* queue = sMainQueue;
+    return queue != nullptr ? queue->Reference() : nullptr;
+}
+
+EventQueueRef GetCurrentEventQueue()
+{
+    return CurrentQueue().Reference();
+}
+
+void _UseMainRunLoopForCurrentThread()
+{
+    KeepForThread(sThreadQueue, Retained(&MainQueue()));
+    CurrentLoop().SetRunLoop(GetMainRunLoop());
+    _KyRunLoopSetCurrent(GetMainRunLoop());
+}
+
+void _SetJavaThreadHook(_JavaThreadHook inHook)
+{
+    sJavaThreadHook = inHook;
+}
+
+_JavaThreadHook _GetJavaThreadHook()
+{
+    return sJavaThreadHook;
+}

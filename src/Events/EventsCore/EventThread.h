@@ -1,0 +1,53 @@
+// Event loops, and which loop and queue each thread has.
+#pragma once
+
+#include "Events/EventsCore/EventQueueInternal.h"
+
+/// A thread's handle on its run loop.
+class EventLoop {
+public:
+    static Ref<EventLoop> Create(KyRunLoopRef inRunLoop) { return Adopted(new EventLoop(inRunLoop)); }
+
+    /// Null for null. The reference is not validated.
+    static EventLoop* From(EventLoopRef inRef);
+
+    void Retain() { ++fRefCount; }
+    void Release();
+
+    EventLoopRef Reference() const;
+    KyRunLoopRef RunLoop() const { return fRunLoop; }
+    void SetRunLoop(KyRunLoopRef inRunLoop);
+
+    OSStatus Run(EventTimeout inTimeout, KyStringRef inMode, OptionBits inOptions);
+    void Quit();
+    void KeepQuitForNextRun() { fQuitFlag = true; }
+    void Print() const;
+
+private:
+    explicit EventLoop(KyRunLoopRef inRunLoop) { SetRunLoop(inRunLoop); }
+    ~EventLoop();
+
+    SInt32 RunBetweenObservers(EventTimeout inTimeout, KyStringRef inMode, OptionBits inOptions);
+
+    std::atomic<UInt32> fRefCount = 1;
+    Ref<KyRunLoopRef> fRunLoop;
+    Ref<KyRunLoopSourceRef> fSource;
+
+    std::mutex fQuitLock; ///< Keeps a quit from being reported before it has stopped the run loop, and so twice.
+    std::atomic<bool> fQuitFlag = false;
+};
+
+/// A wait or an interval that never ends, as the run loop takes it.
+constexpr double kEndlessInterval = std::numeric_limits<float>::max();
+
+constexpr double RunLoopInterval(EventTimeout inTimeout)
+{
+    return inTimeout == kEventDurationForever ? kEndlessInterval : inTimeout;
+}
+
+EventLoop& MainLoop();
+EventLoop& CurrentLoop();
+EventQueue& CurrentQueue();
+
+/// Whether the calling thread's loop is the main one. It makes no loop.
+bool IsOnMainLoop();
