@@ -25,6 +25,7 @@ using namespace std::string_view_literals;
 /// How long the application may go on after the script has ended, in simulated seconds.
 constexpr double kPatience = 120;
 constexpr int kMostStalls = 5;
+constexpr int kMostQuits = 100;
 
 /// What each key code types, plain and shifted.
 constexpr std::string_view kPlainKeys = "asdfhgzxcv\0bqweryt123465=97-80]ou[ip\nlj'k;\\,/nm.\t `"sv;
@@ -37,6 +38,14 @@ void SavePicture(const testing::TestInfo& inTest)
     const std::string path = std::filesystem::temp_directory_path() / name;
     if (DwSWriteScreenToPNG(path.c_str()) == kDwSErrorSuccess)
         std::printf("The screen is in %s\n", path.c_str());
+}
+
+/// Ends a test that cannot end by itself.
+[[noreturn]] void GiveUp(const char* inReason)
+{
+    ADD_FAILURE() << inReason;
+    std::fflush(stdout);
+    std::_Exit(EXIT_FAILURE);
 }
 
 /// Takes the picture at the first failure, while the test's windows are still there.
@@ -207,8 +216,10 @@ void Desk::Run()
         StopLoop();
     });
     Start();
-    for (RunLoop(); !isOver; RunLoop())
-        fDidQuit = true;
+    for (int quits = 0; RunLoop(), !isOver; fDidQuit = true) {
+        if (++quits > kMostQuits)
+            GiveUp("The loop keeps ending before the script has been played.");
+    }
 }
 
 void Desk::Run(const std::function<void()>& inBlockingCall)
@@ -238,10 +249,8 @@ bool Desk::Stalled()
 {
     if (++fStalls == 1)
         ADD_FAILURE() << "The application is waiting for input, but the script has ended.";
-    if (fStalls > kMostStalls) {
-        std::fflush(stdout);
-        std::_Exit(EXIT_FAILURE);
-    }
+    if (fStalls > kMostStalls)
+        GiveUp("The application will not stop waiting.");
     // Whatever is tracking may yet let go, so that the test can end in order.
     for (const Button button : { kLeft, kRight, kMiddle })
         DwSInjectMouseButton(button, false, 0);
