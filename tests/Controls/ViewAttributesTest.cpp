@@ -1,0 +1,191 @@
+// A view's values, title, features, properties and part shapes.
+#include "Controls/ViewTest.h"
+#include "Support/KyValues.h"
+
+using ViewAttributesTest = ViewTest;
+
+static std::string TitleOf(ControlRef inControl)
+{
+    Ref<KyStringRef> title;
+    CopyControlTitleAsKyString(inControl, title.Out());
+    return ToStdString(title);
+}
+
+static PxRect BoundsOfPart(PxViewRef inView, PxViewPartCode inPart)
+{
+    Ref<PxShapeRef> shape;
+    PxRect bounds {};
+    return PxViewCopyShape(inView, inPart, shape.Out()) == noErr ? *PxShapeGetBounds(shape, &bounds) : bounds;
+}
+
+TEST_F(ViewAttributesTest, ValueIsClampedAndReadsAsFifteenBitsAndASign)
+{
+    const struct {
+        SInt32 minimum, maximum, set, value;
+        SInt16 narrow;
+    } cases[] = { { 0, 10, 11, 10, 10 }, { 10, 5, 7, 10, 10 }, { 10, 5, 12, 5, 5 }, { 0, 99999, 40000, 40000, 7232 },
+        { -99999, 0, -65541, -65541, -5 } };
+    for (const auto& row : cases) {
+        const PxViewRef view = Make(nullptr);
+        PxViewSetMaximum(view, row.maximum);
+        PxViewSetMinimum(view, row.minimum);
+        PxViewSetValue(view, row.set);
+        EXPECT_EQ(PxViewGetValue(view), row.value);
+        EXPECT_EQ(GetControlValue(view), row.narrow);
+    }
+}
+
+TEST_F(ViewAttributesTest, OnlyAChangeIsAnnouncedAndOnlyARadioTellsItsParent)
+{
+    const PxViewRef parent = Make(nullptr), plain = Make(parent), radio = Make(parent, {}, kControlHasRadioBehavior);
+    Note(parent, kEventControlSubValueChanged, "parent");
+    Note(plain, kEventControlValueFieldChanged, "plain");
+    Note(radio, kEventControlValueFieldChanged, "radio");
+    for (const PxViewRef view : { plain, plain, radio })
+        SetControlMaximum(view, 1);
+    EXPECT_EQ(fLog, (Log { "plain", "radio", "parent" }));
+}
+
+TEST_F(ViewAttributesTest, InitialisesFromACollection)
+{
+    const Owned<Collection, DisposeCollection> data(NewCollection());
+    const SInt32 maximum = 9, value = 20, refCon = -3;
+    const SInt16 tooShort = 4;
+    const std::string title(300, 'x');
+    AddCollectionItem(data, kControlCollectionTagMaximum, 0, sizeof(maximum), &maximum);
+    AddCollectionItem(data, kControlCollectionTagValue, 0, sizeof(value), &value);
+    AddCollectionItem(data, kControlCollectionTagMinimum, 0, sizeof(tooShort), &tooShort);
+    AddCollectionItem(data, kControlCollectionTagRefCon, 0, sizeof(refCon), &refCon);
+    AddCollectionItem(data, kControlCollectionTagTitle, 0, title.size(), title.data());
+
+    const PxViewRef parent = Make(nullptr);
+    NewEvent event(kEventClassPxObject, kEventPxObjectInitialize);
+    PxObjectRef object = nullptr;
+    ASSERT_EQ(PxObjectCreate(kPxViewClassID,
+                  event.With(kEventParamInitCollection, data).With(kEventParamControlRef, parent), &object),
+        noErr);
+    const PxViewRef view = PxViewGetFirstSubview(parent);
+    EXPECT_EQ(PxViewGetMinimum(view), 0);
+    EXPECT_EQ(PxViewGetValue(view), maximum);
+    EXPECT_EQ(GetControlReference(view), refCon);
+    EXPECT_EQ(TitleOf(view), title.substr(0, 255));
+}
+
+TEST_F(ViewAttributesTest, TextGoesToTheDataOrElseToTheTitle)
+{
+    for (const OSStatus answer : { OSStatus { kDataNotSupportedErr }, OSStatus { noErr } }) {
+        const PxViewRef view = Make(nullptr);
+        On(view, kEventControlSetData, [answer](EventRef) { return answer; });
+        EXPECT_EQ(PxViewSetText(view, KYSTR("Hello")), noErr);
+        EXPECT_EQ(TitleOf(view), answer == noErr ? "" : "Hello");
+    }
+}
+
+TEST_F(ViewAttributesTest, RefusesBitsThatAreNotTheCallersToChange)
+{
+    const PxViewRef view = Make(nullptr);
+    UInt32 refused = 0, refusedAttributes = 0;
+    for (UInt32 bit = 1; bit != 0; bit <<= 1) {
+        refused |= PxViewChangeFeatures(view, 0, bit) == paramErr ? bit : 0;
+        refusedAttributes |= PxViewChangeAttributes(view, 0, bit) == paramErr ? bit : 0;
+    }
+    EXPECT_EQ(refused, 0x047FB2FCu);
+    EXPECT_EQ(refusedAttributes, 0xFDFFFFE0u);
+    EXPECT_EQ(PxViewChangeAttributes(view, kPxViewAttributeTracksDrags, kPxViewAttributeTracksDrags), paramErr);
+}
+
+TEST_F(ViewAttributesTest, PropertiesKeepTheirBytesAndPersistence)
+{
+    constexpr OSType kCreator = 'test', kTag = 'note';
+    const PxViewRef view = Make(nullptr);
+    char text[8] {};
+    UInt32 size = 0, attributes = 1;
+    EXPECT_EQ(GetControlPropertySize(view, kCreator, kTag, &size), controlPropertyNotFoundErr);
+    EXPECT_EQ(SetControlProperty(view, kControlSystemCreator, kTag, 1, text), kReservedViewPropertyErr);
+
+    SetControlProperty(view, kCreator, kTag, 2, "ab");
+    SetControlProperty(view, kCreator, kTag, 5, "hello");
+    EXPECT_EQ(GetControlProperty(view, kCreator, kTag, 3, &size, text), noErr);
+    EXPECT_STREQ(text, "hel");
+    EXPECT_EQ(size, 5u);
+    EXPECT_EQ(GetControlSystemPropertySize(view, kTag, &size), controlPropertyNotFoundErr);
+
+    const struct {
+        OptionBits set, clear, after;
+    } steps[] = { { 6, 0, 0 }, { 1, 0, 1 }, { 0, 0, 1 }, { 1, 1, 0 } };
+    for (const auto& step : steps) {
+        ChangeControlPropertyAttributes(view, kCreator, kTag, step.set, step.clear);
+        GetControlPropertyAttributes(view, kCreator, kTag, &attributes);
+        EXPECT_EQ(attributes, step.after);
+    }
+    EXPECT_EQ(RemoveControlProperty(view, kCreator, kTag), noErr);
+    EXPECT_EQ(ChangeControlPropertyAttributes(view, kCreator, kTag, 1, 0), controlPropertyNotFoundErr);
+}
+
+TEST_F(ViewAttributesTest, ShapeComesFromHandlersForRegionsAndForShapes)
+{
+    const PxViewRef view = Make(nullptr);
+    On(view, kEventControlGetPartRegion, [](EventRef inEvent) -> OSStatus {
+        const PxRect second = Box(20, 0, 10, 10);
+        switch (GetParamOrZero<ControlPartCode>(inEvent, kEventParamControlPart)) {
+        case 1: SetRectRgn(GetParamOrZero<RgnHandle>(inEvent, kEventParamControlRegion), 0, 0, 10, 10); return noErr;
+        case 2: return SetParam(inEvent, kEventParamShape, Adopted(PxShapeCreateWithRect(&second)));
+        default: return kInvalidPartCodeErr;
+        }
+    });
+    EXPECT_EQ(BoundsOfPart(view, 1), Box(0, 0, 10, 10));
+    EXPECT_EQ(BoundsOfPart(view, 2), Box(20, 0, 10, 10));
+
+    Ref<PxShapeRef> shape;
+    PxRect bounds {};
+    ASSERT_EQ(_PxViewCopyPartRangeShape(view, 1, 2, shape.Out()), noErr);
+    EXPECT_EQ(*PxShapeGetBounds(shape, &bounds), Box(0, 0, 30, 10));
+    EXPECT_EQ(_PxViewCopyPartRangeShape(view, 1, 3, shape.Out()), kInvalidPartCodeErr);
+}
+
+TEST_F(ViewAttributesTest, PlainViewHasOnlyItsMetaParts)
+{
+    const PxViewRef view = Make(nullptr, Box(5, 5, 30, 20));
+    EXPECT_EQ(BoundsOfPart(view, kControlStructureMetaPart), Box(0, 0, 30, 20));
+    SizeControl(view, 40, 20);
+    EXPECT_EQ(BoundsOfPart(view, kControlStructureMetaPart), Box(0, 0, 40, 20));
+    EXPECT_EQ(BoundsOfPart(view, kControlClickableMetaPart), Box(0, 0, 40, 20));
+    PxViewChangeFeatures(view, kPxViewIgnoresClicks, 0);
+    EXPECT_TRUE(DwRectIsEmpty(BoundsOfPart(view, kControlClickableMetaPart)));
+
+    Ref<PxShapeRef> shape;
+    for (const PxViewPartCode part : { 0, 1, 256, -5 })
+        EXPECT_EQ(PxViewCopyShape(view, part, shape.Out()), kInvalidPartCodeErr);
+}
+
+TEST_F(ViewAttributesTest, BestSizeIsTheHandlersOrElseTheFrame)
+{
+    const PxViewRef view = Make(nullptr, Box(5, 7, 30, 20));
+    Rect best {};
+    SInt16 baseline = 1;
+    EXPECT_EQ(GetBestControlRect(view, &best, &baseline), noErr);
+    EXPECT_TRUE(best.right == 35 && baseline == 0);
+    EXPECT_EQ(PxViewGetSizeConstraints(view, nullptr, nullptr), eventNotHandledErr);
+
+    On(view, kEventControlGetOptimalBounds, [](EventRef inEvent) {
+        SetParam(inEvent, kEventParamControlOptimalBaselineOffset, SInt16 { -4 });
+        return SetParam(inEvent, kEventParamControlOptimalBounds, Box(0, 0, 120, 22));
+    });
+    PxRect bounds {};
+    float offset = 0;
+    EXPECT_EQ(PxViewGetOptimalBounds(view, &bounds, &offset), noErr);
+    EXPECT_EQ(bounds, Box(5, 7, 120, 22));
+    EXPECT_EQ(offset, -4);
+}
+
+TEST_F(ViewAttributesTest, MessageCarriesAWholePointerAndTakesANarrowResult)
+{
+    const PxViewRef view = Make(nullptr);
+    On(view, kEventControlArbitraryMessage, [](EventRef inEvent) {
+        *reinterpret_cast<int*>(GetParamOrZero<PxRefCon>(inEvent, kEventParamControlParam)) = 1;
+        return SetParam(inEvent, kEventParamControlResult, SInt32 { -7 });
+    });
+    int touched = 0;
+    EXPECT_EQ(SendControlMessage(view, kControlMsgIdle, &touched), -7);
+    EXPECT_EQ(touched, 1);
+}

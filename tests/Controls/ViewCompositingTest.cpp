@@ -1,0 +1,223 @@
+// What composited views draw, when, and in which order.
+#include "Controls/ViewTest.h"
+#include "Support/Bitmap.h"
+
+#include <map>
+#include <random>
+
+class ViewCompositingTest : public WindowedViewTest {
+protected:
+    static constexpr UInt32 kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
+
+    /// Fills all that it is let draw in, and notes its name and that area.
+    PxViewRef Painted(PxViewRef inParent, PxRect inFrame, UInt32 inColor, const std::string& inName = "",
+        PxViewFeatures inFeatures = 0)
+    {
+        const PxViewRef view = Make(inParent, inFrame, inFeatures);
+        On(view, kEventControlDraw, [=, this](EventRef inEvent) {
+            fLog.push_back(inName);
+            PxShapeGetBounds(GetParamOrZero<PxShapeRef>(inEvent, kEventParamShape), &fDrawn[inName]);
+            const auto context = GetParamOrZero<DwContextRef>(inEvent, kEventParamDwContextRef);
+            const auto component = [&](int inShift) { return (inColor >> inShift & 0xFF) / 255.0f; };
+            DwContextSetRGBFillColor(context, component(16), component(8), component(0), component(24));
+            DwContextFillRect(context, Box(-1000, -1000, 2000, 2000));
+            return noErr;
+        });
+        return view;
+    }
+
+    static void Invalidate(PxViewRef inView, PxRect inRect) { PxViewSetNeedsDisplayInRect(inView, &inRect, true); }
+
+    std::map<std::string, PxRect> fDrawn;
+};
+
+TEST_F(ViewCompositingTest, ManyChangesCostOnePassFromBackToFront)
+{
+    const PxViewRef parent = Painted(fRoot, Box(10, 10, 200, 200), kRed, "parent");
+    const PxViewRef back = Painted(parent, Box(10, 10, 50, 50), kGreen, "back");
+    const PxViewRef group = Painted(parent, Box(30, 30, 80, 80), kRed, "group", kPxViewDoesNotDraw);
+    Painted(group, Box(10, 10, 50, 50), kBlue, "front");
+    Painted(parent, Box(150, 150, 20, 20), kBlue, "apart");
+    Settle();
+
+    Invalidate(back, Box(0, 0, 5, 5));
+    PxViewSetNeedsDisplay(back, true);
+    EXPECT_TRUE(PxViewGetNeedsDisplay(fRoot));
+    EXPECT_EQ(Settle(), (Log { "parent", "back", "front" }));
+    EXPECT_EQ(fDrawn["parent"], Box(10, 10, 50, 50));
+    EXPECT_EQ(fDrawn["front"], Box(0, 0, 20, 20));
+    EXPECT_FALSE(PxViewGetNeedsDisplay(fRoot));
+    EXPECT_EQ(PixelAt(19, 19), kRed);
+    EXPECT_EQ(PixelAt(20, 20), kGreen);
+    EXPECT_EQ(PixelAt(50, 50), kBlue);
+}
+
+TEST_F(ViewCompositingTest, ViewBehindAnOpaqueOneIsDrawnOnlyOnceUncovered)
+{
+    const PxViewRef back = Painted(fRoot, Box(20, 20, 40, 40), kGreen, "back");
+    const PxViewRef cover = Painted(fRoot, Box(10, 10, 60, 60), kBlue, "cover", kPxViewIsOpaque);
+    EXPECT_EQ(Settle(), Log { "cover" });
+    EXPECT_TRUE(PxShapeIsEmpty(Adopted(PxViewCopyVisibleShape(back))));
+
+    PxViewMoveBy(cover, 30, 0);
+    EXPECT_EQ(Settle(), (Log { "back", "cover" }));
+    EXPECT_EQ(fDrawn["back"], Box(0, 0, 20, 40));
+    EXPECT_EQ(PixelAt(15, 15), PixelAt(300, 200));
+}
+
+TEST_F(ViewCompositingTest, HiddenParentMakesSubviewsLatent)
+{
+    const PxViewRef parent = Make(fRoot), shown = Painted(parent, Box(0, 0, 9, 9), kRed, "shown"),
+                    hidden = Make(parent);
+    HideControl(hidden);
+    HideControl(parent);
+    EXPECT_TRUE(PxViewIsLatentlyVisible(shown) && !PxViewIsVisible(shown));
+    EXPECT_EQ(Settle(), Log {});
+    ShowControl(parent);
+    EXPECT_EQ(Settle(), Log { "shown" });
+    EXPECT_FALSE(PxViewIsLatentlyVisible(hidden));
+}
+
+TEST_F(ViewCompositingTest, OnlyAPartlyInvalidViewCanBePartlyValidated)
+{
+    const PxViewRef view = Make(fRoot);
+    const PxRect part = Box(0, 0, 10, 10), all = Box(0, 0, 100, 100);
+    Settle();
+    Invalidate(view, Box(200, 200, 5, 5));
+    EXPECT_FALSE(PxViewGetNeedsDisplay(view));
+    Invalidate(view, part);
+    PxViewSetNeedsDisplayInRect(view, &part, false);
+    EXPECT_FALSE(PxViewGetNeedsDisplay(fRoot));
+    PxViewSetNeedsDisplay(view, true);
+    PxViewSetNeedsDisplayInRect(view, &all, false);
+    EXPECT_TRUE(PxViewGetNeedsDisplay(fRoot));
+}
+
+TEST_F(ViewCompositingTest, DirtyHiddenViewTakesItsDirtAlongWhenRemoved)
+{
+    const PxViewRef oldParent = Make(fRoot), newParent = Make(fRoot), view = Make(oldParent);
+    PxViewSetDrawingEnabled(view, false);
+    HideControl(view);
+    PxViewSetDrawingEnabled(view, true);
+    PxViewAddSubview(newParent, view);
+    ShowControl(view);
+    Settle();
+    EXPECT_FALSE(PxViewGetNeedsDisplay(fRoot));
+}
+
+TEST_F(ViewCompositingTest, ScrollingMovesPixelsAndRedrawsTheStrip)
+{
+    const PxViewRef view = Painted(fRoot, Box(10, 10, 100, 100), kRed, "view");
+    const PxViewRef mark = Painted(view, Box(0, 20, 100, 5), kBlue, "mark");
+    Settle();
+    PxViewSetBoundsOrigin(view, 0, -10);
+    PxViewScrollRect(view, nullptr, 0, 10);
+    EXPECT_EQ(Settle(), Log { "view" });
+    EXPECT_EQ(fDrawn["view"], Box(0, -10, 100, 10));
+    EXPECT_EQ(PixelAt(50, 32), kRed);
+    EXPECT_EQ(PixelAt(50, 42), kBlue);
+
+    const PxRect outside = Box(0, 0, 101, 10);
+    EXPECT_EQ(PxViewScrollRect(mark, &outside, 0, 1), paramErr);
+}
+
+TEST_F(ViewCompositingTest, ScrollingRedrawsEverythingWhenThePixelsAreNotAllTheViews)
+{
+    const PxViewRef overlapped = Painted(fRoot, Box(0, 0, 100, 100), kRed, "overlapped");
+    Make(fRoot, Box(90, 90, 20, 20));
+    const PxViewRef cutOff = Painted(Make(fRoot, Box(200, 0, 100, 50)), Box(0, 0, 100, 100), kGreen, "cut off");
+    const PxViewRef hidden = Make(fRoot, Box(150, 0, 100, 100));
+    HideControl(hidden);
+    Settle();
+
+    for (const PxViewRef view : { overlapped, cutOff, hidden })
+        PxViewScrollRect(view, nullptr, 0, 10);
+    Settle();
+    EXPECT_EQ(fDrawn["overlapped"], Box(0, 0, 100, 100));
+    EXPECT_EQ(fDrawn["cut off"], Box(0, 0, 100, 50));
+    EXPECT_NE(PixelAt(220, 55), kGreen);
+}
+
+TEST_F(ViewCompositingTest, ImageHoldsTheWholeStructureOfAHiddenView)
+{
+    const PxViewRef view = Painted(fRoot, Box(50, 50, 20, 10), kRed);
+    Painted(view, Box(0, 0, 5, 5), kBlue);
+    On(view, kEventControlGetPartRegion, [](EventRef inEvent) -> OSStatus {
+        if (GetParamOrZero<ControlPartCode>(inEvent, kEventParamControlPart) != kControlStructureMetaPart)
+            return kInvalidPartCodeErr;
+        SetRectRgn(GetParamOrZero<RgnHandle>(inEvent, kEventParamControlRegion), -2, -3, 22, 13);
+        return noErr;
+    });
+    PxViewReshapeStructure(view);
+    HideControl(view);
+
+    PxRect frame {};
+    Ref<DwImageRef> image;
+    ASSERT_EQ(PxViewCreateOffscreenImage(view, 0, &frame, image.Out()), noErr);
+    EXPECT_EQ(frame, Box(2, 3, 20, 10));
+    EXPECT_FALSE(PxViewIsLatentlyVisible(view));
+
+    const Bitmap bitmap(24, 16);
+    DwContextDrawImage(bitmap, Box(0, 0, 24, 16), image);
+    EXPECT_EQ(bitmap.At(1, 13), kRed);
+    EXPECT_EQ(bitmap.At(2, 12), kBlue);
+    EXPECT_EQ(bitmap.At(23, 0), kRed);
+
+    SizeControl(Make(fRoot), 0, 0);
+    EXPECT_EQ(PxViewCreateOffscreenImage(PxViewGetFirstSubview(fRoot), 0, nullptr, image.Out()), memFullErr);
+}
+
+TEST_F(ViewCompositingTest, ViewMayDisposeOfItselfAndASiblingWhileDrawing)
+{
+    const PxViewRef first = Make(fRoot), second = Painted(fRoot, Box(0, 0, 9, 9), kRed, "second");
+    Painted(fRoot, Box(0, 0, 9, 9), kBlue, "third");
+    On(first, kEventControlDraw, [&](EventRef) {
+        KyRelease(first);
+        KyRelease(second);
+        return noErr;
+    });
+    EXPECT_EQ(std::ranges::count(Settle(), "second"), 0);
+    EXPECT_EQ(PixelAt(4, 4), kBlue);
+}
+
+// Enough siblings for their parent to keep an index of them.
+TEST_F(ViewCompositingTest, PartialRedrawsEqualAFullOne)
+{
+    std::mt19937 random(7);
+    const auto upTo = [&](size_t inLimit) { return random() % inLimit; };
+    const auto anyBox = [&] {
+        return DwRect { { upTo(260) - 20.0f, upTo(200) - 20.0f }, { upTo(110) + 5.0f, upTo(110) + 5.0f } };
+    };
+    const PxViewRef stage = Painted(fRoot, Box(0, 0, 300, 240), 0xFFFFFFFF, "", kPxViewIsOpaque);
+    std::vector<PxViewRef> views;
+    for (int count = 0; count < 90; ++count) {
+        const PxViewFeatures features =
+            std::array<PxViewFeatures, 4> { 0, 0, kPxViewIsOpaque, kPxViewDoesNotDraw }[upTo(4)];
+        const UInt32 color = upTo(1 << 24) | (features == kPxViewIsOpaque ? 0xFF000000 : 0x80000000);
+        views.push_back(Painted(count < 45 ? stage : views[upTo(views.size())], anyBox(), color, "", features));
+    }
+
+    for (int round = 0; round < 150; ++round) {
+        for (size_t changes = 1 + upTo(3); changes > 0; --changes) {
+            const PxViewRef view = views[upTo(views.size())], other = views[upTo(views.size())];
+            switch (upTo(7)) {
+            case 0: SetFrame(view, anyBox()); break;
+            case 1: PxViewMoveBy(view, upTo(21) - 10.0f, upTo(21) - 10.0f); break;
+            case 2: SizeControl(view, upTo(120), upTo(120)); break;
+            case 3: PxViewSetVisible(view, upTo(3) != 0); break;
+            case 4:
+                PxViewSetZOrder(view, upTo(2) ? kPxViewZOrderAbove : kPxViewZOrderBelow,
+                    PxViewGetSuperview(other) == PxViewGetSuperview(view) ? other : nullptr);
+                break;
+            case 5: PxViewAddSubview(upTo(2) ? stage : other, view); break;
+            case 6: Invalidate(view, anyBox()); break;
+            }
+        }
+        Settle();
+        const std::vector<UInt32> partial = Desk::Pixels(kContent);
+        _PxViewForceVisRgnRecalc(fWindow);
+        _PxViewSetSubtreeNeedsDisplay(stage, true);
+        Settle();
+        ASSERT_TRUE(partial == Desk::Pixels(kContent)) << "round " << round;
+    }
+}

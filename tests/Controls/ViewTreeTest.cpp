@@ -1,0 +1,213 @@
+// The tree of views, its states and its coordinates, without a window.
+#include "Controls/ViewTest.h"
+
+using ViewTreeTest = ViewTest;
+
+static std::vector<PxViewRef> SubviewsOf(PxViewRef inView)
+{
+    std::vector<PxViewRef> subviews;
+    for (PxViewRef subview = PxViewGetFirstSubview(inView); subview != nullptr; subview = PxViewGetNextView(subview))
+        subviews.push_back(subview);
+    return subviews;
+}
+
+TEST_F(ViewTreeTest, NewestSubviewIsFirstAndIndexesCountFromTheLast)
+{
+    const PxViewRef parent = Make(nullptr), a = Make(parent), b = Make(parent), c = Make(parent);
+    EXPECT_EQ(PxViewAddSubview(parent, a), noErr);
+    EXPECT_EQ(SubviewsOf(parent), (std::vector { c, b, a }));
+
+    const struct {
+        SInt32 index;
+        PxViewRef subview;
+    } cases[] = { { 3, c }, { 1, a }, { 2, b }, { 65537, a }, { 0, nullptr }, { 4, nullptr } };
+    for (const auto& row : cases) {
+        PxViewRef found = nullptr;
+        EXPECT_EQ(PxViewGetIndexedSubview(parent, row.index, &found), row.subview != nullptr ? noErr : paramErr);
+        EXPECT_EQ(found, row.subview) << row.index;
+    }
+    KyRelease(a);
+    PxViewRef found = nullptr;
+    GetIndexedSubControl(parent, 1, &found);
+    EXPECT_EQ(found, b);
+}
+
+TEST_F(ViewTreeTest, RefusesCyclesAndParentsThatTakeNoSubviews)
+{
+    const PxViewRef top = Make(nullptr), middle = Make(top), bottom = Make(middle);
+    EXPECT_EQ(PxViewAddSubview(top, top), kCannotEmbedIntoSelfErr);
+    EXPECT_EQ(PxViewAddSubview(bottom, top), kCannotEmbedIntoSelfErr);
+    EXPECT_EQ(PxViewGetSuperview(top), nullptr);
+
+    PxViewChangeFeatures(bottom, 0, kPxViewAllowsSubviews);
+    EXPECT_EQ(PxViewAddSubview(bottom, Make(nullptr)), kNotEmbedderErr);
+    UInt16 count = 0;
+    EXPECT_EQ(CountSubControls(bottom, &count), kNotEmbedderErr);
+    EXPECT_EQ(PxViewAddSubview(top, nullptr), kInvalidViewErr);
+}
+
+TEST_F(ViewTreeTest, ParentReleasesItsSubviewsUnlessTheyOptOut)
+{
+    const PxViewRef parent = Make(nullptr), owned = Make(parent), kept = Make(parent), removed = Make(parent);
+    PxViewChangeAttributes(kept, kPxViewAttributeNotReleasedByParent, 0);
+    Note(parent, kEventControlRemovingSubControl, "removing");
+    Note(owned, kEventControlDispose, "subview disposed");
+    Note(parent, kEventControlDispose, "parent disposed");
+    PxViewRemoveFromSuperview(removed);
+    KyRelease(parent);
+
+    EXPECT_EQ(fLog, (Log { "removing", "removing", "removing", "subview disposed", "parent disposed" }));
+    EXPECT_FALSE(PxViewIsValid(owned));
+    EXPECT_TRUE(PxViewIsValid(kept));
+    EXPECT_TRUE(PxViewIsValid(removed));
+}
+
+TEST_F(ViewTreeTest, OrdersSiblings)
+{
+    const PxViewRef parent = Make(nullptr), c = Make(parent), b = Make(parent), a = Make(parent);
+    const struct {
+        PxViewRef view;
+        PxViewZOrderOp op;
+        PxViewRef other;
+        std::vector<PxViewRef> order;
+    } steps[] = {
+        { a, kPxViewZOrderAbove, nullptr, { a, b, c } },
+        { a, kPxViewZOrderAbove, c, { b, a, c } },
+        { b, kPxViewZOrderBelow, nullptr, { a, c, b } },
+        { b, kPxViewZOrderBelow, a, { a, b, c } },
+        { c, kPxViewZOrderAbove, nullptr, { c, a, b } },
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(PxViewSetZOrder(step.view, step.op, step.other), noErr);
+        EXPECT_EQ(SubviewsOf(parent), step.order);
+        EXPECT_EQ(PxViewGetLastSubview(parent), step.order.back());
+    }
+    EXPECT_EQ(PxViewSetZOrder(a, 3, nullptr), paramErr);
+    EXPECT_EQ(PxViewSetZOrder(a, kPxViewZOrderAbove, a), paramErr);
+    EXPECT_EQ(PxViewSetZOrder(a, kPxViewZOrderAbove, Make(b)), paramErr);
+}
+
+TEST_F(ViewTreeTest, ParentHoldsBackStatesAndRestoresOnlyThoseItHeld)
+{
+    const struct {
+        OSStatus (*set)(PxViewRef, Boolean);
+        Boolean (*get)(PxViewRef, Boolean*);
+        UInt16 hilite;
+    } states[] = { { PxViewSetActivated, PxViewIsActive, kControlInactivePart },
+        { PxViewSetEnabled, PxViewIsEnabled, kControlDisabledPart } };
+
+    for (const auto& state : states) {
+        const PxViewRef parent = Make(nullptr), on = Make(Make(parent)), off = Make(parent);
+        state.set(off, false);
+        state.set(parent, false);
+        const PxViewRef late = Make(parent);
+        for (const PxViewRef view : { on, off, late }) {
+            Boolean latent = false;
+            EXPECT_FALSE(state.get(view, &latent));
+            EXPECT_EQ(latent, view != off);
+            EXPECT_EQ(GetControlHilite(view), state.hilite);
+        }
+        HiliteControl(parent, kControlNoPart);
+        EXPECT_TRUE(state.get(on, nullptr) && state.get(late, nullptr));
+        EXPECT_FALSE(state.get(off, nullptr));
+    }
+}
+
+TEST_F(ViewTreeTest, HandlerMayDisposeOfViewsWhileAStateTravelsDown)
+{
+    const PxViewRef parent = Make(nullptr), last = Make(parent), doomed = Make(parent), first = Make(parent);
+    On(first, kEventControlDeactivate, [&](EventRef) {
+        KyRelease(doomed);
+        KyRelease(first);
+        return noErr;
+    });
+    DeactivateControl(parent);
+    EXPECT_EQ(SubviewsOf(parent), std::vector { last });
+    EXPECT_FALSE(IsControlActive(last));
+}
+
+TEST_F(ViewTreeTest, HiliteIsReportedOnlyWhenItShows)
+{
+    const PxViewRef view = Make(nullptr);
+    Note(view, kEventControlHiliteChanged, "hilite");
+    HiliteControl(view, kViewPartButton);
+    HiliteControl(view, kViewPartButton);
+    HiliteControl(view, kControlDisabledPart);
+    HiliteControl(view, kViewPartCheckBox);
+    EXPECT_EQ(fLog, Log { "hilite" });
+
+    PxViewSetClickThrough(view, true);
+    EXPECT_EQ(GetControlHilite(view), kViewPartCheckBox);
+}
+
+TEST_F(ViewTreeTest, DisabledDrawingNestsAndFollowsTheParent)
+{
+    const PxViewRef parent = Make(nullptr), child = Make(parent);
+    PxViewSetDrawingEnabled(parent, false);
+    PxViewSetDrawingEnabled(parent, false);
+    const PxViewRef late = Make(parent);
+    PxViewSetDrawingEnabled(child, true);
+    PxViewSetDrawingEnabled(parent, true);
+    EXPECT_FALSE(PxViewIsDrawingEnabled(child) || PxViewIsDrawingEnabled(late));
+
+    PxViewRemoveFromSuperview(late);
+    EXPECT_TRUE(PxViewIsDrawingEnabled(late));
+    PxViewSetDrawingEnabled(parent, true);
+    EXPECT_TRUE(PxViewIsDrawingEnabled(child));
+}
+
+TEST_F(ViewTreeTest, CompositingFollowsTheParentUnlessSwitchedOff)
+{
+    const PxViewRef parent = Make(nullptr), follower = Make(parent), off = Make(parent);
+    _PxViewSetCompositingEnabled(off, false);
+    _PxViewSetCompositingEnabled(parent, false);
+    EXPECT_FALSE(PxViewIsCompositingEnabled(follower) || PxViewIsCompositingEnabled(Make(parent)));
+    _PxViewSetCompositingEnabled(parent, true);
+    EXPECT_TRUE(PxViewIsCompositingEnabled(follower));
+    EXPECT_FALSE(PxViewIsCompositingEnabled(off));
+}
+
+TEST_F(ViewTreeTest, ConvertsThroughFramesAndBoundsOrigins)
+{
+    const PxViewRef top = Make(nullptr, Box(1, 2, 300, 300));
+    const PxViewRef scrolled = Make(top, Box(10, 20, 100, 100));
+    const PxViewRef inner = Make(scrolled, Box(5, 60, 10, 10));
+    const PxViewRef cousin = Make(top, Box(200, 100, 50, 50));
+    PxViewSetBoundsOrigin(scrolled, 0, 50);
+
+    const struct {
+        PxViewRef from, to;
+        float x, y;
+    } cases[] = { { inner, top, 15, 30 }, { inner, nullptr, 16, 32 }, { nullptr, inner, -16, -32 },
+        { inner, cousin, -185, -70 }, { scrolled, inner, -5, -60 } };
+    for (const auto& row : cases) {
+        PxRect rect = Box(0, 0, 7, 9);
+        PxViewConvertRect(&rect, row.from, row.to);
+        EXPECT_EQ(rect, Box(row.x, row.y, 7, 9));
+
+        const Owned<RgnHandle, DisposeRgn> region(NewRgn());
+        SetRectRgn(region, 0, 0, 7, 9);
+        PxViewConvertRegion(region, row.from, row.to);
+        Rect bounds {};
+        GetRegionBounds(region, &bounds);
+        EXPECT_TRUE(bounds.left == row.x && bounds.top == row.y);
+    }
+    PxPoint point {};
+    EXPECT_EQ(PxViewConvertPoint(&point, nullptr, nullptr), paramErr);
+}
+
+TEST_F(ViewTreeTest, MoveIsToldToDescendantsAndResizeOnlyToSubviews)
+{
+    const PxViewRef top = Make(nullptr), child = Make(top), grandchild = Make(child);
+    Note(top, kEventControlBoundsChanged, "bounds");
+    Note(child, kEventControlParentBoundsChanged, "parent");
+    Note(grandchild, kEventControlParentBoundsChanged, "grandparent");
+    Note(grandchild, kEventControlAncestorPositionChangedPrivate, "ancestor");
+
+    SetFrame(top, FrameOf(top));
+    EXPECT_EQ(TakeLog(), Log {});
+    PxViewMoveBy(top, 1, 0);
+    EXPECT_EQ(TakeLog(), (Log { "bounds", "ancestor", "parent" }));
+    SizeControl(top, 5, 5);
+    EXPECT_EQ(TakeLog(), (Log { "bounds", "parent" }));
+}
