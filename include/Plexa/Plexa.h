@@ -39,7 +39,16 @@
 #include <Plexa/ServiceEvents.h>
 #include <Plexa/SystemEvents.h>
 #include <Plexa/TextInputEvents.h>
+#include <Plexa/ThemeButtons.h>
+#include <Plexa/ThemeColors.h>
+#include <Plexa/ThemeElements.h>
+#include <Plexa/ThemeMenus.h>
+#include <Plexa/ThemeMetrics.h>
+#include <Plexa/ThemeTabs.h>
 #include <Plexa/ThemeText.h>
+#include <Plexa/ThemeTracks.h>
+#include <Plexa/ThemeTypes.h>
+#include <Plexa/ThemeWindows.h>
 #include <Plexa/Translation.h>
 #include <Plexa/TypeCodes.h>
 #include <Plexa/Types.h>

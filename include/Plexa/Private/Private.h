@@ -15,5 +15,6 @@
 #include <Plexa/Private/PxTypePrivate.h>
 #include <Plexa/Private/StandardEventsPrivate.h>
 #include <Plexa/Private/ThemeContextPrivate.h>
+#include <Plexa/Private/ThemePrivate.h>
 #include <Plexa/Private/ViewsPrivate.h>
 #include <Plexa/Private/WindowsPrivate.h>
