@@ -141,6 +141,11 @@ private:
     const bool fValidates; ///< What is drawn into an image is still to be drawn in the window.
 };
 
+static DwContextRef StartDwDrawingInWindow(WindowRef inWindow)
+{
+    return inWindow != nullptr ? _GetWindowDwContext(inWindow) : nullptr;
+}
+
 Shape PxView::DetermineAreaToPaint(OptionBits inOptions, PxShapeRef inLimit)
 {
     const Shape area =
@@ -173,7 +178,7 @@ void PxView::DrawComposited(ControlPartCode inPart, GrafPtr inPort, PxShapeRef i
         return CompositedPass(*this, inOptions, inValidateView, inContext).RecursiveDrawComposited(*this, area);
 
     const WindowRef window = GetWindowRef();
-    const Ref<DwContextRef> context = Retained(window != nullptr ? _GetWindowDwContext(window) : nullptr);
+    const Ref<DwContextRef> context = Retained(StartDwDrawingInWindow(window));
     PX_REQUIRE(context != nullptr, "CantGetContext");
     {
         const SavedGState saved(context);

@@ -1,4 +1,6 @@
 // Scrolling a view's pixels, and the events between a scrolling container and its content.
+#include "Controls/Source/ViewScrolling.h"
+
 #include "Controls/Source/DefinitionEvent.h"
 #include "ToolboxUtils/CommonUtilities/Geometry.h"
 #include "ToolboxUtils/CommonUtilities/ImageUtilities.h"
@@ -15,8 +17,7 @@ static PxRect ScrolledPartOf(const PxRect& inRect, float inDX, float inDY)
         { inRect.size.width - std::abs(inDX), inRect.size.height - std::abs(inDY) } };
 }
 
-/// The rectangle is in window coordinates.
-static void ScrollPlatformWindow(WindowRef inWindow, const PxRect& inRect, float inDX, float inDY)
+OSStatus ScrollPlatformWindow(WindowRef inWindow, const PxRect& inRect, float inDX, float inDY, PxRect* outScrolledRect)
 {
     Rect structure {};
     GetWindowBounds(inWindow, kWindowStructureRgn, &structure);
@@ -25,6 +26,8 @@ static void ScrollPlatformWindow(WindowRef inWindow, const PxRect& inRect, float
     const UInt32 native = GetNativeWindowFromWindowRef(inWindow);
     CopyWindowImageRect(
         native, native, &source, { destination.origin.x, RectHeight(structure) - PxRectGetMaxY(&destination) });
+    StoreIfWanted(outScrolledRect, destination);
+    return noErr;
 }
 
 static void InvalidateIfAny(PxView& ioView, const Shape& inArea)
@@ -53,7 +56,7 @@ OSStatus PxView::ScrollRect(const PxRect* inRect, float inDX, float inDY, Option
         return noErr;
     PxRect inWindow = rect;
     ConvertRectToView(inWindow, nullptr);
-    ScrollPlatformWindow(GetWindowRef(), inWindow, inDX, inDY);
+    ScrollPlatformWindow(GetWindowRef(), inWindow, inDX, inDY, nullptr);
 
     const Shape source(rect);
     const Shape destination(ScrolledPartOf(rect, inDX, inDY));
