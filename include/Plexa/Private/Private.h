@@ -14,7 +14,6 @@
 #include <Plexa/Private/PxShapePrivate.h>
 #include <Plexa/Private/PxTypePrivate.h>
 #include <Plexa/Private/StandardEventsPrivate.h>
-#include <Plexa/Private/ThemeContextPrivate.h>
 #include <Plexa/Private/ThemePrivate.h>
 #include <Plexa/Private/ViewsPrivate.h>
 #include <Plexa/Private/WindowsPrivate.h>

@@ -11,7 +11,7 @@
 #include <Platform/SketchaPorts.h>
 #include <Platform/SketchaText.h>
 #include <Plexa/Events.h>
-#include <Plexa/Private/ThemeContextPrivate.h>
+#include <Plexa/Private/ThemePrivate.h>
 #include <Plexa/Private/WindowsPrivate.h>
 #include <Plexa/WindowPainting.h>
 #include <Plexa/Windows.h>

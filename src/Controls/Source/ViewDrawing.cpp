@@ -1,11 +1,11 @@
 // Where drawing starts, the switches for drawing and compositing, and contexts for views that were given none.
+#include "Appearance/AppearanceCore/ThemeContext.h"
 #include "Controls/Source/DefinitionEvents.h"
 #include "Controls/Source/PxViewInternal.h"
 #include "ToolboxUtils/CommonUtilities/Geometry.h"
 #include "ToolboxUtils/CommonUtilities/SavedState.h"
 
 #include <Platform/SketchaContexts.h>
-#include <Plexa/Private/ThemeContextPrivate.h>
 #include <Plexa/Private/WindowsPrivate.h>
 #include <Plexa/Windows.h>
 
@@ -144,7 +144,7 @@ DwContextRef PxView::BeginDwRendering()
 {
     const GrafPtr port = GetSkGlobalsThePort();
     DwContextRef context = nullptr;
-    if (PX_VERIFY(_PxThemeCreatePortContext(port, kThemePortContextForView, &context), "CantCreateContext") != noErr)
+    if (PX_VERIFY(_PxThemeCreatePortContext(port, kPortContextUsualOptions, &context), "CantCreateContext") != noErr)
         return nullptr;
     if (IsCompositingEnabled())
         DwContextTranslateCTM(context, fBounds.origin.x, RectHeight(BoundsOf(port)) - PxRectGetMaxY(&fBounds));
@@ -153,5 +153,5 @@ DwContextRef PxView::BeginDwRendering()
 
 void PxView::EndDwRendering(DwContextRef inContext)
 {
-    _PxThemeReleasePortContext(inContext, kThemePortContextForView);
+    _PxThemeReleasePortContext(inContext, kPortContextUsualOptions);
 }

@@ -1,4 +1,5 @@
 // Images of views, and drawing a view from its cached image.
+#include "Appearance/AppearanceCore/ThemeContext.h"
 #include "Controls/Source/ViewClassSupport.h"
 #include "Controls/Source/ViewPortDrawing.h"
 #include "Support/KyValues.h"
@@ -10,7 +11,6 @@
 #include <Platform/DwImage.h>
 #include <Platform/SketchaContexts.h>
 #include <Platform/SketchaPixels.h>
-#include <Plexa/Private/ThemeContextPrivate.h>
 
 /// While it lasts, a view is visible, has nothing in front of it, and draws into another port.
 class OffscreenPose {
@@ -69,7 +69,7 @@ void DrawIntoWorld(PxView& ioView, GWorldPtr inWorld)
     if (!ioView.IsCompositingEnabled())
         return ioView.DrawNonComposited(kControlNoPart, inWorld, nullptr, kDrawControlOptionsNone);
 
-    constexpr OptionBits kOptions = kThemePortContextForView | kThemePortContextWithAlpha;
+    constexpr OptionBits kOptions = kPortContextUsualOptions | kPortContextWithAlpha;
     DwContextRef context = nullptr;
     if (PX_VERIFY(_PxThemeCreatePortContext(inWorld, kOptions, &context), "CantCreateContext") != noErr)
         return;
