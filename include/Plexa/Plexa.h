@@ -30,6 +30,8 @@
 #include <Plexa/MenuEvents.h>
 #include <Plexa/MouseEvents.h>
 #include <Plexa/Notifications.h>
+#include <Plexa/OrvelEvents.h>
+#include <Plexa/PreviewMetadata.h>
 #include <Plexa/PxArchive.h>
 #include <Plexa/PxGeometry.h>
 #include <Plexa/PxObject.h>

@@ -37,4 +37,13 @@ enum PX_TYPED(EventParamName) {
     kEventParamOvEventID = 'evti',
 };
 
+enum PX_TYPED(OSType) {
+    kEventClassKivManager = 'kivm'
+};
+
+enum PX_TYPED(UInt32) {
+    /// Managed preferences have changed. The direct object is a dictionary whose keys are their domains.
+    kEventKivManagerChanged = 1,
+};
+
 PX_END_C

@@ -88,3 +88,4 @@
 #include <Platform/User.h>
 #include <Platform/Velmora.h>
 #include <Platform/VirtualKeys.h>
+#include <Platform/Zelvar.h>

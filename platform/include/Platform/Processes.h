@@ -25,6 +25,7 @@ enum PX_TYPED(UInt32) {
     modeOnlyBackground = 0x00000400,
     kTPSAttributeBackgroundOnly = 0x00000400,
     kTPSAttributeUIElement = 0x00010000,
+    kTPSAttributeWantsAttention = 0x00400000,
     kTPSAttributeUIModeMask = 0x70000000,
     kTPSAttributeUIModeShift = 28,
 };

@@ -9,7 +9,7 @@ class PlexkitWindowAnimation {
 public:
     virtual ~PlexkitWindowAnimation() = default;
 
-    virtual void SetProgress(float inProgress) = 0;
+    void ShowFrame(float inProgress);
     void SetOrigin(DwPoint inOrigin) { fWindowRect.origin = inOrigin; }
 
     /// Leaves the windows as they are to stay, without the warp.
@@ -18,6 +18,8 @@ public:
 protected:
     PlexkitWindowAnimation(DwSConnectionID inConnection, DwSWindowID inWindow, const DwRect& inWindowRect);
 
+    // Screen updates are held back around both.
+    virtual void SetProgress(float inProgress) = 0;
     virtual void FinishSelf() = 0;
 
     const DwSConnectionID fConnection;

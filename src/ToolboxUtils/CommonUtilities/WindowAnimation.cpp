@@ -1,0 +1,130 @@
+// Window animations, and the minimise-to-icon effect.
+
+#include "ToolboxUtils/CommonUtilities/WindowAnimation.h"
+
+#include "Support/Ref.h"
+#include "Support/Report.h"
+#include "ToolboxUtils/CommonUtilities/SwirlaMesh.h"
+
+#include <Platform/DwSConnection.h>
+#include <Platform/DwSOrdering.h>
+#include <Platform/DwSRegions.h>
+
+namespace {
+
+using ServerRegion = Owned<DwSRegionObj, DwSReleaseObj>;
+
+DwSError GetShapeBounds(auto inGetShape, DwSConnectionID inConnection, DwSWindowID inWindow, DwRect& outBounds)
+{
+    ServerRegion shape;
+    PX_PROPAGATE(inGetShape(inConnection, inWindow, shape.Out()));
+    return DwSGetRegionBounds(shape, &outBounds);
+}
+
+class SwirlaAnimation final : public PlexkitWindowAnimation {
+public:
+    struct Icon {
+        DwSWindowID window;
+        DwRect rect;
+        DwRect clip;
+    };
+
+    SwirlaAnimation(DwSConnectionID inConnection, DwSWindowID inWindow, const DwRect& inWindowRect,
+        DwSOrderOp inOrderOp, DwSWindowID inOtherWindow, const Icon& inIcon)
+        : PlexkitWindowAnimation(inConnection, inWindow, inWindowRect)
+        , fIcon(inIcon)
+        , fDirection(ChooseSwirlaDirection(inWindowRect, inIcon.rect))
+        , fOrderOp(inOrderOp)
+        , fOtherWindow(inOtherWindow)
+    {
+        DwSWindowIsOrderedIn(fConnection, fWindow, &fIsOrderedIn);
+    }
+
+    void SetProgress(float inProgress) override
+    {
+        // The icon may move while the window is on its way.
+        DwSGetScreenRectForWindow(fConnection, fIcon.window, &fIcon.rect);
+        const SwirlaMesh mesh = MakeSwirlaMesh(fWindowRect, fIcon.rect, fDirection, inProgress);
+        DwSSetWindowWarp(fConnection, fWindow, mesh.columns, mesh.rows, mesh.points.data());
+        if (!std::exchange(fIsOrderedIn, true))
+            DwSOrderWindow(fConnection, fWindow, fOrderOp, fOtherWindow);
+    }
+
+private:
+    void FinishSelf() override
+    {
+        ServerRegion clip;
+        DwSNewRegionWithRect(&fIcon.clip, clip.Out());
+        DwSSetWindowClipShape(fConnection, fIcon.window, clip);
+        DwSOrderWindow(fConnection, fIcon.window, kDwSOrderOut, kDwSNullWindowID);
+    }
+
+    Icon fIcon;
+    const SwirlaDirection fDirection;
+    const DwSOrderOp fOrderOp;
+    const DwSWindowID fOtherWindow;
+    Boolean fIsOrderedIn = false;
+};
+
+}
+
+PlexkitWindowAnimation::PlexkitWindowAnimation(
+    DwSConnectionID inConnection, DwSWindowID inWindow, const DwRect& inWindowRect)
+    : fConnection(inConnection)
+    , fWindow(inWindow)
+    , fWindowRect(inWindowRect)
+{
+}
+
+void PlexkitWindowAnimation::ShowFrame(float inProgress)
+{
+    DwSDisableUpdate(fConnection);
+    SetProgress(inProgress);
+    DwSReenableUpdate(fConnection);
+}
+
+void PlexkitWindowAnimation::Finish()
+{
+    DwSDisableUpdate(fConnection);
+    FinishSelf();
+    DwSSetWindowWarp(fConnection, fWindow, 0, 0, nullptr);
+    DwSReenableUpdate(fConnection);
+}
+
+OSStatus PlexkitCreateSwirlaWindowAnimation(DwSConnectionID inConnection, DwSWindowID inFullWindow,
+    DwSOrderOp inFullOrderOp, DwSWindowID inFullOtherWindow, DwSWindowID inIconWindow, DwSOrderOp, DwSWindowID,
+    PlexkitWindowAnimation** outEffect)
+{
+    SwirlaAnimation::Icon icon = { inIconWindow };
+    DwRect windowRect {};
+    PX_PROPAGATE(GetShapeBounds(DwSGetWindowShape, inConnection, inIconWindow, icon.rect));
+    PX_PROPAGATE(GetShapeBounds(DwSGetWindowClipShape, inConnection, inIconWindow, icon.clip));
+    PX_PROPAGATE(GetShapeBounds(DwSGetWindowShape, inConnection, inFullWindow, windowRect));
+    *outEffect = new SwirlaAnimation(inConnection, inFullWindow, windowRect, inFullOrderOp, inFullOtherWindow, icon);
+    return noErr;
+}
+
+OSStatus PlexkitSetWindowAnimationProgress(PlexkitWindowAnimation* inEffect, float inProgress)
+{
+    if (inEffect == nullptr || !(inProgress >= 0 && inProgress <= 1))
+        return kDwSErrorIllegalArgument;
+    inEffect->ShowFrame(inProgress);
+    return noErr;
+}
+
+OSStatus PlexkitUpdateWindowAnimationOrigin(PlexkitWindowAnimation* inEffect, DwPoint inOrigin)
+{
+    if (inEffect == nullptr)
+        return kDwSErrorIllegalArgument;
+    inEffect->SetOrigin(inOrigin);
+    return noErr;
+}
+
+OSStatus PlexkitReleaseWindowAnimation(PlexkitWindowAnimation* inEffect)
+{
+    if (inEffect == nullptr)
+        return kDwSErrorIllegalArgument;
+    inEffect->Finish();
+    delete inEffect;
+    return noErr;
+}

@@ -1,0 +1,86 @@
+// Document translation, for which there is nothing that can be translated.
+
+#include "Support/Numeric.h"
+
+#include <Plexa/Translation.h>
+
+#include <algorithm>
+#include <string_view>
+
+GetScrapDataUPP NewGetScrapDataUPP(GetScrapDataProcPtr inProc)
+{
+    return inProc;
+}
+
+OSErr InvokeGetScrapDataUPP(ScrapType inFormat, Handle ioData, void* inRefCon, GetScrapDataUPP inUPP)
+{
+    return inUPP(inFormat, ioData, inRefCon);
+}
+
+void DisposeGetScrapDataUPP(GetScrapDataUPP) { }
+
+OSErr GetFileTypesThatAppCanNativelyOpen(SInt16, OSType, FileType* outTypes)
+{
+    StoreIfWanted(outTypes, 0);
+    return noErr;
+}
+
+OSErr ExtendFileTypeList(const FileType*, SInt16, FileType*, SInt16* outExtendedCount)
+{
+    StoreIfWanted(outExtendedCount, 0);
+    return noErr;
+}
+
+OSErr CanDocBeOpened(
+    const FSSpec*, SInt16, OSType, const FileType*, Boolean, DocOpenMethod* outHowToOpen, FileTranslationSpec*)
+{
+    StoreIfWanted(outHowToOpen, kDocCannotBeOpened);
+    return noErr;
+}
+
+SInt16 GetFileTranslationPaths(const FSSpec*, FileType, UInt16, FileTranslationSpec*)
+{
+    return 0;
+}
+
+OSErr GetPathFromTranslationDialog(
+    const FSSpec*, const FSSpec*, const FileType*, DocOpenMethod* outHowToOpen, FileTranslationSpec*)
+{
+    StoreIfWanted(outHowToOpen, kDocCannotBeOpened);
+    return noErr;
+}
+
+OSErr TranslateFile(const FSSpec*, const FSSpec*, const FileTranslationSpec*)
+{
+    return paramErr;
+}
+
+OSErr GetDocumentKindString(SInt16, OSType, OSType, Str63 outKind)
+{
+    constexpr std::string_view kKind = "Document";
+    outKind[0] = kKind.size();
+    std::ranges::copy(kKind, outKind + 1);
+    return noErr;
+}
+
+OSErr GetTranslationExtensionName(const FileTranslationSpec*, Str31 outName)
+{
+    StoreIfWanted(outName, 0);
+    return paramErr;
+}
+
+OSErr TranslateScrap(GetScrapDataUPP, void*, ScrapType, Handle, SInt16)
+{
+    return paramErr;
+}
+
+OSErr SetTranslationAdvertisement(TranslationRefNum, const void*)
+{
+    return noErr;
+}
+
+OSErr UpdateTranslationProgress(TranslationRefNum, SInt16, Boolean* outCanceled)
+{
+    StoreIfWanted(outCanceled, false);
+    return noErr;
+}
