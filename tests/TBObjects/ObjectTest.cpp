@@ -1,0 +1,270 @@
+// Classes, the life of their objects, and archives of them.
+
+#include "Events/EventParameters.h"
+#include "Support/KyValues.h"
+#include "TBObjects/ArchiveKeys.h"
+#include "TBObjects/PxObjectInternal.h"
+
+#include <Plexa/Private/Private.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr EventTypeSpec kLifeEvents[] = { { kEventClassPxObject, kEventPxObjectConstruct },
+    { kEventClassPxObject, kEventPxObjectInitialize }, { kEventClassPxObject, kEventPxObjectDestruct } };
+
+std::string sLog;
+
+/// A client class that logs "+name" and "-name". Its instance data is the level itself.
+struct Level {
+    Level(const char* inName, const Level* inBase = nullptr)
+        : name(inName)
+        , id(MakeString(inName))
+    {
+        EXPECT_EQ(
+            PxObjectRegisterSubclass(id, inBase ? inBase->id.Get() : nullptr, 0, Handle, 3, kLifeEvents, this, &ref),
+            noErr);
+    }
+    ~Level() { PxObjectUnregisterClass(ref); }
+
+    static OSStatus Handle(EventHandlerCallRef, EventRef inEvent, void* inLevel)
+    {
+        const auto& level = *static_cast<Level*>(inLevel);
+        const UInt32 kind = GetEventKind(inEvent);
+        if (kind == level.failsAt)
+            return ioErr;
+        if (kind == kEventPxObjectInitialize)
+            return eventNotHandledErr;
+        sLog += (kind == kEventPxObjectConstruct ? "+" : "-") + level.name;
+        return SetParam(inEvent, kEventParamPxObjectInstance, inLevel);
+    }
+
+    std::string name;
+    Ref<KyStringRef> id;
+    PxObjectClassRef ref = nullptr;
+    UInt32 failsAt = 0;
+};
+
+constexpr ArchiveKey<SInt16> kWidthKey { "Width" };
+constexpr ArchiveKey<PxRect> kFrameKey { "Frame" };
+constexpr ArchiveKey<PxObjectRef> kPeerKey { "Peer" };
+
+class Plank : public PxObject {
+public:
+    static KyStringRef GetClassID() { return RegisteredClassID<Plank>(KYSTR("test.plank")); }
+
+    explicit Plank(PxObjectRef inRef)
+        : PxObject(inRef)
+    {
+        SetArchivingIgnored(false);
+    }
+
+    OSStatus Encode(PxArchiveRef inArchive) override
+    {
+        PxObject::Encode(inArchive);
+        return ArchiveWriter(inArchive)
+            .PutUnless(kWidthKey, fWidth, 7)
+            .Put(kFrameKey, fFrame)
+            .Put(kPeerKey, fPeer)
+            .Status();
+    }
+
+    OSStatus InitializeFromArchive(EventRef, PxArchiveRef inArchive) override
+    {
+        ArchiveReader reader(inArchive);
+        fPeer = reader.Get(kWidthKey, fWidth).Get(kFrameKey, fFrame).Find(kPeerKey);
+        return reader.Status();
+    }
+
+    UInt16 fWidth = 7;
+    PxRect fFrame {};
+    PxObjectRef fPeer = nullptr;
+};
+
+Ref<PxObjectRef> Create(KyStringRef inClassID)
+{
+    Ref<PxObjectRef> object;
+    EXPECT_EQ(PxObjectCreate(inClassID, nullptr, object.Out()), noErr);
+    return object;
+}
+
+class ArchiveTest : public testing::Test {
+protected:
+    ArchiveTest() { PxArchiveCreateForEncoding(fEncoder.Out()); }
+
+    Ref<PxArchiveRef> Decoder(OptionBits inOptions = 0)
+    {
+        if (fData == nullptr)
+            PxArchiveCopyEncodedData(fEncoder, fData.Out());
+        Ref<PxArchiveRef> decoder;
+        EXPECT_EQ(PxArchiveCreateForDecoding(fData, inOptions, decoder.Out()), noErr);
+        return decoder;
+    }
+
+    Ref<PxArchiveRef> fEncoder;
+    Ref<KyDataRef> fData;
+    Ref<KyTypeRef> fValue;
+    const KyStringRef fKey = KYSTR("key");
+};
+
+}
+
+TEST(ObjectTest, LevelsAreBuiltBaseFirstAndDestroyedInReverse)
+{
+    Level base("A"), derived("B", &base), other("C");
+    auto object = Create(derived.id);
+    EXPECT_EQ(PxObjectDynamicCast(object, base.id), &base);
+    EXPECT_EQ(PxObjectDynamicCast(object, derived.id), &derived);
+    EXPECT_EQ(PxObjectDynamicCast(object, other.id), nullptr);
+    EXPECT_TRUE(PxObjectIsOfClass(object, base.id));
+    EXPECT_FALSE(KyEqual(object, Create(Plank::GetClassID())));
+    EXPECT_EQ(PxObjectUnregisterClass(derived.ref), pxObjectClassHasInstancesErr);
+    EXPECT_EQ(PxObjectUnregisterClass(base.ref), pxObjectClassHasSubclassesErr);
+
+    const PxObjectRef stale = object;
+    object.Reset();
+    EXPECT_EQ(sLog, "+A+B-B-A");
+    EXPECT_FALSE(PxObject::IsRefValid(stale));
+}
+
+TEST(ObjectTest, AFailedCreationDestroysWhatWasBuiltOnce)
+{
+    Level base("A"), derived("B", &base);
+    for (const auto& [kind, log] :
+        { std::pair { kEventPxObjectConstruct, "+A-A" }, { kEventPxObjectInitialize, "+A+B-B-A" } }) {
+        sLog.clear();
+        derived.failsAt = kind;
+        PxObjectRef object = nullptr;
+        EXPECT_EQ(PxObjectCreate(derived.id, nullptr, &object), ioErr);
+        EXPECT_EQ(object, nullptr);
+        EXPECT_EQ(sLog, log);
+    }
+}
+
+TEST(ObjectTest, RegistrationRefusesWhatCannotWork)
+{
+    Level taken("A");
+    const KyStringRef id = KYSTR("test.other");
+    PxObjectRef object = nullptr;
+    EXPECT_EQ(PxObjectRegisterSubclass(taken.id, nullptr, 0, Level::Handle, 3, kLifeEvents, nullptr, nullptr),
+        pxObjectClassExistsErr);
+    EXPECT_EQ(PxObjectRegisterSubclass(id, nullptr, 0, Level::Handle, 2, kLifeEvents, nullptr, nullptr), paramErr);
+    EXPECT_EQ(
+        PxObjectRegisterSubclass(id, KYSTR("orvel.PxOpenGLView"), 0, nullptr, 0, nullptr, nullptr, nullptr), paramErr);
+    EXPECT_EQ(PxObjectRegisterSubclass(id, KYSTR("orvel.pxview"), 0, nullptr, 0, nullptr, nullptr, nullptr), noErr);
+    EXPECT_EQ(PxObjectCreate(id, nullptr, &object), pxObjectClassIsAbstractErr);
+}
+
+TEST(ObjectTest, ToolboxClassesStackTheirHandlersAndStayWhileInUse)
+{
+    const EventTypeSpec type = { 'test', 1 };
+    const auto log = [](EventHandlerCallRef, EventRef, void* inName) -> OSStatus {
+        sLog += static_cast<const char*>(inName);
+        return eventNotHandledErr;
+    };
+    char baseName[] = "base", ownName[] = "own,";
+    ToolboxObjectClassRef base = nullptr, own = nullptr, found = nullptr;
+    ASSERT_EQ(RegisterToolboxObjectClass(KYSTR("base"), nullptr, 1, &type, log, baseName, &base), noErr);
+    ASSERT_EQ(RegisterToolboxObjectClass(KYSTR("own"), base, 1, &type, log, ownName, &own), noErr);
+
+    auto object = Create(KYSTR("own"));
+    NewEvent(type.eventClass, type.eventKind).Send(PxObjectGetEventTarget(object));
+    EXPECT_EQ(sLog, "own,base");
+    for (const ToolboxObjectClassRef expected : { own, ToolboxObjectClassRef {} }) {
+        EXPECT_EQ(UnregisterToolboxObjectClass(own), noErr);
+        FindToolboxObjectClass(KYSTR("own"), &found);
+        EXPECT_EQ(found, expected);
+        object.Reset();
+    }
+    const Level client("A");
+    EXPECT_EQ(UnregisterToolboxObjectClass(client.ref), paramErr);
+}
+
+TEST(ObjectTest, AuxiliaryAttributesAreListedAndRead)
+{
+    const auto object = Create(Plank::GetClassID());
+    const auto element = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(object, 0));
+    const auto ask = [&](UInt32 inKind, EventParamName inName, auto inValue) {
+        NewEvent event(kEventClassAccessibility, inKind);
+        event.With(kEventParamAccessibleObject, typeAccessibleObjectRef, element)
+            .With(inName, inValue)
+            .Send(PxObjectGetEventTarget(object));
+        return ToStdString(GetParamOrZero<KyStringRef>(event, kEventParamAccessibleAttributeValue));
+    };
+    PxObjectSetAuxiliaryAccessibilityAttribute(object, 0, KYSTR("AXHelp"), KYSTR("hint"));
+
+    const auto names = MakeMutableArray();
+    ask(kEventAccessibleGetAllAttributeNames, kEventParamAccessibleAttributeNames, names);
+    EXPECT_TRUE(KyArrayContainsValue(names, WholeRange(names), KYSTR("AXHelp")));
+    EXPECT_EQ(ask(kEventAccessibleGetNamedAttribute, kEventParamAccessibleAttributeName, KYSTR("AXRole")), "AXUnknown");
+    EXPECT_EQ(ask(kEventAccessibleGetNamedAttribute, kEventParamAccessibleAttributeName, KYSTR("AXHelp")), "hint");
+}
+
+TEST(ObjectTest, AContainmentOverrideEndsWithEitherObject)
+{
+    auto parent = Create(Plank::GetClassID()), first = Create(Plank::GetClassID()),
+         second = Create(Plank::GetClassID());
+    const auto element = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(parent, 0));
+    PxObjectOverrideAccessibilityContainment(first, element, nullptr, nullptr);
+    PxObjectOverrideAccessibilityContainment(second, element, nullptr, nullptr);
+    first.Reset();
+    EXPECT_EQ(PxObject::Find(parent)->GetExtraAccessibleChildren().size(), 1u);
+    parent.Reset();
+    EXPECT_FALSE(PxObject::Find(second)->HasAccessibilityContainmentOverride());
+}
+
+TEST_F(ArchiveTest, ObjectsKeepTheirOwnKeysAndTheirLinks)
+{
+    const auto first = Create(Plank::GetClassID()), second = Create(Plank::GetClassID());
+    FindObject<Plank>(first)->fWidth = 40000;
+    FindObject<Plank>(first)->fPeer = second;
+    FindObject<Plank>(second)->fFrame = { { 1, 2 }, { 3, 4.5 } };
+    FindObject<Plank>(second)->fPeer = first;
+    ASSERT_EQ(PxArchiveEncodeKyType(fEncoder, fKey, first), noErr);
+
+    const auto decoder = Decoder();
+    ASSERT_EQ(PxArchiveCopyDecodedKyType(decoder, fKey, fValue.Out()), noErr);
+    const Plank* copy = FindObject<Plank>(fValue);
+    const Plank* peer = FindObject<Plank>(copy->fPeer);
+    EXPECT_EQ(copy->fWidth, 40000);
+    EXPECT_EQ(peer->fWidth, 7);
+    EXPECT_EQ(peer->fFrame.size.height, 4.5);
+    EXPECT_EQ(peer->fPeer, fValue.Get());
+}
+
+TEST_F(ArchiveTest, EachCallAnswersForItsOwnValue)
+{
+    const Level level("A");
+    const auto ignored = Create(level.id);
+    const auto both = MakeMutableArray();
+    KyArrayAppendValue(both, ignored);
+    KyArrayAppendValue(both, Create(Plank::GetClassID()));
+    EXPECT_EQ(PxArchiveEncodeKyType(fEncoder, KYSTR("one"), ignored), pxObjectIgnoresArchivingErr);
+    EXPECT_EQ(PxArchiveEncodeKyType(fEncoder, KYSTR("both"), both), pxObjectIgnoresArchivingErr);
+
+    const SInt32 large = 70000;
+    SInt16 small = 5;
+    EXPECT_EQ(PxArchiveEncodeNumber(fEncoder, fKey, kKyNumberSInt32Type, &large), noErr);
+    const auto decoder = Decoder();
+    EXPECT_EQ(PxArchiveDecodeNumber(decoder, fKey, kKyNumberSInt16Type, &small), pxArchiveKeyNotAvailableErr);
+    EXPECT_EQ(small, 5);
+    EXPECT_EQ(PxArchiveCopyDecodedKyType(decoder, KYSTR("none"), fValue.Out()), pxArchiveKeyNotAvailableErr);
+    EXPECT_EQ(PxArchiveEncodeBoolean(fEncoder, fKey, true), pxArchiveEncodingCompleteErr);
+    EXPECT_EQ(PxArchiveEncodeBoolean(decoder, fKey, true), pxArchiveTypeMismatchErr);
+}
+
+TEST_F(ArchiveTest, AnUnregisteredClassReturnsAsItsSuperclassOnRequest)
+{
+    const auto object = Create(Plank::GetClassID());
+    const auto custom = MakeMutableDictionary();
+    KyDictionarySetValue(custom, kPxObjectCustomDataClassIDKey, KYSTR("test.gone"));
+    KyDictionarySetValue(custom, kPxObjectCustomDataSuperClassIDKey, Plank::GetClassID());
+    PxObjectSetCustomArchiveData(object, custom);
+    ASSERT_EQ(PxArchiveEncodeKyType(fEncoder, fKey, object), noErr);
+
+    EXPECT_EQ(PxArchiveCopyDecodedKyType(Decoder(), fKey, fValue.Out()), paramErr);
+    ASSERT_EQ(PxArchiveCopyDecodedKyType(Decoder(kPxArchiveDecodeSuperclassForUnregisteredObjects), fKey, fValue.Out()),
+        noErr);
+    EXPECT_TRUE(KyEqual(Adopted(FindObject<Plank>(fValue)->CopyCustomArchiveData()), custom));
+}

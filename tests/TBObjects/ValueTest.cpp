@@ -1,0 +1,68 @@
+// Shapes, the typed-data registry and the debug log.
+
+#include "Support/KyValues.h"
+#include "TBObjects/PxDebugLog.h"
+#include "TBObjects/Shape.h"
+
+#include <Plexa/Private/Private.h>
+
+#include <gtest/gtest.h>
+
+TEST(ShapeTest, AHoleCanBeCutAndFilledInPlace)
+{
+    const Shape hole(DwRectMake(4, 4, 2, 2));
+    const auto shape = Adopted(Shape(DwRectMake(0, 0, 10, 10)).MutableCopy());
+    ASSERT_EQ(PxShapeDifference(shape, hole, shape), noErr);
+    const Shape ring(shape.Get());
+    ASSERT_EQ(PxShapeUnion(shape, hole, shape), noErr);
+
+    EXPECT_TRUE(PxShapeIsRectangular(shape));
+    EXPECT_FALSE(ring.Contains(PxPoint { 5, 5 }));
+    EXPECT_TRUE(ring.Contains(PxPoint { 1, 5 }));
+    EXPECT_TRUE((ring & hole).IsEmpty());
+    EXPECT_TRUE((ring | hole).Equals(shape));
+}
+
+TEST(ShapeTest, OffsetsAreTruncatedAndNeedAMutableShape)
+{
+    const auto shape = Adopted(Shape(DwRectMake(0, 0, 10, 10)).MutableCopy());
+    PxShapeOffset(shape, 1.5, -2.5);
+    _PxShapeSetImmutable(shape);
+    EXPECT_EQ(PxShapeOffset(shape, 1, 1), paramErr);
+    EXPECT_EQ(PxShapeSetEmpty(shape), paramErr);
+    EXPECT_TRUE(DwRectEqualToRect(BoundsOfShape(shape), DwRectMake(1, -2, 10, 10)));
+    EXPECT_EQ(Adopted(PxShapeCreateCopy(shape)).Get(), shape.Get());
+}
+
+TEST(TypeRegistryTest, KnowsTheLibrarysTypesAndGuardsAClients)
+{
+    const auto array = MakeMutableArray();
+    const KyTypeRef value = array;
+    _PxTypeCreateCopy(typeKyArrayRef, sizeof(value), const_cast<KyTypeRef*>(&value));
+    EXPECT_EQ(KyGetRetainCount(array), 2);
+    _PxTypeRelease(typeKyArrayRef, sizeof(value), &value);
+    const SInt16 number = -5;
+    EXPECT_EQ(ToStdString(Adopted(_PxTypeCopyDescription(typeSInt16, sizeof(number), &number))), "-5");
+
+    const OSType types[] = { 'aaaa', 0, 'bbbb' };
+    const PxTypeCallBacks none = {};
+    const PxTypeCallBacks own = { .refcount = [](Boolean, OSType, UInt32, const void*, void*) -> OSStatus {
+        return ioErr;
+    } };
+    EXPECT_EQ(_PxTypeRegister(3, types, &own), paramErr);
+    EXPECT_EQ(_PxTypeRetain('aaaa', 1, &number), noErr);
+    EXPECT_EQ(_PxTypeRegister(1, types + 2, &own), pxTypeAlreadyRegisteredErr);
+    EXPECT_EQ(_PxTypeUnregister(1, types + 2, &none), pxTypeNotRegisteredErr);
+    EXPECT_EQ(_PxTypeRetain('bbbb', 1, &number), ioErr);
+}
+
+TEST(DebugLogTest, IndentsEachLineOnce)
+{
+    testing::internal::CaptureStdout();
+    PxDebugLog log;
+    const PxDebugLog::Section section(log, "T");
+    log.Write("a\n\nb");
+    log.Write("c\n");
+    log.WriteProperty("Count", "%d", 3);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "T\n    a\n\n    bc\n    Count               : 3\n");
+}

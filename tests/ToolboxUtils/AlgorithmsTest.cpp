@@ -1,0 +1,93 @@
+// The growable array, legacy text, formatted sizes, checksums and the minimise-to-icon mesh.
+
+#include "Support/KyValues.h"
+#include "ToolboxUtils/CommonUtilities/FileHelpers.h"
+#include "ToolboxUtils/CommonUtilities/PreviewFormats.h"
+#include "ToolboxUtils/CommonUtilities/PxArray.h"
+#include "ToolboxUtils/CommonUtilities/StringUtilities.h"
+#include "ToolboxUtils/CommonUtilities/SwirlaMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+TEST(ArrayTest, AgreesWithAVectorThroughRandomEdits)
+{
+    for (const UInt32 flags : { 0, 1, 2, 3 }) {
+        PxArray array(sizeof(int), 2, 2, flags);
+        std::vector<int> model;
+        std::minstd_rand random;
+        for (int item = 0; item < 2000; ++item) {
+            const UInt32 at = random() % (model.size() + 1);
+            const auto edit = at == model.size() ? 0 : random() % 6;
+            if (edit == 0) {
+                array.AppendValueByPtr(&item);
+                model.push_back(item);
+            } else if (edit == 1) {
+                array.InsertValueByPtr(at, &item);
+                model.insert(model.begin() + at, item);
+            } else if (edit == 2) {
+                array.ReplaceValuesByPtr({ at, 1 }, &item, 2, true);
+                model.insert(model.erase(model.begin() + at), 2, item);
+            } else if (edit == 3 && at > 0) {
+                array.MoveValues({ 0, 1 }, at);
+                std::rotate(model.begin(), model.begin() + 1, model.begin() + at + 1);
+            } else {
+                array.RemoveValue(at);
+                model.erase(model.begin() + at);
+            }
+            ASSERT_TRUE(
+                std::ranges::equal(model, std::span(static_cast<int*>(array.GetValuePtr(0)), array.GetCount())));
+        }
+    }
+}
+
+TEST(LegacyTextTest, SystemGlyphsSurviveARoundTrip)
+{
+    const UInt8 legacy[] = "\5\x11\x12Q\x13\x14";
+    const auto string = Adopted(TBStringCreateWithPascalString(legacy, 0, true));
+    EXPECT_EQ(ToStdString(string), "\u2318\u2713Q\u25C6\uF8FF");
+    Str255 back = {};
+    EXPECT_EQ(KyStringGetBestEncodingAndString(string, back), 0u);
+    EXPECT_EQ(std::memcmp(back, legacy, sizeof(legacy)), 0);
+
+    EXPECT_EQ(KyStringGetBestEncodingAndString(MakeString(std::string(300, 'x')), back), kKyStringEncodingInvalidId);
+    EXPECT_EQ(back[0], 255);
+}
+
+TEST(PreviewTest, SizesRoundUpInKilobytesAndDownAbove)
+{
+    const std::pair<SInt64, const char*> cases[] = { { 0, "0 KB" }, { 1025, "2 KB" }, { 1048575, "1024 KB" },
+        { 1048576, "1 MB" }, { 1572864, "1.5 MB" }, { INT32_MAX, "1.9 GB" }, { SInt64 { 3 } << 39, "1.5 TB" } };
+    for (const auto& [bytes, expected] : cases) {
+        Ref<KyStringRef> text;
+        CopyFormatBytes(bytes, text.Out());
+        EXPECT_EQ(ToStdString(text), expected);
+    }
+}
+
+TEST(ChecksumTest, ReadsWordsHighByteFirstAndNoticesTheirOrder)
+{
+    EXPECT_EQ(CheckSumDataPtr("abc", 3), 0x61626300u);
+    EXPECT_NE(CheckSumDataPtr("abcdwxyz", 8), CheckSumDataPtr("wxyzabcd", 8));
+}
+
+TEST(SwirlaTest, StartsInPlaceAndEndsInsideTheIcon)
+{
+    const DwRect window = { { 400, 300 }, { 300, 200 } };
+    const std::pair<DwPoint, SwirlaDirection> cases[] = { { { 500, 900 }, kSwirlaDown }, { { 100, 0 }, kSwirlaLeft },
+        { { 450, 10 }, kSwirlaUp }, { { 1200, 300 }, kSwirlaRight }, { { 500, 480 }, kSwirlaDown } };
+    for (const auto& [origin, direction] : cases) {
+        const DwRect icon = { origin, { 32, 40 } };
+        ASSERT_EQ(ChooseSwirlaDirection(window, icon), direction);
+        const SwirlaMesh start = MakeSwirlaMesh(window, icon, direction, 0),
+                         end = MakeSwirlaMesh(window, icon, direction, 1);
+        for (const DwSWarpPoint& point : std::span(start.points).first(start.rows * start.columns)) {
+            EXPECT_FLOAT_EQ(point.global.x, point.local.x + window.origin.x);
+            EXPECT_FLOAT_EQ(point.global.y, point.local.y + window.origin.y);
+        }
+        ASSERT_GE(end.rows * end.columns, 4);
+        for (const DwSWarpPoint& point : std::span(end.points).first(end.rows * end.columns))
+            EXPECT_TRUE(DwRectContainsPoint(DwRectInset(icon, -1, -1), point.global)) << direction;
+    }
+}

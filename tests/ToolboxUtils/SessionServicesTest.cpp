@@ -1,0 +1,173 @@
+// The scrap, toolbox messages, notification requests, preferences and file previews.
+
+#include "Events/EventParameters.h"
+#include "Support/KyValues.h"
+#include "Support/TestFolder.h"
+#include "ToolboxUtils/CommonUtilities/ManagedSession.h"
+#include "ToolboxUtils/CommonUtilities/ToolboxPreferences.h"
+
+#include <Plexa/Private/Private.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+std::string sLog;
+
+void RunPendingWork()
+{
+    while (KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0, true) == kKyRunLoopRunHandledSource) { }
+}
+
+ScrapRef ClearedScrap()
+{
+    ScrapRef scrap = nullptr;
+    EXPECT_EQ(GetScrapByName(kScrapClipboardScrap, kScrapClearNamedScrap, &scrap), noErr);
+    return scrap;
+}
+
+}
+
+TEST(ScrapTest, FlavorsAreWrittenOnceAndReadInPart)
+{
+    EXPECT_EQ(PutScrap(1, kScrapFlavorTypeText, "x"), noScrapErr);
+    const ScrapRef scrap = ClearedScrap();
+    const std::string text(100, 'a');
+    ASSERT_EQ(PutScrap(100, kScrapFlavorTypeText, text.data()), noErr);
+    EXPECT_EQ(PutScrap(1, kScrapFlavorTypeText, "x"), duplicateScrapFlavorErr);
+    EXPECT_EQ(PutScrap(kScrapFlavorSizeUnknown, 'othr', "x"), illegalScrapFlavorSizeErr);
+
+    char buffer[12] = {};
+    Size size = 10;
+    UInt32 count = 0;
+    EXPECT_EQ(GetScrapFlavorData(scrap, kScrapFlavorTypeText, &size, buffer), noErr);
+    EXPECT_EQ(size, 100);
+    EXPECT_EQ(buffer, text.substr(0, 10));
+    EXPECT_EQ(GetScrapFlavorSize(scrap, 'othr', &size), noTypeErr);
+    EXPECT_EQ(GetScrapFlavorCount(scrap, &count), noErr);
+    EXPECT_EQ(count, 1u);
+    ClearCurrentScrap();
+    EXPECT_EQ(GetScrapFlavorCount(scrap, &count), badScrapRefErr);
+}
+
+TEST(ScrapTest, AnotherProcesssCopyIsPastedAndEndsTheReference)
+{
+    const ScrapRef scrap = ClearedScrap();
+    EXPECT_EXIT(_exit(ZeroScrap() != noErr || PutScrap(3, kScrapFlavorTypeText, "abc") != noErr),
+        testing::ExitedWithCode(0), "");
+    Size size = 0;
+    EXPECT_EQ(GetScrapFlavorSize(scrap, kScrapFlavorTypeText, &size), noErr);
+    EXPECT_EQ(size, 3);
+    EXPECT_EQ(GetScrapFlavorSize(scrap, kScrapFlavorTypeText, &size), badScrapRefErr);
+    EXPECT_EQ(PutScrap(1, 'othr', "x"), noScrapErr);
+}
+
+TEST(ScrapTest, PromisesAreKeptOnReadingAndOnQuitting)
+{
+    const ScrapRef scrap = ClearedScrap();
+    const auto keep = [](ScrapRef inScrap, ScrapFlavorType inType, void*) {
+        sLog += inType == kScrapFlavorTypeText ? "text " : "other";
+        return PutScrapFlavor(inScrap, inType, kScrapFlavorMaskNone, 2, "ok");
+    };
+    SetScrapPromiseKeeper(scrap, keep, nullptr);
+    PutScrap(kScrapFlavorSizeUnknown, kScrapFlavorTypeText, nullptr);
+    PutScrap(kScrapFlavorSizeUnknown, 'othr', nullptr);
+    EXPECT_EQ(GetScrap(nullptr, kScrapFlavorTypeText, nullptr), 2);
+    EXPECT_EQ(sLog, "text ");
+
+    const NewEvent quit(kEventClassApplication, kEventAppQuit);
+    quit.Post();
+    RemoveEventFromQueue(GetMainEventQueue(), quit);
+    EXPECT_EQ(sLog, "text other");
+}
+
+TEST(ListenerTest, EachHearsABroadcastOnceAndSystemListenersFirst)
+{
+    const auto application = [](ToolboxMessage, void*, void*) { sLog += "a"; };
+    const auto system = [](ToolboxMessage, void*, void*) { sLog += "s"; };
+    for (const ToolboxMessage message :
+        { ToolboxMessage { kToolboxMessageBeginMenuTracking }, ToolboxMessage { 'none' } }) {
+        RegisterToolboxListener(application, message, nullptr);
+        RegisterSystemToolboxListener(application, message, nullptr);
+        RegisterSystemToolboxListener(system, message, nullptr);
+    }
+    EXPECT_EQ(BroadcastToolboxMessage(kToolboxMessageBeginMenuTracking, nullptr), noErr);
+    RunPendingWork();
+    EXPECT_EQ(BroadcastToolboxMessage('none', nullptr), paramErr);
+    EXPECT_EQ(sLog, "sasa");
+
+    KyNotificationCenterPostNotification(KyNotificationCenterGetDistributedCenter(),
+        KYSTR("orvel.Plexa.beginMenuTrackingNotification"), nullptr, nullptr, true);
+    RunPendingWork();
+    EXPECT_EQ(sLog, "sasasa");
+}
+
+TEST(NotificationTest, TheResponseWaitsOnlyForAnAlert)
+{
+    static KyUserNotificationRef sAlert;
+    KyUserNotificationSetPresenter(
+        [](KyUserNotificationRef inAlert, KyDictionaryRef, double, OptionBits, void*) { sAlert = inAlert; }, nullptr);
+    NMRec request = { .qType = nmType, .nmResp = [](NMRecPtr inRequest) { ++inRequest->nmRefCon; } };
+    ASSERT_EQ(NMInstall(&request), noErr);
+    EXPECT_EQ(request.nmRefCon, 1);
+
+    Str255 text = "\2Hi";
+    request.nmStr = text;
+    ASSERT_EQ(NMInstall(&request), noErr);
+    RunPendingWork();
+    EXPECT_EQ(request.nmRefCon, 1);
+    KyUserNotificationRespond(sAlert, kKyUserNotificationDefaultResponse);
+    RunPendingWork();
+    EXPECT_EQ(request.nmRefCon, 2);
+    EXPECT_EQ(NMRemove(&request), noErr);
+}
+
+TEST(PreferenceTest, ATaggedReadStaysInsideItsBuffer)
+{
+    const KyStringRef host = kKyPreferencesAnyHost;
+    TBSetToolboxPreference(host, "Windows", 'dtpn', 0, 6, "abcdef");
+    TBSetPreference(host, KYSTR("Windows"), KYSTR("dtpn 1"), KYSTR("not data"));
+    char buffer[8] = {};
+    UInt32 size = 4;
+    EXPECT_EQ(TBGetToolboxPreference(host, "Windows", 'dtpn', 1, &size, buffer), collectionItemNotFoundErr);
+    EXPECT_EQ(TBGetToolboxPreference(host, "Windows", 'dtpn', 0, &size, buffer), noErr);
+    EXPECT_EQ(size, 6u);
+    EXPECT_STREQ(buffer, "abcd");
+}
+
+TEST(ManagedSessionTest, TheDenyListBeatsTheAccessList)
+{
+    const auto denied = MakeMutableArray();
+    const auto allowed = MakeMutableDictionary();
+    KyArrayAppendValue(denied, KYSTR("a"));
+    for (const KyStringRef name : { KYSTR("a"), KYSTR("b") })
+        KyDictionarySetValue(allowed, name, kKyBooleanTrue);
+    KyPreferencesSetAppValue(KYSTR("DenyList"), denied, KYSTR("orvel.applicationaccess"));
+    KyPreferencesSetAppValue(KYSTR("AccessList"), allowed, KYSTR("orvel.applicationaccess"));
+    EXPECT_TRUE(KivManagerIsBundleIDRestricted(KYSTR("a")));
+    EXPECT_FALSE(KivManagerIsBundleIDRestricted(KYSTR("b")));
+    EXPECT_TRUE(KivManagerIsBundleIDRestricted(KYSTR("c")));
+}
+
+TEST(PreviewTest, DimensionsJoinTheListWhenMetadataArrives)
+{
+    const std::string path = TestFolder() + "/a.png";
+    const char head[] = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x20\0\0\0\x10";
+    std::ofstream(path).write(head, sizeof(head));
+    Owned<NodeRef, DisposeNode> node;
+    Owned<NavPreviewMDRef, NavDisposePreviewMDReference> preview;
+    ASSERT_EQ(NodeCreateWithPath(path.c_str(), node.Out()), noErr);
+    ASSERT_EQ(NavCreatePreviewMDReference(
+                  node, [](NavPreviewMDRef, void*) { sLog += "!"; }, nullptr, preview.Out()),
+        noErr);
+    RunPendingWork();
+    EXPECT_EQ(sLog, "!");
+
+    Ref<KyArrayRef> labels, values;
+    NavCopyPreviewMetadata(preview, labels.Out(), values.Out());
+    ASSERT_EQ(KyArrayGetCount(labels), 7);
+    EXPECT_EQ(ToStdString(KyCast<KyStringRef>(ValuesOfArray(values).front())), "a.png");
+    EXPECT_EQ(ToStdString(KyCast<KyStringRef>(ValuesOfArray(values).back())), "32 × 16");
+}
