@@ -2,10 +2,15 @@
 
 #include "Support/KyValues.h"
 #include "ToolboxUtils/CommonUtilities/FileHelpers.h"
-#include "ToolboxUtils/CommonUtilities/PreviewFormats.h"
+#include "ToolboxUtils/CommonUtilities/OpenSaveCommon/PreviewFormats.h"
 #include "ToolboxUtils/CommonUtilities/PxArray.h"
 #include "ToolboxUtils/CommonUtilities/StringUtilities.h"
 #include "ToolboxUtils/CommonUtilities/SwirlaMesh.h"
+#include "ToolboxUtils/CommonUtilities/WindowAnimation.h"
+
+#include <Platform/DwSConnection.h>
+#include <Platform/DwSOrdering.h>
+#include <Platform/DwSRegions.h>
 
 #include <gtest/gtest.h>
 
@@ -44,9 +49,9 @@ TEST(ArrayTest, AgreesWithAVectorThroughRandomEdits)
 
 TEST(LegacyTextTest, SystemGlyphsSurviveARoundTrip)
 {
-    const UInt8 legacy[] = "\5\x11\x12Q\x13\x14";
+    const UInt8 legacy[] = "\5\x14\x12Q\x13\x11";
     const auto string = Adopted(TBStringCreateWithPascalString(legacy, 0, true));
-    EXPECT_EQ(ToStdString(string), "\u2318\u2713Q\u25C6\uF8FF");
+    EXPECT_EQ(ToStdString(string), "\uF8FF\u2713Q\u25C6\u2318");
     Str255 back = {};
     EXPECT_EQ(KyStringGetBestEncodingAndString(string, back), 0u);
     EXPECT_EQ(std::memcmp(back, legacy, sizeof(legacy)), 0);
@@ -90,4 +95,30 @@ TEST(SwirlaTest, StartsInPlaceAndEndsInsideTheIcon)
         for (const DwSWarpPoint& point : std::span(end.points).first(end.rows * end.columns))
             EXPECT_TRUE(DwRectContainsPoint(DwRectInset(icon, -1, -1), point.global)) << direction;
     }
+}
+
+TEST(SwirlaTest, TheFirstValidFrameOrdersTheWindowIn)
+{
+    const DwSConnectionID connection = DwSMainConnectionID();
+    const auto newWindow = [&](float inTop, float inSide) {
+        const DwRect bounds = DwRectMake(0, 0, inSide, inSide);
+        Owned<DwSRegionObj, DwSReleaseObj> shape;
+        DwSNewRegionWithRect(&bounds, shape.Out());
+        DwSWindowID window = kDwSNullWindowID;
+        DwSNewWindowWithOpaqueShape(
+            connection, kDwSBufferedBackingType, 100, inTop, shape, shape, 0, nullptr, 0, &window);
+        return window;
+    };
+    const DwSWindowID full = newWindow(50, 200), icon = newWindow(500, 32);
+    PlexkitWindowAnimation* effect = nullptr;
+    ASSERT_EQ(PlexkitCreateSwirlaWindowAnimation(connection, full, kDwSOrderAbove, 0, icon, kDwSOrderAbove, 0, &effect),
+        noErr);
+
+    for (const float progress : { -0.0001f, 1.0001f, NAN, 1.0f }) {
+        Boolean isOrderedIn = false;
+        EXPECT_EQ(PlexkitSetWindowAnimationProgress(effect, progress) == kDwSErrorIllegalArgument, progress != 1);
+        DwSWindowIsOrderedIn(connection, full, &isOrderedIn);
+        EXPECT_EQ(isOrderedIn, progress == 1);
+    }
+    EXPECT_EQ(PlexkitReleaseWindowAnimation(effect), noErr);
 }

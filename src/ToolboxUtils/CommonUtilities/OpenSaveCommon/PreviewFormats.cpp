@@ -1,6 +1,6 @@
 // The short texts for sizes and dates.
 
-#include "ToolboxUtils/CommonUtilities/PreviewFormats.h"
+#include "ToolboxUtils/CommonUtilities/OpenSaveCommon/PreviewFormats.h"
 
 #include "Support/KyValues.h"
 #include "ToolboxUtils/CommonUtilities/InternationalSupport.h"

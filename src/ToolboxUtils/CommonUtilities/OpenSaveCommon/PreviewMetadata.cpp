@@ -3,7 +3,7 @@
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/CommonUtilities/InternationalSupport.h"
-#include "ToolboxUtils/CommonUtilities/PreviewFormats.h"
+#include "ToolboxUtils/CommonUtilities/OpenSaveCommon/PreviewFormats.h"
 
 #include <Platform/TypeIdentifiers.h>
 #include <Plexa/PreviewMetadata.h>
