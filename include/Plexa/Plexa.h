@@ -25,6 +25,7 @@
 #include <Plexa/International.h>
 #include <Plexa/KeyCodes.h>
 #include <Plexa/KeyboardEvents.h>
+#include <Plexa/LauncherTiles.h>
 #include <Plexa/MenuBar.h>
 #include <Plexa/MenuEnabling.h>
 #include <Plexa/MenuEvents.h>
@@ -63,7 +64,9 @@
 #include <Plexa/WindowGroups.h>
 #include <Plexa/WindowOrder.h>
 #include <Plexa/WindowPainting.h>
+#include <Plexa/WindowPalettes.h>
 #include <Plexa/WindowProperties.h>
+#include <Plexa/WindowProxy.h>
 #include <Plexa/WindowTransitions.h>
 #include <Plexa/WindowTypes.h>
 #include <Plexa/Windows.h>

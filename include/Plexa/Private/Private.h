@@ -16,4 +16,5 @@
 #include <Plexa/Private/StandardEventsPrivate.h>
 #include <Plexa/Private/ThemePrivate.h>
 #include <Plexa/Private/ViewsPrivate.h>
+#include <Plexa/Private/WindowObjectPrivate.h>
 #include <Plexa/Private/WindowsPrivate.h>

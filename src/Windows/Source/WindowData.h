@@ -65,6 +65,9 @@ public:
     virtual bool ShouldRecalcRegionsSelf(const Rect* inOldBounds, const Rect* inNewBounds);
 
     WindowRef GetWindowRef() const { return reinterpret_cast<WindowRef>(GetEncodedRef()); }
+
+    /// No other window of the process ever has the same.
+    UInt64 GetSerial() const { return fSerial; }
     EventQueueRef GetEventQueue() const { return GetCurrentWindowContext()->GetMainEventQueue(); }
 
     bool HasAttribute(WindowAttributes inMask) const { return (fAttributes & inMask) != 0; }
@@ -368,6 +371,15 @@ private:
     static OSStatus BaseHandler(EventHandlerCallRef inCall, EventRef inEvent, void* inWindow);
     static EventTargetRef GetNextTarget(EventTargetRef inTarget, EventRef inEvent, void* inWindow);
 
+    OSStatus CreatePorts(const Rect& inBounds);
+    void TakeDefaultsOfClass(WindowClass inClass, WindowAttributes inAttributes);
+    OSStatus CreateRegions();
+    OSStatus AdoptRootView(ControlRef inRootView, const Rect& inBounds, ConstStr255Param inTitle);
+    void ReleaseViews();
+    void ForgetPendingEvents();
+    void DisposePortsAndServerWindow();
+
+    const UInt64 fSerial;
     EventRef fUpdateEvent = nullptr;
     EventRef fActivateEvent = nullptr;
     EventRef fDeactivateEvent = nullptr;

@@ -1,0 +1,18 @@
+// The list of windows that the Window menu and the application's launcher tile show.
+#pragma once
+
+#include <Platform/KyArray.h>
+#include <Plexa/WindowTypes.h>
+
+class WindowData;
+
+/// These only note that the list is out of date.
+OSStatus AddWindowToWindowMenu(WindowData* inWindow);
+OSStatus RemoveWindowFromWindowMenu(WindowData* inWindow);
+void UpdateWindowTitleInWindowMenu(WindowData* inWindow);
+
+/// The tag of a tile menu's entries that stand for windows.
+constexpr OSType kQuayloWindowEntryTag = 'wind';
+
+/// The list as flattened menu items, which the caller releases; null when it cannot be made.
+KyArrayRef CreateWindowMenuForQuaylo();
