@@ -51,6 +51,7 @@
 #include <Plexa/ThemeText.h>
 #include <Plexa/ThemeTracks.h>
 #include <Plexa/ThemeTypes.h>
+#include <Plexa/ThemeVariants.h>
 #include <Plexa/ThemeWindows.h>
 #include <Plexa/Translation.h>
 #include <Plexa/TypeCodes.h>

@@ -41,6 +41,31 @@ PLEXA_EXPORT OSStatus _GetThemeTextColorForThemeBrush(
     ThemeBrush inBrush, Boolean inActive, ThemeTextColor* outTextColor);
 PLEXA_EXPORT Boolean _IsValidThemeBrush(ThemeBrush inBrush);
 
+typedef UInt32 PxThemeThreadLockID;
+enum PX_TYPED(PxThemeThreadLockID) {
+    kPxThemeThreadLockMetalDrawing = 0,
+};
+
+/// The thread that holds the lock may take it again.
+PLEXA_EXPORT OSStatus _PxThemeThreadLock(PxThemeThreadLockID inLock);
+PLEXA_EXPORT OSStatus _PxThemeThreadUnlock(PxThemeThreadLockID inLock);
+
+typedef UInt32 PxThemeDrawingCallbackID;
+enum PX_TYPED(PxThemeDrawingCallbackID) {
+    kPxThemeMetalBackgroundDrawCallback = 0,
+    kPxThemeButtonDrawCallback = 1,
+};
+
+/// Puts a procedure in the place of the theme's own drawing, or takes it away again with NULL.
+typedef void (*PxThemeDrawingCallback)(void);
+PLEXA_EXPORT OSStatus _PxThemeSetDrawingCallback(PxThemeDrawingCallbackID inID, PxThemeDrawingCallback inCallback);
+
+/// Reads the user's colour variant again, and tells the application that the appearance has changed.
+PLEXA_EXPORT void _PxThemeRefreshPreferences(void);
+PLEXA_EXPORT void _PxThemeInvalidateImageCache(void);
+PLEXA_EXPORT void _PxThemeDumpImageCache(void);
+PLEXA_EXPORT Boolean _IsInFakeLumo2BackgroundMode(void);
+
 typedef struct PxThemeImageInfo {
     UInt32 version;
     UInt16 id;

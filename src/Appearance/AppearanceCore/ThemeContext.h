@@ -209,3 +209,7 @@ void AlignPatToRect(CGrafPtr inPort, UInt8 inFlags, const Rect& inFrame);
 void _PxThemeShowBounds(
     const char* inDescription, DwContextRef inContext, const RGBAColor& inColor, const DwRect& inRect);
 void DebugDumpCTM(DwContextRef inContext, const char* inPrefix);
+
+/// Set by _PxThemeSetDrawingCallback. Each is cast to its own type before it is called.
+extern PxThemeDrawingCallback gMetalBackgroundDrawCallback;
+extern PxThemeDrawingCallback gButtonDrawCallback;

@@ -1,7 +1,11 @@
 // Decoding a draw state, which is either a small classic code or a set of bits.
 #pragma once
 
+#include "Appearance/AppearanceCore/ThemeImageMap.h"
+
 #include <Plexa/ThemeButtons.h>
+#include <Plexa/ThemeElements.h>
+#include <Plexa/ThemeTracks.h>
 
 #include <optional>
 
@@ -82,3 +86,8 @@ bool ShouldButtonFocus(ThemeButtonAdornment inAdornment, ThemeDrawState inState)
 
 PxThemeButtonDrawInfo ButtonDrawInfoToPxTheme(ThemeButtonKind inKind, const ThemeButtonDrawInfo& inInfo);
 ThemeButtonDrawInfo ButtonDrawInfoFromPxTheme(const PxThemeButtonDrawInfo& inInfo);
+PxThemeTrackDrawInfo TrackDrawInfoToPxTheme(const ThemeTrackDrawInfo& inInfo);
+
+OSStatus GrowBoxSizeAndKindFromDrawInfo(
+    const PxThemeGrowBoxDrawInfo* inInfo, ThemeImageSize* outSize, ThemeImageID* outImage);
+OSStatus GetTickMarkBounds(SInt16* outHeight, SInt16* outWidth, bool inHorizontal, ThemeTrackKind inSliderKind);
