@@ -14,6 +14,7 @@ enum PX_TYPED(OSStatus) {
     eventClassAlreadyRegisteredErr = -9863,
     eventClassIncorrectErr = -9864,
     eventHandlerAlreadyInstalledErr = -9866,
+    eventInternalErr = -9868,
     eventKindIncorrectErr = -9869,
     eventParameterNotFoundErr = -9870,
     eventNotHandledErr = -9874,

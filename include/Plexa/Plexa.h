@@ -20,6 +20,8 @@
 #include <Plexa/EventTargets.h>
 #include <Plexa/EventTimers.h>
 #include <Plexa/Events.h>
+#include <Plexa/FontPanel.h>
+#include <Plexa/HotKeys.h>
 #include <Plexa/InputState.h>
 #include <Plexa/InterfaceFiles.h>
 #include <Plexa/International.h>
@@ -30,6 +32,8 @@
 #include <Plexa/MenuEnabling.h>
 #include <Plexa/MenuEvents.h>
 #include <Plexa/MouseEvents.h>
+#include <Plexa/MouseTracking.h>
+#include <Plexa/MouseTrackingRegions.h>
 #include <Plexa/Notifications.h>
 #include <Plexa/OrvelEvents.h>
 #include <Plexa/PreviewMetadata.h>
@@ -63,6 +67,7 @@
 #include <Plexa/WindowEvents.h>
 #include <Plexa/WindowGeometry.h>
 #include <Plexa/WindowGroups.h>
+#include <Plexa/WindowModality.h>
 #include <Plexa/WindowOrder.h>
 #include <Plexa/WindowPainting.h>
 #include <Plexa/WindowPalettes.h>

@@ -1,20 +1,37 @@
-// What the event model calls in the window server's event source and in the dispatcher.
+// What the rest of the library calls in the window server's event source and in the application object.
 #pragma once
 
-#include <Plexa/Events.h>
+#include <Plexa/Application.h>
+#include <Plexa/Private/EventRoutingPrivate.h>
 
-/// The one-time start-up of the event system.
-void _FirstEventTime();
+/// Converts every record that waits in the window server, and posts the events to the main queue. True if any did.
+Boolean PullEventsFromWindowServer();
 
-/// Converts every record that waits in the window server, and posts the events to the main queue.
-OSStatus PullEventsFromWindowServer();
+/// The notices that the window code asks for, of windows that the server has exposed or moved.
+using WindowServerNotice = void (*)(const DwSEventRecord* inRecord);
+void SetWindowExposedHook(WindowServerNotice inHook);
+void SetWindowMovedHook(WindowServerNotice inHook);
 
-/// Sends an event to the dispatcher's target.
-OSStatus ToolboxEventDispatcher(EventRef inEvent);
+/// The input that the process wants while it is in the background.
+UInt32 GetCurrentEventMask();
+/// Hands that mask to the window server again.
+void SyncPlatformEventMask();
 
-/// Whether the application is in the background.
+UInt32 DwSFlagsToEventModifiers(DwSEventFlags inFlags);
+DwSEventFlags EventModifiersToDwSFlags(UInt32 inModifiers);
+
+/// Whether the application is in the background, and whether it has given up the menu bar as well.
 Boolean IsAppSuspended();
+Boolean IsAppNonForeground();
 
-/// Whether the application's activation is deferred.
-Boolean _GetDeferredActivateEnabled();
-void _SetDeferredActivateEnabled(Boolean inEnabled);
+/// Remembers the window that the next activation of the application is to select; null forgets it.
+void SetWindowToActivate(WindowRef inWindow);
+/// Asks the application's handlers for that window.
+WindowRef RequestWindowToActivate();
+
+/// Brings the application to the front for a click in a window. The mouse event, if given, is posted again.
+OSStatus ForceActivate(WindowRef inWindowHit, EventRef inMouseEvent);
+
+/// Register the keys that move the focus as hot keys, so that they work while another loop or process has the keys.
+void InstallKeyFocusHotKeys(bool inIncludeMenuKey);
+void RemoveKeyFocusHotKeys();

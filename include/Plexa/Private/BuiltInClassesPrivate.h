@@ -10,6 +10,7 @@ PX_BEGIN_C
 PLEXA_EXPORT OSStatus INIT_WindowMenu(void);
 
 PLEXA_EXPORT KyStringRef _ClassicCDEFAdapterRegisterClass(void);
+PLEXA_EXPORT KyStringRef _PxApplicationRegisterClass(void);
 PLEXA_EXPORT KyStringRef _PxAtomViewRegisterClass(void);
 PLEXA_EXPORT KyStringRef _PxBevelButtonRegisterClass(void);
 PLEXA_EXPORT KyStringRef _PxChasingArrowsRegisterClass(void);

@@ -5,6 +5,7 @@
 
 #include <Plexa/Private/BuiltInClassesPrivate.h>
 #include <Plexa/Private/EventLoopPrivate.h>
+#include <Plexa/Private/EventRoutingPrivate.h>
 #include <Plexa/Private/EventTargetsPrivate.h>
 #include <Plexa/Private/EventsPrivate.h>
 #include <Plexa/Private/InterfaceFilesPrivate.h>
