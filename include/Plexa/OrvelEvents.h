@@ -26,4 +26,7 @@ PLEXA_EXPORT OSErr OvSetInteractionAllowed(OvInteractAllowed inLevel);
 PLEXA_EXPORT OSErr OvSetTheCurrentEvent(const OrvelEvent* inEvent);
 PLEXA_EXPORT OSErr OvGetTheCurrentEvent(OrvelEvent* outEvent);
 
+/// Dispatches the message behind a high-level event to its handler, and returns that handler's status.
+PLEXA_EXPORT OSErr OvProcessOrvelEvent(const struct EventRecord* inRecord);
+
 PX_END_C

@@ -1,6 +1,7 @@
 // What the standard event classes offer the rest of the library: registration, classic records and notifications.
 #pragma once
 
+#include <Plexa/MouseEvents.h>
 #include <Plexa/Private/EventsPrivate.h>
 #include <Plexa/Private/StandardEventsPrivate.h>
 
@@ -37,6 +38,15 @@ OSStatus RegisterVolumeClass();
 void InitializeHighLevelEvents();
 
 constexpr UInt32 kMouseMovedOSMessage = mouseMovedMessage << kOSMessageShift;
+
+/// The primary button, unless the event names another.
+EventMouseButton MouseButtonOf(EventRef inEvent);
+
+/// A classic record shows the secondary button as a click with the control key, and knows no others.
+constexpr bool IsClassicMouseButton(EventMouseButton inButton)
+{
+    return inButton == kEventMouseButtonPrimary || inButton == kEventMouseButtonSecondary;
+}
 
 /// Each is given a null event with its time and the mouse location, and fills in what the class knows.
 void ConvertMouseEventToEventRecord(EventRef inEvent, EventRecord* ioRecord);

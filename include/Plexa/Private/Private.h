@@ -15,6 +15,7 @@
 #include <Plexa/Private/PxShapePrivate.h>
 #include <Plexa/Private/PxTypePrivate.h>
 #include <Plexa/Private/StandardEventsPrivate.h>
+#include <Plexa/Private/TextInputEventsPrivate.h>
 #include <Plexa/Private/ThemePrivate.h>
 #include <Plexa/Private/ViewsPrivate.h>
 #include <Plexa/Private/WindowObjectPrivate.h>

@@ -88,4 +88,5 @@
 #include <Platform/User.h>
 #include <Platform/Velmora.h>
 #include <Platform/VirtualKeys.h>
+#include <Platform/VolumeNotifications.h>
 #include <Platform/Zelvar.h>

@@ -1,0 +1,121 @@
+// Events as classic records: which have such a form, converting them, and posting and flushing by code.
+
+#include "Events/EventOwners.h"
+#include "Events/EventsCore/EventIterator.h"
+#include "Events/EventsCore/EventLoopInternal.h"
+#include "Events/StandardEventClasses.h"
+#include "Support/Report.h"
+
+#include <Platform/Clock.h>
+#include <Plexa/ApplicationEvents.h>
+#include <Plexa/InputState.h>
+#include <Plexa/KeyboardEvents.h>
+#include <Plexa/SystemEvents.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr struct {
+    EventTypeSpec type;
+    EventMask mask;
+} kClassicTypes[] = {
+    { { kEventClassKeyboard, kEventRawKeyDown }, keyDownMask },
+    { { kEventClassKeyboard, kEventRawKeyRepeat }, autoKeyMask },
+    { { kEventClassKeyboard, kEventRawKeyUp }, keyUpMask },
+    { { kEventClassMouse, kEventMouseDown }, mDownMask },
+    { { kEventClassMouse, kEventMouseUp }, mUpMask },
+    { { kEventClassMouse, kEventMouseMoved }, osMask },
+    { { kEventClassMouse, kEventMouseDragged }, osMask },
+    { { kEventClassApplication, kEventAppActivated }, osMask },
+    { { kEventClassApplication, kEventAppDeactivated }, osMask },
+    { { kEventClassOrvelEvent, kEventOrvelEvent }, highLevelEventMask },
+    { { kEventClassWindow, kEventWindowUpdate }, updateMask },
+    { { kEventClassWindow, kEventWindowActivated }, activMask },
+    { { kEventClassWindow, kEventWindowDeactivated }, activMask },
+    { { kEventClassWindow, kEventWindowCursorChange }, osMask },
+};
+
+constexpr EventMask kNeverFlushed = updateMask | activMask | highLevelEventMask | osMask;
+
+OSStatus PostMouseEvent(UInt32 inKind)
+{
+    Point where;
+    GetGlobalMouse(&where);
+    return NewEvent(kEventClassMouse, inKind)
+        .With(kEventParamMouseLocation, where)
+        .With(kEventParamKeyModifiers, GetCurrentKeyModifiers())
+        .With(kEventParamMouseButton, kEventMouseButtonPrimary)
+        .With(kEventParamClickCount, UInt32 { 1 })
+        .Post();
+}
+
+OSStatus PostKeyEvent(UInt32 inKind, UInt32 inMessage)
+{
+    return NewEvent(kEventClassKeyboard, inKind)
+        .With(kEventParamKeyModifiers, GetCurrentKeyModifiers())
+        .With(kEventParamKeyCode, (inMessage & keyCodeMask) >> kKeyCodeShift)
+        .With(kEventParamKeyKivCharCodes, static_cast<char>(inMessage))
+        .Post();
+}
+
+}
+
+// Ticks wrap, as the tick count does.
+UInt32 EventTimeToTicks(EventTime inTime)
+{
+    return static_cast<UInt32>(std::llround(inTime * kTicksPerSecond));
+}
+
+Boolean IsEventInMask(EventRef inEvent, EventMask inMask)
+{
+    const EventTypeSpec eventType = TypeOfEvent(inEvent);
+    for (const auto& [type, mask] : kClassicTypes) {
+        if (type == eventType && (mask & inMask) != 0)
+            return (mask & (mDownMask | mUpMask)) == 0 || IsClassicMouseButton(MouseButtonOf(inEvent));
+    }
+    return false;
+}
+
+Boolean ConvertEventRefToEventRecord(EventRef inEvent, EventRecord* outEvent)
+{
+    PX_REQUIRE(inEvent != NULL, "ConvertEventRefToEventRecord_InvalidEventRef", false);
+    PX_REQUIRE(outEvent != NULL, "ConvertEventRefToEventRecord_InvalidEventRecordPtr", false);
+    *outEvent = { .what = nullEvent, .when = EventTimeToTicks(GetEventTime(inEvent)) };
+    GetGlobalMouse(&outEvent->where);
+
+    switch (GetEventClass(inEvent)) {
+    case kEventClassApplication: ConvertApplicationEventToEventRecord(inEvent, outEvent); break;
+    case kEventClassControl: ConvertControlEventToEventRecord(inEvent, outEvent); break;
+    case kEventClassOrvelEvent: ConvertHighLevelEventToEventRecord(inEvent, outEvent); break;
+    case kEventClassKeyboard: ConvertKeyboardEventToEventRecord(inEvent, outEvent); break;
+    case kEventClassMouse: ConvertMouseEventToEventRecord(inEvent, outEvent); break;
+    case kEventClassWindow: ConvertWindowEventToEventRecord(inEvent, outEvent); break;
+    }
+    return outEvent->what != nullEvent;
+}
+
+OSErr PostEvent(EventKind inKind, UInt32 inMessage)
+{
+    switch (inKind) {
+    case mouseDown: return PostMouseEvent(kEventMouseDown);
+    case mouseUp: return PostMouseEvent(kEventMouseUp);
+    case keyDown: return PostKeyEvent(kEventRawKeyDown, inMessage);
+    case keyUp: return PostKeyEvent(kEventRawKeyUp, inMessage);
+    default: return paramErr;
+    }
+}
+
+void FlushEvents(EventMask inMask, EventMask inStopMask)
+{
+    PullPendingInput();
+    const EventQueueRef queue = GetMainEventQueue();
+    for (EventIterator walk(queue); const EventRef event = walk.Next();) {
+        if (IsEventInMask(event, inStopMask & ~kNeverFlushed))
+            return;
+        if (IsEventInMask(event, inMask & ~kNeverFlushed))
+            RemoveEventFromQueue(queue, event);
+    }
+}
+
+void SetEventMask(EventMask) { }

@@ -1,0 +1,188 @@
+// The keyboard class: making its events, their typed accessors and their classic form.
+
+#include "Events/EventParameters.h"
+#include "Events/StandardEventClasses.h"
+#include "Support/Numeric.h"
+#include "Support/Report.h"
+
+#include <Plexa/KeyboardEvents.h>
+
+namespace {
+
+constexpr EventDebugNameMap kNames[] = {
+    PX_EVENT_NAME(kEventRawKeyDown),
+    PX_EVENT_NAME(kEventRawKeyRepeat),
+    PX_EVENT_NAME(kEventRawKeyUp),
+    PX_EVENT_NAME(kEventRawKeyModifiersChanged),
+    PX_EVENT_NAME(kEventHotKeyPressed),
+    PX_EVENT_NAME(kEventHotKeyReleased),
+};
+
+constexpr UInt32 kValidModifiers = cmdKey | shiftKey | alphaLock | optionKey | controlKey | rightShiftKey
+    | rightOptionKey | rightControlKey | kEventKeyModifierNumLockMask | kEventKeyModifierFnMask;
+
+/// Stands in a classic record for text that an input method made.
+constexpr UInt8 kSubstituteCharacter = 'a';
+
+OSStatus CheckKeyboardEvent(EventRef inEvent, const char* inLabel)
+{
+    PX_REQUIRE(inEvent != NULL, inLabel, paramErr);
+    return GetEventClass(inEvent) == kEventClassKeyboard ? noErr : eventClassIncorrectErr;
+}
+
+/// The event's 8-bit text, if that is exactly one byte.
+std::optional<UInt8> SingleCharacterOf(EventRef inEvent, const char* inLabel = nullptr)
+{
+    UInt8 character = 0;
+    UInt32 size = 0;
+    const OSStatus status = PX_VERIFY(
+        GetEventParameter(inEvent, kEventParamKeyKivCharCodes, typeChar, nullptr, sizeof(character), &size, &character),
+        inLabel);
+    return status == noErr && size == sizeof(character) ? std::optional(character) : std::nullopt;
+}
+
+EventKind ClassicKindOf(EventRef inEvent)
+{
+    switch (GetEventKind(inEvent)) {
+    case kEventRawKeyDown: return keyDown;
+    case kEventRawKeyRepeat: return autoKey;
+    case kEventRawKeyUp: return keyUp;
+    default: return nullEvent;
+    }
+}
+
+void FillKeyRecord(EventRef inEvent, UInt8 inCharacter, EventRecord& ioRecord)
+{
+    UInt32 code = 0;
+    UInt32 modifiers = 0;
+    PX_VERIFY(ReadParam(inEvent, kEventParamKeyCode, code));
+    PX_VERIFY(ReadParam(inEvent, kEventParamKeyModifiers, modifiers));
+    ioRecord.what = ClassicKindOf(inEvent);
+    ioRecord.message = code << kKeyCodeShift | inCharacter;
+    ioRecord.modifiers = static_cast<EventModifiers>(modifiers);
+}
+
+}
+
+void InitializeKeyboardEvents()
+{
+    RegisterStandardEventClass({ kEventClassKeyboard, kNames });
+}
+
+OSStatus CreateKeyboardEvent(
+    UInt32 inKind, EventTime inWhen, UInt32 inKeyChar, UInt32 inKeyCode, UInt32 inKeyModifiers, EventRef* outEvent)
+{
+    PX_REQUIRE_AS((inKeyModifiers & ~kValidModifiers) == 0, "ValidMods( keyModifiers )",
+        "CreateKeyboardEvent_InvalidModifiers", paramErr);
+    PX_REQUIRE_AS(inKind >= kEventRawKeyDown && inKind <= kEventRawKeyModifiersChanged, "ValidEventKind( kind )",
+        "CreateKeyboardEvent_InvalidEventKind", paramErr);
+    PX_REQUIRE_AS(inWhen >= 0, "when >= 0", "CreateKeyboardEvent_InvalidEventTime", paramErr);
+    PX_REQUIRE(outEvent != NULL, "CreateKeyboardEvent_NullEventPtr", paramErr);
+
+    EventAttributes attributes = kEventAttributeUserEvent | kEventAttributeFocusEvent;
+    SetBits(attributes, kEventAttributeSendToAllHandlers, inKind == kEventRawKeyModifiersChanged);
+    return NewEvent(kEventClassKeyboard, inKind, attributes, inWhen)
+        .With(kEventParamKeyKivCharCodes, static_cast<char>(inKeyChar))
+        .With(kEventParamKeyCode, inKeyCode)
+        .With(kEventParamKeyModifiers, inKeyModifiers)
+        .HandOver(outEvent);
+}
+
+OSStatus GetKeyboardEventKeyChar(EventRef inEvent, UInt32* outChar)
+{
+    PX_REQUIRE(outChar != NULL, "GetEventKeyChar_InvalidKeyChar", paramErr);
+    PX_PROPAGATE(CheckKeyboardEvent(inEvent, "GetEventKeyChar_InvalidEvent"));
+    const auto character = SingleCharacterOf(inEvent, "GetEventKeyChar_NotFound");
+    if (!character)
+        return eventParameterNotFoundErr;
+    *outChar = *character;
+    return noErr;
+}
+
+OSStatus SetKeyboardEventKeyChar(EventRef inEvent, UInt32 inChar)
+{
+    PX_PROPAGATE(CheckKeyboardEvent(inEvent, "SetEventKeyChar_InvalidEvent"));
+    SetParam(inEvent, kEventParamKeyKivCharCodes, static_cast<char>(inChar));
+    return SetParam(inEvent, kEventParamKeyUnicodes, typeUnicodeText, static_cast<UniChar>(inChar));
+}
+
+OSStatus GetKeyboardEventKeyCode(EventRef inEvent, UInt32* outCode)
+{
+    PX_REQUIRE(inEvent != NULL, "GetEventKeyCode_InvalidEvent", paramErr);
+    PX_REQUIRE(outCode != NULL, "GetEventKeyCode_InvalidKeyCode", paramErr);
+    return ReadParam(inEvent, kEventParamKeyCode, *outCode);
+}
+
+OSStatus SetKeyboardEventKeyCode(EventRef inEvent, UInt32 inCode)
+{
+    PX_REQUIRE(inEvent != NULL, "SetEventKeyCode_InvalidEvent", paramErr);
+    return SetParam(inEvent, kEventParamKeyCode, inCode);
+}
+
+OSStatus GetKeyboardEventKeyModifiers(EventRef inEvent, UInt32* outMods)
+{
+    return GetEventParameter(inEvent, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof(*outMods), nullptr, outMods);
+}
+
+OSStatus SetKeyboardEventKeyModifiers(EventRef inEvent, UInt32 inMods)
+{
+    return SetParam(inEvent, kEventParamKeyModifiers, inMods);
+}
+
+OSStatus GetKeyboardEventUnicodes(
+    EventRef inEvent, UInt32 inUnicodeByteCount, UInt32* outUnicodeByteCount, UniChar* outUniCharBuf)
+{
+    PX_PROPAGATE(CheckKeyboardEvent(inEvent, "GetKeyboardEventUniChars_InvalidEvent"));
+    PX_REQUIRE(outUnicodeByteCount != NULL, "GetKeyboardEventUniChars_InvalidParams", paramErr);
+    return GetEventParameter(inEvent, kEventParamKeyUnicodes, typeUnicodeText, nullptr, inUnicodeByteCount,
+        outUnicodeByteCount, outUniCharBuf);
+}
+
+OSStatus SetKeyboardEventUnicodes(EventRef inEvent, const UniChar* inUniCharBuf, UInt32 inUnicodeByteCount)
+{
+    PX_PROPAGATE(CheckKeyboardEvent(inEvent, "SetKeyboardEventUnicodes_InvalidEvent"));
+    PX_REQUIRE(inUnicodeByteCount == 0 || inUniCharBuf != NULL, "SetKeyboardEventUnicodes_InvalidParams", paramErr);
+    return SetEventParameter(inEvent, kEventParamKeyUnicodes, typeUnicodeText, inUnicodeByteCount, inUniCharBuf);
+}
+
+OSStatus GetKeyboardEventKivCharCodes(
+    EventRef inEvent, UInt32 inCharCodeCount, UInt32* outCharCodeCount, void* outCharCodeBuf)
+{
+    PX_PROPAGATE(CheckKeyboardEvent(inEvent, "GetKeyboardEventKivCharCodes_InvalidEvent"));
+    PX_REQUIRE(outCharCodeCount != NULL, "GetKeyboardEventKivCharCodes_InvalidParams", paramErr);
+    return GetEventParameter(
+        inEvent, kEventParamKeyKivCharCodes, typeChar, nullptr, inCharCodeCount, outCharCodeCount, outCharCodeBuf);
+}
+
+OSStatus SetKeyboardEventKivCharCodes(EventRef inEvent, const void* inCharCodeBuf, UInt32 inCharCodeCount)
+{
+    PX_PROPAGATE(CheckKeyboardEvent(inEvent, "SetKeyboardEventKivCharCodes_InvalidEvent"));
+    return SetEventParameter(inEvent, kEventParamKeyKivCharCodes, typeChar, inCharCodeCount, inCharCodeBuf);
+}
+
+OSStatus GetKeyboardEventDeadKeyState(EventRef inEvent, UInt32* outDeadKeyState)
+{
+    PX_REQUIRE(outDeadKeyState != NULL, "GetKeyboardEventDeadKeyState_InvalidDeadKeyState", paramErr);
+    PX_PROPAGATE(CheckKeyboardEvent(inEvent, "GetKeyboardEventDeadKeyState_InvalidEvent"));
+    return ReadParam(inEvent, kEventParamDeadKeyState, *outDeadKeyState);
+}
+
+OSStatus SetKeyboardEventDeadKeyState(EventRef inEvent, UInt32 inDeadKeyState)
+{
+    PX_PROPAGATE(CheckKeyboardEvent(inEvent, "SetKeyboardEventDeadKeyState_InvalidEvent"));
+    return SetParam(inEvent, kEventParamDeadKeyState, inDeadKeyState);
+}
+
+void ConvertKeyboardEventToEventRecord(EventRef inEvent, EventRecord* ioRecord)
+{
+    if (const auto character = SingleCharacterOf(inEvent))
+        FillKeyRecord(inEvent, *character, *ioRecord);
+}
+
+Boolean ConvertRawKeyToEventRecord(EventRef inEvent, EventRecord* ioRecord)
+{
+    if (GetEventClass(inEvent) != kEventClassKeyboard)
+        return false;
+    FillKeyRecord(inEvent, SingleCharacterOf(inEvent).value_or(kSubstituteCharacter), *ioRecord);
+    return ioRecord->what != nullEvent;
+}
