@@ -299,6 +299,26 @@ SInt32 KyRunLoopRunInMode(KyStringRef inMode, KyTimeInterval inSeconds, Boolean 
     return Run(loop, *mode, inSeconds, inReturnAfterSource).UntilDone();
 }
 
+Boolean _KyRunLoopIsQuiet(KyStringRef inMode)
+{
+    constexpr KyRunLoopActivity kWaiting = kKyRunLoopBeforeWaiting | kKyRunLoopAfterWaiting;
+    if (SimulatedClockIsRunning())
+        return false;
+
+    const KyRunLoopRef loop = KyRunLoopGetCurrent();
+    const std::lock_guard lock(gRunLoopLock);
+    const Mode* mode = loop->FindMode(inMode);
+    if (mode == nullptr)
+        return true;
+
+    bool hasWork = false;
+    KyAbsoluteTime firstDate = kForever;
+    mode->ForEach<Source>([&](const Source& inSource) { hasWork |= inSource.fIsSignalled; });
+    mode->ForEach<Observer>([&](const Observer& inObserver) { hasWork |= (inObserver.fActivities & ~kWaiting) != 0; });
+    mode->ForEach<Timer>([&](const Timer& inTimer) { firstDate = std::min(firstDate, inTimer.fFireDate); });
+    return !hasWork && (firstDate >= kForever || firstDate > KyAbsoluteTimeGetCurrent());
+}
+
 void KyRunLoopRun()
 {
     KyRunLoopRunInMode(kKyRunLoopDefaultMode, kForever, false);

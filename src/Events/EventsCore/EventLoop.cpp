@@ -111,6 +111,18 @@ OSStatus EventLoop::Run(EventTimeout inTimeout, KyStringRef inMode, OptionBits i
     return result == kKyRunLoopRunTimedOut ? eventLoopTimedOutErr : noErr;
 }
 
+OSStatus EventLoop::RunPendingWork(KyStringRef inMode)
+{
+    // Only a real pass looks at file descriptors, so a long backlog of events must not put it off for ever.
+    constexpr UInt32 kMostSkippedPasses = 64;
+    static thread_local UInt32 sPasses = 0;
+
+    const bool isDue = sPasses++ % kMostSkippedPasses == 0;
+    if (!isDue && inMode == nullptr && !fQuitFlag && !AreRunsObserved() && _KyRunLoopIsQuiet(kKyRunLoopDefaultMode))
+        return eventLoopTimedOutErr;
+    return Run(kEventDurationNoWait, inMode, kEventLoopReturnAfterSource);
+}
+
 void EventLoop::Quit()
 {
     const std::lock_guard lock(fQuitLock);

@@ -19,6 +19,10 @@ public:
     void SetRunLoop(KyRunLoopRef inRunLoop);
 
     OSStatus Run(EventTimeout inTimeout, KyStringRef inMode, OptionBits inOptions);
+
+    /// A run that does not wait and returns after one source, left out when it would have nothing to do.
+    OSStatus RunPendingWork(KyStringRef inMode);
+
     void Quit();
     void KeepQuitForNextRun() { fQuitFlag = true; }
     void Print() const;
@@ -48,6 +52,9 @@ constexpr double RunLoopInterval(EventTimeout inTimeout)
 EventLoop& MainLoop();
 EventLoop& CurrentLoop();
 EventQueue& CurrentQueue();
+
+/// Whether any observer wants to be told before or after a run.
+bool AreRunsObserved();
 
 /// Whether the calling thread's loop is the main one. It makes no loop.
 bool IsOnMainLoop();

@@ -32,19 +32,16 @@ bool ShouldFilterTabletEvents(const EventQueue::Filter& inFilter)
 OSStatus WaitForEvent(EventQueue& ioQueue, const Request& inRequest, EventRef* outEvent)
 {
     EventLoop& loop = CurrentLoop();
-    const auto run = [&](EventTimeout inTimeout) {
-        return loop.Run(inTimeout, inRequest.mode, kEventLoopReturnAfterSource);
-    };
     const auto look = [&] { return (*outEvent = ioQueue.Acquire(inRequest.filter, inRequest.pulls)) != nullptr; };
 
-    if (run(kEventDurationNoWait) == eventLoopQuitErr)
+    if (loop.RunPendingWork(inRequest.mode) == eventLoopQuitErr)
         return eventLoopQuitErr;
     if (look())
         return noErr;
 
     const Deadline deadline(inRequest.timeout);
     while (true) {
-        const OSStatus status = run(deadline.Remaining());
+        const OSStatus status = loop.Run(deadline.Remaining(), inRequest.mode, kEventLoopReturnAfterSource);
         if (look()) {
             // The event is not held back for a quit that came with it, but neither is the quit lost.
             if (status == eventLoopQuitErr)

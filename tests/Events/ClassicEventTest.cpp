@@ -1,0 +1,87 @@
+// The classic interface: records, masks, waits and key translation.
+
+#include "Events/EventFixtures.h"
+
+TEST(ClassicEventTest, PeekingRunsNoHandlerAndTakingOffersAnEventOnce)
+{
+    int offers = 0;
+    InstallFunction(GetEventDispatcherTarget(),
+        [&](EventHandlerCallRef, EventRef) { return ++offers, eventTargetRefusedErr; },
+        { kEventClassKeyboard, kEventRawKeyDown });
+    EventRecord record;
+    PostEvent(keyDown, 0x2661);
+    EXPECT_TRUE(EventAvail(keyDownMask, &record));
+    EXPECT_EQ(offers, 0);
+    EXPECT_FALSE(GetNextEvent(mDownMask, &record));
+    EXPECT_TRUE(GetNextEvent(keyDownMask, &record));
+    EXPECT_EQ(record.message, 0x2661U);
+    EXPECT_EQ(offers, 1);
+}
+
+TEST(ClassicEventTest, MouseEventsConvertByButton)
+{
+    const struct {
+        UInt32 kind;
+        EventMouseButton button;
+        EventKind what;
+        EventModifiers modifiers;
+    } cases[] = { { kEventMouseDown, 1, mouseDown, 0 }, { kEventMouseUp, 2, mouseUp, controlKey },
+        { kEventMouseDown, 3, nullEvent, 0 }, { kEventMouseMoved, 1, osEvt, btnState },
+        { kEventMouseDragged, 1, osEvt, 0 } };
+    for (const auto& c : cases) {
+        EventRef created = nullptr;
+        ASSERT_EQ(CreateMouseEvent(c.kind, 2, { 30, 40 }, 0, &created), noErr);
+        EventRecord record;
+        ConvertEventRefToEventRecord(
+            TestEvent(created).Set(typeMouseButton, c.button, kEventParamMouseButton), &record);
+        EXPECT_EQ(std::tuple(record.what, record.modifiers, record.when, +record.where.h),
+            std::tuple(c.what, c.modifiers, 120U, 30));
+    }
+}
+
+TEST(ClassicEventTest, BeingOutsideTheMouseRegionIsReportedOnce)
+{
+    SimulatedClockStart();
+    EventRecord record;
+    while (WaitNextEvent(everyEvent, &record, 1, nullptr)) { }
+    const RgnHandle nowhere = NewRgn();
+    EXPECT_TRUE(WaitNextEvent(everyEvent, &record, 10, nowhere));
+    EXPECT_EQ(record.message, 0xFA000000U);
+    EXPECT_FALSE(WaitNextEvent(everyEvent, &record, 10, nowhere));
+    DisposeRgn(nowhere);
+}
+
+TEST(ClassicEventTest, FlushingSparesUpdatesAndStopsAtTheStopMask)
+{
+    const TestEvent update(kEventWindowUpdate, kEventClassWindow);
+    const TestEvent before(kEventRawKeyDown, kEventClassKeyboard);
+    const TestEvent after(kEventRawKeyDown, kEventClassKeyboard);
+    Post(update);
+    Post(before);
+    PostEvent(mouseUp, 0);
+    Post(after);
+    FlushEvents(everyEvent, mUpMask | updateMask);
+    EXPECT_TRUE(GetEventQueue(update, nullptr));
+    EXPECT_FALSE(GetEventQueue(before, nullptr));
+    EXPECT_TRUE(GetEventQueue(after, nullptr));
+}
+
+TEST(ClassicEventTest, DeadKeysCombineWithWhatFollows)
+{
+    constexpr UInt16 kTilde = optionKey | kVirtualKeyN;
+    constexpr UInt16 kReleased = 0x80;
+    const std::pair<UInt16, UInt32> strokes[] = { { shiftKey | kVirtualKeyGrave, '~' }, { kTilde, 0 },
+        { kTilde | kReleased, '~' }, { kVirtualKeyN, 0x96 }, { kTilde, 0 }, { kTilde, '~' },
+        { kVirtualKeyX, '~' << 16 | 'x' }, { alphaLock | kVirtualKeyB, 'B' } };
+    UInt32 state = 0;
+    for (const auto& [code, expected] : strokes)
+        EXPECT_EQ(KeyTranslate(nullptr, code, &state), expected) << code;
+}
+
+TEST(ClassicEventTest, KeysAreRemappedForTheKeyboardType)
+{
+    const UInt8 remapping[] = { 0, 1, 0, 205, 0, kVirtualKeyA, 0, 0x7F, 0, kVirtualKeyQ };
+    UInt32 state = 0;
+    EXPECT_EQ(KeyTranslateWithKeyboardType(nullptr, shiftKey | kVirtualKeyA, &state, 35, remapping), UInt32 { 'Q' });
+    EXPECT_EQ(KeyTranslateWithKeyboardType(nullptr, kVirtualKeyA, &state, 194, remapping), UInt32 { 'a' });
+}

@@ -1,0 +1,75 @@
+// Quitting, observers and timers, under the simulated clock.
+
+#include "Events/EventFixtures.h"
+
+class EventLoopTest : public testing::Test {
+protected:
+    EventLoopTest() { SimulatedClockStart(); }
+
+    static void Count(EventLoopTimerRef, void* ioCount) { ++*static_cast<int*>(ioCount); }
+    static void Note(EventLoopTimerRef, EventLoopIdleTimerMessage inMessage, void* ioLog)
+    {
+        *static_cast<std::string*>(ioLog) += std::to_string(inMessage);
+    }
+
+    const EventLoopRef fLoop = GetMainEventLoop();
+    EventLoopTimerRef fTimer = nullptr;
+};
+
+TEST_F(EventLoopTest, AQuitBeforeARunIsReportedOnce)
+{
+    QuitEventLoop(fLoop);
+    EXPECT_EQ(RunCurrentEventLoop(1), eventLoopQuitErr);
+    EXPECT_EQ(RunCurrentEventLoop(1), eventLoopTimedOutErr);
+}
+
+TEST_F(EventLoopTest, AQuitThatComesWithAnEventIsNotLost)
+{
+    const auto postAndQuit = [](EventLoopTimerRef inTimer, void*) {
+        Post(TestEvent());
+        QuitEventLoop(GetMainEventLoop());
+        RemoveEventLoopTimer(inTimer);
+    };
+    InstallEventLoopTimer(fLoop, 1, 0, postAndQuit, nullptr, nullptr);
+    EXPECT_EQ(ReceiveNextEvent(1, &kTestType, 5, false, nullptr), noErr);
+    EXPECT_EQ(RunCurrentEventLoop(5), eventLoopQuitErr);
+}
+
+TEST_F(EventLoopTest, ATimerWithoutAnIntervalFiresOnceEachTimeItIsArmed)
+{
+    int count = 0;
+    EXPECT_EQ(InstallEventLoopTimer(fLoop, 1, 0, nullptr, nullptr, &fTimer), paramErr);
+    ASSERT_EQ(InstallEventLoopTimer(fLoop, 1, 0, Count, &count, &fTimer), noErr);
+    RunCurrentEventLoop(5);
+    EXPECT_EQ(count, 1);
+    SetEventLoopTimerNextFireTime(fTimer, 0.5);
+    RunCurrentEventLoop(5);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(RemoveEventLoopTimer(fTimer), noErr);
+    EXPECT_EQ(RemoveEventLoopTimer(fTimer), paramErr);
+}
+
+TEST_F(EventLoopTest, AnIdleTimerFollowsTheUserAndIsSilentDuringTracking)
+{
+    std::string log;
+    InstallEventLoopIdleTimer(fLoop, 2, 1, Note, &log, &fTimer);
+    RunCurrentEventLoop(4.5);
+    _ResetAllIdleTimers();
+    _IncrementUserActivityLevel();
+    RunCurrentEventLoop(10);
+    EXPECT_EQ(log, "1223");
+    _DecrementUserActivityLevel();
+    RunCurrentEventLoop(2.5);
+    EXPECT_EQ(log, "12231");
+    RemoveEventLoopTimer(fTimer);
+}
+
+TEST_F(EventLoopTest, AnObserverMayRemoveTheNextOne)
+{
+    static constexpr auto kOlder = +[](EventLoopObserverTime, EventRef, void*) { ADD_FAILURE(); };
+    const auto newer = [](EventLoopObserverTime, EventRef, void*) { _RemoveEventLoopObserver(kOlder); };
+    _InstallEventLoopObserver(kOlder, kEventLoopObserveEventPosted, nullptr);
+    _InstallEventLoopObserver(newer, kEventLoopObserveEventPosted, nullptr);
+    Post(TestEvent());
+    EXPECT_EQ(_RemoveEventLoopObserver(kOlder), paramErr);
+}

@@ -1,0 +1,117 @@
+// The order of a queue, its limit, and its use from several threads.
+
+#include "Events/EventFixtures.h"
+
+#include <atomic>
+#include <thread>
+
+using Kinds = std::vector<UInt32>;
+
+static Kinds TakeAll()
+{
+    Kinds kinds;
+    while (const TestEvent event { AcquireEventFromQueue(GetMainEventQueue(), 0, nullptr, true) })
+        kinds.push_back(GetEventKind(event));
+    return kinds;
+}
+
+TEST(EventQueueTest, EventsComeOutByPriorityThenInOrder)
+{
+    UInt32 kind = 0;
+    for (const EventPriority priority : { -2, 1, 2, 0, 1, 2, -1 })
+        Post(TestEvent(++kind), priority);
+    const TestEvent last(8);
+    Post(last, kEventPriorityLow);
+    EXPECT_EQ(Post(last), eventAlreadyPostedErr);
+    EXPECT_EQ(TakeAll(), (Kinds { 7, 3, 6, 2, 5, 1, 4, 8 }));
+    EXPECT_EQ(RemoveEventFromQueue(GetMainEventQueue(), last), eventNotInQueueErr);
+    EXPECT_EQ(GetEventRetainCount(last), 1U);
+}
+
+TEST(EventQueueTest, AFullQueueDropsItsLastEventOnlyWhenItIsStale)
+{
+    EXPECT_EQ(_EventQueueGetEventLimit(GetMainEventQueue()), 200U);
+    _EventQueueSetEventLimit(GetMainEventQueue(), 2);
+    UInt32 kind = 0;
+    for (const EventTime when : { 1.0, 2.0, 11.0, 11.5 })
+        Post(TestEvent(++kind, kTestClass, when));
+    EXPECT_EQ(TakeAll(), (Kinds { 1, 2, 4 }));
+}
+
+TEST(EventQueueTest, AWalkFollowsWhatIsPostedAndRemovedMeanwhile)
+{
+    static Kinds sMet;
+    for (const UInt32 kind : { 1, 2, 3 })
+        Post(TestEvent(kind));
+    const auto flushOdd = [](EventRef inEvent, void*) -> Boolean {
+        if (sMet.emplace_back(GetEventKind(inEvent)) == 1) {
+            const EventTypeSpec second { kTestClass, 2 };
+            FlushEventsMatchingListFromQueue(GetMainEventQueue(), 1, &second);
+            Post(TestEvent(4));
+            Post(TestEvent(5), kEventPriorityHigh);
+        }
+        return GetEventKind(inEvent) % 2;
+    };
+    FlushSpecificEventsFromQueue(GetMainEventQueue(), flushOdd, nullptr);
+    EXPECT_EQ(sMet, (Kinds { 1, 3, 4 }));
+    EXPECT_EQ(TakeAll(), (Kinds { 5, 4 }));
+}
+
+TEST(EventQueueThreadTest, AThreadsEventsGoWhenItEnds)
+{
+    const TestEvent event;
+    std::thread([&] {
+        EXPECT_NE(GetCurrentEventQueue(), GetMainEventQueue());
+        PostEventToQueue(GetCurrentEventQueue(), event, kEventPriorityStandard);
+    }).join();
+    EXPECT_EQ(GetEventRetainCount(event), 1U);
+}
+
+TEST(EventQueueThreadTest, APostAndAQuitEachEndAWait)
+{
+    const std::jthread other([] {
+        Post(TestEvent());
+        while (GetNumEventsInQueue(GetMainEventQueue()) > 0
+            && FindSpecificEventInQueue(
+                GetMainEventQueue(),
+                [](EventRef inEvent, void*) -> Boolean { return GetEventClass(inEvent) == kTestClass; }, nullptr))
+            std::this_thread::yield();
+        QuitEventLoop(GetMainEventLoop());
+    });
+    EventRef event = nullptr;
+    ASSERT_EQ(ReceiveNextEvent(1, &kTestType, kEventDurationForever, true, &event), noErr);
+    ReleaseEvent(event);
+    EXPECT_EQ(ReceiveNextEvent(1, &kTestType, kEventDurationForever, true, &event), eventLoopQuitErr);
+    EXPECT_EQ(ReceiveNextEvent(1, &kTestType, kEventDurationNoWait, true, &event), eventLoopTimedOutErr);
+}
+
+TEST(EventQueueThreadTest, EachEventLeavesExactlyOnce)
+{
+    constexpr UInt32 kThreads = 8;
+    constexpr UInt32 kEach = 100000;
+    static std::vector<UInt8> sDepartures(kThreads * kEach);
+    const auto count = [](EventLoopObserverTime, EventRef inEvent, void*) {
+        if (GetEventClass(inEvent) == kTestClass)
+            ++sDepartures[GetEventKind(inEvent)];
+    };
+    _InstallEventLoopObserver(count, kEventLoopObserveEventDequeued, nullptr);
+
+    const EventQueueRef queue = GetMainEventQueue();
+    std::atomic<UInt32> running = kThreads;
+    std::vector<std::jthread> posters;
+    for (UInt32 thread = 0; thread < kThreads; ++thread) {
+        posters.emplace_back([&, thread] {
+            for (UInt32 i = 0; i < kEach; ++i)
+                Post(TestEvent(thread * kEach + i, kTestClass, 1), i % 3);
+            --running;
+        });
+    }
+    while (running > 0) {
+        const TestEvent taken(AcquireEventFromQueue(queue, 0, nullptr, true));
+        if (const TestEvent seen { AcquireEventFromQueue(queue, 0, nullptr, false) })
+            RemoveEventFromQueue(queue, seen);
+        FlushEventQueue(queue);
+    }
+    FlushEventQueue(queue);
+    EXPECT_EQ(std::ranges::count(sDepartures, 1), kThreads * kEach);
+}

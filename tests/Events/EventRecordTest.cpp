@@ -1,0 +1,118 @@
+// Event records, their parameters and the conversions between types.
+
+#include "Events/EventFixtures.h"
+#include "Support/KyValues.h"
+
+#include <array>
+
+TEST(EventRecordTest, ReferencesAreRetainedByAnEventAndItsCopy)
+{
+    const Ref<KyStringRef> text = MakeString("a string of the test's own");
+    const TestEvent inner;
+    TestEvent event;
+    event.Set(typeKyStringRef, text.Get()).Set(typeEventRef, inner.get(), kEventParamEventRef);
+    TestEvent copy(CopyEventAs(nullptr, event, 'othr', 7));
+    EXPECT_EQ(GetEventKind(copy), 7U);
+    EXPECT_EQ(KyGetRetainCount(text), 3);
+    EXPECT_EQ(GetEventRetainCount(inner), 3U);
+
+    event.reset();
+    RemoveEventParameter(copy, kValue);
+    EXPECT_EQ(KyGetRetainCount(text), 1);
+    copy.reset();
+    EXPECT_EQ(GetEventRetainCount(inner), 1U);
+}
+
+TEST(EventRecordTest, ABorrowedValueCanBeStoredBack)
+{
+    const TestEvent event;
+    event.Set(typeEventRef, TestEvent(42).get());
+    event.Set(typeEventRef, event.Get<EventRef>(typeEventRef));
+    const TestEvent other(43);
+    EXPECT_EQ(GetEventKind(event.Get<EventRef>(typeEventRef)), 42U);
+}
+
+TEST(EventRecordTest, ManyLargeValuesSurviveACopy)
+{
+    using Block = std::array<UInt32, 9>;
+    TestEvent event;
+    for (UInt32 name = 1; name <= 30; ++name)
+        event.Set('blok', Block { name, 0, 0, 0, 0, 0, 0, 0, name }, name);
+    event = TestEvent(CopyEvent(event));
+    for (UInt32 name = 1; name <= 30; ++name)
+        EXPECT_EQ(event.Get<Block>('blok', name).back(), name);
+}
+
+TEST(EventRecordTest, GeometryAndNumbersConvert)
+{
+    const TestEvent event;
+    const auto point = event.Set(typePxPoint, PxPoint { 10.7f, -3.2f }).Get<Point>(typeSkPoint);
+    EXPECT_EQ(std::pair(+point.h, +point.v), std::pair(10, -3));
+    EXPECT_EQ(event.Set(typePxPoint, PxPoint { 40000, 0 }).Get<Point>(typeSkPoint).h, -25536);
+    EXPECT_EQ(event.Set(typePxRect, PxRect { { 0.5f, 0.5f }, { 10.7f, 10.7f } }).Get<Rect>(typeSkRectangle).right, 10);
+    EXPECT_EQ(event.Set(typeSkRectangle, Rect { 10, 20, 5, 25 }).Get<PxRect>(typePxRect).size.height, -5);
+    EXPECT_EQ(event.Set(typeKyTypeRef, MakeNumber(-1).Get()).Get<UInt32>(typeUInt32), 0xFFFFFFFF);
+    EXPECT_EQ(event.Get<Boolean>(typeBoolean), 1);
+    EXPECT_EQ(event.Set(typeSInt16, SInt16 { -7 }).Get<SInt32>(typeSInt32), -7);
+
+    const PxPoint wrapped { 3, 4 };
+    event.Set(typeKyTypeRef, Adopted(AXValueCreate(kAXValueDwPointType, &wrapped)).Get());
+    EXPECT_EQ(event.Get<Point>(typeSkPoint).v, 4);
+}
+
+TEST(EventRecordTest, AShortBufferIsNotOverrun)
+{
+    const TestEvent event;
+    UInt32 size = 0;
+    std::array<UniChar, 4> units { 9, 9, 9, 9 };
+    event.Set(typeKyStringRef, KYSTR("hello"));
+    EXPECT_EQ(GetEventParameter(event, kValue, typeUnicodeText, nullptr, 6, &size, units.data()), noErr);
+    EXPECT_EQ(units, (std::array<UniChar, 4> { 'h', 'e', 'l', 9 }));
+    EXPECT_EQ(size, 10U);
+
+    event.Set(typePxRect, PxRect { { 1, 2 }, { 3, 4 } });
+    EXPECT_EQ(GetEventParameter(event, kValue, typeSkRectangle, nullptr, 4, &size, units.data()), noErr);
+    EXPECT_EQ(units, (std::array<UniChar, 4> { 2, 1, 'l', 9 }));
+    EXPECT_EQ(size, sizeof(Rect));
+    EXPECT_EQ(GetEventParameter(event, kValue, typePxSize, nullptr, 8, &size, units.data()), errOvCoercionFail);
+}
+
+TEST(EventRecordTest, APromiseIsMissingUntilItIsKept)
+{
+    const auto keep = [](EventRef inEvent, EventParamName inName, EventParamType inType, void* inValue) -> Boolean {
+        return *static_cast<SInt32*>(inValue) != 0
+            && SetEventParameter(inEvent, inName, inType, sizeof(SInt32), inValue) == noErr;
+    };
+    const TestEvent event;
+    SInt32 value = 0;
+    UInt32 size = 0;
+    SetEventParameterWithPromise(event, kValue, typeSInt32, keep, &value);
+    EXPECT_EQ(GetEventParameter(event, kValue, typeWildCard, nullptr, 0, &size, nullptr), eventParameterNotFoundErr);
+    value = 5;
+    EXPECT_EQ(event.Get<SInt32>(typeSInt32), 5);
+    value = 6;
+    EXPECT_EQ(event.Get<SInt32>(typeSInt32), 5);
+}
+
+TEST(EventRecordTest, TextInputValuesGoThroughTheWrappedEvent)
+{
+    OrvelEvent wrapped;
+    const OvAddressDesc nobody { typeNull, nullptr };
+    ASSERT_EQ(OvCreateOrvelEvent('tsvc', 'updt', &nobody, 0, 0, &wrapped), noErr);
+    const TestEvent event(kEventTextInputUpdateActiveInputArea, kEventClassTextInput);
+    SInt32 length = 0;
+    EXPECT_EQ(GetTextInputEventFixLength(event, &length), eventParameterNotFoundErr);
+    EXPECT_EQ(GetTextInputEventTextOffset(event, &length), paramErr);
+
+    event.Set(typeOrvelEvent, &wrapped, kEventParamTextInputSendOrvelEvent);
+    SetTextInputEventFixLength(event, 12);
+    EXPECT_EQ(OvGetParamPtr(&wrapped, 'fixl', typeSInt32, nullptr, &length, sizeof(length), nullptr), noErr);
+    EXPECT_EQ(length, 12);
+
+    UInt32 size = sizeof(length);
+    SetTextInputEventText(event, "0123456789", 10);
+    EXPECT_EQ(GetTextInputEventText(event, &length, &size), memFullErr);
+    EXPECT_EQ(GetTextInputEventText(event, nullptr, &size), noErr);
+    EXPECT_EQ(size, 10U);
+    OvDisposeDesc(&wrapped);
+}

@@ -1,0 +1,159 @@
+// The order of handlers and the road of a send, in both storage modes.
+
+#include "Events/EventFixtures.h"
+
+class EventTargetTest : public testing::TestWithParam<bool> {
+protected:
+    EventTargetTest()
+    {
+        if (IsIndexMode())
+            setenv("PLEXA_WITHDRAWN_FIXES", "3985360", true);
+        fChild = CreateEventTarget();
+        fParent = CreateEventTarget();
+        const auto next = [](EventTargetRef, EventRef, void* inParent) {
+            return static_cast<EventTargetRef>(inParent);
+        };
+        SetEventTargetHandlerHooks(fChild, nullptr, nullptr, next, fParent);
+    }
+
+    ~EventTargetTest() override
+    {
+        ReleaseEventTarget(fChild);
+        ReleaseEventTarget(fParent);
+    }
+
+    static bool IsIndexMode() { return GetParam(); }
+
+    HandlerFunction Logs(char inLetter, OSStatus inResult = eventNotHandledErr)
+    {
+        return [=, this](EventHandlerCallRef, EventRef) { return fLog += inLetter, inResult; };
+    }
+
+    std::string Send(UInt32 inKind = 1, EventTargetOptions inOptions = 0)
+    {
+        fLog.clear();
+        fResult = SendEventToEventTargetWithOptions(TestEvent(inKind), fChild, inOptions);
+        return fLog;
+    }
+
+    EventTargetRef fChild;
+    EventTargetRef fParent;
+    std::string fLog;
+    OSStatus fResult = noErr;
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, EventTargetTest, testing::Bool());
+
+TEST_P(EventTargetTest, NewerHandlersRunFirstAndTheToolboxLast)
+{
+    InstallFunction(fChild, Logs('t'), kTestType, InstallToolboxEventHandler);
+    const EventHandlerRef late = InstallFunction(fChild, Logs('A'), { kTestClass, 2 });
+    InstallFunction(fChild, Logs('B'));
+    InstallFunction(fChild, Logs('u'), kTestType, InstallToolboxEventHandler);
+    InstallFunction(fParent, Logs('P'));
+    AddEventTypesToHandler(late, 1, &kTestType);
+    EXPECT_EQ(Send(),
+        IsIndexMode() ? "ABut"
+                        "P"
+                      : "BAut"
+                        "P");
+    EXPECT_EQ(IsHandlerOverridden(late, kTestClass, 1), !IsIndexMode());
+
+    const EventTypeSpec absentFirst[] = { { kTestClass, 9 }, kTestType };
+    RemoveEventTypesFromHandler(late, 2, absentFirst);
+    EXPECT_EQ(Send(1, kEventTargetDontPropagate), "But");
+}
+
+TEST_P(EventTargetTest, ASendSkipsRemovedHandlersAndIgnoresNewOnes)
+{
+    EventHandlerRef victim = InstallFunction(fChild, Logs('A'));
+    InstallFunction(fChild, [&](EventHandlerCallRef, EventRef) {
+        if (RemoveEventHandler(victim) == noErr)
+            InstallFunction(fChild, Logs('N'));
+        return eventNotHandledErr;
+    });
+    EXPECT_EQ(Send(), "");
+    EXPECT_EQ(Send(), "N");
+}
+
+TEST_P(EventTargetTest, CallingThroughRunsTheRestOnce)
+{
+    const auto byDefault = [](EventHandlerCallRef, EventRef, void* ioLog) -> OSStatus {
+        return *static_cast<std::string*>(ioLog) += 'd', eventNotHandledErr;
+    };
+    SetEventTargetDefaultHandler(fChild, byDefault, &fLog);
+    InstallFunction(fParent, Logs('P'));
+    InstallFunction(fChild, Logs('A'));
+    InstallFunction(fChild, CallNextEventHandler);
+    EXPECT_EQ(Send(), "AdP");
+    InstallFunction(fChild, Logs('R', eventTargetRefusedErr));
+    EXPECT_EQ(Send(), "RP");
+    EXPECT_EQ(fResult, eventNotHandledErr);
+}
+
+TEST_P(EventTargetTest, SendingToAllKeepsTheStrongestResult)
+{
+    const std::pair<OSStatus, OSStatus> steps[] = { { eventNotHandledErr, eventNotHandledErr }, { noErr, noErr },
+        { paramErr, paramErr }, { noErr, paramErr }, { userCanceledErr, userCanceledErr },
+        { memFullErr, userCanceledErr } };
+    for (const auto& [added, expected] : steps) {
+        InstallFunction(fChild, Logs('x', added));
+        Send(1, kEventTargetSendToAllHandlers);
+        EXPECT_EQ(fResult, expected) << "after " << added;
+    }
+}
+
+TEST_P(EventTargetTest, AHandlerMayReleaseItsTarget)
+{
+    InstallFunction(fParent, Logs('P'));
+    const EventHandlerRef older = InstallFunction(fChild, Logs('A'));
+    InstallFunction(
+        fChild, [&](EventHandlerCallRef, EventRef) { return ReleaseEventTarget(fChild), eventNotHandledErr; });
+    EXPECT_EQ(Send(), "P");
+    EXPECT_FALSE(IsEventTargetValid(fChild));
+    EXPECT_EQ(RemoveEventHandler(older), paramErr);
+}
+
+TEST_P(EventTargetTest, HoldsMoreHandlersThanSixteenBitsCount)
+{
+    constexpr size_t kCount = 70000;
+    for (size_t i = 0; i < kCount; ++i)
+        InstallFunction(fChild, Logs('x'));
+    EXPECT_EQ(Send().size(), kCount);
+}
+
+TEST_P(EventTargetTest, AClassHearsOfTheFirstAndLastHandler)
+{
+    static std::string sChanges;
+    const auto changed = [](UInt32, EventClassHandlerAction inAction) { sChanges += std::to_string(inAction); };
+    const EventClassInfo info { kEventClassVersionOne, kTestClass, changed, &kTestType, 1 };
+    EventClassRef registered = nullptr;
+    ASSERT_EQ(RegisterEventClass(&info, &registered), noErr);
+    EXPECT_EQ(RegisterEventClass(&info, &registered), eventClassAlreadyRegisteredErr);
+    for (const EventHandlerRef handler : { InstallFunction(fChild, Logs('A')), InstallFunction(fParent, Logs('P')) })
+        RemoveEventTypesFromHandler(handler, 1, &kTestType);
+    EXPECT_EQ(sChanges, "12");
+    EXPECT_EQ(UnregisterEventClass(registered), noErr);
+}
+
+TEST(EventTraceTest, EventDebugPrintsPostsAndIndentedSends)
+{
+    setenv("EventDebug", "1", true);
+    testing::internal::CaptureStdout();
+    const EventTargetRef target = CreateEventTarget();
+    SetEventTargetDebugName(target, KYSTR("Box"));
+    InstallFunction(
+        target, [](EventHandlerCallRef, EventRef) { return noErr; }, { kEventClassKeyboard, kEventRawKeyUp });
+    const TestEvent event(kEventRawKeyUp, kEventClassKeyboard);
+    Post(event);
+    SendEventToEventTarget(event, target);
+    const std::string trace = testing::internal::GetCapturedStdout();
+    EXPECT_NE(trace.find("Event Posted: Queue: "), trace.npos);
+    EXPECT_NE(trace.find("\n    Sending Event to Box: kEventRawKeyUp\n        Called handler"), trace.npos) << trace;
+
+    _SetEventTraceEnabled(false);
+    testing::internal::CaptureStdout();
+    SendEventToEventTarget(event, target);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ReleaseEventTarget(target);
+}
