@@ -5,7 +5,30 @@
 
 PX_BEGIN_C
 
-/// The height of the menu bar in points.
+/// The height of the menu bar in points, 0 while it is hidden; and the same in pixels, rounded up.
 PLEXA_EXPORT SInt16 GetMBarHeight(void);
+PLEXA_EXPORT SInt32 GetMBarHeightInPixels(void);
+
+/// Stores the height, and does nothing else.
+PLEXA_EXPORT void LMSetMBarHeight(SInt16 inHeight);
+
+/// The menu whose items hold the application's menus. The caller releases it.
+PLEXA_EXPORT MenuRef AcquireRootMenu(void);
+PLEXA_EXPORT OSStatus SetRootMenu(MenuRef inMenu);
+
+/// Draw the bar now, or have it drawn soon.
+PLEXA_EXPORT void DrawMenuBar(void);
+PLEXA_EXPORT void InvalMenuBar(void);
+
+/// Hilites the title of the menu with this ID, and no other; 0 for none.
+PLEXA_EXPORT void HiliteMenu(MenuID inMenuID);
+
+/// Whether the bar is on the screen.
+PLEXA_EXPORT void ShowMenuBar(void);
+PLEXA_EXPORT void HideMenuBar(void);
+PLEXA_EXPORT Boolean IsMenuBarVisible(void);
+
+/// Drops the saved image of a menu, so that it is drawn anew when it next opens.
+PLEXA_EXPORT OSStatus InvalidateCachedMenuPixels(MenuRef inMenu);
 
 PX_END_C

@@ -20,6 +20,7 @@
 #include <Plexa/EventTargets.h>
 #include <Plexa/EventTimers.h>
 #include <Plexa/Events.h>
+#include <Plexa/FontMenus.h>
 #include <Plexa/FontPanel.h>
 #include <Plexa/HotKeys.h>
 #include <Plexa/InputState.h>
@@ -29,8 +30,16 @@
 #include <Plexa/KeyboardEvents.h>
 #include <Plexa/LauncherTiles.h>
 #include <Plexa/MenuBar.h>
+#include <Plexa/MenuColors.h>
+#include <Plexa/MenuCommands.h>
 #include <Plexa/MenuEnabling.h>
 #include <Plexa/MenuEvents.h>
+#include <Plexa/MenuItems.h>
+#include <Plexa/MenuList.h>
+#include <Plexa/MenuProperties.h>
+#include <Plexa/MenuTracking.h>
+#include <Plexa/MenuTypes.h>
+#include <Plexa/Menus.h>
 #include <Plexa/MouseEvents.h>
 #include <Plexa/MouseTracking.h>
 #include <Plexa/MouseTrackingRegions.h>

@@ -10,6 +10,8 @@
 #include <Plexa/Private/EventsPrivate.h>
 #include <Plexa/Private/InterfaceFilesPrivate.h>
 #include <Plexa/Private/ListenersPrivate.h>
+#include <Plexa/Private/MenuTrackingPrivate.h>
+#include <Plexa/Private/MenusPrivate.h>
 #include <Plexa/Private/PerformancePrivate.h>
 #include <Plexa/Private/PxObjectPrivate.h>
 #include <Plexa/Private/PxShapePrivate.h>
