@@ -6,6 +6,11 @@
 PX_BEGIN_C
 
 enum PX_TYPED(ThemeFontID) {
+    kThemeMenuTitleFont = 100,
+    kThemeMenuItemFont = 101,
+};
+
+enum PX_TYPED(ThemeFontID) {
     kThemeSystemFont = 0,
     kThemeSmallSystemFont = 1,
     kThemeSmallEmphasizedSystemFont = 2,

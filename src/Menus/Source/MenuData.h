@@ -5,12 +5,12 @@
 #include "Menus/Source/MenuItemData.h"
 #include "TBObjects/PxObjectInternal.h"
 
-#include <>
 #include <Platform/Collections.h>
 #include <Platform/Icons.h>
 #include <Platform/TypeSelect.h>
 #include <Plexa/MenuItems.h>
 #include <Plexa/Private/MenusPrivate.h>
+#include <Plexa/ThemeText.h>
 
 #include <unordered_map>
 
