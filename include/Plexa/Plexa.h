@@ -74,6 +74,7 @@
 #include <Plexa/Views.h>
 #include <Plexa/WindowDefinitions.h>
 #include <Plexa/WindowEvents.h>
+#include <Plexa/WindowFrames.h>
 #include <Plexa/WindowGeometry.h>
 #include <Plexa/WindowGroups.h>
 #include <Plexa/WindowModality.h>

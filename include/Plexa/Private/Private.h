@@ -20,5 +20,6 @@
 #include <Plexa/Private/TextInputEventsPrivate.h>
 #include <Plexa/Private/ThemePrivate.h>
 #include <Plexa/Private/ViewsPrivate.h>
+#include <Plexa/Private/WindowFramesPrivate.h>
 #include <Plexa/Private/WindowObjectPrivate.h>
 #include <Plexa/Private/WindowsPrivate.h>

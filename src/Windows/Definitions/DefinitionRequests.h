@@ -6,6 +6,9 @@
 struct ProxyDragImageInfo;
 class WindowData;
 
+/// A request without parameters, which is not sent when no handler takes its kind.
+OSStatus SendSimpleDefProcEvent(WindowData* inWindow, UInt32 inKind, bool inSendToAll);
+
 void InitWindowDefinition(WindowData* inWindow);
 void DisposeWindowDefinition(WindowData* inWindow);
 
@@ -39,3 +42,5 @@ OSStatus CalculateWindowRegions(WindowData* inWindow, bool inKeepTopLeft);
 
 /// The definition registered for a resource id, if there is one.
 bool GetWindowDefSpec(SInt16 inResID, WindowDefSpec* outSpec);
+/// As RegisterWindowDefinition, for any id.
+OSStatus RegisterSystemWindowDefinition(SInt16 inResID, const WindowDefSpec* inSpec);

@@ -30,10 +30,43 @@ OSStatus CreateMenuBarFrameView(ControlRef* outView);
 
 /// The data that a window gives its frame view and its content view.
 enum : OSType {
+    kFrameViewTypeTag = 'type',       ///< PxWindowFrameType
     kFrameViewAttributesTag = 'watt', ///< WindowAttributes
     kFrameViewTitleTag = 'titl',      ///< The address of a counted string, or null.
+    kContentViewColorTag = 'colr',    ///< RGBColor
+    kContentViewDwColorTag = 'dwcl',  ///< DwColorRef
+    kContentViewBrushTag = 'brsh',    ///< ThemeBrush
+    kContentViewPatternTag = 'patt',  ///< PixPatHandle
     kFrameViewIsKeyTag = 'key ',      ///< Boolean, as are the rest.
+    kFrameViewIsFramelessTag = 'hack',
     kContentViewCompositedTag = 'comp',
     kContentViewNoInvalidateTag = 'ninv',
     kContentViewNoFillTag = 'nofl',
+};
+
+using PxWindowFrameType = UInt32;
+enum : PxWindowFrameType {
+    kDocumentFrameType = 1,
+    kModalFrameType = 2,
+    kUtilityFrameType = 3,
+    kSideUtilityFrameType = 4,
+};
+
+/// The variants of the plain window view.
+enum : UInt32 {
+    kPlainWindowViewTransparent = 0,
+    kPlainWindowViewFrameless = 1,
+    kPlainWindowViewFramed = 2,
+};
+
+/// The parts of a root view that stand for regions of its window, and the parts of a title view.
+enum : ControlPartCode {
+    kFramePartBody = 1,
+    kFramePartTitleBar = 2,
+    kFramePartDragArea = 3,
+    kFramePartBelowTitleBar = 4,
+    kFramePartWithoutTitleBar = 5,
+    kFramePartServerClip = 6,
+    kTitlePartText = 1,
+    kTitlePartProxyIcon = 2,
 };
