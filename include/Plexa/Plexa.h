@@ -9,10 +9,12 @@
 #include <Plexa/ApplicationEvents.h>
 #include <Plexa/ClassicEvents.h>
 #include <Plexa/CommandEvents.h>
+#include <Plexa/ContextualMenus.h>
 #include <Plexa/ControlDefProcs.h>
 #include <Plexa/ControlEvents.h>
 #include <Plexa/ControlTypes.h>
 #include <Plexa/Controls.h>
+#include <Plexa/Drag.h>
 #include <Plexa/DrawingUtilities.h>
 #include <Plexa/EventLoop.h>
 #include <Plexa/EventParameterNames.h>

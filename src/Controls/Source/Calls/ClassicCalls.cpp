@@ -1,0 +1,86 @@
+// Disposing of controls, and the small classic calls that belong to no other family.
+#include "Controls/Source/Input/ViewDragging.h"
+#include "Controls/Source/PxViewInternal.h"
+#include "Controls/Source/ViewPortDrawing.h"
+
+#include <Platform/SketchaRegions.h>
+#include <Plexa/Windows.h>
+
+void DisposeControl(ControlRef inControl)
+{
+    PX_REQUIRE_VIEW(view, inControl, "invalidControl");
+    view->Release();
+}
+
+void KillControls(WindowRef inWindow)
+{
+    PX_REQUIRE(IsValidWindowPtr(inWindow), "invalidWindowPtr");
+    RemoveControlOwningWindowDragHandlers(inWindow);
+    if (const PxView* const root = PxView::GetNonCompositedRootForWindow(inWindow))
+        DisposeControl(root->GetControlRef());
+}
+
+EventTargetRef GetControlEventTarget(ControlRef inControl)
+{
+    PxView* const view = PxView::FindPxView(inControl);
+    return view != nullptr ? view->GetEventTarget() : nullptr;
+}
+
+ControlActionUPP GetControlAction(ControlRef inControl)
+{
+    const PxView* const view = PxView::FindPxView(inControl);
+    return view != nullptr ? view->GetContrlAction() : nullptr;
+}
+
+void GetControlTitle(ControlRef inControl, Str255 outTitle)
+{
+    PX_REQUIRE_VIEW(view, inControl, "exception_GetControlTitle_invalidControl");
+    view->GetTitleAsPascalString(outTitle);
+}
+
+OSErr GetControlDataSize(ControlRef inControl, ControlPartCode inPart, ResType inTag, Size* outSize)
+{
+    PX_REQUIRE(outSize != nullptr, "nilSize", paramErr);
+    return static_cast<OSErr>(GetControlData(inControl, inPart, inTag, 0, nullptr, outSize));
+}
+
+Boolean GetAuxiliaryControlRecord(ControlRef inControl, Handle* outRecord)
+{
+    PX_REQUIRE(inControl == nullptr || IsValidControlHandle(inControl),
+        "exception_GetAuxiliaryControlRecord_invalidControlRef", false);
+    PX_REQUIRE(outRecord != nullptr, "exception_GetAuxiliaryControlRecord_nilOutAuxHandle", false);
+    *outRecord = nullptr;
+    return false;
+}
+
+OSStatus _SetControlClipRegion(ControlRef inControl, RgnHandle inRegion, OptionBits inOptions)
+{
+    PX_REQUIRE_VIEW(data, inControl, "InvalidControlRef", kInvalidViewErr);
+    const bool hasClip = data->GetClipRegion() != nullptr;
+    PX_CHECK_AS(hasClip == (data->GetAggregateClipRegion() != nullptr),
+        "(data->GetClipRegion() != NULL) == (data->GetAggregateClipRegion() != NULL)");
+
+    if (hasClip != (inRegion != nullptr)) {
+        if (hasClip) {
+            DisposeRgn(data->GetClipRegion());
+            DisposeRgn(data->GetAggregateClipRegion());
+        }
+        data->SetClipRegion(hasClip ? nullptr : NewRgn());
+        data->SetAggregateClipRegion(hasClip ? nullptr : NewRgn());
+    }
+    if (inRegion != nullptr)
+        CopyRgn(inRegion, data->GetClipRegion());
+    data->SetClipOptions(inOptions);
+    CalculateControlAggregateClipRegion(data, true);
+    return noErr;
+}
+
+OSStatus _CopyControlClipRegion(ControlRef inControl, RgnHandle ioRegion, Boolean* outHasClip)
+{
+    PX_REQUIRE_VIEW(data, inControl, "InvalidControlRef", kInvalidViewErr);
+    PX_REQUIRE(outHasClip != nullptr, "InvalidParameter", paramErr);
+    *outHasClip = data->GetClipRegion() != nullptr;
+    if (*outHasClip)
+        CopyRgn(data->GetClipRegion(), ioRegion);
+    return noErr;
+}

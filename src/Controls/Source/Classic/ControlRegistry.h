@@ -1,0 +1,29 @@
+// The classic definitions that are registered by id, and how a control remembers which one it was made from.
+#pragma once
+
+#include <Plexa/ControlDefProcs.h>
+
+#include <optional>
+
+struct CustomControlDefinition {
+    SInt32 resID;
+    ControlDefSpec defSpec;
+    ControlCNTLToCollectionUPP conversionProc;
+};
+
+/// A proc id is a definition id times this, plus a variant.
+constexpr SInt16 kVariantsPerDefinition = 16;
+
+/// The property that holds a control's proc id.
+constexpr OSType kControlArchivingCreator = 'arch';
+constexpr OSType kControlProcIDTag = 'proc';
+
+/// The CustomControlDefinition in the event that initialises a control from an archive.
+constexpr OSType kEventParamCustomControlDefinition = 'cust';
+constexpr OSType typeCustomControlDefinition = 'cntl';
+
+std::optional<CustomControlDefinition> FindControlDefinition(SInt16 inID);
+
+/// Makes a visible view of a definition that is known to be complete. The parent may be null.
+OSStatus CreateCustomControlInternal(ControlRef inParent, const Rect* inBounds, const ControlDefSpec* inDefinition,
+    Collection inInitData, ControlRef* outControl);

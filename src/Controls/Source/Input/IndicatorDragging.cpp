@@ -1,0 +1,351 @@
+// Dragging the indicator of a view, live or as a ghost, and dragging a whole control.
+#include "Controls/Source/DefinitionEvents.h"
+#include "Controls/Source/Input/ViewTracking.h"
+#include "Controls/Source/PxViewInternal.h"
+#include "Events/Tracking/MouseTracking.h"
+#include "ToolboxUtils/CommonUtilities/AutoreleasePool.h"
+#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/CommonUtilities/ToolboxPreferences.h"
+
+#include <Platform/DwSConnection.h>
+#include <Platform/DwSEvents.h>
+#include <Platform/SketchaDrawing.h>
+#include <Plexa/Application.h>
+#include <Plexa/EventLoop.h>
+#include <Plexa/MouseTracking.h>
+#include <Plexa/WindowGeometry.h>
+#include <Plexa/Windows.h>
+
+namespace {
+
+/// The parameter of kControlMsgDrag.
+constexpr PxRefCon kDragWholeControl = 0;
+constexpr PxRefCon kDragIndicatorOnly = 0xFFFF;
+
+constexpr SInt32 kDefaultDragLockSeconds = 10;
+constexpr MouseTrackingResult kTrackingGoesOn = 0;
+constexpr Pattern kOutlinePattern { { 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55 } };
+
+/// What the two kinds of drag share: the mouse, the drag lock, and the region that follows within the view's limits.
+class IndicatorDrag {
+public:
+    IndicatorDrag(PxView* inView, const PxPoint& inStart, UInt32* ioModifiers, ControlActionUPP inAction,
+        const GlyphState* inGlyphState, bool inScrollToHere)
+        : fView(inView)
+        , fStart(ToSkPoint(inStart))
+        , fStartValue(inView->GetValue())
+        , fModifiers(ioModifiers)
+        , fAction(inAction)
+        , fGlyphState(inGlyphState)
+        , fJumpsToMouse(inScrollToHere)
+    {
+        GetClip(fClip);
+        SendControlDefGetIndicatorDragConstraint(inView, ToPxPoint(fStart), *ioModifiers, &fConstraint);
+        if (fView)
+            fView->GetPartRegion(kViewPartIndicator, fRegion);
+        if (fView)
+            fView->SetHilite(kViewPartIndicator);
+    }
+
+protected:
+    /// Waits for the next point. False when the drag is over; Cancelled and TimedOut then say how.
+    bool NextPoint()
+    {
+        if (!fView)
+            return false;
+        if (std::exchange(fJumpsToMouse, false)) {
+            PxPoint mouse {};
+            _PxViewGetCurrentMouse(fView->GetControlRef(), &mouse);
+            fMouse = ToSkPoint(mouse);
+            return true;
+        }
+        fResult = TrackMouseLocation();
+        return fView && fResult != kMouseTrackingMouseUp && !Cancelled() && !TimedOut();
+    }
+
+    bool Cancelled() const { return fResult == kMouseTrackingUserCancelled; }
+    bool TimedOut() const { return fResult == kMouseTrackingTimedOut; }
+
+    /// Moves the region after the mouse. Returns whether it has changed.
+    bool FollowMouse()
+    {
+        const Point pinned = UnpackPoint(static_cast<UInt32>(PinRect(&fConstraint.limitRect, fMouse)));
+        const Point last = std::exchange(fLast, pinned);
+        const SInt16 dh = fConstraint.axis == kIndicatorAxisVertical ? 0 : pinned.h - last.h;
+        const SInt16 dv = fConstraint.axis == kIndicatorAxisHorizontal ? 0 : pinned.v - last.v;
+        OffsetRgn(fRegion, dh, dv);
+        return (dh != 0 || dv != 0) && !EmptyRgn(fRegion);
+    }
+
+    void CallAction() const
+    {
+        if (fView && fAction != nullptr)
+            CallControlActionProcGlyphState(fAction, fView->GetControlRef(), kViewPartIndicator, fGlyphState);
+    }
+
+    void EndPress() const
+    {
+        if (fView)
+            fView->SetHilite(kControlNoPart);
+        if (fCaptureWindow != 0)
+            DwSSetEventCaptureWindowAndMask(GetDwSConnectionID(), fCaptureWindow, 0);
+    }
+
+    bool ValueChanged() const { return fView && fView->GetValue() != fStartValue; }
+
+    const ViewWatch fView;
+    const Point fStart;
+    Point fMouse = fStart;
+    Point fLast = fStart; ///< The mouse, pinned, when the region last followed it.
+    IndicatorDragConstraint fConstraint { kWideOpenRect, kWideOpenRect, kIndicatorAxisFree };
+    const OwnedRegion fRegion;
+    const OwnedRegion fClip;
+
+private:
+    MouseTrackingResult TrackMouseLocation()
+    {
+        const EventTimeout timeout =
+            fIsLocked ? TBGetNumberPref(KYSTR("OrvelDragLockTimeout"), kDefaultDragLockSeconds) : kEventDurationForever;
+        MouseTrackingResult result = kTrackingGoesOn;
+        Point inWindow {};
+        const OSStatus status = TrackMouseLocationWithOptions(WindowAsTrackingPort(GetWindowForTML(fView.Get())),
+            kTrackMouseLocationOptionWindowCoordinates, timeout, &inWindow, fModifiers, &result);
+        if (status != noErr || result == kMouseTrackingUserCancelled || !fView)
+            return kMouseTrackingUserCancelled;
+
+        PxPoint where {};
+        fView->WindowToLocalPoint(ToPxPoint(inWindow), &where);
+        fMouse = ToSkPoint(where);
+        if (!fIsLocked && result == kMouseTrackingMouseUp && ShouldLock()) {
+            fIsLocked = true;
+            fCaptureWindow = GetNativeWindowFromWindowRef(fView->GetWindowRef());
+            DwSSetEventCaptureWindowAndMask(GetDwSConnectionID(), fCaptureWindow, kDwSAnyMouseDownMask);
+            return kTrackingGoesOn;
+        }
+        if (fIsLocked && result == kMouseTrackingMouseDown) {
+            fIsLocked = false;
+            return kTrackingGoesOn;
+        }
+        return result;
+    }
+
+    /// With the drag lock on, a quick click picks the indicator up and the next click puts it down.
+    bool ShouldLock() const
+    {
+        EventTime time = 0;
+        PxSize distance {};
+        PxMouseTrackingGetParameters(kMouseParamsSticky, &time, &distance);
+        Rect nearStart { fStart.v, fStart.h, fStart.v, fStart.h };
+        InsetRect(&nearStart, ToCoordinate(-distance.width), ToCoordinate(-distance.height));
+        return GetCurrentEventTime() - fStartTime < time && PtInRect(fMouse, &nearStart)
+            && TBGetNumberPref(KYSTR("OrvelControlDragLock"), 0) != 0;
+    }
+
+    const TMouseCoalescer fCoalescer;
+    const EventTime fStartTime = GetCurrentEventTime();
+    const SInt32 fStartValue;
+    UInt32* const fModifiers;
+    const ControlActionUPP fAction;
+    const GlyphState* const fGlyphState;
+    bool fJumpsToMouse;
+    bool fIsLocked = false;
+    DwSWindowID fCaptureWindow = 0;
+    MouseTrackingResult fResult = kTrackingGoesOn;
+};
+
+/// The indicator itself moves, and the action runs after each move.
+class LiveDrag : public IndicatorDrag {
+public:
+    using IndicatorDrag::IndicatorDrag;
+
+    bool Run()
+    {
+        const OwnedRegion original = OwnedRegion::CopyOf(fRegion);
+        CallAction();
+        for (bool dragging = GetCurrentEventButtonState() != 0; dragging;) {
+            const ScopedAutoreleasePool pool;
+            dragging = NextPoint();
+            if (dragging && FollowMouse())
+                MoveIndicatorTo(fRegion);
+        }
+        if (Cancelled()) {
+            if (fView && !EqualRgn(fRegion, original))
+                MoveIndicatorTo(original);
+            fLast = fStart;
+        }
+        EndPress();
+        return fLast != fStart || ValueChanged();
+    }
+
+private:
+    void MoveIndicatorTo(RgnHandle inRegion) const
+    {
+        fView->DrawIndicator(inRegion, fClip, false);
+        CallAction();
+    }
+};
+
+/// A ghost follows the mouse, drawn by the view or else as an outline, and the value changes on release.
+class GhostDrag : public IndicatorDrag {
+public:
+    using IndicatorDrag::IndicatorDrag;
+
+    bool Run()
+    {
+        if (fView && !fViewDrawsGhost)
+            InvertOutline();
+        while (Step()) { }
+
+        if (fView && fIsShown && !fViewDrawsGhost)
+            InvertOutline();
+        EndPress();
+        if (fLast == fStart || !fIsShown || Cancelled() || TimedOut() || !fView)
+            return ValueChanged();
+        SendControlDefGhostingFinished(fView.Get(), MakePoint(fLast.h - fStart.h, fLast.v - fStart.v));
+        return true;
+    }
+
+private:
+    bool Step()
+    {
+        const ScopedAutoreleasePool pool;
+        if (!NextPoint())
+            return false;
+        if (PtInRect(fMouse, &fConstraint.slopRect))
+            ShowAndMove();
+        else if (std::exchange(fIsShown, false))
+            Hide();
+        CallAction();
+        return true;
+    }
+
+    void ShowAndMove()
+    {
+        if (!std::exchange(fIsShown, true))
+            DrawGhost();
+        const OwnedRegion before = OwnedRegion::CopyOf(fRegion);
+        if (!fView || !FollowMouse())
+            return;
+
+        const OwnedRegion changed;
+        UnionRgn(before, fRegion, changed);
+        const SavedClip clip(InPort(changed));
+        if (!fViewDrawsGhost)
+            InvertOutline(before);
+        DrawGhost();
+    }
+
+    void DrawGhost() const
+    {
+        if (fViewDrawsGhost)
+            fView->DrawIndicator(fRegion, fClip, true);
+        else
+            InvertOutline();
+    }
+
+    void Hide() const
+    {
+        SendControlDefGhostingFinished(fView.Get(), Point {});
+        if (!fView)
+            return;
+        if (!fViewDrawsGhost)
+            InvertOutline();
+        else if (fView->IsCompositingEnabled())
+            fView->Invalidate();
+        else
+            fView->Draw(kViewPartIndicator, nullptr, kDrawControlOptionsDontDrawSubviews);
+    }
+
+    /// The port of a composited view has the window's coordinates.
+    OwnedRegion InPort(RgnHandle inRegion) const
+    {
+        OwnedRegion converted = OwnedRegion::CopyOf(inRegion);
+        if (fView->IsCompositingEnabled())
+            fView->ConvertRegionToView(converted, nullptr);
+        return converted;
+    }
+
+    void InvertOutline() const { InvertOutline(fRegion); }
+
+    void InvertOutline(RgnHandle inRegion) const
+    {
+        PenState pen {};
+        GetPenState(&pen);
+        PenSize(1, 1);
+        PenMode(patXor);
+        PenPat(&kOutlinePattern);
+        FrameRgn(InPort(inRegion));
+        SetPenState(&pen);
+    }
+
+    const bool fViewDrawsGhost = fView && fView->HasFeature(kControlSupportsGhosting);
+    bool fIsShown = true;
+};
+
+/// A classic definition may do the dragging itself.
+OSStatus OfferDragToDefinition(PxView* inView, PxRefCon inWhat, bool& outDragged)
+{
+    PxRefCon answer = 0;
+    const OSStatus status = SendControlDefArbitraryMessage(inView, kControlMsgDrag, inWhat, &answer);
+    outDragged = answer != 0;
+    return status == eventNotHandledErr ? noErr : status;
+}
+
+}
+
+ControlPartCode PxView::DragIndicator(const PxPoint& inStart, UInt32* ioModifiers, ControlActionUPP inAction,
+    const GlyphState* inGlyphState, bool, bool inScrollToHere)
+{
+    const ViewWatch self(this);
+    if (GetPartHit(inStart) >= kControlDisabledPart || !self)
+        return kControlNoPart;
+
+    const ControlActionUPP action = IsCallableAction(inAction) ? inAction : nullptr;
+    const SInt32 startValue = GetValue();
+    bool dragged = false;
+    if (PX_VERIFY(
+            OfferDragToDefinition(this, kDragIndicatorOnly, dragged), "exception_DragIndicator_CantSendDragCntlMessage")
+        != noErr)
+        return kControlNoPart;
+
+    bool moved = false;
+    if (self && !dragged && action != nullptr && HasFeature(kControlSupportsLiveFeedback))
+        moved = LiveDrag(this, inStart, ioModifiers, action, inGlyphState, inScrollToHere).Run();
+    else if (self && !dragged)
+        moved = GhostDrag(this, inStart, ioModifiers, action, inGlyphState, inScrollToHere).Run();
+    return moved || (self && GetValue() != startValue) ? kViewPartIndicator : kControlNoPart;
+}
+
+OSStatus PxView::DrawIndicator(RgnHandle inIndicator, RgnHandle, bool inIsGhosting)
+{
+    return SendControlDefIndicatorMoved(this, inIndicator, inIsGhosting);
+}
+
+void DragControl(ControlRef inControl, Point inStart, const Rect* inLimit, const Rect* inSlop, UInt16 inAxis)
+{
+    PX_REQUIRE_VIEW(control, inControl, "exception_DragControl_InvalidControl");
+    const ViewWatch view(control);
+    const SavedPort savedPort(view->GetSkPort());
+    bool dragged = false;
+    const OSStatus status = OfferDragToDefinition(control, kDragWholeControl, dragged);
+    if (PX_VERIFY(status, "exception_DragControl_CantSendDragCntlMessage") != noErr || dragged || !view)
+        return;
+
+    const OwnedRegion outline;
+    view->GetPartRegion(kControlStructureMetaPart, outline);
+    PxPoint start = ToPxPoint(inStart);
+    if (view->IsWindowCompositing()) {
+        SetPort(view->GetTrueRoot()->GetSkPort());
+        SetOrigin(0, 0);
+        view->ConvertRegionToView(outline, nullptr);
+        view->ConvertPointToView(start, nullptr);
+    }
+
+    const SInt32 result = DragTheRgn(outline, ToSkPoint(start), inLimit, inSlop, static_cast<SInt16>(inAxis), nullptr);
+    if (result == 0 || result == kMouseUpOutOfSlop || !view)
+        return;
+    const Point offset = UnpackPoint(static_cast<UInt32>(result));
+    const Rect frame = view->GetSkFrame();
+    MoveControl(inControl, frame.left + offset.h, frame.top + offset.v);
+}

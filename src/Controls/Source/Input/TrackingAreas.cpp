@@ -1,0 +1,244 @@
+// Tracking areas, and keeping the window server told of the part of each that shows.
+#include "Controls/Source/Input/TrackingAreas.h"
+
+#include "Controls/Source/PxViewInternal.h"
+#include "Support/Numeric.h"
+#include "Support/ScopeGuard.h"
+
+#include <Platform/DwSConnection.h>
+#include <Platform/DwSEvents.h>
+#include <Plexa/Private/PxShapePrivate.h>
+#include <Plexa/Private/WindowsPrivate.h>
+#include <Plexa/Windows.h>
+
+#include <unordered_map>
+
+namespace {
+
+auto& LiveAreas()
+{
+    static Immortal<std::unordered_map<PxViewTrackingAreaRef, std::unique_ptr<PxTrackingArea>>> sAreas;
+    return *sAreas;
+}
+
+void WithdrawCrossings(const PxTrackingArea& inArea)
+{
+    for (const EventRef event : { inArea.enteredEvent.Get(), inArea.exitedEvent.Get() }) {
+        if (event != nullptr && IsEventInQueue(GetMainEventQueue(), event))
+            RemoveEventFromQueue(GetMainEventQueue(), event);
+    }
+}
+
+/// The server drops the areas of a window that is going by itself.
+void RemoveTrackingAreaFromWindow(PxViewTrackingAreaRef ioArea, WindowRef inWindow, bool inWindowTearingDown)
+{
+    if (std::exchange(ioArea->lastRgn, std::nullopt) && !inWindowTearingDown)
+        PX_VERIFY_AS(DwSRemoveTrackingArea(GetDwSConnectionID(), GetNativeWindowFromWindowRef(inWindow), ioArea),
+            "DwSRemoveTrackingArea");
+}
+
+void DestroyArea(PxViewTrackingAreaRef inArea, WindowRef inWindow, bool inWindowTearingDown)
+{
+    RemoveTrackingAreaFromWindow(inArea, inWindow, inWindowTearingDown);
+    WithdrawCrossings(*inArea);
+    LiveAreas().erase(inArea);
+}
+
+}
+
+bool PxView::IsTrackingAreaValid(PxViewTrackingAreaRef inArea)
+{
+    return LiveAreas().contains(inArea);
+}
+
+OSStatus PxView::AddTrackingArea(PxShapeRef inShape, PxViewTrackingAreaID inID, PxViewTrackingAreaRef* outArea)
+{
+    auto record = std::make_unique<PxTrackingArea>(inID, GetControlRef());
+    const PxViewTrackingAreaRef area = record.get();
+    LiveAreas().emplace(area, std::move(record));
+    fTrackingAreas.push_back(area);
+    CountTrackingAreas(1);
+    ActivateInterface(kMouseTracking);
+    StoreIfWanted(outArea, area);
+    return ChangeTrackingArea(area, inShape);
+}
+
+OSStatus PxView::AddTrackingArea(const PxRect& inRect, PxViewTrackingAreaID inID, PxViewTrackingAreaRef* outArea)
+{
+    return AddTrackingArea(Shape(inRect).Get(), inID, outArea);
+}
+
+OSStatus PxView::ChangeTrackingArea(PxViewTrackingAreaRef inArea, PxShapeRef inShape)
+{
+    PX_CHECK(!fTrackingAreas.empty());
+    inArea->shape = inShape != nullptr ? std::optional(Shape(inShape)) : std::nullopt;
+    fTrackingAreasInvalid = true;
+    if (GetWindowRef() == nullptr)
+        return noErr;
+
+    const ViewWatch self(this);
+    SyncVisRgnIfNeeded();
+    if (self)
+        UpdateTrackingAreas();
+    return noErr;
+}
+
+OSStatus PxView::ChangeTrackingArea(PxViewTrackingAreaRef inArea, const PxRect& inRect)
+{
+    return ChangeTrackingArea(inArea, Shape(inRect).Get());
+}
+
+OSStatus PxView::SetTrackingAreaEnabled(PxViewTrackingAreaRef inArea, bool inEnabled)
+{
+    PX_CHECK(!fTrackingAreas.empty());
+    PX_VERIFY_AS(DwSSetTrackingAreaEnabled(
+                     GetDwSConnectionID(), GetNativeWindowFromWindowRef(GetWindowRef()), inArea, inEnabled),
+        "DwSSetTrackingAreaEnabled");
+    return noErr;
+}
+
+OSStatus PxView::RemoveTrackingArea(PxViewTrackingAreaRef inArea)
+{
+    if (std::erase(fTrackingAreas, inArea) != 0) {
+        CountTrackingAreas(-1);
+        DestroyArea(inArea, GetWindowRef(), false);
+    }
+    return noErr;
+}
+
+void PxView::RemoveTrackingAreas(bool inWindowTearingDown)
+{
+    if (fTrackingAreas.empty())
+        return;
+    CountTrackingAreas(-static_cast<SInt32>(fTrackingAreas.size()));
+    for (const PxViewTrackingAreaRef area : std::exchange(fTrackingAreas, {}))
+        DestroyArea(area, GetWindowRef(), inWindowTearingDown);
+    fTrackingAreasInvalid = false;
+}
+
+void PxView::UpdateTrackingArea(PxViewTrackingAreaRef inArea)
+{
+    const Shape wanted = ShapeToViewShape(inArea->shape ? *inArea->shape & GetVisRegion() : GetVisRegion(), nullptr);
+    if (inArea->lastRgn == wanted)
+        return;
+
+    const DwSConnectionID connection = GetDwSConnectionID();
+    const DwSWindowID window = GetNativeWindowFromWindowRef(GetWindowRef());
+    const DwSRegionObj region = _PxShapeGetNative(wanted);
+    if (inArea->lastRgn)
+        PX_VERIFY_AS(DwSSetTrackingAreaShape(connection, window, inArea, region, false), "DwSSetTrackingAreaShape");
+    else if (PX_VERIFY_AS(DwSAddTrackingArea(connection, window, region, inArea, false, kViewTrackingAreaOwner),
+                 "DwSAddTrackingArea")
+        != noErr)
+        return;
+    inArea->lastRgn = wanted;
+}
+
+void PxView::UpdateTrackingAreas()
+{
+    if (fTrackingAreasInSubtree == 0 || GetWindowRef() == nullptr)
+        return;
+    // A suspension is noted on the top of its subtree only, so that a live resize walks no tree for it.
+    for (const PxView* view = this; view != nullptr; view = view->fParentPane) {
+        if (view->fTrackingAreaUpdateLevel != 0)
+            return;
+    }
+
+    if (std::exchange(fTrackingAreasInvalid, false)) {
+        for (const PxViewTrackingAreaRef area : fTrackingAreas)
+            UpdateTrackingArea(area);
+    }
+    for (PxView* subview = fFirstSubPane; subview != nullptr; subview = subview->fNextPane)
+        subview->UpdateTrackingAreas();
+}
+
+void PxView::InvalidateTrackingAreas(bool inRecurse, WindowRef inOldWindow)
+{
+    if (fTrackingAreasInSubtree == 0)
+        return;
+    fTrackingAreasInvalid = true;
+    for (const PxViewTrackingAreaRef area : fTrackingAreas) {
+        WithdrawCrossings(*area);
+        if (inOldWindow != nullptr)
+            RemoveTrackingAreaFromWindow(area, inOldWindow, _IsWindowTearingDown(inOldWindow));
+    }
+    for (PxView* subview = fFirstSubPane; inRecurse && subview != nullptr; subview = subview->fNextPane)
+        subview->InvalidateTrackingAreas(true, inOldWindow);
+}
+
+void PxView::DisableTrackingAreaUpdates()
+{
+    ++fTrackingAreaUpdateLevel;
+}
+
+void PxView::EnableTrackingAreaUpdates()
+{
+    if (PX_CHECK(fTrackingAreaUpdateLevel > 0) && --fTrackingAreaUpdateLevel == 0)
+        UpdateTrackingAreas();
+}
+
+#define REQUIRE_LIVE_AREA(area)                                                                                        \
+    PX_REQUIRE_AS(                                                                                                     \
+        PxView::IsTrackingAreaValid(area), "PxView::IsTrackingAreaValid( inArea )", "InvalidTrackingArea", paramErr)
+
+OSStatus PxViewNewTrackingArea(
+    PxViewRef inView, PxShapeRef inShape, PxViewTrackingAreaID inID, PxViewTrackingAreaRef* outArea)
+{
+    PX_REQUIRE_VIEW(view, inView, "InvalidControl", kInvalidViewErr);
+    return view->AddTrackingArea(inShape, inID, outArea);
+}
+
+OSStatus PxViewChangeTrackingArea(PxViewTrackingAreaRef inArea, PxShapeRef inShape)
+{
+    REQUIRE_LIVE_AREA(inArea);
+    PX_REQUIRE_VIEW(view, inArea->owner, "InvalidControl", kInvalidViewErr);
+    return view->ChangeTrackingArea(inArea, inShape);
+}
+
+OSStatus PxViewGetTrackingAreaID(PxViewTrackingAreaRef inArea, PxViewTrackingAreaID* outID)
+{
+    REQUIRE_LIVE_AREA(inArea);
+    PX_REQUIRE(outID != nullptr, "InvalidOutputParam", paramErr);
+    *outID = inArea->id;
+    return noErr;
+}
+
+OSStatus PxViewDisposeTrackingArea(PxViewTrackingAreaRef inArea)
+{
+    REQUIRE_LIVE_AREA(inArea);
+    PX_REQUIRE_VIEW(view, inArea->owner, "InvalidControl", kInvalidViewErr);
+    return view->RemoveTrackingArea(inArea);
+}
+
+OSStatus _PxViewNewTrackingArea(
+    PxViewRef inView, PxShapeRef inShape, PxViewTrackingAreaID inID, PxViewTrackingAreaRef* outArea)
+{
+    return PxViewNewTrackingArea(inView, inShape, inID, outArea);
+}
+
+OSStatus _PxViewChangeTrackingArea(PxViewTrackingAreaRef inArea, PxShapeRef inShape)
+{
+    return PxViewChangeTrackingArea(inArea, inShape);
+}
+
+OSStatus _PxViewGetTrackingAreaID(PxViewTrackingAreaRef inArea, PxViewTrackingAreaID* outID)
+{
+    return PxViewGetTrackingAreaID(inArea, outID);
+}
+
+OSStatus _PxViewDisposeTrackingArea(PxViewTrackingAreaRef inArea)
+{
+    return PxViewDisposeTrackingArea(inArea);
+}
+
+Boolean _PxViewIsTrackingAreaValid(PxViewTrackingAreaRef inArea)
+{
+    return PxView::IsTrackingAreaValid(inArea);
+}
+
+OSStatus _PxViewSetTrackingAreaUpdatesEnabled(PxViewRef inView, Boolean inEnabled)
+{
+    PX_REQUIRE_VIEW(view, inView, "InvalidControl", kInvalidViewErr);
+    inEnabled ? view->EnableTrackingAreaUpdates() : view->DisableTrackingAreaUpdates();
+    return noErr;
+}

@@ -1,0 +1,28 @@
+// Until drags are built none is ever under way, so no handler is called and no reference names one.
+
+#include <Plexa/Drag.h>
+
+OSErr InstallTrackingHandler(DragTrackingHandlerUPP, WindowRef, void*)
+{
+    return noErr;
+}
+
+OSErr InstallReceiveHandler(DragReceiveHandlerUPP, WindowRef, void*)
+{
+    return noErr;
+}
+
+OSErr RemoveTrackingHandler(DragTrackingHandlerUPP, WindowRef)
+{
+    return noErr;
+}
+
+OSErr RemoveReceiveHandler(DragReceiveHandlerUPP, WindowRef)
+{
+    return noErr;
+}
+
+OSErr GetDragMouse(DragRef, Point*, Point*)
+{
+    return badDragRefErr;
+}
