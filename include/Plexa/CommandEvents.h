@@ -19,6 +19,7 @@ enum PX_TYPED(UInt32) {
     kPxCommandFromMenu = 1 << 0,
     kPxCommandFromControl = 1 << 1,
     kPxCommandFromWindow = 1 << 2,
+    kPxCommandHasWindowPart = 1 << 3, ///< The window part that was clicked lies where a menu's item index would.
 };
 
 typedef struct PxCommandMenuSource {

@@ -80,7 +80,7 @@ PLEXA_EXPORT OSStatus GetIndexedWindow(
 PLEXA_EXPORT OSStatus GetWindowIndex(
     WindowRef inWindow, WindowGroupRef inStartGroup, WindowGroupContentOptions inOptions, UInt32* outIndex);
 
-/// Print to standard output.
+/// Print to the standard error stream.
 PLEXA_EXPORT void DebugPrintWindowGroup(WindowGroupRef inGroup);
 PLEXA_EXPORT void DebugPrintAllWindowGroups(void);
 

@@ -1,6 +1,13 @@
 // Until drags are built none is ever under way, so no handler is called and no reference names one.
 
+#include "Drag/CurrentDrag.h"
+
 #include <Plexa/Drag.h>
+
+DwSWindowID GetCurrentDragImageWindow()
+{
+    return kDwSNullWindowID;
+}
 
 OSErr InstallTrackingHandler(DragTrackingHandlerUPP, WindowRef, void*)
 {

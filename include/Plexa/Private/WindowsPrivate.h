@@ -96,6 +96,7 @@ enum PX_TYPED(OptionBits) {
 
 /// Selects the next window of the cycle and hands it out.
 PLEXA_EXPORT OSStatus _RotateWindows(WindowRef inActiveWindow, OptionBits inOptions, WindowRef* outRotatedWindow);
+PLEXA_EXPORT OSStatus _RotateWindow(WindowRef inWindow);
 PLEXA_EXPORT ItemCount _CountRotatableWindows(OptionBits inOptions);
 
 /// The outermost enclosing group with these attributes and, when one is given, this name.
@@ -113,6 +114,9 @@ PLEXA_EXPORT SInt32 _GetWindowDepth(WindowRef inWindow);
 PLEXA_EXPORT OSStatus _PxWindowSetPlatformTag(WindowRef inWindow, UInt32 inTag);
 PLEXA_EXPORT OSStatus _PxWindowClearPlatformTag(WindowRef inWindow, UInt32 inTag);
 PLEXA_EXPORT OSStatus _SetWindowDwOrderingEnabled(WindowRef inWindow, Boolean inEnabled);
+
+/// Prints the server's list of the windows on the screen to standard output.
+PLEXA_EXPORT void DebugPrintPlatformWindowList(void);
 
 /// As SetWindowBounds, with attributes for the bounds events.
 PLEXA_EXPORT OSStatus _SetWindowBoundsWithOptions(

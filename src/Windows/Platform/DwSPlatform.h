@@ -1,9 +1,43 @@
 // What a window object asks of its server window.
 #pragma once
 
-#include <Plexa/WindowTypes.h>
+#include <Platform/DwSTypes.h>
+#include <Plexa/Windows.h>
+
+#include <span>
 
 class WindowData;
+
+/// Holds screen updates back until the end of the scope: from the start, or from the first call of Begin.
+class [[nodiscard]] UpdateHold {
+public:
+    enum When {
+        kWhenNeeded,
+        kNow
+    };
+
+    explicit UpdateHold(When inWhen = kWhenNeeded)
+    {
+        if (inWhen == kNow)
+            Begin();
+    }
+    UpdateHold(const UpdateHold&) = delete;
+    ~UpdateHold()
+    {
+        if (fIsHolding)
+            EnableScreenUpdates();
+    }
+
+    void Begin()
+    {
+        if (!fIsHolding)
+            DisableScreenUpdates();
+        fIsHolding = true;
+    }
+
+private:
+    bool fIsHolding = false;
+};
 
 OSStatus CreatePlatformWindow(WindowData* inWindow, const Rect* inGlobalBounds, UInt32 inAttributes);
 OSStatus AttachPlatformWindow(WindowData* inWindow, UInt32 inServerWindow);
@@ -21,6 +55,27 @@ void FindPlatformWindow(Point inGlobalPoint, WindowRef* outWindow, WindowPartCod
 OSStatus ShowHidePlatformWindows(ItemCount inCount, WindowData* const* inWindows);
 OSStatus ReorderPlatformWindow(WindowData* inWindow);
 bool IsWindowOrderedIn(WindowData* inWindow);
+
+/// Orders a run of the list behind a window, or for null at the front.
+OSStatus ReorderPlatformWindows(std::span<WindowData* const> inWindows, WindowData* inBehind, bool inUpdateRotatable);
+
+/// The order that puts a window in its place, or false when it does not belong on the screen. With no window above
+/// given, the list supplies it.
+bool DetermineDwSOrderOpAndWindow(
+    WindowData* inWindow, WindowData* inWindowAbove, DwSOrderOp* outOp, DwSWindowID* outWindowID);
+OSStatus SortWindowIntoGlobalList(DwSConnectionID inConnection, WindowData* inWindow);
+OSStatus RemoveWindowFromGlobalList(DwSConnectionID inConnection, WindowData* inWindow);
+
+/// Fades windows in or out. When the time is up, the procedure is called for each from a timer in the given mode.
+using FadeCompleteProc = void (*)(DwSWindowID inWindow, void* inUserData);
+void FadePlatformWindows(UInt16 inCount, const WindowRef* inWindows, float inSeconds, UInt32 inFramesPerSecond,
+    KyStringRef inMode, bool inShow, FadeCompleteProc inProc, void* inUserData);
+
+/// Give server windows the levels of a group. The first tells whether the level in use changed.
+bool SyncPlatformWindowLevel(WindowData* inWindow, WindowGroupRef inGroup, bool inCurrentLevelOnly);
+void SyncWindowLevelsInGroup(WindowGroupRef inGroup, bool inCurrentLevelOnly);
+void SyncWindowGroupLevelsOnActivationChange();
+DwSWindowLevel GetWindowLevelFromWindow(const WindowData* inWindow);
 
 /// Suspends ordering on the server. The calls nest.
 void DisableDwOrdering();
@@ -40,7 +95,7 @@ void HandleAppShowHide(bool inShow);
 /// Sends the shapes after the regions have changed. The point is the structure's top left.
 OSStatus ResetPlatformWindowShape(WindowData* inWindow, SInt16 inGlobalLeft, SInt16 inGlobalTop);
 void SetPlatformWindowOpaqueShape(WindowData* inWindow);
-void ClipPlatformWindow(WindowData* inWindow, RgnHandle inGlobalRegion);
+void ClipPlatformWindow(WindowData* inWindow, RgnHandle inWindowRegion);
 OSStatus FigLeafPlatformWindow(WindowData* inWindow);
 OSStatus CalculatePlatformWindowVisibleRegion(WindowData* inWindow);
 OSStatus SyncPlatformWindowAsyncDragRegion(WindowData* inWindow);
@@ -66,3 +121,29 @@ void SetPlatformFlushTimeout(EventTime inTimeout);
 
 /// While set, a pass of the run loop does not put its flush off. Returns the old value.
 bool SwapPlatformFlushRequired(bool inRequired);
+
+/// Whether any part of the window starts a drag.
+bool IsWindowDraggable(WindowData* inWindow);
+
+/// Marks a window as following a parent on the server, or for null as standing alone.
+void SetPlatformWindowAttached(WindowData* inWindow, WindowData* inParent);
+void SetPlatformWindowTag(WindowData* inWindow, UInt32 inTag);
+void ClearPlatformWindowTag(WindowData* inWindow, UInt32 inTag);
+void SetWindowIgnoredForFrontWindow(WindowData* inWindow);
+
+/// Makes every pixel of the window black, with this alpha.
+OSStatus FillWindowAlphaChannel(WindowRef inWindow, float inAlpha);
+
+/// From pixels to points, for a window that the library scales.
+void UnscaleWindowRect(WindowRef inWindow, Rect* ioRect);
+
+/// Brings the window object to where the server has the window. The output may be null.
+OSStatus SyncWindowDataWithDwAfterMove(WindowData* inWindow, bool* outDidMove);
+
+void BindPortToDwWindow(CGrafPtr inPort, DwSWindowID inWindow, Point inOrigin);
+void UnbindFromPlatformWindow(WindowData* inWindow);
+void SetPortLocation(CGrafPtr inPort, SInt16 inX, SInt16 inY);
+
+/// The server's counters for the whole connection, as rates since the last call.
+void GetPlatformWindowPerformanceData(
+    WindowData* inWindow, float* outUpdateRate, float* outPixelRate, float* outContextSwitches, float* outCalls);

@@ -13,6 +13,9 @@ void PotentiallyAdjustToNewWindowActivation(WindowData* inModifiedWindow, Window
 void AdjustActivationOnOrderIn(WindowData* inWindow, WindowData* inPreviouslyActive);
 void PotentiallyAdjustActivationOnOrderIn(WindowData* inWindow, WindowData* inPreviouslyActive);
 
+/// Finds the window that is to follow one that was hidden, and puts the server windows up to it in order.
+WindowData* PromoteFrontWindow(WindowContext* inContext, WindowData* inAfterWindow);
+
 void ActivateFloatingWindows();
 void DeactivateFloatingWindows();
 void ActivateUtilityWindows();

@@ -19,3 +19,10 @@ void LocalToWindowRegion(WindowData* inWindow, GrafPtr inPort, RgnHandle ioRegio
 void WindowToLocalRegion(WindowData* inWindow, GrafPtr inPort, RgnHandle ioRegion);
 void GlobalToWindowRegion(WindowData* inWindow, RgnHandle ioRegion);
 void WindowToGlobalRegion(WindowData* inWindow, RgnHandle ioRegion);
+
+/// Sends the bounds-changing event, whose handlers may alter the new content, or with `inCommit` the changed event.
+void SendBoundsChangeEvent(WindowRef inWindow, bool inCommit, const Rect* inOldContent, const Rect* inPreviousContent,
+    Rect* ioNewContent, const Rect* inOldStructure, const Rect* inNewStructure, UInt32 inAttributes);
+
+/// A window that is expanded for a selection is selected as well.
+OSStatus CollapseWindowInternal(WindowRef inWindow, bool inCollapse, bool inForSelect);

@@ -175,7 +175,7 @@ public:
     Rect GetIdealUserState() const { return fIdealUserState; }
     void SetIdealUserState(Rect inValue) { fIdealUserState = inValue; }
     PlatformWindowRef GetPlatformWindow() const { return fPlatformWindow; }
-    void SetPlatformWindow(PlatformWindowRef inValue) { fPlatformWindow = inValue; }
+    void SetPlatformWindow(PlatformWindowRef inValue);
     WindowDefUPP GetWindowDef() const { return fWindowDef; }
     void SetWindowDef(WindowDefUPP inValue) { fWindowDef = inValue; }
     Rect GetFrameMetrics() const { return fFrameMetrics; }

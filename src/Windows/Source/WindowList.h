@@ -1,10 +1,29 @@
 // The front-to-back list of windows, as construction, showing and the groups see it.
 #pragma once
 
-#include <Plexa/WindowTypes.h>
+#include "Windows/Source/WindowData.h"
 
-class WindowContext;
-class WindowData;
+inline WindowData* GetFirstWindowData()
+{
+    return GetCurrentWindowContext()->GetWindowListHead();
+}
+
+/// The first window from this one backward for which the test holds.
+template<typename Test>
+WindowData* FindWindowFrom(WindowData* inStart, Test inTest)
+{
+    while (inStart != nullptr && !inTest(inStart))
+        inStart = inStart->GetNextWindow();
+    return inStart;
+}
+
+/// The place in the list, from 1; 0 for null.
+UInt32 RootIndexOf(const WindowData* inWindow);
+bool IsInFrontOf(const WindowData* inWindow, const WindowData* inOther);
+
+/// Whether a window is visible, or hidden only because the application is.
+bool WindowCountsAsShown(const WindowData* inWindow);
+WindowData* FrontWindowOfClassIn(WindowClass inClass, WindowContext* inContext, bool inMustBeVisible);
 
 /// Clamps the window behind which a new one is to go to the section of its group. Nonzero when it had to.
 OSStatus CheckWindowListPosition(WindowGroupRef inGroup, WindowData** ioBehindWindow);
@@ -31,4 +50,5 @@ enum WindowListChange : UInt32 {
 };
 
 /// Tells window cycling what happened to a window.
-void UpdateRotatableWindowList(WindowData* inWindow, WindowListChange inChange, WindowActivationScope inOldScope);
+void UpdateRotatableWindowList(
+    WindowData* inWindow, WindowListChange inChange, WindowActivationScope inOldScope = kWindowActivationScopeNone);

@@ -1,0 +1,176 @@
+// From server windows to window objects and back: by number, by place, and in a printed list.
+#include "Drag/CurrentDrag.h"
+#include "Support/KyValues.h"
+#include "Support/ScopeGuard.h"
+#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
+#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "Windows/Definitions/DefinitionRequests.h"
+#include "Windows/Platform/PlatformWindow.h"
+
+#include <Plexa/PxGeometry.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <unordered_map>
+
+namespace {
+
+constexpr WindowPartCode kHitToPartOffset = WindowPartCode { inContent } - WindowDefPartCode { wInContent };
+
+constexpr std::pair<WindowClass, const char*> kClassLabels[] = {
+    { kAlertWindowClass, "Alert" },
+    { kMovableAlertWindowClass, "MovbleAlert" },
+    { kModalWindowClass, "Modal" },
+    { kMovableModalWindowClass, "MovbleModal" },
+    { kFloatingWindowClass, "Floating" },
+    { kDocumentWindowClass, "Document" },
+    { kUtilityWindowClass, "Utility" },
+    { kMenuWindowClass, "Menu" },
+    { kHelpWindowClass, "Help" },
+    { kDesktopWindowClass, "Desktop" },
+};
+
+Immortal<std::unordered_map<DwSWindowID, WindowRef>> sWindowsByNumber;
+
+/// From the point that the server found to the one that the definition tests.
+Point ToDefinitionPoint(const WindowData* inWindow, DwPoint inFound)
+{
+    // A magnified window's buffer is in points already.
+    if (inWindow->GetScaleMode() == kPxWindowScaleModeFrameworkScaled)
+        PlexkitPixelToDevicePxPoint(&inFound);
+    return ToSkPoint(inFound);
+}
+
+void PrintClass(WindowClass inClass)
+{
+    for (const auto& [windowClass, label] : kClassLabels) {
+        if (windowClass == inClass) {
+            std::printf("Class: %-12s", label);
+            return;
+        }
+    }
+    std::printf("Class: <Unknown>\t %.4u", inClass);
+}
+
+void PrintServerWindow(DwSWindowID inWindow)
+{
+    std::printf("WindowID: %u ", inWindow);
+    const WindowData* data = GetWindowObjectFromPlatformWindow(inWindow);
+    if (data == nullptr) {
+        std::printf("not a WindowRef\n");
+        return;
+    }
+    std::printf("WindowRef: 0x%.8" PRIXPTR " ", reinterpret_cast<uintptr_t>(data->GetWindowRef()));
+    PrintClass(data->GetClass());
+    std::printf(" Visible: %s  Highlighted: %s Title: \"%s\"\n", data->IsVisible() ? "Yes" : "No ",
+        data->IsHighlighted() ? "Yes" : "No ", ToStdString(data->GetTitle()).c_str());
+}
+
+}
+
+void WindowData::SetPlatformWindow(PlatformWindowRef inValue)
+{
+    if (GetWindowObjectFromPlatformWindow(fPlatformWindow) == this)
+        sWindowsByNumber->erase(fPlatformWindow);
+    fPlatformWindow = inValue;
+    if (inValue != kDwSNullWindowID)
+        (*sWindowsByNumber)[inValue] = GetWindowRef();
+}
+
+WindowData* GetWindowObjectFromPlatformWindow(UInt32 inServerWindow)
+{
+    const auto found = sWindowsByNumber->find(inServerWindow);
+    WindowData* data = found != sWindowsByNumber->end() ? GetWindowDataQuietly(found->second) : nullptr;
+    return data != nullptr && data->GetPlatformWindow() == inServerWindow ? data : nullptr;
+}
+
+WindowRef GetWindowFromPlatformWindow(UInt32 inServerWindow)
+{
+    return GetWindowRefOrNULL(GetWindowObjectFromPlatformWindow(inServerWindow));
+}
+
+WindowRef GetWindowRefFromNativeWindow(UInt32 inServerWindow)
+{
+    return GetWindowFromPlatformWindow(inServerWindow);
+}
+
+UInt32 GetNativeWindowFromWindowRef(WindowRef inWindow)
+{
+    const WindowData* data = GetWindowData(inWindow);
+    return data != nullptr ? data->GetPlatformWindow() : kDwSNullWindowID;
+}
+
+void GetPlatformWindowBounds(UInt32 inServerWindow, Rect* outBounds)
+{
+    DwRect bounds {};
+    DwSGetWindowBounds(GetDwSConnectionID(), inServerWindow, &bounds);
+    ConvertDwSRectToSkRect(&bounds, outBounds);
+}
+
+PxRect GetUnscaledServerBounds(const WindowData* inWindow)
+{
+    DwRect bounds {};
+    DwSGetWindowBounds(GetDwSConnectionID(), inWindow->GetPlatformWindow(), &bounds);
+    UnscaleWindowRect(inWindow, &bounds);
+    if (inWindow->GetScaleMode() == kPxWindowScaleModeMagnified)
+        PlexkitPixelToDevicePxPoint(&bounds.origin);
+    return bounds;
+}
+
+void GetPlatformWindowBoundsAsSkRect(WindowData* inWindow, Rect* outBounds)
+{
+    const bool hasServerWindow = inWindow != nullptr && inWindow->GetPlatformWindow() != kDwSNullWindowID;
+    *outBounds = hasServerWindow ? ToSkRect(GetUnscaledServerBounds(inWindow)) : Rect {};
+}
+
+void GetPlatformWindowPerformanceData(
+    WindowData*, float* outUpdateRate, float* outPixelRate, float* outContextSwitches, float* outCalls)
+{
+    DwSGetPerformanceData(GetDwSConnectionID(), outUpdateRate, outPixelRate, outContextSwitches, outCalls);
+}
+
+void FindPlatformWindow(Point inGlobalPoint, WindowRef* outWindow, WindowPartCode* outPart)
+{
+    PX_REQUIRE_AS(outWindow != nullptr, "outWindowRef != NULL", nullptr);
+    *outWindow = nullptr;
+    if (outPart != nullptr)
+        *outPart = inDesk;
+
+    PxPoint where = ToPxPoint(inGlobalPoint);
+    PlexkitDeviceToPixelPxPoint(&where);
+    const DwSWindowID dragImage = GetCurrentDragImageWindow();
+    const bool isDragging = dragImage != kDwSNullWindowID;
+    DwPoint found {};
+    DwSWindowID number = kDwSNullWindowID;
+    PX_VERIFY(DwSFindWindowAndOwner(GetDwSConnectionID(), dragImage, isDragging ? kDwSOrderBelow : kDwSOrderAbove,
+        isDragging, &where, &found, &number, nullptr));
+
+    WindowData* window = GetWindowObjectFromPlatformWindow(number);
+    if (window == nullptr)
+        return;
+
+    const WindowRef reference = window->GetWindowRef();
+    if (outPart != nullptr) {
+        const bool isSystemWindow = window->GetWindowKind() < 0;
+        const WindowDefPartCode hit = HitTestWindowDefinition(window, ToDefinitionPoint(window, found));
+        if (hit == wNoHit)
+            return;
+        *outPart = static_cast<WindowPartCode>(isSystemWindow ? int { inSysWindow } : hit + kHitToPartOffset);
+    }
+    *outWindow = reference;
+}
+
+void DebugPrintPlatformWindowList()
+{
+    const DwSConnectionID connection = GetDwSConnectionID();
+    SInt32 count = 0;
+    DwSGetOnScreenWindowCount(connection, connection, &count);
+    std::vector<DwSWindowID> windows(count);
+    DwSGetOnScreenWindowList(connection, connection, count, windows.data(), &count);
+    windows.resize(count);
+
+    std::printf("\nOnscreen window count: %d\n", count);
+    for (const DwSWindowID window : windows)
+        PrintServerWindow(window);
+    std::fflush(stdout);
+}

@@ -1,0 +1,140 @@
+// Handing a window's outline, opaque part and clip to the server.
+#include "TBObjects/Shape.h"
+#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
+#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "Windows/Platform/PlatformWindow.h"
+#include "Windows/Source/WindowBounds.h"
+
+#include <Plexa/Private/PxShapePrivate.h>
+
+namespace {
+
+constexpr PxRect kPlaceholderBounds { { 0, 0 }, { 1, 1 } };
+
+_DwSWindowSaveWeighting GetReshapeWeighting(const WindowData* inWindow)
+{
+    return inWindow->IsCompleteRepaint() ? kDwSWindowNoSaveWeighting : kDwSWindowUpperLeftWeighting;
+}
+
+/// The outline, from its own top left. The point goes from points to pixels.
+Shape ServerOutline(const WindowData* inWindow, RgnHandle inStructure, Point* ioTopLeft)
+{
+    Shape outline(kPlaceholderBounds);
+    if (!EmptyRgn(inStructure)) {
+        DwRect bounds = ToPxRect(BoundsOf(inStructure));
+        ScaleWindowRect(inWindow, &bounds, ioTopLeft);
+        outline = inWindow->GetScaleMode() == kPxWindowScaleModeFrameworkScaled ? Shape(bounds) : Shape(inStructure);
+        outline = outline.Offset(-bounds.origin.x, -bounds.origin.y);
+    }
+    if (inWindow->GetScaleMode() == kPxWindowScaleModeMagnified)
+        PlexkitDeviceToPixelSkPoint(ioTopLeft);
+    return outline;
+}
+
+void SetPlatformWindowShape(WindowData* ioWindow, RgnHandle inStructure, Point inTopLeft)
+{
+    if (!IsWindowBufferExternal(ioWindow)) {
+        NoteServerPosition(ioWindow, ToPxPoint(inTopLeft));
+        const Shape outline = ServerOutline(ioWindow, inStructure, &inTopLeft);
+        if (const DwSWindowID window = ioWindow->GetPlatformWindow())
+            PX_VERIFY(DwSSetWindowShapeWithWeighting(GetDwSConnectionID(), window, inTopLeft.h, inTopLeft.v,
+                _PxShapeGetNative(outline), GetReshapeWeighting(ioWindow)));
+        else
+            PX_VERIFY_AS(
+                CreatePlatformWindowPriv(ioWindow, outline, false, inTopLeft), "err == 0 ", "CantCreatePlatformWindow");
+    }
+    if (const DwSWindowID window = ioWindow->GetPlatformWindow())
+        SkNativeWindowResized(window);
+}
+
+void SendClip(const WindowData* inWindow, const Shape& inClip)
+{
+    DwSSetWindowClipShape(GetDwSConnectionID(), inWindow->GetPlatformWindow(), _PxShapeGetNative(inClip));
+}
+
+void PlacePortInStructure(const WindowData* inWindow)
+{
+    const Rect content = BoundsOf(inWindow->GetContentRegion());
+    const Rect structure = BoundsOf(inWindow->GetStructureRegion());
+    const Point offset = MakePoint(content.left - structure.left, content.top - structure.top);
+    SetPortLocation(inWindow->GetGrafPort(), offset.h, offset.v);
+}
+
+OSStatus FinishReshape(WindowData* ioWindow)
+{
+    if (ioWindow->HasServerClip())
+        SendClip(ioWindow, Shape(ioWindow->GetServerClipRegion()));
+    if (SkIsPortBuffered(ioWindow->GetGrafPort()) && !ioWindow->IsBackedByView())
+        PlacePortInStructure(ioWindow);
+    if (!IsWindowBufferExternal(ioWindow) && !IsPlatformWindowOpaque(ioWindow)
+        && !ioWindow->HasFeature(kWindowIsOpaque))
+        SetPlatformWindowOpaqueShape(ioWindow);
+    if (IsWindowOrderedIn(ioWindow) || !IsDwOrderingEnabledForWindow(ioWindow))
+        return noErr;
+    return PX_VERIFY_AS(SortWindowIntoGlobalList(GetDwSConnectionID(), ioWindow), "outStatus == 0 ");
+}
+
+}
+
+OSStatus ResetPlatformWindowShape(WindowData* inWindow, SInt16 inGlobalLeft, SInt16 inGlobalTop)
+{
+    OSStatus status = noErr;
+    if (EmptyRgn(inWindow->GetStructureRegion()) && inWindow->GetPlatformWindow() != kDwSNullWindowID) {
+        status = RemoveWindowFromGlobalList(GetDwSConnectionID(), inWindow);
+    } else {
+        SetPlatformWindowShape(inWindow, inWindow->GetStructureRegion(), MakePoint(inGlobalLeft, inGlobalTop));
+        if (inWindow->GetPlatformWindow() == kDwSNullWindowID)
+            return noErr;
+        status = FinishReshape(inWindow);
+    }
+    FigLeafPlatformWindow(inWindow);
+    return status;
+}
+
+void SetPlatformWindowOpaqueShape(WindowData* inWindow)
+{
+    PX_CHECK_AS(!IsWindowBufferExternal(inWindow), "!IsWindowBufferExternal( data )");
+    const OwnedRegion region;
+    if (GetWindowRegion(inWindow->GetWindowRef(), kWindowOpaqueRgn | kWindowLocalRgnMask, region) != noErr)
+        SetEmptyRgn(region);
+    if (!inWindow->IsBackedByView() && !inWindow->HasFeature(kWindowUsesLocalCoordinates))
+        LocalToWindowRegion(inWindow, inWindow->GetStructurePort(), region);
+    PX_VERIFY(DwSSetWindowOpaqueShape(
+        GetDwSConnectionID(), inWindow->GetPlatformWindow(), _PxShapeGetNative(Shape(region.Get()))));
+    inWindow->SetOpaqueRegionInvalid(false);
+}
+
+void ClipPlatformWindow(WindowData* inWindow, RgnHandle inWindowRegion)
+{
+    Shape clip(inWindowRegion);
+    if (inWindow->HasServerClip())
+        clip &= Shape(inWindow->GetServerClipRegion());
+    SendClip(inWindow, clip);
+}
+
+OSStatus FigLeafPlatformWindow(WindowData* inWindow)
+{
+    const DwSConnectionID connection = GetDwSConnectionID();
+    const DwSWindowID window = inWindow->GetPlatformWindow();
+    PX_CHECK_AS(window != kDwSNullWindowID, "data->GetPlatformWindow() != 0");
+
+    DwSLockWindowVisibleRegion(connection, window, nullptr);
+    const OSStatus status = PX_VERIFY_AS(DwSClearWindowDirtyRegion(connection, window), "outStatus == 0 ");
+    DwSUnlockWindowVisibleRegion(connection, window);
+    return status;
+}
+
+void SyncWindowVisibleRegion(WindowData* inWindow, RgnHandle ioRegion)
+{
+    SectRgn(ioRegion, inWindow->GetContentRegion(), ioRegion);
+    WindowToLocalRegion(inWindow, inWindow->GetGrafPort(), ioRegion);
+    SetPortVisibleRegion(inWindow->GetGrafPort(), ioRegion);
+}
+
+OSStatus CalculatePlatformWindowVisibleRegion(WindowData* inWindow)
+{
+    PX_CHECK_AS(inWindow->GetPlatformWindow() != kDwSNullWindowID, "windowObject->GetPlatformWindow() != 0");
+    SyncWindowVisibleRegion(inWindow, OwnedRegion::CopyOf(inWindow->GetContentRegion()));
+    return noErr;
+}

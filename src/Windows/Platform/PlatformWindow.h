@@ -1,0 +1,65 @@
+// What the files of the window-server layer share among themselves.
+#pragma once
+
+#include "Windows/Platform/DwSPlatform.h"
+#include "Windows/Source/WindowData.h"
+
+#include <Platform/DwSConnection.h>
+#include <Platform/DwSEventRecord.h>
+#include <Platform/DwSOrdering.h>
+#include <Platform/DwSRegions.h>
+#include <Platform/DwSWindows.h>
+#include <Plexa/PxShape.h>
+
+#include <vector>
+
+using OwnedServerRegion = Owned<DwSRegionObj, DwSReleaseRegion>;
+
+/// Makes the server window. A shape that is not in global coordinates is placed at the given point.
+OSStatus CreatePlatformWindowPriv(WindowData* ioWindow, PxShapeRef inShape, bool inIsGlobal, Point inGlobalTopLeft);
+
+/// Between points and pixels, for a window that the library scales. The top left may be null.
+void ScaleWindowRect(const WindowData* inWindow, DwRect* ioRect, Point* ioTopLeft);
+void UnscaleWindowRect(const WindowData* inWindow, DwRect* ioRect);
+
+/// Where the server has the window, in the coordinates of window bounds.
+PxRect GetUnscaledServerBounds(const WindowData* inWindow);
+
+/// A view-backed window keeps its own place. Of any other the last known place is noted, to measure a move from.
+inline void NoteServerPosition(WindowData* ioWindow, PxPoint inTopLeft)
+{
+    if (!ioWindow->IsBackedByView())
+        ioWindow->SetGlobalTopLeft(inTopLeft);
+}
+
+/// Starts the flushing of windows and the listening to the server, the first time it is called.
+void FirstWindowTime();
+
+void HandleWindowExposed(const DwSEventRecord* inRecord);
+void HandleWindowMoved(const DwSEventRecord* inRecord);
+
+/// Makes a region in window coordinates, within the content, the visible region of the window's port. The region is
+/// used up.
+void SyncWindowVisibleRegion(WindowData* inWindow, RgnHandle ioRegion);
+
+bool CanWindowUseFullShadowStyle(const WindowData* inWindow);
+void AdjustPlatformWindowShadowsInternal(WindowData* ioWindow, bool inHilited, bool inAllowFullShadow);
+
+/// Orders that go to the server in one call.
+class OrderBatch {
+public:
+    void Add(DwSWindowID inWindow, DwSOrderOp inOp, DwSWindowID inOther = kDwSNullWindowID);
+
+    /// Adds the order that puts a window in its place, counting the windows of this batch as ordered in already.
+    /// False when the window does not belong on the screen.
+    bool AddInPlace(WindowData* inWindow);
+
+    bool IsEmpty() const { return fWindows.empty(); }
+    bool OrdersIn(DwSWindowID inWindow) const;
+    void Send();
+
+private:
+    std::vector<DwSWindowID> fWindows;
+    std::vector<DwSOrderOp> fOps;
+    std::vector<DwSWindowID> fOthers;
+};

@@ -1,0 +1,199 @@
+// Making, adopting and releasing a window's server window, and scaling its rectangles.
+#include "TBObjects/Shape.h"
+#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "Windows/Platform/PlatformWindow.h"
+
+#include <Platform/DwSEvents.h>
+#include <Plexa/Private/PxShapePrivate.h>
+#include <Plexa/PxGeometry.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr DwSWindowFlags kCreationFlags = kDwSToolboxWindowFlag | kDwSSolidFillWindowFlag | kDwSLegacyShadowFlag;
+constexpr UInt32 kEveryServerEvent = ~UInt32 { 0 };
+constexpr UInt32 kPlatformWindowNoAttributes = 0;
+
+bool IsWindowScaled(const WindowData* inWindow, float inFactor)
+{
+    return inFactor != 1 && inWindow->GetScaleMode() == kPxWindowScaleModeFrameworkScaled;
+}
+
+void SetServerOptions(WindowData* ioWindow)
+{
+    DwSSetWindowEventMask(GetDwSConnectionID(), ioWindow->GetPlatformWindow(), kEveryServerEvent);
+    if (ioWindow->HasAttribute(kWindowNoShadowAttribute) || ioWindow->GetShadowStyle() == kWindowNoShadow)
+        SetWindowShadowEnabled(ioWindow, false);
+    else
+        AdjustPlatformWindowShadows(ioWindow, false);
+
+    SetWindowUtilityBehavior(ioWindow, ioWindow->HasAttribute(kWindowUtilityAttribute));
+    if (ioWindow->IsDesktopWindow())
+        SetPlatformWindowTag(ioWindow, kDwSTagUtility);
+    if (ioWindow->HasAttribute(kWindowDoesNotCycleAttribute))
+        SetWindowCycles(ioWindow, false);
+    ReleasePlatformWindowBackingStoreOnOrderOut(ioWindow, true);
+    if (ioWindow->HasAttribute(kWindowOpaqueForEventsAttribute))
+        SetWindowOpaqueForEvents(ioWindow, true);
+    if (ioWindow->HasAttribute(kWindowIgnoreClicksAttribute))
+        SetWindowIgnoredForEvents(ioWindow, true);
+    SetWindowIgnoredForFrontWindow(ioWindow);
+    SetPlatformWindowAvailability(ioWindow);
+
+    // A window that gets its server window with its first shape may have joined a group before.
+    if (ioWindow->GetGroup() != nullptr)
+        SyncPlatformWindowLevel(ioWindow, ioWindow->GetGroup(), false);
+}
+
+void MagnifyOnServer(DwSWindowID inWindow, float inFactor, DwPoint inPixelTopLeft)
+{
+    const DwSConnectionID connection = GetDwSConnectionID();
+    DwAffineTransform current = DwAffineTransformIdentity;
+    DwSGetWindowTransform(connection, inWindow, &current);
+    const DwAffineTransform scaled = DwAffineTransformScale(DwAffineTransformIdentity, 1 / inFactor, 1 / inFactor);
+    DwSSetWindowTransform(connection, inWindow, DwAffineTransformTranslate(scaled, current.tx, current.ty));
+
+    const DwPoint origin {};
+    DwSMoveWindowWithGroup(connection, inWindow, &origin);
+    DwSMoveWindowWithGroup(connection, inWindow, &inPixelTopLeft);
+}
+
+}
+
+OSStatus CreatePlatformWindow(WindowData* inWindow, const Rect* inGlobalBounds, UInt32 inAttributes)
+{
+    PX_CHECK_AS(inAttributes == kPlatformWindowNoAttributes, "attributes == kPlatformWindowNoAttributes");
+    PX_REQUIRE_AS(GetDwSConnectionID() != kDwSNullConnectionID, "connectionID != 0",
+        "CreatePlatformWindow_CantGetConnection", windowManagerInternalErr);
+
+    DwRect bounds = ToPxRect(*inGlobalBounds);
+    ScaleWindowRect(inWindow, &bounds, nullptr);
+    bounds.size = { std::max(bounds.size.width, 1.0f), std::max(bounds.size.height, 1.0f) };
+    return CreatePlatformWindowPriv(inWindow, Shape(bounds), true, {});
+}
+
+OSStatus CreatePlatformWindowPriv(WindowData* ioWindow, PxShapeRef inShape, bool inIsGlobal, Point inGlobalTopLeft)
+{
+    PX_CHECK_AS(!PxShapeIsEmpty(inShape), "PxShapeIsEmpty( winRegion ) == kDwSFalse");
+    FirstWindowTime();
+
+    const bool isRetained = ioWindow->GetClass() != kNonRetainedWindowClass && !ioWindow->IsDesktopWindow();
+    if (!isRetained)
+        ioWindow->SetBuffered(false);
+
+    const DwSConnectionID connection = GetDwSConnectionID();
+    const UInt32 tags = 0;
+    DwSWindowID window = kDwSNullWindowID;
+    PX_TRY_AS(DwSNewWindowWithOpaqueShape(connection, isRetained ? kDwSBufferedBackingType : kDwSNonRetainedBackingType,
+                  inGlobalTopLeft.h, inGlobalTopLeft.v, _PxShapeGetNative(inShape), _PxShapeGetNative(Shape()),
+                  kCreationFlags, &tags, kDwSNumBitsInMask, &window),
+        "outStatus == kDwSErrorSuccess", "CreatePlatformWindow_CantCreateWindow");
+    if (!isRetained)
+        DwSSetWindowAutofill(connection, window, false);
+    ioWindow->SetPlatformWindow(window);
+    SetServerOptions(ioWindow);
+
+    const PxPoint topLeft = inIsGlobal ? BoundsOfShape(inShape).origin : ToPxPoint(inGlobalTopLeft);
+    BindPortToDwWindow(ioWindow->GetStructurePort(), window, ToSkPoint(topLeft));
+    BindPortToDwWindow(ioWindow->GetGrafPort(), window, {});
+
+    const float factor = PxGetScaleFactor();
+    if (factor != 1 && ioWindow->GetScaleMode() == kPxWindowScaleModeMagnified)
+        MagnifyOnServer(window, factor,
+            inIsGlobal ? DwPoint { std::ceil(topLeft.x * factor), std::ceil(topLeft.y * factor) } : topLeft);
+    return noErr;
+}
+
+OSStatus AttachPlatformWindow(WindowData* inWindow, UInt32 inServerWindow)
+{
+    PX_CHECK_AS(inServerWindow != kDwSNullWindowID, "windowID != kDwSNullWindowID");
+    FirstWindowTime();
+    inWindow->SetPlatformWindow(inServerWindow);
+    SkBindPortToNativeWindow(inWindow->GetGrafPort(), inServerWindow);
+    SkBindPortToNativeWindow(inWindow->GetStructurePort(), inServerWindow);
+
+    Rect bounds {};
+    GetPlatformWindowBounds(inServerWindow, &bounds);
+    NoteServerPosition(inWindow, ToPxPoint(TopLeftOf(bounds)));
+    const Point location = SkIsPortBuffered(inWindow->GetGrafPort()) ? Point {} : TopLeftOf(bounds);
+    SetPortLocation(inWindow->GetGrafPort(), location.h, location.v);
+    const SavedPort saved(inWindow->GetStructurePort());
+    SetOrigin(bounds.left, bounds.top);
+    return noErr;
+}
+
+void DisposePlatformWindow(WindowData* inWindow)
+{
+    const DwSWindowID window = inWindow->GetPlatformWindow();
+    if (window == kDwSNullWindowID)
+        return;
+
+    UnbindFromPlatformWindow(inWindow);
+    SkNativeWindowDisposed(window);
+    if (!IsWindowBufferExternal(inWindow))
+        PX_VERIFY_AS(
+            DwSReleaseWindow(GetDwSConnectionID(), window), "DwSReleaseWindow( connectionID, serverWindow ) == 0 ");
+}
+
+void BindPortToDwWindow(CGrafPtr inPort, DwSWindowID inWindow, Point inOrigin)
+{
+    const SavedPort saved(inPort);
+    SkBindPortToNativeWindow(inPort, inWindow);
+    SetOrigin(inOrigin.h, inOrigin.v);
+}
+
+void UnbindFromPlatformWindow(WindowData* inWindow)
+{
+    for (const CGrafPtr port : { inWindow->GetGrafPort(), inWindow->GetStructurePort() }) {
+        if (port == nullptr)
+            continue;
+        Rect bounds = BoundsOf(port);
+        SkLocalToGlobalRect(port, &bounds);
+        if (SkIsPortBuffered(port))
+            SetPortLocation(port, bounds.left, bounds.top);
+        SkUnbindPortFromNativeWindow(port, nullptr);
+    }
+    inWindow->SetPlatformWindow(kDwSNullWindowID);
+}
+
+void SetPortLocation(CGrafPtr inPort, SInt16 inX, SInt16 inY)
+{
+    const SavedPort saved(inPort);
+    MovePortTo(inX, inY);
+}
+
+void ScaleWindowRect(const WindowData* inWindow, DwRect* ioRect, Point* ioTopLeft)
+{
+    const float factor = PxGetScaleFactor();
+    if (!IsWindowScaled(inWindow, factor))
+        return;
+
+    const auto [origin, size] = *ioRect;
+    *ioRect =
+        DwRectIntegral({ { origin.x * factor, origin.y * factor }, { size.width * factor, size.height * factor } });
+    if (ioTopLeft != nullptr)
+        *ioTopLeft = ToSkPoint({ std::ceil(ioTopLeft->h * factor), std::ceil(ioTopLeft->v * factor) });
+}
+
+void UnscaleWindowRect(const WindowData* inWindow, DwRect* ioRect)
+{
+    const float factor = PxGetScaleFactor();
+    if (!IsWindowScaled(inWindow, factor))
+        return;
+
+    const auto [origin, size] = *ioRect;
+    *ioRect =
+        DwRectIntegral({ { origin.x / factor, origin.y / factor }, { size.width / factor, size.height / factor } });
+}
+
+void UnscaleWindowRect(WindowRef inWindow, Rect* ioRect)
+{
+    if (const WindowData* data = GetWindowData(inWindow)) {
+        DwRect rect = ToPxRect(*ioRect);
+        UnscaleWindowRect(data, &rect);
+        ConvertDwSRectToSkRect(&rect, ioRect);
+    }
+}

@@ -1,0 +1,183 @@
+// Moving a window from one group into another, and finding the place of a group in the window list.
+#include "Windows/Platform/DwSPlatform.h"
+#include "Windows/Source/Groups/WindowGroupData.h"
+#include "Windows/Source/WindowActivateEvents.h"
+#include "Windows/Source/WindowList.h"
+#include "Windows/Source/WindowSelection.h"
+
+#include <Plexa/WindowOrder.h>
+
+#include <optional>
+
+namespace {
+
+using SiblingLink = WindowGroupData* WindowGroupData::*;
+
+const WindowGroupData* NearestSiblingWithWindows(const WindowGroupData* inData, SiblingLink inLink)
+{
+    const WindowGroupData* sibling = inData->*inLink;
+    while (sibling != nullptr && (sibling->fOwner != inData->fOwner || sibling->fSubWindowCount == 0))
+        sibling = sibling->*inLink;
+    return sibling;
+}
+
+/// Collects the two ends of a place; the first answer for each holds.
+struct RangeBuilder {
+    void StartAt(const WindowData* inWindow, WindowData* inBehind)
+    {
+        if (range.firstWindowIndex != 0)
+            return;
+        range.firstWindowIndex = RootIndexOf(inWindow);
+        range.firstBehindWindow = inBehind;
+    }
+    void EndBehind(WindowData* inWindow)
+    {
+        if (range.beforeWindowIndex != 0)
+            return;
+        range.beforeWindowIndex = RootIndexOf(inWindow) + 1;
+        range.lastBehindWindow = inWindow;
+    }
+
+    WindowGroupRange range;
+};
+
+/// Whether moving the window would move the group: a group at or above it is owned by the window, however remotely.
+bool GroupFollowsWindow(const WindowGroupData* inData, WindowRef inWindow)
+{
+    for (; inData != nullptr; inData = inData->fParentData) {
+        const WindowData* owner = GetWindowDataQuietly(inData->fOwner);
+        if (owner == nullptr)
+            continue;
+        if (inData->fOwner == inWindow)
+            return true;
+        if (GroupOfWindow(owner) != inData->fParentData && GroupFollowsWindow(GroupOfWindow(owner), inWindow))
+            return true;
+    }
+    return false;
+}
+
+std::optional<bool> SharedActivationState(const WindowGroupData* inData)
+{
+    const WindowRef window = inData->IsSharedActivation() ? GetFrontWindowOfGroup(inData->groupRef, true) : nullptr;
+    return window != nullptr ? std::optional<bool>(IsWindowActive(window)) : std::nullopt;
+}
+
+bool TouchesSection(const WindowData* inWindow, const WindowGroupData* inData)
+{
+    const auto inside = [&](const WindowData* inOther) {
+        return inOther != nullptr && GroupContainsWindow(inData, inOther);
+    };
+    return inside(inWindow->GetNextWindow()) || inside(inWindow->GetPreviousWindow());
+}
+
+/// The window behind which a joining one has to go (null for the front of the list), unless it may stay.
+std::optional<WindowData*> FindJoiningPlace(WindowData* inWindow, const WindowGroupData* inData)
+{
+    if (TouchesSection(inWindow, inData))
+        return std::nullopt;
+    for (const auto* data = inData; data != nullptr && data->fSubWindowCount == 0; data = data->fParentData) {
+        if (data->fOwner != nullptr)
+            return FindOwnedGroupPlace(data, inWindow);
+    }
+
+    const UInt32 index = RootIndexOf(inWindow);
+    const WindowGroupRange range = GetWindowGroupRange(inData);
+    if (index < range.firstWindowIndex && inWindow != range.firstBehindWindow)
+        return range.firstBehindWindow;
+    if (index > range.beforeWindowIndex && inWindow != range.lastBehindWindow)
+        return range.lastBehindWindow;
+    return std::nullopt;
+}
+
+}
+
+WindowGroupRange GetWindowGroupRange(const WindowGroupData* inData)
+{
+    RangeBuilder builder;
+    for (const WindowGroupData* data = inData; data != nullptr; data = data->fParentData) {
+        if (WindowData* head = data->fSectionHead) {
+            builder.StartAt(head, head->GetPreviousWindow());
+            builder.EndBehind(LastWindowOfGroup(data));
+            break;
+        }
+        if (const auto* sibling = NearestSiblingWithWindows(data, &WindowGroupData::fPreviousData)) {
+            WindowData* last = LastWindowOfGroup(sibling);
+            builder.StartAt(last, last);
+        }
+        if (const auto* sibling = NearestSiblingWithWindows(data, &WindowGroupData::fNextData))
+            builder.EndBehind(sibling->fSectionHead->GetPreviousWindow());
+        if (const WindowData* owner = GetWindowDataQuietly(data->fOwner))
+            builder.EndBehind(owner->GetPreviousWindow());
+    }
+    return builder.range;
+}
+
+WindowData* FindOwnedGroupPlace(const WindowGroupData* inData, WindowData* inMovingWindow)
+{
+    const auto belongsBehind = [&](const WindowData* inWindow) {
+        if (inWindow == inMovingWindow
+            || (inMovingWindow != nullptr
+                && IsWindowOwnedByWindow(inWindow->GetWindowRef(), inMovingWindow->GetWindowRef())))
+            return true;
+        for (const WindowGroupData* data = inData; data != nullptr; data = data->fNextData) {
+            if (data->fOwner == inData->fOwner && GroupContainsWindow(data, inWindow))
+                return true;
+        }
+        return false;
+    };
+
+    WindowData* window = GetWindowData(inData->fOwner)->GetPreviousWindow();
+    while (window != nullptr && belongsBehind(window))
+        window = window->GetPreviousWindow();
+    return window;
+}
+
+WindowGroupRef GetWindowGroup(WindowRef inWindow)
+{
+    PX_REQUIRE_MEMBER(data, inWindow, "exception_GetWindowGroup_InvalidWindow", nullptr);
+    return data->GetGroup();
+}
+
+OSStatus RemoveWindowFromGroup(WindowRef inWindow)
+{
+    PX_REQUIRE_MEMBER(data, inWindow, "exception_RemoveWindowFromGroup_InvalidWindow", errInvalidWindowRef);
+    if (WindowGroupData* group = GroupOfWindow(data)) {
+        data->SetGroup(nullptr);
+        RemoveFromGroup(group, data);
+    }
+    return noErr;
+}
+
+OSStatus SetWindowGroup(WindowRef inWindow, WindowGroupRef inNewGroup)
+{
+    PX_REQUIRE_MEMBER(data, inWindow, "exception_SetWindowGroup_InvalidWindow", errInvalidWindowRef);
+    PX_REQUIRE_GROUP(group, inNewGroup, "exception_SetWindowGroup_InvalidGroup", windowGroupInvalidErr);
+    PX_REQUIRE(!IsRootGroup(inNewGroup), "exception_SetWindowGroup_CannotPutWindowsInRootGroup", paramErr);
+    WindowGroupData* oldGroup = GroupOfWindow(data);
+    if (oldGroup == group)
+        return noErr;
+    PX_REQUIRE(!GroupFollowsWindow(group, inWindow), "exception_SetWindowGroup_GroupCannotContainOwner", paramErr);
+
+    const std::optional<bool> active = SharedActivationState(group);
+    const bool isInSection = GroupContainsWindow(group, data) && group->fSubWindowCount == 1;
+    const std::optional<WindowData*> place = isInSection ? std::nullopt : FindJoiningPlace(data, group);
+    const bool moves = place && *place != data->GetPreviousWindow();
+
+    RemoveWindowFromGroup(inWindow);
+    const bool levelChanged = SyncPlatformWindowLevel(data, inNewGroup, false);
+    if (moves)
+        ShiftWindowInList(data, oldGroup, *place);
+    data->SetGroup(inNewGroup);
+    AddToGroup(group, data);
+
+    // The server puts a window whose level changes at the front of that level.
+    if (levelChanged && !moves && data->IsVisible())
+        _ReorderWindowsTogether(inWindow, inWindow);
+
+    // Handlers run from here on, and find the window in its group.
+    if (moves)
+        NoteWindowOrderChange();
+    if (active && IsValidWindowPtr(inWindow))
+        HiliteAndActivateWindow(data, *active, false, true);
+    return noErr;
+}

@@ -1,0 +1,308 @@
+// Making, naming and releasing window groups, and their places in the tree.
+#include "Windows/Platform/DwSPlatform.h"
+#include "Windows/Source/Groups/WindowGroupData.h"
+#include "Windows/Source/WindowSystemProperties.h"
+
+#include <Platform/KyString.h>
+
+#include <algorithm>
+#include <ranges>
+
+namespace {
+
+constexpr UInt32 kRootGroupIndex = 1;
+
+constexpr WindowProperty<WindowGroupRef> kWindowOriginalGroupTag { 'wogr' };
+constexpr WindowProperty<UInt32> kWindowCommonGroupCountTag { 'wgcc' };
+
+void LinkGroup(WindowGroupData* ioData, WindowGroupData* inParent, WindowGroupData* inBehind)
+{
+    WindowGroupData*& link = inBehind != nullptr ? inBehind->fNextData : inParent->fChildData;
+    ioData->fParentData = inParent;
+    ioData->fPreviousData = inBehind;
+    ioData->fNextData = std::exchange(link, ioData);
+    if (ioData->fNextData != nullptr)
+        ioData->fNextData->fPreviousData = ioData;
+}
+
+void UnlinkGroup(WindowGroupData* ioData)
+{
+    WindowGroupData* previous = std::exchange(ioData->fPreviousData, nullptr);
+    WindowGroupData* next = std::exchange(ioData->fNextData, nullptr);
+    WindowGroupData* parent = std::exchange(ioData->fParentData, nullptr);
+    (previous != nullptr ? previous->fNextData : parent->fChildData) = next;
+    if (next != nullptr)
+        next->fPreviousData = previous;
+}
+
+bool FindWindowGroup(const WindowGroupData* inRoot, const WindowGroupData* inData, UInt32& ioIndex)
+{
+    for (const WindowGroupData* child = inRoot->fChildData; child != nullptr; child = child->fNextData) {
+        ++ioIndex;
+        if (child == inData || FindWindowGroup(child, inData, ioIndex))
+            return true;
+    }
+    return false;
+}
+
+/// Among its new siblings the group keeps the place that it had in the depth-first order.
+void UpdateWindowGroupParent(WindowGroupData* ioData, WindowGroupData* inNewParent)
+{
+    UInt32 oldIndex = 0;
+    if (WindowGroupData* oldParent = ioData->fParentData) {
+        oldIndex = GetWindowGroupIndex(ioData);
+        UnlinkGroup(ioData);
+        RemoveFromGroup(oldParent, ioData);
+    }
+    if (inNewParent == nullptr)
+        return;
+
+    WindowGroupData* behind = nullptr;
+    for (auto* child = inNewParent->fChildData; child != nullptr && GetWindowGroupIndex(child) < oldIndex;
+         child = child->fNextData)
+        behind = child;
+    LinkGroup(ioData, inNewParent, behind);
+    AddToGroup(inNewParent, ioData);
+}
+
+/// Moves the windows of a group that has come to the top level out of the section in which they lay.
+void PlaceTopLevelSection(WindowGroupData* inData)
+{
+    const WindowGroupData* sibling = inData->fPreviousData;
+    while (sibling != nullptr && sibling->fSubWindowCount == 0)
+        sibling = sibling->fPreviousData;
+    ShiftGroupInList(inData, sibling != nullptr ? LastWindowOfGroup(sibling) : nullptr);
+    SyncWindowLevelsInGroup(inData->groupRef, false);
+}
+
+void ReleaseWindowsAndGroups(WindowGroupData* ioData)
+{
+    WindowGroupData* parent = ioData->fParentData;
+    for (const WindowRef window : WindowsOfGroup(ioData, false)) {
+        if (const WindowData* data = GetWindowDataQuietly(window))
+            PX_VERIFY(SetWindowGroup(
+                window, IsRootGroup(parent) ? GetWindowGroupOfClass(data->GetClass()) : parent->groupRef));
+    }
+
+    // Each child lands directly behind the dying group, so the last goes first.
+    const auto children = GetSubGroups(ioData, false);
+    for (WindowGroupData* child : std::views::reverse(children)) {
+        UpdateWindowGroupParent(child, parent);
+        if (IsRootGroup(parent))
+            SyncWindowLevelsInGroup(child->groupRef, false);
+    }
+}
+
+void DestroyGroup(WindowGroupData* ioData)
+{
+    ioData->fIsDying = true;
+    ReleaseWindowsAndGroups(ioData);
+    SetWindowGroupOwner(ioData->groupRef, nullptr);
+
+    const bool wasTopLevel = IsRootGroup(ioData->fParentData);
+    UpdateWindowGroupParent(ioData, nullptr);
+    delete ioData;
+    if (wasTopLevel)
+        PromoteWindowGroups(nullptr);
+}
+
+void MoveWindowsIntoGroup(const std::vector<WindowRef>& inWindows, WindowGroupRef inGroup)
+{
+    for (const WindowRef window : inWindows)
+        PX_VERIFY(SetWindowGroup(window, inGroup));
+}
+
+}
+
+UInt32 GetWindowGroupIndex(const WindowGroupData* inData)
+{
+    UInt32 index = kRootGroupIndex;
+    return IsRootGroup(inData) || FindWindowGroup(GetRootGroupData(), inData, index) ? index : 0;
+}
+
+OSStatus CreateWindowGroup(WindowGroupAttributes inAttributes, WindowGroupRef* outGroup)
+{
+    PX_REQUIRE(outGroup != nullptr, "exception_CreateWindowGroup_NullGroup", paramErr);
+    *outGroup = AllocateGroup(inAttributes)->groupRef;
+    PX_VERIFY(SetWindowGroupParent(*outGroup, GetRootGroupData()->groupRef));
+    return noErr;
+}
+
+OSStatus RetainWindowGroup(WindowGroupRef inGroup)
+{
+    PX_REQUIRE_GROUP(data, inGroup, "exception_RetainWindowGroup_InvalidGroup", windowGroupInvalidErr);
+    ++data->fRefcount;
+    return noErr;
+}
+
+OSStatus ReleaseWindowGroup(WindowGroupRef inGroup)
+{
+    PX_REQUIRE_GROUP(data, inGroup, "exception_ReleaseWindowGroup_InvalidGroup", windowGroupInvalidErr);
+    if (!PX_CHECK_AS(data->fRefcount > 0, "data->GetRefcount() > 0"))
+        return noErr;
+
+    // The last reference to the root and to each tier is the library's own.
+    if (data->fRefcount == 1 && (IsRootGroup(data) || IsTierGroup(data)))
+        return noErr;
+    if (--data->fRefcount == 0 && !data->fIsDying)
+        DestroyGroup(data);
+    return noErr;
+}
+
+ItemCount GetWindowGroupRetainCount(WindowGroupRef inGroup)
+{
+    PX_REQUIRE_GROUP(data, inGroup, "exception_GetWindowGroupRetainCount_InvalidGroup", 0);
+    return data->fRefcount;
+}
+
+OSStatus SetWindowGroupName(WindowGroupRef inGroup, KyStringRef inName)
+{
+    PX_REQUIRE_GROUP(data, inGroup, "exception_SetWindowGroupName_InvalidGroup", windowGroupInvalidErr);
+    PX_REQUIRE(inName != nullptr, "exception_SetWindowGroupName_InvalidName", paramErr);
+    data->fName = Adopted(KyStringCreateCopy(nullptr, inName));
+    return noErr;
+}
+
+OSStatus CopyWindowGroupName(WindowGroupRef inGroup, KyStringRef* outName)
+{
+    PX_REQUIRE_GROUP(data, inGroup, "exception_CopyWindowGroupName_InvalidGroup", windowGroupInvalidErr);
+    PX_REQUIRE(outName != nullptr, "exception_CopyWindowGroupName_NullName", paramErr);
+    *outName = data->fName != nullptr ? KyStringCreateCopy(nullptr, data->fName) : nullptr;
+    return noErr;
+}
+
+WindowGroupRef GetWindowGroupParent(WindowGroupRef inGroup)
+{
+    PX_REQUIRE_GROUP(data, inGroup, "exception_GetWindowGroupParent_InvalidGroup", nullptr);
+    return GetGroupRef(data->fParentData);
+}
+
+WindowGroupRef GetWindowGroupSibling(WindowGroupRef inGroup, Boolean inNextGroup)
+{
+    PX_REQUIRE_GROUP(data, inGroup, "exception_GetWindowGroupSibling_InvalidGroup", nullptr);
+    return GetGroupRef(inNextGroup ? data->fNextData : data->fPreviousData);
+}
+
+OSStatus SetWindowGroupParent(WindowGroupRef inGroup, WindowGroupRef inNewGroup)
+{
+    PX_REQUIRE_GROUP(data, inGroup, "exception_SetWindowGroupParent_InvalidGroup", windowGroupInvalidErr);
+    PX_REQUIRE_GROUP(parent, inNewGroup, "exception_SetWindowGroupParent_InvalidNewGroup", windowGroupInvalidErr);
+    if (data->fParentData == parent)
+        return noErr;
+    PX_REQUIRE(data != parent && !IsGroupContainedInGroup(inNewGroup, inGroup, nullptr),
+        "exception_SetWindowGroupParent_GroupCannotContainItself", paramErr);
+
+    if (data->fSubWindowCount != 0) {
+        PX_REQUIRE(IsGroupContainedInGroup(inGroup, inNewGroup, nullptr),
+            "exception_SetWindowGroupParent_GroupCannotHaveWindows", paramErr);
+        PX_REQUIRE(data->fSubWindowCount == data->fWindowCount,
+            "exception_SetWindowGroupParent_SubgroupsCannotHaveWindows", paramErr);
+    }
+
+    // The root cannot hold the windows meanwhile, so there they travel with their group.
+    if (IsRootGroup(parent)) {
+        UpdateWindowGroupParent(data, parent);
+        PromoteWindowGroups(data);
+        PlaceTopLevelSection(data);
+        return noErr;
+    }
+
+    const auto windows = WindowsOfGroup(data, false);
+    MoveWindowsIntoGroup(windows, inNewGroup);
+    UpdateWindowGroupParent(data, parent);
+    MoveWindowsIntoGroup(windows, inGroup);
+    return noErr;
+}
+
+OSStatus SendWindowGroupBehind(WindowGroupRef inGroup, WindowGroupRef inBehindGroup)
+{
+    PX_REQUIRE_GROUP(data, inGroup, "exception_SendWindowGroupBehind_InvalidGroup", windowGroupInvalidErr);
+    PX_REQUIRE(inGroup != inBehindGroup, "exception_SendWindowGroupBehind_CantSendBehindItself", paramErr);
+
+    WindowGroupData* parent = data->fParentData;
+    WindowGroupData* sibling = nullptr;
+    if (inBehindGroup != kFirstWindowGroup) {
+        PX_REQUIRE_GROUP(
+            behind, inBehindGroup, "exception_SendWindowGroupBehind_InvalidBehindGroup", windowGroupInvalidErr);
+        PX_REQUIRE(behind->fParentData == parent, "exception_SendWindowGroupBehind_GroupsMustHaveSameParent", paramErr);
+        PX_REQUIRE(behind->fOwner == data->fOwner, "exception_SendWindowGroupBehind_GroupsMustHaveSameOwner", paramErr);
+        sibling = behind;
+    }
+    if (sibling == data->fPreviousData)
+        return noErr;
+
+    WindowData* behindWindow = nullptr;
+    if (data->fSubWindowCount != 0)
+        behindWindow = sibling != nullptr ? GetWindowGroupRange(sibling).lastBehindWindow
+                                          : GetWindowGroupRange(parent).firstBehindWindow;
+    UnlinkGroup(data);
+    LinkGroup(data, parent, sibling);
+
+    if (data->fOwner != nullptr)
+        behindWindow = FindOwnedGroupPlace(data, nullptr);
+    if (behindWindow == nullptr || !GroupContainsWindow(data, behindWindow))
+        ShiftGroupInList(data, behindWindow);
+
+    if (IsRootGroup(parent))
+        PromoteWindowGroups(data->IsFixedLevel() ? nullptr : data);
+    return noErr;
+}
+
+WindowGroupRef GetBaseWindowGroup(WindowGroupRef inGroup)
+{
+    const WindowGroupData* data = GetGroupData(inGroup);
+    PX_CHECK_AS(!IsRootGroup(data), "!IsRootGroup( inGroup )");
+    while (data != nullptr && data->fParentData != nullptr && !IsRootGroup(data->fParentData))
+        data = data->fParentData;
+    return GetGroupRef(data);
+}
+
+WindowGroupRef FindContainingWindowGroup(
+    WindowGroupRef inGroup, KyStringRef inGroupName, WindowGroupAttributes inAttributes)
+{
+    WindowGroupRef result = nullptr;
+    for (const WindowGroupData* data = GetGroupData(inGroup); data != nullptr; data = data->fParentData) {
+        const bool matches = (data->fAttributes & ~kWindowGroupAttrCollapsed & inAttributes) == inAttributes;
+        if (matches || (inGroupName != nullptr && data->fName != nullptr && KyEqual(data->fName, inGroupName)))
+            result = data->groupRef;
+        if (!matches)
+            break;
+    }
+    return result;
+}
+
+WindowGroupRef _FindContainingWindowGroup(WindowRef inWindow, KyStringRef inGroupName, UInt32 inAttributes)
+{
+    PX_REQUIRE_MEMBER(data, inWindow, "exception_FindContainingWindowGroup_InvalidWindow", nullptr);
+    PX_REQUIRE(inAttributes != 0, "exception_FindContainingWindowGroup_NullAttributes", nullptr);
+    return FindContainingWindowGroup(data->GetGroup(), inGroupName, inAttributes);
+}
+
+OSStatus _SetParentGroupProperty(WindowRef inParentWindow)
+{
+    PX_REQUIRE_MEMBER(data, inParentWindow, "exception_SetParentGroupProperty_InvalidWindow", errInvalidWindowRef);
+    if (!kWindowOriginalGroupTag.Get(inParentWindow))
+        PX_PROPAGATE(kWindowOriginalGroupTag.Set(inParentWindow, data->GetGroup()));
+    const UInt32 count = kWindowCommonGroupCountTag.Get(inParentWindow).value_or(0);
+    return kWindowCommonGroupCountTag.Set(inParentWindow, count + 1);
+}
+
+OSStatus _ReduceWindowGroup(WindowRef inWindow)
+{
+    PX_REQUIRE_MEMBER(data, inWindow, "exception_ReduceWindowGroup_InvalidWindow", errInvalidWindowRef);
+    const WindowGroupRef commonGroup = data->GetGroup();
+
+    if (const UInt32 count = kWindowCommonGroupCountTag.Get(inWindow).value_or(0); count > 1) {
+        kWindowCommonGroupCountTag.Set(inWindow, count - 1);
+    } else if (const auto original = kWindowOriginalGroupTag.Get(inWindow); PX_CHECK(original.has_value())) {
+        // The property does not retain the group, which the application may have released since.
+        const bool exists = GetWindowGroupIndex(GetGroupData(*original)) != 0;
+        kWindowOriginalGroupTag.Remove(inWindow);
+        kWindowCommonGroupCountTag.Remove(inWindow);
+        PX_VERIFY(SetWindowGroup(inWindow, exists ? *original : GetWindowGroupOfClass(data->GetClass())));
+    }
+
+    if (commonGroup != nullptr && CountWindowsInGroup(commonGroup) == 0)
+        ReleaseWindowGroup(commonGroup);
+    return noErr;
+}

@@ -1,0 +1,65 @@
+// What the rest of the library asks of window groups, beyond their public calls.
+#pragma once
+
+#include <Plexa/WindowGroups.h>
+
+#include <string>
+
+class WindowData;
+
+enum : WindowGroupAttributes {
+    kWindowGroupAttrCollapsed = 1u << 31, ///< The public calls neither show nor change it.
+    kWindowGroupAttrPlexaCommon = kWindowGroupAttrMoveTogether | kWindowGroupAttrLayerTogether
+        | kWindowGroupAttrSharedActivation | kWindowGroupAttrHideOnCollapse,
+};
+
+/// Stands for the front where a call takes a group to go behind.
+#define kFirstWindowGroup (reinterpret_cast<WindowGroupRef>(intptr_t { -1 }))
+
+/// Whether all of the attributes are set.
+bool TestWindowGroupAttributes(WindowGroupRef inGroup, WindowGroupAttributes inAttributes);
+OSStatus ChangeWindowGroupSystemAttributes(
+    WindowGroupRef inGroup, WindowGroupAttributes inSet, WindowGroupAttributes inClear);
+
+bool IsRootGroup(WindowGroupRef inGroup);
+
+/// The child of the root in which a group lies.
+WindowGroupRef GetBaseWindowGroup(WindowGroupRef inGroup);
+
+/// The top of the unbroken chain of groups with these attributes, or the group that ends it if that has the name.
+WindowGroupRef FindContainingWindowGroup(
+    WindowGroupRef inGroup, KyStringRef inGroupName, WindowGroupAttributes inAttributes);
+
+/// Whether a group lies below another. The output, which may be null, gets the last group passed on the way up.
+bool IsGroupContainedInGroup(WindowGroupRef inGroup, WindowGroupRef inSomeGroup, WindowGroupRef* outTopmostContained);
+
+/// Whether the window lies directly in the group.
+bool IsWindowInGroup(WindowRef inWindow, WindowGroupRef inGroup);
+
+/// These take in the groups below as well.
+ItemCount CountWindowsInGroup(WindowGroupRef inGroup);
+WindowRef GetFrontWindowOfGroup(WindowGroupRef inGroup, bool inMustBeVisible);
+WindowRef GetLastWindowOfGroup(WindowGroupRef inGroup);
+
+/// The place in the whole list, from 1; 0 for a window that is not in it.
+UInt32 GetWindowRootIndex(WindowRef inWindow);
+
+/// Whether the owner owns a group that encloses the window.
+bool IsWindowOwnedByWindow(WindowRef inWindow, WindowRef inOwner);
+
+/// Whether the window is foremost in the group. The output, which may be null, gets the group that was judged.
+bool WindowIsFront(WindowRef inWindow, WindowGroupRef inGroup, WindowGroupRef* outToFrontOfGroup);
+
+/// Hide the windows that go with a window that collapses, and bring them back.
+void HideOwnedWindows(WindowRef inWindow);
+void ShowOwnedWindows(WindowRef inWindow);
+void HideGroupedWindows(WindowRef inWindow);
+void ShowGroupedWindows(WindowRef inWindow);
+
+/// The window that the others of a move-together group follow on the server.
+OSStatus SetWindowGroupMovementParent(WindowGroupRef inGroup, WindowRef inParent);
+WindowRef GetWindowGroupMovementParent(WindowGroupRef inGroup);
+
+/// The group's reference and quoted name; the second call prints them after a label, to the standard error stream.
+std::string GetGroupDescription(WindowGroupRef inGroup);
+void PrintGroupAndName(WindowGroupRef inGroup, const char* inLabel);

@@ -1,0 +1,132 @@
+// Group references, the root group, and the tier groups in which the windows of each class start.
+#include "Support/KyValues.h"
+#include "ToolboxUtils/Runtime/RefTable.h"
+#include "Windows/Source/Groups/WindowGroupData.h"
+#include "Windows/Source/WindowClasses.h"
+#include "Windows/Source/WindowList.h"
+
+#include <Platform/Displays.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace {
+
+struct TierInfo {
+    const char* name;
+    DwWindowLevelKey activeKey;
+    DwWindowLevelKey inactiveKey;
+};
+
+constexpr SInt32 kTearOffMenuLevel = 10;
+constexpr const char* kTierNamePrefix = "orvel.Plexa.windowgroups.";
+
+constexpr std::array<TierInfo, kWindowTierCount> kTiers { {
+    { "overlay", kDwOverlayWindowLevelKey, kDwOverlayWindowLevelKey },
+    { "help", kDwHelpWindowLevelKey, kDwHelpWindowLevelKey },
+    { "menu", kDwPopUpMenuWindowLevelKey, kDwPopUpMenuWindowLevelKey },
+    { "menubar", kDwMainMenuWindowLevelKey, kDwMainMenuWindowLevelKey },
+    { "utility", kDwUtilityWindowLevelKey, kDwUtilityWindowLevelKey },
+    { "tearoffmenu", kDwBaseWindowLevelKey, kDwBaseWindowLevelKey },
+    { "modal", kDwModalPanelWindowLevelKey, kDwNormalWindowLevelKey },
+    { "floating", kDwFloatingWindowLevelKey, kDwNormalWindowLevelKey },
+    { "toolbar", kDwFloatingWindowLevelKey, kDwNormalWindowLevelKey },
+    { "document", kDwNormalWindowLevelKey, kDwNormalWindowLevelKey },
+    { "desktop", kDwDesktopWindowLevelKey, kDwDesktopWindowLevelKey },
+} };
+
+WindowGroupData* sRootGroup = nullptr;
+std::array<WindowGroupData*, kWindowTierCount> sTierGroups {};
+
+/// No key gives the level of the torn-off menus.
+SInt32 LevelOfTier(WindowTier inTier, DwWindowLevelKey inKey)
+{
+    return inTier == kTearOffMenuTier ? kTearOffMenuLevel : DwWindowLevelForKey(inKey);
+}
+
+/// The last of the tiers in front of this one that has a group yet.
+WindowGroupRef FindTierGroupInsertionPoint(WindowTier inTier)
+{
+    for (WindowTier tier = inTier; tier-- > 0;) {
+        if (sTierGroups[tier] != nullptr)
+            return sTierGroups[tier]->groupRef;
+    }
+    return kFirstWindowGroup;
+}
+
+WindowGroupRef GetWindowGroupOfTier(WindowTier inTier)
+{
+    if (sTierGroups[inTier] != nullptr)
+        return sTierGroups[inTier]->groupRef;
+
+    WindowGroupRef group = nullptr;
+    if (CreateWindowGroup(kWindowGroupAttrFixedLevel, &group) != noErr)
+        return nullptr;
+
+    const TierInfo& info = kTiers[inTier];
+    WindowGroupData* data = GetGroupData(group);
+    data->fName = MakeString(std::string(kTierNamePrefix) + info.name);
+    data->fWindowLevel = data->fPromotedWindowLevel = LevelOfTier(inTier, info.activeKey);
+    data->fInactiveWindowLevel = LevelOfTier(inTier, info.inactiveKey);
+    PX_VERIFY(SendWindowGroupBehind(group, FindTierGroupInsertionPoint(inTier)));
+    sTierGroups[inTier] = data;
+    return group;
+}
+
+}
+
+WindowGroupData* GetGroupData(WindowGroupRef inGroup)
+{
+    return RecodeRef<WindowGroupData*>(inGroup);
+}
+
+WindowGroupData* AllocateGroup(WindowGroupAttributes inAttributes)
+{
+    auto* data = new WindowGroupData;
+    data->groupRef = RecodeRef<WindowGroupRef>(data);
+    data->fAttributes = inAttributes;
+    return data;
+}
+
+WindowGroupData* PeekRootGroupData()
+{
+    return sRootGroup;
+}
+
+WindowGroupData* GetRootGroupData()
+{
+    if (sRootGroup == nullptr) {
+        sRootGroup = AllocateGroup(0);
+        sRootGroup->fName = Retained(KYSTR("orvel.plexa.windowgroups.root"));
+        sRootGroup->fSectionHead = GetCurrentWindowContext()->GetWindowListHead();
+        sRootGroup->fSubWindowCount = CountAllWindows();
+    }
+    return sRootGroup;
+}
+
+bool IsRootGroup(const WindowGroupData* inData)
+{
+    return inData != nullptr && inData == sRootGroup;
+}
+
+bool IsRootGroup(WindowGroupRef inGroup)
+{
+    return IsRootGroup(GetGroupData(inGroup));
+}
+
+bool IsTierGroup(const WindowGroupData* inData)
+{
+    return std::ranges::find(sTierGroups, inData) != sTierGroups.end();
+}
+
+WindowGroupRef GetWindowGroupOfClass(WindowClass inClass)
+{
+    if (inClass == kAllWindowClasses)
+        return GetRootGroupData()->groupRef;
+
+    PX_REQUIRE(ValidWindowClass(inClass), "exception_GetWindowGroupOfClass_InvalidClass", nullptr);
+    const WindowTier tier = TierFromClass(inClass);
+    PX_REQUIRE(tier != kInvalidTier, "exception_GetWindowGroupOfClass_ClassDoesNotHaveGroup", nullptr);
+    return GetWindowGroupOfTier(tier);
+}

@@ -1,0 +1,223 @@
+// Selecting windows, bringing them forward and sending them back.
+#include "Windows/Source/WindowSelection.h"
+
+#include "Events/Application/PxApplication.h"
+#include "Events/EventDispatcher.h"
+#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
+#include "Windows/Platform/DwSPlatform.h"
+#include "Windows/Source/Groups/WindowGroupData.h"
+#include "Windows/Source/WindowActivation.h"
+#include "Windows/Source/WindowBounds.h"
+#include "Windows/Source/WindowClasses.h"
+#include "Windows/Source/WindowList.h"
+#include "Windows/Source/WindowModalityChange.h"
+#include "Windows/Source/WindowWatch.h"
+
+#include <Plexa/UserFocus.h>
+#include <Plexa/WindowModality.h>
+#include <Plexa/WindowOrder.h>
+
+namespace {
+
+void BringWindowToFront(WindowData* inWindow, WindowGroupData* inGroup);
+
+void BringSelectableGroupsToFront(WindowGroupData* inGroup)
+{
+    for (auto* group = inGroup; group != nullptr && group->IsSelectable(); group = group->fParentData) {
+        if (WindowData* owner = GetWindowDataQuietly(group->fOwner))
+            BringWindowToFront(owner, GroupOfWindow(owner));
+        SendWindowGroupBehind(group->groupRef, kFirstWindowGroup);
+    }
+}
+
+void BringWindowToFront(WindowData* inWindow, WindowGroupData* inGroup)
+{
+    if (inGroup == nullptr)
+        return;
+
+    const UpdateHold hold(UpdateHold::kNow);
+    BringSelectableGroupsToFront(inGroup);
+    if (!WindowIsFront(inWindow, inGroup))
+        inWindow->SetLastBringToFrontTime(GetCurrentEventTime());
+
+    // A block at the top level has no section to go to the front of: its place among the tiers is its own.
+    WindowGroupData* block = FindLayerBlock(inGroup);
+    const WindowGroupData* section = FindNonContentFixedParent(inGroup);
+    if (IsRootGroup(section))
+        section = block;
+    if (const WindowData* division = FindWindowGroupDivision(section))
+        ShiftWindowInList(inWindow, inGroup, division->GetPreviousWindow());
+}
+
+/// The window that takes over when the active one, or its block, is sent back.
+WindowData* FindNextActiveWindow(const WindowData* inMovingWindow)
+{
+    const WindowData* start = GetCurrentWindowContext()->GetActiveWindow();
+    if (start == nullptr)
+        return nullptr;
+
+    const WindowGroupData* group = GroupOfWindow(inMovingWindow);
+    if (group->IsLayerTogether() && GroupOfWindow(start) == group)
+        start = LastWindowOfGroup(group);
+    else if (start != inMovingWindow)
+        return nullptr;
+    return FindWindowFrom(start->GetNextWindow(), IsWindowVisibleInContext);
+}
+
+/// The nearest place inside a group for a window that was to go behind a window of another.
+WindowRef ValidateWindowOrdering(const WindowGroupData* inGroup, const WindowGroupData* inBehindGroup)
+{
+    return GetWindowGroupIndex(inGroup) > GetWindowGroupIndex(inBehindGroup) ? kFirstWindowOfClass : kLastWindowOfClass;
+}
+
+void SendWindowBehind(WindowData* inWindow, WindowRef inBehindWindow)
+{
+    WindowGroupData* group = GroupOfWindow(inWindow);
+    if (inBehindWindow == kFirstWindowOfClass) {
+        BringWindowToFront(inWindow, group);
+    } else if (inBehindWindow != kLastWindowOfClass) {
+        ShiftWindowInList(inWindow, group, GetWindowData(inBehindWindow));
+    } else {
+        const WindowGroupData* block = FindLayerBlock(group);
+        const WindowGroupData* section = FindNonContentFixedParent(group);
+        WindowData* last = LastWindowOfGroup(IsRootGroup(section) ? block : section);
+        if (last == inWindow || (block != nullptr && GroupContainsWindow(block, last)))
+            return;
+        ShiftWindowInList(inWindow, group, last);
+    }
+    NoteWindowOrderChange();
+}
+
+/// Returns the place that was used, which lies in the group within which the window or its block moves.
+WindowRef SendBehindWindow(WindowData* inWindow, const WindowGroupData* inBlock, const WindowData* inBehind)
+{
+    const WindowGroupData* section = FindNonContentFixedParent(GroupOfWindow(inWindow));
+    const WindowGroupData* behindGroup = GroupOfWindow(inBehind);
+    WindowRef place = inBehind->GetWindowRef();
+    if (behindGroup != section) {
+        WindowGroupRef topmost = nullptr;
+        if (inBlock != nullptr && IsGroupContainedInGroup(GetGroupRef(behindGroup), section->groupRef, &topmost)) {
+            PX_VERIFY(SendWindowGroupBehind(inBlock->groupRef, topmost));
+            return place;
+        }
+        place = ValidateWindowOrdering(section, behindGroup);
+    }
+    SendWindowBehind(inWindow, place);
+    return place;
+}
+
+}
+
+void NoteWindowOrderChange()
+{
+    CheckForModalityChange();
+    CheckForMainWindowChange();
+}
+
+void CheckForMainWindowChange()
+{
+    PxApplication::PossibleMainWindowChange();
+}
+
+bool CanClickActivateWindow(WindowRef inWindow)
+{
+    WindowModality modality = kWindowModalityNone;
+    return GetWindowClickModality(inWindow, inContent, 0, nullptr, nullptr, &modality) == 0
+        || modality == kWindowModalityWindowModal;
+}
+
+void BringToFrontAndActivateWindow(WindowData* inWindow, WindowGroupRef inGroup, bool inForceActivate)
+{
+    WindowContext* context = inWindow->GetContext();
+    if (context == nullptr)
+        return;
+
+    if (inForceActivate && !inWindow->IsHighlighted())
+        inWindow->SetLastBringToFrontTime(GetCurrentEventTime());
+    BringWindowToFront(inWindow, inGroup != nullptr ? GetGroupData(inGroup) : GroupOfWindow(inWindow));
+    PotentiallyAdjustToNewWindowActivation(
+        inWindow, context->GetActiveWindow(), context, inForceActivate ? inWindow : nullptr, nullptr);
+}
+
+OSStatus SelectWindowInGroup(WindowData* inWindow, WindowContext*, WindowGroupRef inGroup)
+{
+    if (inWindow->IsCollapsed()) {
+        CollapseWindowInternal(inWindow->GetWindowRef(), false, true);
+        return noErr;
+    }
+
+    const WindowWatch watch(inWindow);
+    const bool forceActivate = inWindow->IsVisible() && ScopeAffectsOthers(inWindow->GetScope())
+        && CanClickActivateWindow(inWindow->GetWindowRef());
+    if (!watch.IsGone())
+        BringToFrontAndActivateWindow(inWindow, inGroup, forceActivate);
+    return noErr;
+}
+
+OSStatus SelectWindow(WindowRef inWindow)
+{
+    PX_REQUIRE_WINDOW(data, inWindow, "exception_SelectWindow_InvalidWindowPtr", errInvalidWindowRef);
+    SelectWindowInGroup(data, data->GetContext(), nullptr);
+    NoteWindowOrderChange();
+    return noErr;
+}
+
+OSStatus BringToFront(WindowRef inWindow)
+{
+    PX_REQUIRE_WINDOW(data, inWindow, "exception_BringToFront_InvalidWindowPtr", errInvalidWindowRef);
+    BringWindowToFront(data, GroupOfWindow(data));
+    NoteWindowOrderChange();
+    return noErr;
+}
+
+OSStatus SendBehind(WindowRef inWindow, WindowRef inBehindWindow)
+{
+    PX_REQUIRE_WINDOW(data, inWindow, "SendBehind_WindowRefToWindowData", errInvalidWindowRef);
+    PX_REQUIRE(inWindow != inBehindWindow, "SendBehind_SendBehindSelfNotAllowed", paramErr);
+    PX_REQUIRE(data->GetGroup() != nullptr, "SendBehind_WindowHasNoGroup", windowWrongStateErr);
+
+    const WindowWatch previouslyActive(GetCurrentWindowContext()->GetActiveWindow());
+    const WindowWatch nextActive(inBehindWindow != kFirstWindowOfClass ? FindNextActiveWindow(data) : nullptr);
+    const WindowGroupData* block = FindLayerBlock(GroupOfWindow(data));
+    const bool isVisible =
+        block != nullptr ? GetFrontWindowOfGroup(block->groupRef, true) != nullptr : data->IsVisible();
+
+    WindowRef place = inBehindWindow;
+    if (place == kFirstWindowOfClass || place == kLastWindowOfClass) {
+        SendWindowBehind(data, place);
+    } else {
+        PX_REQUIRE_WINDOW(behindData, place, "exception_SendBehind_InvalidBehindWindow", errInvalidWindowRef);
+        if (block != nullptr && GroupContainsWindow(block, behindData))
+            return noErr;
+        const WindowData* front = block != nullptr ? block->fSectionHead : data;
+        if (front->GetPreviousWindow() == behindData)
+            return _ReorderWindowsTogether(place, front->GetWindowRef());
+        place = SendBehindWindow(data, block, behindData);
+    }
+
+    if (const WindowData* next = nextActive.Get())
+        SelectWindow(next->GetWindowRef());
+    else if (place == kFirstWindowOfClass && isVisible)
+        AdjustToNewWindowActivation(previouslyActive.Get(), GetCurrentWindowContext(), nullptr, nullptr);
+    return noErr;
+}
+
+OSStatus _RequestWindowSelection(WindowRef inWindow, WindowPartCode inPart, UInt32 inModifiers)
+{
+    if (ShouldNotSendSelectWindowCommand()) {
+        SelectWindow(inWindow);
+        return noErr;
+    }
+
+    // The part travels in the field that follows the source.
+    PxCommand command {};
+    command.attributes = kPxCommandFromWindow | kPxCommandHasWindowPart;
+    command.commandID = kPxCommandSelectWindow;
+    command.menu = { reinterpret_cast<MenuRef>(inWindow), static_cast<MenuItemIndex>(inPart) };
+    return SendPxCommandToTarget(&command, inModifiers, GetWindowEventTarget(inWindow));
+}
+
+void _SetBestFrontPlatformWindow()
+{
+    SetFrontPlatformWindow(nullptr, false);
+}
