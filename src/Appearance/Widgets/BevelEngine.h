@@ -1,0 +1,31 @@
+// Bevelled frames, which the theme describes as rings of one pixel around a face. They are drawn in the current port.
+#pragma once
+
+#include <Platform/SketchaTypes.h>
+
+class TTheme;
+
+/// A frame that the theme does not have gives resNotFound, or false; one of an unknown version gives paramErr.
+namespace BevelEngine {
+
+OSStatus DrawFrame(TTheme* inTheme, const Rect& inRect, SInt16 inID, bool inDrawFace);
+OSStatus EraseFrame(TTheme* inTheme, const Rect& inRect, SInt16 inID, bool inEraseFace);
+
+/// Draws or erases the focus frame around the outer edge of the other one.
+OSStatus DrawFrameFocus(TTheme* inTheme, const Rect& inRect, SInt16 inID, SInt16 inFocusID, bool inFocused);
+
+/// The caller disposes of the mask.
+OSStatus GetFrameMask(TTheme* inTheme, const Rect& inRect, SInt16 inID, bool inWithFace, BitMap** outMask);
+OSStatus DisposeFrameMask(BitMap** ioMask);
+OSStatus GetFrameRegion(TTheme* inTheme, const Rect& inRect, SInt16 inID, bool inWithFace, RgnHandle ioRegion);
+
+OSStatus GetFrameBounds(TTheme* inTheme, const Rect& inRect, SInt16 inID, Rect* outBounds);
+
+/// Whether the frame leaves any room for a face.
+bool GetFrameFaceRect(TTheme* inTheme, const Rect& inRect, SInt16 inID, Rect* outFace);
+bool HitTestFrame(TTheme* inTheme, const Rect& inRect, SInt16 inID, Point inPoint);
+
+/// Makes the face's brush the port's background.
+OSStatus ApplyFrameBackground(TTheme* inTheme, const Rect& inRect, SInt16 inID);
+
+}
