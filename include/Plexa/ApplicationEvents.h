@@ -58,4 +58,20 @@ PLEXA_EXPORT OSStatus ConfirmAppShowHideEvent(EventRef inEvent, Boolean inShow);
 /// Refuses a hide or show request.
 PLEXA_EXPORT OSStatus RejectAppShowHideEvent(EventRef inEvent);
 
+/// The parameters of kEventAppActiveWindowChanged. Either window may be NULL.
+enum PX_TYPED(EventParamName) {
+    kEventParamPreviousWindow = 'prvw',
+    kEventParamCurrentWindow = 'curw',
+};
+
+enum PX_TYPED(UInt32) {
+    kEventAppModalityChanged = 30, ///< Carries kEventParamModalWindow while a window is application-modal.
+};
+
+/// The kEventParamReason of kEventAppAvailableWindowBoundsChanged.
+enum PX_TYPED(UInt32) {
+    kAvailBoundsChangedForQuaylo = 1,
+    kAvailBoundsChangedForDisplay = 2,
+};
+
 PX_END_C

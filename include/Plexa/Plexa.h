@@ -56,6 +56,7 @@
 #include <Plexa/SearchWindow.h>
 #include <Plexa/ServiceEvents.h>
 #include <Plexa/SystemEvents.h>
+#include <Plexa/SystemUIMode.h>
 #include <Plexa/TextInputEvents.h>
 #include <Plexa/ThemeButtons.h>
 #include <Plexa/ThemeColors.h>
@@ -68,6 +69,7 @@
 #include <Plexa/ThemeTypes.h>
 #include <Plexa/ThemeVariants.h>
 #include <Plexa/ThemeWindows.h>
+#include <Plexa/Toolbar.h>
 #include <Plexa/Translation.h>
 #include <Plexa/TypeCodes.h>
 #include <Plexa/Types.h>

@@ -3,6 +3,7 @@
 #include "Drag/CurrentDrag.h"
 
 #include <Plexa/Drag.h>
+#include <Plexa/Private/DragPrivate.h>
 
 DwSWindowID GetCurrentDragImageWindow()
 {
@@ -33,3 +34,5 @@ OSErr GetDragMouse(DragRef, Point*, Point*)
 {
     return badDragRefErr;
 }
+
+void _RemoveDragHandlersFromWindow(WindowRef) { }

@@ -3,7 +3,10 @@
 
 #include <Plexa/Plexa.h>
 
+#include <Plexa/Private/AccessibilityPrivate.h>
 #include <Plexa/Private/BuiltInClassesPrivate.h>
+#include <Plexa/Private/ContainerViewPrivate.h>
+#include <Plexa/Private/DragPrivate.h>
 #include <Plexa/Private/EventLoopPrivate.h>
 #include <Plexa/Private/EventRoutingPrivate.h>
 #include <Plexa/Private/EventTargetsPrivate.h>

@@ -95,6 +95,7 @@ public:
     }
 
     ResFileRefNum Current() const { return fCurrent->refNum; }
+    bool Loads() const { return fLoads; }
     void SetLoads(bool inLoads) { fLoads = inLoads; }
 
     auto Files(Scope inScope)
@@ -262,6 +263,11 @@ void UseResFile(ResFileRefNum inFile)
 void SetResLoad(Boolean inLoad)
 {
     LockedChain()->SetLoads(inLoad);
+}
+
+Boolean LMGetResLoad()
+{
+    return LockedChain()->Loads();
 }
 
 Handle GetResource(ResType inType, ResID inID)

@@ -85,4 +85,7 @@ PLEXA_EXPORT OSStatus RMWriteResourceFile(const char* inPath, const RMResourceEn
 /// Copies a resource into this process's system file; addResFailed when that has it already.
 PLEXA_EXPORT OSStatus RMAddSystemResource(const RMResourceEntry* inEntry);
 
+/// What SetResLoad was last given; true at first.
+PLEXA_EXPORT Boolean LMGetResLoad(void);
+
 PX_END_C

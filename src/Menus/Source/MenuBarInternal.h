@@ -61,3 +61,13 @@ void DisposePixelsAndDequeueMenu(MenuData* inMenu);
 OSStatus _InvalidateCachedMenuPixels(MenuData* inMenu);
 void GetAvailableMenuPositioningBounds(
     GDHandle inDevice, ThemeMenuType inMenuType, bool inExcludeFrame, Rect* outBounds);
+
+/// Whether a global point is in the bar, and the menu whose title is there, if any.
+OSStatus MBarHit(Point inPoint, Boolean* outInBar, MenuRef* outMenu);
+
+/// Whether the bar is out of sight, and giving its strip to the desktop's region while it is.
+bool IsMenuBarObscured();
+void AdjustDesktopRgnForMenuBar(RgnHandle ioRegion);
+
+/// One of the library's standard menus, which the caller releases, or null.
+MenuRef GetStandardMenu(KyStringRef inName, bool inUsePreferredLocalization);

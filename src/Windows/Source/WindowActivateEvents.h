@@ -16,3 +16,6 @@ void HiliteAndActivateWindow(
 
 /// Sends the window an event that has no parameter but the window.
 void SendSimpleWindowEvent(WindowData* inWindow, UInt32 inKind, OptionBits inOptions);
+
+/// The same, to every handler of the window itself. Returns whether the window has outlived that.
+bool NotifyWindow(WindowData* inWindow, UInt32 inKind);

@@ -27,3 +27,6 @@ struct ReshapeWindowInfo {
 
 OSStatus BeginWindowReshape(WindowData* inWindow, ReshapeWindowInfo* outInfo, bool* outEnableUpdates);
 void EndWindowReshape(WindowData* inWindow, ReshapeWindowInfo* ioInfo, bool inPostUpdates);
+
+/// Takes the content colour from a 'wctb' resource.
+void SetWinColorFromColorTableResource(WindowRef inWindow, Handle inColorTable);

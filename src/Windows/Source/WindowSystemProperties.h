@@ -30,3 +30,6 @@ struct WindowProperty {
     }
     OSStatus Remove(WindowRef inWindow) const { return RemoveWindowSystemProperty(inWindow, tag); }
 };
+
+/// A window that has this property gets update events whatever its attributes, as a dialog must.
+constexpr OSType kWindowAlwaysPostsUpdatesTag = 'wapo';

@@ -1,0 +1,396 @@
+// Making a window by class and attributes or from a definition, and counting the references to it.
+
+#include "Windows/Source/WindowCreation.h"
+
+#include "Controls/Source/PxViewInternal.h"
+#include "Controls/Source/ViewWatch.h"
+#include "Events/EventParameters.h"
+#include "TBObjects/PxObjectClass.h"
+#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
+#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "Windows/Definitions/DefinitionRequests.h"
+#include "Windows/Definitions/StandardDefinitions.h"
+#include "Windows/Platform/DwSPlatform.h"
+#include "Windows/Source/MinimalDefinition.h"
+#include "Windows/Source/WindowActivation.h"
+#include "Windows/Source/WindowBounds.h"
+#include "Windows/Source/WindowClasses.h"
+#include "Windows/Source/WindowWatch.h"
+
+#include <Platform/SketchaGeometry.h>
+#include <Plexa/WindowGroups.h>
+#include <Plexa/WindowOrder.h>
+
+namespace {
+
+enum : UInt32 {
+    kDocumentFrame = 1,
+    kMovableModalFrame = 2,
+    kFloatingFrame = 3,
+    kSideFloatingFrame = 4,
+};
+
+enum : UInt32 {
+    kPlainViewClear = 0,
+    kPlainViewSimple = 1,
+    kPlainViewDialog = 2,
+};
+
+using RootViewMaker = OSStatus (*)(ControlRef* outView);
+
+template<auto Create, auto Argument>
+OSStatus MakeView(ControlRef* outView)
+{
+    return Create(Argument, outView);
+}
+
+/// What a definition id is built from. Without a definition, the window class itself serves.
+struct Recipe {
+    std::optional<StandardDefinition> definition;
+    RootViewMaker makeRootView = nullptr;
+};
+
+Recipe RecipeFor(SInt16 inProcID, WindowAttributes inAttributes)
+{
+    using enum StandardDefinition;
+    const auto viewIfCompositing = [&](RootViewMaker inMaker, std::optional<StandardDefinition> inOtherwise) {
+        return (inAttributes & kWindowCompositingAttribute) != 0 ? Recipe { kPxViewWrapperDef, inMaker }
+                                                                 : Recipe { inOtherwise };
+    };
+    switch (inProcID) {
+    case kWindowPlainDialogProc:
+    case kWindowSimpleFrameProc:
+        return viewIfCompositing(MakeView<CreatePlainWindowView, kPlainViewDialog>, kPlainDialogDef);
+    case kWindowShadowDialogProc: return { kAltPlainDialogDef };
+    case kWindowModalDialogProc: return { kModalDialogDef };
+    case kWindowMovableModalDialogProc:
+    case kWindowMovableAlertProc:
+    case kWindowMovableModalGrowProc: return { kPxViewWrapperDef, MakeView<CreateWindowFrameView, kMovableModalFrame> };
+    case kWindowAlertProc: return { kModalAlertDef };
+    case kWindowSheetProc:
+    case kWindowSheetAlertProc: return { kPxViewWrapperDef, CreateSheetWindowView };
+    case kWindowSimpleProc:
+        return viewIfCompositing(MakeView<CreatePlainWindowView, kPlainViewSimple>, kSimpleFrameDef);
+    case kWindowOverlayProc:
+        return viewIfCompositing(MakeView<CreatePlainWindowView, kPlainViewClear>, kOverlayWindowDef);
+    case kWindowSelectionProc: return { kSelectionWindowDef };
+    case kWindowFramelessProc: return viewIfCompositing(MakeView<CreatePlainWindowView, kPlainViewClear>, std::nullopt);
+    case kWindowDrawerProc: return { kDrawerWindowDef, CreateDrawerFrameView };
+    case kWindowMenuProc: return viewIfCompositing(MakeView<CreateMenuWindowView, nullptr>, kSimpleFrameDef);
+    case kWindowMenuBarProc: return { kPxViewWrapperDef, CreateMenuBarFrameView };
+    case kWindowTearOffMenuProc: return { kPxViewWrapperDef, MakeView<CreateWindowFrameView, kFloatingFrame> };
+    }
+    switch (ProcIDToResourceID(inProcID)) {
+    case kDocumentDefinitionResID: return { kPxViewWrapperDef, MakeView<CreateWindowFrameView, kDocumentFrame> };
+    case kFloatingDefinitionResID: return { kPxViewWrapperDef, MakeView<CreateWindowFrameView, kFloatingFrame> };
+    case kSideFloatingDefinitionResID:
+        return { kPxViewWrapperDef, MakeView<CreateWindowFrameView, kSideFloatingFrame> };
+    default: return { kClassicWDEFAdapter };
+    }
+}
+
+ControlRef MakeRootView(const Recipe& inRecipe)
+{
+    ControlRef view = nullptr;
+    if (inRecipe.makeRootView != nullptr)
+        PX_VERIFY(inRecipe.makeRootView(&view));
+    return view;
+}
+
+KyStringRef ClassIDOfRecipe(const Recipe& inRecipe)
+{
+    const KyStringRef classID = inRecipe.definition ? GetStandardDefinitionClassID(*inRecipe.definition) : nullptr;
+    return classID != nullptr ? classID : WindowData::GetClassID();
+}
+
+KyStringRef UseClassicAdapter(const WindowDefSpec& inSpec, EventRef ioEvent)
+{
+    SetParam(ioEvent, kEventParamNewWindowDefSpec, typeWindowDefSpec, inSpec);
+    return GetStandardDefinitionClassID(StandardDefinition::kClassicWDEFAdapter);
+}
+
+KyStringRef UseObjectClass(PxObjectClassRef inClassRef)
+{
+    PxObjectClass* const objectClass = PxObjectClass::GetPxObjectClassFromRef(inClassRef);
+    if (objectClass == nullptr)
+        return nullptr;
+    if (!objectClass->IsOfClass(WindowData::GetClassID()))
+        objectClass->MakeSubclassOf(WindowData::GetClassID());
+    return objectClass->GetClassID();
+}
+
+KyStringRef UseProcID(const WindowDefSpec& inSpec, WindowAttributes inAttributes, EventRef ioEvent)
+{
+    const Recipe recipe = RecipeFor(inSpec.u.procID, inAttributes);
+    if (recipe.definition == StandardDefinition::kClassicWDEFAdapter) {
+        WindowDefSpec registered {};
+        if (!GetWindowDefSpec(ProcIDToResourceID(inSpec.u.procID), &registered))
+            return nullptr;
+        return registered.defType == kWindowDefObjectClass ? UseObjectClass(registered.u.classRef)
+                                                           : UseClassicAdapter(inSpec, ioEvent);
+    }
+    if (const ControlRef rootView = MakeRootView(recipe))
+        SetParam(ioEvent, kEventParamNewWindowRootView, rootView);
+    return ClassIDOfRecipe(recipe);
+}
+
+/// Also puts into the construction event what that class needs.
+KyStringRef GetAppropriateWindowObjectClassID(
+    const WindowDefSpec& inSpec, WindowAttributes inAttributes, EventRef ioEvent)
+{
+    switch (inSpec.defType) {
+    case kWindowDefProcPtr: return UseClassicAdapter(inSpec, ioEvent);
+    case kWindowDefObjectClass: return UseObjectClass(inSpec.u.classRef);
+    case kWindowDefProcID: return UseProcID(inSpec, inAttributes, ioEvent);
+    case kWindowDefRootView:
+        SetParam(ioEvent, kEventParamNewWindowRootView, inSpec.u.rootView);
+        return ClassIDOfRecipe({ StandardDefinition::kPxViewWrapperDef });
+    default: return nullptr;
+    }
+}
+
+bool HasTitle(const NewWindowRequest& inRequest)
+{
+    return inRequest.title != nullptr && inRequest.title[0] != 0;
+}
+
+OSStatus CreateWindowConstructEvent(const NewWindowRequest& inRequest, EventRef* outEvent)
+{
+    NewEvent event(kEventClassPxObject, kEventPxObjectInitialize);
+    PX_TRY_AS(event.Status(), "result == 0 ", "CantCreateEvent");
+    event.With(kEventParamNewWindowClass, typeWindowClass, inRequest.windowClass)
+        .With(kEventParamNewWindowAttributes, typeWindowAttributes, inRequest.attributes)
+        .WithIf(HasTitle(inRequest), kEventParamNewWindowTitle, typeVoidPtr, inRequest.title)
+        .With(kEventParamBounds, inRequest.bounds)
+        .With(kEventParamWindowRef, inRequest.behind)
+        .With(kEventParamNewWindowServerWindow, typeVoidPtr, inRequest.serverWindow);
+    return PX_VERIFY_AS(event.HandOver(outEvent), "result == 0 ", "CantSetParameter");
+}
+
+OSStatus ConstructWindow(const NewWindowRequest& inRequest, WindowData** outWindow)
+{
+    Ref<EventRef> event;
+    PX_TRY_AS(CreateWindowConstructEvent(inRequest, event.Out()), "outStatus == 0 ", "CantCreateEvent");
+    const KyStringRef classID = GetAppropriateWindowObjectClassID(inRequest.defSpec, inRequest.attributes, event);
+    PX_REQUIRE(classID != NULL, "CantDetermineObjectClass", windowManagerInternalErr);
+
+    const ViewWatch rootView(PxView::FindPxView(GetParamOrZero<ControlRef>(event, kEventParamNewWindowRootView)));
+    PxObjectRef object = nullptr;
+    const OSStatus status =
+        PX_VERIFY_AS(PxObjectCreate(classID, event, &object), "outStatus == 0 ", "CantCreateWindow");
+    if (status == noErr)
+        *outWindow = FindObject<WindowData>(object);
+    else if (rootView.Get() != nullptr && inRequest.defSpec.defType == kWindowDefProcID)
+        rootView.Get()->Release();
+    return status;
+}
+
+OSStatus CreateNewWindowInternal(const WindowDefSpec* inSpec, WindowClass inClass, WindowAttributes inAttributes,
+    const Rect* inBounds, WindowRef* outWindow)
+{
+    PX_REQUIRE_AS(outWindow != nullptr, "outWindow != nil", "exception_CreateWindow_nilOutWindow", paramErr);
+    *outWindow = nullptr;
+    PX_REQUIRE_AS(inBounds != nullptr, "bounds != nil", "exception_CreateWindow_nilBounds", paramErr);
+    PX_REQUIRE_AS(ValidWindowClass(inClass), "ValidWindowClass( windowClass )", "exception_CreateWindow_BadWindowClass",
+        errUnrecognizedWindowClass);
+
+    NewWindowRequest request { inClass, inAttributes & ~kWindowRetiredAttribute,
+        inSpec != nullptr ? *inSpec : DefSpecForProcID(kUnknownProcID), *inBounds };
+    if (inSpec == nullptr) {
+        PX_REQUIRE_AS(
+            MapClassAndAttributesToDefProc(inClass, request.attributes, kUnknownProcID, &request.defSpec.u.procID),
+            "MapClassAndAttributesToDefProc( windowClass, attributes, kUnknownProcID, &defProc )",
+            "exception_CreateWindow_BadWindowAttributes", errUnsupportedWindowAttributesForClass);
+    } else if (inSpec->defType == kWindowDefProcID) {
+        MapClassicProcID(&request.defSpec.u.procID);
+    }
+    if (EmptyRect(inBounds) && ShouldHackZeroZeroWindowsToOneOne())
+        request.bounds = MakeRect(inBounds->left, inBounds->top, inBounds->left + 1, inBounds->top + 1);
+
+    WindowData* data = nullptr;
+    PX_TRY_AS(NewWindowCommon(request, &data), "outStatus == 0 ", "exception_CreateWindow_CannotCreateWindow");
+    data->SetCreatedWithCreateWindow(true);
+    *outWindow = data->GetWindowRef();
+    return noErr;
+}
+
+WindowAttributes AttributesImpliedByProcID(SInt16 inProcID)
+{
+    // Only the odd variants of the floating definitions are listed.
+    const SInt16 resourceID = ProcIDToResourceID(inProcID);
+    if (resourceID == kFloatingDefinitionResID || resourceID == kSideFloatingDefinitionResID)
+        inProcID |= 1;
+    WindowClass windowClass = 0;
+    WindowAttributes attributes = kWindowNoAttributes;
+    MapDefProcToClassAndAttributes(inProcID, &windowClass, &attributes);
+    return attributes;
+}
+
+}
+
+ControlRef CreateRootViewFromClassID(WindowClass inClass, WindowAttributes inAttributes)
+{
+    SInt16 procID = kUnknownProcID;
+    PX_REQUIRE_AS(MapClassAndAttributesToDefProc(inClass, inAttributes, kUnknownProcID, &procID),
+        "MapClassAndAttributesToDefProc( winClass, attributes, kUnknownProcID, &procID )",
+        "CreateRootViewFromClassID_CantMapClassAndAttributesToDefProc", nullptr);
+    return procID != kWindowFramelessProc ? MakeRootView(RecipeFor(procID, inAttributes)) : nullptr;
+}
+
+OSStatus NewWindowCommon(const NewWindowRequest& inRequest, WindowData** outWindow)
+{
+    const WindowWatch previouslyActive(inRequest.visible ? GetWindowData(ActiveNonFloatingWindow()) : nullptr);
+    WindowData* data = nullptr;
+    PX_PROPAGATE(ConstructWindow(inRequest, &data));
+    const WindowRef window = data->GetWindowRef();
+    const WindowDefSpec& spec = inRequest.defSpec;
+    data->SetDocumentDefProc(
+        spec.defType == kWindowDefProcID && ProcIDToResourceID(spec.u.procID) == kDocumentDefinitionResID);
+    data->SetCustomWindow(spec.defType == kWindowDefRootView);
+
+    PX_VERIFY_AS(
+        SetWindowGroup(window, GetWindowGroupOfClass(inRequest.windowClass)), "SetWindowGroup( window, group ) == 0 ");
+    if (HasTitle(inRequest))
+        SetWTitle(window, inRequest.title);
+    SetWRefCon(window, inRequest.refCon);
+    if (const auto position = inRequest.position)
+        AutoPositionWindow(window, position->ScreenControl(), position->Horizontal(), position->Vertical());
+
+    const WindowWatch watch(data);
+    if (inRequest.visible) {
+        ShowHide(window, true);
+        if (!watch.IsGone())
+            PotentiallyAdjustToNewWindowActivation(data, previouslyActive.Get(), data->GetContext(), nullptr, nullptr);
+    }
+    *outWindow = watch.Get();
+    return watch.IsGone() ? OSStatus { errInvalidWindowRef } : OSStatus { noErr };
+}
+
+OSStatus CreateNewWindow(
+    WindowClass inClass, WindowAttributes inAttributes, const Rect* inContentBounds, WindowRef* outWindow)
+{
+    return CreateNewWindowInternal(nullptr, inClass, inAttributes, inContentBounds, outWindow);
+}
+
+OSStatus CreateCustomWindow(const WindowDefSpec* inSpec, WindowClass inClass, WindowAttributes inAttributes,
+    const Rect* inContentBounds, WindowRef* outWindow)
+{
+    StoreIfWanted(outWindow, nullptr);
+    PX_REQUIRE_AS(inSpec != nullptr, "customSpec != NULL", "exception_CreateCustomWindow_nilCustomSpec", paramErr);
+    PX_REQUIRE_AS(inSpec->defType <= kWindowDefRootView, "valid_def_type( customSpec )",
+        "exception_CreateCustomWindow_CorruptWindowDefSpec", paramErr);
+    const bool lacksDefinition = (inSpec->defType == kWindowDefProcPtr && inSpec->u.defProc == nullptr)
+        || (inSpec->defType == kWindowDefObjectClass && inSpec->u.classRef == nullptr);
+    PX_REQUIRE_AS(!lacksDefinition, "customSpec->u.defProc != NULL",
+        "exception_CreateCustomWindow_CorruptWindowDefSpec", paramErr);
+    if (inSpec->defType == kWindowDefProcID)
+        inAttributes |= AttributesImpliedByProcID(inSpec->u.procID);
+    return CreateNewWindowInternal(inSpec, inClass, inAttributes, inContentBounds, outWindow);
+}
+
+OSStatus _PxWindowCreateWithDwWindow(
+    WindowClass inClass, WindowAttributes inAttributes, UInt32 inServerWindow, WindowRef* outWindow)
+{
+    PX_REQUIRE_AS(
+        outWindow != nullptr, "outWindow != nil", "exception_PxWindowCreateWithDwWindow_nilOutWindow", paramErr);
+    *outWindow = nullptr;
+    PX_REQUIRE_AS(
+        inServerWindow != 0, "inWindowID != NULL", "exception_PxWindowCreateWithDwWindow_NullWindowID", paramErr);
+    PX_REQUIRE_AS(ValidWindowClass(inClass), "ValidWindowClass( inWindowClass )",
+        "exception_PxWindowCreateWithDwWindow_BadWindowClass", errUnrecognizedWindowClass);
+    SInt16 procID = kUnknownProcID;
+    PX_REQUIRE_AS(MapClassAndAttributesToDefProc(inClass, inAttributes, kUnknownProcID, &procID),
+        "MapClassAndAttributesToDefProc( inWindowClass, inWindowAttributes, kUnknownProcID, &defProc )",
+        "exception_PxWindowCreateWithDwWindow_BadWindowAttributes", errUnsupportedWindowAttributesForClass);
+
+    NewWindowRequest request { inClass, inAttributes, DefSpecForProcID(procID), {} };
+    request.serverWindow = inServerWindow;
+    GetPlatformWindowBounds(inServerWindow, &request.bounds);
+    WindowData* data = nullptr;
+    PX_TRY_AS(
+        NewWindowCommon(request, &data), "outStatus == 0 ", "exception_PxWindowCreateWithDwWindow_CannotCreateWindow");
+    data->SetCreatedWithCreateWindow(true);
+    *outWindow = data->GetWindowRef();
+    return noErr;
+}
+
+OSStatus CreateWindowWithDwSWindow(
+    WindowClass inClass, WindowAttributes inAttributes, SInt32 inServerWindow, WindowRef* outWindow)
+{
+    PX_REQUIRE_AS(
+        outWindow != nullptr, "outWindow != nil", "exception_CreateWindowWithDwSWindow_nilOutWindow", paramErr);
+    *outWindow = nullptr;
+    PX_REQUIRE_AS(ValidWindowClass(inClass), "ValidWindowClass( inClass )",
+        "exception_CreateWindowWithDwSWindow_BadWindowClass", errUnrecognizedWindowClass);
+
+    NewWindowRequest request { inClass, inAttributes,
+        { kWindowDefObjectClass, { .classRef = GetExternalWindowClass() } }, {} };
+    request.serverWindow = inServerWindow > 0 ? static_cast<PlatformWindowRef>(inServerWindow) : kNoExternalWindow;
+    if (inServerWindow > 0)
+        GetPlatformWindowBounds(request.serverWindow, &request.bounds);
+    WindowData* data = nullptr;
+    PX_PROPAGATE(NewWindowCommon(request, &data));
+    *outWindow = data->GetWindowRef();
+    return noErr;
+}
+
+OSStatus SyncWindowToDwSWindow(WindowRef inWindow, SInt32 inServerWindow)
+{
+    PX_REQUIRE_WINDOW(windowData, inWindow, "exception_SyncWindowToDwSWindow_InvalidWindowPtr", errInvalidWindowRef);
+    const auto serverWindow = static_cast<PlatformWindowRef>(inServerWindow);
+    if (inServerWindow <= 0) {
+        windowData->SetPlatformWindow(0);
+    } else if (serverWindow != windowData->GetPlatformWindow()) {
+        AttachPlatformWindow(windowData, serverWindow);
+    } else {
+        Rect bounds {};
+        GetPlatformWindowBounds(serverWindow, &bounds);
+        const SavedPort savedPort(windowData->GetGrafPort());
+        PortSize(static_cast<SInt16>(RectWidth(bounds)), static_cast<SInt16>(RectHeight(bounds)));
+        SetPort(windowData->GetStructurePort());
+        SetOrigin(bounds.left, bounds.top);
+    }
+    CalculateWindowRegions(windowData, false);
+    return noErr;
+}
+
+OSStatus CloneWindow(WindowRef inWindow)
+{
+    PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindowPtr", errInvalidWindowRef);
+    data->Retain();
+    return noErr;
+}
+
+OSStatus RetainWindow(WindowRef inWindow)
+{
+    return CloneWindow(inWindow);
+}
+
+OSStatus ReleaseWindow(WindowRef inWindow)
+{
+    PX_REQUIRE_AS(GetWindowData(inWindow) != nullptr, "GetWindowData( window ) != NULL",
+        "exception_ReleaseWindow_InvalidWindow", errInvalidWindowRef);
+    DisposeWindow(inWindow);
+    return noErr;
+}
+
+void DisposeWindow(WindowRef inWindow)
+{
+    PX_REQUIRE_WINDOW(data, inWindow, "exception_DisposeWindow_InvalidWindowPtr");
+    data->Release();
+}
+
+OSStatus GetWindowOwnerCount(WindowRef inWindow, ItemCount* outCount)
+{
+    PX_REQUIRE_WINDOW(data, inWindow, "exception_GetWindowOwnerCount_InvalidWindowPtr", errInvalidWindowRef);
+    StoreIfWanted(outCount, static_cast<ItemCount>(data->GetRetainCount()));
+    return noErr;
+}
+
+ItemCount GetWindowRetainCount(WindowRef inWindow)
+{
+    ItemCount count = 0;
+    GetWindowOwnerCount(inWindow, &count);
+    return count;
+}

@@ -1,0 +1,443 @@
+// The window object's class, and how a window is put together and taken apart.
+
+#include "Windows/Source/WindowData.h"
+
+#include "Controls/Source/PxViewInternal.h"
+#include "Events/EventOwners.h"
+#include "Events/EventParameters.h"
+#include "Events/Tracking/MouseTracking.h"
+#include "Events/WindowHandlers/WindowEventHandler.h"
+#include "Support/KyValues.h"
+#include "Support/ScopeGuard.h"
+#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "Windows/Definitions/DefinitionRequests.h"
+#include "Windows/Definitions/StandardDefinitions.h"
+#include "Windows/Menu/WindowMenu.h"
+#include "Windows/Platform/DwSPlatform.h"
+#include "Windows/Proxy/ProxyIcon.h"
+#include "Windows/Source/ActiveWindowWatch.h"
+#include "Windows/Source/UserFocusWindow.h"
+#include "Windows/Source/WindowActivation.h"
+#include "Windows/Source/WindowClasses.h"
+#include "Windows/Source/WindowCreation.h"
+#include "Windows/Source/WindowLinks.h"
+#include "Windows/Source/WindowList.h"
+#include "Windows/Source/WindowListeners.h"
+#include "Windows/Source/WindowPaint.h"
+
+#include <Platform/Collections.h>
+#include <Platform/Fonts.h>
+#include <Platform/SketchaText.h>
+#include <Plexa/ApplicationEvents.h>
+#include <Plexa/LauncherTiles.h>
+#include <Plexa/Private/DragPrivate.h>
+#include <Plexa/PxGeometry.h>
+#include <Plexa/UserFocus.h>
+#include <Plexa/WindowGroups.h>
+#include <Plexa/WindowModality.h>
+#include <Plexa/WindowPalettes.h>
+
+PxObjectClassRef WindowData::sWindowDataClassRef = nullptr;
+
+namespace {
+
+constexpr EventTypeSpec kBaseClassEvents[] = {
+    { kEventClassEventTarget, kEventTargetInstallStandardHandler },
+    { kEventClassEventTarget, kEventTargetRemoveStandardHandler },
+    { kEventClassWindow, kEventWindowInit },
+    { kEventClassWindow, kEventWindowHitTest },
+    { kEventClassWindow, kEventWindowGetRegion },
+    { kEventClassWindow, kEventWindowPaint },
+    { kEventClassWindow, kEventWindowShouldRecalcRegions },
+    { kEventClassWindow, kEventWindowShown },
+    { kEventClassWindow, kEventWindowHidden },
+    { kEventClassWindow, kEventWindowBoundsChanged },
+    { kEventClassWindow, kEventWindowCollapsed },
+    { kEventClassWindow, kEventWindowExpanded },
+};
+
+UInt64 sLastSerial = 0;
+
+PxWindowScaleMode ScaleModeFor(WindowAttributes inAttributes)
+{
+    if (PxGetScaleFactor() == 1.0f)
+        return kPxWindowScaleModeUnscaled;
+    if ((inAttributes & kWindowFrameworkScaledAttribute) != 0)
+        return kPxWindowScaleModeFrameworkScaled;
+    if ((inAttributes & kWindowApplicationScaledAttribute) != 0)
+        return kPxWindowScaleModeApplicationScaled;
+    return kPxWindowScaleModeMagnified;
+}
+
+/// Leaves the new port current.
+CGrafPtr CreatePortAt(const Rect& inBounds)
+{
+    const CGrafPtr port = CreateNewPort();
+    if (port != nullptr) {
+        MovePortTo(inBounds.left, inBounds.top);
+        PortSize(static_cast<SInt16>(RectWidth(inBounds)), static_cast<SInt16>(RectHeight(inBounds)));
+    }
+    return port;
+}
+
+void InsertBehind(WindowData* inWindow, WindowRef inBehind)
+{
+    if (inBehind == kFirstWindowOfClass) {
+        InsertWindow(inWindow, AllOnes<WindowData*>(), inWindow->GetContext());
+        return;
+    }
+    WindowData* behind = GetWindowData(inBehind);
+    if (behind != nullptr) {
+        PX_CHECK_MESSAGE(CheckWindowListPosition(GetWindowGroupOfClass(inWindow->GetClass()), &behind) == noErr, "",
+            "NewWindow core: Application tried to order window behind a window not of the same class.");
+    }
+    InsertWindow(inWindow, behind, inWindow->GetContext());
+}
+
+OSStatus ProvideServerWindow(WindowData* inWindow, PlatformWindowRef inServerWindow, bool inHasRootView)
+{
+    if (static_cast<SInt32>(inServerWindow) > 0) {
+        PX_TRY_AS(AttachPlatformWindow(inWindow, inServerWindow), "outStatus == 0 ", "CannotCreatePlatformWindow");
+    } else if (!IsWindowBufferExternal(inWindow) && !inHasRootView) {
+        Rect bounds {};
+        PX_VERIFY_AS(GetWindowBounds(inWindow->GetWindowRef(), kWindowGlobalPortRgn, &bounds),
+            "GetWindowBounds( GetWindowRef(), kWindowGlobalPortRgn, &bounds ) == 0 ");
+        PX_TRY_AS(CreatePlatformWindow(inWindow, &bounds, 0), "err == 0 ", "CannotCreatePlatformWindow");
+    }
+    return noErr;
+}
+
+void StartDefinitionAndHandlers(WindowData* inWindow)
+{
+    InitWindowDefinition(inWindow);
+    if (!inWindow->IsBackedByView() && !inWindow->IsDesktopWindow() && inWindow->IsBuffered()
+        && !IsWindowBufferExternal(inWindow) && !inWindow->HasFeature(kWindowIsOpaque))
+        SetPlatformWindowOpacity(inWindow, false);
+    CalculateWindowRegions(inWindow, false);
+
+    InstallBasicWindowHandler(inWindow->GetWindowRef());
+    if (inWindow->HasStandardHandler())
+        InstallStandardEventHandler(inWindow->GetEventTarget());
+}
+
+void HideAndAnnounceClosing(WindowData* inWindow)
+{
+    if (IsWindowBufferExternal(inWindow))
+        inWindow->SetPlatformWindow(0);
+
+    // The server window goes in a moment, so there is no need to order it out.
+    inWindow->SetDwOrderingEnabled(false);
+    ShowHide(inWindow->GetWindowRef(), false);
+    inWindow->SetDwOrderingEnabled(true);
+
+    NewEvent(kEventClassWindow, kEventWindowClosed)
+        .With(kEventParamDirectObject, inWindow->GetWindowRef())
+        .Send(inWindow->GetEventTarget(), kEventTargetSendToAllHandlers);
+}
+
+void EndModality(WindowRef inWindow)
+{
+    WindowModality modality = kWindowModalityNone;
+    GetWindowModality(inWindow, &modality, nullptr);
+    if (modality != kWindowModalityNone)
+        SetWindowModality(inWindow, kWindowModalityNone, nullptr);
+}
+
+void LetGoOfGroupsAndDrawers(WindowData* inWindow)
+{
+    if (inWindow->GetOwnedGroups() != nullptr)
+        PX_CHECK_AS(KySetGetCount(inWindow->GetOwnedGroups()) > 0, "KySetGetCount( fOwnedGroups ) > 0");
+    for (const WindowGroupRef group : OwnedGroupsOf(inWindow))
+        SetWindowGroupOwner(group, nullptr);
+
+    if (const Ref<KyMutableSetRef> drawers = Adopted(inWindow->GetDrawers())) {
+        PX_CHECK_AS(KySetGetCount(drawers) == 0, "KySetGetCount( fDrawers ) == 0");
+        inWindow->SetDrawers(nullptr);
+    }
+}
+
+void DisposeOwnPalette(WindowData* inWindow)
+{
+    const PaletteHandle palette = inWindow->GetHasPalette() ? WhatPal(inWindow->GetWindowRef()) : nullptr;
+    if (palette != nullptr && ((*palette)->pmDataFields[kPaletteFlagsField] & kPaletteDisposeWithWindowFlag) != 0)
+        DisposePalette(palette);
+}
+
+}
+
+WindowContext* GetCurrentWindowContext()
+{
+    static Immortal<WindowContext> sContext;
+    return &*sContext;
+}
+
+WindowData* GetWindowData(WindowRef inWindow)
+{
+    if (inWindow == nullptr)
+        return nullptr;
+    PxObject* const object = PxObject::Find(inWindow);
+    PX_REQUIRE_AS(object != nullptr, "PxObject::IsRefValid( windowRef )", "NotValidPxObject", nullptr);
+    auto* const data = dynamic_cast<WindowData*>(object);
+    PX_CHECK_AS(data != nullptr, "object->IsOfClassRef( WindowData::sWindowDataClassRef )", "NotWindowData");
+    return data;
+}
+
+WindowData* GetWindowDataQuietly(WindowRef inWindow)
+{
+    return FindObject<WindowData>(inWindow);
+}
+
+Boolean IsValidWindowPtr(WindowRef inWindow)
+{
+    return GetWindowDataQuietly(inWindow) != nullptr;
+}
+
+KyStringRef WindowData::GetClassID()
+{
+    const KyStringRef classID = KYSTR("orvel.plexa.window");
+    if (sWindowDataClassRef == nullptr)
+        sWindowDataClassRef = PxObject::RegisterSubclass(classID, ConstructObject<WindowData>);
+    return classID;
+}
+
+PxObjectClassRef WindowData::RegisterSubclass(KyStringRef inClassID, Factory inFactory)
+{
+    return PxObject::RegisterSubclass(inClassID, inFactory, GetClassID());
+}
+
+WindowData::WindowData(PxObjectRef inObjectRef)
+    : PxObject(inObjectRef)
+    , fSerial(++sLastSerial)
+{
+    SetEventTargetHandlerHooks(GetEventTarget(), nullptr, nullptr, GetNextTarget, this);
+    InstallToolboxHandler(GetEventTarget(), BaseHandler, kBaseClassEvents, this);
+}
+
+OSStatus WindowData::Initialize(EventRef inEvent)
+{
+    WindowClass windowClass = 0;
+    WindowAttributes attributes = 0;
+    Rect bounds {};
+    PX_TRY_AS(ReadParam(inEvent, kEventParamNewWindowClass, typeWindowClass, windowClass), "result == 0 ",
+        "ParameterMissing");
+    PX_TRY_AS(ReadParam(inEvent, kEventParamNewWindowAttributes, typeWindowAttributes, attributes), "result == 0 ",
+        "ParameterMissing");
+    PX_TRY_AS(ReadParam(inEvent, kEventParamBounds, bounds), "result == 0 ", "ParameterMissing");
+
+    return FinishConstruction(windowClass, attributes, &bounds,
+        static_cast<ConstStr255Param>(GetParamOrZero<void*>(inEvent, kEventParamNewWindowTitle)),
+        GetParam<PlatformWindowRef>(inEvent, kEventParamNewWindowServerWindow, typeVoidPtr).value_or(0),
+        GetParam<WindowRef>(inEvent, kEventParamWindowRef).value_or(kFirstWindowOfClass),
+        GetParamOrZero<ControlRef>(inEvent, kEventParamNewWindowRootView));
+}
+
+// After a failure the object model runs Destruct and the destructor, which release whatever has been acquired.
+OSStatus WindowData::FinishConstruction(WindowClass inClass, WindowAttributes inAttributes, const Rect* inBounds,
+    ConstStr255Param inTitle, PlatformWindowRef inServerWindow, WindowRef inBehind, ControlRef inRootView)
+{
+    PX_REQUIRE_AS(ValidWindowClass(inClass), "ValidWindowClass( windowClass )", nullptr, errUnrecognizedWindowClass);
+    const SavedPort savedPort;
+
+    AdjustAttributes(inClass, &inAttributes);
+    TakeDefaultsOfClass(inClass, inAttributes);
+    if (HasAttribute(kWindowHideOnFullScreenAttribute))
+        InstallMenuBarListeners();
+    fBufferingOptions = kWindowBufferPersistent | (inServerWindow != 0 ? UInt32 { kWindowBufferExternal } : 0);
+    PX_PROPAGATE(CreatePorts(*inBounds));
+    PX_PROPAGATE(CreateRegions());
+
+    fContext = GetCurrentWindowContext();
+    InsertBehind(this, inBehind);
+    fPlatformWindow = inServerWindow != kNoExternalWindow ? inServerWindow : 0;
+    SetEventTargetDebugName(
+        GetEventTarget(), FormatString(KYSTR("window 0x%lX"), reinterpret_cast<unsigned long>(GetWindowRef())));
+    if (inClass <= kMovableModalWindowClass)
+        SetWindowModality(GetWindowRef(), kWindowModalityAppModal, nullptr);
+    SetFinalized(true);
+
+    PX_PROPAGATE(ProvideServerWindow(this, inServerWindow, inRootView != nullptr));
+    if (inRootView != nullptr)
+        PX_PROPAGATE(AdoptRootView(inRootView, *inBounds, inTitle));
+    StartDefinitionAndHandlers(this);
+    return noErr;
+}
+
+void WindowData::TakeDefaultsOfClass(WindowClass inClass, WindowAttributes inAttributes)
+{
+    fClass = inClass;
+    fAttributes = inAttributes;
+    fScaleMode = ScaleModeFor(inAttributes);
+    fScope = ScopeFromClass(inClass);
+    ShadowFromClass(inClass, &fShadowStyle, &fShadowWeight);
+    fAvailability = AvailabilityFromClass(inClass);
+    if (SInt16 procID = 0; MapClassAndAttributesToDefProc(inClass, inAttributes, kUnknownProcID, &procID))
+        fDefProcID = procID;
+
+    fMinResizeLimits = kPxSizeDefaultMinResizeLimit;
+    fMaxResizeLimits = kPxSizeDefaultMaxResizeLimit;
+    fWindowKind = kApplicationWindowKind;
+    SetTitle(KYSTR(""));
+    SetModified(true);
+    SetSupportsFeatures(true);
+    SetBuffered(true);
+    SetDwOrderingEnabled(true);
+}
+
+OSStatus WindowData::CreatePorts(const Rect& inBounds)
+{
+    fGrafPort = CreatePortAt(inBounds);
+    PX_REQUIRE(fGrafPort != NULL, "FailedToOpenPort", memFullErr);
+    fStructurePort = CreatePortAt(inBounds);
+    PX_REQUIRE(fStructurePort != NULL, "FailedToOpenStructPort", memFullErr);
+    SetPort(fGrafPort);
+    TextFont(kApplicationFontFamily);
+    return noErr;
+}
+
+OSStatus WindowData::CreateRegions()
+{
+    fStructureRegion = NewRgn();
+    PX_REQUIRE_AS(fStructureRegion != nullptr, "structureRgn != NULL", "CannotAllocateStructureRegion", memFullErr);
+    fContentRegion = NewRgn();
+    PX_REQUIRE_AS(fContentRegion != nullptr, "contentRgn != NULL", "CannotAllocateContentRegion", memFullErr);
+    fServerClipRegion = NewRgn();
+    PX_REQUIRE_AS(fServerClipRegion != nullptr, "serverRgn != NULL", "CannotAllocateServerRegion", memFullErr);
+    fUpdateRegion = NewRgn();
+    PX_REQUIRE_AS(fUpdateRegion != nullptr, "updateRgn != NULL", "CannotAllocateUpdateRegion", memFullErr);
+    return noErr;
+}
+
+OSStatus WindowData::AdoptRootView(ControlRef inRootView, const Rect& inBounds, ConstStr255Param inTitle)
+{
+    fFeatures |= kWindowIsOpaque;
+    fStructureControl = PxView::FindPxView(inRootView);
+    PX_REQUIRE(fStructureControl != NULL, "CantGetRootView", paramErr);
+    SetBackedByView(true);
+    SetControlData(inRootView, kControlNoPart, kFrameViewAttributesTag, sizeof(fAttributes), &fAttributes);
+    SetControlData(inRootView, kControlNoPart, kFrameViewTitleTag, sizeof(inTitle), &inTitle);
+
+    const Rect metrics = GetFrameMetricsFromView();
+    fFrameMetrics = metrics;
+    fGlobalTopLeft = ToPxPoint(MakePoint(inBounds.left - metrics.left, inBounds.top - metrics.top));
+    PxRect frame = fStructureControl->GetFrame();
+    if (fPlatformWindow == 0) {
+        const Rect serverBounds = ToSkRect({ fGlobalTopLeft, frame.size });
+        PX_TRY_AS(CreatePlatformWindow(this, &serverBounds, 0), "err == 0 ", "CannotCreatePlatformWindow");
+    }
+
+    frame.size = { static_cast<float>(RectWidth(inBounds) + metrics.left + metrics.right),
+        static_cast<float>(RectHeight(inBounds) + metrics.top + metrics.bottom) };
+    fStructureControl->SetFrame(frame);
+    fStructureControl->SetWindowRef(GetWindowRef());
+    if (IsComposited())
+        fStructureControl->SetPendingVisible();
+    else
+        fStructureControl->Show(true);
+    return noErr;
+}
+
+OSStatus WindowData::Destruct()
+{
+    if (!IsFinalized())
+        return PxObject::Destruct();
+
+    const WindowRef window = GetWindowRef();
+    const ActiveWindowWatch active(this);
+    HideAndAnnounceClosing(this);
+    _RemoveDragHandlersFromWindow(window);
+    EndModality(window);
+    {
+        const SavedPort savedPort(fStructurePort);
+        DisposeWindowDefinition(this);
+        LetGoOfGroupsAndDrawers(this);
+        PX_VERIFY_AS(RemoveWindowFromGroup(window), "RemoveWindowFromGroup( GetWindowRef() ) == 0 ");
+        RemoveWindowFromList(this, fContext);
+
+        // A handler of the closing may have activated the window again.
+        if (fContext->GetActiveWindow() == this)
+            fContext->SetActiveWindow(nullptr);
+        if (active.NeedsSuccessor()) {
+            AdjustToNewWindowActivation(nullptr, fContext, nullptr, nullptr);
+            if (const WindowData* successor = fContext->GetActiveWindow())
+                _ReorderWindowsTogether(kFirstWindowOfClass, successor->GetWindowRef());
+        }
+    }
+    return PxObject::Destruct();
+}
+
+WindowData::~WindowData()
+{
+    SetTearingDown(true);
+    if (IsFinalized())
+        ReleaseViews();
+    DisposeOwnPalette(this);
+    ForgetPendingEvents();
+    ForgetUserFocusWindow(GetWindowRef());
+    RemoveWindowFromWindowMenu(this);
+    SetWindowQuayloTileMenu(GetWindowRef(), nullptr);
+
+    RemoveWindowContentPattern(this, false);
+    if (fWindowPic != nullptr)
+        KillPicture(fWindowPic);
+    for (RgnHandle* region : { &fStructureRegion, &fContentRegion, &fServerClipRegion, &fUpdateRegion })
+        OwnedRegion(std::exchange(*region, nullptr)).Reset();
+    if (HasAttribute(kWindowHideOnFullScreenAttribute))
+        RemoveMenuBarListeners();
+
+    DisposePortsAndServerWindow();
+    RemoveAnyExistingProxyIcon(this);
+    DisposeCollection(fCollection);
+}
+
+void WindowData::ReleaseViews()
+{
+    const WindowRef window = GetWindowRef();
+    _ClearKeyboardFocusWithExtremePrejudice(window);
+    _PxViewClearFocusConstraintForWindow(window);
+    SetWindowDefaultButton(window, nullptr);
+    SetWindowCancelButton(window, nullptr);
+
+    if (fStructureControl != nullptr) {
+        // A root that somebody else holds too must not go on naming this window.
+        if (fStructureControl->GetRetainCount() > 1)
+            fStructureControl->SetWindowRef(nullptr);
+        fContentControl = nullptr;
+        fStructureControl->Release();
+        fStructureControl = nullptr;
+    }
+    fToolbar.Reset();
+    DisposeAllMouseTrackingRegionsInWindow(window);
+}
+
+void WindowData::ForgetPendingEvents()
+{
+    for (EventRef* stored : { &fUpdateEvent, &fActivateEvent, &fDeactivateEvent }) {
+        const Ref<EventRef> event = Adopted(std::exchange(*stored, nullptr));
+        if (event != nullptr && IsEventInQueue(GetEventQueue(), event))
+            RemoveEventFromQueue(GetEventQueue(), event);
+    }
+
+    WindowContext* const context = GetCurrentWindowContext();
+    if (const EventRef changed = context->GetActiveWindowChangedEvent(false)) {
+        if (context->GetPrevActiveWindow() == this) {
+            SetParam(changed, kEventParamPreviousWindow, WindowRef {});
+            context->SetPrevActiveWindow(nullptr);
+        }
+        PX_CHECK_AS(
+            GetParamOrZero<WindowRef>(changed, kEventParamCurrentWindow) != GetWindowRef(), "windowParam != window");
+    }
+}
+
+void WindowData::DisposePortsAndServerWindow()
+{
+    fDwContext.Reset();
+    if (!IsWindowBufferExternal(this) && fPlatformWindow != 0)
+        DisposePlatformWindow(this);
+
+    for (CGrafPtr* stored : { &fGrafPort, &fStructurePort }) {
+        const Owned<CGrafPtr, DisposePort> port(std::exchange(*stored, nullptr));
+        if (port != nullptr && port == GetSkGlobalsThePort())
+            SetPort(GetDesktopPort());
+    }
+}

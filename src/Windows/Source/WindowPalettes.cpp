@@ -1,0 +1,101 @@
+// The palettes of windows.
+
+#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "Windows/Source/WindowData.h"
+
+#include <Platform/SketchaGeometry.h>
+#include <Plexa/WindowOrder.h>
+#include <Plexa/WindowPalettes.h>
+
+namespace {
+
+PaletteHandle PaletteOfWindow(WindowRef inWindow)
+{
+    const WindowData* const data = GetWindowDataQuietly(inWindow);
+    return data != nullptr ? GetPortPalette(data->GetGrafPort()) : nullptr;
+}
+
+void DisposeIfReplaced(PaletteHandle inOld, PaletteHandle inNew)
+{
+    if (inOld != nullptr && inOld != inNew
+        && ((*inOld)->pmDataFields[kPaletteFlagsField] & kPaletteDisposeWithWindowFlag) != 0)
+        DisposePalette(inOld);
+}
+
+void SetDefaultPalette(PaletteHandle inPalette, SInt16 inUpdates)
+{
+    DisposeIfReplaced(LMGetLayerPalette(), inPalette);
+    SkSetDefaultPalette(inPalette, inUpdates);
+    if (const WindowRef front = FrontWindow())
+        ActivatePalette(front);
+}
+
+}
+
+PaletteHandle GetPalette(WindowRef inWindow)
+{
+    PX_REQUIRE(inWindow != NULL, "NoSrcWindowErr", nullptr);
+    if (inWindow == kDefaultPaletteWindow)
+        return SkDetachDefaultPalette();
+    const PaletteHandle palette = PaletteOfWindow(inWindow);
+    return palette != nullptr ? SkDetachPalette(palette) : nullptr;
+}
+
+PaletteHandle WhatPal(WindowRef inWindow)
+{
+    const PaletteHandle palette = PaletteOfWindow(inWindow);
+    return palette != nullptr ? palette : LMGetLayerPalette();
+}
+
+void NSetPalette(WindowRef inWindow, PaletteHandle inPalette, SInt16 inUpdates)
+{
+    if (inWindow == kDefaultPaletteWindow) {
+        SetDefaultPalette(inPalette, inUpdates);
+        return;
+    }
+    PX_REQUIRE_WINDOW(data, inWindow, "NoSrcWindowErr");
+    const PaletteHandle old = PaletteOfWindow(inWindow);
+    SetPortPalette(data->GetGrafPort(), inPalette);
+    data->SetHasPalette(inPalette != nullptr);
+    if (SkSetPalette(old, inPalette, inUpdates)) {
+        DisposeIfReplaced(old, inPalette);
+        ActivatePalette(inWindow);
+    }
+}
+
+void SetPalette(WindowRef inWindow, PaletteHandle inPalette, Boolean inUpdates)
+{
+    NSetPalette(inWindow, inPalette, static_cast<SInt16>(inUpdates ? pmAllUpdates : pmNoUpdates));
+}
+
+void ActivatePalette(WindowRef inWindow)
+{
+    PX_REQUIRE(inWindow != NULL, "NoSrcWindowErr");
+    if (!SkActivatePalette(PaletteOfWindow(inWindow)))
+        return;
+    for (WindowData* data = GetCurrentWindowContext()->GetWindowListHead(); data != nullptr && data->IsVisible();
+         data = data->GetNextWindow()) {
+        const SavedPort savedPort(data->GetGrafPort());
+        if (const Rect bounds = BoundsOf(data->GetGrafPort()); !EmptyRect(&bounds))
+            InvalWindowRect(data->GetWindowRef(), &bounds);
+    }
+}
+
+void AnimateEntry(WindowRef inWindow, SInt16 inEntry, const RGBColor* inColor)
+{
+    PX_CHECK(inWindow != NULL, "WindowNilErr");
+    SkAnimateEntry(inWindow != nullptr, PaletteOfWindow(inWindow), inEntry, inColor);
+}
+
+void AnimatePalette(WindowRef inWindow, CTabHandle inColors, SInt16 inSourceIndex, SInt16 inEntry, SInt16 inLength)
+{
+    PX_CHECK(inWindow != NULL, "WindowNilErr");
+    SkAnimatePalette(inWindow != nullptr, PaletteOfWindow(inWindow), inColors, inSourceIndex, inEntry, inLength);
+}
+
+void DisposePalette(PaletteHandle inPalette)
+{
+    PX_REQUIRE(inPalette != NULL, "NoPaletteHandleErr");
+    SkPredisposePalette(inPalette);
+    SkDisposePalette(inPalette);
+}

@@ -1,0 +1,162 @@
+// A window's root view, its content view and its drawing context, each made on first use.
+
+#include "Controls/Source/PxViewInternal.h"
+#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/CommonUtilities/OwnedRegion.h"
+#include "Windows/Definitions/StandardDefinitions.h"
+#include "Windows/Source/WindowData.h"
+
+#include <Platform/DwContext.h>
+#include <Platform/DwSConnection.h>
+#include <Platform/DwSWindows.h>
+#include <Plexa/Private/ContainerViewPrivate.h>
+#include <Plexa/PxGeometry.h>
+
+namespace {
+
+void SetFlag(ControlRef inView, OSType inTag)
+{
+    const Boolean flag = true;
+    SetControlData(inView, kControlNoPart, inTag, sizeof(flag), &flag);
+}
+
+void FitViewToRegion(PxView* inRoot, PxView* ioView, RgnHandle inRegion)
+{
+    inRoot->DisableDrawing();
+    ioView->SetFrame(ToPxRect(BoundsOf(inRegion)));
+    inRoot->EnableDrawing();
+}
+
+}
+
+PxView* WindowData::GetStructureControl()
+{
+    if (fStructureControl != nullptr || IsTearingDown())
+        return fStructureControl;
+
+    ControlRef root = nullptr;
+    PX_VERIFY_AS(_PxWindowViewCreate(GetWindowRef(), &root), "_PxWindowViewCreate( GetWindowRef(), &root ) == 0 ");
+    fStructureControl = PxView::FindPxView(root);
+    PX_REQUIRE(fStructureControl != NULL, "CantGetStructure", nullptr);
+    fStructureControl->SetSkPort(fStructurePort);
+    fStructureControl->Show(true);
+    SyncStructureControl();
+    return fStructureControl;
+}
+
+PxView* WindowData::GetContentControl()
+{
+    if (fContentControl != nullptr || IsTearingDown() || GetStructureControl() == nullptr)
+        return fContentControl;
+    if (IsBackedByView()) {
+        fContentControl = fStructureControl->FindByID(kPxViewWindowContentID);
+        PX_CHECK(fContentControl != NULL);
+        return fContentControl;
+    }
+
+    ControlRef content = nullptr;
+    PX_VERIFY(CreateWindowContentView(&content));
+    fContentControl = PxView::FindPxView(content);
+    PX_REQUIRE(fContentControl != NULL, "CantGetContent", nullptr);
+    SetFlag(content, kContentViewCompositedTag);
+    SetFlag(content, kContentViewNoInvalidateTag);
+    fContentControl->SetID(kPxViewWindowContentID);
+    PX_VERIFY(PxViewAddSubview(RefOfView(fStructureControl), content));
+    if (fClass == kOverlayWindowClass)
+        SetFlag(content, kContentViewNoFillTag);
+    fContentControl->Show(true);
+    SyncContentControl();
+    return fContentControl;
+}
+
+void WindowData::SyncStructureControl()
+{
+    if (!IsBackedByView() && fStructureControl != nullptr)
+        FitViewToRegion(fStructureControl, fStructureControl, fStructureRegion);
+}
+
+void WindowData::SyncContentControl()
+{
+    if (!IsBackedByView() && fContentControl != nullptr)
+        FitViewToRegion(fStructureControl, fContentControl, fContentRegion);
+}
+
+void WindowData::SyncControlBounds()
+{
+    SyncStructureControl();
+    SyncContentControl();
+    SetContextInvalid(true);
+}
+
+Rect WindowData::GetFrameMetricsFromView()
+{
+    if (!IsBackedByView() || fStructureControl == nullptr)
+        return fFrameMetrics;
+    PxViewFrameMetrics metrics {};
+    fStructureControl->GetFrameMetrics(&metrics);
+    return { ToCoordinate(metrics.top), ToCoordinate(metrics.left), ToCoordinate(metrics.bottom),
+        ToCoordinate(metrics.right) };
+}
+
+DwContextRef WindowData::GetDwContext()
+{
+    if (!IsBuffered() && !IsComposited())
+        return fDwContext;
+    if (fDwContext == nullptr) {
+        fDwContext = Adopted(DwWindowContextCreate(GetDwSConnectionID(), fPlatformWindow, nullptr));
+        SetContextInvalid(true);
+        if (fDwContext != nullptr && fScaleMode == kPxWindowScaleModeFrameworkScaled) {
+            const float scale = PxGetScaleFactor();
+            DwContextSetBaseCTM(fDwContext, DwAffineTransformScale(DwContextGetBaseCTM(fDwContext), scale, scale));
+        }
+    }
+    if (IsContextInvalid())
+        ResetDwContext();
+    return fDwContext;
+}
+
+void WindowData::ResetDwContext()
+{
+    if (fDwContext == nullptr)
+        return;
+    DwContextResetCTM(fDwContext);
+    DwContextResetClip(fDwContext);
+
+    DwRect bounds {};
+    DwSGetWindowBounds(GetDwSConnectionID(), fPlatformWindow, &bounds);
+    DwContextTranslateCTM(fDwContext, 0, bounds.size.height);
+    DwContextScaleCTM(fDwContext, 1, -1);
+    if (fScaleMode == kPxWindowScaleModeFrameworkScaled)
+        DwContextScaleCTM(fDwContext, PxGetScaleFactor(), PxGetScaleFactor());
+    SetContextInvalid(false);
+}
+
+bool WindowData::ShouldRecalcRegionsSelf(const Rect* inOldBounds, const Rect* inNewBounds)
+{
+    const auto sizeOf = [](const Rect& inRect) { return MakePoint(RectWidth(inRect), RectHeight(inRect)); };
+    return sizeOf(*inOldBounds) != sizeOf(*inNewBounds);
+}
+
+ControlRef _GetWindowStructureControl(WindowRef inWindow)
+{
+    PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindowRef", nullptr);
+    return RefOfView(data->GetStructureControl());
+}
+
+ControlRef _GetWindowContentControl(WindowRef inWindow)
+{
+    PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindowRef", nullptr);
+    return RefOfView(data->GetContentControl());
+}
+
+DwContextRef _GetWindowDwContext(WindowRef inWindow)
+{
+    PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindow", nullptr);
+    return data->GetDwContext();
+}
+
+void _PxWindowResetDwContext(WindowRef inWindow)
+{
+    PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindow");
+    data->ResetDwContext();
+}
