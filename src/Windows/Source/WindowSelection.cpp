@@ -40,12 +40,7 @@ void BringWindowToFront(WindowData* inWindow, WindowGroupData* inGroup)
     if (!WindowIsFront(inWindow, inGroup))
         inWindow->SetLastBringToFrontTime(GetCurrentEventTime());
 
-    // A block at the top level has no section to go to the front of: its place among the tiers is its own.
-    WindowGroupData* block = FindLayerBlock(inGroup);
-    const WindowGroupData* section = FindNonContentFixedParent(inGroup);
-    if (IsRootGroup(section))
-        section = block;
-    if (const WindowData* division = FindWindowGroupDivision(section))
+    if (const WindowData* division = FindWindowGroupDivision(FindNonContentFixedParent(inGroup)))
         ShiftWindowInList(inWindow, inGroup, division->GetPreviousWindow());
 }
 
@@ -79,8 +74,7 @@ void SendWindowBehind(WindowData* inWindow, WindowRef inBehindWindow)
         ShiftWindowInList(inWindow, group, GetWindowData(inBehindWindow));
     } else {
         const WindowGroupData* block = FindLayerBlock(group);
-        const WindowGroupData* section = FindNonContentFixedParent(group);
-        WindowData* last = LastWindowOfGroup(IsRootGroup(section) ? block : section);
+        WindowData* last = LastWindowOfGroup(FindNonContentFixedParent(group));
         if (last == inWindow || (block != nullptr && GroupContainsWindow(block, last)))
             return;
         ShiftWindowInList(inWindow, group, last);

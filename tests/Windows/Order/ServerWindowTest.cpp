@@ -1,0 +1,102 @@
+// What reaches the window server: flushes, shadows, and the answers about places on the screen.
+#include "OrderFixture.h"
+
+namespace {
+
+constexpr UInt32 kBlack = 0xFF000000;
+constexpr UInt32 kWhite = 0xFFFFFFFF;
+constexpr Point kInside { 150, 150 };
+
+class ServerWindowTest : public OrderFixture {
+protected:
+    void Paint(UInt16 inGray)
+    {
+        const RGBColor color { inGray, inGray, inGray };
+        Rect bounds {};
+        SetPortWindowPort(Window('A'));
+        RGBForeColor(&color);
+        PaintRect(GetWindowPortBounds(Window('A'), &bounds));
+    }
+
+    static void RunOnePass(double inSeconds) { KyRunLoopRunInMode(kKyRunLoopDefaultMode, inSeconds, false); }
+};
+
+TEST_F(ServerWindowTest, SecondDrawingWaitsForTheFlushTimer)
+{
+    Open("A");
+    fDesk.Wait(1).Run();
+    Paint(0);
+    RunOnePass(0.001);
+    EXPECT_EQ(Desk::Pixel(kInside), kBlack);
+
+    Paint(0xFFFF);
+    RunOnePass(0.001);
+    EXPECT_EQ(Desk::Pixel(kInside), kBlack);
+    RunOnePass(0.1);
+    EXPECT_EQ(Desk::Pixel(kInside), kWhite);
+}
+
+TEST_F(ServerWindowTest, HandlerCanHoldRenderingBack)
+{
+    Open("A", kDocumentWindowClass, kWindowCompositingAttribute);
+    fDesk.Run();
+    Boolean answer = false;
+    const EventTypeSpec type { kEventClassWindow, kEventWindowShouldRender };
+    const auto handler = [](EventHandlerCallRef, EventRef inEvent, void* inAnswer) {
+        return SetEventParameter(inEvent, kEventParamResult, typeBoolean, sizeof(Boolean), inAnswer);
+    };
+    InstallEventHandler(GetWindowEventTarget(Window('A')), handler, 1, &type, &answer, nullptr);
+
+    const PxViewRef root = _GetWindowStructureControl(Window('A'));
+    PxViewSetNeedsDisplay(root, true);
+    fDesk.Run();
+    EXPECT_TRUE(PxViewGetNeedsDisplay(root));
+    answer = true;
+    fDesk.Run();
+    EXPECT_FALSE(PxViewGetNeedsDisplay(root));
+}
+
+TEST_F(ServerWindowTest, ActiveWindowCastsTheDeeperShadow)
+{
+    const Point below { static_cast<SInt16>(kBounds.bottom + 10), kInside.h };
+    const auto darkness = [&] { return 0xFF - (Desk::Pixel(below) & 0xFF); };
+    const UInt32 bare = darkness();
+    Open("A");
+    fDesk.Run();
+    const UInt32 active = darkness();
+    HiliteWindow(Window('A'), false);
+    fDesk.Run();
+    EXPECT_GT(active, darkness());
+    EXPECT_GE(darkness(), bare);
+}
+
+TEST_F(ServerWindowTest, MoveByTheServerReachesTheWindow)
+{
+    Open("A", kDocumentWindowClass, kWindowCompositingAttribute);
+    const DwPoint where { 300, 250 };
+    DwSMoveWindow(GetDwSConnectionID(), ServerWindow('A'), &where);
+    EXPECT_EQ(_SyncWindowWithDwAfterMove(Window('A')), noErr);
+
+    Rect bounds {};
+    GetWindowBounds(Window('A'), kWindowStructureRgn, &bounds);
+    EXPECT_EQ(bounds.left, 300);
+    EXPECT_EQ(bounds.top, 250);
+}
+
+TEST_F(ServerWindowTest, PointFindsTheFrontWindowAndNumberItsOwner)
+{
+    Open("AB");
+    fDesk.Run();
+    WindowRef found = nullptr;
+    EXPECT_EQ(FindWindow(kInside, &found), inContent);
+    EXPECT_EQ(found, Window('A'));
+
+    const DwSWindowID number = ServerWindow('A');
+    EXPECT_EQ(GetWindowRefFromNativeWindow(number), Window('A'));
+    DisposeWindow(Window('A'));
+    EXPECT_EQ(GetWindowRefFromNativeWindow(number), nullptr);
+    FindWindow(kInside, &found);
+    EXPECT_EQ(found, Window('B'));
+}
+
+}

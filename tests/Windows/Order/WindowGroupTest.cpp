@@ -1,0 +1,244 @@
+// Window groups: their tree, their levels, and what their attributes make their windows do.
+#include "OrderFixture.h"
+
+#include <random>
+
+namespace {
+
+using WindowGroupTest = OrderFixture;
+
+const auto kFront = reinterpret_cast<WindowGroupRef>(intptr_t { -1 });
+constexpr UInt32 kAllWindowsBelow = kWindowGroupContentsReturnWindows | kWindowGroupContentsRecurse;
+
+SInt32 LevelOf(WindowGroupRef inGroup)
+{
+    SInt32 level = 0;
+    EXPECT_EQ(GetWindowGroupLevel(inGroup, &level), noErr);
+    return level;
+}
+
+TEST_F(WindowGroupTest, TreeRefusesLoopsAndListsDepthFirst)
+{
+    const WindowGroupRef second = MakeGroup(0), first = MakeGroup(0), inner = MakeGroup(0, first);
+    EXPECT_EQ(SetWindowGroupParent(first, first), paramErr);
+    EXPECT_EQ(SetWindowGroupParent(first, inner), paramErr);
+    EXPECT_EQ(SetWindowGroupLevel(inner, 1), paramErr);
+    EXPECT_EQ(SendWindowGroupBehind(inner, second), paramErr);
+    EXPECT_EQ(RetainWindowGroup(nullptr), windowGroupInvalidErr);
+
+    std::vector<void*> items(5);
+    ItemCount count = 0;
+    GetWindowGroupContents(Documents(), kWindowGroupContentsRecurse, items.size(), &count, items.data());
+    items.resize(count);
+    EXPECT_EQ(items, (std::vector<void*> { first, inner, second }));
+}
+
+TEST_F(WindowGroupTest, ReleaseSparesTheTiersAndKeepsTheOrderOfChildren)
+{
+    ReleaseWindowGroup(Documents());
+    ReleaseWindowGroup(GetWindowGroupOfClass(kAllWindowClasses));
+    EXPECT_EQ(GetWindowGroupRetainCount(Documents()), 1u);
+
+    const WindowGroupRef outer = MakeGroup(0), second = MakeGroup(0, outer), first = MakeGroup(0, outer);
+    Release(outer);
+    EXPECT_EQ(GetWindowGroupParent(first), Documents());
+    EXPECT_EQ(GetWindowGroupSibling(first, true), second);
+}
+
+TEST_F(WindowGroupTest, GroupIsPromotedToTheTierBehindIt)
+{
+    const WindowGroupRef floating = GetWindowGroupOfClass(kFloatingWindowClass), documents = Documents();
+    const WindowGroupRef group = MakeGroup(0, nullptr);
+    EXPECT_EQ(LevelOf(group), DwWindowLevelForKey(kDwFloatingWindowLevelKey));
+
+    SetWindowGroupLevelOfType(floating, kWindowGroupLevelActive, 7);
+    EXPECT_EQ(LevelOf(group), 7);
+    SendWindowGroupBehind(group, documents);
+    EXPECT_EQ(LevelOf(group), DwWindowLevelForKey(kDwNormalWindowLevelKey));
+
+    SetWindowGroupLevel(group, -5);
+    SendWindowGroupBehind(group, kFront);
+    EXPECT_EQ(LevelOf(group), -5);
+}
+
+TEST_F(WindowGroupTest, TiersDropToTheNormalLevelInTheBackground)
+{
+    Open("A");
+    Open("m", kMovableModalWindowClass);
+    fDesk.SwitchAway().Run();
+    EXPECT_EQ(_GetWindowLevel(Window('m')), DwWindowLevelForKey(kDwNormalWindowLevelKey));
+    EXPECT_EQ(Order(), "mA");
+    fDesk.SwitchBack().Run();
+    EXPECT_EQ(_GetWindowLevel(Window('m')), DwWindowLevelForKey(kDwModalPanelWindowLevelKey));
+}
+
+TEST_F(WindowGroupTest, ReleasedGroupHandsItsWindowsOn)
+{
+    Open("ABC");
+    Open("f", kFloatingWindowClass);
+    const WindowGroupRef top = MakeGroup(0, nullptr), inner = MakeGroup(0, top);
+    Join(inner, "C");
+    EXPECT_EQ(Order(), "CfAB");
+    EXPECT_EQ(SetWindowGroupParent(inner, Documents()), paramErr);
+
+    Release(inner);
+    EXPECT_EQ(GetWindowGroup(Window('C')), top);
+    Release(top);
+    EXPECT_EQ(GetWindowGroup(Window('C')), Documents());
+    EXPECT_EQ(Order(), "fCAB");
+}
+
+TEST_F(WindowGroupTest, LayerTogetherWindowsMoveAsABlock)
+{
+    Open("ABCD");
+    Join(MakeGroup(kWindowGroupAttrLayerTogether), "BD");
+    EXPECT_EQ(Order(), "ABDC");
+    BringToFront(Window('D'));
+    EXPECT_EQ(Order(), "BDAC");
+    SendBehind(Window('B'), Window('D'));
+    EXPECT_EQ(Order(), "BDAC");
+    SendBehind(Window('D'), Window('C'));
+    EXPECT_EQ(Order(), "ACBD");
+}
+
+TEST_F(WindowGroupTest, OwnedGroupsStayDirectlyInFrontOfTheirOwner)
+{
+    Open("xyABO");
+    const WindowGroupRef second = MakeGroup(0), first = MakeGroup(0);
+    for (const WindowGroupRef group : { first, second })
+        ASSERT_EQ(SetWindowGroupOwner(group, Window('O')), noErr);
+    Join(second, "x");
+    Join(first, "y");
+    EXPECT_EQ(Order(), "AByxO");
+    EXPECT_EQ(SetWindowGroup(Window('O'), first), paramErr);
+    EXPECT_EQ(SetWindowGroupOwner(first, Window('A')), paramErr);
+
+    SendWindowGroupBehind(second, kFront);
+    EXPECT_EQ(Order(), "ABxyO");
+    BringToFront(Window('O'));
+    EXPECT_EQ(Order(), "xyOAB");
+}
+
+TEST_F(WindowGroupTest, OwnerMayHoldTheLastReference)
+{
+    Open("xO");
+    const WindowGroupRef group = MakeGroup(0);
+    SetWindowGroupOwner(group, Window('O'));
+    Join(group, "x");
+    Release(group);
+    EXPECT_EQ(GetWindowGroup(Window('x')), group);
+    EXPECT_EQ(SetWindowGroupOwner(group, nullptr), noErr);
+    EXPECT_EQ(GetWindowGroup(Window('x')), Documents());
+}
+
+TEST_F(WindowGroupTest, OwnedWindowsHideWithTheirOwnersCollapse)
+{
+    Open("xyO", kDocumentWindowClass, kWindowCollapseBoxAttribute);
+    const WindowGroupRef group = MakeGroup(0);
+    SetWindowGroupOwner(group, Window('O'));
+    Join(group, "xy");
+    HideWindow(Window('y'));
+
+    CollapseWindow(Window('O'), true);
+    fDesk.Wait(1).Run();
+    WindowLatentVisibility reasons = 0;
+    EXPECT_FALSE(IsWindowLatentVisible(Window('x'), &reasons));
+    EXPECT_EQ(reasons, kWindowLatentVisibleCollapsedOwner);
+    CollapseWindow(Window('O'), false);
+    fDesk.Wait(1).Run();
+    EXPECT_EQ(Order(), "xO");
+}
+
+TEST_F(WindowGroupTest, SharedActivationHighlightsEveryMember)
+{
+    Open("ABC");
+    Join(MakeGroup(kWindowGroupAttrSharedActivation), "AB");
+    EXPECT_EQ(Highlighted(), "AB");
+    EXPECT_TRUE(IsWindowActive(Window('B')));
+    SelectWindow(Window('C'));
+    EXPECT_EQ(Highlighted(), "C");
+}
+
+TEST_F(WindowGroupTest, MoveTogetherWindowsFollowOnTheServer)
+{
+    Open("AB");
+    const WindowGroupRef group = MakeGroup(kWindowGroupAttrMoveTogether);
+    Join(group, "AB");
+    const auto leftOfBAfterMovingA = [&](float inLeft) {
+        const DwPoint where { inLeft, 200 };
+        DwSMoveWindowWithGroup(GetDwSConnectionID(), ServerWindow('A'), &where);
+        DwRect bounds {};
+        DwSGetWindowBounds(GetDwSConnectionID(), ServerWindow('B'), &bounds);
+        return bounds.origin.x;
+    };
+    EXPECT_EQ(leftOfBAfterMovingA(300), 300);
+    ChangeWindowGroupAttributes(group, 0, kWindowGroupAttrMoveTogether);
+    EXPECT_EQ(leftOfBAfterMovingA(400), 300);
+}
+
+TEST_F(WindowGroupTest, ContentsAndIndexesHeedTheOptions)
+{
+    Open("ABC");
+    Join(MakeGroup(0), "B");
+    HideWindow(Window('A'));
+    EXPECT_EQ(CountWindowGroupContents(Documents(), kWindowGroupContentsReturnWindows), 2u);
+    EXPECT_EQ(CountWindowGroupContents(Documents(), kAllWindowsBelow | kWindowGroupContentsVisible), 2u);
+
+    void* items[3] = {};
+    ItemCount count = 0;
+    EXPECT_EQ(GetWindowGroupContents(Documents(), kAllWindowsBelow | kWindowGroupContentsVisible, 3, &count, items),
+        errWindowNotFound);
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(items[1], Window('C'));
+
+    UInt32 index = 0;
+    EXPECT_EQ(GetWindowIndex(Window('C'), Documents(), 0, &index), noErr);
+    EXPECT_EQ(index, 2u);
+    EXPECT_EQ(GetWindowIndex(Window('A'), Documents(), kWindowGroupContentsVisible, &index), errWindowNotFound);
+    WindowRef window = nullptr;
+    EXPECT_EQ(GetIndexedWindow(Documents(), 0, 0, &window), paramErr);
+}
+
+TEST_F(WindowGroupTest, RandomMovesKeepSectionsWholeAndTheScreenInStep)
+{
+    const std::string letters = "ABCDEFGH";
+    Open(letters);
+    const WindowGroupRef block = MakeGroup(kWindowGroupAttrLayerTogether | kWindowGroupAttrSelectable);
+    const std::vector groups { Documents(), GetWindowGroupOfClass(kFloatingWindowClass), block,
+        MakeGroup(kWindowGroupAttrSelectable) };
+
+    std::minstd_rand random;
+    const auto anyWindow = [&] { return Window(letters[random() % letters.size()]); };
+    for (int step = 0; step < 300 && !HasFailure(); ++step) {
+        const WindowRef window = anyWindow();
+        switch (random() % 4) {
+        case 0: SelectWindow(window); break;
+        case 1: SendBehind(window, anyWindow()); break;
+        case 2: SendBehind(window, kLastWindowOfClass); break;
+        default: SetWindowGroup(window, groups[random() % groups.size()]);
+        }
+
+        const std::string order = Order();
+        for (const WindowGroupRef group : groups) {
+            std::vector<void*> members(CountWindowGroupContents(group, kAllWindowsBelow));
+            GetWindowGroupContents(group, kAllWindowsBelow, members.size(), nullptr, members.data());
+            std::string section;
+            for (void* member : members)
+                section += LetterOf(static_cast<WindowRef>(member));
+            EXPECT_EQ(section.size(), members.size()) << "step " << step;
+            EXPECT_NE(order.find(section), std::string::npos) << section << " in " << order << ", step " << step;
+        }
+    }
+}
+
+TEST_F(WindowGroupTest, DumpNamesTheAttributes)
+{
+    const WindowGroupRef group = MakeGroup(kWindowGroupAttrMoveTogether | kWindowGroupAttrLayerTogether);
+    testing::internal::CaptureStderr();
+    DebugPrintWindowGroup(group);
+    const std::string dump = testing::internal::GetCapturedStderr();
+    EXPECT_NE(dump.find(" Attributes:             MoveTogether; LayerTogether\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"orvel.Plexa.windowgroups.document\""), std::string::npos) << dump;
+}
+
+}

@@ -1,0 +1,133 @@
+// The order of windows, the active window, cycling and changes of class.
+#include "OrderFixture.h"
+
+namespace {
+
+using WindowOrderTest = OrderFixture;
+
+TEST_F(WindowOrderTest, TiersStandInOrderWhateverTheOrderOfCreation)
+{
+    Open("f", kFloatingWindowClass);
+    Open("o", kOverlayWindowClass);
+    Open("d");
+    Open("u", kUtilityWindowClass);
+    Open("t", kToolbarWindowClass);
+    Open("m", kMovableModalWindowClass);
+    Open("e");
+    EXPECT_EQ(Order(), "oumfted");
+}
+
+TEST_F(WindowOrderTest, SendBehindStaysInTheTierAndPassesTheActivationOn)
+{
+    Open("f", kFloatingWindowClass);
+    Open("ABC");
+    SendBehind(Window('f'), Window('B'));
+    EXPECT_EQ(Order(), "fABC");
+
+    SendBehind(Window('A'), kLastWindowOfClass);
+    EXPECT_EQ(Order(), "fBCA");
+    EXPECT_EQ(Active(), "B");
+
+    SendBehind(Window('A'), Window('B'));
+    EXPECT_EQ(Order(), "fBAC");
+
+    SendBehind(Window('C'), Window('f'));
+    EXPECT_EQ(Order(), "fCBA");
+    EXPECT_EQ(Active(), "C");
+    EXPECT_EQ(SendBehind(Window('C'), Window('C')), paramErr);
+}
+
+TEST_F(WindowOrderTest, BringToFrontLeavesTheActivationAndHidingPassesItBack)
+{
+    Open("ABC");
+    BringToFront(Window('C'));
+    EXPECT_EQ(Order(), "CAB");
+    EXPECT_EQ(Highlighted(), "A");
+
+    HideWindow(Window('A'));
+    EXPECT_EQ(Active(), "B");
+    EXPECT_FALSE(IsWindowActive(Window('A')));
+
+    SelectWindow(Window('C'));
+    EXPECT_EQ(Highlighted(), "C");
+}
+
+TEST_F(WindowOrderTest, ModalWindowDimsFloatersAndBlocksActivation)
+{
+    Open("AB");
+    Open("f", kFloatingWindowClass);
+    Open("u", kUtilityWindowClass);
+    EXPECT_EQ(Highlighted(), "ufA");
+
+    Open("m", kMovableModalWindowClass);
+    EXPECT_EQ(Highlighted(), "um");
+    SelectWindow(Window('B'));
+    EXPECT_EQ(Order(), "umfBA");
+    EXPECT_EQ(Active(), "m");
+
+    HideWindow(Window('m'));
+    EXPECT_EQ(Highlighted(), "ufB");
+}
+
+TEST_F(WindowOrderTest, CyclingVisitsEveryWindowThatTakesPart)
+{
+    Open("C");
+    Open("x", kDocumentWindowClass, kWindowDoesNotCycleAttribute);
+    Open("AhB");
+    HideWindow(Window('h'));
+    fDesk.Run();
+    EXPECT_EQ(_CountRotatableWindows(0), 3u);
+
+    std::string visited;
+    fDesk.Then([&] {
+        for (const OptionBits options : { 0u, 0u, 0u, 0u + kRotateWindowsBackward, 0u + kRotateWindowsReportOnly }) {
+            EXPECT_EQ(_RotateWindows(nullptr, options, nullptr), noErr);
+            visited += Active();
+        }
+    });
+    fDesk.Run();
+    EXPECT_EQ(visited, "BCACC");
+}
+
+TEST_F(WindowOrderTest, FloatersHideAsABatchAcrossOtherWindows)
+{
+    Open("efg", kFloatingWindowClass);
+    Open("A");
+    Join(GetWindowGroupOfClass(kFloatingWindowClass), "A");
+    SendBehind(Window('A'), Window('e'));
+    HideWindow(Window('g'));
+
+    HideFloatingWindows();
+    EXPECT_EQ(Order(), "A");
+    EXPECT_FALSE(AreFloatingWindowsVisible());
+    ShowFloatingWindows();
+    EXPECT_EQ(Order(), "eAf");
+}
+
+TEST_F(WindowOrderTest, WindowsShownTogetherKeepTheirOrder)
+{
+    Open("AB");
+    HideWindow(Window('A'));
+    HideWindow(Window('B'));
+    const WindowRef windows[] = { Window('A'), Window('B') };
+    const Boolean visibilities[] = { true, true };
+    _ShowHideWindows(2, windows, visibilities);
+    EXPECT_EQ(Order(), "AB");
+}
+
+TEST_F(WindowOrderTest, ChangeOfClassMovesTheWindowAndTheActivation)
+{
+    Open("AB", kDocumentWindowClass, kWindowCompositingAttribute);
+    EXPECT_EQ(PxWindowChangeClass(Window('A'), kAlertWindowClass), paramErr);
+    EXPECT_EQ(SetWindowClass(Window('A'), kFloatingWindowClass), noErr);
+    EXPECT_EQ(GetWindowGroup(Window('A')), GetWindowGroupOfClass(kFloatingWindowClass));
+    EXPECT_EQ(Active(), "B");
+    EXPECT_EQ(Highlighted(), "AB");
+    EXPECT_EQ(_GetWindowLevel(Window('A')), DwWindowLevelForKey(kDwFloatingWindowLevelKey));
+
+    EXPECT_EQ(PxWindowChangeClass(Window('A'), kDocumentWindowClass), noErr);
+    EXPECT_EQ(_GetWindowLevel(Window('A')), DwWindowLevelForKey(kDwNormalWindowLevelKey));
+    EXPECT_EQ(Highlighted(), Order().substr(0, 1));
+}
+
+}
