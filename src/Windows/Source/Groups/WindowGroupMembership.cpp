@@ -70,6 +70,20 @@ bool TouchesSection(const WindowData* inWindow, const WindowGroupData* inData)
     return inside(inWindow->GetNextWindow()) || inside(inWindow->GetPreviousWindow());
 }
 
+/// The last window of the outermost section that a window would cut in two by changing its group where it stands.
+std::optional<WindowData*> FindEndOfSplitSection(const WindowData* inWindow, WindowGroupRef inNewGroup)
+{
+    const WindowGroupData* split = nullptr;
+    for (const WindowGroupData* data = GroupOfWindow(inWindow); data != nullptr && !data->fIsDying;
+         data = data->fParentData) {
+        if (data->groupRef == inNewGroup || IsGroupContainedInGroup(inNewGroup, data->groupRef, nullptr))
+            break;
+        if (data->fSectionHead != inWindow && LastWindowOfGroup(data) != inWindow)
+            split = data;
+    }
+    return split != nullptr ? std::optional(LastWindowOfGroup(split)) : std::nullopt;
+}
+
 /// The window behind which a joining one has to go (null for the front of the list), unless it may stay.
 std::optional<WindowData*> FindJoiningPlace(WindowData* inWindow, const WindowGroupData* inData)
 {
@@ -160,7 +174,9 @@ OSStatus SetWindowGroup(WindowRef inWindow, WindowGroupRef inNewGroup)
 
     const std::optional<bool> active = SharedActivationState(group);
     const bool isInSection = GroupContainsWindow(group, data) && group->fSubWindowCount == 1;
-    const std::optional<WindowData*> place = isInSection ? std::nullopt : FindJoiningPlace(data, group);
+    std::optional<WindowData*> place = isInSection ? std::nullopt : FindJoiningPlace(data, group);
+    if (!place)
+        place = FindEndOfSplitSection(data, inNewGroup);
     const bool moves = place && *place != data->GetPreviousWindow();
 
     RemoveWindowFromGroup(inWindow);
