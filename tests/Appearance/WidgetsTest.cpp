@@ -1,0 +1,260 @@
+// Drawing widgets: their looks differ where they should, and agree with their geometry and between orientations.
+#include "Support/Bitmap.h"
+#include "Support/PortFixture.h"
+
+#include <Plexa/Plexa.h>
+#include <Plexa/Private/ThemePrivate.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr int kSide = 240;
+constexpr PxThemeOrientation kDown = kPxThemeOrientationNormal;
+
+/// A bitmap whose y axis points down.
+struct Picture : Bitmap {
+    Picture()
+        : Bitmap(kSide, kSide)
+    {
+        DwContextConcatCTM(*this, { 1, 0, 0, -1, 0, kSide });
+    }
+    UInt32 Pixel(int inX, int inY) const { return Pixels()[inY * kSide + inX]; }
+};
+
+using Pixels = std::vector<UInt32>;
+
+Pixels ButtonPixels(ThemeButtonKind inKind, ThemeDrawState inState = kThemeStateActive, ThemeButtonValue inValue = 0,
+    ThemeButtonAdornment inAdornment = 0, float inHeight = 24, double inTime = 0)
+{
+    const Picture picture;
+    const PxRect bounds { { 20, 20 }, { 80, inHeight } };
+    const PxThemeButtonDrawInfo info { 0, inState, inKind, inValue, inAdornment, { { 0, inTime } } };
+    EXPECT_EQ(PxThemeDrawButton(&bounds, &info, picture, kDown, nullptr), noErr) << inKind;
+    return picture.Pixels();
+}
+
+PxThemeTrackDrawInfo Track(ThemeTrackKind inKind, PxRect inBounds, bool inHorizontal, SInt32 inValue)
+{
+    const auto attributes = static_cast<ThemeTrackAttributes>(kThemeTrackShowThumb | (inHorizontal ? 1 : 0));
+    return { 0, inKind, inBounds, 0, 100, inValue, 0, attributes, kThemeTrackActive, 0, {} };
+}
+
+Pixels TrackPixels(const PxThemeTrackDrawInfo& inInfo)
+{
+    const Picture picture;
+    EXPECT_EQ(PxThemeDrawTrack(&inInfo, nullptr, picture, kDown), noErr);
+    return picture.Pixels();
+}
+
+/// The box around the pixels in which two pictures differ.
+DwRect Difference(const Pixels& inFirst, const Pixels& inSecond = Pixels(kSide * kSide))
+{
+    DwRect box = DwRectNull;
+    for (int index = 0; index < kSide * kSide; ++index) {
+        if (inFirst[index] != inSecond[index])
+            box = DwRectUnion(box, DwRectMake(index % kSide, index / kSide, 1, 1));
+    }
+    return box;
+}
+
+#define EXPECT_RECT(rect, ...)                                                                                         \
+    EXPECT_EQ((std::array { rect.origin.x, rect.origin.y, rect.size.width, rect.size.height }),                        \
+        (std::array<float, 4> { __VA_ARGS__ }))
+
+TEST(ThemeButtonsTest, EveryKindHasDistinctLooksAndIsTheSameInBothOrientations)
+{
+    for (ThemeButtonKind kind = 0; kind <= kThemeButtonRoundedRecessed; ++kind) {
+        const Pixels pressed = ButtonPixels(kind, kThemeStatePressed);
+        EXPECT_TRUE(pressed != ButtonPixels(kind)) << kind;
+        if (kind != kThemeButtonRounded && kind != kThemeButtonRoundedRecessed) {
+            EXPECT_TRUE(ButtonPixels(kind, kThemeStateInactive) != ButtonPixels(kind)) << kind;
+        }
+
+        const Bitmap upward(kSide, kSide);
+        const PxRect bounds { { 20, kSide - 44 }, { 80, 24 } };
+        const PxThemeButtonDrawInfo info { 0, kThemeStatePressed, kind, 0, 0, {} };
+        PxThemeDrawButton(&bounds, &info, upward, kPxThemeOrientationInverted, nullptr);
+        EXPECT_TRUE(upward.Pixels() == pressed) << kind;
+    }
+    for (const ThemeButtonKind kind : { kThemeCheckBox, kThemeMiniRadioButton, kThemeDisclosureButton }) {
+        for (const ThemeButtonValue value : { 0, 1, 2 })
+            EXPECT_TRUE(ButtonPixels(kind, 1, value) != ButtonPixels(kind, 1, (value + 1) % 3)) << kind;
+    }
+}
+
+TEST(ThemeButtonsTest, PushButtonTakesItsLookFromItsHeightAndReportsItsLabel)
+{
+    EXPECT_TRUE(ButtonPixels(kThemePushButton, 1, 0, 0, 20) == ButtonPixels(kThemePushButtonNormal, 1, 0, 0, 20));
+    EXPECT_TRUE(ButtonPixels(kThemePushButton, 1, 0, 0, 19) == ButtonPixels(kThemePushButtonSmall, 1, 0, 0, 19));
+    EXPECT_TRUE(ButtonPixels(kThemePushButton, 1, 0, 0, 21) != ButtonPixels(kThemePushButtonNormal, 1, 0, 0, 21));
+
+    const Picture picture;
+    PxRect bounds { {}, { 80, 20 } }, label;
+    PxThemeButtonDrawInfo info { 0, kThemeStateActive, kThemePushButtonNormal, 0, 0, {} };
+    ASSERT_EQ(PxThemeDrawButton(&bounds, &info, picture, kDown, &label), noErr);
+    EXPECT_RECT(label, 12, 0, 56, 20);
+    info.kind = 37;
+    EXPECT_EQ(PxThemeDrawButton(&bounds, &info, picture, kDown, &label), paramErr);
+    bounds.size.width = 0;
+    EXPECT_EQ(PxThemeDrawButton(&bounds, nullptr, nullptr, kDown, &label), noErr);
+    EXPECT_RECT(label, 0, 0, 0, 0);
+}
+
+TEST(ThemeButtonsTest, DefaultButtonPulsesOnceASecondAndStaysOpaque)
+{
+    const auto at = [](double inTime) {
+        return ButtonPixels(kThemePushButton, 1, 0, kThemeAdornmentDefault, 20, inTime);
+    };
+    EXPECT_TRUE(at(0) == at(1));
+    EXPECT_TRUE(at(0) != at(0.5));
+    EXPECT_GE(at(0.25)[30 * kSide + 60] >> 24, 254u);
+}
+
+TEST(ThemeButtonsTest, ClassicCallErasesThenLabelsWithTheCallersKind)
+{
+    const PortTest::World world(100, 40);
+    const Rect bounds { 5, 10, 27, 90 };
+    const ThemeButtonDrawInfo info { kThemeStateActive, 0, 0 };
+    static std::vector<int> sCalls;
+    const auto erase = [](const Rect*, PxRefCon, SInt16 inDepth, Boolean) { sCalls.push_back(inDepth); };
+    const auto label = [](const Rect*, ThemeButtonKind inKind, const ThemeButtonDrawInfo*, PxRefCon, SInt16, Boolean) {
+        sCalls.push_back(inKind);
+    };
+    ASSERT_EQ(DrawThemeButton(&bounds, kThemeOldPushButtonMetal, &info, nullptr, erase, label, {}), noErr);
+    EXPECT_EQ(sCalls, (std::vector { 32, 100 }));
+    EXPECT_FALSE(EmptyRgn(PortTest::Marked()));
+}
+
+TEST(ThemeElementsTest, CodeDrawnPixelsAreExactAndFocusLeavesTheInside)
+{
+    const Picture picture;
+    const PxRect field { { 10, 10 }, { 50, 20 } };
+    PxThemeFrameDrawInfo frame { 0, kPxThemeFrameTextFieldSquare, kThemeStateActive, false };
+    ASSERT_EQ(PxThemeDrawFrame(&field, &frame, picture, kDown), noErr);
+    EXPECT_EQ(picture.Pixel(30, 9), 0xFF7D7D7Du);
+    EXPECT_EQ(picture.Pixel(30, 30), 0xFFDDDDDDu);
+    frame.isFocused = true;
+    PxThemeDrawFrame(&field, &frame, picture, kDown);
+    EXPECT_NE(picture.Pixel(30, 8), 0u);
+    EXPECT_EQ(picture.Pixel(30, 20), 0u);
+
+    const PxRect line { { 100, 100 }, { 21, 3 } };
+    for (const auto& [state, alpha] : { std::pair { 1u, 107 }, { 7u, 107 }, { 0u, 56 }, { 2u, 0 } }) {
+        const Picture target;
+        const PxThemeSeparatorDrawInfo info { 0, state };
+        EXPECT_EQ(PxThemeDrawSeparator(&line, &info, target, kDown), alpha != 0 ? noErr : paramErr);
+        EXPECT_NEAR(target.Pixel(110, 101) >> 24, alpha, 1) << state;
+    }
+}
+
+TEST(ThemeTracksTest, ThumbIsHitWhereItIsDrawn)
+{
+    for (const auto& [kind, thickness] :
+        { std::pair<ThemeTrackKind, float> { kThemeMediumScrollBar, 15 }, { kThemeSmallScrollBar, 11 },
+            { kThemeMediumSlider, 22 }, { kThemeSmallSlider, 15 }, { kThemeMiniSlider, 12 } }) {
+        for (const bool horizontal : { true, false }) {
+            const PxSize size = horizontal ? PxSize { 200, thickness } : PxSize { thickness, 200 };
+            auto info = Track(kind, { { 20, 20 }, size }, horizontal, 30);
+            auto bare = info;
+            bare.attributes &= ~kThemeTrackShowThumb;
+            const DwRect thumb = Difference(TrackPixels(info), TrackPixels(bare));
+            for (const float along : { -4, 0, 4 }) {
+                const PxPoint point { DwRectGetMidX(thumb) + (horizontal ? along : 0),
+                    DwRectGetMidY(thumb) + (horizontal ? 0 : along) };
+                ControlPartCode part = 0;
+                EXPECT_TRUE(PxThemeHitTestTrack(&info, &point, &part));
+                EXPECT_EQ(part, kThemeTrackPartThumb) << kind << " " << horizontal << " " << along;
+            }
+        }
+    }
+}
+
+TEST(ThemeTracksTest, OddRangesAndDirectionsStillPlaceTheThumb)
+{
+    const auto plain = Track(kThemeMediumSlider, { { 20, 20 }, { 200, 22 } }, true, 0);
+    auto odd = plain;
+    odd.max = 0;
+    odd.trackInfo.slider.thumbDir = 200;
+    EXPECT_TRUE(TrackPixels(odd) == TrackPixels(plain));
+
+    auto half = Track(kThemeMediumScrollBar, { { 20, 20 }, { 200, 15 } }, true, 50);
+    auto huge = half;
+    huge.min = INT32_MIN, huge.max = INT32_MAX, huge.value = 0;
+    EXPECT_TRUE(TrackPixels(huge) == TrackPixels(half));
+}
+
+TEST(ThemeTracksTest, TicksAreEvenlySpacedAndNeedAPointedThumb)
+{
+    const Picture picture;
+    auto info = Track(kThemeMediumSlider, { { 20, 20 }, { 100, 26 } }, true, 0);
+    EXPECT_EQ(PxThemeDrawTrackTickMarks(&info, 5, picture, kDown), paramErr);
+    info.trackInfo.slider.thumbDir = kThemeThumbDownward;
+    EXPECT_EQ(PxThemeDrawTrackTickMarks(&info, 1, picture, kDown), paramErr);
+    ASSERT_EQ(PxThemeDrawTrackTickMarks(&info, 5, picture, kDown), noErr);
+
+    SInt32 offset = 0;
+    GetThemeMetric(kThemeMetricHSliderTickOffset, &offset);
+    const int row = static_cast<int>(DwRectGetMidY(Difference(picture.Pixels())));
+    for (int x = 0; x < 100; ++x)
+        EXPECT_EQ(picture.Pixel(20 + x, row) != 0, x % 20 == offset % 20) << x;
+}
+
+TEST(ThemeMenusTest, ItemsLeaveRoomForArrowsAndRefuseUnknownStates)
+{
+    const Picture picture;
+    const PxRect item { { 10, 10 }, { 120, 20 } };
+    PxRect content;
+    PxThemeMenuItemDrawInfo info { 0, kThemeMenuItemHierarchical | kThemeMenuItemHasIcon, kThemeMenuSelected };
+    ASSERT_EQ(PxThemeDrawMenuItem(&item, &item, &info, picture, kDown, &content), noErr);
+    EXPECT_RECT(content, 10, 11, 81, 16);
+    EXPECT_RECT(Difference(picture.Pixels()), 10, 10, 120, 20);
+    info.state = 2;
+    EXPECT_EQ(PxThemeDrawMenuItem(&item, &item, &info, picture, kDown, &content), paramErr);
+}
+
+TEST(ThemeWindowsTest, WidgetsAreHitWhereTheyAreDrawnUnlessTheWindowLacksThem)
+{
+    const PxRect content { { 20, 40 }, { 200, 100 } };
+    constexpr ThemeWindowAttributes kAll =
+        kThemeWindowAttrCloseBox | kThemeWindowAttrCollapseBox | kThemeWindowAttrVerticalZoom;
+    for (const auto& [widget, code] : { std::pair<UInt16, UInt16> { kThemeWidgetCloseBox, kWindowCloseBoxRgn },
+             { kThemeWidgetZoomBox, kWindowZoomBoxRgn }, { kThemeWidgetCollapseBox, kWindowCollapseBoxRgn } }) {
+        const Picture picture;
+        const PxThemeWindowWidgetDrawInfo info { 0, kThemeStateActive, widget, 1, kThemeDocumentWindow, kAll, 0, 0 };
+        ASSERT_EQ(PxThemeDrawTitleBarWidget(&content, &info, picture, kDown), noErr);
+        const DwRect drawn = Difference(picture.Pixels());
+        const PxPoint point { DwRectGetMidX(drawn), DwRectGetMidY(drawn) };
+        for (const ThemeWindowAttributes attributes : { kAll, 0u }) {
+            const PxThemeWindowDrawInfo window { 0, kThemeStateActive, kThemeDocumentWindow, attributes, 0, 0 };
+            WindowRegionCode hit = 0;
+            EXPECT_TRUE(PxThemeGetWindowRegionHit(&content, &window, &point, &hit));
+            EXPECT_EQ(hit, attributes != 0 ? code : UInt16 { kWindowStructureRgn });
+        }
+    }
+    const PxThemeWindowDrawInfo invalid { 0, kThemeStateActive, kThemeDocumentWindow, 0x2, 0, 0 };
+    EXPECT_EQ(PxThemeDrawWindowFrame(&content, &invalid, Picture(), kDown, nullptr), paramErr);
+}
+
+TEST(ThemeWindowsTest, UnrolledFramesDrawEachTypeAndPlaceTheTitleInTheBar)
+{
+    KyPreferencesSetAppValue(KYSTR("PlexkitUnrolledWindows"), KYSTR("1"), kKyPreferencesAnyApplication);
+    const PxRect content { { 20, 40 }, { 200, 100 } };
+    for (ThemeWindowType type = 0; type <= kThemeDrawerWindow + 1; ++type) {
+        const Picture picture;
+        const PxThemeWindowDrawInfo info { 0, kThemeStateActive, type, 0xE9, 16, 40 };
+        PxRect title;
+        EXPECT_EQ(PxThemeDrawWindowFrame(&content, &info, picture, kDown, &title),
+            type <= kThemeDrawerWindow ? noErr : paramErr);
+        EXPECT_EQ(DwRectIsNull(picture.Inked()),
+            (type >= kThemePlainDialogWindow && type <= kThemePopupWindow) || type > kThemeDrawerWindow)
+            << type;
+        if (type == kThemeDocumentWindow) {
+            EXPECT_RECT(title, 100, 18, 40, 22);
+        }
+    }
+}
+
+}
