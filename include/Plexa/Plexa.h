@@ -60,6 +60,7 @@
 #include <Plexa/TextInputEvents.h>
 #include <Plexa/ThemeButtons.h>
 #include <Plexa/ThemeColors.h>
+#include <Plexa/ThemeCursors.h>
 #include <Plexa/ThemeElements.h>
 #include <Plexa/ThemeMenus.h>
 #include <Plexa/ThemeMetrics.h>

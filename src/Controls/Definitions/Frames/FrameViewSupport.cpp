@@ -1,0 +1,194 @@
+// What the views of a window's frame share.
+
+#include "Controls/Definitions/Frames/FrameViewSupport.h"
+
+#include "Controls/Definitions/Frames/PxContentView.h"
+#include "Controls/Definitions/Frames/PxGrowBoxView.h"
+#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
+#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "Windows/Definitions/GrowOutline.h"
+
+#include <Plexa/KeyCodes.h>
+#include <Plexa/Private/ViewsPrivate.h>
+#include <Plexa/PxObject.h>
+#include <Plexa/Windows.h>
+
+#include <cmath>
+
+void RectTrackingArea::Set(PxView& ioView, const PxRect& inRect)
+{
+    if (DwRectEqualToRect(inRect, fRect))
+        return;
+    fRect = inRect;
+    if (const PxViewTrackingAreaRef old = std::exchange(fArea, nullptr); PxView::IsTrackingAreaValid(old))
+        ioView.RemoveTrackingArea(old);
+    if (!DwRectIsEmpty(inRect))
+        ioView.AddTrackingArea(inRect, 0, &fArea);
+}
+
+OSStatus CreateFrameView(KyStringRef inClassID, ControlRef* outControl, const std::function<void(EventRef)>& inPrepare)
+{
+    PX_REQUIRE(outControl != NULL, "InvalidOutput", paramErr);
+    Ref<EventRef> event;
+    PX_PROPAGATE(CreateControlConstructEvent(nullptr, nullptr, nullptr, event.Out()));
+    if (inPrepare)
+        inPrepare(event);
+    PxObjectRef object = nullptr;
+    PX_PROPAGATE(PxObjectCreate(inClassID, event, &object));
+    *outControl = reinterpret_cast<ControlRef>(object);
+    return noErr;
+}
+
+OSStatus AddContentView(PxView& ioRoot, ChildView<PxContentView>& outContent)
+{
+    ControlRef control = nullptr;
+    PX_TRY(PxContentView::Create(&control), "CantCreateContent");
+    outContent = ChildView(ViewCast<PxContentView>(control));
+    ioRoot.AddSubView(outContent.Get());
+    outContent->SetID(kPxViewWindowContentID);
+    outContent->Show(false);
+    return noErr;
+}
+
+ChildView<PxGrowBoxView> AddGrowBox(PxView& ioRoot, bool inTransparent)
+{
+    ControlRef control = nullptr;
+    if (PX_VERIFY_AS(PxGrowBoxView::Create(inTransparent, &control), "PxGrowBoxView::Create") != noErr)
+        return {};
+    const ChildView growBox(ViewCast<PxGrowBoxView>(control));
+    growBox->SetID(kPxViewWindowGrowBoxID);
+    ioRoot.AddSubView(growBox.Get());
+    AutoSizeButton(*growBox.Get());
+    growBox->Show(false);
+    return growBox;
+}
+
+PxSize OptimalSizeOf(PxView& inView)
+{
+    PxSize size {};
+    float baseline = 0;
+    inView.GetOptimalSize(&size, &baseline);
+    return size;
+}
+
+void AutoSizeButton(PxView& ioView)
+{
+    ioView.SetFrame(PxRect { ioView.GetFrame().origin, OptimalSizeOf(ioView) });
+}
+
+WindowAttributes AttributesOfWindow(WindowRef inWindow)
+{
+    WindowAttributes attributes = kWindowNoAttributes;
+    if (inWindow != nullptr)
+        PX_VERIFY(GetWindowAttributes(inWindow, &attributes));
+    return attributes;
+}
+
+ThemeDrawState DrawStateOfWindow(WindowRef inWindow)
+{
+    return inWindow != nullptr && IsWindowHilited(inWindow) ? kThemeStateActive : kThemeStateInactive;
+}
+
+static std::optional<float> ApplicationScale(WindowRef inWindow)
+{
+    PxWindowScaleMode mode = kPxWindowScaleModeUnscaled;
+    float factor = 1;
+    if (inWindow != nullptr)
+        PX_VERIFY(PxWindowGetScaleMode(inWindow, &mode, &factor));
+    return mode == kPxWindowScaleModeApplicationScaled ? std::optional(factor) : std::nullopt;
+}
+
+bool IsScaledByApplication(WindowRef inWindow)
+{
+    return ApplicationScale(inWindow).has_value();
+}
+
+float FrameScaleOfWindow(WindowRef inWindow)
+{
+    return ApplicationScale(inWindow).value_or(1);
+}
+
+float ScaledLength(float inLength, float inFactor)
+{
+    return std::floor(inLength * inFactor);
+}
+
+PxSize ScaledSize(PxSize inSize, float inFactor)
+{
+    return { ScaledLength(inSize.width, inFactor), ScaledLength(inSize.height, inFactor) };
+}
+
+void MoveHandlerToWindow(OwnedEventHandler& ioHandler, WindowRef inWindow, EventHandlerUPP inProc, EventTypes inTypes,
+    void* inUserData, KyStringRef inDebugName)
+{
+    ioHandler.Reset();
+    if (inWindow == nullptr)
+        return;
+    if (InstallToolboxHandler(GetWindowEventTarget(inWindow), inProc, inTypes, inUserData, ioHandler.Out()) == noErr)
+        SetEventHandlerDebugName(ioHandler, inDebugName);
+}
+
+ControlPartCode PartIfInside(const PxView& inView, const PxPoint& inPoint)
+{
+    return DwRectContainsPoint(inView.GetBounds(), inPoint) ? ControlPartCode { kFramePartBody }
+                                                            : ControlPartCode { kControlNoPart };
+}
+
+Point GlobalMouseOfTrackEvent(const PxView& inView, EventRef inEvent)
+{
+    auto where = GetParamOrZero<PxPoint>(inEvent, kEventParamMouseLocation);
+    inView.ConvertPointToView(where, nullptr);
+    Point global = ToSkPoint(where);
+    PlexkitWindowToGlobalPoint(inView.GetWindowRef(), &global);
+    return global;
+}
+
+ClickActivationResult ActivationUnlessCommandKey(EventRef inEvent)
+{
+    const bool command = (GetParamOrZero<UInt32>(inEvent, kEventParamKeyModifiers) & cmdKey) != 0;
+    return command ? kDoNotActivateAndHandleClick : kActivateAndHandleClick;
+}
+
+PxRect InsetByMetrics(const PxRect& inRect, const PxViewFrameMetrics& inMetrics)
+{
+    return DwRectMake(inRect.origin.x + inMetrics.left, inRect.origin.y + inMetrics.top,
+        std::max(inRect.size.width - inMetrics.left - inMetrics.right, 0.0f),
+        std::max(inRect.size.height - inMetrics.top - inMetrics.bottom, 0.0f));
+}
+
+PxRect RectInCorner(const PxRect& inBounds, Corner inCorner, PxSize inSize)
+{
+    PxRect rect { inBounds.origin, inSize };
+    if (inCorner == Corner::kTopRight || inCorner == Corner::kBottomRight)
+        rect.origin.x += inBounds.size.width - inSize.width;
+    if (inCorner == Corner::kBottomLeft || inCorner == Corner::kBottomRight)
+        rect.origin.y += inBounds.size.height - inSize.height;
+    return rect;
+}
+
+void AddGrowBoxOutline(const Rect& inContent, PxSize inGrowBoxSize, RgnHandle ioRegion)
+{
+    AddOutline(ToSkRect(RectInCorner(ToPxRect(inContent), Corner::kBottomRight, inGrowBoxSize)), ioRegion);
+}
+
+bool InvalidateGrownArea(PxView& ioView, const PxRect& inOldBounds, const PxRect& inNewBounds)
+{
+    if (inNewBounds.size.width <= inOldBounds.size.width && inNewBounds.size.height <= inOldBounds.size.height)
+        return false;
+    const Shape added = Shape(DwRectIntegral(inNewBounds)) - Shape(DwRectIntegral(inOldBounds));
+    if (!added.IsEmpty())
+        ioView.Invalidate(added.Get());
+    return true;
+}
+
+void SetPatternOrigin(DwContextRef inContext, PxPoint inOrigin)
+{
+    const DwPoint phase = DwPointApplyAffineTransform(inOrigin, DwContextGetCTM(inContext));
+    DwContextSetPatternPhase(inContext, { phase.x, phase.y });
+}
+
+Shape ShapeWithoutCorners(const PxRect& inBounds, const PxViewFrameMetrics& inCorners)
+{
+    return Shape(InsetByMetrics(inBounds, { 0, inCorners.left, 0, inCorners.right }))
+        | Shape(InsetByMetrics(inBounds, { inCorners.top, 0, inCorners.bottom, 0 }));
+}
