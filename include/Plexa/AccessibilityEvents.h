@@ -5,6 +5,10 @@
 
 PX_BEGIN_C
 
+enum PX_TYPED(OSStatus) {
+    eventDeferAccessibilityEventErr = -9865, ///< Asks that the action be queued and performed later.
+};
+
 enum PX_TYPED(OSType) {
     kEventClassAccessibility = 'acce',
 };

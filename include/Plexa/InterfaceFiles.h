@@ -11,4 +11,9 @@ typedef struct FwBrev* FwBrevRef;
 PLEXA_EXPORT OSStatus CreateBrevReferenceWithKyBundle(
     KyBundleRef inBundle, KyStringRef inBrevName, FwBrevRef* outBrevRef);
 
+PLEXA_EXPORT void DisposeBrevReference(FwBrevRef inBrevRef);
+
+/// Builds the window of that name, which is the caller's.
+PLEXA_EXPORT OSStatus CreateWindowFromBrev(FwBrevRef inBrevRef, KyStringRef inName, WindowRef* outWindow);
+
 PX_END_C

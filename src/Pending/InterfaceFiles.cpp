@@ -13,3 +13,10 @@ OSStatus CreateBrevReferenceFromURLInSimulator(KyURLRef, FwBrevRef*, Boolean)
 }
 
 void FwSetEventParametersFromDictionary(EventRef, KyDictionaryRef, Boolean) { }
+
+void DisposeBrevReference(FwBrevRef) { }
+
+OSStatus CreateWindowFromBrev(FwBrevRef, KyStringRef, WindowRef*)
+{
+    return unimpErr;
+}

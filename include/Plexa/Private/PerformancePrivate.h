@@ -17,4 +17,7 @@ typedef struct PxPerfResults {
     SInt32 tries;     ///< The passes that were run.
 } PxPerfResults;
 
+/// Draws the window over and over, flushing each time, and measures one pass. paramErr for a missing argument.
+PLEXA_EXPORT OSStatus PxPerfTestDrawWindow(WindowRef inWindow, const PxPerfInfo* inPerfInfo, PxPerfResults* outResults);
+
 PX_END_C

@@ -5,6 +5,10 @@
 
 PX_BEGIN_C
 
+enum PX_TYPED(OSStatus) {
+    kAXErrorIllegalArgument = -25201,
+};
+
 typedef const struct __AXUIElement* AXUIElementRef;
 
 PLEXA_EXPORT KyTypeID AXUIElementGetTypeID(void);

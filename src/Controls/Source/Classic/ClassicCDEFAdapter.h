@@ -6,7 +6,6 @@
 class ClassicCDEFAdapter : public PxView {
 public:
     explicit ClassicCDEFAdapter(PxObjectRef inRef);
-    ~ClassicCDEFAdapter() override;
 
     static KyStringRef GetClassID();
 
@@ -16,7 +15,5 @@ public:
     ControlKind GetKindSelf() override { return { kControlKindSignatureOrvel, kControlKindClassicDefinition }; }
 
 private:
-    static OSStatus EventHandler(EventHandlerCallRef inCall, EventRef inEvent, void* inView);
-
-    EventHandlerRef fMessageHandler = nullptr;
+    static OSStatus EventHandler(EventHandlerCallRef inCall, EventRef inEvent, void* inControl);
 };

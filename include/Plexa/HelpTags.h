@@ -1,0 +1,47 @@
+// Help tags: the text that explains a view when the mouse rests on it.
+#pragma once
+
+#include <Plexa/Types.h>
+
+PX_BEGIN_C
+
+enum PX_TYPED(SInt32) {
+    kHMHelpVersion = 3
+};
+
+typedef OSType HMContentType;
+enum PX_TYPED(HMContentType) {
+    kHMNoContent = 'none',
+    kHMKyStringContent = 'kyst',
+    kHMKyStringLocalizedContent = 'kysl', ///< A key into the application's strings.
+};
+
+/// The slots of a content record.
+enum {
+    kHMMinimumContentIndex = 0,
+    kHMMaximumContentIndex = 1 ///< Shown while the command key is held.
+};
+
+typedef SInt16 HMTagDisplaySide;
+
+typedef struct HMHelpContent {
+    HMContentType contentType;
+    union {
+        KyStringRef tagKyString;
+        Str255 tagString;
+    } u;
+} HMHelpContent;
+
+typedef struct HMHelpContentRec {
+    SInt32 version;
+    Rect absHotRect; ///< Global; all zero stands for the object's own rectangle.
+    HMTagDisplaySide tagSide;
+    HMHelpContent content[2];
+} HMHelpContentRec;
+
+/// Stores a copy of the content; null removes it.
+PLEXA_EXPORT OSStatus HMSetControlHelpContent(ControlRef inControl, const HMHelpContentRec* inContent);
+/// The strings are borrowed. controlPropertyNotFoundErr for a view without content.
+PLEXA_EXPORT OSStatus HMGetControlHelpContent(ControlRef inControl, HMHelpContentRec* outContent);
+
+PX_END_C

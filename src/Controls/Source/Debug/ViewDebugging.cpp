@@ -1,0 +1,186 @@
+// What a developer calls from a debugger: flashing the areas of views, and dumping their trees.
+#include "Controls/Source/Debug/ViewDescriptions.h"
+#include "Controls/Source/PxViewInternal.h"
+#include "Support/Numeric.h"
+#include "Support/ScopeGuard.h"
+#include "TBObjects/PxDebugLog.h"
+#include "ToolboxUtils/CommonUtilities/DrawingState.h"
+#include "ToolboxUtils/CommonUtilities/PortUtilities.h"
+#include "ToolboxUtils/CommonUtilities/SavedState.h"
+
+#include <Platform/Clock.h>
+#include <Platform/Files.h>
+#include <Platform/Scripts.h>
+#include <Plexa/PxObject.h>
+#include <Plexa/PxShape.h>
+#include <Plexa/Windows.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr OptionBits kAllDebugFlags = kPxViewDebugFlashDirtyArea | kPxViewDebugFlashInvalidation;
+constexpr UInt32 kFlashTicks = 30;
+constexpr RGBColor kRed { 0xFFFF, 0, 0 };
+constexpr RGBColor kGreen { 0, 0xFFFF, 0 };
+constexpr OSType kDumpFileCreator = 'CWIE';
+constexpr OSType kDumpFileType = 'TEXT';
+
+OptionBits sDebugFlags;
+
+const FSSpec* StandardOutput()
+{
+    return AllOnes<const FSSpec*>();
+}
+
+void DumpWindow(WindowRef inWindow, bool inFromStructureRoot, PxDebugLog& ioLog)
+{
+    ioLog.Write("Dumping info for window 0x%lX\n", PrintableRef(inWindow));
+    ControlRef top = nullptr;
+    if (inFromStructureRoot)
+        top = PxViewGetRoot(inWindow);
+    else
+        GetRootControl(inWindow, &top);
+
+    PxView* const view = PxView::FindPxView(top);
+    ioLog.Write(
+        "%s\n", view != nullptr ? "Window found. Dumping views..." : "No view information for given window found.");
+    if (view != nullptr)
+        view->DumpToLog(ioLog);
+}
+
+OSStatus DumpPaneHierarchy(WindowRef inWindow, const FSSpec* inFile, bool inFromStructureRoot = false)
+{
+    PX_REQUIRE_AS(inWindow != nullptr, "window != nil", "DumpPaneHierarchy_InvalidWindow", paramErr);
+    PX_REQUIRE_AS(
+        IsValidWindowPtr(inWindow), "IsValidWindowPtr( window )", "DumpPaneHierarchy_InvalidWindow", paramErr);
+    if (inFile == StandardOutput()) {
+        PxDebugLog log;
+        DumpWindow(inWindow, inFromStructureRoot, log);
+        return noErr;
+    }
+
+    FSpDelete(inFile);
+    FSpCreate(inFile, kDumpFileCreator, kDumpFileType, smSystemScript);
+    SInt16 file = 0;
+    PX_TRY_AS(FSpOpenDF(inFile, fsRdWrPerm, &file), "err == 0 ", "DumpPaneHierarchy_CantOpenFile");
+    const ScopeExit close([file] { FSClose(file); });
+    PxDebugLog log(file);
+    DumpWindow(inWindow, inFromStructureRoot, log);
+    return noErr;
+}
+
+}
+
+OptionBits _PxViewGetDebugFlags()
+{
+    return sDebugFlags;
+}
+
+void _PxViewChangeDebugFlags(OptionBits inSet, OptionBits inClear)
+{
+    PX_REQUIRE_AS((inSet & ~kAllDebugFlags) == 0, "valid_flags( optionsToSet )", "InvalidOptionsToSet");
+    PX_REQUIRE_AS((inClear & ~kAllDebugFlags) == 0, "valid_flags( optionsToClear )", "InvalidOptionsToClear");
+    PX_REQUIRE_AS(inSet != inClear, "( optionsToSet ^ optionsToClear ) != 0", "NoSpecifiedChanges");
+    sDebugFlags = (sDebugFlags | inSet) & ~inClear;
+}
+
+void PxView::FlashRegion(RgnHandle inRegion, FlashType inType, UInt32 inTicks)
+{
+    const GrafPtr port = GetSkPort();
+    if (EmptyRgn(inRegion) || port == nullptr)
+        return;
+
+    const OwnedRegion area = OwnedRegion::CopyOf(inRegion);
+    const SavedPort savedPort(port);
+    const SavedDrawingState savedState(kDrawingStateAll & ~kDrawingStateVisRgn);
+    PlexkitOpenClip(port);
+    SetOrigin(0, 0);
+    if (IsCompositingEnabled())
+        ConvertRegionToView(area, nullptr);
+
+    if (inType == kInvert) {
+        InvertRgn(area);
+    } else {
+        RGBForeColor(inType == kPaintRed ? &kRed : &kGreen);
+        PaintRgn(area);
+    }
+    SkFlushPortBuffer(port, nullptr);
+    Delay(inTicks, nullptr);
+    if (inType == kInvert) {
+        InvertRgn(area);
+        SkFlushPortBuffer(port, nullptr);
+    }
+}
+
+void PxView::FlashRegion(PxShapeRef inShape, FlashType inType, UInt32 inTicks)
+{
+    const OwnedRegion region(PxShapeCreateCopyAsSkRgn(inShape));
+    PX_REQUIRE_AS(region != nullptr, "rgn != NULL", "CantAllocRgn");
+    FlashRegion(region.Get(), inType, inTicks);
+}
+
+void PxView::FlashVisRgn()
+{
+    SyncVisRgnIfNeeded();
+    FlashRegion(GetVisRegion().Get(), kInvert, kFlashTicks);
+}
+
+void PxView::FlashInvalidRgn()
+{
+    FlashRegion(fInvalidRgn.Get().Get(), kInvert, kFlashTicks);
+}
+
+void PxView::FlashClickableRgn()
+{
+    FlashRegion(CopyClickableShape().Get(), kInvert, kFlashTicks);
+}
+
+void _PxViewPrintHierarchy(PxViewRef inView)
+{
+    PX_REQUIRE_VIEW(data, inView, "InvalidView");
+    PxDebugLog log;
+    data->DumpToLog(log);
+}
+
+void _PxViewPrintLayoutInfo(PxViewRef inView)
+{
+    PX_REQUIRE_AS(inView != nullptr, "inView != NULL", "BadParam");
+    PX_REQUIRE_VIEW(view, inView, "BadParam");
+    view->PrintLayoutInfo();
+}
+
+OSStatus DumpControlHierarchy(WindowRef inWindow, const FSSpec* inDumpFile)
+{
+    PX_REQUIRE(IsValidWindowPtr(inWindow), "DumpControlHierarchy_InvalidWindowPassed", paramErr);
+    PX_REQUIRE(inDumpFile != nullptr, "DumpControlHierarchy_InvalidFileSpecPassed", paramErr);
+    return DumpPaneHierarchy(inWindow, inDumpFile);
+}
+
+OSStatus _PrintEntireControlHierarchy(WindowRef inWindow)
+{
+    return DumpPaneHierarchy(inWindow, StandardOutput(), true);
+}
+
+OSStatus DebugPrintControlHierarchy(WindowRef inWindow)
+{
+    return DumpPaneHierarchy(inWindow, StandardOutput());
+}
+
+OSStatus GDBShowControlHierarchy(WindowRef inWindow)
+{
+    return DebugPrintControlHierarchy(inWindow);
+}
+
+void DebugPrintControl(ControlRef inControl)
+{
+    if (PX_CHECK_AS(PxView::FindPxView(inControl) != nullptr, "data != NULL", "invalidControl"))
+        PxObjectPrintDebugInfo(AsObjectRef(inControl));
+    else
+        std::fputs("Passed invalid control to GDBShowControlInfo\n", stdout);
+}
+
+void GDBShowControlInfo(ControlRef inControl)
+{
+    DebugPrintControl(inControl);
+}

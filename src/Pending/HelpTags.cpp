@@ -1,0 +1,20 @@
+// Until help tags are built, no view has help content.
+
+#include "HelpTags/HelpContent.h"
+
+#include <Plexa/ControlTypes.h>
+
+OSStatus HMSetControlHelpContent(ControlRef, const HMHelpContentRec*)
+{
+    return unimpErr;
+}
+
+OSStatus HMGetControlHelpContent(ControlRef, HMHelpContentRec*)
+{
+    return controlPropertyNotFoundErr;
+}
+
+KyStringRef CreateHelpText(const HMHelpContentRec*, UInt32)
+{
+    return nullptr;
+}
