@@ -85,6 +85,19 @@ TEST(ThemeButtonsTest, EveryKindHasDistinctLooksAndIsTheSameInBothOrientations)
     }
 }
 
+TEST(ThemeButtonsTest, NothingIsDrawnOutsideTheBackgroundBounds)
+{
+    const PxRect bounds { { 20, 20 }, { 80, 26 } };
+    for (ThemeButtonKind kind = 0; kind <= kThemeButtonRoundedRecessed; ++kind) {
+        const auto focus = kind != kThemeListHeaderButton ? kThemeAdornmentFocus : kThemeAdornmentNone;
+        const PxThemeButtonDrawInfo info { 0, kThemeStateActive, kind, kThemeButtonOn, focus, {} };
+        PxRect background;
+        ASSERT_EQ(PxThemeGetButtonBackgroundBounds(&bounds, &info, &background), noErr) << kind;
+        const DwRect drawn = Difference(ButtonPixels(kind, info.state, info.value, info.adornment, 26));
+        EXPECT_TRUE(DwRectContainsRect(background, drawn)) << kind;
+    }
+}
+
 TEST(ThemeButtonsTest, PushButtonTakesItsLookFromItsHeightAndReportsItsLabel)
 {
     EXPECT_TRUE(ButtonPixels(kThemePushButton, 1, 0, 0, 20) == ButtonPixels(kThemePushButtonNormal, 1, 0, 0, 20));
@@ -111,6 +124,7 @@ TEST(ThemeButtonsTest, DefaultButtonPulsesOnceASecondAndStaysOpaque)
     EXPECT_TRUE(at(0) == at(1));
     EXPECT_TRUE(at(0) != at(0.5));
     EXPECT_GE(at(0.25)[30 * kSide + 60] >> 24, 254u);
+    EXPECT_TRUE(at(0) != ButtonPixels(kThemePushButton, 1, 0, kThemeAdornmentDefault | kThemeAdornmentFocus, 20));
 }
 
 TEST(ThemeButtonsTest, ClassicCallErasesThenLabelsWithTheCallersKind)
@@ -184,6 +198,23 @@ TEST(ThemeTracksTest, OddRangesAndDirectionsStillPlaceTheThumb)
     auto huge = half;
     huge.min = INT32_MIN, huge.max = INT32_MAX, huge.value = 0;
     EXPECT_TRUE(TrackPixels(huge) == TrackPixels(half));
+}
+
+TEST(ThemeTracksTest, ProgressFillsFromTheLeftOrTheBottom)
+{
+    for (const SInt32 value : { 2, 40, 100 }) {
+        const auto filled = [&](PxSize inSize, bool inHorizontal) {
+            const auto at = [&](SInt32 inValue) {
+                return TrackPixels(Track(kThemeLargeProgressBar, { { 20, 20 }, inSize }, inHorizontal, inValue));
+            };
+            return Difference(at(value), at(0));
+        };
+        const DwRect across = filled({ 100, 16 }, true), up = filled({ 16, 100 }, false);
+        EXPECT_EQ(across.origin.x, 20);
+        EXPECT_EQ(across.size.width, value);
+        EXPECT_EQ(up.origin.y, 120 - value);
+        EXPECT_EQ(up.size.height, value);
+    }
 }
 
 TEST(ThemeTracksTest, TicksAreEvenlySpacedAndNeedAPointedThumb)

@@ -117,7 +117,7 @@ void AddWindowArt(Artwork& ioArt);
 /// The parts of a progress bar, for the layouts that draw it.
 Painter ProgressTrough(const ProgressGeometry& inGeometry);
 Painter ProgressFill(const ProgressGeometry& inGeometry);
-Painter ProgressStripes(const ProgressGeometry& inGeometry);
+Painter ProgressSheen(const ProgressGeometry& inGeometry);
 constexpr int kStripePeriod = 16;
 
 void DrawMenuCallout(Canvas& ioCanvas, bool inPointsUp);

@@ -166,8 +166,12 @@ void AddProgressBar(Artwork& ioArt, ThemeImageSize inSize, bool inVertical)
         ioArt.Add(inFirst + 2, inSize, { inFill, kOneLook, inPhases, inVertical }, wide, middle);
         ioArt.Add(inFirst + 3, inSize, { inFill, inactive, inPhases, inVertical }, wide, middle);
     };
+    const Painter stripes = [=](Canvas& ioCanvas, const Shade& inShade) {
+        ProgressFill(bar)(ioCanvas, inShade);
+        ProgressSheen(bar)(ioCanvas, inShade);
+    };
     add(inVertical ? kThemeImageProgressVerticalCap : kThemeImageProgressHorizontalCap, ProgressFill(bar), 1);
-    add(inVertical ? kThemeImageIndeterminateVerticalCap : kThemeImageIndeterminateHorizontalCap, ProgressStripes(bar),
+    add(inVertical ? kThemeImageIndeterminateVerticalCap : kThemeImageIndeterminateHorizontalCap, stripes,
         kStripePeriod);
     ioArt.Add(inVertical ? kThemeImageProgressVerticalFull : kThemeImageProgressHorizontalFull, inSize,
         { ProgressFill(bar), kActiveOrNot, 1, inVertical }, wide, middle);
@@ -198,17 +202,15 @@ Painter ProgressFill(const ProgressGeometry& inGeometry)
     };
 }
 
-Painter ProgressStripes(const ProgressGeometry& inGeometry)
+Painter ProgressSheen(const ProgressGeometry& inGeometry)
 {
     return [=](Canvas& ioCanvas, const Shade& inShade) {
         const Box body = ProgressBody(ioCanvas, inGeometry);
-        ProgressFill(inGeometry)(ioCanvas, inShade);
-        ioCanvas.Clip(body, kRound);
         constexpr double kStripe = kStripePeriod / 2;
         for (double x = inShade.phase - 2 * kStripePeriod; x < body.width; x += kStripePeriod) {
             ioCanvas.Polygon({ { x, body.Bottom() }, { x + kStripe, body.Bottom() },
                                  { x + kStripe + body.height, body.y }, { x + body.height, body.y } },
-                kWhite.WithAlpha(0.45));
+                kWindowSurface.WithAlpha(0.45));
         }
     };
 }

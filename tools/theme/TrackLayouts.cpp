@@ -113,6 +113,8 @@ void AddSliders(ThemeFile& ioFile)
     }
 }
 
+const StateChoice kDimmedStates { { kLayoutInactive, kStateInactive }, { kLayoutDisabled, kStateUnavailable } };
+
 class ProgressLayout {
 public:
     ProgressLayout(Artwork& ioArt, const ProgressGeometry& inBar, bool inVertical)
@@ -133,33 +135,41 @@ public:
         for (int piece = 0; piece < kPieceCount; ++piece)
             Add(fEdges, piece).Showing(Cut({ ProgressTrough(fBar) }, piece));
 
-        // The fill has the trough's three pieces, each cut short where the value ends.
-        const Edge end = fLayout.Plus(Edge::Left, kThumbStartMeta);
-        fLayout.Offset(Edge::Left, fBar.cap);
-        const Edge capEnd = fLayout.StoppingAt(end);
-        fLayout.Plus(Edge::Left, kThumbStartMeta);
-        const Edges filled { Edge::Left, capEnd, fLayout.StoppingAt(fEdges[2]), end };
-
-        const StateChoice states { { kLayoutInactive, kStateInactive }, { kLayoutDisabled, kStateUnavailable } };
+        const Edges filled = FilledEdges();
         for (int piece = 0; piece < kPieceCount; ++piece)
-            Add(filled, piece).When(kHasThumb).Showing(Cut({ ProgressFill(fBar), kActiveOrNot }, piece), states);
+            Add(filled, piece).When(kHasThumb).Showing(Cut({ ProgressFill(fBar), kActiveOrNot }, piece), kDimmedStates);
         return fLayout;
     }
 
     const Layout& Indeterminate()
     {
-        Looks dimmed;
-        dimmed.fill(Look::Inactive);
-        for (int piece = 0; piece < kPieceCount; ++piece) {
-            const ThemeImageLocation active = Cut({ ProgressStripes(fBar), kOneLook, kStripePeriod }, piece);
-            Add(fEdges, piece).Animated(active, Cut({ ProgressStripes(fBar), dimmed, kStripePeriod }, piece));
-        }
+        for (int piece = 0; piece < kPieceCount; ++piece)
+            Add(fEdges, piece).Showing(Cut({ ProgressFill(fBar), kActiveOrNot }, piece), kDimmedStates);
+
+        // The stripes are one row of tiles over all three pieces, so that they run on unbroken at any length.
+        const ThemeImageLocation stripes = Cut({ ProgressSheen(fBar), kOneLook, kStripePeriod }, 1);
+        fLayout.Add({ .top = fTop, .bottom = fBottom }, kWholeRegion).Animated(stripes, stripes);
         return fLayout;
     }
 
 private:
     static constexpr int kPieceCount = 3;
     using Edges = std::array<Edge, kPieceCount + 1>;
+
+    /// The fill has the trough's three pieces, each cut short where the value ends. An upright one rises.
+    Edges FilledEdges()
+    {
+        const Edge start = fVertical ? Edge::Right : Edge::Left;
+        const auto addValueEdge = [&] {
+            return fVertical ? fLayout.Minus(start, kThumbStartMeta) : fLayout.Plus(start, kThumbStartMeta);
+        };
+        const Edge end = addValueEdge();
+        fLayout.Offset(start, fVertical ? -fBar.cap : fBar.cap);
+        const Edge capEnd = fLayout.StoppingAt(end);
+        addValueEdge();
+        const Edge middleEnd = fLayout.StoppingAt(fEdges[fVertical ? 1 : 2]);
+        return fVertical ? Edges { end, middleEnd, capEnd, start } : Edges { start, capEnd, middleEnd, end };
+    }
 
     Part& Add(const Edges& inEdges, int inPiece)
     {

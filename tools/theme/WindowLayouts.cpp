@@ -164,7 +164,7 @@ private:
         }
 
         if (!fSideBar) {
-            const Area area = fLayout.Sized(fLayout.Offset(top, -1),
+            const Area area = fLayout.Sized(fLayout.Offset(top, inSize == kThemeImageSizeNormal ? -1 : 0),
                 fLayout.Offset(Edge::Right, -bar.toolbarButton.width - bar.widgetLeft), bar.toolbarButton);
             Add(area, kToolbarButtonRegion).When(kHasToolbarButton).Named('tbar');
             AddImage(area, inCloseImage + kThemeImageWindowToolbarButton, inSize)

@@ -46,6 +46,7 @@ OSStatus DrawLook(std::span<ThemeImageDrawInfo> ioImages, ThemeDrawState inState
 }
 
 // The two looks are added rather than laid over each other, so that their mix is as opaque as either.
+// Both carry the focus ring, which would otherwise vanish once a second.
 OSStatus _PxThemeDrawButtonPulsed(
     std::span<ThemeImageDrawInfo> ioImages, const PxThemeButtonDrawInfo& inInfo, DwContextRef inContext)
 {
@@ -53,13 +54,13 @@ OSStatus _PxThemeDrawButtonPulsed(
     const auto level =
         std::isfinite(seconds) ? static_cast<float>(1 - std::cos(2 * std::numbers::pi * seconds)) / 2 : 0;
 
+    const bool focused = ShouldButtonFocus(inInfo.adornment, inInfo.state);
     DwContextBeginTransparencyLayer(inContext, nullptr);
     OSStatus status = PX_VERIFY_AS(
-        DrawLook(ioImages, kPulseRestState, 1 - level, false, inContext), "err == 0 ", "CantDrawFirstLayer");
+        DrawLook(ioImages, kPulseRestState, 1 - level, focused, inContext), "err == 0 ", "CantDrawFirstLayer");
     if (status == noErr) {
         DwContextSetCompositeOperation(inContext, kDwCompositePlusLighter);
-        status =
-            DrawLook(ioImages, kPulsePeakState, level, ShouldButtonFocus(inInfo.adornment, inInfo.state), inContext);
+        status = DrawLook(ioImages, kPulsePeakState, level, focused, inContext);
     }
     DwContextEndTransparencyLayer(inContext);
     return status;

@@ -16,12 +16,17 @@ namespace {
 constexpr PxThemeOrientation kDown = kPxThemeOrientationNormal;
 constexpr ThemeDrawState kStates[] = { kThemeStateActive, kThemeStatePressed, kThemeStateInactive };
 
+Ref<DwContextRef> NewBitmap(float inWidth, float inHeight)
+{
+    return Adopted(DwBitmapContextCreate(nullptr, static_cast<size_t>(inWidth), static_cast<size_t>(inHeight), CHAR_BIT,
+        0, Adopted(DwColorSpaceCreateDisplayRGB()), kDwImageAlphaPremultipliedFirst));
+}
+
 /// Hands out cells from left to right and from the top down, as words are set on a page.
 class Page {
 public:
     Page()
-        : fContext(Adopted(DwBitmapContextCreate(nullptr, kWidth, kHeight, CHAR_BIT, 0,
-            Adopted(DwColorSpaceCreateDisplayRGB()), kDwImageAlphaPremultipliedFirst)))
+        : fContext(NewBitmap(kWidth, kHeight))
     {
         DwContextConcatCTM(fContext, { 1, 0, 0, -1, 0, kHeight });
         PxThemeSetFill(kThemeBrushDialogBackgroundActive, nullptr, fContext, kDown);
@@ -42,9 +47,16 @@ public:
 
     void Break() { fPen = { kGap, fPen.y + std::exchange(fRowHeight, 0) + kGap }; }
 
-    bool Write(const std::string& inPath) const
+    /// Writes the rows that are filled, each pixel as a square of the given side.
+    bool Write(const std::string& inPath, float inZoom) const
     {
-        return DwImageWriteToPNGFile(Adopted(DwBitmapContextCreateImage(fContext)), inPath.c_str());
+        const float filled = fPen.y + fRowHeight + kGap;
+        const auto zoomed = NewBitmap(kWidth * inZoom, filled * inZoom);
+        DwContextScaleCTM(zoomed, inZoom, inZoom);
+        DwContextSetInterpolationQuality(zoomed, kDwInterpolationNone);
+        DwContextDrawImage(
+            zoomed, { { 0, filled - kHeight }, { kWidth, kHeight } }, Adopted(DwBitmapContextCreateImage(fContext)));
+        return DwImageWriteToPNGFile(Adopted(DwBitmapContextCreateImage(zoomed)), inPath.c_str());
     }
 
 private:
@@ -175,7 +187,8 @@ void DrawElements(Page& ioPage)
     for (const ThemeDrawState state : { kThemeStateActive, kThemeStateInactive }) {
         for (const PxThemeFrameKind kind : { kPxThemeFrameTextFieldSquare, kPxThemeFrameListBox,
                  kPxThemeFrameTextFieldRound, kPxThemeFrameTextFieldRoundSmall, kPxThemeFrameTextFieldRoundMini })
-            Show(ioPage, PxThemeDrawFrame, kField, { 0, kind, state, kind == kPxThemeFrameTextFieldRound });
+            Show(ioPage, PxThemeDrawFrame, kField,
+                { 0, kind, state, kind == kPxThemeFrameTextFieldRound && state == kThemeStateActive });
         Show(ioPage, PxThemeDrawHeader, kField, { 0, state, kPxThemeHeaderKindWindow });
         Show(ioPage, PxThemeDrawPlacard, kField, { 0, state });
         Show(ioPage, PxThemeDrawGrabber, kGlyph, { 0, state });
@@ -257,8 +270,8 @@ int main(int argc, char** argv)
     for (const auto& [name, draw] : kPages) {
         Page page;
         draw(page);
-        const std::string path = std::string(argv[1]) + "/" + name + ".png";
-        if (!page.Write(path)) {
+        const std::string path = std::string(argv[1]) + "/" + name;
+        if (!page.Write(path + ".png", 1) || !page.Write(path + "-enlarged.png", 2)) {
             std::fprintf(stderr, "plexa-contact-sheet: cannot write %s\n", path.c_str());
             return EXIT_FAILURE;
         }
