@@ -25,5 +25,6 @@
 #include <Plexa/Private/ToolbarPrivate.h>
 #include <Plexa/Private/ViewsPrivate.h>
 #include <Plexa/Private/WindowFramesPrivate.h>
+#include <Plexa/Private/WindowGeometryPrivate.h>
 #include <Plexa/Private/WindowObjectPrivate.h>
 #include <Plexa/Private/WindowsPrivate.h>

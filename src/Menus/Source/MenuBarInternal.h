@@ -71,3 +71,6 @@ void AdjustDesktopRgnForMenuBar(RgnHandle ioRegion);
 
 /// One of the library's standard menus, which the caller releases, or null.
 MenuRef GetStandardMenu(KyStringRef inName, bool inUsePreferredLocalization);
+
+/// Sets a region to the bar's, if there is a bar. The height is not used.
+OSStatus MBarMenuRgn(SInt16 inHeight, RgnHandle ioRegion);

@@ -13,6 +13,18 @@ OSStatus SetWindowBoundsInternal(WindowRef inWindow, WindowRegionCode inRegionCo
 OSStatus OffsetWindowContent(WindowRef inWindow, SInt16 inHeight);
 OSStatus AutoPositionWindow(WindowRef inWindow, UInt8 inWhere, UInt8 inHorizontalControl, UInt8 inVerticalControl);
 
+/// Gives a port a new size and an open clip and, unless it is buffered, a new location.
+void SetPortBounds(GrafPtr inPort, const Rect* inBounds);
+
+enum WindowPositionCheck : SInt16 {
+    kCheckStructure,
+    kCheckDragRegion,
+    kCheckContent,
+};
+
+/// Whether all, or any, of that part of the window is on the desktop.
+bool CheckWindowPosition(WindowRef inWindow, SInt16 inCheck, bool inEntirelyOnScreen);
+
 void LocalToWindowPoint(WindowData* inWindow, GrafPtr inPort, Point* ioPoint);
 void WindowToLocalPoint(WindowData* inWindow, GrafPtr inPort, Point* ioPoint);
 void LocalToWindowRegion(WindowData* inWindow, GrafPtr inPort, RgnHandle ioRegion);
@@ -20,9 +32,20 @@ void WindowToLocalRegion(WindowData* inWindow, GrafPtr inPort, RgnHandle ioRegio
 void GlobalToWindowRegion(WindowData* inWindow, RgnHandle ioRegion);
 void WindowToGlobalRegion(WindowData* inWindow, RgnHandle ioRegion);
 
+/// The bits of kEventParamAttributes that say how these bounds differ.
+UInt32 BoundsChangeAttributes(
+    const Rect& inOldContent, const Rect& inNewContent, const Rect& inOldStructure, const Rect& inNewStructure);
+
 /// Sends the bounds-changing event, whose handlers may alter the new content, or with `inCommit` the changed event.
 void SendBoundsChangeEvent(WindowRef inWindow, bool inCommit, const Rect* inOldContent, const Rect* inPreviousContent,
     Rect* ioNewContent, const Rect* inOldStructure, const Rect* inNewStructure, UInt32 inAttributes);
 
 /// A window that is expanded for a selection is selected as well.
 OSStatus CollapseWindowInternal(WindowRef inWindow, bool inCollapse, bool inForSelect);
+bool IsWindowCollapsableNow(WindowRef inWindow, bool inCollapse);
+
+/// The standard answer to kEventWindowGetIdealStandardState.
+OSStatus ComputeIdealStandardState(WindowRef inWindow, Point inIdealSize, Rect* outStandardState);
+
+/// Asks the window for its least or greatest content size. The limit keeps its value when nobody answers.
+void GetResizeLimit(WindowRef inWindow, UInt32 inEventKind, PxPoint* ioLimit);

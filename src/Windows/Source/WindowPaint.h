@@ -30,3 +30,9 @@ void EndWindowReshape(WindowData* inWindow, ReshapeWindowInfo* ioInfo, bool inPo
 
 /// Takes the content colour from a 'wctb' resource.
 void SetWinColorFromColorTableResource(WindowRef inWindow, Handle inColorTable);
+
+/// A view of a port-based window sets this property as it loses the focus, to have the next update erased first.
+constexpr OSType kWindowEraseForFocusTag = 'focs';
+
+/// Inverts a region of the current port for a while.
+void FlashPortRegion(RgnHandle inRegion, UInt32 inTicks);
