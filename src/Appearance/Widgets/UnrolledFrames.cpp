@@ -58,14 +58,14 @@ public:
     {
     }
 
-    OSStatus DrawDocumentWindow();
-    OSStatus DrawMetalWindow();
-    OSStatus DrawDialogWindow();
-    OSStatus DrawMovableWindow();
-    OSStatus DrawAlertWindow();
-    OSStatus DrawUtilityWindow();
-    OSStatus DrawUtilitySideWindow();
-    OSStatus DrawDrawerWindow();
+    OSStatus _PxThemeDrawDocumentWindow();
+    OSStatus _PxThemeDrawMetalWindow();
+    OSStatus _PxThemeDrawDialogWindow();
+    OSStatus _PxThemeDrawMovableWindow();
+    OSStatus _PxThemeDrawAlertWindow();
+    OSStatus _PxThemeDrawUtilityWindow();
+    OSStatus _PxThemeDrawUtilitySideWindow();
+    OSStatus _PxThemeDrawDrawerWindow();
 
     bool Has(ThemeWindowAttributes inAttributes) const { return (fInfo.attributes & inAttributes) != 0; }
 
@@ -156,14 +156,14 @@ OSStatus UnrolledFrame::DrawEdges(const Draw9PieceInfo& inPieces, const Box& inF
     return noErr;
 }
 
-OSStatus UnrolledFrame::DrawDocumentWindow()
+OSStatus UnrolledFrame::_PxThemeDrawDocumentWindow()
 {
     constexpr DwPoint kWidgetOffset { 8, 2 }, kToolbarOffset { -5, 3 };
     PX_PROPAGATE(DrawTitleBar(Above(kTitleBarHeight)));
     return DrawDocumentElements(kWidgetOffset, kToolbarOffset, kThemeImageGrowBox);
 }
 
-OSStatus UnrolledFrame::DrawMetalWindow()
+OSStatus UnrolledFrame::_PxThemeDrawMetalWindow()
 {
     constexpr float kBorder = 5;
     constexpr DwPoint kWidgetOffset { 3, 1 }, kToolbarOffset { -3, 1 };
@@ -174,7 +174,7 @@ OSStatus UnrolledFrame::DrawMetalWindow()
     return DrawDocumentElements(kWidgetOffset, kToolbarOffset, kThemeImageGrowBoxMetal);
 }
 
-OSStatus UnrolledFrame::DrawDialogWindow()
+OSStatus UnrolledFrame::_PxThemeDrawDialogWindow()
 {
     PX_TRY_THEME(PxThemeSetFill(kThemeBrushDialogBackgroundActive, nullptr, fContext, kPxThemeOrientationInverted),
         "CantSetFill");
@@ -182,14 +182,14 @@ OSStatus UnrolledFrame::DrawDialogWindow()
     return noErr;
 }
 
-OSStatus UnrolledFrame::DrawMovableWindow()
+OSStatus UnrolledFrame::_PxThemeDrawMovableWindow()
 {
     constexpr float kEdge = 4;
     const Box sides = fContent.Inset(-kEdge, 0);
     PX_PROPAGATE(DrawTitleBar(Above(kTitleBarHeight).Inset(-kEdge, 0)));
     PlaceTitle(sides.x, sides.Right());
     if (fInfo.windowType == kThemeMovableDialogWindow) {
-        PX_PROPAGATE(DrawDialogWindow());
+        PX_PROPAGATE(_PxThemeDrawDialogWindow());
         return DrawInCorner(kThemeWindowAttrGrowBox, kThemeImageGrowBox, kThemeImageSizeNormal, sides);
     }
 
@@ -202,7 +202,7 @@ OSStatus UnrolledFrame::DrawMovableWindow()
     return noErr;
 }
 
-OSStatus UnrolledFrame::DrawAlertWindow()
+OSStatus UnrolledFrame::_PxThemeDrawAlertWindow()
 {
     PX_TRY_THEME(DrawInCorner(kThemeWindowAttrGrowBox, kThemeImageGrowBoxTransparent, kThemeImageSizeNormal, fContent),
         "CantDraw");
@@ -210,7 +210,7 @@ OSStatus UnrolledFrame::DrawAlertWindow()
     return noErr;
 }
 
-OSStatus UnrolledFrame::DrawUtilityWindow()
+OSStatus UnrolledFrame::_PxThemeDrawUtilityWindow()
 {
     const WindowInfo& r = Has(kThemeWindowAttrTitleText) ? kUtilityTitled : kUtilityUntitled;
     const Box bar = Above(r.titleBarHeight);
@@ -232,7 +232,7 @@ OSStatus UnrolledFrame::DrawUtilityWindow()
     return status;
 }
 
-OSStatus UnrolledFrame::DrawUtilitySideWindow()
+OSStatus UnrolledFrame::_PxThemeDrawUtilitySideWindow()
 {
     const WindowInfo& r = Has(kThemeWindowAttrTitleText) ? kSideTitled : kSideUntitled;
     const Box bar { fContent.x - r.titleBarHeight, fContent.y, r.titleBarHeight, fContent.h };
@@ -249,7 +249,7 @@ OSStatus UnrolledFrame::DrawUtilitySideWindow()
     return DrawInCorner(kThemeWindowAttrGrowBox, kThemeImageGrowBox, kThemeImageSizeSmall, fContent);
 }
 
-OSStatus UnrolledFrame::DrawDrawerWindow()
+OSStatus UnrolledFrame::_PxThemeDrawDrawerWindow()
 {
     constexpr float kBorder = 8, kTopBorder = 14, kHandleLength = 12, kHandleAlpha = 0.5f;
     const bool metal = Has(kThemeWindowAttrMetal);
@@ -294,18 +294,18 @@ OSStatus DrawUnrolledWindowFrame(
     UnrolledFrame frame(inContent, inInfo, inContext, *outTitleRect);
     switch (inInfo.windowType) {
     case kThemeDocumentWindow:
-        return frame.Has(kThemeWindowAttrMetal) ? frame.DrawMetalWindow() : frame.DrawDocumentWindow();
-    case kThemeDialogWindow: return frame.DrawDialogWindow();
+        return frame.Has(kThemeWindowAttrMetal) ? frame._PxThemeDrawMetalWindow() : frame._PxThemeDrawDocumentWindow();
+    case kThemeDialogWindow: return frame._PxThemeDrawDialogWindow();
     case kThemeMovableDialogWindow:
-    case kThemeMovableAlertWindow: return frame.DrawMovableWindow();
+    case kThemeMovableAlertWindow: return frame._PxThemeDrawMovableWindow();
     case kThemeAlertWindow:
-    case kThemeSheetWindow: return frame.DrawAlertWindow();
+    case kThemeSheetWindow: return frame._PxThemeDrawAlertWindow();
     case kThemePlainDialogWindow:
     case kThemeShadowDialogWindow:
     case kThemePopupWindow: return noErr;
-    case kThemeUtilityWindow: return frame.DrawUtilityWindow();
-    case kThemeUtilitySideWindow: return frame.DrawUtilitySideWindow();
-    case kThemeDrawerWindow: return frame.DrawDrawerWindow();
+    case kThemeUtilityWindow: return frame._PxThemeDrawUtilityWindow();
+    case kThemeUtilitySideWindow: return frame._PxThemeDrawUtilitySideWindow();
+    case kThemeDrawerWindow: return frame._PxThemeDrawDrawerWindow();
     default: return paramErr;
     }
 }
