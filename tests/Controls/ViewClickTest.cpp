@@ -1,0 +1,297 @@
+// Clicks on views, from finding the view to the command.
+#include "InputTest.h"
+
+namespace {
+
+class ViewClickTest : public InputTest {
+protected:
+    void SetUp() override
+    {
+        InputTest::SetUp();
+        fBox = MakeWithPart(Box(20, 20, 100, 40), kViewPartCheckBox, kControlAutoToggles);
+        PxViewSetMaximum(fBox, kViewValueMixed);
+        PxViewSetCommandID(fBox, kCommand);
+        Note(fBox, kEventControlValueFieldChanged, "value");
+        Note(fBox, kEventControlHit, "hit");
+        NoteCommands();
+        Settle();
+    }
+
+    const DwPoint kInside = At(30, 30), kOutside = At(300, 200);
+    PxViewRef fBox = nullptr;
+};
+
+TEST_F(ViewClickTest, OnlyAReleaseInsideTogglesHitsAndCommands)
+{
+    fDesk.Press(kInside).Then([&] { EXPECT_EQ(GetControlHilite(fBox), kViewPartCheckBox); });
+    fDesk.MoveTo(kOutside).Then([&] { EXPECT_EQ(GetControlHilite(fBox), kControlNoPart); }).Release();
+    EXPECT_EQ(Settle(), Log {});
+
+    fDesk.Press(kInside).MoveTo(kOutside).MoveTo(kInside).Release();
+    EXPECT_EQ(Settle(), (Log { "value", "hit", "command" }));
+    EXPECT_EQ(PxViewGetValue(fBox), kViewValueOn);
+    EXPECT_EQ(GetControlHilite(fBox), kControlNoPart);
+}
+
+TEST_F(ViewClickTest, SimulatedClickShowsForEightTicksAndToggles)
+{
+    const struct {
+        SInt32 before;
+        bool isRadio;
+        SInt32 after;
+    } cases[] = {
+        { kViewValueOff, false, kViewValueOn },
+        { kViewValueOn, false, kViewValueOff },
+        { kViewValueMixed, false, kViewValueOn },
+        { kViewValueOn, true, kViewValueOn },
+    };
+    for (const auto& c : cases) {
+        PxViewSetValue(fBox, c.before);
+        if (c.isRadio)
+            PxViewChangeFeatures(fBox, kControlHasRadioBehavior, 0);
+        const EventTime start = GetCurrentEventTime();
+        PxViewPartCode part = -1;
+        EXPECT_EQ(PxViewSimulateClick(fBox, kViewPartCheckBox, 0, &part), noErr);
+        EXPECT_NEAR(GetCurrentEventTime() - start, 8 / 60.0, 0.01);
+        EXPECT_EQ(PxViewGetValue(fBox), c.after) << "from " << c.before;
+        EXPECT_EQ(part, kControlNoPart) << "the command was taken";
+    }
+
+    PxViewSetEnabled(fBox, false);
+    PxViewPartCode part = -1;
+    EXPECT_EQ(PxViewSimulateClick(fBox, kViewPartCheckBox, 0, &part), noErr);
+    EXPECT_EQ(part, -1);
+}
+
+TEST_F(ViewClickTest, AHandledHitSendsNoCommand)
+{
+    On(fBox, kEventControlHit, [](EventRef) { return noErr; });
+    fDesk.Click(kInside);
+    EXPECT_EQ(Settle(), Log { "value" });
+}
+
+TEST_F(ViewClickTest, AViewMayBeDisposedOfAtAnyStep)
+{
+    for (const UInt32 step : { kEventControlHiliteChanged, kEventControlValueFieldChanged, kEventControlHit }) {
+        for (const bool simulated : { false, true }) {
+            const PxViewRef view = MakeWithPart(Box(200, 20, 50, 50), kViewPartButton, kControlAutoToggles);
+            PxViewSetMaximum(view, 1);
+            PxViewSetCommandID(view, kCommand);
+            On(view, step, [view](EventRef) {
+                DisposeControl(view);
+                return eventNotHandledErr;
+            });
+            if (simulated)
+                PxViewSimulateClick(view, kViewPartButton, 0, nullptr);
+            else
+                fDesk.Click(At(210, 30));
+            EXPECT_EQ(Settle(), Log {}) << step;
+            EXPECT_FALSE(PxViewIsValid(view));
+        }
+    }
+
+    RecordActions(fBox, [&] { DisposeControl(fBox); });
+    fDesk.Press(kInside).MoveTo(At(40, 40)).Release();
+    EXPECT_EQ(Settle(), Log {});
+    EXPECT_EQ(sActions.size(), 1u);
+}
+
+TEST_F(ViewClickTest, AHeldArrowRepeatsEverFasterUntilItsLimit)
+{
+    const PxViewRef arrow = MakeWithPart(Box(200, 20, 20, 20), kViewPartDownButton);
+    PxViewSetMaximum(arrow, 30);
+    RecordActions(arrow, [&] { PxViewSetValue(arrow, PxViewGetValue(arrow) + 1); });
+    fDesk.Press(At(205, 25)).Wait(3).Release().Run();
+
+    ASSERT_EQ(sActions.size(), 30u);
+    const auto gapAfter = [](size_t inIndex) { return sActions[inIndex + 1].time - sActions[inIndex].time; };
+    EXPECT_NEAR(gapAfter(0), 1 / 3.0, 0.01);
+    EXPECT_LT(gapAfter(1), 0.2);
+    EXPECT_LT(gapAfter(2), gapAfter(1));
+    EXPECT_LT(gapAfter(28), 0.01);
+}
+
+TEST_F(ViewClickTest, ContextualClickThatNobodyTakesComesAgainAsAClick)
+{
+    Note(fBox, kEventControlContextualMenuClick, "menu");
+    Note(fBox, kEventControlClick, "click");
+    fDesk.Click(kInside, Desk::kRight);
+    const Log log = Settle();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(Log(log.begin(), log.begin() + 2), (Log { "menu", "click" }));
+}
+
+TEST_F(ViewClickTest, AClickGoesToTheSupervisorOrAnInterceptingParent)
+{
+    const PxViewRef boss = MakeWithPart(Box(200, 20, 50, 50), kViewPartButton);
+    const PxViewRef child = Make(boss, Box(0, 0, 20, 20));
+    const auto target = [&](PxPoint inWhere) {
+        PxViewConvertPoint(&inWhere, fRoot, nullptr);
+        PxViewRef view = nullptr;
+        PxViewGetViewForMouseEvent(PxViewGetRoot(fWindow),
+            NewEvent(kEventClassMouse, kEventMouseDown).With(kEventParamWindowMouseLocation, inWhere), &view);
+        return view;
+    };
+    EXPECT_EQ(target({ 205, 25 }), child);
+    On(boss, kEventControlInterceptSubviewClick, [](EventRef) { return noErr; });
+    EXPECT_EQ(target({ 205, 25 }), boss);
+    PxViewChangeFeatures(boss, kPxViewIgnoresClicks, 0);
+    EXPECT_EQ(target({ 205, 25 }), child);
+
+    SetControlSupervisor(fBox, boss);
+    EXPECT_EQ(target({ 30, 30 }), boss);
+    DisposeControl(boss);
+    EXPECT_EQ(target({ 30, 30 }), fBox);
+}
+
+TEST_F(ViewClickTest, OnlyAViewThatAcceptsInputHasParts)
+{
+    const Point where { 5, 5 };
+    PxViewSetActivated(fBox, false);
+    EXPECT_EQ(TestControl(fBox, where), kControlNoPart);
+    PxViewSetClickThrough(fBox, true);
+    EXPECT_EQ(TestControl(fBox, where), kViewPartCheckBox);
+    ClickActivationResult activation = 0;
+    EXPECT_EQ(GetControlClickActivation(fBox, where, 0, &activation), noErr);
+    EXPECT_EQ(activation, kActivateAndHandleClick);
+
+    PxViewSetEnabled(fBox, false);
+    EXPECT_EQ(TestControl(fBox, where), kControlNoPart);
+    const PxPoint inRoot { 30, 30 };
+    PxViewRef found = nullptr;
+    PxViewGetSubviewHit(fRoot, &inRoot, true, &found);
+    EXPECT_EQ(found, fBox);
+}
+
+TEST_F(ViewClickTest, TrackingAreaFollowsWhatShowsOfItsView)
+{
+    constexpr PxViewTrackingAreaID kID = 0x1234567800000009;
+    PxViewTrackingAreaRef area = nullptr;
+    ASSERT_EQ(PxViewNewTrackingArea(fBox, nullptr, kID, &area), noErr);
+    Note(fBox, kEventControlTrackingAreaEntered, "in");
+    Note(fBox, kEventControlTrackingAreaExited, "out");
+    Make(fRoot, Box(70, 20, 50, 40), kPxViewIsOpaque);
+    fDesk.MoveTo(kOutside).MoveTo(At(100, 30));
+    EXPECT_EQ(Settle(), Log {}) << "that half is covered";
+    fDesk.MoveTo(kInside).MoveTo(kOutside);
+    EXPECT_EQ(Settle(), (Log { "in", "out" }));
+
+    _PxViewSetTrackingAreaUpdatesEnabled(fRoot, false);
+    SetFrame(fBox, Box(280, 180, 40, 40));
+    EXPECT_EQ(Settle(), Log {});
+    _PxViewSetTrackingAreaUpdatesEnabled(fRoot, true);
+    EXPECT_EQ(Settle(), Log { "in" });
+
+    PxViewTrackingAreaID id = 0;
+    EXPECT_EQ(PxViewGetTrackingAreaID(area, &id), noErr);
+    EXPECT_EQ(id, kID);
+    EXPECT_EQ(PxViewDisposeTrackingArea(area), noErr);
+    EXPECT_EQ(PxViewDisposeTrackingArea(area), paramErr);
+    fDesk.MoveTo(kInside);
+    EXPECT_EQ(Settle(), Log {});
+}
+
+TEST_F(ViewClickTest, DragsReachOnlyAViewThatTracksThem)
+{
+    const auto drag = reinterpret_cast<DragRef>(this);
+    On(fBox, kEventControlDragEnter,
+        [](EventRef ioEvent) { return SetParam(ioEvent, kEventParamControlWouldAcceptDrop, true); });
+    Boolean likes = true;
+    EXPECT_EQ(HandleControlDragTracking(fBox, kDragTrackingEnterWindow, drag, &likes), noErr);
+    EXPECT_FALSE(likes);
+
+    SetControlDragTrackingEnabled(fBox, true);
+    EXPECT_EQ(HandleControlDragTracking(fBox, kDragTrackingEnterWindow, drag, &likes), noErr);
+    EXPECT_TRUE(likes);
+    EXPECT_EQ(HandleControlDragTracking(fBox, kDragTrackingLeaveHandler, drag, &likes), paramErr);
+    EXPECT_EQ(HandleControlDragReceive(fBox, drag), dragNotAcceptedErr);
+
+    Boolean automatic = false;
+    PxWindowSetAutomaticViewTracking(fWindow, true);
+    PxWindowIsAutomaticViewDragTrackingEnabled(fWindow, &automatic);
+    EXPECT_TRUE(automatic);
+    KillControls(fWindow);
+    PxWindowIsAutomaticViewDragTrackingEnabled(fWindow, &automatic);
+    EXPECT_FALSE(automatic);
+    EXPECT_TRUE(PxViewIsValid(fBox));
+}
+
+/// A thumb ten wide that slides along a track, and whose left edge is the value.
+class IndicatorDragTest : public InputTest {
+protected:
+    void SetUp() override
+    {
+        InputTest::SetUp();
+        fTrack = MakeWithPart(Box(20, 20, 200, 20), kViewPartIndicator);
+        PxViewSetMaximum(fTrack, 200);
+        On(fTrack, kEventControlGetIndicatorDragConstraint, [](EventRef ioEvent) {
+            const IndicatorDragConstraint constraint { { 0, 5, 20, 106 }, { -30, -30, 50, 230 },
+                kIndicatorAxisHorizontal };
+            return SetParam(
+                ioEvent, kEventParamControlIndicatorDragConstraint, typeIndicatorDragConstraint, constraint);
+        });
+        On(fTrack, kEventControlGetPartRegion, [](EventRef ioEvent) -> OSStatus {
+            if (GetParam<ControlPartCode>(ioEvent, kEventParamControlPart) != kViewPartIndicator)
+                return eventNotHandledErr;
+            SetRectRgn(GetParamOrZero<RgnHandle>(ioEvent, kEventParamControlRegion), 0, 0, 10, 20);
+            return noErr;
+        });
+        On(fTrack, kEventControlIndicatorMoved, [this](EventRef inEvent) {
+            Rect thumb {};
+            GetRegionBounds(GetParamOrZero<RgnHandle>(inEvent, kEventParamControlIndicatorRegion), &thumb);
+            EXPECT_EQ(thumb.top, 0);
+            PxViewSetValue(fTrack, thumb.left);
+            return noErr;
+        });
+        On(fTrack, kEventControlGhostingFinished, [this](EventRef inEvent) {
+            PxViewSetValue(fTrack, GetParamOrZero<Point>(inEvent, kEventParamControlIndicatorOffset).h);
+            return noErr;
+        });
+        Note(fTrack, kEventControlHit, "hit");
+        Settle();
+    }
+
+    void TrackLive()
+    {
+        PxViewChangeFeatures(fTrack, kControlSupportsLiveFeedback, 0);
+        RecordActions(fTrack, [this] { fLog.push_back(std::to_string(PxViewGetValue(fTrack))); });
+    }
+
+    const DwPoint kThumb = At(25, 30);
+    PxViewRef fTrack = nullptr;
+};
+
+TEST_F(IndicatorDragTest, LiveDragKeepsToItsLimitsAndEscapePutsItBack)
+{
+    TrackLive();
+    fDesk.Press(kThumb).MoveTo(At(55, 35)).MoveTo(At(55, 25)).MoveTo(At(350, 30)).Key(kVirtualKeyEscape).Release();
+    EXPECT_EQ(Settle(), (Log { "0", "30", "100", "0" }));
+
+    fDesk.Press(kThumb).MoveTo(At(55, 30)).Release();
+    EXPECT_EQ(Settle(), (Log { "0", "30", "hit" }));
+}
+
+TEST_F(IndicatorDragTest, DragLockKeepsTheThumbUntilTheNextClick)
+{
+    KyPreferencesSetValue(KYSTR("OrvelControlDragLock"), KYSTR("1"), kKyPreferencesAnyApplication,
+        kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
+    TrackLive();
+    fDesk.Click(kThumb).MoveTo(At(65, 30)).Wait(1).Click(At(65, 30)).MoveTo(At(85, 30));
+    EXPECT_EQ(Settle(), (Log { "0", "40", "hit" }));
+}
+
+TEST_F(IndicatorDragTest, GhostChangesTheValueOnlyOnReleaseInsideAndLeavesNoTrace)
+{
+    const auto before = Desk::Pixels(kContent);
+    fDesk.Press(kThumb).MoveTo(At(65, 30)).Then([&] { EXPECT_NE(Desk::Pixels(kContent), before); });
+    fDesk.MoveTo(At(65, 200)).Then([&] { EXPECT_EQ(Desk::Pixels(kContent), before); }).Release();
+    EXPECT_EQ(Settle(), Log {});
+    EXPECT_EQ(Desk::Pixels(kContent), before);
+
+    fDesk.Press(kThumb).MoveTo(At(200, 30)).Then([&] { EXPECT_EQ(PxViewGetValue(fTrack), 0); }).Release();
+    EXPECT_EQ(Settle(), Log { "hit" });
+    EXPECT_EQ(PxViewGetValue(fTrack), 100);
+    EXPECT_EQ(Desk::Pixels(kContent), before);
+}
+
+}

@@ -1,0 +1,85 @@
+// The keyboard focus: taking it, refusing it, and the order in which it moves.
+#include "InputTest.h"
+
+namespace {
+
+using ViewFocusTest = InputTest;
+
+TEST_F(ViewFocusTest, TabGoesDepthFirstFromTheBackAndWraps)
+{
+    const PxViewRef first = Focusable(Make(fRoot));
+    const PxViewRef group = Make(fRoot);
+    const PxViewRef twoParts = Focusable(Make(group), 2);
+    PxViewSetVisible(Focusable(Make(group)), false);
+    PxViewSetEnabled(Focusable(Make(fRoot)), false);
+    const PxViewRef last = Focusable(Make(fRoot));
+    PxViewSetNextFocus(first, last);
+
+    for (const PxViewRef expected : { first, twoParts, twoParts, last, first }) {
+        fDesk.Key(kVirtualKeyTab).Run();
+        EXPECT_EQ(Focus(), expected);
+    }
+    fDesk.Key(kVirtualKeyTab, kDwSFlagShift).Run();
+    EXPECT_EQ(Focus(), last);
+    EXPECT_EQ(ReverseKeyboardFocus(fWindow), noErr);
+    EXPECT_EQ(Focus(), twoParts);
+    EXPECT_TRUE(PxViewSubtreeContainsFocus(group));
+}
+
+TEST_F(ViewFocusTest, ARefusedFocusGoesBackToWhereItWas)
+{
+    const PxViewRef plain = Make(fRoot);
+    EXPECT_EQ(AdvanceKeyboardFocus(fWindow), kCouldNotSetFocusErr);
+
+    const PxViewRef field = Focusable(Make(fRoot), 2);
+    ASSERT_EQ(SetKeyboardFocus(fWindow, field, 2), noErr);
+    EXPECT_EQ(SetKeyboardFocus(fWindow, plain, 1), kCouldNotSetFocusErr);
+    PxViewPartCode part = 0;
+    PxViewGetFocusPart(field, &part);
+    EXPECT_EQ(part, 2);
+    EXPECT_EQ(Focus(), field);
+    EXPECT_EQ(SetKeyboardFocus(fWindow, Make(nullptr), 1), paramErr);
+}
+
+TEST_F(ViewFocusTest, AClickGivesTheFocusAndDisablingOrRemovingClearsIt)
+{
+    const PxViewRef field = Focusable(MakeWithPart(Box(20, 20, 100, 20), 1, kControlGetsFocusOnClick));
+    fDesk.Click(At(30, 30)).Run();
+    EXPECT_EQ(Focus(), field);
+    PxViewSetEnabled(field, false);
+    EXPECT_EQ(Focus(), nullptr);
+
+    PxViewSetEnabled(field, true);
+    SetKeyboardFocus(fWindow, field, 1);
+    On(field, kEventControlSetFocusPart, [](EventRef) { return paramErr; });
+    EXPECT_EQ(ClearKeyboardFocus(fWindow), kCouldNotSetFocusErr);
+    PxViewRemoveFromSuperview(field);
+    EXPECT_EQ(Focus(), nullptr);
+}
+
+TEST_F(ViewFocusTest, OptionOffersTheFocusToEverything)
+{
+    const PxViewRef button = Focusable(Make(fRoot));
+    On(button, kEventControlSetFocusPart, [](EventRef inEvent) -> OSStatus {
+        return GetParamOrZero<bool>(inEvent, kEventParamControlFocusEverything) ? OSStatus { eventNotHandledErr }
+                                                                                : paramErr;
+    });
+    EXPECT_EQ(PxViewAdvanceFocus(fRoot, 0), kCouldNotSetFocusErr);
+    EXPECT_EQ(PxViewAdvanceFocus(fRoot, optionKey), noErr);
+    EXPECT_EQ(Focus(), button);
+}
+
+TEST_F(ViewTest, FocusLinksFormNoCycleAndEachViewHasOnePredecessor)
+{
+    const PxViewRef parent = Make(nullptr), a = Make(parent), b = Make(parent), c = Make(parent);
+    EXPECT_EQ(PxViewSetNextFocus(a, b), noErr);
+    EXPECT_EQ(PxViewSetNextFocus(b, a), paramErr);
+    EXPECT_EQ(PxViewSetFirstSubViewFocus(parent, b), paramErr);
+    EXPECT_EQ(PxViewSetNextFocus(a, parent), paramErr);
+
+    EXPECT_EQ(PxViewSetNextFocus(c, b), noErr);
+    EXPECT_EQ(PxViewSetNextFocus(b, a), noErr) << "a no longer leads to b";
+    EXPECT_EQ(PxViewSetFirstSubViewFocus(parent, c), noErr);
+}
+
+}
