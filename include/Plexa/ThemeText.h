@@ -17,6 +17,7 @@ enum PX_TYPED(ThemeFontID) {
     kThemeSystemFont = 0,
     kThemeSmallSystemFont = 1,
     kThemeSmallEmphasizedSystemFont = 2,
+    kThemeViewsFont = 3,
 };
 
 /// Gives the current port the font, size and face of a theme font.

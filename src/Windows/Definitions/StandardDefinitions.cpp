@@ -8,6 +8,7 @@
 #include "Controls/Definitions/Frames/PxWindowFrameView.h"
 #include "Windows/Definitions/ClassicWDEFAdapter.h"
 #include "Windows/Definitions/DrawerWindowDef.h"
+#include "Windows/Definitions/ModalDialogDef.h"
 #include "Windows/Definitions/PlainWindowDefs.h"
 
 KyStringRef GetStandardDefinitionClassID(StandardDefinition inDefinition)
@@ -17,8 +18,8 @@ KyStringRef GetStandardDefinitionClassID(StandardDefinition inDefinition)
     case kPxViewWrapperDef: return PxViewWrapperDef::GetClassID();
     case kPlainDialogDef: return PlainDialogDef::GetClassID();
     case kAltPlainDialogDef: return AltPlainDialogDef::GetClassID();
-    case kModalDialogDef:
-    case kModalAlertDef: break;
+    case kModalDialogDef: return ModalDialogDef::GetClassID();
+    case kModalAlertDef: return ModalAlertDef::GetClassID();
     case kSimpleFrameDef: return SimpleFrameDef::GetClassID();
     case kOverlayWindowDef: return OverlayWindowDef::GetClassID();
     case kSelectionWindowDef: return SelectionWindowDef::GetClassID();

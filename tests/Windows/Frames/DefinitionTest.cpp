@@ -1,0 +1,121 @@
+// The definitions that are not built from views: the plain ones, the theme's, and classic procedures.
+
+#include "FrameTest.h"
+
+#include <algorithm>
+
+namespace {
+
+using DefinitionTest = FrameTest;
+
+constexpr SInt16 kResID = 200;
+constexpr SInt16 kProcID = kResID * 16 + 5;
+
+struct {
+    UInt32 features = 0;
+    std::vector<SInt16> messages;
+    SInt16 variant = 0;
+    intptr_t hitPoint = 0;
+} gClassic;
+
+intptr_t ClassicProcedure(SInt16 inVariant, WindowRef, SInt16 inMessage, intptr_t inParam)
+{
+    gClassic.messages.push_back(inMessage);
+    gClassic.variant = inVariant;
+    if (inMessage == kWindowMsgGetFeatures) {
+        *reinterpret_cast<UInt32*>(inParam) = gClassic.features;
+        return 1;
+    }
+    if (inMessage == kWindowMsgHitTest) {
+        gClassic.hitPoint = inParam;
+        return wInDrag;
+    }
+    if (inMessage == kWindowMsgGetRegion) {
+        const auto* const request = reinterpret_cast<GetWindowRegionRec*>(inParam);
+        if (request->regionCode != kWindowStructureRgn && request->regionCode != kWindowContentRgn)
+            return errWindowRegionCodeInvalid;
+        SetRectRgn(request->winRgn, 200, request->regionCode == kWindowStructureRgn ? 190 : 200, 500, 400);
+    }
+    return noErr;
+}
+
+constexpr WindowDefSpec kClassicSpec { kWindowDefProcPtr, { .defProc = ClassicProcedure } };
+
+TEST_F(DefinitionTest, AnIdIsRegisteredOnceAndNeverBelow128)
+{
+    EXPECT_EQ(RegisterWindowDefinition(127, &kClassicSpec), paramErr);
+    const WindowDefSpec byID { kWindowDefProcID, { .procID = 0 } };
+    EXPECT_EQ(RegisterWindowDefinition(128, &byID), paramErr);
+    EXPECT_EQ(RegisterWindowDefinition(128, &kClassicSpec), noErr);
+    EXPECT_EQ(RegisterWindowDefinition(128, &kClassicSpec), paramErr);
+    EXPECT_EQ(RegisterWindowDefinition(128, nullptr), noErr);
+    EXPECT_EQ(RegisterWindowDefinition(128, &kClassicSpec), noErr);
+}
+
+TEST_F(DefinitionTest, AClassicProcedureGetsTheMessagesThatItsFeaturesAskFor)
+{
+    RegisterWindowDefinition(kResID, &kClassicSpec);
+    const Str255 title {};
+    for (const UInt32 features : { 0u, UInt32 { kWindowSupportsDragHilite } }) {
+        gClassic = { features, {}, 0, 0 };
+        const WindowRef window = NewCWindow(nullptr, &kContent, title, true, kProcID, kFirstWindowOfClass, false, 0);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(Insets(window), (Sides { 10, 0, 0, 0 }));
+        EXPECT_EQ(FindWindow({ 195, 300 }, nullptr), inDrag);
+        EXPECT_EQ(gClassic.hitPoint, 195 << 16 | 300);
+        HiliteWindowFrameForDrag(window, true);
+        HiliteWindowFrameForDrag(window, true);
+        DisposeWindow(window);
+
+        EXPECT_EQ(gClassic.variant, 5);
+        EXPECT_EQ(gClassic.messages.front(), kWindowMsgInitialize);
+        EXPECT_EQ(gClassic.messages.back(), kWindowMsgCleanUp);
+        EXPECT_EQ(std::ranges::count(gClassic.messages, kWindowMsgDragHilite), features != 0);
+    }
+}
+
+TEST_F(DefinitionTest, ARegisteredClassIsNeverCalledAsAProcedure)
+{
+    const WindowDefSpec spec { kWindowDefObjectClass, { .classRef = PxObjectClassRef(GetPlainWindowClass()) } };
+    ASSERT_EQ(RegisterWindowDefinition(kResID, &spec), noErr);
+    const Str255 title {};
+    EXPECT_EQ(NewCWindow(nullptr, &kContent, title, true, kProcID, kFirstWindowOfClass, false, 0), nullptr);
+}
+
+TEST_F(DefinitionTest, PlainFramesAreAsThickAsTheirLines)
+{
+    const struct {
+        WindowClass windowClass;
+        WindowAttributes attributes;
+        Sides insets;
+    } cases[] = {
+        { kPlainWindowClass, 0, { 1, 1, 1, 1 } },
+        { kPlainWindowClass, kWindowCompositingAttribute, { 1, 1, 1, 1 } },
+        { kAltPlainWindowClass, 0, { 1, 1, 3, 3 } },
+        { kOverlayWindowClass, 0, {} },
+        { kSimpleWindowClass, 0, {} },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Insets(Show(c.windowClass, c.attributes)), c.insets) << c.windowClass << ", " << c.attributes;
+}
+
+TEST_F(DefinitionTest, AnAlertAnswersOnlyTheRegionsAndPartsThatItHas)
+{
+    const WindowRef alert = Show(kAlertWindowClass, 0);
+    EXPECT_EQ(SidesOf(Bounds(alert, kWindowFrameWithoutTitleBarRgn)), SidesOf(kContent));
+    EXPECT_EQ(FindWindow(Middle(alert, kWindowContentRgn), nullptr), inContent);
+
+    const RgnHandle region = NewRgn();
+    EXPECT_EQ(GetWindowRegion(alert, kWindowTitleProxyIconRgn, region), errWindowRegionCodeInvalid);
+    EXPECT_EQ(GetWindowRegion(alert, kWindowContentRgn, nullptr), paramErr);
+    EXPECT_EQ(GetWindowRegion(nullptr, kWindowContentRgn, region), errInvalidWindowRef);
+    DisposeRgn(region);
+
+    fDesk.Run();
+    const auto before = Desk::Pixels(Bounds(alert, kWindowStructureRgn));
+    _HiliteWindowWidget(alert, inStructure, true);
+    fDesk.Run();
+    EXPECT_TRUE(before == Desk::Pixels(Bounds(alert, kWindowStructureRgn)));
+}
+
+}
