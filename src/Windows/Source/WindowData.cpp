@@ -271,7 +271,9 @@ void WindowData::TakeDefaultsOfClass(WindowClass inClass, WindowAttributes inAtt
     fScope = ScopeFromClass(inClass);
     ShadowFromClass(inClass, &fShadowStyle, &fShadowWeight);
     fAvailability = AvailabilityFromClass(inClass);
-    if (SInt16 procID = 0; MapClassAndAttributesToDefProc(inClass, inAttributes, kUnknownProcID, &procID))
+    // A registered definition has its id by now, and needs the variant in it.
+    if (SInt16 procID = 0;
+        fDefProcID == 0 && MapClassAndAttributesToDefProc(inClass, inAttributes, kUnknownProcID, &procID))
         fDefProcID = procID;
 
     fMinResizeLimits = kPxSizeDefaultMinResizeLimit;

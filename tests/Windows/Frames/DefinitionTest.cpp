@@ -61,7 +61,9 @@ TEST_F(DefinitionTest, AClassicProcedureGetsTheMessagesThatItsFeaturesAskFor)
         const WindowRef window = NewCWindow(nullptr, &kContent, title, true, kProcID, kFirstWindowOfClass, false, 0);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(Insets(window), (Sides { 10, 0, 0, 0 }));
-        EXPECT_EQ(FindWindow({ 195, 300 }, nullptr), inDrag);
+        WindowPartCode part = inDesk;
+        _FindWindowPartHit(window, { 5, 100 }, &part);
+        EXPECT_EQ(part, inDrag);
         EXPECT_EQ(gClassic.hitPoint, 195 << 16 | 300);
         HiliteWindowFrameForDrag(window, true);
         HiliteWindowFrameForDrag(window, true);
@@ -74,12 +76,13 @@ TEST_F(DefinitionTest, AClassicProcedureGetsTheMessagesThatItsFeaturesAskFor)
     }
 }
 
-TEST_F(DefinitionTest, ARegisteredClassIsNeverCalledAsAProcedure)
+TEST_F(DefinitionTest, AnIdRegisteredWithAClassMakesWindowsOfThatClass)
 {
     const WindowDefSpec spec { kWindowDefObjectClass, { .classRef = PxObjectClassRef(GetPlainWindowClass()) } };
     ASSERT_EQ(RegisterWindowDefinition(kResID, &spec), noErr);
     const Str255 title {};
-    EXPECT_EQ(NewCWindow(nullptr, &kContent, title, true, kProcID, kFirstWindowOfClass, false, 0), nullptr);
+    fWindows.push_back(NewCWindow(nullptr, &kContent, title, true, kProcID, kFirstWindowOfClass, false, 0));
+    EXPECT_EQ(Insets(fWindows.back()), (Sides { 1, 1, 1, 1 }));
 }
 
 TEST_F(DefinitionTest, PlainFramesAreAsThickAsTheirLines)
