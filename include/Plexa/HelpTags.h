@@ -44,4 +44,8 @@ PLEXA_EXPORT OSStatus HMSetControlHelpContent(ControlRef inControl, const HMHelp
 /// The strings are borrowed. controlPropertyNotFoundErr for a view without content.
 PLEXA_EXPORT OSStatus HMGetControlHelpContent(ControlRef inControl, HMHelpContentRec* outContent);
 
+/// The same for a window.
+PLEXA_EXPORT OSStatus HMSetWindowHelpContent(WindowRef inWindow, const HMHelpContentRec* inContent);
+PLEXA_EXPORT OSStatus HMGetWindowHelpContent(WindowRef inWindow, HMHelpContentRec* outContent);
+
 PX_END_C

@@ -62,4 +62,10 @@ enum PX_TYPED(OSType) {
     kControlPushButtonCancelTag = 'cncl',
 };
 
+/// The items between which a Window menu lists the windows.
+enum PX_TYPED(MenuCommand) {
+    kPxCommandWindowListSeparator = 'wldv',
+    kPxCommandWindowListTerminator = 'wlst',
+};
+
 PX_END_C

@@ -1,8 +1,10 @@
 // Until drags are built none is ever under way, so no handler is called and no reference names one.
 
 #include "Drag/CurrentDrag.h"
+#include "Support/Numeric.h"
 
 #include <Plexa/Drag.h>
+#include <Plexa/MouseTracking.h>
 #include <Plexa/Private/DragPrivate.h>
 
 DwSWindowID GetCurrentDragImageWindow()
@@ -36,3 +38,53 @@ OSErr GetDragMouse(DragRef, Point*, Point*)
 }
 
 void _RemoveDragHandlersFromWindow(WindowRef) { }
+
+// A drag can be made, so that a press on a proxy icon is told from a drag of its window, but it holds nothing.
+struct OpaqueDragRef { };
+
+OSErr NewDrag(DragRef* outDrag)
+{
+    *outDrag = new OpaqueDragRef;
+    return noErr;
+}
+
+OSErr DisposeDrag(DragRef inDrag)
+{
+    delete inDrag;
+    return noErr;
+}
+
+OSErr AddDragItemFlavor(DragRef, DragItemRef, FlavorType, const void*, Size, FlavorFlags)
+{
+    return noErr;
+}
+
+OSStatus SetDragAllowableActions(DragRef, DragActions, Boolean)
+{
+    return noErr;
+}
+
+OSStatus SetDragImageWithDwImage(DragRef, DwImageRef, const PxPoint*, OptionBits)
+{
+    return noErr;
+}
+
+OSStatus SetDragImageWithRGBA32(DragRef, const RGBA32Image*, Point, OptionBits)
+{
+    return noErr;
+}
+
+Boolean WaitMouseMoved(Point inStart)
+{
+    MouseTrackingResult result = kMouseTrackingMouseDown;
+    for (Point where = inStart; where == inStart;) {
+        if (TrackMouseLocation(AllOnes<GrafPtr>(), &where, &result) != noErr || result == kMouseTrackingMouseUp)
+            return false;
+    }
+    return true;
+}
+
+OSErr TrackDrag(DragRef, const EventRecord*, RgnHandle)
+{
+    return unimpErr;
+}

@@ -18,3 +18,13 @@ KyStringRef CreateHelpText(const HMHelpContentRec*, UInt32)
 {
     return nullptr;
 }
+
+OSStatus HMSetWindowHelpContent(WindowRef, const HMHelpContentRec*)
+{
+    return unimpErr;
+}
+
+OSStatus HMGetWindowHelpContent(WindowRef, HMHelpContentRec*)
+{
+    return unimpErr;
+}

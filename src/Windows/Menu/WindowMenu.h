@@ -1,7 +1,10 @@
 // The list of windows that the Window menu and the application's launcher tile show.
 #pragma once
 
+#include "Support/Ref.h"
+
 #include <Platform/KyArray.h>
+#include <Platform/KyDictionary.h>
 #include <Plexa/WindowTypes.h>
 
 class WindowData;
@@ -16,3 +19,6 @@ constexpr OSType kQuayloWindowEntryTag = 'wind';
 
 /// The list as flattened menu items, which the caller releases; null when it cannot be made.
 KyArrayRef CreateWindowMenuForQuaylo();
+
+/// A flattened menu item with a text and a command.
+Ref<KyMutableDictionaryRef> MakeTileMenuEntry(KyStringRef inName, UInt32 inCommand);

@@ -1,6 +1,8 @@
 // What the window object and the definitions need of a window's proxy.
 #pragma once
 
+#include "Support/Ref.h"
+
 #include <Platform/SketchaTypes.h>
 #include <Plexa/WindowProxy.h>
 
@@ -13,6 +15,9 @@ struct ProxyDragImageInfo {
     RgnHandle imageRgn = nullptr;
     RgnHandle outlineRgn = nullptr; ///< In global coordinates.
 };
+
+void DisposeAlias(AliasHandle inAlias);
+using OwnedAlias = Owned<AliasHandle, DisposeAlias>;
 
 void RemoveAnyExistingProxyIcon(WindowData* inWindow);
 bool ProxyIsOnReadOnlyVolume(WindowRef inWindow);

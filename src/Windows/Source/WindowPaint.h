@@ -36,3 +36,6 @@ constexpr OSType kWindowEraseForFocusTag = 'focs';
 
 /// Inverts a region of the current port for a while.
 void FlashPortRegion(RgnHandle inRegion, UInt32 inTicks);
+
+/// Paints the windows from the first up to the end, or for null to the back of the list.
+void PaintWindowRange(WindowData* inFirst, WindowData* inEnd, RgnHandle inRegion, PaintReason inReason);

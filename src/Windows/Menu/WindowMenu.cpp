@@ -1,0 +1,337 @@
+// The standard Window menu. Any menu that holds the list's separator is the live one, and gets the list of windows
+// when it is about to be shown and the list has changed.
+
+#include "Windows/Menu/WindowMenu.h"
+
+#include "Events/EventOwners.h"
+#include "Events/EventParameters.h"
+#include "Menus/Source/MenuBarInternal.h"
+#include "Menus/Source/MenuSharedUtils.h"
+#include "Support/KyValues.h"
+#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
+#include "ToolboxUtils/CommonUtilities/InternationalSupport.h"
+#include "Windows/Launcher/LauncherLink.h"
+#include "Windows/Source/WindowData.h"
+
+#include <Plexa/Application.h>
+#include <Plexa/KeyboardEvents.h>
+#include <Plexa/MenuCommands.h>
+#include <Plexa/MenuProperties.h>
+#include <Plexa/Menus.h>
+#include <Plexa/Private/BuiltInClassesPrivate.h>
+#include <Plexa/Private/EventRoutingPrivate.h>
+#include <Plexa/Private/MenusPrivate.h>
+#include <Plexa/Private/WindowObjectPrivate.h>
+#include <Plexa/UserFocus.h>
+#include <Plexa/WindowOrder.h>
+
+namespace {
+
+constexpr MenuID kWindowMenuID = -21405;
+constexpr OSType kItemWindowTag = 'wind';
+constexpr EventParamName kEventParamSymbolicHotKeyID = 'shki';
+constexpr OSType kMenuHandlerTag = 'mwmh';
+constexpr SInt32 kGenericWindowIcon = 'gwin';
+constexpr SInt32 kFrontWindowMark = 2;
+
+constexpr EventTypeSpec kWindowMenuEvents[] = { { kEventClassMenu, kEventMenuPopulate } };
+constexpr EventTypeSpec kHotKeyEvents[] = {
+    { kEventClassKeyboard, kEventSymbolicHotKeyChanged },
+    { kEventClassKeyboard, kEventSymbolicHotKeyEnabled },
+    { kEventClassKeyboard, kEventSymbolicHotKeyDisabled },
+};
+
+UInt32 sWindowMenuOrder = 0;
+MenuRef sLiveWindowMenu = nullptr; ///< Retained.
+bool sLiveMenuValid = false;
+MenuRef sRotateMenu = nullptr; ///< Not retained: forgotten when it is disposed of.
+
+std::vector<const WindowData*> WindowsInMenuOrder()
+{
+    std::vector<const WindowData*> windows;
+    for (const WindowData* data = GetCurrentWindowContext()->GetWindowListHead(); data != nullptr;
+         data = data->GetNextWindow()) {
+        if (data->IsInWindowMenu())
+            windows.push_back(data);
+    }
+    std::ranges::sort(windows, {}, &WindowData::GetWindowMenuOrder);
+    return windows;
+}
+
+/// An item of the menu or of one of its submenus; with no menu, of the whole menu bar.
+struct FoundItem {
+    FoundItem(MenuRef inMenu, MenuCommand inCommand)
+    {
+        if (GetIndMenuItemWithCommandID(inMenu, inCommand, 1, &menu, &index) != noErr)
+            menu = nullptr;
+    }
+
+    MenuRef menu = nullptr;
+    MenuItemIndex index = 0;
+};
+
+/// Deletes the window items between the two, and returns the last item that remains before the end.
+MenuItemIndex DeleteWindowItems(MenuRef ioMenu, MenuItemIndex inSeparator, MenuItemIndex inEnd)
+{
+    MenuItemIndex last = inEnd - 1;
+    for (MenuItemIndex item = last; item > inSeparator; --item) {
+        MenuCommand command = 0;
+        PX_VERIFY_AS(GetMenuItemCommandID(ioMenu, item, &command), "GetMenuItemCommandID( inLiveMenu, i, &cmd ) == 0 ");
+        if (command == kPxCommandSelectWindow) {
+            DeleteMenuItem(ioMenu, item);
+            --last;
+        }
+    }
+    return last;
+}
+
+void UpdateWindowList(MenuRef inLiveMenu)
+{
+    sLiveMenuValid = true;
+    const FoundItem separator(inLiveMenu, kPxCommandWindowListSeparator);
+    PX_REQUIRE_AS(separator.menu != nullptr,
+        "GetIndMenuItemWithCommandID( inLiveMenu, kPxCommandWindowListSeparator, 1, NULL, &sepIndex ) == 0 ", nullptr);
+    const MenuRef menu = separator.menu;
+
+    MenuItemIndex after = separator.index;
+    if (const FoundItem end(menu, kPxCommandWindowListTerminator); end.menu != menu || end.index < after) {
+        InsertMenuItemTextWithKyString(menu, KYSTR(""), after, kMenuItemAttrHidden, kPxCommandWindowListTerminator);
+    } else if (end.index > after + 1) {
+        after = DeleteWindowItems(menu, separator.index, end.index);
+        ChangeMenuItemAttributes(menu, separator.index, kMenuItemAttrHidden, 0);
+    }
+
+    const std::vector<const WindowData*> windows = WindowsInMenuOrder();
+    for (const WindowData* data : windows) {
+        const WindowRef window = data->GetWindowRef();
+        InsertMenuItemTextWithKyString(
+            menu, GetTitleForQuaylo(data), after++, kMenuItemAttrIgnoreMeta, kPxCommandSelectWindow);
+        SetMenuItemSystemProperty(menu, after, kItemWindowTag, sizeof(window), &window);
+    }
+    if (!windows.empty())
+        ChangeMenuItemAttributes(menu, separator.index, 0, kMenuItemAttrHidden);
+}
+
+void SetRotateKey(const FoundItem& inItem, bool inEnabled, UInt16 inKeyCode, UInt8 inModifiers)
+{
+    SetMenuItemCommandKey(inItem.menu, inItem.index, inEnabled, inEnabled ? inKeyCode : 0);
+    SetMenuItemModifiers(inItem.menu, inItem.index, inModifiers);
+    if (!inEnabled)
+        ChangeMenuItemAttributes(inItem.menu, inItem.index, 0, kMenuItemAttrUseVirtualKey);
+}
+
+void UpdateRotateWindowsItems(MenuRef inMenu)
+{
+    UInt32 keyCode = 0;
+    UInt32 eventModifiers = 0;
+    Boolean enabled = false;
+    _GetSymbolicHotKeyValue(kDwSHotKeyRotateWindows, &keyCode, &eventModifiers, &enabled);
+    const UInt8 modifiers = enabled ? EventModsToItemMods(eventModifiers) : 0;
+
+    if (const FoundItem forward(inMenu, kPxCommandRotateWindowsForward); forward.menu != nullptr) {
+        SetRotateKey(forward, enabled, static_cast<UInt16>(keyCode), modifiers);
+        ChangeMenuItemAttributes(forward.menu, forward.index, 0, kMenuItemAttrHidden);
+    }
+    if (const FoundItem backward(inMenu, kPxCommandRotateWindowsBackward); backward.menu != nullptr) {
+        SetRotateKey(backward, enabled, static_cast<UInt16>(keyCode), modifiers | kMenuShiftModifier);
+        ChangeMenuItemAttributes(backward.menu, backward.index, kMenuItemAttrIncludeInCmdKeyMatching, 0);
+    }
+}
+
+OSStatus RotateWindowsHotKeyHandler(EventHandlerCallRef, EventRef inEvent, void*)
+{
+    if (sRotateMenu != nullptr && IsValidMenu(sRotateMenu)
+        && GetParamOrZero<UInt32>(inEvent, kEventParamSymbolicHotKeyID) == kDwSHotKeyRotateWindows)
+        UpdateRotateWindowsItems(sRotateMenu);
+    return noErr;
+}
+
+OSStatus RotateMenuDisposedHandler(EventHandlerCallRef, EventRef, void* inMenu)
+{
+    if (sRotateMenu == inMenu)
+        sRotateMenu = nullptr;
+    return eventNotHandledErr;
+}
+
+void FollowRotateHotKey(MenuRef inMenu)
+{
+    static constexpr EventTypeSpec kDisposeEvents[] = { { kEventClassMenu, kEventMenuDispose } };
+    static bool sHandlerInstalled = false;
+    if (!std::exchange(sHandlerInstalled, true))
+        InstallToolboxHandler(GetApplicationEventTarget(), RotateWindowsHotKeyHandler, kHotKeyEvents);
+    sRotateMenu = inMenu;
+    InstallToolboxHandler(GetMenuEventTarget(inMenu), RotateMenuDisposedHandler, kDisposeEvents, inMenu);
+    UpdateRotateWindowsItems(inMenu);
+}
+
+void PopulateWindowMenu(MenuRef ioMenu, OptionBits inOptions)
+{
+    const Ref<MenuRef> menuContents = Adopted(GetStandardMenu(KYSTR("Window"), false));
+    PX_REQUIRE(menuContents != NULL, "WindowMenuHandler_NoMenu");
+    CopyMenuItems(menuContents, 1, CountMenuItems(menuContents), ioMenu, 0);
+    ChangeMenuAttributes(ioMenu, kMenuAttrAutoDisable, 0);
+    if ((inOptions & kWindowMenuIncludeRotate) != 0)
+        FollowRotateHotKey(ioMenu);
+}
+
+bool WantsWindowList(EventRef inEvent)
+{
+    const auto context = GetParamOrZero<UInt32>(inEvent, kEventParamMenuContext);
+    return !sLiveMenuValid && (context & (kMenuContextKeyMatching | kMenuContextCommandIDSearch)) == 0;
+}
+
+OSStatus PopulateWindowMenuHandler(EventHandlerCallRef, EventRef inEvent, void* inMenu)
+{
+    const auto menu = static_cast<MenuRef>(inMenu);
+    if (CountMenuItems(menu) == 0) {
+        PxRefCon options = 0;
+        GetMenuItemRefCon(menu, 0, &options);
+        PopulateWindowMenu(menu, static_cast<OptionBits>(options));
+    }
+    if (WantsWindowList(inEvent))
+        UpdateWindowList(menu);
+    return noErr;
+}
+
+OSStatus UpdateWindowMenuHandler(EventHandlerCallRef inCall, EventRef inEvent, void* inMenu)
+{
+    const Ref<MenuRef> menu = Retained(static_cast<MenuRef>(inMenu));
+    const OSStatus status = CallNextEventHandler(inCall, inEvent);
+    if (!sLiveMenuValid)
+        UpdateWindowList(menu);
+    return status;
+}
+
+/// A menu gets one such handler at most.
+void InstallPopulateHandler(MenuRef inMenu, EventHandlerUPP inHandler)
+{
+    EventHandlerRef handler = nullptr;
+    if (GetMenuItemSystemProperty(inMenu, 0, kMenuHandlerTag, sizeof(handler), nullptr, &handler) == noErr)
+        return;
+    InstallToolboxHandler(GetMenuEventTarget(inMenu), inHandler, kWindowMenuEvents, inMenu, &handler);
+    SetMenuItemSystemProperty(inMenu, 0, kMenuHandlerTag, sizeof(handler), &handler);
+}
+
+void SetLiveMenu(MenuRef inMenu)
+{
+    const Ref<MenuRef> old = Adopted(std::exchange(sLiveWindowMenu, Retained(inMenu).Leak()));
+    sLiveMenuValid = false;
+}
+
+void InvalidateLiveMenu()
+{
+    sLiveMenuValid = false;
+    if (sLiveWindowMenu != nullptr && GetMenuRetainCount(sLiveWindowMenu) > 1)
+        return;
+    SetLiveMenu(nullptr);
+    SetLiveMenu(FoundItem(nullptr, kPxCommandWindowListSeparator).menu);
+    if (sLiveWindowMenu != nullptr)
+        InstallPopulateHandler(sLiveWindowMenu, UpdateWindowMenuHandler);
+}
+
+OSStatus StdWindowMenuClass(EventHandlerCallRef inCall, EventRef ioEvent, void*)
+{
+    PX_CHECK_AS(
+        GetEventClass(ioEvent) == kEventClassToolboxObject, "GetEventClass( event ) == kEventClassToolboxObject");
+    if (GetEventKind(ioEvent) != kEventToolboxObjectConstruct)
+        return eventNotHandledErr;
+    MenuRef menu = nullptr;
+    PX_TRY_AS(CreateStandardWindowMenu(GetParamOrZero<OptionBits>(ioEvent, kEventParamOptionBits), &menu),
+        "CreateStandardWindowMenu( options, &menu ) == 0 ", nullptr);
+    EventHandlerRef handler = nullptr;
+    PX_VERIFY_AS(GetEventHandlerFromCallRef(inCall, &handler), "GetEventHandlerFromCallRef( callRef, &handler ) == 0 ");
+    PX_VERIFY_AS(SetEventHandlerUserData(handler, menu), "SetEventHandlerUserData( handler, menu ) == 0 ");
+    PX_VERIFY_AS(SetParam(ioEvent, kEventParamToolboxObjectInstance, typeVoidPtr, menu),
+        "SetEventParam( event, kEventParamToolboxObjectInstance, typeVoidPtr, menu ) == 0 ");
+    return noErr;
+}
+
+}
+
+OSStatus INIT_WindowMenu()
+{
+    static constexpr EventTypeSpec kEvent { kEventClassToolboxObject, kEventToolboxObjectConstruct };
+    static ToolboxObjectClassRef sClass = nullptr;
+    if (sClass != nullptr)
+        return noErr;
+    return RegisterToolboxObjectClass(
+        KYSTR("orvel.Plexa.Windows.StdWindowMenu"), nullptr, 1, &kEvent, StdWindowMenuClass, nullptr, &sClass);
+}
+
+OSStatus CreateStandardWindowMenu(OptionBits inOptions, MenuRef* outMenu)
+{
+    PX_REQUIRE_AS((inOptions & ~kWindowMenuIncludeRotate) == 0, "ValidWindowMenuOptions( inOptions )",
+        "CreateStandardWindowMenu_InvalidOptions", paramErr);
+    PX_REQUIRE(outMenu != NULL, "CreateStandardWindowMenu_InvalidOutput", paramErr);
+    const Str255 noTitle {};
+    *outMenu = NewMenu(kWindowMenuID, noTitle);
+    PX_REQUIRE(*outMenu != NULL, "CreateStandardWindowMenu_NoMenu", memFullErr);
+    const MenuRef menu = *outMenu;
+    SetMenuTitleWithKyString(menu, Adopted(PlexkitCopyPreferredLanguageString(KYSTR("Window"), KYSTR("Menus"))));
+
+    if (ShouldPopulateWindowMenuInAdvance()) {
+        PopulateWindowMenu(menu, inOptions);
+        InstallPopulateHandler(menu, UpdateWindowMenuHandler);
+    } else {
+        SetMenuItemRefCon(menu, 0, static_cast<PxRefCon>(inOptions));
+        _PxMenuChangeSystemAttributes(menu, kMenuAttrSystemOwned, 0);
+        InstallPopulateHandler(menu, PopulateWindowMenuHandler);
+    }
+    SetLiveMenu(menu);
+    return noErr;
+}
+
+WindowRef GetWindowFromWindowMenu(MenuRef inMenu, MenuItemIndex inItem)
+{
+    WindowRef window = nullptr;
+    GetMenuItemSystemProperty(inMenu, inItem, kItemWindowTag, sizeof(window), nullptr, &window);
+    return window;
+}
+
+OSStatus AddWindowToWindowMenu(WindowData* inWindow)
+{
+    if (!inWindow->IsInWindowMenu()) {
+        inWindow->SetInWindowMenu(true);
+        inWindow->SetWindowMenuOrder(sWindowMenuOrder++);
+        InvalidateLiveMenu();
+    }
+    return noErr;
+}
+
+OSStatus RemoveWindowFromWindowMenu(WindowData* inWindow)
+{
+    if (inWindow->IsInWindowMenu()) {
+        inWindow->SetInWindowMenu(false);
+        InvalidateLiveMenu();
+    }
+    return noErr;
+}
+
+void UpdateWindowTitleInWindowMenu(WindowData* inWindow)
+{
+    if (inWindow->IsInWindowMenu())
+        InvalidateLiveMenu();
+}
+
+KyArrayRef CreateWindowMenuForQuaylo()
+{
+    const WindowRef front = GetFrontWindowOfClass(kDocumentWindowClass, true);
+    Ref<KyMutableArrayRef> entries = MakeMutableArray();
+    for (const WindowData* data : WindowsInMenuOrder()) {
+        const Ref<KyMutableDictionaryRef> entry = MakeTileMenuEntry(GetTitleForQuaylo(data), data->GetPlatformWindow());
+        KyDictionarySetValue(entry, KYSTR("tag"), MakeNumber(static_cast<SInt32>(kQuayloWindowEntryTag)));
+        KyDictionarySetValue(entry, KYSTR("system-icon"), MakeNumber(kGenericWindowIcon));
+        if (data->GetWindowRef() == front)
+            KyDictionarySetValue(entry, KYSTR("mark"), MakeNumber(kFrontWindowMark));
+        KyArrayAppendValue(entries, entry);
+    }
+    return entries.Leak();
+}
+
+Ref<KyMutableDictionaryRef> MakeTileMenuEntry(KyStringRef inName, UInt32 inCommand)
+{
+    Ref<KyMutableDictionaryRef> entry = MakeMutableDictionary();
+    KyDictionarySetValue(entry, KYSTR("name"), inName);
+    KyDictionarySetValue(entry, KYSTR("command"), MakeNumber(static_cast<SInt32>(inCommand)));
+    return entry;
+}

@@ -1,0 +1,164 @@
+// The desktop: the region of all screens, what follows when they change, and the stored pattern.
+
+#include "Events/Application/PxApplication.h"
+#include "Events/EventParameters.h"
+#include "Menus/Source/MenuBarInternal.h"
+#include "Support/ByteStream.h"
+#include "Support/Numeric.h"
+#include "ToolboxUtils/CommonUtilities/DrawingState.h"
+#include "ToolboxUtils/CommonUtilities/OwnedRegion.h"
+#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
+#include "ToolboxUtils/CommonUtilities/ToolboxPreferences.h"
+#include "Windows/Source/WindowData.h"
+#include "Windows/Source/WindowPaint.h"
+#include "Windows/Source/WindowPorts.h"
+
+#include <Platform/KyPreferences.h>
+#include <Platform/Memory.h>
+#include <Platform/Resources.h>
+#include <Platform/SketchaDevices.h>
+#include <Platform/SketchaDrawing.h>
+#include <Plexa/Application.h>
+#include <Plexa/ApplicationEvents.h>
+#include <Plexa/WindowOrder.h>
+#include <Plexa/WindowPalettes.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kPreferenceGroup = "Windows";
+constexpr OSType kPatternTag = 'dtpt';
+constexpr OSType kPatternNameTag = 'dtpn';
+constexpr ResType kPixPatType = 'ppat';
+constexpr ResID kSystemPatternID = 16;
+
+RgnHandle sGrayRgn = nullptr;
+
+template<typename Function>
+void ForEachActiveScreen(Function inFunction)
+{
+    for (GDHandle device = DMGetFirstScreenDevice(true); device != nullptr;
+         device = DMGetNextScreenDevice(device, true))
+        inFunction(device);
+}
+
+void AnnounceNewScreens(RgnHandle inPreviousDesktop)
+{
+    NewEvent event(kEventClassApplication, kEventAppAvailableWindowBoundsChanged);
+    event.With(kEventParamReason, kAvailBoundsChangedForDisplay)
+        .With(kEventParamTransactionID, PxApplication::GetNextTransactionID())
+        .With(kEventParamRgnHandle, inPreviousDesktop);
+    ForEachActiveScreen([&](GDHandle inDevice) {
+        event.With(kEventParamGDevice, typeGDHandle, inDevice)
+            .Send(GetApplicationEventTarget(), kEventTargetSendToAllHandlers);
+    });
+}
+
+/// Puts the pattern that a new user gets into the system's resources: a slate blue, finely woven.
+void ProvideSystemPattern()
+{
+    constexpr UInt32 kDark = 0xFF4A6283;
+    constexpr UInt32 kLight = 0xFF50698B;
+    BigEndianWriter pattern;
+    pattern.Write<UInt16>(2).Write<UInt16>(2).WriteBytes(&kBlackPattern, sizeof(kBlackPattern));
+    for (const UInt32 pixel : { kDark, kLight, kLight, kDark })
+        pattern.Write<UInt32>(pixel);
+    const RMResourceEntry entry { kPixPatType, kSystemPatternID, "Slate Weave", pattern.Bytes().data(),
+        static_cast<Size>(pattern.Position()) };
+    RMAddSystemResource(&entry);
+}
+
+OSStatus StorePattern(Handle inPattern, ConstStr255Param inName)
+{
+    PX_TRY(TBSetToolboxPrefHandle(kKyPreferencesAnyHost, kPreferenceGroup, kPatternTag, 0, inPattern),
+        "SetDesktopPattern_cantSetPreferenceItem");
+    return PX_VERIFY(
+        TBSetToolboxPreference(kKyPreferencesAnyHost, kPreferenceGroup, kPatternNameTag, 0, inName[0] + 1u, inName));
+}
+
+OSStatus ReadStoredPattern(Handle* outPattern, Str255 outName)
+{
+    UInt32 nameSize = sizeof(Str255);
+    PX_PROPAGATE(
+        TBGetToolboxPreference(kKyPreferencesAnyHost, kPreferenceGroup, kPatternNameTag, 0, &nameSize, outName));
+    *outPattern = NewHandleClear(0);
+    PX_REQUIRE_AS(*outPattern != nullptr, "*outFlattenedPixPat != nil", "CantCreateNewHandle", memFullErr);
+    return PX_VERIFY(TBGetToolboxPrefHandle(kKyPreferencesAnyHost, kPreferenceGroup, kPatternTag, 0, *outPattern),
+        "CantGetDesktopPatternPref");
+}
+
+OSStatus ReadSystemPattern(Handle* outPattern, Str255 outName)
+{
+    ProvideSystemPattern();
+    const Handle resource = GetResource(kPixPatType, kSystemPatternID);
+    PX_REQUIRE(resource != NULL, "CantGetPatternResource", resNotFound);
+    LoadResource(resource);
+    GetResInfo(resource, nullptr, nullptr, outName);
+    StorePattern(resource, outName);
+    DetachResource(resource);
+    PX_TRY(ResError(), "CantDetachPatternResource");
+    *outPattern = resource;
+    return noErr;
+}
+
+}
+
+RgnHandle GetGrayRgn()
+{
+    if (sGrayRgn == nullptr) {
+        BuildGrayRgn();
+        if (IsMenuBarObscured() && !PlexkitIsCurrentProcessBackgroundOnly())
+            AdjustDesktopRgnForMenuBar(sGrayRgn);
+    }
+    return sGrayRgn;
+}
+
+void BuildGrayRgn()
+{
+    if (sGrayRgn == nullptr)
+        sGrayRgn = NewRgn();
+    PX_REQUIRE(sGrayRgn != NULL, nullptr);
+    SetEmptyRgn(sGrayRgn);
+    ForEachActiveScreen([](GDHandle inDevice) { UnionRgn(sGrayRgn, OwnedRegion((*inDevice)->gdRect), sGrayRgn); });
+}
+
+void WindowDisplayNotifyProc(UInt32 inMessage, void*)
+{
+    OwnedRegion previousDesktop(nullptr);
+    if ((inMessage & kNotifyScreenResolutionChanged) != 0) {
+        previousDesktop = OwnedRegion::CopyOf(GetGrayRgn());
+        BuildGrayRgn();
+    }
+    if ((inMessage & kNotifyWindowBufferDepthChanged) != 0) {
+        if (WindowData* const front = GetWindowData(GetFrontWindowOfClass(kAllWindowClasses, true)))
+            PaintWindowRange(front, nullptr, nullptr, kPaintReasonInvalidate);
+    }
+    if (previousDesktop != nullptr)
+        AnnounceNewScreens(previousDesktop);
+}
+
+OSStatus GetDesktopPattern(Handle* outFlattenedPixPat, StringPtr outName)
+{
+    StoreIfWanted(outFlattenedPixPat, nullptr);
+    StoreIfWanted(outName, 0);
+    Owned<Handle, DisposeHandle> pattern;
+    Str255 name {};
+    if (ReadStoredPattern(pattern.Out(), name) != noErr)
+        PX_PROPAGATE(ReadSystemPattern(pattern.Out(), name));
+    if (outFlattenedPixPat != nullptr)
+        *outFlattenedPixPat = pattern.Leak();
+    if (outName != nullptr)
+        std::memcpy(outName, name, name[0] + 1u);
+    return noErr;
+}
+
+OSStatus SetDesktopPattern(Handle inFlattenedPixPat, ConstStr255Param inName)
+{
+    PX_REQUIRE_AS(inFlattenedPixPat != nullptr && inName != nullptr, "inFlattenedPixPat != nil && inName != nil",
+        "SetDesktopPattern_nilPatternPassedIn", paramErr);
+    Owned<PixPatHandle, DisposePixPat> trial;
+    PX_TRY(SkUnflattenPixPat(*inFlattenedPixPat, GetHandleSize(inFlattenedPixPat), trial.Out()),
+        "SetDesktopPattern_cantUnflattenPixPat");
+    return StorePattern(inFlattenedPixPat, inName);
+}

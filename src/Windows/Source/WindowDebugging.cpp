@@ -1,0 +1,284 @@
+// Printing windows, and flashing their regions, for use from a debugger.
+
+#include "Support/KyValues.h"
+#include "TBObjects/PxDebugLog.h"
+#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "Windows/Source/Groups/WindowGroupsInternal.h"
+#include "Windows/Source/WindowBounds.h"
+#include "Windows/Source/WindowClasses.h"
+#include "Windows/Source/WindowData.h"
+#include "Windows/Source/WindowLinks.h"
+
+#include <Platform/Clock.h>
+#include <Platform/DwSConnection.h>
+#include <Platform/DwSWindows.h>
+#include <Platform/SketchaDrawing.h>
+#include <Plexa/Controls.h>
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+constexpr UInt32 kFlashTicks = 30;
+constexpr size_t kLongestMessage = 4096;
+constexpr int kLevelColumn = 5;
+constexpr int kTitleColumn = 25;
+constexpr const char* kNone = "<none>";
+
+/// Bits that one name has used are not named again. A name may use up more bits than it needs.
+struct BitName {
+    UInt32 bits;
+    const char* name;
+    UInt32 overrides = 0;
+};
+
+constexpr BitName kAttributeNames[] = {
+    { kWindowMetalAttribute, "Metal", kWindowPlasticAttribute },
+    { kWindowPlasticAttribute, "Plastic" },
+    { kWindowCloseBoxAttribute, "Close Box" },
+    { kWindowFullZoomAttribute, "Full Zoom" },
+    { kWindowHorizontalZoomAttribute, "Horizontal Zoom" },
+    { kWindowVerticalZoomAttribute, "Vertical Zoom" },
+    { kWindowCollapseBoxAttribute, "Collapse Box" },
+    { kWindowResizableAttribute, "Resizable" },
+    { kWindowSideTitlebarAttribute, "Side Titlebar" },
+    { kWindowNoTitleBarAttribute, "No Title Bar" },
+    { kWindowNoUpdatesAttribute, "No Updates" },
+    { kWindowNoActivatesAttribute, "No Activates" },
+    { kWindowOpaqueForEventsAttribute, "Opaque For Events" },
+    { kWindowNoShadowAttribute, "No Shadow" },
+    { kWindowHideOnSuspendAttribute, "Hide On Suspend" },
+    { kWindowHideOnFullScreenAttribute, "Hide On FullScreen" },
+    { kWindowStandardHandlerAttribute, "Standard Handler" },
+    { kWindowInWindowMenuAttribute, "In WindowMenu" },
+    { kWindowLiveResizeAttribute, "Live Resize" },
+    { kWindowToolbarButtonAttribute, "Toolbar Button" },
+    { kWindowAsyncDragAttribute, "Async Drag" },
+    { kWindowCompositingAttribute, "Composited" },
+    { kWindowIgnoreClicksAttribute, "IgnoreClicks" },
+    { kWindowUtilityAttribute, "Utility" },
+    { kWindowDoesNotCycleAttribute, "DoesNotCycle" },
+    { kWindowNoConstrainAttribute, "No Constrain" },
+};
+
+constexpr BitName kFeatureNames[] = {
+    { kWindowCanGrow, "Can Grow" },
+    { kWindowCanZoom, "Can Zoom" },
+    { kWindowCanCollapse, "Can Collapse" },
+    { kWindowIsModal, "Is Modal" },
+    { kWindowIsOpaque, "Is Opaque" },
+};
+
+constexpr BitName kLatentVisibilityNames[] = {
+    { kWindowLatentVisibleFloater, "Floater" },
+    { kWindowLatentVisibleSuspend, "Suspended" },
+    { kWindowLatentVisibleFullScreen, "FullScreen" },
+    { kWindowLatentVisibleAppHidden, "AppHidden" },
+    { kWindowLatentVisibleCollapsedModalTarget, "Collapsed Modal Target" },
+    { kWindowLatentVisibleCollapsedOwner, "Collapsed Owner" },
+    { kWindowLatentVisibleCollapsedGroup, "Collapsed Group" },
+};
+
+constexpr const char* kScopeNames[] = { "none", "independent", "all" };
+constexpr const char* kBackingNames[] = { "non-retained", "retained", "buffered" };
+
+std::string BitsAsString(UInt32 inBits, std::span<const BitName> inNames)
+{
+    std::string list = inBits == 0 ? kNone : "";
+    for (const BitName& entry : inNames) {
+        if ((inBits & entry.bits) == entry.bits) {
+            list += (list.empty() ? "" : ", ") + std::string(entry.name);
+            inBits &= ~(entry.bits | entry.overrides);
+        }
+    }
+    return list;
+}
+
+const char* NameAt(std::span<const char* const> inNames, size_t inIndex)
+{
+    return inIndex < inNames.size() ? inNames[inIndex] : kNone;
+}
+
+unsigned long AsNumber(const void* inReference)
+{
+    return reinterpret_cast<unsigned long>(inReference);
+}
+
+std::string RectAsString(const Rect& inRect)
+{
+    return ToStdString(FormatString(KYSTR("#%d, #%d, #%d, #%d (#%dw x #%dh)"), inRect.top, inRect.left, inRect.bottom,
+        inRect.right, RectWidth(inRect), RectHeight(inRect)));
+}
+
+std::string RgnAsString(RgnHandle inRegion)
+{
+    if (inRegion == nullptr)
+        return "[NULL RgnHandle]";
+    return ToStdString(FormatString(KYSTR("%lX %s %s"), AsNumber(inRegion), RectAsString(BoundsOf(inRegion)).c_str(),
+        IsRegionRectangular(inRegion) ? "[rect]" : "[non-rect]"));
+}
+
+void WriteText(PxDebugLog& ioLog, const char* inName, const std::string& inText)
+{
+    ioLog.WriteProperty(inName, "%s", inText.c_str());
+}
+
+void WriteFlag(PxDebugLog& ioLog, const char* inName, bool inFlag)
+{
+    WriteText(ioLog, inName, inFlag ? "Yes" : "No");
+}
+
+void PrintState(PxDebugLog& ioLog, const WindowData& inWindow)
+{
+    WriteText(ioLog, "Title", ToStdString(inWindow.GetTitle()));
+    WriteText(ioLog, "Class", NameOfWindowClass(inWindow.GetClass()));
+    WriteText(ioLog, "Group", inWindow.GetGroup() != nullptr ? GetGroupDescription(inWindow.GetGroup()) : kNone);
+    WriteText(ioLog, "Scope", NameAt(kScopeNames, inWindow.GetScope()));
+    WriteText(ioLog, "Attributes", BitsAsString(inWindow.GetAttributes(), kAttributeNames));
+    WriteText(ioLog, "Features", BitsAsString(inWindow.GetFeatures(), kFeatureNames));
+    WriteFlag(ioLog, "Visible", inWindow.IsVisible());
+    WriteFlag(ioLog, "Collapsed", inWindow.IsCollapsed());
+    WriteText(ioLog, "Latent visibility", BitsAsString(inWindow.GetLatentVisible(), kLatentVisibilityNames));
+    WriteFlag(ioLog, "Highlighted", inWindow.IsHighlighted());
+}
+
+void PrintGeometry(PxDebugLog& ioLog, const WindowData& inWindow)
+{
+    WriteText(ioLog, "Structure region", RgnAsString(inWindow.GetStructureRegion()));
+    WriteText(ioLog, "Update region", RgnAsString(inWindow.GetUpdateRegion()));
+    WriteText(ioLog, "Content region", RgnAsString(inWindow.GetContentRegion()));
+    WriteText(ioLog, "Visible region", RgnAsString(GetPortVisibleRegion(inWindow.GetGrafPort(), OwnedRegion())));
+
+    DwRect bounds {};
+    DwSBackingType backing = kDwSBufferedBackingType;
+    DwSGetWindowBounds(GetDwSConnectionID(), inWindow.GetPlatformWindow(), &bounds);
+    DwSGetWindowType(GetDwSConnectionID(), inWindow.GetPlatformWindow(), &backing);
+    WriteText(ioLog, "Global bounds", RectAsString(ToSkRect(bounds)));
+    WriteText(ioLog, "Backing type", NameAt(kBackingNames, backing));
+    WriteFlag(ioLog, "View-based", inWindow.IsBackedByView());
+    const Rect metrics = inWindow.GetFrameMetrics();
+    ioLog.WriteProperty(
+        "Frame Metrics", "#%d, #%d, #%d, #%d (t,l,b,r)", metrics.top, metrics.left, metrics.bottom, metrics.right);
+    ioLog.WriteProperty("Title width", "%d", inWindow.GetTitleWidth());
+}
+
+void PrintLinks(PxDebugLog& ioLog, const WindowData& inWindow)
+{
+    if (const WindowData* next = inWindow.GetNextWindow())
+        ioLog.WriteProperty(
+            "Next window", "0x%.8lX \"%s\"", AsNumber(next->GetWindowRef()), ToStdString(next->GetTitle()).c_str());
+    else
+        WriteText(ioLog, "Next window", kNone);
+    ControlRef focus = nullptr;
+    GetKeyboardFocus(inWindow.GetWindowRef(), &focus);
+    ioLog.WriteProperty("PicHandle", "0x%.8lX", AsNumber(inWindow.GetWindowPic()));
+    ioLog.WriteProperty("RefCon", "0x%.8lX", static_cast<unsigned long>(inWindow.GetUserRefCon()));
+    ioLog.WriteProperty("Keyboard focus", "0x%.8lX", AsNumber(focus));
+    ioLog.WriteProperty("Toolbar", "0x%.8lX", AsNumber(inWindow.GetToolbar()));
+
+    const std::vector<WindowGroupRef> groups = OwnedGroupsOf(&inWindow);
+    WriteText(ioLog, "Owned groups", groups.empty() ? kNone : std::to_string(groups.size()));
+    ioLog.IncrementIndent();
+    for (const WindowGroupRef group : groups)
+        ioLog.Write("%s\n", GetGroupDescription(group).c_str());
+    ioLog.DecrementIndent();
+}
+
+void PrintListLine(const WindowData& inWindow)
+{
+    const std::string level = std::to_string(_GetWindowLevel(inWindow.GetWindowRef()));
+    const int overflow = std::max(static_cast<int>(level.size()) - kLevelColumn, 0);
+    std::printf("0x%.8lX  %-13.13s  %4lX   %c    %c    %c   %5s  %-*.25s %s\n", AsNumber(inWindow.GetWindowRef()),
+        NameOfWindowClass(inWindow.GetClass()), static_cast<unsigned long>(inWindow.GetPlatformWindow()),
+        inWindow.IsVisible() ? 'Y' : 'N', inWindow.IsHighlighted() ? 'Y' : 'N',
+        inWindow.GetContext()->GetActiveWindow() == &inWindow ? '*' : ' ', level.c_str(), kTitleColumn - overflow,
+        ToStdString(inWindow.GetTitle()).c_str(),
+        inWindow.GetGroup() != nullptr ? GetGroupDescription(inWindow.GetGroup()).c_str() : kNone);
+}
+
+WindowData* WindowToDebug(WindowRef inWindow)
+{
+    WindowData* const data = GetWindowDataQuietly(inWindow);
+    if (data == nullptr)
+        std::puts("Invalid window reference");
+    return data;
+}
+
+void FlashRegion(CGrafPtr inPort, RgnHandle inRegion)
+{
+    const SavedPort savedPort(inPort);
+    InvertRgn(inRegion);
+    SkFlushPortBuffer(inPort, nullptr);
+    Delay(kFlashTicks, nullptr);
+    InvertRgn(inRegion);
+    SkFlushPortBuffer(inPort, nullptr);
+}
+
+}
+
+void WindowData::PrintDebugInfo(PxDebugLog& ioLog)
+{
+    ioLog.Write("Window 0x%.8lX\n", AsNumber(GetWindowRef()));
+    ioLog.IncrementIndent();
+    PrintState(ioLog, *this);
+    PrintGeometry(ioLog, *this);
+    PrintLinks(ioLog, *this);
+    ioLog.DecrementIndent();
+    PxObject::PrintDebugInfo(ioLog);
+}
+
+void DebugWindowMessage(WindowRef inWindow, const char* inMessage)
+{
+    std::fputs("WINDOW MANAGER: ", stdout);
+    if (const WindowData* data = GetWindowData(inWindow))
+        std::printf("Window \"%s\": ", ToStdString(data->GetTitle()).c_str());
+    std::puts(inMessage);
+}
+
+void DebugWindowMessageFmt(WindowRef inWindow, const char* inFormat, ...)
+{
+    char message[kLongestMessage];
+    va_list arguments;
+    va_start(arguments, inFormat);
+    std::vsnprintf(message, sizeof(message), inFormat, arguments);
+    va_end(arguments);
+    DebugWindowMessage(inWindow, message);
+}
+
+void DebugPrintWindow(WindowRef inWindow)
+{
+    if (WindowToDebug(inWindow) != nullptr)
+        PxObjectPrintDebugInfo(AsObjectRef(inWindow));
+}
+
+void DebugPrintWindowList()
+{
+    const WindowData* data = GetCurrentWindowContext()->GetWindowListHead();
+    if (data == nullptr) {
+        std::puts("Empty window list.");
+    } else {
+        std::puts("\nWindow      Class          WID   Vis  Hil  Act  Level  Title                     Group");
+        std::puts("----------  -------------  ----  ---  ---  ---  -----  ------------------------- "
+                  "----------------------------");
+    }
+    for (; data != nullptr; data = data->GetNextWindow())
+        PrintListLine(*data);
+    std::fflush(stdout);
+}
+
+void DebugFlashWindowVisRgn(WindowRef inWindow)
+{
+    if (const WindowData* data = WindowToDebug(inWindow))
+        FlashRegion(data->GetGrafPort(), GetPortVisibleRegion(data->GetGrafPort(), OwnedRegion()));
+}
+
+void DebugFlashWindowUpdateRgn(WindowRef inWindow)
+{
+    if (WindowData* const data = WindowToDebug(inWindow)) {
+        const OwnedRegion pending = OwnedRegion::CopyOf(data->GetUpdateRegion());
+        WindowToLocalRegion(data, data->GetGrafPort(), pending);
+        FlashRegion(data->GetGrafPort(), pending);
+    }
+}
