@@ -5,6 +5,7 @@
 
 #include <Plexa/Accessibility.h>
 #include <Plexa/AccessibilityEvents.h>
+#include <Plexa/Appearance.h>
 #include <Plexa/Application.h>
 #include <Plexa/ApplicationEvents.h>
 #include <Plexa/ButtonControls.h>

@@ -16,3 +16,9 @@ struct FMInput {
 /// Until the record is set, every bit of it is 1.
 void LMGetCurFMInput(FMInput* outInput);
 void LMSetCurFMInput(const FMInput* inInput);
+
+/// The process's system font.
+SInt16 LMGetSysFontFam();
+void LMSetSysFontFam(SInt16 inFamily);
+SInt16 LMGetSysFontSize();
+void LMSetSysFontSize(SInt16 inSize);

@@ -22,6 +22,7 @@
 #include <Plexa/Private/StandardEventsPrivate.h>
 #include <Plexa/Private/TextInputEventsPrivate.h>
 #include <Plexa/Private/ThemePrivate.h>
+#include <Plexa/Private/ThemeTextPrivate.h>
 #include <Plexa/Private/ToolbarPrivate.h>
 #include <Plexa/Private/ViewsPrivate.h>
 #include <Plexa/Private/WindowFramesPrivate.h>

@@ -5,3 +5,4 @@
 
 /// Notes the end of a tracking loop, which decides whether the changes of the next second are animated.
 OSStatus RecordAnimationTimeout();
+bool HasAnimationTimedOut();

@@ -202,6 +202,15 @@ enum : UInt8 {
     kAlignToBottom = 0x80
 };
 
+constexpr Point AlignedCorner(UInt8 inFlags, const Rect& inRect)
+{
+    return { inFlags & kAlignToBottom ? inRect.bottom : inRect.top,
+        inFlags & kAlignToRight ? inRect.right : inRect.left };
+}
+
+/// The region is in the context's own coordinates.
+void ClipToRegion(DwContextRef inContext, RgnHandle inRegion);
+
 void SetupPatternOrigin(CGrafPtr inPort, Point inOrigin);
 void AlignPatToRect(CGrafPtr inPort, UInt8 inFlags, const Rect& inFrame);
 

@@ -8,6 +8,14 @@
 
 #include <Platform/Files.h>
 
+/// The ids of layouts that more than one kind of element uses.
+enum : SInt16 {
+    kTabPaneLayout = 300,
+    kWindowHeaderLayout = 610,
+    kFocusRingLayout = 720,
+    kPlacardLayout = 740,
+};
+
 namespace DataEngine {
 
 // Brushes and text colours.
@@ -47,6 +55,11 @@ OSStatus GetButtonContentBounds(
     const DwRect& inRect, ThemeButtonKind inKind, const TThemeButtonDrawInfo& inInfo, DwRect* outBounds);
 OSStatus GetButtonRegion(
     const DwRect& inRect, ThemeButtonKind inKind, const TThemeButtonDrawInfo& inInfo, RgnHandle outRegion);
+
+/// Animates from the previous request, if there is one. The theme's own buttons are drawn from images instead.
+OSStatus DrawButton(const DwRect& inRect, ThemeButtonKind inKind, const TThemeButtonDrawInfo& inInfo,
+    const TThemeButtonDrawInfo* inPrevious, const ThemeEraseXUPP* inErase, const ThemeButtonDrawXUPP& inLabelProc,
+    PxRefCon inUserData, DwContextRef inContext, DwRect* outLabelRect);
 
 // Tracks.
 
@@ -151,7 +164,7 @@ OSStatus DrawMiscLayoutCommon(const DwRect& inBounds, const TThemeDrawState& inS
 OSStatus GetRGBAAndRGBColorsAndRef(
     ThemeTextColor color, RGBAColor* outRGBA, RGBColor* outRGB, DwColorRef* outRef = nullptr);
 
-/// Active for a coloured variety, inactive for a clear one, else disabled.
+/// Active for a coloured variety, inactive for a clear one, pressed for a pressed one, else disabled.
 LayoutState LayoutStateOfVariety(ThemeImageVariety inVariety);
 
 LayoutAttributes GetItemLayoutAttr(ThemeMenuItemType inType, ThemeMenuState inState, LayoutStates* outStates);

@@ -1,0 +1,208 @@
+// Finding pixel-map lists, and the masks and pixels inside them.
+
+#include "Appearance/AppearanceCore/PixMapList.h"
+
+#include "Appearance/AppearanceCore/Theme.h"
+#include "Appearance/AppearanceCore/ThemeContext.h"
+
+#include <Platform/SketchaGeometry.h>
+
+namespace {
+
+constexpr UInt16 kTrueColorDepth = 32;
+constexpr UInt16 kWordBits = 16;
+
+size_t PaddedRowBytes(size_t inBits)
+{
+    return (inBits + kWordBits - 1) / kWordBits * sizeof(UInt16);
+}
+
+CTabHandle ColorTableOf(const PixMapList& inList)
+{
+    return TTheme::GetCurrent()->GetData(kTypeColorTable, inList.ColorTableID()).As<CTabHandle>();
+}
+
+/// The corner of an image that shows in a smaller part.
+Rect CroppedTo(Rect inImage, SInt32 inWidth, SInt32 inHeight, UInt16 inAnchor)
+{
+    const SInt32 width = std::min(inWidth, RectWidth(inImage));
+    const SInt32 height = std::min(inHeight, RectHeight(inImage));
+    const SInt32 left = IsRightAnchor(inAnchor) ? inImage.right - width : inImage.left;
+    const SInt32 top = IsBottomAnchor(inAnchor) ? inImage.bottom - height : inImage.top;
+    return MakeRect(left, top, left + width, top + height);
+}
+
+}
+
+PixMapList::PixMapList(ByteSpan inResource)
+{
+    BigEndianReader reader(inResource);
+    fVersion = reader.Read<UInt16>();
+    fFlags = reader.Read<UInt16>();
+    fBounds = reader.Read<Rect>();
+    fDepth = reader.Read<UInt16>();
+    reader.Skip(sizeof(UInt16) + sizeof(Point));
+    fColorTableID = reader.Read<SInt16>();
+    fCount = reader.Read<UInt16>();
+
+    const bool isSound = reader.Ok() && Width() >= 0 && Height() >= 0 && fDepth <= kTrueColorDepth
+        && reader.Remaining()
+            >= ShadowsOffset() + (HasShadow() && !HasRGBA() ? MaskCount() * ImageSize(kTrueColorDepth) : 0);
+    if (isSound)
+        fPixels = inResource.data() + reader.Position();
+    else
+        *this = {};
+}
+
+size_t PixMapList::RowBytes(size_t inDepth) const
+{
+    return PaddedRowBytes(Width() * inDepth);
+}
+
+size_t PixMapList::ShadowsOffset() const
+{
+    return ImagesOffset() + fCount * ImageSize(HasRGBA() ? kTrueColorDepth : fDepth);
+}
+
+Ptr PixMapList::At(size_t inOffset) const
+{
+    return reinterpret_cast<Ptr>(const_cast<UInt8*>(fPixels + inOffset));
+}
+
+PixMap PixMapList::MakePixMap(size_t inOffset, UInt16 inDepth) const
+{
+    constexpr Fixed kResolution = 72 << 16;
+    constexpr UInt16 kDeepestIndexed = 8;
+    const bool hasComponents = inDepth > kDeepestIndexed;
+    PixMap map {};
+    map.baseAddr = At(inOffset);
+    map.rowBytes = static_cast<SInt16>(RowBytes(inDepth) | kSkPixMapFlag);
+    map.bounds = fBounds;
+    map.hRes = map.vRes = kResolution;
+    map.pixelType = inDepth < kLeastDirectDepth ? kSkIndexedPixels : RGBDirect;
+    map.pixelSize = static_cast<SInt16>(inDepth);
+    map.cmpCount = hasComponents ? 3 : 1;
+    map.cmpSize = static_cast<SInt16>(!hasComponents ? inDepth : inDepth <= kLeastDirectDepth ? 5 : 8);
+    return map;
+}
+
+BitMap PixMapList::Mask(size_t inIndex) const
+{
+    return { At(MaskIndex(inIndex) * ImageSize(1)), static_cast<SInt16>(RowBytes(1)), fBounds };
+}
+
+PixMap PixMapList::Pixels(size_t inIndex) const
+{
+    return MakePixMap(ImagesOffset() + inIndex * ImageSize(fDepth), fDepth);
+}
+
+PixMap PixMapList::Shadow(size_t inIndex) const
+{
+    return MakePixMap(ShadowsOffset() + MaskIndex(inIndex) * ImageSize(kTrueColorDepth), kTrueColorDepth);
+}
+
+RGBA32Image PixMapList::RGBA(size_t inIndex) const
+{
+    return { At(ImagesOffset() + inIndex * ImageSize(kTrueColorDepth)), static_cast<UInt32>(Width()),
+        static_cast<UInt32>(Height()), static_cast<UInt32>(RowBytes(kTrueColorDepth)) };
+}
+
+OSStatus GetPixMapListForVariant(SInt16 inID, SInt16 inVariant, PixMapList* outList, CTabHandle* outColorTable)
+{
+    *outList = {};
+    StoreIfWanted(outColorTable, nullptr);
+    if (inID == 0)
+        return noErr;
+    const PixMapList list(TTheme::GetCurrent()->GetDataForVariant(kTypePixMapList, inID, inVariant).bytes);
+    if (!list)
+        return resNotFound;
+    if (outColorTable != nullptr && list.IsIndexed()) {
+        PX_REQUIRE_AS(list.ColorTableID() != 0, "pixList->clutID", "LoadPixList_NoColorTable", resNotFound);
+        *outColorTable = ColorTableOf(list);
+        PX_REQUIRE_AS(*outColorTable != nullptr, "*pColorTable", "LoadPixList_CTabNotFound", resNotFound);
+    }
+    *outList = list;
+    return noErr;
+}
+
+OSStatus GetPixMapList(SInt16 inID, PixMapList* outList, CTabHandle* outColorTable)
+{
+    return GetPixMapListForVariant(inID, kThemeVariantCurrent, outList, outColorTable);
+}
+
+OSStatus SetupPlotData(const PixMapList& inList, SInt32 inIndex, CTabHandle inColorTable, PlotPixMapListData* outData)
+{
+    if (inList.Version() == 0 || inList.Version() > PixMapList::kPixListVersionRGBA || !inList.HasImage(inIndex))
+        return paramErr;
+    CTabHandle table = nullptr;
+    if (inList.IsIndexed()) {
+        if (inColorTable == nullptr && inList.ColorTableID() == 0)
+            return paramErr;
+        table = inColorTable != nullptr ? inColorTable : ColorTableOf(inList);
+        if (table == nullptr)
+            return resNotFound;
+    }
+
+    *outData = { .mask = inList.Mask(inIndex),
+        .width = static_cast<SInt16>(inList.Width()),
+        .height = static_cast<SInt16>(inList.Height()),
+        .hasShadow = inList.HasShadow(),
+        .hasRGBA = inList.HasRGBA() };
+    if (inList.HasRGBA()) {
+        outData->rgbaImage = inList.RGBA(inIndex);
+        return noErr;
+    }
+    outData->pixMap = inList.Pixels(inIndex);
+    outData->pixMap.pmTable = table;
+    if (inList.HasShadow())
+        outData->shadowPixMap = inList.Shadow(inIndex);
+    return noErr;
+}
+
+OSStatus SetupPlotDataDw(const PixMapList& inList, SInt32 inIndex, RGBA32Image* outImage)
+{
+    return PX_VERIFY(GetPixMapListRGBAImage(inList, inIndex, outImage));
+}
+
+OSStatus GetPixMapListMask(const PixMapList& inList, SInt32 inIndex, BitMap* outMask)
+{
+    if (inIndex < 0 || inIndex >= inList.Count())
+        return paramErr;
+    *outMask = inList.Mask(inIndex);
+    return noErr;
+}
+
+OSStatus GetPixMapListShadowMask(const PixMapList& inList, SInt32 inIndex, PixMap* outShadow)
+{
+    if (!inList.HasImage(inIndex) || !inList.HasShadow() || inList.HasRGBA())
+        return paramErr;
+    *outShadow = inList.Shadow(inIndex);
+    return noErr;
+}
+
+OSStatus GetPixMapListRGBAImage(const PixMapList& inList, SInt32 inIndex, RGBA32Image* outImage)
+{
+    if (!inList.HasImage(inIndex) || !inList.HasRGBA())
+        return paramErr;
+    *outImage = inList.RGBA(inIndex);
+    return noErr;
+}
+
+OSStatus GetPixMapListHitRegion(
+    SInt16 inID, SInt32 inIndex, const DwRect& inPartRect, UInt16 inAnchor, RgnHandle ioRegion)
+{
+    PX_REQUIRE(ioRegion != NULL, "GetPixMapListHitRegion_NoOutRegion", paramErr);
+    PixMapList list;
+    PX_TRY(GetPixMapList(inID, &list), "GetPixMapListHitRegion_NoGetPixMapList");
+    BitMap mask {};
+    PX_TRY(GetPixMapListMask(list, inIndex, &mask), "GetPixMapListHitRegion_NoGetPixMapListMask");
+    PX_TRY(BitMapToRegion(ioRegion, &mask), "GetPixMapListHitRegion_NoBitMapToRegion");
+
+    const Rect source =
+        CroppedTo(list.Bounds(), ToSInt32(inPartRect.size.width), ToSInt32(inPartRect.size.height), inAnchor);
+    const Rect dest = DwRectToRect(inPartRect);
+    SectRgn(ioRegion, OwnedRegion(source), ioRegion);
+    if (!EmptyRgn(ioRegion))
+        MapRgn(ioRegion, &source, &dest);
+    return noErr;
+}

@@ -1,0 +1,131 @@
+// Layout objects: a window frame's layout held in a rectangle, for frames that place their own views by it.
+
+#include "Appearance/DataEngine/DataEngine.h"
+#include "Appearance/Layouts/LayoutResolution.h"
+#include "ToolboxUtils/Runtime/RefTable.h"
+
+#define PX_REQUIRE_LAYOUT(layout, ref)                                                                                 \
+    auto* layout = RecodeRef<Layout*>(ref);                                                                            \
+    PX_REQUIRE(ref != NULL, "InvalidLayout", paramErr)
+
+namespace {
+
+struct Layout {
+    LayoutRequest request;
+    UInt32 retainCount = 0; ///< Beyond the first owner.
+};
+
+constexpr OSType kGrowBoxSignature = 'grow';
+
+constexpr struct PublicLayout {
+    UInt32 id;
+    ThemeWindowType type;
+    LayoutAttributes attributes;
+} kPublicLayouts[] = {
+    { 0, kThemeDocumentWindow, 0 },
+    { 1, kThemeUtilityWindow, kThemeWindowAttrTitleText },
+    { 2, kThemeUtilitySideWindow, kThemeWindowAttrTitleText },
+    { 6, kThemeUtilityWindow, 0 },
+    { 7, kThemeUtilitySideWindow, 0 },
+};
+
+OSStatus MapLayoutID(UInt32 inLayoutID, SInt16* outIndex, LayoutAttributes* outAttributes)
+{
+    const auto* row = std::ranges::find(kPublicLayouts, inLayoutID, &PublicLayout::id);
+    if (row == std::end(kPublicLayouts))
+        return paramErr;
+    *outIndex = MapWindowTypeToLayout(row->type);
+    *outAttributes = row->attributes;
+    return noErr;
+}
+
+std::optional<ThemePart> FindPart(const LayoutRequest& inRequest, OSType inSignature)
+{
+    const bool isUnfiltered = inSignature == kGrowBoxSignature && (inRequest.attributes & kThemeWindowAttrTitleText);
+    return inRequest.layout.GetPartBySignature(isUnfiltered ? 0 : inRequest.attributes, inSignature);
+}
+
+OSStatus RefusePart(LayoutRef inLayout, OSType inPart)
+{
+    PX_REQUIRE_LAYOUT(layout, inLayout);
+    PX_CHECK(FindPart(layout->request, inPart).has_value(), "CantGetPart");
+    return resNotFound;
+}
+
+}
+
+OSStatus _GetLayout(UInt32 inLayoutID, PxRect inBaseRect, LayoutRef* outLayout)
+{
+    PX_REQUIRE(outLayout != NULL, "InvalidLayout", paramErr);
+    SInt16 index = 0;
+    LayoutAttributes attributes = 0;
+    PX_TRY_AS(MapLayoutID(inLayoutID, &index, &attributes), "err == 0 ", "CantMapLayoutID");
+    const auto layout = ThemeLayoutRef::Indexed(index);
+    PX_REQUIRE_AS(layout, "layout != NULL", "CantGetLayout", resNotFound);
+    *outLayout = RecodeRef<LayoutRef>(new Layout { { layout, inBaseRect, attributes } });
+    return noErr;
+}
+
+OSStatus _LayoutRetain(LayoutRef inLayout)
+{
+    PX_REQUIRE_LAYOUT(layout, inLayout);
+    ++layout->retainCount;
+    return noErr;
+}
+
+OSStatus _LayoutRelease(LayoutRef inLayout)
+{
+    PX_REQUIRE_LAYOUT(layout, inLayout);
+    if (layout->retainCount-- == 0)
+        delete layout;
+    return noErr;
+}
+
+OSStatus _LayoutSetBaseRect(LayoutRef inLayout, PxRect inBaseRect)
+{
+    PX_REQUIRE_LAYOUT(layout, inLayout);
+    layout->request.rect = inBaseRect;
+    return gLayoutCache.ResolveEverything(layout->request);
+}
+
+OSStatus _GetLayoutAttributes(LayoutRef inLayout, UInt32* outAttributes)
+{
+    PX_REQUIRE_LAYOUT(layout, inLayout);
+    PX_REQUIRE(outAttributes != NULL, "InvalidOutributes", paramErr);
+    *outAttributes = layout->request.attributes;
+    return noErr;
+}
+
+OSStatus _SetLayoutAttributes(LayoutRef inLayout, UInt32 inAttributes)
+{
+    PX_REQUIRE_LAYOUT(layout, inLayout);
+    layout->request.attributes = inAttributes;
+    return noErr;
+}
+
+OSStatus _GetLayoutPartBounds(LayoutRef inLayout, OSType inPart, PxRect* outBounds)
+{
+    PX_REQUIRE_LAYOUT(layout, inLayout);
+    PX_REQUIRE(outBounds != NULL, "InvalidBounds", paramErr);
+    PX_TRY(gLayoutCache.ResolveEverything(layout->request), "CantResolveEverything");
+    const auto part = FindPart(layout->request, inPart);
+    if (!part)
+        return resNotFound;
+    PX_TRY(gLayoutCache.CalculatePartRectDw(*part, outBounds), "CantGetPartBounds");
+    return noErr;
+}
+
+OSStatus _GetLayoutPartImage(LayoutRef inLayout, OSType inPart, ThemeDrawState, DwImageRef*)
+{
+    return RefusePart(inLayout, inPart);
+}
+
+OSStatus _ShowLayoutPart(LayoutRef inLayout, OSType inPart)
+{
+    return RefusePart(inLayout, inPart);
+}
+
+OSStatus _HideLayoutPart(LayoutRef inLayout, OSType inPart)
+{
+    return RefusePart(inLayout, inPart);
+}

@@ -1,0 +1,308 @@
+// Breaking theme text into lines, cutting it, and drawing it in a box.
+
+#include "Appearance/Text/LexorEngine.h"
+
+#include "Appearance/AppearanceCore/ThemeContext.h"
+#include "Support/KyValues.h"
+#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
+#include "ToolboxUtils/CommonUtilities/SavedState.h"
+
+#include <Platform/DwColor.h>
+#include <Platform/KyAttributedString.h>
+#include <Platform/Scripts.h>
+#include <Platform/SketchaDrawing.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr float kUnnecessaryPixelWidthFudge = 1;
+constexpr float kSynthesizedBoldThicknessFactor = 0.024f;
+constexpr float kSynthesizedItalicCComponent = 0.25f;
+
+bool CheckForLF(KyStringRef inString)
+{
+    for (KyIndex i = 0, length = KyStringGetLength(inString); i < length; ++i) {
+        if (const UniChar character = KyStringGetCharacterAtIndex(inString, i); character == '\n' || character == '\r')
+            return true;
+    }
+    return false;
+}
+
+bool IsDebugString(KyStringRef inString)
+{
+    static const char* const sDebugString = std::getenv("ThemeTextDebugString");
+    return sDebugString != nullptr && ToStdString(inString) == sDebugString;
+}
+
+double WidthOf(LxLineRef inLine)
+{
+    return LxLineGetTypographicBounds(inLine, {}, nullptr, nullptr, nullptr);
+}
+
+LxLineTruncationType TruncationType(PxThemeTextTruncation inPosition)
+{
+    return inPosition == kPxThemeTextTruncationMiddle ? kLxLineTruncationMiddle : kLxLineTruncationEnd;
+}
+
+float FlushFactor(PxThemeTextHorizontalFlush inFlush)
+{
+    return inFlush == kPxThemeTextHorizontalFlushCenter ? 0.5f : inFlush == kPxThemeTextHorizontalFlushRight ? 1 : 0;
+}
+
+}
+
+TLexorEngine::TLexorEngine(KyStringRef inString, ThemeFontPtr inFont)
+    : fThemeFont(std::move(inFont))
+    , fString(fThemeFont->CreateAttributedString(Adopted(KyStringCreateCopy(nullptr, inString))))
+    , fHasLF(!ShouldIgnoreLineFeedsInThemeTextStrings() && CheckForLF(inString))
+    , fDebug(IsDebugString(inString))
+{
+}
+
+KyStringRef TLexorEngine::GetThemeTextString() const
+{
+    return KyAttributedStringGetString(fString);
+}
+
+void TLexorEngine::VerifyLayout(_PxThemeTextInfo& ioInfo, float inWidth, float inHeight)
+{
+    const bool truncates = ioInfo.truncationPosition != kPxThemeTextTruncationNone;
+    TLayoutState wanted { inWidth, fHasLF, ioInfo.truncationPosition, 0 };
+    if (inWidth != 0 && (ioInfo.options & kPxThemeTextBoxOptionOnePointWider))
+        wanted.width += kUnnecessaryPixelWidthFudge;
+    if (inWidth != 0 && !(ioInfo.options & kPxThemeTextBoxOptionDontWrap)) {
+        wanted.maxLines = truncates ? ioInfo.truncationMaxLines : 0;
+        wanted.wraps = wanted.maxLines != 1;
+    }
+
+    const bool isReusable = CanReuseLayout(wanted, inHeight);
+    fLayoutState = wanted;
+    if (!isReusable) {
+        fLines.clear();
+        fBounds = {};
+        fIsTruncated = fIsSqueezed = false;
+        wanted.wraps ? LayoutLines(inHeight) : LayoutSingleLine();
+    }
+    if (truncates)
+        ioInfo.truncationHappened = fIsTruncated;
+    if (fDebug)
+        DebugDump(ioInfo);
+}
+
+bool TLexorEngine::CanReuseLayout(const TLayoutState& inWanted, float inHeight) const
+{
+    if (fLayoutState == inWanted)
+        return fIsComplete || (inHeight != 0 && fBounds.height >= inHeight);
+    const bool isWholeOnOneLine = fIsComplete && fLines.size() == 1 && !fIsTruncated && !fIsSqueezed && !fHasLF;
+    return isWholeOnOneLine && (inWanted.width == 0 || fBounds.width <= inWanted.width);
+}
+
+void TLexorEngine::LayoutSingleLine()
+{
+    AddLine(Truncated(Adopted(LxLineCreateWithAttributedString(fString))));
+    fIsComplete = true;
+}
+
+void TLexorEngine::LayoutLines(float inHeight)
+{
+    const auto typesetter = Adopted(LxTypesetterCreateWithAttributedString(fString));
+    const KyIndex length = KyAttributedStringGetLength(fString);
+    KyIndex start = 0;
+    while (start < length && !(inHeight != 0 && fBounds.height > inHeight))
+        AddLine(NextLine(typesetter, start));
+    fIsComplete = start >= length;
+}
+
+Ref<LxLineRef> TLexorEngine::NextLine(LxTypesetterRef inTypesetter, KyIndex& ioStart)
+{
+    const KyIndex start = ioStart;
+    const KyIndex rest = KyAttributedStringGetLength(fString) - start;
+    const auto take = [&](KyIndex inCount) {
+        ioStart += inCount;
+        return Adopted(LxTypesetterCreateLine(inTypesetter, { start, inCount }));
+    };
+    if (fLines.size() + 1 == fLayoutState->maxLines)
+        return Truncated(take(rest));
+
+    const double width = fLayoutState->width != 0 ? fLayoutState->width : std::numeric_limits<double>::infinity();
+    const KyIndex count = std::max<KyIndex>(1, LxTypesetterSuggestLineBreak(inTypesetter, start, width));
+    if (count == rest || fLayoutState->maxLines != 0
+        || LxTypesetterSuggestLineBreak(inTypesetter, start, width + 1) != rest)
+        return take(count);
+
+    // One more point would hold all the rest, so it is squeezed in and spares a line.
+    const Ref<LxLineRef> line = take(rest);
+    const auto squeezed = Adopted(LxLineCreateJustifiedLine(line, 0, width));
+    fIsSqueezed = true;
+    return squeezed != nullptr ? squeezed : line;
+}
+
+Ref<LxLineRef> TLexorEngine::Truncated(Ref<LxLineRef> inLine)
+{
+    const float width = fLayoutState->width;
+    if (fLayoutState->truncation == kPxThemeTextTruncationNone || !(width > 0) || WidthOf(inLine) <= width)
+        return inLine;
+    const LxLineRef ellipsis = fThemeFont->GetEllipsisLine();
+    const auto cut = width > fThemeFont->GetEllipsisWidth()
+        ? Adopted(LxLineCreateTruncatedLine(inLine, width, TruncationType(fLayoutState->truncation), ellipsis))
+        : Retained(ellipsis);
+    fIsTruncated = cut != nullptr;
+    return fIsTruncated ? cut : inLine;
+}
+
+void TLexorEngine::AddLine(Ref<LxLineRef> inLine)
+{
+    PX_REQUIRE(inLine != NULL, "CantCreateLine");
+    float ascent = 0, descent = 0;
+    const auto width =
+        static_cast<float>(std::ceil(LxLineGetTypographicBounds(inLine, {}, &ascent, &descent, nullptr)));
+    const TLineInfo& line =
+        fLines.emplace_back(TLineInfo { std::move(inLine), width, std::ceil(ascent + descent), std::ceil(ascent) });
+    fBounds = { std::max(fBounds.width, line.width), fBounds.height + line.height, fLines.front().baseline };
+}
+
+TextDimensions TLexorEngine::GetThemeTextDimensions(float inWidth, _PxThemeTextInfo& ioInfo)
+{
+    VerifyLayout(ioInfo, inWidth, 0);
+    return fBounds;
+}
+
+std::vector<DwRect> TLexorEngine::GetCalculatedLineBounds(PxThemeTextHorizontalFlush inFlush) const
+{
+    std::vector<DwRect> bounds;
+    float y = 0;
+    for (const TLineInfo& line : fLines) {
+        const float spare = fLayoutState->width != 0 ? fLayoutState->width - line.width : 0;
+        bounds.push_back({ { spare * FlushFactor(inFlush), y }, { line.width, line.height } });
+        y += line.height;
+    }
+    return bounds;
+}
+
+void TLexorEngine::DrawThemeTextBox(
+    _PxThemeTextInfo& ioInfo, const DwRect& inBox, VelmoraStyleState inStyle, DwContextRef inContext)
+{
+    // Only text that hangs from the top can do without the lines below its box.
+    const bool isFromTop = ioInfo.verticalFlushness != kPxThemeTextVerticalFlushCenter
+        && ioInfo.verticalFlushness != kPxThemeTextVerticalFlushBottom;
+    VerifyLayout(ioInfo, inBox.size.width, isFromTop ? inBox.size.height : 0);
+
+    const SavedGState saved(inContext);
+    if (fDebug)
+        DwContextStrokeRect(inContext, inBox);
+    if (const DwStyleRef style = fThemeFont->GetStyle(inStyle))
+        DwContextSetStyle(inContext, style);
+    if (!(ioInfo.options & kPxThemeTextBoxOptionDontClip)) {
+        const Rect outset = fThemeFont->GetStyleShadowOutset(inStyle);
+        DwContextClipToRect(inContext,
+            { { inBox.origin.x - outset.left, inBox.origin.y - outset.bottom },
+                { inBox.size.width + outset.left + outset.right, inBox.size.height + outset.top + outset.bottom } });
+    }
+
+    const bool isSmooth =
+        (ioInfo.options & kPxThemeTextBoxOptionAlwaysAntialias) || !fThemeFont->ShouldDisableAntiAliasing();
+    if (!isSmooth)
+        DwContextSetShouldAntialias(inContext, false);
+    if (fThemeFont->IsUnderlined() || fThemeFont->IsBold()) {
+        if (const auto fill = Adopted(DwContextCopyFillColor(inContext)))
+            DwContextSetStrokeColorWithColor(inContext, fill);
+    }
+    if (fThemeFont->IsBold() && isSmooth) {
+        DwContextSetTextDrawingMode(inContext, kDwTextFillStroke);
+        DwContextSetLineWidth(inContext, fThemeFont->GetSize() * kSynthesizedBoldThicknessFactor);
+    }
+
+    const DwAffineTransform textMatrix = DwContextGetTextMatrix(inContext);
+    DrawLines(ioInfo, inBox, isSmooth, inContext);
+    DwContextSetTextMatrix(inContext, textMatrix);
+}
+
+void TLexorEngine::DrawLines(
+    const _PxThemeTextInfo& inInfo, const DwRect& inBox, bool inIsSmooth, DwContextRef inContext) const
+{
+    const float top = PxRectGetMaxY(&inBox);
+    float pen = top;
+    if (inInfo.verticalFlushness == kPxThemeTextVerticalFlushCenter)
+        pen = inBox.origin.y + inBox.size.height / 2 + std::ceil(fBounds.height / 2);
+    else if (inInfo.verticalFlushness == kPxThemeTextVerticalFlushBottom)
+        pen = inBox.origin.y + fBounds.height;
+
+    const float flush = FlushFactor(inInfo.horizontalFlushness);
+    const float slant = fThemeFont->IsItalic() ? kSynthesizedItalicCComponent : 0;
+    const int strikes = fThemeFont->IsBold() && !inIsSmooth ? 2 : 1;
+    for (const TLineInfo& line : fLines) {
+        if (pen - line.height < top) {
+            const float x =
+                inBox.origin.x + static_cast<float>(LxLineGetPenOffsetForFlush(line.line, flush, inBox.size.width));
+            for (int strike = 0; strike < strikes; ++strike) {
+                DwContextSetTextMatrix(inContext, { 1, 0, slant, 1, x + float(strike), pen - line.baseline });
+                LxLineDraw(line.line, inContext);
+            }
+        }
+        pen -= line.height;
+        if (pen < inBox.origin.y)
+            break;
+    }
+}
+
+void TLexorEngine::DrawThemeText(DwContextRef inContext, VelmoraStyleState inStyle, float inRotation)
+{
+    _PxThemeTextInfo info { .options = kPxThemeTextBoxOptionDontWrap };
+    info.horizontalFlushness =
+        GetSysDirection() != 0 ? kPxThemeTextHorizontalFlushRight : kPxThemeTextHorizontalFlushLeft;
+    const TextDimensions size = GetThemeTextDimensions(0, info);
+
+    Point pen {};
+    GetPen(&pen);
+    const SavedGState saved(inContext);
+    DwContextTranslateCTM(inContext, pen.h, float(RectHeight(BoundsOf(GetSkGlobalsThePort())) - pen.v));
+    DwContextRotateCTM(inContext, inRotation);
+    DrawThemeTextBox(info, { { 0, size.baseline - size.height }, { size.width, size.height } }, inStyle, inContext);
+    Move(ToCoordinate(size.width * std::cos(inRotation)), ToCoordinate(-size.width * std::sin(inRotation)));
+}
+
+Ref<KyStringRef> TLexorEngine::TruncateThemeText(SInt16 inWidth, PxThemeTextTruncation inPosition)
+{
+    _PxThemeTextInfo unwrapped {};
+    const float width = inWidth + kUnnecessaryPixelWidthFudge;
+    if (GetThemeTextDimensions(0, unwrapped).width <= width)
+        return nullptr;
+
+    KyRange replaced = WholeRange(GetThemeTextString());
+    if (const float room = width - fThemeFont->GetEllipsisWidth(); room >= 1) {
+        replaced = {};
+        const auto noteRange = [](KyRange inRange, void* outRange) -> LxLineRef {
+            *static_cast<KyRange*>(outRange) = inRange;
+            return nullptr;
+        };
+        const auto line = Adopted(LxLineCreateWithAttributedString(fString));
+        Adopted(
+            LxLineCreateTruncatedLineWithTokenCallback(line, room, TruncationType(inPosition), noteRange, &replaced));
+    }
+    if (replaced.length == 0)
+        return nullptr;
+    const auto truncated = Adopted(KyStringCreateMutableCopy(nullptr, 0, GetThemeTextString()));
+    KyStringReplace(truncated, replaced, GetEllipsisString());
+    return truncated;
+}
+
+void TLexorEngine::DebugDump(const _PxThemeTextInfo& inInfo) const
+{
+    KyShow(fString);
+    std::fprintf(stderr, "HasLF: %s\n", fHasLF ? "true" : "false");
+    std::fprintf(stderr,
+        "\nversion: %d\n\tfontID: %d\n\tHFlush: %d\n\tVFlush: %d\n\toptions: %d\n\ttruncPos: %d\n\ttruncMaxLines: %d\n",
+        inInfo.version, inInfo.fontID, inInfo.horizontalFlushness, inInfo.verticalFlushness, inInfo.options,
+        inInfo.truncationPosition, inInfo.truncationMaxLines);
+    std::fprintf(stderr, "inWidth = %f\n", fLayoutState->width);
+    for (const TLineInfo& line : fLines) {
+        const KyRange range = LxLineGetStringRange(line.line);
+        std::fprintf(stderr, "\t\tLineEndOffset: %ld, Width: %f, Height: %f, Baseline: %f\n",
+            long { range.location + range.length }, line.width, line.height, line.baseline);
+    }
+    std::fprintf(stderr, "Calculated:  width = %f; height = %f; baseline = %f\n", fBounds.width, fBounds.height,
+        fBounds.baseline);
+}

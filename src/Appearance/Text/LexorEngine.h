@@ -1,0 +1,79 @@
+// One string set in one theme font, which keeps its lines from one request to the next.
+#pragma once
+
+#include "Appearance/Text/ThemeFont.h"
+
+#include <optional>
+#include <vector>
+
+struct TextDimensions {
+    float width = 0;
+    float height = 0;
+    float baseline = 0; ///< Of the first line, from the top.
+};
+
+class TLexorEngine {
+public:
+    TLexorEngine(KyStringRef inString, ThemeFontPtr inFont);
+
+    KyStringRef GetThemeTextString() const;
+    const ThemeFontPtr& GetThemeFont() const { return fThemeFont; }
+
+    /// These two set the request's `truncationHappened`. The box is in a space whose y axis points up.
+    TextDimensions GetThemeTextDimensions(float inWidth, _PxThemeTextInfo& ioInfo);
+    void DrawThemeTextBox(
+        _PxThemeTextInfo& ioInfo, const DwRect& inBox, VelmoraStyleState inStyle, DwContextRef inContext);
+
+    /// Where the lines of the last request lie, from the top down.
+    std::vector<DwRect> GetCalculatedLineBounds(PxThemeTextHorizontalFlush inFlush) const;
+
+    /// Draws at the current port's pen, and moves it.
+    void DrawThemeText(DwContextRef inContext, VelmoraStyleState inStyle, float inRotation);
+
+    /// Null when the string fits as it is.
+    Ref<KyStringRef> TruncateThemeText(SInt16 inWidth, PxThemeTextTruncation inPosition);
+
+private:
+    /// Its sizes are rounded up.
+    struct TLineInfo {
+        Ref<LxLineRef> line;
+        float width;
+        float height;
+        float baseline;
+    };
+
+    /// What a layout is made for.
+    struct TLayoutState {
+        float width; ///< 0 is no limit.
+        bool wraps;
+        PxThemeTextTruncation truncation;
+        UInt32 maxLines; ///< 0 is no limit.
+
+        bool operator==(const TLayoutState&) const = default;
+    };
+
+    void VerifyLayout(_PxThemeTextInfo& ioInfo, float inWidth, float inHeight);
+    bool CanReuseLayout(const TLayoutState& inWanted, float inHeight) const;
+    void LayoutSingleLine();
+    void LayoutLines(float inHeight);
+    Ref<LxLineRef> NextLine(LxTypesetterRef inTypesetter, KyIndex& ioStart);
+    Ref<LxLineRef> Truncated(Ref<LxLineRef> inLine);
+    void AddLine(Ref<LxLineRef> inLine);
+    void DrawLines(const _PxThemeTextInfo& inInfo, const DwRect& inBox, bool inIsSmooth, DwContextRef inContext) const;
+    void DebugDump(const _PxThemeTextInfo& inInfo) const;
+
+    const ThemeFontPtr fThemeFont;
+    const Ref<KyAttributedStringRef> fString;
+    const bool fHasLF;
+    const bool fDebug;
+
+    std::optional<TLayoutState> fLayoutState;
+    std::vector<TLineInfo> fLines;
+    TextDimensions fBounds;
+    bool fIsComplete = false;
+    bool fIsTruncated = false;
+    bool fIsSqueezed = false;
+};
+
+/// The text of a request, from the cache if it was asked for before. Null when its font cannot be made.
+std::shared_ptr<TLexorEngine> ThemeTextCreate(KyStringRef inString, const _PxThemeTextInfo& inInfo);

@@ -1,0 +1,296 @@
+// The fonts that the appearance names, the font of the current port, and the cache of both.
+
+#include "Appearance/Text/ThemeFont.h"
+
+#include "LowMem/FontInput.h"
+#include "Support/KyValues.h"
+#include "Support/Numeric.h"
+#include "Support/Report.h"
+#include "ToolboxUtils/CommonUtilities/ToolboxPreferences.h"
+#include "ToolboxUtils/Runtime/Runtime.h"
+
+#include <Platform/DwFont.h>
+#include <Platform/Fonts.h>
+#include <Platform/KyAttributedString.h>
+#include <Platform/KyCharacterSet.h>
+#include <Platform/SketchaPorts.h>
+#include <Plexa/International.h>
+#include <Plexa/Private/ListenersPrivate.h>
+#include <Plexa/PxGeometry.h>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+constexpr ItemCount kOwnFallback = 1;
+
+TextEncoding GetAppTextEncoding()
+{
+    static const TextEncoding sEncoding = GetApplicationTextEncoding();
+    return sEncoding;
+}
+
+Ref<DwFontRef> DrawingFontOf(ThemeFontID inID)
+{
+    return Retained(VelmoraGetIndFontFallbackAsDwFontRef(inID, GetAppTextEncoding(), kOwnFallback));
+}
+
+class TThemeMetaFont final : public TThemeFont {
+public:
+    TThemeMetaFont(ThemeFontID inID, float inSize)
+        : TThemeFont(inSize)
+        , fID(inID)
+    {
+        const bool hasOwnFace = inID == kThemeMenuItemCmdKeyFont;
+        const RunaFontID face =
+            hasOwnFace ? VelmoraGetIndFontFallbackAsRunaFontID(inID, GetAppTextEncoding(), kOwnFallback) : 0;
+        fDwFont = DrawingFontOf(inID);
+        fLxFont = Adopted(LxFontCreateWithPlatformFont(face, inSize, nullptr, nullptr));
+        PX_CHECK(AdoptTraits(VelmoraGetFontTraits(inID, GetAppTextEncoding())));
+    }
+
+    DwStyleRef GetStyle(VelmoraStyleState inState) const override
+    {
+        return VelmoraGetFontDwStyleRef(fID, GetAppTextEncoding(), inState);
+    }
+
+    Rect GetStyleShadowOutset(VelmoraStyleState inState) const override
+    {
+        Rect outset {};
+        VelmoraGetFontShadowOutsets(fID, GetAppTextEncoding(), inState, &outset);
+        return outset;
+    }
+
+private:
+    const ThemeFontID fID;
+};
+
+class TThemeCurrentPortFont final : public TThemeFont {
+public:
+    TThemeCurrentPortFont(SInt16 inFamily, Style inFace, float inSize)
+        : TThemeFont(inSize)
+    {
+        FMFontStyle intrinsic = kFacePlain;
+        if (CreateDwFontRefWithFontFace(inFamily, inFace, &intrinsic) != noErr || fDwFont == nullptr)
+            fDwFont = DrawingFontOf(kThemeSystemFont);
+        fLxFont = Adopted(LxFontCreateWithGraphicsFont(fDwFont, inSize, nullptr, nullptr));
+
+        constexpr std::pair<Style, LxFontSymbolicTraits> kTraits[] = {
+            { kFaceBold, kLxFontBoldTrait },
+            { kFaceItalic, kLxFontItalicTrait },
+            { kFaceCondense, kLxFontCondensedTrait },
+            { kFaceExtend, kLxFontExpandedTrait },
+        };
+        fSynthesized = static_cast<Style>(inFace & ~intrinsic);
+        LxFontSymbolicTraits traits = 0;
+        for (const auto& [face, trait] : kTraits)
+            SetBits(traits, trait, fSynthesized & face);
+        if (AdoptTraits(traits))
+            fSynthesized &= kFaceUnderline;
+    }
+
+private:
+    OSStatus CreateDwFontRefWithFontFace(SInt16 inFamily, Style inFace, FMFontStyle* outIntrinsic)
+    {
+        FMFont font = kInvalidFont;
+        PX_TRY(FMGetFontFromFontFamilyInstance(inFamily, inFace, &font, outIntrinsic), "CantCreateFMFont");
+        Ref<KyStringRef> name;
+        PX_TRY(RunoFontGetPostScriptName(font, 0, name.Out()), "CantGetPostScriptName");
+        fDwFont = Adopted(DwFontCreateWithName(ToStdString(name).c_str()));
+        return noErr;
+    }
+};
+
+struct FontKey {
+    ThemeFontID id;
+    float size;
+    SInt16 family = 0;
+    Style face = kFacePlain;
+
+    auto operator<=>(const FontKey&) const = default;
+};
+
+FontKey KeyOf(const _PxThemeTextInfo& inInfo)
+{
+    FontKey key { inInfo.fontID, 0 };
+    if (inInfo.fontID == kThemeCurrentPortFont) {
+        const GrafPtr port = GetSkGlobalsThePort();
+        key.family = GetPortTextFont(port);
+        key.face = GetPortTextFace(port);
+        key.size = GetPortTextSize(port) > 0 ? GetPortTextSize(port) : LMGetSysFontSize();
+    } else {
+        key.size = VelmoraGetFontSize(inInfo.fontID, GetAppTextEncoding());
+    }
+    if (inInfo.customSize != 0 && PX_CHECK(inInfo.customSize > 0 && std::isfinite(inInfo.customSize)))
+        key.size = inInfo.customSize;
+    if (inInfo.options & kPxThemeTextBoxOptionScaled)
+        key.size *= PxGetScaleFactor();
+    return key;
+}
+
+SInt32 GetMinAntiAliasThresholdPref()
+{
+    constexpr SInt32 kUsualThreshold = 4;
+    Boolean isValid = false;
+    const KyIndex value = KyPreferencesGetAppIntegerValue(
+        KYSTR("OrvelAntiAliasingThreshold"), kKyPreferencesCurrentApplication, &isValid);
+    return isValid ? static_cast<SInt32>(value) : kUsualThreshold;
+}
+
+SInt32 GetMinAntiAliasThreshold()
+{
+    static std::optional<SInt32> sMinAntiAliasThreshold;
+    if (!sMinAntiAliasThreshold) {
+        sMinAntiAliasThreshold = GetMinAntiAliasThresholdPref();
+        const auto readAgain = [](ToolboxMessage, void*, void*) {
+            KyPreferencesAppSynchronize(kKyPreferencesCurrentApplication);
+            sMinAntiAliasThreshold = GetMinAntiAliasThresholdPref();
+        };
+        RegisterToolboxListener(readAgain, kToolboxMessageAntiAliasingChanged, nullptr);
+    }
+    return *sMinAntiAliasThreshold;
+}
+
+SInt16 RoundUp(float inValue)
+{
+    return ToCoordinate(std::ceil(inValue));
+}
+
+}
+
+bool ThemeCacheEnabled(ThemeCacheType inType)
+{
+    const KyStringRef variable = inType == kThemeTextCache ? KYSTR("NoThemeTextCache") : KYSTR("NoThemeFontCache");
+    return static_cast<UInt8>(TBGetNumberPref(KYSTR("PlexkitDisableTextCache"), 0)) == 0
+        && PlexkitGetEnvironmentVariable(variable) == 0;
+}
+
+KyStringRef GetEllipsisString()
+{
+    static const KyStringRef sEllipsisString = MakeString("…").Leak();
+    return sEllipsisString;
+}
+
+ThemeFontPtr ThemeFontCreate(const _PxThemeTextInfo& inInfo)
+{
+    constexpr size_t kCapacity = 64;
+    static const bool sIsCached = ThemeCacheEnabled(kThemeFontCache);
+    static auto* const sFonts = new std::map<FontKey, ThemeFontPtr>;
+    const FontKey key = KeyOf(inInfo);
+    if (const auto found = sFonts->find(key); found != sFonts->end())
+        return found->second;
+
+    ThemeFontPtr font;
+    if (key.id == kThemeCurrentPortFont)
+        font = std::make_shared<TThemeCurrentPortFont>(key.family, key.face, key.size);
+    else
+        font = std::make_shared<TThemeMetaFont>(key.id, key.size);
+    PX_REQUIRE(font->GetLxFontRef() != NULL, "CantCreateFont", ThemeFontPtr {});
+    if (sFonts->size() >= kCapacity)
+        sFonts->clear();
+    if (sIsCached)
+        sFonts->emplace(key, font);
+    return font;
+}
+
+bool TThemeFont::AdoptTraits(LxFontSymbolicTraits inTraits)
+{
+    if (inTraits == 0)
+        return true;
+    const auto variant =
+        Adopted(LxFontCreateVariantWithMatchingSymbolicTraits(fLxFont, fSize, nullptr, inTraits, inTraits));
+    if (variant != nullptr)
+        fLxFont = variant;
+    return variant != nullptr;
+}
+
+OSStatus TThemeFont::GetFontMetricsForThemeFont(FontInfo* outInfo) const
+{
+    const DwFontHMetrics* metrics = DwFontGetHMetrics(fDwFont);
+    PX_REQUIRE(metrics != NULL, "GeTThemeFontMetric_NoDwSGetFontMetrics", memFullErr);
+    const float scale = fSize / float(DwFontGetUnitsPerEm(fDwFont));
+    const float ascent = float(metrics->ascent) * scale;
+    const float descent = float(-metrics->descent) * scale;
+    *outInfo = { RoundUp(ascent), RoundUp(descent), RoundUp(float(metrics->maxAdvanceWidth) * scale) };
+    const SInt16 height = RoundUp(ascent + descent + float(metrics->lineGap) * scale);
+    outInfo->leading = ToCoordinate(std::max(0, height - outInfo->ascent - outInfo->descent));
+    return noErr;
+}
+
+bool TThemeFont::ShouldDisableAntiAliasing() const
+{
+    return fSize <= float(GetMinAntiAliasThreshold());
+}
+
+bool TThemeFont::CanRender(KyStringRef inString) const
+{
+    const auto covered = Adopted(LxFontCopyCharacterSet(fLxFont));
+    const auto wanted = Adopted(KyCharacterSetCreateWithCharactersInString(nullptr, inString));
+    return covered != nullptr && wanted != nullptr && KyCharacterSetIsSupersetOfSet(covered, wanted);
+}
+
+KyDictionaryRef TThemeFont::GetAttributeDictionary()
+{
+    if (fAttributeDictionary != nullptr)
+        return fAttributeDictionary;
+    fAttributeDictionary = MakeMutableDictionary();
+    const auto one = MakeNumber<SInt32>(1);
+    KyDictionarySetValue(fAttributeDictionary, kLxFontAttributeName, fLxFont);
+    KyDictionarySetValue(fAttributeDictionary, kLxForegroundColorFromContextAttributeName, one);
+    if (IsUnderlined())
+        KyDictionarySetValue(fAttributeDictionary, kLxUnderlineStyleAttributeName, one);
+    if (fSynthesized & (kFaceCondense | kFaceExtend)) {
+        constexpr float kSizesPerKern = 12;
+        const float kern = fSize / kSizesPerKern;
+        KyDictionarySetValue(
+            fAttributeDictionary, kLxKernAttributeName, MakeNumber(fSynthesized & kFaceCondense ? -kern : kern));
+    }
+    return fAttributeDictionary;
+}
+
+Ref<KyAttributedStringRef> TThemeFont::CreateAttributedString(KyStringRef inString)
+{
+    return Adopted(KyAttributedStringCreate(nullptr, inString, GetAttributeDictionary()));
+}
+
+LxLineRef TThemeFont::GetEllipsisLine()
+{
+    if (fEllipsisLine == nullptr)
+        fEllipsisLine = Adopted(LxLineCreateWithAttributedString(CreateAttributedString(GetEllipsisString())));
+    return fEllipsisLine;
+}
+
+float TThemeFont::GetEllipsisWidth()
+{
+    return static_cast<float>(std::ceil(LxLineGetTypographicBounds(GetEllipsisLine(), {}, nullptr, nullptr, nullptr)));
+}
+
+OSStatus _CreateThemeRunaFontFallbacks(ThemeFontID inFontID, RunaFontFallbacks* outFallbacks)
+{
+    constexpr RunaFontFallbackMethod kSequentialFallbacksPreferred = 2;
+    PX_REQUIRE(outFallbacks != NULL, "NoOutFallbacks", paramErr);
+    const bool isPortFont = inFontID == kThemeCurrentPortFont;
+    const ThemeFontID id = isPortFont ? ThemeFontID(kThemeSystemFont) : inFontID;
+    const ItemCount first = isPortFont ? kOwnFallback : kOwnFallback + 1;
+    const ItemCount count = VelmoraCountFontFallbacks(id, GetAppTextEncoding());
+    if (count == first)
+        return noErr;
+
+    std::vector<RunaFontID> fonts;
+    for (ItemCount index = first; index <= count; ++index) {
+        const RunaFontID font = VelmoraGetIndFontFallbackAsRunaFontID(id, GetAppTextEncoding(), index);
+        if (font != 0 && std::ranges::find(fonts, font) == fonts.end())
+            fonts.push_back(font);
+    }
+    Owned<RunaFontFallbacks, RunaDisposeFontFallbacks> fallbacks;
+    PX_TRY(RunaCreateFontFallbacks(fallbacks.Out()), "CantCreateRunaFontFallbacks");
+    if (!fonts.empty()) {
+        const auto method =
+            isPortFont ? kSequentialFallbacksPreferred : VelmoraGetFontFallbackMethod(id, GetAppTextEncoding());
+        PX_TRY(RunaSetObjFontFallbacks(fallbacks, static_cast<ItemCount>(fonts.size()), fonts.data(), method),
+            "CantSetFallbacks");
+    }
+    *outFallbacks = fallbacks.Leak();
+    return noErr;
+}

@@ -1,0 +1,32 @@
+// The family and the size of the process's system font.
+
+#include "LowMem/FontInput.h"
+
+#include <Platform/Fonts.h>
+
+namespace {
+
+SInt16 gSysFontFam = kSystemFontFamily;
+SInt16 gSysFontSize = kSystemFontSize;
+
+}
+
+SInt16 LMGetSysFontFam()
+{
+    return gSysFontFam;
+}
+
+void LMSetSysFontFam(SInt16 inFamily)
+{
+    gSysFontFam = inFamily;
+}
+
+SInt16 LMGetSysFontSize()
+{
+    return gSysFontSize;
+}
+
+void LMSetSysFontSize(SInt16 inSize)
+{
+    gSysFontSize = inSize;
+}

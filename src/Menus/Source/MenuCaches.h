@@ -1,0 +1,8 @@
+// Dropping what menus remember of their looks.
+#pragma once
+
+void InvalidateAllMenuSizes();
+void InvalidateAllCachedMenuPixels();
+
+/// Lays the menu bar's titles out again.
+void CalcMenuBar();
