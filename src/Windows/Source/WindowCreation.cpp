@@ -100,8 +100,7 @@ ControlRef MakeRootView(const Recipe& inRecipe)
 
 KyStringRef ClassIDOfRecipe(const Recipe& inRecipe)
 {
-    const KyStringRef classID = inRecipe.definition ? GetStandardDefinitionClassID(*inRecipe.definition) : nullptr;
-    return classID != nullptr ? classID : WindowData::GetClassID();
+    return inRecipe.definition ? GetStandardDefinitionClassID(*inRecipe.definition) : WindowData::GetClassID();
 }
 
 KyStringRef UseClassicAdapter(const WindowDefSpec& inSpec, EventRef ioEvent)

@@ -1,0 +1,302 @@
+// Making, showing, activating and disposing of windows, and what is stored with them.
+
+#include "Support/KyValues.h"
+#include "WindowObjectFixture.h"
+
+#include <Platform/Platform.h>
+
+#include <filesystem>
+#include <fstream>
+
+using WindowObjectTest = WindowObjectFixture;
+using Kinds = std::vector<UInt32>;
+
+TEST_F(WindowObjectTest, ClassDecidesWhichAttributesAWindowGets)
+{
+    const WindowRef document = Make(kDocumentWindowClass, kWindowStandardDocumentAttributes);
+    WindowAttributes attributes = 0;
+    GetWindowAttributes(document, &attributes);
+    EXPECT_EQ(attributes, kWindowStandardDocumentAttributes | kWindowInWindowMenuAttribute);
+    EXPECT_EQ(GetWVariant(document), 7);
+    EXPECT_FALSE(IsWindowVisible(document));
+    EXPECT_TRUE(IsWindowModified(document));
+    EXPECT_EQ(ChangeWindowAttributes(document, kWindowCompositingAttribute, 0), windowAttributeImmutableErr);
+    EXPECT_EQ(ChangeWindowAttributes(document, kWindowMetalAttribute | kWindowPlasticAttribute, 0), paramErr);
+
+    GetWindowAttributes(Make(kFloatingWindowClass, kWindowCollapseBoxAttribute), &attributes);
+    EXPECT_EQ(attributes, kWindowHideOnSuspendAttribute);
+
+    WindowRef refused = document;
+    EXPECT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowSideTitlebarAttribute, &kBounds, &refused),
+        errUnsupportedWindowAttributesForClass);
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_EQ(CreateNewWindow(kTearOffMenuWindowClass + 1, 0, &kBounds, &refused), errUnrecognizedWindowClass);
+}
+
+TEST_F(WindowObjectTest, LastReleaseHidesClosesAndActivatesTheNextWindow)
+{
+    const WindowRef behind = Shown();
+    const WindowRef window = Make();
+    RecordVisibility(window);
+    ShowWindow(window);
+    SelectWindow(window);
+    RetainWindow(window);
+    ReleaseWindow(window);
+    EXPECT_EQ(fKinds, (Kinds { kEventWindowShowing, kEventWindowShown }));
+
+    fKinds.clear();
+    ReleaseWindow(window);
+    EXPECT_EQ(fKinds, (Kinds { kEventWindowHiding, kEventWindowHidden, kEventWindowClosed }));
+    EXPECT_EQ(ReleaseWindow(window), errInvalidWindowRef);
+    EXPECT_EQ(ActiveNonFloatingWindow(), behind);
+    EXPECT_EQ(GetUserFocusWindow(), behind);
+}
+
+TEST_F(WindowObjectTest, FloaterShownWhileFloatersAreHiddenComesLaterUnlessHiddenMeanwhile)
+{
+    const WindowRef kept = Make(kFloatingWindowClass);
+    const WindowRef withdrawn = Make(kFloatingWindowClass);
+    RecordVisibility(kept);
+    HideFloatingWindows();
+    ShowWindow(kept);
+    ShowWindow(withdrawn);
+    HideWindow(withdrawn);
+    WindowLatentVisibility reasons = 0;
+    EXPECT_FALSE(IsWindowLatentVisible(kept, &reasons));
+    EXPECT_EQ(reasons, kWindowLatentVisibleFloater);
+    EXPECT_TRUE(fKinds.empty());
+
+    ShowFloatingWindows();
+    EXPECT_TRUE(IsWindowVisible(kept));
+    EXPECT_FALSE(IsWindowVisible(withdrawn));
+}
+
+TEST_F(WindowObjectTest, AnyHandlerMayDisposeOfTheWindow)
+{
+    const WindowRef survivor = Shown();
+    for (const UInt32 kind : { kEventWindowShowing, kEventWindowShown, kEventWindowActivated, kEventWindowDeactivated,
+             kEventWindowHiding, kEventWindowHidden }) {
+        const WindowRef window = Make();
+        On(window, kind, [window, isDone = false]() mutable {
+            if (!std::exchange(isDone, true))
+                DisposeWindow(window);
+        });
+        ShowWindow(window);
+        SelectWindow(window);
+        HideWindow(window);
+        EXPECT_FALSE(IsValidWindowPtr(window)) << kind;
+        EXPECT_EQ(FrontWindow(), survivor) << kind;
+    }
+}
+
+TEST_F(WindowObjectTest, ChangesOfTheActiveWindowThatCancelOutLeaveNoEvent)
+{
+    const WindowRef second = Shown();
+    const WindowRef first = Shown();
+    FlushEventQueue(GetMainEventQueue());
+    SelectWindow(second);
+    EXPECT_TRUE(IsQueued(kEventClassApplication, kEventAppActiveWindowChanged));
+    SelectWindow(first);
+    EXPECT_FALSE(IsQueued(kEventClassApplication, kEventAppActiveWindowChanged));
+}
+
+TEST_F(WindowObjectTest, PropertiesReportTheirTrueSize)
+{
+    const WindowRef window = Make();
+    UInt8 bytes[4] = { 1, 2, 3, 4 };
+    ByteCount size = 0;
+    EXPECT_EQ(SetWindowProperty(window, kWindowSystemCreator, 'data', 4, bytes), errInvalidWindowProperty);
+    EXPECT_EQ(GetWindowPropertySize(window, 'test', 'data', &size), errWindowPropertyNotFound);
+    EXPECT_EQ(SetWindowProperty(window, 'test', 'data', 4, bytes), noErr);
+
+    UInt8 part[3] = {};
+    EXPECT_EQ(GetWindowProperty(window, 'test', 'data', 2, nullptr, part), paramErr);
+    EXPECT_EQ(GetWindowProperty(window, 'test', 'data', 2, &size, part), noErr);
+    EXPECT_EQ(size, 4u);
+    EXPECT_EQ(part[1], 2);
+    EXPECT_EQ(part[2], 0);
+    EXPECT_EQ(RemoveWindowProperty(window, 'test', 'data'), noErr);
+    EXPECT_EQ(GetWindowProperty(window, 'test', 'data', 2, &size, part), errWindowPropertyNotFound);
+}
+
+TEST_F(WindowObjectTest, TemplateIsNeverReadPastItsEnd)
+{
+    const UInt8 stored[] = { 0, 50, 0, 50, 0, 200, 0, 250, 0, 4, 0, 0, 1, 0, 0, 0, 0, 9, 200, 'H', 'i' };
+    for (const RMResourceEntry& entry : { RMResourceEntry { 'WIND', 128, nullptr, stored, sizeof(stored) },
+             RMResourceEntry { 'WIND', 129, nullptr, stored, 17 } })
+        RMAddSystemResource(&entry);
+
+    const WindowRef window = GetNewCWindow(128, nullptr, kFirstWindowOfClass);
+    EXPECT_TRUE(HasTitle(window, KYSTR("Hi")));
+    EXPECT_EQ(GetWRefCon(window), 9);
+    EXPECT_TRUE(_TestWindowAttribute(window, kWindowCloseBoxAttribute));
+    EXPECT_EQ(GetNewCWindow(129, nullptr, kFirstWindowOfClass), nullptr);
+}
+
+TEST_F(WindowObjectTest, CollectionKeepsAWindowAndDamageIsCaught)
+{
+    const auto title = Adopted(KyStringCreateWithCString(nullptr, "Σημειώσεις", kKyStringEncodingUTF8));
+    const Owned<Collection, DisposeCollection> stored(NewCollection());
+    ASSERT_EQ(StoreWindowIntoCollection(Shown(title), stored), noErr);
+    WindowRef copy = nullptr;
+    ASSERT_EQ(CreateWindowFromCollection(stored, &copy), noErr);
+    EXPECT_TRUE(HasTitle(copy, title));
+    EXPECT_FALSE(IsWindowVisible(copy));
+
+    const UInt8 shortTitle[] = { 200, 'O', 'K' };
+    RemoveCollectionItem(stored, 'orvl', 'kyst');
+    AddCollectionItem(stored, 'orvl', 's255', sizeof(shortTitle), shortTitle);
+    ASSERT_EQ(CreateWindowFromCollection(stored, &copy), noErr);
+    EXPECT_TRUE(HasTitle(copy, KYSTR("OK")));
+
+    AddCollectionItem(stored, 'orvl', 'sbas', 40, nullptr);
+    EXPECT_EQ(CreateWindowFromCollection(stored, &copy), errCorruptWindowDescription);
+    EXPECT_EQ(copy, nullptr);
+}
+
+TEST_F(WindowObjectTest, ArchiveKeepsClassTitleAndLimits)
+{
+    const WindowRef window = Make(kFloatingWindowClass, kWindowCloseBoxAttribute);
+    const PxSize least { 200.7f, 100 };
+    SetWindowResizeLimits(window, &least, nullptr);
+    SetWindowTitleWithKyString(window, KYSTR("Tools"));
+    PxObjectSetArchivingIgnored(reinterpret_cast<PxObjectRef>(window), false);
+
+    Ref<PxArchiveRef> archive;
+    Ref<KyDataRef> data;
+    ASSERT_EQ(PxArchiveCreateForEncoding(archive.Out()), noErr);
+    ASSERT_EQ(PxArchiveEncodeKyType(archive, KYSTR("window"), window), noErr);
+    ASSERT_EQ(PxArchiveCopyEncodedData(archive, data.Out()), noErr);
+    ASSERT_EQ(PxArchiveCreateForDecoding(data, 0, archive.Out()), noErr);
+    Ref<KyTypeRef> decoded;
+    ASSERT_EQ(PxArchiveCopyDecodedKyType(archive, KYSTR("window"), decoded.Out()), noErr);
+
+    const auto copy = static_cast<WindowRef>(const_cast<void*>(decoded.Get()));
+    PxSize limit {};
+    GetWindowResizeLimits(copy, &limit, nullptr);
+    EXPECT_EQ(limit.width, 200);
+    EXPECT_EQ(GetWindowGroup(copy), GetWindowGroupOfClass(kFloatingWindowClass));
+    EXPECT_TRUE(HasTitle(copy, KYSTR("Tools")));
+}
+
+TEST_F(WindowObjectTest, ProxyFollowsARenamedFileAndIsNotDraggedWhileModified)
+{
+    const std::filesystem::path folder = getenv("XDG_CONFIG_HOME");
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "draft") << "text";
+    FSRef file {};
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>((folder / "draft").c_str()), &file, nullptr), noErr);
+
+    const WindowRef window = Make();
+    EXPECT_EQ(PxWindowGetProxyFSRef(window, &file), errWindowDoesNotHaveProxy);
+    ASSERT_EQ(PxWindowSetProxyFSRef(window, &file), noErr);
+    std::filesystem::rename(folder / "draft", folder / "final");
+    ASSERT_EQ(PxWindowGetProxyFSRef(window, &file), noErr);
+    char path[PATH_MAX] = {};
+    FSRefMakePath(&file, reinterpret_cast<UInt8*>(path), sizeof(path));
+    EXPECT_EQ(std::filesystem::path(path).filename(), "final");
+
+    IconRef icon = nullptr;
+    EXPECT_EQ(GetWindowProxyIcon(window, &icon), noErr);
+    EXPECT_TRUE(IsValidIconRef(icon));
+    EXPECT_EQ(TrackWindowProxyDrag(window, {}), windowWrongStateErr);
+}
+
+TEST_F(WindowObjectTest, TileMenuListsWindowsInOrderOfAppearance)
+{
+    Shown(KYSTR("A"));
+    const WindowRef second = Shown(KYSTR("B"));
+    SetWindowAlternateTitle(Shown(KYSTR("x")), KYSTR("C"));
+    HideWindow(second);
+    ShowWindow(second);
+
+    Ref<KyArrayRef> entries;
+    ASSERT_EQ(CoreQuayloSendClientMessage(kCoreQuayloMessageGetApplicationMenu, 0, entries.Out()), noErr);
+    std::string names;
+    for (KyIndex i = 0; i < KyArrayGetCount(entries); ++i) {
+        const auto entry = static_cast<KyDictionaryRef>(KyArrayGetValueAtIndex(entries, i));
+        names += static_cast<char>(KyStringGetCharacterAtIndex(DictionaryValue<KyStringRef>(entry, KYSTR("name")), 0));
+    }
+    EXPECT_EQ(names, "ACB");
+}
+
+TEST_F(WindowObjectTest, DesktopPatternThatCannotBeReadIsNotStored)
+{
+    Owned<Handle, DisposeHandle> pattern;
+    Str255 name {};
+    ASSERT_EQ(GetDesktopPattern(pattern.Out(), name), noErr);
+    const UInt8 newName[] = "\001N";
+    EXPECT_EQ(SetDesktopPattern(pattern, newName), noErr);
+    const Size size = GetHandleSize(pattern);
+
+    SetHandleSize(pattern, 3);
+    EXPECT_NE(SetDesktopPattern(pattern, name), noErr);
+    ASSERT_EQ(GetDesktopPattern(pattern.Out(), name), noErr);
+    EXPECT_EQ(GetHandleSize(pattern), size);
+    EXPECT_EQ(name[1], 'N');
+}
+
+TEST_F(WindowObjectTest, ArchiveWithAnUnknownClassIsRefused)
+{
+    const WindowRef window = Make();
+    PxObjectSetArchivingIgnored(reinterpret_cast<PxObjectRef>(window), false);
+    const EventTypeSpec encode { kEventClassPxObject, kEventPxObjectEncode };
+    const auto damage = [](EventHandlerCallRef inCall, EventRef inEvent, void* inArchive) {
+        const SInt32 unknownClass = 99;
+        CallNextEventHandler(inCall, inEvent);
+        return PxArchiveEncodeNumber(
+            static_cast<PxArchiveRef>(inArchive), KYSTR("PxClass"), kKyNumberSInt32Type, &unknownClass);
+    };
+    Ref<PxArchiveRef> archive;
+    Ref<KyDataRef> data;
+    ASSERT_EQ(PxArchiveCreateForEncoding(archive.Out()), noErr);
+    InstallEventHandler(GetWindowEventTarget(window), damage, 1, &encode, archive.Get(), nullptr);
+    ASSERT_EQ(PxArchiveEncodeKyType(archive, KYSTR("window"), window), noErr);
+    ASSERT_EQ(PxArchiveCopyEncodedData(archive, data.Out()), noErr);
+    ASSERT_EQ(PxArchiveCreateForDecoding(data, 0, archive.Out()), noErr);
+
+    Ref<KyTypeRef> decoded;
+    EXPECT_NE(PxArchiveCopyDecodedKyType(archive, KYSTR("window"), decoded.Out()), noErr);
+    EXPECT_EQ(GetWindowList(), window);
+}
+
+TEST_F(WindowObjectTest, InvalidationsShareOneUpdateEventUntilAllIsValid)
+{
+    const WindowRef window = Shown();
+    const Rect all { 0, 0, 300, 400 }, left { 0, 0, 10, 10 }, right { 0, 20, 10, 30 };
+    ValidWindowRect(window, &all);
+    const UInt32 before = GetNumEventsInQueue(GetMainEventQueue());
+    InvalWindowRect(window, &left);
+    InvalWindowRect(window, &right);
+    EXPECT_EQ(GetNumEventsInQueue(GetMainEventQueue()), before + 1);
+    ValidWindowRect(window, &left);
+    EXPECT_TRUE(IsQueued(kEventClassWindow, kEventWindowUpdate));
+    ValidWindowRect(window, &right);
+    EXPECT_FALSE(IsQueued(kEventClassWindow, kEventWindowUpdate));
+}
+
+TEST_F(WindowObjectTest, WindowMenuListsWindowsAfterTheApplicationsOwnItems)
+{
+    Ref<MenuRef> menu;
+    ASSERT_EQ(CreateStandardWindowMenu(0, menu.Out()), noErr);
+    for (const MenuCommand command :
+        { UInt32 { kPxCommandWindowListSeparator }, UInt32 { 'mine' }, UInt32 { kPxCommandWindowListTerminator } })
+        AppendMenuItemTextWithKyString(menu, KYSTR("Item"), 0, command, nullptr);
+    const auto listed = [&] {
+        EventRef populate = nullptr;
+        CreateEvent(nullptr, kEventClassMenu, kEventMenuPopulate, 0, 0, &populate);
+        SendEventToEventTarget(populate, GetMenuEventTarget(menu));
+        ReleaseEvent(populate);
+        std::vector<WindowRef> windows;
+        for (MenuItemIndex item = 1; item <= CountMenuItems(menu); ++item)
+            windows.push_back(GetWindowFromWindowMenu(menu, item));
+        return windows;
+    };
+
+    const WindowRef first = Shown();
+    const WindowRef second = Shown();
+    EXPECT_EQ(listed(), (std::vector<WindowRef> { nullptr, nullptr, first, second, nullptr }));
+    HideWindow(first);
+    ShowWindow(first);
+    EXPECT_EQ(listed(), (std::vector<WindowRef> { nullptr, nullptr, second, first, nullptr }));
+}
