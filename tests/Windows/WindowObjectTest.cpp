@@ -300,3 +300,18 @@ TEST_F(WindowObjectTest, WindowMenuListsWindowsAfterTheApplicationsOwnItems)
     ShowWindow(first);
     EXPECT_EQ(listed(), (std::vector<WindowRef> { nullptr, nullptr, second, first, nullptr }));
 }
+
+TEST_F(WindowObjectTest, MinimisedWindowCanBeHiddenWhileTheApplicationIs)
+{
+    const WindowRef window = Make(kDocumentWindowClass, kWindowCollapseBoxAttribute);
+    ShowWindow(window);
+    ASSERT_EQ(CollapseWindow(window, true), noErr);
+    const ProcessSerialNumber self { 0, kCurrentProcess };
+    TPSPostHideReq(&self);
+    fDesk.Run();
+    ASSERT_TRUE(IsWindowVisible(window));
+
+    HideWindow(window);
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_FALSE(IsWindowCollapsed(window));
+}
