@@ -1,0 +1,166 @@
+// Colours, variants, cursors, settings and the geometry that comes from the theme's layouts.
+
+#include "Support/Bitmap.h"
+#include "Support/KyValues.h"
+
+#include <Plexa/Plexa.h>
+#include <Plexa/Private/Private.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void SetGlobalPreference(KyStringRef inKey, KyTypeRef inValue)
+{
+    KyPreferencesSetValue(
+        inKey, inValue, kKyPreferencesAnyApplication, kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
+}
+
+RGBColor ColorOf(ThemeBrush inBrush)
+{
+    RGBColor color {};
+    EXPECT_EQ(GetThemeBrushAsColor(inBrush, 32, true, &color), noErr) << inBrush;
+    return color;
+}
+
+std::vector<UInt32> CheckedBox()
+{
+    const DwRect bounds { { 1, 1 }, { 18, 18 } };
+    const PxThemeButtonDrawInfo info { 0, kThemeStateActive, kThemeCheckBox, kThemeButtonOn };
+    Bitmap bitmap(20, 20);
+    PxThemeDrawButton(&bounds, &info, bitmap, kPxThemeOrientationInverted, nullptr);
+    return bitmap.Pixels();
+}
+
+TEST(ThemeColorsTest, EveryBrushAndTextColourIsTheSameAsAValueAndInAContext)
+{
+    for (ThemeBrush brush = kThemeBrushAlternatePrimaryHighlightColor; brush <= kThemeBrushLastPublic; ++brush) {
+        Bitmap bitmap(1, 1);
+        if (PxThemeSetFill(brush, nullptr, bitmap, kPxThemeOrientationNormal) != noErr) {
+            EXPECT_EQ(brush, 0);
+            continue;
+        }
+        DwContextFillRect(bitmap, { {}, { 1, 1 } });
+        const int overWhite = (bitmap.At(0, 0) & 0xFF) + 255 - bitmap.AlphaAt(0, 0);
+        EXPECT_NEAR(overWhite, ColorOf(brush).blue >> 8, 1) << brush;
+    }
+    EXPECT_EQ(ColorOf(kThemeBrushListViewColumnDivider).green, 45743);
+
+    RGBColor color {};
+    for (ThemeTextColor text = -3; text <= kThemeTextColorLastPublic + 1; ++text) {
+        const bool isValid = text != 0 && text >= kThemeTextColorWhite && text <= kThemeTextColorLastPublic;
+        EXPECT_EQ(GetThemeTextColor(text, 32, true, &color), isValid ? noErr : OSStatus(themeBadTextColorErr)) << text;
+    }
+}
+
+TEST(ThemeColorsTest, AlternateHighlightIsPickedOrDarkened)
+{
+    const struct {
+        RGBColor highlight;
+        int red, blue;
+    } cases[] = { { { 181 * 257, 213 * 257, 255 * 257 }, 56, 215 }, { { 128 * 257, 128 * 257, 128 * 257 }, 77, 77 } };
+    for (const auto& c : cases) {
+        LMSetHiliteRGB(&c.highlight);
+        EXPECT_NEAR(ColorOf(kThemeBrushAlternatePrimaryHighlightColor).red / 257.0, c.red, 0.5);
+        EXPECT_NEAR(ColorOf(kThemeBrushAlternatePrimaryHighlightColor).blue / 257.0, c.blue, 0.5);
+    }
+}
+
+TEST(ThemeVariantsTest, ChangingTheVariantChangesTheNextDrawing)
+{
+    const auto blue = CheckedBox();
+    const RGBColor blueFocus = ColorOf(kThemeBrushFocusHighlight);
+    EXPECT_EQ(SetThemeCurrentVariant(-1), paramErr);
+    EXPECT_EQ(SetThemeCurrentVariant(3), paramErr);
+    ASSERT_EQ(SetThemeCurrentVariant(2), noErr);
+    const auto graphite = CheckedBox();
+    EXPECT_NE(graphite, blue);
+    ASSERT_EQ(SetThemeCurrentVariant(0), noErr);
+    EXPECT_EQ(CheckedBox(), blue);
+
+    SetGlobalPreference(KYSTR("OrvelLumoColorVariant"), MakeNumber<SInt32>(6));
+    _PxThemeRefreshPreferences();
+    EXPECT_EQ(CheckedBox(), graphite);
+    EXPECT_NE(ColorOf(kThemeBrushFocusHighlight).blue, blueFocus.blue);
+    Ref<KyStringRef> identifier;
+    ASSERT_EQ(CopyThemeIdentifier(identifier.Out()), noErr);
+    EXPECT_EQ(ToStdString(identifier), "orvel.theme.appearance.lumo.graphite");
+}
+
+TEST(ThemeVariantsTest, ListFindsVariantsByIndexAndByName)
+{
+    ThemeVariantList* list = nullptr;
+    ASSERT_EQ(GetThemeVariantList(nullptr, &list), noErr);
+    ThemeVariant byIndex {}, byName {};
+    EXPECT_EQ(GetIndThemeVariant(list, 3, &byIndex), noErr);
+    EXPECT_EQ(GetThemeVariantByName(list, reinterpret_cast<ConstStringPtr>("\010GRAPHITE"), &byName), noErr);
+    EXPECT_EQ(byName.resID, byIndex.resID);
+    EXPECT_EQ(GetIndThemeVariant(list, 4, &byIndex), themeNoSuchVariantErr);
+    DisposePtr(reinterpret_cast<Ptr>(list));
+}
+
+TEST(ThemeCursorsTest, EveryCursorSetsAndOnlyAnimationsAnimate)
+{
+    for (ThemeCursor cursor = 0; cursor <= kThemePoofCursor; ++cursor) {
+        const bool animates =
+            cursor == kThemeWatchCursor || (cursor >= kThemeCountingUpHandCursor && cursor <= kThemeSpinningCursor);
+        EXPECT_EQ(SetThemeCursor(cursor), noErr) << cursor;
+        EXPECT_EQ(SetThemeCursorWithOptions(cursor, kThemeCursorAnimate, 7),
+            animates ? noErr : OSStatus(themeBadCursorIndexErr));
+    }
+    EXPECT_EQ(SetThemeCursor(kThemePoofCursor + 1), themeBadCursorIndexErr);
+}
+
+TEST(AppearanceSettingsTest, PreferenceIsNeverReadPastTheBuffer)
+{
+    ASSERT_EQ(SetAppearancePref(kAppearancePrefsGeneral, 'test', 0, 6, "abcdef"), noErr);
+    char buffer[] = "......";
+    SInt32 size = 2;
+    ASSERT_EQ(GetAppearancePref(kAppearancePrefsGeneral, 'test', 0, &size, buffer), noErr);
+    EXPECT_STREQ(buffer, "ab....");
+    EXPECT_EQ(size, 6);
+    EXPECT_EQ(GetAppearancePref(4, 'test', 0, &size, buffer), paramErr);
+}
+
+TEST(ThemeTrackGeometryTest, ArrowStyleComesFromThePreferenceAndHugeRangesKeepTheirThumb)
+{
+    SetGlobalPreference(KYSTR("OrvelScrollBarVariant"), KYSTR("DoubleBoth"));
+    PxThemeTrackDrawInfo bar { .kind = kThemeMediumScrollBar,
+        .bounds = { {}, { 260, 15 } },
+        .max = 900,
+        .value = 450,
+        .attributes = kThemeTrackHorizontal | kThemeTrackShowThumb,
+        .trackInfo = { .scrollbar = { 300 } } };
+    std::vector<ControlPartCode> parts(7);
+    ASSERT_EQ(PxThemeGetTrackParts(&bar, nullptr, 7, parts.data()), noErr);
+    EXPECT_EQ(parts, (std::vector<ControlPartCode> { 20, 29, 22, 129, 23, 28, 21 }));
+
+    float position = 0;
+    SInt32 value = 0;
+    EXPECT_EQ(PxThemeGetTrackThumbPositionFromOffset(&bar, &DwPointZero, &position), noErr);
+    EXPECT_EQ(position, 75.5f);
+    EXPECT_EQ(PxThemeGetTrackLiveValue(&bar, 151, &value), paramErr);
+
+    bar.min = std::numeric_limits<SInt32>::min();
+    bar.value = bar.max = std::numeric_limits<SInt32>::max();
+    DwRect thumb {};
+    ASSERT_EQ(PxThemeGetTrackPartBounds(&bar, kThemeTrackPartThumb, &thumb), noErr);
+    EXPECT_EQ(DwRectGetMaxX(thumb), 230);
+}
+
+TEST(LayoutObjectTest, PartsFollowTheBaseRectangle)
+{
+    LayoutRef layout = nullptr;
+    EXPECT_EQ(_GetLayout(3, {}, &layout), paramErr);
+    ASSERT_EQ(_GetLayout(0, { {}, { 200, 100 } }, &layout), noErr);
+    _SetLayoutAttributes(layout, kThemeWindowAttrGrowBox);
+    DwRect before {}, after {};
+    ASSERT_EQ(_GetLayoutPartBounds(layout, 'grow', &before), noErr);
+    _LayoutSetBaseRect(layout, { {}, { 250, 100 } });
+    _GetLayoutPartBounds(layout, 'grow', &after);
+    EXPECT_EQ(after.origin.x, before.origin.x + 50);
+    EXPECT_EQ(_GetLayoutPartBounds(layout, 'none', &after), resNotFound);
+    _LayoutRelease(layout);
+}
+
+}

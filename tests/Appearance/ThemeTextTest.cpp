@@ -1,0 +1,132 @@
+// Theme text: measuring, wrapping, cutting and drawing.
+
+#include "Support/Bitmap.h"
+#include "Support/KyValues.h"
+
+#include <Plexa/Plexa.h>
+#include <Plexa/Private/Private.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const KyStringRef kParagraph = KYSTR("A toolbox gives an application its events, windows, views, menus and theme, "
+                                     "and a long paragraph shows how its text is broken into lines.");
+
+struct Measure {
+    Measure(KyStringRef inString, float inWidth = 0, PxThemeTextInfo inInfo = { .state = kThemeStateActive })
+        : info(inInfo)
+        , status(PxThemeGetTextDimensions(inString, inWidth, &info, &width, &height, &baseline))
+    {
+    }
+
+    PxThemeTextInfo info;
+    float width = -1, height = -1, baseline = -1;
+    OSStatus status;
+};
+
+PxThemeTextInfo Limited(UInt32 inLines)
+{
+    return {
+        .state = kThemeStateActive, .truncationPosition = kPxThemeTextTruncationEnd, .truncationMaxLines = inLines
+    };
+}
+
+TEST(ThemeTextTest, LinesFollowTheWidthTheBreaksAndTheLimit)
+{
+    const float line = Measure(KYSTR("Plexa")).height;
+    ASSERT_GT(line, 0);
+    EXPECT_EQ(Measure(KYSTR("one\ntwo\rthree")).height, 3 * line);
+    EXPECT_EQ(Measure(KYSTR("one\n\nthree")).height, 3 * line) << "a blank line keeps its height";
+    EXPECT_EQ(Measure(KYSTR("")).height, 0);
+    EXPECT_GT(Measure(kParagraph, 120).height, 3 * line);
+
+    for (const UInt32 lines : { 1, 3 }) {
+        const Measure cut(kParagraph, 120, Limited(lines));
+        EXPECT_EQ(cut.height, lines * line);
+        EXPECT_LE(cut.width, 120);
+        EXPECT_TRUE(cut.info.truncationHappened);
+    }
+    EXPECT_FALSE(Measure(kParagraph, 5000, Limited(1)).info.truncationHappened) << "after a narrower request";
+    EXPECT_EQ(Measure(kParagraph, 2, Limited(1)).width, Measure(MakeString("…")).width);
+
+    const Measure whole(KYSTR("just too long"));
+    EXPECT_EQ(Measure(KYSTR("just too long"), whole.width - 1).height, line);
+    EXPECT_EQ(Measure(KYSTR("just too long"), whole.width - 3).height, 2 * line);
+}
+
+TEST(ThemeTextTest, FontIDsAreCheckedAndMenuMarksAreImages)
+{
+    for (const ThemeFontID id : { 9, 99, 110, 199, 201, 1007 })
+        EXPECT_EQ(Measure(kParagraph, 0, { .fontID = id }).status, paramErr) << id;
+    for (const ThemeFontID id : { 0, 8, 100, 109, 200, 1000, 1004, 1006 })
+        EXPECT_EQ(Measure(kParagraph, 0, { .fontID = id }).status, noErr) << id;
+
+    const Measure mark(KYSTR("-"), 0, { .fontID = kThemeMenuItemMarkFont });
+    EXPECT_EQ(mark.baseline, mark.height);
+    EXPECT_LT(Measure(KYSTR("-")).baseline, Measure(KYSTR("-")).height);
+}
+
+TEST(ThemeTextTest, LongerRequestsGiveACustomSizeAndTheLines)
+{
+    DwRect lines[2] {};
+    PxThemeTilloTextInfo info { .version = kPxThemeTextInfoTilloVersionZero,
+        .horizontalFlushness = kPxThemeTextHorizontalFlushCenter,
+        .truncationMaxLines = 2,
+        .customSize = 26,
+        .outCalculatedLineBounds = lines };
+    ASSERT_EQ(PxThemeGetTextDimensions(
+                  KYSTR("a\nbb\nc"), 0, reinterpret_cast<PxThemeTextInfo*>(&info), nullptr, nullptr, nullptr),
+        noErr);
+    EXPECT_EQ(info.outCalculatedLineCount, 3u);
+    EXPECT_EQ(lines[1].origin.x, 0);
+    EXPECT_EQ(lines[1].origin.y, lines[0].size.height);
+    EXPECT_NEAR(lines[1].size.width, 2 * Measure(KYSTR("bb")).width, 2);
+}
+
+TEST(ThemeTextTest, TruncatingCutsWhereItIsToldUntilTheStringFits)
+{
+    const auto cut = [](SInt16 inWidth, TruncCode inWhere) {
+        const auto string = Adopted(KyStringCreateMutableCopy(nullptr, 0, kParagraph));
+        Boolean truncated = false;
+        EXPECT_EQ(TruncateThemeText(string, kThemeSystemFont, kThemeStateActive, inWidth, inWhere, &truncated), noErr);
+        EXPECT_EQ(bool(truncated), !KyEqual(string, kParagraph));
+        EXPECT_TRUE(!truncated || inWidth < 20 || Measure(string).width <= inWidth + 1);
+        return ToStdString(string);
+    };
+    EXPECT_TRUE(cut(100, truncEnd).ends_with("…"));
+    EXPECT_TRUE(cut(100, truncMiddle).ends_with("lines."));
+    EXPECT_EQ(cut(3, truncEnd), "…");
+    EXPECT_EQ(cut(32767, truncEnd), ToStdString(kParagraph));
+}
+
+TEST(ThemeTextTest, TextLiesWhereItsFlushnessSaysInBothOrientations)
+{
+    constexpr DwRect kBox { { 0, 0 }, { 120, 60 } };
+    for (UInt32 flush = 0; flush < 3; ++flush) {
+        PxThemeTextInfo info { 0, kThemeStateActive, kThemeSystemFont, flush, flush };
+        Bitmap upward(120, 60), downward(120, 60);
+        PxThemeDrawTextBox(KYSTR("Hg"), &kBox, &info, upward, kPxThemeOrientationInverted);
+        DwContextConcatCTM(downward, { 1, 0, 0, -1, 0, 60 });
+        PxThemeDrawTextBox(KYSTR("Hg"), &kBox, &info, downward, kPxThemeOrientationNormal);
+        EXPECT_EQ(upward.Pixels(), downward.Pixels());
+        EXPECT_NEAR(DwRectGetMidX(upward.Inked()), 10 + 50 * flush, 3);
+        EXPECT_NEAR(DwRectGetMidY(upward.Inked()), 51 - 22 * flush, 3);
+    }
+}
+
+TEST(ThemeTextTest, PenMovesToTheEndOfTurnedText)
+{
+    const Rect bounds { 0, 0, 200, 200 };
+    Owned<GWorldPtr, DisposeGWorld> world;
+    ASSERT_EQ(NewGWorld(world.Out(), 32, &bounds, nullptr, nullptr, 0), noErr);
+    SetPort(world);
+    MoveTo(20, 150);
+    ASSERT_EQ(DrawThemeText(KYSTR("Upward"), kThemeSystemFont, kThemeStateActive, float(M_PI / 2), nullptr), noErr);
+    Point pen {};
+    GetPen(&pen);
+    EXPECT_EQ(pen.h, 20);
+    EXPECT_NEAR(pen.v, 150 - Measure(KYSTR("Upward")).width, 1);
+}
+
+}
