@@ -46,6 +46,31 @@ PLEXA_EXPORT MenuTrackingMode GetMenuTrackingMode(void);
 /// Describes an open menu: the innermost one for null, the current one for -1. menuNotFoundErr when it is not open.
 PLEXA_EXPORT OSStatus GetMenuTrackingData(MenuRef inMenu, MenuTrackingData* outData);
 
+/// How an open menu is shown: pull-down, pop-up or submenu. paramErr outside tracking.
+PLEXA_EXPORT OSStatus GetMenuType(MenuRef inMenu, UInt16* outType);
+
+/// The side of its parent on which a submenu opens.
+typedef UInt32 MenuDirection;
+enum PX_TYPED(MenuDirection) {
+    kPxMenuRightDirection = 0,
+    kPxMenuLeftDirection = 1,
+};
+
+/// The values of kEventParamMenuNavigation.
+typedef UInt32 MenuNavigation;
+enum PX_TYPED(MenuNavigation) {
+    kMenuNavigateLeft = 1,
+    kMenuNavigateRight = 2,
+    kMenuNavigatePreviousItem = 3,
+    kMenuNavigateNextItem = 4,
+    kMenuNavigatePageUp = 5,
+    kMenuNavigatePageDown = 6,
+    kMenuNavigateHome = 7,
+    kMenuNavigateEnd = 8,
+    kMenuNavigateNextMenu = 9,
+    kMenuNavigatePreviousMenu = 10,
+};
+
 /// The help item of a contextual menu.
 enum PX_TYPED(UInt32) {
     kCMHelpItemNoHelp = 0,
