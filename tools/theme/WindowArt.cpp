@@ -61,7 +61,10 @@ void AddWidgets(Artwork& ioArt, ThemeImageID inFirst, ThemeImageSize inSize)
     const TitleBarGeometry& bar = kTitleBar[inSize];
     for (const Widget widget : { Widget::Close, Widget::Collapse, Widget::Zoom, Widget::Toolbar }) {
         const Extent extent = widget == Widget::Toolbar ? bar.toolbarButton : bar.widget;
-        const Box body = widget == Widget::Toolbar ? Whole(extent).Inset({ .top = 1 }) : bar.widgetBody;
+        // A document frame sets the toolbar button lower than the others, so its body keeps to the image's top.
+        const Box pill =
+            inSize == kThemeImageSizeNormal ? Whole(extent).Inset({ .bottom = 5 }) : Whole(extent).Inset({ .top = 1 });
+        const Box body = widget == Widget::Toolbar ? pill : bar.widgetBody;
         const Painter paint = [=](Canvas& ioCanvas, const Shade& inShade) {
             DrawWidget(ioCanvas, inShade, widget, body);
         };
@@ -87,9 +90,9 @@ void AddTitleBars(Artwork& ioArt)
         kSize, { TitleBar(kWindowRadius), kActiveOrNot }, kTitleBar[kSize].height);
     for (const ThemeImageSize size : { kThemeImageSizeNormal, kThemeImageSizeSmall }) {
         const Extent extent { kTileLength, kTitleBar[size + 1].height };
-        ioArt.Add(kThemeImageWindowUtilityTitleBar, size, { TitleBar(0), kActiveOrNot }, extent);
-        ioArt.Add(kThemeImageWindowSideTitleBar, size,
-            { .paint = TitleBar(0), .looks = kActiveOrNot, .transposed = true }, extent);
+        // One look only: when a utility window is highlighted, just its widgets and its title are redrawn.
+        ioArt.Add(kThemeImageWindowUtilityTitleBar, size, { TitleBar(0) }, extent);
+        ioArt.Add(kThemeImageWindowSideTitleBar, size, { .paint = TitleBar(0), .transposed = true }, extent);
     }
     ioArt.Add(kThemeImageAlertEdge, kSize, { Flat(kActiveBarBottom) }, { 4, kTileLength });
 }
