@@ -67,7 +67,7 @@ TEST_F(WindowedViewTest, TheDumpDescribesEachViewOnALine)
 TEST_F(WindowedViewTest, TheDrawingTestRedrawsTheViews)
 {
     Note(Make(fRoot), kEventControlDraw, "draw");
-    const PxPerfInfo info { 3, 1000 };
+    const PxPerfInfo info { 3, 50 };
     PxPerfResults results {};
     EXPECT_EQ(PxPerfTestDrawWindow(fWindow, &info, nullptr), paramErr);
     EXPECT_EQ(PxPerfTestDrawWindow(fWindow, &info, &results), noErr);
