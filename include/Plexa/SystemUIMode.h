@@ -14,4 +14,7 @@ enum PX_TYPED(SystemUIMode) {
     kUIModeAllSuppressed = 4,
 };
 
+/// The mode of the front process.
+PLEXA_EXPORT OSStatus _GetActiveSystemUIMode(SystemUIMode* outMode);
+
 PX_END_C

@@ -173,7 +173,7 @@ void PaintGlobalRegion(WindowData* inWindow, RgnHandle inClobbered)
 void PaintWindow(WindowData* inWindow, RgnHandle rgnOrNULL, PaintReason inReason, bool inPostUpdate)
 {
     // A handler may dispose of the window while its port's state is saved; it goes when the painting is done.
-    const Ref<WindowData> hold = Retained(inWindow->IsTearingDown() ? nullptr : inWindow);
+    const Ref<WindowData> hold = HoldWindow(inWindow);
 
     PxView* const root = inWindow->GetStructureControl();
     if (inWindow->IsComposited()) {

@@ -27,6 +27,12 @@ private:
     UInt64 fSerial;
 };
 
+/// The other way to outlive a handler: puts off the window's end until the reference goes, unless it has begun.
+inline Ref<WindowData> HoldWindow(WindowData* inWindow)
+{
+    return Retained(inWindow != nullptr && !inWindow->IsTearingDown() ? inWindow : nullptr);
+}
+
 /// Calls a function, front to back, for each window of the list that still exists when its turn comes.
 template<typename Function>
 void ForEachSurvivingWindow(Function inFunction)

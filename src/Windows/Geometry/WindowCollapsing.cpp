@@ -1,0 +1,147 @@
+// Minimising a window to the launcher bar and restoring it, with the activation and the focus kept right.
+
+#include "Menus/Source/SystemUIMode.h"
+#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
+#include "Windows/Launcher/LauncherLink.h"
+#include "Windows/Platform/DwSPlatform.h"
+#include "Windows/Source/Groups/WindowGroupsInternal.h"
+#include "Windows/Source/WindowActivateEvents.h"
+#include "Windows/Source/WindowActivation.h"
+#include "Windows/Source/WindowBounds.h"
+#include "Windows/Source/WindowList.h"
+#include "Windows/Source/WindowWatch.h"
+
+#include <Plexa/ControlTypes.h>
+#include <Plexa/EventTargets.h>
+#include <Plexa/Private/WindowObjectPrivate.h>
+#include <Plexa/SystemUIMode.h>
+#include <Plexa/WindowEvents.h>
+#include <Plexa/WindowOrder.h>
+
+#include <ranges>
+
+namespace {
+
+WindowClass VisualClassOf(const WindowData* inWindow)
+{
+    WindowClass visualClass = 0;
+    GetWindowVisualClass(inWindow->GetWindowRef(), &visualClass);
+    return visualClass;
+}
+
+void PassActivationOn(WindowData* inWindow)
+{
+    const WindowData* const next = GetNextWindowOnScreen(inWindow);
+    if (next != nullptr && VisualClassOf(next) == VisualClassOf(inWindow) && !IsSingleDocumentModeEnabled()) {
+        SelectWindow(next->GetWindowRef());
+        return;
+    }
+    HiliteAndActivateWindow(inWindow, false, true, false);
+    GetCurrentWindowContext()->SetActiveWindow(nullptr);
+    SetFrontPlatformWindow(nullptr, true);
+}
+
+OSStatus Minimize(WindowData* ioWindow)
+{
+    const WindowRef window = ioWindow->GetWindowRef();
+    const WindowRef active = ActiveNonFloatingWindow();
+    const bool wasActive = active != nullptr && (window == active || SharedActivation(window, active));
+
+    HideOwnedWindows(window);
+    HideGroupedWindows(window);
+    ioWindow->SetCollapsed(true);
+    if (const OSStatus status = MinimizeToQuaylo(ioWindow, true); status != noErr) {
+        PX_REPORT("outStatus == 0 ", "exception_CollapseWindow_CantMinimizeToQuaylo", status);
+        ioWindow->SetCollapsed(false);
+        ShowGroupedWindows(window);
+        ShowOwnedWindows(window);
+        return status;
+    }
+
+    if (wasActive)
+        PassActivationOn(ioWindow);
+    if (GetUserFocusWindow() == window)
+        SetUserFocusWindow(kUserFocusAuto);
+    return noErr;
+}
+
+OSStatus Restore(WindowData* ioWindow, bool inForSelect)
+{
+    const WindowWatch previouslyActive(ioWindow->GetContext()->GetActiveWindow());
+    ioWindow->SetCollapsed(false);
+    if (const OSStatus status = RestoreFromQuaylo(ioWindow, true, inForSelect); status != noErr) {
+        PX_REPORT("outStatus == 0 ", "exception_CollapseWindow_CantRestoreFromQuaylo", status);
+        ioWindow->SetCollapsed(true);
+        return status;
+    }
+    AdjustActivationOnOrderIn(ioWindow, previouslyActive.Get());
+    return noErr;
+}
+
+}
+
+Boolean IsWindowCollapsable(WindowRef inWindow)
+{
+    WindowAttributes attributes = 0;
+    if (GetWindowAttributes(inWindow, &attributes) != noErr)
+        return false;
+    UInt32 features = 0;
+    return (attributes & kWindowCollapseBoxAttribute) != 0
+        || (GetWindowFeatures(inWindow, &features) == noErr && (features & kWindowCanCollapse) != 0);
+}
+
+Boolean _PxWindowIsCollapsingAllowed()
+{
+    SystemUIMode mode = kUIModeNormal;
+    return _GetActiveSystemUIMode(&mode) != noErr || (mode != kUIModeContentHidden && mode != kUIModeAllHidden);
+}
+
+bool IsWindowCollapsableNow(WindowRef inWindow, bool inCollapse)
+{
+    return IsWindowCollapsable(inWindow) && (!inCollapse || _PxWindowIsCollapsingAllowed());
+}
+
+OSStatus CollapseWindowInternal(WindowRef inWindow, bool inCollapse, bool inForSelect)
+{
+    PX_REQUIRE_WINDOW(data, inWindow, "exception_CollapseWindow_InvalidWindowPtr", errInvalidWindowRef);
+    PX_REQUIRE_AS(IsWindowCollapsableNow(inWindow, inCollapse), "IsWindowCollapsableNow( window, collapseIt )",
+        "exception_CollapseWindow_WindowNotCollapsable", kMessageNotSupportedErr);
+    PX_REQUIRE_AS(data->IsCollapsed() != inCollapse, "isCollapsed != NormalizeBoolean( collapseIt )",
+        "exception_CollapseWindow_WindowIsAlreadyInDesiredState", noErr);
+    if (!inCollapse && IsSingleDocumentModeEnabled() && !PlexkitIsCurrentProcessFrontProcess())
+        return noErr;
+
+    const Ref<WindowData> hold = HoldWindow(data);
+    SendSimpleWindowEvent(
+        data, inCollapse ? kEventWindowCollapsing : kEventWindowExpanding, kEventTargetSendToAllHandlers);
+    if (data->IsVisible())
+        PX_PROPAGATE(inCollapse ? Minimize(data) : Restore(data, inForSelect));
+    else
+        data->SetCollapsed(inCollapse);
+    SendSimpleWindowEvent(
+        data, inCollapse ? kEventWindowCollapsed : kEventWindowExpanded, kEventTargetSendToAllHandlers);
+    UpdateRotatableWindowList(data, inCollapse ? kWindowListCollapsed : kWindowListExpanded);
+    return noErr;
+}
+
+OSStatus CollapseWindow(WindowRef inWindow, Boolean inCollapse)
+{
+    return CollapseWindowInternal(inWindow, inCollapse, false);
+}
+
+OSStatus CollapseAllWindows(Boolean inCollapse)
+{
+    if (inCollapse)
+        return MinimizeAllWindowsToQuaylo(true);
+
+    std::vector<WindowWatch> windows;
+    ForEachSurvivingWindow([&](const WindowData* inWindow) {
+        if (inWindow->IsVisible())
+            windows.emplace_back(inWindow);
+    });
+    for (const WindowWatch& watch : windows | std::views::reverse) {
+        if (const WindowData* const data = watch.Get(); data != nullptr && data->IsCollapsed())
+            CollapseWindow(data->GetWindowRef(), false);
+    }
+    return noErr;
+}
