@@ -1,4 +1,4 @@
-// plexa-bench WORKLOAD: times one workload through the public interface.
+// plexa-bench WORKLOAD [SCALE]: times one workload through the public interface.
 
 #include "Workload.h"
 
@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int kNotOffered = 3;
+
+double gScale = 1;
 
 std::map<std::string, void (*)()>& Workloads()
 {
@@ -41,6 +43,11 @@ void Report(int inUnits, const std::function<void()>& inWork)
     std::printf("%.4f\n", times[times.size() / 2]);
 }
 
+int Scaled(int inCount)
+{
+    return static_cast<int>(inCount * gScale);
+}
+
 void Require(bool inHolds, const char* inWhat)
 {
     if (inHolds)
@@ -53,10 +60,11 @@ int main(int argc, char** argv)
 {
     const auto workload = Workloads().find(argc > 1 ? argv[1] : "");
     if (workload != Workloads().end()) {
+        gScale = argc > 2 ? std::atof(argv[2]) : 1;
         workload->second();
         return EXIT_SUCCESS;
     }
-    std::fprintf(stderr, "usage: plexa-bench WORKLOAD, one of:");
+    std::fprintf(stderr, "usage: plexa-bench WORKLOAD [SCALE], one of:");
     for (const auto& [name, run] : Workloads())
         std::fprintf(stderr, " %s", name.c_str());
     std::fprintf(stderr, "\n");

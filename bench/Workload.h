@@ -6,6 +6,7 @@
 #include <Plexa/Plexa.h>
 
 #include <functional>
+#include <string>
 
 struct Workload {
     Workload(const char* inName, void (*inRun)());
@@ -19,3 +20,23 @@ constexpr int kRuns = 6;
 
 /// Ends the process with a failure unless the work was really done.
 void Require(bool inHolds, const char* inWhat);
+
+/// A count, times the number that follows the workload's name on the command line: to see how the cost grows.
+int Scaled(int inCount);
+
+/// A word and a number, for as long as the expression lasts.
+class NumberedTitle {
+public:
+    NumberedTitle(const std::string& inWord, int inNumber)
+        : fString(KyStringCreateWithCString(
+            nullptr, (inWord + ' ' + std::to_string(inNumber)).c_str(), kKyStringEncodingUTF8))
+    {
+    }
+    NumberedTitle(const NumberedTitle&) = delete;
+    ~NumberedTitle() { KyRelease(fString); }
+
+    operator KyStringRef() const { return fString; }
+
+private:
+    KyStringRef fString;
+};

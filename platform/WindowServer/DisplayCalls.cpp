@@ -135,6 +135,15 @@ DwSError DwSWriteScreenToPNG(const char* inPath)
         cairo_surface_write_to_png(WrapForCairo(*ScreenSurface()), inPath) == CAIRO_STATUS_SUCCESS, kDwSErrorFailure);
 }
 
+void DwSSynchronizeDisplay()
+{
+    Host* const host = LockedServer()->host.get();
+    if (host != nullptr)
+        host->ShowFrame();
+    else
+        LockedServer()->screen.Picture();
+}
+
 DwWindowLevel DwWindowLevelForKey(DwWindowLevelKey inKey)
 {
     return kLevels[inKey >= 0 && inKey < std::ssize(kLevels) ? inKey : kDwNormalWindowLevelKey];

@@ -100,6 +100,8 @@ public:
             fWakeUp.notify_one();
     }
 
+    void ShowFrame() override;
+
 private:
     xcb_atom_t Atom(std::string_view inName) const;
     xcb_window_t CreateWindow(const xcb_screen_t& inScreen);
@@ -123,7 +125,10 @@ private:
     xcb_connection_t* const fConnection;
     const xcb_atom_t fDeleteWindow = Atom("WM_DELETE_WINDOW");
     const xcb_window_t fWindow;
+    /// Taken before the server's lock.
+    std::mutex fPresenterMutex;
     Presenter fPresenter;
+    std::optional<std::pair<UInt32, bool>> fShownCursor;
     Keys fKeys;
     std::string fTitle;
     bool fNeedsRefresh = true;
@@ -180,27 +185,31 @@ void XHost::SetTitle(const std::string& inTitle)
 
 void XHost::Present()
 {
-    std::optional<std::pair<UInt32, bool>> shownCursor;
     for (std::unique_lock lock(fServer.mutex);; lock.lock()) {
         fWakeUp.wait(lock, [&] { return fNeedsRefresh || fServer.screen.HasNews(); });
         lock.unlock();
         std::this_thread::sleep_for(kSettlingTime);
         const auto frameStart = std::chrono::steady_clock::now();
-
-        lock.lock();
-        fNeedsRefresh = false;
-        const Surface& picture = *fServer.screen.Picture();
-        fPresenter.Stage(picture, fServer.screen.TakeUnpresented());
-        const Cursor cursor = fServer.cursor;
-        const std::string title = CurrentTitle();
-        lock.unlock();
-
-        if (const std::pair look(cursor.seed, cursor.IsVisible()); std::exchange(shownCursor, look) != look)
-            fPresenter.ShowCursor(cursor);
-        SetTitle(title);
-        fPresenter.Send();
+        ShowFrame();
         std::this_thread::sleep_until(frameStart + kFrameInterval);
     }
+}
+
+void XHost::ShowFrame()
+{
+    const std::lock_guard presenting(fPresenterMutex);
+    std::unique_lock lock(fServer.mutex);
+    fNeedsRefresh = false;
+    const Surface& picture = *fServer.screen.Picture();
+    fPresenter.Stage(picture, fServer.screen.TakeUnpresented());
+    const Cursor cursor = fServer.cursor;
+    const std::string title = CurrentTitle();
+    lock.unlock();
+
+    if (const std::pair look(cursor.seed, cursor.IsVisible()); std::exchange(fShownCursor, look) != look)
+        fPresenter.ShowCursor(cursor);
+    SetTitle(title);
+    fPresenter.Send();
 }
 
 void XHost::ReadInput()

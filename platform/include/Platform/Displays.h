@@ -41,6 +41,9 @@ PLEXA_EXPORT DwSError DwSReadScreenPixels(
 /// Writes the screen as a PNG file; kDwSErrorFailure when the file cannot be written.
 PLEXA_EXPORT DwSError DwSWriteScreenToPNG(const char* inPath);
 
+/// Returns once all that was flushed is on the display.
+PLEXA_EXPORT void DwSSynchronizeDisplay(void);
+
 typedef SInt32 DwWindowLevel;
 typedef SInt32 DwWindowLevelKey;
 enum PX_TYPED(DwWindowLevelKey) {

@@ -1,0 +1,98 @@
+// The workloads with a window of push buttons: starting, repainting, and making many views.
+
+#include "Workload.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kFirstButtons = 20;
+constexpr int kGridButtons = 200;
+constexpr int kManyButtons = 5000;
+constexpr int kFrames = 30;
+
+class ButtonWindow {
+public:
+    explicit ButtonWindow(int inButtons)
+    {
+        constexpr Rect kBounds { 60, 20, 660, 1020 };
+        constexpr int kColumns = 10, kRows = 20, kMargin = 5, kColumnWidth = 100, kRowHeight = 30;
+        constexpr int kButtonWidth = 90, kButtonHeight = 20;
+        CreateNewWindow(kDocumentWindowClass,
+            kWindowStandardDocumentAttributes | kWindowCompositingAttribute | kWindowStandardHandlerAttribute, &kBounds,
+            &fWindow);
+        for (int i = 0; i < inButtons; ++i) {
+            const auto left = SInt16(kMargin + i % kColumns * kColumnWidth);
+            const auto top = SInt16(kMargin + i / kColumns % kRows * kRowHeight);
+            const Rect bounds { top, left, SInt16(top + kButtonHeight), SInt16(left + kButtonWidth) };
+            Require(CreatePushButtonControl(fWindow, &bounds, NumberedTitle("Button", i), &fLastButton) == noErr,
+                "no button");
+        }
+    }
+
+    ButtonWindow(const ButtonWindow&) = delete;
+    ~ButtonWindow() { DisposeWindow(fWindow); }
+
+    void Show()
+    {
+        const auto count = [](EventHandlerCallRef, EventRef, void* ioPaints) -> OSStatus {
+            ++*static_cast<int*>(ioPaints);
+            return eventNotHandledErr;
+        };
+        const EventTypeSpec draw { kEventClassControl, kEventControlDraw };
+        InstallEventHandler(GetControlEventTarget(fLastButton), count, 1, &draw, &fPaints, nullptr);
+        ShowWindow(fWindow);
+        Present();
+        Require(fPaints > 0, "nothing painted");
+    }
+
+    void Repaint()
+    {
+        PxViewSetNeedsDisplay(PxViewGetRoot(fWindow), true);
+        Present();
+    }
+
+    int Paints() const { return fPaints; }
+
+private:
+    void Present()
+    {
+        PxViewRender(PxViewGetRoot(fWindow));
+        PxWindowFlush(fWindow);
+        DwSSynchronizeDisplay();
+    }
+
+    WindowRef fWindow = nullptr;
+    ControlRef fLastButton = nullptr;
+    int fPaints = 0;
+};
+
+void Start()
+{
+    ButtonWindow window(kFirstButtons);
+    window.Show();
+    std::_Exit(EXIT_SUCCESS);
+}
+
+void Redraw()
+{
+    ButtonWindow window(kGridButtons);
+    window.Show();
+    Report(kFrames, [&] {
+        for (int frame = 0; frame < kFrames; ++frame)
+            window.Repaint();
+    });
+    Require(window.Paints() > kRuns * kFrames, "frames skipped");
+}
+
+void Views()
+{
+    const int count = Scaled(kManyButtons);
+    Report(count, [=] { ButtonWindow window(count); });
+}
+
+const Workload sStart("start", Start);
+const Workload sRedraw("redraw", Redraw);
+const Workload sViews("views", Views);
+
+}
