@@ -31,4 +31,21 @@ PLEXA_EXPORT Boolean IsMenuBarVisible(void);
 /// Drops the saved image of a menu, so that it is drawn anew when it next opens.
 PLEXA_EXPORT OSStatus InvalidateCachedMenuPixels(MenuRef inMenu);
 
+/// Whether the bar waits to be drawn. The root is null, or a menu that a bar view shows.
+PLEXA_EXPORT Boolean IsMenuBarInvalid(MenuRef inRootMenu);
+
+/// Switches the hilite of a title. With 0, every other call flashes the screen.
+PLEXA_EXPORT void FlashMenuBar(MenuID inMenuID);
+
+/// The global rectangle of a title; paramErr for a menu that is not in the bar.
+PLEXA_EXPORT OSStatus GetMenuTitleRect(MenuID inMenuID, Rect* outRect);
+
+/// Whether the application menu gets its Services, Hide and Quit items. To be set before the bar is first used.
+PLEXA_EXPORT void SetSystemAppMenuSectionAllowed(Boolean inAllowed);
+
+/// For a definition procedure: clear part of its menu to transparent, and move its pixels. The context may be null.
+PLEXA_EXPORT OSStatus EraseMenuBackground(MenuRef inMenu, const Rect* inEraseRect, DwContextRef inContext);
+PLEXA_EXPORT OSStatus ScrollMenuImage(
+    MenuRef inMenu, const Rect* inScrollRect, SInt16 inHScroll, SInt16 inVScroll, DwContextRef inContext);
+
 PX_END_C

@@ -13,6 +13,7 @@
 #include <Plexa/Private/EventsPrivate.h>
 #include <Plexa/Private/InterfaceFilesPrivate.h>
 #include <Plexa/Private/ListenersPrivate.h>
+#include <Plexa/Private/MenuBarPrivate.h>
 #include <Plexa/Private/MenuTrackingPrivate.h>
 #include <Plexa/Private/MenusPrivate.h>
 #include <Plexa/Private/PerformancePrivate.h>

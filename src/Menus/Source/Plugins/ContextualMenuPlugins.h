@@ -1,0 +1,34 @@
+// The plug-ins that add commands to every contextual menu.
+#pragma once
+
+#include "Menus/Source/Plugins/PluginCommands.h"
+
+#include <Plexa/ContextualMenus.h>
+
+class TAbstractPlugin : public std::enable_shared_from_this<TAbstractPlugin> {
+public:
+    virtual ~TAbstractPlugin() = default;
+
+    virtual void ExamineContext(const OvDesc* inContext, TPluginCommandList& ioCommands) = 0;
+    virtual OSStatus HandleSelection(const OvDesc* inContext, SInt32 inCommandID) = 0;
+    virtual void FinishedExamining() { }
+};
+
+class TContextualMenuPluginList {
+public:
+    static TContextualMenuPluginList* GetPluginList();
+
+    /// Searches the folders, unless an earlier search has found a plug-in.
+    void GetPlugins();
+    void ReleasePlugins() { fPlugins.clear(); }
+
+    /// Appends every plug-in's commands for a selection. No plug-in can be held to a time, so none is passed.
+    void ExamineContext(const OvDesc* inContext, TPluginCommandList& ioCommands);
+    void FinishedExamining();
+
+private:
+    std::vector<std::shared_ptr<TAbstractPlugin>> fPlugins;
+};
+
+/// Whether a process that runs with another user's rights may load the bundle at a path.
+bool ValidatePluginSecurity(const char* inPath);
