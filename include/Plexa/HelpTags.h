@@ -48,4 +48,7 @@ PLEXA_EXPORT OSStatus HMGetControlHelpContent(ControlRef inControl, HMHelpConten
 PLEXA_EXPORT OSStatus HMSetWindowHelpContent(WindowRef inWindow, const HMHelpContentRec* inContent);
 PLEXA_EXPORT OSStatus HMGetWindowHelpContent(WindowRef inWindow, HMHelpContentRec* outContent);
 
+/// Gives a menu item, or for item 0 the title, a copy of the content.
+PLEXA_EXPORT OSStatus HMSetMenuItemHelpContent(MenuRef inMenu, MenuItemIndex inItem, const HMHelpContentRec* inContent);
+
 PX_END_C

@@ -28,3 +28,8 @@ OSStatus HMGetWindowHelpContent(WindowRef, HMHelpContentRec*)
 {
     return unimpErr;
 }
+
+OSStatus HMSetMenuItemHelpContent(MenuRef, MenuItemIndex, const HMHelpContentRec*)
+{
+    return unimpErr;
+}

@@ -5,8 +5,22 @@
 #include <Platform/Resources.h>
 
 using namespace Sketcha;
+#include "Support/ScopeGuard.h"
+
+#include <unordered_map>
 
 namespace {
+
+std::unordered_map<UInt32, IconSuiteRef>& SuitesByToken()
+{
+    static Immortal<std::unordered_map<UInt32, IconSuiteRef>> sSuites;
+    return *sSuites;
+}
+
+UInt32 TokenOf(IconSuiteRef inSuite)
+{
+    return static_cast<UInt32>(reinterpret_cast<uintptr_t>(inSuite));
+}
 
 /// In the order of MemberTypes; empty for anything but a suite.
 std::span<Handle> SlotsOf(IconSuiteRef inSuite)
@@ -74,7 +88,16 @@ OSErr NewIconSuite(IconSuiteRef* outSuite)
     if (outSuite == nullptr)
         return paramErr;
     *outSuite = NewHandleClear(static_cast<Size>(MemberTypes().size() * sizeof(Handle)));
-    return *outSuite != nullptr ? noErr : memFullErr;
+    if (*outSuite == nullptr)
+        return memFullErr;
+    SuitesByToken()[TokenOf(*outSuite)] = *outSuite;
+    return noErr;
+}
+
+IconSuiteRef _FindIconSuite(UInt32 inToken)
+{
+    const auto found = SuitesByToken().find(inToken);
+    return found != SuitesByToken().end() && !SlotsOf(found->second).empty() ? found->second : nullptr;
 }
 
 OSErr GetIconSuite(IconSuiteRef* outSuite, SInt16 inResourceID, IconSelectorValue inSelector)
@@ -87,6 +110,7 @@ OSErr DisposeIconSuite(IconSuiteRef inSuite, Boolean inDisposeMembers)
     const auto slots = SlotsOf(inSuite);
     if (slots.empty())
         return paramErr;
+    SuitesByToken().erase(TokenOf(inSuite));
     for (const Handle member : slots) {
         if (inDisposeMembers && member != nullptr && !(HGetState(member) & kHandleIsResourceMask))
             DisposeHandle(member);

@@ -226,6 +226,11 @@ void WithResource(Handle inHandle, Action inAction)
 
 }
 
+void LMSetResErr(OSErr inError)
+{
+    gResourceError = inError;
+}
+
 OSErr ResError()
 {
     return gResourceError;

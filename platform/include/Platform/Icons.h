@@ -187,6 +187,8 @@ PLEXA_EXPORT OSErr NewIconSuite(IconSuiteRef* outSuite);
 /// none.
 PLEXA_EXPORT OSErr GetIconSuite(IconSuiteRef* outSuite, SInt16 inResourceID, IconSelectorValue inSelector);
 PLEXA_EXPORT OSErr DisposeIconSuite(IconSuiteRef inSuite, Boolean inDisposeMembers);
+/// The live suite whose handle has these low 32 bits, or null.
+PLEXA_EXPORT IconSuiteRef _FindIconSuite(UInt32 inToken);
 PLEXA_EXPORT OSErr AddIconToSuite(Handle inMember, IconSuiteRef inSuite, ResType inType);
 PLEXA_EXPORT OSErr GetIconFromSuite(Handle* outMember, IconSuiteRef inSuite, ResType inType);
 /// Calls the procedure for each selected type, present or not, until it fails.

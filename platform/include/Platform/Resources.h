@@ -88,4 +88,7 @@ PLEXA_EXPORT OSStatus RMAddSystemResource(const RMResourceEntry* inEntry);
 /// What SetResLoad was last given; true at first.
 PLEXA_EXPORT Boolean LMGetResLoad(void);
 
+/// Replaces what ResError answers.
+PLEXA_EXPORT void LMSetResErr(OSErr inError);
+
 PX_END_C

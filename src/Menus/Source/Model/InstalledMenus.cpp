@@ -1,0 +1,325 @@
+// Installing and finding menus, and saving the installed ones in a classic menu list.
+#include "Menus/Source/InstalledMenus.h"
+
+#include "Menus/Source/MenuBarInternal.h"
+#include "Menus/Source/Model/ItemUpkeep.h"
+#include "Menus/Source/Model/MenuResources.h"
+
+#include <Plexa/PxGeometry.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kSlotSize = sizeof(MenuRec);
+static_assert(sizeof(HMenuRec) == kSlotSize && sizeof(HMenuListHeader) == kSlotSize);
+
+std::optional<SInt16> sMenuBarHeight;
+
+/// The contents of a classic menu list.
+struct BarMenus {
+    std::vector<MenuRef> regular;
+    std::vector<MenuRef> hierarchical;
+};
+
+template<typename Record>
+Record RecordAt(Handle inList, size_t inOffset)
+{
+    Record record {};
+    if (inOffset + sizeof(record) <= static_cast<size_t>(GetHandleSize(inList)))
+        std::memcpy(&record, *inList + inOffset, sizeof(record));
+    return record;
+}
+
+BarMenus ReadBar(Handle inList)
+{
+    BarMenus menus;
+    const size_t lastMenu = RecordAt<MenuListHeader>(inList, 0).lastMenu;
+    for (size_t offset = kSlotSize; offset <= lastMenu; offset += kSlotSize)
+        menus.regular.push_back(RecordAt<MenuRec>(inList, offset).menuH);
+    const size_t section = lastMenu + kSlotSize;
+    for (size_t offset = kSlotSize; offset <= RecordAt<HMenuListHeader>(inList, section).lastHMenu; offset += kSlotSize)
+        menus.hierarchical.push_back(RecordAt<HMenuRec>(inList, section + offset).menuH);
+    return menus;
+}
+
+void CloneBarMenus(const BarMenus& inMenus)
+{
+    std::ranges::for_each(inMenus.regular, RetainMenu);
+    std::ranges::for_each(inMenus.hierarchical, RetainMenu);
+}
+
+/// The list takes references of its own.
+Handle NewBar(const BarMenus& inMenus, size_t inSpareSlots = 0)
+{
+    const size_t regularSize = inMenus.regular.size() * kSlotSize;
+    const size_t hierarchicalSize = inMenus.hierarchical.size() * kSlotSize;
+    if (std::max(regularSize, hierarchicalSize) > UINT16_MAX)
+        return nullptr;
+    const Handle list =
+        NewHandleClear(static_cast<Size>(regularSize + hierarchicalSize + (2 + inSpareSlots) * kSlotSize));
+    if (list == nullptr)
+        return nullptr;
+    Ptr slot = *list;
+    for (const auto* section : { &inMenus.regular, &inMenus.hierarchical }) {
+        const auto lastOffset = static_cast<UInt16>(section->size() * kSlotSize);
+        std::memcpy(std::exchange(slot, slot + kSlotSize), &lastOffset, sizeof(lastOffset));
+        for (const MenuRef menu : *section)
+            std::memcpy(std::exchange(slot, slot + kSlotSize), &menu, sizeof(menu));
+    }
+    CloneBarMenus(inMenus);
+    return list;
+}
+
+MenuData* ListForID(MenuID inMenuID)
+{
+    return IsASystemMenu(inMenuID) ? GetCurrentSystemMenuList_() : GetCurrentMenuList_();
+}
+
+void ReplaceHelpMenu(MenuData* inMenu)
+{
+    SetHelpMenu(inMenu);
+    RecalcBar(true);
+}
+
+void InvalidateAllKeys()
+{
+    _InvalidateMenuKeyCache(nullptr, 0, 0, kMenuKeyCacheInvalidateAll);
+}
+
+}
+
+std::vector<Ref<MenuData>> CopyHierMenus(MenuData* inMenuList)
+{
+    std::vector<Ref<MenuData>> menus;
+    const Collection collection = inMenuList != nullptr ? inMenuList->GetHierMenus() : nullptr;
+    for (SInt32 index = 1; collection != nullptr && index <= CountCollectionItems(collection); ++index) {
+        MenuData* menu = nullptr;
+        GetIndexedCollectionItem(collection, index, nullptr, &menu);
+        menus.push_back(Retained(menu));
+    }
+    return menus;
+}
+
+MenuData* GetMenuHandleFromHierMenuList(MenuData* inMenuList, MenuID inMenuID)
+{
+    MenuData* menu = nullptr;
+    if (const Collection collection = inMenuList->GetHierMenus())
+        GetCollectionItem(collection, kHierMenuTag, inMenuID, nullptr, &menu);
+    return menu;
+}
+
+OSStatus InsertMenuIntoHierMenuList(MenuData* inMenuList, MenuData* inMenu)
+{
+    MenuData* replaced = GetMenuHandleFromHierMenuList(inMenuList, inMenu->GetID());
+    PX_PROPAGATE(
+        AddCollectionItem(GetHierMenusCollection(inMenuList), kHierMenuTag, inMenu->GetID(), sizeof(inMenu), &inMenu));
+    _RetainMenu(inMenu);
+    InvalidateAllKeys();
+    return replaced != nullptr ? _ReleaseMenu(replaced) : noErr;
+}
+
+OSStatus DeleteMenuFromHierMenuList(MenuData* inMenuList, MenuID inMenuID)
+{
+    const Ref<MenuData> menu = Adopted(GetMenuHandleFromHierMenuList(inMenuList, inMenuID));
+    if (menu == nullptr)
+        return collectionItemNotFoundErr;
+    menu->NoLongerAccessible(0);
+    RemoveCollectionItem(inMenuList->GetHierMenus(), kHierMenuTag, inMenuID);
+    InvalidateAllKeys();
+    return noErr;
+}
+
+void ClearHierMenuList(MenuData* inMenuList)
+{
+    const auto menus = CopyHierMenus(inMenuList);
+    if (!menus.empty())
+        EmptyCollection(inMenuList->GetHierMenus());
+    std::ranges::for_each(menus, _ReleaseMenu);
+    InvalidateAllKeys();
+}
+
+MenuData* _GetMenuHandle(MenuID inMenuID)
+{
+    if (inMenuID == kHelpMenuID)
+        return GetHelpMenu();
+    if (inMenuID == kApplicationHelpMenuID)
+        return GetHelpMenu() != nullptr ? GetHelpMenu()->GetNextMenu() : nullptr;
+    MenuData* list = ListForID(inMenuID);
+    MenuData* menu = list != nullptr ? GetMenuHandleFromHierMenuList(list, inMenuID) : nullptr;
+    if (menu == nullptr && list != nullptr)
+        GetIndexByID(list, inMenuID, &menu);
+    return menu;
+}
+
+OSStatus InsertMenuPriv(MenuData* inMenuList, MenuData* inMenu, MenuID inBeforeID, bool inCalcBar)
+{
+    if (inBeforeID == kInsertHierarchicalMenu) {
+        const bool installed = GetMenuHandleFromHierMenuList(inMenuList, inMenu->GetID()) != nullptr;
+        return installed ? noErr : InsertMenuIntoHierMenuList(inMenuList, inMenu);
+    }
+    if (GetIndexByID(inMenuList, inMenu->GetID(), nullptr) != 0)
+        return noErr;
+    CheckForAppMenu(inMenu);
+    return InsertMenuIntoMenuList(inMenuList, inMenu, inBeforeID, inCalcBar);
+}
+
+void _InsertMenu(MenuData* inMenu, MenuID inBeforeID)
+{
+    if (inMenu->GetID() == kHelpMenuID)
+        ReplaceHelpMenu(inMenu);
+    else if (MenuData* list = ListForID(inMenu->GetID()))
+        InsertMenuPriv(list, inMenu, inBeforeID, true);
+}
+
+void DeleteMenuPriv(MenuData* inMenuList, MenuID inMenuID, bool inCalcBar)
+{
+    if (DeleteMenuFromHierMenuList(inMenuList, inMenuID) == noErr)
+        return;
+    if (const MenuItemIndex index = GetIndexByID(inMenuList, inMenuID, nullptr))
+        DeleteMenuFromMenuList(inMenuList, index, inCalcBar);
+}
+
+OSStatus ClearMenuBarPriv(bool inCalcBar)
+{
+    DisposeMCInfo(GetMenuColorTable());
+    LMSetMenuCInfo(nullptr);
+    LMSetTheMenu(0);
+    if (!inCalcBar)
+        PreventRecalc();
+    if (MenuData* list = GetCurrentMenuList_()) {
+        if (list->GetItemCount() != 0)
+            _DeleteMenuItems(list, 1, list->GetItemCount());
+        ClearHierMenuList(list);
+    }
+    RemoveCustomAppMenu();
+    if (!inCalcBar)
+        AllowRecalc();
+    return noErr;
+}
+
+MenuRef GetMenuHandle(MenuID inMenuID)
+{
+    return MenuRefOf(_GetMenuHandle(inMenuID));
+}
+
+void InsertMenu(MenuRef inMenu, MenuID inBeforeID)
+{
+    PX_REQUIRE_MENU(inMenu, "InsertMenu");
+    _InsertMenu(menuData, inBeforeID);
+}
+
+void DeleteMenu(MenuID inMenuID)
+{
+    if (inMenuID == LMGetTheMenu())
+        HiliteMenu(0);
+    DeleteMCEntries(inMenuID, kMCAnyItem);
+    if (inMenuID == kHelpMenuID)
+        ReplaceHelpMenu(nullptr);
+    else if (MenuData* list = ListForID(inMenuID))
+        DeleteMenuPriv(list, inMenuID, true);
+}
+
+void ClearMenuBar()
+{
+    ClearMenuBarPriv(true);
+    RecalcBar(true);
+}
+
+MenuBarHandle GetMenuBar()
+{
+    BarMenus menus;
+    MenuData* list = GetCurrentMenuList_();
+    PX_REQUIRE(list != nullptr, "exception_GetMenuBar_CouldntAllocateBar", nullptr);
+    for (const MenuItemIndex item : ItemsOf(list)) {
+        if (const MenuData* menu = SubmenuOfItem(list, item))
+            menus.regular.push_back(menu->GetMenuRef());
+    }
+    for (const auto& menu : CopyHierMenus(list))
+        menus.hierarchical.push_back(menu->GetMenuRef());
+    const Handle bar = NewBar(menus);
+    PX_CHECK(bar != nullptr, "exception_GetMenuBar_CouldntAllocateBar");
+    return bar;
+}
+
+void SetMenuBar(MenuBarHandle inMenuList)
+{
+    PX_REQUIRE(inMenuList != nullptr, "exception_SetMenuBar_MenuListIsNull");
+    HiliteMenu(0);
+    ClearMenuBarPriv(false);
+    const BarMenus menus = ReadBar(inMenuList);
+    for (const MenuRef menu : menus.regular) {
+        PX_REQUIRE_MENU(menu, "SetMenuBar");
+        CheckForAppMenu(menuData);
+        InsertMenuIntoMenuList(GetCurrentMenuList_(), menuData, 0, false);
+    }
+    for (const MenuRef menu : menus.hierarchical) {
+        PX_REQUIRE_MENU(menu, "SetMenuBar");
+        InsertMenuIntoHierMenuList(GetCurrentMenuList_(), menuData);
+    }
+    RecalcBar(true);
+}
+
+MenuBarHandle GetNewMBar(SInt16 inResourceID)
+{
+    BigEndianReader reader(BytesOfResource(kMenuBarResType, inResourceID));
+    auto count = reader.Read<UInt16>();
+    PX_REQUIRE(reader.Ok(), "exception_GetNewMBar_CouldntLoadResource", nullptr);
+    std::vector<Ref<MenuData>> loaded;
+    BarMenus menus;
+    size_t missing = 0;
+    for (; count != 0 && reader.Remaining() >= sizeof(SInt16); --count) {
+        const Ref<MenuData> menu = Adopted(_GetMenu(reader.Read<SInt16>()));
+        if (menu == nullptr) {
+            ++missing;
+        } else if (std::ranges::count(menus.regular, menu->GetID(), GetMenuID) == 0) {
+            loaded.push_back(menu);
+            menus.regular.push_back(menu->GetMenuRef());
+        }
+    }
+    const Handle bar = NewBar(menus, missing);
+    PX_REQUIRE(bar != nullptr, "exception_GetNewMBar_NewMenuListFailed", nullptr);
+    LMSetResErr(noErr);
+    return bar;
+}
+
+OSStatus DuplicateMenuBar(MenuBarHandle inMenuList, MenuBarHandle* outMenuList)
+{
+    PX_REQUIRE(inMenuList != nullptr && outMenuList != nullptr, "exception_DuplicateMenuBar_InvalidMenuBar", paramErr);
+    PX_TRY(HandToHand(&inMenuList), "exception_DuplicateMenuBar_CouldntDuplicateHandle");
+    CloneBarMenus(ReadBar(inMenuList));
+    *outMenuList = inMenuList;
+    return noErr;
+}
+
+OSStatus DisposeMenuBar(MenuBarHandle inMenuList)
+{
+    PX_REQUIRE(inMenuList != nullptr, "exception_DisposeMenuBar_InvalidMenuBar", paramErr);
+    const BarMenus menus = ReadBar(inMenuList);
+    // From the first system menu on, the menus of the bar are the system's to keep.
+    std::for_each(menus.regular.begin(), std::ranges::find_if(menus.regular, IsASystemMenu, GetMenuID), ReleaseMenu);
+    std::ranges::for_each(menus.hierarchical, ReleaseMenu);
+    DisposeHandle(inMenuList);
+    return noErr;
+}
+
+SInt16 GetMBarHeight()
+{
+    if (!sMenuBarHeight) {
+        SInt16 height = 0;
+        PX_VERIFY_AS(GetThemeMenuBarHeight(&height), "GetThemeMenuBarHeight( &height ) == 0 ");
+        LMSetMBarHeight(height);
+    }
+    return *sMenuBarHeight;
+}
+
+void LMSetMBarHeight(SInt16 inHeight)
+{
+    sMenuBarHeight = inHeight;
+}
+
+SInt32 GetMBarHeightInPixels()
+{
+    return static_cast<SInt32>(std::ceil(GetMBarHeight() * PxGetScaleFactor()));
+}

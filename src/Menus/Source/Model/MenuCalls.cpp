@@ -1,0 +1,442 @@
+// The public calls on a menu as a whole, and the settings that all menus share.
+#include "Menus/Source/MenuBarInternal.h"
+#include "Menus/Source/Model/MenuCallChecks.h"
+#include "Support/KyValues.h"
+#include "Support/Numeric.h"
+
+#include <Platform/Displays.h>
+#include <Platform/Fonts.h>
+#include <Plexa/Controls.h>
+#include <Plexa/MenuList.h>
+#include <Plexa/Windows.h>
+
+namespace {
+
+constexpr UInt16 kSmallestFontSize = 9;
+constexpr UInt16 kLargestFontSize = 24;
+
+SInt32 sDefaultMenuWindowLevel = DwWindowLevelForKey(kDwPopUpMenuWindowLevelKey);
+MenuFontSpec sDefaultMenuFont {};
+SInt16 sMenuFlash = 3;
+SInt16 sTheMenu = -1;
+SInt32 sMenuDisable = -1;
+
+}
+
+OSStatus RetainMenu(MenuRef inMenu)
+{
+    PX_REQUIRE_MENU(inMenu, "RetainMenu", menuInvalidErr);
+    return _RetainMenu(menuData);
+}
+
+OSStatus ReleaseMenu(MenuRef inMenu)
+{
+    PX_REQUIRE_MENU(inMenu, "ReleaseMenu", menuInvalidErr);
+    return _ReleaseMenu(menuData);
+}
+
+EventTargetRef GetMenuEventTarget(MenuRef inMenu)
+{
+    PX_REQUIRE_MENU(inMenu, "GetMenuEventTarget", nullptr);
+    return _GetMenuEventTarget(menuData);
+}
+
+OSStatus ChangeMenuAttributes(MenuRef inMenu, MenuAttributes inSet, MenuAttributes inClear)
+{
+    PX_REQUIRE_MENU(inMenu, "ChangeMenuAttributes", menuInvalidErr);
+    return _ChangeMenuAttributes(menuData, inSet, inClear);
+}
+
+OSStatus InvalidateMenuSize(MenuRef inMenu)
+{
+    PX_REQUIRE_MENU(inMenu, "InvalidateMenuSize", menuInvalidErr);
+    return _InvalidateMenuSize(menuData);
+}
+
+Boolean IsMenuSizeInvalid(MenuRef inMenu)
+{
+    PX_REQUIRE_MENU(inMenu, "IsMenuSizeInvalid", false);
+    return _IsMenuSizeInvalid(menuData);
+}
+
+void CalcMenuSize(MenuRef inMenu)
+{
+    PX_REQUIRE_MENU(inMenu, "CalcMenuSize");
+    _CalcMenuSize(menuData);
+}
+
+ItemCount CountLinkedMenuItems(MenuRef inMenu)
+{
+    PX_REQUIRE_MENU(inMenu, "CountLinkedMenuItems", 0);
+    return _CountLinkedMenuItems(menuData);
+}
+
+void DisposeMenu(MenuRef inMenu)
+{
+    PX_REQUIRE_MENU(inMenu, "DisposeMenu");
+    _ReleaseMenu(menuData);
+}
+
+ItemCount GetMenuRetainCount(MenuRef inMenu)
+{
+    PX_REQUIRE_MENU(inMenu, "GetMenuRetainCount", 0);
+    return static_cast<ItemCount>(menuData->GetRetainCount());
+}
+
+Boolean IsValidMenu(MenuRef inMenu)
+{
+    return GetMenuData(inMenu) != nullptr;
+}
+
+OSStatus _PxMenuChangeSystemAttributes(MenuRef inMenu, MenuAttributes inSet, MenuAttributes inClear)
+{
+    PX_REQUIRE_MENU(inMenu, "PxMenuChangeSystemAttributes", menuInvalidErr);
+    return ChangeMenuSystemAttributes(menuData, inSet, inClear);
+}
+
+OSStatus _CalcMenuSizeOnDevice(MenuRef inMenu, ThemeMenuType inMenuType, GDHandle inDevice, const Rect* inBounds)
+{
+    PX_REQUIRE_MENU(inMenu, "CalcMenuSizeOnDevice", menuInvalidErr);
+    return _CalcMenuSizeOnDevice(menuData, inMenuType, inDevice, inBounds, true);
+}
+
+Boolean _IsMenuSizeInvalidOnDevice(MenuRef inMenu, ThemeMenuType inMenuType, GDHandle inDevice, const Rect* inBounds)
+{
+    PX_REQUIRE_MENU(inMenu, "IsMenuSizeInvalidOnDevice", false);
+    return _IsMenuSizeInvalidOnDevice(menuData, inMenuType, inDevice, inBounds);
+}
+
+MenuID GetMenuID(MenuRef inMenu)
+{
+    PX_REQUIRE_MENU(inMenu, "GetMenuID", 0);
+    return menuData->GetID();
+}
+
+void SetMenuID(MenuRef inMenu, MenuID inMenuID)
+{
+    PX_REQUIRE_MENU(inMenu, "SetMenuID");
+    menuData->SetID(inMenuID);
+}
+
+SInt16 GetMenuWidth(MenuRef inMenu)
+{
+    PX_REQUIRE_MENU(inMenu, "GetMenuWidth", 0);
+    return ToCoordinate(menuData->GetWidth());
+}
+
+void SetMenuWidth(MenuRef inMenu, SInt16 inWidth)
+{
+    PX_REQUIRE_MENU(inMenu, "SetMenuWidth");
+    menuData->SetWidth(inWidth);
+}
+
+SInt16 GetMenuHeight(MenuRef inMenu)
+{
+    PX_REQUIRE_MENU(inMenu, "GetMenuHeight", 0);
+    return ToCoordinate(menuData->GetHeight());
+}
+
+void SetMenuHeight(MenuRef inMenu, SInt16 inHeight)
+{
+    PX_REQUIRE_MENU(inMenu, "SetMenuHeight");
+    menuData->SetHeight(inHeight);
+}
+
+OSStatus _GetMenuSize(MenuRef inMenu, PxSize* outSize)
+{
+    PX_REQUIRE_MENU(inMenu, "GetMenuSize", menuInvalidErr);
+    return Answer(
+        outSize, PxSize { static_cast<float>(menuData->GetWidth()), static_cast<float>(menuData->GetHeight()) });
+}
+
+StringPtr GetMenuTitle(MenuRef inMenu, Str255 outTitle)
+{
+    PX_REQUIRE_MENU(inMenu, "GetMenuTitle", outTitle);
+    if (PX_CHECK_AS(outTitle != nullptr, "title != NULL"))
+        _GetMenuTitle(menuData, outTitle);
+    return outTitle;
+}
+
+OSStatus SetMenuTitle(MenuRef inMenu, ConstStr255Param inTitle)
+{
+    PX_REQUIRE_MENU(inMenu, "SetMenuTitle", menuInvalidErr);
+    PX_REQUIRE(inTitle != nullptr, "exception_SetMenuTitle_BadTitleParam", paramErr);
+    return _SetMenuTitle(menuData, inTitle, kInvalMenuBar);
+}
+
+OSStatus CopyMenuTitleAsKyString(MenuRef inMenu, KyStringRef* outString)
+{
+    PX_REQUIRE_MENU(inMenu, "CopyMenuTitleAsKyString", menuInvalidErr);
+    PX_REQUIRE(outString != nullptr, "exception_CopyMenuTitleAsKyString_InvalidString", paramErr);
+    return _CopyMenuTitleAsKyString(menuData, outString);
+}
+
+OSStatus SetMenuTitleWithKyString(MenuRef inMenu, KyStringRef inString)
+{
+    PX_REQUIRE_MENU(inMenu, "SetMenuTitleWithKyString", menuInvalidErr);
+    PX_REQUIRE(inString != nullptr, "exception_SetMenuTitleWithKyString_InvalidString", paramErr);
+    return _SetMenuTitleWithKyString(menuData, inString, kInvalMenuBar);
+}
+
+OSStatus SetMenuTitleIcon(MenuRef inMenu, UInt32 inType, void* inIcon)
+{
+    PX_REQUIRE_MENU(inMenu, "SetMenuTitleIcon", menuInvalidErr);
+    const UInt32 type = inType & ~UInt32 { kMenuIconNotOwnedFlag };
+    PX_REQUIRE(type == kMenuNoIcon || (type >= kMenuIconSuiteType && type <= kMenuDwImageRefType),
+        "exception_SetMenuTitleIcon_UnsupportedIconType", paramErr);
+    PX_REQUIRE((type == kMenuNoIcon) == (inIcon == nullptr), "exception_SetMenuTitleIcon_InvalidIcon", paramErr);
+    return _SetMenuTitleIcon(menuData, static_cast<UInt8>(inType), inIcon, kInvalMenuBar);
+}
+
+OSStatus GetMenuTitleIcon(MenuRef inMenu, UInt32* outType, void** outIcon)
+{
+    PX_REQUIRE_MENU(inMenu, "GetMenuTitleIcon", menuInvalidErr);
+    Answer(outType, menuData->GetTitleIconType());
+    return Answer(outIcon, menuData->GetTitleIcon());
+}
+
+OSStatus GetMenuFont(MenuRef inMenu, SInt16* outFontID, UInt16* outFontSize)
+{
+    PX_REQUIRE_MENU(inMenu, "GetMenuFont", menuInvalidErr);
+    Answer(outFontID, menuData->GetFontID());
+    return Answer(outFontSize, menuData->GetFontSize());
+}
+
+OSStatus _GetMenuCallout(MenuRef inMenu, UInt32* outLocation, UInt32* outOffset)
+{
+    PX_REQUIRE_MENU(inMenu, "GetMenuCallout", menuInvalidErr);
+    Answer(outLocation, menuData->GetCallout());
+    return Answer(outOffset, menuData->GetCalloutOffset());
+}
+
+OSStatus GetMenuAttributes(MenuRef inMenu, MenuAttributes* outAttributes)
+{
+    PX_REQUIRE_MENU(inMenu, "GetMenuAttributes", menuInvalidErr);
+    PX_REQUIRE(outAttributes != nullptr, "exception_GetMenuAttributes_BadAttributesParameter", paramErr);
+    return Answer(outAttributes, CleanMenuAttributes(menuData->GetAttributes()));
+}
+
+Boolean GetMenuExcludesMarkColumn(MenuRef inMenu)
+{
+    PX_REQUIRE_MENU(inMenu, "GetMenuExcludesMarkColumn", false);
+    return TestMenuSystemAttributes(menuData, kMenuAttrExcludesMarkColumn);
+}
+
+OSStatus SetMenuExcludesMarkColumn(MenuRef inMenu, Boolean inExcludes)
+{
+    PX_REQUIRE_MENU(inMenu, "SetMenuExcludesMarkColumn", menuInvalidErr);
+    return SwitchMenuSystemAttributes(menuData, kMenuAttrExcludesMarkColumn, inExcludes);
+}
+
+OSStatus SetMenuFont(MenuRef inMenu, SInt16 inFontID, UInt16 inFontSize)
+{
+    PX_REQUIRE_MENU(inMenu, "SetMenuFont", menuInvalidErr);
+    PX_REQUIRE(inFontSize == 0 || (inFontSize >= kSmallestFontSize && inFontSize <= kLargestFontSize),
+        "SetMenuFont_InvalidFontSize", paramErr);
+    if (inFontID != 0) {
+        Str255 name {};
+        GetFontName(inFontID, name);
+        PX_REQUIRE(name[0] != 0, "SetMenuFont_InvalidFontID", paramErr);
+    }
+    menuData->SetFontID(inFontID);
+    menuData->SetFontSize(inFontSize);
+    return _InvalidateMenuSize(menuData);
+}
+
+ThemeFontID _GetMenuTitleFont(MenuRef inMenu)
+{
+    PX_REQUIRE_MENU(inMenu, "GetMenuTitleFont", 0);
+    return menuData->GetTitleFont();
+}
+
+OSStatus _SetMenuTitleFont(MenuRef inMenu, ThemeFontID inFont)
+{
+    PX_REQUIRE_MENU(inMenu, "SetMenuTitleFont", menuInvalidErr);
+    menuData->SetTitleFont(inFont);
+    return noErr;
+}
+
+OSStatus _SetMenuWindowLevel(MenuRef inMenu, SInt32 inLevel)
+{
+    PX_REQUIRE_MENU(inMenu, "SetMenuWindowLevel", menuInvalidErr);
+    menuData->SetWindowLevel(inLevel);
+    return noErr;
+}
+
+OSStatus _SetNextMenuCommandTarget(MenuRef inMenu, PxObjectRef inObject)
+{
+    PX_REQUIRE_MENU(inMenu, "SetNextMenuCommandTarget", menuInvalidErr);
+    menuData->SetNextCommandTarget(inObject);
+    return noErr;
+}
+
+OSStatus _SetMenuCallout(MenuRef inMenu, UInt32 inLocation, UInt32 inOffset)
+{
+    PX_REQUIRE_MENU(inMenu, "SetMenuCallout", menuInvalidErr);
+    menuData->SetCallout(inLocation);
+    menuData->SetCalloutOffset(inOffset);
+    return noErr;
+}
+
+OSStatus _GetMenuMinimumWidth(MenuRef inMenu, UInt32* outWidth)
+{
+    PX_REQUIRE_MENU(inMenu, "GetMenuMinimumWidth", menuInvalidErr);
+    PX_REQUIRE(outWidth != nullptr, nullptr, paramErr);
+    return Answer(outWidth, menuData->GetMinimumWidth());
+}
+
+OSStatus _SetMenuMinimumWidth(MenuRef inMenu, UInt32 inWidth)
+{
+    PX_REQUIRE_MENU(inMenu, "SetMenuMinimumWidth", menuInvalidErr);
+    menuData->SetMinimumWidth(inWidth);
+    if (!_IsMenuSizeInvalid(menuData) && static_cast<UInt32>(menuData->GetWidth()) < inWidth)
+        menuData->SetWidth(static_cast<SInt32>(inWidth));
+    return noErr;
+}
+
+SInt32 _GetMenuWindowLevel(MenuRef inMenu)
+{
+    PX_REQUIRE_MENU(inMenu, "GetMenuWindowLevel", DwWindowLevelForKey(kDwBaseWindowLevelKey));
+    return menuData->GetWindowLevel();
+}
+
+SInt32 _GetDefaultMenuWindowLevel()
+{
+    return sDefaultMenuWindowLevel;
+}
+
+void _SetDefaultMenuWindowLevel(SInt32 inLevel)
+{
+    if (inLevel > DwWindowLevelForKey(kDwPopUpMenuWindowLevelKey))
+        sDefaultMenuWindowLevel = inLevel;
+}
+
+void _GetDefaultMenuFont(MenuFontSpec* outFont)
+{
+    if (sDefaultMenuFont.fontType == kMenuFontUnset)
+        sDefaultMenuFont = { kMenuFontTheme, { kThemeMenuItemFont } };
+    Answer(outFont, sDefaultMenuFont);
+}
+
+void _SetDefaultMenuFont(const MenuFontSpec* inFont)
+{
+    if (PX_CHECK(inFont != nullptr))
+        sDefaultMenuFont = *inFont;
+}
+
+OSStatus PxMenuGetContentView(MenuRef inMenu, ThemeMenuType, PxViewRef* outView)
+{
+    PX_REQUIRE_MENU(inMenu, "PxMenuGetContentView", menuInvalidErr);
+    PX_REQUIRE(outView != nullptr, nullptr, paramErr);
+    *outView = menuData->IsBackedByView() ? menuData->GetPrimaryView() : nullptr;
+    return menuData->IsBackedByView() && *outView == nullptr ? memFullErr : noErr;
+}
+
+UInt32 _PxMenuGetDwWindowID(MenuRef inMenu)
+{
+    PX_REQUIRE_MENU(inMenu, "PxMenuGetDwWindowID", 0);
+    WindowRef window = nullptr;
+    if (IsRootMenu(menuData))
+        window = _GetMenuBarWindow(false);
+    else if (menuData->IsBackedByView() && menuData->GetPrimaryView() != nullptr)
+        window = GetControlOwner(menuData->GetPrimaryView());
+    return window != nullptr ? GetNativeWindowFromWindowRef(window) : 0;
+}
+
+OSStatus _PxMenuCopyParents(MenuRef inMenu, KyArrayRef* outParents)
+{
+    PX_REQUIRE_MENU(inMenu, "PxMenuCopyParents", menuInvalidErr);
+    PX_REQUIRE(outParents != nullptr, nullptr, paramErr);
+    const auto parents = MakeMutableArray();
+    for (const MenuRef parent : menuData->GetParents()) {
+        if (IsValidMenu(parent))
+            KyArrayAppendValue(parents, parent);
+    }
+    *outParents = KyArrayGetCount(parents) != 0 ? Ref(parents).Leak() : nullptr;
+    return noErr;
+}
+
+Boolean _PxMenuHasSubmenus(MenuRef inMenu, ItemCount* outCount)
+{
+    PX_REQUIRE_MENU(inMenu, "PxMenuHasSubmenus", false);
+    Answer(outCount, std::max(menuData->GetSubmenuCount(), 0));
+    return MenuHasSubmenus(menuData);
+}
+
+OSStatus SetNextMenu(MenuRef inMenu, MenuRef inNext)
+{
+    PX_REQUIRE_MENU(inMenu, "SetNextMenu", menuInvalidErr);
+    PX_REQUIRE(inNext == nullptr || IsValidMenu(inNext), "exception_SetNextMenu_InvalidMenu", menuInvalidErr);
+    return _SetNextMenu(menuData, GetMenuData(inNext));
+}
+
+MenuRef GetNextMenu(MenuRef inMenu)
+{
+    PX_REQUIRE_MENU(inMenu, "GetNextMenu", nullptr);
+    return MenuRefOf(menuData->GetNextMenu());
+}
+
+MenuRef GetPreviousMenu(MenuRef inMenu)
+{
+    PX_REQUIRE_MENU(inMenu, "GetPreviousMenu", nullptr);
+    return MenuRefOf(menuData->GetPrevMenu());
+}
+
+MenuRef GetFirstMenu(MenuRef inMenu)
+{
+    PX_REQUIRE_MENU(inMenu, "GetFirstMenu", nullptr);
+    return MenuRefOf(GetFirstData(menuData));
+}
+
+UInt32 GetMenuContext(Boolean inFromPopUp, MenuRef inMenu)
+{
+    PX_REQUIRE_MENU_OR_BAR("GetMenuContext", 0);
+    return _GetMenuContext(inFromPopUp, menuData);
+}
+
+OSStatus _CopyMenuElement(MenuRef inMenu, MenuElementRef* outElement)
+{
+    PX_REQUIRE_MENU(inMenu, "CopyMenuElement", menuInvalidErr);
+    *outElement = Retained(menuData->GetElement()).Leak();
+    return noErr;
+}
+
+SInt16 LMGetMenuFlash()
+{
+    return sMenuFlash;
+}
+
+void LMSetMenuFlash(SInt16 inCount)
+{
+    sMenuFlash = inCount;
+}
+
+SInt16 LMGetTheMenu()
+{
+    return sTheMenu;
+}
+
+void LMSetTheMenu(SInt16 inMenuID)
+{
+    sTheMenu = inMenuID;
+}
+
+SInt32 LMGetMenuDisable()
+{
+    return sMenuDisable;
+}
+
+void LMSetMenuDisable(SInt32 inValue)
+{
+    sMenuDisable = inValue;
+}
+
+SInt32 MenuChoice()
+{
+    return LMGetMenuDisable();
+}
+
+void SetMenuFlashCount(SInt16 inCount)
+{
+    LMSetMenuFlash(inCount);
+}

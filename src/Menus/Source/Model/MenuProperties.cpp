@@ -1,0 +1,193 @@
+// The properties of menus and items, kept in a collection under their creator and tag.
+#include "Menus/Source/Model/MenuCallChecks.h"
+
+namespace {
+
+Collection PropertiesOf(const MenuData* inMenu, MenuItemIndex inItem)
+{
+    return inItem == 0 ? inMenu->GetProperties() : inMenu->Item(inItem).GetProperties();
+}
+
+/// Runs an operation that takes a collection, a tag and an ID. Any failure means that the property is not there.
+template<typename Operation, typename... Arguments>
+OSStatus OnProperty(Operation inOperation, const MenuData* inMenu, MenuItemIndex inItem, OSType inCreator, OSType inTag,
+    Arguments... inArguments)
+{
+    const Collection properties = PropertiesOf(inMenu, inItem);
+    if (properties == nullptr
+        || inOperation(properties, inCreator, static_cast<SInt32>(inTag), inArguments...) != noErr)
+        return menuPropertyNotFoundErr;
+    return noErr;
+}
+
+OSStatus GetPropertySize(MenuData* inMenu, MenuItemIndex inItem, OSType inCreator, OSType inTag, ByteCount* outSize)
+{
+    return _GetMenuItemProperty(inMenu, inItem, inCreator, inTag, 0, outSize, nullptr);
+}
+
+OSStatus GetPropertyAttributes(
+    MenuData* inMenu, MenuItemIndex inItem, OSType inCreator, OSType inTag, OptionBits* outAttributes)
+{
+    SInt32 attributes = 0;
+    PX_PROPAGATE(OnProperty(GetCollectionItemInfo, inMenu, inItem, inCreator, inTag, nullptr, nullptr, &attributes));
+    return Answer(outAttributes, attributes & kCollectionPersistenceMask ? OptionBits { kMenuPropertyPersistent } : 0);
+}
+
+OSStatus ChangePropertyAttributes(
+    MenuData* inMenu, MenuItemIndex inItem, OSType inCreator, OSType inTag, OptionBits inSet, OptionBits inClear)
+{
+    const auto translated = [](OptionBits inBits) {
+        return inBits & kMenuPropertyPersistent ? SInt32 { kCollectionPersistenceMask } : 0;
+    };
+    return OnProperty(SetCollectionItemInfo, inMenu, inItem, inCreator, inTag, translated(inSet | inClear),
+        translated(inSet & ~inClear));
+}
+
+}
+
+OSStatus _GetMenuItemPropertyCollection(
+    MenuData* inMenu, MenuItemIndex inItem, bool inCreate, Collection* outCollection)
+{
+    *outCollection = PropertiesOf(inMenu, inItem);
+    if (*outCollection != nullptr)
+        return noErr;
+    if (!inCreate)
+        return menuPropertyNotFoundErr;
+    *outCollection = NewCollection();
+    if (inItem == 0)
+        inMenu->SetProperties(*outCollection);
+    else
+        inMenu->Item(inItem).SetProperties(*outCollection);
+    return *outCollection != nullptr ? noErr : memFullErr;
+}
+
+OSStatus _GetMenuItemProperty(MenuData* inMenu, MenuItemIndex inItem, OSType inCreator, OSType inTag,
+    ByteCount inBufferSize, ByteCount* outActualSize, void* outBuffer)
+{
+    auto size = static_cast<SInt32>(std::min<ByteCount>(inBufferSize, INT32_MAX));
+    PX_PROPAGATE(OnProperty(GetCollectionItem, inMenu, inItem, inCreator, inTag, &size, outBuffer));
+    return Answer(outActualSize, size);
+}
+
+OSStatus _SetMenuItemProperty(
+    MenuData* inMenu, MenuItemIndex inItem, OSType inCreator, OSType inTag, ByteCount inSize, const void* inData)
+{
+    Collection properties = nullptr;
+    PX_PROPAGATE(_GetMenuItemPropertyCollection(inMenu, inItem, true, &properties));
+    return AddCollectionItem(properties, inCreator, static_cast<SInt32>(inTag), static_cast<SInt32>(inSize), inData);
+}
+
+OSStatus _RemoveMenuItemProperty(MenuData* inMenu, MenuItemIndex inItem, OSType inCreator, OSType inTag)
+{
+    return OnProperty(RemoveCollectionItem, inMenu, inItem, inCreator, inTag);
+}
+
+OSStatus _RemoveMenuItemSystemProperty(MenuData* inMenu, MenuItemIndex inItem, OSType inTag)
+{
+    return _RemoveMenuItemProperty(inMenu, inItem, kMenuSystemCreator, inTag);
+}
+
+OSStatus GetMenuItemProperty(MenuRef inMenu, MenuItemIndex inItem, OSType inCreator, OSType inTag,
+    ByteCount inBufferSize, ByteCount* outActualSize, void* outBuffer)
+{
+    PX_REQUIRE_OWN_ITEM("GetMenuItemProperty");
+    PX_REQUIRE(inCreator != kMenuSystemCreator, "exception_GetMenuItemProperty_RestrictedCreatorPassed",
+        menuPropertyInvalidErr);
+    PX_REQUIRE(outBuffer != nullptr, "exception_GetMenuItemProperty_NilPropertyBufferPassed", paramErr);
+    return _GetMenuItemProperty(menuData, inItem, inCreator, inTag, inBufferSize, outActualSize, outBuffer);
+}
+
+OSStatus GetMenuItemPropertySize(
+    MenuRef inMenu, MenuItemIndex inItem, OSType inCreator, OSType inTag, ByteCount* outSize)
+{
+    PX_REQUIRE_OWN_ITEM("GetMenuItemPropertySize");
+    PX_REQUIRE(inCreator != kMenuSystemCreator, "exception_GetMenuItemPropertySize_RestrictedCreatorPassed",
+        menuPropertyInvalidErr);
+    PX_REQUIRE(outSize != nullptr, "exception_GetMenuItemPropertySize_NilSizePtrPassed", paramErr);
+    return GetPropertySize(menuData, inItem, inCreator, inTag, outSize);
+}
+
+OSStatus SetMenuItemProperty(
+    MenuRef inMenu, MenuItemIndex inItem, OSType inCreator, OSType inTag, ByteCount inSize, const void* inData)
+{
+    PX_REQUIRE_OWN_ITEM("SetMenuItemProperty");
+    PX_REQUIRE(inCreator != kMenuSystemCreator, "exception_SetMenuItemProperty_RestrictedCreatorPassed",
+        menuPropertyInvalidErr);
+    PX_REQUIRE(inData != nullptr, "exception_SetMenuItemProperty_NilPropertyDataPtrPassed", paramErr);
+    return _SetMenuItemProperty(menuData, inItem, inCreator, inTag, inSize, inData);
+}
+
+OSStatus RemoveMenuItemProperty(MenuRef inMenu, MenuItemIndex inItem, OSType inCreator, OSType inTag)
+{
+    PX_REQUIRE_OWN_ITEM("RemoveMenuItemProperty");
+    PX_REQUIRE(inCreator != kMenuSystemCreator, "exception_RemoveMenuItemProperty_RestrictedCreatorPassed",
+        menuPropertyInvalidErr);
+    return _RemoveMenuItemProperty(menuData, inItem, inCreator, inTag);
+}
+
+OSStatus GetMenuItemPropertyAttributes(
+    MenuRef inMenu, MenuItemIndex inItem, OSType inCreator, OSType inTag, OptionBits* outAttributes)
+{
+    PX_REQUIRE_OWN_ITEM("GetMenuItemPropertyAttributes");
+    PX_REQUIRE(inCreator != kMenuSystemCreator, "exception_GetMenuItemPropertyAttributes_RestrictedCreatorPassed",
+        menuPropertyInvalidErr);
+    PX_REQUIRE(outAttributes != nullptr, "exception_GetMenuItemPropertyAttributes_NilAttributesPassed", paramErr);
+    return GetPropertyAttributes(menuData, inItem, inCreator, inTag, outAttributes);
+}
+
+OSStatus ChangeMenuItemPropertyAttributes(
+    MenuRef inMenu, MenuItemIndex inItem, OSType inCreator, OSType inTag, OptionBits inSet, OptionBits inClear)
+{
+    PX_REQUIRE_OWN_ITEM("ChangeMenuItemPropertyAttributes");
+    PX_REQUIRE(inCreator != kMenuSystemCreator, "exception_ChangeMenuItemPropertyAttributes_RestrictedCreatorPassed",
+        menuPropertyInvalidErr);
+    return ChangePropertyAttributes(menuData, inItem, inCreator, inTag, inSet, inClear);
+}
+
+OSStatus GetMenuItemSystemProperty(MenuRef inMenu, MenuItemIndex inItem, OSType inTag, ByteCount inBufferSize,
+    ByteCount* outActualSize, void* outBuffer)
+{
+    PX_REQUIRE_OWN_ITEM("GetMenuItemSystemProperty");
+    return _GetMenuItemProperty(menuData, inItem, kMenuSystemCreator, inTag, inBufferSize, outActualSize, outBuffer);
+}
+
+OSStatus GetMenuItemSystemPropertySize(MenuRef inMenu, MenuItemIndex inItem, OSType inTag, ByteCount* outSize)
+{
+    PX_REQUIRE_OWN_ITEM("GetMenuItemSystemPropertySize");
+    return GetPropertySize(menuData, inItem, kMenuSystemCreator, inTag, outSize);
+}
+
+OSStatus SetMenuItemSystemProperty(
+    MenuRef inMenu, MenuItemIndex inItem, OSType inTag, ByteCount inSize, const void* inData)
+{
+    PX_REQUIRE_OWN_ITEM("SetMenuItemSystemProperty");
+    return _SetMenuItemProperty(menuData, inItem, kMenuSystemCreator, inTag, inSize, inData);
+}
+
+OSStatus RemoveMenuItemSystemProperty(MenuRef inMenu, MenuItemIndex inItem, OSType inTag)
+{
+    PX_REQUIRE_OWN_ITEM("RemoveMenuItemSystemProperty");
+    return _RemoveMenuItemProperty(menuData, inItem, kMenuSystemCreator, inTag);
+}
+
+OSStatus GetMenuItemSystemPropertyAttributes(
+    MenuRef inMenu, MenuItemIndex inItem, OSType inTag, OptionBits* outAttributes)
+{
+    PX_REQUIRE_OWN_ITEM("GetMenuItemSystemPropertyAttributes");
+    return GetPropertyAttributes(menuData, inItem, kMenuSystemCreator, inTag, outAttributes);
+}
+
+OSStatus ChangeMenuItemSystemPropertyAttributes(
+    MenuRef inMenu, MenuItemIndex inItem, OSType inTag, OptionBits inSet, OptionBits inClear)
+{
+    PX_REQUIRE_OWN_ITEM("ChangeMenuItemSystemPropertyAttributes");
+    return ChangePropertyAttributes(menuData, inItem, kMenuSystemCreator, inTag, inSet, inClear);
+}
+
+OSStatus GetMenuItemPropertyCollection(
+    MenuRef inMenu, MenuItemIndex inItem, Boolean inCreate, Collection* outCollection)
+{
+    PX_REQUIRE_OWN_ITEM("GetMenuItemPropertyCollection");
+    PX_REQUIRE(outCollection != nullptr, nullptr, paramErr);
+    return _GetMenuItemPropertyCollection(menuData, inItem, inCreate, outCollection);
+}

@@ -1,0 +1,271 @@
+// The standard font menu: the families, with submenus of their faces.
+#include "Menus/Source/InstalledMenus.h"
+#include "Menus/Source/Model/ItemUpkeep.h"
+#include "Menus/Source/Model/MenuCallChecks.h"
+#include "Support/KyValues.h"
+
+#include <Platform/RunaFonts.h>
+#include <Platform/Scripts.h>
+#include <Platform/SketchaText.h>
+#include <Platform/TextEncodings.h>
+#include <Plexa/FontMenus.h>
+
+#include <map>
+
+namespace {
+
+enum : OSType {
+    kFontMenuCreator = 'font',
+    kFontMenuTag = 'fmnu',
+    kFamilyTag = 'fmly',
+    kFontTag = 'font',
+};
+
+constexpr SInt16 kPlainFace = 0x7FFF;
+
+struct FontMenuProperty {
+    FMGeneration seed;
+    MenuItemIndex firstItem;
+    MenuID firstHierMenuID;
+    OptionBits options;
+    UInt16 itemCount;
+    UInt16 hierMenuCount;
+};
+
+struct FamilyProperty {
+    FMFontFamily fontFamily;
+    FMFontStyle fontStyle;
+};
+
+struct FontInstance {
+    FMFont font;
+    SInt16 fontInstanceIndex;
+    SInt16 reserved = 0;
+};
+
+struct FontName {
+    bool operator<(const FontName& inOther) const
+    {
+        return TextOrder(bytes.data(), inOther.bytes.data(), static_cast<SInt16>(bytes.size()),
+                   static_cast<SInt16>(inOther.bytes.size()), static_cast<ScriptCode>(script),
+                   static_cast<ScriptCode>(inOther.script), currentDefLang, currentDefLang)
+            < 0;
+    }
+
+    FontPlatformCode platform = kFontNoPlatformCode;
+    FontScriptCode script = kFontNoScriptCode;
+    FontLanguageCode language = kFontNoLanguageCode;
+    std::string bytes;
+};
+
+using Faces = std::map<FontName, FontInstance>;
+using Families = std::map<FontName, Faces>;
+
+bool BetterEncoding(const FontName& inCandidate, const FontName& inCurrent, const FontName& inWanted)
+{
+    const auto fits = [&](const FontName& inName) {
+        return !(inName.platform & ~inWanted.platform) && !(inName.script & ~inWanted.script)
+            && !(inName.language & ~inWanted.language);
+    };
+    if (fits(inCandidate) != fits(inCurrent))
+        return fits(inCandidate);
+    if (fits(inCurrent) && inWanted.platform != kFontNoPlatformCode)
+        return false;
+    for (const FontPlatformCode preferred : { kFontLegacyPlatform, kFontUnicodePlatform }) {
+        if ((inCandidate.platform == preferred) != (inCurrent.platform == preferred))
+            return inCandidate.platform == preferred;
+    }
+    if (inCandidate.platform == kFontLegacyPlatform && inCandidate.script != inCurrent.script)
+        return ScriptOrder(static_cast<ScriptCode>(inCandidate.script), static_cast<ScriptCode>(inCurrent.script)) < 0;
+    return LanguageOrder(static_cast<LangCode>(inCandidate.language), static_cast<LangCode>(inCurrent.language)) < 0;
+}
+
+/// Nothing unless the best name is in a legacy encoding.
+std::optional<FontName> FindBestFontName(RunaFontID inFont, FontNameCode inCode, const FontName& inWanted)
+{
+    std::optional<FontName> best;
+    ItemCount count = 0;
+    RunaCountFontNames(inFont, &count);
+    for (ItemCount index = 0; index < count; ++index) {
+        FontName name;
+        FontNameCode code = 0;
+        char bytes[UINT8_MAX];
+        ByteCount length = 0;
+        if (RunaGetIndFontName(
+                inFont, index, sizeof(bytes), bytes, &length, &code, &name.platform, &name.script, &name.language)
+                != noErr
+            || code != inCode)
+            continue;
+        name.bytes.assign(bytes, std::min<size_t>(length, sizeof(bytes)));
+        if (!best || BetterEncoding(name, *best, inWanted))
+            best = name;
+    }
+    return best && best->platform == kFontLegacyPlatform ? best : std::nullopt;
+}
+
+void AddFace(Families& ioFamilies, RunaFontID inFont, SInt16 inInstance, FontNameCode inStyleCode)
+{
+    const auto family = FindBestFontName(inFont, kFontFamilyName, {});
+    if (!family || !IsListedName(family->bytes.data(), family->bytes.size()))
+        return;
+    if (const auto style = FindBestFontName(inFont, inStyleCode, *family))
+        ioFamilies[*family].insert({ *style, { inFont, inInstance } });
+}
+
+bool IsSupportedSketchaScript(RunaFontID inFont)
+{
+    constexpr TextEncoding kUnsupported[] = { 4, 5, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 26, 27, 28,
+        31 };
+    FamilyProperty family {};
+    TextEncoding script = 0;
+    return FMGetFontFamilyInstanceFromFont(inFont, &family.fontFamily, &family.fontStyle) == noErr
+        && FOGetFontFamilyTextEncoding(family.fontFamily, &script) == noErr
+        && std::ranges::count(kUnsupported, script) == 0;
+}
+
+bool HasDefaultVariations(RunaFontID inFont, ItemCount inInstance)
+{
+    constexpr ItemCount kMostAxes = 32;
+    RunaFontVariationAxis axes[kMostAxes];
+    RunaFontVariationValue values[kMostAxes];
+    ItemCount axisCount = 0, valueCount = 0;
+    if (RunaCountFontVariations(inFont, &axisCount) != noErr || axisCount == 0
+        || RunaGetFontInstance(inFont, inInstance, kMostAxes, axes, values, &valueCount) != noErr
+        || valueCount != axisCount)
+        return false;
+    for (ItemCount axis = 0; axis < std::min(axisCount, kMostAxes); ++axis) {
+        RunaFontVariationValue minimum, maximum, standard;
+        if (RunaGetIndFontVariation(inFont, axis, axes, &minimum, &maximum, &standard) != noErr
+            || values[axis] != standard)
+            return false;
+    }
+    return true;
+}
+
+void AddFont(Families& ioFamilies, RunaFontID inFont, OptionBits inOptions)
+{
+    ItemCount instances = 0;
+    if ((inOptions & kFontMenuInstancesOption) && RunaCountFontInstances(inFont, &instances) != noErr)
+        return;
+    if (!(inOptions & kFontMenuAllScriptsOption) && !IsSupportedSketchaScript(inFont))
+        return;
+    bool plainFaceIsNamed = false;
+    for (ItemCount instance = 0; instance < instances; ++instance) {
+        if (FontNameCode code; RunaGetFontInstanceNameCode(inFont, instance, &code) == noErr)
+            AddFace(ioFamilies, inFont, static_cast<SInt16>(instance), code);
+        plainFaceIsNamed |= HasDefaultVariations(inFont, instance);
+    }
+    if (!plainFaceIsNamed)
+        AddFace(ioFamilies, inFont, kPlainFace, kFontStyleName);
+}
+
+MenuItemIndex AppendMenuName(MenuData* inMenu, const FontName& inName)
+{
+    MenuItemIndex item = 0;
+    if (const auto text = MakeString(inName.bytes, inName.script); text != nullptr)
+        _AppendMenuItemTextWithKyString(inMenu, text, 0, 0, &item);
+    return item;
+}
+
+void NoteFace(MenuData* inMenu, MenuItemIndex inItem, const FontInstance& inFace)
+{
+    SetMenuValue(inMenu, inItem, kFontTag, inFace, kFontMenuCreator);
+    if (FamilyProperty family;
+        FMGetFontFamilyInstanceFromFont(inFace.font, &family.fontFamily, &family.fontStyle) == noErr)
+        SetMenuValue(inMenu, inItem, kFamilyTag, family, kFontMenuCreator);
+}
+
+/// The list of installed menus becomes the submenu's owner.
+bool AttachFaces(MenuData* inMenu, MenuItemIndex inItem, const Faces& inFaces, MenuID inSubmenuID)
+{
+    Ref<MenuData> submenu;
+    if (_CreateNewMenu(inSubmenuID, 0, submenu.Out()) != noErr)
+        return false;
+    submenu->SetTitleString(inMenu->Item(inItem).GetItemString());
+    for (const auto& [name, face] : inFaces) {
+        if (const MenuItemIndex item = AppendMenuName(submenu, name)) {
+            _SetItemStyle(submenu, item, face.fontInstanceIndex != kPlainFace ? SInt16 { kFaceItalic } : 0);
+            NoteFace(submenu, item, face);
+        }
+    }
+    _InsertMenu(submenu, kInsertHierarchicalMenu);
+    return _SetMenuItemHierarchicalID(inMenu, inItem, inSubmenuID) == noErr;
+}
+
+OSStatus AppendFontMenu(MenuData* inMenu, FontMenuProperty& ioBuilt)
+{
+    ItemCount count = 0;
+    PX_PROPAGATE(RunaFontCount(&count));
+    std::vector<RunaFontID> fonts(count);
+    if (count != 0)
+        PX_PROPAGATE(RunaGetFontIDs(fonts.data(), count, &count));
+    Families families;
+    for (const RunaFontID font : fonts)
+        AddFont(families, font, ioBuilt.options);
+    for (const auto& [name, faces] : families) {
+        const MenuItemIndex item = AppendMenuName(inMenu, name);
+        if (item != 0 && faces.size() == 1)
+            NoteFace(inMenu, item, faces.begin()->second);
+        else if (item != 0
+            && AttachFaces(inMenu, item, faces, static_cast<MenuID>(ioBuilt.firstHierMenuID + ioBuilt.hierMenuCount)))
+            ++ioBuilt.hierMenuCount;
+    }
+    return noErr;
+}
+
+OSStatus _CreateStandardFontMenu(
+    MenuData* inMenu, MenuID inFirstHierMenuID, OptionBits inOptions, ItemCount* outHierMenuCount)
+{
+    const ItemCount before = inMenu->GetItemCount();
+    FontMenuProperty built { FMGetGeneration(), static_cast<MenuItemIndex>(before + 1), inFirstHierMenuID, inOptions, 0,
+        0 };
+    Answer(outHierMenuCount, 0);
+    if (inOptions & kHierarchicalFontMenuOption)
+        PX_TRY(AppendFontMenu(inMenu, built), "CreateStandardFontMenu_AppendFontMenuFailed");
+    else
+        InsertFontResMenu(inMenu->GetMenuRef(), kMenuAfterLastItem, kResMenuAllScripts);
+    built.itemCount = static_cast<UInt16>(inMenu->GetItemCount() - before);
+    Answer(outHierMenuCount, built.hierMenuCount);
+    return SetMenuValue(inMenu, 0, kFontMenuTag, built, kFontMenuCreator);
+}
+
+}
+
+OSStatus CreateStandardFontMenu(
+    MenuRef inMenu, MenuItemIndex, MenuID inFirstHierMenuID, OptionBits inOptions, ItemCount* outHierMenuCount)
+{
+    PX_REQUIRE_MENU(inMenu, "CreateStandardFontMenu", menuInvalidErr);
+    return _CreateStandardFontMenu(menuData, inFirstHierMenuID, inOptions, outHierMenuCount);
+}
+
+OSStatus UpdateStandardFontMenu(MenuRef inMenu, ItemCount* outHierMenuCount)
+{
+    PX_REQUIRE_MENU(inMenu, "UpdateStandardFontMenu", menuInvalidErr);
+    const auto built = GetMenuValue<FontMenuProperty>(menuData, 0, kFontMenuTag, kFontMenuCreator);
+    PX_REQUIRE(built.has_value(), "UpdateStandardFontMenu_GetMenuItemPropertyFailed", menuPropertyNotFoundErr);
+    if (built->seed == FMGetGeneration())
+        return Answer(outHierMenuCount, built->hierMenuCount);
+    for (UInt16 index = 0; index < built->hierMenuCount; ++index)
+        DeleteMenu(static_cast<MenuID>(built->firstHierMenuID + index));
+    if (const ItemCount count = menuData->GetItemCount(); built->firstItem >= 1 && built->firstItem <= count)
+        _DeleteMenuItems(
+            menuData, built->firstItem, std::min<ItemCount>(built->itemCount, count + 1 - built->firstItem));
+    return _CreateStandardFontMenu(menuData, built->firstHierMenuID, built->options, outHierMenuCount);
+}
+
+OSStatus GetFontFamilyFromMenuSelection(
+    MenuRef inMenu, MenuItemIndex inItem, FMFontFamily* outFamily, FMFontStyle* outStyle)
+{
+    PX_REQUIRE_OWN_ITEM("GetFontFamilyFromMenuSelection");
+    PX_REQUIRE(outFamily != nullptr && outStyle != nullptr, "GetFontFromFontMenuSelection_RestrictedParameterPassed",
+        paramErr);
+    auto family = GetMenuValue<FamilyProperty>(menuData, inItem, kFamilyTag, kFontMenuCreator);
+    if (!family) {
+        Str255 name;
+        _GetMenuItemText(menuData, inItem, name);
+        family = { FMGetFontFamilyFromName(name), 0 };
+    }
+    *outFamily = family->fontFamily;
+    *outStyle = family->fontStyle;
+    return noErr;
+}
