@@ -97,6 +97,8 @@ std::optional<FontName> FindBestFontName(RunaFontID inFont, FontNameCode inCode,
             || code != inCode)
             continue;
         name.bytes.assign(bytes, std::min<size_t>(length, sizeof(bytes)));
+        if (name.platform == inWanted.platform && name.script == inWanted.script && name.language == inWanted.language)
+            return name;
         if (!best || BetterEncoding(name, *best, inWanted))
             best = name;
     }

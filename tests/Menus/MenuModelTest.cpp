@@ -1,0 +1,170 @@
+// Items, links, commands and the forms in which a menu travels.
+#include "Menus/MenuFixture.h"
+
+#include <Platform/KyPreferences.h>
+
+using MenuModelTest = MenuFixture;
+
+TEST_F(MenuModelTest, ItemStringsAreParsedAndTextIsNot)
+{
+    const MenuRef menu = Make("Open/O;-;Page (1);^2;Next<B<I");
+    InsertMenuItem(menu, Counted("A;B"), 4);
+    AppendMenuItemText(menu, Counted("(x;y"));
+    AppendMenuItemTextWithKyString(menu, KYSTR("-1"), kMenuItemAttrIgnoreMeta, 0, nullptr);
+    EXPECT_EQ(Shown(menu), (Texts { "Open", "-", "Page 1)", "Next", "B", "A", "(x;y", "-1" }));
+    EXPECT_EQ(Read(GetItemCmd, menu, 1), 'O');
+    EXPECT_EQ(Attributes(menu, 2), kMenuItemAttrSeparator | kMenuItemAttrDisabled);
+    EXPECT_FALSE(IsMenuItemEnabled(menu, 3));
+    EXPECT_EQ(Read(GetItemIcon, menu, 4), 2);
+    EXPECT_EQ(Read(GetItemStyle, menu, 4), 3);
+    EXPECT_TRUE(IsMenuItemEnabled(menu, 8));
+    SetMenuItemTextWithKyString(menu, 2, KYSTR("Close"));
+    EXPECT_EQ(Attributes(menu, 2), 0u);
+}
+
+TEST_F(MenuModelTest, IndexesRunThroughLinkedMenus)
+{
+    const MenuRef first = Make("a;b;c"), second = Make("d;e;f;g"), third = Make("h"), target = Make("z");
+    SetNextMenu(first, second);
+    SetNextMenu(second, third);
+    EXPECT_EQ(SetNextMenu(third, first), paramErr);
+    EXPECT_EQ(SetMenuItemRefCon(first, 5, 1), paramErr);
+    DeleteMenuItem(first, 5);
+    EXPECT_EQ(Shown(second), (Texts { "d", "f", "g", "h" }));
+    EXPECT_EQ(CopyMenuItems(first, 7, 2, target, 0), paramErr);
+    EXPECT_EQ(CopyMenuItems(first, 4, 2, target, 0), noErr);
+    EXPECT_EQ(Shown(target), (Texts { "d", "f", "z" }));
+    SetNextMenu(first, third);
+    EXPECT_EQ(GetMenuRetainCount(third), 2u);
+    EXPECT_EQ(GetNextMenu(second), nullptr);
+}
+
+TEST_F(MenuModelTest, DuplicateSharesSubmenusAndOutlivesItsSource)
+{
+    const MenuRef source = Make("a;b"), submenu = Make("s");
+    SetMenuItemHierarchicalMenu(source, 2, submenu);
+    SetMenuItemProperty(source, 1, 'test', 'data', 4, "abc");
+    EXPECT_EQ(SetMenuItemProperty(source, 1, kMenuSystemCreator, 'data', 4, "abc"), menuPropertyInvalidErr);
+    MenuRef copy = nullptr;
+    ASSERT_EQ(DuplicateMenu(source, &copy), noErr);
+    fMenus.front().Reset(copy);
+    EXPECT_EQ(Shown(copy), (Texts { "a", "b" }));
+    EXPECT_EQ(Read(GetMenuItemHierarchicalMenu, copy, 2), submenu);
+    EXPECT_EQ(GetMenuRetainCount(submenu), 2u);
+    char text[4] {};
+    EXPECT_EQ(GetMenuItemProperty(copy, 1, 'test', 'data', sizeof(text), nullptr, text), noErr);
+    EXPECT_STREQ(text, "abc");
+}
+
+TEST_F(MenuModelTest, CommandSearchSurvivesInsertionAndCycles)
+{
+    const MenuRef menu = Make("sub;b;c"), submenu = Make("s;t;loop");
+    SetMenuItemHierarchicalMenu(menu, 1, submenu);
+    SetMenuItemHierarchicalMenu(submenu, 3, menu);
+    SetMenuItemCommandID(menu, 3, 'same');
+    SetMenuItemCommandID(submenu, 2, 'same');
+    const auto find = [&](UInt32 inIndex) {
+        std::pair<MenuRef, int> found {};
+        MenuItemIndex item = 0;
+        GetIndMenuItemWithCommandID(menu, 'same', inIndex, &found.first, &item);
+        found.second = item;
+        return found;
+    };
+    EXPECT_EQ(find(1), std::pair(submenu, 2));
+    EXPECT_EQ(find(3).first, nullptr);
+    EXPECT_EQ(find(1), std::pair(menu, 3));
+    InsertMenuItemText(menu, Counted("new"), 0);
+    EXPECT_EQ(find(2), std::pair(menu, 4));
+    EXPECT_EQ(CountMenuItemsWithCommandID(menu, 'same'), 2u);
+    SetMenuItemHierarchicalMenu(submenu, 3, nullptr);
+}
+
+TEST_F(MenuModelTest, MeasuringCondensesSeparatorsAndShowsOneAlternate)
+{
+    const MenuRef menu = Make("-;A;-;-;Close/W;Close All/W;-");
+    const MenuDefSpec definition { kMenuDefProcPtr,
+        { [](SInt16, MenuRef, Rect*, Point, SInt16* ioItem) { *ioItem = 0; } } };
+    SetMenuDefinition(menu, &definition);
+    ChangeMenuAttributes(menu, kMenuAttrCondenseSeparators, 0);
+    ChangeMenuItemAttributes(menu, 5, kMenuItemAttrDynamic, 0);
+    ChangeMenuItemAttributes(menu, 6, kMenuItemAttrDynamic, 0);
+    SetMenuItemModifiers(menu, 6, kMenuOptionModifier);
+    CalcMenuSize(menu);
+    EXPECT_EQ(Shown(menu), (Texts { "A", "-", "Close" }));
+    AppendMenu(menu, Counted("B"));
+    CalcMenuSize(menu);
+    EXPECT_EQ(Shown(menu), (Texts { "A", "-", "Close", "-", "B" }));
+}
+
+TEST_F(MenuModelTest, UserKeysReplaceTheApplications)
+{
+    const auto keys = MakeMutableDictionary();
+    KyDictionarySetValue(keys, KYSTR("Save"), KYSTR("@$s"));
+    KyPreferencesSetAppValue(KYSTR("BzUserKeyEquivalents"), keys, kKyPreferencesCurrentApplication);
+    const MenuRef menu = Make("Save/X"), optedOut = Make("Save/X");
+    ChangeMenuAttributes(optedOut, kMenuAttrDoNotUseUserCommandKeys, 0);
+    EXPECT_EQ(Read(GetItemCmd, menu, 1), 's');
+    EXPECT_EQ(Read(GetMenuItemModifiers, menu, 1), kMenuShiftModifier);
+    EXPECT_EQ(Read(GetItemCmd, optedOut, 1), 'X');
+}
+
+TEST_F(MenuModelTest, FlatteningRoundTripsNestedMenus)
+{
+    const MenuRef menu = Make("a/K;-;(b"), copy = Make("");
+    CheckMenuItem(menu, 1, true);
+    SetMenuItemHierarchicalMenu(menu, 3, Make("inner"));
+    Ref<KyArrayRef> flat;
+    ASSERT_EQ(_FlattenMenuItems(menu, true, kFlatMenuVersionOne, flat.Out()), noErr);
+    ASSERT_EQ(_UnflattenMenuItems(flat, copy, 0, nullptr), noErr);
+    EXPECT_EQ(Read(GetItemMark, copy, 1), 0xC3);
+    EXPECT_EQ(Read(GetItemCmd, copy, 1), 'K');
+    EXPECT_TRUE(Attributes(copy, 2) & kMenuItemAttrSeparator);
+    EXPECT_FALSE(IsMenuItemEnabled(copy, 3));
+    EXPECT_EQ(Shown(Read(GetMenuItemHierarchicalMenu, copy, 3)), Texts { "inner" });
+}
+
+TEST_F(MenuModelTest, ArchiveKeepsVirtualKeysAndSubmenus)
+{
+    const MenuRef menu = Make("a;b", -300);
+    SetMenuItemCommandKey(menu, 1, true, 36);
+    SetMenuItemHierarchicalMenu(menu, 2, Make("inner"));
+    Ref<PxArchiveRef> archive;
+    Ref<KyDataRef> data;
+    Ref<KyTypeRef> decoded;
+    PxArchiveCreateForEncoding(archive.Out());
+    ASSERT_EQ(PxArchiveEncodeKyType(archive, KYSTR("menu"), menu), noErr);
+    PxArchiveCopyEncodedData(archive, data.Out());
+    PxArchiveCreateForDecoding(data, 0, archive.Out());
+    ASSERT_EQ(PxArchiveCopyDecodedKyType(archive, KYSTR("menu"), decoded.Out()), noErr);
+    const auto copy = static_cast<MenuRef>(const_cast<void*>(decoded.Get()));
+    UInt16 key = 0;
+    GetMenuItemCommandKey(copy, 1, true, &key);
+    EXPECT_EQ(key, 36);
+    EXPECT_EQ(GetMenuID(copy), -300);
+    EXPECT_EQ(Shown(Read(GetMenuItemHierarchicalMenu, copy, 2)), Texts { "inner" });
+}
+
+TEST_F(MenuModelTest, BulkDataReportsOnlyWhatTheItemHas)
+{
+    const MenuRef menu = Make("a");
+    MenuItemDataRec data {};
+    data.whichData = kMenuItemDataCommandID | kMenuItemDataCmdVirtualKey;
+    data.cmdID = 'bulk';
+    SetMenuItemData(menu, 1, false, &data);
+    data.whichData = kMenuItemDataMark | kMenuItemDataAttributes;
+    ASSERT_EQ(CopyMenuItemData(menu, 'bulk', true, &data), noErr);
+    EXPECT_EQ(data.whichData, kMenuItemDataAttributes);
+    EXPECT_EQ(data.attr, kMenuItemAttrUseVirtualKey);
+}
+
+TEST_F(MenuModelTest, FontMenuListsFamiliesAfterTheOwnItems)
+{
+    for (const OptionBits options : { 0u, OptionBits { kHierarchicalFontMenuOption } }) {
+        const MenuRef menu = Make("Own");
+        ItemCount submenus = 0;
+        ASSERT_EQ(CreateStandardFontMenu(menu, 0, 200, options, &submenus), noErr);
+        EXPECT_EQ(Shown(menu).front(), "Own");
+        EXPECT_GT(CountMenuItems(menu), 1);
+        EXPECT_EQ(submenus != 0, options != 0);
+    }
+}
