@@ -1,5 +1,6 @@
 // The object that wraps a point, a size, a rectangle or a range.
 
+#include <Platform/AXElement.h>
 #include <Platform/AXValue.h>
 #include <Platform/DwGeometry.h>
 
@@ -21,6 +22,7 @@ size_t SizeOf(AXValueType inType)
     case kAXValueDwSizeType: return sizeof(DwSize);
     case kAXValueDwRectType: return sizeof(DwRect);
     case kAXValueKyRangeType: return sizeof(KyRange);
+    case kAXValueAXErrorType: return sizeof(AXError);
     default: return 0;
     }
 }

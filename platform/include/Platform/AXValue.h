@@ -14,6 +14,7 @@ enum PX_TYPED(AXValueType) {
     kAXValueDwSizeType = 2,
     kAXValueDwRectType = 3,
     kAXValueKyRangeType = 4,
+    kAXValueAXErrorType = 5,
 };
 
 PLEXA_EXPORT KyTypeID AXValueGetTypeID(void);

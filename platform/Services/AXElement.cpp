@@ -1,0 +1,223 @@
+// Elements and observers, and the road from a client's request to the server.
+
+#include <Platform/AXElement.h>
+
+#include "Support/Ref.h"
+
+#include <Platform/KyData.h>
+
+#include <vector>
+
+struct __AXUIElement {
+    KyRuntimeBase base;
+    OSType type;
+    KyDataRef data;
+};
+
+struct __AXObserver {
+    KyRuntimeBase base;
+    AXObserverCallback callback;
+    void* refCon;
+};
+
+namespace {
+
+const AXUIElementServerCallbacks* gServer;
+
+constexpr KyRuntimeClass kElementClass {
+    .className = "AXUIElement",
+    .finalize = [](KyTypeRef inElement) { Adopted(static_cast<AXUIElementRef>(inElement)->data); },
+    .equal = [](KyTypeRef inLeft, KyTypeRef inRight) -> Boolean {
+        const auto left = static_cast<AXUIElementRef>(inLeft);
+        const auto right = static_cast<AXUIElementRef>(inRight);
+        return left->type == right->type
+            && (left->data == right->data || (left->data && right->data && KyEqual(left->data, right->data)));
+    },
+    .hash = [](KyTypeRef inElement) -> KyHashCode {
+        const auto element = static_cast<AXUIElementRef>(inElement);
+        return element->data != nullptr ? KyHash(element->data) : element->type;
+    },
+};
+
+KyTypeID ObserverTypeID()
+{
+    static constexpr KyRuntimeClass kObserverClass { .className = "AXObserver" };
+    static const KyTypeID sTypeID = _KyRuntimeRegisterClass(&kObserverClass);
+    return sTypeID;
+}
+
+template<typename Instance>
+Instance* CreateInstance(KyTypeID inType)
+{
+    return static_cast<Instance*>(const_cast<void*>(
+        _KyRuntimeCreateInstance(nullptr, inType, sizeof(Instance) - sizeof(KyRuntimeBase), nullptr)));
+}
+
+template<typename Callback, typename... Arguments>
+AXError Ask(Callback AXUIElementServerCallbacks::*inEntry, AXUIElementRef inElement, Arguments... inArguments)
+{
+    const auto isNull = [](auto inArgument) {
+        if constexpr (std::is_pointer_v<decltype(inArgument)>)
+            return inArgument == nullptr;
+        return false;
+    };
+    if (KyGetTypeID(inElement) != AXUIElementGetTypeID() || (isNull(inArguments) || ...))
+        return kAXErrorIllegalArgument;
+    if (gServer == nullptr)
+        return kAXErrorCannotComplete;
+    return (gServer->*inEntry)(inElement->data, inElement->type, inArguments..., nullptr);
+}
+
+/// Notifications wait for the main loop, because the server is walking its registry when it posts one.
+class Mailbox {
+public:
+    static Mailbox& Get()
+    {
+        static auto* const sMailbox = new Mailbox;
+        return *sMailbox;
+    }
+
+    void Post(AXObserverRef inObserver, KyStringRef inNotification, AXUIElementRef inElement)
+    {
+        fLetters.push_back({ Retained(inObserver), Retained(inNotification), Retained(inElement) });
+        KyRunLoopSourceSignal(fSource);
+        KyRunLoopWakeUp(KyRunLoopGetMain());
+    }
+
+private:
+    struct Letter {
+        Ref<AXObserverRef> observer;
+        Ref<KyStringRef> notification;
+        Ref<AXUIElementRef> element;
+    };
+
+    Mailbox()
+    {
+        const KyRunLoopSourceContext context { .perform = [](void*) { Get().Deliver(); } };
+        fSource = Adopted(KyRunLoopSourceCreate(nullptr, 0, &context));
+        KyRunLoopAddSource(KyRunLoopGetMain(), fSource, kKyRunLoopCommonModes);
+    }
+
+    void Deliver()
+    {
+        for (const Letter& letter : std::exchange(fLetters, {})) {
+            if (letter.observer->callback != nullptr)
+                letter.observer->callback(letter.element, letter.notification, letter.observer->refCon);
+        }
+    }
+
+    std::vector<Letter> fLetters;
+    Ref<KyRunLoopSourceRef> fSource;
+};
+
+using Server = AXUIElementServerCallbacks;
+
+}
+
+KyTypeID AXUIElementGetTypeID()
+{
+    static const KyTypeID sTypeID = _KyRuntimeRegisterClass(&kElementClass);
+    return sTypeID;
+}
+
+AXUIElementRef AXUIElementCreateApplication()
+{
+    return _AXUIElementCreateWithPtr(nullptr, 0, kAXApplicationElementType);
+}
+
+AXUIElementRef _AXUIElementCreateWithPtr(const void* inBytes, KyIndex inLength, OSType inType)
+{
+    auto* element = CreateInstance<__AXUIElement>(AXUIElementGetTypeID());
+    element->type = inType;
+    element->data = inBytes != nullptr ? KyDataCreate(nullptr, static_cast<const UInt8*>(inBytes), inLength) : nullptr;
+    return element;
+}
+
+AXError _AXUIElementGetData(AXUIElementRef inElement, KyDataRef* outData, OSType* outType)
+{
+    if (KyGetTypeID(inElement) != AXUIElementGetTypeID())
+        return kAXErrorIllegalArgument;
+    *outData = inElement->data;
+    *outType = inElement->type;
+    return noErr;
+}
+
+AXError _AXUIElementRegisterServerWithRunLoop(const AXUIElementServerCallbacks* inCallbacks, KyRunLoopRef, KyStringRef)
+{
+    gServer = inCallbacks;
+    return inCallbacks != nullptr ? AXError(noErr) : AXError(kAXErrorIllegalArgument);
+}
+
+AXError AXUIElementCopyAttributeNames(AXUIElementRef inElement, KyArrayRef* outNames)
+{
+    return Ask(&Server::copyAttributeNames, inElement, outNames);
+}
+
+AXError AXUIElementCopyAttributeValue(AXUIElementRef inElement, KyStringRef inAttribute, KyTypeRef* outValue)
+{
+    return Ask(&Server::copyAttributeValue, inElement, inAttribute, outValue);
+}
+
+AXError AXUIElementCopyAttributeValues(
+    AXUIElementRef inElement, KyStringRef inAttribute, SInt32 inIndex, SInt32 inMaxValues, KyArrayRef* outValues)
+{
+    return Ask(&Server::copyAttributeValues, inElement, inAttribute, inIndex, inMaxValues, outValues);
+}
+
+AXError AXUIElementCopyMultipleAttributeValues(
+    AXUIElementRef inElement, KyArrayRef inAttributes, UInt32 inOptions, KyArrayRef* outValues)
+{
+    return Ask(&Server::copyMultipleAttributeValues, inElement, inAttributes, inOptions, outValues);
+}
+
+AXError AXUIElementSetAttributeValue(AXUIElementRef inElement, KyStringRef inAttribute, KyTypeRef inValue)
+{
+    return Ask(&Server::setAttributeValue, inElement, inAttribute, inValue);
+}
+
+AXError AXUIElementCopyActionNames(AXUIElementRef inElement, KyArrayRef* outNames)
+{
+    return Ask(&Server::copyActionNames, inElement, outNames);
+}
+
+AXError AXUIElementPerformAction(AXUIElementRef inElement, KyStringRef inAction)
+{
+    return Ask(&Server::performAction, inElement, inAction);
+}
+
+AXError AXUIElementCopyElementAtPosition(AXUIElementRef inRoot, float inX, float inY, AXUIElementRef* outElement)
+{
+    return Ask(&Server::copyElementAtPosition, inRoot, inX, inY, outElement);
+}
+
+AXObserverRef AXObserverCreate(AXObserverCallback inCallback, void* inRefCon)
+{
+    auto* observer = CreateInstance<__AXObserver>(ObserverTypeID());
+    observer->callback = inCallback;
+    observer->refCon = inRefCon;
+    return observer;
+}
+
+AXError AXObserverAddNotification(AXObserverRef inObserver, AXUIElementRef inElement, KyStringRef inNotification)
+{
+    return Ask(&Server::addObserver, inElement, inObserver, inNotification);
+}
+
+AXError AXObserverRemoveNotification(AXObserverRef inObserver, AXUIElementRef inElement, KyStringRef inNotification)
+{
+    return Ask(&Server::removeObserver, inElement, inObserver, inNotification);
+}
+
+void AXObserverInvalidate(AXObserverRef inObserver)
+{
+    const_cast<__AXObserver*>(inObserver)->callback = nullptr;
+    if (gServer != nullptr)
+        gServer->observerClientDied(inObserver, nullptr);
+}
+
+AXError _AXUIElementPostNotification(KyTypeRef inClientID, KyStringRef inNotification, AXUIElementRef inElement)
+{
+    if (KyGetTypeID(inClientID) == ObserverTypeID())
+        Mailbox::Get().Post(static_cast<AXObserverRef>(inClientID), inNotification, inElement);
+    return noErr;
+}

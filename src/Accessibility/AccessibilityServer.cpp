@@ -1,0 +1,223 @@
+// The callbacks through which the client library reaches this library's objects.
+
+#include "Accessibility/AccessibilityServer.h"
+
+#include "Accessibility/Accessible.h"
+#include "Accessibility/NotificationRegistry.h"
+#include "Events/Application/PxApplication.h"
+#include "Support/KyValues.h"
+#include "Support/Report.h"
+
+#include <Platform/AXValue.h>
+#include <Platform/Processes.h>
+#include <Plexa/Menus.h>
+#include <Plexa/Private/AccessibilityPrivate.h>
+#include <Plexa/Private/MenusPrivate.h>
+#include <Plexa/Windows.h>
+
+namespace {
+
+OSStatus Unhandled(OSStatus inStatus, AXError inInstead)
+{
+    return inStatus == eventNotHandledErr ? inInstead : inStatus;
+}
+
+OSStatus AttributeStatus(OSStatus inStatus)
+{
+    return Unhandled(
+        inStatus == eventParameterNotFoundErr ? eventNotHandledErr : inStatus, kAXErrorAttributeUnsupported);
+}
+
+/// Makes a callback of a function that takes the element in place of its data and tag.
+template<auto Function>
+struct Callback;
+
+template<typename... Arguments, OSStatus (*Function)(AXUIElementRef, Arguments...)>
+struct Callback<Function> {
+    static AXError Run(KyDataRef inElementData, OSType inType, Arguments... inArguments, void*)
+    {
+        Ref<AXUIElementRef> element;
+        PX_TRY(CreateElementFromData(inElementData, inType, element.Out()), "CantCreateElement");
+        return Function(element, inArguments...);
+    }
+};
+
+OSStatus IsSettable(AXUIElementRef inElement, KyStringRef inAttribute, KyBooleanRef* outSettable)
+{
+    Boolean settable = false;
+    PX_PROPAGATE(PlexkitIsUIElementAttributeSettable(inElement, inAttribute, &settable));
+    *outSettable = BooleanObject(settable);
+    return noErr;
+}
+
+OSStatus CopyElementAt(AXUIElementRef inRoot, float inX, float inY, AXUIElementRef* outElement)
+{
+    return Accessible(inRoot).HitTest({ inX, inY }, outElement);
+}
+
+OSStatus CountValues(AXUIElementRef inElement, KyStringRef inAttribute, SInt32* outCount)
+{
+    return AttributeStatus(Accessible(inElement).GetNamedAttributeDataCount(inAttribute, outCount));
+}
+
+OSStatus CopyValues(
+    AXUIElementRef inElement, KyStringRef inAttribute, SInt32 inIndex, SInt32 inMaxValues, KyArrayRef* outValues)
+{
+    return AttributeStatus(Accessible(inElement).GetNamedAttributeData(inAttribute, inIndex, inMaxValues, outValues));
+}
+
+OSStatus CopyParameterizedNames(AXUIElementRef inElement, KyArrayRef* outNames)
+{
+    return Accessible(inElement).GetAllNames(Accessible::ElementType::kParameterizedAttributeNames, outNames);
+}
+
+OSStatus CopyParameterizedValue(
+    AXUIElementRef inElement, KyStringRef inAttribute, KyTypeRef inParameter, KyTypeRef* outValue)
+{
+    return AttributeStatus(Accessible(inElement).GetNamedAttributeData(inAttribute, inParameter, outValue));
+}
+
+OSStatus CopyMultipleValues(AXUIElementRef inElement, KyArrayRef inAttributes, UInt32 inOptions, KyArrayRef* outValues)
+{
+    const std::vector<KyTypeRef> names = ValuesOfArray(inAttributes);
+    PX_REQUIRE(!names.empty(), "EmptyAttributeArray", kAXErrorIllegalArgument);
+    auto values = MakeMutableArray();
+    for (const KyTypeRef entry : names) {
+        Ref<KyTypeRef> value;
+        const auto name = KyCast<KyStringRef>(entry);
+        const AXError error = name != nullptr ? PlexkitCopyUIElementAttributeValue(inElement, name, value.Out())
+                                              : kAXErrorIllegalArgument;
+        if (error != noErr && (inOptions & kAXCopyMultipleAttributeOptionStopOnError))
+            return error;
+        if (error != noErr)
+            value = Adopted(AXValueCreate(kAXValueAXErrorType, &error));
+        KyArrayAppendValue(values, value);
+    }
+    *outValues = values.Leak();
+    return noErr;
+}
+
+OSStatus GetWindow(AXUIElementRef inElement, void** outWindow)
+{
+    if (const OSStatus status = Accessible(inElement).GetDwWindow(outWindow); status != eventNotHandledErr)
+        return status;
+    const AccessibleRecord record = RecordOfElement(inElement);
+    const auto window = reinterpret_cast<WindowRef>(record.object);
+    const auto menu = reinterpret_cast<MenuRef>(record.object);
+    uintptr_t id = 0;
+    if (record.identifier == 0)
+        id = IsValidWindowPtr(window) ? GetNativeWindowFromWindowRef(window)
+            : IsValidMenu(menu)       ? _PxMenuGetDwWindowID(menu)
+                                      : 0;
+    *outWindow = reinterpret_cast<void*>(id);
+    return id != 0 ? AXError(noErr) : AXError(kAXErrorIllegalArgument);
+}
+
+AXError TalvinGetWindowCallback(KyDataRef inElementData, OSType inType, void** outWindow, void* inUserData)
+{
+    return inType == kTalvinElementType ? Callback<GetWindow>::Run(inElementData, inType, outWindow, inUserData)
+                                        : kAXErrorIllegalArgument;
+}
+
+constexpr AXUIElementServerCallbacks sTalvinAccessibilityCallbacks {
+    .copyAttributeNames = Callback<PlexkitCopyUIElementAttributeNames>::Run,
+    .copyAttributeValue = Callback<PlexkitCopyUIElementAttributeValue>::Run,
+    .isAttributeSettable = Callback<IsSettable>::Run,
+    .setAttributeValue = Callback<PlexkitSetUIElementAttributeValue>::Run,
+    .copyActionNames = Callback<PlexkitCopyUIElementActionNames>::Run,
+    .copyActionDescription = Callback<PlexkitCopyUIElementActionDescription>::Run,
+    .performAction = Callback<PlexkitPerformUIElementAction>::Run,
+    .copyElementAtPosition = Callback<CopyElementAt>::Run,
+    .addObserver = TalvinAddObserverCallback,
+    .removeObserver = TalvinRemoveObserverCallback,
+    .observerClientDied = TalvinObserverClientDiedCallback,
+    .getAttributeValueCount = Callback<CountValues>::Run,
+    .copyAttributeValues = Callback<CopyValues>::Run,
+    .copyParameterizedAttributeNames = Callback<CopyParameterizedNames>::Run,
+    .copyParameterizedAttributeValue = Callback<CopyParameterizedValue>::Run,
+    .copyMultipleAttributeValues = Callback<CopyMultipleValues>::Run,
+    .getWindow = TalvinGetWindowCallback,
+};
+
+}
+
+const AXUIElementServerCallbacks* GetTalvinAccessibilityCallbacks()
+{
+    return &sTalvinAccessibilityCallbacks;
+}
+
+void LazyInitializeAccessibility()
+{
+    constexpr UInt32 kFacelessApplication = 1;
+    static bool sInitialized;
+    if (!std::exchange(sInitialized, true) && ApplicationTypeGet() != kFacelessApplication)
+        PX_VERIFY(_AXUIElementRegisterServerWithRunLoop(&sTalvinAccessibilityCallbacks, nullptr, nullptr));
+}
+
+OSStatus PlexkitCopyUIElementAttributeNames(AXUIElementRef inElement, KyArrayRef* outNames)
+{
+    return Accessible(inElement).GetAllNames(Accessible::ElementType::kAttributeNames, outNames);
+}
+
+OSStatus PlexkitCopyUIElementAttributeValue(AXUIElementRef inElement, KyStringRef inAttribute, KyTypeRef* outValue)
+{
+    return CopyParameterizedValue(inElement, inAttribute, nullptr, outValue);
+}
+
+OSStatus PlexkitIsUIElementAttributeSettable(AXUIElementRef inElement, KyStringRef inAttribute, Boolean* outSettable)
+{
+    const OSStatus status = Accessible(inElement).IsNamedAttributeSettable(inAttribute, outSettable);
+    return status == eventNotHandledErr ? kAXErrorAttributeUnsupported
+                                        : PX_VERIFY(status, "CantGetAttributeSettability");
+}
+
+OSStatus PlexkitSetUIElementAttributeValue(AXUIElementRef inElement, KyStringRef inAttribute, KyTypeRef inValue)
+{
+    return Unhandled(Accessible(inElement).SetNamedAttributeData(inAttribute, inValue), kAXErrorAttributeUnsupported);
+}
+
+OSStatus PlexkitCopyUIElementActionNames(AXUIElementRef inElement, KyArrayRef* outNames)
+{
+    return Accessible(inElement).GetAllNames(Accessible::ElementType::kActionNames, outNames);
+}
+
+OSStatus PlexkitCopyUIElementActionDescription(
+    AXUIElementRef inElement, KyStringRef inAction, KyStringRef* outDescription)
+{
+    return Unhandled(
+        Accessible(inElement).GetNamedActionDescription(inAction, outDescription), kAXErrorActionUnsupported);
+}
+
+OSStatus PlexkitPerformUIElementAction(AXUIElementRef inElement, KyStringRef inAction)
+{
+    return Unhandled(Accessible(inElement).PerformNamedAction(inAction), kAXErrorActionUnsupported);
+}
+
+OSStatus PlexkitCopyUIElementAtPosition(
+    AXUIElementRef inRootElement, const PxPoint* inPoint, AXUIElementRef* outElement)
+{
+    return Accessible(inRootElement).HitTest(*inPoint, outElement);
+}
+
+OSStatus PlexkitCopyUIElementAtFocus(AXUIElementRef inRootElement, AXUIElementRef* outElement)
+{
+    const PxObjectRef object =
+        inRootElement != nullptr ? AXUIElementGetPxObject(inRootElement) : PxApplication::GetApplication();
+    PX_REQUIRE(object != NULL, "CantInitializeRoot", kAXErrorInvalidUIElement);
+    const auto root = inRootElement != nullptr ? Retained(inRootElement)
+                                               : Adopted(AXUIElementCreateWithPxObjectAndIdentifier(object, 0));
+    return PX_VERIFY(Accessible(root).GetFocus(outElement), "CantGetFocus");
+}
+
+OSStatus SetEventParameterWithAccessibilityObjectSpecifierForFocus(EventRef inEvent, EventParamName inName)
+{
+    Ref<AXUIElementRef> focus;
+    PX_PROPAGATE(PlexkitCopyUIElementAtFocus(nullptr, focus.Out()));
+    return focus != nullptr ? PX_VERIFY(SetParam(inEvent, inName, typeKyTypeRef, focus), "CantSetEventParameter")
+                            : noErr;
+}
+
+bool PlexkitIsUIEnhanced()
+{
+    return PxApplication::IsUIEnhancedForAX();
+}

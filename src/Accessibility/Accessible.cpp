@@ -1,0 +1,296 @@
+// Asking an object about its accessibility, and passing over the objects that are ignored.
+
+#include "Accessibility/Accessible.h"
+
+#include "Events/EventsCore/ParameterConversion.h"
+#include "Support/KyValues.h"
+#include "Support/Report.h"
+#include "TBObjects/PxObjectInternal.h"
+
+#include <Platform/AXValue.h>
+#include <Plexa/Private/AccessibilityPrivate.h>
+
+namespace {
+
+PxObject* ObjectOf(AXUIElementRef inElement)
+{
+    return PxObject::Find(AXUIElementGetPxObject(inElement));
+}
+
+bool IsIgnored(AXUIElementRef inElement)
+{
+    const PxObject* object = ObjectOf(inElement);
+    return object != nullptr && object->IsAccessibilityIgnored();
+}
+
+bool IsArrayOfElements(KyTypeRef inValue)
+{
+    const auto array = KyCast<KyArrayRef>(inValue);
+    return array != nullptr && KyArrayGetCount(array) > 0 && IsAXUIElement(KyArrayGetValueAtIndex(array, 0));
+}
+
+/// What an ignored object answers to the same question stands in its place: its parent, or its children.
+OSStatus TransformAccessibleObjectIntoElement(
+    AXUIElementRef inElement, KyStringRef inName, KyTypeRef inParameter, KyTypeRef* outValue)
+{
+    if (IsIgnored(inElement))
+        return Accessible(inElement).GetNamedAttributeData(inName, inParameter, outValue);
+    *outValue = KyRetain(inElement);
+    return noErr;
+}
+
+Ref<KyTypeRef> TransformAccessibleObjectsIntoElements(KyArrayRef inArray, KyStringRef inName, KyTypeRef inParameter)
+{
+    const auto elements = MakeMutableArray();
+    for (const KyTypeRef value : ValuesOfArray(inArray)) {
+        Ref<KyTypeRef> standIn;
+        if (!IsAXUIElement(value)
+            || TransformAccessibleObjectIntoElement(
+                   static_cast<AXUIElementRef>(value), inName, inParameter, standIn.Out())
+                != noErr)
+            continue;
+        if (standIn == value) {
+            KyArrayAppendValue(elements, value);
+        } else if (IsArrayOfElements(standIn)) {
+            for (const KyTypeRef element : ValuesOfArray(KyCast<KyArrayRef>(standIn)))
+                KyArrayAppendValue(elements, element);
+        }
+    }
+    return elements;
+}
+
+Ref<KyTypeRef> TextOfParameter(EventRef inEvent, EventParamName inName)
+{
+    UInt32 size = 0;
+    GetEventParameter(inEvent, inName, typeUnicodeText, nullptr, 0, &size, nullptr);
+    std::vector<UniChar> text(size / sizeof(UniChar));
+    if (!text.empty()
+        && GetEventParameter(inEvent, inName, typeUnicodeText, nullptr, size, nullptr, text.data()) != noErr)
+        return nullptr;
+    return Adopted(KyStringCreateWithCharacters(nullptr, text.data(), std::ssize(text)));
+}
+
+template<typename Geometry>
+Ref<KyTypeRef> GeometryOfParameter(EventRef inEvent, EventParamName inName, AXValueType inType)
+{
+    const auto value = GetParam<Geometry>(inEvent, inName);
+    return value ? Adopted(AXValueCreate(inType, &*value)) : nullptr;
+}
+
+Ref<KyTypeRef> PlainValueOfParameter(EventRef inEvent, EventParamName inName, EventParamType inType)
+{
+    switch (inType) {
+    case typePxPoint:
+    case typeSkPoint: return GeometryOfParameter<PxPoint>(inEvent, inName, kAXValueDwPointType);
+    case typePxSize: return GeometryOfParameter<PxSize>(inEvent, inName, kAXValueDwSizeType);
+    case typeBoolean: return Retained(BooleanObject(GetParamOrZero<bool>(inEvent, inName)));
+    case typeUInt32: return MakeNumber<SInt64>(GetParamOrZero<UInt32>(inEvent, inName));
+    case typeSInt16: return MakeNumber<SInt64>(GetParamOrZero<SInt16>(inEvent, inName));
+    case typeSInt32: return MakeNumber<SInt64>(GetParamOrZero<SInt32>(inEvent, inName));
+    case typeSInt64: return MakeNumber(GetParamOrZero<SInt64>(inEvent, inName));
+    case typeChar:
+    case typeUnicodeText: return TextOfParameter(inEvent, inName);
+    }
+    return nullptr;
+}
+
+OSStatus GetEventParameterAsPropertyList(
+    EventRef inEvent, KyStringRef inAttribute, KyTypeRef inParameter, KyTypeRef* outValue)
+{
+    constexpr EventParamName kName = kEventParamAccessibleAttributeValue;
+    EventParamType type = 0;
+    UInt32 size = 0;
+    PX_PROPAGATE(GetEventParameter(inEvent, kName, typeWildCard, &type, 0, &size, nullptr));
+
+    Ref<KyTypeRef> value;
+    if (IsKyDataType(type) && size == sizeof(KyTypeRef))
+        value = Retained(GetParam<KyTypeRef>(inEvent, kName, type).value_or(nullptr));
+    else
+        value = PlainValueOfParameter(inEvent, kName, type);
+    if (IsAXUIElement(value))
+        return TransformAccessibleObjectIntoElement(
+            static_cast<AXUIElementRef>(value.Get()), inAttribute, inParameter, outValue);
+    if (IsArrayOfElements(value))
+        value = TransformAccessibleObjectsIntoElements(KyCast<KyArrayRef>(value), inAttribute, inParameter);
+    *outValue = value.Leak();
+    return *outValue != nullptr ? OSStatus(noErr) : eventParameterNotFoundErr;
+}
+
+/// The element itself or, if that is ignored, its nearest ancestor that is not; null when there is none.
+AXUIElementRef CopyNearestShown(AXUIElementRef inElement)
+{
+    Ref<KyTypeRef> shown;
+    TransformAccessibleObjectIntoElement(inElement, KYSTR("AXParent"), nullptr, shown.Out());
+    return IsAXUIElement(shown) ? static_cast<AXUIElementRef>(shown.Leak()) : nullptr;
+}
+
+}
+
+NewEvent Accessible::CreateAccessibilityEvent(UInt32 inKind) const
+{
+    NewEvent event(kEventClassAccessibility, inKind);
+    event.With(kEventParamAccessibleObject, typeKyTypeRef, fObject);
+    return event;
+}
+
+OSStatus Accessible::SendEvent(const NewEvent& inEvent) const
+{
+    PxObject* object = ObjectOf(fObject);
+    return object != nullptr ? inEvent.Send(object->GetEventTarget(), kEventTargetDontPropagate)
+                             : kAXErrorInvalidUIElement;
+}
+
+OSStatus Accessible::GetAllNames(ElementType inType, KyArrayRef* outNames) const
+{
+    constexpr std::pair<UInt32, EventParamName> kRequests[] = {
+        { kEventAccessibleGetAllAttributeNames, kEventParamAccessibleAttributeNames },
+        { kEventAccessibleGetAllParameterizedAttributeNames, kEventParamAccessibleAttributeNames },
+        { kEventAccessibleGetAllActionNames, kEventParamAccessibleActionNames },
+    };
+    *outNames = nullptr;
+    const auto [kind, parameter] = kRequests[static_cast<size_t>(inType)];
+    auto names = MakeMutableArray();
+    if (const OSStatus status = SendEvent(CreateAccessibilityEvent(kind).With(parameter, names));
+        status != eventNotHandledErr)
+        PX_TRY(status, "CantGetAllNames");
+    *outNames = names.Leak();
+    return noErr;
+}
+
+OSStatus Accessible::GetNamedAttributeData(KyStringRef inName, KyTypeRef inParameter, KyTypeRef* outValue) const
+{
+    *outValue = nullptr;
+    NewEvent event = CreateAccessibilityEvent(kEventAccessibleGetNamedAttribute);
+    event.With(kEventParamAccessibleAttributeName, inName)
+        .WithIf(inParameter != nullptr, kEventParamAccessibleAttributeParameter, inParameter);
+    PX_PROPAGATE(SendEvent(event));
+    return GetEventParameterAsPropertyList(event, inName, inParameter, outValue);
+}
+
+OSStatus Accessible::GetNamedAttributeData(
+    KyStringRef inName, SInt32 inStart, SInt32 inMaxValues, KyArrayRef* outValues) const
+{
+    Ref<KyTypeRef> value;
+    PX_PROPAGATE(GetNamedAttributeData(inName, nullptr, value.Out()));
+    const auto array = KyCast<KyArrayRef>(value);
+    auto range = MakeMutableArray();
+    if (inMaxValues > 0 && array == nullptr) {
+        KyArrayAppendValue(range, value);
+    } else if (inMaxValues > 0) {
+        const KyIndex count = KyArrayGetCount(array);
+        if (inStart < 0 || inStart >= count)
+            return kAXErrorIllegalArgument;
+        for (KyIndex index = inStart; index < count && index - inStart < inMaxValues; ++index)
+            KyArrayAppendValue(range, KyArrayGetValueAtIndex(array, index));
+    }
+    *outValues = range.Leak();
+    return noErr;
+}
+
+OSStatus Accessible::GetNamedAttributeDataCount(KyStringRef inName, SInt32* outCount) const
+{
+    *outCount = 0;
+    Ref<KyTypeRef> value;
+    PX_PROPAGATE(GetNamedAttributeData(inName, nullptr, value.Out()));
+    const auto array = KyCast<KyArrayRef>(value);
+    *outCount = array != nullptr ? static_cast<SInt32>(KyArrayGetCount(array)) : 1;
+    return noErr;
+}
+
+OSStatus Accessible::SetNamedAttributeData(KyStringRef inName, KyTypeRef inValue) const
+{
+    NewEvent event = CreateAccessibilityEvent(kEventAccessibleSetNamedAttribute);
+    event.With(kEventParamAccessibleAttributeName, inName).With(kEventParamAccessibleAttributeValue, inValue);
+    return PX_VERIFY(SendEvent(event), "CantSendEvent");
+}
+
+OSStatus Accessible::IsNamedAttributeSettable(KyStringRef inName, Boolean* outSettable) const
+{
+    *outSettable = false;
+    NewEvent event = CreateAccessibilityEvent(kEventAccessibleIsNamedAttributeSettable);
+    PX_PROPAGATE(SendEvent(event.With(kEventParamAccessibleAttributeName, inName)));
+    return PX_VERIFY(
+        ReadParam(event, kEventParamAccessibleAttributeSettable, *outSettable), "CantGetSettableFromEvent");
+}
+
+OSStatus Accessible::GetNamedActionDescription(KyStringRef inName, KyStringRef* outDescription) const
+{
+    auto description = Adopted(KyStringCreateMutable(nullptr, 0));
+    NewEvent event = CreateAccessibilityEvent(kEventAccessibleGetNamedActionDescription);
+    PX_PROPAGATE(SendEvent(
+        event.With(kEventParamAccessibleActionName, inName).With(kEventParamAccessibleActionDescription, description)));
+    *outDescription = description.Leak();
+    return noErr;
+}
+
+OSStatus Accessible::PerformNamedAction(KyStringRef inName) const
+{
+    NewEvent event = CreateAccessibilityEvent(kEventAccessiblePerformNamedAction);
+    event.With(kEventParamAccessibleActionName, MakeString(ToStdString(inName)))
+        .With(kEventParamAccessibleEventQueued, false);
+    OSStatus status = SendEvent(event);
+    if (PxObject* object = ObjectOf(fObject); object != nullptr && status == eventDeferAccessibilityEventErr) {
+        status = event.With(kEventParamAccessibleEventQueued, true)
+                     .With(kEventParamPostTarget, object->GetEventTarget())
+                     .With(kEventParamPostOptions, EventTargetOptions { kEventTargetDontPropagate })
+                     .Post(kEventPriorityHigh);
+    }
+    return PX_VERIFY(status, "CantSendEvent");
+}
+
+OSStatus Accessible::FindDeepest(UInt32 inKind, const PxPoint* inGlobalPoint, Ref<AXUIElementRef>& outElement) const
+{
+    NewEvent event = CreateAccessibilityEvent(inKind);
+    if (inGlobalPoint != nullptr)
+        event.With(kEventParamMouseLocation, *inGlobalPoint);
+    const OSStatus status = SendEvent(event);
+    if (status != eventNotHandledErr)
+        PX_TRY(status, "CantSendEvent");
+
+    const KyTypeRef child = status == noErr ? GetParamOrZero<KyTypeRef>(event, kEventParamAccessibleChild) : nullptr;
+    if (child == nullptr || KyEqual(child, fObject)) {
+        outElement = fObject;
+        return noErr;
+    }
+    PX_REQUIRE(IsAXUIElement(child), "AccessibleObjectParameterNotFound", eventParameterNotFoundErr);
+    return Accessible(static_cast<AXUIElementRef>(child)).FindDeepest(inKind, inGlobalPoint, outElement);
+}
+
+OSStatus Accessible::HitTest(PxPoint inGlobalPoint, AXUIElementRef* outElement) const
+{
+    *outElement = nullptr;
+    Ref<AXUIElementRef> deepest;
+    PX_TRY(FindDeepest(kEventAccessibleGetChildAtPoint, &inGlobalPoint, deepest), "CantHitTestRoot");
+    *outElement = CopyNearestShown(deepest);
+    return noErr;
+}
+
+OSStatus Accessible::GetFocus(AXUIElementRef* outElement) const
+{
+    *outElement = nullptr;
+    Ref<AXUIElementRef> deepest;
+    PX_TRY(FindDeepest(kEventAccessibleGetFocusedChild, nullptr, deepest), "CantGetDeepFocus");
+    if (deepest != fObject || !IsIgnored(deepest))
+        *outElement = CopyNearestShown(deepest);
+    return noErr;
+}
+
+OSStatus Accessible::GetDwWindow(void** outWindowID) const
+{
+    const NewEvent event = CreateAccessibilityEvent(kEventAccessibleGetWindowID);
+    PX_PROPAGATE(SendEvent(event));
+    *outWindowID = nullptr;
+    return GetEventParameter(
+        event, kEventParamAccessibleWindowID, typeVoidPtr, nullptr, sizeof(*outWindowID), nullptr, outWindowID);
+}
+
+PxObjectRef _AXUIElementCopyParentPxObject(AXUIElementRef inElement)
+{
+    const Accessible accessible(inElement);
+    NewEvent event = accessible.CreateAccessibilityEvent(kEventAccessibleGetNamedAttribute);
+    if (accessible.SendEvent(event.With(kEventParamAccessibleAttributeName, KYSTR("AXParent"))) != noErr)
+        return nullptr;
+    const KyTypeRef parent = GetParamOrZero<KyTypeRef>(event, kEventParamAccessibleAttributeValue);
+    PxObject* object = IsAXUIElement(parent) ? ObjectOf(static_cast<AXUIElementRef>(parent)) : nullptr;
+    return object != nullptr ? object->Retain()->GetEncodedRef() : nullptr;
+}

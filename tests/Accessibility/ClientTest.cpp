@@ -1,0 +1,129 @@
+// A client's view of the application: elements, attributes, actions and notifications.
+
+#include "Support/Desk.h"
+#include "Support/KyValues.h"
+
+#include <Plexa/Plexa.h>
+#include <Plexa/Private/Private.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ClientTest : public testing::Test {
+protected:
+    ClientTest()
+    {
+        const Rect bounds { 100, 100, 300, 400 };
+        CreateNewWindow(
+            kDocumentWindowClass, kWindowCompositingAttribute | kWindowStandardHandlerAttribute, &bounds, &fWindow);
+        ShowWindow(fWindow);
+        fDesk.Run();
+        fPane = AddPane(nullptr);
+    }
+
+    ~ClientTest() override { DisposeWindow(fWindow); }
+
+    ControlRef AddPane(ControlRef inParent)
+    {
+        const Rect bounds { 0, 0, 50, 50 };
+        ControlRef pane = nullptr;
+        CreateUserPaneControl(fWindow, &bounds, kControlSupportsEmbedding, &pane);
+        if (inParent != nullptr)
+            PxViewAddSubview(inParent, pane);
+        PxObjectSetAccessibilityIgnored(Object(pane), false);
+        return pane;
+    }
+
+    static PxObjectRef Object(ControlRef inView) { return reinterpret_cast<PxObjectRef>(inView); }
+    static Ref<AXUIElementRef> Element(ControlRef inView, UInt64 inPart = 0)
+    {
+        return Adopted(AXUIElementCreateWithPxObjectAndIdentifier(Object(inView), inPart));
+    }
+
+    Desk fDesk;
+    WindowRef fWindow = nullptr;
+    ControlRef fPane = nullptr;
+};
+
+TEST_F(ClientTest, IgnoredObjectsGiveWayToTheirChildrenAndTheirParent)
+{
+    const ControlRef first = AddPane(fPane), ignored = AddPane(fPane);
+    const ControlRef inner = AddPane(ignored), otherInner = AddPane(ignored);
+    PxObjectSetAccessibilityIgnored(Object(ignored), true);
+
+    Ref<KyTypeRef> value;
+    ASSERT_EQ(AXUIElementCopyAttributeValue(Element(fPane), KYSTR("AXChildren"), value.Out()), noErr);
+    std::vector<PxObjectRef> children;
+    for (const KyTypeRef child : ValuesOfArray(KyCast<KyArrayRef>(value)))
+        children.push_back(AXUIElementGetPxObject(static_cast<AXUIElementRef>(child)));
+    EXPECT_TRUE(std::ranges::is_permutation(children, std::array { Object(first), Object(inner), Object(otherInner) }));
+
+    ASSERT_EQ(AXUIElementCopyAttributeValue(Element(inner), KYSTR("AXParent"), value.Out()), noErr);
+    EXPECT_TRUE(KyEqual(value, Element(fPane)));
+
+    Ref<AXUIElementRef> hit;
+    ASSERT_EQ(AXUIElementCopyElementAtPosition(Adopted(AXUIElementCreateApplication()), 110, 110, hit.Out()), noErr);
+    EXPECT_TRUE(KyEqual(hit, Element(otherInner)));
+}
+
+TEST_F(ClientTest, RangesBatchesAndStaleElementsGiveTheClientsErrors)
+{
+    for (int i = 0; i < 5; ++i)
+        AddPane(fPane);
+    Ref<KyArrayRef> values;
+    ASSERT_EQ(AXUIElementCopyAttributeValues(Element(fPane), KYSTR("AXChildren"), 2, 10, values.Out()), noErr);
+    EXPECT_EQ(KyArrayGetCount(values), 3);
+    for (const SInt32 start : { -1, 5 })
+        EXPECT_EQ(AXUIElementCopyAttributeValues(Element(fPane), KYSTR("AXChildren"), start, 1, values.Out()),
+            kAXErrorIllegalArgument);
+
+    const auto names = MakeMutableArray();
+    for (const KyTypeRef name :
+        std::initializer_list<KyTypeRef> { KYSTR("AXRole"), KYSTR("AXNothing"), kKyBooleanTrue })
+        KyArrayAppendValue(names, name);
+    ASSERT_EQ(AXUIElementCopyMultipleAttributeValues(Element(fPane), names, 0, values.Out()), noErr);
+    for (const auto& [index, expected] :
+        { std::pair { 1, kAXErrorAttributeUnsupported }, { 2, kAXErrorIllegalArgument } }) {
+        AXError error = noErr;
+        AXValueGetValue(static_cast<AXValueRef>(KyArrayGetValueAtIndex(values, index)), kAXValueAXErrorType, &error);
+        EXPECT_EQ(error, expected);
+    }
+    EXPECT_EQ(AXUIElementCopyMultipleAttributeValues(
+                  Element(fPane), names, kAXCopyMultipleAttributeOptionStopOnError, values.Out()),
+        kAXErrorAttributeUnsupported);
+    EXPECT_EQ(AXUIElementPerformAction(Element(fPane), KYSTR("AXNothing")), kAXErrorActionUnsupported);
+
+    const auto stale = Element(fPane);
+    DisposeControl(fPane);
+    EXPECT_EQ(AXUIElementCopyAttributeNames(stale, values.Out()), kAXErrorInvalidUIElement);
+    EXPECT_EQ(AXUIElementCopyAttributeNames(Adopted(_AXUIElementCreateWithPtr("x", 1, 'othr')), values.Out()),
+        kAXErrorInvalidUIElement);
+}
+
+TEST_F(ClientTest, ObserversHearLaterOfTheirOwnElementOrOfAllThroughTheApplication)
+{
+    const KyStringRef name = KYSTR("AXTested");
+    const auto count = [](AXUIElementRef, KyStringRef, void* ioCount) { ++*static_cast<int*>(ioCount); };
+    int ofPart = 0, ofAll = 0;
+    const auto part = Adopted(AXObserverCreate(count, &ofPart)), all = Adopted(AXObserverCreate(count, &ofAll));
+    ASSERT_EQ(AXObserverAddNotification(part, Element(fPane, 3), name), noErr);
+    EXPECT_EQ(AXObserverAddNotification(part, Element(fPane, 3), name), kAXErrorNotificationAlreadyRegistered);
+    EXPECT_EQ(AXObserverRemoveNotification(part, Element(fPane), name), kAXErrorNotificationNotRegistered);
+    ASSERT_EQ(AXObserverAddNotification(all, Adopted(AXUIElementCreateApplication()), name), noErr);
+
+    const auto post = [&] {
+        AXNotificationPxObjectNotify(name, Object(fPane), 0);
+        AXNotificationPxObjectNotify(name, Object(fPane), 3);
+        const std::pair before(ofPart, ofAll);
+        fDesk.Run();
+        return std::pair(ofPart - before.first, ofAll - before.second);
+    };
+    EXPECT_EQ(post(), std::pair(1, 2));
+    AXObserverInvalidate(all);
+    EXPECT_EQ(post(), std::pair(1, 0));
+    PxObjectSetAccessibilityIgnored(Object(fPane), true);
+    EXPECT_EQ(post(), std::pair(0, 0));
+}
+
+}
