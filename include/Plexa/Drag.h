@@ -79,4 +79,15 @@ PLEXA_EXPORT Boolean WaitMouseMoved(Point inStart);
 /// Runs a drag from a press until the drop.
 PLEXA_EXPORT OSErr TrackDrag(DragRef inDrag, const EventRecord* inEvent, RgnHandle inRegion);
 
+typedef SInt16 ZoomAcceleration;
+enum PX_TYPED(ZoomAcceleration) {
+    kZoomNoAcceleration = 0,
+    kZoomAccelerate = 1,
+    kZoomDecelerate = 2,
+};
+
+/// Animates an outline from one global rectangle to another, and returns when it has arrived.
+PLEXA_EXPORT OSStatus ZoomRects(
+    const Rect* inStartRect, const Rect* inEndRect, SInt16 inZoomSteps, ZoomAcceleration inAcceleration);
+
 PX_END_C

@@ -88,3 +88,8 @@ OSErr TrackDrag(DragRef, const EventRecord*, RgnHandle)
 {
     return unimpErr;
 }
+
+OSStatus ZoomRects(const Rect*, const Rect*, SInt16, ZoomAcceleration)
+{
+    return unimpErr;
+}

@@ -29,4 +29,5 @@
 #include <Plexa/Private/WindowFramesPrivate.h>
 #include <Plexa/Private/WindowGeometryPrivate.h>
 #include <Plexa/Private/WindowObjectPrivate.h>
+#include <Plexa/Private/WindowTransitionsPrivate.h>
 #include <Plexa/Private/WindowsPrivate.h>

@@ -1,0 +1,94 @@
+// The arrangements that sheets and drawers have in common.
+
+#include "Windows/Animation/AttachedWindows.h"
+
+#include "Events/EventParameters.h"
+#include "Windows/Source/Groups/WindowGroupsInternal.h"
+#include "Windows/Source/WindowData.h"
+#include "Windows/Source/WindowSystemProperties.h"
+
+#include <Platform/KyString.h>
+#include <Plexa/Accessibility.h>
+
+namespace {
+
+constexpr WindowProperty<Boolean> kWindowDidGetActivatesTag { 'wdga' };
+
+KyStringRef CommonGroupName()
+{
+    return KYSTR("orvel.plexa.windowgroup.common");
+}
+
+}
+
+std::vector<WindowRef> WindowsOfGroup(WindowGroupRef inGroup)
+{
+    std::vector<WindowRef> windows(CountWindowGroupContents(inGroup, kWindowGroupContentsReturnWindows));
+    for (UInt32 index = 0; index < windows.size(); ++index)
+        GetIndexedWindow(inGroup, index + 1, 0, &windows[index]);
+    std::erase(windows, nullptr);
+    return windows;
+}
+
+OSStatus JoinCommonGroup(WindowRef inAttached, WindowRef inParent, WindowGroupAttributes inAttributes,
+    CommonGroupPlacer inPlacer, WindowGroupRef* outGroup)
+{
+    WindowGroupRef group = _FindContainingWindowGroup(inParent, CommonGroupName(), kWindowGroupAttrPlexaCommon);
+    if (group != nullptr) {
+        ChangeWindowGroupAttributes(group, inAttributes, kWindowGroupAttrPlexaCommon & ~inAttributes);
+    } else {
+        PX_PROPAGATE(CreateWindowGroup(inAttributes, &group));
+        SetWindowGroupName(group, CommonGroupName());
+        inPlacer(group, inParent, GetWindowGroup(inParent));
+    }
+
+    for (const WindowRef window : { inParent, inAttached }) {
+        _SetParentGroupProperty(window);
+        PX_VERIFY(SetWindowGroup(window, group));
+    }
+    *outGroup = group;
+    return noErr;
+}
+
+void LeaveCommonGroup(WindowRef inAttached, WindowRef inParent)
+{
+    _ReduceWindowGroup(inAttached);
+    _ReduceWindowGroup(inParent);
+}
+
+OSStatus SendAttachedWindowNotification(UInt32 inKind, WindowRef inAttached, WindowRef inParent)
+{
+    NewEvent event(kEventClassWindow, inKind);
+    event.With(kEventParamDirectObject, inAttached);
+    bool cancelled = event.Notify(GetWindowEventTarget(inAttached)) == userCanceledErr;
+    if (WindowData* const parent = GetWindowDataQuietly(inParent))
+        cancelled |= event.Send(parent->GetEventTarget(), kEventTargetSendToAllHandlers) == userCanceledErr;
+    return cancelled ? OSStatus { userCanceledErr } : OSStatus { noErr };
+}
+
+void AnnounceAttachedWindow(WindowRef inAttached, KyStringRef inNotification)
+{
+    AXNotificationPxObjectNotify(KYSTR("AXCreated"), AsObjectRef(inAttached), 0);
+    AXNotificationPxObjectNotify(inNotification, AsObjectRef(inAttached), 0);
+}
+
+void AnnounceDetachedWindow(WindowRef inAttached)
+{
+    AXNotificationPxObjectNotify(KYSTR("AXUIElementDestroyed"), AsObjectRef(inAttached), 0);
+}
+
+void DisableActivates(WindowRef inWindow)
+{
+    if (_TestWindowAttribute(inWindow, kWindowNoActivatesAttribute))
+        return;
+    ChangeWindowAttributes(inWindow, kWindowNoActivatesAttribute, kWindowNoAttributes);
+    kWindowDidGetActivatesTag.Set(inWindow, true);
+}
+
+void EnableActivates(WindowRef inWindow)
+{
+    if (!kWindowDidGetActivatesTag.Get(inWindow).value_or(false))
+        return;
+    kWindowDidGetActivatesTag.Remove(inWindow);
+    ChangeWindowAttributes(inWindow, kWindowNoAttributes, kWindowNoActivatesAttribute);
+}
