@@ -1,0 +1,135 @@
+// Transitions, sheets and drawers.
+
+#include "GeometryFixture.h"
+
+class WindowAnimationTest : public GeometryFixture {
+protected:
+    static constexpr double kTicks = 0.06;
+    static constexpr WindowAttributes kAttached = kWindowStandardHandlerAttribute | kWindowCompositingAttribute;
+
+    WindowRef MakeSheet(SInt16 inWidth = 200) { return Make(kAttached, { 0, 0, 200, inWidth }, kSheetWindowClass); }
+
+    WindowRef MakeDrawer(WindowRef inParent)
+    {
+        const WindowRef drawer = Make(kAttached | kWindowResizableAttribute, { 0, 0, 200, 150 }, kDrawerWindowClass);
+        EXPECT_EQ(SetDrawerParent(drawer, inParent), noErr);
+        return drawer;
+    }
+};
+
+TEST_F(WindowAnimationTest, EffectsTakeTheirTimeBetweenTheTwoEvents)
+{
+    const WindowRef window = Open();
+    Record(window, { kEventWindowTransitionStarted, kEventWindowTransitionCompleted });
+    Rect moved = Bounds(window);
+    OffsetRect(&moved, 100, 0);
+    const Rect icon { 600, 20, 640, 60 };
+    const struct {
+        WindowTransitionEffect effect;
+        WindowTransitionAction action;
+        const Rect* rect;
+        double seconds;
+        bool visible;
+    } cases[] = {
+        { kWindowSlideTransitionEffect, kWindowMoveTransitionAction, &moved, 0.167, true },
+        { kWindowFadeTransitionEffect, kWindowShowTransitionAction, nullptr, 0, true },
+        { kWindowFadeTransitionEffect, kWindowHideTransitionAction, nullptr, 0.5, false },
+        { kWindowSwirlaTransitionEffect, kWindowShowTransitionAction, &icon, 0.5, true },
+        { kWindowSwirlaTransitionEffect, kWindowHideTransitionAction, &icon, 0.5, false },
+        { kWindowFadeTransitionEffect, kWindowShowTransitionAction, nullptr, 0.5, true },
+    };
+    for (const auto& c : cases) {
+        fKinds.clear();
+        EXPECT_NEAR(SecondsFor([&] { TransitionWindow(window, c.effect, c.action, c.rect); }), c.seconds, kTicks);
+        EXPECT_EQ(fKinds, (std::vector<UInt32> { 88, 89 })) << c.effect;
+        EXPECT_EQ(IsWindowVisible(window), c.visible) << c.effect;
+    }
+    EXPECT_EQ(EdgesOf(Bounds(window)), EdgesOf(moved));
+}
+
+TEST_F(WindowAnimationTest, ASheetBlocksFollowsAndRecentres)
+{
+    const WindowRef parent = Open(), sheet = MakeSheet();
+    const Point inside = At(500, 300);
+    const RGBColor red { 0xFFFF, 0, 0 };
+    SetWindowContentColor(sheet, &red);
+    EXPECT_NEAR(SecondsFor([&] { EXPECT_EQ(ShowSheetWindow(sheet, parent), noErr); }), 0.265, kTicks);
+    fDesk.Run();
+    EXPECT_EQ(fDesk.Pixel(inside), 0xFFFF0000);
+    EXPECT_TRUE(PxWindowIsDocumentModalTarget(parent, nullptr));
+    EXPECT_EQ(Content(sheet), (Edges { 200, 400, 400, 600 }));
+
+    MoveWindow(parent, 320, 210, false);
+    fDesk.Run();
+    EXPECT_EQ(Content(sheet), (Edges { 210, 420, 410, 620 }));
+    SizeWindow(parent, 500, 300, true);
+    EXPECT_EQ(Content(sheet), (Edges { 210, 470, 410, 670 }));
+
+    EXPECT_EQ(HideSheetWindow(sheet), noErr);
+    fDesk.Run();
+    EXPECT_NE(fDesk.Pixel(inside), 0xFFFF0000);
+    EXPECT_TRUE(IsWindowActive(parent));
+    EXPECT_EQ(GetWindowGroup(parent), GetWindowGroupOfClass(kDocumentWindowClass));
+}
+
+TEST_F(WindowAnimationTest, ASheetPushesItsParentInAndReturnsIt)
+{
+    const Rect atEdge { 200, 0, 500, 300 };
+    const WindowRef parent = Open(kStandard, atEdge), sheet = MakeSheet(400);
+    ShowSheetWindow(sheet, parent);
+    EXPECT_EQ(Bounds(sheet).left, Screen().left + 3);
+    HideSheetWindow(sheet);
+    EXPECT_EQ(Content(parent), EdgesOf(atEdge));
+}
+
+TEST_F(WindowAnimationTest, ASheetMayBeRefusedOrDetachedAsItUnrolls)
+{
+    const WindowRef parent = Open(), refused = MakeSheet(), detached = MakeSheet();
+    On(refused, kEventWindowSheetOpening, [](EventRef) { return userCanceledErr; });
+    EXPECT_EQ(ShowSheetWindow(refused, parent), userCanceledErr);
+    On(detached, kEventWindowTransitionStarted, [&](EventRef) { return DetachSheetWindow(detached); });
+    ShowSheetWindow(detached, parent);
+    EXPECT_FALSE(PxWindowIsDocumentModalTarget(parent, nullptr));
+}
+
+TEST_F(WindowAnimationTest, ADrawerFlipsItsEdgeAndReversesInMidSlide)
+{
+    const WindowRef parent = Open(kStandard, { 200, 20, 500, 420 }), drawer = MakeDrawer(parent);
+    Record(parent, { 220, 221, 222, 223 });
+    ASSERT_EQ(OpenDrawer(drawer, kWindowEdgeDefault, false), noErr);
+    EXPECT_EQ(GetDrawerCurrentEdge(drawer), kWindowEdgeRight);
+    const Edges open = Content(drawer);
+    EXPECT_EQ(open[1], 420);
+
+    CloseDrawer(drawer, true);
+    fDesk.Wait(0.05).Then([&] { ToggleDrawer(drawer); }).Wait(1).Run();
+    EXPECT_EQ(Content(drawer), open);
+    EXPECT_EQ(fKinds, (std::vector<UInt32> { 220, 221, 222, 223, 220, 221 }));
+}
+
+TEST_F(WindowAnimationTest, ADrawerLimitsItsParentAndClosesWhenPushedIn)
+{
+    const WindowRef parent = Open(), drawer = MakeDrawer(parent);
+    const PxSize least { 100, 200 }, most { 300, 900 };
+    SetWindowResizeLimits(drawer, &least, &most);
+    OpenDrawer(drawer, kWindowEdgeRight, false);
+    SizeWindow(parent, 400, 100, true);
+    EXPECT_GE(Content(parent)[2] - Content(parent)[0], 200);
+
+    const Rect open = Bounds(drawer);
+    fDesk.Drag(At(open.right - 2, 300), At(725, 300)).Wait(1).Run();
+    EXPECT_EQ(GetDrawerState(drawer), kWindowDrawerClosed);
+    EXPECT_EQ(Bounds(drawer).right - Bounds(drawer).left, open.right - open.left);
+}
+
+TEST_F(WindowAnimationTest, ADrawerClosedOutOfSightStaysAway)
+{
+    const WindowRef parent = Open(), drawer = MakeDrawer(parent);
+    OpenDrawer(drawer, kWindowEdgeRight, false);
+    CollapseWindow(parent, true);
+    CloseDrawer(drawer, false);
+    EXPECT_FALSE(IsWindowLatentVisible(drawer, nullptr));
+    CollapseWindow(parent, false);
+    fDesk.Run();
+    EXPECT_FALSE(IsWindowVisible(drawer));
+}

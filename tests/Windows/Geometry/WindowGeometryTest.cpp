@@ -1,0 +1,160 @@
+// Moving, placing, zooming and updating windows.
+
+#include "GeometryFixture.h"
+
+class WindowGeometryTest : public GeometryFixture {
+protected:
+    static Edges PendingUpdate(WindowRef inWindow)
+    {
+        return EdgesOf(Bounds(inWindow, kWindowUpdateRgn | kWindowLocalRgnMask));
+    }
+
+    static Edges Visible(WindowRef inWindow)
+    {
+        const RgnHandle region = NewRgn();
+        Rect bounds {};
+        GetRegionBounds(GetPortVisibleRegion(GetWindowPort(inWindow), region), &bounds);
+        DisposeRgn(region);
+        return EdgesOf(bounds);
+    }
+
+    WindowRef OpenPortBased()
+    {
+        const WindowRef window = Open(kWindowNoAttributes);
+        BeginUpdate(window);
+        EndUpdate(window);
+        return window;
+    }
+};
+
+TEST_F(WindowGeometryTest, BoundsEventsSayWhatChangedAndAHandlerMayAlterIt)
+{
+    const WindowRef window = Open();
+    std::vector<UInt32> changes;
+    On(window, kEventWindowBoundsChanged, [&](EventRef inEvent) {
+        changes.push_back(Param<UInt32>(inEvent, kEventParamAttributes));
+        return noErr;
+    });
+    On(window, kEventWindowBoundsChanging, [](EventRef inEvent) {
+        Rect bounds = Param<Rect>(inEvent, kEventParamCurrentBounds);
+        bounds.right = std::min<SInt16>(bounds.right, 750);
+        return SetEventParameter(inEvent, kEventParamCurrentBounds, typeSkRectangle, sizeof(bounds), &bounds);
+    });
+
+    SetWindowBounds(window, kWindowContentRgn, &kContent);
+    MoveWindow(window, 250, 150, false);
+    SizeWindow(window, 600, 200, true);
+    EXPECT_EQ(changes, (std::vector<UInt32> { 0x28, 0x44 }));
+    EXPECT_EQ(Content(window), (Edges { 150, 250, 350, 750 }));
+    EXPECT_EQ(EdgesOf(Bounds(window, kWindowGlobalPortRgn)), Content(window));
+
+    const Rect point { 5, 5, 5, 5 };
+    EXPECT_EQ(SetWindowBounds(window, kWindowContentRgn, &point), paramErr);
+}
+
+TEST_F(WindowGeometryTest, NewWindowsCascadeAndAlertsSitAtAFifth)
+{
+    const WindowRef first = Make(), second = Make();
+    RepositionWindow(first, nullptr, kWindowCascadeOnMainScreen);
+    RepositionWindow(second, nullptr, kWindowCascadeOnMainScreen);
+    Rect frame {};
+    GetWindowStructureWidths(second, &frame);
+    EXPECT_EQ(Bounds(first).top, Screen().top);
+    EXPECT_EQ(Bounds(second).top, Screen().top + frame.top + 10);
+    EXPECT_EQ(Bounds(second).left, Screen().left + frame.left + 10);
+
+    RepositionWindow(second, nullptr, kWindowAlertPositionOnMainScreen);
+    const Rect alert = Bounds(second), screen = Screen();
+    EXPECT_EQ(alert.top - screen.top, ((screen.bottom - screen.top) - (alert.bottom - alert.top)) / 5);
+    EXPECT_EQ(RepositionWindow(second, second, kWindowCenterOnParentWindow), paramErr);
+}
+
+TEST_F(WindowGeometryTest, ConstrainingBringsAWindowBackOrRefuses)
+{
+    const WindowRef window = Make();
+    MoveWindow(window, Screen().right + 50, 200, false);
+    EXPECT_EQ(ConstrainWindowToScreen(window, kWindowStructureRgn, 0, nullptr, nullptr), noErr);
+    EXPECT_EQ(Bounds(window).right, Screen().right);
+
+    const Rect small { 100, 100, 200, 200 };
+    EXPECT_EQ(ConstrainWindowToScreen(window, kWindowStructureRgn, 0, &small, nullptr), errWindowDoesNotFitOnscreen);
+    EXPECT_EQ(ConstrainWindowToScreen(window, kWindowStructureRgn, kWindowConstrainMayResize, &small, nullptr), noErr);
+    EXPECT_EQ(EdgesOf(Bounds(window)), EdgesOf(small));
+}
+
+TEST_F(WindowGeometryTest, IdealZoomFitsTheScreenAndReturns)
+{
+    const WindowRef window = Open();
+    Point ideal = At(20000, 20000);
+    ASSERT_EQ(ZoomWindowIdeal(window, inZoomOut, &ideal), noErr);
+    EXPECT_EQ(EdgesOf(Bounds(window)), EdgesOf(Screen()));
+
+    const Rect zoomed = Bounds(window, kWindowContentRgn);
+    for (const int offset : { -8, -7, 6, 7 }) {
+        MoveWindow(window, zoomed.left + offset, zoomed.top, false);
+        EXPECT_EQ(IsWindowInStandardState(window, nullptr, nullptr), offset >= -7 && offset <= 6) << offset;
+    }
+    ZoomWindowIdeal(window, inZoomIn, &ideal);
+    EXPECT_EQ(Content(window), EdgesOf(kContent));
+}
+
+TEST_F(WindowGeometryTest, CollapsingPassesTheActivationOn)
+{
+    const WindowRef back = Open(), front = Open();
+    Record(front, { kEventWindowCollapsing, kEventWindowCollapsed, kEventWindowExpanding, kEventWindowExpanded });
+    ASSERT_EQ(CollapseWindow(front, true), noErr);
+    EXPECT_EQ(ActiveNonFloatingWindow(), back);
+    CollapseAllWindows(false);
+    EXPECT_FALSE(IsWindowCollapsed(front));
+    EXPECT_EQ(fKinds, (std::vector<UInt32> { 86, 67, 87, 70 }));
+}
+
+TEST_F(WindowGeometryTest, NestedUpdatesKeepTheFirstVisibleRegion)
+{
+    const WindowRef window = OpenPortBased();
+    const Rect stale { 10, 20, 30, 40 };
+    InvalWindowRect(window, &stale);
+    BeginUpdate(window);
+    EXPECT_EQ(Visible(window), EdgesOf(stale));
+    BeginUpdate(window);
+    EndUpdate(window);
+    EXPECT_EQ(Visible(window), (Edges { 0, 0, 300, 400 }));
+}
+
+TEST_F(WindowGeometryTest, ScrollingMovesPixelsAndThePendingUpdateWithinTheArea)
+{
+    const WindowRef window = OpenPortBased();
+    const Rect area { 0, 0, 100, 100 }, mark { 40, 10, 100, 20 }, stale { 30, 50, 40, 60 };
+    SetPortWindowPort(window);
+    PaintRect(&mark);
+    InvalWindowRect(window, &stale);
+
+    const RgnHandle uncovered = NewRgn();
+    ASSERT_EQ(ScrollWindowRect(window, &area, 0, 25, kScrollWindowNoOptions, uncovered), noErr);
+    Rect strip {};
+    EXPECT_EQ(EdgesOf(*GetRegionBounds(uncovered, &strip)), (Edges { 0, 0, 25, 100 }));
+    DisposeRgn(uncovered);
+    EXPECT_EQ(PendingUpdate(window), (Edges { 55, 50, 65, 60 }));
+
+    for (const auto& [v, black] : { std::pair<SInt16, bool> { 50, false }, { 70, true }, { 110, false } }) {
+        RGBColor color {};
+        GetCPixel(15, v, &color);
+        EXPECT_EQ(color.red == 0, black) << v;
+    }
+}
+
+TEST_F(WindowGeometryTest, TheLastBackgroundWinsAndFillsWhatAResizeAdds)
+{
+    const WindowRef window = Make(kWindowStandardHandlerAttribute);
+    const RGBColor red { 0xFFFF, 0, 0 };
+    SetThemeWindowBackground(window, kThemeBrushSheetBackgroundOpaque, false);
+    SetWindowContentColor(window, &red);
+    ThemeBrush brush = 0;
+    EXPECT_EQ(_GetWindowThemeBrush(window, &brush), errWindowPropertyNotFound);
+
+    ShowWindow(window);
+    SizeWindow(window, 500, 300, true);
+    fDesk.Run();
+    EXPECT_EQ(fDesk.Pixel(At(310, 210)), 0xFFFF0000);
+    EXPECT_EQ(fDesk.Pixel(At(780, 210)), 0xFFFF0000);
+}

@@ -1,0 +1,92 @@
+// Dragging and resizing windows with the mouse.
+
+#include "GeometryFixture.h"
+
+class WindowTrackingTest : public GeometryFixture {
+protected:
+    const Point kTitle = At(500, 190);
+    const Point kGrowBox = At(695, 495);
+};
+
+TEST_F(WindowTrackingTest, DraggingFollowsTheMouseAndStopsAtTheScreensEdge)
+{
+    const WindowRef window = Open();
+    Record(window, { kEventWindowDragStarted, kEventWindowDragCompleted });
+    fDesk.Drag(kTitle, At(530, 230)).Run();
+    EXPECT_EQ(Content(window), (Edges { 240, 330, 540, 730 }));
+    EXPECT_EQ(fKinds, (std::vector<UInt32> { 30, 31 }));
+
+    const Point nearEnd = At(727, 230);
+    fDesk.Press(nearEnd).MoveTo(At(0, 0)).Release().Run();
+    EXPECT_EQ(Bounds(window).right, Screen().left + 7);
+    EXPECT_EQ(Bounds(window).top, Screen().top);
+}
+
+TEST_F(WindowTrackingTest, EscapePutsADraggedWindowBack)
+{
+    constexpr UInt16 kEscapeKey = 53;
+    const WindowRef window = Open();
+    fDesk.Press(kTitle).MoveTo(At(600, 300)).Then([&] { EXPECT_NE(Content(window), EdgesOf(kContent)); });
+    fDesk.Key(kEscapeKey).MoveTo(At(620, 320)).Release().Run();
+    EXPECT_EQ(Content(window), EdgesOf(kContent));
+}
+
+TEST_F(WindowTrackingTest, AnOutlineStandsInForAWindowThatDoesNotResizeLive)
+{
+    const WindowRef window = Open();
+    const Point edge = At(799, 400);
+    const UInt32 desktop = fDesk.Pixel(edge);
+    fDesk.Press(kGrowBox).MoveTo(At(750, 520)).MoveTo(At(795, 545)).Then([&] {
+        EXPECT_EQ(Content(window), EdgesOf(kContent));
+        EXPECT_EQ(fDesk.Pixel(edge), 0xFF595959);
+        EXPECT_EQ(fDesk.Pixel(At(797, 400)), desktop);
+    });
+    fDesk.Release().Run();
+    EXPECT_EQ(Content(window), (Edges { 200, 300, 550, 800 }));
+    EXPECT_NE(fDesk.Pixel(edge), 0xFF595959);
+}
+
+TEST_F(WindowTrackingTest, ALiveResizeKeepsToTheLimits)
+{
+    const WindowRef window = Open(kStandard | kWindowLiveResizeAttribute);
+    const PxSize least { 200, 150 }, most { 450, 900 };
+    SetWindowResizeLimits(window, &least, &most);
+    fDesk.Press(kGrowBox).MoveTo(At(900, 100)).Then([&] {
+        EXPECT_EQ(Content(window), (Edges { 200, 300, 350, 750 }));
+    });
+    fDesk.Release().Run();
+}
+
+TEST_F(WindowTrackingTest, GrowWindowOnlyReportsTheSize)
+{
+    const WindowRef window = Open(kWindowResizableAttribute);
+    SInt32 size = 0;
+    fDesk.MoveTo(At(715, 505)).Press(At(715, 505)).Release().Run([&] { size = GrowWindow(window, kGrowBox, nullptr); });
+    EXPECT_EQ(size, 310 << 16 | 420);
+    EXPECT_EQ(Content(window), EdgesOf(kContent));
+}
+
+TEST_F(WindowTrackingTest, AClampOfBothSidesEndsAtTheLimit)
+{
+    const WindowRef window = Open(kWindowResizableAttribute);
+    On(window, kEventWindowGetGrowSides, [](EventRef inEvent) {
+        const UInt32 sides = kThemeWindowGrowsLeft | kThemeWindowGrowsRight;
+        return SetEventParameter(inEvent, kEventParamWindowGrowSides, typeWindowGrowSides, sizeof(sides), &sides);
+    });
+    const Rect limits { 100, 300, 900, 900 };
+    fDesk.MoveTo(At(400, 495)).Click(At(400, 495)).Run([&] { ResizeWindow(window, kGrowBox, &limits, nullptr); });
+    EXPECT_EQ(Bounds(window).right - Bounds(window).left, 300);
+}
+
+TEST_F(WindowTrackingTest, TheBenchmarkRefusesNoStepsAndPutsTheWindowBack)
+{
+    const WindowRef window = Open(kStandard | kWindowLiveResizeAttribute);
+    const PxPerfInfo info { 2, 100 };
+    PxPerfResults results {};
+    for (const SInt32 steps : { 0, 3 }) {
+        const LiveResizeTestValues values { steps, 200, 200, 320, 320 };
+        EXPECT_EQ(PxPerfTestLiveResize(window, &info, &values, &results), steps == 0 ? OSStatus { paramErr } : 0);
+        EXPECT_EQ(Content(window), EdgesOf(kContent));
+    }
+    EXPECT_GT(results.tries, 0);
+}
