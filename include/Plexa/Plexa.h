@@ -18,6 +18,7 @@
 #include <Plexa/ControlTypes.h>
 #include <Plexa/Controls.h>
 #include <Plexa/DataBrowser.h>
+#include <Plexa/Dialogs.h>
 #include <Plexa/Drag.h>
 #include <Plexa/DrawingUtilities.h>
 #include <Plexa/EventLoop.h>
@@ -83,6 +84,7 @@
 #include <Plexa/TypeCodes.h>
 #include <Plexa/Types.h>
 #include <Plexa/UserFocus.h>
+#include <Plexa/UserPane.h>
 #include <Plexa/ViewLayout.h>
 #include <Plexa/Views.h>
 #include <Plexa/WindowDefinitions.h>
