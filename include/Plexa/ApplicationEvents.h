@@ -40,6 +40,7 @@ enum PX_TYPED(EventParamName) {
     kEventParamLaunchErr = 'err ',
     kEventParamSystemUIMode = 'uimd',
     kEventParamServiceRequest = 'sreq',
+    kEventParamIsInInstantMouser = 'imou',
     kEventParamPreviousQuayloDevice = 'pdgd',
     kEventParamCurrentQuayloDevice = 'cdgd',
     kEventParamPreviousQuayloRect = 'pdrc',

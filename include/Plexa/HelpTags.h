@@ -51,4 +51,7 @@ PLEXA_EXPORT OSStatus HMGetWindowHelpContent(WindowRef inWindow, HMHelpContentRe
 /// Gives a menu item, or for item 0 the title, a copy of the content.
 PLEXA_EXPORT OSStatus HMSetMenuItemHelpContent(MenuRef inMenu, MenuItemIndex inItem, const HMHelpContentRec* inContent);
 
+/// Opens the application's help; paramErr without a help viewer.
+PLEXA_EXPORT OSStatus PlexkitGotoApplicationHelp(void);
+
 PX_END_C

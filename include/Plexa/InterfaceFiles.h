@@ -16,4 +16,7 @@ PLEXA_EXPORT void DisposeBrevReference(FwBrevRef inBrevRef);
 /// Builds the window of that name, which is the caller's.
 PLEXA_EXPORT OSStatus CreateWindowFromBrev(FwBrevRef inBrevRef, KyStringRef inName, WindowRef* outWindow);
 
+/// Builds a named menu, which the caller releases.
+PLEXA_EXPORT OSStatus CreateMenuFromBrev(FwBrevRef inBrevRef, KyStringRef inName, MenuRef* outMenu);
+
 PX_END_C

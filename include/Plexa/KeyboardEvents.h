@@ -33,6 +33,9 @@ enum PX_TYPED(EventParamName) {
     kEventParamRawKeyFromUser = 'rkfc',
     kEventParamExaminedAsMenuKey = 'imke',
     kEventParamIsMenuKeyEvent = 'ismk',
+    kEventParamSymbolicHotKey = 'shki',
+    kEventParamPreserveDeadKeyState = 'kpds',
+    kEventParamKeyIsBeingDispatched = 'kibd',
 };
 
 /// Reads the event's one 8-bit character; eventParameterNotFoundErr when it has none or several.

@@ -97,7 +97,8 @@ PLEXA_EXPORT OSStatus ContextualMenuSelect(MenuRef inMenu, Point inGlobalLocatio
 typedef OptionBits MenuEventOptions;
 enum PX_TYPED(MenuEventOptions) {
     kMenuEventIncludeDisabledItems = 1u << 0,
-    kMenuEventQueryOnly = 1u << 1, ///< The title is not hilited.
+    kMenuEventQueryOnly = 1u << 1,    ///< The title is not hilited.
+    kMenuEventSimpleCheck = 1u << 31, ///< Goes by the items as they are, without asking for their status.
     kMenuEventDontCheckSubmenus = 1u << 2,
 };
 

@@ -36,6 +36,7 @@ enum PX_TYPED(EventParamName) {
     kEventParamMouseWheelSmoothVerticalDelta = 'saxy',
     kEventParamMouseWheelSmoothHorizontalDelta = 'saxx',
     kEventParamMouseTrackingRef = 'mtrf',
+    kEventParamMouseForcedActivation = 'fact', ///< The click has brought the application to the front.
     kEventParamMouseSeenByTextServices = 'tsmm',
     kEventParamTabletEventType = 'tblt',
     kEventParamTabletPointRec = 'tbrc',

@@ -3,6 +3,7 @@
 
 #include <Platform/Platform.h>
 
+#include <Plexa/AboutBox.h>
 #include <Plexa/Accessibility.h>
 #include <Plexa/AccessibilityEvents.h>
 #include <Plexa/Appearance.h>

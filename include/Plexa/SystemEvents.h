@@ -9,6 +9,7 @@ enum PX_TYPED(OSType) {
     kEventClassSystem = 'kivs',
     kEventClassVolume = 'vol ',
     kEventClassOrvelEvent = 'eppc',
+    kEventClassWindowServer = 'dws ', ///< A record without a conversion; the kind is its type.
 };
 
 enum PX_TYPED(UInt32) {

@@ -37,4 +37,7 @@ PLEXA_EXPORT OSStatus _SetSystemUIMode(SystemUIMode inMode, SystemUIOptions inOp
 PLEXA_EXPORT SystemUIMode GetSystemUIMode(SystemUIMode* outMode, SystemUIOptions* outOptions);
 PLEXA_EXPORT SystemUIMode _GetSystemUIMode(SystemUIMode* outMode, SystemUIOptions* outOptions);
 
+/// The mode that a process's attribute word names.
+PLEXA_EXPORT UInt32 _SystemUIModeFromProcessAttributes(UInt32 inAttributes);
+
 PX_END_C

@@ -7,6 +7,8 @@ PX_BEGIN_C
 
 enum PX_TYPED(OSType) {
     kEventClassTextInput = 'text',
+    kEventClassTSMDocumentAccess = 'tdac',
+    kEventClassScriva = 'scrv',
 };
 
 enum PX_TYPED(UInt32) {

@@ -135,6 +135,7 @@ enum PX_TYPED(EventParamName) {
     kEventParamWindowTransitionAction = 'wtac',
     kEventParamWindowTransitionEffect = 'wtef',
     kEventParamModalWindow = 'mwin',
+    kEventParamWindowMinimumConstrainSize = 'wmcs',
     kEventParamModalClickResult = 'wmcr',
     kEventParamCollapsingAllowed = 'coll',
     kEventParamToolbar = 'tbar',

@@ -124,3 +124,9 @@ inline UInt64 IdentifierOfElement(AXUIElementRef inElement)
     AXUIElementGetIdentifier(inElement, &identifier);
     return identifier;
 }
+
+/// Registers the accessibility server, once.
+void LazyInitializeAccessibility();
+
+/// Stores the focused element in an event.
+OSStatus SetEventParameterWithAccessibilityObjectSpecifierForFocus(EventRef ioEvent, EventParamName inName);

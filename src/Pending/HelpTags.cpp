@@ -33,3 +33,8 @@ OSStatus HMSetMenuItemHelpContent(MenuRef, MenuItemIndex, const HMHelpContentRec
 {
     return unimpErr;
 }
+
+OSStatus PlexkitGotoApplicationHelp()
+{
+    return paramErr;
+}

@@ -20,3 +20,8 @@ OSStatus CreateWindowFromBrev(FwBrevRef, KyStringRef, WindowRef*)
 {
     return unimpErr;
 }
+
+OSStatus CreateMenuFromBrev(FwBrevRef, KyStringRef, MenuRef*)
+{
+    return unimpErr;
+}

@@ -43,3 +43,8 @@ UInt8 LMGetKbdType()
 {
     return GetKeyboardType();
 }
+
+// The built-in layout is the same on every keyboard.
+void LMSetKbdType(UInt8) { }
+
+void InstallScriptMgrEventHandler() { }

@@ -7,16 +7,12 @@
 #include <Platform/DwSEvents.h>
 #include <Platform/DwSInjection.h>
 #include <Platform/KyRunLoop.h>
+#include <Plexa/Application.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-
-PX_BEGIN_C
-void RunApplicationEventLoop(void);
-OSStatus QuitApplicationEventLoop(void);
-PX_END_C
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include <Platform/KyDictionary.h>
 #include <Platform/SketchaTypes.h>
+#include <Plexa/CommandEvents.h>
 #include <Plexa/MenuTracking.h>
 
 PX_BEGIN_C
@@ -98,5 +99,8 @@ PLEXA_EXPORT MenuRef _GetIndOpenMenu(ItemCount inIndex);
 /// Send a menu the events of opening and of closing, without showing it. The menus opened so far may be null.
 PLEXA_EXPORT OSStatus _SimulateMenuOpening(MenuRef inMenu, UInt32 inMenuContext, KyMutableDictionaryRef ioOpenedMenus);
 PLEXA_EXPORT OSStatus _SimulateMenuClosed(MenuRef inMenu, UInt32 inMenuContext);
+
+/// Prints a status update while key matching is traced.
+PLEXA_EXPORT void _PrintCommandStatus(const PxCommand* inCommand);
 
 PX_END_C

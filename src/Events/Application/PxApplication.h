@@ -51,7 +51,6 @@ private:
     OSStatus HandleApplicationEvent(EventRef ioEvent);
     void HandleWindowShown(EventRef inEvent);
 
-    void HandleActivated(EventRef inEvent, bool inNowActive, WindowRef inClickedWindow);
     void Activate(EventRef inEvent, WindowRef inClickedWindow);
     void Deactivate(EventRef inEvent);
     void DeactivateFrontWindow();

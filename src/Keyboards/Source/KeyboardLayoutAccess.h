@@ -26,3 +26,7 @@ UInt8 LMGetKbdType();
 
 /// The 'KCHR' data of the built-in layout.
 std::vector<UInt8> MakeDefaultKeyLayout();
+
+void LMSetKbdType(UInt8 inType);
+
+void InstallScriptMgrEventHandler();

@@ -1,0 +1,103 @@
+// The application's main event loop, and the handlers that are in place while it runs.
+
+#include "Events/EventDispatcher.h"
+#include "Events/EventOwners.h"
+#include "Events/EventParameters.h"
+#include "Events/EventsCore/EventThread.h"
+#include "Events/HandlerIndex.h"
+#include "Events/Routing/RoutingInternal.h"
+#include "Events/StandardEventClasses.h"
+#include "Support/Report.h"
+#include "ToolboxUtils/CommonUtilities/DescriptorHelpers.h"
+
+#include <Platform/OvDescriptors.h>
+#include <Platform/OvEvents.h>
+#include <Plexa/AboutBox.h>
+#include <Plexa/Application.h>
+#include <Plexa/ApplicationEvents.h>
+#include <Plexa/CommandEvents.h>
+#include <Plexa/EventLoop.h>
+#include <Plexa/EventParameterNames.h>
+#include <Plexa/EventTargets.h>
+#include <Plexa/Events.h>
+#include <Plexa/FontPanel.h>
+#include <Plexa/Private/StandardEventsPrivate.h>
+#include <Plexa/SystemEvents.h>
+#include <Plexa/Types.h>
+#include <Plexa/UserFocus.h>
+
+namespace {
+
+constexpr EventTypeSpec kStandardApplicationEvents[] = {
+    { kEventClassApplication, kEventAppActivated },
+    { kEventClassApplication, kEventAppDeactivated },
+    { kEventClassApplication, kEventAppQuit },
+    { kEventClassCommand, kEventCommandProcess },
+    { kEventClassOrvelEvent, kEventOrvelEvent },
+};
+
+SInt32 sQuitHandlerInstallCount = 0;
+
+OSErr OvQuitHandler(const OrvelEvent*, OrvelEvent*, PxRefCon inRefCon)
+{
+    if (inRefCon != PxRefCon(kOvQuitApplication))
+        return errOvEventNotHandled;
+    QuitApplicationEventLoop();
+    return noErr;
+}
+
+OSStatus HandleStandardCommand(EventRef inEvent)
+{
+    switch (GetParamOrZero<PxCommand>(inEvent, kEventParamDirectObject).commandID) {
+    case kPxCommandAbout: PxAboutBox(nullptr); return noErr;
+    case kPxCommandQuit: {
+        const OSStatus status = SendCoreOvToSelf(kOvQuitApplication);
+        return status == errOvEventNotHandled ? eventNotHandledErr : status;
+    }
+    case kPxCommandShowHideFontPanel: FPShowHideFontPanel(); return eventNotHandledErr;
+    default: return eventNotHandledErr;
+    }
+}
+
+/// Each loop has a handler of its own, so the newest one takes the quit event.
+OSStatus StandardApplicationEventHandler(EventHandlerCallRef inCall, EventRef inEvent, void* ioRunning)
+{
+    switch (GetEventClass(inEvent)) {
+    case kEventClassCommand: return HandleStandardCommand(inEvent);
+    case kEventClassOrvelEvent: CallNextEventHandler(inCall, inEvent); return ProcessHighLevelEvent(inEvent);
+    default:
+        if (GetEventKind(inEvent) != kEventAppQuit)
+            return eventNotHandledErr;
+        *static_cast<bool*>(ioRunning) = false;
+        return noErr;
+    }
+}
+
+}
+
+OSStatus RunApplicationEventLoop()
+{
+    bool running = true;
+    EventHandlerRef handler = nullptr;
+    InstallToolboxHandler(
+        GetApplicationEventTarget(), StandardApplicationEventHandler, kStandardApplicationEvents, &running, &handler);
+    InstallStandardMenuBarHandler();
+    if (sQuitHandlerInstallCount++ == 0)
+        PX_VERIFY(OvInstallEventHandler(
+            kCoreEventClass, kOvQuitApplication, OvQuitHandler, PxRefCon(kOvQuitApplication), true));
+
+    DispatchEventsWhile(running);
+
+    if (--sQuitHandlerInstallCount == 0)
+        OvRemoveEventHandler(kCoreEventClass, kOvQuitApplication, OvQuitHandler, true);
+    RemoveStandardMenuBarHandler();
+    return RemoveEventHandler(handler);
+}
+
+OSStatus QuitApplicationEventLoop()
+{
+    Ref<EventRef> event;
+    PX_PROPAGATE(CreateApplicationEvent(kEventAppQuit, 0, event.Out()));
+    SendEventToEventTarget(event, GetApplicationEventTarget());
+    return QuitEventLoop(GetCurrentEventLoop());
+}

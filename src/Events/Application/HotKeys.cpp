@@ -1,0 +1,127 @@
+// The application's registered hot keys, and the stack of modes of the system-wide ones.
+
+#include "Events/Application/ApplicationInternal.h"
+#include "Events/EventParameters.h"
+#include "Events/EventRouting.h"
+#include "Events/Routing/RoutingInternal.h"
+#include "Support/Report.h"
+#include "Support/ScopeGuard.h"
+#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
+#include "ToolboxUtils/Runtime/RefTable.h"
+
+#include <Platform/DwSConnection.h>
+#include <Platform/DwSHotKeys.h>
+#include <Platform/DwSTypes.h>
+#include <Plexa/EventParameterNames.h>
+#include <Plexa/Events.h>
+#include <Plexa/HotKeys.h>
+#include <Plexa/KeyboardEvents.h>
+#include <Plexa/TypeCodes.h>
+#include <Plexa/Types.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace {
+
+struct HotKey {
+    UInt32 keyCode;
+    UInt32 modifiers;
+    EventHotKeyID id;
+    EventTargetRef target;
+};
+
+struct HotKeyMode {
+    OptionBits mode;
+    uintptr_t serial;
+};
+
+constexpr OptionBits kModeOfFrontProcess = 1u << 31;
+constexpr uintptr_t kTokenMask = 'hkey';
+
+Immortal<std::map<EventHotKeyRef, std::unique_ptr<HotKey>>> sHotKeys;
+Immortal<std::vector<HotKeyMode>> sHotKeyStack;
+uintptr_t sTokens = 0;
+
+bool HotKeyExists(UInt32 inKeyCode, UInt32 inModifiers)
+{
+    return std::ranges::any_of(*sHotKeys, [=](const auto& inEntry) {
+        return inEntry.second->keyCode == inKeyCode && inEntry.second->modifiers == inModifiers;
+    });
+}
+
+void SyncHotKeyMode()
+{
+    DwSSetGlobalHotKeyOperatingMode(GetDwSConnectionID(), IsAccessibilityAccessEnabled() ? GetSymbolicHotKeyMode() : 0);
+}
+
+}
+
+OSStatus RegisterEventHotKey(UInt32 inKeyCode, UInt32 inModifiers, EventHotKeyID inID, EventTargetRef inTarget,
+    OptionBits inOptions, EventHotKeyRef* outRef)
+{
+    PX_REQUIRE(outRef != NULL, "NoOutput", paramErr);
+    PX_REQUIRE(inTarget != NULL, "NoTarget", paramErr);
+    PX_REQUIRE(inOptions == 0, "InvalidOptions", paramErr);
+    *outRef = nullptr;
+    if (HotKeyExists(inKeyCode, inModifiers))
+        return eventHotKeyExistsErr;
+
+    auto hotKey = std::make_unique<HotKey>(HotKey { inKeyCode, inModifiers, inID, inTarget });
+    const auto ref = RecodeRef<EventHotKeyRef>(hotKey.get());
+    const DwSError error = DwSSetHotKeyWithExclusion(GetDwSConnectionID(), ref, kDwSNoHotKeyCharacter,
+        static_cast<UInt16>(inKeyCode), EventModifiersToDwSFlags(inModifiers), false);
+    if (error != kDwSErrorSuccess)
+        return error == kDwSErrorNoneAvailable ? +eventHotKeyExistsErr : +eventInternalErr;
+    sHotKeys->emplace(ref, std::move(hotKey));
+    *outRef = ref;
+    return noErr;
+}
+
+OSStatus UnregisterEventHotKey(EventHotKeyRef inHotKey)
+{
+    PX_REQUIRE(IsValidHotKey(inHotKey), "UnregisterEventHotKey_InvalidHotKey", paramErr);
+    DwSRemoveHotKey(GetDwSConnectionID(), inHotKey);
+    sHotKeys->erase(inHotKey);
+    return noErr;
+}
+
+bool IsValidHotKey(EventHotKeyRef inHotKey)
+{
+    return sHotKeys->contains(inHotKey);
+}
+
+OSStatus CreateHotKeyEvent(EventHotKeyRef inHotKey, UInt32 inKind, EventRef* outEvent)
+{
+    PX_REQUIRE(IsValidHotKey(inHotKey), "CreateHotKeyEvent_InvalidHotKey", paramErr);
+    const HotKey& hotKey = *sHotKeys->at(inHotKey);
+    return NewEvent(kEventClassKeyboard, inKind)
+        .With(kEventParamEventTarget, hotKey.target)
+        .With(kEventParamDirectObject, typeEventHotKeyID, hotKey.id)
+        .HandOver(outEvent);
+}
+
+void* PushSymbolicHotKeyMode(OptionBits inMode)
+{
+    const bool isMarked = inMode != 0 && PlexkitIsCurrentProcessFrontProcess();
+    sHotKeyStack->push_back({ isMarked ? inMode | kModeOfFrontProcess : inMode, ++sTokens });
+    SyncHotKeyMode();
+    return reinterpret_cast<void*>(sTokens ^ kTokenMask);
+}
+
+void PopSymbolicHotKeyMode(void* inToken)
+{
+    PX_REQUIRE(inToken != NULL, "InvalidToken");
+    PX_REQUIRE(sTokens != 0, "NoHotKeyStack");
+    const uintptr_t serial = reinterpret_cast<uintptr_t>(inToken) ^ kTokenMask;
+    const bool isTop = !sHotKeyStack->empty() && sHotKeyStack->back().serial == serial;
+    std::erase_if(*sHotKeyStack, [=](const HotKeyMode& inEntry) { return inEntry.serial == serial; });
+    if (isTop)
+        SyncHotKeyMode();
+}
+
+OptionBits GetSymbolicHotKeyMode()
+{
+    return sHotKeyStack->empty() ? 0 : sHotKeyStack->back().mode;
+}

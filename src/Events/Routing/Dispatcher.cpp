@@ -1,0 +1,302 @@
+// The event dispatcher: the target that gets every event of a loop, and passes it to the object that it is for.
+
+#include "Events/EventDispatcher.h"
+#include "Events/EventParameters.h"
+#include "Events/EventRouting.h"
+#include "Events/EventsCore/EventLoopInternal.h"
+#include "Events/HandlerIndex.h"
+#include "Events/Routing/RoutingInternal.h"
+#include "Events/Routing/SoleTarget.h"
+#include "Events/Tracking/MouseTracking.h"
+#include "Support/Numeric.h"
+#include "Support/Ref.h"
+#include "Support/Report.h"
+#include "Support/ScopeGuard.h"
+#include "TBObjects/PxObjectInternal.h"
+#include "TextServicesMgr/Sources/InputRouting.h"
+#include "ToolboxUtils/CommonUtilities/AutoreleasePool.h"
+
+#include <Platform/KyBase.h>
+#include <Plexa/Application.h>
+#include <Plexa/ControlEvents.h>
+#include <Plexa/Controls.h>
+#include <Plexa/EventParameterNames.h>
+#include <Plexa/EventTargets.h>
+#include <Plexa/Events.h>
+#include <Plexa/InputState.h>
+#include <Plexa/KeyboardEvents.h>
+#include <Plexa/MenuEvents.h>
+#include <Plexa/Menus.h>
+#include <Plexa/MouseEvents.h>
+#include <Plexa/MouseTrackingRegions.h>
+#include <Plexa/Private/EventLoopPrivate.h>
+#include <Plexa/Private/EventRoutingPrivate.h>
+#include <Plexa/Private/EventTargetsPrivate.h>
+#include <Plexa/Private/EventsPrivate.h>
+#include <Plexa/TextInputEvents.h>
+#include <Plexa/TypeCodes.h>
+#include <Plexa/Types.h>
+#include <Plexa/WindowEvents.h>
+#include <Plexa/Windows.h>
+
+namespace {
+
+/// Set on an event once its buttons or modifiers have been recorded.
+constexpr EventAttributes kEventAttributeStateTaken = 1u << 31;
+
+EventRef sCurrentEvent = nullptr;
+std::optional<UInt32> sCurrentKeyModifiers;
+std::optional<UInt32> sCurrentButtonState;
+WindowRef sLastMouseDownWindow = nullptr;
+
+/// Makes an event of the user's the current one for the length of a dispatch.
+class [[nodiscard]] ScopedCurrentEvent {
+public:
+    explicit ScopedCurrentEvent(EventRef inEvent)
+        : fEvent(Retained(IsUserInputEvent(inEvent) ? inEvent : nullptr))
+        , fCurrent(sCurrentEvent, fEvent != nullptr ? inEvent : sCurrentEvent)
+    {
+        if (fEvent != nullptr)
+            UpdateCurrentEventState(inEvent);
+    }
+
+private:
+    const Ref<EventRef> fEvent;
+    const ScopedValue<EventRef> fCurrent;
+};
+
+UInt32 ButtonStateAfter(EventRef inEvent, bool inIsDown)
+{
+    if (const auto chord = GetParam<UInt32>(inEvent, kEventParamMouseChord))
+        return *chord;
+    const UInt32 bit = BitOfButton(ExpectedParam<EventMouseButton>(inEvent, kEventParamMouseButton));
+    const UInt32 state = sCurrentButtonState.value_or(0);
+    return inIsDown ? state | bit : state & ~bit;
+}
+
+bool IsPartOfWindow(WindowPartCode inPart)
+{
+    return inPart == inDesk || (inPart >= inContent && inPart <= inZoomOut)
+        || (inPart >= inCollapseBox && inPart <= inToolbarButton) || inPart == inStructure;
+}
+
+/// Motion becomes the window's chance to change the cursor. Any other event stays as it is.
+OSStatus PromoteMouseToCursorChangeEvent(EventRef inEvent, WindowRef inWindow, Ref<EventRef>& outEvent)
+{
+    const UInt32 kind = GetEventKind(inEvent);
+    if (kind != kEventMouseMoved && kind != kEventMouseEntered && kind != kEventMouseExited) {
+        outEvent = Retained(inEvent);
+        return noErr;
+    }
+    outEvent = Adopted(CopyEventAs(nullptr, inEvent, kEventClassWindow, kEventWindowCursorChange));
+    return outEvent != nullptr ? SetParam(outEvent, kEventParamDirectObject, inWindow) : memFullErr;
+}
+
+OSStatus HandleMouseEventForWindow(WindowRef inWindow, EventRef inEvent, WindowPartCode inPart)
+{
+    const UInt32 kind = GetEventKind(inEvent);
+    if ((kind == kEventMouseDown || kind == kEventMouseUp) && !IsAppSuspended()) {
+        if (const OSStatus result = HandlePossibleModalClick(inWindow, inEvent, inPart); result != eventNotHandledErr)
+            return result;
+    }
+
+    const OSStatus result = SendEventToEventTarget(inEvent, GetWindowEventTarget(inWindow));
+    if (result == eventNotHandledErr && inPart == inContent && IsValidWindowPtr(inWindow))
+        return HandleTSMMouseDownLogic(inWindow, inEvent);
+    return result;
+}
+
+OSStatus HandleCrossing(EventRef inEvent)
+{
+    MouseTrackingRef region = nullptr;
+    PX_PROPAGATE(ReadParam(inEvent, kEventParamMouseTrackingRef, typeMouseTrackingRef, region));
+    const EventTargetRef target = GetMouseTrackingEventTargetRef(region);
+    if (!PX_CHECK_MESSAGE(
+            target != nullptr, "target != NULL", "HandleMouseEvent: ignoring an obsolete mouse-tracking event"))
+        return noErr;
+    return SendEventToEventTarget(inEvent, target);
+}
+
+OSStatus HandleMouseEvent(EventRef inEvent)
+{
+    const UInt32 kind = GetEventKind(inEvent);
+    if (kind == kEventMouseEntered || kind == kEventMouseExited)
+        return HandleCrossing(inEvent);
+
+    const auto tabletKind = GetParamOrZero<UInt32>(inEvent, kEventParamTabletEventType);
+    if (TSMIsScrivaWithMouseEnabled() || tabletKind == kEventTabletPoint || tabletKind == kEventTabletProximity) {
+        if (const OSStatus result = TSMProcessTabletEvent(inEvent); result != eventNotHandledErr)
+            return result;
+    }
+
+    WindowRef window = nullptr;
+    WindowPartCode part = inDesk;
+    FindWindowAndPartFromMouseEvent(inEvent, &window, &part);
+    if (part == inMenuBar)
+        return SendEventToEventTarget(inEvent, GetMenuBarEventTarget());
+    // The window may have gone while the event waited in the queue.
+    if (IsPartOfWindow(part) && window != nullptr && IsValidWindowPtr(window))
+        return HandleMouseEventForWindow(window, inEvent, part);
+    return SendEventToEventTarget(inEvent, GetApplicationEventTarget());
+}
+
+OSStatus RouteByClass(EventRef inEvent, EventTargetOptions inOptions)
+{
+    const auto sendTo = [&](EventTargetRef inTarget) {
+        return SendEventToEventTargetWithOptions(inEvent, inTarget, inOptions);
+    };
+    switch (GetEventClass(inEvent)) {
+    case kEventClassMouse: return HandleMouseEvent(inEvent);
+    case kEventClassKeyboard: return HandleKeyboardEvent(inEvent, inOptions);
+    case kEventClassTextInput: return HandleTextInputEvent(inEvent);
+    case kEventClassWindow:
+        return sendTo(GetWindowEventTarget(ExpectedParam<WindowRef>(inEvent, kEventParamDirectObject)));
+    case kEventClassControl:
+        return sendTo(GetControlEventTarget(ExpectedParam<ControlRef>(inEvent, kEventParamDirectObject)));
+    case kEventClassMenu: return sendTo(GetMenuEventTarget(ExpectedParam<MenuRef>(inEvent, kEventParamDirectObject)));
+    case kEventClassTablet: return HandleTabletEvent(inEvent);
+    case kEventClassScriva: return HandleScrivaEvent(inEvent);
+    case kEventClassTSMDocumentAccess: return HandleTSMDocumentAccessEvent(inEvent);
+    default: return sendTo(GetApplicationEventTarget());
+    }
+}
+
+OSStatus ToolboxEventDispatcherHandler(EventHandlerCallRef, EventRef inEvent, void*)
+{
+    const ScopedAutoreleasePool pool;
+    const ScopedCurrentEvent current(inEvent);
+
+    const EventAttributes attributes = GetEventAttributes(inEvent);
+    const EventTargetOptions usual = attributes & kEventAttributeSendToAllHandlers ? +kEventTargetSendToAllHandlers : 0;
+    const auto options = GetParam<EventTargetOptions>(inEvent, kEventParamPostOptions).value_or(usual);
+
+    for (const EventParamName name : { kEventParamEventTarget, kEventParamPostTarget }) {
+        if (const auto target = GetParamOrZero<EventTargetRef>(inEvent, name))
+            return SendEventToEventTargetWithOptions(inEvent, target, options);
+    }
+    if (attributes & kEventAttributeMonitored) {
+        return SendEventToEventTargetWithOptions(
+            inEvent, GetEventMonitorTarget(), kEventTargetDontPropagate | kEventTargetSendToAllHandlers);
+    }
+    return RouteByClass(inEvent, options);
+}
+
+struct PxEventDispatcher final : PxObject {
+    using PxObject::PxObject;
+
+    static void SetUp(EventTargetRef inTarget)
+    {
+        SetEventTargetDefaultHandler(inTarget, ToolboxEventDispatcherHandler, nullptr);
+    }
+};
+
+}
+
+EventTargetRef GetEventDispatcherTarget()
+{
+    return GetSoleTarget<PxEventDispatcher>(KYSTR("dispatcher"));
+}
+
+OSStatus ToolboxEventDispatcher(EventRef inEvent)
+{
+    const ScopedCurrentEvent current(inEvent);
+    return SendEventToEventTarget(inEvent, GetEventDispatcherTarget());
+}
+
+Boolean PlexkitEventDispatcher(EventRef inEvent)
+{
+    return ToolboxEventDispatcher(inEvent) == noErr;
+}
+
+void DispatchEventsWhile(const bool& inRunning)
+{
+    while (inRunning) {
+        const ScopedAutoreleasePool pool;
+        Ref<EventRef> event;
+        if (_AcquireNextEvent(0, nullptr, kEventDurationForever, true, event.Out()) == noErr)
+            PlexkitEventDispatcher(event);
+    }
+}
+
+OSStatus UpdateCurrentEventState(EventRef inEvent)
+{
+    if (GetEventAttributes(inEvent) & kEventAttributeStateTaken)
+        return noErr;
+
+    const bool isDown = IsEvent(inEvent, kEventClassMouse, kEventMouseDown);
+    if (IsEvent(inEvent, kEventClassKeyboard, kEventRawKeyModifiersChanged)) {
+        sCurrentKeyModifiers = ModifiersOf(inEvent);
+    } else if (isDown || IsEvent(inEvent, kEventClassMouse, kEventMouseUp)) {
+        sCurrentButtonState = ButtonStateAfter(inEvent, isDown);
+        sLastMouseDownWindow =
+            isDown ? GetParam<WindowRef>(inEvent, kEventParamWindowRef).value_or(sLastMouseDownWindow) : nullptr;
+    } else {
+        return noErr;
+    }
+    return ChangeEventAttributes(inEvent, kEventAttributeStateTaken, 0);
+}
+
+EventRef GetCurrentEvent()
+{
+    return sCurrentEvent;
+}
+
+UInt32 GetCurrentEventKeyModifiers()
+{
+    if (!sCurrentKeyModifiers)
+        sCurrentKeyModifiers = GetCurrentKeyModifiers();
+    return *sCurrentKeyModifiers;
+}
+
+UInt32 GetCurrentEventButtonState()
+{
+    if (!sCurrentButtonState)
+        sCurrentButtonState = GetCurrentButtonState();
+    return *sCurrentButtonState;
+}
+
+UInt32 _GetCurrentEventButtonState()
+{
+    return GetCurrentEventButtonState();
+}
+
+void InvalidateCurrentButtonAndModifiersState()
+{
+    sCurrentKeyModifiers.reset();
+    sCurrentButtonState.reset();
+}
+
+WindowRef GetLastMouseDownWindow()
+{
+    return sLastMouseDownWindow;
+}
+
+OSStatus FindWindowAndPartFromMouseEvent(EventRef inEvent, WindowRef* outWindow, WindowPartCode* outPart)
+{
+    PX_CHECK(GetEventClass(inEvent) == kEventClassMouse);
+    WindowRef window = nullptr;
+    const WindowPartCode part = ReadParam(inEvent, kEventParamWindowRef, window) == noErr
+        ? ExpectedParam<WindowPartCode>(inEvent, kEventParamWindowPartCode)
+        : FindWindow(GetParamOrZero<Point>(inEvent, kEventParamMouseLocation), &window);
+    StoreIfWanted(outWindow, window);
+    StoreIfWanted(outPart, part);
+    return noErr;
+}
+
+OSStatus HandleTSMMouseDownLogic(WindowRef inWindow, EventRef inEvent)
+{
+    if (HasParam(inEvent, kEventParamMouseSeenByTextServices))
+        return eventNotHandledErr;
+    SetParam(inEvent, kEventParamMouseSeenByTextServices, true);
+
+    Boolean isInInlineRegion = false;
+    TSMIsEventInsideWindowInlineRegion(inEvent, inWindow, &isInInlineRegion);
+    Ref<EventRef> event;
+    if (PX_VERIFY(PromoteMouseToCursorChangeEvent(inEvent, inWindow, event), "CouldntPromoteEvent") != noErr)
+        return eventNotHandledErr;
+
+    const OSStatus result = isInInlineRegion ? TSMProcessMouseEvent(event) : eventNotHandledErr;
+    if (result == eventNotHandledErr && event != inEvent)
+        return SendEventToEventTarget(event, GetWindowEventTarget(inWindow));
+    return result;
+}

@@ -1,0 +1,228 @@
+// Input from the window server's records to the application, its windows and its tracking loops.
+
+#include "Support/Desk.h"
+
+#include <Platform/Platform.h>
+#include <Plexa/Plexa.h>
+#include <Plexa/Private/Private.h>
+
+#include <gtest/gtest.h>
+
+#include <list>
+
+namespace {
+
+template<typename T>
+T Param(EventRef inEvent, EventParamName inName, EventParamType inType)
+{
+    T value {};
+    GetEventParameter(inEvent, inName, inType, nullptr, sizeof(value), nullptr, &value);
+    return value;
+}
+
+class RoutingTest : public testing::Test {
+protected:
+    using Watcher = std::function<void(EventRef)>;
+
+    ~RoutingTest() override
+    {
+        for (const EventHandlerRef handler : fHandlers)
+            RemoveEventHandler(handler);
+        for (const WindowRef window : fWindows) {
+            if (IsValidWindowPtr(window))
+                DisposeWindow(window);
+        }
+    }
+
+    void Watch(EventTargetRef inTarget, EventTypeSpec inType, Watcher inWatcher)
+    {
+        const auto proc = [](EventHandlerCallRef, EventRef inEvent, void* inData) -> OSStatus {
+            (*static_cast<Watcher*>(inData))(inEvent);
+            return eventNotHandledErr;
+        };
+        InstallEventHandler(inTarget, proc, 1, &inType, &fWatchers.emplace_back(inWatcher), &fHandlers.emplace_back());
+    }
+
+    WindowRef Open(WindowClass inClass, Rect inBounds, WindowAttributes inAttributes = 0)
+    {
+        WindowRef window = nullptr;
+        EXPECT_EQ(CreateNewWindow(inClass, inAttributes | kWindowStandardHandlerAttribute, &inBounds, &window), noErr);
+        ShowWindow(window);
+        SelectWindow(window);
+        return fWindows.emplace_back(window);
+    }
+
+    Desk fDesk;
+    std::list<Watcher> fWatchers;
+    std::vector<EventHandlerRef> fHandlers;
+    std::vector<WindowRef> fWindows;
+};
+
+constexpr Rect kLeft { 100, 100, 300, 300 };
+constexpr Rect kRight { 100, 400, 300, 600 };
+constexpr Point kInLeft { 200, 200 };
+constexpr Point kInRight { 200, 500 };
+
+TEST_F(RoutingTest, QuitCommandEndsTheOuterLoopAfterANestedOne)
+{
+    const PxCommand quit { 0, kPxCommandQuit, {} };
+    bool innerEnded = false;
+    fDesk
+        .Then([&] {
+            RunApplicationEventLoop();
+            innerEnded = true;
+        })
+        .Then([] { QuitApplicationEventLoop(); })
+        .Then([&] {
+            EXPECT_TRUE(innerEnded);
+            EXPECT_EQ(ProcessPxCommand(&quit), noErr);
+        })
+        .Wait(1)
+        .Then([] {})
+        .Run();
+    EXPECT_TRUE(fDesk.DidQuit());
+}
+
+TEST_F(RoutingTest, KeysBecomeText)
+{
+    std::u16string typed;
+    Watch(GetApplicationEventTarget(), { kEventClassTextInput, kEventTextInputUnicodeForKeyEvent },
+        [&](EventRef inEvent) { typed += Param<char16_t>(inEvent, kEventParamTextInputSendText, typeUnicodeText); });
+    fDesk.Type("Hi 5\t").Run();
+    EXPECT_EQ(typed, u"Hi 5\t");
+}
+
+TEST_F(RoutingTest, MotionMergesUntilAPress)
+{
+    fDesk.MoveTo(DwPoint { 100, 100 }).Run();
+    for (const float x : { 110.0f, 120.0f, 130.0f })
+        DwSInjectMouseMove({ x, 100 });
+    DwSInjectMouseButton(0, true, 1);
+    DwSInjectMouseButton(0, false, 1);
+    DwSInjectMouseMove({ 135, 100 });
+
+    std::vector<std::pair<int, int>> moves;
+    Watch(GetApplicationEventTarget(), { kEventClassMouse, kEventMouseMoved }, [&](EventRef inEvent) {
+        moves.emplace_back(Param<Point>(inEvent, kEventParamMouseLocation, typeSkPoint).h,
+            Param<Point>(inEvent, kEventParamMouseDelta, typeSkPoint).h);
+    });
+    fDesk.Run();
+    EXPECT_EQ(moves, (std::vector<std::pair<int, int>> { { 130, 30 }, { 135, 5 } }));
+}
+
+TEST_F(RoutingTest, ShiftTurnsTheWheelAndSmoothScrollsHaveACompanion)
+{
+    std::vector<EventMouseWheelAxis> axes;
+    UInt32 companionKind = 0;
+    Watch(GetEventDispatcherTarget(), { kEventClassMouse, kEventMouseWheelMoved }, [&](EventRef inEvent) {
+        axes.push_back(Param<EventMouseWheelAxis>(inEvent, kEventParamMouseWheelAxis, typeMouseWheelAxis));
+    });
+    Watch(GetEventDispatcherTarget(), { kEventClassMouse, kEventMouseScroll }, [&](EventRef inEvent) {
+        companionKind = GetEventKind(Param<EventRef>(inEvent, kEventParamEventRef, typeEventRef));
+    });
+    fDesk.MoveTo(kInLeft).Scroll(1).Hold(kDwSFlagShift).Scroll(1).Hold(0).ScrollPixels(40).Run();
+    EXPECT_EQ(axes, (std::vector<EventMouseWheelAxis> { kEventMouseWheelAxisY, kEventMouseWheelAxisX }));
+    EXPECT_EQ(companionKind, kEventMouseWheelMoved);
+}
+
+TEST_F(RoutingTest, TrackingLoopTellsWhatEndedIt)
+{
+    const auto track = [&](EventTimeout inTimeout) {
+        Point where {};
+        MouseTrackingResult result = 0;
+        fDesk.Run(
+            [&] { TrackMouseLocationWithOptions(kTrackMouseGlobalPort, 0, inTimeout, &where, nullptr, &result); });
+        return result;
+    };
+    fDesk.Run();
+    EXPECT_EQ(track(0.5), kMouseTrackingTimedOut);
+    fDesk.Key(kVirtualKeyA).Key(kVirtualKeyKeypadClear).Hold(kDwSFlagShift).Hold(0);
+    EXPECT_EQ(track(kEventDurationForever), kMouseTrackingKeyModifiersChanged);
+    fDesk.Key(kVirtualKeyEscape);
+    EXPECT_EQ(track(kEventDurationForever), kMouseTrackingUserCancelled);
+}
+
+TEST_F(RoutingTest, HotKeyIsRegisteredOnceAndWorksInTheBackground)
+{
+    EventHotKeyRef first = nullptr;
+    EventHotKeyRef second = nullptr;
+    const EventTargetRef target = GetApplicationEventTarget();
+    ASSERT_EQ(RegisterEventHotKey(kVirtualKeyK, cmdKey, { 'test', 7 }, target, 0, &first), noErr);
+    EXPECT_EQ(RegisterEventHotKey(kVirtualKeyK, cmdKey, { 'test', 8 }, target, 0, &second), eventHotKeyExistsErr);
+
+    UInt32 id = 0;
+    Watch(target, { kEventClassKeyboard, kEventHotKeyPressed },
+        [&](EventRef inEvent) { id = Param<EventHotKeyID>(inEvent, kEventParamDirectObject, typeEventHotKeyID).id; });
+    fDesk.SwitchAway().Key(kVirtualKeyK, kDwSFlagCommand).Run();
+    EXPECT_EQ(id, 7u);
+    EXPECT_EQ(UnregisterEventHotKey(first), noErr);
+    EXPECT_EQ(UnregisterEventHotKey(first), paramErr);
+}
+
+TEST_F(RoutingTest, ClickInAnInactiveWindowOnlyActivatesIt)
+{
+    const WindowRef back = Open(kDocumentWindowClass, kLeft);
+    Open(kDocumentWindowClass, kRight);
+    int clicks = 0;
+    Watch(
+        GetWindowEventTarget(back), { kEventClassWindow, kEventWindowHandleContentClick }, [&](EventRef) { ++clicks; });
+    fDesk.Click(kInLeft).Run();
+    EXPECT_EQ(ActiveNonFloatingWindow(), back);
+    EXPECT_EQ(clicks, 0);
+    fDesk.Click(kInLeft).Run();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(RoutingTest, ClickBehindAModalWindowBeepsOnce)
+{
+    Open(kDocumentWindowClass, kLeft);
+    const WindowRef dialog = Open(kMovableModalWindowClass, kRight);
+    fDesk.Click(kInRight).Click(kInLeft).Run();
+    EXPECT_EQ(GetSysBeepCount(), 1u);
+    EXPECT_EQ(ActiveNonFloatingWindow(), dialog);
+}
+
+TEST_F(RoutingTest, ModalLoopOutlastsItsWindowAndCanStillBeQuit)
+{
+    const WindowRef window = Open(kDocumentWindowClass, kLeft);
+    ASSERT_EQ(BeginAppModalStateForWindow(window), noErr);
+    EXPECT_EQ(BeginAppModalStateForWindow(window), windowAppModalStateAlreadyExistsErr);
+    bool asked = false;
+    fDesk.Then([&] { DisposeWindow(window); })
+        .Then([&] {
+            asked = true;
+            QuitAppModalLoopForWindow(window);
+        })
+        .Run([&] {
+            EXPECT_EQ(RunAppModalLoopForWindow(window), noErr);
+            EXPECT_TRUE(asked);
+        });
+}
+
+TEST_F(RoutingTest, TrackingRegionReportsOnlyCrossingsThatLast)
+{
+    const WindowRef window = Open(kDocumentWindowClass, kLeft);
+    const RgnHandle area = NewRgn();
+    RectRgn(area, &kLeft);
+    MouseTrackingRef region = nullptr;
+    ASSERT_EQ(CreateMouseTrackingRegion(
+                  window, area, nullptr, kMouseTrackingOptionsGlobalClip, { 'test', 1 }, 0, nullptr, &region),
+        noErr);
+    DisposeRgn(area);
+    int entries = 0;
+    Watch(GetWindowEventTarget(window), { kEventClassMouse, kEventMouseEntered }, [&](EventRef inEvent) {
+        entries += Param<MouseTrackingRef>(inEvent, kEventParamMouseTrackingRef, typeMouseTrackingRef) == region;
+    });
+
+    fDesk.MoveTo(kInRight).Run();
+    DwSInjectMouseMove({ 200, 200 });
+    DwSInjectMouseMove({ 500, 200 });
+    fDesk.Run();
+    EXPECT_EQ(entries, 0);
+    fDesk.MoveTo(kInLeft).Run();
+    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(ReleaseMouseTrackingRegion(region), noErr);
+    EXPECT_EQ(ReleaseMouseTrackingRegion(region), paramErr);
+}
+
+}
