@@ -66,10 +66,10 @@ protected:
     static Point At(int inH, int inV) { return { static_cast<SInt16>(inV), static_cast<SInt16>(inH) }; }
 
     template<typename T>
-    static T Param(EventRef inEvent, EventParamName inName)
+    static T Param(EventRef inEvent, EventParamName inName, EventParamType inType)
     {
         T value {};
-        EXPECT_EQ(GetEventParameter(inEvent, inName, typeWildCard, nullptr, sizeof(value), nullptr, &value), noErr);
+        EXPECT_EQ(GetEventParameter(inEvent, inName, inType, nullptr, sizeof(value), nullptr, &value), noErr);
         return value;
     }
 

@@ -32,11 +32,11 @@ TEST_F(WindowGeometryTest, BoundsEventsSayWhatChangedAndAHandlerMayAlterIt)
     const WindowRef window = Open();
     std::vector<UInt32> changes;
     On(window, kEventWindowBoundsChanged, [&](EventRef inEvent) {
-        changes.push_back(Param<UInt32>(inEvent, kEventParamAttributes));
+        changes.push_back(Param<UInt32>(inEvent, kEventParamAttributes, typeUInt32));
         return noErr;
     });
     On(window, kEventWindowBoundsChanging, [](EventRef inEvent) {
-        Rect bounds = Param<Rect>(inEvent, kEventParamCurrentBounds);
+        Rect bounds = Param<Rect>(inEvent, kEventParamCurrentBounds, typeSkRectangle);
         bounds.right = std::min<SInt16>(bounds.right, 750);
         return SetEventParameter(inEvent, kEventParamCurrentBounds, typeSkRectangle, sizeof(bounds), &bounds);
     });
