@@ -173,6 +173,50 @@ TEST_F(RoutingTest, ClickInAnInactiveWindowOnlyActivatesIt)
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(RoutingTest, ReturnAndEscapePressTheDefaultAndCancelButtons)
+{
+    const WindowRef window = Open(kDocumentWindowClass, kLeft, kWindowCompositingAttribute);
+    std::string pressed;
+    const auto addButton = [&](char inName) {
+        PxObjectRef object = nullptr;
+        EXPECT_EQ(PxObjectCreate(kPxViewClassID, nullptr, &object), noErr);
+        const auto view = reinterpret_cast<PxViewRef>(object);
+        PxViewAddSubview(_GetWindowContentControl(window), view);
+        PxViewSetVisible(view, true);
+        Watch(PxViewGetEventTarget(view), { kEventClassControl, kEventControlHit },
+            [&pressed, inName](EventRef) { pressed += inName; });
+        return view;
+    };
+    SetWindowDefaultButton(window, addButton('d'));
+    SetWindowCancelButton(window, addButton('c'));
+    fDesk.Key(kVirtualKeyReturn)
+        .Wait(1)
+        .Key(kVirtualKeyKeypadEnter)
+        .Wait(1)
+        .Key(kVirtualKeyKeypadClear)
+        .Key(kVirtualKeyEscape)
+        .Wait(1)
+        .Key(kVirtualKeyPeriod, kDwSFlagCommand)
+        .Wait(1)
+        .Key(kVirtualKeyPeriod)
+        .Run();
+    EXPECT_EQ(pressed, "ddcc");
+}
+
+TEST_F(RoutingTest, OptionClickInACloseBoxClosesEveryWindowOfTheClass)
+{
+    const WindowRef back = Open(kDocumentWindowClass, kLeft, kWindowCloseBoxAttribute);
+    const WindowRef front = Open(kDocumentWindowClass, kRight, kWindowCloseBoxAttribute);
+    Rect box {};
+    GetWindowBounds(front, kWindowCloseBoxRgn, &box);
+    fDesk.Hold(kDwSFlagOption)
+        .Click(Point { SInt16((box.top + box.bottom) / 2), SInt16((box.left + box.right) / 2) })
+        .Hold(0)
+        .Run();
+    EXPECT_FALSE(IsValidWindowPtr(front));
+    EXPECT_FALSE(IsValidWindowPtr(back));
+}
+
 TEST_F(RoutingTest, ClickBehindAModalWindowBeepsOnce)
 {
     Open(kDocumentWindowClass, kLeft);
