@@ -22,6 +22,7 @@
 #include <Plexa/Private/EventsPrivate.h>
 #include <Plexa/Private/WindowObjectPrivate.h>
 #include <Plexa/WindowGroups.h>
+#include <Plexa/WindowOrder.h>
 
 namespace {
 
