@@ -133,3 +133,14 @@ TEST_F(WindowAnimationTest, ADrawerClosedOutOfSightStaysAway)
     fDesk.Run();
     EXPECT_FALSE(IsWindowVisible(drawer));
 }
+
+TEST_F(WindowAnimationTest, AGrowingSheetKeepsItsEdgeAndMakesRoom)
+{
+    const WindowRef parent = Open(kStandard, { 200, 0, 500, 300 }), sheet = MakeSheet();
+    ShowSheetWindow(sheet, parent);
+    const Rect size { 0, 0, 250, 400 };
+    TransitionWindowAndParent(sheet, parent, kWindowSheetTransitionEffect, kWindowResizeTransitionAction, &size);
+    fDesk.Run();
+    EXPECT_EQ(EdgesOf(Bounds(sheet)), (Edges { 200, 3, 450, 403 }));
+    EXPECT_EQ(Content(parent), (Edges { 200, 53, 500, 353 }));
+}

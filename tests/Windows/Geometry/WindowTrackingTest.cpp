@@ -81,7 +81,7 @@ TEST_F(WindowTrackingTest, AClampOfBothSidesEndsAtTheLimit)
 TEST_F(WindowTrackingTest, TheBenchmarkRefusesNoStepsAndPutsTheWindowBack)
 {
     const WindowRef window = Open(kStandard | kWindowLiveResizeAttribute);
-    const PxPerfInfo info { 2, 100 };
+    const PxPerfInfo info { 2, 50 };
     PxPerfResults results {};
     for (const SInt32 steps : { 0, 3 }) {
         const LiveResizeTestValues values { steps, 200, 200, 320, 320 };
@@ -89,4 +89,22 @@ TEST_F(WindowTrackingTest, TheBenchmarkRefusesNoStepsAndPutsTheWindowBack)
         EXPECT_EQ(Content(window), EdgesOf(kContent));
     }
     EXPECT_GT(results.tries, 0);
+}
+
+TEST_F(WindowTrackingTest, ARegionsOutlineKeepsToItsAxisAndItsSlop)
+{
+    const WindowRef window = Open(kWindowNoUpdatesAttribute);
+    const Rect box { 10, 10, 50, 50 }, limit { 0, 0, 100, 100 }, slop { 0, 0, 150, 150 };
+    SInt32 result = 0;
+    const auto drag = [&] {
+        const RgnHandle region = NewRgn();
+        RectRgn(region, &box);
+        SetPortWindowPort(window);
+        result = DragGrayRgn(region, At(20, 20), &limit, &slop, hAxisOnly, nullptr);
+        DisposeRgn(region);
+    };
+    fDesk.Press(At(320, 220)).Then(drag).MoveTo(At(420, 260)).Release().Run();
+    EXPECT_EQ(result, 99 - 20);
+    fDesk.Press(At(320, 220)).Then(drag).MoveTo(At(500, 260)).Release().Run();
+    EXPECT_EQ(result, kMouseUpOutOfSlop);
 }
