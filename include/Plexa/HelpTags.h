@@ -39,6 +39,13 @@ typedef struct HMHelpContentRec {
     HMHelpContent content[2];
 } HMHelpContentRec;
 
+typedef SInt16 HMContentProvidedType;
+enum PX_TYPED(HMContentProvidedType) {
+    kHMContentProvided = 0,
+    kHMContentNotProvided = 1,
+    kHMContentNotProvidedStopSearch = 2, ///< No container or window is to be asked either.
+};
+
 /// Stores a copy of the content; null removes it.
 PLEXA_EXPORT OSStatus HMSetControlHelpContent(ControlRef inControl, const HMHelpContentRec* inContent);
 /// The strings are borrowed. controlPropertyNotFoundErr for a view without content.

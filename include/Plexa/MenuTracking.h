@@ -4,6 +4,7 @@
 // handler took the item's command.
 #pragma once
 
+#include <Platform/DwTypes.h>
 #include <Platform/OvDescriptors.h>
 #include <Plexa/ClassicEvents.h>
 #include <Plexa/MenuTypes.h>
@@ -45,6 +46,19 @@ PLEXA_EXPORT MenuTrackingMode GetMenuTrackingMode(void);
 
 /// Describes an open menu: the innermost one for null, the current one for -1. menuNotFoundErr when it is not open.
 PLEXA_EXPORT OSStatus GetMenuTrackingData(MenuRef inMenu, MenuTrackingData* outData);
+
+/// What the item argument of kMenuDrawMsg and kMenuFindItemMsg points to. The procedure updates the tracking data.
+typedef struct MenuDefTrackingData {
+    MenuTrackingData trackingData;
+    DwContextRef context;
+} MenuDefTrackingData;
+
+/// The same for kMenuHiliteItemMsg.
+typedef struct MenuDefHiliteData {
+    MenuItemIndex previousItem;
+    MenuItemIndex newItem;
+    DwContextRef context;
+} MenuDefHiliteData;
 
 /// How an open menu is shown: pull-down, pop-up or submenu. paramErr outside tracking.
 PLEXA_EXPORT OSStatus GetMenuType(MenuRef inMenu, UInt16* outType);

@@ -124,6 +124,13 @@ void PtToAngle(const Rect* inRect, Point inPoint, SInt16* outAngle)
     *outAngle = (std::lround(std::atan2(across, up) * kDegreesPerRadian) + kFullTurn) % kFullTurn;
 }
 
+Fixed FixRatio(SInt16 inNumerator, SInt16 inDenominator)
+{
+    if (inDenominator == 0)
+        return inNumerator < 0 ? -INT32_MAX : INT32_MAX;
+    return ToSInt32(inNumerator * kFixedOne / inDenominator);
+}
+
 SInt16 AngleFromSlope(Fixed inSlope)
 {
     const auto angle = std::lround(std::atan(-(inSlope / kFixedOne)) * kDegreesPerRadian);

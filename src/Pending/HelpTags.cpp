@@ -3,6 +3,7 @@
 #include "HelpTags/HelpContent.h"
 
 #include <Plexa/ControlTypes.h>
+#include <Plexa/Private/HelpTagsPrivate.h>
 
 OSStatus HMSetControlHelpContent(ControlRef, const HMHelpContentRec*)
 {
@@ -35,6 +36,25 @@ OSStatus HMSetMenuItemHelpContent(MenuRef, MenuItemIndex, const HMHelpContentRec
 }
 
 OSStatus PlexkitGotoApplicationHelp()
+{
+    return paramErr;
+}
+
+OSStatus _HMRequestMenuTitleHelpContent(
+    MenuRef, HMContentProviderRef* outProvider, HMContentProvidedType* outProvided, HMHelpContentRec*)
+{
+    *outProvider = nullptr;
+    *outProvided = kHMContentNotProvided;
+    return noErr;
+}
+
+OSStatus _HMRequestMenuItemHelpContent(const MenuTrackingData* inItem, HMContentProviderRef* outProvider,
+    HMContentProvidedType* outProvided, HMHelpContentRec* outContent)
+{
+    return _HMRequestMenuTitleHelpContent(inItem->menu, outProvider, outProvided, outContent);
+}
+
+OSStatus _HMReleaseHelpContent(HMContentProviderRef, HMHelpContentRec*)
 {
     return paramErr;
 }

@@ -121,3 +121,5 @@ OSStatus LaunchOrvelCharacterPalette()
 {
     return kNoSuchTextServiceErr;
 }
+
+void SetTSMIgnoreNextFocusChangedNotification() { }

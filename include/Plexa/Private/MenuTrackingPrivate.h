@@ -81,6 +81,9 @@ PLEXA_EXPORT Boolean _CheckForMenuCancelEvent2(MenuRef inMenu, PxViewRef inView)
 PLEXA_EXPORT void _SetMenuTrackingShouldReraiseBzExceptions(Boolean inReraise);
 PLEXA_EXPORT Boolean _GetMenuTrackingShouldReraiseBzExceptions(void);
 
+/// The character that a key glyph stands for; 0 for one that stands for a virtual key, or for nothing.
+PLEXA_EXPORT UInt16 _GetCharFromMenuKeyGlyph(SInt32 inGlyph);
+
 typedef struct OpaqueContextualMenuItemsRef* ContextualMenuItemsRef;
 
 /// Add the plug-ins' commands for a selection to a menu, and take them out. The end of the menu's tracking does too.

@@ -20,4 +20,7 @@ typedef struct PxPerfResults {
 /// Draws the window over and over, flushing each time, and measures one pass. paramErr for a missing argument.
 PLEXA_EXPORT OSStatus PxPerfTestDrawWindow(WindowRef inWindow, const PxPerfInfo* inPerfInfo, PxPerfResults* outResults);
 
+/// The same for opening every menu of the bar in turn. userCanceledErr when menus cannot be tracked now.
+PLEXA_EXPORT OSStatus PxPerfTestMenuBarScan(const PxPerfInfo* inPerfInfo, PxPerfResults* outResults);
+
 PX_END_C

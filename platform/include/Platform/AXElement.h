@@ -16,6 +16,7 @@ enum PX_TYPED(AXError) {
     kAXErrorActionUnsupported = -25206,
     kAXErrorNotificationAlreadyRegistered = -25209,
     kAXErrorNotificationNotRegistered = -25210,
+    kAXErrorNoValue = -25212,
 };
 
 /// A Kybase object: a tag, and bytes that mean something to the server. Elements with the same of both are equal.

@@ -67,6 +67,7 @@
 #include <Platform/Processes.h>
 #include <Platform/Resources.h>
 #include <Platform/RunaFonts.h>
+#include <Platform/ScreenZoom.h>
 #include <Platform/Scripts.h>
 #include <Platform/SketchaContexts.h>
 #include <Platform/SketchaCursors.h>

@@ -41,6 +41,8 @@ PLEXA_EXPORT void MapRect(Rect* ioRect, const Rect* inFrom, const Rect* inTo);
 /// The direction from the rectangle's centre in degrees, 0 up and clockwise, with the corners at the odd multiples
 /// of 45.
 PLEXA_EXPORT void PtToAngle(const Rect* inRect, Point inPoint, SInt16* outAngle);
+/// The quotient; the greatest value of its sign for a denominator of 0.
+PLEXA_EXPORT Fixed FixRatio(SInt16 inNumerator, SInt16 inDenominator);
 /// The angle, 1 to 180 degrees clockwise from up, of a line whose slope is dh/dv.
 PLEXA_EXPORT SInt16 AngleFromSlope(Fixed inSlope);
 PLEXA_EXPORT Fixed SlopeFromAngle(SInt16 inAngle);

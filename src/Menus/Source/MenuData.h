@@ -73,6 +73,12 @@ public:
     PxViewRef GetFrameView();
     void DisposeViewData();
 
+    /// The item at a global point; 0 for none.
+    SInt16 HitTestView(Point inLocation);
+
+    /// Whether a global point is in the primary view. The outputs may be null; the point is in that view's space.
+    bool ContentViewContainsPoint(const PxPoint& inLocation, PxViewRef* outView, PxPoint* outViewPoint);
+
     /// Stores a definition of either kind.
     void SetDefinition(const MenuDefSpec& inDefSpec);
     MenuDefSpec GetDefinition() const;

@@ -1,7 +1,7 @@
 // The cache that finds an item by its key equivalent.
 #pragma once
 
-#include <Plexa/Types.h>
+#include <Plexa/MenuTracking.h>
 
 class MenuData;
 
@@ -14,3 +14,10 @@ enum : OptionBits {
 
 /// The menu may be null for a full invalidation.
 OSStatus _InvalidateMenuKeyCache(MenuData* inMenu, MenuItemIndex inFirstItem, ItemCount inCount, OptionBits inOptions);
+
+/// The option with which the tracking loop searches.
+constexpr MenuEventOptions kMenuEventDuringTracking = 1u << 31;
+
+/// As IsMenuKeyEvent. The menu is borrowed.
+bool _IsMenuKeyEvent(
+    MenuData* inRoot, EventRef inEvent, MenuEventOptions inOptions, MenuData** outMenu, MenuItemIndex* outItem);

@@ -5,3 +5,6 @@
 
 /// False when there is none.
 Boolean IsCurrentTSMDocumentUnicode();
+
+/// For code that takes the key focus from another process for a moment, which is no reason to end an input session.
+void SetTSMIgnoreNextFocusChangedNotification();

@@ -21,6 +21,11 @@ constexpr Point SizeOf(const Rect& inRect)
     return MakePoint(RectWidth(inRect), RectHeight(inRect));
 }
 
+constexpr Point CenterOf(const Rect& inRect)
+{
+    return MakePoint((inRect.left + inRect.right) / 2, (inRect.top + inRect.bottom) / 2);
+}
+
 constexpr Rect RectAt(Point inTopLeft, Point inSize)
 {
     return MakeRect(inTopLeft.h, inTopLeft.v, inTopLeft.h + inSize.h, inTopLeft.v + inSize.v);

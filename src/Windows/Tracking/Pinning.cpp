@@ -11,11 +11,6 @@
 
 namespace {
 
-Point CenterOf(const Rect& inRect)
-{
-    return MakePoint((inRect.left + inRect.right) / 2, (inRect.top + inRect.bottom) / 2);
-}
-
 SInt64 PtDist(Point inFirst, Point inSecond)
 {
     const SInt64 h = inFirst.h - inSecond.h;

@@ -1,0 +1,242 @@
+// Contextual menus: a pop-up at the click, with a help item and the plug-ins' commands added while it shows.
+#include "Menus/Source/Tracking/TrackingInternal.h"
+
+#include "Menus/Source/Plugins/ContextualMenuPlugins.h"
+#include "ToolboxUtils/CommonUtilities/DescriptorHelpers.h"
+#include "ToolboxUtils/CommonUtilities/InternationalSupport.h"
+#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/CommonUtilities/ScreenDevices.h"
+
+#include <Platform/Scripts.h>
+#include <Platform/SketchaCursors.h>
+#include <Plexa/International.h>
+
+#include <cstring>
+
+/// What was added to one menu. It outlives the tracking, whose command may be one of its own.
+struct OpaqueContextualMenuItemsRef {
+    Ref<MenuData> menu;
+    ScopedDesc selection;
+    OwnedEventHandler handler;
+    OwnedEventTimer timer;
+    TPluginCommandList commandList;
+    THelpMenuItems helpItems;
+    std::optional<TPluginMenuItemHandler> itemHandler;
+    bool allowedUserCommandKeys = false;
+};
+
+namespace {
+
+using InsertedItems = std::shared_ptr<OpaqueContextualMenuItemsRef>;
+
+/// Kept between the bottom of a procedure's menu and that of the screen.
+constexpr SInt32 kBottomMargin = 6;
+
+constexpr EventTypeSpec kContextualMenuEvents[] = {
+    { kEventClassCommand, kEventCommandProcess },
+    { kEventClassMenu, kEventMenuEndTracking },
+};
+
+/// Never destroyed: a record needs the event loop to go.
+std::vector<InsertedItems>& LiveItems()
+{
+    static auto* sItems = new std::vector<InsertedItems>;
+    return *sItems;
+}
+
+InsertedItems FindLiveItems(const void* inItems)
+{
+    const auto found = std::ranges::find(LiveItems(), inItems, &InsertedItems::get);
+    return found != LiveItems().end() ? *found : nullptr;
+}
+
+void FinalRelease(EventLoopTimerRef, void* inItems)
+{
+    const InsertedItems items = FindLiveItems(inItems);
+    std::erase(LiveItems(), items);
+    TContextualMenuPluginList::GetPluginList()->FinishedExamining();
+    items->handler.Reset();
+    if (items->allowedUserCommandKeys)
+        ChangeMenuSystemAttributes(items->menu, 0, kMenuAttrDoNotUseUserCommandKeys);
+}
+
+void ReleaseItems(OpaqueContextualMenuItemsRef& ioItems)
+{
+    if (ioItems.timer != nullptr)
+        return;
+    ioItems.itemHandler->RemoveCommandsFromMenu();
+    ioItems.helpItems.Remove();
+    InstallEventLoopTimer(GetMainEventLoop(), 0, 0, FinalRelease, &ioItems, ioItems.timer.Out());
+}
+
+OSStatus ContextualMenuEventHandler(EventHandlerCallRef, EventRef inEvent, void* inItems)
+{
+    const InsertedItems items = FindLiveItems(inItems);
+    if (items == nullptr)
+        return eventNotHandledErr;
+    if (GetEventClass(inEvent) == kEventClassMenu) {
+        ReleaseItems(*items);
+        return eventNotHandledErr;
+    }
+    const auto command = GetParamOrZero<PxCommand>(inEvent, kEventParamDirectObject);
+    if ((command.attributes & kPxCommandFromMenu) == 0)
+        return eventNotHandledErr;
+    const TPluginCommand* chosen =
+        items->itemHandler->GetPluginCommandForMenuItem(command.menu.menuRef, command.menu.menuItemIndex);
+    if (chosen == nullptr)
+        return eventNotHandledErr;
+    chosen->fPlugin->HandleSelection(&items->selection, chosen->fCommandID);
+    return noErr;
+}
+
+InsertedItems InsertItems(MenuData* inMenu, const OvDesc* inSelection, const ContextualMenuHelp& inHelp)
+{
+    const InsertedItems items = LiveItems().emplace_back(std::make_shared<OpaqueContextualMenuItemsRef>());
+    items->menu = Retained(inMenu);
+    items->allowedUserCommandKeys = !TestMenuSystemAttributes(inMenu, kMenuAttrDoNotUseUserCommandKeys);
+    ChangeMenuSystemAttributes(inMenu, kMenuAttrDoNotUseUserCommandKeys, 0);
+    InstallEventHandler(_GetMenuEventTarget(inMenu), ContextualMenuEventHandler, std::size(kContextualMenuEvents),
+        kContextualMenuEvents, items.get(), items->handler.Out());
+    if (inSelection != nullptr)
+        OvDuplicateDesc(inSelection, &items->selection);
+
+    TContextualMenuPluginList* plugins = TContextualMenuPluginList::GetPluginList();
+    plugins->GetPlugins();
+    plugins->ExamineContext(&items->selection, items->commandList);
+    if (inHelp.visible)
+        items->helpItems.Add(MenuRefOf(inMenu), true, inHelp);
+    items->itemHandler.emplace(
+        items->commandList, MenuRefOf(inMenu), TMenuAllocator(ContextualMenuEventHandler, items.get()));
+    return items;
+}
+
+OSStatus DescribeHelp(UInt32 inHelpType, ConstStr255Param inTitle, ContextualMenuHelp& outHelp)
+{
+    static const KyStringRef sStandardTitle = PlexkitCopyPreferredLanguageString(KYSTR("Help"), KYSTR("Menus"));
+    if (inHelpType > kCMHelpItemRemoveHelp)
+        return paramErr;
+    outHelp.visible = inHelpType != kCMHelpItemRemoveHelp;
+    outHelp.enabled = inHelpType == kCMHelpItemOtherHelp;
+    if (outHelp.enabled && inTitle != nullptr && inTitle[0] != 0)
+        std::memcpy(outHelp.pString, inTitle, inTitle[0] + 1);
+    else
+        outHelp.kyString = sStandardTitle;
+    return noErr;
+}
+
+Rect CalculatePopupMenuPosition(MenuData* inMenu, Point inLocation)
+{
+    const SavedPort saved(GetMenuTrackingPort());
+    Rect bounds {};
+    GetAvailableMenuPositioningBounds(PlexkitGetDeviceFromPoint(inLocation), kThemeMenuTypePopUp, true, &bounds);
+    CallPopUpMenuDef(inMenu, inLocation, 0, &bounds);
+    return bounds;
+}
+
+/// The top left corner of a procedure's menu: beside the mouse, on the side that the script reads toward.
+Point CalculateMenuPosition(MenuData* inMenu, Point inMouse)
+{
+    const GDHandle device = PlexkitGetDeviceFromPoint(inMouse);
+    Rect available {};
+    GetAvailableMenuPositioningBounds(device, kThemeMenuTypePopUp, true, &available);
+    _CalcMenuSizeOnDevice(inMenu, kThemeMenuTypePopUp, device, nullptr, true);
+
+    const SInt32 onLeft = inMouse.h - inMenu->GetWidth() - 1;
+    const SInt32 onRight = inMouse.h + 1;
+    const bool goesLeft = GetScriptVariable(GetApplicationScript(), smScriptRight) != 0
+        ? onLeft >= available.left
+        : onRight + inMenu->GetWidth() > available.right;
+    Point corner = MakePoint(goesLeft ? onLeft : onRight, inMouse.v + 1);
+
+    Rect bounds = CalculatePopupMenuPosition(inMenu, corner);
+    if (bounds.top >= corner.v)
+        return corner;
+    // The height that the procedure allows depends on the place, so the first answer is only near.
+    for (int pass = 0; pass < 2; ++pass) {
+        corner.v = static_cast<SInt16>(available.bottom - RectHeight(bounds) - kBottomMargin);
+        bounds = CalculatePopupMenuPosition(inMenu, corner);
+    }
+    return corner;
+}
+
+ChosenResult DisplayContextualChoicesInMenu(MenuData* inMenu, Point inClick)
+{
+    const bool hasView = inMenu->IsBackedByView();
+    const Rect click = MakeRect(inClick.h, inClick.v, inClick.h + 1, inClick.v);
+    MenuRef chosen = nullptr;
+    MenuItemIndex item = 0;
+    _HandlePopUpMenuSelection5(MenuRefOf(inMenu), nullptr, hasView ? OptionBits { kMenuSelectContextual } : 0,
+        hasView ? inClick : CalculateMenuPosition(inMenu, inClick), nullptr, nullptr, 0, nullptr,
+        hasView ? &click : nullptr, nullptr, &chosen, &item);
+    return { Adopted(GetMenuData(chosen)), item };
+}
+
+}
+
+Boolean IsShowContextualMenuClick(const EventRecord* inEvent)
+{
+    WindowRef window = nullptr;
+    return inEvent->what == mouseDown
+        && (inEvent->modifiers & (cmdKey | shiftKey | optionKey | controlKey)) == controlKey
+        && FindWindow(inEvent->where, &window) != inMenuBar;
+}
+
+OSStatus ContextualMenuSelect(MenuRef inMenu, Point inGlobalLocation, Boolean, UInt32 inHelpType,
+    ConstStr255Param inHelpItemString, const OvDesc* inSelection, UInt32* outSelectionType, MenuID* outMenuID,
+    MenuItemIndex* outMenuItem)
+{
+    Ref<MenuData> menu = Retained(GetMenuData(inMenu));
+    PX_REQUIRE(inMenu == nullptr || menu != nullptr, "exception_ContextualMenuSelect_InvalidMenu", menuInvalidErr);
+    const auto answer = [&](UInt32 inType, MenuID inMenuID, MenuItemIndex inItem) {
+        if (outSelectionType != nullptr)
+            *outSelectionType = inType;
+        if (outMenuID != nullptr)
+            *outMenuID = inMenuID;
+        if (outMenuItem != nullptr)
+            *outMenuItem = inItem;
+    };
+    answer(kCMNothingSelected, 0, 0);
+    if (GetMenuTrackingPort() == nullptr)
+        return memFullErr;
+    if (menu == nullptr)
+        PX_PROPAGATE(_CreateNewMenu(0, 0, menu.Out()));
+    ContextualMenuHelp help;
+    PX_PROPAGATE(DescribeHelp(inHelpType, inHelpItemString, help));
+
+    const InsertedItems items = InsertItems(menu, inSelection, help);
+    const MenuItemIndex helpItemCount = items->helpItems.GetPrefixItemCount();
+    _EnableMenuItem(menu, 0);
+    InitCursor();
+    const ChosenResult choice = DisplayContextualChoicesInMenu(menu, inGlobalLocation);
+    // Tracking that never started sends no end event.
+    ReleaseItems(*items);
+
+    if (choice.menu == nullptr)
+        return userCanceledErr;
+    if (choice.menu == menu && choice.item <= helpItemCount)
+        answer(kCMShowHelpSelected, 0, 0);
+    else
+        answer(kCMMenuItemSelected, choice.menu->GetID(), choice.item - (choice.menu == menu ? helpItemCount : 0));
+    return noErr;
+}
+
+OSStatus _ContextualMenuInsertItems(MenuRef inMenu, MenuItemIndex inAfterItem, const OvDesc* inSelection,
+    UInt32* outItemCount, ContextualMenuItemsRef* outItems)
+{
+    PX_REQUIRE_MENU(inMenu, "ContextualMenuInsertItems", menuInvalidErr);
+    if (inAfterItem > menuData->GetItemCount())
+        return paramErr;
+    const InsertedItems items = InsertItems(menuData, inSelection, {});
+    if (outItemCount != nullptr)
+        *outItemCount = items->itemHandler->GetInsertedItemCount();
+    if (outItems != nullptr)
+        *outItems = items.get();
+    return noErr;
+}
+
+OSStatus _ContextualMenuReleaseItems(ContextualMenuItemsRef inItems)
+{
+    PX_REQUIRE(FindLiveItems(inItems) != nullptr, "exception_ContextualMenuReleaseItems_InvalidItems", paramErr);
+    ReleaseItems(*inItems);
+    return noErr;
+}
