@@ -1,0 +1,296 @@
+// Tracking with the mouse and the keys, alike for menus that a view draws and those that a procedure draws.
+#include "Menus/TrackingFixture.h"
+
+namespace {
+
+constexpr double kLongPress = 0.5;
+constexpr double kSubmenuDelay = 0.2;
+
+class MenuTrackingTest : public TrackingFixture, public testing::WithParamInterface<Drawn> {
+protected:
+    MenuTrackingTest()
+        : TrackingFixture(GetParam())
+    {
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Menus, MenuTrackingTest, testing::Values(Drawn::kByView, Drawn::kByProcedure),
+    [](const auto& inInfo) { return inInfo.param == Drawn::kByView ? "View" : "Procedure"; });
+
+TEST_P(MenuTrackingTest, DragChoosesOnReleaseAndSendsItsEventsInOrder)
+{
+    UInt32 desktop = 0;
+    Point inItem {};
+    fDesk.Press(Title(fFile)).Wait(kLongPress).Then([&] {
+        inItem = { Middle(Bounds(fFile, kSave)).v, SInt16(Bounds(fFile).left + 3) };
+        desktop = Desk::Pixel(inItem);
+    });
+    MoveToItem(fFile, kOpen);
+    MoveToItem(fFile, kSave).Then([&] { EXPECT_NE(Desk::Pixel(inItem), desktop); }).Release();
+    EXPECT_EQ(TrackBar(), Result(kFileID, kSave));
+    EXPECT_EQ(fLog,
+        (Texts { "begin", "populate 200", "opening 200", "enable 200", "target 1", "target 5", "closed 200", "end",
+            "save" }));
+    EXPECT_EQ(fReason, kPxMenuDismissedBySelection);
+    EXPECT_EQ(LMGetTheMenu(), kFileID);
+    EXPECT_EQ(GetMenuTrackingMode(), kMenuTrackingModeNone);
+}
+
+TEST_P(MenuTrackingTest, ClickLeavesTheMenuOpenAndAHandledCommandGivesNothing)
+{
+    fHandlesCommands = true;
+    const ItemCount references = GetMenuRetainCount(fFile);
+    fDesk.Click(Title(fFile)).Wait(1).Then([] { EXPECT_EQ(GetMenuTrackingMode(), kMenuTrackingModeKeyboard); });
+    ExpectOpen({ fFile }, 0);
+    MoveToItem(fFile, kSave);
+    ClickInPlace();
+    EXPECT_EQ(TrackBar(), 0);
+    EXPECT_EQ(fLog.back(), "save");
+    EXPECT_EQ(LMGetTheMenu(), 0);
+    EXPECT_EQ(GetMenuRetainCount(fFile), references);
+}
+
+TEST_P(MenuTrackingTest, SomeItemsCannotBeChosen)
+{
+    for (const MenuItemIndex item : { kSeparator, kDisabled, kRecent }) {
+        fDesk.Press(Title(fFile)).Wait(kLongPress);
+        MoveToItem(fFile, item).Release();
+        EXPECT_EQ(TrackBar(), 0) << item;
+        EXPECT_EQ(fReason, kPxMenuDismissedByMouseUp);
+    }
+    SetSubmenuParentChoosable(fFile, kRecent, true);
+    fDesk.Press(Title(fFile)).Wait(kLongPress);
+    MoveToItem(fFile, kRecent).Wait(kSubmenuDelay).Release();
+    EXPECT_EQ(TrackBar(), Result(kFileID, kRecent));
+}
+
+TEST_P(MenuTrackingTest, EachWayOutHasItsReason)
+{
+    const Point emptyBar { Title(fFile).v, kNowhere.h };
+    const std::pair<UInt32, std::function<void()>> cases[] = {
+        { kPxMenuDismissedByUserCancel, [&] { fDesk.Key(kVirtualKeyEscape); } },
+        { kPxMenuDismissedByMouseDown, [&] { fDesk.Click(kNowhere); } },
+        { kPxMenuDismissedByTimeout, [&] { fDesk.MoveTo(emptyBar).Wait(11); } },
+        { kPxMenuDismissedByCancelMenuTracking,
+            [&] { fDesk.Then([] { BroadcastToolboxMessage(kToolboxMessageBeginMenuTracking, nullptr); }); } },
+        { kPxMenuDismissedByAppSwitch, [&] { fDesk.SwitchAway(); } },
+    };
+    for (const auto& [reason, act] : cases) {
+        fDesk.Click(Title(fFile));
+        act();
+        EXPECT_EQ(TrackBar(), 0);
+        EXPECT_EQ(fReason, reason);
+        EXPECT_EQ(std::ranges::count(fLog, "opening 200"), std::ranges::count(fLog, "closed 200")) << reason;
+    }
+}
+
+TEST_P(MenuTrackingTest, MovingBetweenTitlesOpensFirstAndPopulatesOnce)
+{
+    fDesk.Press(Title(fFile)).Wait(kLongPress).MoveTo(Title(fEdit)).MoveTo(Title(fFile)).Release();
+    EXPECT_EQ(TrackBar(), 0);
+    EXPECT_EQ(fLog,
+        (Texts { "begin", "populate 200", "opening 200", "enable 200", "populate 201", "opening 201", "enable 201",
+            "closed 200", "opening 200", "closed 201", "closed 200", "end" }));
+}
+
+TEST_P(MenuTrackingTest, SubmenuOpensAfterARestAndSurvivesOnlyADiagonalMove)
+{
+    const auto overSave = [&](int inRight) {
+        return [=, this] {
+            return Point { SInt16(Bounds(fFile, kSave).top + 2 + inRight / 8),
+                SInt16(Middle(Bounds(fFile)).h + inRight) };
+        };
+    };
+    const auto openSubmenu = [&] {
+        MoveToItem(fFile, kRecent);
+        ExpectOpen({ fFile }, kRecent).Wait(kSubmenuDelay);
+        ExpectOpen({ fFile, fSubmenu }, 0);
+        MoveToFound(overSave(0));
+    };
+    fDesk.Press(Title(fFile)).Wait(kLongPress);
+    openSubmenu();
+    MoveToItem(fFile, kPrint);
+    ExpectOpen({ fFile }, kPrint);
+
+    openSubmenu();
+    MoveToFound(overSave(24));
+    ExpectOpen({ fFile, fSubmenu }, 0).Wait(1);
+    ExpectOpen({ fFile }, kSave);
+
+    openSubmenu();
+    MoveToFound(overSave(24));
+    MoveToItem(fSubmenu, 3).Then([&] { EXPECT_EQ(Selected(fFile), kRecent); }).Release();
+    EXPECT_EQ(TrackBar(), Result(kSubmenuID, 3));
+}
+
+TEST_P(MenuTrackingTest, ArrowsWalkItemsSubmenusAndTitles)
+{
+    fDesk.Click(Title(fFile)).Key(kVirtualKeyDownArrow).Key(kVirtualKeyUpArrow);
+    ExpectOpen({ fFile }, kOpen).Key(kVirtualKeyDownArrow);
+    ExpectOpen({ fFile }, kRecent).Key(kVirtualKeyRightArrow);
+    ExpectOpen({ fFile, fSubmenu }, 1).Key(kVirtualKeyLeftArrow);
+    ExpectOpen({ fFile }, kRecent).Scroll(-1);
+    ExpectOpen({ fFile }, kSave).Key(kVirtualKeyRightArrow);
+    ExpectOpen({ fEdit }, 0).Key(kVirtualKeyUpArrow).Key(kVirtualKeyReturn);
+    EXPECT_EQ(TrackBar(), Result(kEditID, 2));
+}
+
+TEST_P(MenuTrackingTest, KeyEquivalentChoosesFromAnotherMenu)
+{
+    fDesk.Click(Title(fEdit)).Key(kVirtualKeyS, kDwSFlagCommand);
+    EXPECT_EQ(TrackBar(), Result(kFileID, kSave));
+}
+
+TEST_P(MenuTrackingTest, HandlerMayCancelFromAnyEvent)
+{
+    for (const bool immediate : { true, false }) {
+        for (const UInt32 kind : { kEventMenuPopulate, kEventMenuOpening, kEventMenuEnableItems, kEventMenuTargetItem,
+                 kEventMenuChangeTrackingMode, kEventMenuClosed }) {
+            for (const int skipped : { 0, 1 }) {
+                int seen = 0;
+                fLog.clear();
+                fOnMenuEvent = [&](UInt32 inKind) {
+                    if (inKind == kind && seen++ == skipped)
+                        _CancelMenuTracking(immediate);
+                };
+                fDesk.Click(Title(fFile)).MoveTo(Title(fEdit)).MoveTo(Title(fFile));
+                for (const UInt16 key : { kVirtualKeyDownArrow, kVirtualKeyDownArrow, kVirtualKeyRightArrow,
+                         kVirtualKeyLeftArrow, kVirtualKeyEscape })
+                    fDesk.Key(key);
+                SCOPED_TRACE(
+                    testing::Message() << "kind " << kind << ", at once " << immediate << ", after " << skipped);
+                EXPECT_EQ(TrackBar(), 0);
+                EXPECT_EQ(fReason, kPxMenuDismissedByCancelMenuTracking);
+                EXPECT_EQ(std::ranges::count(fLog, "end"), 1);
+                EXPECT_EQ(LMGetTheMenu(), 0);
+            }
+        }
+    }
+}
+
+TEST_P(MenuTrackingTest, PopUpPutsItsItemAtThePointAndRefusesASecondSession)
+{
+    fDesk.Then([&] {
+        EXPECT_EQ(Bounds(fPopUp, kSave).top, kSpot.v);
+        EXPECT_EQ(Bounds(fPopUp).left, kSpot.h);
+        EXPECT_EQ(PopUpMenuSelect(fEdit, 0, 0, 0), 0);
+        EXPECT_EQ(CancelMenuTracking(fEdit, true, kPxMenuDismissedByUserCancel), paramErr);
+    });
+    MoveToItem(fPopUp, kPrint);
+    ClickInPlace();
+    EXPECT_EQ(TrackPopUp(fPopUp, kSpot, kSave), Result(kPopUpID, kPrint));
+    MenuTrackingData data {};
+    EXPECT_EQ(GetMenuTrackingData(nullptr, &data), menuNotFoundErr);
+    EXPECT_EQ(_CancelMenuTracking(true), paramErr);
+}
+
+TEST_P(MenuTrackingTest, MenuThatHangsBelowItselfOpensOnce)
+{
+    SetMenuItemHierarchicalMenu(fPopUp, kOpen, fPopUp);
+    fDesk.Key(kVirtualKeyDownArrow).Key(kVirtualKeyRightArrow);
+    ExpectOpen({ fPopUp }, kOpen).Key(kVirtualKeyEscape);
+    EXPECT_EQ(TrackPopUp(fPopUp), 0);
+    SetMenuItemHierarchicalMenu(fPopUp, kOpen, nullptr);
+}
+
+TEST_P(MenuTrackingTest, ContextualMenuAddsHelpAndReportsTheCallersItems)
+{
+    const Texts before = Shown(fEdit);
+    UInt32 type = 0;
+    MenuID id = 0;
+    MenuItemIndex item = 0;
+    OSStatus status = noErr;
+    const auto show = [&] {
+        status = ContextualMenuSelect(
+            fEdit, kSpot, false, kCMHelpItemOtherHelp, Counted("Guide"), nullptr, &type, &id, &item);
+        EXPECT_EQ(Shown(fEdit), before);
+    };
+    fDesk.Then([&] { EXPECT_EQ(Shown(fEdit), (Texts { "Guide", "-", "Cut", "Copy" })); });
+    fDesk.Key(kVirtualKeyUpArrow).Key(kVirtualKeyReturn).Run(show);
+    EXPECT_EQ(std::tuple(status, type, id, item), std::tuple(noErr, kCMMenuItemSelected, kEditID, 2));
+    fDesk.Key(kVirtualKeyDownArrow).Key(kVirtualKeyReturn).Run(show);
+    EXPECT_EQ(std::tuple(status, type), std::tuple(noErr, kCMShowHelpSelected));
+
+    // From inside another session it is refused, and must still take its items out.
+    fDesk.Then(show).Key(kVirtualKeyEscape);
+    TrackPopUp(fPopUp);
+    EXPECT_EQ(std::tuple(status, type), std::tuple(userCanceledErr, kCMNothingSelected));
+}
+
+TEST_P(MenuTrackingTest, SimulatedSelectionSendsTheEventsAndShowsNothing)
+{
+    EXPECT_EQ(_SimulateMenuSelection(fPopUp, fPopUp, 0, 0), paramErr);
+    fOnMenuEvent = [](UInt32) { EXPECT_EQ(_CountOpenMenus(), 0u); };
+    ASSERT_EQ(_SimulateMenuSelection(nullptr, fFile, kSave, 0), noErr);
+    EXPECT_EQ(TrackBar(), Result(kFileID, kSave));
+    EXPECT_EQ(fLog, (Texts { "begin", "populate 200", "opening 200", "enable 200", "closed 200", "end", "save" }));
+    _SimulateMenuSelection(fPopUp, fPopUp, kDisabled, 0);
+    EXPECT_EQ(PopUpMenuSelect(fPopUp, 0, 0, 0), 0);
+}
+
+TEST_P(MenuTrackingTest, ActivatingAnotherWindowCancels)
+{
+    WindowRef window = nullptr;
+    const Rect bounds { 300, 400, 400, 600 };
+    CreateNewWindow(
+        kDocumentWindowClass, kWindowCompositingAttribute | kWindowStandardHandlerAttribute, &bounds, &window);
+    fDesk.Then([&] {
+        ShowWindow(window);
+        SelectWindow(window);
+    });
+    EXPECT_EQ(TrackPopUp(fPopUp), 0);
+    EXPECT_EQ(fReason, kPxMenuDismissedByActivationChange);
+    DisposeWindow(window);
+}
+
+TEST_P(MenuTrackingTest, OnlyAContextualPressOutsideIsPostedAgain)
+{
+    for (const Desk::Button button : { Desk::kLeft, Desk::kRight }) {
+        fDesk.Click(kNowhere, button).Run([&] {
+            PopUpMenuSelect(fPopUp, kSpot.v, kSpot.h, 0);
+            const EventTypeSpec press { kEventClassMouse, kEventMouseDown };
+            EventRef event = nullptr;
+            EXPECT_EQ(
+                ReceiveNextEvent(1, &press, kEventDurationNoWait, false, &event) == noErr, button == Desk::kRight);
+        });
+    }
+}
+
+TEST_P(MenuTrackingTest, ScanOfTheBarOpensEveryMenu)
+{
+    const PxPerfInfo info { 2, 100 };
+    PxPerfResults results {};
+    EXPECT_EQ(PxPerfTestMenuBarScan(&info, nullptr), paramErr);
+    EXPECT_EQ(PxPerfTestMenuBarScan(&info, &results), noErr);
+    EXPECT_GE(std::ranges::count(fLog, "opening 201"), info.iterationCount);
+    EXPECT_EQ(GetMenuTrackingMode(), kMenuTrackingModeNone);
+}
+
+TEST_P(MenuTrackingTest, AccessibilityDescribesAndChoosesItems)
+{
+    const auto item = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(fFile), kSave));
+    const auto value = [](KyTypeRef inElement, KyStringRef inName) {
+        Ref<KyTypeRef> result;
+        EXPECT_EQ(AXUIElementCopyAttributeValue(static_cast<AXUIElementRef>(inElement), inName, result.Out()), noErr);
+        return result;
+    };
+    const auto text = [&](KyTypeRef inElement, KyStringRef inName) {
+        return ToStdString(KyCast<KyStringRef>(value(inElement, inName)));
+    };
+    const auto menu = value(item, KYSTR("AXParent"));
+    const auto title = value(menu, KYSTR("AXParent"));
+    EXPECT_EQ(text(item, KYSTR("AXTitle")), "Save");
+    EXPECT_EQ(text(title, KYSTR("AXRole")), "AXMenuBarItem");
+    EXPECT_EQ(text(title, KYSTR("AXTitle")), "File");
+    EXPECT_EQ(ValuesOfArray(KyCast<KyArrayRef>(value(menu, KYSTR("AXChildren")))).size(), size_t { kPrint });
+
+    EXPECT_EQ(AXUIElementPerformAction(static_cast<AXUIElementRef>(title.Get()), KYSTR("AXPress")), noErr);
+    fDesk.Key(kVirtualKeyEscape);
+    EXPECT_EQ(TrackBar(), 0);
+    EXPECT_EQ(std::ranges::count(fLog, "begin"), 1);
+
+    fDesk.Click(Title(fFile)).Then([&] { EXPECT_EQ(AXUIElementPerformAction(item, KYSTR("AXPress")), noErr); });
+    EXPECT_EQ(TrackBar(), Result(kFileID, kSave));
+}
+
+}
