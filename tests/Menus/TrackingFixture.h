@@ -153,7 +153,9 @@ private:
     static T Parameter(EventRef inEvent, EventParamName inName)
     {
         T value {};
-        GetEventParameter(inEvent, inName, typeWildCard, nullptr, sizeof(T), nullptr, &value);
+        EventParamType type = 0;
+        if (GetEventParameter(inEvent, inName, typeWildCard, &type, 0, nullptr, nullptr) == noErr)
+            GetEventParameter(inEvent, inName, type, nullptr, sizeof(T), nullptr, &value);
         return value;
     }
 

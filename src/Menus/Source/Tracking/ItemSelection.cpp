@@ -80,13 +80,16 @@ void ChooseItemOfProcedure(MenuSelectData& ioData, MenuData* inMenu, bool inCoun
         HiliteAndNotifyItem(ioData, inMenu, old, found, StoreTrackingData(ioData, kTrackingDataAll, inMenu, found));
 }
 
-void ChooseItemOfView(const MenuSelectData& inData, MenuData* inMenu, const MBEntryExtended& inEntry)
+void ChooseItemOfView(MenuSelectData& ioData, MenuData* inMenu)
 {
-    const auto item = static_cast<MenuItemIndex>(inMenu->HitTestView(inData.currPt));
-    if (item == inEntry.itemUnderMouse)
-        LMSetMenuDisable(MakeMenuResult(inMenu, item));
-    else
-        FocusMenuItem(inMenu->GetPrimaryView(), item);
+    const auto item = static_cast<MenuItemIndex>(inMenu->HitTestView(ioData.currPt));
+    if (item == FindMBEntry(inMenu)->itemUnderMouse)
+        return LMSetMenuDisable(MakeMenuResult(inMenu, item));
+    FocusMenuItem(inMenu->GetPrimaryView(), item);
+
+    // Leaving a disabled item changes no focus, so the view's handler may not have heard of it.
+    if (const MBEntryExtended* entry = FindMBEntry(inMenu); item == 0 && entry != nullptr && entry->itemUnderMouse != 0)
+        UpdateMenuViewFocus(ioData, inMenu, 0, 0);
 }
 
 void SetMenuViewSelection(const MenuSelectData& inData, MenuData* inMenu, MenuItemIndex inItem)
@@ -202,7 +205,7 @@ void ChooseItem(MenuSelectData& ioData, const Rect* inMouseRect)
     if (!menu->IsBackedByView())
         ChooseItemOfProcedure(ioData, menu, counts);
     else if (counts)
-        ChooseItemOfView(ioData, menu, *FindMBEntry(menu));
+        ChooseItemOfView(ioData, menu);
 }
 
 void UpdateMenuViewFocus(

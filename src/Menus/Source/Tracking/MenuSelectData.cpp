@@ -112,7 +112,6 @@ OSStatus _RemoveOpenMenu(MenuRef inMenu)
     PX_REQUIRE(_CountOpenMenus() > 0, "exception_RemoveOpenMenu_NoMenusOpen", paramErr);
     PX_REQUIRE(InnermostMBEntry()->menuData == menuData, "exception_RemoveOpenMenu_CanOnlyRemoveLastMenu", paramErr);
     sCurrentData->openMenus.pop_back();
-    menuData->SetOpenParent(nullptr);
     SendScrollingStatusEvent(*sCurrentData, menuData, false);
     return noErr;
 }

@@ -34,17 +34,20 @@ void FollowMouse(MenuSelectData& ioData)
     ioData.currInBar = hit.inBar;
     ioData.SetCurrentMenu(hit.menu);
     ioData.mouseEnteredMenu |= hit.menu != nullptr;
+    if (!hit.inBar && hit.menu == nullptr)
+        ioData.CopyLastToCurrent();
+}
 
-    const MBEntryExtended* innermost = InnermostMBEntry();
-    if (MenuData* watched = hit.menu != nullptr || innermost == nullptr ? hit.menu : innermost->menuData) {
-        if (NeedsPolling(watched))
+/// After the menus have followed the mouse: it may not move again.
+void ChooseTimeout(MenuSelectData& ioData)
+{
+    if (ioData.currMenu != nullptr) {
+        if (NeedsPolling(ioData.currMenu))
             ioData.timeout = kEventDurationNoWait;
     } else if (ioData.trackMode == kSticky) {
         ioData.dismissOnTimeout = true;
         ioData.timeout = TBGetNumberPref(KYSTR("OrvelDragLockTimeout"), kDefaultDragLockSeconds);
     }
-    if (!hit.inBar && hit.menu == nullptr)
-        ioData.CopyLastToCurrent();
 }
 
 /// False when tracking has ended.
@@ -65,6 +68,8 @@ bool RunOnePass(MenuSelectData& ioData, bool& outCancel)
     outCancel = ioData.CurrentMenuChanged() && MenuChanged(ioData);
     if (outCancel || ioData.canceled)
         return false;
+    if (ioData.trackMouse)
+        ChooseTimeout(ioData);
 
     if (ioData.currMenu != nullptr && ioData.trackMouse && (!ioData.popUpMenuSelect || ioData.mouseEnteredMenu)) {
         ResetRectScrollData(ioData);
