@@ -61,4 +61,7 @@ PLEXA_EXPORT OSStatus HMSetMenuItemHelpContent(MenuRef inMenu, MenuItemIndex inI
 /// Opens the application's help; paramErr without a help viewer.
 PLEXA_EXPORT OSStatus PlexkitGotoApplicationHelp(void);
 
+/// Puts the Help menu in the bar. The menu, borrowed, is the application's part of it. Either output may be null.
+PLEXA_EXPORT OSStatus HMGetHelpMenu(MenuRef* outHelpMenu, MenuItemIndex* outFirstCustomItem);
+
 PX_END_C

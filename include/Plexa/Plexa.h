@@ -37,6 +37,7 @@
 #include <Plexa/InterfaceFiles.h>
 #include <Plexa/International.h>
 #include <Plexa/KeyCodes.h>
+#include <Plexa/KeyScripts.h>
 #include <Plexa/KeyboardEvents.h>
 #include <Plexa/LauncherTiles.h>
 #include <Plexa/Lists.h>

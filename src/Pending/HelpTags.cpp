@@ -1,9 +1,16 @@
 // Until help tags are built, no view has help content.
 
 #include "HelpTags/HelpContent.h"
+#include "Support/Numeric.h"
+#include "Support/Ref.h"
+#include "Support/Report.h"
+#include "ToolboxUtils/CommonUtilities/InternationalSupport.h"
 
 #include <Plexa/ControlTypes.h>
 #include <Plexa/Private/HelpTagsPrivate.h>
+
+#include <Plexa/MenuList.h>
+#include <Plexa/Menus.h>
 
 OSStatus HMSetControlHelpContent(ControlRef, const HMHelpContentRec*)
 {
@@ -57,4 +64,21 @@ OSStatus _HMRequestMenuItemHelpContent(const MenuTrackingData* inItem, HMContent
 OSStatus _HMReleaseHelpContent(HMContentProviderRef, HMHelpContentRec*)
 {
     return paramErr;
+}
+
+// The Help menu holds only what the application puts in it.
+OSStatus HMGetHelpMenu(MenuRef* outHelpMenu, MenuItemIndex* outFirstCustomItem)
+{
+    if (GetMenuHandle(kHelpMenuID) == nullptr) {
+        Ref<MenuRef> systemPart, applicationPart;
+        PX_PROPAGATE(CreateNewMenu(kHelpMenuID, 0, systemPart.Out()));
+        PX_PROPAGATE(CreateNewMenu(kApplicationHelpMenuID, 0, applicationPart.Out()));
+        SetMenuTitleWithKyString(
+            systemPart, Adopted(PlexkitCopyPreferredLanguageString(KYSTR("Help"), KYSTR("Menus"))));
+        SetNextMenu(systemPart, applicationPart);
+        InsertMenu(systemPart, 0);
+    }
+    StoreIfWanted(outHelpMenu, GetMenuHandle(kApplicationHelpMenuID));
+    StoreIfWanted(outFirstCustomItem, 1);
+    return noErr;
 }

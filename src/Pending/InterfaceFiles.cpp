@@ -1,27 +1,19 @@
-// Until the design-file loader is built, no design file opens and no stored parameter is understood.
+// Until the windows and views of design files are built, they are read as empty objects and no stored parameter is
+// understood.
+
+#include "FwTalvinRuntime/FwObject.h"
 
 #include <Plexa/Private/InterfaceFilesPrivate.h>
 
-OSStatus CreateBrevReferenceWithKyBundle(KyBundleRef, KyStringRef, FwBrevRef*)
+FwMakeFunction getViewCreateFunction(KyStringRef inClassName)
 {
-    return unimpErr;
-}
-
-OSStatus CreateBrevReferenceFromURLInSimulator(KyURLRef, FwBrevRef*, Boolean)
-{
-    return unimpErr;
+    return KyStringHasPrefix(inClassName, KYSTR("FwTalvin")) ? MakeFwObject<FwObject> : nullptr;
 }
 
 void FwSetEventParametersFromDictionary(EventRef, KyDictionaryRef, Boolean) { }
 
-void DisposeBrevReference(FwBrevRef) { }
-
-OSStatus CreateWindowFromBrev(FwBrevRef, KyStringRef, WindowRef*)
+OSStatus CreateWindowFromBrev(FwBrevRef, KyStringRef, WindowRef* outWindow)
 {
-    return unimpErr;
-}
-
-OSStatus CreateMenuFromBrev(FwBrevRef, KyStringRef, MenuRef*)
-{
+    *outWindow = nullptr;
     return unimpErr;
 }

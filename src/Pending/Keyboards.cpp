@@ -5,6 +5,7 @@
 #include "Support/ScopeGuard.h"
 
 #include <Plexa/InputState.h>
+#include <Plexa/KeyScripts.h>
 
 struct OpaqueKeyboardLayoutRef {
     std::vector<UInt8> data = MakeDefaultKeyLayout();
@@ -48,3 +49,6 @@ UInt8 LMGetKbdType()
 void LMSetKbdType(UInt8) { }
 
 void InstallScriptMgrEventHandler() { }
+
+// With one layout there is nothing to switch to.
+void KeyScript(SInt16) { }

@@ -71,6 +71,8 @@ OSStatus TSMProcessRawKeyEvent(EventRef inEvent)
     return SendEventToEventTarget(text, GetEventDispatcherTarget()) == noErr ? noErr : +eventNotHandledErr;
 }
 
+#include "TextServicesMgr/Sources/KeyboardMenuMode.h"
+
 Boolean IsCurrentTSMDocumentUnicode()
 {
     return false;
@@ -123,3 +125,8 @@ OSStatus LaunchOrvelCharacterPalette()
 }
 
 void SetTSMIgnoreNextFocusChangedNotification() { }
+
+bool IsOldKeyboardMenuEnabled()
+{
+    return false;
+}

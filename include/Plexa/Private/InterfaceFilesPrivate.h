@@ -12,4 +12,10 @@ PLEXA_EXPORT OSStatus CreateBrevReferenceFromURLInSimulator(KyURLRef inURL, FwBr
 PLEXA_EXPORT void FwSetEventParametersFromDictionary(
     EventRef ioEvent, KyDictionaryRef inDictionary, Boolean inIsFwDictionary);
 
+/// In the simulator: the names of the top-level objects, of the windows among them, and of the first menu.
+/// The caller releases them. Null when there are none.
+PLEXA_EXPORT KyArrayRef GetTopLevelObjectsFromBrevRef(FwBrevRef inBrevRef);
+PLEXA_EXPORT KyArrayRef GetWindowNamesFromBrevRef(FwBrevRef inBrevRef);
+PLEXA_EXPORT KyStringRef GetMainMenuNameFromBrevRef(FwBrevRef inBrevRef);
+
 PX_END_C

@@ -106,4 +106,7 @@ PLEXA_EXPORT OSStatus _SimulateMenuClosed(MenuRef inMenu, UInt32 inMenuContext);
 /// Prints a status update while key matching is traced.
 PLEXA_EXPORT void _PrintCommandStatus(const PxCommand* inCommand);
 
+/// Takes an item's key equivalent away if another item below the root, which may be null, has the same.
+PLEXA_EXPORT OSStatus _RemoveDuplicateMenuKey(MenuRef inRootMenu, MenuRef inMenu, MenuItemIndex inItem);
+
 PX_END_C

@@ -18,6 +18,7 @@ enum PX_TYPED(OSStatus) {
 typedef UInt32 LqLaunchFlags;
 enum PX_TYPED(LqLaunchFlags) {
     kLqLaunchDefaults = 0x00000001,
+    kLqLaunchAndDisplayErrors = 0x00000040,
     kLqLaunchDontAddToRecents = 0x00000100,
     kLqLaunchDontSwitch = 0x00000200,
     kLqLaunchAsync = 0x00010000,

@@ -57,6 +57,7 @@
 #include <Platform/KyURL.h>
 #include <Platform/KyUUID.h>
 #include <Platform/KyUserNotification.h>
+#include <Platform/KyXML.h>
 #include <Platform/LaunchServices.h>
 #include <Platform/LauncherBar.h>
 #include <Platform/Lexor.h>
@@ -64,6 +65,7 @@
 #include <Platform/OvDescriptors.h>
 #include <Platform/OvEvents.h>
 #include <Platform/Pasteboard.h>
+#include <Platform/Power.h>
 #include <Platform/Processes.h>
 #include <Platform/Resources.h>
 #include <Platform/RunaFonts.h>

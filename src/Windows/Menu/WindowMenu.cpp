@@ -29,7 +29,6 @@ namespace {
 
 constexpr MenuID kWindowMenuID = -21405;
 constexpr OSType kItemWindowTag = 'wind';
-constexpr EventParamName kEventParamSymbolicHotKeyID = 'shki';
 constexpr OSType kMenuHandlerTag = 'mwmh';
 constexpr SInt32 kGenericWindowIcon = 'gwin';
 constexpr SInt32 kFrontWindowMark = 2;
@@ -141,7 +140,7 @@ void UpdateRotateWindowsItems(MenuRef inMenu)
 OSStatus RotateWindowsHotKeyHandler(EventHandlerCallRef, EventRef inEvent, void*)
 {
     if (sRotateMenu != nullptr && IsValidMenu(sRotateMenu)
-        && GetParamOrZero<UInt32>(inEvent, kEventParamSymbolicHotKeyID) == kDwSHotKeyRotateWindows)
+        && GetParamOrZero<UInt32>(inEvent, kEventParamSymbolicHotKey) == kDwSHotKeyRotateWindows)
         UpdateRotateWindowsItems(sRotateMenu);
     return noErr;
 }

@@ -1,0 +1,19 @@
+// Reading an XML document, element by element.
+#pragma once
+
+#include <Platform/KyBase.h>
+
+PX_BEGIN_C
+
+/// The arguments are borrowed. The text is all that lies directly in the element outside CDATA sections, with its
+/// references replaced; null when that is only white space as written.
+typedef struct KyXMLCallBacks {
+    void (*beginElement)(KyStringRef inName, KyDictionaryRef inAttributes, void* inInfo);
+    void (*endElement)(KyStringRef inText, void* inInfo);
+} KyXMLCallBacks;
+
+/// False after a syntax error, too deep a nesting or a declared entity; the elements that were open are still ended.
+/// Nothing outside the document is read.
+PLEXA_EXPORT Boolean KyXMLParseData(KyDataRef inData, const KyXMLCallBacks* inCallBacks, void* inInfo);
+
+PX_END_C

@@ -1,0 +1,178 @@
+// Opening a design file, and building its menus and menu bars.
+
+#include "FwTalvinRuntime/FwTalvinMenu.h"
+#include "Support/Report.h"
+
+#include <Platform/KyBundle.h>
+#include <Platform/KyURL.h>
+#include <Plexa/MenuBar.h>
+#include <Plexa/MenuItems.h>
+#include <Plexa/Private/InterfaceFilesPrivate.h>
+#include <Plexa/PxArchive.h>
+
+#include <memory>
+
+/// A file holds its objects in an archive or else as XML, which is read when it is first needed.
+struct FwBrev {
+    Ref<KyURLRef> brevURL;
+    Ref<FwTalvinBrev> brevObject;
+    bool isRunningInSimulator = false;
+    Ref<PxArchiveRef> decoder;
+};
+
+namespace {
+
+OSStatus loadBrev(FwBrev& ioBrev)
+{
+    if (ioBrev.brevURL == nullptr || ioBrev.brevObject != nullptr)
+        return noErr;
+    return FwTalvinBrev::Load(ioBrev.brevURL, ioBrev.isRunningInSimulator, ioBrev.brevObject);
+}
+
+/// A file without a root object gives no menu, and no error.
+OSStatus FindMenuObject(FwBrev& ioBrev, KyStringRef inName, FwTalvinMenu*& outMenu)
+{
+    outMenu = nullptr;
+    PX_PROPAGATE(loadBrev(ioBrev));
+    if (ioBrev.brevObject == nullptr)
+        return noErr;
+    FwObject* object = ioBrev.brevObject->getObjectNamed(inName);
+    if (object == nullptr)
+        return kFwRuntimeObjectNotFoundErr;
+    outMenu = dynamic_cast<FwTalvinMenu*>(object);
+    return outMenu != nullptr ? OSStatus { noErr } : OSStatus { kFwRuntimeWrongObjectTypeErr };
+}
+
+/// Makes the named menu's submenus those of the bar.
+OSStatus InstallMenuBar(FwBrev& ioBrev, KyStringRef inName, bool& outInstalled)
+{
+    outInstalled = false;
+    if (ioBrev.decoder != nullptr) {
+        Ref<MenuRef> root;
+        PX_PROPAGATE(CreateMenuFromBrev(&ioBrev, inName, root.Out()));
+        PX_PROPAGATE(SetRootMenu(root));
+        outInstalled = true;
+        return noErr;
+    }
+
+    FwTalvinMenu* top = nullptr;
+    PX_PROPAGATE(FindMenuObject(ioBrev, inName, top));
+    if (top == nullptr)
+        return noErr;
+    ClearMenuBar();
+    for (const FwTalvinMenuItem* item : top->getItems()) {
+        if (const Ref<MenuRef> menu = item->instantiateSubmenu()) {
+            if (item->disabled())
+                DisableMenuItem(menu, 0);
+            InsertMenu(menu, 0);
+        }
+    }
+    outInstalled = true;
+    return noErr;
+}
+
+Ref<KyMutableArrayRef> CopyTopLevelNames(FwBrev& ioBrev, std::optional<FwObjectType> inType)
+{
+    if (loadBrev(ioBrev) != noErr || !ioBrev.isRunningInSimulator || ioBrev.brevObject == nullptr)
+        return nullptr;
+    const auto all = ioBrev.brevObject->getRootObjects();
+    const auto names = MakeMutableArray();
+    for (const KyTypeRef name : ValuesOfArray(all)) {
+        if (!inType || ioBrev.brevObject->getObjectNamed(KyCast<KyStringRef>(name))->getObjectType() == *inType)
+            KyArrayAppendValue(names, name);
+    }
+    return KyArrayGetCount(names) != 0 ? names : nullptr;
+}
+
+}
+
+OSStatus CreateBrevReference(KyStringRef inBrevName, FwBrevRef* outBrevRef)
+{
+    return CreateBrevReferenceWithKyBundle(KyBundleGetMainBundle(), inBrevName, outBrevRef);
+}
+
+OSStatus CreateBrevReferenceWithKyBundle(KyBundleRef inBundle, KyStringRef inBrevName, FwBrevRef* outBrevRef)
+{
+    const auto url = Adopted(KyBundleCopyResourceURL(inBundle, inBrevName, KYSTR("brev"), nullptr));
+    return url != nullptr ? CreateBrevReferenceFromURLInSimulator(url, outBrevRef, false)
+                          : kFwRuntimeBrevFileMissingErr;
+}
+
+OSStatus CreateBrevReferenceFromURLInSimulator(KyURLRef inURL, FwBrevRef* outBrevRef, Boolean inSimulator)
+{
+    *outBrevRef = nullptr;
+    if (inURL == nullptr)
+        return kFwRuntimeBrevFileMissingErr;
+    const auto file = [=](KyStringRef inName) {
+        return Adopted(KyURLCreateCopyAppendingPathComponent(nullptr, inURL, inName, false));
+    };
+
+    auto brev = std::make_unique<FwBrev>();
+    brev->isRunningInSimulator = inSimulator;
+    Ref<KyDataRef> archive;
+    SInt32 error = noErr;
+    if (!KyURLCreateDataAndPropertiesFromResource(
+            nullptr, file(KYSTR("objects.afw")), archive.Out(), nullptr, nullptr, &error)
+        || PxArchiveCreateForDecoding(archive, 0, brev->decoder.Out()) != noErr)
+        brev->brevURL = file(KYSTR("objects.xfw"));
+    *outBrevRef = brev.release();
+    return noErr;
+}
+
+void DisposeBrevReference(FwBrevRef inBrevRef)
+{
+    delete inBrevRef;
+}
+
+OSStatus CreateMenuFromBrev(FwBrevRef inBrevRef, KyStringRef inName, MenuRef* outMenuRef)
+{
+    *outMenuRef = nullptr;
+    if (inBrevRef->decoder != nullptr)
+        return PxArchiveCopyDecodedKyType(
+            inBrevRef->decoder, inName, const_cast<KyTypeRef*>(reinterpret_cast<void**>(outMenuRef)));
+    FwTalvinMenu* menu = nullptr;
+    PX_PROPAGATE(FindMenuObject(*inBrevRef, inName, menu));
+    if (menu != nullptr)
+        *outMenuRef = menu->instantiate().Leak();
+    return noErr;
+}
+
+OSStatus CreateMenuBarFromBrev(FwBrevRef inBrevRef, KyStringRef inName, MenuBarHandle* outMenuBar)
+{
+    *outMenuBar = nullptr;
+    const Owned<MenuBarHandle, DisposeMenuBar> saved(GetMenuBar());
+    bool installed = false;
+    const OSStatus status = InstallMenuBar(*inBrevRef, inName, installed);
+    if (installed) {
+        *outMenuBar = GetMenuBar();
+        SetMenuBar(saved);
+    }
+    return status;
+}
+
+OSStatus SetMenuBarFromBrev(FwBrevRef inBrevRef, KyStringRef inName)
+{
+    bool installed = false;
+    const OSStatus status = InstallMenuBar(*inBrevRef, inName, installed);
+    if (installed)
+        DrawMenuBar();
+    return status;
+}
+
+KyArrayRef GetTopLevelObjectsFromBrevRef(FwBrevRef inBrevRef)
+{
+    if (!inBrevRef->isRunningInSimulator)
+        FwLog(KYSTR("GetTopLevelObjectsFromBrevRef not available outside of simulator"));
+    return CopyTopLevelNames(*inBrevRef, std::nullopt).Leak();
+}
+
+KyArrayRef GetWindowNamesFromBrevRef(FwBrevRef inBrevRef)
+{
+    return CopyTopLevelNames(*inBrevRef, FwTalvinWindowType).Leak();
+}
+
+KyStringRef GetMainMenuNameFromBrevRef(FwBrevRef inBrevRef)
+{
+    const auto names = CopyTopLevelNames(*inBrevRef, FwTalvinMenuType);
+    return names != nullptr ? Retained(KyCast<KyStringRef>(KyArrayGetValueAtIndex(names, 0))).Leak() : nullptr;
+}

@@ -1,0 +1,103 @@
+// The base of every object that is read from a design file, and the classes that wrap its plain values.
+#pragma once
+
+#include "FwTalvinRuntime/FwXParser/FwXDecoder.h"
+#include "Support/KyValues.h"
+
+#include <map>
+
+enum FwObjectType : SInt32 {
+    FwTalvinWindowType,
+    FwTalvinMenuType,
+    FwUnknownObjectType
+};
+
+/// Counted; it is made with one reference.
+class FwObject {
+public:
+    FwObject() = default;
+    FwObject(const FwObject&) = delete;
+    virtual ~FwObject() = default;
+
+    void Retain() { ++fRefCount; }
+    void Release()
+    {
+        if (--fRefCount == 0)
+            delete this;
+    }
+
+    virtual void initWithDecoder(FwXDecoderRef) { }
+    virtual FwObjectType getObjectType() const { return FwUnknownObjectType; }
+
+private:
+    SInt32 fRefCount = 1;
+};
+
+struct FwArray : FwObject {
+    std::vector<Ref<FwObject>> objects;
+};
+
+struct FwDictionary : FwObject {
+    /// Borrowed, or null.
+    FwObject* getValue(KyStringRef inKey) const
+    {
+        const auto found = values.find(ToStdString(inKey));
+        return found != values.end() ? found->second.Get() : nullptr;
+    }
+
+    std::map<std::string, Ref<FwObject>> values;
+};
+
+struct FwString : FwObject {
+    Ref<KyStringRef> string;
+};
+
+/// Takes over an object that the decoder has made. A file may put any class anywhere: the wrong one gives null.
+template<typename Class>
+Ref<Class> AdoptedFwObject(void* inObject)
+{
+    return Retained(dynamic_cast<Class*>(Adopted(static_cast<FwObject*>(inObject)).Get()));
+}
+
+template<typename Class = FwObject>
+Ref<Class> DecodeObject(FwXDecoderRef inDecoder, KyStringRef inName)
+{
+    return AdoptedFwObject<Class>(FwXDecoderDecodeObject(inDecoder, inName));
+}
+
+inline Ref<KyStringRef> DecodeString(FwXDecoderRef inDecoder, KyStringRef inName, KyStringRef inDefault = nullptr)
+{
+    return Adopted(FwXDecoderDecodeString(inDecoder, inName, inDefault));
+}
+
+using FwMakeFunction = FwObject* (*)();
+
+template<typename Class>
+FwObject* MakeFwObject()
+{
+    return new Class;
+}
+
+/// The make function of a class of window, view or layout record, by its name in the file; or null.
+FwMakeFunction getViewCreateFunction(KyStringRef inClassName);
+
+/// The root object of a design file, which names the others.
+class FwTalvinBrev : public FwObject {
+public:
+    /// The root is null for a file that holds no such object.
+    static OSStatus Load(KyURLRef inURL, bool inSimulator, Ref<FwTalvinBrev>& outRoot);
+
+    void initWithDecoder(FwXDecoderRef inDecoder) override;
+
+    /// Borrowed. A name that is not there is logged, and gives null.
+    FwObject* getObjectNamed(KyStringRef inName) const;
+
+    /// The names of the objects that belong to the file's owner, or null. Only the simulator knows them.
+    Ref<KyMutableArrayRef> getRootObjects() const;
+
+private:
+    Ref<FwObject> fRootObject;
+    Ref<FwArray> fAllObjects;
+    Ref<FwArray> fAllParents; ///< Of each entry of fAllObjects.
+    Ref<FwDictionary> fNameTable;
+};

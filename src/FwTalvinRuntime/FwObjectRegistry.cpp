@@ -1,0 +1,153 @@
+// The classes that a design file can name, and the objects that keep its books.
+
+#include "FwTalvinRuntime/FwObject.h"
+#include "FwTalvinRuntime/FwTalvinMenu.h"
+
+namespace {
+
+/// An object of the application's own. Nothing is made from it.
+class FwTalvinBzCustomObject : public FwObject {
+    void initWithDecoder(FwXDecoderRef inDecoder) override
+    {
+        fCustomClass = DecodeString(inDecoder, KYSTR("customClass"));
+    }
+
+    Ref<KyStringRef> fCustomClass;
+};
+
+class FwTalvinBzBrevControlConnector : public FwObject {
+    void initWithDecoder(FwXDecoderRef inDecoder) override
+    {
+        fSource = DecodeObject(inDecoder, KYSTR("source"));
+        fDestination = DecodeObject(inDecoder, KYSTR("destination"));
+        fLabel = DecodeString(inDecoder, KYSTR("label"), KYSTR(""));
+    }
+
+    Ref<FwObject> fSource;
+    Ref<FwObject> fDestination;
+    Ref<KyStringRef> fLabel;
+};
+
+constexpr std::pair<std::string_view, FwMakeFunction> kObjectRegistry[] = {
+    { "FwTalvinMenu", MakeFwObject<FwTalvinMenu> },
+    { "BzMenu", MakeFwObject<FwTalvinMenu> },
+    { "FwTalvinMenuItem", MakeFwObject<FwTalvinMenuItem> },
+    { "BzFwObjectData", MakeFwObject<FwTalvinBrev> },
+    { "BzCustomObject", MakeFwObject<FwTalvinBzCustomObject> },
+    { "BzBrevControlConnector", MakeFwObject<FwTalvinBzBrevControlConnector> },
+};
+
+FwMakeFunction getCreateFunction(KyStringRef inClassName)
+{
+    const std::string className = ToStdString(inClassName);
+    for (const auto& [name, make] : kObjectRegistry) {
+        if (name == className)
+            return make;
+    }
+    return getViewCreateFunction(inClassName);
+}
+
+// The decoder's context is a dictionary of the objects that have an id.
+void SetObjectForID(void* ioContext, void* inObject, KyStringRef inObjectID)
+{
+    if (inObjectID != nullptr)
+        static_cast<FwDictionary*>(ioContext)->values[ToStdString(inObjectID)] =
+            Retained(static_cast<FwObject*>(inObject));
+}
+
+void* ObjectForID(void* inContext, KyStringRef inObjectID)
+{
+    return Retained(static_cast<FwDictionary*>(inContext)->getValue(inObjectID)).Leak();
+}
+
+void* InstantiateArray(void*, void** inObjects, SInt32 inCount)
+{
+    auto* array = new FwArray;
+    for (SInt32 i = 0; i < inCount; ++i)
+        array->objects.push_back(AdoptedFwObject<FwObject>(inObjects[i]));
+    return static_cast<FwObject*>(array);
+}
+
+void* InstantiateDictionary(void*, KyStringRef* inKeys, void** inObjects, SInt32 inCount)
+{
+    auto* dictionary = new FwDictionary;
+    for (SInt32 i = 0; i < inCount; ++i)
+        dictionary->values[ToStdString(Adopted(inKeys[i]))] = AdoptedFwObject<FwObject>(inObjects[i]);
+    return static_cast<FwObject*>(dictionary);
+}
+
+void* InstantiateString(void*, KyStringRef inString)
+{
+    auto* string = new FwString;
+    string->string = Retained(inString);
+    return static_cast<FwObject*>(string);
+}
+
+void* NewFwObject(void*, KyStringRef inClassName)
+{
+    if (const FwMakeFunction make = getCreateFunction(inClassName))
+        return make();
+    FwLog(KYSTR("Using a UserPane for unregistered class: "));
+    FwLog(inClassName);
+    return getCreateFunction(KYSTR("FwTalvinUserPane"))();
+}
+
+void InitObjectWithDecoder(void*, void* ioObject, FwXDecoderRef inDecoder)
+{
+    static_cast<FwObject*>(ioObject)->initWithDecoder(inDecoder);
+}
+
+constexpr FwXDecoderCallBacks kDecoderCallBacks { 0, SetObjectForID, ObjectForID, InstantiateArray,
+    InstantiateDictionary, InstantiateString, NewFwObject, InitObjectWithDecoder };
+
+}
+
+OSStatus FwTalvinBrev::Load(KyURLRef inURL, bool inSimulator, Ref<FwTalvinBrev>& outRoot)
+{
+    FwDictionary objectsByID;
+    const Owned<FwXDecoderRef, FwXDecoderDelete> decoder(FwXDecoderCreate(&objectsByID, &kDecoderCallBacks));
+    FwXDecoderSetIsRunningInSimulator(decoder, inSimulator);
+    void* root = nullptr;
+    const OSStatus status = FwXDecoderLoad(decoder, inURL, &root);
+    outRoot = AdoptedFwObject<FwTalvinBrev>(root);
+    return status;
+}
+
+void FwTalvinBrev::initWithDecoder(FwXDecoderRef inDecoder)
+{
+    fAllObjects = DecodeObject<FwArray>(inDecoder, KYSTR("allObjects"));
+    if (FwXDecoderIsRunningInSimulator(inDecoder)) {
+        fRootObject = DecodeObject(inDecoder, KYSTR("rootObject"));
+        fAllParents = DecodeObject<FwArray>(inDecoder, KYSTR("allParents"));
+    }
+    fNameTable = DecodeObject<FwDictionary>(inDecoder, KYSTR("nameTable"));
+}
+
+FwObject* FwTalvinBrev::getObjectNamed(KyStringRef inName) const
+{
+    if (fNameTable == nullptr) {
+        FwLog(KYSTR("nameTable is nil???"));
+        return nullptr;
+    }
+    FwObject* object = fNameTable->getValue(inName);
+    if (object == nullptr) {
+        FwLog(KYSTR("No object with name: "));
+        FwLog(inName);
+    }
+    return object;
+}
+
+Ref<KyMutableArrayRef> FwTalvinBrev::getRootObjects() const
+{
+    if (fNameTable == nullptr || fAllObjects == nullptr || fAllParents == nullptr)
+        return nullptr;
+    const auto names = MakeMutableArray();
+    const size_t count = std::min(fAllObjects->objects.size(), fAllParents->objects.size());
+    for (const auto& [name, object] : fNameTable->values) {
+        for (size_t i = 0; i < count; ++i) {
+            if (fAllObjects->objects[i].Get() == object && fAllParents->objects[i].Get() == fRootObject)
+                KyArrayAppendValue(names, MakeString(name));
+        }
+    }
+    return KyArrayGetCount(names) != 0 ? names : nullptr;
+}

@@ -1,0 +1,170 @@
+// The menus of a design file, and their items.
+
+#include "FwTalvinRuntime/FwTalvinMenu.h"
+
+#include "Support/Numeric.h"
+#include "Support/ScopeGuard.h"
+
+#include <Platform/KyCharacterSet.h>
+#include <Plexa/International.h>
+#include <Plexa/MenuItems.h>
+#include <Plexa/Menus.h>
+#include <Plexa/UserFocus.h>
+
+namespace {
+
+struct Flag {
+    const char* key;
+    OptionBits bit;
+};
+
+constexpr Flag kMenuFlags[] = {
+    { "excludesMarkColumn", kMenuAttrExcludesMarkColumn },
+    { "autoDisable", kMenuAttrAutoDisable },
+    { "usePencilGlyph", kMenuAttrUsePencilGlyph },
+    { "hidden", kMenuAttrHidden },
+    { "condenseSeparators", kMenuAttrCondenseSeparators },
+};
+
+constexpr Flag kItemFlags[] = {
+    { "disabled", kMenuItemAttrDisabled },
+    { "iconDisabled", kMenuItemAttrIconDisabled },
+    { "submenuParentChoosable", kMenuItemAttrSubmenuParentChoosable },
+    { "dynamic", kMenuItemAttrDynamic },
+    { "notPreviousAlternate", kMenuItemAttrNotPreviousAlternate },
+    { "hidden", kMenuItemAttrHidden },
+    { "separator", kMenuItemAttrSeparator },
+    { "sectionHeader", kMenuItemAttrSectionHeader },
+    { "ignoreMeta", kMenuItemAttrIgnoreMeta },
+    { "autoRepeat", kMenuItemAttrAutoRepeat },
+    { "customDraw", kMenuItemAttrCustomDraw },
+    { "includeInCmdKeyMatching", kMenuItemAttrIncludeInCmdKeyMatching },
+    { "autoDisable", kMenuItemAttrAutoDisable },
+    { "updateSingleItem", kMenuItemAttrUpdateSingleItem },
+};
+
+/// The modifier keys as a design file has them.
+enum : UInt32 {
+    kShiftMask = 1u << 17,
+    kControlMask = 1u << 18,
+    kOptionMask = 1u << 19,
+    kCommandMask = 1u << 20,
+};
+
+OptionBits DecodeFlags(FwXDecoderRef inDecoder, std::span<const Flag> inFlags)
+{
+    OptionBits bits = 0;
+    for (const Flag& flag : inFlags) {
+        if (FwXDecoderDecodeBoolean(inDecoder, MakeString(flag.key), false))
+            bits |= flag.bit;
+    }
+    return bits;
+}
+
+HMHelpContent HelpContentOf(KyStringRef inText)
+{
+    return { inText != nullptr ? kHMKyStringContent : kHMNoContent, { inText } };
+}
+
+}
+
+void FwTalvinMenu::initWithDecoder(FwXDecoderRef inDecoder)
+{
+    fTitle = DecodeString(inDecoder, KYSTR("title"), KYSTR(""));
+    fMenuID = FwXDecoderDecodeShort(inDecoder, KYSTR("menuID"), 0);
+    fItems = DecodeObject<FwArray>(inDecoder, KYSTR("items"));
+    fMenuName = DecodeString(inDecoder, KYSTR("name"));
+    fAttributes = DecodeFlags(inDecoder, kMenuFlags);
+}
+
+std::vector<FwTalvinMenuItem*> FwTalvinMenu::getItems() const
+{
+    std::vector<FwTalvinMenuItem*> items;
+    for (size_t i = 0; fItems != nullptr && i < fItems->objects.size(); ++i) {
+        if (auto* item = dynamic_cast<FwTalvinMenuItem*>(fItems->objects[i].Get()))
+            items.push_back(item);
+    }
+    return items;
+}
+
+Ref<MenuRef> FwTalvinMenu::instantiate()
+{
+    Ref<MenuRef> menu;
+    if (fIsInstantiating || CreateNewMenu(fMenuID, fAttributes, menu.Out()) != noErr)
+        return nullptr;
+    const ScopedValue busy(fIsInstantiating, true);
+    SetMenuTitleWithKyString(menu, IsNamed(KYSTR("_BzOrvelMenu")) ? MakeString("\uF8FF") : fTitle);
+    for (const FwTalvinMenuItem* item : getItems())
+        item->append(menu);
+    if (IsNamed(KYSTR("_BzWindowsMenu"))) {
+        AppendMenuItemTextWithKyString(
+            menu, nullptr, kMenuItemAttrHidden | kMenuItemAttrSeparator, kPxCommandWindowListSeparator, nullptr);
+        AppendMenuItemTextWithKyString(menu, nullptr, kMenuItemAttrHidden, kPxCommandWindowListTerminator, nullptr);
+    }
+    return menu;
+}
+
+void FwTalvinMenuItem::initWithDecoder(FwXDecoderRef inDecoder)
+{
+    fTitle = DecodeString(inDecoder, KYSTR("title"), KYSTR(""));
+    fKeyEquivalent = DecodeString(inDecoder, KYSTR("keyEquivalent"));
+    fKeyEquivalentModifier = FwXDecoderDecodeUnsignedInt(inDecoder, KYSTR("keyEquivalentModifier"), kCommandMask);
+    fChecked = FwXDecoderDecodeBoolean(inDecoder, KYSTR("checked"), false);
+    fAttributes = DecodeFlags(inDecoder, kItemFlags);
+    fCommandID = FwXDecoderDecodeOSType(inDecoder, KYSTR("command"), 0);
+    fSubmenu = DecodeObject<FwTalvinMenu>(inDecoder, KYSTR("submenu"));
+    fHelpTagText = DecodeString(inDecoder, KYSTR("helpTagText"));
+    fHelpTagExtendedText = DecodeString(inDecoder, KYSTR("extendedHelpTagText"));
+    fHelpTagDisplaySide = FwXDecoderDecodeShort(inDecoder, KYSTR("helpTagDisplaySide"), 0);
+    fIndent = FwXDecoderDecodeUnsignedInt(inDecoder, KYSTR("indent"), 0);
+}
+
+void FwTalvinMenuItem::append(MenuRef ioMenu) const
+{
+    MenuItemIndex item = 0;
+    if (AppendMenuItemTextWithKyString(ioMenu, fTitle, fAttributes, fCommandID, &item) != noErr)
+        return;
+    if (const Ref<MenuRef> submenu = instantiateSubmenu())
+        SetMenuItemHierarchicalMenu(ioMenu, item, submenu);
+    if (fChecked)
+        CheckMenuItem(ioMenu, item, true);
+    if (!IsNullOrEmpty(fKeyEquivalent))
+        SetMenuItemModifiers(ioMenu, item, SetKey(ioMenu, item) | GetModifiers());
+    else if (fAttributes & kMenuItemAttrDynamic)
+        SetMenuItemModifiers(ioMenu, item, GetModifiers());
+    if (fIndent != 0)
+        SetMenuItemIndent(ioMenu, item, fIndent);
+    if (fHelpTagText != nullptr || fHelpTagExtendedText != nullptr)
+        SetHelpTag(ioMenu, item);
+}
+
+/// Returns the modifier that the key's case implies.
+UInt8 FwTalvinMenuItem::SetKey(MenuRef ioMenu, MenuItemIndex inItem) const
+{
+    const bool isUpperCase = KyCharacterSetIsCharacterMember(
+        KyCharacterSetGetPredefined(kKyCharacterSetUppercaseLetter), KyStringGetCharacterAtIndex(fKeyEquivalent, 0));
+    const auto text = Adopted(KyStringCreateMutableCopy(nullptr, 0, fKeyEquivalent));
+    KyStringUppercase(text, Adopted(KyLocaleCopyCurrent()));
+    UniChar key = KyStringGetCharacterAtIndex(text, 0);
+    if (key <= UINT8_MAX)
+        key = static_cast<UInt8>(ToStdString(text, GetApplicationTextEncoding())[0]);
+    SetMenuItemCommandKey(ioMenu, inItem, false, key);
+    return isUpperCase ? kMenuShiftModifier : kMenuNoModifiers;
+}
+
+UInt8 FwTalvinMenuItem::GetModifiers() const
+{
+    UInt8 modifiers = kMenuNoModifiers;
+    SetBits(modifiers, kMenuShiftModifier, fKeyEquivalentModifier & kShiftMask);
+    SetBits(modifiers, kMenuOptionModifier, fKeyEquivalentModifier & kOptionMask);
+    SetBits(modifiers, kMenuControlModifier, fKeyEquivalentModifier & kControlMask);
+    SetBits(modifiers, kMenuNoCommandModifier, !(fKeyEquivalentModifier & kCommandMask));
+    return modifiers;
+}
+
+void FwTalvinMenuItem::SetHelpTag(MenuRef ioMenu, MenuItemIndex inItem) const
+{
+    const HMHelpContentRec help { kHMHelpVersion, {}, fHelpTagDisplaySide,
+        { HelpContentOf(fHelpTagText), HelpContentOf(fHelpTagExtendedText) } };
+    HMSetMenuItemHelpContent(ioMenu, inItem, &help);
+}

@@ -1,0 +1,57 @@
+// The menus of a design file, and their items.
+#pragma once
+
+#include "FwTalvinRuntime/FwObject.h"
+
+#include <Plexa/HelpTags.h>
+#include <Plexa/MenuTypes.h>
+
+class FwTalvinMenuItem;
+
+class FwTalvinMenu : public FwObject {
+public:
+    void initWithDecoder(FwXDecoderRef inDecoder) override;
+    FwObjectType getObjectType() const override { return FwTalvinMenuType; }
+
+    /// A new menu with new submenus; null on failure, and where the file has the menu hang below itself.
+    Ref<MenuRef> instantiate();
+
+    /// Borrowed.
+    std::vector<FwTalvinMenuItem*> getItems() const;
+
+private:
+    bool IsNamed(KyStringRef inName) const { return fMenuName != nullptr && KyEqual(fMenuName, inName); }
+
+    Ref<KyStringRef> fTitle;
+    Ref<KyStringRef> fMenuName;
+    Ref<FwArray> fItems;
+    MenuID fMenuID = 0;
+    MenuAttributes fAttributes = 0;
+    bool fIsInstantiating = false;
+};
+
+class FwTalvinMenuItem : public FwObject {
+public:
+    void initWithDecoder(FwXDecoderRef inDecoder) override;
+
+    void append(MenuRef ioMenu) const;
+    bool disabled() const { return (fAttributes & kMenuItemAttrDisabled) != 0; }
+    Ref<MenuRef> instantiateSubmenu() const { return fSubmenu != nullptr ? fSubmenu->instantiate() : nullptr; }
+
+private:
+    UInt8 SetKey(MenuRef ioMenu, MenuItemIndex inItem) const;
+    UInt8 GetModifiers() const;
+    void SetHelpTag(MenuRef ioMenu, MenuItemIndex inItem) const;
+
+    Ref<KyStringRef> fTitle;
+    Ref<KyStringRef> fKeyEquivalent;
+    UInt32 fKeyEquivalentModifier = 0;
+    Ref<FwTalvinMenu> fSubmenu;
+    bool fChecked = false;
+    MenuItemAttributes fAttributes = 0;
+    MenuCommand fCommandID = 0;
+    Ref<KyStringRef> fHelpTagText;
+    Ref<KyStringRef> fHelpTagExtendedText;
+    HMTagDisplaySide fHelpTagDisplaySide = 0;
+    UInt32 fIndent = 0;
+};

@@ -1,0 +1,55 @@
+// The view that lays out and draws the titles of a menu bar. Its parts are the titles, from 1.
+#pragma once
+
+#include "Controls/Source/PxViewInternal.h"
+#include "Menus/Source/MenuData.h"
+
+class PxMenuBarView : public PxView {
+public:
+    explicit PxMenuBarView(PxObjectRef inRef);
+
+    static KyStringRef GetClassID();
+    static OSStatus Create(const PxRect* inBounds, MenuRef inRootMenu, PxViewRef* outView);
+
+    void InvalidateLayout() { fLayoutInvalid = true; }
+    PxRect GetAvailableSpace();
+    OSStatus GetMenuAtIndex(SInt32 inIndex, MenuRef* outMenu);
+
+    OSStatus Initialize(EventRef inEvent) override;
+    OSStatus Destruct() override;
+    void PrintDebugInfo(PxDebugLog& ioLog) override;
+    ControlKind GetKindSelf() override;
+    ControlPartCode GetPartHitSelf(const PxPoint& inPoint) override;
+    OSStatus TrackSelf(EventRef inEvent, ControlPartCode* outPart) override;
+    OSStatus GetPartRegionOrShapeSelf(ControlPartCode inPart, RgnHandle ioRegion, PxShapeRef* outShape) override;
+    OSStatus GetPartBoundsSelf(ControlPartCode inPart, PxRect* outBounds) override;
+    void BoundsChangedSelf(OptionBits inChanges, const PxRect& inOldFrame, const PxRect& inNewFrame) override;
+    void DrawSelf(ControlPartCode inPart, PxShapeRef inLimit, DwContextRef inContext) override;
+    bool SetFocusPartSelf(ControlFocusPart inDesired, bool inFocusEverything, ControlPartCode* outActual) override;
+
+private:
+    struct Title {
+        MenuRef menu; ///< Not retained: a menu that leaves the bar must be free to go.
+        float contentWidth;
+        bool isIcon;
+        bool canTruncate;
+        float left = 0;
+        float width = 0;
+    };
+
+    void EnsureBarLayout();
+    void MeasureTitles();
+    void SetTitleExtra(float inTextExtra);
+    bool TitlesFit() const;
+    void TruncateTitles();
+
+    ControlPartCode CountTitles() const { return static_cast<ControlPartCode>(fTitles.size()); }
+    PxRect GetTitleBounds(const Title& inTitle) const;
+    void DrawTitle(MenuData* inMenu, const PxRect& inBounds, bool inSelected, DwContextRef inContext) const;
+
+    Ref<MenuData> fMenu; ///< Null for the process's own bar.
+    std::vector<Title> fTitles;
+    float fLastRight = 0;
+    float fCondensedTitleExtra = 0; ///< 0 unless the titles are condensed.
+    bool fLayoutInvalid = true;
+};

@@ -1,0 +1,129 @@
+// The saved image of a menu, from which its next opening is painted.
+
+#include "Controls/Source/PxViewInternal.h"
+#include "Menus/Source/MenuCaches.h"
+#include "Menus/Source/MenuSharedUtils.h"
+#include "Menus/Source/MenuWindows.h"
+#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/CommonUtilities/ImageUtilities.h"
+
+#include <Platform/DwSConnection.h>
+#include <Platform/DwSWindows.h>
+#include <Platform/Scripts.h>
+#include <Platform/SketchaPorts.h>
+
+struct MenuCacheElement {
+    ~MenuCacheElement() { DwSReleaseWindow(GetDwSConnectionID(), windowImage); }
+
+    DwSWindowID windowImage;
+    SInt16 sysJust;
+    SInt32 atMenuBottom;
+    SInt32 width;
+    SInt32 height;
+    SInt32 topMenuItem;
+};
+
+namespace {
+
+/// Only a menu at rest, neither scrolled nor with a selection, looks the same the next time.
+bool CanMenuBeCached(MenuData* inMenu)
+{
+    if (!inMenu->IsBackedByView())
+        return true;
+    PxView* view = PxView::FindPxView(inMenu->GetPrimaryView());
+    if (view == nullptr)
+        return false;
+    PxSize imageSize {}, viewSize {}, lineSize {};
+    PxPoint origin {};
+    view->GetScrollingInfo(&imageSize, &viewSize, &lineSize, &origin);
+    return origin.x == 0 && origin.y == 0 && view->GetFocusPart() == kControlNoPart;
+}
+
+bool IsImageCurrent(const MenuData* inMenu, const Rect* inMenuRect, const MenuTrackingData& inTracking)
+{
+    const MenuCacheElement& cache = *inMenu->GetCacheElement();
+    if (inMenuRect != nullptr && (RectWidth(*inMenuRect) != cache.width || RectHeight(*inMenuRect) != cache.height))
+        return false;
+    return inMenu->GetWidth() != 0 && inMenu->GetHeight() != 0 && GetSysDirection() == cache.sysJust
+        && inTracking.virtualMenuTop == cache.topMenuItem;
+}
+
+}
+
+OSStatus CacheMenuPixelsWithTrackingData(MenuRef inMenu, const Rect* inMenuRect, const MenuTrackingData* inTrackingData)
+{
+    PX_REQUIRE_MENU(inMenu, "CacheMenuPixelsWithTrackingData", menuInvalidErr);
+    if (menuData->GetPort() == nullptr)
+        return noErr;
+    if (TestMenuSystemAttributes(menuData, kMenuAttrDoNotCacheImage) || _CountLinkedMenuItems(menuData) == 0)
+        return memFullErr;
+    if (inMenuRect == nullptr || inTrackingData == nullptr || !CanMenuBeCached(menuData))
+        return paramErr;
+
+    DisposeCachedPixels(menuData);
+    const DwSWindowID image = CreateDwSWindowCopy(SkGetNativeWindowFromPort(menuData->GetPort()));
+    PX_REQUIRE(image != 0, nullptr, memFullErr);
+    menuData->SetCacheElement(new MenuCacheElement { image, GetSysDirection(), inTrackingData->virtualMenuBottom,
+        RectWidth(*inMenuRect), RectHeight(*inMenuRect), inTrackingData->virtualMenuTop });
+    return noErr;
+}
+
+Boolean RedrawCachedMenuPixelsWithTrackingData(MenuRef inMenu, const Rect* inMenuRect, MenuTrackingData* ioTrackingData)
+{
+    PX_REQUIRE_MENU(inMenu, "RedrawCachedMenuPixelsWithTrackingData", false);
+    const MenuCacheElement* cache = CanMenuBeCached(menuData) ? menuData->GetCacheElement() : nullptr;
+    if (cache == nullptr || menuData->GetPort() == nullptr || ioTrackingData == nullptr)
+        return false;
+    if (!IsImageCurrent(menuData, inMenuRect, *ioTrackingData)) {
+        _InvalidateCachedMenuPixels(menuData);
+        return false;
+    }
+    CopyWindowImage(cache->windowImage, SkGetNativeWindowFromPort(menuData->GetPort()));
+    ioTrackingData->virtualMenuBottom = cache->atMenuBottom;
+    return true;
+}
+
+OSStatus CacheMenuPixels(MenuRef, const Rect*)
+{
+    PX_CHECK_MESSAGE(false, "false",
+        "CacheMenuPixels is not implemented in Talvin.\nUse CacheMenuPixelsWithTrackingData instead.\n");
+    return paramErr;
+}
+
+Boolean RedrawCachedMenuPixels(MenuRef, const Rect*)
+{
+    return PX_CHECK_MESSAGE(false, "false",
+        "RedrawCachedMenuPixels is not implemented in Talvin.\nUse RedrawCachedMenuPixelsWithTrackingData instead.\n");
+}
+
+void DisposeCachedPixels(MenuData* inMenu)
+{
+    const std::unique_ptr<MenuCacheElement> cache(inMenu->GetCacheElement());
+    inMenu->SetCacheElement(nullptr);
+}
+
+OSStatus _InvalidateCachedMenuPixels(MenuData* inMenu)
+{
+    // A linked menu is part of the image of those before it.
+    for (MenuData* menu = inMenu; menu != nullptr; menu = menu->GetPrevMenu())
+        DisposeCachedPixels(menu);
+    return noErr;
+}
+
+OSStatus InvalidateCachedMenuPixels(MenuRef inMenu)
+{
+    PX_REQUIRE_MENU(inMenu, "InvalidateCachedMenuPixels", menuInvalidErr);
+    return _InvalidateCachedMenuPixels(menuData);
+}
+
+void InvalidateAllCachedMenuPixels()
+{
+    ForEachMenuDo([](MenuData* inMenu, void*) { return _InvalidateCachedMenuPixels(inMenu); }, nullptr);
+}
+
+void InvalidateCachedMenuInfoCommon()
+{
+    InvalidateAllMenuSizes();
+    InvalidateAllCachedMenuPixels();
+    CalcMenuBar();
+}

@@ -1,0 +1,79 @@
+// The design file from which the library's own menus are filled.
+
+#include "Menus/Source/System/StandardMenus.h"
+
+#include "Menus/Source/MenuBarInternal.h"
+#include "ToolboxUtils/CommonUtilities/InternationalSupport.h"
+#include "ToolboxUtils/Runtime/Runtime.h"
+
+#include <Plexa/EventLoop.h>
+#include <Plexa/EventTimers.h>
+#include <Plexa/InterfaceFiles.h>
+
+namespace {
+
+/// How long the file stays open after its last use.
+constexpr EventTimerInterval kReleaseDelay = 10;
+
+FwBrevRef sStandardMenuBrevApp = nullptr;
+FwBrevRef sStandardMenuBrevPreferred = nullptr;
+EventLoopTimerRef sStandardMenuTimer = nullptr;
+
+void StandardMenuTimer(EventLoopTimerRef, void*)
+{
+    for (FwBrevRef* brev : { &sStandardMenuBrevApp, &sStandardMenuBrevPreferred }) {
+        if (*brev != nullptr)
+            DisposeBrevReference(std::exchange(*brev, nullptr));
+    }
+    RemoveEventLoopTimer(std::exchange(sStandardMenuTimer, nullptr));
+}
+
+FwBrevRef OpenStandardMenus(bool inUsePreferredLocalization)
+{
+    const KyStringRef name = KYSTR("StandardMenus");
+    FwBrevRef& brev = inUsePreferredLocalization ? sStandardMenuBrevPreferred : sStandardMenuBrevApp;
+    if (brev == nullptr && inUsePreferredLocalization)
+        brev = PlexkitLoadPreferredLanguageBrev(name);
+    else if (brev == nullptr)
+        PX_VERIFY(CreateBrevReferenceWithKyBundle(PlexkitGetBundle(), name, &brev));
+    return brev;
+}
+
+}
+
+MenuRef GetStandardMenu(KyStringRef inName, bool inUsePreferredLocalization)
+{
+    const FwBrevRef brev = OpenStandardMenus(inUsePreferredLocalization);
+    if (brev == nullptr)
+        return nullptr;
+    MenuRef menu = nullptr;
+    PX_VERIFY(CreateMenuFromBrev(brev, inName, &menu));
+    if (sStandardMenuTimer != nullptr)
+        SetEventLoopTimerNextFireTime(sStandardMenuTimer, kReleaseDelay);
+    else
+        PX_VERIFY(InstallEventLoopTimer(
+            GetMainEventLoop(), kReleaseDelay, 0, StandardMenuTimer, nullptr, &sStandardMenuTimer));
+    return menu;
+}
+
+MenuItemIndex FindOwnItem(const MenuData* inMenu, MenuCommand inCommand)
+{
+    for (MenuItemIndex item = 1; item <= inMenu->GetItemCount(); ++item) {
+        if (inMenu->Item(item).GetCommandID() == inCommand)
+            return item;
+    }
+    return 0;
+}
+
+void SetItemVisible(MenuData* inMenu, MenuItemIndex inItem, bool inVisible)
+{
+    if (inItem != 0)
+        SwitchMenuItemSystemAttributes(inMenu, inItem, kMenuItemAttrHidden, !inVisible);
+}
+
+Ref<KyStringRef> CopyItemText(MenuData* inMenu, MenuItemIndex inItem)
+{
+    Ref<KyStringRef> text;
+    _CopyMenuItemTextAsKyString(inMenu, inItem, text.Out());
+    return text != nullptr ? text : Retained(KYSTR(""));
+}
