@@ -10,7 +10,8 @@
 
 enum class MailKind : UInt8 {
     Notification,
-    PromiseRequest
+    PromiseRequest,
+    ServiceRequest
 };
 
 using MailHandler = void (*)(ByteSpan inMessage);

@@ -52,6 +52,7 @@
 #include <Platform/KyPreferences.h>
 #include <Platform/KyPropertyList.h>
 #include <Platform/KyRunLoop.h>
+#include <Platform/KyServiceController.h>
 #include <Platform/KySet.h>
 #include <Platform/KyString.h>
 #include <Platform/KyURL.h>

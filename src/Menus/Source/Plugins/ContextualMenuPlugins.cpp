@@ -1,0 +1,284 @@
+// Finding and loading contextual-menu plug-ins, and reading the commands that they answer with.
+
+#include "Menus/Source/Plugins/ContextualMenuPlugins.h"
+
+#include "Support/KyValues.h"
+#include "Support/Report.h"
+#include "Support/ScopeGuard.h"
+#include "ToolboxUtils/CommonUtilities/DescriptorHelpers.h"
+
+#include <Platform/Files.h>
+#include <Platform/KyPlugIn.h>
+#include <Platform/KyURL.h>
+#include <Plexa/International.h>
+#include <Plexa/TypeCodes.h>
+
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using PluginArray = std::vector<std::shared_ptr<TAbstractPlugin>>;
+using PluginInstance = ContextualMenuInterfaceStruct**;
+
+constexpr size_t kMaxPathSize = 1024;
+constexpr ItemCount kItemsPerRead = 256;
+
+constexpr DescType typeSwappedStyledText = 'TXTS';
+constexpr OvKeyword keyStyledTextBytes = 'ktxt';
+constexpr OvKeyword keyWritingCode = 'psct';
+
+struct WritingCode {
+    SInt16 script;
+    SInt16 language;
+};
+
+bool gClientRegistered = false;
+
+std::string BytesOfDesc(const OvDesc& inDesc)
+{
+    std::string bytes(static_cast<size_t>(OvGetDescDataSize(&inDesc)), '\0');
+    OvGetDescData(&inDesc, bytes.data(), static_cast<Size>(bytes.size()));
+    return bytes;
+}
+
+Ref<KyStringRef> TitleFromBytes(std::string_view inBytes, TextEncoding inEncoding)
+{
+    return inBytes.empty() ? nullptr : MakeString(inBytes, inEncoding);
+}
+
+Ref<KyStringRef> StyledTitle(const OvDesc& inTitle)
+{
+    ScopedDesc record, text;
+    if (OvCoerceDesc(&inTitle, typeOvRecord, &record) != noErr
+        || OvGetParamDesc(&record, keyStyledTextBytes, typeWildCard, &text) != noErr)
+        return nullptr;
+    WritingCode code {};
+    const bool hasCode =
+        OvGetParamPtr(&record, keyWritingCode, typeIntlWritingCode, nullptr, &code, sizeof(code), nullptr) == noErr;
+    return TitleFromBytes(BytesOfDesc(text), hasCode ? code.script : GetApplicationTextEncoding());
+}
+
+Ref<KyStringRef> TitleOfDesc(const OvDesc& inTitle)
+{
+    const std::string bytes = BytesOfDesc(inTitle);
+    WritingCode code {};
+    KyStringRef string = nullptr;
+    std::vector<UniChar> characters(bytes.size() / sizeof(UniChar));
+    ScopedDesc text;
+    switch (inTitle.descriptorType) {
+    case typeNull: return nullptr;
+    case typeStyledText:
+    case typeSwappedStyledText: return StyledTitle(inTitle);
+    case typeIntlText:
+        if (bytes.size() < sizeof(code))
+            return nullptr;
+        std::memcpy(&code, bytes.data(), sizeof(code));
+        return TitleFromBytes(bytes.substr(sizeof(code)), code.script);
+    case typeUnicodeText:
+        if (characters.empty())
+            return nullptr;
+        std::memcpy(characters.data(), bytes.data(), characters.size() * sizeof(UniChar));
+        return Adopted(
+            KyStringCreateWithCharacters(nullptr, characters.data(), static_cast<KyIndex>(characters.size())));
+    case typeKyStringRef:
+        if (bytes.size() == sizeof(string))
+            std::memcpy(&string, bytes.data(), sizeof(string));
+        return Retained(string);
+    default:
+        if (OvCoerceDesc(&inTitle, typeChar, &text) != noErr)
+            return nullptr;
+        return TitleFromBytes(BytesOfDesc(text), GetApplicationTextEncoding());
+    }
+}
+
+SInt32 NumberOfRecord(const OvDesc& inRecord, OvKeyword inKey)
+{
+    SInt32 value = 0;
+    OvGetParamPtr(&inRecord, inKey, typeSInt32, nullptr, &value, sizeof(value), nullptr);
+    return value;
+}
+
+class TContextualMenuPlugin : public TAbstractPlugin {
+public:
+    explicit TContextualMenuPlugin(PluginInstance inInterface)
+        : fInterface(inInterface)
+    {
+    }
+    ~TContextualMenuPlugin() override { (*fInterface)->Release(fInterface); }
+
+    void ExamineContext(const OvDesc* inContext, TPluginCommandList& ioCommands) override
+    {
+        ScopedDesc list;
+        if (OvCreateList(nullptr, 0, false, &list) == noErr
+            && (*fInterface)->ExamineContext(fInterface, inContext, &list) == noErr)
+            AddCommandsToList(list, ioCommands);
+    }
+
+    OSStatus HandleSelection(const OvDesc* inContext, SInt32 inCommandID) override
+    {
+        return (*fInterface)->HandleSelection(fInterface, const_cast<OvDesc*>(inContext), inCommandID);
+    }
+
+    void FinishedExamining() override
+    {
+        if ((*fInterface)->PostMenuCleanup != nullptr)
+            (*fInterface)->PostMenuCleanup(fInterface);
+    }
+
+private:
+    void AddCommandsToList(const OvDescList& inList, TPluginCommandList& ioCommands)
+    {
+        SInt32 count = 0;
+        OvCountItems(&inList, &count);
+        for (SInt32 index = 1; index <= count; ++index) {
+            ScopedDesc record;
+            if (PX_VERIFY(OvGetNthDesc(&inList, index, typeWildCard, nullptr, &record), "AddCommandsToList_fail")
+                != noErr)
+                continue;
+            TPluginCommand command = ReadCommand(record);
+            if (command.fText != nullptr || (command.fAttributes & kMenuItemAttrSeparator))
+                ioCommands.push_back(std::move(command));
+        }
+    }
+
+    TPluginCommand ReadCommand(const OvDesc& inRecord)
+    {
+        TPluginCommand command;
+        command.fPlugin = shared_from_this();
+        if (ScopedDesc title; OvGetParamDesc(&inRecord, keyContextualMenuName, typeWildCard, &title) == noErr)
+            command.fText = TitleOfDesc(title);
+        if (ScopedDesc submenu; OvGetParamDesc(&inRecord, keyContextualMenuSubmenu, typeWildCard, &submenu) == noErr) {
+            AddCommandsToList(submenu, command.fSubcommands);
+        } else {
+            command.fCommandID = NumberOfRecord(inRecord, keyContextualMenuCommandID);
+            command.fAttributes = NumberOfRecord(inRecord, keyContextualMenuAttributes);
+            command.fModifiers = NumberOfRecord(inRecord, keyContextualMenuModifiers);
+        }
+        return command;
+    }
+
+    const PluginInstance fInterface;
+};
+
+/// Whether anybody but the superuser could change the file, or anything below it.
+bool IsRootUnsafe(const std::string& inPath, bool inMustBeFolder)
+{
+    struct stat info { };
+    if (inPath.size() >= kMaxPathSize || stat(inPath.c_str(), &info) != 0 || info.st_uid != 0
+        || (info.st_mode & (S_IWGRP | S_IWOTH)))
+        return true;
+    if (!S_ISDIR(info.st_mode))
+        return inMustBeFolder;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(inPath, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (IsRootUnsafe(entry->path(), false))
+            return true;
+    }
+    return static_cast<bool>(error);
+}
+
+OSStatus LoadCMPluginsFromKyPlugin(const FSRef& inItem, PluginArray& ioPlugins)
+{
+    const auto url = Adopted(KyURLCreateFromFSRef(nullptr, &inItem));
+    char path[kMaxPathSize];
+    if (url == nullptr || !KyURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(path), sizeof(path))
+        || !ValidatePluginSecurity(path))
+        return paramErr;
+    const auto bundle = Adopted(KyPlugInCreate(nullptr, url));
+    if (bundle == nullptr)
+        return noErr;
+
+    const auto factories = Adopted(KyPlugInFindFactoriesForPlugInTypeInPlugIn(kContextualMenuTypeID, bundle));
+    for (const KyTypeRef factory : ValuesOfArray(factories)) {
+        const auto instance = static_cast<PluginInstance>(
+            KyPlugInInstanceCreate(nullptr, static_cast<KyUUIDRef>(factory), kContextualMenuTypeID));
+        if (instance == nullptr)
+            return memFullErr;
+        void* interface = nullptr;
+        (*instance)->QueryInterface(instance, KyUUIDGetUUIDBytes(kContextualMenuInterfaceID), &interface);
+        (*instance)->Release(instance);
+        if (interface == nullptr)
+            return memFullErr;
+        ioPlugins.push_back(std::make_shared<TContextualMenuPlugin>(static_cast<PluginInstance>(interface)));
+    }
+    return noErr;
+}
+
+OSStatus LoadContextualMenuPlugins(const FSRef& inFolder, PluginArray& ioPlugins)
+{
+    Owned<FSIterator, FSCloseIterator> iterator;
+    PX_TRY(FSOpenIterator(&inFolder, kFSIterateFlat, iterator.Out()), "LoadContextualMenuPlugins_FSOpenIterator_fail");
+    std::vector<FSRef> items(kItemsPerRead);
+    for (OSStatus status = noErr; status != errFSNoMoreItems;) {
+        FSCatalogBulkParam request { iterator, kItemsPerRead, 0, 0, nullptr, items.data(), nullptr, nullptr };
+        status = PBGetCatalogInfoBulkSync(&request);
+        if (status != noErr && status != errFSNoMoreItems)
+            return status;
+        for (const FSRef& item : std::span(items).first(request.actualItems))
+            LoadCMPluginsFromKyPlugin(item, ioPlugins);
+    }
+    return noErr;
+}
+
+}
+
+bool ValidatePluginSecurity(const char* inPath)
+{
+    if (getuid() == geteuid() || getuid() == 0)
+        return true;
+    struct stat root {
+    }, plugin {};
+    return stat("/", &root) == 0 && stat(inPath, &plugin) == 0 && root.st_dev == plugin.st_dev
+        && !IsRootUnsafe(inPath, true);
+}
+
+TContextualMenuPluginList* TContextualMenuPluginList::GetPluginList()
+{
+    static Immortal<TContextualMenuPluginList> sList;
+    return &*sList;
+}
+
+void TContextualMenuPluginList::GetPlugins()
+{
+    if (!fPlugins.empty())
+        return;
+    for (const SInt16 domain : { kUserDomain, kSystemDomain, kLocalDomain }) {
+        if (FSRef folder {}; FSFindFolder(domain, kContextualMenuItemsFolderType, false, &folder) == noErr)
+            LoadContextualMenuPlugins(folder, fPlugins);
+    }
+}
+
+// These walk a copy, as a plug-in may have the list reloaded.
+void TContextualMenuPluginList::ExamineContext(const OvDesc* inContext, TPluginCommandList& ioCommands)
+{
+    for (const auto& plugin : PluginArray(fPlugins))
+        plugin->ExamineContext(inContext, ioCommands);
+}
+
+void TContextualMenuPluginList::FinishedExamining()
+{
+    for (const auto& plugin : PluginArray(fPlugins))
+        plugin->FinishedExamining();
+}
+
+OSStatus ReloadContextualMenuPlugins()
+{
+    TContextualMenuPluginList::GetPluginList()->ReleasePlugins();
+    TContextualMenuPluginList::GetPluginList()->GetPlugins();
+    return noErr;
+}
+
+OSStatus InitContextualMenus()
+{
+    gClientRegistered = true;
+    return noErr;
+}
+
+Boolean ProcessIsContextualMenuClient(const ProcessSerialNumber*)
+{
+    return gClientRegistered;
+}

@@ -1,0 +1,132 @@
+// The items that help and plug-ins add to a contextual menu.
+
+#include "Menus/Source/Plugins/PluginCommands.h"
+
+#include <Plexa/CommandEvents.h>
+#include <Plexa/MenuItems.h>
+#include <Plexa/Menus.h>
+
+bool TMenuAllocator::GetNextAvailableMenu(MenuRef* outMenu) const
+{
+    static constexpr EventTypeSpec kProcessCommand { kEventClassCommand, kEventCommandProcess };
+    if (CreateNewMenu(0, 0, outMenu) != noErr)
+        return false;
+    if (fEventHandler != nullptr)
+        InstallEventHandler(GetMenuEventTarget(*outMenu), fEventHandler, 1, &kProcessCommand, fHandlerRefcon, nullptr);
+    return true;
+}
+
+void TMenuSeparator::Add(MenuRef inMenu, MenuItemIndex inAfterItem)
+{
+    static constexpr UInt8 kDash[] = { 1, '-' };
+    if (inAfterItem == 0)
+        return;
+    InsertMenuItem(inMenu, kDash, inAfterItem);
+    fMenuRef = inMenu;
+    fSeparatorPosition = inAfterItem + 1;
+}
+
+void TMenuSeparator::Remove()
+{
+    if (fSeparatorPosition != 0)
+        DeleteMenuItem(std::exchange(fMenuRef, nullptr), std::exchange(fSeparatorPosition, 0));
+}
+
+TPluginMenuItemHandler::TPluginMenuItemHandler(
+    const TPluginCommandList& inCommands, MenuRef inMenu, const TMenuAllocator& inAllocator)
+    : fMenuRef(inMenu)
+{
+    if (!inCommands.empty())
+        fSeparator.Add(inMenu, CountMenuItems(inMenu));
+    const MenuItemIndex before = CountMenuItems(inMenu);
+    AddCommandsToMenu(inCommands, inMenu, inAllocator);
+    fFirstInsertedMenuItem = before + 1;
+    fItemCount = CountMenuItems(inMenu) - before;
+    fItemsInserted = fItemCount != 0;
+    if (!fItemsInserted)
+        fSeparator.Remove();
+}
+
+void TPluginMenuItemHandler::AddCommandsToMenu(
+    const TPluginCommandList& inCommands, MenuRef inMenu, const TMenuAllocator& inAllocator)
+{
+    for (const TPluginCommand& command : inCommands) {
+        if (CountMenuItems(inMenu) >= kMenuAfterLastItem)
+            return;
+        if (!command.fSubcommands.empty())
+            AddSubmenuCommand(command, inMenu, inAllocator);
+        else if (const MenuItemIndex item = AppendItem(command, inMenu, command.fAttributes))
+            SetMenuItemModifiers(inMenu, item, static_cast<UInt8>(command.fModifiers));
+    }
+}
+
+void TPluginMenuItemHandler::AddSubmenuCommand(
+    const TPluginCommand& inCommand, MenuRef inMenu, const TMenuAllocator& inAllocator)
+{
+    Ref<MenuRef> submenu;
+    if (!inAllocator.GetNextAvailableMenu(submenu.Out()))
+        return;
+    AddCommandsToMenu(inCommand.fSubcommands, submenu, inAllocator);
+    if (const MenuItemIndex item = CountMenuItems(submenu) != 0 ? AppendItem(inCommand, inMenu, 0) : 0)
+        SetMenuItemHierarchicalMenu(inMenu, item, submenu);
+}
+
+MenuItemIndex TPluginMenuItemHandler::AppendItem(
+    const TPluginCommand& inCommand, MenuRef inMenu, MenuItemAttributes inAttributes)
+{
+    const MenuItemIndex item = CountMenuItems(inMenu) + 1;
+    if (InsertMenuItemTextWithKyString(inMenu, inCommand.fText, item - 1, inAttributes, 0) != noErr)
+        return 0;
+    EnableMenuItem(inMenu, item);
+    fCommandOfItem[{ inMenu, item }] = &inCommand;
+    return item;
+}
+
+const TPluginCommand* TPluginMenuItemHandler::GetPluginCommandForMenuItem(MenuRef inMenu, MenuItemIndex inItem) const
+{
+    const auto found = fCommandOfItem.find({ inMenu, inItem });
+    return found != fCommandOfItem.end() ? found->second : nullptr;
+}
+
+void TPluginMenuItemHandler::RemoveCommandsFromMenu()
+{
+    if (std::exchange(fItemsInserted, false))
+        DeleteMenuItems(fMenuRef, fFirstInsertedMenuItem, fItemCount);
+    fSeparator.Remove();
+}
+
+void THelpMenuItems::Add(MenuRef inMenu, bool inAtMenuTop, const ContextualMenuHelp& inHelp)
+{
+    if (inHelp.pString[0] == 0 && inHelp.kyString == nullptr)
+        return;
+    fMenuRef = inMenu;
+    fAtMenuTop = inAtMenuTop;
+    const MenuItemIndex ownItems = CountMenuItems(inMenu);
+    if (!inAtMenuTop)
+        fHelpSeparator.Add(inMenu, ownItems);
+
+    const MenuItemIndex before = CountMenuItems(inMenu);
+    const MenuItemIndex position = inAtMenuTop ? 0 : before;
+    if (inHelp.pString[0] != 0)
+        InsertMenuItem(inMenu, inHelp.pString, position);
+    else
+        InsertMenuItemTextWithKyString(inMenu, inHelp.kyString, position, 0, 0);
+    fHelpItemCount = CountMenuItems(inMenu) - before;
+    fShowHelpPosition = position + 1;
+    for (UInt16 i = 0; !inHelp.enabled && i < fHelpItemCount; ++i)
+        DisableMenuItem(inMenu, fShowHelpPosition + i);
+
+    if (inAtMenuTop && ownItems != 0)
+        fHelpSeparator.Add(inMenu, fHelpItemCount);
+    fNumberOfItemsAdded = CountMenuItems(inMenu) - ownItems;
+}
+
+void THelpMenuItems::Remove()
+{
+    // The lower one first, so that the other keeps its number.
+    if (fAtMenuTop)
+        fHelpSeparator.Remove();
+    if (const MenuRef menu = std::exchange(fMenuRef, nullptr); menu != nullptr && fHelpItemCount != 0)
+        DeleteMenuItems(menu, fShowHelpPosition, fHelpItemCount);
+    fHelpSeparator.Remove();
+}

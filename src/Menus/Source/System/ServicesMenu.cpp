@@ -1,0 +1,316 @@
+// The Services menu: built from the registry's entries, and enabled by the types that the user focus handles.
+
+#include "Events/EventOwners.h"
+#include "Menus/Source/MenuBarInternal.h"
+#include "Menus/Source/System/Services.h"
+#include "Support/Numeric.h"
+#include "Support/ScopeGuard.h"
+#include "ToolboxUtils/CommonUtilities/ManagedSession.h"
+
+#include <Platform/KyBundle.h>
+#include <Platform/KyNotificationCenter.h>
+#include <Plexa/Application.h>
+#include <Plexa/ServiceEvents.h>
+#include <Plexa/SystemEvents.h>
+#include <Plexa/UserFocus.h>
+
+namespace {
+
+#define kDefaultLocalization KYSTR("default")
+
+/// The item's place in the list of entries. An index, unlike a reference, is safe in a copy of the item.
+constexpr OSType kMenuServicesProperty = 'serv';
+
+constexpr OSType kEventClassServicesMenu = 'svmn';
+constexpr UInt32 kEventServiceRebuild = 100;
+constexpr OSStatus kNoServicesErr = -4960;
+
+constexpr EventTypeSpec kEvents[] = { { kEventClassMenu, kEventMenuEnableItems },
+    { kEventClassCommand, kEventCommandProcess } };
+constexpr EventTypeSpec kRootMenuEvents[] = { { kEventClassMenu, kEventMenuPopulate },
+    { kEventClassServicesMenu, kEventServiceRebuild } };
+constexpr EventTypeSpec kKivManagerEvents[] = { { kEventClassKivManager, kEventKivManagerChanged } };
+
+constexpr std::string_view kStandardTypes[] = { "BzPICTPboardType", "BzStringPboardType", "BzTIFFPboardType",
+    "BzRTFPboardType" };
+
+constexpr std::pair<std::string_view, std::string_view> kTypeMap[] = {
+    { "TEXT", "BzStringPboardType" },
+    { "utxt", "BzStringPboardType" },
+    { "PICT", "BzPICTPboardType" },
+    { "TIFF", "BzTIFFPboardType" },
+    { "furl", "BzFilenamesPboardType" },
+    { "RTF ", "BzRTFPboardType" },
+    { "PDF ", "BzPDFPboardType" },
+    { "styl", "BzRTFPboardType" },
+    { "UTXT", "BzRTFPboardType" },
+    { "ustl", "BzRTFPboardType" },
+};
+
+MenuData* sServicesMenu = nullptr;
+
+/// The entries that the menu was built from; null until it is.
+Ref<KyArrayRef>& Entries()
+{
+    static Immortal<Ref<KyArrayRef>> sEntries;
+    return *sEntries;
+}
+
+OSStatus ServicesHandleMenuEvent(EventHandlerCallRef, EventRef inEvent, void* inMenu);
+
+KyStringRef LocalizedValue(KyDictionaryRef inEntry, KyStringRef inKey)
+{
+    const auto values = DictionaryValue<KyDictionaryRef>(inEntry, inKey);
+    const auto names = MakeMutableArray();
+    for (const KyTypeRef name : KeysOfDictionary(values)) {
+        if (!KyEqual(name, kDefaultLocalization))
+            KyArrayAppendValue(names, name);
+    }
+    // The default stands first, as the first is what serves when the user wants none of the others.
+    KyArrayInsertValueAtIndex(names, 0, kDefaultLocalization);
+    const auto preferred = Adopted(KyBundleCopyPreferredLocalizationsFromArray(names));
+    const auto ranked = ValuesOfArray(preferred);
+    const KyStringRef value = !ranked.empty() ? DictionaryValue<KyStringRef>(values, ranked.front()) : nullptr;
+    return value != nullptr ? value : DictionaryValue<KyStringRef>(values, kDefaultLocalization);
+}
+
+Ref<KyArrayRef> MenuPathOf(KyDictionaryRef inEntry)
+{
+    const KyStringRef path = LocalizedValue(inEntry, kKyServiceMenuItemKey);
+    return Adopted(path != nullptr ? KyStringCreateArrayBySeparatingStrings(nullptr, path, KYSTR("/")) : nullptr);
+}
+
+UInt8 ModifiersOfKey(KyStringRef inKey)
+{
+    const UniChar character = KyStringGetCharacterAtIndex(inKey, 0);
+    return character >= 'A' && character <= 'Z' ? kMenuShiftModifier : kMenuNoModifiers;
+}
+
+bool IsProviderDenied(KyDictionaryRef inEntry)
+{
+    const auto bundleID = DictionaryValue<KyStringRef>(inEntry, kKyServiceBundleIdentifierKey);
+    return bundleID != nullptr && KivManagerIsBundleIDRestricted(bundleID);
+}
+
+bool DoesServiceSupportTargetTypes(KyDictionaryRef inEntry, const ServiceTypes& inTypes)
+{
+    return CompatibleTypes(inTypes.copyTypes, DictionaryValue<KyArrayRef>(inEntry, kKyServiceSendTypesKey))
+        || CompatibleTypes(inTypes.pasteTypes, DictionaryValue<KyArrayRef>(inEntry, kKyServiceReturnTypesKey));
+}
+
+bool IsServiceStandardType(KyDictionaryRef inEntry)
+{
+    const auto types = MakeMutableArray();
+    for (const std::string_view type : kStandardTypes)
+        KyArrayAppendValue(types, MakeString(type));
+    return DoesServiceSupportTargetTypes(inEntry, { types, types });
+}
+
+void SetUpServiceItem(MenuData* ioMenu, MenuItemIndex inItem, KyDictionaryRef inEntry)
+{
+    const auto keys = DictionaryValue<KyDictionaryRef>(inEntry, kKyServiceKeyEquivalentKey);
+    if (const auto key = DictionaryValue<KyStringRef>(keys, kDefaultLocalization); !IsNullOrEmpty(key)) {
+        _SetMenuItemCommandKey(ioMenu, inItem, false, KyStringGetCharacterAtIndex(key, 0));
+        _SetMenuItemModifiers(ioMenu, inItem, ModifiersOfKey(key));
+    }
+    SetItemVisible(ioMenu, inItem, !IsProviderDenied(inEntry));
+}
+
+OSStatus AttachSubmenu(MenuData* ioMenu, MenuItemIndex inItem)
+{
+    Ref<MenuData> submenu;
+    PX_PROPAGATE(_CreateNewMenu(0, 0, submenu.Out()));
+    PX_VERIFY(InstallToolboxHandler(_GetMenuEventTarget(submenu), ServicesHandleMenuEvent, kEvents, submenu));
+    return _SetMenuItemHierarchicalMenu(ioMenu, inItem, submenu);
+}
+
+/// Finds or inserts the item for each name of the path in turn, keeping every menu sorted.
+OSStatus InsertMenuPathInMenu(
+    MenuData* ioMenu, std::span<const KyTypeRef> inPath, KyDictionaryRef inEntry, KyIndex inEntryIndex)
+{
+    const auto name = KyCast<KyStringRef>(inPath.front());
+    const bool isLeaf = inPath.size() == 1;
+    MenuItemIndex item = 1;
+    KyComparisonResult order = kKyCompareGreaterThan;
+    while (item <= ioMenu->GetItemCount()
+        && (order = CompareMenuNames(name, CopyItemText(ioMenu, item))) == kKyCompareGreaterThan)
+        ++item;
+    if (order != kKyCompareEqualTo) {
+        PX_PROPAGATE(InsertMenuItemTextWithKyString(ioMenu->GetMenuRef(), name, item - 1, 0, kServicesCommand));
+        if (isLeaf)
+            SetUpServiceItem(ioMenu, item, inEntry);
+        else
+            PX_PROPAGATE(AttachSubmenu(ioMenu, item));
+    }
+    if (isLeaf)
+        return SetMenuValue(ioMenu, item, kMenuServicesProperty, inEntryIndex);
+    MenuData* submenu = _GetMenuItemHierarchicalMenu(ioMenu, item);
+    return submenu != nullptr ? InsertMenuPathInMenu(submenu, inPath.subspan(1), inEntry, inEntryIndex)
+                              : menuItemNotFoundErr;
+}
+
+void ConstructServicesMenu()
+{
+    Entries() = Adopted(KyServiceControllerCopyServicesEntries());
+    KyIndex index = 0;
+    for (const KyTypeRef value : ValuesOfArray(Entries())) {
+        const auto entry = KyCast<KyDictionaryRef>(value);
+        const Ref<KyArrayRef> path = MenuPathOf(entry);
+        if (const auto names = ValuesOfArray(path); !names.empty())
+            PX_VERIFY(InsertMenuPathInMenu(sServicesMenu, names, entry, index));
+        ++index;
+    }
+}
+
+void RemoveServicesItemsFromMenu(MenuData* ioMenu)
+{
+    for (MenuItemIndex item = 1; item <= ioMenu->GetItemCount(); ++item) {
+        if (MenuData* submenu = _GetMenuItemHierarchicalMenu(ioMenu, item))
+            RemoveServicesItemsFromMenu(submenu);
+    }
+    if (ioMenu->GetItemCount() != 0)
+        _DeleteMenuItems(ioMenu, 1, ioMenu->GetItemCount());
+}
+
+void TalvinServicesMenuInfoHasChangedNotification(
+    KyNotificationCenterRef, void*, KyStringRef, const void*, KyDictionaryRef)
+{
+    PX_VERIFY(NewEvent(kEventClassServicesMenu, kEventServiceRebuild).Send(_GetMenuEventTarget(sServicesMenu)));
+}
+
+void PopulateServicesMenu()
+{
+    // Listening first, so that no change is missed.
+    static bool sIsListening = false;
+    if (!std::exchange(sIsListening, true)) {
+        KyNotificationCenterAddObserver(KyNotificationCenterGetDistributedCenter(), sServicesMenu,
+            TalvinServicesMenuInfoHasChangedNotification, kKyServiceControllerServicesChangedNotification, nullptr,
+            kKyNotificationSuspensionBehaviorCoalesce);
+    }
+    ConstructServicesMenu();
+}
+
+void EnableServicesItems(MenuData* ioMenu)
+{
+    ServiceTypes types;
+    if (ioMenu->GetItemCount() != 0)
+        CopyTargetCopyAndPasteTypes(GetUserFocusEventTarget(), types);
+    for (MenuItemIndex item = 1; item <= ioMenu->GetItemCount(); ++item) {
+        const KyDictionaryRef entry = GetServiceEntry(ioMenu, item);
+        if (entry == nullptr)
+            continue;
+        const bool supported = DoesServiceSupportTargetTypes(entry, types);
+        SetMenuItemEnableState(ioMenu, item, supported);
+        if (supported || !IsServiceStandardType(entry))
+            SetItemVisible(ioMenu, item, supported);
+    }
+}
+
+void UpdateServicesMenuItemVisibility(MenuData* ioMenu)
+{
+    for (MenuItemIndex item = 1; item <= ioMenu->GetItemCount(); ++item) {
+        if (const KyDictionaryRef entry = GetServiceEntry(ioMenu, item))
+            SetItemVisible(ioMenu, item, !IsProviderDenied(entry));
+        else if (MenuData* submenu = _GetMenuItemHierarchicalMenu(ioMenu, item))
+            UpdateServicesMenuItemVisibility(submenu);
+    }
+}
+
+OSStatus ServicesHandleMenuEvent(EventHandlerCallRef, EventRef inEvent, void* inMenu)
+{
+    const Ref<MenuData> menu = Retained(static_cast<MenuData*>(inMenu));
+    switch (GetEventClass(inEvent)) {
+    case kEventClassCommand:
+        // A submenu's command climbs through its parents; the service must not be tried at each.
+        if (GetParamOrZero<PxCommand>(inEvent, kEventParamDirectObject).menu.menuRef != menu->GetMenuRef())
+            return eventNotHandledErr;
+        return HandleServicesCommandEvent(inEvent);
+    case kEventClassKivManager: UpdateServicesMenuItemVisibility(menu); return eventNotHandledErr;
+    case kEventClassServicesMenu:
+        RemoveServicesItemsFromMenu(menu);
+        Entries().Reset();
+        return noErr;
+    }
+    if (GetEventKind(inEvent) == kEventMenuPopulate) {
+        if (Entries() == nullptr && !IsForCommandSearch(inEvent))
+            PopulateServicesMenu();
+        return noErr;
+    }
+    if (Entries() == nullptr)
+        return eventNotHandledErr;
+    EnableServicesItems(menu);
+    return noErr;
+}
+
+Ref<KyDictionaryRef> CreateCommandKeyEntryForServicesEntry(KyDictionaryRef inEntry)
+{
+    const KyStringRef key = LocalizedValue(inEntry, kKyServiceKeyEquivalentKey);
+    if (IsNullOrEmpty(key))
+        return nullptr;
+    const auto upperCase = Adopted(KyStringCreateMutableCopy(nullptr, 0, key));
+    KyStringUppercase(upperCase, nullptr);
+    const auto result = MakeMutableDictionary();
+    KyDictionarySetValue(result, kPxServicesMenuCharCode, upperCase);
+    KyDictionarySetValue(result, kPxServicesMenuKeyModifiers, MakeNumber(static_cast<SInt8>(ModifiersOfKey(key))));
+    if (const auto provider = DictionaryValue<KyStringRef>(inEntry, kKyServicePortNameKey))
+        KyDictionarySetValue(result, kPxServicesMenuProviderName, provider);
+    const Ref<KyArrayRef> path = MenuPathOf(inEntry);
+    if (const auto names = ValuesOfArray(path); !names.empty())
+        KyDictionarySetValue(result, kPxServicesMenuItemName, names.back());
+    return result;
+}
+
+}
+
+MenuRef GetServicesMenu()
+{
+    if (sServicesMenu == nullptr && _CreateNewMenu(0, 0, &sServicesMenu) == noErr) {
+        const EventTargetRef target = _GetMenuEventTarget(sServicesMenu);
+        PX_VERIFY(InstallToolboxHandler(target, ServicesHandleMenuEvent, kEvents, sServicesMenu));
+        PX_VERIFY(InstallToolboxHandler(target, ServicesHandleMenuEvent, kRootMenuEvents, sServicesMenu));
+        PX_VERIFY(InstallToolboxHandler(
+            GetApplicationEventTarget(), ServicesHandleMenuEvent, kKivManagerEvents, sServicesMenu));
+    }
+    return MenuRefOf(sServicesMenu);
+}
+
+KyDictionaryRef GetServiceEntry(MenuData* inMenu, MenuItemIndex inItem)
+{
+    const auto index = inMenu != nullptr && inItem <= inMenu->GetItemCount()
+        ? GetMenuValue<KyIndex>(inMenu, inItem, kMenuServicesProperty)
+        : std::nullopt;
+    if (!index || Entries() == nullptr || *index >= KyArrayGetCount(Entries()))
+        return nullptr;
+    return KyCast<KyDictionaryRef>(KyArrayGetValueAtIndex(Entries(), *index));
+}
+
+bool CompatibleTypes(KyArrayRef inTargetTypes, KyArrayRef inServiceTypes)
+{
+    const auto isOffered = [=](KyTypeRef inType) {
+        return inServiceTypes != nullptr && KyArrayContainsValue(inServiceTypes, WholeRange(inServiceTypes), inType);
+    };
+    return std::ranges::any_of(ValuesOfArray(inTargetTypes), [&](KyTypeRef inType) {
+        const auto* mapping = std::ranges::find(
+            kTypeMap, ToStdString(KyCast<KyStringRef>(inType)), [](const auto& inRow) { return inRow.first; });
+        return isOffered(inType) || (mapping != std::end(kTypeMap) && isOffered(MakeString(mapping->second)));
+    });
+}
+
+OSStatus CopyServicesMenuCommandKeys(KyArrayRef* outCommandKeys)
+{
+    PX_REQUIRE(outCommandKeys != NULL, "InvalidParam", paramErr);
+    const auto entries = Adopted(KyServiceControllerCopyServicesEntries());
+    PX_REQUIRE(entries != NULL, "CantCopyServicesArray", kNoServicesErr);
+    auto keys = MakeMutableArray();
+    for (const KyTypeRef entry : ValuesOfArray(entries)) {
+        if (const auto key = CreateCommandKeyEntryForServicesEntry(KyCast<KyDictionaryRef>(entry)))
+            KyArrayAppendValue(keys, key);
+    }
+    *outCommandKeys = keys.Leak();
+    return noErr;
+}
+
+KyStringRef CreateTypeStringWithOSType(OSType inType)
+{
+    return MakeString({ FourCharText(inType).chars, sizeof(inType) }, kKyStringEncodingRoman).Leak();
+}
