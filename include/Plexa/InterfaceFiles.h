@@ -25,9 +25,6 @@ PLEXA_EXPORT void DisposeBrevReference(FwBrevRef inBrevRef);
 /// Builds the window of that name, which is the caller's.
 PLEXA_EXPORT OSStatus CreateWindowFromBrev(FwBrevRef inBrevRef, KyStringRef inName, WindowRef* outWindow);
 
-/// Builds a named menu, which the caller releases.
-PLEXA_EXPORT OSStatus CreateMenuFromBrev(FwBrevRef inBrevRef, KyStringRef inName, MenuRef* outMenu);
-
 /// Build the menu of that name, or a menu list of its submenus. Either is the caller's.
 PLEXA_EXPORT OSStatus CreateMenuFromBrev(FwBrevRef inBrevRef, KyStringRef inName, MenuRef* outMenuRef);
 PLEXA_EXPORT OSStatus CreateMenuBarFromBrev(FwBrevRef inBrevRef, KyStringRef inName, MenuBarHandle* outMenuBar);

@@ -128,10 +128,15 @@ SystemUIMode ModeOfProcess(const ProcessSerialNumber& inProcess)
 {
     TPSProcessInfoRec info {};
     PX_VERIFY(TPSGetProcessInfo(&inProcess, &info, nullptr, 0));
-    const SystemUIMode mode = (info.attributes & kTPSAttributeUIModeMask) >> kTPSAttributeUIModeShift;
-    return mode <= kUIModeAllSuppressed ? mode : kUIModeNormal;
+    return _SystemUIModeFromProcessAttributes(info.attributes);
 }
 
+}
+
+SystemUIMode _SystemUIModeFromProcessAttributes(UInt32 inAttributes)
+{
+    const SystemUIMode mode = (inAttributes & kTPSAttributeUIModeMask) >> kTPSAttributeUIModeShift;
+    return mode <= kUIModeAllSuppressed ? mode : kUIModeNormal;
 }
 
 OSStatus SetSystemUIMode(SystemUIMode inMode, SystemUIOptions inOptions)

@@ -1,0 +1,216 @@
+// The menu bar: its layout, its hilite, the UI modes, modal states, and the menus that the library supplies.
+
+#include "Menus/MenuFixture.h"
+#include "Support/Desk.h"
+
+#include <Platform/Platform.h>
+
+namespace {
+
+class MenuBarTest : public MenuFixture {
+protected:
+    MenuBarTest() { fDesk.Run(); }
+
+    MenuRef Install(MenuID inMenuID, std::string_view inTitle)
+    {
+        const MenuRef menu = Make("One;Two", inMenuID);
+        SetMenuTitleWithKyString(menu, MakeString(inTitle));
+        InsertMenu(menu, 0);
+        return menu;
+    }
+
+    static Rect TitleOf(MenuRef inMenu)
+    {
+        Rect title {};
+        EXPECT_EQ(_GetMenuTitleBounds(nullptr, inMenu, &title), noErr);
+        return title;
+    }
+
+    static int WidthOf(MenuRef inMenu) { return TitleOf(inMenu).right - TitleOf(inMenu).left; }
+
+    static MenuRef BarMenu(ItemCount inIndex)
+    {
+        Owned<MenuIteratorRef, _MenuIterRelease> menus;
+        _MenuIterCreate(nullptr, true, menus.Out());
+        return _MenuIterGetMenuAtIndex(menus, inIndex);
+    }
+
+    static bool IsEnabledAfterUpdate(MenuRef inRoot, MenuCommand inCommand)
+    {
+        MenuRef menu = nullptr;
+        MenuItemIndex item = 0;
+        EXPECT_EQ(GetIndMenuItemWithCommandID(inRoot, inCommand, 1, &menu, &item), noErr);
+        _SimulateMenuOpening(menu, kMenuContextMenuBarTracking, nullptr);
+        _SimulateMenuClosed(menu, kMenuContextMenuBarTracking);
+        return IsMenuItemEnabled(menu, item);
+    }
+
+    Desk fDesk;
+};
+
+TEST_F(MenuBarTest, TitlesAbutInBarOrder)
+{
+    const MenuRef status = Install(kFirstSystemMenuID, "Status");
+    HMGetHelpMenu(nullptr, nullptr);
+    const MenuRef file = Install(1, "File");
+    const MenuRef edit = Install(2, "Edit");
+    SInt16 left = 10;
+    for (const MenuRef menu : { GetOrvelMenu(), BarMenu(2), file, edit, GetMenuHandle(kHelpMenuID), status }) {
+        EXPECT_EQ(TitleOf(menu).left, left);
+        EXPECT_GT(WidthOf(menu), 18);
+        left = TitleOf(menu).right;
+    }
+    EXPECT_EQ(GetMenuID(BarMenu(2)), kDefaultAppMenuID);
+    Rect title {};
+    EXPECT_EQ(GetMenuTitleRect(3, &title), paramErr);
+}
+
+TEST_F(MenuBarTest, NarrowBarCondensesAndThenTrimsTheWidestTitle)
+{
+    const MenuRef file = Install(1, "File");
+    const MenuRef wide = Install(2, "A very long title that takes up a great deal of the room");
+    const int fileWidth = WidthOf(file), wideWidth = WidthOf(wide), appWidth = WidthOf(BarMenu(2));
+    const int needed = TitleOf(wide).right + 10;
+
+    fDesk.ResizeScreen(needed - 1, 400).Run();
+    EXPECT_EQ(WidthOf(file), fileWidth - 1);
+    EXPECT_EQ(WidthOf(wide), wideWidth - 1);
+
+    fDesk.ResizeScreen(needed - 100, 400).Run();
+    EXPECT_EQ(WidthOf(file), fileWidth - 8);
+    EXPECT_EQ(WidthOf(BarMenu(2)), appWidth - 8);
+    EXPECT_LE(TitleOf(wide).right, needed - 110);
+}
+
+TEST_F(MenuBarTest, PassingHiliteOfASubmenuShowsOnItsTitleAndEnds)
+{
+    const MenuRef file = Install(1, "File");
+    const MenuRef submenu = Make("Deep", 9);
+    SetMenuItemHierarchicalMenu(file, 1, submenu);
+    fDesk.Run();
+    const auto plain = Desk::Pixels(TitleOf(file));
+
+    HiliteMenuTitle(nullptr, submenu, true);
+    EXPECT_EQ(LMGetTheMenu(), 1);
+    EXPECT_NE(Desk::Pixels(TitleOf(file)), plain);
+    fDesk.Wait(0.2).Run();
+    EXPECT_EQ(LMGetTheMenu(), 0);
+    EXPECT_EQ(Desk::Pixels(TitleOf(file)), plain);
+}
+
+TEST_F(MenuBarTest, ModesKeepTheirOptionsAndHideTheBar)
+{
+    const Point inBar { 10, 400 };
+    const UInt32 barPixel = Desk::Pixel(inBar);
+    const SystemUIOptions kept[] = { 0x44, 0x1FC, 0x1FC, 0x1FD, 0x1FC };
+    for (const SystemUIMode mode : { 3, 0, 4, 1, 2 }) {
+        SystemUIOptions options = 0;
+        EXPECT_EQ(SetSystemUIMode(mode, 0x1FD), noErr);
+        EXPECT_EQ(GetSystemUIMode(nullptr, &options), mode);
+        EXPECT_EQ(options, kept[mode]);
+        fDesk.MoveTo(Point { 300, 300 }).Run();
+        const bool hidden = mode >= kUIModeAllHidden;
+        EXPECT_EQ(GetMBarHeight() == 0, hidden) << mode;
+        EXPECT_EQ(Desk::Pixel(inBar) != barPixel, hidden) << mode;
+        EXPECT_EQ(PtInRgn(inBar, GetGrayRgn()) != 0, hidden) << mode;
+    }
+    EXPECT_EQ(SetSystemUIMode(5, 0), paramErr);
+    EXPECT_EQ(SetSystemUIMode(0, 2), paramErr);
+}
+
+TEST_F(MenuBarTest, HiddenBarSlidesInOnlyAtTheVeryTop)
+{
+    const UInt32 barPixel = Desk::Pixel(Point { 10, 400 });
+    fDesk.MoveTo(Point { 300, 300 }).Run();
+    SetSystemUIMode(kUIModeAllSuppressed, 0);
+    fDesk.MoveTo(Point { 10, 300 }).Wait(0.5).Run();
+    EXPECT_FALSE(IsMenuBarVisible());
+    fDesk.MoveTo(Point { 2, 300 }).Wait(0.5).Run();
+    EXPECT_TRUE(IsMenuBarVisible());
+    EXPECT_EQ(Desk::Pixel(Point { 10, 400 }), barPixel);
+    fDesk.MoveTo(Point { 300, 300 }).Wait(0.5).Run();
+    EXPECT_FALSE(IsMenuBarVisible());
+}
+
+TEST_F(MenuBarTest, HotKeysComeBackAfterBeingSwitchedOffTwice)
+{
+    constexpr DwSSymbolicHotKey kOverviewKey = 32;
+    DwSSetSymbolicHotKeyEnabled(kOverviewKey, true);
+    fDesk.SwitchAway().Run();
+    SetSystemUIMode(kUIModeContentHidden, kUIOptionDisableProcessSwitch);
+    fDesk.SwitchBack().Run();
+    EXPECT_FALSE(DwSIsSymbolicHotKeyEnabled(kOverviewKey));
+    SetSystemUIMode(kUIModeNormal, 0);
+    EXPECT_TRUE(DwSIsSymbolicHotKeyEnabled(kOverviewKey));
+}
+
+TEST_F(MenuBarTest, LastModalStateRestoresEveryMenu)
+{
+    const MenuRef file = Install(1, "File");
+    const MenuRef off = Install(2, "Off");
+    const MenuRef shared = Make("Deep", 9);
+    SetMenuItemHierarchicalMenu(file, 1, shared);
+    SetMenuItemHierarchicalMenu(off, 1, shared);
+    SetMenuItemHierarchicalMenu(off, 2, off);
+    DisableMenuItem(off, 0);
+
+    const Rect bounds { 100, 100, 200, 200 };
+    Owned<WindowRef, DisposeWindow> windows[2];
+    for (auto& window : windows) {
+        CreateNewWindow(kDocumentWindowClass, 0, &bounds, window.Out());
+        ShowWindow(window);
+        BeginAppModalStateForWindow(window);
+    }
+    EndAppModalStateForWindow(windows[1]);
+    EXPECT_FALSE(IsMenuItemEnabled(file, 2));
+    EXPECT_FALSE(IsMenuItemEnabled(shared, 1));
+    EndAppModalStateForWindow(windows[0]);
+    EXPECT_TRUE(IsMenuItemEnabled(file, 0) && IsMenuItemEnabled(file, 2) && IsMenuItemEnabled(shared, 1));
+    EXPECT_FALSE(IsMenuItemEnabled(off, 0));
+    SetMenuItemHierarchicalMenu(off, 2, nullptr);
+}
+
+TEST_F(MenuBarTest, OwnApplicationMenuGainsTheStandardSectionUntilItGoes)
+{
+    const MenuRef own = Install(1, "\uF8FF");
+    EXPECT_EQ(BarMenu(2), own);
+    CountMenuItemsWithCommandID(nullptr, 'copy');
+    EXPECT_EQ(CountLinkedMenuItems(own), 2u);
+    EXPECT_EQ(CountMenuItemsWithCommandID(nullptr, kPxCommandQuit), 1u);
+    EXPECT_TRUE(Shown(own).back().starts_with("Quit "));
+    EXPECT_EQ(Shown(own).back().find('^'), std::string::npos);
+
+    DeleteMenu(1);
+    fMenus.clear();
+    EXPECT_EQ(GetMenuID(BarMenu(2)), kDefaultAppMenuID);
+    EXPECT_EQ(CountMenuItemsWithCommandID(BarMenu(2), kPxCommandQuit), 1u);
+}
+
+TEST_F(MenuBarTest, SystemMenuFillsWhenOpenedAndFollowsTheOptions)
+{
+    const MenuRef menu = GetOrvelMenu();
+    EXPECT_EQ(CountMenuItemsWithCommandID(nullptr, 'abtk'), 0u);
+    _SimulateMenuOpening(menu, kMenuContextMenuBarTracking, nullptr);
+    _SimulateMenuClosed(menu, kMenuContextMenuBarTracking);
+    for (const std::string& text : Shown(menu))
+        EXPECT_EQ(text.find('%'), std::string::npos) << text;
+
+    SetSystemUIMode(kUIModeContentSuppressed, kUIOptionDisableProcessSwitch);
+    EXPECT_FALSE(IsEnabledAfterUpdate(menu, 'abtk'));
+    EXPECT_TRUE(IsEnabledAfterUpdate(menu, 'rest'));
+    _SetOrvelMenuInstallerMode(true);
+    EXPECT_EQ(CountMenuItems(menu), 0);
+}
+
+TEST_F(MenuBarTest, StandardWindowMenuHoldsItsCommands)
+{
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateStandardWindowMenu(kWindowMenuIncludeRotate, &menu), noErr);
+    Own(menu);
+    _SimulateMenuOpening(menu, kMenuContextMenuBarTracking, nullptr);
+    _SimulateMenuClosed(menu, kMenuContextMenuBarTracking);
+    for (const MenuCommand command : { 'rotw', 'rotb', 'wldv', 'mini' })
+        EXPECT_EQ(CountMenuItemsWithCommandID(menu, command), 1u);
+}
+
+}

@@ -1,0 +1,176 @@
+// Menus and items that come from outside the application: design files, services and plug-ins.
+
+#include "Menus/MenuFixture.h"
+#include "Support/TestFolder.h"
+
+#include <Platform/Platform.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string WriteFile(const std::string& inFolder, const char* inName, const std::string& inText)
+{
+    const std::string folder = TestFolder() + "/" + inFolder;
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/" + inName) << inText;
+    return folder;
+}
+
+using MenuSuppliersTest = MenuFixture;
+
+TEST_F(MenuSuppliersTest, DesignFileGivesMenusAndBars)
+{
+    const std::string folder = WriteFile("Main.brev", "objects.xfw", R"(<object class="BzFwObjectData">
+      <dictionary name="nameTable" count="3">
+        <string>File</string><object class="BzMenu" id="1"><int name="menuID">7</int><array name="items" count="3">
+          <null/>
+          <object class="FwTalvinMenuItem"><string name="title">A &amp; <![CDATA[x]]>B</string>
+            <string name="keyEquivalent">q</string><int name="keyEquivalentModifier">524288</int></object>
+          <object class="FwTalvinMenuItem"><string name="keyEquivalent">Q</string><ostype name="command">ab</ostype></object>
+          <string>not an item</string></array></object>
+        <string>Owner</string><object class="BzCustomObject"/>
+        <string>Bar</string><object class="FwTalvinMenu"><array name="items" count="1"><object class="FwTalvinMenuItem">
+          <boolean name="disabled">true</boolean><reference name="submenu" idRef="1"/></object></array></object>
+      </dictionary><unclosed)");
+    Owned<FwBrevRef, DisposeBrevReference> brev;
+    const auto url = Adopted(KyURLCreateWithFileSystemPath(nullptr, MakeString(folder), kKyURLPOSIXPathStyle, true));
+    ASSERT_EQ(CreateBrevReferenceFromURLInSimulator(url, brev.Out(), false), noErr);
+
+    MenuRef menu = nullptr;
+    EXPECT_EQ(CreateMenuFromBrev(brev, KYSTR("Owner"), &menu), kFwRuntimeWrongObjectTypeErr);
+    EXPECT_EQ(CreateMenuFromBrev(brev, KYSTR("None"), &menu), kFwRuntimeObjectNotFoundErr);
+    ASSERT_EQ(CreateMenuFromBrev(brev, KYSTR("File"), &menu), noErr);
+    EXPECT_EQ(Shown(Own(menu)), (Texts { "A & B", "" }));
+    EXPECT_EQ(Read(GetItemCmd, menu, 1), 'Q');
+    EXPECT_EQ(Read(GetMenuItemModifiers, menu, 1), kMenuOptionModifier | kMenuNoCommandModifier);
+    EXPECT_EQ(Read(GetMenuItemModifiers, menu, 2), kMenuShiftModifier);
+    EXPECT_EQ(Read(GetMenuItemCommandID, menu, 2), MenuCommand { 'ab  ' });
+
+    Owned<MenuBarHandle, DisposeMenuBar> bar;
+    ASSERT_EQ(CreateMenuBarFromBrev(brev, KYSTR("Bar"), bar.Out()), noErr);
+    EXPECT_EQ(GetMenuHandle(7), nullptr);
+    SetMenuBar(bar);
+    ASSERT_NE(GetMenuHandle(7), nullptr);
+    EXPECT_FALSE(IsMenuItemEnabled(GetMenuHandle(7), 0));
+}
+
+std::string sSelection = "quiet";
+
+/// Both sides of a service: a text selection, and a provider that makes it louder.
+OSStatus HandleServiceEvent(EventHandlerCallRef, EventRef inEvent, void*)
+{
+    const auto parameter = [=]<typename T>(EventParamName inName, T outValue) {
+        GetEventParameter(inEvent, inName, typeWildCard, nullptr, sizeof(outValue), nullptr, &outValue);
+        return outValue;
+    };
+    const UInt32 kind = GetEventKind(inEvent);
+    if (kind == kEventServiceGetTypes) {
+        for (const EventParamName name : { kEventParamServiceCopyTypes, kEventParamServicePasteTypes })
+            KyArrayAppendValue(
+                parameter(name, KyMutableArrayRef {}), Adopted(CreateTypeStringWithOSType(kScrapFlavorTypeText)));
+        return noErr;
+    }
+    ScrapRef scrap = parameter(kEventParamScrapRef, ScrapRef {});
+    if (kind != kEventServiceCopy) {
+        char text[32];
+        Size size = sizeof(text);
+        sSelection.assign(text, GetScrapFlavorData(scrap, kScrapFlavorTypeText, &size, text) == noErr ? size : 0);
+    }
+    if (kind == kEventServicePerform) {
+        sSelection += "!";
+        ClearScrap(&scrap);
+        QuitApplicationEventLoop();
+    }
+    return kind == kEventServicePaste
+        ? noErr
+        : PutScrapFlavor(scrap, kScrapFlavorTypeText, 0, static_cast<Size>(sSelection.size()), sSelection.data());
+}
+
+void InstallServiceHandler()
+{
+    const EventTypeSpec events[] = { { kEventClassService, kEventServiceCopy },
+        { kEventClassService, kEventServicePaste }, { kEventClassService, kEventServiceGetTypes },
+        { kEventClassService, kEventServicePerform } };
+    InstallEventHandler(GetApplicationEventTarget(), HandleServiceEvent, std::size(events), events, nullptr, nullptr);
+}
+
+[[noreturn]] void RunProvider(int inReadyPipe)
+{
+    const auto entry = [](const std::string& inPath, const std::string& inType) {
+        const std::string types = "<array><string>" + inType + "</string></array>";
+        return "<dict><key>BzMenuItem</key><dict><key>default</key><string>" + inPath + "</string></dict>"
+            + "<key>BzMessage</key><string>shout</string><key>BzSendTypes</key>" + types + "<key>BzReturnTypes</key>"
+            + types + "</dict>";
+    };
+    const std::string bundle = WriteFile("Provider.bundle", "Info.xml",
+        "<plist><dict><key>KyBundleIdentifier</key><string>test.provider</string><key>BzServices</key><array>"
+            + entry("Tools/Item 10", "BzTIFFPboardType") + entry("Tools/Item 2", "BzStringPboardType")
+            + entry("Tools/Files", "BzFilenamesPboardType") + "</array></dict></plist>");
+    setenv("PLEXA_MAIN_BUNDLE", bundle.c_str(), true);
+    alarm(60);
+    InstallServiceHandler();
+    InstallEventLoopTimer(
+        GetMainEventLoop(), 0, 0, [](EventLoopTimerRef, void* inPipe) { close(*static_cast<int*>(inPipe)); },
+        &inReadyPipe, nullptr);
+    RunApplicationEventLoop();
+    _exit(0);
+}
+
+TEST_F(MenuSuppliersTest, ServiceOfAnotherProcessIsSortedEnabledAndRun)
+{
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t provider = fork();
+    if (provider == 0)
+        RunProvider(ready[1]);
+    close(ready[1]);
+    char none = 0;
+    ASSERT_EQ(read(ready[0], &none, 1), 0);
+
+    InstallServiceHandler();
+    _SimulateMenuOpening(GetServicesMenu(), kMenuContextMenuBarTracking, nullptr);
+    ASSERT_EQ(Shown(GetServicesMenu()), Texts { "Tools" });
+    const MenuRef tools = Read(GetMenuItemHierarchicalMenu, GetServicesMenu(), 1);
+    _SimulateMenuOpening(tools, kMenuContextMenuBarTracking, nullptr);
+    EXPECT_EQ(Shown(tools), (Texts { "Item 2", "Item 10" }));
+    EXPECT_TRUE(IsMenuItemEnabled(tools, 2));
+    EXPECT_FALSE(IsMenuItemEnabled(tools, 3));
+
+    PxCommand command { kPxCommandFromMenu, 'serv', { { tools, 2 } } };
+    EXPECT_EQ(ProcessPxCommand(&command), noErr);
+    EXPECT_EQ(sSelection, "quiet!");
+    waitpid(provider, nullptr, 0);
+    EXPECT_EQ(ProcessPxCommand(&command), eventNotHandledErr);
+}
+
+TEST_F(MenuSuppliersTest, PluginCommandsFollowASeparatorAndGetTheirOwnID)
+{
+    const std::string factory = "0A0A0A0A-0A0A-0A0A-0A0A-0A0A0A0A0A0A";
+    const std::string bundle = WriteFile("data/plexa/Contextual Menu Items/Sample.plugin", "Info.xml",
+        "<plist><dict><key>KyBundleExecutable</key><string>Sample</string><key>KyPlugInFactories</key><dict><key>"
+            + factory
+            + "</key><string>MakeSamplePlugin</string></dict><key>KyPlugInTypes</key><dict>"
+              "<key>2F6522E9-3E66-11D5-80A7-003065B300BC</key><array><string>"
+            + factory + "</string></array></dict></dict></plist>");
+    std::filesystem::copy_file(SAMPLE_PLUGIN_PATH, bundle + "/Sample");
+
+    const MenuRef menu = Make("Own");
+    OvDesc selection;
+    OvInitializeDesc(&selection);
+    UInt32 count = 0;
+    ContextualMenuItemsRef items = nullptr;
+    ASSERT_EQ(_ContextualMenuInsertItems(menu, 1, &selection, &count, &items), noErr);
+    EXPECT_EQ(Shown(menu), (Texts { "Own", "-", "First", "Second" }));
+
+    PxCommand command { kPxCommandFromMenu, 0, { { menu, 4 } } };
+    ProcessPxCommand(&command);
+    EXPECT_STREQ(getenv("SAMPLE_PLUGIN_CHOICE"), "22");
+    _ContextualMenuReleaseItems(items);
+    EXPECT_EQ(Shown(menu), Texts { "Own" });
+}
+
+}
