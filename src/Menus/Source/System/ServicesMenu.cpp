@@ -266,8 +266,9 @@ MenuRef GetServicesMenu()
 {
     if (sServicesMenu == nullptr && _CreateNewMenu(0, 0, &sServicesMenu) == noErr) {
         const EventTargetRef target = _GetMenuEventTarget(sServicesMenu);
-        PX_VERIFY(InstallToolboxHandler(target, ServicesHandleMenuEvent, kEvents, sServicesMenu));
-        PX_VERIFY(InstallToolboxHandler(target, ServicesHandleMenuEvent, kRootMenuEvents, sServicesMenu));
+        EventHandlerRef handler = nullptr;
+        PX_VERIFY(InstallToolboxHandler(target, ServicesHandleMenuEvent, kEvents, sServicesMenu, &handler));
+        PX_VERIFY(AddEventTypesToHandler(handler, std::size(kRootMenuEvents), kRootMenuEvents));
         PX_VERIFY(InstallToolboxHandler(
             GetApplicationEventTarget(), ServicesHandleMenuEvent, kKivManagerEvents, sServicesMenu));
     }
