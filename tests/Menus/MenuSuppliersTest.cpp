@@ -64,7 +64,8 @@ std::string sSelection = "quiet";
 OSStatus HandleServiceEvent(EventHandlerCallRef, EventRef inEvent, void*)
 {
     const auto parameter = [=]<typename T>(EventParamName inName, T outValue) {
-        GetEventParameter(inEvent, inName, typeWildCard, nullptr, sizeof(outValue), nullptr, &outValue);
+        const EventParamType type = inName == kEventParamScrapRef ? typeScrapRef : typeKyMutableArrayRef;
+        GetEventParameter(inEvent, inName, type, nullptr, sizeof(outValue), nullptr, &outValue);
         return outValue;
     };
     const UInt32 kind = GetEventKind(inEvent);
