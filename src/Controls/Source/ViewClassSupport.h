@@ -40,7 +40,17 @@ inline OSStatus TakeData(bool& outValue, Size inSize, const void* inData)
     return noErr;
 }
 
-/// The caller's side of the two above.
+/// As TakeData, for a value that goes to a setter.
+template<typename T, typename Setter>
+OSStatus TakeAndSet(Size inSize, const void* inData, Setter inSetter)
+{
+    T value {};
+    PX_PROPAGATE(TakeData(value, inSize, inData));
+    inSetter(value);
+    return noErr;
+}
+
+/// The caller's side of AnswerData and TakeData.
 template<typename T>
 OSStatus GetViewData(ControlRef inView, OSType inTag, T* outValue, ControlPartCode inPart = kControlNoPart)
 {

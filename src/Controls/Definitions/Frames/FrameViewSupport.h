@@ -105,15 +105,5 @@ bool InvalidateGrownArea(PxView& ioView, const PxRect& inOldBounds, const PxRect
 /// Has patterns start at a point of the context's user space.
 void SetPatternOrigin(DwContextRef inContext, PxPoint inOrigin);
 
-/// As TakeData, for a value that goes to a setter.
-template<typename T, typename Setter>
-OSStatus TakeAndSet(Size inSize, const void* inData, Setter inSetter)
-{
-    T value {};
-    PX_PROPAGATE(TakeData(value, inSize, inData));
-    inSetter(value);
-    return noErr;
-}
-
 /// A rectangle without its four corners, which are as wide and as high as the insets say.
 Shape ShapeWithoutCorners(const PxRect& inBounds, const PxViewFrameMetrics& inCorners);

@@ -1,0 +1,59 @@
+// The list of animating objects and their timer.
+
+#include "Controls/Definitions/PxStandardAnimator.h"
+
+#include "Support/Report.h"
+#include "Support/ScopeGuard.h"
+
+#include <Plexa/EventLoop.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+EventLoopTimerRef sTimerRef = nullptr;
+
+/// In the order in which they started.
+std::vector<PxStandardAnimator*>& Clients()
+{
+    static Immortal<std::vector<PxStandardAnimator*>> sClients;
+    return *sClients;
+}
+
+}
+
+PxStandardAnimator::~PxStandardAnimator()
+{
+    if (fAnimating)
+        StopAnimating();
+}
+
+void PxStandardAnimator::StartAnimating()
+{
+    PX_REQUIRE(!fAnimating, "AlreadyAnimating");
+    fAnimating = true;
+    Clients().push_back(this);
+    if (Clients().size() == 1) {
+        PX_VERIFY(InstallEventLoopTimer(
+            GetMainEventLoop(), kEventDurationNoWait, kDefaultTimerInterval, TimerProc, nullptr, &sTimerRef));
+    }
+}
+
+void PxStandardAnimator::StopAnimating()
+{
+    PX_REQUIRE(fAnimating, "NotAnimating");
+    fAnimating = false;
+    std::erase(Clients(), this);
+    if (Clients().empty() && PX_CHECK(sTimerRef != NULL))
+        PX_VERIFY(RemoveEventLoopTimer(std::exchange(sTimerRef, nullptr)));
+}
+
+void PxStandardAnimator::TimerProc(EventLoopTimerRef, void*)
+{
+    const std::vector<PxStandardAnimator*> latestFirst(Clients().rbegin(), Clients().rend());
+    for (PxStandardAnimator* client : latestFirst) {
+        if (std::ranges::find(Clients(), client) != Clients().end())
+            client->Animate();
+    }
+}

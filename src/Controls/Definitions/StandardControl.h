@@ -1,0 +1,122 @@
+// What the classes of standard controls are written with: their creation, their text and their drawing set-up.
+#pragma once
+
+#include "Appearance/AppearanceCore/ThemeMetricValues.h"
+#include "Controls/Definitions/ControlDefinitionsInternal.h"
+#include "Controls/Source/ViewClassSupport.h"
+#include "Events/EventParameters.h"
+#include "TBObjects/ArchiveKeys.h"
+#include "TBObjects/PxDebugLog.h"
+#include "ToolboxUtils/CommonUtilities/DrawingState.h"
+#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/CommonUtilities/SavedState.h"
+
+/// The body of a Create call. The first failure sticks, is reported with its label, and is what Create returns.
+///
+///     return ControlBuilder(inWindow, inBounds).WithTitle(inTitle).With(kName, value).Create(classID, outControl);
+class ControlBuilder {
+public:
+    ControlBuilder(WindowRef inWindow, const Rect* inBounds, const char* inEventLabel = nullptr,
+        const char* inParameterLabel = nullptr);
+
+    /// Takes a name and a value, or a name, a type code and a value.
+    template<typename... Parameter>
+    ControlBuilder& With(EventParamName inName, const Parameter&... inParameter)
+    {
+        if (fStatus == noErr)
+            fStatus = PX_VERIFY(SetParam(fEvent, inName, inParameter...), fParameterLabel);
+        return *this;
+    }
+
+    /// A record whose type code is its name. Null adds nothing.
+    template<typename Record>
+    ControlBuilder& WithRecord(EventParamName inName, const Record* inRecord)
+    {
+        return inRecord != nullptr ? With(inName, inName, *inRecord) : *this;
+    }
+
+    ControlBuilder& WithTitle(KyStringRef inTitle)
+    {
+        return inTitle != nullptr ? With(kEventParamControlTitle, inTitle) : *this;
+    }
+
+    /// The control is visible, and not yet drawn. Nothing is stored on failure.
+    OSStatus Create(KyStringRef inClassID, ControlRef* outControl);
+
+private:
+    Ref<EventRef> fEvent;
+    OSStatus fStatus;
+    const char* fParameterLabel;
+};
+
+/// A request for a control's text. The port has the control's font until the end of the scope.
+class [[nodiscard]] ControlText {
+public:
+    enum Purpose {
+        kDrawing,  ///< In the current port.
+        kMeasuring ///< In the port that is kept for it.
+    };
+
+    /// Heeds the variant by which a control takes its window's font, unless told not to.
+    ControlText(const PxView& inView, const ControlFontStyleRec& inStyle, ControlPartCode inPressablePart,
+        Purpose inPurpose = kDrawing, bool inMayUseWindowFont = true);
+    ControlText(const ControlText&) = delete;
+    ~ControlText() { RestorePortFontState(fPort, &fSavedFont); }
+
+    /// Gives a control that names no font its class's own.
+    void SetDefaultFont(ThemeFontID inFont);
+    /// Centred between top and bottom, at the side where the system's lines begin.
+    void AlignAsLabel();
+
+    /// On one line. A failure is reported with the label. The baseline counts from the top.
+    std::optional<PxSize> Measure(KyStringRef inText, const char* inLabel = nullptr, float* outBaseline = nullptr);
+    void Draw(KyStringRef inText, const PxRect& inArea, DwContextRef inContext);
+
+    PxThemeTextInfo info {};
+
+private:
+    const SavedPort fSavedPort;
+    const GrafPtr fPort;
+    FontState fSavedFont {};
+};
+
+bool IsRightToLeft();
+bool UsesWindowFont(const PxView& inView);
+
+/// Does nothing for a composited view. Otherwise erases an area to what lies behind the view.
+void EraseBehindPortBasedView(PxView& inView, const PxRect& inArea);
+/// Has a composited view drawn in the next pass, and draws any other now.
+void RedrawView(PxView& ioView);
+/// For the ApplyBackgroundSelf of a secondary group box.
+bool ApplySecondaryGroupBackground(PxView& inView, const PxRect& inArea, DwContextRef inContext);
+
+/// Takes a font style in SetDataSelf, and keeps only some of its flags.
+OSStatus TakeFontStyle(ControlFontStyleRec& outStyle, Size inSize, const void* inData, SInt16 inAllowedFlags);
+/// The font style's keys, as a step of a writer or a reader.
+void PutFontStyle(ArchiveWriter& ioWriter, const ControlFontStyleRec& inStyle, const char* inLabel);
+void GetFontStyle(ArchiveReader& ioReader, ControlFontStyleRec& ioStyle, const char* inLabel);
+void PutSubviews(ArchiveWriter& ioWriter, PxView& inView, const char* inLabel);
+void GetSubviews(ArchiveReader& ioReader, PxView& ioView, const char* inLabel);
+
+/// Picks by size variant. Any size but small and mini counts as normal.
+template<typename T>
+constexpr T ForSize(ControlSize inSize, T inNormal, std::type_identity_t<T> inSmall, std::type_identity_t<T> inMini)
+{
+    return inSize == kControlSizeSmall ? inSmall : inSize == kControlSizeMini ? inMini : inNormal;
+}
+
+constexpr bool IsNormalSmallOrMini(ControlSize inSize)
+{
+    return inSize == kControlSizeNormal || inSize == kControlSizeSmall || inSize == kControlSizeMini;
+}
+
+constexpr const char* YesOrNo(bool inValue)
+{
+    return inValue ? "Yes" : "No";
+}
+
+/// A reference as a log prints it with %lx.
+inline unsigned long Printable(const void* inReference)
+{
+    return reinterpret_cast<uintptr_t>(inReference);
+}
