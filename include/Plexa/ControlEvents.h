@@ -135,6 +135,10 @@ enum PX_TYPED(EventParamName) {
     kEventParamControlOrientation = 'cori',
     kEventParamControlFontStyle = 'cfsr',
     kEventParamControlAutoToggle = 'catg',
+    kEventParamControlGroupIsPrimary = 'cgpr',
+    kEventParamControlIconContent = 'cici', ///< Its type code is its name, as is that of the next.
+    kEventParamControlButtonContent = 'cbci',
+    kEventParamControlDontTrack = 'cdtk',
     kEventParamControlScrollBarLiveTracking = 'live',
     kEventParamControlSliderLiveTracking = 'cslt',
     kEventParamControlSliderTickMarks = 'cstm',

@@ -42,6 +42,8 @@ enum PX_TYPED(ControlPartCode) {
     kViewPartDownButton = 21,
     kViewPartPageUp = 22,
     kViewPartPageDown = 23,
+    kViewPartImageWell = 26,
+    kViewPartRadioGroup = 27,
     kViewPartSecondUpButton = 28,
     kViewPartSecondDownButton = 29,
     kViewPartLastFixed = 127, ///< The parts above this one are dragged.
@@ -153,6 +155,8 @@ enum PX_TYPED(OSType) {
     kControlTextStringTag = 'kyst',                ///< KyStringRef; the caller releases the one it reads.
     kControlDontInvalidateOnVisChangeTag = 'ninv', ///< Boolean; write only.
     kControlValidatesWhenDrawnTag = 'drvw',        ///< UInt32; asked of a port-based root.
+    kControlGroupBoxFrameRectTag = 'frec',         ///< Rect; read only, of any group box.
+    kControlGroupBoxTitleRectTag = 'trec',         ///< Rect; the same.
 };
 
 enum PX_TYPED(SInt16) {

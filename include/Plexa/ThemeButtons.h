@@ -65,6 +65,7 @@ typedef UInt16 ThemeButtonAdornment;
 enum PX_TYPED(ThemeButtonAdornment) {
     kThemeAdornmentNone = 0,
     kThemeAdornmentDefault = 1u << 0,
+    kThemeAdornmentCancel = 1u << 1,
     kThemeAdornmentFocus = 1u << 2,
     kThemeAdornmentIndicatorOnly = 1u << 3,
     kThemeAdornmentRightToLeft = 1u << 4,

@@ -98,6 +98,27 @@ void GetFontStyle(ArchiveReader& ioReader, ControlFontStyleRec& ioStyle, const c
 void PutSubviews(ArchiveWriter& ioWriter, PxView& inView, const char* inLabel);
 void GetSubviews(ArchiveReader& ioReader, PxView& ioView, const char* inLabel);
 
+/// The two labels of an ArchiveKey, where they follow the usual pattern.
+#define PX_KEY_LABELS(owner, subject) owner "_CantEncode" subject, owner "_CantDecode" subject
+
+/// As AnswerData and TakeData, for the tags that put up with a buffer larger than the value.
+template<typename T>
+OSStatus AnswerDataLeniently(const T& inValue, Size inSize, Size* outActualSize, void* outBuffer)
+{
+    return AnswerData(inValue, std::min<Size>(inSize, sizeof(T)), outActualSize, outBuffer);
+}
+
+template<typename T>
+OSStatus TakeDataLeniently(T& outValue, Size inSize, const void* inData)
+{
+    return TakeData(outValue, std::min<Size>(inSize, sizeof(T)), inData);
+}
+
+inline ControlPartCode PartIfInBounds(const PxView& inView, const PxPoint& inPoint, ControlPartCode inPart)
+{
+    return DwRectContainsPoint(inView.GetBounds(), inPoint) ? inPart : ControlPartCode { kControlNoPart };
+}
+
 /// Picks by size variant. Any size but small and mini counts as normal.
 template<typename T>
 constexpr T ForSize(ControlSize inSize, T inNormal, std::type_identity_t<T> inSmall, std::type_identity_t<T> inMini)
@@ -113,6 +134,12 @@ constexpr bool IsNormalSmallOrMini(ControlSize inSize)
 constexpr const char* YesOrNo(bool inValue)
 {
     return inValue ? "Yes" : "No";
+}
+
+/// The name of a value that counts from 0, or an empty text.
+constexpr const char* NameAt(size_t inIndex, std::initializer_list<const char*> inNames)
+{
+    return inIndex < inNames.size() ? inNames.begin()[inIndex] : "";
 }
 
 /// A reference as a log prints it with %lx.

@@ -7,12 +7,22 @@
 
 #include <Platform/Memory.h>
 #include <Platform/Resources.h>
-#include <Plexa/ButtonControls.h>
+#include <Plexa/BevelButton.h>
+#include <Plexa/CheckBox.h>
 #include <Plexa/ContainerControls.h>
 #include <Plexa/DataBrowser.h>
+#include <Plexa/DisclosureControls.h>
 #include <Plexa/FontMenus.h>
+#include <Plexa/IconView.h>
+#include <Plexa/ImageWell.h>
 #include <Plexa/IndicatorControls.h>
 #include <Plexa/MenuItems.h>
+#include <Plexa/PictureView.h>
+#include <Plexa/PopupArrow.h>
+#include <Plexa/PopupButton.h>
+#include <Plexa/PushButton.h>
+#include <Plexa/RadioButton.h>
+#include <Plexa/RoundButton.h>
 #include <Plexa/TextControls.h>
 
 #include <algorithm>

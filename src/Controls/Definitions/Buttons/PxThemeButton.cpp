@@ -1,0 +1,122 @@
+// What the buttons that the theme draws have in common.
+
+#include "Controls/Definitions/Buttons/PxThemeButton.h"
+
+#include "Events/EventOwners.h"
+
+#include <Plexa/PushButton.h>
+
+namespace {
+
+/// Returns whether the button took the news.
+bool TellDefaultButton(ControlRef inButton, Boolean inAnotherIsTracking)
+{
+    if (SetViewData(inButton, kControlPushButtonAnotherButtonTrackingTag, inAnotherIsTracking) != noErr)
+        return false;
+    if (PxView* const view = PxView::FindPxView(inButton))
+        RedrawView(*view);
+    return true;
+}
+
+}
+
+PxThemeButton::PxThemeButton(PxObjectRef inRef, OSType inKind, ControlPartCode inPart, ControlPartCode inFocusRingPart)
+    : PxPressableView(inRef, inKind, inPart, inFocusRingPart)
+{
+    SetAccessibilityActions(kAAPress);
+    ChangeAutoInvalidateFlags(kOnAnyState, 0);
+}
+
+UInt32 PxThemeButton::GetBehaviors()
+{
+    return PxView::GetBehaviors() | kControlSupportsCalcBestRect | kBehaviorClickThrough;
+}
+
+OSStatus PxThemeButton::GetPartRegionOrShapeSelf(ControlPartCode inPart, RgnHandle ioRegion, PxShapeRef* outShape)
+{
+    if (inPart != kControlStructureMetaPart)
+        return PxView::GetPartRegionOrShapeSelf(inPart, ioRegion, outShape);
+    const PxRect bounds = GetBounds();
+    const PxThemeButtonDrawInfo info = GetThemeButtonDrawInfo();
+    PxRect area {};
+    PX_TRY(PxThemeGetButtonBackgroundBounds(&bounds, &info, &area), "GetPartRegionOrShapeSelf_CantGetButtonShape");
+    return AnswerPartShape(area, ioRegion, outShape);
+}
+
+PxThemeButtonDrawInfo PxThemeButton::MakeDrawInfo(ThemeButtonKind inKind)
+{
+    PxThemeButtonDrawInfo info {};
+    info.state = GetThemeDrawState(PressablePart());
+    info.kind = inKind;
+    info.value = static_cast<ThemeButtonValue>(GetValue());
+    SetBits(info.adornment, kThemeAdornmentFocus, HasFocus());
+    return info;
+}
+
+PxThemeButtonDrawInfo PxThemeButton::MakeDirectedDrawInfo(ThemeButtonKind inKind)
+{
+    PxThemeButtonDrawInfo info = MakeDrawInfo(inKind);
+    SetBits(info.adornment, kThemeAdornmentRightToLeft, IsRightToLeft());
+    return info;
+}
+
+PxRect PxThemeButton::BackgroundBounds(const PxRect& inBounds, const PxThemeButtonDrawInfo& inInfo)
+{
+    PxRect area {};
+    PX_VERIFY(PxThemeGetButtonBackgroundBounds(&inBounds, &inInfo, &area), "CantGetButtonBackgroundBounds");
+    return area;
+}
+
+float PxThemeButton::HorizontalPadding()
+{
+    constexpr PxRect kProbe { { 0, 0 }, { 100, 100 } };
+    const PxThemeButtonDrawInfo info = GetThemeButtonDrawInfo();
+    PxRect content = kProbe;
+    PX_VERIFY(PxThemeGetButtonContentBounds(&kProbe, &info, &content));
+    return kProbe.size.width - content.size.width;
+}
+
+std::optional<PxRect> PxThemeButton::DrawBody(const PxThemeButtonDrawInfo& inInfo, DwContextRef inContext)
+{
+    const PxRect bounds = GetBounds();
+    if (!IsCompositingEnabled())
+        EraseBehindPortBasedView(*this, BackgroundBounds(bounds, inInfo));
+    PxRect label {};
+    if (PX_VERIFY(PxThemeDrawButton(&bounds, &inInfo, inContext, kPxThemeOrientationNormal, &label), "CantDrawButton")
+        != noErr)
+        return std::nullopt;
+    return label;
+}
+
+void PxThemeButton::InstallTrackHandler()
+{
+    constexpr EventTypeSpec kTrack[] = { { kEventClassControl, kEventControlTrack } };
+    PX_VERIFY(InstallToolboxHandler(GetEventTarget(), ControlTrackHandler, kTrack, this));
+}
+
+void PxThemeButton::SetTracking(bool inTracking)
+{
+    fTracking = inTracking;
+    TrackingChanged();
+}
+
+OSStatus PxThemeButton::ControlTrackHandler(EventHandlerCallRef inCall, EventRef inEvent, void* inButton)
+{
+    auto* const button = static_cast<PxThemeButton*>(inButton);
+    const ViewWatch self(button);
+    ControlRef defaultButton = nullptr;
+    if (const WindowRef window = button->GetWindowRef())
+        GetWindowDefaultButton(window, &defaultButton);
+    const bool silenced =
+        defaultButton != nullptr && defaultButton != button->GetControlRef() && TellDefaultButton(defaultButton, true);
+
+    if (self)
+        button->SetTracking(true);
+    const OSStatus status = CallNextEventHandler(inCall, inEvent);
+    if (self)
+        button->SetTracking(false);
+
+    if (silenced && PX_CHECK(IsValidControlHandle(defaultButton)))
+        TellDefaultButton(defaultButton, false);
+    return status;
+}

@@ -1,0 +1,44 @@
+// The base of the buttons whose body the theme draws.
+#pragma once
+
+#include "Controls/Definitions/Buttons/PxPressableView.h"
+
+#include <Plexa/ThemeButtons.h>
+
+/// The flags of a font style that most buttons keep: their colours and their alignment are their own.
+constexpr SInt16 kButtonStyleLimitMask = kControlUseFontMask | kControlUseFaceMask | kControlUseSizeMask
+    | kControlUseModeMask | kControlUseThemeFontIDMask | kControlAddFontSizeMask | kControlAddToMetaFontMask;
+
+class PxThemeButton : public PxPressableView {
+public:
+    /// The structure is all that the theme draws, which may be more than the bounds.
+    OSStatus GetPartRegionOrShapeSelf(ControlPartCode inPart, RgnHandle ioRegion, PxShapeRef* outShape) override;
+    UInt32 GetBehaviors() override;
+
+protected:
+    PxThemeButton(PxObjectRef inRef, OSType inKind, ControlPartCode inPart, ControlPartCode inFocusRingPart);
+
+    virtual PxThemeButtonDrawInfo GetThemeButtonDrawInfo() = 0;
+
+    /// A request with the view's state, value and focus. The second also has the system's direction.
+    PxThemeButtonDrawInfo MakeDrawInfo(ThemeButtonKind inKind);
+    PxThemeButtonDrawInfo MakeDirectedDrawInfo(ThemeButtonKind inKind);
+
+    static PxRect BackgroundBounds(const PxRect& inBounds, const PxThemeButtonDrawInfo& inInfo);
+    /// How much wider the button is than its label.
+    float HorizontalPadding();
+
+    /// Erases first if the view is port-based. Returns the label's rectangle, or nothing on failure.
+    std::optional<PxRect> DrawBody(const PxThemeButtonDrawInfo& inInfo, DwContextRef inContext);
+
+    /// Has the window's default button look plain while this one is tracked.
+    void InstallTrackHandler();
+    bool IsTracking() const { return fTracking; }
+    virtual void TrackingChanged() { }
+
+private:
+    static OSStatus ControlTrackHandler(EventHandlerCallRef inCall, EventRef inEvent, void* inButton);
+    void SetTracking(bool inTracking);
+
+    bool fTracking = false;
+};

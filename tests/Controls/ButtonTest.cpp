@@ -1,0 +1,92 @@
+// The standard buttons, clicked as a person clicks them, in both kinds of window.
+
+#include "InputTest.h"
+
+#include <Platform/Platform.h>
+#include <Plexa/Plexa.h>
+
+#include <set>
+
+class ButtonTest : public InputTest, public testing::WithParamInterface<bool> {
+protected:
+    ButtonTest()
+        : InputTest(GetParam() ? WindowAttributes { kWindowCompositingAttribute } : 0)
+    {
+    }
+
+    static Rect Row(int inRow) { return { SInt16(20 + 30 * inRow), 20, SInt16(40 + 30 * inRow), 140 }; }
+    static DwPoint OnRow(int inRow) { return At(28, 30 + 30 * inRow); }
+    static std::vector<UInt32> LookOfRow(int inRow)
+    {
+        Rect area = Row(inRow);
+        OffsetRect(&area, kContent.left, kContent.top);
+        return Desk::Pixels(area);
+    }
+
+    ControlRef fControl = nullptr;
+    const Rect fBounds = Row(0);
+};
+
+INSTANTIATE_TEST_SUITE_P(Compositing, ButtonTest, testing::Bool());
+
+TEST_P(ButtonTest, PushButtonCommandsOnlyWhenReleasedInside)
+{
+    ASSERT_EQ(CreatePushButtonControl(fWindow, &fBounds, KYSTR("Save"), &fControl), noErr);
+    SetControlCommandID(fControl, kCommand);
+    NoteCommands();
+    Settle();
+    const auto atRest = LookOfRow(0);
+    fDesk.Press(OnRow(0)).Then([&] { EXPECT_NE(LookOfRow(0), atRest); }).MoveTo(At(300, 200)).Release();
+    EXPECT_EQ(Settle(), Log {});
+    fDesk.Click(OnRow(0));
+    EXPECT_EQ(Settle(), Log { "command" });
+}
+
+TEST_P(ButtonTest, DefaultButtonPulses)
+{
+    CreatePushButtonControl(fWindow, &fBounds, KYSTR("OK"), &fControl);
+    SetWindowDefaultButton(fWindow, fControl);
+    std::set<std::vector<UInt32>> looks;
+    for (int step = 0; step < 4; ++step)
+        fDesk.Wait(0.1).Then([&] { looks.insert(LookOfRow(0)); });
+    fDesk.Run();
+    EXPECT_GT(looks.size(), 2u);
+}
+
+TEST_P(ButtonTest, ClicksToggle)
+{
+    const Rect rows[] = { Row(0), Row(1), Row(2), Row(3) };
+    ControlRef controls[4] {};
+    CreateCheckBoxControl(fWindow, &rows[0], KYSTR("Check"), kViewValueMixed, true, &controls[0]);
+    CreateRadioButtonControl(fWindow, &rows[1], KYSTR("Radio"), kViewValueOff, true, &controls[1]);
+    CreateDisclosureTriangleControl(fWindow, &rows[2], 0, KYSTR("More"), 0, true, true, &controls[2]);
+    CreateDisclosureButtonControl(fWindow, &rows[3], 0, true, &controls[3]);
+    Settle();
+    for (int row = 0; row < 4; ++row) {
+        const auto before = LookOfRow(row);
+        fDesk.Click(OnRow(row)).Wait(0.2).Run();
+        EXPECT_EQ(GetControl32BitValue(controls[row]), kViewValueOn) << row;
+        EXPECT_NE(LookOfRow(row), before) << row;
+        fDesk.Click(OnRow(row)).Wait(0.2).Run();
+        EXPECT_EQ(GetControl32BitValue(controls[row]), row == 1 ? kViewValueOn : kViewValueOff) << row;
+    }
+}
+
+TEST_P(ButtonTest, RadioGroupKeepsOneOnAndRenumbers)
+{
+    const Rect area { 0, 0, 200, 200 };
+    CreateRadioGroupControl(fWindow, &area, &fControl);
+    ControlRef buttons[3] {};
+    for (int row = 0; row < 3; ++row) {
+        const Rect bounds = Row(row);
+        CreateRadioButtonControl(fWindow, &bounds, KYSTR("Choice"), 0, false, &buttons[row]);
+        EmbedControl(buttons[row], fControl);
+    }
+    EXPECT_EQ(GetControl32BitValue(buttons[0]), kViewValueOn);
+    fDesk.Click(OnRow(2)).Run();
+    EXPECT_EQ(GetControl32BitValue(fControl), 3);
+    EXPECT_EQ(GetControl32BitValue(buttons[0]), kViewValueOff);
+    DisposeControl(buttons[0]);
+    EXPECT_EQ(GetControl32BitValue(fControl), 2);
+    EXPECT_EQ(GetControl32BitMaximum(fControl), 2);
+}
