@@ -90,3 +90,17 @@ TEST_P(ButtonTest, RadioGroupKeepsOneOnAndRenumbers)
     EXPECT_EQ(GetControl32BitValue(fControl), 2);
     EXPECT_EQ(GetControl32BitMaximum(fControl), 2);
 }
+
+TEST_P(ButtonTest, PopupKeepsTheMenuThatItOwnsWhenGivenItAgain)
+{
+    MenuRef menu = nullptr;
+    CreateNewMenu(200, 0, &menu);
+    for (const KyStringRef name : { KYSTR("Small"), KYSTR("Medium"), KYSTR("Large") })
+        AppendMenuItemTextWithKyString(menu, name, 0, 0, nullptr);
+    ASSERT_EQ(
+        CreatePopupButtonControl(fWindow, &fBounds, nullptr, kControlPopupButtonNoMenuID, false, 0, 0, 0, &fControl),
+        noErr);
+    SetControlData(fControl, 0, kControlPopupButtonOwnedMenuRefTag, sizeof(menu), &menu);
+    SetControlPopupMenuHandle(fControl, menu);
+    EXPECT_EQ(CountMenuItems(GetControlPopupMenuHandle(fControl)), 3);
+}

@@ -83,6 +83,7 @@ ContentForm FormOf(const ControlButtonContentInfo& inContent)
     case kControlContentCIconHandle: return ContentForm::kColorIcon;
     case kControlContentPictRes:
     case kControlContentPictHandle: return ContentForm::kPicture;
+    case kControlContentICON:
     case kControlContentICONRes: return ContentForm::kPlainIcon;
     case kControlContentIconRef: return ContentForm::kIconRef;
     case kControlContentDwImageRef: return ContentForm::kImage;
@@ -201,7 +202,7 @@ void ContentData::Assign(const ControlButtonContentInfo& inSpec)
 
 LoadedContent& ContentData::Load()
 {
-    if (!fLoaded && fSpec.contentType != kControlContentICONRes) {
+    if (!fLoaded && FormOf(fSpec) != ContentForm::kPlainIcon) {
         fLoaded = LoadedContent::Substitute(fSpec);
         if (!fLoaded)
             fLoaded = LoadedContent(fSpec);
