@@ -104,3 +104,62 @@ TEST_P(ButtonTest, PopupKeepsTheMenuThatItOwnsWhenGivenItAgain)
     SetControlPopupMenuHandle(fControl, menu);
     EXPECT_EQ(CountMenuItems(GetControlPopupMenuHandle(fControl)), 3);
 }
+
+TEST_P(ButtonTest, ControlsDrawAndSurviveAnArchive)
+{
+    ControlButtonContentInfo icon { kControlContentIconRef, {} };
+    GetIconRef(kOnSystemDisk, kSystemIconsCreator, kAlertCautionIcon, &icon.u.iconRef);
+    std::vector<ControlRef> made;
+    Rect r {};
+    const auto next = [&](SInt16 inWidth, SInt16 inHeight) {
+        const SInt16 left = 15 + 130 * (made.size() % 3), top = 12 + 56 * (made.size() / 3);
+        r = { top, left, SInt16(top + inHeight), SInt16(left + inWidth) };
+        return &made.emplace_back();
+    };
+    const KyStringRef title = KYSTR("Title");
+    CreatePushButtonControl(fWindow, &r, title, next(80, 20));
+    CreateCheckBoxControl(fWindow, &r, title, 1, true, next(80, 18));
+    CreateRadioButtonControl(fWindow, &r, title, 1, true, next(80, 18));
+    CreateCheckGroupBoxControl(fWindow, &r, title, 1, true, true, next(115, 50));
+    CreateRoundButtonControl(fWindow, &r, kControlSizeLarge, &icon, next(25, 25));
+    CreateDisclosureButtonControl(fWindow, &r, 0, true, next(22, 22));
+    CreateDisclosureTriangleControl(fWindow, &r, 0, title, 0, true, true, next(80, 16));
+    CreatePopupArrowControl(fWindow, &r, kControlPopupArrowOrientationSouth, 0, next(12, 12));
+    CreateBevelButtonControl(fWindow, &r, title, 1, 0, &icon, 0, 0, 0, next(100, 44));
+    SetBevelButtonTextPlacement(made.back(), kControlBevelButtonPlaceToRightOfGraphic);
+    CreateIconControl(fWindow, &r, &icon, true, next(32, 32));
+    CreateImageWellControl(fWindow, &r, &icon, next(44, 44));
+    CreatePopupButtonControl(fWindow, &r, title, kControlPopupButtonNoMenuID, false, -1, 0, 0, next(115, 20));
+    ReleaseIconRef(icon.u.iconRef);
+    DrawControls(fWindow);
+    Settle();
+
+    for (const ControlRef control : made) {
+        ControlKind kind {}, decodedKind {};
+        ASSERT_EQ(GetControlKind(control, &kind), noErr);
+        Rect area {};
+        OffsetRect(GetControlBounds(control, &area), kContent.left, kContent.top);
+        const auto pixels = Desk::Pixels(area);
+        EXPECT_GT(std::set(pixels.begin(), pixels.end()).size(), 2u) << kind.kind;
+
+        Ref<PxArchiveRef> writer, reader;
+        Ref<KyDataRef> data;
+        Ref<KyTypeRef> decoded;
+        PxArchiveCreateForEncoding(writer.Out());
+        EXPECT_EQ(PxArchiveEncodeKyType(writer, title, control), noErr);
+        PxArchiveCopyEncodedData(writer, data.Out());
+        PxArchiveCreateForDecoding(data, 0, reader.Out());
+        ASSERT_EQ(PxArchiveCopyDecodedKyType(reader, title, decoded.Out()), noErr) << kind.kind;
+        GetControlKind(static_cast<ControlRef>(const_cast<void*>(decoded.Get())), &decodedKind);
+        EXPECT_EQ(decodedKind.kind, kind.kind);
+    }
+}
+
+TEST_P(ButtonTest, StickyBevelButtonStaysOn)
+{
+    CreateBevelButtonControl(fWindow, &fBounds, KYSTR("Pen"), 0, kControlBehaviorSticky, nullptr, 0, 0, 0, &fControl);
+    fDesk.Press(OnRow(0)).MoveTo(At(300, 200)).Release().Run();
+    EXPECT_EQ(GetControl32BitValue(fControl), kViewValueOff);
+    fDesk.Click(OnRow(0)).Click(OnRow(0)).Run();
+    EXPECT_EQ(GetControl32BitValue(fControl), kViewValueOn);
+}
