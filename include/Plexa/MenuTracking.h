@@ -127,4 +127,7 @@ PLEXA_EXPORT Boolean IsMenuKeyEvent(
 /// A quick test that is false only for an event that no item can match. The root menu must be null.
 PLEXA_EXPORT Boolean CouldBeMenuKeyEvent(MenuRef inRootMenu, EventRef inEvent);
 
+/// The menu that a view of the menu view class shows, borrowed; null for any other view.
+PLEXA_EXPORT MenuRef PxMenuViewGetMenu(PxViewRef inView);
+
 PX_END_C

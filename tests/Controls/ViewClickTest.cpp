@@ -153,7 +153,7 @@ TEST_F(ViewClickTest, OnlyAViewThatAcceptsInputHasParts)
     EXPECT_EQ(TestControl(fBox, where), kViewPartCheckBox);
     ClickActivationResult activation = 0;
     EXPECT_EQ(GetControlClickActivation(fBox, where, 0, &activation), noErr);
-    EXPECT_EQ(activation, kActivateAndHandleClick);
+    EXPECT_EQ(activation, kActivateAndIgnoreClick) << "the standard window handler has the last word";
 
     PxViewSetEnabled(fBox, false);
     EXPECT_EQ(TestControl(fBox, where), kControlNoPart);

@@ -19,12 +19,20 @@ protected:
             && Bounds(inMenu, inItem).bottom <= Bounds(inMenu).bottom;
     }
 
+    /// Where the items are, without the frame above and below them.
     Rect Placed(Point inWhere, MenuItemIndex inItem, OptionBits inOptions)
     {
         Rect bounds {};
-        fDesk.Then([&] { bounds = Bounds(fPopUp); }).Key(kVirtualKeyEscape).Run([&] {
-            _HandlePopUpMenuSelection(fPopUp, nullptr, inOptions, inWhere, &kRoom, inItem, nullptr, nullptr);
-        });
+        fDesk
+            .Then([&] {
+                bounds = Bounds(fPopUp);
+                bounds.top = Bounds(fPopUp, 1).top;
+                bounds.bottom = Bounds(fPopUp, kPrint).bottom;
+            })
+            .Key(kVirtualKeyEscape)
+            .Run([&] {
+                _HandlePopUpMenuSelection(fPopUp, nullptr, inOptions, inWhere, &kRoom, inItem, nullptr, nullptr);
+            });
         return bounds;
     }
 

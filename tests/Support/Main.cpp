@@ -22,6 +22,12 @@ void SetFolderVariable(const char* inVariable, const char* inName)
 
 }
 
+/// The font library keeps its configuration behind offsets, which the leak checker cannot follow.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 const std::string& TestFolder()
 {
     return sFolder;

@@ -190,7 +190,9 @@ TEST(ObjectTest, AuxiliaryAttributesAreListedAndRead)
         event.With(kEventParamAccessibleObject, typeAccessibleObjectRef, element)
             .With(inName, inValue)
             .Send(PxObjectGetEventTarget(object));
-        return ToStdString(GetParamOrZero<KyStringRef>(event, kEventParamAccessibleAttributeValue));
+        const auto text = GetParam<KyStringRef>(event, kEventParamAccessibleAttributeValue);
+        return ToStdString(
+            text.value_or(KyCast<KyStringRef>(GetParamOrZero<KyTypeRef>(event, kEventParamAccessibleAttributeValue))));
     };
     PxObjectSetAuxiliaryAccessibilityAttribute(object, 0, KYSTR("AXHelp"), KYSTR("hint"));
 
@@ -235,7 +237,7 @@ TEST_F(ArchiveTest, ObjectsKeepTheirOwnKeysAndTheirLinks)
 
 TEST_F(ArchiveTest, EachCallAnswersForItsOwnValue)
 {
-    const Level level("A");
+    static const Level level("A"); // The fixture's encoder keeps its objects beyond the test's body.
     const auto ignored = Create(level.id);
     const auto both = MakeMutableArray();
     KyArrayAppendValue(both, ignored);

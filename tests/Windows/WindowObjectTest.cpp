@@ -54,6 +54,7 @@ TEST_F(WindowObjectTest, LastReleaseHidesClosesAndActivatesTheNextWindow)
 
 TEST_F(WindowObjectTest, FloaterShownWhileFloatersAreHiddenComesLaterUnlessHiddenMeanwhile)
 {
+    fDesk.Run();
     const WindowRef kept = Make(kFloatingWindowClass);
     const WindowRef withdrawn = Make(kFloatingWindowClass);
     RecordVisibility(kept);

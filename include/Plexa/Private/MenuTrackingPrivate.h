@@ -109,4 +109,13 @@ PLEXA_EXPORT void _PrintCommandStatus(const PxCommand* inCommand);
 /// Takes an item's key equivalent away if another item below the root, which may be null, has the same.
 PLEXA_EXPORT OSStatus _RemoveDuplicateMenuKey(MenuRef inRootMenu, MenuRef inMenu, MenuItemIndex inItem);
 
+/// Tells the cache of key equivalents of a change: option 1 drops it, 2 follows an insertion and 4 precedes a deletion.
+/// The menu may be null for the first.
+PLEXA_EXPORT OSStatus InvalidateMenuKeyCache(
+    MenuRef inMenu, MenuItemIndex inFirstItem, ItemCount inCount, OptionBits inOptions);
+
+/// Switch that cache on or off, and print it to standard error.
+PLEXA_EXPORT void SetMenuKeyCacheEnabled(Boolean inEnabled);
+PLEXA_EXPORT void DebugPrintMenuKeyCache(void);
+
 PX_END_C

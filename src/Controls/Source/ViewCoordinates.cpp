@@ -160,10 +160,12 @@ void PxView::GlobalToWindowPoint(PxPoint* ioPoint) const
 
 void PxView::WindowToLocalPoint(const PxPoint& inPoint, PxPoint* outPoint) const
 {
-    if (IsCompositingEnabled())
-        *outPoint = { inPoint.x - fFrame.origin.x, inPoint.y - fFrame.origin.y };
-    else
+    if (!IsCompositingEnabled()) {
         *outPoint = ConvertedInPort(*this, inPoint, PlexkitWindowToLocalPoint);
+        return;
+    }
+    *outPoint = inPoint;
+    ConvertPointFromView(*outPoint, nullptr);
 }
 
 void PxView::GlobalToLocalPoint(const PxPoint& inPoint, PxPoint* outPoint) const

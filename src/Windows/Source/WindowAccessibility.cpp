@@ -175,8 +175,7 @@ OSStatus SetSize(WindowRef inWindow, EventRef inEvent)
 {
     PxSize size {};
     PX_PROPAGATE(ReadParam(inEvent, kEventParamAccessibleAttributeValue, size));
-    Rect limits {};
-    ResizeConstraints(inWindow, nullptr, &limits);
+    const Rect limits = ResizeConstraints(inWindow, nullptr);
     const SInt32 width = std::min<SInt32>(std::max<SInt32>(ToSInt32(size.width), limits.left), limits.right);
     const SInt32 height = std::min<SInt32>(std::max<SInt32>(ToSInt32(size.height), limits.top), limits.bottom);
     const Point topLeft = TopLeftOf(StructureBoundsOf(inWindow));

@@ -50,5 +50,5 @@ OSStatus ComputeIdealStandardState(WindowRef inWindow, Point inIdealSize, Rect* 
 /// Asks the window for its least or greatest content size. The limit keeps its value when nobody answers.
 void GetResizeLimit(WindowRef inWindow, UInt32 inEventKind, PxPoint* ioLimit);
 
-/// The least size at the top left and the greatest at the bottom right. The given constraints may be null.
-void ResizeConstraints(WindowRef inWindow, const Rect* inConstraints, Rect* outConstraints);
+/// The structure's least size at the top left and the greatest at the bottom right. The given constraints may be null.
+Rect ResizeConstraints(WindowRef inWindow, const Rect* inConstraints);

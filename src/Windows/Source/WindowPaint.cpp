@@ -159,13 +159,15 @@ void PaintThroughPort(WindowData* inWindow, RgnHandle inRegion, PaintReason inRe
     SetPort(port);
 }
 
-void PaintGlobalRegion(WindowData* inWindow, RgnHandle inClobbered)
+void PaintGlobalRegion(WindowData* inWindow, RgnHandle inClobbered, PaintReason inReason)
 {
     if (!IsWindowVisibleInContext(inWindow))
         return;
+    if (inClobbered == nullptr)
+        return PaintWindow(inWindow, nullptr, inReason, true);
     const WorkRegion region(inClobbered);
     GlobalToWindowRegion(inWindow, region);
-    PaintWindow(inWindow, region, kPaintReasonJustBecause, true);
+    PaintWindow(inWindow, region, inReason, true);
 }
 
 }
@@ -194,18 +196,26 @@ void PaintOne(WindowRef inWindow, RgnHandle clobberedRgn)
 {
     PX_REQUIRE_AS(IsValidWindowPtr(inWindow), "IsValidWindowPtr( window )", "PaintOne_InvalidWindowRef");
     PX_REQUIRE(clobberedRgn != NULL, "PaintOne_InvalidRegion");
-    PaintGlobalRegion(GetWindowData(inWindow), clobberedRgn);
+    PaintGlobalRegion(GetWindowData(inWindow), clobberedRgn, kPaintReasonJustBecause);
+}
+
+void PaintWindowRange(WindowData* inStartWindow, WindowData* inStopWindow, RgnHandle inClobbered, PaintReason inReason)
+{
+    PX_REQUIRE(inStartWindow != NULL, nullptr);
+    bool isInRange = false;
+    ForEachSurvivingWindow([&](WindowData* inWindow) {
+        if (!isInRange && inWindow != inStartWindow)
+            return;
+        isInRange = inWindow != inStopWindow;
+        PaintGlobalRegion(inWindow, inClobbered, inReason);
+    });
+    PX_CHECK_AS(!isInRange || inStopWindow == nullptr, "(currentWindow != NULL) || (stopWindow == NULL)");
 }
 
 void PaintBehind(WindowRef inStartWindow, RgnHandle inClobbered)
 {
-    const WindowData* const start = inStartWindow != nullptr ? GetWindowData(inStartWindow) : GetFirstWindowData();
-    bool reached = false;
-    ForEachSurvivingWindow([&](WindowData* inWindow) {
-        reached = reached || inWindow == start;
-        if (reached)
-            PaintGlobalRegion(inWindow, inClobbered);
-    });
+    if (WindowData* const start = inStartWindow != nullptr ? GetWindowData(inStartWindow) : GetFirstWindowData())
+        PaintWindowRange(start, nullptr, inClobbered, kPaintReasonJustBecause);
 }
 
 OSStatus InstallWindowContentPaintProc(WindowRef inWindow, WindowPaintUPP inProc, OptionBits options, void* inRefCon)

@@ -37,5 +37,5 @@ constexpr OSType kWindowEraseForFocusTag = 'focs';
 /// Inverts a region of the current port for a while.
 void FlashPortRegion(RgnHandle inRegion, UInt32 inTicks);
 
-/// Paints the windows from the first up to the end, or for null to the back of the list.
-void PaintWindowRange(WindowData* inFirst, WindowData* inEnd, RgnHandle inRegion, PaintReason inReason);
+/// Paints the windows from the start to the stop, or for null to the back of the list. The region is global.
+void PaintWindowRange(WindowData* inStartWindow, WindowData* inStopWindow, RgnHandle inClobbered, PaintReason inReason);

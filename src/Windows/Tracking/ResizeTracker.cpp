@@ -14,9 +14,6 @@
 
 #include <algorithm>
 
-namespace {
-
-/// Content limits, given or asked for, as limits of the structure.
 Rect ResizeConstraints(WindowRef inWindow, const Rect* inConstraints)
 {
     PxPoint least { kPxSizeDefaultMinResizeLimit.width, kPxSizeDefaultMinResizeLimit.height };
@@ -36,6 +33,8 @@ Rect ResizeConstraints(WindowRef inWindow, const Rect* inConstraints)
     return MakeRect(
         framed(least.x, frame.h), framed(least.y, frame.v), framed(most.x, frame.h), framed(most.y, frame.v));
 }
+
+namespace {
 
 ThemeWindowGrowSides GrowSidesAt(WindowData* inWindow, Point inStart)
 {

@@ -129,14 +129,14 @@ TEST_F(FrameViewTest, AButtonSendsItsEventOrWithOptionTheOneForAllWindows)
     std::vector<UInt32> kinds;
     const std::vector<UInt32> expected = { kEventWindowClose, kEventWindowCollapse, kEventWindowZoom,
         kEventWindowCloseAll, kEventWindowCollapseAll, kEventWindowZoomAll };
-    for (const UInt32 kind : expected) {
-        const EventTypeSpec type { kEventClassWindow, kind };
-        const auto note = [](EventHandlerCallRef, EventRef inEvent, void* ioKinds) -> OSStatus {
-            static_cast<std::vector<UInt32>*>(ioKinds)->push_back(GetEventKind(inEvent));
-            return noErr;
-        };
-        InstallEventHandler(GetWindowEventTarget(window), note, 1, &type, &kinds, nullptr);
-    }
+    std::vector<EventTypeSpec> types;
+    for (const UInt32 kind : expected)
+        types.push_back({ kEventClassWindow, kind });
+    const auto note = [](EventHandlerCallRef, EventRef inEvent, void* ioKinds) -> OSStatus {
+        static_cast<std::vector<UInt32>*>(ioKinds)->push_back(GetEventKind(inEvent));
+        return noErr;
+    };
+    InstallEventHandler(GetWindowEventTarget(window), note, types.size(), types.data(), &kinds, nullptr);
     for (const DwSEventFlags modifiers : { DwSEventFlags {}, DwSEventFlags { kDwSFlagOption } }) {
         fDesk.Hold(modifiers);
         for (const WindowRegionCode region : { kWindowCloseBoxRgn, kWindowCollapseBoxRgn, kWindowZoomBoxRgn })

@@ -17,6 +17,9 @@ class OrderFixture : public testing::Test {
 protected:
     static constexpr Rect kBounds { 100, 100, 200, 300 };
 
+    /// Until its loop has run the application counts as suspended, and its floating windows stay hidden.
+    OrderFixture() { fDesk.Run(); }
+
     ~OrderFixture() override
     {
         for (const auto& [letter, window] : fWindows) {

@@ -49,6 +49,7 @@ TEST_F(WindowGroupTest, GroupIsPromotedToTheTierBehindIt)
 {
     const WindowGroupRef floating = GetWindowGroupOfClass(kFloatingWindowClass), documents = Documents();
     const WindowGroupRef group = MakeGroup(0, nullptr);
+    SendWindowGroupBehind(group, GetWindowGroupSibling(floating, false));
     EXPECT_EQ(LevelOf(group), DwWindowLevelForKey(kDwFloatingWindowLevelKey));
 
     SetWindowGroupLevelOfType(floating, kWindowGroupLevelActive, 7);

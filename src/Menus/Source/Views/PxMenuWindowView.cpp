@@ -1,0 +1,294 @@
+// The two views of a menu's window that lie behind the items: the root, and the content with its scroll arrows.
+
+#include "Menus/Source/Views/PxMenuWindowView.h"
+
+#include "Controls/Source/ViewClassSupport.h"
+#include "Menus/Source/Tracking/OpenMenuView.h"
+#include "Menus/Source/Views/PxMenuView.h"
+#include "Windows/Definitions/StandardDefinitions.h"
+
+namespace {
+
+constexpr EventTypeSpec kScrollTo { kEventClassScrollable, kEventScrollableScrollTo };
+
+Ref<PxShapeRef> CopyBackgroundShape(const PxRect& inMenuRect, const _PxThemeMenuDrawInfo& inInfo)
+{
+    Ref<PxShapeRef> shape;
+    PX_VERIFY(
+        PxThemeGetMenuBackgroundShape(&inMenuRect, reinterpret_cast<const PxThemeMenuDrawInfo*>(&inInfo), shape.Out()));
+    return shape;
+}
+
+/// Measures the theme's frame around a rectangle along which the callout fits.
+PxViewFrameMetrics GetGenericFrameMetrics(MenuRef inMenu)
+{
+    constexpr float kTestLength = 100;
+    const _PxThemeMenuDrawInfo info = MenuDrawInfoOf(inMenu);
+    const float length = kTestLength + info.calloutOffset;
+    const PxRect test = DwRectMake(kTestLength, kTestLength, length, length);
+    PxRect outer = test;
+    if (const auto shape = CopyBackgroundShape(test, info); shape != nullptr)
+        PxShapeGetBounds(shape, &outer);
+    return { test.origin.y - outer.origin.y, test.origin.x - outer.origin.x, DwRectGetMaxY(outer) - DwRectGetMaxY(test),
+        DwRectGetMaxX(outer) - DwRectGetMaxX(test) };
+}
+
+float ArrowHeight()
+{
+    static const float sHeight = [] {
+        FontInfo font {};
+        SInt16 extraHeight = 0, extraWidth = 0;
+        GetThemeFontInfo(kThemeMenuItemFont, GetApplicationTextEncoding(), kThemeStateActive, &font);
+        GetThemeMenuItemExtra(kThemeMenuItemPlain, &extraHeight, &extraWidth);
+        return font.ascent + font.descent + font.leading + extraHeight;
+    }();
+    return sHeight;
+}
+
+OSStatus CreateViewForMenu(KyStringRef inClassID, MenuRef inMenu, ControlRef* outView)
+{
+    return CreateFrameView(
+        inClassID, outView, [=](EventRef ioEvent) { SetParam(ioEvent, kEventParamMenuRef, inMenu); });
+}
+
+class PxMenuContentView : public PxContentView {
+public:
+    explicit PxMenuContentView(PxObjectRef inRef)
+        : PxContentView(inRef)
+    {
+        ActivateInterface(kSubviewTracking);
+        ActivateInterface(kSubviewAddRemove);
+    }
+
+    static KyStringRef GetClassID()
+    {
+        return RegisteredClassID<PxMenuContentView, PxView>(KYSTR("orvel.PxMenuContentView"));
+    }
+
+    ControlKind GetKindSelf() override { return { kControlKindSignatureOrvel, kKind }; }
+    void InvalidateForSizeChangeSelf(const PxRect&, const PxRect&) override { Invalidate(); }
+
+    void PrintDebugInfo(PxDebugLog& ioLog) override
+    {
+        ioLog.Write("PxMenuContentView\n");
+        PxContentView::PrintDebugInfo(ioLog);
+    }
+
+    OSStatus Initialize(EventRef inEvent) override
+    {
+        PX_TRY(PxView::Initialize(inEvent), "CantInitPxContentView");
+        fMenu = GetParamOrZero<MenuRef>(inEvent, kEventParamMenuRef);
+        return noErr;
+    }
+
+    bool GetFrameMetricsSelf(PxViewFrameMetrics* outMetrics) override
+    {
+        *outMetrics = Metrics();
+        return true;
+    }
+
+    bool LayoutChildrenSelf() override
+    {
+        if (fItemsView) {
+            const MenuScrollInfo info(fItemsView->GetControlRef());
+            LayoutItemsView(info.imageSize.height, InsetByMetrics(GetBounds(), Metrics()).size.height, info.origin.y);
+        }
+        return true;
+    }
+
+    void BoundsChangedSelf(OptionBits inChanges, const PxRect& inOld, const PxRect& inNew) override
+    {
+        PxContentView::BoundsChangedSelf(inChanges, inOld, inNew);
+        LayoutChildrenSelf();
+    }
+
+    void SubviewAddedSelf(PxView* inView) override
+    {
+        if (inView->HasID(kPxViewMenuContentID)) {
+            InstallEventHandler(inView->GetEventTarget(), ScrollToHandler, 1, &kScrollTo, this, fScrollToHandler.Out());
+            fItemsView = ChildView(inView);
+        }
+        LayoutChildrenSelf();
+    }
+
+    void SubviewRemovedSelf(PxView* inView) override
+    {
+        if (inView->HasID(kPxViewMenuContentID)) {
+            fScrollToHandler.Reset();
+            fItemsView = {};
+        }
+    }
+
+    void DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inContext) override
+    {
+        const PxRect bounds = GetBounds();
+        const _PxThemeMenuDrawInfo info = MenuDrawInfoOf(fMenu);
+        PxThemeDrawMenuBackground(
+            &bounds, reinterpret_cast<const PxThemeMenuDrawInfo*>(&info), inContext, kPxThemeOrientationNormal);
+        if (!fItemsView)
+            return;
+        const PxRect items = fItemsView->GetFrame();
+        const auto drawArrow = [&](ThemeMenuItemType inArrow, float inTop) {
+            const PxRect row = DwRectMake(items.origin.x, inTop, items.size.width, ArrowHeight());
+            const PxThemeMenuItemDrawInfo item { 0, ThemeMenuItemType(inArrow | ItemBackgroundOf(info.menuType)),
+                kThemeMenuActive };
+            PxThemeDrawMenuItem(&items, &row, &item, inContext, kPxThemeOrientationNormal, nullptr);
+        };
+        if (fTopArrow)
+            drawArrow(kThemeMenuItemScrollUpArrow, items.origin.y - ArrowHeight());
+        if (fBottomArrow)
+            drawArrow(kThemeMenuItemScrollDownArrow, DwRectGetMaxY(items));
+    }
+
+private:
+    static constexpr OSType kKind = 'mncv';
+
+    const PxViewFrameMetrics& Metrics()
+    {
+        if (!fMetrics)
+            fMetrics = GetGenericFrameMetrics(fMenu);
+        return *fMetrics;
+    }
+
+    void LayoutItemsView(float inImageHeight, float inViewHeight, float inOriginY)
+    {
+        PxRect frame = InsetByMetrics(GetBounds(), Metrics());
+        const bool scrolls = frame.size.height > 0 && inImageHeight > frame.size.height;
+        fTopArrow = scrolls && inOriginY > 0;
+        fBottomArrow = scrolls && inOriginY + inViewHeight < inImageHeight;
+        if (fTopArrow) {
+            const float room = ArrowHeight() - Metrics().top + CalloutHeightAt(fMenu, kMenuCalloutTop);
+            frame.origin.y += room;
+            frame.size.height -= room;
+        }
+        if (fBottomArrow)
+            frame.size.height -= ArrowHeight() - Metrics().bottom + CalloutHeightAt(fMenu, kMenuCalloutBottom);
+        fItemsView->SetFrame(frame);
+    }
+
+    /// Shows and hides the arrows, and returns the origin that keeps the items still as they do.
+    float CorrectOrigin(float inOriginY)
+    {
+        const MenuScrollInfo info(fItemsView->GetControlRef());
+        const float top = ArrowHeight() - Metrics().top, bottom = ArrowHeight() - Metrics().bottom;
+        float height = info.viewSize.height;
+        const bool wantsTop = inOriginY > (fTopArrow ? top : 0);
+        if (wantsTop != fTopArrow) {
+            inOriginY = wantsTop ? inOriginY + top : 0;
+            height += wantsTop ? -top : top;
+        }
+        const bool wantsBottom = inOriginY + height + bottom < info.imageSize.height;
+        if (wantsBottom != fBottomArrow) {
+            height += wantsBottom ? -bottom : bottom;
+            inOriginY = wantsBottom ? inOriginY : info.imageSize.height - height;
+        }
+        if (wantsTop != fTopArrow || wantsBottom != fBottomArrow)
+            LayoutItemsView(info.imageSize.height, height, inOriginY);
+        return inOriginY;
+    }
+
+    static OSStatus ScrollToHandler(EventHandlerCallRef, EventRef ioEvent, void* inSelf)
+    {
+        auto origin = GetParamOrZero<PxPoint>(ioEvent, kEventParamOrigin);
+        origin.y = static_cast<PxMenuContentView*>(inSelf)->CorrectOrigin(origin.y);
+        SetParam(ioEvent, kEventParamOrigin, origin);
+        return eventNotHandledErr;
+    }
+
+    MenuRef fMenu = nullptr;
+    ChildView<PxView> fItemsView;
+    OwnedEventHandler fScrollToHandler;
+    std::optional<PxViewFrameMetrics> fMetrics;
+    bool fTopArrow = false;
+    bool fBottomArrow = false;
+};
+
+}
+
+PxMenuWindowView::PxMenuWindowView(PxObjectRef inRef)
+    : PxView(inRef)
+{
+    RequestNotification(kOwningWindowChanged);
+}
+
+KyStringRef PxMenuWindowView::GetClassID()
+{
+    return RegisteredClassID<PxMenuWindowView, PxView>(KYSTR("orvel.PxMenuWindowView"));
+}
+
+void PxMenuWindowView::PrintDebugInfo(PxDebugLog& ioLog)
+{
+    ioLog.Write("PxMenuWindowView\n");
+    PxView::PrintDebugInfo(ioLog);
+}
+
+OSStatus PxMenuWindowView::Initialize(EventRef inEvent)
+{
+    PX_TRY(PxView::Initialize(inEvent), "CantInitPxView");
+    fMenu = GetParamOrZero<MenuRef>(inEvent, kEventParamMenuRef);
+    const MenuData* const menu = GetMenuData(fMenu);
+    const bool isForMenuView = menu != nullptr && menu->IsBackedByView();
+    ControlRef content = nullptr;
+    PX_TRY(isForMenuView ? CreateViewForMenu(PxMenuContentView::GetClassID(), fMenu, &content)
+                         : PxContentView::Create(&content),
+        "CantCreateContent");
+
+    fContent = ChildView(static_cast<PxContentView*>(FindPxView(content)));
+    AddSubView(fContent.Get());
+    fContent->SetNoFill();
+    if (isForMenuView)
+        fContent->ChangeFeatures(0, kPxViewDoesNotDraw);
+    fContent->SetID(kPxViewWindowContentID);
+    fContent->SetVisible(true);
+    return noErr;
+}
+
+OSStatus PxMenuWindowView::GetPartRegionOrShapeSelf(ControlPartCode inPart, RgnHandle ioRegion, PxShapeRef* outShape)
+{
+    const _PxThemeMenuDrawInfo info = MenuDrawInfoOf(fMenu);
+    if ((inPart != kControlStructureMetaPart && inPart != kControlContentMetaPart)
+        || info.calloutLocation == kMenuCalloutNone)
+        return PxView::GetPartRegionOrShapeSelf(inPart, ioRegion, outShape);
+    const PxRect menuRect = InsetByMetrics(GetBounds(), GetGenericFrameMetrics(fMenu));
+    if (menuRect.size.width <= 0 || menuRect.size.height <= 0)
+        return AnswerPartShape(DwRectZero, ioRegion, outShape);
+    auto shape = CopyBackgroundShape(menuRect, info);
+    if (outShape == nullptr)
+        return PxShapeGetAsSkRgn(shape, ioRegion);
+    *outShape = shape.Leak();
+    return noErr;
+}
+
+bool PxMenuWindowView::LayoutChildrenSelf()
+{
+    if (fContent)
+        fContent->SetFrame(GetBounds());
+    return true;
+}
+
+void PxMenuWindowView::OwningWindowChangedSelf(WindowRef, WindowRef inNew)
+{
+    if (inNew == nullptr)
+        return;
+    LayoutChildrenSelf();
+    PxWindowChangeFeatures(inNew, 0, kWindowIsOpaque);
+}
+
+void PxMenuWindowView::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inContext)
+{
+    DwContextClearRect(inContext, GetBounds());
+}
+
+OSStatus CreateMenuWindowViewInitEvent(MenuRef inMenu, EventRef* outEvent)
+{
+    PX_TRY(CreateControlConstructEvent(nullptr, nullptr, nullptr, outEvent),
+        "exception_CreateInitEvent_CouldntCreateControlEvent");
+    if (inMenu != nullptr)
+        SetParam(*outEvent, kEventParamMenuRef, inMenu);
+    return noErr;
+}
+
+OSStatus CreateMenuWindowView(MenuRef inMenu, ControlRef* outView)
+{
+    return CreateViewForMenu(PxMenuWindowView::GetClassID(), inMenu, outView);
+}
