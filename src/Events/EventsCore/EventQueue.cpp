@@ -95,7 +95,7 @@ void EventQueue::SetRunLoop(KyRunLoopRef inRunLoop)
         KyRunLoopSourceInvalidate(fSource);
     fRunLoop = Retained(inRunLoop);
     fSource = Adopted(KyRunLoopSourceCreate(nullptr, kSourceOrder, nullptr));
-    KyRunLoopAddSource(fRunLoop, fSource, kKyRunLoopDefaultMode);
+    KyRunLoopAddSource(fRunLoop, fSource, kKyRunLoopCommonModes);
 }
 
 void EventQueue::PrepareToFlush() const
