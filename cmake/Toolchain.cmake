@@ -35,6 +35,9 @@ add_compile_options(-Wall -Wextra -Wno-missing-field-initializers ${PLEXA_INTERF
     "$<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-enum-enum-conversion;-Wno-deprecated-enum-float-conversion;-Wno-enum-compare>"
     $<$<BOOL:${PLEXA_WERROR}>:-Werror>)
 
+# The optimiser takes the value of an empty std::optional for one that may be read.
+add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
+
 # Reports name their source relative to the project's root.
 add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 
