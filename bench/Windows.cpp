@@ -48,7 +48,7 @@ public:
 
     void Repaint()
     {
-        PxViewSetNeedsDisplay(PxViewGetRoot(fWindow), true);
+        PxViewSetNeedsDisplay(PxViewGetSuperview(fLastButton), true);
         Present();
     }
 

@@ -1,0 +1,242 @@
+// The main window, the menus, and what their commands do.
+
+#include "Parts.h"
+
+namespace {
+
+constexpr int kWidth = 760;
+constexpr int kHeight = 520;
+constexpr int kMargin = 20;
+
+bool HandleCommand(EventRef inEvent, Gallery* inGallery)
+{
+    PxCommand command {};
+    GetEventParameter(inEvent, kEventParamDirectObject, typePxCommand, nullptr, sizeof(command), nullptr, &command);
+    return inGallery->Perform(command.commandID);
+}
+
+bool TurnPage(EventRef, Gallery* inGallery)
+{
+    inGallery->Perform(kShowPage + GetControl32BitValue(inGallery->View(kPageChooserView)));
+    return false;
+}
+
+bool Quit(EventRef, void*)
+{
+    QuitApplicationEventLoop();
+    return true;
+}
+
+bool OfferMenu(EventRef, MenuRef inMenu)
+{
+    Point mouse {};
+    GetGlobalMouse(&mouse);
+    UInt32 selection = 0;
+    MenuID menu = 0;
+    MenuItemIndex item = 0;
+    ContextualMenuSelect(inMenu, mouse, false, kCMHelpItemRemoveHelp, nullptr, nullptr, &selection, &menu, &item);
+    return true;
+}
+
+MenuRef MakeAccentMenu()
+{
+    return MakeMenu(KYSTR("Accent"), { { KYSTR("Blue"), kUseBlue, 'B' }, { KYSTR("Graphite"), kUseGraphite, 'G' } });
+}
+
+void AddToMenuBar(MenuRef inMenu)
+{
+    InsertMenu(inMenu, 0);
+    ReleaseMenu(inMenu);
+}
+
+void Raise(WindowRef& ioWindow, WindowRef (*inMake)())
+{
+    if (ioWindow == nullptr)
+        ioWindow = inMake();
+    ShowWindow(ioWindow);
+    SelectWindow(ioWindow);
+}
+
+void Mark(UInt32 inCommand, bool inIsChosen)
+{
+    SetMenuCommandMark(nullptr, inCommand, inIsChosen ? UniChar(kCheckCharCode) : 0);
+}
+
+}
+
+Gallery::Gallery()
+{
+    InstallMenus();
+    MakeMainWindow();
+    fCommandHandler = Listen<Gallery*, HandleCommand>(
+        GetApplicationEventTarget(), { kEventClassCommand, kEventCommandProcess }, this);
+    ShowPage(1);
+    Mark(kUseBlue, true);
+    ShowWindow(fMain);
+}
+
+Gallery::~Gallery()
+{
+    RemoveEventHandler(fCommandHandler);
+    for (const WindowRef window : { fSheet, fDrawer, fModal, fPalette, fTextured, fPortWindow, fMain }) {
+        if (window != nullptr)
+            DisposeWindow(window);
+    }
+    ReleaseMenu(fContextualMenu);
+}
+
+PxViewRef Gallery::View(GalleryView inView) const
+{
+    PxViewRef view = nullptr;
+    PxViewFindByID(PxViewGetRoot(fMain), { kGallerySignature, inView }, &view);
+    return view;
+}
+
+void Gallery::InstallMenus()
+{
+    AddToMenuBar(MakeMenu(KYSTR("Show"),
+        {
+            { KYSTR("Palette"), kShowPalette, 'P' },
+            { KYSTR("Sheet"), kShowSheet, 'S' },
+            { KYSTR("Drawer"), kToggleDrawer, 'D' },
+            { KYSTR("Modal Window"), kShowModal, 'L' },
+            {},
+            { KYSTR("Textured Window"), kShowTextured, 'T' },
+            { KYSTR("Port-Based Window"), kShowPortWindow, 'O' },
+            {},
+            { KYSTR("Close"), kPxCommandClose, 'W' },
+        }));
+    AddToMenuBar(MakeMenu(KYSTR("View"),
+        {
+            { KYSTR("Buttons"), kShowPage + 1, '1' },
+            { KYSTR("Pictures"), kShowPage + 2, '2' },
+            {},
+            { .title = KYSTR("Accent"), .submenu = MakeAccentMenu() },
+        }));
+
+    constexpr MenuID kFirstFontSubmenuID = 1000;
+    const MenuRef fonts = MakeMenu(KYSTR("Font"), {});
+    ItemCount submenus = 0;
+    CreateStandardFontMenu(fonts, 0, kFirstFontSubmenuID, 0, &submenus);
+    AddToMenuBar(fonts);
+
+    if (MenuRef windows = nullptr; CreateStandardWindowMenu(0, &windows) == noErr)
+        AddToMenuBar(windows);
+
+    fContextualMenu = MakeMenu(KYSTR("Gallery"),
+        {
+            { KYSTR("Show the Palette"), kShowPalette },
+            { KYSTR("Open or Close the Drawer"), kToggleDrawer },
+            {},
+            { .title = KYSTR("Accent"), .submenu = MakeAccentMenu() },
+        });
+}
+
+void Gallery::MakeMainWindow()
+{
+    constexpr WindowAttributes kAttributes = kWindowStandardDocumentAttributes | kWindowLiveResizeAttribute;
+    constexpr PxSize kLeastSize { kWidth, kHeight };
+    fMain = MakeWindow(kDocumentWindowClass, kAttributes, Box(120, 110, kWidth, kHeight), KYSTR("Plexa Gallery"));
+    SetWindowResizeLimits(fMain, &kLeastSize, nullptr);
+    Listen<void*, Quit>(GetWindowEventTarget(fMain), { kEventClassWindow, kEventWindowClose }, nullptr);
+    Listen<MenuRef, OfferMenu>(GetControlEventTarget(ContentOf(fMain)),
+        { kEventClassControl, kEventControlContextualMenuClick }, fContextualMenu);
+
+    constexpr int kChoiceWidth = 100;
+    const PxViewRef content = ContentOf(fMain);
+    const PxViewRef chooser =
+        Named(Add(content, Box(2 * kMargin, 16, 2 * kChoiceWidth, 24), CreateRadioGroupControl), kPageChooserView);
+    Add(chooser, Box(3, 3, kChoiceWidth - 6, 18), CreateRadioButtonControl, KYSTR("Buttons"), 0, true);
+    Add(chooser, Box(kChoiceWidth, 3, kChoiceWidth - 6, 18), CreateRadioButtonControl, KYSTR("Pictures"), 0, true);
+    Listen<Gallery*, TurnPage>(
+        GetControlEventTarget(chooser), { kEventClassControl, kEventControlValueFieldChanged }, this);
+
+    constexpr void (*kFillers[kPageCount])(PxViewRef) = { FillButtonsPage, FillPicturesPage };
+    for (int page = 0; page < kPageCount; ++page) {
+        const Rect bounds = Box(2 * kMargin, 54, kWidth - 4 * kMargin, kHeight - 130);
+        fPages[page] = Bound(Add(content, bounds, CreateUserPaneControl, kControlSupportsEmbedding), kAllEdges);
+        kFillers[page](fPages[page]);
+    }
+
+    constexpr int kButtonWidth = 96, kButtonStep = 108, kButtonTop = kHeight - 40;
+    int left = kMargin;
+    const auto addButton = [&](KyStringRef inTitle, UInt32 inCommand) {
+        left += kButtonStep;
+        return Bound(
+            AddButton(content, Box(left - kButtonStep, kButtonTop, kButtonWidth, 20), inTitle, inCommand), kBottom);
+    };
+    Named(addButton(KYSTR("Palette"), kShowPalette), kPaletteButtonView);
+    addButton(KYSTR("Sheet…"), kShowSheet);
+    addButton(KYSTR("Drawer"), kToggleDrawer);
+    addButton(KYSTR("Modal…"), kShowModal);
+    Bound(AddButton(content, Box(kWidth - kMargin - kButtonWidth, kButtonTop, kButtonWidth, 20), KYSTR("Quit"),
+              kPxCommandQuit),
+        kBottom | kRight);
+}
+
+void Gallery::ShowPage(int inPage)
+{
+    for (int page = 1; page <= kPageCount; ++page) {
+        PxViewSetVisible(fPages[page - 1], page == inPage);
+        Mark(kShowPage + page, page == inPage);
+    }
+    SetControl32BitValue(View(kPageChooserView), inPage);
+}
+
+void Gallery::UseVariant(UInt32 inCommand)
+{
+    constexpr ThemeVariantIndex kBlue = 0, kGraphite = 2;
+    SetThemeCurrentVariant(inCommand == kUseBlue ? kBlue : kGraphite);
+    for (const UInt32 command : { kUseBlue, kUseGraphite })
+        Mark(command, command == inCommand);
+    for (const WindowRef window : { fSheet, fDrawer, fModal, fPalette, fTextured, fMain }) {
+        if (window != nullptr)
+            PxViewSetNeedsDisplay(ContentOf(window), true);
+    }
+    if (Rect bounds {}; fPortWindow != nullptr)
+        InvalWindowRect(fPortWindow, GetWindowPortBounds(fPortWindow, &bounds));
+    InvalMenuBar();
+}
+
+void Gallery::Dismiss()
+{
+    if (fModal != nullptr && IsWindowVisible(fModal)) {
+        EndAppModalStateForWindow(fModal);
+        HideWindow(fModal);
+    } else if (fSheet != nullptr) {
+        HideSheetWindow(fSheet);
+    }
+}
+
+bool Gallery::Perform(UInt32 inCommand)
+{
+    switch (inCommand) {
+    case kShowPalette: Raise(fPalette, MakePalette); return true;
+    case kShowTextured: Raise(fTextured, MakeTexturedWindow); return true;
+    case kShowPortWindow: Raise(fPortWindow, MakePortWindow); return true;
+    case kShowSheet:
+        if (fSheet == nullptr)
+            fSheet = MakeSheet();
+        if (!IsWindowVisible(fSheet))
+            ShowSheetWindow(fSheet, fMain);
+        return true;
+    case kToggleDrawer:
+        if (fDrawer == nullptr)
+            fDrawer = MakeDrawer(fMain);
+        ToggleDrawer(fDrawer);
+        return true;
+    case kShowModal:
+        if (fModal == nullptr || !IsWindowVisible(fModal)) {
+            Raise(fModal, MakeModal);
+            BeginAppModalStateForWindow(fModal);
+        }
+        return true;
+    case kDismiss: Dismiss(); return true;
+    case kUseBlue:
+    case kUseGraphite: UseVariant(inCommand); return true;
+    }
+    if (inCommand <= kShowPage || inCommand > kShowPage + kPageCount)
+        return false;
+    ShowPage(static_cast<int>(inCommand - kShowPage));
+    return true;
+}

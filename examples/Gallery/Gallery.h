@@ -1,0 +1,67 @@
+// The gallery: the kinds of window, menu and control, on the public interface alone.
+#pragma once
+
+#include <Plexa/Plexa.h>
+
+enum GalleryCommand : UInt32 {
+    kShowPalette = 'pale',
+    kShowSheet = 'shee',
+    kToggleDrawer = 'draw',
+    kShowModal = 'moda',
+    kShowTextured = 'meta',
+    kShowPortWindow = 'port',
+    kDismiss = 'done',
+    kUseBlue = 'blue',
+    kUseGraphite = 'grap',
+    kShowPage = 'pag0', ///< Plus the page's number, from 1.
+};
+
+/// The views that are wired to each other.
+enum GalleryView : SInt32 {
+    kPageChooserView = 1,
+    kPaletteButtonView,
+};
+
+constexpr OSType kGallerySignature = 'glry';
+constexpr int kPageCount = 2;
+
+class Gallery {
+public:
+    Gallery();
+    Gallery(const Gallery&) = delete;
+    ~Gallery();
+
+    WindowRef MainWindow() const { return fMain; }
+    PxViewRef View(GalleryView inView) const;
+
+    /// False for a command that is not the gallery's.
+    bool Perform(UInt32 inCommand);
+
+private:
+    void InstallMenus();
+    void MakeMainWindow();
+    void ShowPage(int inPage);
+    void UseVariant(UInt32 inCommand);
+    void Dismiss();
+
+    WindowRef fMain = nullptr;
+    WindowRef fPalette = nullptr;
+    WindowRef fSheet = nullptr;
+    WindowRef fDrawer = nullptr;
+    WindowRef fModal = nullptr;
+    WindowRef fTextured = nullptr;
+    WindowRef fPortWindow = nullptr;
+    PxViewRef fPages[kPageCount] {};
+    MenuRef fContextualMenu = nullptr;
+    EventHandlerRef fCommandHandler = nullptr;
+};
+
+void FillButtonsPage(PxViewRef inPage);
+void FillPicturesPage(PxViewRef inPage);
+
+WindowRef MakePalette();
+WindowRef MakeSheet();
+WindowRef MakeDrawer(WindowRef inParent);
+WindowRef MakeModal();
+WindowRef MakeTexturedWindow();
+WindowRef MakePortWindow();

@@ -1,0 +1,99 @@
+// The windows that the main window's commands open.
+
+#include "Parts.h"
+
+namespace {
+
+constexpr int kMargin = 20;
+
+/// A heading, a few words and a default button that dismisses the window.
+WindowRef MakeNotice(WindowClass inClass, KyStringRef inHeading, KyStringRef inText)
+{
+    constexpr int kWidth = 380, kHeight = 140, kButtonWidth = 84;
+    const WindowRef window = MakeWindow(inClass, 0, Box(310, 250, kWidth, kHeight), inHeading);
+    const PxViewRef content = ContentOf(window);
+    AddLabel(content, Box(kMargin, kMargin, kWidth - 2 * kMargin, 18), inHeading, kThemeEmphasizedSystemFont);
+    AddLabel(content, Box(kMargin, 46, kWidth - 2 * kMargin, 40), inText);
+    const PxViewRef done = AddButton(
+        content, Box(kWidth - kMargin - kButtonWidth, kHeight - 40, kButtonWidth, 20), KYSTR("Done"), kDismiss);
+    SetWindowDefaultButton(window, done);
+    SetWindowCancelButton(window, done);
+    return window;
+}
+
+void AddAccentButtons(PxViewRef inParent, int inTop)
+{
+    AddButton(inParent, Box(kMargin, inTop, 130, 20), KYSTR("Blue"), kUseBlue);
+    AddButton(inParent, Box(kMargin, inTop + 32, 130, 20), KYSTR("Graphite"), kUseGraphite);
+}
+
+bool DrawInPort(EventRef, void*)
+{
+    constexpr Rect kCaption = Box(kMargin, kMargin, 260, 36);
+    SetThemeTextColor(kThemeTextColorDialogActive, 32, true);
+    DrawThemeTextBox(KYSTR("This window draws through its port, as older applications do."), kThemeSystemFont,
+        kThemeStateActive, true, &kCaption, kThemeTextFlushDefault, nullptr);
+    for (int i = 0; i < 5; ++i) {
+        const Rect oval = Box(kMargin + 52 * i, 68, 44, 44);
+        SetThemePen(i % 2 == 0 ? kThemeBrushFocusHighlight : kThemeBrushSecondaryHighlightColor, 32, true);
+        PaintOval(&oval);
+    }
+    SetThemePen(kThemeBrushBlack, 32, true);
+    return false;
+}
+
+}
+
+WindowRef MakePalette()
+{
+    const WindowRef window =
+        MakeWindow(kFloatingWindowClass, kWindowCloseBoxAttribute, Box(930, 130, 170, 116), KYSTR("Palette"));
+    AddLabel(ContentOf(window), Box(kMargin, 14, 130, 16), KYSTR("Accent"), kThemeSmallSystemFont);
+    AddAccentButtons(ContentOf(window), 40);
+    return window;
+}
+
+WindowRef MakeSheet()
+{
+    return MakeNotice(
+        kSheetWindowClass, KYSTR("A sheet"), KYSTR("It blocks only its own window, and follows it about."));
+}
+
+WindowRef MakeModal()
+{
+    return MakeNotice(kMovableModalWindowClass, KYSTR("A modal window"),
+        KYSTR("Every other window waits until this one is dismissed."));
+}
+
+WindowRef MakeDrawer(WindowRef inParent)
+{
+    const WindowRef drawer =
+        MakeWindow(kDrawerWindowClass, kWindowResizableAttribute, Box(0, 0, 170, 300), KYSTR("Drawer"));
+    SetDrawerParent(drawer, inParent);
+    SetDrawerPreferredEdge(drawer, kWindowEdgeRight);
+    SetDrawerOffsets(drawer, 180, 30);
+    AddLabel(ContentOf(drawer), Box(kMargin, 14, 130, 16), KYSTR("A drawer"), kThemeEmphasizedSystemFont);
+    AddAccentButtons(ContentOf(drawer), 44);
+    return drawer;
+}
+
+WindowRef MakeTexturedWindow()
+{
+    constexpr WindowAttributes kAttributes =
+        kWindowStandardDocumentAttributes | kWindowLiveResizeAttribute | kWindowMetalAttribute;
+    const WindowRef window = MakeWindow(kDocumentWindowClass, kAttributes, Box(900, 330, 300, 140), KYSTR("Textured"));
+    AddLabel(ContentOf(window), Box(kMargin, 14, 260, 18), KYSTR("Drag this window by any bare spot."));
+    AddAccentButtons(ContentOf(window), 52);
+    return window;
+}
+
+WindowRef MakePortWindow()
+{
+    constexpr WindowAttributes kAttributes = kWindowCloseBoxAttribute | kWindowCollapseBoxAttribute;
+    const WindowRef window =
+        MakeWindow(kDocumentWindowClass, kAttributes, Box(900, 530, 300, 170), KYSTR("Port-Based"), false);
+    Listen<void*, DrawInPort>(GetWindowEventTarget(window), { kEventClassWindow, kEventWindowDrawContent }, nullptr);
+    Add(ContentOf(window), Box(kMargin, 131, 130, 18), CreateCheckBoxControl, KYSTR("Still works"), 1, true);
+    AddButton(ContentOf(window), Box(184, 130, 96, 20), KYSTR("Close"), kPxCommandClose);
+    return window;
+}

@@ -1,0 +1,134 @@
+// Random input to the gallery, among handlers that dispose of what is being used. The sanitizers do the judging.
+// PLEXA_MONKEY_STEPS and PLEXA_MONKEY_SEED make a longer or another run.
+
+#include "Gallery/GalleryFixture.h"
+#include "Parts.h"
+
+#include <random>
+
+namespace {
+
+int Setting(const char* inName, int inUsual)
+{
+    const char* value = std::getenv(inName);
+    return value != nullptr ? std::atoi(value) : inUsual;
+}
+
+class MonkeyTest : public GalleryTest, public testing::WithParamInterface<int> {
+protected:
+    static constexpr Rect kVictimBounds = Box(500, 300, 320, 220);
+
+    ~MonkeyTest() override { DisposeOfVictim(); }
+
+    int Below(int inLimit) { return static_cast<int>(fRandom() % inLimit); }
+
+    DwPoint Spot()
+    {
+        const Rect areas[] = { Box(0, 0, 1280, 800), Box(120, 86, 760, 544), kVictimBounds, Box(60, 0, 420, 22),
+            Box(60, 0, 420, 240) };
+        const Rect& area = areas[Below(std::size(areas))];
+        return { float(area.left + Below(area.right - area.left)), float(area.top + Below(area.bottom - area.top)) };
+    }
+
+    void AddStep()
+    {
+        constexpr DwSEventFlags kModifiers[] = { 0, 0, kDwSFlagCommand, kDwSFlagCommand, kDwSFlagShift, kDwSFlagOption,
+            kDwSFlagControl };
+        constexpr int kKeyCodes = 127;
+        switch (Below(12)) {
+        case 0: fDesk.Click(Spot(), Desk::kRight); break;
+        case 1: fDesk.DoubleClick(Spot()); break;
+        case 2:
+        case 3: fDesk.Drag(Spot(), Spot()); break;
+        case 4:
+        case 5: fDesk.Key(UInt16(Below(kKeyCodes)), kModifiers[Below(std::size(kModifiers))]); break;
+        case 6: fDesk.MoveTo(Spot()).Scroll(Below(7) - 3).Wait(Below(4) * 0.2); break;
+        case 7: fDesk.Key(Below(2) ? kVirtualKeyEscape : kVirtualKeyReturn); break;
+        default: fDesk.Click(Spot());
+        }
+    }
+
+    void DisposeOfVictim()
+    {
+        if (const WindowRef window = std::exchange(fVictim, nullptr))
+            DisposeWindow(window);
+        if (const MenuRef menu = std::exchange(fMenu, nullptr)) {
+            DeleteMenu(GetMenuID(menu));
+            ReleaseMenu(menu);
+        }
+    }
+
+    /// Now and then disposes of the view that an event is about, or of its whole window and a menu.
+    static bool Sabotage(EventRef inEvent, MonkeyTest* inTest)
+    {
+        PxViewRef view = nullptr;
+        GetEventParameter(inEvent, kEventParamDirectObject, typeControlRef, nullptr, sizeof(view), nullptr, &view);
+        if (inTest->Below(4) != 0)
+            return false;
+        if (view != nullptr && inTest->Below(2) == 0)
+            DisposeControl(view);
+        else
+            inTest->DisposeOfVictim();
+        return false;
+    }
+
+    void MakeVictim()
+    {
+        DisposeOfVictim();
+        fVictim = MakeWindow(
+            kDocumentWindowClass, kWindowStandardDocumentAttributes, kVictimBounds, KYSTR("Victim"), Below(3) != 0);
+        const PxViewRef content = ContentOf(fVictim);
+        const PxViewRef views[] = {
+            AddButton(content, Box(10, 10, 300, 40), KYSTR("Button")),
+            Add(content, Box(10, 60, 300, 40), CreateCheckBoxControl, KYSTR("Check box"), 0, true),
+            Add(content, Box(10, 110, 300, 30), CreateSliderControl, 50, 0, 100, kControlSliderDoesNotPoint, 0, true,
+                [](ControlRef, ControlPartCode) {}),
+            Add(content, Box(10, 160, 300, 15), CreateScrollBarControl, 50, 0, 100, 200, false, nullptr),
+        };
+        for (const PxViewRef view : views) {
+            for (const UInt32 kind : { UInt32(kEventControlHit), UInt32(kEventControlValueFieldChanged),
+                     UInt32(kEventControlHiliteChanged) })
+                Listen<MonkeyTest*, Sabotage>(GetControlEventTarget(view), { kEventClassControl, kind }, this);
+        }
+        for (const UInt32 kind : { kEventWindowBoundsChanged, kEventWindowDeactivated })
+            Listen<MonkeyTest*, Sabotage>(GetWindowEventTarget(fVictim), { kEventClassWindow, kind }, this);
+        ShowWindow(fVictim);
+        SelectWindow(fVictim);
+
+        fMenu = MakeMenu(KYSTR("Victim"), { { KYSTR("One"), 'one ' }, { KYSTR("Two"), 'two ' } });
+        for (const UInt32 kind : { kEventMenuOpening, kEventMenuTargetItem })
+            Listen<MonkeyTest*, Sabotage>(GetMenuEventTarget(fMenu), { kEventClassMenu, kind }, this);
+        InsertMenu(fMenu, 0);
+    }
+
+    std::mt19937 fRandom { static_cast<unsigned>(Setting("PLEXA_MONKEY_SEED", 0) + GetParam()) };
+    WindowRef fVictim = nullptr;
+    MenuRef fMenu = nullptr;
+};
+
+TEST_P(MonkeyTest, GalleryStillWorksAfterRandomInput)
+{
+    constexpr int kStepsPerRound = 25;
+    const auto refuse = [](EventHandlerCallRef, EventRef, void*) -> OSStatus { return noErr; };
+    const EventTypeSpec quit { kEventClassApplication, kEventAppQuit };
+    EventHandlerRef staying = nullptr;
+
+    for (int done = 0; done < Setting("PLEXA_MONKEY_STEPS", 200); done += kStepsPerRound) {
+        MakeVictim();
+        fDesk.SwitchBack().Then(
+            [&] { InstallEventHandler(GetApplicationEventTarget(), refuse, 1, &quit, nullptr, &staying); });
+        for (int step = 0; step < kStepsPerRound; ++step)
+            AddStep();
+        fDesk.Key(kVirtualKeyEscape).Key(kVirtualKeyEscape).Wait(1).Then([&] { RemoveEventHandler(staying); }).Run();
+    }
+
+    DisposeOfVictim();
+    for (int page = 1; page <= kPageCount; ++page) {
+        fGallery.Perform(kShowPage + page);
+        EXPECT_EQ(GetControl32BitValue(fGallery.View(kPageChooserView)), page);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, testing::Values(1, 2, 3));
+
+}

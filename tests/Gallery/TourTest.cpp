@@ -1,0 +1,84 @@
+// A person's tour of the gallery, from the window server's input to the screen's pixels.
+
+#include "Gallery/GalleryFixture.h"
+
+namespace {
+
+constexpr SInt16 kMenuBarMiddle = 11;
+
+TEST_F(GalleryTest, ClickBecomesACommandThatOpensAWindow)
+{
+    const DwPoint button = Within(fGallery.View(kPaletteButtonView), 0.15f);
+    const UInt32 resting = Desk::Pixel(button);
+    fDesk.Press(button).Then([&] { EXPECT_NE(Desk::Pixel(button), resting); }).Release().Run();
+    EXPECT_EQ(Desk::Pixel(button), resting);
+    EXPECT_NE(FrontOf(kFloatingWindowClass), nullptr);
+}
+
+TEST_F(GalleryTest, ViewsFollowALiveResize)
+{
+    const PxViewRef button = fGallery.View(kPaletteButtonView);
+    const float middle = Within(button).y;
+    const Rect content = ContentBounds(fGallery.MainWindow());
+    const DwPoint corner { content.right - 5.0f, content.bottom - 5.0f };
+    fDesk.Drag(corner, DwPoint { corner.x + 80, corner.y + 30 }).Run();
+    EXPECT_EQ(Within(button).y, middle + 30);
+}
+
+TEST_F(GalleryTest, EveryWindowOpensByItsShortcutAndTheBlockingOnesCloseOnReturn)
+{
+    for (const auto& [key, windowClass] :
+        { std::pair { kVirtualKeyS, kSheetWindowClass }, { kVirtualKeyL, kMovableModalWindowClass } }) {
+        fDesk.Key(key, kDwSFlagCommand).Wait(1).Run();
+        EXPECT_NE(FrontOf(windowClass), nullptr) << windowClass;
+        fDesk.Click(Within(fGallery.View(kPaletteButtonView))).Key(kVirtualKeyReturn).Wait(1).Run();
+        EXPECT_EQ(FrontOf(windowClass), nullptr) << windowClass;
+        EXPECT_EQ(FrontOf(kFloatingWindowClass), nullptr) << "the main window was blocked";
+    }
+
+    fDesk.Key(kVirtualKeyD, kDwSFlagCommand).Wait(1).Run();
+    EXPECT_NE(FrontOf(kDrawerWindowClass), nullptr);
+    for (const UInt16 key : { kVirtualKeyT, kVirtualKeyO }) {
+        fDesk.Key(key, kDwSFlagCommand).Run();
+        EXPECT_NE(FrontOf(kDocumentWindowClass), fGallery.MainWindow());
+        fDesk.Key(kVirtualKeyW, kDwSFlagCommand).Run();
+        EXPECT_EQ(FrontOf(kDocumentWindowClass), fGallery.MainWindow());
+    }
+    fDesk.Key(kVirtualKeyQ, kDwSFlagCommand).Run();
+    EXPECT_TRUE(fDesk.DidQuit());
+}
+
+TEST_F(GalleryTest, EveryMenuOpensAndLeavesNoTrace)
+{
+    const Rect screen { 0, 0, 400, 700 };
+    const auto before = Desk::Pixels(screen);
+    int opened = 0;
+    const auto count = [](EventHandlerCallRef, EventRef, void* ioCount) -> OSStatus {
+        ++*static_cast<int*>(ioCount);
+        return eventNotHandledErr;
+    };
+    const EventTypeSpec opening { kEventClassMenu, kEventMenuOpening };
+    InstallEventHandler(GetApplicationEventTarget(), count, 1, &opening, &opened, nullptr);
+
+    fDesk.Press(Point { kMenuBarMiddle, 20 });
+    for (SInt16 x = 40; x < 480; x += 20)
+        fDesk.MoveTo(Point { kMenuBarMiddle, x }).Wait(0.2);
+    fDesk.MoveTo(Point { 700, 1200 }).Release().Wait(1).Run();
+    EXPECT_GE(opened, 6) << "the system's, the application's and our four";
+    EXPECT_TRUE(Desk::Pixels(screen) == before);
+}
+
+TEST_F(GalleryTest, ContextualMenuOpensThePalette)
+{
+    const Rect content = ContentBounds(fGallery.MainWindow());
+    const DwPoint bare { content.left + 520.0f, content.bottom - 30.0f };
+    fDesk.Press(bare, Desk::kRight)
+        .Wait(1)
+        .MoveTo(DwPoint { bare.x + 50, bare.y + 12 })
+        .Release(Desk::kRight)
+        .Wait(1)
+        .Run();
+    EXPECT_NE(FrontOf(kFloatingWindowClass), nullptr);
+}
+
+}
