@@ -1,4 +1,4 @@
-// The standard controls that show a value in a range, or the time.
+// The standard controls that show a value in a range.
 //
 // Each Create call makes a visible control that the window owns. The window may be null.
 #pragma once
@@ -29,10 +29,5 @@ PLEXA_EXPORT OSStatus CreateProgressBarControl(WindowRef inWindow, const Rect* i
 PLEXA_EXPORT OSStatus CreateRelevanceBarControl(WindowRef inWindow, const Rect* inBounds, SInt32 inValue,
     SInt32 inMinimum, SInt32 inMaximum, ControlRef* outControl);
 PLEXA_EXPORT OSStatus CreateChasingArrowsControl(WindowRef inWindow, const Rect* inBounds, ControlRef* outControl);
-
-typedef UInt16 ControlClockType;
-typedef UInt32 ControlClockFlags;
-PLEXA_EXPORT OSStatus CreateClockControl(WindowRef inWindow, const Rect* inBounds, ControlClockType inType,
-    ControlClockFlags inFlags, ControlRef* outControl);
 
 PX_END_C

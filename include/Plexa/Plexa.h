@@ -12,6 +12,7 @@
 #include <Plexa/BevelButton.h>
 #include <Plexa/CheckBox.h>
 #include <Plexa/ClassicEvents.h>
+#include <Plexa/Clock.h>
 #include <Plexa/CommandEvents.h>
 #include <Plexa/ContainerControls.h>
 #include <Plexa/ContextualMenus.h>

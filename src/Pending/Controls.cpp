@@ -3,6 +3,7 @@
 #include "Support/Numeric.h"
 
 #include <Plexa/ContainerControls.h>
+#include <Plexa/Clock.h>
 #include <Plexa/IndicatorControls.h>
 
 static OSStatus NotAvailable(ControlRef* outControl)

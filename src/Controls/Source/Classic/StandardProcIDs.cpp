@@ -15,6 +15,7 @@
 #include <Plexa/FontMenus.h>
 #include <Plexa/IconView.h>
 #include <Plexa/ImageWell.h>
+#include <Plexa/Clock.h>
 #include <Plexa/IndicatorControls.h>
 #include <Plexa/MenuItems.h>
 #include <Plexa/PictureView.h>
