@@ -2,8 +2,8 @@
 
 #include "Support/Numeric.h"
 
-#include <Plexa/ContainerControls.h>
 #include <Plexa/Clock.h>
+#include <Plexa/ContainerControls.h>
 #include <Plexa/IndicatorControls.h>
 
 static OSStatus NotAvailable(ControlRef* outControl)

@@ -9,13 +9,13 @@
 #include <Platform/Resources.h>
 #include <Plexa/BevelButton.h>
 #include <Plexa/CheckBox.h>
+#include <Plexa/Clock.h>
 #include <Plexa/ContainerControls.h>
 #include <Plexa/DataBrowser.h>
 #include <Plexa/DisclosureControls.h>
 #include <Plexa/FontMenus.h>
 #include <Plexa/IconView.h>
 #include <Plexa/ImageWell.h>
-#include <Plexa/Clock.h>
 #include <Plexa/IndicatorControls.h>
 #include <Plexa/MenuItems.h>
 #include <Plexa/PictureView.h>
