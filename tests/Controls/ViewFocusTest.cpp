@@ -26,6 +26,46 @@ TEST_F(ViewFocusTest, TabGoesDepthFirstFromTheBackAndWraps)
     EXPECT_TRUE(PxViewSubtreeContainsFocus(group));
 }
 
+TEST_F(ViewFocusTest, OptionTabPassesAndCommandOrControlTabAdvances)
+{
+    const PxViewRef first = Focusable(Make(fRoot));
+    const PxViewRef second = Focusable(Make(fRoot));
+    fDesk.Key(kVirtualKeyTab, kDwSFlagOption).Run();
+    EXPECT_EQ(Focus(), nullptr);
+    fDesk.Key(kVirtualKeyTab, kDwSFlagControl).Run();
+    EXPECT_EQ(Focus(), first);
+    fDesk.Key(kVirtualKeyTab, kDwSFlagCommand).Run();
+    EXPECT_EQ(Focus(), second);
+    fDesk.Key(kVirtualKeyTab, kDwSFlagOption).Run();
+    EXPECT_EQ(Focus(), second);
+}
+
+TEST_F(ViewFocusTest, UnhandledCommandVisitsTheFocusItsAncestorsTheWindowAndTheApplication)
+{
+    const PxViewRef group = Make(fRoot);
+    const PxViewRef field = Focusable(Make(group));
+    ASSERT_EQ(SetKeyboardFocus(fWindow, field, 1), noErr);
+    const EventTypeSpec type { kEventClassCommand, kEventCommandProcess };
+    static Log sVisits;
+    const auto note = [](EventHandlerCallRef, EventRef inEvent, void* inWord) -> OSStatus {
+        if (GetParamOrZero<PxCommand>(inEvent, kEventParamDirectObject).commandID == kCommand)
+            sVisits.push_back(*static_cast<std::string*>(inWord));
+        return eventNotHandledErr;
+    };
+    Log words { "field", "group", "root", "window", "application" };
+    const std::array targets { PxViewGetEventTarget(field), PxViewGetEventTarget(group), PxViewGetEventTarget(fRoot),
+        GetWindowEventTarget(fWindow), GetApplicationEventTarget() };
+    std::vector<EventHandlerRef> handlers(targets.size());
+    for (size_t i = 0; i < targets.size(); ++i)
+        InstallEventHandler(targets[i], note, 1, &type, &words[i], &handlers[i]);
+
+    const PxCommand command { 0, kCommand, {} };
+    fDesk.Then([&] { EXPECT_EQ(ProcessPxCommand(&command), eventNotHandledErr); }).Run();
+    for (const EventHandlerRef handler : handlers)
+        RemoveEventHandler(handler);
+    EXPECT_EQ(std::exchange(sVisits, {}), words);
+}
+
 TEST_F(ViewFocusTest, ARefusedFocusGoesBackToWhereItWas)
 {
     const PxViewRef plain = Make(fRoot);

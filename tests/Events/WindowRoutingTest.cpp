@@ -1,0 +1,193 @@
+// Clicks in the frames of windows that are blocked, inactive or in the background, and what the screen tells them.
+
+#include "RoutingFixture.h"
+
+#include "Events/EventParameters.h"
+
+#include <array>
+
+namespace {
+
+constexpr WindowAttributes kDocument = kWindowStandardDocumentAttributes;
+
+/// A window's structure, as top, left, bottom and right, moved by some amount.
+std::array<int, 4> BoundsOf(WindowRef inWindow, int inDown = 0, int inRight = 0)
+{
+    Rect bounds {};
+    GetWindowBounds(inWindow, kWindowStructureRgn, &bounds);
+    return { bounds.top - inDown, bounds.left - inRight, bounds.bottom - inDown, bounds.right - inRight };
+}
+
+TEST_F(RoutingTest, SheetBlocksOnlyTheContentAndWidgetsOfItsParent)
+{
+    struct Case {
+        WindowRegionCode region;
+        UInt32 clickKind;
+        bool reaches;
+    };
+    const Case cases[] = {
+        { kWindowContentRgn, kEventWindowClickContentRgn, false },
+        { kWindowCloseBoxRgn, kEventWindowClickCloseRgn, false },
+        { kWindowDragRgn, kEventWindowClickDragRgn, true },
+        { kWindowGrowRgn, kEventWindowClickResizeRgn, true },
+        { kWindowZoomBoxRgn, kEventWindowClickZoomRgn, true },
+        { kWindowCollapseBoxRgn, kEventWindowClickCollapseRgn, true },
+    };
+    for (const Case& c : cases) {
+        const WindowRef parent = Open(kDocumentWindowClass, { 100, 100, 400, 400 }, kDocument);
+        WindowRef sheet = nullptr;
+        const Rect sheetBounds { 0, 0, 80, 200 };
+        ASSERT_EQ(CreateNewWindow(kSheetWindowClass, kWindowStandardHandlerAttribute, &sheetBounds, &sheet), noErr);
+        fWindows.push_back(sheet);
+        ASSERT_EQ(ShowSheetWindow(sheet, parent), noErr);
+        int clicks = 0;
+        Watch(GetWindowEventTarget(parent), { kEventClassWindow, c.clickKind }, [&](EventRef) { ++clicks; });
+        // Below the sheet, where the content is still the parent's own.
+        const Point where = c.region == kWindowContentRgn ? Point { 380, 250 } : Middle(parent, c.region);
+        fDesk.Click(where).Run();
+        EXPECT_EQ(clicks, c.reaches ? 1 : 0) << "region " << c.region;
+        if (!c.reaches) {
+            EXPECT_EQ(ActiveNonFloatingWindow(), sheet) << "region " << c.region;
+            HideSheetWindow(sheet);
+            fDesk.Click(where).Run();
+            EXPECT_EQ(clicks, 1) << "region " << c.region << " once the sheet has gone";
+        }
+        for (const WindowRef window : std::exchange(fWindows, {})) {
+            if (IsValidWindowPtr(window))
+                DisposeWindow(window);
+        }
+    }
+}
+
+TEST_F(RoutingTest, CommandDragMovesAWindowBehindAModalOne)
+{
+    const WindowRef back = Open(kDocumentWindowClass, kLeft, kDocument);
+    const WindowRef dialog = Open(kMovableModalWindowClass, kRight);
+    const auto before = BoundsOf(back);
+    const Point title = Middle(back, kWindowDragRgn);
+    const UInt32 beeps = GetSysBeepCount();
+
+    fDesk.Drag(title, Offset(title, 40, 30)).Run();
+    EXPECT_EQ(BoundsOf(back), before);
+    EXPECT_EQ(GetSysBeepCount(), beeps + 1);
+
+    fDesk.Hold(kDwSFlagCommand).Drag(title, Offset(title, 40, 30)).Hold(0).Run();
+    EXPECT_EQ(BoundsOf(back, 40, 30), before);
+    EXPECT_EQ(GetSysBeepCount(), beeps + 1);
+    EXPECT_EQ(ActiveNonFloatingWindow(), dialog);
+}
+
+TEST_F(RoutingTest, InactiveWindowZoomsWithoutActivatingAndActivatesWhenDragged)
+{
+    const WindowRef back = Open(kDocumentWindowClass, kLeft, kDocument);
+    const WindowRef front = Open(kDocumentWindowClass, kRight, kDocument);
+    const auto before = BoundsOf(back);
+
+    fDesk.Click(Middle(back, kWindowZoomBoxRgn)).Run();
+    EXPECT_NE(BoundsOf(back), before);
+    EXPECT_EQ(ActiveNonFloatingWindow(), front);
+
+    fDesk.Click(Middle(back, kWindowZoomBoxRgn)).Run();
+    EXPECT_EQ(BoundsOf(back), before);
+    const Point title = Middle(back, kWindowDragRgn);
+    fDesk.Drag(title, Offset(title, 20, 10)).Run();
+    EXPECT_EQ(BoundsOf(back, 20, 10), before);
+    EXPECT_EQ(ActiveNonFloatingWindow(), back);
+}
+
+TEST_F(RoutingTest, TitleDoubleClickMinimisesTheWindowOrWithOptionAllOfItsClass)
+{
+    const WindowRef other = Open(kDocumentWindowClass, kLeft, kDocument);
+    const WindowRef window = Open(kDocumentWindowClass, kRight, kDocument);
+    const WindowRef plain = Open(kDocumentWindowClass, { 400, 100, 600, 300 });
+
+    fDesk.DoubleClick(Middle(plain, kWindowDragRgn)).Run();
+    EXPECT_FALSE(IsWindowCollapsed(plain)) << "it has no collapse box";
+    fDesk.DoubleClick(Middle(window, kWindowDragRgn)).Run();
+    EXPECT_TRUE(IsWindowCollapsed(window));
+    EXPECT_FALSE(IsWindowCollapsed(other));
+
+    CollapseWindow(window, false);
+    SelectWindow(window);
+    fDesk.Hold(kDwSFlagOption).DoubleClick(Middle(window, kWindowDragRgn)).Hold(0).Run();
+    EXPECT_TRUE(IsWindowCollapsed(window));
+    EXPECT_TRUE(IsWindowCollapsed(other));
+}
+
+TEST_F(RoutingTest, ClickInTheBackgroundBringsTheApplicationBackAndGoesNoFurther)
+{
+    const WindowRef window = Open(kDocumentWindowClass, kLeft);
+    int clicks = 0;
+    int activations = 0;
+    Watch(
+        GetWindowEventTarget(window), { kEventClassWindow, kEventWindowClickContentRgn }, [&](EventRef) { ++clicks; });
+    Watch(
+        GetApplicationEventTarget(), { kEventClassApplication, kEventAppActivated }, [&](EventRef) { ++activations; });
+    fDesk.SwitchAway().Run();
+    activations = 0;
+    fDesk.Click(kInLeft).Run();
+    EXPECT_EQ(activations, 1);
+    EXPECT_EQ(clicks, 0);
+    fDesk.Click(kInLeft).Run();
+    EXPECT_EQ(activations, 1);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(RoutingTest, EventMonitorHearsInputMeantForOthers)
+{
+    std::vector<EventAttributes> heard;
+    Watch(GetEventMonitorTarget(), { kEventClassMouse, kEventMouseDown },
+        [&](EventRef inEvent) { heard.push_back(GetEventAttributes(inEvent)); });
+    int ownClicks = 0;
+    Watch(GetApplicationEventTarget(), { kEventClassMouse, kEventMouseDown }, [&](EventRef) { ++ownClicks; });
+    const WindowRef window = Open(kDocumentWindowClass, kLeft);
+    fDesk.SwitchAway().Click(kInRight).Run();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_TRUE(heard[0] & kEventAttributeMonitored);
+    EXPECT_EQ(ownClicks, 0);
+    EXPECT_TRUE(IsValidWindowPtr(window));
+}
+
+TEST_F(RoutingTest, MotionMergesOnlyWithinOneWindow)
+{
+    Open(kDocumentWindowClass, kLeft);
+    Open(kDocumentWindowClass, kRight);
+    fDesk.MoveTo(kInLeft).Run();
+    for (const float x : { 210.0f, 220.0f, 500.0f, 510.0f })
+        DwSInjectMouseMove({ x, 200 });
+
+    std::vector<std::pair<int, int>> moves;
+    Watch(GetApplicationEventTarget(), { kEventClassMouse, kEventMouseMoved }, [&](EventRef inEvent) {
+        moves.emplace_back(Param<Point>(inEvent, kEventParamMouseLocation, typeSkPoint).h,
+            Param<Point>(inEvent, kEventParamMouseDelta, typeSkPoint).h);
+    });
+    fDesk.Run();
+    EXPECT_EQ(moves, (std::vector<std::pair<int, int>> { { 220, 20 }, { 510, 290 } }));
+}
+
+TEST_F(RoutingTest, WindowsKeepToASmallerScreen)
+{
+    const WindowRef window = Open(kDocumentWindowClass, { 300, 900, 500, 1200 }, kDocument);
+    const DwSize size = DwDisplayBounds(DwMainDisplayID()).size;
+    int constrained = 0;
+    Watch(GetApplicationEventTarget(), { kEventClassApplication, kEventAppAvailableWindowBoundsChanged },
+        [&](EventRef) { ++constrained; });
+    fDesk.ResizeScreen(800, 600).Run();
+    const auto [top, left, bottom, right] = BoundsOf(window);
+    fDesk.ResizeScreen(int(size.width), int(size.height)).Run();
+    EXPECT_GE(constrained, 1);
+    EXPECT_LE(right, 800);
+    EXPECT_LE(bottom, 600);
+    EXPECT_EQ(right - left, 300);
+}
+
+TEST_F(RoutingTest, UserInterfaceModeChangeIsItsOwnEvent)
+{
+    std::vector<UInt32> modes;
+    Watch(GetApplicationEventTarget(), { kEventClassApplication, kEventAppSystemUIModeChanged },
+        [&](EventRef inEvent) { modes.push_back(GetParamOrZero<UInt32>(inEvent, kEventParamSystemUIMode)); });
+    fDesk.Then([] { SetSystemUIMode(kUIModeContentHidden, 0); }).Then([] { SetSystemUIMode(kUIModeNormal, 0); }).Run();
+    EXPECT_EQ(modes, (std::vector<UInt32> { kUIModeContentHidden, kUIModeNormal }));
+}
+
+}
