@@ -101,6 +101,43 @@ TEST_F(ClientTest, RangesBatchesAndStaleElementsGiveTheClientsErrors)
         kAXErrorInvalidUIElement);
 }
 
+TEST_F(ClientTest, ApplicationListsTheMenuBarAndThenItsWindowsFromTheFront)
+{
+    const Rect bounds { 150, 150, 250, 350 };
+    WindowRef front = nullptr, hidden = nullptr;
+    CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &bounds, &front);
+    CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &bounds, &hidden);
+    ShowWindow(front);
+    SelectWindow(front);
+    fDesk.Run();
+    const auto element = [](WindowRef inWindow) {
+        return Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(inWindow), 0));
+    };
+    const auto application = Adopted(AXUIElementCreateApplication());
+    const auto read = [&](KyStringRef inName) {
+        Ref<KyTypeRef> value;
+        EXPECT_EQ(AXUIElementCopyAttributeValue(application, inName, value.Out()), noErr);
+        return value;
+    };
+    const auto same = [](KyTypeRef inValue, std::initializer_list<KyTypeRef> inExpected) {
+        const auto values = ValuesOfArray(KyCast<KyArrayRef>(inValue));
+        return std::ranges::equal(values, inExpected, [](KyTypeRef a, KyTypeRef b) { return KyEqual(a, b); });
+    };
+
+    const auto menuBar = read(KYSTR("AXMenuBar"));
+    ASSERT_NE(menuBar.Get(), nullptr);
+    EXPECT_TRUE(same(read(KYSTR("AXChildren")), { menuBar, element(front), element(fWindow) }));
+    EXPECT_TRUE(same(read(KYSTR("AXWindows")), { element(front), element(fWindow) }));
+    EXPECT_TRUE(KyEqual(read(KYSTR("AXFocusedWindow")), element(front)));
+    EXPECT_TRUE(KyEqual(read(KYSTR("AXFrontmost")), kKyBooleanTrue));
+
+    EXPECT_EQ(AXUIElementSetAttributeValue(application, KYSTR("AXFrontmost"), kKyBooleanFalse), noErr);
+    EXPECT_TRUE(KyEqual(read(KYSTR("AXFrontmost")), kKyBooleanTrue));
+    EXPECT_EQ(AXUIElementSetAttributeValue(application, KYSTR("AXEnhancedUserInterface"), kKyBooleanTrue), noErr);
+    DisposeWindow(front);
+    DisposeWindow(hidden);
+}
+
 TEST_F(ClientTest, ObserversHearLaterOfTheirOwnElementOrOfAllThroughTheApplication)
 {
     const KyStringRef name = KYSTR("AXTested");

@@ -167,21 +167,33 @@ TEST_F(RoutingTest, ClickBehindAModalWindowBeepsOnce)
     EXPECT_EQ(ActiveNonFloatingWindow(), dialog);
 }
 
-TEST_F(RoutingTest, ModalLoopOutlastsItsWindowAndCanStillBeQuit)
+TEST_F(RoutingTest, ModalLoopOutlastsItsStateAndItsWindowAndCanStillBeQuit)
 {
-    const WindowRef window = Open(kDocumentWindowClass, kLeft);
-    ASSERT_EQ(BeginAppModalStateForWindow(window), noErr);
-    EXPECT_EQ(BeginAppModalStateForWindow(window), windowAppModalStateAlreadyExistsErr);
-    bool asked = false;
-    fDesk.Then([&] { DisposeWindow(window); })
-        .Then([&] {
-            asked = true;
-            QuitAppModalLoopForWindow(window);
-        })
-        .Run([&] {
-            EXPECT_EQ(RunAppModalLoopForWindow(window), noErr);
-            EXPECT_TRUE(asked);
-        });
+    for (const bool closes : { true, false }) {
+        const WindowRef window = Open(kDocumentWindowClass, kLeft);
+        ASSERT_EQ(BeginAppModalStateForWindow(window), noErr);
+        EXPECT_EQ(BeginAppModalStateForWindow(window), windowAppModalStateAlreadyExistsErr);
+        bool asked = false;
+        fDesk
+            .Then([&] {
+                if (closes)
+                    DisposeWindow(window);
+                else
+                    EXPECT_EQ(EndAppModalStateForWindow(window), noErr);
+            })
+            .Then([&] {
+                asked = true;
+                QuitAppModalLoopForWindow(window);
+            })
+            .Run([&] {
+                EXPECT_EQ(RunAppModalLoopForWindow(window), noErr);
+                EXPECT_TRUE(asked) << "closes " << closes;
+            });
+        if (!closes) {
+            EXPECT_EQ(BeginAppModalStateForWindow(window), noErr) << "the old state is gone";
+            EXPECT_EQ(EndAppModalStateForWindow(window), noErr);
+        }
+    }
 }
 
 TEST_F(RoutingTest, TrackingRegionReportsOnlyCrossingsThatLast)
