@@ -190,4 +190,19 @@ TEST_F(RoutingTest, UserInterfaceModeChangeIsItsOwnEvent)
     EXPECT_EQ(modes, (std::vector<UInt32> { kUIModeContentHidden, kUIModeNormal }));
 }
 
+TEST_F(RoutingTest, FocusKeysMoveBetweenDocumentWindows)
+{
+    const WindowRef back = Open(kDocumentWindowClass, kLeft);
+    const WindowRef front = Open(kDocumentWindowClass, kRight);
+    int nextDocument = 0;
+    Watch(GetApplicationEventTarget(), { kEventClassApplication, kEventAppFocusNextDocumentWindow },
+        [&](EventRef) { ++nextDocument; });
+    fDesk.Key(kVirtualKeyF4, kDwSFlagControl).Run();
+    EXPECT_EQ(nextDocument, 1);
+    EXPECT_EQ(ActiveNonFloatingWindow(), back);
+    fDesk.Key(kVirtualKeyGrave, kDwSFlagCommand).Run();
+    EXPECT_EQ(ActiveNonFloatingWindow(), front);
+    EXPECT_EQ(nextDocument, 1);
+}
+
 }
