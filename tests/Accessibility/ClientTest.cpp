@@ -138,6 +138,34 @@ TEST_F(ClientTest, ApplicationListsTheMenuBarAndThenItsWindowsFromTheFront)
     DisposeWindow(hidden);
 }
 
+TEST_F(ClientTest, PressActsLaterAndAViewInASheetBelongsToTheParentWindow)
+{
+    const Rect sheetBounds { 0, 0, 100, 200 }, buttonBounds { 20, 20, 40, 100 };
+    WindowRef sheet = nullptr;
+    CreateNewWindow(kSheetWindowClass, kWindowCompositingAttribute, &sheetBounds, &sheet);
+    ShowSheetWindow(sheet, fWindow);
+    ControlRef button = nullptr;
+    ASSERT_EQ(CreatePushButtonControl(sheet, &buttonBounds, KYSTR("Go"), &button), noErr);
+    int hits = 0;
+    const EventTypeSpec type { kEventClassControl, kEventControlHit };
+    const auto count = [](EventHandlerCallRef, EventRef, void* ioHits) -> OSStatus {
+        ++*static_cast<int*>(ioHits);
+        return eventNotHandledErr;
+    };
+    InstallEventHandler(GetControlEventTarget(button), count, 1, &type, &hits, nullptr);
+
+    EXPECT_EQ(AXUIElementPerformAction(Element(button), KYSTR("AXPress")), noErr);
+    EXPECT_EQ(hits, 0);
+    fDesk.Run();
+    EXPECT_EQ(hits, 1);
+
+    Ref<KyTypeRef> window;
+    ASSERT_EQ(AXUIElementCopyAttributeValue(Element(button), KYSTR("AXWindow"), window.Out()), noErr);
+    EXPECT_TRUE(KyEqual(
+        window, Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(fWindow), 0))));
+    DisposeWindow(sheet);
+}
+
 TEST_F(ClientTest, ObserversHearLaterOfTheirOwnElementOrOfAllThroughTheApplication)
 {
     const KyStringRef name = KYSTR("AXTested");

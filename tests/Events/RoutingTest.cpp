@@ -83,6 +83,28 @@ TEST_F(RoutingTest, TrackingLoopTellsWhatEndedIt)
     EXPECT_EQ(track(kEventDurationForever), kMouseTrackingUserCancelled);
 }
 
+TEST_F(RoutingTest, TrackingLoopLeavesTheMouseUpQueuedOnlyWhenAsked)
+{
+    int ups = 0;
+    Watch(GetEventDispatcherTarget(), { kEventClassMouse, kEventMouseUp }, [&](EventRef) { ++ups; });
+    for (const OptionBits options :
+        std::initializer_list<OptionBits> { kTrackMouseLocationOptionDontConsumeMouseUp, 0 }) {
+        ups = 0;
+        fDesk.Press(kInLeft).Run();
+        MouseTrackingResult result = 0;
+        fDesk.MoveTo(kInRight).Release();
+        fDesk.Run([&] {
+            Point where {};
+            while (result != kMouseTrackingMouseUp) {
+                TrackMouseLocationWithOptions(
+                    kTrackMouseGlobalPort, options, kEventDurationForever, &where, nullptr, &result);
+            }
+        });
+        EXPECT_EQ(result, kMouseTrackingMouseUp);
+        EXPECT_EQ(ups, options != 0 ? 1 : 0) << "options " << options;
+    }
+}
+
 TEST_F(RoutingTest, HotKeyIsRegisteredOnceAndWorksInTheBackground)
 {
     EventHotKeyRef first = nullptr;
@@ -158,13 +180,21 @@ TEST_F(RoutingTest, OptionClickInACloseBoxClosesEveryWindowOfTheClass)
     EXPECT_FALSE(IsValidWindowPtr(back));
 }
 
-TEST_F(RoutingTest, ClickBehindAModalWindowBeepsOnce)
+TEST_F(RoutingTest, ClickBehindAModalWindowBeepsOnceAndTakesItsMouseUpAlong)
 {
-    Open(kDocumentWindowClass, kLeft);
+    const WindowRef back = Open(kDocumentWindowClass, kLeft);
     const WindowRef dialog = Open(kMovableModalWindowClass, kRight);
+    int ups = 0;
+    Watch(GetWindowEventTarget(back), { kEventClassMouse, kEventMouseUp }, [&](EventRef) { ++ups; });
     fDesk.Click(kInRight).Click(kInLeft).Run();
     EXPECT_EQ(GetSysBeepCount(), 1u);
     EXPECT_EQ(ActiveNonFloatingWindow(), dialog);
+    EXPECT_EQ(ups, 0);
+
+    HideWindow(dialog);
+    fDesk.Click(kInLeft).Click(kInLeft).Run();
+    EXPECT_EQ(ups, 2);
+    EXPECT_EQ(GetSysBeepCount(), 1u);
 }
 
 TEST_F(RoutingTest, ModalLoopOutlastsItsStateAndItsWindowAndCanStillBeQuit)
