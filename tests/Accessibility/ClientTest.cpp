@@ -189,6 +189,11 @@ TEST_F(ClientTest, ObserversHearLaterOfTheirOwnElementOrOfAllThroughTheApplicati
     EXPECT_EQ(post(), std::pair(1, 0));
     PxObjectSetAccessibilityIgnored(Object(fPane), true);
     EXPECT_EQ(post(), std::pair(0, 0));
+
+    const auto stale = Element(fPane, 3);
+    DisposeControl(fPane);
+    EXPECT_EQ(AXObserverRemoveNotification(part, stale, name), kAXErrorNotificationNotRegistered) << "it went too";
+    EXPECT_EQ(AXObserverAddNotification(part, stale, name), kAXErrorInvalidUIElement);
 }
 
 }
