@@ -294,4 +294,16 @@ TEST_F(IndicatorDragTest, GhostChangesTheValueOnlyOnReleaseInsideAndLeavesNoTrac
     EXPECT_EQ(Desk::Pixels(kContent), before);
 }
 
+TEST_F(IndicatorDragTest, GhostDragEndsCleanlyWhenTheActionDisposesOfTheView)
+{
+    const auto before = Desk::Pixels(kContent);
+    sActions.clear();
+    RecordActions(fTrack, [this] { DisposeControl(fTrack); });
+    fDesk.Press(kThumb).MoveTo(At(65, 30)).MoveTo(At(85, 30)).Release();
+    EXPECT_EQ(Settle(), Log {});
+    EXPECT_FALSE(PxViewIsValid(fTrack));
+    EXPECT_EQ(sActions.size(), 1u);
+    EXPECT_EQ(Desk::Pixels(kContent), before) << "no outline is left behind";
+}
+
 }
