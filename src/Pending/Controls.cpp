@@ -2,7 +2,6 @@
 
 #include "Support/Numeric.h"
 
-#include <Plexa/Clock.h>
 #include <Plexa/ContainerControls.h>
 #include <Plexa/IndicatorControls.h>
 
@@ -66,11 +65,6 @@ OSStatus CreateRelevanceBarControl(WindowRef, const Rect*, SInt32, SInt32, SInt3
 }
 
 OSStatus CreateChasingArrowsControl(WindowRef, const Rect*, ControlRef* outControl)
-{
-    return NotAvailable(outControl);
-}
-
-OSStatus CreateClockControl(WindowRef, const Rect*, ControlClockType, ControlClockFlags, ControlRef* outControl)
 {
     return NotAvailable(outControl);
 }

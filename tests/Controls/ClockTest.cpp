@@ -1,0 +1,358 @@
+// The clock, edited by mouse and keys as a person edits it, in both kinds of window.
+
+#include "InputTest.h"
+#include "Support/TestFolder.h"
+
+#include <Platform/DateTime.h>
+#include <Platform/DwSEventRecord.h>
+#include <Platform/Files.h>
+#include <Platform/Resources.h>
+#include <Platform/Scripts.h>
+#include <Platform/Sound.h>
+#include <Plexa/Plexa.h>
+
+#include <cstring>
+#include <set>
+
+namespace {
+
+constexpr Rect kClockBounds { 20, 20, 44, 160 };
+
+/// Formats with the month first, a 12-hour cycle and leading zeros everywhere.
+Intl0Rec Formats(UInt8 inDateOrder, UInt8 inTimeCycle)
+{
+    Intl0Rec formats { .decimalPt = '.', .thousSep = ',', .listSep = ';', .currSym1 = '$' };
+    formats.dateOrder = inDateOrder;
+    formats.shrtDateFmt = dayLdingZ | mntLdingZ | kDateShowsCentury;
+    formats.dateSep = '/';
+    formats.timeCycle = inTimeCycle;
+    formats.timeFmt = hrLeadingZ | minLeadingZ | secLeadingZ;
+    std::memcpy(formats.mornStr, " AM", 3);
+    std::memcpy(formats.eveStr, " PM", 3);
+    formats.timeSep = ':';
+    return formats;
+}
+
+void SetClockTo(SInt16 inYear, SInt16 inMonth, SInt16 inDay, SInt16 inHour, SInt16 inMinute, SInt16 inSecond)
+{
+    const LongDateRec date { 0, inYear, inMonth, inDay, inHour, inMinute, inSecond };
+    LongDateTime seconds = 0;
+    LongDateToSeconds(&date, &seconds);
+    SetDateTime(static_cast<UInt32>(seconds));
+}
+
+LongDateRec Now()
+{
+    UInt32 seconds = 0;
+    GetDateTime(&seconds);
+    const LongDateTime wide = seconds;
+    LongDateRec date {};
+    LongSecondsToDate(&wide, &date);
+    return date;
+}
+
+}
+
+class ClockTest : public InputTest, public testing::WithParamInterface<bool> {
+protected:
+    ClockTest()
+        : InputTest(GetParam() ? WindowAttributes { kWindowCompositingAttribute } : 0)
+    {
+    }
+
+    void SetUp() override
+    {
+        InputTest::SetUp();
+        UseFormats(Formats(kDateOrderMDY, timeCycle12));
+        SetClockTo(2008, 6, 15, 10, 15, 37);
+    }
+
+    void TearDown() override
+    {
+        if (fResourceFile > 0)
+            CloseResFile(fResourceFile);
+        InputTest::TearDown();
+    }
+
+    /// Puts formats of our own in front of the system's.
+    void UseFormats(const Intl0Rec& inFormats)
+    {
+        if (fResourceFile > 0)
+            CloseResFile(fResourceFile);
+        const std::string path = TestFolder() + "/formats" + std::to_string(++fFileCount) + ".rsrc";
+        const RMResourceEntry entry { 'itl0', 0, nullptr, &inFormats, sizeof inFormats };
+        ASSERT_EQ(RMWriteResourceFile(path.c_str(), &entry, 1), noErr);
+        FSRef file {};
+        ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &file, nullptr), noErr);
+        fResourceFile = FSOpenResFile(&file, fsRdPerm);
+        ASSERT_GT(fResourceFile, 0);
+    }
+
+    ControlRef MakeClock(ControlClockType inType, ControlClockFlags inFlags = kControlClockFlagStandard)
+    {
+        ControlRef clock = nullptr;
+        EXPECT_EQ(CreateClockControl(fWindow, &kClockBounds, inType, inFlags, &clock), noErr);
+        const EventTypeSpec type { kEventClassClock, kEventClockDateOrTimeChanged };
+        const auto note = [](EventHandlerCallRef, EventRef, void* ioLog) -> OSStatus {
+            static_cast<Log*>(ioLog)->push_back("cloc");
+            return noErr;
+        };
+        InstallEventHandler(GetControlEventTarget(clock), note, 1, &type, &fLog, nullptr);
+        // A window that does not composite draws what it had when it was shown; a new control is drawn by hand.
+        if (!GetParam())
+            DrawControls(fWindow);
+        return clock;
+    }
+
+    static LongDateRec DateOf(ControlRef inClock, LongDateRec inInto = {})
+    {
+        EXPECT_EQ(GetControlData(inClock, 0, kControlClockLongDateTag, sizeof inInto, &inInto, nullptr), noErr);
+        return inInto;
+    }
+
+    ControlPartCode FocusPart() const
+    {
+        ControlPartCode part = 0;
+        PxViewGetFocusPart(Focus(), &part);
+        return part;
+    }
+
+    /// The part that the keyboard focus reaches from nothing, one step at a time, until it leaves the clock.
+    std::vector<ControlPartCode> FocusSteps(ControlRef inClock)
+    {
+        std::vector<ControlPartCode> parts;
+        ClearKeyboardFocus(fWindow);
+        for (int step = 0; step < 6; ++step) {
+            SetKeyboardFocus(fWindow, inClock, kControlFocusNextPart);
+            if (Focus() != inClock)
+                break;
+            parts.push_back(FocusPart());
+        }
+        return parts;
+    }
+
+    static std::vector<UInt32> LookOfClock()
+    {
+        Rect area = kClockBounds;
+        OffsetRect(&area, kContent.left, kContent.top);
+        return Desk::Pixels(area);
+    }
+
+    /// A point over the clock's little arrows: the upper one, or the lower.
+    static DwPoint OnArrow(bool inUpper) { return At(kClockBounds.right - 8, inUpper ? 27 : 38); }
+
+    ResFileRefNum fResourceFile = 0;
+    int fFileCount = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(Compositing, ClockTest, testing::Bool());
+
+TEST_P(ClockTest, FlagsGiveTheBehaviourAndTheTypeSurvivesAnArchive)
+{
+    const struct {
+        ControlClockType type;
+        ControlClockFlags flags;
+        bool focuses;
+        bool live;
+    } cases[] = {
+        { kControlClockTypeHourMinute, kControlClockFlagStandard, true, false },
+        { kControlClockTypeHourMinuteSecond, kControlClockFlagDisplayOnly, false, false },
+        { kControlClockTypeMonthDayYear, kControlClockFlagLive, true, true },
+        { kControlClockTypeMonthYear, kControlClockFlagDisplayOnly | kControlClockFlagLive, false, true },
+    };
+    // Each type copies out only its own fields, so what it leaves of a marked record tells the type.
+    const LongDateRec marked { -2, -2, -2, -2, -2, -2, -2, -2, -2, -2, -2 };
+    for (const auto& c : cases) {
+        const ControlRef clock = MakeClock(c.type, c.flags);
+        ControlKind kind {};
+        GetControlKind(clock, &kind);
+        EXPECT_EQ(kind.kind, kControlKindClock);
+        UInt32 features = 0;
+        GetControlFeatures(clock, &features);
+        EXPECT_EQ((features & kControlSupportsFocus) != 0, c.focuses) << c.type;
+        Boolean animating = false;
+        EXPECT_EQ(GetControlData(clock, 0, kControlClockAnimatingTag, 1, &animating, nullptr),
+            c.live ? noErr : kDataNotSupportedErr)
+            << c.type;
+
+        Ref<PxArchiveRef> writer, reader;
+        Ref<KyDataRef> data;
+        Ref<KyTypeRef> decoded;
+        PxArchiveCreateForEncoding(writer.Out());
+        ASSERT_EQ(PxArchiveEncodeKyType(writer, KYSTR("clock"), clock), noErr);
+        PxArchiveCopyEncodedData(writer, data.Out());
+        PxArchiveCreateForDecoding(data, 0, reader.Out());
+        ASSERT_EQ(PxArchiveCopyDecodedKyType(reader, KYSTR("clock"), decoded.Out()), noErr);
+        const auto copy = static_cast<ControlRef>(const_cast<void*>(decoded.Get()));
+        const LongDateRec before = DateOf(clock, marked), after = DateOf(copy, marked);
+        EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << c.type;
+        GetControlFeatures(copy, &features);
+        EXPECT_EQ((features & kControlSupportsFocus) != 0, c.focuses) << c.type;
+        DisposeControl(clock);
+    }
+}
+
+TEST_P(ClockTest, TaggedDataKeepsToTheTypeAndTheSize)
+{
+    const ControlRef clock = MakeClock(kControlClockTypeHourMinuteSecond);
+    Size size = 0;
+    EXPECT_EQ(GetControlData(clock, 0, kControlClockLongDateTag, 0, nullptr, &size), noErr);
+    EXPECT_EQ(size, Size(sizeof(LongDateRec)));
+
+    LongDateRec date = DateOf(clock);
+    EXPECT_EQ(date.year, 0) << "a time leaves the date alone";
+    EXPECT_EQ(date.minute, 15);
+    date.hour = 3, date.minute = 4, date.second = 5, date.pm = 1;
+    EXPECT_EQ(SetControlData(clock, 0, kControlClockLongDateTag, sizeof date, &date), noErr);
+    EXPECT_EQ(TakeLog(), Log { "cloc" });
+    const LongDateRec stored = DateOf(clock);
+    EXPECT_EQ(stored.hour * 10000 + stored.minute * 100 + stored.second, 30405);
+    EXPECT_EQ(stored.pm, 0) << "this type does not take the marker";
+
+    ControlFontStyleRec style {};
+    style.flags = -1;
+    for (const Size wrong : { sizeof style - 1, sizeof style + 1 })
+        EXPECT_EQ(SetControlData(clock, 0, kControlFontStyleTag, wrong, &style), kDataSizeMismatchErr);
+    EXPECT_EQ(SetControlData(clock, 0, kControlFontStyleTag, sizeof style, &style), noErr);
+    GetControlData(clock, 0, kControlFontStyleTag, sizeof style, &style, nullptr);
+    EXPECT_EQ(style.flags, 0x0387);
+}
+
+TEST_P(ClockTest, OrderAndCycleFollowTheFormats)
+{
+    const struct {
+        UInt8 dateOrder;
+        UInt8 timeCycle;
+        ControlClockType type;
+        std::vector<ControlPartCode> steps;
+    } cases[] = {
+        { kDateOrderMDY, timeCycle12, kControlClockTypeMonthDayYear, { 10, 9, 11 } },
+        { kDateOrderDMY, timeCycle12, kControlClockTypeMonthDayYear, { 9, 10, 11 } },
+        { kDateOrderYMD, timeCycle12, kControlClockTypeMonthDayYear, { 11, 10, 9 } },
+        { kDateOrderDYM, timeCycle12, kControlClockTypeMonthYear, { 11, 10 } },
+        { kDateOrderDMY, timeCycle12, kControlClockTypeMonthYear, { 10, 11 } },
+        { kDateOrderMDY, timeCycle12, kControlClockTypeHourMinute, { 9, 10, 12 } },
+        { kDateOrderMDY, timeCycle24, kControlClockTypeHourMinute, { 9, 10 } },
+    };
+    for (const auto& c : cases) {
+        UseFormats(Formats(c.dateOrder, c.timeCycle));
+        const ControlRef clock = MakeClock(c.type);
+        EXPECT_EQ(FocusSteps(clock), c.steps) << int(c.dateOrder) << " " << int(c.timeCycle) << " " << c.type;
+        DisposeControl(clock);
+    }
+}
+
+TEST_P(ClockTest, TypedYearDigitsFollowTheRangeAndSendOneEvent)
+{
+    const ControlRef clock = MakeClock(kControlClockTypeMonthDayYear);
+    Settle();
+    SetKeyboardFocus(fWindow, clock, kControlClockSecondYearPart);
+    std::vector<SInt16> years;
+    for (const char* digit : { "1", "9", "8", "5" })
+        fDesk.Type(digit).Then([&] { years.push_back(DateOf(clock).year); });
+    fDesk.Run();
+    EXPECT_EQ(years, (std::vector<SInt16> { 1908, 1908, 1988, 1985 }));
+    EXPECT_EQ(TakeLog(), Log { "cloc" });
+
+    const UInt32 beeps = GetSysBeepCount();
+    fDesk.Type("3").Run();
+    EXPECT_EQ(DateOf(clock).year, 1985);
+    EXPECT_EQ(GetSysBeepCount(), beeps + 1);
+    // "20" with the shown year's 85 is past the range, which gives the turn of the century.
+    fDesk.Type("205").Run();
+    EXPECT_EQ(DateOf(clock).year, 2000) << "2050 is past the range too";
+    EXPECT_EQ(GetSysBeepCount(), beeps + 2);
+}
+
+TEST_P(ClockTest, DeletingTheTypedDigitsBringsBackTheDate)
+{
+    const ControlRef clock = MakeClock(kControlClockTypeMonthDayYear);
+    SetKeyboardFocus(fWindow, clock, kControlClockSecondYearPart);
+    fDesk.Type("19").Run();
+    EXPECT_EQ(DateOf(clock).year, 1908);
+    fDesk.Key(kVirtualKeyDelete).Key(kVirtualKeyDelete).Run();
+    EXPECT_EQ(DateOf(clock).year, 2008);
+}
+
+TEST_P(ClockTest, ArrowsAreDeadUntilAFieldIsSelectedAndThenRepeat)
+{
+    const ControlRef clock = MakeClock(kControlClockTypeHourMinute);
+    Settle();
+    const auto atRest = LookOfClock();
+    fDesk.Press(OnArrow(true)).Wait(0.5).Release().Run();
+    EXPECT_EQ(DateOf(clock).minute, 15);
+    EXPECT_EQ(TakeLog(), Log {});
+
+    SetKeyboardFocus(fWindow, clock, kControlClockMinuteMonthPart);
+    Settle();
+    EXPECT_NE(LookOfClock(), atRest) << "the selection shows";
+    // At once, and then every sixth of a second while the mouse stays on the arrow.
+    fDesk.Press(OnArrow(true)).Wait(0.4).Release().Run();
+    EXPECT_EQ(DateOf(clock).minute, 18);
+    fDesk.Press(OnArrow(false)).Wait(0.1).Release().Run();
+    EXPECT_EQ(DateOf(clock).minute, 17);
+    fDesk.Press(OnArrow(false)).MoveTo(At(300, 200)).Wait(0.4).Release().Run();
+    EXPECT_EQ(DateOf(clock).minute, 16) << "off the arrow, no more steps";
+}
+
+TEST_P(ClockTest, KeysStepTypeAndMoveBetweenFields)
+{
+    const ControlRef clock = MakeClock(kControlClockTypeHourMinute);
+    SetKeyboardFocus(fWindow, clock, kControlClockHourDayPart);
+    fDesk.Key(kVirtualKeyUpArrow).Run();
+    EXPECT_EQ(DateOf(clock).hour, 11);
+    fDesk.Type("12").Run();
+    EXPECT_EQ(DateOf(clock).hour, 0) << "two digits make one hour: 12 in the morning";
+    fDesk.Key(kVirtualKeyRightArrow).Key(kVirtualKeyRightArrow).Run();
+    EXPECT_EQ(FocusPart(), kControlClockAMPMPart);
+    fDesk.Type("p").Run();
+    EXPECT_EQ(DateOf(clock).hour, 12);
+    fDesk.Key(kVirtualKeyRightArrow).Run();
+    EXPECT_EQ(FocusPart(), kControlClockAMPMPart) << "nothing lies past the last field";
+}
+
+TEST_P(ClockTest, ClickSelectsAFieldAndTheClockDraws)
+{
+    const ControlRef clock = MakeClock(kControlClockTypeMonthDayYear);
+    Settle();
+    const auto pixels = LookOfClock();
+    EXPECT_GT(std::set(pixels.begin(), pixels.end()).size(), 3u);
+    fDesk.Click(At(kClockBounds.left + 8, 32)).Run();
+    EXPECT_EQ(Focus(), clock);
+    EXPECT_EQ(FocusPart(), kControlClockMinuteMonthPart) << "the month comes first";
+}
+
+TEST_P(ClockTest, LiveClockTicksOnTheMinuteAndPausesWhileEdited)
+{
+    const ControlRef clock = MakeClock(kControlClockTypeHourMinute, kControlClockFlagLive);
+    Settle();
+    std::vector<SInt16> minutes;
+    for (const double wait : { 10.0, 15.0, 60.0 })
+        fDesk.Wait(wait).Then([&] { minutes.push_back(DateOf(clock).minute); });
+    fDesk.Run();
+    EXPECT_EQ(minutes, (std::vector<SInt16> { 15, 16, 17 }));
+
+    SetKeyboardFocus(fWindow, clock, kControlClockHourDayPart);
+    fDesk.Wait(61).Run();
+    EXPECT_EQ(DateOf(clock).minute, 17) << "an edited clock stands still";
+    fDesk.Key(kVirtualKeyDownArrow).Run();
+    ClearKeyboardFocus(fWindow);
+    EXPECT_EQ(Now().hour, 9) << "leaving the clock sets the time";
+}
+
+TEST_P(ClockTest, WithoutFormatsNothingIsDrawn)
+{
+    const Intl0Rec none {};
+    const RMResourceEntry entry { 'itl0', 0, nullptr, &none, 4 };
+    const std::string path = TestFolder() + "/short.rsrc";
+    ASSERT_EQ(RMWriteResourceFile(path.c_str(), &entry, 1), noErr);
+    FSRef file {};
+    FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &file, nullptr);
+    const ResFileRefNum shortFile = FSOpenResFile(&file, fsRdPerm);
+    Settle();
+    const auto empty = LookOfClock();
+    MakeClock(kControlClockTypeMonthDayYear);
+    Settle();
+    EXPECT_EQ(LookOfClock(), empty);
+    CloseResFile(shortFile);
+}
