@@ -1,6 +1,7 @@
 // The clock, edited by mouse and keys as a person edits it, in both kinds of window.
 
 #include "InputTest.h"
+#include "Support/KyValues.h"
 #include "Support/TestFolder.h"
 
 #include <Platform/DateTime.h>
@@ -355,4 +356,89 @@ TEST_P(ClockTest, WithoutFormatsNothingIsDrawn)
     Settle();
     EXPECT_EQ(LookOfClock(), empty);
     CloseResFile(shortFile);
+}
+
+namespace {
+
+Ref<AXUIElementRef> ElementOf(ControlRef inClock, UInt64 inPart = 0)
+{
+    return Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(inClock), inPart));
+}
+
+Ref<KyTypeRef> Attribute(AXUIElementRef inElement, KyStringRef inName)
+{
+    Ref<KyTypeRef> value;
+    AXUIElementCopyAttributeValue(inElement, inName, value.Out());
+    return value;
+}
+
+std::vector<UInt64> ChildrenOf(AXUIElementRef inElement)
+{
+    std::vector<UInt64> parts;
+    if (const auto children = Attribute(inElement, KYSTR("AXChildren")))
+        for (const KyTypeRef child : ValuesOfArray(KyCast<KyArrayRef>(children))) {
+            UInt64 part = 0;
+            AXUIElementGetIdentifier(static_cast<AXUIElementRef>(child), &part);
+            parts.push_back(part);
+        }
+    return parts;
+}
+
+}
+
+TEST_P(ClockTest, ClientsSeeTheFieldsAndTheIncrementor)
+{
+    const ControlRef time = MakeClock(kControlClockTypeHourMinute);
+    Settle();
+    EXPECT_TRUE(KyEqual(Attribute(ElementOf(time), KYSTR("AXRole")), KYSTR("AXTimeField")));
+    EXPECT_EQ(ChildrenOf(ElementOf(time)), (std::vector<UInt64> { 15, 9, 10, 12 }));
+    EXPECT_EQ(ChildrenOf(ElementOf(time, 15)), (std::vector<UInt64> { 13, 14 }));
+    EXPECT_TRUE(KyEqual(Attribute(ElementOf(time), KYSTR("AXValue")), KYSTR("10:15 AM")));
+    EXPECT_TRUE(KyEqual(Attribute(ElementOf(time), KYSTR("AXDayField")), ElementOf(time, 9)));
+    EXPECT_TRUE(KyEqual(Attribute(ElementOf(time, 13), KYSTR("AXEnabled")), kKyBooleanFalse));
+
+    AXUIElementPerformAction(ElementOf(time, 13), KYSTR("AXPress"));
+    EXPECT_EQ(DateOf(time).minute, 15) << "no field is selected";
+    EXPECT_EQ(AXUIElementSetAttributeValue(ElementOf(time, 10), KYSTR("AXFocused"), kKyBooleanFalse),
+        kAXErrorIllegalArgument);
+    EXPECT_EQ(AXUIElementSetAttributeValue(ElementOf(time, 10), KYSTR("AXFocused"), kKyBooleanTrue), noErr);
+    EXPECT_EQ(AXUIElementPerformAction(ElementOf(time, 13), KYSTR("AXPress")), noErr);
+    EXPECT_EQ(DateOf(time).minute, 16);
+    EXPECT_EQ(AXUIElementSetAttributeValue(ElementOf(time, 10), KYSTR("AXValue"), KYSTR("45")), noErr);
+    EXPECT_EQ(DateOf(time).minute, 45);
+    EXPECT_TRUE(KyEqual(Attribute(ElementOf(time, 10), KYSTR("AXValue")), KYSTR("45")));
+
+    const ControlRef date = MakeClock(kControlClockTypeMonthDayYear, kControlClockFlagDisplayOnly);
+    EXPECT_TRUE(KyEqual(Attribute(ElementOf(date), KYSTR("AXRole")), KYSTR("AXStaticText")));
+    EXPECT_EQ(ChildrenOf(ElementOf(date)), std::vector<UInt64> {});
+    EXPECT_TRUE(KyEqual(Attribute(ElementOf(date), KYSTR("AXValue")), KYSTR("15/06/2008"))) << "in index order";
+}
+
+TEST_P(ClockTest, LiveClockRestsWhileHiddenOrStopped)
+{
+    const ControlRef clock = MakeClock(kControlClockTypeHourMinute, kControlClockFlagLive);
+    Settle();
+    HideWindow(fWindow);
+    fDesk.Wait(90).Run();
+    EXPECT_EQ(DateOf(clock).minute, 15) << "a hidden clock does not wake";
+    ShowWindow(fWindow);
+    if (!GetParam())
+        DrawControls(fWindow);
+    fDesk.Wait(1).Run();
+    EXPECT_EQ(DateOf(clock).minute, 17) << "drawn again, it catches up at once";
+
+    const Boolean off = false;
+    EXPECT_EQ(SetControlData(clock, 0, kControlClockAnimatingTag, sizeof off, &off), noErr);
+    fDesk.Wait(120).Run();
+    EXPECT_EQ(DateOf(clock).minute, 17);
+}
+
+TEST_P(ClockTest, OptimalSizeMakesRoomForTheFrameAndTheArrows)
+{
+    Rect editable {}, displayOnly {};
+    SInt16 baseline = 0;
+    GetBestControlRect(MakeClock(kControlClockTypeMonthDayYear), &editable, &baseline);
+    GetBestControlRect(MakeClock(kControlClockTypeMonthDayYear, kControlClockFlagDisplayOnly), &displayOnly, &baseline);
+    EXPECT_GE(editable.bottom - editable.top, 22);
+    EXPECT_EQ((editable.right - editable.left) - (displayOnly.right - displayOnly.left), 20);
 }
