@@ -239,7 +239,7 @@ OSStatus PxClockView::GetNamedAccessibleAttributeSelf(
     }
 
     const bool isIncrementor = inIdentifier == kIncrementor;
-    if (isIncrementor || IsButton(inIdentifier)) {
+    if (IsEditable() && (isIncrementor || IsButton(inIdentifier))) {
         if (inAttributeID == kAXAttributeSize || inAttributeID == kAXAttributePosition) {
             PxRect area {};
             const bool found =
