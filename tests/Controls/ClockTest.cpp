@@ -275,6 +275,19 @@ TEST_P(ClockTest, DeletingTheTypedDigitsBringsBackTheDate)
     EXPECT_EQ(DateOf(clock).year, 2008);
 }
 
+TEST_P(ClockTest, AYearOutsideTheRangeRefusesDigitsSafely)
+{
+    const ControlRef clock = MakeClock(kControlClockTypeMonthDayYear);
+    LongDateRec date = DateOf(clock);
+    date.year = 1850;
+    SetControlData(clock, 0, kControlClockLongDateTag, sizeof date, &date);
+    SetKeyboardFocus(fWindow, clock, kControlClockSecondYearPart);
+    fDesk.Type("3").Key(kVirtualKeyDelete).Run();
+    EXPECT_EQ(DateOf(clock).year, 1850) << "no digit is left to delete";
+    fDesk.Type("1").Run();
+    EXPECT_EQ(DateOf(clock).year, 1950);
+}
+
 TEST_P(ClockTest, ArrowsAreDeadUntilAFieldIsSelectedAndThenRepeat)
 {
     const ControlRef clock = MakeClock(kControlClockTypeHourMinute);

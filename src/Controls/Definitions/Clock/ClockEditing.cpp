@@ -39,6 +39,14 @@ bool IsDigit(UniChar inCharacter)
     return inCharacter >= '0' && inCharacter <= '9';
 }
 
+/// Beeps, and forgets the digit typed last. A year that was set out of the range may leave none to forget.
+void RefuseLastDigit(UInt8& ioCount)
+{
+    SysBeep(0);
+    if (ioCount > 0)
+        --ioCount;
+}
+
 SInt16 YearOfSecond(LongDateTime inSeconds)
 {
     LongDateRec date {};
@@ -381,8 +389,7 @@ void PxClockView::TypeYear(SInt32 inNumber)
         } else if (n == input.maxYear / kYearsPerMillennium) {
             n = input.maxYear / kYearsPerCentury;
         } else {
-            SysBeep(0);
-            --count;
+            RefuseLastDigit(count);
             n = current;
         }
     }
@@ -390,8 +397,7 @@ void PxClockView::TypeYear(SInt32 inNumber)
     if (n < kYearsPerCentury) {
         if (n != century && n != century + 1) {
             if (count == 2) {
-                SysBeep(0);
-                --count;
+                RefuseLastDigit(count);
             }
             return;
         }
@@ -415,8 +421,7 @@ void PxClockView::TypeYear(SInt32 inNumber)
                                                       : n * kDecimalBase;
     }
     if (candidate < input.minYear || candidate > input.maxYear) {
-        SysBeep(0);
-        --count;
+        RefuseLastDigit(count);
         return;
     }
     if (count == 3) {
