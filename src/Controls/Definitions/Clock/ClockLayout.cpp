@@ -39,6 +39,7 @@ constexpr double kColorComponentMax = 65535;
 constexpr SInt16 kCharacterClassMask = smcTypeMask << 8 | smcTypeMask;
 constexpr SInt16 kDecimalBase = 10;
 constexpr SInt16 kYearsPerCentury = 100;
+constexpr SInt16 kHalfDay = 12;
 
 constexpr struct {
     UInt8 dateOrder;
@@ -508,7 +509,6 @@ SInt16 PxClockView::HourInCycle(const Intl0Rec& inFormats) const
     SInt16 hour = fDateTime.hour;
     if (inFormats.timeCycle == timeCycle24)
         return hour;
-    constexpr SInt16 kHalfDay = 12;
     if (hour > kHalfDay)
         hour -= kHalfDay;
     if (inFormats.timeCycle == timeCycleZero && hour == kHalfDay)
@@ -518,9 +518,9 @@ SInt16 PxClockView::HourInCycle(const Intl0Rec& inFormats) const
     return hour;
 }
 
-void PxClockView::MarkerText(const Intl0Rec& inFormats, bool, Str255 outString) const
+void PxClockView::MarkerText(const Intl0Rec& inFormats, Str255 outString) const
 {
-    const bool afternoon = fDateTime.hour >= 12;
+    const bool afternoon = fDateTime.hour >= kHalfDay;
     const char* marker = nullptr;
     if (inFormats.timeCycle == timeCycle24)
         marker = afternoon ? &inFormats.time5Suff : &inFormats.time1Suff;
@@ -556,7 +556,7 @@ void PxClockView::GetPartIndexString(SInt16 inIndex, const Intl0Rec& inFormats, 
         break;
     case kMarkerIndex:
         if (IsTime())
-            MarkerText(inFormats, false, outString);
+            MarkerText(inFormats, outString);
         break;
     case kFirstSeparatorIndex:
     case kSecondSeparatorIndex:
@@ -683,7 +683,7 @@ void PxClockView::DrawFields(
     }
     if (!IsTime())
         return;
-    MarkerText(inFormats, true, text);
+    MarkerText(inFormats, text);
     Rect area = textRect;
     area.left = inLayout.entries[kMarkerIndex].left;
     area.right = inLayout.entries[kMarkerIndex].right;

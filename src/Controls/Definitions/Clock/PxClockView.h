@@ -201,7 +201,7 @@ private:
     KyStringRef CopyClockTimeString();
     KyStringRef CopyClockPartString(ControlPartCode inPart);
     SInt16 HourInCycle(const Intl0Rec& inFormats) const;
-    void MarkerText(const Intl0Rec& inFormats, bool inForDisplay, Str255 outString) const;
+    void MarkerText(const Intl0Rec& inFormats, Str255 outString) const;
 
     // The drawing.
     PxThemeFrameDrawInfo GetFrameDrawInfo() const;
