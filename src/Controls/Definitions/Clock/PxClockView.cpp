@@ -293,9 +293,10 @@ void PxClockView::CalculateNextClockTimerFireTime(EventTime* outInterval, bool* 
 void PxClockView::SyncClockAnimationTimer(bool inAllowTimer)
 {
     if (!inAllowTimer || !fAnimate) {
-        if (fTimer != nullptr)
+        if (fTimer != nullptr) {
             PX_VERIFY(RemoveEventLoopTimer(std::exchange(fTimer, nullptr)));
-        fHasDrawnNormally = false;
+            fHasDrawnNormally = false;
+        }
         return;
     }
     if (!fHasDrawnNormally)
