@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 using WindowObjectTest = WindowObjectFixture;
 using Kinds = std::vector<UInt32>;
@@ -134,6 +135,34 @@ TEST_F(WindowObjectTest, TemplateIsNeverReadPastItsEnd)
     EXPECT_EQ(GetNewCWindow(129, nullptr, kFirstWindowOfClass), nullptr);
 }
 
+TEST_F(WindowObjectTest, TemplateMayCentreItsWindowOnTheScreen)
+{
+    // Content 200 wide and 150 high at (50, 50); "Hi" and a pad byte; then a word that centres both ways.
+    const UInt8 stored[] = { 0, 50, 0, 50, 0, 200, 0, 250, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 2, 'H', 'i', 0, 0x28, 0x0A };
+    const struct {
+        ResID id;
+        Size size;
+        bool isCentred;
+    } cases[] = { { 130, sizeof(stored), true }, { 131, sizeof(stored) - 1, false }, { 132, 21, false } };
+    Rect screen {};
+    GetAvailableWindowPositioningBounds(GetMainDevice(), &screen);
+    for (const auto& c : cases) {
+        const RMResourceEntry entry { 'WIND', c.id, nullptr, stored, c.size };
+        RMAddSystemResource(&entry);
+        const WindowRef window = GetNewCWindow(c.id, nullptr, kFirstWindowOfClass);
+        ASSERT_NE(window, nullptr) << c.id;
+        Rect frame {}, content {};
+        GetWindowBounds(window, kWindowStructureRgn, &frame);
+        GetWindowBounds(window, kWindowContentRgn, &content);
+        EXPECT_EQ(content.right - content.left, 200) << c.id;
+        const bool isCentred = std::abs((frame.left + frame.right) - (screen.left + screen.right)) <= 1
+            && std::abs((frame.top + frame.bottom) - (screen.top + screen.bottom)) <= 1;
+        EXPECT_EQ(isCentred, c.isCentred) << c.id;
+        EXPECT_EQ(content.left == 50 && content.top == 50, !c.isCentred) << c.id;
+        DisposeWindow(window);
+    }
+}
+
 TEST_F(WindowObjectTest, CollectionKeepsAWindowAndDamageIsCaught)
 {
     const auto title = Adopted(KyStringCreateWithCString(nullptr, "Σημειώσεις", kKyStringEncodingUTF8));
@@ -157,10 +186,14 @@ TEST_F(WindowObjectTest, CollectionKeepsAWindowAndDamageIsCaught)
 
 TEST_F(WindowObjectTest, ArchiveKeepsClassTitleAndLimits)
 {
-    const WindowRef window = Make(kFloatingWindowClass, kWindowCloseBoxAttribute);
+    const WindowRef window = Make(kFloatingWindowClass, kWindowCloseBoxAttribute | kWindowCompositingAttribute);
     const PxSize least { 200.7f, 100 };
     SetWindowResizeLimits(window, &least, nullptr);
     SetWindowTitleWithKyString(window, KYSTR("Tools"));
+    const Rect place { 10, 10, 30, 90 };
+    ControlRef button = nullptr;
+    ASSERT_EQ(CreatePushButtonControl(window, &place, KYSTR("Apply"), &button), noErr);
+    SetWindowDefaultButton(window, button);
     PxObjectSetArchivingIgnored(reinterpret_cast<PxObjectRef>(window), false);
 
     Ref<PxArchiveRef> archive;
@@ -178,6 +211,24 @@ TEST_F(WindowObjectTest, ArchiveKeepsClassTitleAndLimits)
     EXPECT_EQ(limit.width, 200);
     EXPECT_EQ(GetWindowGroup(copy), GetWindowGroupOfClass(kFloatingWindowClass));
     EXPECT_TRUE(HasTitle(copy, KYSTR("Tools")));
+    WindowAttributes attributes = 0;
+    GetWindowAttributes(copy, &attributes);
+    EXPECT_EQ(attributes & kWindowCloseBoxAttribute, kWindowCloseBoxAttribute);
+    Rect bounds {}, original {};
+    GetWindowBounds(copy, kWindowContentRgn, &bounds);
+    GetWindowBounds(window, kWindowContentRgn, &original);
+    EXPECT_EQ(std::tie(bounds.top, bounds.left, bounds.bottom, bounds.right),
+        std::tie(original.top, original.left, original.bottom, original.right));
+
+    PxViewRef content = nullptr, copied = nullptr;
+    PxViewFindByID(PxViewGetRoot(copy), kPxViewWindowContentID, &content);
+    ASSERT_NE(content, nullptr);
+    ASSERT_EQ(PxViewCountSubviews(content), 1);
+    ControlRef defaultButton = nullptr;
+    EXPECT_EQ(GetWindowDefaultButton(copy, &defaultButton), noErr);
+    copied = PxViewGetFirstSubview(content);
+    EXPECT_EQ(defaultButton, copied);
+    EXPECT_NE(copied, button);
 }
 
 TEST_F(WindowObjectTest, ProxyFollowsARenamedFileAndIsNotDraggedWhileModified)
@@ -315,4 +366,61 @@ TEST_F(WindowObjectTest, MinimisedWindowCanBeHiddenWhileTheApplicationIs)
     HideWindow(window);
     EXPECT_FALSE(IsWindowVisible(window));
     EXPECT_FALSE(IsWindowCollapsed(window));
+}
+
+TEST_F(WindowObjectTest, WindowsThatStepAsideComeBackUnlessHiddenMeanwhile)
+{
+    const ProcessSerialNumber self { 0, kCurrentProcess };
+    const Point middle { (kBounds.top + kBounds.bottom) / 2, (kBounds.left + kBounds.right) / 2 };
+    fDesk.Run();
+    const UInt32 desktop = Desk::Pixel(middle);
+    const struct {
+        const char* name;
+        WindowClass windowClass;
+        WindowAttributes attributes;
+        WindowLatentVisibility reason;
+        std::function<void()> leave, back;
+    } ways[] = {
+        { "mode 3", kDocumentWindowClass, kWindowHideOnFullScreenAttribute, kWindowLatentVisibleFullScreen,
+            [] { SetSystemUIMode(kUIModeAllHidden, 0); }, [] { SetSystemUIMode(kUIModeNormal, 0); } },
+        { "mode 4", kDocumentWindowClass, kWindowHideOnFullScreenAttribute, kWindowLatentVisibleFullScreen,
+            [] { SetSystemUIMode(kUIModeAllSuppressed, 0); }, [] { SetSystemUIMode(kUIModeNormal, 0); } },
+        { "suspension", kFloatingWindowClass, kWindowNoAttributes, kWindowLatentVisibleSuspend,
+            [this] { fDesk.SwitchAway().Run(); }, [this] { fDesk.SwitchBack().Run(); } },
+        { "hidden application", kDocumentWindowClass, kWindowNoAttributes, kWindowLatentVisibleAppHidden,
+            [&] { TPSPostHideReq(&self); }, [&] { TPSPostShowReq(&self); } },
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        const WindowRef kept = Make(way.windowClass, way.attributes);
+        const WindowRef withdrawn = Make(way.windowClass, way.attributes);
+        const WindowRef late = Make(way.windowClass, way.attributes);
+        ShowWindow(kept);
+        ShowWindow(withdrawn);
+        way.leave();
+        fDesk.Run();
+        WindowLatentVisibility reasons = 0;
+        EXPECT_FALSE(IsWindowLatentVisible(kept, &reasons));
+        EXPECT_EQ(reasons, way.reason);
+        EXPECT_EQ(Desk::Pixel(middle), desktop);
+
+        RecordVisibility(late);
+        ShowWindow(late);
+        HideWindow(withdrawn);
+        EXPECT_TRUE(fKinds.empty());
+        EXPECT_FALSE(IsWindowLatentVisible(late, &reasons));
+        EXPECT_EQ(reasons, way.reason);
+        fDesk.Run();
+        EXPECT_EQ(Desk::Pixel(middle), desktop);
+
+        way.back();
+        fDesk.Run();
+        EXPECT_TRUE(IsWindowVisible(kept));
+        EXPECT_TRUE(IsWindowVisible(late));
+        EXPECT_FALSE(IsWindowVisible(withdrawn));
+        EXPECT_NE(Desk::Pixel(middle), desktop);
+        for (const WindowRef window : { kept, withdrawn, late })
+            DisposeWindow(window);
+        fKinds.clear();
+    }
 }

@@ -1,0 +1,95 @@
+// Clicks on a window's proxy icon and title: dragging the window or the document, and the menu of its path.
+
+#include "FrameTest.h"
+#include "Support/TestFolder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+class ProxyClickTest : public FrameTest {
+protected:
+    ProxyClickTest()
+    {
+        std::filesystem::create_directories(kFolder);
+        std::ofstream(kFolder / "draft") << "text";
+        FSPathMakeRef(reinterpret_cast<const UInt8*>((kFolder / "draft").c_str()), &fFile, nullptr);
+    }
+
+    WindowRef ShowWithProxy()
+    {
+        const WindowRef window =
+            Show(kDocumentWindowClass, kModern | kWindowStandardDocumentAttributes, KYSTR("draft"));
+        EXPECT_EQ(PxWindowSetProxyFSRef(window, &fFile), noErr);
+        SetWindowModified(window, false);
+        fDesk.Run();
+        return window;
+    }
+
+    static Point At(Point inPoint, int inAcross) { return { inPoint.v, SInt16(inPoint.h + inAcross) }; }
+
+    static std::string ItemText(MenuRef inMenu, MenuItemIndex inItem)
+    {
+        KyStringRef text = nullptr;
+        CopyMenuItemTextAsKyString(inMenu, inItem, &text);
+        char bytes[256] = {};
+        KyStringGetCString(text, bytes, sizeof(bytes), kKyStringEncodingUTF8);
+        KyRelease(text);
+        return bytes;
+    }
+
+    const std::filesystem::path kFolder = std::filesystem::path(TestFolder()) / "papers";
+    FSRef fFile {};
+};
+
+TEST_F(ProxyClickTest, AQuickMoveDragsTheWindowAndASlowOneTheDocument)
+{
+    const WindowRef window = ShowWithProxy();
+    const Point icon = Middle(window, kWindowTitleProxyIconRgn);
+    const Point across { icon.v, SInt16(icon.h + 2) }, diagonal { SInt16(icon.v + 2), SInt16(icon.h + 2) };
+    const auto track = [&](Desk& ioScript) {
+        OSStatus status = noErr;
+        ioScript.Release().Run([&] { status = TrackWindowProxyDrag(window, icon); });
+        return status;
+    };
+    // The script plays inside the call, from a mouse that rests on the icon.
+    const auto press = [&] {
+        fDesk.MoveTo(icon).Run();
+        return &fDesk.Press(icon);
+    };
+    EXPECT_EQ(track(press()->MoveTo(diagonal)), errUserWantsToDragWindow);
+    EXPECT_EQ(track(press()->MoveTo(across)), userCanceledErr);
+    EXPECT_NE(track(press()->Wait(0.2).MoveTo(diagonal).MoveTo(At(icon, 40))), errUserWantsToDragWindow);
+    SetWindowModified(window, true);
+    EXPECT_EQ(track(press()->MoveTo(At(icon, 40))), windowWrongStateErr);
+
+    const Rect before = Bounds(window, kWindowStructureRgn);
+    fDesk.Drag(icon, At(icon, 40)).Run();
+    EXPECT_EQ(Bounds(window, kWindowStructureRgn).left, before.left + 40);
+}
+
+TEST_F(ProxyClickTest, ACommandClickOnTheTitleListsThePath)
+{
+    const WindowRef window = ShowWithProxy();
+    const Point title = Middle(window, kWindowTitleTextRgn);
+    std::vector<std::string> items;
+    fDesk.Hold(kDwSFlagCommand).Press(title).Hold(0).Then([&] {
+        ASSERT_EQ(_CountOpenMenus(), 1u);
+        const MenuRef menu = _GetIndOpenMenu(0);
+        for (MenuItemIndex item = 1; item <= CountMenuItems(menu); ++item)
+            items.push_back(ItemText(menu, item));
+    });
+    fDesk.Key(kVirtualKeyEscape).Release().Run();
+    ASSERT_GE(items.size(), 3u);
+    EXPECT_EQ(items[0], "draft");
+    EXPECT_EQ(items[1], "papers");
+    EXPECT_EQ(_CountOpenMenus(), 0u);
+
+    const Rect before = Bounds(window, kWindowStructureRgn);
+    fDesk.Drag(title, At(title, 30)).Run();
+    EXPECT_EQ(Bounds(window, kWindowStructureRgn).left, before.left + 30);
+}
+
+}
