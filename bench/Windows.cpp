@@ -2,6 +2,10 @@
 
 #include "Workload.h"
 
+#include <Plexa/Private/PerformancePrivate.h>
+#include <Plexa/Private/WindowGeometryPrivate.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -10,6 +14,7 @@ constexpr int kFirstButtons = 20;
 constexpr int kGridButtons = 200;
 constexpr int kManyButtons = 5000;
 constexpr int kFrames = 30;
+constexpr double kMicroseconds = 1e6;
 
 class ButtonWindow {
 public:
@@ -19,8 +24,9 @@ public:
         constexpr int kColumns = 10, kRows = 20, kMargin = 5, kColumnWidth = 100, kRowHeight = 30;
         constexpr int kButtonWidth = 90, kButtonHeight = 20;
         CreateNewWindow(kDocumentWindowClass,
-            kWindowStandardDocumentAttributes | kWindowCompositingAttribute | kWindowStandardHandlerAttribute, &kBounds,
-            &fWindow);
+            kWindowStandardDocumentAttributes | kWindowCompositingAttribute | kWindowStandardHandlerAttribute
+                | kWindowLiveResizeAttribute,
+            &kBounds, &fWindow);
         for (int i = 0; i < inButtons; ++i) {
             const auto left = SInt16(kMargin + i % kColumns * kColumnWidth);
             const auto top = SInt16(kMargin + i / kColumns % kRows * kRowHeight);
@@ -53,6 +59,7 @@ public:
     }
 
     int Paints() const { return fPaints; }
+    WindowRef Window() const { return fWindow; }
 
 private:
     void Present()
@@ -85,6 +92,39 @@ void Redraw()
     Require(window.Paints() > kRuns * kFrames, "frames skipped");
 }
 
+/// One step of a live resize, from the least size to the greatest in ten steps; compare with a full repaint.
+void Resize()
+{
+    constexpr SInt32 kSteps = 10;
+    ButtonWindow window(kGridButtons);
+    window.Show();
+    SelectWindow(window.Window());
+    const PxPerfInfo info { kFrames, 0 };
+    const LiveResizeTestValues values { kSteps, 600, 400, 1000, 600 };
+    PxPerfResults results {};
+    const int before = window.Paints();
+    Require(PxPerfTestLiveResize(window.Window(), &info, &values, &results) == noErr, "no resize");
+    Require(window.Paints() > before, "nothing painted while resizing");
+    // The measurement's own median, in the units of the others.
+    std::printf("%.4f\n", results.time * kMicroseconds);
+}
+
+/// One step of a drag, as the window follows the mouse: no view is to be painted again.
+void Drag()
+{
+    ButtonWindow window(kGridButtons);
+    window.Show();
+    const int before = window.Paints();
+    Report(kFrames, [&] {
+        for (int step = 0; step < kFrames; ++step) {
+            MoveWindow(window.Window(), SInt16(20 + step % 2 * 7), SInt16(60 + step % 3 * 5), false);
+            PxWindowFlush(window.Window());
+            DwSSynchronizeDisplay();
+        }
+    });
+    Require(window.Paints() == before, "a view was painted while the window moved");
+}
+
 void Views()
 {
     const int count = Scaled(kManyButtons);
@@ -94,5 +134,7 @@ void Views()
 const Workload sStart("start", Start);
 const Workload sRedraw("redraw", Redraw);
 const Workload sViews("views", Views);
+const Workload sResize("resize", Resize);
+const Workload sDrag("drag", Drag);
 
 }

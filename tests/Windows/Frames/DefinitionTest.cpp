@@ -122,3 +122,31 @@ TEST_F(DefinitionTest, AnAlertAnswersOnlyTheRegionsAndPartsThatItHas)
 }
 
 }
+
+namespace {
+
+TEST_F(DefinitionTest, ABoxIsPressedWhileTheMouseIsOverItAndChosenWhereItIsReleased)
+{
+    const WindowRef window = Show(kDocumentWindowClass, kWindowStandardDocumentAttributes, KYSTR("Boxes"));
+    const Rect box = Bounds(window, kWindowCloseBoxRgn);
+    const Point inside = Middle(window, kWindowCloseBoxRgn), outside = Middle(window, kWindowContentRgn);
+    const Point nearby { SInt16(inside.v + 1), inside.h };
+    fDesk.MoveTo(inside).Run();
+    const auto hovered = Desk::Pixels(box);
+    for (const bool isReleasedInside : { true, false }) {
+        Boolean isChosen = !isReleasedInside;
+        std::vector<UInt32> pressed;
+        fDesk.MoveTo(inside).Press(inside).Then([&] { isChosen = TrackGoAway(window, inside); });
+        fDesk.MoveTo(nearby).Then([&] {
+            pressed = Desk::Pixels(box);
+            EXPECT_NE(pressed, hovered);
+        });
+        fDesk.MoveTo(outside).Then([&] { EXPECT_NE(Desk::Pixels(box), pressed); });
+        fDesk.MoveTo(isReleasedInside ? inside : outside).Release().Run();
+        EXPECT_EQ(isChosen, isReleasedInside);
+        EXPECT_NE(Desk::Pixels(box), pressed);
+    }
+    EXPECT_FALSE(TrackBox(window, inside, inGoAway));
+}
+
+}

@@ -219,3 +219,38 @@ TEST_F(FrameViewTest, TheFrameOfADrawerIsHitOnlyWhileItIsResizable)
 }
 
 }
+
+namespace {
+
+TEST_F(FrameViewTest, SheetsAndApplicationModalWindowsDisableTheButtonsOnScreen)
+{
+    const WindowRef window = ShowDocument(kWindowToolbarButtonAttribute);
+    SetWindowModified(window, false);
+    fDesk.Run();
+    const Rect close = Bounds(window, kWindowCloseBoxRgn);
+    const auto enabled = Desk::Pixels(close);
+
+    WindowRef sheet = nullptr;
+    const Rect sheetBounds { 0, 0, 100, 200 };
+    ASSERT_EQ(CreateNewWindow(kSheetWindowClass, kModern, &sheetBounds, &sheet), noErr);
+    fWindows.push_back(sheet);
+    ASSERT_EQ(ShowSheetWindow(sheet, window), noErr);
+    fDesk.Wait(1).Run();
+    EXPECT_EQ(Buttons(window), "dEEd");
+    EXPECT_NE(Desk::Pixels(close), enabled);
+    HideSheetWindow(sheet);
+    fDesk.Wait(1).Run();
+    EXPECT_EQ(Buttons(window), "EEEE");
+    EXPECT_EQ(Desk::Pixels(close), enabled);
+
+    const WindowRef dialog = Show(kMovableModalWindowClass, kModern, nullptr, { 500, 500, 600, 700 });
+    fDesk.Run();
+    EXPECT_EQ(Buttons(window), "dddd");
+    EXPECT_NE(Desk::Pixels(close), enabled);
+    HideWindow(dialog);
+    fDesk.Run();
+    EXPECT_EQ(Buttons(window), "EEEE");
+    EXPECT_EQ(Desk::Pixels(close), enabled);
+}
+
+}
