@@ -108,3 +108,30 @@ TEST_F(WindowTrackingTest, ARegionsOutlineKeepsToItsAxisAndItsSlop)
     fDesk.Press(At(320, 220)).Then(drag).MoveTo(At(500, 260)).Release().Run();
     EXPECT_EQ(result, kMouseUpOutOfSlop);
 }
+
+TEST_F(WindowTrackingTest, ADragRepaintsNoViewAndALiveResizeOnlyWhatItUncovers)
+{
+    const WindowRef window = Open(kStandard | kWindowLiveResizeAttribute);
+    const Rect place { 10, 10, 30, 90 }, farPlace { 250, 10, 270, 90 };
+    ControlRef near = nullptr, far = nullptr;
+    ASSERT_EQ(CreatePushButtonControl(window, &place, KYSTR("Near"), &near), noErr);
+    ASSERT_EQ(CreatePushButtonControl(window, &farPlace, KYSTR("Far"), &far), noErr);
+    fDesk.Run();
+    int nearPaints = 0, farPaints = 0;
+    const EventTypeSpec draw { kEventClassControl, kEventControlDraw };
+    const auto count = [](EventHandlerCallRef, EventRef, void* ioPaints) -> OSStatus {
+        ++*static_cast<int*>(ioPaints);
+        return eventNotHandledErr;
+    };
+    InstallEventHandler(GetControlEventTarget(near), count, 1, &draw, &nearPaints, nullptr);
+    InstallEventHandler(GetControlEventTarget(far), count, 1, &draw, &farPaints, nullptr);
+
+    fDesk.Press(kTitle).MoveTo(At(520, 200)).MoveTo(At(560, 240)).MoveTo(At(600, 260)).Release().Run();
+    EXPECT_EQ(Content(window), (Edges { 270, 400, 570, 800 }));
+    EXPECT_EQ(nearPaints + farPaints, 0);
+
+    const Point grow = At(795, 565);
+    fDesk.Press(grow).MoveTo(At(805, 565)).MoveTo(At(815, 575)).MoveTo(At(825, 585)).Release().Run();
+    EXPECT_EQ(Content(window), (Edges { 270, 400, 590, 830 }));
+    EXPECT_EQ(nearPaints, 0);
+}
