@@ -288,28 +288,48 @@ TEST_F(WindowObjectTest, DesktopPatternThatCannotBeReadIsNotStored)
     EXPECT_EQ(name[1], 'N');
 }
 
-TEST_F(WindowObjectTest, ArchiveWithAnUnknownClassIsRefused)
+TEST_F(WindowObjectTest, ArchiveWithAnUnknownClassIsRefusedAndAWrongTitleIgnored)
 {
-    const WindowRef window = Make();
-    PxObjectSetArchivingIgnored(reinterpret_cast<PxObjectRef>(window), false);
-    const EventTypeSpec encode { kEventClassPxObject, kEventPxObjectEncode };
-    const auto damage = [](EventHandlerCallRef inCall, EventRef inEvent, void* inArchive) {
-        const SInt32 unknownClass = 99;
-        CallNextEventHandler(inCall, inEvent);
-        return PxArchiveEncodeNumber(
-            static_cast<PxArchiveRef>(inArchive), KYSTR("PxClass"), kKyNumberSInt32Type, &unknownClass);
+    struct Damage {
+        const char* key;
+        SInt32 number;
+        OSStatus status;
     };
-    Ref<PxArchiveRef> archive;
-    Ref<KyDataRef> data;
-    ASSERT_EQ(PxArchiveCreateForEncoding(archive.Out()), noErr);
-    InstallEventHandler(GetWindowEventTarget(window), damage, 1, &encode, archive.Get(), nullptr);
-    ASSERT_EQ(PxArchiveEncodeKyType(archive, KYSTR("window"), window), noErr);
-    ASSERT_EQ(PxArchiveCopyEncodedData(archive, data.Out()), noErr);
-    ASSERT_EQ(PxArchiveCreateForDecoding(data, 0, archive.Out()), noErr);
+    for (const Damage& damage : { Damage { "PxClass", 99, errUnrecognizedWindowClass },
+             Damage { "PxClass", 0, errUnrecognizedWindowClass }, Damage { "PxTitle", 7, noErr } }) {
+        SCOPED_TRACE(damage.key);
+        const WindowRef window = Make();
+        SetWindowTitleWithKyString(window, KYSTR("Kept"));
+        PxObjectSetArchivingIgnored(reinterpret_cast<PxObjectRef>(window), false);
+        Ref<PxArchiveRef> archive;
+        Ref<KyDataRef> data;
+        ASSERT_EQ(PxArchiveCreateForEncoding(archive.Out()), noErr);
+        const EventTypeSpec encode { kEventClassPxObject, kEventPxObjectEncode };
+        const auto spoil = [](EventHandlerCallRef inCall, EventRef inEvent, void* inContext) -> OSStatus {
+            const auto& [spoilt, into] = *static_cast<const std::pair<Damage, PxArchiveRef>*>(inContext);
+            CallNextEventHandler(inCall, inEvent);
+            const auto name = Adopted(KyStringCreateWithCString(nullptr, spoilt.key, kKyStringEncodingUTF8));
+            return PxArchiveEncodeNumber(into, name, kKyNumberSInt32Type, &spoilt.number);
+        };
+        const std::pair<Damage, PxArchiveRef> context { damage, archive.Get() };
+        EventHandlerRef handler = nullptr;
+        InstallEventHandler(GetWindowEventTarget(window), spoil, 1, &encode,
+            const_cast<void*>(static_cast<const void*>(&context)), &handler);
+        ASSERT_EQ(PxArchiveEncodeKyType(archive, KYSTR("window"), window), noErr);
+        RemoveEventHandler(handler);
+        ASSERT_EQ(PxArchiveCopyEncodedData(archive, data.Out()), noErr);
+        ASSERT_EQ(PxArchiveCreateForDecoding(data, 0, archive.Out()), noErr);
 
-    Ref<KyTypeRef> decoded;
-    EXPECT_NE(PxArchiveCopyDecodedKyType(archive, KYSTR("window"), decoded.Out()), noErr);
-    EXPECT_EQ(GetWindowList(), window);
+        const WindowRef before = GetWindowList();
+        Ref<KyTypeRef> decoded;
+        EXPECT_EQ(PxArchiveCopyDecodedKyType(archive, KYSTR("window"), decoded.Out()), damage.status);
+        if (damage.status != noErr) {
+            EXPECT_EQ(GetWindowList(), before);
+            continue;
+        }
+        const auto copy = static_cast<WindowRef>(const_cast<void*>(decoded.Get()));
+        EXPECT_TRUE(HasTitle(copy, KYSTR("Archived Window")));
+    }
 }
 
 TEST_F(WindowObjectTest, InvalidationsShareOneUpdateEventUntilAllIsValid)
@@ -423,4 +443,30 @@ TEST_F(WindowObjectTest, WindowsThatStepAsideComeBackUnlessHiddenMeanwhile)
             DisposeWindow(window);
         fKinds.clear();
     }
+}
+
+TEST_F(WindowObjectTest, ANewHotKeyForCyclingReachesTheLatestWindowMenu)
+{
+    UInt16 character = 0, keyCode = 0;
+    DwSEventFlags modifiers = 0;
+    DwSGetSymbolicHotKeyValue(kDwSHotKeyRotateWindows, &character, &keyCode, &modifiers);
+    const auto keyOf = [](MenuRef inMenu) {
+        MenuItemIndex item = 0;
+        EXPECT_EQ(GetIndMenuItemWithCommandID(inMenu, kPxCommandRotateWindowsForward, 1, nullptr, &item), noErr);
+        UInt16 key = 0;
+        GetMenuItemCommandKey(inMenu, item, true, &key);
+        return key;
+    };
+    {
+        Ref<MenuRef> first;
+        ASSERT_EQ(CreateStandardWindowMenu(kWindowMenuIncludeRotate, first.Out()), noErr);
+        EXPECT_EQ(keyOf(first), keyCode);
+    }
+    Ref<MenuRef> second;
+    ASSERT_EQ(CreateStandardWindowMenu(kWindowMenuIncludeRotate, second.Out()), noErr);
+    constexpr UInt16 kOtherKey = kVirtualKeyEscape;
+    DwSSetSymbolicHotKeyValue(kDwSHotKeyRotateWindows, 0x1B, kOtherKey, modifiers);
+    fDesk.Run();
+    EXPECT_EQ(keyOf(second), kOtherKey);
+    DwSSetSymbolicHotKeyValue(kDwSHotKeyRotateWindows, character, keyCode, modifiers);
 }
