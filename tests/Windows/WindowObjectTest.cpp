@@ -163,6 +163,26 @@ TEST_F(WindowObjectTest, TemplateMayCentreItsWindowOnTheScreen)
     }
 }
 
+TEST_F(WindowObjectTest, ColourTableIsReadOnlyAsFarAsItGoes)
+{
+    const UInt8 stored[] = { 0, 50, 0, 50, 0, 200, 0, 250, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 'C' };
+    // Five entries of part and colour, though the count claims a hundred; the content's is the third.
+    const UInt8 colours[] = { 0, 0, 0, 0, 0, 0, 0, 99,                                            //
+        0, 1, 0, 0, 0, 0, 0xFF, 0xFF, 0, 2, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0, //
+        0, 3, 0x80, 0, 0x80, 0, 0x80, 0, 0, 4, 0x40, 0, 0x40, 0, 0x40, 0 };
+    for (const RMResourceEntry& entry : { RMResourceEntry { 'WIND', 133, nullptr, stored, sizeof(stored) },
+             RMResourceEntry { 'wctb', 133, nullptr, colours, sizeof(colours) } })
+        RMAddSystemResource(&entry);
+    const WindowRef window = GetNewCWindow(133, nullptr, kFirstWindowOfClass);
+    ASSERT_NE(window, nullptr);
+    RGBColor colour {};
+    EXPECT_EQ(GetWindowContentColor(window, &colour), noErr);
+    EXPECT_EQ(std::tie(colour.red, colour.green, colour.blue), std::make_tuple(0xFFFF, 0, 0));
+    fDesk.Run();
+    EXPECT_EQ(Desk::Pixel(Point { 100, 100 }), 0xFFFF0000);
+    DisposeWindow(window);
+}
+
 TEST_F(WindowObjectTest, CollectionKeepsAWindowAndDamageIsCaught)
 {
     const auto title = Adopted(KyStringCreateWithCString(nullptr, "Σημειώσεις", kKyStringEncodingUTF8));
