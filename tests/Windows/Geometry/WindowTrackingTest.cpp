@@ -135,3 +135,32 @@ TEST_F(WindowTrackingTest, ADragRepaintsNoViewAndALiveResizeOnlyWhatItUncovers)
     EXPECT_EQ(Content(window), (Edges { 270, 400, 590, 830 }));
     EXPECT_EQ(nearPaints, 0);
 }
+
+TEST_F(WindowTrackingTest, ACommandDragMovesABackWindowWithoutBringingItForward)
+{
+    const WindowRef back = Open();
+    const WindowRef front = Open(kStandard, { 300, 500, 600, 900 });
+    ASSERT_TRUE(IsWindowActive(front));
+    fDesk.Hold(kDwSFlagCommand).Drag(kTitle, At(470, 160)).Hold(0).Run();
+    EXPECT_EQ(Content(back), (Edges { 170, 270, 470, 670 }));
+    EXPECT_TRUE(IsWindowActive(front));
+    EXPECT_FALSE(IsWindowActive(back));
+    EXPECT_EQ(FrontNonFloatingWindow(), front);
+}
+
+TEST_F(WindowTrackingTest, DragLockCarriesTheWindowUntilTheNextClick)
+{
+    KyPreferencesSetValue(KYSTR("OrvelWindowDragLock"), KYSTR("1"), kKyPreferencesAnyApplication,
+        kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
+    const WindowRef window = Open();
+    fDesk.Wait(1).Click(kTitle).MoveTo(At(520, 210)).MoveTo(At(550, 240)).Then([&] {
+        EXPECT_EQ(Content(window), (Edges { 250, 350, 550, 750 }));
+    });
+    fDesk.Click(At(550, 240)).MoveTo(At(600, 300)).Run();
+    EXPECT_EQ(Content(window), (Edges { 250, 350, 550, 750 }));
+
+    KyPreferencesSetValue(KYSTR("OrvelWindowDragLock"), nullptr, kKyPreferencesAnyApplication,
+        kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
+    fDesk.Wait(1).Click(At(550, 240)).MoveTo(At(600, 300)).Run();
+    EXPECT_EQ(Content(window), (Edges { 250, 350, 550, 750 }));
+}
