@@ -490,3 +490,52 @@ TEST_F(WindowObjectTest, ANewHotKeyForCyclingReachesTheLatestWindowMenu)
     EXPECT_EQ(keyOf(second), kOtherKey);
     DwSSetSymbolicHotKeyValue(kDwSHotKeyRotateWindows, character, keyCode, modifiers);
 }
+
+TEST_F(WindowObjectTest, AccessibilityClientsReadMoveMinimiseAndPressTheWindow)
+{
+    const WindowRef window = Make(kDocumentWindowClass,
+        kWindowStandardDocumentAttributes | kWindowCompositingAttribute | kWindowStandardHandlerAttribute);
+    SetWindowTitleWithKyString(window, KYSTR("Report"));
+    ShowWindow(window);
+    fDesk.Run();
+    const auto element = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(window), 0));
+    const auto text = [&](const char* inAttribute) {
+        Ref<KyTypeRef> value;
+        const auto name = Adopted(KyStringCreateWithCString(nullptr, inAttribute, kKyStringEncodingUTF8));
+        EXPECT_EQ(AXUIElementCopyAttributeValue(element, name, value.Out()), AXError { noErr }) << inAttribute;
+        return Ref<KyTypeRef>(value);
+    };
+    EXPECT_TRUE(KyEqual(text("AXRole"), KYSTR("AXWindow")));
+    EXPECT_TRUE(KyEqual(text("AXSubrole"), KYSTR("AXStandardWindow")));
+    EXPECT_TRUE(KyEqual(text("AXTitle"), KYSTR("Report")));
+
+    Rect frame {};
+    GetWindowBounds(window, kWindowStructureRgn, &frame);
+    DwPoint position {};
+    ASSERT_TRUE(AXValueGetValue(static_cast<AXValueRef>(text("AXPosition").Get()), kAXValueDwPointType, &position));
+    EXPECT_EQ(position.x, frame.left);
+    EXPECT_EQ(position.y, frame.top);
+
+    const DwPoint moved { 300, 250 };
+    EXPECT_EQ(AXUIElementSetAttributeValue(
+                  element, KYSTR("AXPosition"), Adopted(AXValueCreate(kAXValueDwPointType, &moved)).Get()),
+        AXError { noErr });
+    GetWindowBounds(window, kWindowStructureRgn, &frame);
+    EXPECT_EQ(frame.left, 300);
+    EXPECT_EQ(frame.top, 250);
+
+    EXPECT_EQ(AXUIElementSetAttributeValue(element, KYSTR("AXMinimized"), kKyBooleanTrue), AXError { noErr });
+    fDesk.Wait(1).Run();
+    EXPECT_TRUE(IsWindowCollapsed(window));
+    EXPECT_EQ(AXUIElementSetAttributeValue(element, KYSTR("AXMinimized"), kKyBooleanFalse), AXError { noErr });
+    fDesk.Wait(1).Run();
+    EXPECT_FALSE(IsWindowCollapsed(window));
+
+    const Ref<KyTypeRef> closeButton = text("AXCloseButton");
+    ASSERT_NE(closeButton, nullptr);
+    EXPECT_EQ(
+        AXUIElementPerformAction(static_cast<AXUIElementRef>(const_cast<void*>(closeButton.Get())), KYSTR("AXPress")),
+        AXError { noErr });
+    fDesk.Run();
+    EXPECT_FALSE(IsValidWindowPtr(window));
+}
