@@ -144,3 +144,30 @@ TEST_F(WindowAnimationTest, AGrowingSheetKeepsItsEdgeAndMakesRoom)
     EXPECT_EQ(EdgesOf(Bounds(sheet)), (Edges { 200, 3, 450, 403 }));
     EXPECT_EQ(Content(parent), (Edges { 200, 53, 500, 353 }));
 }
+
+TEST_F(WindowAnimationTest, ADrawerResizesOnlyFromItsFreeEdgeAndShowsItThere)
+{
+    const WindowRef parent = Open(), drawer = MakeDrawer(parent);
+    OpenDrawer(drawer, kWindowEdgeRight, false);
+    fDesk.Run();
+    const Rect open = Bounds(drawer);
+    const auto cursor = [] {
+        DwSCursorID id = 0;
+        DwSGetCurrentCursor(GetDwSConnectionID(), &id, nullptr, nullptr);
+        return id;
+    };
+    const Point freeEdge = At(open.right - 3, (open.top + open.bottom) / 2);
+    const Point nearParent = At(open.left + 3, (open.top + open.bottom) / 2);
+    fDesk.MoveTo(At(open.left + 40, open.top + 40)).Run();
+    const DwSCursorID arrow = cursor();
+    fDesk.MoveTo(freeEdge).Run();
+    EXPECT_NE(cursor(), arrow);
+    fDesk.MoveTo(nearParent).Run();
+    EXPECT_EQ(cursor(), arrow);
+
+    fDesk.Drag(nearParent, At(open.left + 43, 300)).Run();
+    EXPECT_EQ(EdgesOf(Bounds(drawer)), EdgesOf(open));
+    fDesk.Drag(freeEdge, At(open.right + 37, 300)).Run();
+    EXPECT_EQ(Bounds(drawer).right, open.right + 40);
+    EXPECT_EQ(Bounds(drawer).left, open.left);
+}
