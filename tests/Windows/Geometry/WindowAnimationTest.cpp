@@ -171,3 +171,29 @@ TEST_F(WindowAnimationTest, ADrawerResizesOnlyFromItsFreeEdgeAndShowsItThere)
     EXPECT_EQ(Bounds(drawer).right, open.right + 40);
     EXPECT_EQ(Bounds(drawer).left, open.left);
 }
+
+TEST_F(WindowAnimationTest, ADrawerWiderThanItsParentNeverShowsPastTheFarSide)
+{
+    const WindowRef parent = Open(kStandard, { 200, 400, 500, 520 });
+    const WindowRef drawer = Make(kAttached, { 0, 0, 200, 300 }, kDrawerWindowClass);
+    ASSERT_EQ(SetDrawerParent(drawer, parent), noErr);
+    const Point pastFarSide = At(Bounds(parent).left - 20, 300);
+    const UInt32 desktop = Desk::Pixel(pastFarSide);
+    // Only the desktop shows there, at most a shade darker.
+    const auto expectDesktop = [&](int inTick) {
+        const UInt32 pixel = Desk::Pixel(pastFarSide);
+        for (const int shift : { 0, 8, 16 })
+            EXPECT_LE(std::abs(int(pixel >> shift & 0xFF) - int(desktop >> shift & 0xFF)), 4) << "tick " << inTick;
+    };
+    for (const bool isOpening : { true, false }) {
+        if (isOpening)
+            OpenDrawer(drawer, kWindowEdgeRight, true);
+        else
+            CloseDrawer(drawer, true);
+        for (int tick = 0; tick < 6; ++tick)
+            fDesk.Wait(0.03).Then([=] { expectDesktop(tick); });
+        fDesk.Wait(1).Run();
+        expectDesktop(-1);
+    }
+    EXPECT_EQ(GetDrawerState(drawer), kWindowDrawerClosed);
+}

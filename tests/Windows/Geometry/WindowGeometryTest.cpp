@@ -46,6 +46,12 @@ TEST_F(WindowGeometryTest, BoundsEventsSayWhatChangedAndAHandlerMayAlterIt)
     SizeWindow(window, 600, 200, true);
     EXPECT_EQ(changes, (std::vector<UInt32> { 0x28, 0x44 }));
     EXPECT_EQ(Content(window), (Edges { 150, 250, 350, 750 }));
+    changes.clear();
+    Point ideal = At(300, 200);
+    ZoomWindowIdeal(window, inZoomOut, &ideal);
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back() & 0x10, 0x10u);
+    ZoomWindowIdeal(window, inZoomIn, &ideal);
     EXPECT_EQ(EdgesOf(Bounds(window, kWindowGlobalPortRgn)), Content(window));
 
     const Rect point { 5, 5, 5, 5 };
