@@ -391,6 +391,19 @@ TEST_F(WindowObjectTest, WindowMenuListsWindowsAfterTheApplicationsOwnItems)
     HideWindow(first);
     ShowWindow(first);
     EXPECT_EQ(listed(), (std::vector<WindowRef> { nullptr, nullptr, second, first, nullptr }));
+
+    SetWindowAlternateTitle(second, KYSTR("Chapter Two"));
+    listed();
+    KyStringRef text = nullptr;
+    CopyMenuItemTextAsKyString(menu, 3, &text);
+    EXPECT_TRUE(KyEqual(text, KYSTR("Chapter Two")));
+    KyRelease(text);
+
+    SelectWindow(first);
+    PxCommand choice { kPxCommandFromMenu, kPxCommandSelectWindow, {} };
+    choice.menu = { menu, 3 };
+    EXPECT_EQ(ProcessPxCommand(&choice), noErr);
+    EXPECT_EQ(ActiveNonFloatingWindow(), second);
 }
 
 TEST_F(WindowObjectTest, MinimisedWindowCanBeHiddenWhileTheApplicationIs)

@@ -73,9 +73,11 @@ TEST_F(WindowOrderTest, CyclingVisitsEveryWindowThatTakesPart)
 {
     Open("C");
     Open("x", kDocumentWindowClass, kWindowDoesNotCycleAttribute);
+    Open("z", kDocumentWindowClass, kWindowCollapseBoxAttribute);
     Open("AhB");
     HideWindow(Window('h'));
-    fDesk.Run();
+    ASSERT_EQ(CollapseWindow(Window('z'), true), noErr);
+    fDesk.Wait(1).Run();
     EXPECT_EQ(_CountRotatableWindows(0), 3u);
 
     std::string visited;
