@@ -197,3 +197,27 @@ TEST_F(WindowAnimationTest, ADrawerWiderThanItsParentNeverShowsPastTheFarSide)
     }
     EXPECT_EQ(GetDrawerState(drawer), kWindowDrawerClosed);
 }
+
+TEST_F(WindowAnimationTest, AWindowMayGoWhileItFadesOrADrawerSlides)
+{
+    const WindowRef parent = Open();
+    WindowRef fading = nullptr, drawer = nullptr;
+    const Rect content { 100, 100, 200, 200 };
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kAttached, &content, &fading), noErr);
+    ShowWindow(fading);
+    ASSERT_EQ(TransitionWindowWithOptions(
+                  fading, kWindowFadeTransitionEffect, kWindowHideTransitionAction, nullptr, true, nullptr),
+        noErr);
+    const Rect drawerContent { 0, 0, 200, 150 };
+    ASSERT_EQ(CreateNewWindow(kDrawerWindowClass, kAttached, &drawerContent, &drawer), noErr);
+    SetDrawerParent(drawer, parent);
+    OpenDrawer(drawer, kWindowEdgeRight, true);
+    fDesk.Wait(0.1).Then([&] {
+        DisposeWindow(fading);
+        DisposeWindow(drawer);
+    });
+    fDesk.Wait(1).Run();
+    EXPECT_FALSE(IsValidWindowPtr(fading));
+    EXPECT_TRUE(IsWindowVisible(parent));
+    EXPECT_EQ(FrontNonFloatingWindow(), parent);
+}
