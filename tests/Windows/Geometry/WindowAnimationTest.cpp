@@ -221,3 +221,22 @@ TEST_F(WindowAnimationTest, AWindowMayGoWhileItFadesOrADrawerSlides)
     EXPECT_TRUE(IsWindowVisible(parent));
     EXPECT_EQ(FrontNonFloatingWindow(), parent);
 }
+
+TEST_F(WindowAnimationTest, ASheetRidesOnItsParentWhenTheParentIsDraggedAndBlocksItsCloseBox)
+{
+    const WindowRef parent = Open(), sheet = MakeSheet();
+    ASSERT_EQ(ShowSheetWindow(sheet, parent), noErr);
+    fDesk.Wait(1).Run();
+    const Edges before = Content(sheet);
+    const Rect close = Bounds(parent, kWindowCloseBoxRgn);
+    Record(parent, { kEventWindowClose });
+
+    fDesk.Drag(At(650, 190), At(610, 230)).Run();
+    EXPECT_EQ(Content(sheet), (Edges { before[0] + 40, before[1] - 40, before[2] + 40, before[3] - 40 }));
+    EXPECT_EQ(Content(parent), (Edges { 240, 260, 540, 660 }));
+    fDesk.Click(At((close.left + close.right) / 2 - 40, (close.top + close.bottom) / 2 + 40)).Run();
+    EXPECT_TRUE(fKinds.empty());
+    EXPECT_TRUE(IsWindowVisible(parent));
+    HideSheetWindow(sheet);
+    fDesk.Wait(1).Run();
+}
