@@ -552,3 +552,27 @@ TEST_F(WindowObjectTest, AccessibilityClientsReadMoveMinimiseAndPressTheWindow)
     fDesk.Run();
     EXPECT_FALSE(IsValidWindowPtr(window));
 }
+
+TEST_F(WindowObjectTest, AShownWindowAppearsAtOnceAndAlreadyDrawn)
+{
+    fDesk.Run();
+    const WindowRef window =
+        Make(kDocumentWindowClass, kWindowStandardDocumentAttributes | kWindowCompositingAttribute);
+    const Point title { SInt16(kBounds.top - 10), SInt16((kBounds.left + kBounds.right) / 2) };
+    const Point close { SInt16(kBounds.top - 11), SInt16(kBounds.left + 14) };
+    const auto look = [&] { return std::vector<UInt32> { Desk::Pixel(title), Desk::Pixel(close) }; };
+    const std::vector<UInt32> desktop = look();
+    std::vector<UInt32> atShown;
+    // Screen updates are held while the window is shown, so that it appears in one piece.
+    On(window, kEventWindowShown, [&] { atShown = look(); });
+    ShowWindow(window);
+    const std::vector<UInt32> appeared = look();
+    fDesk.Run();
+    EXPECT_EQ(atShown, desktop);
+    EXPECT_NE(appeared, desktop);
+    // It is activated afterwards, by the loop; drawn inactive it looks as it did when it appeared.
+    ASSERT_TRUE(IsWindowActive(window));
+    HiliteWindow(window, false);
+    fDesk.Run();
+    EXPECT_EQ(appeared, look());
+}
