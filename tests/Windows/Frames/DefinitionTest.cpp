@@ -114,11 +114,16 @@ TEST_F(DefinitionTest, AnAlertAnswersOnlyTheRegionsAndPartsThatItHas)
     EXPECT_EQ(GetWindowRegion(nullptr, kWindowContentRgn, region), errInvalidWindowRef);
     DisposeRgn(region);
 
-    fDesk.Run();
-    const auto before = Desk::Pixels(Bounds(alert, kWindowStructureRgn));
-    _HiliteWindowWidget(alert, inStructure, true);
-    fDesk.Run();
-    EXPECT_TRUE(before == Desk::Pixels(Bounds(alert, kWindowStructureRgn)));
+    // A part that no frame has draws nothing, in an alert's frame or a document window's.
+    const WindowRef document =
+        Show(kDocumentWindowClass, kWindowStandardDocumentAttributes, nullptr, { 200, 600, 400, 900 });
+    for (const WindowRef window : { alert, document }) {
+        fDesk.Run();
+        const auto before = Desk::Pixels(Bounds(window, kWindowStructureRgn));
+        _HiliteWindowWidget(window, inStructure, true);
+        fDesk.Run();
+        EXPECT_TRUE(before == Desk::Pixels(Bounds(window, kWindowStructureRgn)));
+    }
 }
 
 }
