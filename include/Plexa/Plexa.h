@@ -10,6 +10,7 @@
 #include <Plexa/Application.h>
 #include <Plexa/ApplicationEvents.h>
 #include <Plexa/BevelButton.h>
+#include <Plexa/ChasingArrows.h>
 #include <Plexa/CheckBox.h>
 #include <Plexa/ClassicEvents.h>
 #include <Plexa/Clock.h>
@@ -38,7 +39,6 @@
 #include <Plexa/HotKeys.h>
 #include <Plexa/IconView.h>
 #include <Plexa/ImageWell.h>
-#include <Plexa/IndicatorControls.h>
 #include <Plexa/InputState.h>
 #include <Plexa/InterfaceFiles.h>
 #include <Plexa/International.h>
@@ -47,6 +47,7 @@
 #include <Plexa/KeyboardEvents.h>
 #include <Plexa/LauncherTiles.h>
 #include <Plexa/Lists.h>
+#include <Plexa/LittleArrows.h>
 #include <Plexa/MenuBar.h>
 #include <Plexa/MenuColors.h>
 #include <Plexa/MenuCommands.h>
@@ -67,6 +68,7 @@
 #include <Plexa/PopupArrow.h>
 #include <Plexa/PopupButton.h>
 #include <Plexa/PreviewMetadata.h>
+#include <Plexa/ProgressBar.h>
 #include <Plexa/PushButton.h>
 #include <Plexa/PxArchive.h>
 #include <Plexa/PxGeometry.h>
@@ -75,8 +77,10 @@
 #include <Plexa/RadioButton.h>
 #include <Plexa/RoundButton.h>
 #include <Plexa/Scrap.h>
+#include <Plexa/ScrollBar.h>
 #include <Plexa/SearchWindow.h>
 #include <Plexa/ServiceEvents.h>
+#include <Plexa/Slider.h>
 #include <Plexa/SystemEvents.h>
 #include <Plexa/SystemUIMode.h>
 #include <Plexa/TextControls.h>

@@ -23,4 +23,15 @@ PLEXA_EXPORT OSStatus PxPerfTestDrawWindow(WindowRef inWindow, const PxPerfInfo*
 /// The same for opening every menu of the bar in turn. userCanceledErr when menus cannot be tracked now.
 PLEXA_EXPORT OSStatus PxPerfTestMenuBarScan(const PxPerfInfo* inPerfInfo, PxPerfResults* outResults);
 
+/// The range over which a scroll bar is paged back and forth.
+typedef struct LiveScrollTestValues {
+    float minValue;
+    float maxValue;
+} LiveScrollTestValues;
+
+/// Pages a scroll bar between the two values through its own action procedure, one page a step, and lets the loop
+/// draw after each. paramErr for a control that is no scroll bar, a missing argument or fewer than 2 steps a pass.
+PLEXA_EXPORT OSStatus PxPerfTestLiveScroll(ControlRef inScrollBar, const PxPerfInfo* inPerfInfo,
+    const LiveScrollTestValues* inValues, PxPerfResults* outResults);
+
 PX_END_C

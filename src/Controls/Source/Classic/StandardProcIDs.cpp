@@ -8,6 +8,7 @@
 #include <Platform/Memory.h>
 #include <Platform/Resources.h>
 #include <Plexa/BevelButton.h>
+#include <Plexa/ChasingArrows.h>
 #include <Plexa/CheckBox.h>
 #include <Plexa/Clock.h>
 #include <Plexa/ContainerControls.h>
@@ -16,14 +17,17 @@
 #include <Plexa/FontMenus.h>
 #include <Plexa/IconView.h>
 #include <Plexa/ImageWell.h>
-#include <Plexa/IndicatorControls.h>
+#include <Plexa/LittleArrows.h>
 #include <Plexa/MenuItems.h>
 #include <Plexa/PictureView.h>
 #include <Plexa/PopupArrow.h>
 #include <Plexa/PopupButton.h>
+#include <Plexa/ProgressBar.h>
 #include <Plexa/PushButton.h>
 #include <Plexa/RadioButton.h>
 #include <Plexa/RoundButton.h>
+#include <Plexa/ScrollBar.h>
+#include <Plexa/Slider.h>
 #include <Plexa/TextControls.h>
 
 #include <algorithm>

@@ -1,0 +1,111 @@
+// What the value indicators share.
+
+#include "Controls/Definitions/Indicators/IndicatorSupport.h"
+
+#include "Controls/Source/Input/ViewTracking.h"
+#include "Controls/Source/ViewPortDrawing.h"
+#include "Support/KyValues.h"
+
+#include <Plexa/Windows.h>
+
+#include <cmath>
+
+ValueOrError ValueForAccessibleFraction(const PxView& inView, EventRef inEvent)
+{
+    KyTypeRef number = nullptr;
+    const OSStatus status = ReadParam(inEvent, kEventParamAccessibleAttributeValue, number);
+    if (PX_VERIFY(status, "CantGetValue") != noErr)
+        return { 0, status };
+    const std::optional<double> fraction = NumberValue<double>(number);
+    if (!fraction || std::isnan(*fraction))
+        return { 0, kAXErrorIllegalArgument };
+
+    // In double precision no range of 32-bit values overflows, and the clamp keeps the conversion defined.
+    const double minimum = inView.GetMinimum();
+    const double maximum = inView.GetMaximum();
+    const double value = minimum + std::trunc(static_cast<float>(maximum - minimum) * *fraction);
+    return { static_cast<SInt32>(std::clamp(value, std::min(minimum, maximum), std::max(minimum, maximum))), noErr };
+}
+
+void CallActionProc(PxView& inView, ControlPartCode inPart)
+{
+    if (const ControlActionUPP action = inView.GetContrlAction(); IsCallableAction(action))
+        InvokeControlActionUPP(inView.GetControlRef(), inPart, action);
+}
+
+OSStatus CreatePartElement(const PxView& inView, UInt64 inIdentifier, AXUIElementRef* outElement)
+{
+    *outElement = AXUIElementCreateWithPxObjectAndIdentifier(inView.GetEncodedRef(), inIdentifier);
+    return *outElement != nullptr ? OSStatus { noErr } : memFullErr;
+}
+
+OSStatus AppendPartAttributeNames(PxView& inView, UInt64 inIdentifier, KyMutableArrayRef ioNames)
+{
+    inView.PxView::GetAllAccessibleAttributeNamesSelf(inIdentifier, ioNames);
+    for (const KyStringRef name :
+        { KYSTR("AXWindow"), KYSTR("AXTopLevelUIElement"), KYSTR("AXPosition"), KYSTR("AXSize"), KYSTR("AXEnabled") })
+        KyArrayAppendValue(ioNames, name);
+    return noErr;
+}
+
+bool IsPartAttribute(UInt32 inAttributeID)
+{
+    switch (inAttributeID) {
+    case kAXAttributeWindow:
+    case kAXAttributeTopLevelUIElement:
+    case kAXAttributePosition:
+    case kAXAttributeSize:
+    case kAXAttributeEnabled: return true;
+    default: return false;
+    }
+}
+
+OSStatus AnswerPartAttribute(
+    PxView& inView, KyStringRef inName, UInt32 inAttributeID, const PxRect& inPartBounds, EventRef ioEvent)
+{
+    switch (inAttributeID) {
+    case kAXAttributePosition: {
+        PxPoint position {};
+        inView.LocalToGlobalPoint(inPartBounds.origin, &position);
+        return SetParam(ioEvent, kEventParamAccessibleAttributeValue, position);
+    }
+    case kAXAttributeSize: return SetParam(ioEvent, kEventParamAccessibleAttributeValue, inPartBounds.size);
+    default: return inView.GetNamedAccessibleAttribute(0, inName, inAttributeID, ioEvent);
+    }
+}
+
+OSStatus AnswerOrientation(const PxView& inView, EventRef ioEvent)
+{
+    return SetParam(ioEvent, kEventParamAccessibleAttributeValue,
+        IsWiderThanHigh(inView) ? KYSTR("AXHorizontalOrientation") : KYSTR("AXVerticalOrientation"));
+}
+
+OSStatus AppendPressAction(PxView& inView, UInt64 inIdentifier, KyMutableArrayRef ioNames)
+{
+    inView.PxView::GetAllAccessibleActionNamesSelf(inIdentifier, ioNames);
+    KyArrayAppendValue(ioNames, KYSTR("AXPress"));
+    return noErr;
+}
+
+OSStatus CopyPressDescription(KyStringRef* outDescription)
+{
+    *outDescription = PxCopyAccessibilityActionDescription(KYSTR("AXPress"));
+    return *outDescription != nullptr ? OSStatus { noErr } : eventNotHandledErr;
+}
+
+bool DrawPortBasedFrame(PxView& inView, const Rect& inArea)
+{
+    if (const RgnHandle clip = GetControlAggregateClipRegion(&inView); clip != nullptr && !RectInRgn(&inArea, clip))
+        return false;
+    const SavedPort savedPort(GetWindowPort(inView.GetWindowRef()));
+    const SavedDrawingState savedState(kDrawingStateOrigin | kDrawingStateClip);
+    SetOrigin(0, 0);
+    ClipRect(&inArea);
+    Draw1Control(inView.GetControlRef());
+    return true;
+}
+
+bool CanShowFrame(const PxView& inView, bool inHasDrawnNormally)
+{
+    return inHasDrawnNormally && inView.IsVisible() && IsWindowVisible(inView.GetWindowRef());
+}
