@@ -5,6 +5,7 @@
 #include "Controls/Source/Input/ViewTracking.h"
 #include "Controls/Source/ViewPortDrawing.h"
 #include "Support/KyValues.h"
+#include "ToolboxUtils/CommonUtilities/PortUtilities.h"
 
 #include <Plexa/Windows.h>
 
@@ -103,6 +104,13 @@ bool DrawPortBasedFrame(PxView& inView, const Rect& inArea)
     ClipRect(&inArea);
     Draw1Control(inView.GetControlRef());
     return true;
+}
+
+bool WouldShow(const PxView& inView)
+{
+    GrafPtr port = nullptr;
+    Rect bounds {};
+    return ControlIsVisible(inView.GetControlRef(), &port, &bounds);
 }
 
 bool CanShowFrame(const PxView& inView, bool inHasDrawnNormally)

@@ -45,5 +45,7 @@ OSStatus CopyPressDescription(KyStringRef* outDescription);
 /// Draws a port-based view at once, clipped to an area of it. False, and nothing drawn, when its ancestors clip the
 /// area away. The area is in the port's coordinates.
 bool DrawPortBasedFrame(PxView& inView, const Rect& inArea);
+/// Whether drawing in the current port would show anything of the view.
+bool WouldShow(const PxView& inView);
 /// Whether an animated view can show a frame now: it has been drawn since it last stopped, it and its window show.
 bool CanShowFrame(const PxView& inView, bool inHasDrawnNormally);

@@ -144,7 +144,7 @@ void PxChasingArrows::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inConte
 {
     const ViewDrawContext context(*this, inContext);
     PX_REQUIRE(context.Get() != nullptr, "CantCreateContext");
-    if (!ControlIsVisible(GetControlRef(), nullptr, nullptr))
+    if (!WouldShow(*this))
         return;
     if (!fHasDrawnNormally) {
         fHasDrawnNormally = true;

@@ -130,6 +130,8 @@ private:
     void DrawGhostThumb(RgnHandle inRegion);
     void SetRelativePosition(Point inOffset);
     std::optional<SInt32> CalcValueFromIndicatorPosition(const PxRect& inThumb);
+    /// The thumb where the value puts it, which is where the last drawing left it, if the slider has been drawn.
+    const PxRect& UpdateThumbBounds();
     /// Moves the thumb toward the maximum or the minimum, as an arrow key does.
     bool Step(bool inIncrease, EventRef inKeyEvent);
 
@@ -405,6 +407,16 @@ OSStatus PxSlider::HandleEvent(EventRef inEvent)
     }
 }
 
+const PxRect& PxSlider::UpdateThumbBounds()
+{
+    PxThemeTrackDrawInfo info = GetTrackInfo(kThemeTrackPartThumb);
+    info.attributes &= ~kThemeTrackHasFocus;
+    PxShapeRef thumb = nullptr;
+    if (PX_VERIFY(PxThemeGetTrackThumbShape(&info, &thumb), "CantGetThumbShape") == noErr)
+        fThumbBounds = Shape::Adopt(thumb).Bounds();
+    return fThumbBounds;
+}
+
 void PxSlider::CalcDragLimits(IndicatorDragConstraint& ioConstraint)
 {
     const Point mouse { ioConstraint.limitRect.top, ioConstraint.limitRect.left };
@@ -417,13 +429,14 @@ void PxSlider::CalcDragLimits(IndicatorDragConstraint& ioConstraint)
     const PxRect bounds = ToPxRect(GetSkBounds());
     ioConstraint.slopRect = ToSkRect(
         horizontal ? DwRectInset(bounds, -kSlopAlong, -kSlopAcross) : DwRectInset(bounds, -kSlopAcross, -kSlopAlong));
+    const PxRect& thumb = UpdateThumbBounds();
     Rect& limit = ioConstraint.limitRect;
     if (horizontal) {
-        limit.left = SInt16(limit.left + mouse.h - SInt16(DwRectGetMinX(fThumbBounds)));
-        limit.right = SInt16(limit.right + mouse.h - SInt16(DwRectGetMaxX(fThumbBounds)) + 1);
+        limit.left = SInt16(limit.left + mouse.h - SInt16(DwRectGetMinX(thumb)));
+        limit.right = SInt16(limit.right + mouse.h - SInt16(DwRectGetMaxX(thumb)) + 1);
     } else {
-        limit.top = SInt16(limit.top + mouse.v - SInt16(DwRectGetMinY(fThumbBounds)));
-        limit.bottom = SInt16(limit.bottom + mouse.v - SInt16(DwRectGetMaxY(fThumbBounds)) + 1);
+        limit.top = SInt16(limit.top + mouse.v - SInt16(DwRectGetMinY(thumb)));
+        limit.bottom = SInt16(limit.bottom + mouse.v - SInt16(DwRectGetMaxY(thumb)) + 1);
     }
 }
 
@@ -436,7 +449,7 @@ std::optional<Point> PxSlider::FindScrollToHerePart(Point inMouse)
     const PxThemeTrackDrawInfo info = GetTrackInfo(kControlNoPart);
     PxRect drag {};
     PX_VERIFY(PxThemeGetTrackDragRect(&info, &drag), "CantGetDragRect");
-    const PxRect& thumb = fThumbBounds;
+    const PxRect& thumb = UpdateThumbBounds();
     const auto grip = [](SInt16 inClick, float inThumbMin, float inThumbMax, float inDragMin, float inDragMax) {
         const auto half = SInt16(SInt16(inThumbMax - inThumbMin) >> 1);
         if (inClick + half > SInt16(inDragMax))
@@ -477,7 +490,7 @@ void PxSlider::DrawGhostThumb(RgnHandle inRegion)
         fHasGhostBounds = true;
         return Invalidate();
     }
-    if (!ControlIsVisible(GetControlRef(), nullptr, nullptr))
+    if (!WouldShow(*this))
         return;
     PxThemeTrackDrawInfo info = GetTrackInfo(kThemeTrackPartThumb);
     info.attributes &= ~kThemeTrackHasFocus;
@@ -534,13 +547,11 @@ bool PxSlider::Step(bool inIncrease, EventRef inTextEvent)
         sKeyRepeatCount = 0;
 
     // From the thumb of the current value, not that of the last drawing, which may be stale or missing.
+    PxRect thumb = UpdateThumbBounds();
     const PxThemeTrackDrawInfo info = GetTrackInfo(kThemeTrackPartThumb);
-    PxShapeRef thumbShape = nullptr;
     PxRect drag {};
-    if (PX_VERIFY(PxThemeGetTrackThumbShape(&info, &thumbShape), "CantGetThumbShape") != noErr
-        || PX_VERIFY(PxThemeGetTrackDragRect(&info, &drag), "CantGetDragRect") != noErr)
+    if (PX_VERIFY(PxThemeGetTrackDragRect(&info, &drag), "CantGetDragRect") != noErr)
         return true;
-    PxRect thumb = Shape::Adopt(thumbShape).Bounds();
 
     // The theme runs a vertical slider's value from the bottom up.
     const bool horizontal = IsHorizontal();

@@ -1,0 +1,606 @@
+// Scroll bars, sliders, little arrows, progress bars and chasing arrows, used as a person uses them, in both kinds of
+// window.
+
+#include "InputTest.h"
+#include "Support/KyValues.h"
+
+#include <Platform/Platform.h>
+#include <Plexa/Plexa.h>
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+class IndicatorTest : public InputTest, public testing::WithParamInterface<bool> {
+protected:
+    IndicatorTest()
+        : InputTest(GetParam() ? WindowAttributes { kWindowCompositingAttribute } : 0)
+    {
+        sActions.clear();
+    }
+
+    /// The first pass of the loop also lets accessibility clients in.
+    void SetUp() override
+    {
+        InputTest::SetUp();
+        Settle();
+    }
+
+    static constexpr Rect kVertical { 20, 20, 220, 35 };
+    static constexpr Rect kHorizontal { 20, 60, 35, 260 };
+
+    /// The first point of each part along the middle line of a control, in content coordinates.
+    /// A composited control is hit-tested in its own coordinates.
+    std::map<ControlPartCode, DwPoint> FindParts(ControlRef inControl) const
+    {
+        Rect bounds {};
+        GetControlBounds(inControl, &bounds);
+        const bool horizontal = bounds.right - bounds.left > bounds.bottom - bounds.top;
+        std::map<ControlPartCode, DwPoint> parts;
+        const int length = horizontal ? bounds.right - bounds.left : bounds.bottom - bounds.top;
+        for (int along = 0; along < length; ++along) {
+            const Point point = horizontal
+                ? Point { SInt16((bounds.top + bounds.bottom) / 2), SInt16(bounds.left + along) }
+                : Point { SInt16(bounds.top + along), SInt16((bounds.left + bounds.right) / 2) };
+            const Point local =
+                GetParam() ? Point { SInt16(point.v - bounds.top), SInt16(point.h - bounds.left) } : point;
+            parts.try_emplace(TestControl(inControl, local), At(point.h, point.v));
+        }
+        parts.erase(kControlNoPart);
+        return parts;
+    }
+
+    static std::vector<UInt32> Look(ControlRef inControl)
+    {
+        Rect area {};
+        GetControlBounds(inControl, &area);
+        OffsetRect(&area, kContent.left, kContent.top);
+        return Desk::Pixels(area);
+    }
+
+    static std::vector<ControlPartCode> ActionParts()
+    {
+        std::vector<ControlPartCode> parts;
+        for (const Action& action : sActions)
+            parts.push_back(action.part);
+        return parts;
+    }
+
+    template<typename T>
+    static OSStatus SetViewData(ControlRef inControl, OSType inTag, const T& inValue)
+    {
+        return SetControlData(inControl, kControlNoPart, inTag, sizeof(T), &inValue);
+    }
+
+    template<typename T>
+    static T Data(ControlRef inControl, OSType inTag)
+    {
+        T value {};
+        EXPECT_EQ(GetControlData(inControl, kControlNoPart, inTag, sizeof(T), &value, nullptr), noErr);
+        return value;
+    }
+
+    static Ref<KyTypeRef> Attribute(ControlRef inControl, KyStringRef inName, UInt64 inPart = 0)
+    {
+        const auto element = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(AsObject(inControl), inPart));
+        Ref<KyTypeRef> value;
+        EXPECT_EQ(AXUIElementCopyAttributeValue(element, inName, value.Out()), noErr)
+            << KyStringGetCStringPtr(inName, 0);
+        return value;
+    }
+
+    static double Number(KyTypeRef inValue) { return NumberValue<double>(inValue).value_or(NAN); }
+
+    static AXError SetValue(ControlRef inControl, KyTypeRef inValue)
+    {
+        const auto element = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(AsObject(inControl), 0));
+        return AXUIElementSetAttributeValue(element, KYSTR("AXValue"), inValue);
+    }
+
+    static PxObjectRef AsObject(ControlRef inControl) { return reinterpret_cast<PxObjectRef>(inControl); }
+
+    /// Writes the control into an archive and reads it back.
+    static Ref<KyTypeRef> RoundTrip(ControlRef inControl)
+    {
+        Ref<PxArchiveRef> writer, reader;
+        Ref<KyDataRef> data;
+        Ref<KyTypeRef> decoded;
+        PxArchiveCreateForEncoding(writer.Out());
+        EXPECT_EQ(PxArchiveEncodeKyType(writer, KYSTR("view"), inControl), noErr);
+        PxArchiveCopyEncodedData(writer, data.Out());
+        PxArchiveCreateForDecoding(data, 0, reader.Out());
+        EXPECT_EQ(PxArchiveCopyDecodedKyType(reader, KYSTR("view"), decoded.Out()), noErr);
+        return decoded;
+    }
+
+    static ControlRef AsControl(const Ref<KyTypeRef>& inObject)
+    {
+        return static_cast<ControlRef>(const_cast<void*>(inObject.Get()));
+    }
+
+    /// Counts the drawings of a control from now on.
+    int* CountDraws(ControlRef inControl)
+    {
+        auto& count = fDrawCounts.emplace_back(0);
+        On(inControl, kEventControlDraw, [&count](EventRef) {
+            ++count;
+            return eventNotHandledErr;
+        });
+        return &count;
+    }
+
+    /// The preference is read again when the appearance is said to have changed.
+    void SendAppearanceChanged()
+    {
+        BroadcastToolboxMessage(kToolboxMessageNoRedisplayAppearanceChanged, nullptr);
+        Settle();
+    }
+
+    /// The arrow keys reach sliders only while every control takes the focus.
+    class FullKeyboardAccess {
+    public:
+        explicit FullKeyboardAccess(IndicatorTest& ioTest)
+            : fTest(ioTest)
+        {
+            _SetFullTabbingEnabled(true);
+            fTest.Settle();
+        }
+        ~FullKeyboardAccess()
+        {
+            _SetFullTabbingEnabled(false);
+            fTest.Settle();
+        }
+
+    private:
+        IndicatorTest& fTest;
+    };
+
+    ControlRef fControl = nullptr;
+    std::list<int> fDrawCounts;
+};
+
+INSTANTIATE_TEST_SUITE_P(Compositing, IndicatorTest, testing::Bool());
+
+// Scroll bars
+
+TEST_P(IndicatorTest, HeldScrollArrowRepeatsAfterAThirdOfASecondAndThenFaster)
+{
+    ASSERT_EQ(CreateScrollBarControl(fWindow, &kVertical, 0, 0, 1000, 100, false, nullptr, &fControl), noErr);
+    RecordActions(fControl);
+    Settle();
+    const auto parts = FindParts(fControl);
+    ASSERT_TRUE(parts.contains(kViewPartPageDown) && parts.contains(kViewPartDownButton));
+    fDesk.Press(parts.at(kViewPartDownButton)).Wait(1.2).Release().Run();
+
+    ASSERT_GE(sActions.size(), 4u);
+    EXPECT_EQ(ActionParts(), std::vector<ControlPartCode>(sActions.size(), kViewPartDownButton));
+    const double firstDelay = sActions[1].time - sActions[0].time;
+    EXPECT_NEAR(firstDelay, 1.0 / 3, 0.05);
+    EXPECT_LT(sActions[3].time - sActions[2].time, firstDelay);
+}
+
+TEST_P(IndicatorTest, OptionClickPagesOnAnArrowAndJumpsInTheTrack)
+{
+    ASSERT_EQ(CreateScrollBarControl(fWindow, &kVertical, 0, 0, 1000, 100, false, nullptr, &fControl), noErr);
+    RecordActions(fControl);
+    Settle();
+    const auto parts = FindParts(fControl);
+    fDesk.Hold(kDwSFlagOption).Click(parts.at(kViewPartDownButton)).Hold(0).Run();
+    EXPECT_EQ(ActionParts(), std::vector<ControlPartCode> { ControlPartCode { kViewPartPageDown } });
+
+    // A plain click in the track pages; the procedure here does not move the value.
+    sActions.clear();
+    const DwPoint low { parts.at(kViewPartDownButton).x, parts.at(kViewPartDownButton).y - 40 };
+    fDesk.Click(low).Run();
+    EXPECT_EQ(ActionParts(), std::vector<ControlPartCode> { ControlPartCode { kViewPartPageDown } });
+    EXPECT_EQ(GetControl32BitValue(fControl), 0);
+
+    // The view core jumps only for a scroll bar that has no procedure, or a live one.
+    SetControlAction(fControl, nullptr);
+    fDesk.Hold(kDwSFlagOption).Click(low).Hold(0).Run();
+    EXPECT_GT(GetControl32BitValue(fControl), 700);
+}
+
+TEST_P(IndicatorTest, ScrollBarPagingPreferenceIsReversedByTheOptionKey)
+{
+    const auto key = KYSTR("OrvelScrollerPagingBehavior");
+    KyPreferencesSetValue(
+        key, kKyBooleanTrue, kKyPreferencesAnyApplication, kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
+    // The preference is read when it changes, as the appearance tells everyone.
+    SendAppearanceChanged();
+    ASSERT_EQ(CreateScrollBarControl(fWindow, &kVertical, 0, 0, 1000, 100, false, nullptr, &fControl), noErr);
+    Settle();
+    const auto parts = FindParts(fControl);
+    const DwPoint low { parts.at(kViewPartDownButton).x, parts.at(kViewPartDownButton).y - 40 };
+    fDesk.Hold(kDwSFlagOption).Click(low).Hold(0).Run();
+    EXPECT_EQ(GetControl32BitValue(fControl), 0);
+    fDesk.Click(low).Run();
+    EXPECT_GT(GetControl32BitValue(fControl), 700);
+    KyPreferencesSetValue(key, nullptr, kKyPreferencesAnyApplication, kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
+    SendAppearanceChanged();
+}
+
+TEST_P(IndicatorTest, ScrollBarWithoutAProcedureDragsAGhost)
+{
+    ASSERT_EQ(CreateScrollBarControl(fWindow, &kHorizontal, 0, 0, 100, 20, true, nullptr, &fControl), noErr);
+    Settle();
+    const DwPoint thumb = FindParts(fControl).at(kViewPartIndicator);
+    const auto atRest = Look(fControl);
+    fDesk.Press(thumb)
+        .MoveTo(DwPoint { thumb.x + 60, thumb.y })
+        .Wait(0.1)
+        .Then([&] {
+            EXPECT_EQ(GetControl32BitValue(fControl), 0);
+            EXPECT_NE(Look(fControl), atRest);
+        })
+        .Release()
+        .Run();
+    EXPECT_GT(GetControl32BitValue(fControl), 20);
+}
+
+TEST_P(IndicatorTest, LiveScrollBarCallsItsProcedureAsTheThumbMoves)
+{
+    std::vector<SInt32> seen;
+    ASSERT_EQ(CreateScrollBarControl(fWindow, &kHorizontal, 0, 0, 100, 20, true, nullptr, &fControl), noErr);
+    SetControlAction(fControl, [](ControlRef inControl, ControlPartCode inPart) {
+        sActions.push_back({ inPart, GetControl32BitValue(inControl) * 1.0 });
+    });
+    auto* const draws = CountDraws(fControl);
+    Settle();
+    const DwPoint thumb = FindParts(fControl).at(kViewPartIndicator);
+    *draws = 0;
+    fDesk.Press(thumb)
+        .MoveTo(DwPoint { thumb.x + 30, thumb.y })
+        .MoveTo(DwPoint { thumb.x + 60, thumb.y })
+        .Release()
+        .Run();
+    ASSERT_GE(sActions.size(), 2u);
+    EXPECT_EQ(sActions.front().part, kViewPartIndicator);
+    EXPECT_GT(sActions.back().time, 20);
+    EXPECT_EQ(GetControl32BitValue(fControl), SInt32(sActions.back().time));
+    // One drawing a move, and the last when the thumb is let go.
+    EXPECT_LE(*draws, int(sActions.size()) + 2);
+}
+
+TEST_P(IndicatorTest, ScrollBarWithNoRangeHasNoParts)
+{
+    ASSERT_EQ(CreateScrollBarControl(fWindow, &kVertical, 5, 5, 5, 10, false, nullptr, &fControl), noErr);
+    Settle();
+    EXPECT_TRUE(FindParts(fControl).empty());
+    EXPECT_EQ(Number(Attribute(fControl, KYSTR("AXValue"))), 0);
+    EXPECT_EQ(Attribute(fControl, KYSTR("AXEnabled")).Get(), kKyBooleanFalse);
+}
+
+TEST_P(IndicatorTest, ThinScrollBarOfAutomaticSizeIsSmall)
+{
+    const Rect thin { 20, 20, 220, 31 };
+    ASSERT_EQ(CreateScrollBarControl(fWindow, &thin, 0, 0, 10, 1, false, nullptr, &fControl), noErr);
+    Rect best {};
+    SInt16 baseline = 0;
+    GetBestControlRect(fControl, &best, &baseline);
+    EXPECT_EQ(best.right - best.left, 11);
+    const ControlSize mini = kControlSizeMini;
+    EXPECT_EQ(SetControlData(fControl, 0, kControlSizeTag, sizeof mini, &mini), kDataNotSupportedErr);
+}
+
+TEST_P(IndicatorTest, ScrollBarTellsAccessibilityItsValueAsAFraction)
+{
+    ASSERT_EQ(CreateScrollBarControl(fWindow, &kVertical, 25, 0, 100, 10, false, nullptr, &fControl), noErr);
+    RecordActions(fControl);
+    EXPECT_FLOAT_EQ(Number(Attribute(fControl, KYSTR("AXValue"))), 0.25);
+    EXPECT_EQ(Number(Attribute(fControl, KYSTR("AXMaxValue"))), 1);
+    EXPECT_TRUE(KyEqual(Attribute(fControl, KYSTR("AXOrientation")), KYSTR("AXVerticalOrientation")));
+
+    SetControl32BitMaximum(fControl, 101);
+    EXPECT_EQ(SetValue(fControl, MakeNumber(0.5f)), noErr);
+    EXPECT_EQ(GetControl32BitValue(fControl), 50);
+    EXPECT_EQ(ActionParts(), std::vector<ControlPartCode> { ControlPartCode { kViewPartIndicator } });
+
+    const auto children = Attribute(fControl, KYSTR("AXChildren"));
+    EXPECT_EQ(KyArrayGetCount(KyCast<KyArrayRef>(children.Get())), 5);
+}
+
+TEST_P(IndicatorTest, AccessibleValueThatIsNoNumberChangesNothing)
+{
+    ASSERT_EQ(CreateSliderControl(fWindow, &kHorizontal, 7, 0, 100, 0, 0, true, nullptr, &fControl), noErr);
+    ControlRef wide = nullptr;
+    const Rect below { 60, 60, 75, 260 };
+    ASSERT_EQ(CreateScrollBarControl(fWindow, &below, 0, -2000000000, 2000000000, 10, false, nullptr, &wide), noErr);
+    for (const ControlRef control : { fControl, wide }) {
+        const SInt32 before = GetControl32BitValue(control);
+        EXPECT_EQ(SetValue(control, KYSTR("half")), kAXErrorIllegalArgument);
+        EXPECT_EQ(SetValue(control, MakeNumber(std::nan(""))), kAXErrorIllegalArgument);
+        EXPECT_EQ(GetControl32BitValue(control), before);
+    }
+    // Far past the end of a range that a 32-bit difference cannot hold.
+    EXPECT_EQ(SetValue(wide, MakeNumber(3.0)), noErr);
+    EXPECT_EQ(GetControl32BitValue(wide), 2000000000);
+    EXPECT_EQ(SetValue(wide, MakeNumber(-1.0)), noErr);
+    EXPECT_EQ(GetControl32BitValue(wide), -2000000000);
+}
+
+TEST_P(IndicatorTest, ScrollBarArchiveKeepsLiveTrackingAndArrows)
+{
+    ASSERT_EQ(CreateScrollBarControl(fWindow, &kVertical, 3, 0, 10, 2, true, nullptr, &fControl), noErr);
+    EXPECT_EQ(Data<Boolean>(fControl, kControlScrollBarShowsArrowsTag), true);
+    SetViewData(fControl, kControlScrollBarShowsArrowsTag, Boolean { false });
+    EXPECT_EQ(Data<Boolean>(fControl, kControlScrollBarShowsArrowsTag), false);
+    const auto decoded = RoundTrip(fControl);
+    UInt32 features = 0;
+    GetControlFeatures(AsControl(decoded), &features);
+    EXPECT_NE(features & kControlSupportsLiveFeedback, 0u);
+    EXPECT_EQ(GetControl32BitValue(AsControl(decoded)), 3);
+}
+
+TEST_P(IndicatorTest, LiveScrollTestPagesThroughTheProcedure)
+{
+    ASSERT_EQ(CreateScrollBarControl(fWindow, &kVertical, 0, 0, 30, 10, true, nullptr, &fControl), noErr);
+    SetControlAction(fControl, [](ControlRef inControl, ControlPartCode inPart) {
+        sActions.push_back({ inPart, 0 });
+        SetControl32BitValue(inControl, GetControl32BitValue(inControl) + (inPart == kViewPartPageDown ? 10 : -10));
+    });
+    const LiveScrollTestValues values { 0, 1000 };
+    PxPerfResults results {};
+    PxPerfInfo info { 1, 50 };
+    EXPECT_EQ(PxPerfTestLiveScroll(fControl, &info, &values, &results), paramErr);
+    EXPECT_TRUE(sActions.empty());
+    info.iterationCount = 8;
+    EXPECT_EQ(PxPerfTestLiveScroll(fControl, &info, &values, &results), noErr);
+    EXPECT_GT(results.tries, 0);
+    const std::vector<ControlPartCode> parts = ActionParts();
+    ASSERT_GE(parts.size(), 8u);
+    const std::vector<ControlPartCode> firstPass(parts.begin(), parts.begin() + 8);
+    EXPECT_EQ(firstPass, (std::vector<ControlPartCode> { 23, 23, 23, 22, 22, 22, 23, 23 }));
+    ControlRef slider = nullptr;
+    CreateSliderControl(fWindow, &kHorizontal, 0, 0, 10, 0, 0, false, nullptr, &slider);
+    EXPECT_EQ(PxPerfTestLiveScroll(slider, &info, &values, &results), paramErr);
+}
+
+// Sliders
+
+TEST_P(IndicatorTest, ClickInSliderTrackAlwaysJumps)
+{
+    for (const bool live : { false, true }) {
+        ControlRef slider = nullptr;
+        ASSERT_EQ(CreateSliderControl(fWindow, &kHorizontal, 0, 0, 100, 0, 0, live, nullptr, &slider), noErr);
+        Settle();
+        fDesk.Click(At(kHorizontal.left + 150, kHorizontal.top + 5)).Run();
+        EXPECT_NEAR(GetControl32BitValue(slider), 75, 5) << live;
+        DisposeControl(slider);
+    }
+}
+
+TEST_P(IndicatorTest, VerticalSliderGrowsUpwardAndTakesArrowKeysWhenLive)
+{
+    ControlRef plain = nullptr;
+    const Rect elsewhere { 20, 100, 220, 120 };
+    ASSERT_EQ(CreateSliderControl(fWindow, &elsewhere, 0, 0, 100, 0, 0, false, nullptr, &plain), noErr);
+    EXPECT_NE(SetKeyboardFocus(fWindow, plain, kControlFocusNextPart), noErr);
+
+    ASSERT_EQ(CreateSliderControl(fWindow, &kVertical, 50, 0, 100, 0, 0, true, nullptr, &fControl), noErr);
+    RecordActions(fControl);
+    const FullKeyboardAccess access(*this);
+    Settle();
+    fDesk.Drag(At(27, 120), At(27, 40)).Run();
+    EXPECT_GT(GetControl32BitValue(fControl), 80);
+
+    SetControl32BitValue(fControl, 50);
+    ASSERT_EQ(SetKeyboardFocus(fWindow, fControl, kControlFocusNextPart), noErr);
+    fDesk.Key(kVirtualKeyUpArrow).Key(kVirtualKeyRightArrow).Run();
+    EXPECT_EQ(GetControl32BitValue(fControl), 52);
+    fDesk.Key(kVirtualKeyDownArrow).Key(kVirtualKeyDownArrow).Key(kVirtualKeyLeftArrow).Run();
+    EXPECT_EQ(GetControl32BitValue(fControl), 49);
+    SetControl32BitValue(fControl, 100);
+    sActions.clear();
+    fDesk.Key(kVirtualKeyUpArrow).Run();
+    EXPECT_EQ(GetControl32BitValue(fControl), 100);
+    EXPECT_TRUE(sActions.empty());
+}
+
+TEST_P(IndicatorTest, SliderStepsFromTheValueEvenBeforeItIsDrawn)
+{
+    const Rect narrow { 20, 60, 35, 66 };
+    ControlRef cramped = nullptr;
+    ASSERT_EQ(CreateSliderControl(fWindow, &kHorizontal, 5, 0, 10, 0, 0, true, nullptr, &fControl), noErr);
+    ASSERT_EQ(CreateSliderControl(fWindow, &narrow, 5, 0, 10, 0, 0, true, nullptr, &cramped), noErr);
+    const auto element = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(AsObject(fControl), 0));
+    EXPECT_EQ(AXUIElementPerformAction(element, KYSTR("AXIncrement")), noErr);
+    EXPECT_EQ(GetControl32BitValue(fControl), 6);
+    EXPECT_EQ(AXUIElementPerformAction(element, KYSTR("AXDecrement")), noErr);
+    EXPECT_EQ(GetControl32BitValue(fControl), 5);
+
+    // A thumb with no room to travel stays where it is.
+    const auto crampedElement = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(AsObject(cramped), 0));
+    EXPECT_EQ(AXUIElementPerformAction(crampedElement, KYSTR("AXIncrement")), noErr);
+    EXPECT_EQ(GetControl32BitValue(cramped), 5);
+}
+
+TEST_P(IndicatorTest, HeldArrowKeyMovesTheThumbFaster)
+{
+    ASSERT_EQ(CreateSliderControl(fWindow, &kHorizontal, 0, 0, 1000, 0, 0, true, nullptr, &fControl), noErr);
+    const FullKeyboardAccess access(*this);
+    ASSERT_EQ(SetKeyboardFocus(fWindow, fControl, kControlFocusNextPart), noErr);
+    // A key that goes down again before it comes up repeats.
+    std::vector<SInt32> values { 0 };
+    for (int press = 0; press < 9; ++press)
+        fDesk.KeyDown(kVirtualKeyRightArrow).Wait(0.05).Then([&] { values.push_back(GetControl32BitValue(fControl)); });
+    fDesk.KeyUp(kVirtualKeyRightArrow).Run();
+    std::vector<SInt32> steps;
+    for (size_t i = 1; i < values.size(); ++i)
+        steps.push_back(values[i] - values[i - 1]);
+    ASSERT_GT(steps.front(), 0) << testing::PrintToString(values);
+    EXPECT_GE(steps.back(), 3 * steps[1]) << testing::PrintToString(steps);
+}
+
+TEST_P(IndicatorTest, SliderArchiveKeepsOrientationAndTicksAndAPlainThumbHasNone)
+{
+    ASSERT_EQ(CreateSliderControl(
+                  fWindow, &kHorizontal, 0, 0, 10, kControlSliderPointsUpOrLeft, 5, false, nullptr, &fControl),
+        noErr);
+    ControlRef plain = nullptr, ticked = nullptr, bare = nullptr;
+    const Rect below { 80, 60, 120, 260 };
+    CreateSliderControl(fWindow, &below, 0, 0, 10, kControlSliderDoesNotPoint, 5, false, nullptr, &plain);
+    CreateSliderControl(fWindow, &below, 0, 0, 10, kControlSliderPointsDownOrRight, 5, false, nullptr, &ticked);
+    CreateSliderControl(fWindow, &below, 0, 0, 10, kControlSliderPointsDownOrRight, 0, false, nullptr, &bare);
+    const auto structure = [](ControlRef inControl) {
+        Rect bounds {};
+        const RgnHandle region = NewRgn();
+        GetControlRegion(inControl, kControlStructureMetaPart, region);
+        GetRegionBounds(region, &bounds);
+        DisposeRgn(region);
+        return bounds.bottom - bounds.top;
+    };
+    ControlRef plainBare = nullptr;
+    CreateSliderControl(fWindow, &below, 0, 0, 10, kControlSliderDoesNotPoint, 0, false, nullptr, &plainBare);
+    EXPECT_GT(structure(ticked), structure(bare));
+    EXPECT_EQ(structure(plain), structure(plainBare));
+
+    const auto archived = RoundTrip(fControl);
+    const ControlRef decoded = AsControl(archived);
+    ControlKind kind {};
+    GetControlKind(decoded, &kind);
+    EXPECT_EQ(kind.kind, kControlKindSlider);
+    EXPECT_EQ(structure(decoded), structure(fControl));
+}
+
+// Little arrows
+
+TEST_P(IndicatorTest, LittleArrowsSendTheirPartAndLeaveTheValue)
+{
+    const Rect bounds { 20, 20, 42, 33 };
+    ASSERT_EQ(CreateLittleArrowsControl(fWindow, &bounds, 5, 0, 10, 3, &fControl), noErr);
+    RecordActions(fControl);
+    Settle();
+    fDesk.Click(At(26, 23)).Click(At(26, 39)).Run();
+    EXPECT_EQ(ActionParts(),
+        (std::vector<ControlPartCode> {
+            ControlPartCode { kViewPartUpButton }, ControlPartCode { kViewPartDownButton } }));
+    EXPECT_EQ(GetControl32BitValue(fControl), 5);
+    EXPECT_EQ(Data<SInt32>(fControl, kControlLittleArrowsIncrementValueTag), 3);
+    EXPECT_EQ(Data<SInt32>(AsControl(RoundTrip(fControl)), kControlLittleArrowsIncrementValueTag), 3);
+
+    sActions.clear();
+    SetControl32BitMaximum(fControl, 0);
+    SetControl32BitMinimum(fControl, 0);
+    fDesk.Click(At(26, 23)).Run();
+    EXPECT_TRUE(sActions.empty());
+}
+
+// Progress bars and chasing arrows
+
+TEST_P(IndicatorTest, ProgressBarsAnimateOnlyWhileTheyCanShowIt)
+{
+    const Rect bar { 20, 20, 36, 220 };
+    ASSERT_EQ(CreateProgressBarControl(fWindow, &bar, 50, 0, 100, true, &fControl), noErr);
+    auto* const draws = CountDraws(fControl);
+    DrawControls(fWindow);
+    const auto countDraws = [&](auto inChange) {
+        inChange();
+        fDesk.Wait(0.2).Run();
+        *draws = 0;
+        fDesk.Wait(0.5).Run();
+        return *draws;
+    };
+    EXPECT_GT(countDraws([] {}), 5);
+    EXPECT_EQ(countDraws([&] { HideControl(fControl); }), 0);
+    EXPECT_GT(countDraws([&] { ShowControl(fControl); }), 5);
+    EXPECT_EQ(countDraws([&] { DisableControl(fControl); }), 0);
+    EXPECT_GT(countDraws([&] { EnableControl(fControl); }), 5);
+
+    // A determinate bar that is empty or full has nothing to move.
+    SetViewData(fControl, kControlProgressBarIndeterminateTag, Boolean { false });
+    EXPECT_GT(countDraws([] {}), 5);
+    EXPECT_LE(countDraws([&] { SetControl32BitValue(fControl, 100); }), 1);
+    EXPECT_GT(countDraws([&] {
+        SetControl32BitValue(fControl, 40);
+        Draw1Control(fControl);
+    }),
+        5);
+    EXPECT_EQ(countDraws([&] { SetViewData(fControl, kControlProgressBarAnimatingTag, Boolean { false }); }), 0);
+}
+
+TEST_P(IndicatorTest, RelevanceBarNeverAnimatesAndRefusesIndeterminate)
+{
+    const Rect bar { 20, 20, 60, 30 };
+    ASSERT_EQ(CreateRelevanceBarControl(fWindow, &bar, 5, 0, 10, &fControl), noErr);
+    auto* const draws = CountDraws(fControl);
+    fDesk.Wait(0.3).Run();
+    EXPECT_LE(*draws, 1);
+    EXPECT_EQ(SetViewData(fControl, kControlProgressBarIndeterminateTag, Boolean { true }), kDataNotSupportedErr);
+    ControlKind kind {};
+    GetControlKind(fControl, &kind);
+    EXPECT_EQ(kind.kind, kControlKindRelevanceBar);
+    EXPECT_TRUE(KyEqual(Attribute(fControl, KYSTR("AXRole")), KYSTR("AXRelevanceIndicator")));
+}
+
+TEST_P(IndicatorTest, ProgressBarValueIsAFractionAndItsKindSurvivesAnArchive)
+{
+    const Rect bar { 20, 20, 36, 220 };
+    ASSERT_EQ(CreateProgressBarControl(fWindow, &bar, 25, 0, 200, false, &fControl), noErr);
+    EXPECT_FLOAT_EQ(Number(Attribute(fControl, KYSTR("AXValue"))), 0.125);
+    EXPECT_EQ(Number(Attribute(fControl, KYSTR("AXMinValue"))), 0);
+    EXPECT_EQ(Number(Attribute(fControl, KYSTR("AXMaxValue"))), 1);
+
+    SetViewData(fControl, kControlProgressBarIndeterminateTag, Boolean { true });
+    EXPECT_EQ(Data<Boolean>(AsControl(RoundTrip(fControl)), kControlProgressBarIndeterminateTag), true);
+    Boolean animating = false;
+    EXPECT_EQ(
+        GetControlData(fControl, 0, kControlProgressBarAnimatingTag, 2, &animating, nullptr), kDataSizeMismatchErr);
+}
+
+TEST_P(IndicatorTest, ChasingArrowsSpinOnlyWhileTheyShow)
+{
+    const Rect bounds { 20, 20, 36, 36 };
+    ASSERT_EQ(CreateChasingArrowsControl(fWindow, &bounds, &fControl), noErr);
+    DrawControls(fWindow);
+    Settle();
+    std::set<std::vector<UInt32>> looks;
+    for (int step = 0; step < 6; ++step)
+        fDesk.Wait(1.0 / 24).Then([&] { looks.insert(Look(fControl)); });
+    fDesk.Run();
+    EXPECT_GT(looks.size(), 3u);
+
+    auto* const draws = CountDraws(fControl);
+    HideWindow(fWindow);
+    fDesk.Wait(0.2).Run();
+    *draws = 0;
+    fDesk.Wait(0.3).Run();
+    EXPECT_EQ(*draws, 0);
+    ShowWindow(fWindow);
+    fDesk.Wait(0.3).Run();
+    EXPECT_GT(*draws, 3);
+
+    EXPECT_EQ(SetControlData(fControl, 0, kControlChasingArrowsVariantTag, 1, "\1"), kDataSizeMismatchErr);
+    SetViewData(fControl, kControlChasingArrowsVariantTag, ControlChasingArrowsVariant { 1 });
+    Rect best {};
+    SInt16 baseline = 0;
+    GetBestControlRect(fControl, &best, &baseline);
+    EXPECT_EQ(best.right - best.left, 18);
+}
+
+TEST_P(IndicatorTest, EveryIndicatorDraws)
+{
+    std::vector<ControlRef> made(7);
+    const Rect rows[] = { { 20, 20, 220, 35 }, { 20, 60, 35, 260 }, { 50, 60, 90, 260 }, { 100, 60, 122, 73 },
+        { 100, 100, 116, 300 }, { 130, 100, 140, 150 }, { 130, 200, 146, 216 } };
+    CreateScrollBarControl(fWindow, &rows[0], 30, 0, 100, 30, false, nullptr, &made[0]);
+    CreateScrollBarControl(fWindow, &rows[1], 30, 0, 100, 30, false, nullptr, &made[1]);
+    CreateSliderControl(fWindow, &rows[2], 30, 0, 100, 0, 5, false, nullptr, &made[2]);
+    CreateLittleArrowsControl(fWindow, &rows[3], 0, 0, 10, 1, &made[3]);
+    CreateProgressBarControl(fWindow, &rows[4], 30, 0, 100, false, &made[4]);
+    CreateRelevanceBarControl(fWindow, &rows[5], 30, 0, 100, &made[5]);
+    CreateChasingArrowsControl(fWindow, &rows[6], &made[6]);
+    DrawControls(fWindow);
+    Settle();
+    for (const ControlRef control : made) {
+        const auto pixels = Look(control);
+        ControlKind kind {};
+        GetControlKind(control, &kind);
+        // A relevance bar is flat: its meter and the track behind it.
+        EXPECT_GT(std::set(pixels.begin(), pixels.end()).size(), kind.kind == kControlKindRelevanceBar ? 1u : 2u)
+            << kind.kind;
+    }
+}
+
+}
