@@ -373,14 +373,13 @@ TEST_P(IndicatorTest, ClickInSliderTrackAlwaysJumps)
 
 TEST_P(IndicatorTest, VerticalSliderGrowsUpwardAndTakesArrowKeysWhenLive)
 {
+    ASSERT_EQ(CreateSliderControl(fWindow, &kVertical, 50, 0, 100, 0, 0, true, nullptr, &fControl), noErr);
+    RecordActions(fControl);
+    const FullKeyboardAccess access(*this);
     ControlRef plain = nullptr;
     const Rect elsewhere { 20, 100, 220, 120 };
     ASSERT_EQ(CreateSliderControl(fWindow, &elsewhere, 0, 0, 100, 0, 0, false, nullptr, &plain), noErr);
     EXPECT_NE(SetKeyboardFocus(fWindow, plain, kControlFocusNextPart), noErr);
-
-    ASSERT_EQ(CreateSliderControl(fWindow, &kVertical, 50, 0, 100, 0, 0, true, nullptr, &fControl), noErr);
-    RecordActions(fControl);
-    const FullKeyboardAccess access(*this);
     Settle();
     fDesk.Drag(At(27, 120), At(27, 40)).Run();
     EXPECT_GT(GetControl32BitValue(fControl), 80);
@@ -479,6 +478,15 @@ TEST_P(IndicatorTest, LittleArrowsSendTheirPartAndLeaveTheValue)
     EXPECT_EQ(GetControl32BitValue(fControl), 5);
     EXPECT_EQ(Data<SInt32>(fControl, kControlLittleArrowsIncrementValueTag), 3);
     EXPECT_EQ(Data<SInt32>(AsControl(RoundTrip(fControl)), kControlLittleArrowsIncrementValueTag), 3);
+
+    // The up and down arrow keys press the arrows; left and right do nothing.
+    sActions.clear();
+    {
+        const FullKeyboardAccess access(*this);
+        ASSERT_EQ(SetKeyboardFocus(fWindow, fControl, kControlFocusNextPart), noErr);
+        fDesk.Key(kVirtualKeyUpArrow).Key(kVirtualKeyLeftArrow).Key(kVirtualKeyDownArrow).Run();
+    }
+    EXPECT_EQ(ActionParts(), (std::vector<ControlPartCode> { kViewPartUpButton, kViewPartDownButton }));
 
     sActions.clear();
     SetControl32BitMaximum(fControl, 0);
