@@ -272,6 +272,26 @@ TEST_P(IndicatorTest, ScrollBarWithNoRangeHasNoParts)
     EXPECT_EQ(Attribute(fControl, KYSTR("AXEnabled")).Get(), kKyBooleanFalse);
 }
 
+TEST_P(IndicatorTest, ScrollBarThumbIsAsLongAsTheViewSizeMakesIt)
+{
+    const auto thumbLength = [&](SInt32 inViewSize) {
+        ControlRef bar = nullptr;
+        EXPECT_EQ(CreateScrollBarControl(fWindow, &kVertical, 0, 0, 100, inViewSize, false, nullptr, &bar), noErr);
+        const RgnHandle region = NewRgn();
+        GetControlRegion(bar, kViewPartIndicator, region);
+        Rect bounds {};
+        GetRegionBounds(region, &bounds);
+        DisposeRgn(region);
+        DisposeControl(bar);
+        return bounds.bottom - bounds.top;
+    };
+    const int shortest = thumbLength(0);
+    EXPECT_GT(shortest, 0);
+    EXPECT_EQ(thumbLength(1), shortest);
+    EXPECT_GT(thumbLength(100), shortest);
+    EXPECT_GT(thumbLength(300), thumbLength(100));
+}
+
 TEST_P(IndicatorTest, ThinScrollBarOfAutomaticSizeIsSmall)
 {
     const Rect thin { 20, 20, 220, 31 };
