@@ -377,6 +377,24 @@ TEST_P(IndicatorTest, LiveScrollTestPagesThroughTheProcedure)
     EXPECT_EQ(PxPerfTestLiveScroll(slider, &info, &values, &results), paramErr);
 }
 
+TEST_P(IndicatorTest, ValueChangeRedrawsAtOnce)
+{
+    std::vector<ControlRef> made(3);
+    const Rect bar { 60, 60, 76, 260 };
+    CreateScrollBarControl(fWindow, &kVertical, 0, 0, 100, 10, false, nullptr, &made[0]);
+    CreateSliderControl(fWindow, &kHorizontal, 0, 0, 100, 0, 0, false, nullptr, &made[1]);
+    CreateProgressBarControl(fWindow, &bar, 0, 0, 100, false, &made[2]);
+    SetViewData(made[2], kControlProgressBarAnimatingTag, Boolean { false });
+    DrawControls(fWindow);
+    Settle();
+    for (const ControlRef control : made) {
+        const auto before = Look(control);
+        SetControl32BitValue(control, 80);
+        Settle();
+        EXPECT_NE(Look(control), before);
+    }
+}
+
 // Sliders
 
 TEST_P(IndicatorTest, ClickInSliderTrackAlwaysJumps)

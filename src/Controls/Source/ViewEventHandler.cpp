@@ -457,7 +457,7 @@ OSStatus PxView::GetDataSelf(OSType inTag, ControlPartCode, Size inSize, Size* o
 void PxView::ValueFieldChangedSelf()
 {
     if (!IsCompositingEnabled())
-        Draw(kViewPartIndicator, nullptr, kDrawControlOptionsDontDrawSubviews);
+        Draw(kViewPartIndicator, GetSkPort(), kDrawControlOptionsDontDrawSubviews);
 }
 
 void PxView::ParentBoundsChangedSelf(OptionBits, const PxRect& inOldFrame, const PxRect& inNewFrame)
