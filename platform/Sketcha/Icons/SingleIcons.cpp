@@ -173,3 +173,9 @@ OSErr PlotSICNHandle(const Rect* inRect, IconAlignmentType inAlign, IconTransfor
 {
     return PlotInPort(inRect, SmallImageOf(inIcon), { inAlign, inTransform });
 }
+
+OSStatus _PlotSICNHandleInContext(DwContextRef inContext, const DwRect* inRect, IconAlignmentType inAlign,
+    IconTransformType inTransform, Handle inIcon)
+{
+    return PlotInContext(inContext, inRect, SmallImageOf(inIcon), { inAlign, inTransform });
+}

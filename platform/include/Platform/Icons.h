@@ -240,5 +240,7 @@ PLEXA_EXPORT OSStatus _PlotIconHandleInContext(DwContextRef inContext, const DwR
 /// The first 16 by 16 icon of a 'SICN' list.
 PLEXA_EXPORT OSErr PlotSICNHandle(
     const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, Handle inIcon);
+PLEXA_EXPORT OSStatus _PlotSICNHandleInContext(DwContextRef inContext, const DwRect* inRect, IconAlignmentType inAlign,
+    IconTransformType inTransform, Handle inIcon);
 
 PX_END_C

@@ -115,6 +115,7 @@ enum PX_TYPED(UInt16) {
     kVirtualKeyRightArrow = 0x7C,
     kVirtualKeyDownArrow = 0x7D,
     kVirtualKeyUpArrow = 0x7E,
+    kVirtualKeyPower = 0x7F,
     kVirtualKeyCount = 0x80,
 };
 

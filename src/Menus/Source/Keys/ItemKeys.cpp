@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr UInt16 kVirtualKeyPower = 0x7F;
-
 struct GlyphKey {
     SInt32 glyph;
     MenuCommandKey key;
