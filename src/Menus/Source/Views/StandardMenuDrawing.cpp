@@ -340,10 +340,13 @@ void PxStandardMenuView::DrawItemContent(PxRect inContent, float inIconWidth, fl
     if (!HasMarkColumn()) {
         TweakPos(fMetrics.excludedMarkWidth, &left, &right);
     } else {
-        const float start = TweakPos(fMetrics.markWidth, &left, &right) + fMetrics.markIndent;
+        const float span = TweakPos(fMetrics.markWidth, &left, &right);
+        const float start = span + fMetrics.markIndent;
         if (const auto mark = static_cast<UInt8>(data.mark); mark != 0) {
+            // From right to left the column lies beyond the edge that is left, so the mark keeps to its column.
+            const float end = fMetrics.systemDirection == 0 ? right : span + fMetrics.markWidth;
             const UInt8 text[] = { 1, mark };
-            const PxRect box = column(start, right - start);
+            const PxRect box = column(start, end - start);
             DrawMenuString(
                 text, layout.markEncoding, layout.markFont, inState, box, baseline, inContext, &layout.mark, nullptr);
             ReportBounds(kEventParamMenuMarkBounds, box);

@@ -181,7 +181,7 @@ using Keycap = std::array<UniChar, 3>;
 constexpr auto kKeypadTable = [] {
     std::array<Keycap, kLastKeypadKey - kFirstKeypadKey + 1> table {};
     for (UInt16 key = kFirstKeypadKey; key <= kLastKeypadKey; ++key) {
-        if (const UInt16 entry = kVirtualKeyTable[key]; entry != 0)
+        if (const UInt16 entry = kVirtualKeyTable[key]; entry != 0 && !(entry & kKeyboardGlyph))
             table[key - kFirstKeypadKey] = { static_cast<UniChar>(entry), kKeycapSign, 0 };
     }
     return table;
@@ -451,8 +451,9 @@ float PxStandardMenuView::GetItemHeight(float* outIconWidth, float* outIconHeigh
     if (IsSeparator())
         return fMetrics.separatorHeight;
 
+    // A custom-drawn item is asked for its text's height also from inside the view's own answer to the height.
     float textHeight = fItemMetrics.itemHeight;
-    if (IsCustomDraw() && fEvent == nullptr) {
+    if (IsCustomDraw()) {
         textHeight = 0;
         EnsurePort();
         NewEvent event(kEventClassMenu, kEventMenuMeasureItemTextHeight);
@@ -509,7 +510,7 @@ float PxStandardMenuView::GetItemWidth(float inIconWidth, TextLayout* ioTextLayo
         fItemCache->itemFont = UsePortMenuFont();
         TextFont(static_cast<SInt16>(data.fontID));
     }
-    if (IsCustomDraw() && fEvent == nullptr) {
+    if (IsCustomDraw()) {
         EnsurePort();
         NewEvent event(kEventClassMenu, kEventMenuMeasureItemTextWidth);
         if (SendItemEvent(event) == noErr) {

@@ -1,0 +1,256 @@
+// What the standard menu view shows of its items, how it measures them and where it finds them.
+#include "Events/EventParameters.h"
+#include "Menus/Source/Views/PxStandardMenuView.h"
+#include "Menus/TrackingFixture.h"
+
+#include <Platform/Scripts.h>
+#include <Plexa/Private/ThemePrivate.h>
+
+#include <cfloat>
+
+namespace {
+
+class MenuViewTest : public TrackingFixture {
+protected:
+    struct Drawn {
+        PxRect mark, icon, keys, text;
+    };
+
+    static PxSize SizeOf(MenuRef inMenu)
+    {
+        CalcMenuSize(inMenu);
+        PxSize size {};
+        _GetMenuSize(inMenu, &size);
+        return size;
+    }
+
+    static float Metric(ThemeMetric inMetric)
+    {
+        SInt32 value = 0;
+        GetThemeMetric(inMetric, &value);
+        return static_cast<float>(value);
+    }
+
+    static float CommandGlyphWidth()
+    {
+        const UniChar command = 0x2318;
+        return static_cast<float>(MeasureUnicode(&command, 1, kThemeMenuItemCmdKeyFont));
+    }
+
+    /// Notes the measuring and drawing events that reach a menu and passes each on; of an item's content it keeps
+    /// the parts that the view reports having drawn.
+    void Watch(MenuRef inMenu)
+    {
+        static constexpr EventTypeSpec kTypes[] = { { kEventClassMenu, kEventMenuMeasureItemWidth },
+            { kEventClassMenu, kEventMenuMeasureItemHeight }, { kEventClassMenu, kEventMenuDrawItem },
+            { kEventClassMenu, kEventMenuDrawItemContent }, { kEventClassMenu, kEventMenuMeasureItemTextWidth },
+            { kEventClassMenu, kEventMenuMeasureItemTextHeight }, { kEventClassMenu, kEventMenuDrawItemText } };
+        InstallEventHandler(GetMenuEventTarget(inMenu), Observe, std::size(kTypes), kTypes, this, fWatch.Out());
+    }
+
+    static OSStatus Observe(EventHandlerCallRef inCall, EventRef inEvent, void* inTest)
+    {
+        auto& test = *static_cast<MenuViewTest*>(inTest);
+        const UInt32 kind = GetEventKind(inEvent);
+        const auto item = GetParamOrZero<MenuItemIndex>(inEvent, kEventParamMenuItemIndex);
+        test.fEvents.push_back(kind);
+        if (test.fAnswer)
+            if (const OSStatus status = test.fAnswer(kind, inEvent); status != eventNotHandledErr)
+                return status;
+        const OSStatus status = CallNextEventHandler(inCall, inEvent);
+        if (kind == kEventMenuDrawItemContent)
+            test.fDrawn[item] = { GetParamOrZero<PxRect>(inEvent, kEventParamMenuMarkBounds),
+                GetParamOrZero<PxRect>(inEvent, kEventParamMenuIconBounds),
+                GetParamOrZero<PxRect>(inEvent, kEventParamMenuCommandKeyBounds),
+                GetParamOrZero<PxRect>(inEvent, kEventParamMenuTextBounds) };
+        return status;
+    }
+
+    /// Opens a pop-up, lets it be drawn and closes it.
+    void ShowPopUp(MenuRef inMenu)
+    {
+        fDesk.Wait(0.2).Key(kVirtualKeyEscape);
+        TrackPopUp(inMenu);
+    }
+
+    /// Items that the application draws, all of them measured and drawn through the view's own answers.
+    MenuRef MakeCustom(std::string_view inItems)
+    {
+        const MenuRef menu = Make(inItems, 300);
+        for (MenuItemIndex item = 1; item <= CountMenuItems(menu); ++item)
+            ChangeMenuItemAttributes(menu, item, kMenuItemAttrCustomDraw, 0);
+        Watch(menu);
+        return menu;
+    }
+
+    std::vector<UInt32> fEvents;
+    std::map<MenuItemIndex, Drawn> fDrawn;
+    std::function<OSStatus(UInt32, EventRef)> fAnswer;
+    Owned<EventHandlerRef, RemoveEventHandler> fWatch;
+};
+
+TEST_F(MenuViewTest, HiddenItemsTakeNoHeightButCountForWidth)
+{
+    const MenuRef menu = Make("Short;A much longer item than the first");
+    const PxSize both = SizeOf(menu);
+    ChangeMenuItemAttributes(menu, 2, kMenuItemAttrHidden, 0);
+    const PxSize hidden = SizeOf(menu);
+    EXPECT_EQ(hidden.width, both.width);
+    EXPECT_EQ(hidden.height, both.height / 2);
+}
+
+TEST_F(MenuViewTest, IndentMarkColumnAndCommandGlyphChangeTheWidthByTheirMetrics)
+{
+    const MenuRef menu = Make("A long item without a key;Key/K");
+    const float width = SizeOf(menu).width;
+
+    SetMenuItemIndent(menu, 1, 2);
+    EXPECT_EQ(SizeOf(menu).width, width + 2 * Metric(kThemeMetricMenuIndentWidth));
+    SetMenuItemIndent(menu, 1, 0);
+
+    ChangeMenuAttributes(menu, kMenuAttrExcludesMarkColumn, 0);
+    EXPECT_EQ(SizeOf(menu).width,
+        width - Metric(kThemeMetricMenuMarkColumnWidth) + Metric(kThemeMetricMenuExcludedMarkColumnWidth));
+    ChangeMenuAttributes(menu, 0, kMenuAttrExcludesMarkColumn);
+
+    // Every item keeps room for a key; a menu without any gives it back.
+    SetItemCmd(menu, 2, 0);
+    EXPECT_EQ(SizeOf(menu).width, width - CommandGlyphWidth());
+}
+
+TEST_F(MenuViewTest, CustomDrawnItemsFallBackToTheStandardAnswers)
+{
+    const MenuRef plain = Make("Open/O;Save as", 301);
+    const MenuRef custom = MakeCustom("Open/O;Save as");
+    EXPECT_EQ(SizeOf(custom).width, SizeOf(plain).width);
+    EXPECT_EQ(SizeOf(custom).height, SizeOf(plain).height);
+    EXPECT_EQ(std::vector<UInt32>(fEvents.begin(), fEvents.begin() + 4),
+        (std::vector<UInt32> { kEventMenuMeasureItemHeight, kEventMenuMeasureItemTextHeight, kEventMenuMeasureItemWidth,
+            kEventMenuMeasureItemTextWidth }));
+
+    fEvents.clear();
+    ShowPopUp(custom);
+    for (const UInt32 kind : { kEventMenuDrawItem, kEventMenuDrawItemContent, kEventMenuDrawItemText })
+        EXPECT_NE(std::ranges::find(fEvents, kind), fEvents.end()) << kind;
+    EXPECT_FALSE(DwRectIsEmpty(fDrawn[1].text));
+    EXPECT_FALSE(DwRectIsEmpty(fDrawn[1].keys));
+    EXPECT_TRUE(DwRectIsEmpty(fDrawn[2].keys));
+}
+
+TEST_F(MenuViewTest, HandlersMayAnswerTheMeasuringEvents)
+{
+    constexpr SInt16 kHeight = 40, kWidth = 300;
+    const MenuRef menu = MakeCustom("One;Two");
+    fAnswer = [&](UInt32 inKind, EventRef inEvent) -> OSStatus {
+        if (GetParamOrZero<MenuItemIndex>(inEvent, kEventParamMenuItemIndex) != 2)
+            return eventNotHandledErr;
+        if (inKind == kEventMenuMeasureItemHeight)
+            return SetParam(inEvent, kEventParamMenuItemHeight, typeSInt16, kHeight);
+        if (inKind == kEventMenuMeasureItemWidth)
+            return SetParam(inEvent, kEventParamMenuItemWidth, typeSInt16, kWidth);
+        return eventNotHandledErr;
+    };
+    // A menu without keys gives back the room of one, also from an item that its handler measured.
+    const PxSize size = SizeOf(menu);
+    EXPECT_EQ(size.width, kWidth - CommandGlyphWidth());
+    EXPECT_EQ(size.height, kHeight + kRowHeight);
+}
+
+TEST_F(MenuViewTest, KeysLineUpAndTheirModifiersLead)
+{
+    const MenuRef menu = MakeCustom("Plain/K;All/K;Check");
+    SetMenuItemModifiers(menu, 2, kMenuShiftModifier | kMenuOptionModifier | kMenuControlModifier);
+    CheckMenuItem(menu, 3, true);
+    ShowPopUp(menu);
+    const Drawn& plain = fDrawn[1];
+    const Drawn& all = fDrawn[2];
+    EXPECT_EQ(DwRectGetMaxX(plain.keys), DwRectGetMaxX(all.keys));
+    EXPECT_LT(all.keys.origin.x, plain.keys.origin.x);
+    EXPECT_LT(DwRectGetMaxX(all.text), all.keys.origin.x);
+    EXPECT_LT(fDrawn[3].mark.origin.x, fDrawn[3].text.origin.x);
+    EXPECT_TRUE(DwRectIsEmpty(plain.mark));
+}
+
+TEST_F(MenuViewTest, RightToLeftMirrorsTheRow)
+{
+    // The direction is read when the first menu view of the process is made.
+    SetScriptManagerVariable(smSysScript, smArabic);
+    const MenuRef menu = MakeCustom("Checked/K");
+    SetMenuItemModifiers(menu, 1, kMenuShiftModifier);
+    CheckMenuItem(menu, 1, true);
+    ShowPopUp(menu);
+    const Drawn& item = fDrawn[1];
+    EXPECT_GT(item.mark.origin.x, DwRectGetMaxX(item.text));
+    EXPECT_LT(DwRectGetMaxX(item.keys), item.text.origin.x);
+    EXPECT_FALSE(DwRectIsEmpty(item.mark));
+}
+
+TEST_F(MenuViewTest, VirtualKeysAreDrawnAsCharactersOrKeyboardGlyphs)
+{
+    const struct {
+        UInt16 key;
+        UInt8 character;
+        bool isGlyph;
+    } cases[] = {
+        { kVirtualKeyA, 'A', false },
+        { kVirtualKeyPeriod, '.', false },
+        { kVirtualKeyF1, kMenuF1Glyph, true },
+        { kVirtualKeyF3, kMenuF1Glyph + 2, true },
+        { kVirtualKeyF16, kMenuF16Glyph, true },
+        { kVirtualKeyKana, kMenuKanaGlyph, true },
+        { kVirtualKeyPower, kMenuPowerGlyph, true },
+        { kVirtualKeyBackslash, 0, false },
+        { kVirtualKeyCount, 0, false },
+    };
+    for (const auto& c : cases) {
+        Boolean isGlyph = !c.isGlyph;
+        EXPECT_EQ(CharFromVirtualKey(c.key, 0, &isGlyph), c.character) << c.key;
+        if (c.key < kVirtualKeyCount) {
+            EXPECT_EQ(bool(isGlyph), c.isGlyph) << c.key;
+        }
+    }
+    const UniChar* keycap = CheckForKeypadKey(kVirtualKeyKeypad5);
+    ASSERT_NE(keycap, nullptr);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(keycap)), u"5\u20E3");
+    EXPECT_EQ(CheckForKeypadKey(kVirtualKeyKeypadClear), nullptr);
+    EXPECT_EQ(CheckForKeypadKey(kVirtualKey5), nullptr);
+}
+
+TEST_F(MenuViewTest, ModifierGlyphsReadControlOptionShiftCommand)
+{
+    const struct {
+        UInt8 modifiers;
+        bool pencil;
+        std::u16string text;
+    } cases[] = {
+        { 0, false, u"\u2318" },
+        { kMenuShiftModifier | kMenuOptionModifier | kMenuControlModifier, false, u"\u2303\u2325\u21E7\u2318" },
+        { kMenuControlModifier | kMenuNoCommandModifier, true, u"\uF802" },
+        { kMenuShiftModifier, true, u"\u21E7\u2318" },
+        { kMenuNoCommandModifier, false, u"" },
+    };
+    for (const auto& c : cases) {
+        const KyStringRef text = GetCmdKeyString(c.modifiers, c.pencil);
+        std::u16string read(text != nullptr ? KyStringGetLength(text) : 0, u'\0');
+        if (text != nullptr)
+            KyStringGetCharacters(text, { 0, KyStringGetLength(text) }, reinterpret_cast<UniChar*>(read.data()));
+        EXPECT_EQ(read, c.text) << int(c.modifiers);
+    }
+}
+
+TEST_F(MenuViewTest, FloatsTravelAsIntegersRoundedAwayFromZeroAbove)
+{
+    const NewEvent event(kEventClassMenu, kEventMenuMeasureItemWidth);
+    const struct {
+        float value;
+        float read;
+    } cases[] = { { 2.2f, 3 }, { 2, 2 }, { -2.2f, -3 }, { 0, 0 } };
+    for (const auto& c : cases) {
+        SetFloatParam(event, kEventParamMenuItemWidth, c.value);
+        float read = 0;
+        EXPECT_EQ(GetFloatParam(event, kEventParamMenuItemWidth, &read), noErr);
+        EXPECT_EQ(read, c.read) << c.value;
+    }
+}
+
+}
