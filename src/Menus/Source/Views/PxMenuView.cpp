@@ -2,6 +2,7 @@
 
 #include "Menus/Source/Views/PxMenuView.h"
 
+#include "Controls/Definitions/Frames/FrameViewSupport.h"
 #include "Controls/Source/Input/ViewTracking.h"
 #include "Controls/Source/ViewClassSupport.h"
 #include "Menus/Source/MenuExtensions.h"
@@ -287,7 +288,13 @@ void PxMenuView::AdjustFrameBoundsForScrollSelf(
     // An arrow that has gone has given its room to the items.
     ioOrigin->y -= std::max(oldFrame.origin.y - GetFrame().origin.y, 0.0f) + std::max(oldGap - gapBelow(), 0.0f);
     ioOrigin->y = std::max(ioOrigin->y, 0.0f);
-    if (!DwRectEqualToRect(oldFrame, GetFrame()))
+    if (DwRectEqualToRect(oldFrame, GetFrame()))
+        return;
+    if (!DwPointEqualToPoint(oldFrame.origin, GetFrame().origin))
+        return Invalidate();
+    // In the view's own coordinates both frames start at the bounds' origin.
+    const PxRect now = GetBounds();
+    if (!InvalidateGrownArea(*this, { now.origin, oldFrame.size }, now))
         Invalidate();
 }
 

@@ -66,7 +66,15 @@ public:
     }
 
     ControlKind GetKindSelf() override { return { kControlKindSignatureOrvel, kKind }; }
-    void InvalidateForSizeChangeSelf(const PxRect&, const PxRect&) override { Invalidate(); }
+    /// Where the bottom arrow was is drawn again too.
+    void InvalidateForSizeChangeSelf(const PxRect& inOldBounds, const PxRect& inNewBounds) override
+    {
+        PxRect old = inOldBounds;
+        if (fBottomArrow)
+            old.size.height = std::max(old.size.height - ArrowHeight(), 0.0f);
+        if (!InvalidateGrownArea(*this, old, inNewBounds))
+            Invalidate();
+    }
 
     void PrintDebugInfo(PxDebugLog& ioLog) override
     {
@@ -272,6 +280,12 @@ void PxMenuWindowView::OwningWindowChangedSelf(WindowRef, WindowRef inNew)
         return;
     LayoutChildrenSelf();
     PxWindowChangeFeatures(inNew, 0, kWindowIsOpaque);
+}
+
+void PxMenuWindowView::InvalidateForSizeChangeSelf(const PxRect& inOldBounds, const PxRect& inNewBounds)
+{
+    if (!InvalidateGrownArea(*this, inOldBounds, inNewBounds))
+        Invalidate();
 }
 
 void PxMenuWindowView::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inContext)

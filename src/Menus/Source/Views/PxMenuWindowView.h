@@ -17,6 +17,7 @@ public:
     OSStatus GetPartRegionOrShapeSelf(ControlPartCode inPart, RgnHandle ioRegion, PxShapeRef* outShape) override;
     bool LayoutChildrenSelf() override;
     void BoundsChangedSelf(OptionBits, const PxRect&, const PxRect&) override { LayoutChildrenSelf(); }
+    void InvalidateForSizeChangeSelf(const PxRect& inOldBounds, const PxRect& inNewBounds) override;
     void OwningWindowChangedSelf(WindowRef inOld, WindowRef inNew) override;
     void DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inContext) override;
 
