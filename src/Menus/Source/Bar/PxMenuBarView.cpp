@@ -127,7 +127,7 @@ PX_BUILT_IN_CLASS(_PxMenuBarViewRegisterClass, PxMenuBarView)
 
 KyStringRef PxMenuBarView::GetClassID()
 {
-    return RegisteredClassID<PxMenuBarView, PxView>(KYSTR("orvel.PxMenuBarView"));
+    return RegisteredClassID<PxMenuBarView, PxBaseMenuView>(KYSTR("orvel.PxMenuBarView"));
 }
 
 OSStatus PxMenuBarView::Create(const PxRect* inBounds, MenuRef inRootMenu, PxViewRef* outView)
@@ -143,31 +143,28 @@ OSStatus PxMenuBarView::Create(const PxRect* inBounds, MenuRef inRootMenu, PxVie
 }
 
 PxMenuBarView::PxMenuBarView(PxObjectRef inRef)
-    : PxView(inRef)
+    : PxBaseMenuView(inRef)
 {
-    SetAccessibilityIgnored(true);
-    SetFeatures(GetFeatures() | kPxViewPostsNoFocusNotification);
-    ActivateInterface(kKeyboardFocus);
 }
 
 OSStatus PxMenuBarView::Initialize(EventRef inEvent)
 {
-    PX_PROPAGATE(PxView::Initialize(inEvent));
-    fMenu = Retained(GetMenuData(GetParamOrZero<MenuRef>(inEvent, kEventParamMenuRef)));
-    return fMenu != nullptr ? SetMenuValue(fMenu, 0, kMenuBarViewTag, GetControlRef()) : noErr;
+    PX_PROPAGATE(PxBaseMenuView::Initialize(inEvent));
+    fRootMenu = Retained(GetMenuData(fMenu));
+    return fRootMenu != nullptr ? SetMenuValue(fRootMenu, 0, kMenuBarViewTag, GetControlRef()) : noErr;
 }
 
 OSStatus PxMenuBarView::Destruct()
 {
-    if (fMenu != nullptr && GetMenuValue<PxViewRef>(fMenu, 0, kMenuBarViewTag) == GetControlRef())
-        _RemoveMenuItemSystemProperty(fMenu, 0, kMenuBarViewTag);
+    if (fRootMenu != nullptr && GetMenuValue<PxViewRef>(fRootMenu, 0, kMenuBarViewTag) == GetControlRef())
+        _RemoveMenuItemSystemProperty(fRootMenu, 0, kMenuBarViewTag);
     return PxView::Destruct();
 }
 
 void PxMenuBarView::PrintDebugInfo(PxDebugLog& ioLog)
 {
     ioLog.Write("PxMenuBarView\n");
-    PxView::PrintDebugInfo(ioLog);
+    PxBaseMenuView::PrintDebugInfo(ioLog);
 }
 
 ControlKind PxMenuBarView::GetKindSelf()
@@ -200,9 +197,9 @@ void PxMenuBarView::EnsureBarLayout()
 
 void PxMenuBarView::MeasureTitles()
 {
-    const size_t firstSystemMenu = FindFirstSystemMenuIndex(fMenu);
+    const size_t firstSystemMenu = FindFirstSystemMenuIndex(fRootMenu);
     fTitles.clear();
-    for (MenuWalk walk(fMenu, kMenuIterRetain | kMenuIterVisibleOnly); MenuData* menu = walk.Next();) {
+    for (MenuWalk walk(fRootMenu, kMenuIterRetain | kMenuIterVisibleOnly); MenuData* menu = walk.Next();) {
         const bool isSystems = firstSystemMenu != 0 && fTitles.size() + 1 >= firstSystemMenu;
         const bool canTruncate = !isSystems && !IsGlobalOrvelMenu(menu) && !_IsOrvelMenu(menu);
         fTitles.push_back(
@@ -303,7 +300,7 @@ OSStatus PxMenuBarView::TrackSelf(EventRef inEvent, ControlPartCode* outPart)
     SetParam(inEvent, kEventParamMouseLocation, GlobalMouseOfTrackEvent(*this, inEvent));
     Ref<MenuRef> chosenMenu;
     MenuItemIndex chosenItem = 0;
-    _HandleMenuSelection(MenuRefOf(fMenu), inEvent, 0, chosenMenu.Out(), &chosenItem);
+    _HandleMenuSelection(MenuRefOf(fRootMenu), inEvent, 0, chosenMenu.Out(), &chosenItem);
     *outPart = kFirstTitlePart;
     return noErr;
 }

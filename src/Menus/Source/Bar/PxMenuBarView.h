@@ -1,10 +1,10 @@
 // The view that lays out and draws the titles of a menu bar. Its parts are the titles, from 1.
 #pragma once
 
-#include "Controls/Source/PxViewInternal.h"
 #include "Menus/Source/MenuData.h"
+#include "Menus/Source/Views/PxMenuView.h"
 
-class PxMenuBarView : public PxView {
+class PxMenuBarView : public PxBaseMenuView {
 public:
     explicit PxMenuBarView(PxObjectRef inRef);
 
@@ -47,7 +47,7 @@ private:
     PxRect GetTitleBounds(const Title& inTitle) const;
     void DrawTitle(MenuData* inMenu, const PxRect& inBounds, bool inSelected, DwContextRef inContext) const;
 
-    Ref<MenuData> fMenu; ///< Null for the process's own bar.
+    Ref<MenuData> fRootMenu; ///< Null for the process's own bar; kept while the bar shows it.
     std::vector<Title> fTitles;
     float fLastRight = 0;
     float fCondensedTitleExtra = 0; ///< 0 unless the titles are condensed.
