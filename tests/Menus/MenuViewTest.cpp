@@ -2,8 +2,12 @@
 #include "Events/EventParameters.h"
 #include "Menus/Source/Views/PxStandardMenuView.h"
 #include "Menus/TrackingFixture.h"
+#include "ToolboxUtils/CommonUtilities/Geometry.h"
 
+#include <Platform/KyNumber.h>
+#include <Platform/KyPreferences.h>
 #include <Platform/Scripts.h>
+#include <Platform/SketchaDrawing.h>
 #include <Plexa/Private/ThemePrivate.h>
 
 #include <cfloat>
@@ -251,6 +255,64 @@ TEST_F(MenuViewTest, FloatsTravelAsIntegersRoundedAwayFromZeroAbove)
         EXPECT_EQ(GetFloatParam(event, kEventParamMenuItemWidth, &read), noErr);
         EXPECT_EQ(read, c.read) << c.value;
     }
+}
+
+/// An interface drawn at twice its size, read when the first window is made.
+class ScaledMenuViewTest : public MenuFixture {
+protected:
+    static constexpr float kFactor = 2;
+    static constexpr SInt16 kTallHeight = 100;
+    static constexpr RGBColor kRed { 0xFFFF, 0, 0 };
+    static constexpr UInt32 kRedPixel = 0xFFFF0000;
+
+    struct ScaleFactor {
+        explicit ScaleFactor(float inFactor)
+        {
+            const auto number = Adopted(KyNumberCreate(nullptr, kKyNumberFloat32Type, &inFactor));
+            KyPreferencesSetAppValue(KYSTR("OrvelDisplayScaleFactor"), number, kKyPreferencesCurrentApplication);
+        }
+    };
+
+    /// The first item is tall, and its handler paints it in the current port.
+    static OSStatus DrawTallItem(EventHandlerCallRef inCall, EventRef inEvent, void*)
+    {
+        if (GetParamOrZero<MenuItemIndex>(inEvent, kEventParamMenuItemIndex) != 1)
+            return CallNextEventHandler(inCall, inEvent);
+        if (GetEventKind(inEvent) == kEventMenuMeasureItemHeight)
+            return SetParam(inEvent, kEventParamMenuItemHeight, typeSInt16, kTallHeight);
+        const Rect item = ToSkRect(GetParamOrZero<PxRect>(inEvent, kEventParamMenuItemBounds));
+        RGBForeColor(&kRed);
+        PaintRect(&item);
+        return noErr;
+    }
+
+    static UInt32 PixelAt(SInt32 inV, SInt32 inH) { return Desk::Pixel(DwPoint { inH * kFactor, inV * kFactor }); }
+
+    const ScaleFactor fScale { kFactor };
+    Desk fDesk;
+};
+
+TEST_F(ScaledMenuViewTest, CustomDrawnItemPartlyOutsideTheWindowIsCopiedRowForRow)
+{
+    const MenuRef menu = Make("Tall;Two;Three;Four");
+    ChangeMenuItemAttributes(menu, 1, kMenuItemAttrCustomDraw, 0);
+    const EventTypeSpec types[] = { { kEventClassMenu, kEventMenuMeasureItemHeight },
+        { kEventClassMenu, kEventMenuDrawItem } };
+    Owned<EventHandlerRef, RemoveEventHandler> handler;
+    InstallEventHandler(GetMenuEventTarget(menu), DrawTallItem, std::size(types), types, nullptr, handler.Out());
+
+    fDesk.Wait(0.3).Then([&] {
+        Rect tall {}, two {}, whole {};
+        GetMenuItemBounds(menu, 1, &tall);
+        GetMenuItemBounds(menu, 2, &two);
+        GetMenuItemBounds(menu, 0, &whole);
+        ASSERT_LT(tall.top, whole.top);
+        const SInt16 middle = (tall.left + tall.right) / 2;
+        EXPECT_EQ(PixelAt(tall.bottom - 2, middle), kRedPixel);
+        EXPECT_NE(PixelAt((two.top + two.bottom) / 2, middle), kRedPixel);
+    });
+    fDesk.Key(kVirtualKeyEscape);
+    fDesk.Run([&] { PopUpMenuSelect(menu, 60, 100, 2); });
 }
 
 }
