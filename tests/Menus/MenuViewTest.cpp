@@ -154,10 +154,39 @@ TEST_F(MenuViewTest, HandlersMayAnswerTheMeasuringEvents)
             return SetParam(inEvent, kEventParamMenuItemWidth, typeSInt16, kWidth);
         return eventNotHandledErr;
     };
-    // A menu without keys gives back the room of one, also from an item that its handler measured.
+    // An item that its handler measured has no room for a key to give back.
     const PxSize size = SizeOf(menu);
-    EXPECT_EQ(size.width, kWidth - CommandGlyphWidth());
+    EXPECT_EQ(size.width, kWidth);
     EXPECT_EQ(size.height, kHeight + kRowHeight);
+}
+
+TEST_F(MenuViewTest, ItemViewsTakeTheirOptimalSizeAndTheirItemsPlace)
+{
+    constexpr PxSize kOptimal { 240, 30 };
+    const MenuRef menu = Make("One;Two;Three");
+    _PxMenuSetItemViewClass(menu, 2, kPxViewClassID, nullptr);
+    PxViewRef view = nullptr;
+    ASSERT_EQ(_PxMenuGetItemView(menu, 2, kThemeMenuTypePopUp, &view), noErr);
+    ASSERT_NE(view, nullptr);
+    const EventTypeSpec optimal { kEventClassControl, kEventControlGetOptimalBounds };
+    const auto answer = [](EventHandlerCallRef, EventRef inEvent, void*) -> OSStatus {
+        return SetParam(inEvent, kEventParamControlOptimalBounds, PxRect { {}, kOptimal });
+    };
+    Owned<EventHandlerRef, RemoveEventHandler> handler;
+    InstallEventHandler(PxViewGetEventTarget(view), answer, 1, &optimal, nullptr, handler.Out());
+
+    const PxSize size = SizeOf(menu);
+    EXPECT_EQ(size.width, kOptimal.width);
+    EXPECT_EQ(size.height, 2 * kRowHeight + kOptimal.height);
+    fDesk.Wait(0.2).Then([&] {
+        PxRect frame {};
+        PxViewGetFrame(view, &frame);
+        EXPECT_EQ(frame.origin.y, kRowHeight);
+        EXPECT_EQ(frame.size.height, kOptimal.height);
+        EXPECT_TRUE(PxViewIsVisible(view));
+    });
+    fDesk.Key(kVirtualKeyEscape);
+    TrackPopUp(menu);
 }
 
 TEST_F(MenuViewTest, KeysLineUpAndTheirModifiersLead)

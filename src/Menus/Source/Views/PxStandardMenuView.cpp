@@ -240,6 +240,7 @@ OSStatus PxStandardMenuView::HandleMenuEvent(EventRef inEvent)
             inEvent, kEventParamIconWidth, "GetFloatParam( inEvent, kEventParamIconWidth, &iconWidth ) == 0 ");
         TextLayout layout {};
         SetFloatParam(inEvent, kEventParamMenuItemWidth, GetItemWidth(iconWidth, &layout));
+        fAnsweredItemWidth = true;
         SetParam(inEvent, kEventParamMenuTextLayout, typeMenuTextLayout, layout);
         return noErr;
     }

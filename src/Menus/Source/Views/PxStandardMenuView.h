@@ -211,7 +211,8 @@ private:
     float AdjustForIconHeight(float inHeight, float inIconHeight, Boolean* outAddedIconHeight) const;
     float AdjustForTextHeight(
         float inHeight, float inTextHeight, float inBaseline, float inIconHeight, Boolean* outAddedIconHeight) const;
-    float GetItemWidth(float inIconWidth, TextLayout* ioTextLayout);
+    /// The flag, which may be null, tells a width that the application's handler gave.
+    float GetItemWidth(float inIconWidth, TextLayout* ioTextLayout, bool* outFromHandler = nullptr);
     float MeasureItemTextWidth(TextLayout* outLayout) const;
     float GetCommandKeyWidth(UInt16* outBaseWidth);
     float MeasureCmdKeyModifiers(UInt32 inModifiers, ThemeFontID inItemFont, bool inPencil, TextLayout* outLayout);
@@ -274,6 +275,7 @@ private:
     ItemMetrics fItemMetrics {};
     Owned<GWorldPtr, DisposeGWorld> fOffscreen;
     Rect fOffscreenBounds {};
+    bool fAnsweredItemWidth = false; ///< The view itself answered the last width it asked for.
 };
 
 // Strings, measured and drawn in theme fonts. A null or empty text answers eventNotHandledErr.

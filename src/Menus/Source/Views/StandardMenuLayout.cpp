@@ -349,7 +349,8 @@ bool PxStandardMenuView::GetOptimalSizeSelf(PxSize* outSize, float* outBaseline)
     const UInt32 count = fItemCount;
     fItemViewCount = 0;
     fLastBoundsForItemViewPositioning = DwRectNull;
-    float y = 0, width = 0, firstCmdKeyWidth = 0;
+    // Only the items that the view measures itself keep room for a key; the others are as wide as they say.
+    float y = 0, width = 0, ownWidth = 0, firstCmdKeyWidth = 0;
     bool anyCommandKey = false;
 
     for (UInt32 item = 1; item <= count; ++item) {
@@ -362,6 +363,7 @@ bool PxStandardMenuView::GetOptimalSizeSelf(PxSize* outSize, float* outBaseline)
             RetainItemIcon(cache.itemData);
 
             float itemWidth = 0, height = 0;
+            bool isOwnWidth = cache.view != nullptr;
             if (cache.view == nullptr) {
                 float iconWidth = 0, iconHeight = 0;
                 height = GetItemHeight(&iconWidth, &iconHeight, &record.addedIconHeight);
@@ -370,7 +372,7 @@ bool PxStandardMenuView::GetOptimalSizeSelf(PxSize* outSize, float* outBaseline)
                 record.cmdKeyWidth = static_cast<UInt16>(GetCommandKeyWidth(&record.cmdKeyBaseWidth));
                 if (firstCmdKeyWidth == 0)
                     firstCmdKeyWidth = fMaxCmdKeyWidth;
-                itemWidth = GetItemWidth(record.iconWidth, &record.text);
+                itemWidth = GetItemWidth(record.iconWidth, &record.text, &isOwnWidth);
                 height = AdjustForTextHeight(
                     height, record.text.size.height, record.text.baseline, record.iconHeight, &record.addedIconHeight);
             } else {
@@ -380,7 +382,7 @@ bool PxStandardMenuView::GetOptimalSizeSelf(PxSize* outSize, float* outBaseline)
             if (cache.view == nullptr)
                 LayoutItem(cache.itemBounds);
             y += height;
-            width = std::max(width, itemWidth);
+            (isOwnWidth ? ownWidth : width) = std::max(isOwnWidth ? ownWidth : width, itemWidth);
             anyCommandKey = anyCommandKey || HasCommandKey();
             ReleaseItemCache();
         }
@@ -399,6 +401,7 @@ bool PxStandardMenuView::GetOptimalSizeSelf(PxSize* outSize, float* outBaseline)
     width = AlignCommandKeys(firstCmdKeyWidth, width);
     if (!anyCommandKey && fMetrics.cmdGlyphWidth <= width)
         width -= fMetrics.cmdGlyphWidth;
+    width = std::max(width, ownWidth);
 
     fSize = { width, y };
     StoreIfWanted(outSize, fSize);
@@ -482,7 +485,7 @@ float PxStandardMenuView::AdjustForTextHeight(
     return height > inHeight ? AdjustForIconHeight(height, inIconHeight, outAddedIconHeight) : inHeight;
 }
 
-float PxStandardMenuView::GetItemWidth(float inIconWidth, TextLayout* ioTextLayout)
+float PxStandardMenuView::GetItemWidth(float inIconWidth, TextLayout* ioTextLayout, bool* outFromHandler)
 {
     PX_CHECK_AS(fItemCache != nullptr, "fItemCache != NULL");
     float width = inIconWidth, textWidth = 0;
@@ -490,9 +493,11 @@ float PxStandardMenuView::GetItemWidth(float inIconWidth, TextLayout* ioTextLayo
     if (IsCustomDraw() && fEvent == nullptr) {
         NewEvent event(kEventClassMenu, kEventMenuMeasureItemWidth);
         SetFloatParam(event, kEventParamIconWidth, inIconWidth);
+        fAnsweredItemWidth = false;
         if (SendItemEvent(event) == noErr) {
             GetFloatParam(event, kEventParamMenuItemWidth, &width);
             ReadParam(event, kEventParamMenuTextLayout, typeMenuTextLayout, *ioTextLayout);
+            StoreIfWanted(outFromHandler, !fAnsweredItemWidth);
             return width;
         }
     }
