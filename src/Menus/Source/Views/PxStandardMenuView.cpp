@@ -14,6 +14,7 @@
 #include <Plexa/ThemeText.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -399,7 +400,10 @@ ControlPartCode PxStandardMenuView::GetPartHitSelf(const PxPoint& inPoint)
 {
     ItemCache cache {};
     const StEntry entry(this, &cache);
-    return static_cast<ControlPartCode>(FindItem(inPoint.y));
+    // Parts are signed 16-bit: an item beyond the last of them cannot be named by one.
+    const MenuItemIndex item = FindItem(inPoint.y);
+    return item <= std::numeric_limits<ControlPartCode>::max() ? static_cast<ControlPartCode>(item)
+                                                              : ControlPartCode { kControlNoPart };
 }
 
 MenuItemIndex PxStandardMenuView::FindItem(float inY)
