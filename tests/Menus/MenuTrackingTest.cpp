@@ -294,3 +294,55 @@ TEST_P(MenuTrackingTest, AccessibilityDescribesAndChoosesItems)
 }
 
 }
+
+namespace {
+
+/// The application's own loop, as a user meets it: no tracking call of the test's own.
+class MenuMainRoadTest : public TrackingFixture {
+protected:
+    /// The section that holds Quit is linked after the application menu, so its items count on from that menu's.
+    static Point QuitItem()
+    {
+        MenuRef section = nullptr;
+        MenuItemIndex item = 0;
+        EXPECT_EQ(GetIndMenuItemWithCommandID(nullptr, kPxCommandQuit, 1, &section, &item), noErr);
+        const MenuRef first = GetFirstMenu(section);
+        for (MenuRef menu = first; menu != section; menu = GetNextMenu(menu))
+            item += CountMenuItems(menu);
+        return Middle(Bounds(first, item));
+    }
+
+    static MenuRef ApplicationMenu()
+    {
+        MenuRef section = nullptr;
+        GetIndMenuItemWithCommandID(nullptr, kPxCommandQuit, 1, &section, nullptr);
+        return GetFirstMenu(section);
+    }
+};
+
+TEST_F(MenuMainRoadTest, BarSendsCommandsByMouseAndShortcutAndQuitsByMouse)
+{
+    fDesk.Press(Title(fFile)).Wait(kLongPress);
+    MoveToItem(fFile, kSave).Release();
+    fDesk.Click(Title(fFile));
+    MoveToItem(fFile, kSave);
+    // The choice flashes and fades before its command goes out.
+    ClickInPlace().Wait(kLongPress);
+    fDesk.Key(kVirtualKeyS, kDwSFlagCommand).Run();
+    EXPECT_EQ(std::ranges::count(fLog, "save"), 3);
+    EXPECT_EQ(std::ranges::count(fLog, "begin"), std::ranges::count(fLog, "end"));
+    EXPECT_FALSE(fDesk.DidQuit());
+
+    fDesk.Press(Title(ApplicationMenu())).Wait(kLongPress);
+    MoveToFound(QuitItem).Release().Wait(kLongPress).Run();
+    EXPECT_TRUE(fDesk.DidQuit());
+}
+
+TEST_F(MenuMainRoadTest, CommandQQuits)
+{
+    fDesk.Key(kVirtualKeyQ, kDwSFlagCommand).Run();
+    EXPECT_TRUE(fDesk.DidQuit());
+    EXPECT_EQ(fLog, Texts { "command" });
+}
+
+}

@@ -1,0 +1,205 @@
+// Menus, their extra item data, colours and bars read from resource files, whole and cut short.
+
+#include "Menus/MenuFixture.h"
+#include "Support/TestFolder.h"
+
+#include <Platform/Platform.h>
+
+namespace {
+
+constexpr SInt16 kMenuResID = 300;
+constexpr MenuID kSubmenuID = 201;
+constexpr SInt16 kBarResID = 400;
+constexpr UInt8 kSubmenuKey = 0x1B;
+constexpr ItemCount kItemCount = 33;
+
+/// Big-endian resource data, built field by field.
+struct Bytes {
+    Bytes& Word(UInt32 inValue, int inSize)
+    {
+        for (int shift = (inSize - 1) * 8; shift >= 0; shift -= 8)
+            data.push_back(static_cast<char>(inValue >> shift));
+        return *this;
+    }
+    Bytes& U8(UInt32 inValue) { return Word(inValue, 1); }
+    Bytes& U16(UInt32 inValue) { return Word(inValue, 2); }
+    Bytes& U32(UInt32 inValue) { return Word(inValue, 4); }
+    Bytes& Text(std::string_view inText)
+    {
+        U8(static_cast<UInt32>(inText.size()));
+        data += inText;
+        return *this;
+    }
+    Bytes& Zeros(size_t inCount)
+    {
+        data.append(inCount, '\0');
+        return *this;
+    }
+
+    std::string data;
+};
+
+/// "Open" with key O, "Sub" with submenu 201, then items named by their number up to 33.
+std::string MenuResource()
+{
+    Bytes bytes;
+    bytes.U16(kMenuResID).Zeros(4).U16(0).U16(0).U32(0x5).Text("Tools");
+    bytes.Text("Open").U8(0).U8('O').U8(0).U8(0);
+    bytes.Text("Sub").U8(0).U8(kSubmenuKey).U8(kSubmenuID).U8(0);
+    for (ItemCount item = 3; item <= kItemCount; ++item)
+        bytes.Text(std::to_string(item)).Zeros(4);
+    return bytes.U8(0).data;
+}
+
+/// Version 1: item 1 gets a command, shift and the virtual key of attribute 0x400; item 2 is skipped; item 3 gets
+/// a command, a submenu ID and an indent.
+std::string ExtendedResource()
+{
+    Bytes bytes;
+    bytes.U16(1).U16(3);
+    bytes.U16(1).U32('open').U8(kMenuShiftModifier).U8(kVirtualKeyF1).U32(kMenuItemAttrUseVirtualKey);
+    bytes.U32(0xFFFFFFFE).U32(7).U32(0).U16(0).U16(0).U16(0);
+    bytes.U16(0);
+    bytes.U16(1).U32('thre').U8(0).U8(0).U32(0).U32(0xFFFFFFFE).U32(0).U32(2).U16(kSubmenuID).U16(0).U16(0);
+    return bytes.data;
+}
+
+std::string ColorResource()
+{
+    Bytes bytes;
+    bytes.U16(1).U16(kMenuResID).U16(1);
+    for (UInt32 channel = 1; channel <= 12; ++channel)
+        bytes.U16(channel * 0x1000);
+    return bytes.U16(0).data;
+}
+
+std::string BarResource(std::initializer_list<SInt16> inIDs)
+{
+    Bytes bytes;
+    bytes.U16(static_cast<UInt32>(inIDs.size()));
+    for (const SInt16 id : inIDs)
+        bytes.U16(static_cast<UInt16>(id));
+    return bytes.data;
+}
+
+class MenuResourcesTest : public MenuFixture {
+protected:
+    void TearDown() override
+    {
+        ClearMenuBar();
+        fMenus.clear();
+        for (const ResFileRefNum file : fFiles)
+            CloseResFile(file);
+    }
+
+    /// Writes the resources to a file of their own and puts it first in the search.
+    void Open(const std::vector<std::pair<ResType, std::string>>& inResources, SInt16 inID = kMenuResID)
+    {
+        std::vector<RMResourceEntry> entries;
+        for (const auto& [type, data] : inResources)
+            entries.push_back({ type, inID, nullptr, data.data(), static_cast<Size>(data.size()) });
+        const std::string path = TestFolder() + "/menus" + std::to_string(fFiles.size());
+        ASSERT_EQ(RMWriteResourceFile(path.c_str(), entries.data(), entries.size()), noErr);
+        FSRef file {};
+        ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &file, nullptr), noErr);
+        fFiles.push_back(FSOpenResFile(&file, fsRdPerm));
+        ASSERT_GT(fFiles.back(), 0);
+    }
+
+    MenuRef Load()
+    {
+        const MenuRef menu = GetMenu(kMenuResID);
+        return menu != nullptr ? Own(menu) : nullptr;
+    }
+
+    std::vector<ResFileRefNum> fFiles;
+};
+
+TEST_F(MenuResourcesTest, MenuGetsItsItemsExtraDataAndColours)
+{
+    Open({ { 'MENU', MenuResource() }, { 'xmnu', ExtendedResource() }, { 'mctb', ColorResource() } });
+    const MenuRef menu = Load();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(GetMenuID(menu), kMenuResID);
+    EXPECT_EQ(CountMenuItems(menu), kItemCount);
+    EXPECT_EQ(Shown(menu)[0], "Open");
+    EXPECT_EQ(Read(GetItemCmd, menu, 1), 'O');
+    EXPECT_EQ(Read(GetMenuItemCommandID, menu, 1), MenuCommand { 'open' });
+    EXPECT_EQ(Read(GetMenuItemModifiers, menu, 1), kMenuShiftModifier);
+    EXPECT_EQ(Read(GetMenuItemRefCon, menu, 1), 7u);
+    UInt16 key = 0;
+    GetMenuItemCommandKey(menu, 1, true, &key);
+    EXPECT_EQ(key, kVirtualKeyF1);
+    EXPECT_EQ(Read(GetMenuItemHierarchicalID, menu, 2), kSubmenuID);
+    EXPECT_EQ(Read(GetMenuItemCommandID, menu, 2), 0u);
+    EXPECT_EQ(Read(GetMenuItemCommandID, menu, 3), MenuCommand { 'thre' });
+    EXPECT_EQ(Read(GetMenuItemHierarchicalID, menu, 3), kSubmenuID);
+    EXPECT_EQ(Read(GetMenuItemIndent, menu, 3), 2u);
+
+    EXPECT_TRUE(IsMenuItemEnabled(menu, 0));
+    for (MenuItemIndex item = 1; item <= kItemCount; ++item)
+        EXPECT_EQ(IsMenuItemEnabled(menu, item), item == 2 || item > 31) << item;
+
+    const MCEntryPtr colours = GetMCEntry(kMenuResID, 1);
+    ASSERT_NE(colours, nullptr);
+    EXPECT_EQ(colours->mctRGB1.red, 0x1000);
+    EXPECT_EQ(colours->mctRGB3.blue, 0x9000);
+}
+
+TEST_F(MenuResourcesTest, CutResourcesGiveTheirWholeEntriesOnly)
+{
+    const std::string menu = MenuResource(), extended = ExtendedResource(), colours = ColorResource();
+    // Up to the title, to the middle of item 1, to its end, to the middle of item 2, and all but the last zero.
+    const std::pair<size_t, int> cuts[] = { { 1, -1 }, { 10, -1 }, { 16, -1 }, { 25, 0 }, { 29, 1 }, { 33, 1 },
+        { menu.size() - 1, int { kItemCount } } };
+    for (const auto& [cut, items] : cuts) {
+        Open({ { 'MENU', menu.substr(0, cut) } });
+        const MenuRef loaded = Load();
+        if (items < 0) {
+            EXPECT_TRUE(loaded == nullptr || CountMenuItems(loaded) == 0) << cut;
+            continue;
+        }
+        ASSERT_NE(loaded, nullptr) << cut;
+        EXPECT_EQ(CountMenuItems(loaded), items) << cut;
+    }
+    // The extended data stops after the first entry, in the middle of the second data entry.
+    Open({ { 'MENU', menu }, { 'xmnu', extended.substr(0, 4 + 30 + 2 + 20) }, { 'mctb', colours.substr(0, 20) } });
+    const MenuRef loaded = Load();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(Read(GetMenuItemCommandID, loaded, 1), MenuCommand { 'open' });
+    EXPECT_EQ(Read(GetMenuItemCommandID, loaded, 3), 0u);
+    EXPECT_EQ(GetMCEntry(kMenuResID, 1), nullptr);
+
+    Open({ { 'MBAR', BarResource({ kMenuResID, 999 }).substr(0, 5) } }, kBarResID);
+    Owned<MenuBarHandle, DisposeMenuBar> bar(GetNewMBar(kBarResID));
+    ASSERT_NE(bar.Get(), nullptr);
+    SetMenuBar(bar);
+    EXPECT_NE(GetMenuHandle(kMenuResID), nullptr);
+}
+
+TEST_F(MenuResourcesTest, SavedBarRestoresOrderSubmenusAndReferences)
+{
+    const MenuRef file = Make("a", 1), edit = Make("b", 2), submenu = Make("s", 3);
+    InsertMenu(file, 0);
+    InsertMenu(edit, 0);
+    InsertMenu(submenu, kInsertHierarchicalMenu);
+    const ItemCount references = GetMenuRetainCount(file);
+    Owned<MenuBarHandle, DisposeMenuBar> saved(GetMenuBar());
+    ASSERT_NE(saved.Get(), nullptr);
+    ClearMenuBar();
+    InsertMenu(edit, 0);
+    InsertMenu(file, 0);
+    SetMenuBar(saved);
+    EXPECT_EQ(GetMenuHandle(3), submenu);
+    Rect fileTitle {}, editTitle {};
+    _GetMenuTitleBounds(nullptr, file, &fileTitle);
+    _GetMenuTitleBounds(nullptr, edit, &editTitle);
+    EXPECT_LT(fileTitle.left, editTitle.left);
+    EXPECT_EQ(GetMenuRetainCount(file), references + 1);
+    saved.Reset();
+    EXPECT_EQ(GetMenuRetainCount(file), references);
+    ClearMenuBar();
+    EXPECT_EQ(GetMenuRetainCount(file), 1u);
+}
+
+}
