@@ -78,3 +78,82 @@ TEST_F(MenuKeysTest, OnlyTheLaterDuplicateLosesItsKey)
     DeleteMenuItem(menu, 1);
     EXPECT_EQ(MenuKey('a'), 0);
 }
+
+namespace {
+
+constexpr MenuID kInner = 130;
+
+/// Asks which item a raw key event of the keyboard would choose, as the application's key handling does.
+SInt32 Match(UInt32 inKind, UInt32 inKey, char inCharacter, UInt32 inModifiers = cmdKey)
+{
+    Owned<EventRef, ReleaseEvent> event;
+    CreateEvent(nullptr, kEventClassKeyboard, inKind, 0, kEventAttributeNone, event.Out());
+    SetEventParameter(event, kEventParamKeyKivCharCodes, typeChar, 1, &inCharacter);
+    SetEventParameter(event, kEventParamKeyCode, typeUInt32, sizeof(inKey), &inKey);
+    SetEventParameter(event, kEventParamKeyModifiers, typeUInt32, sizeof(inModifiers), &inModifiers);
+    MenuRef menu = nullptr;
+    MenuItemIndex item = 0;
+    if (!IsMenuKeyEvent(nullptr, event, kMenuEventQueryOnly, &menu, &item))
+        return 0;
+    return GetMenuID(menu) << 16 | item;
+}
+
+SInt32 KeyDown(UInt32 inKey, char inCharacter)
+{
+    return Match(kEventRawKeyDown, inKey, inCharacter);
+}
+
+}
+
+TEST_F(MenuKeysTest, SubmenusHiddenItemsRepeatsAndGlyphsFollowTheirRules)
+{
+    const MenuRef left = Install("Sub;First/A;Hidden/H;Included/J;Plain/R;Glyph", kLeft);
+    const MenuRef right = Install("Repeats/R;Virtual", kRight);
+    SetMenuItemHierarchicalMenu(left, 1, Make("Inner/A", kInner));
+    ChangeMenuItemAttributes(left, 3, kMenuItemAttrHidden, 0);
+    ChangeMenuItemAttributes(left, 4, kMenuItemAttrHidden | kMenuItemAttrIncludeInCmdKeyMatching, 0);
+    ChangeMenuItemAttributes(right, 1, kMenuItemAttrAutoRepeat, 0);
+    SetMenuItemKeyGlyph(left, 6, kMenuF1Glyph);
+    SetMenuItemCommandKey(right, 2, true, kVirtualKeyF5);
+    for (const bool cached : { false, true }) {
+        SCOPED_TRACE(cached ? "cached" : "cold");
+        SetMenuKeyCacheEnabled(cached);
+        FillCache();
+        FillCache();
+        EXPECT_EQ(KeyDown(kVirtualKeyA, 'a'), Result(kInner, 1));
+        EXPECT_EQ(KeyDown(kVirtualKeyH, 'h'), 0);
+        EXPECT_EQ(KeyDown(kVirtualKeyJ, 'j'), Result(kLeft, 4));
+        EXPECT_EQ(KeyDown(kVirtualKeyR, 'r'), Result(kLeft, 5));
+        EXPECT_EQ(Match(kEventRawKeyRepeat, kVirtualKeyR, 'r'), Result(kRight, 1));
+        EXPECT_EQ(Match(kEventRawKeyRepeat, kVirtualKeyJ, 'j'), 0);
+        EXPECT_EQ(KeyDown(kVirtualKeyF1, 0x10), Result(kLeft, 6));
+        EXPECT_EQ(KeyDown(kVirtualKeyF5, 0x10), Result(kRight, 2));
+    }
+
+    // A new glyph or a new virtual key takes effect at once, with the cache filled.
+    SetMenuItemKeyGlyph(left, 6, kMenuF1Glyph + 1);
+    SetMenuItemCommandKey(right, 2, true, kVirtualKeyF6);
+    EXPECT_EQ(KeyDown(kVirtualKeyF1, 0x10), 0);
+    EXPECT_EQ(KeyDown(kVirtualKeyF2, 0x10), Result(kLeft, 6));
+    EXPECT_EQ(KeyDown(kVirtualKeyF5, 0x10), 0);
+    EXPECT_EQ(KeyDown(kVirtualKeyF6, 0x10), Result(kRight, 2));
+    SetMenuKeyCacheEnabled(true);
+}
+
+TEST_F(MenuKeysTest, MatchKeyHandlerOverridesTheItemsKeys)
+{
+    const MenuRef menu = Install("One/A;Two", kLeft);
+    const EventTypeSpec matchKey { kEventClassMenu, kEventMenuMatchKey };
+    const auto chooseTwo = [](EventHandlerCallRef, EventRef inEvent, void*) -> OSStatus {
+        const MenuItemIndex item = 2;
+        SetEventParameter(inEvent, kEventParamMenuItemIndex, typeMenuItemIndex, sizeof(item), &item);
+        return noErr;
+    };
+    Owned<EventHandlerRef, RemoveEventHandler> handler;
+    InstallEventHandler(GetMenuEventTarget(menu), chooseTwo, 1, &matchKey, nullptr, handler.Out());
+    EXPECT_EQ(MenuKey('a'), Result(kLeft, 2));
+    EXPECT_EQ(KeyDown(kVirtualKeyZ, 'z'), Result(kLeft, 2));
+    handler.Reset();
+    EXPECT_EQ(MenuKey('a'), Result(kLeft, 1));
+    EXPECT_EQ(KeyDown(kVirtualKeyZ, 'z'), 0);
+}
