@@ -168,3 +168,51 @@ TEST_F(MenuModelTest, FontMenuListsFamiliesAfterTheOwnItems)
         EXPECT_EQ(submenus != 0, options != 0);
     }
 }
+
+TEST_F(MenuModelTest, RefusedCallsChangeNothing)
+{
+    const MenuRef menu = Make("a;b");
+    EXPECT_EQ(SetNextMenu(menu, menu), paramErr);
+    EXPECT_EQ(GetNextMenu(menu), nullptr);
+    EXPECT_NE(SetSubmenuParentChoosable(menu, 9, true), noErr);
+    EXPECT_NE(SetSubmenuParentChoosable(nullptr, 1, true), noErr);
+    EXPECT_EQ(SetSubmenuParentChoosable(menu, 1, true), noErr);
+
+    // A text title takes the place of an icon title altogether.
+    SetMenuTitleIcon(menu, kMenuIconResourceType, const_cast<void*>(static_cast<const void*>(KYSTR("note"))));
+    SetMenuTitleWithKyString(menu, KYSTR("Text"));
+    UInt32 type = kMenuIconType;
+    void* icon = &type;
+    EXPECT_EQ(GetMenuTitleIcon(menu, &type, &icon), noErr);
+    EXPECT_EQ(std::pair(type, icon), std::pair(UInt32 { kMenuNoIcon }, static_cast<void*>(nullptr)));
+}
+
+TEST_F(MenuModelTest, CommandSearchFindsASubmenuInstalledAfterAFailedSearch)
+{
+    constexpr MenuID kLateID = 140;
+    const MenuRef menu = Make("sub;b");
+    SetMenuItemHierarchicalID(menu, 1, kLateID);
+    EXPECT_EQ(CountMenuItemsWithCommandID(menu, 'late'), 0u);
+    const MenuRef late = Make("x", kLateID);
+    SetMenuItemCommandID(late, 1, 'late');
+    InsertMenu(late, kInsertHierarchicalMenu);
+    MenuRef found = nullptr;
+    EXPECT_EQ(GetIndMenuItemWithCommandID(menu, 'late', 1, &found, nullptr), noErr);
+    EXPECT_EQ(found, late);
+    DeleteMenu(kLateID);
+}
+
+TEST_F(MenuModelTest, WalksDoNotEnterAMenuOnTheirOwnPath)
+{
+    const MenuRef menu = Make("loop/L;b"), inner = Make("back;c/C");
+    SetMenuItemHierarchicalMenu(menu, 1, inner);
+    SetMenuItemHierarchicalMenu(inner, 1, menu);
+    InsertMenu(menu, 0);
+    EXPECT_EQ(MenuKey('z'), 0);
+    EXPECT_EQ(MenuKey('c'), GetMenuID(inner) << 16 | 2);
+    EXPECT_EQ(CountMenuItemsWithCommandID(menu, 'none'), 0u);
+    Ref<KyArrayRef> flat;
+    EXPECT_EQ(_FlattenMenuItems(menu, true, kFlatMenuVersionOne, flat.Out()), noErr);
+    SetMenuItemHierarchicalMenu(inner, 1, nullptr);
+    ClearMenuBar();
+}
