@@ -46,7 +46,8 @@ TEST_F(MenuScrollingTest, PopUpKeepsInsideItsBounds)
     EXPECT_GT(Placed({ 200, 590 }, 1, 0).right, 590);
     EXPECT_EQ(Placed({ 400, 200 }, 1, 0).top, 400);
     EXPECT_LE(Placed({ 470, 200 }, 1, 0).bottom, 470);
-    EXPECT_EQ(Placed({ 400, 200 }, kPrint + 1, 0).bottom, 400);
+    // The item after the last puts the frame, and so the items, above the point.
+    EXPECT_LT(Placed({ 400, 200 }, kPrint + 1, 0).bottom, 400);
 }
 
 TEST_F(MenuScrollingTest, LongPopUpIsScrolledSoThatItsItemIsAtThePoint)

@@ -210,6 +210,8 @@ TEST_P(MenuTrackingTest, ContextualMenuAddsHelpAndReportsTheCallersItems)
     EXPECT_EQ(std::tuple(status, type, id, item), std::tuple(noErr, kCMMenuItemSelected, kEditID, 2));
     fDesk.Key(kVirtualKeyDownArrow).Key(kVirtualKeyReturn).Run(show);
     EXPECT_EQ(std::tuple(status, type), std::tuple(noErr, kCMShowHelpSelected));
+    fDesk.Key(kVirtualKeyEscape).Run(show);
+    EXPECT_EQ(std::tuple(status, type), std::tuple(userCanceledErr, kCMNothingSelected));
 
     // From inside another session it is refused, and must still take its items out.
     fDesk.Then(show).Key(kVirtualKeyEscape);
@@ -343,6 +345,22 @@ TEST_F(MenuMainRoadTest, CommandQQuits)
     fDesk.Key(kVirtualKeyQ, kDwSFlagCommand).Run();
     EXPECT_TRUE(fDesk.DidQuit());
     EXPECT_EQ(fLog, Texts { "command" });
+}
+
+}
+
+namespace {
+
+using MenuPopUpTest = TrackingFixture;
+
+TEST_F(MenuPopUpTest, ItemAfterTheLastPutsTheBottomEdgeAtThePoint)
+{
+    fDesk.Then([&] {
+        EXPECT_EQ(Bounds(fPopUp).bottom, kSpot.v);
+        EXPECT_EQ(Bounds(fPopUp).left, kSpot.h);
+    });
+    fDesk.Key(kVirtualKeyEscape);
+    EXPECT_EQ(TrackPopUp(fPopUp, kSpot, SInt16(CountMenuItems(fPopUp) + 1)), 0);
 }
 
 }

@@ -111,8 +111,10 @@ OSStatus GetPopupFrame(PxViewRef inView, MenuRef inMenu, const PxSize& inContent
     if (inItem == 0 && (inOptions & kMenuSelectFirstItemAtPoint) != 0)
         inItem = 1;
     const ItemCount count = _CountLinkedMenuItems(GetMenuData(inMenu));
+    // The item after the last asks for the whole frame above the point, as a button that opens its menu upwards does.
+    const bool isAfterLast = inItem == count + 1;
     Span item;
-    if (inItem == count + 1)
+    if (isAfterLast)
         item.start = inContentSize.height;
     else if (inItem != 0 && inItem <= count)
         item = SpanOfItem(inView, inMenu, inItem);
@@ -122,7 +124,8 @@ OSStatus GetPopupFrame(PxViewRef inView, MenuRef inMenu, const PxSize& inContent
     const float point = std::min(std::max(inLocation.y, available.start + inMetrics.top), available.End());
     const float itemTop = std::min(point, available.End() - inMetrics.bottom - item.length);
     const bool isInContent = item.End() <= inContentSize.height;
-    const float wantedTop = itemTop - inMetrics.top - (isInContent ? item.start : item.length);
+    const float wantedTop =
+        isAfterLast ? itemTop - frameHeight : itemTop - inMetrics.top - (isInContent ? item.start : item.length);
     const float itemHeight = item.length != 0 ? item.length : MenuScrollInfo(inView).lineSize.height;
     const float frameTop =
         MoveVertically({ wantedTop, frameHeight }, point, itemHeight, available, VerticalSpan(inExclusion), inOptions);
