@@ -157,3 +157,45 @@ TEST_F(MenuKeysTest, MatchKeyHandlerOverridesTheItemsKeys)
     EXPECT_EQ(MenuKey('a'), Result(kLeft, 1));
     EXPECT_EQ(KeyDown(kVirtualKeyZ, 'z'), 0);
 }
+
+TEST_F(MenuKeysTest, PopulateHandlerMayReplaceTheSubmenuBeingSearched)
+{
+    constexpr MenuID kReplacement = 131;
+    const MenuRef menu = Install("Sub;Other/L", kLeft);
+    MenuRef submenu = nullptr;
+    ASSERT_EQ(CreateNewMenu(kInner, 0, &submenu), noErr);
+    AppendMenu(submenu, Counted("Inner/K"));
+    SetMenuItemHierarchicalMenu(menu, 1, submenu);
+    ReleaseMenu(submenu);
+    struct Replacing {
+        MenuRef parent;
+        MenuRef replacement;
+    } replacing { menu, Make("New/K", kReplacement) };
+    const auto replace = [](EventHandlerCallRef, EventRef inEvent, void* inReplacing) -> OSStatus {
+        auto& [parent, replacement] = *static_cast<Replacing*>(inReplacing);
+        MenuRef populated = nullptr;
+        GetEventParameter(
+            inEvent, kEventParamDirectObject, typeMenuRef, nullptr, sizeof(populated), nullptr, &populated);
+        if (GetMenuID(populated) == kInner)
+            SetMenuItemHierarchicalMenu(parent, 1, replacement);
+        return eventNotHandledErr;
+    };
+    const EventTypeSpec populate { kEventClassMenu, kEventMenuPopulate };
+    Owned<EventHandlerRef, RemoveEventHandler> handler;
+    InstallEventHandler(GetApplicationEventTarget(), replace, 1, &populate, &replacing, handler.Out());
+    for (const bool cached : { false, true }) {
+        SCOPED_TRACE(cached ? "cached" : "cold");
+        SetMenuKeyCacheEnabled(cached);
+        FillCache();
+        FillCache();
+        const SInt32 first = MenuKey('k');
+        EXPECT_EQ(MenuKey('k'), Result(kReplacement, 1));
+        EXPECT_EQ(MenuKey('k'), Result(kReplacement, 1));
+        SetMenuItemHierarchicalMenu(menu, 1, nullptr);
+        ASSERT_EQ(CreateNewMenu(kInner, 0, &submenu), noErr);
+        AppendMenu(submenu, Counted("Inner/K"));
+        SetMenuItemHierarchicalMenu(menu, 1, submenu);
+        ReleaseMenu(submenu);
+    }
+    SetMenuKeyCacheEnabled(true);
+}
