@@ -213,6 +213,15 @@ TEST_P(MenuTrackingTest, ContextualMenuAddsHelpAndReportsTheCallersItems)
     fDesk.Key(kVirtualKeyEscape).Run(show);
     EXPECT_EQ(std::tuple(status, type), std::tuple(userCanceledErr, kCMNothingSelected));
 
+    // A help text that holds an item separator makes two items, inserted as the item string rules say, and both go.
+    fDesk.Then([&] { EXPECT_EQ(Shown(fEdit), (Texts { "More", "Guide", "-", "Cut", "Copy" })); });
+    fDesk.Key(kVirtualKeyUpArrow).Key(kVirtualKeyUpArrow).Key(kVirtualKeyReturn).Run([&] {
+        status = ContextualMenuSelect(
+            fEdit, kSpot, false, kCMHelpItemOtherHelp, Counted("Guide;More"), nullptr, &type, &id, &item);
+    });
+    EXPECT_EQ(Shown(fEdit), before);
+    EXPECT_EQ(std::tuple(status, type, id, item), std::tuple(noErr, kCMMenuItemSelected, kEditID, 1));
+
     // From inside another session it is refused, and must still take its items out.
     fDesk.Then(show).Key(kVirtualKeyEscape);
     TrackPopUp(fPopUp);
