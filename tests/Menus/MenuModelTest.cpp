@@ -178,11 +178,17 @@ TEST_F(MenuModelTest, RefusedCallsChangeNothing)
     EXPECT_NE(SetSubmenuParentChoosable(nullptr, 1, true), noErr);
     EXPECT_EQ(SetSubmenuParentChoosable(menu, 1, true), noErr);
 
-    // A text title takes the place of an icon title altogether.
-    SetMenuTitleIcon(menu, kMenuIconResourceType, const_cast<void*>(static_cast<const void*>(KYSTR("note"))));
+    // A text title takes the place of an icon title altogether; the menu owns the suite and disposes of it.
+    IconSuiteRef suite = nullptr;
+    ASSERT_EQ(NewIconSuite(&suite), noErr);
+    EXPECT_EQ(SetMenuTitleIcon(menu, kMenuIconResourceType, suite), paramErr);
+    EXPECT_EQ(SetMenuTitleIcon(menu, kMenuIconSuiteType, nullptr), paramErr);
+    EXPECT_EQ(SetMenuTitleIcon(menu, kMenuIconSuiteType, suite), noErr);
+    UInt32 type = kMenuNoIcon;
+    void* icon = nullptr;
+    EXPECT_EQ(GetMenuTitleIcon(menu, &type, &icon), noErr);
+    EXPECT_EQ(std::pair(type, icon), std::pair(UInt32 { kMenuIconSuiteType }, static_cast<void*>(suite)));
     SetMenuTitleWithKyString(menu, KYSTR("Text"));
-    UInt32 type = kMenuIconType;
-    void* icon = &type;
     EXPECT_EQ(GetMenuTitleIcon(menu, &type, &icon), noErr);
     EXPECT_EQ(std::pair(type, icon), std::pair(UInt32 { kMenuNoIcon }, static_cast<void*>(nullptr)));
 }

@@ -373,3 +373,24 @@ TEST_F(MenuPopUpTest, ItemAfterTheLastPutsTheBottomEdgeAtThePoint)
 }
 
 }
+
+namespace {
+
+TEST_F(MenuPopUpTest, ModifierKeysSwapTheFocusedAlternateInALinkedMenu)
+{
+    constexpr MenuID kLinkedID = 210;
+    const MenuRef linked = Make("Close/W;Close All/W", kLinkedID);
+    ChangeMenuItemAttributes(linked, 1, kMenuItemAttrDynamic, 0);
+    ChangeMenuItemAttributes(linked, 2, kMenuItemAttrDynamic, 0);
+    SetMenuItemModifiers(linked, 2, kMenuOptionModifier);
+    SetNextMenu(fPopUp, linked);
+    const MenuItemIndex close = kPrint + 1;
+    fDesk.Key(kVirtualKeyUpArrow);
+    ExpectOpen({ fPopUp }, close).Hold(kDwSFlagOption);
+    ExpectOpen({ fPopUp }, close + 1).Key(kVirtualKeyReturn);
+    EXPECT_EQ(TrackPopUp(fPopUp), Result(kLinkedID, 2));
+    fDesk.Hold(0).Run();
+    SetNextMenu(fPopUp, nullptr);
+}
+
+}
