@@ -188,7 +188,6 @@ TEST_F(MenuKeysTest, PopulateHandlerMayReplaceTheSubmenuBeingSearched)
         SetMenuKeyCacheEnabled(cached);
         FillCache();
         FillCache();
-        const SInt32 first = MenuKey('k');
         EXPECT_EQ(MenuKey('k'), Result(kReplacement, 1));
         EXPECT_EQ(MenuKey('k'), Result(kReplacement, 1));
         SetMenuItemHierarchicalMenu(menu, 1, nullptr);

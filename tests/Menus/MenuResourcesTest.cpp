@@ -40,10 +40,10 @@ struct Bytes {
 };
 
 /// "Open" with key O, "Sub" with submenu 201, then items named by their number up to 33.
-std::string MenuResource()
+std::string MenuResource(std::string_view inTitle = "Tools")
 {
     Bytes bytes;
-    bytes.U16(kMenuResID).Zeros(4).U16(0).U16(0).U32(0x5).Text("Tools");
+    bytes.U16(kMenuResID).Zeros(4).U16(0).U16(0).U32(0x5).Text(inTitle);
     bytes.Text("Open").U8(0).U8('O').U8(0).U8(0);
     bytes.Text("Sub").U8(0).U8(kSubmenuKey).U8(kSubmenuID).U8(0);
     for (ItemCount item = 3; item <= kItemCount; ++item)
@@ -175,6 +175,21 @@ TEST_F(MenuResourcesTest, CutResourcesGiveTheirWholeEntriesOnly)
     ASSERT_NE(bar.Get(), nullptr);
     SetMenuBar(bar);
     EXPECT_NE(GetMenuHandle(kMenuResID), nullptr);
+}
+
+TEST_F(MenuResourcesTest, TitleThatOnlyLooksLikeAnIconIsText)
+{
+    const std::string title = "\x01\x12\x34\x56\x78";
+    Open({ { 'MENU', MenuResource(title) } });
+    const MenuRef menu = Load();
+    ASSERT_NE(menu, nullptr);
+    UInt32 type = kMenuIconSuiteType;
+    void* icon = &type;
+    EXPECT_EQ(GetMenuTitleIcon(menu, &type, &icon), noErr);
+    EXPECT_EQ(std::pair(type, icon), std::pair(UInt32 { kMenuNoIcon }, static_cast<void*>(nullptr)));
+    Ref<KyStringRef> text;
+    ASSERT_EQ(CopyMenuTitleAsKyString(menu, text.Out()), noErr);
+    EXPECT_EQ(KyStringGetLength(text), KyIndex(title.size()));
 }
 
 TEST_F(MenuResourcesTest, SavedBarRestoresOrderSubmenusAndReferences)
