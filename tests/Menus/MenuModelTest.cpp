@@ -29,6 +29,13 @@ TEST_F(MenuModelTest, IndexesRunThroughLinkedMenus)
     SetNextMenu(second, third);
     EXPECT_EQ(SetNextMenu(third, first), paramErr);
     EXPECT_EQ(SetMenuItemRefCon(first, 5, 1), paramErr);
+    EXPECT_NE(SetMenuItemProperty(first, 5, 'test', 'data', 1, "x"), noErr);
+    DisableMenuItem(first, 5);
+    EXPECT_TRUE(IsMenuItemEnabled(second, 2));
+    SetMenuItemCommandID(first, 5, 'five');
+    EXPECT_EQ(Read(GetMenuItemCommandID, second, 2), MenuCommand { 'five' });
+    SetMenuItemText(first, 5, Counted("E"));
+    EXPECT_EQ(Shown(second)[1], "E");
     DeleteMenuItem(first, 5);
     EXPECT_EQ(Shown(second), (Texts { "d", "f", "g", "h" }));
     EXPECT_EQ(CopyMenuItems(first, 7, 2, target, 0), paramErr);
