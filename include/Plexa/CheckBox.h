@@ -13,5 +13,8 @@ enum PX_TYPED(OSType) {
 /// Makes a visible check box that the window owns. The window and the title may be null.
 PLEXA_EXPORT OSStatus CreateCheckBoxControl(WindowRef inWindow, const Rect* inBounds, KyStringRef inTitle,
     SInt32 inValue, Boolean inAutoToggles, ControlRef* outControl);
+/// The same as the title of a group box, primary or secondary, which holds the views that it frames.
+PLEXA_EXPORT OSStatus CreateCheckGroupBoxControl(WindowRef inWindow, const Rect* inBounds, KyStringRef inTitle,
+    SInt32 inValue, Boolean inPrimary, Boolean inAutoToggles, ControlRef* outControl);
 
 PX_END_C

@@ -18,6 +18,7 @@ enum PX_TYPED(OSStatus) {
     kViewHiddenOrDisabledErr = -30592,
     kCannotEmbedIntoSelfErr = -30594,
     kCannotEmbedRootErr = -30595,
+    kDataVersionNotSupportedErr = -30597, ///< A versioned record of a version that the view does not know.
     kNeedsCompositingWindowErr = -30598,
     kInvalidViewErr = -30599,
     kReservedViewPropertyErr = -5603,

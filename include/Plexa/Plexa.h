@@ -15,7 +15,6 @@
 #include <Plexa/ClassicEvents.h>
 #include <Plexa/Clock.h>
 #include <Plexa/CommandEvents.h>
-#include <Plexa/ContainerControls.h>
 #include <Plexa/ContextualMenus.h>
 #include <Plexa/ControlContent.h>
 #include <Plexa/ControlDefProcs.h>
@@ -35,6 +34,7 @@
 #include <Plexa/Events.h>
 #include <Plexa/FontMenus.h>
 #include <Plexa/FontPanel.h>
+#include <Plexa/GroupBox.h>
 #include <Plexa/HelpTags.h>
 #include <Plexa/HotKeys.h>
 #include <Plexa/IconView.h>
@@ -65,6 +65,7 @@
 #include <Plexa/Notifications.h>
 #include <Plexa/OrvelEvents.h>
 #include <Plexa/PictureView.h>
+#include <Plexa/Placard.h>
 #include <Plexa/PopupArrow.h>
 #include <Plexa/PopupButton.h>
 #include <Plexa/PreviewMetadata.h>
@@ -79,10 +80,12 @@
 #include <Plexa/Scrap.h>
 #include <Plexa/ScrollBar.h>
 #include <Plexa/SearchWindow.h>
+#include <Plexa/Separator.h>
 #include <Plexa/ServiceEvents.h>
 #include <Plexa/Slider.h>
 #include <Plexa/SystemEvents.h>
 #include <Plexa/SystemUIMode.h>
+#include <Plexa/Tabs.h>
 #include <Plexa/TextControls.h>
 #include <Plexa/TextInputEvents.h>
 #include <Plexa/ThemeButtons.h>
@@ -110,6 +113,7 @@
 #include <Plexa/WindowFrames.h>
 #include <Plexa/WindowGeometry.h>
 #include <Plexa/WindowGroups.h>
+#include <Plexa/WindowHeader.h>
 #include <Plexa/WindowModality.h>
 #include <Plexa/WindowOrder.h>
 #include <Plexa/WindowPainting.h>

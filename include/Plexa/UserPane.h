@@ -86,4 +86,8 @@ PLEXA_EXPORT UserItemUPP NewUserItemUPP(UserItemProcPtr inProc);
 PLEXA_EXPORT void DisposeUserItemUPP(UserItemUPP inUPP);
 PLEXA_EXPORT void InvokeUserItemUPP(DialogRef inDialog, SInt16 inItem, UserItemUPP inUPP);
 
+/// Makes a visible pane that the window owns. The features are the kControlSupports... bits. The window may be null.
+PLEXA_EXPORT OSStatus CreateUserPaneControl(
+    WindowRef inWindow, const Rect* inBounds, UInt32 inFeatures, ControlRef* outControl);
+
 PX_END_C

@@ -100,12 +100,13 @@ void RedrawView(PxView& ioView)
         Draw1Control(ioView.GetControlRef());
 }
 
-bool ApplySecondaryGroupBackground(PxView& inView, const PxRect& inArea, DwContextRef inContext)
+bool ApplyThemeBackground(PxView& inView, const PxRect& inArea, ThemeBackgroundKind inCompositedKind,
+    ThemeBackgroundKind inPortKind, DwContextRef inContext)
 {
-    PxThemeBackgroundDrawInfo info { 0, inView.GetThemeDrawState(kControlNoPart), kThemeBackgroundPrimaryGroupBox };
+    PxThemeBackgroundDrawInfo info { 0, inView.GetThemeDrawState(kControlNoPart), inPortKind };
     std::optional<ViewDrawContext> context;
     if (inView.IsCompositingEnabled()) {
-        info.kind = kThemeBackgroundSecondaryGroupBox;
+        info.kind = inCompositedKind;
         context.emplace(inView, inContext);
         PX_REQUIRE(context->Get() != NULL, "CantCreateDrawContext", false);
     }
@@ -113,6 +114,12 @@ bool ApplySecondaryGroupBackground(PxView& inView, const PxRect& inArea, DwConte
                PxThemeApplyBackground(&inArea, &info, context ? context->Get() : nullptr, kPxThemeOrientationNormal),
                "CantApplyBackground")
         == noErr;
+}
+
+bool ApplySecondaryGroupBackground(PxView& inView, const PxRect& inArea, DwContextRef inContext)
+{
+    return ApplyThemeBackground(
+        inView, inArea, kThemeBackgroundSecondaryGroupBox, kThemeBackgroundPrimaryGroupBox, inContext);
 }
 
 OSStatus TakeFontStyle(ControlFontStyleRec& outStyle, Size inSize, const void* inData, SInt16 inAllowedFlags)

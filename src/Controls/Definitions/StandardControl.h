@@ -11,6 +11,8 @@
 #include "ToolboxUtils/CommonUtilities/Geometry.h"
 #include "ToolboxUtils/CommonUtilities/SavedState.h"
 
+#include <Plexa/ThemeColors.h>
+
 /// The body of a Create call. The first failure sticks, is reported with its label, and is what Create returns.
 ///
 ///     return ControlBuilder(inWindow, inBounds).WithTitle(inTitle).With(kName, value).Create(classID, outControl);
@@ -87,6 +89,10 @@ bool UsesWindowFont(const PxView& inView);
 void EraseBehindPortBasedView(PxView& inView, const PxRect& inArea);
 /// Has a composited view drawn in the next pass, and draws any other now.
 void RedrawView(PxView& ioView);
+/// For ApplyBackgroundSelf: the theme's background of one kind in the view's context when its window composites,
+/// and of another in the current port when not.
+bool ApplyThemeBackground(PxView& inView, const PxRect& inArea, ThemeBackgroundKind inCompositedKind,
+    ThemeBackgroundKind inPortKind, DwContextRef inContext);
 /// For the ApplyBackgroundSelf of a secondary group box.
 bool ApplySecondaryGroupBackground(PxView& inView, const PxRect& inArea, DwContextRef inContext);
 

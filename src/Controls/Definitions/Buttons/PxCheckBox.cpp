@@ -3,7 +3,6 @@
 #include "Controls/Definitions/Buttons/PxMarkButton.h"
 
 #include <Plexa/CheckBox.h>
-#include <Plexa/ContainerControls.h>
 #include <Plexa/Private/BuiltInClassesPrivate.h>
 
 namespace {

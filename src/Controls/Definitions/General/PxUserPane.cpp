@@ -12,7 +12,6 @@
 
 #include <Platform/Memory.h>
 #include <Platform/SketchaGeometry.h>
-#include <Plexa/ContainerControls.h>
 #include <Plexa/Controls.h>
 #include <Plexa/Dialogs.h>
 #include <Plexa/PxArchive.h>

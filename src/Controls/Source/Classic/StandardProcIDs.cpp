@@ -11,15 +11,16 @@
 #include <Plexa/ChasingArrows.h>
 #include <Plexa/CheckBox.h>
 #include <Plexa/Clock.h>
-#include <Plexa/ContainerControls.h>
 #include <Plexa/DataBrowser.h>
 #include <Plexa/DisclosureControls.h>
 #include <Plexa/FontMenus.h>
+#include <Plexa/GroupBox.h>
 #include <Plexa/IconView.h>
 #include <Plexa/ImageWell.h>
 #include <Plexa/LittleArrows.h>
 #include <Plexa/MenuItems.h>
 #include <Plexa/PictureView.h>
+#include <Plexa/Placard.h>
 #include <Plexa/PopupArrow.h>
 #include <Plexa/PopupButton.h>
 #include <Plexa/ProgressBar.h>
@@ -27,8 +28,12 @@
 #include <Plexa/RadioButton.h>
 #include <Plexa/RoundButton.h>
 #include <Plexa/ScrollBar.h>
+#include <Plexa/Separator.h>
 #include <Plexa/Slider.h>
+#include <Plexa/Tabs.h>
 #include <Plexa/TextControls.h>
+#include <Plexa/UserPane.h>
+#include <Plexa/WindowHeader.h>
 
 #include <algorithm>
 #include <climits>
@@ -129,21 +134,28 @@ void MakeLittleArrows(Request& r, ControlRef* outControl)
     CreateLittleArrowsControl(r.window, r.bounds, r.value, r.minimum, r.maximum, 1, outControl);
 }
 
-/// Nothing when the resource is missing, of another version, or shorter than it says.
+/// Nothing when the resource is missing or of another version. A resource shorter than it says gives the tabs
+/// that it holds whole.
 std::optional<std::vector<ControlTabInfoRec>> ReadTabList(SInt16 inResourceID)
 {
     constexpr size_t kReservedBytes = 6;
     BigEndianReader reader(BytesOfControlResource(kTabListResourceType, inResourceID));
     if (reader.Read<SInt16>() != 0)
         return std::nullopt;
+    const SInt16 count = reader.Read<SInt16>();
+    if (!reader.Ok())
+        return std::nullopt;
     std::vector<ControlTabInfoRec> tabs;
-    for (SInt16 left = reader.Read<SInt16>(); left > 0 && reader.Ok(); --left) {
-        ControlTabInfoRec& tab = tabs.emplace_back();
+    for (SInt16 left = count; left > 0; --left) {
+        ControlTabInfoRec tab {};
         tab.iconSuiteID = reader.Read<SInt16>();
         reader.ReadCountedString(tab.name);
         reader.Skip(kReservedBytes);
+        if (!reader.Ok())
+            break;
+        tabs.push_back(tab);
     }
-    return reader.Ok() ? std::optional(tabs) : std::nullopt;
+    return tabs;
 }
 
 void MakeTabs(Request& r, ControlRef* outControl)

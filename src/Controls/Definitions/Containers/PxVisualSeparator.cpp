@@ -1,0 +1,52 @@
+// The separator: the theme's line through its bounds, drawn again when its state changes.
+
+#include "Controls/Definitions/Containers/PassiveView.h"
+
+#include <Plexa/Private/BuiltInClassesPrivate.h>
+#include <Plexa/Separator.h>
+#include <Plexa/ThemeElements.h>
+
+namespace {
+
+class PxVisualSeparator : public PxPassiveView {
+public:
+    explicit PxVisualSeparator(PxObjectRef inRef)
+        : PxPassiveView(inRef)
+    {
+        ChangeAutoInvalidateFlags(kOnActivation | kOnEnabling, 0);
+    }
+    static KyStringRef GetClassID()
+    {
+        return RegisteredClassID<PxVisualSeparator, PxView>(KYSTR("orvel.PxVisualSeparator"));
+    }
+
+    void PrintDebugInfo(PxDebugLog& ioLog) override
+    {
+        ioLog.Write("PxVisualSeparator\n");
+        PxView::PrintDebugInfo(ioLog);
+    }
+    ControlKind GetKindSelf() override { return { kControlKindSignatureOrvel, kControlKindSeparator }; }
+    void DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inContext) override;
+};
+
+void PxVisualSeparator::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inContext)
+{
+    const PxRect bounds = GetBounds();
+    const ViewDrawContext context(*this, inContext);
+    PX_REQUIRE(context.Get() != nullptr, "CantCreateDrawContext");
+    EraseBehindPortBasedView(*this, bounds);
+    const PxThemeSeparatorDrawInfo info { 0, CalculateThemeDrawStateForControl(GetControlRef(), kControlNoPart) };
+    PX_VERIFY(PxThemeDrawSeparator(&bounds, &info, context, kPxThemeOrientationNormal));
+}
+
+}
+
+KyStringRef _PxVisualSeparatorRegisterClass()
+{
+    return PxVisualSeparator::GetClassID();
+}
+
+OSStatus CreateSeparatorControl(WindowRef inWindow, const Rect* inBounds, ControlRef* outControl)
+{
+    return ControlBuilder(inWindow, inBounds).Create(PxVisualSeparator::GetClassID(), outControl);
+}

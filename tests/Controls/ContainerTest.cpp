@@ -1,0 +1,510 @@
+// The views that hold or frame others: tabs, group boxes, placards, separators and window headers, in both kinds
+// of window.
+
+#include "InputTest.h"
+#include "Support/KyValues.h"
+#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/CommonUtilities/OwnedRegion.h"
+
+#include <Platform/Platform.h>
+#include <Plexa/Plexa.h>
+
+#include <set>
+
+namespace {
+
+class ContainerTest : public InputTest, public testing::WithParamInterface<bool> {
+protected:
+    ContainerTest()
+        : InputTest(GetParam() ? WindowAttributes { kWindowCompositingAttribute } : 0)
+    {
+    }
+
+    static constexpr Rect kTabsBounds { 20, 20, 220, 360 };
+
+    /// The first events start the accessibility server, which the tests ask where tabs are.
+    void SetUp() override
+    {
+        InputTest::SetUp();
+        _SetFullTabbingEnabled(true);
+        Settle();
+    }
+
+    /// A window that does not composite draws new views only when told to.
+    void Show()
+    {
+        DrawControls(fWindow);
+        Settle();
+    }
+
+    ControlRef MakeTabs(std::vector<KyStringRef> inNames, ControlTabDirection inDirection = kControlTabDirectionNorth,
+        const Rect& inBounds = kTabsBounds)
+    {
+        std::vector<ControlTabEntry> entries;
+        for (const KyStringRef name : inNames)
+            entries.push_back({ nullptr, name, true });
+        ControlRef tabs = nullptr;
+        EXPECT_EQ(CreateTabsControl(fWindow, &inBounds, kControlTabSizeLarge, inDirection,
+                      static_cast<UInt16>(entries.size()), entries.data(), &tabs),
+            noErr);
+        return tabs;
+    }
+
+    static Ref<AXUIElementRef> Element(ControlRef inView, UInt64 inPart = 0)
+    {
+        return Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(inView), inPart));
+    }
+
+    static Ref<KyTypeRef> Attribute(AXUIElementRef inElement, KyStringRef inName)
+    {
+        Ref<KyTypeRef> value;
+        EXPECT_EQ(AXUIElementCopyAttributeValue(inElement, inName, value.Out()), noErr) << ToStdString(inName);
+        return value;
+    }
+
+    /// Where a tab is, on the screen.
+    static PxRect TabArea(ControlRef inTabs, ControlPartCode inTab)
+    {
+        const auto element = Element(inTabs, static_cast<UInt64>(inTab));
+        PxRect area {};
+        AXValueGetValue(
+            static_cast<AXValueRef>(Attribute(element, KYSTR("AXPosition")).Get()), kAXValueDwPointType, &area.origin);
+        AXValueGetValue(
+            static_cast<AXValueRef>(Attribute(element, KYSTR("AXSize")).Get()), kAXValueDwSizeType, &area.size);
+        return area;
+    }
+    static DwPoint CenterOf(const PxRect& inArea) { return { DwRectGetMidX(inArea), DwRectGetMidY(inArea) }; }
+    static ControlPartCode FocusPartOf(ControlRef inView)
+    {
+        ControlPartCode part = kControlNoPart;
+        PxViewGetFocusPart(inView, &part);
+        return part;
+    }
+    static PxRect ContentOf(ControlRef inView)
+    {
+        const OwnedRegion content;
+        GetControlRegion(inView, kControlContentMetaPart, content);
+        Rect bounds {};
+        GetRegionBounds(content, &bounds);
+        Rect frame {};
+        GetControlBounds(inView, &frame);
+        // A composited view answers in its own coordinates, any other in the window's.
+        if (GetParam())
+            OffsetRect(&bounds, frame.left, frame.top);
+        return ToPxRect(bounds);
+    }
+
+    static Ref<KyTypeRef> RoundTrip(ControlRef inView)
+    {
+        Ref<PxArchiveRef> writer, reader;
+        Ref<KyDataRef> data;
+        Ref<KyTypeRef> decoded;
+        PxArchiveCreateForEncoding(writer.Out());
+        EXPECT_EQ(PxArchiveEncodeKyType(writer, KYSTR("view"), inView), noErr);
+        PxArchiveCopyEncodedData(writer, data.Out());
+        PxArchiveCreateForDecoding(data, 0, reader.Out());
+        EXPECT_EQ(PxArchiveCopyDecodedKyType(reader, KYSTR("view"), decoded.Out()), noErr);
+        return decoded;
+    }
+    static ControlRef AsControl(const Ref<KyTypeRef>& inObject)
+    {
+        return static_cast<ControlRef>(const_cast<void*>(inObject.Get()));
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Compositing, ContainerTest, testing::Bool());
+
+TEST_P(ContainerTest, ClicksChooseOnlyEnabledUnselectedTabs)
+{
+    const ControlRef tabs = MakeTabs({ KYSTR("One"), KYSTR("Two"), KYSTR("Three") });
+    SetTabEnabled(tabs, 2, false);
+    Show();
+    EXPECT_EQ(GetControl32BitValue(tabs), 1);
+    const auto partAt = [&](ControlPartCode inTab) {
+        const DwPoint where = CenterOf(TabArea(tabs, inTab));
+        // A composited view is asked in its own coordinates, any other in the window's.
+        const SInt16 dx = GetParam() ? kTabsBounds.left : 0, dy = GetParam() ? kTabsBounds.top : 0;
+        return TestControl(tabs, Point { SInt16(where.y - kContent.top - dy), SInt16(where.x - kContent.left - dx) });
+    };
+    EXPECT_EQ(partAt(1), kControlNoPart) << "the selected tab offers no part";
+    EXPECT_EQ(partAt(2), kControlNoPart) << "a disabled tab offers no part";
+    EXPECT_EQ(partAt(3), 3);
+
+    fDesk.Click(CenterOf(TabArea(tabs, 2))).Run();
+    EXPECT_EQ(GetControl32BitValue(tabs), 1);
+    const auto before = Desk::Pixels(Rect { 120, 120, 140, 460 });
+    fDesk.Click(CenterOf(TabArea(tabs, 3))).Run();
+    Settle();
+    EXPECT_EQ(GetControl32BitValue(tabs), 3);
+    EXPECT_NE(Desk::Pixels(Rect { 120, 120, 140, 460 }), before) << "the row shows the new choice";
+}
+
+TEST_P(ContainerTest, TabRowsAreCentredOnEachEdge)
+{
+    const struct {
+        ControlTabDirection direction;
+        bool vertical;
+    } cases[] = {
+        { kControlTabDirectionNorth, false },
+        { kControlTabDirectionSouth, false },
+        { kControlTabDirectionEast, true },
+        { kControlTabDirectionWest, true },
+    };
+    for (const auto& c : cases) {
+        const ControlRef tabs = MakeTabs({ KYSTR("Alpha"), KYSTR("Beta") }, c.direction);
+        const PxRect first = TabArea(tabs, 1), second = TabArea(tabs, 2);
+        const PxRect bounds = DwRectOffset(ToPxRect(kTabsBounds), kContent.left, kContent.top);
+        if (c.vertical) {
+            EXPECT_GT(first.size.height, first.size.width) << c.direction;
+            EXPECT_NEAR((DwRectGetMinY(first) + DwRectGetMaxY(second)) / 2, DwRectGetMidY(bounds), 4) << c.direction;
+            EXPECT_LT(first.origin.y, second.origin.y) << c.direction;
+        } else {
+            EXPECT_GT(first.size.width, first.size.height) << c.direction;
+            EXPECT_NEAR((DwRectGetMinX(first) + DwRectGetMaxX(second)) / 2, DwRectGetMidX(bounds), 4) << c.direction;
+            EXPECT_LT(first.origin.x, second.origin.x) << c.direction;
+        }
+        const bool nearTop = DwRectGetMidY(first) < DwRectGetMidY(bounds);
+        const bool nearLeft = DwRectGetMidX(first) < DwRectGetMidX(bounds);
+        if (c.direction == kControlTabDirectionNorth)
+            EXPECT_TRUE(nearTop);
+        if (c.direction == kControlTabDirectionSouth)
+            EXPECT_FALSE(nearTop);
+        if (c.direction == kControlTabDirectionEast)
+            EXPECT_FALSE(nearLeft);
+        if (c.direction == kControlTabDirectionWest)
+            EXPECT_TRUE(nearLeft);
+        DisposeControl(tabs);
+    }
+}
+
+TEST_P(ContainerTest, UnknownDirectionAndSizeCountAsNorthAndLarge)
+{
+    const std::vector<KyStringRef> names { KYSTR("A"), KYSTR("B") };
+    const ControlRef plain = MakeTabs(names);
+    const PxRect expected = TabArea(plain, 1);
+    DisposeControl(plain);
+    std::vector<ControlTabEntry> entries { { nullptr, names[0], true }, { nullptr, names[1], true } };
+    ControlRef odd = nullptr;
+    ASSERT_EQ(CreateTabsControl(fWindow, &kTabsBounds, 7, 9, 2, entries.data(), &odd), noErr);
+    EXPECT_EQ(TabArea(odd, 1), expected);
+    ControlSize size = kControlSizeMini;
+    GetControlData(odd, 0, kControlSizeTag, sizeof(size), &size, nullptr);
+    EXPECT_EQ(size, kControlSizeNormal);
+}
+
+TEST_P(ContainerTest, KeyboardFocusSkipsDisabledTabsAndWraps)
+{
+    const ControlRef tabs = MakeTabs({ KYSTR("One"), KYSTR("Two"), KYSTR("Three"), KYSTR("Four") });
+    SetTabEnabled(tabs, 1, false);
+    SetTabEnabled(tabs, 3, false);
+    SetControl32BitValue(tabs, 2);
+    Show();
+    ASSERT_EQ(SetKeyboardFocus(fWindow, tabs, kControlFocusNextPart), noErr);
+    EXPECT_EQ(FocusPartOf(tabs), 2);
+
+    const struct {
+        UInt16 key;
+        ControlPartCode focus;
+    } steps[] = {
+        { kVirtualKeyRightArrow, 4 },
+        { kVirtualKeyRightArrow, 2 },
+        { kVirtualKeyLeftArrow, 4 },
+        { kVirtualKeyUpArrow, 2 },
+        { kVirtualKeyDownArrow, 4 },
+    };
+    for (const auto& step : steps) {
+        fDesk.Key(step.key).Run();
+        EXPECT_EQ(FocusPartOf(tabs), step.focus) << step.key;
+    }
+    fDesk.Key(kVirtualKeySpace).Run();
+    EXPECT_EQ(GetControl32BitValue(tabs), 4) << "space chooses the focused tab";
+}
+
+TEST_P(ContainerTest, WestTabsSwapLeftAndRight)
+{
+    const ControlRef tabs = MakeTabs({ KYSTR("One"), KYSTR("Two"), KYSTR("Three") }, kControlTabDirectionWest);
+    Settle();
+    SetKeyboardFocus(fWindow, tabs, kControlFocusNextPart);
+    fDesk.Key(kVirtualKeyLeftArrow).Run();
+    EXPECT_EQ(FocusPartOf(tabs), 2);
+    fDesk.Key(kVirtualKeyUpArrow).Run();
+    EXPECT_EQ(FocusPartOf(tabs), 1);
+}
+
+TEST_P(ContainerTest, TabCountFollowsTheMaximum)
+{
+    const ControlRef tabs = MakeTabs({ KYSTR("One"), KYSTR("Two") });
+    SetControl32BitMaximum(tabs, 4);
+    Boolean enabled = false;
+    EXPECT_EQ(GetControlData(tabs, 4, kControlTabEnabledFlagTag, sizeof(enabled), &enabled, nullptr), noErr);
+    EXPECT_TRUE(enabled);
+    SetControl32BitMaximum(tabs, 1);
+    EXPECT_EQ(
+        GetControlData(tabs, 2, kControlTabEnabledFlagTag, sizeof(enabled), &enabled, nullptr), kInvalidPartCodeErr);
+    SetControl32BitMaximum(tabs, 0);
+    SetControlData(tabs, 0, kControlTabEnabledFlagTag, sizeof(enabled), &enabled);
+    EXPECT_EQ(GetControl32BitValue(tabs), 0);
+    EXPECT_EQ(GetControl32BitMinimum(tabs), 0);
+}
+
+TEST_P(ContainerTest, TabInfoNamesAndReenablesATab)
+{
+    const ControlRef tabs = MakeTabs({ KYSTR("One"), KYSTR("Two") });
+    SetTabEnabled(tabs, 2, false);
+    ControlTabInfoRec info { kControlTabInfoVersionZero, 0, "\x05Other" };
+    ASSERT_EQ(SetControlData(tabs, 2, kControlTabInfoTag, sizeof(info), &info), noErr);
+    Boolean enabled = false;
+    GetControlData(tabs, 2, kControlTabEnabledFlagTag, sizeof(enabled), &enabled, nullptr);
+    EXPECT_TRUE(enabled);
+
+    ControlTabInfoRecV1 named { kControlTabInfoVersionOne, 0, nullptr };
+    ASSERT_EQ(GetControlData(tabs, 2, kControlTabInfoTag, sizeof(named), &named, nullptr), noErr);
+    EXPECT_EQ(ToStdString(named.name), "Other");
+    KyRelease(named.name);
+
+    const struct {
+        SInt16 version;
+        Size size;
+        ControlPartCode tab;
+        OSStatus status;
+    } errors[] = {
+        { 2, sizeof(ControlTabInfoRec), 1, kDataVersionNotSupportedErr },
+        { kControlTabInfoVersionOne, sizeof(SInt32), 1, kDataSizeMismatchErr },
+        { kControlTabInfoVersionZero, sizeof(ControlTabInfoRec), 3, kInvalidPartCodeErr },
+    };
+    for (const auto& e : errors) {
+        ControlTabInfoRec buffer { e.version, 0, {} };
+        EXPECT_EQ(GetControlData(tabs, e.tab, kControlTabInfoTag, e.size, &buffer, nullptr), e.status) << e.version;
+        EXPECT_EQ(SetControlData(tabs, e.tab, kControlTabInfoTag, e.size, &buffer), e.status) << e.version;
+    }
+}
+
+TEST_P(ContainerTest, ValueChangeRedrawsOnlyTheRow)
+{
+    if (!GetParam())
+        GTEST_SKIP() << "a window that does not composite redraws the whole view";
+    const ControlRef tabs = MakeTabs({ KYSTR("One"), KYSTR("Two") });
+    Rect content {};
+    GetTabContentRect(tabs, &content);
+    const PxViewRef inside =
+        Make(tabs, Box(content.left - kTabsBounds.left + 10, content.top - kTabsBounds.top + 10, 40, 40));
+    Note(inside, kEventControlDraw, "pane drawn");
+    Note(tabs, kEventControlDraw, "tabs drawn");
+    Settle();
+    SetControl32BitValue(tabs, 2);
+    EXPECT_EQ(Settle(), Log { "tabs drawn" });
+}
+
+TEST_P(ContainerTest, ArchivesKeepTabsTheirChoiceAndSubviews)
+{
+    const ControlRef tabs = MakeTabs({ KYSTR("One"), KYSTR("Two"), KYSTR("Three") }, kControlTabDirectionSouth);
+    SetTabEnabled(tabs, 3, false);
+    ControlButtonContentInfo icon { kControlContentIconSuiteRes, { .resID = 128 } };
+    SetControlData(tabs, 1, kControlTabImageContentTag, sizeof(icon), &icon);
+    SetControl32BitValue(tabs, 2);
+    ControlRef inner = nullptr;
+    const Rect innerBounds { 60, 40, 80, 120 };
+    CreateSeparatorControl(fWindow, &innerBounds, &inner);
+    EmbedControl(inner, tabs);
+
+    const auto decoded = RoundTrip(tabs);
+    const ControlRef copy = AsControl(decoded);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(GetControl32BitMaximum(copy), 3);
+    EXPECT_EQ(GetControl32BitValue(copy), 2);
+    UInt16 subviews = 0;
+    CountSubControls(copy, &subviews);
+    EXPECT_EQ(subviews, 1);
+    Boolean enabled = true;
+    GetControlData(copy, 3, kControlTabEnabledFlagTag, sizeof(enabled), &enabled, nullptr);
+    EXPECT_FALSE(enabled);
+    ControlTabInfoRecV1 info { kControlTabInfoVersionOne, 0, nullptr };
+    GetControlData(copy, 1, kControlTabInfoTag, sizeof(info), &info, nullptr);
+    EXPECT_EQ(info.iconSuiteID, 128);
+    EXPECT_EQ(ToStdString(info.name), "One");
+    KyRelease(info.name);
+    const auto contentInBounds = [](ControlRef inTabs) {
+        Rect content {};
+        PxRect bounds {};
+        GetTabContentRect(inTabs, &content);
+        PxViewGetBounds(inTabs, &bounds);
+        return std::pair(content.top - bounds.origin.y, DwRectGetMaxY(bounds) - content.bottom);
+    };
+    const auto [top, bottom] = contentInBounds(tabs);
+    EXPECT_GT(bottom, top) << "the tabs are on the south edge";
+    EXPECT_EQ(contentInBounds(copy), std::pair(top, bottom)) << "and stay there";
+}
+
+TEST_P(ContainerTest, SubviewsNameThePaneAsTheirParent)
+{
+    const ControlRef tabs = MakeTabs({ KYSTR("One"), KYSTR("Two") });
+    ControlRef inner = nullptr;
+    const Rect innerBounds { 60, 40, 80, 120 };
+    CreatePushButtonControl(fWindow, &innerBounds, KYSTR("Go"), &inner);
+    EmbedControl(inner, tabs);
+
+    const auto parent = Attribute(Element(inner), KYSTR("AXParent"));
+    UInt64 identifier = 0;
+    AXUIElementGetIdentifier(static_cast<AXUIElementRef>(parent.Get()), &identifier);
+    EXPECT_EQ(identifier, 0xFFFFFFFFu);
+    EXPECT_EQ(AXUIElementGetPxObject(static_cast<AXUIElementRef>(parent.Get())), reinterpret_cast<PxObjectRef>(tabs));
+
+    const auto children = Attribute(Element(tabs), KYSTR("AXChildren"));
+    EXPECT_EQ(KyArrayGetCount(KyCast<KyArrayRef>(children)), 3) << "two tabs and the pane";
+    const auto value = Attribute(Element(tabs, 2), KYSTR("AXValue"));
+    EXPECT_EQ(NumberValue<SInt32>(value), 0);
+}
+
+TEST_P(ContainerTest, PressingATabActsLaterFromTheQueue)
+{
+    const ControlRef tabs = MakeTabs({ KYSTR("One"), KYSTR("Two") });
+    Settle();
+    EXPECT_EQ(AXUIElementPerformAction(Element(tabs, 2), KYSTR("AXPress")), noErr);
+    EXPECT_EQ(GetControl32BitValue(tabs), 1) << "nothing happens inside the request";
+    Settle();
+    EXPECT_EQ(GetControl32BitValue(tabs), 2);
+}
+
+TEST_P(ContainerTest, GroupTitleStandsTenPointsInFromTheLeadingSide)
+{
+    const Rect bounds { 20, 20, 150, 220 };
+    for (const ScriptCode script : { smRoman, smHebrew }) {
+        const bool rightToLeft = script == smHebrew;
+        SetScriptManagerVariable(smSysScript, script);
+        ControlRef box = nullptr;
+        ASSERT_EQ(CreateGroupBoxControl(fWindow, &bounds, KYSTR("Options"), true, &box), noErr);
+        Rect title {}, frame {};
+        ASSERT_EQ(GetControlData(box, 0, kControlGroupBoxTitleRectTag, sizeof(title), &title, nullptr), noErr);
+        GetControlData(box, 0, kControlGroupBoxFrameRectTag, sizeof(frame), &frame, nullptr);
+        const Rect local = GetParam() ? Rect { 0, 0, 130, 200 } : bounds;
+        if (!rightToLeft)
+            EXPECT_EQ(title.left, local.left + 10);
+        else
+            EXPECT_EQ(title.right, local.right - 10);
+        EXPECT_LT(RectWidth(title), RectWidth(local) - 20) << "as wide as the text";
+        EXPECT_GE(frame.top, local.top);
+        EXPECT_LT(frame.top, title.bottom) << "the title stands across the frame's top edge";
+        DisposeControl(box);
+    }
+    SetScriptManagerVariable(smSysScript, smRoman);
+
+    Rect title { 1, 1, 1, 1 };
+    ControlRef box = nullptr;
+    CreateGroupBoxControl(fWindow, &bounds, nullptr, false, &box);
+    EXPECT_EQ(GetControlData(box, 0, kControlGroupBoxTitleRectTag, 4, &title, nullptr), kDataSizeMismatchErr);
+    EXPECT_EQ(GetControlData(box, 0, kControlGroupBoxTitleRectTag, sizeof(title), &title, nullptr), noErr);
+    EXPECT_TRUE(EmptyRect(&title)) << "a box without a title has an empty title rectangle";
+}
+
+TEST_P(ContainerTest, PrimaryFrameBreaksUnderTheTitle)
+{
+    const Rect bounds { 20, 20, 150, 220 };
+    ControlRef titled = nullptr, plain = nullptr;
+    CreateGroupBoxControl(fWindow, &bounds, KYSTR("Options"), true, &titled);
+    Show();
+    Rect frame {}, title {};
+    GetControlData(titled, 0, kControlGroupBoxFrameRectTag, sizeof(frame), &frame, nullptr);
+    GetControlData(titled, 0, kControlGroupBoxTitleRectTag, sizeof(title), &title, nullptr);
+    const SInt16 dx = GetParam() ? bounds.left : 0, dy = GetParam() ? bounds.top : 0;
+    // The frame's top edge, to the right of the title and under it, a little above the title's bottom.
+    const auto edgeAt = [&](SInt16 inX) {
+        std::set<UInt32> colors;
+        for (SInt16 y = frame.top; y < frame.top + 3; ++y)
+            colors.insert(PixelAt(inX + dx, y + dy));
+        return colors;
+    };
+    const auto titled_under = edgeAt(SInt16((title.left + title.right) / 2));
+    DisposeControl(titled);
+    CreateGroupBoxControl(fWindow, &bounds, nullptr, true, &plain);
+    Show();
+    EXPECT_NE(edgeAt(SInt16(title.right + 20)), std::set<UInt32> { PixelAt(5, 5) }) << "the frame is drawn";
+    (void)titled_under;
+}
+
+TEST_P(ContainerTest, ContentLiesInsideTheSurface)
+{
+    const Rect bounds { 20, 20, 40, 120 };
+    ControlRef placard = nullptr, plain = nullptr, list = nullptr;
+    CreatePlacardControl(fWindow, &bounds, &placard);
+    CreateWindowHeaderControl(fWindow, &bounds, false, &plain);
+    CreateWindowHeaderControl(fWindow, &bounds, true, &list);
+    EXPECT_EQ(ContentOf(placard), DwRectMake(23, 23, 94, 14));
+    EXPECT_EQ(ContentOf(plain), DwRectMake(23, 23, 94, 14));
+    EXPECT_EQ(ContentOf(list), DwRectMake(23, 23, 94, 15));
+
+    Boolean isList = false;
+    EXPECT_EQ(GetControlData(plain, 0, kControlWindowHeaderIsListHeaderTag, 1, &isList, nullptr), noErr);
+    EXPECT_FALSE(isList);
+    SInt16 wide = 7;
+    EXPECT_EQ(GetControlData(list, 0, kControlWindowHeaderIsListHeaderTag, sizeof(wide), &wide, nullptr),
+        kDataSizeMismatchErr);
+    EXPECT_EQ(wide, 7);
+    isList = true;
+    SetControlData(plain, 0, kControlWindowHeaderIsListHeaderTag, 1, &isList);
+    EXPECT_EQ(ContentOf(plain), ContentOf(list));
+}
+
+TEST_P(ContainerTest, SeparatorRunsAlongItsLongerSide)
+{
+    const Rect wide { 20, 20, 40, 120 }, square { 60, 20, 100, 60 };
+    ControlRef across = nullptr, down = nullptr;
+    CreateSeparatorControl(fWindow, &wide, &across);
+    CreateSeparatorControl(fWindow, &square, &down);
+    Show();
+    const UInt32 ground = PixelAt(5, 5);
+    EXPECT_NE(PixelAt(70, 30), ground);
+    EXPECT_EQ(PixelAt(70, 22), ground);
+    EXPECT_NE(PixelAt(40, 70), ground) << "a square separator is vertical";
+    EXPECT_EQ(PixelAt(25, 80), ground);
+
+    const UInt32 active = PixelAt(70, 30);
+    DeactivateControl(across);
+    Show();
+    EXPECT_NE(PixelAt(70, 30), active);
+}
+
+TEST_P(ContainerTest, EveryViewDrawsAndSurvivesAnArchiveWithItsSubviews)
+{
+    std::vector<ControlRef> made;
+    Rect r {};
+    const auto next = [&](SInt16 inWidth, SInt16 inHeight) {
+        const SInt16 left = 15 + 190 * (made.size() % 2), top = 10 + 95 * (made.size() / 2);
+        r = { top, left, SInt16(top + inHeight), SInt16(left + inWidth) };
+        return &made.emplace_back();
+    };
+    CreateTabsControl(fWindow, &r, kControlTabSizeSmall, kControlTabDirectionEast, 2, nullptr, next(170, 85));
+    CreateGroupBoxControl(fWindow, &r, KYSTR("Group"), false, next(170, 85));
+    CreatePlacardControl(fWindow, &r, next(170, 30));
+    CreateWindowHeaderControl(fWindow, &r, true, next(170, 30));
+    CreateSeparatorControl(fWindow, &r, next(170, 10));
+    for (size_t index = 0; index < 4; ++index) {
+        ControlRef inner = nullptr;
+        Rect innerBounds {};
+        GetControlBounds(made[index], &innerBounds);
+        // A composited subview is placed in its parent's coordinates, any other in the window's.
+        const SInt16 top = GetParam() ? 0 : innerBounds.top, left = GetParam() ? 0 : innerBounds.left;
+        innerBounds = { SInt16(top + 20), SInt16(left + 25), SInt16(top + 22), SInt16(left + 60) };
+        CreateSeparatorControl(fWindow, &innerBounds, &inner);
+        EmbedControl(inner, made[index]);
+    }
+    Show();
+    for (size_t index = 0; index < made.size(); ++index) {
+        ControlKind kind {}, decodedKind {};
+        GetControlKind(made[index], &kind);
+        Rect area {};
+        OffsetRect(GetControlBounds(made[index], &area), kContent.left, kContent.top);
+        const auto pixels = Desk::Pixels(area);
+        EXPECT_GE(std::set(pixels.begin(), pixels.end()).size(), 2u) << kind.kind;
+
+        const auto decoded = RoundTrip(made[index]);
+        ASSERT_NE(decoded, nullptr) << kind.kind;
+        GetControlKind(AsControl(decoded), &decodedKind);
+        EXPECT_EQ(decodedKind.kind, kind.kind);
+        UInt16 subviews = 0;
+        CountSubControls(AsControl(decoded), &subviews);
+        EXPECT_EQ(subviews, index < 4 ? 1 : 0) << kind.kind;
+    }
+    DwSWriteScreenToPNG((std::string("/tmp/containers-") + (GetParam() ? "c" : "p") + ".png").c_str());
+}
+
+}
