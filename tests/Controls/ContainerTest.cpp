@@ -504,7 +504,60 @@ TEST_P(ContainerTest, EveryViewDrawsAndSurvivesAnArchiveWithItsSubviews)
         CountSubControls(AsControl(decoded), &subviews);
         EXPECT_EQ(subviews, index < 4 ? 1 : 0) << kind.kind;
     }
-    DwSWriteScreenToPNG((std::string("/tmp/containers-") + (GetParam() ? "c" : "p") + ".png").c_str());
+}
+
+TEST_P(ContainerTest, TabListResourceIsReadOnlyAsFarAsItGoes)
+{
+    // The system file outlives the test, and both kinds of window may run in one process.
+    const ResID kTabList = GetParam() ? 301 : 300;
+    constexpr SInt16 kTabsProcID = 128;
+    // It promises three tabs, and holds two whole ones and a piece.
+    const std::string bytes("\0\0\0\3"
+                            "\0\0\3One\0\0\0\0\0\0"
+                            "\0\0\3Two\0\0\0\0\0\0"
+                            "\0\0\5Th",
+        4 + 12 + 12 + 5);
+    const RMResourceEntry entry { 'tab#', kTabList, nullptr, bytes.data(), static_cast<Size>(bytes.size()) };
+    ASSERT_EQ(RMAddSystemResource(&entry), noErr);
+    const ControlRef tabs = NewControl(fWindow, &kTabsBounds, nullptr, true, kTabList, 0, 9, kTabsProcID, 0);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(GetControl32BitMaximum(tabs), 2);
+    ControlTabInfoRecV1 info { kControlTabInfoVersionOne, 0, nullptr };
+    ASSERT_EQ(GetControlData(tabs, 2, kControlTabInfoTag, sizeof(info), &info, nullptr), noErr);
+    EXPECT_EQ(ToStdString(info.name), "Two");
+    KyRelease(info.name);
+}
+
+TEST_P(ContainerTest, ArchivedContentOfAnotherTypeGivesATabWithoutContent)
+{
+    const ControlRef tabs = MakeTabs({ KYSTR("One") });
+    ControlButtonContentInfo icon { kControlContentIconSuiteRes, { .resID = 128 } };
+    SetControlData(tabs, 1, kControlTabImageContentTag, sizeof(icon), &icon);
+    Ref<PxArchiveRef> writer, reader;
+    Ref<KyDataRef> data;
+    PxArchiveCreateForEncoding(writer.Out());
+    PxArchiveEncodeKyType(writer, KYSTR("view"), tabs);
+    PxArchiveCopyEncodedData(writer, data.Out());
+
+    // The archive says that the resource id is an icon reference: the last byte of the type's number becomes 132.
+    std::string bytes(reinterpret_cast<const char*>(KyDataGetBytePtr(data)), KyDataGetLength(data));
+    std::string key;
+    for (const char c : std::string_view("PxContentType"))
+        key += std::string { '\0', c };
+    const size_t at = bytes.find(key);
+    ASSERT_NE(at, std::string::npos);
+    constexpr size_t kNumberEnd = 9;
+    char& type = bytes[at + key.size() + kNumberEnd];
+    ASSERT_EQ(type, char { kControlContentIconSuiteRes });
+    type = static_cast<char>(kControlContentIconRef);
+
+    Ref<KyTypeRef> decoded;
+    PxArchiveCreateForDecoding(MakeData(bytes.data(), bytes.size()), 0, reader.Out());
+    ASSERT_EQ(PxArchiveCopyDecodedKyType(reader, KYSTR("view"), decoded.Out()), noErr);
+    ControlButtonContentInfo content { kControlContentIconRef, {} };
+    ASSERT_EQ(
+        GetControlData(AsControl(decoded), 1, kControlTabImageContentTag, sizeof(content), &content, nullptr), noErr);
+    EXPECT_EQ(content.contentType, kControlNoContent);
 }
 
 }
