@@ -144,11 +144,12 @@ TEST_P(ContainerTest, TabRowsAreCentredOnEachEdge)
     const struct {
         ControlTabDirection direction;
         bool vertical;
+        bool nearStart; ///< Nearer the top or the left edge.
     } cases[] = {
-        { kControlTabDirectionNorth, false },
-        { kControlTabDirectionSouth, false },
-        { kControlTabDirectionEast, true },
-        { kControlTabDirectionWest, true },
+        { kControlTabDirectionNorth, false, true },
+        { kControlTabDirectionSouth, false, false },
+        { kControlTabDirectionEast, true, false },
+        { kControlTabDirectionWest, true, true },
     };
     for (const auto& c : cases) {
         const ControlRef tabs = MakeTabs({ KYSTR("Alpha"), KYSTR("Beta") }, c.direction);
@@ -165,14 +166,7 @@ TEST_P(ContainerTest, TabRowsAreCentredOnEachEdge)
         }
         const bool nearTop = DwRectGetMidY(first) < DwRectGetMidY(bounds);
         const bool nearLeft = DwRectGetMidX(first) < DwRectGetMidX(bounds);
-        if (c.direction == kControlTabDirectionNorth)
-            EXPECT_TRUE(nearTop);
-        if (c.direction == kControlTabDirectionSouth)
-            EXPECT_FALSE(nearTop);
-        if (c.direction == kControlTabDirectionEast)
-            EXPECT_FALSE(nearLeft);
-        if (c.direction == kControlTabDirectionWest)
-            EXPECT_TRUE(nearLeft);
+        EXPECT_EQ(c.vertical ? nearLeft : nearTop, c.nearStart) << c.direction;
         DisposeControl(tabs);
     }
 }
@@ -394,6 +388,14 @@ TEST_P(ContainerTest, GroupTitleStandsTenPointsInFromTheLeadingSide)
     EXPECT_EQ(GetControlData(box, 0, kControlGroupBoxTitleRectTag, 4, &title, nullptr), kDataSizeMismatchErr);
     EXPECT_EQ(GetControlData(box, 0, kControlGroupBoxTitleRectTag, sizeof(title), &title, nullptr), noErr);
     EXPECT_TRUE(EmptyRect(&title)) << "a box without a title has an empty title rectangle";
+
+    ControlFontStyleRec style {};
+    style.flags = kControlUseSizeMask | kControlUseJustMask;
+    style.size = 14;
+    style.just = kThemeTextFlushRight;
+    ASSERT_EQ(SetControlFontStyle(box, &style), noErr);
+    GetControlData(box, 0, kControlFontStyleTag, sizeof(style), &style, nullptr);
+    EXPECT_EQ(style.flags, kControlUseSizeMask) << "the title keeps no justification of its own";
 }
 
 TEST_P(ContainerTest, PrimaryFrameBreaksUnderTheTitle)

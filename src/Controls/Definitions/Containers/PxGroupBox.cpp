@@ -23,7 +23,9 @@ constexpr float kContentInset = 3;
 constexpr float kGapBelowTitle = 2;
 constexpr float kSystemFontTweak = 2;
 constexpr float kHigherTop = 6;
-constexpr SInt16 kAllowedFontFlags = 0x03A7;
+/// The colours and the justification of a style are not the title's.
+constexpr SInt16 kAllowedFontFlags = kControlUseFontMask | kControlUseFaceMask | kControlUseSizeMask
+    | kControlUseModeMask | kControlUseThemeFontIDMask | kControlAddFontSizeMask | kControlAddToMetaFontMask;
 
 constexpr ArchiveKey<bool> kPrimaryKey { "PxPrimaryGroup", "PxGroupBox_CantEncodePrimaryGroupBox",
     "PxGroupBox_CantDecodePrimaryGroupBox" };

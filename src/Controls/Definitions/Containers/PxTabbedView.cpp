@@ -24,6 +24,9 @@ constexpr CollectionTag kTabEnabledItem = 'tena';
 constexpr OSType kSubviewHandlerProperty = 'tbeh';
 
 constexpr UInt32 kTabbedViewBehaviors = 0x010240C2;
+/// The colours, the mode and the justification of a style are not the tabs'.
+constexpr SInt16 kAllowedFontFlags = kControlUseFontMask | kControlUseFaceMask | kControlUseSizeMask
+    | kControlUseThemeFontIDMask | kControlAddFontSizeMask | kControlAddToMetaFontMask;
 constexpr SInt16 kDisabledHilite = kControlInactivePart;
 constexpr SInt16 kIconSpace = 20;
 constexpr SInt16 kAreaOutset = 4;
@@ -396,9 +399,7 @@ OSStatus PxTabbedView::SetDataSelf(OSType inTag, ControlPartCode inPart, Size in
     SyncWithMaximum();
     switch (inTag) {
     case kControlTabFontStyleTag:
-        PX_PROPAGATE(TakeFontStyle(fStyle, inSize, inData,
-            kControlUseFontMask | kControlUseFaceMask | kControlUseSizeMask | kControlUseModeMask
-                | kControlUseThemeFontIDMask | kControlAddToMetaFontMask));
+        PX_PROPAGATE(TakeFontStyle(fStyle, inSize, inData, kAllowedFontFlags));
         InvalidateSizeCaches();
         ReshapeStructure();
         return noErr;
