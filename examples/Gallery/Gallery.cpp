@@ -142,18 +142,22 @@ void Gallery::MakeMainWindow()
     Listen<MenuRef, OfferMenu>(GetControlEventTarget(ContentOf(fMain)),
         { kEventClassControl, kEventControlContextualMenuClick }, fContextualMenu);
 
-    constexpr int kChoiceWidth = 100;
+    // The pages lie over the pane of the tabs that choose them.
+    constexpr int kTabsTop = 16, kPagesTop = 54;
     const PxViewRef content = ContentOf(fMain);
-    const PxViewRef chooser =
-        Named(Add(content, Box(2 * kMargin, 16, 2 * kChoiceWidth, 24), CreateRadioGroupControl), kPageChooserView);
-    Add(chooser, Box(3, 3, kChoiceWidth - 6, 18), CreateRadioButtonControl, KYSTR("Buttons"), 0, true);
-    Add(chooser, Box(kChoiceWidth, 3, kChoiceWidth - 6, 18), CreateRadioButtonControl, KYSTR("Pictures"), 0, true);
+    const ControlTabEntry tabs[kPageCount] = { { nullptr, KYSTR("Buttons"), true },
+        { nullptr, KYSTR("Pictures"), true } };
+    const PxViewRef chooser = Named(
+        Bound(Add(content, Box(kMargin, kTabsTop, kWidth - 2 * kMargin, kHeight - 130 + kPagesTop - kTabsTop + kMargin),
+                  CreateTabsControl, kControlTabSizeLarge, kControlTabDirectionNorth, UInt16 { kPageCount }, tabs),
+            kAllEdges),
+        kPageChooserView);
     Listen<Gallery*, TurnPage>(
         GetControlEventTarget(chooser), { kEventClassControl, kEventControlValueFieldChanged }, this);
 
     constexpr void (*kFillers[kPageCount])(PxViewRef) = { FillButtonsPage, FillPicturesPage };
     for (int page = 0; page < kPageCount; ++page) {
-        const Rect bounds = Box(2 * kMargin, 54, kWidth - 4 * kMargin, kHeight - 130);
+        const Rect bounds = Box(2 * kMargin, kPagesTop, kWidth - 4 * kMargin, kHeight - 130);
         fPages[page] = Bound(Add(content, bounds, CreateUserPaneControl, kControlSupportsEmbedding), kAllEdges);
         kFillers[page](fPages[page]);
     }
