@@ -349,6 +349,40 @@ TEST_P(ContainerTest, SubviewsNameThePaneAsTheirParent)
     EXPECT_EQ(NumberValue<SInt32>(value), 0);
 }
 
+TEST_P(ContainerTest, TabGroupShowsItsChoiceAndItsDisabledTabs)
+{
+    const ControlRef tabs = MakeTabs({ KYSTR("One"), KYSTR("Two"), KYSTR("Three") });
+    SetTabEnabled(tabs, 3, false);
+    SetControl32BitValue(tabs, 2);
+    const auto chosen = Attribute(Element(tabs), KYSTR("AXValue"));
+    UInt64 identifier = 0;
+    AXUIElementGetIdentifier(static_cast<AXUIElementRef>(chosen.Get()), &identifier);
+    EXPECT_EQ(identifier, 2u);
+    EXPECT_EQ(Attribute(Element(tabs, 3), KYSTR("AXEnabled")).Get(), kKyBooleanFalse);
+    EXPECT_EQ(Attribute(Element(tabs, 1), KYSTR("AXEnabled")).Get(), kKyBooleanTrue);
+    Ref<KyTypeRef> role;
+    AXUIElementCopyAttributeValue(Element(tabs, 1), KYSTR("AXRole"), role.Out());
+    EXPECT_EQ(ToStdString(KyCast<KyStringRef>(role)), "AXRadioButton");
+    Ref<KyTypeRef> title;
+    AXUIElementCopyAttributeValue(Element(tabs, 1), KYSTR("AXTitle"), title.Out());
+    EXPECT_EQ(ToStdString(KyCast<KyStringRef>(title)), "One");
+}
+
+TEST_P(ContainerTest, GroupTitleIsAnElementOfItsOwn)
+{
+    const Rect bounds { 20, 20, 150, 220 };
+    ControlRef box = nullptr;
+    CreateGroupBoxControl(fWindow, &bounds, KYSTR("Options"), true, &box);
+    const auto title = Attribute(Element(box), KYSTR("AXTitleUIElement"));
+    UInt64 identifier = 0;
+    AXUIElementGetIdentifier(static_cast<AXUIElementRef>(title.Get()), &identifier);
+    EXPECT_EQ(identifier, 1u);
+    EXPECT_EQ(ToStdString(KyCast<KyStringRef>(Attribute(Element(box, 1), KYSTR("AXValue")))), "Options");
+    EXPECT_EQ(ToStdString(KyCast<KyStringRef>(Attribute(Element(box, 1), KYSTR("AXRole")))), "AXStaticText");
+    const auto children = Attribute(Element(box), KYSTR("AXChildren"));
+    EXPECT_EQ(KyArrayGetCount(KyCast<KyArrayRef>(children)), 1) << "the title";
+}
+
 TEST_P(ContainerTest, PressingATabActsLaterFromTheQueue)
 {
     const ControlRef tabs = MakeTabs({ KYSTR("One"), KYSTR("Two") });
