@@ -435,26 +435,26 @@ TEST_P(ContainerTest, GroupTitleStandsTenPointsInFromTheLeadingSide)
 TEST_P(ContainerTest, PrimaryFrameBreaksUnderTheTitle)
 {
     const Rect bounds { 20, 20, 150, 220 };
-    ControlRef titled = nullptr, plain = nullptr;
-    CreateGroupBoxControl(fWindow, &bounds, KYSTR("Options"), true, &titled);
+    ControlRef box = nullptr;
+    CreateGroupBoxControl(fWindow, &bounds, KYSTR("Options"), true, &box);
     Show();
     Rect frame {}, title {};
-    GetControlData(titled, 0, kControlGroupBoxFrameRectTag, sizeof(frame), &frame, nullptr);
-    GetControlData(titled, 0, kControlGroupBoxTitleRectTag, sizeof(title), &title, nullptr);
+    GetControlData(box, 0, kControlGroupBoxFrameRectTag, sizeof(frame), &frame, nullptr);
+    GetControlData(box, 0, kControlGroupBoxTitleRectTag, sizeof(title), &title, nullptr);
     const SInt16 dx = GetParam() ? bounds.left : 0, dy = GetParam() ? bounds.top : 0;
-    // The frame's top edge, to the right of the title and under it, a little above the title's bottom.
-    const auto edgeAt = [&](SInt16 inX) {
+    // The frame's top edge, where the title begins, above its letters.
+    const auto edge = [&] {
         std::set<UInt32> colors;
-        for (SInt16 y = frame.top; y < frame.top + 3; ++y)
-            colors.insert(PixelAt(inX + dx, y + dy));
+        for (SInt16 y = frame.top; y < frame.top + 2; ++y)
+            colors.insert(PixelAt(title.left + 1 + dx, y + dy));
         return colors;
     };
-    const auto titled_under = edgeAt(SInt16((title.left + title.right) / 2));
-    DisposeControl(titled);
-    CreateGroupBoxControl(fWindow, &bounds, nullptr, true, &plain);
+    const std::set<UInt32> ground { PixelAt(5, 5) };
+    EXPECT_EQ(edge(), ground) << "the title breaks the frame";
+    DisposeControl(box);
+    CreateGroupBoxControl(fWindow, &bounds, nullptr, true, &box);
     Show();
-    EXPECT_NE(edgeAt(SInt16(title.right + 20)), std::set<UInt32> { PixelAt(5, 5) }) << "the frame is drawn";
-    (void)titled_under;
+    EXPECT_NE(edge(), ground) << "without a title the edge is whole";
 }
 
 TEST_P(ContainerTest, ContentLiesInsideTheSurface)
