@@ -181,6 +181,7 @@ OSStatus PxTabbedView::InitializeCommon(ControlSize inSize)
     HandleTabSizing();
     fStyle.flags = 0;
     fTabInfo.clear();
+    fNumTabs = 0;
     return noErr;
 }
 
