@@ -20,6 +20,7 @@ enum GalleryCommand : UInt32 {
 enum GalleryView : SInt32 {
     kPageChooserView = 1,
     kPaletteButtonView,
+    kQuitButtonView,
 };
 
 constexpr OSType kGallerySignature = 'glry';
