@@ -11,11 +11,13 @@ constexpr Rect Box(int inLeft, int inTop, int inWidth, int inHeight)
 }
 
 /// Makes a control with its Create call and puts it in a parent: `Add(page, box, CreatePushButtonControl, title)`.
+/// Null when the control cannot be made.
 template<typename Create, typename... Arguments>
 PxViewRef Add(PxViewRef inParent, Rect inBounds, Create inCreate, Arguments... inArguments)
 {
     PxViewRef view = nullptr;
-    inCreate(GetControlOwner(inParent), &inBounds, inArguments..., &view);
+    if (inCreate(GetControlOwner(inParent), &inBounds, inArguments..., &view) != noErr || view == nullptr)
+        return nullptr;
     PxViewAddSubview(inParent, view);
     return view;
 }

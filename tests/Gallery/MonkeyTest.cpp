@@ -4,6 +4,7 @@
 #include "Gallery/GalleryFixture.h"
 #include "Parts.h"
 
+#include <cstdio>
 #include <random>
 
 namespace {
@@ -17,6 +18,8 @@ int Setting(const char* inName, int inUsual)
 class MonkeyTest : public GalleryTest, public testing::WithParamInterface<int> {
 protected:
     static constexpr Rect kVictimBounds = Box(500, 300, 320, 220);
+    /// Where the victim's views are, so that they are often hit.
+    static constexpr Rect kVictimViews = Box(510, 310, 300, 165);
 
     ~MonkeyTest() override { DisposeOfVictim(); }
 
@@ -24,8 +27,8 @@ protected:
 
     DwPoint Spot()
     {
-        const Rect areas[] = { Box(0, 0, 1280, 800), Box(120, 86, 760, 544), kVictimBounds, Box(60, 0, 420, 22),
-            Box(60, 0, 420, 240) };
+        const Rect areas[] = { Box(0, 0, 1280, 800), Box(120, 86, 760, 544), kVictimBounds, kVictimViews,
+            Box(60, 0, 420, 22), Box(60, 0, 420, 240), fVictimMenuTitle };
         const Rect& area = areas[Below(std::size(areas))];
         return { float(area.left + Below(area.right - area.left)), float(area.top + Below(area.bottom - area.top)) };
     }
@@ -48,27 +51,65 @@ protected:
         }
     }
 
-    void DisposeOfVictim()
+    /// What the handlers have disposed of in mid-event.
+    struct Disposals {
+        int views = 0;
+        int windows = 0;
+        int menus = 0;
+        int menusWhileOpen = 0; ///< In the menu's own event, as it opens or tracks.
+    };
+
+    void DisposeOfVictim(Disposals* ioCount = nullptr)
     {
-        if (const WindowRef window = std::exchange(fVictim, nullptr))
+        Disposals ignored;
+        Disposals& count = ioCount != nullptr ? *ioCount : ignored;
+        if (const WindowRef window = std::exchange(fVictim, nullptr)) {
             DisposeWindow(window);
+            ++count.windows;
+        }
         if (const MenuRef menu = std::exchange(fMenu, nullptr)) {
             DeleteMenu(GetMenuID(menu));
             ReleaseMenu(menu);
+            ++count.menus;
         }
     }
 
-    /// Now and then disposes of the view that an event is about, or of its whole window and a menu.
+    /// One of the victim's views, if it has any left.
+    PxViewRef AnyVictimView()
+    {
+        UInt16 count = 0;
+        if (fVictim == nullptr || CountSubControls(ContentOf(fVictim), &count) != noErr || count == 0)
+            return nullptr;
+        PxViewRef view = nullptr;
+        GetIndexedSubControl(ContentOf(fVictim), UInt16(1 + Below(count)), &view);
+        return view;
+    }
+
+    /// Now and then disposes of the view that an event is about, or of one of the victim's views, or of the whole
+    /// victim window and its menu.
     static bool Sabotage(EventRef inEvent, MonkeyTest* inTest)
     {
         PxViewRef view = nullptr;
         GetEventParameter(inEvent, kEventParamDirectObject, typeControlRef, nullptr, sizeof(view), nullptr, &view);
-        if (inTest->Below(4) != 0)
+        if (inTest->Below(2) != 0)
             return false;
-        if (view != nullptr && inTest->Below(2) == 0)
+        Disposals& count = inTest->fDisposals;
+        // A menu's events come often, and its disposal takes the window with it: let views have their turn.
+        if (GetEventClass(inEvent) == kEventClassMenu) {
+            if (inTest->Below(4) != 0)
+                return false;
+            count.menusWhileOpen += inTest->fMenu != nullptr;
+            inTest->DisposeOfVictim(&count);
+            return false;
+        }
+        if (view == nullptr)
+            view = inTest->AnyVictimView();
+        if (view != nullptr && inTest->Below(3) != 0) {
             DisposeControl(view);
-        else
-            inTest->DisposeOfVictim();
+            ++count.views;
+        } else {
+            inTest->DisposeOfVictim(&count);
+        }
         return false;
     }
 
@@ -86,6 +127,8 @@ protected:
             Add(content, Box(10, 160, 300, 15), CreateScrollBarControl, 50, 0, 100, 200, false, nullptr),
         };
         for (const PxViewRef view : views) {
+            if (view == nullptr)
+                continue;
             for (const UInt32 kind : { UInt32(kEventControlHit), UInt32(kEventControlValueFieldChanged),
                      UInt32(kEventControlHiliteChanged) })
                 Listen<MonkeyTest*, Sabotage>(GetControlEventTarget(view), { kEventClassControl, kind }, this);
@@ -99,11 +142,14 @@ protected:
         for (const UInt32 kind : { kEventMenuOpening, kEventMenuTargetItem })
             Listen<MonkeyTest*, Sabotage>(GetMenuEventTarget(fMenu), { kEventClassMenu, kind }, this);
         InsertMenu(fMenu, 0);
+        GetMenuTitleRect(GetMenuID(fMenu), &fVictimMenuTitle);
     }
 
     std::mt19937 fRandom { static_cast<unsigned>(Setting("PLEXA_MONKEY_SEED", 0) + GetParam()) };
     WindowRef fVictim = nullptr;
     MenuRef fMenu = nullptr;
+    Rect fVictimMenuTitle {};
+    Disposals fDisposals;
 };
 
 TEST_P(MonkeyTest, GalleryStillWorksAfterRandomInput)
@@ -123,6 +169,11 @@ TEST_P(MonkeyTest, GalleryStillWorksAfterRandomInput)
     }
 
     DisposeOfVictim();
+    std::printf("Disposed of in mid-event: %d views, %d windows, %d menus (%d while open)\n", fDisposals.views,
+        fDisposals.windows, fDisposals.menus, fDisposals.menusWhileOpen);
+    EXPECT_GT(fDisposals.views, 0);
+    EXPECT_GT(fDisposals.windows, 0);
+    EXPECT_GT(fDisposals.menus, 0);
     for (int page = 1; page <= kPageCount; ++page) {
         fGallery.Perform(kShowPage + page);
         EXPECT_EQ(GetControl32BitValue(fGallery.View(kPageChooserView)), page);
