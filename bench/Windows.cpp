@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -15,6 +17,7 @@ constexpr int kGridButtons = 200;
 constexpr int kManyButtons = 5000;
 constexpr int kFrames = 30;
 constexpr double kMicroseconds = 1e6;
+constexpr int kManyWindows = 100;
 
 class ButtonWindow {
 public:
@@ -131,10 +134,24 @@ void Views()
     Report(count, [=] { ButtonWindow window(count); });
 }
 
+/// Many windows at once, each shown and drawn, so that the window list and the screen carry them all.
+void Windows()
+{
+    const int count = Scaled(kManyWindows);
+    Report(count, [=] {
+        std::vector<std::unique_ptr<ButtonWindow>> windows;
+        for (int i = 0; i < count; ++i) {
+            windows.push_back(std::make_unique<ButtonWindow>(1));
+            windows.back()->Show();
+        }
+    });
+}
+
 const Workload sStart("start", Start);
 const Workload sRedraw("redraw", Redraw);
 const Workload sViews("views", Views);
 const Workload sResize("resize", Resize);
 const Workload sDrag("drag", Drag);
+const Workload sWindows("windows", Windows);
 
 }
