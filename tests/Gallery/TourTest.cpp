@@ -68,6 +68,58 @@ TEST_F(GalleryTest, EveryMenuOpensAndLeavesNoTrace)
     EXPECT_TRUE(Desk::Pixels(screen) == before);
 }
 
+/// Where an item is while its menu is open: the mouse presses on the first spot, goes through the others, and lets
+/// go where it chooses nothing.
+DwPoint ItemSpot(Desk& ioDesk, MenuRef inMenu, MenuItemIndex inItem, std::initializer_list<DwPoint> inPath)
+{
+    Rect bounds {};
+    ioDesk.Press(*inPath.begin());
+    for (const DwPoint& spot : inPath)
+        ioDesk.MoveTo(spot).Wait(0.5);
+    ioDesk.Then([&] { GetMenuItemBounds(inMenu, inItem, &bounds); })
+        .MoveTo(Point { 700, 1200 })
+        .Release()
+        .Wait(1)
+        .Run();
+    return { (bounds.left + bounds.right) / 2.0f, (bounds.top + bounds.bottom) / 2.0f };
+}
+
+TEST_F(GalleryTest, AChoiceInASubmenuActs)
+{
+    MenuRef view = nullptr, accent = nullptr, graphite = nullptr;
+    MenuItemIndex accentItem = 0, graphiteItem = 0;
+    GetIndMenuItemWithCommandID(nullptr, kShowPage + 1, 1, &view, nullptr);
+    for (MenuItemIndex item = 1; accent == nullptr && item <= CountMenuItems(view); ++item) {
+        GetMenuItemHierarchicalMenu(view, item, &accent);
+        accentItem = item;
+    }
+    ASSERT_NE(accent, nullptr);
+    GetIndMenuItemWithCommandID(accent, kUseGraphite, 1, &graphite, &graphiteItem);
+    ASSERT_EQ(graphite, accent);
+
+    Rect title {};
+    GetMenuTitleRect(GetMenuID(view), &title);
+    const DwPoint titleSpot { (title.left + title.right) / 2.0f, kMenuBarMiddle };
+    const DwPoint accentSpot = ItemSpot(fDesk, view, accentItem, { titleSpot });
+    const DwPoint graphiteSpot = ItemSpot(fDesk, accent, graphiteItem, { titleSpot, accentSpot });
+    ASSERT_GT(graphiteSpot.x, accentSpot.x) << "the submenu did not open";
+
+    fDesk.Press(titleSpot)
+        .Wait(0.5)
+        .MoveTo(accentSpot)
+        .Wait(0.5)
+        .MoveTo(graphiteSpot)
+        .Wait(0.5)
+        .Release()
+        .Wait(1)
+        .Run();
+    UniChar mark = 0;
+    GetMenuCommandMark(nullptr, kUseGraphite, &mark);
+    EXPECT_EQ(mark, kCheckCharCode);
+    GetMenuCommandMark(nullptr, kUseBlue, &mark);
+    EXPECT_EQ(mark, 0);
+}
+
 TEST_F(GalleryTest, ContextualMenuOpensThePalette)
 {
     const Rect content = ContentBounds(fGallery.MainWindow());
