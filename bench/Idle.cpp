@@ -42,6 +42,13 @@ void Idle()
     std::printf("%d wakes in %g s\n", wakes - 1, kIdleTime);
 }
 
+/// The bytes that the program has allocated and not freed, in small blocks and in mapped ones.
+size_t HeapInUse()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+}
+
 /// A window with a button, shown, drawn and handled, and then disposed of.
 void OpenAndClose()
 {
@@ -51,8 +58,9 @@ void OpenAndClose()
     CreateNewWindow(kDocumentWindowClass,
         kWindowStandardDocumentAttributes | kWindowCompositingAttribute | kWindowStandardHandlerAttribute, &kBounds,
         &window);
+    Require(window != nullptr, "no window");
     ControlRef button = nullptr;
-    CreatePushButtonControl(window, &kButton, KYSTR("Button"), &button);
+    Require(CreatePushButtonControl(window, &kButton, KYSTR("Button"), &button) == noErr, "no button");
     ShowWindow(window);
     PxViewRender(PxViewGetRoot(window));
     PxWindowFlush(window);
@@ -66,12 +74,11 @@ void Churn()
 {
     for (int i = 0; i < kWarmUpWindows; ++i)
         OpenAndClose();
-    const size_t before = mallinfo2().uordblks;
+    const size_t before = HeapInUse();
     for (int i = 0; i < Scaled(kWindows); ++i)
         OpenAndClose();
-    const size_t after = mallinfo2().uordblks;
-    std::printf("%lld bytes more after %d windows\n", static_cast<long long>(after) - static_cast<long long>(before),
-        Scaled(kWindows));
+    const size_t after = HeapInUse();
+    std::printf("%zu bytes in use before %d windows, %zu after\n", before, Scaled(kWindows), after);
 }
 
 const Workload sIdle("idle", Idle);
