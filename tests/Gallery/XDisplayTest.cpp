@@ -22,20 +22,50 @@ constexpr int kScreenWidth = 1280, kScreenHeight = 800;
 constexpr auto kTimeLimit = std::chrono::seconds(30);
 constexpr auto kPollingTime = std::chrono::milliseconds(20);
 
-/// Runs a program that ends with this process, with its standard error thrown away.
-pid_t Spawn(const std::vector<std::string>& inArguments)
+/// The pointers that exec takes, to strings that outlive them.
+std::vector<char*> Pointers(const std::vector<std::string>& inStrings)
 {
+    std::vector<char*> pointers;
+    for (const std::string& string : inStrings)
+        pointers.push_back(const_cast<char*>(string.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+/// This process's environment with some variables set and others taken away.
+std::vector<std::string> Environment(
+    const std::vector<std::pair<std::string, std::string>>& inSettings, const std::vector<std::string>& inRemovals)
+{
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string_view entry(*variable);
+        const std::string_view name = entry.substr(0, entry.find('='));
+        const auto isNamed = [&](const auto& inName) { return name == inName; };
+        if (std::ranges::none_of(inRemovals, isNamed)
+            && std::ranges::none_of(inSettings, [&](const auto& inSetting) { return name == inSetting.first; }))
+            environment.emplace_back(entry);
+    }
+    for (const auto& [name, value] : inSettings)
+        environment.push_back(name + "=" + value);
+    return environment;
+}
+
+/// Runs a program that ends with this process, with its standard error thrown away. Everything is made before the
+/// fork, since the child of a process with threads may only exec.
+pid_t Spawn(const std::vector<std::string>& inArguments, const std::vector<std::string>& inEnvironment)
+{
+    const std::vector<char*> arguments = Pointers(inArguments);
+    const std::vector<char*> environment = Pointers(inEnvironment);
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
     const pid_t child = fork();
-    if (child != 0)
-        return child;
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    dup2(open("/dev/null", O_WRONLY), STDERR_FILENO);
-    std::vector<char*> arguments;
-    for (const std::string& argument : inArguments)
-        arguments.push_back(const_cast<char*>(argument.c_str()));
-    arguments.push_back(nullptr);
-    execvp(arguments[0], arguments.data());
-    _exit(EXIT_FAILURE);
+    if (child == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        dup2(nowhere, STDERR_FILENO);
+        execvpe(arguments[0], arguments.data(), environment.data());
+        _exit(EXIT_FAILURE);
+    }
+    close(nowhere);
+    return child;
 }
 
 /// Polls another process's work, in real time.
@@ -88,7 +118,8 @@ protected:
         ASSERT_EQ(pipe(channel), 0);
         const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
         Spawn({ "Xvfb", "-displayfd", std::to_string(channel[1]), "-screen", "0", screen, "-nocursor", "-fbdir",
-            TestFolder() });
+                  TestFolder() },
+            Environment({}, {}));
         close(channel[1]);
         fDisplay = ":";
         for (char digit; read(channel[0], &digit, 1) == 1 && digit != '\n';)
@@ -106,17 +137,16 @@ protected:
         std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
         // The font library keeps its configuration behind offsets, which the leak checker cannot follow.
         std::ofstream(home / "leaks") << "leak:libfontconfig.so\n";
-        fGalleryProcess = fork();
-        if (fGalleryProcess == 0) {
-            setenv("DISPLAY", fDisplay.c_str(), true);
-            unsetenv("PLEXA_DISPLAY");
-            setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), true);
-            setenv("XDG_CONFIG_HOME", (home / "config").c_str(), true);
-            setenv("XDG_DATA_HOME", (home / "data").c_str(), true);
-            setenv("LSAN_OPTIONS", ("suppressions=" + (home / "leaks").string()).c_str(), true);
-            execl(GALLERY_PATH, GALLERY_PATH, nullptr);
-            _exit(EXIT_FAILURE);
-        }
+        fGalleryProcess = Spawn({ GALLERY_PATH },
+            Environment(
+                {
+                    { "DISPLAY", fDisplay },
+                    { "XDG_RUNTIME_DIR", home / "run" },
+                    { "XDG_CONFIG_HOME", home / "config" },
+                    { "XDG_DATA_HOME", home / "data" },
+                    { "LSAN_OPTIONS", "suppressions=" + (home / "leaks").string() },
+                },
+                { "PLEXA_DISPLAY" }));
     }
 
     /// Runs xdotool on the test's display.
