@@ -103,13 +103,18 @@ protected:
         if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
             GTEST_SKIP() << "Xvfb and xdotool are needed";
         StartXServer();
-        StartGallery();
+        if (!HasFatalFailure())
+            StartGallery();
     }
 
     void TearDown() override
     {
-        if (fGalleryProcess > 0 && waitpid(fGalleryProcess, nullptr, WNOHANG) == 0)
-            kill(fGalleryProcess, SIGKILL);
+        for (const pid_t child : { fGalleryProcess, fXServer }) {
+            if (child > 0 && waitpid(child, nullptr, WNOHANG) == 0) {
+                kill(child, SIGKILL);
+                waitpid(child, nullptr, 0);
+            }
+        }
     }
 
     void StartXServer()
@@ -117,8 +122,8 @@ protected:
         int channel[2];
         ASSERT_EQ(pipe(channel), 0);
         const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
-        Spawn({ "Xvfb", "-displayfd", std::to_string(channel[1]), "-screen", "0", screen, "-nocursor", "-fbdir",
-                  TestFolder() },
+        fXServer = Spawn({ "Xvfb", "-displayfd", std::to_string(channel[1]), "-screen", "0", screen, "-nocursor",
+                             "-fbdir", TestFolder() },
             Environment({}, {}));
         close(channel[1]);
         fDisplay = ":";
@@ -218,6 +223,7 @@ protected:
     }
 
     std::string fDisplay;
+    pid_t fXServer = -1;
     pid_t fGalleryProcess = -1;
 };
 
