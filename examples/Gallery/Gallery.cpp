@@ -43,12 +43,6 @@ MenuRef MakeAccentMenu()
     return MakeMenu(KYSTR("Accent"), { { KYSTR("Blue"), kUseBlue, 'B' }, { KYSTR("Graphite"), kUseGraphite, 'G' } });
 }
 
-void AddToMenuBar(MenuRef inMenu)
-{
-    InsertMenu(inMenu, 0);
-    ReleaseMenu(inMenu);
-}
-
 void Raise(WindowRef& ioWindow, WindowRef (*inMake)())
 {
     if (ioWindow == nullptr)
@@ -83,6 +77,8 @@ Gallery::~Gallery()
             DisposeWindow(window);
     }
     ReleaseMenu(fContextualMenu);
+    for (const MenuID menu : fMenuBar)
+        DeleteMenu(menu);
 }
 
 PxViewRef Gallery::View(GalleryView inView) const
@@ -90,6 +86,13 @@ PxViewRef Gallery::View(GalleryView inView) const
     PxViewRef view = nullptr;
     PxViewFindByID(PxViewGetRoot(fMain), { kGallerySignature, inView }, &view);
     return view;
+}
+
+void Gallery::AddToMenuBar(MenuRef inMenu)
+{
+    InsertMenu(inMenu, 0);
+    fMenuBar.push_back(GetMenuID(inMenu));
+    ReleaseMenu(inMenu);
 }
 
 void Gallery::InstallMenus()
@@ -173,8 +176,9 @@ void Gallery::MakeMainWindow()
     addButton(KYSTR("Sheet…"), kShowSheet);
     addButton(KYSTR("Drawer"), kToggleDrawer);
     addButton(KYSTR("Modal…"), kShowModal);
-    const Rect quitBounds = Box(kWidth - kMargin - kButtonWidth, kButtonTop, kButtonWidth, 20);
-    Named(Bound(AddButton(content, quitBounds, KYSTR("Quit"), kPxCommandQuit), kBottom | kRight), kQuitButtonView);
+    Bound(AddButton(content, Box(kWidth - kMargin - kButtonWidth, kButtonTop, kButtonWidth, 20), KYSTR("Quit"),
+              kPxCommandQuit),
+        kBottom | kRight);
 }
 
 void Gallery::ShowPage(int inPage)

@@ -3,6 +3,8 @@
 
 #include <Plexa/Plexa.h>
 
+#include <vector>
+
 enum GalleryCommand : UInt32 {
     kShowPalette = 'pale',
     kShowSheet = 'shee',
@@ -39,6 +41,8 @@ public:
     bool Perform(UInt32 inCommand);
 
 private:
+    /// Hands the menu over to the menu bar, and notes it for the destructor to take out.
+    void AddToMenuBar(MenuRef inMenu);
     void InstallMenus();
     void MakeMainWindow();
     void ShowPage(int inPage);
@@ -54,6 +58,7 @@ private:
     WindowRef fPortWindow = nullptr;
     PxViewRef fPages[kPageCount] {};
     MenuRef fContextualMenu = nullptr;
+    std::vector<MenuID> fMenuBar; ///< The menus that it put in the menu bar.
     EventHandlerRef fCommandHandler = nullptr;
 };
 
