@@ -15,6 +15,40 @@ TEST_F(GalleryTest, ClickBecomesACommandThatOpensAWindow)
     EXPECT_NE(FrontOf(kFloatingWindowClass), nullptr);
 }
 
+TEST_F(GalleryTest, AClickTakesTheRoadFromWindowToViewToCommand)
+{
+    using Stop = std::pair<UInt32, UInt32>;
+    std::vector<Stop> road;
+    const auto note = [](EventHandlerCallRef, EventRef inEvent, void* ioRoad) -> OSStatus {
+        static_cast<std::vector<Stop>*>(ioRoad)->emplace_back(GetEventClass(inEvent), GetEventKind(inEvent));
+        return eventNotHandledErr;
+    };
+    // One handler for each target: a target takes a function and its data only once.
+    std::vector<EventHandlerRef> watchers;
+    const auto watch = [&](EventTargetRef inTarget, std::initializer_list<Stop> inStops) {
+        std::vector<EventTypeSpec> types;
+        for (const auto& [eventClass, kind] : inStops)
+            types.push_back({ eventClass, kind });
+        InstallEventHandler(inTarget, note, UInt32(types.size()), types.data(), &road, &watchers.emplace_back());
+    };
+    const PxViewRef button = fGallery.View(kPaletteButtonView);
+    const Stop kMouseDown { kEventClassMouse, kEventMouseDown };
+    const Stop kClick { kEventClassControl, kEventControlClick };
+    const Stop kTrack { kEventClassControl, kEventControlTrack };
+    const Stop kHit { kEventClassControl, kEventControlHit };
+    const Stop kCommand { kEventClassCommand, kEventCommandProcess };
+    watch(GetWindowEventTarget(fGallery.MainWindow()), { kMouseDown });
+    watch(GetControlEventTarget(button), { kClick, kTrack, kHit });
+    watch(GetApplicationEventTarget(), { kCommand });
+
+    fDesk.Click(Within(button)).Run();
+    // A compositing window hands a content click to the view itself, without a content-click event of its own.
+    EXPECT_EQ(road, (std::vector<Stop> { kMouseDown, kClick, kTrack, kHit, kCommand }));
+    EXPECT_NE(FrontOf(kFloatingWindowClass), nullptr);
+    for (const EventHandlerRef watcher : watchers)
+        RemoveEventHandler(watcher);
+}
+
 TEST_F(GalleryTest, ViewsFollowALiveResize)
 {
     const PxViewRef button = fGallery.View(kPaletteButtonView);
@@ -58,12 +92,14 @@ TEST_F(GalleryTest, EveryMenuOpensAndLeavesNoTrace)
         return eventNotHandledErr;
     };
     const EventTypeSpec opening { kEventClassMenu, kEventMenuOpening };
-    InstallEventHandler(GetApplicationEventTarget(), count, 1, &opening, &opened, nullptr);
+    EventHandlerRef counter = nullptr;
+    InstallEventHandler(GetApplicationEventTarget(), count, 1, &opening, &opened, &counter);
 
     fDesk.Press(Point { kMenuBarMiddle, 20 });
     for (SInt16 x = 40; x < 480; x += 20)
         fDesk.MoveTo(Point { kMenuBarMiddle, x }).Wait(0.2);
     fDesk.MoveTo(Point { 700, 1200 }).Release().Wait(1).Run();
+    RemoveEventHandler(counter);
     EXPECT_GE(opened, 6) << "the system's, the application's and our four";
     EXPECT_TRUE(Desk::Pixels(screen) == before);
 }
@@ -118,6 +154,8 @@ TEST_F(GalleryTest, AChoiceInASubmenuActs)
     EXPECT_EQ(mark, kCheckCharCode);
     GetMenuCommandMark(nullptr, kUseBlue, &mark);
     EXPECT_EQ(mark, 0);
+    // The accent belongs to the process, and outlives this gallery.
+    fGallery.Perform(kUseBlue);
 }
 
 TEST_F(GalleryTest, ContextualMenuOpensThePalette)
