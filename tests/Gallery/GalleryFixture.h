@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 class GalleryTest : public testing::Test {
 protected:
     GalleryTest() { fDesk.Run(); }
@@ -28,6 +30,24 @@ protected:
     }
 
     static WindowRef FrontOf(WindowClass inClass) { return GetFrontWindowOfClass(inClass, true); }
+
+    static DwPoint Middle(const Rect& inRect)
+    {
+        return { (inRect.left + inRect.right) / 2.0f, (inRect.top + inRect.bottom) / 2.0f };
+    }
+
+    /// Where an item is while its menu is open: the mouse presses on the first spot, goes through the others, and
+    /// lets go where it chooses nothing.
+    DwPoint ItemSpot(MenuRef inMenu, MenuItemIndex inItem, std::initializer_list<DwPoint> inPath)
+    {
+        constexpr Point kNowhere { 700, 1200 };
+        Rect bounds {};
+        fDesk.Press(*inPath.begin());
+        for (const DwPoint& spot : inPath)
+            fDesk.MoveTo(spot).Wait(0.5);
+        fDesk.Then([&] { GetMenuItemBounds(inMenu, inItem, &bounds); }).MoveTo(kNowhere).Release().Wait(1).Run();
+        return Middle(bounds);
+    }
 
     Desk fDesk;
     Gallery fGallery;

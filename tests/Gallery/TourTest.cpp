@@ -104,22 +104,6 @@ TEST_F(GalleryTest, EveryMenuOpensAndLeavesNoTrace)
     EXPECT_TRUE(Desk::Pixels(screen) == before);
 }
 
-/// Where an item is while its menu is open: the mouse presses on the first spot, goes through the others, and lets
-/// go where it chooses nothing.
-DwPoint ItemSpot(Desk& ioDesk, MenuRef inMenu, MenuItemIndex inItem, std::initializer_list<DwPoint> inPath)
-{
-    Rect bounds {};
-    ioDesk.Press(*inPath.begin());
-    for (const DwPoint& spot : inPath)
-        ioDesk.MoveTo(spot).Wait(0.5);
-    ioDesk.Then([&] { GetMenuItemBounds(inMenu, inItem, &bounds); })
-        .MoveTo(Point { 700, 1200 })
-        .Release()
-        .Wait(1)
-        .Run();
-    return { (bounds.left + bounds.right) / 2.0f, (bounds.top + bounds.bottom) / 2.0f };
-}
-
 TEST_F(GalleryTest, AChoiceInASubmenuActs)
 {
     MenuRef view = nullptr, accent = nullptr, graphite = nullptr;
@@ -135,9 +119,9 @@ TEST_F(GalleryTest, AChoiceInASubmenuActs)
 
     Rect title {};
     GetMenuTitleRect(GetMenuID(view), &title);
-    const DwPoint titleSpot { (title.left + title.right) / 2.0f, kMenuBarMiddle };
-    const DwPoint accentSpot = ItemSpot(fDesk, view, accentItem, { titleSpot });
-    const DwPoint graphiteSpot = ItemSpot(fDesk, accent, graphiteItem, { titleSpot, accentSpot });
+    const DwPoint titleSpot = Middle(title);
+    const DwPoint accentSpot = ItemSpot(view, accentItem, { titleSpot });
+    const DwPoint graphiteSpot = ItemSpot(accent, graphiteItem, { titleSpot, accentSpot });
     ASSERT_GT(graphiteSpot.x, accentSpot.x) << "the submenu did not open";
 
     fDesk.Press(titleSpot)

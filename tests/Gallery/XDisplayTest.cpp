@@ -86,11 +86,6 @@ Rect Offset(Rect inRect, int inAcross, int inDown)
         SInt16(inRect.right + inAcross) };
 }
 
-DwPoint Middle(const Rect& inRect)
-{
-    return { (inRect.left + inRect.right) / 2.0f, (inRect.top + inRect.bottom) / 2.0f };
-}
-
 std::string At(DwPoint inPoint)
 {
     return std::to_string(int(inPoint.x)) + " " + std::to_string(int(inPoint.y));
@@ -210,16 +205,9 @@ protected:
         MenuRef menu = nullptr;
         MenuItemIndex item = 0;
         GetIndMenuItemWithCommandID(nullptr, inCommand, 1, &menu, &item);
-        Rect title {}, bounds {};
+        Rect title {};
         GetMenuTitleRect(GetMenuID(menu), &title);
-        fDesk.Press(Middle(title))
-            .Wait(0.5)
-            .Then([&] { GetMenuItemBounds(menu, item, &bounds); })
-            .MoveTo(DwPoint { 0, float(kScreenHeight - 1) })
-            .Release()
-            .Wait(0.5)
-            .Run();
-        return { Middle(title), Middle(bounds) };
+        return { Middle(title), ItemSpot(menu, item, { Middle(title) }) };
     }
 
     std::string fDisplay;
