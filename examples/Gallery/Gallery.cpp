@@ -176,9 +176,8 @@ void Gallery::MakeMainWindow()
     addButton(KYSTR("Sheet…"), kShowSheet);
     addButton(KYSTR("Drawer"), kToggleDrawer);
     addButton(KYSTR("Modal…"), kShowModal);
-    Bound(AddButton(content, Box(kWidth - kMargin - kButtonWidth, kButtonTop, kButtonWidth, 20), KYSTR("Quit"),
-              kPxCommandQuit),
-        kBottom | kRight);
+    const Rect quitBounds = Box(kWidth - kMargin - kButtonWidth, kButtonTop, kButtonWidth, 20);
+    Named(Bound(AddButton(content, quitBounds, KYSTR("Quit"), kPxCommandQuit), kBottom | kRight), kQuitButtonView);
 }
 
 void Gallery::ShowPage(int inPage)

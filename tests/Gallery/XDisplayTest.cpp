@@ -172,14 +172,15 @@ protected:
         return pixels;
     }
 
+    /// An empty area would show anything.
     bool XShows(const Rect& inArea, const std::vector<UInt32>& inPixels) const
     {
-        return Eventually([&] { return XPixels(inArea) == inPixels; });
+        return !EmptyRect(&inArea) && Eventually([&] { return XPixels(inArea) == inPixels; });
     }
 
     bool XChanges(const Rect& inArea, const std::vector<UInt32>& inPixels) const
     {
-        return Eventually([&] { return XPixels(inArea) != inPixels; });
+        return !EmptyRect(&inArea) && Eventually([&] { return XPixels(inArea) != inPixels; });
     }
 
     static Rect GlobalBounds(PxViewRef inView)
