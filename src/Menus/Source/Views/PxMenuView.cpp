@@ -170,10 +170,16 @@ bool PxBaseMenuView::SetFocusPartSelf(ControlFocusPart inDesired, bool, ControlP
     else
         *outActual = kControlNoPart;
 
+    if (current == *outActual)
+        return true;
+    PX_CHECK(IsCompositingEnabled());
+    // One invalidation of both items: an item without a shape of its own must not make an empty one.
+    Shape changed;
     for (const ControlPartCode part : { current, *outActual }) {
-        if (PxRect bounds {}; current != *outActual && part != kControlNoPart && GetPartBounds(part, &bounds) == noErr)
-            Invalidate(bounds);
+        if (PxShapeRef shape = nullptr; part != kControlNoPart && CopyPartShape(part, &shape) == noErr)
+            changed |= Shape::Adopt(shape);
     }
+    Invalidate(changed);
     return true;
 }
 
