@@ -228,8 +228,11 @@ TEST_F(XDisplayTest, ClickChooseDragResizeAndQuit)
     Do("mousemove " + At(Middle(paletteButton)) + " click 1");
     EXPECT_TRUE(XChanges(paletteArea, noPalette)) << "the palette did not open";
 
-    const Rect page = GlobalBounds(fGallery.View(kPageChooserView));
-    const Rect pageArea { SInt16(page.bottom + 10), content.left, SInt16(paletteButton.top - 10), content.right };
+    // The pages lie inside the tabs view, below its row of tabs.
+    constexpr SInt16 kTabRowHeight = 30, kInset = 10;
+    const Rect tabs = GlobalBounds(fGallery.View(kPageChooserView));
+    const Rect pageArea { SInt16(tabs.top + kTabRowHeight), SInt16(tabs.left + kInset), SInt16(tabs.bottom - kInset),
+        SInt16(tabs.right - kInset) };
     const std::vector<UInt32> firstPage = XPixels(pageArea);
     const auto [title, item] = MenuItemSpots(kShowPage + 2);
     Do("mousemove " + At(title) + " mousedown 1 sleep 0.3 mousemove " + At(item) + " sleep 0.3 mouseup 1");
