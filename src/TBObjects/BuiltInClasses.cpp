@@ -9,6 +9,9 @@
 
 namespace {
 
+/// What each class's entry point is: it registers the class and answers its ID.
+using ClassEntryPoint = KyStringRef (*)();
+
 struct BuiltInClass {
     std::string_view classID;
     const char* entryPoint; ///< By name, as the library need not hold every one of them.
@@ -92,7 +95,7 @@ void PlexkitRegisterLazyPxObjectClass(KyStringRef inClassID)
 {
     const BuiltInClass* row = FindBuiltInClass(inClassID);
     if (void* entryPoint = row != nullptr ? FindOwnEntryPoint(row->entryPoint) : nullptr)
-        reinterpret_cast<ProcPtr>(entryPoint)();
+        reinterpret_cast<ClassEntryPoint>(entryPoint)();
 }
 
 bool PlexkitAssertLazyPxObjectClassPresent(KyStringRef inClassID)
