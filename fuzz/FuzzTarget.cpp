@@ -1,0 +1,214 @@
+// The registry of targets and the helpers that they share.
+
+#include "FuzzTarget.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+constexpr SInt16 kDrawingDepth = 32;
+constexpr Rect kWindowBounds { 40, 40, 240, 340 };
+
+/// Removes the scratch folder when the process ends, but not when a child that it forked does.
+class ScratchFolderOwner {
+public:
+    ScratchFolderOwner()
+        : fOwner(getpid())
+    {
+        fPath = std::filesystem::temp_directory_path() / "plexa-fuzz-XXXXXX";
+        if (mkdtemp(fPath.data()) == nullptr)
+            fPath.clear();
+    }
+    ~ScratchFolderOwner()
+    {
+        std::error_code ignored;
+        if (!fPath.empty() && getpid() == fOwner)
+            std::filesystem::remove_all(fPath, ignored);
+    }
+
+    const std::string& Path() const { return fPath; }
+
+private:
+    std::string fPath;
+    pid_t fOwner;
+};
+
+}
+
+std::vector<FuzzTarget>& FuzzTargets()
+{
+    static std::vector<FuzzTarget> sTargets;
+    return sTargets;
+}
+
+std::vector<ByteSpan> SplitInput(ByteSpan inInput, size_t inCount)
+{
+    BigEndianReader reader(inInput);
+    std::vector<ByteSpan> parts;
+    for (size_t part = 1; part < inCount; ++part)
+        parts.push_back(reader.ReadBytes(std::min<size_t>(reader.Read<UInt16>(), reader.Remaining())));
+    parts.push_back(reader.ReadBytes(reader.Remaining()));
+    return parts;
+}
+
+std::vector<UInt8> JoinParts(const std::vector<std::vector<UInt8>>& inParts)
+{
+    BigEndianWriter writer;
+    for (size_t i = 0; i < inParts.size(); ++i) {
+        if (i + 1 < inParts.size())
+            writer.Write<UInt16>(inParts[i].size());
+        writer.WriteBytes(inParts[i].data(), inParts[i].size());
+    }
+    return writer.Take();
+}
+
+RMResourceEntry EntryOf(ResType inType, ResID inID, ByteSpan inData)
+{
+    return { inType, inID, nullptr, inData.data(), static_cast<Size>(inData.size()) };
+}
+
+ResourceFileScope::ResourceFileScope(const std::vector<RMResourceEntry>& inEntries)
+{
+    const std::string path = ScratchFolder() + "/resources";
+    if (RMWriteResourceFile(path.c_str(), inEntries.data(), inEntries.size()) != noErr)
+        return;
+    FSRef file;
+    if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &file, nullptr) == noErr)
+        fFile = FSOpenResFile(&file, fsRdPerm);
+}
+
+ResourceFileScope::~ResourceFileScope()
+{
+    if (IsOpen())
+        CloseResFile(fFile);
+}
+
+const std::string& ScratchFolder()
+{
+    static const ScratchFolderOwner sFolder;
+    return sFolder.Path();
+}
+
+std::string WriteScratchFile(const std::string& inRelativePath, ByteSpan inBytes)
+{
+    const std::filesystem::path path = std::filesystem::path(ScratchFolder()) / inRelativePath;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(inBytes.data()), static_cast<std::streamsize>(inBytes.size()));
+    return path;
+}
+
+std::vector<UInt8> BytesOf(const BigEndianWriter& inWriter)
+{
+    return inWriter.Bytes();
+}
+
+void UseDrawingPort()
+{
+    static GWorldPtr sWorld = [] {
+        GWorldPtr world = nullptr;
+        NewGWorld(&world, kDrawingDepth, &kDrawingBounds, nullptr, nullptr, 0);
+        return world;
+    }();
+    SetGWorld(sWorld, nullptr);
+}
+
+WindowRef FuzzWindow()
+{
+    static WindowRef sWindow = [] {
+        WindowRef window = nullptr;
+        CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute, &kWindowBounds, &window);
+        return window;
+    }();
+    return sWindow;
+}
+
+std::vector<UInt8> ReadScratchFile(const std::string& inRelativePath)
+{
+    std::ifstream file(std::filesystem::path(ScratchFolder()) / inRelativePath, std::ios::binary);
+    return { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+}
+
+namespace {
+
+constexpr UInt32 kAllEnabled = 0xFFFFFFFF;
+constexpr SInt16 kExtendedDataEntry = 1;
+constexpr SInt16 kItemColorEntries = 2;
+
+void WriteCounted(BigEndianWriter& ioWriter, std::string_view inText)
+{
+    ioWriter.Write<UInt8>(inText.size()).WriteBytes(inText.data(), inText.size());
+}
+
+}
+
+std::vector<UInt8> MenuResourceBytes(MenuID inMenuID, std::string_view inTitle, const std::vector<std::string>& inItems)
+{
+    BigEndianWriter writer;
+    writer.Write<MenuID>(inMenuID).Write<Point>({}).Write<SInt16>(0).Write<SInt16>(0).Write<UInt32>(kAllEnabled);
+    WriteCounted(writer, inTitle);
+    for (const std::string& item : inItems) {
+        WriteCounted(writer, item);
+        writer.Write<UInt8>(0).Write<UInt8>(item.size() > 1 ? item[1] : 0).Write<UInt8>(0).Write<UInt8>(0);
+    }
+    return writer.Write<UInt8>(0).Take();
+}
+
+std::vector<UInt8> ExtendedMenuResourceBytes(UInt16 inVersion, UInt16 inItems)
+{
+    BigEndianWriter writer;
+    writer.Write<UInt16>(inVersion).Write<UInt16>(inItems);
+    for (UInt16 item = 1; item <= inItems; ++item) {
+        writer.Write<SInt16>(kExtendedDataEntry).Write<UInt32>('cmd0' + item).Write<UInt8>(item).Write<UInt8>(0);
+        writer.Write<UInt32>(0).Write<UInt32>(0).Write<UInt32>(item).Write<UInt32>(item % 2);
+        writer.Write<MenuID>(0).Write<SInt16>(0).Write<SInt16>(0);
+    }
+    return writer.Take();
+}
+
+std::vector<UInt8> MenuColorResourceBytes(MenuID inMenuID)
+{
+    BigEndianWriter writer;
+    writer.Write<SInt16>(kItemColorEntries);
+    for (SInt16 item = 0; item < kItemColorEntries; ++item) {
+        writer.Write<MenuID>(inMenuID).Write<SInt16>(item);
+        for (UInt16 color = 0; color < 4; ++color)
+            writer.Write<RGBColor>({ static_cast<UInt16>(color * 0x4000), 0, 0xFFFF });
+        writer.Write<SInt16>(0);
+    }
+    return writer.Take();
+}
+
+std::vector<UInt8> ControlResourceBytes(
+    Rect inBounds, SInt16 inValue, SInt16 inMinimum, SInt16 inMaximum, SInt16 inProcID, std::string_view inTitle)
+{
+    constexpr UInt16 kVisible = 0x0100;
+    BigEndianWriter writer;
+    writer.Write<Rect>(inBounds).Write<SInt16>(inValue).Write<UInt16>(kVisible).Write<SInt16>(inMaximum);
+    writer.Write<SInt16>(inMinimum).Write<SInt16>(inProcID).Write<SInt32>(0);
+    WriteCounted(writer, inTitle);
+    return writer.Take();
+}
+
+Handle NewHandleWith(ByteSpan inBytes)
+{
+    const Handle handle = NewHandle(static_cast<Size>(inBytes.size()));
+    std::ranges::copy(inBytes, *handle);
+    return handle;
+}
+
+std::vector<UInt8> TakeHandleBytes(Handle inHandle)
+{
+    std::vector<UInt8> bytes(*inHandle, *inHandle + GetHandleSize(inHandle));
+    DisposeHandle(inHandle);
+    return bytes;
+}
+
+std::vector<UInt8> TakeDataBytes(KyDataRef inData)
+{
+    std::vector<UInt8> bytes(KyDataGetBytePtr(inData), KyDataGetBytePtr(inData) + KyDataGetLength(inData));
+    KyRelease(inData);
+    return bytes;
+}

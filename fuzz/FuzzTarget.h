@@ -1,0 +1,93 @@
+// What every fuzz target shares: the registry of targets, the splitting of an input, and the resource file that
+// carries an input to a reader the way an application's own file would.
+#pragma once
+
+#include "Support/ByteStream.h"
+
+#include <Platform/Platform.h>
+#include <Plexa/Plexa.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// Feeds one input to a reader and disposes of whatever the reader made.
+using FuzzFunction = void (*)(ByteSpan inInput);
+
+/// Makes a few small, valid inputs, with the project's own writers where it has them.
+using SeedFunction = std::vector<std::vector<UInt8>> (*)();
+
+struct FuzzTarget {
+    std::string_view name;
+    FuzzFunction run;
+    SeedFunction seeds;
+};
+
+/// Every target linked into the program, in no particular order.
+std::vector<FuzzTarget>& FuzzTargets();
+
+struct FuzzRegistration {
+    FuzzRegistration(std::string_view inName, FuzzFunction inRun, SeedFunction inSeeds)
+    {
+        FuzzTargets().push_back({ inName, inRun, inSeeds });
+    }
+};
+
+#define PLEXA_FUZZ_TARGET(NAME, RUN, SEEDS) const FuzzRegistration g##NAME##Registration(#NAME, RUN, SEEDS)
+
+/// An input of several parts: each but the last has a 16-bit length in front, and the last takes what is left.
+/// A length past the end is cut, so that every input splits into `inCount` parts.
+std::vector<ByteSpan> SplitInput(ByteSpan inInput, size_t inCount);
+std::vector<UInt8> JoinParts(const std::vector<std::vector<UInt8>>& inParts);
+
+/// A resource file that holds the given resources, opened and made current until the scope ends.
+class ResourceFileScope {
+public:
+    explicit ResourceFileScope(const std::vector<RMResourceEntry>& inEntries);
+    ResourceFileScope(const ResourceFileScope&) = delete;
+    ~ResourceFileScope();
+
+    bool IsOpen() const { return fFile != kResFileNotOpened; }
+
+private:
+    ResFileRefNum fFile = kResFileNotOpened;
+};
+
+/// An entry whose data is a part of the input.
+RMResourceEntry EntryOf(ResType inType, ResID inID, ByteSpan inData);
+
+/// A folder of this process's own, made once and removed when the process ends.
+const std::string& ScratchFolder();
+
+/// Writes the bytes to a file in the scratch folder, and answers its path.
+std::string WriteScratchFile(const std::string& inRelativePath, ByteSpan inBytes);
+
+/// A writer's bytes, for the seeds.
+std::vector<UInt8> BytesOf(const BigEndianWriter& inWriter);
+
+/// Makes an offscreen port of `kDrawingBounds` current, made once for the process.
+void UseDrawingPort();
+inline constexpr Rect kDrawingBounds { 0, 0, 64, 64 };
+
+/// A window of the process's own, for the readers that put what they make in one.
+WindowRef FuzzWindow();
+
+/// The bytes of a file in the scratch folder.
+std::vector<UInt8> ReadScratchFile(const std::string& inRelativePath);
+
+/// The parts of the classic menu resources, for the seeds.
+std::vector<UInt8> MenuResourceBytes(
+    MenuID inMenuID, std::string_view inTitle, const std::vector<std::string>& inItems);
+std::vector<UInt8> ExtendedMenuResourceBytes(UInt16 inVersion, UInt16 inItems);
+std::vector<UInt8> MenuColorResourceBytes(MenuID inMenuID);
+std::vector<UInt8> ControlResourceBytes(
+    Rect inBounds, SInt16 inValue, SInt16 inMinimum, SInt16 inMaximum, SInt16 inProcID, std::string_view inTitle);
+
+/// A new handle that holds a copy of the bytes.
+Handle NewHandleWith(ByteSpan inBytes);
+
+/// The bytes of a handle, which is disposed of.
+std::vector<UInt8> TakeHandleBytes(Handle inHandle);
+
+/// The bytes of a data object, which is released.
+std::vector<UInt8> TakeDataBytes(KyDataRef inData);

@@ -1,0 +1,63 @@
+// An archive of views and values, decoded under the keys that the toolbox writes.
+
+#include "FuzzTarget.h"
+
+#include <Plexa/CheckBox.h>
+#include <Plexa/Controls.h>
+#include <Plexa/PushButton.h>
+#include <Plexa/PxArchive.h>
+#include <Plexa/PxObject.h>
+
+namespace {
+
+const KyStringRef kViewKey = KYSTR("view");
+const KyStringRef kFlagKey = KYSTR("flag");
+const KyStringRef kNumberKey = KYSTR("number");
+
+void Run(ByteSpan inInput)
+{
+    const KyDataRef data = KyDataCreate(nullptr, inInput.data(), static_cast<KyIndex>(inInput.size()));
+    PxArchiveRef decoder = nullptr;
+    if (PxArchiveCreateForDecoding(data, 0, &decoder) == noErr) {
+        Boolean flag = false;
+        PxArchiveDecodeBoolean(decoder, kFlagKey, &flag);
+        double number = 0;
+        PxArchiveDecodeNumber(decoder, kNumberKey, kKyNumberDoubleType, &number);
+        if (KyTypeRef view = nullptr; PxArchiveCopyDecodedKyType(decoder, kViewKey, &view) == noErr)
+            KyRelease(view);
+        KyRelease(decoder);
+    }
+    KyRelease(data);
+}
+
+std::vector<UInt8> Encoded(ControlRef inView)
+{
+    PxArchiveRef encoder = nullptr;
+    PxArchiveCreateForEncoding(&encoder);
+    const SInt32 number = 12;
+    PxArchiveEncodeBoolean(encoder, kFlagKey, true);
+    PxArchiveEncodeNumber(encoder, kNumberKey, kKyNumberSInt32Type, &number);
+    if (inView != nullptr) {
+        PxObjectSetArchivingIgnored(reinterpret_cast<PxObjectRef>(inView), false);
+        PxArchiveEncodeKyType(encoder, kViewKey, inView);
+    }
+    KyDataRef data = nullptr;
+    PxArchiveCopyEncodedData(encoder, &data);
+    KyRelease(encoder);
+    if (inView != nullptr)
+        DisposeControl(inView);
+    return TakeDataBytes(data);
+}
+
+std::vector<std::vector<UInt8>> Seeds()
+{
+    constexpr Rect kBounds { 10, 10, 30, 90 };
+    ControlRef button = nullptr, checkBox = nullptr;
+    CreatePushButtonControl(FuzzWindow(), &kBounds, KYSTR("OK"), &button);
+    CreateCheckBoxControl(FuzzWindow(), &kBounds, KYSTR("Remember"), 1, true, &checkBox);
+    return { Encoded(nullptr), Encoded(button), Encoded(checkBox) };
+}
+
+}
+
+PLEXA_FUZZ_TARGET(Archive, Run, Seeds);
