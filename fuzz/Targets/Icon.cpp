@@ -57,6 +57,34 @@ void Run(ByteSpan inInput)
     ReadResources();
 }
 
+/// A stored colour icon of 16 by 16 pixels at 4 bits, with a two-colour table.
+std::vector<UInt8> ColorIconBytes()
+{
+    constexpr SInt16 kSide = 16, kDepth = 4;
+    constexpr SInt16 kPixelRowBytes = kSide * kDepth / 8, kBitRowBytes = kSide / 8;
+    constexpr size_t kBytesBeforeDepth = 18, kBytesAfterDepth = 16;
+    constexpr Rect kBounds { 0, 0, kSide, kSide };
+    BigEndianWriter writer;
+    const auto writeBitMap = [&](SInt16 inRowBytes) {
+        writer.Write<UInt32>(0).Write<SInt16>(inRowBytes).Write<Rect>(kBounds);
+    };
+    writeBitMap(kPixelRowBytes);
+    writer.WriteZeros(kBytesBeforeDepth).Write<SInt16>(kDepth).WriteZeros(kBytesAfterDepth);
+    writeBitMap(kBitRowBytes);
+    writeBitMap(kBitRowBytes);
+    writer.Write<UInt32>(0);
+    for (SInt16 row = 0; row < 2 * kSide; ++row)
+        writer.Write<UInt16>(row < kSide ? 0xFFFF : 0x5AA5);
+    writer.Write<SInt32>(0).Write<SInt16>(0).Write<SInt16>(1);
+    writer.Write<SInt16>(0)
+        .Write<RGBColor>({ 0xFFFF, 0xFFFF, 0xFFFF })
+        .Write<SInt16>(1)
+        .Write<RGBColor>({ 0, 0, 0x8000 });
+    for (SInt16 row = 0; row < kSide; ++row)
+        writer.WriteZeros(kPixelRowBytes / 2).Write<UInt32>(0x11111111);
+    return writer.Take();
+}
+
 std::vector<std::vector<UInt8>> Seeds()
 {
     std::vector<UInt8> oneBit(2 * kLargeOneBitBytes);
@@ -79,8 +107,9 @@ std::vector<std::vector<UInt8>> Seeds()
     if (icon != nullptr)
         ReleaseIconRef(icon);
     return {
-        JoinParts({ familyBytes, flattenedBytes, oneBit, {} }),
+        JoinParts({ familyBytes, flattenedBytes, oneBit, ColorIconBytes() }),
         JoinParts({ {}, {}, oneBit, {} }),
+        JoinParts({ {}, {}, {}, ColorIconBytes() }),
     };
 }
 
