@@ -14,6 +14,14 @@
 
 /// A file holds its objects in an archive or else as XML, which is read when it is first needed.
 struct FwBrev {
+    FwBrev() = default;
+    FwBrev(const FwBrev&) = delete;
+    ~FwBrev()
+    {
+        if (brevObject != nullptr)
+            brevObject->Unload();
+    }
+
     Ref<KyURLRef> brevURL;
     Ref<FwTalvinBrev> brevObject;
     bool isRunningInSimulator = false;

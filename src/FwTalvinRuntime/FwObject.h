@@ -29,11 +29,17 @@ public:
     virtual void initWithDecoder(FwXDecoderRef) { }
     virtual FwObjectType getObjectType() const { return FwUnknownObjectType; }
 
+    /// Lets go of the objects that this one holds. A file may have its objects refer to each other in a circle, which
+    /// counting alone would never free.
+    virtual void DropReferences() { }
+
 private:
     SInt32 fRefCount = 1;
 };
 
 struct FwArray : FwObject {
+    void DropReferences() override { objects.clear(); }
+
     std::vector<Ref<FwObject>> objects;
 };
 
@@ -44,6 +50,8 @@ struct FwDictionary : FwObject {
         const auto found = values.find(ToStdString(inKey));
         return found != values.end() ? found->second.Get() : nullptr;
     }
+
+    void DropReferences() override { values.clear(); }
 
     std::map<std::string, Ref<FwObject>> values;
 };
@@ -95,9 +103,16 @@ public:
     /// The names of the objects that belong to the file's owner, or null. Only the simulator knows them.
     Ref<KyMutableArrayRef> getRootObjects() const;
 
+    /// Has every object of the file drop its references, so that all of them are freed with the last reference to
+    /// the root. Nothing of the file can be used afterwards.
+    void Unload();
+
+    void DropReferences() override;
+
 private:
     Ref<FwObject> fRootObject;
     Ref<FwArray> fAllObjects;
     Ref<FwArray> fAllParents; ///< Of each entry of fAllObjects.
     Ref<FwDictionary> fNameTable;
+    std::vector<Ref<FwObject>> fLoadedObjects; ///< Every object that the file's load made, this one among them.
 };

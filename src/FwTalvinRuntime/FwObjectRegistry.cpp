@@ -23,6 +23,12 @@ class FwTalvinBzBrevControlConnector : public FwObject {
         fLabel = DecodeString(inDecoder, KYSTR("label"), KYSTR(""));
     }
 
+    void DropReferences() override
+    {
+        fSource = nullptr;
+        fDestination = nullptr;
+    }
+
     Ref<FwObject> fSource;
     Ref<FwObject> fDestination;
     Ref<KyStringRef> fLabel;
@@ -47,33 +53,45 @@ FwMakeFunction getCreateFunction(KyStringRef inClassName)
     return getViewCreateFunction(inClassName);
 }
 
-// The decoder's context is a dictionary of the objects that have an id.
+/// The decoder's context: the objects that have an id, and every object that can hold others.
+struct LoadedObjects {
+    FwDictionary byID;
+    std::vector<Ref<FwObject>> all;
+};
+
+void* Kept(void* ioContext, FwObject* inObject)
+{
+    if (inObject != nullptr)
+        static_cast<LoadedObjects*>(ioContext)->all.push_back(Retained(inObject));
+    return inObject;
+}
+
 void SetObjectForID(void* ioContext, void* inObject, KyStringRef inObjectID)
 {
     if (inObjectID != nullptr)
-        static_cast<FwDictionary*>(ioContext)->values[ToStdString(inObjectID)] =
+        static_cast<LoadedObjects*>(ioContext)->byID.values[ToStdString(inObjectID)] =
             Retained(static_cast<FwObject*>(inObject));
 }
 
 void* ObjectForID(void* inContext, KyStringRef inObjectID)
 {
-    return Retained(static_cast<FwDictionary*>(inContext)->getValue(inObjectID)).Leak();
+    return Retained(static_cast<LoadedObjects*>(inContext)->byID.getValue(inObjectID)).Leak();
 }
 
-void* InstantiateArray(void*, void** inObjects, SInt32 inCount)
+void* InstantiateArray(void* ioContext, void** inObjects, SInt32 inCount)
 {
     auto* array = new FwArray;
     for (SInt32 i = 0; i < inCount; ++i)
         array->objects.push_back(AdoptedFwObject<FwObject>(inObjects[i]));
-    return static_cast<FwObject*>(array);
+    return Kept(ioContext, array);
 }
 
-void* InstantiateDictionary(void*, KyStringRef* inKeys, void** inObjects, SInt32 inCount)
+void* InstantiateDictionary(void* ioContext, KyStringRef* inKeys, void** inObjects, SInt32 inCount)
 {
     auto* dictionary = new FwDictionary;
     for (SInt32 i = 0; i < inCount; ++i)
         dictionary->values[ToStdString(Adopted(inKeys[i]))] = AdoptedFwObject<FwObject>(inObjects[i]);
-    return static_cast<FwObject*>(dictionary);
+    return Kept(ioContext, dictionary);
 }
 
 void* InstantiateString(void*, KyStringRef inString)
@@ -83,13 +101,24 @@ void* InstantiateString(void*, KyStringRef inString)
     return static_cast<FwObject*>(string);
 }
 
-void* NewFwObject(void*, KyStringRef inClassName)
+FwObject* MakeObjectOfClass(KyStringRef inClassName)
 {
     if (const FwMakeFunction make = getCreateFunction(inClassName))
         return make();
     FwLog(KYSTR("Using a UserPane for unregistered class: "));
     FwLog(inClassName);
     return getCreateFunction(KYSTR("FwTalvinUserPane"))();
+}
+
+void* NewFwObject(void* ioContext, KyStringRef inClassName)
+{
+    return Kept(ioContext, MakeObjectOfClass(inClassName));
+}
+
+void DropReferencesOfAll(std::vector<Ref<FwObject>> inObjects)
+{
+    for (const Ref<FwObject>& object : inObjects)
+        object->DropReferences();
 }
 
 void InitObjectWithDecoder(void*, void* ioObject, FwXDecoderRef inDecoder)
@@ -104,13 +133,31 @@ constexpr FwXDecoderCallBacks kDecoderCallBacks { 0, SetObjectForID, ObjectForID
 
 OSStatus FwTalvinBrev::Load(KyURLRef inURL, bool inSimulator, Ref<FwTalvinBrev>& outRoot)
 {
-    FwDictionary objectsByID;
-    const Owned<FwXDecoderRef, FwXDecoderDelete> decoder(FwXDecoderCreate(&objectsByID, &kDecoderCallBacks));
+    LoadedObjects loaded;
+    const Owned<FwXDecoderRef, FwXDecoderDelete> decoder(FwXDecoderCreate(&loaded, &kDecoderCallBacks));
     FwXDecoderSetIsRunningInSimulator(decoder, inSimulator);
     void* root = nullptr;
     const OSStatus status = FwXDecoderLoad(decoder, inURL, &root);
     outRoot = AdoptedFwObject<FwTalvinBrev>(root);
+    if (outRoot != nullptr)
+        outRoot->fLoadedObjects = std::move(loaded.all);
+    else
+        DropReferencesOfAll(std::move(loaded.all));
     return status;
+}
+
+void FwTalvinBrev::Unload()
+{
+    DropReferencesOfAll(std::move(fLoadedObjects));
+    DropReferences();
+}
+
+void FwTalvinBrev::DropReferences()
+{
+    fRootObject = nullptr;
+    fAllObjects = nullptr;
+    fAllParents = nullptr;
+    fNameTable = nullptr;
 }
 
 void FwTalvinBrev::initWithDecoder(FwXDecoderRef inDecoder)

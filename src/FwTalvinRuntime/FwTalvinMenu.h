@@ -12,6 +12,7 @@ class FwTalvinMenu : public FwObject {
 public:
     void initWithDecoder(FwXDecoderRef inDecoder) override;
     FwObjectType getObjectType() const override { return FwTalvinMenuType; }
+    void DropReferences() override { fItems = nullptr; }
 
     /// A new menu with new submenus; null on failure, and where the file has the menu hang below itself.
     Ref<MenuRef> instantiate();
@@ -33,6 +34,7 @@ private:
 class FwTalvinMenuItem : public FwObject {
 public:
     void initWithDecoder(FwXDecoderRef inDecoder) override;
+    void DropReferences() override { fSubmenu = nullptr; }
 
     void append(MenuRef ioMenu) const;
     bool disabled() const { return (fAttributes & kMenuItemAttrDisabled) != 0; }

@@ -58,6 +58,34 @@ TEST_F(MenuSuppliersTest, DesignFileGivesMenusAndBars)
     EXPECT_FALSE(IsMenuItemEnabled(GetMenuHandle(7), 0));
 }
 
+TEST_F(MenuSuppliersTest, MenusThatHangBelowThemselvesAreBuiltAndFreed)
+{
+    const std::string folder = WriteFile("Circle.brev", "objects.xfw", R"(<object class="BzFwObjectData">
+      <dictionary name="nameTable" count="1"><string>File</string>
+        <object class="BzMenu" id="1"><array name="items" count="2">
+          <object class="FwTalvinMenuItem"><string name="title">Self</string><reference name="submenu" idRef="1"/></object>
+          <object class="FwTalvinMenuItem"><string name="title">Other</string><object name="submenu" class="BzMenu">
+            <array name="items" count="1"><object class="FwTalvinMenuItem"><string name="title">Back</string>
+              <reference name="submenu" idRef="1"/></object></array></object></object>
+        </array></object>
+      </dictionary></object>)");
+    Owned<FwBrevRef, DisposeBrevReference> brev;
+    const auto url = Adopted(KyURLCreateWithFileSystemPath(nullptr, MakeString(folder), kKyURLPOSIXPathStyle, true));
+    ASSERT_EQ(CreateBrevReferenceFromURLInSimulator(url, brev.Out(), false), noErr);
+
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateMenuFromBrev(brev, KYSTR("File"), &menu), noErr);
+    EXPECT_EQ(Shown(Own(menu)), (Texts { "Self", "Other" }));
+    MenuRef submenu = nullptr;
+    EXPECT_EQ(GetMenuItemHierarchicalMenu(menu, 1, &submenu), noErr);
+    EXPECT_EQ(submenu, nullptr);
+    ASSERT_EQ(GetMenuItemHierarchicalMenu(menu, 2, &submenu), noErr);
+    ASSERT_NE(submenu, nullptr);
+    MenuRef below = nullptr;
+    EXPECT_EQ(GetMenuItemHierarchicalMenu(submenu, 1, &below), noErr);
+    EXPECT_EQ(below, nullptr);
+}
+
 std::string sSelection = "quiet";
 
 /// Both sides of a service: a text selection, and a provider that makes it louder.
