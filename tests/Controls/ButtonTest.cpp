@@ -2,10 +2,16 @@
 
 #include "InputTest.h"
 
+#include "Controls/Source/ViewClassSupport.h"
+#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/CommonUtilities/IconReference.h"
+#include "ToolboxUtils/CommonUtilities/ImageUtilities.h"
+
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
 
 #include <set>
+#include <vector>
 
 class ButtonTest : public InputTest, public testing::WithParamInterface<bool> {
 protected:
@@ -21,6 +27,38 @@ protected:
         Rect area = Row(inRow);
         OffsetRect(&area, kContent.left, kContent.top);
         return Desk::Pixels(area);
+    }
+
+    /// An encoding and a decoding of a view, which is then not in any window.
+    static Ref<KyTypeRef> RoundTrip(ControlRef inControl)
+    {
+        Ref<PxArchiveRef> writer, reader;
+        Ref<KyDataRef> data;
+        Ref<KyTypeRef> decoded;
+        PxArchiveCreateForEncoding(writer.Out());
+        EXPECT_EQ(PxArchiveEncodeKyType(writer, KYSTR("view"), inControl), noErr);
+        PxArchiveCopyEncodedData(writer, data.Out());
+        PxArchiveCreateForDecoding(data, 0, reader.Out());
+        EXPECT_EQ(PxArchiveCopyDecodedKyType(reader, KYSTR("view"), decoded.Out()), noErr);
+        return decoded;
+    }
+    static ControlRef AsControl(const Ref<KyTypeRef>& inView)
+    {
+        return static_cast<ControlRef>(const_cast<void*>(inView.Get()));
+    }
+    static Ref<DwImageRef> MakeImage()
+    {
+        const auto context = Adopted(
+            DwBitmapContextCreate(nullptr, 16, 16, 8, 0, GetDisplayRGBColorspace(), kDwImageAlphaPremultipliedFirst));
+        DwContextSetRGBFillColor(context, 0.8f, 0.1f, 0.1f, 1);
+        DwContextFillRect(context, { { 2, 2 }, { 12, 12 } });
+        return Adopted(DwBitmapContextCreateImage(context));
+    }
+    static Ref<IconRef> SystemIcon(OSType inType)
+    {
+        Ref<IconRef> icon;
+        GetIconRef(kOnSystemDisk, kSystemIconsCreator, inType, icon.Out());
+        return icon;
     }
 
     ControlRef fControl = nullptr;
@@ -162,4 +200,141 @@ TEST_P(ButtonTest, StickyBevelButtonStaysOn)
     EXPECT_EQ(GetControl32BitValue(fControl), kViewValueOff);
     fDesk.Click(OnRow(0)).Click(OnRow(0)).Run();
     EXPECT_EQ(GetControl32BitValue(fControl), kViewValueOn);
+}
+
+TEST_P(ButtonTest, ShortBuffersAreRefusedAndLongerOnesServe)
+{
+    ControlButtonContentInfo icon { kControlContentIconRef, {} };
+    GetIconRef(kOnSystemDisk, kSystemIconsCreator, kAlertNoteIcon, &icon.u.iconRef);
+    Rect frame { 0, 0, 64, 64 };
+    const Ref<DwImageRef> image = MakeImage();
+    PicHandle picture = OpenPicture(&frame);
+    PaintRect(&frame);
+    ClosePicture();
+    ControlButtonContentInfo pictureContent { kControlContentPictHandle, { .picture = picture } };
+    ControlRef well = nullptr, iconView = nullptr, pictureView = nullptr, pane = nullptr, triangle = nullptr;
+    CreateImageWellControl(fWindow, &frame, &icon, &well);
+    CreateIconControl(fWindow, &frame, &icon, false, &iconView);
+    CreatePictureControl(fWindow, &frame, &pictureContent, false, &pictureView);
+    CreateUserPaneControl(fWindow, &frame, 0, &pane);
+    CreateDisclosureTriangleControl(fWindow, &frame, 0, KYSTR("More"), 0, true, true, &triangle);
+    ReleaseIconRef(icon.u.iconRef);
+    const struct {
+        ControlRef control;
+        OSType tag;
+        Size size;
+    } gets[] = {
+        { well, kControlContentTag, sizeof(ControlButtonContentInfo) },
+        { well, kControlImageWellTransformTag, sizeof(IconTransformType) },
+        { iconView, kControlIconHandleTag, sizeof(Handle) },
+        { pictureView, kControlPictureHandleTag, sizeof(PicHandle) },
+        { pictureView, kControlPictureInterpolationQualityTag, sizeof(DwInterpolationQuality) },
+        { pane, kControlUserPaneDrawProcTag, sizeof(ControlUserPaneDrawUPP) },
+        { triangle, kControlTriangleLastValueTag, sizeof(UInt16) },
+    };
+    constexpr UInt8 kUntouched = 0xA5;
+    for (const auto& row : gets) {
+        std::vector<UInt8> buffer(row.size + 8, kUntouched);
+        Size actual = 0;
+        EXPECT_EQ(GetControlData(row.control, 0, row.tag, row.size - 1, buffer.data(), &actual), kDataSizeMismatchErr)
+            << row.tag;
+        EXPECT_EQ(buffer, std::vector<UInt8>(row.size + 8, kUntouched)) << row.tag;
+        const Size longer = row.tag == kControlTriangleLastValueTag ? row.size : row.size + 8;
+        EXPECT_EQ(GetControlData(row.control, 0, row.tag, longer, buffer.data(), &actual), noErr) << row.tag;
+        EXPECT_EQ(actual, row.size) << row.tag;
+    }
+
+    const ControlButtonContentInfo imageContent { kControlContentDwImageRef, { .imageRef = image } };
+    EXPECT_EQ(
+        SetControlData(well, 0, kControlContentTag, sizeof(imageContent) - 1, &imageContent), kDataSizeMismatchErr);
+    ControlButtonContentInfo readBack {};
+    GetImageWellContentInfo(well, &readBack);
+    EXPECT_EQ(readBack.contentType, kControlContentIconRef);
+    const ControlFontStyleRec style { .flags = kControlUseSizeMask, .size = 20 };
+    EXPECT_EQ(SetControlData(triangle, 0, kControlFontStyleTag, sizeof(style) - 1, &style), kDataSizeMismatchErr);
+    ControlFontStyleRec kept {};
+    GetViewData(triangle, kControlFontStyleTag, &kept);
+    EXPECT_EQ(kept.size, 0);
+    const UInt16 open = 1;
+    EXPECT_EQ(SetControlData(triangle, 0, kControlTriangleLastValueTag, 1, &open), kDataSizeMismatchErr);
+    UInt16 last = 7;
+    GetViewData(triangle, kControlTriangleLastValueTag, &last);
+    EXPECT_EQ(last, 0);
+    DisposeControl(pictureView);
+    KillPicture(picture);
+}
+
+TEST_P(ButtonTest, ContentGivenBackIsKept)
+{
+    Ref<DwImageRef> image = MakeImage();
+    const ControlButtonContentInfo content { kControlContentDwImageRef, { .imageRef = image.Get() } };
+    const Rect second = Row(1), third = Row(2);
+    ControlRef controls[3] {};
+    CreateRoundButtonControl(fWindow, &fBounds, kControlSizeLarge, &content, &controls[0]);
+    CreateBevelButtonControl(fWindow, &second, KYSTR("Pen"), 0, 0, &content, 0, 0, 0, &controls[1]);
+    CreateImageWellControl(fWindow, &third, &content, &controls[2]);
+    const KyIndex heldByViews = KyGetRetainCount(image) - 1;
+    const DwImageRef held = image.Get();
+    image = {};
+    for (const ControlRef control : controls) {
+        ControlButtonContentInfo given {};
+        ASSERT_EQ(GetViewData(control, kControlContentTag, &given), noErr);
+        EXPECT_EQ(given.u.imageRef, held);
+        EXPECT_EQ(SetViewData(control, kControlContentTag, given), noErr);
+        ControlButtonContentInfo again {};
+        GetViewData(control, kControlContentTag, &again);
+        EXPECT_EQ(again.contentType, kControlContentDwImageRef);
+        EXPECT_EQ(again.u.imageRef, held);
+    }
+    EXPECT_EQ(KyGetRetainCount(held), heldByViews);
+    DrawControls(fWindow);
+    Settle();
+}
+
+TEST_P(ButtonTest, ArchivesKeepTheIconsThatTheyName)
+{
+    const ControlIconTypeAndCreator caution { kAlertCautionIcon, kSystemIconsCreator };
+    const Ref<IconRef> cautionIcon = SystemIcon(kAlertCautionIcon);
+    ControlButtonContentInfo content { kControlContentIconRef, { .iconRef = cautionIcon.Get() } };
+    const Rect second = Row(1);
+    ControlRef round = nullptr, well = nullptr, bare = nullptr;
+    CreateRoundButtonControl(fWindow, &fBounds, kControlSizeLarge, &content, &round);
+    CreateImageWellControl(fWindow, &second, &content, &well);
+    CreateRoundButtonControl(fWindow, &fBounds, kControlSizeNormal, nullptr, &bare);
+    for (const ControlRef control : { round, well }) {
+        ASSERT_EQ(SetViewData(control, kControlIconTypeAndCreatorTag, caution), noErr);
+        const Ref<KyTypeRef> once = RoundTrip(control);
+        ASSERT_NE(once.Get(), nullptr);
+        const Ref<KyTypeRef> twice = RoundTrip(AsControl(once));
+        ASSERT_NE(twice.Get(), nullptr);
+        ControlButtonContentInfo decoded {};
+        ASSERT_EQ(GetViewData(AsControl(twice), kControlContentTag, &decoded), noErr);
+        EXPECT_EQ(decoded.contentType, kControlContentIconRef);
+        EXPECT_EQ(decoded.u.iconRef, cautionIcon.Get());
+    }
+    const Ref<KyTypeRef> bareCopy = RoundTrip(bare);
+    ASSERT_NE(bareCopy.Get(), nullptr);
+    ControlKind kind {};
+    GetControlKind(AsControl(bareCopy), &kind);
+    EXPECT_EQ(kind.kind, kControlKindRoundButton);
+}
+
+TEST_P(ButtonTest, PopupGroupBoxFrameLiesBelowTheTitle)
+{
+    const Rect area { 20, 20, 160, 220 };
+    ASSERT_EQ(CreatePopupGroupBoxControl(
+                  fWindow, &area, KYSTR("Show:"), true, kControlPopupButtonNoMenuID, false, -1, 0, 0, &fControl),
+        noErr);
+    PxRect bounds {};
+    PxViewGetBounds(fControl, &bounds);
+    const Rect expected = ToSkRect(bounds);
+    Rect frame {}, title {};
+    ASSERT_EQ(GetViewData(fControl, kControlGroupBoxFrameRectTag, &frame), noErr);
+    ASSERT_EQ(GetViewData(fControl, kControlGroupBoxTitleRectTag, &title), noErr);
+    EXPECT_EQ(frame.left, expected.left);
+    EXPECT_EQ(frame.right, expected.right);
+    EXPECT_EQ(frame.bottom, expected.bottom);
+    EXPECT_GT(frame.top, expected.top);
+    EXPECT_LT(frame.top, title.bottom);
+    EXPECT_EQ(title.top, expected.top);
 }
