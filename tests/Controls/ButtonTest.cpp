@@ -10,7 +10,9 @@
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
 #include <vector>
 
 class ButtonTest : public InputTest, public testing::WithParamInterface<bool> {
@@ -337,4 +339,100 @@ TEST_P(ButtonTest, PopupGroupBoxFrameLiesBelowTheTitle)
     EXPECT_GT(frame.top, expected.top);
     EXPECT_LT(frame.top, title.bottom);
     EXPECT_EQ(title.top, expected.top);
+}
+
+namespace PaneCalls {
+std::vector<std::string> sLog;
+
+void Draw(ControlRef, ControlPartCode)
+{
+    sLog.push_back("draw");
+}
+ControlPartCode HitTest(ControlRef, Point)
+{
+    return sLog.push_back("hit"), kViewPartButton;
+}
+ControlPartCode Track(ControlRef, Point, ControlActionUPP)
+{
+    return sLog.push_back("track"), kViewPartButton;
+}
+void Idle(ControlRef)
+{
+    sLog.push_back("idle");
+}
+ControlPartCode Key(ControlRef, SInt16, SInt16, SInt16)
+{
+    return sLog.push_back("key"), kViewPartButton;
+}
+void Activate(ControlRef, Boolean inActive)
+{
+    sLog.push_back(inActive ? "active" : "inactive");
+}
+ControlPartCode Focus(ControlRef, ControlFocusPart)
+{
+    return sLog.push_back("focus"), kViewPartButton;
+}
+void Background(ControlRef, ControlBackgroundRec*)
+{
+    sLog.push_back("background");
+}
+}
+
+TEST_P(ButtonTest, UserPaneCallsEachOfItsProcedures)
+{
+    const Rect area { 20, 20, 120, 160 }, inner { 40, 40, 60, 60 };
+    constexpr UInt32 kFeatures = kControlSupportsEmbedding | kControlSupportsFocus | kControlHandlesTracking
+        | kControlWantsIdle | kControlWantsActivate | kControlHasSpecialBackground | kControlGetsFocusOnClick;
+    ASSERT_EQ(CreateUserPaneControl(fWindow, &area, kFeatures, &fControl), noErr);
+    ControlRef child = nullptr;
+    CreateUserPaneControl(fWindow, &inner, 0, &child);
+    EmbedControl(child, fControl);
+    SetViewData(fControl, kControlUserPaneDrawProcTag, &PaneCalls::Draw);
+    SetViewData(fControl, kControlUserPaneHitTestProcTag, &PaneCalls::HitTest);
+    SetViewData(fControl, kControlUserPaneTrackingProcTag, &PaneCalls::Track);
+    SetViewData(fControl, kControlUserPaneIdleProcTag, &PaneCalls::Idle);
+    SetViewData(fControl, kControlUserPaneKeyDownProcTag, &PaneCalls::Key);
+    SetViewData(fControl, kControlUserPaneActivateProcTag, &PaneCalls::Activate);
+    SetViewData(fControl, kControlUserPaneFocusProcTag, &PaneCalls::Focus);
+    SetViewData(fControl, kControlUserPaneBackgroundProcTag, &PaneCalls::Background);
+    const auto called = [](const char* inWhat) { return std::ranges::count(PaneCalls::sLog, inWhat) > 0; };
+    PaneCalls::sLog.clear();
+
+    DrawControls(fWindow);
+    Settle();
+    EXPECT_TRUE(called("draw"));
+    fDesk.Click(At(100, 90)).Run();
+    EXPECT_TRUE(called("hit"));
+    EXPECT_TRUE(called("track"));
+    SetKeyboardFocus(fWindow, fControl, kControlFocusNextPart);
+    EXPECT_TRUE(called("focus"));
+    fDesk.Type("a").Run();
+    EXPECT_TRUE(called("key"));
+    // Composited views are not idled by the window: they run timers of their own.
+    IdleControls(fWindow);
+    EXPECT_EQ(called("idle"), !GetParam());
+    DeactivateControl(fControl);
+    EXPECT_TRUE(called("inactive"));
+    SetUpControlBackground(child, 32, true);
+    EXPECT_TRUE(called("background"));
+}
+
+TEST_P(ButtonTest, PlainWindowGetsAUserPaneRootByItself)
+{
+    WindowRef window = nullptr;
+    const Rect bounds { 50, 50, 250, 350 };
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, 0, &bounds, &window), noErr);
+    ControlRef root = nullptr;
+    EXPECT_EQ(GetRootControl(window, &root), kNoRootControlErr);
+    ControlRef button = nullptr;
+    const Rect place { 10, 10, 30, 90 };
+    ASSERT_EQ(CreatePushButtonControl(window, &place, KYSTR("Go"), &button), noErr);
+    ASSERT_EQ(GetRootControl(window, &root), noErr);
+    ControlKind kind {};
+    GetControlKind(root, &kind);
+    EXPECT_EQ(kind.kind, kControlKindUserPane);
+    ControlRef parent = nullptr;
+    GetSuperControl(button, &parent);
+    EXPECT_EQ(parent, root);
+    DisposeWindow(window);
 }
