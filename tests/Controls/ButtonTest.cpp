@@ -11,6 +11,7 @@
 #include <Plexa/Plexa.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,6 +56,10 @@ protected:
         DwContextSetRGBFillColor(context, 0.8f, 0.1f, 0.1f, 1);
         DwContextFillRect(context, { { 2, 2 }, { 12, 12 } });
         return Adopted(DwBitmapContextCreateImage(context));
+    }
+    static std::string FourCharString(OSType inCode)
+    {
+        return { char(inCode >> 24), char(inCode >> 16), char(inCode >> 8), char(inCode) };
     }
     static Ref<IconRef> SystemIcon(OSType inType)
     {
@@ -145,54 +150,99 @@ TEST_P(ButtonTest, PopupKeepsTheMenuThatItOwnsWhenGivenItAgain)
     EXPECT_EQ(CountMenuItems(GetControlPopupMenuHandle(fControl)), 3);
 }
 
-TEST_P(ButtonTest, ControlsDrawAndSurviveAnArchive)
+TEST_P(ButtonTest, EveryClassDrawsInEveryStateAndSizeAndSurvivesAnArchive)
 {
     ControlButtonContentInfo icon { kControlContentIconRef, {} };
     GetIconRef(kOnSystemDisk, kSystemIconsCreator, kAlertCautionIcon, &icon.u.iconRef);
-    std::vector<ControlRef> made;
-    Rect r {};
-    const auto next = [&](SInt16 inWidth, SInt16 inHeight) {
-        const SInt16 left = 15 + 130 * (made.size() % 3), top = 12 + 56 * (made.size() / 3);
-        r = { top, left, SInt16(top + inHeight), SInt16(left + inWidth) };
-        return &made.emplace_back();
-    };
+    Rect frame { 0, 0, 64, 64 };
+    PicHandle picture = OpenPicture(&frame);
+    PaintOval(&frame);
+    ClosePicture();
+    const ControlButtonContentInfo pictureContent { kControlContentPictHandle, { .picture = picture } };
     const KyStringRef title = KYSTR("Title");
-    CreatePushButtonControl(fWindow, &r, title, next(80, 20));
-    CreateCheckBoxControl(fWindow, &r, title, 1, true, next(80, 18));
-    CreateRadioButtonControl(fWindow, &r, title, 1, true, next(80, 18));
-    CreateCheckGroupBoxControl(fWindow, &r, title, 1, true, true, next(115, 50));
-    CreateRoundButtonControl(fWindow, &r, kControlSizeLarge, &icon, next(25, 25));
-    CreateDisclosureButtonControl(fWindow, &r, 0, true, next(22, 22));
-    CreateDisclosureTriangleControl(fWindow, &r, 0, title, 0, true, true, next(80, 16));
-    CreatePopupArrowControl(fWindow, &r, kControlPopupArrowOrientationSouth, 0, next(12, 12));
-    CreateBevelButtonControl(fWindow, &r, title, 1, 0, &icon, 0, 0, 0, next(100, 44));
-    SetBevelButtonTextPlacement(made.back(), kControlBevelButtonPlaceToRightOfGraphic);
-    CreateIconControl(fWindow, &r, &icon, true, next(32, 32));
-    CreateImageWellControl(fWindow, &r, &icon, next(44, 44));
-    CreatePopupButtonControl(fWindow, &r, title, kControlPopupButtonNoMenuID, false, -1, 0, 0, next(115, 20));
+    using Maker = std::function<OSStatus(WindowRef, const Rect*, ControlRef*)>;
+    const struct {
+        SInt16 width, height;
+        Maker make;
+    } classes[] = {
+        { 80, 20, [&](auto w, auto r, auto c) { return CreatePushButtonControl(w, r, title, c); } },
+        { 80, 18, [&](auto w, auto r, auto c) { return CreateCheckBoxControl(w, r, title, 1, true, c); } },
+        { 80, 18, [&](auto w, auto r, auto c) { return CreateRadioButtonControl(w, r, title, 1, true, c); } },
+        { 115, 50, [&](auto w, auto r, auto c) { return CreateCheckGroupBoxControl(w, r, title, 1, true, true, c); } },
+        { 25, 25, [&](auto w, auto r, auto c) { return CreateRoundButtonControl(w, r, kControlSizeLarge, &icon, c); } },
+        { 22, 22, [&](auto w, auto r, auto c) { return CreateDisclosureButtonControl(w, r, 0, true, c); } },
+        { 80, 16,
+            [&](auto w, auto r, auto c) { return CreateDisclosureTriangleControl(w, r, 0, title, 0, true, true, c); } },
+        { 12, 12,
+            [&](auto w, auto r, auto c) {
+                return CreatePopupArrowControl(w, r, kControlPopupArrowOrientationSouth, 0, c);
+            } },
+        { 100, 44,
+            [&](auto w, auto r, auto c) {
+                const OSStatus status = CreateBevelButtonControl(w, r, title, 1, 0, &icon, 0, 0, 0, c);
+                SetBevelButtonTextPlacement(*c, kControlBevelButtonPlaceToRightOfGraphic);
+                return status;
+            } },
+        { 32, 32, [&](auto w, auto r, auto c) { return CreateIconControl(w, r, &icon, true, c); } },
+        { 44, 44, [&](auto w, auto r, auto c) { return CreateImageWellControl(w, r, &icon, c); } },
+        { 64, 64, [&](auto w, auto r, auto c) { return CreatePictureControl(w, r, &pictureContent, false, c); } },
+        { 115, 20,
+            [&](auto w, auto r, auto c) {
+                return CreatePopupButtonControl(w, r, title, kControlPopupButtonNoMenuID, false, -1, 0, 0, c);
+            } },
+        { 115, 60,
+            [&](auto w, auto r, auto c) {
+                return CreatePopupGroupBoxControl(w, r, title, true, kControlPopupButtonNoMenuID, false, -1, 0, 0, c);
+            } },
+        { 120, 15,
+            [](auto w, auto r, auto c) { return CreateScrollBarControl(w, r, 30, 0, 100, 20, true, nullptr, c); } },
+        { 120, 20,
+            [](auto w, auto r, auto c) { return CreateSliderControl(w, r, 30, 0, 100, 0, 5, true, nullptr, c); } },
+        { 120, 14, [](auto w, auto r, auto c) { return CreateProgressBarControl(w, r, 40, 0, 100, false, c); } },
+        { 120, 12, [](auto w, auto r, auto c) { return CreateRelevanceBarControl(w, r, 40, 0, 100, c); } },
+        { 13, 23, [](auto w, auto r, auto c) { return CreateLittleArrowsControl(w, r, 5, 0, 10, 1, c); } },
+        { 16, 16, [](auto w, auto r, auto c) { return CreateChasingArrowsControl(w, r, c); } },
+    };
     ReleaseIconRef(icon.u.iconRef);
-    DrawControls(fWindow);
-    Settle();
-
-    for (const ControlRef control : made) {
+    const struct {
+        const char* name;
+        std::function<void(ControlRef)> apply, undo;
+    } states[] = {
+        { "plain", [](ControlRef) {}, [](ControlRef) {} },
+        { "disabled", DisableControl, EnableControl },
+        { "inactive", DeactivateControl, ActivateControl },
+        { "pressed", [](ControlRef inControl) { HiliteControl(inControl, kViewPartButton); },
+            [](ControlRef inControl) { HiliteControl(inControl, kControlNoPart); } },
+    };
+    const Rect place { 40, 40, 0, 0 };
+    for (const auto& made : classes) {
+        const Rect bounds { place.top, place.left, SInt16(place.top + made.height), SInt16(place.left + made.width) };
+        ControlRef control = nullptr;
+        ASSERT_EQ(made.make(fWindow, &bounds, &control), noErr) << &made - classes;
         ControlKind kind {}, decodedKind {};
         ASSERT_EQ(GetControlKind(control, &kind), noErr);
-        Rect area {};
-        OffsetRect(GetControlBounds(control, &area), kContent.left, kContent.top);
-        const auto pixels = Desk::Pixels(area);
-        EXPECT_GT(std::set(pixels.begin(), pixels.end()).size(), 2u) << kind.kind;
+        Rect area = bounds;
+        OffsetRect(&area, kContent.left, kContent.top);
+        for (const ControlSize size : { kControlSizeNormal, kControlSizeSmall, kControlSizeMini, kControlSizeLarge }) {
+            SetViewData(control, kControlSizeTag, size);
+            for (const auto& state : states) {
+                state.apply(control);
+                DrawControls(fWindow);
+                Settle();
+                const auto pixels = Desk::Pixels(area);
+                EXPECT_GT(std::set(pixels.begin(), pixels.end()).size(), 1u)
+                    << FourCharString(kind.kind) << " " << state.name << " " << size;
+                state.undo(control);
+            }
+        }
 
-        Ref<PxArchiveRef> writer, reader;
-        Ref<KyDataRef> data;
-        Ref<KyTypeRef> decoded;
-        PxArchiveCreateForEncoding(writer.Out());
-        EXPECT_EQ(PxArchiveEncodeKyType(writer, title, control), noErr);
-        PxArchiveCopyEncodedData(writer, data.Out());
-        PxArchiveCreateForDecoding(data, 0, reader.Out());
-        ASSERT_EQ(PxArchiveCopyDecodedKyType(reader, title, decoded.Out()), noErr) << kind.kind;
-        GetControlKind(static_cast<ControlRef>(const_cast<void*>(decoded.Get())), &decodedKind);
+        const Ref<KyTypeRef> decoded = RoundTrip(control);
+        ASSERT_NE(decoded.Get(), nullptr) << FourCharString(kind.kind);
+        GetControlKind(AsControl(decoded), &decodedKind);
         EXPECT_EQ(decodedKind.kind, kind.kind);
+        DisposeControl(control);
     }
+    KillPicture(picture);
 }
 
 TEST_P(ButtonTest, StickyBevelButtonStaysOn)
