@@ -486,3 +486,44 @@ TEST_P(ButtonTest, PlainWindowGetsAUserPaneRootByItself)
     EXPECT_EQ(parent, root);
     DisposeWindow(window);
 }
+
+TEST_P(ButtonTest, MenuOutlivesAViewDisposedWhileItIsOpen)
+{
+    MenuRef menu = nullptr;
+    CreateNewMenu(201, 0, &menu);
+    for (const KyStringRef name : { KYSTR("Small"), KYSTR("Medium"), KYSTR("Large") })
+        AppendMenuItemTextWithKyString(menu, name, 0, 0, nullptr);
+    RetainMenu(menu);
+    const Rect second = Row(1);
+    ControlRef popup = nullptr, bevel = nullptr;
+    ASSERT_EQ(CreatePopupButtonControl(fWindow, &fBounds, nullptr, kControlPopupButtonNoMenuID, false, 0, 0, 0, &popup),
+        noErr);
+    SetControlPopupMenuHandle(popup, menu);
+    SetControl32BitValue(popup, 2);
+    ASSERT_EQ(CreateBevelButtonControl(fWindow, &second, KYSTR("Pen"), 0, 0, nullptr, 0, 0, 0, &bevel), noErr);
+    SetViewData(bevel, kControlBevelButtonOwnedMenuRefTag, menu);
+    RetainMenu(menu);
+    Settle();
+    for (const int row : { 0, 1 }) {
+        ControlRef& view = row == 0 ? popup : bevel;
+        fDesk.Press(OnRow(row))
+            .Wait(0.5)
+            .Then([&] {
+                MenuTrackingData open {};
+                EXPECT_EQ(GetMenuTrackingData(menu, &open), noErr) << row;
+                DisposeControl(view);
+                view = nullptr;
+            })
+            .Release()
+            .Wait(0.2)
+            .Run();
+        EXPECT_EQ(view, nullptr) << row;
+        EXPECT_EQ(CountMenuItems(menu), 3) << row;
+        for (MenuItemIndex item = 1; item <= 3; ++item) {
+            SInt16 mark = 0;
+            GetItemMark(menu, item, &mark);
+            EXPECT_EQ(mark, 0) << row << " " << item;
+        }
+    }
+    ReleaseMenu(menu);
+}
