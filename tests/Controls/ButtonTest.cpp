@@ -11,6 +11,7 @@
 #include <Plexa/Plexa.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -526,4 +527,31 @@ TEST_P(ButtonTest, MenuOutlivesAViewDisposedWhileItIsOpen)
         }
     }
     ReleaseMenu(menu);
+}
+
+TEST_P(ButtonTest, PopupShowsItsItemsSmallIcon)
+{
+    // A list of four small icons is as long as one large icon, but only its first is shown: a black square.
+    constexpr Size kSmallIconBytes = 32, kListLength = 4;
+    constexpr UInt32 kBlack = 0xFF000000;
+    Handle square = NewHandle(kSmallIconBytes * kListLength);
+    std::memset(*square, 0, kSmallIconBytes * kListLength);
+    std::memset(*square, 0xFF, kSmallIconBytes);
+    MenuRef menu = nullptr;
+    CreateNewMenu(202, 0, &menu);
+    AppendMenuItemTextWithKyString(menu, KYSTR("Pen"), 0, 0, nullptr);
+    SetMenuItemIconHandle(menu, 1, kMenuSmallIconType, square);
+    const Rect wide { 20, 20, 44, 180 };
+    ASSERT_EQ(CreatePopupButtonControl(fWindow, &wide, nullptr, kControlPopupButtonNoMenuID, false, 0, 0, 0, &fControl),
+        noErr);
+    SetViewData(fControl, kControlPopupButtonOwnedMenuRefTag, menu);
+    // A menu bound after creation leaves the range as it was.
+    SetControl32BitMaximum(fControl, 1);
+    SetControl32BitValue(fControl, 1);
+    DrawControls(fWindow);
+    Settle();
+    Rect area = wide;
+    OffsetRect(&area, kContent.left, kContent.top);
+    const auto pixels = Desk::Pixels(area);
+    EXPECT_GE(std::ranges::count(pixels, kBlack), 16 * 16);
 }

@@ -2,7 +2,10 @@
 
 #include "Controls/Definitions/Buttons/MenuItemIcon.h"
 
+#include "Appearance/AppearanceCore/ThemeContext.h"
+
 #include <Platform/Files.h>
+#include <Platform/Icons.h>
 #include <Platform/Resources.h>
 #include <Plexa/Private/MenusPrivate.h>
 
@@ -92,9 +95,6 @@ LoadedContent MenuItemIcon::Load() const
     switch (fKind) {
     case kMenuIconType:
     case kMenuShrinkIconType: return handleOrResource(kControlContentICON, kControlContentICONRes);
-    case kMenuSmallIconType:
-        return ContentOfHandle(
-            kControlContentICON, fHandle != nullptr ? fHandle : GetResource(kSmallIconResource, fID));
     case kMenuColorIconType: return handleOrResource(kControlContentCIconHandle, kControlContentCIconRes);
     case kMenuIconSuiteType: return handleOrResource(kControlContentIconSuiteHandle, kControlContentIconSuiteRes);
     case kMenuIconRefType: return ContentOfHandle(kControlContentIconRef, fHandle);
@@ -110,6 +110,19 @@ LoadedContent MenuItemIcon::Load() const
 void MenuItemIcon::Draw(
     const PxView& inView, const PxRect& inArea, IconTransformType inTransform, DwContextRef inContext) const
 {
+    // A small icon list has a form of its own, which no content record names.
+    if (fKind == kMenuSmallIconType)
+        return DrawSmallIcon(inArea, inTransform, inContext);
     if (LoadedContent icon = Load(); PX_CHECK(static_cast<bool>(icon)))
         icon.Draw(inView, inArea, kAlignAbsoluteCenter, inTransform, inContext);
+}
+
+void MenuItemIcon::DrawSmallIcon(const PxRect& inArea, IconTransformType inTransform, DwContextRef inContext) const
+{
+    const Handle list = fHandle != nullptr ? fHandle : GetResource(kSmallIconResource, fID);
+    if (!PX_CHECK(list != nullptr))
+        return;
+    LoadResource(list);
+    const Flipped flipped = Flipped::Upward(inContext, kPxThemeOrientationNormal, inArea);
+    PX_VERIFY(_PlotSICNHandleInContext(inContext, &inArea, kAlignAbsoluteCenter, inTransform, list));
 }

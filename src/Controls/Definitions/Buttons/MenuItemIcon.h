@@ -17,6 +17,7 @@ private:
     void ReadClassicIcon(SInt16 inNumber, SInt16 inCommandChar);
     PxSize SizeByKind() const;
     LoadedContent Load() const;
+    void DrawSmallIcon(const PxRect& inArea, IconTransformType inTransform, DwContextRef inContext) const;
 
     UInt8 fKind = kMenuNoIcon;
     SInt16 fID = 0;
