@@ -555,3 +555,26 @@ TEST_P(ButtonTest, PopupShowsItsItemsSmallIcon)
     const auto pixels = Desk::Pixels(area);
     EXPECT_GE(std::ranges::count(pixels, kBlack), 16 * 16);
 }
+
+TEST_P(ButtonTest, IconViewShowsAlertIconsForTheirIdsAndIsHitOnItsMask)
+{
+    const Rect big { 20, 20, 84, 84 };
+    for (const SInt16 id : { 0, 1, 2 }) {
+        const ControlButtonContentInfo alert { kControlContentAlertIconRes, { .resID = id } };
+        ASSERT_EQ(CreateIconControl(fWindow, &big, &alert, false, &fControl), noErr) << id;
+        DrawControls(fWindow);
+        Settle();
+        Rect area = big;
+        OffsetRect(&area, kContent.left, kContent.top);
+        const auto pixels = Desk::Pixels(area);
+        EXPECT_GT(std::set(pixels.begin(), pixels.end()).size(), 8u) << id;
+        PxRect bounds {};
+        PxViewGetBounds(fControl, &bounds);
+        const Point centre { SInt16(bounds.origin.y + bounds.size.height / 2),
+            SInt16(bounds.origin.x + bounds.size.width / 2) };
+        const Point corner { SInt16(bounds.origin.y + 1), SInt16(bounds.origin.x + 1) };
+        EXPECT_EQ(TestControl(fControl, centre), kViewPartIcon) << id;
+        EXPECT_EQ(TestControl(fControl, corner), kControlNoPart) << id;
+        DisposeControl(fControl);
+    }
+}

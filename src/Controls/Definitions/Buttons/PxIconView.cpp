@@ -111,7 +111,7 @@ public:
         const Point where = ToSkPoint(inPoint);
         const Rect bounds = GetSkBounds();
         const LoadedContent& icon = fSubstitute ? fSubstitute : fLoaded;
-        bool isHit = fLoaded && PtInRect(where, &bounds);
+        bool isHit = icon && PtInRect(where, &bounds);
         if (isHit && icon.Form() == ContentForm::kIconRef)
             isHit = PtInIconRef(&where, &bounds, fAlignment, kIconServicesNormalUsageFlag, icon.Info().u.iconRef);
         else if (isHit && icon.Form() == ContentForm::kIconSuite)
