@@ -203,6 +203,14 @@ TEST_P(ButtonTest, EveryClassDrawsInEveryStateAndSizeAndSurvivesAnArchive)
         { 120, 12, [](auto w, auto r, auto c) { return CreateRelevanceBarControl(w, r, 40, 0, 100, c); } },
         { 13, 23, [](auto w, auto r, auto c) { return CreateLittleArrowsControl(w, r, 5, 0, 10, 1, c); } },
         { 16, 16, [](auto w, auto r, auto c) { return CreateChasingArrowsControl(w, r, c); } },
+        { 170, 85,
+            [](auto w, auto r, auto c) {
+                return CreateTabsControl(w, r, kControlTabSizeSmall, kControlTabDirectionNorth, 2, nullptr, c);
+            } },
+        { 170, 85, [&](auto w, auto r, auto c) { return CreateGroupBoxControl(w, r, title, true, c); } },
+        { 170, 30, [](auto w, auto r, auto c) { return CreatePlacardControl(w, r, c); } },
+        { 170, 30, [](auto w, auto r, auto c) { return CreateWindowHeaderControl(w, r, false, c); } },
+        { 170, 10, [](auto w, auto r, auto c) { return CreateSeparatorControl(w, r, c); } },
     };
     ReleaseIconRef(icon.u.iconRef);
     const struct {
