@@ -3,10 +3,10 @@
 #include "Windows/Source/MinimalDefinition.h"
 
 #include "Events/EventParameters.h"
+#include "Windows/Definitions/StandardDefinitions.h"
 #include "Windows/Source/WindowBounds.h"
 #include "Windows/Source/WindowCreation.h"
 
-#include <Platform/SketchaDrawing.h>
 #include <Platform/SketchaGeometry.h>
 #include <Platform/SketchaRegions.h>
 #include <Plexa/Private/WindowObjectPrivate.h>
@@ -15,23 +15,13 @@
 
 namespace {
 
-constexpr SInt16 kPlainBorderWidth = 1;
-
-Rect GlobalBoundsWithBorder(WindowRef inWindow, SInt16 inBorderWidth)
-{
-    Rect bounds {};
-    GetWindowGlobalBounds(inWindow, &bounds);
-    InsetRect(&bounds, -inBorderWidth, -inBorderWidth);
-    return bounds;
-}
-
-OSStatus AnswerGetRegion(EventRef inEvent, SInt16 inBorderWidth)
+OSStatus AnswerGetRegion(EventRef inEvent)
 {
     const auto code = GetParamOrZero<WindowRegionCode>(inEvent, kEventParamWindowRegionCode);
     if (code != kWindowStructureRgn && code != kWindowContentRgn)
         return errWindowRegionCodeInvalid;
-    const Rect bounds = GlobalBoundsWithBorder(
-        GetParamOrZero<WindowRef>(inEvent, kEventParamDirectObject), code == kWindowStructureRgn ? inBorderWidth : 0);
+    Rect bounds {};
+    GetWindowGlobalBounds(GetParamOrZero<WindowRef>(inEvent, kEventParamDirectObject), &bounds);
     RectRgn(GetParamOrZero<RgnHandle>(inEvent, kEventParamRgnHandle), &bounds);
     return noErr;
 }
@@ -39,31 +29,6 @@ OSStatus AnswerGetRegion(EventRef inEvent, SInt16 inBorderWidth)
 OSStatus SimpleWindowDef(EventHandlerCallRef, EventRef inEvent, void*)
 {
     return IsEvent(inEvent, kEventClassWindow, kEventWindowPaint) ? noErr : AnswerAsMinimalDefinition(inEvent);
-}
-
-OSStatus ConstructPlainWindow(EventHandlerCallRef inCall, EventRef ioEvent)
-{
-    SetParam(ioEvent, kEventParamNewWindowClass, typeWindowClass, kDocumentWindowClass);
-    PX_PROPAGATE(CallNextEventHandler(inCall, ioEvent));
-    if (EventHandlerRef handler = nullptr; GetEventHandlerFromCallRef(inCall, &handler) == noErr)
-        SetEventHandlerUserData(handler, GetParamOrZero<void*>(ioEvent, kEventParamToolboxObjectInstance));
-    return noErr;
-}
-
-OSStatus PlainWindowClassHandler(EventHandlerCallRef inCall, EventRef inEvent, void*)
-{
-    if (GetEventClass(inEvent) == kEventClassToolboxObject)
-        return ConstructPlainWindow(inCall, inEvent);
-    if (!IsEvent(inEvent, kEventClassWindow, kEventWindowDrawFrame))
-        return AnswerAsMinimalDefinition(inEvent, kPlainBorderWidth);
-
-    // Where there is a shadow, its rim is the border.
-    const auto window = GetParamOrZero<WindowRef>(inEvent, kEventParamDirectObject);
-    if (_TestWindowAttribute(window, kWindowNoShadowAttribute)) {
-        const Rect frame = GlobalBoundsWithBorder(window, kPlainBorderWidth);
-        FrameRect(&frame);
-    }
-    return noErr;
 }
 
 ToolboxObjectClassRef RegisterDefinitionClass(
@@ -77,14 +42,14 @@ ToolboxObjectClassRef RegisterDefinitionClass(
 
 }
 
-OSStatus AnswerAsMinimalDefinition(EventRef ioEvent, SInt16 inBorderWidth)
+OSStatus AnswerAsMinimalDefinition(EventRef ioEvent)
 {
     if (GetEventClass(ioEvent) != kEventClassWindow)
         return eventNotHandledErr;
     switch (GetEventKind(ioEvent)) {
     case kEventWindowInit: return SetParam(ioEvent, kEventParamWindowFeatures, kWindowCanGetWindowRegion);
     case kEventWindowHitTest: return SetParam(ioEvent, kEventParamWindowDefPart, wInContent);
-    case kEventWindowGetRegion: return AnswerGetRegion(ioEvent, inBorderWidth);
+    case kEventWindowGetRegion: return AnswerGetRegion(ioEvent);
     default: return eventNotHandledErr;
     }
 }
@@ -104,14 +69,12 @@ ToolboxObjectClassRef GetExternalWindowClass()
 
 ToolboxObjectClassRef GetPlainWindowClass()
 {
-    static constexpr EventTypeSpec kClassEvents[] = {
-        { kEventClassToolboxObject, kEventToolboxObjectConstruct },
-        { kEventClassWindow, kEventWindowInit },
-        { kEventClassWindow, kEventWindowHitTest },
-        { kEventClassWindow, kEventWindowDrawFrame },
-        { kEventClassWindow, kEventWindowGetRegion },
-    };
-    static const ToolboxObjectClassRef sClass =
-        RegisterDefinitionClass(KYSTR("orvel.plexa.window.plain"), kClassEvents, PlainWindowClassHandler);
+    // The plain dialog definition answers to the same identifier and draws the same one-pixel frame, so it is
+    // the class, whichever of the two is asked for first; a second class could not be registered under it.
+    static const ToolboxObjectClassRef sClass = [] {
+        ToolboxObjectClassRef classRef = nullptr;
+        PX_VERIFY(FindToolboxObjectClass(GetStandardDefinitionClassID(StandardDefinition::kPlainDialogDef), &classRef));
+        return classRef;
+    }();
     return sClass;
 }

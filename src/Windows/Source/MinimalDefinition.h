@@ -3,8 +3,8 @@
 
 #include <Plexa/PxObject.h>
 
-/// Answers the init, hit-test and get-region requests for a window that is all content, but for a border.
-OSStatus AnswerAsMinimalDefinition(EventRef ioEvent, SInt16 inBorderWidth = 0);
+/// Answers the init, hit-test and get-region requests for a window that is all content.
+OSStatus AnswerAsMinimalDefinition(EventRef ioEvent);
 
 /// The definition of windows whose server window belongs to somebody else.
 ToolboxObjectClassRef GetExternalWindowClass();

@@ -149,6 +149,19 @@ KyStringRef GetAppropriateWindowObjectClassID(
     }
 }
 
+/// Whether the class registered under the identifier makes window objects; another may hold it.
+bool MakesWindows(KyStringRef inClassID)
+{
+    const PxObjectClass* const objectClass = PxObjectClass::Lookup(inClassID, true);
+    return objectClass != nullptr && objectClass->IsOfClass(WindowData::GetClassID());
+}
+
+OSStatus CreateWindowObject(KyStringRef inClassID, EventRef inEvent, PxObjectRef* outObject)
+{
+    PX_REQUIRE(MakesWindows(inClassID), "CantDetermineObjectClass", windowManagerInternalErr);
+    return PX_VERIFY_AS(PxObjectCreate(inClassID, inEvent, outObject), "outStatus == 0 ", "CantCreateWindow");
+}
+
 bool HasTitle(const NewWindowRequest& inRequest)
 {
     return inRequest.title != nullptr && inRequest.title[0] != 0;
@@ -176,8 +189,7 @@ OSStatus ConstructWindow(const NewWindowRequest& inRequest, WindowData** outWind
 
     const ViewWatch rootView(PxView::FindPxView(GetParamOrZero<ControlRef>(event, kEventParamNewWindowRootView)));
     PxObjectRef object = nullptr;
-    const OSStatus status =
-        PX_VERIFY_AS(PxObjectCreate(classID, event, &object), "outStatus == 0 ", "CantCreateWindow");
+    const OSStatus status = CreateWindowObject(classID, event, &object);
     if (status == noErr)
         *outWindow = FindObject<WindowData>(object);
     else if (rootView.Get() != nullptr && inRequest.defSpec.defType == kWindowDefProcID)

@@ -85,6 +85,34 @@ TEST_F(DefinitionTest, AnIdRegisteredWithAClassMakesWindowsOfThatClass)
     EXPECT_EQ(Insets(fWindows.back()), (Sides { 1, 1, 1, 1 }));
 }
 
+TEST_F(DefinitionTest, ThePlainWindowClassServesAlsoThePlainDefinitionThatSharesItsIdentifier)
+{
+    const ToolboxObjectClassRef plain = GetPlainWindowClass();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(Insets(Show(kPlainWindowClass, 0)), (Sides { 1, 1, 1, 1 }));
+    const WindowDefSpec spec { kWindowDefObjectClass, { .classRef = PxObjectClassRef(plain) } };
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateCustomWindow(&spec, kDocumentWindowClass, 0, &kContent, &window), noErr);
+    fWindows.push_back(window);
+    EXPECT_EQ(Insets(window), (Sides { 1, 1, 1, 1 }));
+}
+
+TEST_F(DefinitionTest, AClassThatHoldsADefinitionsIdentifierMakesNoWindow)
+{
+    constexpr EventTypeSpec kEvent { kEventClassWindow, kEventWindowInit };
+    const auto handler = [](EventHandlerCallRef, EventRef, void*) -> OSStatus { return eventNotHandledErr; };
+    ToolboxObjectClassRef squatter = nullptr;
+    if (RegisterToolboxObjectClass(
+            KYSTR("orvel.plexa.window.selection"), nullptr, 1, &kEvent, handler, nullptr, &squatter)
+        != noErr)
+        GTEST_SKIP() << "A selection window was made first.";
+    WindowRef window = nullptr;
+    EXPECT_EQ(CreateNewWindow(kSelectionWindowClass, 0, &kContent, &window), windowManagerInternalErr);
+    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(UnregisterToolboxObjectClass(squatter), noErr);
+    EXPECT_EQ(Insets(Show(kSelectionWindowClass, 0)), Sides {});
+}
+
 TEST_F(DefinitionTest, PlainFramesAreAsThickAsTheirLines)
 {
     const struct {
