@@ -105,6 +105,40 @@ TEST_F(RoutingTest, TrackingLoopLeavesTheMouseUpQueuedOnlyWhenAsked)
     }
 }
 
+TEST_F(RoutingTest, AQuitWhileTrackingReachesTheLoopAroundTheTracking)
+{
+    const auto trackLocation = [] {
+        Point where {};
+        MouseTrackingResult result = 0;
+        TrackMouseLocation(kTrackMouseGlobalPort, &where, &result);
+        return result;
+    };
+    const auto trackRegion = [] {
+        const RgnHandle everywhere = NewRgn();
+        SetRectRgn(everywhere, -30000, -30000, 30000, 30000);
+        Boolean wasInside = true;
+        MouseTrackingResult result = 0;
+        TrackMouseRegion(kTrackMouseGlobalPort, everywhere, &wasInside, &result);
+        DisposeRgn(everywhere);
+        return result;
+    };
+    const std::function<MouseTrackingResult()> trackers[] = { trackLocation, trackRegion };
+    for (const auto& track : trackers) {
+        fDesk.Run();
+        // Two waits in a row, as a drag runs them, and the quit comes during the first.
+        fDesk.Then([] { QuitEventLoop(GetCurrentEventLoop()); }).Key(kVirtualKeyEscape).Key(kVirtualKeyEscape);
+        std::vector<MouseTrackingResult> results;
+        OSStatus afterwards = noErr;
+        fDesk.Run([&] {
+            results = { track(), track() };
+            afterwards = RunCurrentEventLoop(kEventDurationNoWait);
+        });
+        EXPECT_EQ(results, std::vector<MouseTrackingResult>(2, kMouseTrackingUserCancelled));
+        EXPECT_EQ(afterwards, eventLoopQuitErr);
+        EXPECT_NE(RunCurrentEventLoop(kEventDurationNoWait), eventLoopQuitErr);
+    }
+}
+
 TEST_F(RoutingTest, HotKeyIsRegisteredOnceAndWorksInTheBackground)
 {
     EventHotKeyRef first = nullptr;

@@ -63,6 +63,29 @@ private:
     std::optional<SavedPort> fPort;
 };
 
+/// A loop that waits on through a quit of the event loop hands the quit on, when it ends, to the run around it.
+class [[nodiscard]] QuitRelay {
+public:
+    QuitRelay() = default;
+    QuitRelay(const QuitRelay&) = delete;
+    QuitRelay& operator=(const QuitRelay&) = delete;
+    ~QuitRelay()
+    {
+        if (fWasQuit)
+            QuitEventLoop(GetCurrentEventLoop());
+    }
+
+    /// Whether the wait ended in a quit, which is then kept for later.
+    bool Keep(OSStatus inStatus)
+    {
+        fWasQuit |= inStatus == eventLoopQuitErr;
+        return inStatus == eventLoopQuitErr;
+    }
+
+private:
+    bool fWasQuit = false;
+};
+
 Point ToTrackingSpace(Point inGlobal, GrafPtr inPort, OptionBits inOptions)
 {
     if (inPort == kTrackMouseGlobalPort)
@@ -102,11 +125,12 @@ OSStatus WaitForTrackingEvent(
 {
     const UInt32 count =
         GetEventTypeCount(kEventList) - (inOptions & kTrackMouseLocationOptionIncludeScrollWheel ? 0 : 1);
+    QuitRelay quit;
     for (outResult = kNothingYet; outResult == kNothingYet;) {
         const OSStatus status = _AcquireNextEvent(count, kEventList, inTimeout, false, outEvent.Out());
         if (status == eventLoopTimedOutErr && inTimeout != kEventDurationForever) {
             outResult = kMouseTrackingTimedOut;
-        } else if (status != eventLoopTimedOutErr && status != eventLoopQuitErr) {
+        } else if (status != eventLoopTimedOutErr && !quit.Keep(status)) {
             // Any other failure would only repeat.
             PX_PROPAGATE(status);
             outResult = ResultOf(outEvent);
@@ -208,11 +232,12 @@ OSStatus TrackMouseRegion(GrafPtr inPort, RgnHandle inRegion, Boolean* ioWasInRg
     const TrackingScope scope(inPort, 0);
     Point where {};
     GetMouseAndModifiers(inPort, &where, nullptr, 0);
+    QuitRelay quit;
     for (*outResult = NoteCrossing(where, inRegion, ioWasInRgn); *outResult == kNothingYet;) {
         Ref<EventRef> event;
         const OSStatus status =
             _AcquireNextEvent(kRegionEventCount, kEventList, kEventDurationForever, true, event.Out());
-        if (status == eventLoopQuitErr || status == eventLoopTimedOutErr)
+        if (quit.Keep(status) || status == eventLoopTimedOutErr)
             continue;
         PX_PROPAGATE(status);
         *outResult = ResultOf(event);
