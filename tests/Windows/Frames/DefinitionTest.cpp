@@ -6,10 +6,14 @@
 
 namespace {
 
-using DefinitionTest = FrameTest;
-
 constexpr SInt16 kResID = 200;
 constexpr SInt16 kProcID = kResID * 16 + 5;
+
+/// The registry of definitions lives for the process, so each test takes back what it registered.
+class DefinitionTest : public FrameTest {
+protected:
+    ~DefinitionTest() override { RegisterWindowDefinition(kResID, nullptr); }
+};
 
 struct {
     UInt32 features = 0;
