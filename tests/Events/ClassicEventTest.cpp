@@ -5,7 +5,7 @@
 TEST(ClassicEventTest, PeekingRunsNoHandlerAndTakingOffersAnEventOnce)
 {
     int offers = 0;
-    InstallFunction(GetEventDispatcherTarget(),
+    const EventHandlerRef handler = InstallFunction(GetEventDispatcherTarget(),
         [&](EventHandlerCallRef, EventRef) { return ++offers, eventTargetRefusedErr; },
         { kEventClassKeyboard, kEventRawKeyDown });
     EventRecord record;
@@ -16,6 +16,7 @@ TEST(ClassicEventTest, PeekingRunsNoHandlerAndTakingOffersAnEventOnce)
     EXPECT_TRUE(GetNextEvent(keyDownMask, &record));
     EXPECT_EQ(record.message, 0x2661U);
     EXPECT_EQ(offers, 1);
+    RemoveEventHandler(handler);
 }
 
 TEST(ClassicEventTest, MouseEventsConvertByButton)
