@@ -403,7 +403,7 @@ ControlPartCode PxStandardMenuView::GetPartHitSelf(const PxPoint& inPoint)
     // Parts are signed 16-bit: an item beyond the last of them cannot be named by one.
     const MenuItemIndex item = FindItem(inPoint.y);
     return item <= std::numeric_limits<ControlPartCode>::max() ? static_cast<ControlPartCode>(item)
-                                                              : ControlPartCode { kControlNoPart };
+                                                               : ControlPartCode { kControlNoPart };
 }
 
 MenuItemIndex PxStandardMenuView::FindItem(float inY)
