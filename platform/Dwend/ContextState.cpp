@@ -230,76 +230,108 @@ void DwContextSetShadow(DwContextRef inContext, DwSize inOffset, float inBlur)
     DwContextSetShadowWithColor(inContext, inOffset, inBlur, Adopted(DwColorCreate(DeviceGray(), kShadowGray)));
 }
 
-void DwContextSetFillColorSpace(DwContextRef inContext, DwColorSpaceRef inSpace)
+// Fill and stroke keep a colour each, set by the same calls.
+using Paint = Color GState::*;
+
+static void SetPaintSpace(DwContextRef inContext, Paint inPaint, DwColorSpaceRef inSpace)
 {
     if (inContext != nullptr && inSpace != nullptr)
-        inContext->state.fill = Color(inSpace);
+        inContext->state.*inPaint = Color(inSpace);
+}
+
+static void SetPaintComponents(DwContextRef inContext, Paint inPaint, const float* inComponents)
+{
+    if (inContext == nullptr || inComponents == nullptr)
+        return;
+    Color& paint = inContext->state.*inPaint;
+    paint = Color(paint.space, inComponents, paint.pattern);
+}
+
+static void SetPaintColor(DwContextRef inContext, Paint inPaint, DwColorRef inColor)
+{
+    if (inContext != nullptr && inColor != nullptr)
+        inContext->state.*inPaint = inColor->value;
+}
+
+static void SetPaintRGB(DwContextRef inContext, Paint inPaint, float inRed, float inGreen, float inBlue, float inAlpha)
+{
+    if (inContext != nullptr)
+        inContext->state.*inPaint = Color(DeviceRGB(), std::array { inRed, inGreen, inBlue, inAlpha }.data());
+}
+
+static void SetPaintGray(DwContextRef inContext, Paint inPaint, float inGray, float inAlpha)
+{
+    if (inContext != nullptr)
+        inContext->state.*inPaint = Color(DeviceGray(), std::array { inGray, inAlpha }.data());
+}
+
+static void SetPaintPattern(DwContextRef inContext, Paint inPaint, DwPatternRef inPattern, const float* inComponents)
+{
+    if (inContext == nullptr || inComponents == nullptr)
+        return;
+    Color& paint = inContext->state.*inPaint;
+    if (paint.space->isPattern)
+        paint = Color(paint.space, inComponents, inPattern);
+}
+
+void DwContextSetFillColorSpace(DwContextRef inContext, DwColorSpaceRef inSpace)
+{
+    SetPaintSpace(inContext, &GState::fill, inSpace);
 }
 
 void DwContextSetFillColor(DwContextRef inContext, const float* inComponents)
 {
-    if (inContext != nullptr && inComponents != nullptr)
-        inContext->state.fill = Color(inContext->state.fill.space, inComponents, inContext->state.fill.pattern);
+    SetPaintComponents(inContext, &GState::fill, inComponents);
 }
 
 void DwContextSetFillColorWithColor(DwContextRef inContext, DwColorRef inColor)
 {
-    if (inContext != nullptr && inColor != nullptr)
-        inContext->state.fill = inColor->value;
+    SetPaintColor(inContext, &GState::fill, inColor);
 }
 
 void DwContextSetRGBFillColor(DwContextRef inContext, float inRed, float inGreen, float inBlue, float inAlpha)
 {
-    if (inContext != nullptr)
-        inContext->state.fill = Color(DeviceRGB(), std::array { inRed, inGreen, inBlue, inAlpha }.data());
+    SetPaintRGB(inContext, &GState::fill, inRed, inGreen, inBlue, inAlpha);
 }
 
 void DwContextSetGrayFillColor(DwContextRef inContext, float inGray, float inAlpha)
 {
-    if (inContext != nullptr)
-        inContext->state.fill = Color(DeviceGray(), std::array { inGray, inAlpha }.data());
+    SetPaintGray(inContext, &GState::fill, inGray, inAlpha);
 }
 
 void DwContextSetFillPattern(DwContextRef inContext, DwPatternRef inPattern, const float* inComponents)
 {
-    if (inContext != nullptr && inComponents != nullptr && inContext->state.fill.space->isPattern)
-        inContext->state.fill = Color(inContext->state.fill.space, inComponents, inPattern);
+    SetPaintPattern(inContext, &GState::fill, inPattern, inComponents);
 }
 
 void DwContextSetStrokeColorSpace(DwContextRef inContext, DwColorSpaceRef inSpace)
 {
-    if (inContext != nullptr && inSpace != nullptr)
-        inContext->state.stroke = Color(inSpace);
+    SetPaintSpace(inContext, &GState::stroke, inSpace);
 }
 
 void DwContextSetStrokeColor(DwContextRef inContext, const float* inComponents)
 {
-    if (inContext != nullptr && inComponents != nullptr)
-        inContext->state.stroke = Color(inContext->state.stroke.space, inComponents, inContext->state.stroke.pattern);
+    SetPaintComponents(inContext, &GState::stroke, inComponents);
 }
 
 void DwContextSetStrokeColorWithColor(DwContextRef inContext, DwColorRef inColor)
 {
-    if (inContext != nullptr && inColor != nullptr)
-        inContext->state.stroke = inColor->value;
+    SetPaintColor(inContext, &GState::stroke, inColor);
 }
 
 void DwContextSetRGBStrokeColor(DwContextRef inContext, float inRed, float inGreen, float inBlue, float inAlpha)
 {
-    if (inContext != nullptr)
-        inContext->state.stroke = Color(DeviceRGB(), std::array { inRed, inGreen, inBlue, inAlpha }.data());
+    SetPaintRGB(inContext, &GState::stroke, inRed, inGreen, inBlue, inAlpha);
 }
 
 void DwContextSetGrayStrokeColor(DwContextRef inContext, float inGray, float inAlpha)
 {
-    if (inContext != nullptr)
-        inContext->state.stroke = Color(DeviceGray(), std::array { inGray, inAlpha }.data());
+    SetPaintGray(inContext, &GState::stroke, inGray, inAlpha);
 }
 
 void DwContextSetStrokePattern(DwContextRef inContext, DwPatternRef inPattern, const float* inComponents)
 {
-    if (inContext != nullptr && inComponents != nullptr && inContext->state.stroke.space->isPattern)
-        inContext->state.stroke = Color(inContext->state.stroke.space, inComponents, inPattern);
+    SetPaintPattern(inContext, &GState::stroke, inPattern, inComponents);
 }
 
 DwColorRef DwContextCopyFillColor(DwContextRef inContext)
