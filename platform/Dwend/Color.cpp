@@ -68,10 +68,6 @@ using namespace Dwend;
 DWEND_DEFINE_COUNTING(DwColorSpace)
 DWEND_DEFINE_COUNTING(DwColor)
 
-KyTypeID DwColorSpaceGetTypeID()
-{
-    return Kybase::TypeIDOf<DwColorSpace>();
-}
 DwColorSpaceRef DwColorSpaceCreateDeviceGray()
 {
     return DwColorSpaceRetain(DeviceGray());
@@ -102,20 +98,11 @@ size_t DwColorSpaceGetNumberOfComponents(DwColorSpaceRef inSpace)
 {
     return inSpace != nullptr ? inSpace->componentCount : 0;
 }
-bool DwColorSpaceEqualToColorSpace(DwColorSpaceRef inFirst, DwColorSpaceRef inSecond)
-{
-    return inFirst == inSecond;
-}
 
 bool DwColor::Equals(const DwColor& inOther) const
 {
     return value.space == inOther.value.space && value.components == inOther.value.components
         && value.pattern.Get() == inOther.value.pattern.Get();
-}
-
-KyTypeID DwColorGetTypeID()
-{
-    return Kybase::TypeIDOf<DwColor>();
 }
 
 DwColorRef DwColorCreate(DwColorSpaceRef inSpace, const float* inComponents)
@@ -132,36 +119,7 @@ DwColorRef DwColorCreateWithPattern(DwColorSpaceRef inSpace, DwPatternRef inPatt
     return Make<DwColor>(Color(inSpace, inComponents, inPattern)).Leak();
 }
 
-DwColorRef DwColorCreateCopyWithAlpha(DwColorRef inColor, float inAlpha)
-{
-    if (inColor == nullptr)
-        return nullptr;
-    Color value = inColor->value;
-    value.components[value.space->componentCount] = Unit(inAlpha);
-    return Make<DwColor>(std::move(value)).Leak();
-}
-
-bool DwColorEqualToColor(DwColorRef inFirst, DwColorRef inSecond)
-{
-    return inFirst != nullptr && inSecond != nullptr ? inFirst->Equals(*inSecond) : inFirst == inSecond;
-}
-size_t DwColorGetNumberOfComponents(DwColorRef inColor)
-{
-    return inColor != nullptr ? inColor->value.space->componentCount + 1 : 0;
-}
-const float* DwColorGetComponents(DwColorRef inColor)
-{
-    return inColor != nullptr ? inColor->value.components.data() : nullptr;
-}
 float DwColorGetAlpha(DwColorRef inColor)
 {
     return inColor != nullptr ? inColor->value.ToRgba().alpha : 0;
-}
-DwColorSpaceRef DwColorGetColorSpace(DwColorRef inColor)
-{
-    return inColor != nullptr ? inColor->value.space : nullptr;
-}
-DwPatternRef DwColorGetPattern(DwColorRef inColor)
-{
-    return inColor != nullptr ? inColor->value.pattern.Get() : nullptr;
 }

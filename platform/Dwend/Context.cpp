@@ -91,11 +91,6 @@ const std::shared_ptr<Surface>& Dwend::SurfaceOf(DwContextRef inContext)
 
 DWEND_DEFINE_COUNTING(DwContext)
 
-KyTypeID DwContextGetTypeID()
-{
-    return Kybase::TypeIDOf<DwContext>();
-}
-
 void DwContextFlush(DwContextRef inContext)
 {
     if (inContext != nullptr)
@@ -151,23 +146,6 @@ DwContextRef DwBitmapContextCreate(void* inData, size_t inWidth, size_t inHeight
         && (inAlphaInfo == kDwImageAlphaPremultipliedLast || inAlphaInfo == kDwImageAlphaNoneSkipLast))
         context->root.SetStoresBytes();
     return context;
-}
-
-void* DwBitmapContextGetData(DwContextRef inContext)
-{
-    return inContext != nullptr ? SurfaceOf(inContext)->Pixels() : nullptr;
-}
-size_t DwBitmapContextGetWidth(DwContextRef inContext)
-{
-    return inContext != nullptr ? SurfaceOf(inContext)->Width() : 0;
-}
-size_t DwBitmapContextGetHeight(DwContextRef inContext)
-{
-    return inContext != nullptr ? SurfaceOf(inContext)->Height() : 0;
-}
-size_t DwBitmapContextGetBytesPerRow(DwContextRef inContext)
-{
-    return inContext != nullptr ? SurfaceOf(inContext)->RowBytes() : 0;
 }
 
 DwImageRef DwBitmapContextCreateImage(DwContextRef inContext)

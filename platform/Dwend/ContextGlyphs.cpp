@@ -106,17 +106,3 @@ void DwContextShowGlyphsAtPositions(
         glyphs[index] = { inContext->state.font, inContext->state.fontSize, inGlyphs[index], inPositions[index] };
     inContext->DrawGlyphs(glyphs);
 }
-
-void DwContextShowGlyphs(DwContextRef inContext, const DwGlyph* inGlyphs, size_t inCount)
-{
-    if (inContext == nullptr || inContext->state.font == nullptr || inGlyphs == nullptr)
-        return;
-    std::vector<DwPoint> positions(inCount);
-    float pen = 0;
-    for (size_t index = 0; index < inCount; ++index) {
-        positions[index].x = pen;
-        pen += inContext->state.font->Advance(inGlyphs[index]) * inContext->state.fontSize;
-    }
-    DwContextShowGlyphsAtPositions(inContext, inGlyphs, positions.data(), inCount);
-    inContext->AdvanceText(pen);
-}

@@ -113,24 +113,6 @@ void DwContextDrawShading(DwContextRef inContext, DwShadingRef inShading)
 
 DWEND_DEFINE_COUNTING(DwLayer)
 
-DwLayerRef DwLayerCreateWithContext(DwContextRef inContext, DwSize inSize, KyDictionaryRef)
-{
-    const Vector scale = ScaleOf(inContext != nullptr ? inContext->baseToCanvas : kIdentity);
-    const Vector pixels { std::ceil(inSize.width * scale.x), std::ceil(inSize.height * scale.y) };
-    if (!(pixels.x > 0 && pixels.y > 0 && IsWithinLimit(pixels)))
-        return nullptr;
-    auto layer = Make<DwLayer>();
-    layer->size = inSize;
-    layer->context = Adopted(CreateContext(Surface::Create(int(pixels.x), int(pixels.y))));
-    DwContextScaleCTM(layer->context, float(pixels.x / inSize.width), float(pixels.y / inSize.height));
-    DwContextSetBaseCTM(layer->context, DwContextGetCTM(layer->context));
-    return layer->context ? layer.Leak() : nullptr;
-}
-
-DwContextRef DwLayerGetContext(DwLayerRef inLayer)
-{
-    return inLayer != nullptr ? inLayer->context.Get() : nullptr;
-}
 DwSize DwLayerGetSize(DwLayerRef inLayer)
 {
     return inLayer != nullptr ? inLayer->size : DwSizeZero;
@@ -140,9 +122,4 @@ void DwContextDrawLayerInRect(DwContextRef inContext, DwRect inRect, DwLayerRef 
 {
     if (inLayer != nullptr)
         DwContextDrawImage(inContext, inRect, AdoptPixels(SurfaceOf(inLayer->context.Get()), DeviceRGB()));
-}
-
-void DwContextDrawLayerAtPoint(DwContextRef inContext, DwPoint inPoint, DwLayerRef inLayer)
-{
-    DwContextDrawLayerInRect(inContext, { inPoint, DwLayerGetSize(inLayer) }, inLayer);
 }

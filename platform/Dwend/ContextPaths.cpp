@@ -81,22 +81,10 @@ void DwContextAddCurveToPoint(DwContextRef inContext, float inControl1X, float i
             inContext->state.toCanvas, { inControl1X, inControl1Y }, { inControl2X, inControl2Y }, { inX, inY });
 }
 
-void DwContextAddQuadCurveToPoint(DwContextRef inContext, float inControlX, float inControlY, float inX, float inY)
-{
-    if (inContext != nullptr)
-        inContext->path.QuadCurveTo(inContext->state.toCanvas, { inControlX, inControlY }, { inX, inY });
-}
-
 void DwContextAddRect(DwContextRef inContext, DwRect inRect)
 {
     if (inContext != nullptr)
         inContext->path.AddRect(inContext->state.toCanvas, inRect);
-}
-
-void DwContextAddEllipseInRect(DwContextRef inContext, DwRect inRect)
-{
-    if (inContext != nullptr)
-        inContext->path.AddEllipse(inContext->state.toCanvas, inRect);
 }
 
 void DwContextAddArc(DwContextRef inContext, float inX, float inY, float inRadius, float inStartAngle, float inEndAngle,
@@ -111,12 +99,6 @@ void DwContextAddArcToPoint(DwContextRef inContext, float inX1, float inY1, floa
 {
     if (inContext != nullptr)
         inContext->path.AddArcTo(inContext->state.toCanvas, { inX1, inY1 }, { inX2, inY2 }, inRadius);
-}
-
-void DwContextAddPath(DwContextRef inContext, DwPathRef inPath)
-{
-    if (inContext != nullptr && inPath != nullptr)
-        inContext->path.AddPath(inContext->state.toCanvas, inPath->path);
 }
 
 void DwContextClosePath(DwContextRef inContext)
@@ -150,11 +132,6 @@ DwPoint DwContextGetPathCurrentPoint(DwContextRef inContext)
     return ToUserRect(*inContext, Box::Between(point, point)).origin;
 }
 
-DwRect DwContextGetPathBoundingBox(DwContextRef inContext)
-{
-    return DwContextIsPathEmpty(inContext) ? DwRectNull : ToUserRect(*inContext, inContext->path.Bounds());
-}
-
 void DwContextDrawPath(DwContextRef inContext, DwPathDrawingMode inMode)
 {
     if (inContext == nullptr)
@@ -166,10 +143,6 @@ void DwContextDrawPath(DwContextRef inContext, DwPathDrawingMode inMode)
 void DwContextFillPath(DwContextRef inContext)
 {
     DwContextDrawPath(inContext, kDwPathFill);
-}
-void DwContextEOFillPath(DwContextRef inContext)
-{
-    DwContextDrawPath(inContext, kDwPathEOFill);
 }
 void DwContextStrokePath(DwContextRef inContext)
 {
@@ -183,10 +156,6 @@ void DwContextFillEllipseInRect(DwContextRef inContext, DwRect inRect)
 {
     DrawShape(inContext, &Path::AddEllipse, inRect, kDwPathFill);
 }
-void DwContextStrokeEllipseInRect(DwContextRef inContext, DwRect inRect)
-{
-    DrawShape(inContext, &Path::AddEllipse, inRect, kDwPathStroke);
-}
 
 void DwContextFillRect(DwContextRef inContext, DwRect inRect)
 {
@@ -195,12 +164,6 @@ void DwContextFillRect(DwContextRef inContext, DwRect inRect)
     if (const std::optional<Box> box = MapRect(inContext->state.toCanvas, inRect))
         inContext->Render(box->Enclosing(),
             [&](const Painter& inPainter) { inPainter.FillBox(*box, inContext->InkOf(inContext->state.fill)); });
-}
-
-void DwContextFillRects(DwContextRef inContext, const DwRect* inRects, size_t inCount)
-{
-    if (inContext != nullptr && inRects != nullptr)
-        inContext->DrawPath(PathOfShapes(*inContext, &Path::AddRect, { inRects, inCount }), kDwPathFill);
 }
 
 void DwContextStrokeRectWithWidth(DwContextRef inContext, DwRect inRect, float inWidth)

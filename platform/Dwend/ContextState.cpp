@@ -80,20 +80,10 @@ void DwContextSetCompositeOperation(DwContextRef inContext, DwCompositeOperation
         inContext->state.operation = inOperation;
 }
 
-DwCompositeOperation DwContextGetCompositeOperation(DwContextRef inContext)
-{
-    return inContext != nullptr ? inContext->state.operation : kDwCompositeSourceOver;
-}
-
 void DwContextSetShouldAntialias(DwContextRef inContext, bool inShouldAntialias)
 {
     if (inContext != nullptr)
         inContext->state.antialias = inShouldAntialias;
-}
-
-bool DwContextGetShouldAntialias(DwContextRef inContext)
-{
-    return inContext != nullptr ? inContext->state.antialias : true;
 }
 
 void DwContextSetAllowsDithering(DwContextRef inContext, bool inAllowsDithering)
@@ -111,11 +101,6 @@ void DwContextSetInterpolationQuality(DwContextRef inContext, DwInterpolationQua
 {
     if (inContext != nullptr)
         inContext->state.interpolation = inQuality;
-}
-
-DwInterpolationQuality DwContextGetInterpolationQuality(DwContextRef inContext)
-{
-    return inContext != nullptr ? inContext->state.interpolation : kDwInterpolationDefault;
 }
 
 void DwContextSetLineWidth(DwContextRef inContext, float inWidth)
@@ -147,11 +132,6 @@ void DwContextSetPatternPhase(DwContextRef inContext, DwSize inPhase)
         inContext->state.patternPhase = inPhase;
 }
 
-DwSize DwContextGetPatternPhase(DwContextRef inContext)
-{
-    return inContext != nullptr ? inContext->state.patternPhase : DwSizeZero;
-}
-
 void DwContextSetTextMatrix(DwContextRef inContext, DwAffineTransform inMatrix)
 {
     if (inContext != nullptr)
@@ -167,26 +147,6 @@ void DwContextSetTextDrawingMode(DwContextRef inContext, DwTextDrawingMode inMod
 {
     if (inContext != nullptr)
         inContext->state.textMode = inMode;
-}
-
-void DwContextSetFont(DwContextRef inContext, DwFontRef inFont)
-{
-    if (inContext != nullptr)
-        inContext->state.font = inFont;
-}
-
-void DwContextSetFontSize(DwContextRef inContext, float inSize)
-{
-    if (inContext != nullptr)
-        inContext->state.fontSize = inSize;
-}
-
-void DwContextSetTextPosition(DwContextRef inContext, float inX, float inY)
-{
-    if (inContext == nullptr)
-        return;
-    inContext->textMatrix.tx = inX;
-    inContext->textMatrix.ty = inY;
 }
 
 DwPoint DwContextGetTextPosition(DwContextRef inContext)
@@ -212,11 +172,6 @@ void DwContextSetStyle(DwContextRef inContext, DwStyleRef inStyle)
 {
     if (inContext != nullptr)
         inContext->state.style = Retained(inStyle);
-}
-
-DwStyleRef DwContextGetStyle(DwContextRef inContext)
-{
-    return inContext != nullptr ? inContext->state.style.Get() : nullptr;
 }
 
 void DwContextSetShadowWithColor(DwContextRef inContext, DwSize inOffset, float inBlur, DwColorRef inColor)
@@ -259,21 +214,6 @@ static void SetPaintRGB(DwContextRef inContext, Paint inPaint, float inRed, floa
         inContext->state.*inPaint = Color(DeviceRGB(), std::array { inRed, inGreen, inBlue, inAlpha }.data());
 }
 
-static void SetPaintGray(DwContextRef inContext, Paint inPaint, float inGray, float inAlpha)
-{
-    if (inContext != nullptr)
-        inContext->state.*inPaint = Color(DeviceGray(), std::array { inGray, inAlpha }.data());
-}
-
-static void SetPaintPattern(DwContextRef inContext, Paint inPaint, DwPatternRef inPattern, const float* inComponents)
-{
-    if (inContext == nullptr || inComponents == nullptr)
-        return;
-    Color& paint = inContext->state.*inPaint;
-    if (paint.space->isPattern)
-        paint = Color(paint.space, inComponents, inPattern);
-}
-
 void DwContextSetFillColorSpace(DwContextRef inContext, DwColorSpaceRef inSpace)
 {
     SetPaintSpace(inContext, &GState::fill, inSpace);
@@ -296,12 +236,14 @@ void DwContextSetRGBFillColor(DwContextRef inContext, float inRed, float inGreen
 
 void DwContextSetGrayFillColor(DwContextRef inContext, float inGray, float inAlpha)
 {
-    SetPaintGray(inContext, &GState::fill, inGray, inAlpha);
+    if (inContext != nullptr)
+        inContext->state.fill = Color(DeviceGray(), std::array { inGray, inAlpha }.data());
 }
 
 void DwContextSetFillPattern(DwContextRef inContext, DwPatternRef inPattern, const float* inComponents)
 {
-    SetPaintPattern(inContext, &GState::fill, inPattern, inComponents);
+    if (inContext != nullptr && inComponents != nullptr && inContext->state.fill.space->isPattern)
+        inContext->state.fill = Color(inContext->state.fill.space, inComponents, inPattern);
 }
 
 void DwContextSetStrokeColorSpace(DwContextRef inContext, DwColorSpaceRef inSpace)
@@ -322,16 +264,6 @@ void DwContextSetStrokeColorWithColor(DwContextRef inContext, DwColorRef inColor
 void DwContextSetRGBStrokeColor(DwContextRef inContext, float inRed, float inGreen, float inBlue, float inAlpha)
 {
     SetPaintRGB(inContext, &GState::stroke, inRed, inGreen, inBlue, inAlpha);
-}
-
-void DwContextSetGrayStrokeColor(DwContextRef inContext, float inGray, float inAlpha)
-{
-    SetPaintGray(inContext, &GState::stroke, inGray, inAlpha);
-}
-
-void DwContextSetStrokePattern(DwContextRef inContext, DwPatternRef inPattern, const float* inComponents)
-{
-    SetPaintPattern(inContext, &GState::stroke, inPattern, inComponents);
 }
 
 DwColorRef DwContextCopyFillColor(DwContextRef inContext)

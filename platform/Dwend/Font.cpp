@@ -203,9 +203,3 @@ const DwFontHMetrics* DwFontGetHMetrics(DwFontRef inFont)
 {
     return inFont != nullptr ? &inFont->metrics : nullptr;
 }
-
-void DwFontGetGlyphsForUnichars(DwFontRef inFont, const UniChar* inCharacters, DwGlyph* outGlyphs, size_t inCount)
-{
-    for (size_t index = 0; index < inCount; ++index)
-        outGlyphs[index] = inFont != nullptr ? inFont->GlyphFor(inCharacters[index]) : 0;
-}

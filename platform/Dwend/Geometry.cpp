@@ -220,11 +220,6 @@ DwAffineTransform DwAffineTransformScale(DwAffineTransform inTransform, float in
     return DwAffineTransformConcat(DwAffineTransformMakeScale(inX, inY), inTransform);
 }
 
-DwAffineTransform DwAffineTransformRotate(DwAffineTransform inTransform, float inRadians)
-{
-    return DwAffineTransformConcat(DwAffineTransformMakeRotation(inRadians), inTransform);
-}
-
 DwAffineTransform DwAffineTransformInvert(DwAffineTransform inTransform)
 {
     const auto [a, b, c, d, tx, ty] = inTransform;

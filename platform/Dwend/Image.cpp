@@ -184,11 +184,6 @@ cairo_surface_t* DwImage::View()
 
 DWEND_DEFINE_COUNTING(DwImage)
 
-KyTypeID DwImageGetTypeID()
-{
-    return Kybase::TypeIDOf<DwImage>();
-}
-
 DwImageRef DwImageCreate(size_t inWidth, size_t inHeight, size_t inBitsPerComponent, size_t inBitsPerPixel,
     size_t inBytesPerRow, DwColorSpaceRef inSpace, DwImageAlphaInfo inAlphaInfo, DwDataProviderRef inProvider,
     const float* inDecode, bool inShouldInterpolate, DwColorRenderingIntent)
@@ -248,33 +243,9 @@ size_t DwImageGetHeight(DwImageRef inImage)
 {
     return inImage != nullptr ? inImage->format.height : 0;
 }
-size_t DwImageGetBitsPerComponent(DwImageRef inImage)
-{
-    return inImage != nullptr ? inImage->format.bitsPerComponent : 0;
-}
-size_t DwImageGetBitsPerPixel(DwImageRef inImage)
-{
-    return inImage != nullptr ? inImage->format.bitsPerPixel : 0;
-}
-size_t DwImageGetBytesPerRow(DwImageRef inImage)
-{
-    return inImage != nullptr ? inImage->format.bytesPerRow : 0;
-}
-DwImageAlphaInfo DwImageGetAlphaInfo(DwImageRef inImage)
-{
-    return inImage != nullptr ? inImage->format.alphaInfo : kDwImageAlphaNone;
-}
 DwColorSpaceRef DwImageGetColorSpace(DwImageRef inImage)
 {
     return inImage != nullptr ? inImage->format.space : nullptr;
-}
-DwDataProviderRef DwImageGetDataProvider(DwImageRef inImage)
-{
-    return inImage != nullptr ? inImage->provider.Get() : nullptr;
-}
-bool DwImageGetShouldInterpolate(DwImageRef inImage)
-{
-    return inImage != nullptr && inImage->format.shouldInterpolate;
 }
 bool DwImageIsMask(DwImageRef inImage)
 {

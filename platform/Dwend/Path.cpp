@@ -204,77 +204,13 @@ void Path::SetOn(cairo_t* inCairo) const
     cairo_append_path(inCairo, &path);
 }
 
-static Matrix MatrixOrIdentity(const DwAffineTransform* inTransform)
-{
-    return inTransform != nullptr ? ToMatrix(*inTransform) : kIdentity;
-}
-
 }
 
 using namespace Dwend;
 
 DWEND_DEFINE_COUNTING(DwPath)
 
-DwMutablePathRef DwPathCreateMutable()
-{
-    return Make<DwPath>().Leak();
-}
-
-DwMutablePathRef DwPathCreateMutableCopy(DwPathRef inPath)
-{
-    if (inPath == nullptr)
-        return nullptr;
-    auto copy = Make<DwPath>();
-    copy->path = inPath->path;
-    return copy.Leak();
-}
-
-void DwPathMoveToPoint(DwMutablePathRef ioPath, const DwAffineTransform* inTransform, float inX, float inY)
-{
-    if (ioPath != nullptr)
-        ioPath->path.MoveTo(MatrixOrIdentity(inTransform), { inX, inY });
-}
-
-void DwPathAddLineToPoint(DwMutablePathRef ioPath, const DwAffineTransform* inTransform, float inX, float inY)
-{
-    if (ioPath != nullptr)
-        ioPath->path.LineTo(MatrixOrIdentity(inTransform), { inX, inY });
-}
-
-void DwPathAddCurveToPoint(DwMutablePathRef ioPath, const DwAffineTransform* inTransform, float inControl1X,
-    float inControl1Y, float inControl2X, float inControl2Y, float inX, float inY)
-{
-    if (ioPath != nullptr)
-        ioPath->path.CurveTo(
-            MatrixOrIdentity(inTransform), { inControl1X, inControl1Y }, { inControl2X, inControl2Y }, { inX, inY });
-}
-
-void DwPathAddRect(DwMutablePathRef ioPath, const DwAffineTransform* inTransform, DwRect inRect)
-{
-    if (ioPath != nullptr)
-        ioPath->path.AddRect(MatrixOrIdentity(inTransform), inRect);
-}
-
-void DwPathAddArc(DwMutablePathRef ioPath, const DwAffineTransform* inTransform, float inX, float inY, float inRadius,
-    float inStartAngle, float inEndAngle, bool inClockwise)
-{
-    if (ioPath != nullptr)
-        ioPath->path.AddArc(
-            MatrixOrIdentity(inTransform), { inX, inY }, inRadius, inStartAngle, inEndAngle, inClockwise);
-}
-
-void DwPathCloseSubpath(DwMutablePathRef ioPath)
-{
-    if (ioPath != nullptr)
-        ioPath->path.Close();
-}
-
 bool DwPathIsEmpty(DwPathRef inPath)
 {
     return inPath == nullptr || inPath->path.IsEmpty();
-}
-
-DwRect DwPathGetBoundingBox(DwPathRef inPath)
-{
-    return DwPathIsEmpty(inPath) ? DwRectNull : inPath->path.Bounds().ToRect();
 }

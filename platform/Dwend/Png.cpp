@@ -32,19 +32,6 @@ DwImageRef DwImageCreateWithPNGDataProvider(
         provider, inDecode, inShouldInterpolate, inIntent);
 }
 
-KyDataRef DwImageCreatePNGData(DwImageRef inImage)
-{
-    if (inImage == nullptr || inImage->View() == nullptr)
-        return nullptr;
-    auto data = Adopted(KyDataCreateMutable(nullptr, 0));
-    const auto append = [](void* ioData, const unsigned char* inBytes, unsigned inCount) {
-        KyDataAppendBytes(static_cast<KyMutableDataRef>(ioData), inBytes, inCount);
-        return CAIRO_STATUS_SUCCESS;
-    };
-    return cairo_surface_write_to_png_stream(inImage->View(), append, data.Get()) == CAIRO_STATUS_SUCCESS ? data.Leak()
-                                                                                                          : nullptr;
-}
-
 bool DwImageWriteToPNGFile(DwImageRef inImage, const char* inPath)
 {
     return inImage != nullptr && inPath != nullptr && inImage->View() != nullptr

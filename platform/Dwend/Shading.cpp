@@ -114,13 +114,3 @@ DwShadingRef DwShadingCreateAxial(DwColorSpaceRef inSpace, DwPoint inStart, DwPo
     shading->stops = Sample(inSpace, *inFunction, inExtendStart, inExtendEnd);
     return shading.Leak();
 }
-
-DwShadingRef DwShadingCreateRadial(DwColorSpaceRef inSpace, DwPoint inStart, float inStartRadius, DwPoint inEnd,
-    float inEndRadius, DwFunctionRef inFunction, bool inExtendStart, bool inExtendEnd)
-{
-    auto shading = Adopted(DwShadingCreateAxial(inSpace, inStart, inEnd, inFunction, inExtendStart, inExtendEnd));
-    if (!shading || !IsWithinLimit({ inStartRadius, inEndRadius }))
-        return nullptr;
-    shading->radii = { inStartRadius, inEndRadius };
-    return shading.Leak();
-}

@@ -25,22 +25,9 @@ KyAllocatorRef KyAllocatorGetDefault()
     return &kHeap;
 }
 
-KyAllocatorRef KyGetAllocator(KyTypeRef)
-{
-    return &kHeap;
-}
-
 void* KyAllocatorAllocate(KyAllocatorRef inAllocator, KyIndex inSize, KyOptionFlags)
 {
     return inAllocator != &kInert && inSize > 0 ? std::malloc(inSize) : nullptr;
-}
-
-void* KyAllocatorReallocate(KyAllocatorRef inAllocator, void* inBlock, KyIndex inSize, KyOptionFlags)
-{
-    if (inAllocator != &kInert && inSize > 0)
-        return std::realloc(inBlock, inSize);
-    KyAllocatorDeallocate(inAllocator, inBlock);
-    return nullptr;
 }
 
 void KyAllocatorDeallocate(KyAllocatorRef inAllocator, void* inBlock)

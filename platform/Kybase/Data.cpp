@@ -65,17 +65,6 @@ KyDataRef KyDataCreate(KyAllocatorRef, const UInt8* inBytes, KyIndex inLength)
     return AreBytes(inBytes, inLength) ? New<OpaqueKyData>(Bytes(inBytes, inLength)) : nullptr;
 }
 
-KyDataRef KyDataCreateWithBytesNoCopy(
-    KyAllocatorRef, const UInt8* inBytes, KyIndex inLength, KyAllocatorRef inDeallocator)
-{
-    return AreBytes(inBytes, inLength) ? New<OpaqueKyData>(Bytes(inBytes, inLength), inDeallocator) : nullptr;
-}
-
-KyDataRef KyDataCreateCopy(KyAllocatorRef, KyDataRef inData)
-{
-    return inData != nullptr ? New<OpaqueKyData>(inData->Contents()) : nullptr;
-}
-
 KyMutableDataRef KyDataCreateMutable(KyAllocatorRef, KyIndex)
 {
     return New<OpaqueKyData>(Bytes());
@@ -101,21 +90,10 @@ UInt8* KyDataGetMutableBytePtr(KyMutableDataRef ioData)
     return ioData != nullptr ? ioData->fOwn.data() : nullptr;
 }
 
-void KyDataGetBytes(KyDataRef inData, KyRange inRange, UInt8* outBytes)
-{
-    const KyRange range = Clamped(inRange, BytesOf(inData).size());
-    std::ranges::copy(BytesOf(inData).subspan(range.location, range.length), outBytes);
-}
-
 void KyDataSetLength(KyMutableDataRef ioData, KyIndex inLength)
 {
     if (ioData != nullptr)
         ioData->fOwn.resize(ToSize(inLength));
-}
-
-void KyDataIncreaseLength(KyMutableDataRef ioData, KyIndex inExtra)
-{
-    KyDataSetLength(ioData, KyDataGetLength(ioData) + ToSize(inExtra));
 }
 
 void KyDataAppendBytes(KyMutableDataRef ioData, const UInt8* inBytes, KyIndex inLength)
@@ -133,9 +111,4 @@ void KyDataReplaceBytes(KyMutableDataRef ioData, KyRange inRange, const UInt8* i
     const KyRange range = Clamped(inRange, bytes.size());
     const auto first = bytes.begin() + range.location;
     bytes.insert(bytes.erase(first, first + range.length), added.begin(), added.end());
-}
-
-void KyDataDeleteBytes(KyMutableDataRef ioData, KyRange inRange)
-{
-    KyDataReplaceBytes(ioData, inRange, nullptr, 0);
 }

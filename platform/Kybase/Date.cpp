@@ -167,11 +167,6 @@ KyAbsoluteTime KyDateGetAbsoluteTime(KyDateRef inDate)
     return inDate != nullptr ? inDate->fTime : 0;
 }
 
-KyComparisonResult KyDateCompare(KyDateRef inLeft, KyDateRef inRight, void*)
-{
-    return Order(KyDateGetAbsoluteTime(inLeft), KyDateGetAbsoluteTime(inRight));
-}
-
 KyTimeZoneRef KyTimeZoneCopySystem()
 {
     return New<OpaqueKyTimeZone>();

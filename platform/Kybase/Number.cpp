@@ -150,22 +150,7 @@ KyNumberType KyNumberGetType(KyNumberRef inNumber)
     return inNumber->fType;
 }
 
-KyIndex KyNumberGetByteSize(KyNumberRef inNumber)
-{
-    KyIndex size = 0;
-    WithType(inNumber->fType, [&](auto inZero, KyNumberType) {
-        size = sizeof(inZero);
-        return true;
-    });
-    return size;
-}
-
 Boolean KyNumberIsFloatType(KyNumberRef inNumber)
 {
     return inNumber->fType == kKyNumberFloat32Type || inNumber->fType == kKyNumberFloat64Type;
-}
-
-KyComparisonResult KyNumberCompare(KyNumberRef inLeft, KyNumberRef inRight, void*)
-{
-    return Compare(inLeft->fValue, inRight->fValue);
 }

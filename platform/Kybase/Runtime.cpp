@@ -53,11 +53,6 @@ void Destroy(KyRuntimeBase& ioObject)
 
 const KyNullRef kKyNull = &kNull;
 
-KyTypeID KyNullGetTypeID()
-{
-    return TypeIDOf<OpaqueKyNull>();
-}
-
 KyTypeRef KyRetain(KyTypeRef inObject)
 {
     if (IsCounted(inObject))
@@ -114,12 +109,6 @@ KyStringRef KyCopyDescription(KyTypeRef inObject)
 std::string Kybase::Describe(KyTypeRef inObject)
 {
     return ToUTF8(Adopted(KyCopyDescription(inObject)));
-}
-
-KyStringRef KyCopyTypeIDDescription(KyTypeID inType)
-{
-    const auto* type = reinterpret_cast<const KyRuntimeClass*>(inType);
-    return type != nullptr && type->className != nullptr ? MakeString(type->className).Leak() : nullptr;
 }
 
 void KyShow(KyTypeRef inObject)

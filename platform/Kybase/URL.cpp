@@ -185,11 +185,6 @@ std::optional<fs::path> Kybase::FilePath(KyURLRef inURL)
     return pieces.scheme == kFileScheme && isLocal ? std::optional(path) : std::nullopt;
 }
 
-KyTypeID KyURLGetTypeID()
-{
-    return TypeIDOf<OpaqueKyURL>();
-}
-
 KyURLRef KyURLCreateWithString(KyAllocatorRef, KyStringRef inText, KyURLRef inBase)
 {
     const std::string text = ToUTF8(inText);
@@ -244,36 +239,15 @@ KyStringRef KyURLGetString(KyURLRef inURL)
     return inURL != nullptr ? inURL->fText.Get() : nullptr;
 }
 
-KyStringRef KyURLCopyScheme(KyURLRef inURL)
-{
-    return inURL != nullptr ? CopyUnlessEmpty(inURL->fPieces.scheme) : nullptr;
-}
-
-KyStringRef KyURLCopyPath(KyURLRef inURL)
-{
-    return inURL != nullptr ? CopyUnlessEmpty(inURL->fPieces.path) : nullptr;
-}
-
 KyStringRef KyURLCopyFileSystemPath(KyURLRef inURL, KyURLPathStyle inStyle)
 {
     return inStyle == kKyURLPOSIXPathStyle ? CopyUnlessEmpty(PlainPath(inURL).native()) : nullptr;
-}
-
-KyStringRef KyURLCopyLastPathComponent(KyURLRef inURL)
-{
-    const fs::path path = PlainPath(inURL);
-    return CopyUnlessEmpty((path.has_filename() ? path.filename() : path).native());
 }
 
 KyStringRef KyURLCopyPathExtension(KyURLRef inURL)
 {
     const std::string extension = PlainPath(inURL).extension();
     return extension.empty() ? nullptr : CopyUnlessEmpty(extension.substr(1));
-}
-
-Boolean KyURLHasDirectoryPath(KyURLRef inURL)
-{
-    return inURL != nullptr && inURL->fPieces.path.ends_with('/');
 }
 
 Boolean KyURLGetFileSystemRepresentation(KyURLRef inURL, Boolean, UInt8* outBuffer, KyIndex inBufferSize)

@@ -51,11 +51,6 @@ struct OpaqueKyUUID : KyRuntimeBase {
     const KyUUIDBytes fValue;
 };
 
-KyTypeID KyUUIDGetTypeID()
-{
-    return TypeIDOf<OpaqueKyUUID>();
-}
-
 KyUUIDRef KyUUIDCreate(KyAllocatorRef)
 {
     constexpr struct {
@@ -70,11 +65,6 @@ KyUUIDRef KyUUIDCreate(KyAllocatorRef)
     for (const auto& field : kVersionAndVariant)
         value.bytes[field.index] = (value.bytes[field.index] & field.randomBits) | field.fixedBits;
     return New<OpaqueKyUUID>(value);
-}
-
-KyUUIDRef KyUUIDCreateFromUUIDBytes(KyAllocatorRef, KyUUIDBytes inBytes)
-{
-    return New<OpaqueKyUUID>(inBytes);
 }
 
 KyUUIDBytes KyUUIDGetUUIDBytes(KyUUIDRef inUUID)

@@ -175,11 +175,6 @@ AXError AXUIElementSetAttributeValue(AXUIElementRef inElement, KyStringRef inAtt
     return Ask(&Server::setAttributeValue, inElement, inAttribute, inValue);
 }
 
-AXError AXUIElementCopyActionNames(AXUIElementRef inElement, KyArrayRef* outNames)
-{
-    return Ask(&Server::copyActionNames, inElement, outNames);
-}
-
 AXError AXUIElementPerformAction(AXUIElementRef inElement, KyStringRef inAction)
 {
     return Ask(&Server::performAction, inElement, inAction);

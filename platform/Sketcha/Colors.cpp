@@ -198,11 +198,6 @@ RGBColor* GetPortForeColor(CGrafPtr inPort, RGBColor* outColor)
     return Give(Port::Of(inPort).state.foreColor, outColor);
 }
 
-RGBColor* GetPortBackColor(CGrafPtr inPort, RGBColor* outColor)
-{
-    return Give(Port::Of(inPort).state.backColor, outColor);
-}
-
 RGBColor* GetPortOpColor(CGrafPtr inPort, RGBColor* outColor)
 {
     return Give(Port::Of(inPort).state.opColor, outColor);
@@ -211,22 +206,6 @@ RGBColor* GetPortOpColor(CGrafPtr inPort, RGBColor* outColor)
 RGBColor* GetPortHiliteColor(CGrafPtr inPort, RGBColor* outColor)
 {
     return Give(Port::Of(inPort).state.hiliteColor, outColor);
-}
-
-void InvertColor(RGBColor* ioColor)
-{
-    *ioColor = { UInt16(~ioColor->red), UInt16(~ioColor->green), UInt16(~ioColor->blue) };
-}
-
-Boolean GetGray(GDHandle, const RGBColor* inBackground, RGBColor* ioForeground)
-{
-    const Pixel back = ToPixel(*inBackground);
-    const Pixel fore = ToPixel(*ioForeground);
-    const Pixel between = Mix(fore, back, UniformWeight(kFull / 2));
-    if (between == back || between == fore)
-        return false;
-    *ioForeground = ToColor(between);
-    return true;
 }
 
 void LMGetHiliteRGB(RGBColor* outColor)

@@ -58,20 +58,6 @@ OSStatus CreateDwContextForPort(CGrafPtr inPort, DwContextRef* outContext)
     return noErr;
 }
 
-OSStatus SkBeginDwContext(CGrafPtr inPort, DwContextRef* outContext)
-{
-    return CreateDwContextForPort(inPort, outContext);
-}
-
-OSStatus SkEndDwContext(CGrafPtr, DwContextRef* ioContext)
-{
-    if (ioContext == nullptr || *ioContext == nullptr)
-        return paramErr;
-    DwContextSynchronize(*ioContext);
-    DwContextRelease(std::exchange(*ioContext, nullptr));
-    return noErr;
-}
-
 OSStatus BeginDwSContextForPort(CGrafPtr inPort, DwContextRef* outContext)
 {
     if (const OSStatus status = CreateUnclippedContext(inPort, outContext); status != noErr)

@@ -126,20 +126,6 @@ void DisposeRGBA32ImageData(Ptr inPixels)
     DisposePtr(inPixels);
 }
 
-SkRegionBitsRef SkSaveRegionBits(RgnHandle inRegion)
-{
-    Port& port = Port::Current();
-    const Area& area = AreaOf(inRegion);
-    return new OpaqueRegionBits { &port, area, Lift(port.Pixels(), area.Bounds(), area.Bounds()) };
-}
-
-OSStatus SkRestoreRegionBits(RgnHandle inRegion, SkRegionBitsRef inBits)
-{
-    if (inBits != nullptr)
-        inBits->ink.Paint(Port::Of(inBits->port).Pixels(), inBits->area & AreaOf(inRegion) & inBits->ink.place);
-    return SkDisposeRegionBits(inBits);
-}
-
 OSStatus SkDisposeRegionBits(SkRegionBitsRef inBits)
 {
     if (inBits == nullptr)

@@ -97,11 +97,6 @@ void ShowCursor()
     DwSShowCursor(GetDwSConnectionID());
 }
 
-void ObscureCursor()
-{
-    DwSObscureCursor(GetDwSConnectionID());
-}
-
 Cursor* GetSkGlobalsArrow(Cursor* outCursor)
 {
     static const Cursor sArrow = ArrowCursor();

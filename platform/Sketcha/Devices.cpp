@@ -121,11 +121,6 @@ GDHandle DMGetNextScreenDevice(GDHandle inDevice, Boolean)
     return GetNextDevice(inDevice);
 }
 
-GDHandle GetMaxDevice(const Rect* inRect)
-{
-    return ScreenBounds().Intersection(ToBox(inRect)).IsEmpty() ? nullptr : GetMainDevice();
-}
-
 Boolean TestDeviceAttribute(GDHandle inDevice, SInt16 inAttribute)
 {
     return inDevice != nullptr && inAttribute >= 0 && inAttribute < kAttributeCount
@@ -159,19 +154,6 @@ BitMap* GetSkGlobalsScreenBits(BitMap* outBits)
     const PixMap& map = **(**GetMainDevice()).gdPMap;
     StoreIfWanted(outBits, { map.baseAddr, static_cast<SInt16>(map.rowBytes & kSkRowBytesMask), map.bounds });
     return outBits;
-}
-
-DeviceLoopDrawingUPP NewDeviceLoopDrawingUPP(DeviceLoopDrawingProcPtr inProc)
-{
-    return inProc;
-}
-
-void DisposeDeviceLoopDrawingUPP(DeviceLoopDrawingUPP) { }
-
-void InvokeDeviceLoopDrawingUPP(
-    SInt16 inDepth, SInt16 inDeviceFlags, GDHandle inDevice, PxRefCon inUserData, DeviceLoopDrawingUPP inProc)
-{
-    inProc(inDepth, inDeviceFlags, inDevice, inUserData);
 }
 
 void DeviceLoop(RgnHandle inRegion, DeviceLoopDrawingUPP inProc, PxRefCon inUserData, DeviceLoopFlags inFlags)

@@ -41,25 +41,6 @@ Boolean EqualPt(Point inFirst, Point inSecond)
     return inFirst.h == inSecond.h && inFirst.v == inSecond.v;
 }
 
-SInt32 DeltaPoint(Point inFirst, Point inSecond)
-{
-    SubPt(inSecond, &inFirst);
-    return static_cast<SInt32>(PackPoint(inFirst));
-}
-
-void ScalePt(Point* ioSize, const Rect* inFrom, const Rect* inTo)
-{
-    const PixelBox size = PixelBox { 0, 0, ioSize->h, ioSize->v }.Offset(inFrom->left, inFrom->top);
-    const PixelBox scaled = MapBox(size, ToBox(inFrom), ToBox(inTo));
-    SetPt(ioSize, std::max(scaled.Width(), 1), std::max(scaled.Height(), 1));
-}
-
-void MapPt(Point* ioPoint, const Rect* inFrom, const Rect* inTo)
-{
-    const PixelBox mapped = MapBox({ ioPoint->h, ioPoint->v, 0, 0 }, ToBox(inFrom), ToBox(inTo));
-    SetPt(ioPoint, mapped.left, mapped.top);
-}
-
 void SetRect(Rect* outRect, SInt16 inLeft, SInt16 inTop, SInt16 inRight, SInt16 inBottom)
 {
     *outRect = { inTop, inLeft, inBottom, inRight };
@@ -104,24 +85,9 @@ Boolean PtInRect(Point inPoint, const Rect* inRect)
         && inPoint.v < inRect->bottom;
 }
 
-void Pt2Rect(Point inFirst, Point inSecond, Rect* outRect)
-{
-    const auto [left, right] = std::minmax(inFirst.h, inSecond.h);
-    const auto [top, bottom] = std::minmax(inFirst.v, inSecond.v);
-    SetRect(outRect, left, top, right, bottom);
-}
-
 void MapRect(Rect* ioRect, const Rect* inFrom, const Rect* inTo)
 {
     *ioRect = ToRect(MapBox(ToBox(ioRect), ToBox(inFrom), ToBox(inTo)));
-}
-
-void PtToAngle(const Rect* inRect, Point inPoint, SInt16* outAngle)
-{
-    const PixelBox box = ToBox(inRect);
-    const double across = (inPoint.h - (box.left + box.right) / 2.0) / std::max(box.Width(), 1);
-    const double up = ((box.top + box.bottom) / 2.0 - inPoint.v) / std::max(box.Height(), 1);
-    *outAngle = (std::lround(std::atan2(across, up) * kDegreesPerRadian) + kFullTurn) % kFullTurn;
 }
 
 Fixed FixRatio(SInt16 inNumerator, SInt16 inDenominator)
@@ -135,17 +101,6 @@ SInt16 AngleFromSlope(Fixed inSlope)
 {
     const auto angle = std::lround(std::atan(-(inSlope / kFixedOne)) * kDegreesPerRadian);
     return angle > 0 ? angle : angle + kHalfTurn;
-}
-
-Fixed SlopeFromAngle(SInt16 inAngle)
-{
-    return ToSInt32(std::round(-std::tan(inAngle / kDegreesPerRadian) * kFixedOne));
-}
-
-DwRect* ConvertSkRectToDwSRect(const Rect* inRect, DwRect* outRect)
-{
-    *outRect = ToDwRect(ToBox(inRect));
-    return outRect;
 }
 
 Rect* ConvertDwSRectToSkRect(const DwRect* inRect, Rect* outRect)

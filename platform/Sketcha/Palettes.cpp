@@ -87,12 +87,6 @@ void SkDisposePalette(PaletteHandle inPalette)
     DisposeHandle(reinterpret_cast<Handle>(inPalette));
 }
 
-void GetEntryColor(PaletteHandle inPalette, SInt16 inEntry, RGBColor* outColor)
-{
-    if (const ColorInfo* entry = EntryOf(inPalette, inEntry))
-        StoreIfWanted(outColor, entry->ciRGB);
-}
-
 void SetEntryColor(PaletteHandle ioPalette, SInt16 inEntry, const RGBColor* inColor)
 {
     if (ColorInfo* entry = EntryOf(ioPalette, inEntry); entry != nullptr && inColor != nullptr) {
@@ -170,9 +164,4 @@ void SkAnimatePalette(Boolean inHasWindow, PaletteHandle inPalette, CTabHandle i
 void PmForeColor(SInt16 inEntry)
 {
     UseEntry(inEntry, RGBForeColor);
-}
-
-void PmBackColor(SInt16 inEntry)
-{
-    UseEntry(inEntry, RGBBackColor);
 }

@@ -161,18 +161,6 @@ PixPatHandle SkPeekPortBackPixPat(CGrafPtr inPort)
     return Peek(port.state.background, port.plainBackground);
 }
 
-PixPatHandle GetPortPenPixPat(CGrafPtr inPort, PixPatHandle ioPattern)
-{
-    CopyPixPat(SkPeekPortPenPixPat(inPort), ioPattern);
-    return ioPattern;
-}
-
-PixPatHandle GetPortBackPixPat(CGrafPtr inPort, PixPatHandle ioPattern)
-{
-    CopyPixPat(SkPeekPortBackPixPat(inPort), ioPattern);
-    return ioPattern;
-}
-
 void SkSetPatternOrigin(Point inOrigin)
 {
     State().patternOrigin = inOrigin;
@@ -183,29 +171,9 @@ void SkGetPatternOrigin(Point* outOrigin)
     *outOrigin = State().patternOrigin;
 }
 
-Pattern* GetSkGlobalsBlack(Pattern* outPattern)
-{
-    return Give(kAllSet, outPattern);
-}
-
-Pattern* GetSkGlobalsWhite(Pattern* outPattern)
-{
-    return Give({}, outPattern);
-}
-
 Pattern* GetSkGlobalsGray(Pattern* outPattern)
 {
     return Give(kHalfSet, outPattern);
-}
-
-Pattern* GetSkGlobalsLightGray(Pattern* outPattern)
-{
-    return Give(kQuarterSet, outPattern);
-}
-
-Pattern* GetSkGlobalsDarkGray(Pattern* outPattern)
-{
-    return Give(kThreeQuartersSet, outPattern);
 }
 
 PixPatHandle NewPixPat()
@@ -270,12 +238,4 @@ OSStatus SkUnflattenPixPat(const void* inBytes, Size inSize, PixPatHandle* outPa
     if (*outPattern != nullptr)
         Replace(*outPattern, ColorContents(kSkColorPattern, tile, plain));
     return SkError();
-}
-
-PixPatHandle GetPixPat(SInt16 inResourceID)
-{
-    const ByteSpan bytes = BytesOf(GetResource(kPixPatResourceType, inResourceID));
-    PixPatHandle pattern = nullptr;
-    SkUnflattenPixPat(bytes.data(), bytes.size(), &pattern);
-    return pattern;
 }

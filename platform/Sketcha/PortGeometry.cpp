@@ -66,42 +66,14 @@ const BitMap* GetPortBitMapForCopyBits(CGrafPtr inPort)
     return AsBitMap(GetPortPixMap(inPort));
 }
 
-OSErr LockPortBits(GrafPtr inPort)
-{
-    if (!Port::Exists(inPort))
-        return kSkInvalidPortErr;
-    ++inPort->lockCount;
-    inPort->SyncPixelMap();
-    return noErr;
-}
-
-OSErr UnlockPortBits(GrafPtr inPort)
-{
-    if (!Port::Exists(inPort) || inPort->lockCount == 0)
-        return kSkInvalidPortErr;
-    --inPort->lockCount;
-    inPort->SyncPixelMap();
-    return noErr;
-}
-
 Boolean IsPortOffscreen(CGrafPtr inPort)
 {
     return Port::Of(inPort).kind == Port::Kind::Offscreen;
 }
 
-Boolean IsPortColor(CGrafPtr inPort)
-{
-    return Port::Exists(inPort);
-}
-
 Boolean IsPortPictureBeingDefined(CGrafPtr inPort)
 {
     return Port::Of(inPort).openPicture.has_value();
-}
-
-Boolean IsPortRegionBeingDefined(CGrafPtr inPort)
-{
-    return Port::Of(inPort).openRegion.has_value();
 }
 
 void LocalToGlobal(Point* ioPoint)

@@ -188,19 +188,6 @@ OSStatus SkStencilListToRegion(UInt32 inCount, const SkStencil* inStencils, RgnH
     return noErr;
 }
 
-RegionToRectsUPP NewRegionToRectsUPP(RegionToRectsProcPtr inProc)
-{
-    return inProc;
-}
-
-void DisposeRegionToRectsUPP(RegionToRectsUPP) { }
-
-OSStatus InvokeRegionToRectsUPP(
-    UInt16 inMessage, RgnHandle inRegion, const Rect* inRect, void* inRefCon, RegionToRectsUPP inProc)
-{
-    return inProc(inMessage, inRegion, inRect, inRefCon);
-}
-
 OSStatus SkRegionToRects(
     RgnHandle inRegion, SkRegionParseDirection inDirection, RegionToRectsUPP inProc, void* inRefCon)
 {

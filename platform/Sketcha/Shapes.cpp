@@ -52,15 +52,6 @@ Area Oval(const PixelBox& inBox)
     return Area::RoundRect(inBox, inBox.Width(), inBox.Height());
 }
 
-Area Inside(PolyHandle inPolygon)
-{
-    Area inside;
-    const auto corners = inPolygon != nullptr ? std::span(inPolygon->corners) : std::span<Point>();
-    for (size_t i = 0; i < corners.size(); ++i)
-        inside = inside ^ Area::RightOfEdge(corners[i], corners[(i + 1) % corners.size()]);
-    return inside;
-}
-
 }
 
 void MoveTo(SInt16 inH, SInt16 inV)
@@ -119,11 +110,6 @@ void FillRect(const Rect* inRect, const Pattern* inPattern)
     Fill(ToBox(inRect), { *inPattern });
 }
 
-void FillCRect(const Rect* inRect, PixPatHandle inPattern)
-{
-    Fill(ToBox(inRect), BrushOf(inPattern));
-}
-
 void FrameRgn(RgnHandle inRegion)
 {
     Frame([&](int inX, int inY) { return AreaOf(inRegion).Inset(inX, inY); });
@@ -144,39 +130,14 @@ void InvertRgn(RgnHandle inRegion)
     Invert(AreaOf(inRegion));
 }
 
-void FillRgn(RgnHandle inRegion, const Pattern* inPattern)
-{
-    Fill(AreaOf(inRegion), { *inPattern });
-}
-
-void FillCRgn(RgnHandle inRegion, PixPatHandle inPattern)
-{
-    Fill(AreaOf(inRegion), BrushOf(inPattern));
-}
-
-void FrameOval(const Rect* inRect)
-{
-    Frame([&](int inX, int inY) { return Oval(Inset(ToBox(inRect), inX, inY)); });
-}
-
 void PaintOval(const Rect* inRect)
 {
     Paint(Oval(ToBox(inRect)));
 }
 
-void EraseOval(const Rect* inRect)
-{
-    Erase(Oval(ToBox(inRect)));
-}
-
 void InvertOval(const Rect* inRect)
 {
     Invert(Oval(ToBox(inRect)));
-}
-
-void FillOval(const Rect* inRect, const Pattern* inPattern)
-{
-    Fill(Oval(ToBox(inRect)), { *inPattern });
 }
 
 void FrameRoundRect(const Rect* inRect, SInt16 inOvalWidth, SInt16 inOvalHeight)
@@ -186,77 +147,10 @@ void FrameRoundRect(const Rect* inRect, SInt16 inOvalWidth, SInt16 inOvalHeight)
     });
 }
 
-void PaintRoundRect(const Rect* inRect, SInt16 inOvalWidth, SInt16 inOvalHeight)
-{
-    Paint(Area::RoundRect(ToBox(inRect), inOvalWidth, inOvalHeight));
-}
-
-void EraseRoundRect(const Rect* inRect, SInt16 inOvalWidth, SInt16 inOvalHeight)
-{
-    Erase(Area::RoundRect(ToBox(inRect), inOvalWidth, inOvalHeight));
-}
-
-void InvertRoundRect(const Rect* inRect, SInt16 inOvalWidth, SInt16 inOvalHeight)
-{
-    Invert(Area::RoundRect(ToBox(inRect), inOvalWidth, inOvalHeight));
-}
-
-void FillRoundRect(const Rect* inRect, SInt16 inOvalWidth, SInt16 inOvalHeight, const Pattern* inPattern)
-{
-    Fill(Area::RoundRect(ToBox(inRect), inOvalWidth, inOvalHeight), { *inPattern });
-}
-
-void PaintPoly(PolyHandle inPolygon)
-{
-    Paint(Inside(inPolygon));
-}
-
-void ErasePoly(PolyHandle inPolygon)
-{
-    Erase(Inside(inPolygon));
-}
-
-void InvertPoly(PolyHandle inPolygon)
-{
-    Invert(Inside(inPolygon));
-}
-
-void FramePoly(PolyHandle inPolygon)
-{
-    if (inPolygon == nullptr || inPolygon->corners.empty())
-        return;
-    const std::vector<Point> corners = inPolygon->corners;
-    MoveTo(corners.front().h, corners.front().v);
-    for (const Point corner : std::span(corners).subspan(1))
-        LineTo(corner.h, corner.v);
-}
-
-PolyHandle OpenPoly()
-{
-    ClosePoly();
-    HidePen();
-    return Port::Current().openPolygon = new OpaquePolygon;
-}
-
 void ClosePoly()
 {
     if (std::exchange(Port::Current().openPolygon, nullptr) != nullptr)
         ShowPen();
-}
-
-void KillPoly(PolyHandle inPolygon)
-{
-    if (inPolygon == Port::Current().openPolygon)
-        ClosePoly();
-    delete inPolygon;
-}
-
-void OffsetPoly(PolyHandle ioPolygon, SInt16 inDH, SInt16 inDV)
-{
-    if (ioPolygon == nullptr)
-        return;
-    for (Point& corner : ioPolygon->corners)
-        AddPt({ inDV, inDH }, &corner);
 }
 
 void OpenRgn()
@@ -277,9 +171,4 @@ void GetCPixel(SInt16 inH, SInt16 inV, RGBColor* outColor)
 {
     const Raster pixels = Port::Current().Pixels();
     *outColor = ToColor(Area(pixels.bounds).Contains(inH, inV) ? pixels.Get(inH, inV) : kBlack);
-}
-
-void SetCPixel(SInt16 inH, SInt16 inV, const RGBColor* inColor)
-{
-    Port::Current().Draw(PixelBox { inH, inV, inH + 1, inV + 1 }, { .solid = ToPixel(*inColor) });
 }

@@ -152,26 +152,6 @@ SInt16 GetPortTextMode(CGrafPtr inPort)
     return Port::Of(inPort).state.textMode;
 }
 
-void SetPortTextFont(CGrafPtr inPort, SInt16 inFamily)
-{
-    Port::Of(inPort).state.textFont = inFamily;
-}
-
-void SetPortTextSize(CGrafPtr inPort, SInt16 inSize)
-{
-    Port::Of(inPort).state.textSize = inSize;
-}
-
-void SetPortTextFace(CGrafPtr inPort, SInt16 inFace)
-{
-    Port::Of(inPort).state.textFace = static_cast<Style>(inFace);
-}
-
-void SetPortTextMode(CGrafPtr inPort, SInt16 inMode)
-{
-    Port::Of(inPort).state.textMode = inMode;
-}
-
 void SetFractEnable(Boolean inEnable)
 {
     Port::Current().state.hasFractionalWidths = inEnable;
@@ -214,18 +194,6 @@ void DrawText(const void* inText, SInt16 inOffset, SInt16 inLength)
         port.Draw(ink.place, ink);
     }
     Move(ToWidth(width), 0);
-}
-
-void DrawString(ConstStringPtr inString)
-{
-    if (inString != nullptr)
-        DrawText(inString, 1, inString[0]);
-}
-
-void DrawChar(SInt16 inCharacter)
-{
-    const auto byte = static_cast<UInt8>(inCharacter);
-    DrawText(&byte, 0, 1);
 }
 
 SInt16 TextWidth(const void* inText, SInt16 inOffset, SInt16 inLength)

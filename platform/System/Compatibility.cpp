@@ -34,13 +34,6 @@ OSErr Gestalt(OSType inSelector, SInt32* outResponse)
     return isKnown ? OSErr(noErr) : OSErr(gestaltUndefSelectorErr);
 }
 
-OSErr SetGestaltValue(OSType inSelector, SInt32 inResponse)
-{
-    const std::lock_guard guard(sLock);
-    Answers()[inSelector] = inResponse;
-    return noErr;
-}
-
 Boolean CompatibilityFixIsInForce(KyStringRef inFixNumber)
 {
     const char* withdrawn = getenv("PLEXA_WITHDRAWN_FIXES");

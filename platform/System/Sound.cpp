@@ -36,12 +36,6 @@ UInt32 GetSysBeepCount()
     return sBeepCount;
 }
 
-void SetSysBeepHandler(SysBeepProcPtr inHandler, void* inUserData)
-{
-    const std::lock_guard guard(sLock);
-    sHandler = { inHandler, inUserData };
-}
-
 Boolean SpokenNotificationIsEnabled(OSType)
 {
     return false;

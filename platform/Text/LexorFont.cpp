@@ -72,15 +72,6 @@ LxFontRef LxFontCreateVariantWithMatchingSymbolicTraits(LxFontRef inFont, float 
     return face->style == wanted ? CreateFont(face, inSize > 0 ? inSize : inFont->size) : nullptr;
 }
 
-float LxFontGetSize(LxFontRef inFont)
-{
-    return inFont != nullptr ? inFont->size : 0;
-}
-LxFontSymbolicTraits LxFontGetSymbolicTraits(LxFontRef inFont)
-{
-    return inFont != nullptr ? TraitsOfStyle(inFont->face.style) : 0;
-}
-
 KyCharacterSetRef LxFontCopyCharacterSet(LxFontRef inFont)
 {
     if (inFont == nullptr)

@@ -118,19 +118,6 @@ OSStatus RunaGetFontIDs(RunaFontID* outFonts, ItemCount inCapacity, ItemCount* o
     return noErr;
 }
 
-OSStatus RunaFONDtoFontID(SInt16 inFamily, Style inStyle, RunaFontID* outFont)
-{
-    return FMGetFontFromFontFamilyInstance(inFamily, inStyle, outFont, nullptr) == noErr ? noErr : kRunaInvalidFontErr;
-}
-
-OSStatus RunaFontIDtoFOND(RunaFontID inFont, SInt16* outFamily, Style* outStyle)
-{
-    return WithFace(inFont, [&](const Face& inFace) {
-        StoreIfWanted(outFamily, inFace.family);
-        StoreIfWanted(outStyle, inFace.style);
-    });
-}
-
 OSStatus RunaCountFontNames(RunaFontID inFont, ItemCount* outCount)
 {
     return WithFace(inFont, [&](const Face& inFace) { StoreIfWanted(outCount, NamesOf(inFace).size()); });
@@ -249,15 +236,5 @@ OSStatus RunaSetObjFontFallbacks(
     if (!std::all_of(inFonts, inFonts + inCount, FaceWithID))
         return kRunaInvalidFontErr;
     *inFallbacks = { { inFonts, inFonts + inCount }, inMethod };
-    return noErr;
-}
-
-OSStatus RunaGetObjFontFallbacks(RunaFontFallbacks inFallbacks, ItemCount inCapacity, RunaFontID* outFonts,
-    RunaFontFallbackMethod* outMethod, ItemCount* outCount)
-{
-    if (inFallbacks == nullptr)
-        return paramErr;
-    CopyOut<RunaFontID>(inFallbacks->fonts, outFonts, inCapacity, outCount);
-    StoreIfWanted(outMethod, inFallbacks->method);
     return noErr;
 }

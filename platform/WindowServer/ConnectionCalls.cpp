@@ -23,11 +23,6 @@ DwSConnectionID DwSMainConnectionID()
     return kMainConnection;
 }
 
-DwSConnectionID _DwSDefaultConnection()
-{
-    return kMainConnection;
-}
-
 DwSError DwSNewConnection(const void*, DwSConnectionID* outConnection)
 {
     static DwSConnectionID sLastID = kMainConnection;

@@ -104,12 +104,6 @@ DwSError DwDisplayRegisterReconfigurationCallback(DwDisplayReconfigurationCallBa
     return kDwSErrorSuccess;
 }
 
-DwSError DwDisplayRemoveReconfigurationCallback(DwDisplayReconfigurationCallBack inCallback, void* inUserData)
-{
-    return SuccessIf(
-        std::erase(LockedServer()->displayListeners, Server::DisplayListener { inCallback, inUserData }) > 0);
-}
-
 DwSError DwSReadScreenPixels(SInt32 inLeft, SInt32 inTop, SInt32 inWidth, SInt32 inHeight, UInt32* outPixels)
 {
     if (outPixels == nullptr || std::min(inWidth, inHeight) < 0 || std::max(inWidth, inHeight) > Surface::kMaximumSide)

@@ -101,13 +101,6 @@ DwSError DwSGetNextEventRecord(DwSConnectionID inConnection, DwSEventRecord* out
     return status;
 }
 
-DwSError DwSPostEventRecord(DwSConnectionID inConnection, const DwSEventRecord* inRecord)
-{
-    if (inRecord == nullptr)
-        return kDwSErrorIllegalArgument;
-    return WithConnection(inConnection, [&](Server&, Connection& ioConnection) { ioConnection.Post(*inRecord); });
-}
-
 DwSError DwSGetBackgroundEventMask(DwSConnectionID inConnection, DwSEventMask* outMask)
 {
     return WithConnection(
@@ -223,11 +216,6 @@ void DwSGetKeys(void* outKeyMap)
         std::memcpy(outKeyMap, bytes, sizeof bytes);
 }
 
-double DwSSecondsSinceLastInputEvent(DwSEventType inType)
-{
-    return LockedServer()->input.SecondsSinceLast(inType);
-}
-
 DwSError DwSSetSecureEventInput(DwSConnectionID inConnection, Boolean inSecure)
 {
     return WithConnection(
@@ -324,9 +312,4 @@ void DwSInjectFocus(Boolean inHasFocus)
 DwSError DwSInjectDisplaySize(SInt32 inWidth, SInt32 inHeight)
 {
     return SuccessIf(LockedServer()->ResizeDisplay(inWidth, inHeight), kDwSErrorRangeCheck);
-}
-
-void DwSInjectQuitRequest()
-{
-    LockedServer()->process.AskToQuit();
 }

@@ -288,11 +288,3 @@ DwSError DwSSetSystemStatusBarLimits(DwSConnectionID inConnection, SInt16 inLeft
 {
     return WithServer(inConnection, [&](Server& ioServer) { ioServer.windows.statusBarLimits = { inLeft, inRight }; });
 }
-
-DwSError DwSGetSystemStatusBarLimits(DwSConnectionID inConnection, SInt16* outLeft, SInt16* outRight)
-{
-    return WithServer(inConnection, [&](Server& inServer) {
-        StoreIfWanted(outLeft, inServer.windows.statusBarLimits.first);
-        StoreIfWanted(outRight, inServer.windows.statusBarLimits.second);
-    });
-}

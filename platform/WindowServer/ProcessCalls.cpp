@@ -168,16 +168,6 @@ OSErr GetProcessInformation(const ProcessSerialNumber* inProcess, ProcessInfoRec
     return FSGetCatalogInfo(&location, kFSCatInfoNone, nullptr, nullptr, ioInfo->processAppSpec, nullptr);
 }
 
-OSStatus GetProcessPID(const ProcessSerialNumber* inProcess, SInt32* outPID)
-{
-    return WithProcess(inProcess, [&](Process&) { StoreIfWanted(outPID, getpid()); });
-}
-
-OSStatus GetProcessForPID(SInt32 inPID, ProcessSerialNumber* outProcess)
-{
-    return inPID == getpid() ? AnswerWho(true, outProcess) : OSErr(procNotFound);
-}
-
 OSStatus GetProcessBundleLocation(const ProcessSerialNumber* inProcess, FSRef* outLocation)
 {
     if (!IsThisProcess(inProcess))
@@ -296,13 +286,6 @@ OSStatus TPSSetProcessAttributes(const ProcessSerialNumber* inProcess, UInt32 in
     return WithProcess(inProcess, [&](Process& ioProcess) {
         ioProcess.SetAttributes((ioProcess.Attributes() & ~inMask) | (inAttributes & inMask));
     });
-}
-
-OSStatus TPSSetProcessName(const ProcessSerialNumber* inProcess, const char* inName)
-{
-    if (inName == nullptr)
-        return paramErr;
-    return WithProcess(inProcess, [&](Process& ioProcess) { ioProcess.SetName(inName); });
 }
 
 OSStatus TPSGetKeyFocusProcess(ProcessSerialNumber* outProcess)

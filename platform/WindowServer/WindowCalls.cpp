@@ -330,13 +330,6 @@ DwSError DwSClearWindowTags(DwSConnectionID inConnection, DwSWindowID inWindow, 
     return ChangeGeometry(inConnection, inWindow, [&](Window& ioWindow) { ioWindow.options.tags &= ~*inTags; });
 }
 
-DwSError DwSGetWindowTags(DwSConnectionID inConnection, DwSWindowID inWindow, UInt32* outTags, SInt32 inTagBits)
-{
-    if (inTagBits != kDwSNumBitsInMask)
-        return kDwSErrorIllegalArgument;
-    return WithWindow(inConnection, inWindow, [&](Window& inFound) { return Answer(outTags, inFound.options.tags); });
-}
-
 DwSError DwSSetWindowTitle(DwSConnectionID inConnection, DwSWindowID inWindow, KyStringRef inTitle)
 {
     return WithWindow(inConnection, inWindow, [&](Server& ioServer, Window& ioWindow) {

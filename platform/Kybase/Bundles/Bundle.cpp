@@ -190,17 +190,6 @@ KyURLRef KyBundleCopyBundleURL(KyBundleRef inBundle)
     return inBundle != nullptr ? MakeFileURL(inBundle->fFolder, true).Leak() : nullptr;
 }
 
-KyURLRef KyBundleCopyResourcesDirectoryURL(KyBundleRef inBundle)
-{
-    return inBundle != nullptr ? MakeFileURL(inBundle->fResourceFolders.front(), true).Leak() : nullptr;
-}
-
-KyURLRef KyBundleCopyExecutableURL(KyBundleRef inBundle)
-{
-    const auto path = ExecutablePath(inBundle);
-    return path ? MakeFileURL(*path, false).Leak() : nullptr;
-}
-
 Boolean KyBundleLoadExecutable(KyBundleRef inBundle)
 {
     if (const auto path = ExecutablePath(inBundle); path && !KyBundleIsExecutableLoaded(inBundle))

@@ -154,14 +154,6 @@ KyIndex KyArrayBSearchValues(
     return ClampedTo(inArray, inRange).location + (found - values.begin());
 }
 
-void KyArrayApplyFunction(KyArrayRef inArray, KyRange inRange, KyArrayApplierFunction inFunction, void* inContext)
-{
-    const auto array = Retained(inArray);
-    const KyRange range = ClampedTo(array, inRange);
-    for (KyIndex index = range.location; index < range.location + range.length && HasIndex(array, index); ++index)
-        inFunction(array->fValues[index], inContext);
-}
-
 void KyArrayAppendValue(KyMutableArrayRef ioArray, const void* inValue)
 {
     if (ioArray != nullptr)
@@ -216,12 +208,6 @@ void KyArrayReplaceValues(KyMutableArrayRef ioArray, KyRange inRange, const void
     const std::vector<const void*> removed(first, first + range.length);
     array->fValues.insert(array->fValues.erase(first, first + range.length), added.begin(), added.end());
     array->ReleaseAll(removed);
-}
-
-void KyArrayExchangeValuesAtIndices(KyMutableArrayRef ioArray, KyIndex inFirst, KyIndex inSecond)
-{
-    if (HasIndex(ioArray, inFirst) && HasIndex(ioArray, inSecond))
-        std::swap(ioArray->fValues[inFirst], ioArray->fValues[inSecond]);
 }
 
 void KyArraySortValues(KyMutableArrayRef ioArray, KyRange inRange, KyComparatorFunction inCompare, void* inContext)

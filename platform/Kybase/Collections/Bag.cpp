@@ -44,11 +44,6 @@ void ChangeCount(KyMutableBagRef ioBag, const void* inValue, KyIndex inChange)
 
 const KyBagCallBacks kKyTypeBagCallBacks = kObjectKeyCallBacks;
 
-KyTypeID KyBagGetTypeID()
-{
-    return TypeIDOf<OpaqueKyBag>();
-}
-
 KyMutableBagRef KyBagCreateMutable(KyAllocatorRef, KyIndex, const KyBagCallBacks* inCallBacks)
 {
     return New<OpaqueKyBag>(inCallBacks);
@@ -65,30 +60,6 @@ KyIndex KyBagGetCountOfValue(KyBagRef inBag, const void* inValue)
     return entry != nullptr ? CountOf(*entry) : 0;
 }
 
-Boolean KyBagContainsValue(KyBagRef inBag, const void* inValue)
-{
-    return KyBagGetCountOfValue(inBag, inValue) > 0;
-}
-
-void KyBagGetValues(KyBagRef inBag, const void** outValues)
-{
-    if (inBag == nullptr)
-        return;
-    for (const auto& entry : inBag->fCounts.Entries())
-        outValues = std::fill_n(outValues, CountOf(entry), entry.key);
-}
-
-void KyBagApplyFunction(KyBagRef inBag, KyBagApplierFunction inFunction, void* inContext)
-{
-    if (inBag == nullptr)
-        return;
-    const HashTable counts = inBag->fCounts;
-    for (const auto& entry : counts.Entries()) {
-        for (KyIndex left = CountOf(entry); left > 0; --left)
-            inFunction(entry.key, inContext);
-    }
-}
-
 void KyBagAddValue(KyMutableBagRef ioBag, const void* inValue)
 {
     ChangeCount(ioBag, inValue, 1);
@@ -97,12 +68,4 @@ void KyBagAddValue(KyMutableBagRef ioBag, const void* inValue)
 void KyBagRemoveValue(KyMutableBagRef ioBag, const void* inValue)
 {
     ChangeCount(ioBag, inValue, -1);
-}
-
-void KyBagRemoveAllValues(KyMutableBagRef ioBag)
-{
-    if (ioBag == nullptr)
-        return;
-    ioBag->fTotal = 0;
-    ioBag->fCounts.Clear();
 }

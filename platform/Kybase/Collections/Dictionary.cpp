@@ -105,12 +105,6 @@ Boolean KyDictionaryContainsKey(KyDictionaryRef inDictionary, const void* inKey)
     return KyDictionaryGetValueIfPresent(inDictionary, inKey, nullptr);
 }
 
-Boolean KyDictionaryContainsValue(KyDictionaryRef inDictionary, const void* inValue)
-{
-    return std::ranges::any_of(EntriesOf(inDictionary),
-        [&](const auto& inEntry) { return inDictionary->fTable.ValueCallBacks().Equal(inEntry.value, inValue); });
-}
-
 void KyDictionaryGetKeysAndValues(KyDictionaryRef inDictionary, const void** outKeys, const void** outValues)
 {
     for (const auto& entry : EntriesOf(inDictionary)) {
@@ -131,12 +125,6 @@ void KyDictionaryAddValue(KyMutableDictionaryRef ioDictionary, const void* inKey
 {
     if (ioDictionary != nullptr)
         ioDictionary->fTable.Add(inKey, inValue);
-}
-
-void KyDictionaryReplaceValue(KyMutableDictionaryRef ioDictionary, const void* inKey, const void* inValue)
-{
-    if (KyDictionaryContainsKey(ioDictionary, inKey))
-        ioDictionary->fTable.Set(inKey, inValue);
 }
 
 void KyDictionarySetValue(KyMutableDictionaryRef ioDictionary, const void* inKey, const void* inValue)

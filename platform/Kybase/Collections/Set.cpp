@@ -30,20 +30,6 @@ struct OpaqueKySet : KyRuntimeBase {
 
 const KySetCallBacks kKyTypeSetCallBacks = kObjectKeyCallBacks;
 
-KyTypeID KySetGetTypeID()
-{
-    return TypeIDOf<OpaqueKySet>();
-}
-
-KySetRef KySetCreate(
-    KyAllocatorRef inAllocator, const void* const* inValues, KyIndex inCount, const KySetCallBacks* inCallBacks)
-{
-    const KyMutableSetRef set = KySetCreateMutable(inAllocator, inCount, inCallBacks);
-    for (const void* value : std::span(inValues, ToSize(inCount)))
-        KySetAddValue(set, value);
-    return set;
-}
-
 KyMutableSetRef KySetCreateMutable(KyAllocatorRef, KyIndex, const KySetCallBacks* inCallBacks)
 {
     return New<OpaqueKySet>(HashTable(inCallBacks, {}));
@@ -81,33 +67,14 @@ void KySetGetValues(KySetRef inSet, const void** outValues)
         std::ranges::transform(inSet->fTable.Entries(), outValues, &HashTable::Entry::key);
 }
 
-void KySetApplyFunction(KySetRef inSet, KySetApplierFunction inFunction, void* inContext)
-{
-    if (const auto set = Retained(inSet))
-        set->fTable.ForEach([&](const auto& inEntry) { inFunction(inEntry.key, inContext); });
-}
-
 void KySetAddValue(KyMutableSetRef ioSet, const void* inValue)
 {
     if (ioSet != nullptr)
         ioSet->fTable.Add(inValue, nullptr);
 }
 
-void KySetSetValue(KyMutableSetRef ioSet, const void* inValue)
-{
-    if (KySetGetValue(ioSet, inValue) != inValue)
-        KySetRemoveValue(ioSet, inValue);
-    KySetAddValue(ioSet, inValue);
-}
-
 void KySetRemoveValue(KyMutableSetRef ioSet, const void* inValue)
 {
     if (ioSet != nullptr)
         ioSet->fTable.Remove(inValue);
-}
-
-void KySetRemoveAllValues(KyMutableSetRef ioSet)
-{
-    if (ioSet != nullptr)
-        ioSet->fTable.Clear();
 }

@@ -222,12 +222,6 @@ void SimulatedClockSchedule(double inTime, SimulatedClockAction inAction, void* 
         TheScript().actions.emplace(inTime, Action { inAction, inContext });
 }
 
-UInt32 SimulatedClockCountActions()
-{
-    const std::lock_guard lock(TheScript().lock);
-    return TheScript().actions.size();
-}
-
 void SimulatedClockCancelActions()
 {
     const std::lock_guard lock(TheScript().lock);

@@ -69,11 +69,6 @@ void KyRunLoopSourceSignal(KyRunLoopSourceRef inSource)
         inSource->fIsSignalled = true;
 }
 
-KyTypeID KyRunLoopTimerGetTypeID()
-{
-    return TypeIDOf<OpaqueKyRunLoopTimer>();
-}
-
 KyRunLoopTimerRef KyRunLoopTimerCreate(KyAllocatorRef, KyAbsoluteTime inFireDate, KyTimeInterval inInterval,
     KyOptionFlags, KyIndex inOrder, KyRunLoopTimerCallBack inCallBack, const KyRunLoopTimerContext* inContext)
 {
@@ -86,12 +81,6 @@ KyRunLoopTimerRef KyRunLoopTimerCreate(KyAllocatorRef, KyAbsoluteTime inFireDate
     return timer;
 }
 
-KyAbsoluteTime KyRunLoopTimerGetNextFireDate(KyRunLoopTimerRef inTimer)
-{
-    const std::lock_guard lock(gRunLoopLock);
-    return inTimer != nullptr ? inTimer->fFireDate : 0;
-}
-
 void KyRunLoopTimerSetNextFireDate(KyRunLoopTimerRef inTimer, KyAbsoluteTime inFireDate)
 {
     if (inTimer == nullptr)
@@ -100,20 +89,6 @@ void KyRunLoopTimerSetNextFireDate(KyRunLoopTimerRef inTimer, KyAbsoluteTime inF
     inTimer->fFireDate = UsableDate(inFireDate);
     inTimer->fWasRearmed = true;
     inTimer->WakeLoops();
-}
-
-KyTimeInterval KyRunLoopTimerGetInterval(KyRunLoopTimerRef inTimer)
-{
-    return inTimer != nullptr ? inTimer->fInterval : 0;
-}
-
-void KyRunLoopTimerGetContext(KyRunLoopTimerRef inTimer, KyRunLoopTimerContext* outContext)
-{
-    if (inTimer == nullptr || outContext == nullptr)
-        return;
-    const std::lock_guard lock(gRunLoopLock);
-    *outContext = inTimer->fContext;
-    outContext->info = inTimer->fInfo.get();
 }
 
 KyRunLoopObserverRef KyRunLoopObserverCreate(KyAllocatorRef, KyOptionFlags inActivities, Boolean inRepeats,
@@ -132,29 +107,14 @@ void KyRunLoopSourceInvalidate(KyRunLoopSourceRef inSource)
         inSource->Invalidate();
 }
 
-Boolean KyRunLoopSourceIsValid(KyRunLoopSourceRef inSource)
-{
-    return inSource != nullptr && inSource->fIsValid;
-}
-
 void KyRunLoopTimerInvalidate(KyRunLoopTimerRef inTimer)
 {
     if (inTimer != nullptr)
         inTimer->Invalidate();
 }
 
-Boolean KyRunLoopTimerIsValid(KyRunLoopTimerRef inTimer)
-{
-    return inTimer != nullptr && inTimer->fIsValid;
-}
-
 void KyRunLoopObserverInvalidate(KyRunLoopObserverRef inObserver)
 {
     if (inObserver != nullptr)
         inObserver->Invalidate();
-}
-
-Boolean KyRunLoopObserverIsValid(KyRunLoopObserverRef inObserver)
-{
-    return inObserver != nullptr && inObserver->fIsValid;
 }

@@ -121,13 +121,6 @@ void Remove(KyRunLoopRef inLoop, Item* ioItem, KyStringRef inMode)
     }
 }
 
-bool Contains(KyRunLoopRef inLoop, const Item* inItem, KyStringRef inMode)
-{
-    const std::lock_guard lock(gRunLoopLock);
-    const Mode* mode = inLoop != nullptr ? inLoop->FindMode(inMode) : nullptr;
-    return mode != nullptr && inItem != nullptr && mode->Holds(*inItem);
-}
-
 std::vector<Ref<Item*>> ItemsOf(const Mode& inMode)
 {
     const std::lock_guard lock(gRunLoopLock);
@@ -217,11 +210,6 @@ bool OpaqueKyRunLoop::IsCurrent() const
     return this == gCurrentLoop;
 }
 
-KyTypeID KyRunLoopGetTypeID()
-{
-    return TypeIDOf<OpaqueKyRunLoop>();
-}
-
 KyRunLoopRef KyRunLoopGetMain()
 {
     static const KyRunLoopRef sMainLoop = New<OpaqueKyRunLoop>();
@@ -271,12 +259,6 @@ Boolean KyRunLoopIsWaiting(KyRunLoopRef inLoop)
     return inLoop != nullptr && inLoop->fSleep == OpaqueKyRunLoop::Sleep::Asleep;
 }
 
-KyStringRef KyRunLoopCopyCurrentMode(KyRunLoopRef inLoop)
-{
-    const std::lock_guard lock(gRunLoopLock);
-    return inLoop != nullptr && !inLoop->fRuns.empty() ? Ref(inLoop->fRuns.back()->fMode.fName).Leak() : nullptr;
-}
-
 void KyRunLoopAddCommonMode(KyRunLoopRef inLoop, KyStringRef inMode)
 {
     if (inLoop == nullptr || inMode == nullptr)
@@ -320,37 +302,12 @@ void KyRunLoopRemoveSource(KyRunLoopRef inLoop, KyRunLoopSourceRef inSource, KyS
     Remove(inLoop, inSource, inMode);
 }
 
-Boolean KyRunLoopContainsSource(KyRunLoopRef inLoop, KyRunLoopSourceRef inSource, KyStringRef inMode)
-{
-    return Contains(inLoop, inSource, inMode);
-}
-
 void KyRunLoopAddTimer(KyRunLoopRef inLoop, KyRunLoopTimerRef inTimer, KyStringRef inMode)
 {
     Add(inLoop, inTimer, inMode);
 }
 
-void KyRunLoopRemoveTimer(KyRunLoopRef inLoop, KyRunLoopTimerRef inTimer, KyStringRef inMode)
-{
-    Remove(inLoop, inTimer, inMode);
-}
-
-Boolean KyRunLoopContainsTimer(KyRunLoopRef inLoop, KyRunLoopTimerRef inTimer, KyStringRef inMode)
-{
-    return Contains(inLoop, inTimer, inMode);
-}
-
 void KyRunLoopAddObserver(KyRunLoopRef inLoop, KyRunLoopObserverRef inObserver, KyStringRef inMode)
 {
     Add(inLoop, inObserver, inMode);
-}
-
-void KyRunLoopRemoveObserver(KyRunLoopRef inLoop, KyRunLoopObserverRef inObserver, KyStringRef inMode)
-{
-    Remove(inLoop, inObserver, inMode);
-}
-
-Boolean KyRunLoopContainsObserver(KyRunLoopRef inLoop, KyRunLoopObserverRef inObserver, KyStringRef inMode)
-{
-    return Contains(inLoop, inObserver, inMode);
 }

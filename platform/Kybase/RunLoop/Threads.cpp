@@ -31,11 +31,6 @@ TaskID CurrentTaskID()
     return ToTask(gettid());
 }
 
-Boolean TaskIsPreemptive(TaskID inTask)
-{
-    return inTask != nullptr ? inTask != ToTask(getpid()) : !IsMainThread();
-}
-
 OSStatus CreateCriticalRegion(CriticalRegionID* outRegion)
 {
     if (outRegion == nullptr)

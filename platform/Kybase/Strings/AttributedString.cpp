@@ -66,11 +66,6 @@ struct OpaqueKyAttributedString : KyRuntimeBase {
     std::vector<AttributeRun> fRuns;
 };
 
-KyTypeID KyAttributedStringGetTypeID()
-{
-    return TypeIDOf<OpaqueKyAttributedString>();
-}
-
 KyAttributedStringRef KyAttributedStringCreate(
     KyAllocatorRef inAllocator, KyStringRef inString, KyDictionaryRef inAttributes)
 {

@@ -38,11 +38,6 @@ constexpr std::array kPredefinedPatterns = {
 
 }
 
-KyTypeID KyCharacterSetGetTypeID()
-{
-    return TypeIDOf<OpaqueKyCharacterSet>();
-}
-
 KyCharacterSetRef KyCharacterSetGetPredefined(KyCharacterSetPredefinedSet inWhich)
 {
     static const auto sSets = [] {
@@ -65,25 +60,10 @@ KyMutableCharacterSetRef KyCharacterSetCreateMutable(KyAllocatorRef)
     return New<OpaqueKyCharacterSet>();
 }
 
-KyCharacterSetRef KyCharacterSetCreateWithCharactersInRange(KyAllocatorRef inAllocator, KyRange inRange)
-{
-    const KyMutableCharacterSetRef set = KyCharacterSetCreateMutable(inAllocator);
-    KyCharacterSetAddCharactersInRange(set, inRange);
-    return set;
-}
-
 KyCharacterSetRef KyCharacterSetCreateWithCharactersInString(KyAllocatorRef inAllocator, KyStringRef inString)
 {
     const KyMutableCharacterSetRef set = KyCharacterSetCreateMutable(inAllocator);
     KyCharacterSetAddCharactersInString(set, inString);
-    return set;
-}
-
-KyCharacterSetRef KyCharacterSetCreateInvertedSet(KyAllocatorRef inAllocator, KyCharacterSetRef inSet)
-{
-    const KyMutableCharacterSetRef set = KyCharacterSetCreateMutable(inAllocator);
-    KyCharacterSetUnion(set, inSet);
-    set->fSet.complement();
     return set;
 }
 

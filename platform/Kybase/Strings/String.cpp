@@ -98,35 +98,11 @@ KyStringRef KyStringCreateWithCharacters(KyAllocatorRef, const UniChar* inCharac
     return New<OpaqueKyString>(std::u16string(View(inCharacters, inCount)), false);
 }
 
-KyStringRef KyStringCreateWithCharactersNoCopy(
-    KyAllocatorRef inAllocator, const UniChar* inCharacters, KyIndex inCount, KyAllocatorRef inDeallocator)
-{
-    const KyStringRef string = KyStringCreateWithCharacters(inAllocator, inCharacters, inCount);
-    KyAllocatorDeallocate(inDeallocator, const_cast<UniChar*>(inCharacters));
-    return string;
-}
-
 KyStringRef KyStringCreateCopy(KyAllocatorRef, KyStringRef inString)
 {
     if (inString == nullptr || !inString->fIsMutable)
         return static_cast<KyStringRef>(KyRetain(inString));
     return New<OpaqueKyString>(inString->fText, false);
-}
-
-KyStringRef KyStringCreateWithSubstring(KyAllocatorRef, KyStringRef inString, KyRange inRange)
-{
-    return New<OpaqueKyString>(std::u16string(View(inString, inRange)), false);
-}
-
-KyStringRef KyStringCreateByCombiningStrings(KyAllocatorRef, KyArrayRef inStrings, KyStringRef inSeparator)
-{
-    std::u16string text;
-    for (KyIndex index = 0; index < KyArrayGetCount(inStrings); ++index) {
-        if (index > 0)
-            text += View(inSeparator);
-        text += View(AsString(KyArrayGetValueAtIndex(inStrings, index)));
-    }
-    return MakeString(std::move(text)).Leak();
 }
 
 KyArrayRef KyStringCreateArrayBySeparatingStrings(KyAllocatorRef, KyStringRef inString, KyStringRef inSeparator)

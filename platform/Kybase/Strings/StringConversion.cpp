@@ -102,15 +102,6 @@ KyStringRef KyStringCreateWithCString(KyAllocatorRef inAllocator, const char* in
         inAllocator, reinterpret_cast<const UInt8*>(inText), std::strlen(inText), inEncoding, false);
 }
 
-KyStringRef KyStringCreateWithCStringNoCopy(
-    KyAllocatorRef inAllocator, const char* inText, KyStringEncoding inEncoding, KyAllocatorRef inDeallocator)
-{
-    const KyStringRef string = KyStringCreateWithCString(inAllocator, inText, inEncoding);
-    if (string != nullptr)
-        KyAllocatorDeallocate(inDeallocator, const_cast<char*>(inText));
-    return string;
-}
-
 KyStringRef KyStringCreateWithPascalString(KyAllocatorRef inAllocator, const UInt8* inText, KyStringEncoding inEncoding)
 {
     return inText != nullptr ? KyStringCreateWithBytes(inAllocator, inText + 1, inText[0], inEncoding, false) : nullptr;
@@ -186,9 +177,4 @@ KyIndex KyStringGetMaximumSizeForEncoding(KyIndex inLength, KyStringEncoding inE
 KyStringEncoding KyStringGetSystemEncoding()
 {
     return kKyStringEncodingRoman;
-}
-
-Boolean KyStringIsEncodingAvailable(KyStringEncoding inEncoding)
-{
-    return IsEncodingAvailable(inEncoding);
 }

@@ -80,29 +80,9 @@ void KyStringAppend(KyMutableStringRef ioString, KyStringRef inText)
     Replace(ioString, kEnd, View(inText));
 }
 
-void KyStringAppendCharacters(KyMutableStringRef ioString, const UniChar* inCharacters, KyIndex inCount)
-{
-    Replace(ioString, kEnd, View(inCharacters, inCount));
-}
-
-void KyStringAppendCString(KyMutableStringRef ioString, const char* inText, KyStringEncoding inEncoding)
-{
-    KyStringAppend(ioString, Adopted(KyStringCreateWithCString(nullptr, inText, inEncoding)));
-}
-
 void KyStringAppendPascalString(KyMutableStringRef ioString, const UInt8* inText, KyStringEncoding inEncoding)
 {
     KyStringAppend(ioString, Adopted(KyStringCreateWithPascalString(nullptr, inText, inEncoding)));
-}
-
-void KyStringInsert(KyMutableStringRef ioString, KyIndex inIndex, KyStringRef inText)
-{
-    Replace(ioString, { inIndex, 0 }, View(inText));
-}
-
-void KyStringDelete(KyMutableStringRef ioString, KyRange inRange)
-{
-    Replace(ioString, inRange, u"");
 }
 
 void KyStringReplace(KyMutableStringRef ioString, KyRange inRange, KyStringRef inText)
@@ -142,17 +122,6 @@ void KyStringPad(KyMutableStringRef ioString, KyStringRef inPad, KyIndex inLengt
     std::u16string text(View(ioString, { 0, inLength }));
     for (size_t index = ToSize(inPadIndex); !pad.empty() && text.size() < ToSize(inLength); ++index)
         text += pad[index % pad.size()];
-    Replace(ioString, kEverything, text);
-}
-
-void KyStringTrim(KyMutableStringRef ioString, KyStringRef inText)
-{
-    const std::u16string_view affix = View(inText);
-    std::u16string_view text = View(ioString);
-    while (!affix.empty() && text.starts_with(affix))
-        text.remove_prefix(affix.size());
-    while (!affix.empty() && text.ends_with(affix))
-        text.remove_suffix(affix.size());
     Replace(ioString, kEverything, text);
 }
 

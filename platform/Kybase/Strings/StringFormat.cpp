@@ -268,11 +268,3 @@ void KyStringAppendFormatAndArguments(
 {
     KyStringAppend(ioString, Adopted(KyStringCreateWithFormatAndArguments(nullptr, inOptions, inFormat, inArguments)));
 }
-
-void KyStringAppendFormat(KyMutableStringRef ioString, KyDictionaryRef inOptions, KyStringRef inFormat, ...)
-{
-    va_list arguments;
-    va_start(arguments, inFormat);
-    KyStringAppendFormatAndArguments(ioString, inOptions, inFormat, arguments);
-    va_end(arguments);
-}

@@ -129,12 +129,6 @@ KyComparisonResult KyStringCompare(KyStringRef inLeft, KyStringRef inRight, KySt
     return Compare(View(inLeft), View(inRight), inOptions);
 }
 
-KyComparisonResult KyStringCompareWithOptions(
-    KyStringRef inLeft, KyStringRef inRight, KyRange inRange, KyStringCompareFlags inOptions)
-{
-    return Compare(View(inLeft, inRange), View(inRight), inOptions);
-}
-
 Boolean KyStringFindWithOptions(
     KyStringRef inString, KyStringRef inSought, KyRange inRange, KyStringCompareFlags inOptions, KyRange* outFound)
 {
@@ -166,9 +160,4 @@ Boolean KyStringFindCharacterFromSet(
 Boolean KyStringHasPrefix(KyStringRef inString, KyStringRef inPrefix)
 {
     return !View(inPrefix).empty() && View(inString).starts_with(View(inPrefix));
-}
-
-Boolean KyStringHasSuffix(KyStringRef inString, KyStringRef inSuffix)
-{
-    return !View(inSuffix).empty() && View(inString).ends_with(View(inSuffix));
 }

@@ -222,27 +222,8 @@ OSErr OvSizeOfParam(const OvRecord* inRecord, OvKeyword inKeyword, DescType* out
     return Member(Parameters(inRecord), inKeyword).Into(outType, nullptr, 0, outSize);
 }
 
-OSErr OvDeleteParam(OvRecord* ioRecord, OvKeyword inKeyword)
-{
-    std::vector<OvValue>* members = Parameters(ioRecord);
-    if (members == nullptr
-        || std::erase_if(*members, [&](const OvValue& inMember) { return inMember.keyword == inKeyword; }) == 0)
-        return errOvDescNotFound;
-    return noErr;
-}
-
-OSErr OvPutAttributePtr(OrvelEvent* ioEvent, OvKeyword inKeyword, DescType inType, const void* inData, Size inSize)
-{
-    return PutKeyed(Attributes(ioEvent), inKeyword, FromData(inType, inData, inSize));
-}
-
 OSErr OvGetAttributePtr(const OrvelEvent* inEvent, OvKeyword inKeyword, DescType inDesiredType, DescType* outType,
     void* outData, Size inRoom, Size* outSize)
 {
     return Member(Attributes(inEvent), inKeyword).As(inDesiredType).Into(outType, outData, inRoom, outSize);
-}
-
-OSErr OvGetAttributeDesc(const OrvelEvent* inEvent, OvKeyword inKeyword, DescType inDesiredType, OvDesc* outDesc)
-{
-    return Member(Attributes(inEvent), inKeyword).As(inDesiredType).Into(outDesc);
 }

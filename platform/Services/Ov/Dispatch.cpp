@@ -205,19 +205,6 @@ MessageRef TakeSuspended(const OrvelEvent& inEvent)
 
 }
 
-OvEventHandlerUPP NewOvEventHandlerUPP(OvEventHandlerProcPtr inProc)
-{
-    return inProc;
-}
-
-OSErr InvokeOvEventHandlerUPP(
-    const OrvelEvent* inEvent, OrvelEvent* ioReply, PxRefCon inRefCon, OvEventHandlerUPP inProc)
-{
-    return inProc(inEvent, ioReply, inRefCon);
-}
-
-void DisposeOvEventHandlerUPP(OvEventHandlerUPP) { }
-
 OSErr OvCreateOrvelEvent(OvEventClass inClass, OvEventID inID, const OvAddressDesc* inTarget, SInt16 inReturnID,
     SInt32 inTransactionID, OrvelEvent* outEvent)
 {

@@ -205,14 +205,6 @@ OSStatus PasteboardCreate(KyStringRef inName, PasteboardRef* outPasteboard)
     return noErr;
 }
 
-OSStatus PasteboardCopyName(PasteboardRef inPasteboard, KyStringRef* outName)
-{
-    if (inPasteboard == nullptr || outName == nullptr)
-        return paramErr;
-    *outName = Kybase::MakeString(inPasteboard->board->name).Leak();
-    return noErr;
-}
-
 PasteboardSyncFlags PasteboardSynchronize(PasteboardRef inPasteboard)
 {
     if (inPasteboard == nullptr)

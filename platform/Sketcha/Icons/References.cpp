@@ -143,12 +143,6 @@ OSStatus GetIconRefFromIconFamilyPtr(const IconFamilyResource* inFamily, Size in
         Family::Parse({ reinterpret_cast<const UInt8*>(inFamily), static_cast<size_t>(inSize) }), outIcon);
 }
 
-IconRef GetIconRefVariant(IconRef inIcon, OSType inVariant, IconTransformType* outTransform)
-{
-    StoreIfWanted(outTransform, inVariant == kOpenIconVariant ? kTransformOpen : kTransformNone);
-    return inIcon;
-}
-
 OSErr RegisterIconRefFromIconFamily(OSType inCreator, OSType inType, IconFamilyHandle inFamily, IconRef* outIcon)
 {
     return Register({ inCreator, inType }, Family::Parse(BytesOf(inFamily)), outIcon);
@@ -157,17 +151,6 @@ OSErr RegisterIconRefFromIconFamily(OSType inCreator, OSType inType, IconFamilyH
 OSStatus RegisterIconRefFromFSRef(OSType inCreator, OSType inType, const FSRef* inFile, IconRef* outIcon)
 {
     return Register({ inCreator, inType }, ReadIconFile(inFile), outIcon);
-}
-
-OSErr UnregisterIconRef(OSType inCreator, OSType inType)
-{
-    const IconRef icon = FindIcon({ inCreator, inType });
-    if (icon == nullptr)
-        return noSuchIconErr;
-    if (icon->systemType != 0)
-        return paramErr;
-    sRegistry->names.erase({ inCreator, inType });
-    return noErr;
 }
 
 OSErr AcquireIconRef(IconRef inIcon)
@@ -189,25 +172,9 @@ OSErr ReleaseIconRef(IconRef inIcon)
     return noErr;
 }
 
-OSErr GetIconRefOwners(IconRef inIcon, UInt16* outOwners)
-{
-    if (!IsValidIconRef(inIcon))
-        return invalidIconRefErr;
-    StoreIfWanted(outOwners, std::min<UInt32>(inIcon->owners, UINT16_MAX));
-    return noErr;
-}
-
 Boolean IsValidIconRef(IconRef inIcon)
 {
     return sRegistry->icons.contains(inIcon);
-}
-
-OSErr OverrideIconRef(IconRef inIcon, IconRef inReplacement)
-{
-    if (!IsValidIconRef(inIcon) || !IsValidIconRef(inReplacement))
-        return invalidIconRefErr;
-    inIcon->replacement = inReplacement->replacement != nullptr ? inReplacement->replacement : inReplacement->family;
-    return noErr;
 }
 
 OSErr OverrideIconRefFromResource(IconRef inIcon, const FSRef* inFile, SInt16 inResourceID)
@@ -319,10 +286,4 @@ Boolean PtInIconRef(
     const Point* inPoint, const Rect* inRect, IconAlignmentType inAlign, IconServicesUsageFlags, IconRef inIcon)
 {
     return inPoint != nullptr && AreaOfIcon(inRect, inAlign, inIcon).Contains(inPoint->h, inPoint->v);
-}
-
-Boolean RectInIconRef(
-    const Rect* inTestRect, const Rect* inRect, IconAlignmentType inAlign, IconServicesUsageFlags, IconRef inIcon)
-{
-    return !(AreaOfIcon(inRect, inAlign, inIcon) & ToBox(inTestRect)).IsEmpty();
 }

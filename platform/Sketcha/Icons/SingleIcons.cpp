@@ -150,14 +150,6 @@ Handle GetIcon(SInt16 inResourceID)
     return icon;
 }
 
-void PlotIcon(const Rect* inRect, Handle inIcon)
-{
-    if (BytesOf(inIcon).size() < kPlainSize)
-        return;
-    const BitMap bits { *inIcon, kPlainSide / 8, { 0, 0, kPlainSide, kPlainSide } };
-    CopyBits(&bits, GetPortBitMapForCopyBits(GetSkGlobalsThePort()), &bits.bounds, inRect, srcCopy, nullptr);
-}
-
 OSErr PlotIconHandle(const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, Handle inIcon)
 {
     return PlotInPort(inRect, PlainImageOf(inIcon), { inAlign, inTransform });
@@ -167,11 +159,6 @@ OSStatus _PlotIconHandleInContext(DwContextRef inContext, const DwRect* inRect, 
     IconTransformType inTransform, Handle inIcon)
 {
     return PlotInContext(inContext, inRect, PlainImageOf(inIcon), { inAlign, inTransform });
-}
-
-OSErr PlotSICNHandle(const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, Handle inIcon)
-{
-    return PlotInPort(inRect, SmallImageOf(inIcon), { inAlign, inTransform });
 }
 
 OSStatus _PlotSICNHandleInContext(DwContextRef inContext, const DwRect* inRect, IconAlignmentType inAlign,

@@ -71,18 +71,6 @@ OSErr CreateSuite(const Family& inFamily, IconSelectorValue inSelector, IconSuit
 
 }
 
-IconActionUPP NewIconActionUPP(IconActionProcPtr inProc)
-{
-    return inProc;
-}
-
-void DisposeIconActionUPP(IconActionUPP) { }
-
-OSErr InvokeIconActionUPP(ResType inType, Handle* ioMember, void* inUserData, IconActionUPP inProc)
-{
-    return inProc(inType, ioMember, inUserData);
-}
-
 OSErr NewIconSuite(IconSuiteRef* outSuite)
 {
     if (outSuite == nullptr)
@@ -133,19 +121,6 @@ OSErr GetIconFromSuite(Handle* outMember, IconSuiteRef inSuite, ResType inType)
     return slot != nullptr ? noErr : paramErr;
 }
 
-OSErr ForEachIconDo(IconSuiteRef inSuite, IconSelectorValue inSelector, IconActionUPP inProc, void* inUserData)
-{
-    for (const auto& [type, bit] : MemberTypes()) {
-        Handle* slot = SlotOf(inSuite, type);
-        if (slot == nullptr || inProc == nullptr)
-            return paramErr;
-        if (const OSErr status = Selects(inSelector, bit) ? inProc(type, slot, inUserData) : OSErr { noErr };
-            status != noErr)
-            return status;
-    }
-    return noErr;
-}
-
 OSErr IconSuiteToIconFamily(IconSuiteRef inSuite, IconSelectorValue inSelector, IconFamilyHandle* outFamily)
 {
     if (SlotsOf(inSuite).empty() || outFamily == nullptr)
@@ -165,23 +140,10 @@ OSErr PlotIconSuite(const Rect* inRect, IconAlignmentType inAlign, IconTransform
     return PlotInPort(inRect, FamilyOfSuite(inSuite).ImageFor(SizeOf(inRect)), { inAlign, inTransform });
 }
 
-OSErr PlotIconID(const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, SInt16 inResourceID)
-{
-    return PlotInPort(inRect, FamilyOfResources(inResourceID).ImageFor(SizeOf(inRect)), { inAlign, inTransform });
-}
-
 OSStatus _PlotIconSuiteInContext(DwContextRef inContext, const DwRect* inRect, IconAlignmentType inAlign,
     IconTransformType inTransform, IconSuiteRef inSuite)
 {
     return PlotInContext(inContext, inRect, FamilyOfSuite(inSuite).ImageFor(SizeOf(inRect)), { inAlign, inTransform });
-}
-
-OSErr IconSuiteToRgn(RgnHandle outRegion, const Rect* inRect, IconAlignmentType inAlign, IconSuiteRef inSuite)
-{
-    const Family family = FamilyOfSuite(inSuite);
-    const Image& image = family.ImageFor(SizeOf(inRect));
-    Store(outRegion, IconArea(inRect, image, inAlign));
-    return image.IsEmpty() ? OSErr { noMaskFoundErr } : SkError();
 }
 
 Boolean PtInIconSuite(Point inPoint, const Rect* inRect, IconAlignmentType inAlign, IconSuiteRef inSuite)

@@ -117,11 +117,6 @@ void DisposeCollection(Collection inCollection)
         delete inCollection;
 }
 
-SInt32 CountCollectionOwners(Collection inCollection)
-{
-    return inCollection != nullptr ? inCollection->owners.load() : 0;
-}
-
 Collection CopyCollection(Collection inSource, Collection inTarget)
 {
     if (inSource == nullptr)
@@ -130,11 +125,6 @@ Collection CopyCollection(Collection inSource, Collection inTarget)
     copy->items = inSource->items;
     copy->defaultAttributes = inSource->defaultAttributes;
     return copy;
-}
-
-SInt32 GetCollectionDefaultAttributes(Collection inCollection)
-{
-    return inCollection != nullptr ? inCollection->defaultAttributes : kCollectionNoAttributes;
 }
 
 void SetCollectionDefaultAttributes(Collection inCollection, SInt32 inMask, SInt32 inAttributes)
@@ -148,23 +138,9 @@ SInt32 CountCollectionItems(Collection inCollection)
     return AllItems(inCollection).size();
 }
 
-SInt32 CountTaggedCollectionItems(Collection inCollection, CollectionTag inTag)
-{
-    return TaggedItems(inCollection, inTag).size();
-}
-
 SInt32 CountCollectionTags(Collection inCollection)
 {
     return Tags(inCollection).size();
-}
-
-OSErr GetIndexedCollectionTag(Collection inCollection, SInt32 inTagIndex, CollectionTag* outTag)
-{
-    const std::vector<CollectionTag> tags = Tags(inCollection);
-    if (inTagIndex < 1 || std::cmp_greater(inTagIndex, tags.size()))
-        return collectionIndexRangeErr;
-    StoreIfWanted(outTag, tags[inTagIndex - 1]);
-    return noErr;
 }
 
 OSErr AddCollectionItem(Collection inCollection, CollectionTag inTag, SInt32 inID, SInt32 inSize, const void* inData)

@@ -194,43 +194,14 @@ void SetHandleSize(Handle inHandle, Size inSize)
         Resize(*record, inSize);
 }
 
-void EmptyHandle(Handle inHandle)
-{
-    if (HandleRecord* record = CheckedRecord(inHandle)) {
-        free(std::exchange(record->block, nullptr));
-        record->size = record->capacity = 0;
-    }
-}
-
-void ReallocateHandle(Handle inHandle, Size inSize)
-{
-    if (HandleRecord* record = CheckedRecord(inHandle))
-        Resize(*record, inSize);
-}
-
 void HLock(Handle inHandle)
 {
     ChangeState(inHandle, kHandleLockedMask, kHandleLockedMask);
 }
 
-void HLockHi(Handle inHandle)
-{
-    HLock(inHandle);
-}
-
-void HUnlock(Handle inHandle)
-{
-    ChangeState(inHandle, kHandleLockedMask, 0);
-}
-
 void HPurge(Handle inHandle)
 {
     ChangeState(inHandle, kHandlePurgeableMask, kHandlePurgeableMask);
-}
-
-void HNoPurge(Handle inHandle)
-{
-    ChangeState(inHandle, kHandlePurgeableMask, 0);
 }
 
 SInt8 HGetState(Handle inHandle)

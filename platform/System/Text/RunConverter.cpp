@@ -180,13 +180,6 @@ struct Conversion {
 
 }
 
-UnicodeToTextFallbackUPP NewUnicodeToTextFallbackUPP(UnicodeToTextFallbackProcPtr inProc)
-{
-    return inProc;
-}
-
-void DisposeUnicodeToTextFallbackUPP(UnicodeToTextFallbackUPP) { }
-
 OSStatus CreateUnicodeToTextRunInfoByEncoding(
     ItemCount inCount, const TextEncoding* inEncodings, UnicodeToTextRunInfo* outConverter)
 {

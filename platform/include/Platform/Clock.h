@@ -39,8 +39,6 @@ PLEXA_EXPORT double SimulatedClockPeek(void);
 /// Scripts an action for a time in seconds since start-up. Actions run in order, on the main thread, inside waits,
 /// run-loop passes and polls.
 PLEXA_EXPORT void SimulatedClockSchedule(double inTime, SimulatedClockAction inAction, void* inContext);
-/// How many actions have yet to run.
-PLEXA_EXPORT UInt32 SimulatedClockCountActions(void);
 /// Forgets the actions that have yet to run.
 PLEXA_EXPORT void SimulatedClockCancelActions(void);
 /// For calls that a busy loop polls, such as the state of the mouse: lets a millisecond pass and runs what is due.

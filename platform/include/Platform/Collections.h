@@ -29,19 +29,15 @@ PLEXA_EXPORT Collection NewCollection(void);
 /// Adds an owner and returns the same collection; DisposeCollection takes one away, and ignores null.
 PLEXA_EXPORT Collection CloneCollection(Collection inCollection);
 PLEXA_EXPORT void DisposeCollection(Collection inCollection);
-PLEXA_EXPORT SInt32 CountCollectionOwners(Collection inCollection);
 
 /// Makes inTarget, or a new collection when that is null, an independent copy, and returns it.
 PLEXA_EXPORT Collection CopyCollection(Collection inSource, Collection inTarget);
 
 /// The attributes that new items get.
-PLEXA_EXPORT SInt32 GetCollectionDefaultAttributes(Collection inCollection);
 PLEXA_EXPORT void SetCollectionDefaultAttributes(Collection inCollection, SInt32 inMask, SInt32 inAttributes);
 
 PLEXA_EXPORT SInt32 CountCollectionItems(Collection inCollection);
-PLEXA_EXPORT SInt32 CountTaggedCollectionItems(Collection inCollection, CollectionTag inTag);
 PLEXA_EXPORT SInt32 CountCollectionTags(Collection inCollection);
-PLEXA_EXPORT OSErr GetIndexedCollectionTag(Collection inCollection, SInt32 inTagIndex, CollectionTag* outTag);
 
 /// Adds a copy of the bytes (zeros for null data). An item with that key keeps its place and attributes and gets
 /// the new bytes, unless it is locked (collectionItemLockedErr).

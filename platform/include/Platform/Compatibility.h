@@ -23,9 +23,6 @@ enum PX_TYPED(SInt32) {
 /// Answers a question about the system; gestaltUndefSelectorErr for one that nobody has answered.
 PLEXA_EXPORT OSErr Gestalt(OSType inSelector, SInt32* outResponse);
 
-/// Lets a service announce itself.
-PLEXA_EXPORT OSErr SetGestaltValue(OSType inSelector, SInt32 inResponse);
-
 /// Whether the fix with that decimal number is in force. All are, but for those that the environment variable
 /// PLEXA_WITHDRAWN_FIXES lists, separated by commas.
 PLEXA_EXPORT Boolean CompatibilityFixIsInForce(KyStringRef inFixNumber);

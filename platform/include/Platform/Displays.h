@@ -32,8 +32,6 @@ typedef void (*DwDisplayReconfigurationCallBack)(DwDirectDisplayID inDisplay, vo
 /// The callback runs from the main run loop after the display's size changed, in the order of registration.
 PLEXA_EXPORT DwSError DwDisplayRegisterReconfigurationCallback(
     DwDisplayReconfigurationCallBack inCallback, void* inUserData);
-PLEXA_EXPORT DwSError DwDisplayRemoveReconfigurationCallback(
-    DwDisplayReconfigurationCallBack inCallback, void* inUserData);
 
 /// Copies a rectangle of the screen into rows of opaque pixels, alpha in the high byte. What is off the screen is 0.
 PLEXA_EXPORT DwSError DwSReadScreenPixels(

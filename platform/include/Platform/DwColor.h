@@ -5,7 +5,6 @@
 
 PX_BEGIN_C
 
-PLEXA_EXPORT KyTypeID DwColorSpaceGetTypeID(void);
 /// The device and display spaces hold the same values but are not equal. The caller releases each result.
 PLEXA_EXPORT DwColorSpaceRef DwColorSpaceCreateDeviceGray(void);
 PLEXA_EXPORT DwColorSpaceRef DwColorSpaceCreateDeviceRGB(void);
@@ -17,23 +16,15 @@ PLEXA_EXPORT DwColorSpaceRef DwColorSpaceRetain(DwColorSpaceRef inSpace);
 PLEXA_EXPORT void DwColorSpaceRelease(DwColorSpaceRef inSpace);
 /// The number of components, not counting alpha.
 PLEXA_EXPORT size_t DwColorSpaceGetNumberOfComponents(DwColorSpaceRef inSpace);
-PLEXA_EXPORT bool DwColorSpaceEqualToColorSpace(DwColorSpaceRef inFirst, DwColorSpaceRef inSecond);
 
-PLEXA_EXPORT KyTypeID DwColorGetTypeID(void);
 /// Makes a colour from the space's components followed by alpha. Null for a null argument; the caller releases it.
 PLEXA_EXPORT DwColorRef DwColorCreate(DwColorSpaceRef inSpace, const float* inComponents);
 PLEXA_EXPORT DwColorRef DwColorCreateWithPattern(
     DwColorSpaceRef inSpace, DwPatternRef inPattern, const float* inComponents);
-PLEXA_EXPORT DwColorRef DwColorCreateCopyWithAlpha(DwColorRef inColor, float inAlpha);
 PLEXA_EXPORT DwColorRef DwColorRetain(DwColorRef inColor);
 PLEXA_EXPORT void DwColorRelease(DwColorRef inColor);
-PLEXA_EXPORT bool DwColorEqualToColor(DwColorRef inFirst, DwColorRef inSecond);
 /// The number of components, alpha included.
-PLEXA_EXPORT size_t DwColorGetNumberOfComponents(DwColorRef inColor);
-PLEXA_EXPORT const float* DwColorGetComponents(DwColorRef inColor);
 PLEXA_EXPORT float DwColorGetAlpha(DwColorRef inColor);
-PLEXA_EXPORT DwColorSpaceRef DwColorGetColorSpace(DwColorRef inColor);
-PLEXA_EXPORT DwPatternRef DwColorGetPattern(DwColorRef inColor);
 
 typedef SInt32 DwPatternTiling;
 enum PX_TYPED(DwPatternTiling) {
@@ -48,7 +39,6 @@ typedef struct DwPatternCallbacks {
     void (*releaseInfo)(void* inInfo);
 } DwPatternCallbacks;
 
-PLEXA_EXPORT KyTypeID DwPatternGetTypeID(void);
 /// Makes a pattern whose cell is drawn once, on first use. inMatrix maps the cell to a context's base space.
 PLEXA_EXPORT DwPatternRef DwPatternCreate(void* inInfo, DwRect inBounds, DwAffineTransform inMatrix, float inXStep,
     float inYStep, DwPatternTiling inTiling, bool inIsColored, const DwPatternCallbacks* inCallbacks);

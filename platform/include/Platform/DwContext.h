@@ -64,7 +64,6 @@ enum PX_TYPED(DwTextDrawingMode) {
     kDwTextInvisible = 3
 };
 
-PLEXA_EXPORT KyTypeID DwContextGetTypeID(void);
 PLEXA_EXPORT DwContextRef DwContextRetain(DwContextRef inContext);
 PLEXA_EXPORT void DwContextRelease(DwContextRef inContext);
 /// Shows what was drawn into a window's context now.
@@ -76,10 +75,6 @@ PLEXA_EXPORT void DwContextSynchronize(DwContextRef inContext);
 /// null data it keeps cleared pixels of its own, and inBytesPerRow may be 0. Null for any other format.
 PLEXA_EXPORT DwContextRef DwBitmapContextCreate(void* inData, size_t inWidth, size_t inHeight,
     size_t inBitsPerComponent, size_t inBytesPerRow, DwColorSpaceRef inSpace, DwImageAlphaInfo inAlphaInfo);
-PLEXA_EXPORT void* DwBitmapContextGetData(DwContextRef inContext);
-PLEXA_EXPORT size_t DwBitmapContextGetWidth(DwContextRef inContext);
-PLEXA_EXPORT size_t DwBitmapContextGetHeight(DwContextRef inContext);
-PLEXA_EXPORT size_t DwBitmapContextGetBytesPerRow(DwContextRef inContext);
 /// Copies the context's pixels into an image, which the caller releases.
 PLEXA_EXPORT DwImageRef DwBitmapContextCreateImage(DwContextRef inContext);
 
@@ -104,14 +99,11 @@ PLEXA_EXPORT void DwContextSetAlpha(DwContextRef inContext, float inAlpha);
 PLEXA_EXPORT float DwContextGetAlpha(DwContextRef inContext);
 /// Every operation acts only within the shape or the image rectangle that is drawn.
 PLEXA_EXPORT void DwContextSetCompositeOperation(DwContextRef inContext, DwCompositeOperation inOperation);
-PLEXA_EXPORT DwCompositeOperation DwContextGetCompositeOperation(DwContextRef inContext);
 PLEXA_EXPORT void DwContextSetShouldAntialias(DwContextRef inContext, bool inShouldAntialias);
-PLEXA_EXPORT bool DwContextGetShouldAntialias(DwContextRef inContext);
 /// Kept for the caller to read back: pixels of 32 bits are never dithered.
 PLEXA_EXPORT void DwContextSetAllowsDithering(DwContextRef inContext, bool inAllowsDithering);
 PLEXA_EXPORT bool DwContextGetAllowsDithering(DwContextRef inContext);
 PLEXA_EXPORT void DwContextSetInterpolationQuality(DwContextRef inContext, DwInterpolationQuality inQuality);
-PLEXA_EXPORT DwInterpolationQuality DwContextGetInterpolationQuality(DwContextRef inContext);
 PLEXA_EXPORT void DwContextSetLineWidth(DwContextRef inContext, float inWidth);
 PLEXA_EXPORT float DwContextGetLineWidth(DwContextRef inContext);
 PLEXA_EXPORT void DwContextSetLineCap(DwContextRef inContext, DwLineCap inCap);
@@ -121,7 +113,6 @@ PLEXA_EXPORT void DwContextSetLineDash(DwContextRef inContext, float inPhase, co
 
 /// Sets the shadow or focus ring of later drawing; null for none.
 PLEXA_EXPORT void DwContextSetStyle(DwContextRef inContext, DwStyleRef inStyle);
-PLEXA_EXPORT DwStyleRef DwContextGetStyle(DwContextRef inContext);
 /// Sets a shadow style, measured in base space; a null colour takes the style away.
 PLEXA_EXPORT void DwContextSetShadowWithColor(
     DwContextRef inContext, DwSize inOffset, float inBlur, DwColorRef inColor);
@@ -141,13 +132,10 @@ PLEXA_EXPORT void DwContextSetRGBFillColor(
 PLEXA_EXPORT void DwContextSetRGBStrokeColor(
     DwContextRef inContext, float inRed, float inGreen, float inBlue, float inAlpha);
 PLEXA_EXPORT void DwContextSetGrayFillColor(DwContextRef inContext, float inGray, float inAlpha);
-PLEXA_EXPORT void DwContextSetGrayStrokeColor(DwContextRef inContext, float inGray, float inAlpha);
 /// The current space must be a pattern space; inComponents are those of its base, then alpha.
 PLEXA_EXPORT void DwContextSetFillPattern(DwContextRef inContext, DwPatternRef inPattern, const float* inComponents);
-PLEXA_EXPORT void DwContextSetStrokePattern(DwContextRef inContext, DwPatternRef inPattern, const float* inComponents);
 /// Moves the origin of patterns, in base space.
 PLEXA_EXPORT void DwContextSetPatternPhase(DwContextRef inContext, DwSize inPhase);
-PLEXA_EXPORT DwSize DwContextGetPatternPhase(DwContextRef inContext);
 /// The fill colour, which the caller releases.
 PLEXA_EXPORT DwColorRef DwContextCopyFillColor(DwContextRef inContext);
 
@@ -156,38 +144,30 @@ PLEXA_EXPORT void DwContextMoveToPoint(DwContextRef inContext, float inX, float 
 PLEXA_EXPORT void DwContextAddLineToPoint(DwContextRef inContext, float inX, float inY);
 PLEXA_EXPORT void DwContextAddCurveToPoint(DwContextRef inContext, float inControl1X, float inControl1Y,
     float inControl2X, float inControl2Y, float inX, float inY);
-PLEXA_EXPORT void DwContextAddQuadCurveToPoint(
-    DwContextRef inContext, float inControlX, float inControlY, float inX, float inY);
 /// Moves to the first point and joins the others to it in order.
 PLEXA_EXPORT void DwContextAddLines(DwContextRef inContext, const DwPoint* inPoints, size_t inCount);
 /// Adds a closed subpath that runs from the least corner along x first: counter-clockwise where y grows upward.
 PLEXA_EXPORT void DwContextAddRect(DwContextRef inContext, DwRect inRect);
 PLEXA_EXPORT void DwContextAddRects(DwContextRef inContext, const DwRect* inRects, size_t inCount);
-PLEXA_EXPORT void DwContextAddEllipseInRect(DwContextRef inContext, DwRect inRect);
 /// Adds an arc, joined to the current point by a line. Clockwise means toward smaller angles.
 PLEXA_EXPORT void DwContextAddArc(DwContextRef inContext, float inX, float inY, float inRadius, float inStartAngle,
     float inEndAngle, bool inClockwise);
 /// Rounds the corner that the current point and the two given points make.
 PLEXA_EXPORT void DwContextAddArcToPoint(
     DwContextRef inContext, float inX1, float inY1, float inX2, float inY2, float inRadius);
-PLEXA_EXPORT void DwContextAddPath(DwContextRef inContext, DwPathRef inPath);
 PLEXA_EXPORT void DwContextClosePath(DwContextRef inContext);
 PLEXA_EXPORT bool DwContextIsPathEmpty(DwContextRef inContext);
 PLEXA_EXPORT DwPoint DwContextGetPathCurrentPoint(DwContextRef inContext);
-PLEXA_EXPORT DwRect DwContextGetPathBoundingBox(DwContextRef inContext);
 
 /// These paint the current path and empty it.
 PLEXA_EXPORT void DwContextDrawPath(DwContextRef inContext, DwPathDrawingMode inMode);
 PLEXA_EXPORT void DwContextFillPath(DwContextRef inContext);
-PLEXA_EXPORT void DwContextEOFillPath(DwContextRef inContext);
 PLEXA_EXPORT void DwContextStrokePath(DwContextRef inContext);
 /// These leave the current path alone.
 PLEXA_EXPORT void DwContextFillRect(DwContextRef inContext, DwRect inRect);
-PLEXA_EXPORT void DwContextFillRects(DwContextRef inContext, const DwRect* inRects, size_t inCount);
 PLEXA_EXPORT void DwContextStrokeRect(DwContextRef inContext, DwRect inRect);
 PLEXA_EXPORT void DwContextStrokeRectWithWidth(DwContextRef inContext, DwRect inRect, float inWidth);
 PLEXA_EXPORT void DwContextFillEllipseInRect(DwContextRef inContext, DwRect inRect);
-PLEXA_EXPORT void DwContextStrokeEllipseInRect(DwContextRef inContext, DwRect inRect);
 /// Makes the rectangle transparent.
 PLEXA_EXPORT void DwContextClearRect(DwContextRef inContext, DwRect inRect);
 
@@ -214,24 +194,16 @@ PLEXA_EXPORT void DwContextBeginTransparencyLayer(DwContextRef inContext, KyDict
 PLEXA_EXPORT void DwContextEndTransparencyLayer(DwContextRef inContext);
 
 /// Makes a transparent offscreen layer to be drawn many times. The caller releases it; inOptions is reserved.
-PLEXA_EXPORT DwLayerRef DwLayerCreateWithContext(DwContextRef inContext, DwSize inSize, KyDictionaryRef inOptions);
 PLEXA_EXPORT DwLayerRef DwLayerRetain(DwLayerRef inLayer);
 PLEXA_EXPORT void DwLayerRelease(DwLayerRef inLayer);
-PLEXA_EXPORT DwContextRef DwLayerGetContext(DwLayerRef inLayer);
 PLEXA_EXPORT DwSize DwLayerGetSize(DwLayerRef inLayer);
 PLEXA_EXPORT void DwContextDrawLayerInRect(DwContextRef inContext, DwRect inRect, DwLayerRef inLayer);
-PLEXA_EXPORT void DwContextDrawLayerAtPoint(DwContextRef inContext, DwPoint inPoint, DwLayerRef inLayer);
 
 /// The text matrix maps text space to user space; its translation is the text position.
 PLEXA_EXPORT void DwContextSetTextMatrix(DwContextRef inContext, DwAffineTransform inMatrix);
 PLEXA_EXPORT DwAffineTransform DwContextGetTextMatrix(DwContextRef inContext);
-PLEXA_EXPORT void DwContextSetTextPosition(DwContextRef inContext, float inX, float inY);
 PLEXA_EXPORT DwPoint DwContextGetTextPosition(DwContextRef inContext);
 PLEXA_EXPORT void DwContextSetTextDrawingMode(DwContextRef inContext, DwTextDrawingMode inMode);
-PLEXA_EXPORT void DwContextSetFont(DwContextRef inContext, DwFontRef inFont);
-PLEXA_EXPORT void DwContextSetFontSize(DwContextRef inContext, float inSize);
-/// Draws glyphs of the current font at the text position, and moves the position past them.
-PLEXA_EXPORT void DwContextShowGlyphs(DwContextRef inContext, const DwGlyph* inGlyphs, size_t inCount);
 /// Draws glyphs of the current font at points of text space.
 PLEXA_EXPORT void DwContextShowGlyphsAtPositions(
     DwContextRef inContext, const DwGlyph* inGlyphs, const DwPoint* inPositions, size_t inCount);

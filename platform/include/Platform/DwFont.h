@@ -20,8 +20,5 @@ PLEXA_EXPORT void DwFontRelease(DwFontRef inFont);
 PLEXA_EXPORT SInt32 DwFontGetUnitsPerEm(DwFontRef inFont);
 /// Lends the horizontal metrics; null for a null font.
 PLEXA_EXPORT const DwFontHMetrics* DwFontGetHMetrics(DwFontRef inFont);
-/// One glyph per character, 0 where the face has none.
-PLEXA_EXPORT void DwFontGetGlyphsForUnichars(
-    DwFontRef inFont, const UniChar* inCharacters, DwGlyph* outGlyphs, size_t inCount);
 
 PX_END_C

@@ -83,7 +83,6 @@ PLEXA_EXPORT DwAffineTransform DwAffineTransformConcat(DwAffineTransform inFirst
 /// Each of these applies its own step first, then inTransform.
 PLEXA_EXPORT DwAffineTransform DwAffineTransformTranslate(DwAffineTransform inTransform, float inX, float inY);
 PLEXA_EXPORT DwAffineTransform DwAffineTransformScale(DwAffineTransform inTransform, float inX, float inY);
-PLEXA_EXPORT DwAffineTransform DwAffineTransformRotate(DwAffineTransform inTransform, float inRadians);
 /// A transform that has no inverse comes back as it is.
 PLEXA_EXPORT DwAffineTransform DwAffineTransformInvert(DwAffineTransform inTransform);
 PLEXA_EXPORT bool DwAffineTransformEqualToTransform(DwAffineTransform inFirst, DwAffineTransform inSecond);

@@ -38,7 +38,6 @@ enum PX_TYPED(DwColorRenderingIntent) {
     kDwRenderingIntentDefault = 0
 };
 
-PLEXA_EXPORT KyTypeID DwImageGetTypeID(void);
 /// Makes an image, top row first, of 8-bit RGB or gray components (or 1-bit gray). The bytes are read when it is first
 /// drawn. inDecode, when given, holds a low and a high value per component. Null for a format that is not known or a
 /// provider that is too short.
@@ -61,13 +60,7 @@ PLEXA_EXPORT void DwImageRelease(DwImageRef inImage);
 
 PLEXA_EXPORT size_t DwImageGetWidth(DwImageRef inImage);
 PLEXA_EXPORT size_t DwImageGetHeight(DwImageRef inImage);
-PLEXA_EXPORT size_t DwImageGetBitsPerComponent(DwImageRef inImage);
-PLEXA_EXPORT size_t DwImageGetBitsPerPixel(DwImageRef inImage);
-PLEXA_EXPORT size_t DwImageGetBytesPerRow(DwImageRef inImage);
-PLEXA_EXPORT DwImageAlphaInfo DwImageGetAlphaInfo(DwImageRef inImage);
 PLEXA_EXPORT DwColorSpaceRef DwImageGetColorSpace(DwImageRef inImage);
-PLEXA_EXPORT DwDataProviderRef DwImageGetDataProvider(DwImageRef inImage);
-PLEXA_EXPORT bool DwImageGetShouldInterpolate(DwImageRef inImage);
 PLEXA_EXPORT bool DwImageIsMask(DwImageRef inImage);
 
 /// Tags an image with a number that names its contents within a domain.
@@ -75,8 +68,6 @@ PLEXA_EXPORT void DwImageSetSharedIdentifier(DwImageRef inImage, const char* inD
 /// The image's tag in that domain, or 0.
 PLEXA_EXPORT UInt64 DwImageGetSharedIdentifier(DwImageRef inImage, const char* inDomain);
 
-/// Encodes an image as a PNG. The caller releases the data; null on failure.
-PLEXA_EXPORT KyDataRef DwImageCreatePNGData(DwImageRef inImage);
 /// Writes an image as a PNG file; false on failure.
 PLEXA_EXPORT bool DwImageWriteToPNGFile(DwImageRef inImage, const char* inPath);
 

@@ -10,7 +10,6 @@ PX_BEGIN_C
 PLEXA_EXPORT DwSConnectionID GetDwSConnectionID(void);
 PLEXA_EXPORT DwSConnectionID GetDwSContext(void);
 PLEXA_EXPORT DwSConnectionID DwSMainConnectionID(void);
-PLEXA_EXPORT DwSConnectionID _DwSDefaultConnection(void);
 
 /// Opens a further connection, which receives the records that its background mask selects.
 PLEXA_EXPORT DwSError DwSNewConnection(const void* inReserved, DwSConnectionID* outConnection);

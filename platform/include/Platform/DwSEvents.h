@@ -12,8 +12,6 @@ PLEXA_EXPORT DwSError DwSGetEventPort(DwSConnectionID inConnection, KernelPort* 
 PLEXA_EXPORT DwSError DwSExtractEventRecordsFromMessage(DwSConnectionID inConnection, const void* inMessage);
 /// Takes the oldest record. Never blocks, and needs no message first: kDwSErrorNoneAvailable when none waits.
 PLEXA_EXPORT DwSError DwSGetNextEventRecord(DwSConnectionID inConnection, DwSEventRecord* outRecord, size_t inSize);
-/// Queues a copy of a record for the connection, as it stands.
-PLEXA_EXPORT DwSError DwSPostEventRecord(DwSConnectionID inConnection, const DwSEventRecord* inRecord);
 
 /// The types of input that the connection receives although they are not meant for it.
 PLEXA_EXPORT DwSError DwSGetBackgroundEventMask(DwSConnectionID inConnection, DwSEventMask* outMask);
@@ -75,8 +73,6 @@ PLEXA_EXPORT Boolean DwSInputButtonState(DwSInputSource inSource, UInt32 inButto
 PLEXA_EXPORT Boolean DwSInputModifierKeyState(DwSInputSource inSource, DwSModifierKey inKey);
 /// Fills 16 bytes: key code k is bit k % 8 of byte k / 8.
 PLEXA_EXPORT void DwSGetKeys(void* outKeyMap);
-/// The time since the last input of a record type, or of any with all bits set.
-PLEXA_EXPORT double DwSSecondsSinceLastInputEvent(DwSEventType inType);
 
 /// While any connection asks for secure input, no background mask lets a key through.
 PLEXA_EXPORT DwSError DwSSetSecureEventInput(DwSConnectionID inConnection, Boolean inSecure);

@@ -18,7 +18,5 @@ PLEXA_EXPORT void DwSInjectModifiers(DwSEventFlags inModifiers);
 PLEXA_EXPORT void DwSInjectFocus(Boolean inHasFocus);
 /// Resizes the display; kDwSErrorRangeCheck for a size that it cannot have.
 PLEXA_EXPORT DwSError DwSInjectDisplaySize(SInt32 inWidth, SInt32 inHeight);
-/// The user closes the screen's window, which sends the application a quit event.
-PLEXA_EXPORT void DwSInjectQuitRequest(void);
 
 PX_END_C

@@ -88,6 +88,5 @@ PLEXA_EXPORT DwSError DwSSetMenuBarHeight(DwSConnectionID inConnection, float in
 PLEXA_EXPORT DwSError DwSShowBackstopMenuBar(DwSConnectionID inConnection, Boolean inShow);
 /// The stretch of the menu bar that the menus leave free for status items.
 PLEXA_EXPORT DwSError DwSSetSystemStatusBarLimits(DwSConnectionID inConnection, SInt16 inLeft, SInt16 inRight);
-PLEXA_EXPORT DwSError DwSGetSystemStatusBarLimits(DwSConnectionID inConnection, SInt16* outLeft, SInt16* outRight);
 
 PX_END_C

@@ -162,8 +162,6 @@ PLEXA_EXPORT DwSError DwSSetWindowTags(
     DwSConnectionID inConnection, DwSWindowID inWindow, const UInt32* inTags, SInt32 inTagBits);
 PLEXA_EXPORT DwSError DwSClearWindowTags(
     DwSConnectionID inConnection, DwSWindowID inWindow, const UInt32* inTags, SInt32 inTagBits);
-PLEXA_EXPORT DwSError DwSGetWindowTags(
-    DwSConnectionID inConnection, DwSWindowID inWindow, UInt32* outTags, SInt32 inTagBits);
 /// Sets the property kDwSWindowTitleKey.
 PLEXA_EXPORT DwSError DwSSetWindowTitle(DwSConnectionID inConnection, DwSWindowID inWindow, KyStringRef inTitle);
 #define kDwSWindowTitleKey KYSTR("Title")

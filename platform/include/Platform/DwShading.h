@@ -21,8 +21,6 @@ PLEXA_EXPORT void DwFunctionRelease(DwFunctionRef inFunction);
 PLEXA_EXPORT DwShadingRef DwShadingCreateAxial(DwColorSpaceRef inSpace, DwPoint inStart, DwPoint inEnd,
     DwFunctionRef inFunction, bool inExtendStart, bool inExtendEnd);
 /// Makes a shading between two circles.
-PLEXA_EXPORT DwShadingRef DwShadingCreateRadial(DwColorSpaceRef inSpace, DwPoint inStart, float inStartRadius,
-    DwPoint inEnd, float inEndRadius, DwFunctionRef inFunction, bool inExtendStart, bool inExtendEnd);
 PLEXA_EXPORT DwShadingRef DwShadingRetain(DwShadingRef inShading);
 PLEXA_EXPORT void DwShadingRelease(DwShadingRef inShading);
 

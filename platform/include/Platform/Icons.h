@@ -130,8 +130,6 @@ PLEXA_EXPORT OSStatus GetIconRefFromFileInfo(const struct FSRef* inFile, UniChar
     IconRef* outIcon, SInt16* outLabel);
 /// A new unregistered icon from a copy of the family, which the caller releases.
 PLEXA_EXPORT OSStatus GetIconRefFromIconFamilyPtr(const IconFamilyResource* inFamily, Size inSize, IconRef* outIcon);
-/// The icon (borrowed) and the transform that together show a variant.
-PLEXA_EXPORT IconRef GetIconRefVariant(IconRef inIcon, OSType inVariant, IconTransformType* outTransform);
 /// Registers an icon until its last reference goes; the caller has one. An icon already registered is returned as it
 /// is.
 PLEXA_EXPORT OSErr RegisterIconRefFromIconFamily(
@@ -140,13 +138,10 @@ PLEXA_EXPORT OSErr RegisterIconRefFromIconFamily(
 PLEXA_EXPORT OSStatus RegisterIconRefFromFSRef(
     OSType inCreator, OSType inType, const struct FSRef* inFile, IconRef* outIcon);
 /// Forgets the creator and type; references that are held stay good.
-PLEXA_EXPORT OSErr UnregisterIconRef(OSType inCreator, OSType inType);
 PLEXA_EXPORT OSErr AcquireIconRef(IconRef inIcon);
 PLEXA_EXPORT OSErr ReleaseIconRef(IconRef inIcon);
-PLEXA_EXPORT OSErr GetIconRefOwners(IconRef inIcon, UInt16* outOwners);
 PLEXA_EXPORT Boolean IsValidIconRef(IconRef inIcon);
 /// Makes an icon look like another, or like the 'icns' resource of a file, until the override is removed.
-PLEXA_EXPORT OSErr OverrideIconRef(IconRef inIcon, IconRef inReplacement);
 PLEXA_EXPORT OSErr OverrideIconRefFromResource(IconRef inIcon, const struct FSRef* inFile, SInt16 inResourceID);
 PLEXA_EXPORT OSErr RemoveIconRefOverride(IconRef inIcon);
 /// Which of the selected members the icon can show without scaling.
@@ -172,14 +167,9 @@ PLEXA_EXPORT OSErr IconRefToRgn(
     RgnHandle outRegion, const Rect* inRect, IconAlignmentType inAlign, IconServicesUsageFlags inFlags, IconRef inIcon);
 PLEXA_EXPORT Boolean PtInIconRef(const Point* inPoint, const Rect* inRect, IconAlignmentType inAlign,
     IconServicesUsageFlags inFlags, IconRef inIcon);
-PLEXA_EXPORT Boolean RectInIconRef(const Rect* inTestRect, const Rect* inRect, IconAlignmentType inAlign,
-    IconServicesUsageFlags inFlags, IconRef inIcon);
 
 typedef OSErr (*IconActionProcPtr)(ResType inType, Handle* ioMember, void* inUserData);
 typedef IconActionProcPtr IconActionUPP;
-PLEXA_EXPORT IconActionUPP NewIconActionUPP(IconActionProcPtr inProc);
-PLEXA_EXPORT void DisposeIconActionUPP(IconActionUPP inProc);
-PLEXA_EXPORT OSErr InvokeIconActionUPP(ResType inType, Handle* ioMember, void* inUserData, IconActionUPP inProc);
 
 /// A suite holds one handle for each member type. The caller disposes of it, with or without those handles.
 PLEXA_EXPORT OSErr NewIconSuite(IconSuiteRef* outSuite);
@@ -192,8 +182,6 @@ PLEXA_EXPORT IconSuiteRef _FindIconSuite(UInt32 inToken);
 PLEXA_EXPORT OSErr AddIconToSuite(Handle inMember, IconSuiteRef inSuite, ResType inType);
 PLEXA_EXPORT OSErr GetIconFromSuite(Handle* outMember, IconSuiteRef inSuite, ResType inType);
 /// Calls the procedure for each selected type, present or not, until it fails.
-PLEXA_EXPORT OSErr ForEachIconDo(
-    IconSuiteRef inSuite, IconSelectorValue inSelector, IconActionUPP inProc, void* inUserData);
 PLEXA_EXPORT OSErr IconSuiteToIconFamily(
     IconSuiteRef inSuite, IconSelectorValue inSelector, IconFamilyHandle* outFamily);
 PLEXA_EXPORT OSErr IconFamilyToIconSuite(
@@ -201,12 +189,8 @@ PLEXA_EXPORT OSErr IconFamilyToIconSuite(
 /// noMaskFoundErr when the suite has nothing to show.
 PLEXA_EXPORT OSErr PlotIconSuite(
     const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, IconSuiteRef inSuite);
-PLEXA_EXPORT OSErr PlotIconID(
-    const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, SInt16 inResourceID);
 PLEXA_EXPORT OSStatus _PlotIconSuiteInContext(DwContextRef inContext, const DwRect* inRect, IconAlignmentType inAlign,
     IconTransformType inTransform, IconSuiteRef inSuite);
-PLEXA_EXPORT OSErr IconSuiteToRgn(
-    RgnHandle outRegion, const Rect* inRect, IconAlignmentType inAlign, IconSuiteRef inSuite);
 PLEXA_EXPORT Boolean PtInIconSuite(Point inPoint, const Rect* inRect, IconAlignmentType inAlign, IconSuiteRef inSuite);
 
 /// The rows of the mask and then those of the black-and-white form follow in `iconMaskData`; `iconData` holds the
@@ -231,15 +215,12 @@ PLEXA_EXPORT OSStatus _PlotCIconHandleInContext(DwContextRef inContext, const Dw
 /// An 'ICON' resource (32 by 32 bits) or the system's alert icon 0, 1 or 2; not to be disposed of. Null if there is
 /// neither.
 PLEXA_EXPORT Handle GetIcon(SInt16 inResourceID);
-PLEXA_EXPORT void PlotIcon(const Rect* inRect, Handle inIcon);
 /// These take an 'ICON', an 'ICN#', or a 'SICN' of less than 128 bytes.
 PLEXA_EXPORT OSErr PlotIconHandle(
     const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, Handle inIcon);
 PLEXA_EXPORT OSStatus _PlotIconHandleInContext(DwContextRef inContext, const DwRect* inRect, IconAlignmentType inAlign,
     IconTransformType inTransform, Handle inIcon);
 /// The first 16 by 16 icon of a 'SICN' list.
-PLEXA_EXPORT OSErr PlotSICNHandle(
-    const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, Handle inIcon);
 PLEXA_EXPORT OSStatus _PlotSICNHandleInContext(DwContextRef inContext, const DwRect* inRect, IconAlignmentType inAlign,
     IconTransformType inTransform, Handle inIcon);
 

@@ -33,9 +33,6 @@ PLEXA_EXPORT KyIndex KyArrayGetLastIndexOfValue(KyArrayRef inArray, KyRange inRa
 /// In a sorted range, the first index whose value is not less than inValue.
 PLEXA_EXPORT KyIndex KyArrayBSearchValues(
     KyArrayRef inArray, KyRange inRange, const void* inValue, KyComparatorFunction inCompare, void* inContext);
-/// Calls a function with each value in order.
-PLEXA_EXPORT void KyArrayApplyFunction(
-    KyArrayRef inArray, KyRange inRange, KyArrayApplierFunction inFunction, void* inContext);
 /// Edit in place. Values are released only once the array is whole again, so a release callback may use it.
 PLEXA_EXPORT void KyArrayAppendValue(KyMutableArrayRef ioArray, const void* inValue);
 PLEXA_EXPORT void KyArrayAppendArray(KyMutableArrayRef ioArray, KyArrayRef inOther, KyRange inRange);
@@ -45,7 +42,6 @@ PLEXA_EXPORT void KyArrayRemoveValueAtIndex(KyMutableArrayRef ioArray, KyIndex i
 PLEXA_EXPORT void KyArrayRemoveAllValues(KyMutableArrayRef ioArray);
 PLEXA_EXPORT void KyArrayReplaceValues(
     KyMutableArrayRef ioArray, KyRange inRange, const void* const* inValues, KyIndex inCount);
-PLEXA_EXPORT void KyArrayExchangeValuesAtIndices(KyMutableArrayRef ioArray, KyIndex inFirst, KyIndex inSecond);
 /// A stable sort.
 PLEXA_EXPORT void KyArraySortValues(
     KyMutableArrayRef ioArray, KyRange inRange, KyComparatorFunction inCompare, void* inContext);

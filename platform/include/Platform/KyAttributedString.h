@@ -5,7 +5,6 @@
 
 PX_BEGIN_C
 
-PLEXA_EXPORT KyTypeID KyAttributedStringGetTypeID(void);
 /// A string with one set of attributes (or NULL) over its whole length.
 PLEXA_EXPORT KyAttributedStringRef KyAttributedStringCreate(
     KyAllocatorRef inAllocator, KyStringRef inString, KyDictionaryRef inAttributes);

@@ -10,20 +10,14 @@ typedef KyApplierFunction KyBagApplierFunction;
 /// For values that are Kybase objects.
 PLEXA_EXPORT extern const KyBagCallBacks kKyTypeBagCallBacks;
 
-PLEXA_EXPORT KyTypeID KyBagGetTypeID(void);
 /// An empty bag. The callbacks may be NULL; the capacity is only a hint.
 PLEXA_EXPORT KyMutableBagRef KyBagCreateMutable(
     KyAllocatorRef inAllocator, KyIndex inCapacity, const KyBagCallBacks* inCallBacks);
 /// Queries, which count every occurrence. A NULL bag is empty.
 PLEXA_EXPORT KyIndex KyBagGetCount(KyBagRef inBag);
 PLEXA_EXPORT KyIndex KyBagGetCountOfValue(KyBagRef inBag, const void* inValue);
-PLEXA_EXPORT Boolean KyBagContainsValue(KyBagRef inBag, const void* inValue);
-PLEXA_EXPORT void KyBagGetValues(KyBagRef inBag, const void** outValues);
-/// Calls a function once for each occurrence.
-PLEXA_EXPORT void KyBagApplyFunction(KyBagRef inBag, KyBagApplierFunction inFunction, void* inContext);
 /// Add or remove one occurrence, or remove everything.
 PLEXA_EXPORT void KyBagAddValue(KyMutableBagRef ioBag, const void* inValue);
 PLEXA_EXPORT void KyBagRemoveValue(KyMutableBagRef ioBag, const void* inValue);
-PLEXA_EXPORT void KyBagRemoveAllValues(KyMutableBagRef ioBag);
 
 PX_END_C

@@ -87,14 +87,11 @@ PLEXA_EXPORT Boolean KyEqual(KyTypeRef inLeft, KyTypeRef inRight);
 PLEXA_EXPORT KyHashCode KyHash(KyTypeRef inObject);
 /// A description for debugging.
 PLEXA_EXPORT KyStringRef KyCopyDescription(KyTypeRef inObject);
-/// The name of a type.
-PLEXA_EXPORT KyStringRef KyCopyTypeIDDescription(KyTypeID inType);
 /// Prints the description and a line feed to standard error.
 PLEXA_EXPORT void KyShow(KyTypeRef inObject);
 
 /// The object that stands for "no value" in a collection.
 PLEXA_EXPORT extern const KyNullRef kKyNull;
-PLEXA_EXPORT KyTypeID KyNullGetTypeID(void);
 
 /// Every allocator uses the C heap, but for the null allocator, which allocates and frees nothing.
 PLEXA_EXPORT extern const KyAllocatorRef kKyAllocatorDefault;
@@ -103,13 +100,8 @@ PLEXA_EXPORT extern const KyAllocatorRef kKyAllocatorMalloc;
 PLEXA_EXPORT extern const KyAllocatorRef kKyAllocatorNull;
 /// The allocator that NULL stands for.
 PLEXA_EXPORT KyAllocatorRef KyAllocatorGetDefault(void);
-/// The allocator of an object.
-PLEXA_EXPORT KyAllocatorRef KyGetAllocator(KyTypeRef inObject);
 /// A block of memory, or NULL.
 PLEXA_EXPORT void* KyAllocatorAllocate(KyAllocatorRef inAllocator, KyIndex inSize, KyOptionFlags inHint);
-/// Resizes a block; a size of 0 frees it.
-PLEXA_EXPORT void* KyAllocatorReallocate(
-    KyAllocatorRef inAllocator, void* inBlock, KyIndex inSize, KyOptionFlags inHint);
 /// Frees a block.
 PLEXA_EXPORT void KyAllocatorDeallocate(KyAllocatorRef inAllocator, void* inBlock);
 

@@ -35,8 +35,6 @@ PLEXA_EXPORT UInt32 KyBundleGetVersionNumber(KyBundleRef inBundle);
 PLEXA_EXPORT void KyBundleGetPackageInfo(KyBundleRef inBundle, UInt32* outType, UInt32* outCreator);
 /// Places in the bundle; the executable's is NULL when there is none.
 PLEXA_EXPORT KyURLRef KyBundleCopyBundleURL(KyBundleRef inBundle);
-PLEXA_EXPORT KyURLRef KyBundleCopyResourcesDirectoryURL(KyBundleRef inBundle);
-PLEXA_EXPORT KyURLRef KyBundleCopyExecutableURL(KyBundleRef inBundle);
 
 /// Finds a resource outside the localisations, then in them in the user's order; NULL when absent. Type and
 /// subdirectory may be NULL.

@@ -20,14 +20,11 @@ enum PX_TYPED(KyCharacterSetPredefinedSet) {
     kKyCharacterSetNewline,
 };
 
-PLEXA_EXPORT KyTypeID KyCharacterSetGetTypeID(void);
 /// A shared set; NULL for an unknown one.
 PLEXA_EXPORT KyCharacterSetRef KyCharacterSetGetPredefined(KyCharacterSetPredefinedSet inWhich);
 /// Sets of a range of code points, of the characters of a string, and of all that another set lacks.
-PLEXA_EXPORT KyCharacterSetRef KyCharacterSetCreateWithCharactersInRange(KyAllocatorRef inAllocator, KyRange inRange);
 PLEXA_EXPORT KyCharacterSetRef KyCharacterSetCreateWithCharactersInString(
     KyAllocatorRef inAllocator, KyStringRef inString);
-PLEXA_EXPORT KyCharacterSetRef KyCharacterSetCreateInvertedSet(KyAllocatorRef inAllocator, KyCharacterSetRef inSet);
 /// An empty set, and the calls that fill it.
 PLEXA_EXPORT KyMutableCharacterSetRef KyCharacterSetCreateMutable(KyAllocatorRef inAllocator);
 PLEXA_EXPORT void KyCharacterSetAddCharactersInRange(KyMutableCharacterSetRef ioSet, KyRange inRange);

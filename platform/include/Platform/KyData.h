@@ -8,11 +8,7 @@ PX_BEGIN_C
 PLEXA_EXPORT KyTypeID KyDataGetTypeID(void);
 /// Data that holds a copy of the bytes.
 PLEXA_EXPORT KyDataRef KyDataCreate(KyAllocatorRef inAllocator, const UInt8* inBytes, KyIndex inLength);
-/// Data over the caller's bytes, which it frees through inDeallocator when it goes.
-PLEXA_EXPORT KyDataRef KyDataCreateWithBytesNoCopy(
-    KyAllocatorRef inAllocator, const UInt8* inBytes, KyIndex inLength, KyAllocatorRef inDeallocator);
 /// Copies, and empty mutable data. The capacity is only a hint.
-PLEXA_EXPORT KyDataRef KyDataCreateCopy(KyAllocatorRef inAllocator, KyDataRef inData);
 PLEXA_EXPORT KyMutableDataRef KyDataCreateMutable(KyAllocatorRef inAllocator, KyIndex inCapacity);
 PLEXA_EXPORT KyMutableDataRef KyDataCreateMutableCopy(KyAllocatorRef inAllocator, KyIndex inCapacity, KyDataRef inData);
 /// The number of bytes; 0 for NULL.
@@ -20,14 +16,10 @@ PLEXA_EXPORT KyIndex KyDataGetLength(KyDataRef inData);
 /// The bytes, valid until the length changes.
 PLEXA_EXPORT const UInt8* KyDataGetBytePtr(KyDataRef inData);
 PLEXA_EXPORT UInt8* KyDataGetMutableBytePtr(KyMutableDataRef ioData);
-/// Copies bytes out.
-PLEXA_EXPORT void KyDataGetBytes(KyDataRef inData, KyRange inRange, UInt8* outBytes);
 /// Change the length; new bytes are zero.
 PLEXA_EXPORT void KyDataSetLength(KyMutableDataRef ioData, KyIndex inLength);
-PLEXA_EXPORT void KyDataIncreaseLength(KyMutableDataRef ioData, KyIndex inExtra);
 /// Edit in place.
 PLEXA_EXPORT void KyDataAppendBytes(KyMutableDataRef ioData, const UInt8* inBytes, KyIndex inLength);
 PLEXA_EXPORT void KyDataReplaceBytes(KyMutableDataRef ioData, KyRange inRange, const UInt8* inBytes, KyIndex inLength);
-PLEXA_EXPORT void KyDataDeleteBytes(KyMutableDataRef ioData, KyRange inRange);
 
 PX_END_C

@@ -49,8 +49,6 @@ PLEXA_EXPORT KyTypeID KyDateGetTypeID(void);
 /// A time as an object, and back.
 PLEXA_EXPORT KyDateRef KyDateCreate(KyAllocatorRef inAllocator, KyAbsoluteTime inTime);
 PLEXA_EXPORT KyAbsoluteTime KyDateGetAbsoluteTime(KyDateRef inDate);
-/// Orders two dates.
-PLEXA_EXPORT KyComparisonResult KyDateCompare(KyDateRef inLeft, KyDateRef inRight, void* inContext);
 
 /// The user's time zone.
 PLEXA_EXPORT KyTimeZoneRef KyTimeZoneCopySystem(void);

@@ -32,7 +32,6 @@ PLEXA_EXPORT const void* KyDictionaryGetValue(KyDictionaryRef inDictionary, cons
 PLEXA_EXPORT Boolean KyDictionaryGetValueIfPresent(
     KyDictionaryRef inDictionary, const void* inKey, const void** outValue);
 PLEXA_EXPORT Boolean KyDictionaryContainsKey(KyDictionaryRef inDictionary, const void* inKey);
-PLEXA_EXPORT Boolean KyDictionaryContainsValue(KyDictionaryRef inDictionary, const void* inValue);
 PLEXA_EXPORT void KyDictionaryGetKeysAndValues(
     KyDictionaryRef inDictionary, const void** outKeys, const void** outValues);
 /// Calls a function with each pair. The function may change the dictionary: pairs that it removes are skipped.
@@ -40,7 +39,6 @@ PLEXA_EXPORT void KyDictionaryApplyFunction(
     KyDictionaryRef inDictionary, KyDictionaryApplierFunction inFunction, void* inContext);
 /// Add acts only when the key is absent, Replace only when it is present, Set always.
 PLEXA_EXPORT void KyDictionaryAddValue(KyMutableDictionaryRef ioDictionary, const void* inKey, const void* inValue);
-PLEXA_EXPORT void KyDictionaryReplaceValue(KyMutableDictionaryRef ioDictionary, const void* inKey, const void* inValue);
 PLEXA_EXPORT void KyDictionarySetValue(KyMutableDictionaryRef ioDictionary, const void* inKey, const void* inValue);
 /// Remove pairs, and then release them.
 PLEXA_EXPORT void KyDictionaryRemoveValue(KyMutableDictionaryRef ioDictionary, const void* inKey);

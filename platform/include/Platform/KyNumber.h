@@ -33,10 +33,7 @@ PLEXA_EXPORT KyNumberRef KyNumberCreate(KyAllocatorRef inAllocator, KyNumberType
 PLEXA_EXPORT Boolean KyNumberGetValue(KyNumberRef inNumber, KyNumberType inType, void* outValue);
 /// How the number is held: one of the first six types.
 PLEXA_EXPORT KyNumberType KyNumberGetType(KyNumberRef inNumber);
-PLEXA_EXPORT KyIndex KyNumberGetByteSize(KyNumberRef inNumber);
 PLEXA_EXPORT Boolean KyNumberIsFloatType(KyNumberRef inNumber);
-/// Orders by value; NaN comes first.
-PLEXA_EXPORT KyComparisonResult KyNumberCompare(KyNumberRef inLeft, KyNumberRef inRight, void* inContext);
 
 PLEXA_EXPORT extern const KyBooleanRef kKyBooleanTrue;
 PLEXA_EXPORT extern const KyBooleanRef kKyBooleanFalse;

@@ -57,7 +57,6 @@ typedef struct KyRunLoopSourceContext {
 typedef void (*KyRunLoopTimerCallBack)(KyRunLoopTimerRef inTimer, void* inInfo);
 typedef void (*KyRunLoopObserverCallBack)(KyRunLoopObserverRef inObserver, KyRunLoopActivity inActivity, void* inInfo);
 
-PLEXA_EXPORT KyTypeID KyRunLoopGetTypeID(void);
 /// The calling thread's run loop, and the main thread's.
 PLEXA_EXPORT KyRunLoopRef KyRunLoopGetCurrent(void);
 PLEXA_EXPORT KyRunLoopRef KyRunLoopGetMain(void);
@@ -79,8 +78,6 @@ PLEXA_EXPORT void _KyRunLoopStopMode(KyRunLoopRef inLoop, KyStringRef inMode);
 PLEXA_EXPORT void KyRunLoopWakeUp(KyRunLoopRef inLoop);
 /// Whether the loop sleeps.
 PLEXA_EXPORT Boolean KyRunLoopIsWaiting(KyRunLoopRef inLoop);
-/// The mode of the innermost run, or NULL.
-PLEXA_EXPORT KyStringRef KyRunLoopCopyCurrentMode(KyRunLoopRef inLoop);
 /// Makes a mode common: it gains all that was added in the common modes.
 PLEXA_EXPORT void KyRunLoopAddCommonMode(KyRunLoopRef inLoop, KyStringRef inMode);
 /// Make inCarrier also serve what is in inMode, and undo that.
@@ -90,14 +87,8 @@ PLEXA_EXPORT void _KyRunLoopRemoveModeFromMode(KyRunLoopRef inLoop, KyStringRef 
 /// Membership of a mode. The loop retains what it holds.
 PLEXA_EXPORT void KyRunLoopAddSource(KyRunLoopRef inLoop, KyRunLoopSourceRef inSource, KyStringRef inMode);
 PLEXA_EXPORT void KyRunLoopRemoveSource(KyRunLoopRef inLoop, KyRunLoopSourceRef inSource, KyStringRef inMode);
-PLEXA_EXPORT Boolean KyRunLoopContainsSource(KyRunLoopRef inLoop, KyRunLoopSourceRef inSource, KyStringRef inMode);
 PLEXA_EXPORT void KyRunLoopAddTimer(KyRunLoopRef inLoop, KyRunLoopTimerRef inTimer, KyStringRef inMode);
-PLEXA_EXPORT void KyRunLoopRemoveTimer(KyRunLoopRef inLoop, KyRunLoopTimerRef inTimer, KyStringRef inMode);
-PLEXA_EXPORT Boolean KyRunLoopContainsTimer(KyRunLoopRef inLoop, KyRunLoopTimerRef inTimer, KyStringRef inMode);
 PLEXA_EXPORT void KyRunLoopAddObserver(KyRunLoopRef inLoop, KyRunLoopObserverRef inObserver, KyStringRef inMode);
-PLEXA_EXPORT void KyRunLoopRemoveObserver(KyRunLoopRef inLoop, KyRunLoopObserverRef inObserver, KyStringRef inMode);
-PLEXA_EXPORT Boolean KyRunLoopContainsObserver(
-    KyRunLoopRef inLoop, KyRunLoopObserverRef inObserver, KyStringRef inMode);
 
 /// A source that is handled once after each signal, lower orders first. The context may be NULL.
 PLEXA_EXPORT KyRunLoopSourceRef KyRunLoopSourceCreate(
@@ -110,22 +101,15 @@ PLEXA_EXPORT KyRunLoopSourceRef KyRunLoopSourceCreateWithFileDescriptor(
 PLEXA_EXPORT void KyRunLoopSourceSignal(KyRunLoopSourceRef inSource);
 /// Takes the source out of every loop for good.
 PLEXA_EXPORT void KyRunLoopSourceInvalidate(KyRunLoopSourceRef inSource);
-PLEXA_EXPORT Boolean KyRunLoopSourceIsValid(KyRunLoopSourceRef inSource);
 
-PLEXA_EXPORT KyTypeID KyRunLoopTimerGetTypeID(void);
 /// A timer. With an interval of 0 it becomes invalid once it has fired; otherwise firings that were missed are skipped.
 PLEXA_EXPORT KyRunLoopTimerRef KyRunLoopTimerCreate(KyAllocatorRef inAllocator, KyAbsoluteTime inFireDate,
     KyTimeInterval inInterval, KyOptionFlags inFlags, KyIndex inOrder, KyRunLoopTimerCallBack inCallBack,
     const KyRunLoopTimerContext* inContext);
 /// The next firing. A date that is set in the timer's own callback holds.
-PLEXA_EXPORT KyAbsoluteTime KyRunLoopTimerGetNextFireDate(KyRunLoopTimerRef inTimer);
 PLEXA_EXPORT void KyRunLoopTimerSetNextFireDate(KyRunLoopTimerRef inTimer, KyAbsoluteTime inFireDate);
-/// What the timer was made with.
-PLEXA_EXPORT KyTimeInterval KyRunLoopTimerGetInterval(KyRunLoopTimerRef inTimer);
-PLEXA_EXPORT void KyRunLoopTimerGetContext(KyRunLoopTimerRef inTimer, KyRunLoopTimerContext* outContext);
 /// Takes the timer out of every loop for good, and releases its info (after its callback, if that is running).
 PLEXA_EXPORT void KyRunLoopTimerInvalidate(KyRunLoopTimerRef inTimer);
-PLEXA_EXPORT Boolean KyRunLoopTimerIsValid(KyRunLoopTimerRef inTimer);
 
 /// An observer of the given activities, lower orders first.
 PLEXA_EXPORT KyRunLoopObserverRef KyRunLoopObserverCreate(KyAllocatorRef inAllocator, KyOptionFlags inActivities,
@@ -133,6 +117,5 @@ PLEXA_EXPORT KyRunLoopObserverRef KyRunLoopObserverCreate(KyAllocatorRef inAlloc
     const KyRunLoopObserverContext* inContext);
 /// Takes the observer out of every loop for good.
 PLEXA_EXPORT void KyRunLoopObserverInvalidate(KyRunLoopObserverRef inObserver);
-PLEXA_EXPORT Boolean KyRunLoopObserverIsValid(KyRunLoopObserverRef inObserver);
 
 PX_END_C

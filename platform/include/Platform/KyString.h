@@ -63,23 +63,13 @@ PLEXA_EXPORT KyStringRef KyStringCreateWithCharacters(
     KyAllocatorRef inAllocator, const UniChar* inCharacters, KyIndex inCount);
 PLEXA_EXPORT KyStringRef KyStringCreateFromExternalRepresentation(
     KyAllocatorRef inAllocator, KyDataRef inData, KyStringEncoding inEncoding);
-/// As above, but a string that was made takes over the buffer and frees it through inDeallocator.
-PLEXA_EXPORT KyStringRef KyStringCreateWithCharactersNoCopy(
-    KyAllocatorRef inAllocator, const UniChar* inCharacters, KyIndex inCount, KyAllocatorRef inDeallocator);
-PLEXA_EXPORT KyStringRef KyStringCreateWithCStringNoCopy(
-    KyAllocatorRef inAllocator, const char* inText, KyStringEncoding inEncoding, KyAllocatorRef inDeallocator);
 /// An immutable copy: for an immutable string, the same object. NULL gives NULL.
 PLEXA_EXPORT KyStringRef KyStringCreateCopy(KyAllocatorRef inAllocator, KyStringRef inString);
-/// A part of a string.
-PLEXA_EXPORT KyStringRef KyStringCreateWithSubstring(KyAllocatorRef inAllocator, KyStringRef inString, KyRange inRange);
 /// Formats as printf does, whatever the locale, with "%@" for an object, "%C" for a UniChar and "%2$@" positions.
 PLEXA_EXPORT KyStringRef KyStringCreateWithFormat(
     KyAllocatorRef inAllocator, KyDictionaryRef inOptions, KyStringRef inFormat, ...);
 PLEXA_EXPORT KyStringRef KyStringCreateWithFormatAndArguments(
     KyAllocatorRef inAllocator, KyDictionaryRef inOptions, KyStringRef inFormat, va_list inArguments);
-/// Joins an array of strings.
-PLEXA_EXPORT KyStringRef KyStringCreateByCombiningStrings(
-    KyAllocatorRef inAllocator, KyArrayRef inStrings, KyStringRef inSeparator);
 /// Splits at every separator; empty pieces are kept.
 PLEXA_EXPORT KyArrayRef KyStringCreateArrayBySeparatingStrings(
     KyAllocatorRef inAllocator, KyStringRef inString, KyStringRef inSeparator);
@@ -111,8 +101,6 @@ PLEXA_EXPORT KyIndex KyStringGetBytes(KyStringRef inString, KyRange inRange, KyS
 PLEXA_EXPORT KyIndex KyStringGetMaximumSizeForEncoding(KyIndex inLength, KyStringEncoding inEncoding);
 /// The 8-bit encoding of the system's language.
 PLEXA_EXPORT KyStringEncoding KyStringGetSystemEncoding(void);
-/// Whether strings convert to and from an encoding.
-PLEXA_EXPORT Boolean KyStringIsEncodingAvailable(KyStringEncoding inEncoding);
 /// The number that the string begins with, after white space; else 0. Integers saturate; the locale plays no part.
 PLEXA_EXPORT SInt32 KyStringGetIntValue(KyStringRef inString);
 PLEXA_EXPORT double KyStringGetDoubleValue(KyStringRef inString);
@@ -120,8 +108,6 @@ PLEXA_EXPORT double KyStringGetDoubleValue(KyStringRef inString);
 /// Orders two strings, or a range of the first and the second.
 PLEXA_EXPORT KyComparisonResult KyStringCompare(
     KyStringRef inLeft, KyStringRef inRight, KyStringCompareFlags inOptions);
-PLEXA_EXPORT KyComparisonResult KyStringCompareWithOptions(
-    KyStringRef inLeft, KyStringRef inRight, KyRange inRange, KyStringCompareFlags inOptions);
 /// Finds a text; the location is kKyNotFound when it is absent or empty.
 PLEXA_EXPORT KyRange KyStringFind(KyStringRef inString, KyStringRef inSought, KyStringCompareFlags inOptions);
 /// Find a text, or a member of a set, within a range. outFound may be NULL.
@@ -131,7 +117,6 @@ PLEXA_EXPORT Boolean KyStringFindCharacterFromSet(
     KyStringRef inString, KyCharacterSetRef inSet, KyRange inRange, KyStringCompareFlags inOptions, KyRange* outFound);
 /// Literal tests; false for an empty affix.
 PLEXA_EXPORT Boolean KyStringHasPrefix(KyStringRef inString, KyStringRef inPrefix);
-PLEXA_EXPORT Boolean KyStringHasSuffix(KyStringRef inString, KyStringRef inSuffix);
 /// The character, with its combining marks, that holds a unit.
 PLEXA_EXPORT KyRange KyStringGetRangeOfComposedCharactersAtIndex(KyStringRef inString, KyIndex inIndex);
 
@@ -141,17 +126,11 @@ PLEXA_EXPORT KyMutableStringRef KyStringCreateMutableCopy(
     KyAllocatorRef inAllocator, KyIndex inCapacity, KyStringRef inString);
 /// Add to the end.
 PLEXA_EXPORT void KyStringAppend(KyMutableStringRef ioString, KyStringRef inText);
-PLEXA_EXPORT void KyStringAppendCharacters(KyMutableStringRef ioString, const UniChar* inCharacters, KyIndex inCount);
-PLEXA_EXPORT void KyStringAppendCString(KyMutableStringRef ioString, const char* inText, KyStringEncoding inEncoding);
 PLEXA_EXPORT void KyStringAppendPascalString(
     KyMutableStringRef ioString, const UInt8* inText, KyStringEncoding inEncoding);
-PLEXA_EXPORT void KyStringAppendFormat(
-    KyMutableStringRef ioString, KyDictionaryRef inOptions, KyStringRef inFormat, ...);
 PLEXA_EXPORT void KyStringAppendFormatAndArguments(
     KyMutableStringRef ioString, KyDictionaryRef inOptions, KyStringRef inFormat, va_list inArguments);
 /// Edit in place.
-PLEXA_EXPORT void KyStringInsert(KyMutableStringRef ioString, KyIndex inIndex, KyStringRef inText);
-PLEXA_EXPORT void KyStringDelete(KyMutableStringRef ioString, KyRange inRange);
 PLEXA_EXPORT void KyStringReplace(KyMutableStringRef ioString, KyRange inRange, KyStringRef inText);
 PLEXA_EXPORT void KyStringReplaceAll(KyMutableStringRef ioString, KyStringRef inText);
 /// Replaces every occurrence within a range, and returns how many there were.
@@ -160,7 +139,6 @@ PLEXA_EXPORT KyIndex KyStringFindAndReplace(KyMutableStringRef ioString, KyStrin
 /// Cuts to a length, or fills up to it with inPad repeated from inPadIndex.
 PLEXA_EXPORT void KyStringPad(KyMutableStringRef ioString, KyStringRef inPad, KyIndex inLength, KyIndex inPadIndex);
 /// Remove a repeated text, or white space, from both ends.
-PLEXA_EXPORT void KyStringTrim(KyMutableStringRef ioString, KyStringRef inText);
 PLEXA_EXPORT void KyStringTrimWhitespace(KyMutableStringRef ioString);
 /// Change case; a NULL locale means no language's special rules.
 PLEXA_EXPORT void KyStringLowercase(KyMutableStringRef ioString, KyLocaleRef inLocale);

@@ -19,7 +19,6 @@ enum PX_TYPED(SInt32) {
     kKyURLImproperArgumentsError = -15,
 };
 
-PLEXA_EXPORT KyTypeID KyURLGetTypeID(void);
 /// A URL from its text, resolved against inBase (or NULL); NULL when the text holds a character that must be escaped.
 PLEXA_EXPORT KyURLRef KyURLCreateWithString(KyAllocatorRef inAllocator, KyStringRef inText, KyURLRef inBase);
 /// File URLs; a relative path starts at the current directory.
@@ -33,14 +32,9 @@ PLEXA_EXPORT KyURLRef KyURLCreateCopyAppendingPathComponent(
 PLEXA_EXPORT KyURLRef KyURLCreateCopyDeletingLastPathComponent(KyAllocatorRef inAllocator, KyURLRef inURL);
 /// The whole text.
 PLEXA_EXPORT KyStringRef KyURLGetString(KyURLRef inURL);
-/// Pieces of a URL; NULL for one that it lacks. Only KyURLCopyPath keeps the percent escapes.
-PLEXA_EXPORT KyStringRef KyURLCopyScheme(KyURLRef inURL);
-PLEXA_EXPORT KyStringRef KyURLCopyPath(KyURLRef inURL);
+/// Pieces of a URL; NULL for one that it lacks.
 PLEXA_EXPORT KyStringRef KyURLCopyFileSystemPath(KyURLRef inURL, KyURLPathStyle inStyle);
-PLEXA_EXPORT KyStringRef KyURLCopyLastPathComponent(KyURLRef inURL);
 PLEXA_EXPORT KyStringRef KyURLCopyPathExtension(KyURLRef inURL);
-/// Whether the path ends in a slash.
-PLEXA_EXPORT Boolean KyURLHasDirectoryPath(KyURLRef inURL);
 /// The path of a file URL as a C string; false for another scheme or too small a buffer.
 PLEXA_EXPORT Boolean KyURLGetFileSystemRepresentation(
     KyURLRef inURL, Boolean inResolveAgainstBase, UInt8* outBuffer, KyIndex inBufferSize);

@@ -44,8 +44,6 @@ PLEXA_EXPORT LxFontRef LxFontCreateWithGraphicsFont(
 /// The face of the same family whose traits under the mask are inTraits; null when it has none. Size 0 keeps the size.
 PLEXA_EXPORT LxFontRef LxFontCreateVariantWithMatchingSymbolicTraits(LxFontRef inFont, float inSize,
     const DwAffineTransform* inMatrix, LxFontSymbolicTraits inTraits, LxFontSymbolicTraits inMask);
-PLEXA_EXPORT float LxFontGetSize(LxFontRef inFont);
-PLEXA_EXPORT LxFontSymbolicTraits LxFontGetSymbolicTraits(LxFontRef inFont);
 /// The characters that the face itself has glyphs for.
 PLEXA_EXPORT KyCharacterSetRef LxFontCopyCharacterSet(LxFontRef inFont);
 

@@ -44,18 +44,9 @@ PLEXA_EXPORT Size GetHandleSize(Handle inHandle);
 /// Resizes the block, keeping its contents. A locked block cannot move, so growing it may fail with memFullErr.
 PLEXA_EXPORT void SetHandleSize(Handle inHandle, Size inSize);
 
-/// Frees the block and keeps the handle.
-PLEXA_EXPORT void EmptyHandle(Handle inHandle);
-
-/// Gives the handle a new block, whose contents are undefined.
-PLEXA_EXPORT void ReallocateHandle(Handle inHandle, Size inSize);
-
 /// Set, clear, read and restore the bits of the state. No block is ever purged.
 PLEXA_EXPORT void HLock(Handle inHandle);
-PLEXA_EXPORT void HLockHi(Handle inHandle);
-PLEXA_EXPORT void HUnlock(Handle inHandle);
 PLEXA_EXPORT void HPurge(Handle inHandle);
-PLEXA_EXPORT void HNoPurge(Handle inHandle);
 PLEXA_EXPORT SInt8 HGetState(Handle inHandle);
 PLEXA_EXPORT void HSetState(Handle inHandle, SInt8 inState);
 

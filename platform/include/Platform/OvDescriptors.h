@@ -102,14 +102,9 @@ PLEXA_EXPORT OSErr OvGetParamPtr(const OvRecord* inRecord, OvKeyword inKeyword, 
 PLEXA_EXPORT OSErr OvGetParamDesc(
     const OvRecord* inRecord, OvKeyword inKeyword, DescType inDesiredType, OvDesc* outDesc);
 PLEXA_EXPORT OSErr OvSizeOfParam(const OvRecord* inRecord, OvKeyword inKeyword, DescType* outType, Size* outSize);
-PLEXA_EXPORT OSErr OvDeleteParam(OvRecord* ioRecord, OvKeyword inKeyword);
 
 /// The attributes of an event.
-PLEXA_EXPORT OSErr OvPutAttributePtr(
-    OrvelEvent* ioEvent, OvKeyword inKeyword, DescType inType, const void* inData, Size inSize);
 PLEXA_EXPORT OSErr OvGetAttributePtr(const OrvelEvent* inEvent, OvKeyword inKeyword, DescType inDesiredType,
     DescType* outType, void* outData, Size inRoom, Size* outSize);
-PLEXA_EXPORT OSErr OvGetAttributeDesc(
-    const OrvelEvent* inEvent, OvKeyword inKeyword, DescType inDesiredType, OvDesc* outDesc);
 
 PX_END_C

@@ -81,11 +81,6 @@ typedef Boolean (*OvFilterUPP)(
 #define kOvNoDispatch ((OvEventHandlerUPP)0)
 #define kOvUseStandardDispatch ((OvEventHandlerUPP)-1)
 
-PLEXA_EXPORT OvEventHandlerUPP NewOvEventHandlerUPP(OvEventHandlerProcPtr inProc);
-PLEXA_EXPORT OSErr InvokeOvEventHandlerUPP(
-    const OrvelEvent* inEvent, OrvelEvent* ioReply, PxRefCon inRefCon, OvEventHandlerUPP inProc);
-PLEXA_EXPORT void DisposeOvEventHandlerUPP(OvEventHandlerUPP inProc);
-
 /// Makes an event without parameters, which the caller disposes of.
 PLEXA_EXPORT OSErr OvCreateOrvelEvent(OvEventClass inClass, OvEventID inID, const OvAddressDesc* inTarget,
     SInt16 inReturnID, SInt32 inTransactionID, OrvelEvent* outEvent);

@@ -44,7 +44,6 @@ typedef OSStatus (*PasteboardPromiseKeeperProcPtr)(
 
 /// Opens the pasteboard of that name, or one with a new name; the caller releases it.
 PLEXA_EXPORT OSStatus PasteboardCreate(KyStringRef inName, PasteboardRef* outPasteboard);
-PLEXA_EXPORT OSStatus PasteboardCopyName(PasteboardRef inPasteboard, KyStringRef* outName);
 
 /// Catches up with the shared contents. After somebody else has cleared the pasteboard, reading gives
 /// badPasteboardSyncErr until this is called.

@@ -56,8 +56,6 @@ PLEXA_EXPORT OSErr GetNextProcess(ProcessSerialNumber* ioProcess);
 PLEXA_EXPORT OSErr SameProcess(
     const ProcessSerialNumber* inFirst, const ProcessSerialNumber* inSecond, Boolean* outSame);
 PLEXA_EXPORT OSErr GetProcessInformation(const ProcessSerialNumber* inProcess, ProcessInfoRec* ioInfo);
-PLEXA_EXPORT OSStatus GetProcessPID(const ProcessSerialNumber* inProcess, SInt32* outPID);
-PLEXA_EXPORT OSStatus GetProcessForPID(SInt32 inPID, ProcessSerialNumber* outProcess);
 /// The application's bundle, or its executable when it has none.
 PLEXA_EXPORT OSStatus GetProcessBundleLocation(const ProcessSerialNumber* inProcess, struct FSRef* outLocation);
 /// The caller releases the name.
@@ -134,7 +132,6 @@ PLEXA_EXPORT OSStatus TPSGetProcessInfo(
 /// Replaces the attribute bits of `inMask`.
 PLEXA_EXPORT OSStatus TPSSetProcessAttributes(
     const ProcessSerialNumber* inProcess, UInt32 inAttributes, UInt32 inMask, UInt32 inFlags);
-PLEXA_EXPORT OSStatus TPSSetProcessName(const ProcessSerialNumber* inProcess, const char* inName);
 
 enum PX_TYPED(UInt32) {
     kTPSStealFocusWithoutActivating = 0x80

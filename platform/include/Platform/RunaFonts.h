@@ -48,8 +48,6 @@ enum PX_TYPED(RunaFontFallbackMethod) {
 PLEXA_EXPORT OSStatus RunaFontCount(ItemCount* outCount);
 /// Fills in as many as there is room for, and gives the full count.
 PLEXA_EXPORT OSStatus RunaGetFontIDs(RunaFontID* outFonts, ItemCount inCapacity, ItemCount* outCount);
-PLEXA_EXPORT OSStatus RunaFONDtoFontID(SInt16 inFamily, Style inStyle, RunaFontID* outFont);
-PLEXA_EXPORT OSStatus RunaFontIDtoFOND(RunaFontID inFont, SInt16* outFamily, Style* outStyle);
 
 PLEXA_EXPORT OSStatus RunaCountFontNames(RunaFontID inFont, ItemCount* outCount);
 /// Reads the name at an index from 0: up to inCapacity bytes of it, and its full length. paramErr past the last.
@@ -76,7 +74,5 @@ PLEXA_EXPORT OSStatus RunaCreateFontFallbacks(RunaFontFallbacks* outFallbacks);
 PLEXA_EXPORT OSStatus RunaDisposeFontFallbacks(RunaFontFallbacks inFallbacks);
 PLEXA_EXPORT OSStatus RunaSetObjFontFallbacks(
     RunaFontFallbacks inFallbacks, ItemCount inCount, const RunaFontID* inFonts, RunaFontFallbackMethod inMethod);
-PLEXA_EXPORT OSStatus RunaGetObjFontFallbacks(RunaFontFallbacks inFallbacks, ItemCount inCapacity, RunaFontID* outFonts,
-    RunaFontFallbackMethod* outMethod, ItemCount* outCount);
 
 PX_END_C

@@ -12,10 +12,6 @@ struct DwSRegion;
 /// A context on the pixels of a 32-bit port, clipped to the port's shape. Its y axis points up from (0, 0) at the
 /// port's bottom left, whatever the port's origin. The caller releases it.
 PLEXA_EXPORT OSStatus CreateDwContextForPort(CGrafPtr inPort, DwContextRef* outContext);
-/// The same; the pair for drawing that ends before the port is used again. Ending releases the context and nulls the
-/// reference.
-PLEXA_EXPORT OSStatus SkBeginDwContext(CGrafPtr inPort, DwContextRef* outContext);
-PLEXA_EXPORT OSStatus SkEndDwContext(CGrafPtr inPort, DwContextRef* ioContext);
 /// A context that draws just where the port would: after SyncDwContextOriginWithPort and ClipDwSContextToSkClip.
 /// Flipping it by the port's height gives the port's local coordinates. The caller releases it.
 PLEXA_EXPORT OSStatus BeginDwSContextForPort(CGrafPtr inPort, DwContextRef* outContext);

@@ -20,7 +20,6 @@ PLEXA_EXPORT GDHandle GetNextDevice(GDHandle inDevice);
 PLEXA_EXPORT GDHandle DMGetFirstScreenDevice(Boolean inActiveOnly);
 PLEXA_EXPORT GDHandle DMGetNextScreenDevice(GDHandle inDevice, Boolean inActiveOnly);
 /// The deepest screen under a global rectangle, or null.
-PLEXA_EXPORT GDHandle GetMaxDevice(const Rect* inRect);
 PLEXA_EXPORT Boolean TestDeviceAttribute(GDHandle inDevice, SInt16 inAttribute);
 PLEXA_EXPORT GDHandle GetGDevice(void);
 PLEXA_EXPORT void SetGDevice(GDHandle inDevice);
@@ -40,10 +39,6 @@ enum PX_TYPED(DeviceLoopFlags) {
 
 typedef void (*DeviceLoopDrawingProcPtr)(SInt16 inDepth, SInt16 inDeviceFlags, GDHandle inDevice, PxRefCon inUserData);
 typedef DeviceLoopDrawingProcPtr DeviceLoopDrawingUPP;
-PLEXA_EXPORT DeviceLoopDrawingUPP NewDeviceLoopDrawingUPP(DeviceLoopDrawingProcPtr inProc);
-PLEXA_EXPORT void DisposeDeviceLoopDrawingUPP(DeviceLoopDrawingUPP inProc);
-PLEXA_EXPORT void InvokeDeviceLoopDrawingUPP(
-    SInt16 inDepth, SInt16 inDeviceFlags, GDHandle inDevice, PxRefCon inUserData, DeviceLoopDrawingUPP inProc);
 
 /// Calls the procedure for the current port's device, with the visible region narrowed to `inRegion` meanwhile.
 /// It is not called when nothing of the region is visible, unless the flags hold `allDevices` or a picture is being

@@ -33,19 +33,12 @@ PLEXA_EXPORT SInt32 GetPortPenMode(CGrafPtr inPort);
 /// The pattern as the port holds it, not a copy. A plain pattern is the port's own, of type kSkPlainPattern.
 PLEXA_EXPORT PixPatHandle SkPeekPortPenPixPat(CGrafPtr inPort);
 PLEXA_EXPORT PixPatHandle SkPeekPortBackPixPat(CGrafPtr inPort);
-/// Copies the pattern into `ioPattern`, and returns that.
-PLEXA_EXPORT PixPatHandle GetPortPenPixPat(CGrafPtr inPort, PixPatHandle ioPattern);
-PLEXA_EXPORT PixPatHandle GetPortBackPixPat(CGrafPtr inPort, PixPatHandle ioPattern);
 /// How far from the port's top left the patterns start.
 PLEXA_EXPORT void SkSetPatternOrigin(Point inOrigin);
 PLEXA_EXPORT void SkGetPatternOrigin(Point* outOrigin);
 
 /// The standard patterns. Each returns its argument.
-PLEXA_EXPORT Pattern* GetSkGlobalsBlack(Pattern* outPattern);
-PLEXA_EXPORT Pattern* GetSkGlobalsWhite(Pattern* outPattern);
 PLEXA_EXPORT Pattern* GetSkGlobalsGray(Pattern* outPattern);
-PLEXA_EXPORT Pattern* GetSkGlobalsLightGray(Pattern* outPattern);
-PLEXA_EXPORT Pattern* GetSkGlobalsDarkGray(Pattern* outPattern);
 
 /// A plain grey pattern, which the caller disposes of.
 PLEXA_EXPORT PixPatHandle NewPixPat(void);
@@ -56,8 +49,6 @@ PLEXA_EXPORT void MakeRGBPat(PixPatHandle outPattern, const RGBColor* inColor);
 /// then a 32-bit 0xAARRGGBB for each pixel, row by row. The caller disposes of the result; kSkCorruptDataErr for other
 /// data.
 PLEXA_EXPORT OSStatus SkUnflattenPixPat(const void* inBytes, Size inSize, PixPatHandle* outPattern);
-/// A new pattern from a 'ppat' resource, or null.
-PLEXA_EXPORT PixPatHandle GetPixPat(SInt16 inResourceID);
 
 enum PX_TYPED(SInt32) {
     whiteColor = 30,
@@ -80,12 +71,8 @@ PLEXA_EXPORT void HiliteColor(const RGBColor* inColor);
 PLEXA_EXPORT void GetForeColor(RGBColor* outColor);
 PLEXA_EXPORT void GetBackColor(RGBColor* outColor);
 PLEXA_EXPORT RGBColor* GetPortForeColor(CGrafPtr inPort, RGBColor* outColor);
-PLEXA_EXPORT RGBColor* GetPortBackColor(CGrafPtr inPort, RGBColor* outColor);
 PLEXA_EXPORT RGBColor* GetPortOpColor(CGrafPtr inPort, RGBColor* outColor);
 PLEXA_EXPORT RGBColor* GetPortHiliteColor(CGrafPtr inPort, RGBColor* outColor);
-PLEXA_EXPORT void InvertColor(RGBColor* ioColor);
-/// Makes the second colour the one halfway between the two; false if that is no different from one of them.
-PLEXA_EXPORT Boolean GetGray(GDHandle inDevice, const RGBColor* inBackground, RGBColor* ioForeground);
 
 /// The highlight colour that new ports start with.
 PLEXA_EXPORT void LMGetHiliteRGB(RGBColor* outColor);
@@ -112,36 +99,18 @@ PLEXA_EXPORT void PaintRect(const Rect* inRect);
 PLEXA_EXPORT void EraseRect(const Rect* inRect);
 PLEXA_EXPORT void InvertRect(const Rect* inRect);
 PLEXA_EXPORT void FillRect(const Rect* inRect, const Pattern* inPattern);
-PLEXA_EXPORT void FillCRect(const Rect* inRect, PixPatHandle inPattern);
 PLEXA_EXPORT void FrameRgn(RgnHandle inRegion);
 PLEXA_EXPORT void PaintRgn(RgnHandle inRegion);
 PLEXA_EXPORT void EraseRgn(RgnHandle inRegion);
 PLEXA_EXPORT void InvertRgn(RgnHandle inRegion);
-PLEXA_EXPORT void FillRgn(RgnHandle inRegion, const Pattern* inPattern);
-PLEXA_EXPORT void FillCRgn(RgnHandle inRegion, PixPatHandle inPattern);
-PLEXA_EXPORT void FrameOval(const Rect* inRect);
 PLEXA_EXPORT void PaintOval(const Rect* inRect);
-PLEXA_EXPORT void EraseOval(const Rect* inRect);
 PLEXA_EXPORT void InvertOval(const Rect* inRect);
-PLEXA_EXPORT void FillOval(const Rect* inRect, const Pattern* inPattern);
 PLEXA_EXPORT void FrameRoundRect(const Rect* inRect, SInt16 inOvalWidth, SInt16 inOvalHeight);
-PLEXA_EXPORT void PaintRoundRect(const Rect* inRect, SInt16 inOvalWidth, SInt16 inOvalHeight);
-PLEXA_EXPORT void EraseRoundRect(const Rect* inRect, SInt16 inOvalWidth, SInt16 inOvalHeight);
-PLEXA_EXPORT void InvertRoundRect(const Rect* inRect, SInt16 inOvalWidth, SInt16 inOvalHeight);
-PLEXA_EXPORT void FillRoundRect(const Rect* inRect, SInt16 inOvalWidth, SInt16 inOvalHeight, const Pattern* inPattern);
 
 /// Hides the pen and collects the lines drawn until ClosePoly. The caller kills the polygon.
-PLEXA_EXPORT PolyHandle OpenPoly(void);
 PLEXA_EXPORT void ClosePoly(void);
-PLEXA_EXPORT void KillPoly(PolyHandle inPolygon);
-PLEXA_EXPORT void OffsetPoly(PolyHandle ioPolygon, SInt16 inDH, SInt16 inDV);
-PLEXA_EXPORT void FramePoly(PolyHandle inPolygon);
-PLEXA_EXPORT void PaintPoly(PolyHandle inPolygon);
-PLEXA_EXPORT void ErasePoly(PolyHandle inPolygon);
-PLEXA_EXPORT void InvertPoly(PolyHandle inPolygon);
 
 /// One pixel of the current port; black outside its pixels.
 PLEXA_EXPORT void GetCPixel(SInt16 inH, SInt16 inV, RGBColor* outColor);
-PLEXA_EXPORT void SetCPixel(SInt16 inH, SInt16 inV, const RGBColor* inColor);
 
 PX_END_C

@@ -17,12 +17,6 @@ PLEXA_EXPORT void SetPt(Point* outPoint, SInt16 inH, SInt16 inV);
 PLEXA_EXPORT void AddPt(Point inSource, Point* ioPoint);
 PLEXA_EXPORT void SubPt(Point inSource, Point* ioPoint);
 PLEXA_EXPORT Boolean EqualPt(Point inFirst, Point inSecond);
-/// The first point less the second, with v in the high half.
-PLEXA_EXPORT SInt32 DeltaPoint(Point inFirst, Point inSecond);
-/// Scales a size by the ratio of the two rectangles; neither part falls below 1.
-PLEXA_EXPORT void ScalePt(Point* ioSize, const Rect* inFrom, const Rect* inTo);
-/// Moves a point to the place in `inTo` that matches its place in `inFrom`.
-PLEXA_EXPORT void MapPt(Point* ioPoint, const Rect* inFrom, const Rect* inTo);
 
 PLEXA_EXPORT void SetRect(Rect* outRect, SInt16 inLeft, SInt16 inTop, SInt16 inRight, SInt16 inBottom);
 PLEXA_EXPORT void OffsetRect(Rect* ioRect, SInt16 inDH, SInt16 inDV);
@@ -35,20 +29,14 @@ PLEXA_EXPORT Boolean EqualRect(const Rect* inFirst, const Rect* inSecond);
 PLEXA_EXPORT Boolean EmptyRect(const Rect* inRect);
 /// The right and bottom edges are outside.
 PLEXA_EXPORT Boolean PtInRect(Point inPoint, const Rect* inRect);
-PLEXA_EXPORT void Pt2Rect(Point inFirst, Point inSecond, Rect* outRect);
 PLEXA_EXPORT void MapRect(Rect* ioRect, const Rect* inFrom, const Rect* inTo);
 
-/// The direction from the rectangle's centre in degrees, 0 up and clockwise, with the corners at the odd multiples
-/// of 45.
-PLEXA_EXPORT void PtToAngle(const Rect* inRect, Point inPoint, SInt16* outAngle);
 /// The quotient; the greatest value of its sign for a denominator of 0.
 PLEXA_EXPORT Fixed FixRatio(SInt16 inNumerator, SInt16 inDenominator);
 /// The angle, 1 to 180 degrees clockwise from up, of a line whose slope is dh/dv.
 PLEXA_EXPORT SInt16 AngleFromSlope(Fixed inSlope);
-PLEXA_EXPORT Fixed SlopeFromAngle(SInt16 inAngle);
 
 /// Edge for edge, with no flip; fractions are cut off. Both return their second argument.
-PLEXA_EXPORT DwRect* ConvertSkRectToDwSRect(const Rect* inRect, DwRect* outRect);
 PLEXA_EXPORT Rect* ConvertDwSRectToSkRect(const DwRect* inRect, Rect* outRect);
 
 PX_END_C

@@ -45,7 +45,6 @@ PLEXA_EXPORT PaletteHandle GetNewPalette(SInt16 inResourceID);
 /// Takes the palette from every port that has it, and from the default's place.
 PLEXA_EXPORT void SkPredisposePalette(PaletteHandle inPalette);
 PLEXA_EXPORT void SkDisposePalette(PaletteHandle inPalette);
-PLEXA_EXPORT void GetEntryColor(PaletteHandle inPalette, SInt16 inEntry, RGBColor* outColor);
 PLEXA_EXPORT void SetEntryColor(PaletteHandle ioPalette, SInt16 inEntry, const RGBColor* inColor);
 
 /// A port borrows its palette.
@@ -68,6 +67,5 @@ PLEXA_EXPORT void SkAnimatePalette(Boolean inHasWindow, PaletteHandle inPalette,
 
 /// Sets a colour of the current port from its palette.
 PLEXA_EXPORT void PmForeColor(SInt16 inEntry);
-PLEXA_EXPORT void PmBackColor(SInt16 inEntry);
 
 PX_END_C

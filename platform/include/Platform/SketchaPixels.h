@@ -73,8 +73,6 @@ PLEXA_EXPORT void DisposeRGBA32ImageData(Ptr inPixels);
 
 typedef struct OpaqueRegionBits* SkRegionBitsRef;
 /// Keeps the current port's pixels under a region. Restoring them disposes of the record.
-PLEXA_EXPORT SkRegionBitsRef SkSaveRegionBits(RgnHandle inRegion);
-PLEXA_EXPORT OSStatus SkRestoreRegionBits(RgnHandle inRegion, SkRegionBitsRef inBits);
 PLEXA_EXPORT OSStatus SkDisposeRegionBits(SkRegionBitsRef inBits);
 
 PX_END_C

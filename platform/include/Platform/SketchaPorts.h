@@ -29,14 +29,9 @@ PLEXA_EXPORT Rect* GetPortBounds(CGrafPtr inPort, Rect* outBounds);
 /// The port's own pixel map, in local coordinates. For a window's port its base address is the screen's, unless locked.
 PLEXA_EXPORT PixMapHandle GetPortPixMap(CGrafPtr inPort);
 PLEXA_EXPORT const BitMap* GetPortBitMapForCopyBits(CGrafPtr inPort);
-/// Between these two, the pixel map of a window's port addresses the window's buffer. They nest.
-PLEXA_EXPORT OSErr LockPortBits(GrafPtr inPort);
-PLEXA_EXPORT OSErr UnlockPortBits(GrafPtr inPort);
 
 PLEXA_EXPORT Boolean IsPortOffscreen(CGrafPtr inPort);
-PLEXA_EXPORT Boolean IsPortColor(CGrafPtr inPort);
 PLEXA_EXPORT Boolean IsPortPictureBeingDefined(CGrafPtr inPort);
-PLEXA_EXPORT Boolean IsPortRegionBeingDefined(CGrafPtr inPort);
 
 /// Between the local coordinates of the current port, or of a given one, and the screen's.
 PLEXA_EXPORT void LocalToGlobal(Point* ioPoint);

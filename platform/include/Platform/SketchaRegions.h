@@ -70,10 +70,6 @@ enum PX_TYPED(SkRegionParseDirection) {
 
 typedef OSStatus (*RegionToRectsProcPtr)(UInt16 inMessage, RgnHandle inRegion, const Rect* inRect, void* inRefCon);
 typedef RegionToRectsProcPtr RegionToRectsUPP;
-PLEXA_EXPORT RegionToRectsUPP NewRegionToRectsUPP(RegionToRectsProcPtr inProc);
-PLEXA_EXPORT void DisposeRegionToRectsUPP(RegionToRectsUPP inProc);
-PLEXA_EXPORT OSStatus InvokeRegionToRectsUPP(
-    UInt16 inMessage, RgnHandle inRegion, const Rect* inRect, void* inRefCon, RegionToRectsUPP inProc);
 
 /// Sends the bounds, each rectangle, then the bounds again. A failure from the procedure ends the walk and is returned.
 PLEXA_EXPORT OSStatus SkRegionToRects(

@@ -19,10 +19,6 @@ PLEXA_EXPORT SInt16 GetPortTextFont(CGrafPtr inPort);
 PLEXA_EXPORT SInt16 GetPortTextSize(CGrafPtr inPort);
 PLEXA_EXPORT Style GetPortTextFace(CGrafPtr inPort);
 PLEXA_EXPORT SInt16 GetPortTextMode(CGrafPtr inPort);
-PLEXA_EXPORT void SetPortTextFont(CGrafPtr inPort, SInt16 inFamily);
-PLEXA_EXPORT void SetPortTextSize(CGrafPtr inPort, SInt16 inSize);
-PLEXA_EXPORT void SetPortTextFace(CGrafPtr inPort, SInt16 inFace);
-PLEXA_EXPORT void SetPortTextMode(CGrafPtr inPort, SInt16 inMode);
 
 /// Settings of the current port, both off at first: whether glyphs advance by fractions of a pixel, and whether
 /// those that rise above the ascent or fall below the descent are drawn whole.
@@ -34,8 +30,6 @@ PLEXA_EXPORT Boolean GetPreserveGlyph(void);
 PLEXA_EXPORT void GetFontInfo(FontInfo* outInfo);
 /// Draws from the pen, which is on the baseline, and moves the pen past the text.
 PLEXA_EXPORT void DrawText(const void* inText, SInt16 inOffset, SInt16 inLength);
-PLEXA_EXPORT void DrawString(ConstStringPtr inString);
-PLEXA_EXPORT void DrawChar(SInt16 inCharacter);
 PLEXA_EXPORT SInt16 TextWidth(const void* inText, SInt16 inOffset, SInt16 inLength);
 PLEXA_EXPORT SInt16 StringWidth(ConstStringPtr inString);
 PLEXA_EXPORT SInt16 CharWidth(SInt16 inCharacter);

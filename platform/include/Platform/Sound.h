@@ -17,7 +17,6 @@ PLEXA_EXPORT UInt32 GetSysBeepCount(void);
 
 /// Installs what makes the alert heard or seen, in place of the one before; null for nothing.
 typedef void (*SysBeepProcPtr)(SInt16 inDuration, void* inUserData);
-PLEXA_EXPORT void SetSysBeepHandler(SysBeepProcPtr inHandler, void* inUserData);
 
 enum PX_TYPED(OSType) {
     kSpokenNotificationProcessKind = 'snpr'

@@ -49,7 +49,6 @@ enum PX_TYPED(OSStatus) {
 };
 
 /// Compose an encoding and take one apart.
-PLEXA_EXPORT TextEncoding CreateTextEncoding(UInt32 inBase, UInt32 inVariant, UInt32 inFormat);
 PLEXA_EXPORT UInt32 GetTextEncodingBase(TextEncoding inEncoding);
 
 /// The encoding of a script; paramErr when the script is unknown. The font name may be null.
@@ -97,8 +96,6 @@ typedef OSStatus (*UnicodeToTextFallbackProcPtr)(const UniChar* inSource, ByteCo
     ByteCount* outSourceUsed, UInt8* outText, ByteCount inTextRoom, ByteCount* outTextLength, void* inInfo,
     const UnicodeMapping* inMapping);
 typedef UnicodeToTextFallbackProcPtr UnicodeToTextFallbackUPP;
-PLEXA_EXPORT UnicodeToTextFallbackUPP NewUnicodeToTextFallbackUPP(UnicodeToTextFallbackProcPtr inProc);
-PLEXA_EXPORT void DisposeUnicodeToTextFallbackUPP(UnicodeToTextFallbackUPP inProc);
 
 /// Makes a converter to the listed encodings (every script's for a count of 0); the caller disposes of it.
 PLEXA_EXPORT OSStatus CreateUnicodeToTextRunInfoByEncoding(

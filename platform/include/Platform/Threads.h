@@ -22,8 +22,6 @@ enum PX_TYPED(OSStatus) {
 PLEXA_EXPORT Boolean IsMainThread(void);
 /// The calling thread.
 PLEXA_EXPORT TaskID CurrentTaskID(void);
-/// Whether a task (NULL: the caller) is any but the main thread.
-PLEXA_EXPORT Boolean TaskIsPreemptive(TaskID inTask);
 
 /// A lock that its holder may enter again.
 PLEXA_EXPORT OSStatus CreateCriticalRegion(CriticalRegionID* outRegion);
