@@ -1,6 +1,9 @@
 // A view's values, title, features, properties and part shapes.
 #include "Controls/ViewTest.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
+
+#include <functional>
 
 using ViewAttributesTest = ViewTest;
 
@@ -32,6 +35,29 @@ TEST_F(ViewAttributesTest, ValueIsClampedAndReadsAsFifteenBitsAndASign)
         PxViewSetValue(view, row.set);
         EXPECT_EQ(PxViewGetValue(view), row.value);
         EXPECT_EQ(GetControlValue(view), row.narrow);
+    }
+}
+
+TEST_F(ViewAttributesTest, ValueCallsWithoutAViewReportTheirOwnLabelAndStatus)
+{
+    const struct {
+        const char* call;
+        std::function<void()> run;
+        const char* label;
+        OSStatus status;
+    } cases[] = {
+        { "PxViewGetMaximum", [] { EXPECT_EQ(PxViewGetMaximum(nullptr), 0); }, "InvalidView", noErr },
+        { "PxViewSetViewSize", [] { EXPECT_EQ(PxViewSetViewSize(nullptr, 1), kInvalidViewErr); }, "InvalidView",
+            kInvalidViewErr },
+        { "GetControl32BitMinimum", [] { EXPECT_EQ(GetControl32BitMinimum(nullptr), 0); }, "InvalidControl", noErr },
+        { "SetControlValue", [] { SetControlValue(nullptr, 1); }, "InvalidControl", noErr },
+    };
+    for (const auto& row : cases) {
+        const ReportLog log;
+        row.run();
+        ASSERT_EQ(log.Reports().size(), 1u) << row.call;
+        EXPECT_EQ(log.Reports()[0].label, row.label) << row.call;
+        EXPECT_EQ(log.Reports()[0].status, row.status) << row.call;
     }
 }
 

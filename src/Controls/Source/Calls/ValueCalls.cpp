@@ -1,29 +1,48 @@
 // The calls on a view's value and its range.
 #include "Controls/Source/PxViewInternal.h"
 
+// The value, the minimum, the maximum and the view size each have the same family of calls; these serve them all.
+namespace {
+
+using NumberGetter = SInt32 (PxView::*)() const;
+using NumberSetter = void (PxView::*)(SInt32);
+
+template<NumberGetter kGet>
+SInt32 GetNumber(PxViewRef inView, const char* inLabel)
+{
+    PX_REQUIRE_VIEW(view, inView, inLabel, SInt32 { 0 });
+    return (view->*kGet)();
+}
+
+/// Reports with the failure's status; the calls that return nothing give noErr.
+template<NumberSetter kSet>
+OSStatus SetNumber(PxViewRef inView, SInt32 inNumber, const char* inLabel, OSStatus inFailure)
+{
+    PX_REQUIRE_VIEW(view, inView, inLabel, inFailure);
+    (view->*kSet)(inNumber);
+    return noErr;
+}
+
+}
+
 SInt32 PxViewGetValue(PxViewRef inView)
 {
-    PX_REQUIRE_VIEW(view, inView, "InvalidView", 0);
-    return view->GetValue();
+    return GetNumber<&PxView::GetValue>(inView, "InvalidView");
 }
 
 OSStatus PxViewSetValue(PxViewRef inView, SInt32 inValue)
 {
-    PX_REQUIRE_VIEW(view, inView, "InvalidView", kInvalidViewErr);
-    view->SetValue(inValue);
-    return noErr;
+    return SetNumber<&PxView::SetValue>(inView, inValue, "InvalidView", kInvalidViewErr);
 }
 
 SInt32 GetControl32BitValue(ControlRef inControl)
 {
-    PX_REQUIRE_VIEW(view, inControl, "InvalidControl", 0);
-    return view->GetValue();
+    return GetNumber<&PxView::GetValue>(inControl, "InvalidControl");
 }
 
 void SetControl32BitValue(ControlRef inControl, SInt32 inValue)
 {
-    PX_REQUIRE_VIEW(view, inControl, "InvalidControl");
-    view->SetValue(inValue);
+    SetNumber<&PxView::SetValue>(inControl, inValue, "InvalidControl", noErr);
 }
 
 SInt16 GetControlValue(ControlRef inControl)
@@ -38,27 +57,22 @@ void SetControlValue(ControlRef inControl, SInt16 inValue)
 
 SInt32 PxViewGetMinimum(PxViewRef inView)
 {
-    PX_REQUIRE_VIEW(view, inView, "InvalidView", 0);
-    return view->GetMinimum();
+    return GetNumber<&PxView::GetMinimum>(inView, "InvalidView");
 }
 
 OSStatus PxViewSetMinimum(PxViewRef inView, SInt32 inMinimum)
 {
-    PX_REQUIRE_VIEW(view, inView, "InvalidView", kInvalidViewErr);
-    view->SetMinimum(inMinimum);
-    return noErr;
+    return SetNumber<&PxView::SetMinimum>(inView, inMinimum, "InvalidView", kInvalidViewErr);
 }
 
 SInt32 GetControl32BitMinimum(ControlRef inControl)
 {
-    PX_REQUIRE_VIEW(view, inControl, "InvalidControl", 0);
-    return view->GetMinimum();
+    return GetNumber<&PxView::GetMinimum>(inControl, "InvalidControl");
 }
 
 void SetControl32BitMinimum(ControlRef inControl, SInt32 inMinimum)
 {
-    PX_REQUIRE_VIEW(view, inControl, "InvalidControl");
-    view->SetMinimum(inMinimum);
+    SetNumber<&PxView::SetMinimum>(inControl, inMinimum, "InvalidControl", noErr);
 }
 
 SInt16 GetControlMinimum(ControlRef inControl)
@@ -73,27 +87,22 @@ void SetControlMinimum(ControlRef inControl, SInt16 inMinimum)
 
 SInt32 PxViewGetMaximum(PxViewRef inView)
 {
-    PX_REQUIRE_VIEW(view, inView, "InvalidView", 0);
-    return view->GetMaximum();
+    return GetNumber<&PxView::GetMaximum>(inView, "InvalidView");
 }
 
 OSStatus PxViewSetMaximum(PxViewRef inView, SInt32 inMaximum)
 {
-    PX_REQUIRE_VIEW(view, inView, "InvalidView", kInvalidViewErr);
-    view->SetMaximum(inMaximum);
-    return noErr;
+    return SetNumber<&PxView::SetMaximum>(inView, inMaximum, "InvalidView", kInvalidViewErr);
 }
 
 SInt32 GetControl32BitMaximum(ControlRef inControl)
 {
-    PX_REQUIRE_VIEW(view, inControl, "InvalidControl", 0);
-    return view->GetMaximum();
+    return GetNumber<&PxView::GetMaximum>(inControl, "InvalidControl");
 }
 
 void SetControl32BitMaximum(ControlRef inControl, SInt32 inMaximum)
 {
-    PX_REQUIRE_VIEW(view, inControl, "InvalidControl");
-    view->SetMaximum(inMaximum);
+    SetNumber<&PxView::SetMaximum>(inControl, inMaximum, "InvalidControl", noErr);
 }
 
 SInt16 GetControlMaximum(ControlRef inControl)
@@ -108,25 +117,20 @@ void SetControlMaximum(ControlRef inControl, SInt16 inMaximum)
 
 SInt32 PxViewGetViewSize(PxViewRef inView)
 {
-    PX_REQUIRE_VIEW(view, inView, "InvalidView", 0);
-    return view->GetViewSize();
+    return GetNumber<&PxView::GetViewSize>(inView, "InvalidView");
 }
 
 OSStatus PxViewSetViewSize(PxViewRef inView, SInt32 inViewSize)
 {
-    PX_REQUIRE_VIEW(view, inView, "InvalidView", kInvalidViewErr);
-    view->SetViewSize(inViewSize);
-    return noErr;
+    return SetNumber<&PxView::SetViewSize>(inView, inViewSize, "InvalidView", kInvalidViewErr);
 }
 
 SInt32 GetControlViewSize(ControlRef inControl)
 {
-    PX_REQUIRE_VIEW(view, inControl, "InvalidControl", 0);
-    return view->GetViewSize();
+    return GetNumber<&PxView::GetViewSize>(inControl, "InvalidControl");
 }
 
 void SetControlViewSize(ControlRef inControl, SInt32 inViewSize)
 {
-    PX_REQUIRE_VIEW(view, inControl, "InvalidControl");
-    view->SetViewSize(inViewSize);
+    SetNumber<&PxView::SetViewSize>(inControl, inViewSize, "InvalidControl", noErr);
 }
