@@ -113,6 +113,8 @@ void Gallery::InstallMenus()
         {
             { KYSTR("Buttons"), kShowPage + 1, '1' },
             { KYSTR("Pictures"), kShowPage + 2, '2' },
+            { KYSTR("Indicators"), kShowPage + 3, '3' },
+            { KYSTR("Clocks"), kShowPage + 4, '4' },
             {},
             { .title = KYSTR("Accent"), .submenu = MakeAccentMenu() },
         }));
@@ -149,18 +151,20 @@ void Gallery::MakeMainWindow()
     constexpr int kTabsTop = 16, kPagesTop = 54;
     const PxViewRef content = ContentOf(fMain);
     const ControlTabEntry tabs[kPageCount] = { { nullptr, KYSTR("Buttons"), true },
-        { nullptr, KYSTR("Pictures"), true } };
+        { nullptr, KYSTR("Pictures"), true }, { nullptr, KYSTR("Indicators"), true },
+        { nullptr, KYSTR("Clocks"), true } };
     const PxViewRef chooser = Named(
-        Bound(Add(content, Box(kMargin, kTabsTop, kWidth - 2 * kMargin, kHeight - 130 + kPagesTop - kTabsTop + kMargin),
+        Bound(Add(content, Box(kMargin, kTabsTop, kWidth - 2 * kMargin, kPageHeight + kPagesTop - kTabsTop + kMargin),
                   CreateTabsControl, kControlTabSizeLarge, kControlTabDirectionNorth, UInt16 { kPageCount }, tabs),
             kAllEdges),
         kPageChooserView);
     Listen<Gallery*, TurnPage>(
         GetControlEventTarget(chooser), { kEventClassControl, kEventControlValueFieldChanged }, this);
 
-    constexpr void (*kFillers[kPageCount])(PxViewRef) = { FillButtonsPage, FillPicturesPage };
+    constexpr void (*kFillers[kPageCount])(
+        PxViewRef) = { FillButtonsPage, FillPicturesPage, FillIndicatorsPage, FillClockPage };
     for (int page = 0; page < kPageCount; ++page) {
-        const Rect bounds = Box(2 * kMargin, kPagesTop, kWidth - 4 * kMargin, kHeight - 130);
+        const Rect bounds = Box(2 * kMargin, kPagesTop, kPageWidth, kPageHeight);
         fPages[page] = Bound(Add(content, bounds, CreateUserPaneControl, kControlSupportsEmbedding), kAllEdges);
         kFillers[page](fPages[page]);
     }
@@ -187,6 +191,22 @@ void Gallery::ShowPage(int inPage)
         Mark(kShowPage + page, page == inPage);
     }
     SetControl32BitValue(View(kPageChooserView), inPage);
+    Animate(inPage);
+}
+
+void Gallery::Animate(int inPage)
+{
+    constexpr struct {
+        GalleryView view;
+        OSType tag;
+        int page;
+    } kAnimated[] = { { kBusyBarView, kControlProgressBarAnimatingTag, kIndicatorsPage },
+        { kChasingArrowsView, kControlChasingArrowsAnimatingTag, kIndicatorsPage },
+        { kLiveClockView, kControlClockAnimatingTag, kClockPage } };
+    for (const auto& [view, tag, page] : kAnimated) {
+        const Boolean moves = page == inPage;
+        SetControlData(View(view), kControlNoPart, tag, sizeof(moves), &moves);
+    }
 }
 
 void Gallery::UseVariant(UInt32 inCommand)

@@ -23,10 +23,18 @@ enum GalleryView : SInt32 {
     kPageChooserView = 1,
     kPaletteButtonView,
     kQuitButtonView,
+    kSliderView,
+    kProgressView,
+    kBusyBarView,
+    kChasingArrowsView,
+    kCopiesArrowsView,
+    kListScrollBarView,
+    kLiveClockView,
 };
 
 constexpr OSType kGallerySignature = 'glry';
-constexpr int kPageCount = 2;
+constexpr int kPageCount = 4;
+constexpr int kIndicatorsPage = 3, kClockPage = 4;
 
 class Gallery {
 public:
@@ -46,6 +54,8 @@ private:
     void InstallMenus();
     void MakeMainWindow();
     void ShowPage(int inPage);
+    /// Only what the page shows may move, so that an idle gallery keeps still.
+    void Animate(int inPage);
     void UseVariant(UInt32 inCommand);
     void Dismiss();
 
@@ -64,6 +74,8 @@ private:
 
 void FillButtonsPage(PxViewRef inPage);
 void FillPicturesPage(PxViewRef inPage);
+void FillIndicatorsPage(PxViewRef inPage);
+void FillClockPage(PxViewRef inPage);
 
 WindowRef MakePalette();
 WindowRef MakeSheet();

@@ -1,12 +1,8 @@
-// The pages of the main window. Each is 680 points wide and 390 high at first.
+// The pages of buttons and of pictures.
 
 #include "Parts.h"
 
 namespace {
-
-constexpr int kPageWidth = 680;
-constexpr int kInset = 16;
-constexpr int kFirstRow = 36;
 
 constexpr struct {
     ControlSize size;
@@ -14,21 +10,6 @@ constexpr struct {
     const char* name;
 } kSizes[] = { { kControlSizeNormal, 20, "Regular" }, { kControlSizeSmall, 17, "Small" },
     { kControlSizeMini, 15, "Mini" } };
-
-class Text {
-public:
-    Text(const char* inText)
-        : fString(KyStringCreateWithCString(nullptr, inText, kKyStringEncodingUTF8))
-    {
-    }
-    Text(const Text&) = delete;
-    ~Text() { KyRelease(fString); }
-
-    KyStringRef Get() const { return fString; }
-
-private:
-    KyStringRef fString;
-};
 
 /// A system icon, for as long as the expression lasts. Controls keep a reference of their own.
 class Icon : ControlButtonContentInfo {
@@ -120,11 +101,6 @@ void FillBevels(PxViewRef inGroup)
             kControlBehaviorToggles, Icon(icon).Get(), 0, 0, 0);
         left += 56;
     }
-}
-
-PxViewRef Stretching(PxViewRef inView)
-{
-    return Bound(inView, kLeft | kRight);
 }
 
 /// Recorded once, and shown for as long as the process lives.

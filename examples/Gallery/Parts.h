@@ -5,6 +5,29 @@
 
 #include <initializer_list>
 
+/// Each page of the main window is this wide and this high at first.
+constexpr int kPageWidth = 680;
+constexpr int kPageHeight = 390;
+/// Where a group's contents begin.
+constexpr int kInset = 16;
+constexpr int kFirstRow = 36;
+
+/// A string made from UTF-8, for as long as the object lasts.
+class Text {
+public:
+    Text(const char* inText)
+        : fString(KyStringCreateWithCString(nullptr, inText, kKyStringEncodingUTF8))
+    {
+    }
+    Text(const Text&) = delete;
+    ~Text() { KyRelease(fString); }
+
+    KyStringRef Get() const { return fString; }
+
+private:
+    KyStringRef fString;
+};
+
 constexpr Rect Box(int inLeft, int inTop, int inWidth, int inHeight)
 {
     return { SInt16(inTop), SInt16(inLeft), SInt16(inTop + inHeight), SInt16(inLeft + inWidth) };
@@ -56,6 +79,12 @@ enum Edge {
 
 /// Keeps these edges at their distance from the parent's.
 PxViewRef Bound(PxViewRef inView, int inEdges);
+
+/// Keeps both sides at their distance from the parent's, so that the view widens with it.
+inline PxViewRef Stretching(PxViewRef inView)
+{
+    return Bound(inView, kLeft | kRight);
+}
 
 /// Gives the second view every value that the first one gets.
 void Follow(PxViewRef inLeader, PxViewRef inFollower);
