@@ -29,6 +29,7 @@ enum GalleryView : SInt32 {
     kChasingArrowsView,
     kCopiesArrowsView,
     kListScrollBarView,
+    kScrolledListView,
     kLiveClockView,
 };
 

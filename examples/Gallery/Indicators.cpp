@@ -58,7 +58,7 @@ bool ScrollTo(EventRef inEvent, PxViewRef inList)
     PxViewRef scrollBar = nullptr;
     GetEventParameter(
         inEvent, kEventParamDirectObject, typeControlRef, nullptr, sizeof(scrollBar), nullptr, &scrollBar);
-    PxViewSetBoundsOrigin(inList, 0, static_cast<float>(GetControl32BitValue(scrollBar)));
+    PxViewPlaceInSuperviewAt(inList, 0, -static_cast<float>(GetControl32BitValue(scrollBar)));
     return false;
 }
 
@@ -103,14 +103,17 @@ void FillLittleArrows(PxViewRef inGroup)
         GetControlEventTarget(arrows), { kEventClassControl, kEventControlValueFieldChanged }, number);
 }
 
+/// The list moves inside a window onto it, which widens with the page.
 void FillScrolling(PxViewRef inGroup)
 {
-    const PxViewRef list = Stretching(Add(
+    const PxViewRef window = Stretching(Add(
         inGroup, Box(kInset, kFirstRow, kListWidth, kListHeight), CreateUserPaneControl, kControlSupportsEmbedding));
+    const PxViewRef list = Named(
+        Add(window, Box(0, 0, kListWidth, kLineCount * kLineHeight), CreateUserPaneControl, kControlSupportsEmbedding),
+        kScrolledListView);
     for (int line = 0; line < kLineCount; ++line) {
         const std::string text = "Line " + std::to_string(line + 1) + " of the list";
-        Stretching(
-            AddLabel(list, Box(6, line * kLineHeight + 1, kListWidth - 12, kLineHeight - 2), Text(text.c_str()).Get()));
+        AddLabel(list, Box(6, line * kLineHeight + 1, kListWidth - 12, kLineHeight - 2), Text(text.c_str()).Get());
     }
     const PxViewRef scrollBar = Named(
         Bound(Add(inGroup, Box(kInset + kListWidth, kFirstRow, kScrollBarWidth, kListHeight), CreateScrollBarControl, 0,

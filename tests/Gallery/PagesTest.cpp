@@ -1,0 +1,78 @@
+// The controls on the gallery's pages move one another, and only a page that shows animates.
+
+#include "Gallery/GalleryFixture.h"
+
+namespace {
+
+class PagesTest : public GalleryTest {
+protected:
+    PagesTest()
+    {
+        fGallery.Perform(kShowPage + kIndicatorsPage);
+        fDesk.Wait(0.1).Run();
+    }
+
+    /// The global point at fractions of a view's width and height.
+    DwPoint At(GalleryView inView, float inAcross, float inDown) const
+    {
+        const PxViewRef view = fGallery.View(inView);
+        PxRect bounds {};
+        PxViewGetBounds(view, &bounds);
+        PxPoint point { bounds.origin.x + bounds.size.width * inAcross, bounds.origin.y + bounds.size.height * inDown };
+        PxPointConvert(&point, kPxSpaceView, view, kPxSpacePixel, nullptr);
+        return point;
+    }
+
+    /// Every control that animates answers the same tag.
+    bool IsAnimating(GalleryView inView) const
+    {
+        Boolean animating = false;
+        GetControlData(fGallery.View(inView), kControlNoPart, kControlProgressBarAnimatingTag, sizeof(animating),
+            &animating, nullptr);
+        return animating;
+    }
+
+    SInt32 ValueOf(GalleryView inView) const { return GetControl32BitValue(fGallery.View(inView)); }
+};
+
+TEST_F(PagesTest, DraggingTheSliderMovesTheProgressBar)
+{
+    const SInt32 before = ValueOf(kSliderView);
+    fDesk.Drag(At(kSliderView, 0.4f, 0.3f), At(kSliderView, 0.9f, 0.3f)).Wait(0.1).Run();
+    EXPECT_GT(ValueOf(kSliderView), before);
+    EXPECT_EQ(ValueOf(kProgressView), ValueOf(kSliderView));
+}
+
+TEST_F(PagesTest, TheLittleArrowsStepTheNumberWithinItsRange)
+{
+    const DwPoint up = At(kCopiesArrowsView, 0.5f, 0.25f), down = At(kCopiesArrowsView, 0.5f, 0.75f);
+    fDesk.Click(up).Click(up).Wait(0.1).Run();
+    EXPECT_EQ(ValueOf(kCopiesArrowsView), 3);
+    fDesk.Click(down).Click(down).Click(down).Wait(0.1).Run();
+    EXPECT_EQ(ValueOf(kCopiesArrowsView), 1) << "the least number of copies";
+}
+
+TEST_F(PagesTest, TheScrollBarScrollsTheList)
+{
+    fDesk.Click(At(kListScrollBarView, 0.5f, 0.97f)).Wait(0.1).Run();
+    const SInt32 scrolled = ValueOf(kListScrollBarView);
+    EXPECT_GT(scrolled, 0);
+    PxRect frame {};
+    PxViewGetFrame(fGallery.View(kScrolledListView), &frame);
+    EXPECT_EQ(frame.origin.y, -static_cast<float>(scrolled));
+}
+
+TEST_F(PagesTest, OnlyTheShownPageAnimates)
+{
+    EXPECT_TRUE(IsAnimating(kBusyBarView));
+    EXPECT_TRUE(IsAnimating(kChasingArrowsView));
+    EXPECT_FALSE(IsAnimating(kLiveClockView));
+    fGallery.Perform(kShowPage + kClockPage);
+    EXPECT_FALSE(IsAnimating(kBusyBarView));
+    EXPECT_FALSE(IsAnimating(kChasingArrowsView));
+    EXPECT_TRUE(IsAnimating(kLiveClockView));
+    fGallery.Perform(kShowPage + 1);
+    EXPECT_FALSE(IsAnimating(kLiveClockView));
+}
+
+}
