@@ -22,7 +22,7 @@ void Step(ControlRef inControl, SInt32 inStep)
         inControl, std::clamp(value, GetControl32BitMinimum(inControl), GetControl32BitMaximum(inControl)));
 }
 
-void StepCopies(ControlRef inArrows, ControlPartCode inPart)
+void StepByIncrement(ControlRef inArrows, ControlPartCode inPart)
 {
     SInt32 step = 1;
     GetControlData(inArrows, kControlNoPart, kControlLittleArrowsIncrementValueTag, sizeof(step), &step, nullptr);
@@ -90,17 +90,33 @@ void FillWork(PxViewRef inGroup)
         KYSTR("Work of no known length. Both stop while this page is hidden."), kThemeSmallSystemFont);
 }
 
-void FillLittleArrows(PxViewRef inGroup)
+/// A number beside the arrows that step it.
+PxViewRef AddSteppedNumber(PxViewRef inGroup, int inTop, KyStringRef inName, SInt32 inValue, SInt32 inMaximum,
+    SInt32 inStep, ControlSize inSize)
 {
-    constexpr SInt32 kFewest = 1, kMost = 99, kStep = 1;
-    AddLabel(inGroup, Box(kInset, kFirstRow + 4, 60, 18), KYSTR("Copies:"));
-    const PxViewRef number = AddLabel(inGroup, Box(80, kFirstRow + 4, 30, 18), KYSTR("1"));
-    const PxViewRef arrows =
-        Named(Add(inGroup, Box(112, kFirstRow, 13, 23), CreateLittleArrowsControl, kFewest, kFewest, kMost, kStep),
-            kCopiesArrowsView);
-    SetControlAction(arrows, StepCopies);
+    const bool isSmall = inSize == kControlSizeSmall;
+    const ThemeFontID font = isSmall ? kThemeSmallSystemFont : kThemeSystemFont;
+    AddLabel(inGroup, Box(kInset, inTop + 4, 70, 18), inName, font);
+    const PxViewRef number =
+        AddLabel(inGroup, Box(90, inTop + 4, 30, 18), Text(std::to_string(inValue).c_str()).Get(), font);
+    const PxViewRef arrows = Sized(Add(inGroup, isSmall ? Box(123, inTop + 2, 11, 20) : Box(122, inTop, 13, 23),
+                                       CreateLittleArrowsControl, inValue, 0, inMaximum, inStep),
+        inSize);
+    SetControlAction(arrows, StepByIncrement);
     Listen<PxViewRef, ShowNumber>(
         GetControlEventTarget(arrows), { kEventClassControl, kEventControlValueFieldChanged }, number);
+    return arrows;
+}
+
+void FillLittleArrows(PxViewRef inGroup)
+{
+    constexpr SInt32 kMostCopies = 99, kPercentStep = 5;
+    const PxViewRef copies =
+        Named(AddSteppedNumber(inGroup, kFirstRow, KYSTR("Copies:"), 1, kMostCopies, 1, kControlSizeNormal),
+            kCopiesArrowsView);
+    SetControl32BitMinimum(copies, 1);
+    AddSteppedNumber(
+        inGroup, kFirstRow + 32, KYSTR("Percent:"), kPercent / 2, kPercent, kPercentStep, kControlSizeSmall);
 }
 
 /// The list moves inside a window onto it, which widens with the page.
