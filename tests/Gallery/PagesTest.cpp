@@ -75,4 +75,20 @@ TEST_F(PagesTest, OnlyTheShownPageAnimates)
     EXPECT_FALSE(IsAnimating(kLiveClockView));
 }
 
+TEST_F(PagesTest, TheIndicatorsWidenWithTheWindow)
+{
+    constexpr float kWider = 80;
+    const auto frameOf = [&](GalleryView inView) {
+        PxRect frame {};
+        PxViewGetFrame(fGallery.View(inView), &frame);
+        return frame;
+    };
+    const PxRect bar = frameOf(kProgressView), scrollBar = frameOf(kListScrollBarView);
+    const Rect content = ContentBounds(fGallery.MainWindow());
+    const DwPoint corner { content.right - 5.0f, content.bottom - 5.0f };
+    fDesk.Drag(corner, DwPoint { corner.x + kWider, corner.y }).Run();
+    EXPECT_EQ(frameOf(kProgressView).size.width, bar.size.width + kWider);
+    EXPECT_EQ(frameOf(kListScrollBarView).origin.x, scrollBar.origin.x + kWider);
+}
+
 }
