@@ -115,6 +115,7 @@ void Gallery::InstallMenus()
             { KYSTR("Pictures"), kShowPage + 2, '2' },
             { KYSTR("Indicators"), kShowPage + 3, '3' },
             { KYSTR("Clocks"), kShowPage + 4, '4' },
+            { KYSTR("Containers"), kShowPage + 5, '5' },
             {},
             { .title = KYSTR("Accent"), .submenu = MakeAccentMenu() },
         }));
@@ -152,7 +153,7 @@ void Gallery::MakeMainWindow()
     const PxViewRef content = ContentOf(fMain);
     const ControlTabEntry tabs[kPageCount] = { { nullptr, KYSTR("Buttons"), true },
         { nullptr, KYSTR("Pictures"), true }, { nullptr, KYSTR("Indicators"), true },
-        { nullptr, KYSTR("Clocks"), true } };
+        { nullptr, KYSTR("Clocks"), true }, { nullptr, KYSTR("Containers"), true } };
     const PxViewRef chooser = Named(
         Bound(Add(content, Box(kMargin, kTabsTop, kWidth - 2 * kMargin, kPageHeight + kPagesTop - kTabsTop + kMargin),
                   CreateTabsControl, kControlTabSizeLarge, kControlTabDirectionNorth, UInt16 { kPageCount }, tabs),
@@ -162,7 +163,7 @@ void Gallery::MakeMainWindow()
         GetControlEventTarget(chooser), { kEventClassControl, kEventControlValueFieldChanged }, this);
 
     constexpr void (*kFillers[kPageCount])(
-        PxViewRef) = { FillButtonsPage, FillPicturesPage, FillIndicatorsPage, FillClockPage };
+        PxViewRef) = { FillButtonsPage, FillPicturesPage, FillIndicatorsPage, FillClockPage, FillContainersPage };
     for (int page = 0; page < kPageCount; ++page) {
         const Rect bounds = Box(2 * kMargin, kPagesTop, kPageWidth, kPageHeight);
         fPages[page] = Bound(Add(content, bounds, CreateUserPaneControl, kControlSupportsEmbedding), kAllEdges);

@@ -34,7 +34,7 @@ enum GalleryView : SInt32 {
 };
 
 constexpr OSType kGallerySignature = 'glry';
-constexpr int kPageCount = 4;
+constexpr int kPageCount = 5;
 constexpr int kIndicatorsPage = 3, kClockPage = 4;
 
 class Gallery {
@@ -77,6 +77,7 @@ void FillButtonsPage(PxViewRef inPage);
 void FillPicturesPage(PxViewRef inPage);
 void FillIndicatorsPage(PxViewRef inPage);
 void FillClockPage(PxViewRef inPage);
+void FillContainersPage(PxViewRef inPage);
 
 WindowRef MakePalette();
 WindowRef MakeSheet();

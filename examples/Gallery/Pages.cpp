@@ -145,15 +145,11 @@ void FillPicturesPage(PxViewRef inPage)
     }
 
     const PxViewRef images =
-        Bound(AddGroup(inPage, Box(0, 116, 332, 270), KYSTR("A picture and an image well")), kTop | kBottom);
+        Bound(AddGroup(inPage, Box(0, 116, kPageWidth, 270), KYSTR("A picture and image wells")), kAllEdges);
     ControlButtonContentInfo picture { kControlContentPictHandle };
     picture.u.picture = Sunrise();
     Add(images, Box(kInset, kFirstRow + 2, 180, 110), CreatePictureControl, &picture, true);
     Add(images, Box(220, kFirstRow + 2, 92, 92), CreateImageWellControl, Icon(kGenericFolderIcon).Get());
-
-    const PxViewRef boxes =
-        Bound(Add(inPage, Box(348, 116, 332, 270), CreateCheckGroupBoxControl, KYSTR("Containers"), 1, true, true),
-            kAllEdges);
-    Bound(Add(boxes, Box(kInset, 38, 300, 214), CreateCheckGroupBoxControl, KYSTR("A secondary group"), 0, false, true),
-        kAllEdges);
+    DisableControl(
+        Add(images, Box(336, kFirstRow + 2, 64, 64), CreateImageWellControl, Icon(kGenericDocumentIcon).Get()));
 }

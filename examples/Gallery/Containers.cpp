@@ -1,0 +1,62 @@
+// The page of containers: group boxes of each kind, a window header, a placard and separators.
+
+#include "Parts.h"
+
+namespace {
+
+constexpr int kHalfWidth = 332, kRightHalf = kPageWidth - kHalfWidth;
+constexpr int kUpperHeight = 170, kLowerTop = kUpperHeight + 12;
+
+void FillGroupBoxes(PxViewRef inPage)
+{
+    const PxViewRef primary =
+        Add(inPage, Box(0, 0, kHalfWidth, kUpperHeight), CreateGroupBoxControl, KYSTR("A primary group"), true);
+    const PxViewRef secondary = Add(primary, Box(kInset, kFirstRow - 6, kHalfWidth - 2 * kInset, 110),
+        CreateGroupBoxControl, KYSTR("A secondary group"), false);
+    Add(secondary, Box(kInset, 32, 200, 18), CreateCheckBoxControl, KYSTR("Inside both"), 1, true);
+
+    const PxViewRef checked = Stretching(Add(inPage, Box(kRightHalf, 0, kHalfWidth, kUpperHeight),
+        CreateCheckGroupBoxControl, KYSTR("A group that can be switched off"), 1, true, true));
+    Add(checked, Box(kInset, kFirstRow, 200, 18), CreateCheckBoxControl, KYSTR("Remember"), 1, true);
+    Add(checked, Box(kInset, kFirstRow + 26, 200, 18), CreateCheckBoxControl, KYSTR("Share"), 0, true);
+}
+
+/// The menu of a pop-up group box is looked up by its number, so it joins the menu list.
+void FillPopUpGroup(PxViewRef inPage)
+{
+    const MenuRef menu =
+        MakeMenu(KYSTR("Units"), { { KYSTR("Inches") }, { KYSTR("Centimetres") }, { KYSTR("Points") } });
+    InsertMenu(menu, kInsertHierarchicalMenu);
+    ReleaseMenu(menu);
+    constexpr SInt16 kTitleWidth = 0, kFlushWithTheScript = 0;
+    const PxViewRef group =
+        Bound(Add(inPage, Box(0, kLowerTop, kHalfWidth, kPageHeight - kLowerTop), CreatePopupGroupBoxControl,
+                  KYSTR("Units"), true, GetMenuID(menu), true, kTitleWidth, kFlushWithTheScript, kFacePlain),
+            kTop | kBottom);
+    AddLabel(group, Box(kInset, kFirstRow + 4, kHalfWidth - 2 * kInset, 40),
+        KYSTR("The pop-up menu in the title chooses what the group shows."));
+}
+
+void FillFrames(PxViewRef inPage)
+{
+    const PxViewRef group = Bound(AddGroup(inPage, Box(kRightHalf, kLowerTop, kHalfWidth, kPageHeight - kLowerTop),
+                                      KYSTR("A header, a placard and separators")),
+        kAllEdges);
+    constexpr int kWide = kHalfWidth - 2 * kInset;
+    const PxViewRef header = Stretching(Add(group, Box(kInset, kFirstRow, kWide, 22), CreateWindowHeaderControl, true));
+    AddLabel(header, Box(8, 3, 160, 16), KYSTR("Name"), kThemeSmallSystemFont);
+    Stretching(Add(group, Box(kInset, kFirstRow + 40, kWide, 1), CreateSeparatorControl));
+    Stretching(Add(group, Box(kInset, kFirstRow + 56, kWide, 1), CreateSeparatorControl));
+    const PxViewRef placard =
+        Bound(Add(group, Box(kInset, kFirstRow + 80, 120, 18), CreatePlacardControl), kLeft | kBottom);
+    AddLabel(placard, Box(6, 2, 108, 14), KYSTR("12 items"), kThemeSmallSystemFont);
+}
+
+}
+
+void FillContainersPage(PxViewRef inPage)
+{
+    FillGroupBoxes(inPage);
+    FillPopUpGroup(inPage);
+    FillFrames(inPage);
+}
