@@ -21,18 +21,18 @@ void FillGroupBoxes(PxViewRef inPage)
     Add(checked, Box(kInset, kFirstRow + 26, 200, 18), CreateCheckBoxControl, KYSTR("Share"), 0, true);
 }
 
-/// The menu of a pop-up group box is looked up by its number, so it joins the menu list.
 void FillPopUpGroup(PxViewRef inPage)
 {
+    constexpr SInt16 kTitleWidth = 0, kFlushWithTheScript = 0;
+    const PxViewRef group = Bound(
+        Add(inPage, Box(0, kLowerTop, kHalfWidth, kPageHeight - kLowerTop), CreatePopupGroupBoxControl, KYSTR("Units"),
+            true, kControlPopupButtonNoMenuID, true, kTitleWidth, kFlushWithTheScript, kFacePlain),
+        kTop | kBottom);
     const MenuRef menu =
         MakeMenu(KYSTR("Units"), { { KYSTR("Inches") }, { KYSTR("Centimetres") }, { KYSTR("Points") } });
-    InsertMenu(menu, kInsertHierarchicalMenu);
-    ReleaseMenu(menu);
-    constexpr SInt16 kTitleWidth = 0, kFlushWithTheScript = 0;
-    const PxViewRef group =
-        Bound(Add(inPage, Box(0, kLowerTop, kHalfWidth, kPageHeight - kLowerTop), CreatePopupGroupBoxControl,
-                  KYSTR("Units"), true, GetMenuID(menu), true, kTitleWidth, kFlushWithTheScript, kFacePlain),
-            kTop | kBottom);
+    SetControlData(group, kControlNoPart, kControlPopupButtonOwnedMenuRefTag, sizeof(menu), &menu);
+    SetControl32BitMaximum(group, CountMenuItems(menu));
+    SetControl32BitValue(group, 1);
     AddLabel(group, Box(kInset, kFirstRow + 4, kHalfWidth - 2 * kInset, 40),
         KYSTR("The pop-up menu in the title chooses what the group shows."));
 }
