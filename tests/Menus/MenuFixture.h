@@ -21,6 +21,9 @@ protected:
         Str255 bytes {};
     };
 
+    /// The bar outlives the test's menus, and the next test starts from an empty one.
+    ~MenuFixture() override { ClearMenuBar(); }
+
     MenuRef Own(MenuRef inMenu) { return fMenus.emplace_back(inMenu); }
 
     MenuRef Make(std::string_view inItems, MenuID inMenuID = 128)
