@@ -112,4 +112,6 @@ private:
     bool fIsPlaying = false;
     bool fDidQuit = false;
     int fStalls = 0;
+    DwRect fScreenBefore {}; ///< Given back at the end when a script resized the screen.
+    bool fResizedScreen = false;
 };
