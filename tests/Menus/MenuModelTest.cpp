@@ -3,7 +3,10 @@
 
 #include <Platform/KyPreferences.h>
 
-using MenuModelTest = MenuFixture;
+class MenuModelTest : public MenuFixture {
+protected:
+    void ApplyUserKeys();
+};
 
 TEST_F(MenuModelTest, ItemStringsAreParsedAndTextIsNot)
 {
@@ -86,6 +89,30 @@ TEST_F(MenuModelTest, CommandSearchSurvivesInsertionAndCycles)
     SetMenuItemHierarchicalMenu(submenu, 3, nullptr);
 }
 
+TEST_F(MenuModelTest, CommandSearchPopulatesEachMenuOnceWithItsContext)
+{
+    struct Seen {
+        MenuRef menu;
+        std::vector<UInt32> contexts;
+    } seen { Make("a;b") };
+    const auto populate = [](EventHandlerCallRef, EventRef inEvent, void* inSeen) -> OSStatus {
+        auto& seen = *static_cast<Seen*>(inSeen);
+        UInt32 context = 0;
+        GetEventParameter(inEvent, kEventParamMenuContext, typeUInt32, nullptr, sizeof(context), nullptr, &context);
+        seen.contexts.push_back(context);
+        SetMenuItemCommandID(seen.menu, 2, 'made');
+        MenuItemIndex item = 0;
+        GetIndMenuItemWithCommandID(seen.menu, 'made', 1, nullptr, &item);
+        return noErr;
+    };
+    const EventTypeSpec type { kEventClassMenu, kEventMenuPopulate };
+    InstallEventHandler(GetMenuEventTarget(seen.menu), populate, 1, &type, &seen, nullptr);
+    MenuItemIndex item = 0;
+    EXPECT_EQ(GetIndMenuItemWithCommandID(seen.menu, 'made', 1, nullptr, &item), noErr);
+    EXPECT_EQ(item, 2);
+    EXPECT_EQ(seen.contexts, std::vector<UInt32> { kMenuContextCommandIDSearch });
+}
+
 TEST_F(MenuModelTest, MeasuringCondensesSeparatorsAndShowsOneAlternate)
 {
     const MenuRef menu = Make("-;A;-;-;Close/W;Close All/W;-");
@@ -104,6 +131,38 @@ TEST_F(MenuModelTest, MeasuringCondensesSeparatorsAndShowsOneAlternate)
 }
 
 TEST_F(MenuModelTest, UserKeysReplaceTheApplications)
+{
+    // The preference is read once per process, so a fresh process reads it for this test.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ApplyUserKeys();
+            std::exit(testing::Test::HasFailure() ? EXIT_FAILURE : EXIT_SUCCESS);
+        },
+        testing::ExitedWithCode(EXIT_SUCCESS), "");
+}
+
+TEST_F(MenuModelTest, LentDefinitionCanBeSetAgain)
+{
+    Owned<EventRef, ReleaseEvent> event;
+    ASSERT_EQ(CreateEvent(nullptr, kEventClassMenu, kEventMenuPopulate, 0, kEventAttributeNone, event.Out()), noErr);
+    const MenuRef menu = Make("a");
+    {
+        const auto classID = MakeString("com.test.LentMenuView");
+        const MenuDefSpec made { kMenuDefClassID, { .view = { classID, event } } };
+        ASSERT_EQ(SetMenuDefinition(menu, &made), noErr);
+    }
+    event.Reset();
+    MenuDefSpec lent {};
+    ASSERT_EQ(GetMenuDefinition(menu, &lent), noErr);
+    ASSERT_EQ(SetMenuDefinition(menu, &lent), noErr);
+    MenuDefSpec kept {};
+    ASSERT_EQ(GetMenuDefinition(menu, &kept), noErr);
+    EXPECT_EQ(ToStdString(kept.u.view.classID), "com.test.LentMenuView");
+    EXPECT_EQ(GetEventKind(kept.u.view.initEvent), kEventMenuPopulate);
+}
+
+void MenuModelTest::ApplyUserKeys()
 {
     const auto keys = MakeMutableDictionary();
     KyDictionarySetValue(keys, KYSTR("Save"), KYSTR("@$s"));
