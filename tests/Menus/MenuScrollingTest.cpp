@@ -36,6 +36,9 @@ protected:
         return bounds;
     }
 
+    static int Width(const Rect& inRect) { return inRect.right - inRect.left; }
+    static int ScreenWidth() { return Width((*GetMainDevice())->gdRect); }
+
     static constexpr Rect kRoom { 100, 100, 500, 600 };
     const MenuRef fLong = Make("");
 };
@@ -48,6 +51,37 @@ TEST_F(MenuScrollingTest, PopUpKeepsInsideItsBounds)
     EXPECT_LE(Placed({ 470, 200 }, 1, 0).bottom, 470);
     // The item after the last puts the frame, and so the items, above the point.
     EXPECT_LT(Placed({ 400, 200 }, kPrint + 1, 0).bottom, 400);
+}
+
+TEST_F(MenuScrollingTest, WideMenuTakesAtMostThreeFifthsOfTheScreen)
+{
+    AppendMenuItemText(fPopUp, Counted(std::string(200, 'W')));
+    fDesk
+        .Then([&] {
+            const int greatest = ScreenWidth() * 3 / 5;
+            EXPECT_LE(Width(Bounds(fPopUp)), greatest);
+            EXPECT_GT(Width(Bounds(fPopUp)), greatest - 30);
+        })
+        .Key(kVirtualKeyEscape);
+    TrackPopUp(fPopUp, { 100, 20 });
+}
+
+TEST_F(MenuScrollingTest, SubmenuThatFitsNeitherSideTakesTheRoomierNarrowed)
+{
+    constexpr double kSubmenuDelay = 0.2;
+    AppendMenuItemText(fSubmenu, Counted(std::string(200, 'W')));
+    MoveToItem(fPopUp, kRecent)
+        .Wait(kSubmenuDelay)
+        .Then([&] {
+            const Rect parent = Bounds(fPopUp), submenu = Bounds(fSubmenu);
+            ASSERT_LT(ScreenWidth() - parent.right, parent.left);
+            ASSERT_LT(parent.left, ScreenWidth() * 3 / 5);
+            EXPECT_LE(submenu.right, parent.left);
+            EXPECT_GE(submenu.left, 0);
+            EXPECT_GT(Width(submenu), parent.left - 30);
+        })
+        .Key(kVirtualKeyEscape);
+    TrackPopUp(fPopUp, { 200, SInt16(ScreenWidth() * 11 / 20) });
 }
 
 TEST_F(MenuScrollingTest, LongPopUpIsScrolledSoThatItsItemIsAtThePoint)

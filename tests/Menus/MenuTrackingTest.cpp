@@ -135,6 +135,25 @@ TEST_P(MenuTrackingTest, ArrowsWalkItemsSubmenusAndTitles)
     EXPECT_EQ(TrackBar(), Result(kEditID, 2));
 }
 
+TEST_P(MenuTrackingTest, SubmenuCommandClimbsItsParentsBeforeTheFocus)
+{
+    constexpr MenuCommand kOneCommand = 'tone';
+    SetMenuItemCommandID(fSubmenu, 1, kOneCommand);
+    const auto note = [](EventHandlerCallRef, EventRef, void* inEntry) -> OSStatus {
+        auto& [log, name] = *static_cast<std::pair<Texts*, std::string>*>(inEntry);
+        log->push_back(name);
+        return eventNotHandledErr;
+    };
+    const EventTypeSpec type { kEventClassCommand, kEventCommandProcess };
+    std::pair<Texts*, std::string> entries[] = { { &fLog, "submenu" }, { &fLog, "parent" } };
+    InstallEventHandler(GetMenuEventTarget(fSubmenu), note, 1, &type, &entries[0], nullptr);
+    InstallEventHandler(GetMenuEventTarget(fFile), note, 1, &type, &entries[1], nullptr);
+    fDesk.Click(Title(fFile)).Key(kVirtualKeyDownArrow).Key(kVirtualKeyDownArrow).Key(kVirtualKeyRightArrow);
+    ExpectOpen({ fFile, fSubmenu }, 1).Key(kVirtualKeyReturn);
+    EXPECT_EQ(TrackBar(), Result(kSubmenuID, 1));
+    EXPECT_EQ(Texts(fLog.end() - 3, fLog.end()), (Texts { "submenu", "parent", "command" }));
+}
+
 TEST_P(MenuTrackingTest, KeyEquivalentChoosesFromAnotherMenu)
 {
     fDesk.Click(Title(fEdit)).Key(kVirtualKeyS, kDwSFlagCommand);
