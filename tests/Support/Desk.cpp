@@ -74,8 +74,6 @@ Desk::~Desk()
 {
     SimulatedClockCancelActions();
     SimulatedClockSetStallHandler(nullptr, nullptr, kPatience);
-    if (fResizedScreen)
-        DwSInjectDisplaySize(SInt32(fScreenBefore.size.width), SInt32(fScreenBefore.size.height));
 }
 
 Desk& Desk::Add(std::function<void()> inAction)
@@ -168,11 +166,7 @@ Desk& Desk::SwitchBack()
 
 Desk& Desk::ResizeScreen(int inWidth, int inHeight)
 {
-    return Add([=, this] {
-        if (!std::exchange(fResizedScreen, true))
-            fScreenBefore = DwDisplayBounds(DwMainDisplayID());
-        EXPECT_EQ(DwSInjectDisplaySize(inWidth, inHeight), kDwSErrorSuccess);
-    });
+    return Add([=] { EXPECT_EQ(DwSInjectDisplaySize(inWidth, inHeight), kDwSErrorSuccess); });
 }
 
 Desk& Desk::Wait(double inSeconds)

@@ -112,6 +112,4 @@ private:
     bool fIsPlaying = false;
     bool fDidQuit = false;
     int fStalls = 0;
-    DwRect fScreenBefore {}; ///< Given back at the end when a script resized the screen.
-    bool fResizedScreen = false;
 };
