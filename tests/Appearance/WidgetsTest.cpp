@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -83,6 +84,34 @@ TEST(ThemeButtonsTest, EveryKindHasDistinctLooksAndIsTheSameInBothOrientations)
         for (const ThemeButtonValue value : { 0, 1, 2 })
             EXPECT_TRUE(ButtonPixels(kind, 1, value) != ButtonPixels(kind, 1, (value + 1) % 3)) << kind;
     }
+}
+
+/// The darkest channel of the darkest opaque pixel: a glyph is darker than any edge or face around it.
+UInt32 DarkestOpaque(const Pixels& inPixels)
+{
+    constexpr UInt32 kOpaque = 0xFF000000;
+    UInt32 darkest = 0xFF;
+    for (const UInt32 pixel : inPixels) {
+        if ((pixel & kOpaque) == kOpaque)
+            darkest = std::min({ darkest, (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF });
+    }
+    return darkest;
+}
+
+TEST(ThemeButtonsTest, HelpButtonShowsAQuestionMarkInEveryState)
+{
+    constexpr ThemeDrawState kStates[] = { kThemeStateActive, kThemeStatePressed, kThemeStateInactive,
+        kThemeStateUnavailable };
+    std::vector<Pixels> looks;
+    for (const ThemeDrawState state : kStates) {
+        const Pixels help = ButtonPixels(kThemeSmallRoundButton, state);
+        EXPECT_LT(DarkestOpaque(help), DarkestOpaque(ButtonPixels(kThemeRoundButton, state))) << state;
+        EXPECT_LT(DarkestOpaque(help), DarkestOpaque(ButtonPixels(kThemeLargeRoundButton, state))) << state;
+        for (const Pixels& other : looks)
+            EXPECT_TRUE(help != other) << state;
+        looks.push_back(help);
+    }
+    EXPECT_TRUE(ButtonPixels(kThemeOldSmallRoundButton) == looks.front());
 }
 
 TEST(ThemeButtonsTest, NothingIsDrawnOutsideTheBackgroundBounds)

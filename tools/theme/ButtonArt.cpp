@@ -151,17 +151,42 @@ void AddBevelButtons(Artwork& ioArt)
     }
 }
 
+/// A question mark that fills about half of a face of the given diameter: a hook, its stem and a dot.
+void DrawHelpGlyph(Canvas& ioCanvas, Box inFace, Color inColor)
+{
+    constexpr double kHookStart = -0.2;
+    constexpr double kHookEnd = 0.42;
+    const double unit = inFace.width / 17;
+    const Spot center = inFace.Center();
+    const Spot hook { center.x, center.y - 2.2 * unit };
+    const double radius = 2.8 * unit;
+    const double width = 1.7 * unit;
+    const Spot hookEnd = AroundClock(hook, radius, kHookEnd);
+
+    ioCanvas.Arc(hook, radius, kHookStart, kHookEnd, inColor, width);
+    ioCanvas.Line(
+        { hookEnd, { center.x, hookEnd.y + 0.8 * unit }, { center.x, center.y + 1.6 * unit } }, inColor, width);
+    ioCanvas.Dot({ center.x, center.y + 4.6 * unit }, 1.15 * unit, inColor);
+}
+
 void AddRoundButtons(Artwork& ioArt)
 {
-    // The library draws them low by `shift`, to leave room for a shadow.
+    // The library draws them low by `shift`, to leave room for a shadow. The small one is the help button.
     const struct {
         ThemeImageSize size;
         int diameter, shift;
-    } buttons[] = { { kThemeImageSizeNormal, 20, 2 }, { kThemeImageSizeLarge, 25, 2 },
-        { kThemeImageSizeSmall, 17, 1 } };
-    for (const auto& [size, diameter, shift] : buttons)
-        ioArt.Add(kThemeImageRoundButton, size, { Body({ 1, 1, 1 + 2 * shift, 1 }, kRound), kButtonLooks },
-            { diameter + 2, diameter + 2 + 2 * shift });
+        bool help;
+    } buttons[] = { { kThemeImageSizeNormal, 20, 2, false }, { kThemeImageSizeLarge, 25, 2, false },
+        { kThemeImageSizeSmall, 17, 1, true } };
+    for (const auto& [size, diameter, shift, help] : buttons) {
+        const Insets margin { 1, 1, 1 + 2 * shift, 1 };
+        const Painter body = Body(margin, kRound);
+        const Painter paint = !help ? body : [=](Canvas& ioCanvas, const Shade& inShade) {
+            body(ioCanvas, inShade);
+            DrawHelpGlyph(ioCanvas, ioCanvas.Bounds().Inset(margin), inShade.ButtonFace().glyph);
+        };
+        ioArt.Add(kThemeImageRoundButton, size, { paint, kButtonLooks }, { diameter + 2, diameter + 2 + 2 * shift });
+    }
 }
 
 void DrawLittleArrows(Canvas& ioCanvas, const Shade& inShade, Box inBox, ThemeImageSize inSize)
