@@ -1,6 +1,7 @@
 // The standard buttons, clicked as a person clicks them, in both kinds of window.
 
 #include "InputTest.h"
+#include "ToolboxUtils/CommonUtilities/OwnedRegion.h"
 
 #include "Controls/Source/ViewClassSupport.h"
 #include "ToolboxUtils/CommonUtilities/Geometry.h"
@@ -585,4 +586,32 @@ TEST_P(ButtonTest, IconViewShowsAlertIconsForTheirIdsAndIsHitOnItsMask)
         EXPECT_EQ(TestControl(fControl, corner), kControlNoPart) << id;
         DisposeControl(fControl);
     }
+}
+
+TEST_P(ButtonTest, PopupInAGroupBoxIsAsTallAsOneInARow)
+{
+    const auto buttonHeight = [&](bool inGroup, bool inMenu) {
+        const Rect area { 20, 20, SInt16(inGroup ? 120 : 40), 200 };
+        ControlRef view = nullptr;
+        EXPECT_EQ(inGroup ? CreatePopupGroupBoxControl(
+                      fWindow, &area, KYSTR("Show:"), true, kControlPopupButtonNoMenuID, false, -1, 0, 0, &view)
+                          : CreatePopupButtonControl(
+                              fWindow, &area, KYSTR("Show:"), kControlPopupButtonNoMenuID, false, -1, 0, 0, &view),
+            noErr);
+        if (inMenu) {
+            MenuRef menu = nullptr;
+            CreateNewMenu(203, 0, &menu);
+            for (const KyStringRef name : { KYSTR("Small"), KYSTR("Large") })
+                AppendMenuItemTextWithKyString(menu, name, 0, 0, nullptr);
+            SetControlPopupMenuHandle(view, menu);
+        }
+        OwnedRegion region;
+        GetControlRegion(view, kControlPopupButtonPart, region);
+        Rect box {};
+        GetRegionBounds(region, &box);
+        DisposeControl(view);
+        return box.bottom - box.top;
+    };
+    for (const bool menu : { false, true })
+        EXPECT_EQ(buttonHeight(true, menu), buttonHeight(false, menu)) << menu;
 }

@@ -139,18 +139,19 @@ PxSize PxPopupButton::GetOptimalSizeInternal(float* outBaseline)
     const PopupFont text(*this, ControlText::kMeasuring);
     FontInfo font {};
     PX_VERIFY(GetThemeFontInfo(text.info.fontID, GetApplicationTextEncoding(), text.info.state, &font));
-    if (fMenu == nullptr) {
+    // A group box's bounds are the whole group, so even without a menu its pop-up is measured from its font.
+    if (fMenu == nullptr && !IsGroupBox()) {
         StoreIfWanted(outBaseline, font.ascent - RectHeight(bounds));
         return DwSizeMake(RectWidth(bounds), AdjustToMinimumHeight(RectHeight(bounds), 0, text.info.fontID));
     }
 
     SInt32 iconHeight = 0;
-    for (MenuItemIndex item = CountMenuItems(fMenu); item > 0; --item)
+    for (MenuItemIndex item = fMenu != nullptr ? CountMenuItems(fMenu) : 0; item > 0; --item)
         iconHeight = std::max(iconHeight, ToSInt32(MenuItemIcon(fMenu, item).GetSize().height));
     const SInt32 contentHeight = std::max<SInt32>(font.ascent + font.descent + font.leading, iconHeight);
     const SInt32 height =
         AdjustToMinimumHeight(contentHeight + fExtraHeight + kVerticalPadding, iconHeight, text.info.fontID);
-    const SInt16 menuWidth = GetMenuWidthSmartRecalc();
+    const SInt16 menuWidth = fMenu != nullptr ? GetMenuWidthSmartRecalc() : 0;
     StoreIfWanted(outBaseline, ((height - font.ascent - font.descent) >> 1) + font.ascent - height);
     return DwSizeMake(
         menuWidth > 0 ? menuWidth + fLabelWidth + ArrowWidthForHeight(height) : RectWidth(bounds), height);
