@@ -615,3 +615,252 @@ TEST_P(ButtonTest, PopupInAGroupBoxIsAsTallAsOneInARow)
     for (const bool menu : { false, true })
         EXPECT_EQ(buttonHeight(true, menu), buttonHeight(false, menu)) << menu;
 }
+
+TEST_P(ButtonTest, DefaultButtonStandsStillUnlessActiveEnabledAndUnpressed)
+{
+    CreatePushButtonControl(fWindow, &fBounds, KYSTR("OK"), &fControl);
+    SetWindowDefaultButton(fWindow, fControl);
+    Settle();
+    const auto looksWhile = [&](bool inMouseDown) {
+        std::set<std::vector<UInt32>> looks;
+        if (inMouseDown)
+            fDesk.Press(At(300, 250));
+        for (int step = 0; step < 4; ++step)
+            fDesk.Wait(0.1).Then([&] { looks.insert(LookOfRow(0)); });
+        if (inMouseDown)
+            fDesk.Release();
+        fDesk.Run();
+        return looks.size();
+    };
+    EXPECT_GT(looksWhile(false), 2u);
+    DisableControl(fControl);
+    EXPECT_EQ(looksWhile(false), 1u) << "disabled";
+    EnableControl(fControl);
+    DeactivateControl(fControl);
+    EXPECT_EQ(looksWhile(false), 1u) << "inactive";
+    ActivateControl(fControl);
+    DrawControls(fWindow);
+    EXPECT_EQ(looksWhile(true), 1u) << "mouse down";
+    EXPECT_GT(looksWhile(false), 2u) << "after the release";
+}
+
+TEST_P(ButtonTest, PushButtonIsAtLeastSeventyWideAndOfTheMetricHeight)
+{
+    SInt32 height = 0;
+    ASSERT_EQ(GetThemeMetric(kThemeMetricPushButtonHeight, &height), noErr);
+    const struct {
+        KyStringRef title;
+        bool wide;
+    } cases[] = { { KYSTR("A"), false }, { KYSTR("A much longer title than seventy pixels"), true } };
+    for (const auto& row : cases) {
+        ASSERT_EQ(CreatePushButtonControl(fWindow, &fBounds, row.title, &fControl), noErr);
+        Rect best {};
+        SInt16 baseline = 0;
+        ASSERT_EQ(GetBestControlRect(fControl, &best, &baseline), noErr);
+        EXPECT_EQ(best.right - best.left > 70, row.wide);
+        EXPECT_GE(best.right - best.left, 70);
+        EXPECT_EQ(best.bottom - best.top, height);
+        DisposeControl(fControl);
+    }
+}
+
+TEST_P(ButtonTest, CheckGroupBoxIsHitOnlyOnItsTitleAndSpacePressesTheFocus)
+{
+    const Rect area { 20, 20, 120, 200 };
+    ASSERT_EQ(CreateCheckGroupBoxControl(fWindow, &area, KYSTR("Group"), 0, true, true, &fControl), noErr);
+    Rect title {};
+    ASSERT_EQ(GetViewData(fControl, kControlGroupBoxTitleRectTag, &title), noErr);
+    const Point onTitle { SInt16((title.top + title.bottom) / 2), SInt16(title.left + 6) };
+    const Point inBox { SInt16(area.top + 60), SInt16(area.left + 90) };
+    EXPECT_EQ(TestControl(fControl, onTitle), kViewPartCheckBox);
+    EXPECT_EQ(TestControl(fControl, inBox), kControlNoPart);
+    // A composited view answers in its own coordinates.
+    const SInt16 dx = GetParam() ? area.left : 0, dy = GetParam() ? area.top : 0;
+    fDesk.Click(At(inBox.h + dx, inBox.v + dy)).Run();
+    EXPECT_EQ(GetControl32BitValue(fControl), kViewValueOff);
+    fDesk.Click(At(onTitle.h + dx, onTitle.v + dy)).Run();
+    EXPECT_EQ(GetControl32BitValue(fControl), kViewValueOn);
+
+    // Buttons take the focus only while every control does.
+    _SetFullTabbingEnabled(true);
+    Settle();
+    ASSERT_EQ(SetKeyboardFocus(fWindow, fControl, kViewPartCheckBox), noErr);
+    fDesk.Type(" ").Wait(0.2).Run();
+    EXPECT_EQ(GetControl32BitValue(fControl), kViewValueOff);
+    fDesk.Type("x").Wait(0.2).Run();
+    EXPECT_EQ(GetControl32BitValue(fControl), kViewValueOff);
+
+    const Rect below = Row(5);
+    ControlRef push = nullptr;
+    CreatePushButtonControl(fWindow, &below, KYSTR("Go"), &push);
+    SetControlCommandID(push, kCommand);
+    NoteCommands();
+    ASSERT_EQ(SetKeyboardFocus(fWindow, push, kViewPartButton), noErr);
+    Settle();
+    fDesk.Type(" ").Wait(0.2).Run();
+    EXPECT_EQ(Settle(), Log { "command" });
+    _SetFullTabbingEnabled(false);
+}
+
+TEST_P(ButtonTest, RadioGroupShowsMixedAndLightsButtonsThatDoNotToggle)
+{
+    const Rect area { 0, 0, 200, 200 };
+    CreateRadioGroupControl(fWindow, &area, &fControl);
+    ControlRef buttons[3] {};
+    for (int row = 0; row < 3; ++row) {
+        const Rect bounds = Row(row);
+        CreateRadioButtonControl(fWindow, &bounds, KYSTR("Choice"), 0, false, &buttons[row]);
+        EmbedControl(buttons[row], fControl);
+    }
+    SetControl32BitValue(fControl, -1);
+    EXPECT_EQ(GetControl32BitValue(buttons[0]), kViewValueMixed);
+    EXPECT_EQ(GetControl32BitValue(buttons[1]), kViewValueOff);
+    fDesk.Click(OnRow(1)).Run();
+    EXPECT_EQ(GetControl32BitValue(buttons[1]), kViewValueOn);
+    EXPECT_EQ(GetControl32BitValue(fControl), 2);
+    EXPECT_EQ(GetControl32BitValue(buttons[0]), kViewValueOff);
+
+    ControlRef alone = nullptr;
+    const Rect bounds = Row(5);
+    CreateRadioButtonControl(fWindow, &bounds, KYSTR("Alone"), 0, false, &alone);
+    fDesk.Click(OnRow(5)).Run();
+    EXPECT_EQ(GetControl32BitValue(alone), kViewValueOff);
+}
+
+TEST_P(ButtonTest, BevelButtonMenuWaitsOnlyWhenTheButtonHoldsAValue)
+{
+    MenuRef menu = nullptr;
+    CreateNewMenu(203, 0, &menu);
+    for (const KyStringRef name : { KYSTR("Red"), KYSTR("Green") })
+        AppendMenuItemTextWithKyString(menu, name, 0, 0, nullptr);
+    const struct {
+        ControlBevelButtonBehavior behavior;
+        bool openEarly;
+    } cases[] = {
+        { kControlBehaviorPushbutton, true },
+        { kControlBehaviorToggles, false },
+        { kControlBehaviorSticky, false },
+    };
+    for (const auto& row : cases) {
+        RetainMenu(menu);
+        ASSERT_EQ(
+            CreateBevelButtonControl(fWindow, &fBounds, KYSTR("Pen"), 0, row.behavior, nullptr, 0, 0, 0, &fControl),
+            noErr);
+        SetViewData(fControl, kControlBevelButtonOwnedMenuRefTag, menu);
+        Settle();
+        bool early = false, late = false;
+        MenuTrackingData open {};
+        // Twenty ticks are a third of a second.
+        fDesk.Press(OnRow(0))
+            .Wait(0.15)
+            .Then([&] { early = GetMenuTrackingData(menu, &open) == noErr; })
+            .Wait(0.4)
+            .Then([&] { late = GetMenuTrackingData(menu, &open) == noErr; })
+            .Release()
+            .Wait(0.2)
+            .Run();
+        EXPECT_EQ(early, row.openEarly) << row.behavior;
+        EXPECT_TRUE(late) << row.behavior;
+        DisposeControl(fControl);
+    }
+    ReleaseMenu(menu);
+}
+
+TEST_P(ButtonTest, DisclosureTriangleShowsAnInBetweenFrameOnlyForAChange)
+{
+    // The in-between frame stays on the screen for four ticks, within the drawing.
+    constexpr double kFrameSeconds = 4.0 / 60;
+    const auto animates = [&](SInt32 inValue) {
+        const KyAbsoluteTime before = KyAbsoluteTimeGetCurrent();
+        SetControl32BitValue(fControl, inValue);
+        Draw1Control(fControl);
+        Settle();
+        return KyAbsoluteTimeGetCurrent() - before >= kFrameSeconds - 1e-6;
+    };
+    ASSERT_EQ(CreateDisclosureTriangleControl(fWindow, &fBounds, 0, KYSTR("More"), 1, true, true, &fControl), noErr);
+    EXPECT_FALSE(animates(1)) << "first draw";
+    EXPECT_TRUE(animates(0)) << "closing";
+    EXPECT_FALSE(animates(0)) << "no change";
+    SetDisclosureTriangleLastValue(fControl, 1);
+    EXPECT_FALSE(animates(1)) << "told the last value";
+    EXPECT_TRUE(animates(0)) << "closing again";
+}
+
+TEST_P(ButtonTest, TitledButtonsMirrorForRightToLeft)
+{
+    using Maker = std::function<OSStatus(const Rect*, ControlRef*)>;
+    const Maker makers[] = {
+        [&](auto r, auto c) { return CreateCheckBoxControl(fWindow, r, KYSTR("Check"), 1, true, c); },
+        [&](auto r, auto c) { return CreateRadioButtonControl(fWindow, r, KYSTR("Radio"), 1, true, c); },
+        [&](auto r, auto c) { return CreateDisclosureTriangleControl(fWindow, r, 0, KYSTR("More"), 0, true, true, c); },
+        [&](auto r, auto c) {
+            return CreatePopupButtonControl(
+                fWindow, r, KYSTR("Size:"), kControlPopupButtonNoMenuID, false, -1, 0, 0, c);
+        },
+    };
+    for (const auto& make : makers) {
+        const auto look = [&] {
+            ControlRef control = nullptr;
+            EXPECT_EQ(make(&fBounds, &control), noErr);
+            DrawControls(fWindow);
+            Settle();
+            const auto pixels = LookOfRow(0);
+            DisposeControl(control);
+            return pixels;
+        };
+        const auto leftToRight = look();
+        SetScriptVariable(smSystemScript, smScriptRight, 1);
+        const auto rightToLeft = look();
+        SetScriptVariable(smSystemScript, smScriptRight, 0);
+        EXPECT_NE(leftToRight, rightToLeft) << &make - makers;
+    }
+}
+
+TEST_P(ButtonTest, PopupOpensOverItselfAndMarksItsItemOnlyWhileOpen)
+{
+    MenuRef menu = nullptr;
+    CreateNewMenu(204, 0, &menu);
+    for (const KyStringRef name : { KYSTR("Small"), KYSTR("Medium"), KYSTR("Large") })
+        AppendMenuItemTextWithKyString(menu, name, 0, 0, nullptr);
+    const Rect wide { 20, 20, 40, 260 };
+    constexpr SInt16 kTitleWidth = 40;
+    ASSERT_EQ(CreatePopupButtonControl(
+                  fWindow, &wide, KYSTR("Size:"), kControlPopupButtonNoMenuID, false, kTitleWidth, 0, 0, &fControl),
+        noErr);
+    SetViewData(fControl, kControlPopupButtonOwnedMenuRefTag, menu);
+    SetControl32BitMaximum(fControl, 3);
+    SetControl32BitValue(fControl, 2);
+
+    Rect best {};
+    SInt16 baseline = 0;
+    ASSERT_EQ(GetBestControlRect(fControl, &best, &baseline), noErr);
+    const int height = best.bottom - best.top;
+    const int arrow = height < 16 ? 16 : height < 19 ? 19 : 22;
+    CalcMenuSize(menu);
+    EXPECT_EQ(best.right - best.left, GetMenuWidth(menu) + kTitleWidth + arrow);
+
+    Settle();
+    MenuTrackingData open {};
+    SInt16 markWhileOpen = 0, markAfter = 0;
+    SInt16 widthWhileOpen = 0;
+    fDesk.Press(At(150, 30))
+        .Wait(0.3)
+        .Then([&] {
+            ASSERT_EQ(GetMenuTrackingData(menu, &open), noErr);
+            GetItemMark(menu, 2, &markWhileOpen);
+            widthWhileOpen = GetMenuWidth(menu);
+        })
+        .MoveTo(At(400, 290))
+        .Release()
+        .Wait(0.2)
+        .Run();
+    GetItemMark(menu, 2, &markAfter);
+    EXPECT_NE(markWhileOpen, 0);
+    EXPECT_EQ(markAfter, 0);
+    EXPECT_EQ(GetControl32BitValue(fControl), 2);
+    EXPECT_GE(widthWhileOpen, wide.right - wide.left - kTitleWidth - 22);
+    // The current item lies over the button, in screen coordinates.
+    EXPECT_EQ(open.itemSelected, 2);
+    EXPECT_LE(open.itemRect.top, kContent.top + wide.bottom);
+    EXPECT_GE(open.itemRect.bottom, kContent.top + wide.top);
+}
