@@ -642,6 +642,18 @@ TEST_P(ButtonTest, DefaultButtonStandsStillUnlessActiveEnabledAndUnpressed)
     DrawControls(fWindow);
     EXPECT_EQ(looksWhile(true), 1u) << "mouse down";
     EXPECT_GT(looksWhile(false), 2u) << "after the release";
+
+    // While another push button is held, the default one looks like any other.
+    const Rect other = Row(1), reference = Row(2);
+    ControlRef pushed = nullptr, plain = nullptr;
+    CreatePushButtonControl(fWindow, &other, KYSTR("Other"), &pushed);
+    CreatePushButtonControl(fWindow, &reference, KYSTR("OK"), &plain);
+    DrawControls(fWindow);
+    Settle();
+    bool plainWhileHeld = false;
+    fDesk.Press(OnRow(1)).Wait(0.2).Then([&] { plainWhileHeld = LookOfRow(0) == LookOfRow(2); }).Release().Run();
+    EXPECT_TRUE(plainWhileHeld);
+    EXPECT_GT(looksWhile(false), 2u) << "after the other click";
 }
 
 TEST_P(ButtonTest, PushButtonIsAtLeastSeventyWideAndOfTheMetricHeight)

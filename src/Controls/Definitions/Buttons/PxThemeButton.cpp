@@ -91,7 +91,8 @@ std::optional<PxRect> PxThemeButton::DrawBody(const PxThemeButtonDrawInfo& inInf
 void PxThemeButton::InstallTrackHandler()
 {
     constexpr EventTypeSpec kTrack[] = { { kEventClassControl, kEventControlTrack } };
-    PX_VERIFY(InstallToolboxHandler(GetEventTarget(), ControlTrackHandler, kTrack, this));
+    // At the view's own tier, installed after its base handler, so that it runs around the tracking.
+    PX_VERIFY(InstallEventHandler(GetEventTarget(), ControlTrackHandler, std::size(kTrack), kTrack, this, nullptr));
 }
 
 void PxThemeButton::SetTracking(bool inTracking)
