@@ -15,7 +15,16 @@ static Kinds TakeAll()
     return kinds;
 }
 
-TEST(EventQueueTest, EventsComeOutByPriorityThenInOrder)
+// Starts from an empty queue and puts back the limit that the process had.
+class EventQueueTest : public testing::Test {
+protected:
+    void SetUp() override { FlushEventQueue(GetMainEventQueue()); }
+    void TearDown() override { _EventQueueSetEventLimit(GetMainEventQueue(), fLimit); }
+
+    const UInt32 fLimit = _EventQueueGetEventLimit(GetMainEventQueue());
+};
+
+TEST_F(EventQueueTest, EventsComeOutByPriorityThenInOrder)
 {
     UInt32 kind = 0;
     for (const EventPriority priority : { -2, 1, 2, 0, 1, 2, -1 })
@@ -28,9 +37,10 @@ TEST(EventQueueTest, EventsComeOutByPriorityThenInOrder)
     EXPECT_EQ(GetEventRetainCount(last), 1U);
 }
 
-TEST(EventQueueTest, AFullQueueDropsItsLastEventOnlyWhenItIsStale)
+TEST_F(EventQueueTest, AFullQueueDropsItsLastEventOnlyWhenItIsStale)
 {
-    EXPECT_EQ(_EventQueueGetEventLimit(GetMainEventQueue()), 200U);
+    // Merging mouse motion, which starts with the window server's events, raises the limit for good.
+    EXPECT_EQ(fLimit, IsMouseCoalescingEnabled() ? 1000U : 200U);
     _EventQueueSetEventLimit(GetMainEventQueue(), 2);
     UInt32 kind = 0;
     for (const EventTime when : { 1.0, 2.0, 11.0, 11.5 })
@@ -38,7 +48,7 @@ TEST(EventQueueTest, AFullQueueDropsItsLastEventOnlyWhenItIsStale)
     EXPECT_EQ(TakeAll(), (Kinds { 1, 2, 4 }));
 }
 
-TEST(EventQueueTest, AWalkFollowsWhatIsPostedAndRemovedMeanwhile)
+TEST_F(EventQueueTest, AWalkFollowsWhatIsPostedAndRemovedMeanwhile)
 {
     static Kinds sMet;
     for (const UInt32 kind : { 1, 2, 3 })

@@ -1,6 +1,7 @@
 // The order of handlers and the road of a send, in both storage modes.
 
 #include "Events/EventFixtures.h"
+#include "Events/EventTargetRec.h"
 
 class EventTargetTest : public testing::TestWithParam<bool> {
 protected:
@@ -14,6 +15,13 @@ protected:
             return static_cast<EventTargetRef>(inParent);
         };
         SetEventTargetHandlerHooks(fChild, nullptr, nullptr, next, fParent);
+    }
+
+    // The storage mode is chosen once for the process, at the first use of a target.
+    void SetUp() override
+    {
+        if (UsesHandlerIndexMode() != IsIndexMode())
+            GTEST_SKIP() << "the other storage mode was chosen earlier in this process";
     }
 
     ~EventTargetTest() override
@@ -125,6 +133,7 @@ TEST_P(EventTargetTest, HoldsMoreHandlersThanSixteenBitsCount)
 TEST_P(EventTargetTest, AClassHearsOfTheFirstAndLastHandler)
 {
     static std::string sChanges;
+    sChanges.clear();
     const auto changed = [](UInt32, EventClassHandlerAction inAction) { sChanges += std::to_string(inAction); };
     const EventClassInfo info { kEventClassVersionOne, kTestClass, changed, &kTestType, 1 };
     EventClassRef registered = nullptr;
@@ -138,7 +147,9 @@ TEST_P(EventTargetTest, AClassHearsOfTheFirstAndLastHandler)
 
 TEST(EventTraceTest, EventDebugPrintsPostsAndIndentedSends)
 {
+    // The setting is read only before the first trace, so a test that runs later switches it itself.
     setenv("EventDebug", "1", true);
+    _SetEventTraceEnabled(true);
     testing::internal::CaptureStdout();
     const EventTargetRef target = CreateEventTarget();
     SetEventTargetDebugName(target, KYSTR("Box"));
