@@ -72,6 +72,8 @@ Desk::Desk(Loop inLoop)
 
 Desk::~Desk()
 {
+    if (fAway)
+        SwitchBack().Run();
     SimulatedClockCancelActions();
     SimulatedClockSetStallHandler(nullptr, nullptr, kPatience);
 }
@@ -156,12 +158,12 @@ Desk& Desk::Type(std::string_view inText)
 Desk& Desk::SwitchAway()
 {
     fModifiers = 0;
-    return Add([] { DwSInjectFocus(false); });
+    return Add([this] { fAway = true, DwSInjectFocus(false); });
 }
 
 Desk& Desk::SwitchBack()
 {
-    return Add([] { DwSInjectFocus(true); });
+    return Add([this] { fAway = false, DwSInjectFocus(true); });
 }
 
 Desk& Desk::ResizeScreen(int inWidth, int inHeight)

@@ -109,6 +109,8 @@ private:
     std::deque<Step> fSteps;
     double fPause = 0;
     DwSEventFlags fModifiers = 0;
+    /// Whether the script last took the application out of the front; the desk brings it back at its end.
+    bool fAway = false;
     bool fIsPlaying = false;
     bool fDidQuit = false;
     int fStalls = 0;
