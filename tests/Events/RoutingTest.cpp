@@ -262,6 +262,8 @@ TEST_F(RoutingTest, ModalLoopOutlastsItsStateAndItsWindowAndCanStillBeQuit)
 
 TEST_F(RoutingTest, TrackingRegionReportsOnlyCrossingsThatLast)
 {
+    // The script counts from the mouse outside the region; an earlier test may have left it inside.
+    fDesk.MoveTo(kInRight).Run();
     const WindowRef window = Open(kDocumentWindowClass, kLeft);
     const RgnHandle area = NewRgn();
     RectRgn(area, &kLeft);
