@@ -7,6 +7,13 @@ class InputTest : public WindowedViewTest {
 protected:
     using WindowedViewTest::WindowedViewTest;
 
+    // The record of actions is shared by all tests; each starts from an empty one.
+    void SetUp() override
+    {
+        WindowedViewTest::SetUp();
+        sActions.clear();
+    }
+
     struct Action {
         ControlPartCode part;
         EventTime time;
