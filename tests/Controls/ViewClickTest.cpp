@@ -166,6 +166,9 @@ TEST_F(ViewClickTest, OnlyAViewThatAcceptsInputHasParts)
 TEST_F(ViewClickTest, TrackingAreaFollowsWhatShowsOfItsView)
 {
     constexpr PxViewTrackingAreaID kID = 0x1234567800000009;
+    // The script counts from the mouse outside the area; an earlier test may have left it inside.
+    fDesk.MoveTo(kOutside);
+    Settle();
     PxViewTrackingAreaRef area = nullptr;
     ASSERT_EQ(PxViewNewTrackingArea(fBox, nullptr, kID, &area), noErr);
     Note(fBox, kEventControlTrackingAreaEntered, "in");
