@@ -142,7 +142,7 @@ TEST_F(FrameViewTest, AButtonSendsItsEventOrWithOptionTheOneForAllWindows)
         for (const WindowRegionCode region : { kWindowCloseBoxRgn, kWindowCollapseBoxRgn, kWindowZoomBoxRgn })
             fDesk.Click(Middle(window, region));
     }
-    fDesk.Run();
+    fDesk.Hold({}).Run();
     EXPECT_EQ(kinds, expected);
 }
 
@@ -150,7 +150,8 @@ TEST_F(FrameViewTest, HoveringLightsAllThreeButtonsAndChangesMarkTheFirst)
 {
     const WindowRef window = ShowDocument();
     SetWindowModified(window, false);
-    fDesk.Run();
+    // An earlier test may have left the mouse where the buttons now are.
+    fDesk.MoveTo(Middle(window, kWindowContentRgn)).Run();
     const Rect zoom = Bounds(window, kWindowZoomBoxRgn);
     const Rect close = Bounds(window, kWindowCloseBoxRgn);
     const auto plainZoom = Desk::Pixels(zoom);
