@@ -52,6 +52,9 @@ TEST_F(WindowGroupTest, GroupIsPromotedToTheTierBehindIt)
     SendWindowGroupBehind(group, GetWindowGroupSibling(floating, false));
     EXPECT_EQ(LevelOf(group), DwWindowLevelForKey(kDwFloatingWindowLevelKey));
 
+    // The floating tier belongs to the whole process: its level is put back below.
+    SInt32 floatingLevel = 0;
+    GetWindowGroupLevelOfType(floating, kWindowGroupLevelActive, &floatingLevel);
     SetWindowGroupLevelOfType(floating, kWindowGroupLevelActive, 7);
     EXPECT_EQ(LevelOf(group), 7);
     SendWindowGroupBehind(group, documents);
@@ -60,6 +63,7 @@ TEST_F(WindowGroupTest, GroupIsPromotedToTheTierBehindIt)
     SetWindowGroupLevel(group, -5);
     SendWindowGroupBehind(group, kFront);
     EXPECT_EQ(LevelOf(group), -5);
+    SetWindowGroupLevelOfType(floating, kWindowGroupLevelActive, floatingLevel);
 }
 
 TEST_F(WindowGroupTest, TiersDropToTheNormalLevelInTheBackground)
