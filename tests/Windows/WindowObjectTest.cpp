@@ -419,6 +419,10 @@ TEST_F(WindowObjectTest, MinimisedWindowCanBeHiddenWhileTheApplicationIs)
     HideWindow(window);
     EXPECT_FALSE(IsWindowVisible(window));
     EXPECT_FALSE(IsWindowCollapsed(window));
+    // Hiding the application also sent it back; it ends as it began, shown and in front.
+    TPSPostShowReq(&self);
+    SetFrontProcess(&self);
+    fDesk.Run();
 }
 
 TEST_F(WindowObjectTest, WindowsThatStepAsideComeBackUnlessHiddenMeanwhile)
