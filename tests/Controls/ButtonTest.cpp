@@ -563,6 +563,9 @@ TEST_P(ButtonTest, PopupShowsItsItemsSmallIcon)
     OffsetRect(&area, kContent.left, kContent.top);
     const auto pixels = Desk::Pixels(area);
     EXPECT_GE(std::ranges::count(pixels, kBlack), 16 * 16);
+    // The icon handle stays the caller's: the menu that the pop-up owns goes with it, the handle after it.
+    DisposeControl(fControl);
+    DisposeHandle(square);
 }
 
 TEST_P(ButtonTest, IconViewShowsAlertIconsForTheirIdsAndIsHitOnItsMask)
