@@ -4,7 +4,7 @@
 #include "Events/StandardEventClasses.h"
 #include "Menus/Source/SystemUIMode.h"
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <Platform/Processes.h>
 #include <Plexa/Application.h>

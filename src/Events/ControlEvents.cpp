@@ -3,7 +3,7 @@
 #include "Events/EventParameters.h"
 #include "Events/StandardEventClasses.h"
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 
 #include <Plexa/Controls.h>
 #include <Plexa/PxGeometry.h>

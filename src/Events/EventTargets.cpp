@@ -4,7 +4,7 @@
 #include "Events/EventTargetRec.h"
 #include "Events/EventsCore/EventTrace.h"
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 #include "ToolboxUtils/Runtime/RefTable.h"
 
 #include <limits>

@@ -7,8 +7,8 @@
 #include "Support/Numeric.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
-#include "ToolboxUtils/CommonUtilities/StringUtilities.h"
+#include "ToolboxUtils/Data/StringUtilities.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <Platform/KyRunLoop.h>
 #include <Platform/KyUserNotification.h>

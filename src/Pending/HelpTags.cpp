@@ -4,7 +4,7 @@
 #include "Support/Numeric.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/InternationalSupport.h"
+#include "ToolboxUtils/Data/InternationalSupport.h"
 
 #include <Plexa/ControlTypes.h>
 #include <Plexa/Private/HelpTagsPrivate.h>

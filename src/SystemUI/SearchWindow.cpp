@@ -2,7 +2,7 @@
 
 #include "Support/KyValues.h"
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/DescriptorHelpers.h"
+#include "ToolboxUtils/Data/DescriptorHelpers.h"
 
 #include <Platform/KyBundle.h>
 #include <Platform/Processes.h>

@@ -4,7 +4,7 @@
 
 #include "Support/Report.h"
 #include "TBObjects/PxObjectInternal.h"
-#include "ToolboxUtils/CommonUtilities/StringUtilities.h"
+#include "ToolboxUtils/Data/StringUtilities.h"
 
 namespace Archiving {
 

@@ -1,12 +1,12 @@
 // The standard buttons, clicked as a person clicks them, in both kinds of window.
 
 #include "InputTest.h"
-#include "ToolboxUtils/CommonUtilities/OwnedRegion.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include "Controls/Source/ViewClassSupport.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/IconReference.h"
-#include "ToolboxUtils/CommonUtilities/ImageUtilities.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/IconReference.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>

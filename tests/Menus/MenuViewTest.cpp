@@ -2,7 +2,7 @@
 #include "Events/EventParameters.h"
 #include "Menus/Source/Views/PxStandardMenuView.h"
 #include "Menus/TrackingFixture.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 
 #include <Platform/KyNumber.h>
 #include <Platform/KyPreferences.h>

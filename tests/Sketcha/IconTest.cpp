@@ -1,7 +1,7 @@
 // Icon references, families and suites.
 #include "Support/ByteStream.h"
 #include "Support/PortFixture.h"
-#include "ToolboxUtils/CommonUtilities/IconReference.h"
+#include "ToolboxUtils/Drawing/IconReference.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Ports to draw in and read back: an offscreen world, and a port bound to a server window.
 #pragma once
 
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/Platform.h>
 

@@ -1,12 +1,12 @@
 // The growable array, legacy text, formatted sizes, checksums and the minimise-to-icon mesh.
 
 #include "Support/KyValues.h"
-#include "ToolboxUtils/CommonUtilities/FileHelpers.h"
-#include "ToolboxUtils/CommonUtilities/OpenSaveCommon/PreviewFormats.h"
-#include "ToolboxUtils/CommonUtilities/PxArray.h"
-#include "ToolboxUtils/CommonUtilities/StringUtilities.h"
-#include "ToolboxUtils/CommonUtilities/SwirlaMesh.h"
-#include "ToolboxUtils/CommonUtilities/WindowAnimation.h"
+#include "ToolboxUtils/Animation/SwirlaMesh.h"
+#include "ToolboxUtils/Animation/WindowAnimation.h"
+#include "ToolboxUtils/Data/FileHelpers.h"
+#include "ToolboxUtils/Data/PxArray.h"
+#include "ToolboxUtils/Data/StringUtilities.h"
+#include "ToolboxUtils/OpenSaveCommon/PreviewFormats.h"
 
 #include <Platform/DwSConnection.h>
 #include <Platform/DwSOrdering.h>

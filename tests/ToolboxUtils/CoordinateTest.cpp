@@ -1,7 +1,7 @@
 // Rounding, the scale factor, port-local coordinates and the choice of a screen.
 #include "Support/PortFixture.h"
-#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
-#include "ToolboxUtils/CommonUtilities/ScreenDevices.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
+#include "ToolboxUtils/Drawing/ScreenDevices.h"
 
 #include <Plexa/MenuBar.h>
 

@@ -1,5 +1,5 @@
 // The looks of images, their cache, and copies of windows.
-#include "ToolboxUtils/CommonUtilities/ImageUtilities.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
 #include "Support/PortFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Saving a port's state, narrowing its clip, and drawing by way of an offscreen.
 #include "Support/PortFixture.h"
 #include "Support/ReportLog.h"
-#include "ToolboxUtils/CommonUtilities/DrawingState.h"
-#include "ToolboxUtils/CommonUtilities/OffscreenDrawing.h"
-#include "ToolboxUtils/CommonUtilities/PortUtilities.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
+#include "ToolboxUtils/Drawing/OffscreenDrawing.h"
+#include "ToolboxUtils/Drawing/PortUtilities.h"
 
 #include <Plexa/Controls.h>
 

@@ -3,8 +3,8 @@
 #include "Events/EventParameters.h"
 #include "Support/KyValues.h"
 #include "Support/TestFolder.h"
-#include "ToolboxUtils/CommonUtilities/ManagedSession.h"
-#include "ToolboxUtils/CommonUtilities/ToolboxPreferences.h"
+#include "ToolboxUtils/Data/ToolboxPreferences.h"
+#include "ToolboxUtils/Process/ManagedSession.h"
 
 #include <Plexa/Private/Private.h>
 

@@ -3,10 +3,10 @@
 #include "Appearance/AppearanceCore/PixMapDrawing.h"
 
 #include "Appearance/AppearanceCore/ThemeContext.h"
-#include "ToolboxUtils/CommonUtilities/ImageUtilities.h"
-#include "ToolboxUtils/CommonUtilities/OffscreenDrawing.h"
-#include "ToolboxUtils/CommonUtilities/PortUtilities.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
+#include "ToolboxUtils/Drawing/OffscreenDrawing.h"
+#include "ToolboxUtils/Drawing/PortUtilities.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <Platform/DwContext.h>

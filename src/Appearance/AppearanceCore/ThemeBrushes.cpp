@@ -3,8 +3,8 @@
 #include "Appearance/AppearanceCore/Theme.h"
 
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
-#include "ToolboxUtils/CommonUtilities/DrawingState.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Plexa/ThemeColors.h>
 

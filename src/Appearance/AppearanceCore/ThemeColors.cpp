@@ -6,8 +6,8 @@
 #include "Appearance/AppearanceCore/PixMapDrawing.h"
 #include "Appearance/AppearanceCore/Theme.h"
 #include "Appearance/DataEngine/DataEngine.h"
-#include "ToolboxUtils/CommonUtilities/DrawingState.h"
-#include "ToolboxUtils/CommonUtilities/ImageUtilities.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
 
 using DataEngine::TextColorBehavior;
 

@@ -5,10 +5,10 @@
 #include "Appearance/AppearanceCore/ColorArithmetic.h"
 #include "Appearance/AppearanceCore/Theme.h"
 #include "Appearance/DataEngine/DataEngine.h"
-#include "ToolboxUtils/CommonUtilities/DrawingState.h"
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
-#include "ToolboxUtils/CommonUtilities/ToolboxPreferences.h"
+#include "ToolboxUtils/Data/ToolboxPreferences.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <Platform/SketchaContexts.h>
 

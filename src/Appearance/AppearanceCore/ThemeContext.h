@@ -2,8 +2,8 @@
 #pragma once
 
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/OwnedRegion.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Plexa/Private/ThemePrivate.h>
 #include <Plexa/PxShape.h>

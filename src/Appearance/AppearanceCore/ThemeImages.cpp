@@ -6,8 +6,8 @@
 #include "Appearance/AppearanceCore/Theme.h"
 #include "Appearance/AppearanceCore/ThemeContext.h"
 #include "Appearance/AppearanceCore/ThemeDrawState.h"
-#include "ToolboxUtils/CommonUtilities/ImageUtilities.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Plexa/PxGeometry.h>
 

@@ -3,8 +3,8 @@
 #include "Appearance/DataEngine/ButtonParameters.h"
 
 #include "Appearance/AppearanceCore/ThemeAnimationTimeout.h"
-#include "ToolboxUtils/CommonUtilities/DrawingState.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <cmath>
 #include <numbers>

@@ -5,7 +5,7 @@
 #include "Appearance/AppearanceCore/ColorArithmetic.h"
 #include "Appearance/AppearanceCore/PixMapDrawing.h"
 #include "Appearance/AppearanceCore/Theme.h"
-#include "ToolboxUtils/CommonUtilities/DrawingState.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
 
 #include <Platform/DwContext.h>
 

@@ -6,7 +6,7 @@
 #include "Appearance/AppearanceCore/ThemeAnimationTimeout.h"
 #include "Appearance/Layouts/ThemeLayout.h"
 #include "Appearance/Ports/DeviceLooper.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/Clock.h>
 #include <Plexa/Events.h>

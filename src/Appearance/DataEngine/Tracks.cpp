@@ -5,7 +5,7 @@
 #include "Appearance/AppearanceCore/Theme.h"
 #include "Appearance/AppearanceCore/ThemeMetricValues.h"
 #include "Support/ScopeGuard.h"
-#include "ToolboxUtils/CommonUtilities/DrawingState.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
 
 #include <Platform/SketchaPorts.h>
 

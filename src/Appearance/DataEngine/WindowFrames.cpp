@@ -3,8 +3,8 @@
 #include "Appearance/DataEngine/DataEngine.h"
 
 #include "Appearance/AppearanceCore/ThemeDataTable.h"
-#include "ToolboxUtils/CommonUtilities/DrawingState.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include "Appearance/Layouts/FrameSpec.h"
 
 #include "Appearance/DataEngine/DataEngine.h"
-#include "ToolboxUtils/CommonUtilities/DrawingState.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/Memory.h>
 #include <Platform/SketchaPixels.h>

@@ -5,7 +5,7 @@
 #include "Appearance/AppearanceCore/Theme.h"
 #include "Appearance/DataEngine/DataEngine.h"
 #include "Appearance/Layouts/LayoutResolution.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <cstdio>
 

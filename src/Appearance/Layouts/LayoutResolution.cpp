@@ -4,7 +4,7 @@
 
 #include "Support/Numeric.h"
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 
 #include <algorithm>
 #include <cmath>

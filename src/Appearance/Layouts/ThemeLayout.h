@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Support/ByteStream.h"
-#include "ToolboxUtils/CommonUtilities/OwnedRegion.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Platform/DwGeometry.h>
 

@@ -3,8 +3,8 @@
 #include "Appearance/Ports/DeviceLooper.h"
 
 #include "Support/ScopeGuard.h"
-#include "ToolboxUtils/CommonUtilities/OffscreenDrawing.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/OffscreenDrawing.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 DeviceLooper::Pass DeviceLooper::fsPass;
 

@@ -2,7 +2,7 @@
 
 #include "Appearance/Ports/PortAlignment.h"
 
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/SketchaDrawing.h>
 #include <Platform/SketchaGeometry.h>

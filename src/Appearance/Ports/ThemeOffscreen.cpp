@@ -3,9 +3,9 @@
 #include "Appearance/Ports/ThemeOffscreen.h"
 
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/DrawingState.h"
-#include "ToolboxUtils/CommonUtilities/OffscreenDrawing.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
+#include "ToolboxUtils/Drawing/OffscreenDrawing.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <algorithm>
 

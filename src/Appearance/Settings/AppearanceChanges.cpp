@@ -6,7 +6,7 @@
 #include "Events/EventParameters.h"
 #include "Menus/Source/MenuCaches.h"
 #include "Support/ScopeGuard.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/KyPreferences.h>
 #include <Platform/Scripts.h>

@@ -6,7 +6,7 @@
 #include "Appearance/AppearanceCore/ThemeAnimationTimeout.h"
 #include "Appearance/DataEngine/DataEngine.h"
 #include "Support/KyValues.h"
-#include "ToolboxUtils/CommonUtilities/ToolboxPreferences.h"
+#include "ToolboxUtils/Data/ToolboxPreferences.h"
 
 #include <Plexa/Private/WindowObjectPrivate.h>
 

@@ -4,8 +4,8 @@
 
 #include "Appearance/AppearanceCore/ThemeContext.h"
 #include "Support/KyValues.h"
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Platform/DwColor.h>
 #include <Platform/KyAttributedString.h>

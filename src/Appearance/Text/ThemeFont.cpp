@@ -6,7 +6,7 @@
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/ToolboxPreferences.h"
+#include "ToolboxUtils/Data/ToolboxPreferences.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <Platform/DwFont.h>

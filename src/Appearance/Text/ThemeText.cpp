@@ -4,7 +4,7 @@
 
 #include "Appearance/AppearanceCore/ColorArithmetic.h"
 #include "Support/KyValues.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/Fonts.h>
 #include <Platform/Scripts.h>

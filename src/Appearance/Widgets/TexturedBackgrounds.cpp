@@ -4,7 +4,7 @@
 #include "Appearance/AppearanceCore/ThemeImages.h"
 #include "Appearance/Widgets/ThemeWindowsInternal.h"
 #include "Support/ScopeGuard.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Plexa/ThemeColors.h>
 

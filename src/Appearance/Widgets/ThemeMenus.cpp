@@ -1,7 +1,7 @@
 // Drawing and measuring menus: their background, items and separators.
 #include "Appearance/DataEngine/DataEngine.h"
 #include "Appearance/Widgets/ThemeMenusInternal.h"
-#include "ToolboxUtils/CommonUtilities/DrawingState.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
 
 #include <Platform/DwSRegions.h>
 #include <Platform/Scripts.h>

@@ -1,7 +1,7 @@
 // Drawing, measuring and hit-testing window frames.
 #include "Appearance/DataEngine/DataEngine.h"
 #include "Appearance/Widgets/ThemeWindowsInternal.h"
-#include "ToolboxUtils/CommonUtilities/ToolboxPreferences.h"
+#include "ToolboxUtils/Data/ToolboxPreferences.h"
 
 #include <Platform/KyString.h>
 

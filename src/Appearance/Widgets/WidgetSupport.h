@@ -5,8 +5,8 @@
 #include "Appearance/AppearanceCore/ThemeDrawState.h"
 #include "Appearance/AppearanceCore/ThemeImages.h"
 #include "Appearance/AppearanceCore/ThemeMetricValues.h"
-#include "ToolboxUtils/CommonUtilities/ImageUtilities.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <initializer_list>
 

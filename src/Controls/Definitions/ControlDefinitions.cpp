@@ -5,9 +5,9 @@
 #include "Controls/Source/PxViewInternal.h"
 #include "Support/KyValues.h"
 #include "Support/ScopeGuard.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/ImageUtilities.h"
-#include "ToolboxUtils/CommonUtilities/OwnedRegion.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Platform/DwImage.h>
 #include <Platform/DwSRegions.h>

@@ -3,8 +3,8 @@
 #include "Controls/Definitions/ControlDefinitionsInternal.h"
 #include "Controls/Source/PxViewInternal.h"
 #include "Support/Numeric.h"
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
-#include "ToolboxUtils/CommonUtilities/DrawingState.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Platform/Scripts.h>
 #include <Platform/SketchaPorts.h>

@@ -3,8 +3,8 @@
 #include "Appearance/AppearanceCore/ThemeMetricValues.h"
 #include "Controls/Definitions/ControlDefinitionsInternal.h"
 #include "Controls/Source/PxViewInternal.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/SketchaDrawing.h>
 #include <Plexa/ThemeElements.h>

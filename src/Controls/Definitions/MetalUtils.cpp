@@ -3,7 +3,7 @@
 #include "Controls/Definitions/MetalUtils.h"
 
 #include "Appearance/AppearanceCore/ThemeImages.h"
-#include "ToolboxUtils/CommonUtilities/ImageUtilities.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
 
 #include <cmath>
 #include <numbers>

@@ -2,8 +2,8 @@
 #include "Controls/Source/DefinitionEvent.h"
 #include "Controls/Source/DefinitionEvents.h"
 #include "Controls/Source/ViewClassSupport.h"
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
-#include "ToolboxUtils/CommonUtilities/OwnedRegion.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Plexa/Private/PxShapePrivate.h>
 

@@ -6,8 +6,8 @@
 #include "Events/EventOwners.h"
 #include "Events/EventParameters.h"
 #include "Support/KyValues.h"
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
-#include "ToolboxUtils/CommonUtilities/StringUtilities.h"
+#include "ToolboxUtils/Data/StringUtilities.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Platform/Collections.h>
 #include <Platform/SketchaRegions.h>

@@ -2,7 +2,7 @@
 #include "Controls/Source/DefinitionEvents.h"
 #include "Controls/Source/ViewClassSupport.h"
 #include "Support/KyValues.h"
-#include "ToolboxUtils/CommonUtilities/StringUtilities.h"
+#include "ToolboxUtils/Data/StringUtilities.h"
 
 #include <Plexa/Private/WindowsPrivate.h>
 

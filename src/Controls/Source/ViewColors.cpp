@@ -3,8 +3,8 @@
 #include "Controls/Source/DefinitionEvents.h"
 #include "Controls/Source/PxViewInternal.h"
 #include "Controls/Source/ViewPortDrawing.h"
-#include "ToolboxUtils/CommonUtilities/DrawingState.h"
-#include "ToolboxUtils/CommonUtilities/ImageUtilities.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
 
 #include <Platform/SketchaDevices.h>
 #include <Platform/SketchaDrawing.h>

@@ -1,10 +1,10 @@
 // Drawing a tree of composited views: each before its subviews, and those from the back to the front.
 #include "Controls/Source/PxViewInternal.h"
 #include "Support/Numeric.h"
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
-#include "ToolboxUtils/CommonUtilities/DrawingState.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Plexa/Private/PxShapePrivate.h>
 #include <Plexa/Private/WindowsPrivate.h>

@@ -2,8 +2,8 @@
 #include "Appearance/AppearanceCore/ThemeContext.h"
 #include "Controls/Source/DefinitionEvents.h"
 #include "Controls/Source/PxViewInternal.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/SketchaContexts.h>
 #include <Plexa/Private/WindowsPrivate.h>

@@ -2,7 +2,7 @@
 #include "Controls/Source/DefinitionEvent.h"
 #include "Controls/Source/ViewClassSupport.h"
 #include "Controls/Source/ViewMessages.h"
-#include "ToolboxUtils/CommonUtilities/OwnedRegion.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Plexa/TextInputEvents.h>
 #include <Plexa/WindowPainting.h>

@@ -1,7 +1,7 @@
 // A view's frame and bounds, and the questions that layout code asks about its size.
 #include "Controls/Source/DefinitionEvent.h"
 #include "Controls/Source/PxViewInternal.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 
 #include <Plexa/Private/WindowsPrivate.h>
 

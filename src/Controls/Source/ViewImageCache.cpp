@@ -4,9 +4,9 @@
 #include "Controls/Source/ViewPortDrawing.h"
 #include "Support/KyValues.h"
 #include "Support/ScopeGuard.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/ImageUtilities.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/DwImage.h>
 #include <Platform/SketchaContexts.h>

@@ -3,7 +3,7 @@
 
 #include "Controls/Source/DefinitionEvent.h"
 #include "Controls/Source/ViewPortDrawing.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 
 #include <cstdio>
 

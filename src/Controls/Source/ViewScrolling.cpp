@@ -2,8 +2,8 @@
 #include "Controls/Source/ViewScrolling.h"
 
 #include "Controls/Source/DefinitionEvent.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/ImageUtilities.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
 
 #include <Plexa/WindowGeometry.h>
 #include <Plexa/Windows.h>

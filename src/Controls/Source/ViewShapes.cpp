@@ -1,8 +1,8 @@
 // The shapes of a view's parts, and its structure, opaque and clickable shapes.
 #include "Controls/Source/DefinitionEvents.h"
 #include "Controls/Source/ViewClassSupport.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/OwnedRegion.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "Windows/Source/WindowData.h"
 
 #include <Plexa/Events.h>

@@ -3,7 +3,7 @@
 #include "Controls/Source/PxViewInternal.h"
 #include "Controls/Source/SubviewIndex.h"
 #include "Controls/Source/ViewPortDrawing.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 
 #include <Platform/SketchaGeometry.h>
 #include <Plexa/Private/WindowsPrivate.h>

@@ -1,7 +1,7 @@
 // How a tree of views belongs to a window, and the window's two kinds of root.
 #include "Controls/Source/PxViewInternal.h"
 #include "Events/EventDispatcher.h"
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 #include "Windows/Source/WindowSystemProperties.h"
 
 #include <Plexa/Private/WindowsPrivate.h>

@@ -8,8 +8,8 @@
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "TBObjects/PxObjectInternal.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <Platform/AXElement.h>
 #include <Platform/KyArray.h>

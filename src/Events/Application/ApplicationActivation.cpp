@@ -10,7 +10,7 @@
 #include "Events/HandlerIndex.h"
 #include "Events/Routing/RoutingInternal.h"
 #include "Menus/Source/MenuBarInternal.h"
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 #include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Source/WindowActivation.h"
 #include "Windows/Source/WindowClasses.h"

@@ -11,7 +11,7 @@
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "TextServicesMgr/Sources/InputRouting.h"
-#include "ToolboxUtils/CommonUtilities/DescriptorHelpers.h"
+#include "ToolboxUtils/Data/DescriptorHelpers.h"
 
 #include <Platform/DwSConnection.h>
 #include <Platform/DwSOrdering.h>

@@ -8,7 +8,7 @@
 #include "Events/Routing/RoutingInternal.h"
 #include "Events/StandardEventClasses.h"
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/DescriptorHelpers.h"
+#include "ToolboxUtils/Data/DescriptorHelpers.h"
 
 #include <Platform/OvDescriptors.h>
 #include <Platform/OvEvents.h>

@@ -12,7 +12,7 @@
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "TextServicesMgr/Sources/InputRouting.h"
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <Platform/Displays.h>
 #include <Platform/DwSConnection.h>

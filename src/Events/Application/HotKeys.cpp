@@ -6,7 +6,7 @@
 #include "Events/Routing/RoutingInternal.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 #include "ToolboxUtils/Runtime/RefTable.h"
 
 #include <Platform/DwSConnection.h>

@@ -5,8 +5,8 @@
 #include "Events/Routing/RoutingInternal.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 #include "Windows/Launcher/LauncherLink.h"
 
 #include <Platform/Displays.h>

@@ -9,7 +9,7 @@
 #include "Support/Numeric.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Platform/Clock.h>
 #include <Platform/SketchaRegions.h>

@@ -3,7 +3,7 @@
 #include "Events/EventsCore/EventLoopInternal.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 
 #include <Platform/Clock.h>
 #include <Platform/DwSConnection.h>

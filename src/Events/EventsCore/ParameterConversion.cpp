@@ -6,7 +6,7 @@
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 
 #include <Platform/AXElement.h>
 #include <Platform/AXValue.h>

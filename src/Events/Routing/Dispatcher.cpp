@@ -14,7 +14,7 @@
 #include "Support/ScopeGuard.h"
 #include "TBObjects/PxObjectInternal.h"
 #include "TextServicesMgr/Sources/InputRouting.h"
-#include "ToolboxUtils/CommonUtilities/AutoreleasePool.h"
+#include "ToolboxUtils/Process/AutoreleasePool.h"
 
 #include <Platform/KyBase.h>
 #include <Plexa/Application.h>

@@ -8,7 +8,7 @@
 #include "Support/Report.h"
 #include "TextServicesMgr/Sources/CurrentDocument.h"
 #include "TextServicesMgr/Sources/InputRouting.h"
-#include "ToolboxUtils/CommonUtilities/DescriptorHelpers.h"
+#include "ToolboxUtils/Data/DescriptorHelpers.h"
 
 #include <Platform/OvDescriptors.h>
 #include <Platform/OvEvents.h>

@@ -6,7 +6,7 @@
 #include "Events/Routing/RoutingInternal.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 #include "Windows/Source/WindowModalityChange.h"
 #include "Windows/Source/WindowSystemProperties.h"
 

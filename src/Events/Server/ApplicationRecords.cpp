@@ -12,7 +12,7 @@
 #include "Menus/Source/MenuCaches.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 #include "Windows/Tracking/LiveResizeTest.h"
 
 #include <Platform/DwSConnection.h>

@@ -10,8 +10,8 @@
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "TextServicesMgr/Sources/InputRouting.h"
-#include "ToolboxUtils/CommonUtilities/DescriptorHelpers.h"
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
+#include "ToolboxUtils/Data/DescriptorHelpers.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 #include "Windows/Platform/DwSPlatform.h"
 
 #include <Platform/DwSConnection.h>

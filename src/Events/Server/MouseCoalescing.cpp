@@ -8,7 +8,7 @@
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 
 #include <Platform/DwSConnection.h>
 #include <Platform/DwSEventRecord.h>

@@ -7,9 +7,9 @@
 #include "Menus/Source/MenuBarInternal.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <Platform/DwSEventRecord.h>
 #include <Platform/DwSTypes.h>

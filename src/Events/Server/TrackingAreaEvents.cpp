@@ -4,7 +4,7 @@
 #include "Events/EventParameters.h"
 #include "Events/Server/ServerInternal.h"
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "Windows/Platform/DwSPlatform.h"
 
 #include <Platform/DwSEventRecord.h>

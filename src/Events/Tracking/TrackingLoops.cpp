@@ -14,8 +14,8 @@
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
 #include "TextServicesMgr/Sources/InputRouting.h"
-#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/Scripts.h>
 #include <Platform/SketchaPorts.h>

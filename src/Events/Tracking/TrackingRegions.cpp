@@ -7,8 +7,8 @@
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
-#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
-#include "ToolboxUtils/CommonUtilities/OwnedRegion.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "Windows/Platform/DwSPlatform.h"
 
 #include <Platform/DwSConnection.h>

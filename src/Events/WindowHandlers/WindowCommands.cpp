@@ -8,8 +8,8 @@
 #include "Support/Numeric.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 #include "Windows/Source/WindowSystemProperties.h"
 
 #include <Platform/LauncherBar.h>

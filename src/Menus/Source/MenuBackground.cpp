@@ -3,11 +3,11 @@
 #include "Appearance/AppearanceCore/ThemeContext.h"
 #include "Menus/Source/MenuSharedUtils.h"
 #include "Menus/Source/MenuWindows.h"
-#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
-#include "ToolboxUtils/CommonUtilities/DrawingState.h"
-#include "ToolboxUtils/CommonUtilities/ImageUtilities.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
-#include "ToolboxUtils/CommonUtilities/ScreenDevices.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
+#include "ToolboxUtils/Drawing/ScreenDevices.h"
 #include "Windows/Launcher/LauncherLink.h"
 
 #include <Platform/Displays.h>

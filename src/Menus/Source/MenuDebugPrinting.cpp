@@ -6,8 +6,8 @@
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "TBObjects/PxDebugLog.h"
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
-#include "ToolboxUtils/CommonUtilities/StringUtilities.h"
+#include "ToolboxUtils/Data/StringUtilities.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <Platform/Fonts.h>
 #include <Platform/SketchaText.h>

@@ -4,8 +4,8 @@
 #include "Menus/Source/MenuCaches.h"
 #include "Menus/Source/MenuSharedUtils.h"
 #include "Menus/Source/MenuWindows.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/ImageUtilities.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
 
 #include <Platform/DwSConnection.h>
 #include <Platform/DwSWindows.h>

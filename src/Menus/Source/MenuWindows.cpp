@@ -6,10 +6,10 @@
 #include "Events/EventOwners.h"
 #include "Menus/Source/Bar/BarState.h"
 #include "Menus/Source/MenuSharedUtils.h"
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
-#include "ToolboxUtils/CommonUtilities/PortUtilities.h"
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/PortUtilities.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <Platform/Displays.h>

@@ -3,7 +3,7 @@
 #include "Controls/Source/PxViewInternal.h"
 #include "Events/EventDispatcher.h"
 #include "Events/EventParameters.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Animation/AttachedWindows.h"
 #include "Windows/Animation/SheetAnimation.h"
 #include "Windows/Animation/TransitionEffects.h"

@@ -3,8 +3,8 @@
 #include "Windows/Animation/TransitionEffects.h"
 
 #include "Events/EventsCore/EventLoopInternal.h"
-#include "ToolboxUtils/CommonUtilities/OwnedRegion.h"
-#include "ToolboxUtils/CommonUtilities/WindowAnimation.h"
+#include "ToolboxUtils/Animation/WindowAnimation.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "Windows/Geometry/WindowRects.h"
 #include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Source/WindowActivation.h"

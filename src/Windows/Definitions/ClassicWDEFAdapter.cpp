@@ -3,8 +3,8 @@
 #include "Windows/Definitions/ClassicWDEFAdapter.h"
 
 #include "Support/Numeric.h"
-#include "ToolboxUtils/CommonUtilities/DrawingState.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Definitions/DefinitionRequests.h"
 #include "Windows/Definitions/GrowOutline.h"
 #include "Windows/Source/WindowClasses.h"

@@ -5,8 +5,8 @@
 #include "Controls/Definitions/Frames/PxDrawerFrameView.h"
 #include "Events/EventParameters.h"
 #include "Events/WindowHandlers/WindowEventHandler.h"
-#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
-#include "ToolboxUtils/CommonUtilities/OwnedRegion.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "Windows/Source/WorkRegions.h"
 
 #include <Platform/SketchaGeometry.h>

@@ -5,7 +5,7 @@
 #include "Controls/Source/ViewMessages.h"
 #include "Events/EventParameters.h"
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "Windows/Definitions/GrowOutline.h"
 #include "Windows/Source/WindowBounds.h"
 

@@ -2,8 +2,8 @@
 
 #include "Windows/Definitions/PlainWindowDefs.h"
 
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/SketchaContexts.h>
 #include <Platform/SketchaDrawing.h>

@@ -3,9 +3,9 @@
 #include "Windows/Definitions/PxViewWrapperDef.h"
 
 #include "Controls/Source/ViewClassSupport.h"
-#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/OwnedRegion.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "Windows/Definitions/StandardDefinitions.h"
 #include "Windows/Source/WorkRegions.h"
 

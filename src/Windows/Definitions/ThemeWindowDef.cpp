@@ -4,8 +4,8 @@
 
 #include "Controls/Source/ViewMessages.h"
 #include "Events/EventDispatcher.h"
-#include "ToolboxUtils/CommonUtilities/DrawingState.h"
-#include "ToolboxUtils/CommonUtilities/OwnedRegion.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "Windows/Definitions/GrowOutline.h"
 #include "Windows/Definitions/ZoomStates.h"
 

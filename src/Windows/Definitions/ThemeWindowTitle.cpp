@@ -2,8 +2,8 @@
 
 #include "Appearance/AppearanceCore/ThemeContext.h"
 #include "Support/KyValues.h"
-#include "ToolboxUtils/CommonUtilities/DrawingState.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Definitions/ThemeWindowDef.h"
 #include "Windows/Source/WorkRegions.h"
 

@@ -3,9 +3,9 @@
 #include "Appearance/AppearanceCore/ThemeContext.h"
 #include "Events/EventParameters.h"
 #include "TBObjects/Shape.h"
-#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
-#include "ToolboxUtils/CommonUtilities/PortUtilities.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
+#include "ToolboxUtils/Drawing/PortUtilities.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Definitions/ThemeWindowDef.h"
 #include "Windows/Source/WorkRegions.h"
 

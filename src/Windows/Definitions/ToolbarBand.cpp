@@ -3,7 +3,7 @@
 #include "Windows/Definitions/ToolbarBand.h"
 
 #include "Controls/Source/ViewClassSupport.h"
-#include "ToolboxUtils/CommonUtilities/ToolboxAnimation.h"
+#include "ToolboxUtils/Animation/ToolboxAnimation.h"
 
 #include <Platform/Clock.h>
 #include <Platform/DwSConnection.h>

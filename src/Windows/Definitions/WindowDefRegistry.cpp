@@ -1,7 +1,7 @@
 // The definitions that applications have registered for resource ids.
 
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/DefinitionRegistry.h"
+#include "ToolboxUtils/Data/DefinitionRegistry.h"
 #include "Windows/Definitions/DefinitionRequests.h"
 
 static constexpr SInt16 kFirstApplicationResID = 128;

@@ -1,10 +1,10 @@
 // A window's structure and content regions: asking the definition for them, passing them on, and handing them out.
 
 #include "Controls/Source/ViewClassSupport.h"
-#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/PortUtilities.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/PortUtilities.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 #include "Windows/Definitions/DefinitionRequests.h"
 #include "Windows/Definitions/DrawerWindowDef.h"

@@ -1,7 +1,7 @@
 // The standard state that a frame proposes for its window.
 #pragma once
 
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 
 #include <Platform/SketchaDevices.h>
 #include <Plexa/WindowGeometry.h>

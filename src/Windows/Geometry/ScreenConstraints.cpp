@@ -3,7 +3,7 @@
 #include "Windows/Geometry/ScreenConstraints.h"
 
 #include "Menus/Source/MenuBarInternal.h"
-#include "ToolboxUtils/CommonUtilities/ScreenDevices.h"
+#include "ToolboxUtils/Drawing/ScreenDevices.h"
 #include "Windows/Geometry/WindowRects.h"
 #include "Windows/Launcher/LauncherLink.h"
 #include "Windows/Source/WindowData.h"

@@ -1,7 +1,7 @@
 // Minimising a window to the launcher bar and restoring it, with the activation and the focus kept right.
 
 #include "Menus/Source/SystemUIMode.h"
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 #include "Windows/Launcher/LauncherLink.h"
 #include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Source/Groups/WindowGroupsInternal.h"

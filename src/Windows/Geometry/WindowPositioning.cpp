@@ -1,7 +1,7 @@
 // Placing a window: centred, at the alert position or cascaded, on a screen or on a parent.
 
 #include "Support/ScopeGuard.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Definitions/DefinitionRequests.h"
 #include "Windows/Geometry/ScreenConstraints.h"
 #include "Windows/Geometry/WindowRects.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Support/Numeric.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 
 #include <Plexa/WindowGeometry.h>
 

@@ -8,8 +8,8 @@
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/MenuSharedUtils.h"
 #include "Support/KyValues.h"
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
-#include "ToolboxUtils/CommonUtilities/InternationalSupport.h"
+#include "ToolboxUtils/Data/InternationalSupport.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 #include "Windows/Launcher/LauncherLink.h"
 #include "Windows/Source/WindowData.h"
 

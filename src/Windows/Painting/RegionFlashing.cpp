@@ -1,10 +1,10 @@
 // Debugging aids that show a window's regions by inverting them for a moment.
 
-#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
-#include "ToolboxUtils/CommonUtilities/DebugPrinters.h"
-#include "ToolboxUtils/CommonUtilities/DrawingState.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
+#include "ToolboxUtils/Drawing/DebugPrinters.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Source/WindowData.h"
 #include "Windows/Source/WindowPaint.h"
 

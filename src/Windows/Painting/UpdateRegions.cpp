@@ -1,6 +1,6 @@
 // A window's visible region, its update region, and the bracket that narrows the one to the other.
 
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Painting/WindowBackground.h"
 #include "Windows/Source/WindowActivateEvents.h"
 #include "Windows/Source/WindowBounds.h"

@@ -4,8 +4,8 @@
 
 #include "Support/ByteStream.h"
 #include "Support/Numeric.h"
-#include "ToolboxUtils/CommonUtilities/DrawingState.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Definitions/StandardDefinitions.h"
 #include "Windows/Source/WindowData.h"
 #include "Windows/Source/WindowPaint.h"

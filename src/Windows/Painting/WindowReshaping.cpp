@@ -1,6 +1,6 @@
 // Repainting what a change of a window's shape has touched.
 
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Definitions/DefinitionRequests.h"
 #include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Source/WindowData.h"

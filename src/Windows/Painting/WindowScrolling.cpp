@@ -1,7 +1,7 @@
 // Scrolling the pixels of a window's port, and its pending update with them.
 
-#include "ToolboxUtils/CommonUtilities/DrawingState.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Geometry/WindowRects.h"
 #include "Windows/Source/WindowBounds.h"
 #include "Windows/Source/WindowData.h"

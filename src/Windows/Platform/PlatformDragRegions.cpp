@@ -1,6 +1,6 @@
 // The parts of a window by which the server may drag it.
 #include "Controls/Source/PxViewInternal.h"
-#include "ToolboxUtils/CommonUtilities/OwnedRegion.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "Windows/Platform/PlatformWindow.h"
 
 #include <Plexa/Private/PxShapePrivate.h>

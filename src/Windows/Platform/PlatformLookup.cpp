@@ -2,8 +2,8 @@
 #include "Drag/CurrentDrag.h"
 #include "Support/KyValues.h"
 #include "Support/ScopeGuard.h"
-#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 #include "Windows/Definitions/DefinitionRequests.h"
 #include "Windows/Platform/PlatformWindow.h"
 

@@ -1,8 +1,8 @@
 // Following what the server does to a window by itself: uncovering it and dragging it.
 #include "Controls/Source/PxViewInternal.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/PortUtilities.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/PortUtilities.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Platform/PlatformWindow.h"
 #include "Windows/Source/WindowActivateEvents.h"
 #include "Windows/Source/WindowBounds.h"

@@ -1,9 +1,9 @@
 // The state that a server window carries: level, title, tags, opacity, transform and alpha, and who is in front.
 #include "Support/KyValues.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/ImageUtilities.h"
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 #include "Windows/Platform/PlatformWindow.h"
 #include "Windows/Source/Groups/WindowGroupsInternal.h"
 #include "Windows/Source/WindowList.h"

@@ -1,8 +1,8 @@
 // Handing a window's outline, opaque part and clip to the server.
 #include "TBObjects/Shape.h"
-#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Platform/PlatformWindow.h"
 #include "Windows/Source/WindowBounds.h"
 

@@ -1,7 +1,7 @@
 // Making, adopting and releasing a window's server window, and scaling its rectangles.
 #include "TBObjects/Shape.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Platform/PlatformWindow.h"
 
 #include <Platform/DwSEvents.h>

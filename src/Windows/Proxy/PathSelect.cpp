@@ -2,11 +2,11 @@
 
 #include "Events/EventParameters.h"
 #include "Support/Numeric.h"
-#include "ToolboxUtils/CommonUtilities/DescriptorHelpers.h"
-#include "ToolboxUtils/CommonUtilities/IconReference.h"
-#include "ToolboxUtils/CommonUtilities/InternationalSupport.h"
-#include "ToolboxUtils/CommonUtilities/OwnedRegion.h"
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
+#include "ToolboxUtils/Data/DescriptorHelpers.h"
+#include "ToolboxUtils/Data/InternationalSupport.h"
+#include "ToolboxUtils/Drawing/IconReference.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 #include "Windows/Proxy/ProxyIcon.h"
 #include "Windows/Source/WindowData.h"
 

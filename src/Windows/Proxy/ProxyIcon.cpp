@@ -3,9 +3,9 @@
 #include "Windows/Proxy/ProxyIcon.h"
 
 #include "Support/Numeric.h"
-#include "ToolboxUtils/CommonUtilities/FileHelpers.h"
-#include "ToolboxUtils/CommonUtilities/IconReference.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Data/FileHelpers.h"
+#include "ToolboxUtils/Drawing/IconReference.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Definitions/DefinitionRequests.h"
 #include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Source/WindowActivateEvents.h"

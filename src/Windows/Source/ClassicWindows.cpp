@@ -2,7 +2,7 @@
 
 #include "Support/ByteStream.h"
 #include "Support/ScopeGuard.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 #include "Windows/Source/WindowClasses.h"
 #include "Windows/Source/WindowCreation.h"
 #include "Windows/Source/WindowPaint.h"

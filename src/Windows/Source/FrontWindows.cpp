@@ -1,5 +1,5 @@
 // The front window of a class, and showing and hiding windows in a batch for a latent reason.
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 #include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Source/WindowActivation.h"
 #include "Windows/Source/WindowClasses.h"

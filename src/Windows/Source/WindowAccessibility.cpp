@@ -5,8 +5,8 @@
 #include "Events/Application/PxApplication.h"
 #include "Events/EventDispatcher.h"
 #include "Support/KyValues.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 #include "Windows/Source/WindowBounds.h"
 #include "Windows/Source/WindowData.h"
 

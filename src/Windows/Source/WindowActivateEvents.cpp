@@ -7,7 +7,7 @@
 #include "Events/EventOwners.h"
 #include "Events/EventParameters.h"
 #include "Events/EventRouting.h"
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 #include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Source/Groups/WindowGroupsInternal.h"
 #include "Windows/Source/WindowActivation.h"

@@ -2,7 +2,7 @@
 #include "Windows/Source/WindowActivation.h"
 
 #include "Events/EventDispatcher.h"
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 #include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Source/Groups/WindowGroupData.h"
 #include "Windows/Source/WindowActivateEvents.h"

@@ -2,7 +2,7 @@
 
 #include "Events/EventOwners.h"
 #include "Toolbar/ToolbarViewRequests.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Definitions/DefinitionRequests.h"
 #include "Windows/Menu/WindowMenu.h"
 #include "Windows/Platform/DwSPlatform.h"

@@ -3,8 +3,8 @@
 #include "Windows/Source/WindowBounds.h"
 
 #include "Controls/Source/PxViewInternal.h"
-#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Geometry/WindowRects.h"
 #include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Source/WindowData.h"

@@ -2,7 +2,7 @@
 
 #include "Windows/Source/WindowClasses.h"
 
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 #include "Windows/Source/WindowData.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "Support/KyValues.h"
 #include "TBObjects/PxDebugLog.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Source/Groups/WindowGroupsInternal.h"
 #include "Windows/Source/WindowBounds.h"
 #include "Windows/Source/WindowClasses.h"

@@ -4,7 +4,7 @@
 
 #include "Controls/Source/PxViewInternal.h"
 #include "Support/Numeric.h"
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 #include "Windows/Definitions/DefinitionRequests.h"
 #include "Windows/Source/WindowData.h"
 

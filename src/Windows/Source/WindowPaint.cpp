@@ -4,8 +4,8 @@
 
 #include "Controls/Source/PxViewInternal.h"
 #include "Events/EventParameters.h"
-#include "ToolboxUtils/CommonUtilities/DrawingState.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 #include "Windows/Definitions/DefinitionRequests.h"
 #include "Windows/Platform/DwSPlatform.h"

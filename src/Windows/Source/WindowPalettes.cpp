@@ -1,6 +1,6 @@
 // The palettes of windows.
 
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Source/WindowData.h"
 
 #include <Platform/SketchaGeometry.h>

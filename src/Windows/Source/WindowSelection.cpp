@@ -3,7 +3,7 @@
 
 #include "Events/Application/PxApplication.h"
 #include "Events/EventDispatcher.h"
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 #include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Source/Groups/WindowGroupData.h"
 #include "Windows/Source/WindowActivation.h"

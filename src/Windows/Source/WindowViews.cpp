@@ -1,8 +1,8 @@
 // A window's root view, its content view and its drawing context, each made on first use.
 
 #include "Controls/Source/PxViewInternal.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/OwnedRegion.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "Windows/Definitions/StandardDefinitions.h"
 #include "Windows/Source/WindowData.h"
 

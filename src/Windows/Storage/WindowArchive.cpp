@@ -2,8 +2,8 @@
 
 #include "Controls/Source/PxViewInternal.h"
 #include "TBObjects/ArchiveKeys.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/StringUtilities.h"
+#include "ToolboxUtils/Data/StringUtilities.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 #include "Windows/Source/WindowClasses.h"
 #include "Windows/Source/WindowCreation.h"
 

@@ -2,7 +2,7 @@
 
 #include "Events/EventDispatcher.h"
 #include "Support/ScopeGuard.h"
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 #include "Windows/Geometry/ScreenConstraints.h"
 #include "Windows/Geometry/WindowRects.h"
 #include "Windows/Platform/DwSPlatform.h"

@@ -3,8 +3,8 @@
 #include "Windows/Tracking/LiveResizeTest.h"
 
 #include "Support/ScopeGuard.h"
-#include "ToolboxUtils/CommonUtilities/ToolboxPerformance.h"
-#include "ToolboxUtils/CommonUtilities/ToolboxPreferences.h"
+#include "ToolboxUtils/Data/ToolboxPreferences.h"
+#include "ToolboxUtils/Process/ToolboxPerformance.h"
 #include "Windows/Geometry/ScreenConstraints.h"
 #include "Windows/Geometry/WindowRects.h"
 #include "Windows/Platform/DwSPlatform.h"

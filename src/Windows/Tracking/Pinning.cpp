@@ -2,7 +2,7 @@
 
 #include "Windows/Tracking/Pinning.h"
 
-#include "ToolboxUtils/CommonUtilities/OwnedRegion.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "Windows/Geometry/WindowRects.h"
 #include "Windows/Source/WorkRegions.h"
 

@@ -2,8 +2,8 @@
 
 #include "Windows/Tracking/TrackingOutline.h"
 
-#include "ToolboxUtils/CommonUtilities/OwnedRegion.h"
-#include "ToolboxUtils/CommonUtilities/PortUtilities.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
+#include "ToolboxUtils/Drawing/PortUtilities.h"
 #include "Windows/Definitions/DefinitionRequests.h"
 #include "Windows/Geometry/WindowRects.h"
 #include "Windows/Platform/DwSPlatform.h"

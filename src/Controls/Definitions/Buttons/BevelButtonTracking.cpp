@@ -10,7 +10,7 @@
 #include "Menus/Source/MenuData.h"
 #include "Menus/Source/MenuWindows.h"
 #include "Menus/Source/OpenMenus.h"
-#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 
 #include <Platform/Scripts.h>
 #include <Plexa/KeyCodes.h>

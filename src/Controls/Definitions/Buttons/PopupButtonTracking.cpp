@@ -3,8 +3,8 @@
 #include "Accessibility/AccessibilityInternal.h"
 #include "Controls/Definitions/Buttons/ButtonMenus.h"
 #include "Controls/Definitions/Buttons/PxPopupButton.h"
-#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
-#include "ToolboxUtils/CommonUtilities/ScreenDevices.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
+#include "ToolboxUtils/Drawing/ScreenDevices.h"
 
 #include <Platform/Scripts.h>
 #include <Plexa/KeyCodes.h>

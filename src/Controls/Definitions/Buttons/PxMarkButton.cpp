@@ -2,7 +2,7 @@
 
 #include "Controls/Definitions/Buttons/PxMarkButton.h"
 
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Plexa/International.h>
 

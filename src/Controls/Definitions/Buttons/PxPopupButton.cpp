@@ -2,7 +2,7 @@
 
 #include "Controls/Definitions/Buttons/PxPopupButton.h"
 
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Platform/Memory.h>
 #include <Platform/Resources.h>

@@ -3,7 +3,7 @@
 
 #include "Controls/Definitions/General/PxImageSet.h"
 #include "Controls/Definitions/StandardControl.h"
-#include "ToolboxUtils/CommonUtilities/IconReference.h"
+#include "ToolboxUtils/Drawing/IconReference.h"
 
 #include <Plexa/ControlContent.h>
 #include <Plexa/ControlEvents.h>

@@ -4,7 +4,7 @@
 #include "Accessibility/AccessibilityInternal.h"
 #include "Controls/Definitions/StandardControl.h"
 #include "Controls/Source/ViewPortDrawing.h"
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Platform/AXElement.h>
 #include <Plexa/GroupBox.h>

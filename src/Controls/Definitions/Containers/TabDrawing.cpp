@@ -3,7 +3,7 @@
 #include "Controls/Definitions/Containers/PxTabbedView.h"
 
 #include "Controls/Source/ViewPortDrawing.h"
-#include "ToolboxUtils/CommonUtilities/OwnedRegion.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Plexa/Private/ThemePrivate.h>
 #include <Plexa/Windows.h>

@@ -4,8 +4,8 @@
 
 #include "Controls/Definitions/Frames/PxContentView.h"
 #include "Controls/Definitions/Frames/PxGrowBoxView.h"
-#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 #include "Windows/Definitions/GrowOutline.h"
 
 #include <Plexa/KeyCodes.h>

@@ -5,9 +5,9 @@
 #include "Appearance/AppearanceCore/ThemeContext.h"
 #include "Controls/Definitions/Frames/FrameViewSupport.h"
 #include "TBObjects/PxDebugLog.h"
-#include "ToolboxUtils/CommonUtilities/ImageUtilities.h"
-#include "ToolboxUtils/CommonUtilities/PortUtilities.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
+#include "ToolboxUtils/Drawing/PortUtilities.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Launcher/LauncherLink.h"
 
 #include <Platform/DwSConnection.h>

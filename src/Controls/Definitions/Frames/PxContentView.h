@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Controls/Source/PxViewInternal.h"
-#include "ToolboxUtils/CommonUtilities/DrawingState.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
 
 #include <Platform/DwColor.h>
 

@@ -6,9 +6,9 @@
 #include "Controls/Definitions/Frames/PxContentView.h"
 #include "Controls/Definitions/MetalUtils.h"
 #include "TBObjects/PxDebugLog.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/ImageUtilities.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Definitions/DrawerWindowDef.h"
 #include "Windows/Definitions/GrowOutline.h"
 

@@ -6,7 +6,7 @@
 #include "Appearance/AppearanceCore/ThemeImages.h"
 #include "Controls/Definitions/Frames/FrameViewSupport.h"
 #include "TBObjects/PxDebugLog.h"
-#include "ToolboxUtils/CommonUtilities/ImageUtilities.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
 
 #include <Plexa/AccessibilityEvents.h>
 #include <Plexa/KeyCodes.h>

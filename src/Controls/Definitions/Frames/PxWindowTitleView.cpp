@@ -7,8 +7,8 @@
 #include "Controls/Definitions/Frames/FrameViewSupport.h"
 #include "Events/WindowHandlers/WindowEventHandler.h"
 #include "TBObjects/PxDebugLog.h"
-#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/Icons.h>
 #include <Plexa/Accessibility.h>

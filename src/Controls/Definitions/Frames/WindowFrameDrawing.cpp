@@ -3,9 +3,9 @@
 #include "Appearance/AppearanceCore/ThemeImages.h"
 #include "Controls/Definitions/Frames/PxWindowFrameView.h"
 #include "Controls/Definitions/MetalUtils.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/ImageUtilities.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Definitions/GrowOutline.h"
 
 #include <Plexa/ThemeColors.h>

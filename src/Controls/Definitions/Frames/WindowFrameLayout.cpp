@@ -2,7 +2,7 @@
 
 #include "Appearance/AppearanceCore/ThemeImages.h"
 #include "Controls/Definitions/Frames/PxWindowFrameView.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 #include "Windows/Definitions/ZoomStates.h"
 
 #include <Plexa/Private/WindowsPrivate.h>

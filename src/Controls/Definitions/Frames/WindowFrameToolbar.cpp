@@ -5,8 +5,8 @@
 #include "Events/EventsCore/EventLoopInternal.h"
 #include "Support/ScopeGuard.h"
 #include "Toolbar/PxToolbar.h"
-#include "ToolboxUtils/CommonUtilities/ImageUtilities.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Source/WindowWatch.h"
 
 #include <Platform/DwSConnection.h>

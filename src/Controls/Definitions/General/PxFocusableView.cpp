@@ -2,7 +2,7 @@
 
 #include "Controls/Definitions/General/PxFocusableView.h"
 
-#include "ToolboxUtils/CommonUtilities/OwnedRegion.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "Windows/Source/WindowPaint.h"
 #include "Windows/Source/WindowSystemProperties.h"
 

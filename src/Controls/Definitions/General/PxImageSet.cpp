@@ -3,7 +3,7 @@
 #include "Controls/Definitions/General/PxImageSet.h"
 
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/ImageUtilities.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
 
 #include <unordered_map>
 

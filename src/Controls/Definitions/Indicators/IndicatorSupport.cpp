@@ -5,7 +5,7 @@
 #include "Controls/Source/Input/ViewTracking.h"
 #include "Controls/Source/ViewPortDrawing.h"
 #include "Support/KyValues.h"
-#include "ToolboxUtils/CommonUtilities/PortUtilities.h"
+#include "ToolboxUtils/Drawing/PortUtilities.h"
 
 #include <Plexa/Windows.h>
 

@@ -2,7 +2,7 @@
 
 #include "Controls/Definitions/Indicators/PxScrollBar.h"
 #include "Controls/Source/Input/ViewTracking.h"
-#include "ToolboxUtils/CommonUtilities/ToolboxPerformance.h"
+#include "ToolboxUtils/Process/ToolboxPerformance.h"
 
 #include <Plexa/Private/EventLoopPrivate.h>
 #include <Plexa/PxObject.h>

@@ -4,7 +4,7 @@
 #include "Appearance/AppearanceCore/ThemeImages.h"
 #include "Controls/Definitions/Indicators/IndicatorSupport.h"
 #include "Events/StandardEventClasses.h"
-#include "ToolboxUtils/CommonUtilities/PortUtilities.h"
+#include "ToolboxUtils/Drawing/PortUtilities.h"
 
 #include <Plexa/ChasingArrows.h>
 #include <Plexa/EventLoop.h>

@@ -4,7 +4,7 @@
 
 #include "Controls/Source/DefinitionEvent.h"
 #include "Events/EventOwners.h"
-#include "ToolboxUtils/CommonUtilities/PortUtilities.h"
+#include "ToolboxUtils/Drawing/PortUtilities.h"
 
 #include <Plexa/KeyCodes.h>
 #include <Plexa/Private/BuiltInClassesPrivate.h>

@@ -3,7 +3,7 @@
 #include "Controls/Definitions/General/PxFocusableView.h"
 #include "Controls/Definitions/Indicators/IndicatorSupport.h"
 #include "Events/EventOwners.h"
-#include "ToolboxUtils/CommonUtilities/PortUtilities.h"
+#include "ToolboxUtils/Drawing/PortUtilities.h"
 
 #include <Plexa/KeyboardEvents.h>
 #include <Plexa/Private/BuiltInClassesPrivate.h>

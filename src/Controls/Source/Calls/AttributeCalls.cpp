@@ -1,7 +1,7 @@
 // The calls on a view's title, identity, tagged data, features and attributes.
 #include "Controls/Source/DefinitionEvents.h"
 #include "Controls/Source/ViewClassSupport.h"
-#include "ToolboxUtils/CommonUtilities/StringUtilities.h"
+#include "ToolboxUtils/Data/StringUtilities.h"
 
 #include <Plexa/Events.h>
 #include <Plexa/International.h>

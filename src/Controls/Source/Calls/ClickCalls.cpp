@@ -3,8 +3,8 @@
 #include "Controls/Source/ViewMessages.h"
 #include "Controls/Source/ViewPortDrawing.h"
 #include "Events/EventDispatcher.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Plexa/InputState.h>
 #include <Plexa/Private/StandardEventsPrivate.h>

@@ -1,7 +1,7 @@
 // The calls that mark composited views for display, render them and make images of them.
 #include "Controls/Source/PxViewInternal.h"
-#include "ToolboxUtils/CommonUtilities/ImageUtilities.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/DwColor.h>
 #include <Platform/DwImage.h>

@@ -1,6 +1,6 @@
 // The calls that read, set and move the keyboard focus.
 #include "Controls/Source/PxViewInternal.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Plexa/KeyCodes.h>
 #include <Plexa/MenuEnabling.h>

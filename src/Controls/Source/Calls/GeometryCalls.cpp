@@ -1,6 +1,6 @@
 // The calls on a view's frame, coordinates, size, shapes and scrolling.
 #include "Controls/Source/ViewClassSupport.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 
 #include <Plexa/Events.h>
 #include <Plexa/InputState.h>

@@ -2,8 +2,8 @@
 #include "Controls/Source/DefinitionEvents.h"
 #include "Controls/Source/PxViewInternal.h"
 #include "Controls/Source/ViewPortDrawing.h"
-#include "ToolboxUtils/CommonUtilities/DrawingState.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/SketchaDrawing.h>
 #include <Plexa/Windows.h>

@@ -6,9 +6,9 @@
 #include "Controls/Source/ViewMessages.h"
 #include "Controls/Source/ViewPortDrawing.h"
 #include "TBObjects/ArchiveKeys.h"
-#include "ToolboxUtils/CommonUtilities/DrawingState.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Plexa/Private/BuiltInClassesPrivate.h>
 

@@ -5,8 +5,8 @@
 #include "Controls/Source/Classic/ClassicCDEFAdapter.h"
 #include "Events/EventParameters.h"
 #include "TBObjects/PxObjectClass.h"
-#include "ToolboxUtils/CommonUtilities/DefinitionRegistry.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/Data/DefinitionRegistry.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "Support/ByteStream.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
-#include "ToolboxUtils/CommonUtilities/StringUtilities.h"
+#include "ToolboxUtils/Data/StringUtilities.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Platform/Collections.h>
 #include <Plexa/Controls.h>

@@ -1,7 +1,7 @@
 // Measuring how long a window takes to draw.
 #include "Events/EventParameters.h"
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/ToolboxPerformance.h"
+#include "ToolboxUtils/Process/ToolboxPerformance.h"
 
 #include <Plexa/Controls.h>
 #include <Plexa/Private/ViewsPrivate.h>

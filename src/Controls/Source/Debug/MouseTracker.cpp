@@ -3,8 +3,8 @@
 #include "Controls/Source/ViewClassSupport.h"
 #include "Events/EventParameters.h"
 #include "Support/KyValues.h"
-#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <Plexa/InterfaceFiles.h>

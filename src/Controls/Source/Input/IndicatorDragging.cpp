@@ -3,10 +3,10 @@
 #include "Controls/Source/Input/ViewTracking.h"
 #include "Controls/Source/PxViewInternal.h"
 #include "Events/Tracking/MouseTracking.h"
-#include "ToolboxUtils/CommonUtilities/AutoreleasePool.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
-#include "ToolboxUtils/CommonUtilities/ToolboxPreferences.h"
+#include "ToolboxUtils/Data/ToolboxPreferences.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
+#include "ToolboxUtils/Process/AutoreleasePool.h"
 
 #include <Platform/DwSConnection.h>
 #include <Platform/DwSEvents.h>

@@ -3,7 +3,7 @@
 #include "Controls/Source/DefinitionEvents.h"
 #include "Controls/Source/Input/ViewTracking.h"
 #include "Controls/Source/ViewMessages.h"
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Plexa/ContextualMenus.h>
 #include <Plexa/EventLoop.h>

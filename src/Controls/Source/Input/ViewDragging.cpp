@@ -3,7 +3,7 @@
 
 #include "Controls/Source/DefinitionEvent.h"
 #include "Controls/Source/DefinitionEvents.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 #include "Windows/Source/WindowSystemProperties.h"
 
 #include <Plexa/Drag.h>

@@ -3,8 +3,8 @@
 #include "Controls/Source/PxViewInternal.h"
 #include "Controls/Source/ViewPortDrawing.h"
 #include "Support/Numeric.h"
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 #include "Windows/Source/WindowSystemProperties.h"
 
 #include <Platform/SketchaGeometry.h>

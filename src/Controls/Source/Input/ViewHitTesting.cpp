@@ -2,8 +2,8 @@
 #include "Controls/Source/DefinitionEvent.h"
 #include "Controls/Source/DefinitionEvents.h"
 #include "Controls/Source/ViewMessages.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Plexa/Private/WindowsPrivate.h>
 #include <Plexa/Windows.h>

@@ -6,10 +6,10 @@
 #include "Controls/Source/DefinitionEvents.h"
 #include "Controls/Source/ViewMessages.h"
 #include "Events/Tracking/MouseTracking.h"
-#include "ToolboxUtils/CommonUtilities/AutoreleasePool.h"
-#include "ToolboxUtils/CommonUtilities/DrawingState.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
+#include "ToolboxUtils/Process/AutoreleasePool.h"
 
 #include <Plexa/Application.h>
 #include <Plexa/EventLoop.h>

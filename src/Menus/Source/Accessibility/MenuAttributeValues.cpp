@@ -3,8 +3,8 @@
 
 #include "Menus/Source/MenuKeyCache.h"
 #include "Menus/Source/MenuViewCalls.h"
-#include "ToolboxUtils/CommonUtilities/OwnedRegion.h"
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 #include "Windows/Geometry/WindowRects.h"
 
 #include <Plexa/Private/HelpTagsPrivate.h>

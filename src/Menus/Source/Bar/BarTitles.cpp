@@ -3,9 +3,9 @@
 #include "Controls/Source/PxViewInternal.h"
 #include "Menus/Source/Bar/BarState.h"
 #include "Menus/Source/MenuSharedUtils.h"
-#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/OwnedRegion.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Platform/Displays.h>
 #include <Plexa/Controls.h>

@@ -6,9 +6,9 @@
 #include "Menus/Source/MenuKeyCache.h"
 #include "Menus/Source/MenuSharedUtils.h"
 #include "Support/KyValues.h"
-#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <Platform/DwSConnection.h>

@@ -5,8 +5,8 @@
 #include "Menus/Source/Bar/BarState.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/OwnedRegion.h"
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 #include "Windows/Animation/Transition.h"
 #include "Windows/Platform/PlatformWindow.h"
 

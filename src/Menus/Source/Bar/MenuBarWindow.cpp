@@ -7,9 +7,9 @@
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
 #include "TextServicesMgr/Sources/KeyboardMenuMode.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <Platform/DwSConnection.h>
 #include <Platform/DwSOrdering.h>

@@ -3,7 +3,7 @@
 #include "Controls/Definitions/Frames/FrameViewSupport.h"
 #include "Menus/Source/Bar/PxMenuBarView.h"
 #include "TBObjects/PxDebugLog.h"
-#include "ToolboxUtils/CommonUtilities/PortUtilities.h"
+#include "ToolboxUtils/Drawing/PortUtilities.h"
 #include "Windows/Definitions/StandardDefinitions.h"
 
 #include <Plexa/PxObject.h>

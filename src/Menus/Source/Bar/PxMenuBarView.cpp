@@ -9,10 +9,10 @@
 #include "Menus/Source/MenuIterator.h"
 #include "Support/KyValues.h"
 #include "TBObjects/PxDebugLog.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/ImageUtilities.h"
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <Plexa/Private/MenuTrackingPrivate.h>
 #include <Plexa/Private/ThemePrivate.h>

@@ -2,7 +2,7 @@
 #include "Menus/Source/Element/MenuElement.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/IconReference.h"
+#include "ToolboxUtils/Drawing/IconReference.h"
 
 #include <Platform/OvDescriptors.h>
 #include <Plexa/TypeCodes.h>

@@ -6,7 +6,7 @@
 #include "Menus/Source/Model/ItemUpkeep.h"
 #include "Menus/Source/Model/MenuCallChecks.h"
 #include "Menus/Source/OpenMenus.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Plexa/Application.h>
 #include <Plexa/Controls.h>

@@ -1,8 +1,8 @@
 // Changing an item's text, key equivalent, icon and other values, with the invalidation that each needs.
 #include "Menus/Source/InstalledMenus.h"
 #include "Menus/Source/Model/ItemUpkeep.h"
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
-#include "ToolboxUtils/CommonUtilities/StringUtilities.h"
+#include "ToolboxUtils/Data/StringUtilities.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Platform/Scripts.h>
 

@@ -3,8 +3,8 @@
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/Model/ItemUpkeep.h"
 #include "Menus/Source/Model/MenuResources.h"
-#include "ToolboxUtils/CommonUtilities/DefinitionRegistry.h"
-#include "ToolboxUtils/CommonUtilities/StringUtilities.h"
+#include "ToolboxUtils/Data/DefinitionRegistry.h"
+#include "ToolboxUtils/Data/StringUtilities.h"
 
 #include <Plexa/PxObject.h>
 

@@ -2,8 +2,8 @@
 #include "Menus/Source/Model/ItemUpkeep.h"
 #include "Menus/Source/Model/MenuCallChecks.h"
 #include "Support/KyValues.h"
-#include "ToolboxUtils/CommonUtilities/IconReference.h"
-#include "ToolboxUtils/CommonUtilities/StringUtilities.h"
+#include "ToolboxUtils/Data/StringUtilities.h"
+#include "ToolboxUtils/Drawing/IconReference.h"
 
 #include <Platform/Memory.h>
 #include <Plexa/Private/MenuTrackingPrivate.h>

@@ -3,9 +3,9 @@
 #include "Menus/Source/Model/ItemUpkeep.h"
 #include "Menus/Source/OpenMenus.h"
 #include "Support/Numeric.h"
-#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/SketchaDevices.h>
 #include <Plexa/Controls.h>

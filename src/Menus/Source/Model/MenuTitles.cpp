@@ -1,7 +1,7 @@
 // A menu's title: a string, legacy text or an icon.
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/Model/ItemUpkeep.h"
-#include "ToolboxUtils/CommonUtilities/StringUtilities.h"
+#include "ToolboxUtils/Data/StringUtilities.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // The stored values of menus and items that need more than a key: icons, legacy text and the window level.
 #include "Menus/Source/Model/ItemUpkeep.h"
 #include "Support/KyValues.h"
-#include "ToolboxUtils/CommonUtilities/StringUtilities.h"
+#include "ToolboxUtils/Data/StringUtilities.h"
 
 #include <Platform/Displays.h>
 #include <Platform/Memory.h>

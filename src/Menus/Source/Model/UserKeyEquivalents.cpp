@@ -2,7 +2,7 @@
 #include "Menus/Source/Model/ItemUpkeep.h"
 #include "Support/KyValues.h"
 #include "Support/ScopeGuard.h"
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Platform/KyBundle.h>
 #include <Platform/KyPreferences.h>

@@ -5,7 +5,7 @@
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
-#include "ToolboxUtils/CommonUtilities/DescriptorHelpers.h"
+#include "ToolboxUtils/Data/DescriptorHelpers.h"
 
 #include <Platform/Files.h>
 #include <Platform/KyPlugIn.h>

@@ -5,9 +5,9 @@
 #include "Menus/Source/MenuIterator.h"
 #include "Menus/Source/System/StandardMenus.h"
 #include "Support/KyValues.h"
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
-#include "ToolboxUtils/CommonUtilities/ManagedSession.h"
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
+#include "ToolboxUtils/Process/ManagedSession.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <Plexa/MenuCommands.h>

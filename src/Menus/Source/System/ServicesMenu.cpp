@@ -5,7 +5,7 @@
 #include "Menus/Source/System/Services.h"
 #include "Support/Numeric.h"
 #include "Support/ScopeGuard.h"
-#include "ToolboxUtils/CommonUtilities/ManagedSession.h"
+#include "ToolboxUtils/Process/ManagedSession.h"
 
 #include <Platform/KyBundle.h>
 #include <Platform/KyNotificationCenter.h>

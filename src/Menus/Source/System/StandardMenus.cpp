@@ -3,7 +3,7 @@
 #include "Menus/Source/System/StandardMenus.h"
 
 #include "Menus/Source/MenuBarInternal.h"
-#include "ToolboxUtils/CommonUtilities/InternationalSupport.h"
+#include "ToolboxUtils/Data/InternationalSupport.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <Plexa/EventLoop.h>

@@ -5,9 +5,9 @@
 #include "Events/EventOwners.h"
 #include "Menus/Source/Bar/BarState.h"
 #include "Support/KyValues.h"
-#include "ToolboxUtils/CommonUtilities/DescriptorHelpers.h"
-#include "ToolboxUtils/CommonUtilities/InternationalSupport.h"
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
+#include "ToolboxUtils/Data/DescriptorHelpers.h"
+#include "ToolboxUtils/Data/InternationalSupport.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <Platform/DwSConnection.h>
 #include <Platform/DwSHotKeys.h>

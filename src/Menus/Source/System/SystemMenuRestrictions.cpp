@@ -2,7 +2,7 @@
 
 #include "Menus/Source/System/SystemMenu.h"
 #include "Support/KyValues.h"
-#include "ToolboxUtils/CommonUtilities/ManagedSession.h"
+#include "ToolboxUtils/Process/ManagedSession.h"
 
 #include <Platform/KyPreferences.h>
 

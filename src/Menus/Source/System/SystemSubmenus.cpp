@@ -2,9 +2,9 @@
 
 #include "Menus/Source/System/SystemMenu.h"
 #include "Support/KyValues.h"
-#include "ToolboxUtils/CommonUtilities/IconReference.h"
-#include "ToolboxUtils/CommonUtilities/InternationalSupport.h"
-#include "ToolboxUtils/CommonUtilities/ManagedSession.h"
+#include "ToolboxUtils/Data/InternationalSupport.h"
+#include "ToolboxUtils/Drawing/IconReference.h"
+#include "ToolboxUtils/Process/ManagedSession.h"
 
 #include <Platform/Aliases.h>
 #include <Platform/Files.h>

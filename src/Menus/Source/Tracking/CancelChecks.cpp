@@ -1,7 +1,7 @@
 // Noticing, in the middle of slow work on a menu, that the user has cancelled or moved on.
 #include "Menus/Source/Tracking/TrackingInternal.h"
 
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <Plexa/ApplicationEvents.h>
 #include <Plexa/InputState.h>

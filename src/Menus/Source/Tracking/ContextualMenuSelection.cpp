@@ -2,10 +2,10 @@
 #include "Menus/Source/Tracking/TrackingInternal.h"
 
 #include "Menus/Source/Plugins/ContextualMenuPlugins.h"
-#include "ToolboxUtils/CommonUtilities/DescriptorHelpers.h"
-#include "ToolboxUtils/CommonUtilities/InternationalSupport.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
-#include "ToolboxUtils/CommonUtilities/ScreenDevices.h"
+#include "ToolboxUtils/Data/DescriptorHelpers.h"
+#include "ToolboxUtils/Data/InternationalSupport.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
+#include "ToolboxUtils/Drawing/ScreenDevices.h"
 
 #include <Platform/Scripts.h>
 #include <Platform/SketchaCursors.h>

@@ -2,8 +2,8 @@
 #include "Menus/Source/Tracking/OpenMenuView.h"
 
 #include "Events/Application/PxApplication.h"
-#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Geometry/WindowRects.h"
 
 #include <Platform/DwContext.h>

@@ -1,7 +1,7 @@
 // Tracking the menu bar, and selections that are made for the user and taken by the next tracking call.
 #include "Menus/Source/Tracking/TrackingInternal.h"
 
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 #include "Windows/Geometry/WindowRects.h"
 
 #include <Platform/SketchaDevices.h>

@@ -3,8 +3,8 @@
 
 #include "Controls/Source/Input/ViewTracking.h"
 #include "Menus/Source/MenuCaches.h"
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 #include "Windows/Platform/DwSPlatform.h"
 
 #include <Plexa/Private/WindowsPrivate.h>

@@ -1,8 +1,8 @@
 // The built-in timings of showing a menu and of scanning the bar.
 #include "Menus/Source/Tracking/TrackingInternal.h"
 
-#include "ToolboxUtils/CommonUtilities/ToolboxPerformance.h"
-#include "ToolboxUtils/CommonUtilities/ToolboxPreferences.h"
+#include "ToolboxUtils/Data/ToolboxPreferences.h"
+#include "ToolboxUtils/Process/ToolboxPerformance.h"
 
 #include <Platform/DwSConnection.h>
 #include <Platform/SketchaDevices.h>

@@ -1,7 +1,7 @@
 // Where an opening menu goes: a view is asked, and a definition procedure's menu is placed by simple rules.
 #include "Menus/Source/Tracking/TrackingInternal.h"
 
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Geometry/WindowRects.h"
 
 #include <Plexa/ThemeMenus.h>

@@ -1,7 +1,7 @@
 // Selecting an item, or a title of the bar, by typing the start of its name.
 #include "Menus/Source/Tracking/TrackingInternal.h"
 
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <Plexa/TextInputEvents.h>
 

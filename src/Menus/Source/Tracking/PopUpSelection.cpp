@@ -2,8 +2,8 @@
 #include "Menus/Source/Tracking/TrackingInternal.h"
 
 #include "Events/Tracking/MouseTracking.h"
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
-#include "ToolboxUtils/CommonUtilities/ScreenDevices.h"
+#include "ToolboxUtils/Drawing/ScreenDevices.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Platform/SketchaDevices.h>
 #include <Plexa/Application.h>

@@ -4,7 +4,7 @@
 #include "Events/Application/ApplicationInternal.h"
 #include "Menus/Source/MenuTrackingMode.h"
 #include "TextServicesMgr/Sources/CurrentDocument.h"
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 #include "Windows/Geometry/WindowRects.h"
 
 #include <Platform/Clock.h>

@@ -7,7 +7,7 @@
 #include "Menus/Source/MenuSharedUtils.h"
 #include "Menus/Source/MenuWindows.h"
 #include "Menus/Source/Tracking/MenuSelectData.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 
 #include <Platform/SketchaPorts.h>
 #include <Plexa/Controls.h>

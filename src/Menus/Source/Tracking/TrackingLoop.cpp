@@ -1,7 +1,7 @@
 // The loop that all sessions share: following the mouse from menu to menu, and delivering the choice at the end.
 #include "Menus/Source/Tracking/TrackingInternal.h"
 
-#include "ToolboxUtils/CommonUtilities/ToolboxPreferences.h"
+#include "ToolboxUtils/Data/ToolboxPreferences.h"
 
 #include <Platform/Clock.h>
 #include <Platform/ScreenZoom.h>

@@ -1,8 +1,8 @@
 // The tracking loop's wait for the user, and what each event means in each track mode.
 #include "Menus/Source/Tracking/TrackingInternal.h"
 
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
-#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Platform/Clock.h>
 #include <Platform/DwContext.h>

@@ -10,8 +10,8 @@
 #include "Menus/Source/MenuViewCalls.h"
 #include "Menus/Source/Tracking/PopUpFrame.h"
 #include "Menus/Source/Views/PxMenuWindowView.h"
-#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "Events/EventParameters.h"
 #include "Menus/Source/MenuSharedUtils.h"
 #include "Support/Numeric.h"
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Platform/SketchaPorts.h>
 #include <Plexa/ThemeText.h>

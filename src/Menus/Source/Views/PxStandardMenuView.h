@@ -9,7 +9,7 @@
 #include "Menus/Source/MenuData.h"
 #include "Menus/Source/Views/PxMenuView.h"
 #include "Support/Ref.h"
-#include "ToolboxUtils/CommonUtilities/DrawingState.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
 
 #include <Platform/SketchaPixels.h>
 

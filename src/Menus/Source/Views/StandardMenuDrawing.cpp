@@ -5,8 +5,8 @@
 #include "Appearance/AppearanceCore/ThemeContext.h"
 #include "Events/EventParameters.h"
 #include "Menus/Source/MenuSharedUtils.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/DwImage.h>
 #include <Platform/Icons.h>

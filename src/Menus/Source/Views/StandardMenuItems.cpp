@@ -4,7 +4,7 @@
 
 #include "Controls/Definitions/ControlDefinitionsInternal.h"
 #include "Menus/Source/MenuSharedUtils.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/Fonts.h>
 #include <Platform/Icons.h>

@@ -7,7 +7,7 @@
 #include "Keyboards/Source/KeyMatching.h"
 #include "Menus/Source/MenuSharedUtils.h"
 #include "Support/Numeric.h"
-#include "ToolboxUtils/CommonUtilities/StringUtilities.h"
+#include "ToolboxUtils/Data/StringUtilities.h"
 
 #include <Platform/Scripts.h>
 #include <Platform/SketchaPorts.h>

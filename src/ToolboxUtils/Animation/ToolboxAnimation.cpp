@@ -1,6 +1,6 @@
 // The timing and the easing of animated changes.
 
-#include "ToolboxUtils/CommonUtilities/ToolboxAnimation.h"
+#include "ToolboxUtils/Animation/ToolboxAnimation.h"
 
 #include <Plexa/Events.h>
 

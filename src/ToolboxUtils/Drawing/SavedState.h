@@ -2,7 +2,7 @@
 // SavedDrawingState, StSaveFontState and StSaveColorPenState are in DrawingState.h.
 #pragma once
 
-#include "ToolboxUtils/CommonUtilities/OwnedRegion.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Platform/DwContext.h>
 #include <Platform/SketchaPorts.h>

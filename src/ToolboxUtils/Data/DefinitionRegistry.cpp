@@ -1,6 +1,6 @@
 // The store from definition resource ids to definition records.
 
-#include "ToolboxUtils/CommonUtilities/DefinitionRegistry.h"
+#include "ToolboxUtils/Data/DefinitionRegistry.h"
 
 #include "Support/Report.h"
 

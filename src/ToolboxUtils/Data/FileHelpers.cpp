@@ -1,6 +1,6 @@
 // Helpers for files, stored collections and checksums.
 
-#include "ToolboxUtils/CommonUtilities/FileHelpers.h"
+#include "ToolboxUtils/Data/FileHelpers.h"
 
 #include "Support/ByteStream.h"
 #include "Support/Numeric.h"

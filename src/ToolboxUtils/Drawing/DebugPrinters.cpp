@@ -1,11 +1,11 @@
 // The debug printers and the rectangle outlines.
 
-#include "ToolboxUtils/CommonUtilities/DebugPrinters.h"
+#include "ToolboxUtils/Drawing/DebugPrinters.h"
 
 #include "Support/Numeric.h"
 #include "TBObjects/Shape.h"
-#include "ToolboxUtils/CommonUtilities/ImageUtilities.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/DwContext.h>
 #include <Platform/SketchaRegions.h>

@@ -1,9 +1,9 @@
 // The compatibility switches and the tests that decide them.
 
-#include "ToolboxUtils/CommonUtilities/CompatibilitySwitches.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include "Support/KyValues.h"
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <Platform/Compatibility.h>
 #include <Platform/KyBundle.h>

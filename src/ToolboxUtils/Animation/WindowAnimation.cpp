@@ -1,10 +1,10 @@
 // Window animations, and the minimise-to-icon effect.
 
-#include "ToolboxUtils/CommonUtilities/WindowAnimation.h"
+#include "ToolboxUtils/Animation/WindowAnimation.h"
 
 #include "Support/Ref.h"
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/SwirlaMesh.h"
+#include "ToolboxUtils/Animation/SwirlaMesh.h"
 
 #include <Platform/DwSConnection.h>
 #include <Platform/DwSOrdering.h>

@@ -1,6 +1,6 @@
 // Conversions between strings and legacy text, and the small string routines.
 
-#include "ToolboxUtils/CommonUtilities/StringUtilities.h"
+#include "ToolboxUtils/Data/StringUtilities.h"
 
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"

@@ -1,5 +1,5 @@
 // Floating-point geometry, and its conversion to and from the 16-bit kind.
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 
 #include <cmath>
 #include <utility>

@@ -1,6 +1,6 @@
 // The library's own tagged preferences, and typed reads of the global ones.
 
-#include "ToolboxUtils/CommonUtilities/ToolboxPreferences.h"
+#include "ToolboxUtils/Data/ToolboxPreferences.h"
 
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"

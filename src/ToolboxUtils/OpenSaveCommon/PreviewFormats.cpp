@@ -1,9 +1,9 @@
 // The short texts for sizes and dates.
 
-#include "ToolboxUtils/CommonUtilities/OpenSaveCommon/PreviewFormats.h"
+#include "ToolboxUtils/OpenSaveCommon/PreviewFormats.h"
 
 #include "Support/KyValues.h"
-#include "ToolboxUtils/CommonUtilities/InternationalSupport.h"
+#include "ToolboxUtils/Data/InternationalSupport.h"
 
 #include <cmath>
 

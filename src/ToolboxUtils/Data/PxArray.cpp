@@ -1,6 +1,6 @@
 // The growable array with slack at both ends.
 
-#include "ToolboxUtils/CommonUtilities/PxArray.h"
+#include "ToolboxUtils/Data/PxArray.h"
 
 #include "Support/Report.h"
 

@@ -1,6 +1,6 @@
 // Helpers for inter-application events and their descriptors.
 
-#include "ToolboxUtils/CommonUtilities/DescriptorHelpers.h"
+#include "ToolboxUtils/Data/DescriptorHelpers.h"
 
 #include "Support/Numeric.h"
 #include "Support/Report.h"

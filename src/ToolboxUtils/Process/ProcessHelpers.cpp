@@ -1,12 +1,12 @@
 // What the library knows about the process that it runs in, and how it acts on others.
 
-#include "ToolboxUtils/CommonUtilities/ProcessHelpers.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
-#include "ToolboxUtils/CommonUtilities/DescriptorHelpers.h"
+#include "ToolboxUtils/Data/DescriptorHelpers.h"
 
 #include <Platform/Compatibility.h>
 #include <Platform/Files.h>

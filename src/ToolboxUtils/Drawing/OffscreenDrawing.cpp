@@ -1,10 +1,10 @@
 // An offscreen world that stands in for part of an onscreen port.
-#include "ToolboxUtils/CommonUtilities/OffscreenDrawing.h"
+#include "ToolboxUtils/Drawing/OffscreenDrawing.h"
 
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/DrawingState.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/SketchaDevices.h>
 

@@ -1,6 +1,6 @@
 // The application's script and encoding, the user's language, and the library's resources in it.
 
-#include "ToolboxUtils/CommonUtilities/InternationalSupport.h"
+#include "ToolboxUtils/Data/InternationalSupport.h"
 
 #include "LanguageMgr/Source/LanguageManager.h"
 #include "Support/KyValues.h"

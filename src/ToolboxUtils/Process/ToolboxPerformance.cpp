@@ -1,6 +1,6 @@
 // The harness of the built-in performance tests.
 
-#include "ToolboxUtils/CommonUtilities/ToolboxPerformance.h"
+#include "ToolboxUtils/Process/ToolboxPerformance.h"
 
 #include "Support/Report.h"
 

@@ -1,12 +1,12 @@
 // The restrictions of a managed session, and the notifications of their changes.
 
-#include "ToolboxUtils/CommonUtilities/ManagedSession.h"
+#include "ToolboxUtils/Process/ManagedSession.h"
 
 #include "Events/EventParameters.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
-#include "ToolboxUtils/CommonUtilities/ToolboxPreferences.h"
+#include "ToolboxUtils/Data/ToolboxPreferences.h"
 
 #include <Platform/Files.h>
 #include <Platform/KyNotificationCenter.h>

@@ -1,9 +1,9 @@
 // The minimise-to-icon mesh. The window's sides squeeze toward the icon's along a cosine curve while it slides there.
 
-#include "ToolboxUtils/CommonUtilities/SwirlaMesh.h"
+#include "ToolboxUtils/Animation/SwirlaMesh.h"
 
 #include "Support/Numeric.h"
-#include "ToolboxUtils/CommonUtilities/ToolboxAnimation.h"
+#include "ToolboxUtils/Animation/ToolboxAnimation.h"
 
 #include <algorithm>
 #include <cmath>

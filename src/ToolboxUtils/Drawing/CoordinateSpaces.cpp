@@ -1,9 +1,9 @@
 // The display scale factor, and conversion between coordinate spaces by way of screen pixels.
-#include "ToolboxUtils/CommonUtilities/CoordinateSpaces.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/OwnedRegion.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Platform/DwSConnection.h>
 #include <Platform/DwSWindows.h>

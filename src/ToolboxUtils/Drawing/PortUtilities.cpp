@@ -1,9 +1,9 @@
 // Small operations on ports and their clips.
-#include "ToolboxUtils/CommonUtilities/PortUtilities.h"
+#include "ToolboxUtils/Drawing/PortUtilities.h"
 
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/SketchaDrawing.h>
 #include <Platform/SketchaPixels.h>

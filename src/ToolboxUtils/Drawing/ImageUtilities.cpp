@@ -1,8 +1,8 @@
 // Images in memory and their looks, copies of window contents, and colours in the display's spaces.
-#include "ToolboxUtils/CommonUtilities/ImageUtilities.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
 
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/SavedState.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <Platform/DwSConnection.h>

@@ -2,8 +2,8 @@
 
 #include "Support/KyValues.h"
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/InternationalSupport.h"
-#include "ToolboxUtils/CommonUtilities/OpenSaveCommon/PreviewFormats.h"
+#include "ToolboxUtils/Data/InternationalSupport.h"
+#include "ToolboxUtils/OpenSaveCommon/PreviewFormats.h"
 
 #include <Platform/TypeIdentifiers.h>
 #include <Plexa/PreviewMetadata.h>

@@ -1,8 +1,8 @@
 // Choosing the screen that a rectangle or a point belongs to.
-#include "ToolboxUtils/CommonUtilities/ScreenDevices.h"
+#include "ToolboxUtils/Drawing/ScreenDevices.h"
 
 #include "Support/Report.h"
-#include "ToolboxUtils/CommonUtilities/Geometry.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 
 #include <Plexa/MenuBar.h>
 
