@@ -445,7 +445,12 @@ TEST_F(WindowObjectTest, WindowsThatStepAsideComeBackUnlessHiddenMeanwhile)
         { "suspension", kFloatingWindowClass, kWindowNoAttributes, kWindowLatentVisibleSuspend,
             [this] { fDesk.SwitchAway().Run(); }, [this] { fDesk.SwitchBack().Run(); } },
         { "hidden application", kDocumentWindowClass, kWindowNoAttributes, kWindowLatentVisibleAppHidden,
-            [&] { TPSPostHideReq(&self); }, [&] { TPSPostShowReq(&self); } },
+            [&] { TPSPostHideReq(&self); },
+            // Hiding also sent the application to the back; showing it does not bring it forward.
+            [&] {
+                TPSPostShowReq(&self);
+                SetFrontProcess(&self);
+            } },
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
