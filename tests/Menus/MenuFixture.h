@@ -21,8 +21,26 @@ protected:
         Str255 bytes {};
     };
 
-    /// The bar outlives the test's menus, and the next test starts from an empty one.
-    ~MenuFixture() override { ClearMenuBar(); }
+    /// The bar outlives the test's menus, and the next test starts from an empty one. Clearing keeps the
+    /// system's own menus and the Help menu, so those go one by one.
+    ~MenuFixture() override
+    {
+        ClearMenuBar();
+        for (const MenuID id : BarMenuIDs())
+            if (id == kHelpMenuID || (id >= kFirstSystemMenuID && id <= kLastSystemMenuID))
+                DeleteMenu(id);
+    }
+
+    static std::vector<MenuID> BarMenuIDs()
+    {
+        MenuIteratorRef menus = nullptr;
+        _MenuIterCreate(nullptr, true, &menus);
+        std::vector<MenuID> ids;
+        for (ItemCount index = 1; index <= _MenuIterCount(menus); ++index)
+            ids.push_back(GetMenuID(_MenuIterGetMenuAtIndex(menus, index)));
+        _MenuIterRelease(menus);
+        return ids;
+    }
 
     MenuRef Own(MenuRef inMenu) { return fMenus.emplace_back(inMenu); }
 
