@@ -103,8 +103,10 @@ void SetDefaultThemeFont(ThemeFontID inFont, ResType inType)
     }
 }
 
-void ToolboxListenerProc(ToolboxMessage, void*, void*)
+void ToolboxListenerProc(ToolboxMessage inMessage, void*, void*)
 {
+    if (inMessage != kToolboxMessageFontPreferencesChanged)
+        return;
     KyPreferencesSynchronize(kKyPreferencesAnyApplication, kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
     NotifyThisClient(kOvViewsFontChanged);
 }
