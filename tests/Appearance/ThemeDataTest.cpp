@@ -1,0 +1,256 @@
+// The theme's data by type and position, its metrics, draw states, image map and button geometry.
+#include "Appearance/AppearanceCore/Theme.h"
+#include "Appearance/AppearanceCore/ThemeContext.h"
+#include "Appearance/AppearanceCore/ThemeDrawState.h"
+#include "Appearance/AppearanceCore/ThemeImages.h"
+#include "Appearance/Settings/AppearanceRuntime.h"
+#include "Support/Bitmap.h"
+
+#include <Plexa/Plexa.h>
+#include <Plexa/Private/Private.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr SInt16 kLastBuiltInList = 392;
+constexpr SInt16 kPositionOfLastList = 291;
+
+TEST(ThemeDataTest, BuiltInRowsAreFoundByPositionAndByID)
+{
+    TTheme& theme = *TTheme::GetCurrent();
+    EXPECT_EQ(theme.GetIndexedData(-1).bytes.data(), theme.GetData(kTypeAnimatedCursor, 128).bytes.data());
+    ASSERT_TRUE(theme.GetIndexedData(IndexOfLayout(128)));
+    EXPECT_EQ(theme.GetIndexedData(~21).bytes.data(), theme.GetData(kTypeLayout, 128).bytes.data());
+    EXPECT_FALSE(theme.GetIndexedData(0));
+    EXPECT_FALSE(theme.GetIndexedData(~305));
+
+    const ThemeData last = theme.GetData(kTypePixMapList, kLastBuiltInList);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(theme.GetIndexedData(~kPositionOfLastList).bytes.data(), last.bytes.data());
+    EXPECT_EQ(theme.GetDataForVariant(kTypePixMapList, kLastBuiltInList, 3).bytes.data(), nullptr);
+    EXPECT_FALSE(theme.GetData(kTypePixMapList, 4285));
+}
+
+TEST(ThemeMetricsTest, BothTablesEndWhereTheyShould)
+{
+    const struct {
+        ThemeMetric metric;
+        OSStatus status;
+        SInt32 value;
+    } cases[] = {
+        { 0, noErr, 15 },
+        { 137, noErr, 17 },
+        { 138, paramErr, 0 },
+        { 9999, paramErr, 0 },
+        { 10000, noErr, 25 },
+        { 10043, noErr, 1 },
+        { 10044, paramErr, 0 },
+    };
+    for (const auto& c : cases) {
+        SInt32 value = -1;
+        EXPECT_EQ(GetThemeMetric(c.metric, &value), c.status) << c.metric;
+        EXPECT_EQ(value, c.value) << c.metric;
+    }
+    EXPECT_EQ(GetThemeMetric(0, nullptr), paramErr);
+}
+
+TEST(ThemeDrawStateTest, StatesDecodeToBitsVarietiesAndFocus)
+{
+    const auto bits = [](UInt32 inBits) { return static_cast<ThemeDrawState>(kThemeDrawStateBitField | inBits); };
+    const struct {
+        ThemeDrawState state;
+        UInt32 stateBits;
+        ThemeImageVariety variety;
+        bool valid, focus;
+    } cases[] = {
+        { kThemeStateInactive, kThemeDrawStateBitInactive, kThemeImageVarietyGrayed, true, false },
+        { kThemeStateActive, 0, kThemeImageVarietyColored, true, true },
+        { kThemeStatePressed, kThemeDrawStateBitPressedUp, kThemeImageVarietyPressed, true, false },
+        { 4, kThemeDrawStateBitDisabled, kThemeImageVarietyGrayed, false, false },
+        { kThemeStateRollover, kThemeDrawStateBitRollover, kThemeImageVarietyRollover, true, false },
+        { kThemeStateUnavailable, kThemeDrawStateBitDisabled, kThemeImageVarietyGrayed, true, false },
+        { 9, kThemeDrawStateBitDisabled, kThemeImageVarietyGrayed, false, false },
+        { bits(0), 0, kThemeImageVarietyColored, true, true },
+        { bits(kThemeDrawStateBitInactive | kThemeDrawStateBitClearInactive),
+            kThemeDrawStateBitInactive | kThemeDrawStateBitClearInactive, kThemeImageVarietyClear, true, false },
+        { bits(kThemeDrawStateBitNoFocus), kThemeDrawStateBitNoFocus, kThemeImageVarietyColored, true, false },
+        { bits(1 << 6), 1 << 6, kThemeImageVarietyColored, false, true },
+    };
+    for (const auto& c : cases) {
+        const TThemeDrawState state(c.state);
+        EXPECT_EQ(state.StateBits(), c.stateBits) << c.state;
+        EXPECT_EQ(state.Variety(), c.variety) << c.state;
+        EXPECT_EQ(state.OriginalIsValid(), c.valid) << c.state;
+        EXPECT_EQ(ShouldDrawFocus(true, c.state), c.focus) << c.state;
+        EXPECT_FALSE(ShouldDrawFocus(false, c.state)) << c.state;
+    }
+}
+
+TEST(ThemeContextTest, FlippingMirrorsAboutTheRectangleAndPatternsAlignToItsCorners)
+{
+    const Bitmap picture(4, 4);
+    const DwAffineTransform before = DwContextGetCTM(picture);
+    _PxThemeFlipIfRequired(picture, false, { { 10, 20 }, { 100, 30 } });
+    EXPECT_EQ(DwContextGetCTM(picture).d, before.d);
+    _PxThemeFlipIfRequired(picture, true, { { 10, 20 }, { 100, 30 } });
+    const DwAffineTransform flipped = DwContextGetCTM(picture);
+    EXPECT_EQ(flipped.d, -before.d);
+    EXPECT_EQ(flipped.ty, before.ty + 70 * before.d);
+    _PxThemeUnflipIfRequired(picture, true, { { 10, 20 }, { 100, 30 } });
+    EXPECT_EQ(DwContextGetCTM(picture).ty, before.ty);
+
+    constexpr Rect kFrame { 10, 20, 30, 60 };
+    const struct {
+        UInt8 flags;
+        Point corner;
+    } corners[] = { { 0, { 10, 20 } }, { 0x40, { 10, 60 } }, { 0x80, { 30, 20 } }, { 0xC0, { 30, 60 } } };
+    for (const auto& c : corners) {
+        const Point corner = AlignedCorner(c.flags, kFrame);
+        EXPECT_EQ(corner.v, c.corner.v) << int { c.flags };
+        EXPECT_EQ(corner.h, c.corner.h) << int { c.flags };
+    }
+}
+
+TEST(ThemeImageMapTest, BitFieldStatesAndTheEndsOfTheMap)
+{
+    const struct {
+        ThemeDrawState state, real;
+    } states[] = {
+        { kThemeDrawStateBitField, kThemeStateActive },
+        { kThemeDrawStateBitField | kThemeDrawStateBitInactive, kThemeStateInactive },
+        { kThemeDrawStateBitField | kThemeDrawStateBitNoFocus, kThemeStateActive },
+        { kThemeDrawStateBitField | kThemeDrawStateBitPressedUp, kThemeStatePressedUp },
+        { kThemeDrawStateBitField | kThemeDrawStateBitPressedDown, kThemeStatePressedDown },
+        { kThemeDrawStateBitField | kThemeDrawStateBitRollover, kThemeStateRollover },
+        { kThemeDrawStateBitField | kThemeDrawStateBitDisabled, kThemeStateUnavailable },
+        { kThemeDrawStateBitField | kThemeDrawStateBitNothingToScroll, kThemeStateUnavailableInactive },
+        { kThemeStatePressed, kThemeStatePressed },
+    };
+    for (const auto& s : states)
+        EXPECT_EQ(_BitfieldThemeDrawStateToRealDrawState(s.state), s.real) << std::hex << s.state;
+
+    const struct {
+        ThemeImageID id;
+        ThemeImageSize size;
+        ThemeDrawState state;
+        OSStatus status;
+    } lookups[] = {
+        { kThemeImageCount - 1, kThemeImageSizeMini, kThemeStateActive, noErr },
+        { kThemeImageCount, kThemeImageSizeNormal, kThemeStateActive, paramErr },
+        { -1, kThemeImageSizeNormal, kThemeStateActive, paramErr },
+        { 0, kThemeImageSizeCount, kThemeStateActive, paramErr },
+        { 0, kThemeImageSizeNormal, 9, paramErr },
+        { 4, kThemeImageSizeSmall, kThemeStateActive, paramErr },
+    };
+    for (const auto& l : lookups) {
+        SInt16 list = 0;
+        UInt16 index = 0;
+        EXPECT_EQ(_ThemeImageMapToActual(l.id, l.size, l.state, &list, &index), l.status) << l.id << "/" << l.size;
+    }
+}
+
+TEST(ThemeImageMapTest, PlacedImagesAreCentredAndClippedToTheirOwnSize)
+{
+    constexpr ThemeImageID kPlainFill = -2;
+    const Bitmap picture(20, 20);
+    DwContextSetGrayFillColor(picture, 0, 1);
+    const ThemeImageDrawInfo centred { kPlainFill, 0, kThemeStateActive, { { 0, 0 }, { 15, 15 } }, kImageCentered,
+        kImageCentered, {}, { 4, 0 }, kImageIsClipped };
+    ASSERT_EQ(_ThemeImageDrawMultiple(&centred, 1, false, picture), noErr);
+    EXPECT_TRUE(DwRectEqualToRect(picture.Inked(), DwRect { { 0, 0 }, { 4, 15 } }));
+}
+
+TEST(ThemeButtonGeometryTest, CodeDrawnKindsHaveFixedBoundsAndBadRequestsAreRefused)
+{
+    constexpr PxRect kBounds { { 10, 10 }, { 100, 20 } };
+    const auto info = [](ThemeButtonKind inKind) { return PxThemeButtonDrawInfo { 0, kThemeStateActive, inKind }; };
+    PxRect bounds {};
+    const PxThemeButtonDrawInfo inset = info(kThemeBevelButtonInset);
+    ASSERT_EQ(PxThemeGetButtonBackgroundBounds(&kBounds, &inset, &bounds), noErr);
+    EXPECT_TRUE(DwRectEqualToRect(bounds, DwRect { { 7, 6 }, { 106, 27 } }));
+    ASSERT_EQ(PxThemeGetButtonContentBounds(&kBounds, &inset, &bounds), noErr);
+    EXPECT_TRUE(DwRectEqualToRect(bounds, DwRect { { 10, 9 }, { 100, 21 } }));
+    const PxRect upsideDown { { 10, 10 }, { 100, -20 } };
+    EXPECT_EQ(PxThemeGetButtonContentBounds(&upsideDown, &inset, &bounds), noErr);
+    EXPECT_EQ(PxThemeGetButtonBackgroundBounds(&upsideDown, &inset, &bounds), paramErr);
+
+    SInt32 rounded = 0;
+    ASSERT_EQ(GetThemeMetric(kThemeMetricButtonRoundedHeight, &rounded), noErr);
+    const PxThemeButtonDrawInfo round = info(kThemeButtonRounded);
+    const PxRect tall { { 0, 0 }, { 60, 50 } };
+    ASSERT_EQ(PxThemeGetButtonBackgroundBounds(&tall, &round, &bounds), noErr);
+    EXPECT_EQ(bounds.size.height, rounded + 6);
+
+    PxShapeRef shape = nullptr;
+    EXPECT_EQ(PxThemeGetButtonShape(&kBounds, nullptr, &shape), paramErr);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_TRUE(PxShapeIsEmpty(shape));
+    KyRelease(shape);
+
+    const Bitmap picture(40, 40);
+    const PxRect shortInset { { 0, 0 }, { 30, 11 } };
+    const PxRect justTallEnough { { 0, 0 }, { 30, 11.5f } };
+    EXPECT_EQ(PxThemeDrawButton(&shortInset, &inset, picture, kPxThemeOrientationInverted, nullptr), paramErr);
+    EXPECT_EQ(PxThemeDrawButton(&justTallEnough, &inset, picture, kPxThemeOrientationInverted, nullptr), noErr);
+
+    const PxThemeButtonDrawInfo unknown = info(37);
+    const PxRect flat { { 0, 0 }, { 0, 20 } };
+    const PxRect negative { { 0, 0 }, { 20, -1 } };
+    PxRect label { { 1, 1 }, { 1, 1 } };
+    EXPECT_EQ(PxThemeDrawButton(&flat, nullptr, nullptr, kPxThemeOrientationNormal, &label), noErr);
+    EXPECT_TRUE(DwRectEqualToRect(label, DwRectZero));
+    label = { { 1, 1 }, { 1, 1 } };
+    EXPECT_EQ(PxThemeDrawButton(&kBounds, &unknown, picture, kPxThemeOrientationNormal, &label), paramErr);
+    EXPECT_EQ(PxThemeDrawButton(&negative, &inset, picture, kPxThemeOrientationNormal, &label), paramErr);
+    EXPECT_EQ(label.size.width, 1);
+}
+
+TEST(AppearanceFontsTest, SmoothingKeepsItsSettingForASizeOutOfRange)
+{
+    Boolean enabled = false;
+    UInt16 size = 0;
+    EXPECT_EQ(GetThemeFontSmoothing(nullptr, nullptr), paramErr);
+    ASSERT_EQ(GetThemeFontSmoothing(nullptr, &size), noErr);
+    const UInt16 before = size;
+    EXPECT_EQ(SetThemeFontSmoothingInternal(true, 30), paramErr);
+    EXPECT_EQ(SetThemeFontSmoothing(true, 30, false), noErr);
+    ASSERT_EQ(GetThemeFontSmoothing(&enabled, &size), noErr);
+    EXPECT_EQ(size, before);
+
+    UInt16 stored = 0;
+    SInt32 storedSize = sizeof(stored);
+    ASSERT_EQ(GetAppearancePref(kAppearancePrefsGeneral, 'smos', 0, &storedSize, &stored), noErr);
+    EXPECT_EQ(stored, 30);
+    EXPECT_EQ(SetViewsFont(0, nullptr, 12, false), unimpErr);
+}
+
+TEST(AppearanceChangesTest, AChangedHighlightIsStoredAndTheMenuBarBandFollowsItsHeight)
+{
+    RGBColor current {};
+    LMGetHiliteRGB(&current);
+    EXPECT_EQ(SetHighlightColor(&current, false), noErr);
+    RGBColor changed = current;
+    changed.blue ^= 0x1000;
+    ASSERT_EQ(SetHighlightColor(&changed, false), noErr);
+    RGBColor now {}, stored {};
+    LMGetHiliteRGB(&now);
+    EXPECT_EQ(now.blue, changed.blue);
+    SInt32 size = sizeof(stored);
+    ASSERT_EQ(GetAppearancePref(kAppearancePrefsGeneral, 'hili', 0, &size, &stored), noErr);
+    EXPECT_EQ(stored.blue, changed.blue);
+
+    const auto gray = OwnedRegion::CopyOf(GetGrayRgn());
+    ResetMenuBarHeight(22, 22);
+    EXPECT_TRUE(EqualRgn(gray, GetGrayRgn()));
+    const Rect screen = (*GetMainDevice())->gdRect;
+    const OwnedRegion band(MakeRect(screen.left, screen.top + 22, screen.right, screen.top + 44));
+    ResetMenuBarHeight(22, 44);
+    const OwnedRegion overlap;
+    SectRgn(GetGrayRgn(), band, overlap);
+    EXPECT_TRUE(EmptyRgn(overlap));
+    ResetMenuBarHeight(44, 22);
+    EXPECT_TRUE(EqualRgn(gray, GetGrayRgn()));
+}
+
+}
