@@ -140,6 +140,7 @@ OSStatus DrawLayoutComposited(const LayoutRequest& inRequest, LayoutRegion inReg
     PX_REQUIRE_AS(inRequest.layout, "inLayout != NULL", "LayoutEngine_DrawLayout_nilLayoutPassed", paramErr);
     PX_REQUIRE(inContext != NULL, "LayoutEngine_DrawLayout_nilContextPassed", paramErr);
     PX_TRY(gLayoutCache.ResolveEverything(inRequest), "LayoutEngine_DrawLayout_CantResolveLayoutBoundaries");
+    const SavedGState saved(inContext);
     return DrawLayoutDw(inRequest, inRegion, inOverlay, inRatio, inContext);
 }
 
