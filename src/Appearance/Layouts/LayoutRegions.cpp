@@ -87,16 +87,19 @@ void StencilList::AddTiles(
     }
 }
 
-OSStatus AddPart(const LayoutRequest& inRequest, const ThemePart& inPart, bool inForDrawing, StencilList& ioStencils)
+/// A frame that cannot be had leaves the part out; its failure is the region's unless a later part follows.
+OSStatus AddPart(const LayoutRequest& inRequest, const ThemePart& inPart, bool inForDrawing, StencilList& ioStencils,
+    OSStatus* outFrameStatus)
 {
     DwRect rect {};
     PX_TRY_AS(gLayoutCache.CalculatePartRectDw(inPart, &rect), "err == 0 ", "figureBoundaryError");
+    *outFrameStatus = noErr;
     const auto fill = inRequest.layout.GetThemePartThemeStateData(inPart, inRequest.states);
     if (fill)
         PX_REQUIRE(fill->fillAnchor <= kAnchorBottomRight, "illegalFillAnchor", kLayoutBadAnchorErr);
 
     switch (fill ? fill->fillType : kFillTypeNone) {
-    case kFillTypeFrame: ioStencils.AddFrame(rect, fill->fillID); return noErr;
+    case kFillTypeFrame: *outFrameStatus = ioStencils.AddFrame(rect, fill->fillID); return noErr;
     case kTypePixMapList:
         if (!inPart.myRectIsMyRegion) {
             if (PixMapList list; GetPixMapList(fill->fillID, &list) == noErr && list) {
@@ -171,9 +174,10 @@ OSStatus RegionLayoutFiltered(
 
     PX_TRY_AS(gLayoutCache.ResolveEverything(inRequest), "err == 0 ", "resolveEverythingError");
     StencilList stencils;
+    OSStatus frameStatus = noErr;
     for (const ThemePart& part : inRequest.layout.Parts()) {
         if (part.IsIn(inRegion, inRequest.attributes) && !(part.regionSet & inFilter))
-            PX_PROPAGATE(AddPart(inRequest, part, inForDrawing, stencils));
+            PX_PROPAGATE(AddPart(inRequest, part, inForDrawing, stencils, &frameStatus));
     }
     PX_PROPAGATE(stencils.ToRegion(outRgn));
 
@@ -182,7 +186,7 @@ OSStatus RegionLayoutFiltered(
             inRequest.metaValues, inForDrawing };
         OffsetRgn(cache->structCache, ToCoordinate(-origin.h), ToCoordinate(-origin.v));
     }
-    return noErr;
+    return frameStatus;
 }
 
 OSStatus HitLayout(const LayoutRequest& inRequest, DwPoint inPoint, UInt32* outRegionSet)

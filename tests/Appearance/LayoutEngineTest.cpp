@@ -1,0 +1,351 @@
+// The layout engine on layouts made by hand: boundaries, parts, fills, regions and hits.
+#include "Appearance/Layouts/LayoutEngine.h"
+#include "Appearance/AppearanceCore/Theme.h"
+#include "Appearance/Layouts/LayoutResolution.h"
+#include "Support/Bitmap.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+
+#include <Plexa/ThemeColors.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+enum : SInt16 {
+    kTop = -1,
+    kLeft = -2,
+    kBottom = -3,
+    kRight = -4
+};
+
+struct Boundary {
+    UInt16 offsetType;
+    SInt16 value;
+    SInt16 start;
+    UInt16 limitType = 0;
+    SInt16 limit = 0;
+    SInt16 limitBoundary = 0;
+};
+
+struct Fill {
+    UInt32 flags;
+    OSType type;
+    SInt16 id;
+    UInt16 anchor = 0;
+    SInt16 subID = 0;
+};
+
+struct Part {
+    UInt32 regionSet;
+    SInt16 top, left, bottom, right;
+    std::optional<Fill> fill;
+    UInt32 inclusionSet = 0;
+    UInt32 exclusionSet = 0;
+};
+
+/// The bytes of a 'layo' resource, which the layout reads where they lie.
+class LayoutBytes {
+public:
+    LayoutBytes(std::initializer_list<Boundary> inBoundaries, std::initializer_list<Part> inParts)
+    {
+        constexpr UInt16 kVersion = 2;
+        constexpr size_t kHeaderSize = 8, kBoundarySize = 16, kPartSize = 118, kFillSize = 20, kStates = 22;
+        Put({ kVersion, 0, 0, static_cast<SInt32>(inBoundaries.size()) });
+        for (const Boundary& b : inBoundaries)
+            Put({ b.offsetType, b.value, b.start, b.limitType, b.limit, b.limitBoundary, 0, 0 });
+        Put({ static_cast<SInt32>(inParts.size()) });
+
+        size_t fillOffset =
+            kHeaderSize + kBoundarySize * inBoundaries.size() + sizeof(UInt16) + kPartSize * inParts.size();
+        for (const Part& p : inParts) {
+            PutLong({ 'part', p.inclusionSet, p.exclusionSet, p.regionSet });
+            Put({ 0, p.top, p.left, p.bottom, p.right });
+            PutLong({ 0, p.fill ? static_cast<UInt32>(fillOffset) : 0 });
+            PutLong(std::vector<UInt32>(kStates - 1));
+            fillOffset += p.fill ? kFillSize : 0;
+        }
+        for (const Part& p : inParts) {
+            if (!p.fill)
+                continue;
+            PutLong({ p.fill->flags, p.fill->type });
+            Put({ p.fill->id, p.fill->anchor, p.fill->subID, 0, 0, 0 });
+        }
+    }
+
+    ThemeLayoutRef Layout() const { return ThemeLayoutRef(ByteSpan(fBytes.data(), fBytes.size())); }
+
+private:
+    void Put(std::initializer_list<SInt32> inHalfWords)
+    {
+        for (const SInt32 value : inHalfWords) {
+            fBytes.push_back(static_cast<UInt8>(value >> 8));
+            fBytes.push_back(static_cast<UInt8>(value));
+        }
+    }
+    void PutLong(const std::vector<UInt32>& inWords)
+    {
+        for (const UInt32 word : inWords)
+            Put({ static_cast<SInt32>(word >> 16), static_cast<SInt32>(word & 0xFFFF) });
+    }
+
+    std::vector<UInt8> fBytes;
+};
+
+constexpr DwRect kRect { { 0, 0 }, { 100, 50 } };
+constexpr UInt32 kStructure = 1u << kLayoutRegionStructure;
+
+/// Where each boundary lies, read through parts that start on it.
+std::vector<float> Positions(const LayoutRequest& inRequest)
+{
+    std::vector<float> positions;
+    EXPECT_EQ(gLayoutCache.ResolveEverything(inRequest), noErr);
+    for (const ThemePart& part : inRequest.layout.Parts()) {
+        DwRect rect {};
+        EXPECT_EQ(gLayoutCache.CalculatePartRectDw(part, &rect), noErr);
+        positions.push_back(rect.origin.x);
+    }
+    return positions;
+}
+
+TEST(LayoutResolutionTest, BoundariesFollowOffsetsMetaValuesAndLimits)
+{
+    const LayoutBytes bytes(
+        {
+            { 1, 1, kLeft },                // the left edge plus meta value 0
+            { 1, -1, kRight },              // the right edge less meta value 0
+            { 2, 0, 1, 0, 0, 2 },           // halfway between the first two
+            { 0, 30, kLeft, 3, 4, kRight }, // whole steps from the limit, towards it
+            { 1, 7, kLeft },                // meta value 6
+            { 0, 95, kLeft, 1, 8, kRight }, // too near the limit: on it
+            { 0, 91, kLeft, 1, 8, kRight }, // far enough
+            { 0, 95, kLeft, 2, 8, kRight }, // too near the limit: back to the start
+            { 0, 30, kLeft, 4, 4, kRight }, // whole steps from the limit, towards the start
+        },
+        { { kStructure, kTop, 1, kBottom, kRight }, { kStructure, kTop, 2, kBottom, kRight },
+            { kStructure, kTop, 3, kBottom, kRight }, { kStructure, kTop, 4, kBottom, kRight },
+            { kStructure, kTop, 5, kBottom, kRight }, { kStructure, kTop, 6, kBottom, kRight },
+            { kStructure, kTop, 7, kBottom, kRight }, { kStructure, kTop, 8, kBottom, kRight },
+            { kStructure, kTop, 9, kBottom, kRight } });
+    LayoutRequest request { bytes.Layout(), kRect, 0, {}, { 10, 0, 0, 0, 0, 0, 20, 0 } };
+    EXPECT_EQ(Positions(request), (std::vector<float> { 10, 90, 50, 32, 20, 100, 91, 0, 28 }));
+
+    // Every meta value that the layout reads is remembered, the seventh too.
+    request.metaValues[6] = 25;
+    EXPECT_FALSE(gLayoutCache.SameAsLastState(request));
+    EXPECT_EQ(Positions(request)[4], 25);
+    request.metaValues[7] = 99;
+    EXPECT_TRUE(gLayoutCache.SameAsLastState(request));
+}
+
+TEST(LayoutResolutionTest, ABadBoundaryEndsTheResolutionAndIsNotRemembered)
+{
+    const struct {
+        Boundary boundary;
+        OSStatus status;
+    } cases[] = {
+        { { 9, 1, kLeft }, kLayoutBadOffsetTypeErr },
+        { { 1, 0, kLeft }, kLayoutBadMetaSelectorErr },
+        { { 0, 1, kLeft, 3, 0, kRight }, kLayoutBadLimitErr },
+        { { 0, 1, kLeft, 4, 0, kRight }, kLayoutBadLimitErr },
+        { { 0, 95, kLeft, 5, 8, kRight }, kLayoutBadLimitErr },
+        { { 0, 1, 2 }, kLayoutBadBoundaryErr },
+        { { 0, 1, -5 }, kLayoutBadBoundaryErr },
+    };
+    const LayoutBytes good({ { 0, 7, kLeft } }, { { kStructure, kTop, 1, kBottom, kRight } });
+    const LayoutRequest request { good.Layout(), kRect };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Positions(request), std::vector<float> { 7 });
+        const LayoutBytes bad({ { 0, 3, kLeft }, c.boundary }, {});
+        EXPECT_EQ(gLayoutCache.ResolveEverything({ bad.Layout(), kRect }), c.status) << c.boundary.offsetType;
+        EXPECT_FALSE(gLayoutCache.SameAsLastState(request));
+    }
+}
+
+TEST(LayoutResolutionTest, PartsSpanTheirBoundariesAndPickTheirFillByState)
+{
+    const Fill fill { 0, kTypePatternManager, 1 };
+    const LayoutBytes bytes({ { 0, 40, kTop } },
+        { { kStructure, 1, kLeft, kTop, kRight, fill }, { kStructure, kTop, kLeft, kBottom, kRight } });
+    const ThemeLayoutRef layout = bytes.Layout();
+    ASSERT_EQ(gLayoutCache.ResolveEverything({ layout, kRect }), noErr);
+    DwRect rect {};
+    ASSERT_EQ(gLayoutCache.CalculatePartRectDw(layout.Part(0), &rect), noErr);
+    EXPECT_EQ(rect.origin.y, 40);
+    EXPECT_EQ(rect.size.height, 40);
+
+    EXPECT_TRUE(layout.GetThemePartThemeStateData(layout.Part(0), {}).has_value());
+    EXPECT_FALSE(layout.GetThemePartThemeStateData(layout.Part(0), { 1 }).has_value());
+    EXPECT_FALSE(layout.GetThemePartThemeStateData(layout.Part(0), { kLayoutStateCount }).has_value());
+    EXPECT_FALSE(layout.GetThemePartThemeStateData(layout.Part(1), {}).has_value());
+}
+
+TEST(LayoutResolutionTest, ImageIndexComesFromTheFrameThePositionOrTheFill)
+{
+    const DwRect start { { 0, 0 }, { 100, 50 } };
+    const DwRect part { { 7, 10 }, { 20, 30 } };
+    const struct {
+        Fill fill;
+        std::optional<SInt16> frame;
+        SInt16 index;
+        DwPoint offset;
+    } cases[] = {
+        { { ThemeStateData::kComputedIndex, kTypePixMapList, 1, 0, 3 }, 7, 2, {} },
+        { { ThemeStateData::kComputedIndex, kTypePixMapList, 1, 0, 3 }, std::nullopt, 3, {} },
+        { { ThemeStateData::kIndexByPosition, kTypePixMapList, 1, 0, 3 }, std::nullopt, 1, {} },
+        { { ThemeStateData::kIndexByPosition, kTypePixMapList, 1, 0, -4 }, std::nullopt, 2, {} },
+        { { ThemeStateData::kRunsOnFromLayout, kTypePixMapList, 1, 0, 5 }, std::nullopt, 0, { -2, 0 } },
+        { { ThemeStateData::kRunsOnFromLayout, kTypePixMapList, 1, 0, -4 }, std::nullopt, 0, { 0, -2 } },
+        { { 0, kTypePixMapList, 1, 0, 6 }, std::nullopt, 6, {} },
+    };
+    for (const auto& c : cases) {
+        LayoutEngine::SetComputedPixMapIndex(c.frame);
+        const ThemeStateData fill { c.fill.flags, c.fill.type, c.fill.id, c.fill.anchor, c.fill.subID };
+        EXPECT_EQ(CalculateSubIDDw(part, start, fill, 5), c.index) << c.fill.flags << " " << c.fill.subID;
+        const DwPoint offset = PatternOriginOffset(part, start, fill);
+        EXPECT_EQ(offset.x, c.offset.x) << c.fill.subID;
+        EXPECT_EQ(offset.y, c.offset.y) << c.fill.subID;
+    }
+    LayoutEngine::SetComputedPixMapIndex(std::nullopt);
+}
+
+/// A brush of the theme's table that is a plain colour.
+SInt16 PlainBrush(RGBColor* outColor)
+{
+    for (SInt16 id = 1; id <= kThemeBrushLastPublic; ++id) {
+        ThemeBrushRec brush;
+        if (TTheme::GetCurrent()->GetBrush(id, &brush) == noErr && !brush.pixmapListP && brush.ppat == nullptr) {
+            *outColor = brush.rgb;
+            return id;
+        }
+    }
+    ADD_FAILURE() << "no plain brush";
+    return 0;
+}
+
+TEST(LayoutRegionsTest, RegionsRectanglesAndHitsFollowTheAdmittedParts)
+{
+    constexpr UInt32 kOther = 1u << 3;
+    constexpr UInt32 kNeedsTwo = 2;
+    RGBColor color {};
+    const Fill fill { 0, kTypePatternManager, PlainBrush(&color) };
+    const LayoutBytes bytes({ { 0, 10, kLeft }, { 0, 30, kLeft }, { 0, 10, kTop }, { 0, 20, kTop }, { 0, 60, kLeft } },
+        { { kStructure | kOther, 3, 1, 4, 2, fill }, { kStructure, 3, 2, 4, 5, std::nullopt, kNeedsTwo },
+            { kStructure, 3, 5, 4, 5, fill } });
+    LayoutRequest request { bytes.Layout(), kRect };
+
+    const OwnedRegion region;
+    ASSERT_EQ(LayoutEngine::RegionLayout(request, kLayoutRegionStructure, false, region), noErr);
+    EXPECT_TRUE(EqualRgn(region, OwnedRegion(MakeRect(10, 10, 30, 20))));
+    request.attributes = kNeedsTwo;
+    ASSERT_EQ(LayoutEngine::RegionLayout(request, kLayoutRegionStructure, false, region), noErr);
+    EXPECT_TRUE(EqualRgn(region, OwnedRegion(MakeRect(10, 10, 60, 20))));
+    ASSERT_EQ(LayoutEngine::RegionLayoutFiltered(request, kLayoutRegionStructure, kOther, false, region), noErr);
+    EXPECT_TRUE(EqualRgn(region, OwnedRegion(MakeRect(30, 10, 60, 20))));
+
+    DwRect bounds { { 1, 1 }, { 1, 1 } };
+    EXPECT_EQ(LayoutEngine::RectLayout(request, 5, &bounds), noErr);
+    EXPECT_TRUE(DwRectEqualToRect(bounds, DwRect {}));
+    EXPECT_EQ(LayoutEngine::RectLayoutExactParts(request, kStructure | kOther, kStructure, &bounds), noErr);
+    EXPECT_TRUE(DwRectEqualToRect(bounds, DwRect { { 30, 10 }, { 30, 10 } }));
+
+    const struct {
+        DwPoint point;
+        UInt32 regions;
+    } hits[] = {
+        { { 10, 10 }, kStructure | kOther },
+        { { 29.5f, 19.5f }, kStructure | kOther },
+        { { 30, 15 }, kStructure },
+        { { 20, 20 }, 0 },
+        { { 60, 15 }, 0 },
+    };
+    for (const auto& hit : hits) {
+        UInt32 regions = 0xFFFF;
+        EXPECT_EQ(LayoutEngine::HitLayout(request, hit.point, &regions), noErr);
+        EXPECT_EQ(regions, hit.regions) << hit.point.x << ", " << hit.point.y;
+    }
+}
+
+TEST(LayoutRegionsTest, UnknownFillsAndAnchorsStopTheRegionAndAMissingFrameIsLeftOut)
+{
+    constexpr SInt16 kNoSuchFrame = 999;
+    const Fill plain { 0, kTypePatternManager, 1 };
+    const Fill frame { 0, kFillTypeFrame, kNoSuchFrame };
+    const struct {
+        Fill first;
+        std::optional<Fill> second;
+        OSStatus status;
+        bool empty;
+    } cases[] = {
+        { { 0, 'junk', 1 }, std::nullopt, kLayoutBadFillTypeErr, true },
+        { { 0, kTypePatternManager, 1, 5 }, std::nullopt, kLayoutBadAnchorErr, true },
+        { frame, std::nullopt, resNotFound, true },
+        { frame, plain, noErr, false },
+        { plain, frame, resNotFound, false },
+    };
+    for (const auto& c : cases) {
+        const LayoutBytes one({}, { { kStructure, kTop, kLeft, kBottom, kRight, c.first } });
+        const LayoutBytes two({},
+            { { kStructure, kTop, kLeft, kBottom, kRight, c.first },
+                { kStructure, kTop, kLeft, kBottom, kRight, c.second } });
+        const OwnedRegion region;
+        const ThemeLayoutRef layout = c.second ? two.Layout() : one.Layout();
+        EXPECT_EQ(LayoutEngine::RegionLayout({ layout, kRect }, kLayoutRegionStructure, false, region), c.status)
+            << c.first.type;
+        EXPECT_EQ(EmptyRgn(region), c.empty) << c.first.type;
+    }
+}
+
+TEST(LayoutDrawingTest, BrushPartsFillOpaquelyAndEmptyPartsAreSkipped)
+{
+    RGBColor color {};
+    const Fill fill { 0, kTypePatternManager, PlainBrush(&color) };
+    const LayoutBytes bytes({ { 0, 10, kLeft }, { 0, 30, kLeft }, { 0, 10, kTop }, { 0, 20, kTop } },
+        { { kStructure, 3, 1, 4, 2, fill }, { kStructure, 3, 2, 4, 2, fill } });
+    const LayoutRequest request { bytes.Layout(), kRect };
+
+    const Bitmap picture(kRect.size.width, kRect.size.height);
+    ASSERT_EQ(LayoutEngine::DrawLayout(request, 32, picture), noErr);
+    EXPECT_TRUE(DwRectIsNull(picture.Inked()));
+    ASSERT_EQ(LayoutEngine::DrawLayout(request, kLayoutRegionStructure, picture), noErr);
+    EXPECT_TRUE(DwRectEqualToRect(picture.Inked(), DwRect { { 10, 10 }, { 20, 10 } }));
+    EXPECT_EQ(picture.AlphaAt(15, 15), 255);
+    EXPECT_NEAR((picture.At(15, 15) >> 16) & 0xFF, color.red >> 8, 1);
+
+    EXPECT_EQ(LayoutEngine::DrawLayout({}, kLayoutRegionStructure, picture), paramErr);
+    EXPECT_EQ(LayoutEngine::DrawLayout(request, kLayoutRegionStructure, nullptr), paramErr);
+}
+
+TEST(LayoutRegionsTest, TheStructureOfAWindowIsKeptForTheSameRequest)
+{
+    constexpr SInt16 kDocumentLayout = 128;
+    const LayoutRequest request { ThemeLayoutRef::BuiltIn(kDocumentLayout), { { 5, 5 }, { 300, 200 } } };
+    ASSERT_TRUE(request.layout);
+
+    // Only a request in the rectangle of the last resolution is kept, so the second one is.
+    const OwnedRegion built;
+    ASSERT_EQ(gLayoutCache.ResolveEverything(request), noErr);
+    ASSERT_EQ(LayoutEngine::RegionLayout(request, kLayoutRegionStructure, false, built), noErr);
+    ASSERT_FALSE(EmptyRgn(built));
+    LayoutDataCache* cache = TTheme::GetCurrent()->GetDataCache(kTypeLayout, kDocumentLayout);
+    ASSERT_NE(cache, nullptr);
+    ASSERT_NE(cache->structCache.Get(), nullptr);
+
+    // Marking the kept region shows where an answer comes from.
+    SetEmptyRgn(cache->structCache);
+    const OwnedRegion answer;
+    ASSERT_EQ(LayoutEngine::RegionLayout(request, kLayoutRegionStructure, false, answer), noErr);
+    EXPECT_TRUE(EmptyRgn(answer));
+
+    // Another resolution in between, or drawing instead, builds it again.
+    const LayoutBytes other({ { 0, 7, kLeft } }, {});
+    ASSERT_EQ(gLayoutCache.ResolveEverything({ other.Layout(), kRect }), noErr);
+    ASSERT_EQ(LayoutEngine::RegionLayout(request, kLayoutRegionStructure, false, answer), noErr);
+    EXPECT_TRUE(EqualRgn(answer, built));
+    EXPECT_TRUE(EmptyRgn(cache->structCache));
+    ASSERT_EQ(LayoutEngine::RegionLayout(request, kLayoutRegionStructure, true, answer), noErr);
+    EXPECT_FALSE(EmptyRgn(answer));
+}
+
+}
