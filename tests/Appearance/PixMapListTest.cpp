@@ -1,0 +1,182 @@
+// Pixel-map lists made by hand, the images that are made of them, and their tiling.
+#include "Appearance/AppearanceCore/PixMapDrawing.h"
+#include "Appearance/AppearanceCore/Theme.h"
+#include "Appearance/AppearanceCore/ThemeImages.h"
+#include "Support/Bitmap.h"
+
+#include <Plexa/Private/ThemePrivate.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+enum : UInt16 {
+    kSharedMask = 1 << 0,
+    kRGBA = 1 << 2,
+};
+
+/// A list of images of one colour each, given as R, G, B, A bytes, with masks that are wholly set.
+class ListBytes {
+public:
+    ListBytes(UInt16 inVersion, UInt16 inFlags, SInt16 inWidth, SInt16 inHeight, std::vector<UInt32> inColors)
+    {
+        constexpr SInt16 kDepth = 32;
+        const auto count = static_cast<SInt16>(inColors.size());
+        Put({ inVersion, inFlags, 0, 0, inHeight, inWidth, kDepth, 0, 0, 0, 0, count });
+        const size_t maskRowBytes = (inWidth + 15) / 16 * 2;
+        const size_t masks = inFlags & kSharedMask ? 1 : inColors.size();
+        fBytes.insert(fBytes.end(), masks * maskRowBytes * inHeight, 0xFF);
+        for (const UInt32 color : inColors) {
+            for (int pixel = 0; pixel < inWidth * inHeight; ++pixel)
+                Put({ static_cast<SInt32>(color >> 16), static_cast<SInt32>(color & 0xFFFF) });
+        }
+    }
+
+    PixMapList List() const { return PixMapList(ByteSpan(fBytes.data(), fBytes.size())); }
+
+private:
+    void Put(std::initializer_list<SInt32> inHalfWords)
+    {
+        for (const SInt32 value : inHalfWords) {
+            fBytes.push_back(static_cast<UInt8>(value >> 8));
+            fBytes.push_back(static_cast<UInt8>(value));
+        }
+    }
+
+    std::vector<UInt8> fBytes;
+};
+
+constexpr UInt32 kRed = 0xFF0000FF;
+constexpr UInt32 kBlue = 0x0000FFFF;
+constexpr UInt32 kHalfGreen = 0x00800080;
+
+// Images are kept by the address of their pixels, which a list made here shares with nothing else.
+class PixMapListTest : public testing::Test {
+protected:
+    void SetUp() override { _PxThemeInvalidateImageCache(); }
+};
+
+TEST_F(PixMapListTest, ImagesAreRefusedUnlessTheListHasThem)
+{
+    const ListBytes rgba(3, kRGBA, 2, 2, { kRed, kBlue });
+    const ListBytes classic(2, 0, 2, 2, { kRed });
+    const ListBytes empty(3, kRGBA, 0, 2, { kRed });
+    const struct {
+        const ListBytes& bytes;
+        SInt32 index;
+        OSStatus status;
+    } cases[] = {
+        { rgba, 1, noErr },
+        { rgba, 2, paramErr },
+        { rgba, -1, paramErr },
+        { classic, 0, paramErr },
+        { empty, 0, paramErr },
+    };
+    for (const auto& c : cases) {
+        const PixMapList list = c.bytes.List();
+        RGBA32Image image {};
+        EXPECT_EQ(SetupPlotDataDw(list, c.index, &image), c.status) << c.index;
+        EXPECT_EQ(CreateDwImageForPixMap({ list, 1, c.index }) != nullptr, c.status == noErr) << c.index;
+    }
+    RGBA32Image image {};
+    ASSERT_EQ(SetupPlotDataDw(rgba.List(), 1, &image), noErr);
+    EXPECT_EQ(image.rowBytes, 8u);
+    EXPECT_EQ(reinterpret_cast<const UInt8*>(image.baseAddr)[2], 0xFF);
+}
+
+TEST_F(PixMapListTest, MasksAreSharedWhenTheListSaysSoAndRowsArePadded)
+{
+    const ListBytes shared(3, kRGBA | kSharedMask, 20, 5, { kRed, kRed, kRed });
+    const PixMapList list = shared.List();
+    BitMap masks[3] {};
+    for (SInt32 index = 0; index < 3; ++index)
+        ASSERT_EQ(GetPixMapListMask(list, index, &masks[index]), noErr);
+    EXPECT_EQ(masks[0].baseAddr, masks[2].baseAddr);
+    EXPECT_EQ(masks[0].rowBytes, 4);
+    EXPECT_EQ(GetPixMapListMask(list, 3, &masks[0]), paramErr);
+
+    const ListBytes narrow(3, kRGBA, 16, 5, { kRed, kRed });
+    BitMap mask {};
+    ASSERT_EQ(GetPixMapListMask(narrow.List(), 1, &mask), noErr);
+    EXPECT_EQ(mask.rowBytes, 2);
+    EXPECT_NE(mask.baseAddr, masks[0].baseAddr);
+}
+
+TEST_F(PixMapListTest, AnImageIsMadeOnceAndIsOpaqueWhenItsPixelsAre)
+{
+    const ListBytes bytes(3, kRGBA, 2, 2, { kRed, kHalfGreen });
+    const PixMapList list = bytes.List();
+    const Ref<DwImageRef> first = CreateDwImageForPixMap({ list, 1, 0 });
+    const Ref<DwImageRef> again = CreateDwImageForPixMap({ list, 1, 0 });
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first.Get(), again.Get());
+
+    const Bitmap opaque(2, 2), translucent(2, 2);
+    DwContextDrawImage(opaque, { {}, { 2, 2 } }, first);
+    DwContextDrawImage(translucent, { {}, { 2, 2 } }, CreateDwImageForPixMap({ list, 1, 1 }));
+    EXPECT_EQ(opaque.At(0, 0), 0xFFFF0000);
+    EXPECT_EQ(translucent.AlphaAt(0, 0), 0x80);
+}
+
+TEST_F(PixMapListTest, EachVariantHasItsOwnImage)
+{
+    SInt16 listID = 0;
+    UInt16 index = 0;
+    ASSERT_EQ(_ThemeImageMapToActual(kThemeImageCheckBoxOn, kThemeImageSizeNormal, kThemeStateActive, &listID, &index),
+        noErr);
+    const auto image = [&](SInt16 inVariant) {
+        const PxThemeImageInfo info { 0, static_cast<UInt16>(listID), index, inVariant, 1 };
+        Ref<DwImageRef> made;
+        EXPECT_EQ(_PxThemeCreateImage(&info, made.Out()), noErr) << inVariant;
+        return made;
+    };
+    const auto blue = image(kThemeVariantBlue);
+    const auto graphite = image(kThemeVariantGraphite);
+    ASSERT_NE(blue, nullptr);
+    ASSERT_NE(graphite, nullptr);
+    EXPECT_NE(blue.Get(), graphite.Get());
+    EXPECT_EQ(image(kThemeVariantGraphite).Get(), graphite.Get());
+
+    const Bitmap bluePixels(32, 32), graphitePixels(32, 32);
+    DwContextDrawImage(bluePixels, { {}, { 32, 32 } }, blue);
+    DwContextDrawImage(graphitePixels, { {}, { 32, 32 } }, graphite);
+    EXPECT_NE(bluePixels.Pixels(), graphitePixels.Pixels());
+}
+
+TEST(PixMapTilingTest, TilesStartOnTheGridThroughTheOrigin)
+{
+    const struct {
+        float destination, origin, start;
+    } cases[] = { { 10, 0, 8 }, { 10, 13, 9 }, { 12, 0, 12 }, { -3, 0, -4 }, { 10, 10, 10 } };
+    for (const auto& c : cases) {
+        const DwPoint start =
+            FindTileStartDw({ { c.destination, c.destination }, { 5, 5 } }, { c.origin, c.origin }, 4, 4);
+        EXPECT_EQ(start.x, c.start) << c.destination << " from " << c.origin;
+        EXPECT_EQ(start.y, c.start) << c.destination << " from " << c.origin;
+    }
+}
+
+TEST(PixMapTilingTest, TilesAndCrossFadesCoverTheWholeDestination)
+{
+    const ListBytes red(3, kRGBA, 4, 4, { kRed });
+    const ListBytes blue(3, kRGBA, 4, 4, { kBlue });
+    const ListImage base { red.List(), 2, 0 };
+    const ListImage overlay { blue.List(), 3, 0 };
+    const DwRect destination { { 3, 2 }, { 9, 7 } };
+    for (const ListImage* mixed : { static_cast<const ListImage*>(nullptr), &overlay }) {
+        const Bitmap picture(16, 16);
+        DwContextSaveGState(picture);
+        ASSERT_EQ(TilePixMapListDw(destination, base, mixed, 0.5f, DwPointZero, picture), noErr);
+        DwContextRestoreGState(picture);
+        EXPECT_TRUE(DwRectEqualToRect(picture.Inked(), destination)) << (mixed != nullptr);
+        for (int y = 2; y < 9; ++y) {
+            for (int x = 3; x < 12; ++x)
+                EXPECT_EQ(picture.AlphaAt(x, y), 255) << x << ", " << y;
+        }
+        const UInt32 corner = picture.At(11, 8);
+        EXPECT_NEAR(corner & 0xFF, mixed != nullptr ? 128 : 0, 1);
+        EXPECT_NEAR((corner >> 16) & 0xFF, mixed != nullptr ? 128 : 255, 1);
+    }
+}
+
+}
