@@ -66,6 +66,56 @@ TEST(ThemeColorsTest, AlternateHighlightIsPickedOrDarkened)
     }
 }
 
+TEST(ThemeColorsTest, BrushesNameTheirTextColoursAndBadRequestsChangeNothing)
+{
+    const struct {
+        ThemeBrush brush;
+        ThemeTextColor active, inactive;
+        OSStatus status;
+    } cases[] = {
+        { kThemeBrushDialogBackgroundActive, kThemeTextColorDialogActive, kThemeTextColorDialogInactive, noErr },
+        { kThemeBrushAlertBackgroundInactive, kThemeTextColorAlertActive, kThemeTextColorAlertInactive, noErr },
+        { kThemeBrushModelessDialogBackgroundActive, kThemeTextColorModelessDialogActive,
+            kThemeTextColorModelessDialogInactive, noErr },
+        { kThemeBrushNotificationWindowBackground, kThemeTextColorNotification, kThemeTextColorNotification, noErr },
+        { kThemeBrushWhite, 0, 0, themeNoAppropriateBrushErr },
+        { 0, -1, -1, themeNoAppropriateBrushErr },
+    };
+    for (const auto& c : cases) {
+        for (const bool active : { true, false }) {
+            ThemeTextColor text = -1;
+            EXPECT_EQ(_GetThemeTextColorForThemeBrush(c.brush, active, &text), c.status) << c.brush;
+            EXPECT_EQ(text, active ? c.active : c.inactive) << c.brush;
+        }
+    }
+
+    RGBColor color {};
+    ASSERT_EQ(GetThemeTextColor(kThemeTextColorSystemDetail, 32, true, &color), noErr);
+    EXPECT_EQ(color.blue, 0xCD00);
+    EXPECT_EQ(GetThemeTextColor(kThemeTextColorBlack, 32, true, nullptr), paramErr);
+
+    Bitmap bitmap(1, 1);
+    int info = 0;
+    EXPECT_EQ(PxThemeSetFill(kThemeBrushBlack, &info, bitmap, kPxThemeOrientationNormal), paramErr);
+    EXPECT_EQ(PxThemeSetTextStroke(0, &info, bitmap, kPxThemeOrientationNormal), themeBadTextColorErr);
+    const PxRect bounds { {}, { 1, 1 } };
+    const struct {
+        ThemeBackgroundKind kind;
+        ThemeDrawState state;
+        OSStatus status;
+    } backgrounds[] = {
+        { kThemeBackgroundMetal, kThemeStateActive, paramErr },
+        { kThemeBackgroundTabPane, kThemeStatePressed, paramErr },
+        { kThemeBackgroundTabPane, 4, paramErr },
+        { kThemeBackgroundPlacard, kThemeStatePressed, noErr },
+    };
+    for (const auto& b : backgrounds) {
+        const PxThemeBackgroundDrawInfo background { 0, b.state, b.kind };
+        EXPECT_EQ(PxThemeApplyBackground(&bounds, &background, bitmap, kPxThemeOrientationNormal), b.status) << b.kind;
+    }
+    EXPECT_TRUE(IsThemeInColor(1, false));
+}
+
 TEST(ThemeVariantsTest, ChangingTheVariantChangesTheNextDrawing)
 {
     const auto blue = CheckedBox();
