@@ -2,11 +2,14 @@
 
 #include "Support/Bitmap.h"
 #include "Support/KyValues.h"
+#include "Support/PortFixture.h"
 
 #include <Plexa/Plexa.h>
 #include <Plexa/Private/Private.h>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -127,6 +130,66 @@ TEST(ThemeTextTest, PenMovesToTheEndOfTurnedText)
     GetPen(&pen);
     EXPECT_EQ(pen.h, 20);
     EXPECT_NEAR(pen.v, 150 - Measure(KYSTR("Upward")).width, 1);
+}
+
+TEST(ThemeTextTest, ClassicMeasuresRoundTheirPartsAndKeepTheBoundsOnFailure)
+{
+    const Measure line(kParagraph);
+    ASSERT_EQ(line.status, noErr);
+    Point bounds { 0, 0 };
+    SInt16 baseline = 0;
+    ASSERT_EQ(
+        GetThemeTextDimensions(kParagraph, kThemeSystemFont, kThemeStateActive, false, &bounds, &baseline), noErr);
+    EXPECT_EQ(bounds.v, std::ceil(line.height));
+    EXPECT_EQ(baseline, std::ceil(line.baseline) - std::ceil(line.height));
+
+    DwPoint size { 0, 0 };
+    ASSERT_EQ(_GetThemeTextDimensionsWithOptions(kParagraph, kThemeSystemFont, kThemeStateActive, &size, &baseline,
+                  kThemeTextMeasureUnwrapped, nullptr),
+        noErr);
+    EXPECT_EQ(size.x, std::ceil(line.width));
+    EXPECT_EQ(size.y, std::ceil(line.height));
+    EXPECT_EQ(baseline, std::trunc(line.baseline) - std::ceil(line.height));
+
+    size = { 200, 0 };
+    ASSERT_EQ(_GetThemeTextDimensionsWithOptions(kParagraph, kThemeSystemFont, kThemeStateActive, &size, nullptr,
+                  kThemeTextMeasureUnwrapped | kThemeTextAlwaysWrap, nullptr),
+        noErr);
+    EXPECT_EQ(size.x, 200);
+    EXPECT_GT(size.y, 2 * line.height);
+
+    const DwPoint before { 75, 33 };
+    size = before;
+    baseline = 7;
+    EXPECT_EQ(_GetThemeTextDimensionsWithOptions(
+                  kParagraph, 9, kThemeStateActive, &size, &baseline, kThemeTextMeasureUnwrapped, nullptr),
+        paramErr);
+    EXPECT_EQ(std::pair(size.x, size.y), std::pair(before.x, before.y));
+    EXPECT_EQ(baseline, 7);
+}
+
+TEST(ThemeTextTest, BoxWithOptionsDrawsWhereTheClassicBoxDoes)
+{
+    const PortTest::World world(200, 120);
+    const Rect box { 10, 20, 40, 180 };
+    ASSERT_EQ(
+        DrawThemeTextBox(KYSTR("Hg"), kThemeSystemFont, kThemeStateActive, true, &box, kThemeTextFlushLeft, nullptr),
+        noErr);
+    const OwnedRegion classic = PortTest::Marked();
+    ASSERT_FALSE(EmptyRgn(classic));
+    const Rect inked = BoundsOf(classic);
+    Rect inside {};
+    EXPECT_TRUE(SectRect(&inked, &box, &inside) && EqualRect(&inside, &inked));
+
+    world.Clear();
+    Owned<DwContextRef, DisposeThemeDrawingContext> context;
+    ASSERT_EQ(CreateThemeDrawingContextForPort(world.port, context.Out()), noErr);
+    const DwRect rect = ToPxRect(box);
+    ASSERT_EQ(_DrawThemeTextBoxWithOptions(
+                  KYSTR("Hg"), kThemeSystemFont, kThemeStateActive, &rect, kThemeTextFlushLeft, context, 0, nullptr),
+        noErr);
+    DwContextSynchronize(context);
+    EXPECT_TRUE(EqualRgn(PortTest::Marked(), classic));
 }
 
 }

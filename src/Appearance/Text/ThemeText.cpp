@@ -186,7 +186,7 @@ OSStatus GetThemeTextDimensions(KyStringRef inString, ThemeFontID inFontID, Them
     PX_PROPAGATE(PxThemeGetTextDimensions(
         inString, inWrapToWidth ? ioBounds->h : 0, AsTextInfo(&info), &size.width, &size.height, &size.baseline));
     *ioBounds = { RoundedUp(size.height), inWrapToWidth ? ioBounds->h : RoundedUp(size.width) };
-    StoreIfWanted(outBaseline, RoundedUp(size.baseline - size.height));
+    StoreIfWanted(outBaseline, static_cast<SInt16>(RoundedUp(size.baseline) - ioBounds->v));
     return noErr;
 }
 
@@ -201,10 +201,11 @@ OSStatus _GetThemeTextDimensionsWithOptions(KyStringRef inString, ThemeFontID in
     TextDimensions size;
     PX_PROPAGATE(
         PxThemeGetTextDimensions(inString, wrapWidth, AsTextInfo(&info), &size.width, &size.height, &size.baseline));
-    ioBounds->y = RoundedUp(size.height);
+    const SInt16 height = RoundedUp(size.height);
+    ioBounds->y = height;
     if (wrapWidth == 0 || (inOptions & kThemeTextReportWidth))
         ioBounds->x = RoundedUp(size.width);
-    StoreIfWanted(outBaseline, RoundedUp(size.baseline - size.height));
+    StoreIfWanted(outBaseline, static_cast<SInt16>(ToCoordinate(size.baseline) - height));
     return noErr;
 }
 
