@@ -193,6 +193,80 @@ TEST(ThemeElementsTest, CodeDrawnPixelsAreExactAndFocusLeavesTheInside)
     }
 }
 
+Pixels SegmentPixels(PxThemeSegmentPosition inPosition, PxThemeSegmentAdornment inAdornment = 0,
+    ThemeDrawState inState = kThemeStateActive, ThemeButtonValue inValue = 0)
+{
+    const Picture picture;
+    const PxRect bounds { { 60, 20 }, { 60, 24 } };
+    const PxThemeSegmentDrawInfo info { 0, inState, inValue, kPxThemeSegmentSizeNormal, kPxThemeSegmentKindNormal,
+        inPosition, inAdornment };
+    EXPECT_EQ(PxThemeDrawSegment(&bounds, &info, picture, kDown), noErr);
+    return picture.Pixels();
+}
+
+TEST(ThemeElementsTest, SegmentsDrawSeparatorsOnlyBetweenNeighbours)
+{
+    constexpr auto kLeading = kPxThemeSegmentAdornmentLeadingSeparator;
+    constexpr auto kTrailing = kPxThemeSegmentAdornmentTrailingSeparator;
+    EXPECT_TRUE(
+        SegmentPixels(kPxThemeSegmentPositionOnly, kLeading | kTrailing) == SegmentPixels(kPxThemeSegmentPositionOnly));
+    EXPECT_TRUE(SegmentPixels(kPxThemeSegmentPositionFirst, kLeading) == SegmentPixels(kPxThemeSegmentPositionFirst));
+
+    const Pixels middle = SegmentPixels(kPxThemeSegmentPositionMiddle);
+    const DwRect before = Difference(SegmentPixels(kPxThemeSegmentPositionMiddle, kLeading), middle);
+    EXPECT_FALSE(DwRectIsNull(before));
+    EXPECT_LE(DwRectGetMaxX(before), 60);
+    const DwRect after = Difference(SegmentPixels(kPxThemeSegmentPositionMiddle, kTrailing), middle);
+    EXPECT_FALSE(DwRectIsNull(after));
+    EXPECT_GE(after.origin.x, 110);
+    EXPECT_LE(DwRectGetMaxX(after), 120);
+    EXPECT_LE(DwRectGetMaxX(Difference(middle)), after.origin.x);
+
+    constexpr ThemeDrawState kActiveBits = kThemeDrawStateBitField;
+    EXPECT_TRUE(SegmentPixels(kPxThemeSegmentPositionOnly, 0, kActiveBits, kThemeButtonOn)
+        != SegmentPixels(kPxThemeSegmentPositionOnly, 0, kActiveBits, kThemeButtonOff));
+    EXPECT_TRUE(SegmentPixels(kPxThemeSegmentPositionOnly, 0, kThemeStateActive, kThemeButtonOn)
+        == SegmentPixels(kPxThemeSegmentPositionOnly, 0, kThemeStateActive, kThemeButtonOff));
+}
+
+TEST(ThemeElementsTest, ImageTabsInsetTheirLabelByPositionAndSize)
+{
+    const PxRect bounds { { 40, 30 }, { 100, 30 } };
+    const auto label = [&](PxThemeTabPosition inPosition, PxThemeTabSize inSize) {
+        const Picture picture;
+        const PxThemeTabDrawInfo info { 1, kThemeTabFront, kThemeTabNorth, inSize, 0, kPxThemeTabKindNormal,
+            inPosition };
+        PxRect rect {};
+        EXPECT_EQ(PxThemeDrawTab(&bounds, &info, picture, kDown, &rect), noErr);
+        EXPECT_FALSE(DwRectIsNull(Difference(picture.Pixels())));
+        return rect;
+    };
+    const struct {
+        PxThemeTabSize size;
+        float top, shorter, cap;
+    } cases[] = { { kPxThemeTabSizeNormal, 1, 4, 3 }, { kPxThemeTabSizeSmall, 0, 3, 2 },
+        { kPxThemeTabSizeMini, 0, 0, 2 } };
+    for (const auto& c : cases) {
+        const PxRect middle = label(kPxThemeTabPositionMiddle, c.size);
+        const PxRect only = label(kPxThemeTabPositionOnly, c.size);
+        EXPECT_EQ(middle.origin.y, bounds.origin.y + c.top) << c.size;
+        EXPECT_RECT(middle, 40, middle.origin.y, 100, middle.size.height);
+        EXPECT_RECT(only, 40 + c.cap, middle.origin.y, 100 - 2 * c.cap, middle.size.height);
+        const PxRect first = label(kPxThemeTabPositionFirst, c.size);
+        EXPECT_RECT(first, 40 + c.cap, middle.origin.y, 100 - c.cap, middle.size.height);
+    }
+
+    const auto styled = [&](ThemeTabStyle inStyle) {
+        const Picture picture;
+        const PxThemeTabDrawInfo info { 1, inStyle, kThemeTabNorth, 0, 0, kPxThemeTabKindNormal,
+            kPxThemeTabPositionOnly };
+        PxThemeDrawTab(&bounds, &info, picture, kDown, nullptr);
+        return picture.Pixels();
+    };
+    EXPECT_TRUE(styled(kThemeTabFrontInactive) == styled(kThemeTabFrontUnavailable));
+    EXPECT_TRUE(styled(kThemeTabNonFront) != styled(kThemeTabFront));
+}
+
 TEST(ThemeTracksTest, ThumbIsHitWhereItIsDrawn)
 {
     for (const auto& [kind, thickness] :
