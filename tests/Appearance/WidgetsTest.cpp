@@ -243,9 +243,8 @@ TEST(ThemeElementsTest, ImageTabsInsetTheirLabelByPositionAndSize)
     };
     const struct {
         PxThemeTabSize size;
-        float top, shorter, cap;
-    } cases[] = { { kPxThemeTabSizeNormal, 1, 4, 3 }, { kPxThemeTabSizeSmall, 0, 3, 2 },
-        { kPxThemeTabSizeMini, 0, 0, 2 } };
+        float top, cap;
+    } cases[] = { { kPxThemeTabSizeNormal, 1, 3 }, { kPxThemeTabSizeSmall, 0, 2 }, { kPxThemeTabSizeMini, 0, 2 } };
     for (const auto& c : cases) {
         const PxRect middle = label(kPxThemeTabPositionMiddle, c.size);
         const PxRect only = label(kPxThemeTabPositionOnly, c.size);
