@@ -1,4 +1,5 @@
 // Drawing widgets: their looks differ where they should, and agree with their geometry and between orientations.
+#include "Appearance/Widgets/ThemeTracksInternal.h"
 #include "Support/Bitmap.h"
 #include "Support/PortFixture.h"
 
@@ -317,6 +318,27 @@ TEST(ThemeTracksTest, ProgressFillsFromTheLeftOrTheBottom)
         EXPECT_EQ(up.origin.y, 120 - value);
         EXPECT_EQ(up.size.height, value);
     }
+}
+
+TEST(ThemeTracksTest, ImageProgressBarsFillTheirShareFromEitherEnd)
+{
+    const auto drawn = [](ThemeTrackKind inKind, SInt32 inValue, ThemeTrackAttributes inAttributes, UInt8 inPhase) {
+        Bitmap picture(kSide, kSide);
+        auto info = Track(inKind, { { 20, 20 }, { 200, 14 } }, true, inValue);
+        info.attributes = static_cast<ThemeTrackAttributes>(inAttributes | kThemeTrackHorizontal);
+        info.trackInfo.progress.phase = inPhase;
+        EXPECT_EQ(_PxThemeDrawProgressBar(info, picture), noErr);
+        return picture.Pixels();
+    };
+    const Pixels empty = drawn(kThemeMediumProgressBar, 0, 0, 0);
+    const DwRect forward = Difference(drawn(kThemeMediumProgressBar, 50, 0, 0), empty);
+    const DwRect backward = Difference(drawn(kThemeMediumProgressBar, 50, kThemeTrackRightToLeft, 0), empty);
+    ASSERT_FALSE(DwRectIsNull(forward));
+    EXPECT_NEAR(forward.origin.x, 21, 1);
+    EXPECT_NEAR(forward.size.width, 99, 1);
+    EXPECT_NEAR(DwRectGetMaxX(backward), 219, 1);
+    EXPECT_EQ(backward.size.width, forward.size.width);
+    EXPECT_TRUE(drawn(kThemeMediumIndeterminateBar, 0, 0, 0) != drawn(kThemeMediumIndeterminateBar, 0, 0, 3));
 }
 
 TEST(ThemeTracksTest, TicksAreEvenlySpacedAndNeedAPointedThumb)

@@ -40,10 +40,15 @@ private:
     OSStatus DrawTrough(Box inArea) const;
     OSStatus DrawBar(const Box& inDrag) const;
 
+    /// Repeats an image along the bar, across it at the top or the left, as the tiled placement of an image does. The
+    /// frame is given to the tiling itself, since a placed image that is tiled always shows the first one.
     OSStatus Tile(ProgressImage inImage, UInt32 inFrame, const Box& inArea) const
     {
-        return _ThemeImageDraw(ImageID(inImage), fSize, fState, inFrame, fHorizontal ? kImageTiled : kImageAtStart,
-            fHorizontal ? kImageAtStart : kImageTiled, inArea, nullptr, false, fContext);
+        const ThemeImageID id = ImageID(inImage);
+        const DwSize size = SizeOfThemeImage(id, fSize, fState);
+        const Box band = fHorizontal ? Box(inArea.x, inArea.Top() - size.height, inArea.w, size.height)
+                                     : Box(inArea.x, inArea.y, size.width, inArea.h);
+        return _ThemeImageTile(id, fSize, fState, inFrame, band, fContext);
     }
 
     const PxThemeTrackDrawInfo& fInfo;
