@@ -341,6 +341,59 @@ TEST(ThemeTracksTest, ImageProgressBarsFillTheirShareFromEitherEnd)
     EXPECT_TRUE(drawn(kThemeMediumIndeterminateBar, 0, 0, 0) != drawn(kThemeMediumIndeterminateBar, 0, 0, 3));
 }
 
+TEST(ThemeTracksTest, ClassicCallsAnswerAsTheFloatingPointOnes)
+{
+    const PortTest::World world(240, 60);
+    const ThemeTrackDrawInfo classic { kThemeMediumScrollBar, { 20, 10, 35, 210 }, 0, 100, 30, 0,
+        kThemeTrackShowThumb | kThemeTrackHorizontal, kThemeTrackActive, 0, {} };
+    const auto info = Track(kThemeMediumScrollBar, { { 10, 20 }, { 200, 15 } }, true, 30);
+
+    PxRect bounds {};
+    Rect classicBounds {};
+    ASSERT_EQ(PxThemeGetTrackBounds(&info, &bounds), noErr);
+    ASSERT_EQ(GetThemeTrackBounds(&classic, &classicBounds), noErr);
+    EXPECT_TRUE(PortTest::Same(classicBounds, DwRectToRect(bounds)));
+
+    PxRect thumb {};
+    ASSERT_EQ(PxThemeGetTrackPartBounds(&info, kThemeTrackPartThumb, &thumb), noErr);
+    const Point middle { SInt16(DwRectGetMidY(thumb)), SInt16(DwRectGetMidX(thumb)) };
+    ControlPartCode part = 0;
+    EXPECT_TRUE(HitTestThemeTrack(&classic, middle, &part));
+    EXPECT_EQ(part, kThemeTrackPartThumb);
+
+    const PxPoint offset { 12, 0 };
+    float position = 0;
+    SInt32 classicPosition = 0;
+    ASSERT_EQ(PxThemeGetTrackThumbPositionFromOffset(&info, &offset, &position), noErr);
+    ASSERT_EQ(GetThemeTrackThumbPositionFromOffset(&classic, { 0, 12 }, &classicPosition), noErr);
+    EXPECT_EQ(classicPosition, std::trunc(position));
+
+    Rect track {};
+    EXPECT_EQ(DrawThemeScrollBarArrows(&classic.bounds, kThemeTrackActive, 0, true, nullptr), noErr);
+    EXPECT_EQ(DrawThemeScrollBarArrows(&classic.bounds, kThemeTrackActive, 0, true, &track), noErr);
+    EXPECT_TRUE(PortTest::Same(track, classic.bounds));
+}
+
+TEST(ThemeTracksTest, PressedArrowsTakeTheLookOfTheirPlace)
+{
+    const struct {
+        ThemeTrackPressState pressed;
+        ThemeScrollBarArrowStyle style;
+        ThemeDrawState look;
+    } cases[] = {
+        { kThemeOuterDecrementArrowPressed, kThemeScrollBarArrowsDoubleMax, 6 },
+        { kThemeOuterDecrementArrowPressed, kThemeScrollBarArrowsSingle, 2 },
+        { kThemeOuterDecrementArrowPressed | kThemeOuterIncrementArrowPressed, kThemeScrollBarArrowsSingle, 2 },
+        { kThemeInnerIncrementArrowPressed, kThemeScrollBarArrowsSingle, 3 },
+        { kThemeOuterIncrementArrowPressed, kThemeScrollBarArrowsDoubleMin, 3 },
+        { kThemeOuterIncrementArrowPressed, kThemeScrollBarArrowsSingle, 4 },
+        { kThemeInnerDecrementArrowPressed, kThemeScrollBarArrowsSingle, 6 },
+        { 0, kThemeScrollBarArrowsSingle, kThemeStateActive },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ThemeTrackPressStateToThemeDrawStateForArrows(c.pressed, c.style), c.look) << int(c.pressed);
+}
+
 TEST(ThemeTracksTest, TicksAreEvenlySpacedAndNeedAPointedThumb)
 {
     const Picture picture;
