@@ -1,5 +1,6 @@
 // Colours, variants, cursors, settings and the geometry that comes from the theme's layouts.
 
+#include "Appearance/Settings/ClassicCursors.h"
 #include "Support/Bitmap.h"
 #include "Support/KyValues.h"
 
@@ -159,6 +160,29 @@ TEST(ThemeCursorsTest, EveryCursorSetsAndOnlyAnimationsAnimate)
             animates ? noErr : OSStatus(themeBadCursorIndexErr));
     }
     EXPECT_EQ(SetThemeCursor(kThemePoofCursor + 1), themeBadCursorIndexErr);
+}
+
+TEST(ThemeCursorsTest, ClassicCursorsAreKnownByTheirPicturesAndCountTheirSteps)
+{
+    const CursHandle watch = GetCursor(-20718);
+    ASSERT_NE(watch, nullptr);
+    const Cursor copy = **watch;
+    ThemeCursor cursor = 0;
+    UInt32 frame = 0;
+    ASSERT_TRUE(IsStandardCursor(copy, &cursor, &frame));
+    EXPECT_EQ(std::pair(cursor, frame), std::pair(ThemeCursor { kThemeWatchCursor }, UInt32 { 4 }));
+    Cursor other = copy;
+    other.data[7] ^= 0x0100;
+    EXPECT_FALSE(IsStandardCursor(other, &cursor, &frame));
+
+    ClearHookState();
+    const struct {
+        ThemeCursor cursor;
+        UInt32 frame, step;
+    } steps[] = { { kThemeWatchCursor, 1, 0 }, { kThemeWatchCursor, 2, 1 }, { kThemeWatchCursor, 2, 1 },
+        { kThemeCountingUpHandCursor, 0, 0 }, { kThemeCountingUpHandCursor, 3, 3 }, { kThemeArrowCursor, 0, 0 } };
+    for (const auto& s : steps)
+        EXPECT_EQ(AdvanceHookState(s.cursor, s.frame), s.step) << s.cursor << " " << s.frame;
 }
 
 TEST(AppearanceSettingsTest, PreferenceIsNeverReadPastTheBuffer)
