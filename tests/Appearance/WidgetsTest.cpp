@@ -423,6 +423,44 @@ TEST(ThemeMenusTest, ItemsLeaveRoomForArrowsAndRefuseUnknownStates)
     EXPECT_EQ(PxThemeDrawMenuItem(&item, &item, &info, picture, kDown, &content), paramErr);
 }
 
+TEST(ThemeMenusTest, TitlesInsetTheirLabelsAndSeparatorsDrawOnlyTheirLine)
+{
+    const PxRect bar { { 0, 0 }, { 240, 22 } };
+    const PxRect title { { 40, 0 }, { 60, 22 } };
+    const struct {
+        UInt32 attributes;
+        float extra, inset;
+    } cases[] = { { 0, 12, 8 }, { kThemeMenuTitleCondensed, 9.5f, 5 }, { kThemeMenuTitleCondensed, 12, 6 } };
+    for (const auto& c : cases) {
+        const Picture picture;
+        const PxThemeMenuTitleDrawInfo info { 0, kThemeMenuActive, c.attributes, c.extra };
+        PxRect label {};
+        ASSERT_EQ(PxThemeDrawMenuTitle(&bar, &title, &info, picture, kDown, &label), noErr);
+        EXPECT_RECT(label, 40 + c.inset, 0, 60 - 2 * c.inset, 22);
+    }
+    const PxThemeMenuTitleDrawInfo odd { 0, kThemeMenuActive, 2, 0 };
+    EXPECT_EQ(PxThemeDrawMenuTitle(&bar, &title, &odd, Picture(), kDown, nullptr), paramErr);
+
+    const PxRect menu { { 10, 10 }, { 120, 100 } };
+    const PxRect item { { 10, 40 }, { 120, 12 } };
+    const auto separator = [&](const PxRect* inMenu, ThemeMenuItemType inType) {
+        const Picture picture;
+        const PxThemeMenuItemDrawInfo info { 0, inType, kThemeMenuActive };
+        EXPECT_EQ(PxThemeDrawMenuSeparator(inMenu, &item, &info, picture, kDown), noErr);
+        return picture.Pixels();
+    };
+    const Pixels line = separator(nullptr, kThemeMenuItemPlain);
+    EXPECT_TRUE(separator(&menu, kThemeMenuItemPopUpBackground) == line);
+    EXPECT_TRUE(separator(&menu, kThemeMenuItemNoBackground) == line);
+    EXPECT_TRUE(separator(&menu, kThemeMenuItemPlain) != line);
+
+    SInt16 width = 0;
+    EXPECT_EQ(GetThemeMenuTitleExtra(&width, false), noErr);
+    EXPECT_EQ(width, 18);
+    EXPECT_EQ(GetThemeMenuTitleExtra(&width, true), noErr);
+    EXPECT_EQ(width, 10);
+}
+
 TEST(ThemeWindowsTest, WidgetsAreHitWhereTheyAreDrawnUnlessTheWindowLacksThem)
 {
     const PxRect content { { 20, 40 }, { 200, 100 } };
