@@ -267,6 +267,46 @@ TEST(ThemeElementsTest, ImageTabsInsetTheirLabelByPositionAndSize)
     EXPECT_TRUE(styled(kThemeTabNonFront) != styled(kThemeTabFront));
 }
 
+TEST(ThemeElementsTest, SmallWidgetsAreMeasuredAndDrawnByTheirRequest)
+{
+    const PxPoint origin { 30, 40 };
+    const auto box = [&](PxThemeGrowBoxKind inKind, ThemeGrowDirection inDirection, PxThemeGrowBoxSize inSize) {
+        const PxThemeGrowBoxDrawInfo info { 0, kThemeStateActive, inKind, inDirection, inSize };
+        PxRect bounds = DwRectZero;
+        const OSStatus status = PxThemeGetGrowBoxBounds(&origin, &info, &bounds);
+        return std::pair(status, bounds);
+    };
+    const auto [normal, normalBounds] = box(kPxThemeGrowBoxKindNormal, 0, kPxThemeGrowBoxSizeNormal);
+    ASSERT_EQ(normal, noErr);
+    EXPECT_EQ(std::pair(normalBounds.origin.x, normalBounds.origin.y), std::pair(origin.x, origin.y));
+    EXPECT_GT(normalBounds.size.width, 0);
+    const auto [small, smallBounds] = box(kPxThemeGrowBoxKindNormal, 0, kPxThemeGrowBoxSizeSmall);
+    EXPECT_EQ(small, noErr);
+    EXPECT_LT(smallBounds.size.width, normalBounds.size.width);
+    EXPECT_EQ(box(kPxThemeGrowBoxKindNone, 1, kPxThemeGrowBoxSizeNormal).first, noErr);
+    EXPECT_EQ(box(kPxThemeGrowBoxKindNormal, 0, 2).first, paramErr);
+    EXPECT_EQ(box(2, 0, kPxThemeGrowBoxSizeNormal).first, paramErr);
+
+    PxSize arrows {};
+    EXPECT_EQ(_PxThemeGetChasingArrowDimensions(1, nullptr, &arrows), paramErr);
+    EXPECT_EQ(_PxThemeGetChasingArrowDimensions(0, nullptr, &arrows), noErr);
+    EXPECT_GT(arrows.width, 0);
+
+    const auto marquee = [](PxRect inRect) {
+        const Picture picture;
+        EXPECT_EQ(_PxThemeDrawSelectionMarquee(&inRect, picture, kDown), noErr);
+        return picture.Pixels();
+    };
+    const auto at = [](const Pixels& inPixels, int inX, int inY) { return inPixels[inY * kSide + inX]; };
+    EXPECT_TRUE(DwRectIsNull(Difference(marquee({ { 50, 50 }, { 0.5f, 10 } }))));
+    const Pixels thin = marquee({ { 50, 50 }, { 2, 10 } });
+    EXPECT_RECT(Difference(thin), 50, 50, 2, 10);
+    EXPECT_EQ(at(thin, 51, 55), at(thin, 50, 50));
+    const Pixels wide = marquee({ { 50, 50 }, { 40, 30 } });
+    EXPECT_RECT(Difference(wide), 50, 50, 40, 30);
+    EXPECT_NE(at(wide, 70, 65), at(wide, 50, 50));
+}
+
 TEST(ThemeTracksTest, ThumbIsHitWhereItIsDrawn)
 {
     for (const auto& [kind, thickness] :
