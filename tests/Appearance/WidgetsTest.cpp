@@ -194,6 +194,46 @@ TEST(ThemeElementsTest, CodeDrawnPixelsAreExactAndFocusLeavesTheInside)
     }
 }
 
+TEST(ThemeElementsTest, PanelsFollowTheirKindAndOnlyPlacardsShowTheirState)
+{
+    const PxRect area { { 30, 30 }, { 120, 80 } };
+    const auto group = [&](PxThemeGroupBoxKind inKind, ThemeDrawState inState = kThemeStateActive) {
+        const Picture picture;
+        const PxThemeGroupBoxDrawInfo info { 0, inState, inKind };
+        const OSStatus status = PxThemeDrawGroupBox(&area, &info, picture, kDown);
+        return std::pair(status, picture.Pixels());
+    };
+    const Pixels pane = group(kPxThemeGroupBoxKindPane).second;
+    EXPECT_TRUE(group(kPxThemeGroupBoxKindPane, kThemeStateInactive).second == pane);
+    EXPECT_TRUE(group(kPxThemeGroupBoxKindTabPane).second == pane);
+    EXPECT_TRUE(group(kPxThemeGroupBoxKindPrimary).second != pane);
+    const DwRect inked = Difference(pane);
+    EXPECT_TRUE(DwRectContainsRect(DwRectMake(27, 28, 126, 85), inked) && !DwRectIsNull(inked));
+    const auto [refused, nothing] = group(2);
+    EXPECT_EQ(refused, paramErr);
+    EXPECT_TRUE(DwRectIsNull(Difference(nothing)));
+
+    const auto header = [&](PxThemeHeaderKind inKind) {
+        const Picture picture;
+        const PxThemeHeaderDrawInfo info { 0, kThemeStateActive, inKind };
+        EXPECT_EQ(PxThemeDrawHeader(&area, &info, picture, kDown), noErr);
+        return picture.Pixels();
+    };
+    const Pixels window = header(kPxThemeHeaderKindWindow), list = header(kPxThemeHeaderKindList);
+    EXPECT_RECT(Difference(window, list), 30, 109, 120, 1);
+    EXPECT_EQ(window[109 * kSide + 90], 0xFFBFBFBFu);
+
+    const auto placard = [&](ThemeDrawState inState) {
+        const Picture picture;
+        const PxThemePlacardDrawInfo info { 0, inState };
+        EXPECT_EQ(PxThemeDrawPlacard(&area, &info, picture, kDown), noErr);
+        return picture.Pixel(30, 60);
+    };
+    EXPECT_EQ(placard(kThemeStateActive), 0xFFCCCCCCu);
+    EXPECT_EQ(placard(kThemeStateInactive), 0xFFCCCCCCu);
+    EXPECT_EQ(placard(kThemeStatePressed), 0xFFB2B2B2u);
+}
+
 Pixels SegmentPixels(PxThemeSegmentPosition inPosition, PxThemeSegmentAdornment inAdornment = 0,
     ThemeDrawState inState = kThemeStateActive, ThemeButtonValue inValue = 0)
 {
