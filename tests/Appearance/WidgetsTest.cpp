@@ -194,6 +194,47 @@ TEST(ThemeElementsTest, CodeDrawnPixelsAreExactAndFocusLeavesTheInside)
     }
 }
 
+TEST(ThemeElementsTest, ListFramesAndWellsAreDrawnInTheirOwnShades)
+{
+    const PxRect field { { 40, 40 }, { 60, 30 } };
+    const auto frame = [&](PxThemeFrameKind inKind, ThemeDrawState inState) {
+        const Picture picture;
+        const PxThemeFrameDrawInfo info { 0, inKind, inState, false };
+        EXPECT_EQ(PxThemeDrawFrame(&field, &info, picture, kDown), noErr);
+        return picture.Pixels();
+    };
+    const Pixels square = frame(kPxThemeFrameTextFieldSquare, kThemeStateActive);
+    EXPECT_TRUE(frame(kPxThemeFrameTextFieldSquare, kThemeStateUnavailableInactive) == square);
+    EXPECT_TRUE(frame(kPxThemeFrameTextFieldSquare, kThemeStateInactive) != square);
+    EXPECT_TRUE(DwRectIsNull(Difference(frame(999, kThemeStateActive))));
+
+    const Pixels list = frame(kPxThemeFrameListBox, kThemeStateActive);
+    const auto at = [&](int inX, int inY) { return list[inY * kSide + inX]; };
+    EXPECT_EQ(at(70, 39), 0x64000000u);
+    EXPECT_EQ(at(70, 70), 0x32000000u);
+    EXPECT_EQ(at(39, 55), 0x32000000u);
+    EXPECT_EQ(at(100, 55), 0x32000000u);
+    EXPECT_EQ(at(70, 71), 0x7E7E7E7Eu);
+    EXPECT_EQ(at(70, 55), 0u);
+    EXPECT_EQ(frame(kPxThemeFrameListBox, kThemeStateInactive)[39 * kSide + 70], 0x32000000u);
+
+    const Picture plain;
+    const PxThemeWellDrawInfo well { 0, kThemeStateActive, kPxThemeWellKindPlain };
+    ASSERT_EQ(_PxThemeDrawWell(&field, &well, plain, kDown), noErr);
+    EXPECT_NEAR(plain.Pixel(40, 55) >> 24, 0.25 * 255, 1);
+    EXPECT_NEAR(plain.Pixel(70, 55) >> 24, 0.1 * 255, 1);
+
+    const auto generic = [&](bool inFill) {
+        const Picture picture;
+        const PxThemeButtonDrawInfo info { 0, kThemeStateActive, kThemePushButton, 0,
+            inFill ? kThemeAdornmentIndicatorOnly : kThemeAdornmentNone };
+        EXPECT_EQ(PxThemeDrawGenericWell(&field, &info, picture, kDown), noErr);
+        return picture.Pixel(70, 55);
+    };
+    EXPECT_EQ(generic(false), 0u);
+    EXPECT_NE(generic(true), 0u);
+}
+
 TEST(ThemeElementsTest, PanelsFollowTheirKindAndOnlyPlacardsShowTheirState)
 {
     const PxRect area { { 30, 30 }, { 120, 80 } };
