@@ -235,6 +235,17 @@ TEST(ThemeElementsTest, ListFramesAndWellsAreDrawnInTheirOwnShades)
     EXPECT_NE(generic(true), 0u);
 }
 
+TEST(ThemeElementsTest, ErasingAFocusRingClearsOnlyItsBand)
+{
+    const PortTest::World world(60, 60);
+    const Rect all { 0, 0, 60, 60 }, focused { 20, 20, 40, 40 };
+    PortTest::PaintWith(blackColor, all);
+    ASSERT_EQ(DrawThemeFocusRect(&focused, false), noErr);
+    for (const auto& [h, v, color] : { std::tuple { 30, 30, PortTest::kBlack }, { 30, 17, PortTest::kWhite },
+             { 43, 30, PortTest::kWhite }, { 30, 15, PortTest::kBlack }, { 45, 30, PortTest::kBlack } })
+        EXPECT_EQ(PortTest::ColorAt(h, v), color) << h << ", " << v;
+}
+
 TEST(ThemeElementsTest, PanelsFollowTheirKindAndOnlyPlacardsShowTheirState)
 {
     const PxRect area { { 30, 30 }, { 120, 80 } };
