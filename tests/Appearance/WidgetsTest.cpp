@@ -146,6 +146,42 @@ TEST(ThemeButtonsTest, PushButtonTakesItsLookFromItsHeightAndReportsItsLabel)
     EXPECT_RECT(label, 0, 0, 0, 0);
 }
 
+TEST(ThemeButtonsTest, SmallButtonsPickTheirImageByValueAndAdornment)
+{
+    const auto label = [](ThemeButtonKind inKind, ThemeButtonAdornment inAdornment = 0) {
+        const Picture picture;
+        const PxRect bounds { { 20, 20 }, { 100, 20 } };
+        const PxThemeButtonDrawInfo info { 0, kThemeStateActive, inKind, 0, inAdornment, {} };
+        PxRect rect {};
+        EXPECT_EQ(PxThemeDrawButton(&bounds, &info, picture, kDown, &rect), noErr) << inKind;
+        return rect;
+    };
+    for (const auto& [kind, offset] : { std::pair<ThemeButtonKind, float> { kThemeCheckBox, 20 },
+             { kThemeSmallCheckBox, 19 }, { kThemeMiniCheckBox, 13 }, { kThemeRadioButton, 20 },
+             { kThemeSmallRadioButton, 19 }, { kThemeMiniRadioButton, 13 } })
+        EXPECT_RECT(label(kind), 20 + offset, 20, 100 - offset, 20);
+    EXPECT_RECT(label(kThemeComboBox), 0, 0, 0, 0);
+    EXPECT_RECT(label(kThemeIncDecButton), 0, 0, 0, 0);
+    const PxRect disclosure = label(kThemeDisclosureButton);
+    EXPECT_GT(disclosure.origin.x, 20);
+    EXPECT_RECT(
+        label(kThemeDisclosureButton, kThemeAdornmentRightToLeft), disclosure.origin.x, 20, disclosure.size.width, 20);
+
+    EXPECT_TRUE(ButtonPixels(kThemeCheckBox, 1, 3) == ButtonPixels(kThemeCheckBox, 1, kThemeButtonOff));
+    EXPECT_TRUE(ButtonPixels(kThemeCheckBox, 1, kThemeButtonMixed) != ButtonPixels(kThemeCheckBox, 1, kThemeButtonOn));
+    constexpr auto kTurning = kThemeAdornmentRightNeighborSelected;
+    EXPECT_TRUE(ButtonPixels(kThemeDisclosureButton, 1, kThemeDisclosureDown, kTurning)
+        == ButtonPixels(kThemeDisclosureButton, 1, kThemeDisclosureRight, kTurning));
+    EXPECT_TRUE(ButtonPixels(kThemeDisclosureButton, 1, kThemeDisclosureDown)
+        != ButtonPixels(kThemeDisclosureButton, 1, kThemeDisclosureRight));
+    EXPECT_TRUE(ButtonPixels(kThemeListHeaderButton, 1, kThemeButtonOn, kThemeAdornmentNoSortArrow)
+        != ButtonPixels(kThemeListHeaderButton, 1, kThemeButtonOn));
+    EXPECT_TRUE(ButtonPixels(kThemeListHeaderButton, 1, kThemeButtonOff, kThemeAdornmentSortDown)
+        == ButtonPixels(kThemeListHeaderButton, 1, kThemeButtonOff));
+    EXPECT_TRUE(ButtonPixels(kThemeListHeaderButton, 0, kThemeButtonOn)
+        != ButtonPixels(kThemeListHeaderButton, 0, kThemeButtonOn, kThemeAdornmentNoSortArrow));
+}
+
 TEST(ThemeButtonsTest, DefaultButtonPulsesOnceASecondAndStaysOpaque)
 {
     const auto at = [](double inTime) {
