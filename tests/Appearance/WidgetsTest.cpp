@@ -1,4 +1,5 @@
 // Drawing widgets: their looks differ where they should, and agree with their geometry and between orientations.
+#include "Appearance/Settings/AppearanceRuntime.h"
 #include "Appearance/Widgets/ThemeTracksInternal.h"
 #include "Support/Bitmap.h"
 #include "Support/PortFixture.h"
@@ -486,6 +487,37 @@ TEST(ThemeTracksTest, ProgressFillsFromTheLeftOrTheBottom)
         EXPECT_EQ(up.origin.y, 120 - value);
         EXPECT_EQ(up.size.height, value);
     }
+}
+
+TEST(ThemeTracksTest, ScrollBarThumbFollowsItsRangeAndItsArrows)
+{
+    ThemeScrollBarArrowStyle style {};
+    ASSERT_EQ(GetThemeScrollBarArrowStyle(&style), noErr);
+    ASSERT_EQ(SetThemeScrollBarArrowStyleInternal(kThemeScrollBarArrowsSingle), noErr);
+    ASSERT_EQ(SetThemeScrollBarThumbStyleInternal(kThemeScrollBarThumbProportional), noErr);
+    for (const bool horizontal : { false, true }) {
+        auto bar = Track(kThemeMediumScrollBar, { { 20, 20 }, horizontal ? PxSize { 200, 15 } : PxSize { 15, 200 } },
+            horizontal, 50);
+        bar.trackInfo.scrollbar.viewsize = 50;
+        const Box drag = _GetScrollBarDragBounds(bar);
+        EXPECT_EQ(horizontal ? drag.w : drag.h, 172);
+        EXPECT_EQ(horizontal ? drag.x : drag.y, 34);
+        EXPECT_EQ(CalculateThumbSize(bar, 172), 58);
+        const Box thumb = ThumbBounds(bar, drag, 58);
+        EXPECT_EQ(horizontal ? thumb.x - drag.x : thumb.y - drag.y, horizontal ? 57 : 56);
+    }
+
+    ASSERT_EQ(SetThemeScrollBarArrowStyleInternal(kThemeScrollBarArrowsDoubleMax), noErr);
+    const auto bar = Track(kThemeMediumScrollBar, { { 20, 20 }, { 200, 15 } }, true, 50);
+    const Box drag = _GetScrollBarDragBounds(bar);
+    EXPECT_EQ(std::pair(drag.x, drag.w), std::pair(24.0f, 166.0f));
+
+    auto empty = bar;
+    empty.max = empty.min;
+    auto bare = empty;
+    bare.attributes &= ~kThemeTrackShowThumb;
+    EXPECT_TRUE(TrackPixels(empty) == TrackPixels(bare));
+    EXPECT_TRUE(TrackPixels(bar) != TrackPixels(empty));
 }
 
 TEST(ThemeTracksTest, ImageProgressBarsFillTheirShareFromEitherEnd)
