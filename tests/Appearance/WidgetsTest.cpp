@@ -520,6 +520,23 @@ TEST(ThemeTracksTest, ScrollBarThumbFollowsItsRangeAndItsArrows)
     EXPECT_TRUE(TrackPixels(bar) != TrackPixels(empty));
 }
 
+TEST(ThemeTracksTest, RelevanceFillsItsShareFromEitherEndOrShowsItsEmptyLook)
+{
+    const auto bar = [](SInt32 inValue, SInt32 inMax, ThemeTrackAttributes inAttributes) {
+        auto info = Track(kThemeRelevanceBar, { { 20, 20 }, { 200, 16 } }, true, inValue);
+        info.max = inMax;
+        info.attributes = static_cast<ThemeTrackAttributes>(info.attributes | inAttributes);
+        return Difference(TrackPixels(info));
+    };
+    const DwRect forward = bar(50, 100, 0), backward = bar(50, 100, kThemeTrackRightToLeft);
+    ASSERT_FALSE(DwRectIsNull(forward));
+    EXPECT_EQ(forward.origin.x, 20);
+    EXPECT_LE(DwRectGetMaxX(forward), 120);
+    EXPECT_GE(backward.origin.x, 120);
+    EXPECT_EQ(DwRectGetMaxX(backward), DwRectGetMaxX(bar(100, 100, 0)));
+    EXPECT_FALSE(DwRectIsNull(bar(0, 0, 0)));
+}
+
 TEST(ThemeTracksTest, ImageProgressBarsFillTheirShareFromEitherEnd)
 {
     const auto drawn = [](ThemeTrackKind inKind, SInt32 inValue, ThemeTrackAttributes inAttributes, UInt8 inPhase) {
