@@ -717,7 +717,23 @@ TEST(ThemeWindowsTest, UnrolledFramesDrawEachTypeAndPlaceTheTitleInTheBar)
         if (type == kThemeDocumentWindow) {
             EXPECT_RECT(title, 100, 18, 40, 22);
         }
+        if (type == kThemeDialogWindow || (type >= kThemePlainDialogWindow && type <= kThemePopupWindow)
+            || type == kThemeDrawerWindow) {
+            EXPECT_RECT(title, 0, 0, 0, 0);
+        }
     }
+
+    // A widget is drawn only after all those before it in the row.
+    const auto document = [&](ThemeWindowAttributes inAttributes) {
+        const Picture picture;
+        const PxThemeWindowDrawInfo info { 0, kThemeStateActive, kThemeDocumentWindow, inAttributes, 16, 40 };
+        EXPECT_EQ(PxThemeDrawWindowFrame(&content, &info, picture, kDown, nullptr), noErr);
+        return picture.Pixels();
+    };
+    EXPECT_TRUE(document(kThemeWindowAttrCollapseBox | kThemeWindowAttrHorizontalZoom) == document(0));
+    EXPECT_TRUE(
+        document(kThemeWindowAttrCloseBox | kThemeWindowAttrHorizontalZoom) == document(kThemeWindowAttrCloseBox));
+    EXPECT_TRUE(document(kThemeWindowAttrCloseBox) != document(0));
 }
 
 }
