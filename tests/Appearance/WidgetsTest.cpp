@@ -717,6 +717,12 @@ TEST(ThemeWindowsTest, UnrolledFramesDrawEachTypeAndPlaceTheTitleInTheBar)
         if (type == kThemeDocumentWindow) {
             EXPECT_RECT(title, 100, 18, 40, 22);
         }
+        if (type == kThemeSheetWindow) {
+            EXPECT_RECT(title, 20, 40, 200, 27);
+        }
+        if (type == kThemeMovableDialogWindow || type == kThemeMovableAlertWindow) {
+            EXPECT_EQ(picture.Pixel(120, 90) != 0, type == kThemeMovableDialogWindow);
+        }
         if (type == kThemeDialogWindow || (type >= kThemePlainDialogWindow && type <= kThemePopupWindow)
             || type == kThemeDrawerWindow) {
             EXPECT_RECT(title, 0, 0, 0, 0);
