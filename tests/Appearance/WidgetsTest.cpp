@@ -436,6 +436,41 @@ TEST(ThemeElementsTest, SmallWidgetsAreMeasuredAndDrawnByTheirRequest)
     EXPECT_NE(at(wide, 70, 65), at(wide, 50, 50));
 }
 
+TEST(ThemeElementsTest, ClassicTabsCallTheirTitleAndPanesFollowTheirKind)
+{
+    const PortTest::World world(200, 100);
+    Owned<DwContextRef, DisposeThemeDrawingContext> context;
+    ASSERT_EQ(CreateThemeDrawingContextForPort(world.port, context.Out()), noErr);
+    static int sTitles = 0;
+    const auto title = [](const Rect*, ThemeTabStyle, ThemeTabDirection, SInt16, Boolean, PxRefCon, DwContextRef) {
+        ++sTitles;
+    };
+    const Rect tab { 10, 10, 34, 90 };
+    PxThemeTabDrawInfo info { 0, kThemeTabFront, kThemeTabNorth, 0, 0, kPxThemeTabKindNormal, kPxThemeTabPositionOnly };
+    ASSERT_EQ(DrawThemeTabWithContext(&tab, &info, title, {}, context), noErr);
+    EXPECT_EQ(sTitles, 1);
+    info.version = 1;
+    ASSERT_EQ(DrawThemeTabWithContext(&tab, &info, title, {}, context), noErr);
+    EXPECT_EQ(sTitles, 1);
+
+    const PxRect area { { 30, 30 }, { 120, 80 } };
+    const auto pane = [&](PxThemeTabKind inKind, PxThemeTabPaneAdornment inAdornment) {
+        const Picture picture;
+        const PxThemeTabPaneDrawInfo request { 1, kThemeStateActive, kThemeTabNorth, 0, inKind, inAdornment };
+        EXPECT_EQ(PxThemeDrawTabPane(&area, &request, picture, kDown), noErr);
+        return picture.Pixels();
+    };
+    const auto group = [&](PxThemeGroupBoxKind inKind) {
+        const Picture picture;
+        const PxThemeGroupBoxDrawInfo request { 0, kThemeStateActive, inKind };
+        EXPECT_EQ(PxThemeDrawGroupBox(&area, &request, picture, kDown), noErr);
+        return picture.Pixels();
+    };
+    EXPECT_TRUE(pane(0, kPxThemeTabPaneAdornmentWithoutSides) == group(kPxThemeGroupBoxKindTabPaneWithoutSides));
+    EXPECT_TRUE(pane(1, kPxThemeTabPaneAdornmentNormal) == group(kPxThemeGroupBoxKindInsetTabPane));
+    EXPECT_TRUE(DwRectIsNull(Difference(pane(2, kPxThemeTabPaneAdornmentNormal))));
+}
+
 TEST(ThemeTracksTest, ThumbIsHitWhereItIsDrawn)
 {
     for (const auto& [kind, thickness] :
