@@ -675,6 +675,28 @@ TEST(ThemeMenusTest, ItemsLeaveRoomForArrowsAndRefuseUnknownStates)
     EXPECT_EQ(PxThemeDrawMenuItem(&item, &item, &info, picture, kDown, &content), paramErr);
 }
 
+TEST(ThemeMenusTest, SubmenuArrowsMoveToTheLeadingEdgeForRightToLeft)
+{
+    const PxRect item { { 10, 10 }, { 120, 20 } };
+    const auto drawn = [&](ThemeMenuItemType inType, PxRect* outContent) {
+        const Picture picture;
+        const PxThemeMenuItemDrawInfo info { 0, inType, kThemeMenuActive };
+        EXPECT_EQ(PxThemeDrawMenuItem(&item, &item, &info, picture, kDown, outContent), noErr);
+        return picture.Pixels();
+    };
+    for (const bool mirrored : { false, true }) {
+        SetScriptManagerVariable(smSysScript, mirrored ? smArabic : smRoman);
+        PxRect content {};
+        const DwRect arrow =
+            Difference(drawn(kThemeMenuItemHierarchical, &content), drawn(kThemeMenuItemPlain, nullptr));
+        ASSERT_FALSE(DwRectIsNull(arrow)) << mirrored;
+        EXPECT_RECT(content, mirrored ? 49.0f : 10.0f, 10, 81, 18);
+        EXPECT_GE(arrow.origin.x, mirrored ? 18 : 111);
+        EXPECT_LE(DwRectGetMaxX(arrow), mirrored ? 29 : 122);
+    }
+    SetScriptManagerVariable(smSysScript, smRoman);
+}
+
 TEST(ThemeMenusTest, TitlesInsetTheirLabelsAndSeparatorsDrawOnlyTheirLine)
 {
     const PxRect bar { { 0, 0 }, { 240, 22 } };
