@@ -471,6 +471,43 @@ TEST(ThemeElementsTest, ClassicTabsCallTheirTitleAndPanesFollowTheirKind)
     EXPECT_TRUE(DwRectIsNull(Difference(pane(2, kPxThemeTabPaneAdornmentNormal))));
 }
 
+TEST(ThemeElementsTest, ArrowsPickTheirImageAndFrameByTheirRequest)
+{
+    const auto chasing = [](UInt32 inVersion, PxThemeChasingArrowsKind inKind, UInt32 inIndex, float inWidth) {
+        const Picture picture;
+        const PxRect bounds { { 40, 40 }, { inWidth, 40 } };
+        const _PxThemeChasingArrowsDrawInfo info { inVersion, kThemeStateActive, inIndex, inKind };
+        EXPECT_EQ(PxThemeDrawChasingArrows(
+                      &bounds, reinterpret_cast<const PxThemeChasingArrowsDrawInfo*>(&info), picture, kDown),
+            noErr);
+        return picture.Pixels();
+    };
+    EXPECT_TRUE(chasing(0, 0, 25, 20) == chasing(0, 0, 1, 20));
+    EXPECT_TRUE(chasing(0, 0, 2, 20) != chasing(0, 0, 1, 20));
+    EXPECT_TRUE(chasing(1, kPxThemeChasingArrowsKindRing, 25, 20) == chasing(1, kPxThemeChasingArrowsKindRing, 7, 20));
+    EXPECT_TRUE(chasing(1, kPxThemeChasingArrowsKindRing, 1, 20) != chasing(0, 0, 1, 20));
+    EXPECT_TRUE(chasing(1, 3, 1, 20) == chasing(0, 0, 1, 20));
+    EXPECT_TRUE(chasing(0, 0, 1, 31.9f) == chasing(0, 0, 1, 20));
+    EXPECT_TRUE(chasing(0, 0, 1, 32) != chasing(0, 0, 1, 31.9f));
+
+    const PxRect bounds { { 40, 40 }, { 20, 20 } };
+    const auto popup = [&](ThemeArrowOrientation inOrientation, ThemePopupArrowSize inSize) {
+        const Picture picture;
+        const PxThemePopupArrowDrawInfo info { 0, kThemeStateActive, inOrientation, inSize };
+        const OSStatus status = PxThemeDrawPopupArrow(&bounds, &info, picture, kDown);
+        return std::pair(status, picture.Pixels());
+    };
+    std::vector<Pixels> looks;
+    for (ThemeArrowOrientation orientation = 0; orientation < 4; ++orientation) {
+        const auto [status, pixels] = popup(orientation, 2);
+        EXPECT_EQ(status, noErr);
+        EXPECT_TRUE(std::ranges::find(looks, pixels) == looks.end()) << orientation;
+        looks.push_back(pixels);
+    }
+    EXPECT_EQ(popup(4, 2).first, paramErr);
+    EXPECT_EQ(popup(0, 5).first, paramErr);
+}
+
 TEST(ThemeTracksTest, ThumbIsHitWhereItIsDrawn)
 {
     for (const auto& [kind, thickness] :
