@@ -117,8 +117,24 @@ PLEXA_EXPORT void _SetEventTraceEnabled(Boolean inEnabled);
 PLEXA_EXPORT void _TraceEvent(OSType inClass, UInt32 inKind, Boolean inTrace);
 PLEXA_EXPORT void _TraceEventByName(KyStringRef inName, Boolean inTrace);
 
-/// Switches the tracing of every queue operation.
+/// Switches the tracing of every queue operation; queues are traced also while every event is.
 PLEXA_EXPORT void _SetQueueTraceEnabled(Boolean inEnabled);
+PLEXA_EXPORT Boolean _IsQueueTraceEnabled(void);
+
+/// Add bits to, take bits from and read the set of traced internal functions (0x2: mouse tracking).
+PLEXA_EXPORT void _TraceEventFunctions(UInt32 inMask);
+PLEXA_EXPORT void _UntraceEventFunctions(UInt32 inMask);
+PLEXA_EXPORT UInt32 _GetTracedEventFunctions(void);
+
+/// The event log, for use from a debugger: standard output while open. Writes to a closed log are dropped.
+PLEXA_EXPORT void OpenEventLog(void);
+PLEXA_EXPORT void CloseEventLog(void);
+PLEXA_EXPORT Boolean IsEventLogOpen(void);
+PLEXA_EXPORT void WriteToEventLog(const char* inText);
+PLEXA_EXPORT void WriteToEventLogFmt(const char* inFormat, ...) __attribute__((format(printf, 1, 2)));
+
+/// The code that four characters spell, first character highest, for use from a debugger.
+PLEXA_EXPORT OSType DebugOSTypeFromChars(const char* inChars);
 
 /// Print to standard output, for use from a debugger.
 PLEXA_EXPORT void _DebugPrintEvent(EventRef inEvent);

@@ -9,6 +9,7 @@
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Runtime/RefTable.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <list>
@@ -151,6 +152,30 @@ OSStatus UnregisterEventClass(EventClassRef inToken)
         TheRegistry().installCounts.erase(MakeKey(type));
     TheRegistry().classes.remove_if([info](const EventClassInfo& inClass) { return &inClass == info; });
     return noErr;
+}
+
+void TerminateEventClassRegistry()
+{
+    for (;;) {
+        EventClassRef first = nullptr;
+        {
+            const std::lock_guard lock(sLock);
+            if (TheRegistry().classes.empty())
+                return;
+            first = RefOf(&TheRegistry().classes.front());
+        }
+        UnregisterEventClass(first);
+    }
+}
+
+OSType DebugOSTypeFromChars(const char* inChars)
+{
+    if (inChars == nullptr)
+        return 0;
+    OSType code = 0;
+    for (size_t i = 0; i < sizeof(OSType); ++i)
+        code = code << CHAR_BIT | static_cast<UInt8>(inChars[i]);
+    return code;
 }
 
 EventClassRef GetEventClassRef(OSType inClassID)

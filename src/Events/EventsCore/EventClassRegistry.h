@@ -31,3 +31,6 @@ Ref<KyStringRef> CopyClassDescription(EventRef inEvent);
 /// Count one installation of a type up or down. A class that watches the type hears of the first and the last.
 void GlobalRegistryEventRegistered(EventTypeSpec inType);
 void GlobalRegistryEventUnregistered(EventTypeSpec inType);
+
+/// Unregisters every class, for a process that is ending. Nothing in the library calls it.
+void TerminateEventClassRegistry();

@@ -27,10 +27,13 @@ enum TraceFlag : UInt32 {
 constexpr int kIndentWidth = 4;
 constexpr size_t kLongestLine = 1023;
 constexpr size_t kLongestDescription = 99;
+constexpr size_t kLongestName = 255;
 
 constinit std::atomic<UInt32> sEventTraceFlags = kEnvironmentUnread;
 constinit std::atomic<int> sEventTraceIndent = 0;
+constinit std::atomic<UInt32> sTracedEventFunctions = 0;
 constinit std::mutex sTracedEventsLock;
+constinit std::atomic<FILE*> gLog = nullptr;
 
 std::set<IndexKey>& TracedEvents()
 {
@@ -65,10 +68,15 @@ std::optional<std::string> DescriptionText(EventRef inEvent, bool inShowAll)
 
 }
 
-void _SetEventTraceEnabled(Boolean inEnabled)
+void SetEventTraceEnabled(bool inEnabled)
 {
     SetTraceFlag(kTraceAll, inEnabled);
     SetTraceFlag(kEnvironmentUnread, false);
+}
+
+void _SetEventTraceEnabled(Boolean inEnabled)
+{
+    SetEventTraceEnabled(inEnabled);
 }
 
 void _SetQueueTraceEnabled(Boolean inEnabled)
@@ -76,22 +84,72 @@ void _SetQueueTraceEnabled(Boolean inEnabled)
     SetTraceFlag(kTraceQueues, inEnabled);
 }
 
-void _TraceEvent(OSType inClass, UInt32 inKind, Boolean inTrace)
+Boolean _IsQueueTraceEnabled()
+{
+    return (TraceFlags() & (kTraceAll | kTraceQueues)) != 0;
+}
+
+void TraceEvent(OSType inClass, UInt32 inKind)
 {
     const std::lock_guard lock(sTracedEventsLock);
-    if (inTrace)
-        TracedEvents().insert(MakeKey({ inClass, inKind }));
-    else
-        TracedEvents().erase(MakeKey({ inClass, inKind }));
+    TracedEvents().insert(MakeKey({ inClass, inKind }));
+    SetTraceFlag(kTraceListed, true);
+}
+
+void UntraceEvent(OSType inClass, UInt32 inKind)
+{
+    const std::lock_guard lock(sTracedEventsLock);
+    TracedEvents().erase(MakeKey({ inClass, inKind }));
     SetTraceFlag(kTraceListed, !TracedEvents().empty());
+}
+
+void TraceEventByName(const char* inName)
+{
+    EventTypeSpec type;
+    if (inName != nullptr && GetEventTypeSpecByName(inName, &type))
+        TraceEvent(type.eventClass, type.eventKind);
+}
+
+void UntraceEventByName(const char* inName)
+{
+    EventTypeSpec type;
+    if (inName != nullptr && GetEventTypeSpecByName(inName, &type))
+        UntraceEvent(type.eventClass, type.eventKind);
+}
+
+void _TraceEvent(OSType inClass, UInt32 inKind, Boolean inTrace)
+{
+    if (inTrace)
+        TraceEvent(inClass, inKind);
+    else
+        UntraceEvent(inClass, inKind);
 }
 
 void _TraceEventByName(KyStringRef inName, Boolean inTrace)
 {
-    EventTypeSpec type;
-    if (GetEventTypeSpecByName(ToStdString(inName, kKyStringEncodingASCII).c_str(), &type))
-        _TraceEvent(type.eventClass, type.eventKind, inTrace);
+    const std::string name = ToStdString(inName, kKyStringEncodingASCII).substr(0, kLongestName);
+    if (inTrace)
+        TraceEventByName(name.c_str());
+    else
+        UntraceEventByName(name.c_str());
 }
+
+void _TraceEventFunctions(UInt32 inMask)
+{
+    sTracedEventFunctions |= inMask;
+}
+
+void _UntraceEventFunctions(UInt32 inMask)
+{
+    sTracedEventFunctions &= ~inMask;
+}
+
+UInt32 _GetTracedEventFunctions()
+{
+    return sTracedEventFunctions;
+}
+
+void PrintEventFunctionTrace(const char*, bool) { }
 
 bool IsEventTraceEnabled()
 {
@@ -123,6 +181,13 @@ void DecrementEventTraceIndent()
         --sEventTraceIndent;
 }
 
+void PrintEventTraceIndent()
+{
+    if (sEventTraceIndent < 0)
+        sEventTraceIndent = 0;
+    std::printf("%*s", sEventTraceIndent * kIndentWidth, "");
+}
+
 void PrintEventTrace(const char* inFormat, ...)
 {
     char line[kLongestLine + 1];
@@ -130,7 +195,8 @@ void PrintEventTrace(const char* inFormat, ...)
     va_start(arguments, inFormat);
     std::vsnprintf(line, sizeof(line), inFormat, arguments);
     va_end(arguments);
-    std::printf("%*s%s\n", sEventTraceIndent * kIndentWidth, "", line);
+    PrintEventTraceIndent();
+    std::printf("%s\n", line);
 }
 
 void PrintEventTraceEvent(const char* inMessage, EventRef inEvent, bool inShowAll)
@@ -164,4 +230,38 @@ void PrintTracedEvents()
         std::printf("There are no events being traced\n");
     for (const IndexKey key : TracedEvents())
         std::printf("%s\n", EventTypeName(TypeOfKey(key)).c_str());
+}
+
+void OpenEventLog()
+{
+    gLog = stdout;
+}
+
+// The log is standard output, which the rest of the process goes on using: closing only forgets it.
+void CloseEventLog()
+{
+    if (FILE* log = gLog.exchange(nullptr))
+        std::fflush(log);
+}
+
+Boolean IsEventLogOpen()
+{
+    return gLog != nullptr;
+}
+
+void WriteToEventLog(const char* inText)
+{
+    if (FILE* log = gLog; log != nullptr && inText != nullptr)
+        std::fputs(inText, log);
+}
+
+void WriteToEventLogFmt(const char* inFormat, ...)
+{
+    FILE* log = gLog;
+    if (log == nullptr || inFormat == nullptr)
+        return;
+    va_list arguments;
+    va_start(arguments, inFormat);
+    std::vfprintf(log, inFormat, arguments);
+    va_end(arguments);
 }

@@ -3,8 +3,20 @@
 
 #include <Plexa/Private/EventsPrivate.h>
 
+/// The traced-functions bit of the mouse-tracking loop.
+constexpr UInt32 kTraceMouseTrackingFunctions = 1 << 1;
+
 /// Whether anything at all is traced.
 bool IsEventTraceEnabled();
+
+/// Switches the tracing of every event; from then on EventDebug is no longer read.
+void SetEventTraceEnabled(bool inEnabled);
+
+/// Add or remove one type of the traced list; a name that no class lists changes nothing.
+void TraceEvent(OSType inClass, UInt32 inKind);
+void UntraceEvent(OSType inClass, UInt32 inKind);
+void TraceEventByName(const char* inName);
+void UntraceEventByName(const char* inName);
 bool IsSpecificEventBeingTraced(OSType inClass, UInt32 inKind);
 bool IsEventBeingTraced(EventRef inEvent);
 
@@ -17,3 +29,9 @@ void PrintEventTraceQueue(const char* inMessage, EventQueueRef inQueue, EventRef
 
 void IncrementEventTraceIndent();
 void DecrementEventTraceIndent();
+
+/// Writes the blanks of the current indent.
+void PrintEventTraceIndent();
+
+/// Marks the entry to or exit from a traced function. It writes nothing: the indent shows the nesting.
+void PrintEventFunctionTrace(const char* inFunction, bool inEntering);

@@ -172,16 +172,16 @@ OSStatus _TrackMouseLocationReturningEvent(GrafPtr inPort, OptionBits inOptions,
     if (inOptions & kTrackMouseLocationOptionWindowCoordinates)
         PX_CHECK(IsValidWindowPtr(reinterpret_cast<WindowRef>(inPort)));
 
-    const bool isTraced = IsEventTraceEnabled();
+    const bool isTraced = (_GetTracedEventFunctions() & kTraceMouseTrackingFunctions) != 0;
     if (isTraced) {
-        PrintEventTrace("--> TrackMouseLocation");
+        PrintEventFunctionTrace("TrackMouseLocation", true);
         IncrementEventTraceIndent();
     }
     const ScopeExit endTrace([=] {
         if (!isTraced)
             return;
         DecrementEventTraceIndent();
-        PrintEventTrace("<-- TrackMouseLocation");
+        PrintEventFunctionTrace("TrackMouseLocation", false);
     });
 
     const TrackingScope scope(inPort, inOptions);

@@ -1,0 +1,102 @@
+// Tracing of chosen event types, the queue switch, the event log and the class registry's debug aids.
+
+#include "EventFixtures.h"
+
+#include "Events/EventsCore/EventClassRegistry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string PostedAndRemovedTrace(EventRef inEvent)
+{
+    testing::internal::CaptureStdout();
+    Post(inEvent);
+    RemoveEventFromQueue(GetMainEventQueue(), inEvent);
+    return testing::internal::GetCapturedStdout();
+}
+
+std::string TracedList()
+{
+    testing::internal::CaptureStdout();
+    PrintTracedEvents();
+    return testing::internal::GetCapturedStdout();
+}
+
+}
+
+TEST(EventTraceTest, ATypeTracedByNameIsListedOnceUntilUntraced)
+{
+    _SetEventTraceEnabled(false);
+    _RegisterStandardEventClasses();
+    const TestEvent keyUp(kEventRawKeyUp, kEventClassKeyboard);
+    const TestEvent keyDown(kEventRawKeyDown, kEventClassKeyboard);
+
+    _TraceEventByName(KYSTR("kEventRawKeyUp"), true);
+    _TraceEventByName(KYSTR("kEventRawKeyUp"), true);
+    _TraceEventByName(KYSTR("kNoSuchEvent"), true);
+    EXPECT_EQ(TracedList(), "kEventRawKeyUp\n");
+    EXPECT_NE(PostedAndRemovedTrace(keyUp).find("Event Posted: Queue: "), std::string::npos);
+    EXPECT_EQ(PostedAndRemovedTrace(keyDown), "");
+
+    _TraceEventByName(KYSTR("kEventRawKeyUp"), false);
+    EXPECT_EQ(TracedList(), "There are no events being traced\n");
+    EXPECT_EQ(PostedAndRemovedTrace(keyUp), "");
+}
+
+TEST(EventTraceTest, QueueTracingShowsEveryQueueOperation)
+{
+    _SetEventTraceEnabled(false);
+    const TestEvent event;
+    EXPECT_FALSE(_IsQueueTraceEnabled());
+    _SetQueueTraceEnabled(true);
+    EXPECT_TRUE(_IsQueueTraceEnabled());
+    const std::string trace = PostedAndRemovedTrace(event);
+    EXPECT_NE(trace.find("Event Posted: Queue: "), std::string::npos) << trace;
+    EXPECT_NE(trace.find("Event Removed: Queue: "), std::string::npos) << trace;
+
+    // The queue's reference is the last one: the removal is traced before it goes.
+    TestEvent onlyQueued(7);
+    Post(onlyQueued);
+    EventRef queued = onlyQueued.release();
+    ReleaseEvent(queued);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RemoveEventFromQueue(GetMainEventQueue(), queued), noErr);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Event Removed: Queue: "), std::string::npos);
+
+    _SetQueueTraceEnabled(false);
+    EXPECT_FALSE(_IsQueueTraceEnabled());
+    _SetEventTraceEnabled(true);
+    EXPECT_TRUE(_IsQueueTraceEnabled());
+    _SetEventTraceEnabled(false);
+}
+
+TEST(EventTraceTest, TheEventLogWritesOnlyWhileOpenAndLeavesStandardOutputUsable)
+{
+    testing::internal::CaptureStdout();
+    WriteToEventLog("lost ");
+    EXPECT_FALSE(IsEventLogOpen());
+    OpenEventLog();
+    EXPECT_TRUE(IsEventLogOpen());
+    WriteToEventLog("kept ");
+    WriteToEventLogFmt("%d of %s", 3, "these");
+    CloseEventLog();
+    EXPECT_FALSE(IsEventLogOpen());
+    WriteToEventLogFmt("%s", " lost");
+    std::printf(".");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "kept 3 of these.");
+}
+
+TEST(EventClassRegistryTest, TerminatingEmptiesTheRegistryAndItCanBeFilledAgain)
+{
+    EXPECT_EQ(DebugOSTypeFromChars("keyb"), kEventClassKeyboard);
+    _RegisterStandardEventClasses();
+    ASSERT_NE(GetEventClassRef(kEventClassMouse), nullptr);
+
+    TerminateEventClassRegistry();
+    EXPECT_EQ(GetEventClassRef(kEventClassMouse), nullptr);
+    EXPECT_EQ(GetEventClassRef(kEventClassKeyboard), nullptr);
+
+    EXPECT_EQ(_RegisterStandardEventClasses(), noErr);
+    EXPECT_NE(GetEventClassRef(kEventClassMouse), nullptr);
+}
