@@ -1,6 +1,8 @@
 // Quitting, observers and timers, under the simulated clock.
 
 #include "Events/EventFixtures.h"
+#include "Events/EventsCore/EventLoopInternal.h"
+#include "Support/Ref.h"
 
 class EventLoopTest : public testing::Test {
 protected:
@@ -72,4 +74,28 @@ TEST_F(EventLoopTest, AnObserverMayRemoveTheNextOne)
     _InstallEventLoopObserver(newer, kEventLoopObserveEventPosted, nullptr);
     Post(TestEvent());
     EXPECT_EQ(_RemoveEventLoopObserver(kOlder), paramErr);
+}
+
+TEST_F(EventLoopTest, ASpecialModeServesTheDefaultModeOnlyForItsRun)
+{
+    int count = 0;
+    const auto fire = [](KyRunLoopTimerRef, void* ioCount) { ++*static_cast<int*>(ioCount); };
+    KyRunLoopTimerContext context {};
+    context.info = &count;
+    const Ref<KyRunLoopTimerRef> timer =
+        Adopted(KyRunLoopTimerCreate(nullptr, KyAbsoluteTimeGetCurrent() + 1, 1, 0, 0, fire, &context));
+    KyRunLoopAddTimer(GetCurrentRunLoop(), timer, kKyRunLoopDefaultMode);
+    const Ref<KyStringRef> mode = Adopted(KyStringCreateWithCString(nullptr, "test.special", kKyStringEncodingASCII));
+    const Ref<KyRunLoopSourceRef> keepsTheModeWaiting = Adopted(KyRunLoopSourceCreate(nullptr, 0, nullptr));
+    KyRunLoopAddSource(GetCurrentRunLoop(), keepsTheModeWaiting, mode);
+
+    EXPECT_EQ(RunCurrentEventLoopInMode(2.5, mode, 0), eventLoopTimedOutErr);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(RunCurrentEventLoopInSpecialMode(2.5, mode), eventLoopTimedOutErr);
+    EXPECT_GE(count, 2);
+    const int afterSpecial = count;
+    EXPECT_EQ(RunCurrentEventLoopInMode(2.5, mode, 0), eventLoopTimedOutErr);
+    EXPECT_EQ(count, afterSpecial);
+    KyRunLoopTimerInvalidate(timer);
+    KyRunLoopSourceInvalidate(keepsTheModeWaiting);
 }

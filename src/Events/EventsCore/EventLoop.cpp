@@ -151,6 +151,20 @@ OSStatus RunCurrentEventLoop(EventTimeout inTimeout)
     return CurrentLoop().Run(inTimeout, nullptr, kEventLoopFlushWindows);
 }
 
+OSStatus BlockEventLoop(EventTimeout inTimeout)
+{
+    return RunCurrentEventLoop(inTimeout);
+}
+
+OSStatus RunCurrentEventLoopInSpecialMode(EventTimeout inTimeout, KyStringRef inMode)
+{
+    const KyRunLoopRef runLoop = GetCurrentRunLoop();
+    _KyRunLoopAddModeToMode(runLoop, kKyRunLoopDefaultMode, inMode);
+    const OSStatus status = RunCurrentEventLoopInMode(inTimeout, inMode, 0);
+    _KyRunLoopRemoveModeFromMode(runLoop, kKyRunLoopDefaultMode, inMode);
+    return status;
+}
+
 OSStatus QuitEventLoop(EventLoopRef inEventLoop)
 {
     EventLoop* loop = EventLoop::From(inEventLoop);
@@ -164,6 +178,11 @@ OSStatus QuitEventLoopMode(EventLoopRef inEventLoop, KyStringRef inMode)
     PX_REQUIRE(inEventLoop != NULL, "QuitEventLoopMode_InvalidEventLoop", paramErr);
     _KyRunLoopStopMode(EventLoop::From(inEventLoop)->RunLoop(), inMode);
     return noErr;
+}
+
+OSStatus QuitEventLoopSpecialMode(EventLoopRef inEventLoop, KyStringRef inMode)
+{
+    return QuitEventLoopMode(inEventLoop, inMode);
 }
 
 KyRunLoopRef GetKyRunLoopFromEventLoop(EventLoopRef inEventLoop)

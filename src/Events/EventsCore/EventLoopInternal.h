@@ -13,6 +13,15 @@ KyStringRef WindowTransitionRunLoopMode();
 KyRunLoopRef GetMainRunLoop();
 KyRunLoopRef GetCurrentRunLoop();
 
+/// Runs the current loop as RunCurrentEventLoop does.
+OSStatus BlockEventLoop(EventTimeout inTimeout);
+
+/// Runs the current loop in a mode that also carries the sources and timers of the default mode for the run.
+OSStatus RunCurrentEventLoopInSpecialMode(EventTimeout inTimeout, KyStringRef inMode);
+
+/// Stops only the run of that mode, as QuitEventLoopMode does.
+OSStatus QuitEventLoopSpecialMode(EventLoopRef inEventLoop, KyStringRef inMode);
+
 /// Runs the start-up of the event system, unless it has run.
 void CheckEventsInited();
 
