@@ -1,0 +1,61 @@
+// The present state of the input devices and their settings.
+
+#include "Events/EventsCore/EventLoopInternal.h"
+#include "Support/Ref.h"
+
+#include <Plexa/Private/Private.h>
+
+#include <Platform/KyNumber.h>
+#include <Platform/KyPreferences.h>
+
+#include <gtest/gtest.h>
+
+TEST(InputStateTest, SecureInputStaysOnUntilEveryRequestIsWithdrawn)
+{
+    ASSERT_FALSE(IsSecureEventInputEnabled());
+    EXPECT_EQ(EnableSecureEventInput(), noErr);
+    EXPECT_EQ(EnableSecureEventInput(), noErr);
+    EXPECT_EQ(DisableSecureEventInput(), noErr);
+    EXPECT_TRUE(IsSecureEventInputEnabled());
+    EXPECT_EQ(DisableSecureEventInput(), noErr);
+    EXPECT_FALSE(IsSecureEventInputEnabled());
+    EXPECT_EQ(DisableSecureEventInput(), paramErr);
+    EXPECT_FALSE(IsSecureEventInputEnabled());
+}
+
+TEST(InputStateTest, KeyRepeatSettingsAreSeenOnlyAfterAFlush)
+{
+    LMSetKeyThresh(15);
+    LMSetKeyRepThresh(2);
+    FlushKeyboardParameters();
+    EXPECT_EQ(LMGetKeyThresh(), 15);
+    EXPECT_EQ(LMGetKeyRepThresh(), 2);
+    EXPECT_DOUBLE_EQ(GetKeyRepeatThreshold(), 0.25);
+
+    SetKeyRepeatThreshold(0.5);
+    EXPECT_DOUBLE_EQ(GetKeyRepeatThreshold(), 0.25);
+    FlushKeyboardParameters();
+    EXPECT_EQ(LMGetKeyThresh(), 30);
+}
+
+TEST(InputStateTest, TheDoubleClickDistanceIsFiveAndTheTimeAgreesWithItsTicks)
+{
+    SInt16 distance = 0;
+    GetDoubleClickParameters(nullptr, &distance);
+    EXPECT_EQ(distance, 5);
+    GetDoubleClickParameters(nullptr, nullptr);
+
+    double seconds = 0;
+    GetDoubleClickParameters(&seconds, nullptr);
+    EXPECT_GT(seconds, 0);
+    EXPECT_EQ(GetDblTime(), static_cast<UInt32>(seconds * 60 + 0.5));
+}
+
+TEST(InputStateTest, TheCaretBlinksAtTheUsersPeriodAndNeverFasterThanATick)
+{
+    // The time is read once for the process, so this test sets a period that shows the lower bound.
+    const SInt32 milliseconds = 10;
+    const Ref<KyNumberRef> period = Adopted(KyNumberCreate(nullptr, kKyNumberSInt32Type, &milliseconds));
+    KyPreferencesSetAppValue(KYSTR("BzTextInsertionPointBlinkPeriod"), period, kKyPreferencesCurrentApplication);
+    EXPECT_EQ(GetCaretTime(), 1u);
+}
