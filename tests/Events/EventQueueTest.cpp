@@ -1,6 +1,7 @@
 // The order of a queue, its limit, and its use from several threads.
 
 #include "Events/EventFixtures.h"
+#include "Events/EventsCore/EventQueueInternal.h"
 
 #include <atomic>
 #include <thread>
@@ -65,6 +66,34 @@ TEST_F(EventQueueTest, AWalkFollowsWhatIsPostedAndRemovedMeanwhile)
     FlushSpecificEventsFromQueue(GetMainEventQueue(), flushOdd, nullptr);
     EXPECT_EQ(sMet, (Kinds { 1, 3, 4 }));
     EXPECT_EQ(TakeAll(), (Kinds { 5, 4 }));
+}
+
+TEST_F(EventQueueTest, TheRoomLeftEndsAtTheLimitAndAQuietPostIsQueuedAllTheSame)
+{
+    const EventQueueRef queue = GetMainEventQueue();
+    _EventQueueSetEventLimit(queue, 3);
+    EXPECT_EQ(GetNumAvailSlotsInEventQueue(queue), 3U);
+    EXPECT_EQ(PostEventToQueueNoSignal(queue, TestEvent(1), kEventPriorityStandard), noErr);
+    EXPECT_EQ(PostEventToQueueNoSignal(queue, TestEvent(2), kEventPriorityFront), paramErr);
+    EXPECT_EQ(GetNumAvailSlotsInEventQueue(queue), 2U);
+    for (const UInt32 kind : { 3, 4, 5 })
+        Post(TestEvent(kind));
+    EXPECT_EQ(GetNumEventsInQueue(queue), 4U);
+    EXPECT_EQ(GetNumAvailSlotsInEventQueue(queue), 0U);
+    EXPECT_EQ(GetNumAvailSlotsInEventQueue(nullptr), 0U);
+    EXPECT_EQ(TakeAll(), (Kinds { 1, 3, 4, 5 }));
+}
+
+TEST(EventQueueThreadTest, AThreadThatTakesTheMainRunLoopAlsoTakesTheMainQueue)
+{
+    const TestEvent event;
+    std::thread([&] {
+        PostEventToQueue(GetCurrentEventQueue(), event, kEventPriorityStandard);
+        _UseMainRunLoopForCurrentThread();
+        EXPECT_EQ(GetCurrentEventQueue(), GetMainEventQueue());
+        EXPECT_EQ(GetKyRunLoopFromEventLoop(GetCurrentEventLoop()), GetKyRunLoopFromEventLoop(GetMainEventLoop()));
+        EXPECT_EQ(GetEventRetainCount(event), 1U) << "the queue that the thread had went with its events";
+    }).join();
 }
 
 TEST(EventQueueThreadTest, AThreadsEventsGoWhenItEnds)

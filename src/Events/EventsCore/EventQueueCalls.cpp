@@ -7,12 +7,26 @@
 
 #define REQUIRE_QUEUE(label, ...) PX_REQUIRE_AS(inQueue != nullptr, "queue != NULL", label __VA_OPT__(, ) __VA_ARGS__)
 
-OSStatus PostEventToQueue(EventQueueRef inQueue, EventRef inEvent, EventPriority inPriority)
+namespace {
+
+OSStatus PostWithPublicPriority(EventQueueRef inQueue, EventRef inEvent, EventPriority inPriority, bool inSignal)
 {
     PX_REQUIRE(inQueue != NULL, "PostEventToQueue_InvalidQueue", paramErr);
     PX_REQUIRE_AS(inPriority >= kEventPriorityLow && inPriority <= kEventPriorityHigh,
         "VALID_PUBLIC_PRIORITY( inPriority )", "PostEventToQueue_InvalidPriority", paramErr);
-    return PostEventToQueueInternal(inQueue, inEvent, inPriority, true);
+    return PostEventToQueueInternal(inQueue, inEvent, inPriority, inSignal);
+}
+
+}
+
+OSStatus PostEventToQueue(EventQueueRef inQueue, EventRef inEvent, EventPriority inPriority)
+{
+    return PostWithPublicPriority(inQueue, inEvent, inPriority, true);
+}
+
+OSStatus PostEventToQueueNoSignal(EventQueueRef inQueue, EventRef inEvent, EventPriority inPriority)
+{
+    return PostWithPublicPriority(inQueue, inEvent, inPriority, false);
 }
 
 OSStatus PostEventToQueueInternal(
@@ -71,6 +85,16 @@ Boolean IsEventInQueue(EventQueueRef inQueue, EventRef inEvent)
 UInt32 GetNumEventsInQueue(EventQueueRef inQueue)
 {
     return inQueue != nullptr ? EventQueue::From(inQueue)->Count() : 0;
+}
+
+UInt32 GetNumAvailSlotsInEventQueue(EventQueueRef inQueue)
+{
+    const EventQueue* queue = EventQueue::From(inQueue);
+    if (queue == nullptr)
+        return 0;
+    const UInt32 count = queue->Count();
+    const UInt32 limit = queue->Limit();
+    return count < limit ? limit - count : 0;
 }
 
 UInt32 _GetEventQueueHighWaterMark(EventQueueRef inQueue)

@@ -85,6 +85,12 @@ private:
     Ref<KyRunLoopSourceRef> fSource;
 };
 
+/// As PostEventToQueue, but the queue's run loop is not woken: a waiter sees the event at its next look.
+OSStatus PostEventToQueueNoSignal(EventQueueRef inQueue, EventRef inEvent, EventPriority inPriority);
+
+/// How many events the queue takes before it reaches its limit; 0 at or over the limit, and for null.
+UInt32 GetNumAvailSlotsInEventQueue(EventQueueRef inQueue);
+
 inline EventQueue::Filter MakeFilter(UInt32 inNumTypes, const EventTypeSpec* inList)
 {
     return inList != nullptr ? EventQueue::Filter({ inList, inNumTypes }) : std::nullopt;

@@ -124,11 +124,27 @@ EventQueueRef GetCurrentEventQueue()
     return CurrentQueue().Reference();
 }
 
+void SetCurrentEventQueue(EventQueueRef inQueue)
+{
+    EventQueue* queue = EventQueue::From(inQueue);
+    if (queue != nullptr && queue != sThreadQueue)
+        KeepForThread(sThreadQueue, Retained(queue));
+}
+
+void SetCurrentRunLoop(KyRunLoopRef inRunLoop)
+{
+    EventLoop& loop = CurrentLoop();
+    if (inRunLoop == nullptr || inRunLoop == loop.RunLoop())
+        return;
+    loop.SetRunLoop(inRunLoop);
+    CurrentQueue().SetRunLoop(inRunLoop);
+    _KyRunLoopSetCurrent(inRunLoop);
+}
+
 void _UseMainRunLoopForCurrentThread()
 {
-    KeepForThread(sThreadQueue, Retained(&MainQueue()));
-    CurrentLoop().SetRunLoop(GetMainRunLoop());
-    _KyRunLoopSetCurrent(GetMainRunLoop());
+    SetCurrentEventQueue(GetMainEventQueue());
+    SetCurrentRunLoop(GetMainRunLoop());
 }
 
 void _SetJavaThreadHook(_JavaThreadHook inHook)

@@ -53,6 +53,12 @@ EventLoop& MainLoop();
 EventLoop& CurrentLoop();
 EventQueue& CurrentQueue();
 
+/// Makes the queue the calling thread's, which holds it from then on and lets go of the one it had.
+void SetCurrentEventQueue(EventQueueRef inQueue);
+
+/// Makes the run loop that of the calling thread's loop, and the one that its queue wakes.
+void SetCurrentRunLoop(KyRunLoopRef inRunLoop);
+
 /// Whether any observer wants to be told before or after a run.
 bool AreRunsObserved();
 
