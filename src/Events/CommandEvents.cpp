@@ -28,6 +28,11 @@ void InitializeCommandEvents()
     RegisterStandardEventClass({ kEventClassCommand, kNames, CopyDescription });
 }
 
+void TerminateCommandEvents()
+{
+    UnregisterStandardEventClass(kEventClassCommand, kOnlyIfRegistered);
+}
+
 OSStatus CreateCommandEvent(UInt32 inKind, EventTime inWhen, const PxCommand* inCommand, EventRef* outEvent)
 {
     PX_REQUIRE_AS(

@@ -78,6 +78,11 @@ void InitializeControlEvents()
     RegisterStandardEventClass({ kEventClassControl, kNames });
 }
 
+void TerminateControlEvents()
+{
+    UnregisterStandardEventClass(kEventClassControl, kOnlyIfRegistered);
+}
+
 OSStatus CreateControlEvent(UInt32 inKind, EventTime inWhen, ControlRef inControl, EventRef* outEvent)
 {
     PX_REQUIRE_AS(IsValidControlHandle(inControl), "IsValidControlHandle( control )",

@@ -54,6 +54,11 @@ void InitializeHighLevelEvents()
     _InstallEventLoopObserver(EventObserver, kEventLoopObserveEventDequeued, nullptr);
 }
 
+void TerminateHighLevelEvents()
+{
+    UnregisterStandardEventClass(kEventClassOrvelEvent, kOnlyIfRegistered);
+}
+
 OSStatus CreateHighLevelEvent(const EventRecord* inRecord, UInt32 inMsgData, EventRef* outEvent)
 {
     const HighLevelEventData data { static_cast<OSType>(inRecord->message), PackPoint(inRecord->where),

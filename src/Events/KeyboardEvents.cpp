@@ -69,6 +69,11 @@ void InitializeKeyboardEvents()
     RegisterStandardEventClass({ kEventClassKeyboard, kNames });
 }
 
+void TerminateKeyboardEvents()
+{
+    UnregisterStandardEventClass(kEventClassKeyboard, kEvenIfMissing);
+}
+
 OSStatus CreateKeyboardEvent(
     UInt32 inKind, EventTime inWhen, UInt32 inKeyChar, UInt32 inKeyCode, UInt32 inKeyModifiers, EventRef* outEvent)
 {

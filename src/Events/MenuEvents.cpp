@@ -73,6 +73,11 @@ void InitializeMenuEvents()
     RegisterStandardEventClass({ kEventClassMenu, kNames, nullptr, kWatchedTypes, MenuHandlerStatusChanged });
 }
 
+void TerminateMenuEvents()
+{
+    UnregisterStandardEventClass(kEventClassMenu, kOnlyIfRegistered);
+}
+
 UInt32 GetMatchKeyInstallCount()
 {
     return sMatchKeyInstallCount;

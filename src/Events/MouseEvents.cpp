@@ -45,6 +45,11 @@ void InitializeMouseEvents()
     RegisterStandardEventClass({ kEventClassMouse, kNames, CopyDescription });
 }
 
+void TerminateMouseEvents()
+{
+    UnregisterStandardEventClass(kEventClassMouse, kEvenIfMissing);
+}
+
 OSStatus CreateMouseEvent(UInt32 inKind, EventTime inWhen, PxPoint inWhere, UInt32 inKeyModifiers, EventRef* outEvent)
 {
     PX_REQUIRE_AS(inKind >= kEventMouseDown && inKind <= kEventMouseScroll, "VALID_EVENT_KIND( kind )",

@@ -25,6 +25,13 @@ struct StandardEventClass {
 
 OSStatus RegisterStandardEventClass(const StandardEventClass& inClass);
 
+/// Whether unregistering a class that is not registered is reported, or quietly does nothing.
+constexpr bool kOnlyIfRegistered = true;
+constexpr bool kEvenIfMissing = false;
+
+/// Unregisters a class for a process that is ending. Nothing in the library does so.
+void UnregisterStandardEventClass(OSType inClassID, bool inOnlyIfRegistered);
+
 void InitializeMouseEvents();
 void InitializeKeyboardEvents();
 void InitializeTextInputEvents();
@@ -36,6 +43,14 @@ void InitializeCommandEvents();
 void InitializeSystemEvents();
 OSStatus RegisterVolumeClass();
 void InitializeHighLevelEvents();
+
+void TerminateMouseEvents();
+void TerminateKeyboardEvents();
+void TerminateTextInputEvents();
+void TerminateCommandEvents();
+void TerminateControlEvents();
+void TerminateMenuEvents();
+void TerminateHighLevelEvents();
 
 constexpr UInt32 kMouseMovedOSMessage = mouseMovedMessage << kOSMessageShift;
 

@@ -33,6 +33,11 @@ void InitializeTextInputEvents()
     RegisterStandardEventClass({ kEventClassTextInput, kNames });
 }
 
+void TerminateTextInputEvents()
+{
+    UnregisterStandardEventClass(kEventClassTextInput, kEvenIfMissing);
+}
+
 OSStatus CreateTextInputEvent(UInt32 inKind, EventTime inWhen, EventRef* outEvent)
 {
     PX_REQUIRE_AS(IsCreatableKind(inKind), "ValidEventKind( kind )", "CreateTextInputEvent_InvalidEventKind", paramErr);

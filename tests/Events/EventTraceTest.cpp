@@ -3,6 +3,7 @@
 #include "EventFixtures.h"
 
 #include "Events/EventsCore/EventClassRegistry.h"
+#include "Events/StandardEventClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -99,4 +100,16 @@ TEST(EventClassRegistryTest, TerminatingEmptiesTheRegistryAndItCanBeFilledAgain)
 
     EXPECT_EQ(_RegisterStandardEventClasses(), noErr);
     EXPECT_NE(GetEventClassRef(kEventClassMouse), nullptr);
+}
+
+TEST(EventClassRegistryTest, AStandardClassTerminatesAloneAndOnlyOnce)
+{
+    _RegisterStandardEventClasses();
+    TerminateMouseEvents();
+    TerminateCommandEvents();
+    TerminateCommandEvents();
+    EXPECT_EQ(GetEventClassRef(kEventClassMouse), nullptr);
+    EXPECT_EQ(GetEventClassRef(kEventClassCommand), nullptr);
+    EXPECT_NE(GetEventClassRef(kEventClassKeyboard), nullptr);
+    EXPECT_NE(GetEventClassRef(kEventClassMenu), nullptr);
 }

@@ -264,6 +264,13 @@ OSStatus RegisterStandardEventClass(const StandardEventClass& inClass)
     return PX_VERIFY(RegisterEventClass(&info, &ref));
 }
 
+void UnregisterStandardEventClass(OSType inClassID, bool inOnlyIfRegistered)
+{
+    const EventClassRef registered = GetEventClassRef(inClassID);
+    if (registered != nullptr || !inOnlyIfRegistered)
+        UnregisterEventClass(registered);
+}
+
 OSStatus _RegisterStandardEventClasses()
 {
     InitializeMouseEvents();
