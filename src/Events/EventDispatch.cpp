@@ -181,8 +181,8 @@ OSStatus SendEventToEventTargetInternal(EventRef inEvent, EventTargetRef inTarge
 
     event->flags &= ~(kEventAttributeWasSent | kEventAttributeCountedSet | kEventAttributeCountedGet);
     event->flags |= kEventAttributeBeingSent;
-    const OSStatus result =
-        AreEventStatisticsOn() ? SendAndCount(*inTarget, event, inCall) : SendAlongChain(*inTarget, event, inCall);
+    const OSStatus result = AreEventStatisticsOn<StatisticGroup::Sending>() ? SendAndCount(*inTarget, event, inCall)
+                                                                            : SendAlongChain(*inTarget, event, inCall);
     event->flags = (event->flags | kEventAttributeWasSent) & ~kEventAttributeBeingSent;
 
     if (traced)

@@ -113,3 +113,40 @@ TEST(EventClassRegistryTest, AStandardClassTerminatesAloneAndOnlyOnce)
     EXPECT_NE(GetEventClassRef(kEventClassKeyboard), nullptr);
     EXPECT_NE(GetEventClassRef(kEventClassMenu), nullptr);
 }
+
+TEST(EventStatisticsTest, EachCountIsReportedAtExitTheLastSwitchedOnFirst)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("PlexkitRecordEventStats", "1", true);
+    const auto useEvents = [] {
+        // The order of first use, which the report reverses: set, read, unread, sending.
+        {
+            const TestEvent unsent(9);
+            unsent.Set<UInt32>(typeUInt32, 1);
+            unsent.Get<UInt32>(typeUInt32);
+        }
+        const EventTargetRef target = CreateEventTarget();
+        InstallFunction(target, [](EventHandlerCallRef, EventRef inEvent) {
+            const UInt32 value = 2;
+            SetEventParameter(inEvent, kValue, typeUInt32, sizeof(value), &value);
+            return noErr;
+        });
+        const TestEvent handled(1);
+        SendEventToEventTarget(handled, target);
+        handled.Get<UInt32>(typeUInt32);
+        const TestEvent ignored(2);
+        SendEventToEventTargetWithOptions(ignored, target, kEventTargetDontPropagate);
+    };
+    EXPECT_EXIT(
+        {
+            useEvents();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0),
+        "SendEventToEventTargetInternal was called 2 times\\.\n"
+        ".*1 calls were DontPropagate to an uninterested target\\.\n"
+        ".*1 calls were DontPropagate to a target that returned eventNotHandledErr\\.\n"
+        ".*1 events were not accessed with GetEventParameter after being dispatched\\.\n"
+        ".*1 events were accessed with GetEventParameter after being dispatched\\.\n"
+        ".*1 events were modified with SetEventParameter while being dispatched\\.\n");
+}

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -47,22 +48,48 @@ void DumpEventCounts(const Counter& inCounter)
         std::fprintf(stderr, " %35s:   %ld\n", EventTypeName(TypeOfKey(key)).c_str(), static_cast<long>(count));
 }
 
-void PrintEventStatistics()
+void PrintStatistics(std::initializer_list<EventStatistic> inStatistics)
 {
     const std::lock_guard lock(sLock);
-    for (size_t i = 0; i < kHeadings.size(); ++i) {
+    for (const EventStatistic statistic : inStatistics) {
+        const auto i = static_cast<size_t>(statistic);
         std::fprintf(stderr, kHeadings[i], Counters()[i].total);
         DumpEventCounts(Counters()[i]);
     }
 }
 
+void PrintSendEventCount()
+{
+    using enum EventStatistic;
+    PrintStatistics({ Sent, SentToUninterested, SentNotHandled });
 }
 
-bool StartEventStatistics()
+void PrintSetParamCount()
+{
+    PrintStatistics({ EventStatistic::SetWhileSending });
+}
+
+void PrintGetParamCount()
+{
+    PrintStatistics({ EventStatistic::ReadAfterSending });
+}
+
+void PrintUnreadCount()
+{
+    PrintStatistics({ EventStatistic::UnreadAfterSending });
+}
+
+/// In the order of StatisticGroup.
+constexpr std::array kPrinters = { PrintSendEventCount, PrintSetParamCount, PrintGetParamCount, PrintUnreadCount };
+
+}
+
+// The C library runs the printers in the reverse order of their registration.
+bool StartEventStatistics(StatisticGroup inGroup)
 {
     if (PlexkitGetEnvironmentVariable(KYSTR("PlexkitRecordEventStats")) == 0)
         return false;
-    std::atexit(PrintEventStatistics);
+    std::atexit(kPrinters[static_cast<size_t>(inGroup)]);
     return true;
 }
 

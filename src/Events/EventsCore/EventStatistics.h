@@ -12,38 +12,57 @@ enum class EventStatistic {
     UnreadAfterSending,
 };
 
-/// Reads the environment, and arranges for the counts to be printed if it asks for them.
-bool StartEventStatistics();
+/// Statistics that are switched on together, the first time that one of them is recorded, and reported together.
+enum class StatisticGroup {
+    Sending,
+    SetWhileSending,
+    ReadAfterSending,
+    UnreadAfterSending,
+};
 
+constexpr StatisticGroup GroupOf(EventStatistic inStatistic)
+{
+    switch (inStatistic) {
+    case EventStatistic::SetWhileSending: return StatisticGroup::SetWhileSending;
+    case EventStatistic::ReadAfterSending: return StatisticGroup::ReadAfterSending;
+    case EventStatistic::UnreadAfterSending: return StatisticGroup::UnreadAfterSending;
+    default: return StatisticGroup::Sending;
+    }
+}
+
+/// Reads the environment, and arranges for the group's counts to be printed at exit if it asks for them.
+bool StartEventStatistics(StatisticGroup inGroup);
+
+template<StatisticGroup Group>
 inline bool AreEventStatisticsOn()
 {
-    static const bool sRecordStats = StartEventStatistics();
+    static const bool sRecordStats = StartEventStatistics(Group);
     return sRecordStats;
 }
 
 void CountEvent(EventStatistic inStatistic, const EventPriv& inEvent);
 
 /// Counts an event that is in a state, and marks it so that it counts once for each send.
-inline void CountEventOnce(
-    EventStatistic inStatistic, EventPriv& ioEvent, EventAttributes inState, EventAttributes inMark)
+template<EventStatistic Statistic>
+inline void CountEventOnce(EventPriv& ioEvent, EventAttributes inState, EventAttributes inMark)
 {
-    if (AreEventStatisticsOn() && (ioEvent.flags & (inState | inMark)) == inState) [[unlikely]] {
-        CountEvent(inStatistic, ioEvent);
+    if (AreEventStatisticsOn<GroupOf(Statistic)>() && (ioEvent.flags & (inState | inMark)) == inState) [[unlikely]] {
+        CountEvent(Statistic, ioEvent);
         ioEvent.flags |= inMark;
     }
 }
 
 inline void RecordSetParam(EventPriv& ioEvent)
 {
-    CountEventOnce(EventStatistic::SetWhileSending, ioEvent, kEventAttributeBeingSent, kEventAttributeCountedSet);
+    CountEventOnce<EventStatistic::SetWhileSending>(ioEvent, kEventAttributeBeingSent, kEventAttributeCountedSet);
 }
 
 inline void RecordGetParam(EventPriv& ioEvent)
 {
-    CountEventOnce(EventStatistic::ReadAfterSending, ioEvent, kEventAttributeWasSent, kEventAttributeCountedGet);
+    CountEventOnce<EventStatistic::ReadAfterSending>(ioEvent, kEventAttributeWasSent, kEventAttributeCountedGet);
 }
 
 inline void RecordUnreadEvent(EventPriv& ioEvent)
 {
-    CountEventOnce(EventStatistic::UnreadAfterSending, ioEvent, kEventAttributeWasSent, kEventAttributeCountedGet);
+    CountEventOnce<EventStatistic::UnreadAfterSending>(ioEvent, kEventAttributeWasSent, kEventAttributeCountedGet);
 }
