@@ -1,0 +1,128 @@
+// Application and system events: which kinds are made and how, launch data, show and hide, display updates.
+
+#include "EventFixtures.h"
+
+#include "Events/StandardEventClasses.h"
+
+#include <Plexa/SystemUIMode.h>
+
+TEST(ApplicationEventTest, OnlyKnownKindsAreMadeAndNotificationsGoToEveryHandler)
+{
+    const struct {
+        UInt32 kind;
+        OSStatus status;
+        EventAttributes attributes;
+    } cases[] = {
+        { kEventAppActivated, noErr, kEventAttributeSendToAllHandlers },
+        { kEventAppQuit, noErr, kEventAttributeNone },
+        { kEventAppFrontSwitched, noErr, kEventAttributeSendToAllHandlers },
+        { kEventAppFocusDrawer, noErr, kEventAttributeNone },
+        { kEventAppGetQuayloTileMenu, paramErr, 0 },
+        { kEventAppIsEventInInstantMouser, noErr, kEventAttributeNone },
+        { kEventAppGetWindowToActivateOnResume, paramErr, 0 },
+        { kEventAppShown, noErr, kEventAttributeSendToAllHandlers },
+        { kEventAppActiveWindowChanged, paramErr, 0 },
+    };
+    for (const auto& c : cases) {
+        EventRef made = nullptr;
+        EXPECT_EQ(CreateApplicationEvent(c.kind, 0, &made), c.status) << c.kind;
+        const TestEvent event(made);
+        if (made != nullptr)
+            EXPECT_EQ(GetEventAttributes(event), c.attributes) << c.kind;
+    }
+    EventRef event = nullptr;
+    EXPECT_EQ(CreateApplicationEvent(kEventAppQuit, -1, &event), paramErr);
+    EXPECT_EQ(CreateApplicationEvent(kEventAppQuit, 0, nullptr), paramErr);
+}
+
+TEST(ApplicationEventTest, LaunchDataComesOnlyFromALaunchNotification)
+{
+    const ProcessSerialNumber process { 0, 42 };
+    int refCon = 0;
+    EventRef made = nullptr;
+    ASSERT_EQ(CreateApplicationAsyncLaunchEvent(-43, &process, &refCon, &made), noErr);
+    const TestEvent launch(made);
+
+    OSStatus launchErr = noErr;
+    ProcessSerialNumber launched {};
+    void* launchRefCon = nullptr;
+    EXPECT_EQ(GetApplicationEventLaunchData(launch, &launchErr, &launched, &launchRefCon), noErr);
+    EXPECT_EQ(launchErr, -43);
+    EXPECT_EQ(launched.lowLongOfPSN, 42U);
+    EXPECT_EQ(launchRefCon, &refCon);
+    EXPECT_EQ(GetApplicationEventLaunchData(launch, nullptr, nullptr, nullptr), noErr);
+
+    EXPECT_EQ(
+        GetApplicationEventLaunchData(TestEvent(kEventAppLaunched, kEventClassApplication), nullptr, nullptr, nullptr),
+        eventKindIncorrectErr);
+    EXPECT_EQ(GetApplicationEventLaunchData(TestEvent(), nullptr, nullptr, nullptr), eventClassIncorrectErr);
+    EXPECT_EQ(GetApplicationEventLaunchData(nullptr, nullptr, nullptr, nullptr), paramErr);
+}
+
+TEST(ApplicationEventTest, ShowAndHideNeedTheServiceRequest)
+{
+    int shown = 0;
+    InstallFunction(GetApplicationEventTarget(),
+        [&](EventHandlerCallRef, EventRef) {
+            ++shown;
+            return noErr;
+        },
+        { kEventClassApplication, kEventAppShown });
+    const TestEvent withoutRequest(kEventAppShow, kEventClassApplication);
+    EXPECT_EQ(ConfirmAppShowHideEvent(withoutRequest, true), eventParameterNotFoundErr);
+    EXPECT_EQ(RejectAppShowHideEvent(withoutRequest), eventParameterNotFoundErr);
+    EXPECT_EQ(shown, 0);
+
+    const TestEvent request(kEventAppShow, kEventClassApplication);
+    request.Set(typeServiceRequest, TPSServiceRequest { .id = 7 }, kEventParamServiceRequest);
+    EXPECT_EQ(ConfirmAppShowHideEvent(request, true), noErr);
+    EXPECT_EQ(shown, 1);
+}
+
+TEST(ApplicationEventTest, ActivationConvertsToAnOperatingSystemEvent)
+{
+    const struct {
+        UInt32 kind;
+        EventKind what;
+        UInt32 message;
+    } cases[] = {
+        { kEventAppActivated, osEvt, 0x01000001 },
+        { kEventAppDeactivated, osEvt, 0x01000000 },
+        { kEventAppQuit, nullEvent, 0 },
+    };
+    for (const auto& c : cases) {
+        EventRecord record {};
+        EXPECT_EQ(
+            ConvertEventRefToEventRecord(TestEvent(c.kind, kEventClassApplication), &record), c.what != nullEvent);
+        EXPECT_EQ(record.what, c.what) << c.kind;
+        EXPECT_EQ(record.message, c.message) << c.kind;
+    }
+}
+
+TEST(ApplicationEventTest, AModeChangeIsRecordedEvenWhenNoEventCanBeMade)
+{
+    EXPECT_EQ(CreateSystemUIModeChangedEvent(0, kUIModeContentHidden, nullptr), paramErr);
+    SystemUIMode mode = kUIModeNormal;
+    EXPECT_EQ(_GetActiveSystemUIMode(&mode), noErr);
+    EXPECT_EQ(mode, kUIModeContentHidden);
+
+    EventRef made = nullptr;
+    ASSERT_EQ(CreateSystemUIModeChangedEvent(0, kUIModeAllHidden, &made), noErr);
+    const TestEvent changed(made);
+    EXPECT_EQ(changed.Get<UInt32>(typeUInt32, kEventParamSystemUIMode), UInt32 { kUIModeAllHidden });
+    EXPECT_EQ(_GetActiveSystemUIMode(&mode), noErr);
+    EXPECT_EQ(mode, kUIModeAllHidden);
+}
+
+TEST(SystemEventTest, OneDisplayUpdateEventServesEveryNotificationWhileSomeoneListens)
+{
+    EXPECT_EQ(CopyDisplayUpdateEvent(1.0), nullptr);
+    InstallFunction(GetApplicationEventTarget(), [](EventHandlerCallRef, EventRef) { return noErr; },
+        { kEventClassSystem, kEventSystemDisplayUpdateCompleted });
+    const TestEvent first(CopyDisplayUpdateEvent(1.0));
+    const TestEvent second(CopyDisplayUpdateEvent(2.5));
+    ASSERT_NE(first.get(), nullptr);
+    EXPECT_EQ(first.get(), second.get());
+    EXPECT_EQ(second.Get<EventTime>(typeEventTime, kEventParamNextUpdateTime), 2.5);
+    EXPECT_EQ(GetEventAttributes(second), kEventAttributeNone);
+}
