@@ -1,0 +1,89 @@
+// The command, control, menu-bar, high-level and volume events.
+
+#include "EventFixtures.h"
+
+#include "Events/StandardEventClasses.h"
+#include "Support/KyValues.h"
+#include "Support/Ref.h"
+
+namespace {
+
+/// The first queued event of the class, taken out.
+TestEvent TakeQueued(OSType inClass, UInt32 inKind)
+{
+    const EventTypeSpec type { inClass, inKind };
+    return TestEvent(AcquireEventFromQueue(GetMainEventQueue(), 1, &type, true));
+}
+
+}
+
+TEST(SmallClassesTest, OnlyTheProcessCommandIsMadeAndItIsDescribedByItsID)
+{
+    const PxCommand command { .commandID = 'quit' };
+    EventRef made = nullptr;
+    EXPECT_EQ(CreateCommandEvent(kEventCommandUpdateStatus, 0, &command, &made), paramErr);
+    EXPECT_EQ(CreateCommandEvent(kEventCommandProcess, -1, &command, &made), paramErr);
+    EXPECT_EQ(CreateCommandEvent(kEventCommandProcess, 0, nullptr, &made), paramErr);
+    ASSERT_EQ(CreateCommandEvent(kEventCommandProcess, 0, &command, &made), noErr);
+    const TestEvent process(made);
+    EXPECT_EQ(GetEventAttributes(process), kEventAttributeFocusEvent);
+    EXPECT_EQ(process.Get<PxCommand>(typePxCommand, kEventParamDirectObject).commandID, UInt32 { 'quit' });
+
+    _RegisterStandardEventClasses();
+    const Ref<KyStringRef> description = Adopted(CopyEventDescription(process, false));
+    EXPECT_EQ(ToStdString(description), "kEventCommandProcess, 'quit'");
+}
+
+TEST(SmallClassesTest, AControlEventNeedsALiveControl)
+{
+    EventRef made = nullptr;
+    EXPECT_EQ(CreateControlEvent(kEventControlHit, 0, nullptr, &made), paramErr);
+    EXPECT_EQ(made, nullptr);
+}
+
+TEST(SmallClassesTest, AHighLevelEventKeepsTheClassicRecordAndItsMessage)
+{
+    const EventRecord classic {
+        .what = kHighLevelEvent, .message = 'aevt', .when = 0xFFFFFFFF, .where = { 0x6F64, 0x6F63 }, .modifiers = 0x0900
+    };
+    EventRef made = nullptr;
+    ASSERT_EQ(CreateHighLevelEvent(&classic, 77, &made), noErr);
+    const TestEvent event(made);
+    EXPECT_DOUBLE_EQ(GetEventTime(event), 4294967295.0 / 60);
+
+    EventRecord record {};
+    EXPECT_TRUE(ConvertEventRefToEventRecord(event, &record));
+    EXPECT_EQ(record.what, kHighLevelEvent);
+    EXPECT_EQ(record.message, classic.message);
+    EXPECT_EQ(record.where.v, classic.where.v);
+    EXPECT_EQ(record.where.h, classic.where.h);
+    EXPECT_EQ(record.modifiers, classic.modifiers);
+    EXPECT_EQ(event.Get<OSType>(typeType, kEventParamOvEventClass), OSType { 'aevt' });
+
+    UInt32 message = 0;
+    EXPECT_EQ(GetHighLevelEventData(event, &message), noErr);
+    EXPECT_EQ(message, 77U);
+    RemoveEventParameter(event, kEventParamHighLevelEventData);
+    message = 5;
+    EXPECT_EQ(GetHighLevelEventData(event, &message), eventParameterNotFoundErr);
+    EXPECT_EQ(message, 5U);
+    EXPECT_EQ(GetHighLevelEventData(TestEvent(), &message), eventClassIncorrectErr);
+}
+
+TEST(SmallClassesTest, VolumeAndMenuBarEventsArePostedForEveryHandlerOfTheApplication)
+{
+    FlushEventQueue(GetMainEventQueue());
+    EXPECT_EQ(PostVolumeEvent(kEventVolumeMounted, -3), noErr);
+    const TestEvent volume = TakeQueued(kEventClassVolume, kEventVolumeMounted);
+    ASSERT_NE(volume.get(), nullptr);
+    EXPECT_EQ(volume.Get<SInt16>(typeVolumeRefNum, kEventParamDirectObject), -3);
+    EXPECT_EQ(volume.Get<EventTargetRef>(typeEventTargetRef, kEventParamPostTarget), GetApplicationEventTarget());
+    EXPECT_EQ(
+        volume.Get<EventTargetOptions>(typeEventTargetOptions, kEventParamPostOptions), kEventTargetSendToAllHandlers);
+
+    PostMenuBarVisEvent(kEventMenuBarHidden);
+    const TestEvent hidden = TakeQueued(kEventClassMenu, kEventMenuBarHidden);
+    ASSERT_NE(hidden.get(), nullptr);
+    EXPECT_EQ(GetEventAttributes(hidden), kEventAttributeSendToAllHandlers);
+    EXPECT_EQ(hidden.Get<EventTargetRef>(typeEventTargetRef, kEventParamPostTarget), GetApplicationEventTarget());
+}
