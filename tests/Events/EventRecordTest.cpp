@@ -116,3 +116,62 @@ TEST(EventRecordTest, TextInputValuesGoThroughTheWrappedEvent)
     EXPECT_EQ(size, 10U);
     OvDisposeDesc(&wrapped);
 }
+
+TEST(EventRecordTest, TextInputEventsAreOfKnownKindsAndEachSideAsksForItsOwn)
+{
+    const struct {
+        UInt32 kind;
+        OSStatus status;
+    } kinds[] = {
+        { kEventTextInputUpdateActiveInputArea, noErr },
+        { kEventTextInputUnicodeText, paramErr },
+        { 13, paramErr },
+        { kEventTextInputIsMouseEventInInlineInputArea, noErr },
+        { kEventTextInputControlTextRegion, noErr },
+        { 16, paramErr },
+    };
+    for (const auto& c : kinds) {
+        EventRef made = nullptr;
+        EXPECT_EQ(CreateTextInputEvent(c.kind, 0, &made), c.status) << c.kind;
+        const TestEvent owned(made);
+    }
+
+    const TestEvent update(kEventTextInputUpdateActiveInputArea, kEventClassTextInput);
+    ComponentInstance instance = nullptr;
+    EXPECT_EQ(GetTextInputEventReplyComponentInstance(update, &instance), paramErr);
+    EXPECT_EQ(GetTextInputEventComponentInstance(update, &instance), eventParameterNotFoundErr);
+    SInt32 length = 0;
+    EXPECT_EQ(GetTextInputEventFixLength(TestEvent(kEventTextInputUnicodeForKeyEvent, kEventClassTextInput), &length),
+        paramErr);
+    EXPECT_EQ(GetTextInputEventFixLength(TestEvent(), &length), eventClassIncorrectErr);
+}
+
+TEST(EventRecordTest, AttributesAreCheckedAtCreationOnlyAndACopyAsAnotherKindIsOfferedAfresh)
+{
+    EventRef made = nullptr;
+    EXPECT_EQ(CreateEvent(nullptr, kTestClass, 1, 0, 8, &made), paramErr);
+    EXPECT_EQ(made, nullptr);
+    ASSERT_EQ(CreateEvent(nullptr, kTestClass, 1, 0, 7, &made), noErr);
+    const TestEvent event(made);
+    EXPECT_EQ(ChangeEventAttributes(event, 4, 4), paramErr);
+    EXPECT_EQ(GetEventAttributes(event), 7U);
+    EXPECT_EQ(ChangeEventAttributes(event, kEventAttributeOffered, kEventAttributeUserEvent), noErr);
+    EXPECT_EQ(GetEventAttributes(event), kEventAttributeOffered | 6);
+
+    DwSEventRecord platform {};
+    platform.major = 1;
+    SetEventPlatformEvent(event, &platform);
+    const TestEvent copy(CopyEventAs(nullptr, event, 'othr', 7));
+    EXPECT_EQ(GetEventAttributes(copy), 6U);
+    EXPECT_FALSE(GetEventPlatformEventRecord(copy, &platform));
+    EXPECT_TRUE(GetEventPlatformEventRecord(TestEvent(CopyEvent(event)), &platform));
+
+    UInt32 value = 0;
+    event.Set<UInt32>(typeUInt32, 3);
+    EXPECT_EQ(GetEventParameter(event, kValue, typeWildCard, nullptr, sizeof(value), nullptr, &value), paramErr);
+    EventParamType type = 0;
+    UInt32 size = 0;
+    EXPECT_EQ(GetEventParameter(event, kValue, typeWildCard, &type, 0, &size, nullptr), noErr);
+    EXPECT_EQ(type, typeUInt32);
+    EXPECT_EQ(size, sizeof(UInt32));
+}
