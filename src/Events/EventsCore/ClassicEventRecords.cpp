@@ -38,6 +38,8 @@ constexpr struct {
 
 constexpr EventMask kNeverFlushed = updateMask | activMask | highLevelEventMask | osMask;
 
+constinit EventMask sSystemEventMask = everyEvent;
+
 OSStatus PostMouseEvent(UInt32 inKind)
 {
     Point where;
@@ -118,4 +120,8 @@ void FlushEvents(EventMask inMask, EventMask inStopMask)
     }
 }
 
-void SetEventMask(EventMask) { }
+// Kept for the application's sake only: nothing in the system reads it.
+void SetEventMask(EventMask inMask)
+{
+    sSystemEventMask = inMask;
+}
