@@ -37,6 +37,12 @@ constexpr EventParamName kReply = kEventParamTextInputReplyOrvelEvent;
 /// Stands for the type of text that the current document takes.
 constexpr EventParamType kDocumentTextType = typeWildCard;
 
+/// How a value is read from the wrapped event: as much as the field holds, or whole or not at all.
+enum class WrappedRead {
+    Fitting,
+    Whole,
+};
+
 struct Field {
     const char* title; ///< As it stands in the names of the accessors.
     EventParamName name;
@@ -45,6 +51,7 @@ struct Field {
     KindSet kinds;
     EventParamName readsFrom; ///< The wrapped event of each direction.
     EventParamName writesTo;
+    WrappedRead wrappedRead = WrappedRead::Fitting;
 };
 
 constexpr Field kComponentInstance { "ComponentInstance", kEventParamTextInputSendComponentInstance,
@@ -69,27 +76,27 @@ constexpr Field kInlineHoleID { "InlineHoleID", kEventParamTextInputSendInlineHo
 constexpr Field kReplyInlineHoleID { "ReplyInlineHoleID", kEventParamTextInputReplyInlineHoleID, typeUInt32,
     keyOvInlineHoleID, kForPosToOffset | kForSelectedText | kForTextRegion, kReply, kReply };
 constexpr Field kText { "Text", kEventParamTextInputSendText, kDocumentTextType, keyOvText,
-    kForUpdate | kForUnicodeForKey | kForFilterText, kSend, kSend };
+    kForUpdate | kForUnicodeForKey | kForFilterText, kSend, kSend, WrappedRead::Whole };
 constexpr Field kReplyText { "ReplyText", kEventParamTextInputReplyText, kDocumentTextType, keyOvText,
-    kForSelectedText | kForTextRegion, kReply, kReply };
+    kForSelectedText | kForTextRegion, kReply, kReply, WrappedRead::Whole };
 constexpr Field kFixLength { "FixLength", kEventParamTextInputSendFixLen, typeSInt32, keyOvFixLength, kForUpdate, kSend,
     kSend };
 constexpr Field kTextUpdateRange { "TextUpdateRange", kEventParamTextInputSendUpdateRng, typeTextRangeArray,
-    keyOvTextUpdateRange, kForUpdate, kSend, kSend };
+    keyOvTextUpdateRange, kForUpdate, kSend, kSend, WrappedRead::Whole };
 constexpr Field kTextHiliteRange { "TextHiliteRange", kEventParamTextInputSendHiliteRng, typeTextRangeArray,
-    keyOvTextHiliteRange, kForUpdate, kSend, kSend };
+    keyOvTextHiliteRange, kForUpdate, kSend, kSend, WrappedRead::Whole };
 constexpr Field kClauseOffsets { "ClauseOffsets", kEventParamTextInputSendClauseRng, typeOffsetArray,
-    keyOvClauseOffsets, kForUpdate, kSend, kSend };
+    keyOvClauseOffsets, kForUpdate, kSend, kSend, WrappedRead::Whole };
 constexpr Field kPinRange { "PinRange", kEventParamTextInputSendPinRng, typeTextRange, keyOvPinRange, kForUpdate, kSend,
     kSend };
 constexpr Field kLeadingEdge { "LeadingEdge", kEventParamTextInputSendLeadingEdge, typeBoolean, keyOvLeadingEdge,
-    kForOffsetToPos | kForSelectedText | kForTextRegion, kSend, kSend };
+    kForOffsetToPos | kForSelectedText | kForTextRegion, kSend, kSend, WrappedRead::Whole };
 constexpr Field kReplyLeadingEdge { "ReplyLeadingEdge", kEventParamTextInputReplyLeadingEdge, typeBoolean,
-    keyOvLeadingEdge, kForPosToOffset, kReply, kReply };
+    keyOvLeadingEdge, kForPosToOffset, kReply, kReply, WrappedRead::Whole };
 constexpr Field kTextOffset { "TextOffset", kEventParamTextInputSendTextOffset, typeSInt32, keyOvTextOffset,
-    kForOffsetToPos, kSend, kSend };
+    kForOffsetToPos, kSend, kSend, WrappedRead::Whole };
 constexpr Field kReplyTextOffset { "ReplyTextOffset", kEventParamTextInputReplyTextOffset, typeSInt32, keyOvTextOffset,
-    kForPosToOffset, kReply, kReply };
+    kForPosToOffset, kReply, kReply, WrappedRead::Whole };
 constexpr Field kReplyRegionClass { "ReplyRegionClass", kEventParamTextInputReplyRegionClass, typeSInt32,
     keyOvRegionClass, kForPosToOffset, kReply, kReply };
 constexpr Field kCurrentPoint { "CurrentPoint", kEventParamTextInputSendCurrentPoint, typeSkPoint, keyOvCurrentPoint,
@@ -115,13 +122,13 @@ constexpr Field kReplyTextRegionRange { "ReplyTextRegionRange", kEventParamTextI
 constexpr Field kControlTextRegionRequest { "ControlTextRegionRequest", kEventParamTextInputSendTextRegionRequest,
     typeUInt32, keyOvControlTextRegionRequest, kForTextRegion, kReply, kSend };
 constexpr Field kShowHideInputWindow { "ShowHideInputWindow", kEventParamTextInputSendShowHide, typeBoolean,
-    keyOvShowHideInputWindow, kForShowHide, kSend, kSend };
+    keyOvShowHideInputWindow, kForShowHide, kSend, kSend, WrappedRead::Whole };
 constexpr Field kReplyShowHideInputWindow { "ReplyShowHideInputWindow", kEventParamTextInputReplyShowHide, typeBoolean,
-    keyOvShowHideInputWindow, kForShowHide, kReply, kReply };
+    keyOvShowHideInputWindow, kForShowHide, kReply, kReply, WrappedRead::Whole };
 constexpr Field kKeyboardEvent { "KeyboardEvent", kEventParamTextInputSendKeyboardEvent, typeEventRef,
-    keyOvKeyboardEvent, kForUnicodeForKey, kSend, kReply };
+    keyOvKeyboardEvent, kForUnicodeForKey, kSend, kReply, WrappedRead::Whole };
 constexpr Field kKeyboardEventRecord { "KeyboardEventRecord", kEventParamTextInputSendKeyboardEventRecord,
-    typeEventRecord, keyOvKeyboardEventRecord, kForUnicodeForKey, kSend, kReply };
+    typeEventRecord, keyOvKeyboardEventRecord, kForUnicodeForKey, kSend, kReply, WrappedRead::Whole };
 
 EventParamType TypeOf(const Field& inField)
 {
@@ -170,6 +177,14 @@ OSStatus OvGetData(const OrvelEvent* inEvent, const Field& inField, void* outDat
     return *ioSize > room ? memFullErr : noErr;
 }
 
+OSStatus ReadFitting(const OrvelEvent* inEvent, const Field& inField, void* outData, UInt32* ioSize)
+{
+    Size size = 0;
+    PX_PROPAGATE(OvGetParamPtr(inEvent, inField.keyword, TypeOf(inField), nullptr, outData, *ioSize, &size));
+    *ioSize = static_cast<UInt32>(size);
+    return noErr;
+}
+
 OSStatus ReadBytes(EventRef inEvent, const Field& inField, void* outData, UInt32* ioSize)
 {
     PX_PROPAGATE(CheckAccess(inEvent, inField, "Get"));
@@ -177,7 +192,8 @@ OSStatus ReadBytes(EventRef inEvent, const Field& inField, void* outData, UInt32
     OSStatus status = GetEventParameter(inEvent, inField.name, TypeOf(inField), nullptr, *ioSize, ioSize, outData);
     if (status == eventParameterNotFoundErr) {
         if (const OrvelEvent* wrapped = WrappedEvent(inEvent, inField.readsFrom))
-            status = OvGetData(wrapped, inField, outData, ioSize);
+            status = inField.wrappedRead == WrappedRead::Whole ? OvGetData(wrapped, inField, outData, ioSize)
+                                                               : ReadFitting(wrapped, inField, outData, ioSize);
     }
     return status == errOvDescNotFound ? eventParameterNotFoundErr : status;
 }

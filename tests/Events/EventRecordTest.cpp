@@ -175,3 +175,24 @@ TEST(EventRecordTest, AttributesAreCheckedAtCreationOnlyAndACopyAsAnotherKindIsO
     EXPECT_EQ(type, typeUInt32);
     EXPECT_EQ(size, sizeof(UInt32));
 }
+
+TEST(EventRecordTest, AWrappedValueIsReadAsFarAsItFitsUnlessItMustComeWhole)
+{
+    OrvelEvent wrapped;
+    const OvAddressDesc nobody { typeNull, nullptr };
+    ASSERT_EQ(OvCreateOrvelEvent('tsvc', 'updt', &nobody, 0, 0, &wrapped), noErr);
+    const SInt32 tooLong[] = { 12, 34 };
+    ASSERT_EQ(OvPutParamPtr(&wrapped, 'fixl', typeSInt32, tooLong, sizeof(tooLong)), noErr);
+    ASSERT_EQ(OvPutParamPtr(&wrapped, 'ofst', typeSInt32, tooLong, sizeof(tooLong)), noErr);
+
+    const TestEvent update(kEventTextInputUpdateActiveInputArea, kEventClassTextInput);
+    update.Set(typeOrvelEvent, &wrapped, kEventParamTextInputSendOrvelEvent);
+    SInt32 value = 0;
+    EXPECT_EQ(GetTextInputEventFixLength(update, &value), noErr);
+    EXPECT_EQ(value, 12);
+
+    const TestEvent offsetToPos(kEventTextInputOffsetToPos, kEventClassTextInput);
+    offsetToPos.Set(typeOrvelEvent, &wrapped, kEventParamTextInputSendOrvelEvent);
+    EXPECT_EQ(GetTextInputEventTextOffset(offsetToPos, &value), memFullErr);
+    OvDisposeDesc(&wrapped);
+}
