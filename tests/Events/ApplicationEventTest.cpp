@@ -27,8 +27,9 @@ TEST(ApplicationEventTest, OnlyKnownKindsAreMadeAndNotificationsGoToEveryHandler
         EventRef made = nullptr;
         EXPECT_EQ(CreateApplicationEvent(c.kind, 0, &made), c.status) << c.kind;
         const TestEvent event(made);
-        if (made != nullptr)
+        if (made != nullptr) {
             EXPECT_EQ(GetEventAttributes(event), c.attributes) << c.kind;
+        }
     }
     EventRef event = nullptr;
     EXPECT_EQ(CreateApplicationEvent(kEventAppQuit, -1, &event), paramErr);
