@@ -33,21 +33,59 @@ void SelectLabelFont(const Canvas& inCanvas)
 
 }
 
-void DrawBackdrop(const Surface& ioSurface)
+Backdrop::Backdrop(int inWidth, int inHeight)
+    : fRows(inHeight)
 {
-    const Canvas canvas(ioSurface);
-    const double width = ioSurface.Width(), height = ioSurface.Height();
-    canvas.SetVerticalGradient(0, kSkyTop, height, kSkyBottom);
+    // Painted a band at a time, so that the whole picture is never held as pixels.
+    constexpr int kBandHeight = 32;
+    const auto band = Surface::Create(inWidth, kBandHeight);
+    for (int top = 0; top < inHeight; top += kBandHeight) {
+        Paint(*band, top, inWidth, inHeight);
+        for (int y = top; y < std::min(top + kBandHeight, inHeight); ++y)
+            fRows[y] = Encode(std::span(band->Row(y - top), inWidth));
+    }
+}
+
+void Backdrop::Paint(const Surface& ioBand, int inTop, double inWidth, double inHeight)
+{
+    const Canvas canvas(ioBand);
+    cairo_translate(canvas, 0, -inTop);
+    canvas.SetVerticalGradient(0, kSkyTop, inHeight, kSkyBottom);
     cairo_paint(canvas);
 
     for (const auto& [heights, tint] : kDunes) {
-        cairo_move_to(canvas, 0, heights[0] * height);
-        cairo_curve_to(
-            canvas, width / 3, heights[1] * height, width * 2 / 3, heights[2] * height, width, heights[3] * height);
-        cairo_line_to(canvas, width, height);
-        cairo_line_to(canvas, 0, height);
+        cairo_move_to(canvas, 0, heights[0] * inHeight);
+        cairo_curve_to(canvas, inWidth / 3, heights[1] * inHeight, inWidth * 2 / 3, heights[2] * inHeight, inWidth,
+            heights[3] * inHeight);
+        cairo_line_to(canvas, inWidth, inHeight);
+        cairo_line_to(canvas, 0, inHeight);
         canvas.SetColor(tint);
         cairo_fill(canvas);
+    }
+}
+
+std::vector<Backdrop::Run> Backdrop::Encode(std::span<const UInt32> inRow)
+{
+    std::vector<Run> runs;
+    for (int x = 0; x < std::ssize(inRow); ++x) {
+        if (runs.empty() || runs.back().pixel != inRow[x])
+            runs.push_back({ inRow[x], x });
+    }
+    return runs;
+}
+
+void Backdrop::CopyTo(const Surface& ioScreen, const PixelBox& inBox) const
+{
+    for (int y = inBox.top; y < inBox.bottom; ++y) {
+        const std::vector<Run>& runs = fRows[y];
+        UInt32* const row = ioScreen.Row(y);
+        // The run that holds the box's left edge is the last to start at or before it.
+        auto run = std::ranges::upper_bound(runs, inBox.left, {}, &Run::start) - 1;
+        for (int x = inBox.left; x < inBox.right; ++run) {
+            const int end = std::min(run + 1 == runs.end() ? inBox.right : (run + 1)->start, inBox.right);
+            std::fill(row + x, row + end, run->pixel);
+            x = end;
+        }
     }
 }
 

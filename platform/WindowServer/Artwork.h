@@ -3,12 +3,31 @@
 
 #include "WindowServer/Canvas.h"
 
+#include <span>
 #include <string>
+#include <vector>
 
 namespace WindowServer {
 
-/// Fills a surface with the desktop's picture.
-void DrawBackdrop(const Surface& ioSurface);
+/// The desktop's picture for a screen of one size. It is kept as runs of one colour in each row, which take a small
+/// part of the pixels' memory and are quicker to copy.
+class Backdrop {
+public:
+    Backdrop(int inWidth, int inHeight);
+    /// Puts the picture's pixels in a box of a surface of the screen's size.
+    void CopyTo(const Surface& ioScreen, const PixelBox& inBox) const;
+
+private:
+    struct Run {
+        UInt32 pixel;
+        int start;
+    };
+
+    static void Paint(const Surface& ioBand, int inTop, double inWidth, double inHeight);
+    static std::vector<Run> Encode(std::span<const UInt32> inRow);
+
+    std::vector<std::vector<Run>> fRows;
+};
 /// Replaces a surface's pixels with the tile of an application that has set none.
 void DrawApplicationTile(const Surface& ioSurface);
 /// Draws the launcher bar's shelf.

@@ -2,7 +2,6 @@
 
 #include "WindowServer/Screen.h"
 
-#include "WindowServer/Artwork.h"
 #include "WindowServer/Server.h"
 
 namespace WindowServer {
@@ -158,12 +157,10 @@ void Screen::Composite(const Region& inArea, double inNow)
         }
     }
 
-    if (!fBackdrop) {
-        fBackdrop = Surface::Create(fBounds.Width(), fBounds.Height());
-        DrawBackdrop(*fBackdrop);
-    }
+    if (!fBackdrop)
+        fBackdrop.emplace(fBounds.Width(), fBounds.Height());
     for (const PixelBox& box : uncovered.Boxes())
-        CopyPixels(*fBackdrop, *fPicture, box);
+        fBackdrop->CopyTo(*fPicture, box);
 
     const CairoSurface target = WrapForCairo(*fPicture);
     for (auto entry = visible.rbegin(); entry != visible.rend(); ++entry)

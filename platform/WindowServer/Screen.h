@@ -2,6 +2,7 @@
 // somebody looks.
 #pragma once
 
+#include "WindowServer/Artwork.h"
 #include "WindowServer/Layer.h"
 
 namespace WindowServer {
@@ -63,7 +64,7 @@ private:
 
     PixelBox fBounds { 0, 0, kDefaultWidth, kDefaultHeight };
     std::shared_ptr<Surface> fPicture;
-    std::shared_ptr<Surface> fBackdrop;
+    std::optional<Backdrop> fBackdrop;
     std::vector<LayerRef> fLayers;
     Region fDamage = fBounds;
     Region fUnpresented;
