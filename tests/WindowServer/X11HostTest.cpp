@@ -17,7 +17,7 @@ constexpr Rect kWholeScreen { 0, 0, kHeight, kWidth };
 constexpr double kTimeLimit = 20;
 
 /// Starts a virtual X server that ends with this process, and names it in DISPLAY.
-pid_t StartXServer()
+pid_t StartXServer(bool inSharesMemory = true)
 {
     int channel[2];
     if (pipe(channel) != 0)
@@ -26,8 +26,14 @@ pid_t StartXServer()
     if (server == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         dup2(open("/dev/null", O_WRONLY), STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", "-displayfd", std::to_string(channel[1]).c_str(), "-screen", "0", "640x480x24",
-            "-nocursor", "-fbdir", TestFolder().c_str(), nullptr);
+        const char* const withoutExtension[] = { "-extension", "MIT-SHM" };
+        const std::string channelName = std::to_string(channel[1]);
+        std::vector<const char*> arguments { "Xvfb", "-displayfd", channelName.c_str(), "-screen", "0", "640x480x24",
+            "-nocursor", "-fbdir", TestFolder().c_str() };
+        if (!inSharesMemory)
+            arguments.insert(arguments.end(), std::begin(withoutExtension), std::end(withoutExtension));
+        arguments.push_back(nullptr);
+        execvp("Xvfb", const_cast<char* const*>(arguments.data()));
         _exit(EXIT_FAILURE);
     }
     close(channel[1]);
@@ -125,6 +131,15 @@ TEST_F(X11HostTest, TheSameInputGivesTheSamePixelsAsInMemory)
 
     ASSERT_EQ(std::system("xdotool search --class Plexa windowsize 500 400"), 0);
     EXPECT_TRUE(Eventually([] { return DwDisplayBounds(DwMainDisplayID()) == Box(0, 0, 500, 400); }));
+}
+
+// The screen holds more pixels than are sent at one turn, so the whole of it also shows that the turns add up.
+TEST_F(X11HostTest, WithoutSharedMemoryThePixelsGoThroughTheSocket)
+{
+    StartXServer(false);
+    ShowScene();
+    DwSSynchronizeDisplay();
+    EXPECT_TRUE(ReadXScreen() == Desk::Pixels(kWholeScreen));
 }
 
 TEST_F(X11HostTest, ALostConnectionEndsTheProcessWithALine)

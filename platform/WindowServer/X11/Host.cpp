@@ -210,6 +210,14 @@ void XHost::ShowFrame()
         fPresenter.ShowCursor(cursor);
     SetTitle(title);
     fPresenter.Send();
+    // What the stage did not hold goes in turns, each with the pixels as they are then; newer changes wait for the
+    // next frame, so that the turns end.
+    while (fPresenter.HasMore()) {
+        lock.lock();
+        fPresenter.Stage(*fServer.screen.Picture(), {});
+        lock.unlock();
+        fPresenter.Send();
+    }
 }
 
 void XHost::ReadInput()

@@ -14,6 +14,8 @@ namespace {
 
 /// Every X server takes a request of this size.
 constexpr size_t kMostPixelsPerRequest = 60'000;
+/// A quarter of the usual screen, and wider than any.
+constexpr size_t kMostStagedPixels = 1 << 18;
 constexpr uint16_t kFullIntensity = 0xFFFF;
 
 /// The glyphs of the X cursor font, by the server's cursor number.
@@ -62,50 +64,60 @@ void* Presenter::AttachSharedMemory(size_t inSize)
     return fSegment != 0 ? memory : nullptr;
 }
 
-void Presenter::Allocate(int inWidth, int inHeight)
+void Presenter::Allocate()
 {
-    if (fSegment != 0) {
-        xcb_shm_detach(fConnection, std::exchange(fSegment, 0));
-        shmdt(fStage->Pixels());
-    }
-    const size_t rowBytes = inWidth * sizeof(UInt32);
-    void* shared = AttachSharedMemory(rowBytes * inHeight);
-    fStage = shared ? Surface::Wrap(shared, inWidth, inHeight, rowBytes) : Surface::Create(inWidth, inHeight);
+    void* shared = AttachSharedMemory(kMostStagedPixels * sizeof(UInt32));
+    if (shared == nullptr)
+        fPrivateStage.resize(kMostStagedPixels);
+    fStage = shared ? static_cast<UInt32*>(shared) : fPrivateStage.data();
 }
 
 void Presenter::Stage(const Surface& inPicture, const Region& inChanged)
 {
-    if (!fStage || fStage->Bounds() != inPicture.Bounds())
-        Allocate(inPicture.Width(), inPicture.Height());
-    fStaged = inChanged & inPicture.Bounds();
-    for (const PixelBox& box : fStaged.Boxes())
-        CopyPixels(inPicture, *fStage, box);
+    if (fStage == nullptr)
+        Allocate();
+    fPending = (fPending | inChanged) & inPicture.Bounds();
+    fStaged.clear();
+    std::vector<PixelBox> staged;
+    size_t used = 0;
+    for (const PixelBox& box : fPending.Boxes()) {
+        const int rows = std::min<int>(box.Height(), (kMostStagedPixels - used) / box.Width());
+        if (rows == 0)
+            break;
+        const Piece piece { { box.left, box.top, box.right, box.top + rows }, used };
+        for (int y = piece.box.top; y < piece.box.bottom; ++y, used += box.Width())
+            std::copy_n(inPicture.Row(y) + box.left, box.Width(), fStage + used);
+        fStaged.push_back(piece);
+        staged.push_back(piece.box);
+    }
+    fPending -= Region(staged);
 }
 
 void Presenter::Send()
 {
-    for (const PixelBox& box : std::exchange(fStaged, {}).Boxes()) {
+    for (const Piece& piece : std::exchange(fStaged, {})) {
+        const PixelBox& box = piece.box;
         if (fSegment == 0)
-            SendThroughSocket(box);
+            SendThroughSocket(piece);
         else
-            xcb_shm_put_image(fConnection, fWindow, fGraphics, fStage->Width(), fStage->Height(), box.left, box.top,
-                box.Width(), box.Height(), box.left, box.top, fDepth, XCB_IMAGE_FORMAT_Z_PIXMAP, false, fSegment, 0);
+            xcb_shm_put_image(fConnection, fWindow, fGraphics, box.Width(), box.Height(), 0, 0, box.Width(),
+                box.Height(), box.left, box.top, fDepth, XCB_IMAGE_FORMAT_Z_PIXMAP, false, fSegment,
+                piece.offset * sizeof(UInt32));
     }
     // Any round trip shows that the stage has been read.
     Reply(xcb_get_input_focus_reply(fConnection, xcb_get_input_focus(fConnection), nullptr));
 }
 
-void Presenter::SendThroughSocket(const PixelBox& inBox)
+void Presenter::SendThroughSocket(const Piece& inPiece)
 {
-    const int bandHeight = int(kMostPixelsPerRequest / inBox.Width());
-    std::vector<UInt32> band;
-    for (int top = inBox.top; top < inBox.bottom; top += bandHeight) {
-        const int bottom = std::min(top + bandHeight, inBox.bottom);
-        band.clear();
-        for (int y = top; y < bottom; ++y)
-            band.insert(band.end(), fStage->Row(y) + inBox.left, fStage->Row(y) + inBox.right);
-        xcb_put_image(fConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, fWindow, fGraphics, inBox.Width(), bottom - top,
-            inBox.left, top, 0, fDepth, band.size() * sizeof(UInt32), reinterpret_cast<const uint8_t*>(band.data()));
+    const PixelBox& box = inPiece.box;
+    const int bandHeight = std::max(1, int(kMostPixelsPerRequest / box.Width()));
+    for (int top = box.top; top < box.bottom; top += bandHeight) {
+        const int bottom = std::min(top + bandHeight, box.bottom);
+        const UInt32* band = fStage + inPiece.offset + size_t(top - box.top) * box.Width();
+        xcb_put_image(fConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, fWindow, fGraphics, box.Width(), bottom - top, box.left,
+            top, 0, fDepth, size_t(box.Width()) * (bottom - top) * sizeof(UInt32),
+            reinterpret_cast<const uint8_t*>(band));
     }
 }
 

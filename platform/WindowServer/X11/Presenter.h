@@ -13,16 +13,24 @@ public:
     Presenter(xcb_connection_t* inConnection, const xcb_screen_t& inScreen, xcb_window_t inWindow);
     Presenter(const Presenter&) = delete;
 
-    /// Copies what changed, so that it can be sent without the server's lock.
+    /// Copies what changed, or as much of it as the stage holds, so that it can be sent without the server's lock.
     void Stage(const Surface& inPicture, const Region& inChanged);
+    /// Whether some of what changed is still to be staged.
+    bool HasMore() const { return !fPending.IsEmpty(); }
     /// Returns once the X server has drawn what was staged.
     void Send();
     void ShowCursor(const Cursor& inCursor);
 
 private:
-    void Allocate(int inWidth, int inHeight);
+    /// A box of the picture, whose rows lie one after the other in the stage from a word offset.
+    struct Piece {
+        PixelBox box;
+        size_t offset;
+    };
+
+    void Allocate();
     void* AttachSharedMemory(size_t inSize);
-    void SendThroughSocket(const PixelBox& inBox);
+    void SendThroughSocket(const Piece& inPiece);
     xcb_cursor_t CreateStandardCursor(DwSCursorID inCursor);
     xcb_cursor_t CreateImageCursor(const CursorImage& inImage);
     xcb_pixmap_t CreateBitmap(const CursorImage& inImage, bool (*inIsSet)(UInt32 inPixel));
@@ -31,10 +39,13 @@ private:
     const xcb_window_t fWindow;
     const uint8_t fDepth;
     const xcb_gcontext_t fGraphics;
-    std::shared_ptr<Surface> fStage;
+    /// Smaller than the screen: a larger change, such as the first frame, is sent in turns.
+    UInt32* fStage = nullptr;
+    std::vector<UInt32> fPrivateStage;
     /// 0 when the X server shares no memory with us.
     xcb_shm_seg_t fSegment = 0;
-    Region fStaged;
+    std::vector<Piece> fStaged;
+    Region fPending;
 };
 
 }
