@@ -185,6 +185,11 @@ void XHost::SetTitle(const std::string& inTitle)
 
 void XHost::Present()
 {
+    {
+        // Here, and not in the first frame, which holds the server's lock.
+        const std::lock_guard presenting(fPresenterMutex);
+        fPresenter.Prepare();
+    }
     for (std::unique_lock lock(fServer.mutex);; lock.lock()) {
         fWakeUp.wait(lock, [&] { return fNeedsRefresh || fServer.screen.HasNews(); });
         lock.unlock();

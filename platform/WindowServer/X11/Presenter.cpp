@@ -64,8 +64,10 @@ void* Presenter::AttachSharedMemory(size_t inSize)
     return fSegment != 0 ? memory : nullptr;
 }
 
-void Presenter::Allocate()
+void Presenter::Prepare()
 {
+    if (fStage != nullptr)
+        return;
     void* shared = AttachSharedMemory(kMostStagedPixels * sizeof(UInt32));
     if (shared == nullptr)
         fPrivateStage.resize(kMostStagedPixels);
@@ -74,8 +76,7 @@ void Presenter::Allocate()
 
 void Presenter::Stage(const Surface& inPicture, const Region& inChanged)
 {
-    if (fStage == nullptr)
-        Allocate();
+    Prepare();
     fPending = (fPending | inChanged) & inPicture.Bounds();
     fStaged.clear();
     std::vector<PixelBox> staged;

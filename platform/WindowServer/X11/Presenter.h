@@ -13,6 +13,8 @@ public:
     Presenter(xcb_connection_t* inConnection, const xcb_screen_t& inScreen, xcb_window_t inWindow);
     Presenter(const Presenter&) = delete;
 
+    /// Sets up the stage, which the first frame does otherwise.
+    void Prepare();
     /// Copies what changed, or as much of it as the stage holds, so that it can be sent without the server's lock.
     void Stage(const Surface& inPicture, const Region& inChanged);
     /// Whether some of what changed is still to be staged.
@@ -28,7 +30,6 @@ private:
         size_t offset;
     };
 
-    void Allocate();
     void* AttachSharedMemory(size_t inSize);
     void SendThroughSocket(const Piece& inPiece);
     xcb_cursor_t CreateStandardCursor(DwSCursorID inCursor);
