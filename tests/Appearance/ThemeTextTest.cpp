@@ -1,8 +1,11 @@
 // Theme text: measuring, wrapping, cutting and drawing.
 
+#include "Appearance/Text/TextEngine.h"
 #include "Support/Bitmap.h"
 #include "Support/KyValues.h"
 #include "Support/PortFixture.h"
+#include "Support/ReportLog.h"
+#include "ToolboxUtils/Data/ToolboxPreferences.h"
 
 #include <Plexa/Plexa.h>
 #include <Plexa/Private/Private.h>
@@ -101,6 +104,24 @@ TEST(ThemeTextTest, TruncatingCutsWhereItIsToldUntilTheStringFits)
     EXPECT_TRUE(cut(100, truncMiddle).ends_with("lines."));
     EXPECT_EQ(cut(3, truncEnd), "…");
     EXPECT_EQ(cut(32767, truncEnd), ToStdString(kParagraph));
+}
+
+TEST(ThemeCacheTest, EachSwitchTurnsItsCacheOff)
+{
+    // Each switch is read once, so a test that runs later sets it itself.
+    setenv("NoThemeFontCache", "1", true);
+    EXPECT_FALSE(ThemeCacheEnabled(kThemeFontCache));
+    EXPECT_TRUE(ThemeCacheEnabled(kThemeTextCache));
+    {
+        const ReportLog log;
+        EXPECT_FALSE(ThemeCacheEnabled(ThemeCacheType(2)));
+        EXPECT_EQ(log.Reports().size(), 1u);
+    }
+
+    KyPreferencesSetValue(KYSTR("PlexkitDisableTextCache"), MakeNumber<SInt32>(1), kKyPreferencesAnyApplication,
+        kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
+    ASSERT_EQ(TBGetNumberPref(KYSTR("PlexkitDisableTextCache"), 0), 1);
+    EXPECT_FALSE(ThemeCacheEnabled(kThemeTextCache));
 }
 
 TEST(ThemeTextTest, TextLiesWhereItsFlushnessSaysInBothOrientations)

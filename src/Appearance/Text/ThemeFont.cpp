@@ -161,6 +161,8 @@ SInt16 RoundUp(float inValue)
 
 bool ThemeCacheEnabled(ThemeCacheType inType)
 {
+    if (!PX_CHECK(inType == kThemeTextCache || inType == kThemeFontCache))
+        return false;
     const KyStringRef variable = inType == kThemeTextCache ? KYSTR("NoThemeTextCache") : KYSTR("NoThemeFontCache");
     return static_cast<UInt8>(TBGetNumberPref(KYSTR("PlexkitDisableTextCache"), 0)) == 0
         && PlexkitGetEnvironmentVariable(variable) == 0;
