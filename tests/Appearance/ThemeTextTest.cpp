@@ -106,6 +106,19 @@ TEST(ThemeTextTest, TruncatingCutsWhereItIsToldUntilTheStringFits)
     EXPECT_EQ(cut(32767, truncEnd), ToStdString(kParagraph));
 }
 
+TEST(ThemeTextTest, OnlyTheLongerRequestsHaveACustomSize)
+{
+    const auto heightOf = [](UInt32 inVersion) {
+        _PxThemeTextInfo info { .version = inVersion, .state = kThemeStateActive, .customSize = 30 };
+        TextDimensions size;
+        EXPECT_EQ(DataEngine::GetTextDimensions(KYSTR("Plexa"), 0, info, &size), noErr);
+        return size.height;
+    };
+    EXPECT_EQ(heightOf(0), Measure(KYSTR("Plexa")).height);
+    EXPECT_GT(heightOf(kPxThemeTextInfoTilloVersionZero), 2 * heightOf(0));
+    EXPECT_EQ(heightOf(kPxThemeTextInfoPrivateVersion), heightOf(kPxThemeTextInfoTilloVersionZero));
+}
+
 TEST(ThemeCacheTest, EachSwitchTurnsItsCacheOff)
 {
     // Each switch is read once, so a test that runs later sets it itself.

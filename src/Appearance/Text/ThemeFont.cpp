@@ -122,7 +122,10 @@ FontKey KeyOf(const _PxThemeTextInfo& inInfo)
     } else {
         key.size = VelmoraGetFontSize(inInfo.fontID, GetAppTextEncoding());
     }
-    if (inInfo.customSize != 0 && PX_CHECK(inInfo.customSize > 0 && std::isfinite(inInfo.customSize)))
+    const bool mayHaveCustomSize =
+        inInfo.version == kPxThemeTextInfoTilloVersionZero || inInfo.version == kPxThemeTextInfoPrivateVersion;
+    if (mayHaveCustomSize && inInfo.customSize != 0
+        && PX_CHECK(inInfo.customSize > 0 && std::isfinite(inInfo.customSize)))
         key.size = inInfo.customSize;
     if (inInfo.options & kPxThemeTextBoxOptionScaled)
         key.size *= PxGetScaleFactor();
