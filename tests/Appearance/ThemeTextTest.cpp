@@ -119,6 +119,29 @@ TEST(ThemeTextTest, OnlyTheLongerRequestsHaveACustomSize)
     EXPECT_EQ(heightOf(kPxThemeTextInfoPrivateVersion), heightOf(kPxThemeTextInfoTilloVersionZero));
 }
 
+TEST(ThemeTextTest, TracingDumpsTheRequestByName)
+{
+    // The string is read only before the first text is made, so a test that runs later sets it itself.
+    setenv("ThemeTextDebugString", "Traced", true);
+    const Rect bounds { 0, 0, 50, 50 };
+    Owned<GWorldPtr, DisposeGWorld> world;
+    ASSERT_EQ(NewGWorld(world.Out(), 32, &bounds, nullptr, nullptr, 0), noErr);
+    SetPort(world);
+    TextSize(17);
+
+    testing::internal::CaptureStderr();
+    Measure(
+        KYSTR("Traced"), 0, { .state = kThemeStateActive, .fontID = kThemeCurrentPortFont, .horizontalFlushness = 1 });
+    Measure(KYSTR("Untraced"));
+    const std::string dump = testing::internal::GetCapturedStderr();
+    EXPECT_NE(dump.find("\tHFlush: kPxThemeTextHorizontalFlushCenter\n\tVFlush: kPxThemeTextVerticalFlushTop\n"),
+        std::string::npos)
+        << dump;
+    EXPECT_NE(dump.find("\ttruncPos: kPxThemeTextTruncationNone"), std::string::npos);
+    EXPECT_NE(dump.find("\n\t\t face: 0\n\t\t size: 17\n"), std::string::npos);
+    EXPECT_EQ(dump.find("Untraced"), std::string::npos);
+}
+
 TEST(ThemeCacheTest, EachSwitchTurnsItsCacheOff)
 {
     // Each switch is read once, so a test that runs later sets it itself.

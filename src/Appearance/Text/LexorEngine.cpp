@@ -11,7 +11,9 @@
 #include <Platform/KyAttributedString.h>
 #include <Platform/Scripts.h>
 #include <Platform/SketchaDrawing.h>
+#include <Platform/SketchaPorts.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +47,34 @@ double WidthOf(LxLineRef inLine)
 LxLineTruncationType TruncationType(PxThemeTextTruncation inPosition)
 {
     return inPosition == kPxThemeTextTruncationMiddle ? kLxLineTruncationMiddle : kLxLineTruncationEnd;
+}
+
+/// The name of a flushness or a truncation position, as the dump shows it.
+const char* NameOf(const std::array<const char*, 3>& inNames, UInt32 inValue)
+{
+    return inValue < inNames.size() ? inNames[inValue] : "unknown";
+}
+
+void DumpPxThemeTextInfo(const _PxThemeTextInfo& inInfo)
+{
+    constexpr std::array<const char*, 3> kHorizontal { "kPxThemeTextHorizontalFlushLeft",
+        "kPxThemeTextHorizontalFlushCenter", "kPxThemeTextHorizontalFlushRight" };
+    constexpr std::array<const char*, 3> kVertical { "kPxThemeTextVerticalFlushTop", "kPxThemeTextVerticalFlushCenter",
+        "kPxThemeTextVerticalFlushBottom" };
+    constexpr std::array<const char*, 3> kTruncation { "kPxThemeTextTruncationNone", "kPxThemeTextTruncationMiddle",
+        "kPxThemeTextTruncationEnd" };
+    std::fprintf(stderr,
+        "\nversion: %d\n\tfontID: %d\n\tHFlush: %s\n\tVFlush: %s\n\toptions: %d\n\ttruncPos: %s\n\ttruncMaxLines: %d",
+        int(inInfo.version), int(inInfo.fontID), NameOf(kHorizontal, inInfo.horizontalFlushness),
+        NameOf(kVertical, inInfo.verticalFlushness), int(inInfo.options),
+        NameOf(kTruncation, inInfo.truncationPosition), int(inInfo.truncationMaxLines));
+    if (inInfo.fontID == kThemeCurrentPortFont) {
+        const GrafPtr port = GetSkGlobalsThePort();
+        std::fprintf(stderr, "\n\t\tfont: %d\n\t\t face: %d\n\t\t size: %d\n", int(GetPortTextFont(port)),
+            int(GetPortTextFace(port)), int(GetPortTextSize(port)));
+    } else {
+        std::fputc('\n', stderr);
+    }
 }
 
 float FlushFactor(PxThemeTextHorizontalFlush inFlush)
@@ -293,11 +323,10 @@ void TLexorEngine::DebugDump(const _PxThemeTextInfo& inInfo) const
 {
     KyShow(fString);
     std::fprintf(stderr, "HasLF: %s\n", fHasLF ? "true" : "false");
-    std::fprintf(stderr,
-        "\nversion: %d\n\tfontID: %d\n\tHFlush: %d\n\tVFlush: %d\n\toptions: %d\n\ttruncPos: %d\n\ttruncMaxLines: %d\n",
-        inInfo.version, inInfo.fontID, inInfo.horizontalFlushness, inInfo.verticalFlushness, inInfo.options,
-        inInfo.truncationPosition, inInfo.truncationMaxLines);
+    DumpPxThemeTextInfo(inInfo);
     std::fprintf(stderr, "inWidth = %f\n", fLayoutState->width);
+    std::fprintf(stderr, "lines: %zu, width: %f, height: %f, truncated: %s\n", fLines.size(), fBounds.width,
+        fBounds.height, fIsTruncated ? "true" : "false");
     for (const TLineInfo& line : fLines) {
         const KyRange range = LxLineGetStringRange(line.line);
         std::fprintf(stderr, "\t\tLineEndOffset: %ld, Width: %f, Height: %f, Baseline: %f\n",
