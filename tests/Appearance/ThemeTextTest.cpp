@@ -119,6 +119,23 @@ TEST(ThemeTextTest, OnlyTheLongerRequestsHaveACustomSize)
     EXPECT_EQ(heightOf(kPxThemeTextInfoPrivateVersion), heightOf(kPxThemeTextInfoTilloVersionZero));
 }
 
+TEST(ThemeTextTest, TheEllipsisIsMeasuredInTheFontsOwnSize)
+{
+    _PxThemeTextInfo large = MakeTextInfo(kThemeSystemFont, kThemeStateActive);
+    large.customSize = 40;
+    large.truncationPosition = kPxThemeTextTruncationEnd;
+    TextDimensions ellipsis;
+    ASSERT_EQ(DataEngine::GetTextDimensions(MakeString("…"), 0, large, &ellipsis), noErr);
+    const float usual = Measure(MakeString("…")).width;
+    ASSERT_GT(ellipsis.width, usual + 4);
+
+    // Room for the usual ellipsis and a letter, but not for the large one.
+    const auto width = static_cast<SInt16>(ellipsis.width - 3);
+    const Ref<KyStringRef> cut = DataEngine::TruncateText(kParagraph, large, width);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(ToStdString(cut), "…");
+}
+
 TEST(ThemeTextTest, TracingDumpsTheRequestByName)
 {
     // The string is read only before the first text is made, so a test that runs later sets it itself.
