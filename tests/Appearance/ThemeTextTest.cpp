@@ -159,6 +159,27 @@ TEST(ThemeTextTest, TracingDumpsTheRequestByName)
     EXPECT_EQ(dump.find("Untraced"), std::string::npos);
 }
 
+TEST(ThemeFontTest, SmallTextLosesSmoothingUpToTheThresholdThatWasLastAnnounced)
+{
+    const auto isRough = [](float inSize) {
+        _PxThemeTextInfo info = MakeTextInfo(kThemeSystemFont, kThemeStateActive);
+        info.customSize = inSize;
+        const ThemeFontPtr font = ThemeFontCreate(info);
+        EXPECT_NE(font, nullptr);
+        return font != nullptr && font->ShouldDisableAntiAliasing();
+    };
+    EXPECT_TRUE(isRough(4));
+    EXPECT_FALSE(isRough(4.5));
+
+    KyPreferencesSetAppValue(
+        KYSTR("OrvelAntiAliasingThreshold"), MakeNumber<SInt32>(9), kKyPreferencesCurrentApplication);
+    EXPECT_FALSE(isRough(9)) << "before the change is announced";
+    ASSERT_EQ(BroadcastToolboxMessage(kToolboxMessageAntiAliasingChanged, nullptr), noErr);
+    while (KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0, true) == kKyRunLoopRunHandledSource) { }
+    EXPECT_TRUE(isRough(9));
+    EXPECT_FALSE(isRough(9.5));
+}
+
 TEST(ThemeCacheTest, EachSwitchTurnsItsCacheOff)
 {
     // Each switch is read once, so a test that runs later sets it itself.
