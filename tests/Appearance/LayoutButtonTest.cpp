@@ -1,0 +1,99 @@
+// Buttons drawn wholly from their layouts: what is left out, the callbacks and the animated change.
+
+#include "Appearance/AppearanceCore/ThemeDrawState.h"
+#include "Appearance/DataEngine/DataEngine.h"
+#include "Support/Bitmap.h"
+
+#include <Platform/Clock.h>
+#include <Platform/SketchaPixels.h>
+#include <Platform/SketchaPorts.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+constexpr int kSide = 80;
+constexpr DwRect kButton { { 10, 30 }, { 60, 20 } };
+
+int sErases = 0;
+int sLabels = 0;
+
+class LayoutButtonTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const Rect bounds { 0, 0, kSide, kSide };
+        ASSERT_EQ(NewGWorld(fWorld.Out(), 32, &bounds, nullptr, nullptr, 0), noErr);
+        SetPort(fWorld);
+        SimulatedClockStart();
+        sErases = sLabels = 0;
+    }
+
+    /// The pixels of one drawing, on a context of its own.
+    std::vector<UInt32> Draw(ThemeButtonKind inKind, const PxThemeButtonDrawInfo& inInfo,
+        const PxThemeButtonDrawInfo* inPrevious = nullptr, DwRect* outLabel = nullptr)
+    {
+        const Bitmap bitmap(kSide, kSide);
+        const ThemeEraseXUPP erase { [](const Rect*, PxRefCon, SInt16, Boolean) { ++sErases; } };
+        ThemeButtonDrawXUPP label;
+        label.classic = [](const Rect*, ThemeButtonKind, const ThemeButtonDrawInfo*, PxRefCon, SInt16, Boolean) {
+            ++sLabels;
+        };
+        const TThemeButtonDrawInfo info(&inInfo);
+        const std::optional<TThemeButtonDrawInfo> previous =
+            inPrevious != nullptr ? std::optional(TThemeButtonDrawInfo(inPrevious)) : std::nullopt;
+        const OSStatus status = DataEngine::DrawButton(
+            kButton, inKind, info, previous ? &*previous : nullptr, &erase, label, 0, bitmap, outLabel);
+        EXPECT_EQ(status, noErr);
+        return bitmap.Pixels();
+    }
+
+    static bool IsBlank(const std::vector<UInt32>& inPixels)
+    {
+        return std::ranges::all_of(inPixels, [](UInt32 inPixel) { return inPixel == 0; });
+    }
+
+    Owned<GWorldPtr, DisposeGWorld> fWorld;
+};
+
+TEST_F(LayoutButtonTest, NothingIsDoneWithoutAContextOrWhenBothShadowHalvesAreLeftOut)
+{
+    const PxThemeButtonDrawInfo plain { .state = kThemeStateActive };
+    DwRect label {};
+    Draw(kThemePushButton, plain, nullptr, &label);
+    EXPECT_EQ(sErases, 1);
+    EXPECT_EQ(sLabels, 1);
+    DwRect content {};
+    const TThemeButtonDrawInfo info(&plain);
+    ASSERT_EQ(DataEngine::GetButtonContentBounds(kButton, kThemePushButton, info, &content), noErr);
+    EXPECT_TRUE(DwRectEqualToRect(label, content));
+
+    sErases = sLabels = 0;
+    EXPECT_EQ(
+        DataEngine::DrawButton(kButton, kThemePushButton, info, nullptr, nullptr, {}, 0, nullptr, nullptr), noErr);
+    PxThemeButtonDrawInfo neither = plain;
+    neither.adornment = kThemeAdornmentDisclosureFrame | kThemeAdornmentShadowOnly;
+    EXPECT_TRUE(IsBlank(Draw(kThemePushButton, neither)));
+    EXPECT_EQ(sLabels + sErases, 0);
+}
+
+TEST_F(LayoutButtonTest, AChangedDisclosureButtonTurnsThroughItsFramesFirst)
+{
+    const PxThemeButtonDrawInfo right { .state = kThemeStateActive, .value = kThemeDisclosureRight };
+    const PxThemeButtonDrawInfo down { .state = kThemeStateActive, .value = kThemeDisclosureDown };
+    EXPECT_TRUE(IsBlank(Draw(kThemeDisclosureButton, down)));
+    EXPECT_EQ(sErases, 1);
+
+    sErases = 0;
+    EXPECT_FALSE(IsBlank(Draw(kThemeDisclosureButton, down, &right))) << "the frames of the turn";
+    EXPECT_EQ(sErases, 3) << "two frames of the turn, then the button";
+
+    sErases = 0;
+    Draw(kThemeDisclosureButton, down, &down);
+    EXPECT_EQ(sErases, 1) << "an unchanged value is not animated";
+}
+
+}
