@@ -3,10 +3,9 @@
 #include "Appearance/AppearanceCore/ThemeDrawState.h"
 #include "Appearance/DataEngine/DataEngine.h"
 #include "Support/Bitmap.h"
+#include "Support/PortFixture.h"
 
 #include <Platform/Clock.h>
-#include <Platform/SketchaPixels.h>
-#include <Platform/SketchaPorts.h>
 
 #include <gtest/gtest.h>
 
@@ -25,9 +24,6 @@ class LayoutButtonTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        const Rect bounds { 0, 0, kSide, kSide };
-        ASSERT_EQ(NewGWorld(fWorld.Out(), 32, &bounds, nullptr, nullptr, 0), noErr);
-        SetPort(fWorld);
         SimulatedClockStart();
         sErases = sLabels = 0;
     }
@@ -56,7 +52,7 @@ protected:
         return std::ranges::all_of(inPixels, [](UInt32 inPixel) { return inPixel == 0; });
     }
 
-    Owned<GWorldPtr, DisposeGWorld> fWorld;
+    const PortTest::World fWorld { kSide, kSide };
 };
 
 TEST_F(LayoutButtonTest, NothingIsDoneWithoutAContextOrWhenBothShadowHalvesAreLeftOut)

@@ -140,10 +140,7 @@ TEST(ThemeTextTest, TracingDumpsTheRequestByName)
 {
     // The string is read only before the first text is made, so a test that runs later sets it itself.
     setenv("ThemeTextDebugString", "Traced", true);
-    const Rect bounds { 0, 0, 50, 50 };
-    Owned<GWorldPtr, DisposeGWorld> world;
-    ASSERT_EQ(NewGWorld(world.Out(), 32, &bounds, nullptr, nullptr, 0), noErr);
-    SetPort(world);
+    const PortTest::World world;
     TextSize(17);
 
     testing::internal::CaptureStderr();

@@ -7,11 +7,10 @@
 #include "Appearance/Layouts/ThemeLayout.h"
 #include "Appearance/Settings/AppearanceRuntime.h"
 #include "Support/Bitmap.h"
+#include "Support/PortFixture.h"
 
 #include <Platform/Clock.h>
 #include <Platform/KyDate.h>
-#include <Platform/SketchaPixels.h>
-#include <Platform/SketchaPorts.h>
 
 #include <gtest/gtest.h>
 
@@ -31,9 +30,6 @@ protected:
 
     void SetUp() override
     {
-        const Rect bounds { 0, 0, kSide, kSide };
-        ASSERT_EQ(NewGWorld(fWorld.Out(), 32, &bounds, nullptr, nullptr, 0), noErr);
-        SetPort(fWorld);
         ASSERT_EQ(GetPixMapList(kFramesList, &fFrames.list, &fTable), noErr);
         fFrames.listID = kFramesList;
         SimulatedClockStart();
@@ -56,7 +52,7 @@ protected:
         };
         fShown.clear();
         fStart = SimulatedClockPeek();
-        const sThemeTransitionData data { .port = fWorld,
+        const sThemeTransitionData data { .port = fWorld.port,
             .rIndicator = kPlace,
             .erase = { erase, reinterpret_cast<PxRefCon>(this) },
             .context = fBitmap };
@@ -75,7 +71,7 @@ protected:
         return alone.Pixels();
     }
 
-    Owned<GWorldPtr, DisposeGWorld> fWorld;
+    const PortTest::World fWorld { kSide, kSide };
     Bitmap fBitmap { kSide, kSide };
     ListImage fFrames;
     CTabHandle fTable = nullptr;
