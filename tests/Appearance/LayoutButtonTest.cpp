@@ -92,4 +92,19 @@ TEST_F(LayoutButtonTest, AChangedDisclosureButtonTurnsThroughItsFramesFirst)
     EXPECT_EQ(sErases, 1) << "an unchanged value is not animated";
 }
 
+TEST_F(LayoutButtonTest, OnlyADisclosureButtonErasesThePortForAnEraseRecordWithoutAProcedure)
+{
+    const PxThemeButtonDrawInfo info { .state = kThemeStateActive };
+    const Bitmap bitmap(kSide, kSide);
+    const ThemeEraseXUPP empty;
+    const OwnedRegion whole(fWorld.bounds);
+    for (const ThemeButtonKind kind : { kThemeCheckBox, kThemeDisclosureButton }) {
+        PortTest::PaintWith(redColor, fWorld.bounds);
+        ASSERT_EQ(
+            DataEngine::DrawButton(kButton, kind, TThemeButtonDrawInfo(&info), nullptr, &empty, {}, 0, bitmap, nullptr),
+            noErr);
+        EXPECT_EQ(EqualRgn(PortTest::Marked(), whole), kind != kThemeDisclosureButton) << kind;
+    }
+}
+
 }
