@@ -107,4 +107,18 @@ TEST_F(LayoutButtonTest, OnlyADisclosureButtonErasesThePortForAnEraseRecordWitho
     }
 }
 
+TEST_F(LayoutButtonTest, AFocusedBevelButtonHasItsRingInsideItsRectangle)
+{
+    PxThemeButtonDrawInfo info { .state = kThemeStateActive };
+    EXPECT_TRUE(IsBlank(Draw(kThemeBevelButton, info)));
+    info.adornment = kThemeAdornmentFocus;
+    const Bitmap bitmap(kSide, kSide);
+    ASSERT_EQ(DataEngine::DrawButton(
+                  kButton, kThemeBevelButton, TThemeButtonDrawInfo(&info), nullptr, nullptr, {}, 0, bitmap, nullptr),
+        noErr);
+    const DwRect ring = bitmap.Inked();
+    EXPECT_TRUE(DwRectContainsRect(DwRectInset(kButton, 1, 1), ring)) << "only the ring is drawn, within the button";
+    EXPECT_TRUE(DwRectContainsRect(ring, DwRectInset(kButton, 4, 4))) << "around the rectangle 4 inside";
+}
+
 }
