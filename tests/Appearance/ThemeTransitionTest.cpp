@@ -90,8 +90,9 @@ TEST_F(TransitionTest, FramesRunInTheSpecsDirectionAndKeepTheDuration)
         const int step = last > first ? 1 : -1;
         for (int k = 0; k < 3; ++k) {
             EXPECT_TRUE(shown[k].pixels == Frame(first + k * step)) << first << " " << k;
-            if (k < 2)
+            if (k < 2) {
                 EXPECT_NEAR(shown[k].time - fStart, 0.045 * (k + 1), 0.01) << "each frame waits for its time";
+            }
         }
     }
 
