@@ -35,6 +35,43 @@ TEST(GeometryTest, RectanglesRoundOutwardUnlessTheirExtentIsNotPositive)
     EXPECT_EQ(ToPxRect(MakeRect(-30000, 0, 30000, 0)).size.width, 60000);
 }
 
+TEST(GeometryTest, ContainmentIsHalfOpenAndFlipsUseOnlyTheContextHeight)
+{
+    const PxRect square { { 0, 0 }, { 10, 10 } };
+    const struct {
+        PxPoint point;
+        bool inside;
+    } points[] = { { { 0, 0 }, true }, { { 9.5, 9.5 }, true }, { { 10, 5 }, false }, { { 5, 10 }, false } };
+    for (const auto& p : points)
+        EXPECT_EQ(PxRectContainsPoint(&square, &p.point), p.inside) << p.point.x << "," << p.point.y;
+    const PxRect empty { { 0, 0 }, { 0, 10 } };
+    const PxPoint origin { 0, 0 };
+    EXPECT_FALSE(PxRectContainsPoint(&empty, &origin));
+
+    const PxRect context { { 300, -40 }, { 50, 100 } }, rect { { 5, 10 }, { 20, 30 } };
+    PxRect flipped;
+    EXPECT_EQ(PxRectFlip(&context, &rect, &flipped), &flipped);
+    EXPECT_TRUE(DwRectEqualToRect(flipped, DwRectMake(5, 60, 20, 30)));
+    PxRect back;
+    PxRectFlip(&context, &flipped, &back);
+    EXPECT_TRUE(DwRectEqualToRect(back, rect));
+    PxPoint point;
+    PxPointFlip(&context, &rect.origin, &point);
+    EXPECT_TRUE(DwPointEqualToPoint(point, { 5, 90 }));
+
+    const struct {
+        PxRect other;
+        bool overlaps;
+    } others[] = {
+        { { { 500, 40 }, { 1, 10 } }, false },
+        { { { 0, 0 }, { 1, 10 } }, false },
+        { { { 900, 39 }, { 1, 5 } }, true },
+        { { { 0, 0 }, { 1, 10.5 } }, true },
+    };
+    for (const auto& o : others)
+        EXPECT_EQ(PxRectIntersectsRectVertically(&rect, &o.other), o.overlaps) << o.other.origin.y;
+}
+
 TEST(ScaleFactorTest, IsReadOnceAndRelatesDeviceToPixels)
 {
     Prefer(KYSTR("OrvelDisplayScaleFactor"), KYSTR("2"));

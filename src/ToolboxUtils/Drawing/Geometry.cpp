@@ -80,3 +80,21 @@ Rect* PxRectToSkRect(const PxRect* inRect, Rect* outRect)
     *outRect = ToSkRect(*inRect);
     return outRect;
 }
+
+Boolean PxRectIntersectsRectVertically(const PxRect* inRect1, const PxRect* inRect2)
+{
+    return PxRectGetMinY(inRect1) < PxRectGetMaxY(inRect2) && PxRectGetMaxY(inRect1) > PxRectGetMinY(inRect2);
+}
+
+PxRect* PxRectFlip(const PxRect* inContextRect, const PxRect* inRect, PxRect* outRect)
+{
+    const float flippedY = inContextRect->size.height - PxRectGetMaxY(inRect);
+    *outRect = { { inRect->origin.x, flippedY }, inRect->size };
+    return outRect;
+}
+
+PxPoint* PxPointFlip(const PxRect* inContextRect, const PxPoint* inPointToFlip, PxPoint* outPoint)
+{
+    *outPoint = { inPointToFlip->x, inContextRect->size.height - inPointToFlip->y };
+    return outPoint;
+}

@@ -87,3 +87,10 @@ PxPoint* PxPointFromSkPoint(Point inPoint, PxPoint* outPoint);
 Point* PxPointToSkPoint(const PxPoint* inPoint, Point* outPoint);
 PxRect* PxRectFromSkRect(const Rect* inRect, PxRect* outRect);
 Rect* PxRectToSkRect(const PxRect* inRect, Rect* outRect);
+
+/// Whether the two overlap along y; x is ignored.
+Boolean PxRectIntersectsRectVertically(const PxRect* inRect1, const PxRect* inRect2);
+
+/// Between a top-down space and a bottom-up one of the context's height; the context's origin plays no part.
+PxRect* PxRectFlip(const PxRect* inContextRect, const PxRect* inRect, PxRect* outRect);
+PxPoint* PxPointFlip(const PxRect* inContextRect, const PxPoint* inPointToFlip, PxPoint* outPoint);
