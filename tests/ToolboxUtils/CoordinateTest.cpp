@@ -3,7 +3,10 @@
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Drawing/ScreenDevices.h"
 
+#include <Platform/DwSConnection.h>
+#include <Platform/DwSWindows.h>
 #include <Plexa/MenuBar.h>
+#include <Plexa/Windows.h>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +93,52 @@ TEST(ScaleFactorTest, TextThatIsNoNumberIsIgnored)
 {
     Prefer(KYSTR("OrvelDisplayScaleFactor"), KYSTR("large"));
     EXPECT_EQ(PxGetScaleFactor(), 1);
+}
+
+TEST(ScaleFactorTest, OnlyScaledWindowsAreMultipliedOnTheirWayToPixels)
+{
+    Prefer(KYSTR("OrvelDisplayScaleFactor"), KYSTR("2"));
+    constexpr Rect kBounds { 100, 100, 300, 400 };
+    const struct {
+        WindowAttributes attributes;
+        PxWindowScaleMode mode;
+        float scale;
+    } cases[] = {
+        { kWindowApplicationScaledAttribute, kPxWindowScaleModeApplicationScaled, 1 },
+        { kWindowNoAttributes, kPxWindowScaleModeMagnified, 2 },
+        { kWindowFrameworkScaledAttribute, kPxWindowScaleModeFrameworkScaled, 2 },
+    };
+    for (const auto& c : cases) {
+        WindowRef window = nullptr;
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, c.attributes, &kBounds, &window), noErr);
+        PxWindowScaleMode mode = 0;
+        PxWindowGetScaleMode(window, &mode, nullptr);
+        EXPECT_EQ(mode, c.mode);
+        DwRect server {};
+        DwSGetWindowBounds(GetDwSConnectionID(), GetNativeWindowFromWindowRef(window), &server);
+
+        PxPoint point { 10, 10 };
+        PxPointConvert(&point, kPxSpaceWindow, window, kPxSpacePixel, nullptr);
+        const PxPoint pixel { server.origin.x + 10 * c.scale, server.origin.y + 10 * c.scale };
+        EXPECT_TRUE(DwPointEqualToPoint(point, pixel)) << c.mode;
+        PxPointConvert(&point, kPxSpacePixel, nullptr, kPxSpaceWindow, window);
+        EXPECT_TRUE(DwPointEqualToPoint(point, { 10, 10 })) << c.mode;
+
+        PxRect rect { { 10, 10 }, { 3, 4 } };
+        PlexkitWindowToPixelPxRect(window, &rect);
+        EXPECT_TRUE(DwRectEqualToRect(rect, { pixel, { 3 * c.scale, 4 * c.scale } })) << c.mode;
+        PxSize size { 3, 4 };
+        PxSizeConvert(&size, kPxSpaceWindow, window, kPxSpaceDevice, nullptr);
+        EXPECT_TRUE(DwSizeEqualToSize(size, { 1.5f * c.scale, 2 * c.scale })) << c.mode;
+        DisposeWindow(window);
+    }
+
+    Point pixelPoint = MakePoint(21, -7);
+    PlexkitPixelToPoint(&pixelPoint);
+    EXPECT_TRUE(EqualPt(pixelPoint, MakePoint(10, -3)));
+    PxRect pixelRect { { 3, 3 }, { 5, 5 } };
+    PlexkitPixelToPointPxRect(&pixelRect);
+    EXPECT_TRUE(DwRectEqualToRect(pixelRect, DwRectMake(1, 1, 3, 3)));
 }
 
 TEST(PortCoordinateTest, WindowCoordinatesBecomeLocalUnlessWideOpen)

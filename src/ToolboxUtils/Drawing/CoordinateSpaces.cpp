@@ -240,6 +240,30 @@ void PlexkitPixelToWindowPxPoint(WindowRef inWindow, PxPoint* ioPt)
     PxPointConvert(ioPt, kPxSpacePixel, nullptr, kPxSpaceWindow, inWindow);
 }
 
+void PlexkitDeviceToPixelPxRect(PxRect* ioRect)
+{
+    PxRectConvert(ioRect, kPxSpaceDevice, nullptr, kPxSpacePixel, nullptr);
+}
+
+void PlexkitWindowToPixelPxRect(WindowRef inWindow, PxRect* ioRect)
+{
+    PxRectConvert(ioRect, kPxSpaceWindow, inWindow, kPxSpacePixel, nullptr);
+}
+
+void PlexkitPixelToPoint(Point* ioPt)
+{
+    if (const float factor = PxGetScaleFactor(); factor != 1)
+        *ioPt = ToSkPoint({ ioPt->h / factor, ioPt->v / factor });
+}
+
+void PlexkitPixelToPointPxRect(PxRect* ioRect)
+{
+    if (const float factor = PxGetScaleFactor(); factor != 1) {
+        Placement { factor }.FromPixels(*ioRect);
+        *ioRect = DwRectIntegral(*ioRect);
+    }
+}
+
 void PlexkitWindowToGlobalPxPoint(WindowRef inWindow, PxPoint* ioPt)
 {
     const Point topLeft = StructureTopLeftOf(inWindow);

@@ -9,6 +9,11 @@ void PlexkitDeviceToWindowPxPoint(WindowRef inWindow, PxPoint* ioPt);
 void PlexkitWindowToDevicePxPoint(WindowRef inWindow, PxPoint* ioPt);
 void PlexkitWindowToDevicePxRect(WindowRef inWindow, PxRect* ioRect);
 void PlexkitPixelToWindowPxPoint(WindowRef inWindow, PxPoint* ioPt);
+void PlexkitDeviceToPixelPxRect(PxRect* ioRect);
+void PlexkitWindowToPixelPxRect(WindowRef inWindow, PxRect* ioRect);
+/// Divide by the scale factor: a point with the 16-bit store, a rectangle then made integral.
+void PlexkitPixelToPoint(Point* ioPt);
+void PlexkitPixelToPointPxRect(PxRect* ioRect);
 /// These offset by the top left of the window's structure.
 void PlexkitWindowToGlobalPxPoint(WindowRef inWindow, PxPoint* ioPt);
 void PlexkitGlobalToWindowPxPoint(WindowRef inWindow, PxPoint* ioPt);
