@@ -1,4 +1,4 @@
-// The growable array, legacy text, formatted sizes, checksums and the minimise-to-icon mesh.
+// The growable array, legacy text, formatted sizes, checksums, the minimise-to-icon mesh and the timing harness.
 
 #include "Support/KyValues.h"
 #include "ToolboxUtils/Animation/SwirlaMesh.h"
@@ -7,7 +7,9 @@
 #include "ToolboxUtils/Data/PxArray.h"
 #include "ToolboxUtils/Data/StringUtilities.h"
 #include "ToolboxUtils/OpenSaveCommon/PreviewFormats.h"
+#include "ToolboxUtils/Process/ToolboxPerformance.h"
 
+#include <Platform/Clock.h>
 #include <Platform/DwSConnection.h>
 #include <Platform/DwSOrdering.h>
 #include <Platform/DwSRegions.h>
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 TEST(ArrayTest, AgreesWithAVectorThroughRandomEdits)
 {
@@ -75,6 +78,63 @@ TEST(ChecksumTest, ReadsWordsHighByteFirstAndNoticesTheirOrder)
 {
     EXPECT_EQ(CheckSumDataPtr("abc", 3), 0x61626300u);
     EXPECT_NE(CheckSumDataPtr("abcdwxyz", 8), CheckSumDataPtr("wxyzabcd", 8));
+}
+
+namespace {
+
+/// Each step lasts the next of its milliseconds, round and round.
+class PolledSteps : public PxPerfIterator {
+public:
+    explicit PolledSteps(std::vector<int> inMilliseconds)
+        : fMilliseconds(std::move(inMilliseconds))
+    {
+    }
+    void Step() override
+    {
+        for (int poll = fMilliseconds[fNext++ % fMilliseconds.size()]; poll > 0; --poll)
+            SimulatedClockPoll();
+    }
+
+private:
+    std::vector<int> fMilliseconds;
+    size_t fNext = 0;
+};
+
+}
+
+TEST(PerformanceTest, PassesRepeatUntilTheGrowingToleranceTakesInTheSpread)
+{
+    if (!SimulatedClockIsRunning())
+        SimulatedClockStart();
+    const struct {
+        std::vector<int> milliseconds;
+        double tolerance;
+        SInt32 tries;
+    } cases[] = {
+        // 10th to 90th percentile 2 to 10 about a median of 6: 133 %, which 10 % reaches after 28 growths.
+        { { 7, 3, 10, 1, 6, 9, 2, 8, 5, 4 }, 10, 28 },
+        { { 1, 50 }, 1, 1 },
+        { { 1, 50 }, 100, 0 },
+    };
+    for (const auto& c : cases) {
+        PolledSteps steps(c.milliseconds);
+        PxPerfMedianIterationCalculator calculator(&steps, c.tolerance);
+        PxPerfResults results {};
+        EXPECT_EQ(calculator.TestAndCollectData(static_cast<SInt32>(c.milliseconds.size()), &results), noErr);
+        EXPECT_EQ(results.tries, c.tries) << c.tolerance;
+        if (c.tries == 0) {
+            EXPECT_EQ(results.time, 0);
+            continue;
+        }
+        const double median = c.milliseconds.size() == 2 ? 0.050 : 0.006;
+        EXPECT_NEAR(results.time, median, 0.0005) << c.tolerance;
+        EXPECT_NEAR(results.opsPerSec * results.time, 1, 1e-9);
+    }
+
+    PxPerfResults untouched { 1, 2, 3, 4 };
+    PxPerfMedianIterationCalculator lost(nullptr, 10);
+    EXPECT_EQ(lost.TestAndCollectData(10, &untouched), paramErr);
+    EXPECT_EQ(untouched.tries, 4);
 }
 
 TEST(SwirlaTest, StartsInPlaceAndEndsInsideTheIcon)
