@@ -8,6 +8,7 @@
 
 #include <Platform/TextEncodings.h>
 
+#include <clocale>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -148,10 +149,14 @@ bool ScanString(KyTypeRef inType, const char* inFormat, ...)
     if (string == nullptr)
         return false;
 
+    // The texts were written without regard to the locale, so "1.5" must not stop at the point under another.
+    static const locale_t sPlainLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    const locale_t saved = uselocale(sPlainLocale);
     va_list arguments;
     va_start(arguments, inFormat);
     std::vsscanf(ToStdString(string, kKyStringEncodingRoman).c_str(), inFormat, arguments);
     va_end(arguments);
+    uselocale(saved);
     return true;
 }
 
