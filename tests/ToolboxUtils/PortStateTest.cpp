@@ -1,4 +1,5 @@
 // Saving a port's state, narrowing its clip, and drawing by way of an offscreen.
+#include "Events/EventParameters.h"
 #include "Support/PortFixture.h"
 #include "Support/ReportLog.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
@@ -6,6 +7,9 @@
 #include "ToolboxUtils/Drawing/PortUtilities.h"
 
 #include <Plexa/Controls.h>
+#include <Plexa/PxObject.h>
+#include <Plexa/Views.h>
+#include <Plexa/Windows.h>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +93,70 @@ TEST(ClipTest, AMaskedCopyIsTheSameInAPicture)
     SmartCopyMask(source.Bits(), &mask, world.Bits(), &mask.bounds, &mask.bounds, &to);
     EXPECT_TRUE(Same(BoundsOf(recorded), to));
     EXPECT_TRUE(EqualRgn(Marked(), recorded));
+}
+
+/// A shown window, whose port is made current, and shown views in it.
+struct ViewWindow {
+    ViewWindow()
+    {
+        const Rect bounds = MakeRect(100, 100, 300, 250);
+        CreateNewWindow(kDocumentWindowClass, kWindowNoAttributes, &bounds, &window);
+        CreateRootControl(window, &root);
+        ShowWindow(window);
+        SetPortWindowPort(window);
+    }
+    ~ViewWindow() { DisposeWindow(window); }
+
+    PxViewRef Add(PxRect inFrame) const
+    {
+        PxObjectRef object = nullptr;
+        PxObjectCreate(kPxViewClassID,
+            NewEvent(kEventClassPxObject, kEventPxObjectInitialize).With(kEventParamBounds, inFrame), &object);
+        const auto view = reinterpret_cast<PxViewRef>(object);
+        PxViewAddSubview(root, view);
+        PxViewSetVisible(view, true);
+        return view;
+    }
+
+    WindowRef window = nullptr;
+    ControlRef root = nullptr;
+};
+
+TEST(ClipTest, AViewIsVisibleOnlyWhereItWouldDraw)
+{
+    const ViewWindow window;
+    const PxViewRef shown = window.Add({ { 2, 3 }, { 10, 20 } }), empty = window.Add({ { 2, 3 }, { 0, 20 } });
+    const GrafPtr windowPort = GetWindowPort(window.window);
+    GrafPtr port = nullptr;
+    Rect bounds {};
+    EXPECT_TRUE(ControlIsVisible(shown, &port, &bounds));
+    EXPECT_EQ(port, windowPort);
+    EXPECT_TRUE(Same(bounds, MakeRect(2, 3, 12, 23)));
+
+    port = nullptr;
+    EXPECT_FALSE(ControlIsVisible(empty, &port, &bounds));
+    EXPECT_EQ(port, windowPort);
+    EXPECT_TRUE(Same(bounds, MakeRect(2, 3, 2, 23)));
+
+    HidePen();
+    EXPECT_FALSE(ControlIsVisible(shown, &port, &bounds));
+    {
+        const Rect frame = MakeRect(0, 0, 40, 40);
+        const Owned<PicHandle, KillPicture> picture(OpenPicture(&frame));
+        EXPECT_TRUE(ControlIsVisible(shown, &port, &bounds));
+        ClosePicture();
+    }
+    ShowPen();
+
+    PxViewSetVisible(shown, false);
+    EXPECT_FALSE(ControlIsVisible(shown, &port, &bounds));
+    PxViewSetVisible(shown, true);
+    const OwnedRegion visible;
+    GetPortVisibleRegion(windowPort, visible);
+    EmptySkVisRgn();
+    EXPECT_FALSE(ControlIsVisible(shown, &port, &bounds));
+    SetPortVisibleRegion(windowPort, visible);
+    EXPECT_TRUE(ControlIsVisible(shown, &port, &bounds));
 }
 
 TEST(OffscreenTest, APatternLinesUpWithDirectDrawing)
