@@ -2,6 +2,7 @@
 
 #include "Support/KyValues.h"
 #include "ToolboxUtils/Animation/SwirlaMesh.h"
+#include "ToolboxUtils/Animation/ToolboxAnimation.h"
 #include "ToolboxUtils/Animation/WindowAnimation.h"
 #include "ToolboxUtils/Data/FileHelpers.h"
 #include "ToolboxUtils/Data/PxArray.h"
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -135,6 +138,47 @@ TEST(PerformanceTest, PassesRepeatUntilTheGrowingToleranceTakesInTheSpread)
     PxPerfMedianIterationCalculator lost(nullptr, 10);
     EXPECT_EQ(lost.TestAndCollectData(10, &untouched), paramErr);
     EXPECT_EQ(untouched.tries, 4);
+}
+
+TEST(EaseTest, StartsAndEndsGentlyAndStepsWithTheLogarithmOfTheDistance)
+{
+    using namespace ToolboxAnimation;
+    const struct {
+        double time, start, duration, eased;
+    } cases[] = {
+        { 7, 3, 0, 0.5 },
+        { 1, 2, 4, 0 },
+        { 6, 2, 4, 1 },
+        { 60, 2, 4, 1 },
+        { 3, 2, 4, (1 - std::cos(std::numbers::pi / 4)) / 2 },
+        { 4, 2, 4, 0.5 },
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(Ease(c.time, c.start, c.duration), c.eased) << c.time << " from " << c.start;
+    for (double t = 0; t <= 1; t += 0.125)
+        EXPECT_NEAR(getInverseCosEase(Ease(t, 0, 1)), t, 1e-9);
+
+    const struct {
+        double distance, duration;
+    } steps[] = { { 3, 0 }, { 3.5, 50 }, { -100, 150 }, { 12.7, 50 }, { 12.8, 100 }, { 2191, 300 }, { 2192, 350 } };
+    for (const auto& s : steps)
+        EXPECT_EQ(getDistanceDuration(s.distance, 50), s.duration) << s.distance;
+
+    const double low = 0, high = 1, atLow = 0;
+    EXPECT_EQ(&limit(atLow, low, high), &atLow);
+    EXPECT_EQ(&limit(-1.0, low, high), &low);
+    EXPECT_EQ(&limit(2.0, low, high), &high);
+}
+
+TEST(EaseTest, AnAnimationIsDoneAtTheInstantItsTimeIsUp)
+{
+    if (!SimulatedClockIsRunning())
+        SimulatedClockStart();
+    const ToolboxAnimation::StEase instant(0), lasting(1000);
+    EXPECT_TRUE(instant.IsDone());
+    EXPECT_EQ(instant.GetPercentComplete(), 0.5);
+    EXPECT_FALSE(lasting.IsDone());
+    EXPECT_LT(lasting.GetPercentComplete(), 0.001);
 }
 
 TEST(SwirlaTest, StartsInPlaceAndEndsInsideTheIcon)
