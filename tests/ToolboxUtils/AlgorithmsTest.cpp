@@ -199,6 +199,9 @@ TEST(SwirlaTest, StartsInPlaceAndEndsInsideTheIcon)
         for (const DwSWarpPoint& point : std::span(end.points).first(end.rows * end.columns))
             EXPECT_TRUE(DwRectContainsPoint(DwRectInset(icon, -1, -1), point.global)) << direction;
     }
+    const SwirlaMesh none = MakeSwirlaMesh(window, window, static_cast<SwirlaDirection>(4), 0.5);
+    EXPECT_EQ(none.columns, 0);
+    EXPECT_EQ(none.rows, 0);
 }
 
 TEST(SwirlaTest, TheFirstValidFrameOrdersTheWindowIn)

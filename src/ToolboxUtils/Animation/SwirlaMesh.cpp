@@ -166,6 +166,8 @@ SwirlaDirection ChooseSwirlaDirection(const DwRect& inWindow, const DwRect& inIc
 
 SwirlaMesh MakeSwirlaMesh(const DwRect& inWindow, const DwRect& inIcon, SwirlaDirection inDirection, float inProgress)
 {
+    if (inDirection < kSwirlaUp || inDirection > kSwirlaRight)
+        return {};
     const bool forward = IsForward(inDirection);
     const bool vertical = IsVertical(inDirection);
     const Extent window = ExtentOf(inWindow, inDirection);

@@ -25,4 +25,5 @@ struct SwirlaMesh {
 SwirlaDirection ChooseSwirlaDirection(const DwRect& inWindow, const DwRect& inIcon);
 
 /// At progress 0 every point is in its own place; at 1 the window is inside the icon.
+/// A direction other than the four gives an empty mesh.
 SwirlaMesh MakeSwirlaMesh(const DwRect& inWindow, const DwRect& inIcon, SwirlaDirection inDirection, float inProgress);
