@@ -104,6 +104,36 @@ TEST(ListenerTest, EachHearsABroadcastOnceAndSystemListenersFirst)
     EXPECT_EQ(sLog, "sasasa");
 }
 
+TEST(ListenerTest, AnotherProcesssEventDataArrivesUntilTheLastListenerGoes)
+{
+    static std::vector<intptr_t> sData;
+    const auto listener = [](ToolboxMessage, void* inData, void*) {
+        sData.push_back(reinterpret_cast<intptr_t>(inData));
+    };
+    const auto post = [](KyDictionaryRef inUserInfo) {
+        KyNotificationCenterPostNotification(KyNotificationCenterGetDistributedCenter(),
+            KYSTR("orvel.KeyboardUIModeDidChange"), nullptr, inUserInfo, true);
+        RunPendingWork();
+    };
+    const auto withSeven = MakeMutableDictionary();
+    KyDictionarySetValue(withSeven, KYSTR("ToolboxMessageEventData"), MakeNumber(SInt32 { 7 }));
+    const auto wrongType = MakeMutableDictionary();
+    KyDictionarySetValue(wrongType, KYSTR("ToolboxMessageEventData"), KYSTR("7"));
+
+    ASSERT_EQ(RegisterToolboxListener(listener, kToolboxMessageKeyboardUIModeChanged, nullptr), noErr);
+    post(withSeven);
+    post(nullptr);
+    post(wrongType);
+    EXPECT_EQ(sData, (std::vector<intptr_t> { 7, 0, 0 }));
+
+    EXPECT_EQ(UnregisterToolboxListener(listener, kToolboxMessageKeyboardUIModeChanged), noErr);
+    post(withSeven);
+    EXPECT_EQ(sData.size(), 3u);
+    ASSERT_EQ(RegisterToolboxListener(listener, kToolboxMessageKeyboardUIModeChanged, nullptr), noErr);
+    post(withSeven);
+    EXPECT_EQ(sData.size(), 4u);
+}
+
 TEST(NotificationTest, TheResponseWaitsOnlyForAnAlert)
 {
     static KyUserNotificationRef sAlert;
