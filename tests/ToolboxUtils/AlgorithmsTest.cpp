@@ -77,6 +77,25 @@ TEST(PreviewTest, SizesRoundUpInKilobytesAndDownAbove)
     }
 }
 
+TEST(PreviewTest, RecentDatesAreTodayOrYesterdayByWholeDaysSinceTheReference)
+{
+    const KyAbsoluteTime now = KyAbsoluteTimeGetCurrent();
+    const KyAbsoluteTime today = now - std::fmod(now, 86400.0);
+    const auto text = [](KyAbsoluteTime inTime) {
+        return ToStdString(Adopted(CreateFormattedDateTimeAttribute(inTime)));
+    };
+    EXPECT_EQ(text(today + 1).rfind("Today, ", 0), 0u) << text(today + 1);
+    EXPECT_EQ(text(now + 86400 * 3).rfind("Today, ", 0), 0u);
+    EXPECT_EQ(text(today - 1).rfind("Yesterday, ", 0), 0u) << text(today - 1);
+    const std::string older = text(today - 86400 - 1);
+    EXPECT_EQ(older.find("day, "), std::string::npos) << older;
+    EXPECT_EQ(older.find("REPLACE_WITH_TIME"), std::string::npos);
+    EXPECT_NE(text(today - 1).find_first_of("0123456789"), std::string::npos);
+
+    EXPECT_FALSE(IsValidUTCDateTime({ 0, 0, 0 }));
+    EXPECT_TRUE(IsValidUTCDateTime({ 0, 0, 1 }));
+}
+
 TEST(ChecksumTest, ReadsWordsHighByteFirstAndNoticesTheirOrder)
 {
     EXPECT_EQ(CheckSumDataPtr("abc", 3), 0x61626300u);
