@@ -52,6 +52,37 @@ TEST(ScrapTest, FlavorsAreWrittenOnceAndReadInPart)
     EXPECT_EQ(GetScrapFlavorCount(scrap, &count), badScrapRefErr);
 }
 
+TEST(ScrapTest, ReservedTypesFlagsAndSizesAreRefusedAndAnEmptyFlavorIsKept)
+{
+    const ScrapRef scrap = ClearedScrap();
+    UInt32 count = 1;
+    Size size = 1;
+    EXPECT_EQ(GetScrapFlavorCount(scrap, &count), noErr);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(GetScrapFlavorSize(scrap, kScrapFlavorTypeText, &size), noTypeErr);
+
+    const struct {
+        ScrapFlavorType type;
+        ScrapFlavorFlags flags;
+        Size size;
+        OSStatus status;
+    } refused[] = {
+        { kScrapReservedFlavorType, 0, 1, illegalScrapFlavorTypeErr },
+        { kScrapFlavorTypeText, 2, 1, illegalScrapFlavorFlagsErr },
+        { kScrapFlavorTypeText, 0, -2, illegalScrapFlavorSizeErr },
+    };
+    for (const auto& r : refused)
+        EXPECT_EQ(PutScrapFlavor(scrap, r.type, r.flags, r.size, "x"), r.status) << r.flags << " " << r.size;
+    EXPECT_EQ(GetScrapFlavorCount(scrap, &count), noErr);
+    EXPECT_EQ(count, 0u);
+
+    ASSERT_EQ(PutScrapFlavor(scrap, kScrapFlavorTypeText, kScrapFlavorMaskNone, 0, nullptr), noErr);
+    EXPECT_EQ(GetScrapFlavorSize(scrap, kScrapFlavorTypeText, &size), noErr);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(GetScrapFlavorCount(scrap, &count), noErr);
+    EXPECT_EQ(count, 1u);
+}
+
 TEST(ScrapTest, AnotherProcesssCopyIsPastedAndEndsTheReference)
 {
     const ScrapRef scrap = ClearedScrap();
