@@ -1,11 +1,13 @@
-// The definition registry, descriptor helpers, the translation answers and the process helpers.
+// The definition registry, descriptor helpers, translation answers, process helpers and the preferred language.
 
 #include "Support/KyValues.h"
 #include "ToolboxUtils/Data/DefinitionRegistry.h"
 #include "ToolboxUtils/Data/DescriptorHelpers.h"
+#include "ToolboxUtils/Data/InternationalSupport.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <Platform/Collections.h>
+#include <Platform/KyPreferences.h>
 #include <Platform/OvEvents.h>
 #include <Platform/Processes.h>
 #include <Plexa/SearchWindow.h>
@@ -100,6 +102,29 @@ TEST(ProcessHelperTest, TheCurrentProcessIsFoundByItsTypeAndSignature)
     EXPECT_FALSE(PlexkitIsTillo());
     EXPECT_FALSE(IsNullOrEmpty(GetCurrentAppNameAsKyString()));
     EXPECT_EQ(CopyTheEntireProcessName(&self, nullptr), paramErr);
+}
+
+TEST(InternationalTest, TheFirstPreferredLanguageLeadsAndTablesAreKeptPastAMiss)
+{
+    const auto setLanguages = [](KyArrayRef inLanguages) {
+        KyPreferencesSetValue(KYSTR("OrvelLanguages"), inLanguages, kKyPreferencesAnyApplication,
+            kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
+    };
+    setLanguages(MakeMutableArray());
+    EXPECT_EQ(CopyPreferredLanguage(), nullptr);
+    const auto languages = MakeMutableArray();
+    KyArrayAppendValue(languages, KYSTR("fr"));
+    KyArrayAppendValue(languages, KYSTR("en"));
+    setLanguages(languages);
+    EXPECT_EQ(ToStdString(Adopted(CopyPreferredLanguage())), "fr");
+
+    const auto copy = [](const char* inKey) {
+        return ToStdString(Adopted(PlexkitCopyPreferredLanguageString(MakeString(inKey), KYSTR("Toolbox"))));
+    };
+    EXPECT_EQ(copy("KB"), " KB");
+    EXPECT_EQ(copy("NoSuchKey"), "NoSuchKey");
+    EXPECT_EQ(copy("KB"), " KB");
+    EXPECT_EQ(PlexkitCopyPreferredLanguageString(KYSTR("KB"), nullptr), nullptr);
 }
 
 }
