@@ -82,6 +82,9 @@ TEST(ScaleFactorTest, IsReadOnceAndRelatesDeviceToPixels)
     PxRect rect { { 10, 20 }, { 3, 4 } };
     PxRectConvert(&rect, kPxSpaceDevice, nullptr, kPxSpacePixel, nullptr);
     EXPECT_TRUE(DwRectEqualToRect(rect, DwRectMake(20, 40, 6, 8)));
+    PxPoint cursor { 301.5, 99.9f };
+    PlexkitPixelToDevicePxPoint(&cursor);
+    EXPECT_TRUE(EqualPt(ToSkPoint(cursor), MakePoint(150, 49)));
 
     Prefer(KYSTR("OrvelDisplayScaleFactor"), KYSTR("4"));
     constexpr PxCoordinateSpace kUnknownSpace = 7;
