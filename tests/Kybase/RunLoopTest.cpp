@@ -67,6 +67,7 @@ protected:
 };
 
 using RunLoopThreadTest = RunLoopFixture;
+using RunLoopPassTest = RunLoopFixture;
 
 }
 
@@ -211,6 +212,53 @@ TEST_F(RunLoopTest, ADescriptorSourceIsHandledOnlyWhileReadable)
     EXPECT_EQ(RunFor(FLT_MAX), kKyRunLoopRunHandledSource);
     EXPECT_EQ(RunFor(0), kKyRunLoopRunHandledSource);
     EXPECT_EQ(RunFor(1), kKyRunLoopRunTimedOut);
+}
+
+TEST_F(RunLoopPassTest, APassThatLeavesDescriptorsCallsAllElseThatAPassCalls)
+{
+    static std::string sLog;
+    const auto log = [](void* inLetter) { sLog += *static_cast<const char*>(inLetter); };
+    const auto observer = Adopted(KyRunLoopObserverCreate(
+        nullptr, kKyRunLoopAllActivities, true, 0,
+        [](KyRunLoopObserverRef, KyRunLoopActivity inActivity, void*) {
+            constexpr std::pair<KyRunLoopActivity, char> kLetters[] = { { kKyRunLoopEntry, 'E' },
+                { kKyRunLoopBeforeTimers, 'T' }, { kKyRunLoopBeforeSources, 'S' }, { kKyRunLoopBeforeWaiting, 'W' },
+                { kKyRunLoopAfterWaiting, 'A' }, { kKyRunLoopExit, 'X' } };
+            sLog += std::ranges::find(kLetters, inActivity, &std::pair<KyRunLoopActivity, char>::first)->second;
+        },
+        nullptr));
+    KyRunLoopAddObserver(fLoop, observer, kKyRunLoopDefaultMode);
+
+    static constexpr char kSignalled = 's';
+    const KyRunLoopSourceContext signalled = { .info = const_cast<char*>(&kSignalled), .perform = log };
+    const auto source = Adopted(KyRunLoopSourceCreate(nullptr, 0, &signalled));
+    KyRunLoopAddSource(fLoop, source, kKyRunLoopDefaultMode);
+    KyRunLoopSourceSignal(source);
+
+    static constexpr char kFired = 't';
+    const KyRunLoopTimerContext timer = { .info = const_cast<char*>(&kFired) };
+    const auto due = Adopted(KyRunLoopTimerCreate(
+        nullptr, KyAbsoluteTimeGetCurrent() - 1, 0, 0, 0,
+        [](KyRunLoopTimerRef, void* inLetter) { sLog += *static_cast<const char*>(inLetter); }, &timer));
+    KyRunLoopAddTimer(fLoop, due, kKyRunLoopDefaultMode);
+
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    static constexpr char kRead = 'd';
+    const KyRunLoopSourceContext readable = { .info = const_cast<char*>(&kRead), .perform = log };
+    KyRunLoopAddSource(
+        fLoop, Adopted(KyRunLoopSourceCreateWithFileDescriptor(nullptr, 0, ends[0], &readable)), kKyRunLoopDefaultMode);
+    ASSERT_EQ(write(ends[1], "x", 1), 1);
+
+    EXPECT_EQ(_KyRunLoopRunPassInMode(kKyRunLoopDefaultMode), kKyRunLoopRunHandledSource);
+    EXPECT_EQ(std::exchange(sLog, {}), "ETSstX");
+    EXPECT_EQ(_KyRunLoopRunPassInMode(kKyRunLoopDefaultMode), kKyRunLoopRunTimedOut);
+    EXPECT_EQ(std::exchange(sLog, {}), "ETSX");
+    EXPECT_EQ(_KyRunLoopRunPassInMode(KYSTR("empty")), kKyRunLoopRunFinished);
+    EXPECT_EQ(KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0, true), kKyRunLoopRunHandledSource);
+    EXPECT_EQ(std::exchange(sLog, {}), "ETSdX");
+    close(ends[0]);
+    close(ends[1]);
 }
 
 TEST_F(RunLoopThreadTest, NoWakeUpFromAnotherThreadIsLost)

@@ -27,14 +27,22 @@ KyAbsoluteTime NextInSeries(const Timer& inTimer, KyAbsoluteTime inNow)
     return inNow + inTimer.fInterval - std::fmod(inNow - inTimer.fFireDate, inTimer.fInterval);
 }
 
+enum class Descriptors {
+    Read,
+    /// A pass that does not wait leaves them for a later one.
+    Unread,
+};
+
 class Run : private RunState {
 public:
-    Run(KyRunLoopRef inLoop, const Mode& inMode, KyTimeInterval inSeconds, bool inReturnAfterSource)
+    Run(KyRunLoopRef inLoop, const Mode& inMode, KyTimeInterval inSeconds, bool inReturnAfterSource,
+        Descriptors inDescriptors = Descriptors::Read)
         : RunState { inMode }
         , fLoop(Retained(inLoop))
         , fNeverWaits(!(inSeconds > 0))
         , fDeadline(fNeverWaits ? 0 : KyAbsoluteTimeGetCurrent() + inSeconds)
         , fReturnsAfterSource(inReturnAfterSource)
+        , fReadsDescriptors(inDescriptors == Descriptors::Read)
     {
         const std::lock_guard lock(gRunLoopLock);
         fLoop->fRuns.push_back(this);
@@ -69,7 +77,7 @@ private:
             Notify(kKyRunLoopBeforeWaiting);
             Wait();
             Notify(kKyRunLoopAfterWaiting);
-        } else {
+        } else if (fReadsDescriptors) {
             if (!handled)
                 SimulatedClockPoll();
             WatchDescriptors();
@@ -277,6 +285,7 @@ private:
     const bool fNeverWaits;
     const KyAbsoluteTime fDeadline;
     const bool fReturnsAfterSource;
+    const bool fReadsDescriptors;
     std::vector<Ref<Source*>> fWatched;
     std::vector<pollfd> fDescriptors;
 };
@@ -297,6 +306,17 @@ SInt32 KyRunLoopRunInMode(KyStringRef inMode, KyTimeInterval inSeconds, Boolean 
     if (mode == nullptr)
         return kKyRunLoopRunFinished;
     return Run(loop, *mode, inSeconds, inReturnAfterSource).UntilDone();
+}
+
+// Under the simulated clock the pass is a whole one: there it also lets time go by, for a program that polls.
+SInt32 _KyRunLoopRunPassInMode(KyStringRef inMode)
+{
+    const KyRunLoopRef loop = KyRunLoopGetCurrent();
+    const Mode* mode = RunnableMode(loop, inMode);
+    if (mode == nullptr)
+        return kKyRunLoopRunFinished;
+    const Descriptors descriptors = SimulatedClockIsRunning() ? Descriptors::Read : Descriptors::Unread;
+    return Run(loop, *mode, 0, true, descriptors).UntilDone();
 }
 
 Boolean _KyRunLoopIsQuiet(KyStringRef inMode)

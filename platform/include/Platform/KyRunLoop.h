@@ -69,6 +69,9 @@ PLEXA_EXPORT SInt32 KyRunLoopRunInMode(KyStringRef inMode, KyTimeInterval inSeco
 /// Whether a pass of the current loop that does not wait would call nothing, file descriptors aside.
 /// It is much cheaper than the pass.
 PLEXA_EXPORT Boolean _KyRunLoopIsQuiet(KyStringRef inMode);
+/// The pass that KyRunLoopRunInMode(inMode, 0, true) makes, with every observer, source and timer that it calls, but
+/// without looking whether file descriptors have become readable: that costs system calls, and is left to a later run.
+PLEXA_EXPORT SInt32 _KyRunLoopRunPassInMode(KyStringRef inMode);
 /// Runs in the default mode until stopped or finished.
 PLEXA_EXPORT void KyRunLoopRun(void);
 /// Stop the innermost run, or the innermost run of a mode. Nothing is remembered when there is none.

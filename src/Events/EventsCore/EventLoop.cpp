@@ -74,7 +74,7 @@ void EventLoop::SetRunLoop(KyRunLoopRef inRunLoop)
     KyRunLoopAddSource(fRunLoop, fSource, kKyRunLoopCommonModes);
 }
 
-SInt32 EventLoop::RunBetweenObservers(EventTimeout inTimeout, KyStringRef inMode, OptionBits inOptions)
+SInt32 EventLoop::RunBetweenObservers(EventTimeout inTimeout, KyStringRef inMode, OptionBits inOptions, Pass inPass)
 {
     const bool flushes = (inTimeout == kEventDurationNoWait && (inOptions & kEventLoopFlushWindows) != 0)
         || (inMode != kKyRunLoopDefaultMode && KyEqual(inMode, WindowFlushRunLoopMode()));
@@ -87,8 +87,9 @@ SInt32 EventLoop::RunBetweenObservers(EventTimeout inTimeout, KyStringRef inMode
         inTimeout = kEventDurationNoWait;
 
     const bool wasRequired = touchesWindows && SwapPlatformFlushRequired(true);
-    const SInt32 result =
-        KyRunLoopRunInMode(inMode, RunLoopInterval(inTimeout), (inOptions & kEventLoopReturnAfterSource) != 0);
+    const SInt32 result = inPass == Pass::LeavingDescriptors
+        ? _KyRunLoopRunPassInMode(inMode)
+        : KyRunLoopRunInMode(inMode, RunLoopInterval(inTimeout), (inOptions & kEventLoopReturnAfterSource) != 0);
     if (touchesWindows)
         SwapPlatformFlushRequired(wasRequired);
 
@@ -96,12 +97,12 @@ SInt32 EventLoop::RunBetweenObservers(EventTimeout inTimeout, KyStringRef inMode
     return result;
 }
 
-OSStatus EventLoop::Run(EventTimeout inTimeout, KyStringRef inMode, OptionBits inOptions)
+OSStatus EventLoop::Run(EventTimeout inTimeout, KyStringRef inMode, OptionBits inOptions, Pass inPass)
 {
     CheckEventsInited();
     const SInt32 result = fQuitFlag
         ? kKyRunLoopRunStopped
-        : RunBetweenObservers(inTimeout, inMode != nullptr ? inMode : kKyRunLoopDefaultMode, inOptions);
+        : RunBetweenObservers(inTimeout, inMode != nullptr ? inMode : kKyRunLoopDefaultMode, inOptions, inPass);
 
     if (result == kKyRunLoopRunStopped || fQuitFlag) {
         const std::lock_guard lock(fQuitLock);
@@ -118,9 +119,11 @@ OSStatus EventLoop::RunPendingWork(KyStringRef inMode)
     static thread_local UInt32 sPasses = 0;
 
     const bool isDue = sPasses++ % kMostSkippedPasses == 0;
-    if (!isDue && inMode == nullptr && !fQuitFlag && !AreRunsObserved() && _KyRunLoopIsQuiet(kKyRunLoopDefaultMode))
+    if (isDue)
+        return Run(kEventDurationNoWait, inMode, kEventLoopReturnAfterSource);
+    if (inMode == nullptr && !fQuitFlag && !AreRunsObserved() && _KyRunLoopIsQuiet(kKyRunLoopDefaultMode))
         return eventLoopTimedOutErr;
-    return Run(kEventDurationNoWait, inMode, kEventLoopReturnAfterSource);
+    return Run(kEventDurationNoWait, inMode, kEventLoopReturnAfterSource, Pass::LeavingDescriptors);
 }
 
 void EventLoop::Quit()

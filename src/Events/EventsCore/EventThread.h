@@ -18,9 +18,17 @@ public:
     KyRunLoopRef RunLoop() const { return fRunLoop; }
     void SetRunLoop(KyRunLoopRef inRunLoop);
 
-    OSStatus Run(EventTimeout inTimeout, KyStringRef inMode, OptionBits inOptions);
+    enum class Pass {
+        Whole,
+        /// One pass that does not wait, returns after one source and leaves file descriptors for a later run,
+        /// whatever the time-out and options.
+        LeavingDescriptors,
+    };
 
-    /// A run that does not wait and returns after one source, left out when it would have nothing to do.
+    OSStatus Run(EventTimeout inTimeout, KyStringRef inMode, OptionBits inOptions, Pass inPass = Pass::Whole);
+
+    /// A run that does not wait and returns after one source. It is left out when it would have nothing to do, and
+    /// mostly does not look at file descriptors: a run that waits, or every so many of these, does.
     OSStatus RunPendingWork(KyStringRef inMode);
 
     void Quit();
@@ -31,7 +39,7 @@ private:
     explicit EventLoop(KyRunLoopRef inRunLoop) { SetRunLoop(inRunLoop); }
     ~EventLoop();
 
-    SInt32 RunBetweenObservers(EventTimeout inTimeout, KyStringRef inMode, OptionBits inOptions);
+    SInt32 RunBetweenObservers(EventTimeout inTimeout, KyStringRef inMode, OptionBits inOptions, Pass inPass);
 
     std::atomic<UInt32> fRefCount = 1;
     Ref<KyRunLoopRef> fRunLoop;
