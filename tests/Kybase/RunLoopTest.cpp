@@ -250,15 +250,37 @@ TEST_F(RunLoopPassTest, APassThatLeavesDescriptorsCallsAllElseThatAPassCalls)
         fLoop, Adopted(KyRunLoopSourceCreateWithFileDescriptor(nullptr, 0, ends[0], &readable)), kKyRunLoopDefaultMode);
     ASSERT_EQ(write(ends[1], "x", 1), 1);
 
-    EXPECT_EQ(_KyRunLoopRunPassInMode(kKyRunLoopDefaultMode), kKyRunLoopRunHandledSource);
+    EXPECT_EQ(_KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode), kKyRunLoopRunHandledSource);
     EXPECT_EQ(std::exchange(sLog, {}), "ETSstX");
-    EXPECT_EQ(_KyRunLoopRunPassInMode(kKyRunLoopDefaultMode), kKyRunLoopRunTimedOut);
+    EXPECT_EQ(_KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode), kKyRunLoopRunTimedOut);
     EXPECT_EQ(std::exchange(sLog, {}), "ETSX");
-    EXPECT_EQ(_KyRunLoopRunPassInMode(KYSTR("empty")), kKyRunLoopRunFinished);
+    EXPECT_EQ(_KyRunLoopRunPendingInMode(KYSTR("empty")), kKyRunLoopRunFinished);
     EXPECT_EQ(KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0, true), kKyRunLoopRunHandledSource);
     EXPECT_EQ(std::exchange(sLog, {}), "ETSdX");
     close(ends[0]);
     close(ends[1]);
+}
+
+TEST_F(RunLoopPassTest, APendingPassIsLeftOutOnlyWhenItWouldCallNothing)
+{
+    static int sCalls = 0;
+    const auto observer = Adopted(KyRunLoopObserverCreate(
+        nullptr, kKyRunLoopBeforeWaiting, true, 0, [](KyRunLoopObserverRef, KyRunLoopActivity, void*) { ++sCalls; },
+        nullptr));
+    KyRunLoopAddObserver(fLoop, observer, kKyRunLoopDefaultMode);
+    AddPlaceholder();
+    EXPECT_EQ(_KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode), kKyRunLoopRunTimedOut);
+    EXPECT_EQ(sCalls, 0);
+
+    const auto due = Adopted(KyRunLoopTimerCreate(
+        nullptr, KyAbsoluteTimeGetCurrent(), 0, 0, 0, [](KyRunLoopTimerRef, void*) { ++sCalls; }, nullptr));
+    KyRunLoopAddTimer(fLoop, due, kKyRunLoopDefaultMode);
+    EXPECT_EQ(_KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode), kKyRunLoopRunTimedOut);
+    EXPECT_EQ(sCalls, 1);
+    KyRunLoopSourceSignal(fSource);
+    EXPECT_EQ(_KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode), kKyRunLoopRunHandledSource);
+    EXPECT_EQ(_KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode), kKyRunLoopRunTimedOut);
+    EXPECT_EQ(sCalls, 1);
 }
 
 TEST_F(RunLoopThreadTest, NoWakeUpFromAnotherThreadIsLost)

@@ -290,11 +290,23 @@ private:
     std::vector<pollfd> fDescriptors;
 };
 
+// The lock is held.
 const Mode* RunnableMode(KyRunLoopRef inLoop, KyStringRef inName)
 {
-    const std::lock_guard lock(gRunLoopLock);
     const Mode* mode = inLoop->FindMode(inName);
     return mode != nullptr && mode->fName != kKyRunLoopCommonModes && !mode->HasNothingToWaitFor() ? mode : nullptr;
+}
+
+// Whether a pass that does not wait would call nothing, file descriptors aside. The lock is held.
+bool IsQuiet(const Mode& inMode)
+{
+    constexpr KyRunLoopActivity kWaiting = kKyRunLoopBeforeWaiting | kKyRunLoopAfterWaiting;
+    bool hasWork = false;
+    KyAbsoluteTime firstDate = kForever;
+    inMode.ForEach<Source>([&](const Source& inSource) { hasWork |= inSource.fIsSignalled; });
+    inMode.ForEach<Observer>([&](const Observer& inObserver) { hasWork |= (inObserver.fActivities & ~kWaiting) != 0; });
+    inMode.ForEach<Timer>([&](const Timer& inTimer) { firstDate = std::min(firstDate, inTimer.fFireDate); });
+    return !hasWork && (firstDate >= kForever || firstDate > KyAbsoluteTimeGetCurrent());
 }
 
 }
@@ -302,41 +314,29 @@ const Mode* RunnableMode(KyRunLoopRef inLoop, KyStringRef inName)
 SInt32 KyRunLoopRunInMode(KyStringRef inMode, KyTimeInterval inSeconds, Boolean inReturnAfterSource)
 {
     const KyRunLoopRef loop = KyRunLoopGetCurrent();
+    std::unique_lock lock(gRunLoopLock);
     const Mode* mode = RunnableMode(loop, inMode);
+    lock.unlock();
     if (mode == nullptr)
         return kKyRunLoopRunFinished;
     return Run(loop, *mode, inSeconds, inReturnAfterSource).UntilDone();
 }
 
 // Under the simulated clock the pass is a whole one: there it also lets time go by, for a program that polls.
-SInt32 _KyRunLoopRunPassInMode(KyStringRef inMode)
+SInt32 _KyRunLoopRunPendingInMode(KyStringRef inMode)
 {
+    if (SimulatedClockIsRunning())
+        return KyRunLoopRunInMode(inMode, 0, true);
+
     const KyRunLoopRef loop = KyRunLoopGetCurrent();
+    std::unique_lock lock(gRunLoopLock);
     const Mode* mode = RunnableMode(loop, inMode);
     if (mode == nullptr)
         return kKyRunLoopRunFinished;
-    const Descriptors descriptors = SimulatedClockIsRunning() ? Descriptors::Read : Descriptors::Unread;
-    return Run(loop, *mode, 0, true, descriptors).UntilDone();
-}
-
-Boolean _KyRunLoopIsQuiet(KyStringRef inMode)
-{
-    constexpr KyRunLoopActivity kWaiting = kKyRunLoopBeforeWaiting | kKyRunLoopAfterWaiting;
-    if (SimulatedClockIsRunning())
-        return false;
-
-    const KyRunLoopRef loop = KyRunLoopGetCurrent();
-    const std::lock_guard lock(gRunLoopLock);
-    const Mode* mode = loop->FindMode(inMode);
-    if (mode == nullptr)
-        return true;
-
-    bool hasWork = false;
-    KyAbsoluteTime firstDate = kForever;
-    mode->ForEach<Source>([&](const Source& inSource) { hasWork |= inSource.fIsSignalled; });
-    mode->ForEach<Observer>([&](const Observer& inObserver) { hasWork |= (inObserver.fActivities & ~kWaiting) != 0; });
-    mode->ForEach<Timer>([&](const Timer& inTimer) { firstDate = std::min(firstDate, inTimer.fFireDate); });
-    return !hasWork && (firstDate >= kForever || firstDate > KyAbsoluteTimeGetCurrent());
+    if (IsQuiet(*mode))
+        return kKyRunLoopRunTimedOut;
+    lock.unlock();
+    return Run(loop, *mode, 0, true, Descriptors::Unread).UntilDone();
 }
 
 void KyRunLoopRun()

@@ -66,12 +66,10 @@ PLEXA_EXPORT void _KyRunLoopSetCurrent(KyRunLoopRef inLoop);
 
 /// Runs the current loop and says why it returned. A time-out of 0 makes one pass. Runs nest.
 PLEXA_EXPORT SInt32 KyRunLoopRunInMode(KyStringRef inMode, KyTimeInterval inSeconds, Boolean inReturnAfterSource);
-/// Whether a pass of the current loop that does not wait would call nothing, file descriptors aside.
-/// It is much cheaper than the pass.
-PLEXA_EXPORT Boolean _KyRunLoopIsQuiet(KyStringRef inMode);
 /// The pass that KyRunLoopRunInMode(inMode, 0, true) makes, with every observer, source and timer that it calls, but
 /// without looking whether file descriptors have become readable: that costs system calls, and is left to a later run.
-PLEXA_EXPORT SInt32 _KyRunLoopRunPassInMode(KyStringRef inMode);
+/// When the pass would call nothing it is not made, and the result is the same.
+PLEXA_EXPORT SInt32 _KyRunLoopRunPendingInMode(KyStringRef inMode);
 /// Runs in the default mode until stopped or finished.
 PLEXA_EXPORT void KyRunLoopRun(void);
 /// Stop the innermost run, or the innermost run of a mode. Nothing is remembered when there is none.

@@ -87,8 +87,8 @@ SInt32 EventLoop::RunBetweenObservers(EventTimeout inTimeout, KyStringRef inMode
         inTimeout = kEventDurationNoWait;
 
     const bool wasRequired = touchesWindows && SwapPlatformFlushRequired(true);
-    const SInt32 result = inPass == Pass::LeavingDescriptors
-        ? _KyRunLoopRunPassInMode(inMode)
+    const SInt32 result = inPass == Pass::Pending
+        ? _KyRunLoopRunPendingInMode(inMode)
         : KyRunLoopRunInMode(inMode, RunLoopInterval(inTimeout), (inOptions & kEventLoopReturnAfterSource) != 0);
     if (touchesWindows)
         SwapPlatformFlushRequired(wasRequired);
@@ -114,16 +114,12 @@ OSStatus EventLoop::Run(EventTimeout inTimeout, KyStringRef inMode, OptionBits i
 
 OSStatus EventLoop::RunPendingWork(KyStringRef inMode)
 {
-    // Only a real pass looks at file descriptors, so a long backlog of events must not put it off for ever.
+    // Only a whole pass looks at file descriptors, so a long backlog of events must not put it off for ever.
     constexpr UInt32 kMostSkippedPasses = 64;
     static thread_local UInt32 sPasses = 0;
 
     const bool isDue = sPasses++ % kMostSkippedPasses == 0;
-    if (isDue)
-        return Run(kEventDurationNoWait, inMode, kEventLoopReturnAfterSource);
-    if (inMode == nullptr && !fQuitFlag && !AreRunsObserved() && _KyRunLoopIsQuiet(kKyRunLoopDefaultMode))
-        return eventLoopTimedOutErr;
-    return Run(kEventDurationNoWait, inMode, kEventLoopReturnAfterSource, Pass::LeavingDescriptors);
+    return Run(kEventDurationNoWait, inMode, kEventLoopReturnAfterSource, isDue ? Pass::Whole : Pass::Pending);
 }
 
 void EventLoop::Quit()

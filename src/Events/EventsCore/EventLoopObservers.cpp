@@ -45,11 +45,6 @@ std::optional<ObserverRec> ObserverBefore(UInt64 inSerial, EventLoopObserverTime
 
 }
 
-bool AreRunsObserved()
-{
-    return (gObserverTimeBitField.load(std::memory_order_relaxed) & kRunActivities) != 0;
-}
-
 OSStatus _InstallEventLoopObserver(EventLoopObserverUPP inObserver, EventLoopObserverTime inWhen, void* inUserData)
 {
     PX_REQUIRE_AS(inObserver != nullptr, "observer != NULL", "InstallEventLoopObserver_ObserverIsNil", paramErr);

@@ -20,15 +20,15 @@ public:
 
     enum class Pass {
         Whole,
-        /// One pass that does not wait, returns after one source and leaves file descriptors for a later run,
-        /// whatever the time-out and options.
-        LeavingDescriptors,
+        /// One pass that does not wait and returns after one source, whatever the time-out and options. It leaves
+        /// file descriptors for a later run, and is not made at all when it would call nothing.
+        Pending,
     };
 
     OSStatus Run(EventTimeout inTimeout, KyStringRef inMode, OptionBits inOptions, Pass inPass = Pass::Whole);
 
-    /// A run that does not wait and returns after one source. It is left out when it would have nothing to do, and
-    /// mostly does not look at file descriptors: a run that waits, or every so many of these, does.
+    /// A run that does not wait and returns after one source. It mostly leaves file descriptors alone and is made
+    /// only when there is something to call: a run that waits, or every so many of these, is whole.
     OSStatus RunPendingWork(KyStringRef inMode);
 
     void Quit();
@@ -66,9 +66,6 @@ void SetCurrentEventQueue(EventQueueRef inQueue);
 
 /// Makes the run loop that of the calling thread's loop, and the one that its queue wakes.
 void SetCurrentRunLoop(KyRunLoopRef inRunLoop);
-
-/// Whether any observer wants to be told before or after a run.
-bool AreRunsObserved();
 
 /// Whether the calling thread's loop is the main one. It makes no loop.
 bool IsOnMainLoop();
