@@ -125,6 +125,37 @@ TEST_F(RunLoopTest, ModesServeOnlyWhatTheyHoldShareOrCarry)
     EXPECT_EQ(fLog, "common@2 default@4 ");
 }
 
+TEST_F(RunLoopTest, ObserversAreToldWhileTheirModeIsServedAndFromTheirArrival)
+{
+    static std::string sLog;
+    const KyStringRef mode = KYSTR("private");
+    KyRunLoopAddSource(fLoop, fSource, mode);
+    const auto later = Adopted(KyRunLoopObserverCreate(
+        nullptr, kKyRunLoopExit, true, 0, [](KyRunLoopObserverRef, KyRunLoopActivity, void*) { sLog += 'x'; },
+        nullptr));
+    const KyRunLoopObserverContext context = { .info = later.Get() };
+    const auto entry = Adopted(KyRunLoopObserverCreate(
+        nullptr, kKyRunLoopEntry, true, 0,
+        [](KyRunLoopObserverRef, KyRunLoopActivity, void* inLater) {
+            sLog += 'e';
+            KyRunLoopAddObserver(KyRunLoopGetCurrent(), static_cast<KyRunLoopObserverRef>(inLater), KYSTR("private"));
+        },
+        &context));
+    KyRunLoopAddObserver(fLoop, entry, kKyRunLoopDefaultMode);
+
+    const auto runAndLog = [&] {
+        RunFor(0, mode);
+        return std::exchange(sLog, {});
+    };
+    EXPECT_EQ(runAndLog(), "");
+    _KyRunLoopAddModeToMode(fLoop, kKyRunLoopDefaultMode, mode);
+    EXPECT_EQ(runAndLog(), "ex");
+    KyRunLoopObserverInvalidate(later);
+    EXPECT_EQ(runAndLog(), "e");
+    _KyRunLoopRemoveModeFromMode(fLoop, kKyRunLoopDefaultMode, mode);
+    EXPECT_EQ(runAndLog(), "");
+}
+
 TEST_F(RunLoopTest, RunsNestAndStoppingAModeLeavesTheOthersRunning)
 {
     const KyStringRef inner = KYSTR("inner");

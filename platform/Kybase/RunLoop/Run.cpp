@@ -121,6 +121,8 @@ private:
 
     void Notify(KyRunLoopActivity inActivity) const
     {
+        if (!fMode.IsObserved(inActivity))
+            return;
         for (const auto& observer :
             Collect<Observer>([&](const Observer& inObserver) { return inObserver.fActivities & inActivity; })) {
             std::unique_lock lock(gRunLoopLock);
@@ -301,10 +303,9 @@ const Mode* RunnableMode(KyRunLoopRef inLoop, KyStringRef inName)
 bool IsQuiet(const Mode& inMode)
 {
     constexpr KyRunLoopActivity kWaiting = kKyRunLoopBeforeWaiting | kKyRunLoopAfterWaiting;
-    bool hasWork = false;
+    bool hasWork = inMode.IsObserved(~kWaiting);
     KyAbsoluteTime firstDate = kForever;
     inMode.ForEach<Source>([&](const Source& inSource) { hasWork |= inSource.fIsSignalled; });
-    inMode.ForEach<Observer>([&](const Observer& inObserver) { hasWork |= (inObserver.fActivities & ~kWaiting) != 0; });
     inMode.ForEach<Timer>([&](const Timer& inTimer) { firstDate = std::min(firstDate, inTimer.fFireDate); });
     return !hasWork && (firstDate >= kForever || firstDate > KyAbsoluteTimeGetCurrent());
 }

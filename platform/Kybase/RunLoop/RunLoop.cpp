@@ -60,6 +60,8 @@ Place Detach(Item& ioItem, Mode& ioMode)
     ioItem.WakeLoops();
     std::erase(ioItem.fModes, &ioMode);
     std::erase(ioMode.fItems[ioItem.fKind], &ioItem);
+    if (ioItem.fKind == Item::kObserver)
+        RecountObservers(*ioMode.fLoop);
     return { ioMode.fLoop, ioMode.fName };
 }
 
@@ -84,6 +86,8 @@ void AddToMode(Item& ioItem, Mode& ioMode)
     items.insert(std::ranges::upper_bound(items, ioItem.fOrder, {}, [](const auto& inItem) { return inItem->fOrder; }),
         Retained(&ioItem));
     ioItem.fModes.push_back(&ioMode);
+    if (ioItem.fKind == Item::kObserver)
+        RecountObservers(*ioMode.fLoop);
     ioItem.WakeLoops();
     const Info info = ioItem.fInfo;
     lock.unlock();
@@ -147,6 +151,16 @@ void StopRun(KyRunLoopRef inLoop, KyStringRef inMode)
 
 }
 
+void Kybase::RecountObservers(OpaqueKyRunLoop& ioLoop)
+{
+    for (Mode& mode : ioLoop.fModes) {
+        KyRunLoopActivity observed = 0;
+        mode.ForEach<OpaqueKyRunLoopObserver>(
+            [&](const OpaqueKyRunLoopObserver& inObserver) { observed |= inObserver.fActivities; });
+        mode.fObserved = observed;
+    }
+}
+
 void Item::Invalidate()
 {
     const auto self = Retained(this);
@@ -201,7 +215,7 @@ Mode& OpaqueKyRunLoop::MakeMode(KyStringRef inName)
 {
     if (Mode* mode = FindMode(inName))
         return *mode;
-    fModes.push_front({ this, Adopted(KyStringCreateCopy(nullptr, inName)) });
+    fModes.emplace_front(this, Adopted(KyStringCreateCopy(nullptr, inName)));
     return fModes.front();
 }
 
@@ -276,8 +290,10 @@ void KyRunLoopAddCommonMode(KyRunLoopRef inLoop, KyStringRef inMode)
 void _KyRunLoopAddModeToMode(KyRunLoopRef inLoop, KyStringRef inMode, KyStringRef inCarrier)
 {
     const std::lock_guard lock(gRunLoopLock);
-    if (inLoop != nullptr && inMode != nullptr && inCarrier != nullptr)
-        inLoop->MakeMode(inCarrier).fCarried.push_back(&inLoop->MakeMode(inMode));
+    if (inLoop == nullptr || inMode == nullptr || inCarrier == nullptr)
+        return;
+    inLoop->MakeMode(inCarrier).fCarried.push_back(&inLoop->MakeMode(inMode));
+    RecountObservers(*inLoop);
 }
 
 void _KyRunLoopRemoveModeFromMode(KyRunLoopRef inLoop, KyStringRef inMode, KyStringRef inCarrier)
@@ -288,8 +304,10 @@ void _KyRunLoopRemoveModeFromMode(KyRunLoopRef inLoop, KyStringRef inMode, KyStr
         return;
     // Only one addition is undone: an enclosing run may have made another.
     if (const auto found = std::ranges::find(carrier->fCarried, inLoop->FindMode(inMode));
-        found != carrier->fCarried.end())
+        found != carrier->fCarried.end()) {
         carrier->fCarried.erase(found);
+        RecountObservers(*inLoop);
+    }
 }
 
 void KyRunLoopAddSource(KyRunLoopRef inLoop, KyRunLoopSourceRef inSource, KyStringRef inMode)

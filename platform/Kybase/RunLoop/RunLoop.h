@@ -63,6 +63,8 @@ struct Mode {
     bool Holds(const Item& inItem) const { return std::ranges::count(inItem.fModes, this) != 0; }
     bool Serves(const Item& inItem) const;
     bool HasNothingToWaitFor() const;
+    /// Whether an observer that the mode serves watches for one of the activities. It takes no lock.
+    bool IsObserved(KyRunLoopActivity inActivities) const { return (fObserved & inActivities) != 0; }
 
     const KyRunLoopRef fLoop;
     const Ref<KyStringRef> fName;
@@ -70,7 +72,13 @@ struct Mode {
     std::array<std::vector<Ref<Item*>>, Item::kKindCount> fItems;
     std::vector<const Mode*> fCarried;
     bool fIsCommon = false;
+    /// What the observers of the mode and of those it carries watch for, kept by RecountObservers.
+    std::atomic<KyRunLoopActivity> fObserved = 0;
 };
+
+/// Brings every mode's observed activities up to date after an observer or a carried mode came or went. The lock is
+/// held.
+void RecountObservers(OpaqueKyRunLoop& ioLoop);
 
 /// One call of KyRunLoopRunInMode.
 struct RunState {
