@@ -99,3 +99,20 @@ TEST_F(EventLoopTest, ASpecialModeServesTheDefaultModeOnlyForItsRun)
     KyRunLoopTimerInvalidate(timer);
     KyRunLoopSourceInvalidate(keepsTheModeWaiting);
 }
+
+TEST_F(EventLoopTest, ObserversAreToldNewestFirstOfWhatTheyWatch)
+{
+    static std::string sLog;
+    static constexpr auto kPosted = +[](EventLoopObserverTime, EventRef, void*) { sLog += 'p'; };
+    static constexpr auto kTaken = +[](EventLoopObserverTime, EventRef, void*) { sLog += 't'; };
+    static constexpr auto kBoth = +[](EventLoopObserverTime, EventRef, void*) { sLog += 'b'; };
+    _InstallEventLoopObserver(kPosted, kEventLoopObserveEventPosted, nullptr);
+    _InstallEventLoopObserver(kTaken, kEventLoopObserveEventDequeued, nullptr);
+    _InstallEventLoopObserver(kBoth, kEventLoopObserveEventPosted | kEventLoopObserveEventDequeued, nullptr);
+    Post(TestEvent());
+    EXPECT_EQ(std::exchange(sLog, {}), "bp");
+    const TestEvent taken(AcquireEventFromQueue(GetMainEventQueue(), 1, &kTestType, true));
+    EXPECT_EQ(std::exchange(sLog, {}), "bt");
+    for (const auto observer : { kPosted, kTaken, kBoth })
+        EXPECT_EQ(_RemoveEventLoopObserver(observer), noErr);
+}

@@ -5,6 +5,7 @@
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
 
+#include <ranges>
 #include <vector>
 
 namespace {
@@ -31,16 +32,24 @@ std::vector<ObserverRec>& Observers()
     return *sObservers;
 }
 
+struct Visit {
+    ObserverRec observer;
+    /// No older observer watches the activity, and none can come: new ones are newer.
+    bool isLast;
+};
+
 /// The newest observer of an activity that is older than a serial number. Going by number lets a notification
 /// survive whatever its observers install and remove.
-std::optional<ObserverRec> ObserverBefore(UInt64 inSerial, EventLoopObserverTime inWhen)
+std::optional<Visit> ObserverBefore(UInt64 inSerial, EventLoopObserverTime inWhen)
 {
+    const auto watches = [&](const ObserverRec& inObserver) { return (inObserver.when & inWhen) != 0; };
     const std::lock_guard lock(gObserverLock);
-    for (auto observer = Observers().rbegin(); observer != Observers().rend(); ++observer) {
-        if (observer->serial < inSerial && (observer->when & inWhen) != 0)
-            return *observer;
-    }
-    return std::nullopt;
+    const auto newestFirst = Observers() | std::views::reverse;
+    const auto found = std::ranges::find_if(newestFirst,
+        [&](const ObserverRec& inObserver) { return inObserver.serial < inSerial && watches(inObserver); });
+    if (found == newestFirst.end())
+        return std::nullopt;
+    return Visit { *found, std::ranges::none_of(std::next(found), newestFirst.end(), watches) };
 }
 
 }
@@ -86,8 +95,10 @@ void _NotifyEventLoopObservers(EventLoopObserverTime inWhen, EventRef inEvent)
 
     const Ref<EventRef> event = Retained(inEvent);
     UInt64 serial = std::numeric_limits<UInt64>::max();
-    while (const auto observer = ObserverBefore(serial, inWhen)) {
-        serial = observer->serial;
-        observer->proc(inWhen, event, observer->data);
+    while (const auto visit = ObserverBefore(serial, inWhen)) {
+        serial = visit->observer.serial;
+        visit->observer.proc(inWhen, event, visit->observer.data);
+        if (visit->isLast)
+            break;
     }
 }
