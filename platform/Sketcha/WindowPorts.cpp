@@ -81,7 +81,8 @@ void SkNativeWindowDisposed(UInt32 inWindow)
 
 Boolean SkIsPortBufferDirty(CGrafPtr inPort)
 {
-    return !WindowServer::UnflushedBoxes(Port::Of(inPort).window).empty();
+    const Port& port = Port::Of(inPort);
+    return port.kind == Port::Kind::Window && !WindowServer::UnflushedBoxes(port.window).empty();
 }
 
 OSStatus SkGetDirtyRegion(CGrafPtr inPort, RgnHandle outRegion)

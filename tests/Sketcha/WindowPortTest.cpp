@@ -27,6 +27,7 @@ TEST(WindowPortTest, DrawingShowsAtItsGlobalPlaceOnceFlushed)
     const OwnedRegion dirty;
     SkGetDirtyRegion(window.port, dirty);
     EXPECT_TRUE(Same(BoundsOf(dirty), kPatch));
+    EXPECT_TRUE(SkIsPortBufferDirty(window.port));
     EXPECT_EQ(ScreenColorAt(107, 218), kWhite);
     SkFlushPortBuffer(window.port, nullptr);
     EXPECT_EQ(ScreenColorAt(107, 218), kRed);

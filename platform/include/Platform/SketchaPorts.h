@@ -70,6 +70,7 @@ PLEXA_EXPORT void SkNativeWindowResized(UInt32 inWindow);
 PLEXA_EXPORT void SkNativeWindowDisposed(UInt32 inWindow);
 
 /// The dirty region is what has been drawn in the port's window and not yet flushed, in the port's coordinates.
+/// A port that is not buffered is never dirty.
 PLEXA_EXPORT Boolean SkIsPortBufferDirty(CGrafPtr inPort);
 PLEXA_EXPORT OSStatus SkGetDirtyRegion(CGrafPtr inPort, RgnHandle outRegion);
 PLEXA_EXPORT OSStatus SkSetDirtyRegion(CGrafPtr inPort, RgnHandle inRegion);

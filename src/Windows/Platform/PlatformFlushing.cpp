@@ -107,8 +107,7 @@ bool NeedsRendering(const WindowData* inWindow)
 
 bool HasUnflushedDrawing(const WindowData* inWindow)
 {
-    return inWindow->IsVisible() && SkIsPortBuffered(inWindow->GetGrafPort())
-        && SkIsPortBufferDirty(inWindow->GetGrafPort());
+    return inWindow->IsVisible() && SkIsPortBufferDirty(inWindow->GetGrafPort());
 }
 
 bool ShouldRender(WindowData* ioWindow)
