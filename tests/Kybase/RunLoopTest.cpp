@@ -143,8 +143,9 @@ TEST_F(RunLoopTest, ObserversAreToldWhileTheirModeIsServedAndFromTheirArrival)
         &context));
     KyRunLoopAddObserver(fLoop, entry, kKyRunLoopDefaultMode);
 
+    // Named by a string of its own, the mode is still the same.
     const auto runAndLog = [&] {
-        RunFor(0, mode);
+        RunFor(0, String("private"));
         return std::exchange(sLog, {});
     };
     EXPECT_EQ(runAndLog(), "");

@@ -205,9 +205,13 @@ OpaqueKyRunLoop::~OpaqueKyRunLoop()
     close(fWakeDescriptor);
 }
 
+// A mode keeps the name that it was made with when that is immutable, and callers mostly name it with the same
+// constant: so the names' addresses are compared before their texts.
 Mode* OpaqueKyRunLoop::FindMode(KyStringRef inName)
 {
-    const auto found = std::ranges::find_if(fModes, [&](const Mode& inMode) { return KyEqual(inMode.fName, inName); });
+    auto found = std::ranges::find_if(fModes, [&](const Mode& inMode) { return inMode.fName == inName; });
+    if (found == fModes.end())
+        found = std::ranges::find_if(fModes, [&](const Mode& inMode) { return KyEqual(inMode.fName, inName); });
     return found != fModes.end() ? &*found : nullptr;
 }
 
