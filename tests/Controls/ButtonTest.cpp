@@ -34,23 +34,6 @@ protected:
         return Desk::Pixels(area);
     }
 
-    /// An encoding and a decoding of a view, which is then not in any window.
-    static Ref<KyTypeRef> RoundTrip(ControlRef inControl)
-    {
-        Ref<PxArchiveRef> writer, reader;
-        Ref<KyDataRef> data;
-        Ref<KyTypeRef> decoded;
-        PxArchiveCreateForEncoding(writer.Out());
-        EXPECT_EQ(PxArchiveEncodeKyType(writer, KYSTR("view"), inControl), noErr);
-        PxArchiveCopyEncodedData(writer, data.Out());
-        PxArchiveCreateForDecoding(data, 0, reader.Out());
-        EXPECT_EQ(PxArchiveCopyDecodedKyType(reader, KYSTR("view"), decoded.Out()), noErr);
-        return decoded;
-    }
-    static ControlRef AsControl(const Ref<KyTypeRef>& inView)
-    {
-        return static_cast<ControlRef>(const_cast<void*>(inView.Get()));
-    }
     static Ref<DwImageRef> MakeImage()
     {
         const auto context = Adopted(

@@ -176,15 +176,9 @@ TEST_P(ClockTest, FlagsGiveTheBehaviourAndTheTypeSurvivesAnArchive)
             c.live ? noErr : kDataNotSupportedErr)
             << c.type;
 
-        Ref<PxArchiveRef> writer, reader;
-        Ref<KyDataRef> data;
-        Ref<KyTypeRef> decoded;
-        PxArchiveCreateForEncoding(writer.Out());
-        ASSERT_EQ(PxArchiveEncodeKyType(writer, KYSTR("clock"), clock), noErr);
-        PxArchiveCopyEncodedData(writer, data.Out());
-        PxArchiveCreateForDecoding(data, 0, reader.Out());
-        ASSERT_EQ(PxArchiveCopyDecodedKyType(reader, KYSTR("clock"), decoded.Out()), noErr);
-        const auto copy = static_cast<ControlRef>(const_cast<void*>(decoded.Get()));
+        const Ref<KyTypeRef> decoded = RoundTrip(clock, KYSTR("clock"));
+        ASSERT_NE(decoded.Get(), nullptr) << c.type;
+        const ControlRef copy = AsControl(decoded);
         const LongDateRec before = DateOf(clock, marked), after = DateOf(copy, marked);
         EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << c.type;
         GetControlFeatures(copy, &features);

@@ -93,23 +93,6 @@ protected:
             OffsetRect(&bounds, frame.left, frame.top);
         return ToPxRect(bounds);
     }
-
-    static Ref<KyTypeRef> RoundTrip(ControlRef inView)
-    {
-        Ref<PxArchiveRef> writer, reader;
-        Ref<KyDataRef> data;
-        Ref<KyTypeRef> decoded;
-        PxArchiveCreateForEncoding(writer.Out());
-        EXPECT_EQ(PxArchiveEncodeKyType(writer, KYSTR("view"), inView), noErr);
-        PxArchiveCopyEncodedData(writer, data.Out());
-        PxArchiveCreateForDecoding(data, 0, reader.Out());
-        EXPECT_EQ(PxArchiveCopyDecodedKyType(reader, KYSTR("view"), decoded.Out()), noErr);
-        return decoded;
-    }
-    static ControlRef AsControl(const Ref<KyTypeRef>& inObject)
-    {
-        return static_cast<ControlRef>(const_cast<void*>(inObject.Get()));
-    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Compositing, ContainerTest, testing::Bool());

@@ -100,25 +100,6 @@ protected:
 
     static PxObjectRef AsObject(ControlRef inControl) { return reinterpret_cast<PxObjectRef>(inControl); }
 
-    /// Writes the control into an archive and reads it back.
-    static Ref<KyTypeRef> RoundTrip(ControlRef inControl)
-    {
-        Ref<PxArchiveRef> writer, reader;
-        Ref<KyDataRef> data;
-        Ref<KyTypeRef> decoded;
-        PxArchiveCreateForEncoding(writer.Out());
-        EXPECT_EQ(PxArchiveEncodeKyType(writer, KYSTR("view"), inControl), noErr);
-        PxArchiveCopyEncodedData(writer, data.Out());
-        PxArchiveCreateForDecoding(data, 0, reader.Out());
-        EXPECT_EQ(PxArchiveCopyDecodedKyType(reader, KYSTR("view"), decoded.Out()), noErr);
-        return decoded;
-    }
-
-    static ControlRef AsControl(const Ref<KyTypeRef>& inObject)
-    {
-        return static_cast<ControlRef>(const_cast<void*>(inObject.Get()));
-    }
-
     /// Counts the drawings of a control from now on.
     int* CountDraws(ControlRef inControl)
     {

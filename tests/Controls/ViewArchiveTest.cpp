@@ -20,15 +20,9 @@ TEST_F(ViewTest, StateLayoutAndPersistentPropertiesSurviveAnArchive)
     PxViewSetLayoutInfo(view, &layout);
     PxViewSuspendLayout(view);
 
-    Ref<PxArchiveRef> encoder, decoder;
-    Ref<KyDataRef> data;
-    Ref<KyTypeRef> decoded;
-    PxArchiveCreateForEncoding(encoder.Out());
-    ASSERT_EQ(PxArchiveEncodeKyType(encoder, KYSTR("view"), view), noErr);
-    PxArchiveCopyEncodedData(encoder, data.Out());
-    PxArchiveCreateForDecoding(data, 0, decoder.Out());
-    ASSERT_EQ(PxArchiveCopyDecodedKyType(decoder, KYSTR("view"), decoded.Out()), noErr);
-    const auto copy = static_cast<PxViewRef>(const_cast<void*>(decoded.Get()));
+    const Ref<KyTypeRef> decoded = RoundTrip(view);
+    ASSERT_NE(decoded.Get(), nullptr);
+    const PxViewRef copy = AsControl(decoded);
 
     EXPECT_EQ(FrameOf(copy), Box(10, 20, 100, 50));
     EXPECT_EQ(PxViewGetValue(copy), 40000);

@@ -88,6 +88,25 @@ protected:
         return frame;
     }
 
+    /// Writes a view into an archive under a key and reads it back: the copy is in no window.
+    static Ref<KyTypeRef> RoundTrip(PxViewRef inView, KyStringRef inKey = KYSTR("view"))
+    {
+        Ref<PxArchiveRef> writer, reader;
+        Ref<KyDataRef> data;
+        Ref<KyTypeRef> decoded;
+        PxArchiveCreateForEncoding(writer.Out());
+        EXPECT_EQ(PxArchiveEncodeKyType(writer, inKey, inView), noErr);
+        PxArchiveCopyEncodedData(writer, data.Out());
+        PxArchiveCreateForDecoding(data, 0, reader.Out());
+        EXPECT_EQ(PxArchiveCopyDecodedKyType(reader, inKey, decoded.Out()), noErr);
+        return decoded;
+    }
+
+    static PxViewRef AsControl(const Ref<KyTypeRef>& inObject)
+    {
+        return static_cast<PxViewRef>(const_cast<void*>(inObject.Get()));
+    }
+
     Log fLog;
 
 private:
