@@ -1,6 +1,7 @@
 // Scroll bars, sliders, little arrows, progress bars and chasing arrows, used as a person uses them, in both kinds of
 // window.
 
+#include "Accessibility/AccessibilityServer.h"
 #include "InputTest.h"
 #include "Support/KyValues.h"
 
@@ -319,6 +320,44 @@ TEST_P(IndicatorTest, AccessibleValueThatIsNoNumberChangesNothing)
     EXPECT_EQ(GetControl32BitValue(wide), 2000000000);
     EXPECT_EQ(SetValue(wide, MakeNumber(-1.0)), noErr);
     EXPECT_EQ(GetControl32BitValue(wide), -2000000000);
+}
+
+TEST_P(IndicatorTest, OnlyTheValueOfARangeIsSettableByAccessibility)
+{
+    ControlRef slider = nullptr, empty = nullptr;
+    const Rect below { 60, 60, 75, 260 };
+    ASSERT_EQ(CreateScrollBarControl(fWindow, &kVertical, 5, 0, 100, 10, false, nullptr, &fControl), noErr);
+    ASSERT_EQ(CreateScrollBarControl(fWindow, &below, 5, 5, 5, 10, false, nullptr, &empty), noErr);
+    ASSERT_EQ(CreateSliderControl(fWindow, &kHorizontal, 7, 0, 100, 0, 0, true, nullptr, &slider), noErr);
+    const auto settable = [](ControlRef inControl, UInt64 inPart, KyStringRef inName) {
+        const auto element = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(AsObject(inControl), inPart));
+        Boolean answer = true;
+        const OSStatus status = PlexkitIsUIElementAttributeSettable(element, inName, &answer);
+        return status == noErr ? std::optional<bool>(answer) : std::nullopt;
+    };
+    constexpr UInt64 kThumb = kThemeTrackPartThumb;
+    constexpr UInt64 kSliderThumb = 1;
+    struct Case {
+        ControlRef control;
+        UInt64 part;
+        KyStringRef name;
+        std::optional<bool> settable;
+    };
+    const Case cases[] = {
+        { fControl, 0, KYSTR("AXValue"), true },
+        { empty, 0, KYSTR("AXValue"), false },
+        { slider, 0, KYSTR("AXValue"), true },
+        { fControl, 0, KYSTR("AXMinValue"), false },
+        { slider, 0, KYSTR("AXMaxValue"), false },
+        { empty, 0, KYSTR("AXOrientation"), false },
+        { slider, 0, KYSTR("AXOrientation"), false },
+        { fControl, kThumb, KYSTR("AXPosition"), false },
+        { slider, kSliderThumb, KYSTR("AXSize"), false },
+        { slider, kSliderThumb + 1, KYSTR("AXValue"), std::nullopt },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(settable(c.control, c.part, c.name), c.settable)
+            << KyStringGetCStringPtr(c.name, 0) << " of part " << c.part;
 }
 
 TEST_P(IndicatorTest, ScrollBarArchiveKeepsLiveTrackingAndArrows)
