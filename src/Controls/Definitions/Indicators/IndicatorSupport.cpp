@@ -61,6 +61,23 @@ bool IsPartAttribute(UInt32 inAttributeID)
     }
 }
 
+bool AnswerRangeAttributeSettable(UInt64 inIdentifier, UInt32 inAttributeID, bool inValueSettable, Boolean* outSettable)
+{
+    if (inIdentifier != 0) {
+        if (!IsPartAttribute(inAttributeID))
+            return false;
+        *outSettable = false;
+        return true;
+    }
+    switch (inAttributeID) {
+    case kAXAttributeValue: *outSettable = inValueSettable; return true;
+    case kAXAttributeMinValue:
+    case kAXAttributeMaxValue:
+    case kAXAttributeOrientation: *outSettable = false; return true;
+    default: return false;
+    }
+}
+
 OSStatus AnswerPartAttribute(
     PxView& inView, KyStringRef inName, UInt32 inAttributeID, const PxRect& inPartBounds, EventRef ioEvent)
 {

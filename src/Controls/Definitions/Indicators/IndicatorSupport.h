@@ -33,6 +33,11 @@ OSStatus CreatePartElement(const PxView& inView, UInt64 inIdentifier, AXUIElemen
 /// The attributes of a part element, which has no value of its own: the base names, then these.
 OSStatus AppendPartAttributeNames(PxView& inView, UInt64 inIdentifier, KyMutableArrayRef ioNames);
 bool IsPartAttribute(UInt32 inAttributeID);
+/// Whether a range indicator or a part of it lets a client set an attribute: the value only where inValueSettable;
+/// never the ends of the range, the orientation or a part's attributes. False, and nothing stored, for any other
+/// attribute, which the base class answers.
+bool AnswerRangeAttributeSettable(
+    UInt64 inIdentifier, UInt32 inAttributeID, bool inValueSettable, Boolean* outSettable);
 /// The window, the top element and the enabling are the view's; the position and the size are those of the part's
 /// rectangle, in the view's coordinates.
 OSStatus AnswerPartAttribute(

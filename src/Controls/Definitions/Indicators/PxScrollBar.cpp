@@ -597,18 +597,8 @@ OSStatus PxScrollBar::SetNamedAccessibleAttributeSelf(
 OSStatus PxScrollBar::IsNamedAccessibleAttributeSettableSelf(
     UInt64 inIdentifier, KyStringRef inName, UInt32 inAttributeID, Boolean* outSettable)
 {
-    if (inIdentifier == 0) {
-        switch (inAttributeID) {
-        case kAXAttributeValue: *outSettable = HasRange(); return noErr;
-        case kAXAttributeMinValue:
-        case kAXAttributeMaxValue:
-        case kAXAttributeOrientation: *outSettable = false; return noErr;
-        default: break;
-        }
-    } else if (IsPartAttribute(inAttributeID)) {
-        *outSettable = false;
+    if (AnswerRangeAttributeSettable(inIdentifier, inAttributeID, HasRange(), outSettable))
         return noErr;
-    }
     return PxView::IsNamedAccessibleAttributeSettableSelf(inIdentifier, inName, inAttributeID, outSettable);
 }
 

@@ -683,18 +683,8 @@ OSStatus PxSlider::IsNamedAccessibleAttributeSettableSelf(
 {
     if (inIdentifier > kThumbElement)
         return eventNotHandledErr;
-    if (inIdentifier == 0) {
-        switch (inAttributeID) {
-        case kAXAttributeValue: *outSettable = true; return noErr;
-        case kAXAttributeMinValue:
-        case kAXAttributeMaxValue:
-        case kAXAttributeOrientation: *outSettable = false; return noErr;
-        default: break;
-        }
-    } else if (IsPartAttribute(inAttributeID)) {
-        *outSettable = false;
+    if (AnswerRangeAttributeSettable(inIdentifier, inAttributeID, true, outSettable))
         return noErr;
-    }
     return PxView::IsNamedAccessibleAttributeSettableSelf(inIdentifier, inName, inAttributeID, outSettable);
 }
 
