@@ -662,6 +662,28 @@ TEST_P(ButtonTest, PushButtonIsAtLeastSeventyWideAndOfTheMetricHeight)
     }
 }
 
+TEST_P(ButtonTest, StructureOfAThemeButtonIsTheBackgroundThatTheThemeDraws)
+{
+    ControlRef arrows = nullptr;
+    const Rect arrowsBounds { 100, 20, 123, 33 };
+    ASSERT_EQ(CreatePushButtonControl(fWindow, &fBounds, KYSTR("Save"), &fControl), noErr);
+    ASSERT_EQ(CreateLittleArrowsControl(fWindow, &arrowsBounds, 5, 0, 10, 1, &arrows), noErr);
+    const std::pair<ControlRef, ThemeButtonKind> cases[] = { { fControl, kThemePushButton },
+        { arrows, kThemeIncDecButton } };
+    for (const auto& [control, kind] : cases) {
+        PxRect bounds {}, expected {}, structure {};
+        PxViewGetBounds(control, &bounds);
+        PxThemeButtonDrawInfo info {};
+        info.state = kThemeStateActive;
+        info.kind = kind;
+        ASSERT_EQ(PxThemeGetButtonBackgroundBounds(&bounds, &info, &expected), noErr);
+        Ref<PxShapeRef> shape;
+        ASSERT_EQ(PxViewCopyShape(control, kControlStructureMetaPart, shape.Out()), noErr);
+        EXPECT_EQ(*PxShapeGetBounds(shape, &structure), expected) << kind;
+        EXPECT_FALSE(DwRectEqualToRect(expected, bounds)) << kind;
+    }
+}
+
 TEST_P(ButtonTest, CheckGroupBoxIsHitOnlyOnItsTitleAndSpacePressesTheFocus)
 {
     const Rect area { 20, 20, 120, 200 };
