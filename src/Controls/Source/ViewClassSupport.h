@@ -4,6 +4,8 @@
 #include "Controls/Source/PxViewInternal.h"
 #include "Support/Numeric.h"
 
+#include <Plexa/ThemeButtons.h>
+
 #include <cstring>
 
 /// Answers GetDataSelf with a value. The size is always stored; a null buffer asks for nothing more.
@@ -66,6 +68,10 @@ OSStatus SetViewData(ControlRef inView, OSType inTag, const T& inValue, ControlP
 /// Answers GetPartRegionOrShapeSelf in the form that was asked for.
 OSStatus AnswerPartShape(const Shape& inArea, RgnHandle ioRegion, PxShapeRef* outShape);
 OSStatus AnswerPartShape(const PxRect& inArea, RgnHandle ioRegion, PxShapeRef* outShape);
+/// Answers it with the background of a theme button, which may be more than the bounds. The label names a failure
+/// of the theme in the report.
+OSStatus AnswerButtonBackground(const PxRect& inBounds, const PxThemeButtonDrawInfo& inInfo, const char* inLabel,
+    RgnHandle ioRegion, PxShapeRef* outShape);
 
 /// The context that a hook was given or, when that is null, one for the current port until the end of the scope.
 /// It is null if none can be made.

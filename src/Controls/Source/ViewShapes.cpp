@@ -78,6 +78,14 @@ OSStatus AnswerPartShape(const PxRect& inArea, RgnHandle ioRegion, PxShapeRef* o
     return noErr;
 }
 
+OSStatus AnswerButtonBackground(const PxRect& inBounds, const PxThemeButtonDrawInfo& inInfo, const char* inLabel,
+    RgnHandle ioRegion, PxShapeRef* outShape)
+{
+    PxRect area {};
+    PX_TRY(PxThemeGetButtonBackgroundBounds(&inBounds, &inInfo, &area), inLabel);
+    return AnswerPartShape(area, ioRegion, outShape);
+}
+
 OSStatus PxView::GetPartRegionOrShapeSelf(ControlPartCode inPart, RgnHandle ioRegion, PxShapeRef* outShape)
 {
     switch (inPart) {

@@ -36,11 +36,8 @@ OSStatus PxThemeButton::GetPartRegionOrShapeSelf(ControlPartCode inPart, RgnHand
 {
     if (inPart != kControlStructureMetaPart)
         return PxView::GetPartRegionOrShapeSelf(inPart, ioRegion, outShape);
-    const PxRect bounds = GetBounds();
-    const PxThemeButtonDrawInfo info = GetThemeButtonDrawInfo();
-    PxRect area {};
-    PX_TRY(PxThemeGetButtonBackgroundBounds(&bounds, &info, &area), "GetPartRegionOrShapeSelf_CantGetButtonShape");
-    return AnswerPartShape(area, ioRegion, outShape);
+    return AnswerButtonBackground(
+        GetBounds(), GetThemeButtonDrawInfo(), "GetPartRegionOrShapeSelf_CantGetButtonShape", ioRegion, outShape);
 }
 
 PxThemeButtonDrawInfo PxThemeButton::MakeDrawInfo(ThemeButtonKind inKind)

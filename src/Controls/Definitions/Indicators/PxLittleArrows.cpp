@@ -185,11 +185,8 @@ OSStatus PxLittleArrows::GetPartRegionOrShapeSelf(ControlPartCode inPart, RgnHan
 {
     if (inPart != kControlStructureMetaPart)
         return PxView::GetPartRegionOrShapeSelf(inPart, ioRegion, outShape);
-    const PxRect bounds = GetBounds();
-    const PxThemeButtonDrawInfo info = GetButtonInfo();
-    PxRect area {};
-    PX_TRY(PxThemeGetButtonBackgroundBounds(&bounds, &info, &area), "GetPartRegionOrShapeSelf_CantGetBackgroundBounds");
-    return AnswerPartShape(area, ioRegion, outShape);
+    return AnswerButtonBackground(
+        GetBounds(), GetButtonInfo(), "GetPartRegionOrShapeSelf_CantGetBackgroundBounds", ioRegion, outShape);
 }
 
 void PxLittleArrows::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inContext)
