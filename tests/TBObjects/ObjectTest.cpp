@@ -203,6 +203,27 @@ TEST(ObjectTest, AuxiliaryAttributesAreListedAndRead)
     EXPECT_EQ(ask(kEventAccessibleGetNamedAttribute, kEventParamAccessibleAttributeName, KYSTR("AXHelp")), "hint");
 }
 
+TEST(ObjectTest, FlagsAndCustomDataAreKeptOnAnObjectAndRefusedWithoutOne)
+{
+    const auto object = Create(Plank::GetClassID());
+    const auto custom = MakeMutableDictionary();
+    for (const PxObjectRef target : { object.Get(), static_cast<PxObjectRef>(nullptr) }) {
+        const OSStatus expected = target != nullptr ? noErr : paramErr;
+        EXPECT_EQ(PxObjectSetArchivingIgnored(target, true), expected);
+        EXPECT_EQ(PxObjectSetAccessibilityIgnored(target, true), expected);
+        EXPECT_EQ(PxObjectSetCustomArchiveData(target, custom), expected);
+    }
+    EXPECT_TRUE(PxObjectIsArchivingIgnored(object));
+    EXPECT_TRUE(PxObjectIsAccessibilityIgnored(object));
+    Ref<KyDictionaryRef> kept;
+    ASSERT_EQ(PxObjectCopyCustomArchiveData(object, kept.Out()), noErr);
+    EXPECT_TRUE(KyEqual(kept, custom));
+    EXPECT_EQ(PxObjectSetArchivingIgnored(object, false), noErr);
+    EXPECT_EQ(PxObjectSetAccessibilityIgnored(object, false), noErr);
+    EXPECT_FALSE(PxObjectIsArchivingIgnored(object));
+    EXPECT_FALSE(PxObjectIsAccessibilityIgnored(object));
+}
+
 TEST(ObjectTest, AContainmentOverrideEndsWithEitherObject)
 {
     auto parent = Create(Plank::GetClassID()), first = Create(Plank::GetClassID()),
