@@ -28,6 +28,17 @@ PxObject* ObjectOf(PxObjectRef inRef)
     return object;
 }
 
+/// Sets a field of a live object; paramErr, with a report, for a reference that is not live.
+template<auto kSet, typename T>
+OSStatus SetOnObject(PxObjectRef inRef, T inValue)
+{
+    PxObject* const object = ObjectOf(inRef);
+    if (object == nullptr)
+        return paramErr;
+    (object->*kSet)(inValue);
+    return noErr;
+}
+
 /// Null, with a report, for an identifier that is not registered.
 const PxObjectClass* ClassOf(KyStringRef inClassID)
 {
@@ -101,11 +112,7 @@ void PxObjectPrintDebugInfo(PxObjectRef inObject)
 
 OSStatus PxObjectSetArchivingIgnored(PxObjectRef inObject, Boolean inIgnored)
 {
-    PxObject* const object = ObjectOf(inObject);
-    if (object == nullptr)
-        return paramErr;
-    object->SetArchivingIgnored(inIgnored);
-    return noErr;
+    return SetOnObject<&PxObject::SetArchivingIgnored>(inObject, inIgnored);
 }
 
 Boolean PxObjectIsArchivingIgnored(PxObjectRef inObject)
@@ -116,11 +123,7 @@ Boolean PxObjectIsArchivingIgnored(PxObjectRef inObject)
 
 OSStatus PxObjectSetCustomArchiveData(PxObjectRef inObject, KyDictionaryRef inCustomData)
 {
-    PxObject* const object = ObjectOf(inObject);
-    if (object == nullptr)
-        return paramErr;
-    object->SetCustomArchiveData(inCustomData);
-    return noErr;
+    return SetOnObject<&PxObject::SetCustomArchiveData>(inObject, inCustomData);
 }
 
 OSStatus PxObjectCopyCustomArchiveData(PxObjectRef inObject, KyDictionaryRef* outCustomData)
@@ -156,11 +159,7 @@ KyStringRef _PxObjectCopyDescription(PxObjectRef inObject)
 
 OSStatus PxObjectSetAccessibilityIgnored(PxObjectRef inObject, Boolean inIgnored)
 {
-    PxObject* const object = ObjectOf(inObject);
-    if (object == nullptr)
-        return paramErr;
-    object->SetAccessibilityIgnored(inIgnored);
-    return noErr;
+    return SetOnObject<&PxObject::SetAccessibilityIgnored>(inObject, inIgnored);
 }
 
 Boolean PxObjectIsAccessibilityIgnored(PxObjectRef inObject)
