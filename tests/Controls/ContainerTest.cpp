@@ -247,6 +247,7 @@ TEST_P(ContainerTest, TabInfoNamesAndReenablesATab)
     } errors[] = {
         { 2, sizeof(ControlTabInfoRec), 1, kDataVersionNotSupportedErr },
         { kControlTabInfoVersionOne, sizeof(SInt32), 1, kDataSizeMismatchErr },
+        { kControlTabInfoVersionZero, sizeof(char), 1, kDataSizeMismatchErr },
         { kControlTabInfoVersionZero, sizeof(ControlTabInfoRec), 3, kInvalidPartCodeErr },
     };
     for (const auto& e : errors) {
