@@ -67,6 +67,18 @@ ControlSize ValidTabSize(SInt32 inSize)
                                                                      : ControlSize { kControlSizeNormal };
 }
 
+/// The version that a tab's information starts with: kDataSizeMismatchErr when the buffer is too short to hold one,
+/// kDataVersionNotSupportedErr when it is neither zero nor one.
+OSStatus ReadTabInfoVersion(Size inSize, const void* inBuffer, SInt16* outVersion)
+{
+    if (inSize < static_cast<Size>(sizeof(SInt16)))
+        return kDataSizeMismatchErr;
+    std::memcpy(outVersion, inBuffer, sizeof(SInt16));
+    return *outVersion == kControlTabInfoVersionZero || *outVersion == kControlTabInfoVersionOne
+        ? noErr
+        : kDataVersionNotSupportedErr;
+}
+
 SInt32 Metric(ThemeMetric inMetric)
 {
     SInt32 value = 0;
@@ -437,12 +449,8 @@ OSStatus PxTabbedView::GetTabInfo(ControlPartCode inTab, Size inSize, Size* outS
     StoreIfWanted(outSize, sizeof(ControlTabInfoRec));
     if (outBuffer == nullptr)
         return noErr;
-    if (inSize < static_cast<Size>(sizeof(SInt16)))
-        return kDataSizeMismatchErr;
     SInt16 version = 0;
-    std::memcpy(&version, outBuffer, sizeof(version));
-    if (version != kControlTabInfoVersionZero && version != kControlTabInfoVersionOne)
-        return kDataVersionNotSupportedErr;
+    PX_PROPAGATE(ReadTabInfoVersion(inSize, outBuffer, &version));
     const TabEntry* entry = EntryOf(inTab);
     if (entry == nullptr)
         return kInvalidPartCodeErr;
@@ -471,12 +479,8 @@ OSStatus PxTabbedView::SetTabInfo(ControlPartCode inTab, Size inSize, const void
 {
     if (inData == nullptr)
         return noErr;
-    if (inSize < static_cast<Size>(sizeof(SInt16)))
-        return kDataSizeMismatchErr;
     SInt16 version = 0;
-    std::memcpy(&version, inData, sizeof(version));
-    if (version != kControlTabInfoVersionZero && version != kControlTabInfoVersionOne)
-        return kDataVersionNotSupportedErr;
+    PX_PROPAGATE(ReadTabInfoVersion(inSize, inData, &version));
     if (EntryOf(inTab) == nullptr)
         return kInvalidPartCodeErr;
 
