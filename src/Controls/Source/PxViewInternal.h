@@ -130,6 +130,11 @@ public:
     void ActivateInterface(Interface inGroup);
     /// Only kUserSession can be deactivated.
     void DeactivateInterface(Interface inGroup);
+    /// An animated view hears of the user session only while it animates.
+    void ListenToUserSession(bool inListen)
+    {
+        inListen ? ActivateInterface(kUserSession) : DeactivateInterface(kUserSession);
+    }
     void RequestNotification(Notification inNotification);
     /// Whether a handler newer than the view's own takes the event.
     bool IsOurHandlerOverridden(OverrideFlag inFlag, UInt32 inClass, UInt32 inKind);

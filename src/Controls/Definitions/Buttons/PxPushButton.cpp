@@ -258,10 +258,7 @@ void PxPushButton::SetDefault(bool inDefault)
     if (std::exchange(fDefault, inDefault) == inDefault)
         return;
     SyncDefaultButtonAnimationTimer(true);
-    if (fDefault)
-        ActivateInterface(kUserSession);
-    else
-        DeactivateInterface(kUserSession);
+    ListenToUserSession(fDefault);
 }
 
 void PxPushButton::SetIsMetal(bool inIsMetal)

@@ -117,10 +117,7 @@ void PxChasingArrows::SetAnimating(bool inAnimate)
 {
     if (std::exchange(fAnimate, inAnimate) == inAnimate)
         return;
-    if (inAnimate)
-        ActivateInterface(kUserSession);
-    else
-        DeactivateInterface(kUserSession);
+    ListenToUserSession(inAnimate);
     SyncAnimationTimer(true);
 }
 

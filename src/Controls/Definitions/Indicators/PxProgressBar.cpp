@@ -179,10 +179,7 @@ void PxProgressBar::SetAnimating(bool inAnimate)
     if (std::exchange(fAnimate, inAnimate) == inAnimate)
         return;
     SyncAnimationTimer(true);
-    if (inAnimate)
-        ActivateInterface(kUserSession);
-    else
-        DeactivateInterface(kUserSession);
+    ListenToUserSession(inAnimate);
 }
 
 PxThemeTrackDrawInfo PxProgressBar::SetupTrackInfo() const
