@@ -12,6 +12,7 @@
 #include <Plexa/Plexa.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -34,6 +35,19 @@ protected:
         return Desk::Pixels(area);
     }
 
+    /// A radio group as fControl, with a button on each of the first three rows.
+    std::array<ControlRef, 3> MakeRadioGroup()
+    {
+        const Rect area { 0, 0, 200, 200 };
+        CreateRadioGroupControl(fWindow, &area, &fControl);
+        std::array<ControlRef, 3> buttons {};
+        for (size_t row = 0; row < buttons.size(); ++row) {
+            const Rect bounds = Row(static_cast<int>(row));
+            CreateRadioButtonControl(fWindow, &bounds, KYSTR("Choice"), 0, false, &buttons[row]);
+            EmbedControl(buttons[row], fControl);
+        }
+        return buttons;
+    }
     static Ref<DwImageRef> MakeImage()
     {
         const auto context = Adopted(
@@ -104,14 +118,7 @@ TEST_P(ButtonTest, ClicksToggle)
 
 TEST_P(ButtonTest, RadioGroupKeepsOneOnAndRenumbers)
 {
-    const Rect area { 0, 0, 200, 200 };
-    CreateRadioGroupControl(fWindow, &area, &fControl);
-    ControlRef buttons[3] {};
-    for (int row = 0; row < 3; ++row) {
-        const Rect bounds = Row(row);
-        CreateRadioButtonControl(fWindow, &bounds, KYSTR("Choice"), 0, false, &buttons[row]);
-        EmbedControl(buttons[row], fControl);
-    }
+    const auto buttons = MakeRadioGroup();
     EXPECT_EQ(GetControl32BitValue(buttons[0]), kViewValueOn);
     fDesk.Click(OnRow(2)).Run();
     EXPECT_EQ(GetControl32BitValue(fControl), 3);
@@ -724,14 +731,7 @@ TEST_P(ButtonTest, CheckGroupBoxIsHitOnlyOnItsTitleAndSpacePressesTheFocus)
 
 TEST_P(ButtonTest, RadioGroupShowsMixedAndLightsButtonsThatDoNotToggle)
 {
-    const Rect area { 0, 0, 200, 200 };
-    CreateRadioGroupControl(fWindow, &area, &fControl);
-    ControlRef buttons[3] {};
-    for (int row = 0; row < 3; ++row) {
-        const Rect bounds = Row(row);
-        CreateRadioButtonControl(fWindow, &bounds, KYSTR("Choice"), 0, false, &buttons[row]);
-        EmbedControl(buttons[row], fControl);
-    }
+    const auto buttons = MakeRadioGroup();
     SetControl32BitValue(fControl, -1);
     EXPECT_EQ(GetControl32BitValue(buttons[0]), kViewValueMixed);
     EXPECT_EQ(GetControl32BitValue(buttons[1]), kViewValueOff);
