@@ -24,19 +24,6 @@
 
 namespace {
 
-enum : UInt32 {
-    kDocumentFrame = 1,
-    kMovableModalFrame = 2,
-    kFloatingFrame = 3,
-    kSideFloatingFrame = 4,
-};
-
-enum : UInt32 {
-    kPlainViewClear = 0,
-    kPlainViewSimple = 1,
-    kPlainViewDialog = 2,
-};
-
 using RootViewMaker = OSStatus (*)(ControlRef* outView);
 
 template<auto Create, auto Argument>
@@ -61,31 +48,32 @@ Recipe RecipeFor(SInt16 inProcID, WindowAttributes inAttributes)
     switch (inProcID) {
     case kWindowPlainDialogProc:
     case kWindowSimpleFrameProc:
-        return viewIfCompositing(MakeView<CreatePlainWindowView, kPlainViewDialog>, kPlainDialogDef);
+        return viewIfCompositing(MakeView<CreatePlainWindowView, kPlainWindowViewFramed>, kPlainDialogDef);
     case kWindowShadowDialogProc: return { kAltPlainDialogDef };
     case kWindowModalDialogProc: return { kModalDialogDef };
     case kWindowMovableModalDialogProc:
     case kWindowMovableAlertProc:
-    case kWindowMovableModalGrowProc: return { kPxViewWrapperDef, MakeView<CreateWindowFrameView, kMovableModalFrame> };
+    case kWindowMovableModalGrowProc: return { kPxViewWrapperDef, MakeView<CreateWindowFrameView, kModalFrameType> };
     case kWindowAlertProc: return { kModalAlertDef };
     case kWindowSheetProc:
     case kWindowSheetAlertProc: return { kPxViewWrapperDef, CreateSheetWindowView };
     case kWindowSimpleProc:
-        return viewIfCompositing(MakeView<CreatePlainWindowView, kPlainViewSimple>, kSimpleFrameDef);
+        return viewIfCompositing(MakeView<CreatePlainWindowView, kPlainWindowViewFrameless>, kSimpleFrameDef);
     case kWindowOverlayProc:
-        return viewIfCompositing(MakeView<CreatePlainWindowView, kPlainViewClear>, kOverlayWindowDef);
+        return viewIfCompositing(MakeView<CreatePlainWindowView, kPlainWindowViewTransparent>, kOverlayWindowDef);
     case kWindowSelectionProc: return { kSelectionWindowDef };
-    case kWindowFramelessProc: return viewIfCompositing(MakeView<CreatePlainWindowView, kPlainViewClear>, std::nullopt);
+    case kWindowFramelessProc:
+        return viewIfCompositing(MakeView<CreatePlainWindowView, kPlainWindowViewTransparent>, std::nullopt);
     case kWindowDrawerProc: return { kDrawerWindowDef, CreateDrawerFrameView };
     case kWindowMenuProc: return viewIfCompositing(MakeView<CreateMenuWindowView, nullptr>, kSimpleFrameDef);
     case kWindowMenuBarProc: return { kPxViewWrapperDef, CreateMenuBarFrameView };
-    case kWindowTearOffMenuProc: return { kPxViewWrapperDef, MakeView<CreateWindowFrameView, kFloatingFrame> };
+    case kWindowTearOffMenuProc: return { kPxViewWrapperDef, MakeView<CreateWindowFrameView, kUtilityFrameType> };
     }
     switch (ProcIDToResourceID(inProcID)) {
-    case kDocumentDefinitionResID: return { kPxViewWrapperDef, MakeView<CreateWindowFrameView, kDocumentFrame> };
-    case kFloatingDefinitionResID: return { kPxViewWrapperDef, MakeView<CreateWindowFrameView, kFloatingFrame> };
+    case kDocumentDefinitionResID: return { kPxViewWrapperDef, MakeView<CreateWindowFrameView, kDocumentFrameType> };
+    case kFloatingDefinitionResID: return { kPxViewWrapperDef, MakeView<CreateWindowFrameView, kUtilityFrameType> };
     case kSideFloatingDefinitionResID:
-        return { kPxViewWrapperDef, MakeView<CreateWindowFrameView, kSideFloatingFrame> };
+        return { kPxViewWrapperDef, MakeView<CreateWindowFrameView, kSideUtilityFrameType> };
     default: return { kClassicWDEFAdapter };
     }
 }
