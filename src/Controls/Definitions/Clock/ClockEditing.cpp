@@ -9,23 +9,11 @@
 #include <Plexa/Application.h>
 #include <Plexa/Controls.h>
 #include <Plexa/EventLoop.h>
+#include <Plexa/KeyCodes.h>
 
 #include <cstring>
 
 namespace {
-
-enum : UniChar {
-    kEnterCharCode = 3,
-    kBackspaceCharCode = 8,
-    kTabCharCode = 9,
-    kReturnCharCode = 13,
-    kEscapeCharCode = 27,
-    kLeftArrowCharCode = 28,
-    kRightArrowCharCode = 29,
-    kUpArrowCharCode = 30,
-    kDownArrowCharCode = 31,
-    kDeleteCharCode = 127,
-};
 
 constexpr UInt32 kArrowRepeatTicks = 10;
 constexpr SInt16 kDecimalBase = 10;

@@ -3,6 +3,7 @@
 #include "Controls/Definitions/General/PxFocusableView.h"
 #include "Controls/Definitions/Indicators/IndicatorSupport.h"
 
+#include <Plexa/KeyCodes.h>
 #include <Plexa/LittleArrows.h>
 #include <Plexa/Private/BuiltInClassesPrivate.h>
 #include <Plexa/ThemeButtons.h>
@@ -15,8 +16,6 @@ constexpr EventParamName kEventParamIncrement = 'incr';
 constexpr UInt32 kLittleArrowsBehaviors = kControlSupportsCalcBestRect | kControlInvertsUpDownMeaning;
 constexpr ControlPartCode kFocusPart = 10;
 constexpr ThemeDrawState kLowerHalfPressed = 0x20000000;
-constexpr UniChar kUpArrowChar = 30;
-constexpr UniChar kDownArrowChar = 31;
 
 enum Element : UInt64 {
     kArrowsElement,
@@ -202,9 +201,9 @@ void PxLittleArrows::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inContex
 
 bool PxLittleArrows::AcceptTextInputSelf(UniChar inChar, UInt32, EventRef)
 {
-    if (inChar != kUpArrowChar && inChar != kDownArrowChar)
+    if (inChar != kUpArrowCharCode && inChar != kDownArrowCharCode)
         return false;
-    const ControlPartCode part = inChar == kUpArrowChar ? kControlLittleArrowsUpPart : kControlLittleArrowsDownPart;
+    const ControlPartCode part = inChar == kUpArrowCharCode ? kControlLittleArrowsUpPart : kControlLittleArrowsDownPart;
     return SimulateClick(part, 0, nullptr) == noErr;
 }
 

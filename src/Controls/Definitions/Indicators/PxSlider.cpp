@@ -5,6 +5,7 @@
 #include "Events/EventOwners.h"
 #include "ToolboxUtils/Drawing/PortUtilities.h"
 
+#include <Plexa/KeyCodes.h>
 #include <Plexa/KeyboardEvents.h>
 #include <Plexa/Private/BuiltInClassesPrivate.h>
 #include <Plexa/Slider.h>
@@ -24,11 +25,6 @@ constexpr UInt32 kSliderBehaviors = kControlSupportsGhosting | kControlSupportsD
 constexpr float kSlopAlong = 100;
 constexpr float kSlopAcross = 20;
 constexpr UInt64 kThumbElement = 1;
-
-constexpr UniChar kLeftArrowChar = 28;
-constexpr UniChar kRightArrowChar = 29;
-constexpr UniChar kUpArrowChar = 30;
-constexpr UniChar kDownArrowChar = 31;
 
 constexpr EventTypeSpec kSliderEvents[] = {
     { kEventClassControl, kEventControlIndicatorMoved },
@@ -525,10 +521,10 @@ void PxSlider::SetRelativePosition(Point inOffset)
 bool PxSlider::AcceptTextInputSelf(UniChar inChar, UInt32, EventRef inEvent)
 {
     switch (inChar) {
-    case kUpArrowChar:
-    case kRightArrowChar: return Step(true, inEvent);
-    case kDownArrowChar:
-    case kLeftArrowChar: return Step(false, inEvent);
+    case kUpArrowCharCode:
+    case kRightArrowCharCode: return Step(true, inEvent);
+    case kDownArrowCharCode:
+    case kLeftArrowCharCode: return Step(false, inEvent);
     default: return false;
     }
 }
