@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Events/EventParameters.h"
+#include "Support/Archives.h"
 #include "Support/Desk.h"
 
 #include <Plexa/Private/Private.h>
@@ -91,15 +92,7 @@ protected:
     /// Writes a view into an archive under a key and reads it back: the copy is in no window.
     static Ref<KyTypeRef> RoundTrip(PxViewRef inView, KyStringRef inKey = KYSTR("view"))
     {
-        Ref<PxArchiveRef> writer, reader;
-        Ref<KyDataRef> data;
-        Ref<KyTypeRef> decoded;
-        PxArchiveCreateForEncoding(writer.Out());
-        EXPECT_EQ(PxArchiveEncodeKyType(writer, inKey, inView), noErr);
-        PxArchiveCopyEncodedData(writer, data.Out());
-        PxArchiveCreateForDecoding(data, 0, reader.Out());
-        EXPECT_EQ(PxArchiveCopyDecodedKyType(reader, inKey, decoded.Out()), noErr);
-        return decoded;
+        return ArchiveRoundTrip(inView, inKey);
     }
 
     static PxViewRef AsControl(const Ref<KyTypeRef>& inObject)

@@ -1,5 +1,6 @@
 // Items, links, commands and the forms in which a menu travels.
 #include "Menus/MenuFixture.h"
+#include "Support/Archives.h"
 
 #include <Platform/KyPreferences.h>
 
@@ -194,14 +195,8 @@ TEST_F(MenuModelTest, ArchiveKeepsVirtualKeysAndSubmenus)
     const MenuRef menu = Make("a;b", -300);
     SetMenuItemCommandKey(menu, 1, true, 36);
     SetMenuItemHierarchicalMenu(menu, 2, Make("inner"));
-    Ref<PxArchiveRef> archive;
-    Ref<KyDataRef> data;
-    Ref<KyTypeRef> decoded;
-    PxArchiveCreateForEncoding(archive.Out());
-    ASSERT_EQ(PxArchiveEncodeKyType(archive, KYSTR("menu"), menu), noErr);
-    PxArchiveCopyEncodedData(archive, data.Out());
-    PxArchiveCreateForDecoding(data, 0, archive.Out());
-    ASSERT_EQ(PxArchiveCopyDecodedKyType(archive, KYSTR("menu"), decoded.Out()), noErr);
+    const Ref<KyTypeRef> decoded = ArchiveRoundTrip(menu, KYSTR("menu"));
+    ASSERT_NE(decoded.Get(), nullptr);
     const auto copy = static_cast<MenuRef>(const_cast<void*>(decoded.Get()));
     UInt16 key = 0;
     GetMenuItemCommandKey(copy, 1, true, &key);

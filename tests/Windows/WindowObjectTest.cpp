@@ -1,5 +1,6 @@
 // Making, showing, activating and disposing of windows, and what is stored with them.
 
+#include "Support/Archives.h"
 #include "Support/KyValues.h"
 #include "WindowObjectFixture.h"
 
@@ -216,15 +217,8 @@ TEST_F(WindowObjectTest, ArchiveKeepsClassTitleAndLimits)
     SetWindowDefaultButton(window, button);
     PxObjectSetArchivingIgnored(reinterpret_cast<PxObjectRef>(window), false);
 
-    Ref<PxArchiveRef> archive;
-    Ref<KyDataRef> data;
-    ASSERT_EQ(PxArchiveCreateForEncoding(archive.Out()), noErr);
-    ASSERT_EQ(PxArchiveEncodeKyType(archive, KYSTR("window"), window), noErr);
-    ASSERT_EQ(PxArchiveCopyEncodedData(archive, data.Out()), noErr);
-    ASSERT_EQ(PxArchiveCreateForDecoding(data, 0, archive.Out()), noErr);
-    Ref<KyTypeRef> decoded;
-    ASSERT_EQ(PxArchiveCopyDecodedKyType(archive, KYSTR("window"), decoded.Out()), noErr);
-
+    const Ref<KyTypeRef> decoded = ArchiveRoundTrip(window, KYSTR("window"));
+    ASSERT_NE(decoded.Get(), nullptr);
     const auto copy = static_cast<WindowRef>(const_cast<void*>(decoded.Get()));
     PxSize limit {};
     GetWindowResizeLimits(copy, &limit, nullptr);
