@@ -154,7 +154,38 @@ TEST(ResourceTest, AHandleIsSharedUntilItIsDetachedOrDisposedOf)
     EXPECT_EQ(TextOf(detached), "text");
 }
 
-TEST(ResourceTest, AMappedFileIsReadInPlaceAndADamagedOneIsRefused)
+TEST(ResourceTest, AnIndexLongerThanItsFirstReadingIsReadWhole)
+{
+    constexpr int kCount = 3000; // With their names, far more index than one reading of the front takes.
+    std::vector<std::string> names, texts;
+    std::vector<RMResourceEntry> entries;
+    for (int id = 0; id < kCount; ++id) {
+        names.push_back(std::string(60, 'n') + std::to_string(id));
+        texts.push_back(id == 0 ? "" : "text " + std::to_string(id));
+    }
+    for (int id = 0; id < kCount; ++id)
+        entries.push_back({ 'note', ResID(id), names[id].c_str(), texts[id].data(), Size(texts[id].size()) });
+    const FSRef file = MakeResourceFile("long index", entries);
+    MappedResourceFileRef opened = nullptr;
+    ASSERT_EQ(RMOpenResourceFileRef(&file, 0, 0, &opened), noErr);
+    for (const int id : { 1, kCount / 2, kCount - 1 }) {
+        Size size = 0;
+        const auto* bytes = static_cast<const char*>(RMGetResource(opened, 'note', ResID(id), &size, 0));
+        EXPECT_EQ(std::string_view(bytes, size), texts[id]);
+    }
+    Size size = -1;
+    EXPECT_NE(RMGetResource(opened, 'note', 0, &size, 0), nullptr);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(ResError(), noErr);
+    RMCloseResourceFile(opened);
+
+    const ResFileRefNum refNum = FSOpenResFile(&file, fsRdPerm);
+    EXPECT_EQ(TextOf(Get1Resource('note', kCount - 1)), texts.back());
+    EXPECT_EQ(GetHandleSize(Get1Resource('note', 0)), 0);
+    CloseResFile(refNum);
+}
+
+TEST(ResourceTest, AFileIsReadOnRequestAndADamagedOneIsRefused)
 {
     const FSRef file =
         MakeResourceFile("whole", { { 'zzzz', 1, "odd", "abc", 3 }, { 'aaaa', 2, nullptr, "defgh", 5 } });

@@ -24,6 +24,7 @@ struct Resource {
     Handle handle = nullptr; ///< First, so that a handle's resource slot leads to its resource.
     StoredResource stored;
     ResFileRefNum home;
+    const ResourceFile* file; ///< Where the bytes are read from; none for the system file's, which are in memory.
 };
 
 struct ChainedFile {
@@ -33,7 +34,9 @@ struct ChainedFile {
 
     bool Add(const StoredResource& inStored)
     {
-        return resources.try_emplace({ inStored.type, inStored.id }, Resource { nullptr, inStored, refNum }).second;
+        return resources
+            .try_emplace({ inStored.type, inStored.id }, Resource { nullptr, inStored, refNum, mapping.get() })
+            .second;
     }
 
     auto OfType(ResType inType)
@@ -116,15 +119,23 @@ public:
 
     static OSErr Load(const Resource& inResource)
     {
-        const ByteSpan data = inResource.stored.data;
-        return *inResource.handle == nullptr ? PtrToXHand(data.data(), inResource.handle, data.size()) : OSErr(noErr);
+        if (*inResource.handle != nullptr)
+            return noErr;
+        const StoredResource& stored = inResource.stored;
+        if (inResource.file == nullptr)
+            return PtrToXHand(stored.bytes, inResource.handle, stored.size);
+        const auto bytes = std::make_unique_for_overwrite<UInt8[]>(stored.size);
+        if (!inResource.file->Read(stored, bytes.get()))
+            return mapReadErr;
+        return PtrToXHand(bytes.get(), inResource.handle, stored.size);
     }
 
     OSErr AddToSystemFile(const RMResourceEntry& inEntry)
     {
         const std::string& name = fSystemStorage.emplace_back(inEntry.name != nullptr ? inEntry.name : "");
         const std::string& data = fSystemStorage.emplace_back(TextOf(BytesOf(inEntry.data, inEntry.size)));
-        if (fFiles.back().Add({ inEntry.type, inEntry.id, name, BytesOf(data) }))
+        if (fFiles.back().Add({ inEntry.type, inEntry.id, name, 0, static_cast<UInt32>(data.size()),
+                reinterpret_cast<const UInt8*>(data.data()) }))
             return noErr;
         fSystemStorage.resize(fSystemStorage.size() - 2);
         return addResFailed;

@@ -7,13 +7,15 @@
 
 #include <fcntl.h>
 #include <set>
-#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr FourCharCode kFileSignature = 'rsc1';
 constexpr size_t kDataAlignment = 8;
+/// Most indexes fit in the first piece read.
+constexpr size_t kFirstIndexPiece = 64 * 1024;
 constexpr size_t kSmallestIndexEntry = sizeof(ResType) + sizeof(ResID) + 2 * sizeof(UInt32) + sizeof(UInt8);
 
 std::pair<ResType, ResID> KeyOf(const StoredResource& inResource)
@@ -40,55 +42,82 @@ OSErr ResourceFile::Open(const FSRef* inFile, std::unique_ptr<ResourceFile>& out
     const auto item = LocateFileRef(inFile);
     if (!item)
         return fnfErr;
-    const FileDescriptor descriptor(open(item->path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    FileDescriptor descriptor(open(item->path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat status;
     if (!descriptor.IsOpen() || fstat(descriptor.Get(), &status) != 0)
         return StatusFromErrno();
-    const void* mapping = status.st_size <= INT32_MAX
-        ? mmap(nullptr, status.st_size, PROT_READ, MAP_PRIVATE, descriptor.Get(), 0)
-        : MAP_FAILED;
-    if (mapping == MAP_FAILED)
+    if (status.st_size > INT32_MAX)
         return mapReadErr;
 
-    auto file = std::make_unique<ResourceFile>(BytesOf(mapping, status.st_size));
+    auto file = std::make_unique<ResourceFile>(std::move(descriptor), static_cast<UInt32>(status.st_size));
     if (!file->ReadIndex())
         return mapReadErr;
     outFile = std::move(file);
     return noErr;
 }
 
-OpaqueMappedResourceFile::~OpaqueMappedResourceFile()
-{
-    munmap(const_cast<UInt8*>(fMapping.data()), fMapping.size());
-}
-
 bool ResourceFile::ReadIndex()
 {
-    BigEndianReader index(fMapping);
-    BigEndianReader data(fMapping);
+    // Where the index ends shows only once it is read, so it is read in growing pieces from the front.
+    for (size_t piece = kFirstIndexPiece;; piece *= 2) {
+        fIndex.resize(std::min<size_t>(piece, fLength));
+        if (pread(fFile.Get(), fIndex.data(), fIndex.size(), 0) != static_cast<ssize_t>(fIndex.size()))
+            return false;
+        if (ReadIndexFrom(fIndex))
+            return true;
+        if (fIndex.size() == fLength)
+            return false;
+    }
+}
+
+bool ResourceFile::ReadIndexFrom(ByteSpan inStart)
+{
+    BigEndianReader index(inStart);
     const bool isSigned = index.Read<FourCharCode>() == kFileSignature;
     const UInt32 count = index.Read<UInt32>();
-    if (!isSigned || !index.Holds(count, kSmallestIndexEntry))
+    if (!index.Ok() || !isSigned || count > fLength / kSmallestIndexEntry)
         return false;
 
     fResources.resize(count);
     for (StoredResource& resource : fResources) {
         resource.type = index.Read<ResType>();
         resource.id = index.Read<ResID>();
-        data.Seek(index.Read<UInt32>());
-        if (data.Position() % kDataAlignment != 0)
-            return false;
-        resource.data = data.ReadBytes(index.Read<UInt32>());
+        resource.offset = index.Read<UInt32>();
+        resource.size = index.Read<UInt32>();
         resource.name = TextOf(index.ReadBytes(index.Read<UInt8>()));
+        if (resource.offset % kDataAlignment != 0 || UInt64(resource.offset) + resource.size > fLength)
+            return false;
     }
     std::ranges::sort(fResources, {}, KeyOf);
-    return index.Ok() && data.Ok() && std::ranges::adjacent_find(fResources, {}, KeyOf) == fResources.end();
+    return index.Ok() && std::ranges::adjacent_find(fResources, {}, KeyOf) == fResources.end();
 }
 
 const StoredResource* ResourceFile::Find(ResType inType, ResID inID) const
 {
     const auto found = std::ranges::equal_range(fResources, std::pair(inType, inID), {}, KeyOf);
     return found.empty() ? nullptr : &found.front();
+}
+
+bool ResourceFile::Read(const StoredResource& inResource, UInt8* outBytes) const
+{
+    const ssize_t wanted = inResource.size;
+    return inResource.size == 0 || pread(fFile.Get(), outBytes, inResource.size, inResource.offset) == wanted;
+}
+
+const UInt8* ResourceFile::Data(const StoredResource& inResource) const
+{
+    static constexpr UInt8 kNoData = 0;
+    if (inResource.size == 0)
+        return &kNoData;
+    const std::scoped_lock lock(fReadLock);
+    auto& bytes = fRead[{ inResource.offset, inResource.size }];
+    if (bytes == nullptr) {
+        auto read = std::make_unique_for_overwrite<UInt8[]>(inResource.size);
+        if (!Read(inResource, read.get()))
+            return nullptr;
+        bytes = std::move(read);
+    }
+    return bytes.get();
 }
 
 OSStatus RMOpenResourceFileRef(const FSRef* inFile, UInt32, UInt32, MappedResourceFileRef* outFile)
@@ -109,9 +138,10 @@ void RMCloseResourceFile(MappedResourceFileRef inFile)
 const void* RMGetResource(MappedResourceFileRef inFile, ResType inType, ResID inID, Size* outSize, UInt32)
 {
     const StoredResource* resource = inFile != nullptr ? inFile->Find(inType, inID) : nullptr;
-    gResourceError = resource != nullptr ? noErr : resNotFound;
-    StoreIfWanted(outSize, resource != nullptr ? resource->data.size() : 0);
-    return resource != nullptr ? resource->data.data() : nullptr;
+    const UInt8* data = resource != nullptr ? inFile->Data(*resource) : nullptr;
+    gResourceError = resource == nullptr ? resNotFound : data == nullptr ? mapReadErr : noErr;
+    StoreIfWanted(outSize, data != nullptr ? resource->size : 0);
+    return data;
 }
 
 OSStatus RMWriteResourceFile(const char* inPath, const RMResourceEntry* inEntries, ItemCount inCount)
