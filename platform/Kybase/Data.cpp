@@ -90,12 +90,6 @@ UInt8* KyDataGetMutableBytePtr(KyMutableDataRef ioData)
     return ioData != nullptr ? ioData->fOwn.data() : nullptr;
 }
 
-void KyDataSetLength(KyMutableDataRef ioData, KyIndex inLength)
-{
-    if (ioData != nullptr)
-        ioData->fOwn.resize(ToSize(inLength));
-}
-
 void KyDataAppendBytes(KyMutableDataRef ioData, const UInt8* inBytes, KyIndex inLength)
 {
     KyDataReplaceBytes(ioData, { KyDataGetLength(ioData), 0 }, inBytes, inLength);

@@ -225,15 +225,6 @@ KyURLRef KyURLCreateCopyAppendingPathComponent(
     return New<OpaqueKyURL>(std::move(pieces));
 }
 
-KyURLRef KyURLCreateCopyDeletingLastPathComponent(KyAllocatorRef, KyURLRef inURL)
-{
-    if (inURL == nullptr)
-        return nullptr;
-    Pieces pieces = inURL->fPieces;
-    pieces.path = fs::path(WithoutFinalSlash(pieces.path)).remove_filename();
-    return New<OpaqueKyURL>(std::move(pieces));
-}
-
 KyStringRef KyURLGetString(KyURLRef inURL)
 {
     return inURL != nullptr ? inURL->fText.Get() : nullptr;
@@ -242,12 +233,6 @@ KyStringRef KyURLGetString(KyURLRef inURL)
 KyStringRef KyURLCopyFileSystemPath(KyURLRef inURL, KyURLPathStyle inStyle)
 {
     return inStyle == kKyURLPOSIXPathStyle ? CopyUnlessEmpty(PlainPath(inURL).native()) : nullptr;
-}
-
-KyStringRef KyURLCopyPathExtension(KyURLRef inURL)
-{
-    const std::string extension = PlainPath(inURL).extension();
-    return extension.empty() ? nullptr : CopyUnlessEmpty(extension.substr(1));
 }
 
 Boolean KyURLGetFileSystemRepresentation(KyURLRef inURL, Boolean, UInt8* outBuffer, KyIndex inBufferSize)

@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cstdio>
 #include <mutex>
-#include <random>
 
 using namespace Kybase;
 
@@ -50,22 +49,6 @@ struct OpaqueKyUUID : KyRuntimeBase {
 
     const KyUUIDBytes fValue;
 };
-
-KyUUIDRef KyUUIDCreate(KyAllocatorRef)
-{
-    constexpr struct {
-        size_t index;
-        UInt8 randomBits;
-        UInt8 fixedBits;
-    } kVersionAndVariant[] = { { 6, 0x0F, 0x40 }, { 8, 0x3F, 0x80 } };
-
-    KyUUIDBytes value;
-    std::random_device random;
-    std::ranges::generate(value.bytes, std::ref(random));
-    for (const auto& field : kVersionAndVariant)
-        value.bytes[field.index] = (value.bytes[field.index] & field.randomBits) | field.fixedBits;
-    return New<OpaqueKyUUID>(value);
-}
 
 KyUUIDBytes KyUUIDGetUUIDBytes(KyUUIDRef inUUID)
 {

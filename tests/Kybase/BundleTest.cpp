@@ -29,8 +29,6 @@ TEST(URLTest, PathsAreEscapedAndComeBackWhole)
         Adopted(KyURLCreateCopyAppendingPathComponent(nullptr, FileURL("/a b", true), KYSTR("é#1%.txt"), false));
     EXPECT_EQ(Text(KyURLGetString(url)), "file://localhost/a%20b/%C3%A9%231%25.txt");
     EXPECT_EQ(Taken(KyURLCopyFileSystemPath(url, kKyURLPOSIXPathStyle)), "/a b/é#1%.txt");
-    EXPECT_EQ(Taken(KyURLCopyPathExtension(url)), "txt");
-    EXPECT_TRUE(KyEqual(Adopted(KyURLCreateCopyDeletingLastPathComponent(nullptr, url)), FileURL("/a b", true)));
     EXPECT_EQ(Taken(KyURLCreateWithString(nullptr, KYSTR("../c?q"), url)), "file://localhost/c?q");
     EXPECT_EQ(KyURLCreateWithString(nullptr, KYSTR("a b"), nullptr), nullptr);
 }
@@ -73,7 +71,6 @@ TEST_F(BundleTest, TheMainBundleGivesItsInformationAndLanguage)
     WriteFile(fFolder / "German.lang/Localizable.strings", "");
     setenv("PLEXA_MAIN_BUNDLE", fFolder.c_str(), true);
     EXPECT_EQ(KyBundleGetBundleWithIdentifier(KYSTR("test.App")), Open().Get());
-    EXPECT_EQ(KyBundleGetVersionNumber(KyBundleGetMainBundle()), 0x12348000u);
     UInt32 creator = 0;
     KyBundleGetPackageInfo(KyBundleGetMainBundle(), nullptr, &creator);
     EXPECT_EQ(creator, OSType('test'));

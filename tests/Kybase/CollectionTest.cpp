@@ -1,4 +1,4 @@
-// Arrays, dictionaries, sets and bags.
+// Arrays, dictionaries and sets.
 
 #include "Kybase/Fixtures.h"
 
@@ -21,17 +21,10 @@ TEST(ArrayTest, OwnsItsValuesThroughEveryEdit)
     KyArrayAppendValue(array, value);
     KyArrayInsertValueAtIndex(array, 0, KYSTR("c"));
     KyArrayAppendArray(array, array, { 0, 2 });
-    KyArraySetValueAtIndex(array, 2, KYSTR("a"));
     KyArrayRemoveValueAtIndex(array, 9);
     EXPECT_EQ(KyGetRetainCount(value), 3);
-    EXPECT_EQ(KyArrayGetLastIndexOfValue(array, { 0, 4 }, KYSTR("b")), 3);
-
-    const auto compare = [](const void* inLeft, const void* inRight, void*) {
-        return KyStringCompare(static_cast<KyStringRef>(inLeft), static_cast<KyStringRef>(inRight), 0);
-    };
-    KyArraySortValues(array, { 0, 4 }, compare, nullptr);
-    EXPECT_EQ(Text(array), "(a, b, b, c)");
-    EXPECT_EQ(KyArrayBSearchValues(array, { 0, 4 }, KYSTR("bb"), compare, nullptr), 3);
+    EXPECT_EQ(Text(array), "(c, b, c, b)");
+    EXPECT_EQ(KyArrayGetFirstIndexOfValue(array, { 1, 3 }, KYSTR("c")), 2);
     EXPECT_EQ(KyArrayGetValueAtIndex(array, 4), nullptr);
     array.Reset();
     EXPECT_EQ(KyGetRetainCount(value), 1);
@@ -45,10 +38,7 @@ TEST(DictionaryTest, AgreesWithAMapThroughRandomChanges)
     for (int step = 0; step < 20000; ++step) {
         const intptr_t key = random() % 300;
         const intptr_t value = random() % 4;
-        if (step % 3 == 0) {
-            KyDictionaryAddValue(dictionary, Word(key), Word(value));
-            model.emplace(key, value);
-        } else if (step % 3 == 1) {
+        if (step % 2 == 0) {
             KyDictionarySetValue(dictionary, Word(key), Word(value));
             model[key] = value;
         } else {
@@ -90,19 +80,12 @@ TEST(DictionaryTest, ReleasesEachValueThatLeavesAndSkipsRemovedPairs)
     EXPECT_EQ(sReleased, (std::vector { Word(1), Word(3), Word(2) }));
 }
 
-TEST(SetTest, ASetKeepsOneOfEqualValuesAndABagCountsThem)
+TEST(SetTest, ASetKeepsOneOfEqualValues)
 {
     const auto first = String("a");
     const auto set = Adopted(KySetCreateMutable(nullptr, 0, &kKyTypeSetCallBacks));
-    const auto bag = Adopted(KyBagCreateMutable(nullptr, 0, &kKyTypeBagCallBacks));
-    for (const KyStringRef value : { first.Get(), KYSTR("a"), KYSTR("a"), KYSTR("b") }) {
+    for (const KyStringRef value : { first.Get(), KYSTR("a"), KYSTR("a"), KYSTR("b") })
         KySetAddValue(set, value);
-        KyBagAddValue(bag, value);
-    }
-    KyBagRemoveValue(bag, KYSTR("a"));
-    KyBagRemoveValue(bag, KYSTR("absent"));
     EXPECT_EQ(KySetGetCount(set), 2);
     EXPECT_EQ(KySetGetValue(set, KYSTR("a")), first.Get());
-    EXPECT_EQ(KyBagGetCount(bag), 3);
-    EXPECT_EQ(KyBagGetCountOfValue(bag, first), 2);
 }

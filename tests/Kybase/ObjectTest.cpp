@@ -98,5 +98,4 @@ TEST(UUIDTest, TextRoundTripsAndMalformedTextIsRefused)
     EXPECT_TRUE(
         KyEqual(constant, Adopted(KyUUIDCreateFromString(nullptr, KYSTR("ab010203-0405-0607-0809-0a0b0c0d0e0f")))));
     EXPECT_EQ(KyUUIDCreateFromString(nullptr, KYSTR("AB010203-0405-0607-0809+0A0B0C0D0E0F")), nullptr);
-    EXPECT_FALSE(KyEqual(Adopted(KyUUIDCreate(nullptr)), Adopted(KyUUIDCreate(nullptr))));
 }

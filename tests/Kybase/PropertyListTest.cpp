@@ -67,7 +67,7 @@ TEST(PropertyListTest, OtherObjectsAndCyclesAreNotWritten)
     for (const KyTypeRef value : std::initializer_list<KyTypeRef> { kKyNull, array.Get() }) {
         KyArrayAppendValue(array, value);
         EXPECT_EQ(KyPropertyListCreateXMLData(nullptr, array), nullptr);
-        KyArrayRemoveAllValues(array);
+        KyArrayRemoveValueAtIndex(array, 0);
     }
 }
 
@@ -76,7 +76,7 @@ TEST(PreferencesTest, TheApplicationsValueHidesTheGlobalOne)
     const KyStringRef key = KYSTR("Key");
     KyPreferencesSetAppValue(key, KYSTR("YES"), kKyPreferencesAnyApplication);
     EXPECT_EQ(Stored(key), "(null)");
-    EXPECT_TRUE(KyPreferencesGetAppBooleanValue(key, kKyPreferencesCurrentApplication, nullptr));
+    EXPECT_TRUE(KyEqual(Adopted(KyPreferencesCopyAppValue(key, kKyPreferencesCurrentApplication)), KYSTR("YES")));
 
     KyPreferencesSetAppValue(key, KYSTR("12"), kKyPreferencesCurrentApplication);
     EXPECT_EQ(KyPreferencesGetAppIntegerValue(key, kKyPreferencesCurrentApplication, nullptr), 12);

@@ -336,14 +336,3 @@ TEST_F(RunLoopThreadTest, NoWakeUpFromAnotherThreadIsLost)
     }
     poster.join();
 }
-
-TEST(CriticalRegionThreadTest, TheHolderEntersAgainAndOthersTimeOut)
-{
-    Owned<CriticalRegionID, DeleteCriticalRegion> region;
-    ASSERT_EQ(CreateCriticalRegion(region.Out()), noErr);
-    EXPECT_EQ(EnterCriticalRegion(region, kDurationForever), noErr);
-    EXPECT_EQ(EnterCriticalRegion(region, kDurationImmediate), noErr);
-    ExitCriticalRegion(region);
-    std::thread([&] { EXPECT_EQ(EnterCriticalRegion(region, kDurationImmediate), kCriticalRegionTimeoutErr); }).join();
-    ExitCriticalRegion(region);
-}

@@ -133,35 +133,32 @@ TEST(StringTest, FindsAsTheOptionsAsk)
         EXPECT_EQ(std::pair(found.location, found.length), std::pair(c.location, c.length))
             << c.sought << ' ' << c.options;
     }
-    KyRange space = {};
-    EXPECT_TRUE(KyStringFindCharacterFromSet(
-        KYSTR("a\tb c"), KyCharacterSetGetPredefined(kKyCharacterSetWhitespace), { 0, 5 }, 0, &space));
-    EXPECT_EQ(space.location, 1);
 }
 
 TEST(StringTest, EditsInPlace)
 {
-    const auto string = Adopted(KyStringCreateMutableCopy(nullptr, 0, KYSTR("  ﬁx-a-b ")));
-    KyStringTrimWhitespace(string);
+    const auto string = Adopted(KyStringCreateMutableCopy(nullptr, 0, KYSTR("ﬁx-a-b")));
     KyStringNormalize(string, kKyStringNormalizationFormKC);
     EXPECT_EQ(KyStringFindAndReplace(string, KYSTR("-"), KYSTR("--"), { 0, 100 }, 0), 2);
     KyStringUppercase(string, nullptr);
-    KyStringPad(string, KYSTR("12"), 12, 1);
-    EXPECT_EQ(Text(string), "FIX--A--B212");
-    EXPECT_EQ(Taken(KyStringCreateArrayBySeparatingStrings(nullptr, string, KYSTR("--"))), "(FIX, A, B212)");
+    EXPECT_EQ(Text(string), "FIX--A--B");
+    EXPECT_EQ(Taken(KyStringCreateArrayBySeparatingStrings(nullptr, string, KYSTR("--"))), "(FIX, A, B)");
 }
 
 TEST(AttributedStringTest, RunsSplitAndJoinAsAttributesAndTextChange)
 {
-    const auto string = Adopted(KyAttributedStringCreateMutableCopy(
-        nullptr, 0, Adopted(KyAttributedStringCreate(nullptr, KYSTR("abcdef"), nullptr))));
-    KyAttributedStringSetAttribute(string, { 1, 2 }, KYSTR("bold"), kKyBooleanTrue);
-    KyAttributedStringSetAttribute(string, { 4, 1 }, KYSTR("bold"), kKyBooleanTrue);
+    const auto string = Adopted(KyAttributedStringCreateMutable(nullptr, 0));
+    KyAttributedStringReplaceString(string, { 0, 0 }, KYSTR("abcdef"));
+    const auto bold = Adopted(
+        KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
+    KyDictionarySetValue(bold, KYSTR("bold"), kKyBooleanTrue);
+    KyAttributedStringSetAttributes(string, { 1, 2 }, bold, false);
+    KyAttributedStringSetAttributes(string, { 4, 1 }, bold, false);
     KyAttributedStringReplaceString(string, { 2, 2 }, KYSTR("xyz"));
 
     KyRange run = {};
-    EXPECT_EQ(KyAttributedStringGetAttribute(string, 3, KYSTR("bold"), &run), kKyBooleanTrue);
+    EXPECT_EQ(KyDictionaryGetValue(KyAttributedStringGetAttributes(string, 3, &run), KYSTR("bold")), kKyBooleanTrue);
     EXPECT_EQ(std::pair(run.location, run.length), (std::pair<KyIndex, KyIndex>(1, 5)));
-    EXPECT_EQ(KyAttributedStringGetAttribute(string, 6, KYSTR("bold"), nullptr), nullptr);
+    EXPECT_EQ(KyDictionaryGetValue(KyAttributedStringGetAttributes(string, 6, nullptr), KYSTR("bold")), nullptr);
     EXPECT_EQ(Text(KyAttributedStringGetString(string)), "abxyzef");
 }

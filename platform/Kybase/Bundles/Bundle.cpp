@@ -6,7 +6,6 @@
 #include "Support/ScopeGuard.h"
 #include "System/Files/HostFiles.h"
 
-#include <cstdio>
 #include <dlfcn.h>
 
 using namespace Kybase;
@@ -165,18 +164,6 @@ KyTypeRef KyBundleGetValueForInfoDictionaryKey(KyBundleRef inBundle, KyStringRef
 KyStringRef KyBundleGetIdentifier(KyBundleRef inBundle)
 {
     return InfoString(inBundle, kKyBundleIdentifierKey);
-}
-
-UInt32 KyBundleGetVersionNumber(KyBundleRef inBundle)
-{
-    constexpr UInt32 kFinalStage = 0x8000;
-    // Decimal digits read as hexadecimal are binary-coded decimal.
-    UInt32 major = 0;
-    UInt32 minor = 0;
-    UInt32 fix = 0;
-    if (std::sscanf(ToUTF8(InfoString(inBundle, kKyBundleVersionKey)).c_str(), "%2x.%1x.%1x", &major, &minor, &fix) < 1)
-        return 0;
-    return major << 24 | minor << 20 | fix << 16 | kFinalStage;
 }
 
 void KyBundleGetPackageInfo(KyBundleRef inBundle, UInt32* outType, UInt32* outCreator)

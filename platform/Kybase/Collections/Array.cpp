@@ -135,25 +135,6 @@ KyIndex KyArrayGetFirstIndexOfValue(KyArrayRef inArray, KyRange inRange, const v
     return kKyNotFound;
 }
 
-KyIndex KyArrayGetLastIndexOfValue(KyArrayRef inArray, KyRange inRange, const void* inValue)
-{
-    const KyRange range = ClampedTo(inArray, inRange);
-    for (KyIndex index = range.location + range.length - 1; index >= range.location; --index) {
-        if (inArray->fCallBacks.Equal(inValue, inArray->fValues[index]))
-            return index;
-    }
-    return kKyNotFound;
-}
-
-KyIndex KyArrayBSearchValues(
-    KyArrayRef inArray, KyRange inRange, const void* inValue, KyComparatorFunction inCompare, void* inContext)
-{
-    const Values values = ValuesIn(inArray, inRange);
-    const auto found = std::ranges::partition_point(
-        values, [&](const void* inOther) { return inCompare(inOther, inValue, inContext) < 0; });
-    return ClampedTo(inArray, inRange).location + (found - values.begin());
-}
-
 void KyArrayAppendValue(KyMutableArrayRef ioArray, const void* inValue)
 {
     if (ioArray != nullptr)
@@ -174,14 +155,6 @@ void KyArrayInsertValueAtIndex(KyMutableArrayRef ioArray, KyIndex inIndex, const
     ioArray->fValues.insert(ioArray->fValues.begin() + inIndex, value);
 }
 
-void KyArraySetValueAtIndex(KyMutableArrayRef ioArray, KyIndex inIndex, const void* inValue)
-{
-    if (HasIndex(ioArray, inIndex))
-        ioArray->fCallBacks.Release(std::exchange(ioArray->fValues[inIndex], ioArray->fCallBacks.Retain(inValue)));
-    else
-        KyArrayInsertValueAtIndex(ioArray, inIndex, inValue);
-}
-
 void KyArrayRemoveValueAtIndex(KyMutableArrayRef ioArray, KyIndex inIndex)
 {
     if (!HasIndex(ioArray, inIndex))
@@ -189,12 +162,6 @@ void KyArrayRemoveValueAtIndex(KyMutableArrayRef ioArray, KyIndex inIndex)
     const void* value = ioArray->fValues[inIndex];
     ioArray->fValues.erase(ioArray->fValues.begin() + inIndex);
     ioArray->fCallBacks.Release(value);
-}
-
-void KyArrayRemoveAllValues(KyMutableArrayRef ioArray)
-{
-    if (const auto array = Retained(ioArray))
-        array->ReleaseAll(std::exchange(array->fValues, {}));
 }
 
 void KyArrayReplaceValues(KyMutableArrayRef ioArray, KyRange inRange, const void* const* inValues, KyIndex inCount)
@@ -208,14 +175,4 @@ void KyArrayReplaceValues(KyMutableArrayRef ioArray, KyRange inRange, const void
     const std::vector<const void*> removed(first, first + range.length);
     array->fValues.insert(array->fValues.erase(first, first + range.length), added.begin(), added.end());
     array->ReleaseAll(removed);
-}
-
-void KyArraySortValues(KyMutableArrayRef ioArray, KyRange inRange, KyComparatorFunction inCompare, void* inContext)
-{
-    if (ioArray == nullptr)
-        return;
-    const KyRange range = ClampedTo(ioArray, inRange);
-    const auto first = ioArray->fValues.begin() + range.location;
-    std::stable_sort(first, first + range.length,
-        [&](const void* inLeft, const void* inRight) { return inCompare(inLeft, inRight, inContext) < 0; });
 }

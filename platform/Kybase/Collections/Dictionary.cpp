@@ -121,12 +121,6 @@ void KyDictionaryApplyFunction(KyDictionaryRef inDictionary, KyDictionaryApplier
         dictionary->fTable.ForEach([&](const auto& inEntry) { inFunction(inEntry.key, inEntry.value, inContext); });
 }
 
-void KyDictionaryAddValue(KyMutableDictionaryRef ioDictionary, const void* inKey, const void* inValue)
-{
-    if (ioDictionary != nullptr)
-        ioDictionary->fTable.Add(inKey, inValue);
-}
-
 void KyDictionarySetValue(KyMutableDictionaryRef ioDictionary, const void* inKey, const void* inValue)
 {
     if (ioDictionary != nullptr)

@@ -174,19 +174,6 @@ std::optional<KyIndex> IntegerOf(KyPropertyListRef inValue)
     return error == std::errc() && *end == '\0' ? std::optional(value) : std::nullopt;
 }
 
-std::optional<bool> BooleanOf(KyPropertyListRef inValue)
-{
-    const auto is = [&](KyStringRef inWord) {
-        return KyStringCompare(AsString(inValue), inWord, kKyCompareCaseInsensitive) == kKyCompareEqualTo;
-    };
-    if (is(KYSTR("true")) || is(KYSTR("yes")))
-        return true;
-    if (is(KYSTR("false")) || is(KYSTR("no")))
-        return false;
-    const auto number = IntegerOf(inValue);
-    return number ? std::optional(*number != 0) : std::nullopt;
-}
-
 }
 
 KyPropertyListRef KyPreferencesCopyValue(
@@ -219,13 +206,6 @@ KyPropertyListRef KyPreferencesCopyAppValue(KyStringRef inKey, KyStringRef inApp
             return value;
     }
     return nullptr;
-}
-
-Boolean KyPreferencesGetAppBooleanValue(KyStringRef inKey, KyStringRef inApplication, Boolean* outValid)
-{
-    const auto value = BooleanOf(Adopted(KyPreferencesCopyAppValue(inKey, inApplication)));
-    StoreIfWanted(outValid, value.has_value());
-    return value.value_or(false);
 }
 
 KyIndex KyPreferencesGetAppIntegerValue(KyStringRef inKey, KyStringRef inApplication, Boolean* outValid)

@@ -1,14 +1,8 @@
-// Thread identity and critical regions.
+// Thread identity.
 
 #include <Platform/Threads.h>
 
-#include <chrono>
-#include <mutex>
 #include <unistd.h>
-
-struct OpaqueCriticalRegion {
-    std::recursive_timed_mutex fMutex;
-};
 
 namespace {
 
@@ -29,39 +23,4 @@ Boolean IsMainThread()
 TaskID CurrentTaskID()
 {
     return ToTask(gettid());
-}
-
-OSStatus CreateCriticalRegion(CriticalRegionID* outRegion)
-{
-    if (outRegion == nullptr)
-        return paramErr;
-    *outRegion = new OpaqueCriticalRegion;
-    return noErr;
-}
-
-OSStatus DeleteCriticalRegion(CriticalRegionID inRegion)
-{
-    if (inRegion == nullptr)
-        return paramErr;
-    delete inRegion;
-    return noErr;
-}
-
-OSStatus EnterCriticalRegion(CriticalRegionID inRegion, Duration inTimeout)
-{
-    if (inRegion == nullptr)
-        return paramErr;
-    if (inTimeout == kDurationForever)
-        inRegion->fMutex.lock();
-    else if (!inRegion->fMutex.try_lock_until(std::chrono::system_clock::now() + std::chrono::milliseconds(inTimeout)))
-        return kCriticalRegionTimeoutErr;
-    return noErr;
-}
-
-OSStatus ExitCriticalRegion(CriticalRegionID inRegion)
-{
-    if (inRegion == nullptr)
-        return paramErr;
-    inRegion->fMutex.unlock();
-    return noErr;
 }

@@ -80,17 +80,6 @@ KyMutableAttributedStringRef KyAttributedStringCreateMutable(KyAllocatorRef, KyI
     return New<OpaqueKyAttributedString>();
 }
 
-KyMutableAttributedStringRef KyAttributedStringCreateMutableCopy(
-    KyAllocatorRef, KyIndex, KyAttributedStringRef inString)
-{
-    auto* copy = New<OpaqueKyAttributedString>();
-    if (inString != nullptr) {
-        KyStringAppend(copy->fText, inString->fText);
-        copy->fRuns = inString->fRuns;
-    }
-    return copy;
-}
-
 KyStringRef KyAttributedStringGetString(KyAttributedStringRef inString)
 {
     return inString != nullptr ? inString->fText.Get() : nullptr;
@@ -112,12 +101,6 @@ KyDictionaryRef KyAttributedStringGetAttributes(KyAttributedStringRef inString, 
     if (outRun != nullptr)
         *outRun = { start, run->length };
     return run->attributes;
-}
-
-KyTypeRef KyAttributedStringGetAttribute(
-    KyAttributedStringRef inString, KyIndex inIndex, KyStringRef inName, KyRange* outRun)
-{
-    return KyDictionaryGetValue(KyAttributedStringGetAttributes(inString, inIndex, outRun), inName);
 }
 
 void KyAttributedStringReplaceString(KyMutableAttributedStringRef ioString, KyRange inRange, KyStringRef inText)
@@ -150,12 +133,4 @@ void KyAttributedStringSetAttributes(
         run.attributes = attributes;
     }
     ioString->Tidy();
-}
-
-void KyAttributedStringSetAttribute(
-    KyMutableAttributedStringRef ioString, KyRange inRange, KyStringRef inName, KyTypeRef inValue)
-{
-    const auto attributes = MakeDictionary();
-    KyDictionarySetValue(attributes, inName, inValue);
-    KyAttributedStringSetAttributes(ioString, inRange, attributes, false);
 }

@@ -80,12 +80,6 @@ void KyCharacterSetAddCharactersInString(KyMutableCharacterSetRef ioSet, KyStrin
         ioSet->fSet.add(static_cast<UChar32>(NextCharacter(text, index)));
 }
 
-void KyCharacterSetUnion(KyMutableCharacterSetRef ioSet, KyCharacterSetRef inOther)
-{
-    if (inOther != nullptr)
-        ioSet->fSet.addAll(inOther->fSet);
-}
-
 Boolean KyCharacterSetIsCharacterMember(KyCharacterSetRef inSet, UniChar inCharacter)
 {
     return KyCharacterSetIsLongCharacterMember(inSet, inCharacter);

@@ -6,7 +6,6 @@
 
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
-#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <limits>
@@ -114,25 +113,6 @@ KyIndex KyStringFindAndReplace(KyMutableStringRef ioString, KyStringRef inSought
     for (const KyRange match : matches)
         Replace(ioString, match, text);
     return matches.size();
-}
-
-void KyStringPad(KyMutableStringRef ioString, KyStringRef inPad, KyIndex inLength, KyIndex inPadIndex)
-{
-    const std::u16string_view pad = View(inPad);
-    std::u16string text(View(ioString, { 0, inLength }));
-    for (size_t index = ToSize(inPadIndex); !pad.empty() && text.size() < ToSize(inLength); ++index)
-        text += pad[index % pad.size()];
-    Replace(ioString, kEverything, text);
-}
-
-void KyStringTrimWhitespace(KyMutableStringRef ioString)
-{
-    std::u16string_view text = View(ioString);
-    while (!text.empty() && u_isUWhiteSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && u_isUWhiteSpace(text.back()))
-        text.remove_suffix(1);
-    Replace(ioString, kEverything, text);
 }
 
 void KyStringLowercase(KyMutableStringRef ioString, KyLocaleRef inLocale)

@@ -262,9 +262,3 @@ KyStringRef KyStringCreateWithFormat(KyAllocatorRef inAllocator, KyDictionaryRef
     va_end(arguments);
     return string;
 }
-
-void KyStringAppendFormatAndArguments(
-    KyMutableStringRef ioString, KyDictionaryRef inOptions, KyStringRef inFormat, va_list inArguments)
-{
-    KyStringAppend(ioString, Adopted(KyStringCreateWithFormatAndArguments(nullptr, inOptions, inFormat, inArguments)));
-}

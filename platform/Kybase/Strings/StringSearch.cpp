@@ -147,16 +147,6 @@ KyRange KyStringFind(KyStringRef inString, KyStringRef inSought, KyStringCompare
     return found;
 }
 
-Boolean KyStringFindCharacterFromSet(
-    KyStringRef inString, KyCharacterSetRef inSet, KyRange inRange, KyStringCompareFlags inOptions, KyRange* outFound)
-{
-    return Search(inString, inRange, inOptions, outFound, [&](KyRange inTail) -> KyIndex {
-        size_t length = 0;
-        const char32_t character = NextCharacter(View(inString, inTail), length);
-        return !U16_IS_TRAIL(character) && KyCharacterSetIsLongCharacterMember(inSet, character) ? length : 0;
-    });
-}
-
 Boolean KyStringHasPrefix(KyStringRef inString, KyStringRef inPrefix)
 {
     return !View(inPrefix).empty() && View(inString).starts_with(View(inPrefix));

@@ -29,21 +29,12 @@ PLEXA_EXPORT void KyArrayGetValues(KyArrayRef inArray, KyRange inRange, const vo
 /// Search by the equality callback; an index is kKyNotFound when the value is absent.
 PLEXA_EXPORT Boolean KyArrayContainsValue(KyArrayRef inArray, KyRange inRange, const void* inValue);
 PLEXA_EXPORT KyIndex KyArrayGetFirstIndexOfValue(KyArrayRef inArray, KyRange inRange, const void* inValue);
-PLEXA_EXPORT KyIndex KyArrayGetLastIndexOfValue(KyArrayRef inArray, KyRange inRange, const void* inValue);
-/// In a sorted range, the first index whose value is not less than inValue.
-PLEXA_EXPORT KyIndex KyArrayBSearchValues(
-    KyArrayRef inArray, KyRange inRange, const void* inValue, KyComparatorFunction inCompare, void* inContext);
 /// Edit in place. Values are released only once the array is whole again, so a release callback may use it.
 PLEXA_EXPORT void KyArrayAppendValue(KyMutableArrayRef ioArray, const void* inValue);
 PLEXA_EXPORT void KyArrayAppendArray(KyMutableArrayRef ioArray, KyArrayRef inOther, KyRange inRange);
 PLEXA_EXPORT void KyArrayInsertValueAtIndex(KyMutableArrayRef ioArray, KyIndex inIndex, const void* inValue);
-PLEXA_EXPORT void KyArraySetValueAtIndex(KyMutableArrayRef ioArray, KyIndex inIndex, const void* inValue);
 PLEXA_EXPORT void KyArrayRemoveValueAtIndex(KyMutableArrayRef ioArray, KyIndex inIndex);
-PLEXA_EXPORT void KyArrayRemoveAllValues(KyMutableArrayRef ioArray);
 PLEXA_EXPORT void KyArrayReplaceValues(
     KyMutableArrayRef ioArray, KyRange inRange, const void* const* inValues, KyIndex inCount);
-/// A stable sort.
-PLEXA_EXPORT void KyArraySortValues(
-    KyMutableArrayRef ioArray, KyRange inRange, KyComparatorFunction inCompare, void* inContext);
 
 PX_END_C

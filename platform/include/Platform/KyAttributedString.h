@@ -11,23 +11,17 @@ PLEXA_EXPORT KyAttributedStringRef KyAttributedStringCreate(
 /// Mutable strings, empty or copied.
 PLEXA_EXPORT KyMutableAttributedStringRef KyAttributedStringCreateMutable(
     KyAllocatorRef inAllocator, KyIndex inCapacity);
-PLEXA_EXPORT KyMutableAttributedStringRef KyAttributedStringCreateMutableCopy(
-    KyAllocatorRef inAllocator, KyIndex inCapacity, KyAttributedStringRef inString);
 /// The characters, lent until they change, and their number.
 PLEXA_EXPORT KyStringRef KyAttributedStringGetString(KyAttributedStringRef inString);
 PLEXA_EXPORT KyIndex KyAttributedStringGetLength(KyAttributedStringRef inString);
 /// The attributes, or one of them, at an index (NULL outside the string), and the run around it. outRun may be NULL.
 PLEXA_EXPORT KyDictionaryRef KyAttributedStringGetAttributes(
     KyAttributedStringRef inString, KyIndex inIndex, KyRange* outRun);
-PLEXA_EXPORT KyTypeRef KyAttributedStringGetAttribute(
-    KyAttributedStringRef inString, KyIndex inIndex, KyStringRef inName, KyRange* outRun);
 /// Replaces characters; the new ones take the attributes of the first one replaced, or of the one before.
 PLEXA_EXPORT void KyAttributedStringReplaceString(
     KyMutableAttributedStringRef ioString, KyRange inRange, KyStringRef inText);
 /// Change the attributes of a range.
 PLEXA_EXPORT void KyAttributedStringSetAttributes(
     KyMutableAttributedStringRef ioString, KyRange inRange, KyDictionaryRef inAttributes, Boolean inClearOthers);
-PLEXA_EXPORT void KyAttributedStringSetAttribute(
-    KyMutableAttributedStringRef ioString, KyRange inRange, KyStringRef inName, KyTypeRef inValue);
 
 PX_END_C

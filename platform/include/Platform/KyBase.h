@@ -38,8 +38,6 @@ typedef const struct OpaqueKyDictionary* KyDictionaryRef;
 typedef struct OpaqueKyDictionary* KyMutableDictionaryRef;
 typedef const struct OpaqueKySet* KySetRef;
 typedef struct OpaqueKySet* KyMutableSetRef;
-typedef const struct OpaqueKyBag* KyBagRef;
-typedef struct OpaqueKyBag* KyMutableBagRef;
 typedef struct OpaqueKyBundle* KyBundleRef;
 typedef struct OpaqueKyRunLoop* KyRunLoopRef;
 typedef struct OpaqueKyRunLoopSource* KyRunLoopSourceRef;

@@ -29,8 +29,6 @@ PLEXA_EXPORT KyBundleRef KyBundleCreate(KyAllocatorRef inAllocator, KyURLRef inU
 PLEXA_EXPORT KyDictionaryRef KyBundleGetInfoDictionary(KyBundleRef inBundle);
 PLEXA_EXPORT KyTypeRef KyBundleGetValueForInfoDictionaryKey(KyBundleRef inBundle, KyStringRef inKey);
 PLEXA_EXPORT KyStringRef KyBundleGetIdentifier(KyBundleRef inBundle);
-/// The version "major.minor.fix" in binary-coded decimal, as 0xMMmf8000; 0 without one.
-PLEXA_EXPORT UInt32 KyBundleGetVersionNumber(KyBundleRef inBundle);
 /// The package type and signature; '????' for one that is not given. Either output may be NULL.
 PLEXA_EXPORT void KyBundleGetPackageInfo(KyBundleRef inBundle, UInt32* outType, UInt32* outCreator);
 /// Places in the bundle; the executable's is NULL when there is none.

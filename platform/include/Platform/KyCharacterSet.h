@@ -29,7 +29,6 @@ PLEXA_EXPORT KyCharacterSetRef KyCharacterSetCreateWithCharactersInString(
 PLEXA_EXPORT KyMutableCharacterSetRef KyCharacterSetCreateMutable(KyAllocatorRef inAllocator);
 PLEXA_EXPORT void KyCharacterSetAddCharactersInRange(KyMutableCharacterSetRef ioSet, KyRange inRange);
 PLEXA_EXPORT void KyCharacterSetAddCharactersInString(KyMutableCharacterSetRef ioSet, KyStringRef inString);
-PLEXA_EXPORT void KyCharacterSetUnion(KyMutableCharacterSetRef ioSet, KyCharacterSetRef inOther);
 /// Membership.
 PLEXA_EXPORT Boolean KyCharacterSetIsCharacterMember(KyCharacterSetRef inSet, UniChar inCharacter);
 PLEXA_EXPORT Boolean KyCharacterSetIsLongCharacterMember(KyCharacterSetRef inSet, UInt32 inCharacter);

@@ -16,8 +16,6 @@ PLEXA_EXPORT KyIndex KyDataGetLength(KyDataRef inData);
 /// The bytes, valid until the length changes.
 PLEXA_EXPORT const UInt8* KyDataGetBytePtr(KyDataRef inData);
 PLEXA_EXPORT UInt8* KyDataGetMutableBytePtr(KyMutableDataRef ioData);
-/// Change the length; new bytes are zero.
-PLEXA_EXPORT void KyDataSetLength(KyMutableDataRef ioData, KyIndex inLength);
 /// Edit in place.
 PLEXA_EXPORT void KyDataAppendBytes(KyMutableDataRef ioData, const UInt8* inBytes, KyIndex inLength);
 PLEXA_EXPORT void KyDataReplaceBytes(KyMutableDataRef ioData, KyRange inRange, const UInt8* inBytes, KyIndex inLength);

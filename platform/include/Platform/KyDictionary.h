@@ -37,8 +37,6 @@ PLEXA_EXPORT void KyDictionaryGetKeysAndValues(
 /// Calls a function with each pair. The function may change the dictionary: pairs that it removes are skipped.
 PLEXA_EXPORT void KyDictionaryApplyFunction(
     KyDictionaryRef inDictionary, KyDictionaryApplierFunction inFunction, void* inContext);
-/// Add acts only when the key is absent, Replace only when it is present, Set always.
-PLEXA_EXPORT void KyDictionaryAddValue(KyMutableDictionaryRef ioDictionary, const void* inKey, const void* inValue);
 PLEXA_EXPORT void KyDictionarySetValue(KyMutableDictionaryRef ioDictionary, const void* inKey, const void* inValue);
 /// Remove pairs, and then release them.
 PLEXA_EXPORT void KyDictionaryRemoveValue(KyMutableDictionaryRef ioDictionary, const void* inKey);

@@ -25,7 +25,6 @@ PLEXA_EXPORT Boolean KyPreferencesSynchronize(KyStringRef inApplication, KyStrin
 /// Searches the current user before any user, the application before any application, this host before any host.
 PLEXA_EXPORT KyPropertyListRef KyPreferencesCopyAppValue(KyStringRef inKey, KyStringRef inApplication);
 /// As above, converted from a Boolean, a number or a string; else 0, with outValid (which may be NULL) false.
-PLEXA_EXPORT Boolean KyPreferencesGetAppBooleanValue(KyStringRef inKey, KyStringRef inApplication, Boolean* outValid);
 PLEXA_EXPORT KyIndex KyPreferencesGetAppIntegerValue(KyStringRef inKey, KyStringRef inApplication, Boolean* outValid);
 /// Sets a value for the current user and any host.
 PLEXA_EXPORT void KyPreferencesSetAppValue(KyStringRef inKey, KyPropertyListRef inValue, KyStringRef inApplication);

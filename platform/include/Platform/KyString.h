@@ -113,8 +113,6 @@ PLEXA_EXPORT KyRange KyStringFind(KyStringRef inString, KyStringRef inSought, Ky
 /// Find a text, or a member of a set, within a range. outFound may be NULL.
 PLEXA_EXPORT Boolean KyStringFindWithOptions(
     KyStringRef inString, KyStringRef inSought, KyRange inRange, KyStringCompareFlags inOptions, KyRange* outFound);
-PLEXA_EXPORT Boolean KyStringFindCharacterFromSet(
-    KyStringRef inString, KyCharacterSetRef inSet, KyRange inRange, KyStringCompareFlags inOptions, KyRange* outFound);
 /// Literal tests; false for an empty affix.
 PLEXA_EXPORT Boolean KyStringHasPrefix(KyStringRef inString, KyStringRef inPrefix);
 /// The character, with its combining marks, that holds a unit.
@@ -128,18 +126,12 @@ PLEXA_EXPORT KyMutableStringRef KyStringCreateMutableCopy(
 PLEXA_EXPORT void KyStringAppend(KyMutableStringRef ioString, KyStringRef inText);
 PLEXA_EXPORT void KyStringAppendPascalString(
     KyMutableStringRef ioString, const UInt8* inText, KyStringEncoding inEncoding);
-PLEXA_EXPORT void KyStringAppendFormatAndArguments(
-    KyMutableStringRef ioString, KyDictionaryRef inOptions, KyStringRef inFormat, va_list inArguments);
 /// Edit in place.
 PLEXA_EXPORT void KyStringReplace(KyMutableStringRef ioString, KyRange inRange, KyStringRef inText);
 PLEXA_EXPORT void KyStringReplaceAll(KyMutableStringRef ioString, KyStringRef inText);
 /// Replaces every occurrence within a range, and returns how many there were.
 PLEXA_EXPORT KyIndex KyStringFindAndReplace(KyMutableStringRef ioString, KyStringRef inSought, KyStringRef inText,
     KyRange inRange, KyStringCompareFlags inOptions);
-/// Cuts to a length, or fills up to it with inPad repeated from inPadIndex.
-PLEXA_EXPORT void KyStringPad(KyMutableStringRef ioString, KyStringRef inPad, KyIndex inLength, KyIndex inPadIndex);
-/// Remove a repeated text, or white space, from both ends.
-PLEXA_EXPORT void KyStringTrimWhitespace(KyMutableStringRef ioString);
 /// Change case; a NULL locale means no language's special rules.
 PLEXA_EXPORT void KyStringLowercase(KyMutableStringRef ioString, KyLocaleRef inLocale);
 PLEXA_EXPORT void KyStringUppercase(KyMutableStringRef ioString, KyLocaleRef inLocale);

@@ -29,12 +29,10 @@ PLEXA_EXPORT KyURLRef KyURLCreateFromFileSystemRepresentation(
 /// Go down or up one level.
 PLEXA_EXPORT KyURLRef KyURLCreateCopyAppendingPathComponent(
     KyAllocatorRef inAllocator, KyURLRef inURL, KyStringRef inComponent, Boolean inIsDirectory);
-PLEXA_EXPORT KyURLRef KyURLCreateCopyDeletingLastPathComponent(KyAllocatorRef inAllocator, KyURLRef inURL);
 /// The whole text.
 PLEXA_EXPORT KyStringRef KyURLGetString(KyURLRef inURL);
 /// Pieces of a URL; NULL for one that it lacks.
 PLEXA_EXPORT KyStringRef KyURLCopyFileSystemPath(KyURLRef inURL, KyURLPathStyle inStyle);
-PLEXA_EXPORT KyStringRef KyURLCopyPathExtension(KyURLRef inURL);
 /// The path of a file URL as a C string; false for another scheme or too small a buffer.
 PLEXA_EXPORT Boolean KyURLGetFileSystemRepresentation(
     KyURLRef inURL, Boolean inResolveAgainstBase, UInt8* outBuffer, KyIndex inBufferSize);

@@ -9,8 +9,6 @@ typedef struct KyUUIDBytes {
     UInt8 bytes[16];
 } KyUUIDBytes;
 
-/// A new random identifier.
-PLEXA_EXPORT KyUUIDRef KyUUIDCreate(KyAllocatorRef inAllocator);
 /// Convert to and from the bytes, and the text of 32 hexadecimal digits in five groups (NULL when it is malformed).
 PLEXA_EXPORT KyUUIDBytes KyUUIDGetUUIDBytes(KyUUIDRef inUUID);
 PLEXA_EXPORT KyUUIDRef KyUUIDCreateFromString(KyAllocatorRef inAllocator, KyStringRef inText);

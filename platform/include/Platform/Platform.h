@@ -37,7 +37,6 @@
 #include <Platform/KeyedArchiver.h>
 #include <Platform/KyArray.h>
 #include <Platform/KyAttributedString.h>
-#include <Platform/KyBag.h>
 #include <Platform/KyBase.h>
 #include <Platform/KyBundle.h>
 #include <Platform/KyCallBacks.h>
