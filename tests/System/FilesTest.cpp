@@ -51,8 +51,6 @@ TEST(FileTest, IsCreatedWrittenAndDeletedOnlyInsideItsFolder)
     ASSERT_EQ(FSpOpenDF(&spec, fsRdWrPerm, &file), noErr);
     SInt32 count = 5;
     EXPECT_EQ(FSWrite(file, &count, "hello"), noErr);
-    char rest[5];
-    EXPECT_EQ(FSRead(file, &count, rest), eofErr);
     EXPECT_EQ(FSClose(file), noErr);
     EXPECT_EQ(FSClose(file), rfNumErr);
     EXPECT_EQ(ContentsOf(TestPath("log")), "hello");
@@ -114,7 +112,7 @@ TEST(ResourceTest, ASearchRunsFromTheCurrentFileToTheOlderOnes)
     const ResFileRefNum older = FSOpenResFile(&olderFile, fsRdPerm);
     const ResFileRefNum newer = FSOpenResFile(&newerFile, fsRdPerm);
     EXPECT_EQ(TextOf(GetResource('note', 1)), "new one");
-    EXPECT_EQ(HomeResFile(GetNamedResource('note', Counted("Two"))), older);
+    EXPECT_EQ(TextOf(GetNamedResource('note', Counted("Two"))), "old two");
     EXPECT_EQ(Get1Resource('note', 2), nullptr);
     EXPECT_EQ(ResError(), resNotFound);
 

@@ -105,13 +105,6 @@ OSErr FSpOpenDF(const FSSpec* inSpec, SInt8 inPermission, SInt16* outRefNum)
     return status == noErr ? OpenFileRef(&ref, inPermission, *outRefNum) : status;
 }
 
-OSErr FSRead(SInt16 inRefNum, SInt32* ioCount, void* outBuffer)
-{
-    return TransferData(inRefNum, ioCount, outBuffer, [&](int inDescriptor, size_t inCount) {
-        return ReadFully(inDescriptor, { static_cast<UInt8*>(outBuffer), inCount });
-    });
-}
-
 OSErr FSWrite(SInt16 inRefNum, SInt32* ioCount, const void* inBuffer)
 {
     return TransferData(inRefNum, ioCount, inBuffer,

@@ -82,16 +82,6 @@ OSErr Remove(Collection ioCollection, const Item* inItem, OSErr inWhenMissing)
     return noErr;
 }
 
-std::vector<CollectionTag> Tags(Collection inCollection)
-{
-    std::vector<CollectionTag> tags;
-    for (const Item& item : AllItems(inCollection)) {
-        if (tags.empty() || tags.back() != item.tag)
-            tags.push_back(item.tag);
-    }
-    return tags;
-}
-
 void ChangeBits(SInt32& ioBits, SInt32 inMask, SInt32 inBits)
 {
     ioBits = (ioBits & ~inMask) | (inBits & inMask);
@@ -136,11 +126,6 @@ void SetCollectionDefaultAttributes(Collection inCollection, SInt32 inMask, SInt
 SInt32 CountCollectionItems(Collection inCollection)
 {
     return AllItems(inCollection).size();
-}
-
-SInt32 CountCollectionTags(Collection inCollection)
-{
-    return Tags(inCollection).size();
 }
 
 OSErr AddCollectionItem(Collection inCollection, CollectionTag inTag, SInt32 inID, SInt32 inSize, const void* inData)

@@ -125,13 +125,6 @@ Ptr NewPtrClear(Size inSize)
     return NewPtr(inSize);
 }
 
-Size GetPtrSize(Ptr inPointer)
-{
-    const std::lock_guard guard(Live().lock);
-    const auto found = Live().pointers.find(KeyOf(inPointer));
-    return Report(found != Live().pointers.end() ? OSErr(noErr) : OSErr(memWZErr)) == noErr ? found->second : 0;
-}
-
 void DisposePtr(Ptr inPointer)
 {
     const std::lock_guard guard(Live().lock);
@@ -243,10 +236,4 @@ OSErr PtrAndHand(const void* inBytes, Handle ioHandle, Size inSize)
 {
     HandleRecord* record = RecordWithBlock(ioHandle);
     return record != nullptr ? ReplaceTail(*record, record->size, inBytes, inSize) : sLastError;
-}
-
-OSErr HandAndHand(Handle inSource, Handle ioHandle)
-{
-    const HandleRecord* source = RecordWithBlock(inSource);
-    return source != nullptr ? PtrAndHand(source->block, ioHandle, source->size) : sLastError;
 }

@@ -332,13 +332,6 @@ void GetResInfo(Handle inResource, ResID* outID, ResType* outType, StringPtr out
     });
 }
 
-ResFileRefNum HomeResFile(Handle inResource)
-{
-    ResFileRefNum home = kResFileNotOpened;
-    WithResource(inResource, [&](const Resource& inFound) { home = inFound.home; });
-    return home;
-}
-
 void LoadResource(Handle inResource)
 {
     WithResource(inResource, [](const Resource& inFound) { gResourceError = ResourceChain::Load(inFound); });

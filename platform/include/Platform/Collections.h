@@ -37,7 +37,6 @@ PLEXA_EXPORT Collection CopyCollection(Collection inSource, Collection inTarget)
 PLEXA_EXPORT void SetCollectionDefaultAttributes(Collection inCollection, SInt32 inMask, SInt32 inAttributes);
 
 PLEXA_EXPORT SInt32 CountCollectionItems(Collection inCollection);
-PLEXA_EXPORT SInt32 CountCollectionTags(Collection inCollection);
 
 /// Adds a copy of the bytes (zeros for null data). An item with that key keeps its place and attributes and gets
 /// the new bytes, unless it is locked (collectionItemLockedErr).

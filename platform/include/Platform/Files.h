@@ -146,8 +146,7 @@ enum PX_TYPED(SInt8) {
 /// Opens a file's data; the caller closes it with FSClose.
 PLEXA_EXPORT OSErr FSpOpenDF(const FSSpec* inSpec, SInt8 inPermission, SInt16* outRefNum);
 
-/// Transfer *ioCount bytes and store how many were transferred. A short read gives eofErr.
-PLEXA_EXPORT OSErr FSRead(SInt16 inRefNum, SInt32* ioCount, void* outBuffer);
+/// Transfer *ioCount bytes and store how many were transferred.
 PLEXA_EXPORT OSErr FSWrite(SInt16 inRefNum, SInt32* ioCount, const void* inBuffer);
 PLEXA_EXPORT OSErr FSClose(SInt16 inRefNum);
 

@@ -22,7 +22,6 @@ PLEXA_EXPORT OSErr MemError(void);
 /// Makes a block that the caller disposes of; null and memFullErr when it cannot. The Clear forms fill it with zeros.
 PLEXA_EXPORT Ptr NewPtr(Size inSize);
 PLEXA_EXPORT Ptr NewPtrClear(Size inSize);
-PLEXA_EXPORT Size GetPtrSize(Ptr inPointer);
 PLEXA_EXPORT void DisposePtr(Ptr inPointer);
 
 /// Makes a handle that the caller disposes of; null and memFullErr when it cannot.
@@ -61,6 +60,5 @@ PLEXA_EXPORT OSErr PtrToXHand(const void* inBytes, Handle ioHandle, Size inSize)
 
 /// Append to the block of ioHandle.
 PLEXA_EXPORT OSErr PtrAndHand(const void* inBytes, Handle ioHandle, Size inSize);
-PLEXA_EXPORT OSErr HandAndHand(Handle inSource, Handle ioHandle);
 
 PX_END_C

@@ -51,7 +51,6 @@ PLEXA_EXPORT Handle Get1IndResource(ResType inType, SInt16 inIndex);
 
 /// These set resNotFound for a handle that is no resource, and leave it alone. Outputs may be null.
 PLEXA_EXPORT void GetResInfo(Handle inResource, ResID* outID, ResType* outType, StringPtr outName);
-PLEXA_EXPORT ResFileRefNum HomeResFile(Handle inResource);
 PLEXA_EXPORT void LoadResource(Handle inResource);
 
 /// Disposes of the handle; the resource is read afresh when it is next asked for.
