@@ -231,9 +231,3 @@ OSErr PtrToXHand(const void* inBytes, Handle ioHandle, Size inSize)
     HandleRecord* record = CheckedRecord(ioHandle);
     return record != nullptr ? ReplaceTail(*record, 0, inBytes, inSize) : sLastError;
 }
-
-OSErr PtrAndHand(const void* inBytes, Handle ioHandle, Size inSize)
-{
-    HandleRecord* record = RecordWithBlock(ioHandle);
-    return record != nullptr ? ReplaceTail(*record, record->size, inBytes, inSize) : sLastError;
-}

@@ -58,7 +58,4 @@ PLEXA_EXPORT OSErr PtrToHand(const void* inBytes, Handle* outHandle, Size inSize
 /// Copies bytes into an existing handle, which takes their size.
 PLEXA_EXPORT OSErr PtrToXHand(const void* inBytes, Handle ioHandle, Size inSize);
 
-/// Append to the block of ioHandle.
-PLEXA_EXPORT OSErr PtrAndHand(const void* inBytes, Handle ioHandle, Size inSize);
-
 PX_END_C
