@@ -66,7 +66,7 @@ Rgba Color::ToRgba() const
 using namespace Dwend;
 
 DWEND_DEFINE_COUNTING(DwColorSpace)
-DWEND_DEFINE_COUNTING(DwColor)
+DWEND_DEFINE_RETAIN(DwColor)
 
 DwColorSpaceRef DwColorSpaceCreateDeviceGray()
 {

@@ -89,7 +89,7 @@ const std::shared_ptr<Surface>& Dwend::SurfaceOf(DwContextRef inContext)
     return inContext->root.Pixels();
 }
 
-DWEND_DEFINE_COUNTING(DwContext)
+DWEND_DEFINE_RELEASE(DwContext)
 
 void DwContextFlush(DwContextRef inContext)
 {

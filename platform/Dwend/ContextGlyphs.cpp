@@ -95,14 +95,3 @@ void DwContext::FillTextRect(const DwRect& inRect)
     outline.AddRect(ToMatrix(textMatrix) * state.toCanvas, inRect);
     DrawPath(outline, kDwPathFill);
 }
-
-void DwContextShowGlyphsAtPositions(
-    DwContextRef inContext, const DwGlyph* inGlyphs, const DwPoint* inPositions, size_t inCount)
-{
-    if (inContext == nullptr || inContext->state.font == nullptr || inGlyphs == nullptr || inPositions == nullptr)
-        return;
-    std::vector<PlacedGlyph> glyphs(inCount);
-    for (size_t index = 0; index < inCount; ++index)
-        glyphs[index] = { inContext->state.font, inContext->state.fontSize, inGlyphs[index], inPositions[index] };
-    inContext->DrawGlyphs(glyphs);
-}

@@ -1,17 +1,10 @@
-// Drawing images, offscreen layers and shadings into a context.
+// Drawing images and shadings into a context.
 
 #include "Dwend/Context.h"
 #include "Dwend/Image.h"
 #include "Dwend/Shading.h"
 
 using namespace Dwend;
-
-struct DwLayer : KyRuntimeBase {
-    static constexpr const char* kName = "DwLayer";
-
-    DwSize size {};
-    Ref<DwContextRef> context;
-};
 
 namespace {
 
@@ -109,17 +102,4 @@ void DwContextDrawShading(DwContextRef inContext, DwShadingRef inShading)
         inPainter.FillBox(
             Box::Of(inPainter.area), { .pattern = inShading->CreateSource(*Inverse(inContext->state.toCanvas)) });
     });
-}
-
-DWEND_DEFINE_COUNTING(DwLayer)
-
-DwSize DwLayerGetSize(DwLayerRef inLayer)
-{
-    return inLayer != nullptr ? inLayer->size : DwSizeZero;
-}
-
-void DwContextDrawLayerInRect(DwContextRef inContext, DwRect inRect, DwLayerRef inLayer)
-{
-    if (inLayer != nullptr)
-        DwContextDrawImage(inContext, inRect, AdoptPixels(SurfaceOf(inLayer->context.Get()), DeviceRGB()));
 }

@@ -95,12 +95,6 @@ void DwContextAddArc(DwContextRef inContext, float inX, float inY, float inRadiu
             inContext->state.toCanvas, { inX, inY }, inRadius, inStartAngle, inEndAngle, inClockwise);
 }
 
-void DwContextAddArcToPoint(DwContextRef inContext, float inX1, float inY1, float inX2, float inY2, float inRadius)
-{
-    if (inContext != nullptr)
-        inContext->path.AddArcTo(inContext->state.toCanvas, { inX1, inY1 }, { inX2, inY2 }, inRadius);
-}
-
 void DwContextClosePath(DwContextRef inContext)
 {
     if (inContext != nullptr)
@@ -124,14 +118,6 @@ bool DwContextIsPathEmpty(DwContextRef inContext)
     return inContext == nullptr || inContext->path.IsEmpty();
 }
 
-DwPoint DwContextGetPathCurrentPoint(DwContextRef inContext)
-{
-    if (DwContextIsPathEmpty(inContext))
-        return DwPointZero;
-    const Vector point = inContext->path.CurrentPoint();
-    return ToUserRect(*inContext, Box::Between(point, point)).origin;
-}
-
 void DwContextDrawPath(DwContextRef inContext, DwPathDrawingMode inMode)
 {
     if (inContext == nullptr)
@@ -151,10 +137,6 @@ void DwContextStrokePath(DwContextRef inContext)
 void DwContextStrokeRect(DwContextRef inContext, DwRect inRect)
 {
     DrawShape(inContext, &Path::AddRect, inRect, kDwPathStroke);
-}
-void DwContextFillEllipseInRect(DwContextRef inContext, DwRect inRect)
-{
-    DrawShape(inContext, &Path::AddEllipse, inRect, kDwPathFill);
 }
 
 void DwContextFillRect(DwContextRef inContext, DwRect inRect)

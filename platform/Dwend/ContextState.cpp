@@ -69,11 +69,6 @@ void DwContextSetAlpha(DwContextRef inContext, float inAlpha)
         inContext->state.alpha = Unit(inAlpha);
 }
 
-float DwContextGetAlpha(DwContextRef inContext)
-{
-    return inContext != nullptr ? inContext->state.alpha : 1;
-}
-
 void DwContextSetCompositeOperation(DwContextRef inContext, DwCompositeOperation inOperation)
 {
     if (inContext != nullptr && inOperation >= kDwCompositeClear && inOperation <= kDwCompositePlusLighter)
@@ -155,19 +150,6 @@ DwPoint DwContextGetTextPosition(DwContextRef inContext)
     return { matrix.tx, matrix.ty };
 }
 
-void DwContextSetLineDash(DwContextRef inContext, float inPhase, const float* inLengths, size_t inCount)
-{
-    if (inContext == nullptr)
-        return;
-    const std::span lengths(inLengths, inLengths != nullptr ? inCount : 0);
-    const bool isDashed = std::isfinite(inPhase)
-        && std::ranges::all_of(lengths, [](float inLength) { return inLength >= 0 && inLength < kCoordinateLimit; })
-        && std::ranges::any_of(lengths, [](float inLength) { return inLength > 0; });
-    inContext->state.pen.dashPhase = inPhase;
-    inContext->state.pen.dashes =
-        isDashed ? std::make_shared<std::vector<double>>(lengths.begin(), lengths.end()) : nullptr;
-}
-
 void DwContextSetStyle(DwContextRef inContext, DwStyleRef inStyle)
 {
     if (inContext != nullptr)
@@ -177,12 +159,6 @@ void DwContextSetStyle(DwContextRef inContext, DwStyleRef inStyle)
 void DwContextSetShadowWithColor(DwContextRef inContext, DwSize inOffset, float inBlur, DwColorRef inColor)
 {
     DwContextSetStyle(inContext, Adopted(DwStyleCreateShadow(inOffset, inBlur, inColor)));
-}
-
-void DwContextSetShadow(DwContextRef inContext, DwSize inOffset, float inBlur)
-{
-    constexpr float kShadowGray[] = { 0, 1.0f / 3 };
-    DwContextSetShadowWithColor(inContext, inOffset, inBlur, Adopted(DwColorCreate(DeviceGray(), kShadowGray)));
 }
 
 // Fill and stroke keep a colour each, set by the same calls.

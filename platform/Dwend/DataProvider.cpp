@@ -10,8 +10,6 @@
 
 using namespace Dwend;
 
-DWEND_DEFINE_COUNTING(DwDataProvider)
-
 DwDataProviderRef DwDataProviderCreateWithData(
     void* inInfo, const void* inData, size_t inSize, DwDataProviderReleaseDataCallback inRelease)
 {

@@ -193,7 +193,7 @@ const Coverage& DwFont::Renderer::Render(
     return entry->second;
 }
 
-DWEND_DEFINE_COUNTING(DwFont)
+DWEND_DEFINE_RETAIN(DwFont)
 
 SInt32 DwFontGetUnitsPerEm(DwFontRef inFont)
 {

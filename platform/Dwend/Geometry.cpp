@@ -195,13 +195,6 @@ DwAffineTransform DwAffineTransformMakeScale(float inX, float inY)
     return { inX, 0, 0, inY, 0, 0 };
 }
 
-DwAffineTransform DwAffineTransformMakeRotation(float inRadians)
-{
-    const float sine = std::sin(inRadians);
-    const float cosine = std::cos(inRadians);
-    return { cosine, sine, -sine, cosine, 0, 0 };
-}
-
 DwAffineTransform DwAffineTransformConcat(DwAffineTransform inFirst, DwAffineTransform inSecond)
 {
     const DwSize xAxis = DwSizeApplyAffineTransform({ inFirst.a, inFirst.b }, inSecond);
@@ -228,17 +221,6 @@ DwAffineTransform DwAffineTransformInvert(DwAffineTransform inTransform)
         return inTransform;
     return { d / determinant, -b / determinant, -c / determinant, a / determinant, (c * ty - d * tx) / determinant,
         (b * tx - a * ty) / determinant };
-}
-
-bool DwAffineTransformEqualToTransform(DwAffineTransform inFirst, DwAffineTransform inSecond)
-{
-    return inFirst.a == inSecond.a && inFirst.b == inSecond.b && inFirst.c == inSecond.c && inFirst.d == inSecond.d
-        && inFirst.tx == inSecond.tx && inFirst.ty == inSecond.ty;
-}
-
-bool DwAffineTransformIsIdentity(DwAffineTransform inTransform)
-{
-    return DwAffineTransformEqualToTransform(inTransform, DwAffineTransformIdentity);
 }
 
 DwPoint DwPointApplyAffineTransform(DwPoint inPoint, DwAffineTransform inTransform)

@@ -195,36 +195,6 @@ DwImageRef DwImageCreate(size_t inWidth, size_t inHeight, size_t inBitsPerCompon
         inProvider, inDecode);
 }
 
-DwImageRef DwImageMaskCreate(size_t inWidth, size_t inHeight, size_t inBitsPerComponent, size_t inBitsPerPixel,
-    size_t inBytesPerRow, DwDataProviderRef inProvider, const float* inDecode, bool inShouldInterpolate)
-{
-    return CreateChecked({ inWidth, inHeight, inBitsPerComponent, inBitsPerPixel, inBytesPerRow, nullptr,
-                             kDwImageAlphaNone, inShouldInterpolate },
-        inProvider, inDecode);
-}
-
-DwImageRef DwImageCreateWithImageInRect(DwImageRef inImage, DwRect inRect)
-{
-    const std::optional<Box> box = MapRect(kIdentity, inRect);
-    if (inImage == nullptr || !box || !inImage->Pixels())
-        return nullptr;
-    auto part = AdoptPixels(CopyPixels(*inImage->Pixels(), box->Enclosing(), 0),
-        DwColorSpaceGetNumberOfComponents(inImage->format.space) == kRGBComponents ? inImage->format.space
-                                                                                   : DeviceRGB(),
-        inImage->format.shouldInterpolate);
-    if (!part || !DwImageIsMask(inImage))
-        return part.Leak();
-
-    const auto samples = Adopted(KyDataCreateMutable(nullptr, 0));
-    const ImageFormat& format = part->format;
-    for (const UInt32 pixel : std::span(part->Pixels()->Pixels(), format.width * format.height)) {
-        const UInt8 sample = kOpaque - AlphaOf(pixel);
-        KyDataAppendBytes(samples, &sample, 1);
-    }
-    return DwImageMaskCreate(format.width, format.height, kByteBits, kByteBits, format.width,
-        Adopted(DwDataProviderCreateWithKyData(samples)), nullptr, format.shouldInterpolate);
-}
-
 DwImageRef DwImageCreateCopyWithColorSpace(DwImageRef inImage, DwColorSpaceRef inSpace)
 {
     if (inImage == nullptr || inSpace == nullptr || inSpace->isPattern

@@ -14,13 +14,21 @@ Ref<T*> Make(Arguments&&... inArguments)
 
 }
 
-/// Defines the typed Retain and Release calls of a class.
-#define DWEND_DEFINE_COUNTING(Class)                                                                                   \
+/// Defines the typed Retain call of a class.
+#define DWEND_DEFINE_RETAIN(Class)                                                                                     \
     Class##Ref Class##Retain(Class##Ref inObject)                                                                      \
     {                                                                                                                  \
         return Ref<Class##Ref>::Retain(inObject).Leak();                                                               \
-    }                                                                                                                  \
+    }
+
+/// Defines the typed Release call of a class.
+#define DWEND_DEFINE_RELEASE(Class)                                                                                    \
     void Class##Release(Class##Ref inObject)                                                                           \
     {                                                                                                                  \
         KyRelease(inObject);                                                                                           \
     }
+
+/// Defines the typed Retain and Release calls of a class.
+#define DWEND_DEFINE_COUNTING(Class)                                                                                   \
+    DWEND_DEFINE_RETAIN(Class)                                                                                         \
+    DWEND_DEFINE_RELEASE(Class)

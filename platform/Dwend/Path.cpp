@@ -2,8 +2,6 @@
 
 #include "Dwend/Path.h"
 
-#include <Platform/DwPath.h>
-
 #include <numbers>
 
 namespace Dwend {
@@ -204,13 +202,4 @@ void Path::SetOn(cairo_t* inCairo) const
     cairo_append_path(inCairo, &path);
 }
 
-}
-
-using namespace Dwend;
-
-DWEND_DEFINE_COUNTING(DwPath)
-
-bool DwPathIsEmpty(DwPathRef inPath)
-{
-    return inPath == nullptr || inPath->path.IsEmpty();
 }

@@ -53,9 +53,3 @@ private:
 };
 
 }
-
-struct DwPath : KyRuntimeBase {
-    static constexpr const char* kName = "DwPath";
-
-    Dwend::Path path;
-};

@@ -74,8 +74,6 @@ CairoPattern DwPattern::CreateSource(const Matrix& inBaseToCanvas, const Rgba& i
     return source;
 }
 
-DWEND_DEFINE_COUNTING(DwPattern)
-
 // Cells are always whole pixels at exact steps, which satisfies every kind of tiling.
 DwPatternRef DwPatternCreate(void* inInfo, DwRect inBounds, DwAffineTransform inMatrix, float inXStep, float inYStep,
     DwPatternTiling, bool inIsColored, const DwPatternCallbacks* inCallbacks)

@@ -83,8 +83,7 @@ CairoPattern DwShading::CreateSource(const Matrix& inCanvasToUser) const
     return gradient;
 }
 
-DWEND_DEFINE_COUNTING(DwFunction)
-DWEND_DEFINE_COUNTING(DwShading)
+DWEND_DEFINE_RELEASE(DwFunction)
 
 DwFunctionRef DwFunctionCreate(void* inInfo, size_t inDomainDimension, const float* inDomain, size_t inRangeDimension,
     const float* inRange, const DwFunctionCallbacks* inCallbacks)

@@ -134,8 +134,6 @@ Coverage DwStyle::Derive(const Canvas& inDrawing, const Matrix& inBaseToCanvas) 
     return plane;
 }
 
-DWEND_DEFINE_COUNTING(DwStyle)
-
 DwStyleRef DwStyleCreateFocusRingWithColor(const DwFocusRingStyle* inStyle, DwColorRef inColor)
 {
     if (inStyle == nullptr)

@@ -44,7 +44,6 @@ TEST_F(ContextTest, BadGeometryDrawsNothingAndDoesNoHarm)
              DwRectMake(1e30f, 0, 9, 9), DwRectMake(0, 0, 9, INFINITY) }) {
         DwContextFillRect(fBitmap, rect);
         DwContextStrokeRect(fBitmap, rect);
-        DwContextFillEllipseInRect(fBitmap, rect);
         DwContextDrawImage(fBitmap, rect, image);
     }
     for (const float scale : { 0.0f, NAN }) {
@@ -56,7 +55,7 @@ TEST_F(ContextTest, BadGeometryDrawsNothingAndDoesNoHarm)
         DwContextRestoreGState(fBitmap);
     }
     EXPECT_TRUE(DwRectIsNull(fBitmap.Inked()));
-    DwContextFillEllipseInRect(fBitmap, DwRectMake(4, 4, 10, 20));
+    DwContextFillRect(fBitmap, DwRectMake(4, 4, 10, 20));
     EXPECT_RECT(fBitmap.Inked(), 4, 4, 10, 20);
 }
 
@@ -95,29 +94,16 @@ TEST_F(ContextTest, ClipOfSeveralRectanglesHoldsForEveryKindOfDrawing)
     }
 }
 
-TEST_F(ContextTest, StrokeFollowsWidthAndDashes)
+TEST_F(ContextTest, StrokeFollowsTheWidth)
 {
-    const float dashes[] = { 2, 2 };
     DwContextScaleCTM(fBitmap, 2, 2);
-    DwContextSetLineDash(fBitmap, 0, dashes, 2);
     DwContextSetRGBStrokeColor(fBitmap, 0, 0, 1, 1);
     DwContextMoveToPoint(fBitmap, 0, 5);
     DwContextAddLineToPoint(fBitmap, 10, 5);
     DwContextStrokePath(fBitmap);
     EXPECT_RECT(fBitmap.Inked(), 0, 9, 20, 2);
     EXPECT_EQ(fBitmap.At(3, 9), kBlue);
-    EXPECT_EQ(fBitmap.At(4, 9), 0u);
-}
-
-TEST_F(ContextTest, ArcToPointRoundsACorner)
-{
-    DwContextMoveToPoint(fBitmap, 0, 0);
-    DwContextAddArcToPoint(fBitmap, 30, 0, 30, 30, 10);
-    EXPECT_NEAR(DwContextGetPathCurrentPoint(fBitmap).x, 30, 0.01);
-    EXPECT_NEAR(DwContextGetPathCurrentPoint(fBitmap).y, 10, 0.01);
-    DwContextFillPath(fBitmap);
-    EXPECT_EQ(fBitmap.At(29, 0), 0u);
-    EXPECT_EQ(fBitmap.At(22, 4), kBlack);
+    EXPECT_EQ(fBitmap.At(19, 10), kBlue);
 }
 
 TEST_F(ContextTest, OperationsActOnlyInsideWhatIsDrawn)
@@ -128,7 +114,11 @@ TEST_F(ContextTest, OperationsActOnlyInsideWhatIsDrawn)
     } cases[] = { { kDwCompositeClear, 0 }, { kDwCompositeCopy, 0x33000033 }, { kDwCompositeSourceOver, 0xFFCC0033 },
         { kDwCompositeSourceAtop, 0xFFCC0033 }, { kDwCompositeDestinationIn, 0x33330000 },
         { kDwCompositeDestinationOut, 0xCCCC0000 }, { kDwCompositePlusLighter, 0xFFFF0033 } };
-    const auto blue = Adopted(DwImageCreateWithImageInRect(MakeQuarters(), DwRectMake(0, 1, 1, 1)));
+    static constexpr UInt8 kBlueBytes[] = { 0, 0, 255, 255 };
+    const auto blue =
+        Adopted(DwImageCreate(1, 1, 8, 32, 4, Adopted(DwColorSpaceCreateDeviceRGB()), kDwImageAlphaPremultipliedLast,
+            Adopted(DwDataProviderCreateWithData(nullptr, kBlueBytes, sizeof kBlueBytes, nullptr)), nullptr, false,
+            kDwRenderingIntentDefault));
     for (const auto& c : cases) {
         Bitmap bitmap(40, 40);
         DwContextSetRGBFillColor(bitmap, 1, 0, 0, 1);

@@ -18,5 +18,8 @@ TEST(GeometryTest, TransformsApplyTheNewStepFirst)
 {
     const DwAffineTransform transform = DwAffineTransformScale(DwAffineTransformMakeTranslation(10, 20), 2, -2);
     EXPECT_RECT(DwRectApplyAffineTransform(DwRectMake(1, 1, 2, 3), transform), 12, 12, 4, 6);
-    EXPECT_TRUE(DwAffineTransformIsIdentity(DwAffineTransformConcat(transform, DwAffineTransformInvert(transform))));
+    const DwPoint back = DwPointApplyAffineTransform(
+        DwPointApplyAffineTransform(DwPoint { 3, 4 }, transform), DwAffineTransformInvert(transform));
+    EXPECT_FLOAT_EQ(back.x, 3);
+    EXPECT_FLOAT_EQ(back.y, 4);
 }

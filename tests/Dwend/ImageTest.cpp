@@ -43,16 +43,6 @@ TEST_F(ImageTest, ReadsEachPixelFormat)
     EXPECT_EQ(DwImageCreate(1, 2, 8, 32, 4, rgb, kDwImageAlphaLast, Provide(word), nullptr, true, 0), nullptr);
 }
 
-TEST_F(ImageTest, StencilPaintsTheFillColourWhereItIsZero)
-{
-    const UInt8 bits[] = { 0b01000000 };
-    DwContextSetRGBFillColor(fBitmap, 0, 1, 0, 1);
-    DwContextDrawImage(
-        fBitmap, DwRectMake(0, 0, 20, 10), Adopted(DwImageMaskCreate(2, 1, 1, 1, 1, Provide(bits), nullptr, false)));
-    EXPECT_RECT(fBitmap.Inked(), 0, 0, 10, 10);
-    EXPECT_EQ(fBitmap.At(0, 0), kGreen);
-}
-
 TEST_F(ImageTest, ProviderIsReleasedWithItsLastImage)
 {
     const UInt32 pixel = kRed;

@@ -13,6 +13,14 @@ static void SetRing(DwContextRef inContext, DwFocusRingOrdering inOrdering)
             &ring, Adopted(DwColorCreate(Adopted(DwColorSpaceCreateDeviceRGB()), blue)))));
 }
 
+// A shadow in black at one third.
+static void SetShadow(DwContextRef inContext, DwSize inOffset, float inBlur)
+{
+    const float third[] = { 0, 0, 0, 1 / 3.f };
+    DwContextSetShadowWithColor(
+        inContext, inOffset, inBlur, Adopted(DwColorCreate(Adopted(DwColorSpaceCreateDeviceRGB()), third)));
+}
+
 static void FillTwoHalvesInALayer(DwContextRef inContext)
 {
     DwContextBeginTransparencyLayer(inContext, nullptr);
@@ -28,7 +36,8 @@ TEST_F(StyleTest, LayerIsFadedAsOneAndLeavesTheStateAsItWas)
     FillTwoHalvesInALayer(fBitmap);
     EXPECT_RECT(fBitmap.Inked(), 10, 10, 20, 10);
     EXPECT_EQ(fBitmap.At(21, 15), 0x33000000u);
-    EXPECT_EQ(DwContextGetAlpha(fBitmap), 0.2f);
+    DwContextFillRect(fBitmap, DwRectMake(0, 0, 5, 5));
+    EXPECT_EQ(fBitmap.At(2, 2), 0x33000000u);
 }
 
 TEST_F(StyleTest, FocusRingSurroundsALayerAsAWhole)
@@ -48,7 +57,7 @@ TEST_F(StyleTest, ShadowFallsInBaseSpace)
 {
     DwContextTranslateCTM(fBitmap, 0, 40);
     DwContextScaleCTM(fBitmap, 1, -1);
-    DwContextSetShadow(fBitmap, { 0, -5 }, 2);
+    SetShadow(fBitmap, { 0, -5 }, 2);
     DwContextFillRect(fBitmap, DwRectMake(10, 10, 20, 10));
     EXPECT_EQ(fBitmap.At(20, 20), kBlack);
     EXPECT_NEAR(fBitmap.AlphaAt(20, 18), 85, 1);
@@ -62,7 +71,7 @@ TEST_F(StyleTest, DrawingInStripsEqualsDrawingAtOnce)
         const auto draw = [=](DwContextRef inContext, DwRect inClip) {
             DwContextSaveGState(inContext);
             DwContextClipToRect(inContext, inClip);
-            isRing ? SetRing(inContext, kDwFocusRingOrderingAbove) : DwContextSetShadow(inContext, { 3, -2 }, 3);
+            isRing ? SetRing(inContext, kDwFocusRingOrderingAbove) : SetShadow(inContext, { 3, -2 }, 3);
             FillTwoHalvesInALayer(inContext);
             DwContextFillRect(inContext, DwRectMake(5, 28, 20, 4));
             DwContextRestoreGState(inContext);

@@ -22,7 +22,6 @@ PLEXA_EXPORT DwColorRef DwColorCreate(DwColorSpaceRef inSpace, const float* inCo
 PLEXA_EXPORT DwColorRef DwColorCreateWithPattern(
     DwColorSpaceRef inSpace, DwPatternRef inPattern, const float* inComponents);
 PLEXA_EXPORT DwColorRef DwColorRetain(DwColorRef inColor);
-PLEXA_EXPORT void DwColorRelease(DwColorRef inColor);
 /// The number of components, alpha included.
 PLEXA_EXPORT float DwColorGetAlpha(DwColorRef inColor);
 
@@ -44,7 +43,5 @@ PLEXA_EXPORT DwPatternRef DwPatternCreate(void* inInfo, DwRect inBounds, DwAffin
     float inYStep, DwPatternTiling inTiling, bool inIsColored, const DwPatternCallbacks* inCallbacks);
 /// Makes a pattern that repeats an image at its pixel size.
 PLEXA_EXPORT DwPatternRef DwPatternCreateWithImage(DwImageRef inImage, DwPatternTiling inTiling);
-PLEXA_EXPORT DwPatternRef DwPatternRetain(DwPatternRef inPattern);
-PLEXA_EXPORT void DwPatternRelease(DwPatternRef inPattern);
 
 PX_END_C

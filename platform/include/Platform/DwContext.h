@@ -64,7 +64,6 @@ enum PX_TYPED(DwTextDrawingMode) {
     kDwTextInvisible = 3
 };
 
-PLEXA_EXPORT DwContextRef DwContextRetain(DwContextRef inContext);
 PLEXA_EXPORT void DwContextRelease(DwContextRef inContext);
 /// Shows what was drawn into a window's context now.
 PLEXA_EXPORT void DwContextFlush(DwContextRef inContext);
@@ -96,7 +95,6 @@ PLEXA_EXPORT DwAffineTransform DwContextGetBaseCTM(DwContextRef inContext);
 PLEXA_EXPORT void DwContextSetBaseCTM(DwContextRef inContext, DwAffineTransform inTransform);
 
 PLEXA_EXPORT void DwContextSetAlpha(DwContextRef inContext, float inAlpha);
-PLEXA_EXPORT float DwContextGetAlpha(DwContextRef inContext);
 /// Every operation acts only within the shape or the image rectangle that is drawn.
 PLEXA_EXPORT void DwContextSetCompositeOperation(DwContextRef inContext, DwCompositeOperation inOperation);
 PLEXA_EXPORT void DwContextSetShouldAntialias(DwContextRef inContext, bool inShouldAntialias);
@@ -108,16 +106,12 @@ PLEXA_EXPORT void DwContextSetLineWidth(DwContextRef inContext, float inWidth);
 PLEXA_EXPORT float DwContextGetLineWidth(DwContextRef inContext);
 PLEXA_EXPORT void DwContextSetLineCap(DwContextRef inContext, DwLineCap inCap);
 PLEXA_EXPORT void DwContextSetLineJoin(DwContextRef inContext, DwLineJoin inJoin);
-/// No lengths give a solid line.
-PLEXA_EXPORT void DwContextSetLineDash(DwContextRef inContext, float inPhase, const float* inLengths, size_t inCount);
 
 /// Sets the shadow or focus ring of later drawing; null for none.
 PLEXA_EXPORT void DwContextSetStyle(DwContextRef inContext, DwStyleRef inStyle);
 /// Sets a shadow style, measured in base space; a null colour takes the style away.
 PLEXA_EXPORT void DwContextSetShadowWithColor(
     DwContextRef inContext, DwSize inOffset, float inBlur, DwColorRef inColor);
-/// As above, in black at one third.
-PLEXA_EXPORT void DwContextSetShadow(DwContextRef inContext, DwSize inOffset, float inBlur);
 
 /// Setting a space sets the colour to opaque black.
 PLEXA_EXPORT void DwContextSetFillColorSpace(DwContextRef inContext, DwColorSpaceRef inSpace);
@@ -152,12 +146,8 @@ PLEXA_EXPORT void DwContextAddRects(DwContextRef inContext, const DwRect* inRect
 /// Adds an arc, joined to the current point by a line. Clockwise means toward smaller angles.
 PLEXA_EXPORT void DwContextAddArc(DwContextRef inContext, float inX, float inY, float inRadius, float inStartAngle,
     float inEndAngle, bool inClockwise);
-/// Rounds the corner that the current point and the two given points make.
-PLEXA_EXPORT void DwContextAddArcToPoint(
-    DwContextRef inContext, float inX1, float inY1, float inX2, float inY2, float inRadius);
 PLEXA_EXPORT void DwContextClosePath(DwContextRef inContext);
 PLEXA_EXPORT bool DwContextIsPathEmpty(DwContextRef inContext);
-PLEXA_EXPORT DwPoint DwContextGetPathCurrentPoint(DwContextRef inContext);
 
 /// These paint the current path and empty it.
 PLEXA_EXPORT void DwContextDrawPath(DwContextRef inContext, DwPathDrawingMode inMode);
@@ -167,7 +157,6 @@ PLEXA_EXPORT void DwContextStrokePath(DwContextRef inContext);
 PLEXA_EXPORT void DwContextFillRect(DwContextRef inContext, DwRect inRect);
 PLEXA_EXPORT void DwContextStrokeRect(DwContextRef inContext, DwRect inRect);
 PLEXA_EXPORT void DwContextStrokeRectWithWidth(DwContextRef inContext, DwRect inRect, float inWidth);
-PLEXA_EXPORT void DwContextFillEllipseInRect(DwContextRef inContext, DwRect inRect);
 /// Makes the rectangle transparent.
 PLEXA_EXPORT void DwContextClearRect(DwContextRef inContext, DwRect inRect);
 
@@ -193,19 +182,10 @@ PLEXA_EXPORT void DwContextDrawShading(DwContextRef inContext, DwShadingRef inSh
 PLEXA_EXPORT void DwContextBeginTransparencyLayer(DwContextRef inContext, KyDictionaryRef inOptions);
 PLEXA_EXPORT void DwContextEndTransparencyLayer(DwContextRef inContext);
 
-/// Makes a transparent offscreen layer to be drawn many times. The caller releases it; inOptions is reserved.
-PLEXA_EXPORT DwLayerRef DwLayerRetain(DwLayerRef inLayer);
-PLEXA_EXPORT void DwLayerRelease(DwLayerRef inLayer);
-PLEXA_EXPORT DwSize DwLayerGetSize(DwLayerRef inLayer);
-PLEXA_EXPORT void DwContextDrawLayerInRect(DwContextRef inContext, DwRect inRect, DwLayerRef inLayer);
-
 /// The text matrix maps text space to user space; its translation is the text position.
 PLEXA_EXPORT void DwContextSetTextMatrix(DwContextRef inContext, DwAffineTransform inMatrix);
 PLEXA_EXPORT DwAffineTransform DwContextGetTextMatrix(DwContextRef inContext);
 PLEXA_EXPORT DwPoint DwContextGetTextPosition(DwContextRef inContext);
 PLEXA_EXPORT void DwContextSetTextDrawingMode(DwContextRef inContext, DwTextDrawingMode inMode);
-/// Draws glyphs of the current font at points of text space.
-PLEXA_EXPORT void DwContextShowGlyphsAtPositions(
-    DwContextRef inContext, const DwGlyph* inGlyphs, const DwPoint* inPositions, size_t inCount);
 
 PX_END_C

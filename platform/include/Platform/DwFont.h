@@ -16,7 +16,6 @@ typedef struct DwFontHMetrics {
 /// The face with that PostScript name, or null. The caller releases it.
 PLEXA_EXPORT DwFontRef DwFontCreateWithName(const char* inName);
 PLEXA_EXPORT DwFontRef DwFontRetain(DwFontRef inFont);
-PLEXA_EXPORT void DwFontRelease(DwFontRef inFont);
 PLEXA_EXPORT SInt32 DwFontGetUnitsPerEm(DwFontRef inFont);
 /// Lends the horizontal metrics; null for a null font.
 PLEXA_EXPORT const DwFontHMetrics* DwFontGetHMetrics(DwFontRef inFont);

@@ -77,7 +77,6 @@ PLEXA_EXPORT bool DwRectContainsRect(DwRect inOuter, DwRect inInner);
 PLEXA_EXPORT DwAffineTransform DwAffineTransformMake(float inA, float inB, float inC, float inD, float inX, float inY);
 PLEXA_EXPORT DwAffineTransform DwAffineTransformMakeTranslation(float inX, float inY);
 PLEXA_EXPORT DwAffineTransform DwAffineTransformMakeScale(float inX, float inY);
-PLEXA_EXPORT DwAffineTransform DwAffineTransformMakeRotation(float inRadians);
 /// Applies inFirst, then inSecond.
 PLEXA_EXPORT DwAffineTransform DwAffineTransformConcat(DwAffineTransform inFirst, DwAffineTransform inSecond);
 /// Each of these applies its own step first, then inTransform.
@@ -85,8 +84,6 @@ PLEXA_EXPORT DwAffineTransform DwAffineTransformTranslate(DwAffineTransform inTr
 PLEXA_EXPORT DwAffineTransform DwAffineTransformScale(DwAffineTransform inTransform, float inX, float inY);
 /// A transform that has no inverse comes back as it is.
 PLEXA_EXPORT DwAffineTransform DwAffineTransformInvert(DwAffineTransform inTransform);
-PLEXA_EXPORT bool DwAffineTransformEqualToTransform(DwAffineTransform inFirst, DwAffineTransform inSecond);
-PLEXA_EXPORT bool DwAffineTransformIsIdentity(DwAffineTransform inTransform);
 PLEXA_EXPORT DwPoint DwPointApplyAffineTransform(DwPoint inPoint, DwAffineTransform inTransform);
 PLEXA_EXPORT DwSize DwSizeApplyAffineTransform(DwSize inSize, DwAffineTransform inTransform);
 /// The box around the transformed corners.

@@ -14,8 +14,6 @@ PLEXA_EXPORT DwDataProviderRef DwDataProviderCreateWithKyData(KyDataRef inData);
 /// Reads a file; null when it cannot be read.
 PLEXA_EXPORT DwDataProviderRef DwDataProviderCreateWithURL(KyURLRef inURL);
 PLEXA_EXPORT DwDataProviderRef DwDataProviderCreateWithFilename(const char* inPath);
-PLEXA_EXPORT DwDataProviderRef DwDataProviderRetain(DwDataProviderRef inProvider);
-PLEXA_EXPORT void DwDataProviderRelease(DwDataProviderRef inProvider);
 /// Lends the provider's bytes.
 PLEXA_EXPORT const void* DwDataProviderGetBytePtr(DwDataProviderRef inProvider);
 PLEXA_EXPORT size_t DwDataProviderGetSize(DwDataProviderRef inProvider);
@@ -44,15 +42,9 @@ enum PX_TYPED(DwColorRenderingIntent) {
 PLEXA_EXPORT DwImageRef DwImageCreate(size_t inWidth, size_t inHeight, size_t inBitsPerComponent, size_t inBitsPerPixel,
     size_t inBytesPerRow, DwColorSpaceRef inSpace, DwImageAlphaInfo inAlphaInfo, DwDataProviderRef inProvider,
     const float* inDecode, bool inShouldInterpolate, DwColorRenderingIntent inIntent);
-/// Makes a stencil of 1 or 8 bits a pixel, which paints the fill colour where its samples are 0.
-PLEXA_EXPORT DwImageRef DwImageMaskCreate(size_t inWidth, size_t inHeight, size_t inBitsPerComponent,
-    size_t inBitsPerPixel, size_t inBytesPerRow, DwDataProviderRef inProvider, const float* inDecode,
-    bool inShouldInterpolate);
 /// Decodes a PNG; null when the data is not one.
 PLEXA_EXPORT DwImageRef DwImageCreateWithPNGDataProvider(
     DwDataProviderRef inProvider, const float* inDecode, bool inShouldInterpolate, DwColorRenderingIntent inIntent);
-/// The part of an image inside a rectangle, in pixels from its top left; null when that is empty.
-PLEXA_EXPORT DwImageRef DwImageCreateWithImageInRect(DwImageRef inImage, DwRect inRect);
 /// The same pixels in another space with as many components; null otherwise.
 PLEXA_EXPORT DwImageRef DwImageCreateCopyWithColorSpace(DwImageRef inImage, DwColorSpaceRef inSpace);
 PLEXA_EXPORT DwImageRef DwImageRetain(DwImageRef inImage);

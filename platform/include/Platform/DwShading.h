@@ -14,14 +14,10 @@ typedef struct DwFunctionCallbacks {
 /// Makes a function of one input. inDomain and inRange hold a minimum and a maximum per value, or are null for 0 to 1.
 PLEXA_EXPORT DwFunctionRef DwFunctionCreate(void* inInfo, size_t inDomainDimension, const float* inDomain,
     size_t inRangeDimension, const float* inRange, const DwFunctionCallbacks* inCallbacks);
-PLEXA_EXPORT DwFunctionRef DwFunctionRetain(DwFunctionRef inFunction);
 PLEXA_EXPORT void DwFunctionRelease(DwFunctionRef inFunction);
 
 /// Makes a shading along a line. The function gives the space's components, then optionally alpha; it is sampled here.
 PLEXA_EXPORT DwShadingRef DwShadingCreateAxial(DwColorSpaceRef inSpace, DwPoint inStart, DwPoint inEnd,
     DwFunctionRef inFunction, bool inExtendStart, bool inExtendEnd);
-/// Makes a shading between two circles.
-PLEXA_EXPORT DwShadingRef DwShadingRetain(DwShadingRef inShading);
-PLEXA_EXPORT void DwShadingRelease(DwShadingRef inShading);
 
 PX_END_C

@@ -33,7 +33,5 @@ typedef struct DwFocusRingStyle {
 PLEXA_EXPORT DwStyleRef DwStyleCreateFocusRingWithColor(const DwFocusRingStyle* inStyle, DwColorRef inColor);
 /// Makes a style that casts a shadow. Offset and blur are in base space, where y grows upward.
 PLEXA_EXPORT DwStyleRef DwStyleCreateShadow(DwSize inOffset, float inBlur, DwColorRef inColor);
-PLEXA_EXPORT DwStyleRef DwStyleRetain(DwStyleRef inStyle);
-PLEXA_EXPORT void DwStyleRelease(DwStyleRef inStyle);
 
 PX_END_C

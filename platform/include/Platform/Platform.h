@@ -17,7 +17,6 @@
 #include <Platform/DwFont.h>
 #include <Platform/DwGeometry.h>
 #include <Platform/DwImage.h>
-#include <Platform/DwPath.h>
 #include <Platform/DwSConnection.h>
 #include <Platform/DwSEventRecord.h>
 #include <Platform/DwSEvents.h>
