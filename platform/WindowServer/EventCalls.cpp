@@ -278,11 +278,6 @@ DwSError DwSShowCursor(DwSConnectionID inConnection)
     });
 }
 
-DwSError DwSObscureCursor(DwSConnectionID inConnection)
-{
-    return ChangeCursor(inConnection, [](Cursor& ioCursor) { ioCursor.isObscured = true; });
-}
-
 void DwSInjectMouseMove(DwPoint inWhere)
 {
     if (std::isfinite(inWhere.x) && std::isfinite(inWhere.y))

@@ -123,13 +123,6 @@ DwSError DwSDiffRegion(DwSRegionObj inFirst, DwSRegionObj inSecond, DwSRegionObj
     return inFirst && inSecond ? StoreRegion(inFirst->area - inSecond->area, outRegion) : Refuse(outRegion);
 }
 
-DwSError DwSXorRegion(DwSRegionObj inFirst, DwSRegionObj inSecond, DwSRegionObj* outRegion)
-{
-    if (inFirst == nullptr || inSecond == nullptr)
-        return Refuse(outRegion);
-    return StoreRegion((inFirst->area - inSecond->area) | (inSecond->area - inFirst->area), outRegion);
-}
-
 DwSError DwSGetRegionBounds(DwSRegionObj inRegion, DwRect* outBounds)
 {
     if (outBounds != nullptr)

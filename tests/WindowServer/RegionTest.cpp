@@ -20,7 +20,7 @@ TEST(ServerRegionTest, SetOperationsGiveCanonicalResults)
         area += rect->size.width * rect->size.height;
     EXPECT_EQ(area, 160);
 
-    DwSXorRegion(pierced, hole, restored.Out());
+    DwSUnionRegion(pierced, hole, restored.Out());
     EXPECT_TRUE(DwSRegionsEqual(restored, both));
     DwSIntersectRegion(right, left, apart.Out());
     EXPECT_TRUE(DwSRegionsEqual(apart, MakeRegion({})));

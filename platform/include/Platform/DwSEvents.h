@@ -105,7 +105,5 @@ PLEXA_EXPORT DwSError DwSGetCurrentCursor(
 /// Hiding nests.
 PLEXA_EXPORT DwSError DwSHideCursor(DwSConnectionID inConnection);
 PLEXA_EXPORT DwSError DwSShowCursor(DwSConnectionID inConnection);
-/// Hides the cursor until the mouse next moves.
-PLEXA_EXPORT DwSError DwSObscureCursor(DwSConnectionID inConnection);
 
 PX_END_C

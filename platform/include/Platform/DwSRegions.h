@@ -27,7 +27,6 @@ PLEXA_EXPORT DwSError DwSUnionRegion(DwSRegionObj inFirst, DwSRegionObj inSecond
 PLEXA_EXPORT DwSError DwSIntersectRegion(DwSRegionObj inFirst, DwSRegionObj inSecond, DwSRegionObj* outRegion);
 /// What lies in the first region and not in the second.
 PLEXA_EXPORT DwSError DwSDiffRegion(DwSRegionObj inFirst, DwSRegionObj inSecond, DwSRegionObj* outRegion);
-PLEXA_EXPORT DwSError DwSXorRegion(DwSRegionObj inFirst, DwSRegionObj inSecond, DwSRegionObj* outRegion);
 
 /// The zero rectangle for an empty region.
 PLEXA_EXPORT DwSError DwSGetRegionBounds(DwSRegionObj inRegion, DwRect* outBounds);
