@@ -5,12 +5,6 @@
 
 using namespace Sketcha;
 
-struct OpaqueRegionBits {
-    GrafPtr port;
-    Area area;
-    Ink ink;
-};
-
 namespace {
 
 /// The part of a source rectangle that has pixels, placed where that part lands.
@@ -124,12 +118,4 @@ OSStatus CreateRGBA32FromPixMaps(PixMapHandle inSource, PixMapHandle inMask, RGB
 void DisposeRGBA32ImageData(Ptr inPixels)
 {
     DisposePtr(inPixels);
-}
-
-OSStatus SkDisposeRegionBits(SkRegionBitsRef inBits)
-{
-    if (inBits == nullptr)
-        return paramErr;
-    delete inBits;
-    return noErr;
 }

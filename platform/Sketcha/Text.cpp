@@ -233,13 +233,3 @@ SInt16 TruncText(SInt16 inWidth, Ptr ioText, SInt16* ioLength, TruncCode inWhere
     }
     return truncErr;
 }
-
-SInt16 TruncString(SInt16 inWidth, StringPtr ioString, TruncCode inWhere)
-{
-    if (ioString == nullptr)
-        return truncErr;
-    SInt16 length = ioString[0];
-    const SInt16 result = TruncText(inWidth, reinterpret_cast<Ptr>(ioString + 1), &length, inWhere);
-    ioString[0] = static_cast<UInt8>(length);
-    return result;
-}

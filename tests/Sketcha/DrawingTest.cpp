@@ -211,16 +211,4 @@ TEST(PortTextTest, TextLiesWhereItIsMeasuredAndMovesThePen)
     EXPECT_TRUE(ink.top >= 25 - info.ascent && ink.top < 20 && ink.bottom > 25 && ink.bottom <= 25 + info.descent);
 }
 
-TEST(PortTextTest, TruncationKeepsTheEndsAndFits)
-{
-    const World world;
-    Str255 text = "\x0d"
-                  "A longer name";
-    EXPECT_EQ(TruncString(1000, text, truncMiddle), notTruncated);
-    EXPECT_EQ(TruncString(1, text, truncMiddle), truncErr);
-    EXPECT_EQ(TruncString(50, text, truncMiddle), kSkTruncated);
-    EXPECT_LE(StringWidth(text), 50);
-    EXPECT_TRUE(text[1] == 'A' && text[text[0]] == 'e');
-}
-
 }

@@ -135,14 +135,4 @@ TEST(IconTest, ARegisteredIconFlattensAndGoesWithItsLastReference)
     EXPECT_EQ(_UnlattenIconRef(flat, copy.Out()), noIconDataAvailableErr);
 }
 
-TEST(IconTest, APlainIconCoversOnlyItsOutline)
-{
-    const World world;
-    PaintWith(blueColor, world.bounds);
-    ASSERT_EQ(PlotIconHandle(&kLarge, kAlignNone, kTransformNone, GetIcon(0)), noErr);
-    EXPECT_EQ(ColorAt(4, 4), kBlue);
-    EXPECT_EQ(ColorAt(20, 20), kWhite);
-    EXPECT_EQ(ColorAt(20, 10), kBlack);
-}
-
 }

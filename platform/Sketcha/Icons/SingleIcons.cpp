@@ -150,11 +150,6 @@ Handle GetIcon(SInt16 inResourceID)
     return icon;
 }
 
-OSErr PlotIconHandle(const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, Handle inIcon)
-{
-    return PlotInPort(inRect, PlainImageOf(inIcon), { inAlign, inTransform });
-}
-
 OSStatus _PlotIconHandleInContext(DwContextRef inContext, const DwRect* inRect, IconAlignmentType inAlign,
     IconTransformType inTransform, Handle inIcon)
 {

@@ -71,8 +71,4 @@ PLEXA_EXPORT OSStatus CreateRGBA32FromPixMaps(PixMapHandle inSource, PixMapHandl
 /// Frees the `baseAddr` of such an image.
 PLEXA_EXPORT void DisposeRGBA32ImageData(Ptr inPixels);
 
-typedef struct OpaqueRegionBits* SkRegionBitsRef;
-/// Keeps the current port's pixels under a region. Restoring them disposes of the record.
-PLEXA_EXPORT OSStatus SkDisposeRegionBits(SkRegionBitsRef inBits);
-
 PX_END_C

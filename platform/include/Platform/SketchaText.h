@@ -47,6 +47,5 @@ enum PX_TYPED(SInt16) {
 
 /// Shortens text, with an ellipsis, until it fits the width; truncErr, and no change, if not even the ellipsis fits.
 PLEXA_EXPORT SInt16 TruncText(SInt16 inWidth, Ptr ioText, SInt16* ioLength, TruncCode inWhere);
-PLEXA_EXPORT SInt16 TruncString(SInt16 inWidth, StringPtr ioString, TruncCode inWhere);
 
 PX_END_C
