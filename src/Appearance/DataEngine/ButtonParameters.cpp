@@ -22,6 +22,40 @@ enum class Values {
     kOnOnly
 };
 
+/// The ids of the buttons' layouts; a right-to-left layout follows its usual one. A tall layout serves a button
+/// higher than the metric's height, a small one a lower button.
+enum : SInt16 {
+    kPushButtonLayout = 571,
+    kSmallPushButtonLayout = 503,
+    kTallPushButtonLayout = 500,
+    kMiniPushButtonLayout = 570,
+    kMetalPushButtonLayout = 580,
+    kSmallMetalPushButtonLayout = 581,
+    kTallMetalPushButtonLayout = 582,
+    kCheckBoxLayout = 510,
+    kSmallCheckBoxLayout = 512,
+    kMiniCheckBoxLayout = 574,
+    kRadioButtonLayout = 515,
+    kSmallRadioButtonLayout = 517,
+    kMiniRadioButtonLayout = 575,
+    kBevelButtonLayout = 533,
+    kRoundedBevelButtonLayout = 531,
+    kArrowButtonLayout = 525,
+    kSmallArrowButtonLayout = 572,
+    kMiniArrowButtonLayout = 579,
+    kPopupButtonLayout = 520,
+    kSmallPopupButtonLayout = 522,
+    kMiniPopupButtonLayout = 576,
+    kDisclosureButtonLayout = 550,
+    kIncDecButtonLayout = 540,
+    kMiniIncDecButtonLayout = 578,
+    kListHeaderButtonLayout = 605,
+    kRoundButtonLayout = 555,
+    kComboBoxLayout = 560,
+    kSmallComboBoxLayout = 565,
+    kMiniComboBoxLayout = 577,
+};
+
 constexpr SInt16 kDisclosureFramesID = 1026;
 constexpr UInt16 kDisclosureMilliseconds = 80;
 
@@ -172,7 +206,6 @@ BaseButtonInfo With(BaseButtonInfo inButton, LayoutAttributes inAttributes)
     return inButton;
 }
 
-/// The numbers are the ids of layouts; a right-to-left layout follows its usual one.
 std::optional<BaseButtonInfo> Decode(
     ThemeButtonKind inKind, const TThemeButtonDrawInfo& inInfo, float inHeight, ThemeButtonValue inPreviousValue)
 {
@@ -190,42 +223,48 @@ std::optional<BaseButtonInfo> Decode(
     case kThemePushButton:
     case kThemePushButtonMetalSmall:
     case kThemeOldSmallRoundButton:
-        return DecodePushButtonParms(byHeight(kThemeMetricPushButtonHeight, 503, 571, 500), inInfo);
-    case kThemePushButtonNormal: return DecodePushButtonParms(571, inInfo);
-    case kThemePushButtonSmall: return DecodePushButtonParms(503, inInfo);
-    case kThemePushButtonMini: return DecodePushButtonParms(570, inInfo);
+        return DecodePushButtonParms(
+            byHeight(kThemeMetricPushButtonHeight, kSmallPushButtonLayout, kPushButtonLayout, kTallPushButtonLayout),
+            inInfo);
+    case kThemePushButtonNormal: return DecodePushButtonParms(kPushButtonLayout, inInfo);
+    case kThemePushButtonSmall: return DecodePushButtonParms(kSmallPushButtonLayout, inInfo);
+    case kThemePushButtonMini: return DecodePushButtonParms(kMiniPushButtonLayout, inInfo);
     case kThemePushButtonMetal:
     case kThemeOldPushButtonMetal:
-        return DecodePushButtonParms(byHeight(kThemeMetricMetalPushButtonHeight, 581, 580, 582), inInfo, false);
-    case kThemeCheckBox: return DecodeRadioCheckParms(directed(510), inInfo, true);
-    case kThemeSmallCheckBox: return DecodeRadioCheckParms(directed(512), inInfo, true);
-    case kThemeMiniCheckBox: return DecodeRadioCheckParms(574, inInfo, true);
-    case kThemeRadioButton: return DecodeRadioCheckParms(directed(515), inInfo, false);
-    case kThemeSmallRadioButton: return DecodeRadioCheckParms(directed(517), inInfo, false);
-    case kThemeMiniRadioButton: return DecodeRadioCheckParms(575, inInfo, false);
+        return DecodePushButtonParms(byHeight(kThemeMetricMetalPushButtonHeight, kSmallMetalPushButtonLayout,
+                                         kMetalPushButtonLayout, kTallMetalPushButtonLayout),
+            inInfo, false);
+    case kThemeCheckBox: return DecodeRadioCheckParms(directed(kCheckBoxLayout), inInfo, true);
+    case kThemeSmallCheckBox: return DecodeRadioCheckParms(directed(kSmallCheckBoxLayout), inInfo, true);
+    case kThemeMiniCheckBox: return DecodeRadioCheckParms(kMiniCheckBoxLayout, inInfo, true);
+    case kThemeRadioButton: return DecodeRadioCheckParms(directed(kRadioButtonLayout), inInfo, false);
+    case kThemeSmallRadioButton: return DecodeRadioCheckParms(directed(kSmallRadioButtonLayout), inInfo, false);
+    case kThemeMiniRadioButton: return DecodeRadioCheckParms(kMiniRadioButtonLayout, inInfo, false);
     case kThemeBevelButton:
     case kThemeSmallBevelButton:
-    case kThemeLargeBevelButton: return DecodeBevelButtonParms(533, inInfo);
-    case kThemeRoundedBevelButton: return DecodeBevelButtonParms(531, inInfo);
-    case kThemeArrowButton: return DecodeArrowButtonParms(525, inInfo);
-    case kThemeArrowButtonSmall: return DecodeArrowButtonParms(572, inInfo);
-    case kThemeArrowButtonMini: return DecodeArrowButtonParms(579, inInfo);
-    case kThemePopupButton: return plain(directed(byHeight(kThemeMetricPopupButtonHeight, 522, 520, 520)));
-    case kThemePopupButtonNormal: return plain(directed(520));
-    case kThemePopupButtonSmall: return plain(directed(522));
-    case kThemePopupButtonMini: return plain(576);
-    case kThemeDisclosureButton: return DecodeDisclosureParms(550, inInfo, inPreviousValue);
-    case kThemeIncDecButton: return halves(540);
-    case kThemeIncDecButtonSmall: return With(halves(540), kButtonAttributeSmall);
-    case kThemeIncDecButtonMini: return halves(578);
-    case kThemeListHeaderButton: return DecodeListHeaderButtonParms(605, inInfo);
-    case kThemeRoundButton: return plain(555);
-    case kThemeLargeRoundButton: return With(plain(555), kButtonAttributeLarge);
+    case kThemeLargeBevelButton: return DecodeBevelButtonParms(kBevelButtonLayout, inInfo);
+    case kThemeRoundedBevelButton: return DecodeBevelButtonParms(kRoundedBevelButtonLayout, inInfo);
+    case kThemeArrowButton: return DecodeArrowButtonParms(kArrowButtonLayout, inInfo);
+    case kThemeArrowButtonSmall: return DecodeArrowButtonParms(kSmallArrowButtonLayout, inInfo);
+    case kThemeArrowButtonMini: return DecodeArrowButtonParms(kMiniArrowButtonLayout, inInfo);
+    case kThemePopupButton:
+        return plain(directed(
+            byHeight(kThemeMetricPopupButtonHeight, kSmallPopupButtonLayout, kPopupButtonLayout, kPopupButtonLayout)));
+    case kThemePopupButtonNormal: return plain(directed(kPopupButtonLayout));
+    case kThemePopupButtonSmall: return plain(directed(kSmallPopupButtonLayout));
+    case kThemePopupButtonMini: return plain(kMiniPopupButtonLayout);
+    case kThemeDisclosureButton: return DecodeDisclosureParms(kDisclosureButtonLayout, inInfo, inPreviousValue);
+    case kThemeIncDecButton: return halves(kIncDecButtonLayout);
+    case kThemeIncDecButtonSmall: return With(halves(kIncDecButtonLayout), kButtonAttributeSmall);
+    case kThemeIncDecButtonMini: return halves(kMiniIncDecButtonLayout);
+    case kThemeListHeaderButton: return DecodeListHeaderButtonParms(kListHeaderButtonLayout, inInfo);
+    case kThemeRoundButton: return plain(kRoundButtonLayout);
+    case kThemeLargeRoundButton: return With(plain(kRoundButtonLayout), kButtonAttributeLarge);
     case kThemeSmallRoundButton:
-    case kThemeOldPushButtonMetalSmall: return With(plain(555), kButtonAttributeAlternate);
-    case kThemeComboBox: return plain(560);
-    case kThemeComboBoxSmall: return plain(565);
-    case kThemeComboBoxMini: return plain(577);
+    case kThemeOldPushButtonMetalSmall: return With(plain(kRoundButtonLayout), kButtonAttributeAlternate);
+    case kThemeComboBox: return plain(kComboBoxLayout);
+    case kThemeComboBoxSmall: return plain(kSmallComboBoxLayout);
+    case kThemeComboBoxMini: return plain(kMiniComboBoxLayout);
     }
     return std::nullopt;
 }

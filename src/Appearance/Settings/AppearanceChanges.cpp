@@ -109,9 +109,11 @@ OSStatus SendOrvelEventNotification(const ProcessSerialNumber& inProcess, OSType
 
 OSStatus INIT_Appearance()
 {
-    constexpr ScriptCode kJapaneseScript = 1;
-    [[maybe_unused]] static const OSStatus sStartup =
-        SetThemeFontSmoothingInternal(true, GetScriptManagerVariable(smSysScript) == kJapaneseScript ? 11 : 12);
+    // Japanese text is smoothed from a smaller size up.
+    constexpr UInt16 kJapaneseSmoothingMinSize = 11;
+    constexpr UInt16 kSmoothingMinSize = 12;
+    [[maybe_unused]] static const OSStatus sStartup = SetThemeFontSmoothingInternal(
+        true, GetScriptManagerVariable(smSysScript) == smJapanese ? kJapaneseSmoothingMinSize : kSmoothingMinSize);
     return noErr;
 }
 

@@ -194,7 +194,9 @@ OSStatus _PxThemeDrawBevelButtonInset(
     const DwRect* r, const PxThemeButtonDrawInfo* inDrawInfo, DwContextRef inContext, DwRect* outLabelRect)
 {
     constexpr float kLabelInset = 2;
-    PX_REQUIRE(r->size.height > 11, "TooShort", paramErr);
+    // A bevel no taller than this has no room for its bands.
+    constexpr float kTooShortHeight = 11;
+    PX_REQUIRE(r->size.height > kTooShortHeight, "TooShort", paramErr);
     const SavedGState saved(inContext);
     DrawBevelBands(*r, inDrawInfo->state, inContext);
     StoreIfWanted(outLabelRect, Box(*r).Inset(kLabelInset));
