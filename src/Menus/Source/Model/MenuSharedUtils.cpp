@@ -3,6 +3,7 @@
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/MenuIterator.h"
 #include "Menus/Source/Model/ItemUpkeep.h"
+#include "Support/Numeric.h"
 
 #include <Plexa/Accessibility.h>
 #include <Plexa/UserFocus.h>
@@ -54,7 +55,7 @@ EventModifiers ItemModsToEventMods(UInt8 inModifiers, UInt32* outCount)
 OSStatus SendMenuItemSelectedEvent(
     MenuRef inMenu, UInt32 inMenuResult, MenuCommand inCommandID, UInt32 inMenuContext, UInt32 inModifiers)
 {
-    const MenuRef menu = inMenu != nullptr ? inMenu : GetMenuHandle(static_cast<MenuID>(inMenuResult >> 16));
+    const MenuRef menu = inMenu != nullptr ? inMenu : GetMenuHandle(HighHalf(inMenuResult));
     if (menu == nullptr)
         return eventNotHandledErr;
     const auto item = static_cast<MenuItemIndex>(inMenuResult);

@@ -116,8 +116,9 @@ void AddFace(Families& ioFamilies, RunaFontID inFont, SInt16 inInstance, FontNam
 
 bool IsSupportedSketchaScript(RunaFontID inFont)
 {
-    constexpr TextEncoding kUnsupported[] = { 4, 5, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 26, 27, 28,
-        31 };
+    constexpr TextEncoding kUnsupported[] = { smArabic, smHebrew, smDevanagari, smGurmukhi, smGujarati, smOriya,
+        smBengali, smTamil, smTelugu, smKannada, smMalayalam, smSinhalese, smBurmese, smKhmer, smThai, smLao, smTibetan,
+        smMongolian, smEthiopic, smExtArabic };
     FamilyProperty family {};
     TextEncoding script = 0;
     return FMGetFontFamilyInstanceFromFont(inFont, &family.fontFamily, &family.fontStyle) == noErr

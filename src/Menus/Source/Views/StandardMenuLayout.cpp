@@ -121,10 +121,12 @@ constexpr KeyCharacter Glyph(UInt16 inKey, SInt16 inGlyph)
     return { inKey, static_cast<UInt16>(kKeyboardGlyph | inGlyph) };
 }
 
+/// F1 to F12 have glyphs in a row, and so have F13 to F15.
 constexpr SInt16 FunctionKeyGlyph(int inNumber)
 {
-    return inNumber <= 12 ? static_cast<SInt16>(kMenuF1Glyph + inNumber - 1)
-                          : static_cast<SInt16>(kMenuF13Glyph + inNumber - 13);
+    constexpr int kFirstUpperFunctionKey = 13;
+    return inNumber < kFirstUpperFunctionKey ? static_cast<SInt16>(kMenuF1Glyph + inNumber - 1)
+                                             : static_cast<SInt16>(kMenuF13Glyph + inNumber - kFirstUpperFunctionKey);
 }
 
 constexpr KeyCharacter kKeyCharacters[] = { Plain(kVirtualKeyA, 'A'), Plain(kVirtualKeyS, 'S'),
