@@ -20,8 +20,8 @@ constexpr SInt32 kNormalHeight = 20, kSmallHeight = 17, kMiniHeight = 15;
 
 SInt16 ArrowWidthForHeight(float inHeight)
 {
-    constexpr SInt16 kNarrow = 16, kMedium = 19, kWide = 22;
-    return inHeight < kNarrow ? kNarrow : inHeight < kMedium ? kMedium : kWide;
+    constexpr SInt16 kNarrow = 16, kMedium = 19;
+    return inHeight < kNarrow ? kNarrow : inHeight < kMedium ? kMedium : kWidePopupArrowWidth;
 }
 
 bool IsUsingSystemFont(ThemeFontID inFont)
@@ -214,7 +214,11 @@ PxThemeButtonDrawInfo PxPopupButton::GetThemeButtonDrawInfo()
     const PxSize button = LayoutIfNecessary().button.size;
     if (!IsNormalSmallOrMini(size) && button.height < MetricValue(kThemeMetricPopupButtonHeight))
         size = button.height < MetricValue(kThemeMetricSmallPopupButtonHeight) ? kControlSizeMini : kControlSizeSmall;
-    const float arrowWidth = ForSize<float>(size, 25, 22, 20);
+    // A button no wider than its arrow shows only the arrow.
+    constexpr float kArrowWidth = 25;
+    constexpr float kSmallArrowWidth = 22;
+    constexpr float kMiniArrowWidth = 20;
+    const float arrowWidth = ForSize<float>(size, kArrowWidth, kSmallArrowWidth, kMiniArrowWidth);
     SetBits(info.adornment, kThemeAdornmentIndicatorOnly, button.width <= arrowWidth);
     return info;
 }

@@ -8,6 +8,9 @@
 #include <Plexa/PopupButton.h>
 #include <Plexa/Private/MenusPrivate.h>
 
+/// The width of the arrow part of a button of the usual height or taller.
+constexpr SInt16 kWidePopupArrowWidth = 22;
+
 class PxPopupButton : public PxThemeButton {
 public:
     enum GroupStyle : OSType {
@@ -104,7 +107,7 @@ private:
     SInt16 fLabelWidth = 0;
     SInt16 fLabelJust = 0;
     SInt16 fExtraHeight = 0;
-    SInt16 fIndicatorWidth = 22;
+    SInt16 fIndicatorWidth = kWidePopupArrowWidth;
     std::optional<Layout> fLayout;
     bool fIsFixedWidth = true;
     bool fChecksCurrent = true;
