@@ -23,8 +23,10 @@ constexpr EventTypeSpec kMouseUpEvent { kEventClassMouse, kEventMouseUp };
 
 constinit bool gApplicationIsPeeking = false;
 
-// With these, one mouse-moved record is handed back for each change of the location or the region.
-constinit Point gLastMouseMove { -32767, -32767 };
+// With these, one mouse-moved record is handed back for each change of the location or the region. The first
+// location is one that the mouse never reaches.
+constexpr SInt16 kNoCoordinate = -32767;
+constinit Point gLastMouseMove { kNoCoordinate, kNoCoordinate };
 constinit RgnHandle gLastMouseRgn = nullptr;
 
 struct Scan {
