@@ -23,11 +23,19 @@ constexpr PlatformWindowRef kNoExternalWindow = ~0u;
 /// How a window from a classic template wants to be placed.
 struct AutoPosition {
     static constexpr UInt16 kCheckValue = 10;
+    // The word's fields, from the low bits up: the check value, then the vertical and horizontal placement, then
+    // which screen the placement is relative to.
+    static constexpr UInt16 kCheckMask = 0x7FF;
+    static constexpr int kVerticalShift = 11;
+    static constexpr UInt16 kVerticalMask = 3;
+    static constexpr int kHorizontalShift = 13;
+    static constexpr UInt16 kHorizontalMask = 1;
+    static constexpr int kScreenControlShift = 14;
 
-    bool IsValid() const { return (word & 0x7FF) == kCheckValue; }
-    UInt8 Vertical() const { return word >> 11 & 3; }
-    UInt8 Horizontal() const { return word >> 13 & 1; }
-    UInt8 ScreenControl() const { return word >> 14; }
+    bool IsValid() const { return (word & kCheckMask) == kCheckValue; }
+    UInt8 Vertical() const { return word >> kVerticalShift & kVerticalMask; }
+    UInt8 Horizontal() const { return word >> kHorizontalShift & kHorizontalMask; }
+    UInt8 ScreenControl() const { return word >> kScreenControlShift; }
 
     UInt16 word;
 };
