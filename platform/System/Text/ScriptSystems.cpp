@@ -30,16 +30,16 @@ constexpr int kEncodingFormatShift = 26;
 
 constexpr std::pair<ScriptCode, LangCode> kScriptLanguages[] = {
     { smRoman, langEnglish },
-    { smHebrew, 10 },
-    { smJapanese, 11 },
-    { smArabic, 12 },
-    { smGreek, 14 },
-    { smTradChinese, 19 },
-    { smThai, 22 },
-    { smKorean, 23 },
-    { smCentralEuroRoman, 25 },
-    { smCyrillic, 32 },
-    { smSimpChinese, 33 },
+    { smHebrew, langHebrew },
+    { smJapanese, langJapanese },
+    { smArabic, langArabic },
+    { smGreek, langGreek },
+    { smTradChinese, langTradChinese },
+    { smThai, langThai },
+    { smKorean, langKorean },
+    { smCentralEuroRoman, langPolish },
+    { smCyrillic, langRussian },
+    { smSimpChinese, langSimpChinese },
 };
 
 constexpr SInt32 FamilyAndSize(SInt32 inFamily, SInt32 inSize)

@@ -52,7 +52,17 @@ enum PX_TYPED(LangCode) {
     currentCurLang = -4,
     systemDefLang = -3,
     systemCurLang = -2,
-    langEnglish = 0
+    langEnglish = 0,
+    langHebrew = 10,
+    langJapanese = 11,
+    langArabic = 12,
+    langGreek = 14,
+    langTradChinese = 19,
+    langThai = 22,
+    langKorean = 23,
+    langPolish = 25,
+    langRussian = 32,
+    langSimpChinese = 33
 };
 
 enum PX_TYPED(OSStatus) {
