@@ -211,25 +211,3 @@ SInt16 CharWidth(SInt16 inCharacter)
     const auto byte = static_cast<UInt8>(inCharacter);
     return TextWidth(&byte, 0, 1);
 }
-
-SInt16 TruncText(SInt16 inWidth, Ptr ioText, SInt16* ioLength, TruncCode inWhere)
-{
-    if (ioText == nullptr || ioLength == nullptr || *ioLength < 0)
-        return truncErr;
-    if (*ioLength == 0 || TextWidth(ioText, 0, *ioLength) <= inWidth)
-        return notTruncated;
-
-    const std::string whole(ioText, *ioLength);
-    const auto ellipsis =
-        static_cast<char>(std::ranges::find(RomanCharacters(), kEllipsis) - RomanCharacters().begin());
-    for (size_t kept = whole.size(); kept-- > 0;) {
-        const size_t tail = inWhere == truncMiddle ? kept / 2 : 0;
-        const std::string candidate = whole.substr(0, kept - tail) + ellipsis + whole.substr(whole.size() - tail);
-        if (TextWidth(candidate.data(), 0, candidate.size()) <= inWidth) {
-            std::ranges::copy(candidate, ioText);
-            *ioLength = static_cast<SInt16>(candidate.size());
-            return kSkTruncated;
-        }
-    }
-    return truncErr;
-}

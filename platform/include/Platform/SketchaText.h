@@ -39,13 +39,5 @@ enum PX_TYPED(TruncCode) {
     truncEnd = 0,
     truncMiddle = 0x4000
 };
-enum PX_TYPED(SInt16) {
-    truncErr = -1,
-    notTruncated = 0,
-    kSkTruncated = 1
-};
-
-/// Shortens text, with an ellipsis, until it fits the width; truncErr, and no change, if not even the ellipsis fits.
-PLEXA_EXPORT SInt16 TruncText(SInt16 inWidth, Ptr ioText, SInt16* ioLength, TruncCode inWhere);
 
 PX_END_C
