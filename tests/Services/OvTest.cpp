@@ -88,9 +88,13 @@ TEST(DescriptorTest, NestedValuesSurviveFlatteningAndDamageIsRefused)
     Desc record;
     OvCreateList(nullptr, 0, false, &list);
     OvCreateList(nullptr, 0, true, &record);
-    OvPutPtr(&list, 0, typeChar, "one", 3);
-    OvPutPtr(&list, 0, typeChar, "two", 3);
-    EXPECT_EQ(OvPutPtr(&list, 4, typeChar, "far", 3), errOvIllegalIndex);
+    Desc one;
+    Desc two;
+    OvCreateDesc(typeChar, "one", 3, &one);
+    OvCreateDesc(typeChar, "two", 3, &two);
+    OvPutDesc(&list, 0, &one);
+    OvPutDesc(&list, 0, &two);
+    EXPECT_EQ(OvPutDesc(&list, 4, &one), errOvIllegalIndex);
     OvPutParamDesc(&record, 'subs', &list);
 
     const std::string flat = record.Data();
@@ -101,11 +105,9 @@ TEST(DescriptorTest, NestedValuesSurviveFlatteningAndDamageIsRefused)
     Desc inner;
     EXPECT_EQ(OvGetParamDesc(&copy, 'none', typeWildCard, &inner), errOvDescNotFound);
     ASSERT_EQ(OvGetParamDesc(&copy, 'subs', typeOvList, &inner), noErr);
-    char start[3] = "";
-    Size size = 0;
-    EXPECT_EQ(OvGetNthPtr(&inner, 2, typeChar, nullptr, nullptr, start, 2, &size), noErr);
-    EXPECT_STREQ(start, "tw");
-    EXPECT_EQ(size, 3);
+    Desc second;
+    EXPECT_EQ(OvGetNthDesc(&inner, 2, typeChar, nullptr, &second), noErr);
+    EXPECT_EQ(second.Data(), "two");
 }
 
 TEST(OvEventTest, TheApplicationsHandlerComesBeforeTheSystems)

@@ -146,10 +146,9 @@ TEST(PasteboardTest, ADamagedFileCountsAsEmpty)
     fs::resize_file(cut, fs::file_size(cut) - 1);
     fs::rename(cut, file);
 
-    ItemCount count = 1;
+    PasteboardItemID item = nullptr;
     EXPECT_EQ(PasteboardSynchronize(pasteboard), kPasteboardModified);
-    EXPECT_EQ(PasteboardGetItemCount(pasteboard, &count), noErr);
-    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(PasteboardGetItemIdentifier(pasteboard, 1, &item), badPasteboardIndexErr);
 }
 
 TEST(PasteboardTest, ASessionFolderThatOthersCanWriteIsLeftAlone)

@@ -174,20 +174,9 @@ OSErr OvCountItems(const OvDescList* inList, SInt32* outCount)
     return list != nullptr ? OSErr(noErr) : OSErr(errOvWrongDataType);
 }
 
-OSErr OvPutPtr(OvDescList* ioList, SInt32 inIndex, DescType inType, const void* inData, Size inSize)
-{
-    return PutItem(ioList, inIndex, FromData(inType, inData, inSize));
-}
-
 OSErr OvPutDesc(OvDescList* ioList, SInt32 inIndex, const OvDesc* inDesc)
 {
     return PutItem(ioList, inIndex, FromDescriptor(inDesc));
-}
-
-OSErr OvGetNthPtr(const OvDescList* inList, SInt32 inIndex, DescType inDesiredType, OvKeyword* outKeyword,
-    DescType* outType, void* outData, Size inRoom, Size* outSize)
-{
-    return NthItem(inList, inIndex, outKeyword).As(inDesiredType).Into(outType, outData, inRoom, outSize);
 }
 
 OSErr OvGetNthDesc(

@@ -227,14 +227,6 @@ OSStatus PasteboardClear(PasteboardRef inPasteboard)
     });
 }
 
-OSStatus PasteboardGetItemCount(PasteboardRef inPasteboard, ItemCount* outCount)
-{
-    return WithContents(inPasteboard, outCount, [&](const PasteboardContents& inContents) -> OSStatus {
-        *outCount = inContents.items.size();
-        return noErr;
-    });
-}
-
 OSStatus PasteboardGetItemIdentifier(PasteboardRef inPasteboard, SInt32 inIndex, PasteboardItemID* outItem)
 {
     return WithContents(inPasteboard, outItem, [&](const PasteboardContents& inContents) -> OSStatus {

@@ -83,13 +83,10 @@ PLEXA_EXPORT OSErr OvCreateList(const void* inFactoring, Size inFactoredSize, Bo
 PLEXA_EXPORT OSErr OvCountItems(const OvDescList* inList, SInt32* outCount);
 
 /// Put a copy at an index (from 1) of a list; 0 appends.
-PLEXA_EXPORT OSErr OvPutPtr(OvDescList* ioList, SInt32 inIndex, DescType inType, const void* inData, Size inSize);
 PLEXA_EXPORT OSErr OvPutDesc(OvDescList* ioList, SInt32 inIndex, const OvDesc* inDesc);
 
 // The getters coerce to the desired type. The Ptr forms copy what fits and report the whole size; their outputs,
 // and the keyword, may be null. What is missing gives errOvDescNotFound.
-PLEXA_EXPORT OSErr OvGetNthPtr(const OvDescList* inList, SInt32 inIndex, DescType inDesiredType, OvKeyword* outKeyword,
-    DescType* outType, void* outData, Size inRoom, Size* outSize);
 PLEXA_EXPORT OSErr OvGetNthDesc(
     const OvDescList* inList, SInt32 inIndex, DescType inDesiredType, OvKeyword* outKeyword, OvDesc* outDesc);
 

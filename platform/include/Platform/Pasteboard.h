@@ -52,8 +52,6 @@ PLEXA_EXPORT PasteboardSyncFlags PasteboardSynchronize(PasteboardRef inPasteboar
 /// Empties the pasteboard and makes this process its owner, who alone may put flavors.
 PLEXA_EXPORT OSStatus PasteboardClear(PasteboardRef inPasteboard);
 
-PLEXA_EXPORT OSStatus PasteboardGetItemCount(PasteboardRef inPasteboard, ItemCount* outCount);
-
 /// The item at an index, from 1.
 PLEXA_EXPORT OSStatus PasteboardGetItemIdentifier(
     PasteboardRef inPasteboard, SInt32 inIndex, PasteboardItemID* outItem);
