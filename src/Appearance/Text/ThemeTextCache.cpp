@@ -8,11 +8,14 @@
 #include <Platform/KyString.h>
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
 /// Enough for every label of a crowded window.
 constexpr size_t kThemeTextCacheCapacity = 1024;
+/// The most that the cache grows to, and the most flushed texts that it remembers.
+constexpr size_t kMostThemeTexts = 1 << 16;
 
 /// Borrows both from the text that it stands for.
 struct TextKey {
@@ -29,17 +32,25 @@ struct TextHash {
     }
 };
 
+/// A full cache is emptied at once. Unless "ActiveCacheCount" fixes its size, it keeps the hashes of what it let go,
+/// and when most of a flushed cache is asked for again, it grows by what it let go, so that the texts of a menu
+/// longer than the cache are laid out once, not on every pass. When what it let go stays away, it shrinks again.
 class TThemeTextCache {
 public:
     std::shared_ptr<TLexorEngine> Create(KyStringRef inString, const ThemeFontPtr& inFont)
     {
-        if (const auto found = fTexts.find({ inString, inFont.get() }); found != fTexts.end())
+        const TextKey key { inString, inFont.get() };
+        const size_t hash = TextHash()(key);
+        if (const auto found = fTexts.find(key); found != fTexts.end())
             return found->second;
         auto text = std::make_shared<TLexorEngine>(inString, inFont);
+        if (!fIsEnabled)
+            return text;
+        if (fFlushed.contains(hash))
+            ++fAskedAgain;
         if (fTexts.size() >= fCapacity)
-            fTexts.clear();
-        if (fIsEnabled)
-            fTexts.emplace(TextKey { text->GetThemeTextString(), inFont.get() }, text);
+            Flush();
+        fTexts.emplace(TextKey { text->GetThemeTextString(), inFont.get() }, text);
         return text;
     }
 
@@ -50,9 +61,37 @@ private:
         return count > 0 ? static_cast<size_t>(count) : kThemeTextCacheCapacity;
     }
 
+    void Flush()
+    {
+        if (fIsResizable)
+            Resize();
+        if (fFlushed.size() + fTexts.size() > kMostThemeTexts)
+            fFlushed.clear();
+        for (const auto& entry : fTexts)
+            fFlushed.insert(TextHash()(entry.first));
+        fTexts.clear();
+        fAskedAgain = 0;
+    }
+
+    void Resize()
+    {
+        constexpr size_t kMostOfIt = 2, kLittleOfIt = 8;
+        if (fAskedAgain * kMostOfIt >= fCapacity) {
+            fCapacity = std::min(fCapacity + fFlushed.size(), kMostThemeTexts);
+            fFlushed.clear();
+        } else if (fAskedAgain * kLittleOfIt < fCapacity) {
+            fCapacity = std::max(fCapacity / 2, kThemeTextCacheCapacity);
+        }
+    }
+
     const bool fIsEnabled = ThemeCacheEnabled(kThemeTextCache);
-    const size_t fCapacity = GetCacheCapacity();
+    const bool fIsResizable = PlexkitGetEnvironmentVariable(KYSTR("ActiveCacheCount")) <= 0;
+    size_t fCapacity = GetCacheCapacity();
     std::unordered_map<TextKey, std::shared_ptr<TLexorEngine>, TextHash> fTexts;
+    /// The hashes of the texts that flushes let go since the cache last grew.
+    std::unordered_set<size_t> fFlushed;
+    /// How many of those were asked for again since the last flush.
+    size_t fAskedAgain = 0;
 };
 
 ThemeFontPtr FontFor(KyStringRef inString, const _PxThemeTextInfo& inInfo)

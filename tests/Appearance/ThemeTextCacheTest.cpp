@@ -1,0 +1,65 @@
+// The theme text cache: what it keeps for texts that come back, and what it lets go.
+
+#include "Appearance/Text/LexorEngine.h"
+#include "Support/Ref.h"
+
+#include <Plexa/Plexa.h>
+#include <Plexa/Private/Private.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+/// More texts than the cache holds before it first grows.
+constexpr int kManyTexts = 5000;
+constexpr int kPasses = 5;
+
+std::vector<Ref<KyStringRef>> NumberedTexts(const std::string& inWord, int inCount)
+{
+    std::vector<Ref<KyStringRef>> texts;
+    for (int i = 0; i < inCount; ++i) {
+        const std::string text = inWord + ' ' + std::to_string(i);
+        texts.push_back(Adopted(KyStringCreateWithCString(nullptr, text.c_str(), kKyStringEncodingUTF8)));
+    }
+    return texts;
+}
+
+/// Asks for each text once, in order. Holding the results keeps their addresses from being reused.
+std::vector<std::shared_ptr<TLexorEngine>> AskFor(const std::vector<Ref<KyStringRef>>& inTexts)
+{
+    const _PxThemeTextInfo info { .state = kThemeStateActive, .fontID = kThemeMenuItemFont };
+    std::vector<std::shared_ptr<TLexorEngine>> engines;
+    for (const auto& text : inTexts)
+        engines.push_back(ThemeTextCreate(text, info));
+    return engines;
+}
+
+TEST(ThemeTextCacheTest, TextsAskedForOverAndOverStayWhenTheyOutnumberTheCache)
+{
+    const auto texts = NumberedTexts("Row", kManyTexts);
+    auto last = AskFor(texts);
+    for (int pass = 1; pass < kPasses; ++pass)
+        last = AskFor(texts);
+
+    const auto again = AskFor(texts);
+    int kept = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_NE(again[i], nullptr);
+        kept += again[i] == last[i];
+    }
+    EXPECT_EQ(kept, kManyTexts);
+}
+
+TEST(ThemeTextCacheTest, TextsAskedForOnceDoNotAllStay)
+{
+    const auto first = AskFor(NumberedTexts("Once", 1));
+    AskFor(NumberedTexts("Other", kManyTexts));
+    AskFor(NumberedTexts("Another", kManyTexts));
+    EXPECT_NE(AskFor(NumberedTexts("Once", 1)).front(), first.front());
+}
+
+}
