@@ -11,6 +11,8 @@ namespace {
 /// Past this many pieces, one box around them is cheaper to draw.
 constexpr size_t kMostDamagePieces = 64;
 constexpr int kLargestScreenSide = 16384;
+/// With fewer layers, compositing them all costs less than keeping a second screen of pixels.
+constexpr size_t kLayersWorthABase = 4;
 
 void Accumulate(Region& ioRegion, const Region& inMore)
 {
@@ -29,6 +31,8 @@ bool Screen::Resize(int inWidth, int inHeight)
         return false;
     fBounds = { 0, 0, inWidth, inHeight };
     fBackdrop.reset();
+    fBase.picture.reset();
+    ResetBase();
     fDamage = fUnpresented = {};
     Invalidate(fBounds);
     return true;
@@ -47,6 +51,9 @@ void Screen::Insert(const LayerRef& inLayer, DwSOrderOp inSide, const Layer* inO
     const auto oldIndex = IndexOf(inLayer.get());
     if (oldIndex && inOther == inLayer.get())
         return;
+    // What the layer left in the base is gone wherever it goes.
+    if (IsInBase(*inLayer))
+        Accumulate(fBase.stale, inLayer->Extent().Intersection(fBounds));
     if (oldIndex)
         fLayers.erase(fLayers.begin() + *oldIndex);
 
@@ -59,6 +66,9 @@ void Screen::Insert(const LayerRef& inLayer, DwSOrderOp inSide, const Layer* inO
 
     const size_t newIndex = place - fLayers.begin();
     fLayers.insert(place, inLayer);
+    // Layers above the base's front were in the base.
+    if (fBase.front.lock() == inLayer && fLayers.back() != inLayer)
+        ResetBase();
     if (oldIndex != newIndex)
         Invalidate(*inLayer);
 }
@@ -73,17 +83,44 @@ void Screen::Remove(const Layer& inLayer)
 void Screen::Invalidate(const Layer& inLayer)
 {
     if (Holds(inLayer))
-        Invalidate(inLayer.Extent());
+        Invalidate(inLayer, inLayer.Extent());
+}
+
+void Screen::Invalidate(const Layer& inLayer, const PixelBox& inBox)
+{
+    if (Damage(&inLayer, inBox) && fHolds == 0 && fChangeHandler)
+        fChangeHandler();
 }
 
 void Screen::Invalidate(const PixelBox& inBox)
 {
+    if (Damage(nullptr, inBox) && fHolds == 0 && fChangeHandler)
+        fChangeHandler();
+}
+
+bool Screen::Damage(const Layer* inLayer, const PixelBox& inBox)
+{
     const PixelBox box = inBox.Intersection(fBounds);
     if (box.IsEmpty())
-        return;
+        return false;
     Accumulate(fDamage, box);
-    if (fHolds == 0 && fChangeHandler)
-        fChangeHandler();
+    // A box that no layer claims may be anybody's.
+    if (inLayer == nullptr || IsInBase(*inLayer))
+        Accumulate(fBase.stale, box);
+    return true;
+}
+
+bool Screen::IsInBase(const Layer& inLayer) const
+{
+    const auto front = IndexOf(fBase.front.lock().get());
+    const auto index = IndexOf(&inLayer);
+    return front && index && *index < *front;
+}
+
+void Screen::ResetBase()
+{
+    fBase.front.reset();
+    fBase.stale = fBounds;
 }
 
 void Screen::MarkUnpresented(const PixelBox& inBox)
@@ -116,11 +153,12 @@ bool Screen::IsAnimating() const
 
 void Screen::AdvanceFades(double inNow)
 {
+    for (const LayerRef& layer : fLayers) {
+        if (layer->fade)
+            Damage(layer.get(), layer->Extent());
+    }
     std::erase_if(fLayers, [&](const LayerRef& inLayer) {
-        if (!inLayer->fade)
-            return false;
-        Accumulate(fDamage, inLayer->Extent().Intersection(fBounds));
-        return inLayer->fade->IsOver(inNow) && !std::exchange(inLayer->fade, std::nullopt)->isFadingIn;
+        return inLayer->fade && inLayer->fade->IsOver(inNow) && !std::exchange(inLayer->fade, std::nullopt)->isFadingIn;
     });
 }
 
@@ -146,23 +184,72 @@ const std::shared_ptr<Surface>& Screen::Picture()
     return fPicture;
 }
 
+const Backdrop& Screen::BackdropPicture()
+{
+    if (!fBackdrop)
+        fBackdrop.emplace(fBounds.Width(), fBounds.Height());
+    return *fBackdrop;
+}
+
+void Screen::FollowStack(double inNow)
+{
+    if (!fBase.picture) {
+        fBase.picture = Surface::Create(fBounds.Width(), fBounds.Height());
+        ResetBase();
+    }
+    const LayerRef front = fLayers.empty() ? nullptr : fLayers.back();
+    const auto oldFront = IndexOf(fBase.front.lock().get());
+    if (!oldFront) {
+        ResetBase();
+    } else {
+        // The old front and whatever was put between it and the new one join the base.
+        const CairoSurface target = WrapForCairo(*fBase.picture);
+        for (size_t index = *oldFront; index + 1 < fLayers.size(); ++index) {
+            Layer& layer = *fLayers[index];
+            if (const Region area = Region(layer.Extent().Intersection(fBounds)) - fBase.stale; !area.IsEmpty())
+                layer.Draw(target, area, inNow);
+        }
+    }
+    fBase.front = front;
+}
+
 void Screen::Composite(const Region& inArea, double inNow)
+{
+    if (fLayers.size() < kLayersWorthABase) {
+        fBase.picture.reset();
+        ResetBase();
+        CompositeStack(*fPicture, fLayers, inArea, inNow);
+        return;
+    }
+    FollowStack(inNow);
+
+    Layer& front = *fLayers.back();
+    const Region below = inArea - front.Cover();
+    if (const Region redo = below & fBase.stale; !redo.IsEmpty()) {
+        CompositeStack(*fBase.picture, std::span(fLayers).first(fLayers.size() - 1), redo, inNow);
+        fBase.stale -= redo;
+    }
+    for (const PixelBox& box : below.Boxes())
+        CopyPixels(*fBase.picture, *fPicture, box);
+    if (const PixelBox extent = front.Extent(); inArea.Intersects(extent))
+        front.Draw(WrapForCairo(*fPicture), inArea & extent, inNow);
+}
+
+void Screen::CompositeStack(
+    const Surface& ioTarget, std::span<const LayerRef> inLayers, const Region& inArea, double inNow)
 {
     std::vector<std::pair<Layer*, Region>> visible;
     Region uncovered = inArea;
-    for (auto layer = fLayers.rbegin(); layer != fLayers.rend() && !uncovered.IsEmpty(); ++layer) {
+    for (auto layer = inLayers.rbegin(); layer != inLayers.rend() && !uncovered.IsEmpty(); ++layer) {
         if (const PixelBox extent = (*layer)->Extent(); uncovered.Intersects(extent)) {
             visible.emplace_back(layer->get(), uncovered & extent);
             uncovered -= (*layer)->Cover();
         }
     }
 
-    if (!fBackdrop)
-        fBackdrop.emplace(fBounds.Width(), fBounds.Height());
     for (const PixelBox& box : uncovered.Boxes())
-        fBackdrop->CopyTo(*fPicture, box);
-
-    const CairoSurface target = WrapForCairo(*fPicture);
+        BackdropPicture().CopyTo(ioTarget, box);
+    const CairoSurface target = WrapForCairo(ioTarget);
     for (auto entry = visible.rbegin(); entry != visible.rend(); ++entry)
         entry->first->Draw(target, entry->second, inNow);
 }

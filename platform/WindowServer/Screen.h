@@ -5,6 +5,8 @@
 #include "WindowServer/Artwork.h"
 #include "WindowServer/Layer.h"
 
+#include <span>
+
 namespace WindowServer {
 
 using LayerRef = std::shared_ptr<Layer>;
@@ -39,6 +41,8 @@ public:
         Invalidate(ioLayer);
     }
     void Invalidate(const Layer& inLayer);
+    /// A change to a part of one layer, in screen coordinates.
+    void Invalidate(const Layer& inLayer, const PixelBox& inBox);
     void Invalidate(const PixelBox& inBox);
 
     void Hold();
@@ -61,10 +65,27 @@ private:
     bool IsAnimating() const;
     void AdvanceFades(double inNow);
     void Composite(const Region& inArea, double inNow);
+    void CompositeStack(
+        const Surface& ioTarget, std::span<const LayerRef> inLayers, const Region& inArea, double inNow);
+    /// Whether the box is on the screen.
+    bool Damage(const Layer* inLayer, const PixelBox& inBox);
+    bool IsInBase(const Layer& inLayer) const;
+    void ResetBase();
+    void FollowStack(double inNow);
+    const Backdrop& BackdropPicture();
 
     PixelBox fBounds { 0, 0, kDefaultWidth, kDefaultHeight };
     std::shared_ptr<Surface> fPicture;
     std::optional<Backdrop> fBackdrop;
+    /// The composite of every layer below the front one, so that a change to the front layer, or a new layer put in
+    /// front, draws that one layer and not the whole stack below it.
+    struct Base {
+        std::shared_ptr<Surface> picture;
+        /// The layer that the base lies below; while that is at the top, the layers of the base are those below it.
+        std::weak_ptr<const Layer> front;
+        /// Where the base no longer shows the layers below the front.
+        Region stale;
+    } fBase;
     std::vector<LayerRef> fLayers;
     Region fDamage = fBounds;
     Region fUnpresented;

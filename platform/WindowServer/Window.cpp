@@ -87,7 +87,7 @@ void Window::Flush(const Region* inRegion)
         for (const PixelBox& box : area.Boxes()) {
             CopyPixels(*fBuffer, *fLayer->image, box);
             if (isShown)
-                fScreen.Invalidate(fLayer->ScreenBoxOf(box));
+                fScreen.Invalidate(*fLayer, fLayer->ScreenBoxOf(box));
         }
     }
     if (flushHandler)

@@ -88,6 +88,73 @@ TEST_F(CompositorTest, OnlyWhatChangedIsCompositedAndItEqualsAFullRedraw)
     EXPECT_TRUE(Desk::Pixels(kArea) == partial);
 }
 
+/// A deep stack keeps the composite below its front window; whatever the stack goes through, the picture must be the
+/// one that a resize, which composites every layer afresh, gives.
+TEST_F(CompositorTest, TheKeptCompositeBelowTheFrontEqualsCompositingEveryLayer)
+{
+    const DwSize size = DwDisplayBounds(DwMainDisplayID()).size;
+    const Rect screen { 0, 0, SInt16(size.height), SInt16(size.width) };
+    const auto isAsAfresh = [&] {
+        const auto kept = Desk::Pixels(screen);
+        fDesk.ResizeScreen(640, 480).ResizeScreen(size.width, size.height).Run();
+        return Desk::Pixels(screen) == kept;
+    };
+    const auto showTranslucent = [&](DwRect inBounds, UInt32 inColor) {
+        const DwSWindowID window = Show(inBounds, inColor);
+        DwSSetWindowOpacity(fConnection, window, false);
+        GiveShadow(window);
+        return window;
+    };
+
+    std::vector<DwSWindowID> stack;
+    for (int i = 0; i < 7; ++i) {
+        stack.push_back(showTranslucent(Box(100, 100, 200, 150), i % 2 ? 0x80FF0000 : 0xC00000FF));
+        EXPECT_TRUE(isAsAfresh()) << "stacked " << i;
+    }
+    const DwSWindowID aside = showTranslucent(Box(180, 160, 200, 150), 0x6000FF00);
+    const DwPoint away = At(240, 90);
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        { "a window below is drawn",
+            [&] {
+                Paint(stack[1], Box(10, 10, 50, 50), 0x90FFFF00);
+                DwSFlushWindow(fConnection, stack[1], nullptr);
+            } },
+        { "the front is drawn",
+            [&] {
+                Paint(aside, Box(20, 20, 60, 60), 0xFF00FFFF);
+                DwSFlushWindow(fConnection, aside, nullptr);
+            } },
+        { "a window below comes to the front", [&] { DwSOrderWindow(fConnection, stack[0], kDwSOrderAbove, 0); } },
+        { "the front goes below another", [&] { DwSOrderWindow(fConnection, stack[0], kDwSOrderBelow, stack[2]); } },
+        { "the front moves", [&] { DwSMoveWindow(fConnection, aside, &away); } },
+        { "a window below moves", [&] { DwSMoveWindow(fConnection, stack[3], &away); } },
+        { "a window below is ordered out", [&] { DwSOrderWindow(fConnection, stack[2], kDwSOrderOut, 0); } },
+        { "the front closes", [&] { DwSReleaseWindow(fConnection, aside); } },
+        { "two are put in front at once",
+            [&] {
+                DwSOrderWindow(fConnection, stack[2], kDwSOrderAbove, 0);
+                DwSOrderWindow(fConnection, stack[1], kDwSOrderAbove, 0);
+            } },
+        { "a window below closes", [&] { DwSReleaseWindow(fConnection, stack[4]); } },
+        { "a window below fades out",
+            [&] {
+                const float seconds = 0.5f;
+                DwSSetWindowProperty(fConnection, stack[3], kDwSFadeOnOrderOutKey, kKyBooleanTrue);
+                DwSSetWindowProperty(fConnection, stack[3], kDwSFadeDurationKey,
+                    Adopted(KyNumberCreate(nullptr, kKyNumberFloat32Type, &seconds)));
+                DwSOrderWindow(fConnection, stack[3], kDwSOrderOut, 0);
+                for (int look = 0; look < 3; ++look) {
+                    DelaySeconds(seconds / 2);
+                    Desk::Pixel(At(0, 0));
+                }
+            } },
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        EXPECT_TRUE(isAsAfresh()) << name;
+    }
+}
+
 TEST_F(CompositorTest, ShadowFadesOutwardAndIsTheSameForEverySize)
 {
     const auto blue = [](float inX, float inY) { return int(UInt8(Desk::Pixel(At(inX, inY)))); };
