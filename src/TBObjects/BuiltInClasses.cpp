@@ -1,11 +1,14 @@
 // The built-in classes, each of which is registered when its identifier is first looked up.
 
 #include "Support/KyValues.h"
+#include "Support/Report.h"
 #include "TBObjects/PxObjectClass.h"
+#include "TBObjects/PxObjectInternal.h"
 
 #include <Plexa/Private/BuiltInClassesPrivate.h>
 
 #include <dlfcn.h>
+#include <string>
 
 namespace {
 
@@ -101,4 +104,12 @@ void PlexkitRegisterLazyPxObjectClass(KyStringRef inClassID)
 bool PlexkitAssertLazyPxObjectClassPresent(KyStringRef inClassID)
 {
     return FindBuiltInClass(inClassID) != nullptr;
+}
+
+void ReportUnlessBuiltIn(KyStringRef inClassID, std::string_view inClassName)
+{
+    if (PlexkitAssertLazyPxObjectClassPresent(inClassID))
+        return;
+    const std::string message = std::string(inClassName) + " not in lazy values";
+    PX_CHECK_MESSAGE(false, "PlexkitAssertLazyPxObjectClassPresent", message.c_str());
 }

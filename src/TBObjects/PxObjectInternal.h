@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <string_view>
 #include <vector>
 
 class PxDebugLog;
@@ -230,6 +231,21 @@ template<typename Class, typename Base = PxObject, auto... Arguments>
 KyStringRef RegisteredClassID(KyStringRef inClassID)
 {
     PxObject::RegisterSubclass(inClassID, ConstructObject<Class, Arguments...>, Base::GetClassID());
+    return inClassID;
+}
+
+/// Reports a class that is meant to be built in but that the registry would not find by its identifier. The report's
+/// message is the class's name followed by " not in lazy values".
+void ReportUnlessBuiltIn(KyStringRef inClassID, std::string_view inClassName);
+
+/// As RegisteredClassID, for a class that has an entry point (PX_BUILT_IN_CLASS). The first call also checks that the
+/// registry knows the identifier; the class is registered either way.
+template<typename Class, typename Base = PxObject, auto... Arguments>
+KyStringRef RegisteredBuiltInClassID(KyStringRef inClassID, std::string_view inClassName)
+{
+    RegisteredClassID<Class, Base, Arguments...>(inClassID);
+    static const bool sChecked = (ReportUnlessBuiltIn(inClassID, inClassName), true);
+    static_cast<void>(sChecked);
     return inClassID;
 }
 

@@ -14,6 +14,7 @@ public:
         std::string label;
         std::string file;
         OSStatus status;
+        std::string message;
     };
 
     ReportLog() { InstallDebugAssertOutputHandler(Record, this); }
@@ -29,8 +30,8 @@ public:
 private:
     static void Record(const DebugAssertInfo* inInfo, void* inLog)
     {
-        static_cast<ReportLog*>(inLog)->fReports.push_back(
-            { inInfo->text, inInfo->label ? inInfo->label : "", inInfo->file, inInfo->status });
+        static_cast<ReportLog*>(inLog)->fReports.push_back({ inInfo->text, inInfo->label ? inInfo->label : "",
+            inInfo->file, inInfo->status, inInfo->message ? inInfo->message : "" });
     }
 
     std::vector<Report> fReports;

@@ -2,6 +2,7 @@
 
 #include "Events/EventParameters.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 #include "TBObjects/ArchiveKeys.h"
 #include "TBObjects/PxObjectInternal.h"
 
@@ -82,6 +83,14 @@ public:
     PxObjectRef fPeer = nullptr;
 };
 
+/// A class that claims an entry point that the registry does not have.
+class Stray : public PxObject {
+public:
+    static KyStringRef GetClassID() { return RegisteredBuiltInClassID<Stray>(KYSTR("test.stray"), "Stray"); }
+
+    using PxObject::PxObject;
+};
+
 Ref<PxObjectRef> Create(KyStringRef inClassID)
 {
     Ref<PxObjectRef> object;
@@ -126,6 +135,16 @@ TEST(ObjectTest, LevelsAreBuiltBaseFirstAndDestroyedInReverse)
     object.Reset();
     EXPECT_EQ(sLog, "+A+B-B-A");
     EXPECT_FALSE(PxObject::IsRefValid(stale));
+}
+
+TEST(ObjectTest, ABuiltInClassThatTheRegistryDoesNotKnowIsReportedOnceAndStillMade)
+{
+    const ReportLog log;
+    EXPECT_TRUE(KyEqual(Stray::GetClassID(), KYSTR("test.stray")));
+    EXPECT_TRUE(KyEqual(Stray::GetClassID(), KYSTR("test.stray")));
+    ASSERT_EQ(log.Reports().size(), 1u);
+    EXPECT_EQ(log.Reports()[0].message, "Stray not in lazy values");
+    EXPECT_TRUE(PxObjectIsOfClass(Create(KYSTR("test.stray")), KYSTR("test.stray")));
 }
 
 TEST(ObjectTest, AFailedCreationDestroysWhatWasBuiltOnce)

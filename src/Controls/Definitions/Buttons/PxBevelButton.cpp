@@ -85,7 +85,7 @@ PX_BUILT_IN_CLASS(_PxBevelButtonRegisterClass, PxBevelButton)
 
 KyStringRef PxBevelButton::GetClassID()
 {
-    return RegisteredClassID<PxBevelButton, PxView>(KYSTR("orvel.PxBevelButton"));
+    return RegisteredBuiltInClassID<PxBevelButton, PxView>(KYSTR("orvel.PxBevelButton"), "Bevel Button");
 }
 
 PxBevelButton::PxBevelButton(PxObjectRef inRef)

@@ -32,8 +32,9 @@ public:
     static KyStringRef GetClassID(Adornment inAdornment)
     {
         return inAdornment == kAdornmentGroupBox
-            ? RegisteredClassID<PxCheckBox, PxView, kAdornmentGroupBox>(KYSTR("orvel.PxCheckBoxGroup"))
-            : RegisteredClassID<PxCheckBox, PxView, kAdornmentNone>(KYSTR("orvel.PxCheckBox"));
+            ? RegisteredBuiltInClassID<PxCheckBox, PxView, kAdornmentGroupBox>(
+                KYSTR("orvel.PxCheckBoxGroup"), "PxCheckBoxGroup")
+            : RegisteredBuiltInClassID<PxCheckBox, PxView, kAdornmentNone>(KYSTR("orvel.PxCheckBox"), "PxCheckBox");
     }
 
     OSStatus Initialize(EventRef inEvent) override;

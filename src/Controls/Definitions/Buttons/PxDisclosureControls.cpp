@@ -54,7 +54,8 @@ public:
 
     static KyStringRef GetClassID()
     {
-        return RegisteredClassID<PxDisclosureButton, PxView>(KYSTR("orvel.PxDisclosureButton"));
+        return RegisteredBuiltInClassID<PxDisclosureButton, PxView>(
+            KYSTR("orvel.PxDisclosureButton"), "PxDisclosureButton");
     }
 
     OSStatus InitializeFromArchive(EventRef inEvent, PxArchiveRef inArchive) override
@@ -123,7 +124,8 @@ public:
 
     static KyStringRef GetClassID()
     {
-        return RegisteredClassID<PxDisclosureTriangle, PxView>(KYSTR("orvel.PxDisclosureTriangle"));
+        return RegisteredBuiltInClassID<PxDisclosureTriangle, PxView>(
+            KYSTR("orvel.PxDisclosureTriangle"), "PxDisclosureTriangle");
     }
 
     OSStatus Initialize(EventRef inEvent) override

@@ -13,7 +13,10 @@ public:
         : PxImageButton(inRef, kControlKindIcon, kViewPartIcon)
     {
     }
-    static KyStringRef GetClassID() { return RegisteredClassID<PxIconView, PxView>(KYSTR("orvel.PxIconView")); }
+    static KyStringRef GetClassID()
+    {
+        return RegisteredBuiltInClassID<PxIconView, PxView>(KYSTR("orvel.PxIconView"), "PxIconView");
+    }
 
     OSStatus Initialize(EventRef inEvent) override
     {

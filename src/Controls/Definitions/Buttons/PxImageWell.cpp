@@ -16,7 +16,10 @@ public:
         SetArchivingIgnored(false);
         ChangeAutoInvalidateFlags(kOnActivation | kOnHilite | kOnEnabling, 0);
     }
-    static KyStringRef GetClassID() { return RegisteredClassID<PxImageWell, PxView>(KYSTR("orvel.PxImageWell")); }
+    static KyStringRef GetClassID()
+    {
+        return RegisteredBuiltInClassID<PxImageWell, PxView>(KYSTR("orvel.PxImageWell"), "PxImageWell");
+    }
     ControlKind GetKindSelf() override { return { kControlKindSignatureOrvel, kControlKindImageWell }; }
     ControlPartCode GetPartHitSelf(const PxPoint& inAt) override
     {

@@ -65,7 +65,7 @@ PX_BUILT_IN_CLASS(_PxPopupButtonRegisterClass, PxPopupButton)
 
 KyStringRef PxPopupButton::GetClassID()
 {
-    return RegisteredClassID<PxPopupButton, PxView>(KYSTR("orvel.PxPopupButton"));
+    return RegisteredBuiltInClassID<PxPopupButton, PxView>(KYSTR("orvel.PxPopupButton"), "PxPopupButton");
 }
 
 PxPopupButton::PxPopupButton(PxObjectRef inRef)

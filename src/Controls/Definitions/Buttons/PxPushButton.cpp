@@ -30,7 +30,10 @@ constexpr ArchiveKey<bool> kMetalKey { "PxMetal", PX_KEY_LABELS("PxPushButton", 
 class PxPushButton : public PxThemeButton, public PxStandardAnimator {
 public:
     explicit PxPushButton(PxObjectRef inRef);
-    static KyStringRef GetClassID() { return RegisteredClassID<PxPushButton, PxView>(KYSTR("orvel.PxPushButton")); }
+    static KyStringRef GetClassID()
+    {
+        return RegisteredBuiltInClassID<PxPushButton, PxView>(KYSTR("orvel.PxPushButton"), "PxPushButton");
+    }
 
     OSStatus Initialize(EventRef inEvent) override;
     OSStatus InitializeFromArchive(EventRef inEvent, PxArchiveRef inArchive) override;

@@ -17,7 +17,10 @@ public:
     {
     }
 
-    static KyStringRef GetClassID() { return RegisteredClassID<PxRadioButton, PxView>(KYSTR("orvel.PxRadioButton")); }
+    static KyStringRef GetClassID()
+    {
+        return RegisteredBuiltInClassID<PxRadioButton, PxView>(KYSTR("orvel.PxRadioButton"), "PxRadioButton");
+    }
 
     OSStatus Initialize(EventRef inEvent) override
     {

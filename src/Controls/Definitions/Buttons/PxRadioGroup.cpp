@@ -30,7 +30,10 @@ public:
         ActivateInterface(kSubviewTracking);
     }
 
-    static KyStringRef GetClassID() { return RegisteredClassID<PxRadioGroup, PxView>(KYSTR("orvel.PxRadioGroup")); }
+    static KyStringRef GetClassID()
+    {
+        return RegisteredBuiltInClassID<PxRadioGroup, PxView>(KYSTR("orvel.PxRadioGroup"), "PxRadioGroup");
+    }
 
     OSStatus InitializeFromArchive(EventRef inEvent, PxArchiveRef inArchive) override;
     OSStatus Encode(PxArchiveRef inArchive) override

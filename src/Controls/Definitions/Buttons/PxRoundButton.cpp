@@ -41,7 +41,10 @@ public:
     {
     }
 
-    static KyStringRef GetClassID() { return RegisteredClassID<PxRoundButton, PxView>(KYSTR("orvel.PxRoundButton")); }
+    static KyStringRef GetClassID()
+    {
+        return RegisteredBuiltInClassID<PxRoundButton, PxView>(KYSTR("orvel.PxRoundButton"), "PxRoundButton");
+    }
 
     OSStatus Initialize(EventRef inEvent) override
     {
