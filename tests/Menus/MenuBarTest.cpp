@@ -65,6 +65,45 @@ TEST_F(MenuBarTest, TitlesAbutInBarOrder)
     EXPECT_EQ(GetMenuTitleRect(3, &title), paramErr);
 }
 
+TEST_F(MenuBarTest, SystemIDsAreARangeAndAnotherRootGivesTheBarItsMenus)
+{
+    const struct {
+        MenuID id;
+        bool isSystem;
+    } cases[] = {
+        { -20481, false },
+        { -20480, true },
+        { -16385, true },
+        { -16384, false },
+        { 1, false },
+    };
+    for (const auto& c : cases) {
+        Boolean isSystem = !c.isSystem;
+        EXPECT_EQ(IsSystemMenu(c.id, &isSystem), noErr);
+        EXPECT_EQ(isSystem, c.isSystem) << c.id;
+    }
+
+    Install(1, "File");
+    const MenuRef oldRoot = GetRootMenu();
+    EXPECT_EQ(SetRootMenu(oldRoot), noErr);
+    EXPECT_EQ(GetRootMenu(), oldRoot);
+    static int sNotAMenu = 0;
+    EXPECT_EQ(SetRootMenu(reinterpret_cast<MenuRef>(&sNotAMenu)), menuInvalidErr);
+    EXPECT_EQ(GetRootMenu(), oldRoot);
+
+    const Owned<MenuRef, ReleaseMenu> keep(oldRoot);
+    RetainMenu(oldRoot);
+    const MenuRef root = Make("View", 500);
+    SetMenuItemHierarchicalMenu(root, 1, Make("Zoom", 9));
+    ASSERT_EQ(SetRootMenu(root), noErr);
+    auto ids = BarMenuIDs();
+    EXPECT_NE(std::ranges::find(ids, 9), ids.end());
+    EXPECT_EQ(std::ranges::find(ids, 1), ids.end());
+    EXPECT_EQ(SetRootMenu(oldRoot), noErr);
+    ids = BarMenuIDs();
+    EXPECT_NE(std::ranges::find(ids, 1), ids.end());
+}
+
 TEST_F(MenuBarTest, NarrowBarCondensesAndThenTrimsTheWidestTitle)
 {
     const MenuRef file = Install(1, "File");
