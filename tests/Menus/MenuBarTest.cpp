@@ -209,6 +209,35 @@ TEST_F(MenuBarTest, LastModalStateRestoresEveryMenu)
     SetMenuItemHierarchicalMenu(off, 2, nullptr);
 }
 
+TEST_F(MenuBarTest, EnablingStaysInvalidUntilUpdatedWithTheButtonUp)
+{
+    const MenuRef file = Install(1, "File");
+    const MenuRef loose = Make("Alone", 7);
+    UpdateMenuEnabling();
+    ASSERT_FALSE(IsMenuEnablingInvalid(nullptr));
+
+    EXPECT_EQ(InvalidateMenuEnabling(loose), noErr);
+    EXPECT_TRUE(IsMenuEnablingInvalid(loose));
+    EXPECT_FALSE(IsMenuEnablingInvalid(nullptr)) << "a menu without a title in the bar";
+    EXPECT_EQ(InvalidateMenuEnabling(file), noErr);
+    EXPECT_TRUE(IsMenuEnablingInvalid(nullptr)) << "a title in the bar";
+
+    static int sNotAMenu = 0;
+    const auto bogus = reinterpret_cast<MenuRef>(&sNotAMenu);
+    EXPECT_EQ(InvalidateMenuEnabling(bogus), menuInvalidErr);
+    EXPECT_FALSE(IsMenuEnablingInvalid(bogus));
+
+    fDesk.Press(Point { 300, 400 })
+        .Then([] {
+            UpdateMenuEnabling();
+            EXPECT_TRUE(IsMenuEnablingInvalid(nullptr)) << "with the button down";
+        })
+        .Release()
+        .Run();
+    UpdateMenuEnabling();
+    EXPECT_FALSE(IsMenuEnablingInvalid(nullptr));
+}
+
 TEST_F(MenuBarTest, OwnApplicationMenuGainsTheStandardSectionUntilItGoes)
 {
     const MenuRef own = Install(1, "\uF8FF");

@@ -27,6 +27,14 @@ PLEXA_EXPORT OSStatus IsSystemMenu(MenuID inMenuID, Boolean* outIsIt);
 PLEXA_EXPORT OSStatus HiliteMenuTitle(MenuRef inRootMenu, MenuRef inMenu, Boolean inAutoUnhilite);
 PLEXA_EXPORT OSStatus _GetMenuTitleBounds(MenuRef inRootMenu, MenuRef inMenu, Rect* outBounds);
 
+/// Whether the enabling of a root's menus (null: the bar's) was made invalid and not yet brought up to date.
+/// A reference that is not a menu answers false.
+PLEXA_EXPORT Boolean IsMenuEnablingInvalid(MenuRef inRootMenu);
+
+/// Marks the bar's enabling as up to date, unless a button is down, a menu is tracked or the application
+/// cannot be called now.
+PLEXA_EXPORT void UpdateMenuEnabling(void);
+
 /// Sets the height that the bar has whenever it is shown.
 PLEXA_EXPORT void SetMenuBarHeight(SInt16 inHeight);
 

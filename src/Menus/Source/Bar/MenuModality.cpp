@@ -1,9 +1,15 @@
 // Disabling the menus during application-modal states, and noting that their enabling is out of date.
 
+#include "Events/EventsCore/EventLoopInternal.h"
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/MenuSharedUtils.h"
 
+#include <Plexa/InputState.h>
 #include <Plexa/MenuEnabling.h>
+#include <Plexa/MenuTracking.h>
+#include <Plexa/Private/MenuBarPrivate.h>
+
+constexpr MenuAttributes kInvalidEnablingBits = kMenuAttrInvalidEnabling | kMenuAttrInvalidSubmenuEnabling;
 
 struct OpaqueMenuModalState {
     /// A menu that two items share is here twice.
@@ -111,4 +117,20 @@ OSStatus InvalidateMenuEnabling(MenuRef inMenu)
     if (!IsRootMenu(menu) && VisibleMenuTitle(menu))
         ChangeMenuSystemAttributes(InternalGetRootMenu(), kMenuAttrInvalidSubmenuEnabling, 0);
     return noErr;
+}
+
+Boolean IsMenuEnablingInvalid(MenuRef inRootMenu)
+{
+    MenuData* root = inRootMenu != nullptr ? GetMenuData(inRootMenu) : InternalGetRootMenu();
+    PX_REQUIRE(root != NULL, "exception_IsMenuEnablingInvalid_InvalidMenu", false);
+    return (root->GetAttributes() & kInvalidEnablingBits) != 0;
+}
+
+void UpdateMenuEnabling()
+{
+    if (GetCurrentButtonState() != 0 || GetMenuTrackingMode() != 0 || !IsSafeToCallApplication())
+        return;
+    MenuData* root = InternalGetRootMenu();
+    if (root->GetAttributes() & kInvalidEnablingBits)
+        ChangeMenuSystemAttributes(root, 0, kInvalidEnablingBits);
 }
