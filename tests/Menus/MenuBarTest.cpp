@@ -1,6 +1,8 @@
 // The menu bar: its layout, its hilite, the UI modes, modal states, and the menus that the library supplies.
 
 #include "Menus/MenuFixture.h"
+#include "Menus/Source/Bar/BarState.h"
+#include "Menus/Source/MenuBarInternal.h"
 #include "Support/Desk.h"
 
 #include <Platform/Platform.h>
@@ -102,6 +104,29 @@ TEST_F(MenuBarTest, SystemIDsAreARangeAndAnotherRootGivesTheBarItsMenus)
     EXPECT_EQ(SetRootMenu(oldRoot), noErr);
     ids = BarMenuIDs();
     EXPECT_NE(std::ranges::find(ids, 1), ids.end());
+}
+
+TEST_F(MenuBarTest, HeldRecalculationIsNotDoneLaterAndValidationDrawsOnlyAnInvalidBar)
+{
+    Install(1, "File");
+    ValidateMenuBar();
+    ASSERT_FALSE(IsMenuBarInvalid(nullptr));
+
+    PreventRecalc();
+    PreventRecalc();
+    RecalcBar(false);
+    AllowRecalc();
+    RecalcBar(false);
+    EXPECT_FALSE(IsMenuBarInvalid(nullptr)) << "while held";
+    AllowRecalc();
+    EXPECT_FALSE(IsMenuBarInvalid(nullptr)) << "the last allow recomputes nothing";
+
+    RecalcBar(false);
+    EXPECT_TRUE(IsMenuBarInvalid(nullptr));
+    EXPECT_TRUE(IsMenuBarViewInvalid());
+    ValidateMenuBar();
+    EXPECT_FALSE(IsMenuBarInvalid(nullptr));
+    EXPECT_FALSE(IsMenuBarViewInvalid()) << "drawn";
 }
 
 TEST_F(MenuBarTest, NarrowBarCondensesAndThenTrimsTheWidestTitle)

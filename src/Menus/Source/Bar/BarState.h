@@ -36,6 +36,12 @@ void SetMenuBarLimits();
 void InitializeMenuBarValidationLate();
 void InvalMenuBarLayout();
 void _SetMenuBarValid();
+
+/// Whether the bar's view exists and waits to be drawn.
+bool IsMenuBarViewInvalid();
+
+/// Draws the bar if it was made invalid since, unless a validation is under way already.
+void ValidateMenuBar();
 void ClearMenuBarObscured();
 
 /// While any process tracks a menu, a bar that shows itself automatically stays up.

@@ -6,6 +6,7 @@
 #include "Menus/Source/MenuKeyCache.h"
 #include "Menus/Source/MenuSharedUtils.h"
 #include "Support/KyValues.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
@@ -29,6 +30,7 @@ bool sMenuBarInvalid = false;
 bool sMenuBarAvailable = true;
 bool sMenuBarRegistered = false;
 bool sTrackingListenersInstalled = false;
+bool sValidating = false;
 
 void MBarMenuTrackingListener(ToolboxMessage inMessage, void*, void*)
 {
@@ -152,6 +154,21 @@ Boolean IsMenuBarInvalid(MenuRef inRootMenu)
 void _SetMenuBarValid()
 {
     sMenuBarInvalid = false;
+}
+
+bool IsMenuBarViewInvalid()
+{
+    const PxView* view = PxView::FindPxView(GetMenuBarView(nullptr, false));
+    return view != nullptr && view->GetNeedsDisplay();
+}
+
+void ValidateMenuBar()
+{
+    if (sValidating)
+        return;
+    const ScopedValue validating(sValidating, true);
+    if (std::exchange(sMenuBarInvalid, false))
+        DrawMenuBar();
 }
 
 void InvalidateAllMenuSizes()
