@@ -1,5 +1,6 @@
 // What the standard menu view shows of its items, how it measures them and where it finds them.
 #include "Events/EventParameters.h"
+#include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/Views/PxStandardMenuView.h"
 #include "Menus/TrackingFixture.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
@@ -187,6 +188,17 @@ TEST_F(MenuViewTest, ItemViewsTakeTheirOptimalSizeAndTheirItemsPlace)
     });
     fDesk.Key(kVirtualKeyEscape);
     TrackPopUp(menu);
+}
+
+TEST(MenuCharacterWidthTest, OneCharacterIsMeasuredInTheThemeFontByItsEncoding)
+{
+    constexpr UniChar kPlaceOfInterestSign = 0x2318;
+    const SInt16 wide = GetCharacterWidth(kTextEncodingKivRoman, kThemeMenuItemFont, 'M');
+    const SInt16 narrow = GetCharacterWidth(kTextEncodingKivRoman, kThemeMenuItemFont, 'i');
+    EXPECT_GT(narrow, 0);
+    EXPECT_GT(wide, narrow);
+    EXPECT_EQ(GetCharacterWidth(kTextEncodingUnicodeDefault, kThemeMenuItemFont, 'M'), wide);
+    EXPECT_GT(GetCharacterWidth(kTextEncodingUnicodeDefault, kThemeMenuItemFont, kPlaceOfInterestSign), 0);
 }
 
 TEST_F(MenuViewTest, KeysLineUpAndTheirModifiersLead)

@@ -65,6 +65,10 @@ bool SendMenuPopulate(MenuData* inMenu, EventTargetRef inTarget, UInt32 inContex
 /// Asks a menu's definition procedure whether it draws with the theme.
 bool IsMenuDefThemeSavvy(MenuData* inMenu);
 
+/// The width of one character in a theme font. Encoding 0x100 takes the character as a UTF-16 unit, any other one
+/// as a byte in that encoding. 0 when it cannot be measured.
+SInt16 GetCharacterWidth(TextEncoding inEncoding, ThemeFontID inFontID, UInt16 inCharacter);
+
 /// A scratch port that lasts as long as the process.
 GrafPtr GetMenuTrackingPort();
 

@@ -8,7 +8,9 @@
 #include <Platform/Memory.h>
 #include <Platform/Resources.h>
 #include <Platform/SketchaPorts.h>
+#include <Platform/TextEncodings.h>
 #include <Plexa/MenuColors.h>
+#include <Plexa/ThemeText.h>
 
 #include <cstring>
 
@@ -109,6 +111,18 @@ OSStatus InitMenuCInfo()
     LoadMenuColorResource(0);
     SetResLoad(wasLoading);
     return noErr;
+}
+
+SInt16 GetCharacterWidth(TextEncoding inEncoding, ThemeFontID inFontID, UInt16 inCharacter)
+{
+    const UInt8 counted[] = { 1, static_cast<UInt8>(inCharacter) };
+    const auto string = Adopted(inEncoding == kTextEncodingUnicodeDefault
+            ? KyStringCreateWithCharacters(nullptr, &inCharacter, 1)
+            : KyStringCreateWithPascalString(nullptr, counted, inEncoding));
+    PX_REQUIRE(string != NULL, "CantCreateCharKyString", 0);
+    SInt16 width = 0;
+    PX_VERIFY(GetThemeTextLength(string, inFontID, kThemeStateActive, &width));
+    return width;
 }
 
 GrafPtr GetMenuTrackingPort()
