@@ -129,6 +129,29 @@ TEST_F(MenuBarTest, HeldRecalculationIsNotDoneLaterAndValidationDrawsOnlyAnInval
     EXPECT_FALSE(IsMenuBarViewInvalid()) << "drawn";
 }
 
+TEST_F(MenuBarTest, OnlyABarColouredOtherThanBlackOnWhiteOverridesTheTheme)
+{
+    constexpr RGBColor kBlack { 0, 0, 0 }, kWhite { 0xFFFF, 0xFFFF, 0xFFFF }, kRed { 0xFFFF, 0, 0 };
+    const MCTableHandle saved = GetMCInfo();
+    SetMCInfo(nullptr);
+    EXPECT_FALSE(ShouldOverrideThemeMenuDrawing()) << "no table";
+
+    const MCEntry title { 5, 0, kRed, kRed, kRed, kRed, 0 };
+    SetMCEntries(1, &title);
+    EXPECT_FALSE(ShouldOverrideThemeMenuDrawing()) << "no entry for the bar";
+    const MCEntry plain { 0, 0, kBlack, kWhite, kBlack, kWhite, 0 };
+    SetMCEntries(1, &plain);
+    EXPECT_FALSE(ShouldOverrideThemeMenuDrawing());
+    for (RGBColor MCEntry::*color : { &MCEntry::mctRGB1, &MCEntry::mctRGB2, &MCEntry::mctRGB3, &MCEntry::mctRGB4 }) {
+        MCEntry coloured = plain;
+        coloured.*color = kRed;
+        SetMCEntries(1, &coloured);
+        EXPECT_TRUE(ShouldOverrideThemeMenuDrawing());
+    }
+    SetMCInfo(saved);
+    DisposeMCInfo(saved);
+}
+
 TEST_F(MenuBarTest, NarrowBarCondensesAndThenTrimsTheWidestTitle)
 {
     const MenuRef file = Install(1, "File");

@@ -6,6 +6,7 @@
 #include "Events/EventParameters.h"
 #include "Menus/Source/MenuCaches.h"
 #include "Support/ScopeGuard.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/KyPreferences.h>
@@ -23,11 +24,6 @@
 namespace {
 
 constexpr OSType kScrollBarKind = 'sbar';
-
-bool IsSameColor(const RGBColor& inFirst, const RGBColor& inSecond)
-{
-    return inFirst.red == inSecond.red && inFirst.green == inSecond.green && inFirst.blue == inSecond.blue;
-}
 
 void SetHighlightColorInternal(const RGBColor& inOld, const RGBColor& inNew)
 {

@@ -3,6 +3,7 @@
 #include "Appearance/AppearanceCore/ThemeContext.h"
 #include "Menus/Source/MenuSharedUtils.h"
 #include "Menus/Source/MenuWindows.h"
+#include "Support/Numeric.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
@@ -17,10 +18,14 @@
 #include <Plexa/Private/ThemePrivate.h>
 #include <Plexa/Private/WindowObjectPrivate.h>
 
+#include <array>
+
 namespace {
 
 constexpr ThemeMenuType kMenuTypeMask = 0xF;
 constexpr SInt16 kScreenMargin = 6;
+
+constexpr MCEntry kDefaultMenuBarEntry { 0, 0, kBlackRGB, kWhiteRGB, kBlackRGB, kWhiteRGB, 0 };
 
 void DrawClassicMenuBackground(const Rect& inRect, MenuID inMenuID)
 {
@@ -118,6 +123,18 @@ OSStatus ScrollMenuImage(MenuRef inMenu, const Rect* inScrollRect, SInt16 inHScr
     else
         ScrollRect(inScrollRect, inHScroll, inVScroll, nullptr);
     return noErr;
+}
+
+bool ShouldOverrideThemeMenuDrawing()
+{
+    const MCTableHandle table = LMGetMenuCInfo();
+    const MCEntry* bar = table != nullptr && table != AllOnes<MCTableHandle>() ? GetMCEntry(0, 0) : nullptr;
+    if (bar == nullptr)
+        return false;
+    const auto colors = [](const MCEntry& inEntry) {
+        return std::array { inEntry.mctRGB1, inEntry.mctRGB2, inEntry.mctRGB3, inEntry.mctRGB4 };
+    };
+    return !std::ranges::equal(colors(*bar), colors(kDefaultMenuBarEntry), IsSameColor);
 }
 
 void GetMenuBackgroundStructureWidths(ThemeMenuType inMenuType, Rect* outWidths)

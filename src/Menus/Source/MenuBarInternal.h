@@ -76,6 +76,8 @@ GrafPtr GetMenuTrackingPort();
 void DisposeMenuWindow(MenuData* inMenu);
 void DisposePixelsAndDequeueMenu(MenuData* inMenu);
 OSStatus _InvalidateCachedMenuPixels(MenuData* inMenu);
+/// Whether the application's colour table gives the bar other colours than the standard black on white.
+bool ShouldOverrideThemeMenuDrawing();
 void GetAvailableMenuPositioningBounds(
     GDHandle inDevice, ThemeMenuType inMenuType, bool inExcludeFrame, Rect* outBounds);
 

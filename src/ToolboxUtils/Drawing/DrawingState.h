@@ -8,6 +8,11 @@ struct ControlFontStyleRec;
 
 inline constexpr RGBColor kBlackRGB { 0, 0, 0 };
 inline constexpr RGBColor kWhiteRGB { 0xFFFF, 0xFFFF, 0xFFFF };
+constexpr bool IsSameColor(const RGBColor& inFirst, const RGBColor& inSecond)
+{
+    return inFirst.red == inSecond.red && inFirst.green == inSecond.green && inFirst.blue == inSecond.blue;
+}
+
 inline constexpr Pattern kBlackPattern { { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF } };
 inline constexpr Pattern kWhitePattern {};
 
