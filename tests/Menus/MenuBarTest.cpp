@@ -152,6 +152,29 @@ TEST_F(MenuBarTest, OnlyABarColouredOtherThanBlackOnWhiteOverridesTheTheme)
     DisposeMCInfo(saved);
 }
 
+TEST_F(MenuBarTest, SystemRootsMenusFollowHelpInTheBarAndAreSearchedTheLastFirst)
+{
+    constexpr MenuCommand kShared = 'shrd';
+    const MenuRef first = Install(kFirstSystemMenuID, "A");
+    const MenuRef second = Install(kFirstSystemMenuID + 1, "B");
+    for (const MenuRef menu : { first, second })
+        SetMenuItemCommandID(menu, 1, kShared);
+    HMGetHelpMenu(nullptr, nullptr);
+    Install(1, "File");
+
+    const auto ids = BarMenuIDs();
+    ASSERT_GE(ids.size(), 3u);
+    EXPECT_EQ((std::vector<MenuID>(ids.end() - 3, ids.end())),
+        (std::vector<MenuID> { kHelpMenuID, GetMenuID(first), GetMenuID(second) }));
+    EXPECT_LT(TitleOf(first).left, TitleOf(second).left);
+
+    for (const auto& [index, found] : { std::pair { 1, second }, std::pair { 2, first } }) {
+        MenuRef menu = nullptr;
+        EXPECT_EQ(GetIndMenuItemWithCommandID(nullptr, kShared, index, &menu, nullptr), noErr);
+        EXPECT_EQ(menu, found) << index;
+    }
+}
+
 TEST_F(MenuBarTest, NarrowBarCondensesAndThenTrimsTheWidestTitle)
 {
     const MenuRef file = Install(1, "File");
