@@ -4,6 +4,7 @@
 #include "Menus/Source/Bar/BarState.h"
 #include "Menus/Source/MenuBarInternal.h"
 #include "Support/Desk.h"
+#include "Support/Numeric.h"
 
 #include <Platform/Platform.h>
 
@@ -173,6 +174,16 @@ TEST_F(MenuBarTest, SystemRootsMenusFollowHelpInTheBarAndAreSearchedTheLastFirst
         EXPECT_EQ(GetIndMenuItemWithCommandID(nullptr, kShared, index, &menu, nullptr), noErr);
         EXPECT_EQ(menu, found) << index;
     }
+}
+
+TEST_F(MenuBarTest, HidingNeedsAnotherVisibleProcessAndShowingAllAHiddenOne)
+{
+    UInt32 visible = 0, hidden = 0;
+    ASSERT_EQ(TPSGetHiddenProcessCount(0, 0, &visible, &hidden), noErr);
+    ASSERT_EQ(visible, 1u) << "the test's process alone";
+    for (const MenuCommand command : { kPxCommandHide, kPxCommandHideOthers, kPxCommandShowAll })
+        EXPECT_FALSE(IsEnabledAfterUpdate(nullptr, command)) << FourCharText(command).chars;
+    EXPECT_TRUE(IsEnabledAfterUpdate(nullptr, kPxCommandQuit));
 }
 
 TEST_F(MenuBarTest, NarrowBarCondensesAndThenTrimsTheWidestTitle)
