@@ -4,6 +4,7 @@
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include "Controls/Source/ViewClassSupport.h"
+#include "Menus/Source/MenuWindows.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/IconReference.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
@@ -13,10 +14,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ButtonTest : public InputTest, public testing::WithParamInterface<bool> {
@@ -883,4 +886,227 @@ TEST_P(ButtonTest, PopupOpensOverItselfAndMarksItsItemOnlyWhileOpen)
     EXPECT_EQ(open.itemSelected, 2);
     EXPECT_LE(open.itemRect.top, kContent.top + wide.bottom);
     EXPECT_GE(open.itemRect.bottom, kContent.top + wide.top);
+}
+
+namespace {
+
+/// A menu of items named by a letter each.
+MenuRef MakeLetters(MenuID inID, std::string_view inLetters)
+{
+    MenuRef menu = nullptr;
+    CreateNewMenu(inID, 0, &menu);
+    for (const char letter : inLetters) {
+        const Ref<KyStringRef> name = Adopted(KyStringCreateWithBytes(
+            nullptr, reinterpret_cast<const UInt8*>(&letter), 1, kKyStringEncodingASCII, false));
+        AppendMenuItemTextWithKyString(menu, name, 0, 0, nullptr);
+    }
+    return menu;
+}
+
+/// Moves to the middle of an item of a menu that is open by then.
+void MoveToItem(Desk& ioDesk, MenuRef inMenu, MenuItemIndex inItem)
+{
+    ioDesk.Then([=] {
+        Rect item {};
+        EXPECT_EQ(GetMenuItemBounds(inMenu, inItem, &item), noErr);
+        DwSInjectMouseMove({ float(item.left + item.right) / 2, float(item.top + item.bottom) / 2 });
+    });
+}
+
+}
+
+TEST_P(ButtonTest, PopupChoiceInASubmenuSelectsTheItemThatOpensIt)
+{
+    constexpr MenuItemIndex kParent = 4;
+    const MenuRef menu = MakeLetters(205, "ABCD");
+    const MenuRef submenu = MakeLetters(206, "xyz");
+    SetMenuItemHierarchicalMenu(menu, kParent, submenu);
+    ReleaseMenu(submenu);
+    const Rect wide { 20, 20, 40, 260 };
+    ASSERT_EQ(CreatePopupButtonControl(fWindow, &wide, nullptr, kControlPopupButtonNoMenuID, false, 0, 0, 0, &fControl),
+        noErr);
+    SetViewData(fControl, kControlPopupButtonOwnedMenuRefTag, menu);
+    SetControl32BitMaximum(fControl, 4);
+    SetControl32BitValue(fControl, 1);
+    Settle();
+    fDesk.Press(At(150, 30)).Wait(0.3);
+    MoveToItem(fDesk, menu, kParent);
+    // A submenu opens once the mouse has rested on its parent for eight ticks.
+    fDesk.Wait(0.3);
+    MoveToItem(fDesk, submenu, 2);
+    MenuTrackingData open {};
+    fDesk.Wait(0.2).Then([&] { GetMenuTrackingData(submenu, &open); }).Release().Wait(0.3).Run();
+    EXPECT_EQ(open.itemSelected, 2);
+    EXPECT_EQ(GetControl32BitValue(fControl), kParent);
+}
+
+TEST_P(ButtonTest, PopupArrowKeepsToTheRightEndOfItsButtonInEitherDirection)
+{
+    constexpr SInt16 kTitleWidth = 40, kStrip = 30;
+    static constexpr Rect wide { 20, 20, 40, 260 };
+    const auto strip = [](SInt16 inRight) {
+        const Rect area { SInt16(kContent.top + wide.top - 2), SInt16(kContent.left + inRight - kStrip),
+            SInt16(kContent.top + wide.bottom + 2), SInt16(kContent.left + inRight) };
+        return Desk::Pixels(area);
+    };
+    const auto draw = [&](bool inRightToLeft) {
+        SetScriptVariable(smSystemScript, smScriptRight, inRightToLeft);
+        EXPECT_EQ(CreatePopupButtonControl(
+                      fWindow, &wide, KYSTR("Size:"), kControlPopupButtonNoMenuID, false, kTitleWidth, 0, 0, &fControl),
+            noErr);
+        DrawControls(fWindow);
+        Settle();
+    };
+    draw(false);
+    const auto arrow = strip(wide.right);
+    DisposeControl(fControl);
+    // Right to left, the title takes the right end and the button, its arrow still on the right, the rest.
+    draw(true);
+    const auto mirroredEnd = strip(wide.right - kTitleWidth);
+    const auto leftEnd = strip(wide.left + kStrip);
+    SetScriptVariable(smSystemScript, smScriptRight, 0);
+    EXPECT_EQ(mirroredEnd, arrow);
+    EXPECT_NE(leftEnd, arrow);
+}
+
+TEST_P(ButtonTest, DefaultButtonStartsToPulseAtItsFirstDraw)
+{
+    // How far apart two looks are, over all channels of all pixels.
+    const auto distance = [](const std::vector<UInt32>& inOne, const std::vector<UInt32>& inOther) {
+        long sum = 0;
+        for (size_t pixel = 0; pixel < inOne.size(); ++pixel) {
+            for (const int shift : { 0, 8, 16 })
+                sum += std::abs(int(inOne[pixel] >> shift & 0xFF) - int(inOther[pixel] >> shift & 0xFF));
+        }
+        return sum;
+    };
+    // The application adds the button and does something slow before its loop runs; then the looks are sampled.
+    const auto looks = [&](double inBusyFor, const std::vector<double>& inAfter) {
+        Settle();
+        ControlRef button = nullptr;
+        EXPECT_EQ(CreatePushButtonControl(fWindow, &fBounds, KYSTR("OK"), &button), noErr);
+        SetWindowDefaultButton(fWindow, button);
+        DelaySeconds(inBusyFor);
+        std::vector<std::vector<UInt32>> seen;
+        double last = 0;
+        for (const double after : inAfter) {
+            fDesk.Wait(after - last - Desk::kStepTime).Then([&] { seen.push_back(LookOfRow(0)); });
+            last = after;
+        }
+        fDesk.Run();
+        DisposeControl(button);
+        return seen;
+    };
+    // The pulse goes round once a second; half a second in, it is far from how it starts.
+    constexpr double kBusy = 0.5, kSoon = 0.05;
+    const auto unhurried = looks(0, { kSoon, kBusy + kSoon });
+    const auto hurried = looks(kBusy, { kSoon });
+    ASSERT_EQ(unhurried.size(), 2u);
+    ASSERT_EQ(hurried.size(), 1u);
+    const bool looksJustStarted = distance(hurried[0], unhurried[0]) < distance(hurried[0], unhurried[1]);
+    // Without compositing the button is drawn as it is made; with it, only once the loop runs.
+    EXPECT_EQ(looksJustStarted, GetParam());
+}
+
+TEST_P(ButtonTest, BevelButtonMenuOpensAboveOnlyWhenShortOfRoomBelow)
+{
+    const struct {
+        SInt16 room;
+        const char* items;
+        bool above;
+    } cases[] = {
+        { 120, "ABCDEFGHIJKL", true },
+        { 120, "AB", false },
+        { 154, "ABCDEFGHIJKL", true },
+        { 200, "ABCDEFGHIJKL", false },
+    };
+    Rect available {};
+    GetAvailableMenuPositioningBounds(Point { 300, 300 }, kThemeMenuTypePopUp, &available);
+    for (const auto& row : cases) {
+        // The button's bottom edge lies the room above the bottom of the space for menus.
+        MoveWindow(fWindow, kContent.left, SInt16(available.bottom - row.room - fBounds.bottom), false);
+        const MenuRef menu = MakeLetters(207, row.items);
+        ASSERT_EQ(CreateBevelButtonControl(
+                      fWindow, &fBounds, KYSTR("Pen"), 0, kControlBehaviorPushbutton, nullptr, 0, 0, 0, &fControl),
+            noErr);
+        SetViewData(fControl, kControlBevelButtonOwnedMenuRefTag, menu);
+        Settle();
+        const Point corner { SInt16(available.bottom - row.room - fBounds.bottom + fBounds.top),
+            SInt16(kContent.left + fBounds.left) };
+        Rect first {};
+        fDesk.Press(Point { SInt16(corner.v + 8), SInt16(corner.h + 8) })
+            .Wait(0.2)
+            .Then([&] { GetMenuItemBounds(menu, 1, &first); })
+            .Wait(0.4)
+            .Release()
+            .Wait(0.2)
+            .Run();
+        EXPECT_EQ(first.top < corner.v, row.above) << row.room << " " << row.items;
+        EXPECT_GT(first.bottom, first.top);
+        DisposeControl(fControl);
+    }
+}
+
+TEST_P(ButtonTest, MultiValueBevelMenuTogglesTheMarksOfItsChoices)
+{
+    const MenuRef menu = MakeLetters(208, "ABC");
+    ASSERT_EQ(CreateBevelButtonControl(fWindow, &fBounds, KYSTR("Pen"), 0, kControlBehaviorPushbutton, nullptr, 0,
+                  kControlBehaviorMultiValueMenu, 0, &fControl),
+        noErr);
+    SetViewData(fControl, kControlBevelButtonOwnedMenuRefTag, menu);
+    Settle();
+    const auto choose = [&](MenuItemIndex inItem) {
+        fDesk.Press(OnRow(0)).Wait(0.2);
+        MoveToItem(fDesk, menu, inItem);
+        fDesk.Wait(0.2).Release().Wait(0.3).Run();
+        std::string marked;
+        for (MenuItemIndex item = 1; item <= 3; ++item) {
+            SInt16 mark = 0;
+            GetItemMark(menu, item, &mark);
+            marked += mark != 0 ? '+' : '-';
+        }
+        SInt16 value = 0;
+        GetBevelButtonMenuValue(fControl, &value);
+        return std::to_string(value) + marked;
+    };
+    EXPECT_EQ(choose(2), "2-+-");
+    EXPECT_EQ(choose(3), "3-++");
+    EXPECT_EQ(choose(2), "2--+");
+}
+
+TEST_P(ButtonTest, BevelButtonIconTakesTheLargestTierThatFitsAndTitlesAddTheirPadding)
+{
+    const auto best = [&](const Rect& inBounds, KyStringRef inTitle, const ControlButtonContentInfo* inContent) {
+        EXPECT_EQ(CreateBevelButtonControl(
+                      fWindow, &inBounds, inTitle, 0, kControlBehaviorPushbutton, inContent, 0, 0, 0, &fControl),
+            noErr);
+        SetViewData(fControl, kControlBevelButtonScaleIconTag, Boolean { true });
+        Rect size {};
+        SInt16 baseline = 0;
+        GetBestControlRect(fControl, &size, &baseline);
+        DisposeControl(fControl);
+        return std::pair { size.right - size.left, size.bottom - size.top };
+    };
+    const Rect square { 0, 0, 150, 150 };
+    const auto [inset, insetHeight] = best(square, nullptr, nullptr);
+    EXPECT_EQ(insetHeight, inset);
+
+    // With scaled icons the room alone picks the tier; the graphic is padded by 6.
+    const Ref<IconRef> icon = SystemIcon(kAlertNoteIcon);
+    ControlButtonContentInfo content { kControlContentIconRef, {} };
+    content.u.iconRef = icon;
+    const struct {
+        SInt16 side;
+        int width, height;
+    } tiers[] = { { 150, 128, 128 }, { 100, 48, 48 }, { 45, 32, 32 }, { 28, 16, 16 }, { 12, 16, 12 } };
+    for (const auto& tier : tiers) {
+        const Rect bounds { 0, 0, tier.side, tier.side };
+        EXPECT_EQ(best(bounds, nullptr, &content), std::pair(tier.width + 6 + inset, tier.height + 6 + inset))
+            << tier.side;
+    }
+
+    // A title is padded by 12 across and 6 down.
+    Point text {};
+    GetThemeTextDimensions(KYSTR("Pencil"), kThemeLabelFont, kThemeStateActive, false, &text, nullptr);
+    EXPECT_EQ(best(square, KYSTR("Pencil"), nullptr), std::pair(text.h + 12 + inset, text.v + 6 + inset));
 }
