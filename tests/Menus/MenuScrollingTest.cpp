@@ -1,6 +1,8 @@
 // What only menus with a view do: placement at the screen's edges, scrolling and typing.
 #include "Menus/TrackingFixture.h"
 
+#include <Platform/Clock.h>
+
 namespace {
 
 class MenuScrollingTest : public TrackingFixture {
@@ -110,6 +112,52 @@ TEST_F(MenuScrollingTest, MouseBelowTheItemsScrollsToTheLast)
     fDesk.Then([&] { EXPECT_FALSE(IsInSight(fLong, kLongCount)); }).Wait(10);
     fDesk.Then([&] { EXPECT_TRUE(IsInSight(fLong, kLongCount)); }).Key(kVirtualKeyEscape);
     TrackPopUp(fLong);
+}
+
+}
+
+namespace {
+
+TEST_F(MenuScrollingTest, AutoScrollGrowsTheMenuFirstAndThenSpeedsUpTheLongerTheMouseStaysBelow)
+{
+    constexpr double kTimerInterval = 0.05;
+    struct Sample {
+        int windowTop, scrolled;
+    };
+    std::vector<Sample> samples;
+    MoveToItem(fLong, 2);
+    MoveToFound([&] { return Point { SInt16(kRoom.bottom + 40), Middle(Bounds(fLong)).h }; });
+    for (int sample = 0; sample < 60; ++sample) {
+        fDesk.Wait(kTimerInterval - Desk::kStepTime).Then([&] {
+            samples.push_back({ Bounds(fLong).top, Bounds(fLong).top - Bounds(fLong, 1).top });
+        });
+    }
+    fDesk.Then([&] { EXPECT_TRUE(IsInSight(fLong, kLongCount)); }).Key(kVirtualKeyEscape);
+    fDesk.Run([&] { _HandlePopUpMenuSelection(fLong, nullptr, 0, { 150, 200 }, &kRoom, 1, nullptr, nullptr); });
+
+    // The window takes the room above it before the items move.
+    const auto firstScroll = std::ranges::find_if(
+        samples, [&](const Sample& inSample) { return inSample.scrolled != samples.front().scrolled; });
+    ASSERT_NE(firstScroll, samples.end());
+    EXPECT_LT(std::prev(firstScroll)->windowTop, samples.front().windowTop);
+    EXPECT_EQ(firstScroll->windowTop, kRoom.top);
+
+    // Lines per firing, as runs of one speed: a line at first, doubling after 30, 75 and 120 ticks.
+    const int line = Bounds(fLong, 1).bottom - Bounds(fLong, 1).top;
+    std::vector<std::pair<int, int>> runs;
+    for (auto sample = firstScroll; sample != samples.end(); ++sample) {
+        const int lines = (sample->scrolled - std::prev(sample)->scrolled + line - 1) / line;
+        if (lines == 0)
+            break;
+        if (runs.empty() || runs.back().first != lines)
+            runs.emplace_back(lines, 0);
+        ++runs.back().second;
+    }
+    ASSERT_GE(runs.size(), 4u);
+    EXPECT_EQ(runs[0], std::pair(1, 10));
+    EXPECT_EQ(runs[1], std::pair(2, 15));
+    EXPECT_EQ(runs[2], std::pair(4, 15));
+    EXPECT_EQ(runs[3].first, 8);
 }
 
 }
