@@ -1,4 +1,5 @@
-// A contextual-menu plug-in with two commands, which leaves the ID of the chosen one in the environment.
+// A contextual-menu plug-in with two commands, which leaves the ID of the chosen one in the environment. With
+// SAMPLE_PLUGIN_MORE set it also offers records whose titles come in other forms, or not at all.
 
 #define _POSIX_C_SOURCE 200809L
 
@@ -16,6 +17,33 @@ static void AddCommand(OvDescList* ioList, const char* inTitle, SInt32 inCommand
     OvPutParamPtr(&record, keyContextualMenuCommandID, typeSInt32, &inCommandID, sizeof(inCommandID));
     OvPutDesc(ioList, 0, &record);
     OvDisposeDesc(&record);
+}
+
+/// A record with a title of any type, or none for a null title, and the given attributes.
+static void AddRecord(OvDescList* ioList, DescType inType, const void* inTitle, Size inSize, SInt32 inAttributes)
+{
+    OvDesc record;
+    OvCreateList(NULL, 0, true, &record);
+    if (inTitle != NULL)
+        OvPutParamPtr(&record, keyContextualMenuName, inType, inTitle, inSize);
+    if (inAttributes != 0)
+        OvPutParamPtr(&record, keyContextualMenuAttributes, typeSInt32, &inAttributes, sizeof(inAttributes));
+    OvPutDesc(ioList, 0, &record);
+    OvDisposeDesc(&record);
+}
+
+static void AddMoreRecords(OvDescList* ioList)
+{
+    enum {
+        kSeparatorAttribute = 0x40
+    };
+    static const UInt16 kThree[] = { 'T', 'r', 'i' };
+    static const UInt8 kScriptedText[] = { 0, 0, 0, 0, 'S', 'c', 'r' };
+    AddRecord(ioList, typeUnicodeText, kThree, sizeof(kThree), 0);
+    AddRecord(ioList, typeChar, NULL, 0, kSeparatorAttribute);
+    AddRecord(ioList, typeChar, NULL, 0, 0);
+    AddRecord(ioList, typeIntlText, kScriptedText, 4, 0);
+    AddRecord(ioList, typeIntlText, kScriptedText, sizeof(kScriptedText), 0);
 }
 
 static SInt32 QueryInterface(void* inInstance, KyUUIDBytes inInterfaceID, void** outInterface)
@@ -36,6 +64,8 @@ static OSStatus ExamineContext(void* inInstance, const OvDesc* inContext, OvDesc
     AddCommand(outCommands, "First", 11);
     AddCommand(outCommands, "", 99);
     AddCommand(outCommands, "Second", 22);
+    if (getenv("SAMPLE_PLUGIN_MORE") != NULL)
+        AddMoreRecords(outCommands);
     return noErr;
 }
 

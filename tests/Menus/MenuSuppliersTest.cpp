@@ -202,4 +202,38 @@ TEST_F(MenuSuppliersTest, PluginCommandsFollowASeparatorAndGetTheirOwnID)
     EXPECT_EQ(Shown(menu), Texts { "Own" });
 }
 
+/// Puts the sample plug-in where the application looks for contextual-menu plug-ins.
+void InstallSamplePlugin()
+{
+    const std::string factory = "0A0A0A0A-0A0A-0A0A-0A0A-0A0A0A0A0A0A";
+    const std::string bundle = WriteFile("data/plexa/Contextual Menu Items/Sample.plugin", "Info.xml",
+        "<plist><dict><key>KyBundleExecutable</key><string>Sample</string><key>KyPlugInFactories</key><dict><key>"
+            + factory
+            + "</key><string>MakeSamplePlugin</string></dict><key>KyPlugInTypes</key><dict>"
+              "<key>2F6522E9-3E66-11D5-80A7-003065B300BC</key><array><string>"
+            + factory + "</string></array></dict></dict></plist>");
+    std::filesystem::copy_file(
+        SAMPLE_PLUGIN_PATH, bundle + "/Sample", std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST_F(MenuSuppliersTest, PluginTitlesComeInEachFormAndRecordsWithoutOneAreDropped)
+{
+    InstallSamplePlugin();
+    setenv("SAMPLE_PLUGIN_MORE", "1", true);
+    const MenuRef menu = Make("Own");
+    OvDesc selection;
+    OvInitializeDesc(&selection);
+    UInt32 count = 0;
+    ContextualMenuItemsRef items = nullptr;
+    ASSERT_EQ(_ContextualMenuInsertItems(menu, 1, &selection, &count, &items), noErr);
+    unsetenv("SAMPLE_PLUGIN_MORE");
+    // Three characters of UTF-16; a separator kept without a title; a record with neither title nor separator, and
+    // a scripted text that is all script and language, dropped; then a scripted text with its bytes.
+    EXPECT_EQ(Shown(menu), (Texts { "Own", "-", "First", "Second", "Tri", "", "Scr" }));
+    EXPECT_TRUE(Attributes(menu, 6) & kMenuItemAttrSeparator);
+    EXPECT_FALSE(Attributes(menu, 5) & kMenuItemAttrSeparator);
+    _ContextualMenuReleaseItems(items);
+    EXPECT_EQ(Shown(menu), Texts { "Own" });
+}
+
 }
