@@ -67,13 +67,17 @@ Desk::Desk(Loop inLoop)
     SimulatedClockSetStallHandler(
         [](void* inDesk) -> Boolean { return static_cast<Desk*>(inDesk)->Stalled(); }, this, kPatience);
     // Asking for the display starts the server, whose source keeps the run loop from finishing.
-    DwDisplayBounds(DwMainDisplayID());
+    fScreen = DwDisplayBounds(DwMainDisplayID()).size;
 }
 
 Desk::~Desk()
 {
     if (fAway)
-        SwitchBack().Run();
+        SwitchBack();
+    if (fResized)
+        ResizeScreen(int(fScreen.width), int(fScreen.height));
+    if (!fSteps.empty())
+        Run();
     SimulatedClockCancelActions();
     SimulatedClockSetStallHandler(nullptr, nullptr, kPatience);
 }
@@ -168,7 +172,10 @@ Desk& Desk::SwitchBack()
 
 Desk& Desk::ResizeScreen(int inWidth, int inHeight)
 {
-    return Add([=] { EXPECT_EQ(DwSInjectDisplaySize(inWidth, inHeight), kDwSErrorSuccess); });
+    return Add([=, this] {
+        fResized = true;
+        EXPECT_EQ(DwSInjectDisplaySize(inWidth, inHeight), kDwSErrorSuccess);
+    });
 }
 
 Desk& Desk::Wait(double inSeconds)

@@ -1,6 +1,7 @@
 // The test driver: a person at the desk, scripted ahead of time on the simulated clock.
 #pragma once
 
+#include <Platform/DwGeometry.h>
 #include <Platform/DwSEventRecord.h>
 #include <Platform/VirtualKeys.h>
 
@@ -75,6 +76,7 @@ public:
     /// The user goes to another application, or comes back.
     Desk& SwitchAway();
     Desk& SwitchBack();
+    /// The desk gives the screen back its first size at its end.
     Desk& ResizeScreen(int inWidth, int inHeight);
     Desk& Wait(double inSeconds);
     /// Calls a function in mid-script, from inside whatever loop the application is in then. It may itself block.
@@ -111,6 +113,9 @@ private:
     DwSEventFlags fModifiers = 0;
     /// Whether the script last took the application out of the front; the desk brings it back at its end.
     bool fAway = false;
+    /// The screen's size when the desk was made, and whether the script has changed it.
+    DwSize fScreen {};
+    bool fResized = false;
     bool fIsPlaying = false;
     bool fDidQuit = false;
     int fStalls = 0;
