@@ -88,7 +88,7 @@ TEST_F(MenuSuppliersTest, MenusThatHangBelowThemselvesAreBuiltAndFreed)
 
 std::string sSelection = "quiet";
 
-/// Both sides of a service: a text selection, and a provider that makes it louder.
+/// The requester's side of a service: a text selection, given to the provider and replaced by its answer.
 OSStatus HandleServiceEvent(EventHandlerCallRef, EventRef inEvent, void*)
 {
     const auto parameter = [=]<typename T>(EventParamName inName, T outValue) {
@@ -109,11 +109,6 @@ OSStatus HandleServiceEvent(EventHandlerCallRef, EventRef inEvent, void*)
         Size size = sizeof(text);
         sSelection.assign(text, GetScrapFlavorData(scrap, kScrapFlavorTypeText, &size, text) == noErr ? size : 0);
     }
-    if (kind == kEventServicePerform) {
-        sSelection += "!";
-        ClearScrap(&scrap);
-        QuitApplicationEventLoop();
-    }
     return kind == kEventServicePaste
         ? noErr
         : PutScrapFlavor(scrap, kScrapFlavorTypeText, 0, static_cast<Size>(sSelection.size()), sSelection.data());
@@ -122,12 +117,13 @@ OSStatus HandleServiceEvent(EventHandlerCallRef, EventRef inEvent, void*)
 void InstallServiceHandler()
 {
     const EventTypeSpec events[] = { { kEventClassService, kEventServiceCopy },
-        { kEventClassService, kEventServicePaste }, { kEventClassService, kEventServiceGetTypes },
-        { kEventClassService, kEventServicePerform } };
+        { kEventClassService, kEventServicePaste }, { kEventClassService, kEventServiceGetTypes } };
     InstallEventHandler(GetApplicationEventTarget(), HandleServiceEvent, std::size(events), events, nullptr, nullptr);
 }
 
-[[noreturn]] void RunProvider(int inReadyPipe)
+/// Starts the provider of three services, and returns once it listens. The main bundle and the first event are
+/// each once per process, so the provider is a program of its own and not a copy of this one.
+pid_t StartProvider()
 {
     const auto entry = [](const std::string& inPath, const std::string& inType) {
         const std::string types = "<array><string>" + inType + "</string></array>";
@@ -139,27 +135,26 @@ void InstallServiceHandler()
         "<plist><dict><key>KyBundleIdentifier</key><string>test.provider</string><key>BzServices</key><array>"
             + entry("Tools/Item 10", "BzTIFFPboardType") + entry("Tools/Item 2", "BzStringPboardType")
             + entry("Tools/Files", "BzFilenamesPboardType") + "</array></dict></plist>");
-    setenv("PLEXA_MAIN_BUNDLE", bundle.c_str(), true);
-    alarm(60);
-    InstallServiceHandler();
-    InstallEventLoopTimer(
-        GetMainEventLoop(), 0, 0, [](EventLoopTimerRef, void* inPipe) { close(*static_cast<int*>(inPipe)); },
-        &inReadyPipe, nullptr);
-    RunApplicationEventLoop();
-    _exit(0);
+    int ready[2];
+    EXPECT_EQ(pipe(ready), 0);
+    fflush(nullptr);
+    const pid_t provider = fork();
+    if (provider == 0) {
+        setenv("PLEXA_MAIN_BUNDLE", bundle.c_str(), true);
+        const std::string readyPipe = std::to_string(ready[1]);
+        execl(SERVICE_PROVIDER_PATH, SERVICE_PROVIDER_PATH, readyPipe.c_str(), nullptr);
+        _exit(EXIT_FAILURE);
+    }
+    close(ready[1]);
+    char none = 0;
+    EXPECT_EQ(read(ready[0], &none, 1), 0);
+    close(ready[0]);
+    return provider;
 }
 
 TEST_F(MenuSuppliersTest, ServiceOfAnotherProcessIsSortedEnabledAndRun)
 {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t provider = fork();
-    if (provider == 0)
-        RunProvider(ready[1]);
-    close(ready[1]);
-    char none = 0;
-    ASSERT_EQ(read(ready[0], &none, 1), 0);
-
+    const pid_t provider = StartProvider();
     InstallServiceHandler();
     _SimulateMenuOpening(GetServicesMenu(), kMenuContextMenuBarTracking, nullptr);
     ASSERT_EQ(Shown(GetServicesMenu()), Texts { "Tools" });
@@ -172,7 +167,9 @@ TEST_F(MenuSuppliersTest, ServiceOfAnotherProcessIsSortedEnabledAndRun)
     PxCommand command { kPxCommandFromMenu, 'serv', { { tools, 2 } } };
     EXPECT_EQ(ProcessPxCommand(&command), noErr);
     EXPECT_EQ(sSelection, "quiet!");
-    waitpid(provider, nullptr, 0);
+    int status = -1;
+    waitpid(provider, &status, 0);
+    EXPECT_EQ(status, 0) << "the provider failed";
     EXPECT_EQ(ProcessPxCommand(&command), eventNotHandledErr);
 }
 
