@@ -1,6 +1,8 @@
 // Menus and items that come from outside the application: design files, services and plug-ins.
 
 #include "Menus/MenuFixture.h"
+#include "Support/Desk.h"
+#include "Support/ScopeGuard.h"
 #include "Support/TestFolder.h"
 
 #include <Platform/Platform.h>
@@ -154,7 +156,10 @@ pid_t StartProvider()
 
 TEST_F(MenuSuppliersTest, ServiceOfAnotherProcessIsSortedEnabledAndRun)
 {
+    Desk desk;
     const pid_t provider = StartProvider();
+    // The registry's change reaches a Services menu that is already built through the run loop.
+    desk.Run();
     InstallServiceHandler();
     _SimulateMenuOpening(GetServicesMenu(), kMenuContextMenuBarTracking, nullptr);
     ASSERT_EQ(Shown(GetServicesMenu()), Texts { "Tools" });
@@ -183,6 +188,11 @@ TEST_F(MenuSuppliersTest, PluginCommandsFollowASeparatorAndGetTheirOwnID)
               "<key>2F6522E9-3E66-11D5-80A7-003065B300BC</key><array><string>"
             + factory + "</string></array></dict></dict></plist>");
     std::filesystem::copy_file(SAMPLE_PLUGIN_PATH, bundle + "/Sample");
+    // The plug-ins are loaded once per process; the later tests' contextual menus are to have none.
+    const ScopeExit uninstall([&] {
+        std::filesystem::remove_all(bundle);
+        ReloadContextualMenuPlugins();
+    });
 
     const MenuRef menu = Make("Own");
     OvDesc selection;
