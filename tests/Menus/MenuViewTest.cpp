@@ -3,6 +3,7 @@
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/Views/PxStandardMenuView.h"
 #include "Menus/TrackingFixture.h"
+#include "Support/FreshProcess.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 
 #include <Platform/KyNumber.h>
@@ -219,6 +220,8 @@ TEST_F(MenuViewTest, KeysLineUpAndTheirModifiersLead)
 TEST_F(MenuViewTest, RightToLeftMirrorsTheRow)
 {
     // The direction is read when the first menu view of the process is made.
+    if (RanInFreshProcess())
+        return;
     SetScriptManagerVariable(smSysScript, smArabic);
     const MenuRef menu = MakeCustom("Checked/K");
     SetMenuItemModifiers(menu, 1, kMenuShiftModifier);
@@ -298,7 +301,10 @@ TEST_F(MenuViewTest, FloatsTravelAsIntegersRoundedAwayFromZeroAbove)
     }
 }
 
-/// An interface drawn at twice its size, read when the first window is made.
+#define kScaleFactorKey KYSTR("OrvelDisplayScaleFactor")
+
+/// An interface drawn at twice its size. The factor is read once per process, when the first window is made, so the
+/// test runs in a process of its own, and the setting goes with the fixture.
 class ScaledMenuViewTest : public MenuFixture {
 protected:
     static constexpr float kFactor = 2;
@@ -310,8 +316,9 @@ protected:
         explicit ScaleFactor(float inFactor)
         {
             const auto number = Adopted(KyNumberCreate(nullptr, kKyNumberFloat32Type, &inFactor));
-            KyPreferencesSetAppValue(KYSTR("OrvelDisplayScaleFactor"), number, kKyPreferencesCurrentApplication);
+            KyPreferencesSetAppValue(kScaleFactorKey, number, kKyPreferencesCurrentApplication);
         }
+        ~ScaleFactor() { KyPreferencesSetAppValue(kScaleFactorKey, nullptr, kKyPreferencesCurrentApplication); }
     };
 
     /// The first item is tall, and its handler paints it in the current port.
@@ -335,6 +342,8 @@ protected:
 
 TEST_F(ScaledMenuViewTest, CustomDrawnItemPartlyOutsideTheWindowIsCopiedRowForRow)
 {
+    if (RanInFreshProcess())
+        return;
     const MenuRef menu = Make("Tall;Two;Three;Four");
     ChangeMenuItemAttributes(menu, 1, kMenuItemAttrCustomDraw, 0);
     const EventTypeSpec types[] = { { kEventClassMenu, kEventMenuMeasureItemHeight },
