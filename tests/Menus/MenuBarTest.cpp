@@ -4,6 +4,7 @@
 #include "Menus/Source/Bar/BarState.h"
 #include "Menus/Source/MenuBarInternal.h"
 #include "Support/Desk.h"
+#include "Support/FreshProcess.h"
 #include "Support/Numeric.h"
 
 #include <Platform/Platform.h>
@@ -13,6 +14,12 @@ namespace {
 class MenuBarTest : public MenuFixture {
 protected:
     MenuBarTest() { fDesk.Run(); }
+    /// The mode is the process's, and the next test starts with the bar shown.
+    ~MenuBarTest() override
+    {
+        SetSystemUIMode(kUIModeNormal, 0);
+        fDesk.Run();
+    }
 
     MenuRef Install(MenuID inMenuID, std::string_view inTitle)
     {
@@ -219,6 +226,23 @@ TEST_F(MenuBarTest, PassingHiliteOfASubmenuShowsOnItsTitleAndEnds)
     EXPECT_EQ(Desk::Pixels(TitleOf(file)), plain);
 }
 
+TEST_F(MenuBarTest, ClearingTheBarTakesItsHiliteAlong)
+{
+    HiliteMenuTitle(nullptr, Install(1, "File"), false);
+    fDesk.Run();
+    ClearMenuBar();
+    const MenuRef next = Install(1, "Edit");
+    fDesk.Run();
+    const auto plain = Desk::Pixels(TitleOf(next));
+    EXPECT_EQ(LMGetTheMenu(), 0);
+
+    HiliteMenuTitle(nullptr, next, false);
+    EXPECT_EQ(LMGetTheMenu(), 1);
+    fDesk.Run();
+    EXPECT_NE(Desk::Pixels(TitleOf(next)), plain);
+    HiliteMenu(0);
+}
+
 TEST_F(MenuBarTest, ModesKeepTheirOptionsAndHideTheBar)
 {
     const Point inBar { 10, 400 };
@@ -322,6 +346,9 @@ TEST_F(MenuBarTest, EnablingStaysInvalidUntilUpdatedWithTheButtonUp)
 
 TEST_F(MenuBarTest, OwnApplicationMenuGainsTheStandardSectionUntilItGoes)
 {
+    // The standard section is filled once per process.
+    if (RanInFreshProcess())
+        return;
     const MenuRef own = Install(1, "\uF8FF");
     EXPECT_EQ(BarMenu(2), own);
     CountMenuItemsWithCommandID(nullptr, 'copy');
@@ -338,6 +365,9 @@ TEST_F(MenuBarTest, OwnApplicationMenuGainsTheStandardSectionUntilItGoes)
 
 TEST_F(MenuBarTest, SystemMenuFillsWhenOpenedAndFollowsTheOptions)
 {
+    // The system menu is filled once per process, and installer mode is the process's.
+    if (RanInFreshProcess())
+        return;
     const MenuRef menu = GetOrvelMenu();
     EXPECT_EQ(CountMenuItemsWithCommandID(nullptr, 'abtk'), 0u);
     _SimulateMenuOpening(menu, kMenuContextMenuBarTracking, nullptr);

@@ -223,6 +223,8 @@ void DeleteMenu(MenuID inMenuID)
 
 void ClearMenuBar()
 {
+    // The bar keeps its hilited place, which the next menu there would take over.
+    HiliteMenu(0);
     ClearMenuBarPriv(true);
     RecalcBar(true);
 }
