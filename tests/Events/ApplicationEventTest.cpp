@@ -3,6 +3,7 @@
 #include "EventFixtures.h"
 
 #include "Events/StandardEventClasses.h"
+#include "Support/ScopeGuard.h"
 
 #include <Plexa/SystemUIMode.h>
 
@@ -102,6 +103,8 @@ TEST(ApplicationEventTest, ActivationConvertsToAnOperatingSystemEvent)
 
 TEST(ApplicationEventTest, AModeChangeIsRecordedEvenWhenNoEventCanBeMade)
 {
+    // The recorded mode is the process's; the later tests want the normal one.
+    const ScopeExit normal([] { CreateSystemUIModeChangedEvent(0, kUIModeNormal, nullptr); });
     EXPECT_EQ(CreateSystemUIModeChangedEvent(0, kUIModeContentHidden, nullptr), paramErr);
     SystemUIMode mode = kUIModeNormal;
     EXPECT_EQ(_GetActiveSystemUIMode(&mode), noErr);

@@ -2,6 +2,7 @@
 
 #include "Events/EventFixtures.h"
 #include "Events/EventTargetRec.h"
+#include "Support/ScopeGuard.h"
 
 class EventTargetTest : public testing::TestWithParam<bool> {
 protected:
@@ -149,6 +150,8 @@ TEST(EventTraceTest, EventDebugPrintsPostsAndIndentedSends)
 {
     // The setting is read only before the first trace, so a test that runs later switches it itself.
     setenv("EventDebug", "1", true);
+    // Programs that this one starts later, such as a death test's, are not to trace.
+    const ScopeExit unset([] { unsetenv("EventDebug"); });
     _SetEventTraceEnabled(true);
     testing::internal::CaptureStdout();
     const EventTargetRef target = CreateEventTarget();
