@@ -108,6 +108,8 @@ TEST(EventQueueThreadTest, AThreadsEventsGoWhenItEnds)
 
 TEST(EventQueueThreadTest, APostAndAQuitEachEndAWait)
 {
+    // The other thread waits until no test event is left, so none that an earlier test left may be there.
+    FlushEventQueue(GetMainEventQueue());
     const std::jthread other([] {
         Post(TestEvent());
         while (GetNumEventsInQueue(GetMainEventQueue()) > 0
