@@ -2,7 +2,6 @@
 
 #include "Menus/MenuFixture.h"
 #include "Support/Desk.h"
-#include "Support/ScopeGuard.h"
 #include "Support/TestFolder.h"
 
 #include <Platform/Platform.h>
@@ -178,22 +177,34 @@ TEST_F(MenuSuppliersTest, ServiceOfAnotherProcessIsSortedEnabledAndRun)
     EXPECT_EQ(ProcessPxCommand(&command), eventNotHandledErr);
 }
 
+/// The sample plug-in, where the application looks for contextual-menu plug-ins. The plug-ins are loaded once per
+/// process, so it also goes from the list again, and later contextual menus have none.
+struct InstalledSamplePlugin {
+    InstalledSamplePlugin()
+    {
+        const std::string factory = "0A0A0A0A-0A0A-0A0A-0A0A-0A0A0A0A0A0A";
+        fBundle = WriteFile("data/plexa/Contextual Menu Items/Sample.plugin", "Info.xml",
+            "<plist><dict><key>KyBundleExecutable</key><string>Sample</string><key>KyPlugInFactories</key><dict><key>"
+                + factory
+                + "</key><string>MakeSamplePlugin</string></dict><key>KyPlugInTypes</key><dict>"
+                  "<key>2F6522E9-3E66-11D5-80A7-003065B300BC</key><array><string>"
+                + factory + "</string></array></dict></dict></plist>");
+        std::filesystem::copy_file(
+            SAMPLE_PLUGIN_PATH, fBundle + "/Sample", std::filesystem::copy_options::overwrite_existing);
+    }
+    InstalledSamplePlugin(const InstalledSamplePlugin&) = delete;
+    ~InstalledSamplePlugin()
+    {
+        std::filesystem::remove_all(fBundle);
+        ReloadContextualMenuPlugins();
+    }
+
+    std::string fBundle;
+};
+
 TEST_F(MenuSuppliersTest, PluginCommandsFollowASeparatorAndGetTheirOwnID)
 {
-    const std::string factory = "0A0A0A0A-0A0A-0A0A-0A0A-0A0A0A0A0A0A";
-    const std::string bundle = WriteFile("data/plexa/Contextual Menu Items/Sample.plugin", "Info.xml",
-        "<plist><dict><key>KyBundleExecutable</key><string>Sample</string><key>KyPlugInFactories</key><dict><key>"
-            + factory
-            + "</key><string>MakeSamplePlugin</string></dict><key>KyPlugInTypes</key><dict>"
-              "<key>2F6522E9-3E66-11D5-80A7-003065B300BC</key><array><string>"
-            + factory + "</string></array></dict></dict></plist>");
-    std::filesystem::copy_file(SAMPLE_PLUGIN_PATH, bundle + "/Sample");
-    // The plug-ins are loaded once per process; the later tests' contextual menus are to have none.
-    const ScopeExit uninstall([&] {
-        std::filesystem::remove_all(bundle);
-        ReloadContextualMenuPlugins();
-    });
-
+    const InstalledSamplePlugin plugin;
     const MenuRef menu = Make("Own");
     OvDesc selection;
     OvInitializeDesc(&selection);
@@ -209,23 +220,9 @@ TEST_F(MenuSuppliersTest, PluginCommandsFollowASeparatorAndGetTheirOwnID)
     EXPECT_EQ(Shown(menu), Texts { "Own" });
 }
 
-/// Puts the sample plug-in where the application looks for contextual-menu plug-ins.
-void InstallSamplePlugin()
-{
-    const std::string factory = "0A0A0A0A-0A0A-0A0A-0A0A-0A0A0A0A0A0A";
-    const std::string bundle = WriteFile("data/plexa/Contextual Menu Items/Sample.plugin", "Info.xml",
-        "<plist><dict><key>KyBundleExecutable</key><string>Sample</string><key>KyPlugInFactories</key><dict><key>"
-            + factory
-            + "</key><string>MakeSamplePlugin</string></dict><key>KyPlugInTypes</key><dict>"
-              "<key>2F6522E9-3E66-11D5-80A7-003065B300BC</key><array><string>"
-            + factory + "</string></array></dict></dict></plist>");
-    std::filesystem::copy_file(
-        SAMPLE_PLUGIN_PATH, bundle + "/Sample", std::filesystem::copy_options::overwrite_existing);
-}
-
 TEST_F(MenuSuppliersTest, PluginTitlesComeInEachFormAndRecordsWithoutOneAreDropped)
 {
-    InstallSamplePlugin();
+    const InstalledSamplePlugin plugin;
     setenv("SAMPLE_PLUGIN_MORE", "1", true);
     const MenuRef menu = Make("Own");
     OvDesc selection;
