@@ -93,7 +93,9 @@ protected:
         std::vector<UInt32> pixels(kWidth * kHeight);
         if (fork() == 0) {
             ShowScene();
-            Desk(Desk::Loop::kPlatform).ResizeScreen(kWidth, kHeight).Drag(At(110, 110), At(180, 150)).Run();
+            // The desk gives the screen its first size back when it ends, so the pixels are read before.
+            Desk desk(Desk::Loop::kPlatform);
+            desk.ResizeScreen(kWidth, kHeight).Drag(At(110, 110), At(180, 150)).Run();
             pixels = Desk::Pixels(kWholeScreen);
             std::ofstream(path, std::ios::binary)
                 .write(reinterpret_cast<const char*>(pixels.data()), pixels.size() * sizeof(UInt32));
