@@ -164,3 +164,37 @@ TEST_F(WindowGeometryTest, TheLastBackgroundWinsAndFillsWhatAResizeAdds)
     EXPECT_EQ(fDesk.Pixel(At(310, 210)), 0xFFFF0000);
     EXPECT_EQ(fDesk.Pixel(At(780, 210)), 0xFFFF0000);
 }
+
+TEST_F(WindowGeometryTest, APaintProcedureLeavesWhatItDidNotPaintToAnUpdate)
+{
+    const WindowRef window = OpenPortBased();
+    struct Painted {
+        Rect given {};
+        int calls = 0;
+    } painted;
+    const auto paint = [](GDHandle, GrafPtr, WindowRef, RgnHandle inRegion, RgnHandle outLeft, void* ioPainted) {
+        auto& record = *static_cast<Painted*>(ioPainted);
+        ++record.calls;
+        GetRegionBounds(inRegion, &record.given);
+        Rect right = record.given;
+        right.left = static_cast<SInt16>((right.left + right.right) / 2);
+        RectRgn(outLeft, &right);
+        return OSStatus { noErr };
+    };
+    EXPECT_EQ(InstallWindowContentPaintProc(window, paint, 1, &painted), paramErr);
+    ASSERT_EQ(InstallWindowContentPaintProc(window, paint, kWindowPaintProcOptionsNone, &painted), noErr);
+
+    // The procedure draws in the port of the whole window, below the title bar.
+    Rect frame {};
+    GetWindowStructureWidths(window, &frame);
+    SizeWindow(window, 500, 300, true);
+    ASSERT_EQ(painted.calls, 1);
+    EXPECT_EQ(EdgesOf(painted.given), (Edges { frame.top, frame.left + 400, frame.top + 300, frame.left + 500 }));
+    EXPECT_EQ(PendingUpdate(window), (Edges { 0, 450, 300, 500 }));
+
+    ASSERT_EQ(InstallWindowContentPaintProc(window, nullptr, kWindowPaintProcOptionsNone, &painted), noErr);
+    SizeWindow(window, 400, 300, true);
+    SizeWindow(window, 500, 300, true);
+    EXPECT_EQ(painted.calls, 1);
+    EXPECT_EQ(PendingUpdate(window), (Edges { 0, 400, 300, 500 }));
+}
