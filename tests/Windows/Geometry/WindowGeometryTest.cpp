@@ -198,3 +198,29 @@ TEST_F(WindowGeometryTest, APaintProcedureLeavesWhatItDidNotPaintToAnUpdate)
     EXPECT_EQ(painted.calls, 1);
     EXPECT_EQ(PendingUpdate(window), (Edges { 0, 400, 300, 500 }));
 }
+
+TEST_F(WindowGeometryTest, AContentPatternIsTheWindowsOwnCopy)
+{
+    const WindowRef window = Make(kWindowStandardHandlerAttribute);
+    const RGBColor red { 0xFFFF, 0, 0 }, green { 0, 0xFFFF, 0 };
+    SetWindowContentColor(window, &red);
+    PixPatHandle pattern = NewPixPat();
+    MakeRGBPat(pattern, &green);
+    EXPECT_EQ(SetWindowContentPattern(window, nullptr), paramErr);
+    ASSERT_EQ(SetWindowContentPattern(window, pattern), noErr);
+    ASSERT_EQ(SetWindowContentPattern(window, pattern), noErr);
+    DisposePixPat(pattern);
+
+    RGBColor color {};
+    GetWindowContentColor(window, &color);
+    EXPECT_EQ(std::tie(color.red, color.green, color.blue), std::make_tuple(0xFFFF, 0xFFFF, 0xFFFF));
+    ShowWindow(window);
+    fDesk.Run();
+    EXPECT_EQ(fDesk.Pixel(At(310, 210)), 0xFF00FF00);
+
+    const PixPatHandle copy = NewPixPat();
+    EXPECT_EQ(GetWindowContentPattern(window, copy), noErr);
+    SetWindowContentColor(window, &red);
+    EXPECT_EQ(GetWindowContentPattern(window, copy), errWindowPropertyNotFound);
+    DisposePixPat(copy);
+}
