@@ -224,3 +224,15 @@ TEST_F(WindowGeometryTest, AContentPatternIsTheWindowsOwnCopy)
     EXPECT_EQ(GetWindowContentPattern(window, copy), errWindowPropertyNotFound);
     DisposePixPat(copy);
 }
+
+TEST_F(WindowGeometryTest, AScrollWithoutAnUncoveredRegionInvalidatesTheStrip)
+{
+    const WindowRef window = OpenPortBased();
+    const Rect area { 0, 0, 100, 100 };
+    EXPECT_EQ(ScrollWindowRect(window, &area, 0, 0, kScrollWindowNoOptions, nullptr), paramErr);
+    EXPECT_EQ(ScrollWindowRect(window, &area, 0, 10, 4, nullptr), paramErr);
+    EXPECT_EQ(ScrollWindowRect(window, nullptr, 0, 10, kScrollWindowNoOptions, nullptr), paramErr);
+
+    ASSERT_EQ(ScrollWindowRect(window, &area, -30, 0, kScrollWindowNoOptions, nullptr), noErr);
+    EXPECT_EQ(PendingUpdate(window), (Edges { 0, 70, 100, 100 }));
+}
