@@ -164,3 +164,18 @@ TEST_F(WindowTrackingTest, DragLockCarriesTheWindowUntilTheNextClick)
     fDesk.Wait(1).Click(At(550, 240)).MoveTo(At(600, 300)).Run();
     EXPECT_EQ(Content(window), (Edges { 250, 350, 550, 750 }));
 }
+
+TEST_F(WindowTrackingTest, InDragLockTheWheelMovesTheWindowAtLeastFivePixels)
+{
+    KyPreferencesSetValue(KYSTR("OrvelWindowDragLock"), KYSTR("1"), kKyPreferencesAnyApplication,
+        kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
+    const WindowRef window = Open();
+    std::vector<int> tops;
+    const auto noteTop = [&] { tops.push_back(Content(window)[0]); };
+    fDesk.Wait(1).Click(kTitle).Scroll(1).Then(noteTop).Scroll(-12).Then(noteTop).Scroll(0, 2).Then(
+        [&] { EXPECT_EQ(Content(window)[1], kContent.left - 5); });
+    fDesk.Click(kTitle).Run();
+    EXPECT_EQ(tops, (std::vector<int> { kContent.top - 5, kContent.top + 7 }));
+    KyPreferencesSetValue(KYSTR("OrvelWindowDragLock"), nullptr, kKyPreferencesAnyApplication,
+        kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
+}
