@@ -236,3 +236,20 @@ TEST_F(WindowGeometryTest, AScrollWithoutAnUncoveredRegionInvalidatesTheStrip)
     ASSERT_EQ(ScrollWindowRect(window, &area, -30, 0, kScrollWindowNoOptions, nullptr), noErr);
     EXPECT_EQ(PendingUpdate(window), (Edges { 0, 70, 100, 100 }));
 }
+
+TEST_F(WindowGeometryTest, ACascadeSlotIsTakenOnlyByAWindowWithinTenPixels)
+{
+    Rect frame {};
+    GetWindowStructureWidths(Make(), &frame);
+    const Point firstSlot = At(Screen().left + frame.left, Screen().top + frame.top);
+    for (const int away : { 9, -10, 10 }) {
+        const WindowRef other = Make(), placed = Make();
+        MoveWindow(other, static_cast<SInt16>(firstSlot.h + away), static_cast<SInt16>(firstSlot.v + away), false);
+        RepositionWindow(placed, nullptr, kWindowCascadeOnMainScreen);
+        // The square around a slot holds its top and left edges, not its bottom and right ones.
+        const bool taken = away >= -10 && away < 10;
+        EXPECT_EQ(Content(placed)[0], firstSlot.v + (taken ? frame.top + 10 : 0)) << away;
+        for (const WindowRef window : { other, placed })
+            MoveWindow(window, 3000, 3000, false);
+    }
+}
