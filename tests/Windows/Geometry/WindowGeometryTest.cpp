@@ -253,3 +253,27 @@ TEST_F(WindowGeometryTest, ACascadeSlotIsTakenOnlyByAWindowWithinTenPixels)
             MoveWindow(window, 3000, 3000, false);
     }
 }
+
+TEST_F(WindowGeometryTest, APartialFitNeedsSevenPixelsAndACalculationMovesNothing)
+{
+    const WindowRef window = Make();
+    for (const int visible : { 7, 6 }) {
+        const Rect before = Bounds(window);
+        const SInt16 left = static_cast<SInt16>(Screen().right - visible);
+        MoveWindowStructure(window, left, before.top);
+        EXPECT_EQ(ConstrainWindowToScreen(window, kWindowStructureRgn, kWindowConstrainAllowPartial, nullptr, nullptr),
+            noErr);
+        EXPECT_EQ(Bounds(window).left == left, visible == 7) << visible;
+    }
+
+    const Rect small { 100, 100, 200, 200 };
+    const Rect before = Bounds(window);
+    Rect wanted {};
+    EXPECT_EQ(ConstrainWindowToScreen(window, kWindowStructureRgn,
+                  kWindowConstrainMoveRegardlessOfFit | kWindowConstrainCalcOnly, &small, &wanted),
+        noErr);
+    EXPECT_EQ(EdgesOf(Bounds(window)), EdgesOf(before));
+    // Too wide to fit, it would at least end at the screen's far edge.
+    EXPECT_EQ(wanted.right, small.right);
+    EXPECT_EQ(wanted.right - wanted.left, before.right - before.left);
+}
