@@ -277,3 +277,22 @@ TEST_F(WindowGeometryTest, APartialFitNeedsSevenPixelsAndACalculationMovesNothin
     EXPECT_EQ(wanted.right, small.right);
     EXPECT_EQ(wanted.right - wanted.left, before.right - before.left);
 }
+
+TEST_F(WindowGeometryTest, RequestsThatChangeNothingSendNoBoundsEvent)
+{
+    const WindowRef back = Open(), window = Open();
+    SelectWindow(back);
+    Record(window, { kEventWindowBoundsChanging, kEventWindowBoundsChanged });
+    const Rect content = Bounds(window, kWindowContentRgn);
+    MoveWindow(window, content.left, content.top, true);
+    SizeWindow(window, 0, 0, true);
+    EXPECT_TRUE(fKinds.empty());
+    EXPECT_EQ(ActiveNonFloatingWindow(), window);
+
+    SetWindowBounds(window, kWindowContentRgn, &content);
+    EXPECT_EQ(fKinds, (std::vector<UInt32> { kEventWindowBoundsChanging }));
+
+    Rect bounds {};
+    EXPECT_EQ(GetWindowBounds(nullptr, kWindowStructureRgn, &bounds), paramErr);
+    EXPECT_EQ(GetWindowBounds(window, kWindowStructureRgn, nullptr), paramErr);
+}
