@@ -296,3 +296,20 @@ TEST_F(WindowGeometryTest, RequestsThatChangeNothingSendNoBoundsEvent)
     EXPECT_EQ(GetWindowBounds(nullptr, kWindowStructureRgn, &bounds), paramErr);
     EXPECT_EQ(GetWindowBounds(window, kWindowStructureRgn, nullptr), paramErr);
 }
+
+TEST_F(WindowGeometryTest, WithTheContentHiddenWindowsOnlyExpand)
+{
+    const WindowRef first = Open(), second = Open();
+    ASSERT_EQ(CollapseWindow(first, true), noErr);
+    EXPECT_EQ(CollapseWindow(first, true), noErr);
+    for (const SystemUIMode mode : { kUIModeContentHidden, kUIModeAllHidden }) {
+        ASSERT_EQ(SetSystemUIMode(mode, 0), noErr);
+        fDesk.Run();
+        EXPECT_EQ(CollapseWindow(second, true), -30580) << mode;
+        EXPECT_FALSE(IsWindowCollapsed(second));
+    }
+    EXPECT_EQ(CollapseWindow(first, false), noErr);
+    EXPECT_FALSE(IsWindowCollapsed(first));
+    SetSystemUIMode(kUIModeNormal, 0);
+    fDesk.Run();
+}
