@@ -4,6 +4,9 @@
 #include "Events/EventsCore/EventLoopInternal.h"
 #include "Support/Ref.h"
 
+#include <Platform/DwSConnection.h>
+#include <Platform/KyKernelPort.h>
+
 class EventLoopTest : public testing::Test {
 protected:
     EventLoopTest() { SimulatedClockStart(); }
@@ -115,4 +118,27 @@ TEST_F(EventLoopTest, ObserversAreToldNewestFirstOfWhatTheyWatch)
     EXPECT_EQ(std::exchange(sLog, {}), "bt");
     for (const auto observer : { kPosted, kTaken, kBoth })
         EXPECT_EQ(_RemoveEventLoopObserver(observer), noErr);
+}
+
+TEST(EventSourceTest, TheProcessEndsWhenItsWindowServerGoesAway)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    CheckEventsInited();
+    EXPECT_TRUE(KyKernelPortIsValid(DwWindowServerKyKernelPort()));
+    EXPECT_DEATH(KyKernelPortInvalidate(DwWindowServerKyKernelPort()), "");
+}
+
+TEST(EventSourceTest, TheIdleDelayIsAtLeastHalfASecondOrOff)
+{
+    EXPECT_EQ(GetUserIdleDelay(), 1.0);
+    const struct {
+        double delay;
+        OSStatus status;
+        double kept;
+    } cases[] = { { 0.4, paramErr, 1.0 }, { 0.5, noErr, 0.5 }, { -0.5, paramErr, 0.5 },
+        { kEventDurationForever, noErr, kEventDurationForever }, { 3, noErr, 3 } };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SetUserIdleDelay(c.delay), c.status) << c.delay;
+        EXPECT_EQ(GetUserIdleDelay(), c.kept) << c.delay;
+    }
 }

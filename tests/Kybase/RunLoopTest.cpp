@@ -230,6 +230,24 @@ TEST_F(RunLoopTest, APortDeliversItsMessagesInOrderAndLetsGoWhenInvalid)
     EXPECT_FALSE(KernelPortSend(0, "", 0));
 }
 
+TEST_F(RunLoopTest, APortTellsOfItsEndOnceAndAtOnceToALateListener)
+{
+    const KyKernelPortContext context = { .info = &fLog };
+    const auto port = Adopted(KyKernelPortCreate(nullptr, nullptr, &context, nullptr));
+    const KyKernelPortInvalidationCallBack note = [](KyKernelPortRef, void* ioLog) {
+        *static_cast<std::string*>(ioLog) += "ended ";
+    };
+    KyKernelPortSetInvalidationCallBack(port, note);
+    EXPECT_TRUE(KyKernelPortIsValid(port));
+    EXPECT_EQ(fLog, "");
+    KyKernelPortInvalidate(port);
+    KyKernelPortInvalidate(port);
+    EXPECT_FALSE(KyKernelPortIsValid(port));
+    EXPECT_EQ(fLog, "ended ");
+    KyKernelPortSetInvalidationCallBack(port, note);
+    EXPECT_EQ(fLog, "ended ended ");
+}
+
 TEST_F(RunLoopTest, ADescriptorSourceIsHandledOnlyWhileReadable)
 {
     int ends[2];

@@ -8,6 +8,7 @@
 #include <deque>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 using namespace Kybase;
 
@@ -82,6 +83,8 @@ struct OpaqueKyKernelPort : KyRuntimeBase {
     const KyKernelPortCallBack fCallBack;
     const Info fInfo;
     bool fOwnsPort = false;
+    bool fIsValid = true;
+    KyKernelPortInvalidationCallBack fInvalidation = nullptr;
     /// Holding its source keeps both alive until one of them is invalidated.
     Ref<KyRunLoopSourceRef> fSource;
 };
@@ -179,6 +182,25 @@ KyRunLoopSourceRef KyKernelPortCreateRunLoopSource(KyAllocatorRef inAllocator, K
 
 void KyKernelPortInvalidate(KyKernelPortRef inPort)
 {
-    if (inPort != nullptr)
-        KyRunLoopSourceInvalidate(inPort->fSource);
+    if (inPort == nullptr || !std::exchange(inPort->fIsValid, false))
+        return;
+    // The callback may release the receiver's last other reference.
+    const auto keep = Retained(inPort);
+    KyRunLoopSourceInvalidate(inPort->fSource);
+    if (inPort->fInvalidation != nullptr)
+        inPort->fInvalidation(inPort, inPort->fInfo.get());
+}
+
+Boolean KyKernelPortIsValid(KyKernelPortRef inPort)
+{
+    return inPort != nullptr && inPort->fIsValid;
+}
+
+void KyKernelPortSetInvalidationCallBack(KyKernelPortRef inPort, KyKernelPortInvalidationCallBack inCallBack)
+{
+    if (inPort == nullptr)
+        return;
+    inPort->fInvalidation = inCallBack;
+    if (!inPort->fIsValid && inCallBack != nullptr)
+        inCallBack(inPort, inPort->fInfo.get());
 }

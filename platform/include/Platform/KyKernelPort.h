@@ -20,6 +20,7 @@ PLEXA_EXPORT Boolean KernelPortSend(KernelPort inPort, const void* inMessage, Ky
 typedef struct OpaqueKyKernelPort* KyKernelPortRef;
 typedef KyCallBackContext KyKernelPortContext;
 typedef void (*KyKernelPortCallBack)(KyKernelPortRef inPort, void* inMessage, KyIndex inSize, void* inInfo);
+typedef void (*KyKernelPortInvalidationCallBack)(KyKernelPortRef inPort, void* inInfo);
 
 /// The receiver of a new port, which it owns. The context and outShouldFreeInfo may be NULL.
 PLEXA_EXPORT KyKernelPortRef KyKernelPortCreate(KyAllocatorRef inAllocator, KyKernelPortCallBack inCallBack,
@@ -33,7 +34,13 @@ PLEXA_EXPORT KernelPort KyKernelPortGetPort(KyKernelPortRef inPort);
 /// invalid.
 PLEXA_EXPORT KyRunLoopSourceRef KyKernelPortCreateRunLoopSource(
     KyAllocatorRef inAllocator, KyKernelPortRef inPort, KyIndex inOrder);
-/// Ends delivery, and invalidates the source.
+/// Ends delivery, invalidates the source and calls the invalidation callback; later calls do nothing.
 PLEXA_EXPORT void KyKernelPortInvalidate(KyKernelPortRef inPort);
+/// Whether the receiver still delivers.
+PLEXA_EXPORT Boolean KyKernelPortIsValid(KyKernelPortRef inPort);
+/// Called once, with the receiver's info, when the receiver becomes invalid; at once when it is invalid already. NULL
+/// calls nothing.
+PLEXA_EXPORT void KyKernelPortSetInvalidationCallBack(
+    KyKernelPortRef inPort, KyKernelPortInvalidationCallBack inCallBack);
 
 PX_END_C

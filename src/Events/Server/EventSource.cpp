@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 
 namespace {
 
@@ -51,6 +52,12 @@ void MessageHandler(KyKernelPortRef, void* inMessage, KyIndex, void* inConnectio
     const auto connection = static_cast<DwSConnectionID>(reinterpret_cast<uintptr_t>(inConnection));
     DwSExtractEventRecordsFromMessage(connection, inMessage);
     PullEventsFromWindowServerOnConnection(connection, connection == GetEventMonitorConnection());
+}
+
+/// Without its window server the process has no input and no screen.
+[[noreturn]] void HandleServerDied(KyKernelPortRef, void*)
+{
+    std::abort();
 }
 
 KyRunLoopSourceRef GetEventLoopSource()
@@ -144,7 +151,8 @@ KyRunLoopSourceRef CreateEventLoopSource(DwSConnectionID inConnection, KyKernelP
 
 bool BindDwSToRunLoop()
 {
-    if (GetApplicationIsDaemon() || DwWindowServerKyKernelPort() == nullptr)
+    const KyKernelPortRef serverPort = GetApplicationIsDaemon() ? nullptr : DwWindowServerKyKernelPort();
+    if (serverPort == nullptr)
         return false;
     const KyRunLoopSourceRef eventSource = GetEventLoopSource();
     PX_REQUIRE(eventSource != NULL, "CantGetEventSource", false);
@@ -152,6 +160,7 @@ bool BindDwSToRunLoop()
     for (const KyStringRef mode : { kKyRunLoopDefaultMode, KYSTR("EventOnlyMode"), WindowFlushRunLoopMode() })
         KyRunLoopAddSource(GetMainRunLoop(), eventSource, mode);
     KyRunLoopWakeUp(GetMainRunLoop());
+    KyKernelPortSetInvalidationCallBack(serverPort, HandleServerDied);
     SetMouseCoalescingEnabled(true, nullptr);
     return true;
 }
