@@ -105,6 +105,41 @@ TEST_F(RoutingTest, TrackingLoopLeavesTheMouseUpQueuedOnlyWhenAsked)
     }
 }
 
+TEST_F(RoutingTest, ACancelInTheQueueTakesTheInputBeforeItAndLeavesTheRest)
+{
+    fDesk.Run();
+    const EventQueueRef queue = GetMainEventQueue();
+    const auto post = [=](const std::function<OSStatus(EventRef*)>& inCreate) {
+        EventRef event = nullptr;
+        ASSERT_EQ(inCreate(&event), noErr);
+        EXPECT_EQ(PostEventToQueue(queue, event, kEventPriorityStandard), noErr);
+        ReleaseEvent(event);
+    };
+    const auto postKey = [&](UInt16 inKeyCode) {
+        post([=](EventRef* outEvent) { return CreateKeyboardEvent(kEventRawKeyDown, 0, 0, inKeyCode, 0, outEvent); });
+    };
+    post([](EventRef* outEvent) { return CreateMouseEvent(kEventMouseMoved, 0, PxPoint { 10, 10 }, 0, outEvent); });
+    postKey(kVirtualKeyA);
+    const UInt32 before = GetNumEventsInQueue(queue);
+    EXPECT_FALSE(CheckEventQueueForUserCancel());
+    EXPECT_EQ(GetNumEventsInQueue(queue), before);
+
+    postKey(kVirtualKeyEscape);
+    post([](EventRef* outEvent) {
+        return CreateEvent(nullptr, kEventClassWindow, kEventWindowUpdate, 0, kEventAttributeNone, outEvent);
+    });
+    postKey(kVirtualKeyKeypadClear);
+    EXPECT_TRUE(CheckEventQueueForUserCancel());
+    EXPECT_EQ(GetNumEventsInQueue(queue), before);
+    const auto isOfClass = [](EventRef inEvent, void* inClass) -> Boolean {
+        return GetEventClass(inEvent) == *static_cast<OSType*>(inClass);
+    };
+    for (OSType eventClass : std::initializer_list<OSType> { kEventClassMouse, kEventClassWindow, kEventClassKeyboard })
+        EXPECT_EQ(FindSpecificEventInQueue(queue, isOfClass, &eventClass) != nullptr, eventClass != kEventClassMouse)
+            << eventClass;
+    EXPECT_FALSE(CheckEventQueueForUserCancel()) << "keypad clear is no cancel";
+}
+
 TEST_F(RoutingTest, AQuitWhileTrackingReachesTheLoopAroundTheTracking)
 {
     const auto trackLocation = [] {
