@@ -323,4 +323,50 @@ TEST_F(RoutingTest, TrackingRegionReportsOnlyCrossingsThatLast)
     EXPECT_EQ(ReleaseMouseTrackingRegion(region), paramErr);
 }
 
+TEST_F(RoutingTest, TheRegionsOfASignatureMoveAndClipTogether)
+{
+    fDesk.MoveTo(kInRight).Run();
+    const WindowRef window = Open(kDocumentWindowClass, kLeft);
+    constexpr Rect kAreas[] = { { 120, 120, 160, 160 }, { 200, 120, 240, 160 } };
+    std::vector<MouseTrackingRef> regions;
+    for (const Rect& bounds : kAreas) {
+        const RgnHandle area = NewRgn();
+        RectRgn(area, &bounds);
+        MouseTrackingRef region = nullptr;
+        EXPECT_EQ(CreateMouseTrackingRegion(
+                      window, area, nullptr, kMouseTrackingOptionsGlobalClip, { 'test', 1 }, 0, nullptr, &region),
+            noErr);
+        DisposeRgn(area);
+        regions.push_back(region);
+    }
+    std::vector<MouseTrackingRef> entered;
+    Watch(GetWindowEventTarget(window), { kEventClassMouse, kEventMouseEntered }, [&](EventRef inEvent) {
+        entered.push_back(Param<MouseTrackingRef>(inEvent, kEventParamMouseTrackingRef, typeMouseTrackingRef));
+    });
+    const auto visit = [&](Point inWhere) {
+        entered.clear();
+        fDesk.MoveTo(inWhere).MoveTo(kInRight).Run();
+        return entered;
+    };
+    using Entries = std::vector<MouseTrackingRef>;
+
+    EXPECT_EQ(MoveWindowMouseTrackingRegions(window, 'test', 0, 0, nullptr), noErr);
+    EXPECT_EQ(MoveWindowMouseTrackingRegions(window, 'none', 100, 0, nullptr), paramErr);
+    EXPECT_EQ(visit({ 140, 140 }), Entries { regions[0] });
+    EXPECT_EQ(MoveWindowMouseTrackingRegions(window, 'test', 100, 0, nullptr), noErr);
+    EXPECT_EQ(visit({ 140, 140 }), Entries {});
+    EXPECT_EQ(visit({ 140, 240 }), Entries { regions[0] });
+    EXPECT_EQ(visit({ 220, 240 }), Entries { regions[1] });
+
+    // A clip in global coordinates that keeps only the upper region.
+    const RgnHandle clip = NewRgn();
+    SetRectRgn(clip, 100, 100, 300, 180);
+    EXPECT_EQ(ClipWindowMouseTrackingRegions(window, 'test', clip), noErr);
+    DisposeRgn(clip);
+    EXPECT_EQ(visit({ 140, 240 }), Entries { regions[0] });
+    EXPECT_EQ(visit({ 220, 240 }), Entries {});
+    for (const MouseTrackingRef region : regions)
+        EXPECT_EQ(ReleaseMouseTrackingRegion(region), noErr);
+}
+
 }
