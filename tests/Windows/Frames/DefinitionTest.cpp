@@ -187,3 +187,39 @@ TEST_F(DefinitionTest, ABoxIsPressedWhileTheMouseIsOverItAndChosenWhereItIsRelea
 }
 
 }
+
+namespace {
+
+TEST_F(DefinitionTest, TransparentWindowsHaveNothingOpaqueAndAreContentEverywhere)
+{
+    for (const WindowClass windowClass : { kOverlayWindowClass, kSelectionWindowClass }) {
+        const WindowRef window = Show(windowClass, 0);
+        const RgnHandle region = NewRgn();
+        EXPECT_EQ(GetWindowRegion(window, kWindowOpaqueRgn, region), noErr);
+        EXPECT_TRUE(EmptyRgn(region)) << windowClass;
+        DisposeRgn(region);
+        for (const Point where : { Point { 0, 0 }, Point { 50, 150 }, Point { 199, 299 } }) {
+            WindowPartCode part = inDesk;
+            EXPECT_EQ(_FindWindowPartHit(window, where, &part), noErr);
+            EXPECT_EQ(part, inContent) << windowClass;
+        }
+    }
+}
+
+TEST_F(DefinitionTest, AnAlertsStructureIsARectangleAndItHasNoToolbarBand)
+{
+    constexpr WindowRegionCode kToolbarBand = 37;
+    const WindowRef alert = Show(kAlertWindowClass, 0);
+    const RgnHandle region = NewRgn();
+    EXPECT_EQ(GetWindowRegion(alert, kToolbarBand, region), errWindowRegionCodeInvalid);
+    EXPECT_TRUE(EmptyRgn(region));
+    EXPECT_EQ(GetWindowRegion(alert, kWindowStructureRgn, region), noErr);
+    const Rect bounds = Bounds(alert, kWindowStructureRgn);
+    const RgnHandle rectangle = NewRgn();
+    RectRgn(rectangle, &bounds);
+    EXPECT_TRUE(EqualRgn(region, rectangle));
+    DisposeRgn(rectangle);
+    DisposeRgn(region);
+}
+
+}
