@@ -1,6 +1,7 @@
 // The views of a window's frame: which exist, where they lie, and what they do.
 
 #include "FrameTest.h"
+#include "Windows/Definitions/StandardDefinitions.h"
 
 #include <string>
 
@@ -252,6 +253,107 @@ TEST_F(FrameViewTest, SheetsAndApplicationModalWindowsDisableTheButtonsOnScreen)
     fDesk.Run();
     EXPECT_EQ(Buttons(window), "EEEE");
     EXPECT_EQ(Desk::Pixels(close), enabled);
+}
+
+}
+
+namespace {
+
+TEST_F(FrameViewTest, TheGrowBoxOfABackWindowResizesOnlyWhenTheWindowHandlesItsOwnEvents)
+{
+    constexpr WindowAttributes kDocument = kWindowCompositingAttribute | kWindowStandardDocumentAttributes;
+    const WindowRef plain = Show(kDocumentWindowClass, kDocument);
+    const WindowRef handled =
+        Show(kDocumentWindowClass, kDocument | kWindowStandardHandlerAttribute, nullptr, { 100, 700, 300, 900 });
+    const WindowRef front = Show(kDocumentWindowClass, kDocument, nullptr, { 500, 600, 600, 800 });
+    SelectWindow(front);
+    fDesk.Run();
+    ASSERT_FALSE(IsWindowHilited(plain) || IsWindowHilited(handled));
+    EXPECT_EQ(FindWindow(Middle(plain, kWindowGrowRgn), nullptr), inContent);
+    EXPECT_EQ(FindWindow(Middle(handled, kWindowGrowRgn), nullptr), inGrow);
+}
+
+TEST_F(FrameViewTest, AskingForTheZoomBoxOutOfTheStandardStateKeepsTheUserState)
+{
+    const WindowRef window = ShowDocument();
+    MoveWindow(window, 250, 220, false);
+    EXPECT_EQ(FindWindow(Middle(window, kWindowZoomBoxRgn), nullptr), inZoomOut);
+    Rect user {};
+    GetWindowIdealUserState(window, &user);
+    EXPECT_EQ(SidesOf(user), SidesOf(Bounds(window, kWindowContentRgn)));
+}
+
+TEST_F(FrameViewTest, AFramelessFrameHidesItsButtonsUntilItHasAFrameAgain)
+{
+    const WindowRef window = ShowDocument();
+    const ControlRef root = PxViewGetRoot(window);
+    const PxViewRef close = Part(window, kPxViewWindowCloseBoxID);
+    for (const Boolean frameless : { true, false }) {
+        EXPECT_EQ(SetControlData(root, kControlNoPart, kFrameViewIsFramelessTag, 1, &frameless), noErr);
+        Boolean answer = !frameless;
+        Size size = 0;
+        EXPECT_EQ(GetControlData(root, kControlNoPart, kFrameViewIsFramelessTag, 1, &answer, &size), noErr);
+        EXPECT_EQ(answer, frameless);
+        EXPECT_EQ(size, 1);
+        EXPECT_EQ(PxViewIsVisible(close), !frameless);
+    }
+    EXPECT_EQ(SetControlData(root, kControlNoPart, kFrameViewIsFramelessTag, 2, "\1"), kDataSizeMismatchErr);
+}
+
+TEST_F(FrameViewTest, AProxyIconAloneGivesADocumentWindowATitleButNotAUtilityWindow)
+{
+    const WindowRef document = Show(kDocumentWindowClass, kModern | kWindowStandardDocumentAttributes);
+    const WindowRef floater = Show(kFloatingWindowClass, kModern | kWindowCloseBoxAttribute);
+    EXPECT_EQ(Part(document, kPxViewWindowTitleID), nullptr);
+    for (const WindowRef window : { document, floater })
+        EXPECT_EQ(SetWindowProxyCreatorAndType(window, 'TEST', 'TEXT', kOnSystemDisk), noErr);
+    EXPECT_EQ(Part(floater, kPxViewWindowTitleID), nullptr);
+    ASSERT_NE(Part(document, kPxViewWindowTitleID), nullptr);
+    const Rect title = Bounds(document, kWindowTitleTextRgn);
+    EXPECT_GE(title.right - title.left, 19);
+    EXPECT_GE(title.bottom - title.top, 16);
+}
+
+TEST_F(FrameViewTest, ADrawerIsMetalExactlyWhileItsParentIs)
+{
+    const WindowRef metal = ShowDocument(kWindowMetalAttribute);
+    const WindowRef standard = ShowDocument();
+    WindowRef drawer = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDrawerWindowClass, kModern, &kContent, &drawer), noErr);
+    fWindows.push_back(drawer);
+    const auto isMetal = [drawer] {
+        WindowAttributes attributes = 0;
+        GetWindowAttributes(drawer, &attributes);
+        return (attributes & kWindowMetalAttribute) != 0;
+    };
+    const std::pair<WindowRef, bool> steps[] = { { metal, true }, { standard, false }, { metal, true },
+        { nullptr, false } };
+    for (const auto& [parent, becomesMetal] : steps) {
+        EXPECT_EQ(SetDrawerParent(drawer, parent), noErr);
+        EXPECT_EQ(isMetal(), becomesMetal);
+    }
+}
+
+TEST_F(FrameViewTest, TheContentFillDecidesWhetherTheContentIsOpaqueAndDrawn)
+{
+    constexpr PxViewFeatures kUnfilled = kPxViewDoesNotDraw | kPxViewIgnoresClicks;
+    const PxViewRef content = Part(ShowDocument(), kPxViewWindowContentID);
+    const auto features = [content] {
+        PxViewFeatures all = 0;
+        PxViewGetFeatures(content, &all);
+        return all & (kUnfilled | kPxViewIsOpaque);
+    };
+    EXPECT_EQ(features(), kPxViewIsOpaque);
+    // Only a true 'nofl' takes the fill away; any other value fills white.
+    for (const auto& [noFill, expected] : { std::pair<Boolean, PxViewFeatures> { 1, kUnfilled }, { 2, kPxViewIsOpaque },
+             { 1, kUnfilled }, { 0, kPxViewIsOpaque } }) {
+        EXPECT_EQ(SetControlData(content, kControlNoPart, kContentViewNoFillTag, 1, &noFill), noErr);
+        EXPECT_EQ(features(), expected) << int { noFill };
+    }
+    const ThemeBrush seeThrough = kThemeBrushSheetBackgroundTransparent;
+    EXPECT_EQ(SetControlData(content, kControlNoPart, kContentViewBrushTag, 2, &seeThrough), noErr);
+    EXPECT_EQ(features(), 0u);
+    EXPECT_EQ(SetControlData(content, kControlNoPart, kContentViewBrushTag, 4, &seeThrough), kDataSizeMismatchErr);
 }
 
 }
