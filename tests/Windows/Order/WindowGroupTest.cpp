@@ -202,6 +202,15 @@ TEST_F(WindowGroupTest, ContentsAndIndexesHeedTheOptions)
     EXPECT_EQ(GetWindowIndex(Window('A'), Documents(), kWindowGroupContentsVisible, &index), errWindowNotFound);
     WindowRef window = nullptr;
     EXPECT_EQ(GetIndexedWindow(Documents(), 0, 0, &window), paramErr);
+
+    // Only the index calls take no group for the whole list.
+    EXPECT_EQ(GetWindowIndex(Window('C'), nullptr, kWindowGroupContentsRecurse, &index), noErr);
+    EXPECT_EQ(GetIndexedWindow(nullptr, index - 1, kWindowGroupContentsRecurse, &window), noErr);
+    EXPECT_EQ(window, Window('B'));
+    EXPECT_EQ(CountWindowGroupContents(nullptr, kAllWindowsBelow), 0u);
+    count = 1;
+    EXPECT_EQ(GetWindowGroupContents(nullptr, kAllWindowsBelow, 3, &count, items), windowGroupInvalidErr);
+    EXPECT_EQ(count, 1u);
 }
 
 TEST_F(WindowGroupTest, RandomMovesKeepSectionsWholeAndTheScreenInStep)

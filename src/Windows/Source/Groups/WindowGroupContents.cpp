@@ -120,7 +120,7 @@ WindowData* LastWindowOfGroup(const WindowGroupData* inData)
 
 ItemCount CountWindowGroupContents(WindowGroupRef inGroup, WindowGroupContentOptions inOptions)
 {
-    const WindowGroupData* data = GroupOrRoot(inGroup);
+    PX_REQUIRE_GROUP(data, inGroup, "exception_CountItemsInWindowGroup_InvalidGroup", 0);
     if (!TestReturnWindows(inOptions))
         return static_cast<ItemCount>(GetSubGroups(data, TestRecurse(inOptions)).size());
     return TestVisible(inOptions) ? CountVisibleWindows(data, TestRecurse(inOptions))
@@ -130,7 +130,7 @@ ItemCount CountWindowGroupContents(WindowGroupRef inGroup, WindowGroupContentOpt
 OSStatus GetWindowGroupContents(WindowGroupRef inGroup, WindowGroupContentOptions inOptions, ItemCount inAllowedItems,
     ItemCount* outNumItems, void** outItems)
 {
-    const WindowGroupData* data = GroupOrRoot(inGroup);
+    PX_REQUIRE_GROUP(data, inGroup, "exception_GetWindowGroupContents_InvalidGroup", windowGroupInvalidErr);
     ItemCount count = 0;
     OSStatus status = noErr;
     if (TestReturnWindows(inOptions)) {
