@@ -46,6 +46,9 @@ PLEXA_EXPORT OSStatus GetWindowGroupAttributes(WindowGroupRef inGroup, WindowGro
 PLEXA_EXPORT OSStatus ChangeWindowGroupAttributes(
     WindowGroupRef inGroup, WindowGroupAttributes inSet, WindowGroupAttributes inClear);
 
+/// Whether the group has all of the attributes; false for NULL.
+PLEXA_EXPORT Boolean TestWindowGroupAttributes(WindowGroupRef inGroup, WindowGroupAttributes inAttributes);
+
 /// Server levels. Only children of the root group have their own.
 PLEXA_EXPORT OSStatus SetWindowGroupLevel(WindowGroupRef inGroup, SInt32 inLevel);
 PLEXA_EXPORT OSStatus GetWindowGroupLevel(WindowGroupRef inGroup, SInt32* outLevel);
@@ -55,6 +58,14 @@ PLEXA_EXPORT OSStatus GetWindowGroupLevelOfType(WindowGroupRef inGroup, UInt32 i
 PLEXA_EXPORT WindowGroupRef GetWindowGroupParent(WindowGroupRef inGroup);
 PLEXA_EXPORT OSStatus SetWindowGroupParent(WindowGroupRef inGroup, WindowGroupRef inNewParent);
 PLEXA_EXPORT WindowGroupRef GetWindowGroupSibling(WindowGroupRef inGroup, Boolean inNextGroup);
+
+/// The place of a group in the tree, depth first, the root group being 1; 0 for a group that is not in it. Without
+/// inRecurse only the root group's children are counted.
+PLEXA_EXPORT UInt32 GetWindowGroupIndex(WindowGroupRef inGroup);
+PLEXA_EXPORT UInt32 GetWindowGroupIndexWithOptions(WindowGroupRef inGroup, Boolean inRecurse);
+
+/// The child of the root group in which a group lies, or the group itself.
+PLEXA_EXPORT WindowGroupRef GetBaseWindowGroup(WindowGroupRef inGroup);
 
 /// Moves a group behind a sibling, or to the front for a reference with all bits set.
 PLEXA_EXPORT OSStatus SendWindowGroupBehind(WindowGroupRef inGroup, WindowGroupRef inBehindGroup);

@@ -1,6 +1,7 @@
 // The window calls that are exported for sibling libraries.
 #pragma once
 
+#include <Plexa/WindowGroups.h>
 #include <Plexa/Windows.h>
 
 PX_BEGIN_C
@@ -102,6 +103,10 @@ PLEXA_EXPORT ItemCount _CountRotatableWindows(OptionBits inOptions);
 /// The outermost enclosing group with these attributes and, when one is given, this name.
 PLEXA_EXPORT WindowGroupRef _FindContainingWindowGroup(
     WindowRef inWindow, KyStringRef inGroupName, UInt32 inAttributes);
+
+/// As ChangeWindowGroupAttributes, but it may also change the bits that the library keeps for itself.
+PLEXA_EXPORT OSStatus ChangeWindowGroupSystemAttributes(
+    WindowGroupRef inGroup, WindowGroupAttributes inSet, WindowGroupAttributes inClear);
 
 /// Note that a window joins a temporary common group, and undo that.
 PLEXA_EXPORT OSStatus _SetParentGroupProperty(WindowRef inParentWindow);

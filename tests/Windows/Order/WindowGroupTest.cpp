@@ -25,12 +25,28 @@ TEST_F(WindowGroupTest, TreeRefusesLoopsAndListsDepthFirst)
     EXPECT_EQ(SetWindowGroupLevel(inner, 1), paramErr);
     EXPECT_EQ(SendWindowGroupBehind(inner, second), paramErr);
     EXPECT_EQ(RetainWindowGroup(nullptr), windowGroupInvalidErr);
+    EXPECT_TRUE(TestWindowGroupAttributes(inner, 0));
+    EXPECT_FALSE(TestWindowGroupAttributes(nullptr, 0));
 
     std::vector<void*> items(5);
     ItemCount count = 0;
     GetWindowGroupContents(Documents(), kWindowGroupContentsRecurse, items.size(), &count, items.data());
     items.resize(count);
     EXPECT_EQ(items, (std::vector<void*> { first, inner, second }));
+
+    const WindowGroupRef root = GetWindowGroupOfClass(kAllWindowClasses);
+    EXPECT_EQ(GetWindowGroupIndex(root), 1u);
+    EXPECT_EQ(GetWindowGroupIndex(inner), GetWindowGroupIndex(first) + 1);
+    EXPECT_EQ(GetWindowGroupIndex(second), GetWindowGroupIndex(inner) + 1);
+    EXPECT_EQ(GetWindowGroupIndex(nullptr), 0u);
+    EXPECT_EQ(GetWindowGroupIndexWithOptions(inner, false), 0u);
+    EXPECT_EQ(GetBaseWindowGroup(inner), Documents());
+
+    // Without recursion only the tiers and other children of the root count, after the root's own 1.
+    UInt32 tiersInFront = 0;
+    for (WindowGroupRef group = Documents(); (group = GetWindowGroupSibling(group, false)) != nullptr;)
+        ++tiersInFront;
+    EXPECT_EQ(GetWindowGroupIndexWithOptions(Documents(), false), tiersInFront + 2);
 }
 
 TEST_F(WindowGroupTest, ReleaseSparesTheTiersAndKeepsTheOrderOfChildren)

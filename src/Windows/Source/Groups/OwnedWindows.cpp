@@ -108,7 +108,7 @@ std::vector<WindowGroupData*> OwnedGroupsInOrder(const WindowData* inWindow)
     std::vector<WindowGroupData*> groups;
     for (const WindowGroupRef group : OwnedGroupsOf(inWindow))
         groups.push_back(GetGroupData(group));
-    std::ranges::sort(groups, {}, GetWindowGroupIndex);
+    std::ranges::sort(groups, {}, [](const WindowGroupData* inData) { return GetWindowGroupIndex(inData); });
     return groups;
 }
 

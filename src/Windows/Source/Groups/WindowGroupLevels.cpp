@@ -85,7 +85,7 @@ void PromoteWindowGroups(WindowGroupData* inData)
     Promote(inData, (fixed != nullptr ? fixed : inData)->fWindowLevel);
 }
 
-bool TestWindowGroupAttributes(WindowGroupRef inGroup, WindowGroupAttributes inAttributes)
+Boolean TestWindowGroupAttributes(WindowGroupRef inGroup, WindowGroupAttributes inAttributes)
 {
     const WindowGroupData* data = GetGroupData(inGroup);
     return data != nullptr && (data->fAttributes & inAttributes) == inAttributes;

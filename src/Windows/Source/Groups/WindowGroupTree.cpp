@@ -35,14 +35,20 @@ void UnlinkGroup(WindowGroupData* ioData)
         next->fPreviousData = previous;
 }
 
-bool FindWindowGroup(const WindowGroupData* inRoot, const WindowGroupData* inData, UInt32& ioIndex)
+bool FindWindowGroup(const WindowGroupData* inRoot, const WindowGroupData* inData, bool inRecurse, UInt32& ioIndex)
 {
     for (const WindowGroupData* child = inRoot->fChildData; child != nullptr; child = child->fNextData) {
         ++ioIndex;
-        if (child == inData || FindWindowGroup(child, inData, ioIndex))
+        if (child == inData || (inRecurse && FindWindowGroup(child, inData, true, ioIndex)))
             return true;
     }
     return false;
+}
+
+UInt32 IndexInTree(const WindowGroupData* inData, bool inRecurse)
+{
+    UInt32 index = kRootGroupIndex;
+    return IsRootGroup(inData) || FindWindowGroup(GetRootGroupData(), inData, inRecurse, index) ? index : 0;
 }
 
 /// Among its new siblings the group keeps the place that it had in the depth-first order.
@@ -116,8 +122,19 @@ void MoveWindowsIntoGroup(const std::vector<WindowRef>& inWindows, WindowGroupRe
 
 UInt32 GetWindowGroupIndex(const WindowGroupData* inData)
 {
-    UInt32 index = kRootGroupIndex;
-    return IsRootGroup(inData) || FindWindowGroup(GetRootGroupData(), inData, index) ? index : 0;
+    return IndexInTree(inData, true);
+}
+
+UInt32 GetWindowGroupIndex(WindowGroupRef inGroup)
+{
+    PX_REQUIRE_GROUP(data, inGroup, "exception_GetWindowGroupIndex_InvalidGroup", 0);
+    return IndexInTree(data, true);
+}
+
+UInt32 GetWindowGroupIndexWithOptions(WindowGroupRef inGroup, Boolean inRecurse)
+{
+    PX_REQUIRE_GROUP(data, inGroup, "exception_GetWindowGroupIndexWithOptions_InvalidGroup", 0);
+    return IndexInTree(data, inRecurse);
 }
 
 OSStatus CreateWindowGroup(WindowGroupAttributes inAttributes, WindowGroupRef* outGroup)

@@ -1,6 +1,7 @@
 // What the rest of the library asks of window groups, beyond their public calls.
 #pragma once
 
+#include <Plexa/Private/WindowsPrivate.h>
 #include <Plexa/WindowGroups.h>
 
 #include <string>
@@ -16,15 +17,7 @@ enum : WindowGroupAttributes {
 /// Stands for the front where a call takes a group to go behind.
 #define kFirstWindowGroup (reinterpret_cast<WindowGroupRef>(intptr_t { -1 }))
 
-/// Whether all of the attributes are set.
-bool TestWindowGroupAttributes(WindowGroupRef inGroup, WindowGroupAttributes inAttributes);
-OSStatus ChangeWindowGroupSystemAttributes(
-    WindowGroupRef inGroup, WindowGroupAttributes inSet, WindowGroupAttributes inClear);
-
 bool IsRootGroup(WindowGroupRef inGroup);
-
-/// The child of the root in which a group lies.
-WindowGroupRef GetBaseWindowGroup(WindowGroupRef inGroup);
 
 /// The top of the unbroken chain of groups with these attributes, or the group that ends it if that has the name.
 WindowGroupRef FindContainingWindowGroup(
