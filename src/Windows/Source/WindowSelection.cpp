@@ -21,6 +21,50 @@ namespace {
 
 void BringWindowToFront(WindowData* inWindow, WindowGroupData* inGroup);
 
+/// The nearest sibling of a block, on one side, that shares its owner and holds windows: the block may not pass it.
+const WindowGroupData* BoundingSibling(const WindowGroupData* inBlock, WindowGroupData* WindowGroupData::*inSide)
+{
+    const WindowGroupData* sibling = inBlock->*inSide;
+    while (sibling != nullptr && (sibling->fOwner != inBlock->fOwner || sibling->fSubWindowCount == 0))
+        sibling = sibling->*inSide;
+    return sibling;
+}
+
+/// The window behind which a layer-together block stands at the front of the place that its siblings leave it.
+/// Its parent's own windows may stand anywhere in the parent's section, but the sections of sibling groups keep
+/// the order of the tree.
+WindowData* FrontOfBlockPlace(const WindowGroupData* inBlock)
+{
+    if (const WindowGroupData* sibling = BoundingSibling(inBlock, &WindowGroupData::fPreviousData))
+        return LastWindowOfGroup(sibling);
+    return FindWindowGroupDivision(inBlock->fParentData)->GetPreviousWindow();
+}
+
+/// The window behind which the block stands at the back of that place.
+WindowData* BackOfBlockPlace(const WindowGroupData* inBlock)
+{
+    if (const WindowGroupData* sibling = BoundingSibling(inBlock, &WindowGroupData::fNextData))
+        return sibling->fSectionHead->GetPreviousWindow();
+    return LastWindowOfGroup(inBlock->fParentData);
+}
+
+/// A block that has an owner moves with its owner, which may stand anywhere in the parent's section.
+const WindowGroupData* FindUnownedLayerBlock(WindowGroupData* inGroup)
+{
+    const WindowGroupData* block = FindLayerBlock(inGroup);
+    return block != nullptr && block->fOwner == nullptr ? block : nullptr;
+}
+
+/// Keeps a place that was asked for a block inside the block's own.
+WindowData* ClampToBlockPlace(const WindowGroupData* inBlock, WindowData* inBehind)
+{
+    WindowData* front = FrontOfBlockPlace(inBlock);
+    if (front != nullptr && inBehind != front && IsInFrontOf(inBehind, front))
+        return front;
+    WindowData* back = BackOfBlockPlace(inBlock);
+    return IsInFrontOf(back, inBehind) ? back : inBehind;
+}
+
 void BringSelectableGroupsToFront(WindowGroupData* inGroup)
 {
     for (auto* group = inGroup; group != nullptr && group->IsSelectable(); group = group->fParentData) {
@@ -40,7 +84,9 @@ void BringWindowToFront(WindowData* inWindow, WindowGroupData* inGroup)
     if (!WindowIsFront(inWindow, inGroup))
         inWindow->SetLastBringToFrontTime(GetCurrentEventTime());
 
-    if (const WindowData* division = FindWindowGroupDivision(FindNonContentFixedParent(inGroup)))
+    if (const WindowGroupData* block = FindUnownedLayerBlock(inGroup))
+        ShiftWindowInList(inWindow, inGroup, FrontOfBlockPlace(block));
+    else if (const WindowData* division = FindWindowGroupDivision(FindNonContentFixedParent(inGroup)))
         ShiftWindowInList(inWindow, inGroup, division->GetPreviousWindow());
 }
 
@@ -70,6 +116,13 @@ void SendWindowBehind(WindowData* inWindow, WindowRef inBehindWindow)
     WindowGroupData* group = GroupOfWindow(inWindow);
     if (inBehindWindow == kFirstWindowOfClass) {
         BringWindowToFront(inWindow, group);
+    } else if (const WindowGroupData* block = FindUnownedLayerBlock(group)) {
+        WindowData* behind = inBehindWindow == kLastWindowOfClass
+            ? BackOfBlockPlace(block)
+            : ClampToBlockPlace(block, GetWindowData(inBehindWindow));
+        if (behind != nullptr && GroupContainsWindow(block, behind))
+            return;
+        ShiftWindowInList(inWindow, group, behind);
     } else if (inBehindWindow != kLastWindowOfClass) {
         ShiftWindowInList(inWindow, group, GetWindowData(inBehindWindow));
     } else {

@@ -122,6 +122,36 @@ TEST_F(WindowGroupTest, LayerTogetherWindowsMoveAsABlock)
     EXPECT_EQ(Order(), "ACBD");
 }
 
+TEST_F(WindowGroupTest, LayerTogetherBlockKeepsToItsPlaceAmongSiblings)
+{
+    Open("ABCD");
+    const WindowGroupRef other = MakeGroup(0), block = MakeGroup(kWindowGroupAttrLayerTogether);
+    Join(other, "C");
+    Join(block, "AB");
+    SendWindowGroupBehind(block, other);
+    EXPECT_EQ(Order(), "CABD");
+
+    // The document tier's own window D may stand anywhere; the block may not pass C's group.
+    BringToFront(Window('A'));
+    SelectWindow(Window('B'));
+    SendBehind(Window('A'), kFirstWindowOfClass);
+    EXPECT_EQ(Order(), "CABD");
+    SendBehind(Window('D'), kFirstWindowOfClass);
+    EXPECT_EQ(Order(), "DCAB");
+    SendBehind(Window('B'), Window('D'));
+    EXPECT_EQ(Order(), "DCAB");
+    SendBehind(Window('D'), kLastWindowOfClass);
+    SendBehind(Window('A'), kLastWindowOfClass);
+    EXPECT_EQ(Order(), "CDAB");
+
+    // The tree and the list still agree.
+    WindowRef first = nullptr;
+    EXPECT_EQ(GetIndexedWindow(Documents(), 1, kWindowGroupContentsRecurse, &first), noErr);
+    EXPECT_EQ(first, Window('C'));
+    SendWindowGroupBehind(block, kFront);
+    EXPECT_EQ(Order(), "ABCD");
+}
+
 TEST_F(WindowGroupTest, OwnedGroupsStayDirectlyInFrontOfTheirOwner)
 {
     Open("xyABO");
