@@ -470,6 +470,17 @@ TEST_P(ButtonTest, UserPaneCallsEachOfItsProcedures)
     EXPECT_TRUE(called("background"));
 }
 
+TEST_P(ButtonTest, UserPaneSetWithoutABufferKeepsItsProcedure)
+{
+    const Rect area { 20, 20, 120, 160 };
+    ASSERT_EQ(CreateUserPaneControl(fWindow, &area, 0, &fControl), noErr);
+    SetViewData(fControl, kControlUserPaneDrawProcTag, &PaneCalls::Draw);
+    EXPECT_EQ(SetControlData(fControl, 0, kControlUserPaneDrawProcTag, sizeof(ControlUserPaneDrawUPP), nullptr), noErr);
+    ControlUserPaneDrawUPP kept = nullptr;
+    EXPECT_EQ(GetViewData(fControl, kControlUserPaneDrawProcTag, &kept), noErr);
+    EXPECT_EQ(kept, &PaneCalls::Draw);
+}
+
 TEST_P(ButtonTest, PlainWindowGetsAUserPaneRootByItself)
 {
     WindowRef window = nullptr;

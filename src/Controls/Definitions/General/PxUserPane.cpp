@@ -153,8 +153,9 @@ OSStatus PxUserPane::SetDataSelf(OSType inTag, ControlPartCode inPart, Size inSi
     void* procedure = ProcedureOf(inTag);
     if (procedure == nullptr)
         return PxView::SetDataSelf(inTag, inPart, inSize, inData);
+    // Without a buffer there is nothing to take.
     if (inData == nullptr)
-        return paramErr;
+        return noErr;
     std::memcpy(procedure, inData, kProcedureSize);
     EnsureKeyboardInterface();
     return noErr;
