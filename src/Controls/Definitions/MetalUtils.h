@@ -40,3 +40,5 @@ void ClipRounded(DwContextRef inContext, PxRect inBounds, const PxRect* inInteri
 /// The angles are in degrees, at most a turn either way. Clockwise is toward smaller angles.
 void appendBezierPathWithArcWithCenter(
     DwContextRef inContext, PxPoint inCenter, float inRadius, float inAngle1, float inAngle2, bool inClockwise);
+/// One cubic from the current point, on the circle at angle inA1 (in radians), to the point at inA2.
+void _appendArcSegmentWithCenter(DwContextRef inContext, PxPoint inCenter, double inRadius, double inA1, double inA2);
