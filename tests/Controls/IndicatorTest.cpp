@@ -669,4 +669,37 @@ TEST_P(IndicatorTest, EveryIndicatorDraws)
     }
 }
 
+TEST_P(IndicatorTest, SetsWithoutABufferChangeNothing)
+{
+    const Rect area { 20, 20, 60, 180 }, square { 20, 20, 52, 52 };
+    ControlRef clock = nullptr, bar = nullptr, arrows = nullptr, group = nullptr, tabs = nullptr;
+    CreateClockControl(fWindow, &area, kControlClockTypeHourMinute, kControlClockFlagLive, &clock);
+    CreateProgressBarControl(fWindow, &area, 0, 0, 100, false, &bar);
+    CreateChasingArrowsControl(fWindow, &square, &arrows);
+    CreateGroupBoxControl(fWindow, &area, KYSTR("Group"), true, &group);
+    CreateTabsControl(fWindow, &area, kControlTabSizeLarge, kControlTabDirectionNorth, 0, nullptr, &tabs);
+    const struct {
+        ControlRef view;
+        OSType tag;
+        Size size;
+    } sets[] = {
+        { clock, kControlClockLongDateTag, sizeof(LongDateRec) },
+        { clock, kControlClockAnimatingTag, sizeof(Boolean) },
+        { clock, kControlFontStyleTag, sizeof(ControlFontStyleRec) },
+        { bar, kControlProgressBarIndeterminateTag, sizeof(Boolean) },
+        { bar, kControlProgressBarAnimatingTag, sizeof(Boolean) },
+        { arrows, kControlChasingArrowsAnimatingTag, sizeof(Boolean) },
+        { arrows, kControlChasingArrowsVariantTag, sizeof(ControlChasingArrowsVariant) },
+        { group, kControlFontStyleTag, sizeof(ControlFontStyleRec) },
+        { tabs, kControlTabFontStyleTag, sizeof(ControlFontStyleRec) },
+    };
+    for (const auto& row : sets) {
+        std::vector<UInt8> before(row.size), after(row.size);
+        ASSERT_EQ(GetControlData(row.view, 0, row.tag, row.size, before.data(), nullptr), noErr) << row.tag;
+        EXPECT_EQ(SetControlData(row.view, 0, row.tag, row.size, nullptr), noErr) << row.tag;
+        ASSERT_EQ(GetControlData(row.view, 0, row.tag, row.size, after.data(), nullptr), noErr) << row.tag;
+        EXPECT_EQ(after, before) << row.tag;
+    }
+}
+
 }

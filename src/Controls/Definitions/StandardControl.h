@@ -120,6 +120,16 @@ OSStatus TakeDataLeniently(T& outValue, Size inSize, const void* inData)
     return TakeData(outValue, std::min<Size>(inSize, sizeof(T)), inData);
 }
 
+/// A set without a buffer changes nothing: the answer to it, of which only the size decides, or none when there is
+/// a buffer to take.
+template<typename T>
+std::optional<OSStatus> SetWithoutBuffer(Size inSize, const void* inData)
+{
+    if (inData != nullptr)
+        return std::nullopt;
+    return inSize == sizeof(T) ? noErr : kDataSizeMismatchErr;
+}
+
 inline ControlPartCode PartIfInBounds(const PxView& inView, const PxPoint& inPoint, ControlPartCode inPart)
 {
     return DwRectContainsPoint(inView.GetBounds(), inPoint) ? inPart : ControlPartCode { kControlNoPart };

@@ -153,14 +153,21 @@ OSStatus PxClockView::SetDataSelf(OSType inTag, ControlPartCode inPart, Size inS
     const PxClockViewDrawPrep prep(*this);
     switch (inTag) {
     case kControlClockLongDateTag:
+        if (const auto status = SetWithoutBuffer<LongDateRec>(inSize, inData))
+            return *status;
         return TakeAndSet<LongDateRec>(inSize, inData, [&](const LongDateRec& inTime) { SetClockTime(&inTime); });
     case kControlClockAnimatingTag:
         if (!IsLive())
             return kDataNotSupportedErr;
+        if (const auto status = SetWithoutBuffer<Boolean>(inSize, inData))
+            return *status;
         PX_PROPAGATE(TakeData(fAnimate, inSize, inData));
         SyncClockAnimationTimer(true);
         return noErr;
-    case kControlFontStyleTag: return TakeFontStyle(fStyle, inSize, inData, kStyleLimitMask);
+    case kControlFontStyleTag:
+        if (const auto status = SetWithoutBuffer<ControlFontStyleRec>(inSize, inData))
+            return *status;
+        return TakeFontStyle(fStyle, inSize, inData, kStyleLimitMask);
     default: return PxView::SetDataSelf(inTag, inPart, inSize, inData);
     }
 }

@@ -170,6 +170,8 @@ OSStatus PxGroupBox::SetDataSelf(OSType inTag, ControlPartCode inPart, Size inSi
 {
     if (inTag != kControlFontStyleTag)
         return PxView::SetDataSelf(inTag, inPart, inSize, inData);
+    if (const auto status = SetWithoutBuffer<ControlFontStyleRec>(inSize, inData))
+        return *status;
     PX_PROPAGATE(TakeFontStyle(fStyle, inSize, inData, kAllowedFontFlags));
     fTitleSizeDirty = true;
     return noErr;

@@ -412,6 +412,8 @@ OSStatus PxTabbedView::SetDataSelf(OSType inTag, ControlPartCode inPart, Size in
     SyncWithMaximum();
     switch (inTag) {
     case kControlTabFontStyleTag:
+        if (const auto status = SetWithoutBuffer<ControlFontStyleRec>(inSize, inData))
+            return *status;
         PX_PROPAGATE(TakeFontStyle(fStyle, inSize, inData, kAllowedFontFlags));
         InvalidateSizeCaches();
         ReshapeStructure();

@@ -107,8 +107,13 @@ OSStatus PxChasingArrows::SetDataSelf(OSType inTag, ControlPartCode inPart, Size
 {
     switch (inTag) {
     case kControlChasingArrowsAnimatingTag:
+        if (const auto status = SetWithoutBuffer<Boolean>(inSize, inData))
+            return *status;
         return TakeAndSet<bool>(inSize, inData, [&](bool inAnimate) { SetAnimating(inAnimate); });
-    case kControlChasingArrowsVariantTag: return TakeData(fArrowsVariant, inSize, inData);
+    case kControlChasingArrowsVariantTag:
+        if (const auto status = SetWithoutBuffer<decltype(fArrowsVariant)>(inSize, inData))
+            return *status;
+        return TakeData(fArrowsVariant, inSize, inData);
     default: return PxView::SetDataSelf(inTag, inPart, inSize, inData);
     }
 }

@@ -148,12 +148,16 @@ OSStatus PxProgressBar::SetDataSelf(OSType inTag, ControlPartCode inPart, Size i
     case kControlProgressBarIndeterminateTag: {
         if (IsRelevanceBar())
             return kDataNotSupportedErr;
+        if (inData == nullptr)
+            return noErr;
         bool indeterminate = false;
         PX_PROPAGATE(TakeDataLeniently(indeterminate, inSize, inData));
         SetIndeterminate(indeterminate);
         return noErr;
     }
     case kControlProgressBarAnimatingTag:
+        if (const auto status = SetWithoutBuffer<Boolean>(inSize, inData))
+            return *status;
         return TakeAndSet<bool>(inSize, inData, [&](bool inAnimate) { SetAnimating(inAnimate); });
     default: return PxView::SetDataSelf(inTag, inPart, inSize, inData);
     }
