@@ -31,6 +31,7 @@ Canvas::Canvas(const PixelBox& inBox)
 
 void Canvas::WillDraw(const PixelBox& inArea)
 {
+    fSurface->WillDamage(inArea.Offset(-fLeft, fSurface->Height() - fBottom));
     if (!fStoresBytes)
         return;
     ForEachPixel(*this, inArea, [](UInt32& ioPixel) {

@@ -41,7 +41,7 @@ struct PixelBox {
 };
 
 /// Rows of premultiplied 0xAARRGGBB words in host order, top row first. Anyone may write the pixels directly, between
-/// the calls of any context, and then says where with Damage.
+/// the calls of any context, and then says where with Damage; whoever can also says where beforehand, with WillDamage.
 class Surface {
 public:
     static constexpr int kMaximumSide = 32767;
@@ -71,6 +71,12 @@ public:
         if (const PixelBox box = inBox.Intersection(Bounds()); fDamageHandler && !box.IsEmpty())
             fDamageHandler(box);
     }
+    /// Tells the owner that pixels are about to change, while it can still keep what they were.
+    void WillDamage(const PixelBox& inBox) const
+    {
+        if (const PixelBox box = inBox.Intersection(Bounds()); fWillDamageHandler && !box.IsEmpty())
+            fWillDamageHandler(box);
+    }
     /// Asks the owner to show the damage: now (DwContextFlush), or with its next flush (DwContextSynchronize).
     void Flush(bool inNow) const
     {
@@ -79,6 +85,10 @@ public:
     }
     /// An owner that goes first takes its handlers away, as contexts may keep the surface alive.
     void SetDamageHandler(std::function<void(const PixelBox&)> inHandler) { fDamageHandler = std::move(inHandler); }
+    void SetWillDamageHandler(std::function<void(const PixelBox&)> inHandler)
+    {
+        fWillDamageHandler = std::move(inHandler);
+    }
     void SetFlushHandler(std::function<void(bool inNow)> inHandler) { fFlushHandler = std::move(inHandler); }
 
 private:
@@ -93,6 +103,7 @@ private:
     size_t fRowWords = 0;
     UInt32 fGeneration = 0;
     std::function<void(const PixelBox&)> fDamageHandler;
+    std::function<void(const PixelBox&)> fWillDamageHandler;
     std::function<void(bool)> fFlushHandler;
 };
 

@@ -102,6 +102,7 @@ void Ink::Paint(const Raster& inRaster, const Area& inArea) const
 {
     const bool isPlaced = !image.IsEmpty() && !isTiled;
     const Area area = inArea & (isPlaced ? inRaster.bounds.Intersection(place) : inRaster.bounds);
+    inRaster.WillDamage(area.Bounds());
     for (size_t i = 0; i < area.BoxCount(); ++i) {
         const PixelBox box = area.BoxAt(i);
         for (int y = box.top; y < box.bottom; ++y)

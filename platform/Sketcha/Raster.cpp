@@ -207,6 +207,12 @@ Area Raster::MarkedArea(const PixelBox& inBox) const
         inBox.Intersection(bounds), [this](int inX, int inY) { return (Get(inX, inY) | kAlphaBits) != kWhite; });
 }
 
+void Raster::WillDamage(const PixelBox& inBox) const
+{
+    if (surface != nullptr)
+        surface->WillDamage(inBox.Offset(-bounds.left, -bounds.top));
+}
+
 void Raster::Damage(const PixelBox& inBox) const
 {
     if (surface != nullptr)

@@ -134,7 +134,8 @@ struct Raster {
     Image Copy(const PixelBox& inBox) const;
     /// The pixels of a box that are not white.
     Area MarkedArea(const PixelBox& inBox) const;
-    /// Tells a window or the screen what was written.
+    /// Tells a window what is about to be written, and then a window or the screen what was.
+    void WillDamage(const PixelBox& inBox) const;
     void Damage(const PixelBox& inBox) const;
 
     UInt8* base = nullptr;

@@ -5,6 +5,8 @@
 #include "WindowServer/Dictionaries.h"
 #include "WindowServer/Server.h"
 
+#include <numeric>
+
 namespace WindowServer {
 
 namespace {
@@ -31,6 +33,7 @@ Window::Window(Screen& ioScreen, DwSWindowID inID, DwSConnectionID inOwner, DwSB
     , fIsOpaque(inBacking != kDwSBufferedBackingType)
 {
     fLayer->window = inID;
+    fBuffer->SetWillDamageHandler([this](const PixelBox&) { KeepShownPixels(); });
     fBuffer->SetDamageHandler([this](const PixelBox& inBox) { NoteDrawing(inBox); });
     fBuffer->SetFlushHandler([this](bool inNow) {
         if (inNow) {
@@ -42,6 +45,7 @@ Window::Window(Screen& ioScreen, DwSWindowID inID, DwSConnectionID inOwner, DwSB
 
 Window::~Window()
 {
+    fBuffer->SetWillDamageHandler({});
     fBuffer->SetDamageHandler({});
     fBuffer->SetFlushHandler({});
     fScreen.Remove(*fLayer);
@@ -54,8 +58,17 @@ void Window::RemoveStandIn()
         fScreen.Remove(*layer);
 }
 
+void Window::KeepShownPixels()
+{
+    const LockedServer lock;
+    if (fLayer->image == fBuffer)
+        fLayer->image = Duplicate(*fBuffer);
+}
+
 void Window::NoteDrawing(const PixelBox& inBox)
 {
+    // A writer that gave no warning has already changed what shows; the rest of its drawing waits for the flush.
+    KeepShownPixels();
     const auto touching = std::ranges::find_if(
         fUnflushed, [&](const PixelBox& inOld) { return !inOld.Outset(1).Intersection(inBox).IsEmpty(); });
     if (touching != fUnflushed.end())
@@ -76,7 +89,9 @@ void Window::Flush(const Region* inRegion)
     const Region area = inRegion ? *inRegion & fBuffer->Bounds() : Region(fUnflushed);
     if (area.IsEmpty())
         return;
-    std::erase_if(fUnflushed, [&](const PixelBox& inBox) { return area.Contains(inBox); });
+    const auto isFlushed = [&](const PixelBox& inBox) { return area.Contains(inBox); };
+    std::erase_if(fUnflushed, isFlushed);
+    std::erase_if(fForgotten, isFlushed);
 
     if (!std::exchange(fHasContents, true))
         UpdateShapes();
@@ -84,14 +99,30 @@ void Window::Flush(const Region* inRegion)
         InvalidateShadow();
     if (fLayer->image) {
         const bool isShown = IsOrderedIn();
+        const bool isShared = fLayer->image == fBuffer;
         for (const PixelBox& box : area.Boxes()) {
-            CopyPixels(*fBuffer, *fLayer->image, box);
+            if (!isShared)
+                CopyPixels(*fBuffer, *fLayer->image, box);
             if (isShown)
                 fScreen.Invalidate(*fLayer, fLayer->ScreenBoxOf(box));
         }
+        // With nothing left unflushed the copy equals the buffer, which can be shown in its stead.
+        if (fUnflushed.empty() && fForgotten.empty())
+            fLayer->image = fBuffer;
     }
     if (flushHandler)
         flushHandler();
+}
+
+void Window::ForgetUnflushed()
+{
+    if (fLayer->image != fBuffer)
+        fForgotten.insert(fForgotten.end(), fUnflushed.begin(), fUnflushed.end());
+    if (fForgotten.size() > kMostUnflushedBoxes)
+        fForgotten.assign(1,
+            std::accumulate(fForgotten.begin(), fForgotten.end(), PixelBox {},
+                [](const PixelBox& inA, const PixelBox& inB) { return inA.Union(inB); }));
+    fUnflushed.clear();
 }
 
 bool Window::Reshape(const Region& inOutline, _DwSWindowSaveWeighting inWeighting)
@@ -103,10 +134,12 @@ bool Window::Reshape(const Region& inOutline, _DwSWindowSaveWeighting inWeightin
         const auto [shiftX, shiftY] = ContentShift(inWeighting, oldBox, bounds);
         if (!fBuffer->Resize(bounds.Width(), bounds.Height(), shiftX, shiftY))
             return false;
-        if (fLayer->image)
+        if (fLayer->image && fLayer->image != fBuffer)
             fLayer->image->Resize(bounds.Width(), bounds.Height(), shiftX, shiftY);
         if (!fUnflushed.empty())
             fUnflushed.assign(1, fBuffer->Bounds());
+        if (!fForgotten.empty())
+            fForgotten.assign(1, fBuffer->Bounds());
         const PixelBox kept = inWeighting == kDwSWindowNoSaveWeighting ? PixelBox {} : oldBox.Offset(shiftX, shiftY);
         dirty = (dirty | (Region(fBuffer->Bounds()) - kept)) & fBuffer->Bounds();
     }
@@ -224,7 +257,8 @@ void Window::OrderIn(DwSOrderOp inOp, const Window* inOther)
 {
     RemoveStandIn();
     if (!fLayer->image) {
-        fLayer->image = Duplicate(*fBuffer);
+        // Shown as it stands; drawing copies it aside until that drawing is flushed.
+        fLayer->image = fBuffer;
         fLayer->shadow.reset();
     }
     if (!IsOrderedIn())

@@ -4,6 +4,7 @@
 #include "WindowServer/ServerTest.h"
 
 #include <filesystem>
+#include <malloc.h>
 
 namespace {
 
@@ -48,6 +49,52 @@ TEST_F(CompositorTest, DrawingShowsOnlyWhenFlushedAndNotHeld)
     DwSReleaseWindow(fConnection, window);
     EXPECT_EQ(Desk::Pixel(At(150, 150)), fDesktop);
 }
+
+TEST_F(CompositorTest, UnflushedDrawingStaysHiddenWhileTheScreenIsRedrawnThere)
+{
+    const DwSWindowID window = Show(Box(100, 100, 100, 100), kRed);
+    for (const UInt32 color : { kBlue, kGreen }) {
+        Paint(window, Box(0, 0, 100, 100), color);
+        const DwSWindowID cover = Show(Box(120, 120, 60, 60), kWhite);
+        EXPECT_EQ(Desk::Pixel(At(150, 150)), kWhite);
+        DwSReleaseWindow(fConnection, cover);
+        const DwPoint aside = At(101, 100);
+        DwSMoveWindow(fConnection, window, &aside);
+        EXPECT_NE(Desk::Pixel(At(150, 150)), color);
+        DwSFlushWindow(fConnection, window, nullptr);
+        EXPECT_EQ(Desk::Pixel(At(150, 150)), color);
+    }
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+/// Shown windows that keep nothing unflushed hold one copy of their pixels, and give it all back when they go.
+TEST_F(CompositorTest, AShownWindowCostsOneCopyOfItsPixels)
+{
+    constexpr int kWindows = 12, kWidth = 400, kHeight = 300;
+    constexpr double kPixelBytes = double(kWidth) * kHeight * sizeof(UInt32);
+    const auto heap = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return double(info.uordblks + info.hblkhd);
+    };
+    // Enough windows below for the screen to keep its composite of them, which is a cost of the screen's own.
+    for (int i = 0; i < 4; ++i)
+        Show(Box(600, 50, 10, 10), kGreen);
+    Desk::Pixel(At(0, 0));
+    const double before = heap();
+    std::vector<DwSWindowID> windows;
+    for (int i = 0; i < kWindows; ++i) {
+        windows.push_back(Show(Box(50, 50, kWidth, kHeight), i % 2 ? kRed : kBlue));
+        Desk::Pixel(At(0, 0));
+    }
+    EXPECT_EQ(Desk::Pixel(At(100, 100)), kRed);
+    EXPECT_LT(heap() - before, 1.25 * kWindows * kPixelBytes);
+
+    for (const DwSWindowID window : windows)
+        DwSReleaseWindow(fConnection, window);
+    Desk::Pixel(At(0, 0));
+    EXPECT_LT(heap() - before, kPixelBytes / 4);
+}
+#endif
 
 TEST_F(CompositorTest, LevelBeatsOrderAndGroupsStayTogether)
 {
