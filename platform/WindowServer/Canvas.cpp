@@ -13,11 +13,14 @@ CairoSurface WrapForCairo(const Surface& inSurface)
         CAIRO_FORMAT_ARGB32, inSurface.Width(), inSurface.Height(), static_cast<int>(inSurface.RowBytes())));
 }
 
-void CopyPixels(const Surface& inSource, const Surface& ioDestination, const PixelBox& inBox)
+void CopyPixels(const Surface& inSource, const Surface& ioDestination, const PixelBox& inBox, int inToX, int inToY)
 {
-    const PixelBox box = inBox.Intersection(inSource.Bounds()).Intersection(ioDestination.Bounds());
+    const int shiftX = inToX - inBox.left, shiftY = inToY - inBox.top;
+    const PixelBox box =
+        inBox.Intersection(inSource.Bounds()).Intersection(ioDestination.Bounds().Offset(-shiftX, -shiftY));
     for (int y = box.top; y < box.bottom && !box.IsEmpty(); ++y)
-        std::memcpy(ioDestination.Row(y) + box.left, inSource.Row(y) + box.left, box.Width() * sizeof(UInt32));
+        std::memcpy(ioDestination.Row(y + shiftY) + box.left + shiftX, inSource.Row(y) + box.left,
+            box.Width() * sizeof(UInt32));
 }
 
 std::shared_ptr<Surface> Duplicate(const Surface& inSurface)

@@ -25,8 +25,12 @@ constexpr int kAlphaShift = 24;
 
 /// Lends a surface's pixels to cairo.
 CairoSurface WrapForCairo(const Surface& inSurface);
-/// Copies a box between two surfaces that both hold it.
-void CopyPixels(const Surface& inSource, const Surface& ioDestination, const PixelBox& inBox);
+/// Copies a box between two surfaces that both hold it, or to another place in the destination.
+void CopyPixels(const Surface& inSource, const Surface& ioDestination, const PixelBox& inBox, int inToX, int inToY);
+inline void CopyPixels(const Surface& inSource, const Surface& ioDestination, const PixelBox& inBox)
+{
+    CopyPixels(inSource, ioDestination, inBox, inBox.left, inBox.top);
+}
 std::shared_ptr<Surface> Duplicate(const Surface& inSurface);
 
 /// A cairo context for as long as a scope lasts. An error in one stays out of the next.

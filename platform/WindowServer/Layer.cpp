@@ -115,8 +115,27 @@ bool Layer::IsSolidAt(DwPoint inLocal) const
 {
     if (backed.Contains(inLocal))
         return true;
-    return image && BoxContains(image->Bounds(), inLocal)
-        && image->Row(int(inLocal.y))[int(inLocal.x)] >> kAlphaShift != 0;
+    if (!image || !BoxContains(image->Bounds(), inLocal))
+        return false;
+    const int x = int(inLocal.x), y = int(inLocal.y);
+    UInt32 pixel = image->Row(y)[x];
+    for (const Kept& keep : kept) {
+        if (BoxContains(keep.box, inLocal))
+            pixel = keep.pixels->Row(y - keep.box.top)[x - keep.box.left];
+    }
+    return pixel >> kAlphaShift != 0;
+}
+
+std::shared_ptr<Surface> Layer::ShownImage() const
+{
+    if (kept.empty() || !image)
+        return image;
+    auto shown = Duplicate(*image);
+    if (shown) {
+        for (const Kept& keep : kept)
+            CopyPixels(*keep.pixels, *shown, keep.pixels->Bounds(), keep.box.left, keep.box.top);
+    }
+    return shown;
 }
 
 void Layer::Draw(cairo_surface_t* inScreen, const Region& inArea, double inNow)
@@ -142,8 +161,8 @@ void Layer::DrawBody(const Canvas& inCanvas, double inAlpha) const
     if (inAlpha < 1)
         cairo_push_group(inCanvas);
     inCanvas.Fill(backed, backing);
-    if (image) {
-        cairo_set_source_surface(inCanvas, WrapForCairo(*image), 0, 0);
+    if (const auto shown = ShownImage()) {
+        cairo_set_source_surface(inCanvas, WrapForCairo(*shown), 0, 0);
         cairo_paint(inCanvas);
     }
     if (inAlpha < 1) {

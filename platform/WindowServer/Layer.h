@@ -29,6 +29,12 @@ struct Layer {
     DwSWindowLevel level = 0;
     /// May be null, and then only the backed part shows.
     std::shared_ptr<Surface> image;
+    /// Pixels of boxes of the image as they were before drawing that is not to show yet; they show in its stead.
+    struct Kept {
+        PixelBox box;
+        std::shared_ptr<Surface> pixels;
+    };
+    std::vector<Kept> kept;
     /// What is drawn, in the layer's own coordinates.
     Region shape;
     /// The part that has `backing` behind the image, and so hides what lies below.
@@ -53,6 +59,8 @@ struct Layer {
     /// The part of the screen where nothing behind the layer shows.
     Region Cover() const;
     bool IsSolidAt(DwPoint inLocal) const;
+    /// The image with the kept pixels in their places; the image itself when none are kept.
+    std::shared_ptr<Surface> ShownImage() const;
 
     void Draw(cairo_surface_t* inScreen, const Region& inArea, double inNow);
 

@@ -33,7 +33,7 @@ Window::Window(Screen& ioScreen, DwSWindowID inID, DwSConnectionID inOwner, DwSB
     , fIsOpaque(inBacking != kDwSBufferedBackingType)
 {
     fLayer->window = inID;
-    fBuffer->SetWillDamageHandler([this](const PixelBox&) { KeepShownPixels(); });
+    fBuffer->SetWillDamageHandler([this](const PixelBox& inBox) { KeepShownPixels(inBox); });
     fBuffer->SetDamageHandler([this](const PixelBox& inBox) { NoteDrawing(inBox); });
     fBuffer->SetFlushHandler([this](bool inNow) {
         if (inNow) {
@@ -58,17 +58,45 @@ void Window::RemoveStandIn()
         fScreen.Remove(*layer);
 }
 
-void Window::KeepShownPixels()
+void Window::KeepShownPixels(const PixelBox& inBox)
 {
+    if (fBacking != kDwSBufferedBackingType)
+        return;
     const LockedServer lock;
-    if (fLayer->image == fBuffer)
-        fLayer->image = Duplicate(*fBuffer);
+    auto& kept = fLayer->kept;
+    if (!fLayer->image
+        || std::ranges::any_of(kept, [&](const auto& inKept) { return inKept.box.Intersection(inBox) == inBox; }))
+        return;
+    // What lies between kept boxes has not been drawn since the flush, so the buffer still holds what shows there.
+    PixelBox box = inBox;
+    if (kept.size() >= kMostUnflushedBoxes)
+        box = std::accumulate(kept.begin(), kept.end(), box,
+            [](const PixelBox& inSum, const Layer::Kept& inKept) { return inSum.Union(inKept.box); });
+    Layer::Kept keep { box, Surface::Create(box.Width(), box.Height()) };
+    if (!keep.pixels)
+        return;
+    CopyPixels(*fBuffer, *keep.pixels, box, 0, 0);
+    if (kept.size() >= kMostUnflushedBoxes) {
+        for (const Layer::Kept& old : kept)
+            CopyPixels(*old.pixels, *keep.pixels, old.pixels->Bounds(), old.box.left - box.left, old.box.top - box.top);
+        kept.clear();
+    }
+    kept.push_back(std::move(keep));
+}
+
+void Window::ShowFlushedPixels(const Region& inArea)
+{
+    std::erase_if(fLayer->kept, [&](const Layer::Kept& inKept) { return inArea.Contains(inKept.box); });
+    for (const Layer::Kept& keep : fLayer->kept) {
+        for (const PixelBox& box : (inArea & keep.box).Boxes())
+            CopyPixels(*fBuffer, *keep.pixels, box, box.left - keep.box.left, box.top - keep.box.top);
+    }
 }
 
 void Window::NoteDrawing(const PixelBox& inBox)
 {
     // A writer that gave no warning has already changed what shows; the rest of its drawing waits for the flush.
-    KeepShownPixels();
+    KeepShownPixels(inBox);
     const auto touching = std::ranges::find_if(
         fUnflushed, [&](const PixelBox& inOld) { return !inOld.Outset(1).Intersection(inBox).IsEmpty(); });
     if (touching != fUnflushed.end())
@@ -89,40 +117,21 @@ void Window::Flush(const Region* inRegion)
     const Region area = inRegion ? *inRegion & fBuffer->Bounds() : Region(fUnflushed);
     if (area.IsEmpty())
         return;
-    const auto isFlushed = [&](const PixelBox& inBox) { return area.Contains(inBox); };
-    std::erase_if(fUnflushed, isFlushed);
-    std::erase_if(fForgotten, isFlushed);
+    std::erase_if(fUnflushed, [&](const PixelBox& inBox) { return area.Contains(inBox); });
 
     if (!std::exchange(fHasContents, true))
         UpdateShapes();
     if (std::exchange(fShadowAwaitsFlush, false) && fLayer->backed != fLayer->shape)
         InvalidateShadow();
     if (fLayer->image) {
-        const bool isShown = IsOrderedIn();
-        const bool isShared = fLayer->image == fBuffer;
-        for (const PixelBox& box : area.Boxes()) {
-            if (!isShared)
-                CopyPixels(*fBuffer, *fLayer->image, box);
-            if (isShown)
+        ShowFlushedPixels(area);
+        if (IsOrderedIn()) {
+            for (const PixelBox& box : area.Boxes())
                 fScreen.Invalidate(*fLayer, fLayer->ScreenBoxOf(box));
         }
-        // With nothing left unflushed the copy equals the buffer, which can be shown in its stead.
-        if (fUnflushed.empty() && fForgotten.empty())
-            fLayer->image = fBuffer;
     }
     if (flushHandler)
         flushHandler();
-}
-
-void Window::ForgetUnflushed()
-{
-    if (fLayer->image != fBuffer)
-        fForgotten.insert(fForgotten.end(), fUnflushed.begin(), fUnflushed.end());
-    if (fForgotten.size() > kMostUnflushedBoxes)
-        fForgotten.assign(1,
-            std::accumulate(fForgotten.begin(), fForgotten.end(), PixelBox {},
-                [](const PixelBox& inA, const PixelBox& inB) { return inA.Union(inB); }));
-    fUnflushed.clear();
 }
 
 bool Window::Reshape(const Region& inOutline, _DwSWindowSaveWeighting inWeighting)
@@ -134,12 +143,10 @@ bool Window::Reshape(const Region& inOutline, _DwSWindowSaveWeighting inWeightin
         const auto [shiftX, shiftY] = ContentShift(inWeighting, oldBox, bounds);
         if (!fBuffer->Resize(bounds.Width(), bounds.Height(), shiftX, shiftY))
             return false;
-        if (fLayer->image && fLayer->image != fBuffer)
-            fLayer->image->Resize(bounds.Width(), bounds.Height(), shiftX, shiftY);
+        for (Layer::Kept& keep : fLayer->kept)
+            keep.box = keep.box.Offset(shiftX, shiftY);
         if (!fUnflushed.empty())
             fUnflushed.assign(1, fBuffer->Bounds());
-        if (!fForgotten.empty())
-            fForgotten.assign(1, fBuffer->Bounds());
         const PixelBox kept = inWeighting == kDwSWindowNoSaveWeighting ? PixelBox {} : oldBox.Offset(shiftX, shiftY);
         dirty = (dirty | (Region(fBuffer->Bounds()) - kept)) & fBuffer->Bounds();
     }
@@ -257,7 +264,7 @@ void Window::OrderIn(DwSOrderOp inOp, const Window* inOther)
 {
     RemoveStandIn();
     if (!fLayer->image) {
-        // Shown as it stands; drawing copies it aside until that drawing is flushed.
+        // Shown as it stands; drawing keeps what shows of the part that it changes, until that part is flushed.
         fLayer->image = fBuffer;
         fLayer->shadow.reset();
     }
@@ -279,6 +286,7 @@ void Window::OrderOut()
     fScreen.Remove(*fLayer);
     if (options.releasesBacking) {
         fLayer->image.reset();
+        fLayer->kept.clear();
         fLayer->shadow.reset();
     }
 }
@@ -293,7 +301,8 @@ LayerRef Window::CreateLikeness() const
 {
     const auto likeness = std::make_shared<Layer>(*fLayer);
     likeness->window = kDwSNullWindowID;
-    likeness->image = Duplicate(IsOrderedIn() && fLayer->image ? *fLayer->image : *fBuffer);
+    likeness->image = Duplicate(IsOrderedIn() && fLayer->image ? *fLayer->ShownImage() : *fBuffer);
+    likeness->kept.clear();
     likeness->fade.reset();
     return likeness;
 }

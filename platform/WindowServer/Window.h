@@ -1,5 +1,5 @@
 // A window of the server: the buffer that its client draws in, and the layer that shows what was flushed. The layer
-// shows the buffer itself while nothing drawn there waits for a flush, so that a window costs one copy of its pixels.
+// shows the buffer itself, but for the parts drawn since the last flush, so that a window costs one copy of its pixels.
 #pragma once
 
 #include "WindowServer/Screen.h"
@@ -76,7 +76,7 @@ public:
     /// Shows a region, or all that was drawn.
     void Flush(const Region* inRegion = nullptr);
     const std::vector<PixelBox>& Unflushed() const { return fUnflushed; }
-    void ForgetUnflushed();
+    void ForgetUnflushed() { fUnflushed.clear(); }
     bool TakesClickAt(DwPoint inScreenPoint) const;
 
     KyTypeRef Property(KyStringRef inKey) const;
@@ -92,8 +92,9 @@ public:
     std::weak_ptr<Layer> standIn;
 
 private:
-    /// Gives the layer a copy of its own before the buffer that it shows is drawn in.
-    void KeepShownPixels();
+    /// Keeps what shows of a box of the buffer before it is drawn in, and shows the buffer there again once flushed.
+    void KeepShownPixels(const PixelBox& inBox);
+    void ShowFlushedPixels(const Region& inArea);
     void NoteDrawing(const PixelBox& inBox);
     void UpdateShapes();
     void OrderIn(DwSOrderOp inOp, const Window* inOther);
@@ -118,8 +119,6 @@ private:
     bool fShadowAwaitsFlush = false;
     /// Touched without the server's lock, by the one thread that draws in the window.
     std::vector<PixelBox> fUnflushed;
-    /// Drawing that was left out of the next flush, and so keeps the buffer apart from what shows.
-    std::vector<PixelBox> fForgotten;
     Ref<KyMutableDictionaryRef> fProperties;
 };
 
