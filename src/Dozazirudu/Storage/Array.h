@@ -1,0 +1,72 @@
+// CArray, the growable array of fixed-size elements behind every table of the text engine, and CLongTagArray,
+// whose elements begin with a signed 32-bit key kept in ascending order.
+#pragma once
+
+#include "Dozazirudu/Common/DozaziruduCommon.h"
+
+class CArray : public DozaziruduBaseObject {
+public:
+    CArray() = default;
+    virtual ~CArray() = default;
+
+    /// Leaves the array without a block when none can be had; every later resize then fails.
+    void IArray(SInt16 arrayElementSize, SInt16 moreElementsCount);
+    virtual void Free();
+    /// Closes the gap, may shrink the block, and returns the new count.
+    virtual SInt32 RemoveElements(SInt32 removeIndex, SInt32 countToRemove);
+
+    SInt32 CountElements() const { return fLogicalCount; }
+    SInt16 GetElementSize() const { return fElementSize; }
+    /// A size of 0 is ignored; the block is not resized. Returns the size in force.
+    SInt16 SetElementSize(SInt16 inSize);
+    /// No bounds check; valid until the block next moves or changes size.
+    void* GetElementPtr(SInt32 inIndex) const { return *fHandle + static_cast<ptrdiff_t>(inIndex) * fElementSize; }
+    void* GetLastElementPtr() const { return GetElementPtr(fLogicalCount - 1); }
+    Handle GetElementHandle() const { return fHandle; }
+
+    /// Locking nests; the block cannot move while it is locked. Returns the address of element 0.
+    void* LockArray(Boolean moveHi);
+    void UnlockArray();
+
+    /// Source and destination may overlap.
+    void SetElementsVal(SInt32 inIndex, const void* inSource, SInt32 inCount);
+    void GetElementsVal(SInt32 inIndex, void* outDestination, SInt32 inCount) const;
+
+    /// A negative index appends; null values leave the new elements unset. Returns the first new element, or null
+    /// with the array unchanged when memory runs out.
+    void* InsertElements(SInt32 countToInsert, const void* newElementsVal, SInt32 insertIndex);
+    OSStatus ReplaceElements(SInt32 oldCount, SInt32 newCount, SInt32 replaceIndex, const void* newElements);
+    OSStatus SetElementsCount(SInt32 newCount);
+    /// Makes room for more elements without changing the count.
+    OSStatus Reserve(SInt32 extraCount);
+    OSStatus Compact();
+
+protected:
+    OSStatus SetArraySize(SInt32 newElementsCount);
+    void CheckUnusedCount();
+
+    SInt32 fLogicalCount = 0;
+    SInt16 fElementSize = 0;
+    Handle fHandle = nullptr;
+    SInt16 fLockLevel = 0;
+    SInt16 fMoreElementsCount = 1;
+    SInt32 fPhysicalCount = 0;
+};
+
+/// The first 32 bits of an element of a CLongTagArray.
+inline SInt32 ElementKey(const void* inElement)
+{
+    return *static_cast<const SInt32*>(inElement);
+}
+
+class CLongTagArray : public CArray {
+public:
+    /// The index of the first element whose key is not less than the value, and the key found there: 0 and -1 when
+    /// empty, the count and the last key when every key is smaller.
+    SInt32 Search(SInt32 val, SInt32* foundVal) const;
+    /// The index of the first element whose key is greater than the value, held to the last index; -1 when empty.
+    SInt32 SearchBigger(SInt32 val) const;
+
+protected:
+    SInt32 KeyAt(SInt32 inIndex) const { return ElementKey(GetElementPtr(inIndex)); }
+};

@@ -1,0 +1,512 @@
+// The range tables: ends kept in ascending order, each range of an object table holding one reference to its
+// object, with equal objects shared and neighbours carrying the same object merged.
+
+#include "Dozazirudu/Storage/Ranges.h"
+
+#include "Support/Report.h"
+
+#include <algorithm>
+
+void CRanges::FreeData(Boolean inCompact)
+{
+    SetElementsCount(0);
+    if (inCompact)
+        Compact();
+}
+
+SInt32 CRanges::GetRangeEnd(SInt32 rangeIndex) const
+{
+    if (rangeIndex < 0)
+        return 0;
+    if (!PX_CHECK(rangeIndex < this->CountElements()))
+        return GetLastRangeEnd();
+    return KeyAt(rangeIndex);
+}
+
+void CRanges::GetRangeBounds(SInt32 rangeIndex, TCharOffsetPair* outBounds) const
+{
+    outBounds->firstOffset = GetRangeStart(rangeIndex);
+    outBounds->lastOffset = GetRangeEnd(rangeIndex);
+}
+
+void CRanges::SetRangeEnd(SInt32 rangeIndex, SInt32 inEnd)
+{
+    if (PX_CHECK(rangeIndex < this->CountElements()) && rangeIndex >= 0)
+        *static_cast<SInt32*>(GetElementPtr(rangeIndex)) = inEnd;
+}
+
+bool CRanges::IsRangeStart(SInt32 inOffset, SInt32 rangeIndex) const
+{
+    if (rangeIndex < 0)
+        rangeIndex = OffsetToRangeIndex(TCharOffset(inOffset, false));
+    return rangeIndex >= 0 && GetRangeStart(rangeIndex) == inOffset;
+}
+
+SInt32 CRanges::GetLastRangeEnd() const
+{
+    return CountElements() == 0 ? 0 : KeyAt(CountElements() - 1);
+}
+
+SInt32 CRanges::OffsetToRangeIndex(TCharOffset inOffset) const
+{
+    const SInt32 last = CountElements() - 1;
+    if (last < 1)
+        return last;
+    SInt32 index = SearchBigger(inOffset.offset);
+    if (inOffset.trailEdge && index > 0 && GetRangeStart(index) == inOffset.offset)
+        --index;
+    return index;
+}
+
+SInt32 CRanges::AbsoluteToRelativeOffset(const TCharOffset& inOffset) const
+{
+    return inOffset.offset - GetRangeStart(OffsetToRangeIndex(inOffset));
+}
+
+void CRanges::OffsetRanges(SInt32 inValue, SInt32 inFirst, SInt32 inCount)
+{
+    if (inValue == 0 || inFirst < 0)
+        return;
+    if (inCount < 0)
+        inCount = CountElements() - inFirst;
+    inCount = std::min(inCount, CountElements() - inFirst);
+    if (inCount <= 0)
+        return;
+    // The ends of a table whose whole text is being removed stay as they are.
+    if (inValue < 0 && GetLastRangeEnd() + inValue == 0)
+        return;
+    AddToArrayElements(inValue, static_cast<char*>(GetElementPtr(inFirst)), inCount, GetElementSize());
+}
+
+SInt32 CRanges::SectRanges(SInt32 inStart, SInt32 inLength, TSectRanges* outSect) const
+{
+    *outSect = {};
+    const SInt32 end = inStart + inLength;
+    const SInt32 lead = OffsetToRangeIndex(TCharOffset(inStart, false));
+    if (lead < 0)
+        return 0;
+    TSectRanges& sect = *outSect;
+    sect.leadIndex = lead;
+    sect.leadCount = inStart - GetRangeStart(lead);
+    sect.leadSectCount = std::min(GetRangeEnd(lead), end) - inStart;
+    sect.trailIndex = end > GetRangeEnd(lead) ? OffsetToRangeIndex(TCharOffset(end, true)) : lead;
+    sect.trailCount = GetRangeEnd(sect.trailIndex) - end;
+    sect.trailSectCount = GetRangeLen(sect.trailIndex) - sect.trailCount;
+    sect.insideIndex = lead;
+    sect.insideCount = sect.trailIndex - lead + 1;
+    if (!(inStart == GetRangeStart(lead) && end >= GetRangeEnd(lead))) {
+        ++sect.insideIndex;
+        --sect.insideCount;
+    }
+    if (sect.trailCount != 0)
+        --sect.insideCount;
+    sect.insideCount = std::max<SInt32>(sect.insideCount, 0);
+    return sect.insideCount;
+}
+
+void CObjectsRanges::IObjectsRanges(CAttrObject* inContinuousObj, SInt16 inGrowth)
+{
+    IRanges(sizeof(TObjectRange), inGrowth);
+    fContinuousObj = inContinuousObj;
+    fLastContStart = -1;
+    fLastContLen = 0;
+    fLastSearchedObj = nullptr;
+    fFreeObjects = true;
+}
+
+void CObjectsRanges::Free()
+{
+    if (fFreeObjects)
+        FreeObjects(0, -1);
+    if (fContinuousObj != nullptr)
+        fContinuousObj->Free();
+    fContinuousObj = nullptr;
+    CRanges::Free();
+}
+
+void CObjectsRanges::FreeData(Boolean inCompact)
+{
+    FreeObjects(0, -1);
+    InvalLastContinuousStart();
+    CRanges::FreeData(inCompact);
+}
+
+SInt32 CObjectsRanges::RemoveElements(SInt32 removeIndex, SInt32 countToRemove)
+{
+    if (countToRemove > 0)
+        FreeObjects(removeIndex, removeIndex + countToRemove - 1);
+    return CRanges::RemoveElements(removeIndex, countToRemove);
+}
+
+void CObjectsRanges::FreeObjects(SInt32 inFirst, SInt32 inLast)
+{
+    if (inLast < 0 || inLast >= CountElements())
+        inLast = CountElements() - 1;
+    LockArray(false);
+    for (SInt32 index = std::max<SInt32>(inFirst, 0); index <= inLast; ++index)
+        if (CAttrObject* object = RangeAt(index)->object; object != nullptr)
+            object->Free();
+    UnlockArray();
+    fLastSearchedObj = nullptr;
+}
+
+CAttrObject* CObjectsRanges::OffsetToObject(TCharOffset inOffset)
+{
+    const SInt32 index = OffsetToRangeIndex(inOffset);
+    return index >= 0 ? RangeAt(index)->object : nullptr;
+}
+
+CAttrObject* CObjectsRanges::RangeIndexToObject(SInt32 inIndex) const
+{
+    return inIndex >= 0 && inIndex < CountElements() ? RangeAt(inIndex)->object : nullptr;
+}
+
+SInt32 CObjectsRanges::GetNextObjectRange(SInt32 inOffset, CAttrObject** outObject, SInt32* outLength) const
+{
+    if (inOffset < 0 || inOffset >= GetLastRangeEnd()) {
+        *outObject = nullptr;
+        *outLength = 0;
+        return -1;
+    }
+    const SInt32 index = OffsetToRangeIndex(TCharOffset(inOffset, false));
+    *outObject = RangeAt(index)->object;
+    *outLength = GetRangeEnd(index) - inOffset;
+    return index;
+}
+
+CAttrObject* CObjectsRanges::IndexToObjectLength(SInt32 inIndex, UInt32* ioLength) const
+{
+    if (inIndex < 1 || inIndex >= CountElements())
+        return nullptr;
+    *ioLength = static_cast<UInt32>(GetRangeEnd(inIndex) - static_cast<SInt32>(*ioLength));
+    return RangeAt(inIndex)->object;
+}
+
+CAttrObject* CObjectsRanges::SearchObject(const CAttrObject* inObject)
+{
+    CAttrObject* found = nullptr;
+    LockArray(false);
+    for (SInt32 index = 0; index < CountElements() && found == nullptr; ++index)
+        if (CAttrObject* object = RangeAt(index)->object; object != nullptr && object->IsEqual(inObject))
+            found = object;
+    UnlockArray();
+    return found;
+}
+
+CAttrObject* CObjectsRanges::MapObject(CAttrObject* inObject, Boolean inTakeCopy, Boolean* outReference)
+{
+    CAttrObject* found = nullptr;
+    if (IsShareable(inObject)) {
+        if (fLastSearchedObj != nullptr && fLastSearchedObj->IsEqual(inObject))
+            found = fLastSearchedObj;
+        else
+            found = SearchObject(inObject);
+    }
+    CAttrObject* result = inObject;
+    if (found != nullptr) {
+        // The caller handed its object over and the table already holds an equal one.
+        if (!inTakeCopy)
+            inObject->Free();
+        *outReference = true;
+        result = found;
+    } else {
+        *outReference = false;
+        if (inTakeCopy) {
+            result = inObject->CreateNew();
+            if (result != nullptr)
+                result->Assign(inObject, true);
+        }
+    }
+    fLastSearchedObj = result;
+    return result;
+}
+
+OSStatus CObjectsRanges::InsertObjectRange(SInt32 inIndex, SInt32 inEnd, CAttrObject* inObject, Boolean inReference)
+{
+    if (inReference)
+        inObject->Reference();
+    const TObjectRange range { inEnd, inObject };
+    if (InsertElements(1, &range, inIndex) == nullptr) {
+        if (inReference)
+            inObject->Free();
+        return memFullErr;
+    }
+    return noErr;
+}
+
+void CObjectsRanges::SetObjectRange(SInt32 inIndex, SInt32 inEnd, CAttrObject* inObject, Boolean inReference)
+{
+    // Reference before releasing: the new object may be the one the range holds.
+    if (inReference)
+        inObject->Reference();
+    TObjectRange* range = RangeAt(inIndex);
+    CAttrObject* old = range->object;
+    range->end = inEnd;
+    range->object = inObject;
+    if (old != nullptr)
+        old->Free();
+    fLastSearchedObj = nullptr;
+}
+
+void CObjectsRanges::ReleaseRangeObject(SInt32 inIndex)
+{
+    CAttrObject* old = RangeAt(inIndex)->object;
+    if (old == fLastSearchedObj)
+        fLastSearchedObj = nullptr;
+    if (old != nullptr)
+        old->Free();
+}
+
+void CObjectsRanges::ReplaceObject(SInt32 inIndex, CAttrObject* inObject)
+{
+    ReleaseRangeObject(inIndex);
+    RangeAt(inIndex)->object = inObject;
+}
+
+void CObjectsRanges::UpdateRangesBounds(
+    SInt32 inStart, SInt32 inEnd, CAttrObject* inObject, SInt32* outFirst, SInt32* outLast, bool* outMerged)
+{
+    TSectRanges sect;
+    SectRanges(inStart, inEnd - inStart, &sect);
+    SInt32 first = sect.leadIndex, last = sect.trailIndex;
+    const SInt32 previous = sect.leadCount != 0 ? sect.leadIndex : sect.leadIndex - 1;
+    CAttrObject* previousObject = RangeIndexToObject(previous);
+    SInt32 next = -1;
+    if (inEnd < GetLastRangeEnd())
+        next = sect.trailCount == 0 && sect.trailIndex != CountElements() - 1 ? sect.trailIndex + 1 : sect.trailIndex;
+    CAttrObject* nextObject = RangeIndexToObject(next);
+    const bool shareable = IsShareable(inObject);
+
+    if (sect.leadCount != 0) {
+        if (previousObject != inObject || !shareable) {
+            if (next == sect.leadIndex) {
+                // The span lies strictly inside one range: its part before the span becomes a range of its own.
+                InsertObjectRange(sect.leadIndex, inStart, previousObject, true);
+                ++last;
+                ++next;
+            } else {
+                SetRangeEnd(sect.leadIndex, inStart);
+            }
+        }
+        ++first;
+    }
+    if (next >= 0 && next == last)
+        --last;
+    if (previousObject == inObject && shareable) {
+        if (nextObject == inObject) {
+            SetRangeEnd(previous, GetRangeEnd(next));
+            last = next;
+        } else {
+            SetRangeEnd(previous, inEnd);
+        }
+    }
+    *outFirst = first;
+    *outLast = last;
+    *outMerged = shareable && (previousObject == inObject || nextObject == inObject);
+}
+
+void CObjectsRanges::ReplaceRangeObj(SInt32 inOffset, SInt32 inLength, CAttrObject* inObject, Boolean inReference)
+{
+    if (inObject == nullptr)
+        return;
+    InvalLastContinuousStart();
+    SInt32 first = 0, last = 0;
+    bool merged = false;
+    UpdateRangesBounds(inOffset, inOffset + inLength, inObject, &first, &last, &merged);
+    if (!merged) {
+        if (first > last) {
+            InsertObjectRange(first, inOffset + inLength, inObject, inReference);
+        } else {
+            SetObjectRange(first, inOffset + inLength, inObject, inReference);
+            ++first;
+        }
+    } else if (!inReference) {
+        // A merged object is held by its neighbour already; the reference handed in is not needed.
+        inObject->Free();
+    }
+    if (last >= first)
+        RemoveElements(first, last - first + 1);
+}
+
+void CObjectsRanges::ClearRange(SInt32 inOffset, SInt32 inLength)
+{
+    if (inLength <= 0)
+        return;
+    InvalLastContinuousStart();
+    if (inLength >= GetLastRangeEnd()) {
+        FreeData(true);
+        return;
+    }
+    TSectRanges sect;
+    SectRanges(inOffset, inLength, &sect);
+    SInt32 absorbing = -1;
+    if (sect.leadCount != 0)
+        absorbing = sect.leadIndex;
+    else if (sect.trailCount != 0)
+        absorbing = sect.trailIndex;
+    else if (sect.leadIndex > 0 && IsShareable(RangeIndexToObject(sect.leadIndex - 1)))
+        absorbing = sect.leadIndex - 1;
+
+    SInt32 firstToShift = sect.insideIndex;
+    if (absorbing >= 0) {
+        ReplaceRangeObj(inOffset, inLength, RangeIndexToObject(absorbing), true);
+        firstToShift = OffsetToRangeIndex(TCharOffset(inOffset, false));
+    } else if (sect.insideCount > 0) {
+        RemoveElements(sect.insideIndex, sect.insideCount);
+    }
+    OffsetRanges(-inLength, firstToShift, -1);
+}
+
+OSStatus CObjectsRanges::ReplaceRange(
+    SInt32 offset, SInt32 inOldLength, SInt32 inNewLength, CAttrObject* inObject, Boolean inTakeCopy)
+{
+    PX_CHECK(offset <= this->GetLastRangeEnd());
+    offset = std::clamp(offset, 0, GetLastRangeEnd());
+    inOldLength = std::clamp(inOldLength, 0, GetLastRangeEnd() - offset);
+    InvalLastContinuousStart();
+
+    if (inNewLength <= 0) {
+        ClearRange(offset, inOldLength);
+        if (inObject != nullptr && !inTakeCopy)
+            inObject->Free();
+        return noErr;
+    }
+
+    Boolean reference = true;
+    CAttrObject* object =
+        inObject != nullptr ? MapObject(inObject, inTakeCopy, &reference) : OffsetToObject(TCharOffset(offset, false));
+    if (object == nullptr)
+        return memFullErr;
+
+    if (inOldLength > 0) {
+        ReplaceRangeObj(offset, inOldLength, object, reference);
+        OffsetRanges(inNewLength - inOldLength, OffsetToRangeIndex(TCharOffset(offset, false)), -1);
+    } else if (CountElements() > 0) {
+        OffsetRanges(inNewLength, OffsetToRangeIndex(TCharOffset(offset, false)), -1);
+        ReplaceRangeObj(offset, inNewLength, object, reference);
+    } else {
+        return InsertObjectRange(-1, inNewLength, object, reference);
+    }
+    return noErr;
+}
+
+OSStatus CObjectsRanges::ReplaceRange(SInt32 inOffset, SInt32 inOldLength, CObjectsRanges* newRanges, Boolean inPlug)
+{
+    PX_REQUIRE(newRanges, "ReplaceRange_NoRanges", paramErr);
+    const SInt32 countNewRanges = newRanges->CountRanges();
+    if (!PX_CHECK(countNewRanges))
+        return ReplaceRange(inOffset, inOldLength, 0, nullptr, false);
+
+    if (!inPlug || inOldLength == 0) {
+        SInt32 running = inOffset;
+        OSStatus result = noErr;
+        for (SInt32 index = 0; index < countNewRanges; ++index) {
+            const SInt32 length = newRanges->GetRangeLen(index);
+            const OSStatus status = ReplaceRange(
+                running, index == 0 ? inOldLength : 0, length, newRanges->RangeIndexToObject(index), false);
+            if (result == noErr)
+                result = status;
+            running += length;
+        }
+        return result;
+    }
+
+    TSectRanges sectInfo;
+    SectRanges(inOffset, inOldLength, &sectInfo);
+    PX_CHECK(sectInfo.leadCount == 0);
+    PX_CHECK(sectInfo.trailCount == 0);
+    const SInt32 covered = sectInfo.trailIndex - sectInfo.leadIndex + 1;
+    PX_PROPAGATE(Reserve(countNewRanges - covered));
+    const SInt32 newLength = newRanges->GetLastRangeEnd();
+    FreeObjects(sectInfo.leadIndex, sectInfo.trailIndex);
+    // Reserved above, so this cannot fail.
+    ReplaceElements(covered, countNewRanges, sectInfo.leadIndex, newRanges->GetElementPtr(0));
+    AddToArrayElements(
+        inOffset, static_cast<char*>(GetElementPtr(sectInfo.leadIndex)), countNewRanges, GetElementSize());
+    OffsetRanges(newLength - inOldLength, sectInfo.leadIndex + countNewRanges, -1);
+    InvalLastContinuousStart();
+    return noErr;
+}
+
+void CObjectsRanges::ConvertOffsets(const UInt32* offsets, SInt32 countOffsets)
+{
+    PX_REQUIRE(offsets != NULL, "ConvertOffsets_NoOffsets");
+    PX_REQUIRE(countOffsets == this->CountRanges(), "RangeCount_Does_Not_Match");
+    for (SInt32 index = 0; index < countOffsets; ++index)
+        RangeAt(index)->end = static_cast<SInt32>(offsets[index]);
+}
+
+CAttrObject* CObjectsRanges::GetContinuousObj(SInt32 inStart, SInt32 inLength)
+{
+    if (inStart == fLastContStart && inLength == fLastContLen)
+        return fContinuousObj;
+    if (fContinuousObj == nullptr)
+        return nullptr;
+    fLastContStart = inStart;
+    fLastContLen = inLength;
+    bool valid = false;
+    if (inLength == 0) {
+        if (CAttrObject* object = OffsetToObject(TCharOffset(inStart, false)); object != nullptr) {
+            fContinuousObj->Assign(object, true);
+            valid = true;
+        }
+    } else {
+        bool first = true;
+        for (SInt32 offset = inStart, remaining = inLength; remaining > 0;) {
+            CAttrObject* object = nullptr;
+            SInt32 length = 0;
+            if (GetNextObjectRange(offset, &object, &length) < 0)
+                break;
+            if (first) {
+                fContinuousObj->Assign(object, true);
+                valid = !fContinuousObj->IsInvalid();
+                first = false;
+            } else if (!(valid = fContinuousObj->Common(object))) {
+                break;
+            }
+            offset += length;
+            remaining -= length;
+        }
+    }
+    if (!valid)
+        fContinuousObj->Invalid();
+    return fContinuousObj;
+}
+
+UInt32 CObjectsRanges::UpdateRangeObjects(SInt32 inStart, SInt32 inLength, const AttrObjModifier& inModifier)
+{
+    if (inModifier.fObj == nullptr && inModifier.fAttr == 0)
+        return 0;
+    const CAttrObject* continuous = GetContinuousObj(inStart, inLength);
+    InvalLastContinuousStart();
+    UInt32 flags = 0;
+    while (inLength > 0) {
+        CAttrObject* object = nullptr;
+        SInt32 rangeLength = 0;
+        if (GetNextObjectRange(inStart, &object, &rangeLength) < 0 || object == nullptr)
+            break;
+        const SInt32 spanLength = std::min(inLength, rangeLength);
+        if (!IsShareable(object)) {
+            flags |= object->Update(inModifier, continuous);
+        } else {
+            CAttrObject* newObj = object->CreateNew();
+            PX_REQUIRE(newObj != NULL, "Out_Of_Memory", flags);
+            newObj->Assign(object, true);
+            if (inModifier.fObj != nullptr) {
+                flags |= newObj->Update(inModifier.fObj, inModifier.fMessage, continuous);
+            } else {
+                TAttrValueBuffer value = inModifier.fAttrValue;
+                SetAttrBufferSpan(value.data(), inStart, inStart + spanLength);
+                flags |= newObj->Update(inModifier.fAttr, value.data(), inModifier.fMessage, continuous);
+            }
+            Boolean reference = false;
+            // Copies of Unicode text runs are never shared.
+            if (newObj->GetClassId() != kUnicodeTextRunClassID)
+                newObj = MapObject(newObj, false, &reference);
+            ReplaceRangeObj(inStart, spanLength, newObj, reference);
+        }
+        inStart += rangeLength;
+        inLength -= rangeLength;
+    }
+    return flags;
+}

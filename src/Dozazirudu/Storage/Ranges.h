@@ -1,0 +1,108 @@
+// Range tables: CRanges cuts the offsets 0 ... length into consecutive ranges by their ends; CObjectsRanges maps each
+// range to an attribute object, sharing equal objects and merging neighbours that carry the same one.
+#pragma once
+
+#include "Dozazirudu/Attributes/AttrObject.h"
+
+struct TCharOffsetPair {
+    SInt32 firstOffset;
+    SInt32 lastOffset;
+};
+
+/// A span intersected with a table.
+struct TSectRanges {
+    SInt32 leadIndex;
+    SInt32 leadCount;
+    SInt32 leadSectCount;
+    SInt32 insideIndex;
+    SInt32 insideCount;
+    SInt32 trailIndex;
+    SInt32 trailCount;
+    SInt32 trailSectCount;
+};
+
+class CRanges : public CLongTagArray {
+public:
+    void IRanges(SInt16 inElementSize, SInt16 inGrowth) { IArray(inElementSize, inGrowth); }
+    virtual void FreeData(Boolean inCompact);
+
+    SInt32 GetRangeEnd(SInt32 rangeIndex) const;
+    SInt32 GetRangeStart(SInt32 rangeIndex) const { return rangeIndex <= 0 ? 0 : GetRangeEnd(rangeIndex - 1); }
+    SInt32 GetRangeLen(SInt32 rangeIndex) const { return GetRangeEnd(rangeIndex) - GetRangeStart(rangeIndex); }
+    void GetRangeBounds(SInt32 rangeIndex, TCharOffsetPair* outBounds) const;
+    void SetRangeEnd(SInt32 rangeIndex, SInt32 inEnd);
+    bool IsRangeEmpty(SInt32 rangeIndex) const { return GetRangeLen(rangeIndex) == 0; }
+    /// A negative index is first found from the offset.
+    bool IsRangeStart(SInt32 inOffset, SInt32 rangeIndex) const;
+    SInt32 GetLastRangeEnd() const;
+    /// A boundary belongs to the range that starts there, unless the offset is a trailing edge.
+    SInt32 OffsetToRangeIndex(TCharOffset inOffset) const;
+    SInt32 AbsoluteToRelativeOffset(const TCharOffset& inOffset) const;
+    /// Adds the value to the ends of the ranges from the first; a negative count means to the end.
+    void OffsetRanges(SInt32 inValue, SInt32 inFirst, SInt32 inCount);
+    /// Returns the number of ranges wholly inside the span.
+    SInt32 SectRanges(SInt32 inStart, SInt32 inLength, TSectRanges* outSect) const;
+};
+
+/// An element of a CObjectsRanges.
+struct TObjectRange {
+    SInt32 end;
+    CAttrObject* object;
+};
+
+class CObjectsRanges : public CRanges {
+public:
+    /// The continuous object is owned; tables that never compute one may have none.
+    void IObjectsRanges(CAttrObject* inContinuousObj, SInt16 inGrowth);
+
+    void Free() override;
+    SInt32 RemoveElements(SInt32 removeIndex, SInt32 countToRemove) override;
+    void FreeData(Boolean inCompact) override;
+    virtual CAttrObject* OffsetToObject(TCharOffset inOffset);
+    virtual UInt32 UpdateRangeObjects(SInt32 inStart, SInt32 inLength, const AttrObjModifier& inModifier);
+    virtual CAttrObject* GetContinuousObj(SInt32 inStart, SInt32 inLength);
+    virtual void SetObjectRange(SInt32 inIndex, SInt32 inEnd, CAttrObject* inObject, Boolean inReference);
+
+    void SetFreeObjects(char inFree) { fFreeObjects = inFree != 0; }
+    SInt32 CountRanges() const { return CountElements(); }
+    void InvalLastContinuousStart() { fLastContStart = -1; }
+    /// A negative last means to the end.
+    void FreeObjects(SInt32 inFirst, SInt32 inLast);
+    CAttrObject* RangeIndexToObject(SInt32 inIndex) const;
+    /// The range at an offset before the last end, its object and the characters left in it; -1 past the end.
+    SInt32 GetNextObjectRange(SInt32 inOffset, CAttrObject** outObject, SInt32* outLength) const;
+    CAttrObject* IndexToObjectLength(SInt32 inIndex, UInt32* ioLength) const;
+    CAttrObject* SearchObject(const CAttrObject* inObject);
+    /// The stored form of a new object: an equal one already held (the output then asks for a reference), the object
+    /// itself, or a copy of it.
+    CAttrObject* MapObject(CAttrObject* inObject, Boolean inTakeCopy, Boolean* outReference);
+    OSStatus InsertObjectRange(SInt32 inIndex, SInt32 inEnd, CAttrObject* inObject, Boolean inReference);
+    void ReplaceObject(SInt32 inIndex, CAttrObject* inObject);
+    /// Gives a span of the existing text one object; the ends do not move.
+    void ReplaceRangeObj(SInt32 inOffset, SInt32 inLength, CAttrObject* inObject, Boolean inReference);
+    void ClearRange(SInt32 inOffset, SInt32 inLength);
+    /// The edit of the text: a span of the old length becomes one of the new length with the object.
+    OSStatus ReplaceRange(
+        SInt32 offset, SInt32 inOldLength, SInt32 inNewLength, CAttrObject* inObject, Boolean inTakeCopy);
+    /// Replaces a span by the ranges of another table, whose references are taken over.
+    OSStatus ReplaceRange(SInt32 inOffset, SInt32 inOldLength, CObjectsRanges* newRanges, Boolean inPlug);
+    void ConvertOffsets(const UInt32* offsets, SInt32 countOffsets);
+
+protected:
+    TObjectRange* RangeAt(SInt32 inIndex) const { return static_cast<TObjectRange*>(GetElementPtr(inIndex)); }
+    void UpdateRangesBounds(
+        SInt32 inStart, SInt32 inEnd, CAttrObject* inObject, SInt32* outFirst, SInt32* outLast, bool* outMerged);
+    void ReleaseRangeObject(SInt32 inIndex);
+
+    CAttrObject* fContinuousObj = nullptr;
+    SInt32 fLastContStart = -1;
+    SInt32 fLastContLen = 0;
+    CAttrObject* fLastSearchedObj = nullptr;
+    Boolean fFreeObjects = true;
+};
+
+/// Whether an object may be shared with others and merged with its neighbours.
+inline bool IsShareable(const CAttrObject* inObject)
+{
+    return inObject != nullptr && (inObject->GetObjFlags() & kObjFlagNotShared) == 0;
+}

@@ -1,0 +1,78 @@
+// The engine's offsets, ranges, rectangles and small routines.
+
+#include "Dozazirudu/Common/DozaziruduCommon.h"
+
+#include <gtest/gtest.h>
+
+TEST(DozaziruduCommonTest, NumbersAreHeldAndRounded)
+{
+    EXPECT_EQ(ClipToInt(40000), 32767);
+    EXPECT_EQ(ClipToInt(-40000), -32767);
+    EXPECT_EQ(Clip(5, 10, 20), 10);
+    EXPECT_EQ(Clip(25, 10, 20), 20);
+    const struct {
+        SInt32 value;
+        SInt16 divisor;
+        SInt32 result;
+    } roundings[] = {
+        { 7, 2, 4 },
+        { -7, 2, -2 },
+        { 6, 2, 3 },
+    };
+    for (const auto& c : roundings)
+        EXPECT_EQ(LongRoundUp(c.value, c.divisor), c.result) << c.value;
+    EXPECT_EQ(ScaleVal(12, 3, 2, false), 18);
+    EXPECT_EQ(ScaleVal(13, 5, 5, true), 13);
+    EXPECT_EQ(ScaleVal(7, 1, 2, true), 4);
+    EXPECT_EQ(LongScaleVal(40000, 1, 3, true), 13333);
+    EXPECT_EQ(FixScaleVal(0x30000, 1, 2), 0x18000);
+}
+
+TEST(DozaziruduCommonTest, LineTerminatorsAndControlCharacters)
+{
+    const UniChar crlf[] = { 13, 10, 'a' };
+    EXPECT_FALSE(IsCharSequenceLineTerminator(&crlf[0], true));
+    EXPECT_TRUE(IsCharSequenceLineTerminator(&crlf[1], true));
+    EXPECT_TRUE(IsCharSequenceLineTerminator(&crlf[0], false));
+    EXPECT_FALSE(IsCharSequenceLineTerminator(&crlf[2], false));
+    EXPECT_FALSE(IsCharSequenceLineTerminator(nullptr, false));
+    const UniChar separators[] = { 0x2028, 0x2029, 9 };
+    EXPECT_TRUE(IsLayoutTerminator(&separators[0]));
+    EXPECT_TRUE(IsLayoutTerminator(&separators[1]));
+    EXPECT_FALSE(IsLayoutTerminator(&separators[2]));
+
+    const UniChar text[] = { 'a', 9, 'b', 11, 13 };
+    UniChar found = 0;
+    EXPECT_EQ(GetUniCtrlCharOffset(text, 5, &found), 3);
+    EXPECT_EQ(found, 11);
+    EXPECT_EQ(GetUniCtrlCharOffset(text, 3, &found), -1);
+    EXPECT_EQ(SearchUniChar('b', text, 5), 2);
+    EXPECT_EQ(SearchUniChar('z', text, 5), -1);
+
+    const UniChar lines[] = { 'x', 10, 'y', 'z' };
+    EXPECT_EQ(SearchUniCharBack(13, lines + 4, 4), 3);
+    EXPECT_EQ(SearchUniCharBack('x', lines + 4, 3), -1);
+    EXPECT_EQ(SearchUniCharBack('z', lines + 4, 4), 1);
+}
+
+TEST(DozaziruduCommonTest, RangesAndRectangles)
+{
+    EXPECT_TRUE(TCharOffsetRange(0, 5).IntersectOffsetRange(TCharOffsetRange(5, 9)));
+    EXPECT_FALSE(TCharOffsetRange(0, 4).IntersectOffsetRange(TCharOffsetRange(5, 9)));
+    EXPECT_TRUE(TCharOffsetRange(2, 3).IntersectOffsetRange(TCharOffsetRange(0, 9)));
+    TCharOffsetRange reversed(9, 2, true, false);
+    reversed.CheckBounds();
+    EXPECT_EQ(reversed, TCharOffsetRange(2, 9, true, false));
+    EXPECT_NE(TCharOffset(4, true), TCharOffset(4, false));
+
+    const TLongRect box(0, 0, 10, 20);
+    EXPECT_TRUE(box.IsPointInside({ 10, 20 }));
+    EXPECT_FALSE(box.IsPointInside({ 11, 20 }));
+    TLongRect result;
+    EXPECT_TRUE(box.Sect({ 5, 5, 30, 30 }, &result));
+    EXPECT_EQ(result, TLongRect(5, 5, 10, 20));
+    EXPECT_FALSE(box.Sect({ 10, 0, 30, 30 }, &result));
+    EXPECT_EQ(result, TLongRect(0, 0, 0, 0));
+    box.Union({ -5, 3, 4, 4 }, &result);
+    EXPECT_EQ(result, TLongRect(-5, 0, 10, 20));
+}

@@ -1,0 +1,161 @@
+// Range tables: finding ranges, edits of the text, objects shared and merged, and continuous attributes.
+
+#include "Dozazirudu/Storage/Ranges.h"
+#include "SampleStyle.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr SInt16 kGrowth = 4;
+using Layout = std::vector<std::pair<SInt32, SInt32>>;
+
+struct RangesFixture : ::testing::Test {
+    void SetUp() override { fTable.IObjectsRanges(SampleStyle::Make({}), kGrowth); }
+    void TearDown() override { fTable.Free(); }
+
+    /// Ranges of the given ends and colours, built by edits of the text.
+    void Build(const Layout& inRanges)
+    {
+        SInt32 start = 0;
+        for (const auto& [end, color] : inRanges) {
+            ASSERT_EQ(fTable.ReplaceRange(start, 0, end - start, SampleStyle::Make(color), false), noErr);
+            start = end;
+        }
+    }
+    Layout Ranges() const
+    {
+        Layout ranges;
+        for (SInt32 index = 0; index < fTable.CountRanges(); ++index)
+            ranges.emplace_back(
+                fTable.GetRangeEnd(index), static_cast<const SampleStyle*>(fTable.RangeIndexToObject(index))->Color());
+        return ranges;
+    }
+    SInt32 References(SInt32 inIndex) const { return fTable.RangeIndexToObject(inIndex)->GetCountReferences(); }
+
+    CObjectsRanges fTable;
+};
+
+}
+
+TEST_F(RangesFixture, ABoundaryBelongsToTheRangeThatStartsThereUnlessTrailing)
+{
+    Build({ { 5, 1 }, { 9, 2 } });
+    EXPECT_EQ(fTable.OffsetToRangeIndex({ 5, false }), 1);
+    EXPECT_EQ(fTable.OffsetToRangeIndex({ 5, true }), 0);
+    EXPECT_EQ(fTable.OffsetToRangeIndex({ 9, false }), 1);
+    EXPECT_EQ(fTable.OffsetToRangeIndex({ 20, false }), 1);
+    EXPECT_EQ(fTable.AbsoluteToRelativeOffset({ 7, false }), 2);
+
+    TSectRanges sect;
+    EXPECT_EQ(fTable.SectRanges(3, 6, &sect), 1);
+    EXPECT_EQ(sect.leadIndex, 0);
+    EXPECT_EQ(sect.leadCount, 3);
+    EXPECT_EQ(sect.leadSectCount, 2);
+    EXPECT_EQ(sect.insideIndex, 1);
+    EXPECT_EQ(sect.trailIndex, 1);
+    EXPECT_EQ(sect.trailCount, 0);
+}
+
+TEST_F(RangesFixture, EditsOfTheTextMoveTheEndsAndKeepTheTableMinimal)
+{
+    const struct {
+        Layout before;
+        SInt32 offset, oldLength, newLength;
+        std::optional<SInt32> color;
+        Layout after;
+    } cases[] = {
+        // An insertion without an object takes the object of the text that follows.
+        { { { 5, 1 }, { 9, 2 } }, 5, 0, 3, {}, { { 5, 1 }, { 12, 2 } } },
+        // At the end of the text, the last range's.
+        { { { 5, 1 }, { 9, 2 } }, 9, 0, 2, {}, { { 5, 1 }, { 11, 2 } } },
+        // An equal object merges with its neighbour.
+        { { { 5, 1 }, { 9, 2 } }, 5, 0, 3, 1, { { 8, 1 }, { 12, 2 } } },
+        { { { 5, 1 }, { 9, 2 } }, 5, 4, 4, 1, { { 9, 1 } } },
+        // A different object inside a range cuts it in three.
+        { { { 9, 1 } }, 2, 2, 2, 3, { { 2, 1 }, { 4, 3 }, { 9, 1 } } },
+        // A deletion is absorbed by the range in which it starts.
+        { { { 5, 1 }, { 9, 2 } }, 3, 4, 0, {}, { { 3, 1 }, { 5, 2 } } },
+        { { { 2, 1 }, { 5, 2 }, { 9, 3 } }, 2, 3, 0, {}, { { 2, 1 }, { 6, 3 } } },
+        { { { 5, 1 }, { 9, 2 } }, 0, 9, 0, {}, {} },
+        { {}, 0, 0, 4, 6, { { 4, 6 } } },
+    };
+    for (const auto& c : cases) {
+        fTable.FreeData(true);
+        Build(c.before);
+        CAttrObject* object = c.color ? SampleStyle::Make(*c.color) : nullptr;
+        EXPECT_EQ(fTable.ReplaceRange(c.offset, c.oldLength, c.newLength, object, false), noErr);
+        EXPECT_EQ(Ranges(), c.after) << c.offset << " " << c.oldLength << " " << c.newLength;
+    }
+}
+
+TEST_F(RangesFixture, EqualObjectsAreSharedWithOneReferencePerRange)
+{
+    Build({ { 9, 1 } });
+    fTable.ReplaceRangeObj(2, 2, SampleStyle::Make(2), false);
+    ASSERT_EQ(Ranges(), (Layout { { 2, 1 }, { 4, 2 }, { 9, 1 } }));
+    EXPECT_EQ(fTable.RangeIndexToObject(0), fTable.RangeIndexToObject(2));
+    EXPECT_EQ(References(0), 2);
+    EXPECT_EQ(References(1), 1);
+
+    Boolean reference = false;
+    SampleStyle* equal = SampleStyle::Make(1);
+    EXPECT_EQ(fTable.MapObject(equal, true, &reference), fTable.RangeIndexToObject(0));
+    EXPECT_TRUE(reference);
+    equal->Free();
+}
+
+TEST_F(RangesFixture, AnUnsharedObjectNeverMergesWithAnEqualNeighbour)
+{
+    fTable.ReplaceRange(0, 0, 4, SampleStyle::Make(1, {}, true), false);
+    fTable.ReplaceRange(4, 0, 4, SampleStyle::Make(1, {}, true), false);
+    EXPECT_EQ(Ranges(), (Layout { { 4, 1 }, { 8, 1 } }));
+}
+
+TEST_F(RangesFixture, ContinuousAttributesAreThoseCommonToTheSpan)
+{
+    fTable.ReplaceRange(0, 0, 4, SampleStyle::Make(1, 12), false);
+    fTable.ReplaceRange(4, 0, 4, SampleStyle::Make(1, 14), false);
+    const auto* continuous = static_cast<const SampleStyle*>(fTable.GetContinuousObj(2, 4));
+    EXPECT_TRUE(continuous->IsAttributeON(SampleStyle::kColor));
+    EXPECT_FALSE(continuous->IsAttributeON(SampleStyle::kSize));
+    continuous = static_cast<const SampleStyle*>(fTable.GetContinuousObj(5, 0));
+    EXPECT_EQ(continuous->Size(), 14);
+}
+
+TEST_F(RangesFixture, AnAttributeChangeCopiesSplitsAndRemerges)
+{
+    Build({ { 5, 1 }, { 9, 2 } });
+    const SInt32 color = 2;
+    const AttrObjModifier modifier(SampleStyle::kColor, &color, sizeof(color), 0);
+    EXPECT_EQ(fTable.UpdateRangeObjects(3, 2, modifier), kAttrAltersLineLayout);
+    EXPECT_EQ(Ranges(), (Layout { { 3, 1 }, { 9, 2 } }));
+    EXPECT_EQ(References(1), 1);
+}
+
+TEST_F(RangesFixture, AnotherTableReplacesASpanByPluggingOrRangeByRange)
+{
+    Build({ { 3, 1 }, { 6, 2 }, { 9, 3 } });
+    CObjectsRanges other;
+    other.IObjectsRanges(nullptr, kGrowth);
+    other.ReplaceRange(0, 0, 2, SampleStyle::Make(7), false);
+    other.ReplaceRange(2, 0, 2, SampleStyle::Make(8), false);
+    other.SetFreeObjects(false);
+    EXPECT_EQ(fTable.ReplaceRange(3, 3, &other, true), noErr);
+    EXPECT_EQ(Ranges(), (Layout { { 3, 1 }, { 5, 7 }, { 7, 8 }, { 10, 3 } }));
+    other.Free();
+
+    CObjectsRanges more;
+    more.IObjectsRanges(nullptr, kGrowth);
+    more.ReplaceRange(0, 0, 1, SampleStyle::Make(1), false);
+    more.SetFreeObjects(false);
+    EXPECT_EQ(fTable.ReplaceRange(0, 0, &more, false), noErr);
+    EXPECT_EQ(Ranges(), (Layout { { 4, 1 }, { 6, 7 }, { 8, 8 }, { 11, 3 } }));
+    more.Free();
+
+    const UInt32 offsets[] = { 1, 2, 3, 4 };
+    fTable.ConvertOffsets(offsets, 3);
+    EXPECT_EQ(fTable.GetLastRangeEnd(), 11);
+    fTable.ConvertOffsets(offsets, 4);
+    EXPECT_EQ(fTable.GetLastRangeEnd(), 4);
+}
