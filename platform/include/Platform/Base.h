@@ -44,6 +44,12 @@ typedef UInt32 ByteCount;
 typedef UInt32 ByteOffset;
 typedef SInt32 Size;
 typedef SInt32 Fixed; ///< 16.16 fixed point.
+typedef SInt32 Fract; ///< 2.30 fixed point: 1.0 is 0x40000000.
+
+typedef struct FixedPoint {
+    Fixed x;
+    Fixed y;
+} FixedPoint;
 
 /// A value of the caller's own, wide enough for a pointer.
 typedef intptr_t PxRefCon;
@@ -54,6 +60,7 @@ typedef void (*ProcPtr)(void);
 
 typedef UInt16 UniChar;
 typedef UInt32 UniCharCount;
+typedef UInt32 UniCharArrayOffset;
 typedef UInt32 UTF32Char;
 typedef UInt32 TextEncoding;
 typedef SInt16 ScriptCode;

@@ -67,6 +67,7 @@
 #include <Platform/Power.h>
 #include <Platform/Processes.h>
 #include <Platform/Resources.h>
+#include <Platform/Runa.h>
 #include <Platform/RunaFonts.h>
 #include <Platform/ScreenZoom.h>
 #include <Platform/Scripts.h>
