@@ -1,0 +1,179 @@
+// Paragraph formats: justification, blanks, tab stops and the stream forms of rulers.
+
+#include "Dozazirudu/Attributes/Rulers.h"
+#include "Dozazirudu/Storage/Stream.h"
+
+#include <gtest/gtest.h>
+
+#include <Platform/Debug.h>
+
+namespace {
+
+struct RulerFixture : ::testing::Test {
+    void SetUp() override
+    {
+        fStream.IHandleStream();
+        fRuler = CAdvancedRuler::Make();
+        fRuler->SetDefaults(0, nullptr);
+    }
+    void TearDown() override
+    {
+        fRuler->Free();
+        fStream.Free();
+    }
+    void AddStop(SInt16 inValue, char inKind)
+    {
+        const Ttab stop { inValue, inKind, '.' };
+        fRuler->UpdateAttribute(kAttrTabs, &stop, kTabsInsertStop, nullptr);
+    }
+
+    CHandleStream fStream;
+    CAdvancedRuler* fRuler = nullptr;
+};
+
+void CountReport(const DebugAssertInfo* inInfo, void* ioCount)
+{
+    if (inInfo->message != nullptr && std::string_view(inInfo->message) == "Illegal Justification setting")
+        ++*static_cast<int*>(ioCount);
+}
+
+}
+
+TEST_F(RulerFixture, JustificationSetsTheLayoutControls)
+{
+    const char full = kJustFull;
+    fRuler->SetAttributeValue(kAttrJustification, &full);
+    EXPECT_TRUE(fRuler->IsAttributeON(kAttrJustificationFactor));
+    EXPECT_TRUE(fRuler->IsAttributeON(kAttrLineLayoutOptions));
+    EXPECT_EQ(fRuler->GetJustificationValue(), kFractOne);
+    EXPECT_EQ(fRuler->GetLineLayoutOptions(), kLineOptionLastLineUnjustified);
+    const char center = kJustCenter;
+    fRuler->SetAttributeValue(kAttrJustification, &center);
+    EXPECT_EQ(fRuler->GetLineFlushValue(), kFractHalf);
+
+    int illegal = 0;
+    InstallDebugAssertOutputHandler(CountReport, &illegal);
+    const char three = 3;
+    fRuler->SetAttributeValue(kAttrJustification, &three);
+    InstallDebugAssertOutputHandler(nullptr, nullptr);
+    EXPECT_EQ(illegal, 1);
+    EXPECT_EQ(fRuler->GetJust(), 3);
+
+    RulerSettings settings {};
+    settings.ruvInfo.justData = static_cast<char>(kJustSettingsFlag | kJustLeft);
+    settings.runaTag = 5;
+    settings.runaValue = 2;
+    settings.lineWidth = 400;
+    fRuler->SetAttributeValue(kAttrJustification, &settings);
+    EXPECT_EQ(fRuler->GetJust(), kJustLeft);
+    EXPECT_EQ(fRuler->GetLineWidth(), 400);
+    EXPECT_EQ(fRuler->GetJustificationValue(), 0);
+    EXPECT_EQ(fRuler->GetLineFlushValue(), 0);
+}
+
+TEST_F(RulerFixture, TabsGoToTheNextStopAndOnlyMismatchedKindsWait)
+{
+    AddStop(100, kTabRight);
+    AddStop(50, kTabLeft);
+    const struct {
+        SInt32 start;
+        SInt16 stop;
+        bool pending;
+    } cases[] = {
+        { 10, 50, false },
+        { 60, 100, true },
+        { 120, 150, false },
+    };
+    for (const auto& c : cases) {
+        TPendingTab pending {};
+        const Fixed width = fRuler->GetTabWidth(c.start << 16, kDirectionLeftToRight, &pending, 1, 1);
+        EXPECT_EQ(width, (c.stop - c.start) << 16) << c.start;
+        EXPECT_EQ(bool(pending.valid), c.pending) << c.start;
+    }
+    TPendingTab zoomed {};
+    EXPECT_EQ(fRuler->GetTabWidth(60 << 16, kDirectionLeftToRight, &zoomed, 2, 1), 40 << 16);
+
+    const TPendingTab center { true, { 80, kTabCenter, 0 }, 40 << 16 };
+    EXPECT_EQ(fRuler->CalcPendingTabWidth(center, 20 << 16, 0), 30 << 16);
+    EXPECT_EQ(fRuler->CalcPendingTabWidth(center, 20 << 16, 10 << 16), 10 << 16);
+    const TPendingTab right { true, { 80, kTabRight, 0 }, 40 << 16 };
+    EXPECT_EQ(fRuler->CalcPendingTabWidth(right, 50 << 16, 0), 0);
+
+    const SInt16 removed = 50;
+    fRuler->UpdateAttribute(kAttrTabs, &removed, kTabsRemoveStop, nullptr);
+    EXPECT_EQ(fRuler->GetTabs()->CountTabs(), 1);
+    EXPECT_EQ(fRuler->GetTabs()->SearchNearestTab(90), 0);
+}
+
+TEST_F(RulerFixture, BlanksUseTheIndentOnTheFirstLineFromTheLineStart)
+{
+    const SInt16 indent = 20, left = 5, right = 7;
+    fRuler->SetAttributeValue(kAttrIndent, &indent);
+    fRuler->SetAttributeValue(kAttrLeftMargin, &left);
+    fRuler->SetAttributeValue(kAttrRightMargin, &right);
+    EXPECT_EQ(fRuler->GetLineLeftBlanks(kDirectionLeftToRight, true, 1, 1), 20 << 16);
+    EXPECT_EQ(fRuler->GetLineLeftBlanks(kDirectionLeftToRight, false, 1, 1), 5 << 16);
+    EXPECT_EQ(fRuler->GetLineLeftBlanks(kDirectionRightToLeft, true, 2, 1), 10 << 16);
+    EXPECT_EQ(fRuler->GetLineRightBlanks(kDirectionRightToLeft, true, 1, 1), 20 << 16);
+    EXPECT_EQ(fRuler->GetLineRightBlanks(kDirectionLeftToRight, true, 1, 1), 7 << 16);
+}
+
+TEST_F(RulerFixture, AnAdvancedRulerComesBackEqualFromItsStreamForm)
+{
+    AddStop(40, kTabLeft);
+    AddStop(80, kTabCenter);
+    AddStop(120, kTabRight);
+    const SInt16 indent = 12;
+    fRuler->SetAttributeValue(kAttrIndent, &indent);
+    const char rightToLeft = kDirectionRightToLeft;
+    fRuler->SetAttributeValue(kAttrBaseDirection, &rightToLeft);
+    ASSERT_EQ(fRuler->WriteToStream(&fStream), noErr);
+    EXPECT_EQ(fStream.GetSize(), 48);
+
+    fStream.SetPosition(0);
+    CAdvancedRuler* copy = CAdvancedRuler::Make();
+    copy->SetDefaults(0, nullptr);
+    ASSERT_EQ(copy->ReadFromStream(&fStream), noErr);
+    EXPECT_EQ(fStream.GetPosition(), 48);
+    EXPECT_TRUE(copy->GetTabs()->IsEqual(fRuler->GetTabs()));
+    EXPECT_NE(copy->GetTabs(), fRuler->GetTabs());
+    EXPECT_EQ(copy->GetIndent(), 12);
+    EXPECT_EQ(copy->GetDirection(), kDirectionRightToLeft);
+    EXPECT_EQ(copy->GetJust(), fRuler->GetJust());
+
+    CAdvancedRuler* assigned = CAdvancedRuler::Make();
+    assigned->Assign(fRuler, false);
+    EXPECT_NE(assigned->GetTabs(), fRuler->GetTabs());
+    EXPECT_TRUE(assigned->IsEqual(fRuler));
+    copy->Free();
+    assigned->Free();
+}
+
+TEST_F(RulerFixture, OlderBasicDataWithoutTheExtensionLeavesTheDirectionUnset)
+{
+    fStream.WriteChar(kJustRight);
+    for (int index = 0; index < 3; ++index)
+        fStream.WriteLong(-1);
+    fStream.WriteShort(36);
+    fStream.WriteLong(0x12345678);
+    fStream.SetPosition(0);
+    CBasicRuler* ruler = CBasicRuler::Make();
+    ASSERT_EQ(ruler->ReadFromStream(&fStream), noErr);
+    EXPECT_EQ(fStream.GetPosition(), 15);
+    EXPECT_EQ(ruler->GetDirection(), kDirectionNotSet);
+    EXPECT_EQ(ruler->GetDefaultTab().value, 36);
+    EXPECT_FALSE(ruler->IsAttributeON(kAttrLineWidth));
+    ruler->Free();
+}
+
+TEST_F(RulerFixture, ATabCountPastTheDataFailsWithoutReadingStops)
+{
+    CBasicRuler* basic = CBasicRuler::Make();
+    basic->SetDefaults(0, nullptr);
+    basic->WriteToStream(&fStream);
+    basic->Free();
+    fStream.WriteShort(30000);
+    fStream.SetPosition(0);
+    EXPECT_EQ(fRuler->ReadFromStream(&fStream), paramErr);
+    EXPECT_EQ(fRuler->GetTabs()->CountTabs(), 0);
+}
