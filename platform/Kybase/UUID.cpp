@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdio>
 #include <mutex>
+#include <random>
 
 using namespace Kybase;
 
@@ -53,6 +54,18 @@ struct OpaqueKyUUID : KyRuntimeBase {
 KyUUIDBytes KyUUIDGetUUIDBytes(KyUUIDRef inUUID)
 {
     return inUUID != nullptr ? inUUID->fValue : KyUUIDBytes {};
+}
+
+KyUUIDRef KyUUIDCreate(KyAllocatorRef)
+{
+    constexpr UInt8 kVersionRandom = 0x40, kVariantStandard = 0x80;
+    thread_local std::mt19937_64 sGenerator(std::random_device {}());
+    KyUUIDBytes value;
+    for (UInt8& byte : value.bytes)
+        byte = static_cast<UInt8>(sGenerator());
+    value.bytes[6] = (value.bytes[6] & 0x0F) | kVersionRandom;
+    value.bytes[8] = (value.bytes[8] & 0x3F) | kVariantStandard;
+    return New<OpaqueKyUUID>(value);
 }
 
 KyUUIDRef KyUUIDCreateFromString(KyAllocatorRef, KyStringRef inText)

@@ -9,6 +9,8 @@ typedef struct KyUUIDBytes {
     UInt8 bytes[16];
 } KyUUIDBytes;
 
+/// A new identifier of random bits, unlike any other; the caller releases it.
+PLEXA_EXPORT KyUUIDRef KyUUIDCreate(KyAllocatorRef inAllocator);
 /// Convert to and from the bytes, and the text of 32 hexadecimal digits in five groups (NULL when it is malformed).
 PLEXA_EXPORT KyUUIDBytes KyUUIDGetUUIDBytes(KyUUIDRef inUUID);
 PLEXA_EXPORT KyUUIDRef KyUUIDCreateFromString(KyAllocatorRef inAllocator, KyStringRef inText);
