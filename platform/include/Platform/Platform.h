@@ -57,6 +57,7 @@
 #include <Platform/KyUUID.h>
 #include <Platform/KyUserNotification.h>
 #include <Platform/KyXML.h>
+#include <Platform/KyXMLTree.h>
 #include <Platform/LaunchServices.h>
 #include <Platform/LauncherBar.h>
 #include <Platform/Lexor.h>
@@ -88,6 +89,7 @@
 #include <Platform/Threads.h>
 #include <Platform/TypeIdentifiers.h>
 #include <Platform/TypeSelect.h>
+#include <Platform/UnicodeKeyTranslation.h>
 #include <Platform/User.h>
 #include <Platform/Velmora.h>
 #include <Platform/VirtualKeys.h>
