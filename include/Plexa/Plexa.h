@@ -45,6 +45,7 @@
 #include <Plexa/KeyCodes.h>
 #include <Plexa/KeyScripts.h>
 #include <Plexa/KeyboardEvents.h>
+#include <Plexa/KeyboardLayouts.h>
 #include <Plexa/LauncherTiles.h>
 #include <Plexa/Lists.h>
 #include <Plexa/LittleArrows.h>

@@ -130,3 +130,52 @@ bool IsOldKeyboardMenuEnabled()
 {
     return false;
 }
+
+#include "Keyboards/Source/KeyboardLayoutAccess.h"
+
+namespace {
+
+constexpr UInt32 kNoDeadKeysOption = 1;
+constexpr UInt16 kKeyUpAction = 1;
+constexpr UInt16 kKeyUpBit = 0x80;
+
+UInt32 sPendingDeadKeyState = 0;
+
+}
+
+// Layouts translate through their 'KCHR' data until the Unicode translator stands.
+OSStatus TSMKeyTranslate(KeyboardLayoutRef inLayout, UInt16 inVirtualKeyCode, UInt16 inKeyAction, UInt32 inModifiers,
+    UInt32 inOptions, UInt32* ioDeadKeyState, KyStringRef* outString)
+{
+    if (outString == nullptr || inVirtualKeyCode >= kVirtualKeyCount)
+        return paramErr;
+    *outString = nullptr;
+    if (inLayout == nullptr)
+        PX_PROPAGATE(KLGetCurrentKeyboardLayout(&inLayout));
+    const void* data = nullptr;
+    const void* group = nullptr;
+    if (inLayout == nullptr || KLGetKeyboardLayoutProperty(inLayout, kKLKCHRData, &data) != noErr || data == nullptr)
+        return resNotFound;
+    KLGetKeyboardLayoutProperty(inLayout, kKLGroupIdentifier, &group);
+    UInt32 ownState = 0;
+    UInt32& state = ioDeadKeyState != nullptr && (inOptions & kNoDeadKeysOption) == 0 ? *ioDeadKeyState : ownState;
+    const UInt16 keyUp = inKeyAction == kKeyUpAction ? kKeyUpBit : 0;
+    UInt32 typed =
+        KeyTranslate(data, static_cast<UInt16>((inModifiers & keyCodeMask) | keyUp | inVirtualKeyCode), &state);
+    if ((inOptions & kNoDeadKeysOption) != 0 && state != 0)
+        typed = KeyTranslate(data, kVirtualKeySpace, &state);
+    char bytes[2];
+    size_t count = 0;
+    for (const UInt32 byte : { (typed >> 16) & charCodeMask, typed & charCodeMask }) {
+        if (byte != 0)
+            bytes[count++] = static_cast<char>(byte);
+    }
+    const auto encoding = static_cast<KyStringEncoding>(reinterpret_cast<intptr_t>(group));
+    *outString = MakeString({ bytes, count }, encoding).Leak();
+    return *outString != nullptr ? noErr : +memFullErr;
+}
+
+UInt32 TSMSetDeadKeyState(UInt32 inNewState)
+{
+    return std::exchange(sPendingDeadKeyState, inNewState);
+}

@@ -41,6 +41,7 @@ int main(int argc, char** argv)
     SetFolderVariable("XDG_RUNTIME_DIR", "run");
     SetFolderVariable("XDG_CONFIG_HOME", "config");
     SetFolderVariable("XDG_DATA_HOME", "data");
+    SetFolderVariable("XDG_CACHE_HOME", "cache");
     setenv("PLEXA_DISPLAY", "none", true);
 
     const pid_t owner = getpid();

@@ -2,6 +2,7 @@
 
 #include <Platform/Files.h>
 
+#include "Kybase/Bundles/Bundle.h"
 #include "System/Files/FileNodes.h"
 #include "System/Files/HostFiles.h"
 
@@ -27,6 +28,20 @@ std::optional<fs::path> DataFolder(SInt16 inDomain)
     }
 }
 
+/// The system's layouts come with the library's bundle; the user's lie with the user's data. No other domain has any.
+std::optional<fs::path> KeyboardLayoutsFolder(SInt16 inDomain)
+{
+    if (inDomain == kUserDomain) {
+        const auto data = InHome("XDG_DATA_HOME", ".local/share");
+        return data ? std::optional(*data / "Plexa/Keyboard Layouts") : std::nullopt;
+    }
+    const KyBundleRef toolbox =
+        inDomain == kSystemDomain ? KyBundleGetBundleWithIdentifier(KYSTR("orvel.Plexa")) : nullptr;
+    if (toolbox == nullptr || toolbox->fResourceFolders.empty())
+        return std::nullopt;
+    return toolbox->fResourceFolders.front() / "Keyboard Layouts";
+}
+
 std::optional<fs::path> FolderPath(SInt16 inDomain, OSType inFolderType)
 {
     const auto inside = [](const std::optional<fs::path>& inFolder, const char* inName) {
@@ -39,6 +54,7 @@ std::optional<fs::path> FolderPath(SInt16 inDomain, OSType inFolderType)
     case kTrashFolderType: return inside(DataFolder(kUserDomain), "Trash/files");
     case kApplicationsFolderType: return inside(DataFolder(inDomain), "plexa/Applications");
     case kContextualMenuItemsFolderType: return inside(DataFolder(inDomain), "plexa/Contextual Menu Items");
+    case kKeyboardLayoutsFolderType: return KeyboardLayoutsFolder(inDomain);
     default: return std::nullopt;
     }
 }

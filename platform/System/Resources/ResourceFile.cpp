@@ -144,6 +144,40 @@ const void* RMGetResource(MappedResourceFileRef inFile, ResType inType, ResID in
     return data;
 }
 
+namespace {
+
+std::span<const StoredResource> ResourcesOfType(MappedResourceFileRef inFile, ResType inType)
+{
+    if (inFile == nullptr)
+        return {};
+    const auto all = inFile->Resources();
+    const auto [first, last] = std::ranges::equal_range(all, inType, {}, &StoredResource::type);
+    return { first, last };
+}
+
+}
+
+ItemCount RMGetResourceCount(MappedResourceFileRef inFile, ResType inType)
+{
+    return ResourcesOfType(inFile, inType).size();
+}
+
+const void* RMGetIndexedResource(
+    MappedResourceFileRef inFile, ResType inType, ItemCount inIndex, Size* outSize, ResID* outID, StringPtr outName)
+{
+    const auto resources = ResourcesOfType(inFile, inType);
+    StoreIfWanted(outSize, 0);
+    if (inIndex < 1 || inIndex > resources.size()) {
+        gResourceError = resNotFound;
+        return nullptr;
+    }
+    const StoredResource& resource = resources[inIndex - 1];
+    StoreIfWanted(outID, resource.id);
+    if (outName != nullptr)
+        StoreCounted(resource.name, outName);
+    return RMGetResource(inFile, inType, resource.id, outSize, 0);
+}
+
 OSStatus RMWriteResourceFile(const char* inPath, const RMResourceEntry* inEntries, ItemCount inCount)
 {
     if (inPath == nullptr || (inEntries == nullptr && inCount != 0))

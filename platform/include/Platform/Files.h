@@ -190,6 +190,7 @@ enum PX_TYPED(OSType) {
     kTrashFolderType = 'trsh',
     kApplicationsFolderType = 'apps',
     kContextualMenuItemsFolderType = 'cmnu',
+    kKeyboardLayoutsFolderType = 'klay',
     kCurrentUserFolderType = 'cusr',
     kPreferencesFolderType = 'pref',
 };

@@ -70,6 +70,14 @@ PLEXA_EXPORT void RMCloseResourceFile(MappedResourceFileRef inFile);
 PLEXA_EXPORT const void* RMGetResource(
     MappedResourceFileRef inFile, ResType inType, ResID inID, Size* outSize, UInt32 inReserved);
 
+/// The number of resources of a type in the file.
+PLEXA_EXPORT ItemCount RMGetResourceCount(MappedResourceFileRef inFile, ResType inType);
+
+/// The resource of a type at an index from 1, in the order of their IDs, as RMGetResource gives it; its ID and its
+/// name (a counted string, empty when it has none) go to the outputs, which may be null.
+PLEXA_EXPORT const void* RMGetIndexedResource(
+    MappedResourceFileRef inFile, ResType inType, ItemCount inIndex, Size* outSize, ResID* outID, StringPtr outName);
+
 typedef struct RMResourceEntry {
     ResType type;
     ResID id;

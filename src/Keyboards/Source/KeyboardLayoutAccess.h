@@ -1,32 +1,31 @@
-// Finding keyboard layouts and their key-translation data.
+// Finding keyboard layouts and their key-translation data, inside the library.
 #pragma once
 
-#include <Platform/Base.h>
+#include <Plexa/KeyboardLayouts.h>
+
+#include "Support/ByteStream.h"
 
 #include <vector>
 
-using KeyboardLayoutRef = const struct OpaqueKeyboardLayoutRef*;
-
 constexpr SInt32 kKLDefaultIdentifier = 0;
+constexpr KLPropertyTag kKLPropertyTagCount = 21;
 
-/// The property that is a layout's 'KCHR' data.
-constexpr UInt32 kKLKCHRData = 0;
+constexpr ResType kKCHRResourceType = 'KCHR';
+constexpr ResType kUchrResourceType = 'uchr';
+constexpr ResType kItlkResourceType = 'itlk';
 
-/// The lengths of the modifier table and of each character table in that data.
+/// The lengths of the modifier table and of each character table in 'KCHR' data.
 constexpr size_t kKCHRModifierCount = 256;
 constexpr size_t kKCHRKeyCount = 128;
 
-OSStatus KLGetKeyboardLayoutWithIdentifier(SInt32 inIdentifier, KeyboardLayoutRef* outLayout);
-OSStatus KLGetKeyboardLayoutProperty(KeyboardLayoutRef inLayout, UInt32 inProperty, const void** outValue);
-
-/// The current layout's data and its remapping table, which may be null. Either output may be null.
-OSStatus KLGetCurrentKCHRitlk(const void** outKCHR, const void** outItlk);
-
-UInt8 LMGetKbdType();
+/// Whether 'KCHR' data is whole: its tables and dead keys lie within its size, and its modifier table names only
+/// tables that it has.
+bool IsWholeKeyLayoutData(ByteSpan inData);
 
 /// The 'KCHR' data of the built-in layout.
 std::vector<UInt8> MakeDefaultKeyLayout();
 
+UInt8 LMGetKbdType();
 void LMSetKbdType(UInt8 inType);
 
 void InstallScriptMgrEventHandler();

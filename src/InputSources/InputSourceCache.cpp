@@ -1,0 +1,366 @@
+// Opening the input-source cache, checking its block, dropping it when it is rebuilt, and assembling a new block at
+// the end of a build.
+
+#include "InputSources/InputSourceCache.h"
+
+#include "Keyboards/Source/KeyboardLayoutAccess.h"
+#include "Support/KyValues.h"
+#include "Support/Numeric.h"
+#include "Support/Report.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
+
+#include <Platform/KyArray.h>
+#include <Platform/KyDictionary.h>
+#include <Platform/KyString.h>
+#include <Platform/TextEncodings.h>
+#include <Plexa/Private/ListenersPrivate.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr UInt32 kOpenOptionsStart = 1;
+constexpr UInt32 kOpenOptionsRetryBit = 4;
+constexpr size_t kAlignment = 4;
+
+struct InterrogatorContext {
+    InputSourceCacheRebuildCallback rebuildCallback;
+};
+
+/// The opened data; a block once opened is never closed, so that pointers into it stay good.
+const IntlFCCachedData* sInputSourceCacheData = nullptr;
+const InputSourceDataInfo* sInputSourceCacheArray = nullptr;
+UInt32 sCacheRebuildLevel = 0;
+InvalidateInputSourceArrayProc sInvalidateInputSourceArrayCallback = nullptr;
+Ref<KyArrayRef> sNewComponentArray;
+
+constexpr void (*sCacheRebuildCallbacks[])() = { nullptr, InvalidateInputSourceCacheArray };
+
+struct Attempt {
+    bool opens;
+    UInt32 options;   ///< 0: added to the options so far.
+    bool mayRecreate; ///< Only with an open of the first kind when that is the caller's.
+};
+
+constexpr Attempt kAttempts[] = {
+    { false, 0, true },
+    { true, 0, false },
+    { true, 1, false },
+    { true, 4, false },
+};
+constexpr size_t kRecreateOnOpenAttempt = 2;
+
+constexpr SInt16 kSearchDomains[] = { kSystemDomain, kLocalDomain, kNetworkDomain, kUserDomain };
+
+bool IsRetryable(OSStatus inStatus)
+{
+    return inStatus == noErr || inStatus == kIntlFCRetryErr || inStatus == kIntlFCComponentNotFound;
+}
+
+bool HasUsableHeader(const IntlFCCachedData* inData)
+{
+    if (inData == nullptr || inData->data == nullptr)
+        return false;
+    return IsValidInputSourceCache(ByteSpan(static_cast<const UInt8*>(inData->data), inData->size));
+}
+
+IntlFCBundleType BundleCriterion(std::string_view inText)
+{
+    IntlFCBundleType criterion { kTextEncodingUTF8, static_cast<UInt32>(inText.size()), {} };
+    std::memcpy(criterion.text, inText.data(), inText.size());
+    return criterion;
+}
+
+IntlFCFileExtension ExtensionCriterion(std::string_view inText)
+{
+    IntlFCFileExtension criterion { static_cast<UInt32>(inText.size()), {} };
+    std::memcpy(criterion.text, inText.data(), inText.size());
+    return criterion;
+}
+
+/// Describes the component: the Keyboard Layouts folders of the four domains, and bundles, XML and resource files.
+OSStatus CreateCacheComponent()
+{
+    IntlFCComponentObject object = nullptr;
+    OSStatus status = IntlFCCreateNewComponentObject(kInputSourceCacheComponent, &object);
+    for (const SInt16 domain : kSearchDomains) {
+        const IntlFCFolderManagerAccessMethod folder { domain, kKeyboardLayoutsFolderType };
+        if (status == noErr)
+            status = IntlFCAddSearchDirectory(kIntlFCFolderManagerAccess, &folder, object);
+    }
+    const IntlFCBundleType bundles = BundleCriterion("bundle");
+    const IntlFCFileExtension xml = ExtensionCriterion("keylayout");
+    const IntlFCFileExtension resources = ExtensionCriterion("rsrc");
+    if (status == noErr)
+        status = IntlFCAddSearchCriteria(kIntlFCBundleTypeCriteria, &bundles, object);
+    for (const IntlFCFileExtension* extension : { &xml, &resources }) {
+        if (status == noErr)
+            status = IntlFCAddSearchCriteria(kIntlFCFileExtensionCriteria, extension, object);
+    }
+    if (status == noErr)
+        status = IntlFCWriteComponentObject(object);
+    IntlFCDisposeComponentObject(&object);
+    PX_CHECK_AS(status == noErr, "fcStatus == 0 ");
+    return status;
+}
+
+bool PieceFits(UInt64 inBlockStart, UInt64 inBlockEnd, UInt32 inOffset, UInt32 inSize)
+{
+    if (inSize == 0)
+        return inOffset == 0;
+    return inBlockStart + inOffset + inSize <= inBlockEnd;
+}
+
+bool StringFits(ByteSpan inBlock, UInt64 inStart, UInt64 inEnd, UInt32 inOffset, UInt32 inSize)
+{
+    return PieceFits(inStart, inEnd, inOffset, inSize)
+        && (inSize == 0 || inBlock[inStart + inOffset + inSize - 1] == 0);
+}
+
+bool IsValidLayoutEntry(ByteSpan inBlock, UInt64 inStart, const KeyboardLayoutDataInfo& inEntry)
+{
+    const UInt64 end = inBlock.size();
+    if (inEntry.kind < kKLKCHRuchrKind || inEntry.kind > kKLuchrKind || inEntry.nameSize == 0)
+        return false;
+    const bool fits = PieceFits(inStart, end, inEntry.kchrOffset, inEntry.kchrSize)
+        && PieceFits(inStart, end, inEntry.uchrOffset, inEntry.uchrSize)
+        && PieceFits(inStart, end, inEntry.iconOffset, inEntry.iconSize)
+        && PieceFits(inStart, end, inEntry.itlkOffset, inEntry.itlkSize)
+        && StringFits(inBlock, inStart, end, inEntry.nameOffset, inEntry.nameSize)
+        && StringFits(inBlock, inStart, end, inEntry.bundlePathOffset, inEntry.bundlePathSize);
+    return fits
+        && (inEntry.kchrSize == 0
+            || IsWholeKeyLayoutData(inBlock.subspan(inStart + inEntry.kchrOffset, inEntry.kchrSize)));
+}
+
+bool IsValidSourceEntry(
+    ByteSpan inBlock, const InputSourceDataCacheHeader& inHeader, const InputSourceDataInfo& inEntry)
+{
+    const UInt64 strings = inHeader.inputSourceDataBlockOffset;
+    const UInt64 resources = inHeader.resourceBlockOffset;
+    switch (inEntry.kind) {
+    case kInputSourceCacheKeyboardLayout: return inEntry.bundleIDSize == 0 && inEntry.inputModeSize == 0;
+    case kInputSourceCacheKeyboardInputMethod:
+    case kInputSourceCacheNonKeyboardInputMethod:
+    case kInputSourceCacheInputMode:
+        return inEntry.bundleIDSize != 0 && inEntry.nameSize == 0
+            && StringFits(inBlock, strings, resources, inEntry.bundleIDOffset, inEntry.bundleIDSize)
+            && StringFits(inBlock, strings, resources, inEntry.inputModeOffset, inEntry.inputModeSize);
+    default: return false;
+    }
+}
+
+template<typename T>
+std::span<const T> TableAt(ByteSpan inBlock, UInt32 inOffset, SInt32 inCount)
+{
+    return { reinterpret_cast<const T*>(inBlock.data() + inOffset), static_cast<size_t>(inCount) };
+}
+
+}
+
+bool IsValidInputSourceCache(ByteSpan inBlock)
+{
+    InputSourceDataCacheHeader header;
+    if (inBlock.size() < sizeof(header) || reinterpret_cast<uintptr_t>(inBlock.data()) % alignof(header) != 0)
+        return false;
+    std::memcpy(&header, inBlock.data(), sizeof(header));
+    const UInt64 layoutsEnd = UInt64(sizeof(header)) + UInt64(std::max(header.kbLayoutTableCount, 0)) * 60;
+    const UInt64 sourcesEnd = layoutsEnd + UInt64(std::max(header.inputSourceTableCount, 0)) * 32;
+    if (header.cacheFormatVersion != kInputSourceCacheFormatVersion
+        || header.magicCookie != kInputSourceCacheMagicCookie || header.kbLayoutTableCount < 0
+        || header.inputSourceTableCount < header.kbLayoutTableCount || header.kbLayoutTableOffset != sizeof(header)
+        || header.inputSourceTableOffset != layoutsEnd || header.inputSourceDataBlockOffset != sourcesEnd
+        || header.resourceBlockOffset < sourcesEnd || header.resourceBlockOffset > inBlock.size()
+        || header.resourceBlockOffset % kAlignment != 0)
+        return false;
+
+    const auto layouts =
+        TableAt<KeyboardLayoutDataInfo>(inBlock, header.kbLayoutTableOffset, header.kbLayoutTableCount);
+    const auto sources =
+        TableAt<InputSourceDataInfo>(inBlock, header.inputSourceTableOffset, header.inputSourceTableCount);
+    for (size_t i = 0; i < layouts.size(); ++i) {
+        const auto& layout = layouts[i];
+        const auto& source = sources[i];
+        if (!IsValidLayoutEntry(inBlock, header.resourceBlockOffset, layout)
+            || source.kind != kInputSourceCacheKeyboardLayout || source.identifier != layout.identifier
+            || source.nameOffset != layout.nameOffset || source.nameSize != layout.nameSize)
+            return false;
+    }
+    return std::ranges::all_of(sources.subspan(layouts.size()), [&](const InputSourceDataInfo& inEntry) {
+        return inEntry.kind != kInputSourceCacheKeyboardLayout && IsValidSourceEntry(inBlock, header, inEntry);
+    });
+}
+
+const IntlFCCachedData* InitializeInputSourceCache(
+    UInt32 inUpdateOptions, InputSourceCacheRebuildCallback inCacheRebuildCallback)
+{
+    const UInt32 rebuildLevel = sCacheRebuildLevel;
+    const FileInterrogatorUPP interrogator = NewFileInterrogatorUPP(KeyboardLayoutFileInterrogator);
+    PX_REQUIRE(interrogator != nullptr, "InitializeInputSourceCache_NoUPP", (const IntlFCCachedData*)nullptr);
+    InterrogatorContext context { inCacheRebuildCallback };
+
+    IntlFCCachedData* accepted = nullptr;
+    UInt32 options = kOpenOptionsStart;
+    OSStatus status = noErr;
+    for (size_t attempt = inUpdateOptions == kInputSourceCacheRebuild ? 0 : 1; attempt < std::size(kAttempts);
+         ++attempt) {
+        const Attempt& step = kAttempts[attempt];
+        const bool mayRecreate =
+            step.mayRecreate || (attempt == kRecreateOnOpenAttempt && inUpdateOptions == kInputSourceCacheOpen);
+        IntlFCCachedData* data = nullptr;
+        if (!step.opens) {
+            status = kIntlFCComponentNotFound;
+            options = 0;
+        } else {
+            options = step.options != 0 ? step.options : options + kOpenOptionsRetryBit;
+            status = IntlFCOpenComponentData(kInputSourceCacheComponent, interrogator, &context, options, &data);
+        }
+        if (status == noErr && data != nullptr) {
+            if (HasUsableHeader(data)) {
+                accepted = data;
+                break;
+            }
+            IntlFCCloseComponentData(&data);
+            status = IntlFCDeleteComponent(kInputSourceCacheComponent);
+        } else if (status == kIntlFCComponentNotFound && mayRecreate) {
+            IntlFCDeleteComponent(kInputSourceCacheComponent);
+        }
+        if (mayRecreate && IsRetryable(status))
+            status = CreateCacheComponent();
+        if (!IsRetryable(status))
+            break;
+    }
+    if (accepted != nullptr && sCacheRebuildLevel != rebuildLevel)
+        BroadcastInputSourcesInstalledChanged();
+    DisposeFileInterrogatorUPP(interrogator);
+    return accepted;
+}
+
+const IntlFCCachedData* GetInputSourceCache()
+{
+    if (sInputSourceCacheData == nullptr) {
+        sInputSourceCacheData = InitializeInputSourceCache(kInputSourceCacheOpen, InputSourceCacheInvalidate_Internal);
+        PX_CHECK(sInputSourceCacheData != nullptr);
+    }
+    return sInputSourceCacheData;
+}
+
+const InputSourceDataCacheHeader* GetInputSourceCacheHeader()
+{
+    const IntlFCCachedData* inputSourceCache = GetInputSourceCache();
+    PX_REQUIRE(inputSourceCache != nullptr, nullptr, (const InputSourceDataCacheHeader*)nullptr);
+    const auto* header = static_cast<const InputSourceDataCacheHeader*>(inputSourceCache->data);
+    PX_REQUIRE(header != nullptr, nullptr, (const InputSourceDataCacheHeader*)nullptr);
+    return header;
+}
+
+const InputSourceDataInfo* ExtractInputSourceArrayFromCache()
+{
+    const auto* header = GetInputSourceCacheHeader();
+    if (header == nullptr)
+        return nullptr;
+    return reinterpret_cast<const InputSourceDataInfo*>(
+        reinterpret_cast<const UInt8*>(header) + header->inputSourceTableOffset);
+}
+
+/// Only processes that may see input methods come and go compare the component manager with the cache; input
+/// methods are not files, so the folder cache cannot tell. Without a component manager there is nothing to compare.
+const InputSourceDataInfo* GetInputSourceCacheArray(const InputSourceDataCacheHeader** outHeader)
+{
+    if (sInputSourceCacheArray == nullptr) {
+        sInputSourceCacheArray = ExtractInputSourceArrayFromCache();
+        PX_REQUIRE(
+            sInputSourceCacheArray != nullptr, "GetInputSourceCacheArray_NULL", (const InputSourceDataInfo*)nullptr);
+    }
+    StoreIfWanted(outHeader, GetInputSourceCacheHeader());
+    return sInputSourceCacheArray;
+}
+
+void InvalidateInputSourceCachePtr()
+{
+    sInputSourceCacheData = nullptr;
+}
+
+void InvalidateInputSourceCacheArray()
+{
+    sInputSourceCacheArray = nullptr;
+    if (sInvalidateInputSourceArrayCallback != nullptr)
+        sInvalidateInputSourceArrayCallback();
+}
+
+void CallbackInputSourceInvalidators(UInt32 inRebuildKindMask)
+{
+    for (size_t bit = 0; bit < std::size(sCacheRebuildCallbacks); ++bit) {
+        if ((inRebuildKindMask & (1u << bit)) != 0 && sCacheRebuildCallbacks[bit] != nullptr)
+            sCacheRebuildCallbacks[bit]();
+    }
+}
+
+void InputSourceCacheInvalidate_Internal(UInt32 inRebuildKindMask)
+{
+    InvalidateInputSourceCachePtr();
+    CallbackInputSourceInvalidators(inRebuildKindMask);
+    ++sCacheRebuildLevel;
+}
+
+void RegisterInvalidateInputSourceArrayCallback(InvalidateInputSourceArrayProc inProc)
+{
+    sInvalidateInputSourceArrayCallback = inProc;
+}
+
+void islcInputSourceCacheInvalidate()
+{
+    InvalidateInputSourceCachePtr();
+    CallbackInputSourceInvalidators(~0u);
+}
+
+void islcRebuildInputSourceCache(UInt32)
+{
+    InitializeInputSourceCache(kInputSourceCacheRebuild, InputSourceCacheInvalidate_Internal);
+}
+
+void BroadcastInputSourcesInstalledChanged()
+{
+    BroadcastToolboxMessage(kToolboxMessageInstalledInputSourcesChanged, reinterpret_cast<void*>(intptr_t(getpid())));
+}
+
+void SetNewComponentArray(KyArrayRef inNewComponentArray)
+{
+    sNewComponentArray = Retained(inNewComponentArray);
+}
+
+KyArrayRef GetNewComponentArray()
+{
+    return sNewComponentArray;
+}
+
+void ReleaseNewComponentArray()
+{
+    sNewComponentArray = nullptr;
+}
+
+std::span<const KeyboardLayoutDataInfo> KeyboardLayoutTable(const InputSourceDataCacheHeader* inHeader)
+{
+    if (inHeader == nullptr)
+        return {};
+    return { reinterpret_cast<const KeyboardLayoutDataInfo*>(
+                 reinterpret_cast<const UInt8*>(inHeader) + inHeader->kbLayoutTableOffset),
+        static_cast<size_t>(inHeader->kbLayoutTableCount) };
+}
+
+ByteSpan ResourceBlockPiece(const InputSourceDataCacheHeader* inHeader, UInt32 inOffset, UInt32 inSize)
+{
+    if (inHeader == nullptr || inSize == 0)
+        return {};
+    return { reinterpret_cast<const UInt8*>(inHeader) + inHeader->resourceBlockOffset + inOffset, inSize };
+}
+
+std::string_view StringBlockString(const InputSourceDataCacheHeader* inHeader, UInt32 inOffset, UInt32 inSize)
+{
+    if (inHeader == nullptr || inSize == 0)
+        return {};
+    return { reinterpret_cast<const char*>(inHeader) + inHeader->inputSourceDataBlockOffset + inOffset, inSize - 1 };
+}

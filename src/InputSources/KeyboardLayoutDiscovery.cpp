@@ -1,0 +1,543 @@
+// Finding the keyboard layouts of the Keyboard Layouts folders for the input-source cache: the built-in one, those
+// of resource files and bundles, and XML layouts, each given an identifier that no other layout of the block has.
+
+#include "InputSources/InputSourceCache.h"
+
+#include "Keyboards/Source/Compileuchr.h"
+#include "Keyboards/Source/KeyboardLayoutAccess.h"
+#include "Support/KyValues.h"
+#include "Support/Report.h"
+
+#include <Platform/KyArray.h>
+#include <Platform/KyBundle.h>
+#include <Platform/KyData.h>
+#include <Platform/KyString.h>
+#include <Platform/KyURL.h>
+#include <Platform/Resources.h>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+constexpr size_t kUnicodeGroupIndex = kResolveIDGroups - 1;
+constexpr SInt32 kUnicodeGroup = 126;
+constexpr SInt32 kLastScriptGroup = 31;
+constexpr SInt32 kFirstGroupID = 16384;
+constexpr SInt32 kGroupIDRange = 512;
+constexpr SInt32 kLastRomanID = 16383;
+constexpr int kGroupIDShift = 9;
+constexpr size_t kMaxIconFileSize = 1 << 20;
+constexpr size_t kIconElementHeader = 8;
+constexpr std::string_view kLayoutBundlePrefix = "orvel.keyboardlayout";
+
+constexpr OSType kIconFamilyType = 'icns';
+constexpr OSType kSmallMaskElement = 'ics#';
+constexpr OSType kSmall4BitElement = 'ics4';
+constexpr OSType kSmall8BitElement = 'ics8';
+constexpr ResType kLayoutIconFamily = 'kcns';
+constexpr ResType kLayoutSmallIcons[] = { 'kcs#', 'kcs4', 'kcs8' };
+constexpr OSType kSmallIconElements[] = { kSmallMaskElement, kSmall4BitElement, kSmall8BitElement };
+constexpr Size kSmallIconSizes[] = { 0x40, 0x80, 0x100 };
+constexpr const char* kSmallIconSizeTexts[] = { PX_REPORT_PREFIX "kcsSize == 0x40", PX_REPORT_PREFIX "kcs4Size == 0x80",
+    PX_REPORT_PREFIX "kcs8Size == 0x100" };
+
+/// Where a layout's icon came from, and so how it goes.
+constexpr SInt32 kIconInFileOrBuiltIn = 1;
+constexpr SInt32 kIconAllocated = 0;
+constexpr SInt32 kIconNone = -1;
+
+/// A layout's icon: borrowed from a resource file or the built-in one, or owned here.
+struct LayoutIcon {
+    SInt32 origin = kIconNone;
+    std::vector<UInt8> made;
+    void* mapping = nullptr;
+    size_t mappedSize = 0;
+
+    LayoutIcon() = default;
+    LayoutIcon(const LayoutIcon&) = delete;
+    ~LayoutIcon()
+    {
+        if (mapping != nullptr)
+            munmap(mapping, mappedSize);
+    }
+};
+
+void ReportToStandardError(const char* inFormat, auto... inValues)
+{
+    std::fprintf(stderr, inFormat, inValues...);
+}
+
+bool IsInRange(SInt32 inGroup, SInt32 inIdentifier)
+{
+    if (inGroup == 0)
+        return inIdentifier >= 0 && inIdentifier <= kLastRomanID;
+    if (inGroup == kUnicodeGroup)
+        return inIdentifier < 0;
+    const SInt32 first = kGroupIDRange * inGroup + kFirstGroupID - kGroupIDRange;
+    return inIdentifier >= first && inIdentifier < first + kGroupIDRange;
+}
+
+bool FindNextResolveKeyboardID(KeyboardLayoutInitData& ioInit, size_t inIndex, SInt32& outIdentifier)
+{
+    SInt32& next = ioInit.resolveID[inIndex];
+    for (; next >= ioInit.resolveIDLimit[inIndex]; --next) {
+        if (!IsKeyboardIDUsed(ioInit, next)) {
+            outIdentifier = next;
+            return true;
+        }
+    }
+    ++next;
+    return false;
+}
+
+OSStatus GetNextResolveKeyboardID(KeyboardLayoutInitData& ioInit, KeyboardLayoutRawDataInfo& ioRaw)
+{
+    constexpr OSStatus kTooManyLayouts = -3;
+    const size_t index = ioRaw.groupIdentifier == kUnicodeGroup ? kUnicodeGroupIndex : size_t(ioRaw.groupIdentifier);
+    SInt32 identifier = 0;
+    if (!FindNextResolveKeyboardID(ioInit, index, identifier)) {
+        ReportToStandardError(
+            "Keyboard Layouts: too many keyboard layouts. unable to resolve duplicate keyboard layout "
+            "identifier %d.\n",
+            int(ioRaw.identifier));
+        return kTooManyLayouts;
+    }
+    ReportToStandardError("Keyboard Layouts: keyboard layout identifier %d has been replaced with %d.\n",
+        int(ioRaw.identifier), int(identifier));
+    ioRaw.identifier = identifier;
+    return noErr;
+}
+
+/// A piece of a resource file, and whether its data is whole.
+ByteSpan Resource(MappedResourceFileRef inFile, ResType inType, ResID inID)
+{
+    Size size = 0;
+    const void* data = RMGetResource(inFile, inType, inID, &size, 0);
+    return data != nullptr && size > 0 ? ByteSpan(static_cast<const UInt8*>(data), size) : ByteSpan();
+}
+
+void AppendElement(std::vector<UInt8>& ioFamily, OSType inType, ByteSpan inData)
+{
+    BigEndianWriter writer;
+    writer.Write<OSType>(inType).Write<UInt32>(inData.size() + kIconElementHeader).WriteBytes(inData);
+    ioFamily.insert(ioFamily.end(), writer.Bytes().begin(), writer.Bytes().end());
+}
+
+std::vector<UInt8> FamilyHeader(size_t inLength)
+{
+    BigEndianWriter writer;
+    writer.Write<OSType>(kIconFamilyType).Write<UInt32>(inLength);
+    return writer.Bytes();
+}
+
+/// An icon family whose own length fits the bytes it came in.
+bool IsIconFamily(ByteSpan inBytes)
+{
+    BigEndianReader reader(inBytes);
+    const auto type = reader.Read<OSType>();
+    const auto length = reader.Read<UInt32>();
+    return reader.Ok() && type == kIconFamilyType && length >= kIconElementHeader && length <= inBytes.size();
+}
+
+void CreateIconFamily(MappedResourceFileRef inFile, ResID inID, LayoutIcon& ioIcon, ByteSpan& outIcon)
+{
+    ByteSpan pieces[std::size(kLayoutSmallIcons)];
+    size_t total = kIconElementHeader;
+    for (size_t i = 0; i < std::size(kLayoutSmallIcons); ++i) {
+        pieces[i] = Resource(inFile, kLayoutSmallIcons[i], inID);
+        if (!pieces[i].empty()) {
+            CheckCondition(pieces[i].size() == size_t(kSmallIconSizes[i]), kSmallIconSizeTexts[i], __FILE__, __LINE__);
+            total += pieces[i].size() + kIconElementHeader;
+        }
+    }
+    if (total == kIconElementHeader)
+        return;
+    ioIcon.made = FamilyHeader(total);
+    for (size_t i = 0; i < std::size(kLayoutSmallIcons); ++i) {
+        if (!pieces[i].empty())
+            AppendElement(ioIcon.made, kSmallIconElements[i], pieces[i]);
+    }
+    ioIcon.origin = kIconAllocated;
+    outIcon = ioIcon.made;
+}
+
+void CreateKeyboardLayoutIconFamily(MappedResourceFileRef inFile, ResID inID, LayoutIcon& ioIcon, ByteSpan& outIcon)
+{
+    ioIcon.origin = kIconInFileOrBuiltIn;
+    if (const ByteSpan family = Resource(inFile, kLayoutIconFamily, inID); IsIconFamily(family)) {
+        outIcon = family;
+        return;
+    }
+    CreateIconFamily(inFile, inID, ioIcon, outIcon);
+    if (outIcon.empty())
+        outIcon = GetDefaultIconFamily();
+}
+
+std::optional<std::filesystem::path> PathOf(KyURLRef inURL)
+{
+    UInt8 path[PATH_MAX];
+    if (inURL == nullptr || !KyURLGetFileSystemRepresentation(inURL, true, path, sizeof(path)))
+        return std::nullopt;
+    return std::filesystem::path(reinterpret_cast<const char*>(path));
+}
+
+/// The icon beside an XML layout: the file of the same name with the extension "icns", mapped whole.
+void CreateIconFromURL(KyURLRef inURL, LayoutIcon& ioIcon, ByteSpan& outIcon)
+{
+    ioIcon.origin = kIconNone;
+    auto path = PathOf(inURL);
+    PX_REQUIRE(path.has_value(), "CreateIconFromURLGetFSRef_err");
+    path->replace_extension("icns");
+    const int file = open(path->c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return;
+    struct stat info { };
+    const bool sized = fstat(file, &info) == 0 && S_ISREG(info.st_mode);
+    if (sized && info.st_size > 0 && size_t(info.st_size) <= kMaxIconFileSize) {
+        void* mapping = mmap(nullptr, info.st_size, PROT_READ, MAP_PRIVATE, file, 0);
+        if (mapping != MAP_FAILED) {
+            ioIcon.mapping = mapping;
+            ioIcon.mappedSize = info.st_size;
+            ioIcon.origin = kIconInFileOrBuiltIn;
+            outIcon = ByteSpan(static_cast<const UInt8*>(mapping), info.st_size);
+        } else {
+            PX_REPORT("err == noErr", "CreateIconFromURL_FileMapFailed", noErr);
+        }
+    } else {
+        PX_CHECK_AS(!sized || info.st_size != 0, "forkSize != 0", "CreateIconFromURL_ZeroSizedFile");
+    }
+    close(file);
+}
+
+Ref<KyStringRef> URLString(KyURLRef inURL)
+{
+    return inURL != nullptr ? Retained(KyURLGetString(inURL)) : nullptr;
+}
+
+Ref<KyStringRef> BundlePath(KyBundleRef inBundle)
+{
+    return inBundle != nullptr ? URLString(Adopted(KyBundleCopyBundleURL(inBundle))) : nullptr;
+}
+
+/// The 'itlk' remapping data: a count, then that many items of four words.
+bool IsWholeItlk(ByteSpan inData)
+{
+    constexpr size_t kItemSize = 4 * sizeof(UInt16);
+    BigEndianReader reader(inData);
+    const auto count = reader.Read<UInt16>();
+    return inData.empty() || (reader.Ok() && inData.size() >= sizeof(UInt16) + count * kItemSize);
+}
+
+bool LoadKeyboardLayoutResources(KyBundleRef inBundle, MappedResourceFileRef inFile, KeyboardLayoutInitData& ioInit)
+{
+    const auto bundlePath = BundlePath(inBundle);
+    bool result = false;
+    const ItemCount kchrCount = RMGetResourceCount(inFile, kKCHRResourceType);
+    for (ItemCount index = 1; index <= kchrCount; ++index) {
+        KeyboardLayoutRawDataInfo raw;
+        Size size = 0;
+        ResID id = 0;
+        Str255 name;
+        const void* data = RMGetIndexedResource(inFile, kKCHRResourceType, index, &size, &id, name);
+        PX_REQUIRE_AS(data != nullptr, "rawDataInfo.kchrData != NULL", "LoadKeyboardLayoutResources_err", result);
+        raw.groupIdentifier = GetScriptIDFromResID(id);
+        raw.identifier = id;
+        raw.kchr = ByteSpan(static_cast<const UInt8*>(data), size);
+        raw.itlk = Resource(inFile, kItlkResourceType, id);
+        raw.uchr = Resource(inFile, kUchrResourceType, id);
+        raw.kind = raw.uchr.empty() ? kKLKCHRKind : kKLKCHRuchrKind;
+        raw.name = Adopted(KyStringCreateWithPascalString(nullptr, name, KyStringEncoding(raw.groupIdentifier)));
+        raw.bundlePath = bundlePath;
+        LayoutIcon icon;
+        CreateKeyboardLayoutIconFamily(inFile, id, icon, raw.icon);
+        raw.iconRefNum = icon.origin;
+        result = AddKeyboardLayoutDataInfo(ioInit, raw);
+        PX_CHECK_AS(result, "callStatus");
+    }
+    const ItemCount uchrCount = RMGetResourceCount(inFile, kUchrResourceType);
+    for (ItemCount index = 1; index <= uchrCount; ++index) {
+        KeyboardLayoutRawDataInfo raw;
+        Size size = 0;
+        ResID id = 0;
+        Str255 name;
+        const void* data = RMGetIndexedResource(inFile, kUchrResourceType, index, &size, &id, name);
+        PX_REQUIRE_AS(data != nullptr, "rawDataInfo.uchrData != NULL", "LoadKeyboardLayoutResources_err", result);
+        if (!Resource(inFile, kKCHRResourceType, id).empty())
+            continue;
+        raw.groupIdentifier = GetScriptIDFromResID(id);
+        raw.identifier = id;
+        raw.kind = kKLuchrKind;
+        raw.uchr = ByteSpan(static_cast<const UInt8*>(data), size);
+        raw.name = Adopted(KyStringCreateWithPascalString(nullptr, name, kKyStringEncodingUTF8));
+        raw.bundlePath = bundlePath;
+        LayoutIcon icon;
+        CreateKeyboardLayoutIconFamily(inFile, id, icon, raw.icon);
+        raw.iconRefNum = icon.origin;
+        result = AddKeyboardLayoutDataInfo(ioInit, raw);
+        PX_CHECK_AS(result, "callStatus");
+    }
+    return result;
+}
+
+bool OpenResourcesAt(KyURLRef inURL, MappedResourceFileRef& outFile, const char* inLabel)
+{
+    const auto path = PathOf(inURL);
+    FSRef file;
+    PX_REQUIRE_AS(path && FSPathMakeRef(reinterpret_cast<const UInt8*>(path->c_str()), &file, nullptr) == noErr,
+        "err == noErr", inLabel, false);
+    return RMOpenResourceFileRef(&file, 0, 0, &outFile) == noErr;
+}
+
+bool OpenResources(KyURLRef inURL, MappedResourceFileRef& outFile)
+{
+    return OpenResourcesAt(inURL, outFile, "OpenResourcesGetFSRef_err");
+}
+
+/// A name from a bundle's information becomes a file name only when it can name nothing outside the bundle.
+bool IsPlainFileName(std::string_view inName)
+{
+    return !inName.empty() && inName != "." && inName != ".." && inName.find('/') == std::string_view::npos
+        && inName.find('\0') == std::string_view::npos;
+}
+
+bool OpenBundleResources(KyBundleRef inBundle, MappedResourceFileRef& outFile)
+{
+    const auto name = DictionaryValue<KyStringRef>(KyBundleGetInfoDictionary(inBundle), kKyBundleNameKey);
+    PX_REQUIRE_AS(name != nullptr, "resourceForkName != NULL", "OpenBundleResources_err", false);
+    if (!IsPlainFileName(ToStdString(name)))
+        return false;
+    const auto url = Adopted(KyBundleCopyResourceURL(inBundle, name, KYSTR("rsrc"), nullptr));
+    return url != nullptr && OpenResourcesAt(url, outFile, "OpenBundleResourcesGetFSRef_err");
+}
+
+bool IsKeyboardLayoutBundleValid(KyBundleRef inBundle)
+{
+    const KyStringRef bundleIdentifier = KyBundleGetIdentifier(inBundle);
+    PX_REQUIRE(bundleIdentifier != nullptr, nullptr, false);
+    return ToStdString(bundleIdentifier).starts_with(kLayoutBundlePrefix);
+}
+
+bool LoadKeyboardLayoutXML(KyBundleRef inBundle, KyURLRef inURL, KeyboardLayoutInitData& ioInit)
+{
+    Ref<KyDataRef> uchr;
+    Ref<KyStringRef> name;
+    SInt32 group = 0;
+    SInt32 id = 0;
+    const SInt32 status = Compileuchr(inURL, uchr.Out(), &group, &id, name.Out());
+    PX_REQUIRE_AS(status == 0, "err == noErr", "LoadKeyboardLayoutXMLCompile_err", false);
+    KeyboardLayoutRawDataInfo raw;
+    raw.identifier = id;
+    raw.groupIdentifier = group;
+    raw.kind = kKLuchrKind;
+    raw.uchr = BytesOfData(uchr);
+    raw.name = name;
+    raw.bundlePath = BundlePath(inBundle);
+    LayoutIcon icon;
+    CreateIconFromURL(inURL, icon, raw.icon);
+    if (raw.icon.empty())
+        raw.icon = GetDefaultIconFamily();
+    raw.iconRefNum = icon.origin;
+    return PX_CHECK_AS(AddKeyboardLayoutDataInfo(ioInit, raw), "callStatus");
+}
+
+void LoadBundle(KyBundleRef inBundle, KeyboardLayoutInitData& ioInit)
+{
+    if (!IsKeyboardLayoutBundleValid(inBundle))
+        return;
+    MappedResourceFileRef file = nullptr;
+    if (OpenBundleResources(inBundle, file)) {
+        PX_CHECK_AS(LoadKeyboardLayoutResources(inBundle, file, ioInit), "callSuccessful");
+        RMCloseResourceFile(file);
+    }
+}
+
+void LoadFile(KyURLRef inURL, KeyboardLayoutInitData& ioInit)
+{
+    const auto path = PathOf(inURL);
+    if (!path || !path->has_extension())
+        return;
+    if (path->extension() != ".rsrc") {
+        PX_CHECK_AS(LoadKeyboardLayoutXML(nullptr, inURL, ioInit), "callStatus");
+        return;
+    }
+    MappedResourceFileRef file = nullptr;
+    if (OpenResources(inURL, file)) {
+        PX_CHECK_AS(LoadKeyboardLayoutResources(nullptr, file, ioInit), "callStatus");
+        RMCloseResourceFile(file);
+    }
+}
+
+/// The system's own layout, which every block holds first, so that it keeps its identifier 0.
+void AddBuiltInLayout(KeyboardLayoutInitData& ioInit)
+{
+    static const std::vector<UInt8> sData = MakeDefaultKeyLayout();
+    KeyboardLayoutRawDataInfo raw;
+    raw.identifier = kKLDefaultIdentifier;
+    raw.kchr = sData;
+    raw.kind = kKLKCHRKind;
+    raw.icon = GetDefaultIconFamily();
+    raw.iconRefNum = kIconInFileOrBuiltIn;
+    raw.name = MakeString(kBuiltInKeyboardLayoutName);
+    PX_CHECK_AS(AddKeyboardLayoutDataInfo(ioInit, raw), "callStatus");
+}
+
+/// The keyboard's outline with a row of keys, as a one-bit image and its mask, then with four bits a pixel.
+std::array<UInt8, 216> MakeDefaultIconFamily()
+{
+    constexpr int kSide = 16;
+    constexpr int kTop = 4;
+    constexpr int kBottom = 12;
+    BigEndianWriter writer;
+    writer.Write<OSType>(kIconFamilyType).Write<UInt32>(216);
+    const auto inKeyboard = [](int inRow, int inColumn) {
+        return inRow >= kTop && inRow < kBottom && inColumn < kSide - 1;
+    };
+    const auto isKey = [](int inRow, int inColumn) {
+        return inRow > kTop && inRow < kBottom - 1 && inColumn % 2 == 0 && inColumn > 0 && inColumn < kSide - 2
+            && (inRow - kTop) % 2 == 1;
+    };
+    const auto isEdge = [&](int inRow, int inColumn) {
+        return inKeyboard(inRow, inColumn)
+            && (inRow == kTop || inRow == kBottom - 1 || inColumn == 0 || inColumn == kSide - 2);
+    };
+    writer.Write<OSType>(kSmallMaskElement).Write<UInt32>(72);
+    for (const bool mask : { false, true }) {
+        for (int row = 0; row < kSide; ++row) {
+            UInt16 bits = 0;
+            for (int column = 0; column < kSide; ++column) {
+                const bool on = mask ? inKeyboard(row, column) : isEdge(row, column) || isKey(row, column);
+                bits |= on ? UInt16(0x8000 >> column) : 0;
+            }
+            writer.Write<UInt16>(bits);
+        }
+    }
+    constexpr UInt8 kBlack = 0xF;
+    constexpr UInt8 kGrey = 0x7;
+    constexpr UInt8 kLight = 0x2;
+    writer.Write<OSType>(kSmall4BitElement).Write<UInt32>(136);
+    for (int row = 0; row < kSide; ++row) {
+        for (int column = 0; column < kSide; column += 2) {
+            const auto pixel = [&](int inColumn) -> UInt8 {
+                return isEdge(row, inColumn)    ? kBlack
+                    : isKey(row, inColumn)      ? kGrey
+                    : inKeyboard(row, inColumn) ? kLight
+                                                : 0;
+            };
+            writer.Write<UInt8>(UInt8(pixel(column) << 4 | pixel(column + 1)));
+        }
+    }
+    std::array<UInt8, 216> family {};
+    std::ranges::copy(writer.Bytes(), family.begin());
+    return family;
+}
+
+}
+
+bool IsKeyboardIDUsed(const KeyboardLayoutInitData& inInit, SInt32 inIdentifier)
+{
+    return std::ranges::find(inInit.identifiers, inIdentifier) != inInit.identifiers.end();
+}
+
+ScriptCode GetScriptIDFromResID(ResID inResID)
+{
+    if (inResID < 0)
+        return kUnicodeGroup;
+    if (inResID < kFirstGroupID)
+        return 0;
+    return static_cast<ScriptCode>(((inResID - kFirstGroupID) >> kGroupIDShift) + 1);
+}
+
+OSStatus ResolveKeyboardIDConflict(KeyboardLayoutInitData& ioInit, KeyboardLayoutRawDataInfo& ioRaw)
+{
+    constexpr OSStatus kGroupOutOfRange = -4;
+    const SInt32 group = ioRaw.groupIdentifier;
+    if (group < 0 || (group > kLastScriptGroup && group != kUnicodeGroup)) {
+        ReportToStandardError("Keyboard Layouts: out of range keyboard layout group identifier %d.\n", int(group));
+        return kGroupOutOfRange;
+    }
+    if (!IsInRange(group, ioRaw.identifier)) {
+        ReportToStandardError("Keyboard Layouts: out of range keyboard layout identifier %d for group identifier %d.\n",
+            int(ioRaw.identifier), int(group));
+        return GetNextResolveKeyboardID(ioInit, ioRaw);
+    }
+    if (IsKeyboardIDUsed(ioInit, ioRaw.identifier)) {
+        ReportToStandardError("Keyboard Layouts: duplicate keyboard layout identifier %d.\n", int(ioRaw.identifier));
+        return GetNextResolveKeyboardID(ioInit, ioRaw);
+    }
+    return noErr;
+}
+
+bool AddKeyboardLayoutTableEntry(KeyboardLayoutInitData& ioInit, const KeyboardLayoutDataInfo& inEntry);
+
+bool AddKeyboardLayoutDataInfo(KeyboardLayoutInitData& ioInit, KeyboardLayoutRawDataInfo& ioRaw)
+{
+    const Ref<KyStringRef> name = std::move(ioRaw.name);
+    PX_REQUIRE_AS(ResolveKeyboardIDConflict(ioInit, ioRaw) == noErr, "err == noErr",
+        "AddKeyboardLayoutDataInfoResolveKeyboardID_err", false);
+    // The key translators read these in place, so a layout whose data is not whole is dropped here.
+    if ((!ioRaw.kchr.empty() && !IsWholeKeyLayoutData(ioRaw.kchr)) || !IsWholeItlk(ioRaw.itlk)
+        || (!ioRaw.icon.empty() && !IsIconFamily(ioRaw.icon)))
+        return false;
+    KeyboardLayoutDataInfo entry {};
+    entry.identifier = ioRaw.identifier;
+    entry.groupIdentifier = ioRaw.groupIdentifier;
+    entry.kind = ioRaw.kind;
+    auto& resources = ioInit.resourceData;
+    const auto nameBytes = ToStdString(name);
+    const auto pathBytes = ioRaw.bundlePath != nullptr ? ToStdString(ioRaw.bundlePath) : std::string();
+    const auto withNul = [](const std::string& inText) {
+        return inText.empty() ? ByteSpan()
+                              : ByteSpan(reinterpret_cast<const UInt8*>(inText.c_str()), inText.size() + 1);
+    };
+    const bool stored = name != nullptr && !nameBytes.empty()
+        && AddDataToCache(ioRaw.kchr, resources, entry.kchrOffset, entry.kchrSize)
+        && AddDataToCache(ioRaw.uchr, resources, entry.uchrOffset, entry.uchrSize)
+        && AddDataToCache(ioRaw.itlk, resources, entry.itlkOffset, entry.itlkSize)
+        && AddDataToCache(ioRaw.icon, resources, entry.iconOffset, entry.iconSize)
+        && AddDataToCache(withNul(nameBytes), resources, entry.nameOffset, entry.nameSize)
+        && AddDataToCache(withNul(pathBytes), resources, entry.bundlePathOffset, entry.bundlePathSize)
+        && AddKeyboardLayoutTableEntry(ioInit, entry);
+    PX_REQUIRE_AS(stored, "callStatus", "AddKeyboardLayoutDataInfo_err", false);
+    ioInit.identifiers.push_back(entry.identifier);
+    return true;
+}
+
+ByteSpan GetDefaultIconFamily()
+{
+    static const auto sFamily = MakeDefaultIconFamily();
+    return sFamily;
+}
+
+OSStatus KeyboardLayoutFileInterrogator(void* inRefCon, const IntlFCFileInfo* inFileInfo, UInt32 inNumberOfFileInfo,
+    const IntlFCCachedData*, IntlFCCachedData* outNewCachedData)
+{
+    const auto callback = *static_cast<const InputSourceCacheRebuildCallback*>(inRefCon);
+    KeyboardLayoutInitData init;
+    AddBuiltInLayout(init);
+    for (const IntlFCFileInfo& info : std::span(inFileInfo, inFileInfo != nullptr ? inNumberOfFileInfo : 0)) {
+        if (info.criteriaType == kIntlFCBundleTypeCriteria) {
+            const KyArrayRef bundles = info.info.bundleArray;
+            PX_CHECK_AS(bundles != nullptr && KyArrayGetCount(bundles) > 0, "numBundles > 0");
+            for (KyIndex i = 0; bundles != nullptr && i < KyArrayGetCount(bundles); ++i) {
+                const auto value = KyArrayGetValueAtIndex(bundles, i);
+                const auto bundle = KyGetTypeID(value) == KyBundleGetTypeID() ? KyBundleRef(value) : nullptr;
+                if (PX_CHECK(bundle != nullptr, "bundleRef != NULL"))
+                    LoadBundle(bundle, init);
+            }
+        } else if (info.criteriaType == kIntlFCFileExtensionCriteria && info.info.url != nullptr) {
+            LoadFile(info.info.url, init);
+        }
+    }
+    CreateInputSourceArrayForCache(init);
+    return AssembleInputSourceCache(init, callback, outNewCachedData);
+}

@@ -1,0 +1,362 @@
+// The keyboard layouts of the input-source cache, as references that last for the process, with their properties.
+
+#include "Keyboards/Source/KeyboardLayoutAccess.h"
+
+#include "InputSources/InputSourceCache.h"
+#include "InputSources/InputSourceISOScripts.h"
+#include "Support/KyValues.h"
+#include "Support/Numeric.h"
+#include "Support/Report.h"
+
+#include "TextServicesMgr/Sources/InputRouting.h"
+#include <Platform/Icons.h>
+#include <Platform/KyBundle.h>
+#include <Platform/KyNumber.h>
+#include <Platform/KyString.h>
+#include <Platform/KyURL.h>
+#include <Platform/Scripts.h>
+#include <Plexa/KeyScripts.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr SInt16 kForceKeyScript = 128;
+
+}
+
+/// A layout: its index in the table of the block it was made from, which it keeps reading, and the values made for
+/// it on first request.
+struct OpaqueKeyboardLayoutRef {
+    SInt32 index;
+    const InputSourceDataCacheHeader* header;
+    std::optional<Ref<KyStringRef>> name;
+    std::optional<Ref<KyStringRef>> localizedName;
+    std::optional<Ref<KyStringRef>> isoCode;
+    std::optional<Ref<KyNumberRef>> usbCountry;
+    Ref<KyArrayRef> repertoire;
+    std::optional<bool> invisible;
+    std::map<KLPropertyTag, IconRef> icons;
+
+    const KeyboardLayoutDataInfo* Entry() const
+    {
+        const auto table = KeyboardLayoutTable(header);
+        return index >= 0 && size_t(index) < table.size() ? &table[index] : nullptr;
+    }
+};
+
+namespace {
+
+std::vector<std::unique_ptr<OpaqueKeyboardLayoutRef>>* gKeyboardLayoutList = nullptr;
+std::unordered_map<SInt32, KeyboardLayoutRef> gKLIdentifierCache;
+std::map<std::string, KeyboardLayoutRef> gKLNameCache;
+const void* gKeyboardLayoutDataCacheItlk = nullptr;
+
+std::vector<std::unique_ptr<OpaqueKeyboardLayoutRef>>* GetKeyboardLayoutList()
+{
+    if (gKeyboardLayoutList != nullptr)
+        return gKeyboardLayoutList;
+    const InputSourceDataCacheHeader* header = GetInputSourceCacheHeader();
+    PX_CHECK_AS(header != nullptr, "gKeyboardLayoutCachedDataHeader != NULL");
+    auto* list = new std::vector<std::unique_ptr<OpaqueKeyboardLayoutRef>>;
+    for (SInt32 i = 0; header != nullptr && i < header->kbLayoutTableCount; ++i)
+        list->push_back(std::make_unique<OpaqueKeyboardLayoutRef>(OpaqueKeyboardLayoutRef { i, header }));
+    gKeyboardLayoutList = list;
+    return gKeyboardLayoutList;
+}
+
+const void* PieceOf(const KeyboardLayoutRef inLayout, UInt32 inOffset, UInt32 inSize)
+{
+    const ByteSpan piece = ResourceBlockPiece(inLayout->header, inOffset, inSize);
+    return piece.empty() ? nullptr : piece.data();
+}
+
+/// A value that the cache entry holds, as a pointer-sized value.
+std::optional<const void*> ValueFromCache(KeyboardLayoutRef inLayout, KLPropertyTag inTag)
+{
+    const KeyboardLayoutDataInfo* entry = inLayout->Entry();
+    if (entry == nullptr)
+        return std::nullopt;
+    const auto number = [](auto inValue) { return reinterpret_cast<const void*>(intptr_t(inValue)); };
+    switch (inTag) {
+    case kKLKCHRData:
+    case kKLuchrData:
+        PX_CHECK_AS(
+            entry->kchrSize || entry->uchrSize, "keyboardLayoutDataInfo->kchrSize || keyboardLayoutDataInfo->uchrSize");
+        return inTag == kKLKCHRData ? PieceOf(inLayout, entry->kchrOffset, entry->kchrSize)
+                                    : PieceOf(inLayout, entry->uchrOffset, entry->uchrSize);
+    case kKLitlkData: return PieceOf(inLayout, entry->itlkOffset, entry->itlkSize);
+    case kKLPathData: return PieceOf(inLayout, entry->bundlePathOffset, entry->bundlePathSize);
+    case kKLIconFamilyData:
+        PX_CHECK_AS(entry->iconSize != 0, "keyboardLayoutDataInfo->iconSize != 0");
+        return PieceOf(inLayout, entry->iconOffset, entry->iconSize);
+    case kKLNameData:
+        PX_CHECK_AS(entry->nameSize != 0, "keyboardLayoutDataInfo->nameSize != 0");
+        return PieceOf(inLayout, entry->nameOffset, entry->nameSize);
+    case kKLIdentifier: return number(entry->identifier);
+    case kKLGroupIdentifier: return number(entry->groupIdentifier);
+    case kKLKind: return number(entry->kind);
+    case kKLKCHRSize: return number(entry->kchrSize);
+    case kKLuchrSize: return number(entry->uchrSize);
+    default: return std::nullopt;
+    }
+}
+
+KyStringRef LayoutName(KeyboardLayoutRef inLayout)
+{
+    if (!inLayout->name) {
+        const auto* data = static_cast<const char*>(ValueFromCache(inLayout, kKLNameData).value_or(nullptr));
+        if (data == nullptr)
+            return nullptr;
+        auto name = MakeString(data);
+        if (name == nullptr)
+            return nullptr;
+        inLayout->name = std::move(name);
+    }
+    return *inLayout->name;
+}
+
+/// The bundle the layout came from, which the caller releases; null for a layout of a plain file.
+Ref<KyBundleRef> GetKeyboardLayoutBundle(KeyboardLayoutRef inLayout)
+{
+    const auto* path = static_cast<const char*>(ValueFromCache(inLayout, kKLPathData).value_or(nullptr));
+    if (path == nullptr)
+        return nullptr;
+    const auto url = Adopted(KyURLCreateWithString(nullptr, MakeString(path), nullptr));
+    PX_REQUIRE(url != nullptr, nullptr, Ref<KyBundleRef>());
+    return Adopted(KyBundleCreate(nullptr, url));
+}
+
+Ref<KyDictionaryRef> GetKeyboardLayoutInfo(KeyboardLayoutRef inLayout)
+{
+    const auto bundle = GetKeyboardLayoutBundle(inLayout);
+    const KyStringRef name = LayoutName(inLayout);
+    if (bundle == nullptr || name == nullptr)
+        return nullptr;
+    const auto key = FormatString(KYSTR("KLInfo_%@"), name);
+    return Retained(KyCast<KyDictionaryRef>(KyBundleGetValueForInfoDictionaryKey(bundle, key)));
+}
+
+OSStatus LayoutIcon(KeyboardLayoutRef inLayout, KLPropertyTag inTag, const void** outValue)
+{
+    if (const auto kept = inLayout->icons.find(inTag); kept != inLayout->icons.end()) {
+        *outValue = kept->second;
+        return noErr;
+    }
+    const KeyboardLayoutDataInfo* entry = inLayout->Entry();
+    const auto* family =
+        static_cast<const IconFamilyResource*>(ValueFromCache(inLayout, kKLIconFamilyData).value_or(nullptr));
+    if (entry == nullptr || family == nullptr)
+        return resNotFound;
+    // The stored size bounds the family; its own length may claim more than the cache holds.
+    BigEndianReader header(family, entry->iconSize);
+    header.Read<OSType>();
+    if (header.Read<UInt32>() > entry->iconSize)
+        return resNotFound;
+    IconRef icon = nullptr;
+    PX_TRY(GetIconRefFromIconFamilyPtr(family, entry->iconSize, &icon), "GetCachedData_Fatal");
+    inLayout->icons[inTag] = icon;
+    *outValue = icon;
+    return noErr;
+}
+
+OSStatus GetCachedData(KeyboardLayoutRef inLayout, KLPropertyTag inTag, const void** outValue)
+{
+    switch (inTag) {
+    case kKLIcon:
+    case kKLAlternateIcon:
+    case kKLButtonIcon: return LayoutIcon(inLayout, inTag, outValue);
+    case kKLName: *outValue = LayoutName(inLayout); return *outValue != nullptr ? noErr : +resNotFound;
+    case kKLLocalizedName: {
+        if (!inLayout->localizedName) {
+            const KyStringRef name = LayoutName(inLayout);
+            const auto bundle = GetKeyboardLayoutBundle(inLayout);
+            const KyStringRef localized = bundle != nullptr && name != nullptr
+                ? KyCast<KyStringRef>(KyBundleGetValueForInfoDictionaryKey(bundle, name))
+                : nullptr;
+            inLayout->localizedName = Retained(localized != nullptr ? localized : name);
+        }
+        *outValue = inLayout->localizedName->Get();
+        return noErr;
+    }
+    case kKLISOCode:
+    case kKLUSBCountry: {
+        if (!inLayout->isoCode) {
+            const auto info = GetKeyboardLayoutInfo(inLayout);
+            inLayout->isoCode = Retained(DictionaryValue<KyStringRef>(info, KYSTR("ISOCode")));
+            inLayout->usbCountry = Retained(DictionaryValue<KyNumberRef>(info, KYSTR("USBCountry")));
+        }
+        *outValue =
+            inTag == kKLISOCode ? static_cast<const void*>(inLayout->isoCode->Get()) : inLayout->usbCountry->Get();
+        return noErr;
+    }
+    case kKLCharacterRepertoire: {
+        if (inLayout->repertoire == nullptr) {
+            const auto info = GetKeyboardLayoutInfo(inLayout);
+            inLayout->repertoire = Retained(DictionaryValue<KyArrayRef>(info, KYSTR("ISOScripts")));
+            if (inLayout->repertoire == nullptr) {
+                const void* group = nullptr;
+                const void* isoCode = nullptr;
+                GetCachedData(inLayout, kKLISOCode, &isoCode);
+                group = ValueFromCache(inLayout, kKLGroupIdentifier).value_or(nullptr);
+                inLayout->repertoire = Adopted(isscCreateDefaultISOScriptsForScriptLangCodes(
+                    static_cast<ScriptCode>(reinterpret_cast<intptr_t>(group)), static_cast<KyStringRef>(isoCode)));
+            }
+        }
+        *outValue = inLayout->repertoire.Get();
+        return noErr;
+    }
+    case kKLIsInvisible: {
+        if (!inLayout->invisible) {
+            const auto info = GetKeyboardLayoutInfo(inLayout);
+            const auto invisible = DictionaryValue<KyBooleanRef>(info, KYSTR("TSMInvisibleKey"));
+            inLayout->invisible = invisible != nullptr && KyBooleanGetValue(invisible);
+        }
+        *outValue = BooleanObject(*inLayout->invisible);
+        return noErr;
+    }
+    default: break;
+    }
+    const auto value = ValueFromCache(inLayout, inTag);
+    PX_REQUIRE_AS(value.has_value(), "exists", "GetCachedData_Fatal", +resNotFound);
+    *outValue = *value;
+    return noErr;
+}
+
+template<typename Key>
+OSStatus FindLayout(std::conditional_t<std::is_same_v<Key, SInt32>, std::unordered_map<SInt32, KeyboardLayoutRef>,
+                        std::map<std::string, KeyboardLayoutRef>>& ioCache,
+    const Key& inKey, auto inKeyOf, KeyboardLayoutRef* outLayout)
+{
+    if (const auto hit = ioCache.find(inKey); hit != ioCache.end()) {
+        *outLayout = hit->second;
+        return noErr;
+    }
+    *outLayout = nullptr;
+    const auto* list = GetKeyboardLayoutList();
+    if (list == nullptr)
+        return memFullErr;
+    for (const auto& layout : *list) {
+        if (const auto key = inKeyOf(layout.get()); key && *key == inKey) {
+            *outLayout = layout.get();
+            ioCache.emplace(inKey, layout.get());
+            break;
+        }
+    }
+    return noErr;
+}
+
+}
+
+bool IsWholeKeyLayoutData(ByteSpan inData)
+{
+    constexpr size_t kHeaderSize = sizeof(UInt16) + kKCHRModifierCount + sizeof(UInt16);
+    BigEndianReader reader(inData);
+    reader.Read<UInt16>();
+    const ByteSpan modifiers = reader.ReadBytes(kKCHRModifierCount);
+    const auto tables = reader.Read<UInt16>();
+    reader.ReadBytes(size_t(tables) * kKCHRKeyCount);
+    for (auto deadKeys = reader.Read<UInt16>(); deadKeys > 0 && reader.Ok(); --deadKeys) {
+        reader.Read<UInt8>();
+        reader.Read<UInt8>();
+        reader.ReadBytes(size_t(reader.Read<UInt16>()) * 2);
+        reader.Read<UInt16>();
+    }
+    return reader.Ok() && inData.size() >= kHeaderSize
+        && std::ranges::all_of(modifiers, [&](UInt8 inTable) { return inTable < tables; });
+}
+
+OSStatus KLGetKeyboardLayoutCount(SInt32* outCount)
+{
+    PX_REQUIRE(outCount != nullptr, "KLGetKeyboardLayoutCount_NULL", +paramErr);
+    const auto* list = GetKeyboardLayoutList();
+    if (list == nullptr)
+        return memFullErr;
+    *outCount = static_cast<SInt32>(list->size());
+    return noErr;
+}
+
+OSStatus KLGetKeyboardLayoutAtIndex(SInt32 inIndex, KeyboardLayoutRef* outLayout)
+{
+    PX_REQUIRE(outLayout != nullptr, "KLGetIndexedKeyboardLayout_NULL", +paramErr);
+    const auto* list = GetKeyboardLayoutList();
+    if (list == nullptr)
+        return memFullErr;
+    *outLayout = inIndex >= 0 && size_t(inIndex) < list->size() ? (*list)[inIndex].get() : nullptr;
+    PX_REQUIRE_AS(*outLayout != nullptr, "*oKeyboardLayout != NULL", "KLGetIndexedKeyboardLayout_NULL", +paramErr);
+    return noErr;
+}
+
+OSStatus KLGetKeyboardLayoutWithIdentifier(SInt32 inIdentifier, KeyboardLayoutRef* outLayout)
+{
+    PX_REQUIRE(outLayout != nullptr, "KLGetKeyboardLayoutWithIdentifier_NULL", +paramErr);
+    return FindLayout<SInt32>(
+        gKLIdentifierCache, inIdentifier,
+        [](KeyboardLayoutRef inLayout) -> std::optional<SInt32> {
+            const auto value = ValueFromCache(inLayout, kKLIdentifier);
+            return value ? std::optional(SInt32(reinterpret_cast<intptr_t>(*value))) : std::nullopt;
+        },
+        outLayout);
+}
+
+OSStatus KLGetKeyboardLayoutWithName(KyStringRef inName, KeyboardLayoutRef* outLayout)
+{
+    PX_REQUIRE(outLayout != nullptr && inName != nullptr, "KLGetKeyboardLayoutWithName_NULL", +paramErr);
+    return FindLayout<std::string>(
+        gKLNameCache, ToStdString(inName),
+        [](KeyboardLayoutRef inLayout) -> std::optional<std::string> {
+            const KyStringRef name = LayoutName(inLayout);
+            return name != nullptr ? std::optional(ToStdString(name)) : std::nullopt;
+        },
+        outLayout);
+}
+
+OSStatus KLGetKeyboardLayoutProperty(KeyboardLayoutRef inLayout, KLPropertyTag inPropertyTag, const void** outValue)
+{
+    PX_REQUIRE(inLayout != nullptr && outValue != nullptr, "KLGetKeyboardLayoutProperty_NULL", +paramErr);
+    PX_REQUIRE_AS(inPropertyTag < kKLPropertyTagCount, "iPropertyTag < GetKLPropertyStringCount()",
+        "GetPropertyTagString_OutOfRange", +paramErr);
+    if (inPropertyTag == kKLArrayIndex) {
+        *outValue = reinterpret_cast<const void*>(intptr_t(inLayout->index));
+        return noErr;
+    }
+    return GetCachedData(inLayout, inPropertyTag, outValue);
+}
+
+OSStatus KLGetCurrentKeyboardLayout(KeyboardLayoutRef* outLayout)
+{
+    PX_REQUIRE(outLayout != nullptr, "KLGetCurrentKeyboardLayout_NULL", +paramErr);
+    const auto keyScript = static_cast<ScriptCode>(GetScriptManagerVariable(smKeyScript));
+    const auto identifier = static_cast<SInt16>(GetScriptVariable(keyScript, smScriptKeys));
+    return KLGetKeyboardLayoutWithIdentifier(identifier, outLayout);
+}
+
+OSStatus KLSetCurrentKeyboardLayout(KeyboardLayoutRef inLayout)
+{
+    PX_REQUIRE(inLayout != nullptr, "KLSetCurrentKeyboardLayout_NULL", +paramErr);
+    const void* identifier = nullptr;
+    PX_TRY(KLGetKeyboardLayoutProperty(inLayout, kKLIdentifier, &identifier), "KLSetCurrentKeyboardLayout_NoID");
+    const auto keyScript = static_cast<ScriptCode>(GetScriptManagerVariable(smKeyScript));
+    SetScriptVariable(keyScript, smScriptKeys, static_cast<SInt32>(reinterpret_cast<intptr_t>(identifier)));
+    KeyScript(static_cast<SInt16>(keyScript | kForceKeyScript));
+    return noErr;
+}
+
+OSStatus KLGetCurrentKCHRitlk(const void** outKCHR, const void** outItlk)
+{
+    StoreIfWanted(outKCHR, reinterpret_cast<const void*>(GetScriptManagerVariable(smKCHRCache)));
+    StoreIfWanted(outItlk, gKeyboardLayoutDataCacheItlk);
+    return noErr;
+}
+
+OSStatus KLSetCurrentKCHRitlk(const void* inKCHR, const void* inItlk)
+{
+    TSMSetDeadKeyState(0);
+    SetScriptManagerVariable(smKCHRCache, reinterpret_cast<intptr_t>(inKCHR));
+    gKeyboardLayoutDataCacheItlk = inItlk;
+    return noErr;
+}

@@ -1,0 +1,197 @@
+// The input-source cache: the block that a build assembles, the checks it must pass to be read, and the layouts
+// that discovery finds in the Keyboard Layouts folders.
+
+#include "InputSources/InputSourceCache.h"
+#include "Keyboards/Source/KeyboardLayoutAccess.h"
+
+#include <Platform/Platform.h>
+#include <Plexa/Plexa.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path& UserLayouts()
+{
+    static const fs::path sFolder = fs::path(std::getenv("XDG_DATA_HOME")) / "Plexa/Keyboard Layouts";
+    fs::create_directories(sFolder);
+    return sFolder;
+}
+
+void WriteLayoutFile(const std::string& inName, const std::vector<RMResourceEntry>& inEntries)
+{
+    ASSERT_EQ(RMWriteResourceFile((UserLayouts() / inName).c_str(), inEntries.data(), inEntries.size()), noErr);
+}
+
+const std::vector<UInt8>& Layout()
+{
+    static const std::vector<UInt8> sLayout = MakeDefaultKeyLayout();
+    return sLayout;
+}
+
+struct LayoutSeen {
+    SInt32 identifier;
+    SInt32 group;
+    SInt32 kind;
+    std::string name;
+};
+
+std::vector<LayoutSeen> CachedLayouts()
+{
+    const InputSourceDataCacheHeader* header = GetInputSourceCacheHeader();
+    std::vector<LayoutSeen> seen;
+    for (const KeyboardLayoutDataInfo& entry : KeyboardLayoutTable(header)) {
+        const ByteSpan name = ResourceBlockPiece(header, entry.nameOffset, entry.nameSize);
+        seen.push_back({ entry.identifier, entry.groupIdentifier, entry.kind,
+            std::string(reinterpret_cast<const char*>(name.data())) });
+    }
+    return seen;
+}
+
+/// A block as a build makes it, with one layout.
+std::vector<UInt8> AssembledBlock()
+{
+    KeyboardLayoutInitData init;
+    KeyboardLayoutRawDataInfo raw;
+    raw.identifier = 5;
+    raw.kchr = Layout();
+    raw.icon = GetDefaultIconFamily();
+    raw.name = Adopted(KyStringCreateWithCString(nullptr, "Five", kKyStringEncodingUTF8));
+    EXPECT_TRUE(AddKeyboardLayoutDataInfo(init, raw));
+    CreateInputSourceArrayForCache(init);
+    IntlFCCachedData data {};
+    EXPECT_EQ(AssembleInputSourceCache(init, nullptr, &data), noErr);
+    const auto* bytes = static_cast<const UInt8*>(data.data);
+    std::vector<UInt8> block(bytes, bytes + data.size);
+    std::free(const_cast<void*>(data.data));
+    return block;
+}
+
+}
+
+TEST(InputSourceCacheTest, TheBuiltInLayoutIsAlwaysTheSystemsLayoutZero)
+{
+    const auto layouts = CachedLayouts();
+    ASSERT_EQ(layouts.size(), 1u);
+    EXPECT_EQ(layouts[0].identifier, 0);
+    EXPECT_EQ(layouts[0].group, 0);
+    EXPECT_EQ(layouts[0].kind, kKLKCHRKind);
+    EXPECT_EQ(layouts[0].name, kBuiltInKeyboardLayoutName);
+    EXPECT_EQ(GetDefaultIconFamily().size(), 216u);
+
+    const InputSourceDataInfo* sources = GetInputSourceCacheArray(nullptr);
+    ASSERT_NE(sources, nullptr);
+    EXPECT_EQ(sources[0].kind, kInputSourceCacheKeyboardLayout);
+    EXPECT_EQ(sources[0].nameOffset, KeyboardLayoutTable(GetInputSourceCacheHeader())[0].nameOffset);
+}
+
+TEST(InputSourceCacheTest, ConflictingIdentifiersAreRenumberedAndBadGroupsDropped)
+{
+    const std::vector<UInt8>& kchr = Layout();
+    const UInt8 uchr[] = { 1, 2, 3, 4 };
+    WriteLayoutFile("a.rsrc", { { 'KCHR', 0, "Second", kchr.data(), Size(kchr.size()) } });
+    WriteLayoutFile("b.rsrc",
+        { { 'KCHR', 0, "Third", kchr.data(), Size(kchr.size()) }, { 'uchr', -5, "Unicode", uchr, sizeof(uchr) },
+            { 'uchr', 32300, "Too far", uchr, sizeof(uchr) } });
+    WriteLayoutFile(
+        "c.rsrc", { { 'KCHR', 3, "Both", kchr.data(), Size(kchr.size()) }, { 'uchr', 3, "Both", uchr, sizeof(uchr) } });
+
+    testing::internal::CaptureStderr();
+    const auto layouts = CachedLayouts();
+    const std::string messages = testing::internal::GetCapturedStderr();
+
+    const struct {
+        SInt32 identifier;
+        SInt32 group;
+        SInt32 kind;
+        const char* name;
+    } expected[] = {
+        { 0, 0, kKLKCHRKind, kBuiltInKeyboardLayoutName },
+        { 16383, 0, kKLKCHRKind, "Second" },
+        { 16382, 0, kKLKCHRKind, "Third" },
+        { -5, 126, kKLuchrKind, "Unicode" },
+        { 3, 0, kKLKCHRuchrKind, "Both" },
+    };
+    ASSERT_EQ(layouts.size(), std::size(expected));
+    for (size_t i = 0; i < layouts.size(); ++i) {
+        EXPECT_EQ(layouts[i].identifier, expected[i].identifier) << i;
+        EXPECT_EQ(layouts[i].group, expected[i].group) << i;
+        EXPECT_EQ(layouts[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(layouts[i].name, expected[i].name) << i;
+    }
+    EXPECT_NE(messages.find("Keyboard Layouts: duplicate keyboard layout identifier 0.\n"
+                            "Keyboard Layouts: keyboard layout identifier 0 has been replaced with 16383.\n"),
+        std::string::npos);
+    EXPECT_NE(
+        messages.find("Keyboard Layouts: out of range keyboard layout group identifier 32.\n"), std::string::npos);
+}
+
+TEST(InputSourceCacheTest, ALayoutWhoseDataIsNotWholeIsDropped)
+{
+    std::vector<UInt8> cut = Layout();
+    cut.resize(cut.size() / 2);
+    std::vector<UInt8> badTable = Layout();
+    badTable[2] = 0xFF; // the first modifier names a table the layout lacks
+    WriteLayoutFile("bad.rsrc",
+        { { 'KCHR', 7, "Cut", cut.data(), Size(cut.size()) },
+            { 'KCHR', 8, "Bad table", badTable.data(), Size(badTable.size()) } });
+    EXPECT_EQ(CachedLayouts().size(), 1u);
+}
+
+TEST(InputSourceCacheTest, TheBlockIsKeptAndBuiltAgainOnlyWhenTheFoldersChange)
+{
+    const void* first = GetInputSourceCacheHeader();
+    ASSERT_NE(first, nullptr);
+    InvalidateInputSourceCachePtr();
+    const IntlFCCachedData* again =
+        InitializeInputSourceCache(kInputSourceCacheOpen, InputSourceCacheInvalidate_Internal);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(std::memcmp(again->data, first, again->size), 0);
+
+    const std::vector<UInt8>& kchr = Layout();
+    WriteLayoutFile("new.rsrc", { { 'KCHR', 9, "New", kchr.data(), Size(kchr.size()) } });
+    islcInputSourceCacheInvalidate();
+    EXPECT_EQ(CachedLayouts().size(), 2u);
+    // What was handed out before stays readable.
+    EXPECT_EQ(static_cast<const InputSourceDataCacheHeader*>(first)->magicCookie, kInputSourceCacheMagicCookie);
+}
+
+TEST(InputSourceCacheTest, ABlockIsReadOnlyWhenEveryPartOfItFits)
+{
+    const std::vector<UInt8> good = AssembledBlock();
+    ASSERT_TRUE(IsValidInputSourceCache(good));
+
+    const auto at = [](std::vector<UInt8>& ioBlock, size_t inOffset) -> UInt32& {
+        return *reinterpret_cast<UInt32*>(ioBlock.data() + inOffset);
+    };
+    constexpr size_t kFirstLayout = sizeof(InputSourceDataCacheHeader);
+    const struct {
+        const char* what;
+        size_t offset;
+        UInt32 value;
+    } damages[] = {
+        { "version", 0, 2 },
+        { "cookie", 4, 'KBDY' },
+        { "layout count", 8, 1000 },
+        { "input-source table offset", 20, 36 },
+        { "resource block past the end", 28, 0x7FFFFFF0 },
+        { "'KCHR' size past the end", kFirstLayout + offsetof(KeyboardLayoutDataInfo, kchrSize), 0xFFFFFFF0 },
+        { "name without its NUL", kFirstLayout + offsetof(KeyboardLayoutDataInfo, nameSize), 2 },
+        { "absent piece with an offset", kFirstLayout + offsetof(KeyboardLayoutDataInfo, uchrOffset), 4 },
+        { "kind", kFirstLayout + offsetof(KeyboardLayoutDataInfo, kind), 7 },
+    };
+    for (const auto& damage : damages) {
+        std::vector<UInt8> block = good;
+        at(block, damage.offset) = damage.value;
+        EXPECT_FALSE(IsValidInputSourceCache(block)) << damage.what;
+    }
+    EXPECT_FALSE(IsValidInputSourceCache(ByteSpan(good).first(31)));
+}

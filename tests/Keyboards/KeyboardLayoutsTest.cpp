@@ -1,0 +1,154 @@
+// Keyboard layouts as references with properties, the current layout, and key equivalents through it.
+
+#include "InputSources/InputSourceCache.h"
+#include "Keyboards/Source/KeyMatching.h"
+#include "Keyboards/Source/KeyboardLayoutAccess.h"
+
+#include <Platform/Platform.h>
+#include <Plexa/Plexa.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+KeyboardLayoutRef BuiltIn()
+{
+    KeyboardLayoutRef layout = nullptr;
+    EXPECT_EQ(KLGetKeyboardLayoutWithIdentifier(0, &layout), noErr);
+    return layout;
+}
+
+intptr_t Number(KeyboardLayoutRef inLayout, KLPropertyTag inTag)
+{
+    const void* value = nullptr;
+    EXPECT_EQ(KLGetKeyboardLayoutProperty(inLayout, inTag, &value), noErr) << inTag;
+    return reinterpret_cast<intptr_t>(value);
+}
+
+}
+
+TEST(KeyboardLayoutsTest, LayoutsAreFoundByIndexIdentifierAndNameAsOneReference)
+{
+    SInt32 count = 0;
+    ASSERT_EQ(KLGetKeyboardLayoutCount(&count), noErr);
+    ASSERT_EQ(count, 1);
+    KeyboardLayoutRef byIndex = nullptr;
+    ASSERT_EQ(KLGetKeyboardLayoutAtIndex(0, &byIndex), noErr);
+    KeyboardLayoutRef byName = nullptr;
+    ASSERT_EQ(KLGetKeyboardLayoutWithName(KYSTR("Plexa Standard"), &byName), noErr);
+    EXPECT_EQ(byIndex, BuiltIn());
+    EXPECT_EQ(byName, byIndex);
+
+    KeyboardLayoutRef none = byIndex;
+    EXPECT_EQ(KLGetKeyboardLayoutWithIdentifier(77, &none), noErr);
+    EXPECT_EQ(none, nullptr);
+    none = byIndex;
+    EXPECT_EQ(KLGetKeyboardLayoutWithName(KYSTR("Nothing"), &none), noErr);
+    EXPECT_EQ(none, nullptr);
+    for (const SInt32 index : { -1, 1 })
+        EXPECT_EQ(KLGetKeyboardLayoutAtIndex(index, &none), paramErr) << index;
+}
+
+TEST(KeyboardLayoutsTest, PropertiesComeFromTheCacheOrAreMadeOnceAndKept)
+{
+    const KeyboardLayoutRef layout = BuiltIn();
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(Number(layout, kKLIdentifier), 0);
+    EXPECT_EQ(Number(layout, kKLKind), kKLKCHRKind);
+    EXPECT_EQ(Number(layout, kKLArrayIndex), 0);
+    EXPECT_EQ(Number(layout, kKLKCHRSize), intptr_t(MakeDefaultKeyLayout().size()));
+    EXPECT_EQ(Number(layout, kKLuchrSize), 0);
+    for (const KLPropertyTag absent : { kKLuchrData, kKLitlkData, kKLPathData, kKLISOCode })
+        EXPECT_EQ(Number(layout, absent), 0) << absent;
+    EXPECT_NE(Number(layout, kKLKCHRData), 0);
+
+    const void* name = nullptr;
+    ASSERT_EQ(KLGetKeyboardLayoutProperty(layout, kKLName, &name), noErr);
+    EXPECT_TRUE(KyEqual(static_cast<KyStringRef>(name), KYSTR("Plexa Standard")));
+    const void* again = nullptr;
+    KLGetKeyboardLayoutProperty(layout, kKLLocalizedName, &again);
+    EXPECT_TRUE(KyEqual(static_cast<KyStringRef>(again), KYSTR("Plexa Standard")));
+
+    // A Roman layout without a bundle types the Latin script, so it can type ASCII.
+    const void* repertoire = nullptr;
+    ASSERT_EQ(KLGetKeyboardLayoutProperty(layout, kKLCharacterRepertoire, &repertoire), noErr);
+    ASSERT_NE(repertoire, nullptr);
+    EXPECT_TRUE(KyEqual(KyArrayGetValueAtIndex(static_cast<KyArrayRef>(repertoire), 0), KYSTR("Latn")));
+
+    const void* icons[3] = {};
+    const KLPropertyTag iconTags[] = { kKLIcon, kKLAlternateIcon, kKLButtonIcon };
+    for (size_t i = 0; i < std::size(iconTags); ++i) {
+        ASSERT_EQ(KLGetKeyboardLayoutProperty(layout, iconTags[i], &icons[i]), noErr);
+        const void* kept = nullptr;
+        KLGetKeyboardLayoutProperty(layout, iconTags[i], &kept);
+        EXPECT_EQ(kept, icons[i]);
+    }
+    EXPECT_NE(icons[0], icons[1]);
+
+    const void* value = nullptr;
+    EXPECT_EQ(KLGetKeyboardLayoutProperty(layout, 21, &value), paramErr);
+    EXPECT_EQ(KLGetKeyboardLayoutProperty(nullptr, kKLName, &value), paramErr);
+}
+
+TEST(KeyboardLayoutsTest, TheCurrentLayoutIsTheKeyScriptsAndTheCountNeverChanges)
+{
+    KeyboardLayoutRef current = nullptr;
+    ASSERT_EQ(KLGetCurrentKeyboardLayout(&current), noErr);
+    EXPECT_EQ(current, BuiltIn());
+    EXPECT_EQ(KLSetCurrentKeyboardLayout(current), noErr);
+    EXPECT_EQ(GetScriptVariable(smRoman, smScriptKeys), 0);
+
+    islcInputSourceCacheInvalidate();
+    islcRebuildInputSourceCache(0);
+    SInt32 count = 0;
+    EXPECT_EQ(KLGetKeyboardLayoutCount(&count), noErr);
+    EXPECT_EQ(count, 1);
+
+    const UInt8 data[] = { 1 };
+    EXPECT_EQ(KLSetCurrentKCHRitlk(data, data + 1), noErr);
+    const void* kchr = nullptr;
+    const void* itlk = nullptr;
+    EXPECT_EQ(KLGetCurrentKCHRitlk(&kchr, &itlk), noErr);
+    EXPECT_EQ(kchr, data);
+    EXPECT_EQ(itlk, data + 1);
+    EXPECT_EQ(KLGetCurrentKCHRitlk(nullptr, nullptr), noErr);
+}
+
+TEST(KeyboardLayoutsTest, KeyEquivalentsMatchThroughTheBuiltInLayout)
+{
+    constexpr UInt16 kZ = 0x06;
+    constexpr UInt16 kEquals = 0x18;
+    constexpr UInt16 kA = 0x00;
+    const struct {
+        UInt32 itemCharacter;
+        UInt32 itemModifiers;
+        UInt16 key;
+        UInt32 character;
+        UInt32 modifiers;
+        bool matches;
+    } cases[] = {
+        { 'Z', cmdKey, kZ, 'Z', cmdKey | shiftKey, false },
+        { 'Z', cmdKey, kZ, 'z', cmdKey, true },
+        { '+', cmdKey, kEquals, '+', cmdKey | shiftKey, true },
+        { 'A', cmdKey | shiftKey, kA, 'A', cmdKey | shiftKey, true },
+        { 'z', cmdKey, 200, 'q', cmdKey, false },
+        { 'z', 0, kZ, 'z', 0, true },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(KeyEventMatchesMenuItem(smRoman, c.itemCharacter, c.itemModifiers, c.key, c.character, c.modifiers),
+            c.matches)
+            << char(c.itemCharacter) << " against " << char(c.character) << " with " << c.modifiers;
+    }
+    // Control-A types the control character 1; the caller passes 'a' as the alternate character.
+    EXPECT_TRUE(KeyEventMatchesMenuItemInternal(smRoman, 'a', controlKey, kA, 1, 'a', controlKey, 0, 0, false));
+    EXPECT_TRUE(KeyEventMatchesMenuItem(-1, 'z', cmdKey, kZ, 'z', cmdKey));
+}
+
+TEST(KeyboardLayoutsTest, TheKeysKindOfAScriptIsAskedOnce)
+{
+    EXPECT_EQ(GetScriptKeysKindInfo(smRoman), kScriptKeysKCHR);
+    EXPECT_EQ(KeyTranslate(nullptr, 0x00, nullptr) & 0xFF, UInt32('a'));
+    EXPECT_FALSE(CurrentKeyLayoutRequiresCommandKey(cmdKey, 0x00));
+}
