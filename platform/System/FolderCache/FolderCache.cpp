@@ -307,7 +307,7 @@ OSStatus Build(const Component& inComponent, const std::vector<FoundFolder>& inF
     const auto* data = static_cast<const UInt8*>(block.get());
     bytes.insert(bytes.end(), data, data + built.size);
     const auto path = ComponentPath(inComponent.type, ".cache");
-    return path ? ReplaceFileBytes(*path, bytes) : fnfErr;
+    return path ? ReplaceFileBytes(*path, bytes) : OSStatus(fnfErr);
 }
 
 }
@@ -368,7 +368,7 @@ OSStatus IntlFCDeleteComponent(OSType inComponentType)
         if (const auto path = ComponentPath(inComponentType, suffix))
             fs::remove(*path, error);
     }
-    return error ? StatusFromErrno(error.value()) : noErr;
+    return error ? StatusFromErrno(error.value()) : OSStatus(noErr);
 }
 
 OSStatus IntlFCCreateNewComponentObject(OSType inComponentType, IntlFCComponentObject* outObject)
