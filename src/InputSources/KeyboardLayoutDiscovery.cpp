@@ -238,54 +238,58 @@ bool IsWholeItlk(ByteSpan inData)
     return inData.empty() || (reader.Ok() && inData.size() >= sizeof(UInt16) + count * kItemSize);
 }
 
+/// One pass over a type of layout resource. The first pass takes the 'KCHR' layouts with the 'uchr' and 'itlk' of
+/// the same ID; the second the 'uchr' layouts that no 'KCHR' claimed.
+bool LoadLayoutsOfType(ResType inType, KyStringRef inBundlePath, MappedResourceFileRef inFile,
+    KeyboardLayoutInitData& ioInit, bool& ioResult)
+{
+    const bool isKCHR = inType == kKCHRResourceType;
+    const ItemCount count = RMGetResourceCount(inFile, inType);
+    for (ItemCount index = 1; index <= count; ++index) {
+        Size size = 0;
+        ResID id = 0;
+        Str255 name;
+        const void* data = RMGetIndexedResource(inFile, inType, index, &size, &id, name);
+        if (data == nullptr) {
+            if (isKCHR)
+                PX_REPORT("rawDataInfo.kchrData != NULL", "LoadKeyboardLayoutResources_err", noErr);
+            else
+                PX_REPORT("rawDataInfo.uchrData != NULL", "LoadKeyboardLayoutResources_err", noErr);
+            return false;
+        }
+        if (!isKCHR && !Resource(inFile, kKCHRResourceType, id).empty())
+            continue;
+        KeyboardLayoutRawDataInfo raw;
+        raw.groupIdentifier = GetScriptIDFromResID(id);
+        raw.identifier = id;
+        const ByteSpan bytes(static_cast<const UInt8*>(data), size);
+        if (isKCHR) {
+            raw.kchr = bytes;
+            raw.itlk = Resource(inFile, kItlkResourceType, id);
+            raw.uchr = Resource(inFile, kUchrResourceType, id);
+            raw.kind = raw.uchr.empty() ? kKLKCHRKind : kKLKCHRuchrKind;
+        } else {
+            raw.uchr = bytes;
+            raw.kind = kKLuchrKind;
+        }
+        const auto encoding = isKCHR ? KyStringEncoding(raw.groupIdentifier) : kKyStringEncodingUTF8;
+        raw.name = Adopted(KyStringCreateWithPascalString(nullptr, name, encoding));
+        raw.bundlePath = Retained(inBundlePath);
+        LayoutIcon icon;
+        CreateKeyboardLayoutIconFamily(inFile, id, icon, raw.icon);
+        raw.iconRefNum = icon.origin;
+        ioResult = AddKeyboardLayoutDataInfo(ioInit, raw);
+        PX_CHECK_AS(ioResult, "callStatus");
+    }
+    return true;
+}
+
 bool LoadKeyboardLayoutResources(KyBundleRef inBundle, MappedResourceFileRef inFile, KeyboardLayoutInitData& ioInit)
 {
     const auto bundlePath = BundlePath(inBundle);
     bool result = false;
-    const ItemCount kchrCount = RMGetResourceCount(inFile, kKCHRResourceType);
-    for (ItemCount index = 1; index <= kchrCount; ++index) {
-        KeyboardLayoutRawDataInfo raw;
-        Size size = 0;
-        ResID id = 0;
-        Str255 name;
-        const void* data = RMGetIndexedResource(inFile, kKCHRResourceType, index, &size, &id, name);
-        PX_REQUIRE_AS(data != nullptr, "rawDataInfo.kchrData != NULL", "LoadKeyboardLayoutResources_err", result);
-        raw.groupIdentifier = GetScriptIDFromResID(id);
-        raw.identifier = id;
-        raw.kchr = ByteSpan(static_cast<const UInt8*>(data), size);
-        raw.itlk = Resource(inFile, kItlkResourceType, id);
-        raw.uchr = Resource(inFile, kUchrResourceType, id);
-        raw.kind = raw.uchr.empty() ? kKLKCHRKind : kKLKCHRuchrKind;
-        raw.name = Adopted(KyStringCreateWithPascalString(nullptr, name, KyStringEncoding(raw.groupIdentifier)));
-        raw.bundlePath = bundlePath;
-        LayoutIcon icon;
-        CreateKeyboardLayoutIconFamily(inFile, id, icon, raw.icon);
-        raw.iconRefNum = icon.origin;
-        result = AddKeyboardLayoutDataInfo(ioInit, raw);
-        PX_CHECK_AS(result, "callStatus");
-    }
-    const ItemCount uchrCount = RMGetResourceCount(inFile, kUchrResourceType);
-    for (ItemCount index = 1; index <= uchrCount; ++index) {
-        KeyboardLayoutRawDataInfo raw;
-        Size size = 0;
-        ResID id = 0;
-        Str255 name;
-        const void* data = RMGetIndexedResource(inFile, kUchrResourceType, index, &size, &id, name);
-        PX_REQUIRE_AS(data != nullptr, "rawDataInfo.uchrData != NULL", "LoadKeyboardLayoutResources_err", result);
-        if (!Resource(inFile, kKCHRResourceType, id).empty())
-            continue;
-        raw.groupIdentifier = GetScriptIDFromResID(id);
-        raw.identifier = id;
-        raw.kind = kKLuchrKind;
-        raw.uchr = ByteSpan(static_cast<const UInt8*>(data), size);
-        raw.name = Adopted(KyStringCreateWithPascalString(nullptr, name, kKyStringEncodingUTF8));
-        raw.bundlePath = bundlePath;
-        LayoutIcon icon;
-        CreateKeyboardLayoutIconFamily(inFile, id, icon, raw.icon);
-        raw.iconRefNum = icon.origin;
-        result = AddKeyboardLayoutDataInfo(ioInit, raw);
-        PX_CHECK_AS(result, "callStatus");
-    }
+    if (LoadLayoutsOfType(kKCHRResourceType, bundlePath, inFile, ioInit, result))
+        LoadLayoutsOfType(kUchrResourceType, bundlePath, inFile, ioInit, result);
     return result;
 }
 
