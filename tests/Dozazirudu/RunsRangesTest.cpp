@@ -1,0 +1,177 @@
+// The style-run table's searches and heights, and the ruler table's paragraphs and pending ruler.
+
+#include "Dozazirudu/Storage/RunsRanges.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+/// A run of a given height that is a text run unless it stands for an object.
+class HeightRun : public CRunObject {
+public:
+    static HeightRun* Make(SInt16 inAscent, bool inText = true)
+    {
+        auto* run = new HeightRun;
+        run->IRunObject(nullptr);
+        run->SetDefaults(0, nullptr);
+        run->fHeight = inAscent;
+        run->fText = inText;
+        return run;
+    }
+    CAttrObject* CreateNew() const override { return Make(fHeight, fText); }
+    OSType GetClassId() const override { return 'hrun'; }
+    UInt32 GetObjFlags() const override { return kObjFlagNotShared; }
+    bool IsTextRun() const override { return fText; }
+    bool IsUnicodeTextRun() const override { return false; }
+    void PixelToCharacter(const LineRunDisplayInfo&, Fixed, TCharOffsetRange*) override { }
+    Fixed CharacterToPixel(const LineRunDisplayInfo&, SInt16, void*) override { return 0; }
+    void Draw(const LineRunDisplayInfo&, Fixed, const Rect&, SInt16) override { }
+    Fixed MeasureWidth(const LineRunDisplayInfo&) override { return 0; }
+    SInt16 BreakLine(const UniChar*, SInt32, SInt32, Fixed*, Boolean, SInt32*) override { return kBreakAtBoundary; }
+    void CalcHeightInfo(SInt16* outAscent, SInt16* outDescent, SInt16* outLeading) override
+    {
+        *outAscent = fHeight;
+        *outDescent = fHeight / 4;
+        *outLeading = 0;
+    }
+
+    SInt16 fHeight = 0;
+    bool fText = true;
+};
+
+struct RulersFixture : ::testing::Test {
+    void SetUp() override
+    {
+        fChars.IArray(sizeof(UniChar), 8);
+        CBasicRuler* proto = CBasicRuler::Make();
+        proto->SetDefaults(0, nullptr);
+        fRulers.IRulersRanges(&fChars, proto);
+    }
+    void TearDown() override
+    {
+        fRulers.Free();
+        fChars.Free();
+    }
+    /// Replaces the text and gives every paragraph a ruler of its own justification.
+    void SetText(std::u16string_view inText, std::initializer_list<char> inJusts)
+    {
+        fRulers.FreeData(true);
+        fChars.SetElementsCount(0);
+        fChars.InsertElements(static_cast<SInt32>(inText.size()), inText.data(), 0);
+        auto just = inJusts.begin();
+        for (SInt32 start = 0; start < static_cast<SInt32>(inText.size());) {
+            const SInt32 length = GetParagEndOffset(inText.data() + start, static_cast<SInt32>(inText.size()) - start);
+            fRulers.ReplaceRange(start, 0, length, Ruler(*just++), false);
+            start += length;
+        }
+    }
+    static CBasicRuler* Ruler(char inJust)
+    {
+        CBasicRuler* ruler = CBasicRuler::Make();
+        ruler->SetDefaults(0, nullptr);
+        ruler->SetAttributeValue(kAttrJustification, &inJust);
+        return ruler;
+    }
+    char JustAt(SInt32 inOffset)
+    {
+        return static_cast<CBasicRuler*>(fRulers.OffsetToObject({ inOffset, false }))->GetJust();
+    }
+
+    CArray fChars;
+    CRulersRanges fRulers;
+};
+
+}
+
+TEST(RunsRangesTest, TextAndScriptSearchesAndLineHeights)
+{
+    CRunsRanges runs;
+    runs.IRunsRanges(HeightRun::Make(0), 2);
+    runs.ReplaceRange(0, 0, 4, HeightRun::Make(10), false);
+    runs.ReplaceRange(4, 0, 1, HeightRun::Make(30, false), false);
+    runs.ReplaceRange(5, 0, 4, HeightRun::Make(12), false);
+
+    EXPECT_EQ(runs.CharToTextRun({ 4, false }), runs.RunAt(0));
+    EXPECT_EQ(runs.CharToScriptRun({ 4, false }, 5), runs.RunAt(1));
+    EXPECT_EQ(runs.SearchTextRunForward(1), runs.RunAt(2));
+    SInt32 start = -1, count = -1;
+    EXPECT_EQ(runs.GetScriptRange({ 3, false }, &start, &count), 0);
+    EXPECT_EQ(count, 9);
+
+    TLineHeightInfo height { 0, 0, 7 };
+    runs.CalcRunsHeight(2, 2, &height);
+    EXPECT_EQ(height.lineAscent, 10);
+    EXPECT_EQ(height.lineHeight, 12);
+    runs.CalcRunsHeight(3, 5, &height);
+    EXPECT_EQ(height.lineAscent, 30);
+    EXPECT_EQ(height.lineHeight, 30 + 7);
+    EXPECT_EQ(height.lineFlags, 7u);
+    runs.Free();
+
+    CRunsRanges empty;
+    empty.IRunsRanges(nullptr, 0);
+    empty.CalcRunsHeight(20, 3, &height);
+    EXPECT_EQ(height.lineHeight, 0);
+    EXPECT_EQ(empty.CharToTextRun({ 0, false }), nullptr);
+    empty.Free();
+}
+
+TEST(RunsRangesTest, ParagraphLimitsStopAtTheirTerminators)
+{
+    const std::u16string text = u"ab\ncd\ref";
+    EXPECT_EQ(GetParagStartOffset(text.data() + 5, 5), 2);
+    EXPECT_EQ(GetParagStartOffset(text.data() + 2, 2), 2);
+    EXPECT_EQ(GetParagEndOffset(text.data(), 8), 6);
+    EXPECT_EQ(GetParagEndOffset(text.data() + 6, 2), 2);
+}
+
+TEST_F(RulersFixture, EmptyTextAndTheEmptyLastParagraphHaveThePendingRuler)
+{
+    SetText(u"", {});
+    EXPECT_NE(fRulers.GetPendingRuler(0, 0), nullptr);
+    EXPECT_EQ(fRulers.OffsetToObject({ 0, false }), fRulers.GetPendingRuler(0, 0));
+
+    SetText(u"ab\r", { kJustRight });
+    EXPECT_EQ(fRulers.GetPendingRuler(2, 0), nullptr);
+    CRulerObject* pending = fRulers.GetPendingRuler(3, 0);
+    ASSERT_NE(pending, nullptr);
+    fRulers.InvalidatePendingRuler(0, 0);
+    EXPECT_EQ(JustAt(3), kJustRight);
+
+    const char center = kJustCenter;
+    const AttrObjModifier modifier(kAttrJustification, &center, 1, 0);
+    fRulers.UpdateRangeObjects(3, 0, modifier);
+    EXPECT_EQ(JustAt(3), kJustCenter);
+    EXPECT_EQ(JustAt(0), kJustRight);
+}
+
+TEST_F(RulersFixture, DeletingATerminatorMergesTheNextParagraphIntoTheFirstsRuler)
+{
+    SetText(u"one\rtwo\rsix", { kJustLeft, kJustRight, kJustCenter });
+    // The text loses its first CR; the tables follow.
+    fChars.RemoveElements(3, 1);
+    fRulers.ReplaceRange(3, 1, 0, nullptr, false);
+    EXPECT_EQ(fRulers.ValidateRulerRange(2, 1), 4);
+    EXPECT_EQ(fRulers.CountRanges(), 2);
+    EXPECT_EQ(JustAt(5), kJustLeft);
+    EXPECT_EQ(JustAt(8), kJustCenter);
+}
+
+TEST_F(RulersFixture, RangesWidenToWholeParagraphs)
+{
+    SetText(u"one\rtwo\rsix", { kJustLeft, kJustRight, kJustCenter });
+    TCharOffset start(5, true), end(6, false);
+    fRulers.CharRangeToParagRange(&start, &end);
+    EXPECT_EQ(start, TCharOffset(4, false));
+    EXPECT_EQ(end, TCharOffset(8, true));
+
+    CAttrObject* replacement = nullptr;
+    EXPECT_EQ(fRulers.GetReplaceExtraChars(2, 5, &replacement), 3);
+    EXPECT_EQ(replacement, nullptr);
+    EXPECT_EQ(fRulers.GetReplaceExtraChars(5, 6, &replacement), 0);
+
+    // The default ruler is asked for by a line direction: right to left is flush right.
+    fRulers.SetDefaultRuler(kDirectionRightToLeft);
+    EXPECT_EQ(fRulers.CountRanges(), 1);
+    EXPECT_EQ(JustAt(9), kJustRight);
+}
