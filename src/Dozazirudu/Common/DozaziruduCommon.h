@@ -236,3 +236,16 @@ SInt32 SearchUniChar(UniChar inChar, const UniChar* inChars, SInt32 inLength);
 /// The distance back to the first match before the pointer (1 for the character just before it), or -1.
 /// CR and LF match each other.
 SInt32 SearchUniCharBack(UniChar inChar, const UniChar* inChars, SInt32 inLengthBefore);
+
+// Script, fonts and the system.
+
+/// The script system of a legacy font number.
+ScriptCode GetScriptFromFont(SInt16 inFont);
+ScriptCode GetCurrentPortScript();
+/// Switches the keyboard to the script unless it is already the keyboard's.
+void MyKeyScript(SInt16 inScript);
+bool IsColorPort();
+/// The I-beam cursor, when its resource is there.
+void SetCursorIBeam();
+/// Whether the mouse button of the event being handled is still down.
+bool MouseButtonDown();

@@ -1,0 +1,104 @@
+// CSkTextRun, the style run of the classic text attributes: font, size, face and colour. The Unicode text run and
+// the inline-input run derive from it, keep its attributes and stream data, and measure, break and draw through
+// the layout service.
+#pragma once
+
+#include "Dozazirudu/Attributes/RunObject.h"
+
+#include <Platform/Fonts.h>
+
+/// The attributes of a classic text run.
+enum : UInt32 {
+    kAttrFont = 'font',
+    kAttrSize = 'size',
+    kAttrFace = 'face',
+    kAttrColor = 'klor',
+    kAttrBackColor = 'bklr',
+};
+
+/// Update messages of the classic attributes.
+enum : SInt32 {
+    kUpdateAnyScriptFont = 1,
+    kUpdateAddSize = 2,
+    kUpdateToggleFace = 4,
+    kUpdateAddFace = 8,
+    kUpdateRemoveFace = 16,
+};
+
+/// The message bit of SetDefaults that keeps the current face and colour.
+constexpr SInt32 kDefaultsKeepFaceAndColor = 0x20000;
+
+/// A run's look before a hyperlink style was applied.
+struct SkTextAttributes {
+    SInt16 font;
+    SInt16 size;
+    SInt16 style;
+    SInt16 useColor;
+    RGBColor foreColor;
+};
+
+/// The stored size of SkTextAttributes: its fields, unpadded.
+constexpr SInt32 kStoredPreLinkStyleSize = 14;
+
+class CScriptFontMappingArray;
+
+class CSkTextRun : public CRunObject {
+public:
+    void ISkTextRun(CDozazirudu* inOwner);
+
+    void FreeData() override;
+    OSType GetClassId() const override { return kSkTextRunClassID; }
+    void GetAttributes(CObjAttributes* ioAttributes) const override;
+    /// The message's low 16 bits are the script; the extra data is the per-script font map, or none.
+    void SetDefaults(SInt32 inMessage, void* inExtra) override;
+    void Invalid() override;
+    OSStatus WriteToStream(CStream* ioStream) override;
+    OSStatus ReadFromStream(CStream* ioStream) override;
+    bool EqualAttribute(UInt32 inTag, const void* inValue) const override;
+    bool SetCommonAttribute(UInt32 inTag, const void* inValue) override;
+    UInt32 GetAttributeFlags(UInt32 inTag) const override;
+    void UpdateAttribute(UInt32 inTag, const void* inValue, SInt32 inMessage, const void* inContinuous) override;
+    void AttributeToBuffer(UInt32 inTag, void* outBuffer) const override;
+    void BufferToAttribute(UInt32 inTag, const void* inBuffer) override;
+
+    bool IsTextRun() const override { return true; }
+    bool IsUnicodeTextRun() const override { return false; }
+    void SaveRunEnv(Boolean inForDrawing) override;
+    void SetRunEnv(Boolean inForDrawing) const override;
+    char GetRunDir() const override { return fDirection; }
+    bool Is2Bytes() const override { return f2Bytes; }
+    SInt16 GetRunScript() const override;
+    void SetKeyScript() const override;
+    bool SetCursor(Point inWhere) const override;
+    bool FilterControlChar(UInt8 inChar) const override;
+    OSStatus WritePreLinkStyle(CStream* ioStream) override;
+    OSStatus ReadPreLinkStyle(CStream* ioStream) override;
+    OSType GetPublicType() const override { return 'TEXT'; }
+    void CalcHeightInfo(SInt16* outAscent, SInt16* outDescent, SInt16* outLeading) override;
+    SInt16 GetLastKeyboardScript() const override { return fKeyBoardScriptWhenLastInvalidated; }
+    void SaveCurrentKeyboardScript() override;
+    void RestorePreLinkRunStyleSettings() override;
+    void SavePreLinkStyleSettings() override;
+    bool NeedToSavePreLinkStyle() override { return fPreLinkStyleSettings == nullptr; }
+    virtual void AddFace(SInt32 inFace, SInt32* ioFace) const;
+
+    static void RemoveFace(SInt32 inFace, SInt32* ioFace) { *ioFace &= ~inFace; }
+
+    SInt16 GetFont() const { return fFont; }
+    SInt16 GetFontSize() const { return fFontSize; }
+    SInt32 GetFace() const { return fFace; }
+    RGBColor GetForeColor() const { return fForeColor; }
+    const SkTextAttributes* GetPreLinkStyle() const { return fPreLinkStyleSettings; }
+
+protected:
+    char fScript = 0;
+    SInt16 fFont = 0;
+    SInt32 fFace = 0;
+    RGBColor fForeColor {};
+    char fDirection = 0;
+    Boolean f2Bytes = false;
+    SInt16 fFontSize = 0;
+    ScriptCode fKeyBoardScriptWhenLastInvalidated = -1;
+    SInt16 fLastFontWhenScriptInvalidated = 0;
+    SkTextAttributes* fPreLinkStyleSettings = nullptr;
+};

@@ -1,0 +1,66 @@
+// The engine's small routines on scripts, fonts, the cursor and the mouse.
+
+#include "Dozazirudu/Common/DozaziruduCommon.h"
+
+#include "Dozazirudu/Engine/EngineGlobals.h"
+
+#include <Platform/Memory.h>
+#include <Platform/Scripts.h>
+#include <Platform/SketchaCursors.h>
+#include <Platform/SketchaPorts.h>
+#include <Platform/SketchaText.h>
+#include <Plexa/Application.h>
+#include <Plexa/KeyScripts.h>
+#include <Plexa/MouseTracking.h>
+
+namespace {
+
+constexpr SInt16 kIBeamCursorID = 1;
+constexpr EventTimeout kButtonReleaseWait = 0.04;
+constexpr MouseTrackingResult kTrackingResultReleased = 2;
+
+}
+
+ScriptCode GetScriptFromFont(SInt16 inFont)
+{
+    return Font2RealScript(inFont);
+}
+
+ScriptCode GetCurrentPortScript()
+{
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    return GetScriptFromFont(port != nullptr ? GetPortTextFont(port) : 0);
+}
+
+void MyKeyScript(SInt16 inScript)
+{
+    if (GetScriptManagerVariable(smKeyScript) != inScript)
+        KeyScript(inScript);
+}
+
+bool IsColorPort()
+{
+    return gHasColor;
+}
+
+void SetCursorIBeam()
+{
+    CursHandle cursor = GetCursor(kIBeamCursorID);
+    if (cursor == nullptr || *cursor == nullptr)
+        return;
+    const SInt8 state = HGetState(reinterpret_cast<Handle>(cursor));
+    HLock(reinterpret_cast<Handle>(cursor));
+    SetCursor(*cursor);
+    HSetState(reinterpret_cast<Handle>(cursor), state);
+}
+
+bool MouseButtonDown()
+{
+    if (GetCurrentEventButtonState() == 0)
+        return false;
+    Point where {};
+    MouseTrackingResult result = 0;
+    const OSStatus status = TrackMouseLocationWithOptions(nullptr, 0, kButtonReleaseWait, &where, nullptr, &result);
+    return !(status == noErr && result == kTrackingResultReleased);
+}
