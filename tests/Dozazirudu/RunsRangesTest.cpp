@@ -1,43 +1,11 @@
 // The style-run table's searches and heights, and the ruler table's paragraphs and pending ruler.
 
 #include "Dozazirudu/Storage/RunsRanges.h"
+#include "SampleRuns.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-/// A run of a given height that is a text run unless it stands for an object.
-class HeightRun : public CRunObject {
-public:
-    static HeightRun* Make(SInt16 inAscent, bool inText = true)
-    {
-        auto* run = new HeightRun;
-        run->IRunObject(nullptr);
-        run->SetDefaults(0, nullptr);
-        run->fHeight = inAscent;
-        run->fText = inText;
-        return run;
-    }
-    CAttrObject* CreateNew() const override { return Make(fHeight, fText); }
-    OSType GetClassId() const override { return 'hrun'; }
-    UInt32 GetObjFlags() const override { return kObjFlagNotShared; }
-    bool IsTextRun() const override { return fText; }
-    bool IsUnicodeTextRun() const override { return false; }
-    void PixelToCharacter(const LineRunDisplayInfo&, Fixed, TCharOffsetRange*) override { }
-    Fixed CharacterToPixel(const LineRunDisplayInfo&, SInt16, void*) override { return 0; }
-    void Draw(const LineRunDisplayInfo&, Fixed, const Rect&, SInt16) override { }
-    Fixed MeasureWidth(const LineRunDisplayInfo&) override { return 0; }
-    SInt16 BreakLine(const UniChar*, SInt32, SInt32, Fixed*, Boolean, SInt32*) override { return kBreakAtBoundary; }
-    void CalcHeightInfo(SInt16* outAscent, SInt16* outDescent, SInt16* outLeading) override
-    {
-        *outAscent = fHeight;
-        *outDescent = fHeight / 4;
-        *outLeading = 0;
-    }
-
-    SInt16 fHeight = 0;
-    bool fText = true;
-};
 
 struct RulersFixture : ::testing::Test {
     void SetUp() override
@@ -86,10 +54,10 @@ struct RulersFixture : ::testing::Test {
 TEST(RunsRangesTest, TextAndScriptSearchesAndLineHeights)
 {
     CRunsRanges runs;
-    runs.IRunsRanges(HeightRun::Make(0), 2);
-    runs.ReplaceRange(0, 0, 4, HeightRun::Make(10), false);
-    runs.ReplaceRange(4, 0, 1, HeightRun::Make(30, false), false);
-    runs.ReplaceRange(5, 0, 4, HeightRun::Make(12), false);
+    runs.IRunsRanges(SampleRun::Make(0), 2);
+    runs.ReplaceRange(0, 0, 4, SampleRun::Make(10), false);
+    runs.ReplaceRange(4, 0, 1, SampleRun::Make(30, false), false);
+    runs.ReplaceRange(5, 0, 4, SampleRun::Make(12), false);
 
     EXPECT_EQ(runs.CharToTextRun({ 4, false }), runs.RunAt(0));
     EXPECT_EQ(runs.CharToScriptRun({ 4, false }, 5), runs.RunAt(1));

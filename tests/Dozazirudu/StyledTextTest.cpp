@@ -1,0 +1,117 @@
+// The styled text storage: caret steps, the text environment, script runs and paragraph control characters.
+
+#include "Dozazirudu/Storage/StyledText.h"
+#include "SampleRuns.h"
+
+#include <gtest/gtest.h>
+
+#include <Platform/SketchaPorts.h>
+
+namespace {
+
+/// The storage with a word of the whole text, enough for the questions that need no word breaks.
+class SampleStorage : public CStyledText {
+public:
+    void CharToWord(TCharOffset, TCharOffsetRange* outWord) override
+    {
+        outWord->Set(0, CountCharsBytes(), false, true);
+    }
+
+    void Insert(SInt32 inOffset, std::u16string_view inText, CRunObject* inRun)
+    {
+        fTextChars->InsertElements(static_cast<SInt32>(inText.size()), inText.data(), inOffset);
+        fRunsRanges->ReplaceRange(inOffset, 0, static_cast<SInt32>(inText.size()), inRun, false);
+    }
+};
+
+struct StyledTextFixture : ::testing::Test {
+    void SetUp() override { fText.IStyledText(nullptr, SampleRun::Make(), nullptr, kLargeTablesHint); }
+    void TearDown() override { fText.Free(); }
+    SampleStorage fText;
+};
+
+}
+
+TEST_F(StyledTextFixture, ACaretStepIsOneCharacterOrAWholeObject)
+{
+    fText.Insert(0, u"ab", SampleRun::Make());
+    fText.Insert(2, u"\uFFFC", SampleRun::Make(20, false));
+    fText.Insert(3, u"cd", SampleRun::Make());
+    const struct {
+        SInt32 offset;
+        bool forward;
+        SInt32 step;
+    } cases[] = {
+        { 0, false, 0 },
+        { 5, true, 0 },
+        { 0, true, 1 },
+        { 2, true, 1 },
+        { 3, false, 1 },
+        { 1, true, 1 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fText.AdvanceOffset(c.offset, c.forward, false), c.step) << c.offset << " " << c.forward;
+    EXPECT_EQ(fText.CharToTextRun({ 2, false }), fText.GetRunsRanges()->RunAt(0));
+}
+
+TEST_F(StyledTextFixture, NestedTextEnvironmentsSwitchThePortOnce)
+{
+    const CGrafPtr textPort = CreateNewPort(), otherPort = CreateNewPort();
+    fText.SetTextPort(textPort);
+    SetPort(otherPort);
+    TTextEnv outer {}, inner {};
+    fText.SetTextEnv(&outer, false);
+    GrafPtr current = nullptr;
+    GetPort(&current);
+    EXPECT_EQ(current, textPort);
+    SetPort(otherPort);
+    fText.SetTextEnv(&inner, false);
+    GetPort(&current);
+    EXPECT_EQ(current, otherPort);
+    fText.RestoreTextEnv(inner, false);
+    SetPort(textPort);
+    fText.RestoreTextEnv(outer, false);
+    GetPort(&current);
+    EXPECT_EQ(current, otherPort);
+    DisposePort(textPort);
+    DisposePort(otherPort);
+}
+
+TEST_F(StyledTextFixture, RebuildingRunsCountsTheirDirections)
+{
+    char direction = 0;
+    EXPECT_EQ(fText.CalcScriptRuns(nullptr, &direction), noErr);
+    EXPECT_EQ(direction, 1);
+
+    fText.Insert(0, u"abc", SampleRun::Make(10, true, 0, 0));
+    EXPECT_EQ(fText.CalcScriptRuns(nullptr, &direction), noErr);
+    EXPECT_EQ(direction, 0);
+    EXPECT_EQ(fText.GetRunsRanges()->CountRanges(), 1);
+    EXPECT_EQ(fText.GetRunsRanges()->GetLastRangeEnd(), 3);
+
+    SInt32 length = 0;
+    EXPECT_EQ(fText.CalcNextScriptRun(1, 1, &length), 0);
+    EXPECT_EQ(length, 1);
+}
+
+TEST(ParagCtrlCharsTest, RecordsControlCharactersUpToTheParagraphEnd)
+{
+    const std::u16string text = u"a\vb\x03"
+                                u"c\r\nd\re";
+    CParagCtrlChars controls;
+    EXPECT_EQ(controls.Define(text.data(), 0, static_cast<SInt32>(text.size())), 7);
+    EXPECT_EQ(controls.ControlCharCount(), 4);
+    EXPECT_EQ(controls.GetCurrCtrlOffset(), 1);
+    EXPECT_EQ(controls.GetCurrCtrlChar(), 11);
+    for (int step = 0; step < 3; ++step)
+        controls.Next();
+    EXPECT_EQ(controls.GetCurrCtrlChar(), 10);
+    controls.Next();
+    EXPECT_EQ(controls.GetCurrCtrlOffset(), -1);
+    EXPECT_EQ(controls.Define(text.data(), 7, static_cast<SInt32>(text.size())), 9);
+    EXPECT_EQ(controls.Define(text.data(), 9, static_cast<SInt32>(text.size())), 10);
+
+    const std::u16string many(600, u'\v');
+    EXPECT_EQ(controls.Define(many.data(), 0, 600), 500);
+    EXPECT_EQ(controls.ControlCharCount(), kMaxParagraphControlChars);
+}
