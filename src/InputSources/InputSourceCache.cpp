@@ -13,6 +13,7 @@
 #include <Platform/KyDictionary.h>
 #include <Platform/KyString.h>
 #include <Platform/TextEncodings.h>
+#include <Platform/UnicodeKeyTranslation.h>
 #include <Plexa/Private/ListenersPrivate.h>
 
 #include <unistd.h>

@@ -14,6 +14,7 @@
 #include <Platform/KyString.h>
 #include <Platform/KyURL.h>
 #include <Platform/Resources.h>
+#include <Platform/UnicodeKeyTranslation.h>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -489,8 +490,9 @@ bool AddKeyboardLayoutDataInfo(KeyboardLayoutInitData& ioInit, KeyboardLayoutRaw
     PX_REQUIRE_AS(ResolveKeyboardIDConflict(ioInit, ioRaw) == noErr, "err == noErr",
         "AddKeyboardLayoutDataInfoResolveKeyboardID_err", false);
     // The key translators read these in place, so a layout whose data is not whole is dropped here.
-    if ((!ioRaw.kchr.empty() && !IsWholeKeyLayoutData(ioRaw.kchr)) || !IsWholeItlk(ioRaw.itlk)
-        || (!ioRaw.icon.empty() && !IsIconFamily(ioRaw.icon)))
+    if ((!ioRaw.kchr.empty() && !IsWholeKeyLayoutData(ioRaw.kchr))
+        || (!ioRaw.uchr.empty() && UCKeyboardLayoutCheck(ioRaw.uchr.data(), ioRaw.uchr.size()) != noErr)
+        || !IsWholeItlk(ioRaw.itlk) || (!ioRaw.icon.empty() && !IsIconFamily(ioRaw.icon)))
         return false;
     KeyboardLayoutDataInfo entry {};
     entry.identifier = ioRaw.identifier;

@@ -133,6 +133,8 @@ bool IsOldKeyboardMenuEnabled()
 
 #include "Keyboards/Source/KeyboardLayoutAccess.h"
 
+#include <Platform/UnicodeKeyTranslation.h>
+
 namespace {
 
 constexpr UInt32 kNoDeadKeysOption = 1;
@@ -143,7 +145,41 @@ UInt32 sPendingDeadKeyState = 0;
 
 }
 
-// Layouts translate through their 'KCHR' data until the Unicode translator stands.
+namespace {
+
+constexpr UniCharCount kLongestKeyOutput = 20;
+
+OSStatus TranslateWithUchr(const void* inUchr, UInt16 inKeyCode, UInt16 inKeyAction, UInt32 inModifiers,
+    UInt32 inOptions, UInt32& ioState, KyStringRef* outString)
+{
+    UniChar text[kLongestKeyOutput];
+    UniCharCount length = 0;
+    PX_PROPAGATE(UCKeyTranslate(static_cast<const UCKeyboardLayout*>(inUchr), inKeyCode, inKeyAction,
+        (inModifiers >> 8) & 0xFF, LMGetKbdType(), inOptions, &ioState, kLongestKeyOutput, &length, text));
+    *outString = KyStringCreateWithCharacters(nullptr, text, static_cast<KyIndex>(length));
+    return *outString != nullptr ? noErr : +memFullErr;
+}
+
+OSStatus TranslateWithKCHR(const void* inKCHR, KyStringEncoding inEncoding, UInt16 inKeyCode, UInt16 inKeyAction,
+    UInt32 inModifiers, UInt32 inOptions, UInt32& ioState, KyStringRef* outString)
+{
+    const UInt16 keyUp = inKeyAction == kKeyUpAction ? kKeyUpBit : 0;
+    UInt32 typed = KeyTranslate(inKCHR, static_cast<UInt16>((inModifiers & keyCodeMask) | keyUp | inKeyCode), &ioState);
+    if ((inOptions & kNoDeadKeysOption) != 0 && ioState != 0)
+        typed = KeyTranslate(inKCHR, kVirtualKeySpace, &ioState);
+    char bytes[2];
+    size_t count = 0;
+    for (const UInt32 byte : { (typed >> 16) & charCodeMask, typed & charCodeMask }) {
+        if (byte != 0)
+            bytes[count++] = static_cast<char>(byte);
+    }
+    *outString = MakeString({ bytes, count }, inEncoding).Leak();
+    return *outString != nullptr ? noErr : +memFullErr;
+}
+
+}
+
+// No override is kept yet, so the layout is the key script's: its Unicode data where it has some, else its 'KCHR'.
 OSStatus TSMKeyTranslate(KeyboardLayoutRef inLayout, UInt16 inVirtualKeyCode, UInt16 inKeyAction, UInt32 inModifiers,
     UInt32 inOptions, UInt32* ioDeadKeyState, KyStringRef* outString)
 {
@@ -152,27 +188,20 @@ OSStatus TSMKeyTranslate(KeyboardLayoutRef inLayout, UInt16 inVirtualKeyCode, UI
     *outString = nullptr;
     if (inLayout == nullptr)
         PX_PROPAGATE(KLGetCurrentKeyboardLayout(&inLayout));
-    const void* data = nullptr;
-    const void* group = nullptr;
-    if (inLayout == nullptr || KLGetKeyboardLayoutProperty(inLayout, kKLKCHRData, &data) != noErr || data == nullptr)
+    if (inLayout == nullptr)
         return resNotFound;
-    KLGetKeyboardLayoutProperty(inLayout, kKLGroupIdentifier, &group);
     UInt32 ownState = 0;
     UInt32& state = ioDeadKeyState != nullptr && (inOptions & kNoDeadKeysOption) == 0 ? *ioDeadKeyState : ownState;
-    const UInt16 keyUp = inKeyAction == kKeyUpAction ? kKeyUpBit : 0;
-    UInt32 typed =
-        KeyTranslate(data, static_cast<UInt16>((inModifiers & keyCodeMask) | keyUp | inVirtualKeyCode), &state);
-    if ((inOptions & kNoDeadKeysOption) != 0 && state != 0)
-        typed = KeyTranslate(data, kVirtualKeySpace, &state);
-    char bytes[2];
-    size_t count = 0;
-    for (const UInt32 byte : { (typed >> 16) & charCodeMask, typed & charCodeMask }) {
-        if (byte != 0)
-            bytes[count++] = static_cast<char>(byte);
-    }
+    const void* uchr = nullptr;
+    if (KLGetKeyboardLayoutProperty(inLayout, kKLuchrData, &uchr) == noErr && uchr != nullptr)
+        return TranslateWithUchr(uchr, inVirtualKeyCode, inKeyAction, inModifiers, inOptions, state, outString);
+    const void* kchr = nullptr;
+    const void* group = nullptr;
+    if (KLGetKeyboardLayoutProperty(inLayout, kKLKCHRData, &kchr) != noErr || kchr == nullptr)
+        return resNotFound;
+    KLGetKeyboardLayoutProperty(inLayout, kKLGroupIdentifier, &group);
     const auto encoding = static_cast<KyStringEncoding>(reinterpret_cast<intptr_t>(group));
-    *outString = MakeString({ bytes, count }, encoding).Leak();
-    return *outString != nullptr ? noErr : +memFullErr;
+    return TranslateWithKCHR(kchr, encoding, inVirtualKeyCode, inKeyAction, inModifiers, inOptions, state, outString);
 }
 
 UInt32 TSMSetDeadKeyState(UInt32 inNewState)

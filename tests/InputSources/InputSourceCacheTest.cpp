@@ -3,6 +3,7 @@
 
 #include "InputSources/InputSourceCache.h"
 #include "Keyboards/Source/KeyboardLayoutAccess.h"
+#include "Keyboards/TestLayouts.h"
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
@@ -29,6 +30,21 @@ const fs::path& UserLayouts()
 void WriteLayoutFile(const std::string& inName, const std::vector<RMResourceEntry>& inEntries)
 {
     ASSERT_EQ(RMWriteResourceFile((UserLayouts() / inName).c_str(), inEntries.data(), inEntries.size()), noErr);
+}
+
+void WriteXMLLayout(const std::string& inName, std::string inXML, std::string_view inFrom, std::string_view inTo)
+{
+    inXML.replace(inXML.find(inFrom), inFrom.size(), inTo);
+    std::FILE* file = std::fopen((UserLayouts() / inName).c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(inXML.data(), 1, inXML.size(), file);
+    std::fclose(file);
+}
+
+const std::vector<UInt8>& UnicodeData()
+{
+    static const std::vector<UInt8> sData = KeyboardTests::Compile(KeyboardTests::kAccentLayout).data;
+    return sData;
 }
 
 const std::vector<UInt8>& Layout()
@@ -96,13 +112,14 @@ TEST(InputSourceCacheTest, TheBuiltInLayoutIsAlwaysTheSystemsLayoutZero)
 TEST(InputSourceCacheTest, ConflictingIdentifiersAreRenumberedAndBadGroupsDropped)
 {
     const std::vector<UInt8>& kchr = Layout();
-    const UInt8 uchr[] = { 1, 2, 3, 4 };
+    const UInt8* uchr = UnicodeData().data();
+    const Size uchrSize = UnicodeData().size();
     WriteLayoutFile("a.rsrc", { { 'KCHR', 0, "Second", kchr.data(), Size(kchr.size()) } });
     WriteLayoutFile("b.rsrc",
-        { { 'KCHR', 0, "Third", kchr.data(), Size(kchr.size()) }, { 'uchr', -5, "Unicode", uchr, sizeof(uchr) },
-            { 'uchr', 32300, "Too far", uchr, sizeof(uchr) } });
+        { { 'KCHR', 0, "Third", kchr.data(), Size(kchr.size()) }, { 'uchr', -5, "Unicode", uchr, uchrSize },
+            { 'uchr', 32300, "Too far", uchr, uchrSize } });
     WriteLayoutFile(
-        "c.rsrc", { { 'KCHR', 3, "Both", kchr.data(), Size(kchr.size()) }, { 'uchr', 3, "Both", uchr, sizeof(uchr) } });
+        "c.rsrc", { { 'KCHR', 3, "Both", kchr.data(), Size(kchr.size()) }, { 'uchr', 3, "Both", uchr, uchrSize } });
 
     testing::internal::CaptureStderr();
     const auto layouts = CachedLayouts();
@@ -132,6 +149,31 @@ TEST(InputSourceCacheTest, ConflictingIdentifiersAreRenumberedAndBadGroupsDroppe
         std::string::npos);
     EXPECT_NE(
         messages.find("Keyboard Layouts: out of range keyboard layout group identifier 32.\n"), std::string::npos);
+}
+
+TEST(InputSourceCacheTest, XMLLayoutsAreCompiledAndKeepTheirGroupUnlessOutOfRange)
+{
+    using KeyboardTests::kAccentLayout;
+    WriteXMLLayout("Accent.keylayout", std::string(kAccentLayout), "", "");
+    WriteXMLLayout("Unicode.keylayout", std::string(kAccentLayout), R"(group="0" id="5000")", R"(group="126" id="7")");
+    WriteXMLLayout("Broken.keylayout", "<keyboard", "", "");
+
+    testing::internal::CaptureStderr();
+    const auto layouts = CachedLayouts();
+    const std::string messages = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(layouts.size(), 3u);
+    EXPECT_EQ(layouts[1].identifier, 5000);
+    EXPECT_EQ(layouts[1].kind, kKLuchrKind);
+    EXPECT_EQ(layouts[1].name, "Accent Keys");
+    EXPECT_EQ(layouts[2].identifier, -28673);
+    EXPECT_EQ(layouts[2].group, 126);
+    EXPECT_NE(messages.find("Keyboard Layouts: keyboard layout identifier 7 has been replaced with -28673.\n"),
+        std::string::npos);
+
+    // Without an icon beside it, a layout takes the built-in one.
+    const auto table = KeyboardLayoutTable(GetInputSourceCacheHeader());
+    const ByteSpan icon = ResourceBlockPiece(GetInputSourceCacheHeader(), table[1].iconOffset, table[1].iconSize);
+    EXPECT_TRUE(std::ranges::equal(icon, GetDefaultIconFamily()));
 }
 
 TEST(InputSourceCacheTest, ALayoutWhoseDataIsNotWholeIsDropped)

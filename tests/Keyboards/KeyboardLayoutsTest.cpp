@@ -3,12 +3,14 @@
 #include "InputSources/InputSourceCache.h"
 #include "Keyboards/Source/KeyMatching.h"
 #include "Keyboards/Source/KeyboardLayoutAccess.h"
+#include "Keyboards/TestLayouts.h"
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -151,4 +153,27 @@ TEST(KeyboardLayoutsTest, TheKeysKindOfAScriptIsAskedOnce)
     EXPECT_EQ(GetScriptKeysKindInfo(smRoman), kScriptKeysKCHR);
     EXPECT_EQ(KeyTranslate(nullptr, 0x00, nullptr) & 0xFF, UInt32('a'));
     EXPECT_FALSE(CurrentKeyLayoutRequiresCommandKey(cmdKey, 0x00));
+}
+
+TEST(KeyboardLayoutsTest, ALayoutWithUnicodeDataTranslatesThroughIt)
+{
+    const auto folder = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "Plexa/Keyboard Layouts";
+    std::filesystem::create_directories(folder);
+    const auto compiled = KeyboardTests::Compile(KeyboardTests::kAccentLayout);
+    ASSERT_EQ(compiled.status, 0);
+    const RMResourceEntry entry { 'uchr', 5000, "Accent Keys", compiled.data.data(), Size(compiled.data.size()) };
+    ASSERT_EQ(RMWriteResourceFile((folder / "accent.rsrc").c_str(), &entry, 1), noErr);
+
+    KeyboardLayoutRef layout = nullptr;
+    ASSERT_EQ(KLGetKeyboardLayoutWithIdentifier(5000, &layout), noErr);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(Number(layout, kKLKCHRData), 0);
+    EXPECT_EQ(Number(layout, kKLKCHRSize), 0);
+    EXPECT_EQ(Number(layout, kKLuchrSize), intptr_t(compiled.data.size()));
+    ASSERT_EQ(KLSetCurrentKeyboardLayout(layout), noErr);
+    KeyboardLayoutRef current = nullptr;
+    EXPECT_EQ(KLGetCurrentKeyboardLayout(&current), noErr);
+    EXPECT_EQ(current, layout);
+    EXPECT_EQ(GetScriptKeysKindInfo(smRoman), kScriptKeysUchr);
+    EXPECT_EQ(TranslateKey(KeyboardTests::kKeyA, 0, kTextEncodingKivRoman), UInt32('a'));
 }
