@@ -186,3 +186,61 @@ ByteSpan GetDefaultIconFamily();
 
 /// The name of the built-in layout, which every cache holds as the system's layout 0.
 inline constexpr const char* kBuiltInKeyboardLayoutName = "Plexa Standard";
+
+// The entries of the input-source table, their cache descriptors and the lookups that check stored preferences.
+
+/// What a cache descriptor's kind says.
+inline constexpr const char* kCacheKindKeyboardLayout = "Keyboard Layout";
+inline constexpr const char* kCacheKindKeyboardInputMethod = "Keyboard Input Method";
+inline constexpr const char* kCacheKindNonKeyboardInputMethod = "NonKeyboard Input Method";
+inline constexpr const char* kCacheKindInputMode = "Input Mode";
+
+/// The keys of a cache descriptor.
+#define kCacheDescriptorKindKey KYSTR("InputSourceKind")
+#define kCacheDescriptorLayoutIDKey KYSTR("KeyboardLayout ID")
+#define kCacheDescriptorLayoutNameKey KYSTR("KeyboardLayout Name")
+#define kCacheDescriptorBundleIDKey KYSTR("Bundle ID")
+#define kCacheDescriptorInputModeKey KYSTR("Input Mode")
+
+/// The input-source kinds as the input-source objects name them.
+#define kTSMInputSourceKindKeyboardLayout KYSTR("TSMInputSourceKindKeyboardLayout")
+#define kTSMInputSourceKindKeyboardInputMethod KYSTR("TSMInputSourceKindKeyboardInputMethod")
+#define kTSMInputSourceKindKeyboardInputMode KYSTR("TSMInputSourceKindKeyboardInputMode")
+#define kTSMInputSourceKindNonKeyboardInputMethod KYSTR("TSMInputSourceKindNonKeyboardInputMethod")
+
+constexpr UInt32 kCacheDescriptorInPlace = 0;
+constexpr UInt32 kCacheDescriptorCopied = 1;
+
+SInt32 islcGetInputSourceCountInCache();
+const InputSourceDataInfo* islcGetInputSourceDataInCacheAtIndex(
+    SInt32 inCacheIndex, const InputSourceDataCacheHeader** outHeader);
+/// Each of these answers a new reference, which the caller releases, or null.
+KyStringRef islcCreateInputKindFromCacheElem(SInt32 inCacheIndex);
+KyStringRef islcCreateInputModeFromCacheElem(SInt32 inCacheIndex);
+KyStringRef islcCreateBundleIDFromCacheElem(SInt32 inCacheIndex);
+/// A layout's identifier; for an input method, its component, which none is while no component can be installed.
+Boolean islcGetIdentifierFromCacheElem(SInt32 inCacheIndex, SInt32* outID);
+
+KyDictionaryRef CreateInputSourceCacheDescriptorAtIndex(
+    SInt32 inCacheIndex, const InputSourceDataCacheHeader* inHeader, UInt32 inOptions);
+KyDictionaryRef islcCopyInputSourceDataInCacheAtIndex(SInt32 inCacheIndex);
+/// The descriptor of every entry, in order; null for an empty table.
+KyArrayRef ConvertInputSourceCacheArraytoKyType(const InputSourceDataCacheHeader* inHeader);
+/// Finds the one entry equal to the descriptor. A context that holds no array is given the one made, which the
+/// caller releases after its last lookup; one that holds an array is searched without making another.
+Boolean islcGetInputSourceCacheIndexFromData(
+    KyDictionaryRef inInputSourceCacheData, SInt32* outIndex, KyArrayRef* ioIndexResolutionContext);
+
+/// Borrowed values of a descriptor, or null; the kind is a new reference.
+KyStringRef islcCreateInputSourceKindFromCacheDescriptor(KyDictionaryRef inCacheDescriptor);
+KyNumberRef islcGetInputSourceIdentifierFromCacheDescriptor(KyDictionaryRef inCacheDescriptor);
+KyStringRef islcGetInputSourceBundleIDFromCacheDescriptor(KyDictionaryRef inCacheDescriptor);
+KyStringRef islcGetInputSourceModeFromCacheDescriptor(KyDictionaryRef inCacheDescriptor);
+
+Boolean islcDoesKeyboardLayoutNameFromIDMatchName(SInt32 inKBLayoutID, KyStringRef inLayoutName);
+Boolean islcFindKeyboardLayoutIDFromName(KyStringRef inLayoutName, SInt32* outKBLayoutID);
+Boolean islcFindInputMethodFromBundleID(KyStringRef inBundleID, KyStringRef inInputMode, SInt32* outInputMethodIndex);
+
+/// The identifier in decimal, and the leading decimal integer of at most the first 15 characters of a string.
+KyStringRef KBLayoutIDStringCreate(SInt32 inLayoutID);
+SInt32 KBLayoutIDStringGetIntValue(KyStringRef inString);

@@ -1,0 +1,307 @@
+// Reading the entries of the input-source table, as kinds, strings and descriptors, and finding them again.
+
+#include "InputSources/InputSourceCache.h"
+
+#include "Support/KyValues.h"
+#include "Support/Numeric.h"
+#include "Support/Report.h"
+
+#include <Platform/KyArray.h>
+#include <Platform/KyDictionary.h>
+#include <Platform/KyNumber.h>
+#include <Platform/KyString.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr size_t kLayoutIDDigits = 15;
+
+struct KindName {
+    SInt32 kind;
+    const char* descriptorKind;
+    KyStringRef sourceKind;
+};
+
+const KindName* KindOf(SInt32 inKind)
+{
+    static const KindName sKinds[] = {
+        { kInputSourceCacheKeyboardLayout, kCacheKindKeyboardLayout, kTSMInputSourceKindKeyboardLayout },
+        { kInputSourceCacheKeyboardInputMethod, kCacheKindKeyboardInputMethod, kTSMInputSourceKindKeyboardInputMethod },
+        { kInputSourceCacheNonKeyboardInputMethod, kCacheKindNonKeyboardInputMethod,
+            kTSMInputSourceKindNonKeyboardInputMethod },
+        { kInputSourceCacheInputMode, kCacheKindInputMode, kTSMInputSourceKindKeyboardInputMode },
+    };
+    for (const KindName& name : sKinds) {
+        if (name.kind == inKind)
+            return &name;
+    }
+    return nullptr;
+}
+
+std::string_view LayoutName(const InputSourceDataCacheHeader* inHeader, const InputSourceDataInfo& inEntry)
+{
+    const ByteSpan name = ResourceBlockPiece(inHeader, inEntry.nameOffset, inEntry.nameSize);
+    return name.empty() ? std::string_view()
+                        : std::string_view(reinterpret_cast<const char*>(name.data()), name.size() - 1);
+}
+
+std::string_view BundleID(const InputSourceDataCacheHeader* inHeader, const InputSourceDataInfo& inEntry)
+{
+    return StringBlockString(inHeader, inEntry.bundleIDOffset, inEntry.bundleIDSize);
+}
+
+std::string_view InputMode(const InputSourceDataCacheHeader* inHeader, const InputSourceDataInfo& inEntry)
+{
+    return StringBlockString(inHeader, inEntry.inputModeOffset, inEntry.inputModeSize);
+}
+
+bool IsInputMethod(SInt32 inKind)
+{
+    return inKind == kInputSourceCacheKeyboardInputMethod || inKind == kInputSourceCacheNonKeyboardInputMethod;
+}
+
+/// The table with its header, and each entry; the walk stops when the callback says so.
+template<typename Visit>
+bool WalkEntries(Visit inVisit)
+{
+    const InputSourceDataCacheHeader* header = GetInputSourceCacheHeader();
+    PX_REQUIRE(header != nullptr, nullptr, false);
+    const InputSourceDataInfo* table = GetInputSourceCacheArray(nullptr);
+    for (SInt32 i = 0; table != nullptr && i < header->inputSourceTableCount; ++i) {
+        if (inVisit(header, table[i], i))
+            return true;
+    }
+    return false;
+}
+
+std::string Text(KyStringRef inString)
+{
+    return inString != nullptr ? ToStdString(inString) : std::string();
+}
+
+}
+
+SInt32 islcGetInputSourceCountInCache()
+{
+    const InputSourceDataCacheHeader* header = nullptr;
+    return GetInputSourceCacheArray(&header) != nullptr ? header->inputSourceTableCount : 0;
+}
+
+const InputSourceDataInfo* islcGetInputSourceDataInCacheAtIndex(
+    SInt32 inCacheIndex, const InputSourceDataCacheHeader** outHeader)
+{
+    const InputSourceDataCacheHeader* header = nullptr;
+    const InputSourceDataInfo* cacheArray = GetInputSourceCacheArray(&header);
+    PX_REQUIRE(cacheArray != nullptr, nullptr, (const InputSourceDataInfo*)nullptr);
+    PX_REQUIRE_AS(inCacheIndex >= 0 && inCacheIndex < header->inputSourceTableCount,
+        "inCacheIndex < islcGetInputSourceCountInCache()", nullptr, (const InputSourceDataInfo*)nullptr);
+    StoreIfWanted(outHeader, header);
+    return &cacheArray[inCacheIndex];
+}
+
+KyStringRef islcCreateInputKindFromCacheElem(SInt32 inCacheIndex)
+{
+    const InputSourceDataInfo* inpSrcCacheInfo = islcGetInputSourceDataInCacheAtIndex(inCacheIndex, nullptr);
+    PX_REQUIRE(inpSrcCacheInfo != nullptr, nullptr, (KyStringRef) nullptr);
+    const KindName* kind = KindOf(inpSrcCacheInfo->kind);
+    return kind != nullptr ? Retained(kind->sourceKind).Leak() : nullptr;
+}
+
+KyStringRef islcCreateInputModeFromCacheElem(SInt32 inCacheIndex)
+{
+    const InputSourceDataCacheHeader* header = nullptr;
+    const InputSourceDataInfo* entry = islcGetInputSourceDataInCacheAtIndex(inCacheIndex, &header);
+    if (entry == nullptr || entry->kind != kInputSourceCacheInputMode || entry->inputModeSize == 0)
+        return nullptr;
+    return MakeString(InputMode(header, *entry)).Leak();
+}
+
+KyStringRef islcCreateBundleIDFromCacheElem(SInt32 inCacheIndex)
+{
+    const InputSourceDataCacheHeader* header = nullptr;
+    const InputSourceDataInfo* entry = islcGetInputSourceDataInCacheAtIndex(inCacheIndex, &header);
+    if (entry == nullptr || entry->kind == kInputSourceCacheKeyboardLayout || entry->bundleIDSize == 0)
+        return nullptr;
+    return MakeString(BundleID(header, *entry)).Leak();
+}
+
+Boolean islcGetIdentifierFromCacheElem(SInt32 inCacheIndex, SInt32* outID)
+{
+    StoreIfWanted(outID, 0);
+    const InputSourceDataInfo* entry = islcGetInputSourceDataInCacheAtIndex(inCacheIndex, nullptr);
+    if (entry == nullptr || entry->kind != kInputSourceCacheKeyboardLayout)
+        return false;
+    StoreIfWanted(outID, entry->identifier);
+    return true;
+}
+
+KyDictionaryRef CreateInputSourceCacheDescriptorAtIndex(
+    SInt32 inCacheIndex, const InputSourceDataCacheHeader* inHeader, UInt32)
+{
+    const InputSourceDataInfo* entry = islcGetInputSourceDataInCacheAtIndex(inCacheIndex, nullptr);
+    const KindName* kind = entry != nullptr ? KindOf(entry->kind) : nullptr;
+    if (kind == nullptr || inHeader == nullptr)
+        return nullptr;
+    auto descriptor = MakeMutableDictionary();
+    KyDictionarySetValue(descriptor, kCacheDescriptorKindKey, MakeString(kind->descriptorKind));
+    if (entry->kind == kInputSourceCacheKeyboardLayout) {
+        const auto layouts = KeyboardLayoutTable(inHeader);
+        PX_CHECK_AS(size_t(inCacheIndex) < layouts.size() && layouts[inCacheIndex].nameOffset == entry->nameOffset,
+            "keyboardLayoutDataInfo->nameOffset == inpSrcDataInfo->nameOffset");
+        const auto kyName = MakeString(LayoutName(inHeader, *entry));
+        PX_REQUIRE(kyName != nullptr, nullptr, (KyDictionaryRef) nullptr);
+        KyDictionarySetValue(descriptor, kCacheDescriptorLayoutIDKey, MakeNumber<SInt32>(entry->identifier));
+        KyDictionarySetValue(descriptor, kCacheDescriptorLayoutNameKey, kyName);
+        return descriptor.Leak();
+    }
+    const auto bundleID = MakeString(BundleID(inHeader, *entry));
+    PX_REQUIRE(bundleID != nullptr, nullptr, (KyDictionaryRef) nullptr);
+    KyDictionarySetValue(descriptor, kCacheDescriptorBundleIDKey, bundleID);
+    if (entry->kind == kInputSourceCacheInputMode) {
+        const auto inputMode = MakeString(InputMode(inHeader, *entry));
+        PX_REQUIRE(inputMode != nullptr, nullptr, (KyDictionaryRef) nullptr);
+        KyDictionarySetValue(descriptor, kCacheDescriptorInputModeKey, inputMode);
+    }
+    return descriptor.Leak();
+}
+
+KyDictionaryRef islcCopyInputSourceDataInCacheAtIndex(SInt32 inCacheIndex)
+{
+    const InputSourceDataCacheHeader* header = nullptr;
+    if (GetInputSourceCacheArray(&header) == nullptr)
+        return nullptr;
+    return CreateInputSourceCacheDescriptorAtIndex(inCacheIndex, header, kCacheDescriptorCopied);
+}
+
+KyArrayRef ConvertInputSourceCacheArraytoKyType(const InputSourceDataCacheHeader* inHeader)
+{
+    if (inHeader == nullptr || inHeader->inputSourceTableCount == 0)
+        return nullptr;
+    Ref<KyMutableArrayRef> array;
+    for (SInt32 i = 0; i < inHeader->inputSourceTableCount; ++i) {
+        const auto inpSrcDict = Adopted(CreateInputSourceCacheDescriptorAtIndex(i, inHeader, kCacheDescriptorInPlace));
+        if (!PX_CHECK(inpSrcDict != nullptr))
+            break;
+        if (array == nullptr)
+            array = Adopted(KyArrayCreateMutable(nullptr, inHeader->inputSourceTableCount, &kKyTypeArrayCallBacks));
+        KyArrayAppendValue(array, inpSrcDict);
+    }
+    return array.Leak();
+}
+
+Boolean islcGetInputSourceCacheIndexFromData(
+    KyDictionaryRef inInputSourceCacheData, SInt32* outIndex, KyArrayRef* ioIndexResolutionContext)
+{
+    StoreIfWanted(outIndex, 0);
+    const InputSourceDataCacheHeader* header = nullptr;
+    if (GetInputSourceCacheArray(&header) == nullptr)
+        return false;
+    const bool held = ioIndexResolutionContext != nullptr && *ioIndexResolutionContext != nullptr;
+    const auto kyCacheArray =
+        held ? Retained(*ioIndexResolutionContext) : Adopted(ConvertInputSourceCacheArraytoKyType(header));
+    PX_REQUIRE(kyCacheArray != nullptr, nullptr, false);
+    if (ioIndexResolutionContext != nullptr && !held)
+        *ioIndexResolutionContext = Retained(kyCacheArray.Get()).Leak();
+    const auto values = ValuesOfArray(kyCacheArray);
+    const auto equal = [&](KyTypeRef inValue) { return KyEqual(inValue, inInputSourceCacheData); };
+    PX_REQUIRE(std::ranges::count_if(values, equal) == 1, nullptr, false);
+    StoreIfWanted(outIndex, std::ranges::find_if(values, equal) - values.begin());
+    return true;
+}
+
+KyStringRef islcCreateInputSourceKindFromCacheDescriptor(KyDictionaryRef inCacheDescriptor)
+{
+    const auto kind = DictionaryValue<KyStringRef>(KyCast<KyDictionaryRef>(inCacheDescriptor), kCacheDescriptorKindKey);
+    PX_REQUIRE(KyCast<KyDictionaryRef>(inCacheDescriptor) != nullptr, nullptr, (KyStringRef) nullptr);
+    for (SInt32 cacheKind = kInputSourceCacheKeyboardLayout; kind != nullptr && cacheKind <= kInputSourceCacheInputMode;
+         ++cacheKind) {
+        if (ToStdString(kind) == KindOf(cacheKind)->descriptorKind)
+            return Retained(KindOf(cacheKind)->sourceKind).Leak();
+    }
+    return nullptr;
+}
+
+KyNumberRef islcGetInputSourceIdentifierFromCacheDescriptor(KyDictionaryRef inCacheDescriptor)
+{
+    const auto descriptor = KyCast<KyDictionaryRef>(inCacheDescriptor);
+    PX_REQUIRE(descriptor != nullptr, nullptr, (KyNumberRef) nullptr);
+    const auto kind = DictionaryValue<KyStringRef>(descriptor, kCacheDescriptorKindKey);
+    if (kind == nullptr || Text(kind) != kCacheKindKeyboardLayout)
+        return nullptr;
+    return DictionaryValue<KyNumberRef>(descriptor, kCacheDescriptorLayoutIDKey);
+}
+
+KyStringRef islcGetInputSourceBundleIDFromCacheDescriptor(KyDictionaryRef inCacheDescriptor)
+{
+    const auto descriptor = KyCast<KyDictionaryRef>(inCacheDescriptor);
+    PX_REQUIRE(descriptor != nullptr, nullptr, (KyStringRef) nullptr);
+    return DictionaryValue<KyStringRef>(descriptor, kCacheDescriptorBundleIDKey);
+}
+
+KyStringRef islcGetInputSourceModeFromCacheDescriptor(KyDictionaryRef inCacheDescriptor)
+{
+    const auto descriptor = KyCast<KyDictionaryRef>(inCacheDescriptor);
+    PX_REQUIRE(descriptor != nullptr, nullptr, (KyStringRef) nullptr);
+    return DictionaryValue<KyStringRef>(descriptor, kCacheDescriptorInputModeKey);
+}
+
+Boolean islcDoesKeyboardLayoutNameFromIDMatchName(SInt32 inKBLayoutID, KyStringRef inLayoutName)
+{
+    const std::string wanted = Text(inLayoutName);
+    bool matches = false;
+    WalkEntries([&](const InputSourceDataCacheHeader* inHeader, const InputSourceDataInfo& inEntry, SInt32) {
+        if (inEntry.kind != kInputSourceCacheKeyboardLayout || inEntry.identifier != inKBLayoutID)
+            return false;
+        matches = inLayoutName != nullptr && LayoutName(inHeader, inEntry) == wanted;
+        return true;
+    });
+    return matches;
+}
+
+Boolean islcFindKeyboardLayoutIDFromName(KyStringRef inLayoutName, SInt32* outKBLayoutID)
+{
+    const std::string wanted = Text(inLayoutName);
+    return inLayoutName != nullptr
+        && WalkEntries([&](const InputSourceDataCacheHeader* inHeader, const InputSourceDataInfo& inEntry, SInt32) {
+               if (inEntry.kind != kInputSourceCacheKeyboardLayout || LayoutName(inHeader, inEntry) != wanted)
+                   return false;
+               StoreIfWanted(outKBLayoutID, inEntry.identifier);
+               return true;
+           });
+}
+
+Boolean islcFindInputMethodFromBundleID(KyStringRef inBundleID, KyStringRef inInputMode, SInt32* outInputMethodIndex)
+{
+    if (inBundleID == nullptr)
+        return false;
+    const std::string bundleID = Text(inBundleID);
+    const std::string mode = Text(inInputMode);
+    bool foundMethod = false;
+    return WalkEntries(
+        [&](const InputSourceDataCacheHeader* inHeader, const InputSourceDataInfo& inEntry, SInt32 inIndex) {
+            if (!foundMethod) {
+                if (!IsInputMethod(inEntry.kind) || BundleID(inHeader, inEntry) != bundleID)
+                    return false;
+                foundMethod = true;
+                StoreIfWanted(outInputMethodIndex, inIndex);
+                return inInputMode == nullptr;
+            }
+            return inEntry.kind == kInputSourceCacheInputMode && BundleID(inHeader, inEntry) == bundleID
+                && InputMode(inHeader, inEntry) == mode;
+        });
+}
+
+KyStringRef KBLayoutIDStringCreate(SInt32 inLayoutID)
+{
+    return MakeString(std::to_string(inLayoutID)).Leak();
+}
+
+SInt32 KBLayoutIDStringGetIntValue(KyStringRef inString)
+{
+    const std::string text = Text(inString).substr(0, kLayoutIDDigits);
+    return static_cast<SInt32>(std::strtol(text.c_str(), nullptr, 10));
+}

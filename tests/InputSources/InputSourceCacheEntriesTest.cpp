@@ -1,0 +1,74 @@
+// The entries of the input-source table as descriptors, and the lookups that stored preferences are checked with.
+
+#include "InputSources/InputSourceCache.h"
+#include "Keyboards/Source/KeyboardLayoutAccess.h"
+#include "Support/KyValues.h"
+
+#include <Platform/Platform.h>
+#include <Plexa/Plexa.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class InputSourceCacheEntriesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto folder = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "Plexa/Keyboard Layouts";
+        std::filesystem::create_directories(folder);
+        const auto kchr = MakeDefaultKeyLayout();
+        const RMResourceEntry entry { 'KCHR', 300, "Second", kchr.data(), Size(kchr.size()) };
+        ASSERT_EQ(RMWriteResourceFile((folder / "second.rsrc").c_str(), &entry, 1), noErr);
+    }
+};
+
+}
+
+TEST_F(InputSourceCacheEntriesTest, EachEntryHasADescriptorThatFindsItAgain)
+{
+    ASSERT_EQ(islcGetInputSourceCountInCache(), 2);
+    const auto descriptor = Adopted(islcCopyInputSourceDataInCacheAtIndex(1));
+    ASSERT_NE(descriptor, nullptr);
+    EXPECT_TRUE(KyEqual(KyDictionaryGetValue(descriptor, kCacheDescriptorKindKey), KYSTR("Keyboard Layout")));
+    EXPECT_EQ(NumberValue<SInt32>(islcGetInputSourceIdentifierFromCacheDescriptor(descriptor)), 300);
+    EXPECT_TRUE(KyEqual(KyDictionaryGetValue(descriptor, kCacheDescriptorLayoutNameKey), KYSTR("Second")));
+    EXPECT_EQ(islcGetInputSourceBundleIDFromCacheDescriptor(descriptor), nullptr);
+    EXPECT_TRUE(KyEqual(
+        Adopted(islcCreateInputSourceKindFromCacheDescriptor(descriptor)), KYSTR("TSMInputSourceKindKeyboardLayout")));
+    EXPECT_TRUE(KyEqual(Adopted(islcCreateInputKindFromCacheElem(0)), KYSTR("TSMInputSourceKindKeyboardLayout")));
+
+    KyArrayRef context = nullptr;
+    SInt32 index = -1;
+    EXPECT_TRUE(islcGetInputSourceCacheIndexFromData(descriptor, &index, &context));
+    EXPECT_EQ(index, 1);
+    ASSERT_NE(context, nullptr);
+    const auto first = Adopted(islcCopyInputSourceDataInCacheAtIndex(0));
+    EXPECT_TRUE(islcGetInputSourceCacheIndexFromData(first, &index, &context));
+    EXPECT_EQ(index, 0);
+    KyRelease(context);
+
+    auto other = Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, descriptor));
+    KyDictionarySetValue(other, kCacheDescriptorLayoutNameKey, KYSTR("Elsewhere"));
+    EXPECT_FALSE(islcGetInputSourceCacheIndexFromData(other, &index, nullptr));
+    EXPECT_EQ(islcGetInputSourceDataInCacheAtIndex(2, nullptr), nullptr);
+}
+
+TEST_F(InputSourceCacheEntriesTest, LayoutsAreFoundByNameAndTheirNamesCheckedByIdentifier)
+{
+    SInt32 identifier = 0;
+    EXPECT_TRUE(islcFindKeyboardLayoutIDFromName(KYSTR("Second"), &identifier));
+    EXPECT_EQ(identifier, 300);
+    EXPECT_FALSE(islcFindKeyboardLayoutIDFromName(KYSTR("Third"), &identifier));
+    EXPECT_TRUE(islcDoesKeyboardLayoutNameFromIDMatchName(300, KYSTR("Second")));
+    EXPECT_FALSE(islcDoesKeyboardLayoutNameFromIDMatchName(0, KYSTR("Second")));
+
+    SInt32 layoutID = -1;
+    EXPECT_TRUE(islcGetIdentifierFromCacheElem(1, &layoutID));
+    EXPECT_EQ(layoutID, 300);
+    SInt32 method = -1;
+    EXPECT_FALSE(islcFindInputMethodFromBundleID(KYSTR("orvel.inputmethod.None"), nullptr, &method));
+    EXPECT_EQ(KBLayoutIDStringGetIntValue(Adopted(KBLayoutIDStringCreate(-28673))), -28673);
+}
