@@ -20,25 +20,14 @@ constexpr char16_t kDelete = 0x7F;
 /// Legacy text has these symbols among its control characters.
 constexpr std::pair<char16_t, char16_t> kControlSymbols[] = { { 0x11, u'⌘' }, { 0x12, u'✓' }, { 0x13, u'◆' } };
 
-struct Run {
-    size_t start;
-    size_t end;
-    DwFontRef font;
-    hb_script_t script;
-};
-
-char16_t Displayed(char16_t inCharacter)
+DwFontRef GlobalFallback(UTF32Char inCharacter, DwFontRef inFont, const void*)
 {
-    if (inCharacter == u'\t' || IsLineEnd(inCharacter))
-        return u' ';
-    if (inCharacter >= u' ' && inCharacter != kDelete)
-        return inCharacter;
-    const auto* symbol = std::ranges::find(kControlSymbols, inCharacter, &std::pair<char16_t, char16_t>::first);
-    return symbol != std::end(kControlSymbols) ? symbol->second : kZeroWidthSpace;
+    return FallbackFor(inCharacter, inFont);
 }
 
 /// Marks and joiners stay in the font of what they follow, so that they are shaped with it.
-DwFontRef ChooseFont(UTF32Char inCharacter, DwFontRef inFont, DwFontRef inPrevious)
+DwFontRef ChooseFont(
+    UTF32Char inCharacter, DwFontRef inFont, DwFontRef inPrevious, FallbackChooser inChooser, const void* inContext)
 {
     constexpr UTF32Char kFirstSpecial = 0xA0;
     if (inCharacter >= kFirstSpecial) {
@@ -47,24 +36,28 @@ DwFontRef ChooseFont(UTF32Char inCharacter, DwFontRef inFont, DwFontRef inPrevio
             || u_hasBinaryProperty(inCharacter, UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
             return inPrevious;
     }
-    if (inFont->GlyphFor(inCharacter) != 0)
+    if (inFont->GlyphFor(inCharacter) != 0 || inChooser == nullptr)
         return inFont;
-    const DwFontRef fallback = FallbackFor(inCharacter, inFont);
+    const DwFontRef fallback = inChooser(inCharacter, inFont, inContext);
     return fallback != nullptr ? fallback : inFont;
 }
 
-std::vector<Run> Itemize(DwFontRef inFont, std::u16string_view inText, size_t inStart, size_t inEnd)
+}
+
+std::vector<ShapeItem> Itemize(std::u16string_view inText, size_t inStart, size_t inEnd, DwFontRef inFont,
+    FallbackChooser inChooser, const void* inContext)
 {
-    std::vector<Run> runs;
+    std::vector<ShapeItem> runs;
     for (size_t index = inStart; index < inEnd;) {
         const size_t start = index;
         const UTF32Char character = Kybase::NextCharacter(inText.substr(0, inEnd), index);
-        const DwFontRef font = ChooseFont(character, inFont, runs.empty() ? inFont : runs.back().font);
-        hb_script_t script = hb_unicode_script(hb_unicode_funcs_get_default(), character);
+        const DwFontRef font =
+            ChooseFont(character, inFont, runs.empty() ? inFont : runs.back().font, inChooser, inContext);
+        UInt32 script = hb_unicode_script(hb_unicode_funcs_get_default(), character);
         if (script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN)
             script = HB_SCRIPT_COMMON;
 
-        Run* last = runs.empty() ? nullptr : &runs.back();
+        ShapeItem* last = runs.empty() ? nullptr : &runs.back();
         if (last == nullptr || last->font != font
             || (script != last->script && script != HB_SCRIPT_COMMON && last->script != HB_SCRIPT_COMMON)) {
             runs.push_back({ start, index, font, script });
@@ -77,30 +70,38 @@ std::vector<Run> Itemize(DwFontRef inFont, std::u16string_view inText, size_t in
     return runs;
 }
 
-void ShapeRun(std::u16string_view inText, const Run& inRun, bool inIsRightToLeft, ShapedText& ioGlyphs)
+void ShapeInto(std::u16string_view inText, const ShapeItem& inItem, bool inIsRightToLeft,
+    std::span<const ShapeFeature> inFeatures, ShapedText& ioGlyphs)
 {
     // Contextual alternates would turn "->" in a label into an arrow.
     constexpr hb_feature_t kNoAlternates { HB_TAG('c', 'a', 'l', 't'), 0, HB_FEATURE_GLOBAL_START,
         HB_FEATURE_GLOBAL_END };
-    const bool isPlain = inRun.script == HB_SCRIPT_LATIN || inRun.script == HB_SCRIPT_COMMON;
+    const bool isPlain = inItem.script == HB_SCRIPT_LATIN || inItem.script == HB_SCRIPT_COMMON;
+    std::vector<hb_feature_t> features;
+    if (isPlain)
+        features.push_back(kNoAlternates);
+    for (const ShapeFeature& feature : inFeatures)
+        features.push_back({ feature.tag, feature.value, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END });
 
     const Owned<hb_buffer_t*, hb_buffer_destroy> buffer(hb_buffer_create());
-    hb_buffer_add_utf16(
-        buffer, reinterpret_cast<const uint16_t*>(inText.data()), inText.size(), inRun.start, inRun.end - inRun.start);
+    hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(inText.data()), inText.size(), inItem.start,
+        inItem.end - inItem.start);
     hb_buffer_set_direction(buffer, inIsRightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-    hb_buffer_set_script(buffer, isPlain ? HB_SCRIPT_LATIN : inRun.script);
-    hb_shape(inRun.font->shaper, buffer, &kNoAlternates, isPlain ? 1 : 0);
+    hb_buffer_set_script(buffer, isPlain ? HB_SCRIPT_LATIN : hb_script_t(inItem.script));
+    hb_shape(inItem.font->shaper, buffer, features.data(), features.size());
 
     unsigned count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
-    const float em = inRun.font->unitsPerEm;
+    const float em = inItem.font->unitsPerEm;
     for (unsigned index = 0; index < count; ++index) {
         const hb_glyph_position_t& position = positions[index];
-        ioGlyphs.push_back({ inRun.font, DwGlyph(infos[index].codepoint), infos[index].cluster, position.x_advance / em,
-            { position.x_offset / em, position.y_offset / em } });
+        ioGlyphs.push_back({ inItem.font, DwGlyph(infos[index].codepoint), infos[index].cluster,
+            position.x_advance / em, { position.x_offset / em, position.y_offset / em } });
     }
 }
+
+namespace {
 
 ShapedText ShapeAfresh(DwFontRef inFont, std::u16string_view inText)
 {
@@ -109,11 +110,11 @@ ShapedText ShapeAfresh(DwFontRef inFont, std::u16string_view inText)
     ShapedText glyphs;
     glyphs.reserve(text.size());
     const auto shapeStretch = [&](size_t inStart, size_t inLength, bool inIsRightToLeft) {
-        std::vector<Run> runs = Itemize(inFont, text, inStart, inStart + inLength);
+        std::vector<ShapeItem> runs = Itemize(text, inStart, inStart + inLength, inFont, GlobalFallback, nullptr);
         if (inIsRightToLeft)
             std::ranges::reverse(runs);
-        for (const Run& run : runs)
-            ShapeRun(text, run, inIsRightToLeft, glyphs);
+        for (const ShapeItem& run : runs)
+            ShapeInto(text, run, inIsRightToLeft, {}, glyphs);
     };
     if (std::ranges::all_of(text, [](char16_t inUnit) { return inUnit < kFirstRightToLeft; })) {
         shapeStretch(0, text.size(), false);
@@ -188,6 +189,16 @@ std::shared_ptr<const ShapedText> Shape(DwFontRef inFont, std::u16string_view in
 {
     static Immortal<ShapeCache> sCache;
     return inFont != nullptr ? sCache->Get(inFont, inText) : std::make_shared<ShapedText>();
+}
+
+char16_t Displayed(char16_t inCharacter)
+{
+    if (inCharacter == u'\t' || IsLineEnd(inCharacter))
+        return u' ';
+    if (inCharacter >= u' ' && inCharacter != kDelete)
+        return inCharacter;
+    const auto* symbol = std::ranges::find(kControlSymbols, inCharacter, &std::pair<char16_t, char16_t>::first);
+    return symbol != std::end(kControlSymbols) ? symbol->second : kZeroWidthSpace;
 }
 
 bool IsLineEnd(char16_t inCharacter)

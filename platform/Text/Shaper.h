@@ -4,6 +4,7 @@
 #include <Platform/DwTypes.h>
 
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,37 @@ using ShapedText = std::vector<ShapedGlyph>;
 
 /// Tabs and line ends are set as spaces; other control characters take no room.
 std::shared_ptr<const ShapedText> Shape(DwFontRef inFont, std::u16string_view inText);
+
+/// What the shaper sets in place of a character: tabs and line ends as spaces, control characters as nothing.
+char16_t Displayed(char16_t inCharacter);
+
+/// A stretch of one font and script, shaped in one direction.
+struct ShapeItem {
+    size_t start;
+    size_t end;
+    DwFontRef font;
+    /// HarfBuzz's script tag.
+    UInt32 script;
+};
+
+/// Gives the font of a character that the given font lacks, or null when it stays missing.
+using FallbackChooser = DwFontRef (*)(UTF32Char inCharacter, DwFontRef inFont, const void* inContext);
+
+/// Divides a stretch of text where the font or the script changes, in the order of the text. Marks and joiners stay
+/// with what they follow.
+std::vector<ShapeItem> Itemize(std::u16string_view inText, size_t inStart, size_t inEnd, DwFontRef inFont,
+    FallbackChooser inChooser, const void* inContext);
+
+/// An OpenType feature tag and its value.
+struct ShapeFeature {
+    UInt32 tag;
+    UInt32 value;
+};
+
+/// Appends an item's glyphs from left to right, with the clusters as indices into the text. The text must be set as
+/// Displayed gives it.
+void ShapeInto(std::u16string_view inText, const ShapeItem& inItem, bool inIsRightToLeft,
+    std::span<const ShapeFeature> inFeatures, ShapedText& ioGlyphs);
 
 /// A character that ends a line wherever it stands.
 bool IsLineEnd(char16_t inCharacter);
