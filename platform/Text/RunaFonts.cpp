@@ -1,20 +1,18 @@
 // Runa's view of the faces: their names, their variations, and lists of fallbacks.
 
+#include "Dwend/Font.h"
 #include "Kybase/Strings.h"
 #include "Support/Numeric.h"
 #include "Text/FontCatalog.h"
 #include "Text/LegacyNames.h"
+#include "Text/RunaLayout.h"
 
 #include <Platform/RunaFonts.h>
 
 #include <hb-ot.h>
+#include <unicode/uchar.h>
 
 using namespace Text;
-
-struct OpaqueRunaFontFallbacks {
-    std::vector<RunaFontID> fonts;
-    RunaFontFallbackMethod method = kRunaDefaultFontFallbacks;
-};
 
 namespace {
 
@@ -49,12 +47,6 @@ std::vector<hb_ot_var_axis_info_t> AxesOf(const Face& inFace)
 ItemCount InstanceCount(const Face& inFace)
 {
     return hb_ot_var_get_named_instance_count(TablesOf(inFace));
-}
-
-Fixed ToFixed(float inValue)
-{
-    constexpr double kFixedOne = 1 << 16;
-    return ToSInt32(std::round(inValue * kFixedOne));
 }
 
 /// Few fonts carry legacy names, so each name is made up in both forms.
@@ -237,4 +229,81 @@ OSStatus RunaSetObjFontFallbacks(
         return kRunaInvalidFontErr;
     *inFallbacks = { { inFonts, inFonts + inCount }, inMethod };
     return noErr;
+}
+
+OSStatus RunaFONDtoFontID(SInt16 iFONDNumber, Style iFONDStyle, RunaFontID* oFontID)
+{
+    FMFont font = kInvalidFont;
+    if (FMGetFontFromFontFamilyInstance(iFONDNumber, iFONDStyle, &font, nullptr) != noErr)
+        return kRunaInvalidFontErr;
+    StoreIfWanted(oFontID, font);
+    return noErr;
+}
+
+OSStatus RunaFontIDtoFOND(RunaFontID iFontID, SInt16* oFONDNumber, Style* oFONDStyle)
+{
+    return WithFace(iFontID, [&](const Face& inFace) {
+        StoreIfWanted(oFONDNumber, inFace.family);
+        StoreIfWanted(oFONDStyle, inFace.style);
+    });
+}
+
+namespace {
+
+/// The font that the layout would take a character from that a style's font lacks.
+DwFontRef SubstituteFor(const OpaqueRunaTextLayout& inLayout, UTF32Char inCharacter, DwFontRef inFont)
+{
+    const auto* fallbacks = inLayout.ControlAs<RunaFontFallbacks>(kRunaLineFontFallbacksTag).value_or(nullptr);
+    for (const RunaFontID id : fallbacks != nullptr ? fallbacks->fonts : std::vector<RunaFontID>()) {
+        const Face* face = FaceWithID(id);
+        if (face != nullptr && face->Font() != nullptr && face->Font()->GlyphFor(inCharacter) != 0)
+            return face->Font();
+    }
+    return FallbackFor(inCharacter, inFont);
+}
+
+bool NeedsNoGlyph(UTF32Char inCharacter)
+{
+    return inCharacter < u' ' || IsLineEnd(char16_t(inCharacter))
+        || u_hasBinaryProperty(inCharacter, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)
+        || (U_GET_GC_MASK(inCharacter) & U_GC_M_MASK) != 0;
+}
+
+}
+
+OSStatus RunaMatchFontsToText(RunaTextLayout iTextLayout, UniCharArrayOffset iTextStart, UniCharCount iTextLength,
+    RunaFontID* oFontID, UniCharArrayOffset* oChangedOffset, UniCharCount* oChangedLength)
+{
+    if (!IsLayout(iTextLayout))
+        return kRunaInvalidTextLayoutErr;
+    const UInt32 length =
+        iTextLength == kRunaToTextEnd && iTextLayout->Holds(iTextStart) ? iTextLayout->End() - iTextStart : iTextLength;
+    if (!HoldsRange(iTextLayout, iTextStart, length))
+        return kRunaInvalidTextRangeErr;
+    const std::u16string_view text(reinterpret_cast<const char16_t*>(iTextLayout->Characters()), iTextLayout->End());
+    DwFontRef substitute = nullptr;
+    UInt32 stretchStart = 0;
+    for (size_t index = iTextStart; index < iTextStart + length;) {
+        const size_t start = index;
+        const UTF32Char character = Kybase::NextCharacter(text.substr(0, iTextStart + length), index);
+        const DwFontRef font = iTextLayout->StyleAt(start)->Resolved().font;
+        const bool lacks = !NeedsNoGlyph(character) && font->GlyphFor(character) == 0;
+        const DwFontRef found = lacks ? SubstituteFor(*iTextLayout, character, font) : nullptr;
+        if (substitute != nullptr && found != substitute && !NeedsNoGlyph(character)) {
+            index = start;
+            break;
+        }
+        if (substitute == nullptr && found != nullptr) {
+            substitute = found;
+            stretchStart = start;
+        }
+        if (substitute == nullptr)
+            continue;
+        StoreIfWanted(oChangedLength, index - stretchStart);
+    }
+    if (substitute == nullptr)
+        return noErr;
+    StoreIfWanted(oFontID, FaceOf(substitute) != nullptr ? FaceOf(substitute)->id : kInvalidFont);
+    StoreIfWanted(oChangedOffset, stretchStart);
+    return kRunaFontSubstitutionErr;
 }

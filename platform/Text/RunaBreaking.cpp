@@ -1,0 +1,230 @@
+// Breaking a layout's paragraphs into lines of a width, from the analysis: each line costs what it holds.
+
+#include "Text/RunaLayout.h"
+
+#include "Support/Numeric.h"
+
+using namespace Text;
+
+namespace {
+
+constexpr float kDefaultTabInterval = 36;
+
+struct Break {
+    UInt32 offset;
+    bool isInWord;
+};
+
+/// The widest advance a tab may take: to the next stop.
+float TabRoom(const OpaqueRunaTextLayout& inLayout, float inX)
+{
+    const auto stop =
+        std::ranges::find_if(inLayout.fTabs, [&](const RunaTab& inTab) { return FromFixed(inTab.tabPosition) > inX; });
+    const float position = stop != inLayout.fTabs.end()
+        ? FromFixed(stop->tabPosition)
+        : (std::floor(inX / kDefaultTabInterval) + 1) * kDefaultTabInterval;
+    return position - inX;
+}
+
+/// The longest line from a paragraph offset that fits: white space may hang past the width.
+Break FindBreak(const OpaqueRunaTextLayout& inLayout, const Analysis& inAnalysis, UInt32 inStart, float inWidth)
+{
+    const UInt32 length = inAnalysis.Length();
+    const auto& text = inAnalysis.text;
+    UInt32 lastBreak = inStart;
+    UInt32 lastCluster = inStart;
+    float x = 0;
+    for (UInt32 index = inStart; index < length; ++index) {
+        if (IsLineEnd(text[index]))
+            return { length, false };
+        if (index > inStart && inAnalysis.Is(index, Analysis::kLineBreak))
+            lastBreak = index;
+        if (index > inStart && inAnalysis.Is(index, Analysis::kClusterStart))
+            lastCluster = index;
+        const float advance = text[index] == u'\t' ? TabRoom(inLayout, x) : inAnalysis.advance[index];
+        if (!IsHangingSpace(text[index]) && x + advance > inWidth && inWidth > 0) {
+            if (lastBreak > inStart)
+                return { lastBreak, false };
+            return { lastCluster, true };
+        }
+        x += advance;
+    }
+    return { length, false };
+}
+
+/// Keeps a break, in order, unless it is already kept.
+void KeepBreak(OpaqueRunaTextLayout& ioLayout, UInt32 inOffset)
+{
+    auto& breaks = ioLayout.fSoftBreaks;
+    const auto place = std::ranges::lower_bound(breaks, inOffset);
+    if (place == breaks.end() || *place != inOffset) {
+        breaks.insert(place, inOffset);
+        ioLayout.ClearLines();
+    }
+}
+
+void ClearBreaks(OpaqueRunaTextLayout& ioLayout, UInt32 inStart, UInt32 inEnd)
+{
+    const auto erased =
+        std::erase_if(ioLayout.fSoftBreaks, [&](UInt32 inBreak) { return inBreak >= inStart && inBreak < inEnd; });
+    if (erased > 0)
+        ioLayout.ClearLines();
+}
+
+/// Breaks one line from an offset, which must lie in the layout's text.
+Break BreakOne(OpaqueRunaTextLayout& ioLayout, UInt32 inLineStart, float inWidth)
+{
+    const UInt32 index = ioLayout.ParagraphAt(inLineStart);
+    const UInt32 paragraphStart = ioLayout.Paragraphs()[index].start;
+    const Analysis& analysis = ioLayout.AnalysisOf(index);
+    const Break found = FindBreak(ioLayout, analysis, inLineStart - paragraphStart, inWidth);
+    return { found.offset + paragraphStart, found.isInWord };
+}
+
+float WidthFor(const OpaqueRunaTextLayout& inLayout, RunaTextMeasurement inWidth, UInt32 inLineStart)
+{
+    return FromFixed(inWidth != 0 ? inWidth : inLayout.ControlAs<Fixed>(kRunaLineWidthTag, inLineStart).value_or(0));
+}
+
+/// The range a batch call covers, with the values that mean all of it.
+std::pair<UInt32, UInt32> RangeOf(const OpaqueRunaTextLayout& inLayout, UInt32 inStart, UInt32 inLength)
+{
+    const UInt32 start = inStart == kRunaFromTextBeginning ? inLayout.Start() : inStart;
+    const UInt32 length = inLength == kRunaToTextEnd && inLayout.Holds(start) ? inLayout.End() - start : inLength;
+    return { start, length };
+}
+
+/// Breaks a range into lines, keeping the breaks, and calls the function for each line.
+template<typename Function>
+OSStatus BreakRange(
+    RunaTextLayout ioLayout, UInt32 inStart, UInt32 inLength, RunaTextMeasurement inWidth, Function inEachLine)
+{
+    if (!IsLayout(ioLayout))
+        return kRunaInvalidTextLayoutErr;
+    const auto [start, length] = RangeOf(*ioLayout, inStart, inLength);
+    if (!HoldsRange(ioLayout, start, length))
+        return kRunaInvalidTextRangeErr;
+    const UInt32 end = start + length;
+    ClearBreaks(*ioLayout, start + 1, end);
+    UInt32 lineStart = start;
+    do {
+        Break found = BreakOne(*ioLayout, lineStart, WidthFor(*ioLayout, inWidth, lineStart));
+        if (found.offset == lineStart && lineStart < ioLayout->End()) {
+            UniCharArrayOffset next = lineStart;
+            RunaNextCursorPosition(ioLayout, lineStart, kRunaByCharacterCluster, &next);
+            found.offset = std::max(next, lineStart + 1);
+        }
+        const UInt32 paragraphEnd = ioLayout->Paragraphs()[ioLayout->ParagraphAt(lineStart)].End();
+        if (found.offset < paragraphEnd && found.offset < end)
+            KeepBreak(*ioLayout, found.offset);
+        if (const OSStatus status = inEachLine(lineStart, found); status != noErr)
+            return status;
+        lineStart = found.offset;
+    } while (lineStart < end);
+    return noErr;
+}
+
+}
+
+OSStatus RunaBreakLine(RunaTextLayout iTextLayout, UniCharArrayOffset iLineStart, RunaTextMeasurement iLineWidth,
+    Boolean iUseAsSoftLineBreak, UniCharArrayOffset* oLineBreak)
+{
+    if (!IsLayout(iTextLayout))
+        return kRunaInvalidTextLayoutErr;
+    if (!iTextLayout->Holds(iLineStart))
+        return kRunaInvalidTextRangeErr;
+    const float width = WidthFor(*iTextLayout, iLineWidth, iLineStart);
+    if (width < 0)
+        return paramErr;
+    const Break found = BreakOne(*iTextLayout, iLineStart, width);
+    const UInt32 paragraphEnd = iTextLayout->Paragraphs()[iTextLayout->ParagraphAt(iLineStart)].End();
+    if (iUseAsSoftLineBreak && found.offset > iLineStart && found.offset < paragraphEnd) {
+        ClearBreaks(*iTextLayout, iLineStart + 1, found.offset + 1);
+        KeepBreak(*iTextLayout, found.offset);
+    }
+    StoreIfWanted(oLineBreak, found.offset);
+    return found.isInWord ? kRunaLineBreakInWord : noErr;
+}
+
+OSStatus RunaBatchBreakLines(RunaTextLayout iTextLayout, UniCharArrayOffset iRangeStart, UniCharCount iRangeLength,
+    RunaTextMeasurement iLineWidth, ItemCount* oBreakCount)
+{
+    ItemCount breaks = 0;
+    const OSStatus status =
+        BreakRange(iTextLayout, iRangeStart, iRangeLength, iLineWidth, [&](UInt32, const Break& inBreak) {
+            const auto& soft = iTextLayout->fSoftBreaks;
+            breaks += std::ranges::binary_search(soft, inBreak.offset);
+            return noErr;
+        });
+    StoreIfWanted(oBreakCount, breaks);
+    return status;
+}
+
+OSStatus RunaLineBreakEngine(RunaTextLayout iTextLayout, UniCharArrayOffset iRangeStart, UniCharCount iRangeLength,
+    RunaLineBreakPB* ioParams, RunaLineBreakProcPtr iCallback, void* iRefCon)
+{
+    if (ioParams == nullptr || iCallback == nullptr)
+        return paramErr;
+    ItemCount count = 0;
+    bool stopped = false;
+    const OSStatus status = BreakRange(iTextLayout, iRangeStart, iRangeLength, ioParams->iTargetLineWidth,
+        [&](UInt32 inLineStart, const Break& inBreak) -> OSStatus {
+            ioParams->oLineStart = inLineStart;
+            ioParams->oLineEnd = inBreak.offset;
+            ioParams->oLineCount = ++count;
+            ioParams->oBreakUnit = inBreak.isInWord ? kRunaByCharacter : kRunaByWord;
+            if ((ioParams->iDataRequestMask & kRunaLineBreakWantsAscentAndDescent) != 0) {
+                RunaGetLineControl(
+                    iTextLayout, inLineStart, kRunaLineAscentTag, sizeof(Fixed), &ioParams->oLineAscent, nullptr);
+                RunaGetLineControl(
+                    iTextLayout, inLineStart, kRunaLineDescentTag, sizeof(Fixed), &ioParams->oLineDescent, nullptr);
+            }
+            if (iCallback(ioParams, iRefCon) == noErr)
+                return noErr;
+            stopped = true;
+            return kRunaLineBreakStoppedErr;
+        });
+    return stopped ? kRunaLineBreakStoppedErr : status;
+}
+
+OSStatus RunaSetSoftLineBreak(RunaTextLayout iTextLayout, UniCharArrayOffset iLineBreak)
+{
+    if (!IsLayout(iTextLayout))
+        return kRunaInvalidTextLayoutErr;
+    if (!iTextLayout->Holds(iLineBreak))
+        return kRunaInvalidTextRangeErr;
+    if (iLineBreak > iTextLayout->Start() && iLineBreak < iTextLayout->End())
+        KeepBreak(*iTextLayout, iLineBreak);
+    return noErr;
+}
+
+OSStatus RunaGetSoftLineBreaks(RunaTextLayout iTextLayout, UniCharArrayOffset iRangeStart, UniCharCount iRangeLength,
+    ItemCount iMaximumBreaks, UniCharArrayOffset oBreaks[], ItemCount* oBreakCount)
+{
+    if (!IsLayout(iTextLayout))
+        return kRunaInvalidTextLayoutErr;
+    const auto [start, length] = RangeOf(*iTextLayout, iRangeStart, iRangeLength);
+    if (!HoldsRange(iTextLayout, start, length))
+        return kRunaInvalidTextRangeErr;
+    ItemCount count = 0;
+    for (const UInt32 offset : iTextLayout->fSoftBreaks) {
+        if (offset < start || offset > start + length)
+            continue;
+        if (oBreaks != nullptr && count < iMaximumBreaks)
+            oBreaks[count] = offset;
+        ++count;
+    }
+    StoreIfWanted(oBreakCount, oBreaks != nullptr ? std::min(count, iMaximumBreaks) : count);
+    return noErr;
+}
+
+OSStatus RunaClearSoftLineBreaks(RunaTextLayout iTextLayout, UniCharArrayOffset iRangeStart, UniCharCount iRangeLength)
+{
+    if (!IsLayout(iTextLayout))
+        return kRunaInvalidTextLayoutErr;
+    const auto [start, length] = RangeOf(*iTextLayout, iRangeStart, iRangeLength);
+    if (!HoldsRange(iTextLayout, start, length))
+        return kRunaInvalidTextRangeErr;
+    ClearBreaks(*iTextLayout, start, start + length + 1);
+    return noErr;
+}

@@ -1,0 +1,670 @@
+// Runa's layouts: the text they are told of, its style runs, layout and line controls, and keeping all that in step
+// with the caller's edits.
+
+#include "Text/RunaLayout.h"
+
+#include "Support/Numeric.h"
+
+#include <Platform/DwColor.h>
+#include <Platform/KyBase.h>
+
+#include <cstring>
+#include <mutex>
+#include <set>
+
+using namespace Text;
+
+namespace {
+
+/// The layouts that exist, so that a stale or foreign reference is refused rather than followed.
+struct Registry {
+    std::mutex mutex;
+    std::set<RunaTextLayout> layouts;
+};
+
+Registry& Layouts()
+{
+    static Immortal<Registry> sRegistry;
+    return *sRegistry;
+}
+
+struct ControlKind {
+    RunaAttributeTag tag;
+    ByteCount size;
+    /// Changing it means shaping again, not only setting the lines again.
+    bool changesAnalysis;
+};
+constexpr ControlKind kControlKinds[] = {
+    { kRunaLineWidthTag, sizeof(RunaTextMeasurement), false },
+    { kRunaLineRotationTag, sizeof(Fixed), false },
+    { kRunaLineDirectionTag, sizeof(UInt8), true },
+    { kRunaLineJustificationFactorTag, sizeof(Fract), false },
+    { kRunaLineFlushFactorTag, sizeof(Fract), false },
+    { kRunaLineBaselineValuesTag, sizeof(RunaBaselineDeltas), false },
+    { kRunaLineLayoutOptionsTag, sizeof(RunaLineLayoutOptions), false },
+    { kRunaLineAscentTag, sizeof(Fixed), false },
+    { kRunaLineDescentTag, sizeof(Fixed), false },
+    { kRunaLineFontFallbacksTag, sizeof(RunaFontFallbacks), true },
+    { kRunaLineHighlightColorTag, sizeof(DwColorRef), false },
+    { kRunaDwContextTag, sizeof(DwContextRef), false },
+};
+
+const ControlKind* ControlKindOf(RunaAttributeTag inTag)
+{
+    const auto* kind = std::ranges::find(kControlKinds, inTag, &ControlKind::tag);
+    return kind != std::end(kControlKinds) ? kind : nullptr;
+}
+
+/// What an unset control reads as; an unset ascent or descent is the line's own, which the caller fills in.
+OpaqueRunaTextLayout::Value DefaultControl(const ControlKind& inKind)
+{
+    return OpaqueRunaTextLayout::Value(inKind.size, 0);
+}
+
+template<typename T>
+T ValueAs(const OpaqueRunaTextLayout::Value& inValue)
+{
+    T result {};
+    std::memcpy(&result, inValue.data(), std::min(sizeof result, inValue.size()));
+    return result;
+}
+
+/// The layout retains its highlight colour, so that the caller may release its own.
+void KeepColor(const OpaqueRunaTextLayout::Value* inOld, const OpaqueRunaTextLayout::Value* inNew)
+{
+    if (inNew != nullptr && ValueAs<DwColorRef>(*inNew) != nullptr)
+        DwColorRetain(ValueAs<DwColorRef>(*inNew));
+    if (inOld != nullptr && ValueAs<DwColorRef>(*inOld) != nullptr)
+        KyRelease(ValueAs<DwColorRef>(*inOld));
+}
+
+OSStatus CheckControls(ItemCount inCount, const RunaAttributeTag inTag[], const ByteCount inSize[],
+    const ConstRunaAttributeValuePtr inValue[])
+{
+    if (inCount != 0 && (inTag == nullptr || inSize == nullptr || inValue == nullptr))
+        return paramErr;
+    for (ItemCount index = 0; index < inCount; ++index) {
+        const ControlKind* kind = ControlKindOf(inTag[index]);
+        if (kind == nullptr || kind->size != inSize[index] || inValue[index] == nullptr)
+            return paramErr;
+    }
+    return noErr;
+}
+
+/// Sets controls into a table, retaining colours, and tells the layout what it must forget.
+void StoreControls(RunaTextLayout ioLayout, std::map<RunaAttributeTag, OpaqueRunaTextLayout::Value>& ioTable,
+    ItemCount inCount, const RunaAttributeTag inTag[], const ByteCount inSize[],
+    const ConstRunaAttributeValuePtr inValue[])
+{
+    bool changesAnalysis = false;
+    for (ItemCount index = 0; index < inCount; ++index) {
+        const auto* bytes = static_cast<const UInt8*>(inValue[index]);
+        OpaqueRunaTextLayout::Value value(bytes, bytes + inSize[index]);
+        const auto old = ioTable.find(inTag[index]);
+        if (inTag[index] == kRunaLineHighlightColorTag)
+            KeepColor(old != ioTable.end() ? &old->second : nullptr, &value);
+        changesAnalysis |= ControlKindOf(inTag[index])->changesAnalysis;
+        ioTable[inTag[index]] = std::move(value);
+    }
+    changesAnalysis ? ioLayout->ClearAnalyses() : ioLayout->ClearLines();
+}
+
+template<typename Function>
+OSStatus WithLayout(RunaTextLayout inLayout, Function inFunction)
+{
+    if (!IsLayout(inLayout))
+        return kRunaInvalidTextLayoutErr;
+    return inFunction(*inLayout);
+}
+
+OSStatus CheckText(const void* inText, UniCharArrayOffset inOffset, UniCharCount inLength, UniCharCount inTotal)
+{
+    if (inText == nullptr || inTotal < inOffset || inTotal - inOffset < inLength)
+        return paramErr;
+    return noErr;
+}
+
+OSStatus CreateLayout(const UniChar* inPointer, UniChar** inHandle, UniCharArrayOffset inOffset, UniCharCount inLength,
+    UniCharCount inTotal, ItemCount inRunCount, const UniCharCount inRunLengths[], RunaStyle inStyles[],
+    RunaTextLayout* outLayout)
+{
+    if (outLayout == nullptr || (inRunCount != 0 && (inRunLengths == nullptr || inStyles == nullptr)))
+        return paramErr;
+    for (ItemCount run = 0; run < inRunCount; ++run) {
+        if (!IsStyle(inStyles[run]))
+            return kRunaInvalidStyleErr;
+    }
+    auto layout = std::make_unique<OpaqueRunaTextLayout>();
+    layout->SetText(inPointer, inHandle, inOffset, inLength, inTotal);
+    UInt32 start = inOffset;
+    for (ItemCount run = 0; run < inRunCount && start < layout->End(); ++run) {
+        const UInt32 length = std::min<UInt32>(inRunLengths[run], layout->End() - start);
+        layout->SetRunStyle(inStyles[run], start, length);
+        start += length;
+    }
+    const std::lock_guard lock(Layouts().mutex);
+    *outLayout = layout.release();
+    Layouts().layouts.insert(*outLayout);
+    return noErr;
+}
+
+}
+
+OpaqueRunaTextLayout::~OpaqueRunaTextLayout()
+{
+    for (const Run& run : fRuns)
+        ReleaseStyle(run.style);
+    if (const auto color = fControls.find(kRunaLineHighlightColorTag); color != fControls.end())
+        KeepColor(&color->second, nullptr);
+}
+
+void OpaqueRunaTextLayout::SetText(
+    const UniChar* inPointer, UniChar** inHandle, UInt32 inOffset, UInt32 inLength, UInt32 inTotal)
+{
+    fPointer = inPointer;
+    fHandle = inHandle;
+    fOffset = inOffset;
+    fTotalLength = inTotal;
+    if (fRuns.empty())
+        fRuns.push_back({ inLength, DefaultStyle() });
+    else if (inLength >= fLength)
+        fRuns.back().length += inLength - fLength;
+    UInt32 kept = 0;
+    for (auto run = fRuns.begin(); run != fRuns.end();) {
+        run->length = std::min(run->length, inLength - kept);
+        kept += run->length;
+        if (run->length == 0 && fRuns.size() > 1) {
+            ReleaseStyle(run->style);
+            run = fRuns.erase(run);
+        } else {
+            ++run;
+        }
+    }
+    fLength = inLength;
+    fSoftBreaks.clear();
+    fLineControls.clear();
+    fParagraphs.clear();
+    fParagraphsFound = false;
+    fLinesFound = false;
+}
+
+void OpaqueRunaTextLayout::Edited(UInt32 inStart, UInt32 inOld, UInt32 inNew)
+{
+    const UInt32 runOffset = inStart - fOffset;
+    // Removed units leave the runs they were in; inserted ones join the run before them.
+    UInt32 runStart = 0;
+    UInt32 left = inOld;
+    for (auto run = fRuns.begin(); run != fRuns.end() && left > 0;) {
+        const UInt32 runEnd = runStart + run->length;
+        if (runEnd <= runOffset) {
+            runStart = runEnd;
+            ++run;
+            continue;
+        }
+        const UInt32 cut = std::min(left, runEnd - std::max(runStart, runOffset));
+        run->length -= cut;
+        left -= cut;
+        if (run->length == 0 && fRuns.size() > 1) {
+            ReleaseStyle(run->style);
+            run = fRuns.erase(run);
+            continue;
+        }
+        runStart += run->length;
+        ++run;
+    }
+    runStart = 0;
+    for (Run& run : fRuns) {
+        if (runOffset <= runStart + run.length || &run == &fRuns.back()) {
+            run.length += inNew;
+            break;
+        }
+        runStart += run.length;
+    }
+    fLength = fLength - inOld + inNew;
+    fTotalLength = fTotalLength - inOld + inNew;
+
+    const SInt64 delta = SInt64(inNew) - SInt64(inOld);
+    std::vector<UInt32> breaks;
+    for (const UInt32 offset : fSoftBreaks) {
+        if (offset <= inStart)
+            breaks.push_back(offset);
+        else if (offset > inStart + inOld)
+            breaks.push_back(offset + delta);
+    }
+    fSoftBreaks = std::move(breaks);
+    std::map<UInt32, std::map<RunaAttributeTag, Value>> lineControls;
+    for (auto& [offset, controls] : fLineControls) {
+        if (offset <= inStart || offset > inStart + inOld)
+            lineControls.emplace(offset <= inStart ? offset : offset + delta, std::move(controls));
+    }
+    fLineControls = std::move(lineControls);
+
+    // Paragraphs before the edit and after it keep their analysis; the ones it touched are found again.
+    std::map<std::pair<UInt32, UInt32>, std::unique_ptr<Analysis>> untouched;
+    for (Paragraph& paragraph : fParagraphs) {
+        if (paragraph.analysis && paragraph.End() <= inStart)
+            untouched[{ paragraph.start, paragraph.length }] = std::move(paragraph.analysis);
+        else if (paragraph.analysis && paragraph.start >= inStart + inOld)
+            untouched[{ UInt32(paragraph.start + delta), paragraph.length }] = std::move(paragraph.analysis);
+    }
+    fParagraphsFound = false;
+    FindParagraphs();
+    for (Paragraph& paragraph : fParagraphs) {
+        if (const auto found = untouched.find({ paragraph.start, paragraph.length }); found != untouched.end())
+            paragraph.analysis = std::move(found->second);
+    }
+    fLinesFound = false;
+}
+
+void OpaqueRunaTextLayout::SetRunStyle(RunaStyle inStyle, UInt32 inStart, UInt32 inLength)
+{
+    // Split the runs at both ends of the range, then give the runs inside the style.
+    const auto splitAt = [&](UInt32 inOffset) {
+        UInt32 runStart = fOffset;
+        for (size_t index = 0; index < fRuns.size(); ++index) {
+            const UInt32 runEnd = runStart + fRuns[index].length;
+            if (inOffset > runStart && inOffset < runEnd) {
+                RetainStyle(fRuns[index].style);
+                fRuns.insert(fRuns.begin() + index + 1, { runEnd - inOffset, fRuns[index].style });
+                fRuns[index].length = inOffset - runStart;
+                return;
+            }
+            runStart = runEnd;
+        }
+    };
+    splitAt(inStart);
+    splitAt(inStart + inLength);
+    UInt32 runStart = fOffset;
+    for (Run& run : fRuns) {
+        if (runStart >= inStart && runStart + run.length <= inStart + inLength && (run.length > 0 || fLength == 0)) {
+            RetainStyle(inStyle);
+            ReleaseStyle(run.style);
+            run.style = inStyle;
+        }
+        runStart += run.length;
+    }
+    for (size_t index = 1; index < fRuns.size();) {
+        if (fRuns[index].style == fRuns[index - 1].style) {
+            fRuns[index - 1].length += fRuns[index].length;
+            ReleaseStyle(fRuns[index].style);
+            fRuns.erase(fRuns.begin() + index);
+        } else {
+            ++index;
+        }
+    }
+
+    const UInt32 end = inStart + inLength;
+    for (Paragraph& paragraph : fParagraphs) {
+        if (paragraph.start <= end && paragraph.End() >= inStart)
+            paragraph.analysis.reset();
+    }
+    fLinesFound = false;
+}
+
+RunaStyle OpaqueRunaTextLayout::StyleAt(UInt32 inOffset, UInt32* outRunStart, UInt32* outRunLength) const
+{
+    UInt32 runStart = fOffset;
+    for (const Run& run : fRuns) {
+        if (inOffset < runStart + run.length || &run == &fRuns.back()) {
+            StoreIfWanted(outRunStart, runStart);
+            StoreIfWanted(outRunLength, run.length);
+            return run.style;
+        }
+        runStart += run.length;
+    }
+    StoreIfWanted(outRunStart, fOffset);
+    StoreIfWanted(outRunLength, 0);
+    return DefaultStyle();
+}
+
+void OpaqueRunaTextLayout::ClearAnalyses(UInt32 inFrom)
+{
+    for (Paragraph& paragraph : fParagraphs) {
+        if (paragraph.End() >= inFrom)
+            paragraph.analysis.reset();
+    }
+    fLinesFound = false;
+}
+
+void OpaqueRunaTextLayout::ClearLines()
+{
+    for (Paragraph& paragraph : fParagraphs) {
+        if (paragraph.analysis)
+            paragraph.analysis->lines.clear();
+    }
+    fLinesFound = false;
+}
+
+void OpaqueRunaTextLayout::FindParagraphs()
+{
+    if (fParagraphsFound)
+        return;
+    fParagraphs.clear();
+    const UniChar* text = Characters();
+    UInt32 start = Start();
+    for (UInt32 index = Start(); index < End(); ++index) {
+        if (!IsLineEnd(text[index]))
+            continue;
+        if (text[index] == u'\r' && index + 1 < End() && text[index + 1] == u'\n')
+            ++index;
+        fParagraphs.push_back({ start, index + 1 - start, nullptr });
+        start = index + 1;
+    }
+    if (start < End() || fParagraphs.empty() || start == End())
+        fParagraphs.push_back({ start, End() - start, nullptr });
+    fParagraphsFound = true;
+}
+
+const std::vector<OpaqueRunaTextLayout::Paragraph>& OpaqueRunaTextLayout::Paragraphs()
+{
+    FindParagraphs();
+    return fParagraphs;
+}
+
+UInt32 OpaqueRunaTextLayout::ParagraphAt(UInt32 inOffset)
+{
+    const auto& paragraphs = Paragraphs();
+    const auto after = std::ranges::upper_bound(paragraphs, inOffset, {}, &Paragraph::start);
+    return std::max<ptrdiff_t>(after - paragraphs.begin() - 1, 0);
+}
+
+std::optional<OpaqueRunaTextLayout::Value> OpaqueRunaTextLayout::Control(
+    RunaAttributeTag inTag, UInt32 inLineStart) const
+{
+    if (const auto line = fLineControls.find(inLineStart); line != fLineControls.end()) {
+        if (const auto found = line->second.find(inTag); found != line->second.end())
+            return found->second;
+    }
+    if (const auto found = fControls.find(inTag); found != fControls.end())
+        return found->second;
+    return std::nullopt;
+}
+
+namespace Text {
+
+bool IsLayout(RunaTextLayout inLayout)
+{
+    const std::lock_guard lock(Layouts().mutex);
+    return inLayout != nullptr && Layouts().layouts.contains(inLayout);
+}
+
+bool HoldsRange(RunaTextLayout inLayout, UniCharArrayOffset inStart, UniCharCount inLength)
+{
+    return inLayout->Holds(inStart) && inLayout->End() - inStart >= inLength;
+}
+
+}
+
+OSStatus RunaCreateTextLayoutWithTextPtr(ConstUniCharArrayPtr iText, UniCharArrayOffset iTextOffset,
+    UniCharCount iTextLength, UniCharCount iTextTotalLength, ItemCount iNumberOfRuns, const UniCharCount iRunLengths[],
+    RunaStyle iStyles[], RunaTextLayout* oTextLayout)
+{
+    if (const OSStatus status = CheckText(iText, iTextOffset, iTextLength, iTextTotalLength); status != noErr)
+        return status;
+    return CreateLayout(
+        iText, nullptr, iTextOffset, iTextLength, iTextTotalLength, iNumberOfRuns, iRunLengths, iStyles, oTextLayout);
+}
+
+OSStatus RunaCreateTextLayoutWithTextHandle(UniCharArrayHandle iText, UniCharArrayOffset iTextOffset,
+    UniCharCount iTextLength, UniCharCount iTextTotalLength, ItemCount iNumberOfRuns, const UniCharCount iRunLengths[],
+    RunaStyle iStyles[], RunaTextLayout* oTextLayout)
+{
+    if (const OSStatus status = CheckText(iText, iTextOffset, iTextLength, iTextTotalLength); status != noErr)
+        return status;
+    return CreateLayout(
+        nullptr, iText, iTextOffset, iTextLength, iTextTotalLength, iNumberOfRuns, iRunLengths, iStyles, oTextLayout);
+}
+
+OSStatus RunaDisposeTextLayout(RunaTextLayout iTextLayout)
+{
+    {
+        const std::lock_guard lock(Layouts().mutex);
+        if (iTextLayout == nullptr || Layouts().layouts.erase(iTextLayout) == 0)
+            return kRunaInvalidTextLayoutErr;
+    }
+    delete iTextLayout;
+    return noErr;
+}
+
+OSStatus RunaGetTextLayoutRefCon(RunaTextLayout iTextLayout, PxRefCon* oRefCon)
+{
+    return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& inLayout) -> OSStatus {
+        if (oRefCon == nullptr)
+            return paramErr;
+        *oRefCon = inLayout.fRefCon;
+        return noErr;
+    });
+}
+
+OSStatus RunaSetTextLayoutRefCon(RunaTextLayout iTextLayout, PxRefCon iRefCon)
+{
+    return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
+        ioLayout.fRefCon = iRefCon;
+        return noErr;
+    });
+}
+
+OSStatus RunaSetTextPointerLocation(RunaTextLayout iTextLayout, ConstUniCharArrayPtr iText,
+    UniCharArrayOffset iTextOffset, UniCharCount iTextLength, UniCharCount iTextTotalLength)
+{
+    return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
+        const OSStatus status = CheckText(iText, iTextOffset, iTextLength, iTextTotalLength);
+        if (status == noErr)
+            ioLayout.SetText(iText, nullptr, iTextOffset, iTextLength, iTextTotalLength);
+        return status;
+    });
+}
+
+OSStatus RunaGetTextLocation(RunaTextLayout iTextLayout, void** oText, Boolean* oTextIsStoredInHandle,
+    UniCharArrayOffset* oOffset, UniCharCount* oTextLength, UniCharCount* oTextTotalLength)
+{
+    return WithLayout(iTextLayout, [&](const OpaqueRunaTextLayout& inLayout) -> OSStatus {
+        if (oText != nullptr)
+            *oText = inLayout.fHandle != nullptr ? static_cast<void*>(inLayout.fHandle)
+                                                 : const_cast<UniChar*>(inLayout.fPointer);
+        StoreIfWanted(oTextIsStoredInHandle, inLayout.fHandle != nullptr);
+        StoreIfWanted(oOffset, inLayout.fOffset);
+        StoreIfWanted(oTextLength, inLayout.fLength);
+        StoreIfWanted(oTextTotalLength, inLayout.fTotalLength);
+        return noErr;
+    });
+}
+
+OSStatus RunaTextMoved(RunaTextLayout iTextLayout, ConstUniCharArrayPtr iNewLocation)
+{
+    return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
+        if (iNewLocation == nullptr)
+            return paramErr;
+        if (ioLayout.fHandle != nullptr)
+            return kRunaInvalidTextLayoutErr;
+        ioLayout.fPointer = iNewLocation;
+        return noErr;
+    });
+}
+
+OSStatus RunaTextInserted(
+    RunaTextLayout iTextLayout, UniCharArrayOffset iInsertionLocation, UniCharCount iInsertionLength)
+{
+    return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
+        if (!ioLayout.Holds(iInsertionLocation) || iInsertionLength > UINT32_MAX - ioLayout.fTotalLength)
+            return kRunaInvalidTextRangeErr;
+        ioLayout.Edited(iInsertionLocation, 0, iInsertionLength);
+        return noErr;
+    });
+}
+
+OSStatus RunaTextDeleted(
+    RunaTextLayout iTextLayout, UniCharArrayOffset iDeletedRangeStart, UniCharCount iDeletedRangeLength)
+{
+    return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
+        if (!HoldsRange(&ioLayout, iDeletedRangeStart, iDeletedRangeLength))
+            return kRunaInvalidTextRangeErr;
+        ioLayout.Edited(iDeletedRangeStart, iDeletedRangeLength, 0);
+        return noErr;
+    });
+}
+
+OSStatus RunaSetRunStyle(
+    RunaTextLayout iTextLayout, RunaStyle iStyle, UniCharArrayOffset iRunStart, UniCharCount iRunLength)
+{
+    return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
+        const RunaStyle style = iStyle != nullptr ? iStyle : DefaultStyle();
+        if (!IsStyle(style))
+            return kRunaInvalidStyleErr;
+        const UInt32 length =
+            iRunLength == kRunaToTextEnd && ioLayout.Holds(iRunStart) ? ioLayout.End() - iRunStart : iRunLength;
+        if (!HoldsRange(&ioLayout, iRunStart, length))
+            return kRunaInvalidTextRangeErr;
+        ioLayout.SetRunStyle(style, iRunStart, length);
+        return noErr;
+    });
+}
+
+OSStatus RunaGetRunStyle(RunaTextLayout iTextLayout, UniCharArrayOffset iOffset, RunaStyle* oStyle,
+    UniCharArrayOffset* oRunStart, UniCharCount* oRunLength)
+{
+    return WithLayout(iTextLayout, [&](const OpaqueRunaTextLayout& inLayout) -> OSStatus {
+        if (!inLayout.Holds(iOffset))
+            return kRunaInvalidTextRangeErr;
+        UInt32 start = 0;
+        UInt32 length = 0;
+        StoreIfWanted(oStyle, inLayout.StyleAt(iOffset, &start, &length));
+        StoreIfWanted(oRunStart, start);
+        StoreIfWanted(oRunLength, length);
+        return noErr;
+    });
+}
+
+OSStatus RunaSetLayoutControls(RunaTextLayout iLayout, ItemCount iAttributeCount, const RunaAttributeTag iTag[],
+    const ByteCount iValueSize[], const ConstRunaAttributeValuePtr iValue[])
+{
+    return WithLayout(iLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
+        const OSStatus status = CheckControls(iAttributeCount, iTag, iValueSize, iValue);
+        if (status == noErr)
+            StoreControls(&ioLayout, ioLayout.fControls, iAttributeCount, iTag, iValueSize, iValue);
+        return status;
+    });
+}
+
+OSStatus RunaGetLayoutControl(RunaTextLayout iLayout, RunaAttributeTag iTag, ByteCount iExpectedValueSize,
+    RunaAttributeValuePtr oValue, ByteCount* oActualValueSize)
+{
+    return RunaGetLineControl(iLayout, UINT32_MAX, iTag, iExpectedValueSize, oValue, oActualValueSize);
+}
+
+OSStatus RunaClearLayoutControls(RunaTextLayout iLayout, ItemCount iTagCount, const RunaAttributeTag iTag[])
+{
+    return WithLayout(iLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
+        if (iTagCount != kRunaClearAll && iTagCount != 0 && iTag == nullptr)
+            return paramErr;
+        std::vector<RunaAttributeTag> tags;
+        for (const auto& [tag, value] : ioLayout.fControls) {
+            if (iTagCount == kRunaClearAll || std::find(iTag, iTag + iTagCount, tag) != iTag + iTagCount)
+                tags.push_back(tag);
+        }
+        for (const RunaAttributeTag tag : tags) {
+            if (tag == kRunaLineHighlightColorTag)
+                KeepColor(&ioLayout.fControls[tag], nullptr);
+            ioLayout.fControls.erase(tag);
+        }
+        ioLayout.ClearAnalyses();
+        return noErr;
+    });
+}
+
+OSStatus RunaSetLineControls(RunaTextLayout iTextLayout, UniCharArrayOffset iLineStart, ItemCount iAttributeCount,
+    const RunaAttributeTag iTag[], const ByteCount iValueSize[], const ConstRunaAttributeValuePtr iValue[])
+{
+    return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
+        if (!ioLayout.Holds(iLineStart))
+            return kRunaInvalidTextRangeErr;
+        OSStatus status = CheckControls(iAttributeCount, iTag, iValueSize, iValue);
+        for (ItemCount index = 0; status == noErr && index < iAttributeCount; ++index) {
+            if (iTag[index] == kRunaLineHighlightColorTag || iTag[index] == kRunaDwContextTag
+                || iTag[index] == kRunaLineFontFallbacksTag || iTag[index] == kRunaLineDirectionTag)
+                status = paramErr;
+        }
+        if (status == noErr)
+            StoreControls(&ioLayout, ioLayout.fLineControls[iLineStart], iAttributeCount, iTag, iValueSize, iValue);
+        return status;
+    });
+}
+
+OSStatus RunaGetLineControl(RunaTextLayout iTextLayout, UniCharArrayOffset iLineStart, RunaAttributeTag iTag,
+    ByteCount iExpectedValueSize, RunaAttributeValuePtr oValue, ByteCount* oActualValueSize)
+{
+    return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
+        const ControlKind* kind = ControlKindOf(iTag);
+        if (kind == nullptr)
+            return paramErr;
+        const bool isLine = iLineStart != UINT32_MAX;
+        if (isLine && !ioLayout.Holds(iLineStart))
+            return kRunaInvalidTextRangeErr;
+        std::optional<OpaqueRunaTextLayout::Value> value = ioLayout.Control(iTag, iLineStart);
+        const OSStatus status = value ? noErr : kRunaNotSetErr;
+        if (!value) {
+            value = DefaultControl(*kind);
+            if (isLine && (iTag == kRunaLineAscentTag || iTag == kRunaLineDescentTag)) {
+                const auto& slot = ioLayout.Lines()[ioLayout.LineAt(iLineStart)];
+                const LaidLine& line = ioLayout.LaidOut(slot);
+                const Fixed measure = ToFixed(iTag == kRunaLineAscentTag ? line.ascent : line.descent);
+                std::memcpy(value->data(), &measure, sizeof measure);
+            }
+        }
+        if (oValue != nullptr)
+            std::memcpy(oValue, value->data(), std::min<size_t>(iExpectedValueSize, value->size()));
+        StoreIfWanted(oActualValueSize, value->size());
+        return status;
+    });
+}
+
+OSStatus RunaSetTabArray(RunaTextLayout iTextLayout, const RunaTab iTabs[], ItemCount iTabCount)
+{
+    return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
+        if (iTabCount > kRunaMaximumTabs || (iTabCount != 0 && iTabs == nullptr))
+            return paramErr;
+        for (ItemCount index = 0; index < iTabCount; ++index) {
+            if (iTabs[index].tabType > kRunaRightTab)
+                return paramErr;
+        }
+        ioLayout.fTabs.assign(iTabs, iTabs + iTabCount);
+        std::ranges::stable_sort(ioLayout.fTabs, {}, &RunaTab::tabPosition);
+        ioLayout.ClearLines();
+        return noErr;
+    });
+}
+
+OSStatus RunaSetTransientFontMatching(RunaTextLayout iTextLayout, Boolean iTransientFontMatching)
+{
+    return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
+        if (ioLayout.fTransientFontMatching != (iTransientFontMatching != 0)) {
+            ioLayout.fTransientFontMatching = iTransientFontMatching != 0;
+            ioLayout.ClearAnalyses();
+        }
+        return noErr;
+    });
+}
+
+OSStatus RunaSetHighlightingMethod(
+    RunaTextLayout iTextLayout, RunaHighlightMethod iMethod, const RunaUnhighlightData* iUnhighlightData)
+{
+    return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
+        if (iMethod > kRunaUseUnhighlightBackground
+            || (iMethod == kRunaUseUnhighlightBackground
+                && (iUnhighlightData == nullptr || iUnhighlightData->dataType != kRunaBackgroundColor)))
+            return paramErr;
+        ioLayout.fHighlightMethod = iMethod;
+        ioLayout.fUnhighlightData = iUnhighlightData != nullptr ? *iUnhighlightData : RunaUnhighlightData {};
+        return noErr;
+    });
+}
+
+OSStatus RunaClearLayoutCache(RunaTextLayout iTextLayout, UniCharArrayOffset iLineStart)
+{
+    return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
+        if (iLineStart != kRunaFromTextBeginning && !ioLayout.Holds(iLineStart))
+            return kRunaInvalidTextRangeErr;
+        ioLayout.ClearAnalyses(iLineStart == kRunaFromTextBeginning ? 0 : iLineStart);
+        return noErr;
+    });
+}

@@ -1,0 +1,193 @@
+// A Runa layout: the caller's text, its style runs, controls and soft breaks, and the analysis of each paragraph,
+// which is made when first needed and kept until the layout hears of a change.
+#pragma once
+
+#include "Support/ScopeGuard.h"
+#include "Text/RunaStyle.h"
+
+#include <map>
+#include <memory>
+#include <span>
+
+struct UBiDi;
+
+struct OpaqueRunaFontFallbacks {
+    std::vector<RunaFontID> fonts;
+    RunaFontFallbackMethod method = kRunaDefaultFontFallbacks;
+};
+
+namespace Text {
+
+/// One character of a line at its place on the screen.
+struct Cell {
+    /// Paragraph offsets.
+    UInt32 start;
+    UInt32 end;
+    float left;
+    float right;
+    bool isRightToLeft;
+    /// A caret may stand before it when moving by cluster.
+    bool startsCluster;
+    bool hangs;
+};
+
+/// A line of a paragraph, set at its width with its tabs, justification and flush.
+struct LaidLine {
+    UInt32 start = 0;
+    UInt32 end = 0;
+    float ascent = 0;
+    float descent = 0;
+    float leading = 0;
+    /// Without the white space that hangs at its end.
+    float width = 0;
+    /// Where the first visible cell begins.
+    float left = 0;
+    /// From left to right.
+    std::vector<Cell> cells;
+    /// For each unit of the line: room added after it by tabs and justification.
+    std::vector<float> extra;
+
+    float Height() const { return ascent + descent + leading; }
+};
+
+/// What a paragraph comes to once analysed: directions, glyphs, advances and boundaries.
+struct Analysis {
+    enum Flag : UInt8 {
+        kCharacterStart = 1 << 0,
+        kClusterStart = 1 << 1,
+        kWordBoundary = 1 << 2,
+        kLineBreak = 1 << 3,
+    };
+    struct Item {
+        UInt32 start;
+        UInt32 end;
+        UInt32 style;
+        bool isRightToLeft;
+        /// In points, from left to right, clusters as paragraph offsets.
+        ShapedText glyphs;
+    };
+
+    std::u16string text;
+    bool isRightToLeft = false;
+    UBiDi* bidi = nullptr;
+    std::vector<UInt8> levels;
+    /// In the order of the text.
+    std::vector<Item> items;
+    /// The styles of the runs, retained, with the generation each had.
+    std::vector<std::pair<RunaStyle, UInt64>> styles;
+    std::vector<UInt32> styleOf;
+    /// Each unit's share of its cluster's width; prefix[i] is the width of the units before i.
+    std::vector<float> advance;
+    std::vector<double> prefix;
+    /// One more than the units: the end is every kind of boundary.
+    std::vector<UInt8> flags;
+    std::map<std::pair<UInt32, UInt32>, LaidLine> lines;
+
+    Analysis() = default;
+    Analysis(const Analysis&) = delete;
+    ~Analysis();
+
+    UInt32 Length() const { return text.size(); }
+    bool Is(UInt32 inOffset, Flag inFlag) const { return (flags[inOffset] & inFlag) != 0; }
+    double Width(UInt32 inStart, UInt32 inEnd) const { return prefix[inEnd] - prefix[inStart]; }
+    const ResolvedStyle& StyleAt(UInt32 inOffset) const;
+};
+
+}
+
+struct OpaqueRunaTextLayout {
+    struct Run {
+        UniCharCount length;
+        RunaStyle style;
+    };
+    struct Paragraph {
+        /// Absolute; the length takes in its terminator.
+        UInt32 start;
+        UInt32 length;
+        std::unique_ptr<Text::Analysis> analysis;
+
+        UInt32 End() const { return start + length; }
+    };
+    /// A line of the whole layout, from the top.
+    struct LineSlot {
+        UInt32 paragraph;
+        UInt32 start;
+        UInt32 end;
+        /// The baseline's distance below the first line's.
+        float baseline;
+    };
+    using Value = std::vector<UInt8>;
+
+    ~OpaqueRunaTextLayout();
+
+    /// The caller's text, from its first unit: the layout's own lies at fOffset.
+    const UniChar* Characters() const { return fHandle != nullptr ? *fHandle : fPointer; }
+    UInt32 Start() const { return fOffset; }
+    UInt32 End() const { return fOffset + fLength; }
+    bool Holds(UInt32 inOffset) const { return inOffset >= Start() && inOffset <= End(); }
+
+    void SetText(const UniChar* inPointer, UniChar** inHandle, UInt32 inOffset, UInt32 inLength, UInt32 inTotal);
+    /// Adjusts runs, breaks and paragraphs to an edit of inOld units at a place that now hold inNew.
+    void Edited(UInt32 inStart, UInt32 inOld, UInt32 inNew);
+    void SetRunStyle(RunaStyle inStyle, UInt32 inStart, UInt32 inLength);
+    RunaStyle StyleAt(UInt32 inOffset, UInt32* outRunStart = nullptr, UInt32* outRunLength = nullptr) const;
+
+    /// Forget what depends on a setting: the analyses, or only the lines set from them.
+    void ClearAnalyses(UInt32 inFrom = 0);
+    void ClearLines();
+
+    const std::vector<Paragraph>& Paragraphs();
+    /// The index of the paragraph that holds an offset; the end of the text is in the last.
+    UInt32 ParagraphAt(UInt32 inOffset);
+    const Text::Analysis& AnalysisOf(UInt32 inParagraph);
+    /// Lines start at paragraphs and soft breaks.
+    const std::vector<LineSlot>& Lines();
+    UInt32 LineAt(UInt32 inOffset);
+    const Text::LaidLine& LaidOut(const LineSlot& inSlot);
+
+    std::optional<Value> Control(RunaAttributeTag inTag, UInt32 inLineStart = UINT32_MAX) const;
+    template<typename T>
+    std::optional<T> ControlAs(RunaAttributeTag inTag, UInt32 inLineStart = UINT32_MAX) const
+    {
+        const auto value = Control(inTag, inLineStart);
+        if (!value || value->size() != sizeof(T))
+            return std::nullopt;
+        T result;
+        std::copy_n(value->data(), sizeof result, reinterpret_cast<UInt8*>(&result));
+        return result;
+    }
+
+    const UniChar* fPointer = nullptr;
+    UniChar** fHandle = nullptr;
+    UInt32 fOffset = 0;
+    UInt32 fLength = 0;
+    UInt32 fTotalLength = 0;
+    PxRefCon fRefCon = 0;
+    std::vector<Run> fRuns;
+    std::map<RunaAttributeTag, Value> fControls;
+    std::map<UInt32, std::map<RunaAttributeTag, Value>> fLineControls;
+    /// Absolute, in order.
+    std::vector<UInt32> fSoftBreaks;
+    std::vector<RunaTab> fTabs;
+    bool fTransientFontMatching = false;
+    RunaHighlightMethod fHighlightMethod = kRunaRedrawHighlighting;
+    RunaUnhighlightData fUnhighlightData {};
+
+private:
+    void FindParagraphs();
+    Text::LaidLine LayOutLine(
+        const Text::Analysis& inAnalysis, const Paragraph& inParagraph, UInt32 inStart, UInt32 inEnd);
+
+    std::vector<Paragraph> fParagraphs;
+    bool fParagraphsFound = false;
+    std::vector<LineSlot> fLines;
+    bool fLinesFound = false;
+};
+
+namespace Text {
+
+bool IsLayout(RunaTextLayout inLayout);
+/// The units of a break, caret or run call must lie in the layout's text.
+bool HoldsRange(RunaTextLayout inLayout, UniCharArrayOffset inStart, UniCharCount inLength);
+
+}

@@ -1,0 +1,399 @@
+// A paragraph in three scripts, one of them right to left, in two styles, with a character that only a fallback
+// font has: laid out, broken into lines, hit-tested, its carets placed, highlighted and drawn into a context and a
+// port. The rest of the text stack uses the layout service as these tests do.
+
+#include "Support/Numeric.h"
+#include "Support/PortFixture.h"
+
+#include <Platform/Platform.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using namespace PortTest;
+
+using OwnedStyle = Owned<RunaStyle, RunaDisposeStyle>;
+using OwnedLayout = Owned<RunaTextLayout, RunaDisposeTextLayout>;
+
+constexpr Fixed kOne = 1 << 16;
+constexpr Fract kFractOne = 1 << 30;
+/// "Hello " in bold, then Hebrew, Greek and a snowman, which the system font lacks.
+const std::u16string kParagraph = u"Hello שלום עולם and Ωμέγα ☃ again";
+constexpr UniCharCount kBoldLength = 6;
+
+OwnedStyle MakeStyle(Fixed inSize, Boolean inBold = false)
+{
+    OwnedStyle style;
+    RunaCreateStyle(style.Out());
+    const RunaAttributeTag tags[] = { kRunaSizeTag, kRunaSkBoldfaceTag };
+    const ByteCount sizes[] = { sizeof inSize, sizeof inBold };
+    const ConstRunaAttributeValuePtr values[] = { &inSize, &inBold };
+    EXPECT_EQ(RunaSetAttributes(style, 2, tags, sizes, values), noErr);
+    return style;
+}
+
+/// A layout over text that the test keeps, with transient font matching on as text objects have it.
+struct Paragraph {
+    explicit Paragraph(std::u16string inText, std::vector<UniCharCount> inRuns = {})
+        : text(std::move(inText))
+    {
+        std::vector<RunaStyle> styles;
+        for (size_t index = 0; index < inRuns.size(); ++index) {
+            owned.push_back(MakeStyle(12 * kOne, index == 0));
+            styles.push_back(owned.back());
+        }
+        EXPECT_EQ(RunaCreateTextLayoutWithTextPtr(
+                      Units(), 0, text.size(), text.size(), inRuns.size(), inRuns.data(), styles.data(), layout.Out()),
+            noErr);
+        RunaSetTransientFontMatching(layout, true);
+    }
+    const UniChar* Units() const { return reinterpret_cast<const UniChar*>(text.data()); }
+
+    RunaCaret Caret(UniCharArrayOffset inOffset, bool inLeading = true, RunaCaret* outSecond = nullptr,
+        Boolean* outSplit = nullptr) const
+    {
+        RunaCaret main {};
+        RunaCaret second {};
+        EXPECT_EQ(RunaOffsetToPosition(layout, inOffset, inLeading, &main, &second, outSplit), noErr);
+        StoreIfWanted(outSecond, second);
+        return main;
+    }
+    UniCharArrayOffset Hit(float inX, UniCharArrayOffset inLine = 0) const
+    {
+        UniCharArrayOffset offset = inLine;
+        Boolean leading = false;
+        UniCharArrayOffset secondary = 0;
+        EXPECT_EQ(RunaPositionToCursorOffset(
+                      layout, Fixed(inX * kOne), 0, kRunaByCharacterCluster, &offset, &leading, &secondary),
+            noErr);
+        return offset;
+    }
+    std::vector<UniCharArrayOffset> Breaks() const
+    {
+        ItemCount count = 0;
+        RunaGetSoftLineBreaks(layout, kRunaFromTextBeginning, kRunaToTextEnd, 0, nullptr, &count);
+        std::vector<UniCharArrayOffset> breaks(count);
+        RunaGetSoftLineBreaks(layout, kRunaFromTextBeginning, kRunaToTextEnd, count, breaks.data(), &count);
+        return breaks;
+    }
+    float Width(UniCharArrayOffset inStart, UniCharCount inLength) const
+    {
+        RunaTextMeasurement before = 0, after = 0;
+        EXPECT_EQ(RunaGetUnjustifiedBounds(layout, inStart, inLength, &before, &after, nullptr, nullptr), noErr);
+        return float(after - before) / kOne;
+    }
+    template<typename T>
+    void SetControl(RunaAttributeTag inTag, T inValue)
+    {
+        const ByteCount size = sizeof inValue;
+        const ConstRunaAttributeValuePtr value = &inValue;
+        EXPECT_EQ(RunaSetLayoutControls(layout, 1, &inTag, &size, &value), noErr);
+    }
+
+    std::u16string text;
+    std::vector<OwnedStyle> owned;
+    OwnedLayout layout;
+};
+
+Paragraph TheParagraph()
+{
+    return Paragraph(kParagraph, { kBoldLength, kRunaToTextEnd });
+}
+
+float X(const RunaCaret& inCaret)
+{
+    return float(inCaret.fX) / kOne;
+}
+
+TEST(RunaLayoutTest, LinesBreakAfterWhiteSpaceAndFitTheWidth)
+{
+    Paragraph paragraph = TheParagraph();
+    constexpr Fixed kWidth = 90 * kOne;
+    ItemCount count = 0;
+    ASSERT_EQ(RunaBatchBreakLines(paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, kWidth, &count), noErr);
+    const auto breaks = paragraph.Breaks();
+    ASSERT_EQ(breaks.size(), count);
+    ASSERT_GE(count, 2u);
+    UniCharArrayOffset start = 0;
+    for (const UniCharArrayOffset end : breaks) {
+        EXPECT_EQ(paragraph.text[end - 1], u' ') << end;
+        EXPECT_LE(paragraph.Width(start, end - 1 - start), 90.0f) << start;
+        start = end;
+    }
+    // A line is as long as it can be: its next word would not have fitted.
+    const UniCharArrayOffset second = breaks[1];
+    const UniCharArrayOffset nextSpace = std::min(paragraph.text.find(u' ', second), paragraph.text.size());
+    EXPECT_GT(paragraph.Width(breaks[0], nextSpace - breaks[0]), 90.0f);
+}
+
+TEST(RunaLayoutTest, AWordWiderThanTheLineIsBrokenInsideAndSaidToBe)
+{
+    Paragraph paragraph(u"Incomprehensibilities");
+    UniCharArrayOffset lineBreak = 0;
+    EXPECT_EQ(RunaBreakLine(paragraph.layout, 0, 30 * kOne, true, &lineBreak), kRunaLineBreakInWord);
+    EXPECT_GT(lineBreak, 0u);
+    EXPECT_LE(paragraph.Width(0, lineBreak), 30.0f);
+    EXPECT_EQ(paragraph.Breaks(), std::vector<UniCharArrayOffset> { lineBreak });
+    EXPECT_EQ(RunaBreakLine(paragraph.layout, 0, 1000 * kOne, false, &lineBreak), noErr);
+    EXPECT_EQ(lineBreak, paragraph.text.size());
+}
+
+TEST(RunaLayoutTest, TheBreakEngineReportsEachLineWithItsMeasuresAndStopsWhenAsked)
+{
+    Paragraph paragraph = TheParagraph();
+    struct Seen {
+        std::vector<RunaLineBreakPB> lines;
+        size_t stopAfter;
+    } seen { {}, 100 };
+    const auto record = [](RunaLineBreakPB* ioParams, void* inSeen) -> OSStatus {
+        auto& lines = static_cast<Seen*>(inSeen)->lines;
+        lines.push_back(*ioParams);
+        return lines.size() < static_cast<Seen*>(inSeen)->stopAfter ? noErr : 1;
+    };
+    RunaLineBreakPB params {};
+    params.iDataRequestMask = kRunaLineBreakWantsAscentAndDescent;
+    params.iTargetLineWidth = 90 * kOne;
+    ASSERT_EQ(
+        RunaLineBreakEngine(paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, &params, record, &seen), noErr);
+    ASSERT_EQ(seen.lines.size(), paragraph.Breaks().size() + 1);
+    UniCharArrayOffset start = 0;
+    for (size_t index = 0; index < seen.lines.size(); ++index) {
+        const RunaLineBreakPB& line = seen.lines[index];
+        EXPECT_EQ(line.oLineCount, index + 1);
+        EXPECT_EQ(line.oLineStart, start);
+        EXPECT_GT(line.oLineAscent, 8 * kOne);
+        EXPECT_GT(line.oLineDescent, kOne);
+        start = line.oLineEnd;
+    }
+    EXPECT_EQ(start, paragraph.text.size());
+
+    seen = { {}, 1 };
+    EXPECT_EQ(RunaLineBreakEngine(paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, &params, record, &seen),
+        kRunaLineBreakStoppedErr);
+    EXPECT_EQ(seen.lines.size(), 1u);
+}
+
+TEST(RunaLayoutTest, CharactersTheFontLacksComeFromAFallbackFont)
+{
+    Paragraph paragraph = TheParagraph();
+    const UniCharArrayOffset snowman = paragraph.text.find(u'☃');
+    RunaFontID font = kInvalidFont;
+    UniCharArrayOffset changed = 0;
+    UniCharCount length = 0;
+    ASSERT_EQ(
+        RunaMatchFontsToText(paragraph.layout, snowman - 2, 5, &font, &changed, &length), kRunaFontSubstitutionErr);
+    EXPECT_EQ(changed, snowman);
+    EXPECT_EQ(length, 1u);
+    ByteCount nameLength = 0;
+    char name[64] {};
+    RunaFindFontName(font, kFontFamilyName, kFontUnicodePlatform, kFontNoScriptCode, kFontNoLanguageCode, sizeof name,
+        name, &nameLength, nullptr);
+    RunaFontID system = kInvalidFont;
+    RunaFONDtoFontID(kOrvelSansFontFamily, kFacePlain, &system);
+    EXPECT_NE(font, system);
+    EXPECT_EQ(RunaMatchFontsToText(paragraph.layout, 0, 5, &font, &changed, &length), noErr);
+}
+
+TEST(RunaLayoutTest, ClicksLandOnClusterBoundariesNeverBetweenALetterAndItsMark)
+{
+    const Paragraph paragraph(u"cafe\u0301 noe\u0308l");
+    const std::set<UniCharArrayOffset> marks { 4, 9 };
+    std::set<UniCharArrayOffset> reached;
+    for (float x = -5; x < paragraph.Width(0, paragraph.text.size()) + 5; x += 0.5f) {
+        const UniCharArrayOffset offset = paragraph.Hit(x);
+        EXPECT_FALSE(marks.contains(offset)) << x;
+        reached.insert(offset);
+    }
+    EXPECT_EQ(reached.size(), paragraph.text.size() + 1 - marks.size());
+    EXPECT_EQ(paragraph.Hit(-5), 0u);
+    EXPECT_EQ(paragraph.Hit(1000), paragraph.text.size());
+}
+
+TEST(RunaLayoutTest, RightToLeftTextStartsAtTheRightAndMovesLeftwardOnTheScreen)
+{
+    const Paragraph paragraph(u"שלום עולם");
+    const UniCharArrayOffset end = paragraph.text.size();
+    EXPECT_GT(X(paragraph.Caret(0)), X(paragraph.Caret(end)));
+    EXPECT_NEAR(X(paragraph.Caret(end)), 0, 0.01);
+    EXPECT_EQ(paragraph.Hit(1000), 0u);
+    EXPECT_EQ(paragraph.Hit(-5), end);
+
+    UniCharArrayOffset offset = 0;
+    float x = X(paragraph.Caret(0));
+    for (UniCharArrayOffset step = 0; step < end; ++step) {
+        ASSERT_EQ(RunaLeftwardCursorPosition(paragraph.layout, offset, kRunaByCharacterCluster, &offset), noErr);
+        EXPECT_LT(X(paragraph.Caret(offset)), x) << offset;
+        x = X(paragraph.Caret(offset));
+    }
+    EXPECT_EQ(offset, end);
+}
+
+TEST(RunaLayoutTest, TheCaretSplitsWhereTheDirectionChanges)
+{
+    const Paragraph paragraph(u"abc אבג");
+    RunaCaret second;
+    Boolean split = false;
+    const RunaCaret main = paragraph.Caret(4, true, &second, &split);
+    EXPECT_TRUE(split);
+    // Leading: the Hebrew run's first letter, at its right end; the second caret follows the space.
+    EXPECT_NEAR(X(main), paragraph.Width(0, paragraph.text.size()), 0.01);
+    EXPECT_NEAR(X(second), paragraph.Width(0, 4), 0.01);
+    paragraph.Caret(2, true, nullptr, &split);
+    EXPECT_FALSE(split);
+}
+
+TEST(RunaLayoutTest, ItalicCaretsLeanWithTheText)
+{
+    Paragraph paragraph(u"slanted");
+    const Boolean italic = true;
+    const RunaAttributeTag tag = kRunaSkItalicTag;
+    const ByteCount size = sizeof italic;
+    const ConstRunaAttributeValuePtr value = &italic;
+    const RunaCaret upright = paragraph.Caret(3);
+    EXPECT_EQ(upright.fX, upright.fDeltaX);
+    OwnedStyle style;
+    RunaCreateStyle(style.Out());
+    RunaSetAttributes(style, 1, &tag, &size, &value);
+    RunaSetRunStyle(paragraph.layout, style, 0, kRunaToTextEnd);
+    const RunaCaret leaning = paragraph.Caret(3);
+    EXPECT_GT(leaning.fX, leaning.fDeltaX);
+    EXPECT_LT(leaning.fY, 0);
+    EXPECT_GT(leaning.fDeltaY, 0);
+}
+
+TEST(RunaLayoutTest, AContextAndAPortShowTheSamePixelsAndNothingOutsideTheInk)
+{
+    const Paragraph paragraph = TheParagraph();
+    const World world(260, 40);
+    constexpr Fixed kX = 10 * kOne;
+    constexpr Fixed kBaseline = 28 * kOne;
+    ASSERT_EQ(RunaDrawText(paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, kX, kBaseline), noErr);
+    const std::vector<UInt32> byPort = ColorsIn(world.bounds);
+    const Rect ink = BoundsOf(Marked());
+    Rect image;
+    ASSERT_EQ(RunaMeasureTextImage(paragraph.layout, 0, kRunaToTextEnd, kX, kBaseline, &image), noErr);
+    EXPECT_FALSE(EmptyRect(&ink));
+    EXPECT_TRUE(ink.left >= image.left - 1 && ink.right <= image.right + 1 && ink.top >= image.top - 1
+        && ink.bottom <= image.bottom + 1);
+
+    world.Clear();
+    Ref<DwContextRef> context;
+    ASSERT_EQ(CreateDwContextForPort(world.port, context.Out()), noErr);
+    Paragraph inContext = TheParagraph();
+    inContext.SetControl<DwContextRef>(kRunaDwContextTag, context);
+    const Fixed flipped = (world.bounds.bottom - world.bounds.top) * kOne - kBaseline;
+    ASSERT_EQ(RunaDrawText(inContext.layout, kRunaFromTextBeginning, kRunaToTextEnd, kX, flipped), noErr);
+    EXPECT_EQ(ColorsIn(world.bounds), byPort);
+}
+
+TEST(RunaLayoutTest, HighlightingChangesOnlyTheRangesOutlineAndUnhighlightingRestoresIt)
+{
+    const Paragraph paragraph = TheParagraph();
+    const World world(260, 40);
+    constexpr Fixed kX = 10 * kOne;
+    constexpr Fixed kBaseline = 28 * kOne;
+    RunaDrawText(paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, kX, kBaseline);
+    const std::vector<UInt32> drawn = ColorsIn(world.bounds);
+
+    const UniCharArrayOffset hebrew = paragraph.text.find(u'ש');
+    OwnedRegion outline;
+    ASSERT_EQ(RunaGetTextHighlight(paragraph.layout, kX, kBaseline, hebrew, 4, outline), noErr);
+    EXPECT_FALSE(EmptyRgn(outline));
+    ASSERT_EQ(RunaHighlightText(paragraph.layout, kX, kBaseline, hebrew, 4), noErr);
+    const std::vector<UInt32> highlighted = ColorsIn(world.bounds);
+    EXPECT_NE(highlighted, drawn);
+    for (int v = 0; v < world.bounds.bottom; ++v) {
+        for (int h = 0; h < world.bounds.right; ++h) {
+            const Point point { SInt16(v), SInt16(h) };
+            if (!PtInRgn(point, outline)) {
+                ASSERT_EQ(ColorAt(h, v), drawn[v * world.bounds.right + h]) << h << "," << v;
+            }
+        }
+    }
+
+    RunaUnhighlightData white {};
+    white.unhighlightData.backColor = { 1, 1, 1, 1 };
+    ASSERT_EQ(RunaSetHighlightingMethod(paragraph.layout, kRunaUseUnhighlightBackground, &white), noErr);
+    ASSERT_EQ(RunaUnhighlightText(paragraph.layout, kX, kBaseline, hebrew, 4), noErr);
+    EXPECT_EQ(ColorsIn(world.bounds), drawn);
+}
+
+TEST(RunaLayoutTest, FlushAndJustificationPlaceTheLineInItsWidth)
+{
+    Paragraph paragraph(u"two words");
+    const float natural = paragraph.Width(0, paragraph.text.size());
+    paragraph.SetControl<Fixed>(kRunaLineWidthTag, 200 * kOne);
+    paragraph.SetControl<Fract>(kRunaLineFlushFactorTag, kFractOne / 2);
+    EXPECT_NEAR(X(paragraph.Caret(0)), (200 - natural) / 2, 0.01);
+    paragraph.SetControl<Fract>(kRunaLineFlushFactorTag, kFractOne);
+    EXPECT_NEAR(X(paragraph.Caret(paragraph.text.size(), false)), 200, 0.01);
+
+    paragraph.SetControl<Fract>(kRunaLineFlushFactorTag, 0);
+    paragraph.SetControl<Fract>(kRunaLineJustificationFactorTag, kFractOne);
+    EXPECT_NEAR(X(paragraph.Caret(0)), 0, 0.01);
+    EXPECT_NEAR(X(paragraph.Caret(paragraph.text.size(), false)), 200, 0.01);
+    EXPECT_NEAR(paragraph.Width(0, paragraph.text.size()), natural, 0.01);
+}
+
+TEST(RunaLayoutTest, TabsStopAtTheirPositionsByKind)
+{
+    Paragraph paragraph(u"a\tbb\tcc");
+    const RunaTab tabs[] = { { 50 * kOne, kRunaLeftTab }, { 150 * kOne, kRunaRightTab } };
+    ASSERT_EQ(RunaSetTabArray(paragraph.layout, tabs, 2), noErr);
+    EXPECT_NEAR(X(paragraph.Caret(2)), 50, 0.01);
+    EXPECT_NEAR(X(paragraph.Caret(paragraph.text.size(), false)), 150, 0.01);
+    const RunaTab tooMany[kRunaMaximumTabs + 1] {};
+    EXPECT_EQ(RunaSetTabArray(paragraph.layout, tooMany, kRunaMaximumTabs + 1), paramErr);
+}
+
+TEST(RunaLayoutTest, EditsAreFollowedWhenTheLayoutIsToldOfThem)
+{
+    Paragraph paragraph(u"first line\rsecond");
+    const float before = paragraph.Width(11, 6);
+    paragraph.text.insert(11, u"the ");
+    RunaTextMoved(paragraph.layout, paragraph.Units());
+    ASSERT_EQ(RunaTextInserted(paragraph.layout, 11, 4), noErr);
+    UniCharCount length = 0;
+    RunaGetTextLocation(paragraph.layout, nullptr, nullptr, nullptr, &length, nullptr);
+    EXPECT_EQ(length, paragraph.text.size());
+    EXPECT_GT(paragraph.Width(11, 10), before);
+
+    paragraph.text.erase(11, 4);
+    ASSERT_EQ(RunaTextDeleted(paragraph.layout, 11, 4), noErr);
+    EXPECT_NEAR(paragraph.Width(11, 6), before, 0.01);
+    EXPECT_EQ(RunaTextDeleted(paragraph.layout, 10, 100), kRunaInvalidTextRangeErr);
+}
+
+TEST(RunaLayoutTest, ParagraphsStackAndTheEndAfterATerminatorIsAnEmptyLine)
+{
+    const Paragraph paragraph(u"one\rtwo\r");
+    const RunaCaret first = paragraph.Caret(0);
+    const RunaCaret second = paragraph.Caret(4);
+    const RunaCaret last = paragraph.Caret(8);
+    EXPECT_GT(second.fY, first.fY);
+    EXPECT_EQ(last.fY - second.fY, second.fY - first.fY);
+    EXPECT_EQ(last.fX, first.fX);
+}
+
+TEST(RunaLayoutTest, BadLayoutsAndRangesAreRefused)
+{
+    const Paragraph paragraph(u"short");
+    UniCharArrayOffset offset = 0;
+    EXPECT_EQ(RunaBreakLine(nullptr, 0, kOne, false, &offset), kRunaInvalidTextLayoutErr);
+    EXPECT_EQ(RunaBreakLine(paragraph.layout, 6, kOne, false, &offset), kRunaInvalidTextRangeErr);
+    EXPECT_EQ(RunaOffsetToPosition(paragraph.layout, 9, true, nullptr, nullptr, nullptr), kRunaInvalidTextRangeErr);
+    EXPECT_EQ(RunaSetRunStyle(paragraph.layout, nullptr, 3, 9), kRunaInvalidTextRangeErr);
+    EXPECT_EQ(RunaNextCursorPosition(paragraph.layout, 0, 7, &offset), paramErr);
+    const RunaAttributeTag unknown = 99;
+    Fixed value = 0;
+    EXPECT_EQ(RunaGetLayoutControl(paragraph.layout, unknown, sizeof value, &value, nullptr), paramErr);
+    EXPECT_EQ(RunaGetLayoutControl(paragraph.layout, kRunaLineWidthTag, sizeof value, &value, nullptr), kRunaNotSetErr);
+    EXPECT_EQ(
+        RunaGetLineControl(paragraph.layout, 0, kRunaLineAscentTag, sizeof value, &value, nullptr), kRunaNotSetErr);
+    EXPECT_GT(value, 0);
+}
+
+}
