@@ -13,8 +13,6 @@ using namespace Text;
 
 namespace {
 
-constexpr float kDefaultTabInterval = 36;
-
 /// Which fonts a layout may take characters from that a style's font lacks.
 struct FallbackPolicy {
     const OpaqueRunaFontFallbacks* fallbacks;
@@ -220,12 +218,9 @@ LaidLine OpaqueRunaTextLayout::LayOutLine(
             while (segmentEnd < inEnd && text[segmentEnd] != u'\t')
                 ++segmentEnd;
             const float segment = inAnalysis.Width(index + 1, segmentEnd);
-            const auto stop =
-                std::ranges::find_if(fTabs, [&](const RunaTab& inTab) { return FromFixed(inTab.tabPosition) > x; });
-            const float position = stop != fTabs.end()
-                ? FromFixed(stop->tabPosition)
-                : (std::floor(x / kDefaultTabInterval) + 1) * kDefaultTabInterval;
-            const RunaTabType type = stop != fTabs.end() ? stop->tabType : kRunaLeftTab;
+            const RunaTab stop = NextTabStop(fTabs, x);
+            const float position = FromFixed(stop.tabPosition);
+            const RunaTabType type = stop.tabType;
             const float before = type == kRunaRightTab ? segment : type == kRunaCenterTab ? segment / 2 : 0;
             const float room = std::max(0.0f, position - x - before);
             line.extra[index - inStart] = room - inAnalysis.advance[index];

@@ -8,8 +8,6 @@ using namespace Text;
 
 namespace {
 
-constexpr float kDefaultTabInterval = 36;
-
 struct Break {
     UInt32 offset;
     bool isInWord;
@@ -18,12 +16,7 @@ struct Break {
 /// The widest advance a tab may take: to the next stop.
 float TabRoom(const OpaqueRunaTextLayout& inLayout, float inX)
 {
-    const auto stop =
-        std::ranges::find_if(inLayout.fTabs, [&](const RunaTab& inTab) { return FromFixed(inTab.tabPosition) > inX; });
-    const float position = stop != inLayout.fTabs.end()
-        ? FromFixed(stop->tabPosition)
-        : (std::floor(inX / kDefaultTabInterval) + 1) * kDefaultTabInterval;
-    return position - inX;
+    return FromFixed(NextTabStop(inLayout.fTabs, inX).tabPosition) - inX;
 }
 
 /// The longest line from a paragraph offset that fits: white space may hang past the width.

@@ -388,6 +388,16 @@ bool IsLayout(RunaTextLayout inLayout)
     return inLayout != nullptr && Layouts().layouts.contains(inLayout);
 }
 
+RunaTab NextTabStop(const std::vector<RunaTab>& inTabs, float inX)
+{
+    constexpr float kDefaultTabInterval = 36;
+    const auto stop =
+        std::ranges::find_if(inTabs, [&](const RunaTab& inTab) { return FromFixed(inTab.tabPosition) > inX; });
+    if (stop != inTabs.end())
+        return *stop;
+    return { ToFixed((std::floor(inX / kDefaultTabInterval) + 1) * kDefaultTabInterval), kRunaLeftTab };
+}
+
 bool HoldsRange(RunaTextLayout inLayout, UniCharArrayOffset inStart, UniCharCount inLength)
 {
     return inLayout->Holds(inStart) && inLayout->End() - inStart >= inLength;

@@ -187,6 +187,8 @@ private:
 namespace Text {
 
 bool IsLayout(RunaTextLayout inLayout);
+/// The first stop right of a place on a line: one of the layout's, or else the next of a stop every half inch.
+RunaTab NextTabStop(const std::vector<RunaTab>& inTabs, float inX);
 /// The units of a break, caret or run call must lie in the layout's text.
 bool HoldsRange(RunaTextLayout inLayout, UniCharArrayOffset inStart, UniCharCount inLength);
 
