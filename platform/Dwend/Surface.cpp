@@ -22,6 +22,36 @@ std::shared_ptr<Surface> Surface::Create(int inWidth, int inHeight)
     return surface->Resize(inWidth, inHeight) ? surface : nullptr;
 }
 
+std::shared_ptr<Surface> Surface::CreateUncleared(int inWidth, int inHeight)
+{
+    auto surface = std::make_shared<Surface>();
+    return surface->Allocate(inWidth, inHeight, false) ? surface : nullptr;
+}
+
+bool Surface::Allocate(int inWidth, int inHeight, bool inClears)
+{
+    if (!IsPossibleSize(inWidth, inHeight))
+        return false;
+    // calloc leaves the pages of a large buffer untouched until they are drawn on.
+    const size_t count = std::max<size_t>(static_cast<size_t>(inWidth) * inHeight, 1);
+    decltype(fStorage) storage(
+        static_cast<UInt32*>(inClears ? std::calloc(count, sizeof(UInt32)) : std::malloc(count * sizeof(UInt32))));
+    if (!storage)
+        return false;
+    Adopt(std::move(storage), inWidth, inHeight);
+    return true;
+}
+
+void Surface::Adopt(std::unique_ptr<UInt32, FreePixels> inStorage, int inWidth, int inHeight)
+{
+    fStorage = std::move(inStorage);
+    fPixels = fStorage.get();
+    fWidth = inWidth;
+    fHeight = inHeight;
+    fRowWords = inWidth;
+    ++fGeneration;
+}
+
 std::shared_ptr<Surface> Surface::Wrap(void* inPixels, int inWidth, int inHeight, size_t inRowBytes)
 {
     const bool isAligned = (reinterpret_cast<uintptr_t>(inPixels) | inRowBytes) % sizeof(UInt32) == 0;
@@ -38,27 +68,16 @@ std::shared_ptr<Surface> Surface::Wrap(void* inPixels, int inWidth, int inHeight
 
 bool Surface::Resize(int inWidth, int inHeight, int inShiftX, int inShiftY, UInt32 inFill)
 {
-    if (!IsPossibleSize(inWidth, inHeight))
-        return false;
-    // calloc leaves the pages of a large buffer untouched until they are drawn on.
-    const size_t count = static_cast<size_t>(inWidth) * inHeight;
-    decltype(fStorage) storage(static_cast<UInt32*>(std::calloc(std::max<size_t>(count, 1), sizeof(UInt32))));
-    if (!storage)
+    Surface resized;
+    if (!resized.Allocate(inWidth, inHeight, true))
         return false;
     if (inFill != 0)
-        std::fill_n(storage.get(), count, inFill);
-
-    const PixelBox kept = Bounds().Offset(inShiftX, inShiftY).Intersection({ 0, 0, inWidth, inHeight });
+        std::fill_n(resized.fPixels, static_cast<size_t>(inWidth) * inHeight, inFill);
+    const PixelBox kept = Bounds().Offset(inShiftX, inShiftY).Intersection(resized.Bounds());
     for (int y = kept.top; y < kept.bottom && !kept.IsEmpty(); ++y)
-        std::copy_n(Row(y - inShiftY) + (kept.left - inShiftX), kept.Width(),
-            storage.get() + static_cast<size_t>(y) * inWidth + kept.left);
+        std::copy_n(Row(y - inShiftY) + (kept.left - inShiftX), kept.Width(), resized.Row(y) + kept.left);
 
-    fStorage = std::move(storage);
-    fPixels = fStorage.get();
-    fWidth = inWidth;
-    fHeight = inHeight;
-    fRowWords = inWidth;
-    ++fGeneration;
+    Adopt(std::move(resized.fStorage), inWidth, inHeight);
     return true;
 }
 

@@ -48,6 +48,8 @@ public:
 
     /// Transparent pixels of its own; null when the size is negative or too large. A side may be 0.
     static std::shared_ptr<Surface> Create(int inWidth, int inHeight);
+    /// Pixels of no particular value, for a caller that is about to write every one of them.
+    static std::shared_ptr<Surface> CreateUncleared(int inWidth, int inHeight);
     /// The caller's pixels, which must outlive the surface or its next Resize. Null unless rows are whole words.
     static std::shared_ptr<Surface> Wrap(void* inPixels, int inWidth, int inHeight, size_t inRowBytes);
 
@@ -95,6 +97,10 @@ private:
     struct FreePixels {
         void operator()(UInt32* inPixels) const;
     };
+
+    bool Allocate(int inWidth, int inHeight, bool inClears);
+    /// Takes pixels of that size as its own, in place of those it had.
+    void Adopt(std::unique_ptr<UInt32, FreePixels> inStorage, int inWidth, int inHeight);
 
     std::unique_ptr<UInt32, FreePixels> fStorage;
     UInt32* fPixels = nullptr;

@@ -25,7 +25,7 @@ void CopyPixels(const Surface& inSource, const Surface& ioDestination, const Pix
 
 std::shared_ptr<Surface> Duplicate(const Surface& inSurface)
 {
-    auto copy = Surface::Create(inSurface.Width(), inSurface.Height());
+    auto copy = Surface::CreateUncleared(inSurface.Width(), inSurface.Height());
     if (copy)
         CopyPixels(inSurface, *copy, inSurface.Bounds());
     return copy;

@@ -33,6 +33,8 @@ struct Layer {
     struct Kept {
         PixelBox box;
         std::shared_ptr<Surface> pixels;
+        /// Kept before the drawing, rather than after a writer that gave no warning: the pixels are what showed.
+        bool isBeforeDrawing = true;
     };
     std::vector<Kept> kept;
     /// What is drawn, in the layer's own coordinates.

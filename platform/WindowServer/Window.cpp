@@ -5,6 +5,7 @@
 #include "WindowServer/Dictionaries.h"
 #include "WindowServer/Server.h"
 
+#include <cstring>
 #include <numeric>
 
 namespace WindowServer {
@@ -22,6 +23,30 @@ std::pair<int, int> ContentShift(_DwSWindowSaveWeighting inWeighting, const Pixe
     const bool keepsBottom =
         inWeighting == kDwSWindowLowerLeftWeighting || inWeighting == kDwSWindowLowerRightWeighting;
     return { keepsRight ? inNew.Width() - inOld.Width() : 0, keepsBottom ? inNew.Height() - inOld.Height() : 0 };
+}
+
+/// Where a buffer differs from a copy of one of its boxes: runs of rows, each as wide as the differences in it.
+Region DifferingRows(const Surface& inCopy, const Surface& inBuffer, const PixelBox& inBox)
+{
+    std::vector<PixelBox> runs;
+    const auto width = size_t(inBox.Width());
+    for (int y = inBox.top; y < inBox.bottom; ++y) {
+        const UInt32* before = inCopy.Row(y - inBox.top);
+        const UInt32* after = inBuffer.Row(y) + inBox.left;
+        if (std::memcmp(before, after, width * sizeof(UInt32)) == 0)
+            continue;
+        const auto first = std::mismatch(before, before + width, after).first - before;
+        const auto fromEnd = std::mismatch(std::reverse_iterator(before + width), std::reverse_iterator(before),
+                                 std::reverse_iterator(after + width))
+                                 .first
+            - std::reverse_iterator(before + width);
+        const PixelBox row { inBox.left + int(first), y, inBox.left + int(width - fromEnd), y + 1 };
+        if (!runs.empty() && runs.back().bottom == y)
+            runs.back() = runs.back().Union(row);
+        else
+            runs.push_back(row);
+    }
+    return Region(runs);
 }
 
 }
@@ -58,7 +83,7 @@ void Window::RemoveStandIn()
         fScreen.Remove(*layer);
 }
 
-void Window::KeepShownPixels(const PixelBox& inBox)
+void Window::KeepShownPixels(const PixelBox& inBox, bool inIsBeforeDrawing)
 {
     if (fBacking != kDwSBufferedBackingType)
         return;
@@ -72,16 +97,37 @@ void Window::KeepShownPixels(const PixelBox& inBox)
     if (kept.size() >= kMostUnflushedBoxes)
         box = std::accumulate(kept.begin(), kept.end(), box,
             [](const PixelBox& inSum, const Layer::Kept& inKept) { return inSum.Union(inKept.box); });
-    Layer::Kept keep { box, Surface::Create(box.Width(), box.Height()) };
+    Layer::Kept keep { box, Surface::CreateUncleared(box.Width(), box.Height()), inIsBeforeDrawing };
     if (!keep.pixels)
         return;
     CopyPixels(*fBuffer, *keep.pixels, box, 0, 0);
     if (kept.size() >= kMostUnflushedBoxes) {
-        for (const Layer::Kept& old : kept)
+        for (const Layer::Kept& old : kept) {
             CopyPixels(*old.pixels, *keep.pixels, old.pixels->Bounds(), old.box.left - box.left, old.box.top - box.top);
+            keep.isBeforeDrawing = keep.isBeforeDrawing && old.isBeforeDrawing;
+        }
         kept.clear();
     }
     kept.push_back(std::move(keep));
+}
+
+Region Window::ChangedPixels(const Region& inArea) const
+{
+    const auto& kept = fLayer->kept;
+    const auto overlapsAnother = [&](const Layer::Kept& inKeep) {
+        return std::ranges::any_of(kept, [&](const Layer::Kept& inOther) {
+            return &inOther != &inKeep && !inOther.box.Intersection(inKeep.box).IsEmpty();
+        });
+    };
+    Region changed = inArea;
+    for (const Layer::Kept& keep : kept) {
+        // Where kept boxes overlap, which one shows is a matter of order; this is not worth telling apart.
+        const bool canCompare = keep.isBeforeDrawing && inArea.Contains(keep.box)
+            && keep.box.Intersection(fBuffer->Bounds()) == keep.box && !overlapsAnother(keep);
+        if (canCompare)
+            changed = (changed - keep.box) | DifferingRows(*keep.pixels, *fBuffer, keep.box);
+    }
+    return changed;
 }
 
 void Window::ShowFlushedPixels(const Region& inArea)
@@ -96,7 +142,7 @@ void Window::ShowFlushedPixels(const Region& inArea)
 void Window::NoteDrawing(const PixelBox& inBox)
 {
     // A writer that gave no warning has already changed what shows; the rest of its drawing waits for the flush.
-    KeepShownPixels(inBox);
+    KeepShownPixels(inBox, false);
     const auto touching = std::ranges::find_if(
         fUnflushed, [&](const PixelBox& inOld) { return !inOld.Outset(1).Intersection(inBox).IsEmpty(); });
     if (touching != fUnflushed.end())
@@ -124,9 +170,11 @@ void Window::Flush(const Region* inRegion)
     if (std::exchange(fShadowAwaitsFlush, false) && fLayer->backed != fLayer->shape)
         InvalidateShadow();
     if (fLayer->image) {
+        // Drawing that left pixels as they were, as a repaint of unchanged contents does, costs the screen nothing.
+        const Region changed = ChangedPixels(area);
         ShowFlushedPixels(area);
         if (IsOrderedIn()) {
-            for (const PixelBox& box : area.Boxes())
+            for (const PixelBox& box : changed.Boxes())
                 fScreen.Invalidate(*fLayer, fLayer->ScreenBoxOf(box));
         }
     }

@@ -93,7 +93,9 @@ public:
 
 private:
     /// Keeps what shows of a box of the buffer before it is drawn in, and shows the buffer there again once flushed.
-    void KeepShownPixels(const PixelBox& inBox);
+    void KeepShownPixels(const PixelBox& inBox, bool inIsBeforeDrawing = true);
+    /// The part of a flushed area whose pixels look other than what showed there, or may.
+    Region ChangedPixels(const Region& inArea) const;
     void ShowFlushedPixels(const Region& inArea);
     void NoteDrawing(const PixelBox& inBox);
     void UpdateShapes();

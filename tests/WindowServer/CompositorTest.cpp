@@ -113,6 +113,23 @@ TEST_F(CompositorTest, LevelBeatsOrderAndGroupsStayTogether)
     EXPECT_EQ(Desk::Pixel(At(150, 150)), kWhite);
 }
 
+TEST_F(CompositorTest, AFlushCompositesOnlyThePixelsThatTheDrawingChanged)
+{
+    const DwSWindowID window = Show(Box(100, 100, 200, 100), kRed);
+    PixelsPerUpdate();
+    Paint(window, Box(0, 0, 200, 100), kRed);
+    DwSFlushWindow(fConnection, window, nullptr);
+    EXPECT_EQ(PixelsPerUpdate(), 0);
+    EXPECT_EQ(Desk::Pixel(At(150, 150)), kRed);
+
+    Paint(window, Box(0, 0, 200, 100), kRed);
+    Paint(window, Box(50, 20, 10, 10), kBlue);
+    DwSFlushWindow(fConnection, window, nullptr);
+    EXPECT_NEAR(PixelsPerUpdate(), 100, 50);
+    EXPECT_EQ(Desk::Pixel(At(155, 125)), kBlue);
+    EXPECT_EQ(Desk::Pixel(At(145, 125)), kRed);
+}
+
 TEST_F(CompositorTest, OnlyWhatChangedIsCompositedAndItEqualsAFullRedraw)
 {
     const DwSWindowID back = Show(Box(60, 60, 300, 250), kRed), front = Show(Box(200, 150, 200, 200), 0x8000FF00);
