@@ -44,6 +44,8 @@ public:
     void DidDraw(const PixelBox& inArea);
     /// The box around all that was drawn.
     const PixelBox& Drawn() const { return fDrawn; }
+    /// Starts the box around what is drawn anew, and answers the old one.
+    PixelBox ExchangeDrawn(const PixelBox& inDrawn) { return std::exchange(fDrawn, inDrawn); }
 
     /// A cairo context in canvas space with that clip.
     cairo_t* Prepare(const Clip& inClip);

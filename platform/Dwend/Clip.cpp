@@ -42,6 +42,16 @@ private:
 
 }
 
+bool Clip::Holds(const PixelBox& inBox) const
+{
+    if (HasPaths() || fBounds.Intersection(inBox) != inBox)
+        return false;
+    // The boxes do not overlap, so they hold it when their parts of it add up to all of it.
+    size_t covered = 0;
+    ForEachBox(inBox, [&](const PixelBox& inPart) { covered += size_t(inPart.Width()) * inPart.Height(); });
+    return covered == size_t(inBox.Width()) * inBox.Height();
+}
+
 void Clip::Intersect(const PixelBox& inBox)
 {
     fBounds = fBounds.Intersection(inBox);

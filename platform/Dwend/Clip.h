@@ -27,6 +27,9 @@ public:
         }
     }
 
+    /// Whether drawing is clipped nowhere inside the box.
+    bool Holds(const PixelBox& inBox) const;
+
     /// Replaces cairo's clip, for drawing that stays inside an area.
     void SetOn(cairo_t* inCairo, const PixelBox& inArea) const;
     bool operator==(const Clip&) const = default;

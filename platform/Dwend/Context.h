@@ -47,6 +47,7 @@ struct DwContext : KyRuntimeBase {
     void BeginLayer();
     void EndLayer();
 
+    bool HasLayers() const { return !fLayers.empty(); }
     /// The part of the canvas that drawing can change.
     Dwend::PixelBox Visible() { return state.clip.Bounds().Intersection(Target().Bounds()); }
     Dwend::Ink InkOf(const Dwend::Color& inColor) const;

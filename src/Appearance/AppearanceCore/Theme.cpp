@@ -7,6 +7,7 @@
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
+#include "ToolboxUtils/Drawing/DrawingGeneration.h"
 #include "ToolboxUtils/Drawing/IconReference.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 

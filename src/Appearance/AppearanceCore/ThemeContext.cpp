@@ -6,6 +6,7 @@
 #include "Appearance/AppearanceCore/Theme.h"
 #include "Appearance/DataEngine/DataEngine.h"
 #include "ToolboxUtils/Data/ToolboxPreferences.h"
+#include "ToolboxUtils/Drawing/DrawingGeneration.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"

@@ -7,6 +7,7 @@
 #include "Support/ByteStream.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
+#include "ToolboxUtils/Drawing/DrawingGeneration.h"
 
 #include <Platform/Fonts.h>
 #include <Platform/KyPreferences.h>

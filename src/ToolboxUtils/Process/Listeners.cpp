@@ -3,6 +3,7 @@
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
+#include "ToolboxUtils/Drawing/DrawingGeneration.h"
 
 #include <Platform/DwSConnection.h>
 #include <Platform/KyNotificationCenter.h>

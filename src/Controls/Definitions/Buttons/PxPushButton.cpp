@@ -1,11 +1,15 @@
 // The push button: a centred title, perhaps an icon beside it, and the pulse of a window's default button.
 
+#include "Appearance/AppearanceCore/ThemeContext.h"
 #include "Controls/Definitions/Buttons/PxThemeButton.h"
 #include "Controls/Definitions/Buttons/ViewContent.h"
 #include "Controls/Definitions/PxStandardAnimator.h"
 #include "Controls/Source/ViewPortDrawing.h"
 #include "Events/StandardEventClasses.h"
+#include "ToolboxUtils/Drawing/DrawingGeneration.h"
 
+#include <Platform/DwPixelMemo.h>
+#include <Platform/Fonts.h>
 #include <Plexa/Application.h>
 #include <Plexa/Private/BuiltInClassesPrivate.h>
 #include <Plexa/Private/ThemePrivate.h>
@@ -62,7 +66,11 @@ public:
     bool ShouldUseImageCache() override { return GetRawHilite() == kControlNoPart; }
     void Animate() override;
 
-    void TitleChangedSelf() override { fTextSize.reset(); }
+    void TitleChangedSelf() override
+    {
+        fTextSize.reset();
+        fDrawnLook.reset();
+    }
     void ActivationChangedSelf() override { SyncDefaultButtonAnimationTimer(true); }
     void SizeChangedSelf(ControlSize) override
     {
@@ -102,7 +110,27 @@ private:
     LoadedContent* IconToShow(LoadedContent& ioColorIcon);
     ThemeButtonKind GetThemeButtonKind() const;
     PxSize GetTextSize(ControlText& ioText);
-    void DrawButtonContents(const PxRect& inLabel, DwContextRef inContext);
+    void DrawButtonContents(const PxRect& inLabel, ControlText& ioText, DwContextRef inContext);
+
+    /// All that a button's drawing depends on, besides the pixels beneath and the context's state, which the memo
+    /// of the drawing checks itself.
+    struct Look {
+        PxThemeButtonDrawInfo info;
+        PxThemeTextInfo text;
+        ThemeTextColor textColor;
+        PxSize size;
+        ControlSize controlSize;
+        bool isRightToLeft;
+        bool smoothsText;
+        SInt16 smallestSmoothedSize;
+        UInt32 generation;
+    };
+    /// None while the button looks different each time: pressed, pulsing, with an icon, or in the port's font.
+    std::optional<Look> CurrentLook(const PxThemeButtonDrawInfo& inInfo, const PxThemeTextInfo& inText);
+    static bool IsSameLook(const Look& inA, const Look& inB);
+    ThemeTextColor TitleColor();
+    /// The button's structure, where all of its drawing lands, in its own coordinates.
+    PxRect StructureArea();
 
     void SyncDefaultButtonAnimationTimer(bool inAllowTimer);
     bool CanShowPulse();
@@ -114,6 +142,10 @@ private:
     KyAbsoluteTime fStartTime = 0;
     KyAbsoluteTime fLastTime = 0;
     std::optional<PxSize> fTextSize;
+    /// What the last drawing did to the window's pixels, and how the button looked then.
+    Owned<DwPixelMemoRef, DwPixelMemoRelease> fDrawing;
+    std::optional<Look> fDrawnLook;
+    Ref<KyStringRef> fDrawnTitle;
     bool fDefault = false;
     bool fCancel = false;
     bool fAnotherButtonTracking = false;
@@ -338,17 +370,83 @@ void PxPushButton::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inContext)
 
     const ViewDrawContext context(*this, inContext);
     PX_REQUIRE(context.Get() != NULL, "CantPrepareContext");
-    if (const auto label = DrawBody(info, context); label && label->size.width > 0)
-        DrawButtonContents(*label, context);
-}
-
-void PxPushButton::DrawButtonContents(const PxRect& inLabel, DwContextRef inContext)
-{
     ControlText text(*this, fFontStyle, kViewPartButton);
     text.SetDefaultFont(kThemePushButtonFont);
     text.info.horizontalFlushness = kPxThemeTextHorizontalFlushCenter;
     text.info.verticalFlushness = kPxThemeTextVerticalFlushCenter;
 
+    // A repaint of a button that looks as it did over the same pixels is a copy of what its last drawing left.
+    const std::optional<Look> look = inContext != nullptr ? CurrentLook(info, text.info) : std::nullopt;
+    const PxRect area = look ? StructureArea() : PxRect {};
+    const bool looksAsDrawn = look && fDrawnLook && IsSameLook(*look, *fDrawnLook) && fDrawnTitle
+        && KyStringCompare(fDrawnTitle, GetTitle(), 0) == kKyCompareEqualTo;
+    if (looksAsDrawn && DwContextReplayPixelMemo(context, fDrawing, area))
+        return;
+    fDrawnLook.reset();
+    if (look) {
+        if (!fDrawing)
+            fDrawing.Reset(DwPixelMemoCreate());
+        DwContextBeginPixelMemo(context, fDrawing, area);
+    }
+
+    if (const auto label = DrawBody(info, context); label && label->size.width > 0)
+        DrawButtonContents(*label, text, context);
+
+    if (look) {
+        DwContextEndPixelMemo(context, fDrawing);
+        fDrawnLook = look;
+        fDrawnTitle = Adopted(KyStringCreateCopy(nullptr, GetTitle()));
+    }
+}
+
+std::optional<PxPushButton::Look> PxPushButton::CurrentLook(
+    const PxThemeButtonDrawInfo& inInfo, const PxThemeTextInfo& inText)
+{
+    if (!ShouldUseImageCache() || IsAnimating() || fIconAlignment != kNoIcon || HasColorIcon()
+        || inText.fontID == kThemeCurrentPortFont || gButtonDrawCallback != nullptr)
+        return std::nullopt;
+    SInt16 smallestSmoothedSize = 0;
+    const bool smoothsText = IsAntiAliasedTextEnabled(&smallestSmoothedSize);
+    return Look { inInfo, inText, TitleColor(), GetBounds().size, GetSizeInternal(), IsRightToLeft(), smoothsText,
+        smallestSmoothedSize, DrawingGeneration() };
+}
+
+bool PxPushButton::IsSameLook(const Look& inA, const Look& inB)
+{
+    const auto sameInfo = [](const PxThemeButtonDrawInfo& inX, const PxThemeButtonDrawInfo& inY) {
+        return inX.version == inY.version && inX.state == inY.state && inX.kind == inY.kind && inX.value == inY.value
+            && inX.adornment == inY.adornment;
+    };
+    const auto sameText = [](const PxThemeTextInfo& inX, const PxThemeTextInfo& inY) {
+        return inX.version == inY.version && inX.state == inY.state && inX.fontID == inY.fontID
+            && inX.horizontalFlushness == inY.horizontalFlushness && inX.verticalFlushness == inY.verticalFlushness
+            && inX.options == inY.options && inX.truncationPosition == inY.truncationPosition
+            && inX.truncationMaxLines == inY.truncationMaxLines;
+    };
+    return sameInfo(inA.info, inB.info) && sameText(inA.text, inB.text) && inA.textColor == inB.textColor
+        && inA.size.width == inB.size.width && inA.size.height == inB.size.height && inA.controlSize == inB.controlSize
+        && inA.isRightToLeft == inB.isRightToLeft && inA.smoothsText == inB.smoothsText
+        && inA.smallestSmoothedSize == inB.smallestSmoothedSize && inA.generation == inB.generation;
+}
+
+ThemeTextColor PxPushButton::TitleColor()
+{
+    return GetSyntheticHilite() == kViewPartButton ? kThemeTextColorPushButtonPressed
+        : ShouldAcceptInput()                      ? kThemeTextColorPushButtonActive
+                                                   : kThemeTextColorPushButtonInactive;
+}
+
+PxRect PxPushButton::StructureArea()
+{
+    const PxRect structure = GetPartShape(kControlStructureMetaPart).Bounds();
+    const PxRect frame = ToPxRect(GetSkBounds());
+    const PxPoint origin = GetBounds().origin;
+    return { { origin.x + structure.origin.x - frame.origin.x, origin.y + structure.origin.y - frame.origin.y },
+        structure.size };
+}
+
+void PxPushButton::DrawButtonContents(const PxRect& inLabel, ControlText& ioText, DwContextRef inContext)
+{
     const SavedGState saved(inContext);
     DwContextClipToRect(
         inContext, GetSizeInternal() == kControlSizeMini ? inLabel : DwRectInset(inLabel, -kLabelOverhang, 0));
@@ -360,15 +458,12 @@ void PxPushButton::DrawButtonContents(const PxRect& inLabel, DwContextRef inCont
     const bool iconIsOnLeft = (fIconAlignment == kLeftIcon) != IsRightToLeft();
 
     PxRect textArea = inLabel;
-    textArea.size.width = GetTextSize(text).width;
+    textArea.size.width = GetTextSize(ioText).width;
     const float slack = inLabel.size.width - textArea.size.width;
     textArea.origin.x += (slack - iconRoom) / 2 + (iconIsOnLeft ? iconRoom : 0);
 
-    const ThemeTextColor color = GetSyntheticHilite() == kViewPartButton ? kThemeTextColorPushButtonPressed
-        : ShouldAcceptInput()                                            ? kThemeTextColorPushButtonActive
-                                                                         : kThemeTextColorPushButtonInactive;
-    PX_VERIFY(_SetThemeTextColorWithContext(color, kViewDrawingDepth, true, inContext));
-    text.Draw(GetTitle(), textArea, inContext);
+    PX_VERIFY(_SetThemeTextColorWithContext(TitleColor(), kViewDrawingDepth, true, inContext));
+    ioText.Draw(GetTitle(), textArea, inContext);
 
     if (icon == nullptr)
         return;
