@@ -5,6 +5,8 @@
 
 #include <Platform/KyDate.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <poll.h>
@@ -20,6 +22,19 @@ using Observer = OpaqueKyRunLoopObserver;
 using Sleep = OpaqueKyRunLoop::Sleep;
 
 constexpr KyTimeInterval kForever = std::numeric_limits<float>::max();
+/// How long a loop that is about to sleep first looks out for a wake-up. Another thread that hands it work and waits
+/// for the answer then finds it awake, and neither pays for being woken; an idle loop still sleeps right after.
+constexpr std::chrono::microseconds kLookBeforeSleeping { 50 };
+constexpr int kPausesPerLook = 16;
+
+void PauseBriefly()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
 
 // The first date of the timer's series that is still to come.
 KyAbsoluteTime NextInSeries(const Timer& inTimer, KyAbsoluteTime inNow)
@@ -237,8 +252,31 @@ private:
         SleepUntil(*time);
     }
 
+    // Whether a wake-up comes before the look-out ends or the time is up.
+    bool IsWokenSoon(double inTime) const
+    {
+        if (SimulatedClockIsRunning())
+            return false;
+        using Clock = std::chrono::steady_clock;
+        const std::chrono::duration<double> lookOut = kLookBeforeSleeping;
+        const double seconds = std::clamp(inTime - SecondsSinceStartup(), 0.0, lookOut.count());
+        const auto end =
+            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        do {
+            for (int pause = 0; pause < kPausesPerLook; ++pause)
+                PauseBriefly();
+            if (fLoop->fSleep.load(std::memory_order_acquire) == Sleep::Woken)
+                return true;
+        } while (Clock::now() < end);
+        return false;
+    }
+
     void SleepUntil(double inTime)
     {
+        if (IsWokenSoon(inTime)) {
+            CheckDescriptors();
+            return;
+        }
         Sleep expected = Sleep::Awake;
         if (!fLoop->fSleep.compare_exchange_strong(expected, Sleep::Asleep) && expected == Sleep::Woken) {
             CheckDescriptors();
