@@ -25,6 +25,7 @@ TEST(DozaziruduCommonTest, NumbersAreHeldAndRounded)
     EXPECT_EQ(ScaleVal(13, 5, 5, true), 13);
     EXPECT_EQ(ScaleVal(7, 1, 2, true), 4);
     EXPECT_EQ(LongScaleVal(40000, 1, 3, true), 13333);
+    EXPECT_EQ(LongScaleVal(0x40000000, 2, 1, false), INT32_MAX);
     EXPECT_EQ(FixScaleVal(0x30000, 1, 2), 0x18000);
 }
 

@@ -7,6 +7,7 @@
 #include <Platform/Memory.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -117,8 +118,11 @@ SInt32 LongScaleVal(SInt32 inValue, SInt16 inNumerator, SInt16 inDenominator, Bo
 {
     if (inNumerator == inDenominator)
         return inValue;
-    if (inValue > kMaxDrawingCoordinate)
-        return inValue / inDenominator * inNumerator;
+    if (inValue > kMaxDrawingCoordinate) {
+        // An unlimited frame's height, zoomed in, would pass the 32-bit range: it stays the largest value.
+        const SInt64 scaled = static_cast<SInt64>(inValue / inDenominator) * inNumerator;
+        return static_cast<SInt32>(std::clamp<SInt64>(scaled, INT32_MIN, INT32_MAX));
+    }
     const SInt32 product = inValue * inNumerator;
     return inRoundUp ? LongRoundUp(product, inDenominator) : product / inDenominator;
 }

@@ -1,0 +1,68 @@
+// A small pool of reusable objects, and the pool of temporary regions that clipping and invalidation draw from
+// so that drawing allocates nothing.
+#pragma once
+
+#include "Dozazirudu/Common/DozaziruduCommon.h"
+
+constexpr size_t kTempReferenceCount = 5;
+
+struct TTempReference {
+    void* reference;
+    Boolean used;
+};
+
+class CTempReferences : public DozaziruduBaseObject {
+public:
+    virtual ~CTempReferences() = default;
+
+    void ITempReferences();
+    /// The first unused pooled object, made on first use; a fresh one outside the pool when all are out.
+    void* Get();
+    /// Returns a pooled object to the pool, or destroys one from outside it.
+    void Done(void* inReference);
+    void Free();
+
+protected:
+    virtual void* CreateNewReference() = 0;
+    virtual void FreeReference(void* inReference) = 0;
+
+private:
+    std::array<TTempReference, kTempReferenceCount> fReferences {};
+};
+
+class CTempRegions : public CTempReferences {
+public:
+    void ITempRegions() { ITempReferences(); }
+    /// Whatever shape its last user left: set it before use.
+    RgnHandle GetRegion() { return static_cast<RgnHandle>(Get()); }
+    void DoneWithRegion(RgnHandle inRegion) { Done(inRegion); }
+
+protected:
+    void* CreateNewReference() override;
+    void FreeReference(void* inReference) override;
+};
+
+/// The engine's one pool, made at start-up.
+extern CTempRegions* gTempRegions;
+
+/// A pooled region for one scope.
+class TempRegion {
+public:
+    TempRegion();
+    ~TempRegion();
+    TempRegion(const TempRegion&) = delete;
+    TempRegion& operator=(const TempRegion&) = delete;
+    operator RgnHandle() const { return fRegion; }
+
+private:
+    RgnHandle fRegion;
+};
+
+/// A new empty region.
+RgnHandle SafeNewRgn();
+bool IsRectRgn(RgnHandle inRegion);
+/// Narrows the current port's clip to the rectangle; false, with the port untouched, when nothing is left. The
+/// rectangle becomes what is visible of it; the previous clip is copied into the region given.
+bool ClipFurther(Rect* ioRect, RgnHandle outPreviousClip);
+/// Invalidates, in the window of the current port, the rectangle within the clip given or the port's own.
+void InvalSectRect(Rect* ioRect, RgnHandle inClip);
