@@ -9,6 +9,7 @@
 #include <Platform/Clock.h>
 #include <Platform/Collections.h>
 #include <Platform/Compatibility.h>
+#include <Platform/Components.h>
 #include <Platform/DateTime.h>
 #include <Platform/Debug.h>
 #include <Platform/Displays.h>

@@ -1,0 +1,259 @@
+// The component registry of the process, its instances and the dispatch of requests to them.
+
+#include <Platform/Components.h>
+#include <Platform/Memory.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+struct ComponentRecord {
+    ComponentDescription description;
+    ComponentRoutineProcPtr entry;
+    std::vector<UInt8> name; ///< Length-prefixed, as given.
+    std::vector<UInt8> info;
+    std::vector<UInt8> icon;
+    SInt32 instanceCount = 0;
+};
+
+struct ComponentInstanceRecord {
+    ComponentRecord* component;
+    Handle storage = nullptr;
+};
+
+namespace {
+
+struct Registry {
+    std::vector<std::unique_ptr<ComponentRecord>> components;
+    std::vector<std::unique_ptr<ComponentInstanceRecord>> instances;
+    SInt32 seed = 1;
+};
+
+Registry& TheRegistry()
+{
+    static Registry sRegistry;
+    return sRegistry;
+}
+
+bool IsRegistered(Component inComponent)
+{
+    const auto& all = TheRegistry().components;
+    return inComponent != nullptr && std::ranges::any_of(all, [&](const auto& c) { return c.get() == inComponent; });
+}
+
+bool IsOpen(ComponentInstance inInstance)
+{
+    const auto& all = TheRegistry().instances;
+    return inInstance != nullptr && std::ranges::any_of(all, [&](const auto& i) { return i.get() == inInstance; });
+}
+
+bool CodeMatches(OSType inWanted, OSType inHave)
+{
+    return inWanted == 0 || inWanted == inHave;
+}
+
+bool Matches(const ComponentDescription* inWanted, const ComponentDescription& inHave)
+{
+    if (inWanted == nullptr)
+        return true;
+    return CodeMatches(inWanted->componentType, inHave.componentType)
+        && CodeMatches(inWanted->componentSubType, inHave.componentSubType)
+        && CodeMatches(inWanted->componentManufacturer, inHave.componentManufacturer)
+        && (inWanted->componentFlags & inWanted->componentFlagsMask)
+        == (inHave.componentFlags & inWanted->componentFlagsMask);
+}
+
+std::vector<UInt8> BytesOf(Handle inHandle)
+{
+    if (inHandle == nullptr || *inHandle == nullptr)
+        return {};
+    const auto* bytes = reinterpret_cast<const UInt8*>(*inHandle);
+    return { bytes, bytes + GetHandleSize(inHandle) };
+}
+
+/// A name is kept as its length byte and at most that many of the bytes that follow it.
+std::vector<UInt8> NameOf(Handle inHandle)
+{
+    std::vector<UInt8> bytes = BytesOf(inHandle);
+    if (!bytes.empty())
+        bytes.resize(std::min<size_t>(bytes.size(), size_t { bytes[0] } + 1));
+    if (!bytes.empty())
+        bytes[0] = static_cast<UInt8>(bytes.size() - 1);
+    return bytes;
+}
+
+void CopyInto(Handle outHandle, const std::vector<UInt8>& inBytes)
+{
+    if (outHandle == nullptr)
+        return;
+    static constexpr UInt8 kEmptyName = 0;
+    const std::vector<UInt8> bytes = inBytes.empty() ? std::vector { kEmptyName } : inBytes;
+    PtrToXHand(bytes.data(), outHandle, static_cast<Size>(bytes.size()));
+}
+
+ComponentResult Send(ComponentInstanceRecord* inInstance, SInt16 inSelector, std::initializer_list<intptr_t> inWords)
+{
+    ComponentParameters params {};
+    params.what = inSelector;
+    params.paramSize = static_cast<UInt8>(inWords.size() * sizeof(intptr_t));
+    std::ranges::copy(inWords, params.params);
+    params.params[inWords.size()] = reinterpret_cast<intptr_t>(inInstance);
+    return inInstance->component->entry(&params, inInstance->storage);
+}
+
+}
+
+Component RegisterComponent(const ComponentDescription* inDescription, ComponentRoutineProcPtr inEntry, SInt16,
+    Handle inName, Handle inInfo, Handle inIcon)
+{
+    if (inDescription == nullptr || inEntry == nullptr)
+        return nullptr;
+    auto& registry = TheRegistry();
+    registry.components.push_back(std::make_unique<ComponentRecord>(
+        ComponentRecord { *inDescription, inEntry, NameOf(inName), NameOf(inInfo), BytesOf(inIcon) }));
+    ++registry.seed;
+    return registry.components.back().get();
+}
+
+OSErr UnregisterComponent(Component inComponent)
+{
+    if (!IsRegistered(inComponent))
+        return invalidComponentID;
+    if (inComponent->instanceCount > 0)
+        return validInstancesExist;
+    auto& registry = TheRegistry();
+    std::erase_if(registry.components, [&](const auto& c) { return c.get() == inComponent; });
+    ++registry.seed;
+    return noErr;
+}
+
+Component FindNextComponent(Component inAfter, const ComponentDescription* inLookingFor)
+{
+    const auto& all = TheRegistry().components;
+    auto from = all.begin();
+    if (inAfter != nullptr) {
+        from = std::ranges::find_if(all, [&](const auto& c) { return c.get() == inAfter; });
+        if (from == all.end())
+            return nullptr;
+        ++from;
+    }
+    const auto found =
+        std::find_if(from, all.end(), [&](const auto& c) { return Matches(inLookingFor, c->description); });
+    return found != all.end() ? found->get() : nullptr;
+}
+
+SInt32 CountComponents(const ComponentDescription* inLookingFor)
+{
+    const auto& all = TheRegistry().components;
+    return static_cast<SInt32>(
+        std::ranges::count_if(all, [&](const auto& c) { return Matches(inLookingFor, c->description); }));
+}
+
+OSErr GetComponentInfo(
+    Component inComponent, ComponentDescription* outDescription, Handle outName, Handle outInfo, Handle outIcon)
+{
+    if (!IsRegistered(inComponent)) {
+        const auto instance = reinterpret_cast<ComponentInstance>(inComponent);
+        if (!IsOpen(instance))
+            return invalidComponentID;
+        inComponent = instance->component;
+    }
+    if (outDescription != nullptr)
+        *outDescription = inComponent->description;
+    CopyInto(outName, inComponent->name);
+    CopyInto(outInfo, inComponent->info);
+    if (outIcon != nullptr)
+        PtrToXHand(inComponent->icon.data(), outIcon, static_cast<Size>(inComponent->icon.size()));
+    return noErr;
+}
+
+SInt32 GetComponentListModSeed()
+{
+    return TheRegistry().seed;
+}
+
+OSErr OpenAComponent(Component inComponent, ComponentInstance* outInstance)
+{
+    if (outInstance == nullptr)
+        return paramErr;
+    *outInstance = nullptr;
+    if (!IsRegistered(inComponent))
+        return invalidComponentID;
+    auto& instances = TheRegistry().instances;
+    instances.push_back(std::make_unique<ComponentInstanceRecord>(ComponentInstanceRecord { inComponent }));
+    ComponentInstanceRecord* instance = instances.back().get();
+    ++inComponent->instanceCount;
+    const ComponentResult opened = Send(instance, kComponentOpenSelect, { reinterpret_cast<intptr_t>(instance) });
+    if (opened != noErr) {
+        // A component that refuses to open is told to close, as it may have made its storage already.
+        Send(instance, kComponentCloseSelect, { reinterpret_cast<intptr_t>(instance) });
+        --inComponent->instanceCount;
+        std::erase_if(instances, [&](const auto& i) { return i.get() == instance; });
+        return static_cast<OSErr>(opened);
+    }
+    *outInstance = instance;
+    return noErr;
+}
+
+ComponentInstance OpenComponent(Component inComponent)
+{
+    ComponentInstance instance = nullptr;
+    OpenAComponent(inComponent, &instance);
+    return instance;
+}
+
+OSErr CloseComponent(ComponentInstance inInstance)
+{
+    if (!IsOpen(inInstance))
+        return invalidComponentID;
+    const ComponentResult result = Send(inInstance, kComponentCloseSelect, { reinterpret_cast<intptr_t>(inInstance) });
+    --inInstance->component->instanceCount;
+    std::erase_if(TheRegistry().instances, [&](const auto& i) { return i.get() == inInstance; });
+    return static_cast<OSErr>(result);
+}
+
+SInt32 CountComponentInstances(Component inComponent)
+{
+    return IsRegistered(inComponent) ? inComponent->instanceCount : invalidComponentID;
+}
+
+Component GetComponentFromInstance(ComponentInstance inInstance)
+{
+    return IsOpen(inInstance) ? inInstance->component : nullptr;
+}
+
+Handle GetComponentInstanceStorage(ComponentInstance inInstance)
+{
+    return IsOpen(inInstance) ? inInstance->storage : nullptr;
+}
+
+void SetComponentInstanceStorage(ComponentInstance inInstance, Handle inStorage)
+{
+    if (IsOpen(inInstance))
+        inInstance->storage = inStorage;
+}
+
+SInt32 ComponentFunctionImplemented(ComponentInstance inInstance, SInt16 inSelector)
+{
+    if (!IsOpen(inInstance))
+        return 0;
+    return Send(inInstance, kComponentCanDoSelect, { inSelector });
+}
+
+ComponentInstance GetComponentParametersInstance(const ComponentParameters* inParams)
+{
+    const size_t words = inParams->paramSize / sizeof(intptr_t);
+    if (words >= kComponentParameterWordCount)
+        return nullptr;
+    return reinterpret_cast<ComponentInstance>(inParams->params[words]);
+}
+
+ComponentResult CallComponentDispatch(ComponentParameters* ioParams)
+{
+    if (ioParams == nullptr)
+        return paramErr;
+    ComponentInstance instance = GetComponentParametersInstance(ioParams);
+    if (!IsOpen(instance))
+        return badComponentInstance;
+    return instance->component->entry(ioParams, instance->storage);
+}

@@ -1,0 +1,103 @@
+// The component manager: pieces of code registered in the process under a description, found by it, opened as
+// instances and called through one request block.
+#pragma once
+
+#include <Platform/Base.h>
+
+PX_BEGIN_C
+
+typedef struct ComponentRecord* Component;
+typedef struct ComponentInstanceRecord* ComponentInstance;
+typedef SInt32 ComponentResult;
+
+/// What a component is. In a description that is looked for, 0 in a code field matches any value, and only the
+/// flags under the mask are compared.
+typedef struct ComponentDescription {
+    OSType componentType;
+    OSType componentSubType;
+    OSType componentManufacturer;
+    UInt32 componentFlags;
+    UInt32 componentFlagsMask;
+} ComponentDescription;
+
+/// The most words that a request carries, its instance included.
+enum {
+    kComponentParameterWordCount = 8
+};
+
+/// A request: its selector, the bytes of its parameter words, and the words, the last argument first. The instance
+/// follows the parameters. Every word is wide enough for a pointer.
+typedef struct ComponentParameters {
+    UInt8 flags;
+    UInt8 paramSize;
+    SInt16 what;
+    intptr_t params[kComponentParameterWordCount];
+} ComponentParameters;
+
+/// A component's entry: called with each request and the instance's storage.
+typedef ComponentResult (*ComponentRoutineProcPtr)(ComponentParameters* inParams, Handle inStorage);
+
+/// The requests that every component may be sent. Open carries the new instance as its one word, can-do the
+/// selector asked about.
+enum PX_TYPED(SInt16) {
+    kComponentOpenSelect = -1,
+    kComponentCloseSelect = -2,
+    kComponentCanDoSelect = -3,
+    kComponentVersionSelect = -4,
+};
+
+enum PX_TYPED(OSStatus) {
+    invalidComponentID = -3000,
+    validInstancesExist = -3001,
+    badComponentInstance = (SInt32)0x80008001,
+    badComponentSelector = (SInt32)0x80008002,
+};
+
+/// Registers a component for this process; the names are copied (a handle holding a length-prefixed name, or null).
+/// Null when the description or the entry is missing.
+PLEXA_EXPORT Component RegisterComponent(const ComponentDescription* inDescription, ComponentRoutineProcPtr inEntry,
+    SInt16 inGlobal, Handle inName, Handle inInfo, Handle inIcon);
+
+/// Removes a component; validInstancesExist while it has open instances.
+PLEXA_EXPORT OSErr UnregisterComponent(Component inComponent);
+
+/// The next registered component after the one given (null: the first) that matches; null at the end.
+PLEXA_EXPORT Component FindNextComponent(Component inAfter, const ComponentDescription* inLookingFor);
+
+/// How many registered components match; a null description counts them all.
+PLEXA_EXPORT SInt32 CountComponents(const ComponentDescription* inLookingFor);
+
+/// A component's description and, into the handles that are given, its name (length-prefixed), information string
+/// and icon. An instance may stand for its component.
+PLEXA_EXPORT OSErr GetComponentInfo(
+    Component inComponent, ComponentDescription* outDescription, Handle outName, Handle outInfo, Handle outIcon);
+
+/// Changes whenever a component is registered or removed.
+PLEXA_EXPORT SInt32 GetComponentListModSeed(void);
+
+/// Opens an instance; null, or an error, when the component refuses. The caller closes it; closing one that is not
+/// open gives invalidComponentID.
+PLEXA_EXPORT ComponentInstance OpenComponent(Component inComponent);
+PLEXA_EXPORT OSErr OpenAComponent(Component inComponent, ComponentInstance* outInstance);
+PLEXA_EXPORT OSErr CloseComponent(ComponentInstance inInstance);
+
+/// The number of open instances of a component; negative for one that is not registered.
+PLEXA_EXPORT SInt32 CountComponentInstances(Component inComponent);
+
+/// The component of an instance; null for one that is not open.
+PLEXA_EXPORT Component GetComponentFromInstance(ComponentInstance inInstance);
+
+/// The storage that the component keeps for an instance.
+PLEXA_EXPORT Handle GetComponentInstanceStorage(ComponentInstance inInstance);
+PLEXA_EXPORT void SetComponentInstanceStorage(ComponentInstance inInstance, Handle inStorage);
+
+/// Whether the instance answers a selector (its can-do request); 0 for none.
+PLEXA_EXPORT SInt32 ComponentFunctionImplemented(ComponentInstance inInstance, SInt16 inSelector);
+
+/// Hands a request to the instance that follows its parameters; badComponentInstance for one that is not open.
+PLEXA_EXPORT ComponentResult CallComponentDispatch(ComponentParameters* ioParams);
+
+/// The instance that a request is addressed to, read from after its parameters.
+PLEXA_EXPORT ComponentInstance GetComponentParametersInstance(const ComponentParameters* inParams);
+
+PX_END_C
