@@ -22,3 +22,6 @@ inline std::optional<std::string> EncodeText(std::u16string_view inText, TextEnc
     }
     return bytes;
 }
+
+/// The plain form of a character, without its marks, in the encoding; empty when it has none.
+std::string LookAlike(char32_t inCharacter, TextEncoding inEncoding);

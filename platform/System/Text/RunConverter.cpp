@@ -37,19 +37,18 @@ Element FirstElement(std::u16string_view inText)
     return { character, inText.substr(0, length) };
 }
 
-/// The plain form of a character, without its marks.
-std::string LookAlike(UChar32 inCharacter, TextEncoding inEncoding)
+}
+
+std::string LookAlike(char32_t inCharacter, TextEncoding inEncoding)
 {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* decomposer = icu::Normalizer2::getNFKDInstance(status);
     icu::UnicodeString parts;
-    if (decomposer == nullptr || !decomposer->getDecomposition(inCharacter, parts))
+    if (decomposer == nullptr || !decomposer->getDecomposition(static_cast<UChar32>(inCharacter), parts))
         return {};
     std::u16string plain(parts.getBuffer(), parts.length());
     std::erase_if(plain, [](char16_t inUnit) { return u_charType(inUnit) == U_NON_SPACING_MARK; });
     return EncodeText(plain, inEncoding).value_or("");
-}
-
 }
 
 struct OpaqueUnicodeToTextRunInfo {

@@ -117,4 +117,45 @@ PLEXA_EXPORT OSStatus ConvertFromUnicodeToTextRun(UnicodeToTextRunInfo ioConvert
     ItemCount* outOffsetCount, ByteOffset* outOffsets, ByteCount inTextRoom, ByteCount* outSourceUsed,
     ByteCount* outTextLength, void* outText, ItemCount inRunRoom, ItemCount* outRunCount, TextEncodingRun* outRuns);
 
+typedef struct OpaqueTextToUnicodeInfo* TextToUnicodeInfo;
+typedef struct OpaqueUnicodeToTextInfo* UnicodeToTextInfo;
+
+enum PX_TYPED(SInt32) {
+    kTextEncodingLatestMappingVersion = -1
+};
+
+/// Converters between one encoding and Unicode (UTF-16); the caller disposes of them. A mapping names the Unicode
+/// side and the other side; the Unicode side must be UTF-16. kTextUnsupportedEncodingErr for an encoding without
+/// characters here.
+PLEXA_EXPORT OSStatus CreateTextToUnicodeInfo(const UnicodeMapping* inMapping, TextToUnicodeInfo* outConverter);
+PLEXA_EXPORT OSStatus CreateTextToUnicodeInfoByEncoding(TextEncoding inEncoding, TextToUnicodeInfo* outConverter);
+PLEXA_EXPORT OSStatus CreateUnicodeToTextInfo(const UnicodeMapping* inMapping, UnicodeToTextInfo* outConverter);
+PLEXA_EXPORT OSStatus CreateUnicodeToTextInfoByEncoding(TextEncoding inEncoding, UnicodeToTextInfo* outConverter);
+PLEXA_EXPORT OSStatus DisposeTextToUnicodeInfo(TextToUnicodeInfo* ioConverter);
+PLEXA_EXPORT OSStatus DisposeUnicodeToTextInfo(UnicodeToTextInfo* ioConverter);
+
+/// Points a converter at another mapping; it keeps its old one when the new one is refused.
+PLEXA_EXPORT OSStatus ChangeTextToUnicodeInfo(TextToUnicodeInfo ioConverter, const UnicodeMapping* inMapping);
+PLEXA_EXPORT OSStatus ChangeUnicodeToTextInfo(UnicodeToTextInfo ioConverter, const UnicodeMapping* inMapping);
+
+/// Forgets a character cut at the end of the last conversion.
+PLEXA_EXPORT OSStatus ResetTextToUnicodeInfo(TextToUnicodeInfo ioConverter);
+PLEXA_EXPORT OSStatus ResetUnicodeToTextInfo(UnicodeToTextInfo ioConverter);
+
+/// Converts bytes to UTF-16. Offsets into the source, ascending, become offsets into the result (both in bytes);
+/// offsets that fall inside a character go to its start. Gives kTECOutputBufferFullStatus, kTECPartialCharErr for a
+/// source cut inside a character, kTextMalformedInputErr or kTECArrayFullErr, with what was converted so far.
+PLEXA_EXPORT OSStatus ConvertFromTextToUnicode(TextToUnicodeInfo ioConverter, ByteCount inSourceLength,
+    const void* inSource, OptionBits inFlags, ItemCount inOffsetCount, const ByteOffset* inOffsets,
+    ItemCount* outOffsetCount, ByteOffset* outOffsets, ByteCount inOutputRoom, ByteCount* outSourceRead,
+    ByteCount* outUnicodeLength, UniChar* outUnicode);
+
+/// Converts UTF-16 to bytes, as above. A character that the encoding lacks stops the conversion with
+/// kTECUnmappableElementErr, or with kUnicodeLooseMappingsMask or kUnicodeUseFallbacksMask becomes a look-alike
+/// (fallbacks: or a question mark, with kTECUsedFallbacksStatus).
+PLEXA_EXPORT OSStatus ConvertFromUnicodeToText(UnicodeToTextInfo ioConverter, ByteCount inSourceLength,
+    const UniChar* inSource, OptionBits inFlags, ItemCount inOffsetCount, const ByteOffset* inOffsets,
+    ItemCount* outOffsetCount, ByteOffset* outOffsets, ByteCount inOutputRoom, ByteCount* outSourceRead,
+    ByteCount* outTextLength, void* outText);
+
 PX_END_C
