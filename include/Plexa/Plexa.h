@@ -89,6 +89,7 @@
 #include <Plexa/Tabs.h>
 #include <Plexa/TextControls.h>
 #include <Plexa/TextInputEvents.h>
+#include <Plexa/TextServices.h>
 #include <Plexa/ThemeButtons.h>
 #include <Plexa/ThemeColors.h>
 #include <Plexa/ThemeCursors.h>

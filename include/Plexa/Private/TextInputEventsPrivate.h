@@ -1,18 +1,13 @@
 // The typed accessors of text input events, which reach into the inter-application events that one may wrap.
 #pragma once
 
+#include <Platform/Components.h>
 #include <Platform/OvEvents.h>
 #include <Plexa/ClassicEvents.h>
 #include <Plexa/TextInputEvents.h>
+#include <Plexa/TextServices.h>
 
 PX_BEGIN_C
-
-typedef struct ComponentInstanceRecord* ComponentInstance;
-
-typedef struct ScriptLanguageRecord {
-    ScriptCode fScript;
-    LangCode fLanguage;
-} ScriptLanguageRecord;
 
 typedef struct TextRange {
     SInt32 fStart;

@@ -42,6 +42,7 @@ enum PX_TYPED(OvSendMode) {
     kOvCanInteract = 0x20,
     kOvAlwaysInteract = 0x30,
     kOvCanSwitchLayer = 0x40,
+    kOvDontRecord = 0x1000,
 };
 enum PX_TYPED(OvSendPriority) {
     kOvNormalPriority = 0,

@@ -5,6 +5,7 @@
 #include <Platform/DwSEventRecord.h>
 #include <Platform/OvEvents.h>
 #include <Plexa/KeyboardLayouts.h>
+#include <Plexa/TextServices.h>
 #include <Plexa/Types.h>
 
 void InitTSMFirstEventTime();
@@ -29,11 +30,6 @@ OSStatus ConvertOvToTextInputEvent(
 
 /// Selects the character palette's text service; -2510 when there is none.
 OSStatus LaunchOrvelCharacterPalette();
-
-/// The characters of a key through a layout, or through the current key script's when it is NULL; the caller
-/// releases the string. Options 1 turn dead keys off; the dead-key state may be NULL.
-OSStatus TSMKeyTranslate(KeyboardLayoutRef inLayout, UInt16 inVirtualKeyCode, UInt16 inKeyAction, UInt32 inModifiers,
-    UInt32 inOptions, UInt32* ioDeadKeyState, KyStringRef* outString);
 
 /// Makes the state the pending dead-key state of the current script's layout, and answers the old one; 0 also
 /// clears what is pending.

@@ -1,0 +1,222 @@
+// Text services: the documents through which input methods and other text services reach the places where an
+// application takes text, the requests that are sent to those services, and the translation of keys into text.
+#pragma once
+
+#include <Platform/Components.h>
+#include <Platform/UnicodeKeyTranslation.h>
+#include <Plexa/KeyboardLayouts.h>
+#include <Plexa/Types.h>
+
+PX_BEGIN_C
+
+/// One place where the application takes text. Made by NewTSMDocument and released by DeleteTSMDocument.
+typedef struct OpaqueTSMDocumentID* TSMDocumentID;
+typedef OSType* InterfaceTypeList;
+
+typedef struct ScriptLanguageRecord {
+    ScriptCode fScript;
+    LangCode fLanguage;
+} ScriptLanguageRecord;
+
+/// The scripts and languages that a text service supports: a count, then that many records.
+typedef struct ScriptLanguageSupport {
+    SInt16 fScriptLanguageCount;
+    ScriptLanguageRecord fScriptLanguageArray[1];
+} ScriptLanguageSupport;
+typedef ScriptLanguageSupport** ScriptLanguageSupportHandle;
+
+/// Interface types of documents, which are also the type properties that a document carries.
+enum PX_TYPED(OSType) {
+    kTextServiceDocumentInterfaceType = 'tsvc',
+    kTSMDocumentTSMTEPropertyTag = 'tmTE',
+    kTSMDocumentUnicodePropertyTag = 'udoc',
+    kTSMDocumentInterAppUnicodePropertyTag = 'ccdc',
+    kTSMDocumentUseInputWindowPropertyTag = 'uswm',
+    kTSMDocumentUnicodePublishedPropertyTag = 'dpub',
+    kTSMDocumentRefConPropertyTag = 'refc',
+    kTSMDocumentEnabledInputSourcesPropertyTag = 'enis',
+    kTSMDocumentInputSourceOverridePropertyTag = 'inis',
+    kTSMDocumentPropertySupportGlyphInfo = 'dpgi',
+    kTSMDocumentSupportDocumentAccessPropertyTag = 'dapy',
+};
+
+/// Text services are components of this type; the subtype is their class.
+enum PX_TYPED(OSType) {
+    kTextServiceComponentType = 'tsvc',
+    kKeyboardInputMethodClass = 'inpm',
+    kInkInputMethodClass = 'scrv',
+    kKeyboardLayoutClass = 'kybl',
+    kUndefinedTextServiceClass = 'undf',
+};
+
+/// Properties of text services.
+enum PX_TYPED(OSType) {
+    kTextServiceInputModePropertyTag = 'imim',
+};
+
+/// The bits of a text service's description flags: its script, and whether it takes the active input.
+enum PX_TYPED(UInt32) {
+    kTextServiceScriptMask = 0x7F00,
+    kTextServiceScriptShift = 8,
+    kTextServiceLanguageMask = 0xFF,
+    kTextServiceTakesActiveInputMask = 0xF,
+    kTextServiceHandlesAllScriptsMask = 0x8000,
+};
+
+/// The requests of text services.
+enum PX_TYPED(SInt16) {
+    kCMGetScriptLangSupport = 1,
+    kCMInitiateTextService = 2,
+    kCMTerminateTextService = 3,
+    kCMActivateTextService = 4,
+    kCMDeactivateTextService = 5,
+    kCMTextServiceEvent = 6,
+    kCMGetTextServiceMenu = 7,
+    kCMFixTextService = 9,
+    kCMHidePaletteWindows = 11,
+    kCMGetTextServiceProperty = 12,
+    kCMSetTextServiceProperty = 13,
+    kCMCopyTextServiceInputModeList = 15,
+    kCMInputModePaletteItemHit = 16,
+    kCMGetInputModePaletteMenu = 17,
+};
+
+enum PX_TYPED(OSStatus) {
+    tsmUnsupScriptLanguageErr = -2500,
+    tsmInputMethodNotFoundErr = -2501,
+    tsmNeverRegisteredErr = -2504,
+    tsmInvalidDocIDErr = -2505,
+    tsmDocNotActiveErr = -2507,
+    tsmNoOpenTSErr = -2508,
+    tsmCantOpenComponentErr = -2509,
+    tsmTextServiceNotFoundErr = -2510,
+    tsmUseInputWindowErr = -2512,
+    tsmTSHasNoMenuErr = -2513,
+    tsmTSNotOpenErr = -2514,
+    tsmComponentAlreadyOpenErr = -2515,
+    tsmScriptHasNoIMErr = -2517,
+    tsmUnsupportedTypeErr = -2518,
+    tsmUnknownErr = -2519,
+    tsmDefaultIsNotInputMethodErr = -2524,
+    tsmDocPropertyNotFoundErr = -2528,
+};
+
+/// The record behind a document of the classic edit record's interface ('tmTE'), made with the document.
+typedef void (*TSMTEPreUpdateProcPtr)(struct TERec** inTextH, PxRefCon inRefCon);
+typedef void (*TSMTEPostUpdateProcPtr)(struct TERec** inTextH, SInt32 inFixLength, SInt32 inInputAreaStart,
+    SInt32 inInputAreaEnd, SInt32 inPinStart, SInt32 inPinEnd, PxRefCon inRefCon);
+typedef TSMTEPreUpdateProcPtr TSMTEPreUpdateUPP;
+typedef TSMTEPostUpdateProcPtr TSMTEPostUpdateUPP;
+
+/// The bit of updateFlag that scrolls inline input into view.
+enum PX_TYPED(SInt32) {
+    kTSMTEAutoScroll = 1
+};
+
+typedef struct TSMTERec {
+    struct TERec** textH;
+    TSMTEPreUpdateUPP preUpdateProc;
+    TSMTEPostUpdateUPP postUpdateProc;
+    SInt32 updateFlag;
+    PxRefCon refCon;
+} TSMTERec;
+typedef TSMTERec* TSMTERecPtr;
+typedef TSMTERecPtr* TSMTERecHandle;
+
+// Documents. Every call fails with tsmNeverRegisteredErr before the first document was made and with
+// tsmInvalidDocIDErr for a reference that is not a live document.
+
+/// Makes a document of the given interface types, of which one must be 'tsvc', 'tmTE', 'udoc' or 'ccdc'
+/// (tsmUnsupportedTypeErr). For 'tmTE' the reference value is the address of the caller's TSMTERecHandle, which
+/// receives the new record. The document is handed out even when no input method could be opened for it, which
+/// the result then says.
+PLEXA_EXPORT OSErr NewTSMDocument(
+    SInt16 inInterfaceCount, InterfaceTypeList inInterfaceTypes, TSMDocumentID* outDocument, PxRefCon inRefCon);
+
+/// Makes the document the one whose input methods receive the keys, deactivating the one before.
+PLEXA_EXPORT OSErr ActivateTSMDocument(TSMDocumentID inDocument);
+PLEXA_EXPORT OSErr DeactivateTSMDocument(TSMDocumentID inDocument);
+
+/// Asks the document's input methods to confirm what they hold; tsmDocNotActiveErr for an inactive document.
+PLEXA_EXPORT OSErr FixTSMDocument(TSMDocumentID inDocument);
+
+/// Closes the document's text services and frees it; the default document becomes active when it was the active one.
+PLEXA_EXPORT OSErr DeleteTSMDocument(TSMDocumentID inDocument);
+
+/// The application's active document; null when there is none or only the process's default document is active.
+PLEXA_EXPORT TSMDocumentID TSMGetActiveDocument(void);
+
+// Document properties. A null document stands for the process's default document, which is made when needed.
+
+/// Stores a copy of the bytes under the tag. The interface types 'tsvc', 'udoc' and 'tmTE' cannot be set (paramErr).
+PLEXA_EXPORT OSStatus TSMSetDocumentProperty(TSMDocumentID inDocument, OSType inTag, UInt32 inSize, const void* inData);
+
+/// Reads a property into the buffer and tells its size; tsmDocPropertyNotFoundErr when it was never set. The
+/// references held under 'enis' and 'inis' are handed out retained.
+PLEXA_EXPORT OSStatus TSMGetDocumentProperty(
+    TSMDocumentID inDocument, OSType inTag, UInt32 inBufferSize, UInt32* outActualSize, void* outBuffer);
+
+/// Removes a property; one that is not there is no error.
+PLEXA_EXPORT OSStatus TSMRemoveDocumentProperty(TSMDocumentID inDocument, OSType inTag);
+
+// The requests of text services. Each returns the service's answer unchanged.
+
+PLEXA_EXPORT ComponentResult GetScriptLanguageSupport(
+    ComponentInstance inInstance, ScriptLanguageSupportHandle* outSupport);
+PLEXA_EXPORT ComponentResult InitiateTextService(ComponentInstance inInstance);
+PLEXA_EXPORT ComponentResult TerminateTextService(ComponentInstance inInstance);
+PLEXA_EXPORT ComponentResult ActivateTextService(ComponentInstance inInstance);
+PLEXA_EXPORT ComponentResult DeactivateTextService(ComponentInstance inInstance);
+/// Offers an event; a non-zero answer means the service took it.
+PLEXA_EXPORT ComponentResult TextServiceEventRef(ComponentInstance inInstance, EventRef inEvent);
+PLEXA_EXPORT ComponentResult GetTextServiceMenu(ComponentInstance inInstance, MenuRef* outMenu);
+PLEXA_EXPORT ComponentResult FixTextService(ComponentInstance inInstance);
+PLEXA_EXPORT ComponentResult HidePaletteWindows(ComponentInstance inInstance);
+PLEXA_EXPORT ComponentResult GetTextServiceProperty(
+    ComponentInstance inInstance, OSType inSelector, intptr_t* outResult);
+PLEXA_EXPORT ComponentResult SetTextServiceProperty(ComponentInstance inInstance, OSType inSelector, intptr_t inValue);
+PLEXA_EXPORT ComponentResult CopyTextServiceInputModeList(ComponentInstance inInstance, KyDictionaryRef* outModes);
+PLEXA_EXPORT ComponentResult InputModePaletteItemHit(ComponentInstance inInstance, OSType inItemID, UInt32 inItemState);
+PLEXA_EXPORT ComponentResult GetInputModePaletteMenu(
+    ComponentInstance inInstance, OSType inItemID, KyArrayRef* outMenuItems);
+
+// Text services that the application opens in a document itself.
+
+typedef struct TextServiceInfo {
+    Component fComponent;
+    Str255 fItemName;
+} TextServiceInfo;
+
+/// A count, then that many entries.
+typedef struct TextServiceList {
+    SInt16 fTextServiceCount;
+    TextServiceInfo fServices[1];
+} TextServiceList;
+typedef TextServiceList** TextServiceListHandle;
+
+/// Lists the installed text services, once for each interface type (all must be 'tsvc'). The handle is made when
+/// null; the caller disposes of it.
+PLEXA_EXPORT OSErr GetServiceList(SInt16 inInterfaceCount, const OSType* inInterfaceTypes,
+    TextServiceListHandle* ioServiceInfo, SInt32* outSeedValue);
+/// Opens and activates a text service in the document; tsmComponentAlreadyOpenErr, with its instance, when it
+/// already is.
+PLEXA_EXPORT OSErr OpenTextService(TSMDocumentID inDocument, Component inComponent, ComponentInstance* outInstance);
+/// tsmNoOpenTSErr when the instance was not opened in the document with OpenTextService.
+PLEXA_EXPORT ComponentResult CloseTextService(TSMDocumentID inDocument, ComponentInstance inInstance);
+
+// Key translation.
+
+/// The dead-key states of a translation, which the caller keeps between keys.
+typedef struct TSMKeyTranslateDeadStateRec {
+    UInt32 uchrDeadKeyState;
+    UInt32 kchrDeadKeyState;
+} TSMKeyTranslateDeadStateRec;
+
+/// The text that a key gives on a layout (null: the current one), with the caller's dead-key states, which it
+/// updates; the process's own states are left alone. The string is new, the caller releases it; paramErr when no
+/// place for it is given.
+PLEXA_EXPORT OSStatus TSMKeyTranslate(KeyboardLayoutRef inKeyboardLayout, UInt16 inVirtualKeyCode, UInt16 inKeyAction,
+    UInt32 inModifierKeyState, UInt32 inTranslateOptions, TSMKeyTranslateDeadStateRec* ioDeadState,
+    KyStringRef* outString);
+
+PX_END_C

@@ -1,0 +1,242 @@
+// The properties of documents: their interface types, their reference value and the tags that applications choose,
+// kept in a collection of each document.
+
+#include "TextServicesMgr/Sources/TSMInternal.h"
+
+#include "Support/Report.h"
+
+#include <Platform/KyBase.h>
+
+namespace {
+
+constexpr UInt32 kTypePropertyValue = 0;
+
+bool IsInterfaceTag(OSType inTag)
+{
+    return inTag == kTextServiceDocumentInterfaceType || inTag == kTSMDocumentUnicodePropertyTag
+        || inTag == kTSMDocumentTSMTEPropertyTag;
+}
+
+bool IsRetainedTag(OSType inTag)
+{
+    return inTag == kTSMDocumentEnabledInputSourcesPropertyTag || inTag == kTSMDocumentInputSourceOverridePropertyTag;
+}
+
+Collection GetTSMDocPropertyCollection(TSMDocumentID inDocument, bool inCreate)
+{
+    TSMDocumentRecord& record = RecordOf(inDocument);
+    if (record.iDocProperties == nullptr && inCreate)
+        record.iDocProperties = NewCollection();
+    return record.iDocProperties;
+}
+
+OSStatus SetTSMDocumentPropertyCore(
+    TSMDocumentID inDocument, CollectionTag inTag, SInt32 inID, UInt32 inSize, const void* inData)
+{
+    if (inDocument == nullptr || inData == nullptr)
+        return paramErr;
+    const Collection collection = GetTSMDocPropertyCollection(inDocument, true);
+    if (collection == nullptr)
+        return memFullErr;
+    return AddCollectionItem(collection, inTag, inID, static_cast<SInt32>(inSize), inData);
+}
+
+OSStatus GetTSMDocumentPropertyCore(TSMDocumentID inDocument, CollectionTag inTag, SInt32 inID, UInt32 inBufferSize,
+    UInt32* outActualSize, void* outBuffer)
+{
+    if (inDocument == nullptr || (outActualSize == nullptr && outBuffer == nullptr)
+        || (outBuffer != nullptr && inBufferSize == 0))
+        return paramErr;
+    const Collection collection = GetTSMDocPropertyCollection(inDocument, false);
+    SInt32 size = 0;
+    if (collection == nullptr || GetCollectionItem(collection, inTag, inID, &size, nullptr) != noErr)
+        return tsmDocPropertyNotFoundErr;
+    if (outBuffer != nullptr) {
+        // The item is read whole into a copy, so that a smaller buffer takes only what it has room for.
+        std::vector<UInt8> bytes(static_cast<size_t>(size));
+        GetCollectionItem(collection, inTag, inID, &size, bytes.data());
+        std::copy_n(bytes.begin(), std::min<size_t>(bytes.size(), inBufferSize), static_cast<UInt8*>(outBuffer));
+    }
+    if (outActualSize != nullptr)
+        *outActualSize = static_cast<UInt32>(size);
+    return noErr;
+}
+
+OSStatus RemoveTSMDocumentPropertyCore(TSMDocumentID inDocument, CollectionTag inTag, SInt32 inID)
+{
+    if (inDocument == nullptr)
+        return paramErr;
+    const Collection collection = GetTSMDocPropertyCollection(inDocument, false);
+    if (collection == nullptr || RemoveCollectionItem(collection, inTag, inID) != noErr)
+        return tsmDocPropertyNotFoundErr;
+    return noErr;
+}
+
+/// The object stored under a tag, or null.
+KyTypeRef StoredObject(TSMDocumentID inDocument, OSType inTag)
+{
+    KyTypeRef object = nullptr;
+    if (GetTSMDocumentSystemProperty(inDocument, inTag, sizeof(object), nullptr, &object) != noErr)
+        return nullptr;
+    return object;
+}
+
+void ReleaseStoredObject(TSMDocumentID inDocument, OSType inTag)
+{
+    if (const KyTypeRef object = StoredObject(inDocument, inTag); object != nullptr)
+        KyRelease(object);
+}
+
+/// The document that a call with a null document stands for: the default one, made when there is none.
+OSStatus ResolveDocument(TSMDocumentID& ioDocument)
+{
+    if (ioDocument != nullptr)
+        return noErr;
+    if (gDefaultDocID == nullptr)
+        PX_PROPAGATE(InitializeDefaultContext());
+    ioDocument = gDefaultDocID;
+    return noErr;
+}
+
+/// The open instance of the current script's keyboard input method in the document.
+ComponentInstance KeyboardInputMethodOf(TSMDocumentID inDocument)
+{
+    const DefaultIMInstanceElem* element =
+        FindDefIMInstanceElem(inDocument, utGetCurrentScript(), kKeyboardInputMethodClass);
+    return element != nullptr ? element->openedDefIMCInstance : nullptr;
+}
+
+OSStatus SetInputMode(TSMDocumentID inDocument, UInt32 inSize, const void* inData)
+{
+    if (inSize != sizeof(KyStringRef) || inData == nullptr || *static_cast<const KyStringRef*>(inData) == nullptr)
+        return paramErr;
+    const ComponentInstance instance = KeyboardInputMethodOf(inDocument);
+    if (instance == nullptr)
+        return tsmTSNotOpenErr;
+    SetTextServiceProperty(instance, kTextServiceInputModePropertyTag,
+        reinterpret_cast<intptr_t>(*static_cast<const KyStringRef*>(inData)));
+    return noErr;
+}
+
+}
+
+OSStatus SetTSMDocumentSystemProperty(TSMDocumentID inDocument, OSType inTag, UInt32 inSize, const void* inData)
+{
+    return SetTSMDocumentPropertyCore(
+        inDocument, kTSMDocumentPropertyCollectionTag, static_cast<SInt32>(inTag), inSize, inData);
+}
+
+OSStatus GetTSMDocumentSystemProperty(
+    TSMDocumentID inDocument, OSType inTag, UInt32 inBufferSize, UInt32* outActualSize, void* outBuffer)
+{
+    return GetTSMDocumentPropertyCore(inDocument, kTSMDocumentPropertyCollectionTag, static_cast<SInt32>(inTag),
+        inBufferSize, outActualSize, outBuffer);
+}
+
+OSStatus RemoveTSMDocumentSystemProperty(TSMDocumentID inDocument, OSType inTag)
+{
+    return RemoveTSMDocumentPropertyCore(inDocument, kTSMDocumentPropertyCollectionTag, static_cast<SInt32>(inTag));
+}
+
+OSStatus SetTSMDocumentTypeProperty(TSMDocumentID inDocument, OSType inTag)
+{
+    return SetTSMDocumentSystemProperty(inDocument, inTag, sizeof(kTypePropertyValue), &kTypePropertyValue);
+}
+
+OSStatus ClearTSMDocumentTypeProperty(TSMDocumentID inDocument, OSType inTag)
+{
+    const OSStatus status = RemoveTSMDocumentSystemProperty(inDocument, inTag);
+    return status == tsmDocPropertyNotFoundErr ? noErr : status;
+}
+
+Boolean GetTSMDocumentTypeProperty(TSMDocumentID inDocument, OSType inTag)
+{
+    UInt32 size = 0;
+    return GetTSMDocumentSystemProperty(inDocument, inTag, 0, &size, nullptr) == noErr;
+}
+
+void DisposeTSMDocumentCollection(TSMDocumentID inDocument)
+{
+    TSMDocumentRecord& record = RecordOf(inDocument);
+    if (record.iDocProperties == nullptr)
+        return;
+    ReleaseStoredObject(inDocument, kTSMDocumentEnabledInputSourcesPropertyTag);
+    ReleaseStoredObject(inDocument, kTSMDocumentInputSourceOverridePropertyTag);
+    DisposeCollection(record.iDocProperties);
+    record.iDocProperties = nullptr;
+}
+
+PxRefCon GetTSMDocumentRefCon(TSMDocumentID inDocument)
+{
+    PxRefCon refCon = 0;
+    GetTSMDocumentSystemProperty(inDocument, kTSMDocumentRefConPropertyTag, sizeof(refCon), nullptr, &refCon);
+    return refCon;
+}
+
+OSStatus TSMSetDocumentProperty(TSMDocumentID inDocument, OSType inTag, UInt32 inSize, const void* inData)
+{
+    PX_PROPAGATE(ResolveDocument(inDocument));
+    if (IsInterfaceTag(inTag))
+        return paramErr;
+    if (inTag == kTextServiceInputModePropertyTag)
+        return SetInputMode(inDocument, inSize, inData);
+    if (inTag == kTSMDocumentUnicodePublishedPropertyTag
+        && !GetTSMDocumentTypeProperty(inDocument, kTSMDocumentUnicodePropertyTag))
+        return paramErr;
+    if (IsRetainedTag(inTag)) {
+        if (inSize != sizeof(KyTypeRef) || inData == nullptr)
+            return paramErr;
+        ReleaseStoredObject(inDocument, inTag);
+        const KyTypeRef object = *static_cast<const KyTypeRef*>(inData);
+        if (object == nullptr) {
+            RemoveTSMDocumentSystemProperty(inDocument, inTag);
+            return noErr;
+        }
+        KyRetain(object);
+    }
+    if (inTag == kTSMDocumentUseInputWindowPropertyTag) {
+        if (inDocument == gDefaultDocID)
+            return paramErr;
+        return utUpdateDocUseIWFlag(inDocument, true);
+    }
+    return SetTSMDocumentSystemProperty(inDocument, inTag, inSize, inData);
+}
+
+OSStatus TSMGetDocumentProperty(
+    TSMDocumentID inDocument, OSType inTag, UInt32 inBufferSize, UInt32* outActualSize, void* outBuffer)
+{
+    PX_PROPAGATE(ResolveDocument(inDocument));
+    if (inTag == kTextServiceInputModePropertyTag) {
+        if (inBufferSize != sizeof(KyStringRef) || outBuffer == nullptr)
+            return paramErr;
+        const ComponentInstance instance = KeyboardInputMethodOf(inDocument);
+        if (instance == nullptr)
+            return tsmTSNotOpenErr;
+        intptr_t mode = 0;
+        PX_PROPAGATE(GetTextServiceProperty(instance, kTextServiceInputModePropertyTag, &mode));
+        *static_cast<KyStringRef*>(outBuffer) = reinterpret_cast<KyStringRef>(mode);
+        return noErr;
+    }
+    PX_PROPAGATE(GetTSMDocumentSystemProperty(inDocument, inTag, inBufferSize, outActualSize, outBuffer));
+    if (IsRetainedTag(inTag) && outBuffer != nullptr && inBufferSize >= sizeof(KyTypeRef)) {
+        if (const KyTypeRef object = *static_cast<const KyTypeRef*>(outBuffer); object != nullptr)
+            KyRetain(object);
+    }
+    return noErr;
+}
+
+OSStatus TSMRemoveDocumentProperty(TSMDocumentID inDocument, OSType inTag)
+{
+    PX_PROPAGATE(ResolveDocument(inDocument));
+    if (IsInterfaceTag(inTag))
+        return paramErr;
+    if (IsRetainedTag(inTag))
+        ReleaseStoredObject(inDocument, inTag);
+    if (inTag == kTSMDocumentUseInputWindowPropertyTag) {
+        if (inDocument == gDefaultDocID)
+            return paramErr;
+        return utUpdateDocUseIWFlag(inDocument, false);
+    }
+    const OSStatus status = RemoveTSMDocumentSystemProperty(inDocument, inTag);
+    return status == tsmDocPropertyNotFoundErr ? noErr : status;
+}

@@ -1,0 +1,401 @@
+// Text services documents: the process's table of them, the active, default and previous documents, and their
+// creation, activation, deactivation, fixing and deletion.
+
+#include "TextServicesMgr/Sources/TSMInternal.h"
+
+#include "Support/Report.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
+
+#include <Platform/Memory.h>
+#include <Plexa/KeyScripts.h>
+
+#include <algorithm>
+#include <new>
+#include <optional>
+
+TSMDocumentID gActiveDocID = nullptr;
+TSMDocumentID gActivatingDocID = nullptr;
+TSMDocumentID gCreatingNewDocID = nullptr;
+TSMDocumentID gDefaultDocID = nullptr;
+TSMDocumentID gPreviousDocID = nullptr;
+ScriptCode gPreviousScript = kNoScript;
+Boolean gActivatingInputMethodSem = false;
+
+namespace {
+
+constexpr SInt16 kForceKeyScriptBit = 0x80;
+constexpr OSType kAcceptedInterfaceTypes[] = { kTextServiceDocumentInterfaceType, kTSMDocumentTSMTEPropertyTag,
+    kTSMDocumentUnicodePropertyTag, kTSMDocumentInterAppUnicodePropertyTag };
+
+/// The process's documents, one a slot; a free slot holds null. It grows by one slot when full and never shrinks.
+struct DocumentTable {
+    SInt16 docIDCount = 0;
+    std::vector<TSMDocumentID> docIDStart = std::vector<TSMDocumentID>(1);
+};
+
+std::optional<DocumentTable> gDocsTable;
+
+Handle HandleOf(TSMDocumentID inDocument)
+{
+    return reinterpret_cast<Handle>(inDocument);
+}
+
+bool IsAllOnes(TSMDocumentID inDocument)
+{
+    return reinterpret_cast<uintptr_t>(inDocument) == UINTPTR_MAX;
+}
+
+bool IsInTable(TSMDocumentID inDocument)
+{
+    return gDocsTable && std::ranges::find(gDocsTable->docIDStart, inDocument) != gDocsTable->docIDStart.end();
+}
+
+OSErr utRecordDocumentID(TSMDocumentID inDocument)
+{
+    if (!gDocsTable)
+        return tsmNeverRegisteredErr;
+    auto& slots = gDocsTable->docIDStart;
+    if (gDocsTable->docIDCount == static_cast<SInt16>(slots.size()))
+        slots.push_back(nullptr);
+    *std::ranges::find(slots, nullptr) = inDocument;
+    ++gDocsTable->docIDCount;
+    return noErr;
+}
+
+OSErr utRemoveDocumentID(TSMDocumentID inDocument, SInt16* outRemaining)
+{
+    if (!gDocsTable)
+        return tsmNeverRegisteredErr;
+    OSErr result = noErr;
+    if (gDocsTable->docIDCount > 0) {
+        SInt16 cleared = 0;
+        for (auto& slot : gDocsTable->docIDStart) {
+            if (slot == inDocument) {
+                slot = nullptr;
+                ++cleared;
+            }
+        }
+        gDocsTable->docIDCount = static_cast<SInt16>(gDocsTable->docIDCount - cleared);
+        if (cleared == 0)
+            result = tsmNeverRegisteredErr;
+    }
+    if (gPreviousDocID == inDocument)
+        gPreviousDocID = nullptr;
+    if (gActiveDocID == inDocument)
+        gActiveDocID = nullptr;
+    *outRemaining = gDocsTable->docIDCount;
+    return result;
+}
+
+/// Frees what the record holds, then its block.
+void FreeDocument(TSMDocumentID inDocument)
+{
+    TSMDocumentRecord& record = RecordOf(inDocument);
+    DisposeTSMDocumentCollection(inDocument);
+    record.~TSMDocumentRecord();
+    DisposeHandle(HandleOf(inDocument));
+}
+
+/// Undoes a creation that failed after the record was made.
+OSErr AbandonNewDocument(TSMDocumentID inDocument, TSMDocumentID* outDocument, OSErr inError)
+{
+    SInt16 remaining = 0;
+    if (IsInTable(inDocument))
+        utRemoveDocumentID(inDocument, &remaining);
+    FreeDocument(inDocument);
+    *outDocument = nullptr;
+    gCreatingNewDocID = nullptr;
+    return inError;
+}
+
+bool HasAcceptedType(std::span<const OSType> inTypes)
+{
+    return std::ranges::any_of(
+        inTypes, [](OSType inType) { return std::ranges::count(kAcceptedInterfaceTypes, inType) > 0; });
+}
+
+/// A classic edit record's document gets its record, whose handle then stands for the caller's reference value.
+OSErr MakeTSMTERecord(PxRefCon& ioRefCon)
+{
+    auto* place = reinterpret_cast<TSMTERecHandle*>(ioRefCon);
+    const Handle record = NewHandleClear(sizeof(TSMTERec));
+    if (place != nullptr)
+        *place = reinterpret_cast<TSMTERecHandle>(record);
+    if (record == nullptr)
+        return memFullErr;
+    ioRefCon = reinterpret_cast<PxRefCon>(record);
+    return noErr;
+}
+
+/// The script that an activated document takes: the valid key script, or, for a Unicode-aware document, the one
+/// that the keyboard menu last recorded.
+ScriptCode ScriptForActivation()
+{
+    return CurrentValidKeyScript();
+}
+
+/// Walks the services opened with OpenTextService, stopping at the first that refuses.
+template<typename Step>
+OSErr ForEachOpenedService(TSMDocumentRecord& inRecord, Step inStep)
+{
+    CIListRec* entry = inRecord.iDocCIHead;
+    for (SInt16 index = 0; entry != nullptr && index < inRecord.iDocOpenTextServiceN; ++index) {
+        CIListRec* next = entry->ciNextCIListRec;
+        if (const OSErr err = inStep(*entry); err != noErr)
+            return err;
+        entry = next;
+    }
+    return noErr;
+}
+
+}
+
+TSMDocumentRecord& RecordOf(TSMDocumentID inDocument)
+{
+    return *reinterpret_cast<TSMDocumentRecord*>(*HandleOf(inDocument));
+}
+
+Boolean utTSMAwareApplicationP()
+{
+    return gDocsTable.has_value();
+}
+
+OSErr utVerifyTSMDocID(TSMDocumentID inDocument)
+{
+    if (inDocument == nullptr || IsAllOnes(inDocument) || !IsInTable(inDocument) || !IsHandleValid(HandleOf(inDocument))
+        || GetHandleSize(HandleOf(inDocument)) < static_cast<Size>(sizeof(TSMDocumentRecord))
+        || RecordOf(inDocument).iDocSignature != kTSMDocumentSignature)
+        return tsmInvalidDocIDErr;
+    return noErr;
+}
+
+OSErr utVerifyTSMGlobals()
+{
+    if (!gDocsTable)
+        return tsmNeverRegisteredErr;
+    if (gActiveDocID != nullptr) {
+        if (const OSErr err = utVerifyTSMDocID(gActiveDocID); err != noErr) {
+            gActiveDocID = nullptr;
+            return err;
+        }
+    }
+    if (gPreviousDocID != nullptr && utVerifyTSMDocID(gPreviousDocID) != noErr)
+        gPreviousDocID = nullptr;
+    return noErr;
+}
+
+Boolean utIsTSMDocUnicodeAware(TSMDocumentID inDocument)
+{
+    if (inDocument == nullptr)
+        return false;
+    const bool unicode = GetTSMDocumentTypeProperty(inDocument, kTSMDocumentUnicodePropertyTag)
+        || GetTSMDocumentTypeProperty(inDocument, kTSMDocumentInterAppUnicodePropertyTag);
+    return unicode
+        && (!utDocNeedsInputWindow(inDocument)
+            || GetTSMDocumentTypeProperty(inDocument, kTSMDocumentUnicodePublishedPropertyTag));
+}
+
+OSErr NewTSMDocument(
+    SInt16 inInterfaceCount, InterfaceTypeList inInterfaceTypes, TSMDocumentID* outDocument, PxRefCon inRefCon)
+{
+    return utNewTSMDocument(inInterfaceCount, inInterfaceTypes, outDocument, inRefCon, false);
+}
+
+OSErr utNewTSMDocument(SInt16 inInterfaceCount, const OSType* inInterfaceTypes, TSMDocumentID* outDocument,
+    PxRefCon inRefCon, Boolean inIsDefault)
+{
+    PX_REQUIRE(outDocument != nullptr, "NewTSMDocument_NoOutDocument", OSErr { paramErr });
+    *outDocument = nullptr;
+    if (inInterfaceCount < 1 || inInterfaceTypes == nullptr)
+        return tsmUnsupportedTypeErr;
+    if (!gDocsTable)
+        gDocsTable.emplace();
+    const Handle block = NewHandleClear(sizeof(TSMDocumentRecord));
+    if (block == nullptr)
+        return memFullErr;
+    new (*block) TSMDocumentRecord();
+    const auto document = reinterpret_cast<TSMDocumentID>(block);
+
+    const std::span types(inInterfaceTypes, static_cast<size_t>(inInterfaceCount));
+    for (const OSType type : types) {
+        if (const OSErr err = SetTSMDocumentTypeProperty(document, type); err != noErr)
+            return AbandonNewDocument(document, outDocument, err);
+    }
+    if (!HasAcceptedType(types))
+        return AbandonNewDocument(document, outDocument, tsmUnsupportedTypeErr);
+    PxRefCon refCon = inRefCon;
+    if (std::ranges::count(types, kTSMDocumentTSMTEPropertyTag) > 0) {
+        if (const OSErr err = MakeTSMTERecord(refCon); err != noErr)
+            return AbandonNewDocument(document, outDocument, err);
+    }
+    if (std::ranges::count(types, kTSMDocumentUnicodePropertyTag) > 0)
+        SetTSMDocumentTypeProperty(document, kTSMDocumentUnicodePublishedPropertyTag);
+    if (const OSErr err = utRecordDocumentID(document); err != noErr)
+        return AbandonNewDocument(document, outDocument, err);
+    gCreatingNewDocID = document;
+    if (const OSErr err =
+            SetTSMDocumentSystemProperty(document, kTSMDocumentRefConPropertyTag, sizeof(refCon), &refCon);
+        err != noErr)
+        return AbandonNewDocument(document, outDocument, err);
+
+    RecordOf(document).iDocUseThisScript = inIsDefault ? kNoScript : utGetCurrentScript();
+    *outDocument = document;
+    const OSErr result = utOpenActivateAllIMForScriptInDoc(document, utGetCurrentScript(), false);
+    if (utDocNeedsInputWindow(document)) {
+        if (gSWMContext == nullptr) {
+            if (const OSErr err = swmDoOpen(&gSWMContext); err != noErr)
+                return AbandonNewDocument(document, outDocument, err);
+        }
+        RecordOf(document).iDocSWMContext = gSWMContext;
+    }
+    gCreatingNewDocID = nullptr;
+    return result;
+}
+
+OSErr ActivateTSMDocument(TSMDocumentID inDocument)
+{
+    return MyActivateTSMDocument(inDocument);
+}
+
+OSErr MyActivateTSMDocument(TSMDocumentID inDocument)
+{
+    if (!IsTSMContextActive() || !IsTSMFrontProcess()) {
+        if (const OSErr err = utVerifyTSMDocID(inDocument); err != noErr)
+            return err;
+        RecordOf(inDocument).iDocActiveP = true;
+        RecordOf(inDocument).iDocActivateCompleteP = false;
+        gActiveDocID = inDocument;
+        return noErr;
+    }
+    RemoveActivationTimersAndObserver();
+    PX_PROPAGATE(utVerifyTSMGlobals());
+    PX_PROPAGATE(utVerifyTSMDocID(inDocument));
+
+    const ScriptCode startingScript = utGetCurrentScript();
+    const TSMDocumentID oldDocument = gActiveDocID;
+    if (oldDocument != nullptr && oldDocument != inDocument) {
+        const bool oldUsedWindow = utDocNeedsInputWindow(oldDocument);
+        MyDeactivateTSMDocument(oldDocument, false);
+        if (oldUsedWindow)
+            utCloseSWMWindow(oldDocument, false);
+        gActiveDocID = nullptr;
+    }
+    gActivatingDocID = inDocument;
+    TSMDocumentRecord& record = RecordOf(inDocument);
+
+    const ScriptCode script = ScriptForActivation();
+    record.iDocUseThisScript = script;
+    if (script != utGetCurrentScript())
+        KeyScript(static_cast<SInt16>(script | kForceKeyScriptBit));
+
+    if (record.iDocActiveP && record.iDocActivateCompleteP) {
+        gActivatingDocID = nullptr;
+        return noErr;
+    }
+    const OSErr err = ForEachOpenedService(
+        record, [](CIListRec& inEntry) { return static_cast<OSErr>(ActivateTextService(inEntry.ciTS)); });
+    if (err == noErr) {
+        record.iDocActiveP = true;
+        record.iDocActivateCompleteP = true;
+        gActiveDocID = inDocument;
+        if (utDocNeedsInputWindow(inDocument)) {
+            if (gSWMContext == nullptr) {
+                if (const OSErr opened = swmDoOpen(&gSWMContext); opened != noErr) {
+                    gActivatingDocID = nullptr;
+                    return opened;
+                }
+            }
+            record.iDocSWMContext = gSWMContext;
+        }
+        if (IsTSMFrontProcess())
+            utActivateAllIMForScriptInDoc(inDocument, utGetCurrentScript(), true, startingScript);
+    }
+    gActivatingDocID = nullptr;
+    return err;
+}
+
+OSErr DeactivateTSMDocument(TSMDocumentID inDocument)
+{
+    return MyDeactivateTSMDocument(inDocument, IsTSMContextActive());
+}
+
+OSErr MyDeactivateTSMDocument(TSMDocumentID inDocument, Boolean inReactivateLater)
+{
+    PX_PROPAGATE(utVerifyTSMGlobals());
+    PX_PROPAGATE(utVerifyTSMDocID(inDocument));
+    TSMDocumentRecord& record = RecordOf(inDocument);
+    if (!record.iDocActiveP && !record.iDocActivateCompleteP)
+        return noErr;
+    ReleaseDocsUCHRCache();
+    ReleaseDocsKCHRCache();
+    const bool usesWindow = utDocNeedsInputWindow(inDocument);
+    utDeactivateAllIM4Document(inDocument, utGetCurrentScript(), false);
+    const OSErr err = ForEachOpenedService(
+        record, [](CIListRec& inEntry) { return static_cast<OSErr>(DeactivateTextService(inEntry.ciTS)); });
+    if (err != noErr)
+        return err;
+    record.iDocActiveP = false;
+    record.iDocActivateCompleteP = false;
+    if (gActiveDocID == inDocument) {
+        gActiveDocID = nullptr;
+        if (inReactivateLater) {
+            InstallActivateTSMDocument_Timer();
+        } else if (usesWindow) {
+            utCloseSWMWindow(inDocument, false);
+            record.iDocUseThisScript = kNoScript;
+            gPreviousDocID = inDocument;
+            gPreviousScript = utGetCurrentScript();
+        }
+    }
+    return noErr;
+}
+
+OSErr FixTSMDocument(TSMDocumentID inDocument)
+{
+    if (ShouldSkipFixTSMDocumentInBackground() && !IsTSMFrontProcess())
+        return eventNotHandledErr;
+    PX_PROPAGATE(utVerifyTSMGlobals());
+    PX_PROPAGATE(utVerifyTSMDocID(inDocument));
+    if (!RecordOf(inDocument).iDocActiveP)
+        return tsmDocNotActiveErr;
+    utFixAllIMForScriptInDocument(inDocument, utGetCurrentScript());
+    return noErr;
+}
+
+OSErr DeleteTSMDocument(TSMDocumentID inDocument)
+{
+    PX_PROPAGATE(utVerifyTSMGlobals());
+    PX_PROPAGATE(utVerifyTSMDocID(inDocument));
+    MyDeactivateTSMDocument(inDocument, inDocument == gActiveDocID);
+    utCloseAllIMForDoc(inDocument);
+
+    TSMDocumentRecord& record = RecordOf(inDocument);
+    if (record.iDocUnicode2KivMapping.otherEncoding != kNoTextEncoding) {
+        if (record.iDocEventKiv2UConverter != nullptr)
+            DisposeTextToUnicodeInfo(&record.iDocEventKiv2UConverter);
+        if (record.iDocEventU2KivConverter != nullptr)
+            DisposeUnicodeToTextInfo(&record.iDocEventU2KivConverter);
+    }
+    if (GetTSMDocumentTypeProperty(inDocument, kTSMDocumentTSMTEPropertyTag))
+        DisposeHandle(reinterpret_cast<Handle>(GetTSMDocumentRefCon(inDocument)));
+    ForEachOpenedService(record, [](CIListRec& inEntry) {
+        DisposeServiceMenu(inEntry);
+        RemoveComponentInstanceElem(inEntry.ciTS);
+        CloseComponent(inEntry.ciTS);
+        delete &inEntry;
+        return noErr;
+    });
+    record.iDocCIHead = nullptr;
+    SInt16 remaining = 0;
+    const OSErr removed = utRemoveDocumentID(inDocument, &remaining);
+    FreeDocument(inDocument);
+    if (gDefaultDocID == inDocument)
+        gDefaultDocID = nullptr;
+    if (removed != noErr)
+        return removed;
+    if (gActiveDocID == nullptr && gDefaultDocID == nullptr)
+        PX_PROPAGATE(InitializeDefaultContext());
+    if (gActiveDocID == nullptr && gDefaultDocID != nullptr)
+        MyActivateTSMDocument(gDefaultDocID);
+    return noErr;
+}

@@ -1,0 +1,150 @@
+// What the process keeps about input methods: each script's default input method of a class, the instances that
+// each document opened for them, and the table of every open instance with its document, class and script.
+
+#include "TextServicesMgr/Sources/TSMInternal.h"
+
+#include "Support/Report.h"
+
+#include <algorithm>
+
+namespace {
+
+/// Class, then script.
+std::map<OSType, std::map<ScriptCode, Component>> gDefIMInfoCollection;
+
+/// Slots of open instances; a slot that is not valid is free. It grows by one slot and never shrinks.
+std::vector<ComponentInstanceXElem> gComponentInstTable(1);
+
+ComponentInstanceXElem* FindElem(auto inMatches)
+{
+    const auto found = std::ranges::find_if(gComponentInstTable,
+        [&](const ComponentInstanceXElem& inElem) { return inElem.compInstanceIsValid && inMatches(inElem); });
+    return found != gComponentInstTable.end() ? &*found : nullptr;
+}
+
+ComponentInstanceXElem& GetComponentInstanceElem(ComponentInstance inInstance)
+{
+    if (ComponentInstanceXElem* existing = FindComponentInstanceElem(inInstance))
+        return *existing;
+    auto free =
+        std::ranges::find_if(gComponentInstTable, [](const auto& inElem) { return !inElem.compInstanceIsValid; });
+    if (free == gComponentInstTable.end()) {
+        gComponentInstTable.emplace_back();
+        free = std::prev(gComponentInstTable.end());
+    }
+    *free = ComponentInstanceXElem {};
+    free->compInstanceIsValid = true;
+    free->compInstance = inInstance;
+    return *free;
+}
+
+}
+
+Component GetDefIMInfoComponent(ScriptCode inScript, OSType inClass)
+{
+    const auto ofClass = gDefIMInfoCollection.find(inClass);
+    if (ofClass == gDefIMInfoCollection.end())
+        return nullptr;
+    const auto element = ofClass->second.find(inScript);
+    return element != ofClass->second.end() ? element->second : nullptr;
+}
+
+void SetDefIMInfoComponent(ScriptCode inScript, OSType inClass, Component inComponent)
+{
+    gDefIMInfoCollection[inClass][inScript] = inComponent;
+}
+
+std::vector<OSType> DefIMInfoClasses()
+{
+    std::vector<OSType> classes;
+    for (const auto& [tsClass, scripts] : gDefIMInfoCollection)
+        classes.push_back(tsClass);
+    return classes;
+}
+
+DefaultIMInstanceElem* FindDefIMInstanceElem(TSMDocumentID inDocument, ScriptCode inScript, OSType inClass)
+{
+    const auto& collection = RecordOf(inDocument).iDocDefIMInstanceCollection;
+    if (collection == nullptr)
+        return nullptr;
+    const auto ofClass = collection->find(inClass);
+    if (ofClass == collection->end())
+        return nullptr;
+    const auto element = ofClass->second.find(inScript);
+    return element != ofClass->second.end() ? &element->second : nullptr;
+}
+
+DefaultIMInstanceElem& GetDefIMInstanceElem(TSMDocumentID inDocument, ScriptCode inScript, OSType inClass)
+{
+    auto& collection = RecordOf(inDocument).iDocDefIMInstanceCollection;
+    if (collection == nullptr)
+        collection = std::make_unique<DefIMInstanceCollection>();
+    return (*collection)[inClass][inScript];
+}
+
+ComponentInstanceXElem* FindComponentInstanceElem(ComponentInstance inInstance)
+{
+    return FindElem([&](const ComponentInstanceXElem& inElem) { return inElem.compInstance == inInstance; });
+}
+
+ComponentInstanceXElem* FindCompInstanceElemByComponentAndDocAndClass(
+    Component inComponent, TSMDocumentID inDocument, OSType inClass)
+{
+    return FindElem([&](const ComponentInstanceXElem& inElem) {
+        return inElem.compComponent == inComponent && inElem.compInstanceTSMDoc == inDocument
+            && inElem.compInstanceClass == inClass;
+    });
+}
+
+OSErr SetComponentInstanceElemInfo(ComponentInstance inInstance, Component inComponent,
+    const ScriptLanguageRecord& inRecord, TextServiceTextType inType, TSMDocumentID inDocument, OSType inClass)
+{
+    ComponentInstanceXElem& element = GetComponentInstanceElem(inInstance);
+    const bool same = element.compComponent == inComponent && element.compInstanceTSMDoc == inDocument
+        && element.compInstanceClass == inClass;
+    if (!same) {
+        element.compComponent = inComponent;
+        element.compInstanceTSType = inType;
+        element.compInstanceTSMDoc = inDocument;
+        element.compInstanceClass = inClass;
+    }
+    element.compInstanceSLRec = inRecord;
+    ++element.compRefCount;
+    return noErr;
+}
+
+void RemoveComponentInstanceElem(ComponentInstance inInstance)
+{
+    ComponentInstanceXElem* element = FindComponentInstanceElem(inInstance);
+    if (element == nullptr)
+        return;
+    if (--element->compRefCount <= 0)
+        *element = ComponentInstanceXElem {};
+}
+
+std::vector<ComponentInstance> utScriptComponentInstancesForDoc(TSMDocumentID inDocument, ScriptCode inScript)
+{
+    std::vector<ComponentInstance> instances;
+    for (const OSType tsClass : DefIMInfoClasses()) {
+        const DefaultIMInstanceElem* element = FindDefIMInstanceElem(inDocument, inScript, tsClass);
+        if (element != nullptr && element->openedDefIMCInstance != nullptr && element->openedDefIMActiveP)
+            instances.push_back(element->openedDefIMCInstance);
+    }
+    return instances;
+}
+
+OSErr utMapInstance2DocID(ComponentInstance inInstance, TSMDocumentID* outDocument)
+{
+    const ComponentInstanceXElem* element = FindComponentInstanceElem(inInstance);
+    *outDocument = element != nullptr ? element->compInstanceTSMDoc : nullptr;
+    return element != nullptr ? noErr : +tsmInputMethodNotFoundErr;
+}
+
+OSErr utMapInstance2Refcon(ComponentInstance inInstance, PxRefCon* outRefCon)
+{
+    TSMDocumentID document = nullptr;
+    *outRefCon = 0;
+    PX_PROPAGATE(utMapInstance2DocID(inInstance, &document));
+    *outRefCon = GetTSMDocumentRefCon(document);
+    return noErr;
+}

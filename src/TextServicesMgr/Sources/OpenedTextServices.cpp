@@ -1,0 +1,192 @@
+// Text services that an application lists and opens in a document itself.
+
+#include "TextServicesMgr/Sources/TSMInternal.h"
+
+#include "Support/Report.h"
+
+#include <Platform/Memory.h>
+#include <Plexa/MenuBar.h>
+#include <Plexa/MenuList.h>
+#include <Plexa/Menus.h>
+
+#include <cstring>
+
+namespace {
+
+Size ListSizeFor(SInt16 inEntries)
+{
+    return static_cast<Size>(
+        offsetof(TextServiceList, fServices) + sizeof(TextServiceInfo) * static_cast<size_t>(inEntries));
+}
+
+OSErr utMakeRoom4SInfoHandle(TextServiceListHandle ioList, SInt16 inIndex)
+{
+    const auto handle = reinterpret_cast<Handle>(ioList);
+    const Size needed = ListSizeFor(static_cast<SInt16>(inIndex + 1));
+    if (GetHandleSize(handle) < needed)
+        SetHandleSize(handle, needed);
+    return MemError();
+}
+
+OSErr AppendServicesOfType(OSType inType, TextServiceListHandle ioList, Handle ioName)
+{
+    ComponentDescription wanted { inType, 0, 0, 0, 0 };
+    const SInt32 count = CountComponents(&wanted);
+    Component component = nullptr;
+    for (SInt32 index = 0; index < count; ++index) {
+        component = FindNextComponent(component, &wanted);
+        if (component == nullptr)
+            return tsmTextServiceNotFoundErr;
+        if (GetComponentInfo(component, nullptr, ioName, nullptr, nullptr) != noErr)
+            continue;
+        const SInt16 entry = (*ioList)->fTextServiceCount;
+        PX_PROPAGATE(utMakeRoom4SInfoHandle(ioList, entry));
+        TextServiceInfo& info = (*ioList)->fServices[entry];
+        info.fComponent = component;
+        std::memset(info.fItemName, 0, sizeof(info.fItemName));
+        std::memcpy(info.fItemName, *ioName, std::min<size_t>(GetHandleSize(ioName), sizeof(info.fItemName)));
+        ++(*ioList)->fTextServiceCount;
+    }
+    return noErr;
+}
+
+CIListRec* FindOpenedService(TSMDocumentRecord& inRecord, auto inMatches)
+{
+    CIListRec* entry = inRecord.iDocCIHead;
+    for (SInt16 index = 0; entry != nullptr && index < inRecord.iDocOpenTextServiceN; ++index) {
+        if (inMatches(*entry))
+            return entry;
+        entry = entry->ciNextCIListRec;
+    }
+    return nullptr;
+}
+
+void utAppendTS2Document(TSMDocumentRecord& ioRecord, CIListRec* inEntry)
+{
+    CIListRec** link = &ioRecord.iDocCIHead;
+    while (*link != nullptr)
+        link = &(*link)->ciNextCIListRec;
+    *link = inEntry;
+    ++ioRecord.iDocOpenTextServiceN;
+}
+
+void Unlink(TSMDocumentRecord& ioRecord, CIListRec* inEntry)
+{
+    for (CIListRec** link = &ioRecord.iDocCIHead; *link != nullptr; link = &(*link)->ciNextCIListRec) {
+        if (*link == inEntry) {
+            *link = inEntry->ciNextCIListRec;
+            --ioRecord.iDocOpenTextServiceN;
+            return;
+        }
+    }
+}
+
+}
+
+void ShowServiceMenu(CIListRec& ioEntry)
+{
+    if (ioEntry.ciServiceMenu == nullptr)
+        return;
+    InsertMenu(ioEntry.ciServiceMenu, kKeyboardMenuID);
+    DrawMenuBar();
+    ioEntry.ciMenuVisibleP = true;
+}
+
+void HideServiceMenu(CIListRec& ioEntry)
+{
+    if (ioEntry.ciServiceMenu == nullptr || !ioEntry.ciMenuVisibleP
+        || GetMenuID(ioEntry.ciServiceMenu) == kSystemInputMethodMenuID)
+        return;
+    DeleteMenu(GetMenuID(ioEntry.ciServiceMenu));
+    ioEntry.ciMenuVisibleP = false;
+}
+
+void DisposeServiceMenu(CIListRec& ioEntry)
+{
+    if (ioEntry.ciServiceMenu == nullptr || GetMenuID(ioEntry.ciServiceMenu) == kSystemInputMethodMenuID)
+        return;
+    HideServiceMenu(ioEntry);
+    DisposeMenu(ioEntry.ciServiceMenu);
+    ioEntry.ciServiceMenu = nullptr;
+}
+
+OSErr GetServiceList(
+    SInt16 inInterfaceCount, const OSType* inInterfaceTypes, TextServiceListHandle* ioServiceInfo, SInt32* outSeedValue)
+{
+    if (inInterfaceCount <= 0 || inInterfaceTypes == nullptr || ioServiceInfo == nullptr)
+        return paramErr;
+    const std::span types(inInterfaceTypes, static_cast<size_t>(inInterfaceCount));
+    if (std::ranges::any_of(types, [](OSType inType) { return inType != kTextServiceDocumentInterfaceType; }))
+        return tsmUnsupportedTypeErr;
+    const Handle name = NewHandle(sizeof(Str255));
+    if (name == nullptr)
+        return memFullErr;
+    if (*ioServiceInfo == nullptr)
+        *ioServiceInfo = reinterpret_cast<TextServiceListHandle>(NewHandleClear(ListSizeFor(1)));
+    OSErr result = *ioServiceInfo != nullptr ? OSErr { noErr } : OSErr { memFullErr };
+    if (result == noErr)
+        (**ioServiceInfo)->fTextServiceCount = 0;
+    for (size_t index = 0; result == noErr && index < types.size(); ++index)
+        result = AppendServicesOfType(types[index], *ioServiceInfo, name);
+    if (result == noErr && outSeedValue != nullptr)
+        *outSeedValue = GetComponentListModSeed();
+    DisposeHandle(name);
+    return result;
+}
+
+OSErr OpenTextService(TSMDocumentID inDocument, Component inComponent, ComponentInstance* outInstance)
+{
+    PX_REQUIRE(outInstance != nullptr, "OpenTextService_NoOutInstance", OSErr { paramErr });
+    *outInstance = nullptr;
+    PX_PROPAGATE(utVerifyTSMDocID(inDocument));
+    TSMDocumentRecord& record = RecordOf(inDocument);
+    ComponentInstance instance = nullptr;
+    bool alreadyOpen = false;
+    if (const CIListRec* open = FindOpenedService(
+            record, [&](const CIListRec& inEntry) { return inEntry.ciTheComponent == inComponent; })) {
+        instance = open->ciTS;
+        alreadyOpen = true;
+    } else {
+        ComponentDescription description {};
+        PX_PROPAGATE(GetComponentInfo(inComponent, &description, nullptr, nullptr, nullptr));
+        instance = OpenComponent(inComponent);
+        if (instance == nullptr)
+            return tsmCantOpenComponentErr;
+        TextServiceTextType type = TextServiceTextType::Legacy;
+        ScriptLanguageRecord language {};
+        OSType tsClass = description.componentSubType;
+        if (const OSErr err = GetComponentTSMInfo(instance, &description, &type, &language, &tsClass); err != noErr) {
+            CloseComponent(instance);
+            return err;
+        }
+        auto* entry = new CIListRec { nullptr, inComponent, instance, language,
+            (description.componentFlags & kTextServiceTakesActiveInputMask) != 0, false, nullptr };
+        if (MenuRef menu = nullptr; GetTextServiceMenu(instance, &menu) == noErr && menu != nullptr) {
+            entry->ciServiceMenu = menu;
+            InsertMenu(menu, 0);
+            DrawMenuBar();
+            entry->ciMenuVisibleP = true;
+        }
+        utAppendTS2Document(record, entry);
+        SetComponentInstanceElemInfo(instance, inComponent, language, type, inDocument, tsClass);
+    }
+    *outInstance = instance;
+    InitiateTextService(instance);
+    const auto activated = static_cast<OSErr>(ActivateTextService(instance));
+    return alreadyOpen ? OSErr { tsmComponentAlreadyOpenErr } : activated;
+}
+
+ComponentResult CloseTextService(TSMDocumentID inDocument, ComponentInstance inInstance)
+{
+    PX_PROPAGATE(utVerifyTSMDocID(inDocument));
+    TSMDocumentRecord& record = RecordOf(inDocument);
+    CIListRec* entry = FindOpenedService(record, [&](const CIListRec& inEntry) { return inEntry.ciTS == inInstance; });
+    if (entry == nullptr)
+        return tsmNoOpenTSErr;
+    Unlink(record, entry);
+    DisposeServiceMenu(*entry);
+    delete entry;
+    DeactivateTextService(inInstance);
+    RemoveComponentInstanceElem(inInstance);
+    return CloseComponent(inInstance);
+}

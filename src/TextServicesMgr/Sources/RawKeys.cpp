@@ -1,0 +1,235 @@
+// The first half of a key's road into text: keys are translated while they wait in the queue, with the dead-key
+// state that the keys before them left, and a raw key that reaches the text services is handed to the active
+// document's input methods or made text.
+
+#include "TextServicesMgr/Sources/RawKeys.h"
+#include "TextServicesMgr/Sources/InputRouting.h"
+#include "TextServicesMgr/Sources/TSMInternal.h"
+
+#include "Events/EventParameters.h"
+#include "Support/Report.h"
+
+#include <Platform/Processes.h>
+#include <Plexa/EventQueue.h>
+#include <Plexa/KeyboardEvents.h>
+#include <Plexa/MouseEvents.h>
+#include <Plexa/Private/EventsPrivate.h>
+#include <Plexa/Private/StandardEventsPrivate.h>
+#include <Plexa/TextInputEvents.h>
+#include <Plexa/WindowEvents.h>
+
+namespace {
+
+bool IsKeyTransRelatedEvent(EventRef inEvent)
+{
+    const UInt32 kind = GetEventKind(inEvent);
+    return GetEventClass(inEvent) == kEventClassKeyboard
+        && (kind == kEventRawKeyDown || kind == kEventRawKeyRepeat || kind == kEventRawKeyUp)
+        && !GetParamOrZero<bool>(inEvent, kEventParamRawKeyFromText);
+}
+
+Boolean TSMKeyTransRelatedComparator(EventRef inEvent, void*)
+{
+    return IsKeyTransRelatedEvent(inEvent) && !GetParamOrZero<bool>(inEvent, kEventParamKeyIsBeingDispatched);
+}
+
+EventRef NextKeyInQueue()
+{
+    return FindSpecificEventInQueue(GetCurrentEventQueue(), TSMKeyTransRelatedComparator, nullptr);
+}
+
+void KeyboardTranslateEventFromEvent(EventRef inEvent, EventRef inNext)
+{
+    UInt32 savedUnicode = gUCHRDeadKeyState;
+    UInt32 savedLegacy = gKCHRDeadKeyState;
+    GetMultiDeadKeyState(&savedUnicode, &savedLegacy);
+    SaveMultiDeadKeyState(GetParamOrZero<UInt32>(inEvent, kEventParamUnicodeDeadKeyState),
+        GetParamOrZero<UInt32>(inEvent, kEventParamLegacyDeadKeyState));
+    if (UInt32 state = 0; GetKeyboardEventDeadKeyState(inEvent, &state) == noErr)
+        SaveDeadKeyState(state);
+    TSMProcessRawKeyCode(inNext);
+    SaveMultiDeadKeyState(savedUnicode, savedLegacy);
+}
+
+/// The event's dead-key states become the process's.
+void CommitDeadKeyStates(EventRef inEvent, UInt32 inState)
+{
+    SaveMultiDeadKeyState(GetParamOrZero<UInt32>(inEvent, kEventParamUnicodeDeadKeyState),
+        GetParamOrZero<UInt32>(inEvent, kEventParamLegacyDeadKeyState));
+    SaveDeadKeyState(inState);
+}
+
+OSStatus FillKeyBuffers(EventRef inEvent)
+{
+    PX_PROPAGATE(GetKeyboardEventUnicodes(inEvent, sizeof(gUnicodeBuf), &gUnicodeByteCount, gUnicodeBuf));
+    UInt32 count = 0;
+    gKivCharDataAvailable = GetKeyboardEventKivCharCodes(inEvent, 0, &count, nullptr) == noErr;
+    gCharCodeCount = 0;
+    if (gKivCharDataAvailable)
+        PX_PROPAGATE(GetKeyboardEventKivCharCodes(inEvent, sizeof(gCharCodeBuf), &gCharCodeCount, gCharCodeBuf));
+    return noErr;
+}
+
+/// The event's general dead-key state, translating it first when it never was.
+OSStatus TranslatedDeadKeyState(EventRef inEvent, UInt32& outState)
+{
+    OSStatus status = GetKeyboardEventDeadKeyState(inEvent, &outState);
+    if (status == eventParameterNotFoundErr) {
+        PX_PROPAGATE(TSMProcessRawKeyCode(inEvent));
+        status = GetKeyboardEventDeadKeyState(inEvent, &outState);
+    }
+    return status;
+}
+
+/// Hands the event over with its being-dispatched mark set, and puts the mark back after.
+template<typename Step>
+auto WhileDispatched(EventRef inEvent, Step inStep)
+{
+    const bool was = GetParamOrZero<bool>(inEvent, kEventParamKeyIsBeingDispatched);
+    SetParam(inEvent, kEventParamKeyIsBeingDispatched, true);
+    const auto result = inStep();
+    SetParam(inEvent, kEventParamKeyIsBeingDispatched, was);
+    return result;
+}
+
+/// Offers the event to the active document's input methods of the current script; true when one took it.
+bool OfferToInputMethods(EventRef inEvent)
+{
+    for (const ComponentInstance instance : utScriptComponentInstancesForDoc(gActiveDocID, utGetCurrentScript())) {
+        const ComponentInstanceXElem* element = FindComponentInstanceElem(instance);
+        if (element != nullptr && TSMEventToInputMethod(inEvent, gActiveDocID, element->compInstanceClass) != 0)
+            return true;
+    }
+    return false;
+}
+
+Boolean CurrentProcessHasKeyFocus()
+{
+    ProcessSerialNumber focus {};
+    if (TPSGetKeyFocusProcess(&focus) != noErr)
+        return false;
+    const ProcessSerialNumber current { 0, kCurrentProcess };
+    return TPSEqualProcess(&focus, &current);
+}
+
+OSStatus OfferToBottomLineWindow(EventRef inEvent)
+{
+    if (gSWMContext == nullptr && swmDoOpen(&gSWMContext) != noErr) {
+        PX_REPORT("err == noErr", "TSMProcessRawKeyEvent_SWMGlobalsBail", eventNotHandledErr);
+        return eventNotHandledErr;
+    }
+    RecordOf(gActiveDocID).iDocSWMContext = gSWMContext;
+    return swmDoEvent(gSWMContext, inEvent);
+}
+
+OSStatus ProcessKeyPress(EventRef inEvent)
+{
+    SetParam(inEvent, kEventParamPreserveDeadKeyState, true);
+    UInt32 state = 0;
+    PX_PROPAGATE(TranslatedDeadKeyState(inEvent, state));
+    CommitDeadKeyStates(inEvent, state);
+    PX_PROPAGATE(FillKeyBuffers(inEvent));
+    if (utDocNeedsInputWindow(gActiveDocID)) {
+        if (const OSStatus status = OfferToBottomLineWindow(inEvent); status != eventNotHandledErr)
+            return status;
+    }
+    const Boolean taken = WhileDispatched(inEvent, [&] { return TSMKeyEvent(inEvent, gActiveDocID); });
+    return taken ? OSStatus { noErr } : +eventNotHandledErr;
+}
+
+OSStatus ProcessKeyRelease(EventRef inEvent)
+{
+    if (!CurrentProcessHasKeyFocus())
+        return eventNotHandledErr;
+    const bool taken = WhileDispatched(inEvent, [&] { return OfferToInputMethods(inEvent); });
+    return taken ? OSStatus { noErr } : +eventNotHandledErr;
+}
+
+}
+
+void KeyEventPostedObserver(EventLoopObserverTime, EventRef inEvent, void*)
+{
+    if (IsKeyTransRelatedEvent(inEvent) && NextKeyInQueue() == inEvent)
+        TSMProcessRawKeyCode(inEvent);
+}
+
+void KeyEventDeQueuedObserver(EventLoopObserverTime, EventRef inEvent, void*)
+{
+    if (!IsKeyTransRelatedEvent(inEvent))
+        return;
+    EventRef next = NextKeyInQueue();
+    if (next == nullptr || next == inEvent)
+        return;
+    if (GetEventKind(next) == kEventRawKeyUp || GetEventKind(inEvent) == kEventRawKeyUp)
+        TSMProcessRawKeyCode(next);
+    else
+        KeyboardTranslateEventFromEvent(inEvent, next);
+}
+
+OSStatus TSMProcessRawKeyCode(EventRef ioEvent)
+{
+    PX_REQUIRE(GetEventClass(ioEvent) == kEventClassKeyboard, "TSMProcessRawKeyCode_NotAKey", +eventNotHandledErr);
+    const UInt32 kind = GetEventKind(ioEvent);
+    if (kind != kEventRawKeyDown && kind != kEventRawKeyRepeat && kind != kEventRawKeyUp)
+        return noErr;
+    TSMTempDeadKeyStorageRecord storage;
+    CheckExistsUCHRKCHR(utGetCurrentScript(), &storage.existsUchr, &storage.existsKCHR);
+    PX_REQUIRE(storage.existsUchr || storage.existsKCHR, "TSMProcessRawKeyCode_NoLayoutData", OSStatus { resNotFound });
+    PX_PROPAGATE(TSMKeyTranslateEvent(ioEvent, nullptr, &storage, 0, CodesMode::Tolerant));
+    PX_PROPAGATE(SetKeyboardEventUnicodes(ioEvent, storage.unicodeBuf, storage.unicodeByteCount));
+    if (storage.kivCharDataAvail && storage.charCodeCount > 0)
+        PX_PROPAGATE(SetKeyboardEventKivCharCodes(ioEvent, storage.charCodeBuf, storage.charCodeCount));
+    else
+        RemoveEventParameter(ioEvent, kEventParamKeyKivCharCodes);
+    PX_PROPAGATE(SetKeyboardEventDeadKeyState(ioEvent, storage.deadKeyState));
+    PX_PROPAGATE(SetParam(ioEvent, kEventParamUnicodeDeadKeyState, storage.uchrDeadKeyState));
+    return SetParam(ioEvent, kEventParamLegacyDeadKeyState, storage.kchrDeadKeyState);
+}
+
+OSStatus TSMProcessRawKeyEvent(EventRef inEvent)
+{
+    PX_REQUIRE(GetEventClass(inEvent) == kEventClassKeyboard, "TSMProcessRawKeyEvent_NotAKey", +eventNotHandledErr);
+    if (!EnsureActiveDocument("TSMProcessRawKeyEvent_NoActiveDoc"))
+        return eventNotHandledErr;
+    switch (GetEventKind(inEvent)) {
+    case kEventRawKeyDown:
+    case kEventRawKeyRepeat: return ProcessKeyPress(inEvent);
+    case kEventRawKeyUp: {
+        UInt32 state = 0;
+        PX_PROPAGATE(TranslatedDeadKeyState(inEvent, state));
+        return ProcessKeyRelease(inEvent);
+    }
+    case kEventRawKeyModifiersChanged: return ProcessKeyRelease(inEvent);
+    default: return eventNotHandledErr;
+    }
+}
+
+OSStatus TSMProcessMouseEvent(EventRef inEvent)
+{
+    const OSType eventClass = GetEventClass(inEvent);
+    const UInt32 kind = GetEventKind(inEvent);
+    const bool accepted = (eventClass == kEventClassMouse
+                              && (kind == kEventMouseDown || kind == kEventMouseUp || kind == kEventMouseDragged))
+        || (eventClass == kEventClassWindow && kind == kEventWindowCursorChange);
+    PX_REQUIRE(accepted, "TSMProcessMouseEvent_NotAMouseEvent", +eventNotHandledErr);
+    if (!EnsureActiveDocument("TSMProcessMouseEvent_NoActiveDoc"))
+        return eventNotHandledErr;
+    if (OfferToInputMethods(inEvent))
+        return noErr;
+    if (utDocNeedsInputWindow(gActiveDocID))
+        return OfferToBottomLineWindow(inEvent);
+    return eventNotHandledErr;
+}
+
+void TSMResetDeadKeyStateFromEvent(EventRef inEvent)
+{
+    SaveDeadKeyState(0);
+    const UInt32 kind = GetEventKind(inEvent);
+    if (GetEventClass(inEvent) != kEventClassKeyboard || (kind != kEventRawKeyDown && kind != kEventRawKeyRepeat))
+        return;
+    SetKeyboardEventDeadKeyState(inEvent, 0);
+    SetParam(inEvent, kEventParamUnicodeDeadKeyState, UInt32 { 0 });
+    SetParam(inEvent, kEventParamLegacyDeadKeyState, UInt32 { 0 });
+    if (EventRef next = NextKeyInQueue(); next != nullptr && next != inEvent)
+        KeyboardTranslateEventFromEvent(inEvent, next);
+}

@@ -1,0 +1,159 @@
+// The current text-service script and language, the cached key-translation data of the current layouts, and
+// whether documents use the bottom-line input window.
+
+#include "TextServicesMgr/Sources/TSMInternal.h"
+
+#include "Keyboards/Source/KeyMatching.h"
+#include "Support/Report.h"
+
+#include <Platform/Scripts.h>
+
+namespace {
+
+constexpr SInt32 kNoUnicodeLayoutID = -1000;
+constexpr SInt32 kNoByteLayoutID = -1;
+
+ScriptLanguageRecord gCurrentSLRec { kNoScript, -1 };
+
+struct LayoutCache {
+    SInt32 id;
+    const void* data = nullptr;
+    UInt32* deadKeyState;
+    KLPropertyTag property;
+    SInt32 emptyID;
+};
+
+LayoutCache gUnicodeCache { kNoUnicodeLayoutID, nullptr, &gUCHRDeadKeyState, kKLuchrData, kNoUnicodeLayoutID };
+LayoutCache gByteCache { kNoByteLayoutID, nullptr, &gKCHRDeadKeyState, kKLKCHRData, kNoByteLayoutID };
+
+Boolean gAppUseInputWindowP = false;
+Boolean gDocUseInputWindowP = false;
+
+OSStatus CheckUpdateCache(LayoutCache& ioCache, SInt32 inLayoutID)
+{
+    if (inLayoutID != ioCache.id) {
+        ioCache.data = nullptr;
+        *ioCache.deadKeyState = 0;
+    }
+    ioCache.id = inLayoutID;
+    if (ioCache.data != nullptr)
+        return noErr;
+    KeyboardLayoutRef layout = nullptr;
+    OSStatus status = KLGetKeyboardLayoutWithIdentifier(inLayoutID, &layout);
+    if (status == noErr && layout == nullptr)
+        status = resNotFound;
+    if (status == noErr)
+        status = KLGetKeyboardLayoutProperty(layout, ioCache.property, &ioCache.data);
+    if (status == noErr && ioCache.data == nullptr)
+        status = resNotFound;
+    if (status != noErr && status != resNotFound)
+        PX_REPORT("err == noErr", "CheckUpdateDocsCache_CantReadLayout", status);
+    return status;
+}
+
+void ReleaseCache(LayoutCache& ioCache)
+{
+    ioCache.data = nullptr;
+    ioCache.id = ioCache.emptyID;
+    *ioCache.deadKeyState = 0;
+}
+
+}
+
+ScriptLanguageRecord utGetCurrentScriptInfo(ScriptCode* outScript, LangCode* outLanguage)
+{
+    if (gCurrentSLRec.fScript == kNoScript) {
+        gCurrentSLRec.fScript = static_cast<ScriptCode>(GetScriptManagerVariable(smKeyScript));
+        gCurrentSLRec.fLanguage = static_cast<LangCode>(GetScriptVariable(gCurrentSLRec.fScript, smScriptLang));
+    }
+    if (outScript != nullptr)
+        *outScript = gCurrentSLRec.fScript;
+    if (outLanguage != nullptr)
+        *outLanguage = gCurrentSLRec.fLanguage;
+    return gCurrentSLRec;
+}
+
+ScriptCode utGetCurrentScript()
+{
+    return utGetCurrentScriptInfo(nullptr, nullptr).fScript;
+}
+
+LangCode utGetCurrentScriptLang()
+{
+    return utGetCurrentScriptInfo(nullptr, nullptr).fLanguage;
+}
+
+void utSetCurrentScriptInfo(ScriptCode inScript, LangCode inLanguage)
+{
+    gCurrentSLRec = { inScript, inLanguage };
+}
+
+ScriptCode CurrentValidKeyScript()
+{
+    const auto keyScript = static_cast<ScriptCode>(GetScriptManagerVariable(smKeyScript));
+    return GetScriptVariable(keyScript, smScriptEnabled) != 0
+        ? keyScript
+        : static_cast<ScriptCode>(GetScriptManagerVariable(smSysScript));
+}
+
+void CheckExistsUCHRKCHR(ScriptCode inScript, Boolean* outHasUnicode, Boolean* outHasBytes)
+{
+    const UInt32 kinds = GetScriptKeysKindInfo(inScript);
+    *outHasUnicode = (kinds & kScriptKeysUchr) != 0;
+    *outHasBytes = (kinds & kScriptKeysKCHR) != 0;
+}
+
+OSStatus CheckUpdateDocsUCHRCache(SInt32 inLayoutID)
+{
+    return CheckUpdateCache(gUnicodeCache, inLayoutID);
+}
+
+OSStatus CheckUpdateDocsKCHRCache(SInt32 inLayoutID)
+{
+    return CheckUpdateCache(gByteCache, inLayoutID);
+}
+
+const void* CachedUCHR()
+{
+    return gUnicodeCache.data;
+}
+
+const void* CachedKCHR()
+{
+    return gByteCache.data;
+}
+
+void ReleaseDocsUCHRCache()
+{
+    ReleaseCache(gUnicodeCache);
+}
+
+void ReleaseDocsKCHRCache()
+{
+    ReleaseCache(gByteCache);
+}
+
+Boolean utDocNeedsInputWindow(TSMDocumentID inDocument)
+{
+    return gAppUseInputWindowP
+        || (inDocument != nullptr && GetTSMDocumentTypeProperty(inDocument, kTSMDocumentUseInputWindowPropertyTag));
+}
+
+OSErr utUpdateDocUseIWFlag(TSMDocumentID inDocument, Boolean inUse)
+{
+    if (!utTSMAwareApplicationP())
+        return tsmNeverRegisteredErr;
+    gDocUseInputWindowP = inUse;
+    return static_cast<OSErr>(inUse ? SetTSMDocumentTypeProperty(inDocument, kTSMDocumentUseInputWindowPropertyTag)
+                                    : ClearTSMDocumentTypeProperty(inDocument, kTSMDocumentUseInputWindowPropertyTag));
+}
+
+UInt32 UnicodifyByteCount(UInt32 inByteCount)
+{
+    return inByteCount / sizeof(UniChar);
+}
+
+UInt32 DeUnicodifyUCharCount(UInt32 inCount)
+{
+    return inCount * sizeof(UniChar);
+}

@@ -1,0 +1,126 @@
+// Text for documents: the application's filter is asked first, then the text goes as a Unicode-for-key-event
+// with a keyboard event that looks as if it had been typed.
+
+#include "TextServicesMgr/Sources/TSMInternal.h"
+
+#include "Events/EventParameters.h"
+#include "Support/Ref.h"
+#include "Support/Report.h"
+#include "TextServicesMgr/Sources/InputRouting.h"
+#include "ToolboxUtils/Data/DescriptorHelpers.h"
+
+#include <Platform/Scripts.h>
+#include <Plexa/Application.h>
+#include <Plexa/EventTargets.h>
+#include <Plexa/KeyboardEvents.h>
+#include <Plexa/Private/EventsPrivate.h>
+#include <Plexa/Private/StandardEventsPrivate.h>
+#include <Plexa/Private/TextInputEventsPrivate.h>
+
+namespace {
+
+/// Wait for the reply, and keep the request out of any recording.
+constexpr OvSendMode kTSMOvSendMode = kOvWaitReply | kOvDontRecord;
+
+OSStatus SetSender(EventRef inEvent, TSMDocumentID inDocument, ScriptCode inScript)
+{
+    PX_PROPAGATE(SetTextInputEventComponentInstance(inEvent, nullptr));
+    PX_PROPAGATE(SetTextInputEventTSMRefCon(inEvent, GetTSMDocumentRefCon(inDocument)));
+    const ScriptLanguageRecord record { inScript, static_cast<LangCode>(GetScriptVariable(inScript, smScriptLang)) };
+    return SetTextInputEventScriptLanguageRec(inEvent, &record);
+}
+
+/// The keyboard event carries the filtered text, and its legacy codes when the script has them.
+void UpdateKeyEvent(EventRef inKeyEvent, ScriptCode inScript, const std::vector<UniChar>& inText)
+{
+    const auto bytes = static_cast<UInt32>(inText.size() * sizeof(UniChar));
+    SetKeyboardEventUnicodes(inKeyEvent, inText.data(), bytes);
+    std::vector<UInt8> codes(bytes);
+    UInt32 count = 0;
+    const LangCode language = static_cast<LangCode>(GetScriptVariable(inScript, smScriptLang));
+    if (ConvertEventUniCharsToCharCodes(inScript, language, 0, bytes, inText.data(), &count, codes.data()) == noErr)
+        SetKeyboardEventKivCharCodes(inKeyEvent, codes.data(), count);
+    else
+        RemoveEventParameter(inKeyEvent, kEventParamKeyKivCharCodes);
+}
+
+OSStatus AttachKeyEvent(EventRef ioEvent, EventRef inKeyEvent)
+{
+    Ref<EventRef> copy = Adopted(CopyEvent(inKeyEvent));
+    EventRecord record {};
+    PX_REQUIRE(copy.Get() != nullptr && ConvertRawKeyToEventRecord(copy, &record),
+        "SendUnicodeTextOvToUnicodeDoc_CantMakeRecord", OSStatus { paramErr });
+    PX_PROPAGATE(SetParam(ioEvent, kEventParamTextInputSendKeyboardEvent, copy.Get()));
+    return SetEventParameter(
+        ioEvent, kEventParamTextInputSendKeyboardEventRecord, typeEventRecord, sizeof(record), &record);
+}
+
+}
+
+OSStatus SendTSMEvent(TSMDocumentID inDocument, EventRef inEvent, Boolean inFromTextService, Boolean inInlineInput)
+{
+    if (!inFromTextService && !inInlineInput)
+        return swmDoEvent(gSWMContext, inEvent);
+    if (inDocument == nullptr || !GetTSMDocumentTypeProperty(inDocument, kTSMDocumentInterAppUnicodePropertyTag))
+        return SendEventToEventTarget(inEvent, GetEventDispatcherTarget());
+    // A document that takes only inter-application events gets the request in that form, and its reply back.
+    ScopedDesc request;
+    ScopedDesc reply;
+    PX_TRY(ConvertTextInputEventToOv(inEvent, &request, &reply, false), "SendTSMEvent_CantConvert");
+    const OSStatus status = OvSendMessage(&request, &reply, kTSMOvSendMode, kOvDefaultTimeout);
+    if (status != noErr)
+        return status;
+    EventRef event = inEvent;
+    return ConvertOvToTextInputEvent(&request, &reply, &event, true);
+}
+
+OSErr SendFilterTextEvent(TSMDocumentID inDocument, UInt32 inByteCount, const UniChar* inText,
+    std::vector<UniChar>& outText, bool& outAnswered)
+{
+    outText.clear();
+    outAnswered = false;
+    static constexpr UniChar kDummy = 0;
+    Ref<EventRef> event;
+    PX_TRY(CreateTextInputEvent(kEventTextInputFilterText, 0, event.Out()), "SendFilterTextEvent_CantCreate");
+    PX_TRY(SetTextInputEventTSMRefCon(event, GetTSMDocumentRefCon(inDocument)), "SendFilterTextEvent_CantSetRefCon");
+    PX_TRY(SetUnicodeTextInputEventSendText(event, inByteCount > 0 ? inText : &kDummy, inByteCount),
+        "SendFilterTextEvent_CantSetText");
+    const OSStatus sent = SendTSMEvent(inDocument, event, false, true);
+    if (sent != noErr)
+        return static_cast<OSErr>(sent);
+    UInt32 size = 0;
+    PX_TRY(GetEventParameter(event, kEventParamTextInputReplyText, typeUnicodeText, nullptr, 0, &size, nullptr),
+        "SendFilterTextEvent_NoReplyText");
+    outText.resize(size / sizeof(UniChar));
+    if (size > 0)
+        GetEventParameter(
+            event, kEventParamTextInputReplyText, typeUnicodeText, nullptr, size, nullptr, outText.data());
+    outAnswered = true;
+    return noErr;
+}
+
+OSErr SendUnicodeTextOvToUnicodeDoc(TSMDocumentID inDocument, ScriptCode inScript, UInt32 inUnicodeByteCount,
+    const UniChar* inUnicode, UInt32, const UInt8*, EventRef inKeyEvent)
+{
+    const EventTime when = inKeyEvent != nullptr ? GetEventTime(inKeyEvent) : GetCurrentEventTime();
+    Ref<EventRef> event;
+    PX_TRY(CreateTextInputEvent(kEventTextInputUnicodeForKeyEvent, when, event.Out()),
+        "SendUnicodeTextOvToUnicodeDoc_CantCreate");
+    PX_TRY(SetSender(event, inDocument, inScript), "SendUnicodeTextOvToUnicodeDoc_CantSetSender");
+
+    std::vector<UniChar> text(inUnicode, inUnicode + inUnicodeByteCount / sizeof(UniChar));
+    std::vector<UniChar> filtered;
+    bool answered = false;
+    if (SendFilterTextEvent(inDocument, inUnicodeByteCount, inUnicode, filtered, answered) == noErr && answered) {
+        if (filtered.empty())
+            return noErr;
+        text = std::move(filtered);
+        if (inKeyEvent != nullptr)
+            UpdateKeyEvent(inKeyEvent, inScript, text);
+    }
+    PX_TRY(SetUnicodeTextInputEventSendText(event, text.data(), static_cast<UInt32>(text.size() * sizeof(UniChar))),
+        "SendUnicodeTextOvToUnicodeDoc_CantSetText");
+    if (inKeyEvent != nullptr)
+        PX_TRY(AttachKeyEvent(event, inKeyEvent), "SendUnicodeTextOvToUnicodeDoc_CantAttachKey");
+    return static_cast<OSErr>(SendTSMEvent(inDocument, event, false, true));
+}

@@ -1,0 +1,93 @@
+// The start of the text services manager with the event system, and the default context: the default document,
+// which takes typing when the application has no active document of its own.
+
+#include "TextServicesMgr/Sources/InputRouting.h"
+#include "TextServicesMgr/Sources/RawKeys.h"
+#include "TextServicesMgr/Sources/TSMInternal.h"
+
+#include "Support/Report.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
+
+#include <Platform/Processes.h>
+#include <Plexa/Private/EventLoopPrivate.h>
+
+void* gSWMContext = nullptr;
+
+namespace {
+
+/// The process notifications that text services are told of.
+constexpr UInt32 kTSMProcessNotificationsMask = 0x4D000;
+
+bool sKeyboardTranslationObserversInstalled = false;
+
+void InstallTSMKeyEventObservers()
+{
+    if (sKeyboardTranslationObserversInstalled)
+        return;
+    PX_VERIFY_AS(
+        _InstallEventLoopObserver(KeyEventPostedObserver, kEventLoopObserveEventPosted, nullptr), "status == noErr");
+    PX_VERIFY_AS(_InstallEventLoopObserver(KeyEventDeQueuedObserver, kEventLoopObserveEventDequeued, nullptr),
+        "status == noErr");
+    sKeyboardTranslationObserversInstalled = true;
+}
+
+OSErr CleanUpDefaultContext(OSErr inError)
+{
+    PX_REPORT("err == noErr", "InitializeDefaultContext_SWMGlobalsBail", inError);
+    if (gDefaultDocID != nullptr) {
+        DeleteTSMDocument(gDefaultDocID);
+        gDefaultDocID = nullptr;
+    }
+    if (gSWMContext != nullptr) {
+        swmDoClose(gSWMContext);
+        gSWMContext = nullptr;
+    }
+    return inError;
+}
+
+}
+
+void InitTSMFirstEventTime()
+{
+    InstallTSMKeyEventObservers();
+    PX_VERIFY_AS(TPSSetNotifications(kTSMProcessNotificationsMask), "status == noErr");
+}
+
+Boolean TSMUseInputSourceManager()
+{
+    return true;
+}
+
+OSErr InitializeDefaultContext()
+{
+    if (gSWMContext == nullptr) {
+        if (const OSErr err = swmDoOpen(&gSWMContext); err != noErr)
+            return CleanUpDefaultContext(err);
+    }
+    if (gDefaultDocID == nullptr) {
+        const OSType types[] = { ShouldDisallowUnicodeKeyboards() ? kTextServiceDocumentInterfaceType
+                                                                  : kTSMDocumentUnicodePropertyTag,
+            kTSMDocumentUseInputWindowPropertyTag };
+        const OSErr err = utNewTSMDocument(std::size(types), types, &gDefaultDocID, 0, true);
+        if (err != noErr && err != tsmInputMethodNotFoundErr)
+            return CleanUpDefaultContext(err);
+        if (gDefaultDocID != nullptr)
+            RecordOf(gDefaultDocID).iDocSWMContext = gSWMContext;
+    }
+    return noErr;
+}
+
+bool EnsureActiveDocument(const char* inLabel)
+{
+    if (gActiveDocID != nullptr)
+        return true;
+    if (gDefaultDocID == nullptr && InitializeDefaultContext() != noErr) {
+        PX_REPORT("err == noErr", inLabel, tsmNeverRegisteredErr);
+        return false;
+    }
+    if (ActivateTSMDocument(gDefaultDocID) != noErr || gActiveDocID == nullptr) {
+        PX_REPORT("gActiveDocID != nullptr", inLabel, tsmDocNotActiveErr);
+        return false;
+    }
+    return true;
+}

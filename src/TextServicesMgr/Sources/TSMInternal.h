@@ -1,0 +1,280 @@
+// The text services manager's own records and the routines that its files share: documents, the input methods
+// opened in them, the process's script state and key buffers.
+#pragma once
+
+#include "TextServicesMgr/Sources/Activation.h"
+
+#include <Platform/Collections.h>
+#include <Platform/TextEncodings.h>
+#include <Plexa/Events.h>
+#include <Plexa/KeyboardEvents.h>
+#include <Plexa/TextServices.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+constexpr UInt32 kTSMDocumentSignature = 'TDOC';
+constexpr ScriptCode kNoScript = -1;
+constexpr ScriptCode kUnicodeScript = 126;
+/// The encoding value that says that none is given.
+constexpr TextEncoding kNoTextEncoding = 32;
+constexpr CollectionTag kTSMDocumentPropertyCollectionTag = 'kivs';
+/// The id of the system's own copy of an input method's menu, and of the keyboard menu that it goes before.
+constexpr MenuID kSystemInputMethodMenuID = -16500;
+constexpr MenuID kKeyboardMenuID = -16491;
+constexpr EventParamName kEventParamUnicodeDeadKeyState = 'kuds';
+constexpr EventParamName kEventParamLegacyDeadKeyState = 'kkds';
+
+/// The text types of an input method: legacy text of its script, or Unicode.
+enum class TextServiceTextType : UInt32 {
+    Legacy = 1,
+    UnicodeScript = 2,
+    AllScripts = 3,
+    UnicodePrimary = 4
+};
+
+/// A text service that the application opened in a document itself.
+struct CIListRec {
+    CIListRec* ciNextCIListRec = nullptr;
+    Component ciTheComponent = nullptr;
+    ComponentInstance ciTS = nullptr;
+    ScriptLanguageRecord ciSLRecord {};
+    Boolean ciTakeActiveInputP = false;
+    Boolean ciMenuVisibleP = false;
+    MenuRef ciServiceMenu = nullptr;
+};
+
+/// The instance that a document opened for a script's default input method of a class.
+struct DefaultIMInstanceElem {
+    Component openedDefIMComponent = nullptr;
+    ComponentInstance openedDefIMCInstance = nullptr;
+    MenuRef openedDefIMServiceMenuRef = nullptr;
+    Boolean openedDefIMMenuVisibleP = false;
+    Boolean openedDefIMActiveP = false;
+};
+
+/// Class, then script.
+using DefIMInstanceCollection = std::map<OSType, std::map<ScriptCode, DefaultIMInstanceElem>>;
+
+/// A document: the record behind a TSMDocumentID, which is the handle of its block.
+struct TSMDocumentRecord {
+    UInt32 iDocSignature = kTSMDocumentSignature;
+    SInt16 iDocOpenTextServiceN = 0;
+    CIListRec* iDocCIHead = nullptr;
+    Boolean iDocActiveP = false;
+    SInt16 iDocUseThisScript = kNoScript;
+    std::unique_ptr<DefIMInstanceCollection> iDocDefIMInstanceCollection;
+    void* iDocInlineHoleList = nullptr;
+    UnicodeMapping iDocUnicode2KivMapping { kNoTextEncoding, kNoTextEncoding, kTextEncodingLatestMappingVersion };
+    TextToUnicodeInfo iDocEventKiv2UConverter = nullptr;
+    UnicodeToTextInfo iDocEventU2KivConverter = nullptr;
+    Collection iDocProperties = nullptr;
+    void* iDocSWMContext = nullptr;
+    WindowRef iDocInputFocusWindow = nullptr;
+    RgnHandle iDocInlineInputRegion = nullptr;
+    Boolean iDocInlineRegionSetByApp = false;
+    Boolean iNeedsFGScriptSwitchAdjust = false;
+    SInt16 iScriptBeforeFGScriptSwitch = kNoScript;
+    Boolean iDocSyncToUnicode = false;
+    Boolean iDocActivateCompleteP = false;
+};
+
+/// One open instance of a text service, as the process keeps it.
+struct ComponentInstanceXElem {
+    Boolean compInstanceIsValid = false;
+    ComponentInstance compInstance = nullptr;
+    Component compComponent = nullptr;
+    ScriptLanguageRecord compInstanceSLRec { kNoScript, -1 };
+    TextServiceTextType compInstanceTSType = TextServiceTextType::Legacy;
+    TSMDocumentID compInstanceTSMDoc = nullptr;
+    OSType compInstanceClass = kUndefinedTextServiceClass;
+    SInt32 compRefCount = 0;
+};
+
+// Documents.
+
+extern TSMDocumentID gActiveDocID;
+extern TSMDocumentID gActivatingDocID;
+extern TSMDocumentID gCreatingNewDocID;
+extern TSMDocumentID gDefaultDocID;
+extern TSMDocumentID gPreviousDocID;
+extern ScriptCode gPreviousScript;
+extern Boolean gActivatingInputMethodSem;
+
+/// The record of a document; the caller has checked it.
+TSMDocumentRecord& RecordOf(TSMDocumentID inDocument);
+OSErr utNewTSMDocument(SInt16 inInterfaceCount, const OSType* inInterfaceTypes, TSMDocumentID* outDocument,
+    PxRefCon inRefCon, Boolean inIsDefault);
+OSErr MyActivateTSMDocument(TSMDocumentID inDocument);
+OSErr MyDeactivateTSMDocument(TSMDocumentID inDocument, Boolean inReactivateLater);
+OSErr utVerifyTSMDocID(TSMDocumentID inDocument);
+OSErr utVerifyTSMGlobals();
+Boolean utTSMAwareApplicationP();
+Boolean utIsTSMDocUnicodeAware(TSMDocumentID inDocument);
+
+// Document properties.
+
+OSStatus SetTSMDocumentSystemProperty(TSMDocumentID inDocument, OSType inTag, UInt32 inSize, const void* inData);
+OSStatus GetTSMDocumentSystemProperty(
+    TSMDocumentID inDocument, OSType inTag, UInt32 inBufferSize, UInt32* outActualSize, void* outBuffer);
+OSStatus RemoveTSMDocumentSystemProperty(TSMDocumentID inDocument, OSType inTag);
+OSStatus SetTSMDocumentTypeProperty(TSMDocumentID inDocument, OSType inTag);
+OSStatus ClearTSMDocumentTypeProperty(TSMDocumentID inDocument, OSType inTag);
+Boolean GetTSMDocumentTypeProperty(TSMDocumentID inDocument, OSType inTag);
+void DisposeTSMDocumentCollection(TSMDocumentID inDocument);
+/// The reference value that the document was made with; 0 when it has none.
+PxRefCon GetTSMDocumentRefCon(TSMDocumentID inDocument);
+
+// Text services opened by the application: their menus go into the menu bar before the keyboard menu while their
+// document is active.
+
+void ShowServiceMenu(CIListRec& ioEntry);
+void HideServiceMenu(CIListRec& ioEntry);
+void DisposeServiceMenu(CIListRec& ioEntry);
+
+// Input-method records.
+
+/// The default input method of a class for a script, as the process keeps it; null for the keyboard layout.
+Component GetDefIMInfoComponent(ScriptCode inScript, OSType inClass);
+void SetDefIMInfoComponent(ScriptCode inScript, OSType inClass, Component inComponent);
+/// The classes of the process table, in its order.
+std::vector<OSType> DefIMInfoClasses();
+DefaultIMInstanceElem* FindDefIMInstanceElem(TSMDocumentID inDocument, ScriptCode inScript, OSType inClass);
+DefaultIMInstanceElem& GetDefIMInstanceElem(TSMDocumentID inDocument, ScriptCode inScript, OSType inClass);
+ComponentInstanceXElem* FindComponentInstanceElem(ComponentInstance inInstance);
+ComponentInstanceXElem* FindCompInstanceElemByComponentAndDocAndClass(
+    Component inComponent, TSMDocumentID inDocument, OSType inClass);
+OSErr SetComponentInstanceElemInfo(ComponentInstance inInstance, Component inComponent,
+    const ScriptLanguageRecord& inRecord, TextServiceTextType inType, TSMDocumentID inDocument, OSType inClass);
+void RemoveComponentInstanceElem(ComponentInstance inInstance);
+/// The active default-input-method instances of the document for the script, one per class.
+std::vector<ComponentInstance> utScriptComponentInstancesForDoc(TSMDocumentID inDocument, ScriptCode inScript);
+OSErr utMapInstance2DocID(ComponentInstance inInstance, TSMDocumentID* outDocument);
+OSErr utMapInstance2Refcon(ComponentInstance inInstance, PxRefCon* outRefCon);
+
+// Input methods in documents.
+
+Boolean IsTSMContextActive();
+void SetTSMContextActiveState(Boolean inActive);
+Boolean IsTSMFrontProcess();
+/// The process behaves as the front one, for a simulated activation.
+void SetTSMSimulatedFrontMostState(Boolean inFrontMost);
+OSErr GetComponentTSMInfo(ComponentInstance inInstance, const ComponentDescription* inDescription,
+    TextServiceTextType* outType, ScriptLanguageRecord* outRecord, OSType* ioClass);
+Boolean utScriptNeedsInputMethod(ScriptCode inScript, OSType inClass);
+OSErr utOpenActivateAllIMForScriptInDoc(TSMDocumentID inDocument, ScriptCode inScript, Boolean inActivate);
+void utActivateAllIMForScriptInDoc(
+    TSMDocumentID inDocument, ScriptCode inNewScript, Boolean inActivate, ScriptCode inOldScript);
+void utDeactivateAllIM4Document(TSMDocumentID inDocument, ScriptCode inScript, Boolean inHide);
+OSErr utFixAllIMForScriptInDocument(TSMDocumentID inDocument, ScriptCode inScript);
+void utCloseAllIMForDoc(TSMDocumentID inDocument);
+/// Closes the instances that a text service has open in the document, as when it goes away.
+void utCloseIM4Document(TSMDocumentID inDocument, ScriptCode inScript, OSType inClass, Boolean inHide);
+/// The default input method of a class for the script, found and kept on first use; null for the keyboard layout.
+Component GetDefaultInputMethodOfClass(ScriptCode inScript, OSType inClass);
+
+// Script state, caches and flags.
+
+ScriptLanguageRecord utGetCurrentScriptInfo(ScriptCode* outScript, LangCode* outLanguage);
+ScriptCode utGetCurrentScript();
+LangCode utGetCurrentScriptLang();
+void utSetCurrentScriptInfo(ScriptCode inScript, LangCode inLanguage);
+/// The key script, made valid for the application.
+ScriptCode CurrentValidKeyScript();
+/// Whether the script's keyboard layout has Unicode and byte key-translation data.
+void CheckExistsUCHRKCHR(ScriptCode inScript, Boolean* outHasUnicode, Boolean* outHasBytes);
+OSStatus CheckUpdateDocsUCHRCache(SInt32 inLayoutID);
+OSStatus CheckUpdateDocsKCHRCache(SInt32 inLayoutID);
+const void* CachedUCHR();
+const void* CachedKCHR();
+void ReleaseDocsUCHRCache();
+void ReleaseDocsKCHRCache();
+Boolean utDocNeedsInputWindow(TSMDocumentID inDocument);
+OSErr utUpdateDocUseIWFlag(TSMDocumentID inDocument, Boolean inUse);
+UInt32 UnicodifyByteCount(UInt32 inByteCount);
+UInt32 DeUnicodifyUCharCount(UInt32 inCount);
+
+// Key translation and the key buffers.
+
+constexpr size_t kKeyUnicodeCapacity = 20;
+constexpr size_t kKeyCharCodeCapacity = 40;
+
+extern UniChar gUnicodeBuf[kKeyUnicodeCapacity];
+extern UInt32 gUnicodeByteCount;
+extern UInt8 gCharCodeBuf[kKeyCharCodeCapacity];
+extern UInt32 gCharCodeCount;
+extern Boolean gKivCharDataAvailable;
+extern UInt32 gUCHRDeadKeyState;
+extern UInt32 gKCHRDeadKeyState;
+
+/// One translation that leaves the key buffers alone.
+struct TSMTempDeadKeyStorageRecord {
+    UniChar unicodeBuf[kKeyUnicodeCapacity] {};
+    UInt8 charCodeBuf[kKeyCharCodeCapacity] {};
+    UInt32 unicodeByteCount = 0;
+    UInt32 charCodeCount = 0;
+    UInt32 deadKeyState = 0;
+    UInt32 uchrDeadKeyState = 0;
+    UInt32 kchrDeadKeyState = 0;
+    Boolean existsUchr = false;
+    Boolean existsKCHR = false;
+    Boolean kivCharDataAvail = false;
+};
+
+/// How far a translation goes towards legacy codes when the layout has only Unicode data.
+enum class CodesMode : UInt32 {
+    None = 0,
+    Tolerant = 1,
+    Required = 2
+};
+
+OSStatus TSMKeyTranslateEvent(EventRef inEvent, KeyboardLayoutRef inLayout, TSMTempDeadKeyStorageRecord* ioStorage,
+    UInt32 inTranslateOptions, CodesMode inMode);
+OSStatus ConvertEventUniCharsToCharCodes(ScriptCode inScript, LangCode inLanguage, OptionBits inFlags,
+    UInt32 inUnicodeByteCount, const UniChar* inUnicode, UInt32* outCodeCount, UInt8* outCodes);
+/// The script that a keyboard layout belongs to; kNoScript when it does not say.
+ScriptCode GroupOfKeyboardLayout(KeyboardLayoutRef inLayout);
+UInt32 GetDeadKeyState(Boolean inHasUnicodeData);
+UInt32 SaveDeadKeyState(UInt32 inState);
+void GetMultiDeadKeyState(UInt32* ioUnicodeState, UInt32* ioLegacyState);
+void SaveMultiDeadKeyState(UInt32 inUnicodeState, UInt32 inLegacyState);
+
+// Converters of key text.
+
+OSStatus GetCharCodesFromUnicode(ScriptCode inScript, LangCode inLanguage, OptionBits inFlags,
+    UInt32 inUnicodeByteCount, const UniChar* inUnicode, UInt32 inCapacity, UInt32* outCodeCount, UInt8* outCodes);
+OSStatus GetUnicodeFromCharCodes(const UInt8* inCodes, UInt32 inCodeCount, ScriptCode inScript, LangCode inLanguage,
+    OptionBits inFlags, UInt32* outUnicodeByteCount, UniChar* outUnicode, Boolean inOverrideError);
+
+// Key delivery and sending text.
+
+Boolean TSMKeyEvent(EventRef inEvent, TSMDocumentID inDocument);
+SInt32 TSMEventToInputMethod(EventRef inEvent, TSMDocumentID inDocument, OSType inClass);
+SInt32 TSMEventToTextService(EventRef inEvent, ComponentInstance inInstance, TSMDocumentID inDocument, Boolean inClone);
+OSStatus SendTSMEvent(TSMDocumentID inDocument, EventRef inEvent, Boolean inFromTextService, Boolean inInlineInput);
+OSErr SendUnicodeTextOvToUnicodeDoc(TSMDocumentID inDocument, ScriptCode inScript, UInt32 inUnicodeByteCount,
+    const UniChar* inUnicode, UInt32 inCodeCount, const UInt8* inCodes, EventRef inKeyEvent);
+OSErr SendFilterTextEvent(TSMDocumentID inDocument, UInt32 inByteCount, const UniChar* inText,
+    std::vector<UniChar>& outText, bool& outAnswered);
+
+// Start-up and the default context.
+
+OSErr InitializeDefaultContext();
+/// Whether the input-source service is in use; always.
+Boolean TSMUseInputSourceManager();
+/// Makes sure that there is an active document, making and activating the default one; false when there is none.
+bool EnsureActiveDocument(const char* inLabel);
+
+// Reactivation on application activation.
+
+void InstallActivateTSMDocument_Timer();
+void RemoveActivationTimersAndObserver();
+
+// The bottom-line input window.
+
+OSErr swmDoOpen(void** outContext);
+void swmDoClose(void* inContext);
+OSStatus swmDoEvent(void* inContext, EventRef inEvent);
+void utCloseSWMWindow(TSMDocumentID inDocument, Boolean inFlush);
+extern void* gSWMContext;

@@ -1,0 +1,188 @@
+// Documents: their creation, the checks of references, activation and deletion, and their properties.
+
+#include "TextServicesMgr/Fixtures.h"
+
+namespace {
+
+constexpr OSType kEditRecordDocumentType = 'teIn';
+constexpr OSType kApplicationTag = 'mine';
+
+}
+
+TEST_F(TextServicesTest, ADocumentNeedsOneOfTheFourInterfaceTypes)
+{
+    const struct {
+        std::vector<OSType> types;
+        OSErr result;
+    } cases[] = {
+        { {}, tsmUnsupportedTypeErr },
+        { { kEditRecordDocumentType }, tsmUnsupportedTypeErr },
+        { { kTSMDocumentUseInputWindowPropertyTag }, tsmUnsupportedTypeErr },
+        { { kEditRecordDocumentType, kTextServiceDocumentInterfaceType }, noErr },
+        { { kTSMDocumentUnicodePropertyTag }, noErr },
+        { { kTSMDocumentInterAppUnicodePropertyTag }, noErr },
+    };
+    for (const auto& test : cases) {
+        TSMDocumentID document = reinterpret_cast<TSMDocumentID>(1);
+        std::vector<OSType> types = test.types;
+        EXPECT_EQ(NewTSMDocument(static_cast<SInt16>(types.size()), types.data(), &document, 0), test.result);
+        EXPECT_EQ(document != nullptr, test.result == noErr);
+        if (document != nullptr)
+            EXPECT_EQ(DeleteTSMDocument(document), noErr);
+    }
+}
+
+TEST_F(TextServicesTest, AUnicodeDocumentIsPublishedAndOthersCannotBe)
+{
+    const TSMDocumentID unicode = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    const TSMDocumentID plain = NewDocument({ kTextServiceDocumentInterfaceType });
+    UInt32 size = 0;
+    EXPECT_EQ(TSMGetDocumentProperty(unicode, kTSMDocumentUnicodePublishedPropertyTag, 0, &size, nullptr), noErr);
+    EXPECT_EQ(TSMGetDocumentProperty(plain, kTSMDocumentUnicodePublishedPropertyTag, 0, &size, nullptr),
+        tsmDocPropertyNotFoundErr);
+    const UInt32 value = 0;
+    EXPECT_EQ(TSMSetDocumentProperty(plain, kTSMDocumentUnicodePublishedPropertyTag, sizeof(value), &value), paramErr);
+}
+
+TEST_F(TextServicesTest, AnEditRecordDocumentMakesItsRecordForTheCaller)
+{
+    TSMTERecHandle record = nullptr;
+    NewDocument({ kTSMDocumentTSMTEPropertyTag }, reinterpret_cast<PxRefCon>(&record));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(GetHandleSize(reinterpret_cast<Handle>(record)), static_cast<Size>(sizeof(TSMTERec)));
+    EXPECT_EQ((*record)->textH, nullptr);
+}
+
+TEST_F(TextServicesTest, OnlyLiveDocumentsAreAccepted)
+{
+    TSMDocumentID gone = nullptr;
+    OSType type = kTextServiceDocumentInterfaceType;
+    ASSERT_EQ(NewTSMDocument(1, &type, &gone, 0), noErr);
+    ASSERT_EQ(DeleteTSMDocument(gone), noErr);
+    const TSMDocumentID bad[] = { nullptr, gone, reinterpret_cast<TSMDocumentID>(UINTPTR_MAX),
+        reinterpret_cast<TSMDocumentID>(&type) };
+    for (const TSMDocumentID document : bad) {
+        EXPECT_EQ(ActivateTSMDocument(document), tsmInvalidDocIDErr);
+        EXPECT_EQ(DeactivateTSMDocument(document), tsmInvalidDocIDErr);
+        EXPECT_EQ(FixTSMDocument(document), tsmInvalidDocIDErr);
+        EXPECT_EQ(DeleteTSMDocument(document), tsmInvalidDocIDErr);
+    }
+}
+
+TEST_F(TextServicesTest, FixingAnInactiveDocumentIsRefused)
+{
+    const TSMDocumentID document = NewDocument({ kTextServiceDocumentInterfaceType });
+    EXPECT_EQ(FixTSMDocument(document), tsmDocNotActiveErr);
+    ASSERT_EQ(ActivateTSMDocument(document), noErr);
+    EXPECT_EQ(FixTSMDocument(document), noErr);
+}
+
+TEST_F(TextServicesTest, DeletingTheActiveDocumentLeavesTheDefaultOneActive)
+{
+    const TSMDocumentID first = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    const TSMDocumentID second = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    ASSERT_EQ(ActivateTSMDocument(first), noErr);
+    EXPECT_EQ(TSMGetActiveDocument(), first);
+    ASSERT_EQ(ActivateTSMDocument(second), noErr);
+    EXPECT_EQ(TSMGetActiveDocument(), second);
+    ASSERT_EQ(DeleteTSMDocument(second), noErr);
+    fDocuments.pop_back();
+    EXPECT_EQ(TSMGetActiveDocument(), nullptr);
+    // The default document took over: its properties are those that a null document reaches.
+    const UInt32 value = 7;
+    ASSERT_EQ(TSMSetDocumentProperty(nullptr, kApplicationTag, sizeof(value), &value), noErr);
+    UInt32 read = 0;
+    EXPECT_EQ(TSMGetDocumentProperty(nullptr, kApplicationTag, sizeof(read), nullptr, &read), noErr);
+    EXPECT_EQ(read, value);
+    EXPECT_EQ(TSMGetDocumentProperty(first, kApplicationTag, sizeof(read), nullptr, &read), tsmDocPropertyNotFoundErr);
+    EXPECT_EQ(TSMRemoveDocumentProperty(nullptr, kApplicationTag), noErr);
+}
+
+TEST_F(TextServicesTest, InterfaceTypesCannotBeSetOrRemoved)
+{
+    const TSMDocumentID document = NewDocument({ kTSMDocumentTSMTEPropertyTag });
+    const UInt32 value = 0;
+    for (const OSType tag :
+        { kTextServiceDocumentInterfaceType, kTSMDocumentUnicodePropertyTag, kTSMDocumentTSMTEPropertyTag }) {
+        EXPECT_EQ(TSMSetDocumentProperty(document, tag, sizeof(value), &value), paramErr);
+        EXPECT_EQ(TSMRemoveDocumentProperty(document, tag), paramErr);
+    }
+    UInt32 size = 0;
+    EXPECT_EQ(TSMGetDocumentProperty(document, kTSMDocumentTSMTEPropertyTag, 0, &size, nullptr), noErr);
+}
+
+TEST_F(TextServicesTest, APropertyIsReadAsItWasStored)
+{
+    const TSMDocumentID document = NewDocument({ kTextServiceDocumentInterfaceType });
+    UInt32 size = 0;
+    char buffer[8] {};
+    EXPECT_EQ(
+        TSMGetDocumentProperty(document, kApplicationTag, sizeof(buffer), &size, buffer), tsmDocPropertyNotFoundErr);
+    EXPECT_EQ(TSMRemoveDocumentProperty(document, kApplicationTag), noErr);
+    ASSERT_EQ(TSMSetDocumentProperty(document, kApplicationTag, 5, "hello"), noErr);
+    EXPECT_EQ(TSMGetDocumentProperty(document, kApplicationTag, 0, &size, nullptr), noErr);
+    EXPECT_EQ(size, 5u);
+    EXPECT_EQ(TSMGetDocumentProperty(document, kApplicationTag, sizeof(buffer), nullptr, buffer), noErr);
+    EXPECT_STREQ(buffer, "hello");
+    EXPECT_EQ(TSMGetDocumentProperty(document, kApplicationTag, 0, nullptr, buffer), paramErr);
+    EXPECT_EQ(TSMGetDocumentProperty(document, kApplicationTag, sizeof(buffer), nullptr, nullptr), paramErr);
+    EXPECT_EQ(TSMSetDocumentProperty(document, kApplicationTag, 1, nullptr), paramErr);
+}
+
+TEST_F(TextServicesTest, AnInputSourceOverrideIsHeldAndHandedOutRetained)
+{
+    const TSMDocumentID document = NewDocument({ kTextServiceDocumentInterfaceType });
+    const KyStringRef source = KyStringCreateWithCString(nullptr, "source", kKyStringEncodingASCII);
+    ASSERT_EQ(TSMSetDocumentProperty(document, kTSMDocumentInputSourceOverridePropertyTag, 2, &source), paramErr);
+    ASSERT_EQ(
+        TSMSetDocumentProperty(document, kTSMDocumentInputSourceOverridePropertyTag, sizeof(source), &source), noErr);
+    const KyIndex held = KyGetRetainCount(source);
+    KyStringRef first = nullptr;
+    KyStringRef second = nullptr;
+    TSMGetDocumentProperty(document, kTSMDocumentInputSourceOverridePropertyTag, sizeof(first), nullptr, &first);
+    TSMGetDocumentProperty(document, kTSMDocumentInputSourceOverridePropertyTag, sizeof(second), nullptr, &second);
+    EXPECT_EQ(first, source);
+    EXPECT_EQ(KyGetRetainCount(source), held + 2);
+    KyRelease(first);
+    KyRelease(second);
+    ASSERT_EQ(TSMRemoveDocumentProperty(document, kTSMDocumentInputSourceOverridePropertyTag), noErr);
+    EXPECT_EQ(KyGetRetainCount(source), held - 1);
+    KyRelease(source);
+}
+
+TEST_F(TextServicesTest, TheServiceListHasAnEntryForEachServiceAndInterfaceType)
+{
+    TextServiceListHandle list = nullptr;
+    const OSType once[] = { kTextServiceDocumentInterfaceType };
+    const OSType twice[] = { kTextServiceDocumentInterfaceType, kTextServiceDocumentInterfaceType };
+    const OSType other[] = { kTSMDocumentUnicodePropertyTag };
+    SInt32 seed = 0;
+    ASSERT_EQ(GetServiceList(1, once, &list, &seed), noErr);
+    EXPECT_EQ((*list)->fTextServiceCount, 0);
+    const TestTextService first(kKeyboardInputMethodClass, smJapanese);
+    const TestTextService second(kInkInputMethodClass, smRoman);
+    ASSERT_EQ(GetServiceList(2, twice, &list, &seed), noErr);
+    ASSERT_EQ((*list)->fTextServiceCount, 4);
+    EXPECT_EQ((*list)->fServices[0].fComponent, first.GetComponent());
+    EXPECT_EQ((*list)->fServices[3].fComponent, second.GetComponent());
+    EXPECT_EQ(seed, GetComponentListModSeed());
+    EXPECT_EQ(GetServiceList(1, other, &list, &seed), tsmUnsupportedTypeErr);
+    EXPECT_EQ(GetServiceList(0, once, &list, &seed), paramErr);
+    DisposeHandle(reinterpret_cast<Handle>(list));
+}
+
+TEST_F(TextServicesTest, AServiceOpensOnceInADocument)
+{
+    TestTextService service(kInkInputMethodClass, smRoman);
+    const TSMDocumentID document = NewDocument({ kTextServiceDocumentInterfaceType });
+    ComponentInstance first = nullptr;
+    ComponentInstance again = nullptr;
+    ASSERT_EQ(OpenTextService(document, service.GetComponent(), &first), noErr);
+    EXPECT_EQ(OpenTextService(document, service.GetComponent(), &again), tsmComponentAlreadyOpenErr);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(service.fOpen.size(), 1u);
+    EXPECT_EQ(std::ranges::count(service.fRequests, kCMActivateTextService), 2);
+    EXPECT_EQ(CloseTextService(document, first), noErr);
+    EXPECT_TRUE(service.fOpen.empty());
+    EXPECT_EQ(CloseTextService(document, first), tsmNoOpenTSErr);
+}

@@ -1,0 +1,74 @@
+// What the tests of text services share: documents that go when the test ends, and a text service of the test's own.
+#pragma once
+
+#include "Support/Desk.h"
+
+#include <Platform/Platform.h>
+#include <Plexa/Plexa.h>
+#include <Plexa/Private/Private.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <list>
+#include <string>
+
+/// A text service registered for the test: it records the requests it is sent and answers events as told.
+class TestTextService {
+public:
+    TestTextService(OSType inClass, ScriptCode inScript, std::vector<ScriptCode> inSupported = {});
+    ~TestTextService();
+
+    Component GetComponent() const { return fComponent; }
+
+    /// The selectors of the requests, in their order, without opening and closing.
+    std::vector<SInt16> fRequests;
+    /// Answers the offered events; takes none when unset.
+    std::function<ComponentResult(EventRef)> fOnEvent;
+    std::vector<ComponentInstance> fOpen;
+
+private:
+    static ComponentResult Entry(ComponentParameters* inParams, Handle inStorage);
+
+    Component fComponent = nullptr;
+    std::vector<ScriptCode> fSupported;
+};
+
+class TextServicesTest : public testing::Test {
+protected:
+    ~TextServicesTest() override
+    {
+        for (const EventHandlerRef handler : fHandlers)
+            RemoveEventHandler(handler);
+        for (const TSMDocumentID document : fDocuments)
+            DeleteTSMDocument(document);
+    }
+
+    TSMDocumentID NewDocument(std::vector<OSType> inTypes, PxRefCon inRefCon = 0)
+    {
+        TSMDocumentID document = nullptr;
+        const OSErr err = NewTSMDocument(static_cast<SInt16>(inTypes.size()), inTypes.data(), &document, inRefCon);
+        EXPECT_EQ(err, noErr);
+        if (document != nullptr)
+            fDocuments.push_back(document);
+        return document;
+    }
+
+    using Handler = std::function<OSStatus(EventRef)>;
+
+    void InstallHandler(EventTargetRef inTarget, EventTypeSpec inType, Handler inHandler)
+    {
+        const auto proc = [](EventHandlerCallRef, EventRef inEvent, void* inData) -> OSStatus {
+            return (*static_cast<Handler*>(inData))(inEvent);
+        };
+        InstallEventHandler(
+            inTarget, proc, 1, &inType, &fHandlerFunctions.emplace_back(inHandler), &fHandlers.emplace_back());
+    }
+
+    std::vector<TSMDocumentID> fDocuments;
+    std::list<Handler> fHandlerFunctions;
+    std::vector<EventHandlerRef> fHandlers;
+};
+
+/// The Unicode text that a text input event carries.
+std::u16string SentText(EventRef inEvent);

@@ -1,0 +1,143 @@
+// The road of a typed key: the active document's input methods are offered it, and what they leave becomes text
+// for the application, which may filter it.
+
+#include "TextServicesMgr/Fixtures.h"
+
+#include "Support/FreshProcess.h"
+
+namespace {
+
+constexpr UInt16 kKeyE = 14;
+constexpr UInt16 kKeyA = 0;
+constexpr UInt16 kKeyX = 7;
+constexpr UInt16 kKeyN = 45;
+
+class KeyRoadTest : public TextServicesTest {
+protected:
+    /// Records the text that reaches the application, and answers the filter with the function when there is one.
+    void WatchText(std::function<std::optional<std::u16string>(std::u16string)> inFilter = {})
+    {
+        InstallHandler(GetEventDispatcherTarget(), { kEventClassTextInput, kEventTextInputUnicodeForKeyEvent },
+            [this](EventRef inEvent) {
+                fTexts.push_back(SentText(inEvent));
+                return OSStatus { noErr };
+            });
+        InstallHandler(GetEventDispatcherTarget(), { kEventClassTextInput, kEventTextInputFilterText },
+            [this, inFilter](EventRef inEvent) {
+                fFiltered.push_back(SentText(inEvent));
+                const auto answer = inFilter ? inFilter(SentText(inEvent)) : std::nullopt;
+                if (!answer)
+                    return OSStatus { eventNotHandledErr };
+                SetEventParameter(inEvent, kEventParamTextInputReplyText, typeUnicodeText,
+                    static_cast<UInt32>(answer->size() * sizeof(UniChar)), answer->data());
+                return OSStatus { noErr };
+            });
+    }
+
+    Desk fDesk;
+    std::vector<std::u16string> fTexts;
+    std::vector<std::u16string> fFiltered;
+};
+
+}
+
+TEST_F(KeyRoadTest, ATypedKeyReachesTheApplicationAsTextAfterItsFilter)
+{
+    WatchText();
+    fDesk.Type("ab").Run();
+    EXPECT_EQ(fFiltered, (std::vector<std::u16string> { u"a", u"b" }));
+    EXPECT_EQ(fTexts, (std::vector<std::u16string> { u"a", u"b" }));
+}
+
+TEST_F(KeyRoadTest, TheFilterMayChangeTheTextOrTakeItAway)
+{
+    WatchText([](std::u16string inText) -> std::optional<std::u16string> {
+        if (inText == u"a")
+            return u"b";
+        if (inText == u"x")
+            return u"";
+        return std::nullopt;
+    });
+    std::vector<std::string> keyTexts;
+    InstallHandler(
+        GetEventDispatcherTarget(), { kEventClassTextInput, kEventTextInputUnicodeForKeyEvent }, [&](EventRef inEvent) {
+            EventRef key = nullptr;
+            GetEventParameter(
+                inEvent, kEventParamTextInputSendKeyboardEvent, typeEventRef, nullptr, sizeof(key), nullptr, &key);
+            char code = 0;
+            GetEventParameter(key, kEventParamKeyKivCharCodes, typeChar, nullptr, 1, nullptr, &code);
+            keyTexts.emplace_back(1, code);
+            return OSStatus { eventNotHandledErr };
+        });
+    fDesk.Type("axn").Run();
+    EXPECT_EQ(fTexts, (std::vector<std::u16string> { u"b", u"n" }));
+    EXPECT_EQ(keyTexts, (std::vector<std::string> { "b", "n" }));
+}
+
+TEST_F(KeyRoadTest, ADeadKeyComposesWithTheNextKey)
+{
+    WatchText();
+    fDesk.Key(kKeyE, kDwSFlagOption).Key(kKeyE).Key(kKeyE, kDwSFlagOption).Key(kKeyX).Run();
+    // A dead key followed by a key that does not compose gives the accent, then the key.
+    EXPECT_EQ(fTexts, (std::vector<std::u16string> { u"\u00E9", u"\u00B4x" }));
+}
+
+TEST_F(KeyRoadTest, TranslatingAKeyLeavesTheProcesssDeadKeyAlone)
+{
+    WatchText();
+    KyStringRef text = nullptr;
+    EXPECT_EQ(TSMKeyTranslate(nullptr, kKeyA, kUCKeyActionDown, 0, 0, nullptr, nullptr), paramErr);
+    fDesk.Key(kKeyE, kDwSFlagOption)
+        .Then([&] {
+            TSMKeyTranslateDeadStateRec state {};
+            ASSERT_EQ(TSMKeyTranslate(nullptr, kKeyE, kUCKeyActionDown, optionKey, 0, &state, &text), noErr);
+            EXPECT_EQ(KyStringGetLength(text), 0);
+            EXPECT_NE(state.kchrDeadKeyState, 0u);
+            KyRelease(text);
+            ASSERT_EQ(TSMKeyTranslate(nullptr, kKeyA, kUCKeyActionDown, 0, 0, &state, &text), noErr);
+            EXPECT_EQ(KyStringGetCharacterAtIndex(text, 0), u'\u00E1');
+            EXPECT_EQ(state.kchrDeadKeyState, 0u);
+            KyRelease(text);
+        })
+        .Key(kKeyE)
+        .Run();
+    EXPECT_EQ(fTexts, (std::vector<std::u16string> { u"\u00E9" }));
+}
+
+TEST_F(KeyRoadTest, AnInputMethodOfTheScriptIsOfferedTheKeysFirst)
+{
+    if (RanInFreshProcess())
+        return;
+    SetScriptManagerVariable(smKeyScript, smJapanese);
+    SetScriptVariable(smJapanese, smScriptKeys, 0);
+    TestTextService method(kKeyboardInputMethodClass, smJapanese, { smJapanese });
+    WatchText();
+    method.fOnEvent = [](EventRef inEvent) -> ComponentResult {
+        UInt32 code = 0;
+        GetEventParameter(inEvent, kEventParamKeyCode, typeUInt32, nullptr, sizeof(code), nullptr, &code);
+        return code == kKeyA;
+    };
+    const TSMDocumentID document = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    ASSERT_EQ(method.fOpen.size(), 1u);
+    EXPECT_EQ(std::ranges::count(method.fRequests, kCMActivateTextService), 0);
+    // The application's activation makes the default document active, with an instance of its own.
+    fDesk.Wait(0.5)
+        .Then([&] {
+            EXPECT_EQ(method.fOpen.size(), 2u);
+            EXPECT_EQ(std::ranges::count(method.fRequests, kCMActivateTextService), 1);
+            EXPECT_EQ(ActivateTSMDocument(document), noErr);
+            EXPECT_EQ(std::ranges::count(method.fRequests, kCMDeactivateTextService), 1);
+            EXPECT_EQ(std::ranges::count(method.fRequests, kCMActivateTextService), 2);
+        })
+        .Type("ab")
+        .Run();
+    EXPECT_EQ(std::ranges::count(method.fRequests, kCMTextServiceEvent), 4);
+    EXPECT_EQ(fTexts, (std::vector<std::u16string> { u"b" }));
+
+    EXPECT_EQ(FixTSMDocument(document), noErr);
+    EXPECT_EQ(std::ranges::count(method.fRequests, kCMFixTextService), 1);
+    ASSERT_EQ(DeleteTSMDocument(document), noErr);
+    fDocuments.clear();
+    EXPECT_EQ(method.fOpen.size(), 1u);
+    EXPECT_EQ(std::ranges::count(method.fRequests, kCMActivateTextService), 3);
+}
