@@ -249,3 +249,7 @@ bool IsColorPort();
 void SetCursorIBeam();
 /// Whether the mouse button of the event being handled is still down.
 bool MouseButtonDown();
+
+/// Whether two layout styles have the same font variations: up to ten axes and values, in order. Two failures with
+/// the same status count as equal.
+bool CompareVariations(struct OpaqueRunaStyle* inStyle, struct OpaqueRunaStyle* inOther);

@@ -4,7 +4,11 @@
 
 #include "Dozazirudu/Engine/EngineGlobals.h"
 
+#include <algorithm>
+#include <array>
+
 #include <Platform/Memory.h>
+#include <Platform/Runa.h>
 #include <Platform/Scripts.h>
 #include <Platform/SketchaCursors.h>
 #include <Platform/SketchaPorts.h>
@@ -63,4 +67,23 @@ bool MouseButtonDown()
     MouseTrackingResult result = 0;
     const OSStatus status = TrackMouseLocationWithOptions(nullptr, 0, kButtonReleaseWait, &where, nullptr, &result);
     return !(status == noErr && result == kTrackingResultReleased);
+}
+
+bool CompareVariations(RunaStyle inStyle, RunaStyle inOther)
+{
+    constexpr ItemCount kMaxComparedVariations = 10;
+    std::array<RunaFontVariationAxis, kMaxComparedVariations> axes {}, otherAxes {};
+    std::array<RunaFontVariationValue, kMaxComparedVariations> values {}, otherValues {};
+    ItemCount count = 0, otherCount = 0;
+    const OSStatus status =
+        RunaGetAllFontVariations(inStyle, kMaxComparedVariations, axes.data(), values.data(), &count);
+    const OSStatus otherStatus =
+        RunaGetAllFontVariations(inOther, kMaxComparedVariations, otherAxes.data(), otherValues.data(), &otherCount);
+    if (status != noErr || otherStatus != noErr)
+        return status == otherStatus;
+    if (count != otherCount)
+        return false;
+    const ItemCount compared = std::min(count, kMaxComparedVariations);
+    return std::equal(axes.begin(), axes.begin() + compared, otherAxes.begin())
+        && std::equal(values.begin(), values.begin() + compared, otherValues.begin());
 }

@@ -1,0 +1,127 @@
+// The engine's coordinate conversions, its pool of temporary regions, clipping and scrolling.
+
+#include "Dozazirudu/Common/DrawingRoutines.h"
+#include "Dozazirudu/Common/TempRegions.h"
+
+#include <gtest/gtest.h>
+
+#include <Platform/Runa.h>
+#include <Platform/SketchaPorts.h>
+#include <Platform/SketchaRegions.h>
+
+#include <set>
+
+namespace {
+
+Rect Bounds(RgnHandle inRegion)
+{
+    Rect bounds {};
+    GetRegionBounds(inRegion, &bounds);
+    return bounds;
+}
+
+bool Same(const Rect& inFirst, const Rect& inSecond)
+{
+    return inFirst.top == inSecond.top && inFirst.left == inSecond.left && inFirst.bottom == inSecond.bottom
+        && inFirst.right == inSecond.right;
+}
+
+struct PortFixture : ::testing::Test {
+    void SetUp() override
+    {
+        fPort = CreateNewPort();
+        GetPort(&fSaved);
+        SetPort(fPort);
+        PortSize(200, 100);
+    }
+    void TearDown() override
+    {
+        SetPort(fSaved);
+        DisposePort(fPort);
+    }
+    CGrafPtr fPort = nullptr;
+    GrafPtr fSaved = nullptr;
+};
+
+}
+
+TEST(DrawingRoutinesTest, LegacyCoordinatesFlipAgainstTheBoundsHeight)
+{
+    const Rect bounds { 0, 0, 100, 200 };
+    Rect flipped {};
+    SkToDwCoordinates(bounds, { 10, 5, 30, 50 }, &flipped);
+    EXPECT_TRUE(Same(flipped, { 90, 5, 70, 50 }));
+    SInt16 x = 7, y = 20;
+    SkToDwCoordinates(&x, &y, bounds);
+    EXPECT_EQ(x, 7);
+    EXPECT_EQ(y, 80);
+
+    DwRect plain {}, fromBottom {};
+    ConvertSkRectToDwRect({ 10, 5, 30, 50 }, &plain);
+    EXPECT_EQ(plain.origin.y, 10);
+    EXPECT_EQ(plain.size.width, 45);
+    ConvertSkRectToDwRect({ 10, 5, 30, 50 }, bounds, &fromBottom);
+    EXPECT_EQ(fromBottom.origin.y, 70);
+    EXPECT_EQ(fromBottom.size.height, 20);
+}
+
+TEST(DrawingRoutinesTest, TheRegionPoolLendsFiveAndDisposesOfASixth)
+{
+    CTempRegions pool;
+    pool.ITempRegions();
+    std::vector<RgnHandle> lent;
+    for (int index = 0; index < 6; ++index)
+        lent.push_back(pool.GetRegion());
+    EXPECT_EQ(std::set<RgnHandle>(lent.begin(), lent.end()).size(), 6u);
+    for (RgnHandle region : lent)
+        pool.DoneWithRegion(region);
+    EXPECT_EQ(pool.GetRegion(), lent[0]);
+    pool.Free();
+}
+
+TEST_F(PortFixture, ClipFurtherNarrowsTheClipOrLeavesItWhenNothingShows)
+{
+    const Rect clip { 0, 0, 50, 50 };
+    ClipRect(&clip);
+    const TempRegion previous;
+    Rect wanted { 20, 20, 80, 80 };
+    EXPECT_TRUE(ClipFurther(&wanted, previous));
+    EXPECT_TRUE(Same(wanted, { 20, 20, 50, 50 }));
+    EXPECT_TRUE(Same(Bounds(previous), clip));
+    const TempRegion now;
+    GetClip(now);
+    EXPECT_TRUE(Same(Bounds(now), { 20, 20, 50, 50 }));
+
+    Rect outside { 60, 60, 70, 70 };
+    EXPECT_FALSE(ClipFurther(&outside, previous));
+    GetClip(now);
+    EXPECT_TRUE(Same(Bounds(now), { 20, 20, 50, 50 }));
+}
+
+TEST_F(PortFixture, ScrollingReportsTheUncoveredStrip)
+{
+    const TempRegion invalid;
+    const Rect area { 0, 0, 100, 200 };
+    EXPECT_FALSE(DoScrollRect(area, 0, 0, invalid, area, nullptr, false, fPort, nullptr));
+    EXPECT_FALSE(DoScrollRect(area, 0, 10, invalid, area, nullptr, false, nullptr, nullptr));
+    EXPECT_TRUE(DoScrollRect(area, 0, -10, invalid, area, nullptr, false, fPort, nullptr));
+    EXPECT_TRUE(Same(Bounds(invalid), { 90, 0, 100, 200 }));
+}
+
+TEST(DrawingRoutinesTest, StylesCompareByTheirVariations)
+{
+    RunaStyle first = nullptr, second = nullptr;
+    ASSERT_EQ(RunaCreateStyle(&first), noErr);
+    ASSERT_EQ(RunaCreateStyle(&second), noErr);
+    EXPECT_TRUE(CompareVariations(first, second));
+    const RunaFontVariationAxis axis = 'wght';
+    const RunaFontVariationValue weight = 700 << 16, other = 400 << 16;
+    RunaSetVariations(first, 1, &axis, &weight);
+    EXPECT_FALSE(CompareVariations(first, second));
+    RunaSetVariations(second, 1, &axis, &other);
+    EXPECT_FALSE(CompareVariations(first, second));
+    RunaSetVariations(second, 1, &axis, &weight);
+    EXPECT_TRUE(CompareVariations(first, second));
+    RunaDisposeStyle(first);
+    RunaDisposeStyle(second);
+}
