@@ -15,6 +15,21 @@ typedef struct TextRange {
     SInt16 fHiliteStyle;
 } TextRange;
 
+/// A count, then that many ranges; its size is offsetof(TextRangeArray, fRange) + count * sizeof(TextRange).
+typedef struct TextRangeArray {
+    SInt16 fNumOfRanges;
+    TextRange fRange[1];
+} TextRangeArray;
+
+/// The hilite styles of ranges: the caret, and raw, selected raw, converted and selected converted input.
+enum PX_TYPED(SInt16) {
+    kTSMHiliteCaretPosition = 1,
+    kTSMHiliteRawText = 2,
+    kTSMHiliteSelectedRawText = 3,
+    kTSMHiliteConvertedText = 4,
+    kTSMHiliteSelectedConvertedText = 5,
+};
+
 /// Where the values stand in a wrapped event.
 enum PX_TYPED(OvKeyword) {
     keyOvComponentInstance = 'srvi',

@@ -328,6 +328,7 @@ OSErr MyDeactivateTSMDocument(TSMDocumentID inDocument, Boolean inReactivateLate
         return noErr;
     ReleaseDocsUCHRCache();
     ReleaseDocsKCHRCache();
+    ClearDeadKeyInlineSession(inDocument);
     const bool usesWindow = utDocNeedsInputWindow(inDocument);
     utDeactivateAllIM4Document(inDocument, utGetCurrentScript(), false);
     const OSErr err = ForEachOpenedService(
@@ -359,6 +360,7 @@ OSErr FixTSMDocument(TSMDocumentID inDocument)
     if (!RecordOf(inDocument).iDocActiveP)
         return tsmDocNotActiveErr;
     utFixAllIMForScriptInDocument(inDocument, utGetCurrentScript());
+    ClearDeadKeyInlineSession(inDocument);
     return noErr;
 }
 

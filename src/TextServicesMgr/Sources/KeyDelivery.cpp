@@ -102,6 +102,18 @@ Boolean utDeliverTSMEvent(EventRef inEvent, ScriptCode inScript, LangCode inLang
         }
     }
 
+    if (inDocument != gDefaultDocID && !hasKeyboardInputMethod && !utDocNeedsInputWindow(inDocument)
+        && (pendingDeadKey != 0 || IsDeadKeySessionActive())) {
+        Boolean ready = codesReady;
+        Boolean trailing = false;
+        const OSStatus status = ProcessDeadKeyInlineSession(hasUnicode, hasBytes, pendingDeadKey,
+            utIsTSMDocUnicodeAware(inDocument), inDocument, inEvent, &ready, &trailing);
+        codesReady = ready;
+        if (status != noErr) {
+            PX_REPORT("err == noErr", "utDeliverTSMEvent_DeadKeySessionFailed", status);
+            return true;
+        }
+    }
     if (!codesReady && gUnicodeByteCount > 0 && inScript != kUnicodeScript) {
         if (!EnsureCodes(inEvent, inScript, inLanguage, kUnicodeLooseMappingsMask, codesReady))
             return false;

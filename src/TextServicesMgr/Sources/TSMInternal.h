@@ -258,6 +258,16 @@ OSErr SendUnicodeTextOvToUnicodeDoc(TSMDocumentID inDocument, ScriptCode inScrip
 OSErr SendFilterTextEvent(TSMDocumentID inDocument, UInt32 inByteCount, const UniChar* inText,
     std::vector<UniChar>& outText, bool& outAnswered);
 
+// The dead-key inline session.
+
+/// Shows a pending dead key inline, or confirms what it composed with this key; the key buffers keep what is left
+/// to type.
+OSStatus ProcessDeadKeyInlineSession(Boolean inHasUnicode, Boolean inHasBytes, UInt32 inPendingState,
+    Boolean inUnicodeDoc, TSMDocumentID inDocument, EventRef inEvent, Boolean* ioCodesReady, Boolean* outTrailing);
+/// Removes the inline dead key of the document's session and drops the dead key.
+OSStatus ClearDeadKeyInlineSession(TSMDocumentID inDocument);
+Boolean IsDeadKeySessionActive();
+
 // Start-up and the default context.
 
 OSErr InitializeDefaultContext();
