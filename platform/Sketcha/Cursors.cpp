@@ -97,6 +97,11 @@ void ShowCursor()
     DwSShowCursor(GetDwSConnectionID());
 }
 
+void ObscureCursor()
+{
+    DwSObscureCursor(GetDwSConnectionID());
+}
+
 Cursor* GetSkGlobalsArrow(Cursor* outCursor)
 {
     static const Cursor sArrow = ArrowCursor();

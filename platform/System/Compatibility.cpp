@@ -13,13 +13,14 @@
 namespace {
 
 constexpr SInt32 kSystemVersion = 0x0100;
+constexpr SInt32 kSketchaVersion = 0x0300;
 
 std::mutex sLock;
 
 std::map<OSType, SInt32>& Answers()
 {
-    static Immortal<std::map<OSType, SInt32>> sAnswers(
-        std::map<OSType, SInt32> { { gestaltSystemVersion, kSystemVersion } });
+    static Immortal<std::map<OSType, SInt32>> sAnswers(std::map<OSType, SInt32> {
+        { gestaltSystemVersion, kSystemVersion }, { gestaltSketchaVersion, kSketchaVersion } });
     return *sAnswers;
 }
 

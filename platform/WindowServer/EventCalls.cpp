@@ -270,6 +270,11 @@ DwSError DwSHideCursor(DwSConnectionID inConnection)
     return ChangeCursor(inConnection, [](Cursor& ioCursor) { ++ioCursor.hideCount; });
 }
 
+DwSError DwSObscureCursor(DwSConnectionID inConnection)
+{
+    return ChangeCursor(inConnection, [](Cursor& ioCursor) { ioCursor.isObscured = true; });
+}
+
 DwSError DwSShowCursor(DwSConnectionID inConnection)
 {
     return ChangeCursor(inConnection, [](Cursor& ioCursor) {

@@ -231,3 +231,19 @@ OSErr PtrToXHand(const void* inBytes, Handle ioHandle, Size inSize)
     HandleRecord* record = CheckedRecord(ioHandle);
     return record != nullptr ? ReplaceTail(*record, 0, inBytes, inSize) : sLastError;
 }
+
+Handle RecoverHandle(Ptr inBlock)
+{
+    if (inBlock != nullptr) {
+        const std::lock_guard guard(Live().lock);
+        for (const uintptr_t key : Live().handles) {
+            auto* record = reinterpret_cast<HandleRecord*>(key);
+            if (record->block == inBlock) {
+                Report(noErr);
+                return &record->block;
+            }
+        }
+    }
+    Report(memWZErr);
+    return nullptr;
+}

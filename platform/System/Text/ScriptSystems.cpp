@@ -53,8 +53,8 @@ struct Variables {
     {
         manager = { { smVersion, kManagerVersion }, { smMunged, 0 }, { smEnabled, std::size(kInstalledScripts) },
             { smBidirect, 0 }, { smFontForce, 0 }, { smIntlForce, 0 }, { smSysScript, smRoman },
-            { smLastScript, smRoman }, { smKeyScript, smRoman }, { smGenFlags, 0 }, { smKCHRCache, 0 },
-            { smRegionCode, 0 }, { smKeyDisableState, 0 } };
+            { smLastScript, smRoman }, { smKeyScript, smRoman }, { smGenFlags, 0 }, { smHasTwoByteScript, true },
+            { smKCHRCache, 0 }, { smRegionCode, 0 }, { smKeyDisableState, 0 } };
         for (const auto& [script, language] : kScriptLanguages)
             AddScript(script, language);
     }

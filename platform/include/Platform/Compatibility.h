@@ -11,6 +11,7 @@ enum PX_TYPED(OSStatus) {
 };
 enum PX_TYPED(OSType) {
     gestaltSystemVersion = 'sysv',
+    gestaltSketchaVersion = 'skch', ///< the legacy drawing library's version
     gestaltDragMgrAttr = 'drag'
 };
 

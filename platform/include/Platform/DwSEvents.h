@@ -104,6 +104,8 @@ PLEXA_EXPORT DwSError DwSGetCurrentCursor(
     DwSConnectionID inConnection, DwSCursorID* outCursor, UInt32* outSeed, Boolean* outVisible);
 /// Hiding nests.
 PLEXA_EXPORT DwSError DwSHideCursor(DwSConnectionID inConnection);
+/// Hides the cursor until the mouse next moves.
+PLEXA_EXPORT DwSError DwSObscureCursor(DwSConnectionID inConnection);
 PLEXA_EXPORT DwSError DwSShowCursor(DwSConnectionID inConnection);
 
 PX_END_C

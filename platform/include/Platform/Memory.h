@@ -49,6 +49,9 @@ PLEXA_EXPORT void HPurge(Handle inHandle);
 PLEXA_EXPORT SInt8 HGetState(Handle inHandle);
 PLEXA_EXPORT void HSetState(Handle inHandle, SInt8 inState);
 
+/// The handle whose block a pointer is; null and memWZErr when it is none.
+PLEXA_EXPORT Handle RecoverHandle(Ptr inBlock);
+
 /// Replaces *ioHandle by a new handle with a copy of its block.
 PLEXA_EXPORT OSErr HandToHand(Handle* ioHandle);
 

@@ -81,7 +81,8 @@ enum PX_TYPED(SInt16) {
     smSysScript = 18,
     smLastScript = 20,
     smKeyScript = 22,
-    smGenFlags = 30,
+    smHasTwoByteScript = 36, ///< nonzero when a script with two-byte characters is installed
+    smGenFlags = 30,         ///< bit 30: the user wants a split caret where directions meet
     smKCHRCache = 38,
     smRegionCode = 40,
     smKeyDisableState = 42,

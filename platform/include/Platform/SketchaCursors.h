@@ -36,6 +36,8 @@ PLEXA_EXPORT void SetCCursor(CCrsrHandle inCursor);
 /// These two nest.
 PLEXA_EXPORT void HideCursor(void);
 PLEXA_EXPORT void ShowCursor(void);
+/// Hides the cursor until the mouse moves.
+PLEXA_EXPORT void ObscureCursor(void);
 /// Returns its argument.
 PLEXA_EXPORT Cursor* GetSkGlobalsArrow(Cursor* outCursor);
 

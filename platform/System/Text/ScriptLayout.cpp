@@ -1,0 +1,337 @@
+// Legacy text laid out by script: line breaks, pixels and offsets, words, highlight segments and display order.
+
+#include <Platform/ScriptLayout.h>
+#include <Platform/Scripts.h>
+#include <Platform/SketchaText.h>
+
+#include "System/Bytes.h"
+#include "System/Text/Codec.h"
+#include "System/Text/ScriptSystems.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kFixedShift = 16;
+constexpr Fixed kFixedMinusOne = -(1 << kFixedShift);
+
+constexpr SInt16 ToShort(Fixed inValue)
+{
+    return static_cast<SInt16>(inValue >> kFixedShift);
+}
+
+constexpr Fixed ToFixed(SInt32 inValue)
+{
+    return static_cast<Fixed>(static_cast<UInt32>(inValue) << kFixedShift);
+}
+
+bool IsBlankByte(UInt8 inByte)
+{
+    return inByte <= ' ';
+}
+
+/// Width of the first inLength bytes in the current port's font.
+SInt32 PrefixWidth(const void* inText, SInt32 inLength)
+{
+    return inLength <= 0 ? 0 : TextWidth(inText, 0, static_cast<SInt16>(std::min<SInt32>(inLength, INT16_MAX)));
+}
+
+/// The extra pixels that inSlop puts before an offset: it is spread evenly over the blanks.
+SInt32 SlopBefore(const UInt8* inText, SInt32 inLength, Fixed inSlop, SInt32 inOffset)
+{
+    if (inSlop == 0)
+        return 0;
+    const auto blanks = std::count_if(inText, inText + inLength, IsBlankByte);
+    if (blanks == 0)
+        return 0;
+    const auto before = std::count_if(inText, inText + std::clamp<SInt32>(inOffset, 0, inLength), IsBlankByte);
+    return static_cast<SInt32>((static_cast<SInt64>(inSlop) * before / blanks) >> kFixedShift);
+}
+
+/// The offsets where characters begin, and the length at the end.
+std::vector<SInt32> CharacterStarts(const UInt8* inText, SInt32 inLength)
+{
+    const TextEncoding encoding = EncodingOfScript(FontScript());
+    std::vector<SInt32> starts;
+    for (SInt32 offset = 0; offset < inLength; offset += Kybase::IsLeadByte(inText[offset], encoding) ? 2 : 1)
+        starts.push_back(offset);
+    starts.push_back(inLength);
+    if (starts.size() > 1 && starts[starts.size() - 2] > inLength)
+        starts.erase(starts.end() - 2);
+    return starts;
+}
+
+/// What kind of word a character belongs to; neighbours of one kind make one word, except lone marks.
+enum class WordKind {
+    Letters,
+    Blanks,
+    Mark
+};
+
+WordKind KindOf(char32_t inCharacter, BreakTablePtr inBreaks)
+{
+    if (inCharacter <= ' ' || u_isUWhiteSpace(inCharacter))
+        return WordKind::Blanks;
+    if (inBreaks == kLineWrapBreaks || u_isalnum(inCharacter) || inCharacter == '_'
+        || u_charType(inCharacter) == U_NON_SPACING_MARK)
+        return WordKind::Letters;
+    return WordKind::Mark;
+}
+
+/// The characters of a text as unit offsets and their kinds.
+struct Characters {
+    std::vector<SInt32> starts; ///< one more than the characters: the end
+    std::vector<WordKind> kinds;
+};
+
+Characters CharactersOf(const void* inText, SInt16 inLength, BreakTablePtr inBreaks, ScriptCode inScript)
+{
+    Characters characters;
+    if (inScript == smUnicodeScript) {
+        const auto* units = static_cast<const UniChar*>(inText);
+        for (SInt32 index = 0; index < inLength;) {
+            char32_t character = units[index];
+            SInt32 size = 1;
+            if (U16_IS_LEAD(units[index]) && index + 1 < inLength && U16_IS_TRAIL(units[index + 1])) {
+                character = U16_GET_SUPPLEMENTARY(units[index], units[index + 1]);
+                size = 2;
+            }
+            characters.starts.push_back(index);
+            characters.kinds.push_back(KindOf(character, inBreaks));
+            index += size;
+        }
+    } else {
+        const TextEncoding encoding = EncodingOfScript(ExplicitScript(inScript));
+        const auto* bytes = static_cast<const UInt8*>(inText);
+        for (SInt32 offset = 0; offset < inLength;) {
+            const SInt32 size = Kybase::IsLeadByte(bytes[offset], encoding) && offset + 1 < inLength ? 2 : 1;
+            const auto decoded = Kybase::Decode({ bytes + offset, static_cast<size_t>(size) }, encoding);
+            const char32_t character =
+                decoded && !decoded->empty() ? (*decoded)[0] : Kybase::RomanToUnicode(bytes[offset]);
+            characters.starts.push_back(offset);
+            characters.kinds.push_back(KindOf(character, inBreaks));
+            offset += size;
+        }
+    }
+    characters.starts.push_back(inLength);
+    return characters;
+}
+
+}
+
+SInt16 StyledLineBreak(const void* inText, SInt32 inTextLength, SInt32 inRunStart, SInt32 inRunEnd, SInt32,
+    Fixed* ioWidth, SInt32* ioOffset)
+{
+    const auto* text = static_cast<const UInt8*>(inText);
+    const SInt32 runStart = std::clamp<SInt32>(inRunStart, 0, std::max<SInt32>(inTextLength, 0));
+    const SInt32 runEnd = std::clamp<SInt32>(inRunEnd, runStart, std::max<SInt32>(inTextLength, 0));
+    const bool isFirstRun = *ioOffset != 0;
+    const UInt8* run = text + runStart;
+    const SInt32 length = runEnd - runStart;
+    const SInt32 available = ToShort(*ioWidth);
+
+    // Measure prefixes that double until one is too wide, so that a long run costs what its first line holds.
+    constexpr SInt32 kFirstProbe = 16;
+    SInt32 probe = kFirstProbe;
+    while (probe < length && PrefixWidth(run, probe) <= available)
+        probe *= 2;
+    if (probe >= length) {
+        const SInt32 visible = VisibleLength(run, length);
+        if (PrefixWidth(run, visible) <= available) {
+            *ioWidth -= ToFixed(PrefixWidth(run, length));
+            *ioOffset = runEnd;
+            return smBreakOverflow;
+        }
+    }
+
+    // The most characters that fit, found by halving; the width of a prefix grows with it.
+    const SInt32 bound = std::min(probe, length);
+    std::vector<SInt32> starts = CharacterStarts(run, bound);
+    size_t low = 0, high = starts.size() - 1;
+    while (low < high) {
+        const size_t middle = (low + high + 1) / 2;
+        if (PrefixWidth(run, starts[middle]) <= available)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    SInt32 fits = starts[low];
+    while (fits < length && IsBlankByte(run[fits]))
+        ++fits;
+    for (SInt32 offset = fits; offset > 0; --offset) {
+        if (IsBlankByte(run[offset - 1])) {
+            *ioOffset = runStart + offset;
+            return smBreakWord;
+        }
+    }
+    if (!isFirstRun) {
+        *ioOffset = runStart;
+        return smBreakWord;
+    }
+    *ioOffset = runStart + std::max<SInt32>(starts[low], starts.size() > 1 ? starts[1] : length);
+    return smBreakChar;
+}
+
+SInt16 CharToPixel(const void* inText, SInt32 inLength, Fixed inSlop, SInt32 inOffset, SInt16, SInt16, Point, Point)
+{
+    const SInt32 offset = std::clamp<SInt32>(inOffset, 0, std::max<SInt32>(inLength, 0));
+    const SInt32 pixel =
+        PrefixWidth(inText, offset) + SlopBefore(static_cast<const UInt8*>(inText), inLength, inSlop, offset);
+    return static_cast<SInt16>(std::clamp<SInt32>(pixel, INT16_MIN, INT16_MAX));
+}
+
+SInt16 PixelToChar(const void* inText, SInt32 inLength, Fixed inSlop, Fixed inPixel, Boolean* outLeadingEdge,
+    Fixed* outWidthRemaining, SInt16, Point, Point)
+{
+    const auto* text = static_cast<const UInt8*>(inText);
+    const SInt32 length = std::max<SInt32>(inLength, 0);
+    const auto positionOf = [&](SInt32 inOffset) {
+        return ToFixed(PrefixWidth(text, inOffset) + SlopBefore(text, length, inSlop, inOffset));
+    };
+    const Fixed total = positionOf(length);
+    if (inPixel >= total || length == 0) {
+        *outLeadingEdge = false;
+        *outWidthRemaining = inPixel - total;
+        return static_cast<SInt16>(length);
+    }
+    *outWidthRemaining = kFixedMinusOne;
+    const std::vector<SInt32> starts = CharacterStarts(text, length);
+    size_t low = 0, high = starts.size() - 1;
+    while (high - low > 1) {
+        const size_t middle = (low + high) / 2;
+        (positionOf(starts[middle]) <= inPixel ? low : high) = middle;
+    }
+    const Fixed left = positionOf(starts[low]);
+    const Fixed right = positionOf(starts[high]);
+    const bool isLeftHalf = inPixel - left < right - inPixel;
+    *outLeadingEdge = isLeftHalf;
+    return static_cast<SInt16>(isLeftHalf ? starts[low] : starts[high]);
+}
+
+void FindWordBreaks(const void* inText, SInt16 inLength, SInt16 inOffset, Boolean inLeadingEdge, BreakTablePtr inBreaks,
+    OffsetTable outOffsets, ScriptCode inScript)
+{
+    for (int pair = 0; pair < 3; ++pair)
+        outOffsets[pair] = { 0, 0 };
+    if (inText == nullptr || inLength <= 0)
+        return;
+    const Characters characters = CharactersOf(inText, inLength, inBreaks, inScript);
+    const SInt32 count = static_cast<SInt32>(characters.kinds.size());
+    const SInt32 offset = std::clamp<SInt32>(inOffset, 0, inLength);
+    // The character that decides: the one at the offset, or the one before it on a trailing edge.
+    SInt32 index = static_cast<SInt32>(std::upper_bound(characters.starts.begin(), characters.starts.end() - 1, offset)
+                       - characters.starts.begin())
+        - 1;
+    if (!inLeadingEdge && index >= 0 && characters.starts[index] == offset)
+        --index;
+    index = std::clamp<SInt32>(index, 0, count - 1);
+    if (offset >= inLength && inLeadingEdge) {
+        outOffsets[0] = { inLength, inLength };
+        return;
+    }
+    const WordKind kind = characters.kinds[index];
+    SInt32 first = index, last = index;
+    if (kind != WordKind::Mark) {
+        while (first > 0 && characters.kinds[first - 1] == kind)
+            --first;
+        while (last + 1 < count && characters.kinds[last + 1] == kind)
+            ++last;
+    }
+    outOffsets[0] = { static_cast<SInt16>(characters.starts[first]), static_cast<SInt16>(characters.starts[last + 1]) };
+}
+
+void HiliteText(const void*, SInt16 inLength, SInt16 inFirst, SInt16 inSecond, OffsetTable outOffsets)
+{
+    const SInt16 first = std::clamp<SInt16>(std::min(inFirst, inSecond), 0, std::max<SInt16>(inLength, 0));
+    const SInt16 second = std::clamp<SInt16>(std::max(inFirst, inSecond), 0, std::max<SInt16>(inLength, 0));
+    outOffsets[0] = { first, second };
+    outOffsets[1] = { 0, 0 };
+    outOffsets[2] = { 0, 0 };
+}
+
+void GetFormatOrder(SInt16* ioOrder, SInt16 inFirst, SInt16 inLast, Boolean inLineRightToLeft,
+    StyleRunDirectionProcPtr inDirection, void* inParameter)
+{
+    if (ioOrder == nullptr || inLast < inFirst)
+        return;
+    const SInt32 count = inLast - inFirst + 1;
+    std::vector<SInt16> order(ioOrder, ioOrder + count);
+    const auto isRightToLeft = [&](SInt32 inIndex) {
+        return inDirection != nullptr && inDirection(order[inIndex], inParameter);
+    };
+    // Blocks that run against the line's direction are reversed in place; then a right-to-left line shows its
+    // blocks from right to left.
+    for (SInt32 start = 0; start < count;) {
+        SInt32 end = start + 1;
+        const bool against = isRightToLeft(start) != static_cast<bool>(inLineRightToLeft);
+        while (end < count && (isRightToLeft(end) != static_cast<bool>(inLineRightToLeft)) == against)
+            ++end;
+        if (against)
+            std::reverse(order.begin() + start, order.begin() + end);
+        start = end;
+    }
+    if (inLineRightToLeft)
+        std::ranges::reverse(order);
+    std::ranges::copy(order, ioOrder);
+}
+
+SInt32 VisibleLength(const void* inText, SInt32 inLength)
+{
+    const auto* text = static_cast<const UInt8*>(inText);
+    SInt32 length = std::max<SInt32>(inLength, 0);
+    while (length > 0 && IsBlankByte(text[length - 1]))
+        --length;
+    return length;
+}
+
+OSStatus UCGetCharProperty(const UniChar* inText, UniCharCount inLength, UInt32 inProperty, UInt32* outValue)
+{
+    if (inText == nullptr || inLength == 0 || outValue == nullptr)
+        return paramErr;
+    char32_t character = inText[0];
+    if (U16_IS_LEAD(inText[0]) && inLength > 1 && U16_IS_TRAIL(inText[1]))
+        character = U16_GET_SUPPLEMENTARY(inText[0], inText[1]);
+    switch (inProperty) {
+    case kCharPropertyCategory: {
+        static constexpr UInt32 kCategories[U_CHAR_CATEGORY_COUNT] = {
+            kCharCategoryUnassigned,
+            kCharCategoryUppercase,
+            kCharCategoryLowercase,
+            kCharCategoryTitlecase,
+            kCharCategoryModifierLetter,
+            kCharCategoryOtherLetter,
+            kCharCategoryNonSpacingMark,
+            kCharCategoryEnclosingMark,
+            kCharCategorySpacingMark,
+            kCharCategoryDecimalDigit,
+            kCharCategoryLetterNumber,
+            kCharCategoryOtherNumber,
+            kCharCategorySpace,
+            kCharCategoryLineSeparator,
+            kCharCategoryParagraphSeparator,
+            kCharCategoryControl,
+            kCharCategoryFormat,
+            kCharCategoryPrivateUse,
+            kCharCategorySurrogate,
+            kCharCategoryDash,
+            kCharCategoryOpen,
+            kCharCategoryClose,
+            kCharCategoryConnector,
+            kCharCategoryOtherPunctuation,
+            kCharCategoryMath,
+            kCharCategoryCurrency,
+            kCharCategoryModifierSymbol,
+            kCharCategoryOtherSymbol,
+            kCharCategoryInitialQuote,
+            kCharCategoryFinalQuote,
+        };
+        *outValue = kCategories[u_charType(character)];
+        return noErr;
+    }
+    case kCharPropertyCombiningClass: *outValue = u_getCombiningClass(character); return noErr;
+    default: return paramErr;
+    }
+}
