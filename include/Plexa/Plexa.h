@@ -88,6 +88,7 @@
 #include <Plexa/SystemUIMode.h>
 #include <Plexa/Tabs.h>
 #include <Plexa/TextControls.h>
+#include <Plexa/TextEdit.h>
 #include <Plexa/TextInputEvents.h>
 #include <Plexa/TextServices.h>
 #include <Plexa/ThemeButtons.h>

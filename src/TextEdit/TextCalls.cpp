@@ -1,0 +1,178 @@
+// The text, the selection and the alignment of a record, its hooks exchanged, and where offsets and points lie.
+
+#include "TextEdit/TextEditInternal.h"
+
+#include "Support/Report.h"
+
+#include <Platform/Memory.h>
+#include <Platform/Platform.h>
+
+#include <algorithm>
+#include <climits>
+
+void TESetText(const void* inText, SInt32 inLength, TEHandle inTE)
+{
+    PX_REQUIRE(inTE != nullptr, "TESetText_NoRecord");
+    PX_CHECK((inLength >= 0) && (inLength <= SHRT_MAX));
+    const auto length = static_cast<SInt16>(std::clamp<SInt32>(inLength, 0, kTEMaxLength));
+    TERec& te = Rec(inTE);
+    te.selStart = te.selEnd = te.teLength = length;
+    if (inText != nullptr)
+        PtrToXHand(inText, te.hText, length);
+    else
+        ResizeKeepingState(te.hText, length);
+    if (IsStyledText(Rec(inTE)) && StyleRec(inTE).runs[StyleRec(inTE).nRuns].startChar != length + 1) {
+        const TEEntry entry(inTE);
+        const TEStyleHandle styles = GetStyleHandle(inTE);
+        ResizeKeepingState(
+            reinterpret_cast<Handle>(styles), static_cast<Size>(offsetof(TEStyleRec, runs) + 2 * sizeof(StyleRun)));
+        ResizeKeepingState(reinterpret_cast<Handle>((**styles).styleTab), sizeof(STElement));
+        InitializeDefaultStyles(inTE);
+    }
+    TECalText(inTE);
+}
+
+Handle TEGetText(TEHandle inTE)
+{
+    PX_REQUIRE(inTE != nullptr, "TEGetText_NoRecord", Handle {});
+    return Rec(inTE).hText;
+}
+
+void TESetSelect(SInt32 inSelStart, SInt32 inSelEnd, TEHandle inTE)
+{
+    PX_REQUIRE(inTE != nullptr, "TESetSelect_NoRecord");
+    if (FindInlineInputHole(inTE) != nullptr)
+        return;
+    if (inSelStart == Rec(inTE).selStart && inSelEnd == Rec(inTE).selEnd) {
+        TESelView(inTE);
+        return;
+    }
+    const TEEntry entry(inTE);
+    TurnSelectionOnOff(false, inTE);
+    const auto start = static_cast<SInt16>(std::clamp<SInt32>(inSelStart, 0, Rec(inTE).teLength));
+    Rec(inTE).selStart = Rec(inTE).selEnd = start;
+    if (GetFeatureFlag(inTE, teFeatureAutoScroll))
+        DoSelView(start, false, inTE);
+    SetSelectionRange(
+        std::clamp<SInt32>(inSelStart, -1, kTEMaxLength), std::clamp<SInt32>(inSelEnd, -1, kTEMaxLength), inTE);
+    TurnSelectionOnOff(true, inTE);
+}
+
+void TESetAlignment(SInt16 inJust, TEHandle inTE)
+{
+    PX_REQUIRE(inTE != nullptr, "TESetAlignment_NoRecord");
+    PX_CHECK(inJust == teFlushDefault || inJust == teCenter || inJust == teFlushRight || inJust == teFlushLeft);
+    Rec(inTE).just = inJust;
+}
+
+void TECustomHook(SInt16 inWhich, void** ioHook, TEHandle inTE)
+{
+    PX_REQUIRE(inTE != nullptr && ioHook != nullptr, "TECustomHook_NoRecord");
+    TEDispatchRec& dispatch = Dispatch(inTE);
+    const auto exchange = [ioHook](auto& ioSlot) {
+        void* previous = reinterpret_cast<void*>(ioSlot);
+        ioSlot = reinterpret_cast<std::remove_reference_t<decltype(ioSlot)>>(*ioHook);
+        *ioHook = previous;
+    };
+    switch (inWhich) {
+    case teHookEOL: exchange(dispatch.eolHook); break;
+    case teHookDraw: exchange(dispatch.drawHook); break;
+    case teHookWidth: exchange(dispatch.widthHook); break;
+    case teHookHitTest: exchange(dispatch.hitTestHook); break;
+    case teHookNWidth: exchange(dispatch.nWidthHook); break;
+    case teHookTextWidth: exchange(dispatch.textWidthHook); break;
+    case teHookInlinePreUpdate: exchange(dispatch.fOldPreUpdate); break;
+    case teHookInlinePostUpdate: exchange(dispatch.fOldPostUpdate); break;
+    default: PX_CHECK_AS(false, "false"); break;
+    }
+}
+
+void TESetWordBreak(TEWordBreakHook inHook, TEHandle inTE)
+{
+    PX_REQUIRE(inTE != nullptr, "TESetWordBreak_NoRecord");
+    Rec(inTE).wordBreak = inHook;
+}
+
+void TESetClickLoop(TEClickLoopHook inHook, TEHandle inTE)
+{
+    PX_REQUIRE(inTE != nullptr, "TESetClickLoop_NoRecord");
+    Rec(inTE).clickLoop = inHook;
+}
+
+void TESetInlineInputContextPtr(TEHandle inTE, PxRefCon inContext)
+{
+    PX_REQUIRE(inTE != nullptr, "TESetInlineInputContextPtr_NoRecord");
+    Dispatch(inTE).fInlineRefCon = inContext;
+}
+
+SInt16 TEGetOffset(Point inPoint, TEHandle inTE)
+{
+    PX_REQUIRE(inTE != nullptr, "TEGetOffset_NoRecord", SInt16 {});
+    const TEEntry entry(inTE);
+    return CallTEDoFind(inTE, inPoint, nullptr);
+}
+
+Point TEGetPoint(SInt16 inOffset, TEHandle inTE)
+{
+    PX_REQUIRE(inTE != nullptr, "TEGetPoint_NoRecord", Point {});
+    const TEEntry entry(inTE);
+    Point point;
+    Offset2Point(inOffset, 1, true, &point, inTE);
+    return point;
+}
+
+SInt32 TEGetHeight(SInt32 inEndLine, SInt32 inStartLine, TEHandle inTE)
+{
+    PX_REQUIRE(inTE != nullptr, "TEGetHeight_NoRecord", SInt32 {});
+    SInt32 end = std::max<SInt32>(inEndLine - 1, 0);
+    SInt32 start = std::max<SInt32>(inStartLine - 1, 0);
+    if (end < start)
+        std::swap(end, start);
+    Rect rect;
+    SInt16 ascent = 0;
+    GetLineRect(static_cast<SInt16>(std::min<SInt32>(start, INT16_MAX)), &rect, &ascent, inTE);
+    const SInt16 top = rect.top;
+    if (start != end)
+        GetLineRect(static_cast<SInt16>(std::clamp<SInt32>(end, 0, std::max<SInt16>(Rec(inTE).nLines - 1, 0))), &rect,
+            &ascent, inTE);
+    return rect.bottom - top;
+}
+
+namespace {
+
+void TEGetHiliteRgnHook(const Rect* inRect, TEPtr)
+{
+    FrameRect(inRect);
+}
+
+}
+
+OSStatus TEGetHiliteRgn(RgnHandle ioRegion, TEHandle inTE)
+{
+    PX_REQUIRE_AS((ioRegion != nullptr) && (inTE != nullptr), "(region != NULL) && (hTE != NULL)",
+        "TEGetHiliteRgn_BadArgument", OSStatus(paramErr));
+    if (Rec(inTE).selStart >= Rec(inTE).selEnd) {
+        SetEmptyRgn(ioRegion);
+        return noErr;
+    }
+    const TEHighHook savedHook = Rec(inTE).highHook;
+    Rec(inTE).highHook = TEGetHiliteRgnHook;
+    const SInt16 savedActive = Rec(inTE).active;
+    const SInt16 savedCaret = Rec(inTE).caretState;
+    Rec(inTE).active = static_cast<SInt16>(0xFF00);
+    {
+        const TEEntry entry(inTE);
+        OpenRgn();
+        CallTEDoHighlight(inTE, Rec(inTE).selStart, Rec(inTE).selEnd);
+        CloseRgn(ioRegion);
+    }
+    Rec(inTE).active = savedActive;
+    Rec(inTE).caretState = savedCaret;
+    if (const RgnHandle view = NewRgn()) {
+        RectRgn(view, &Rec(inTE).viewRect);
+        SectRgn(ioRegion, view, ioRegion);
+        DisposeRgn(view);
+    }
+    Rec(inTE).highHook = savedHook;
+    return noErr;
+}

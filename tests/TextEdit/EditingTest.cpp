@@ -1,0 +1,285 @@
+// Keys, the clipboard, styles and scrolling of edit records.
+
+#include "TextEditTest.h"
+
+#include "TextEdit/StyleScrap.h"
+
+#include <Plexa/Scrap.h>
+
+namespace {
+
+constexpr ScrapFlavorType kText = 'TEXT';
+constexpr ScrapFlavorType kStyles = 'styl';
+
+std::string ClipboardFlavor(ScrapFlavorType inFlavor)
+{
+    SInt32 offset = 0;
+    const Handle data = NewHandle(0);
+    const SInt32 size = GetScrap(data, inFlavor, &offset);
+    std::string bytes = size >= 0 ? std::string(*data, static_cast<size_t>(size)) : std::string("(none)");
+    DisposeHandle(data);
+    return bytes;
+}
+
+void PutClipboard(std::string_view inText, const std::vector<UInt8>& inStyles = {})
+{
+    ZeroScrap();
+    PutScrap(static_cast<SInt32>(inText.size()), kText, inText.data());
+    if (!inStyles.empty())
+        PutScrap(static_cast<SInt32>(inStyles.size()), kStyles, inStyles.data());
+}
+
+std::vector<UInt8> StyleFlavor(SInt16 inCount, std::initializer_list<std::pair<SInt32, Style>> inElements)
+{
+    BigEndianWriter writer;
+    writer.Write<SInt16>(inCount);
+    for (const auto& [start, face] : inElements)
+        writer.Write<SInt32>(start)
+            .Write<SInt16>(16)
+            .Write<SInt16>(12)
+            .Write<SInt16>(0)
+            .Write<UInt8>(face)
+            .Write<UInt8>(0)
+            .Write<SInt16>(12)
+            .Write<RGBColor>({ 0, 0, 0 });
+    return writer.Take();
+}
+
+}
+
+TEST_F(TextEditTest, KeysInsertDeleteAndMove)
+{
+    const OwnedTE record = Make("");
+    TEActivate(record);
+    Type(record, "hello\tworld\r");
+    EXPECT_EQ(TextOf(record), "hello\tworld\r");
+    TEKey(8, record);
+    TEKey(28, record);
+    TEKey(28, record);
+    TEKey(127, record);
+    EXPECT_EQ(TextOf(record), "hello\tword");
+    TESetSelect(0, 0, record);
+    TEKey(8, record);
+    EXPECT_EQ(TextOf(record), "hello\tword");
+    TESetSelect(10, 10, record);
+    TEKey(127, record);
+    EXPECT_EQ(TextOf(record), "hello\tword");
+    TESetSelect(1, 4, record);
+    TEKey(29, record);
+    EXPECT_EQ(Selection(record), std::make_pair(SInt16(4), SInt16(4)));
+    TESetSelect(1, 4, record);
+    TEKey(28, record);
+    EXPECT_EQ(Selection(record), std::make_pair(SInt16(1), SInt16(1)));
+}
+
+TEST_F(TextEditTest, VerticalArrowsKeepTheirColumn)
+{
+    const OwnedTE record = Make("abcdefgh\rab\rabcdefgh");
+    TEActivate(record);
+    TESetSelect(6, 6, record);
+    TEKey(31, record);
+    EXPECT_EQ(Selection(record).first, 11);
+    TEKey(31, record);
+    EXPECT_EQ(Selection(record).first, 18);
+    TEKey(31, record);
+    EXPECT_EQ(Selection(record).first, 20);
+    TESetSelect(3, 3, record);
+    TEKey(30, record);
+    EXPECT_EQ(Selection(record).first, 0);
+}
+
+TEST_F(TextEditTest, BufferedTypingWaitsForTheIdle)
+{
+    const OwnedTE record = Make("");
+    TEFeatureFlag(teFeatureTextBuffering, kTEFeatureSet, record);
+    TEActivate(record);
+    Type(record, "abc");
+    EXPECT_EQ((**record).teLength, 0);
+    TEIdle(record);
+    EXPECT_EQ(TextOf(record), "abc");
+    Type(record, "de");
+    TEKey(28, record);
+    EXPECT_EQ(TextOf(record), "abcde");
+    EXPECT_EQ(Selection(record).first, 4);
+}
+
+TEST_F(TextEditTest, TextNeverPassesItsLimit)
+{
+    const std::string full(32767, 'a');
+    const OwnedTE record = Make(full);
+    TEKey('b', record);
+    EXPECT_EQ((**record).teLength, 32767);
+    TEInsert("xyz", 3, record);
+    EXPECT_EQ((**record).teLength, 32767);
+    PutClipboard("more");
+    const OwnedTE styled = Make(full.substr(0, 32765), true);
+    TEPaste(styled);
+    EXPECT_EQ((**styled).teLength, 32765);
+    TESetSelect(0, 2, styled);
+    TEPaste(styled);
+    EXPECT_EQ((**styled).teLength, 32767);
+}
+
+TEST_F(TextEditTest, CopyPutsTextAndBigEndianStyles)
+{
+    const OwnedTE record = Make("plain bold", true);
+    TESetSelect(6, 10, record);
+    TextStyle style {};
+    style.tsFace = kFaceBold;
+    TESetStyle(kTEStyleFace, &style, true, record);
+    TESetSelect(4, 10, record);
+    TECopy(record);
+    EXPECT_EQ(ClipboardFlavor(kText), "n bold");
+    const std::string styles = ClipboardFlavor(kStyles);
+    ASSERT_EQ(styles.size(), 2u + 20u * 2);
+    EXPECT_EQ(styles.substr(0, 2), std::string("\0\2", 2));
+    EXPECT_EQ(styles.substr(22, 4), std::string("\0\0\0\2", 4));
+    EXPECT_EQ(static_cast<UInt8>(styles[22 + 10]), kFaceBold);
+    EXPECT_EQ(TEGetScrapLength(), 6);
+
+    const OwnedTE plain = Make("abc");
+    TESetSelect(0, 2, plain);
+    TECopy(plain);
+    EXPECT_EQ(ClipboardFlavor(kStyles), "(none)");
+    TESetSelect(0, 1, plain);
+    TEDelete(plain);
+    EXPECT_EQ(ClipboardFlavor(kText), "ab");
+    TESetSelect(1, 1, plain);
+    TEPaste(plain);
+    EXPECT_EQ(TextOf(plain), "babc");
+}
+
+TEST_F(TextEditTest, StylePasteUsesTheClipboardsStyles)
+{
+    const OwnedTE record = Make("", true);
+    PutClipboard("abc", StyleFlavor(3, { { 0, kFaceBold }, { 1, kFaceItalic }, { 2, kFaceBold } }));
+    TEStylePaste(record);
+    EXPECT_EQ(TextOf(record), "abc");
+    EXPECT_EQ((**TEGetStyleHandle(record)).nRuns, 3);
+    TextStyle style;
+    TEGetStyle(1, &style, nullptr, nullptr, record);
+    EXPECT_EQ(style.tsFace, kFaceItalic);
+}
+
+TEST_F(TextEditTest, BadStyleFlavorsPasteTheTextUnstyled)
+{
+    const std::vector<UInt8> cases[] = {
+        StyleFlavor(-1, { { 0, kFaceBold } }),
+        StyleFlavor(5, { { 0, kFaceBold } }),
+        StyleFlavor(1602, {}),
+        { 0x00 },
+    };
+    for (const auto& flavor : cases) {
+        const OwnedTE record = Make("", true);
+        PutClipboard("abc", flavor);
+        TEStylePaste(record);
+        EXPECT_EQ(TextOf(record), "abc");
+        EXPECT_EQ((**TEGetStyleHandle(record)).nRuns, 1);
+    }
+    // Elements that fall back or start before the text are dropped.
+    const StScrpHandle styles =
+        UnflattenStyleScrap(StyleFlavor(3, { { 0, kFaceBold }, { -4, kFaceItalic }, { 2, kFaceItalic } }));
+    ASSERT_NE(styles, nullptr);
+    EXPECT_EQ((**styles).scrpNStyles, 2);
+    DisposeHandle(reinterpret_cast<Handle>(styles));
+}
+
+TEST_F(TextEditTest, FromScrapRefusesLongText)
+{
+    PutClipboard(std::string(32001, 'x'));
+    EXPECT_EQ(TEFromScrap(), kTEScrapTooLongErr);
+    EXPECT_EQ(TEGetScrapLength(), 0);
+    PutClipboard("short");
+    EXPECT_EQ(TEFromScrap(), noErr);
+    EXPECT_EQ(TEGetScrapLength(), 5);
+}
+
+TEST_F(TextEditTest, FaceToggleRemovesWhatAllHaveAndAddsWhatSomeLack)
+{
+    const OwnedTE record = Make("abcdef", true);
+    TextStyle style {};
+    style.tsFace = kFaceBold;
+    TESetSelect(0, 6, record);
+    TESetStyle(kTEStyleFace, &style, false, record);
+    TESetStyle(kTEStyleFace | kTEStyleToggleFace, &style, false, record);
+    TextStyle now;
+    TEGetStyle(2, &now, nullptr, nullptr, record);
+    EXPECT_EQ(now.tsFace, 0);
+    TESetSelect(0, 3, record);
+    TESetStyle(kTEStyleFace, &style, false, record);
+    TESetSelect(0, 6, record);
+    TESetStyle(kTEStyleFace | kTEStyleToggleFace, &style, false, record);
+    TEGetStyle(4, &now, nullptr, nullptr, record);
+    EXPECT_EQ(now.tsFace, kFaceBold);
+    EXPECT_EQ((**TEGetStyleHandle(record)).nRuns, 1);
+    EXPECT_EQ((**TEGetStyleHandle(record)).nStyles, 1);
+}
+
+TEST_F(TextEditTest, ContinuousStyleReportsWhatStaysTheSame)
+{
+    const OwnedTE record = Make("abcdef", true);
+    TextStyle style {};
+    style.tsFace = kFaceBold | kFaceItalic;
+    TESetSelect(0, 3, record);
+    TESetStyle(kTEStyleFace, &style, false, record);
+    style.tsFace = kFaceBold;
+    TESetSelect(3, 6, record);
+    TESetStyle(kTEStyleFace, &style, false, record);
+    TESetSelect(0, 6, record);
+    SInt16 mode = kTEStyleFace;
+    TextStyle common;
+    EXPECT_TRUE(TEContinuousStyle(&mode, &common, record));
+    EXPECT_EQ(common.tsFace, kFaceBold);
+    mode = 16 + kTEStyleFont;
+    EXPECT_FALSE(TEContinuousStyle(&mode, &common, record));
+    EXPECT_EQ(mode, kTEStyleFont);
+
+    const OwnedTE plain = Make("abc");
+    RGBColor red = { 0xFFFF, 0, 0 };
+    RGBForeColor(&red);
+    TEGetStyle(0, &common, nullptr, nullptr, plain);
+    EXPECT_EQ(common.tsColor.red, 0);
+    RGBColor black = { 0, 0, 0 };
+    RGBForeColor(&black);
+}
+
+TEST_F(TextEditTest, PinnedScrollingStopsAtTheTextsEnds)
+{
+    std::string text;
+    for (int line = 0; line < 20; ++line)
+        text += "line\r";
+    text += "end";
+    const OwnedTE record = Make(text);
+    const SInt16 top = (**record).destRect.top;
+    TEPinScroll(0, 1000, record);
+    EXPECT_EQ((**record).destRect.top, top);
+    TEPinScroll(0, -10000, record);
+    const SInt16 textHeight = static_cast<SInt16>(21 * (**record).lineHeight);
+    EXPECT_EQ((**record).destRect.top + textHeight, kView.bottom);
+    TEScroll(0, 0, record);
+    TEScroll(3, -7, record);
+    EXPECT_EQ((**record).destRect.top + textHeight, kView.bottom - 7);
+    EXPECT_EQ((**record).destRect.left, kDest.left + 3);
+
+    const OwnedTE shortText = Make("one line");
+    TEPinScroll(0, -50, shortText);
+    EXPECT_EQ((**shortText).destRect.top, kDest.top);
+}
+
+TEST_F(TextEditTest, TheCaretBlinksAfterHalfItsTime)
+{
+    const OwnedTE record = Make("abc");
+    TEActivate(record);
+    const UInt32 half = GetCaretTime() / 2;
+    (**record).caretTime = TickCount();
+    TEIdle(record);
+    EXPECT_FALSE((**record).caretState & 0xFF00);
+    (**record).caretTime = TickCount() - half - 1;
+    TEIdle(record);
+    EXPECT_TRUE((**record).caretState & 0xFF00);
+    TESetSelect(0, 2, record);
+    (**record).caretTime = 0;
+    const SInt16 before = (**record).caretState;
+    TEIdle(record);
+    EXPECT_EQ((**record).caretState, before);
+}

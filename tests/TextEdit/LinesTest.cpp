@@ -1,0 +1,105 @@
+// Lines broken to the width, aligned, found from points, and recalculated after edits as a full pass would.
+
+#include "TextEditTest.h"
+
+#include <random>
+
+TEST_F(TextEditTest, LinesWrapAtWordsAndCutOverlongOnes)
+{
+    const std::string text = "aaa bbb ccc";
+    const SInt16 width = static_cast<SInt16>(Width("aaa bbb") + 2);
+    const Rect dest { 10, 10, 200, static_cast<SInt16>(10 + width) };
+    const OwnedTE record = Make(text, false, dest, dest);
+    EXPECT_EQ(LinesOf(record), (std::vector<SInt16> { 0, 8, 11 }));
+
+    // A word that crosses the edge goes whole to the next line.
+    const Rect narrow { 10, 10, 200, static_cast<SInt16>(10 + Width("aaa bb") + 1) };
+    const OwnedTE crossing = Make(text, false, narrow, narrow);
+    EXPECT_EQ(LinesOf(crossing), (std::vector<SInt16> { 0, 4, 8, 11 }));
+
+    const Rect tiny { 10, 10, 200, static_cast<SInt16>(10 + Width("abcd") + 2) };
+    const OwnedTE cut = Make("abcdefghij", false, tiny, tiny);
+    EXPECT_EQ(LinesOf(cut), (std::vector<SInt16> { 0, 4, 8, 10 }));
+}
+
+TEST_F(TextEditTest, ReturnsEndLinesAndOnlyReturnsWhenWrappingIsOff)
+{
+    const OwnedTE record = Make("ab\rcd\nef\r");
+    EXPECT_EQ(LinesOf(record), (std::vector<SInt16> { 0, 3, 9 }));
+    const Rect tiny { 10, 10, 200, 30 };
+    const OwnedTE unwrapped = Make("a long line that does not wrap\rnext", false, tiny, tiny);
+    (**unwrapped).crOnly = -1;
+    TECalText(unwrapped);
+    EXPECT_EQ(LinesOf(unwrapped), (std::vector<SInt16> { 0, 31, 35 }));
+}
+
+TEST_F(TextEditTest, AlignmentPlacesLinesInDestRect)
+{
+    const OwnedTE record = Make("word   ");
+    const SInt16 w = Width("word");
+    const SInt16 frame = kDest.right - kDest.left;
+    const struct {
+        SInt16 just;
+        SInt16 left;
+    } cases[] = {
+        { teFlushLeft, static_cast<SInt16>(kDest.left + 1) },
+        { teFlushDefault, static_cast<SInt16>(kDest.left + 1) },
+        { teFlushRight, static_cast<SInt16>(kDest.left + frame - w) },
+        { teCenter, static_cast<SInt16>(kDest.left + ((frame - w) >> 1) + 1) },
+    };
+    for (const auto& c : cases) {
+        TESetAlignment(c.just, record);
+        EXPECT_EQ(TEGetPoint(0, record).h, c.left) << c.just;
+    }
+    EXPECT_EQ(TEGetPoint(0, record).v, kDest.top + (**record).lineHeight);
+}
+
+TEST_F(TextEditTest, PointsAndOffsetsAgree)
+{
+    const OwnedTE record = Make("hello world\rsecond line");
+    for (SInt16 offset : { 0, 3, 11, 12, 15, 23 }) {
+        Point point = TEGetPoint(offset, record);
+        point.v = static_cast<SInt16>(point.v - 2);
+        EXPECT_EQ(TEGetOffset(point, record), offset) << offset;
+    }
+    EXPECT_EQ(TEGetOffset({ 0, 50 }, record), 0);
+    EXPECT_EQ(TEGetOffset({ 300, 50 }, record), 23);
+    // Right of a line ended by a return: the offset before the return.
+    EXPECT_EQ(TEGetOffset({ static_cast<SInt16>(kDest.top + 5), 200 }, record), 11);
+}
+
+TEST_F(TextEditTest, EditsRecalculateAsAFullPassWould)
+{
+    const std::string words[] = { "a ", "bb ", "ccc ", "dddd ", "\r",
+        "eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee " };
+    std::mt19937 random(7);
+    std::string text;
+    for (int i = 0; i < 120; ++i)
+        text += words[random() % std::size(words)];
+    for (const bool styled : { false, true }) {
+        const OwnedTE record = Make(text, styled);
+        for (int edit = 0; edit < 60; ++edit) {
+            const auto length = (**record).teLength;
+            const auto start = static_cast<SInt32>(random() % (length + 1));
+            const auto end = std::min<SInt32>(start + static_cast<SInt32>(random() % 12), length);
+            TESetSelect(start, end, record);
+            if (edit % 3 == 0)
+                TEDelete(record);
+            else if (const std::string& word = words[random() % std::size(words)]; true)
+                TEInsert(word.data(), static_cast<SInt32>(word.size()), record);
+            const std::vector<SInt16> incremental = LinesOf(record);
+            TECalText(record);
+            ASSERT_EQ(incremental, LinesOf(record)) << "edit " << edit << (styled ? " styled" : "");
+        }
+    }
+}
+
+TEST_F(TextEditTest, SelectionRectangleRunsFromTheHigherPoint)
+{
+    const OwnedTE record = Make("first line\rsecond line");
+    TESetSelect(3, 15, record);
+    const Rect& sel = (**record).selRect;
+    EXPECT_EQ(sel.top, kDest.top);
+    EXPECT_EQ(sel.bottom, kDest.top + 2 * (**record).lineHeight);
+    EXPECT_EQ(sel.left, TEGetPoint(3, record).h);
+}
