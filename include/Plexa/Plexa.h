@@ -39,6 +39,7 @@
 #include <Plexa/HotKeys.h>
 #include <Plexa/IconView.h>
 #include <Plexa/ImageWell.h>
+#include <Plexa/InputSources.h>
 #include <Plexa/InputState.h>
 #include <Plexa/InterfaceFiles.h>
 #include <Plexa/International.h>

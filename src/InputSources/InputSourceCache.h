@@ -8,6 +8,7 @@
 #include <Platform/Base.h>
 #include <Platform/FolderCache.h>
 #include <Platform/Resources.h>
+#include <Plexa/InputSources.h>
 #include <Plexa/KeyboardLayouts.h>
 
 #include "Support/ByteStream.h"
@@ -201,12 +202,6 @@ inline constexpr const char* kCacheKindInputMode = "Input Mode";
 #define kCacheDescriptorLayoutNameKey KYSTR("KeyboardLayout Name")
 #define kCacheDescriptorBundleIDKey KYSTR("Bundle ID")
 #define kCacheDescriptorInputModeKey KYSTR("Input Mode")
-
-/// The input-source kinds as the input-source objects name them.
-#define kTSMInputSourceKindKeyboardLayout KYSTR("TSMInputSourceKindKeyboardLayout")
-#define kTSMInputSourceKindKeyboardInputMethod KYSTR("TSMInputSourceKindKeyboardInputMethod")
-#define kTSMInputSourceKindKeyboardInputMode KYSTR("TSMInputSourceKindKeyboardInputMode")
-#define kTSMInputSourceKindNonKeyboardInputMethod KYSTR("TSMInputSourceKindNonKeyboardInputMethod")
 
 constexpr UInt32 kCacheDescriptorInPlace = 0;
 constexpr UInt32 kCacheDescriptorCopied = 1;

@@ -1,0 +1,60 @@
+// Input sources: the keyboard layouts, input methods and input modes by which text is typed, as counted objects.
+#pragma once
+
+#include <Plexa/KeyboardLayouts.h>
+#include <Plexa/Types.h>
+
+PX_BEGIN_C
+
+typedef struct __TSMInputSource* TSMInputSourceRef;
+
+// The keys of an input source's properties.
+#define kTSMInputSourcePropertyKind KYSTR("TSMInputSourcePropertyKind")
+#define kTSMInputSourcePropertyIdentifier KYSTR("TSMInputSourcePropertyIdentifier")
+#define kTSMInputSourcePropertyBundleID KYSTR("TSMInputSourcePropertyBundleID")
+#define kTSMInputSourcePropertyBundleRef KYSTR("TSMInputSourcePropertyBundleRef")
+#define kTSMInputSourcePropertyInputMode KYSTR("TSMInputSourcePropertyInputMode")
+#define kTSMInputSourcePropertyIsEnabled KYSTR("TSMInputSourcePropertyIsEnabled")
+#define kTSMInputSourcePropertyIsSelected KYSTR("TSMInputSourcePropertyIsSelected")
+#define kTSMInputSourcePropertyIsSelectable KYSTR("TSMInputSourcePropertyIsSelectable")
+#define kTSMInputSourcePropertyWouldBeSelectable KYSTR("TSMInputSourcePropertyWouldBeSelectable")
+#define kTSMInputSourcePropertyLocalizedName KYSTR("TSMInputSourcePropertyLocalizedName")
+#define kTSMInputSourcePropertyIcon KYSTR("TSMInputSourcePropertyIcon")
+#define kTSMInputSourcePropertyAlternateIcon KYSTR("TSMInputSourcePropertyAlternateIcon")
+#define kTSMInputSourcePropertyButtonIcon KYSTR("TSMInputSourcePropertyButtonIcon")
+#define kTSMInputSourcePropertyCharacterRepertoire KYSTR("TSMInputSourcePropertyCharacterRepertoire")
+#define kTSMInputSourcePropertyISOLanguage KYSTR("TSMInputSourcePropertyISOLanguage")
+#define kTSMInputSourcePropertyScriptCode KYSTR("TSMInputSourcePropertyScriptCode")
+#define kTSMInputSourcePropertyIsInvisible KYSTR("TSMInputSourcePropertyIsInvisible")
+#define kTSMInputSourcePropertyDictionary KYSTR("TSMInputSourcePropertyDictionary")
+
+// The kinds of input source.
+#define kTSMInputSourceKindKeyboardLayout KYSTR("TSMInputSourceKindKeyboardLayout")
+#define kTSMInputSourceKindKeyboardInputMethod KYSTR("TSMInputSourceKindKeyboardInputMethod")
+#define kTSMInputSourceKindKeyboardInputMode KYSTR("TSMInputSourceKindKeyboardInputMode")
+#define kTSMInputSourceKindNonKeyboardInputMethod KYSTR("TSMInputSourceKindNonKeyboardInputMethod")
+
+/// The type of input-source objects. Two objects are equal when they stand at the same place in the list.
+PLEXA_EXPORT KyTypeID TSMInputSourceGetTypeID(void);
+
+/// The number of input sources: the enabled ones until access is unrestricted, then every installed one.
+PLEXA_EXPORT OSStatus TSMGetInputSourceCount(KyIndex* outCount);
+
+/// A new object, which the caller releases; paramErr for an index outside the count.
+PLEXA_EXPORT OSStatus TSMCreateInputSourceRefForIndex(KyIndex inIndex, TSMInputSourceRef* outInputSource);
+
+/// A property, borrowed from the input source; NULL when it has none.
+PLEXA_EXPORT KyTypeRef TSMGetInputSourceProperty(TSMInputSourceRef inInputSource, KyStringRef inPropertyTag);
+
+/// The input source of a keyboard layout, which the caller releases; NULL when there is none.
+PLEXA_EXPORT TSMInputSourceRef TSMCreateInputSourceForKeyboardLayoutRef(KeyboardLayoutRef inKeyboardLayout);
+PLEXA_EXPORT TSMInputSourceRef TSMCreateInputSourceForKeyboardLayoutID(SInt32 inKeyboardLayoutID);
+
+/// Whether the input source types the Latin script.
+PLEXA_EXPORT Boolean TSMIsInputSourceAsciiCapable(TSMInputSourceRef inInputSource);
+
+/// Whether every installed input source is listed, not only the enabled ones.
+PLEXA_EXPORT Boolean TSMIsInputSourceAccessUnrestricted(void);
+PLEXA_EXPORT void TSMUnrestrictInputSourceAccess(void);
+
+PX_END_C

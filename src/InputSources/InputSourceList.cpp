@@ -1,0 +1,375 @@
+// The process's list of input sources: built from the enabled sources, grown to the whole cache when asked, and
+// never shrunk, so that a position names the same source for the life of the process.
+
+#include "InputSources/InputSourcesPrivate.h"
+
+#include "InputSources/InputSourceCache.h"
+#include "InputSources/InputSourcePrefs.h"
+#include "Support/KyValues.h"
+#include "Support/Numeric.h"
+#include "Support/Report.h"
+#include "ToolboxUtils/Runtime/Runtime.h"
+
+#include <Platform/KyArray.h>
+#include <Platform/KyBundle.h>
+#include <Platform/KyDictionary.h>
+#include <Platform/KyNumber.h>
+#include <Platform/KyPreferences.h>
+#include <Plexa/Private/ListenersPrivate.h>
+
+#include <unistd.h>
+
+#include <vector>
+
+namespace {
+
+Ref<KyMutableArrayRef> sInputSourceList;
+bool sInputSourceListNeedsRebuild = false;
+bool sInputSourceListNeedsUnrestrict = false;
+bool sIsInputSourceListRestricted = true;
+SInt32 sGetInputSourceListLevel = 0;
+bool sEnabledInputSourceStateInvalidated = false;
+bool sSelectedInputSourceStateInvalidated = false;
+
+void SynchronizePreferences()
+{
+    KyPreferencesSynchronize(PlexkitGetBundleIDName(), kKyPreferencesCurrentUser, kKyPreferencesCurrentHost);
+}
+
+void SetCacheIndex(KyMutableDictionaryRef inDict, SInt32 inIndex)
+{
+    KyDictionarySetValue(inDict, kInputSourceCacheIndexKey, MakeNumber<SInt32>(inIndex));
+}
+
+Ref<KyMutableDictionaryRef> CreateInputSourceProperties(SInt32 inIndex, KyDictionaryRef inCacheData)
+{
+    auto inputSource = MakeMutableDictionary();
+    PX_REQUIRE(inputSource != nullptr, "CreateInputSourceProperties_NULL", Ref<KyMutableDictionaryRef>());
+    SetCacheIndex(inputSource, inIndex);
+    if (inCacheData != nullptr)
+        KyDictionarySetValue(inputSource, kInputSourceCacheDataKey, inCacheData);
+    return inputSource;
+}
+
+SInt32 CacheIndexOf(KyDictionaryRef inCacheData, KyArrayRef* ioContext)
+{
+    SInt32 index = -1;
+    if (inCacheData == nullptr || !islcGetInputSourceCacheIndexFromData(inCacheData, &index, ioContext))
+        return -1;
+    return index;
+}
+
+/// Grows the list: the old elements keep their places and learn their new cache indices; a candidate that no
+/// element covers is appended. When the new array cannot be made, the old list stays.
+Ref<KyMutableArrayRef> CreateOrGrowInputSourceList(const Ref<KyMutableArrayRef>& inOldList, bool inFirstTime)
+{
+    RegisterInvalidateInputSourceArrayCallback(InvalidateInputSourceArray);
+    Ref<KyArrayRef> enabled;
+    if (sIsInputSourceListRestricted) {
+        if (!inFirstTime)
+            SynchronizePreferences();
+        enabled = Adopted(isPrefsCreateCacheFromEnabledInputSources());
+        if (enabled == nullptr)
+            islUnrestrictInputSourceAccess(false);
+    }
+    const bool restricted = sIsInputSourceListRestricted;
+    const KyIndex candidates = restricted ? KyArrayGetCount(enabled) : islcGetInputSourceCountInCache();
+    auto list = inOldList != nullptr ? Adopted(KyArrayCreateMutableCopy(nullptr, 0, inOldList))
+                                     : Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+    PX_REQUIRE_AS(list != nullptr, "kyMutableArray != NULL", "CreateOrGrowInputSourceList_NULL", inOldList);
+
+    std::vector<bool> covered(candidates, false);
+    KyArrayRef context = nullptr;
+    for (const KyTypeRef value : ValuesOfArray(list)) {
+        const auto element = static_cast<KyMutableDictionaryRef>(const_cast<void*>(value));
+        const auto data = DictionaryValue<KyDictionaryRef>(element, kInputSourceCacheDataKey);
+        PX_CHECK_AS(data != nullptr, "exists");
+        const SInt32 index = CacheIndexOf(data, &context);
+        if (index >= 0 && restricted) {
+            const auto equal = [&](KyTypeRef inValue) { return KyEqual(inValue, data); };
+            const auto values = ValuesOfArray(enabled);
+            PX_CHECK_AS(std::ranges::count_if(values, equal) == 1, "countInPrefs == 1");
+            if (const auto found = std::ranges::find_if(values, equal); found != values.end())
+                covered[found - values.begin()] = true;
+        } else if (index >= 0 && index < candidates) {
+            covered[index] = true;
+        }
+        SetCacheIndex(element, index);
+    }
+    for (KyIndex i = 0; i < candidates; ++i) {
+        if (covered[i])
+            continue;
+        const auto data = restricted ? Retained(KyCast<KyDictionaryRef>(KyArrayGetValueAtIndex(enabled, i)))
+                                     : Adopted(islcCopyInputSourceDataInCacheAtIndex(static_cast<SInt32>(i)));
+        const SInt32 index = restricted ? CacheIndexOf(data, &context) : static_cast<SInt32>(i);
+        if (const auto element = CreateInputSourceProperties(index, data))
+            KyArrayAppendValue(list, element);
+    }
+    if (context != nullptr)
+        KyRelease(context);
+    return list;
+}
+
+void RemoveFromEveryElement(KyStringRef inKey)
+{
+    const KyArrayRef list = islGetInputSourceList();
+    for (const KyTypeRef value : list != nullptr ? ValuesOfArray(list) : std::vector<KyTypeRef>())
+        KyDictionaryRemoveValue(static_cast<KyMutableDictionaryRef>(const_cast<void*>(value)), inKey);
+}
+
+/// A value the element holds, else one made from its cache entry, else one from its cache descriptor; kept. Both
+/// makers answer an owning reference.
+template<typename Value>
+Value IdentityValue(KyMutableDictionaryRef inDict, KyStringRef inKey, auto inFromEntry, auto inFromDescriptor)
+{
+    if (inDict == nullptr)
+        return nullptr;
+    if (const auto held = DictionaryValue<Value>(inDict, inKey))
+        return held;
+    SInt32 index = -1;
+    Ref<KyTypeRef> made;
+    if (islGetInputSourceCacheIndex(inDict, &index)) {
+        made = inFromEntry(index);
+    } else if (const auto data = DictionaryValue<KyDictionaryRef>(inDict, kInputSourceCacheDataKey)) {
+        made = inFromDescriptor(data);
+    } else {
+        PX_REPORT("foundCacheData", nullptr, noErr);
+    }
+    if (made == nullptr)
+        return nullptr;
+    KyDictionarySetValue(inDict, inKey, made);
+    return DictionaryValue<Value>(inDict, inKey);
+}
+
+bool IsKeyboardLayoutElement(KyMutableDictionaryRef inDict)
+{
+    const KyStringRef inputSourceKind = islGetInputSourceInputKind(inDict);
+    return inputSourceKind == nullptr || KyEqual(inputSourceKind, kTSMInputSourceKindKeyboardLayout);
+}
+
+OSStatus StoreDescriptor(KyMutableDictionaryRef inDict, void (*inStore)(KyDictionaryRef), const char* inLabel)
+{
+    const KyDictionaryRef prefsDesc = islGetInputSourcePrefsDescriptor(inDict);
+    PX_REQUIRE_AS(prefsDesc != nullptr, "prefsDesc != NULL", inLabel, +paramErr);
+    inStore(prefsDesc);
+    return noErr;
+}
+
+}
+
+KyArrayRef islGetInputSourceList()
+{
+    PX_REQUIRE_AS(sGetInputSourceListLevel == 0, "sGetInputSourceListLevel == 0", "GetInputSourceList_Recursive",
+        (KyArrayRef) nullptr);
+    ++sGetInputSourceListLevel;
+    if (sInputSourceList == nullptr || sInputSourceListNeedsRebuild || sInputSourceListNeedsUnrestrict) {
+        const bool firstTime = sInputSourceList == nullptr;
+        // The flags go first: building may learn of changes that call for another growth.
+        const bool rebuild = std::exchange(sInputSourceListNeedsRebuild, false);
+        const bool unrestrict = std::exchange(sInputSourceListNeedsUnrestrict, false);
+        if (auto grown = CreateOrGrowInputSourceList(sInputSourceList, firstTime)) {
+            sInputSourceList = grown;
+        } else {
+            sInputSourceListNeedsRebuild = rebuild;
+            sInputSourceListNeedsUnrestrict = unrestrict;
+            PX_REPORT("sInputSourceList != NULL", "GetInputSourceList_NULL", noErr);
+        }
+    }
+    --sGetInputSourceListLevel;
+    return sInputSourceList;
+}
+
+void InvalidateInputSourceArray()
+{
+    sInputSourceListNeedsRebuild = true;
+}
+
+Boolean islInputSourceListRestricted()
+{
+    return sIsInputSourceListRestricted;
+}
+
+Boolean islUnrestrictInputSourceAccess(Boolean inUnrestrictGrowList)
+{
+    const bool wasRestricted = std::exchange(sIsInputSourceListRestricted, false);
+    if (wasRestricted && inUnrestrictGrowList)
+        sInputSourceListNeedsUnrestrict = true;
+    return wasRestricted;
+}
+
+void islInvalidateEnabledInputSourceState()
+{
+    sEnabledInputSourceStateInvalidated = true;
+    isPrefsInvalidateEnabledInputSources();
+    InvalidateInputSourceArray();
+}
+
+void islInvalidateSelectedInputSourceState()
+{
+    sSelectedInputSourceStateInvalidated = true;
+    isPrefsInvalidateSelectedInputSources();
+}
+
+void CheckInputSourceStateInvalidated()
+{
+    const bool enabled = std::exchange(sEnabledInputSourceStateInvalidated, false);
+    const bool selected = std::exchange(sSelectedInputSourceStateInvalidated, false);
+    if (enabled) {
+        RemoveFromEveryElement(kTSMInputSourcePropertyIsEnabled);
+        RemoveFromEveryElement(kTSMInputSourcePropertyIsSelectable);
+    }
+    if (selected)
+        RemoveFromEveryElement(kTSMInputSourcePropertyIsSelected);
+    if (enabled || selected)
+        SynchronizePreferences();
+}
+
+Boolean islGetInputSourceCacheIndex(KyMutableDictionaryRef inDict, SInt32* outCacheIndex)
+{
+    StoreIfWanted(outCacheIndex, -1);
+    if (inDict == nullptr)
+        return false;
+    if (const auto held = KyDictionaryGetValue(inDict, kInputSourceCacheIndexKey)) {
+        const auto index = NumberValue<SInt32>(held);
+        PX_CHECK_AS(index.has_value(), "gotCacheIndex");
+        StoreIfWanted(outCacheIndex, index.value_or(-1));
+        return index.value_or(-1) != -1;
+    }
+    const auto data = DictionaryValue<KyDictionaryRef>(inDict, kInputSourceCacheDataKey);
+    PX_REQUIRE(data != nullptr, "foundCacheData", false);
+    const SInt32 index = CacheIndexOf(data, nullptr);
+    SetCacheIndex(inDict, index);
+    StoreIfWanted(outCacheIndex, index);
+    return PX_CHECK_AS(index != -1, "foundCacheIndex");
+}
+
+static Ref<KyTypeRef> Owning(KyTypeRef inNew)
+{
+    return Adopted(inNew);
+}
+
+static Ref<KyTypeRef> Borrowed(KyTypeRef inValue)
+{
+    return Retained(inValue);
+}
+
+KyStringRef islGetInputSourceInputKind(KyMutableDictionaryRef inDict)
+{
+    const KyStringRef inputKind = IdentityValue<KyStringRef>(
+        inDict, kTSMInputSourcePropertyKind,
+        [](SInt32 inIndex) { return Owning(islcCreateInputKindFromCacheElem(inIndex)); },
+        [](KyDictionaryRef inData) { return Owning(islcCreateInputSourceKindFromCacheDescriptor(inData)); });
+    PX_CHECK(inputKind != nullptr);
+    return inputKind;
+}
+
+KyNumberRef islGetInputSourceIdentifier(KyMutableDictionaryRef inDict)
+{
+    return IdentityValue<KyNumberRef>(
+        inDict, kTSMInputSourcePropertyIdentifier,
+        [](SInt32 inIndex) {
+            SInt32 identifier = 0;
+            if (!PX_CHECK_AS(islcGetIdentifierFromCacheElem(inIndex, &identifier), "gotID"))
+                return Ref<KyTypeRef>();
+            return Ref<KyTypeRef>(MakeNumber<SInt32>(identifier));
+        },
+        [](KyDictionaryRef inData) { return Borrowed(islcGetInputSourceIdentifierFromCacheDescriptor(inData)); });
+}
+
+KyStringRef islGetInputSourceInputMode(KyMutableDictionaryRef inDict)
+{
+    return IdentityValue<KyStringRef>(
+        inDict, kTSMInputSourcePropertyInputMode,
+        [](SInt32 inIndex) { return Owning(islcCreateInputModeFromCacheElem(inIndex)); },
+        [](KyDictionaryRef inData) { return Borrowed(islcGetInputSourceModeFromCacheDescriptor(inData)); });
+}
+
+KyStringRef islGetComponentInputSourceBundleID(KyMutableDictionaryRef inDict)
+{
+    PX_REQUIRE_AS(!IsKeyboardLayoutElement(inDict),
+        "(inputSourceKind != NULL) && ( ! KyEqual( inputSourceKind, kTSMInputSourceKindKeyboardLayout ) )", nullptr,
+        (KyStringRef) nullptr);
+    return IdentityValue<KyStringRef>(
+        inDict, kTSMInputSourcePropertyBundleID,
+        [](SInt32 inIndex) { return Owning(islcCreateBundleIDFromCacheElem(inIndex)); },
+        [](KyDictionaryRef inData) { return Borrowed(islcGetInputSourceBundleIDFromCacheDescriptor(inData)); });
+}
+
+/// An input method's bundle is its component's file; no component can be installed here, so none is found.
+KyBundleRef islGetComponentInputSourceBundleRef(KyMutableDictionaryRef inDict)
+{
+    PX_REQUIRE_AS(!IsKeyboardLayoutElement(inDict),
+        "(inputSourceKind != NULL) && ( ! KyEqual( inputSourceKind, kTSMInputSourceKindKeyboardLayout ) )", nullptr,
+        (KyBundleRef) nullptr);
+    const KyTypeRef held = KyDictionaryGetValue(inDict, kTSMInputSourcePropertyBundleRef);
+    return KyGetTypeID(held) == KyBundleGetTypeID() ? static_cast<KyBundleRef>(const_cast<void*>(held)) : nullptr;
+}
+
+OSStatus islSetInputSourceEnabled(KyMutableDictionaryRef inDict, Boolean inEnable, Boolean inNotifyOtherProcesses)
+{
+    const auto current = KyCast<KyBooleanRef>(islGetInputSourceProperty(inDict, kTSMInputSourcePropertyIsEnabled));
+    if (current != nullptr && KyBooleanGetValue(current) == inEnable)
+        return noErr;
+    KyDictionarySetValue(inDict, kTSMInputSourcePropertyIsEnabled, BooleanObject(inEnable));
+    RemoveFromEveryElement(kTSMInputSourcePropertyIsSelectable);
+    const KyDictionaryRef prefsDesc = islGetInputSourcePrefsDescriptor(inDict);
+    PX_REQUIRE_AS(prefsDesc != nullptr, "prefsDesc != NULL", "islSetInputSourceEnabled_Fatal", +paramErr);
+    isPrefsSetInputSourceEnabled(prefsDesc, inEnable);
+    if (inNotifyOtherProcesses)
+        islBroadcastInputSourceEnabled(inDict);
+    return noErr;
+}
+
+OSStatus islSetInputSourceSelected(KyMutableDictionaryRef inDict, Boolean inSelect, Boolean inNotifyOtherProcesses)
+{
+    const auto current = KyCast<KyBooleanRef>(islGetInputSourceProperty(inDict, kTSMInputSourcePropertyIsSelected));
+    if (current != nullptr && KyBooleanGetValue(current) == inSelect)
+        return noErr;
+    KyDictionarySetValue(inDict, kTSMInputSourcePropertyIsSelected, BooleanObject(inSelect));
+    const KyDictionaryRef prefsDesc = islGetInputSourcePrefsDescriptor(inDict);
+    PX_REQUIRE_AS(prefsDesc != nullptr, "prefsDesc != NULL", "islSetInputSourceSelected_Fatal", +paramErr);
+    isPrefsSetInputSourceSelected(prefsDesc, inSelect, inNotifyOtherProcesses);
+    if (inNotifyOtherProcesses)
+        islBroadcastInputSourceSelected(inDict);
+    return noErr;
+}
+
+OSStatus islSetCurrentInputSource(KyMutableDictionaryRef inDict, Boolean)
+{
+    return StoreDescriptor(inDict, isPrefsSetCurrentInputSource, "islSetCurrentInputSource_Fatal");
+}
+
+OSStatus islSetPreviousInputSource(KyMutableDictionaryRef inDict, Boolean)
+{
+    return StoreDescriptor(inDict, isPrefsSetPreviousInputSource, "islSetPreviousInputSource_Fatal");
+}
+
+OSStatus islSetCurrentAsciiInputSource(KyMutableDictionaryRef inDict, Boolean)
+{
+    return StoreDescriptor(inDict, isPrefsSetCurrentAsciiInputSource, "islSetCurrentAsciiInputSource_Fatal");
+}
+
+OSStatus islSetDefaultAsciiKeyboardLayoutInputSource(KyMutableDictionaryRef inDict, Boolean)
+{
+    return StoreDescriptor(
+        inDict, isPrefsSetDefaultAsciiKeyboardLayout, "islSetDefaultAsciiKeyboardLayoutInputSource_Fatal");
+}
+
+OSStatus islSetSavedCurrentInputSource(KyMutableDictionaryRef inDict, Boolean)
+{
+    if (inDict == nullptr) {
+        isPrefsSetSavedCurrentInputSource(nullptr);
+        return noErr;
+    }
+    return StoreDescriptor(inDict, isPrefsSetSavedCurrentInputSource, "islSetSavedCurrentInputSource_Fatal");
+}
+
+void islBroadcastInputSourceEnabled(KyMutableDictionaryRef)
+{
+    BroadcastToolboxMessage(kToolboxMessageEnabledInputSourcesChanged, reinterpret_cast<void*>(intptr_t(getpid())));
+}
+
+void islBroadcastInputSourceSelected(KyMutableDictionaryRef)
+{
+    BroadcastToolboxMessage(kToolboxMessageSelectedInputSourcesChanged, reinterpret_cast<void*>(intptr_t(getpid())));
+}

@@ -1,0 +1,554 @@
+// The enabled and selected input sources, the single stored sources and the global text-input properties, read
+// from the library's own preference domain, repaired, cached and written back.
+
+#include "InputSources/InputSourcePrefs.h"
+
+#include "InputServices/InputServices.h"
+#include "InputSources/InputSourceCache.h"
+#include "InputSources/InputSourcesPrivate.h"
+#include "Support/KyValues.h"
+#include "Support/Report.h"
+#include "ToolboxUtils/Runtime/Runtime.h"
+
+#include <Platform/KyArray.h>
+#include <Platform/KyDictionary.h>
+#include <Platform/KyNumber.h>
+#include <Platform/KyPreferences.h>
+#include <Platform/KyString.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr OSStatus kNoBundleIDErr = -43;
+constexpr size_t kClassKeyLength = sizeof(OSType);
+
+Ref<KyMutableArrayRef> sEnabledInputSourcesArray;
+Ref<KyArrayRef> sSelectedInputSourcesArray;
+Ref<KyArrayRef> sCompatibilitySelectedInputSourcesArray;
+bool sCompatibilitySelectedRead = false;
+Ref<KyDictionaryRef> sGlobalTextInputPropertiesDict;
+
+Ref<KyTypeRef> CopyPreference(KyStringRef inKey, KyStringRef inUser)
+{
+    return Adopted(KyPreferencesCopyValue(inKey, PlexkitGetBundleIDName(), inUser, kKyPreferencesCurrentHost));
+}
+
+void WritePreference(KyStringRef inKey, KyTypeRef inValue, bool inSync = true)
+{
+    const KyStringRef domain = PlexkitGetBundleIDName();
+    KyPreferencesSetValue(inKey, inValue, domain, kKyPreferencesCurrentUser, kKyPreferencesCurrentHost);
+    if (inSync)
+        KyPreferencesSynchronize(domain, kKyPreferencesCurrentUser, kKyPreferencesCurrentHost);
+}
+
+KyStringRef KindOf(KyTypeRef inDescriptor)
+{
+    return DictionaryValue<KyStringRef>(KyCast<KyDictionaryRef>(inDescriptor), kInpSrcPrefsKindKey);
+}
+
+bool KindIs(KyTypeRef inDescriptor, KyStringRef inKind)
+{
+    const KyStringRef kind = KindOf(inDescriptor);
+    return kind != nullptr && KyEqual(kind, inKind);
+}
+
+bool IsKeyboardSource(KyTypeRef inDescriptor)
+{
+    return KindIs(inDescriptor, kInpSrcPrefsKeyboardLayoutKind)
+        || KindIs(inDescriptor, kInpSrcPrefsKeyboardInputMethodKind) || KindIs(inDescriptor, kInpSrcPrefsInputModeKind);
+}
+
+bool Contains(KyArrayRef inArray, KyTypeRef inValue)
+{
+    return inArray != nullptr && KyArrayContainsValue(inArray, WholeRange(inArray), inValue);
+}
+
+/// A stored array made valid: the invalid descriptors dropped. A value that is not an array gives none.
+Ref<KyArrayRef> ValidArray(const Ref<KyTypeRef>& inValue)
+{
+    const auto array = KyCast<KyArrayRef>(inValue);
+    if (array == nullptr)
+        return nullptr;
+    KyArrayRef repaired = nullptr;
+    if (!IsInputSourceArrayValid(array, &repaired))
+        return Adopted(repaired);
+    return Retained(array);
+}
+
+/// The stored array at the current user, a wrong type there removed; else the any-user one.
+Ref<KyArrayRef> ReadDescriptorArray(KyStringRef inKey, bool inOneKeyboardSource)
+{
+    const auto stored = CopyPreference(inKey, kKyPreferencesCurrentUser);
+    if (stored != nullptr && KyCast<KyArrayRef>(stored) == nullptr)
+        WritePreference(inKey, nullptr);
+    auto array = ValidArray(stored);
+    if (array != nullptr && inOneKeyboardSource) {
+        auto kept = Adopted(KyArrayCreateMutableCopy(nullptr, 0, array));
+        bool keyboardKept = false;
+        for (KyIndex i = KyArrayGetCount(kept) - 1; i >= 0; --i) {
+            if (!IsKeyboardSource(KyArrayGetValueAtIndex(kept, i)))
+                continue;
+            if (keyboardKept)
+                KyArrayRemoveValueAtIndex(kept, i);
+            keyboardKept = true;
+        }
+        array = Ref<KyArrayRef>(kept);
+    }
+    if (array == nullptr)
+        array = ValidArray(CopyPreference(inKey, kKyPreferencesAnyUser));
+    return array;
+}
+
+KyArrayRef CheckCreateDefaultEnabledInputModes(KyArrayRef inPrefsArray, KyDictionaryRef inPrefsDescriptor)
+{
+    if (!KindIs(inPrefsDescriptor, kInpSrcPrefsKeyboardInputMethodKind)
+        && !KindIs(inPrefsDescriptor, kInpSrcPrefsInputModeKind))
+        return nullptr;
+    const KyStringRef bundleID = DictionaryValue<KyStringRef>(inPrefsDescriptor, kInpSrcPrefsBundleIDKey);
+    for (const KyTypeRef value : ValuesOfArray(inPrefsArray)) {
+        const KyStringRef other = DictionaryValue<KyStringRef>(KyCast<KyDictionaryRef>(value), kInpSrcPrefsBundleIDKey);
+        if (KindIs(value, kInpSrcPrefsInputModeKind) && other != nullptr && bundleID != nullptr
+            && KyEqual(other, bundleID))
+            return nullptr;
+    }
+    // The default modes are read from the input method's component, and no component can be installed here.
+    SInt32 index = 0;
+    PX_CHECK_AS(islcFindInputMethodFromBundleID(bundleID, nullptr, &index), "gotComponent");
+    return nullptr;
+}
+
+Ref<KyArrayRef> CreateCompatibilityEnabledInputSources(KyArrayRef inPrefsArray)
+{
+    auto converted = Adopted(CreateCompatibilityEnabledInputSourcesArray());
+    if (converted == nullptr || KyArrayGetCount(converted) == 0)
+        return nullptr;
+    for (bool changed = true; changed;) {
+        changed = false;
+        const KyIndex count = KyArrayGetCount(converted);
+        for (KyIndex i = 0; i < count; ++i) {
+            const auto modes = Adopted(CheckCreateDefaultEnabledInputModes(
+                converted, KyCast<KyDictionaryRef>(KyArrayGetValueAtIndex(converted, i))));
+            if (modes != nullptr) {
+                converted = Adopted(static_cast<KyArrayRef>(CreateMergedPrefsDescriptorArrays(converted, modes, 0)));
+                changed = true;
+            }
+        }
+    }
+    const auto values = ValuesOfArray(converted);
+    if (std::ranges::all_of(values, [&](KyTypeRef inValue) { return Contains(inPrefsArray, inValue); }))
+        return nullptr;
+    return converted;
+}
+
+bool ReadLayoutID(KyDictionaryRef inDescriptor, SInt32& outID)
+{
+    const auto id = NumberValue<SInt32>(KyDictionaryGetValue(inDescriptor, kInpSrcPrefsLayoutIDKey));
+    if (!id)
+        return false;
+    outID = *id;
+    return true;
+}
+
+/// Keeps a layout whose id still has its name, finds it again by name when it was renumbered, and drops input
+/// methods and modes that the cache no longer has.
+void ValidateEnabledInputSourceIDs(KyMutableArrayRef ioPrefs)
+{
+    for (KyIndex i = KyArrayGetCount(ioPrefs) - 1; i >= 0; --i) {
+        const auto descriptor = KyCast<KyDictionaryRef>(KyArrayGetValueAtIndex(ioPrefs, i));
+        const KyStringRef bundleID = DictionaryValue<KyStringRef>(descriptor, kInpSrcPrefsBundleIDKey);
+        if (KindIs(descriptor, kInpSrcPrefsKeyboardLayoutKind)) {
+            const KyStringRef name = DictionaryValue<KyStringRef>(descriptor, kInpSrcPrefsLayoutNameKey);
+            SInt32 id = 0;
+            if (name == nullptr || !ReadLayoutID(descriptor, id)) {
+                KyArrayRemoveValueAtIndex(ioPrefs, i);
+            } else if (!islcDoesKeyboardLayoutNameFromIDMatchName(id, name)) {
+                SInt32 found = 0;
+                if (!islcFindKeyboardLayoutIDFromName(name, &found)) {
+                    KyArrayRemoveValueAtIndex(ioPrefs, i);
+                    continue;
+                }
+                auto repaired = Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, descriptor));
+                KyDictionarySetValue(repaired, kInpSrcPrefsLayoutIDKey, MakeNumber<SInt32>(found));
+                KyArrayRemoveValueAtIndex(ioPrefs, i);
+                KyArrayInsertValueAtIndex(ioPrefs, i, Adopted(KyDictionaryCreateCopy(nullptr, repaired)));
+            }
+        } else if (KindIs(descriptor, kInpSrcPrefsKeyboardInputMethodKind)
+            || KindIs(descriptor, kInpSrcPrefsNonKeyboardInputMethodKind)) {
+            SInt32 index = 0;
+            if (bundleID == nullptr || !islcFindInputMethodFromBundleID(bundleID, nullptr, &index))
+                KyArrayRemoveValueAtIndex(ioPrefs, i);
+        }
+    }
+    for (KyIndex i = KyArrayGetCount(ioPrefs) - 1; i >= 0; --i) {
+        const auto descriptor = KyCast<KyDictionaryRef>(KyArrayGetValueAtIndex(ioPrefs, i));
+        if (!KindIs(descriptor, kInpSrcPrefsInputModeKind))
+            continue;
+        const KyStringRef bundleID = DictionaryValue<KyStringRef>(descriptor, kInpSrcPrefsBundleIDKey);
+        const KyStringRef mode = DictionaryValue<KyStringRef>(descriptor, kInpSrcPrefsInputModeKey);
+        SInt32 index = 0;
+        if (bundleID == nullptr || mode == nullptr || !islcFindInputMethodFromBundleID(bundleID, mode, &index))
+            KyArrayRemoveValueAtIndex(ioPrefs, i);
+    }
+}
+
+Ref<KyDictionaryRef> CopySingleSource(KyStringRef inKey, bool inAnyUserToo)
+{
+    for (const KyStringRef user : { kKyPreferencesCurrentUser, kKyPreferencesAnyUser }) {
+        const auto value = CopyPreference(inKey, user);
+        if (value != nullptr && KyCast<KyDictionaryRef>(value) != nullptr && IsInputSourceDictValid(value))
+            return Retained(KyCast<KyDictionaryRef>(value));
+        if (!inAnyUserToo) {
+            PX_CHECK_AS(
+                value == nullptr, "IsInputSourceDictValid( storedInputSource )", "isPrefsCopyInputSource_BadData");
+            break;
+        }
+    }
+    return nullptr;
+}
+
+Ref<KyDictionaryRef> ReadGlobalProperties(bool inAnyUserToo)
+{
+    for (const KyStringRef user : { kKyPreferencesCurrentUser, kKyPreferencesAnyUser }) {
+        if (const auto value = CopyPreference(kOrvelGlobalTextInputPropertiesKey, user);
+            KyCast<KyDictionaryRef>(value) != nullptr)
+            return Retained(KyCast<KyDictionaryRef>(value));
+        if (!inAnyUserToo)
+            break;
+    }
+    return nullptr;
+}
+
+}
+
+KyMutableArrayRef CreateMergedPrefsDescriptorArrays(
+    KyArrayRef inEnabledPrefs, KyArrayRef inCompatibilityPrefs, KyIndex inSlop)
+{
+    const auto empty = [](KyArrayRef inArray) { return inArray == nullptr || KyArrayGetCount(inArray) == 0; };
+    if (empty(inEnabledPrefs) && empty(inCompatibilityPrefs))
+        return inSlop != 0 ? KyArrayCreateMutable(nullptr, inSlop, &kKyTypeArrayCallBacks) : nullptr;
+    if (empty(inEnabledPrefs))
+        return KyArrayCreateMutableCopy(nullptr, KyArrayGetCount(inCompatibilityPrefs) + inSlop, inCompatibilityPrefs);
+    KyMutableArrayRef merged = KyArrayCreateMutableCopy(nullptr,
+        KyArrayGetCount(inEnabledPrefs) + (empty(inCompatibilityPrefs) ? 0 : KyArrayGetCount(inCompatibilityPrefs))
+            + inSlop,
+        inEnabledPrefs);
+    for (const KyTypeRef value :
+        empty(inCompatibilityPrefs) ? std::vector<KyTypeRef>() : ValuesOfArray(inCompatibilityPrefs)) {
+        if (!Contains(inEnabledPrefs, value))
+            KyArrayAppendValue(merged, value);
+    }
+    return merged;
+}
+
+KyArrayRef GetInputSourceEnabledPrefs()
+{
+    if (sEnabledInputSourcesArray != nullptr)
+        return sEnabledInputSourcesArray;
+    PX_REQUIRE_AS(PlexkitGetBundleIDName() != nullptr, "bundleIDName != NULL", "GetInputSourceEnabledPrefs_Fatal",
+        (KyArrayRef) nullptr);
+    const auto stored = ReadDescriptorArray(kOrvelEnabledInputSourcesKey, false);
+    const auto compatibility = CreateCompatibilityEnabledInputSources(stored);
+    auto merged = Adopted(CreateMergedPrefsDescriptorArrays(stored, compatibility, 0));
+    if (merged == nullptr)
+        merged = MakeMutableArray();
+    ValidateEnabledInputSourceIDs(merged);
+    sEnabledInputSourcesArray = merged;
+    return sEnabledInputSourcesArray;
+}
+
+Boolean isPrefsGetInputSourceIsEnabled(KyDictionaryRef inPrefsDescriptor)
+{
+    PX_REQUIRE_AS(
+        IsInputSourceDictValid(inPrefsDescriptor), "inputSourceValid", "isPrefsGetInputSourceIsEnabled_Fatal", false);
+    const KyArrayRef enabled = GetInputSourceEnabledPrefs();
+    if (Contains(enabled, inPrefsDescriptor))
+        return true;
+    const auto modes = Adopted(CheckCreateDefaultEnabledInputModes(enabled, inPrefsDescriptor));
+    if (modes == nullptr)
+        return false;
+    sEnabledInputSourcesArray = Adopted(CreateMergedPrefsDescriptorArrays(enabled, modes, 0));
+    return Contains(modes, inPrefsDescriptor);
+}
+
+void isPrefsSetInputSourceEnabled(KyDictionaryRef inPrefsDescriptor, Boolean inEnable)
+{
+    if (isPrefsGetInputSourceIsEnabled(inPrefsDescriptor) == inEnable)
+        return;
+    const KyArrayRef enabled = GetInputSourceEnabledPrefs();
+    auto changed = Adopted(
+        KyArrayCreateMutableCopy(nullptr, 0, enabled != nullptr ? enabled : KyArrayRef(MakeMutableArray().Get())));
+    const KyIndex at = KyArrayGetFirstIndexOfValue(changed, WholeRange(changed), inPrefsDescriptor);
+    if (inEnable && at < 0)
+        KyArrayAppendValue(changed, inPrefsDescriptor);
+    else if (!inEnable && at >= 0)
+        KyArrayRemoveValueAtIndex(changed, at);
+    PX_REQUIRE(PlexkitGetBundleIDName() != nullptr, "isPrefsSetInputSourceEnabled_Fatal");
+    // An empty set is removed, not stored, so that the next reader starts from the defaults.
+    WritePreference(kOrvelEnabledInputSourcesKey, KyArrayGetCount(changed) > 0 ? KyTypeRef(changed.Get()) : nullptr);
+    isPrefsInvalidateEnabledInputSources();
+}
+
+void isPrefsInvalidateEnabledInputSources()
+{
+    sEnabledInputSourcesArray = nullptr;
+}
+
+KyArrayRef GetInputSourceSelectedPrefs()
+{
+    if (sSelectedInputSourcesArray != nullptr)
+        return sSelectedInputSourcesArray;
+    PX_REQUIRE_AS(PlexkitGetBundleIDName() != nullptr, "bundleIDName != NULL", "GetInputSourceSelectedPrefs_Fatal",
+        (KyArrayRef) nullptr);
+    sSelectedInputSourcesArray = ReadDescriptorArray(kOrvelSelectedInputSourcesKey, true);
+    return sSelectedInputSourcesArray;
+}
+
+KyArrayRef GetCompatibilitySelectedInputSources()
+{
+    if (sCompatibilitySelectedRead)
+        return sCompatibilitySelectedInputSourcesArray;
+    sCompatibilitySelectedRead = true;
+    auto converted = Adopted(CreateCompatibilitySelectedInputSourcesArray());
+    if (converted != nullptr && KyArrayGetCount(converted) == 0)
+        converted = nullptr;
+    const KyArrayRef selected = GetInputSourceSelectedPrefs();
+    if (converted != nullptr && selected != nullptr
+        && std::ranges::all_of(
+            ValuesOfArray(converted), [&](KyTypeRef inValue) { return Contains(selected, inValue); }))
+        converted = nullptr;
+    sCompatibilitySelectedInputSourcesArray = converted;
+    return sCompatibilitySelectedInputSourcesArray;
+}
+
+Boolean isPrefsGetInputSourceSelected(KyDictionaryRef inPrefsDescriptor)
+{
+    return Contains(GetInputSourceSelectedPrefs(), inPrefsDescriptor)
+        || Contains(GetCompatibilitySelectedInputSources(), inPrefsDescriptor);
+}
+
+void isPrefsSetInputSourceSelected(KyDictionaryRef inPrefsDescriptor, Boolean inSelect, Boolean inSyncPrefs)
+{
+    if (isPrefsGetInputSourceSelected(inPrefsDescriptor) == inSelect
+        && GetCompatibilitySelectedInputSources() == nullptr)
+        return;
+    auto changed = Adopted(
+        CreateMergedPrefsDescriptorArrays(GetInputSourceSelectedPrefs(), GetCompatibilitySelectedInputSources(), 1));
+    if (inSelect) {
+        PX_REQUIRE_AS(
+            KindOf(inPrefsDescriptor) != nullptr, "inpSrcKind != NULL", "isPrefsSetInputSourceSelected_Fatal");
+        if (IsKeyboardSource(inPrefsDescriptor)) {
+            for (KyIndex i = KyArrayGetCount(changed) - 1; i >= 0; --i) {
+                if (IsKeyboardSource(KyArrayGetValueAtIndex(changed, i)))
+                    KyArrayRemoveValueAtIndex(changed, i);
+            }
+            KyArrayAppendValue(changed, inPrefsDescriptor);
+        } else if (!Contains(changed, inPrefsDescriptor)) {
+            KyArrayAppendValue(changed, inPrefsDescriptor);
+        }
+    } else if (const KyIndex at = KyArrayGetFirstIndexOfValue(changed, WholeRange(changed), inPrefsDescriptor);
+               at >= 0) {
+        KyArrayRemoveValueAtIndex(changed, at);
+    }
+    PX_REQUIRE_AS(PlexkitGetBundleIDName() != nullptr, "bundleIDName != NULL", "isPrefsSetInputSourceSelected_Fatal");
+    WritePreference(kOrvelSelectedInputSourcesKey, changed, inSyncPrefs);
+    isPrefsInvalidateSelectedInputSources();
+}
+
+void isPrefsInvalidateSelectedInputSources()
+{
+    sSelectedInputSourcesArray = nullptr;
+    sCompatibilitySelectedInputSourcesArray = nullptr;
+    sCompatibilitySelectedRead = false;
+}
+
+KyArrayRef isPrefsCreateCacheFromEnabledInputSources()
+{
+    const KyArrayRef enabled = GetInputSourceEnabledPrefs();
+    auto cache = MakeMutableArray();
+    for (const KyTypeRef value : enabled != nullptr ? ValuesOfArray(enabled) : std::vector<KyTypeRef>()) {
+        const auto descriptor = KyCast<KyDictionaryRef>(value);
+        auto made = MakeMutableDictionary();
+        const auto copy = [&](KyStringRef inKey) {
+            const KyTypeRef found = descriptor != nullptr ? KyDictionaryGetValue(descriptor, inKey) : nullptr;
+            if (found != nullptr)
+                KyDictionarySetValue(made, inKey, found);
+            return PX_CHECK_AS(found != nullptr, "foundValue", "isPrefsCreateCacheFromEnabledInputSources_GetNext");
+        };
+        bool complete = false;
+        if (KindIs(descriptor, kInpSrcPrefsKeyboardLayoutKind)) {
+            KyDictionarySetValue(made, kCacheDescriptorKindKey, KYSTR("Keyboard Layout"));
+            complete = copy(kInpSrcPrefsLayoutIDKey) && copy(kInpSrcPrefsLayoutNameKey);
+        } else if (KindIs(descriptor, kInpSrcPrefsKeyboardInputMethodKind)) {
+            KyDictionarySetValue(made, kCacheDescriptorKindKey, KYSTR("Keyboard Input Method"));
+            complete = copy(kInpSrcPrefsBundleIDKey);
+        } else if (KindIs(descriptor, kInpSrcPrefsNonKeyboardInputMethodKind)) {
+            KyDictionarySetValue(made, kCacheDescriptorKindKey, KYSTR("NonKeyboard Input Method"));
+            complete = copy(kInpSrcPrefsBundleIDKey);
+        } else if (KindIs(descriptor, kInpSrcPrefsInputModeKind)) {
+            auto method = MakeMutableDictionary();
+            KyDictionarySetValue(method, kInpSrcPrefsKindKey, kInpSrcPrefsKeyboardInputMethodKind);
+            if (const KyTypeRef bundleID =
+                    descriptor != nullptr ? KyDictionaryGetValue(descriptor, kInpSrcPrefsBundleIDKey) : nullptr)
+                KyDictionarySetValue(method, kInpSrcPrefsBundleIDKey, bundleID);
+            if (!Contains(enabled, method))
+                continue;
+            KyDictionarySetValue(made, kCacheDescriptorKindKey, KYSTR("Input Mode"));
+            complete = copy(kInpSrcPrefsBundleIDKey) && copy(kInpSrcPrefsInputModeKey);
+        }
+        if (complete)
+            KyArrayAppendValue(cache, Adopted(KyDictionaryCreateCopy(nullptr, made)));
+    }
+    return KyArrayGetCount(cache) > 0 ? static_cast<KyArrayRef>(cache.Leak()) : nullptr;
+}
+
+KyDictionaryRef isPrefsCopyCurrentInputSource()
+{
+    return CopySingleSource(kOrvelCurrentInputSourceKey, true).Leak();
+}
+
+KyDictionaryRef isPrefsCopyPreviousInputSource()
+{
+    return CopySingleSource(kOrvelPreviousInputSourceKey, false).Leak();
+}
+
+KyDictionaryRef isPrefsCopyCurrentAsciiInputSource()
+{
+    return CopySingleSource(kOrvelCurrentAsciiInputSourceKey, true).Leak();
+}
+
+KyDictionaryRef isPrefsCopyDefaultAsciiKeyboardLayout()
+{
+    return CopySingleSource(kOrvelDefaultAsciiInputSourceKey, true).Leak();
+}
+
+KyDictionaryRef isPrefsCopySavedCurrentInputSource()
+{
+    return CopySingleSource(kOrvelSavedCurrentInputSourceKey, false).Leak();
+}
+
+void isPrefsSetCurrentInputSource(KyDictionaryRef inPrefsDescriptor)
+{
+    WritePreference(kOrvelCurrentInputSourceKey, inPrefsDescriptor);
+}
+
+void isPrefsSetPreviousInputSource(KyDictionaryRef inPrefsDescriptor)
+{
+    WritePreference(kOrvelPreviousInputSourceKey, inPrefsDescriptor);
+}
+
+void isPrefsSetCurrentAsciiInputSource(KyDictionaryRef inPrefsDescriptor)
+{
+    WritePreference(kOrvelCurrentAsciiInputSourceKey, inPrefsDescriptor);
+}
+
+void isPrefsSetDefaultAsciiKeyboardLayout(KyDictionaryRef inPrefsDescriptor)
+{
+    WritePreference(kOrvelDefaultAsciiInputSourceKey, inPrefsDescriptor);
+}
+
+void isPrefsSetSavedCurrentInputSource(KyDictionaryRef inPrefsDescriptor)
+{
+    WritePreference(kOrvelSavedCurrentInputSourceKey, inPrefsDescriptor);
+}
+
+KyTypeRef isPrefsCopyGlobalTextInputProperty(KyStringRef inPropertyKey)
+{
+    PX_REQUIRE_AS(PlexkitGetBundleIDName() != nullptr, "bundleIDName != NULL",
+        "isPrefsCopyGlobalTextInputProperty_Fatal", (KyTypeRef) nullptr);
+    const auto properties = ReadGlobalProperties(true);
+    return Retained(properties != nullptr ? KyDictionaryGetValue(properties, inPropertyKey) : nullptr).Leak();
+}
+
+KyTypeRef isPrefsGetGlobalTextInputProperty(KyStringRef inPropertyKey)
+{
+    const KyDictionaryRef properties = GetGlobalTextInputProperties();
+    return properties != nullptr ? KyDictionaryGetValue(properties, inPropertyKey) : nullptr;
+}
+
+void isPrefsSetGlobalTextInputProperty(KyStringRef inPropertyKey, KyTypeRef inPropertyValue)
+{
+    PX_REQUIRE_AS(
+        PlexkitGetBundleIDName() != nullptr, "bundleIDName != NULL", "isPrefsSetGlobalTextInputProperties_Fatal");
+    sGlobalTextInputPropertiesDict = nullptr;
+    const auto stored = ReadGlobalProperties(false);
+    const KyTypeRef old = stored != nullptr ? KyDictionaryGetValue(stored, inPropertyKey) : nullptr;
+    const bool valueUnchanged = old != nullptr && inPropertyValue != nullptr && KyEqual(old, inPropertyValue);
+    PX_REQUIRE(!valueUnchanged, "isPrefsSetGlobalTextInputProperties_ValueUnchanged");
+    auto changed =
+        stored != nullptr ? Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, stored)) : MakeMutableDictionary();
+    KyDictionarySetValue(changed, inPropertyKey, inPropertyValue);
+    WritePreference(kOrvelGlobalTextInputPropertiesKey, changed);
+}
+
+KyDictionaryRef GetGlobalTextInputProperties()
+{
+    sGlobalTextInputPropertiesDict = nullptr;
+    PX_REQUIRE_AS(PlexkitGetBundleIDName() != nullptr, "bundleIDName != NULL", "GetGlobalTextInputProperties_Fatal",
+        (KyDictionaryRef) nullptr);
+    sGlobalTextInputPropertiesDict = ReadGlobalProperties(true);
+    return sGlobalTextInputPropertiesDict;
+}
+
+void isPrefsInvalidateGlobalTextInputProperties()
+{
+    sGlobalTextInputPropertiesDict = nullptr;
+}
+
+KyTypeRef myKyPreferencesCopyValue(
+    KyStringRef inKey, KyStringRef inApplicationID, KyStringRef inUserName, KyStringRef inHostName)
+{
+    if (const KyTypeRef value = KyPreferencesCopyValue(inKey, inApplicationID, inUserName, inHostName))
+        return value;
+    return KyPreferencesCopyAppValue(inKey, inApplicationID);
+}
+
+Boolean GetBoolean(KyTypeRef inTypeRef, Boolean inDefault)
+{
+    if (const auto boolean = KyCast<KyBooleanRef>(inTypeRef))
+        return KyBooleanGetValue(boolean);
+    if (KyCast<KyNumberRef>(inTypeRef) != nullptr) {
+        SInt32 value = 0;
+        return KyNumberGetValue(KyCast<KyNumberRef>(inTypeRef), kKyNumberSInt32Type, &value) ? value != 0 : inDefault;
+    }
+    PX_CHECK_MESSAGE(false, "false", "Wrong KyType for Boolean. it should be KyBoolean or KyNumber.");
+    return inDefault;
+}
+
+Boolean GetBooleanFromKyPrefs(KyStringRef inKeyString, Boolean inDefault)
+{
+    const KyStringRef domain = PlexkitGetBundleIDName();
+    PX_REQUIRE_AS(domain != nullptr, "bundleIDName != NULL", "GetBooleanFromKyPrefs_Failed", inDefault);
+    const auto value =
+        Adopted(myKyPreferencesCopyValue(inKeyString, domain, kKyPreferencesCurrentUser, kKyPreferencesCurrentHost));
+    return value != nullptr ? GetBoolean(value, inDefault) : inDefault;
+}
+
+OSStatus SetBooleanToKyPrefs(KyStringRef inKeyString, Boolean inState)
+{
+    const KyStringRef domain = PlexkitGetBundleIDName();
+    PX_REQUIRE_AS(domain != nullptr, "bundleIDName != NULL", "SetBooleanToKyPrefs_Failed", kNoBundleIDErr);
+    const auto value =
+        Adopted(myKyPreferencesCopyValue(inKeyString, domain, kKyPreferencesCurrentUser, kKyPreferencesCurrentHost));
+    if (value == nullptr || GetBoolean(value, inState) != inState)
+        WritePreference(inKeyString, BooleanObject(inState));
+    return noErr;
+}
+
+KyStringRef CreateClassKey(OSType inClass)
+{
+    const char text[kClassKeyLength + 1] = { char(inClass >> 24), char(inClass >> 16), char(inClass >> 8),
+        char(inClass), 0 };
+    return KyStringCreateWithCString(nullptr, text, kKyStringEncodingRoman);
+}
+
+/// A key of other than four characters names no class.
+OSType CreateClassFromKey(KyStringRef inClassKey)
+{
+    char text[kClassKeyLength + 1] = {};
+    if (inClassKey == nullptr || !KyStringGetCString(inClassKey, text, sizeof(text), kKyStringEncodingRoman)
+        || std::strlen(text) != kClassKeyLength)
+        return 0;
+    return OSType(UInt8(text[0])) << 24 | OSType(UInt8(text[1])) << 16 | OSType(UInt8(text[2])) << 8 | UInt8(text[3]);
+}

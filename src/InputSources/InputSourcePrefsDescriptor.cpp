@@ -1,0 +1,209 @@
+// The preferences descriptor: how an input source is named outside the process, in preferences, on pasteboards and
+// in flattened input sources, and the test that every stored one must pass.
+
+#include "InputSources/InputSourcesPrivate.h"
+
+#include "InputSources/InputSourceCache.h"
+#include "Support/KyValues.h"
+#include "Support/Numeric.h"
+#include "Support/Report.h"
+
+#include <Platform/KyArray.h>
+#include <Platform/KyDictionary.h>
+#include <Platform/KyNumber.h>
+#include <Platform/KyString.h>
+#include <Plexa/KeyboardLayouts.h>
+
+namespace {
+
+constexpr OSType kKeyboardLayoutClass = 'kybl';
+constexpr OSType kKeyboardInputMethodClass = 'inpm';
+
+Ref<KyDictionaryRef> Frozen(const Ref<KyMutableDictionaryRef>& inDictionary)
+{
+    return Adopted(KyDictionaryCreateCopy(nullptr, inDictionary));
+}
+
+Ref<KyDictionaryRef> Marker(KyStringRef inKind)
+{
+    auto mutPrefsDesc = MakeMutableDictionary();
+    PX_REQUIRE(mutPrefsDesc != nullptr, nullptr, Ref<KyDictionaryRef>());
+    KyDictionarySetValue(mutPrefsDesc, kInpSrcPrefsKindKey, inKind);
+    return Frozen(mutPrefsDesc);
+}
+
+bool HasValueOfType(KyDictionaryRef inDict, KyStringRef inKey, KyTypeID inType)
+{
+    const KyTypeRef value = KyDictionaryGetValue(inDict, inKey);
+    PX_REQUIRE_AS(value != nullptr, "validPrefsItem", "IsInputSourceDictValid_Fatal", false);
+    PX_REQUIRE_AS(KyGetTypeID(value) == inType, "KyGetTypeID( (KyTypeRef) value ) == expectedTypeID",
+        "IsInputSourceDictValid_Fatal", false);
+    return true;
+}
+
+bool HasCount(KyDictionaryRef inDict, KyIndex inCount)
+{
+    PX_REQUIRE_AS(KyDictionaryGetCount(inDict) == inCount, "valueCount == expectedItemCount",
+        "IsInputSourceDictValid_Fatal", false);
+    return true;
+}
+
+}
+
+KyDictionaryRef islCreateInputSourcePrefsDescriptor_Common(
+    KyStringRef inInputSourceKind, KyTypeRef inIdentifier, KyStringRef inInputMode)
+{
+    auto mutPrefsDesc = MakeMutableDictionary();
+    PX_REQUIRE(mutPrefsDesc != nullptr, nullptr, (KyDictionaryRef) nullptr);
+    const auto setBundleID = [&] {
+        const auto bundleID = KyCast<KyStringRef>(inIdentifier);
+        PX_REQUIRE(bundleID != nullptr, nullptr, false);
+        KyDictionarySetValue(mutPrefsDesc, kInpSrcPrefsBundleIDKey, bundleID);
+        return true;
+    };
+    const auto is = [&](KyStringRef inKind) {
+        return inInputSourceKind != nullptr && KyEqual(inInputSourceKind, inKind);
+    };
+    if (is(kTSMInputSourceKindKeyboardLayout)) {
+        const auto kyLayoutID = NumberValue<SInt32>(inIdentifier);
+        PX_REQUIRE(kyLayoutID.has_value(), "kyLayoutID != NULL", (KyDictionaryRef) nullptr);
+        KeyboardLayoutRef layoutRef = nullptr;
+        OSStatus status = KLGetKeyboardLayoutWithIdentifier(*kyLayoutID, &layoutRef);
+        PX_REQUIRE(status == noErr && layoutRef != nullptr, nullptr, (KyDictionaryRef) nullptr);
+        const void* layoutName = nullptr;
+        status = KLGetKeyboardLayoutProperty(layoutRef, kKLName, &layoutName);
+        PX_REQUIRE(status == noErr && layoutName != nullptr, nullptr, (KyDictionaryRef) nullptr);
+        KyDictionarySetValue(mutPrefsDesc, kInpSrcPrefsKindKey, kInpSrcPrefsKeyboardLayoutKind);
+        KyDictionarySetValue(mutPrefsDesc, kInpSrcPrefsLayoutIDKey, MakeNumber<SInt32>(*kyLayoutID));
+        KyDictionarySetValue(mutPrefsDesc, kInpSrcPrefsLayoutNameKey, layoutName);
+    } else if (is(kTSMInputSourceKindKeyboardInputMethod) || is(kTSMInputSourceKindNonKeyboardInputMethod)) {
+        KyDictionarySetValue(mutPrefsDesc, kInpSrcPrefsKindKey,
+            is(kTSMInputSourceKindKeyboardInputMethod) ? kInpSrcPrefsKeyboardInputMethodKind
+                                                       : kInpSrcPrefsNonKeyboardInputMethodKind);
+        if (!setBundleID())
+            return nullptr;
+    } else if (is(kTSMInputSourceKindKeyboardInputMode)) {
+        PX_REQUIRE(inInputMode != nullptr, nullptr, (KyDictionaryRef) nullptr);
+        KyDictionarySetValue(mutPrefsDesc, kInpSrcPrefsKindKey, kInpSrcPrefsInputModeKind);
+        KyDictionarySetValue(mutPrefsDesc, kInpSrcPrefsInputModeKey, inInputMode);
+        if (!setBundleID())
+            return nullptr;
+    } else {
+        PX_REPORT("prefsDesc != NULL", "islCreateInputSourcePrefsDescriptor_Common_Fatal", noErr);
+        return nullptr;
+    }
+    return Frozen(mutPrefsDesc).Leak();
+}
+
+KyDictionaryRef islCreateInputSourcePrefsDescriptor_Compatibility(
+    OSType inClass, KyTypeRef inIdentifier, KyStringRef inInputMode)
+{
+    KyStringRef kind = kTSMInputSourceKindNonKeyboardInputMethod;
+    if (inClass == kKeyboardLayoutClass)
+        kind = kTSMInputSourceKindKeyboardLayout;
+    else if (inInputMode != nullptr)
+        kind = kTSMInputSourceKindKeyboardInputMode;
+    else if (inClass == kKeyboardInputMethodClass)
+        kind = kTSMInputSourceKindKeyboardInputMethod;
+    const KyDictionaryRef prefsDesc = islCreateInputSourcePrefsDescriptor_Common(kind, inIdentifier, inInputMode);
+    PX_CHECK(prefsDesc != nullptr, "islCreateInputSourcePrefsDescriptor_Compatibility_Fatal");
+    return prefsDesc;
+}
+
+KyDictionaryRef islCreateNonExistentInputSourcePrefsDescriptor()
+{
+    static const auto* sMarker = new Ref<KyDictionaryRef>(Marker(kInpSrcPrefsNonExistentKind));
+    return Retained(sMarker->Get()).Leak();
+}
+
+KyDictionaryRef islCreateResyncPasteboardInputSourcePrefsDescriptor()
+{
+    static const auto* sMarker = new Ref<KyDictionaryRef>(Marker(kInpSrcPrefsResyncPasteboardKind));
+    return Retained(sMarker->Get()).Leak();
+}
+
+KyDictionaryRef islGetInputSourcePrefsDescriptor(KyMutableDictionaryRef inDict)
+{
+    if (inDict == nullptr)
+        return nullptr;
+    if (const auto held = DictionaryValue<KyDictionaryRef>(inDict, kInputSourcePrefsDescriptorKey))
+        return held;
+    const KyStringRef inputSourceKind = islGetInputSourceInputKind(inDict);
+    PX_REQUIRE(inputSourceKind != nullptr, nullptr, (KyDictionaryRef) nullptr);
+    Ref<KyDictionaryRef> prefsDesc;
+    if (KyEqual(inputSourceKind, kTSMInputSourceKindKeyboardLayout)) {
+        const KyNumberRef kyLayoutID = islGetInputSourceIdentifier(inDict);
+        PX_REQUIRE(kyLayoutID != nullptr, nullptr, (KyDictionaryRef) nullptr);
+        prefsDesc = Adopted(islCreateInputSourcePrefsDescriptor_Common(inputSourceKind, kyLayoutID, nullptr));
+    } else {
+        const KyStringRef bundleID = islGetComponentInputSourceBundleID(inDict);
+        PX_REQUIRE(bundleID != nullptr, nullptr, (KyDictionaryRef) nullptr);
+        const bool isMode = KyEqual(inputSourceKind, kTSMInputSourceKindKeyboardInputMode);
+        const KyStringRef inputMode = isMode ? islGetInputSourceInputMode(inDict) : nullptr;
+        PX_REQUIRE(!isMode || inputMode != nullptr, "inputMode != NULL", (KyDictionaryRef) nullptr);
+        prefsDesc = Adopted(islCreateInputSourcePrefsDescriptor_Common(inputSourceKind, bundleID, inputMode));
+    }
+    PX_REQUIRE(prefsDesc != nullptr, "islGetInputSourcePrefsDescriptor_Fatal", (KyDictionaryRef) nullptr);
+    KyDictionarySetValue(inDict, kInputSourcePrefsDescriptorKey, prefsDesc);
+    return prefsDesc;
+}
+
+KyMutableDictionaryRef islGetInputSourceDictFromPrefsDescriptor(KyDictionaryRef inPrefsDescriptor)
+{
+    const KyArrayRef list = islGetInputSourceList();
+    for (const KyTypeRef value : list != nullptr ? ValuesOfArray(list) : std::vector<KyTypeRef>()) {
+        const auto element = static_cast<KyMutableDictionaryRef>(const_cast<void*>(value));
+        const KyDictionaryRef descriptor = islGetInputSourcePrefsDescriptor(element);
+        if (descriptor != nullptr && inPrefsDescriptor != nullptr && KyEqual(descriptor, inPrefsDescriptor))
+            return element;
+    }
+    return nullptr;
+}
+
+Boolean IsInputSourceDictValid(KyTypeRef inDict)
+{
+    PX_REQUIRE(inDict != nullptr, "IsInputSourceDictValid_Fatal", false);
+    const auto dict = KyCast<KyDictionaryRef>(inDict);
+    PX_REQUIRE_AS(
+        dict != nullptr, "KyGetTypeID( inDict ) == KyDictionaryGetTypeID()", "IsInputSourceDictValid_Fatal", false);
+    const KyTypeRef kind = KyDictionaryGetValue(dict, kInpSrcPrefsKindKey);
+    PX_REQUIRE(kind != nullptr, "IsInputSourceDictValid_Fatal", false);
+    const KyTypeID number = KyNumberGetTypeID();
+    const KyTypeID string = KyStringGetTypeID();
+    if (KyEqual(kind, kInpSrcPrefsKeyboardLayoutKind))
+        return HasValueOfType(dict, kInpSrcPrefsLayoutIDKey, number)
+            && HasValueOfType(dict, kInpSrcPrefsLayoutNameKey, string)
+            && HasCount(dict, kInpSrcPrefsKBLayoutKindItemCount);
+    if (KyEqual(kind, kInpSrcPrefsKeyboardInputMethodKind))
+        return HasValueOfType(dict, kInpSrcPrefsBundleIDKey, string)
+            && HasCount(dict, kInpSrcPrefsKBInputMethodKindItemCount);
+    if (KyEqual(kind, kInpSrcPrefsInputModeKind))
+        return HasValueOfType(dict, kInpSrcPrefsBundleIDKey, string)
+            && HasValueOfType(dict, kInpSrcPrefsInputModeKey, string)
+            && HasCount(dict, kInpSrcPrefsInputModeKindItemCount);
+    if (KyEqual(kind, kInpSrcPrefsNonKeyboardInputMethodKind))
+        return HasValueOfType(dict, kInpSrcPrefsBundleIDKey, string)
+            && HasCount(dict, kInpSrcPrefsNonKBInputMethodKindItemCount);
+    return false;
+}
+
+Boolean IsInputSourceArrayValid(KyArrayRef inArray, KyArrayRef* outArray)
+{
+    StoreIfWanted(outArray, nullptr);
+    if (inArray == nullptr || KyArrayGetCount(inArray) == 0)
+        return true;
+    Ref<KyMutableArrayRef> valid;
+    for (KyIndex i = KyArrayGetCount(inArray) - 1; i >= 0; --i) {
+        const bool arrayElemIsValid = IsInputSourceDictValid(KyArrayGetValueAtIndex(inArray, i));
+        if (arrayElemIsValid)
+            continue;
+        PX_REPORT("arrayElemIsValid", "IsInputSourceArrayValid_BadData", noErr);
+        if (valid == nullptr)
+            valid = Adopted(KyArrayCreateMutableCopy(nullptr, 0, inArray));
+        KyArrayRemoveValueAtIndex(valid, i);
+    }
+    if (valid == nullptr)
+        return true;
+    StoreIfWanted(outArray, static_cast<KyArrayRef>(valid.Leak()));
+    return false;
+}

@@ -1,0 +1,277 @@
+// The properties of an input source: identity from the cache, state from the preferences, and the rest from the
+// keyboard layout, or from the input method's bundle and its input-mode dictionary.
+
+#include "InputSources/InputSourcesPrivate.h"
+
+#include "InputSources/InputSourceCache.h"
+#include "InputSources/InputSourcePrefs.h"
+#include "Support/KyValues.h"
+#include "Support/Report.h"
+
+#include <Platform/KyBundle.h>
+#include <Platform/KyDictionary.h>
+#include <Platform/KyNumber.h>
+#include <Plexa/KeyboardLayouts.h>
+
+#include <optional>
+
+namespace {
+
+#define kComponentInputModeDictKey KYSTR("ComponentInputModeDict")
+#define kComponentInvisibleInSystemUIKey KYSTR("ComponentInvisibleInSystemUI")
+#define kInputModeListKey KYSTR("tsInputModeListKey")
+#define kInputModeDefaultUINameKey KYSTR("tsInputModeDefaultUINameKey")
+#define kInputModeCharacterRepertoireKey KYSTR("tsInputModeCharacterRepertoireKey")
+#define kInputModeIsVisibleKey KYSTR("tsInputModeIsVisibleKey")
+
+/// A keyboard-layout property and how its value travels: an object, or a number (icon references as well).
+struct LayoutRow {
+    KyStringRef key;
+    std::optional<KLPropertyTag> tag;
+    bool isNumber;
+};
+
+const std::vector<LayoutRow>& LayoutRows()
+{
+    static const std::vector<LayoutRow> sRows = {
+        { kTSMInputSourcePropertyLocalizedName, kKLLocalizedName, false },
+        { kTSMInputSourcePropertyIcon, kKLIcon, true },
+        { kTSMInputSourcePropertyAlternateIcon, kKLAlternateIcon, true },
+        { kTSMInputSourcePropertyButtonIcon, kKLButtonIcon, true },
+        { kTSMInputSourcePropertyCharacterRepertoire, kKLCharacterRepertoire, false },
+        { kTSMInputSourcePropertyISOLanguage, kKLISOCode, false },
+        { kTSMInputSourcePropertyScriptCode, kKLGroupIdentifier, true },
+        { kTSMInputSourcePropertyIsInvisible, kKLIsInvisible, false },
+        { kTSMInputSourcePropertyIsSelectable, std::nullopt, false },
+        { kTSMInputSourcePropertyWouldBeSelectable, std::nullopt, false },
+    };
+    return sRows;
+}
+
+bool IsKey(KyStringRef inKey, KyStringRef inWanted)
+{
+    return inKey != nullptr && KyEqual(inKey, inWanted);
+}
+
+bool BooleanProperty(KyMutableDictionaryRef inDict, KyStringRef inKey)
+{
+    const auto value = KyCast<KyBooleanRef>(islGetInputSourceProperty(inDict, inKey));
+    return value != nullptr && KyBooleanGetValue(value);
+}
+
+bool InCache(KyMutableDictionaryRef inDict)
+{
+    SInt32 index = -1;
+    return islGetInputSourceCacheIndex(inDict, &index);
+}
+
+Ref<KyTypeRef> Boolean(bool inValue)
+{
+    return Retained(static_cast<KyTypeRef>(BooleanObject(inValue)));
+}
+
+Ref<KyTypeRef> CreateKLPropertyForInputSource(KyStringRef inProperty, KyMutableDictionaryRef inDict)
+{
+    const KyNumberRef kyLayoutID = islGetInputSourceIdentifier(inDict);
+    PX_REQUIRE(kyLayoutID != nullptr, "kyLayoutID != NULL", Ref<KyTypeRef>());
+    const auto& rows = LayoutRows();
+    const auto row = std::ranges::find_if(rows, [&](const LayoutRow& inRow) { return IsKey(inProperty, inRow.key); });
+    if (row == rows.end())
+        return nullptr;
+    if (!row->tag)
+        return Boolean(BooleanProperty(inDict, kTSMInputSourcePropertyIsEnabled) && InCache(inDict));
+    KeyboardLayoutRef layout = nullptr;
+    const void* value = nullptr;
+    if (KLGetKeyboardLayoutWithIdentifier(NumberValue<SInt32>(kyLayoutID).value_or(0), &layout) == noErr
+        && layout != nullptr)
+        KLGetKeyboardLayoutProperty(layout, *row->tag, &value);
+    if (row->isNumber) {
+        // An icon reference is an address: it keeps its whole width.
+        const auto number = reinterpret_cast<intptr_t>(value);
+        return *row->tag == kKLGroupIdentifier ? Ref<KyTypeRef>(MakeNumber<SInt32>(static_cast<SInt32>(number)))
+                                               : Ref<KyTypeRef>(MakeNumber<SInt64>(number));
+    }
+    return Retained(value);
+}
+
+KyDictionaryRef InfoDictionary(KyMutableDictionaryRef inDict)
+{
+    const KyBundleRef bundle = islGetComponentInputSourceBundleRef(inDict);
+    return bundle != nullptr ? KyBundleGetInfoDictionary(bundle) : nullptr;
+}
+
+/// An input method that works through modes is never selected itself; its modes are.
+bool InputMethodIsSelectable(KyMutableDictionaryRef inDict, bool inPretendEnabled)
+{
+    if (!InCache(inDict) || (!inPretendEnabled && !BooleanProperty(inDict, kTSMInputSourcePropertyIsEnabled)))
+        return false;
+    const KyDictionaryRef info = InfoDictionary(inDict);
+    return info != nullptr && KyDictionaryGetValue(info, kComponentInputModeDictKey) == nullptr;
+}
+
+bool InputModeIsSelectable(KyMutableDictionaryRef inDict, bool inPretendEnabled)
+{
+    if (!InCache(inDict) || (!inPretendEnabled && !BooleanProperty(inDict, kTSMInputSourcePropertyIsEnabled)))
+        return false;
+    const KyMutableDictionaryRef parentDict = islFindParentInputMethodForInputMode(inDict);
+    PX_REQUIRE(parentDict != nullptr, nullptr, false);
+    return BooleanProperty(parentDict, kTSMInputSourcePropertyIsEnabled);
+}
+
+Ref<KyTypeRef> CreateInputMethodPropertyForInputSource(KyStringRef inProperty, KyMutableDictionaryRef inDict)
+{
+    if (IsKey(inProperty, kTSMInputSourcePropertyIsSelectable))
+        return Boolean(InputMethodIsSelectable(inDict, false));
+    if (IsKey(inProperty, kTSMInputSourcePropertyWouldBeSelectable))
+        return Boolean(InputMethodIsSelectable(inDict, true));
+    const KyDictionaryRef info = InfoDictionary(inDict);
+    if (IsKey(inProperty, kTSMInputSourcePropertyIsInvisible)) {
+        const KyTypeRef invisRef =
+            info != nullptr ? KyDictionaryGetValue(info, kComponentInvisibleInSystemUIKey) : nullptr;
+        return Boolean(KyCast<KyBooleanRef>(invisRef) != nullptr && KyBooleanGetValue(KyCast<KyBooleanRef>(invisRef)));
+    }
+    if (IsKey(inProperty, kTSMInputSourcePropertyLocalizedName))
+        return Retained(static_cast<KyTypeRef>(DictionaryValue<KyStringRef>(info, kKyBundleNameKey)));
+    return nullptr;
+}
+
+Ref<KyTypeRef> CreateInputModePropertyForInputSource(KyStringRef inProperty, KyMutableDictionaryRef inDict)
+{
+    if (IsKey(inProperty, kTSMInputSourcePropertyIsSelectable))
+        return Boolean(InputModeIsSelectable(inDict, false));
+    if (IsKey(inProperty, kTSMInputSourcePropertyWouldBeSelectable))
+        return Boolean(InputModeIsSelectable(inDict, true));
+    const auto modeDict = Adopted(islCopyInputModeDict(inDict));
+    if (IsKey(inProperty, kTSMInputSourcePropertyDictionary))
+        return Retained(static_cast<KyTypeRef>(modeDict.Get()));
+    if (IsKey(inProperty, kTSMInputSourcePropertyCharacterRepertoire))
+        return Retained(
+            static_cast<KyTypeRef>(DictionaryValue<KyArrayRef>(modeDict, kInputModeCharacterRepertoireKey)));
+    if (IsKey(inProperty, kTSMInputSourcePropertyIsInvisible)) {
+        const auto visible = DictionaryValue<KyBooleanRef>(modeDict, kInputModeIsVisibleKey);
+        return Boolean(visible != nullptr && !KyBooleanGetValue(visible));
+    }
+    if (IsKey(inProperty, kTSMInputSourcePropertyLocalizedName)) {
+        const KyStringRef mode = islGetInputSourceInputMode(inDict);
+        const KyStringRef localized =
+            mode != nullptr ? DictionaryValue<KyStringRef>(InfoDictionary(inDict), mode) : nullptr;
+        const KyStringRef fallback = DictionaryValue<KyStringRef>(modeDict, kInputModeDefaultUINameKey);
+        return Retained(static_cast<KyTypeRef>(localized != nullptr ? localized
+                : fallback != nullptr                               ? fallback
+                                                                    : mode));
+    }
+    return nullptr;
+}
+
+Ref<KyTypeRef> CreatePropertyForKind(KyStringRef inKind, KyStringRef inKey, KyMutableDictionaryRef inDict)
+{
+    if (KyEqual(inKind, kTSMInputSourceKindKeyboardLayout))
+        return IsKey(inKey, kTSMInputSourcePropertyDictionary) ? nullptr
+                                                               : CreateKLPropertyForInputSource(inKey, inDict);
+    if (KyEqual(inKind, kTSMInputSourceKindKeyboardInputMode))
+        return CreateInputModePropertyForInputSource(inKey, inDict);
+    return IsKey(inKey, kTSMInputSourcePropertyDictionary) ? nullptr
+                                                           : CreateInputMethodPropertyForInputSource(inKey, inDict);
+}
+
+/// The identity keys, answered and kept by the list's accessors.
+bool PopulateFromCache(KyMutableDictionaryRef inDict, KyStringRef inKey)
+{
+    if (IsKey(inKey, kTSMInputSourcePropertyInputMode))
+        return islGetInputSourceInputMode(inDict) != nullptr;
+    if (IsKey(inKey, kTSMInputSourcePropertyKind))
+        return islGetInputSourceInputKind(inDict) != nullptr;
+    if (IsKey(inKey, kTSMInputSourcePropertyBundleID))
+        return islGetComponentInputSourceBundleID(inDict) != nullptr;
+    if (IsKey(inKey, kTSMInputSourcePropertyIdentifier))
+        return islGetInputSourceIdentifier(inDict) != nullptr;
+    if (IsKey(inKey, kTSMInputSourcePropertyBundleRef))
+        return islGetComponentInputSourceBundleRef(inDict) != nullptr;
+    return false;
+}
+
+bool IsCacheKey(KyStringRef inKey)
+{
+    return IsKey(inKey, kTSMInputSourcePropertyInputMode) || IsKey(inKey, kTSMInputSourcePropertyKind)
+        || IsKey(inKey, kTSMInputSourcePropertyBundleID) || IsKey(inKey, kTSMInputSourcePropertyIdentifier)
+        || IsKey(inKey, kTSMInputSourcePropertyBundleRef);
+}
+
+}
+
+KyTypeRef islGetInputSourceProperty(KyMutableDictionaryRef inDict, KyStringRef inKey)
+{
+    if (inDict == nullptr || inKey == nullptr)
+        return nullptr;
+    CheckInputSourceStateInvalidated();
+    if (const KyTypeRef held = KyDictionaryGetValue(inDict, inKey))
+        return held;
+    islPopulateInputSourceProperty(inDict, inKey);
+    return KyDictionaryGetValue(inDict, inKey);
+}
+
+void islPopulateInputSourceProperty(KyMutableDictionaryRef inDict, KyStringRef inKey)
+{
+    const bool enabled = IsKey(inKey, kTSMInputSourcePropertyIsEnabled);
+    if (enabled || IsKey(inKey, kTSMInputSourcePropertyIsSelected)) {
+        const KyDictionaryRef prefsDesc = islGetInputSourcePrefsDescriptor(inDict);
+        PX_CHECK(prefsDesc != nullptr);
+        const bool state = prefsDesc != nullptr
+            && (enabled ? isPrefsGetInputSourceIsEnabled(prefsDesc) : isPrefsGetInputSourceSelected(prefsDesc));
+        KyDictionarySetValue(inDict, inKey, BooleanObject(state));
+        return;
+    }
+    if (IsCacheKey(inKey)) {
+        PopulateFromCache(inDict, inKey);
+        return;
+    }
+    const KyStringRef inputSourceKind = islGetInputSourceInputKind(inDict);
+    PX_REQUIRE(inputSourceKind != nullptr, nullptr);
+    if (const auto value = CreatePropertyForKind(inputSourceKind, inKey, inDict))
+        KyDictionarySetValue(inDict, inKey, value);
+}
+
+KyTypeRef islCopyInputSourceHypotheticalProperty(KyMutableDictionaryRef inDict, KyStringRef inKey)
+{
+    if (inDict == nullptr || IsCacheKey(inKey) || IsKey(inKey, kTSMInputSourcePropertyIsEnabled)
+        || IsKey(inKey, kTSMInputSourcePropertyIsSelected))
+        return nullptr;
+    CheckInputSourceStateInvalidated();
+    const KyStringRef inputSourceKind = islGetInputSourceInputKind(inDict);
+    PX_REQUIRE(inputSourceKind != nullptr, nullptr, (KyTypeRef) nullptr);
+    return CreatePropertyForKind(inputSourceKind, inKey, inDict).Leak();
+}
+
+KyMutableDictionaryRef islFindParentInputMethodForInputMode(KyMutableDictionaryRef inDict)
+{
+    const KyStringRef bundleID = islGetComponentInputSourceBundleID(inDict);
+    PX_REQUIRE(bundleID != nullptr, nullptr, (KyMutableDictionaryRef) nullptr);
+    const KyArrayRef list = islGetInputSourceList();
+    for (const KyTypeRef value : list != nullptr ? ValuesOfArray(list) : std::vector<KyTypeRef>()) {
+        const auto element = static_cast<KyMutableDictionaryRef>(const_cast<void*>(value));
+        const KyStringRef kind = islGetInputSourceInputKind(element);
+        PX_REQUIRE(kind != nullptr, nullptr, (KyMutableDictionaryRef) nullptr);
+        if (!KyEqual(kind, kTSMInputSourceKindKeyboardInputMethod))
+            continue;
+        const KyStringRef other = islGetComponentInputSourceBundleID(element);
+        if (other != nullptr && KyEqual(other, bundleID))
+            return element;
+    }
+    return nullptr;
+}
+
+KyDictionaryRef islCopyInputMethodModeInfo(KyMutableDictionaryRef inDict)
+{
+    const KyDictionaryRef info = InfoDictionary(inDict);
+    return Retained(DictionaryValue<KyDictionaryRef>(info, kComponentInputModeDictKey)).Leak();
+}
+
+KyDictionaryRef islCopyInputModeDict(KyMutableDictionaryRef inDict)
+{
+    const auto inputModeInfo = Adopted(islCopyInputMethodModeInfo(inDict));
+    if (inputModeInfo == nullptr)
+        return nullptr;
+    const KyStringRef mode = islGetInputSourceInputMode(inDict);
+    const auto modes = DictionaryValue<KyDictionaryRef>(inputModeInfo, kInputModeListKey);
+    return Retained(mode != nullptr ? DictionaryValue<KyDictionaryRef>(modes, mode) : nullptr).Leak();
+}

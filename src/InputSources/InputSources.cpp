@@ -1,0 +1,263 @@
+// Input-source objects: counted objects that hold a place in the process's list of input sources and answer for
+// whatever element stands there.
+
+#include "InputSources/InputSources.h"
+
+#include "InputSources/InputSourceISOScripts.h"
+#include "InputSources/InputSourcesPrivate.h"
+#include "Support/KyValues.h"
+#include "Support/Numeric.h"
+#include "Support/Report.h"
+
+#include <Platform/KyArray.h>
+#include <Platform/KyDictionary.h>
+#include <Platform/KyString.h>
+
+#include <vector>
+
+struct __TSMInputSource {
+    KyRuntimeBase base;
+    SInt32 index;
+};
+
+namespace {
+
+Boolean InputSourceEqual(KyTypeRef inLeft, KyTypeRef inRight)
+{
+    return static_cast<const __TSMInputSource*>(inLeft)->index == static_cast<const __TSMInputSource*>(inRight)->index;
+}
+
+KyHashCode InputSourceHash(KyTypeRef inObject)
+{
+    return static_cast<KyHashCode>(static_cast<const __TSMInputSource*>(inObject)->index);
+}
+
+KyStringRef InputSourceDebugDescription(KyTypeRef inObject)
+{
+    return KyStringCreateWithFormat(nullptr, nullptr, KYSTR("<TSMInputSource %p>"), inObject);
+}
+
+void InputSourceFinalize(KyTypeRef) { }
+
+TSMInputSourceRef CreateForIndex(SInt32 inIndex)
+{
+    auto* object = static_cast<__TSMInputSource*>(const_cast<void*>(_KyRuntimeCreateInstance(
+        nullptr, TSMInputSourceGetTypeID(), sizeof(__TSMInputSource) - sizeof(KyRuntimeBase), nullptr)));
+    if (object != nullptr)
+        object->index = inIndex;
+    return object;
+}
+
+std::vector<KyMutableDictionaryRef> Elements()
+{
+    std::vector<KyMutableDictionaryRef> elements;
+    const KyArrayRef list = islGetInputSourceList();
+    for (const KyTypeRef value : list != nullptr ? ValuesOfArray(list) : std::vector<KyTypeRef>())
+        elements.push_back(static_cast<KyMutableDictionaryRef>(const_cast<void*>(value)));
+    return elements;
+}
+
+bool KindIs(KyMutableDictionaryRef inDict, KyStringRef inKind)
+{
+    const auto kind = KyCast<KyStringRef>(islGetInputSourceProperty(inDict, kTSMInputSourcePropertyKind));
+    return kind != nullptr && KyEqual(kind, inKind);
+}
+
+/// A scan of the list in order, widened to every installed source once when the enabled ones hold no match.
+template<typename Match>
+void ScanWidening(Match inMatch)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const KyMutableDictionaryRef element : Elements()) {
+            if (inMatch(element))
+                return;
+        }
+        if (!islInputSourceListRestricted())
+            return;
+        islUnrestrictInputSourceAccess(true);
+    }
+}
+
+}
+
+KyTypeID TSMInputSourceGetTypeID()
+{
+    static const KyRuntimeClass kClass = { 0, "TSMInputSource", nullptr, nullptr, InputSourceFinalize, InputSourceEqual,
+        InputSourceHash, nullptr, InputSourceDebugDescription };
+    static const KyTypeID sTypeID = _KyRuntimeRegisterClass(&kClass);
+    return sTypeID;
+}
+
+KyMutableDictionaryRef InputSourceElement(TSMInputSourceRef inInputSource)
+{
+    if (inInputSource == nullptr || KyGetTypeID(inInputSource) != TSMInputSourceGetTypeID())
+        return nullptr;
+    const KyArrayRef list = islGetInputSourceList();
+    PX_REQUIRE(list != nullptr, nullptr, (KyMutableDictionaryRef) nullptr);
+    const SInt32 index = inInputSource->index;
+    PX_REQUIRE(index >= 0 && index < KyArrayGetCount(list), nullptr, (KyMutableDictionaryRef) nullptr);
+    return static_cast<KyMutableDictionaryRef>(const_cast<void*>(KyArrayGetValueAtIndex(list, index)));
+}
+
+TSMInputSourceRef CreateInputSourceForElement(KyMutableDictionaryRef inDict)
+{
+    const KyArrayRef list = islGetInputSourceList();
+    if (inDict == nullptr || list == nullptr)
+        return nullptr;
+    const KyIndex index = KyArrayGetFirstIndexOfValue(list, WholeRange(list), inDict);
+    PX_REQUIRE(index >= 0, nullptr, (TSMInputSourceRef) nullptr);
+    return CreateForIndex(static_cast<SInt32>(index));
+}
+
+OSStatus TSMGetInputSourceCount(KyIndex* outCount)
+{
+    PX_REQUIRE(outCount != nullptr, nullptr, +paramErr);
+    *outCount = 0;
+    const KyArrayRef list = islGetInputSourceList();
+    if (list == nullptr)
+        return memFullErr;
+    *outCount = KyArrayGetCount(list);
+    return noErr;
+}
+
+OSStatus TSMCreateInputSourceRefForIndex(KyIndex inIndex, TSMInputSourceRef* outInputSource)
+{
+    PX_REQUIRE(outInputSource != nullptr, nullptr, +paramErr);
+    *outInputSource = nullptr;
+    const KyArrayRef list = islGetInputSourceList();
+    if (list == nullptr)
+        return memFullErr;
+    PX_REQUIRE(inIndex >= 0 && inIndex < KyArrayGetCount(list), nullptr, +paramErr);
+    *outInputSource = CreateForIndex(static_cast<SInt32>(inIndex));
+    return *outInputSource != nullptr ? noErr : +memFullErr;
+}
+
+KyTypeRef TSMGetInputSourceProperty(TSMInputSourceRef inInputSource, KyStringRef inPropertyTag)
+{
+    const KyMutableDictionaryRef element = InputSourceElement(inInputSource);
+    return element != nullptr && inPropertyTag != nullptr ? islGetInputSourceProperty(element, inPropertyTag) : nullptr;
+}
+
+KyTypeRef _TSMCopyInputSourceHypotheticalProperty(TSMInputSourceRef inInputSource, KyStringRef inPropertyTag)
+{
+    const KyMutableDictionaryRef element = InputSourceElement(inInputSource);
+    return element != nullptr && inPropertyTag != nullptr
+        ? islCopyInputSourceHypotheticalProperty(element, inPropertyTag)
+        : nullptr;
+}
+
+TSMInputSourceRef TSMCreateInputSourceForKeyboardLayoutRef(KeyboardLayoutRef inKeyboardLayout)
+{
+    const void* identifier = nullptr;
+    PX_REQUIRE(inKeyboardLayout != nullptr
+            && KLGetKeyboardLayoutProperty(inKeyboardLayout, kKLIdentifier, &identifier) == noErr,
+        nullptr, (TSMInputSourceRef) nullptr);
+    return TSMCreateInputSourceForKeyboardLayoutID(static_cast<SInt32>(reinterpret_cast<intptr_t>(identifier)));
+}
+
+TSMInputSourceRef TSMCreateInputSourceForKeyboardLayoutID(SInt32 inKeyboardLayoutID)
+{
+    KyMutableDictionaryRef found = nullptr;
+    ScanWidening([&](KyMutableDictionaryRef inElement) {
+        if (!KindIs(inElement, kTSMInputSourceKindKeyboardLayout))
+            return false;
+        const auto identifier =
+            NumberValue<SInt32>(islGetInputSourceProperty(inElement, kTSMInputSourcePropertyIdentifier));
+        if (identifier != inKeyboardLayoutID)
+            return false;
+        found = inElement;
+        return true;
+    });
+    return CreateInputSourceForElement(found);
+}
+
+TSMInputSourceRef CreateInputMethodRefFromBundleID(KyStringRef inBundleID)
+{
+    KyMutableDictionaryRef found = nullptr;
+    bool ended = false;
+    ScanWidening([&](KyMutableDictionaryRef inElement) {
+        if (ended
+            || (!KindIs(inElement, kTSMInputSourceKindKeyboardInputMethod)
+                && !KindIs(inElement, kTSMInputSourceKindNonKeyboardInputMethod)))
+            return ended;
+        const auto bundleID =
+            KyCast<KyStringRef>(islGetInputSourceProperty(inElement, kTSMInputSourcePropertyBundleID));
+        if (bundleID == nullptr)
+            return ended = true;
+        if (inBundleID == nullptr || !KyEqual(bundleID, inBundleID))
+            return false;
+        found = inElement;
+        return true;
+    });
+    return CreateInputSourceForElement(found);
+}
+
+KyArrayRef _TSMCreateInputSourcesForInputMode(KyStringRef inInputMode)
+{
+    std::vector<KyMutableDictionaryRef> found;
+    bool ended = false;
+    ScanWidening([&](KyMutableDictionaryRef inElement) {
+        if (ended || !KindIs(inElement, kTSMInputSourceKindKeyboardInputMode))
+            return ended;
+        const auto enabled =
+            KyCast<KyBooleanRef>(islGetInputSourceProperty(inElement, kTSMInputSourcePropertyIsEnabled));
+        if (enabled == nullptr || !KyBooleanGetValue(enabled))
+            return false;
+        const auto mode = KyCast<KyStringRef>(islGetInputSourceProperty(inElement, kTSMInputSourcePropertyInputMode));
+        if (mode == nullptr) {
+            found.clear();
+            return ended = true;
+        }
+        if (inInputMode != nullptr && KyEqual(mode, inInputMode))
+            found.push_back(inElement);
+        return false;
+    });
+    if (found.empty())
+        return nullptr;
+    auto array = MakeMutableArray();
+    for (const KyMutableDictionaryRef element : found)
+        KyArrayAppendValue(array, Adopted(CreateInputSourceForElement(element)));
+    return Adopted(KyArrayCreateCopy(nullptr, array)).Leak();
+}
+
+TSMInputSourceRef _TSMParentInputMethodInputSourceForInputModeCreate(TSMInputSourceRef inInputSource)
+{
+    const KyMutableDictionaryRef element = InputSourceElement(inInputSource);
+    return element != nullptr ? CreateInputSourceForElement(islFindParentInputMethodForInputMode(element)) : nullptr;
+}
+
+Boolean TSMIsInputSourceAsciiCapable(TSMInputSourceRef inInputSource)
+{
+    const auto repertoire =
+        KyCast<KyArrayRef>(TSMGetInputSourceProperty(inInputSource, kTSMInputSourcePropertyCharacterRepertoire));
+    return isscContainsLatinScript(repertoire);
+}
+
+Boolean _CreateFlattenedInputSource(TSMInputSourceRef inInputSource, KyDictionaryRef* outFlatInputSource)
+{
+    PX_REQUIRE(outFlatInputSource != nullptr, nullptr, false);
+    *outFlatInputSource = nullptr;
+    const KyMutableDictionaryRef element = InputSourceElement(inInputSource);
+    const KyDictionaryRef descriptor = element != nullptr ? islGetInputSourcePrefsDescriptor(element) : nullptr;
+    if (descriptor == nullptr)
+        return false;
+    *outFlatInputSource = Retained(descriptor).Leak();
+    return true;
+}
+
+TSMInputSourceRef _CreateUnflattenedInputSource(KyTypeRef inFlatInputSource)
+{
+    const auto descriptor = KyCast<KyDictionaryRef>(inFlatInputSource);
+    PX_REQUIRE(descriptor != nullptr, nullptr, (TSMInputSourceRef) nullptr);
+    return CreateInputSourceForElement(islGetInputSourceDictFromPrefsDescriptor(descriptor));
+}
+
+Boolean TSMIsInputSourceAccessUnrestricted()
+{
+    return !islInputSourceListRestricted();
+}
+
+void TSMUnrestrictInputSourceAccess()
+{
+    islUnrestrictInputSourceAccess(true);
+}

@@ -1,0 +1,201 @@
+// Input-source objects over the process's list: counting, properties, flattening, and the enabled and selected
+// sets that the preferences keep.
+
+#include "InputSources/InputSourcePrefs.h"
+#include "InputSources/InputSources.h"
+#include "InputSources/InputSourcesPrivate.h"
+#include "Keyboards/Source/KeyboardLayoutAccess.h"
+#include "Support/KyValues.h"
+#include "ToolboxUtils/Runtime/Runtime.h"
+
+#include <Platform/Platform.h>
+#include <Plexa/Plexa.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+constexpr SInt32 kSecondID = 300;
+
+Ref<KyDictionaryRef> LayoutDescriptor(SInt32 inID, const char* inName)
+{
+    auto descriptor = MakeMutableDictionary();
+    KyDictionarySetValue(descriptor, kInpSrcPrefsKindKey, kInpSrcPrefsKeyboardLayoutKind);
+    KyDictionarySetValue(descriptor, kInpSrcPrefsLayoutIDKey, MakeNumber<SInt32>(inID));
+    KyDictionarySetValue(descriptor, kInpSrcPrefsLayoutNameKey, MakeString(inName));
+    return Adopted(KyDictionaryCreateCopy(nullptr, descriptor));
+}
+
+void Store(KyStringRef inKey, KyTypeRef inValue)
+{
+    KyPreferencesSetValue(
+        inKey, inValue, PlexkitGetBundleIDName(), kKyPreferencesCurrentUser, kKyPreferencesCurrentHost);
+}
+
+Ref<KyTypeRef> Stored(KyStringRef inKey)
+{
+    return Adopted(
+        KyPreferencesCopyValue(inKey, PlexkitGetBundleIDName(), kKyPreferencesCurrentUser, kKyPreferencesCurrentHost));
+}
+
+Ref<KyArrayRef> ArrayOf(std::initializer_list<KyTypeRef> inValues)
+{
+    auto array = MakeMutableArray();
+    for (const KyTypeRef value : inValues)
+        KyArrayAppendValue(array, value);
+    return Ref<KyArrayRef>(array);
+}
+
+Ref<TSMInputSourceRef> SourceAt(KyIndex inIndex)
+{
+    TSMInputSourceRef source = nullptr;
+    EXPECT_EQ(TSMCreateInputSourceRefForIndex(inIndex, &source), noErr);
+    return Adopted(source);
+}
+
+SInt32 IdentifierOf(TSMInputSourceRef inSource)
+{
+    return NumberValue<SInt32>(TSMGetInputSourceProperty(inSource, kTSMInputSourcePropertyIdentifier)).value_or(-1);
+}
+
+class InputSourceObjectsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto folder = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "Plexa/Keyboard Layouts";
+        std::filesystem::create_directories(folder);
+        const auto kchr = MakeDefaultKeyLayout();
+        const RMResourceEntry entry { 'KCHR', kSecondID, "Second", kchr.data(), Size(kchr.size()) };
+        ASSERT_EQ(RMWriteResourceFile((folder / "second.rsrc").c_str(), &entry, 1), noErr);
+    }
+};
+
+}
+
+TEST_F(InputSourceObjectsTest, WithNothingEnabledEveryInstalledSourceIsListed)
+{
+    KyIndex count = 0;
+    ASSERT_EQ(TSMGetInputSourceCount(&count), noErr);
+    ASSERT_EQ(count, 2);
+    EXPECT_TRUE(TSMIsInputSourceAccessUnrestricted());
+    const auto first = SourceAt(0);
+    const auto again = SourceAt(0);
+    EXPECT_NE(first.Get(), again.Get());
+    EXPECT_TRUE(KyEqual(first, again));
+    EXPECT_EQ(KyHash(first), KyHash(again));
+    EXPECT_FALSE(KyEqual(first, SourceAt(1)));
+
+    for (const KyIndex outside : { count, KyIndex(-1) }) {
+        TSMInputSourceRef none = first;
+        EXPECT_EQ(TSMCreateInputSourceRefForIndex(outside, &none), paramErr);
+        EXPECT_EQ(none, nullptr);
+    }
+
+    EXPECT_TRUE(
+        KyEqual(TSMGetInputSourceProperty(first, kTSMInputSourcePropertyKind), kTSMInputSourceKindKeyboardLayout));
+    EXPECT_EQ(IdentifierOf(first), 0);
+    EXPECT_TRUE(
+        KyEqual(TSMGetInputSourceProperty(first, kTSMInputSourcePropertyLocalizedName), KYSTR("Plexa Standard")));
+    EXPECT_EQ(TSMGetInputSourceProperty(first, kTSMInputSourcePropertyIsEnabled), kKyBooleanFalse);
+    EXPECT_EQ(TSMGetInputSourceProperty(first, kTSMInputSourcePropertyIsSelectable), kKyBooleanFalse);
+    EXPECT_EQ(TSMGetInputSourceProperty(first, kTSMInputSourcePropertyDictionary), nullptr);
+    EXPECT_TRUE(TSMIsInputSourceAsciiCapable(first));
+    EXPECT_EQ(NumberValue<SInt32>(TSMGetInputSourceProperty(first, kTSMInputSourcePropertyScriptCode)), 0);
+    EXPECT_NE(NumberValue<SInt64>(TSMGetInputSourceProperty(first, kTSMInputSourcePropertyIcon)).value_or(0), 0);
+}
+
+TEST_F(InputSourceObjectsTest, AFlattenedSourceIsItsDescriptorAndComesBack)
+{
+    const auto source = Adopted(TSMCreateInputSourceForKeyboardLayoutID(kSecondID));
+    ASSERT_NE(source, nullptr);
+    KyDictionaryRef flat = nullptr;
+    ASSERT_TRUE(_CreateFlattenedInputSource(source, &flat));
+    const auto owned = Adopted(flat);
+    EXPECT_TRUE(KyEqual(flat, LayoutDescriptor(kSecondID, "Second")));
+    const auto back = Adopted(_CreateUnflattenedInputSource(flat));
+    EXPECT_TRUE(KyEqual(back, source));
+    EXPECT_EQ(_CreateUnflattenedInputSource(KYSTR("not a dictionary")), nullptr);
+    const auto marker = Adopted(islCreateNonExistentInputSourcePrefsDescriptor());
+    EXPECT_EQ(_CreateUnflattenedInputSource(marker), nullptr);
+    EXPECT_EQ(marker.Get(), Adopted(islCreateNonExistentInputSourcePrefsDescriptor()).Get());
+}
+
+TEST_F(InputSourceObjectsTest, TheEnabledSetRestrictsTheListUntilASearchNeedsMore)
+{
+    // The stored id is stale: the layout is found again by its name.
+    Store(kOrvelEnabledInputSourcesKey, ArrayOf({ LayoutDescriptor(999, "Second"), LayoutDescriptor(5, "Gone") }));
+    KyIndex count = 0;
+    ASSERT_EQ(TSMGetInputSourceCount(&count), noErr);
+    ASSERT_EQ(count, 1);
+    EXPECT_FALSE(TSMIsInputSourceAccessUnrestricted());
+    const auto enabled = SourceAt(0);
+    EXPECT_EQ(IdentifierOf(enabled), kSecondID);
+    EXPECT_EQ(TSMGetInputSourceProperty(enabled, kTSMInputSourcePropertyIsEnabled), kKyBooleanTrue);
+    EXPECT_EQ(TSMGetInputSourceProperty(enabled, kTSMInputSourcePropertyIsSelectable), kKyBooleanTrue);
+
+    const auto found = Adopted(TSMCreateInputSourceForKeyboardLayoutID(kSecondID));
+    EXPECT_FALSE(TSMIsInputSourceAccessUnrestricted());
+    const auto builtIn = Adopted(TSMCreateInputSourceForKeyboardLayoutID(0));
+    ASSERT_NE(builtIn, nullptr);
+    EXPECT_TRUE(TSMIsInputSourceAccessUnrestricted());
+    ASSERT_EQ(TSMGetInputSourceCount(&count), noErr);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(IdentifierOf(SourceAt(0)), kSecondID);
+    EXPECT_EQ(IdentifierOf(builtIn), 0);
+}
+
+TEST_F(InputSourceObjectsTest, EnablingAndSelectingAreKeptInThePreferences)
+{
+    const auto source = Adopted(TSMCreateInputSourceForKeyboardLayoutID(kSecondID));
+    const KyMutableDictionaryRef element = InputSourceElement(source);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(islSetInputSourceEnabled(element, true, false), noErr);
+    EXPECT_TRUE(KyEqual(Stored(kOrvelEnabledInputSourcesKey), ArrayOf({ LayoutDescriptor(kSecondID, "Second") })));
+    EXPECT_EQ(islSetInputSourceEnabled(element, false, false), noErr);
+    EXPECT_EQ(Stored(kOrvelEnabledInputSourcesKey), nullptr);
+
+    const auto methodDescriptor =
+        Adopted(islCreateInputSourcePrefsDescriptor_Compatibility('scrv', KYSTR("orvel.hand"), nullptr));
+    isPrefsSetInputSourceSelected(methodDescriptor, true, true);
+    EXPECT_EQ(islSetInputSourceSelected(InputSourceElement(SourceAt(0)), true, false), noErr);
+    EXPECT_EQ(islSetInputSourceSelected(element, true, false), noErr);
+    EXPECT_TRUE(KyEqual(
+        Stored(kOrvelSelectedInputSourcesKey), ArrayOf({ methodDescriptor, LayoutDescriptor(kSecondID, "Second") })));
+}
+
+TEST_F(InputSourceObjectsTest, StoredDescriptorsMustBeWellFormed)
+{
+    auto extra = Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, LayoutDescriptor(1, "One")));
+    KyDictionarySetValue(extra, KYSTR("More"), KYSTR("x"));
+    auto textID = Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, LayoutDescriptor(1, "One")));
+    KyDictionarySetValue(textID, kInpSrcPrefsLayoutIDKey, KYSTR("1"));
+    auto cacheKind = MakeMutableDictionary();
+    KyDictionarySetValue(cacheKind, kInpSrcPrefsKindKey, KYSTR("NonKeyboard Input Method"));
+    KyDictionarySetValue(cacheKind, kInpSrcPrefsBundleIDKey, KYSTR("orvel.x"));
+    const auto mode =
+        Adopted(islCreateInputSourcePrefsDescriptor_Compatibility('inpm', KYSTR("orvel.im"), KYSTR("orvel.im.mode")));
+    EXPECT_TRUE(KyEqual(KyDictionaryGetValue(mode, kInpSrcPrefsKindKey), kInpSrcPrefsInputModeKind));
+    const auto layout = LayoutDescriptor(1, "One");
+    const auto marker = Adopted(islCreateResyncPasteboardInputSourcePrefsDescriptor());
+    const struct {
+        KyTypeRef value;
+        bool valid;
+    } cases[] = {
+        { layout, true },
+        { extra, false },
+        { textID, false },
+        { cacheKind, false },
+        { mode, true },
+        { marker, false },
+        { KYSTR("text"), false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsInputSourceDictValid(c.value), c.valid) << &c - cases;
+
+    const auto stored = ArrayOf({ layout, extra, mode });
+    KyArrayRef repaired = nullptr;
+    EXPECT_FALSE(IsInputSourceArrayValid(stored, &repaired));
+    EXPECT_TRUE(KyEqual(Adopted(repaired), ArrayOf({ layout, mode })));
+}
