@@ -47,6 +47,7 @@
 #include <Plexa/KeyScripts.h>
 #include <Plexa/KeyboardEvents.h>
 #include <Plexa/KeyboardLayouts.h>
+#include <Plexa/KeyboardTypes.h>
 #include <Plexa/LauncherTiles.h>
 #include <Plexa/Lists.h>
 #include <Plexa/LittleArrows.h>

@@ -35,6 +35,13 @@ OSErr Gestalt(OSType inSelector, SInt32* outResponse)
     return isKnown ? OSErr(noErr) : OSErr(gestaltUndefSelectorErr);
 }
 
+OSErr SetGestaltValue(OSType inSelector, SInt32 inNewValue)
+{
+    const std::lock_guard guard(sLock);
+    Answers()[inSelector] = inNewValue;
+    return noErr;
+}
+
 Boolean CompatibilityFixIsInForce(KyStringRef inFixNumber)
 {
     const char* withdrawn = getenv("PLEXA_WITHDRAWN_FIXES");

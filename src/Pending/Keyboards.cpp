@@ -9,13 +9,6 @@
 #include <Plexa/InputState.h>
 #include <Plexa/KeyScripts.h>
 
-UInt8 LMGetKbdType()
-{
-    return GetKeyboardType();
-}
-
-// The built-in layout is the same on every keyboard.
-void LMSetKbdType(UInt8) { }
 
 // The script services' own handling of activation is not built; the text services are told of it.
 static OSStatus ApplicationActivationHandler(EventHandlerCallRef, EventRef inEvent, void*)

@@ -12,7 +12,8 @@ enum PX_TYPED(OSStatus) {
 enum PX_TYPED(OSType) {
     gestaltSystemVersion = 'sysv',
     gestaltSketchaVersion = 'skch', ///< the legacy drawing library's version
-    gestaltDragMgrAttr = 'drag'
+    gestaltDragMgrAttr = 'drag',
+    gestaltKeyboardType = 'kbd '
 };
 
 /// Bit numbers in the answer to gestaltDragMgrAttr.
@@ -23,6 +24,9 @@ enum PX_TYPED(SInt32) {
 
 /// Answers a question about the system; gestaltUndefSelectorErr for one that nobody has answered.
 PLEXA_EXPORT OSErr Gestalt(OSType inSelector, SInt32* outResponse);
+
+/// Sets, or replaces, the answer to a question.
+PLEXA_EXPORT OSErr SetGestaltValue(OSType inSelector, SInt32 inNewValue);
 
 /// Whether the fix with that decimal number is in force. All are, but for those that the environment variable
 /// PLEXA_WITHDRAWN_FIXES lists, separated by commas.

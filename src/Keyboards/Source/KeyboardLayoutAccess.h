@@ -2,6 +2,7 @@
 #pragma once
 
 #include <Plexa/KeyboardLayouts.h>
+#include <Plexa/KeyboardTypes.h>
 
 #include "Support/ByteStream.h"
 
@@ -24,8 +25,5 @@ bool IsWholeKeyLayoutData(ByteSpan inData);
 
 /// The 'KCHR' data of the built-in layout.
 std::vector<UInt8> MakeDefaultKeyLayout();
-
-UInt8 LMGetKbdType();
-void LMSetKbdType(UInt8 inType);
 
 void InstallScriptMgrEventHandler();
