@@ -43,6 +43,7 @@
 #include <Plexa/InputState.h>
 #include <Plexa/InterfaceFiles.h>
 #include <Plexa/International.h>
+#include <Plexa/InternationalResources.h>
 #include <Plexa/KeyCodes.h>
 #include <Plexa/KeyScripts.h>
 #include <Plexa/KeyboardEvents.h>

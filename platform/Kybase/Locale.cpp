@@ -49,6 +49,20 @@ KyStringRef KyLocaleGetIdentifier(KyLocaleRef inLocale)
     return inLocale != nullptr ? inLocale->fIdentifier.Get() : nullptr;
 }
 
+KyStringRef KyLocaleCreateCanonicalLocaleIdentifierFromString(KyAllocatorRef, KyStringRef inLocaleIdentifier)
+{
+    constexpr size_t kLongestIdentifier = ULOC_FULLNAME_CAPACITY;
+    const std::string identifier = ToUTF8(inLocaleIdentifier);
+    if (identifier.empty() || identifier.size() >= kLongestIdentifier)
+        return nullptr;
+    char canonical[kLongestIdentifier];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = uloc_canonicalize(identifier.c_str(), canonical, sizeof canonical, &status);
+    if (U_FAILURE(status) || length <= 0 || length >= static_cast<int32_t>(sizeof canonical))
+        return nullptr;
+    return KyStringCreateWithCString(nullptr, canonical, kKyStringEncodingUTF8);
+}
+
 KyArrayRef KyLocaleCopyPreferredLanguages()
 {
     auto chosen = Adopted(KyPreferencesCopyAppValue(KYSTR("OrvelLanguages"), kKyPreferencesCurrentApplication));

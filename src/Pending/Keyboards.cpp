@@ -9,7 +9,6 @@
 #include <Plexa/InputState.h>
 #include <Plexa/KeyScripts.h>
 
-
 // The script services' own handling of activation is not built; the text services are told of it.
 static OSStatus ApplicationActivationHandler(EventHandlerCallRef, EventRef inEvent, void*)
 {

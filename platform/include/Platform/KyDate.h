@@ -59,6 +59,10 @@ PLEXA_EXPORT KyTimeInterval KyTimeZoneGetSecondsFromGMT(KyTimeZoneRef inZone, Ky
 PLEXA_EXPORT KyLocaleRef KyLocaleCopyCurrent(void);
 PLEXA_EXPORT KyLocaleRef KyLocaleCreate(KyAllocatorRef inAllocator, KyStringRef inIdentifier);
 PLEXA_EXPORT KyStringRef KyLocaleGetIdentifier(KyLocaleRef inLocale);
+/// The canonical form of a locale identifier: language and region joined by an underscore, keywords after an at
+/// sign ("zh-tw@collation=stroke" gives "zh_TW@collation=stroke"). The caller releases it; null when it is not one.
+PLEXA_EXPORT KyStringRef KyLocaleCreateCanonicalLocaleIdentifierFromString(
+    KyAllocatorRef inAllocator, KyStringRef inLocaleIdentifier);
 /// The user's languages, best first: the preference "OrvelLanguages", else those of the environment.
 PLEXA_EXPORT KyArrayRef KyLocaleCopyPreferredLanguages(void);
 

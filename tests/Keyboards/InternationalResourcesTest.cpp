@@ -1,0 +1,79 @@
+// International resources: the scripts of resource ids, and the ids of the region and sorting of a locale.
+
+#include "Support/KyValues.h"
+
+#include <Plexa/InternationalResources.h>
+
+#include <Platform/Scripts.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(InternationalResourcesTest, LocalesGiveTheirRegionAndSortingIDs)
+{
+    const struct {
+        std::string_view locale;
+        OSStatus status;
+        SInt16 region;
+        SInt16 sorting;
+    } cases[] = {
+        { "en_US", noErr, 0, 0 },
+        { "en", noErr, -1, 0 },
+        { "zh_TW@collation=stroke", noErr, 16896, 16897 },
+        { "zh_TW", noErr, 16896, 16896 },
+        { "zh@collation=radical", noErr, -1, 16898 },
+        { "de_CH", noErr, 19, 3 },
+        { "de-AT", noErr, 92, 92 },
+        { "fr_CA@calendar=gregorian", noErr, 11, 11 },
+        { "xx_YY", paramErr, -1, -1 },
+        { "zh_CN@collation=pinyin", paramErr, -1, -1 },
+    };
+    for (const auto& c : cases) {
+        SInt16 region = 7, sorting = 7;
+        EXPECT_EQ(GetItlResourceIDsForLocale(MakeString(c.locale).Get(), &region, &sorting), c.status) << c.locale;
+        EXPECT_EQ(region, c.region) << c.locale;
+        EXPECT_EQ(sorting, c.sorting) << c.locale;
+    }
+    EXPECT_EQ(GetItlResourceIDsForLocale(MakeString("en_US").Get(), nullptr, nullptr), paramErr);
+    SInt16 sorting = 0;
+    EXPECT_EQ(GetItlResourceIDsForLocale(MakeString("ja_JP").Get(), nullptr, &sorting), noErr);
+    EXPECT_EQ(sorting, 16384);
+}
+
+TEST(InternationalResourcesTest, IDsNameTheirLocalesAndScripts)
+{
+    const auto text = [](KyStringRef inString) {
+        const std::string result = inString != nullptr ? ToStdString(inString) : "(none)";
+        if (inString != nullptr)
+            KyRelease(inString);
+        return result;
+    };
+    EXPECT_EQ(text(CreateLanguageIdentifierForItl2ResID(nullptr, 2)), "(none)");
+    EXPECT_EQ(text(CreateLanguageIdentifierForItl2ResID(nullptr, 16898)), "zh-Hant@collation=radical");
+    EXPECT_EQ(text(CreateLocaleIdentifierForItl0Itl1ResID(nullptr, 30777)), "sk_SK");
+    EXPECT_EQ(text(CreateLocaleIdentifierForItl0Itl1ResID(nullptr, 13)), "(none)");
+
+    const std::pair<SInt16, ScriptCode> scripts[] = { { 16383, 0 }, { 16384, 1 }, { 16896, 2 }, { -1, 126 }, { 0, 0 } };
+    for (const auto& [id, script] : scripts)
+        EXPECT_EQ(IntlResourceIDToScriptCode(id), script) << id;
+    EXPECT_EQ(IntlGetScriptCustomResourceID(0), 16383);
+    EXPECT_EQ(IntlGetScriptCustomResourceID(1), 16895);
+    EXPECT_EQ(IntlGetScriptCustomResourceID(32), 32767);
+}
+
+TEST(InternationalResourcesTest, OnlyInternationalTypesAreCounted)
+{
+    SInt32 count = -1;
+    EXPECT_EQ(IntlCountResources('itl3', &count), paramErr);
+    EXPECT_EQ(IntlCountResources('itlk', &count), paramErr);
+    EXPECT_EQ(IntlCountResources('itl0', nullptr), paramErr);
+    EXPECT_EQ(IntlCountResources('itl2', &count), noErr);
+    EXPECT_GE(count, 0);
+    SInt16 id = 0;
+    Str255 name;
+    EXPECT_EQ(IntlGetIndexedResInfo('MENU', 1, &id, name), paramErr);
+    EXPECT_NE(IntlGetIndexedResInfo('itl5', 1000, &id, name), noErr);
+}
+
+}
