@@ -109,6 +109,7 @@
 #include <Plexa/Toolbar.h>
 #include <Plexa/Translation.h>
 #include <Plexa/TypeCodes.h>
+#include <Plexa/TypeSelection.h>
 #include <Plexa/Types.h>
 #include <Plexa/UserFocus.h>
 #include <Plexa/UserPane.h>

@@ -231,6 +231,19 @@ PLEXA_EXPORT SInt16 IUTextOrderSys(const void* inFirst, const void* inSecond, SI
     SInt16 inSecondLength, ScriptCode inFirstScript, ScriptCode inSecondScript, LangCode inFirstLanguage,
     LangCode inSecondLanguage);
 
+/// Order, as -1, 0 or 1, of two counted strings: by script, by language, then as a dictionary would.
+PLEXA_EXPORT SInt16 StringOrder(ConstStr255Param inFirst, ConstStr255Param inSecond, ScriptCode inFirstScript,
+    ScriptCode inSecondScript, LangCode inFirstLanguage, LangCode inSecondLanguage);
+
+/// A script's international resource 'itl0' + inNumber of id inID, or for -1 the one that the script's variables
+/// name (numbers 0, 1, 2 and 4); null for none. Every installed script has a sorting resource 'itl2'.
+PLEXA_EXPORT Handle IUGetItlScript(SInt16 inNumber, ScriptCode inScript, SInt16 inID);
+
+/// Order, as -1, 0 or 1, of two texts by a sorting resource, case and accents not counting; by the user's
+/// dictionary order when the resource is not one.
+PLEXA_EXPORT SInt16 IUMagWPString(
+    const void* inFirst, const void* inSecond, SInt16 inFirstLength, SInt16 inSecondLength, Handle inItl2);
+
 /// Convert between a number and its decimal digits.
 PLEXA_EXPORT void NumToString(SInt32 inNumber, StringPtr outString);
 PLEXA_EXPORT void StringToNum(ConstStr255Param inString, SInt32* outNumber);
