@@ -6,11 +6,7 @@
 
 #include <cstddef>
 
-/// Highlight ranges of a hole, as a handle holds them in memory.
-struct TextRangeArray {
-    SInt16 fNumOfRanges;
-    TextRange fRange[1];
-};
+/// Where the ranges of a TextRangeArray begin in a handle that holds one.
 constexpr size_t kTextRangeArrayHeader = offsetof(TextRangeArray, fRange);
 
 /// One hole, linked from the record's dispatch record in text order.
