@@ -101,6 +101,8 @@ enum PX_TYPED(OSStatus) {
     tsmDocPropertyNotFoundErr = -2528,
 };
 
+struct TERec;
+
 /// The record behind a document of the classic edit record's interface ('tmTE'), made with the document.
 typedef void (*TSMTEPreUpdateProcPtr)(struct TERec** inTextH, PxRefCon inRefCon);
 typedef void (*TSMTEPostUpdateProcPtr)(struct TERec** inTextH, SInt32 inFixLength, SInt32 inInputAreaStart,

@@ -18,6 +18,7 @@
 #include <Platform/DwFont.h>
 #include <Platform/DwGeometry.h>
 #include <Platform/DwImage.h>
+#include <Platform/DwPixelMemo.h>
 #include <Platform/DwSConnection.h>
 #include <Platform/DwSEventRecord.h>
 #include <Platform/DwSEvents.h>
@@ -32,6 +33,7 @@
 #include <Platform/DwTypes.h>
 #include <Platform/EventStatus.h>
 #include <Platform/Files.h>
+#include <Platform/FolderCache.h>
 #include <Platform/Fonts.h>
 #include <Platform/Icons.h>
 #include <Platform/KeyedArchiver.h>
@@ -72,6 +74,7 @@
 #include <Platform/Runa.h>
 #include <Platform/RunaFonts.h>
 #include <Platform/ScreenZoom.h>
+#include <Platform/ScriptLayout.h>
 #include <Platform/Scripts.h>
 #include <Platform/SketchaContexts.h>
 #include <Platform/SketchaCursors.h>
