@@ -26,6 +26,11 @@ constexpr KyTimeInterval kForever = std::numeric_limits<float>::max();
 /// for the answer then finds it awake, and neither pays for being woken; an idle loop still sleeps right after.
 constexpr std::chrono::microseconds kLookBeforeSleeping { 50 };
 constexpr int kPausesPerLook = 16;
+/// After this many look-outs in a row that came to nothing, the loop looks out only once in so many sleeps. Work that
+/// comes seldom then costs no look-out, and neither does a thread that could only run once this one sleeps, as on a
+/// processor that the two share.
+constexpr int kMostFruitlessLookOuts = 4;
+constexpr int kSleepsBetweenTrials = 64;
 
 void PauseBriefly()
 {
@@ -255,7 +260,7 @@ private:
     // Whether a wake-up comes before the look-out ends or the time is up.
     bool IsWokenSoon(double inTime) const
     {
-        if (SimulatedClockIsRunning())
+        if (SimulatedClockIsRunning() || !ShouldLookOut())
             return false;
         using Clock = std::chrono::steady_clock;
         const std::chrono::duration<double> lookOut = kLookBeforeSleeping;
@@ -265,10 +270,23 @@ private:
         do {
             for (int pause = 0; pause < kPausesPerLook; ++pause)
                 PauseBriefly();
-            if (fLoop->fSleep.load(std::memory_order_acquire) == Sleep::Woken)
+            if (fLoop->fSleep.load(std::memory_order_acquire) == Sleep::Woken) {
+                fLoop->fFruitlessLookOuts = 0;
                 return true;
+            }
         } while (Clock::now() < end);
+        ++fLoop->fFruitlessLookOuts;
         return false;
+    }
+
+    bool ShouldLookOut() const
+    {
+        if (fLoop->fFruitlessLookOuts < kMostFruitlessLookOuts)
+            return true;
+        if (++fLoop->fSleepsWithoutLookOut < kSleepsBetweenTrials)
+            return false;
+        fLoop->fSleepsWithoutLookOut = 0;
+        return true;
     }
 
     void SleepUntil(double inTime)

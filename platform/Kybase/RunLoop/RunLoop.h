@@ -149,4 +149,8 @@ struct OpaqueKyRunLoop : KyRuntimeBase {
     std::vector<Kybase::RunState*> fRuns;
     std::atomic<Sleep> fSleep = Sleep::Awake;
     const int fWakeDescriptor;
+    /// Touched by the loop's own thread only: how many look-outs in a row ended without a wake-up, and how many sleeps
+    /// have gone by since the last look-out.
+    int fFruitlessLookOuts = 0;
+    int fSleepsWithoutLookOut = 0;
 };
