@@ -1,0 +1,578 @@
+// The Unicode text run's attributes and style, kept in step both ways, its stream record and pre-link style.
+
+#include "Dozazirudu/Unicode/UnicodeTextRun.h"
+
+#include "Dozazirudu/Storage/Stream.h"
+#include "Support/Report.h"
+
+#include <Platform/Memory.h>
+#include <Platform/Scripts.h>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+constexpr Fixed kPointsToFixed = 65536;
+constexpr UInt32 kUnicodeStyleFlags = kAttrAltersLineLayout | kAttrAltersLineHeights;
+constexpr UInt32 kLastRunaTag = 65535;
+constexpr UInt32 kCountClearsListed = 0x80000000u;
+constexpr UInt32 kCountClearsAll = 0xFFFFFFFFu;
+constexpr ByteCount kColorSize = 6;
+constexpr ByteCount kPriorityJustOverrideSize = 80;
+constexpr size_t kMaxAttributeList = 8;
+
+/// The classic face bits that the five layout Booleans stand for, in tag order from bold.
+constexpr std::array<SInt32, 5> kFaceBitsOfBooleans = { kFaceBold, kFaceItalic, kFaceUnderline, kFaceCondense,
+    kFaceExtend };
+constexpr std::array<RunaAttributeTag, 5> kFaceBooleanTags = { kRunaSkBoldfaceTag, kRunaSkItalicTag,
+    kRunaSkUnderlineTag, kRunaSkCondensedTag, kRunaSkExtendedTag };
+
+/// Attributes that the run that typing will use must not carry: a glyph belongs to one character.
+constexpr RunaAttributeTag kAttributesNotPermittedInPendingRun[] = { kRunaGlyphSelectorTag };
+
+/// A list of layout attributes to set at once.
+struct AttributeList {
+    std::array<RunaAttributeTag, kMaxAttributeList> tags {};
+    std::array<ByteCount, kMaxAttributeList> sizes {};
+    std::array<ConstRunaAttributeValuePtr, kMaxAttributeList> values {};
+    ItemCount count = 0;
+
+    void Add(RunaAttributeTag inTag, ByteCount inSize, const void* inValue)
+    {
+        tags[count] = inTag;
+        sizes[count] = inSize;
+        values[count] = inValue;
+        ++count;
+    }
+    OSStatus SetOn(RunaStyle inStyle) const
+    {
+        return RunaSetAttributes(inStyle, count, tags.data(), sizes.data(), values.data());
+    }
+};
+
+RunaStyle CopyOfStyle(RunaStyle inStyle)
+{
+    RunaStyle copy = nullptr;
+    if (inStyle == nullptr || RunaCreateAndCopyStyle(inStyle, &copy) != noErr)
+        return nullptr;
+    return copy;
+}
+
+template<typename T>
+bool ReadAttribute(RunaStyle inStyle, RunaAttributeTag inTag, T* outValue, OSStatus* outStatus = nullptr)
+{
+    ByteCount size = 0;
+    const OSStatus status = RunaGetAttribute(inStyle, inTag, sizeof(T), outValue, &size);
+    if (outStatus != nullptr)
+        *outStatus = status;
+    return status == noErr;
+}
+
+}
+
+void CUnicodeTextRun::IUnicodeTextRun(CDozazirudu* inOwner)
+{
+    ISkTextRun(inOwner);
+    fRunoStyle = nullptr;
+    fStyleDefaulted = false;
+    fCachedWidth = 0;
+    fCacheLastStart = fCacheLastLength = -1;
+    fCachedAscent = fCachedDescent = -1;
+    fHeightCacheOffsetRange = { -1, -1, false, true };
+}
+
+void CUnicodeTextRun::FreeData()
+{
+    CSkTextRun::FreeData();
+    if (fRunoStyle != nullptr)
+        RunaDisposeStyle(fRunoStyle);
+    fRunoStyle = nullptr;
+    if (fPreLinkRunaStyle != nullptr)
+        PX_VERIFY_AS(::RunaDisposeStyle(fPreLinkRunaStyle), "::RunaDisposeStyle( fPreLinkRunaStyle ) == 0 ");
+    fPreLinkRunaStyle = nullptr;
+}
+
+void CUnicodeTextRun::GetAttributes(CObjAttributes* ioAttributes) const
+{
+    CSkTextRun::GetAttributes(ioAttributes);
+    ioAttributes->Add(kAttrRunaStyle);
+}
+
+UInt32 CUnicodeTextRun::GetAttributeFlags(UInt32 inTag) const
+{
+    const UInt32 flags = CSkTextRun::GetAttributeFlags(inTag);
+    const bool styleTag = (inTag >= kRunaSkBoldfaceTag && inTag <= kRunaForceHangingTag) || inTag == kAttrFontFeatures
+        || inTag == kAttrFontVariations;
+    return styleTag ? flags | kUnicodeStyleFlags : flags;
+}
+
+void CUnicodeTextRun::TakeStyle(RunaStyle inStyle)
+{
+    if (inStyle == fRunoStyle)
+        return;
+    if (fRunoStyle != nullptr)
+        RunaDisposeStyle(fRunoStyle);
+    fRunoStyle = inStyle;
+}
+
+void CUnicodeTextRun::AttributeToBuffer(UInt32 inTag, void* outBuffer) const
+{
+    if (inTag == kAttrRunaStyle)
+        SetAttrBufferValue(outBuffer, fRunoStyle);
+    else
+        CSkTextRun::AttributeToBuffer(inTag, outBuffer);
+}
+
+OSStatus CUnicodeTextRun::CloneAttribute(UInt32 inTag, void* outBuffer) const
+{
+    if (inTag != kAttrRunaStyle)
+        return CSkTextRun::CloneAttribute(inTag, outBuffer);
+    // Storing a style makes the storing run's own copy, so the clone is the style itself.
+    SetAttrBufferValue(outBuffer, fRunoStyle);
+    return noErr;
+}
+
+void CUnicodeTextRun::BufferToAttribute(UInt32 inTag, const void* inBuffer)
+{
+    if (inTag != kAttrRunaStyle) {
+        CSkTextRun::BufferToAttribute(inTag, inBuffer);
+        return;
+    }
+    const auto style = AttrBufferValue<RunaStyle>(inBuffer);
+    if (style == fRunoStyle)
+        return;
+    // The run keeps a style object of its own: the one given stays its owner's.
+    TakeStyle(CopyOfStyle(style));
+}
+
+bool CUnicodeTextRun::EqualAttribute(UInt32 inTag, const void* inValue) const
+{
+    if (inTag != kAttrRunaStyle)
+        return CSkTextRun::EqualAttribute(inTag, inValue);
+    const auto other = AttrBufferValue<RunaStyle>(inValue);
+    if (fRunoStyle == nullptr || other == nullptr)
+        return fRunoStyle == other;
+    if (fRunoStyle == other)
+        return true;
+    RunaStyleComparison comparison = kRunaStyleUnequal;
+    const OSStatus status = RunaCompareStyles(fRunoStyle, other, &comparison);
+    if (!PX_CHECK(status == noErr))
+        return false;
+    return comparison == kRunaStyleEquals && CompareVariations(fRunoStyle, other);
+}
+
+void CUnicodeTextRun::MapSkAttributesToRunoAttributes(const RunaFontID* fontIDRef)
+{
+    SInt16 font = 0;
+    SInt32 face = 0;
+    CSkTextRun::GetAttributeValue(kAttrFont, &font);
+    CSkTextRun::GetAttributeValue(kAttrFace, &face);
+    RunaFontID fontID = 0;
+    OSStatus status = noErr;
+    if (fontIDRef != nullptr) {
+        fontID = *fontIDRef;
+    } else if ((status = RunaFONDtoFontID(font, 0, &fontID)) != noErr) {
+        status = RunaFONDtoFontID(0, static_cast<Style>(face & 0xFF), &fontID);
+        PX_CHECK(status == noErr);
+    }
+    const Fixed size = static_cast<Fixed>(fFontSize) * kPointsToFixed;
+    std::array<Boolean, 5> booleans {};
+    AttributeList list;
+    if (status == noErr)
+        list.Add(kRunaFontTag, sizeof(fontID), &fontID);
+    list.Add(kRunaSizeTag, sizeof(size), &size);
+    list.Add(kRunaColorTag, kColorSize, &fForeColor);
+    for (size_t index = 0; index < kFaceBooleanTags.size(); ++index) {
+        booleans[index] = (face & kFaceBitsOfBooleans[index]) != 0;
+        list.Add(kFaceBooleanTags[index], sizeof(Boolean), &booleans[index]);
+    }
+    if (fRunoStyle == nullptr) {
+        RunaStyle style = nullptr;
+        if (PX_VERIFY_AS(RunaCreateStyle(&style), "status == noErr", "RunoCreateStyle_Failed_In_SetDefaults") != noErr)
+            return;
+        fRunoStyle = style;
+    }
+    SetAttributeON(kAttrRunaStyle);
+    PX_VERIFY_AS(list.SetOn(fRunoStyle), "status == noErr");
+}
+
+void CUnicodeTextRun::MapRunoAttributesToSkAttributes(RunaStyle inStyle)
+{
+    RunaFontID fontID = 0;
+    SInt16 font = 0;
+    Style style = 0;
+    if (!PX_CHECK(ReadAttribute(inStyle, kRunaFontTag, &fontID) && RunaFontIDtoFOND(fontID, &font, &style) == noErr,
+            "status == noErr"))
+        font = static_cast<SInt16>(GetScriptVariable(smSystemScript, smScriptPrefFondSize) >> 16);
+    CRunObject::SetAttributeValue(kAttrFont, &font);
+
+    Fixed size = 0;
+    SInt16 points = ReadAttribute(inStyle, kRunaSizeTag, &size)
+        ? static_cast<SInt16>(size >> 16)
+        : static_cast<SInt16>(GetScriptVariable(smSystemScript, smScriptPrefFondSize) & 0xFFFF);
+    CRunObject::SetAttributeValue(kAttrSize, &points);
+
+    RGBColor color {};
+    if (!ReadAttribute(inStyle, kRunaColorTag, &color))
+        color = { 0, 0, 0 };
+    CRunObject::SetAttributeValue(kAttrColor, &color);
+
+    SInt32 face = 0;
+    for (size_t index = 0; index < kFaceBooleanTags.size(); ++index) {
+        Boolean on = false;
+        OSStatus status = noErr;
+        if (ReadAttribute(inStyle, kFaceBooleanTags[index], &on, &status) && on)
+            face |= kFaceBitsOfBooleans[index];
+        PX_CHECK(status == noErr || status == kRunaNotSetErr);
+    }
+    CRunObject::SetAttributeValue(kAttrFace, &face);
+}
+
+void CUnicodeTextRun::SetDefaults(SInt32 inMessage, void* inExtra)
+{
+    CSkTextRun::SetDefaults(inMessage, inExtra);
+    MapSkAttributesToRunoAttributes(nullptr);
+}
+
+void CUnicodeTextRun::Assign(const CAttrObject* inSource, Boolean inDuplicate)
+{
+    const RunaStyle own = fRunoStyle;
+    fRunoStyle = nullptr;
+    CSkTextRun::Assign(inSource, inDuplicate);
+    // The base copy left this run a copy of the source's style; its own style object is kept and takes it over.
+    const RunaStyle copied = fRunoStyle;
+    if (own != nullptr && copied != nullptr) {
+        PX_VERIFY_AS(RunaCopyAttributes(copied, own), "status == 0 ", "RunaCreateAndCopyStyle_Failed");
+        RunaDisposeStyle(copied);
+        fRunoStyle = own;
+    } else if (own != nullptr) {
+        fRunoStyle = own;
+    }
+    if (const auto* run = dynamic_cast<const CUnicodeTextRun*>(inSource); run != nullptr)
+        SetOwner(run->GetOwner());
+}
+
+void CUnicodeTextRun::DoRunaFontFeatures(const RUVRunaiFeatures* inFeatures)
+{
+    if (inFeatures == nullptr || fRunoStyle == nullptr)
+        return;
+    const auto* types = static_cast<const RunaFontFeatureType*>(inFeatures->first);
+    const auto* selectors = static_cast<const RunaFontFeatureSelector*>(inFeatures->second);
+    OSStatus status = noErr;
+    if (inFeatures->count == kCountClearsAll)
+        status = RunaClearFontFeatures(fRunoStyle, kRunaClearAll, nullptr, nullptr);
+    else if ((inFeatures->count & kCountClearsListed) != 0)
+        status = RunaClearFontFeatures(fRunoStyle, inFeatures->count & ~kCountClearsListed, types, selectors);
+    else
+        status = RunaSetFontFeatures(fRunoStyle, inFeatures->count, types, selectors);
+    PX_CHECK(status == noErr);
+}
+
+void CUnicodeTextRun::DoRunaFontVariations(const RUVRunaiVariations* inVariations)
+{
+    if (inVariations == nullptr || fRunoStyle == nullptr)
+        return;
+    const auto* axes = static_cast<const RunaFontVariationAxis*>(inVariations->first);
+    const auto* values = static_cast<const RunaFontVariationValue*>(inVariations->second);
+    OSStatus status = noErr;
+    if (inVariations->count == kCountClearsAll)
+        status = RunaClearVariations(fRunoStyle, kRunaClearAll, nullptr);
+    else if ((inVariations->count & kCountClearsListed) != 0)
+        status = RunaClearVariations(fRunoStyle, inVariations->count & ~kCountClearsListed, axes);
+    else
+        status = RunaSetVariations(fRunoStyle, inVariations->count, axes, values);
+    PX_CHECK(status == noErr);
+}
+
+void CUnicodeTextRun::UpdateAttribute(UInt32 inTag, const void* inValue, SInt32 inMessage, const void* inContinuous)
+{
+    if (fRunoStyle == nullptr)
+        return;
+    fCachedWidth = 0;
+    fCachedAscent = fCachedDescent = -1;
+
+    AttributeList list;
+    bool clear = false;
+    const auto word = AttrBufferValue<UInt32>(inValue);
+    RunaFontID fontID = 0;
+    Fixed size = 0;
+    RGBColor color {};
+    Boolean flag = true;
+    SInt16 shortValue = 0;
+    std::array<Boolean, 5> booleans {};
+
+    switch (inTag) {
+    case kAttrFont:
+        CSkTextRun::UpdateAttribute(inTag, inValue, inMessage, inContinuous);
+        if (PX_CHECK_AS(RunaFONDtoFontID(fFont, static_cast<Style>(fFace & 0xFF), &fontID) == noErr, "status == 0 "))
+            list.Add(kRunaFontTag, sizeof(fontID), &fontID);
+        break;
+    case kAttrSize:
+        CSkTextRun::UpdateAttribute(inTag, inValue, inMessage, inContinuous);
+        size = static_cast<Fixed>(fFontSize) * kPointsToFixed;
+        list.Add(kRunaSizeTag, sizeof(size), &size);
+        break;
+    case kAttrFace: {
+        CSkTextRun::UpdateAttribute(inTag, inValue, inMessage, inContinuous);
+        const auto face = AttrBufferValue<SInt32>(inValue);
+        // Outline and shadow have no layout counterpart.
+        if (face == kFaceOutline || face == kFaceShadow || face == (kFaceOutline | kFaceShadow))
+            return;
+        if (face == 0) {
+            clear = true;
+            for (const RunaAttributeTag tag : kFaceBooleanTags)
+                list.Add(tag, 0, nullptr);
+        } else {
+            for (size_t index = 0; index < kFaceBooleanTags.size(); ++index) {
+                booleans[index] = (fFace & kFaceBitsOfBooleans[index]) != 0;
+                list.Add(kFaceBooleanTags[index], sizeof(Boolean), &booleans[index]);
+            }
+        }
+        break;
+    }
+    case kAttrColor:
+        CSkTextRun::UpdateAttribute(inTag, inValue, inMessage, inContinuous);
+        list.Add(kRunaColorTag, kColorSize, &fForeColor);
+        break;
+    case kAttrRunaAttribute: {
+        const auto* data = AttrBufferValue<const RUVRunaAttributeTagData*>(inValue);
+        if (data == nullptr)
+            return;
+        list.Add(data->tag, data->size, data->value);
+        break;
+    }
+    case kAttrRunaStyle: {
+        const auto style = AttrBufferValue<RunaStyle>(inValue);
+        if (style != nullptr && !EqualAttribute(kAttrRunaStyle, inValue))
+            PX_VERIFY_AS(RunaCopyAttributes(style, fRunoStyle), "status == 0 ");
+        return;
+    }
+    case kAttrFontFeatures: DoRunaFontFeatures(AttrBufferValue<const RUVRunaiFeatures*>(inValue)); return;
+    case kAttrFontVariations: DoRunaFontVariations(AttrBufferValue<const RUVRunaiVariations*>(inValue)); return;
+    case kRunaFontTag: {
+        fontID = word;
+        SInt16 font = 0;
+        Style style = 0;
+        if (RunaFontIDtoFOND(fontID, &font, &style) == noErr)
+            CSkTextRun::UpdateAttribute(kAttrFont, &font, inMessage, nullptr);
+        list.Add(kRunaFontTag, sizeof(fontID), &fontID);
+        break;
+    }
+    case kRunaSizeTag: {
+        size = static_cast<Fixed>(word);
+        const auto points = static_cast<SInt16>(size >> 16);
+        CSkTextRun::UpdateAttribute(kAttrSize, &points, inMessage, nullptr);
+        list.Add(kRunaSizeTag, sizeof(size), &size);
+        break;
+    }
+    case kRunaColorTag:
+        color = AttrBufferValue<RGBColor>(inValue);
+        CSkTextRun::UpdateAttribute(kAttrColor, &color, inMessage, nullptr);
+        list.Add(kRunaColorTag, kColorSize, &color);
+        break;
+    case kRunaSkBoldfaceTag:
+    case kRunaSkItalicTag:
+    case kRunaSkUnderlineTag:
+    case kRunaSkCondensedTag:
+    case kRunaSkExtendedTag: {
+        const SInt32 bit = kFaceBitsOfBooleans[inTag - kRunaSkBoldfaceTag];
+        // The face bit follows the message, and the layout's Boolean follows the face that results.
+        CSkTextRun::UpdateAttribute(kAttrFace, &bit, inMessage, nullptr);
+        flag = (fFace & bit) != 0;
+        list.Add(inTag, sizeof(Boolean), &flag);
+        break;
+    }
+    case kRunaLanguageTag:
+        shortValue = static_cast<SInt16>(word & 0xFFFF);
+        list.Add(inTag, sizeof(shortValue), &shortValue);
+        break;
+    case kRunaVerticalFormTag:
+        shortValue = static_cast<SInt16>(static_cast<UInt16>(word & 0xFFFF));
+        list.Add(inTag, sizeof(shortValue), &shortValue);
+        break;
+    case kRunaPriorityJustOverrideTag:
+        // Eighty bytes do not fit the value word: it carries their address.
+        if (const auto* bytes = AttrBufferValue<const void*>(inValue); bytes != nullptr)
+            list.Add(inTag, kPriorityJustOverrideSize, bytes);
+        break;
+    default:
+        if (inTag >= kRunaNoLigatureSplitTag && inTag <= kRunaNoFontSubstitutionTag) {
+            flag = word != 0;
+            list.Add(inTag, sizeof(Boolean), &flag);
+        } else if (inTag > kLastRunaTag) {
+            CSkTextRun::UpdateAttribute(inTag, inValue, inMessage, inContinuous);
+        } else {
+            list.Add(inTag, sizeof(word), inValue);
+        }
+        break;
+    }
+    if (list.count == 0)
+        return;
+    if (clear) {
+        PX_REQUIRE_AS(RunaClearAttributes(fRunoStyle, list.count, list.tags.data()) == noErr, "status == noErr",
+            "RunaClearAttributes_Error");
+    } else {
+        PX_REQUIRE_AS(list.SetOn(fRunoStyle) == noErr, "status == 0 ", "RunaSetAttributes_Error");
+    }
+    if (inTag == kAttrRunaAttribute && list.tags[0] == kRunaColorTag) {
+        RGBColor back {};
+        if (!PX_CHECK_AS(ReadAttribute(fRunoStyle, kRunaColorTag, &back), "status == noErr"))
+            back = { 0, 0, 0 };
+        CRunObject::SetAttributeValue(kAttrColor, &back);
+    }
+}
+
+void CUnicodeTextRun::FilterRunAttributes()
+{
+    if (fRunoStyle == nullptr)
+        return;
+    for (const RunaAttributeTag tag : kAttributesNotPermittedInPendingRun) {
+        std::array<UInt8, sizeof(RunaGlyphSelector)> value {};
+        ByteCount size = 0;
+        if (RunaGetAttribute(fRunoStyle, tag, value.size(), value.data(), &size) == noErr)
+            PX_VERIFY_AS(RunaClearAttributes(fRunoStyle, 1, &tag),
+                "RunaClearAttributes(style, 1, &kAttributesNotPermittedInPendingRun[index].fTag) == 0 ");
+    }
+}
+
+OSStatus CUnicodeTextRun::WriteRunaStyle(CStream* ioStream, OSType inTag, RunaStyle inStyle, SInt32 /*runByteLength*/)
+{
+    PX_TRY(ioStream->WriteLong(static_cast<SInt32>(inTag)), "WriteTagToFile_Failed");
+    Handle flattened = NewHandle(4);
+    PX_REQUIRE_AS(flattened != nullptr, "err == noErr", "NoMemory_For_Style", memFullErr);
+    OSStatus status = RunaCopyToHandle(inStyle, flattened);
+    if (status == noErr) {
+        const Size size = GetHandleSize(flattened);
+        status = ioStream->WriteLong(size);
+        PX_CHECK_AS(status == noErr, "err == noErr", "WriteHandleLength_Failed");
+        if (status == noErr)
+            status = ioStream->WriteBytes(*flattened, size);
+    } else {
+        PX_REPORT("status == noErr", "RunaCopyToHandle_Failed", status);
+    }
+    DisposeHandle(flattened);
+    return status;
+}
+
+OSStatus CUnicodeTextRun::ReadRunaStyle(CStream* ioStream)
+{
+    SInt32 length = 0;
+    PX_TRY(ioStream->ReadLong(&length), "Could_Not_Read_HandleLength");
+    // The length comes from the data: it must lie within what the stream still holds.
+    PX_REQUIRE_AS(length >= 0 && length <= ioStream->GetRemainingBytes(), "err == noErr", "Could_Not_Read_HandleLength",
+        paramErr);
+    Handle bytes = NewHandle(length);
+    PX_REQUIRE_AS(bytes != nullptr, "err == noErr", "NoMemory_For_Style_Handle", memFullErr);
+    OSStatus status = ioStream->ReadBytes(*bytes, length, true);
+    PX_CHECK_AS(status == noErr, "err == noErr", "ReadBytes_ForRuna_Style_Failed");
+    if (status == noErr && fRunoStyle == nullptr) {
+        RunaStyle style = nullptr;
+        status = RunaCreateStyle(&style);
+        PX_CHECK_AS(status == noErr, "status == noErr", "RunaCreateStyle_Failed");
+        fRunoStyle = style;
+    }
+    if (status == noErr) {
+        status = RunaPasteFromHandle(fRunoStyle, bytes);
+        PX_CHECK_AS(status == noErr, "status == noErr", "RunaPasteFromHandle_Failed");
+        SetAttributeON(kAttrRunaStyle);
+    }
+    DisposeHandle(bytes);
+    return status;
+}
+
+OSStatus CUnicodeTextRun::WriteToStream(CStream* ioStream)
+{
+    PX_PROPAGATE(CSkTextRun::WriteToStream(ioStream));
+    return WriteRunaStyle(ioStream, kUnicodeStyleRecordTag, fRunoStyle, 0);
+}
+
+OSStatus CUnicodeTextRun::ReadFromStream(CStream* ioStream)
+{
+    PX_PROPAGATE(CSkTextRun::ReadFromStream(ioStream));
+    SInt32 tag = 0;
+    PX_TRY(ioStream->ReadLong(&tag), "ReadLong_For_StyleTag_Failed");
+    switch (static_cast<OSType>(tag)) {
+    case kUnicodeStyleRecordTag:
+    case kUnicodeStyleRecordOldTag:
+    case kUnicodeStyleRecordStaTag:
+    case kUnicodeStyleRecordDrTag: return ReadRunaStyle(ioStream);
+    default: return noErr;
+    }
+}
+
+OSStatus CUnicodeTextRun::ReadSkRunFromStream(CStream* ioStream)
+{
+    PX_PROPAGATE(CSkTextRun::ReadFromStream(ioStream));
+    MapSkAttributesToRunoAttributes(nullptr);
+    return noErr;
+}
+
+void CUnicodeTextRun::SavePreLinkStyleSettings()
+{
+    if (fPreLinkRunaStyle == nullptr) {
+        RunaStyle style = nullptr;
+        if (PX_VERIFY_AS(RunaCreateStyle(&style), "status == 0 ", "EXIT") != noErr)
+            return;
+        fPreLinkRunaStyle = style;
+    }
+    if (fRunoStyle != nullptr)
+        PX_VERIFY_AS(::RunaCopyAttributes(fRunoStyle, fPreLinkRunaStyle),
+            "::RunaCopyAttributes( fRunoStyle,fPreLinkRunaStyle) == 0 ");
+}
+
+void CUnicodeTextRun::RestorePreLinkRunStyleSettings()
+{
+    if (fPreLinkRunaStyle != nullptr && fRunoStyle != nullptr)
+        PX_VERIFY_AS(::RunaCopyAttributes(fPreLinkRunaStyle, fRunoStyle),
+            "::RunaCopyAttributes( fPreLinkRunaStyle,fRunoStyle ) == 0 ");
+}
+
+OSStatus CUnicodeTextRun::WritePreLinkStyle(CStream* ioStream)
+{
+    if (fPreLinkRunaStyle == nullptr)
+        return ioStream->WriteLong(0);
+    const RunaStyleRunInfo run { 1, 0 };
+    ByteCount size = 0;
+    OSStatus status = RunaFlattenStyleRunsToStream(
+        kRunaFlattenedStyleRunsFormat, 0, 1, &run, 1, &fPreLinkRunaStyle, 0, nullptr, &size);
+    std::vector<UInt8> buffer;
+    if (status == noErr) {
+        buffer.resize(size);
+        status = RunaFlattenStyleRunsToStream(
+            kRunaFlattenedStyleRunsFormat, 0, 1, &run, 1, &fPreLinkRunaStyle, size, buffer.data(), &size);
+    }
+    if (!PX_CHECK_AS(status == noErr, "err == 0 ", "EXIT_ERROR"))
+        return ioStream->WriteLong(0);
+    PX_PROPAGATE(ioStream->WriteLong(static_cast<SInt32>(size)));
+    return ioStream->WriteBytes(buffer.data(), static_cast<SInt32>(size));
+}
+
+OSStatus CUnicodeTextRun::ReadPreLinkStyle(CStream* ioStream)
+{
+    SInt32 length = 0;
+    PX_PROPAGATE(ioStream->ReadLong(&length));
+    if (length <= 0)
+        return noErr;
+    PX_REQUIRE_AS(length <= ioStream->GetRemainingBytes(), "buffer != NULL", "EXIT_ERROR", paramErr);
+    std::vector<UInt8> buffer(static_cast<size_t>(length));
+    PX_TRY_AS(ioStream->ReadBytes(buffer.data(), length, true), "err == 0 ", "EXIT_RELEASE_BUFFER_ERROR");
+    RunaStyleRunInfo run {};
+    RunaStyle style = nullptr;
+    ItemCount runs = 0, styles = 0;
+    const OSStatus status = RunaUnflattenStyleRunsFromStream(
+        kRunaFlattenedStyleRunsFormat, 0, buffer.size(), buffer.data(), 1, 1, &run, &style, &runs, &styles);
+    if (status != noErr) {
+        PX_REPORT("err == 0 ", "EXIT_RELEASE_PRELINKSTYLE_ERROR", status);
+        if (fPreLinkRunaStyle != nullptr)
+            RunaDisposeStyle(fPreLinkRunaStyle);
+        fPreLinkRunaStyle = nullptr;
+        return status;
+    }
+    PX_CHECK_MESSAGE(runs == 1 && styles == 1, "runInfoCount == 1 && styleObjectCount==1",
+        "###Warning. More than one style in prelink Style.");
+    if (fPreLinkRunaStyle != nullptr)
+        RunaDisposeStyle(fPreLinkRunaStyle);
+    fPreLinkRunaStyle = style;
+    return noErr;
+}
