@@ -9,14 +9,9 @@
 
 namespace {
 
-/// The storage with a word of the whole text, enough for the questions that need no word breaks.
+/// The storage, filled directly: text and a run at once.
 class SampleStorage : public CStyledText {
 public:
-    void CharToWord(TCharOffset, TCharOffsetRange* outWord) override
-    {
-        outWord->Set(0, CountCharsBytes(), false, true);
-    }
-
     void Insert(SInt32 inOffset, std::u16string_view inText, CRunObject* inRun)
     {
         fTextChars->InsertElements(static_cast<SInt32>(inText.size()), inText.data(), inOffset);
@@ -52,6 +47,27 @@ TEST_F(StyledTextFixture, ACaretStepIsOneCharacterOrAWholeObject)
     for (const auto& c : cases)
         EXPECT_EQ(fText.AdvanceOffset(c.offset, c.forward, false), c.step) << c.offset << " " << c.forward;
     EXPECT_EQ(fText.CharToTextRun({ 2, false }), fText.GetRunsRanges()->RunAt(0));
+}
+
+TEST_F(StyledTextFixture, AWordIsFoundAroundACharacterOnEitherEdge)
+{
+    fText.Insert(0, u"one two, three", SampleRun::Make());
+    const struct {
+        SInt32 offset;
+        bool trailing;
+        SInt32 start, end;
+    } cases[] = {
+        { 5, false, 4, 7 },
+        { 7, true, 4, 7 },
+        { 0, false, 0, 3 },
+        { 7, false, 7, 8 },
+        { 9, false, 9, 14 },
+    };
+    for (const auto& c : cases) {
+        TCharOffsetRange word;
+        fText.CharToWord({ c.offset, c.trailing }, &word);
+        EXPECT_EQ(word, TCharOffsetRange(c.start, c.end, false, true)) << c.offset << " " << c.trailing;
+    }
 }
 
 TEST_F(StyledTextFixture, NestedTextEnvironmentsSwitchThePortOnce)

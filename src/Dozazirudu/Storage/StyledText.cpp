@@ -5,8 +5,10 @@
 #include "Dozazirudu/Engine/EngineGlobals.h"
 #include "Support/Report.h"
 
+#include <Platform/ScriptLayout.h>
 #include <Platform/Scripts.h>
 #include <Platform/SketchaPorts.h>
+#include <Platform/SketchaText.h>
 
 #include <algorithm>
 #include <new>
@@ -86,6 +88,29 @@ void CStyledText::RestoreTextEnv(const TTextEnv& inSavedTextEnv, Boolean inForDr
         SetPort(inSavedTextEnv.savedPort);
     if (gHasManyScripts)
         SetScriptManagerVariable(smFontForce, inSavedTextEnv.savedFontForce);
+}
+
+void CStyledText::CharToWord(TCharOffset theChar, TCharOffsetRange* wordRange)
+{
+    SInt32 start = 0, count = 0;
+    const SInt16 script = fRunsRanges->GetScriptRange(theChar, &start, &count);
+    if (script == smUninterp || count == 0) {
+        wordRange->Set(start, start + count, false, true);
+        return;
+    }
+    const SInt32 offset = std::clamp(theChar.offset, start, start + count);
+    const SInt32 first = std::max(start, offset - kMaxWordSearch);
+    const SInt32 last = std::min(start + count, offset + kMaxWordSearch);
+    TTextEnv env {};
+    SetTextEnv(&env, false);
+    TextFont(static_cast<SInt16>(GetScriptVariable(script, smScriptAppFond)));
+    OffsetTable offsets {};
+    // The characters are UTF-16 whatever the script of their font.
+    FindWordBreaks(LockChars(false) + first, static_cast<SInt16>(last - first), static_cast<SInt16>(offset - first),
+        !theChar.trailEdge, kWordSelectBreaks, offsets, smUnicodeScript);
+    UnlockChars();
+    RestoreTextEnv(env, false);
+    wordRange->Set(first + offsets[0].offFirst, first + offsets[0].offSecond, false, true);
 }
 
 SInt32 CStyledText::AdvanceOffset(SInt32 inOffset, Boolean inForward, Boolean /*inClearing*/)

@@ -28,8 +28,8 @@ public:
     /// Only the outermost of nested non-nesting calls switches the port and the run environment.
     virtual void SetTextEnv(TTextEnv* ioSavedTextEnv, Boolean inForDraw);
     virtual void RestoreTextEnv(const TTextEnv& inSavedTextEnv, Boolean inForDraw);
-    /// The word around a character.
-    virtual void CharToWord(TCharOffset theChar, TCharOffsetRange* wordRange) = 0;
+    /// The word around a character: leading edge at its start, trailing edge at its end.
+    virtual void CharToWord(TCharOffset theChar, TCharOffsetRange* wordRange);
     /// How many characters one caret step moves; 0 at the limits of the text.
     virtual SInt32 AdvanceOffset(SInt32 inOffset, Boolean inForward, Boolean inClearing);
     /// The layout of the paragraph at the offset; none in this class.
