@@ -283,3 +283,47 @@ TEST_F(TextEditTest, TheCaretBlinksAfterHalfItsTime)
     TEIdle(record);
     EXPECT_EQ((**record).caretState, before);
 }
+
+TEST_F(TextEditTest, QuickClicksSelectAWordThenTheLine)
+{
+    const OwnedTE record = Make("one two three\rnext line");
+    TEActivate(record);
+    Point inTwo = TEGetPoint(5, record);
+    inTwo.v = static_cast<SInt16>(inTwo.v - 3);
+    TEClick(inTwo, false, record);
+    EXPECT_EQ(Selection(record), std::make_pair(SInt16(5), SInt16(5)));
+    TEClick(inTwo, false, record);
+    EXPECT_EQ(Selection(record), std::make_pair(SInt16(4), SInt16(7)));
+    TEClick(inTwo, false, record);
+    EXPECT_EQ(Selection(record), std::make_pair(SInt16(0), SInt16(14)));
+    TEClick(inTwo, false, record);
+    EXPECT_EQ(Selection(record), std::make_pair(SInt16(0), SInt16(14)));
+
+    // A click elsewhere starts again; shift extends from the far end.
+    Point inNext = TEGetPoint(18, record);
+    inNext.v = static_cast<SInt16>(inNext.v - 3);
+    TEClick(inNext, false, record);
+    EXPECT_EQ(Selection(record), std::make_pair(SInt16(18), SInt16(18)));
+    (**record).clickTime = 0;
+    TEClick(inTwo, true, record);
+    EXPECT_EQ(Selection(record), std::make_pair(SInt16(5), SInt16(18)));
+}
+
+TEST_F(TextEditTest, TextBoxDrawsEveryLineInsideTheBox)
+{
+    const Rect box { 20, 20, 60, 60 };
+    const std::string text = "abcdefghijklmnopqrstuvwxyz abcdefghijklmnopqrstuvwxyz";
+    fWorld.Clear();
+    TETextBox(text.data(), static_cast<SInt32>(text.size()), &box, teFlushLeft);
+    const OwnedRegion marked = PortTest::Marked();
+    Rect bounds;
+    GetRegionBounds(marked, &bounds);
+    EXPECT_FALSE(EmptyRgn(marked));
+    EXPECT_GE(bounds.left, box.left);
+    EXPECT_LE(bounds.right, box.right);
+    EXPECT_GE(bounds.top, box.top);
+    EXPECT_LE(bounds.bottom, box.bottom);
+    // A box narrower than any character still ends: every line takes a byte.
+    const Rect sliver { 70, 70, 200, 71 };
+    TETextBox("wide", 4, &sliver, teCenter);
+}

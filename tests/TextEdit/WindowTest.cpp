@@ -1,0 +1,107 @@
+// An edit record in a window on the screen: typed, styled, copied and pasted, scrolled and clicked.
+
+#include "Support/Desk.h"
+#include "TextEditTest.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr Rect kContent { 100, 100, 260, 420 };
+constexpr Rect kText { 8, 8, 150, 312 };
+
+bool IsRed(UInt32 inPixel)
+{
+    const UInt32 red = inPixel >> 16 & 0xFF, green = inPixel >> 8 & 0xFF, blue = inPixel & 0xFF;
+    return red > 160 && green < 120 && blue < 120;
+}
+
+bool IsDark(UInt32 inPixel)
+{
+    return (inPixel >> 16 & 0xFF) < 100 && (inPixel >> 8 & 0xFF) < 100 && (inPixel & 0xFF) < 100;
+}
+
+Rect OnScreen(Rect inLocal)
+{
+    OffsetRect(&inLocal, kContent.left, kContent.top);
+    return inLocal;
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute, &kContent, &fWindow), noErr);
+        ShowWindow(fWindow);
+        SetPortWindowPort(fWindow);
+        fRecord = OwnedTE(TEStyleNew(&kText, &kText));
+        TEFeatureFlag(teFeatureWhiteBackground, kTEFeatureSet, fRecord);
+        TEActivate(fRecord);
+    }
+
+    void TearDown() override
+    {
+        fRecord = OwnedTE();
+        DisposeWindow(fWindow);
+    }
+
+    void Show()
+    {
+        TEUpdate(&kText, fRecord);
+        SkFlushPortBuffer(GetWindowPort(fWindow), nullptr);
+        fDesk.Run();
+    }
+
+    Desk fDesk;
+    WindowRef fWindow = nullptr;
+    OwnedTE fRecord;
+};
+
+}
+
+TEST_F(WindowTest, TypedTextStyledCopiedPastedAndScrolledIsDrawn)
+{
+    for (const char character : std::string_view("Typing into a classic edit record.\rThese words are red and bold: "))
+        TEKey(static_cast<UInt8>(character), fRecord);
+    const SInt16 styledStart = (**fRecord).teLength;
+    for (const char character : std::string_view("styled"))
+        TEKey(static_cast<UInt8>(character), fRecord);
+    TESetSelect(styledStart, styledStart + 6, fRecord);
+    TextStyle style {};
+    style.tsFace = kFaceBold;
+    style.tsColor = { 0xFFFF, 0, 0 };
+    TESetStyle(kTEStyleFace | kTEStyleColor, &style, true, fRecord);
+    TECopy(fRecord);
+    TESetSelect(32767, 32767, fRecord);
+    TextStyle plain {};
+    TESetStyle(kTEStyleFace | kTEStyleColor, &plain, true, fRecord);
+    TEKey('\r', fRecord);
+    for (const char character : std::string_view("Pasted: "))
+        TEKey(static_cast<UInt8>(character), fRecord);
+    TEStylePaste(fRecord);
+    TESetStyle(kTEStyleFace | kTEStyleColor, &plain, true, fRecord);
+    for (int line = 0; line < 12; ++line) {
+        for (const char character : std::string_view("\rmore lines to scroll"))
+            TEKey(static_cast<UInt8>(character), fRecord);
+    }
+    TESetSelect(0, 0, fRecord);
+    const auto line = static_cast<SInt16>(TEGetHeight(1, 1, fRecord));
+    TEPinScroll(0, static_cast<SInt16>(-line), fRecord);
+    EXPECT_EQ((**fRecord).destRect.top, kText.top - line);
+    Show();
+
+    // Typing after the plain style set at the caret is black; the pasted word keeps its red.
+    Rect pastedLine = OnScreen(kText);
+    pastedLine.top = static_cast<SInt16>(pastedLine.top + line);
+    pastedLine.bottom = static_cast<SInt16>(pastedLine.top + line);
+    const std::vector<UInt32> pixels = Desk::Pixels(pastedLine);
+    EXPECT_TRUE(std::ranges::any_of(pixels, IsRed));
+    EXPECT_TRUE(std::ranges::any_of(pixels, IsDark));
+    Rect lastLine = OnScreen(kText);
+    lastLine.top = static_cast<SInt16>(lastLine.bottom - 2 * line);
+    EXPECT_FALSE(std::ranges::any_of(Desk::Pixels(lastLine), IsRed));
+    Rect below = OnScreen(kText);
+    below.top = below.bottom;
+    below.bottom = static_cast<SInt16>(below.top + 4);
+    EXPECT_FALSE(std::ranges::any_of(Desk::Pixels(below), IsRed));
+}
