@@ -229,7 +229,7 @@ OSStatus ShowDeadKey(TSMDeadKeySessionRecord& ioSession, Boolean inHasUnicode, B
 
 }
 
-OSStatus ProcessDeadKeyInlineSession(Boolean inHasUnicode, Boolean inHasBytes, UInt32 inPendingState,
+OSStatus ProcessDeadKeyInlineSession(Boolean inHasUnicode, Boolean inHasBytes, [[maybe_unused]] UInt32 inPendingState,
     Boolean inUnicodeDoc, TSMDocumentID inDocument, EventRef inEvent, Boolean* ioCodesReady, Boolean* outTrailing)
 {
     *outTrailing = false;
