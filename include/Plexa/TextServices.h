@@ -182,6 +182,10 @@ PLEXA_EXPORT ComponentResult InputModePaletteItemHit(ComponentInstance inInstanc
 PLEXA_EXPORT ComponentResult GetInputModePaletteMenu(
     ComponentInstance inInstance, OSType inItemID, KyArrayRef* outMenuItems);
 
+/// Sends a text service's request to the document that the service works in, rewritten into that document's
+/// encoding on the way and its answer back into the service's; eventNotHandledErr when nobody takes it.
+PLEXA_EXPORT OSStatus SendTextInputEvent(EventRef inEvent);
+
 // Text services that the application opens in a document itself.
 
 typedef struct TextServiceInfo {

@@ -21,6 +21,12 @@ typedef struct TextRangeArray {
     TextRange fRange[1];
 } TextRangeArray;
 
+/// A count, then that many byte offsets: the boundaries of clauses.
+typedef struct OffsetArray {
+    SInt16 fNumOfOffsets;
+    SInt32 fOffset[1];
+} OffsetArray;
+
 /// The hilite styles of ranges: the caret, and raw, selected raw, converted and selected converted input.
 enum PX_TYPED(SInt16) {
     kTSMHiliteCaretPosition = 1,

@@ -1,6 +1,7 @@
 // The input methods that documents open, activate, deactivate, fix and close for each script and class, and the
 // process flags that say whether activation may happen now.
 
+#include "TextServicesMgr/Sources/InlineHoles.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
 #include "Support/Report.h"
@@ -239,6 +240,7 @@ Component GetDefaultInputMethodOfClass(ScriptCode inScript, OSType inClass)
         return known;
     if (!ReallyWantAnInputMethod(inScript, inClass))
         return nullptr;
+    RegisterOwnTextServices();
     const std::vector<Component> installed = InputMethodsOfClassForScript(inClass, inScript);
     if (installed.empty())
         return nullptr;
@@ -294,6 +296,7 @@ void utCloseIM4Document(TSMDocumentID inDocument, ScriptCode inScript, OSType in
     const ComponentInstanceXElem* tableElem = FindComponentInstanceElem(instance);
     const bool lastUser = tableElem == nullptr || tableElem->compRefCount <= 1;
     *element = DefaultIMInstanceElem {};
+    RemoveAllCompInlineHoles(instance);
     RemoveComponentInstanceElem(instance);
     // Other scripts of the same document may share the instance.
     if (lastUser)

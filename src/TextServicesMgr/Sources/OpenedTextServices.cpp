@@ -1,5 +1,6 @@
 // Text services that an application lists and opens in a document itself.
 
+#include "TextServicesMgr/Sources/InlineHoles.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
 #include "Support/Report.h"
@@ -187,6 +188,7 @@ ComponentResult CloseTextService(TSMDocumentID inDocument, ComponentInstance inI
     DisposeServiceMenu(*entry);
     delete entry;
     DeactivateTextService(inInstance);
+    RemoveAllCompInlineHoles(inInstance);
     RemoveComponentInstanceElem(inInstance);
     return CloseComponent(inInstance);
 }

@@ -148,6 +148,15 @@ OSErr utUpdateDocUseIWFlag(TSMDocumentID inDocument, Boolean inUse)
                                     : ClearTSMDocumentTypeProperty(inDocument, kTSMDocumentUseInputWindowPropertyTag));
 }
 
+OSErr utIsAppTSMAwareAndNotUsingIW()
+{
+    if (!utTSMAwareApplicationP())
+        return tsmNeverRegisteredErr;
+    if (gAppUseInputWindowP || (gActiveDocID != nullptr && utDocNeedsInputWindow(gActiveDocID)))
+        return tsmUseInputWindowErr;
+    return noErr;
+}
+
 UInt32 UnicodifyByteCount(UInt32 inByteCount)
 {
     return inByteCount / sizeof(UniChar);

@@ -171,6 +171,8 @@ OSErr utFixAllIMForScriptInDocument(TSMDocumentID inDocument, ScriptCode inScrip
 void utCloseAllIMForDoc(TSMDocumentID inDocument);
 /// Closes the instances that a text service has open in the document, as when it goes away.
 void utCloseIM4Document(TSMDocumentID inDocument, ScriptCode inScript, OSType inClass, Boolean inHide);
+/// Registers the input methods that come with the system, once.
+void RegisterOwnTextServices();
 /// The default input method of a class for the script, found and kept on first use; null for the keyboard layout.
 Component GetDefaultInputMethodOfClass(ScriptCode inScript, OSType inClass);
 
@@ -192,6 +194,9 @@ void ReleaseDocsUCHRCache();
 void ReleaseDocsKCHRCache();
 Boolean utDocNeedsInputWindow(TSMDocumentID inDocument);
 OSErr utUpdateDocUseIWFlag(TSMDocumentID inDocument, Boolean inUse);
+/// noErr when the application takes inline input; tsmUseInputWindowErr when it, or its active document, uses the
+/// bottom-line window.
+OSErr utIsAppTSMAwareAndNotUsingIW();
 UInt32 UnicodifyByteCount(UInt32 inByteCount);
 UInt32 DeUnicodifyUCharCount(UInt32 inCount);
 
@@ -267,6 +272,13 @@ OSStatus ProcessDeadKeyInlineSession(Boolean inHasUnicode, Boolean inHasBytes, U
 /// Removes the inline dead key of the document's session and drops the dead key.
 OSStatus ClearDeadKeyInlineSession(TSMDocumentID inDocument);
 Boolean IsDeadKeySessionActive();
+
+// The filters of text services' requests.
+
+OSStatus PreFilterTextInputEvent(EventRef ioEvent, ComponentInstance inInstance);
+OSStatus PostFilterTextInputEvent(EventRef ioEvent, ComponentInstance inInstance);
+/// Unicode text that no keyboard input method took goes to the document as typed text.
+OSStatus SendUnicodeTextAsUnicodeForKeyEvent(EventRef inEvent, TSMDocumentID inDocument);
 
 // Start-up and the default context.
 

@@ -1,0 +1,280 @@
+// What an input method sends is rewritten into the document's terms on its way, and the document's answer back
+// into the input method's: the text and its offsets go through the inline holes.
+
+#include "TextServicesMgr/Sources/InlineHoles.h"
+
+#include "Support/Report.h"
+
+#include <Plexa/Private/EventsPrivate.h>
+#include <Plexa/TypeCodes.h>
+#include <Plexa/Windows.h>
+
+namespace {
+
+constexpr EventParamName kEventParamTextInputSendUnicodeEncoding = 'tsse';
+constexpr EventParamName kEventParamTextInputSendLegacyEncoding = 'tssm';
+constexpr SInt32 kRegionClassInActiveInputArea = 3;
+constexpr SInt32 kRegionClassInBody = 2;
+
+struct TextTypes {
+    EventParamType inputMethod;
+    EventParamType application;
+};
+
+std::optional<std::vector<UInt8>> ReadBytes(EventRef inEvent, EventParamName inName, EventParamType inType)
+{
+    UInt32 size = 0;
+    if (GetEventParameter(inEvent, inName, inType, nullptr, 0, &size, nullptr) != noErr)
+        return std::nullopt;
+    std::vector<UInt8> bytes(size);
+    if (size > 0)
+        GetEventParameter(inEvent, inName, inType, nullptr, size, nullptr, bytes.data());
+    return bytes;
+}
+
+template<typename T>
+std::optional<T> Read(EventRef inEvent, EventParamName inName, EventParamType inType)
+{
+    T value {};
+    if (GetEventParameter(inEvent, inName, inType, nullptr, sizeof(value), nullptr, &value) != noErr)
+        return std::nullopt;
+    return value;
+}
+
+template<typename T>
+OSStatus Write(EventRef inEvent, EventParamName inName, EventParamType inType, const T& inValue)
+{
+    return SetEventParameter(inEvent, inName, inType, sizeof(inValue), &inValue);
+}
+
+OSStatus WriteBytes(EventRef inEvent, EventParamName inName, EventParamType inType, const std::vector<UInt8>& inBytes)
+{
+    static constexpr UInt8 kDummy = 0;
+    return SetEventParameter(
+        inEvent, inName, inType, static_cast<UInt32>(inBytes.size()), inBytes.empty() ? &kDummy : inBytes.data());
+}
+
+OSStatus SetupUpdateActiveInputAreaEvent(ComponentInstance inInstance, TextTypes& outTypes, bool inTouchDocument)
+{
+    const ComponentInstanceXElem* element = FindComponentInstanceElem(inInstance);
+    if (element == nullptr)
+        return tsmUnknownErr;
+    TSMDocumentRecord& document = RecordOf(element->compInstanceTSMDoc);
+    if (inTouchDocument && document.iDocInputFocusWindow == nullptr)
+        document.iDocInputFocusWindow = GetUserFocusWindow();
+    outTypes.inputMethod = element->compInstanceTSType != TextServiceTextType::Legacy ? typeUnicodeText : typeChar;
+    outTypes.application = utIsTSMDocUnicodeAware(element->compInstanceTSMDoc) ? typeUnicodeText : typeChar;
+    return noErr;
+}
+
+ScriptLanguageRecord ScriptOfEvent(EventRef inEvent, EventParamName inName, ComponentInstance inInstance)
+{
+    if (const auto record = Read<ScriptLanguageRecord>(inEvent, inName, typeIntlWritingCode))
+        return *record;
+    if (const ComponentInstanceXElem* element = FindComponentInstanceElem(inInstance))
+        return element->compInstanceSLRec;
+    return utGetCurrentScriptInfo(nullptr, nullptr);
+}
+
+/// Lets the application filter the confirmed part of the text; the unconfirmed rest follows its answer.
+void FilterUpdateActiveInputAreaEvent(std::vector<UInt8>& ioText, SInt32& ioFixLength,
+    std::optional<std::vector<UInt8>>& ioUpdate, ComponentInstance inInstance, UInt32 inHoleID)
+{
+    // A fix length of -1 confirms the whole text.
+    const SInt32 fixLength = ioFixLength == -1 ? static_cast<SInt32>(ioText.size()) : ioFixLength;
+    if (fixLength <= 0)
+        return;
+    std::vector<UniChar> replacement;
+    bool answered = false;
+    if (SendFilterTextEvent(gActiveDocID, static_cast<UInt32>(fixLength),
+            reinterpret_cast<const UniChar*>(ioText.data()), replacement, answered)
+            != noErr
+        || !answered)
+        return;
+    const auto* bytes = reinterpret_cast<const UInt8*>(replacement.data());
+    std::vector<UInt8> text(bytes, bytes + replacement.size() * sizeof(UniChar));
+    const SInt32 delta = static_cast<SInt32>(text.size()) - fixLength;
+    text.insert(text.end(), ioText.begin() + fixLength, ioText.end());
+    ioText = std::move(text);
+    if (ioFixLength != -1)
+        ioFixLength += delta;
+    if (!ioUpdate)
+        return;
+    auto* ranges = reinterpret_cast<TextRangeArray*>(ioUpdate->data());
+    if (ranges->fNumOfRanges == 0) {
+        const InlineHoleRec* hole = FindInlineHoleByOwner(inInstance, inHoleID);
+        PX_REQUIRE(hole != nullptr, "FilterUpdateActiveInputAreaEvent_NoHole");
+        const auto previous = static_cast<SInt32>(hole->fInlineHoleRec[kInputMethodSide].fTextBytes.size());
+        ioUpdate->assign(offsetof(TextRangeArray, fRange) + 2 * sizeof(TextRange), 0);
+        ranges = reinterpret_cast<TextRangeArray*>(ioUpdate->data());
+        ranges->fNumOfRanges = 2;
+        ranges->fRange[0] = { 0, previous, 0 };
+        ranges->fRange[1] = { 0, static_cast<SInt32>(ioText.size()), 0 };
+        return;
+    }
+    if (ranges->fNumOfRanges == 2 && ranges->fRange[0].fStart > 0)
+        ranges->fRange[0].fStart = ranges->fRange[1].fStart = 0;
+    for (SInt16 index = 1; index < ranges->fNumOfRanges; index += 2) {
+        TextRange& range = ranges->fRange[index];
+        if (range.fStart >= fixLength)
+            range.fStart += delta;
+        if (range.fEnd >= fixLength)
+            range.fEnd += delta;
+    }
+}
+
+/// Whether the arrays of ranges and offsets hold what their counts say, and their new ranges lie within the text.
+bool AreRangesSound(const std::optional<std::vector<UInt8>>& inUpdate,
+    const std::optional<std::vector<UInt8>>& inHilite, const std::optional<std::vector<UInt8>>& inClauses,
+    size_t inTextSize)
+{
+    if ((inUpdate && !IsWholeRangeArray(*inUpdate)) || (inHilite && !IsWholeRangeArray(*inHilite))
+        || (inClauses && !IsWholeOffsetArray(*inClauses)))
+        return false;
+    if (!inUpdate)
+        return true;
+    const auto* ranges = reinterpret_cast<const TextRangeArray*>(inUpdate->data());
+    const auto size = static_cast<SInt32>(inTextSize);
+    for (SInt16 index = 1; index < ranges->fNumOfRanges; index += 2) {
+        const TextRange& range = ranges->fRange[index];
+        if (range.fStart < 0 || range.fEnd < range.fStart || range.fEnd > size)
+            return false;
+    }
+    return true;
+}
+
+OSStatus ConvertUpdateActiveInputAreaEvent(ComponentInstance inInstance, UInt32 inHoleID,
+    const std::vector<UInt8>& inText, bool inHasText, std::vector<UInt8>& outText, SInt32& ioFixLength,
+    ScriptLanguageRecord& ioScript, const UpdateRanges& ioRanges, TextEncoding inIMEncoding, TextEncoding inAppEncoding)
+{
+    const bool ends = ioFixLength == -1 || ioFixLength == static_cast<SInt32>(inText.size());
+    const bool firstTime = FindInlineHoleByOwner(inInstance, inHoleID) == nullptr;
+    PX_TRY(DoTSMUpdateActiveInputArea(inText, inHasText, kInputMethodSide, ioFixLength, {}, inHoleID, inInstance,
+               inIMEncoding, inAppEncoding, firstTime),
+        "ConvertUpdateActiveInputAreaEvent_CantUpdate");
+    InlineHoleRec* hole = FindInlineHoleByOwner(inInstance, inHoleID);
+    if (hole == nullptr)
+        return memFullErr;
+    PX_TRY(CvtUpdateFromIMToAppEncodings(inText, inHasText, outText, ioFixLength, ioScript, ioRanges, *hole),
+        "ConvertUpdateActiveInputAreaEvent_CantConvert");
+    PX_TRY(DoTSMUpdateActiveInputArea(outText, inHasText, kApplicationSide, ioFixLength, ioRanges, inHoleID, inInstance,
+               inIMEncoding, inAppEncoding, firstTime),
+        "ConvertUpdateActiveInputAreaEvent_CantUpdate");
+    CacheIMTextBytes(*hole, inText, inHasText);
+    if (ends) {
+        const TSMDocumentID document = FindComponentInstanceElem(inInstance)->compInstanceTSMDoc;
+        RemoveInlineHole(hole);
+        if (!RecordOf(document).iDocInlineRegionSetByApp)
+            RecordOf(document).iDocInputFocusWindow = nullptr;
+    }
+    return noErr;
+}
+
+OSStatus HandleUpdateActiveInputArea(EventRef ioEvent, ComponentInstance inInstance)
+{
+    TextTypes types {};
+    PX_PROPAGATE(SetupUpdateActiveInputAreaEvent(inInstance, types, true));
+    ScriptLanguageRecord script = ScriptOfEvent(ioEvent, kEventParamTextInputSendSLRec, inInstance);
+    auto fixLength = Read<SInt32>(ioEvent, kEventParamTextInputSendFixLen, typeLongInteger);
+    PX_REQUIRE(fixLength.has_value(), "HandleUpdateActiveInputArea_NoFixLength", +eventParameterNotFoundErr);
+    const UInt32 holeID = Read<UInt32>(ioEvent, kEventParamTextInputSendInlineHoleID, typeUInt32).value_or(0);
+    const TextEncoding imEncoding =
+        Read<TextEncoding>(ioEvent, kEventParamTextInputSendUnicodeEncoding, typeLongInteger).value_or(kNoTextEncoding);
+    const TextEncoding appEncoding =
+        Read<TextEncoding>(ioEvent, kEventParamTextInputSendLegacyEncoding, typeLongInteger).value_or(kNoTextEncoding);
+    auto text = ReadBytes(ioEvent, kEventParamTextInputSendText, types.inputMethod);
+    PX_REQUIRE(text.has_value(), "HandleUpdateActiveInputArea_NoText", +eventParameterNotFoundErr);
+    auto update = ReadBytes(ioEvent, kEventParamTextInputSendUpdateRng, typeTextRangeArray);
+    auto hilite = ReadBytes(ioEvent, kEventParamTextInputSendHiliteRng, typeTextRangeArray);
+    auto clauses = ReadBytes(ioEvent, kEventParamTextInputSendClauseRng, typeOffsetArray);
+    auto pin = Read<TextRange>(ioEvent, kEventParamTextInputSendPinRng, typeTextRange);
+    // What the input method sends is checked against itself before anything changes.
+    const bool fixInText = *fixLength >= -1 && *fixLength <= static_cast<SInt32>(text->size());
+    PX_REQUIRE(fixInText && AreRangesSound(update, hilite, clauses, text->size()),
+        "HandleUpdateActiveInputArea_BadRanges", OSStatus { paramErr });
+
+    if (types.inputMethod == typeUnicodeText)
+        FilterUpdateActiveInputAreaEvent(*text, *fixLength, update, inInstance, holeID);
+    std::vector<UInt8> converted;
+    const UpdateRanges ranges { update ? &*update : nullptr, hilite ? &*hilite : nullptr, clauses ? &*clauses : nullptr,
+        pin ? &*pin : nullptr };
+    PX_TRY(ConvertUpdateActiveInputAreaEvent(inInstance, holeID, *text, !text->empty(), converted, *fixLength, script,
+               ranges, imEncoding, appEncoding),
+        "HandleUpdateActiveInputArea_CantConvert");
+
+    PX_PROPAGATE(Write(ioEvent, kEventParamTextInputSendSLRec, typeIntlWritingCode, script));
+    PX_PROPAGATE(Write(ioEvent, kEventParamTextInputSendFixLen, typeLongInteger, *fixLength));
+    RemoveEventParameter(ioEvent, kEventParamTextInputSendText);
+    PX_PROPAGATE(WriteBytes(ioEvent, kEventParamTextInputSendText, types.application, converted));
+    PX_PROPAGATE(Write(ioEvent, kEventParamTextInputSendInlineHoleID, typeUInt32, holeID));
+    if (update)
+        PX_PROPAGATE(WriteBytes(ioEvent, kEventParamTextInputSendUpdateRng, typeTextRangeArray, *update));
+    if (hilite)
+        PX_PROPAGATE(WriteBytes(ioEvent, kEventParamTextInputSendHiliteRng, typeTextRangeArray, *hilite));
+    if (clauses)
+        PX_PROPAGATE(WriteBytes(ioEvent, kEventParamTextInputSendClauseRng, typeOffsetArray, *clauses));
+    if (pin)
+        PX_PROPAGATE(Write(ioEvent, kEventParamTextInputSendPinRng, typeTextRange, *pin));
+    return noErr;
+}
+
+OSStatus HandleOffset2Pos(EventRef ioEvent, ComponentInstance inInstance)
+{
+    auto offset = Read<SInt32>(ioEvent, kEventParamTextInputSendTextOffset, typeLongInteger);
+    PX_REQUIRE(offset.has_value(), "HandleOffset2Pos_NoOffset", +eventParameterNotFoundErr);
+    const Boolean leadingEdge = Read<Boolean>(ioEvent, kEventParamTextInputSendLeadingEdge, typeBoolean).value_or(true);
+    const UInt32 holeID = Read<UInt32>(ioEvent, kEventParamTextInputSendInlineHoleID, typeUInt32).value_or(0);
+    if (InlineHoleRec* hole = FindInlineHoleByOwner(inInstance, holeID))
+        PX_PROPAGATE(CvtGetO2PFromIMToAppEncodings(*offset, *hole));
+    PX_PROPAGATE(Write(ioEvent, kEventParamTextInputSendInlineHoleID, typeUInt32, holeID));
+    PX_PROPAGATE(Write(ioEvent, kEventParamTextInputSendTextOffset, typeLongInteger, *offset));
+    return Write(ioEvent, kEventParamTextInputSendLeadingEdge, typeBoolean, leadingEdge);
+}
+
+OSStatus HandlePos2Offset(EventRef ioEvent, ComponentInstance inInstance)
+{
+    const auto regionClass = Read<SInt32>(ioEvent, kEventParamTextInputReplyRegionClass, typeLongInteger);
+    PX_REQUIRE(regionClass.has_value(), "HandlePos2Offset_NoRegionClass", +eventParameterNotFoundErr);
+    if (*regionClass != kRegionClassInBody && *regionClass != kRegionClassInActiveInputArea)
+        return noErr;
+    auto offset = Read<SInt32>(ioEvent, kEventParamTextInputReplyTextOffset, typeLongInteger);
+    PX_REQUIRE(offset.has_value(), "HandlePos2Offset_NoOffset", +eventParameterNotFoundErr);
+    if (*regionClass != kRegionClassInActiveInputArea)
+        return noErr;
+    const ComponentInstance owner =
+        Read<ComponentInstance>(ioEvent, kEventParamTextInputReplyComponentInstance, typeComponentInstance)
+            .value_or(inInstance);
+    const UInt32 holeID = Read<UInt32>(ioEvent, kEventParamTextInputReplyInlineHoleID, typeUInt32).value_or(0);
+    const Boolean leadingEdge =
+        Read<Boolean>(ioEvent, kEventParamTextInputReplyLeadingEdge, typeBoolean).value_or(true);
+    const ScriptLanguageRecord script = ScriptOfEvent(ioEvent, kEventParamTextInputReplySLRec, nullptr);
+    if (InlineHoleRec* hole = FindInlineHoleByOwner(owner, holeID))
+        PX_PROPAGATE(CvtGetP2OFromAppToIMEncodings(*offset, *hole));
+    PX_PROPAGATE(Write(ioEvent, kEventParamTextInputReplyComponentInstance, typeComponentInstance, owner));
+    PX_PROPAGATE(Write(ioEvent, kEventParamTextInputReplyInlineHoleID, typeUInt32, holeID));
+    PX_PROPAGATE(Write(ioEvent, kEventParamTextInputReplyTextOffset, typeLongInteger, *offset));
+    PX_PROPAGATE(Write(ioEvent, kEventParamTextInputReplyLeadingEdge, typeBoolean, leadingEdge));
+    return Write(ioEvent, kEventParamTextInputReplySLRec, typeIntlWritingCode, script);
+}
+
+}
+
+OSStatus PreFilterTextInputEvent(EventRef ioEvent, ComponentInstance inInstance)
+{
+    OSStatus status = noErr;
+    switch (GetEventKind(ioEvent)) {
+    case kEventTextInputUpdateActiveInputArea: status = HandleUpdateActiveInputArea(ioEvent, inInstance); break;
+    case kEventTextInputOffsetToPos: status = HandleOffset2Pos(ioEvent, inInstance); break;
+    default: break;
+    }
+    PX_CHECK(status == noErr, "PreFilterTextInputEvent");
+    return status;
+}
+
+OSStatus PostFilterTextInputEvent(EventRef ioEvent, ComponentInstance inInstance)
+{
+    const OSStatus status = GetEventKind(ioEvent) == kEventTextInputPosToOffset ? HandlePos2Offset(ioEvent, inInstance)
+                                                                                : OSStatus { noErr };
+    PX_CHECK(status == noErr, "PostFilterTextInputEvent");
+    return status;
+}

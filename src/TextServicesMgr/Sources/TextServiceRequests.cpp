@@ -1,0 +1,133 @@
+// The requests that text services send to the documents they work in.
+
+#include "TextServicesMgr/Sources/TSMInternal.h"
+
+#include "Events/EventParameters.h"
+#include "Support/Ref.h"
+#include "Support/Report.h"
+
+#include <Platform/Scripts.h>
+#include <Plexa/Private/EventsPrivate.h>
+#include <Plexa/Private/StandardEventsPrivate.h>
+#include <Plexa/Private/TextInputEventsPrivate.h>
+#include <Plexa/TypeCodes.h>
+
+namespace {
+
+constexpr EventParamName kEventParamTextInputSendUnicodeEncoding = 'tsse';
+constexpr EventParamName kEventParamTextInputSendLegacyEncoding = 'tssm';
+constexpr UInt8 kPlaceholderCharacter = 'a';
+
+/// A request comes from a text service, rather than an input method, when its component is of another class.
+bool IsFromTextService(ComponentInstance inInstance)
+{
+    ComponentDescription description {};
+    return inInstance != nullptr
+        && GetComponentInfo(GetComponentFromInstance(inInstance), &description, nullptr, nullptr, nullptr) == noErr
+        && description.componentSubType != kKeyboardInputMethodClass;
+}
+
+std::vector<UInt8> LegacyCodesOf(
+    const std::vector<UniChar>& inText, TextEncoding inUnicodeEncoding, TextEncoding inLegacyEncoding)
+{
+    const UnicodeMapping mapping { inUnicodeEncoding == kNoTextEncoding ? kTextEncodingUnicodeDefault
+                                                                        : inUnicodeEncoding,
+        inLegacyEncoding, kTextEncodingLatestMappingVersion };
+    UnicodeToTextInfo converter = nullptr;
+    std::vector<UInt8> codes(inText.size() * sizeof(UniChar) * 2);
+    ByteCount length = 0;
+    if (CreateUnicodeToTextInfo(&mapping, &converter) == noErr) {
+        ByteCount read = 0;
+        ConvertFromUnicodeToText(converter, inText.size() * sizeof(UniChar), inText.data(), kUnicodeLooseMappingsMask,
+            0, nullptr, nullptr, nullptr, codes.size(), &read, &length, codes.data());
+        DisposeUnicodeToTextInfo(&converter);
+    }
+    codes.resize(length);
+    return codes;
+}
+
+}
+
+OSStatus SendUnicodeTextAsUnicodeForKeyEvent(EventRef inEvent, TSMDocumentID inDocument)
+{
+    const PxRefCon refCon = GetTSMDocumentRefCon(inDocument);
+    ScriptLanguageRecord script = utGetCurrentScriptInfo(nullptr, nullptr);
+    GetTextInputEventScriptLanguageRec(inEvent, &script);
+    TextEncoding legacy = GetParam<TextEncoding>(inEvent, kEventParamTextInputSendLegacyEncoding, typeLongInteger)
+                              .value_or(kNoTextEncoding);
+    if (legacy == kNoTextEncoding)
+        PX_PROPAGATE(
+            UpgradeScriptInfoToTextEncoding(script.fScript, script.fLanguage, kTextRegionDontCare, nullptr, &legacy));
+    else
+        PX_PROPAGATE(RevertTextEncodingToScriptInfo(legacy, &script.fScript, &script.fLanguage, nullptr));
+    if (script.fScript == kUnicodeScript)
+        return kTECUnmappableElementErr;
+    const TextEncoding unicode =
+        GetParam<TextEncoding>(inEvent, kEventParamTextInputSendUnicodeEncoding, typeLongInteger)
+            .value_or(kNoTextEncoding);
+    UInt32 size = 0;
+    PX_PROPAGATE(GetEventParameter(inEvent, kEventParamTextInputSendText, typeUnicodeText, nullptr, 0, &size, nullptr));
+    std::vector<UniChar> text(size / sizeof(UniChar));
+    GetEventParameter(inEvent, kEventParamTextInputSendText, typeUnicodeText, nullptr, size, nullptr, text.data());
+
+    std::vector<UniChar> filtered;
+    bool answered = false;
+    if (SendFilterTextEvent(inDocument, size, text.data(), filtered, answered) == noErr && answered) {
+        if (filtered.empty())
+            return noErr;
+        text = std::move(filtered);
+        SetUnicodeTextInputEventSendText(inEvent, text.data(), static_cast<UInt32>(text.size() * sizeof(UniChar)));
+    }
+    const std::vector<UInt8> codes = text.empty() ? std::vector<UInt8>() : LegacyCodesOf(text, unicode, legacy);
+
+    Ref<EventRef> forKey =
+        Adopted(CopyEventAs(nullptr, inEvent, kEventClassTextInput, kEventTextInputUnicodeForKeyEvent));
+    if (forKey.Get() == nullptr)
+        return memFullErr;
+    PX_PROPAGATE(SetTextInputEventTSMRefCon(forKey, refCon));
+    PX_PROPAGATE(SetTextInputEventScriptLanguageRec(forKey, &script));
+    Ref<EventRef> key;
+    PX_PROPAGATE(CreateKeyboardEvent(kEventRawKeyDown, 0, kPlaceholderCharacter, 0, 0, key.Out()));
+    SetKeyboardEventUnicodes(key, text.data(), static_cast<UInt32>(text.size() * sizeof(UniChar)));
+    static constexpr UInt8 kNoCodes = 0;
+    SetKeyboardEventKivCharCodes(key, codes.empty() ? &kNoCodes : codes.data(), static_cast<UInt32>(codes.size()));
+    EventRecord record {};
+    PX_REQUIRE(ConvertRawKeyToEventRecord(key, &record), "SendUnicodeTextAsUnicodeForKeyEvent_NoRecord", +paramErr);
+    PX_PROPAGATE(SetParam(forKey, kEventParamTextInputSendKeyboardEvent, key.Get()));
+    PX_PROPAGATE(SetEventParameter(
+        forKey, kEventParamTextInputSendKeyboardEventRecord, typeEventRecord, sizeof(record), &record));
+    return SendTSMEvent(inDocument, forKey, true, false);
+}
+
+OSStatus SendTextInputEvent(EventRef inEvent)
+{
+    PX_REQUIRE(inEvent != nullptr, "SendTextInputEvent_NoEvent", +paramErr);
+    TSMDocumentID document = gActiveDocID;
+    ComponentInstance instance = nullptr;
+    const bool hasInstance = GetTextInputEventComponentInstance(inEvent, &instance) == noErr && instance != nullptr;
+    const bool fromTextService = hasInstance && IsFromTextService(instance);
+    if (!hasInstance && (gActiveDocID == nullptr || gActiveDocID == gDefaultDocID))
+        return eventNotHandledErr;
+    const bool isTextInput = GetEventClass(inEvent) == kEventClassTextInput;
+    if (isTextInput && hasInstance)
+        PX_PROPAGATE(PreFilterTextInputEvent(inEvent, instance));
+    const bool inlineInput = utIsAppTSMAwareAndNotUsingIW() == noErr;
+    if (hasInstance) {
+        PX_PROPAGATE(utMapInstance2DocID(instance, &document));
+        PX_PROPAGATE(SetTextInputEventTSMRefCon(inEvent, GetTSMDocumentRefCon(document)));
+    } else {
+        PX_PROPAGATE(SetTextInputEventTSMRefCon(inEvent, GetTSMDocumentRefCon(gActiveDocID)));
+    }
+    OSStatus status = eventNotHandledErr;
+    if (isTextInput && GetEventKind(inEvent) == kEventTextInputUnicodeText) {
+        if (TSMEventToInputMethod(inEvent, document, kKeyboardInputMethodClass) != 0)
+            status = noErr;
+        else
+            status = SendUnicodeTextAsUnicodeForKeyEvent(inEvent, document);
+    } else if (document != nullptr) {
+        status = SendTSMEvent(document, inEvent, fromTextService, inlineInput);
+    }
+    if (status != noErr || !isTextInput || !hasInstance)
+        return status;
+    return PostFilterTextInputEvent(inEvent, instance);
+}

@@ -1,0 +1,178 @@
+// Inline input: the system's own input method composes in the document, and what it sends is rewritten into the
+// document's terms on the way.
+
+#include "TextServicesMgr/Fixtures.h"
+
+#include "Support/FreshProcess.h"
+
+namespace {
+
+/// What one update of the active input area brought the document.
+struct Update {
+    std::u16string text;
+    SInt32 fixLength = 0;
+    std::vector<SInt16> styles;
+
+    bool operator==(const Update&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& ioStream, const Update& inUpdate)
+{
+    ioStream << "{" << inUpdate.text.size() << " units, fix " << inUpdate.fixLength << ", styles";
+    for (const SInt16 style : inUpdate.styles)
+        ioStream << " " << style;
+    return ioStream << "}";
+}
+
+class InlineInputTest : public TextServicesTest {
+protected:
+    void SetUp() override
+    {
+        SetScriptManagerVariable(smKeyScript, smJapanese);
+        SetScriptVariable(smJapanese, smScriptKeys, 0);
+        InstallHandler(GetEventDispatcherTarget(), { kEventClassTextInput, kEventTextInputUpdateActiveInputArea },
+            [this](EventRef inEvent) {
+                Update update { SentText(inEvent) };
+                GetEventParameter(inEvent, kEventParamTextInputSendFixLen, typeLongInteger, nullptr,
+                    sizeof(update.fixLength), nullptr, &update.fixLength);
+                UInt32 size = 0;
+                if (GetEventParameter(
+                        inEvent, kEventParamTextInputSendHiliteRng, typeTextRangeArray, nullptr, 0, &size, nullptr)
+                    == noErr) {
+                    std::vector<UInt8> bytes(size);
+                    GetEventParameter(inEvent, kEventParamTextInputSendHiliteRng, typeTextRangeArray, nullptr, size,
+                        nullptr, bytes.data());
+                    const auto* ranges = reinterpret_cast<const TextRangeArray*>(bytes.data());
+                    for (SInt16 index = 0; index < ranges->fNumOfRanges; ++index)
+                        update.styles.push_back(ranges->fRange[index].fHiliteStyle);
+                }
+                fUpdates.push_back(update);
+                return OSStatus { noErr };
+            });
+        InstallHandler(GetEventDispatcherTarget(), { kEventClassTextInput, kEventTextInputUnicodeForKeyEvent },
+            [this](EventRef inEvent) {
+                fTexts.push_back(SentText(inEvent));
+                return OSStatus { noErr };
+            });
+    }
+
+    void ActivateNewDocument(std::vector<OSType> inTypes)
+    {
+        fDocument = NewDocument(inTypes);
+        fDesk.Wait(0.5).Then([this] { EXPECT_EQ(ActivateTSMDocument(fDocument), noErr); }).Run();
+    }
+
+    Desk fDesk;
+    TSMDocumentID fDocument = nullptr;
+    std::vector<Update> fUpdates;
+    std::vector<std::u16string> fTexts;
+};
+
+constexpr SInt16 kRaw = kTSMHiliteRawText;
+constexpr SInt16 kCaret = kTSMHiliteCaretPosition;
+constexpr SInt16 kConverted = kTSMHiliteConvertedText;
+constexpr SInt16 kSelected = kTSMHiliteSelectedConvertedText;
+
+}
+
+TEST_F(InlineInputTest, TheInputMethodComposesClausesAndConfirmsThem)
+{
+    if (RanInFreshProcess())
+        return;
+    ActivateNewDocument({ kTSMDocumentUnicodePropertyTag });
+    fDesk.Type("ab").Key(kVirtualKeySpace).Key(kVirtualKeySpace).Key(kVirtualKeyReturn).Run();
+    const std::vector<Update> expected {
+        { u"\uFF41", 0, { kRaw, kCaret } },
+        { u"\uFF41\uFF42", 0, { kRaw, kCaret } },
+        { u"\uFF41\uFF42", 0, { kSelected, kConverted, kCaret } },
+        { u"\uFF41\uFF42", 0, { kConverted, kSelected, kCaret } },
+        { u"\uFF41\uFF42", -1, {} },
+    };
+    EXPECT_EQ(fUpdates, expected);
+    EXPECT_TRUE(fTexts.empty());
+}
+
+TEST_F(InlineInputTest, ADocumentOfLegacyTextReceivesTheInputInItsScriptsEncoding)
+{
+    if (RanInFreshProcess())
+        return;
+    ActivateNewDocument({ kTextServiceDocumentInterfaceType });
+    std::vector<std::string> texts;
+    InstallHandler(GetEventDispatcherTarget(), { kEventClassTextInput, kEventTextInputUpdateActiveInputArea },
+        [&](EventRef inEvent) {
+            UInt32 size = 0;
+            GetEventParameter(inEvent, kEventParamTextInputSendText, typeChar, nullptr, 0, &size, nullptr);
+            std::string text(size, '\0');
+            GetEventParameter(inEvent, kEventParamTextInputSendText, typeChar, nullptr, size, nullptr, text.data());
+            SInt32 fix = 0;
+            GetEventParameter(
+                inEvent, kEventParamTextInputSendFixLen, typeLongInteger, nullptr, sizeof(fix), nullptr, &fix);
+            texts.push_back(text + "/" + std::to_string(fix));
+            return OSStatus { noErr };
+        });
+    fDesk.Type("a").Key(kVirtualKeyReturn).Run();
+    // Each full-width letter is two bytes in the script's encoding.
+    EXPECT_EQ(texts, (std::vector<std::string> { "\x82\x81/0", "\x82\x81/-1" }));
+}
+
+TEST_F(InlineInputTest, TheApplicationsFilterSeesTheConfirmedText)
+{
+    if (RanInFreshProcess())
+        return;
+    ActivateNewDocument({ kTSMDocumentUnicodePropertyTag });
+    std::vector<std::u16string> filtered;
+    InstallHandler(
+        GetEventDispatcherTarget(), { kEventClassTextInput, kEventTextInputFilterText }, [&](EventRef inEvent) {
+            filtered.push_back(SentText(inEvent));
+            const std::u16string replacement = u"xyz";
+            SetEventParameter(inEvent, kEventParamTextInputReplyText, typeUnicodeText,
+                static_cast<UInt32>(replacement.size() * sizeof(UniChar)), replacement.data());
+            return OSStatus { noErr };
+        });
+    fDesk.Type("a").Key(kVirtualKeyReturn).Run();
+    EXPECT_EQ(filtered, (std::vector<std::u16string> { u"\uFF41" }));
+    ASSERT_EQ(fUpdates.size(), 2u);
+    EXPECT_EQ(fUpdates[1], (Update { u"xyz", -1, {} }));
+}
+
+TEST_F(InlineInputTest, RangesAndFixLengthsThatDoNotFitTheirDataAreRefusedBeforeAnythingChanges)
+{
+    if (RanInFreshProcess())
+        return;
+    TestTextService method(kKeyboardInputMethodClass, smJapanese, { smJapanese, smUnicodeScript });
+    std::vector<OSStatus> results;
+    method.fOnEvent = [&](EventRef inKey) -> ComponentResult {
+        if (GetEventKind(inKey) != kEventRawKeyDown)
+            return 1;
+        const ComponentInstance instance = method.fOpen.back();
+        const std::u16string text = u"ab";
+        const struct {
+            SInt16 count;
+            SInt32 fixLength;
+            SInt32 rangeEnd;
+        } cases[] = { { 1, 0, 4 }, { 3, 0, 4 }, { 1, 6, 4 }, { 1, -2, 4 }, { 1, 0, 8 } };
+        for (const auto& test : cases) {
+            EventRef event = nullptr;
+            CreateTextInputEvent(kEventTextInputUpdateActiveInputArea, 0, &event);
+            SetEventParameter(
+                event, kEventParamTextInputSendComponentInstance, typeComponentInstance, sizeof(instance), &instance);
+            SetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText, 4, text.data());
+            SetEventParameter(
+                event, kEventParamTextInputSendFixLen, typeLongInteger, sizeof(test.fixLength), &test.fixLength);
+            std::vector<UInt8> ranges(offsetof(TextRangeArray, fRange) + 2 * sizeof(TextRange));
+            auto* array = reinterpret_cast<TextRangeArray*>(ranges.data());
+            array->fNumOfRanges = static_cast<SInt16>(2 * test.count);
+            array->fRange[0] = { 0, 0, 0 };
+            array->fRange[1] = { 0, test.rangeEnd, 0 };
+            SetEventParameter(event, kEventParamTextInputSendUpdateRng, typeTextRangeArray,
+                static_cast<UInt32>(ranges.size()), ranges.data());
+            results.push_back(SendTextInputEvent(event));
+            ReleaseEvent(event);
+        }
+        return 1;
+    };
+    ActivateNewDocument({ kTSMDocumentUnicodePropertyTag });
+    fDesk.Type("a").Run();
+    EXPECT_EQ(results, (std::vector<OSStatus> { noErr, paramErr, paramErr, paramErr, paramErr }));
+    EXPECT_EQ(fUpdates.size(), 1u);
+}
