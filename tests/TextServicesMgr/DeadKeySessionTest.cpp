@@ -8,46 +8,11 @@ constexpr UInt16 kKeyE = 14;
 constexpr UInt16 kKeyX = 7;
 constexpr UInt16 kKeyU = 32;
 
-/// What one update of the active input area asked for.
-struct Update {
-    std::u16string text;
-    SInt32 fixLength;
-    std::vector<SInt16> hiliteStyles;
-
-    bool operator==(const Update&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& ioStream, const Update& inUpdate)
-{
-    ioStream << "{";
-    for (const char16_t unit : inUpdate.text)
-        ioStream << std::hex << "U+" << static_cast<int>(unit) << std::dec << " ";
-    return ioStream << "fix " << inUpdate.fixLength << ", " << inUpdate.hiliteStyles.size() << " hilites}";
-}
-
 class DeadKeySessionTest : public TextServicesTest {
 protected:
     DeadKeySessionTest()
     {
-        InstallHandler(GetEventDispatcherTarget(), { kEventClassTextInput, kEventTextInputUpdateActiveInputArea },
-            [this](EventRef inEvent) {
-                Update update { SentText(inEvent), 0, {} };
-                GetEventParameter(inEvent, kEventParamTextInputSendFixLen, typeLongInteger, nullptr,
-                    sizeof(update.fixLength), nullptr, &update.fixLength);
-                UInt32 size = 0;
-                if (GetEventParameter(
-                        inEvent, kEventParamTextInputSendHiliteRng, typeTextRangeArray, nullptr, 0, &size, nullptr)
-                    == noErr) {
-                    std::vector<UInt8> bytes(size);
-                    GetEventParameter(inEvent, kEventParamTextInputSendHiliteRng, typeTextRangeArray, nullptr, size,
-                        nullptr, bytes.data());
-                    const auto* ranges = reinterpret_cast<const TextRangeArray*>(bytes.data());
-                    for (SInt16 index = 0; index < ranges->fNumOfRanges; ++index)
-                        update.hiliteStyles.push_back(ranges->fRange[index].fHiliteStyle);
-                }
-                fUpdates.push_back(update);
-                return OSStatus { noErr };
-            });
+        RecordUpdates(fUpdates);
         InstallHandler(GetEventDispatcherTarget(), { kEventClassTextInput, kEventTextInputUnicodeForKeyEvent },
             [this](EventRef inEvent) {
                 fTexts.push_back(SentText(inEvent));

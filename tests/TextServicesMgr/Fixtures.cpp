@@ -68,3 +68,32 @@ std::u16string SentText(EventRef inEvent)
     GetEventParameter(inEvent, kEventParamTextInputSendText, typeUnicodeText, nullptr, size, nullptr, text.data());
     return text;
 }
+
+Update UpdateOf(EventRef inEvent)
+{
+    Update update { SentText(inEvent) };
+    GetEventParameter(inEvent, kEventParamTextInputSendFixLen, typeLongInteger, nullptr, sizeof(update.fixLength),
+        nullptr, &update.fixLength);
+    UInt32 size = 0;
+    if (GetEventParameter(inEvent, kEventParamTextInputSendHiliteRng, typeTextRangeArray, nullptr, 0, &size, nullptr)
+        != noErr)
+        return update;
+    std::vector<UInt8> bytes(size);
+    GetEventParameter(
+        inEvent, kEventParamTextInputSendHiliteRng, typeTextRangeArray, nullptr, size, nullptr, bytes.data());
+    const auto* ranges = reinterpret_cast<const TextRangeArray*>(bytes.data());
+    for (SInt16 index = 0; index < ranges->fNumOfRanges; ++index)
+        update.styles.push_back(ranges->fRange[index].fHiliteStyle);
+    return update;
+}
+
+std::ostream& operator<<(std::ostream& ioStream, const Update& inUpdate)
+{
+    ioStream << "{";
+    for (const char16_t unit : inUpdate.text)
+        ioStream << std::hex << "U+" << static_cast<int>(unit) << std::dec << " ";
+    ioStream << "fix " << inUpdate.fixLength << ", styles";
+    for (const SInt16 style : inUpdate.styles)
+        ioStream << " " << style;
+    return ioStream << "}";
+}

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <list>
+#include <ostream>
 #include <string>
 
 /// A text service registered for the test: it records the requests it is sent and answers events as told.
@@ -33,6 +34,20 @@ private:
     Component fComponent = nullptr;
     std::vector<ScriptCode> fSupported;
 };
+
+/// What one update of the active input area brought the document: its text, fix length and hilite styles.
+struct Update {
+    std::u16string text;
+    SInt32 fixLength = 0;
+    std::vector<SInt16> styles;
+
+    bool operator==(const Update&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& ioStream, const Update& inUpdate);
+
+/// The update that a text input event asks for.
+Update UpdateOf(EventRef inEvent);
 
 class TextServicesTest : public testing::Test {
 protected:
@@ -63,6 +78,16 @@ protected:
         };
         InstallEventHandler(
             inTarget, proc, 1, &inType, &fHandlerFunctions.emplace_back(inHandler), &fHandlers.emplace_back());
+    }
+
+    /// Takes each update of the active input area that reaches the application, and records it.
+    void RecordUpdates(std::vector<Update>& outUpdates)
+    {
+        InstallHandler(GetEventDispatcherTarget(), { kEventClassTextInput, kEventTextInputUpdateActiveInputArea },
+            [&outUpdates](EventRef inEvent) {
+                outUpdates.push_back(UpdateOf(inEvent));
+                return OSStatus { noErr };
+            });
     }
 
     std::vector<TSMDocumentID> fDocuments;

@@ -7,48 +7,13 @@
 
 namespace {
 
-/// What one update of the active input area brought the document.
-struct Update {
-    std::u16string text;
-    SInt32 fixLength = 0;
-    std::vector<SInt16> styles;
-
-    bool operator==(const Update&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& ioStream, const Update& inUpdate)
-{
-    ioStream << "{" << inUpdate.text.size() << " units, fix " << inUpdate.fixLength << ", styles";
-    for (const SInt16 style : inUpdate.styles)
-        ioStream << " " << style;
-    return ioStream << "}";
-}
-
 class InlineInputTest : public TextServicesTest {
 protected:
     void SetUp() override
     {
         SetScriptManagerVariable(smKeyScript, smJapanese);
         SetScriptVariable(smJapanese, smScriptKeys, 0);
-        InstallHandler(GetEventDispatcherTarget(), { kEventClassTextInput, kEventTextInputUpdateActiveInputArea },
-            [this](EventRef inEvent) {
-                Update update { SentText(inEvent) };
-                GetEventParameter(inEvent, kEventParamTextInputSendFixLen, typeLongInteger, nullptr,
-                    sizeof(update.fixLength), nullptr, &update.fixLength);
-                UInt32 size = 0;
-                if (GetEventParameter(
-                        inEvent, kEventParamTextInputSendHiliteRng, typeTextRangeArray, nullptr, 0, &size, nullptr)
-                    == noErr) {
-                    std::vector<UInt8> bytes(size);
-                    GetEventParameter(inEvent, kEventParamTextInputSendHiliteRng, typeTextRangeArray, nullptr, size,
-                        nullptr, bytes.data());
-                    const auto* ranges = reinterpret_cast<const TextRangeArray*>(bytes.data());
-                    for (SInt16 index = 0; index < ranges->fNumOfRanges; ++index)
-                        update.styles.push_back(ranges->fRange[index].fHiliteStyle);
-                }
-                fUpdates.push_back(update);
-                return OSStatus { noErr };
-            });
+        RecordUpdates(fUpdates);
         InstallHandler(GetEventDispatcherTarget(), { kEventClassTextInput, kEventTextInputUnicodeForKeyEvent },
             [this](EventRef inEvent) {
                 fTexts.push_back(SentText(inEvent));
