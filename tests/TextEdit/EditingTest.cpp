@@ -327,3 +327,46 @@ TEST_F(TextEditTest, TextBoxDrawsEveryLineInsideTheBox)
     const Rect sliver { 70, 70, 200, 71 };
     TETextBox("wide", 4, &sliver, teCenter);
 }
+
+TEST_F(TextEditTest, DebugPrintersDescribeTheRecord)
+{
+    const OwnedTE record = Make("ab\rcd", true);
+    testing::internal::CaptureStderr();
+    GDBShowTELines(*record.Get(), -1);
+    GDBShowTEStyleRuns(*record.Get(), 0);
+    GDBShowTENullScrap(*record.Get());
+    GDBShowTELines(nullptr, -1);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("TERec.nLines = 2\n"), std::string::npos);
+    EXPECT_NE(printed.find("Line     1, Offset=     3, Height="), std::string::npos);
+    EXPECT_NE(printed.find("Last Line,  Offset=    5\n"), std::string::npos);
+    EXPECT_NE(printed.find("StyleRun     0, startChar=     0, styleIndex=     0\n"), std::string::npos);
+    EXPECT_NE(printed.find("    Style Face:  Normal\n"), std::string::npos);
+    EXPECT_NE(printed.find("TE nullScrap scrpNStyles= 0\n"), std::string::npos);
+    EXPECT_NE(printed.find("'wantLine' < 0 for info on ALL lines... Note TEPtr, not TEHandle.\n"), std::string::npos);
+}
+
+TEST_F(TextEditTest, TwoByteCharactersGoInWhole)
+{
+    const OwnedTE record = Make("");
+    TEActivate(record);
+    SetScriptManagerVariable(smKeyScript, smJapanese);
+    TEKey(0x82, record);
+    EXPECT_EQ((**record).teLength, 0);
+    TEKey(0xA0, record);
+    EXPECT_EQ(TextOf(record), "\x82\xA0");
+    SetScriptManagerVariable(smKeyScript, smRoman);
+}
+
+TEST_F(TextEditTest, DisposingForgetsWaitingTyping)
+{
+    OwnedTE record = Make("");
+    TEFeatureFlag(teFeatureTextBuffering, kTEFeatureSet, record);
+    TEActivate(record);
+    Type(record, "lost");
+    record = OwnedTE();
+    const OwnedTE other = Make("");
+    TEActivate(other);
+    TEIdle(other);
+    EXPECT_EQ((**other).teLength, 0);
+}

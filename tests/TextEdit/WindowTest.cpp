@@ -105,3 +105,30 @@ TEST_F(WindowTest, TypedTextStyledCopiedPastedAndScrolledIsDrawn)
     below.bottom = static_cast<SInt16>(below.top + 4);
     EXPECT_FALSE(std::ranges::any_of(Desk::Pixels(below), IsRed));
 }
+
+TEST_F(WindowTest, TheCaretTimerBlinksAndRestsWhileMenusTrack)
+{
+    TEDeactivate(fRecord);
+    TEFeatureFlag(teFeatureIdleTimer, kTEFeatureSet, fRecord);
+    TEActivate(fRecord);
+    EXPECT_FALSE((**fRecord).caretState & 0xFF00);
+    const double half = GetCaretTime() / 60.0 / 2;
+    fDesk.Wait(half * 1.5).Run();
+    EXPECT_TRUE((**fRecord).caretState & 0xFF00);
+    TEIdle(fRecord);
+    EXPECT_TRUE((**fRecord).caretState & 0xFF00);
+
+    const auto menuEvent = [](UInt32 inKind) {
+        EventRef event = nullptr;
+        CreateEvent(nullptr, kEventClassMenu, inKind, 0, kEventAttributeNone, &event);
+        SendEventToEventTarget(event, GetApplicationEventTarget());
+        ReleaseEvent(event);
+    };
+    menuEvent(kEventMenuBeginTracking);
+    const SInt16 during = (**fRecord).caretState;
+    fDesk.Wait(half * 3).Run();
+    EXPECT_EQ((**fRecord).caretState, during);
+    menuEvent(kEventMenuEndTracking);
+    fDesk.Wait(half * 1.5).Run();
+    EXPECT_NE((**fRecord).caretState, during);
+}
