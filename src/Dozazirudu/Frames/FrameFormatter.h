@@ -7,7 +7,49 @@
 
 #include <vector>
 
-class CFormatReflowLines;
+/// What a frame formatter asks of the line formatter while it moves lines between frames: the lines to break
+/// again, and whether it may reflow at all.
+class CFormatReflowLines {
+public:
+    CFormatReflowLines() { Reset(); }
+
+    void Reset()
+    {
+        fFirstLine = fLastLine = -1;
+        fAllowReflow = true;
+        fReflowType = 0;
+    }
+    bool GetFirst(SInt32* outLine) const
+    {
+        *outLine = fFirstLine;
+        return fFirstLine >= 0;
+    }
+    bool GetLast(SInt32* outLine) const
+    {
+        *outLine = fLastLine;
+        return fLastLine >= 0;
+    }
+    void SetFirst(SInt32 inLine)
+    {
+        if (fFirstLine < 0 || inLine < fFirstLine)
+            fFirstLine = inLine;
+    }
+    void SetLast(SInt32 inLine)
+    {
+        if (inLine > fLastLine)
+            fLastLine = inLine;
+    }
+    void SetReflowFlag(Boolean inAllow) { fAllowReflow = inAllow; }
+    Boolean GetReflowFlag() const { return fAllowReflow; }
+    void SetReflowType(char inType) { fReflowType = inType; }
+    char GetReflowType() const { return fReflowType; }
+
+private:
+    SInt32 fFirstLine;
+    SInt32 fLastLine;
+    Boolean fAllowReflow;
+    char fReflowType;
+};
 
 /// A run of consecutive lines of one height and ascent.
 struct TLineHeightGroup {
