@@ -27,8 +27,9 @@ TEST_F(TextServicesTest, ADocumentNeedsOneOfTheFourInterfaceTypes)
         std::vector<OSType> types = test.types;
         EXPECT_EQ(NewTSMDocument(static_cast<SInt16>(types.size()), types.data(), &document, 0), test.result);
         EXPECT_EQ(document != nullptr, test.result == noErr);
-        if (document != nullptr)
+        if (document != nullptr) {
             EXPECT_EQ(DeleteTSMDocument(document), noErr);
+        }
     }
 }
 
