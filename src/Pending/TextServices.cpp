@@ -1,5 +1,4 @@
-// What the text services do not do yet: the bottom-line input window, switching, handwriting and tablets, and the
-// conversion of requests into inter-application events.
+// What the text services do not do yet: the bottom-line input window, switching, handwriting and tablets.
 
 #include "TextServicesMgr/Sources/InputRouting.h"
 #include "TextServicesMgr/Sources/KeyboardMenuMode.h"
@@ -27,16 +26,6 @@ OSStatus TSMProcessTabletEvent(EventRef)
 OSStatus TSMProcessScrivaEvent(EventRef)
 {
     return eventNotHandledErr;
-}
-
-OSStatus ConvertTextInputEventToOv(EventRef, OrvelEvent*, OrvelEvent*, Boolean)
-{
-    return unimpErr;
-}
-
-OSStatus ConvertOvToTextInputEvent(const OrvelEvent*, const OrvelEvent*, EventRef*, Boolean)
-{
-    return unimpErr;
 }
 
 OSStatus LaunchOrvelCharacterPalette()
