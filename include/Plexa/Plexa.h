@@ -49,6 +49,7 @@
 #include <Plexa/KeyboardEvents.h>
 #include <Plexa/KeyboardLayouts.h>
 #include <Plexa/KeyboardTypes.h>
+#include <Plexa/LanguageManager.h>
 #include <Plexa/LauncherTiles.h>
 #include <Plexa/Lists.h>
 #include <Plexa/LittleArrows.h>

@@ -22,3 +22,9 @@ SInt16 LMGetSysFontFam();
 void LMSetSysFontFam(SInt16 inFamily);
 SInt16 LMGetSysFontSize();
 void LMSetSysFontSize(SInt16 inSize);
+
+/// The process's application font, and the size that a size of 0 stands for (0: the font manager's own).
+SInt16 LMGetApFontID();
+void LMSetApFontID(SInt16 inFamily);
+SInt16 LMGetFMDefaultSize();
+void LMSetFMDefaultSize(SInt16 inSize);

@@ -8,6 +8,8 @@ namespace {
 
 SInt16 gSysFontFam = kSystemFontFamily;
 SInt16 gSysFontSize = kSystemFontSize;
+SInt16 gApFontID = kApplicationFontFamily;
+SInt16 gFMDefaultSize = 0;
 
 }
 
@@ -29,4 +31,24 @@ SInt16 LMGetSysFontSize()
 void LMSetSysFontSize(SInt16 inSize)
 {
     gSysFontSize = inSize;
+}
+
+SInt16 LMGetApFontID()
+{
+    return gApFontID;
+}
+
+void LMSetApFontID(SInt16 inFamily)
+{
+    gApFontID = inFamily;
+}
+
+SInt16 LMGetFMDefaultSize()
+{
+    return gFMDefaultSize;
+}
+
+void LMSetFMDefaultSize(SInt16 inSize)
+{
+    gFMDefaultSize = inSize;
 }

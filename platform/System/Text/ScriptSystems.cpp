@@ -9,6 +9,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -165,9 +166,22 @@ OSErr SetScriptVariable(ScriptCode inScript, SInt16 inSelector, SInt32 inValue)
     return IsInstalled(script) ? WriteVariable(State().scripts, { script, inSelector }, inValue) : OSErr(smBadScript);
 }
 
+static std::optional<SInt16>& SystemDirection()
+{
+    static std::optional<SInt16> sDirection;
+    return sDirection;
+}
+
 SInt16 GetSysDirection()
 {
+    if (SystemDirection())
+        return *SystemDirection();
     return GetScriptVariable(smSystemScript, smScriptRight) != 0 ? kRightToLeft : 0;
+}
+
+void SetSysDirection(SInt16 inDirection)
+{
+    SystemDirection() = inDirection;
 }
 
 ScriptCode Font2RealScript(SInt16 inFamily)

@@ -124,6 +124,8 @@ PLEXA_EXPORT OSErr SetScriptVariable(ScriptCode inScript, SInt16 inSelector, SIn
 
 /// -1 when the system script runs right to left, else 0.
 PLEXA_EXPORT SInt16 GetSysDirection(void);
+/// Sets the process's system direction, 0 left to right or -1 right to left, over the system script's.
+PLEXA_EXPORT void SetSysDirection(SInt16 inDirection);
 
 /// The script in whose range of IDs a font family lies. FontToScript answers the system script for one not enabled.
 PLEXA_EXPORT ScriptCode Font2RealScript(SInt16 inFamily);
@@ -243,6 +245,11 @@ PLEXA_EXPORT Handle IUGetItlScript(SInt16 inNumber, ScriptCode inScript, SInt16 
 /// dictionary order when the resource is not one.
 PLEXA_EXPORT SInt16 IUMagWPString(
     const void* inFirst, const void* inSecond, SInt16 inFirstLength, SInt16 inSecondLength, Handle inItl2);
+
+/// The script services' language map and script map, as words: the highest code, the default, then for each code
+/// from 0 an order and the language's script (the script's language). They live as long as the process.
+PLEXA_EXPORT const SInt16* LMGetLangMapPtr(void);
+PLEXA_EXPORT const SInt16* LMGetScriptMapPtr(void);
 
 /// Convert between a number and its decimal digits.
 PLEXA_EXPORT void NumToString(SInt32 inNumber, StringPtr outString);

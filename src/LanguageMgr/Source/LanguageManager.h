@@ -1,10 +1,21 @@
-// The scripts of languages and of processes.
+// The language manager's calls inside the library: the system font that follows the process's script.
 #pragma once
 
-#include <Platform/Base.h>
+#include <Plexa/LanguageManager.h>
 
-/// The script that a language is written in; the default script for a language that is not known.
-ScriptCode LNGLanguageToScript(LangCode inLanguage);
+/// The saved system-font state of a process whose script is not the system's.
+struct LNGSysFontState {
+    UInt16 valid; ///< kLNGSysFontStateValid when saved.
+    SInt16 systemFondID;
+    SInt16 systemFondSize;
+    SInt16 systemTEJust;
+    SInt16 appFondID;
+    SInt16 defaultFontSize;
+};
+constexpr UInt16 kLNGSysFontStateValid = 0x8C49;
 
-/// The script and the region of this process. Any process but null gives paramErr.
-OSStatus LNGGetProcessScript(const ProcessSerialNumber* inProcess, ScriptCode* outScript, RegionCode* outRegion);
+/// Makes the system and application fonts follow a script (-5: the process's; -1: nothing to do), saving the
+/// state before when asked. paramErr for another negative script or one that is not enabled.
+OSErr LNGSetSystemFont(ScriptCode inScript, LNGSysFontState* outSaveState);
+
+OSErr LNGTermLanguages();
