@@ -137,7 +137,7 @@ std::span<TextRange> RangesOf(std::vector<UInt8>* inArray)
     return { array->fRange, static_cast<size_t>(std::max<SInt16>(array->fNumOfRanges, 0)) };
 }
 
-std::span<SInt32> OffsetsOf(std::vector<UInt8>* inArray)
+[[maybe_unused]] std::span<SInt32> OffsetsOf(std::vector<UInt8>* inArray)
 {
     if (inArray == nullptr || !IsWholeOffsetArray(*inArray))
         return {};
