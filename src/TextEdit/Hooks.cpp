@@ -167,6 +167,17 @@ void CallDrawHook(TEHandle inTE, SInt16 inOffset, SInt16 inLength, Ptr inText)
         hook(0, static_cast<UInt16>(inLength), inText + inOffset, *inTE, inTE);
 }
 
+SInt16 CallWidthHook(TEHandle inTE, SInt16 inLength, SInt16 inOffset, Ptr inText)
+{
+    const TEWidthHook hook = Dispatch(inTE).widthHook != nullptr ? Dispatch(inTE).widthHook : DefaultTextWidthHook;
+    return static_cast<SInt16>(hook(static_cast<UInt16>(inLength), static_cast<UInt16>(inOffset), inText, *inTE, inTE));
+}
+
+bool CallWordBreak(Ptr inText, SInt16 inCharPos, TEPtr)
+{
+    return DefaultTEWdBreak(inText, inCharPos);
+}
+
 SInt16 CallTextWidthHook(TEHandle inTE, SInt16 inLength, SInt16 inOffset, Ptr inText)
 {
     const TEWidthHook hook =

@@ -9,6 +9,12 @@
 /// Where the ranges of a TextRangeArray begin in a handle that holds one.
 constexpr size_t kTextRangeArrayHeader = offsetof(TextRangeArray, fRange);
 
+/// An offset range: the selection that a hole's drawing keeps aside.
+struct TextRegionRange {
+    SInt32 fStart;
+    SInt32 fEnd;
+};
+
 /// One hole, linked from the record's dispatch record in text order.
 struct TEInlineHoleRec {
     SInt32 fInlineHoleBegin;
@@ -22,6 +28,12 @@ struct TEInlineHoleRec {
     SInt32 fHiRangeSize;
     TEInlineHoleRec* fNext;
 };
+
+/// Brackets the drawing of a hole's highlight over inHilite: the highlight hook draws underlines, and the selection
+/// briefly holds the range. Answers the highlight hook to give back to EndTSMHilite.
+TEHighHook BeginTSMHilite(
+    TEHandle inTE, const TEInlineHoleRec* inHole, const TextRegionRange& inHilite, TextRegionRange* outSaved);
+void EndTSMHilite(TEHandle inTE, TEHighHook inSavedHook, const TextRegionRange& inSaved);
 
 /// Installs the text-input event handlers of edit records, once per process.
 void InstallTSMHandlers();

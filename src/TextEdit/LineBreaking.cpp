@@ -87,7 +87,10 @@ void StoreLines(TEHandle inTE, NewLines& ioLines)
 
 }
 
-SInt16 CallTEFindLine(SInt16 inLineStart, TEHandle inTE)
+namespace {
+
+/// Where the line that starts at an offset ends: at the width, a return, or the text's end.
+SInt16 DefaultTEFindLine(SInt16 inLineStart, TEHandle inTE)
 {
     TERec& te = Rec(inTE);
     const auto* text = reinterpret_cast<const UInt8*>(*te.hText);
@@ -131,6 +134,13 @@ SInt16 CallTEFindLine(SInt16 inLineStart, TEHandle inTE)
             offset = wordStart;
     }
     return static_cast<SInt16>(std::clamp<SInt32>(offset, inLineStart + 1, std::max<SInt16>(te.teLength, 0)));
+}
+
+}
+
+SInt16 CallTEFindLine(SInt16 inLineStart, TEHandle inTE)
+{
+    return DefaultTEFindLine(inLineStart, inTE);
 }
 
 void SetRecalcChangedEnd(SInt32 inEnd)

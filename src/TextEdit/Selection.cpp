@@ -197,6 +197,32 @@ void CalcGrowPointIndent(SInt16 inGrow, TEHandle inTE)
     Dispatch(inTE).fGrowPointIndent = static_cast<SInt16>(point.h - Rec(inTE).destRect.left);
 }
 
+TEHighHook BeginTSMHilite(
+    TEHandle inTE, const TEInlineHoleRec* inHole, const TextRegionRange& inHilite, TextRegionRange* outSaved)
+{
+    const TEHighHook previous = Rec(inTE).highHook;
+    Rec(inTE).highHook = TSMHighHook;
+    *outSaved = { Rec(inTE).selStart, Rec(inTE).selEnd };
+    TEDispatchRec& dispatch = Dispatch(inTE);
+    dispatch.fHilitingRangeInfo = inHole != nullptr ? inHole->fHiliteRange : nullptr;
+    dispatch.forceInlineHiliteVertical = inHole != nullptr && inHole->forceInlineHiliteVertical;
+    dispatch.forceInlineHiliteShift = inHole != nullptr ? inHole->forceInlineHiliteShift : SInt16(0);
+    Rec(inTE).selStart = static_cast<SInt16>(inHilite.fStart);
+    Rec(inTE).selEnd = static_cast<SInt16>(inHilite.fEnd);
+    return previous;
+}
+
+void EndTSMHilite(TEHandle inTE, TEHighHook inSavedHook, const TextRegionRange& inSaved)
+{
+    TEDispatchRec& dispatch = Dispatch(inTE);
+    dispatch.fHilitingRangeInfo = nullptr;
+    dispatch.forceInlineHiliteVertical = false;
+    dispatch.forceInlineHiliteShift = 0;
+    Rec(inTE).highHook = inSavedHook;
+    Rec(inTE).selStart = static_cast<SInt16>(inSaved.fStart);
+    Rec(inTE).selEnd = static_cast<SInt16>(inSaved.fEnd);
+}
+
 void BeginTSMCaret(TEHandle inTE)
 {
     HideCaret(inTE);

@@ -367,6 +367,16 @@ ScriptCode GetScriptVariableForOffset(SInt16 inOffset, TEHandle inTE)
     return FontToScript(GetFontForOffset(inOffset, inTE));
 }
 
+OSStatus GetFontEncoding(SInt16 inFont, TextEncoding* outEncoding)
+{
+    Str255 name;
+    GetFontName(inFont, name);
+    const OSStatus err = UpgradeScriptInfoToTextEncoding(
+        FontToScript(inFont), kTextLanguageDontCare, kTextRegionDontCare, name, outEncoding);
+    PX_CHECK(err == noErr, "GetFontEncoding_Failed");
+    return err;
+}
+
 void ClearScrpStyleFieldPadBytes(StScrpHandle ioScrap)
 {
     const SInt16 count = (**ioScrap).scrpNStyles;

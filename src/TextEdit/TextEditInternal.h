@@ -175,6 +175,8 @@ void SetScrapStyle(ScrpSTElement& outStyle, SInt16 inFont, Style inFace, UInt8 i
     const RGBColor& inColor, SInt16 inHeight, SInt16 inAscent);
 SInt16 GetFontForOffset(SInt16 inOffset, TEHandle inTE);
 ScriptCode GetScriptVariableForOffset(SInt16 inOffset, TEHandle inTE);
+/// The text encoding of a font, from its script and name.
+OSStatus GetFontEncoding(SInt16 inFont, TextEncoding* outEncoding);
 void ClearScrpStyleFieldPadBytes(StScrpHandle ioScrap);
 void SynchronizeScrap(SInt16 inOffset, TEHandle inTE);
 void SynchronizeKeyboard(TEHandle inTE, SInt16 inOffset, bool inIsNonEmpty, bool inLeadingEdge);
@@ -214,6 +216,10 @@ void LineHeightsChanged();
 // Hooks.
 bool CallEOLHook(TEHandle inTE, UInt8 inChar);
 void CallDrawHook(TEHandle inTE, SInt16 inOffset, SInt16 inLength, Ptr inText);
+/// The record's width hook; nothing here measures through it, the segment width hook does.
+SInt16 CallWidthHook(TEHandle inTE, SInt16 inLength, SInt16 inOffset, Ptr inText);
+/// Always the default word break, whatever the record's slot holds.
+bool CallWordBreak(Ptr inText, SInt16 inCharPos, TEPtr inTE);
 SInt16 CallTextWidthHook(TEHandle inTE, SInt16 inLength, SInt16 inOffset, Ptr inText);
 SInt16 CallNWidthHook(TEHandle inTE, SInt16 inRunLength, SInt16 inRunOffset, SInt16 inSlop, SInt16 inDirection,
     Ptr inText, SInt16* inLineStart);
