@@ -57,4 +57,25 @@ PLEXA_EXPORT Boolean TSMIsInputSourceAsciiCapable(TSMInputSourceRef inInputSourc
 PLEXA_EXPORT Boolean TSMIsInputSourceAccessUnrestricted(void);
 PLEXA_EXPORT void TSMUnrestrictInputSourceAccess(void);
 
+/// The keyboard source that typing uses now, repaired from the ASCII-capable one, the first enabled and selected
+/// keyboard source, or the key script's layout when none is recorded; a new reference, or NULL.
+PLEXA_EXPORT TSMInputSourceRef TSMCurrentKeyboardInputSourceRefCreate(void);
+
+/// The keyboard source before the current one; a new reference, or NULL.
+PLEXA_EXPORT TSMInputSourceRef TSMPreviousKeyboardInputSourceRefCreate(void);
+
+/// The source to return to where Roman input is needed; a new reference, or NULL.
+PLEXA_EXPORT TSMInputSourceRef TSMCurrentAsciiCapableInputSourceRefCreate(void);
+
+/// paramErr for a source that cannot type ASCII.
+PLEXA_EXPORT OSStatus TSMSetCurrentAsciiCapableInputSource(TSMInputSourceRef inInputSource);
+
+/// The default ASCII-capable keyboard layout, or NULL.
+PLEXA_EXPORT KeyboardLayoutRef TSMGetDefaultAsciiCapableKeyboardLayout(void);
+PLEXA_EXPORT OSStatus TSMSetDefaultAsciiCapableKeyboardLayout(KeyboardLayoutRef inKeyboardLayout);
+
+/// The source put aside while another is forced; a new reference, or NULL. Setting NULL clears it.
+PLEXA_EXPORT TSMInputSourceRef TSMSavedCurrentInputSourceRefCreate(void);
+PLEXA_EXPORT OSStatus TSMSetSavedCurrentInputSource(TSMInputSourceRef inInputSource);
+
 PX_END_C

@@ -2,6 +2,8 @@
 // application takes text, the requests that are sent to those services, and the translation of keys into text.
 #pragma once
 
+#include <Plexa/InputSources.h>
+
 #include <Platform/Components.h>
 #include <Platform/UnicodeKeyTranslation.h>
 #include <Plexa/KeyboardLayouts.h>
@@ -209,6 +211,16 @@ PLEXA_EXPORT OSErr GetServiceList(SInt16 inInterfaceCount, const OSType* inInter
 PLEXA_EXPORT OSErr OpenTextService(TSMDocumentID inDocument, Component inComponent, ComponentInstance* outInstance);
 /// tsmNoOpenTSErr when the instance was not opened in the document with OpenTextService.
 PLEXA_EXPORT ComponentResult CloseTextService(TSMDocumentID inDocument, ComponentInstance inInstance);
+
+// Input sources.
+
+/// Selects the input source and makes it current, switching what the keyboard types.
+PLEXA_EXPORT OSStatus TSMSelectInputSource(TSMInputSourceRef inInputSource);
+/// Deselects it; a keyboard source stays selected until another is selected.
+PLEXA_EXPORT OSStatus TSMDeselectInputSource(TSMInputSourceRef inInputSource);
+/// Enables or disables it; a change that would leave nothing usable to type ASCII with answers noErr and is not made.
+PLEXA_EXPORT OSStatus TSMEnableInputSource(TSMInputSourceRef inInputSource);
+PLEXA_EXPORT OSStatus TSMDisableInputSource(TSMInputSourceRef inInputSource);
 
 // Key translation.
 

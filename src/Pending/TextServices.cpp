@@ -60,3 +60,26 @@ OSStatus swmDoEvent(void*, EventRef)
 }
 
 void utCloseSWMWindow(TSMDocumentID, Boolean) { }
+
+#include "InputSources/InputSources.h"
+
+// Without documents to switch, selecting and enabling are the input sources' own.
+OSStatus TSMSelectInputSource(TSMInputSourceRef inInputSource)
+{
+    return TSMSelectInputSource_Internal(inInputSource);
+}
+
+OSStatus TSMDeselectInputSource(TSMInputSourceRef inInputSource)
+{
+    return TSMDeselectInputSource_Internal(inInputSource);
+}
+
+OSStatus TSMEnableInputSource(TSMInputSourceRef inInputSource)
+{
+    return TSMEnableInputSource_Internal(inInputSource);
+}
+
+OSStatus TSMDisableInputSource(TSMInputSourceRef inInputSource)
+{
+    return TSMDisableInputSource_Internal(inInputSource);
+}

@@ -49,6 +49,7 @@
 #include <Platform/KyKernelPort.h>
 #include <Platform/KyNotificationCenter.h>
 #include <Platform/KyNumber.h>
+#include <Platform/KyPasteboard.h>
 #include <Platform/KyPlugIn.h>
 #include <Platform/KyPreferences.h>
 #include <Platform/KyPropertyList.h>

@@ -1,0 +1,134 @@
+// Enabling, disabling and selecting under the rules, and the current, previous, ASCII-capable and saved sources.
+
+#include "InputSources/DescriptorPasteboard.h"
+#include "InputSources/InputSourcePrefs.h"
+#include "InputSources/InputSources.h"
+#include "InputSources/InputSourcesPrivate.h"
+#include "Keyboards/Source/KeyboardLayoutAccess.h"
+#include "Support/KyValues.h"
+
+#include <Platform/Platform.h>
+#include <Plexa/Plexa.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+constexpr SInt32 kSecondID = 300;
+
+SInt32 IdentifierOf(TSMInputSourceRef inSource)
+{
+    return NumberValue<SInt32>(TSMGetInputSourceProperty(inSource, kTSMInputSourcePropertyIdentifier)).value_or(-1);
+}
+
+bool IsTrue(TSMInputSourceRef inSource, KyStringRef inKey)
+{
+    return TSMGetInputSourceProperty(inSource, inKey) == kKyBooleanTrue;
+}
+
+Ref<KyDictionaryRef> Published(const char* inName, const char* inFlavor)
+{
+    DescriptorPasteboard reader(inName, inFlavor, false);
+    return Retained(reader.Read());
+}
+
+class InputSourceRulesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto folder = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "Plexa/Keyboard Layouts";
+        std::filesystem::create_directories(folder);
+        const auto kchr = MakeDefaultKeyLayout();
+        const RMResourceEntry entry { 'KCHR', kSecondID, "Second", kchr.data(), Size(kchr.size()) };
+        ASSERT_EQ(RMWriteResourceFile((folder / "second.rsrc").c_str(), &entry, 1), noErr);
+        fBuiltIn = Adopted(TSMCreateInputSourceForKeyboardLayoutID(0));
+        fSecond = Adopted(TSMCreateInputSourceForKeyboardLayoutID(kSecondID));
+        ASSERT_NE(fBuiltIn, nullptr);
+        ASSERT_NE(fSecond, nullptr);
+    }
+
+    Ref<TSMInputSourceRef> fBuiltIn;
+    Ref<TSMInputSourceRef> fSecond;
+};
+
+}
+
+TEST_F(InputSourceRulesTest, WithNothingRecordedTheCurrentSourceIsTheKeyScriptsLayout)
+{
+    const auto current = Adopted(TSMCurrentKeyboardInputSourceRefCreate());
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(IdentifierOf(current), 0);
+    // The ASCII-capable record was looked for first, and found nothing to publish but the marker of none.
+    const auto nonExistent = Adopted(islCreateNonExistentInputSourcePrefsDescriptor());
+    EXPECT_TRUE(KyEqual(
+        Published("OrvelCurrentAsciiInputSourcePasteboard", "OrvelCurrentAsciiInputSourceFlavor"), nonExistent));
+    KyDictionaryRef flat = nullptr;
+    ASSERT_TRUE(_CreateFlattenedInputSource(current, &flat));
+    const auto owned = Adopted(flat);
+    EXPECT_TRUE(KyEqual(Published("OrvelCurrentInputSourcePasteboard", "OrvelCurrentInputSourceFlavor"), flat));
+    const auto again = Adopted(TSMCurrentKeyboardInputSourceRefCreate());
+    EXPECT_EQ(again.Get(), current.Get());
+    EXPECT_EQ(TSMPreviousKeyboardInputSourceRefCreate(), nullptr);
+}
+
+TEST_F(InputSourceRulesTest, SelectingMakesTheOldCurrentSourceThePreviousOne)
+{
+    EXPECT_EQ(TSMSelectInputSource(fSecond), paramErr);
+    EXPECT_EQ(TSMEnableInputSource(fBuiltIn), noErr);
+    EXPECT_EQ(TSMEnableInputSource(fSecond), noErr);
+    EXPECT_TRUE(IsTrue(fSecond, kTSMInputSourcePropertyIsSelectable));
+    ASSERT_EQ(TSMSelectInputSource(fBuiltIn), noErr);
+    ASSERT_EQ(TSMSelectInputSource(fSecond), noErr);
+
+    const auto current = Adopted(TSMCurrentKeyboardInputSourceRefCreate());
+    const auto previous = Adopted(TSMPreviousKeyboardInputSourceRefCreate());
+    const auto ascii = Adopted(TSMCurrentAsciiCapableInputSourceRefCreate());
+    EXPECT_EQ(IdentifierOf(current), kSecondID);
+    EXPECT_EQ(IdentifierOf(previous), 0);
+    EXPECT_EQ(IdentifierOf(ascii), kSecondID);
+    EXPECT_TRUE(IsTrue(fSecond, kTSMInputSourcePropertyIsSelected));
+    EXPECT_FALSE(IsTrue(fBuiltIn, kTSMInputSourcePropertyIsSelected));
+
+    // Deselecting a keyboard source changes nothing: another must be selected in its place.
+    EXPECT_EQ(TSMDeselectInputSource(fSecond), noErr);
+    EXPECT_TRUE(IsTrue(fSecond, kTSMInputSourcePropertyIsSelected));
+    EXPECT_EQ(TSMSelectInputSource(fSecond), noErr);
+    EXPECT_EQ(IdentifierOf(Adopted(TSMPreviousKeyboardInputSourceRefCreate())), 0);
+}
+
+TEST_F(InputSourceRulesTest, TheLastAsciiCapableSelectableSourceStaysEnabled)
+{
+    EXPECT_FALSE(TSMCanDisableInputSource(fSecond));
+    EXPECT_EQ(TSMEnableInputSource(fBuiltIn), noErr);
+    EXPECT_EQ(TSMEnableInputSource(fBuiltIn), noErr);
+    EXPECT_EQ(TSMEnableInputSource(fSecond), noErr);
+    EXPECT_TRUE(TSMCanChangeInputSourceEnabledState(fSecond));
+    EXPECT_EQ(TSMDisableInputSource(fSecond), noErr);
+    EXPECT_FALSE(IsTrue(fSecond, kTSMInputSourcePropertyIsEnabled));
+    EXPECT_FALSE(TSMCanDisableInputSource(fBuiltIn));
+    EXPECT_EQ(TSMDisableInputSource(fBuiltIn), noErr);
+    EXPECT_TRUE(IsTrue(fBuiltIn, kTSMInputSourcePropertyIsEnabled));
+}
+
+TEST_F(InputSourceRulesTest, TheSavedSourceIsWrittenOnlyWhenItChanges)
+{
+    EXPECT_EQ(TSMSavedCurrentInputSourceRefCreate(), nullptr);
+    EXPECT_EQ(TSMSetSavedCurrentInputSource(nullptr), noErr);
+    EXPECT_EQ(TSMSetSavedCurrentInputSource(fSecond), noErr);
+    const auto saved = Adopted(TSMSavedCurrentInputSourceRefCreate());
+    EXPECT_TRUE(KyEqual(saved, fSecond));
+    const auto stored = Adopted(isPrefsCopySavedCurrentInputSource());
+    EXPECT_EQ(NumberValue<SInt32>(KyDictionaryGetValue(stored, kInpSrcPrefsLayoutIDKey)), kSecondID);
+    EXPECT_EQ(TSMSetSavedCurrentInputSource(nullptr), noErr);
+    EXPECT_EQ(TSMSavedCurrentInputSourceRefCreate(), nullptr);
+
+    EXPECT_EQ(TSMSetCurrentAsciiCapableInputSource(nullptr), paramErr);
+    EXPECT_EQ(TSMSetDefaultAsciiCapableKeyboardLayout(nullptr), paramErr);
+    KeyboardLayoutRef second = nullptr;
+    ASSERT_EQ(KLGetKeyboardLayoutWithIdentifier(kSecondID, &second), noErr);
+    EXPECT_EQ(TSMSetDefaultAsciiCapableKeyboardLayout(second), noErr);
+    EXPECT_EQ(TSMGetDefaultAsciiCapableKeyboardLayout(), second);
+    EXPECT_TRUE(IsTrue(fSecond, kTSMInputSourcePropertyIsEnabled));
+}
