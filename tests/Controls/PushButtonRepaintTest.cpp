@@ -65,6 +65,10 @@ protected:
 TEST_F(PushButtonRepaintTest, ARepaintWithItsContainerShowsTheButtonAsDrawnAnew)
 {
     const ControlFontStyleRec boldFace { kControlUseFaceMask, 0, 0, kFaceBold, 0, 0, {}, {} };
+    const ControlFontStyleRec themeFont { kControlUseThemeFontIDMask, kThemeSmallSystemFont, 0, 0, 0, 0, {}, {} };
+    const ControlFontStyleRec boldThemeFont { kControlUseThemeFontIDMask | kControlUseFaceMask
+            | kControlAddToMetaFontMask,
+        kThemeSmallSystemFont, 0, kFaceBold, 0, 0, {}, {} };
     const std::pair<const char*, std::function<void()>> changes[] = {
         { "nothing", [] {} },
         { "the theme's variant", [] { SetThemeCurrentVariant(kGraphite); } },
@@ -78,6 +82,8 @@ TEST_F(PushButtonRepaintTest, ARepaintWithItsContainerShowsTheButtonAsDrawnAnew)
         { "pressed", [&] { HiliteControl(fButton, kViewPartButton); } },
         { "released", [&] { HiliteControl(fButton, kControlNoPart); } },
         { "a font style", [&] { SetControlFontStyle(fButton, &boldFace); } },
+        { "a theme font", [&] { SetControlFontStyle(fButton, &themeFont); } },
+        { "a theme font made bold", [&] { SetControlFontStyle(fButton, &boldThemeFont); } },
         { "wider", [&] { SizeControl(fButton, 160, 20); } },
         { "moved", [&] { MoveControl(fButton, 33, 61); } },
     };

@@ -117,6 +117,8 @@ private:
     struct Look {
         PxThemeButtonDrawInfo info;
         PxThemeTextInfo text;
+        /// What the text's port takes from it, as a meta font's added face and size.
+        ControlFontStyleRec fontStyle;
         ThemeTextColor textColor;
         PxSize size;
         ControlSize controlSize;
@@ -407,8 +409,8 @@ std::optional<PxPushButton::Look> PxPushButton::CurrentLook(
         return std::nullopt;
     SInt16 smallestSmoothedSize = 0;
     const bool smoothsText = IsAntiAliasedTextEnabled(&smallestSmoothedSize);
-    return Look { inInfo, inText, TitleColor(), GetBounds().size, GetSizeInternal(), IsRightToLeft(), smoothsText,
-        smallestSmoothedSize, DrawingGeneration() };
+    return Look { inInfo, inText, fFontStyle, TitleColor(), GetBounds().size, GetSizeInternal(), IsRightToLeft(),
+        smoothsText, smallestSmoothedSize, DrawingGeneration() };
 }
 
 bool PxPushButton::IsSameLook(const Look& inA, const Look& inB)
@@ -423,10 +425,19 @@ bool PxPushButton::IsSameLook(const Look& inA, const Look& inB)
             && inX.options == inY.options && inX.truncationPosition == inY.truncationPosition
             && inX.truncationMaxLines == inY.truncationMaxLines;
     };
-    return sameInfo(inA.info, inB.info) && sameText(inA.text, inB.text) && inA.textColor == inB.textColor
-        && inA.size.width == inB.size.width && inA.size.height == inB.size.height && inA.controlSize == inB.controlSize
-        && inA.isRightToLeft == inB.isRightToLeft && inA.smoothsText == inB.smoothsText
-        && inA.smallestSmoothedSize == inB.smallestSmoothedSize && inA.generation == inB.generation;
+    const auto sameColor = [](const RGBColor& inX, const RGBColor& inY) {
+        return inX.red == inY.red && inX.green == inY.green && inX.blue == inY.blue;
+    };
+    const auto sameStyle = [&](const ControlFontStyleRec& inX, const ControlFontStyleRec& inY) {
+        return inX.flags == inY.flags && inX.font == inY.font && inX.size == inY.size && inX.style == inY.style
+            && inX.mode == inY.mode && inX.just == inY.just && sameColor(inX.foreColor, inY.foreColor)
+            && sameColor(inX.backColor, inY.backColor);
+    };
+    return sameInfo(inA.info, inB.info) && sameText(inA.text, inB.text) && sameStyle(inA.fontStyle, inB.fontStyle)
+        && inA.textColor == inB.textColor && inA.size.width == inB.size.width && inA.size.height == inB.size.height
+        && inA.controlSize == inB.controlSize && inA.isRightToLeft == inB.isRightToLeft
+        && inA.smoothsText == inB.smoothsText && inA.smallestSmoothedSize == inB.smallestSmoothedSize
+        && inA.generation == inB.generation;
 }
 
 ThemeTextColor PxPushButton::TitleColor()
