@@ -29,6 +29,8 @@ Rect OnScreen(Rect inLocal)
 
 class WindowTest : public ::testing::Test {
 protected:
+    static std::pair<SInt16, SInt16> Selection(TEHandle inTE) { return { (**inTE).selStart, (**inTE).selEnd }; }
+
     void SetUp() override
     {
         ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute, &kContent, &fWindow), noErr);
@@ -131,4 +133,26 @@ TEST_F(WindowTest, TheCaretTimerBlinksAndRestsWhileMenusTrack)
     menuEvent(kEventMenuEndTracking);
     fDesk.Wait(half * 1.5).Run();
     EXPECT_NE((**fRecord).caretState, during);
+}
+
+TEST_F(WindowTest, OptionDeletesByWordAndShiftExtendsByArrow)
+{
+    const std::string_view text = "alpha beta gamma";
+    TESetText(text.data(), static_cast<SInt32>(text.size()), fRecord);
+    TESetSelect(8, 8, fRecord);
+    fDesk.KeyDown(kVirtualKeyOption).Run();
+    TEKey(8, fRecord);
+    EXPECT_EQ(Selection(fRecord).first, 6);
+    TEKey(127, fRecord);
+    const Handle left = TEGetText(fRecord);
+    EXPECT_EQ(std::string(*left, static_cast<size_t>(GetHandleSize(left))), "alpha  gamma");
+    fDesk.KeyUp(kVirtualKeyOption).KeyDown(kVirtualKeyShift).Run();
+    TEKey(29, fRecord);
+    TEKey(29, fRecord);
+    TEKey(28, fRecord);
+    EXPECT_EQ(Selection(fRecord), std::make_pair(SInt16(6), SInt16(7)));
+    TEKey(28, fRecord);
+    TEKey(28, fRecord);
+    EXPECT_EQ(Selection(fRecord), std::make_pair(SInt16(5), SInt16(6)));
+    fDesk.KeyUp(kVirtualKeyShift).Run();
 }

@@ -3,6 +3,7 @@
 #include <Platform/ScriptLayout.h>
 #include <Platform/Scripts.h>
 #include <Platform/SketchaText.h>
+#include <Platform/TextEncodings.h>
 
 #include "System/Bytes.h"
 #include "System/Text/Codec.h"
@@ -81,44 +82,54 @@ WordKind KindOf(char32_t inCharacter, BreakTablePtr inBreaks)
     return WordKind::Mark;
 }
 
-/// The characters of a text as unit offsets and their kinds.
-struct Characters {
-    std::vector<SInt32> starts; ///< one more than the characters: the end
-    std::vector<WordKind> kinds;
-};
-
-Characters CharactersOf(const void* inText, SInt16 inLength, BreakTablePtr inBreaks, ScriptCode inScript)
-{
-    Characters characters;
-    if (inScript == smUnicodeScript) {
+/// The characters of a text: where each begins, found cheaply, and its kind, decoded only when asked for.
+class Characters {
+public:
+    Characters(const void* inText, SInt16 inLength, BreakTablePtr inBreaks, ScriptCode inScript)
+        : fText(inText)
+        , fBreaks(inBreaks)
+        , fIsUnicode(inScript == smUnicodeScript)
+        , fEncoding(fIsUnicode ? kTextEncodingUnicodeDefault : EncodingOfScript(ExplicitScript(inScript)))
+    {
         const auto* units = static_cast<const UniChar*>(inText);
-        for (SInt32 index = 0; index < inLength;) {
-            char32_t character = units[index];
-            SInt32 size = 1;
-            if (U16_IS_LEAD(units[index]) && index + 1 < inLength && U16_IS_TRAIL(units[index + 1])) {
-                character = U16_GET_SUPPLEMENTARY(units[index], units[index + 1]);
-                size = 2;
-            }
-            characters.starts.push_back(index);
-            characters.kinds.push_back(KindOf(character, inBreaks));
-            index += size;
-        }
-    } else {
-        const TextEncoding encoding = EncodingOfScript(ExplicitScript(inScript));
         const auto* bytes = static_cast<const UInt8*>(inText);
-        for (SInt32 offset = 0; offset < inLength;) {
-            const SInt32 size = Kybase::IsLeadByte(bytes[offset], encoding) && offset + 1 < inLength ? 2 : 1;
-            const auto decoded = Kybase::Decode({ bytes + offset, static_cast<size_t>(size) }, encoding);
-            const char32_t character =
-                decoded && !decoded->empty() ? (*decoded)[0] : Kybase::RomanToUnicode(bytes[offset]);
-            characters.starts.push_back(offset);
-            characters.kinds.push_back(KindOf(character, inBreaks));
-            offset += size;
+        for (SInt32 index = 0; index < inLength;) {
+            fStarts.push_back(index);
+            const bool isPair = fIsUnicode
+                ? U16_IS_LEAD(units[index]) && index + 1 < inLength && U16_IS_TRAIL(units[index + 1])
+                : Kybase::IsLeadByte(bytes[index], fEncoding) && index + 1 < inLength;
+            index += isPair ? 2 : 1;
         }
+        fStarts.push_back(inLength);
     }
-    characters.starts.push_back(inLength);
-    return characters;
-}
+
+    SInt32 Count() const { return static_cast<SInt32>(fStarts.size()) - 1; }
+    SInt32 Start(SInt32 inIndex) const { return fStarts[inIndex]; }
+    const std::vector<SInt32>& Starts() const { return fStarts; }
+
+    WordKind Kind(SInt32 inIndex) const
+    {
+        const SInt32 start = fStarts[inIndex];
+        const auto size = static_cast<size_t>(fStarts[inIndex + 1] - start);
+        char32_t character;
+        if (fIsUnicode) {
+            const auto* units = static_cast<const UniChar*>(fText) + start;
+            character = size == 2 ? U16_GET_SUPPLEMENTARY(units[0], units[1]) : units[0];
+        } else {
+            const auto* bytes = static_cast<const UInt8*>(fText) + start;
+            const auto decoded = Kybase::Decode({ bytes, size }, fEncoding);
+            character = decoded && !decoded->empty() ? (*decoded)[0] : Kybase::RomanToUnicode(bytes[0]);
+        }
+        return KindOf(character, fBreaks);
+    }
+
+private:
+    const void* fText;
+    BreakTablePtr fBreaks;
+    bool fIsUnicode;
+    TextEncoding fEncoding;
+    std::vector<SInt32> fStarts;
+};
 
 }
 
@@ -218,29 +229,28 @@ void FindWordBreaks(const void* inText, SInt16 inLength, SInt16 inOffset, Boolea
         outOffsets[pair] = { 0, 0 };
     if (inText == nullptr || inLength <= 0)
         return;
-    const Characters characters = CharactersOf(inText, inLength, inBreaks, inScript);
-    const SInt32 count = static_cast<SInt32>(characters.kinds.size());
+    const Characters characters(inText, inLength, inBreaks, inScript);
+    const SInt32 count = characters.Count();
     const SInt32 offset = std::clamp<SInt32>(inOffset, 0, inLength);
     // The character that decides: the one at the offset, or the one before it on a trailing edge.
-    SInt32 index = static_cast<SInt32>(std::upper_bound(characters.starts.begin(), characters.starts.end() - 1, offset)
-                       - characters.starts.begin())
-        - 1;
-    if (!inLeadingEdge && index >= 0 && characters.starts[index] == offset)
+    const std::vector<SInt32>& starts = characters.Starts();
+    SInt32 index = static_cast<SInt32>(std::upper_bound(starts.begin(), starts.end() - 1, offset) - starts.begin()) - 1;
+    if (!inLeadingEdge && index >= 0 && starts[index] == offset)
         --index;
     index = std::clamp<SInt32>(index, 0, count - 1);
     if (offset >= inLength && inLeadingEdge) {
         outOffsets[0] = { inLength, inLength };
         return;
     }
-    const WordKind kind = characters.kinds[index];
+    const WordKind kind = characters.Kind(index);
     SInt32 first = index, last = index;
     if (kind != WordKind::Mark) {
-        while (first > 0 && characters.kinds[first - 1] == kind)
+        while (first > 0 && characters.Kind(first - 1) == kind)
             --first;
-        while (last + 1 < count && characters.kinds[last + 1] == kind)
+        while (last + 1 < count && characters.Kind(last + 1) == kind)
             ++last;
     }
-    outOffsets[0] = { static_cast<SInt16>(characters.starts[first]), static_cast<SInt16>(characters.starts[last + 1]) };
+    outOffsets[0] = { static_cast<SInt16>(characters.Start(first)), static_cast<SInt16>(characters.Start(last + 1)) };
 }
 
 void HiliteText(const void*, SInt16 inLength, SInt16 inFirst, SInt16 inSecond, OffsetTable outOffsets)
