@@ -222,6 +222,9 @@ PLEXA_EXPORT OSStatus TSMDeselectInputSource(TSMInputSourceRef inInputSource);
 PLEXA_EXPORT OSStatus TSMEnableInputSource(TSMInputSourceRef inInputSource);
 PLEXA_EXPORT OSStatus TSMDisableInputSource(TSMInputSourceRef inInputSource);
 
+/// Tells the input-method interface server that the configuration of input modes changed.
+PLEXA_EXPORT OSStatus TSMSendInputModesConfigChangedNotificaton(void);
+
 // Key translation.
 
 /// The dead-key states of a translation, which the caller keeps between keys.

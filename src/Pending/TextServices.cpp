@@ -83,3 +83,9 @@ OSStatus TSMDisableInputSource(TSMInputSourceRef inInputSource)
 {
     return TSMDisableInputSource_Internal(inInputSource);
 }
+
+// No input-method interface server runs here to be told.
+OSStatus TSMSendInputModesConfigChangedNotificaton()
+{
+    return noErr;
+}

@@ -1,7 +1,7 @@
 // The entries of the input-source table as descriptors, and the lookups that stored preferences are checked with.
 
 #include "InputSources/InputSourceCache.h"
-#include "Keyboards/Source/KeyboardLayoutAccess.h"
+#include "LayoutFiles.h"
 #include "Support/KyValues.h"
 
 #include <Platform/Platform.h>
@@ -9,20 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 namespace {
 
 class InputSourceCacheEntriesTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        const auto folder = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "Plexa/Keyboard Layouts";
-        std::filesystem::create_directories(folder);
-        const auto kchr = MakeDefaultKeyLayout();
-        const RMResourceEntry entry { 'KCHR', 300, "Second", kchr.data(), Size(kchr.size()) };
-        ASSERT_EQ(RMWriteResourceFile((folder / "second.rsrc").c_str(), &entry, 1), noErr);
-    }
+    void SetUp() override { InstallLayoutCopy("second.rsrc", 300, "Second"); }
 };
 
 }

@@ -4,7 +4,7 @@
 #include "InputSources/InputSourcePrefs.h"
 #include "InputSources/InputSources.h"
 #include "InputSources/InputSourcesPrivate.h"
-#include "Keyboards/Source/KeyboardLayoutAccess.h"
+#include "LayoutFiles.h"
 #include "Support/KyValues.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
@@ -12,8 +12,6 @@
 #include <Plexa/Plexa.h>
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace {
 
@@ -62,14 +60,7 @@ SInt32 IdentifierOf(TSMInputSourceRef inSource)
 
 class InputSourceObjectsTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        const auto folder = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "Plexa/Keyboard Layouts";
-        std::filesystem::create_directories(folder);
-        const auto kchr = MakeDefaultKeyLayout();
-        const RMResourceEntry entry { 'KCHR', kSecondID, "Second", kchr.data(), Size(kchr.size()) };
-        ASSERT_EQ(RMWriteResourceFile((folder / "second.rsrc").c_str(), &entry, 1), noErr);
-    }
+    void SetUp() override { InstallLayoutCopy("second.rsrc", kSecondID, "Second"); }
 };
 
 }

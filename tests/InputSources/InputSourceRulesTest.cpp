@@ -4,15 +4,13 @@
 #include "InputSources/InputSourcePrefs.h"
 #include "InputSources/InputSources.h"
 #include "InputSources/InputSourcesPrivate.h"
-#include "Keyboards/Source/KeyboardLayoutAccess.h"
+#include "LayoutFiles.h"
 #include "Support/KyValues.h"
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace {
 
@@ -38,11 +36,7 @@ class InputSourceRulesTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        const auto folder = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "Plexa/Keyboard Layouts";
-        std::filesystem::create_directories(folder);
-        const auto kchr = MakeDefaultKeyLayout();
-        const RMResourceEntry entry { 'KCHR', kSecondID, "Second", kchr.data(), Size(kchr.size()) };
-        ASSERT_EQ(RMWriteResourceFile((folder / "second.rsrc").c_str(), &entry, 1), noErr);
+        InstallLayoutCopy("second.rsrc", kSecondID, "Second");
         fBuiltIn = Adopted(TSMCreateInputSourceForKeyboardLayoutID(0));
         fSecond = Adopted(TSMCreateInputSourceForKeyboardLayoutID(kSecondID));
         ASSERT_NE(fBuiltIn, nullptr);

@@ -1,6 +1,7 @@
 // The start of the text services manager with the event system, and the default context: the default document,
 // which takes typing when the application has no active document of its own.
 
+#include "InputSources/InputSourceListeners.h"
 #include "TextServicesMgr/Sources/InputRouting.h"
 #include "TextServicesMgr/Sources/RawKeys.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
@@ -50,6 +51,7 @@ OSErr CleanUpDefaultContext(OSErr inError)
 void InitTSMFirstEventTime()
 {
     InstallTSMKeyEventObservers();
+    InstallInputSourceMgrHandlers();
     PX_VERIFY_AS(TPSSetNotifications(kTSMProcessNotificationsMask), "status == noErr");
 }
 
