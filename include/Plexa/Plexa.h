@@ -112,6 +112,7 @@
 #include <Plexa/TypeCodes.h>
 #include <Plexa/TypeSelection.h>
 #include <Plexa/Types.h>
+#include <Plexa/UnicodeTextBox.h>
 #include <Plexa/UserFocus.h>
 #include <Plexa/UserPane.h>
 #include <Plexa/ViewLayout.h>

@@ -1,0 +1,768 @@
+// The text box: options made into tags, the layout prepared, lines broken and measured, the box fitted to them,
+// and the lines drawn clipped to the box, turned by the rotation or set vertically.
+
+#include "Dozazirudu/Unicode/TextBox.h"
+
+#include "Dozazirudu/Common/DrawingRoutines.h"
+#include "Support/Report.h"
+
+#include <Platform/DwContext.h>
+#include <Platform/Fonts.h>
+#include <Platform/KyString.h>
+#include <Platform/Memory.h>
+#include <Platform/RunaFonts.h>
+#include <Platform/Scripts.h>
+#include <Platform/SketchaContexts.h>
+#include <Platform/SketchaDrawing.h>
+#include <Platform/SketchaGeometry.h>
+#include <Platform/SketchaPorts.h>
+#include <Platform/SketchaRegions.h>
+#include <Platform/SketchaText.h>
+#include <Plexa/ThemeText.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr Fixed kFixedOne = 0x10000;
+constexpr Fixed kVerticalRotation = -90 * kFixedOne;
+constexpr Fixed kQuarterTurn = 90 * kFixedOne;
+constexpr SInt32 kFullTurnDegrees = 360;
+constexpr Fract kFlushCentre = 0x20000000;
+constexpr Fract kFlushRight = 0x40000000;
+constexpr UInt32 kHangSpacesOption = 0x2;
+constexpr UInt32 kLastLineNotJustifiedOption = 0x20;
+constexpr RunaAttributeTag kVerticalFormTag = kRunaVerticalFormTag;
+constexpr RunaAttributeTag kHangingInhibitTag = kRunaHangingInhibitFactorTag;
+constexpr size_t kLocalStringUnits = 256;
+constexpr size_t kMaxCollectedControls = 20;
+
+/// The option bits in the order they become tags, with the tag and the word each one carries.
+struct OptionBit {
+    RUVTextBoxOptions bit;
+    RUVTextBoxOptionTag tag;
+    intptr_t (*word)(const RUVTextBoxOptionsData&);
+};
+constexpr OptionBit kOptionBits[] = {
+    { kRUVTextBoxOptionsFlush, kRUVTextBoxFlushTag,
+        [](const RUVTextBoxOptionsData& inData) -> intptr_t { return inData.flushness; } },
+    { kRUVTextBoxOptionsJustification, kRUVTextBoxJustificationTag,
+        [](const RUVTextBoxOptionsData& inData) -> intptr_t { return inData.justification; } },
+    { kRUVTextBoxOptionsFontSubstitution, kRUVTextBoxFontSubstitutionTag,
+        [](const RUVTextBoxOptionsData&) -> intptr_t { return 1; } },
+    { kRUVTextBoxOptionsRotation, kRUVTextBoxRotationTag,
+        [](const RUVTextBoxOptionsData& inData) -> intptr_t { return inData.rotation; } },
+    { kRUVTextBoxOptionsVertical, kRUVTextBoxVerticalTag, [](const RUVTextBoxOptionsData&) -> intptr_t { return 1; } },
+    { kRUVTextBoxOptionsKeepBox, kRUVTextBoxUpdateBoundsTag,
+        [](const RUVTextBoxOptionsData&) -> intptr_t { return 0; } },
+    { kRUVTextBoxOptionsMeasureOnly, kRUVTextBoxDrawTag, [](const RUVTextBoxOptionsData&) -> intptr_t { return 0; } },
+    { kRUVTextBoxOptionsContext, kRUVTextBoxContextTag,
+        [](const RUVTextBoxOptionsData& inData) { return reinterpret_cast<intptr_t>(inData.options); } },
+    { kRUVTextBoxOptionsNoWrap, kRUVTextBoxWrapTag, [](const RUVTextBoxOptionsData&) -> intptr_t { return 0; } },
+};
+
+bool WordBoolean(intptr_t inWord)
+{
+    return (inWord & 0xFF) != 0;
+}
+
+OSStatus runaSetShortAttribute(RunaStyle inStyle, SInt16 inValue, RunaAttributeTag inTag)
+{
+    const ByteCount size = sizeof(inValue);
+    const ConstRunaAttributeValuePtr value = &inValue;
+    return RunaSetAttributes(inStyle, 1, &inTag, &size, &value);
+}
+
+OSStatus runaSetFractAttribute(RunaStyle inStyle, Fract inValue, RunaAttributeTag inTag)
+{
+    const ByteCount size = sizeof(inValue);
+    const ConstRunaAttributeValuePtr value = &inValue;
+    return RunaSetAttributes(inStyle, 1, &inTag, &size, &value);
+}
+
+OSStatus runaGetShortAttribute(RunaStyle inStyle, RunaAttributeTag inTag, SInt16* outValue)
+{
+    ByteCount size = 0;
+    return RunaGetAttribute(inStyle, inTag, sizeof(*outValue), outValue, &size);
+}
+
+OSStatus runaGetOneLayoutControl(RunaTextLayout inLayout, RunaAttributeTag inTag, ByteCount inSize, void* outValue)
+{
+    ByteCount size = 0;
+    return RunaGetLayoutControl(inLayout, inTag, inSize, outValue, &size);
+}
+
+OSStatus runaSetAnyLayoutControl(RunaTextLayout inLayout, ByteCount inSize, RunaAttributeTag inTag, const void* inValue)
+{
+    return RunaSetLayoutControls(inLayout, 1, &inTag, &inSize, &inValue);
+}
+
+OSStatus runaSetFixedLayoutControl(RunaTextLayout inLayout, Fixed inValue, RunaAttributeTag inTag)
+{
+    return runaSetAnyLayoutControl(inLayout, sizeof(inValue), inTag, &inValue);
+}
+
+OSStatus runaClearAnyLayoutControl(RunaTextLayout inLayout, RunaAttributeTag inTag)
+{
+    return RunaClearLayoutControls(inLayout, 1, &inTag);
+}
+
+OSStatus runaAddLayoutOptions(RunaTextLayout inLayout, UInt32 inOptions)
+{
+    UInt32 options = 0;
+    if (runaGetOneLayoutControl(inLayout, kRunaLineLayoutOptionsTag, sizeof(options), &options) != noErr)
+        options = 0;
+    options |= inOptions;
+    return runaSetAnyLayoutControl(inLayout, sizeof(options), kRunaLineLayoutOptionsTag, &options);
+}
+
+/// The fallbacks every text box with font substitution shares, with the layout service's default method.
+RunaFontFallbacks DefaultFontFallbacks()
+{
+    static RunaFontFallbacks sFallbacks = [] {
+        RunaFontFallbacks fallbacks = nullptr;
+        if (PX_VERIFY_AS(
+                RunaCreateFontFallbacks(&fallbacks), "status == noErr", "setFontFallbacks_RunaCreateFontFallbacks")
+            == noErr)
+            PX_VERIFY_AS(RunaSetObjFontFallbacks(fallbacks, 0, nullptr, kRunaDefaultFontFallbacks), "status == noErr",
+                "setFontFallbacks_RunaSetObjFontFallbacks");
+        return fallbacks;
+    }();
+    return sFallbacks;
+}
+
+/// The layout controls that one call of SetOptions collects: one entry a control, the last value winning.
+class CollectedControls {
+public:
+    void Add(RunaAttributeTag inTag, ByteCount inSize, const void* inValue)
+    {
+        auto found = std::find(fTags.begin(), fTags.begin() + static_cast<ptrdiff_t>(fCount), inTag);
+        const size_t index = static_cast<size_t>(found - fTags.begin());
+        if (index == fCount) {
+            if (fCount == kMaxCollectedControls)
+                return;
+            ++fCount;
+        }
+        fTags[index] = inTag;
+        fSizes[index] = std::min<ByteCount>(inSize, sizeof(intptr_t));
+        std::memcpy(&fStorage[index], inValue, fSizes[index]);
+    }
+    OSStatus SetOn(RunaTextLayout inLayout) const
+    {
+        if (fCount == 0)
+            return noErr;
+        std::array<ConstRunaAttributeValuePtr, kMaxCollectedControls> values {};
+        for (size_t index = 0; index < fCount; ++index)
+            values[index] = &fStorage[index];
+        return RunaSetLayoutControls(inLayout, fCount, fTags.data(), fSizes.data(), values.data());
+    }
+
+private:
+    std::array<RunaAttributeTag, kMaxCollectedControls> fTags {};
+    std::array<ByteCount, kMaxCollectedControls> fSizes {};
+    std::array<intptr_t, kMaxCollectedControls> fStorage {};
+    size_t fCount = 0;
+};
+
+SInt32 WholePixels(Fixed inValue)
+{
+    return inValue >> 16;
+}
+
+float Radians(Fixed inAngle)
+{
+    const SInt32 degrees = inAngle / kFixedOne;
+    return -static_cast<float>(degrees) * std::numbers::pi_v<float> / 180.0f;
+}
+
+SInt16 RoundedCoordinate(float inValue)
+{
+    return static_cast<SInt16>(std::clamp<long>(std::lround(inValue), INT16_MIN, INT16_MAX));
+}
+
+GrafPtr CurrentPort()
+{
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    return port;
+}
+
+}
+
+void RUVTextBoxParamsPriv::Release()
+{
+    if (optionTags != nullptr)
+        DisposePtr(reinterpret_cast<Ptr>(optionTags));
+    if (optionTagData != nullptr)
+        DisposePtr(reinterpret_cast<Ptr>(optionTagData));
+    optionTags = nullptr;
+    optionTagData = nullptr;
+}
+
+OSStatus RUVTextBoxParamsPriv::ITextBoxParamsPriv(ItemCount iOptionTagCount)
+{
+    Release();
+    if (iOptionTagCount == 0)
+        return noErr;
+    optionTags = reinterpret_cast<RUVTextBoxOptionTag*>(
+        NewPtr(static_cast<Size>(iOptionTagCount * sizeof(RUVTextBoxOptionTag))));
+    optionTagData = reinterpret_cast<intptr_t*>(NewPtr(static_cast<Size>(iOptionTagCount * sizeof(intptr_t))));
+    if (optionTags == nullptr || optionTagData == nullptr) {
+        Release();
+        return memFullErr;
+    }
+    return noErr;
+}
+
+OSStatus RUVTextBoxParamsPriv::ITextBoxParamsPriv(const RUVTextBoxOptionsData* iOptions, RunaStyle iStyle)
+{
+    const UInt32 bits = iOptions != nullptr ? iOptions->optionTags : 0;
+    const ItemCount room = static_cast<ItemCount>(std::popcount(bits)) + (iStyle != nullptr ? 1 : 0);
+    PX_PROPAGATE(ITextBoxParamsPriv(room));
+    optionTagCount = 0;
+    for (const OptionBit& option : kOptionBits)
+        if ((bits & option.bit) != 0) {
+            optionTags[optionTagCount] = option.tag;
+            optionTagData[optionTagCount++] = option.word(*iOptions);
+        }
+    if (iStyle != nullptr) {
+        optionTags[optionTagCount] = kRUVTextBoxStyleTag;
+        optionTagData[optionTagCount++] = reinterpret_cast<intptr_t>(iStyle);
+    }
+    return noErr;
+}
+
+RUVTextBoxObject::~RUVTextBoxObject()
+{
+    DisposeOwned();
+}
+
+void RUVTextBoxObject::DisposeOwned()
+{
+    if (fDeleteLayoutWhenDone && fLayout != nullptr)
+        RunaDisposeTextLayout(fLayout);
+    if (fDeleteLayoutWhenDone)
+        fLayout = nullptr;
+    fDeleteLayoutWhenDone = false;
+    if (fDeleteStyleWhenDone && fStyle != nullptr)
+        RunaDisposeStyle(fStyle);
+    if (fDeleteStyleWhenDone)
+        fStyle = nullptr;
+    fDeleteStyleWhenDone = false;
+}
+
+OSStatus RUVTextBoxObject::PrepareOwnStyle()
+{
+    RunaStyle style = nullptr;
+    PX_PROPAGATE(RunaCreateStyle(&style));
+    fStyle = style;
+    fDeleteStyleWhenDone = true;
+    SetStyleFromGrafPtr(fStyle, nullptr, false);
+    return runaSetFractAttribute(fStyle, 1, kHangingInhibitTag);
+}
+
+OSStatus RUVTextBoxObject::ITextBoxObject(
+    const UniChar* iText, UniCharCount iTextLength, Rect* iBox, RunaTextLayout iLayout, const RUVTextBoxParams* iParams)
+{
+    PX_REQUIRE(iBox != NULL, "ITextBoxObject_NoBox", paramErr);
+    fTextBounds = *iBox;
+    if (fDeleteLayoutWhenDone && fLayout != nullptr)
+        RunaDisposeTextLayout(fLayout);
+    fDeleteLayoutWhenDone = false;
+    fLayout = iLayout;
+    if (iParams != nullptr)
+        for (ItemCount index = 0; index < iParams->optionTagCount; ++index)
+            if (iParams->optionTags[index] == kRUVTextBoxStyleTag) {
+                fStyle = reinterpret_cast<RunaStyle>(iParams->optionTagData[index]);
+                break;
+            }
+
+    OSStatus status = noErr;
+    const auto prepare = [&]() -> OSStatus {
+        if (iLayout == nullptr) {
+            if (fStyle == nullptr)
+                PX_PROPAGATE(PrepareOwnStyle());
+            const UniCharCount runLength = iTextLength;
+            RunaStyle styles[] = { fStyle };
+            RunaTextLayout layout = nullptr;
+            PX_PROPAGATE(RunaCreateTextLayoutWithTextPtr(
+                iText, 0, iTextLength, iTextLength, iTextLength > 0 ? 1 : 0, &runLength, styles, &layout));
+            fLayout = layout;
+            fDeleteLayoutWhenDone = true;
+        } else {
+            if (iText != nullptr && iTextLength != 0)
+                PX_PROPAGATE(RunaSetTextPointerLocation(fLayout, iText, 0, iTextLength, iTextLength));
+            if (fStyle == nullptr) {
+                RunaStyle own = nullptr;
+                Boolean empty = false;
+                if (RunaGetRunStyle(fLayout, 0, &own, nullptr, nullptr) != noErr
+                    || RunaStyleIsEmpty(own, &empty) != noErr)
+                    own = nullptr;
+                if (own == nullptr) {
+                    PX_PROPAGATE(PrepareOwnStyle());
+                    PX_PROPAGATE(RunaSetRunStyle(fLayout, fStyle, 0, kRunaToTextEnd));
+                } else {
+                    fStyle = own;
+                    SInt16 vertical = 0;
+                    if (runaGetShortAttribute(fStyle, kVerticalFormTag, &vertical) == noErr && vertical == 1) {
+                        fStronglyVerticalText = true;
+                        fRotation = kVerticalRotation;
+                    }
+                }
+            } else {
+                PX_PROPAGATE(RunaSetRunStyle(fLayout, fStyle, 0, kRunaToTextEnd));
+            }
+            runaGetOneLayoutControl(fLayout, kRunaLineFlushFactorTag, sizeof(fFlushness), &fFlushness);
+        }
+        if (iParams != nullptr)
+            PX_PROPAGATE(SetOptions(iParams));
+        if (fFontSubstitution) {
+            const RunaFontFallbacks fallbacks = DefaultFontFallbacks();
+            PX_PROPAGATE(runaSetAnyLayoutControl(fLayout, sizeof(fallbacks), kRunaLineFontFallbacksTag, &fallbacks));
+            PX_PROPAGATE(RunaSetTransientFontMatching(fLayout, true));
+        }
+        return noErr;
+    };
+    status = prepare();
+    if (status != noErr) {
+        DisposeOwned();
+        return status;
+    }
+    UInt32 options = 0;
+    if (runaGetOneLayoutControl(fLayout, kRunaLineLayoutOptionsTag, sizeof(options), &options) != noErr
+        || (options & kHangSpacesOption) == 0)
+        PX_VERIFY(runaAddLayoutOptions(fLayout, kHangSpacesOption));
+    return noErr;
+}
+
+OSStatus RUVTextBoxObject::SetOptions(const RUVTextBoxParams* iParams)
+{
+    PX_REQUIRE(iParams != NULL, "SetOptions_NoParams", paramErr);
+    CollectedControls controls;
+    bool lineWidthToo = false;
+    for (ItemCount index = 0; index < iParams->optionTagCount; ++index) {
+        const intptr_t word = iParams->optionTagData[index];
+        switch (iParams->optionTags[index]) {
+        case kRUVTextBoxFlushTag:
+            fFlushness = static_cast<Fract>(word);
+            controls.Add(kRunaLineFlushFactorTag, sizeof(Fract), &fFlushness);
+            lineWidthToo = true;
+            break;
+        case kRUVTextBoxJustificationTag: {
+            const auto justification = static_cast<Fract>(word);
+            controls.Add(kRunaLineJustificationFactorTag, sizeof(justification), &justification);
+            PX_PROPAGATE(runaAddLayoutOptions(fLayout, kLastLineNotJustifiedOption));
+            lineWidthToo = true;
+            break;
+        }
+        case kRUVTextBoxFontSubstitutionTag: fFontSubstitution = WordBoolean(word); break;
+        case kRUVTextBoxRotationTag:
+            fRotation = static_cast<Fixed>(word);
+            controls.Add(kRunaLineRotationTag, sizeof(fRotation), &fRotation);
+            break;
+        case kRUVTextBoxVerticalTag:
+            if (WordBoolean(word) && !fStronglyVerticalText) {
+                fStronglyVerticalText = true;
+                if (fRotation == 0)
+                    fRotation = kVerticalRotation;
+                controls.Add(kRunaLineRotationTag, sizeof(fRotation), &fRotation);
+                PX_VERIFY(runaSetShortAttribute(fStyle, 1, kVerticalFormTag));
+            } else if (!WordBoolean(word) && fStronglyVerticalText) {
+                fStronglyVerticalText = false;
+                if (fRotation == kVerticalRotation)
+                    fRotation = 0;
+                controls.Add(kRunaLineRotationTag, sizeof(fRotation), &fRotation);
+                PX_VERIFY(runaSetShortAttribute(fStyle, 0, kVerticalFormTag));
+            }
+            break;
+        case kRUVTextBoxUpdateBoundsTag: fUpdateTextBounds = WordBoolean(word); break;
+        case kRUVTextBoxDrawTag: fDrawText = WordBoolean(word); break;
+        case kRUVTextBoxContextTag:
+            fDwContextRef = reinterpret_cast<DwContextRef>(word);
+            controls.Add(kRunaDwContextTag, sizeof(fDwContextRef), &fDwContextRef);
+            break;
+        case kRUVTextBoxWrapTag: fWrapText = WordBoolean(word); break;
+        case kRUVTextBoxFallbacksTag: {
+            const auto fallbacks = reinterpret_cast<RunaFontFallbacks>(word);
+            controls.Add(kRunaLineFontFallbacksTag, sizeof(fallbacks), &fallbacks);
+            PX_PROPAGATE(RunaSetTransientFontMatching(fLayout, true));
+            break;
+        }
+        case kRUVTextBoxStyleTag: break;
+        default: PX_REPORT("false", "SetOptions_UnknownTag", paramErr); break;
+        }
+    }
+    const SInt32 extent =
+        fStronglyVerticalText ? fTextBounds.bottom - fTextBounds.top : fTextBounds.right - fTextBounds.left;
+    const Fixed lineWidth = extent * kFixedOne;
+    if (lineWidthToo)
+        controls.Add(kRunaLineWidthTag, sizeof(lineWidth), &lineWidth);
+    const OSStatus status = controls.SetOn(fLayout);
+    if (fStronglyVerticalText)
+        fWrapText = true;
+    return status;
+}
+
+OSStatus RUVTextBoxObject::SetStyleFromGrafPtr(RunaStyle iStyle, GrafPtr iGrafPtr, Boolean clearExistingAttributes)
+{
+    const GrafPtr saved = CurrentPort();
+    if (iGrafPtr != nullptr)
+        SetPort(iGrafPtr);
+    const GrafPtr port = CurrentPort();
+    const SInt16 font = port != nullptr ? GetPortTextFont(port) : 0;
+    SInt16 size = port != nullptr ? GetPortTextSize(port) : 0;
+    Style face = port != nullptr ? GetPortTextFace(port) : Style { 0 };
+    RunaFontID fontID = 0;
+    FMFontStyle intrinsic = 0;
+    FMFont fmFont = 0;
+    OSStatus status = FMGetFontFromFontFamilyInstance(font, face, &fmFont, &intrinsic);
+    if (status == noErr) {
+        fontID = fmFont;
+        face = static_cast<Style>(face & ~intrinsic);
+    } else {
+        Str255 name {};
+        SInt16 themeSize = 0;
+        Style themeStyle = 0;
+        GetThemeFont(kThemeViewsFont, smSystemScript, name, &themeSize, &themeStyle);
+        SInt16 family = 0;
+        GetFNum(name, &family);
+        size = themeSize;
+        face = 0;
+        status = RunaFONDtoFontID(family, 0, &fontID);
+    }
+    if (size == 0)
+        size = static_cast<SInt16>(GetScriptVariable(GetScriptFromFont(font), smScriptPrefFondSize) & 0xFFFF);
+    const Fixed fixedSize = size * kFixedOne;
+    RGBColor color {};
+    GetForeColor(&color);
+    if (clearExistingAttributes)
+        RunaClearStyle(iStyle);
+    if (status == noErr) {
+        const std::array<Boolean, 5> faces = { (face & kFaceBold) != 0, (face & kFaceItalic) != 0,
+            (face & kFaceUnderline) != 0, (face & kFaceCondense) != 0, (face & kFaceExtend) != 0 };
+        const RunaAttributeTag tags[] = { kRunaFontTag, kRunaSizeTag, kRunaSkBoldfaceTag, kRunaSkItalicTag,
+            kRunaSkUnderlineTag, kRunaSkCondensedTag, kRunaSkExtendedTag, kRunaColorTag };
+        const ByteCount sizes[] = { sizeof(fontID), sizeof(fixedSize), 1, 1, 1, 1, 1, sizeof(RGBColor) };
+        const ConstRunaAttributeValuePtr values[] = { &fontID, &fixedSize, &faces[0], &faces[1], &faces[2], &faces[3],
+            &faces[4], &color };
+        status = RunaSetAttributes(iStyle, std::size(tags), tags, sizes, values);
+    }
+    if (saved != nullptr)
+        SetPort(saved);
+    return status;
+}
+
+OSStatus RUVTextBoxObject::MeasureLines(
+    UniCharCount inLength, Fixed inLineWidth, Boolean inWrap, Boolean inOneBreakAtEnd, LineMetrics* outMetrics)
+{
+    const bool callersLayout = !fDeleteLayoutWhenDone;
+    const SInt32 boxHeight = fTextBounds.bottom - fTextBounds.top;
+    UInt32 accumulated = 0;
+    for (UniCharArrayOffset start = 0; start < inLength;) {
+        UniCharArrayOffset end = inLength;
+        if (inWrap) {
+            const OSStatus status = RunaBreakLine(fLayout, start, inLineWidth, true, &end);
+            PX_REQUIRE_AS(status == noErr || status == kRunaLineBreakInWord,
+                "status == noErr || status == kRunaLineBreakInWord", "DrawText_BreakLine", status);
+            // A break that makes no progress ends the lines.
+            if (end <= start)
+                break;
+        } else if (callersLayout && !inOneBreakAtEnd) {
+            PX_VERIFY(RunaSetSoftLineBreak(fLayout, inLength));
+        }
+        Rect image {};
+        PX_TRY(RunaMeasureTextImage(fLayout, start, end - start, 0, 0, &image), "DrawText_MeasureTextImage");
+        accumulated += static_cast<UInt32>(std::max(0, image.bottom - image.top));
+        outMetrics->longest = std::max(outMetrics->longest, image.right);
+        outMetrics->hangingIndent = std::max(outMetrics->hangingIndent, -static_cast<Fixed>(image.left) * kFixedOne);
+        Fixed ascent = 0, descent = 0;
+        ByteCount size = 0;
+        RunaGetLineControl(fLayout, start, kRunaLineAscentTag, sizeof(ascent), &ascent, &size);
+        RunaGetLineControl(fLayout, start, kRunaLineDescentTag, sizeof(descent), &descent, &size);
+        outMetrics->ascent = std::max(outMetrics->ascent, ascent);
+        outMetrics->descent = std::max(outMetrics->descent, descent);
+        start = end;
+        ++outMetrics->lines;
+        if (!fUpdateTextBounds && accumulated >= static_cast<UInt32>(std::max(boxHeight, 0)))
+            break;
+    }
+    return noErr;
+}
+
+void RUVTextBoxObject::UpdateBox(const LineMetrics& inMetrics)
+{
+    Rect& box = fTextBounds;
+    const SInt16 hanging = static_cast<SInt16>(WholePixels(inMetrics.hangingIndent));
+    if (fStronglyVerticalText) {
+        box.bottom = static_cast<SInt16>(box.top + inMetrics.longest + hanging);
+    } else {
+        if (fFlushness == kFlushCentre)
+            box.left = static_cast<SInt16>(box.left + ((box.right - box.left) - inMetrics.longest) / 2);
+        else if (fFlushness == kFlushRight)
+            box.left = static_cast<SInt16>(box.right - inMetrics.longest);
+        box.right = static_cast<SInt16>(box.left + inMetrics.longest + hanging);
+    }
+    const SInt64 lineHeight = static_cast<SInt64>(inMetrics.ascent) + inMetrics.descent;
+    const auto height = static_cast<SInt16>((static_cast<SInt64>(inMetrics.lines) * lineHeight >> 16) + 1);
+    if (fStronglyVerticalText)
+        box.left = static_cast<SInt16>(box.right - height);
+    else
+        box.bottom = static_cast<SInt16>(box.top + height);
+}
+
+OSStatus RUVTextBoxObject::DrawText(UniCharCount itextLength, Rect* iBox)
+{
+    PX_REQUIRE(iBox != NULL || fUpdateTextBounds == false, "DrawText_NoBox", paramErr);
+    if (iBox != nullptr)
+        fTextBounds = *iBox;
+    const GrafPtr port = CurrentPort();
+    Rect portBounds {};
+    if (port != nullptr)
+        GetPortBounds(port, &portBounds);
+    Rect dwBox {};
+    SkToDwCoordinates(portBounds, fTextBounds, &dwBox);
+    DwPoint pen { static_cast<float>(dwBox.left), static_cast<float>(dwBox.top) };
+
+    const SInt32 extent =
+        fStronglyVerticalText ? fTextBounds.bottom - fTextBounds.top : fTextBounds.right - fTextBounds.left;
+    const Fixed lineWidth = extent * kFixedOne;
+    Fixed currentWidth = 0;
+    if (runaGetOneLayoutControl(fLayout, kRunaLineWidthTag, sizeof(currentWidth), &currentWidth) == noErr
+        && currentWidth != lineWidth)
+        PX_TRY(runaSetFixedLayoutControl(fLayout, lineWidth, kRunaLineWidthTag), "DrawText_LineWidth");
+
+    const bool callersLayout = !fDeleteLayoutWhenDone;
+    Boolean wrap = fWrapText, oneBreakAtEnd = false;
+    if (callersLayout && wrap) {
+        UniCharArrayOffset only = 0;
+        ItemCount count = 0;
+        if (RunaGetSoftLineBreaks(fLayout, 0, itextLength, 1, &only, &count) == noErr && count == 1
+            && only == itextLength) {
+            wrap = false;
+            oneBreakAtEnd = true;
+        }
+    }
+    runaSetFixedLayoutControl(fLayout, 0, kRunaLineRotationTag);
+    LineMetrics metrics;
+    const OSStatus measured = MeasureLines(itextLength, lineWidth, wrap, oneBreakAtEnd, &metrics);
+    runaSetFixedLayoutControl(fLayout, fRotation, kRunaLineRotationTag);
+    PX_PROPAGATE(measured);
+
+    if (fStronglyVerticalText) {
+        pen.y += static_cast<float>(metrics.hangingIndent) / kFixedOne;
+        pen.x =
+            static_cast<float>(dwBox.right) - static_cast<float>(metrics.ascent + metrics.descent) / (2.0f * kFixedOne);
+    } else {
+        pen.x += static_cast<float>(metrics.hangingIndent) / kFixedOne;
+    }
+
+    std::vector<UniCharArrayOffset> lineEnds(std::max<ItemCount>(metrics.lines, 1));
+    ItemCount breaks = 0;
+    RunaGetSoftLineBreaks(fLayout, 0, itextLength, metrics.lines, lineEnds.data(), &breaks);
+    if (callersLayout && !wrap && breaks > 0)
+        --breaks;
+    if (metrics.lines > 0 && breaks + 1 == metrics.lines)
+        lineEnds[metrics.lines - 1] = itextLength;
+
+    const Point rotationPoint = fStronglyVerticalText ? Point { fTextBounds.top, fTextBounds.right }
+                                                      : Point { fTextBounds.top, fTextBounds.left };
+    if (fUpdateTextBounds)
+        UpdateBox(metrics);
+    const Fixed rotation = fRotation + (fStronglyVerticalText ? kQuarterTurn : 0);
+    const bool upright = (rotation / kFixedOne) % kFullTurnDegrees == 0;
+    const SInt16 hanging = static_cast<SInt16>(WholePixels(metrics.hangingIndent));
+    Rect covered = fTextBounds;
+    if (upright) {
+        if (!fUpdateTextBounds)
+            fTextBounds.right = static_cast<SInt16>(fTextBounds.right + hanging);
+        covered = fTextBounds;
+    } else {
+        if (!fUpdateTextBounds)
+            fTextBounds.bottom = static_cast<SInt16>(fTextBounds.bottom + hanging);
+        BoundingRotatedRect(&fTextBounds, rotationPoint, rotation, &covered, fStronglyVerticalText);
+    }
+    if (fUpdateTextBounds && iBox != nullptr)
+        *iBox = covered;
+    if (!fDrawText || port == nullptr)
+        return noErr;
+    return DrawLines(
+        std::vector<UniCharArrayOffset>(lineEnds.begin(), lineEnds.begin() + static_cast<ptrdiff_t>(metrics.lines)),
+        metrics, pen, rotationPoint, rotation, covered);
+}
+
+OSStatus RUVTextBoxObject::DrawLines(const std::vector<UniCharArrayOffset>& inLineEnds, const LineMetrics& inMetrics,
+    DwPoint inPen, Point inRotationPoint, Fixed inRotation, const Rect& inCovered)
+{
+    const GrafPtr port = CurrentPort();
+    Rect portBounds {};
+    GetPortBounds(port, &portBounds);
+    RgnHandle savedClip = NewRgn();
+    RgnHandle clip = NewRgn();
+    if (savedClip != nullptr && clip != nullptr) {
+        GetClip(savedClip);
+        Rect area = inCovered;
+        InsetRect(&area, -1, 0);
+        RectRgn(clip, &area);
+        SectRgn(clip, savedClip, clip);
+        RgnHandle visible = NewRgn();
+        if (visible != nullptr) {
+            GetPortVisibleRegion(port, visible);
+            SectRgn(clip, visible, clip);
+            DisposeRgn(visible);
+        }
+        SetClip(clip);
+    }
+    DwContextRef context = fDwContextRef, begun = nullptr;
+    OSStatus status = noErr;
+    if (context == nullptr) {
+        DwContextRef layoutContext = nullptr;
+        if (runaGetOneLayoutControl(fLayout, kRunaDwContextTag, sizeof(layoutContext), &layoutContext) == noErr
+            && layoutContext != nullptr) {
+            context = layoutContext;
+        } else if (BeginDwSContextForPort(port, &begun) == noErr) {
+            SyncDwContextOriginWithPort(begun, port);
+            if (clip != nullptr)
+                ClipDwContextToRegion(begun, &portBounds, clip);
+            status = runaSetAnyLayoutControl(fLayout, sizeof(begun), kRunaDwContextTag, &begun);
+            context = begun;
+        }
+    }
+    DwPoint pen = inPen;
+    if (!fStronglyVerticalText)
+        pen.y -= static_cast<float>(inMetrics.ascent) / kFixedOne;
+    const bool upright = (inRotation / kFixedOne) % kFullTurnDegrees == 0;
+    const float lineHeight = static_cast<float>(inMetrics.ascent + inMetrics.descent) / kFixedOne;
+    UniCharArrayOffset start = 0;
+    for (size_t line = 0; status == noErr && line < inLineEnds.size(); ++line) {
+        Fixed x = static_cast<Fixed>(pen.x * kFixedOne), y = static_cast<Fixed>(pen.y * kFixedOne);
+        if (!upright) {
+            DwToSkCoordinates(&x, &y, port);
+            const Point at { static_cast<SInt16>(y >> 16), static_cast<SInt16>(x >> 16) };
+            Point turned {};
+            RotatePoint(at, inRotationPoint, inRotation, &turned);
+            x = turned.h * kFixedOne;
+            y = turned.v * kFixedOne;
+            SkToDwCoordinates(&x, &y, port);
+        }
+        const UniCharArrayOffset end = std::max(inLineEnds[line], start);
+        status = RunaDrawText(fLayout, start, end - start, x, y);
+        start = end;
+        if (fStronglyVerticalText)
+            pen.x -= lineHeight;
+        else
+            pen.y -= lineHeight;
+    }
+    if (context != nullptr)
+        DwContextSynchronize(context);
+    if (savedClip != nullptr)
+        SetClip(savedClip);
+    if (savedClip != nullptr)
+        DisposeRgn(savedClip);
+    if (clip != nullptr)
+        DisposeRgn(clip);
+    if (begun != nullptr) {
+        runaClearAnyLayoutControl(fLayout, kRunaDwContextTag);
+        DwContextRelease(begun);
+    }
+    return status;
+}
+
+OSStatus RotatePoint(Point inPoint, Point inRotationPoint, Fixed inAngle, Point* outPoint)
+{
+    PX_REQUIRE(outPoint != NULL, "RotatePoint_NoPoint", paramErr);
+    const float dv = static_cast<float>(inPoint.v - inRotationPoint.v);
+    const float dh = static_cast<float>(inPoint.h - inRotationPoint.h);
+    // The point's own angle from both offsets, so that points left of the centre and the centre itself turn too.
+    const float distance = std::hypot(dv, dh);
+    const float angle = (distance > 0 ? std::atan2(dv, dh) : 0.0f) + Radians(inAngle);
+    outPoint->h = RoundedCoordinate(static_cast<float>(inRotationPoint.h) + distance * std::cos(angle));
+    outPoint->v = RoundedCoordinate(static_cast<float>(inRotationPoint.v) + distance * std::sin(angle));
+    return noErr;
+}
+
+OSStatus RotateRect(const Rect* inRect, Point inRotationPoint, Fixed inAngle, Point* outBL, Point* outTL, Point* outTR,
+    Point* outBR, Boolean inVertical)
+{
+    PX_REQUIRE(inRect != NULL && outBL != NULL && outTL != NULL && outTR != NULL && outBR != NULL, "RotateRect_NoPoint",
+        paramErr);
+    const float height = static_cast<float>(inRect->bottom - inRect->top);
+    const float width = static_cast<float>(inRect->right - inRect->left);
+    const float sine = std::sin(Radians(inAngle)), cosine = std::cos(Radians(inAngle));
+    const SInt16 ch = RoundedCoordinate(cosine * height), sh = RoundedCoordinate(sine * height);
+    const SInt16 cw = RoundedCoordinate(cosine * width), sw = RoundedCoordinate(sine * width);
+    const Point start { inRect->bottom, inVertical ? inRect->right : inRect->left };
+    RotatePoint(start, inRotationPoint, inAngle, outBL);
+    *outTL = { static_cast<SInt16>(outBL->v - ch), static_cast<SInt16>(outBL->h + sh) };
+    *outTR = { static_cast<SInt16>(outTL->v + sw), static_cast<SInt16>(outTL->h + cw) };
+    *outBR = { static_cast<SInt16>(outTR->v + ch), static_cast<SInt16>(outTR->h - sh) };
+    return noErr;
+}
+
+OSStatus BoundingRect(Point inBL, Point inTL, Point inTR, Point inBR, Rect* outRect)
+{
+    PX_REQUIRE(outRect != NULL, "BoundingRect_NoRect", paramErr);
+    const auto [top, bottom] = std::minmax({ inBL.v, inTL.v, inTR.v, inBR.v });
+    const auto [left, right] = std::minmax({ inBL.h, inTL.h, inTR.h, inBR.h });
+    *outRect = { top, left, bottom, right };
+    return noErr;
+}
+
+OSStatus BoundingRotatedRect(
+    const Rect* inRect, Point inRotationPoint, Fixed inAngle, Rect* outRect, Boolean inVertical)
+{
+    Point bl {}, tl {}, tr {}, br {};
+    PX_PROPAGATE(RotateRect(inRect, inRotationPoint, inAngle, &bl, &tl, &tr, &br, inVertical));
+    return BoundingRect(bl, tl, tr, br, outRect);
+}
+
+void DwToSkCoordinates(Fixed* ioX, Fixed* ioY, GrafPtr inPort)
+{
+    SkToDwCoordinates(ioX, ioY, inPort);
+}
+
+OSStatus RUVTextBox(const UniChar* iText, UniCharCount iTextLength, Rect* ioBox, RunaTextLayout iLayout,
+    const RUVTextBoxParams* iParams)
+{
+    RUVTextBoxObject box;
+    PX_PROPAGATE(box.ITextBoxObject(iText, iTextLength, ioBox, iLayout, iParams));
+    UniCharCount length = iTextLength;
+    if (iLayout != nullptr && (iText == nullptr || iTextLength == 0))
+        RunaGetTextLocation(iLayout, nullptr, nullptr, nullptr, &length, nullptr);
+    return box.DrawText(length, ioBox);
+}
+
+OSStatus RUVDrawUnicodeTextBox(const UniChar* iText, UniCharCount iTextLength, Rect* ioBox, RunaStyle iStyle,
+    const RUVTextBoxOptionsData* iOptions)
+{
+    PX_REQUIRE(iText != NULL || iTextLength == 0, "RUVDrawUnicodeTextBox_NoText", paramErr);
+    RUVTextBoxParamsPriv params;
+    PX_PROPAGATE(params.ITextBoxParamsPriv(iOptions, iStyle));
+    RUVTextBoxObject box;
+    PX_PROPAGATE(box.ITextBoxObject(iText, iTextLength, ioBox, nullptr, &params));
+    return box.DrawText(iTextLength, ioBox);
+}
+
+OSStatus RUVDrawKyStringTextBox(KyStringRef iText, Rect* ioBox, RunaStyle iStyle, const RUVTextBoxOptionsData* iOptions)
+{
+    PX_REQUIRE(iText != NULL, "RUVDrawKyStringTextBox_NoString", paramErr);
+    const KyIndex length = KyStringGetLength(iText);
+    if (length == 0)
+        return noErr;
+    std::array<UniChar, kLocalStringUnits> local {};
+    UniChar* characters = local.data();
+    if (static_cast<size_t>(length) > kLocalStringUnits) {
+        characters = reinterpret_cast<UniChar*>(NewPtr(static_cast<Size>(length * sizeof(UniChar))));
+        PX_REQUIRE(characters != NULL, "RUVDrawKyStringTextBox_NoMemory", memFullErr);
+    }
+    KyStringGetCharacters(iText, KyRangeMake(0, length), characters);
+    const OSStatus status =
+        RUVDrawUnicodeTextBox(characters, static_cast<UniCharCount>(length), ioBox, iStyle, iOptions);
+    if (characters != local.data())
+        DisposePtr(reinterpret_cast<Ptr>(characters));
+    return status;
+}

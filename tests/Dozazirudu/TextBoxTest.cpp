@@ -1,0 +1,209 @@
+// Text drawn in a box: measuring, wrapping, flush, rotation, vertical text, and drawing within the box.
+
+#include "Dozazirudu/Unicode/TextBox.h"
+#include "Support/Bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <Platform/KyString.h>
+#include <Platform/SketchaPorts.h>
+#include <Platform/SketchaRegions.h>
+
+namespace {
+
+constexpr SInt16 kPortWidth = 300, kPortHeight = 200;
+
+struct TextBoxFixture : ::testing::Test {
+    void SetUp() override
+    {
+        fPort = CreateNewPort();
+        GetPort(&fSaved);
+        SetPort(fPort);
+        PortSize(kPortWidth, kPortHeight);
+    }
+    void TearDown() override
+    {
+        SetPort(fSaved);
+        DisposePort(fPort);
+    }
+    /// The box that measuring the text leaves.
+    Rect Measured(std::u16string_view inText, Rect inBox, RUVTextBoxOptions inOptions = 0, Fract inFlush = 0,
+        Fixed inRotation = 0)
+    {
+        RUVTextBoxOptionsData options { inOptions | kRUVTextBoxOptionsMeasureOnly, inFlush, 0, inRotation, nullptr };
+        EXPECT_EQ(RUVDrawUnicodeTextBox(reinterpret_cast<const UniChar*>(inText.data()),
+                      static_cast<UniCharCount>(inText.size()), &inBox, nullptr, &options),
+            noErr);
+        return inBox;
+    }
+
+    CGrafPtr fPort = nullptr;
+    GrafPtr fSaved = nullptr;
+};
+
+SInt16 Height(const Rect& inRect)
+{
+    return static_cast<SInt16>(inRect.bottom - inRect.top);
+}
+
+SInt16 Width(const Rect& inRect)
+{
+    return static_cast<SInt16>(inRect.right - inRect.left);
+}
+
+}
+
+TEST_F(TextBoxFixture, StringsAreCheckedAndAnEmptyOneDrawsNothing)
+{
+    Rect box { 10, 10, 50, 200 };
+    EXPECT_EQ(RUVDrawKyStringTextBox(nullptr, &box, nullptr, nullptr), paramErr);
+    const KyStringRef empty = KyStringCreateWithCString(nullptr, "", kKyStringEncodingUTF8);
+    EXPECT_EQ(RUVDrawKyStringTextBox(empty, &box, nullptr, nullptr), noErr);
+    EXPECT_EQ(box.bottom, 50);
+    KyRelease(empty);
+    EXPECT_EQ(RUVDrawUnicodeTextBox(nullptr, 3, &box, nullptr, nullptr), paramErr);
+}
+
+TEST_F(TextBoxFixture, LinesWrapAtTheBoxAndTheBoxTakesTheirHeight)
+{
+    const Rect one = Measured(u"Short", { 10, 10, 100, 280 });
+    const Rect two = Measured(u"Several words that need more than one line here", { 10, 10, 100, 120 });
+    const Rect unwrapped =
+        Measured(u"Several words that need more than one line here", { 10, 10, 100, 120 }, kRUVTextBoxOptionsNoWrap);
+    EXPECT_EQ(one.top, 10);
+    EXPECT_GT(Height(one), 1);
+    EXPECT_GT(Height(two), 2 * (Height(one) - 1));
+    EXPECT_EQ(Height(unwrapped), Height(one));
+    EXPECT_GT(Width(unwrapped), 110);
+    EXPECT_LE(Width(two), 115);
+
+    // A word longer than the box breaks inside itself.
+    const Rect word = Measured(u"Incomprehensibilities", { 10, 10, 100, 40 });
+    EXPECT_GT(Height(word), 2 * (Height(one) - 1));
+}
+
+TEST_F(TextBoxFixture, KeepingTheBoxStopsMeasuringAtItsHeight)
+{
+    Rect box { 10, 10, 20, 80 };
+    RUVTextBoxOptionsData options { kRUVTextBoxOptionsKeepBox | kRUVTextBoxOptionsMeasureOnly, 0, 0, 0, nullptr };
+    const std::u16string text = u"many words that make many lines in a narrow box";
+    EXPECT_EQ(
+        RUVDrawUnicodeTextBox(reinterpret_cast<const UniChar*>(text.data()), text.size(), &box, nullptr, &options),
+        noErr);
+    EXPECT_EQ(box.bottom, 20);
+    EXPECT_EQ(box.right, 80);
+}
+
+TEST_F(TextBoxFixture, FlushMovesTheBoxAndAQuarterTurnSwapsItsSides)
+{
+    const Rect left = Measured(u"Centred", { 10, 10, 100, 210 });
+    const Rect centre = Measured(u"Centred", { 10, 10, 100, 210 }, kRUVTextBoxOptionsFlush, 0x20000000);
+    const Rect right = Measured(u"Centred", { 10, 10, 100, 210 }, kRUVTextBoxOptionsFlush, 0x40000000);
+    EXPECT_EQ(left.left, 10);
+    EXPECT_NEAR(centre.left, 10 + (200 - Width(left)) / 2, 1);
+    EXPECT_NEAR(right.right, 210, 1);
+
+    const Rect turned = Measured(u"Centred", { 10, 10, 100, 210 }, kRUVTextBoxOptionsRotation, 0, 90 << 16);
+    EXPECT_NEAR(Width(turned), Height(left), 1);
+    EXPECT_NEAR(Height(turned), Width(left), 1);
+    const Rect twice = Measured(u"Centred", { 10, 10, 100, 210 }, kRUVTextBoxOptionsRotation, 0, -720 << 16);
+    EXPECT_EQ(twice.top, left.top);
+    EXPECT_EQ(twice.left, left.left);
+    EXPECT_EQ(twice.bottom, left.bottom);
+    EXPECT_EQ(twice.right, left.right);
+}
+
+TEST_F(TextBoxFixture, VerticalTextGrowsTheBoxToTheLeft)
+{
+    const Rect horizontal = Measured(u"Vertical", { 10, 100, 190, 200 });
+    const Rect vertical = Measured(u"Vertical", { 10, 100, 190, 200 }, kRUVTextBoxOptionsVertical);
+    EXPECT_EQ(vertical.right, 200);
+    EXPECT_LT(vertical.left, 200);
+    EXPECT_EQ(vertical.top, 10);
+    EXPECT_GT(Height(vertical), Width(vertical));
+    EXPECT_GT(Width(horizontal), Height(horizontal));
+}
+
+TEST_F(TextBoxFixture, DrawingStaysInsideTheBoxAndThePortsClipComesBack)
+{
+    Bitmap bitmap(kPortWidth, kPortHeight);
+    const Rect clip { 0, 0, kPortHeight, kPortWidth };
+    ClipRect(&clip);
+    Rect box { 20, 30, 120, 200 };
+    RUVTextBoxOptionsData options { kRUVTextBoxOptionsContext, 0, 0, 0, static_cast<DwContextRef>(bitmap) };
+    const std::u16string text = u"Ink stays in the box";
+    ASSERT_EQ(
+        RUVDrawUnicodeTextBox(reinterpret_cast<const UniChar*>(text.data()), text.size(), &box, nullptr, &options),
+        noErr);
+    const DwRect ink = bitmap.Inked();
+    ASSERT_FALSE(DwRectIsNull(ink));
+    EXPECT_GE(ink.origin.x, box.left - 1);
+    EXPECT_LE(ink.origin.x + ink.size.width, box.right + 1);
+    EXPECT_GE(kPortHeight - (ink.origin.y + ink.size.height), box.top - 1);
+    EXPECT_LE(kPortHeight - ink.origin.y, box.bottom + 1);
+
+    RgnHandle now = NewRgn();
+    GetClip(now);
+    Rect bounds {};
+    GetRegionBounds(now, &bounds);
+    EXPECT_EQ(bounds.bottom, kPortHeight);
+    EXPECT_EQ(bounds.right, kPortWidth);
+    DisposeRgn(now);
+}
+
+TEST(TextBoxGeometryTest, PointsTurnAboutTheCentreAndTheCentreStays)
+{
+    Point turned {};
+    EXPECT_EQ(RotatePoint({ 50, 50 }, { 50, 50 }, 90 << 16, &turned), noErr);
+    EXPECT_EQ(turned.v, 50);
+    EXPECT_EQ(turned.h, 50);
+    RotatePoint({ 50, 60 }, { 50, 50 }, 90 << 16, &turned);
+    EXPECT_EQ(turned.v, 40);
+    EXPECT_EQ(turned.h, 50);
+    // Left of the centre a point turns the same way, not as its mirror image.
+    RotatePoint({ 50, 40 }, { 50, 50 }, 90 << 16, &turned);
+    EXPECT_EQ(turned.v, 60);
+    EXPECT_EQ(turned.h, 50);
+    EXPECT_EQ(RotatePoint({ 0, 0 }, { 0, 0 }, 0, nullptr), paramErr);
+
+    Rect bounds {};
+    const Rect box { 10, 10, 30, 60 };
+    BoundingRotatedRect(&box, { 10, 10 }, 0, &bounds, false);
+    EXPECT_EQ(bounds.top, 10);
+    EXPECT_EQ(bounds.right, 60);
+    BoundingRotatedRect(&box, { 10, 10 }, 90 << 16, &bounds, false);
+    EXPECT_EQ(bounds.bottom - bounds.top, 50);
+    EXPECT_EQ(bounds.right - bounds.left, 20);
+}
+
+TEST(TextBoxOptionsTest, OptionBitsBecomeTagsInTableOrderAndRepeatedControlsKeepTheLast)
+{
+    RunaStyle style = nullptr;
+    RunaCreateStyle(&style);
+    const RUVTextBoxOptionsData data { kRUVTextBoxOptionsNoWrap | kRUVTextBoxOptionsFlush | kRUVTextBoxOptionsNone,
+        0x20000000, 0, 0, nullptr };
+    RUVTextBoxParamsPriv params;
+    ASSERT_EQ(params.ITextBoxParamsPriv(&data, style), noErr);
+    ASSERT_EQ(params.optionTagCount, 3u);
+    EXPECT_EQ(params.optionTags[0], kRUVTextBoxFlushTag);
+    EXPECT_EQ(params.optionTags[1], kRUVTextBoxWrapTag);
+    EXPECT_EQ(params.optionTags[2], kRUVTextBoxStyleTag);
+
+    // More tags than the list of controls holds, the same control again and again: the last value wins.
+    std::vector<RUVTextBoxOptionTag> tags(30, kRUVTextBoxRotationTag);
+    std::vector<intptr_t> words(30);
+    for (size_t index = 0; index < words.size(); ++index)
+        words[index] = static_cast<intptr_t>((index + 1) << 16);
+    const RUVTextBoxParams many { static_cast<ItemCount>(tags.size()), tags.data(), words.data() };
+    const std::u16string text = u"turned";
+    Rect box { 0, 0, 50, 100 };
+    RUVTextBoxObject object;
+    ASSERT_EQ(
+        object.ITextBoxObject(reinterpret_cast<const UniChar*>(text.data()), text.size(), &box, nullptr, &many), noErr);
+    Fixed rotation = 0;
+    ByteCount size = 0;
+    ASSERT_EQ(
+        RunaGetLayoutControl(object.GetLayout(), kRunaLineRotationTag, sizeof(rotation), &rotation, &size), noErr);
+    EXPECT_EQ(rotation, 30 << 16);
+    RunaDisposeStyle(style);
+}
