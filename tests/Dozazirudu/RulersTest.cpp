@@ -166,6 +166,19 @@ TEST_F(RulerFixture, OlderBasicDataWithoutTheExtensionLeavesTheDirectionUnset)
     ruler->Free();
 }
 
+TEST_F(RulerFixture, AStoredJustificationWithTheSettingsFlagReadsAsPlain)
+{
+    fStream.WriteChar(static_cast<char>(kJustSettingsFlag | kJustRight));
+    for (int index = 0; index < 3; ++index)
+        fStream.WriteLong(-1);
+    fStream.WriteShort(30);
+    fStream.SetPosition(0);
+    CBasicRuler* ruler = CBasicRuler::Make();
+    EXPECT_EQ(ruler->ReadFromStream(&fStream), noErr);
+    EXPECT_EQ(ruler->GetJust(), kJustRight);
+    ruler->Free();
+}
+
 TEST_F(RulerFixture, ATabCountPastTheDataFailsWithoutReadingStops)
 {
     CBasicRuler* basic = CBasicRuler::Make();

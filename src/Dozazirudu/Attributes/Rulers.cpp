@@ -371,7 +371,9 @@ OSStatus CBasicRuler::ReadFromStream(CStream* ioStream)
             ioStream->SetPosition(afterTab);
         }
     }
-    SetAttributeValue(kAttrJustification, &just);
+    // Stored justifications never carry the settings flag: a byte from outside that does is taken without it.
+    const char storedJust = static_cast<char>(static_cast<UInt8>(just) & ~kJustSettingsFlag);
+    SetAttributeValue(kAttrJustification, &storedJust);
     if (lineWidth == kRulerValueNotSet)
         return noErr;
     SetAttributeValue(kAttrLineWidth, &lineWidth);
