@@ -370,3 +370,26 @@ TEST_F(TextEditTest, DisposingForgetsWaitingTyping)
     TEIdle(other);
     EXPECT_EQ((**other).teLength, 0);
 }
+
+TEST_F(TextEditTest, AutomaticScrollingKeepsTheCaretInView)
+{
+    const OwnedTE record = Make("");
+    TEAutoView(true, record);
+    TEActivate(record);
+    for (int line = 0; line < 20; ++line)
+        Type(record, "a line\r");
+    const Point caret = TEGetPoint((**record).selStart, record);
+    EXPECT_LT((**record).destRect.top, kDest.top);
+    EXPECT_LE(caret.v, kView.bottom);
+    EXPECT_GE(caret.v - (**record).lineHeight, kView.top);
+
+    // Selecting text at the top brings it back; with an end of the selection in view nothing moves.
+    TESetSelect(0, 3, record);
+    EXPECT_EQ((**record).destRect.top, kDest.top);
+    TESelView(record);
+    EXPECT_EQ((**record).destRect.top, kDest.top);
+    TEAutoView(false, record);
+    TEScroll(0, -40, record);
+    TESelView(record);
+    EXPECT_EQ((**record).destRect.top, kDest.top - 40);
+}

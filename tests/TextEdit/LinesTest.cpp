@@ -103,3 +103,22 @@ TEST_F(TextEditTest, SelectionRectangleRunsFromTheHigherPoint)
     EXPECT_EQ(sel.bottom, kDest.top + 2 * (**record).lineHeight);
     EXPECT_EQ(sel.left, TEGetPoint(3, record).h);
 }
+
+TEST_F(TextEditTest, StyledLinesTakeTheirTallestStyle)
+{
+    const OwnedTE record = Make("small\rbig and small\rsmall", true);
+    const SInt32 plain = TEGetHeight(1, 1, record);
+    TESetSelect(6, 9, record);
+    TextStyle style {};
+    style.tsSize = 36;
+    TESetStyle(kTEStyleSize, &style, true, record);
+    const SInt32 tall = TEGetHeight(2, 2, record);
+    EXPECT_GT(tall, plain);
+    EXPECT_EQ(TEGetHeight(1, 1, record), plain);
+    EXPECT_EQ(TEGetHeight(3, 3, record), plain);
+    EXPECT_EQ(TEGetHeight(3, 1, record), 2 * plain + tall);
+    // The third line starts below the tall one, and a point there finds its text.
+    const Point third = TEGetPoint(21, record);
+    EXPECT_EQ(third.v, kDest.top + 2 * plain + tall);
+    EXPECT_EQ(TEGetOffset({ static_cast<SInt16>(third.v - 2), third.h }, record), 21);
+}
