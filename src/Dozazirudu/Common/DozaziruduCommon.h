@@ -253,3 +253,8 @@ bool MouseButtonDown();
 /// Whether two layout styles have the same font variations: up to ten axes and values, in order. Two failures with
 /// the same status count as equal.
 bool CompareVariations(struct OpaqueRunaStyle* inStyle, struct OpaqueRunaStyle* inOther);
+
+/// The file types that the installed graphics importers read, then "JPG ": the process's own list, not a copy.
+OSStatus FindAllGIComponents(UInt32** outTypes, UInt32* outCount);
+/// The file types that the installed movie importers of sound read.
+OSStatus FindAllSoundComponents(UInt32** outTypes, UInt32* outCount);

@@ -1,0 +1,65 @@
+// The file types that installed importers read, listed once for the life of the process.
+
+#include "Dozazirudu/Common/DozaziruduCommon.h"
+
+#include "Support/Report.h"
+
+#include <Platform/Components.h>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr OSType kGraphicsImporterType = 'grip';
+constexpr OSType kMovieImporterType = 'eat ';
+constexpr OSType kSoundManufacturer = 'soun';
+constexpr UInt32 kSkippedComponentFlag = 0x1000;
+constexpr OSType kJPEGFileType = 'JPG ';
+
+/// The sub-types of the components of a description, in the component manager's order.
+OSStatus ListSubTypes(const ComponentDescription& inLookingFor, std::vector<UInt32>* outTypes)
+{
+    const SInt32 count = CountComponents(&inLookingFor);
+    outTypes->reserve(static_cast<size_t>(std::max<SInt32>(count, 0)) + 1);
+    for (Component component = FindNextComponent(nullptr, &inLookingFor); component != nullptr;
+         component = FindNextComponent(component, &inLookingFor)) {
+        ComponentDescription found {};
+        PX_PROPAGATE(GetComponentInfo(component, &found, nullptr, nullptr, nullptr));
+        outTypes->push_back(found.componentSubType);
+    }
+    return noErr;
+}
+
+OSStatus GiveList(std::optional<std::vector<UInt32>>& ioList, const ComponentDescription& inLookingFor, bool inAddJPEG,
+    UInt32** outTypes, UInt32* outCount)
+{
+    *outTypes = nullptr;
+    *outCount = 0;
+    if (!ioList) {
+        std::vector<UInt32> types;
+        PX_PROPAGATE(ListSubTypes(inLookingFor, &types));
+        if (inAddJPEG)
+            types.push_back(kJPEGFileType);
+        ioList = std::move(types);
+    }
+    *outTypes = ioList->data();
+    *outCount = static_cast<UInt32>(ioList->size());
+    return noErr;
+}
+
+}
+
+OSStatus FindAllGIComponents(UInt32** outTypes, UInt32* outCount)
+{
+    static std::optional<std::vector<UInt32>> sAcceptedFlavorTypes;
+    const ComponentDescription graphics { kGraphicsImporterType, 0, 0, 0, kSkippedComponentFlag };
+    return GiveList(sAcceptedFlavorTypes, graphics, true, outTypes, outCount);
+}
+
+OSStatus FindAllSoundComponents(UInt32** outTypes, UInt32* outCount)
+{
+    static std::optional<std::vector<UInt32>> sSupportedSoundTypes;
+    const ComponentDescription sounds { kMovieImporterType, 0, kSoundManufacturer, 0, kSkippedComponentFlag };
+    return GiveList(sSupportedSoundTypes, sounds, false, outTypes, outCount);
+}

@@ -1,0 +1,54 @@
+// The file types of the installed importers, listed once for the process.
+
+#include "Dozazirudu/Common/DozaziruduCommon.h"
+
+#include <gtest/gtest.h>
+
+#include <Platform/Components.h>
+
+namespace {
+
+ComponentResult Nothing(ComponentParameters*, Handle)
+{
+    return noErr;
+}
+
+Component Register(OSType inType, OSType inSubType, OSType inManufacturer, UInt32 inFlags = 0)
+{
+    const ComponentDescription description { inType, inSubType, inManufacturer, inFlags, 0 };
+    return RegisterComponent(&description, Nothing, 0, nullptr, nullptr, nullptr);
+}
+
+}
+
+TEST(ImportTypesTest, GraphicsImportersGiveTheirTypesAndJPEGOnceForTheProcess)
+{
+    Register('grip', 'PNGf', 'appl');
+    Register('grip', 'TIFF', 'appl');
+    Register('grip', 'HIDE', 'appl', 0x1000);
+    UInt32* types = nullptr;
+    UInt32 count = 0;
+    ASSERT_EQ(FindAllGIComponents(&types, &count), noErr);
+    const std::vector<UInt32> listed(types, types + count);
+    EXPECT_NE(std::ranges::find(listed, 'PNGf'), listed.end());
+    EXPECT_NE(std::ranges::find(listed, 'TIFF'), listed.end());
+    EXPECT_EQ(std::ranges::find(listed, 'HIDE'), listed.end());
+    EXPECT_EQ(listed.back(), 'JPG ');
+
+    Register('grip', 'LATE', 'appl');
+    UInt32* again = nullptr;
+    ASSERT_EQ(FindAllGIComponents(&again, &count), noErr);
+    EXPECT_EQ(again, types);
+}
+
+TEST(ImportTypesTest, SoundTypesComeFromMovieImportersOfSound)
+{
+    Register('eat ', 'WAVE', 'soun');
+    Register('eat ', 'MPEG', 'vide');
+    UInt32* types = nullptr;
+    UInt32 count = 0;
+    ASSERT_EQ(FindAllSoundComponents(&types, &count), noErr);
+    const std::vector<UInt32> listed(types, types + count);
+    EXPECT_NE(std::ranges::find(listed, 'WAVE'), listed.end());
+    EXPECT_EQ(std::ranges::find(listed, 'MPEG'), listed.end());
+}
