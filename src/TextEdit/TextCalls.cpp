@@ -49,8 +49,9 @@ void TESetSelect(SInt32 inSelStart, SInt32 inSelEnd, TEHandle inTE)
     }
     const TEEntry entry(inTE);
     TurnSelectionOnOff(false, inTE);
+    // The new start is scrolled to as an insertion point; the selection itself changes only below, so that its
+    // rectangle and anchor follow it.
     const auto start = static_cast<SInt16>(std::clamp<SInt32>(inSelStart, 0, Rec(inTE).teLength));
-    Rec(inTE).selStart = Rec(inTE).selEnd = start;
     if (GetFeatureFlag(inTE, teFeatureAutoScroll))
         DoSelView(start, false, inTE);
     SetSelectionRange(

@@ -393,3 +393,22 @@ TEST_F(TextEditTest, AutomaticScrollingKeepsTheCaretInView)
     TESelView(record);
     EXPECT_EQ((**record).destRect.top, kDest.top - 40);
 }
+
+TEST_F(TextEditTest, AnInactiveSelectionIsOutlined)
+{
+    const OwnedTE record = Make("    wide blank start");
+    TEFeatureFlag(teFeatureOutlineHilite, kTEFeatureSet, record);
+    TEUpdate(&kView, record);
+    TESetSelect(0, 4, record);
+    TEActivate(record);
+    const Point end = TEGetPoint(4, record);
+    const SInt16 top = static_cast<SInt16>(end.v - (**record).lineHeight);
+    const SInt16 middle = static_cast<SInt16>((top + end.v) / 2);
+    const SInt16 inside = static_cast<SInt16>((kDest.left + end.h) / 2);
+    EXPECT_NE(PortTest::ColorAt(inside, middle), PortTest::kWhite);
+    TEDeactivate(record);
+    EXPECT_EQ(PortTest::ColorAt(inside, middle), PortTest::kWhite);
+    EXPECT_NE(PortTest::ColorAt(inside, top), PortTest::kWhite);
+    TEActivate(record);
+    EXPECT_NE(PortTest::ColorAt(inside, middle), PortTest::kWhite);
+}

@@ -102,6 +102,10 @@ TEST_F(TextEditTest, SelectionRectangleRunsFromTheHigherPoint)
     EXPECT_EQ(sel.top, kDest.top);
     EXPECT_EQ(sel.bottom, kDest.top + 2 * (**record).lineHeight);
     EXPECT_EQ(sel.left, TEGetPoint(3, record).h);
+
+    TESetSelect(14, 14, record);
+    EXPECT_EQ((**record).selRect.right - (**record).selRect.left, 0);
+    EXPECT_EQ((**record).selRect.bottom - (**record).selRect.top, (**record).lineHeight);
 }
 
 TEST_F(TextEditTest, StyledLinesTakeTheirTallestStyle)
