@@ -3,6 +3,8 @@
 
 #include "TestLayouts.h"
 
+#include "Keyboards/Source/Compiler/UchrElements.h"
+
 #include <gtest/gtest.h>
 
 using namespace KeyboardTests;
@@ -386,6 +388,25 @@ TEST(CompilerTest, TranslationRefusesDataThatIsCutShort)
     std::vector<UInt8> twisted = compiled.data;
     twisted[kTypeHeaders + 12] = 0xF0;
     EXPECT_EQ(UCKeyboardLayoutCheck(twisted.data(), twisted.size()), kUCInvalidKeyLayoutErr);
+}
+
+}
+
+namespace {
+
+TEST(CompilerTest, TreeDumpShowsEveryNodeByDepth)
+{
+    const std::string_view xml = R"(<keyboard group="3"><layouts/></keyboard>)";
+    KyXMLNodeRef tree = KyXMLTreeCreateWithData(MakeData(xml.data(), xml.size()).Get(), kKyXMLTreeNoOptions, nullptr);
+    ASSERT_NE(tree, nullptr);
+    testing::internal::CaptureStderr();
+    Uchr::DumpTree(tree);
+    const std::string dump = testing::internal::GetCapturedStderr();
+    KyXMLTreeRelease(tree);
+    EXPECT_EQ(dump.rfind("Node type 1: ", 0), 0u) << dump;
+    EXPECT_NE(dump.find("\n Node type 2: keyboard "), std::string::npos) << dump;
+    EXPECT_NE(dump.find("group"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\n  Node type 2: layouts"), std::string::npos) << dump;
 }
 
 }

@@ -53,6 +53,26 @@ std::optional<std::vector<UInt8>> ReadFile(KyURLRef inFile)
     return bytes;
 }
 
+void DumpNode(KyXMLNodeRef inNode, size_t inDepth)
+{
+    std::fprintf(stderr, "%s", std::string(inDepth, ' ').c_str());
+    std::fprintf(stderr, "Node type %d: %s", static_cast<int>(KyXMLNodeGetTypeCode(inNode)),
+        ToStdString(KyXMLNodeGetString(inNode)).c_str());
+    if (const KyXMLElementInfo* info = KyXMLNodeGetElementInfo(inNode)) {
+        const Ref<KyStringRef> attributes = Adopted(KyCopyDescription(info->attributes));
+        std::fprintf(stderr, " %s", ToStdString(attributes.Get()).c_str());
+    }
+    std::fprintf(stderr, "\n");
+    for (KyIndex i = 0; i < KyXMLNodeGetChildCount(inNode); ++i)
+        DumpNode(KyXMLNodeGetChildAtIndex(inNode, i), inDepth + 1);
+}
+
+}
+
+void DumpTree(KyXMLNodeRef inTree)
+{
+    if (inTree != nullptr)
+        DumpNode(inTree, 0);
 }
 
 Root::Root() = default;

@@ -66,6 +66,10 @@ OSStatus ArraySetUniqueValue(std::vector<std::unique_ptr<T>>& ioList, size_t inI
 }
 
 std::string TagOf(KyXMLNodeRef inNode);
+
+/// Prints a parsed document on standard error, node by node, one space of indentation a level: for looking at
+/// what the reader made, never on the way of a compilation.
+void DumpTree(KyXMLNodeRef inTree);
 std::string TextOf(KyStringRef inString);
 
 class XMLKeyboard;
