@@ -15,6 +15,8 @@ namespace {
 void Run(ByteSpan inInput)
 {
     // The data is read in place and in the host's order, aligned as the cache keeps it.
+    if (inInput.empty())
+        return;
     std::vector<UInt32> aligned((inInput.size() + 3) / 4);
     std::memcpy(aligned.data(), inInput.data(), inInput.size());
     if (UCKeyboardLayoutCheck(aligned.data(), inInput.size()) != noErr)

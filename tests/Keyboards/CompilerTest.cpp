@@ -410,3 +410,46 @@ TEST(CompilerTest, TreeDumpShowsEveryNodeByDepth)
 }
 
 }
+
+namespace {
+
+TEST(CompilerTest, LimitsOfTheDataAreRefusedWithAMessage)
+{
+    const auto manyActions = [] {
+        std::string actions = "<actions>";
+        for (int i = 0; i < 16384; ++i)
+            actions += "<action id=\"a" + std::to_string(i) + "\"><when state=\"none\" output=\"x\"/></action>";
+        return Document(KeyMap(R"(<key code="0" action="a0"/>)"), actions + "</actions>");
+    };
+    const auto manySequences = [] {
+        std::string keys;
+        for (int i = 0; i < 16385; ++i)
+            keys += "<key code=\"" + std::to_string(i) + "\" output=\"" + std::to_string(100000 + i) + "\"/>";
+        return Document(KeyMap(keys));
+    };
+    const auto hugeTables = [] {
+        std::string maps;
+        for (const char* set : { "k", "l" }) {
+            maps += std::string("<keyMapSet id=\"") + set + "\">";
+            for (int i = 0; i < 255; ++i)
+                maps += "<keyMap index=\"" + std::to_string(i) + "\"><key code=\"32767\" output=\"a\"/></keyMap>";
+            maps += "</keyMapSet>";
+        }
+        return Document(maps);
+    };
+    const struct {
+        std::string xml;
+        std::string_view message;
+    } cases[] = {
+        { manyActions(), "Too many actions (more than 16383)\n" },
+        { manySequences(), "Too many character sequences (more than 16383)\n" },
+        { hugeTables(), "Key tables exceed 16777216 bytes\n" },
+    };
+    for (const auto& c : cases) {
+        const auto [status, messages] = Messages(c.xml);
+        EXPECT_EQ(status, -1) << c.message;
+        EXPECT_NE(messages.find(c.message), std::string::npos) << messages.substr(0, 500);
+    }
+}
+
+}
