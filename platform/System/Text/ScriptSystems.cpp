@@ -7,6 +7,7 @@
 #include "Support/ScopeGuard.h"
 #include "System/Bytes.h"
 
+#include <array>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -235,4 +236,43 @@ OSStatus RevertTextEncodingToScriptInfo(
     StoreIfWanted(outLanguage, kTextLanguageDontCare);
     StoreCounted("", outFontName);
     return noErr;
+}
+
+namespace {
+
+struct SwitchingState {
+    UInt32 scripts = 0xFFFFFFFF;
+    UInt32 unicode = 3;
+};
+
+SwitchingState& Switching()
+{
+    static SwitchingState sState;
+    return sState;
+}
+
+}
+
+const SInt16* LMGetItlSysCachePtr()
+{
+    static const auto sList = [] {
+        std::array<SInt16, std::size(kInstalledScripts) + 1> list {};
+        list[0] = std::size(kInstalledScripts);
+        std::ranges::copy(kInstalledScripts, list.begin() + 1);
+        return list;
+    }();
+    return sList.data();
+}
+
+void LMSetKeyboardSwitchingState(UInt8 inState, UInt32 inScripts, UInt32 inUnicode)
+{
+    SetScriptManagerVariable(smKeyDisableState, inState);
+    Switching() = { inScripts, inUnicode };
+}
+
+void LMGetKeyboardSwitchingState(UInt8* outState, UInt32* outScripts, UInt32* outUnicode)
+{
+    StoreIfWanted(outState, GetScriptManagerVariable(smKeyDisableState));
+    StoreIfWanted(outScripts, Switching().scripts);
+    StoreIfWanted(outUnicode, Switching().unicode);
 }
