@@ -4,6 +4,11 @@
 #include "TestLayouts.h"
 
 #include "Keyboards/Source/Compiler/UchrElements.h"
+#include "Support/TestFolder.h"
+
+#include <Platform/KyURL.h>
+
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -450,6 +455,33 @@ TEST(CompilerTest, LimitsOfTheDataAreRefusedWithAMessage)
         EXPECT_EQ(status, -1) << c.message;
         EXPECT_NE(messages.find(c.message), std::string::npos) << messages.substr(0, 500);
     }
+}
+
+}
+
+namespace {
+
+TEST(CompilerTest, AFileCompilesByItsURL)
+{
+    const std::string path = TestFolder() + "/Accents.keylayout";
+    std::ofstream(path) << kAccentLayout;
+    const auto url = [](const std::string& inPath) {
+        return Adopted(KyURLCreateFromFileSystemRepresentation(
+            nullptr, reinterpret_cast<const UInt8*>(inPath.data()), static_cast<KyIndex>(inPath.size()), false));
+    };
+    KyDataRef data = nullptr;
+    KyStringRef name = nullptr;
+    SInt32 group = 0, id = 0;
+    ASSERT_EQ(Compileuchr(url(path).Get(), &data, &group, &id, &name), 0);
+    EXPECT_EQ(id, 5000);
+    EXPECT_EQ(ToStdString(name), "Accent Keys");
+    KyRelease(data);
+    KyRelease(name);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Compileuchr(url(path + ".missing").Get(), &data, &group, &id, &name), -1);
+    EXPECT_NE(
+        testing::internal::GetCapturedStderr().find("uchr XML compiler: Cannot read the file"), std::string::npos);
 }
 
 }

@@ -35,6 +35,19 @@ Tree UchrXMLTreeCreateWithData(KyDataRef inData)
     return tree;
 }
 
+std::optional<std::vector<UInt8>> ReadFile(KyURLRef inFile);
+
+/// The tree of a file's document; none, with the reason printed, when it cannot be read or parsed.
+Tree UchrXMLTreeCreateWithDataFromURL(KyURLRef inFile)
+{
+    const std::optional<std::vector<UInt8>> bytes = ReadFile(inFile);
+    if (!bytes) {
+        UchrLog("Cannot read the file, or it is larger than %d bytes\n", SInt64 { kLargestKeyLayoutFile });
+        return nullptr;
+    }
+    return UchrXMLTreeCreateWithData(MakeData(bytes->data(), bytes->size()).Get());
+}
+
 std::optional<std::vector<UInt8>> ReadFile(KyURLRef inFile)
 {
     char path[PATH_MAX];
@@ -104,16 +117,15 @@ OSStatus Root::CodeGen(GeneratedData& ioData)
 
 }
 
-SInt32 CompileuchrData(KyDataRef inXML, KyDataRef* outUchr, SInt32* outGroup, SInt32* outID, KyStringRef* outName)
+namespace {
+
+/// Builds the element tree of a document, generates its data and hands the results over.
+SInt32 CompileTree(const Uchr::Tree& inTree, KyDataRef* outUchr, SInt32* outGroup, SInt32* outID, KyStringRef* outName)
 {
     using namespace Uchr;
-    if (inXML == nullptr || static_cast<size_t>(KyDataGetLength(inXML)) > kLargestKeyLayoutFile) {
-        UchrLog("The file is missing or larger than %d bytes\n", SInt64 { kLargestKeyLayoutFile });
+    if (inTree == nullptr)
         return kFailed;
-    }
-    const Tree tree = UchrXMLTreeCreateWithData(inXML);
-    if (tree == nullptr)
-        return kFailed;
+    const Tree& tree = inTree;
     Root root;
     OSStatus status = root.Parse(tree.get(), nullptr);
     if (status == noErr)
@@ -133,12 +145,19 @@ SInt32 CompileuchrData(KyDataRef inXML, KyDataRef* outUchr, SInt32* outGroup, SI
     return noErr;
 }
 
+}
+
+SInt32 CompileuchrData(KyDataRef inXML, KyDataRef* outUchr, SInt32* outGroup, SInt32* outID, KyStringRef* outName)
+{
+    using namespace Uchr;
+    if (inXML == nullptr || static_cast<size_t>(KyDataGetLength(inXML)) > kLargestKeyLayoutFile) {
+        UchrLog("The file is missing or larger than %d bytes\n", SInt64 { kLargestKeyLayoutFile });
+        return kFailed;
+    }
+    return CompileTree(UchrXMLTreeCreateWithData(inXML), outUchr, outGroup, outID, outName);
+}
+
 SInt32 Compileuchr(KyURLRef inXMLFile, KyDataRef* outUchr, SInt32* outGroup, SInt32* outID, KyStringRef* outName)
 {
-    const std::optional<std::vector<UInt8>> bytes = Uchr::ReadFile(inXMLFile);
-    if (!bytes) {
-        Uchr::UchrLog("Cannot read the file, or it is larger than %d bytes\n", SInt64 { kLargestKeyLayoutFile });
-        return Uchr::kFailed;
-    }
-    return CompileuchrData(MakeData(bytes->data(), bytes->size()).Get(), outUchr, outGroup, outID, outName);
+    return CompileTree(Uchr::UchrXMLTreeCreateWithDataFromURL(inXMLFile), outUchr, outGroup, outID, outName);
 }

@@ -149,7 +149,7 @@ OSStatus XMLKeyboard::WriteStateRecords(GeneratedData& ioData)
     for (const XMLAction* action : actionsByIndex)
         AddFixup(ioData, action, kOffsetSize);
     const OSStatus status = CodeGenEach(actionsByIndex, ioData);
-    ioData.Pad(4);
+    PadData(ioData, 4);
     return status;
 }
 
@@ -180,7 +180,7 @@ OSStatus XMLKeyboard::WriteTerminators(GeneratedData& ioData)
                 ioData.Append<UInt16>(kNoOutput);
         }
     }
-    ioData.Pad(4);
+    PadData(ioData, 4);
     return status;
 }
 
@@ -205,7 +205,7 @@ OSStatus XMLKeyboard::WriteSequences(GeneratedData& ioData)
         for (const char16_t unit : sequence)
             ioData.Append<UInt16>(unit);
     }
-    ioData.Pad(4);
+    PadData(ioData, 4);
     return noErr;
 }
 
@@ -238,7 +238,7 @@ OSStatus XMLModifierMap::CodeGen(GeneratedData& ioData)
     ioData.Append<UInt32>(static_cast<UInt32>(modifiersCount));
     for (SInt32 combination = 0; combination < modifiersCount; ++combination)
         ioData.Append<UInt8>(tables[combination]);
-    ioData.Pad(4);
+    PadData(ioData, 4);
     return noErr;
 }
 
@@ -262,7 +262,7 @@ OSStatus XMLKeyMapSet::CodeGen(GeneratedData& ioData)
     for (const auto& keyMap : keyMaps)
         keyboard.AddFixup(ioData, keyMap.get(), kOffsetSize);
     const OSStatus status = CodeGenEach(keyMaps, ioData);
-    ioData.Pad(4);
+    PadData(ioData, 4);
     return status;
 }
 

@@ -30,9 +30,6 @@ public:
 
     void AppendZeros(size_t inCount) { fBytes.insert(fBytes.end(), inCount, 0); }
 
-    /// Appends zero bytes up to a multiple of the boundary.
-    void Pad(size_t inBoundary) { AppendZeros((inBoundary - fBytes.size() % inBoundary) % inBoundary); }
-
     void Patch32(size_t inLocation, UInt32 inValue)
     {
         std::copy_n(reinterpret_cast<const UInt8*>(&inValue), sizeof inValue, fBytes.begin() + inLocation);
@@ -41,6 +38,12 @@ public:
 private:
     std::vector<UInt8> fBytes;
 };
+
+/// Appends zero bytes up to a multiple of the boundary.
+inline void PadData(GeneratedData& ioData, size_t inBoundary)
+{
+    ioData.AppendZeros((inBoundary - ioData.Length() % inBoundary) % inBoundary);
+}
 
 /// Prints a message on standard error after the compiler's prefix; "%@" takes the text, "%d" or "%#x" the number.
 void UchrLog(const char* inMessage);
