@@ -20,6 +20,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -33,6 +34,9 @@ struct InterrogatorContext {
 
 /// The opened data; a block once opened is never closed, so that pointers into it stay good.
 const IntlFCCachedData* sInputSourceCacheData = nullptr;
+/// Every block opened, held for the life of the process (never destroyed, even at exit): records made from a
+/// replaced block still read it.
+auto* const sOpenedBlocks = new std::vector<const IntlFCCachedData*>;
 const InputSourceDataInfo* sInputSourceCacheArray = nullptr;
 UInt32 sCacheRebuildLevel = 0;
 InvalidateInputSourceArrayProc sInvalidateInputSourceArrayCallback = nullptr;
@@ -237,6 +241,8 @@ const IntlFCCachedData* InitializeInputSourceCache(
     if (accepted != nullptr && sCacheRebuildLevel != rebuildLevel)
         BroadcastInputSourcesInstalledChanged();
     DisposeFileInterrogatorUPP(interrogator);
+    if (accepted != nullptr)
+        sOpenedBlocks->push_back(accepted);
     return accepted;
 }
 

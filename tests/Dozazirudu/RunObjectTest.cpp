@@ -98,6 +98,7 @@ TEST_F(StreamFixture, ScalesAndLinksComeBackFromTheStream)
     const SInt16 scale = 150;
     run->SetAttributeValue(kAttrHorizontalScale, &scale);
     CHyperLink* link = MakeLink("https://example.org/a");
+    link->Reference(); // the run's reference goes with it; the comparison below needs the link after that
     run->SetAttributeValue(kAttrHyperLink, &link);
     ASSERT_EQ(run->WriteToStream(&fStream), noErr);
     ASSERT_EQ(run->WriteLink(&fStream), noErr);
@@ -112,6 +113,7 @@ TEST_F(StreamFixture, ScalesAndLinksComeBackFromTheStream)
     ASSERT_NE(copy->GetHyperLink(), nullptr);
     EXPECT_EQ(copy->GetHyperLink()->CompareWithURL(link->GetURL()), kKyCompareEqualTo);
     copy->Free();
+    link->DeReference();
 }
 
 TEST_F(StreamFixture, ALinkLengthOfZeroOrPastTheDataReadsNoLink)
@@ -140,7 +142,9 @@ TEST(RunObjectTest, EachReferenceOfARunHoldsItsLink)
     run->Free();
     run->Free();
     EXPECT_EQ(link->GetReferenceCount(), 1);
-    EXPECT_FALSE(link->Equal(MakeLink("mailto:someone@example.org")));
+    CHyperLink* other = MakeLink("mailto:someone@example.org");
+    EXPECT_FALSE(link->Equal(other));
+    other->DeReference();
     link->DeReference();
 }
 
