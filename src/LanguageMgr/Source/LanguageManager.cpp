@@ -30,13 +30,6 @@ constexpr ResID kVersionID = 1, kMapsID = 0;
 constexpr size_t kVersionRegionOffset = 4;
 constexpr size_t kRegionDataPlace = 6 + 2 * 8; ///< The region data's offset and length, after two other sections.
 
-/// The region map: the language of each region code 0 to maxCode.
-struct LNGRegionMapRecord {
-    SInt16 maxCode = 0;
-    SInt16 defaultCode = 0;
-    std::vector<LangCode> langCode;
-};
-
 struct LanguagePackGlobalsRecord {
     UInt32 version = 0;
     SInt16 systemScriptID = 0;
@@ -57,7 +50,7 @@ struct LanguagePackGlobalsRecord {
     SInt16 preferencesFileRefNum = 0;
     SInt16 systemFileRefNum = 0;
     ProcPtr vGetViewsFont = nullptr;
-    std::unique_ptr<LNGRegionMapRecord> regionMapPtr;
+    std::unique_ptr<LNGRegionMap> regionMapPtr;
 };
 
 std::unique_ptr<LanguagePackGlobalsRecord> languagePackGlobals;
@@ -84,7 +77,6 @@ SInt16 MapValue(const SInt16* inMap, SInt16 inCode, bool inDefaultBeyond)
     return inMap[2 + 2 * inCode + 1];
 }
 
-/// The region data of the 'itlm' resource, checked against its size.
 OSErr CreateRegionMap(LanguagePackGlobalsRecord& ioGlobals)
 {
     LMGetLangMapPtr(); // makes the platform's maps, and the resource with them
@@ -94,29 +86,11 @@ OSErr CreateRegionMap(LanguagePackGlobalsRecord& ioGlobals)
     LoadResource(resource);
     if (*resource == nullptr)
         return ResError() != noErr ? ResError() : OSErr(resNotFound);
-    BigEndianReader reader(*resource, GetHandleSize(resource));
-    reader.Seek(kRegionDataPlace);
-    const UInt32 offset = reader.Read<UInt32>();
-    const UInt32 length = reader.Read<UInt32>();
-    reader.Seek(offset);
-    BigEndianReader region(reader.ReadBytes(length));
-    const SInt16 maxCode = region.Read<SInt16>();
-    const SInt16 defaultCode = region.Read<SInt16>();
-    const SInt16 count = region.Read<SInt16>();
-    if (!region.Ok() || maxCode < 0 || count < 0 || !region.Holds(count, 2 * sizeof(SInt16)))
+    std::optional<LNGRegionMap> map =
+        RegionMapOfItlm({ reinterpret_cast<const UInt8*>(*resource), static_cast<size_t>(GetHandleSize(resource)) });
+    if (!map)
         return resNotFound;
-    auto map = std::make_unique<LNGRegionMapRecord>();
-    map->maxCode = maxCode;
-    map->defaultCode = defaultCode;
-    map->langCode.assign(static_cast<size_t>(maxCode) + 1, defaultCode);
-    for (SInt16 i = 0; i < count; ++i) {
-        const SInt16 regionCode = region.Read<SInt16>();
-        const SInt16 language = region.Read<SInt16>();
-        if (PX_CHECK_AS(0 <= regionCode && regionCode <= maxCode, "0 <= regionCode && regionCode <= maxRegionCode",
-                "CreateRegionMap_RegionOutOfRange"))
-            map->langCode[regionCode] = language;
-    }
-    ioGlobals.regionMapPtr = std::move(map);
+    ioGlobals.regionMapPtr = std::make_unique<LNGRegionMap>(std::move(*map));
     return noErr;
 }
 
@@ -181,6 +155,30 @@ void SaveSystemFont(LNGSysFontState& outState)
         LMGetFMDefaultSize() };
 }
 
+}
+
+std::optional<LNGRegionMap> RegionMapOfItlm(ByteSpan inItlm)
+{
+    BigEndianReader reader(inItlm);
+    reader.Seek(kRegionDataPlace);
+    const UInt32 offset = reader.Read<UInt32>();
+    const UInt32 length = reader.Read<UInt32>();
+    reader.Seek(offset);
+    BigEndianReader region(reader.ReadBytes(length));
+    const SInt16 maxCode = region.Read<SInt16>();
+    const SInt16 defaultCode = region.Read<SInt16>();
+    const SInt16 count = region.Read<SInt16>();
+    if (!region.Ok() || maxCode < 0 || count < 0 || !region.Holds(count, 2 * sizeof(SInt16)))
+        return std::nullopt;
+    LNGRegionMap map { maxCode, defaultCode, std::vector<LangCode>(static_cast<size_t>(maxCode) + 1, defaultCode) };
+    for (SInt16 i = 0; i < count; ++i) {
+        const SInt16 regionCode = region.Read<SInt16>();
+        const SInt16 language = region.Read<SInt16>();
+        if (PX_CHECK_AS(0 <= regionCode && regionCode <= maxCode, "0 <= regionCode && regionCode <= maxRegionCode",
+                "CreateRegionMap_RegionOutOfRange"))
+            map.langCode[regionCode] = language;
+    }
+    return map;
 }
 
 OSErr LNGSetSystemFont(ScriptCode inScript, LNGSysFontState* outSaveState)
@@ -259,7 +257,7 @@ LangCode LNGRegionToLanguage(RegionCode inRegion)
         return 0;
     if (globals->regionMapPtr == nullptr && CreateRegionMap(*globals) != noErr)
         return 0;
-    const LNGRegionMapRecord& map = *globals->regionMapPtr;
+    const LNGRegionMap& map = *globals->regionMapPtr;
     if (inRegion < 0 || inRegion > map.maxCode)
         return map.defaultCode;
     return map.langCode[inRegion];

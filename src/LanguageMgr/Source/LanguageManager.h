@@ -3,6 +3,11 @@
 
 #include <Plexa/LanguageManager.h>
 
+#include "Support/ByteStream.h"
+
+#include <optional>
+#include <vector>
+
 /// The saved system-font state of a process whose script is not the system's.
 struct LNGSysFontState {
     UInt16 valid; ///< kLNGSysFontStateValid when saved.
@@ -19,3 +24,13 @@ constexpr UInt16 kLNGSysFontStateValid = 0x8C49;
 OSErr LNGSetSystemFont(ScriptCode inScript, LNGSysFontState* outSaveState);
 
 OSErr LNGTermLanguages();
+
+/// The region map: the language of each region code 0 to maxCode.
+struct LNGRegionMap {
+    SInt16 maxCode = 0;
+    SInt16 defaultCode = 0;
+    std::vector<LangCode> langCode;
+};
+
+/// The region map of an 'itlm' resource's region data; nothing when its offsets, lengths or counts pass its end.
+std::optional<LNGRegionMap> RegionMapOfItlm(ByteSpan inItlm);
