@@ -148,6 +148,22 @@ TEST(RunObjectTest, EachReferenceOfARunHoldsItsLink)
     link->DeReference();
 }
 
+TEST(RunObjectTest, ALinkGivenToASharedRunIsHeldByEachOfItsReferences)
+{
+    CHyperLink* link = MakeLink("https://example.org/shared");
+    link->Reference();
+    FixedRun* run = FixedRun::Make();
+    run->Reference();
+    run->SetAttributeValue(kAttrHyperLink, &link);
+    EXPECT_EQ(link->GetReferenceCount(), 3);
+    run->Free();
+    EXPECT_EQ(link->GetReferenceCount(), 2);
+    EXPECT_EQ(run->GetHyperLink(), link);
+    run->Free();
+    EXPECT_EQ(link->GetReferenceCount(), 1);
+    link->DeReference();
+}
+
 TEST(RunObjectTest, AnIndivisibleRunIsHitWholeBetweenItsMargins)
 {
     const UniChar object[] = { 0xFFFC };

@@ -11,6 +11,7 @@
 #include <Platform/KyString.h>
 #include <Platform/KyURL.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -32,10 +33,12 @@ void CRunObject::IRunObject(CDozazirudu* inOwner)
 
 void CRunObject::SetHyperLink(CHyperLink* inLink)
 {
+    // Every reference of the run holds one on its link, so that the run's references can come and go in any order.
+    const SInt32 holds = std::max<SInt32>(fCountRefs, 1);
     // Reference before dereferencing: the new link may be the one already held.
-    if (inLink != nullptr)
+    for (SInt32 hold = 0; inLink != nullptr && hold < holds; ++hold)
         inLink->Reference();
-    if (fHyperLink != nullptr)
+    for (SInt32 hold = 0; fHyperLink != nullptr && hold < holds; ++hold)
         fHyperLink->DeReference();
     fHyperLink = inLink;
 }
