@@ -33,16 +33,44 @@ DwFontRef ChooseFallback(UTF32Char inCharacter, DwFontRef inFont, const void* in
     return fallbacks->method == kRunaSequentialFallbacksExclusive ? nullptr : FallbackFor(inCharacter, inFont);
 }
 
+/// Opening an iterator reads its rules, so each thread keeps one of each kind and gives it new text.
+UBreakIterator* IteratorOf(UBreakIteratorType inType)
+{
+    struct Iterators {
+        ~Iterators()
+        {
+            for (UBreakIterator* iterator : byType) {
+                if (iterator != nullptr)
+                    ubrk_close(iterator);
+            }
+        }
+        UBreakIterator* byType[UBRK_SENTENCE + 1] {};
+    };
+    thread_local Iterators sIterators;
+    UBreakIterator*& iterator = sIterators.byType[inType];
+    if (iterator == nullptr) {
+        UErrorCode status = U_ZERO_ERROR;
+        iterator = ubrk_open(inType, "", nullptr, 0, &status);
+        if (U_FAILURE(status))
+            iterator = nullptr;
+    }
+    return iterator;
+}
+
 void MarkBoundaries(Analysis& ioAnalysis, UBreakIteratorType inType, Analysis::Flag inFlag)
 {
     UErrorCode status = U_ZERO_ERROR;
     const auto& text = ioAnalysis.text;
-    UBreakIterator* iterator = ubrk_open(inType, "", reinterpret_cast<const UChar*>(text.data()), text.size(), &status);
+    UBreakIterator* iterator = IteratorOf(inType);
+    if (iterator == nullptr)
+        return;
+    ubrk_setText(iterator, reinterpret_cast<const UChar*>(text.data()), text.size(), &status);
     if (U_FAILURE(status))
         return;
     for (SInt32 boundary = ubrk_first(iterator); boundary != UBRK_DONE; boundary = ubrk_next(iterator))
         ioAnalysis.flags[boundary] |= inFlag;
-    ubrk_close(iterator);
+    // The iterator must not keep looking at text that goes away.
+    ubrk_setText(iterator, nullptr, 0, &status);
 }
 
 void MarkBoundaries(Analysis& ioAnalysis)

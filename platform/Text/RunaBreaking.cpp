@@ -52,7 +52,7 @@ void KeepBreak(OpaqueRunaTextLayout& ioLayout, UInt32 inOffset)
     const auto place = std::ranges::lower_bound(breaks, inOffset);
     if (place == breaks.end() || *place != inOffset) {
         breaks.insert(place, inOffset);
-        ioLayout.ClearLines();
+        ioLayout.BreaksChanged();
     }
 }
 
@@ -61,7 +61,7 @@ void ClearBreaks(OpaqueRunaTextLayout& ioLayout, UInt32 inStart, UInt32 inEnd)
     const auto erased =
         std::erase_if(ioLayout.fSoftBreaks, [&](UInt32 inBreak) { return inBreak >= inStart && inBreak < inEnd; });
     if (erased > 0)
-        ioLayout.ClearLines();
+        ioLayout.BreaksChanged();
 }
 
 /// Breaks one line from an offset, which must lie in the layout's text.

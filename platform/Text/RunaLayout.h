@@ -135,6 +135,8 @@ struct OpaqueRunaTextLayout {
     /// Forget what depends on a setting: the analyses, or only the lines set from them.
     void ClearAnalyses(UInt32 inFrom = 0);
     void ClearLines();
+    /// Lines are kept by their extent, so new breaks only call for a new table of them.
+    void BreaksChanged() { fLinesFound = false; }
 
     const std::vector<Paragraph>& Paragraphs();
     /// The index of the paragraph that holds an offset; the end of the text is in the last.
