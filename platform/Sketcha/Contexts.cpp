@@ -72,6 +72,20 @@ OSStatus BeginDwSContextForPortWithAlpha(CGrafPtr inPort, DwContextRef* outConte
     return BeginDwSContextForPort(inPort, outContext);
 }
 
+OSStatus SkBeginDwContext(CGrafPtr inPort, DwContextRef* outContext)
+{
+    return BeginDwSContextForPort(inPort, outContext);
+}
+
+OSStatus SkEndDwContext(CGrafPtr inPort, DwContextRef* ioContext)
+{
+    if (ioContext == nullptr || *ioContext == nullptr || !Port::Exists(inPort))
+        return paramErr;
+    DwContextFlush(*ioContext);
+    DwContextRelease(std::exchange(*ioContext, nullptr));
+    return noErr;
+}
+
 OSStatus SyncDwContextOriginWithPort(DwContextRef inContext, CGrafPtr inPort)
 {
     if (inContext == nullptr || !Port::Exists(inPort))

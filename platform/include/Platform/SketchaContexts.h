@@ -16,6 +16,10 @@ PLEXA_EXPORT OSStatus CreateDwContextForPort(CGrafPtr inPort, DwContextRef* outC
 /// Flipping it by the port's height gives the port's local coordinates. The caller releases it.
 PLEXA_EXPORT OSStatus BeginDwSContextForPort(CGrafPtr inPort, DwContextRef* outContext);
 PLEXA_EXPORT OSStatus BeginDwSContextForPortWithAlpha(CGrafPtr inPort, DwContextRef* outContext);
+/// A context for a port's drawing, as BeginDwSContextForPort gives it; SkEndDwContext ends it.
+PLEXA_EXPORT OSStatus SkBeginDwContext(CGrafPtr inPort, DwContextRef* outContext);
+/// Flushes what was drawn into the port, releases the context and sets the reference to null.
+PLEXA_EXPORT OSStatus SkEndDwContext(CGrafPtr inPort, DwContextRef* ioContext);
 
 /// Replaces the transform of a port's context by the one in which local (h, v) is at (h, port height - v).
 PLEXA_EXPORT OSStatus SyncDwContextOriginWithPort(DwContextRef inContext, CGrafPtr inPort);
