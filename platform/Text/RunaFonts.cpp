@@ -150,6 +150,32 @@ OSStatus RunaFindFontName(RunaFontID inFont, FontNameCode inCode, FontPlatformCo
     });
 }
 
+OSStatus RunaFindFontFromName(const char* iName, ByteCount iNameLength, FontNameCode iFontNameCode,
+    FontPlatformCode iFontNamePlatform, FontScriptCode iFontNameScript, FontLanguageCode iFontNameLanguage,
+    RunaFontID* oFontID)
+{
+    if (iName == nullptr)
+        return paramErr;
+    const bool languageFits = (iFontNameScript == kFontNoScriptCode || iFontNameScript == kFontRomanScript)
+        && (iFontNameLanguage == kFontNoLanguageCode || iFontNameLanguage == kFontEnglishLanguage);
+    const std::string_view wanted(iName, iNameLength);
+    for (const Family& family : AllFamilies()) {
+        for (const Face* face : family.faces) {
+            const std::vector<Name> names = NamesOf(*face);
+            const bool matches = std::ranges::any_of(names, [&](const Name& inName) {
+                return inName.code == iFontNameCode
+                    && (iFontNamePlatform == kFontNoPlatformCode || iFontNamePlatform == inName.platform)
+                    && inName.bytes == wanted;
+            });
+            if (languageFits && matches) {
+                StoreIfWanted(oFontID, face->id);
+                return noErr;
+            }
+        }
+    }
+    return kRunaInvalidFontErr;
+}
+
 OSStatus RunaCountFontVariations(RunaFontID inFont, ItemCount* outCount)
 {
     return WithFace(inFont, [&](const Face& inFace) { StoreIfWanted(outCount, AxesOf(inFace).size()); });

@@ -239,4 +239,24 @@ TEST(RunaStyleTest, BytesThatAreNoStreamMakeNoStyle)
     EXPECT_EQ(Get<Fixed>(style, kRunaSizeTag).second, 18 * kOne);
 }
 
+TEST(RunaStyleTest, TheSystemFontIsFoundByItsFullName)
+{
+    constexpr char kName[] = "Orvel Sans";
+    RunaFontID found = kInvalidFont;
+    ASSERT_EQ(RunaFindFontFromName(kName, sizeof kName - 1, kFontFullName, kFontNoPlatformCode, kFontNoScriptCode,
+                  kFontNoLanguageCode, &found),
+        noErr);
+    RunaFontID plain = kInvalidFont;
+    RunaFONDtoFontID(kOrvelSansFontFamily, kFacePlain, &plain);
+    EXPECT_EQ(found, plain);
+    SInt16 family = 0;
+    Style face = 0xFF;
+    EXPECT_EQ(RunaFontIDtoFOND(found, &family, &face), noErr);
+    EXPECT_EQ(family, kOrvelSansFontFamily);
+    EXPECT_EQ(face, kFacePlain);
+    EXPECT_EQ(RunaFindFontFromName("No Such Face", 12, kFontFullName, kFontNoPlatformCode, kFontNoScriptCode,
+                  kFontNoLanguageCode, &found),
+        kRunaInvalidFontErr);
+}
+
 }

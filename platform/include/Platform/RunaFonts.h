@@ -59,6 +59,12 @@ PLEXA_EXPORT OSStatus RunaFindFontName(RunaFontID inFont, FontNameCode inCode, F
     FontScriptCode inScript, FontLanguageCode inLanguage, ByteCount inCapacity, Ptr outName, ByteCount* outLength,
     ItemCount* outIndex);
 
+/// The first face that has a name of these bytes and codes (the kFontNo... codes match any);
+/// kRunaInvalidFontErr when none has. The full name "Orvel Sans" (kFontFullName) is the system font's plain face.
+PLEXA_EXPORT OSStatus RunaFindFontFromName(const char* iName, ByteCount iNameLength, FontNameCode iFontNameCode,
+    FontPlatformCode iFontNamePlatform, FontScriptCode iFontNameScript, FontLanguageCode iFontNameLanguage,
+    RunaFontID* oFontID);
+
 PLEXA_EXPORT OSStatus RunaCountFontVariations(RunaFontID inFont, ItemCount* outCount);
 /// Describes the variation axis at an index from 0; paramErr past the last.
 PLEXA_EXPORT OSStatus RunaGetIndFontVariation(RunaFontID inFont, ItemCount inIndex, RunaFontVariationAxis* outAxis,
