@@ -87,8 +87,8 @@ void MarkBoundaries(Analysis& ioAnalysis)
     MarkBoundaries(ioAnalysis, UBRK_LINE, Analysis::kLineBreak);
 }
 
-/// Puts a glyph into points, with the spacing of its style.
-void ScaleGlyphs(const Analysis& inAnalysis, const ResolvedStyle& inStyle, ShapedText& ioGlyphs)
+/// Puts a glyph into points, with the spacing of its style, and whole points where device metrics are asked for.
+void ScaleGlyphs(const Analysis& inAnalysis, const ResolvedStyle& inStyle, bool inWholePoints, ShapedText& ioGlyphs)
 {
     for (size_t index = 0; index < ioGlyphs.size(); ++index) {
         ShapedGlyph& glyph = ioGlyphs[index];
@@ -103,6 +103,8 @@ void ScaleGlyphs(const Analysis& inAnalysis, const ResolvedStyle& inStyle, Shape
             glyph.advance = endsCluster ? inStyle.imposedWidth : 0;
         if (endsCluster)
             glyph.advance += inStyle.spacing + inStyle.tracking;
+        if (inWholePoints)
+            glyph.advance = std::round(glyph.advance);
         if (IsLineEnd(inAnalysis.text[glyph.cluster]))
             glyph.advance = 0;
     }
@@ -199,6 +201,8 @@ const Analysis& OpaqueRunaTextLayout::AnalysisOf(UInt32 inParagraph)
 
     const auto* fallbacks = ControlAs<RunaFontFallbacks>(kRunaLineFontFallbacksTag).value_or(nullptr);
     const FallbackPolicy policy { fallbacks };
+    const bool wholePoints =
+        (ControlAs<UInt32>(kRunaLineLayoutOptionsTag).value_or(0) & kRunaLineUseDeviceMetricsMask) != 0;
     for (UInt32 start = 0; start < length;) {
         UInt32 end = start + 1;
         while (
@@ -212,7 +216,7 @@ const Analysis& OpaqueRunaTextLayout::AnalysisOf(UInt32 inParagraph)
             Analysis::Item item { UInt32(shapeItem.start), UInt32(shapeItem.end), result.styleOf[start], isRightToLeft,
                 {} };
             ShapeInto(displayed, shapeItem, isRightToLeft, style.features, item.glyphs);
-            ScaleGlyphs(result, style, item.glyphs);
+            ScaleGlyphs(result, style, wholePoints, item.glyphs);
             ShareAdvances(result, item);
             result.items.push_back(std::move(item));
         }

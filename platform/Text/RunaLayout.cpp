@@ -41,7 +41,7 @@ constexpr ControlKind kControlKinds[] = {
     { kRunaLineJustificationFactorTag, sizeof(Fract), false },
     { kRunaLineFlushFactorTag, sizeof(Fract), false },
     { kRunaLineBaselineValuesTag, sizeof(RunaBaselineDeltas), false },
-    { kRunaLineLayoutOptionsTag, sizeof(RunaLineLayoutOptions), false },
+    { kRunaLineLayoutOptionsTag, sizeof(RunaLineLayoutOptions), true },
     { kRunaLineAscentTag, sizeof(Fixed), false },
     { kRunaLineDescentTag, sizeof(Fixed), false },
     { kRunaLineFontFallbacksTag, sizeof(RunaFontFallbacks), true },

@@ -338,6 +338,21 @@ TEST(RunaLayoutTest, FlushAndJustificationPlaceTheLineInItsWidth)
     EXPECT_NEAR(paragraph.Width(0, paragraph.text.size()), natural, 0.01);
 }
 
+TEST(RunaLayoutTest, DeviceMetricsPutEveryCaretOnAWholePoint)
+{
+    Paragraph paragraph(u"fractional widths");
+    const auto wholeEverywhere = [&] {
+        for (UniCharArrayOffset offset = 0; offset <= paragraph.text.size(); ++offset) {
+            if (paragraph.Caret(offset).fX % kOne != 0)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_FALSE(wholeEverywhere());
+    paragraph.SetControl<RunaLineLayoutOptions>(kRunaLineLayoutOptionsTag, kRunaLineUseDeviceMetricsMask);
+    EXPECT_TRUE(wholeEverywhere());
+}
+
 TEST(RunaLayoutTest, TabsStopAtTheirPositionsByKind)
 {
     Paragraph paragraph(u"a\tbb\tcc");
