@@ -10,6 +10,8 @@
 #include <Platform/RunaFonts.h>
 
 #include <hb-ot.h>
+
+#include <set>
 #include <unicode/uchar.h>
 
 using namespace Text;
@@ -174,6 +176,73 @@ OSStatus RunaFindFontFromName(const char* iName, ByteCount iNameLength, FontName
         }
     }
     return kRunaInvalidFontErr;
+}
+
+namespace {
+
+/// The features that a face's tables offer, as legacy types and selectors.
+std::vector<FeatureMapping> FeaturesOf(const Face& inFace)
+{
+    std::set<hb_tag_t> tags;
+    for (const hb_tag_t table : { HB_OT_TAG_GSUB, HB_OT_TAG_GPOS }) {
+        unsigned count = hb_ot_layout_table_get_feature_tags(TablesOf(inFace), table, 0, nullptr, nullptr);
+        std::vector<hb_tag_t> found(count);
+        hb_ot_layout_table_get_feature_tags(TablesOf(inFace), table, 0, &count, found.data());
+        tags.insert(found.begin(), found.end());
+    }
+    std::vector<FeatureMapping> features;
+    std::ranges::copy_if(FeatureMappings(), std::back_inserter(features),
+        [&](const FeatureMapping& inMapping) { return tags.contains(inMapping.tag); });
+    return features;
+}
+
+std::vector<RunaFontFeatureType> TypesOf(const Face& inFace)
+{
+    std::vector<RunaFontFeatureType> types;
+    for (const FeatureMapping& feature : FeaturesOf(inFace)) {
+        if (std::ranges::find(types, feature.type) == types.end())
+            types.push_back(feature.type);
+    }
+    return types;
+}
+
+std::vector<RunaFontFeatureSelector> SelectorsOf(const Face& inFace, RunaFontFeatureType inType)
+{
+    std::vector<RunaFontFeatureSelector> selectors;
+    for (const FeatureMapping& feature : FeaturesOf(inFace)) {
+        if (feature.type == inType)
+            selectors.push_back(feature.selector);
+    }
+    return selectors;
+}
+
+}
+
+OSStatus RunaCountFontFeatureTypes(RunaFontID iFont, ItemCount* oTypeCount)
+{
+    return RunaGetFontFeatureTypes(iFont, 0, nullptr, oTypeCount);
+}
+
+OSStatus RunaGetFontFeatureTypes(
+    RunaFontID iFont, ItemCount iMaximumTypes, RunaFontFeatureType oTypes[], ItemCount* oActualTypeCount)
+{
+    return WithFace(iFont, [&](const Face& inFace) {
+        CopyOut<RunaFontFeatureType>(TypesOf(inFace), oTypes, iMaximumTypes, oActualTypeCount);
+    });
+}
+
+OSStatus RunaCountFontFeatureSelectors(RunaFontID iFont, RunaFontFeatureType iType, ItemCount* oSelectorCount)
+{
+    return RunaGetFontFeatureSelectors(iFont, iType, 0, nullptr, oSelectorCount);
+}
+
+OSStatus RunaGetFontFeatureSelectors(RunaFontID iFont, RunaFontFeatureType iType, ItemCount iMaximumSelectors,
+    RunaFontFeatureSelector oSelectors[], ItemCount* oActualSelectorCount)
+{
+    return WithFace(iFont, [&](const Face& inFace) {
+        CopyOut<RunaFontFeatureSelector>(
+            SelectorsOf(inFace, iType), oSelectors, iMaximumSelectors, oActualSelectorCount);
+    });
 }
 
 OSStatus RunaCountFontVariations(RunaFontID inFont, ItemCount* outCount)

@@ -42,31 +42,6 @@ constexpr AttributeKind kAttributeKinds[] = {
     { kRunaGlyphSelectorTag, kRunaGlyphSelectorTag, sizeof(RunaGlyphSelector) },
 };
 
-/// Legacy feature types and selectors, as the OpenType features that do the same.
-struct FeatureMapping {
-    RunaFontFeatureType type;
-    RunaFontFeatureSelector selector;
-    hb_tag_t tag;
-    UInt32 value;
-};
-constexpr FeatureMapping kFeatureMappings[] = {
-    { 1, 2, HB_TAG('l', 'i', 'g', 'a'), 1 }, // common ligatures on and off
-    { 1, 3, HB_TAG('l', 'i', 'g', 'a'), 0 },
-    { 1, 4, HB_TAG('d', 'l', 'i', 'g'), 1 }, // rare ligatures
-    { 1, 5, HB_TAG('d', 'l', 'i', 'g'), 0 },
-    { 6, 0, HB_TAG('t', 'n', 'u', 'm'), 1 }, // monospaced and proportional numbers
-    { 6, 1, HB_TAG('p', 'n', 'u', 'm'), 1 },
-    { 10, 1, HB_TAG('s', 'u', 'p', 's'), 1 }, // superiors and inferiors
-    { 10, 2, HB_TAG('s', 'u', 'b', 's'), 1 },
-    { 11, 1, HB_TAG('a', 'f', 'r', 'c'), 1 }, // vertical and diagonal fractions
-    { 11, 2, HB_TAG('f', 'r', 'a', 'c'), 1 },
-    { 21, 0, HB_TAG('o', 'n', 'u', 'm'), 1 }, // lower and upper case numbers
-    { 21, 1, HB_TAG('l', 'n', 'u', 'm'), 1 },
-    { 37, 1, HB_TAG('s', 'm', 'c', 'p'), 1 }, // small capitals
-    { 36, 2, HB_TAG('c', 'a', 'l', 't'), 1 }, // contextual alternates on and off
-    { 36, 3, HB_TAG('c', 'a', 'l', 't'), 0 },
-};
-
 const AttributeKind* KindOf(RunaAttributeTag inTag)
 {
     const auto* kind = std::ranges::find_if(
@@ -170,9 +145,10 @@ ResolvedStyle Resolve(const OpaqueRunaStyle& inStyle)
         resolved.glyph = DwGlyph(selector->glyphID);
 
     for (const auto& [type, selector] : inStyle.features) {
-        const auto* mapping = std::ranges::find_if(kFeatureMappings,
+        const auto mappings = FeatureMappings();
+        const auto mapping = std::ranges::find_if(mappings,
             [&](const FeatureMapping& inMapping) { return inMapping.type == type && inMapping.selector == selector; });
-        if (mapping != std::end(kFeatureMappings))
+        if (mapping != mappings.end())
             resolved.features.push_back({ mapping->tag, mapping->value });
     }
     if (Read<UInt16>(inStyle, kRunaVerticalFormTag).value_or(0) != 0)
@@ -267,6 +243,28 @@ const ResolvedStyle& OpaqueRunaStyle::Resolved() const
 
 namespace Text {
 
+std::span<const FeatureMapping> FeatureMappings()
+{
+    static constexpr FeatureMapping kFeatureMappings[] = {
+        { 1, 2, HB_TAG('l', 'i', 'g', 'a'), 1 }, // common ligatures on and off
+        { 1, 3, HB_TAG('l', 'i', 'g', 'a'), 0 },
+        { 1, 4, HB_TAG('d', 'l', 'i', 'g'), 1 }, // rare ligatures
+        { 1, 5, HB_TAG('d', 'l', 'i', 'g'), 0 },
+        { 6, 0, HB_TAG('t', 'n', 'u', 'm'), 1 }, // monospaced and proportional numbers
+        { 6, 1, HB_TAG('p', 'n', 'u', 'm'), 1 },
+        { 10, 1, HB_TAG('s', 'u', 'p', 's'), 1 }, // superiors and inferiors
+        { 10, 2, HB_TAG('s', 'u', 'b', 's'), 1 },
+        { 11, 1, HB_TAG('a', 'f', 'r', 'c'), 1 }, // vertical and diagonal fractions
+        { 11, 2, HB_TAG('f', 'r', 'a', 'c'), 1 },
+        { 21, 0, HB_TAG('o', 'n', 'u', 'm'), 1 }, // lower and upper case numbers
+        { 21, 1, HB_TAG('l', 'n', 'u', 'm'), 1 },
+        { 37, 1, HB_TAG('s', 'm', 'c', 'p'), 1 }, // small capitals
+        { 36, 2, HB_TAG('c', 'a', 'l', 't'), 1 }, // contextual alternates on and off
+        { 36, 3, HB_TAG('c', 'a', 'l', 't'), 0 },
+    };
+    return kFeatureMappings;
+}
+
 Fixed ToFixed(double inValue)
 {
     constexpr double kFixedOne = 1 << 16;
@@ -313,6 +311,14 @@ OSStatus RunaCreateAndCopyStyle(RunaStyle iStyle, RunaStyle* oStyle)
         return kRunaInvalidStyleErr;
     const OSStatus status = RunaCreateStyle(oStyle);
     return status == noErr ? RunaCopyAttributes(iStyle, *oStyle) : status;
+}
+
+OSStatus RunaRetainStyle(RunaStyle iStyle)
+{
+    if (!IsStyle(iStyle))
+        return kRunaInvalidStyleErr;
+    RetainStyle(iStyle);
+    return noErr;
 }
 
 OSStatus RunaDisposeStyle(RunaStyle iStyle)

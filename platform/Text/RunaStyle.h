@@ -8,6 +8,7 @@
 #include <atomic>
 #include <map>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace Text {
@@ -63,6 +64,15 @@ private:
 };
 
 namespace Text {
+
+/// A legacy feature type and selector, and the OpenType feature that does the same.
+struct FeatureMapping {
+    RunaFontFeatureType type;
+    RunaFontFeatureSelector selector;
+    UInt32 tag;
+    UInt32 value;
+};
+std::span<const FeatureMapping> FeatureMappings();
 
 /// The style that text without one is set in: all attributes unset.
 RunaStyle DefaultStyle();

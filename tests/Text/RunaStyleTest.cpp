@@ -259,4 +259,39 @@ TEST(RunaStyleTest, TheSystemFontIsFoundByItsFullName)
         kRunaInvalidFontErr);
 }
 
+TEST(RunaStyleTest, AFaceOffersTheFeaturesItsTablesHave)
+{
+    RunaFontID font = kInvalidFont;
+    RunaFONDtoFontID(kOrvelSansFontFamily, kFacePlain, &font);
+    ItemCount count = 0;
+    ASSERT_EQ(RunaCountFontFeatureTypes(font, &count), noErr);
+    std::vector<RunaFontFeatureType> types(count);
+    ASSERT_EQ(RunaGetFontFeatureTypes(font, count, types.data(), &count), noErr);
+    constexpr RunaFontFeatureType kLigatures = 1;
+    ASSERT_NE(std::ranges::find(types, kLigatures), types.end());
+    for (const RunaFontFeatureType type : types) {
+        ItemCount selectors = 0;
+        EXPECT_EQ(RunaCountFontFeatureSelectors(font, type, &selectors), noErr);
+        EXPECT_GT(selectors, 0u) << type;
+    }
+    // Ligatures are offered as selectors that turn them on and off, in pairs.
+    RunaFontFeatureSelector selectors[8];
+    RunaGetFontFeatureSelectors(font, kLigatures, 8, selectors, &count);
+    ASSERT_GT(count, 0u);
+    EXPECT_EQ(count % 2, 0u);
+    EXPECT_EQ(selectors[1], selectors[0] + 1);
+    EXPECT_EQ(RunaCountFontFeatureTypes(kInvalidFont, &count), kRunaInvalidFontErr);
+}
+
+TEST(RunaStyleTest, ARetainedStyleOutlivesOneDisposal)
+{
+    RunaStyle style = nullptr;
+    RunaCreateStyle(&style);
+    ASSERT_EQ(RunaRetainStyle(style), noErr);
+    ASSERT_EQ(RunaDisposeStyle(style), noErr);
+    EXPECT_EQ(Set<Fixed>(style, kRunaSizeTag, 16 * kOne), noErr);
+    EXPECT_EQ(RunaDisposeStyle(style), noErr);
+    EXPECT_EQ(RunaRetainStyle(nullptr), kRunaInvalidStyleErr);
+}
+
 }

@@ -241,6 +241,8 @@ typedef OSStatus (*RunaLineBreakProcPtr)(RunaLineBreakPB* ioParams, void* inRefC
 PLEXA_EXPORT OSStatus RunaCreateStyle(RunaStyle* oStyle);
 /// A new style with the attributes, features and variations of another.
 PLEXA_EXPORT OSStatus RunaCreateAndCopyStyle(RunaStyle iStyle, RunaStyle* oStyle);
+/// Adds a reference, which RunaDisposeStyle gives up again.
+PLEXA_EXPORT OSStatus RunaRetainStyle(RunaStyle iStyle);
 PLEXA_EXPORT OSStatus RunaDisposeStyle(RunaStyle iStyle);
 /// Makes the destination the same as the source: what the source leaves unset is cleared.
 PLEXA_EXPORT OSStatus RunaCopyAttributes(RunaStyle iSourceStyle, RunaStyle iDestinationStyle);
@@ -453,6 +455,15 @@ PLEXA_EXPORT OSStatus RunaGetTextHighlight(RunaTextLayout iTextLayout, RunaTextM
 /// The face of a legacy family in a legacy style, and back; kRunaInvalidFontErr when there is none.
 PLEXA_EXPORT OSStatus RunaFONDtoFontID(SInt16 iFONDNumber, Style iFONDStyle, RunaFontID* oFontID);
 PLEXA_EXPORT OSStatus RunaFontIDtoFOND(RunaFontID iFontID, SInt16* oFONDNumber, Style* oFONDStyle);
+/// The feature types that a face offers, and the selectors of a type: fill in as many as there is room for, and
+/// give the full count.
+PLEXA_EXPORT OSStatus RunaCountFontFeatureTypes(RunaFontID iFont, ItemCount* oTypeCount);
+PLEXA_EXPORT OSStatus RunaGetFontFeatureTypes(
+    RunaFontID iFont, ItemCount iMaximumTypes, RunaFontFeatureType oTypes[], ItemCount* oActualTypeCount);
+PLEXA_EXPORT OSStatus RunaCountFontFeatureSelectors(
+    RunaFontID iFont, RunaFontFeatureType iType, ItemCount* oSelectorCount);
+PLEXA_EXPORT OSStatus RunaGetFontFeatureSelectors(RunaFontID iFont, RunaFontFeatureType iType,
+    ItemCount iMaximumSelectors, RunaFontFeatureSelector oSelectors[], ItemCount* oActualSelectorCount);
 /// Finds the first stretch of the range whose characters the style's font lacks: kRunaFontSubstitutionErr with the
 /// font that has them and the stretch; noErr when the style's fonts have them all.
 PLEXA_EXPORT OSStatus RunaMatchFontsToText(RunaTextLayout iTextLayout, UniCharArrayOffset iTextStart,
