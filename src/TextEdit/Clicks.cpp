@@ -8,6 +8,7 @@
 #include <Plexa/Application.h>
 #include <Plexa/InputState.h>
 #include <Plexa/MouseTracking.h>
+#include <Plexa/Private/TextEditPrivate.h>
 
 #include <Platform/Clock.h>
 #include <Platform/Memory.h>
@@ -193,4 +194,10 @@ void TEClick(Point inPoint, Boolean inExtend, TEHandle inTE)
     gTrackingTEClick = false;
     ClickMouseUp(inTE, context);
     PushCaretTimer(inTE);
+}
+
+void _eteclick(const Point* inPoint, Boolean inExtend, TEHandle inTE)
+{
+    PX_REQUIRE(inPoint != nullptr, "_eteclick_NoPoint");
+    TEClick(*inPoint, inExtend, inTE);
 }

@@ -4,6 +4,7 @@
 
 #include "TextEdit/StyleScrap.h"
 
+#include <Plexa/Private/TextEditPrivate.h>
 #include <Plexa/Scrap.h>
 
 namespace {
@@ -296,7 +297,7 @@ TEST_F(TextEditTest, QuickClicksSelectAWordThenTheLine)
     EXPECT_EQ(Selection(record), std::make_pair(SInt16(4), SInt16(7)));
     TEClick(inTwo, false, record);
     EXPECT_EQ(Selection(record), std::make_pair(SInt16(0), SInt16(14)));
-    TEClick(inTwo, false, record);
+    _eteclick(&inTwo, false, record);
     EXPECT_EQ(Selection(record), std::make_pair(SInt16(0), SInt16(14)));
 
     // A click elsewhere starts again; shift extends from the far end.

@@ -23,6 +23,7 @@
 #include <Plexa/Private/PxShapePrivate.h>
 #include <Plexa/Private/PxTypePrivate.h>
 #include <Plexa/Private/StandardEventsPrivate.h>
+#include <Plexa/Private/TextEditPrivate.h>
 #include <Plexa/Private/TextInputEventsPrivate.h>
 #include <Plexa/Private/ThemePrivate.h>
 #include <Plexa/Private/ThemeTextPrivate.h>
