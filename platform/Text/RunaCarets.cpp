@@ -161,11 +161,13 @@ OSStatus MoveCursor(RunaTextLayout ioLayout, UInt32 inOffset, RunaCursorMovement
 
 namespace Text {
 
-PlacedLine PlaceLine(OpaqueRunaTextLayout& ioLayout, UInt32 inLine)
+PlacedLine PlaceLine(OpaqueRunaTextLayout& ioLayout, UInt32 inLine, std::optional<UInt32> inOrigin)
 {
     const auto& slot = ioLayout.Lines()[inLine];
     const LaidLine& line = ioLayout.LaidOut(slot);
-    return { line, ioLayout.AnalysisOf(slot.paragraph), ioLayout.Paragraphs()[slot.paragraph].start, slot.baseline };
+    const float origin = ioLayout.Lines()[inOrigin.value_or(inLine)].baseline;
+    return { line, ioLayout.AnalysisOf(slot.paragraph), ioLayout.Paragraphs()[slot.paragraph].start,
+        slot.baseline - origin };
 }
 
 }
@@ -177,7 +179,13 @@ OSStatus RunaOffsetToPosition(RunaTextLayout iTextLayout, UniCharArrayOffset iOf
         return kRunaInvalidTextLayoutErr;
     if (!iTextLayout->Holds(iOffset))
         return kRunaInvalidTextRangeErr;
-    const PlacedLine placed = PlaceLine(*iTextLayout, iTextLayout->LineAt(iOffset));
+    UInt32 lineIndex = iTextLayout->LineAt(iOffset);
+    const auto& lines = iTextLayout->Lines();
+    // The trailing edge at a soft break is the end of the line before it.
+    if (!iIsLeading && lineIndex > 0 && lines[lineIndex].start == iOffset
+        && lines[lineIndex].paragraph == lines[lineIndex - 1].paragraph)
+        --lineIndex;
+    const PlacedLine placed = PlaceLine(*iTextLayout, lineIndex);
     const LaidLine& line = placed.line;
     const UInt32 offset = iOffset - placed.start;
     const Cell* before = offset > line.start ? CellHolding(line, offset - 1) : nullptr;

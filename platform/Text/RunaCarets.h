@@ -10,10 +10,12 @@ struct PlacedLine {
     const Analysis& analysis;
     /// The paragraph's first offset: the line's own are the paragraph's.
     UInt32 start;
-    /// Below the first line's baseline.
+    /// Below the baseline of the line that positions are measured from.
     float baseline;
 };
 
-PlacedLine PlaceLine(OpaqueRunaTextLayout& ioLayout, UInt32 inLine);
+/// A line, with its baseline measured from that of another line (by default its own): a caret stands on the line
+/// that holds it, and a range is laid out from the first line it touches.
+PlacedLine PlaceLine(OpaqueRunaTextLayout& ioLayout, UInt32 inLine, std::optional<UInt32> inOrigin = std::nullopt);
 
 }

@@ -113,8 +113,9 @@ std::vector<LineGlyph> GlyphsOf(const PlacedLine& inLine)
 std::vector<Stretch> StretchesOf(OpaqueRunaTextLayout& ioLayout, UInt32 inStart, UInt32 inLength)
 {
     std::vector<Stretch> stretches;
-    for (const LinePart& part : LinesOf(ioLayout, inStart, inLength)) {
-        const PlacedLine placed = PlaceLine(ioLayout, part.line);
+    const std::vector<LinePart> parts = LinesOf(ioLayout, inStart, inLength);
+    for (const LinePart& part : parts) {
+        const PlacedLine placed = PlaceLine(ioLayout, part.line, parts.front().line);
         const LaidLine& line = placed.line;
         bool isOpen = false;
         for (const Cell& cell : line.cells) {
@@ -239,8 +240,9 @@ void DrawLine(DwContextRef inContext, const PlacedLine& inLine, UInt32 inStart, 
 
 void DrawRange(OpaqueRunaTextLayout& ioLayout, DwContextRef inContext, UInt32 inStart, UInt32 inLength)
 {
-    for (const LinePart& part : LinesOf(ioLayout, inStart, inLength)) {
-        const PlacedLine placed = PlaceLine(ioLayout, part.line);
+    const std::vector<LinePart> parts = LinesOf(ioLayout, inStart, inLength);
+    for (const LinePart& part : parts) {
+        const PlacedLine placed = PlaceLine(ioLayout, part.line, parts.front().line);
         DrawLine(inContext, placed, inLength == 0 ? placed.line.start : part.start,
             inLength == 0 ? placed.line.end : part.end);
     }
@@ -351,8 +353,9 @@ OSStatus RunaGetUnjustifiedBounds(RunaTextLayout iTextLayout, UniCharArrayOffset
     double width = 0;
     float ascent = 0;
     float descent = 0;
-    for (const LinePart& part : LinesOf(*iTextLayout, iLineStart, length)) {
-        const PlacedLine placed = PlaceLine(*iTextLayout, part.line);
+    const std::vector<LinePart> parts = LinesOf(*iTextLayout, iLineStart, length);
+    for (const LinePart& part : parts) {
+        const PlacedLine placed = PlaceLine(*iTextLayout, part.line, parts.front().line);
         width += placed.analysis.Width(part.start, part.end);
         ascent = std::max(ascent, placed.line.ascent);
         descent = std::max(descent, placed.line.descent);
@@ -378,8 +381,9 @@ OSStatus RunaMeasureTextImage(RunaTextLayout iTextLayout, UniCharArrayOffset iLi
         return kRunaInvalidTextRangeErr;
     constexpr float kFar = std::numeric_limits<float>::max();
     float left = kFar, top = kFar, right = -kFar, bottom = -kFar;
-    for (const LinePart& part : LinesOf(*iTextLayout, iLineOffset, length))
-        AddInk(PlaceLine(*iTextLayout, part.line), part.start, part.end, left, top, right, bottom);
+    const std::vector<LinePart> parts = LinesOf(*iTextLayout, iLineOffset, length);
+    for (const LinePart& part : parts)
+        AddInk(PlaceLine(*iTextLayout, part.line, parts.front().line), part.start, part.end, left, top, right, bottom);
     if (left > right) {
         *oTextImageRect = {};
         return noErr;
@@ -427,9 +431,21 @@ OSStatus RunaDrawText(RunaTextLayout iTextLayout, UniCharArrayOffset iLineOffset
         return paramErr;
     DwContextSaveGState(canvas.Context());
     canvas.EnterLayout(*iTextLayout);
-    for (const LinePart& part : LinesOf(*iTextLayout, start, length)) {
-        const PlacedLine placed = PlaceLine(*iTextLayout, part.line);
+    const std::vector<LinePart> parts = LinesOf(*iTextLayout, start, length);
+    for (const LinePart& part : parts) {
+        const PlacedLine placed = PlaceLine(*iTextLayout, part.line, parts.front().line);
+        // A range that begins inside a line is drawn as a line of its own, from the origin.
+        float first = placed.line.left;
+        for (const Cell& cell : placed.line.cells) {
+            if (cell.start >= part.start && cell.start < part.end && !cell.hangs) {
+                first = cell.left;
+                break;
+            }
+        }
+        DwContextSaveGState(canvas.Context());
+        DwContextTranslateCTM(canvas.Context(), placed.line.left - first, 0);
         DrawLine(canvas.Context(), placed, part.start, part.end);
+        DwContextRestoreGState(canvas.Context());
     }
     DwContextRestoreGState(canvas.Context());
     return noErr;

@@ -137,6 +137,9 @@ TEST(RunaLayoutTest, AWordWiderThanTheLineIsBrokenInsideAndSaidToBe)
     EXPECT_GT(lineBreak, 0u);
     EXPECT_LE(paragraph.Width(0, lineBreak), 30.0f);
     EXPECT_EQ(paragraph.Breaks(), std::vector<UniCharArrayOffset> { lineBreak });
+    // At the break the leading caret starts the next line and the trailing one ends this.
+    EXPECT_NEAR(X(paragraph.Caret(lineBreak, true)), 0, 0.01);
+    EXPECT_NEAR(X(paragraph.Caret(lineBreak, false)), paragraph.Width(0, lineBreak), 0.01);
     EXPECT_EQ(RunaBreakLine(paragraph.layout, 0, 1000 * kOne, false, &lineBreak), noErr);
     EXPECT_EQ(lineBreak, paragraph.text.size());
 }
@@ -382,15 +385,35 @@ TEST(RunaLayoutTest, EditsAreFollowedWhenTheLayoutIsToldOfThem)
     EXPECT_EQ(RunaTextDeleted(paragraph.layout, 10, 100), kRunaInvalidTextRangeErr);
 }
 
-TEST(RunaLayoutTest, ParagraphsStackAndTheEndAfterATerminatorIsAnEmptyLine)
+TEST(RunaLayoutTest, CaretsStandOnTheirOwnLineAndRangesStackFromTheirFirst)
 {
     const Paragraph paragraph(u"one\rtwo\r");
     const RunaCaret first = paragraph.Caret(0);
-    const RunaCaret second = paragraph.Caret(4);
-    const RunaCaret last = paragraph.Caret(8);
-    EXPECT_GT(second.fY, first.fY);
-    EXPECT_EQ(last.fY - second.fY, second.fY - first.fY);
-    EXPECT_EQ(last.fX, first.fX);
+    EXPECT_EQ(paragraph.Caret(4).fY, first.fY);
+    EXPECT_EQ(paragraph.Caret(8).fY, first.fY);
+    EXPECT_EQ(paragraph.Caret(8).fX, first.fX);
+    EXPECT_LT(first.fY, 0);
+
+    // The text after the last terminator is an empty third line.
+    RunoTrapezoid bounds[3];
+    ItemCount count = 0;
+    ASSERT_EQ(RunaGetGlyphBounds(paragraph.layout, 0, 0, 0, 8, kRunaUseFractionalOrigins, 3, bounds, &count), noErr);
+    ASSERT_EQ(count, 2u);
+    EXPECT_EQ(bounds[0].upperLeft.y, first.fY);
+    const Fixed lineHeight = bounds[1].upperLeft.y - bounds[0].upperLeft.y;
+    EXPECT_GT(lineHeight, first.fDeltaY - first.fY - 1);
+    ASSERT_EQ(RunaGetGlyphBounds(paragraph.layout, 0, 0, 4, 3, kRunaUseFractionalOrigins, 3, bounds, &count), noErr);
+    EXPECT_EQ(bounds[0].upperLeft.y, first.fY);
+}
+
+TEST(RunaLayoutTest, ARangeInsideALineIsDrawnFromTheOrigin)
+{
+    const Paragraph paragraph(u"left right");
+    const World whole(120, 30);
+    RunaDrawText(paragraph.layout, 5, 5, 10 * kOne, 20 * kOne);
+    const Rect drawn = BoundsOf(Marked());
+    EXPECT_NEAR(drawn.left, 10, 2);
+    EXPECT_NEAR(drawn.right, 10 + paragraph.Width(5, 5), 2);
 }
 
 TEST(RunaLayoutTest, BadLayoutsAndRangesAreRefused)
