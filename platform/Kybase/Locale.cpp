@@ -77,3 +77,17 @@ KyArrayRef KyLocaleCopyPreferredLanguages()
     KyArrayAppendValue(languages, EnvironmentLocale());
     return languages.Leak();
 }
+
+KyStringRef KyLocaleCopyLanguageDisplayName(KyLocaleRef inDisplayLocale, KyStringRef inLanguage)
+{
+    if (inDisplayLocale == nullptr || inLanguage == nullptr)
+        return nullptr;
+    const std::string language = ToUTF8(inLanguage);
+    const std::string display = ToUTF8(inDisplayLocale->fIdentifier);
+    UChar name[ULOC_FULLNAME_CAPACITY];
+    UErrorCode error = U_ZERO_ERROR;
+    const int32_t length = uloc_getDisplayName(language.c_str(), display.c_str(), name, ULOC_FULLNAME_CAPACITY, &error);
+    if (U_FAILURE(error) || length <= 0 || length > ULOC_FULLNAME_CAPACITY)
+        return nullptr;
+    return KyStringCreateWithCharacters(nullptr, reinterpret_cast<const UniChar*>(name), length);
+}

@@ -134,6 +134,7 @@ OSStatus ChangeEnabled(TSMInputSourceRef inInputSource, bool inEnable)
         CheckEnableDefaultEnabledInputModes(inInputSource, inEnable);
     const OSStatus status = islSetInputSourceEnabled(element, inEnable, true);
     InvalidateEnabledInputSourceDependentState();
+    UpdatePBInputSourcesInUIOrder();
     return status;
 }
 
@@ -285,4 +286,5 @@ void CheckIfEnabledStateInvalidated()
 void InvalidateEnabledInputSourceDependentState()
 {
     sSelectableSources = nullptr;
+    InvalidateInputSourcesInUIOrder();
 }

@@ -45,3 +45,11 @@ void ReleaseCurrentKeyboardInputSourceCache();
 void InvalidateAllSelectedInputSourceState();
 void CheckIfSelectedStateInvalidated();
 void ResetAllSelectedInputSources();
+
+// The selectable keyboard sources in menu order, shared by every process.
+/// A new array of input sources, or null when none is selectable.
+KyArrayRef _TSMCopySelectableInputSourcesInUIOrder();
+/// Sorts the sources again and publishes them; borrowed descriptors, or null.
+KyArrayRef UpdatePBInputSourcesInUIOrder();
+KyArrayRef ReadPBInputSourcesInUIOrder();
+void InvalidateInputSourcesInUIOrder();

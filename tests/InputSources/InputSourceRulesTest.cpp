@@ -15,6 +15,7 @@
 namespace {
 
 constexpr SInt32 kSecondID = 300;
+constexpr SInt32 kThirdID = 12;
 
 SInt32 IdentifierOf(TSMInputSourceRef inSource)
 {
@@ -37,6 +38,7 @@ protected:
     void SetUp() override
     {
         InstallLayoutCopy("second.rsrc", kSecondID, "Second");
+        InstallLayoutCopy("third.rsrc", kThirdID, "another layout");
         fBuiltIn = Adopted(TSMCreateInputSourceForKeyboardLayoutID(0));
         fSecond = Adopted(TSMCreateInputSourceForKeyboardLayoutID(kSecondID));
         ASSERT_NE(fBuiltIn, nullptr);
@@ -125,4 +127,37 @@ TEST_F(InputSourceRulesTest, TheSavedSourceIsWrittenOnlyWhenItChanges)
     EXPECT_EQ(TSMSetDefaultAsciiCapableKeyboardLayout(second), noErr);
     EXPECT_EQ(TSMGetDefaultAsciiCapableKeyboardLayout(), second);
     EXPECT_TRUE(IsTrue(fSecond, kTSMInputSourcePropertyIsEnabled));
+}
+
+TEST_F(InputSourceRulesTest, MenuOrderPutsAsciiCapableLayoutsByNameAndLeavesOutTheDisabled)
+{
+    const auto third = Adopted(TSMCreateInputSourceForKeyboardLayoutID(kThirdID));
+    EXPECT_EQ(_TSMCopySelectableInputSourcesInUIOrder(), nullptr);
+    for (const TSMInputSourceRef source : { fSecond.Get(), third.Get(), fBuiltIn.Get() })
+        ASSERT_EQ(TSMEnableInputSource(source), noErr);
+    const auto ordered = Adopted(_TSMCopySelectableInputSourcesInUIOrder());
+    ASSERT_NE(ordered, nullptr);
+    std::vector<SInt32> identifiers;
+    for (KyIndex i = 0; i < KyArrayGetCount(ordered); ++i)
+        identifiers.push_back(
+            IdentifierOf(static_cast<TSMInputSourceRef>(const_cast<void*>(KyArrayGetValueAtIndex(ordered, i)))));
+    // Case does not count: "another layout", "Plexa Standard", "Second".
+    EXPECT_EQ(identifiers, (std::vector<SInt32> { kThirdID, 0, kSecondID }));
+
+    // Other processes adopt the published order: the descriptors, in that order.
+    KyPasteboardCopyDataReturn copied {};
+    KyPasteboardCopyData(&copied, KyPasteboardCreate(nullptr, KYSTR("OrvelInputSourcesInUIOrderPasteboard")), -1,
+        kInputSourcePasteboardItem, KYSTR("OrvelInputSourcesInUIOrderFlavor"));
+    ASSERT_EQ(copied.error, noErr);
+    const auto published = AdoptedAs<KyArrayRef>(
+        KyPropertyListCreateFromXMLData(nullptr, Adopted(copied.data), kKyPropertyListImmutable, nullptr));
+    ASSERT_NE(published, nullptr);
+    ASSERT_EQ(KyArrayGetCount(published), 3);
+    KyDictionaryRef first = nullptr;
+    ASSERT_TRUE(_CreateFlattenedInputSource(third, &first));
+    EXPECT_TRUE(KyEqual(KyArrayGetValueAtIndex(published, 0), Adopted(first)));
+
+    ASSERT_EQ(TSMDisableInputSource(third), noErr);
+    const auto fewer = Adopted(_TSMCopySelectableInputSourcesInUIOrder());
+    EXPECT_EQ(KyArrayGetCount(fewer), 2);
 }

@@ -65,6 +65,8 @@ PLEXA_EXPORT KyStringRef KyLocaleCreateCanonicalLocaleIdentifierFromString(
     KyAllocatorRef inAllocator, KyStringRef inLocaleIdentifier);
 /// The user's languages, best first: the preference "OrvelLanguages", else those of the environment.
 PLEXA_EXPORT KyArrayRef KyLocaleCopyPreferredLanguages(void);
+/// The name of a language or locale identifier in the locale's own language; NULL when it has none.
+PLEXA_EXPORT KyStringRef KyLocaleCopyLanguageDisplayName(KyLocaleRef inDisplayLocale, KyStringRef inLanguage);
 
 typedef KyIndex KyDateFormatterStyle;
 enum PX_TYPED(KyDateFormatterStyle) {

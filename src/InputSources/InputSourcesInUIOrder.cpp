@@ -1,0 +1,273 @@
+// The selectable keyboard sources in the order that menus show them, sorted once and published for every process.
+//
+// The sort reads the preferred languages, the display names and every property it compares once, before sorting,
+// and breaks the last tie by list position, so that the comparison is a strict order.
+
+#include "InputSources/DescriptorPasteboard.h"
+#include "InputSources/InputSources.h"
+#include "InputSources/InputSourcesPrivate.h"
+#include "Support/KyValues.h"
+#include "Support/Report.h"
+
+#include <Platform/KyArray.h>
+#include <Platform/KyDate.h>
+#include <Platform/KyDictionary.h>
+#include <Platform/KyPreferences.h>
+#include <Platform/KyPropertyList.h>
+#include <Platform/KyString.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#define kOrvelLanguagesKey KYSTR("OrvelLanguages")
+#define kVisibleInputModeOrderedArrayKey KYSTR("tsVisibleInputModeOrderedArrayKey")
+
+namespace {
+
+constexpr KyStringCompareFlags kNameComparison =
+    kKyCompareCaseInsensitive | kKyCompareLocalized | kKyCompareNumerically;
+constexpr const char* kPasteboardName = "OrvelInputSourcesInUIOrderPasteboard";
+constexpr const char* kPasteboardFlavor = "OrvelInputSourcesInUIOrderFlavor";
+
+Ref<KyArrayRef> sDescriptors;
+Ref<KyArrayRef> sResolved;
+KyPasteboardRef sPasteboard = nullptr;
+KyIndex sGeneration = -1;
+
+/// What the comparison reads of one source, read once.
+struct SortKey {
+    Ref<TSMInputSourceRef> source;
+    KyIndex listIndex;
+    Ref<KyStringRef> language;
+    std::optional<KyIndex> languagePosition;
+    Ref<KyStringRef> languageName;
+    bool ascii;
+    int kindRank;
+    Ref<KyStringRef> bundleID;
+    std::optional<KyIndex> modePosition;
+    Ref<KyStringRef> name;
+};
+
+bool IsTrue(KyMutableDictionaryRef inDict, KyStringRef inKey)
+{
+    const auto value = KyCast<KyBooleanRef>(islGetInputSourceProperty(inDict, inKey));
+    return value != nullptr && KyBooleanGetValue(value);
+}
+
+bool KindIs(KyMutableDictionaryRef inDict, KyStringRef inKind)
+{
+    const auto kind = KyCast<KyStringRef>(islGetInputSourceProperty(inDict, kTSMInputSourcePropertyKind));
+    return kind != nullptr && KyEqual(kind, inKind);
+}
+
+int KindRank(KyMutableDictionaryRef inDict)
+{
+    if (KindIs(inDict, kTSMInputSourceKindKeyboardInputMode))
+        return 1;
+    return KindIs(inDict, kTSMInputSourceKindKeyboardInputMethod) ? 2 : 0;
+}
+
+/// The language part of a locale identifier: what comes before its first separator.
+Ref<KyStringRef> LanguageOf(KyStringRef inLocale)
+{
+    if (inLocale == nullptr)
+        return nullptr;
+    const std::string text = ToStdString(inLocale);
+    const size_t end = text.find_first_of("_-@");
+    return end == std::string::npos ? Retained(inLocale) : MakeString(text.substr(0, end));
+}
+
+std::optional<KyIndex> PositionIn(KyArrayRef inArray, KyStringRef inValue)
+{
+    if (inArray == nullptr || inValue == nullptr)
+        return std::nullopt;
+    const KyIndex at = KyArrayGetFirstIndexOfValue(inArray, WholeRange(inArray), inValue);
+    return at >= 0 ? std::optional(at) : std::nullopt;
+}
+
+KyComparisonResult CompareNames(KyStringRef inFirst, KyStringRef inSecond)
+{
+    if (inFirst == nullptr || inSecond == nullptr)
+        return inFirst == inSecond ? kKyCompareEqualTo
+            : inFirst == nullptr   ? kKyCompareGreaterThan
+                                   : kKyCompareLessThan;
+    return KyStringCompare(inFirst, inSecond, kNameComparison);
+}
+
+KyComparisonResult ISOLanguageUIOrder(const SortKey& inA, const SortKey& inB)
+{
+    if (inA.language == nullptr || inB.language == nullptr) {
+        if (inA.language == inB.language)
+            return kKyCompareEqualTo;
+        return inA.language == nullptr ? kKyCompareGreaterThan : kKyCompareLessThan;
+    }
+    if (inA.languagePosition != inB.languagePosition) {
+        if (!inA.languagePosition || !inB.languagePosition)
+            return inA.languagePosition ? kKyCompareLessThan : kKyCompareGreaterThan;
+        return *inA.languagePosition < *inB.languagePosition ? kKyCompareLessThan : kKyCompareGreaterThan;
+    }
+    return CompareNames(inA.languageName, inB.languageName);
+}
+
+bool ComesBefore(const SortKey& inA, const SortKey& inB)
+{
+    if (const auto byLanguage = ISOLanguageUIOrder(inA, inB); byLanguage != kKyCompareEqualTo)
+        return byLanguage == kKyCompareLessThan;
+    if (inA.ascii != inB.ascii)
+        return inA.ascii;
+    if (inA.kindRank != inB.kindRank)
+        return inA.kindRank < inB.kindRank;
+    const bool sameMethod = inA.kindRank == 1 && inB.kindRank == 1 && inA.bundleID != nullptr && inB.bundleID != nullptr
+        && KyEqual(inA.bundleID, inB.bundleID);
+    if (sameMethod && inA.modePosition && inB.modePosition && *inA.modePosition != *inB.modePosition)
+        return *inA.modePosition < *inB.modePosition;
+    if (const auto byName = CompareNames(inA.name, inB.name); byName != kKyCompareEqualTo)
+        return byName == kKyCompareLessThan;
+    return inA.listIndex < inB.listIndex;
+}
+
+/// An input mode takes its input method's language and name.
+KyMutableDictionaryRef Describer(KyMutableDictionaryRef inDict)
+{
+    if (!KindIs(inDict, kTSMInputSourceKindKeyboardInputMode))
+        return inDict;
+    const KyMutableDictionaryRef parent = islFindParentInputMethodForInputMode(inDict);
+    return parent != nullptr ? parent : inDict;
+}
+
+std::optional<KyIndex> ModePosition(KyMutableDictionaryRef inDict)
+{
+    if (!KindIs(inDict, kTSMInputSourceKindKeyboardInputMode))
+        return std::nullopt;
+    const auto info = Adopted(islCopyInputMethodModeInfo(inDict));
+    const auto order = DictionaryValue<KyArrayRef>(info, kVisibleInputModeOrderedArrayKey);
+    return PositionIn(order, KyCast<KyStringRef>(islGetInputSourceProperty(inDict, kTSMInputSourcePropertyInputMode)));
+}
+
+SortKey KeyFor(KyMutableDictionaryRef inDict, KyIndex inIndex, KyArrayRef inLanguages, KyLocaleRef inLocale)
+{
+    const KyMutableDictionaryRef describer = Describer(inDict);
+    SortKey key { Adopted(CreateInputSourceForElement(inDict)), inIndex, nullptr, std::nullopt, nullptr, false,
+        KindRank(inDict),
+        Retained(KyCast<KyStringRef>(islGetInputSourceProperty(inDict, kTSMInputSourcePropertyBundleID))),
+        ModePosition(inDict),
+        Retained(KyCast<KyStringRef>(islGetInputSourceProperty(describer, kTSMInputSourcePropertyLocalizedName))) };
+    key.language =
+        LanguageOf(KyCast<KyStringRef>(islGetInputSourceProperty(describer, kTSMInputSourcePropertyISOLanguage)));
+    key.languagePosition = PositionIn(inLanguages, key.language);
+    if (key.language != nullptr)
+        key.languageName = Adopted(KyLocaleCopyLanguageDisplayName(inLocale, key.language));
+    key.ascii = key.source != nullptr && TSMIsInputSourceAsciiCapable(key.source);
+    return key;
+}
+
+Ref<KyArrayRef> CreateInputSourcesInUIOrderArray()
+{
+    const KyArrayRef list = islGetInputSourceList();
+    if (list == nullptr)
+        return nullptr;
+    const auto languages = AdoptedAs<KyArrayRef>(KyPreferencesCopyValue(
+        kOrvelLanguagesKey, kKyPreferencesAnyApplication, kKyPreferencesCurrentUser, kKyPreferencesAnyHost));
+    const auto locale = Adopted(KyLocaleCopyCurrent());
+    std::vector<SortKey> keys;
+    const auto elements = ValuesOfArray(list);
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const auto element = static_cast<KyMutableDictionaryRef>(const_cast<void*>(elements[i]));
+        const bool keyboard = KindIs(element, kTSMInputSourceKindKeyboardLayout)
+            || KindIs(element, kTSMInputSourceKindKeyboardInputMode)
+            || KindIs(element, kTSMInputSourceKindKeyboardInputMethod);
+        if (keyboard && IsTrue(element, kTSMInputSourcePropertyIsEnabled)
+            && IsTrue(element, kTSMInputSourcePropertyIsSelectable)
+            && !IsTrue(element, kTSMInputSourcePropertyIsInvisible))
+            keys.push_back(KeyFor(element, static_cast<KyIndex>(i), languages, locale));
+    }
+    if (keys.empty())
+        return nullptr;
+    std::ranges::sort(keys, ComesBefore);
+    auto sorted = MakeMutableArray();
+    for (const SortKey& key : keys) {
+        PX_REQUIRE(key.source != nullptr, nullptr, Ref<KyArrayRef>());
+        KyArrayAppendValue(sorted, key.source);
+    }
+    return Adopted(KyArrayCreateCopy(nullptr, sorted));
+}
+
+KyPasteboardRef Pasteboard()
+{
+    if (sPasteboard == nullptr)
+        sPasteboard = KyPasteboardCreate(nullptr, MakeString(kPasteboardName));
+    return sPasteboard;
+}
+
+}
+
+void InvalidateInputSourcesInUIOrder()
+{
+    sDescriptors = nullptr;
+    sResolved = nullptr;
+}
+
+KyArrayRef UpdatePBInputSourcesInUIOrder()
+{
+    InvalidateInputSourcesInUIOrder();
+    sResolved = CreateInputSourcesInUIOrderArray();
+    PX_REQUIRE(sResolved != nullptr, nullptr, (KyArrayRef) nullptr);
+    auto descriptors = MakeMutableArray();
+    for (const KyTypeRef value : ValuesOfArray(sResolved)) {
+        KyDictionaryRef flat = nullptr;
+        if (!PX_CHECK(_CreateFlattenedInputSource(static_cast<TSMInputSourceRef>(const_cast<void*>(value)), &flat)))
+            break;
+        KyArrayAppendValue(descriptors, Adopted(flat));
+    }
+    sDescriptors = Adopted(KyArrayCreateCopy(nullptr, descriptors));
+    const auto data = Adopted(KyPropertyListCreateXMLData(nullptr, sDescriptors));
+    KyPasteboardBeginGenerationReturn begun {};
+    KyPasteboardBeginGeneration(&begun, Pasteboard());
+    if (data != nullptr && begun.error == noErr
+        && KyPasteboardSetData(
+               Pasteboard(), begun.generation, kInputSourcePasteboardItem, MakeString(kPasteboardFlavor), data, 0)
+            == noErr)
+        sGeneration = begun.generation;
+    return sDescriptors;
+}
+
+KyArrayRef ReadPBInputSourcesInUIOrder()
+{
+    const KyPasteboardRef pasteboard = Pasteboard();
+    if (pasteboard != nullptr && KyPasteboardGetGenerationCount(pasteboard) == sGeneration)
+        return sDescriptors;
+    InvalidateInputSourcesInUIOrder();
+    KyPasteboardCopyDataReturn copied {};
+    KyPasteboardCopyData(&copied, pasteboard, -1, kInputSourcePasteboardItem, MakeString(kPasteboardFlavor));
+    const auto data = Adopted(copied.data);
+    if (copied.error != noErr || data == nullptr)
+        return nullptr;
+    sGeneration = copied.generation;
+    sDescriptors =
+        AdoptedAs<KyArrayRef>(KyPropertyListCreateFromXMLData(nullptr, data, kKyPropertyListImmutable, nullptr));
+    return sDescriptors;
+}
+
+KyArrayRef _TSMCopySelectableInputSourcesInUIOrder()
+{
+    CheckIfEnabledStateInvalidated();
+    if (sResolved != nullptr)
+        return Retained(sResolved.Get()).Leak();
+    KyArrayRef descriptors = ReadPBInputSourcesInUIOrder();
+    if (descriptors == nullptr)
+        descriptors = UpdatePBInputSourcesInUIOrder();
+    if (descriptors == nullptr)
+        return nullptr;
+    if (sResolved == nullptr) {
+        auto resolved = MakeMutableArray();
+        for (const KyTypeRef value : ValuesOfArray(descriptors)) {
+            PX_REQUIRE(value != nullptr, nullptr, (KyArrayRef) nullptr);
+            if (const auto source = Adopted(_CreateUnflattenedInputSource(value)))
+                KyArrayAppendValue(resolved, source);
+        }
+        if (KyArrayGetCount(resolved) > 0)
+            sResolved = Adopted(KyArrayCreateCopy(nullptr, resolved));
+    }
+    return Retained(sResolved.Get()).Leak();
+}
