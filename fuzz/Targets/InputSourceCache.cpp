@@ -43,6 +43,8 @@ void UsePieces(const InputSourceDataCacheHeader* inHeader, const KeyboardLayoutD
 
 void Run(ByteSpan inInput)
 {
+    if (inInput.empty())
+        return;
     // The block is read in place, aligned as the folder cache maps it.
     std::vector<UInt32> aligned((inInput.size() + 3) / 4);
     std::memcpy(aligned.data(), inInput.data(), inInput.size());
