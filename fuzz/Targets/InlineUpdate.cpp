@@ -26,16 +26,17 @@ ComponentResult ServiceEntry(ComponentParameters* inParams, Handle)
     return noErr;
 }
 
-/// An instance of a Unicode text service opened in a document of each kind, made once.
+/// An instance of a Unicode text service opened in a document of each kind, made once; the documents stay open.
 ComponentInstance ServiceIn(bool inUnicodeDocument)
 {
+    static std::array<TSMDocumentID, 2> sDocuments {};
     static const auto sInstances = [] {
         const ComponentDescription description { kTextServiceComponentType, 'fuzz', 'fuzz', 0, 0 };
         const Component component = RegisterComponent(&description, ServiceEntry, 0, nullptr, nullptr, nullptr);
         std::array<ComponentInstance, 2> instances {};
         for (const bool unicode : { false, true }) {
             OSType type = unicode ? kTSMDocumentUnicodePropertyTag : kTextServiceDocumentInterfaceType;
-            TSMDocumentID document = nullptr;
+            TSMDocumentID& document = sDocuments[unicode];
             NewTSMDocument(1, &type, &document, 0);
             OpenTextService(document, component, &instances[unicode]);
         }
