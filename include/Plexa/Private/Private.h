@@ -15,6 +15,7 @@
 #include <Plexa/Private/HelpTagsPrivate.h>
 #include <Plexa/Private/InterfaceFilesPrivate.h>
 #include <Plexa/Private/ListenersPrivate.h>
+#include <Plexa/Private/ListsPrivate.h>
 #include <Plexa/Private/MenuBarPrivate.h>
 #include <Plexa/Private/MenuTrackingPrivate.h>
 #include <Plexa/Private/MenusPrivate.h>

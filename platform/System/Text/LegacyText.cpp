@@ -10,6 +10,8 @@
 
 #include <unicode/uchar.h>
 
+#include <cstring>
+
 namespace {
 
 constexpr UChar32 kLastASCII = 0x7F;
@@ -110,6 +112,13 @@ Boolean EqualString(
     ConstStr255Param inFirst, ConstStr255Param inSecond, Boolean inCaseSensitive, Boolean inDiacriticSensitive)
 {
     return RelString(inFirst, inSecond, inCaseSensitive, inDiacriticSensitive) == 0;
+}
+
+SInt16 IdenticalText(const void* inFirst, const void* inSecond, SInt16 inFirstLength, SInt16 inSecondLength, Handle)
+{
+    if (inFirstLength != inSecondLength || inFirstLength < 0)
+        return 1;
+    return inFirstLength == 0 || std::memcmp(inFirst, inSecond, inFirstLength) == 0 ? 0 : 1;
 }
 
 SInt16 ScriptOrder(ScriptCode inFirst, ScriptCode inSecond)

@@ -222,6 +222,9 @@ PLEXA_EXPORT SInt16 RelString(
     ConstStr255Param inFirst, ConstStr255Param inSecond, Boolean inCaseSensitive, Boolean inDiacriticSensitive);
 PLEXA_EXPORT Boolean EqualString(
     ConstStr255Param inFirst, ConstStr255Param inSecond, Boolean inCaseSensitive, Boolean inDiacriticSensitive);
+/// 0 when the two texts hold the same bytes, 1 otherwise. The international resource, which may be null, is unused.
+PLEXA_EXPORT SInt16 IdenticalText(
+    const void* inFirst, const void* inSecond, SInt16 inFirstLength, SInt16 inSecondLength, Handle inIntlParam);
 
 /// Order, as -1, 0 or 1: the system script first and the others by code; languages by code; texts by script, then
 /// by language, then as a dictionary would. The Sys form ignores what the application has set.

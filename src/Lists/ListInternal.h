@@ -1,0 +1,114 @@
+// What the list manager's parts share: the auxiliary record, the offset array and the internal accessors.
+#pragma once
+
+#include <Plexa/Lists.h>
+
+#include <cstddef>
+
+/// What a list needs that the public record has no room for; one per list, found by the list handle.
+struct AuxiliaryListRecord {
+    AuxiliaryListRecord* nextAuxRecord;
+    ListHandle owningList;
+    Boolean hasNewDefProc;
+    ListDefUPP cellDrawProc;
+    void* initialDefProc;
+    Boolean isModern;
+    SInt32 bigMaxIndex; ///< the end entry's byte position, for every list
+    UInt16 orientation;
+};
+
+/// The offset array begins here, on a four-byte boundary after the fixed fields.
+constexpr size_t kCellArrayOffset =
+    (offsetof(ListRec, cellArray) + alignof(UInt32) - 1) / alignof(UInt32) * alignof(UInt32);
+constexpr UInt16 kSmallCellSelectedMask = 0x8000;
+/// A classic list's cell data ends before this byte.
+constexpr SInt32 kSmallListDataLimit = 32767;
+/// No offset array grows past this many bytes.
+constexpr SInt64 kLargestCellArray = 0x7FFFFFFF;
+constexpr UInt16 kCommandKeyModifier = 0x0100;
+constexpr UInt16 kShiftKeyModifier = 0x0200;
+constexpr Cell kNoCell { -1, -1 };
+
+OSStatus NewAuxiliaryListRecord(ListHandle inList);
+AuxiliaryListRecord* GetAuxiliaryListRecord(ListHandle inList);
+void DisposeAuxiliaryListRecord(AuxiliaryListRecord* inRecord);
+
+bool IsModernList(ListHandle inList);
+void SetListIsModernList(ListHandle inList, bool inModern);
+SInt32 GetListMaxIndex(ListHandle inList);
+void SetListMaxIndex(ListHandle inList, SInt32 inMaxIndex);
+UInt16 GetListOrientation(ListHandle inList);
+void SetListOrientation(ListHandle inList, UInt16 inOrientation);
+bool GetListHasNewDefProc(ListHandle inList);
+void SetListHasNewDefProc(ListHandle inList, bool inHasNewDefProc);
+ListDefUPP GetListCellDrawingProc(ListHandle inList);
+void SetListCellDrawingProc(ListHandle inList, ListDefUPP inProc);
+
+/// The offset array: entries by index, the offset without the selected bit.
+SInt32 EntryWidth(ListHandle inList);
+SInt32 CellCount(ListHandle inList);
+UInt32 GetEntry(ListHandle inList, SInt32 inIndex);
+void SetEntry(ListHandle inList, SInt32 inIndex, UInt32 inValue);
+UInt32 SelectedMask(ListHandle inList);
+SInt32 EntryOffset(ListHandle inList, SInt32 inIndex);
+/// Where the entries of a list handle start.
+UInt8* CellArrayBytes(ListHandle inList);
+SInt32 ListColumns(ListHandle inList);
+SInt32 ListRows(ListHandle inList);
+
+bool ValidCellToIndex(ListHandle inList, Cell inCell, SInt32* outIndex);
+bool ValidCellInfo(ListHandle inList, Cell inCell, SInt32* outIndex, SInt32* outOffset, SInt32* outLength);
+void GetListCellDataLocation(ListHandle inList, Cell inCell, SInt32* outOffset, SInt32* outLength);
+void IndexToCell(ListHandle inList, SInt32 inIndex, Cell* outCell);
+bool CellIsSelected(Cell inCell, ListHandle inList);
+bool CellIsVisible(Cell inCell, ListHandle inList);
+/// Sets or clears a cell's selected bit; true when that changed it.
+bool SetCellSelectedBit(ListHandle inList, SInt32 inIndex, bool inSelected);
+/// A 16-bit length handed out, clamped.
+SInt16 ClampedLength(SInt32 inLength);
+
+// Internal accessors: the list is taken as valid.
+WindowRef GetListOwningWindow(ListHandle inList);
+ListBounds GetPartialFitDataBounds(ListHandle inList);
+bool ListDrawingIsOn(ListHandle inList);
+#define PX_LIST_FLAG_DECLARATIONS(name)                                                                              \
+    bool GetList##name(ListHandle inList);                                                                           \
+    void SetList##name(ListHandle inList, bool inOn);
+PX_LIST_FLAG_DECLARATIONS(OnlyOne)
+PX_LIST_FLAG_DECLARATIONS(ExtendDrag)
+PX_LIST_FLAG_DECLARATIONS(NoDisjoint)
+PX_LIST_FLAG_DECLARATIONS(NoExtend)
+PX_LIST_FLAG_DECLARATIONS(NoRect)
+PX_LIST_FLAG_DECLARATIONS(UseSense)
+PX_LIST_FLAG_DECLARATIONS(NoNilHilite)
+PX_LIST_FLAG_DECLARATIONS(AutoScrollVertical)
+PX_LIST_FLAG_DECLARATIONS(AutoScrollHorizontal)
+
+// Steps shared between the parts.
+void AddDeleteUpdate(ListHandle inList, Cell inCell);
+void AdjustCellArray(ListHandle inList, Cell inCell, SInt32 inDelta, bool inStartNext);
+bool JustifyBounds(ListHandle inList, ListBounds* ioBounds);
+void MoveBounds(ListHandle inList, const ListBounds& inVisible, bool inUpdate);
+void LScrollCore(SInt16 inColumns, SInt16 inRows, ListHandle inList, bool inAdjustScrollBar);
+void DrawOrHiliteCell(ListHandle inList, Cell inCell, SInt16 inMessage);
+void DrawScrollBars(ListHandle inList);
+void SetScrollBarHilite(ListHandle inList);
+void ValidDrawnRect(WindowRef inWindow, const Rect& inRect);
+void GetVerticalScrollRect(ListHandle inList, Rect* outRect);
+void GetHorizontalScrollRect(ListHandle inList, Rect* outRect);
+void ScrollBarActionProc(ControlRef inBar, ControlPartCode inPart);
+void SetPreviousThumbValue(SInt16 inValue);
+void ForEachSelectedCell(ListHandle inList, void (*inProc)(ListHandle, SInt32));
+void DeselectCellProc(ListHandle inList, SInt32 inIndex);
+void DrawCellProc(ListHandle inList, SInt32 inIndex);
+/// The height of the sample text in the current port's font.
+SInt16 MeasureSampleTextHeight(SInt16* outBaseline);
+
+// Definitions.
+OSStatus LoadListDefinition(SInt16 inID, ListDefUPP* outProc, Handle* outHandle);
+OSStatus ListDefinitionInitialize(ListHandle inList);
+OSStatus ListDefinitionDispose(ListHandle inList);
+OSStatus ListDefinitionDrawItem(
+    ListHandle inList, Cell inCell, const Rect& inRect, SInt16 inOffset, SInt16 inLength, bool inSelected);
+OSStatus ListDefinitionHiliteItem(
+    ListHandle inList, Cell inCell, const Rect& inRect, SInt16 inOffset, SInt16 inLength, bool inSelected);

@@ -1,0 +1,206 @@
+// The offset array, rows, columns and the bytes of cells.
+
+#include "ListTest.h"
+
+#include <cstring>
+
+namespace {
+
+using CellsTest = ListTest;
+
+TEST_F(CellsTest, CellsAreIndexedRowByRowWithOneEndEntry)
+{
+    const ListHandle list = Make(3, 2);
+    EXPECT_EQ(CellCount(list), 6);
+    EXPECT_EQ(GetHandleSize(reinterpret_cast<Handle>(list)), static_cast<Size>(kCellArrayOffset + 7 * sizeof(UInt16)));
+    SInt32 index = 0;
+    EXPECT_TRUE(ValidCellToIndex(list, Cell { 1, 1 }, &index));
+    EXPECT_EQ(index, 3);
+    Cell cell;
+    IndexToCell(list, 5, &cell);
+    EXPECT_EQ(cell.v, 2);
+    EXPECT_EQ(cell.h, 1);
+    EXPECT_FALSE(ValidCellToIndex(list, Cell { 3, 0 }, &index));
+    EXPECT_FALSE(ValidCellToIndex(list, Cell { 0, 2 }, &index));
+    EXPECT_EQ(kCellArrayOffset % alignof(UInt32), 0u);
+}
+
+TEST_F(CellsTest, SettingACellMovesTheLaterOffsetsAndKeepsTheirSelection)
+{
+    const ListHandle list = Make(2, 2);
+    Letters(list);
+    LSetSelect(true, Cell { 1, 1 }, list);
+    Set(list, Cell { 0, 0 }, "apple");
+    LAddToCell("s", 1, Cell { 0, 1 }, list);
+    EXPECT_EQ(Cells(list), "apple,bs|c,d*");
+    SInt16 offset = 0, length = 0;
+    LGetCellDataLocation(&offset, &length, Cell { 1, 1 }, list);
+    EXPECT_EQ(offset, 8);
+    EXPECT_EQ(length, 1);
+    EXPECT_EQ(GetEntry(list, 3), 0x8000u | 8);
+    LClrCell(Cell { 0, 0 }, list);
+    EXPECT_EQ(Cells(list), ",bs|c,d*");
+
+    char buffer[4];
+    SInt16 wanted = 2;
+    Set(list, Cell { 1, 0 }, "0123456789");
+    LGetCell(buffer, &wanted, Cell { 1, 0 }, list);
+    EXPECT_EQ(wanted, 2);
+    EXPECT_EQ(std::string(buffer, 2), "01");
+}
+
+TEST_F(CellsTest, RowsAreAddedAndDeleted)
+{
+    const ListHandle list = Make(3, 2);
+    Letters(list);
+    EXPECT_EQ(LAddRow(2, 99, list), 3);
+    EXPECT_EQ(Cells(list), "a,b|c,d|e,f|,|,");
+    EXPECT_EQ(LAddRow(1, 1, list), 1);
+    EXPECT_EQ(Cells(list), "a,b|,|c,d|e,f|,|,");
+    LDelRow(10, 4, list);
+    EXPECT_EQ(Cells(list), "a,b|,|c,d|e,f");
+    LDelRow(1, 1, list);
+    EXPECT_EQ(Cells(list), "a,b|c,d|e,f");
+    EXPECT_EQ(LAddRow(-1, 0, list), -1);
+    LDelRow(0, 5, list);
+    EXPECT_EQ((**list).dataBounds.bottom, 0);
+    EXPECT_EQ(GetHandleSize((**list).cells), 0);
+
+    const ListHandle empty = Make(2, 0);
+    EXPECT_EQ(LAddRow(3, 0, empty), 2);
+    EXPECT_EQ((**empty).dataBounds.bottom, 5);
+    EXPECT_EQ(CellCount(empty), 0);
+}
+
+TEST_F(CellsTest, ColumnsAreAddedAndDeletedInEveryRow)
+{
+    const ListHandle list = Make(2, 2);
+    Letters(list);
+    LSetSelect(true, Cell { 0, 0 }, list);
+    EXPECT_EQ(LAddColumn(1, 0, list), 0);
+    EXPECT_EQ(Cells(list), ",a*,b|,c,d");
+    EXPECT_EQ(LAddColumn(1, 7, list), 3);
+    EXPECT_EQ(Cells(list), ",a*,b,|,c,d,");
+
+    const ListHandle wide = Make(2, 3);
+    Letters(wide);
+    for (const Cell cell : { Cell { 0, 0 }, Cell { 0, 2 }, Cell { 1, 0 } })
+        LSetSelect(true, cell, wide);
+    LDelColumn(1, 1, wide);
+    EXPECT_EQ(Cells(wide), "a*,c*|d*,f");
+    EXPECT_EQ(std::string(*(**wide).cells, GetHandleSize((**wide).cells)), "acdf");
+    LDelColumn(5, 1, wide);
+    EXPECT_EQ(Cells(wide), "a*|d*");
+    LDelColumn(0, 0, wide);
+    EXPECT_EQ((**wide).dataBounds.right, 0);
+}
+
+TEST_F(CellsTest, AClassicListRefusesDataPastItsOffsets)
+{
+    const ListHandle list = Make(1, 2);
+    const ReportLog log;
+    const std::string big(20000, 'x');
+    Set(list, Cell { 0, 0 }, big);
+    Set(list, Cell { 0, 1 }, big);
+    EXPECT_EQ(Get(list, Cell { 0, 1 }), "");
+    EXPECT_TRUE(log.HasLabel("exception_LSetCell_AddDataFailed"));
+    EXPECT_EQ(GetHandleSize((**list).cells), 20000);
+}
+
+TEST_F(CellsTest, AModernListKeepsLongCellsWhole)
+{
+    const ListHandle list = MakeModern(1, 2);
+    const std::string big(40000, 'y');
+    LSetCell(big.data(), 30000, Cell { 0, 0 }, list);
+    LSetCell(big.data(), 32767, Cell { 0, 1 }, list);
+    LSetSelect(true, Cell { 0, 1 }, list);
+    SInt32 offset = 0, length = 0;
+    GetListCellDataLocation(list, Cell { 0, 1 }, &offset, &length);
+    EXPECT_EQ(offset, 30000);
+    EXPECT_EQ(length, 32767);
+    EXPECT_EQ(GetEntry(list, 1), kBigCellSelectedMask | 30000);
+    EXPECT_EQ(GetListMaxIndex(list), 8);
+}
+
+TEST_F(CellsTest, CellsAreWalkedAndSearched)
+{
+    const ListHandle list = Make(2, 3);
+    Letters(list);
+    Cell cell { 0, 2 };
+    EXPECT_TRUE(LNextCell(true, true, &cell, list));
+    EXPECT_EQ(cell.v, 1);
+    EXPECT_EQ(cell.h, 0);
+    cell = Cell { 1, 2 };
+    EXPECT_FALSE(LNextCell(true, true, &cell, list));
+    EXPECT_EQ(cell.v, 2);
+
+    cell = Cell { 0, 0 };
+    EXPECT_TRUE(LSearch("e", 1, nullptr, &cell, list));
+    EXPECT_EQ(cell.v, 1);
+    EXPECT_EQ(cell.h, 1);
+    cell = Cell { 1, 2 };
+    EXPECT_FALSE(LSearch("e", 1, nullptr, &cell, list));
+    cell = Cell { 0, 0 };
+    const auto anyLetterAfterC = [](Ptr inCell, Ptr, SInt16 inLength, SInt16) -> SInt16 {
+        return inLength == 1 && inCell[0] > 'c' ? 0 : 1;
+    };
+    EXPECT_TRUE(LSearch("?", 1, anyLetterAfterC, &cell, list));
+    EXPECT_EQ(cell.v, 1);
+    EXPECT_EQ(cell.h, 0);
+}
+
+TEST_F(CellsTest, CellSizeSetsTheVisibleRangeAndThePartialFlags)
+{
+    const ListHandle list = Make(20, 4, Rect { 10, 10, 82, 110 });
+    EXPECT_EQ((**list).visible.bottom, 5);
+    EXPECT_EQ((**list).visible.right, 2);
+    EXPECT_EQ((**list).listFlags & (kListPartialRow | kListPartialColumn), kListPartialRow);
+
+    const ListHandle defaults = Make(2, 3, Rect { 10, 10, 110, 210 }, Point { 0, 0 });
+    SInt16 baseline = 0;
+    SetPortWindowPort(fWindow);
+    EXPECT_EQ((**defaults).cellSize.h, 66);
+    EXPECT_EQ((**defaults).cellSize.v, MeasureSampleTextHeight(&baseline));
+    const ListHandle narrow = Make(2, 3, Rect { 10, 10, 110, 12 }, Point { 16, 0 });
+    EXPECT_EQ((**narrow).cellSize.h, 1);
+
+    const ReportLog log;
+    LCellSize(Point { 16, 0 }, list);
+    EXPECT_TRUE(log.HasLabel("SetCellSizeWidthFailed"));
+    EXPECT_EQ((**list).cellSize.h, 50);
+}
+
+TEST_F(CellsTest, ListsAreTrackedByWindow)
+{
+    const ListHandle first = Make(1, 1), second = Make(1, 1);
+    EXPECT_EQ(_eGetNthListInWindow(fWindow, 2), second);
+    LDispose(first);
+    Forget(first);
+    EXPECT_EQ(_eGetNthListInWindow(fWindow, 1), second);
+    EXPECT_EQ(_eGetNthListInWindow(fWindow, 2), nullptr);
+    EXPECT_EQ(_eGetNthListInWindow(fWindow, 0), nullptr);
+}
+
+TEST_F(CellsTest, AccessorsCheckTheirListAndKeepTheirBytes)
+{
+    const ListHandle list = Make(1, 1);
+    SetListSelectionFlags(list, 0x180);
+    EXPECT_EQ(static_cast<SInt32>(GetListSelectionFlags(list)), -128);
+    EXPECT_TRUE(GetListOnlyOne(list));
+    SetListOnlyOne(list, false);
+    EXPECT_EQ(GetListSelectionFlags(list), 0u);
+    SetListRefCon(list, PxRefCon { 0x123456789 });
+    EXPECT_EQ(GetListRefCon(list), PxRefCon { 0x123456789 });
+    const ReportLog log;
+    EXPECT_EQ(GetListRefCon(nullptr), 0);
+    EXPECT_TRUE(log.HasLabel("GetListRefCon_BadList"));
+    const ListBounds bad { 0, 0, 1, 1 };
+    EXPECT_EQ(LLastClick(list).v, -1);
+    Point cellSize { 5, 5 };
+    const Rect view { 0, 0, 10, 10 };
+    ListDefSpec spec { 3, { nullptr } };
+    ListHandle made = nullptr;
+    EXPECT_EQ(CreateCustomList(&view, &bad, cellSize, &spec, fWindow, true, false, false, false, &made), paramErr);
+}
+
+} // namespace
