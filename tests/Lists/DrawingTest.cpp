@@ -1,0 +1,173 @@
+// Scrolling, scroll bars, selection and the definitions that draw the cells.
+
+#include "ListTest.h"
+
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
+
+namespace {
+
+using DrawingTest = ListTest;
+
+struct Message {
+    SInt16 message;
+    Cell cell;
+    bool selected;
+};
+
+std::vector<Message> gMessages;
+
+void RecordingDefinition(SInt16 inMessage, Boolean inSelected, Rect*, Cell inCell, SInt16, SInt16, ListHandle)
+{
+    gMessages.push_back({ inMessage, inCell, inSelected != 0 });
+}
+
+TEST_F(DrawingTest, ScrollingStopsAtThePartialFitLimitsAndSetsTheBar)
+{
+    const ListHandle list = Make(10, 1, Rect { 10, 10, 110, 110 }, Point { 16, 100 }, true);
+    EXPECT_EQ((**list).visible.bottom - (**list).visible.top, 7);
+    EXPECT_EQ((**list).listFlags & kListPartialRow, kListPartialRow);
+    const ControlRef bar = (**list).vScroll;
+    ASSERT_NE(bar, nullptr);
+    LScroll(0, 100, list);
+    EXPECT_EQ((**list).visible.top, 4);
+    EXPECT_EQ((**list).visible.bottom, 11);
+    EXPECT_EQ(GetControl32BitMinimum(bar), 0);
+    EXPECT_EQ(GetControl32BitMaximum(bar), 4);
+    EXPECT_EQ(GetControl32BitValue(bar), 4);
+    EXPECT_EQ(GetControlViewSize(bar), 8);
+
+    LScroll(0, -100, list);
+    EXPECT_EQ((**list).visible.top, 0);
+    InvokeControlActionUPP(bar, kViewPartPageDown, GetControlAction(bar));
+    EXPECT_EQ((**list).visible.top, 4); // six rows asked, the limit allows four
+    LScroll(0, -100, list);
+    InvokeControlActionUPP(bar, kViewPartDownButton, GetControlAction(bar));
+    EXPECT_EQ((**list).visible.top, 1);
+
+    Rect frame;
+    GetControlBounds(bar, &frame);
+    EXPECT_EQ(frame.left, 110);
+    EXPECT_EQ(frame.top, 9);
+}
+
+TEST_F(DrawingTest, PageDownScrollsOneRowLessThanThePage)
+{
+    const ListHandle list = Make(40, 1, Rect { 10, 10, 122, 110 }, Point { 16, 100 }, true);
+    InvokeControlActionUPP((**list).vScroll, kViewPartPageDown, GetControlAction((**list).vScroll));
+    EXPECT_EQ((**list).visible.top, 6);
+}
+
+TEST_F(DrawingTest, AModernListWithAnOrientationPutsItsBarOnTheLeft)
+{
+    const ListHandle list = MakeModern(5, 1, 1);
+    Rect frame;
+    GetControlBounds((**list).vScroll, &frame);
+    EXPECT_EQ(frame.right, 10);
+    EXPECT_EQ(frame.left, -6);
+}
+
+TEST_F(DrawingTest, ARegisteredDefinitionDrawsTheCellsAndHighlightsTheSelection)
+{
+    const ListDefSpec spec { kListDefUserProcType, { RecordingDefinition } };
+    const ListDefSpec text { kListDefStandardTextType, { RecordingDefinition } };
+    EXPECT_EQ(RegisterListDefinition(kTextLDEF, &spec), paramErr);
+    EXPECT_EQ(RegisterListDefinition(kIconLDEF, &spec), paramErr);
+    EXPECT_EQ(RegisterListDefinition(128, &text), paramErr);
+    ASSERT_EQ(RegisterListDefinition(128, &spec), noErr);
+    ListDefSpec found {};
+    EXPECT_EQ(GetListDefSpecFromLDEFID(128, &found), noErr);
+    EXPECT_EQ(found.u.userProc, RecordingDefinition);
+    EXPECT_EQ(GetListDefSpecFromLDEFID(7, &found), paramErr);
+    EXPECT_EQ(GetListDefSpecFromLDEFID(kIconLDEF, &found), noErr);
+    EXPECT_EQ(found.defType, UInt32 { kListDefStandardIconType });
+
+    gMessages.clear();
+    const ListHandle list = Make(3, 1, Rect { 10, 10, 110, 110 }, Point { 16, 100 }, false, 128);
+    ASSERT_EQ(gMessages.size(), 1u);
+    EXPECT_EQ(gMessages[0].message, lInitMsg);
+    const OwnedRegion all(Rect { 0, 0, 400, 400 });
+    LUpdate(all, list);
+    EXPECT_EQ(gMessages.size(), 4u);
+    gMessages.clear();
+    LSetSelect(true, Cell { 1, 0 }, list);
+    ASSERT_EQ(gMessages.size(), 1u);
+    EXPECT_EQ(gMessages[0].message, lHiliteMsg);
+    EXPECT_TRUE(gMessages[0].selected);
+
+    gMessages.clear();
+    LActivate(false, list);
+    ASSERT_EQ(gMessages.size(), 1u);
+    EXPECT_EQ(gMessages[0].message, lDrawMsg);
+    EXPECT_FALSE(gMessages[0].selected);
+    gMessages.clear();
+    LSetSelect(true, Cell { 2, 0 }, list);
+    EXPECT_TRUE(gMessages.empty());
+
+    gMessages.clear();
+    LDispose(list);
+    Forget(list);
+    ASSERT_EQ(gMessages.size(), 1u);
+    EXPECT_EQ(gMessages[0].message, lCloseMsg);
+    EXPECT_EQ(RegisterListDefinition(128, nullptr), noErr);
+}
+
+TEST_F(DrawingTest, AHandleNeverRunsItsBytes)
+{
+    gMessages.clear();
+    const ListHandle list = Make(1, 1, Rect { 10, 10, 110, 110 }, Point { 16, 100 }, false, 7);
+    const ListDefUPP procedure = RecordingDefinition;
+    Handle own = nullptr;
+    ASSERT_EQ(PtrToHand(&procedure, &own, sizeof(procedure)), noErr);
+    SetListDefinition(list, own);
+    LDraw(Cell { 0, 0 }, list);
+    ASSERT_EQ(gMessages.size(), 1u);
+    EXPECT_EQ(gMessages[0].message, lDrawMsg);
+
+    // Bytes that are no procedure: a handle too small to hold one is a missing definition.
+    const ReportLog log;
+    gMessages.clear();
+    SetHandleSize(own, 2);
+    LDraw(Cell { 0, 0 }, list);
+    EXPECT_TRUE(gMessages.empty());
+    EXPECT_FALSE(log.Reports().empty());
+    SetListDefinition(list, nullptr);
+    DisposeHandle(own);
+}
+
+TEST_F(DrawingTest, SelectionFollowsTheFlags)
+{
+    const ListHandle list = Make(5, 5);
+    LSetSelect(true, Cell { 1, 1 }, list);
+    LSetSelect(true, Cell { 3, 2 }, list);
+    Cell cell { 0, 0 };
+    EXPECT_TRUE(LGetSelect(true, &cell, list));
+    EXPECT_EQ(cell.v, 1);
+    EXPECT_EQ(cell.h, 1);
+    cell = Cell { 1, 2 };
+    EXPECT_TRUE(LGetSelect(true, &cell, list));
+    EXPECT_EQ(cell.v, 3);
+    cell = Cell { 3, 3 };
+    EXPECT_FALSE(LGetSelect(true, &cell, list));
+    EXPECT_EQ(cell.h, 3);
+
+    SetListNoNilHilite(list, true);
+    LSetSelect(false, Cell { 1, 1 }, list);
+    EXPECT_TRUE(CellIsSelected(Cell { 1, 1 }, list));
+    Set(list, Cell { 1, 1 }, "x");
+    LSetSelect(false, Cell { 1, 1 }, list);
+    EXPECT_FALSE(CellIsSelected(Cell { 1, 1 }, list));
+}
+
+TEST_F(DrawingTest, AutoScrollBringsTheFirstSelectedCellToTheTop)
+{
+    const ListHandle list = Make(30, 1, Rect { 10, 10, 106, 110 }, Point { 16, 100 }, true);
+    LSetSelect(true, Cell { 12, 0 }, list);
+    LAutoScroll(list);
+    EXPECT_EQ((**list).visible.top, 12);
+    LSetSelect(false, Cell { 12, 0 }, list);
+    LSetSelect(true, Cell { 29, 0 }, list);
+    LAutoScroll(list);
+    EXPECT_EQ((**list).visible.top, 24);
+}
+
+} // namespace
