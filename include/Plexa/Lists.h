@@ -115,8 +115,9 @@ typedef struct IconCellData {
 } IconCellData;
 
 // Creation and disposal.
-PLEXA_EXPORT ListHandle LNew(const Rect* inView, const ListBounds* inDataBounds, Point inCellSize, SInt16 inDefinitionID,
-    WindowRef inWindow, Boolean inDrawIt, Boolean inHasGrow, Boolean inScrollHoriz, Boolean inScrollVert);
+PLEXA_EXPORT ListHandle LNew(const Rect* inView, const ListBounds* inDataBounds, Point inCellSize,
+    SInt16 inDefinitionID, WindowRef inWindow, Boolean inDrawIt, Boolean inHasGrow, Boolean inScrollHoriz,
+    Boolean inScrollVert);
 PLEXA_EXPORT OSStatus CreateCustomList(const Rect* inView, const ListBounds* inDataBounds, Point inCellSize,
     const ListDefSpec* inDefinition, WindowRef inWindow, Boolean inDrawIt, Boolean inHasGrow, Boolean inScrollHoriz,
     Boolean inScrollVert, ListHandle* outList);

@@ -13,7 +13,7 @@ namespace {
 #define PX_REQUIRE_LIST(list, label, ...) PX_REQUIRE_AS((list) != nullptr, "ListIsValid(list)", label, __VA_ARGS__)
 
 template<typename Field>
-Field* CopyOut(ListHandle inList, Field* outValue, Field ListRec::* inField)
+Field* CopyOut(ListHandle inList, Field* outValue, Field ListRec::*inField)
 {
     *outValue = (**inList).*inField;
     return outValue;
@@ -260,9 +260,15 @@ ListBounds GetPartialFitDataBounds(ListHandle inList)
 }
 
 // One getter and one setter for each flag bit.
-#define PX_LIST_FLAG_ACCESSORS(name, field, bit)                                                                     \
-    bool GetList##name(ListHandle inList) { return ((**inList).field & (bit)) != 0; }                               \
-    void SetList##name(ListHandle inList, bool inOn) { SetBit((**inList).field, (bit), inOn); }
+#define PX_LIST_FLAG_ACCESSORS(name, field, bit)                                                                       \
+    bool GetList##name(ListHandle inList)                                                                              \
+    {                                                                                                                  \
+        return ((**inList).field & (bit)) != 0;                                                                        \
+    }                                                                                                                  \
+    void SetList##name(ListHandle inList, bool inOn)                                                                   \
+    {                                                                                                                  \
+        SetBit((**inList).field, (bit), inOn);                                                                         \
+    }
 
 PX_LIST_FLAG_ACCESSORS(OnlyOne, selFlags, OnlyOne)
 PX_LIST_FLAG_ACCESSORS(ExtendDrag, selFlags, ExtendDrag)

@@ -10,10 +10,10 @@
 #include <Plexa/Private/ListsPrivate.h>
 #include <Plexa/WindowPainting.h>
 
-#include <Platform/SketchaGeometry.h>
 #include <Platform/Memory.h>
 #include <Platform/Scripts.h>
 #include <Platform/SketchaDrawing.h>
+#include <Platform/SketchaGeometry.h>
 
 #include <algorithm>
 #include <cstring>
@@ -107,8 +107,8 @@ void QuickDelete(ListHandle inList, bool inDeleteRows)
         record.dataBounds.bottom = record.dataBounds.top;
     else
         record.dataBounds.right = record.dataBounds.left;
-    OffsetRect(&record.visible, record.dataBounds.left - record.visible.left,
-        record.dataBounds.top - record.visible.top);
+    OffsetRect(
+        &record.visible, record.dataBounds.left - record.visible.left, record.dataBounds.top - record.visible.top);
     SetListMaxIndex(inList, 0);
 }
 
@@ -140,7 +140,8 @@ SInt32 CompactColumns(ListHandle inList, SInt32 inColumn, SInt32 inCount, SInt32
     SInt64 write = inColumn, read = inColumn + inCount;
     SInt32 total = 0;
     for (SInt32 row = 0; row < inRows; ++row) {
-        total += EntryOffset(inList, static_cast<SInt32>(read)) - EntryOffset(inList, static_cast<SInt32>(read - inCount));
+        total +=
+            EntryOffset(inList, static_cast<SInt32>(read)) - EntryOffset(inList, static_cast<SInt32>(read - inCount));
         const bool last = row == inRows - 1;
         const SInt64 keep = last ? inColumns - inColumn - inCount : inColumns - inCount;
         if (keep > 0) {
@@ -292,8 +293,8 @@ SInt16 LAddRow(SInt16 inCount, SInt16 inRow, ListHandle inList)
     }
     if (columns > 0 && inCount > 0) {
         const SInt64 added = SInt64 { inCount } * columns, cells = CellCount(inList);
-        PX_REQUIRE_AS(ResizeCellArray(inList, cells + added), "err == 0 ", "exception_LAddRow_OutOfMemory",
-            SInt16 { -1 });
+        PX_REQUIRE_AS(
+            ResizeCellArray(inList, cells + added), "err == 0 ", "exception_LAddRow_OutOfMemory", SInt16 { -1 });
         MoveEntries(inList, index, index + added, cells - index + 1);
         FillEntries(inList, index, added, static_cast<UInt32>(offset));
         SetListMaxIndex(inList, static_cast<SInt32>((cells + added) * EntryWidth(inList)));

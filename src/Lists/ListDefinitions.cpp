@@ -17,8 +17,8 @@
 #include <Platform/Memory.h>
 #include <Platform/Resources.h>
 #include <Platform/Scripts.h>
-#include <Platform/SketchaPorts.h>
 #include <Platform/SketchaDrawing.h>
+#include <Platform/SketchaPorts.h>
 #include <Platform/SketchaText.h>
 
 #include <algorithm>
@@ -85,8 +85,8 @@ MeasuredText MeasureText(KyStringRef inString)
 {
     Point bounds {};
     MeasuredText size;
-    PX_VERIFY_AS(GetThemeTextDimensions(inString, kThemeCurrentPortFont, kThemeStateActive, false, &bounds,
-                     &size.baseline),
+    PX_VERIFY_AS(
+        GetThemeTextDimensions(inString, kThemeCurrentPortFont, kThemeStateActive, false, &bounds, &size.baseline),
         "GetThemeTextDimensions(string, kThemeCurrentPortFont, kThemeStateActive, false, &bounds, &baseline)");
     size.height = bounds.v;
     return size;
@@ -146,8 +146,8 @@ void PlotIconCell(Handle inIcon, const Rect& inIconRect, bool inSelected)
         LoadResource(inIcon);
     IconSuiteRef suite = nullptr;
     PX_REQUIRE_AS(NewIconSuite(&suite) == noErr, "err == noErr", "IconDrawNewIconSuiteFailed");
-    if (PX_VERIFY_AS(AddIconToSuite(inIcon, suite, kIconListType), "err == noErr", "IconDrawAddIconSuiteFailed") ==
-        noErr)
+    if (PX_VERIFY_AS(AddIconToSuite(inIcon, suite, kIconListType), "err == noErr", "IconDrawAddIconSuiteFailed")
+        == noErr)
         PX_VERIFY_AS(PlotIconSuite(&inIconRect, kAlignNone, transform, suite), "err == noErr");
     DisposeIconSuite(suite, false);
 }
@@ -185,8 +185,8 @@ void IconListDrawItem(ListHandle inList, const Rect& inRect, SInt16 inOffset, SI
     if (name != nullptr) {
         const Rect box { iconRect.bottom, inRect.left, static_cast<SInt16>(contentHeight - kIconSize + iconRect.bottom),
             inRect.right };
-        TruncateThemeText(name, kThemeCurrentPortFont, kThemeStateActive, width - kNameTruncationMargin, truncMiddle,
-            nullptr);
+        TruncateThemeText(
+            name, kThemeCurrentPortFont, kThemeStateActive, width - kNameTruncationMargin, truncMiddle, nullptr);
         DrawThemeTextBox(name, kThemeCurrentPortFont, kThemeStateActive, false, &box, kJustifyCentre, nullptr);
         KyRelease(name);
         TextFont(oldFont);

@@ -158,8 +158,8 @@ bool JustifyBounds(ListHandle inList, ListBounds* ioBounds)
     if (ioBounds->left < limits.left)
         OffsetRect(ioBounds, static_cast<SInt16>(limits.left - ioBounds->left), 0);
     const ListBounds& visible = (**inList).visible;
-    return ioBounds->top == visible.top && ioBounds->left == visible.left && ioBounds->bottom == visible.bottom &&
-        ioBounds->right == visible.right;
+    return ioBounds->top == visible.top && ioBounds->left == visible.left && ioBounds->bottom == visible.bottom
+        && ioBounds->right == visible.right;
 }
 
 void MoveBounds(ListHandle inList, const ListBounds& inVisible, bool inUpdate)

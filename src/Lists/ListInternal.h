@@ -71,8 +71,8 @@ SInt16 ClampedLength(SInt32 inLength);
 WindowRef GetListOwningWindow(ListHandle inList);
 ListBounds GetPartialFitDataBounds(ListHandle inList);
 bool ListDrawingIsOn(ListHandle inList);
-#define PX_LIST_FLAG_DECLARATIONS(name)                                                                              \
-    bool GetList##name(ListHandle inList);                                                                           \
+#define PX_LIST_FLAG_DECLARATIONS(name)                                                                                \
+    bool GetList##name(ListHandle inList);                                                                             \
     void SetList##name(ListHandle inList, bool inOn);
 PX_LIST_FLAG_DECLARATIONS(OnlyOne)
 PX_LIST_FLAG_DECLARATIONS(ExtendDrag)

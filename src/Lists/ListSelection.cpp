@@ -14,8 +14,8 @@
 #include <Plexa/Views.h>
 #include <Plexa/Windows.h>
 
-#include <Platform/SketchaGeometry.h>
 #include <Platform/Clock.h>
+#include <Platform/SketchaGeometry.h>
 
 #include <algorithm>
 
@@ -236,12 +236,12 @@ void TrackClick(ListHandle inList, Point inPoint, LClickRec& ioClick)
         else
             scrollStart = GetCurrentEventTime();
         const SInt32 pinned = PinRect(&(**inList).rView, point);
-        const Cell current = PointToCell(
-            inList, Point { static_cast<SInt16>(pinned >> 16), static_cast<SInt16>(pinned & 0xFFFF) });
+        const Cell current =
+            PointToCell(inList, Point { static_cast<SInt16>(pinned >> 16), static_cast<SInt16>(pinned & 0xFFFF) });
         HandleDragSelection(inList, ioClick, current, previous);
         previous = current;
-        if (TrackMouseLocationWithOptions((**inList).port, kListTrackingOptions, wait, &point, nullptr, &result) ==
-            eventLoopTimedOutErr)
+        if (TrackMouseLocationWithOptions((**inList).port, kListTrackingOptions, wait, &point, nullptr, &result)
+            == eventLoopTimedOutErr)
             GetMouse(&point);
     } while (result != kMouseTrackingMouseUp);
 }

@@ -197,8 +197,8 @@ void GetListCellDataLocation(ListHandle inList, Cell inCell, SInt32* outOffset, 
     SInt32 index = 0;
     *outOffset = -1;
     *outLength = -1;
-    PX_REQUIRE_AS(ValidCellInfo(inList, inCell, &index, outOffset, outLength), "validCell==true",
-        "GetCellDataLocationFailed");
+    PX_REQUIRE_AS(
+        ValidCellInfo(inList, inCell, &index, outOffset, outLength), "validCell==true", "GetCellDataLocationFailed");
 }
 
 void IndexToCell(ListHandle inList, SInt32 inIndex, Cell* outCell)

@@ -30,9 +30,9 @@ TEST_F(CellsTest, SettingACellMovesTheLaterOffsetsAndKeepsTheirSelection)
     const ListHandle list = Make(2, 2);
     Letters(list);
     LSetSelect(true, Cell { 1, 1 }, list);
-    Set(list, Cell { 0, 0 }, "apple");
+    Set(list, Cell { 0, 0 }, "melon");
     LAddToCell("s", 1, Cell { 0, 1 }, list);
-    EXPECT_EQ(Cells(list), "apple,bs|c,d*");
+    EXPECT_EQ(Cells(list), "melon,bs|c,d*");
     SInt16 offset = 0, length = 0;
     LGetCellDataLocation(&offset, &length, Cell { 1, 1 }, list);
     EXPECT_EQ(offset, 8);

@@ -48,8 +48,8 @@ protected:
         const ListBounds bounds { 0, 0, inRows, inColumns };
         const Point cell { 16, 50 };
         ListHandle list = nullptr;
-        EXPECT_EQ(NewListRef(&view, &bounds, &cell, nullptr, fWindow, true, false, false, true, inOrientation, &list),
-            noErr);
+        EXPECT_EQ(
+            NewListRef(&view, &bounds, &cell, nullptr, fWindow, true, false, false, true, inOrientation, &list), noErr);
         fLists.push_back(list);
         return list;
     }
