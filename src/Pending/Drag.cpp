@@ -1,10 +1,8 @@
 // Until drags are built none is ever under way, so no handler is called and no reference names one.
 
 #include "Drag/CurrentDrag.h"
-#include "Support/Numeric.h"
 
 #include <Plexa/Drag.h>
-#include <Plexa/MouseTracking.h>
 #include <Plexa/Private/DragPrivate.h>
 
 DwSWindowID GetCurrentDragImageWindow()
@@ -72,16 +70,6 @@ OSStatus SetDragImageWithDwImage(DragRef, DwImageRef, const PxPoint*, OptionBits
 OSStatus SetDragImageWithRGBA32(DragRef, const RGBA32Image*, Point, OptionBits)
 {
     return noErr;
-}
-
-Boolean WaitMouseMoved(Point inStart)
-{
-    MouseTrackingResult result = kMouseTrackingMouseDown;
-    for (Point where = inStart; where == inStart;) {
-        if (TrackMouseLocation(AllOnes<GrafPtr>(), &where, &result) != noErr || result == kMouseTrackingMouseUp)
-            return false;
-    }
-    return true;
 }
 
 OSErr TrackDrag(DragRef, const EventRecord*, RgnHandle)
