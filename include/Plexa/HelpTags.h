@@ -1,6 +1,7 @@
 // Help tags: the text that explains a view when the mouse rests on it.
 #pragma once
 
+#include <Plexa/TextEdit.h>
 #include <Plexa/Types.h>
 
 PX_BEGIN_C
@@ -24,11 +25,24 @@ enum {
 
 typedef SInt16 HMTagDisplaySide;
 
+/// An entry of a string-list resource.
+typedef struct HMStringResType {
+    SInt16 hmmResID;
+    SInt16 hmmIndex;
+} HMStringResType;
+
+// The content record is stored byte for byte, so its fields follow one another on 2-byte boundaries.
+#pragma pack(push, 2)
+
 typedef struct HMHelpContent {
     HMContentType contentType;
     union {
         KyStringRef tagKyString;
         Str255 tagString;
+        HMStringResType tagStringRes;
+        TEHandle tagTEHandle;
+        SInt16 tagTextRes;
+        SInt16 tagStrRes;
     } u;
 } HMHelpContent;
 
@@ -38,6 +52,15 @@ typedef struct HMHelpContentRec {
     HMTagDisplaySide tagSide;
     HMHelpContent content[2];
 } HMHelpContentRec;
+
+#pragma pack(pop)
+
+#define kHMHelpContentSize 534
+#ifdef __cplusplus
+static_assert(sizeof(HMHelpContentRec) == kHMHelpContentSize, "the stored content record keeps its size");
+#else
+_Static_assert(sizeof(HMHelpContentRec) == kHMHelpContentSize, "the stored content record keeps its size");
+#endif
 
 typedef SInt16 HMContentProvidedType;
 enum PX_TYPED(HMContentProvidedType) {
