@@ -169,7 +169,8 @@ std::span<const T> TableAt(ByteSpan inBlock, UInt32 inOffset, SInt32 inCount)
 bool IsValidInputSourceCache(ByteSpan inBlock)
 {
     InputSourceDataCacheHeader header;
-    if (inBlock.size() < sizeof(header) || reinterpret_cast<uintptr_t>(inBlock.data()) % alignof(header) != 0)
+    if (inBlock.size() < sizeof(header)
+        || reinterpret_cast<uintptr_t>(inBlock.data()) % alignof(InputSourceDataCacheHeader) != 0)
         return false;
     std::memcpy(&header, inBlock.data(), sizeof(header));
     const UInt64 layoutsEnd = UInt64(sizeof(header)) + UInt64(std::max(header.kbLayoutTableCount, 0)) * 60;

@@ -31,7 +31,6 @@ constexpr SInt16 kSystemEncoding = -1;
 constexpr ScriptCode kSimplifiedChineseScript = 25;
 constexpr SInt16 kScriptKeysKindVariable = 100;
 constexpr UInt16 kCommandKeyCode = 55;
-constexpr UInt16 kFirstModifierKeyCode = 56;
 constexpr UInt16 kLastModifierKeyCode = 62;
 constexpr size_t kKeyMapBytesRead = 8;
 constexpr int kBitsPerByte = 8;
