@@ -416,6 +416,27 @@ TEST(RunaLayoutTest, ARangeInsideALineIsDrawnFromTheOrigin)
     EXPECT_NEAR(drawn.right, 10 + paragraph.Width(5, 5), 2);
 }
 
+TEST(RunaLayoutTest, LoneSurrogatesAndDirectionControlsAreLaidOutLikeAnyText)
+{
+    std::u16string text = u"ab\xD800cd \u202Eשלום\u202C \xDC00e\tf";
+    for (int copies = 0; copies < 5; ++copies)
+        text += text;
+    Paragraph paragraph(text);
+    ItemCount breaks = 0;
+    ASSERT_EQ(RunaBatchBreakLines(paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, 60 * kOne, &breaks), noErr);
+    EXPECT_GT(breaks, 10u);
+    for (UniCharArrayOffset offset = 0; offset <= text.size(); ++offset) {
+        const RunaCaret caret = paragraph.Caret(offset);
+        EXPECT_LT(caret.fY, caret.fDeltaY) << offset;
+        UniCharArrayOffset next = 0;
+        ASSERT_EQ(RunaRightwardCursorPosition(paragraph.layout, offset, kRunaByCharacterCluster, &next), noErr);
+        EXPECT_LE(next, text.size());
+    }
+    const World world(100, 100);
+    EXPECT_EQ(RunaDrawText(paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, 0, 20 * kOne), noErr);
+    EXPECT_FALSE(EmptyRgn(Marked()));
+}
+
 TEST(RunaLayoutTest, BadLayoutsAndRangesAreRefused)
 {
     const Paragraph paragraph(u"short");
