@@ -129,6 +129,9 @@ TEST_P(ButtonTest, RadioGroupKeepsOneOnAndRenumbers)
     DisposeControl(buttons[0]);
     EXPECT_EQ(GetControl32BitValue(fControl), 2);
     EXPECT_EQ(GetControl32BitMaximum(fControl), 2);
+    // Without a draw in between, the button that was on stays on.
+    EXPECT_EQ(GetControl32BitValue(buttons[1]), kViewValueOff);
+    EXPECT_EQ(GetControl32BitValue(buttons[2]), kViewValueOn);
 }
 
 TEST_P(ButtonTest, PopupKeepsTheMenuThatItOwnsWhenGivenItAgain)

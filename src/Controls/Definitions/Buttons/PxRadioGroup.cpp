@@ -75,6 +75,7 @@ private:
 
     SInt32 GetControlIndex(const PxView* inSubview) const;
     std::vector<PxView*> MixedSubviews() const;
+    const PxView* SubviewNumbered(SInt32 inNumber) const;
     void AdjustSubControlValues(SInt32 inValue);
     std::optional<SInt32> ValueAfterChangeOf(const PxView& inSubview, SInt32 inNumber) const;
     void SetValueQuietly(PxView& ioView, SInt32 inValue);
@@ -84,6 +85,7 @@ private:
     }
 
     UInt32 fValueSyncLockCount = 0;
+    const PxView* fLeavingSubview = nullptr;
 };
 
 OSStatus PxRadioGroup::InitializeFromArchive(EventRef inEvent, PxArchiveRef inArchive)
@@ -119,9 +121,19 @@ std::vector<PxView*> PxRadioGroup::MixedSubviews() const
     return mixed;
 }
 
+const PxView* PxRadioGroup::SubviewNumbered(SInt32 inNumber) const
+{
+    SInt32 number = 0;
+    for (const PxView* view = GetLastSubPane(); view != nullptr; view = view->GetPrevPane()) {
+        if (view != fLeavingSubview && ++number == inNumber)
+            return view;
+    }
+    return nullptr;
+}
+
 void PxRadioGroup::AdjustSubControlValues(SInt32 inValue)
 {
-    const PxView* const chosen = inValue > 0 && inValue <= CountSubPanes() ? GetNthSubPane(inValue) : nullptr;
+    const PxView* const chosen = inValue > 0 ? SubviewNumbered(inValue) : nullptr;
     ForEachSubview([&](PxView& ioSubview) {
         if (inValue != kRadioGroupValueMixed)
             ioSubview.SetValue(&ioSubview == chosen ? kViewValueOn : kViewValueOff);
@@ -186,14 +198,20 @@ void PxRadioGroup::SubviewRemovedSelf(PxView* inSubview)
         value = number == value ? SInt32 { kRadioGroupValueNone } : value - 1;
     }
 
-    // The subview still has its number now. The others are put right when the group is next drawn.
+    // The subview is still linked, but the value names the others by their numbers once it has gone: applying it
+    // counts them without the leaving one, so that they are right at once, not only at the next draw.
     const ViewWatch self(this);
     ++fValueSyncLockCount;
+    fLeavingSubview = inSubview;
     SetValue(value);
     if (self)
         SetMaximum(GetMaximum() - 1);
     if (self)
+        AdjustSubControlValues(GetValue());
+    if (self) {
+        fLeavingSubview = nullptr;
         --fValueSyncLockCount;
+    }
 }
 
 std::optional<SInt32> PxRadioGroup::ValueAfterChangeOf(const PxView& inSubview, SInt32 inNumber) const
