@@ -176,9 +176,12 @@ OSStatus PxTabbedView::Initialize(EventRef inEvent)
             CollectionItem<ControlButtonContentInfo>(tabs, kTabContentItem, tab, "ControlButtonContentInfo");
         const auto name = CollectionItem<KyStringRef>(tabs, kTabNameItem, tab, "KyStringRef");
         const auto enabled = CollectionItem<Boolean>(tabs, kTabEnabledItem, tab, "Boolean");
-        SetTabEntry(static_cast<ControlPartCode>(tab), content.value_or(ControlButtonContentInfo {}),
+        StoreTabEntry(static_cast<ControlPartCode>(tab), content.value_or(ControlButtonContentInfo {}),
             enabled.value_or(true) ? 0 : kDisabledHilite, name.value_or(nullptr));
     }
+    // The entries are laid out once, after all are stored: laying out after each would be quadratic in the count.
+    InvalidateSizeCaches();
+    ReshapeStructure();
     return noErr;
 }
 
@@ -232,9 +235,11 @@ OSStatus PxTabbedView::InitializeFromArchive(EventRef inEvent, PxArchiveRef inAr
         }
         const auto hilite = NumberValue<SInt16>(DictionaryValue<KyNumberRef>(entry, MakeString(kHiliteKey)));
         const KyStringRef label = DictionaryValue<KyStringRef>(entry, MakeString(kLabelKey));
-        SetTabEntry(static_cast<ControlPartCode>(index + 1), DecodedContent(entry), hilite.value_or(0),
+        StoreTabEntry(static_cast<ControlPartCode>(index + 1), DecodedContent(entry), hilite.value_or(0),
             label != nullptr ? label : KYSTR(""));
     }
+    InvalidateSizeCaches();
+    ReshapeStructure();
     if (status == noErr) {
         GetFontStyle(reader, fStyle, "PxTabbedView_CantDecodeFontStyle");
         GetSubviews(reader, *this, "PxTabbedView_CantDecodeEmbeddedSubViews");
@@ -317,16 +322,24 @@ PxTabbedView::TabEntry* PxTabbedView::EntryOf(ControlPartCode inTab)
 void PxTabbedView::SetTabEntry(
     ControlPartCode inTab, const ControlButtonContentInfo& inContent, SInt16 inHilite, KyStringRef inName)
 {
+    if (!StoreTabEntry(inTab, inContent, inHilite, inName))
+        return;
+    InvalidateSizeCaches();
+    ReshapeStructure();
+}
+
+bool PxTabbedView::StoreTabEntry(
+    ControlPartCode inTab, const ControlButtonContentInfo& inContent, SInt16 inHilite, KyStringRef inName)
+{
     TabEntry* const entry = EntryOf(inTab);
-    PX_REQUIRE_AS(entry != nullptr, "IsValidTabIndex( tabIndex )", "invalidTabIndex");
+    PX_REQUIRE_AS(entry != nullptr, "IsValidTabIndex( tabIndex )", "invalidTabIndex", false);
     // Copy before replacing: the new name may be the one that the entry holds.
     Ref<KyStringRef> name = inName != nullptr ? Adopted(KyStringCreateCopy(nullptr, inName)) : nullptr;
     entry->loaded = IsCountedContent(inContent.contentType) ? LoadedContent(inContent) : LoadedContent();
     entry->spec = inContent;
     entry->hilite = inHilite;
     entry->name = std::move(name);
-    InvalidateSizeCaches();
-    ReshapeStructure();
+    return true;
 }
 
 void PxTabbedView::SetTabEntryImage(ControlPartCode inTab, const ControlButtonContentInfo& inContent)

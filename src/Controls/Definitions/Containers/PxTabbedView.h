@@ -99,6 +99,9 @@ private:
     void SyncWithMaximum();
     void SetTabEntry(
         ControlPartCode inTab, const ControlButtonContentInfo& inContent, SInt16 inHilite, KyStringRef inName);
+    /// Stores a tab's entry without laying the tabs out again; false for a tab that does not exist.
+    bool StoreTabEntry(
+        ControlPartCode inTab, const ControlButtonContentInfo& inContent, SInt16 inHilite, KyStringRef inName);
     void SetTabEntryImage(ControlPartCode inTab, const ControlButtonContentInfo& inContent);
     TabEntry* EntryOf(ControlPartCode inTab);
     LoadedContent& LoadTabEntryContents(TabEntry& ioEntry);
