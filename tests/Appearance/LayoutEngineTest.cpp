@@ -75,6 +75,7 @@ public:
     }
 
     ThemeLayoutRef Layout() const { return ThemeLayoutRef(ByteSpan(fBytes.data(), fBytes.size())); }
+    const std::vector<UInt8>& Bytes() const { return fBytes; }
 
 private:
     void Put(std::initializer_list<SInt32> inHalfWords)
@@ -137,6 +138,21 @@ TEST(LayoutResolutionTest, BoundariesFollowOffsetsMetaValuesAndLimits)
     EXPECT_EQ(Positions(request)[4], 25);
     request.metaValues[7] = 99;
     EXPECT_TRUE(gLayoutCache.SameAsLastState(request));
+}
+
+TEST(LayoutResolutionTest, ANewLayoutWhereAnOldOneLayMeetsNoneOfItsResolution)
+{
+    const LayoutBytes first({ { 0, 7, kLeft } }, { { kStructure, kTop, 1, kBottom, kRight } });
+    const LayoutBytes second({ { 0, 7, kLeft }, { 0, 1, 1 } }, { { kStructure, kTop, 2, kBottom, kRight } });
+    std::vector<UInt8> place(std::max(first.Bytes().size(), second.Bytes().size()));
+    std::ranges::copy(first.Bytes(), place.begin());
+    const LayoutRequest old { ThemeLayoutRef(ByteSpan(place.data(), first.Bytes().size())), kRect };
+    EXPECT_EQ(Positions(old), std::vector<float> { 7 });
+
+    std::ranges::copy(second.Bytes(), place.begin());
+    const LayoutRequest request { ThemeLayoutRef(ByteSpan(place.data(), second.Bytes().size())), kRect };
+    EXPECT_FALSE(gLayoutCache.SameAsLastState(request));
+    EXPECT_EQ(Positions(request), std::vector<float> { 8 });
 }
 
 TEST(LayoutResolutionTest, ABadBoundaryEndsTheResolutionAndIsNotRemembered)

@@ -71,9 +71,9 @@ ThemeData MakeThemeData(ResType inType, ByteSpan inBytes)
     case kTypeColorCursor: handle = Unflattened(SkUnflattenCCursor, inBytes); break;
     case kTypeColorTable: handle = Unflattened(SkUnflattenCTable, inBytes); break;
     case kTypePixelPattern: handle = Unflattened(SkUnflattenPixPat, inBytes); break;
-    default: return { inBytes };
+    default: return { inBytes, nullptr, NewThemeDataSerial() };
     }
-    return handle != nullptr ? ThemeData { inBytes, handle } : ThemeData {};
+    return handle != nullptr ? ThemeData { inBytes, handle, NewThemeDataSerial() } : ThemeData {};
 }
 
 void DisposeHandleOf(ResType inType, const ThemeData& inData)
@@ -213,4 +213,10 @@ void ThemeDataTable::UnloadDataTableEntry(ThemeDataTableEntry& ioEntry)
         if (ioEntry.flags & ThemeDataTableRsrc::kShared)
             break;
     }
+}
+
+UInt64 NewThemeDataSerial()
+{
+    static UInt64 sLastSerial = 0;
+    return ++sLastSerial;
 }

@@ -29,6 +29,8 @@ constexpr SInt16 kThemeInformationID = 128;
 struct ThemeData {
     ByteSpan bytes;
     void* handle = nullptr;
+    /// Tells these bytes from any that come to lie at the same address once they are gone.
+    UInt64 serial = 0;
 
     explicit operator bool() const { return !bytes.empty(); }
 
@@ -38,6 +40,9 @@ struct ThemeData {
         return static_cast<HandleType>(handle);
     }
 };
+
+/// A number never handed out before, for telling apart bytes that were loaded at different times.
+UInt64 NewThemeDataSerial();
 
 /// Empty when the file has no such resource.
 ByteSpan MappedResource(MappedResourceFileRef inFile, ResType inType, SInt16 inID);

@@ -16,6 +16,12 @@ constexpr UInt16 kLayoutVersionOne = 1;
 }
 
 ThemeLayoutRef::ThemeLayoutRef(ByteSpan inResource)
+    : ThemeLayoutRef(inResource, NewThemeDataSerial())
+{
+}
+
+ThemeLayoutRef::ThemeLayoutRef(ByteSpan inResource, UInt64 inSerial)
+    : fSerial(inSerial)
 {
     BigEndianReader reader(inResource);
     fVersion = reader.Read<UInt16>();
@@ -32,12 +38,14 @@ ThemeLayoutRef::ThemeLayoutRef(ByteSpan inResource)
 
 ThemeLayoutRef ThemeLayoutRef::WithID(SInt16 inID)
 {
-    return ThemeLayoutRef(TTheme::GetCurrent()->GetData(kTypeLayout, inID).bytes);
+    const ThemeData data = TTheme::GetCurrent()->GetData(kTypeLayout, inID);
+    return ThemeLayoutRef(data.bytes, data.serial);
 }
 
 ThemeLayoutRef ThemeLayoutRef::Indexed(SInt16 inIndex)
 {
-    return ThemeLayoutRef(TTheme::GetCurrent()->GetIndexedData(inIndex).bytes);
+    const ThemeData data = TTheme::GetCurrent()->GetIndexedData(inIndex);
+    return ThemeLayoutRef(data.bytes, data.serial);
 }
 
 ThemeLayoutRef ThemeLayoutRef::BuiltIn(SInt16 inID)

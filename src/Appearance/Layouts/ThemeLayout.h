@@ -127,7 +127,10 @@ struct ThemePart {
 class ThemeLayoutRef {
 public:
     ThemeLayoutRef() = default;
+    /// Bytes that the theme does not keep: the view is equal only to its own copies.
     explicit ThemeLayoutRef(ByteSpan inResource);
+    /// The serial tells the bytes from others that come to lie where they were.
+    ThemeLayoutRef(ByteSpan inResource, UInt64 inSerial);
 
     /// The current theme's layout of that id, or at that index of the built-in table.
     static ThemeLayoutRef WithID(SInt16 inID);
@@ -135,7 +138,10 @@ public:
     static ThemeLayoutRef BuiltIn(SInt16 inID);
 
     explicit operator bool() const { return !fBytes.empty(); }
-    bool operator==(const ThemeLayoutRef& inOther) const { return fBytes.data() == inOther.fBytes.data(); }
+    bool operator==(const ThemeLayoutRef& inOther) const
+    {
+        return fBytes.data() == inOther.fBytes.data() && fSerial == inOther.fSerial;
+    }
 
     SInt16 GetLayoutID() const { return fID; }
     bool HasFixedStructure() const { return (fFlags & kFixedStructureFlag) != 0; }
@@ -159,6 +165,7 @@ private:
     static constexpr UInt16 kFixedStructureFlag = 1 << 0;
 
     ByteSpan fBytes;
+    UInt64 fSerial = 0;
     UInt16 fVersion = 0;
     SInt16 fID = 0;
     UInt16 fFlags = 0;
