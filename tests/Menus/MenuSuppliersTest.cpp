@@ -177,10 +177,11 @@ TEST_F(MenuSuppliersTest, ServiceOfAnotherProcessIsSortedEnabledAndRun)
     EXPECT_EQ(ProcessPxCommand(&command), eventNotHandledErr);
 }
 
-/// The sample plug-in, where the application looks for contextual-menu plug-ins. The plug-ins are loaded once per
-/// process, so it also goes from the list again, and later contextual menus have none.
+/// The sample plug-in, where the application looks for contextual-menu plug-ins. Once a plug-in has been loaded in
+/// the process, the folders are searched again only when the plug-ins are reloaded, so it reloads them both when it
+/// comes and when it goes.
 struct InstalledSamplePlugin {
-    InstalledSamplePlugin()
+    explicit InstalledSamplePlugin(bool inReload = true)
     {
         const std::string factory = "0A0A0A0A-0A0A-0A0A-0A0A-0A0A0A0A0A0A";
         fBundle = WriteFile("data/plexa/Contextual Menu Items/Sample.plugin", "Info.xml",
@@ -191,6 +192,8 @@ struct InstalledSamplePlugin {
                 + factory + "</string></array></dict></dict></plist>");
         std::filesystem::copy_file(
             SAMPLE_PLUGIN_PATH, fBundle + "/Sample", std::filesystem::copy_options::overwrite_existing);
+        if (inReload)
+            ReloadContextualMenuPlugins();
     }
     InstalledSamplePlugin(const InstalledSamplePlugin&) = delete;
     ~InstalledSamplePlugin()
@@ -202,15 +205,23 @@ struct InstalledSamplePlugin {
     std::string fBundle;
 };
 
-TEST_F(MenuSuppliersTest, PluginCommandsFollowASeparatorAndGetTheirOwnID)
+/// The plug-ins' items for an empty selection, after the menu's own first item.
+ContextualMenuItemsRef InsertPluginItems(MenuRef inMenu)
 {
-    const InstalledSamplePlugin plugin;
-    const MenuRef menu = Make("Own");
     OvDesc selection;
     OvInitializeDesc(&selection);
     UInt32 count = 0;
     ContextualMenuItemsRef items = nullptr;
-    ASSERT_EQ(_ContextualMenuInsertItems(menu, 1, &selection, &count, &items), noErr);
+    EXPECT_EQ(_ContextualMenuInsertItems(inMenu, 1, &selection, &count, &items), noErr);
+    return items;
+}
+
+TEST_F(MenuSuppliersTest, PluginCommandsFollowASeparatorAndGetTheirOwnID)
+{
+    const InstalledSamplePlugin plugin;
+    const MenuRef menu = Make("Own");
+    const ContextualMenuItemsRef items = InsertPluginItems(menu);
+    ASSERT_NE(items, nullptr);
     EXPECT_EQ(Shown(menu), (Texts { "Own", "-", "First", "Second" }));
 
     PxCommand command { kPxCommandFromMenu, 0, { { menu, 4 } } };
@@ -225,11 +236,8 @@ TEST_F(MenuSuppliersTest, PluginTitlesComeInEachFormAndRecordsWithoutOneAreDropp
     const InstalledSamplePlugin plugin;
     setenv("SAMPLE_PLUGIN_MORE", "1", true);
     const MenuRef menu = Make("Own");
-    OvDesc selection;
-    OvInitializeDesc(&selection);
-    UInt32 count = 0;
-    ContextualMenuItemsRef items = nullptr;
-    ASSERT_EQ(_ContextualMenuInsertItems(menu, 1, &selection, &count, &items), noErr);
+    const ContextualMenuItemsRef items = InsertPluginItems(menu);
+    ASSERT_NE(items, nullptr);
     unsetenv("SAMPLE_PLUGIN_MORE");
     // Three characters of UTF-16; a separator kept without a title; a record with neither title nor separator, and
     // a scripted text that is all script and language, dropped; then a scripted text with its bytes.
@@ -238,6 +246,27 @@ TEST_F(MenuSuppliersTest, PluginTitlesComeInEachFormAndRecordsWithoutOneAreDropp
     EXPECT_FALSE(Attributes(menu, 5) & kMenuItemAttrSeparator);
     _ContextualMenuReleaseItems(items);
     EXPECT_EQ(Shown(menu), Texts { "Own" });
+}
+
+TEST_F(MenuSuppliersTest, PluginsStayLoadedUntilTheyAreReloaded)
+{
+    const auto pluginCommands = [this] {
+        const MenuRef menu = Make("Own");
+        const ContextualMenuItemsRef items = InsertPluginItems(menu);
+        const size_t shown = Shown(menu).size();
+        _ContextualMenuReleaseItems(items);
+        return shown - 1;
+    };
+    {
+        const InstalledSamplePlugin plugin;
+        EXPECT_GT(pluginCommands(), 0u);
+    }
+    // A plug-in has been loaded, so the reload that found none counts as loaded too: a plug-in installed after it
+    // waits for the next reload.
+    const InstalledSamplePlugin late(false);
+    EXPECT_EQ(pluginCommands(), 0u);
+    ReloadContextualMenuPlugins();
+    EXPECT_GT(pluginCommands(), 0u);
 }
 
 }

@@ -106,7 +106,11 @@ public:
     explicit TContextualMenuPlugin(PluginInstance inInterface)
         : fInterface(inInterface)
     {
+        sPluginsAreLoaded = true;
     }
+
+    /// Set for good once any plug-in has been made in this process.
+    static inline bool sPluginsAreLoaded = false;
     ~TContextualMenuPlugin() override { (*fInterface)->Release(fInterface); }
 
     void ExamineContext(const OvDesc* inContext, TPluginCommandList& ioCommands) override
@@ -244,12 +248,19 @@ TContextualMenuPluginList* TContextualMenuPluginList::GetPluginList()
 
 void TContextualMenuPluginList::GetPlugins()
 {
-    if (!fPlugins.empty())
+    if (fPluginsAreLoaded)
         return;
     for (const SInt16 domain : { kUserDomain, kSystemDomain, kLocalDomain }) {
         if (FSRef folder {}; FSFindFolder(domain, kContextualMenuItemsFolderType, false, &folder) == noErr)
             LoadContextualMenuPlugins(folder, fPlugins);
     }
+    fPluginsAreLoaded = TContextualMenuPlugin::sPluginsAreLoaded;
+}
+
+void TContextualMenuPluginList::ReleasePlugins()
+{
+    fPlugins.clear();
+    fPluginsAreLoaded = false;
 }
 
 // These walk a copy, as a plug-in may have the list reloaded.

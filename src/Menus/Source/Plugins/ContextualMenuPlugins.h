@@ -18,9 +18,10 @@ class TContextualMenuPluginList {
 public:
     static TContextualMenuPluginList* GetPluginList();
 
-    /// Searches the folders, unless an earlier search has found a plug-in.
+    /// Searches the folders, unless they are loaded: once any plug-in has been made in the process, a search counts as
+    /// a load, even one that finds none, until the plug-ins are released.
     void GetPlugins();
-    void ReleasePlugins() { fPlugins.clear(); }
+    void ReleasePlugins();
 
     /// Appends every plug-in's commands for a selection. No plug-in can be held to a time, so none is passed.
     void ExamineContext(const OvDesc* inContext, TPluginCommandList& ioCommands);
@@ -28,6 +29,7 @@ public:
 
 private:
     std::vector<std::shared_ptr<TAbstractPlugin>> fPlugins;
+    bool fPluginsAreLoaded = false;
 };
 
 /// Whether a process that runs with another user's rights may load the bundle at a path.
