@@ -117,7 +117,7 @@ enum PX_TYPED(MenuEventOptions) {
 };
 
 /// Choose the item whose key equivalent this is. They return a menu result.
-PLEXA_EXPORT SInt32 MenuKey(SInt16 inCharacter);
+PLEXA_EXPORT SInt32 MenuKey(CharParameter inCharacter);
 PLEXA_EXPORT UInt32 MenuEvent(const EventRecord* inEvent);
 
 /// Finds the item whose key equivalent the event is, under a menu or, for null, in the bar. The outputs may be null.

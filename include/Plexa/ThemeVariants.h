@@ -42,9 +42,12 @@ PLEXA_EXPORT Boolean IsValidAppearanceFileType(OSType inType);
 PLEXA_EXPORT OSStatus SetTheme(void);
 PLEXA_EXPORT OSStatus IterateThemes(const void* inProc, void* inUserData);
 
+/// The sound that a drag makes: over a boundary or with a window.
+typedef OSType ThemeDragSoundKind;
+
 /// The theme has no sounds: these succeed and do nothing.
 PLEXA_EXPORT OSStatus InitThemeSounds(void);
-PLEXA_EXPORT OSStatus BeginThemeDragSound(OSType inKind);
+PLEXA_EXPORT OSStatus BeginThemeDragSound(ThemeDragSoundKind inKind);
 PLEXA_EXPORT OSStatus EndThemeDragSound(void);
 
 PX_END_C

@@ -57,8 +57,12 @@ typedef intptr_t PxRefCon;
 typedef char* Ptr;
 typedef Ptr* Handle;
 typedef void (*ProcPtr)(void);
+/// A procedure of any kind, kept until it is cast back to its own type.
+typedef ProcPtr UniversalProcPtr;
 
 typedef UInt16 UniChar;
+/// A character of the legacy interface, passed in a 16-bit word of which the low byte holds it.
+typedef SInt16 CharParameter;
 typedef UInt32 UniCharCount;
 typedef UInt32 UniCharArrayOffset;
 typedef UInt32 UTF32Char;

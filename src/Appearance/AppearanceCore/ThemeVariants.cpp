@@ -147,7 +147,7 @@ OSStatus InitThemeSounds()
     return noErr;
 }
 
-OSStatus BeginThemeDragSound(OSType)
+OSStatus BeginThemeDragSound(ThemeDragSoundKind)
 {
     return noErr;
 }

@@ -9,7 +9,7 @@ using DefRegistryRef = Collection;
 struct GenericDefSpec {
     UInt32 defType;
     union {
-        ProcPtr defProc;
+        UniversalProcPtr defProc;
     } u;
 };
 

@@ -39,7 +39,11 @@ private:
     bool fIsHolding = false;
 };
 
-OSStatus CreatePlatformWindow(WindowData* inWindow, const Rect* inGlobalBounds, UInt32 inAttributes);
+/// Reserved: a platform window takes no attributes yet.
+typedef UInt32 PlatformWindowAttributes;
+constexpr PlatformWindowAttributes kPlatformWindowNoAttributes = 0;
+
+OSStatus CreatePlatformWindow(WindowData* inWindow, const Rect* inGlobalBounds, PlatformWindowAttributes inAttributes);
 OSStatus AttachPlatformWindow(WindowData* inWindow, UInt32 inServerWindow);
 void DisposePlatformWindow(WindowData* inWindow);
 

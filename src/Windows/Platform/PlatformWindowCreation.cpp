@@ -15,7 +15,6 @@ namespace {
 
 constexpr DwSWindowFlags kCreationFlags = kDwSToolboxWindowFlag | kDwSSolidFillWindowFlag | kDwSLegacyShadowFlag;
 constexpr UInt32 kEveryServerEvent = ~UInt32 { 0 };
-constexpr UInt32 kPlatformWindowNoAttributes = 0;
 
 bool IsWindowScaled(const WindowData* inWindow, float inFactor)
 {
@@ -63,7 +62,7 @@ void MagnifyOnServer(DwSWindowID inWindow, float inFactor, DwPoint inPixelTopLef
 
 }
 
-OSStatus CreatePlatformWindow(WindowData* inWindow, const Rect* inGlobalBounds, UInt32 inAttributes)
+OSStatus CreatePlatformWindow(WindowData* inWindow, const Rect* inGlobalBounds, PlatformWindowAttributes inAttributes)
 {
     PX_CHECK_AS(inAttributes == kPlatformWindowNoAttributes, "attributes == kPlatformWindowNoAttributes");
     PX_REQUIRE_AS(GetDwSConnectionID() != kDwSNullConnectionID, "connectionID != 0",

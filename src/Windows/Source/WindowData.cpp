@@ -103,7 +103,8 @@ OSStatus ProvideServerWindow(WindowData* inWindow, PlatformWindowRef inServerWin
         Rect bounds {};
         PX_VERIFY_AS(GetWindowBounds(inWindow->GetWindowRef(), kWindowGlobalPortRgn, &bounds),
             "GetWindowBounds( GetWindowRef(), kWindowGlobalPortRgn, &bounds ) == 0 ");
-        PX_TRY_AS(CreatePlatformWindow(inWindow, &bounds, 0), "err == 0 ", "CannotCreatePlatformWindow");
+        PX_TRY_AS(CreatePlatformWindow(inWindow, &bounds, kPlatformWindowNoAttributes), "err == 0 ",
+            "CannotCreatePlatformWindow");
     }
     return noErr;
 }
@@ -325,7 +326,8 @@ OSStatus WindowData::AdoptRootView(ControlRef inRootView, const Rect& inBounds, 
     PxRect frame = fStructureControl->GetFrame();
     if (fPlatformWindow == 0) {
         const Rect serverBounds = ToSkRect({ fGlobalTopLeft, frame.size });
-        PX_TRY_AS(CreatePlatformWindow(this, &serverBounds, 0), "err == 0 ", "CannotCreatePlatformWindow");
+        PX_TRY_AS(CreatePlatformWindow(this, &serverBounds, kPlatformWindowNoAttributes), "err == 0 ",
+            "CannotCreatePlatformWindow");
     }
 
     frame.size = { static_cast<float>(RectWidth(inBounds) + metrics.left + metrics.right),

@@ -165,7 +165,7 @@ Boolean CouldBeMenuKeyEvent(MenuRef inRootMenu, EventRef inEvent)
             || CouldBeMenuModifiers(GetParamOrZero<UInt32>(inEvent, kEventParamKeyModifiers)));
 }
 
-SInt32 MenuKey(SInt16 inCharacter)
+SInt32 MenuKey(CharParameter inCharacter)
 {
     CheckMenuData data;
     data.eventMods = cmdKey;
