@@ -190,6 +190,39 @@ TEST_F(MenuModelTest, FlatteningRoundTripsNestedMenus)
     EXPECT_EQ(Shown(Read(GetMenuItemHierarchicalMenu, copy, 3)), Texts { "inner" });
 }
 
+TEST_F(MenuModelTest, UnflatteningRefusesSubmenusNestedBeyondItsDepth)
+{
+    // Each level is one item named "x" whose "sub" is the level below.
+    const auto nested = [](int inLevels) {
+        Ref<KyArrayRef> below;
+        for (int level = 0; level < inLevels; ++level) {
+            const auto item = MakeMutableDictionary();
+            KyDictionarySetValue(item, KYSTR("name"), KYSTR("x"));
+            if (below != nullptr)
+                KyDictionarySetValue(item, KYSTR("sub"), below);
+            const auto items = MakeMutableArray();
+            KyArrayAppendValue(items, item);
+            below = Retained(static_cast<KyArrayRef>(items.Get()));
+        }
+        return below;
+    };
+    const auto depthOf = [](MenuRef inMenu) {
+        int depth = 0;
+        for (MenuRef sub = inMenu; sub != nullptr; ++depth)
+            sub = Read(GetMenuItemHierarchicalMenu, sub, 1);
+        return depth;
+    };
+    const struct {
+        int levels, kept;
+    } cases[] = { { 65, 65 }, { 66, 65 }, { 50000, 65 } };
+    for (const auto& c : cases) {
+        const MenuRef menu = Make("");
+        EXPECT_EQ(_UnflattenMenuItems(nested(c.levels), menu, 0, nullptr), noErr) << c.levels;
+        // The menu itself and its submenus as deep as they may go; the one below them is left unattached.
+        EXPECT_EQ(depthOf(menu), c.kept) << c.levels;
+    }
+}
+
 TEST_F(MenuModelTest, ArchiveKeepsVirtualKeysAndSubmenus)
 {
     const MenuRef menu = Make("a;b", -300);

@@ -23,6 +23,8 @@ constexpr struct {
 /// The marks that travel as the numbers 1 to 4: a dash, a check, a diamond and a bullet.
 constexpr UInt8 kMarksWritten[] = { '-', 0x12, 0x13, 0xA5 };
 constexpr UInt8 kMarksRead[] = { '-', 0xC3, 0xD7, 0xA5 };
+/// How deep submenus may nest in a flattened menu; deeper ones are refused as a bad element is.
+constexpr int kMaxSubmenuDepth = 64;
 
 FlatMenuTag sCurrentTag = 1;
 
@@ -147,7 +149,9 @@ void UnflattenIcon(const FlatReader& inEntry, MenuData* inMenu, MenuItemIndex in
     }
 }
 
-void UnflattenDetails(const FlatReader& inEntry, MenuData* inMenu, MenuItemIndex inItem)
+OSStatus UnflattenItems(KyArrayRef inArray, MenuData* inMenu, MenuItemIndex inAfterItem, int inDepth);
+
+void UnflattenDetails(const FlatReader& inEntry, MenuData* inMenu, MenuItemIndex inItem, int inDepth)
 {
     _SetMenuItemCommandKey(inMenu, inItem, false, static_cast<UInt16>(inEntry.Short("command-key")));
     if (const SInt16 glyph = inEntry.Short("command-key-glyph"))
@@ -166,11 +170,11 @@ void UnflattenDetails(const FlatReader& inEntry, MenuData* inMenu, MenuItemIndex
     const auto items = KyCast<KyArrayRef>(inEntry.Value("sub"));
     Ref<MenuData> submenu;
     if (items != nullptr && _CreateNewMenu(0, 0, submenu.Out()) == noErr
-        && _UnflattenMenuItems(items, submenu->GetMenuRef(), 0, nullptr) == noErr)
+        && UnflattenItems(items, submenu.Get(), 0, inDepth + 1) == noErr)
         _SetMenuItemHierarchicalMenu(inMenu, inItem, submenu);
 }
 
-OSStatus UnflattenItem(const FlatReader& inEntry, MenuData* inMenu, MenuItemIndex inAfterItem)
+OSStatus UnflattenItem(const FlatReader& inEntry, MenuData* inMenu, MenuItemIndex inAfterItem, int inDepth)
 {
     MenuItemAttributes attributes = inEntry.Number("dynamic") ? MenuItemAttributes { kMenuItemAttrDynamic } : 0;
     for (const auto& flag : kFlags)
@@ -182,7 +186,24 @@ OSStatus UnflattenItem(const FlatReader& inEntry, MenuData* inMenu, MenuItemInde
     const auto command = static_cast<MenuCommand>(inEntry.Number("command").value_or(0));
     PX_PROPAGATE(InsertMenuItemTextWithKyString(inMenu->GetMenuRef(), name, inAfterItem, attributes, command));
     if (!separator)
-        UnflattenDetails(inEntry, inMenu, inAfterItem + 1);
+        UnflattenDetails(inEntry, inMenu, inAfterItem + 1, inDepth);
+    return noErr;
+}
+
+OSStatus UnflattenItems(KyArrayRef inArray, MenuData* inMenu, MenuItemIndex inAfterItem, int inDepth)
+{
+    // Each level of submenus is a level of recursion: data from elsewhere must not reach the end of the stack.
+    PX_REQUIRE(inDepth <= kMaxSubmenuDepth, "exception_UnflattenMenuItems_NestedTooDeep", paramErr);
+    MenuItemIndex after = NormalizeInsertionItem(inMenu, inAfterItem);
+    for (const KyTypeRef element : ValuesOfArray(inArray)) {
+        const FlatReader entry { KyCast<KyDictionaryRef>(element) };
+        if (entry.dictionary == nullptr)
+            return paramErr;
+        if (const auto tag = entry.Number("flattened-tag"))
+            _SetUnflattenedMenuTag(inMenu->GetMenuRef(), static_cast<FlatMenuTag>(*tag));
+        else
+            PX_PROPAGATE(UnflattenItem(entry, inMenu, after++, inDepth));
+    }
     return noErr;
 }
 
@@ -225,17 +246,7 @@ OSStatus _UnflattenMenuItems(KyArrayRef inArray, MenuRef inMenu, MenuItemIndex i
     PX_REQUIRE(inArray != nullptr, "exception_UnflattenMenuItems_InvalidArray", paramErr);
     PX_REQUIRE_MENU(inMenu, "UnflattenMenuItems", menuInvalidErr);
     PX_REQUIRE(inMenuClass == nullptr, "exception_UnflattenMenuItems_ClassNotSupportedYet", paramErr);
-    MenuItemIndex after = NormalizeInsertionItem(menuData, inAfterItem);
-    for (const KyTypeRef element : ValuesOfArray(inArray)) {
-        const FlatReader entry { KyCast<KyDictionaryRef>(element) };
-        if (entry.dictionary == nullptr)
-            return paramErr;
-        if (const auto tag = entry.Number("flattened-tag"))
-            _SetUnflattenedMenuTag(inMenu, static_cast<FlatMenuTag>(*tag));
-        else
-            PX_PROPAGATE(UnflattenItem(entry, menuData, after++));
-    }
-    return noErr;
+    return UnflattenItems(inArray, menuData, inAfterItem, 0);
 }
 
 Boolean _GetUnflattenedMenuTag(MenuRef inMenu, FlatMenuTag* outTag)
