@@ -4,6 +4,7 @@
 #include "InputTest.h"
 #include "Support/KyValues.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Platform/Platform.h>
@@ -578,6 +579,62 @@ TEST_P(ContainerTest, ArchivedContentOfAnotherTypeGivesATabWithoutContent)
     ASSERT_EQ(
         GetControlData(AsControl(decoded), 1, kControlTabImageContentTag, sizeof(content), &content, nullptr), noErr);
     EXPECT_EQ(content.contentType, kControlNoContent);
+}
+
+TEST_P(ContainerTest, SideTabIconsTurnWithTheirNames)
+{
+    // An icon red in one half and blue in the other: where the red half ends up tells which way it was turned.
+    const auto context = Adopted(
+        DwBitmapContextCreate(nullptr, 16, 16, 8, 0, GetDisplayRGBColorspace(), kDwImageAlphaPremultipliedFirst));
+    DwContextSetRGBFillColor(context, 1, 0, 0, 1);
+    DwContextFillRect(context, { { 0, 0 }, { 16, 8 } });
+    DwContextSetRGBFillColor(context, 0, 0, 1, 1);
+    DwContextFillRect(context, { { 0, 8 }, { 16, 8 } });
+    const auto image = Adopted(DwBitmapContextCreateImage(context));
+
+    struct Centre {
+        float x = 0, y = 0;
+    };
+    const auto centresIn = [](const PxRect& inArea) {
+        const Rect area = ToSkRect(inArea);
+        const std::vector<UInt32> pixels = Desk::Pixels(area);
+        const int width = area.right - area.left;
+        Centre red, blue;
+        int reds = 0, blues = 0;
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            const UInt32 r = (pixels[i] >> 16) & 0xFF, g = (pixels[i] >> 8) & 0xFF, b = pixels[i] & 0xFF;
+            const float x = float(int(i) % width), y = float(int(i) / width);
+            if (r > 200 && g < 80 && b < 80) {
+                red = { red.x + x, red.y + y };
+                ++reds;
+            } else if (b > 200 && r < 80 && g < 80) {
+                blue = { blue.x + x, blue.y + y };
+                ++blues;
+            }
+        }
+        EXPECT_GT(reds, 0);
+        EXPECT_GT(blues, 0);
+        return std::pair { Centre { red.x / float(std::max(reds, 1)), red.y / float(std::max(reds, 1)) },
+            Centre { blue.x / float(std::max(blues, 1)), blue.y / float(std::max(blues, 1)) } };
+    };
+    const auto halvesOn = [&](ControlTabDirection inDirection) {
+        const ControlRef tabs = MakeTabs({ KYSTR(""), KYSTR("") }, inDirection);
+        const ControlButtonContentInfo content { kControlContentDwImageRef, { .imageRef = image } };
+        EXPECT_EQ(SetControlData(tabs, 1, kControlTabImageContentTag, sizeof(content), &content), noErr);
+        Show();
+        const auto centres = centresIn(TabArea(tabs, 1));
+        DisposeControl(tabs);
+        Settle();
+        return centres;
+    };
+
+    const auto [northRed, northBlue] = halvesOn(kControlTabDirectionNorth);
+    const bool redOnTop = northRed.y < northBlue.y;
+    // East turns clockwise, so the icon's top goes to the right; west turns the other way.
+    const auto [eastRed, eastBlue] = halvesOn(kControlTabDirectionEast);
+    EXPECT_EQ(eastRed.x > eastBlue.x, redOnTop);
+    const auto [westRed, westBlue] = halvesOn(kControlTabDirectionWest);
+    EXPECT_EQ(westRed.x < westBlue.x, redOnTop);
 }
 
 }

@@ -150,6 +150,12 @@ void LoadedContent::Draw(const PxView& inView, const PxRect& inArea, IconAlignme
     IconTransformType inTransform, DwContextRef inContext)
 {
     const Flipped flipped = Flipped::Upward(inContext, kPxThemeOrientationNormal, inArea);
+    DrawAsItLies(inView, inArea, inAlignment, inTransform, inContext);
+}
+
+void LoadedContent::DrawAsItLies(const PxView& inView, const PxRect& inArea, IconAlignmentType inAlignment,
+    IconTransformType inTransform, DwContextRef inContext)
+{
     switch (Form()) {
     case ContentForm::kNone: break;
     case ContentForm::kIconSuite:

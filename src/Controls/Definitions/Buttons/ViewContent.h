@@ -57,6 +57,9 @@ public:
     /// Upright, in a view's context. A picture is drawn as an image, which is made once.
     void Draw(const PxView& inView, const PxRect& inArea, IconAlignmentType inAlignment, IconTransformType inTransform,
         DwContextRef inContext);
+    /// As the context stands, for a caller that has already flipped it to draw upright.
+    void DrawAsItLies(const PxView& inView, const PxRect& inArea, IconAlignmentType inAlignment,
+        IconTransformType inTransform, DwContextRef inContext);
     /// Draws a picture as suits the view: as an image of a quality, or into the current port.
     void DrawPicture(const PxView& inView, const PxRect& inArea, IconTransformType inTransform,
         DwInterpolationQuality inQuality, DwContextRef inContext);

@@ -2,6 +2,7 @@
 
 #include "Controls/Definitions/Containers/PxTabbedView.h"
 
+#include "Appearance/AppearanceCore/ThemeContext.h"
 #include "Controls/Source/ViewPortDrawing.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
@@ -219,6 +220,8 @@ void PxTabbedView::DrawTabIcon(TabEntry& ioEntry, const PxThemeTabDrawInfo& inIn
     }
 
     const SavedGState saved(inContext);
+    // Flipped about the icon before it is turned, so that a side tab's icon reads the way its name does.
+    const Flipped flipped = Flipped::Upward(inContext, kPxThemeOrientationNormal, icon);
     PxRect destination = icon;
     if (fTabDirection == kControlTabDirectionEast) {
         DwContextTranslateCTM(inContext, icon.origin.x, DwRectGetMaxY(icon));
@@ -229,7 +232,7 @@ void PxTabbedView::DrawTabIcon(TabEntry& ioEntry, const PxThemeTabDrawInfo& inIn
         DwContextRotateCTM(inContext, kQuarterTurn);
         destination = { { 0, 0 }, icon.size };
     }
-    content.Draw(*this, destination, kAlignAbsoluteCenter, TransformOfStyle(inInfo.style), inContext);
+    content.DrawAsItLies(*this, destination, kAlignAbsoluteCenter, TransformOfStyle(inInfo.style), inContext);
 }
 
 void PxTabbedView::DrawTabName(ControlPartCode inTab, KyStringRef inName, const PxThemeTabDrawInfo& inInfo,
