@@ -1,6 +1,7 @@
 // What the standard menu view shows of its items, how it measures them and where it finds them.
 #include "Events/EventParameters.h"
 #include "Menus/Source/MenuBarInternal.h"
+#include "Menus/Source/Tracking/PopUpFrame.h"
 #include "Menus/Source/Views/PxStandardMenuView.h"
 #include "Menus/TrackingFixture.h"
 #include "Support/FreshProcess.h"
@@ -94,6 +95,28 @@ protected:
     std::function<OSStatus(UInt32, EventRef)> fAnswer;
     Owned<EventHandlerRef, RemoveEventHandler> fWatch;
 };
+
+TEST_F(MenuViewTest, APopUpWithNoItemPlacedStaysAtItsPointNearAnEdge)
+{
+    const MenuRef menu = Make("a;b;c;d;e;f;g;h", 300);
+    const PxSize content = SizeOf(menu);
+    PxViewRef view = nullptr;
+    ASSERT_EQ(PxMenuGetContentView(menu, kThemeMenuTypePopUp, &view), noErr);
+    const PxViewFrameMetrics metrics {};
+    const PxRect available { { 0, 0 }, { 800, 400 } };
+    // Far too little room below the point for four lines, and room enough above it.
+    const PxPoint point { 100, 390 };
+    const struct {
+        MenuItemIndex item;
+        bool movesAbove;
+    } cases[] = { { 0, false }, { 1, true } };
+    for (const auto& c : cases) {
+        PxRect frame {};
+        PxPoint origin {};
+        ASSERT_EQ(GetPopupFrame(view, menu, content, metrics, available, 0, point, c.item, {}, &frame, &origin), noErr);
+        EXPECT_EQ(DwRectGetMaxY(frame) <= point.y, c.movesAbove) << c.item;
+    }
+}
 
 TEST_F(MenuViewTest, HiddenItemsTakeNoHeightButCountForWidth)
 {

@@ -126,9 +126,9 @@ OSStatus GetPopupFrame(PxViewRef inView, MenuRef inMenu, const PxSize& inContent
     const bool isInContent = item.End() <= inContentSize.height;
     const float wantedTop =
         isAfterLast ? itemTop - frameHeight : itemTop - inMetrics.top - (isInContent ? item.start : item.length);
-    const float itemHeight = item.length != 0 ? item.length : MenuScrollInfo(inView).lineSize.height;
+    // With no item placed, the height is 0 here as in the placement above: the frame moves only when it fits whole.
     const float frameTop =
-        MoveVertically({ wantedTop, frameHeight }, point, itemHeight, available, VerticalSpan(inExclusion), inOptions);
+        MoveVertically({ wantedTop, frameHeight }, point, item.length, available, VerticalSpan(inExclusion), inOptions);
     const float top = std::max(frameTop, available.start);
     const float bottom = std::min(frameTop + frameHeight, available.End());
 
