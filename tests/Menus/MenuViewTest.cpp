@@ -214,6 +214,16 @@ TEST_F(MenuViewTest, ItemViewsTakeTheirOptimalSizeAndTheirItemsPlace)
     TrackPopUp(menu);
 }
 
+TEST_F(MenuViewTest, BackInTheStandardFontTheKeyColumnHasItsOwnWidthsAgain)
+{
+    const MenuRef menu = Make("Open a document with a long name/O;Close/W", 300);
+    const PxSize standard = SizeOf(menu);
+    ASSERT_EQ(SetMenuFont(menu, kOrvelSansFontFamily, 24), noErr);
+    EXPECT_GT(SizeOf(menu).width, standard.width);
+    SetMenuFont(menu, 0, 0);
+    EXPECT_EQ(SizeOf(menu).width, standard.width);
+}
+
 TEST(MenuCharacterWidthTest, OneCharacterIsMeasuredInTheThemeFontByItsEncoding)
 {
     constexpr UniChar kPlaceOfInterestSign = 0x2318;

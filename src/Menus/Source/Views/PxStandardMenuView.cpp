@@ -158,9 +158,8 @@ void PxStandardMenuView::Entry(ItemCache* inCache, EntryState*)
             EnsureMenuFont();
             GetItemMetrics(fDefaultItemFont, fMetrics, &fItemMetrics);
         } else {
-            fItemMetrics.itemHeight = fMetrics.itemMetrics.itemHeight;
-            fItemMetrics.itemTextHeight = fMetrics.itemMetrics.itemTextHeight;
-            fItemMetrics.itemAscent = fMetrics.itemMetrics.itemAscent;
+            // The whole record: the key column's widths of another font must not stay behind.
+            fItemMetrics = fMetrics.itemMetrics;
         }
     }
     fItemCache = inCache;
