@@ -61,6 +61,15 @@ TEST_F(ViewClickTest, SimulatedClickShowsForEightTicksAndToggles)
     PxViewPartCode part = -1;
     EXPECT_EQ(PxViewSimulateClick(fBox, kViewPartCheckBox, 0, &part), noErr);
     EXPECT_EQ(part, -1);
+
+    // A handler that takes the click but gives no part back still answers the click's own status.
+    PxViewSetEnabled(fBox, true);
+    On(fBox, kEventControlSimulateClick, [](EventRef inEvent) {
+        RemoveEventParameter(inEvent, kEventParamControlPart);
+        return noErr;
+    });
+    EXPECT_EQ(PxViewSimulateClick(fBox, kViewPartCheckBox, 0, &part), noErr);
+    EXPECT_EQ(part, -1);
 }
 
 TEST_F(ViewClickTest, AHandledHitSendsNoCommand)

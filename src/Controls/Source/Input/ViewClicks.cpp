@@ -125,7 +125,10 @@ OSStatus PxView::SimulateClick(ControlPartCode inPart, UInt32 inModifiers, Contr
         return noErr;
     DefinitionEvent event(this, kEventControlSimulateClick);
     PX_PROPAGATE(event.WithPart(inPart).With("CantStuffModifiers", kEventParamKeyModifiers, inModifiers).Ask());
-    return outPart != nullptr ? PX_VERIFY(ReadParam(event, kEventParamControlPart, *outPart)) : noErr;
+    // A handler may answer without the part: that is reported, and the click still succeeded.
+    if (outPart != nullptr)
+        PX_VERIFY(ReadParam(event, kEventParamControlPart, *outPart));
+    return noErr;
 }
 
 OSStatus PxView::SimulateClickSelf(ControlPartCode inPart, UInt32 inModifiers, ControlPartCode* outPart)
