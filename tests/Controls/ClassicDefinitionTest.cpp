@@ -2,6 +2,7 @@
 #include "InputTest.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -11,11 +12,14 @@ constexpr Rect kBounds { 20, 20, 40, 220 };
 
 std::vector<ControlDefProcMessage> gMessages;
 UInt32 gFeatures;
+std::map<ControlDefProcMessage, PxRefCon> gAnswers;
 
 /// A track whose thumb is its first ten pixels.
 PxRefCon Definition(SInt16 inVariant, ControlRef inControl, ControlDefProcMessage inMessage, PxRefCon inParam)
 {
     gMessages.push_back(inMessage);
+    if (const auto answer = gAnswers.find(inMessage); answer != gAnswers.end())
+        return answer->second;
     const auto high = static_cast<SInt16>(inParam >> 16), low = static_cast<SInt16>(inParam);
     switch (inMessage) {
     case kControlMsgTestNewMsgSupport: return gFeatures != 0 ? PxRefCon { kControlSupportsNewMessages } : 0;
@@ -64,6 +68,7 @@ protected:
     {
         gFeatures = inFeatures;
         gMessages.clear();
+        gAnswers.clear();
         return NewControl(fWindow, &kBounds, nullptr, true, 0, 0, 500, kDefinitionID * 16 + inVariant, 0);
     }
 
@@ -129,6 +134,45 @@ TEST_F(ClassicDefinitionTest, AnyViewAnswersTheCommonMessages)
     EXPECT_EQ(GetControlDataSize(view, 0, kControlKindTag, &size), noErr);
     EXPECT_EQ(size, Size { sizeof(kind) });
     EXPECT_EQ(SetControlData(view, 0, kControlDontInvalidateOnVisChangeTag, 2, &kind), kDataSizeMismatchErr);
+}
+
+TEST_F(ClassicDefinitionTest, AnswersAreReadWholeAndADeclineLeavesTheEventUnanswered)
+{
+    const ControlRef control = New(kControlSupportsDragAndDrop | kControlIdlesWithTimer);
+    SetControlDragTrackingEnabled(control, true);
+    const auto send = [&](UInt32 inKind, auto&& inFill) {
+        Ref<EventRef> event;
+        CreateEvent(nullptr, kEventClassControl, inKind, 0, kEventAttributeNone, event.Out());
+        inFill(event.Get());
+        return std::pair { SendEventToEventTarget(event, GetControlEventTarget(control)), event };
+    };
+    const auto askForDrag = [&] {
+        const auto [status, event] = send(kEventControlDragWithin, [](EventRef inEvent) {
+            SetParam(inEvent, kEventParamDragRef, reinterpret_cast<DragRef>(uintptr_t { 1 }));
+        });
+        EXPECT_EQ(status, noErr);
+        return GetParamOrZero<Boolean>(event, kEventParamControlWouldAcceptDrop);
+    };
+    const auto askWhereToScroll = [&] {
+        return send(kEventControlGetScrollToHereStartPoint, [](EventRef inEvent) {
+            SetParam(inEvent, kEventParamMouseLocation, Point { 25, 100 });
+            SetParam(inEvent, kEventParamKeyModifiers, UInt32 { 0 });
+        }).first;
+    };
+
+    gAnswers[kControlMsgDragWithin] = 0x100;
+    EXPECT_TRUE(askForDrag()) << "an answer whose low byte is 0 still wants the drag";
+    gAnswers[kControlMsgDragWithin] = 0;
+    EXPECT_FALSE(askForDrag());
+
+    const struct {
+        PxRefCon answer;
+        OSStatus status;
+    } cases[] = { { 0, eventNotHandledErr }, { 0x10000, noErr }, { kViewPartIndicator, noErr } };
+    for (const auto& c : cases) {
+        gAnswers[kControlMsgGetScrollToHereStartPoint] = c.answer;
+        EXPECT_EQ(askWhereToScroll(), c.status) << c.answer;
+    }
 }
 
 }

@@ -193,7 +193,7 @@ OSStatus Drag(PxView& ioView, EventRef ioEvent)
     const OSStatus answer = DispatchForStatus(ioView, Message, drag);
     if (Message == kControlMsgDragReceive)
         return answer;
-    return SetParam(ioEvent, kEventParamControlWouldAcceptDrop, static_cast<Boolean>(answer));
+    return SetParam(ioEvent, kEventParamControlWouldAcceptDrop, Boolean { answer != 0 });
 }
 
 OSStatus Track(PxView& ioView, EventRef ioEvent)
@@ -213,9 +213,10 @@ OSStatus GetScrollToHereStartPoint(PxView& ioView, EventRef ioEvent)
         Point point;
         UInt32 modifiers;
     } start { where, modifiers };
-    const PxRefCon answer = DispatchMessage(ioView, kControlMsgGetScrollToHereStartPoint, MessageParam(&start));
-    if (static_cast<ControlPartCode>(answer) != kControlNoPart)
-        PX_TRY(SetParam(ioEvent, kEventParamMouseLocation, start.point), "CantStuffMouseLocation");
+    // A definition that answers 0 declines: the event goes unanswered, and no scroll to the point begins.
+    if (DispatchMessage(ioView, kControlMsgGetScrollToHereStartPoint, MessageParam(&start)) == 0)
+        return eventNotHandledErr;
+    PX_TRY(SetParam(ioEvent, kEventParamMouseLocation, start.point), "CantStuffMouseLocation");
     return noErr;
 }
 
@@ -310,7 +311,7 @@ constexpr Translation kTranslations[] = {
     { kEventControlGetOptimalBounds, GetOptimalBounds, kControlSupportsCalcBestRect },
     { kEventControlAddedSubControl, TellOfSubControl<kControlMsgSubControlAdded, eventNotHandledErr> },
     { kEventControlRemovingSubControl, TellOfSubControl<kControlMsgSubControlRemoved, eventNotHandledErr> },
-    { kEventControlSubValueChanged, TellOfSubControl<kControlMsgSubValueChanged, noErr> },
+    { kEventControlSubValueChanged, TellOfSubControl<kControlMsgSubValueChanged, eventNotHandledErr> },
     { kEventControlHitTest, HitTest },
     { kEventControlDraw, Draw },
     { kEventControlApplyBackground, ApplyBackground, kControlHasSpecialBackground },
