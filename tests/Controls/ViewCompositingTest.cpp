@@ -35,7 +35,7 @@ TEST_F(ViewCompositingTest, ManyChangesCostOnePassFromBackToFront)
 {
     const PxViewRef parent = Painted(fRoot, Box(10, 10, 200, 200), kRed, "parent");
     const PxViewRef back = Painted(parent, Box(10, 10, 50, 50), kGreen, "back");
-    const PxViewRef group = Painted(parent, Box(30, 30, 80, 80), kRed, "group", kPxViewDoesNotDraw);
+    const PxViewRef group = Make(parent, Box(30, 30, 80, 80), kPxViewDoesNotDraw);
     Painted(group, Box(10, 10, 50, 50), kBlue, "front");
     Painted(parent, Box(150, 150, 20, 20), kBlue, "apart");
     Settle();
@@ -50,6 +50,14 @@ TEST_F(ViewCompositingTest, ManyChangesCostOnePassFromBackToFront)
     EXPECT_EQ(PixelAt(19, 19), kRed);
     EXPECT_EQ(PixelAt(20, 20), kGreen);
     EXPECT_EQ(PixelAt(50, 50), kBlue);
+}
+
+TEST_F(ViewCompositingTest, AViewThatDrawsNothingStillRunsTheDrawHandlerGivenIt)
+{
+    const PxViewRef group = Painted(fRoot, Box(10, 10, 50, 50), kRed, "group", kPxViewDoesNotDraw);
+    Painted(group, Box(10, 10, 20, 20), kBlue, "inside");
+    EXPECT_EQ(Settle(), (Log { "group", "inside" }));
+    EXPECT_EQ(PixelAt(25, 25), kBlue);
 }
 
 TEST_F(ViewCompositingTest, ViewBehindAnOpaqueOneIsDrawnOnlyOnceUncovered)
@@ -194,7 +202,9 @@ TEST_F(ViewCompositingTest, PartialRedrawsEqualAFullOne)
         const PxViewFeatures features =
             std::array<PxViewFeatures, 4> { 0, 0, kPxViewIsOpaque, kPxViewDoesNotDraw }[upTo(4)];
         const UInt32 color = upTo(1 << 24) | (features == kPxViewIsOpaque ? 0xFF000000 : 0x80000000);
-        views.push_back(Painted(count < 45 ? stage : views[upTo(views.size())], anyBox(), color, "", features));
+        const PxViewRef parent = count < 45 ? stage : views[upTo(views.size())];
+        views.push_back(features == kPxViewDoesNotDraw ? Make(parent, anyBox(), features)
+                                                       : Painted(parent, anyBox(), color, "", features));
     }
 
     for (int round = 0; round < 150; ++round) {

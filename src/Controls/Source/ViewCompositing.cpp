@@ -6,6 +6,7 @@
 #include "ToolboxUtils/Drawing/SavedState.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
+#include <Plexa/ControlEvents.h>
 #include <Plexa/Private/PxShapePrivate.h>
 #include <Plexa/Private/WindowsPrivate.h>
 #include <Plexa/PxGeometry.h>
@@ -34,7 +35,9 @@ public:
             return PassOver(ioView);
 
         const ViewWatch view(&ioView);
-        if (!ioView.HasFeature(kPxViewDoesNotDraw))
+        // A view that draws nothing itself is still asked when an application's handler may draw for it.
+        if (!ioView.HasFeature(kPxViewDoesNotDraw)
+            || ioView.IsOurHandlerOverridden(PxView::kOverridesDraw, kEventClassControl, kEventControlDraw))
             DrawOwnPart(ioView, OnWholePixels(drawShape & ioView.GetVisRegion()));
         if (view && ioView.fFirstSubPane != nullptr && !Has(kDrawControlOptionsDontDrawSubviews))
             DrawSubviews(ioView, drawShape);
