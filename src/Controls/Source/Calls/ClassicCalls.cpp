@@ -53,6 +53,25 @@ Boolean GetAuxiliaryControlRecord(ControlRef inControl, Handle* outRecord)
     return false;
 }
 
+namespace {
+
+/// Both of a view's clip regions, or neither: it never keeps one without the other.
+bool MakeClipRegions(PxView& ioView)
+{
+    RgnHandle clip = NewRgn(), aggregate = NewRgn();
+    if (clip == nullptr || aggregate == nullptr) {
+        for (const RgnHandle made : { clip, aggregate })
+            if (made != nullptr)
+                DisposeRgn(made);
+        return false;
+    }
+    ioView.SetClipRegion(clip);
+    ioView.SetAggregateClipRegion(aggregate);
+    return true;
+}
+
+}
+
 OSStatus _SetControlClipRegion(ControlRef inControl, RgnHandle inRegion, OptionBits inOptions)
 {
     PX_REQUIRE_VIEW(data, inControl, "InvalidControlRef", kInvalidViewErr);
@@ -65,8 +84,10 @@ OSStatus _SetControlClipRegion(ControlRef inControl, RgnHandle inRegion, OptionB
             DisposeRgn(data->GetClipRegion());
             DisposeRgn(data->GetAggregateClipRegion());
         }
-        data->SetClipRegion(hasClip ? nullptr : NewRgn());
-        data->SetAggregateClipRegion(hasClip ? nullptr : NewRgn());
+        data->SetClipRegion(nullptr);
+        data->SetAggregateClipRegion(nullptr);
+        PX_REQUIRE_AS(
+            hasClip || MakeClipRegions(*data), "data->GetClipRegion() != NULL", "CantAllocateClipRegions", memFullErr);
     }
     if (inRegion != nullptr)
         CopyRgn(inRegion, data->GetClipRegion());
