@@ -322,6 +322,27 @@ TEST_P(ButtonTest, ShortBuffersAreRefusedAndLongerOnesServe)
     KillPicture(picture);
 }
 
+TEST_P(ButtonTest, ARefusedBufferStillLearnsTheSizeThatTheDataNeeds)
+{
+    ASSERT_EQ(CreatePushButtonControl(fWindow, &fBounds, KYSTR("Save"), &fControl), noErr);
+    const struct {
+        OSType tag;
+        Size given, needed;
+    } cases[] = {
+        { kControlKindTag, 4, sizeof(ControlKind) },
+        { kControlSizeTag, 1, sizeof(ControlSize) },
+        { kControlPushButtonIsMetalTag, 4, sizeof(Boolean) },
+        { kControlPushButtonIconAlignmentTag, 1, sizeof(ControlPushButtonIconAlignment) },
+    };
+    for (const auto& c : cases) {
+        std::array<UInt8, 16> buffer {};
+        Size actual = 0;
+        EXPECT_EQ(GetControlData(fControl, 0, c.tag, c.given, buffer.data(), &actual), kDataSizeMismatchErr)
+            << FourCharString(c.tag);
+        EXPECT_EQ(actual, c.needed) << FourCharString(c.tag);
+    }
+}
+
 TEST_P(ButtonTest, ContentGivenBackIsKept)
 {
     Ref<DwImageRef> image = MakeImage();

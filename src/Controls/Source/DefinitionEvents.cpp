@@ -322,7 +322,13 @@ OSStatus SendControlDefGetData(
     PxView* inView, OSType inTag, ControlPartCode inPart, void* outBuffer, Size inSize, Size* outActualSize)
 {
     const DefinitionEvent event = DataRequest(inView, kEventControlGetData, inTag, inPart, outBuffer, inSize);
-    PX_PROPAGATE(event.Ask(kDataNotSupportedErr));
+    if (const OSStatus status = event.Ask(kDataNotSupportedErr); status != noErr) {
+        // A refusal may still say how large the data is.
+        if (Size needed = inSize; outActualSize != nullptr
+            && ReadParam(event, kEventParamControlDataBufferSize, needed) == noErr && needed != inSize)
+            *outActualSize = needed;
+        return status;
+    }
     if (outActualSize != nullptr)
         PX_TRY(ReadParam(event, kEventParamControlDataBufferSize, *outActualSize), "CantGetControlDataBufferSize");
     return noErr;

@@ -200,9 +200,12 @@ OSStatus AccessData(PxView& ioView, EventRef ioEvent)
     if (GetEventKind(ioEvent) == kEventControlSetData)
         return ioView.SetDataSelf(tag, part, size, buffer);
 
+    // The size that the data needs is answered even when the buffer does not fit it.
     Size actualSize = size;
-    PX_PROPAGATE(ioView.GetDataSelf(tag, part, size, &actualSize, buffer));
-    return AnswerWith(ioEvent, kEventParamControlDataBufferSize, actualSize);
+    const OSStatus status = ioView.GetDataSelf(tag, part, size, &actualSize, buffer);
+    if (status == noErr || actualSize != size)
+        PX_VERIFY(SetParam(ioEvent, kEventParamControlDataBufferSize, actualSize));
+    return status;
 }
 
 OSStatus GetSizeConstraints(PxView& ioView, EventRef ioEvent)
