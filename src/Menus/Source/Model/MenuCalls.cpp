@@ -338,7 +338,8 @@ UInt32 _PxMenuGetDwWindowID(MenuRef inMenu)
     WindowRef window = nullptr;
     if (IsRootMenu(menuData))
         window = _GetMenuBarWindow(false);
-    else if (menuData->IsBackedByView() && menuData->GetPrimaryView() != nullptr)
+    // The root menu without a bar window falls back, as any other menu does, to the window of its content view.
+    if (window == nullptr && menuData->IsBackedByView() && menuData->GetPrimaryView() != nullptr)
         window = GetControlOwner(menuData->GetPrimaryView());
     return window != nullptr ? GetNativeWindowFromWindowRef(window) : 0;
 }
