@@ -53,6 +53,8 @@ OSStatus _AppendMenuItemTextWithKyString(MenuData* inMenu, KyStringRef inString,
 OSStatus _DeleteMenuItems(MenuData* inMenu, MenuItemIndex inFirstItem, ItemCount inCount);
 OSStatus _CopyMenuItems(MenuData* inSource, MenuItemIndex inFirstItem, ItemCount inCount, MenuData* inDestination,
     MenuItemIndex inAfterItem);
+/// The resource type whose names are the installed font families.
+constexpr ResType kFontResType = 'FONT';
 void _AppendResMenu(MenuData* inMenu, ResType inType);
 
 // An item's text.

@@ -13,7 +13,6 @@ namespace {
 
 enum : ResType {
     kDriverResType = 'DRVR',
-    kFontResType = 'FONT',
     kFontFamilyResType = 'FOND',
 };
 

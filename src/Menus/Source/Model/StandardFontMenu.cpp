@@ -4,6 +4,7 @@
 #include "Menus/Source/Model/MenuCallChecks.h"
 #include "Support/KyValues.h"
 
+#include <Platform/Resources.h>
 #include <Platform/RunaFonts.h>
 #include <Platform/Scripts.h>
 #include <Platform/SketchaText.h>
@@ -223,10 +224,14 @@ OSStatus _CreateStandardFontMenu(
     FontMenuProperty built { FMGetGeneration(), static_cast<MenuItemIndex>(before + 1), inFirstHierMenuID, inOptions, 0,
         0 };
     Answer(outHierMenuCount, 0);
-    if (inOptions & kHierarchicalFontMenuOption)
+    if (inOptions & kHierarchicalFontMenuOption) {
         PX_TRY(AppendFontMenu(inMenu, built), "CreateStandardFontMenu_AppendFontMenuFailed");
-    else
-        InsertFontResMenu(inMenu->GetMenuRef(), kMenuAfterLastItem, kResMenuAllScripts);
+    } else {
+        // A failed build is not recorded as built, so that an update tries it again.
+        LMSetResErr(noErr);
+        _AppendResMenu(inMenu, kFontResType);
+        PX_TRY(ResError(), "CreateStandardFontMenu_AppendResMenuFailed");
+    }
     built.itemCount = static_cast<UInt16>(inMenu->GetItemCount() - before);
     Answer(outHierMenuCount, built.hierMenuCount);
     return SetMenuValue(inMenu, 0, kFontMenuTag, built, kFontMenuCreator);
