@@ -4,6 +4,8 @@
 
 #include <Platform/KyPreferences.h>
 
+#include <functional>
+
 class MenuModelTest : public MenuFixture {
 protected:
     void ApplyUserKeys();
@@ -173,6 +175,36 @@ void MenuModelTest::ApplyUserKeys()
     EXPECT_EQ(Read(GetItemCmd, menu, 1), 's');
     EXPECT_EQ(Read(GetMenuItemModifiers, menu, 1), kMenuShiftModifier);
     EXPECT_EQ(Read(GetItemCmd, optedOut, 1), 'X');
+}
+
+TEST_F(MenuModelTest, AWideIconStyleOrMarkIsComparedWholeAndStoredAsItsLowByte)
+{
+    const MenuRef menu = Make("a");
+    const std::function<void(SInt32)> setters[] = {
+        [&](SInt32 inValue) { SetItemIcon(menu, 1, static_cast<SInt16>(inValue)); },
+        [&](SInt32 inValue) { SetItemStyle(menu, 1, static_cast<SInt16>(inValue)); },
+        [&](SInt32 inValue) {
+            MenuItemDataRec data {};
+            data.whichData = kMenuItemDataMark;
+            data.mark = static_cast<UniChar>(inValue);
+            SetMenuItemData(menu, 1, false, &data);
+        },
+    };
+    const std::function<SInt32()> getters[] = {
+        [&] { return SInt32 { Read(GetItemIcon, menu, 1) }; },
+        [&] { return SInt32 { Read(GetItemStyle, menu, 1) }; },
+        [&] { return SInt32 { Read(GetItemMark, menu, 1) }; },
+    };
+    for (size_t which = 0; which < std::size(setters); ++which) {
+        setters[which](5);
+        CalcMenuSize(menu);
+        setters[which](5);
+        EXPECT_FALSE(IsMenuSizeInvalid(menu)) << which;
+        setters[which](0x105);
+        EXPECT_TRUE(IsMenuSizeInvalid(menu)) << which;
+        EXPECT_EQ(getters[which](), 5) << which;
+        setters[which](0);
+    }
 }
 
 TEST_F(MenuModelTest, FlatteningRoundTripsNestedMenus)

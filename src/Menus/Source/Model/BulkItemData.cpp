@@ -91,7 +91,7 @@ void SetTexts(MenuData* inMenu, MenuItemIndex inItem, ConstStr255Param inText, K
 void SetAppearance(MenuData* inMenu, MenuItemIndex inItem, UInt32 inFields, const MenuItemDataRec& inData)
 {
     if (inFields & kMenuItemDataMark)
-        UpdateItem(inMenu, inItem, MenuItemData::kItemMark, static_cast<UInt8>(inData.mark));
+        UpdateItemWithWhole(inMenu, inItem, MenuItemData::kItemMark, inData.mark);
     if (inFields & kMenuItemDataCmdKey)
         _SetItemCmd(inMenu, inItem, static_cast<SInt16>(inData.cmdKey));
     if (inFields & kMenuItemDataCmdKeyGlyph)

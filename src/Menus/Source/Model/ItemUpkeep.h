@@ -55,6 +55,19 @@ bool UpdateItem(MenuData* inMenu, MenuItemIndex inItem, const MenuDatum<T>& inDa
     return true;
 }
 
+/// Stores the low byte of a wider argument. Whether it changes is asked of the whole argument, so that 0x105 over a
+/// stored 5 is stored and redrawn.
+template<typename T>
+bool UpdateItemWithWhole(MenuData* inMenu, MenuItemIndex inItem, const MenuDatum<T>& inDatum, SInt32 inValue)
+{
+    const MenuItemData item = inMenu->Item(inItem);
+    if (static_cast<SInt32>(item.Get(inDatum)) == inValue)
+        return false;
+    item.Set(inDatum, static_cast<T>(inValue));
+    InvalidateItem(inMenu, inItem);
+    return true;
+}
+
 /// Drops a string that was made from the legacy text, when that text is to be read in another way.
 void DiscardDerivedString(MenuData* inMenu, MenuItemIndex inItem);
 

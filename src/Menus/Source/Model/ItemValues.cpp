@@ -167,13 +167,13 @@ OSStatus _SetItemIcon(MenuData* inMenu, MenuItemIndex inItem, SInt16 inIcon)
     const MenuItemData item = inMenu->Item(inItem);
     if (item.GetItemIcon() != inIcon && item.GetItemCmd() == kMenuCmdScript)
         DiscardDerivedString(inMenu, inItem);
-    UpdateItem(inMenu, inItem, MenuItemData::kItemIcon, static_cast<UInt8>(inIcon));
+    UpdateItemWithWhole(inMenu, inItem, MenuItemData::kItemIcon, inIcon);
     return noErr;
 }
 
 OSStatus _SetItemStyle(MenuData* inMenu, MenuItemIndex inItem, SInt16 inStyle)
 {
-    UpdateItem(inMenu, inItem, MenuItemData::kItemStyle, static_cast<Style>(inStyle));
+    UpdateItemWithWhole(inMenu, inItem, MenuItemData::kItemStyle, inStyle);
     return noErr;
 }
 
