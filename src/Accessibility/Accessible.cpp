@@ -180,6 +180,10 @@ OSStatus Accessible::GetNamedAttributeData(
         const KyIndex count = KyArrayGetCount(array);
         if (inStart < 0 || inStart >= count)
             return kAXErrorIllegalArgument;
+        if (inStart == 0 && inMaxValues >= count) {
+            *outValues = static_cast<KyArrayRef>(KyRetain(array));
+            return noErr;
+        }
         for (KyIndex index = inStart; index < count && index - inStart < inMaxValues; ++index)
             KyArrayAppendValue(range, KyArrayGetValueAtIndex(array, index));
     }

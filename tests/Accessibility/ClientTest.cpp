@@ -67,6 +67,39 @@ TEST_F(ClientTest, IgnoredObjectsGiveWayToTheirChildrenAndTheirParent)
     EXPECT_TRUE(KyEqual(hit, Element(otherInner)));
 }
 
+TEST_F(ClientTest, ARangeOfAllTheValuesIsTheArrayItself)
+{
+    const auto fixed = MakeMutableArray();
+    for (const KyTypeRef value : std::initializer_list<KyTypeRef> { KYSTR("one"), KYSTR("two"), KYSTR("three") })
+        KyArrayAppendValue(fixed, value);
+    const EventTypeSpec type { kEventClassAccessibility, kEventAccessibleGetNamedAttribute };
+    const auto answer = [](EventHandlerCallRef, EventRef inEvent, void* inArray) -> OSStatus {
+        KyStringRef name = nullptr;
+        GetEventParameter(
+            inEvent, kEventParamAccessibleAttributeName, typeKyStringRef, nullptr, sizeof(name), nullptr, &name);
+        if (name == nullptr || !KyEqual(name, KYSTR("AXFixed")))
+            return eventNotHandledErr;
+        const KyTypeRef array = inArray;
+        return SetEventParameter(inEvent, kEventParamAccessibleAttributeValue, typeKyTypeRef, sizeof(array), &array);
+    };
+    EventHandlerRef handler = nullptr;
+    InstallEventHandler(PxObjectGetEventTarget(Object(fPane)), answer, 1, &type, fixed.Get(), &handler);
+
+    const struct {
+        SInt32 start, most;
+        bool same;
+        KyIndex count;
+    } cases[] = { { 0, 3, true, 3 }, { 0, 5, true, 3 }, { 0, 2, false, 2 }, { 1, 5, false, 2 } };
+    for (const auto& c : cases) {
+        Ref<KyArrayRef> values;
+        ASSERT_EQ(
+            AXUIElementCopyAttributeValues(Element(fPane), KYSTR("AXFixed"), c.start, c.most, values.Out()), noErr);
+        EXPECT_EQ(values.Get() == static_cast<KyArrayRef>(fixed.Get()), c.same) << c.start << " " << c.most;
+        EXPECT_EQ(KyArrayGetCount(values), c.count) << c.start << " " << c.most;
+    }
+    RemoveEventHandler(handler);
+}
+
 TEST_F(ClientTest, RangesBatchesAndStaleElementsGiveTheClientsErrors)
 {
     for (int i = 0; i < 5; ++i)
