@@ -19,6 +19,8 @@
 #include <Plexa/TextInputEvents.h>
 
 #include <array>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -116,7 +118,13 @@ Ref<KyStringRef> CopyOfInitialTitle(KyStringRef inTitle)
 {
     if (!ShouldCopyKyStringBackingBytesWorkaround())
         return Adopted(KyStringCreateCopy(nullptr, inTitle));
-    std::vector<UniChar> characters(KyStringGetLength(inTitle));
+    // A buffer that cannot be had is answered as no title, which the caller reports: nothing throws out of a view.
+    std::vector<UniChar> characters;
+    try {
+        characters.resize(static_cast<size_t>(KyStringGetLength(inTitle)));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     KyStringGetCharacters(inTitle, WholeRange(inTitle), characters.data());
     return Adopted(KyStringCreateWithCharacters(nullptr, characters.data(), static_cast<KyIndex>(characters.size())));
 }
