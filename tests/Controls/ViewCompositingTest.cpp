@@ -60,6 +60,19 @@ TEST_F(ViewCompositingTest, AViewThatDrawsNothingStillRunsTheDrawHandlerGivenIt)
     EXPECT_EQ(PixelAt(25, 25), kBlue);
 }
 
+TEST_F(ViewCompositingTest, AGroupThatDrawsNothingRepaintsBehindOnlyWhatItsSubviewsShowed)
+{
+    Painted(fRoot, Box(0, 0, 300, 200), kRed, "back");
+    const PxViewRef group = Make(fRoot, Box(10, 10, 100, 100), kPxViewDoesNotDraw);
+    Painted(group, Box(0, 0, 10, 10), kBlue, "inside");
+    Settle();
+    PxViewMoveBy(group, 50, 0);
+    EXPECT_EQ(Settle(), (Log { "back", "inside" }));
+    EXPECT_EQ(fDrawn["back"], Box(10, 10, 60, 10)) << "only where the subview was and is";
+    EXPECT_EQ(PixelAt(15, 15), kRed);
+    EXPECT_EQ(PixelAt(65, 15), kBlue);
+}
+
 TEST_F(ViewCompositingTest, ViewBehindAnOpaqueOneIsDrawnOnlyOnceUncovered)
 {
     const PxViewRef back = Painted(fRoot, Box(20, 20, 40, 40), kGreen, "back");

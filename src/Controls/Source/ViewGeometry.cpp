@@ -1,6 +1,7 @@
 // A view's frame and bounds, and the questions that layout code asks about its size.
 #include "Controls/Source/DefinitionEvent.h"
 #include "Controls/Source/PxViewInternal.h"
+#include "Controls/Source/ShapeUnion.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 
 #include <Plexa/Private/WindowsPrivate.h>
@@ -63,14 +64,18 @@ void PxView::SetFrame(const PxRect& inFrame)
         SendParentBoundsChangedToChildren(oldFrame, frame);
 }
 
-/// What the subtree may have painted, in the parent's coordinates. What shows of it is not asked: after a first move
-/// that is out of date.
+/// What the subtree may have painted, in the parent's coordinates: of a view that draws nothing itself, what its
+/// subviews painted in it. What shows of it is not asked: after a first move that is out of date.
 Shape PxView::CopyEffectiveStructureForMove()
 {
-    const bool paints = !HasFeature(kPxViewDoesNotDraw) || fFirstSubPane != nullptr;
-    if (!paints || !IsVisible() || !IsCompositingEnabled() || fParentPane == nullptr)
+    if (!IsVisible() || !IsCompositingEnabled() || fParentPane == nullptr)
         return {};
-    return ShapeToSuperViewShape(GetStructureRegion());
+    if (!HasFeature(kPxViewDoesNotDraw))
+        return ShapeToSuperViewShape(GetStructureRegion());
+    ShapeUnion painted;
+    ForEachSubview([&](PxView& ioSubview) { painted.Add(ioSubview.CopyEffectiveStructureForMove()); });
+    // The subviews are clipped to the view, so what lies outside it they did not paint.
+    return painted.IsEmpty() ? Shape() : ShapeToSuperViewShape(painted.Get() & GetStructureRegion());
 }
 
 void PxView::InvalidateForFrameChange(const PxRect& inOldFrame, const PxRect& inOldBounds, const Shape& inOldArea)
