@@ -2,8 +2,10 @@
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/Model/ItemUpkeep.h"
 #include "Menus/Source/Model/MenuCallChecks.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/Scripts.h>
+#include <Platform/SketchaPorts.h>
 #include <Plexa/HelpTags.h>
 #include <Plexa/MenuColors.h>
 
@@ -217,6 +219,13 @@ void CleanupAfterItemInsertion(MenuData* inMenu, MenuItemIndex inFirst, ItemCoun
 
 void ParseAndInsertString(MenuData* inMenu, ConstStr255Param inItemString, MenuItemIndex inAfterItem, bool inReverse)
 {
+    // Telling the bytes of a character apart asks the current port's script. Without a port, the bar's serves; it is
+    // not made for this, which would make the bar's window.
+    const SavedPort saved;
+    GrafPtr current = nullptr;
+    GetPort(&current);
+    if (const CGrafPtr bar = IsValidPort(current) ? nullptr : GetMenuBarPort(false); bar != nullptr)
+        SetPort(bar);
     ItemStringParser(inMenu, inAfterItem, inReverse).Parse(inItemString);
 }
 
