@@ -23,9 +23,14 @@ Ref<PxShapeRef> CopyBackgroundShape(const PxRect& inMenuRect, const _PxThemeMenu
 PxViewFrameMetrics GetGenericFrameMetrics(MenuRef inMenu)
 {
     constexpr float kTestLength = 100;
+    constexpr float kRoomBesideCallout = 30;
     const _PxThemeMenuDrawInfo info = MenuDrawInfoOf(inMenu);
-    const float length = kTestLength + info.calloutOffset;
-    const PxRect test = DwRectMake(kTestLength, kTestLength, length, length);
+    // The side along which the callout lies is made long enough for it; the other keeps the test length.
+    const float alongCallout = info.calloutOffset + kRoomBesideCallout;
+    const bool onSide = info.calloutLocation == kMenuCalloutLeft || info.calloutLocation == kMenuCalloutRight;
+    const bool onEnd = info.calloutLocation == kMenuCalloutTop || info.calloutLocation == kMenuCalloutBottom;
+    const PxRect test =
+        DwRectMake(kTestLength, kTestLength, onEnd ? alongCallout : kTestLength, onSide ? alongCallout : kTestLength);
     PxRect outer = test;
     if (const auto shape = CopyBackgroundShape(test, info); shape != nullptr)
         PxShapeGetBounds(shape, &outer);
