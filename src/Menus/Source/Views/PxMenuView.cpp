@@ -238,7 +238,7 @@ OSStatus PxMenuView::GetFrameBoundsSelf(
         return noErr;
     }
     const float screenWidth = ToPxRect((*inRequest.device)->gdRect).size.width;
-    size.width = std::min(size.width, std::floor(kGreatestShareOfScreen * screenWidth) - frame.width);
+    size.width = std::min(size.width, kGreatestShareOfScreen * screenWidth - frame.width);
     const PxSize framed { size.width + frame.width, size.height + frame.height };
 
     const PxRect& anchor = inRequest.parentItemBounds;
