@@ -701,7 +701,7 @@ void PxClockView::DrawArrows(const ClockLayout& inLayout, DwContextRef inContext
 void PxClockView::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inContext)
 {
     const PxClockViewIntl0Prep intl;
-    if (intl.fIntlRes == nullptr)
+    if (!intl.IsValid())
         return;
     const PxClockViewDrawPrep prep(*this);
     ClockLayout layout;
