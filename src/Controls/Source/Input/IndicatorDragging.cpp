@@ -78,6 +78,7 @@ protected:
         return (dh != 0 || dv != 0) && !EmptyRgn(fRegion);
     }
 
+    /// The procedure is the control's action procedure, called as a live drag calls it, with the indicator's part.
     void CallAction() const
     {
         if (fView && fAction != nullptr)

@@ -138,7 +138,8 @@ void PxView::UpdateTrackingAreas()
 {
     if (fTrackingAreasInSubtree == 0 || GetWindowRef() == nullptr)
         return;
-    // A suspension is noted on the top of its subtree only, so that a live resize walks no tree for it.
+    // A suspension is noted on the top of its subtree only, so that a live resize walks no tree for it, and so that a
+    // view linked in later is suspended with its new ancestors and no count below can wrap past zero.
     for (const PxView* view = this; view != nullptr; view = view->fParentPane) {
         if (view->fTrackingAreaUpdateLevel != 0)
             return;

@@ -98,6 +98,7 @@ OSStatus SelectAdjacentMenu(MenuSelectData& ioData, bool inNext)
     EnsureRootIter(ioData);
     const ItemCount count = ioData.rootItemCount;
     ItemCount index = inNext ? 1 : count;
+    // In bar focus a title is current with no menu open: stepping from it lets the arrows walk the titles.
     if (ioData.currMenu != nullptr) {
         ItemCount from = count;
         while (from > 0 && _MenuIterGetDataAtIndex(ioData.iter, from) != ioData.firstMenu)
@@ -194,6 +195,7 @@ void RunTimingCommand(MenuSelectData& ioData, UInt8 inCharacter, UInt32 inModifi
 
 KeyEventResult HandleNavigationKey(MenuSelectData& ioData, EventRef inEvent, UInt8 inCharacter)
 {
+    // A pop-up has no bar to focus: taking the key would close its windows while it is still tracked.
     if (!ioData.popUpMenuSelect && IsMenuBarFocusKey(inEvent))
         return ToggleMenuBarFocus(ioData);
     const auto modifiers = GetParamOrZero<UInt32>(inEvent, kEventParamKeyModifiers);

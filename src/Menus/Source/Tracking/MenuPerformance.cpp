@@ -128,6 +128,7 @@ void MenuPerfShowMenu(MenuSelectData& ioData, bool inWithoutCache)
 
 void MenuPerfScanBar(MenuSelectData& ioData, bool inWithoutCache)
 {
+    // A pop-up session owns no bar whose titles it could open.
     if (ioData.popUpMenuSelect)
         return;
     static const SInt32 sCount = ReadCount(KYSTR("PxMenuScanBarCount"), kDefaultScanCount);
