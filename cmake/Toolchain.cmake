@@ -38,8 +38,11 @@ add_compile_options(-Wall -Wextra -Wno-missing-field-initializers ${PLEXA_INTERF
 # The optimiser takes the value of an empty std::optional for one that may be read.
 add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
 
-# Reports name their source relative to the project's root.
-add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
+# Reports name their source relative to the project's root, also where a compiler cache hands the compiler the
+# sources' paths relative to the build folder.
+file(RELATIVE_PATH source_from_build ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+string(REGEX REPLACE "/$" "" source_from_build "${source_from_build}")
+add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/= -fmacro-prefix-map=${source_from_build}/=)
 
 if(PLEXA_SANITIZE)
     add_compile_options(-fsanitize=${PLEXA_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
