@@ -87,6 +87,11 @@ void AddPopupButton(Artwork& ioArt, ThemeImageSize inSize)
     };
     ioArt.Add(kThemeImagePopupButtonArrows, inSize, { arrows, kButtonLooks },
         inSize == kThemeImageSizeNormal ? Extent { 9, 12 } : Extent { 7, 11 });
+    const Painter pullDown = [=](Canvas& ioCanvas, const Shade& inShade) {
+        ioCanvas.Chevron(ioCanvas.Bounds().Center(), reach, Direction::Down, inShade.ButtonFace().glyph);
+    };
+    ioArt.Add(kThemeImagePopupButtonPullDownArrow, inSize, { pullDown, kButtonLooks },
+        inSize == kThemeImageSizeNormal ? Extent { 9, 12 } : Extent { 7, 11 });
 }
 
 void AddMiniPopupButton(Artwork& ioArt)
@@ -232,6 +237,11 @@ void AddComboBoxes(Artwork& ioArt)
         };
         ioArt.Add({ kThemeImageEditTextLeft, kThemeImageEditTextCenter, kThemeImageEditTextRight, 6, 6 }, size,
             { field, kActiveOrNot }, kFieldHeight[size]);
+        // The same field as a frame of any height, for text that takes several lines.
+        const int corner = int(kControlRadius[size]) + 1;
+        NinePieces frame = NinePieces::CornersFirst(kThemeImageEditFrameTopLeft, { corner, corner, corner, corner });
+        frame.ids[4] = kNoImage;
+        ioArt.Add(frame, size, { field, kActiveOrNot });
 
         const Extent image { kIndicatorWidth[size] + kOverhang[size], kFieldHeight[size] };
         const Painter indicator = [=](Canvas& ioCanvas, const Shade& inShade) {

@@ -7,7 +7,8 @@ namespace {
 enum class Value {
     Off,
     On,
-    Mixed
+    Mixed,
+    Crossed
 };
 
 void DrawMark(Canvas& ioCanvas, const Shade& inShade, Box inBox, bool inRound, Value inValue)
@@ -19,6 +20,10 @@ void DrawMark(Canvas& ioCanvas, const Shade& inShade, Box inBox, bool inRound, V
 
     if (inValue == Value::Mixed) {
         ioCanvas.Fill({ inBox.x + 3, center.y - 1, inBox.width - 6, 2 }, face.glyph, 1);
+    } else if (inValue == Value::Crossed) {
+        const auto at = [&](double inX, double inY) { return Spot { inBox.x + inX * unit, inBox.y + inY * unit }; };
+        ioCanvas.Line({ at(4.2, 4.2), at(9.8, 9.8) }, face.glyph, 1.8 * unit);
+        ioCanvas.Line({ at(9.8, 4.2), at(4.2, 9.8) }, face.glyph, 1.8 * unit);
     } else if (inValue == Value::On && inRound) {
         ioCanvas.Dot(center, 2.9 * unit, face.glyph);
     } else if (inValue == Value::On) {
@@ -36,6 +41,7 @@ void AddChecksAndRadios(Artwork& ioArt)
     } marks[] = {
         { kThemeImageCheckBoxOff, false, Value::Off },
         { kThemeImageCheckBoxOn, false, Value::On },
+        { kThemeImageCheckBoxCrossed, false, Value::Crossed },
         { kThemeImageCheckBoxMixed, false, Value::Mixed },
         { kThemeImageRadioButtonOff, true, Value::Off },
         { kThemeImageRadioButtonOn, true, Value::On },
@@ -154,6 +160,21 @@ void AddSpinners(Artwork& ioArt)
         }
     };
     ioArt.Add(kThemeImageChasingArrowsDots, kThemeImageSizeNormal, { dots, kActiveOrNot, kFineFrames }, { 16, 16 });
+
+    constexpr int kSteps = kThemeImageProgressCircleLast - kThemeImageProgressCircleFirst + 1;
+    for (int step = 1; step <= kSteps; ++step) {
+        const Painter filled = [=](Canvas& ioCanvas, const Shade& inShade) {
+            const Box box = ioCanvas.Bounds();
+            const double width = box.width / 8;
+            const double radius = box.width / 2 - width;
+            ioCanvas.Arc(box.Center(), radius, 0, 1, kInk.WithAlpha(0.12), width);
+            ioCanvas.Arc(box.Center(), radius, 0, double(step) / kSteps,
+                inShade.IsDimmed() ? kEdge : inShade.accent.strong, width);
+        };
+        const ThemeImageID id = kThemeImageProgressCircleFirst + step - 1;
+        ioArt.Add(id, kThemeImageSizeNormal, { filled, kActiveOrNot }, { 16, 16 });
+        ioArt.Add(id, kThemeImageSizeLarge, { filled, kActiveOrNot }, { 32, 32 });
+    }
 }
 
 }

@@ -83,6 +83,7 @@ void AddMenuArt(Artwork& ioArt)
     ioArt.Add(kThemeImageMenuBarCaps, kSize, { DrawBar }, { 16, kMenuBarHeight });
     ioArt.Add(kThemeImageMenuBar, kSize, { DrawBar }, { kTileLength, kMenuBarHeight });
     ioArt.Add(kThemeImageMenuTitleSelected, kSize, { DrawSelection }, { kTileLength, kMenuBarHeight });
+    ioArt.Add(kThemeImageMenuTitleSelectedCaps, kSize, { DrawSelection }, { 16, kMenuBarHeight });
     ioArt.Add(kThemeImageMenuItemSelected, kSize, { DrawSelection }, { kTileLength, kTileLength });
     ioArt.Add(kThemeImageMenuSeparator, kSize, { Flat(kSoftEdge) }, { kTileLength, 1 });
     ioArt.Add(kThemeImageMenuLogo, kSize, { DrawLogo, kButtonLooks }, { kMenuLogoWidth, kMenuBarHeight });

@@ -174,11 +174,9 @@ void AddTexturedFrames(Artwork& ioArt)
     };
     ioArt.Add(withoutCenter(kThemeImageWindowMetalTopLeft), kSize, { Rim(kFrameRadius, kWhite.WithAlpha(0.55)) });
     ioArt.Add(withoutCenter(kThemeImageDrawerTopLeft), kSize, { Rim(kFrameRadius, kInk.WithAlpha(0.1)) });
-    ioArt.Add(NinePieces { { kThemeImageWindowMetalMaskTopLeft, kNoImage, kThemeImageWindowMetalMaskTopRight, kNoImage,
-                               kNoImage, kNoImage, kThemeImageWindowMetalMaskBottomLeft, kNoImage,
-                               kThemeImageWindowMetalMaskBottomRight },
-                  kEdges },
-        kSize, { Mask(kFrameRadius) });
+    NinePieces mask = NinePieces::CornersFirst(kThemeImageWindowMetalMaskTopLeft, kEdges);
+    mask.ids[4] = kNoImage;
+    ioArt.Add(mask, kSize, { Mask(kFrameRadius) });
     for (const ThemeImageID id : { kThemeImageMetalBackground, kThemeImageMetalGrain })
         ioArt.Add(id, kSize, { DrawTexture }, { 2 * kTileLength, 2 * kTileLength });
 }
@@ -186,15 +184,15 @@ void AddTexturedFrames(Artwork& ioArt)
 void AddPlasticFrame(Artwork& ioArt)
 {
     constexpr Insets kEdges { kWindowRadius, kWindowRadius, kWindowRadius, kWindowRadius };
-    ioArt.Add(NinePieces { { kThemeImageWindowPlasticMaskTopLeft, kNoImage, kThemeImageWindowPlasticMaskTopRight,
-                               kNoImage, kNoImage, kNoImage, kNoImage, kNoImage, kNoImage },
-                  kEdges },
-        kSize, { Mask(kWindowRadius) });
-    ioArt.Add(NinePieces { { kThemeImageWindowPlasticBevelTopLeft, kThemeImageWindowPlasticBevelTop,
-                               kThemeImageWindowPlasticBevelTopRight, kThemeImageWindowPlasticBevelLeft, kNoImage,
-                               kThemeImageWindowPlasticBevelRight, kNoImage, kNoImage, kNoImage },
-                  kEdges },
-        kSize, { Rim(kWindowRadius, kWhite.WithAlpha(0.5)) });
+    NinePieces mask = NinePieces::CornersFirst(kThemeImageWindowPlasticMaskTopLeft, kEdges);
+    mask.ids[4] = kNoImage;
+    ioArt.Add(mask, kSize, { Mask(kWindowRadius) });
+    ioArt.Add(NinePieces::CornersFirst(kThemeImageWindowPlasticBevelTopLeft, kEdges), kSize,
+        { Rim(kWindowRadius, kWhite.WithAlpha(0.5)) });
+    ioArt.Add({ kThemeImageWindowPlasticTitleBarLeft, kThemeImageWindowPlasticTitleBar,
+                  kThemeImageWindowPlasticTitleBarRight, kTitleBarCap, kTitleBarCap, true },
+        kSize, { TitleBar(kWindowRadius), kActiveOrNot }, kTitleBar[kSize].height);
+    AddWidgets(ioArt, kThemeImageWindowPlasticCloseBox, kSize);
 
     constexpr Looks kLooks { Look::Inactive, Look::Normal, Look::Normal, Look::Inactive };
     const Painter gradient = [](Canvas& ioCanvas, const Shade& inShade) {

@@ -31,6 +31,10 @@ enum : ThemeImageID {
     kThemeImageWindowMetalMaskTopRight = 17,
     kThemeImageWindowMetalMaskBottomLeft = 18,
     kThemeImageWindowMetalMaskBottomRight = 19,
+    kThemeImageWindowMetalMaskLeft = 20,
+    kThemeImageWindowMetalMaskRight = 21,
+    kThemeImageWindowMetalMaskTop = 22,
+    kThemeImageWindowMetalMaskBottom = 23,
 
     kThemeImageWindowMetalTopLeft = 24,
     kThemeImageWindowMetalTopRight = 25,
@@ -45,13 +49,30 @@ enum : ThemeImageID {
     kThemeImagePlasticBackground = 34,
     kThemeImageWindowPlasticMaskTopLeft = 35,
     kThemeImageWindowPlasticMaskTopRight = 36,
+    kThemeImageWindowPlasticMaskBottomLeft = 37,
+    kThemeImageWindowPlasticMaskBottomRight = 38,
+    kThemeImageWindowPlasticMaskLeft = 39,
+    kThemeImageWindowPlasticMaskRight = 40,
+    kThemeImageWindowPlasticMaskTop = 41,
+    kThemeImageWindowPlasticMaskBottom = 42,
 
     kThemeImageWindowPlasticBevelTopLeft = 43,
     kThemeImageWindowPlasticBevelTopRight = 44,
-
+    kThemeImageWindowPlasticBevelBottomLeft = 45,
+    kThemeImageWindowPlasticBevelBottomRight = 46,
     kThemeImageWindowPlasticBevelLeft = 47,
     kThemeImageWindowPlasticBevelRight = 48,
     kThemeImageWindowPlasticBevelTop = 49,
+    kThemeImageWindowPlasticBevelBottom = 50,
+    kThemeImageWindowPlasticBevelCenter = 51,
+
+    kThemeImageWindowPlasticTitleBarLeft = 52,
+    kThemeImageWindowPlasticTitleBarRight = 53,
+    kThemeImageWindowPlasticTitleBar = 54,
+    kThemeImageWindowPlasticCloseBox = 55,
+    kThemeImageWindowPlasticCollapseBox = 56,
+    kThemeImageWindowPlasticZoomBox = 57,
+    kThemeImageWindowPlasticToolbarButton = 58,
 
     kThemeImageDrawerTopLeft = 59,
     kThemeImageDrawerTopRight = 60,
@@ -78,6 +99,7 @@ enum : ThemeImageID {
     kThemeImageMenuBarCaps = 78,
     kThemeImageMenuBar = 79,
     kThemeImageMenuTitleSelected = 80,
+    kThemeImageMenuTitleSelectedCaps = 81,
 
     kThemeImageMenuItemSelected = 82,
     kThemeImageMenuHierarchicalArrow = 83,
@@ -88,10 +110,21 @@ enum : ThemeImageID {
     kThemeImageChasingArrows = 87,
     kThemeImageChasingArrowsRing = 88,
     kThemeImageChasingArrowsDots = 89,
+    /// A ring filled by eighths, the first an eighth full and the last whole.
+    kThemeImageProgressCircleFirst = 90,
+    kThemeImageProgressCircleLast = 97,
 
     kThemeImageEditTextLeft = 98,
     kThemeImageEditTextCenter = 99,
     kThemeImageEditTextRight = 100,
+    kThemeImageEditFrameTopLeft = 101,
+    kThemeImageEditFrameTopRight = 102,
+    kThemeImageEditFrameBottomLeft = 103,
+    kThemeImageEditFrameBottomRight = 104,
+    kThemeImageEditFrameLeft = 105,
+    kThemeImageEditFrameRight = 106,
+    kThemeImageEditFrameTop = 107,
+    kThemeImageEditFrameBottom = 108,
 
     kThemeImageWellTopLeft = 109,
     kThemeImageWellTop = 110,
@@ -258,7 +291,7 @@ enum : ThemeImageID {
     kThemeImageArrowButton = 258,
     kThemeImageCheckBoxOff = 259,
     kThemeImageCheckBoxOn = 260,
-
+    kThemeImageCheckBoxCrossed = 261,
     kThemeImageCheckBoxMixed = 262,
     kThemeImageRadioButtonOff = 263,
     kThemeImageRadioButtonOn = 264,
@@ -330,7 +363,7 @@ enum : ThemeImageID {
     kThemeImagePopupButtonRight = 325,
     kThemeImagePopupButtonCenter = 326,
     kThemeImagePopupButtonArrows = 327,
-
+    kThemeImagePopupButtonPullDownArrow = 328,
     kThemeImagePopupButtonIndicator = 329,
     kThemeImageCount = 330,
 };
