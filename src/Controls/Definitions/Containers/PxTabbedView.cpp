@@ -283,8 +283,7 @@ void PxTabbedView::HandleTabSizing()
 
 void PxTabbedView::InvalidateSizeCaches()
 {
-    for (TabEntry& entry : fTabInfo)
-        entry.rect.reset();
+    ++fSizeGeneration;
     fTabPaneRectCache.reset();
     fTotalTabsWidthCache = 0;
 }
@@ -573,8 +572,8 @@ SInt16 PxTabbedView::GetTotalTabsWidth(ThemeFontID inFont)
 Rect PxTabbedView::GetTabRect(ControlPartCode inTab, ThemeFontID inFont)
 {
     PX_REQUIRE_AS(EntryOf(inTab) != nullptr, "IsValidTabIndex( index )", nullptr, Rect {});
-    if (const auto& cached = fTabInfo[inTab - 1].rect)
-        return *cached;
+    if (const TabEntry& cached = fTabInfo[inTab - 1]; cached.rectGeneration == fSizeGeneration)
+        return cached.rect;
 
     Rect bounds {};
     GetControlLocalBounds(GetControlRef(), &bounds);
@@ -589,7 +588,7 @@ Rect PxTabbedView::GetTabRect(ControlPartCode inTab, ThemeFontID inFont)
     const ThemeDrawState state = CalculateThemeDrawState(inTab);
     for (ControlPartCode tab = 1; tab <= fNumTabs; ++tab) {
         TabEntry& entry = fTabInfo[tab - 1];
-        if (!entry.rect) {
+        if (entry.rectGeneration != fSizeGeneration) {
             SInt16 textWidth = 0;
             if (entry.name != nullptr)
                 PX_VERIFY(GetThemeTextLength(entry.name, inFont, state, &textWidth));
@@ -613,10 +612,11 @@ Rect PxTabbedView::GetTabRect(ControlPartCode inTab, ThemeFontID inFont)
             }
             }
             entry.rect = r;
+            entry.rectGeneration = fSizeGeneration;
         }
         if (tab == inTab)
-            return *entry.rect;
-        position = vertical ? entry.rect->bottom : entry.rect->right;
+            return entry.rect;
+        position = vertical ? entry.rect.bottom : entry.rect.right;
     }
     return {};
 }

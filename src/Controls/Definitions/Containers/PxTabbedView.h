@@ -72,7 +72,8 @@ private:
         LoadedContent loaded; ///< An icon suite once it is first needed; a retained icon or image at once.
         SInt16 hilite = kControlNoPart;
         Ref<KyStringRef> name;
-        std::optional<Rect> rect;
+        Rect rect {};
+        UInt64 rectGeneration = 0; ///< The rectangle holds while this is the view's size generation.
     };
 
     /// The window's port has the font of the names until the end of the scope, and the entries follow the
@@ -153,6 +154,8 @@ private:
     ControlFontStyleRec fStyle {};
     std::optional<PxRect> fTabPaneRectCache;
     SInt16 fTotalTabsWidthCache = 0;
+    /// Raised to drop every tab's rectangle at once, so that a change to one tab costs no walk over all of them.
+    UInt64 fSizeGeneration = 1;
     SInt32 fLastKnownMaximum = 0;
     bool fTabbedViewIsInitializingFromArchive = false;
 };

@@ -5,6 +5,7 @@
 #include "Controls/Source/ViewClassSupport.h"
 #include "Support/ByteStream.h"
 
+#include <Platform/KyString.h>
 #include <Platform/Memory.h>
 #include <Platform/Resources.h>
 #include <Plexa/BevelButton.h>
@@ -17,6 +18,7 @@
 #include <Plexa/GroupBox.h>
 #include <Plexa/IconView.h>
 #include <Plexa/ImageWell.h>
+#include <Plexa/International.h>
 #include <Plexa/LittleArrows.h>
 #include <Plexa/MenuItems.h>
 #include <Plexa/PictureView.h>
@@ -162,12 +164,23 @@ void MakeTabs(Request& r, ControlRef* outControl)
 {
     const auto tabs = ReadTabList(r.value);
     const UInt16 size = r.procID & kBit0, direction = (r.procID & (kBit1 | kBit2)) / kBit1;
-    const auto count = static_cast<UInt16>(tabs ? tabs->size() : r.maximum);
-    if (CreateTabsControl(r.window, r.bounds, size, direction, count, nullptr, outControl) != noErr || !tabs)
+    if (!tabs) {
+        CreateTabsControl(r.window, r.bounds, size, direction, static_cast<UInt16>(r.maximum), nullptr, outControl);
         return;
-    ControlPartCode part = 1;
-    for (const ControlTabInfoRec& tab : *tabs)
-        SetViewData(*outControl, kControlTabInfoTag, tab, part++);
+    }
+    // The tabs are handed over at creation, so that they are laid out once, not once for each tab.
+    std::vector<ControlButtonContentInfo> icons;
+    std::vector<Ref<KyStringRef>> names;
+    std::vector<ControlTabEntry> entries;
+    for (const ControlTabInfoRec& tab : *tabs) {
+        icons.push_back(tab.iconSuiteID != 0 ? ContentOf(kControlContentIconSuiteRes, tab.iconSuiteID)
+                                             : ControlButtonContentInfo {});
+        names.push_back(Adopted(KyStringCreateWithPascalString(nullptr, tab.name, GetApplicationTextEncoding())));
+    }
+    for (size_t tab = 0; tab < tabs->size(); ++tab)
+        entries.push_back({ icons[tab].contentType != kControlNoContent ? &icons[tab] : nullptr, names[tab], true });
+    CreateTabsControl(
+        r.window, r.bounds, size, direction, static_cast<UInt16>(entries.size()), entries.data(), outControl);
 }
 
 /// The value of a popup packs how its title looks.
