@@ -2,6 +2,7 @@
 
 #include "Appearance/Text/TextEngine.h"
 #include "Support/Bitmap.h"
+#include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "Support/PortFixture.h"
 #include "Support/ReportLog.h"
@@ -138,7 +139,9 @@ TEST(ThemeTextTest, TheEllipsisIsMeasuredInTheFontsOwnSize)
 
 TEST(ThemeTextTest, TracingDumpsTheRequestByName)
 {
-    // The string is read only before the first text is made, so a test that runs later sets it itself.
+    // The string is read only before the first text is made, so the test needs a process of its own.
+    if (RanInFreshProcess())
+        return;
     setenv("ThemeTextDebugString", "Traced", true);
     const PortTest::World world;
     TextSize(17);
@@ -179,7 +182,9 @@ TEST(ThemeFontTest, SmallTextLosesSmoothingUpToTheThresholdThatWasLastAnnounced)
 
 TEST(ThemeCacheTest, EachSwitchTurnsItsCacheOff)
 {
-    // Each switch is read once, so a test that runs later sets it itself.
+    // Each switch is read once, so the test needs a process of its own.
+    if (RanInFreshProcess())
+        return;
     setenv("NoThemeFontCache", "1", true);
     EXPECT_FALSE(ThemeCacheEnabled(kThemeFontCache));
     EXPECT_TRUE(ThemeCacheEnabled(kThemeTextCache));
