@@ -8,13 +8,16 @@ TEST(ClassicEventTest, PeekingRunsNoHandlerAndTakingOffersAnEventOnce)
     const EventHandlerRef handler = InstallFunction(GetEventDispatcherTarget(),
         [&](EventHandlerCallRef, EventRef) { return ++offers, eventTargetRefusedErr; },
         { kEventClassKeyboard, kEventRawKeyDown });
+    // A key whose character is the one that the layout gives it, so that the record is the same whether or not the
+    // event system has started, which translates keys again.
+    constexpr UInt32 kKeyA = kVirtualKeyA << 8 | 'a';
     EventRecord record;
-    PostEvent(keyDown, 0x2661);
+    PostEvent(keyDown, kKeyA);
     EXPECT_TRUE(EventAvail(keyDownMask, &record));
     EXPECT_EQ(offers, 0);
     EXPECT_FALSE(GetNextEvent(mDownMask, &record));
     EXPECT_TRUE(GetNextEvent(keyDownMask, &record));
-    EXPECT_EQ(record.message, 0x2661U);
+    EXPECT_EQ(record.message, kKeyA);
     EXPECT_EQ(offers, 1);
     RemoveEventHandler(handler);
 }

@@ -255,15 +255,17 @@ TEST_F(RoutingTest, ClickBehindAModalWindowBeepsOnceAndTakesItsMouseUpAlong)
     const WindowRef dialog = Open(kMovableModalWindowClass, kRight);
     int ups = 0;
     Watch(GetWindowEventTarget(back), { kEventClassMouse, kEventMouseUp }, [&](EventRef) { ++ups; });
+    // The count is the process's: earlier tests may have beeped.
+    const UInt32 beeps = GetSysBeepCount();
     fDesk.Click(kInRight).Click(kInLeft).Run();
-    EXPECT_EQ(GetSysBeepCount(), 1u);
+    EXPECT_EQ(GetSysBeepCount() - beeps, 1u);
     EXPECT_EQ(ActiveNonFloatingWindow(), dialog);
     EXPECT_EQ(ups, 0);
 
     HideWindow(dialog);
     fDesk.Click(kInLeft).Click(kInLeft).Run();
     EXPECT_EQ(ups, 2);
-    EXPECT_EQ(GetSysBeepCount(), 1u);
+    EXPECT_EQ(GetSysBeepCount() - beeps, 1u);
 }
 
 TEST_F(RoutingTest, ModalLoopOutlastsItsStateAndItsWindowAndCanStillBeQuit)
