@@ -121,6 +121,7 @@ protected:
 
 TEST(ObjectTest, LevelsAreBuiltBaseFirstAndDestroyedInReverse)
 {
+    sLog.clear();
     Level base("A"), derived("B", &base), other("C");
     auto object = Create(derived.id);
     EXPECT_EQ(PxObjectDynamicCast(object, base.id), &base);
@@ -171,8 +172,10 @@ TEST(ObjectTest, RegistrationRefusesWhatCannotWork)
     EXPECT_EQ(PxObjectRegisterSubclass(id, nullptr, 0, Level::Handle, 2, kLifeEvents, nullptr, nullptr), paramErr);
     EXPECT_EQ(
         PxObjectRegisterSubclass(id, KYSTR("orvel.PxOpenGLView"), 0, nullptr, 0, nullptr, nullptr, nullptr), paramErr);
-    EXPECT_EQ(PxObjectRegisterSubclass(id, KYSTR("orvel.pxview"), 0, nullptr, 0, nullptr, nullptr, nullptr), noErr);
+    PxObjectClassRef abstract = nullptr;
+    EXPECT_EQ(PxObjectRegisterSubclass(id, KYSTR("orvel.pxview"), 0, nullptr, 0, nullptr, nullptr, &abstract), noErr);
     EXPECT_EQ(PxObjectCreate(id, nullptr, &object), pxObjectClassIsAbstractErr);
+    PxObjectUnregisterClass(abstract);
 }
 
 TEST(ObjectTest, ToolboxClassesStackTheirHandlersAndStayWhileInUse)
@@ -183,6 +186,7 @@ TEST(ObjectTest, ToolboxClassesStackTheirHandlersAndStayWhileInUse)
         return eventNotHandledErr;
     };
     char baseName[] = "base", ownName[] = "own,";
+    sLog.clear();
     ToolboxObjectClassRef base = nullptr, own = nullptr, found = nullptr;
     ASSERT_EQ(RegisterToolboxObjectClass(KYSTR("base"), nullptr, 1, &type, log, baseName, &base), noErr);
     ASSERT_EQ(RegisterToolboxObjectClass(KYSTR("own"), base, 1, &type, log, ownName, &own), noErr);
@@ -277,7 +281,8 @@ TEST_F(ArchiveTest, ObjectsKeepTheirOwnKeysAndTheirLinks)
 
 TEST_F(ArchiveTest, EachCallAnswersForItsOwnValue)
 {
-    static const Level level("A"); // The fixture's encoder keeps its objects beyond the test's body.
+    // The fixture's encoder keeps its objects beyond the test's body, so the class stays, under a name of its own.
+    static const Level level("Kept");
     const auto ignored = Create(level.id);
     const auto both = MakeMutableArray();
     KyArrayAppendValue(both, ignored);
