@@ -1,5 +1,6 @@
 // Compatibility switches: withdrawn fixes, old applications and information-dictionary keys.
 
+#include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
@@ -9,6 +10,9 @@
 
 TEST(CompatibilityTest, AWithdrawnFixOrAnOldLinkTurnsTheWorkaroundOn)
 {
+    // The switches are read once per process.
+    if (RanInFreshProcess())
+        return;
     setenv("PLEXA_WITHDRAWN_FIXES", "2976268,3578200", true);
     setenv("PLEXA_LINKED_RELEASE", "3", true);
     EXPECT_EQ(CheckFixToWorkaroundState(KYSTR("2976268")), kApply);
@@ -28,6 +32,9 @@ TEST(CompatibilityTest, AWithdrawnFixOrAnOldLinkTurnsTheWorkaroundOn)
 
 TEST(CompatibilityTest, ANewlyLinkedApplicationGetsEveryFix)
 {
+    // The switches are read once per process.
+    if (RanInFreshProcess())
+        return;
     EXPECT_FALSE(ShouldFlushImmediately());
     EXPECT_FALSE(ShouldIgnoreMenuWindowsInGetFrontWindowOfClass());
     EXPECT_FALSE(ShouldProvideZepKesBehaviorForAddEventTypes());

@@ -1,4 +1,5 @@
 // Rounding, the scale factor, port-local coordinates and the choice of a screen.
+#include "Support/FreshProcess.h"
 #include "Support/PortFixture.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Drawing/ScreenDevices.h"
@@ -77,6 +78,9 @@ TEST(GeometryTest, ContainmentIsHalfOpenAndFlipsUseOnlyTheContextHeight)
 
 TEST(ScaleFactorTest, IsReadOnceAndRelatesDeviceToPixels)
 {
+    // The factor is read once per process.
+    if (RanInFreshProcess())
+        return;
     Prefer(KYSTR("OrvelDisplayScaleFactor"), KYSTR("2"));
     Prefer(KYSTR("BzDisplayScaleFactor"), KYSTR("3"));
     PxRect rect { { 10, 20 }, { 3, 4 } };
@@ -94,12 +98,18 @@ TEST(ScaleFactorTest, IsReadOnceAndRelatesDeviceToPixels)
 
 TEST(ScaleFactorTest, TextThatIsNoNumberIsIgnored)
 {
+    // The factor is read once per process.
+    if (RanInFreshProcess())
+        return;
     Prefer(KYSTR("OrvelDisplayScaleFactor"), KYSTR("large"));
     EXPECT_EQ(PxGetScaleFactor(), 1);
 }
 
 TEST(ScaleFactorTest, OnlyScaledWindowsAreMultipliedOnTheirWayToPixels)
 {
+    // The factor is read once per process.
+    if (RanInFreshProcess())
+        return;
     Prefer(KYSTR("OrvelDisplayScaleFactor"), KYSTR("2"));
     constexpr Rect kBounds { 100, 100, 300, 400 };
     const struct {

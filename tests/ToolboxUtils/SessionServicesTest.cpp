@@ -1,6 +1,7 @@
 // The scrap, toolbox messages, notification requests, preferences and file previews.
 
 #include "Events/EventParameters.h"
+#include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "Support/TestFolder.h"
 #include "ToolboxUtils/Data/ToolboxPreferences.h"
@@ -32,6 +33,9 @@ ScrapRef ClearedScrap()
 
 TEST(ScrapTest, FlavorsAreWrittenOnceAndReadInPart)
 {
+    // Its first put needs a scrap that nothing has cleared yet.
+    if (RanInFreshProcess())
+        return;
     EXPECT_EQ(PutScrap(1, kScrapFlavorTypeText, "x"), noScrapErr);
     const ScrapRef scrap = ClearedScrap();
     const std::string text(100, 'a');
@@ -97,6 +101,7 @@ TEST(ScrapTest, AnotherProcesssCopyIsPastedAndEndsTheReference)
 
 TEST(ScrapTest, PromisesAreKeptOnReadingAndOnQuitting)
 {
+    sLog.clear();
     const ScrapRef scrap = ClearedScrap();
     const auto keep = [](ScrapRef inScrap, ScrapFlavorType inType, void*) {
         sLog += inType == kScrapFlavorTypeText ? "text " : "other";
@@ -116,6 +121,9 @@ TEST(ScrapTest, PromisesAreKeptOnReadingAndOnQuitting)
 
 TEST(ListenerTest, EachHearsABroadcastOnceAndSystemListenersFirst)
 {
+    // Listeners stay registered for the rest of the process.
+    if (RanInFreshProcess())
+        return;
     const auto application = [](ToolboxMessage, void*, void*) { sLog += "a"; };
     const auto system = [](ToolboxMessage, void*, void*) { sLog += "s"; };
     for (const ToolboxMessage message :
@@ -214,6 +222,7 @@ TEST(ManagedSessionTest, TheDenyListBeatsTheAccessList)
 
 TEST(PreviewTest, DimensionsJoinTheListWhenMetadataArrives)
 {
+    sLog.clear();
     const std::string path = TestFolder() + "/a.png";
     const char head[] = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x20\0\0\0\x10";
     std::ofstream(path).write(head, sizeof(head));
