@@ -1,5 +1,7 @@
 // Descriptors, their coercions, and events that the process sends to itself.
 
+#include "Support/FreshProcess.h"
+
 #include <Plexa/Plexa.h>
 
 #include <gtest/gtest.h>
@@ -124,6 +126,7 @@ TEST(OvEventTest, TheApplicationsHandlerComesBeforeTheSystems)
     EXPECT_EQ(OvRemoveEventHandler(kCoreEventClass, kOvQuitApplication, AnswerWithRefCon, false), errOvHandlerNotFound);
     EXPECT_EQ(OvRemoveEventHandler(kCoreEventClass, kOvQuitApplication, AnswerWithRefCon, true), noErr);
     EXPECT_EQ(Send(kOvQuitApplication), errOvEventNotHandled);
+    EXPECT_EQ(OvRemoveEventHandler(kCoreEventClass, typeWildCard, AnswerWithRefCon, false), noErr);
 }
 
 TEST(OvEventTest, TheReplyCarriesWhatTheHandlerPutInIt)
@@ -154,6 +157,9 @@ TEST(OvEventTest, ASuspendedEventLivesUntilItIsResumed)
 
 TEST(OvEventTest, AnEventForTheTrueSerialNumberWaitsInTheToolboxsQueue)
 {
+    // The toolbox's table that it hands over stays the process's.
+    if (RanInFreshProcess())
+        return;
     static std::vector<UInt32> sQueue;
     OvFrameworkHelpers toolbox { 1 };
     toolbox.InitializeHighLevelEvents = [] {};

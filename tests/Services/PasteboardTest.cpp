@@ -3,6 +3,7 @@
 #include <Platform/Platform.h>
 
 #include "Services/Peer.h"
+#include "Support/FreshProcess.h"
 #include "Support/Ref.h"
 #include "Support/TestFolder.h"
 
@@ -62,6 +63,9 @@ fs::path SessionFolder()
 
 TEST(PasteboardTest, TheOwnerPutsEachFlavorOnceAndInOrder)
 {
+    // It starts from a clipboard that this process has never owned.
+    if (RanInFreshProcess())
+        return;
     const auto pasteboard = Open();
     const auto other = Open();
     PasteboardItemID item = nullptr;
@@ -140,11 +144,13 @@ TEST(PasteboardTest, ADamagedFileCountsAsEmpty)
     const auto pasteboard = Open();
     PasteboardClear(pasteboard);
     Put(pasteboard, kUTTypeRTF, "text");
-    const fs::path file = *fs::directory_iterator(SessionFolder() / "pasteboards");
-    const fs::path cut = fs::path(TestFolder()) / "cut";
-    fs::copy_file(file, cut);
-    fs::resize_file(cut, fs::file_size(cut) - 1);
-    fs::rename(cut, file);
+    // Every pasteboard's file is cut short: earlier tests may have left files of other pasteboards.
+    for (const auto& entry : fs::directory_iterator(SessionFolder() / "pasteboards")) {
+        const fs::path cut = fs::path(TestFolder()) / "cut";
+        fs::copy_file(entry.path(), cut);
+        fs::resize_file(cut, fs::file_size(cut) - 1);
+        fs::rename(cut, entry.path());
+    }
 
     PasteboardItemID item = nullptr;
     EXPECT_EQ(PasteboardSynchronize(pasteboard), kPasteboardModified);
@@ -153,6 +159,9 @@ TEST(PasteboardTest, ADamagedFileCountsAsEmpty)
 
 TEST(PasteboardTest, ASessionFolderThatOthersCanWriteIsLeftAlone)
 {
+    // The folder is checked when it is first used.
+    if (RanInFreshProcess())
+        return;
     fs::create_directory(SessionFolder());
     fs::permissions(SessionFolder(), fs::perms::all);
     const auto pasteboard = Open();

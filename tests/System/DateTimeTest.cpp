@@ -1,5 +1,6 @@
 // Dates, the calendar clock and the user's date formats.
 
+#include "Support/FreshProcess.h"
 #include "System/Fixtures.h"
 
 namespace {
@@ -84,6 +85,9 @@ TEST(DateTest, AFieldIsSteppedOrTypedIntoWithoutDisturbingTheOthers)
 
 TEST(DateTest, ThePlainLocaleHasATwelveHourClock)
 {
+    // The formats are made once per process, from the locale of that time.
+    if (RanInFreshProcess())
+        return;
     const Intl0Rec& formats = FormatsIn("C.UTF-8");
     EXPECT_EQ(formats.dateOrder, kDateOrderMDY);
     EXPECT_EQ(formats.timeCycle, timeCycle12);
@@ -92,6 +96,9 @@ TEST(DateTest, ThePlainLocaleHasATwelveHourClock)
 
 TEST(DateTest, TheFormatsFollowTheLocale)
 {
+    // The formats are made once per process, from the locale of that time.
+    if (RanInFreshProcess())
+        return;
     const Intl0Rec& formats = FormatsIn("de_DE.UTF-8");
     EXPECT_EQ(formats.dateOrder, kDateOrderDMY);
     EXPECT_EQ(formats.dateSep, '.');
