@@ -418,7 +418,10 @@ TEST(RunaLayoutTest, ARangeInsideALineIsDrawnFromTheOrigin)
 
 TEST(RunaLayoutTest, LoneSurrogatesAndDirectionControlsAreLaidOutLikeAnyText)
 {
-    std::u16string text = u"ab\xD800cd \u202Eשלום\u202C \xDC00e\tf";
+    // The literal is cut after each lone surrogate, so that the letters after it are not read as hex digits.
+    std::u16string text = u"ab\xD800"
+                          u"cd \u202Eשלום\u202C \xDC00"
+                          u"e\tf";
     for (int copies = 0; copies < 5; ++copies)
         text += text;
     Paragraph paragraph(text);
