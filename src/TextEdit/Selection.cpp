@@ -128,7 +128,7 @@ void HideCaret(TEHandle inTE)
     TERec& te = Rec(inTE);
     if (te.active == 0 || te.selStart != te.selEnd || !IsCaretOn(te))
         return;
-    CallTEDoCaret(inTE, te.selStart, (te.clikStuff & 0xFF) != 0);
+    CallTEDoCaret(inTE, te.selStart, HadLeadingEdgeClick(inTE));
     DrawCaret(inTE);
     Rec(inTE).caretState = 0;
 }
@@ -138,7 +138,7 @@ void ShowCaret(TEHandle inTE)
     TERec& te = Rec(inTE);
     if (te.active == 0 || te.selStart != te.selEnd || IsCaretOn(te))
         return;
-    CallTEDoCaret(inTE, te.selStart, (te.clikStuff & 0xFF) != 0);
+    CallTEDoCaret(inTE, te.selStart, HadLeadingEdgeClick(inTE));
     DrawCaret(inTE);
     Rec(inTE).caretState = kCaretOn;
 }
@@ -193,7 +193,7 @@ void ValidateAnchorPoint(TEHandle inTE)
 void CalcGrowPointIndent(SInt16 inGrow, TEHandle inTE)
 {
     Point point;
-    Offset2Point(inGrow, 1, (Rec(inTE).clikStuff & 0xFF) != 0, &point, inTE);
+    Offset2Point(inGrow, 1, HadLeadingEdgeClick(inTE), &point, inTE);
     Dispatch(inTE).fGrowPointIndent = static_cast<SInt16>(point.h - Rec(inTE).destRect.left);
 }
 
@@ -294,7 +294,7 @@ void DoUpdateRect(const Rect& inUpdate, TEHandle inTE)
     if (bracket)
         BeginTSMCaret(inTE);
     if (IsCaretOn(Rec(inTE))) {
-        CallTEDoCaret(inTE, Rec(inTE).selStart, (Rec(inTE).clikStuff & 0xFF) != 0);
+        CallTEDoCaret(inTE, Rec(inTE).selStart, HadLeadingEdgeClick(inTE));
         DrawCaret(inTE);
     }
     if (bracket)

@@ -126,3 +126,26 @@ TEST_F(TextEditTest, StyledLinesTakeTheirTallestStyle)
     EXPECT_EQ(third.v, kDest.top + 2 * plain + tall);
     EXPECT_EQ(TEGetOffset({ static_cast<SInt16>(third.v - 2), third.h }, record), 21);
 }
+
+TEST_F(TextEditTest, ACaretPlacedAtAWrappedLineStartStaysOnThatLine)
+{
+    constexpr Rect kNarrow { 10, 10, 110, 70 };
+    const OwnedTE record = Make("one two three four five six seven", false, kNarrow, kNarrow);
+    TEActivate(record);
+    const std::vector<SInt16> lines = LinesOf(record);
+    ASSERT_GE(lines.size(), 4U);
+    Point start = TEGetPoint(lines[1], record);
+    start.v = static_cast<SInt16>(start.v - 3);
+    start.h = static_cast<SInt16>(start.h + 1);
+    TEClick(start, false, record);
+    ASSERT_EQ(Selection(record).first, lines[1]);
+
+    // The caret is drawn at the start of the second line, not at the end of the first.
+    const Rect& caret = (**record).selRect;
+    EXPECT_EQ(caret.top, kNarrow.top + (**record).lineHeight);
+    EXPECT_LE(caret.left, TEGetPoint(lines[1], record).h);
+
+    // A down arrow keeps that column: the start of the next line.
+    TEKey(31, record);
+    EXPECT_EQ(Selection(record).first, lines[2]);
+}
