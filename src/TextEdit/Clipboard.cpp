@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -229,6 +230,24 @@ std::vector<UInt8> FlattenStyleScrap(StScrpHandle inStyles)
     return writer.Take();
 }
 
+namespace {
+
+SInt16 KeepRisingElements(ScrpSTElement* ioElements, SInt16 inCount)
+{
+    // Elements must begin in rising order from the start of the text.
+    SInt16 kept = 0;
+    SInt32 lastStart = 0;
+    for (SInt16 index = 0; index < inCount; ++index) {
+        if (ioElements[index].scrpStartChar < 0 || ioElements[index].scrpStartChar < lastStart)
+            continue;
+        lastStart = ioElements[index].scrpStartChar;
+        ioElements[kept++] = ioElements[index];
+    }
+    return kept;
+}
+
+}
+
 StScrpHandle UnflattenStyleScrap(ByteSpan inBytes)
 {
     BigEndianReader reader(inBytes);
@@ -239,10 +258,8 @@ StScrpHandle UnflattenStyleScrap(ByteSpan inBytes)
     const auto styles = reinterpret_cast<StScrpHandle>(NewHandleClear(ScrapSize(count)));
     if (styles == nullptr)
         return nullptr;
-    SInt16 kept = 0;
-    SInt32 lastStart = 0;
     for (SInt16 index = 0; index < count; ++index) {
-        ScrpSTElement element {};
+        ScrpSTElement& element = (**styles).scrpStyleTab[index];
         element.scrpStartChar = reader.Read<SInt32>();
         element.scrpHeight = reader.Read<SInt16>();
         element.scrpAscent = reader.Read<SInt16>();
@@ -251,12 +268,8 @@ StScrpHandle UnflattenStyleScrap(ByteSpan inBytes)
         element.scrpFacePad = reader.Read<UInt8>();
         element.scrpSize = reader.Read<SInt16>();
         element.scrpColor = reader.Read<RGBColor>();
-        // Elements must begin in rising order from the start of the text.
-        if (element.scrpStartChar < 0 || element.scrpStartChar < lastStart)
-            continue;
-        lastStart = element.scrpStartChar;
-        (**styles).scrpStyleTab[kept++] = element;
     }
+    const SInt16 kept = KeepRisingElements((**styles).scrpStyleTab, count);
     (**styles).scrpNStyles = kept;
     SetHandleSize(reinterpret_cast<Handle>(styles), ScrapSize(kept));
     return styles;
@@ -339,6 +352,26 @@ SInt16 CutText(TEHandle inTE, bool inStylesOnly)
     return removed;
 }
 
+namespace {
+
+// The elements that style inLength new bytes: rising, below the length when there are several, and
+// the first starting at the first byte, so that the new runs cover every byte.
+SInt16 FitElements(std::vector<ScrpSTElement>& ioElements, SInt16 inLength)
+{
+    auto count = KeepRisingElements(ioElements.data(), static_cast<SInt16>(ioElements.size()));
+    if (count > 1) {
+        SInt16 fitting = 0;
+        while (fitting < count && ioElements[fitting].scrpStartChar < inLength)
+            ++fitting;
+        count = fitting;
+    }
+    if (count > 0)
+        ioElements[0].scrpStartChar = 0;
+    return count;
+}
+
+}
+
 SInt16 PasteText(const void* inText, SInt16 inLength, SInt16 inStyleCount, ScrpSTElement* inStyles,
     ScriptCode inKeyScript, TEHandle inTE)
 {
@@ -362,15 +395,10 @@ SInt16 PasteText(const void* inText, SInt16 inLength, SInt16 inStyleCount, ScrpS
         const SInt16 runIndex = GetStyleForOffset(static_cast<SInt16>(te.selStart - 1), inTE);
         const SInt16 styleIndex = StyleRec(inTE).runs[runIndex].styleIndex;
         const ScriptCode scriptBefore = FontToScript(StyleTable(inTE)[styleIndex].stFont);
-        SInt16 count = inStyleCount;
-        if (count > 1) {
-            SInt16 fitting = 0;
-            while (fitting < count && inStyles[fitting].scrpStartChar < inLength)
-                ++fitting;
-            count = fitting;
-        }
+        std::vector<ScrpSTElement> elements(inStyles, inStyles + inStyleCount);
+        const SInt16 count = FitElements(elements, inLength);
         const bool join = count == 0
-            || (count == 1 && IsSameStyle(StyleTable(inTE)[styleIndex], inStyles[0])
+            || (count == 1 && IsSameStyle(StyleTable(inTE)[styleIndex], elements[0])
                 && (inKeyScript == kIgnoreKeyScript || inKeyScript == scriptBefore));
         SInt16 firstRun = runIndex, lastRun = runIndex;
         if (!join && InsertEmptyStyleRuns(count, te.selStart, &firstRun, &lastRun, inTE) == noErr) {
@@ -378,8 +406,8 @@ SInt16 PasteText(const void* inText, SInt16 inLength, SInt16 inStyleCount, ScrpS
             usedKeyScript = !useElements;
             for (SInt16 index = 0; index < count; ++index) {
                 StyleRun& run = StyleRec(inTE).runs[firstRun + index];
-                run.startChar = static_cast<SInt16>(Rec(inTE).selStart + inStyles[index].scrpStartChar);
-                const SInt16 style = useElements ? GetStyleIndex(&inStyles[index], inKeyScript, inTE)
+                run.startChar = static_cast<SInt16>(Rec(inTE).selStart + elements[index].scrpStartChar);
+                const SInt16 style = useElements ? GetStyleIndex(&elements[index], inKeyScript, inTE)
                                                  : GetStyleIndex(nullptr, inKeyScript, inTE);
                 StyleRec(inTE).runs[firstRun + index].styleIndex = style;
                 ++StyleTable(inTE)[style].stCount;

@@ -7,6 +7,8 @@
 #include <Plexa/Private/TextEditPrivate.h>
 #include <Plexa/Scrap.h>
 
+#include <cstddef>
+
 namespace {
 
 constexpr ScrapFlavorType kText = 'TEXT';
@@ -44,6 +46,36 @@ std::vector<UInt8> StyleFlavor(SInt16 inCount, std::initializer_list<std::pair<S
             .Write<SInt16>(12)
             .Write<RGBColor>({ 0, 0, 0 });
     return writer.Take();
+}
+
+// A style scrap as a caller builds it in memory.
+StScrpHandle CallerScrap(std::initializer_list<std::pair<SInt32, Style>> inElements)
+{
+    const auto count = static_cast<SInt16>(inElements.size());
+    const auto styles = reinterpret_cast<StScrpHandle>(
+        NewHandleClear(static_cast<Size>(offsetof(StScrpRec, scrpStyleTab) + count * sizeof(ScrpSTElement))));
+    (**styles).scrpNStyles = count;
+    SInt16 index = 0;
+    for (const auto& [start, face] : inElements)
+        (**styles).scrpStyleTab[index++] = { start, 16, 12, 0, face, 0, 12, { 0, 0, 0 } };
+    return styles;
+}
+
+// Each byte's face as 'p' plain, 'B' bold or 'I' italic, after checking that the runs cover the text.
+std::string FacesOf(TEHandle inTE)
+{
+    const TEStyleRec& styles = **TEGetStyleHandle(inTE);
+    EXPECT_EQ(styles.runs[0].startChar, 0);
+    for (SInt16 run = 0; run < styles.nRuns; ++run)
+        EXPECT_LT(styles.runs[run].startChar, styles.runs[run + 1].startChar);
+    EXPECT_EQ(styles.runs[styles.nRuns].startChar, (**inTE).teLength + 1);
+    std::string faces;
+    for (SInt16 offset = 0; offset < (**inTE).teLength; ++offset) {
+        TextStyle style;
+        TEGetStyle(offset, &style, nullptr, nullptr, inTE);
+        faces += style.tsFace == kFaceBold ? 'B' : style.tsFace == kFaceItalic ? 'I' : 'p';
+    }
+    return faces;
 }
 
 }
@@ -412,4 +444,39 @@ TEST_F(TextEditTest, AnInactiveSelectionIsOutlined)
     EXPECT_NE(PortTest::ColorAt(inside, top), PortTest::kWhite);
     TEActivate(record);
     EXPECT_NE(PortTest::ColorAt(inside, middle), PortTest::kWhite);
+}
+
+TEST_F(TextEditTest, StyleElementsAlwaysCoverTheNewText)
+{
+    using Elements = std::initializer_list<std::pair<SInt32, Style>>;
+    const struct {
+        Elements elements;
+        const char* faces;
+    } cases[] = {
+        { { { 0x7F00, kFaceBold } }, "BBBppp" },
+        { { { 1, kFaceBold } }, "BBBppp" },
+        { { { 1, kFaceBold }, { 2, kFaceItalic } }, "BBIppp" },
+        { { { -4, kFaceItalic }, { 1, kFaceBold } }, "BBBppp" },
+        { { { 0, kFaceBold }, { 5, kFaceItalic }, { 2, kFaceItalic } }, "BBBppp" },
+        { { { 0, kFaceBold }, { 1, kFaceItalic }, { 0, kFaceBold } }, "BIIppp" },
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.faces);
+        const OwnedTE pasted = Make("xyz", true);
+        PutClipboard("abc", StyleFlavor(static_cast<SInt16>(test.elements.size()), test.elements));
+        TESetSelect(0, 0, pasted);
+        TEStylePaste(pasted);
+        EXPECT_EQ(FacesOf(pasted), test.faces);
+
+        const StScrpHandle styles = CallerScrap(test.elements);
+        const OwnedTE inserted = Make("xyz", true);
+        TESetSelect(0, 0, inserted);
+        TEStyleInsert("abc", 3, styles, inserted);
+        EXPECT_EQ(FacesOf(inserted), test.faces);
+
+        const OwnedTE restyled = Make("abcxyz", true);
+        TEUseStyleScrap(0, 3, styles, true, restyled);
+        EXPECT_EQ(FacesOf(restyled), test.faces);
+        DisposeHandle(reinterpret_cast<Handle>(styles));
+    }
 }
