@@ -2,6 +2,7 @@
 
 #include "Lists/ListInternal.h"
 
+#include "Support/Numeric.h"
 #include "Support/Report.h"
 
 #include <Plexa/Private/ListsPrivate.h>
@@ -242,6 +243,72 @@ void SetListClickLoop(ListHandle inList, ListClickLoopUPP inClickLoop)
 WindowRef GetListOwningWindow(ListHandle inList)
 {
     return GetWindowFromPort((**inList).port);
+}
+
+GrafPtr GetListOwningPort(ListHandle inList)
+{
+    return (**inList).port;
+}
+
+Rect GetListDisplayRect(ListHandle inList)
+{
+    return (**inList).rView;
+}
+
+void SetListDisplayRect(ListHandle inList, const Rect& inRect)
+{
+    (**inList).rView = inRect;
+}
+
+Point GetListIndent(ListHandle inList)
+{
+    return (**inList).indent;
+}
+
+void SetListIndent(ListHandle inList, Point inIndent)
+{
+    (**inList).indent = inIndent;
+}
+
+ListBounds GetListVisibleBounds(ListHandle inList)
+{
+    return (**inList).visible;
+}
+
+bool GetListActiveState(ListHandle inList)
+{
+    return (**inList).lActive;
+}
+
+SInt32 GetListLastClickTime(ListHandle inList)
+{
+    return (**inList).clikTime;
+}
+
+Point GetListClickCoordinates(ListHandle inList)
+{
+    return (**inList).clikLoc;
+}
+
+Cell GetListLastCellClicked(ListHandle inList)
+{
+    return (**inList).lastClick;
+}
+
+PxRefCon GetListReference(ListHandle inList)
+{
+    return (**inList).refCon;
+}
+
+void SetListReference(ListHandle inList, PxRefCon inRefCon)
+{
+    (**inList).refCon = inRefCon;
+}
+
+void GetListScrollBars(ListHandle inList, ControlRef* outVertical, ControlRef* outHorizontal)
+{
+    StoreIfWanted(outVertical, (**inList).vScroll);
+    StoreIfWanted(outHorizontal, (**inList).hScroll);
 }
 
 bool ListDrawingIsOn(ListHandle inList)

@@ -69,6 +69,20 @@ SInt16 ClampedLength(SInt32 inLength);
 
 // Internal accessors: the list is taken as valid.
 WindowRef GetListOwningWindow(ListHandle inList);
+GrafPtr GetListOwningPort(ListHandle inList);
+Rect GetListDisplayRect(ListHandle inList);
+void SetListDisplayRect(ListHandle inList, const Rect& inRect);
+Point GetListIndent(ListHandle inList);
+void SetListIndent(ListHandle inList, Point inIndent);
+ListBounds GetListVisibleBounds(ListHandle inList);
+bool GetListActiveState(ListHandle inList);
+SInt32 GetListLastClickTime(ListHandle inList);
+Point GetListClickCoordinates(ListHandle inList);
+Cell GetListLastCellClicked(ListHandle inList);
+PxRefCon GetListReference(ListHandle inList);
+void SetListReference(ListHandle inList, PxRefCon inRefCon);
+/// The two bars, vertical first; either out pointer may be null.
+void GetListScrollBars(ListHandle inList, ControlRef* outVertical, ControlRef* outHorizontal);
 ListBounds GetPartialFitDataBounds(ListHandle inList);
 bool ListDrawingIsOn(ListHandle inList);
 #define PX_LIST_FLAG_DECLARATIONS(name)                                                                                \
