@@ -215,13 +215,12 @@ void DoHilite(TEHandle inTE, SInt16 inStart, SInt16 inEnd)
     const bool outline = te.active == 0 && GetFeatureFlag(inTE, teFeatureOutlineHilite);
     if (outline)
         OpenRgn();
-    bool leftStretched = false, rightStretched = false;
     const SInt16 firstEnd = firstLine < te.nLines ? std::min(LineEnd(firstLine, inTE), end) : end;
-    HiliteOneLine(firstLine, inStart, firstEnd, lines < 2 ? 2 : 0, inTE, &leftStretched, &rightStretched);
+    HiliteOneLine(firstLine, inStart, firstEnd, lines < 2 ? 2 : 0, inTE);
     if (lines > 2) {
         if (GetFeatureFlag(inTE, teFeatureInlineInputActive)) {
             for (SInt16 line = static_cast<SInt16>(firstLine + 1); line < lastLine; ++line)
-                HiliteOneLine(line, te.lineStarts[line], LineEnd(line, inTE), 1, inTE, &leftStretched, &rightStretched);
+                HiliteOneLine(line, te.lineStarts[line], LineEnd(line, inTE), 1, inTE);
         } else {
             Rect block, last;
             SInt16 ascent = 0;
@@ -234,7 +233,7 @@ void DoHilite(TEHandle inTE, SInt16 inStart, SInt16 inEnd)
         }
     }
     if (lines > 1 && lastLine < te.nLines)
-        HiliteOneLine(lastLine, te.lineStarts[lastLine], end, 2, inTE, &leftStretched, &rightStretched);
+        HiliteOneLine(lastLine, te.lineStarts[lastLine], end, 2, inTE);
     if (outline) {
         const RgnHandle frame = NewRgn();
         const RgnHandle inside = NewRgn();

@@ -37,9 +37,10 @@ void DoHiliteRect(Rect inRect, SInt16 inLeftBorder, SInt16 inRightBorder, bool i
 
 }
 
-void HiliteOneLine(SInt16 inLine, SInt16 inFirst, SInt16 inLast, SInt16 inKind, TEHandle inTE, bool* ioLeftStretched,
-    bool* ioRightStretched)
+void HiliteOneLine(SInt16 inLine, SInt16 inFirst, SInt16 inLast, SInt16 inKind, TEHandle inTE)
 {
+    // Each side of a line is stretched at most once, whatever the other lines did.
+    bool leftStretched = false, rightStretched = false;
     const TERec& te = Rec(inTE);
     if (inLine >= te.nLines)
         return;
@@ -60,7 +61,7 @@ void HiliteOneLine(SInt16 inLine, SInt16 inFirst, SInt16 inLast, SInt16 inKind, 
     const bool extendRight = system == 0 ? endSide : startSide;
     if (lineEnd - lineStart == 1 && CallEOLHook(inTE, static_cast<UInt8>(text[lineStart])) && inFirst != inLast) {
         Rect whole = lineRect;
-        DoHiliteRect(whole, te.destRect.left, te.destRect.right, true, true, ioLeftStretched, ioRightStretched, inTE);
+        DoHiliteRect(whole, te.destRect.left, te.destRect.right, true, true, &leftStretched, &rightStretched, inTE);
         return;
     }
     SInt16 width = 0;
@@ -81,7 +82,7 @@ void HiliteOneLine(SInt16 inLine, SInt16 inFirst, SInt16 inLast, SInt16 inKind, 
             r.right = static_cast<SInt16>(inX
                 + CallNWidthHook(inTE, static_cast<SInt16>(inPartEnd - inPartStart), pair.offSecond, 0, 1,
                     text + inPartStart, &lineStartEntry));
-            DoHiliteRect(r, leftBorder, rightBorder, extendLeft, extendRight, ioLeftStretched, ioRightStretched, inTE);
+            DoHiliteRect(r, leftBorder, rightBorder, extendLeft, extendRight, &leftStretched, &rightStretched, inTE);
         }
     };
     if (IsUnstyledText(te)) {
@@ -106,7 +107,7 @@ void HiliteOneLine(SInt16 inLine, SInt16 inFirst, SInt16 inLast, SInt16 inKind, 
             Rect r = lineRect;
             r.left = x;
             r.right = static_cast<SInt16>(x + partWidth);
-            DoHiliteRect(r, leftBorder, rightBorder, extendLeft, extendRight, ioLeftStretched, ioRightStretched, inTE);
+            DoHiliteRect(r, leftBorder, rightBorder, extendLeft, extendRight, &leftStretched, &rightStretched, inTE);
         } else if (inFirst < partEnd && inLast > partStart) {
             hilite(x, partStart, partEnd, std::max(inFirst, partStart), std::min(inLast, partEnd));
         }

@@ -254,8 +254,7 @@ SInt16 DoSearch(TEHandle inTE);
 void TSMHighHook(const Rect* inRect, TEPtr inTE);
 
 // Selection, caret and redraw.
-void HiliteOneLine(SInt16 inLine, SInt16 inFirst, SInt16 inLast, SInt16 inKind, TEHandle inTE, bool* ioLeftStretched,
-    bool* ioRightStretched);
+void HiliteOneLine(SInt16 inLine, SInt16 inFirst, SInt16 inLast, SInt16 inKind, TEHandle inTE);
 void DrawCaret(TEHandle inTE);
 void HideCaret(TEHandle inTE);
 void ShowCaret(TEHandle inTE);

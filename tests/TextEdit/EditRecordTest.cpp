@@ -139,3 +139,24 @@ TEST_F(TextEditTest, HiliteRegionCoversTheSelection)
     EXPECT_EQ(bounds.left, kDest.left + 1);
     EXPECT_EQ(bounds.right, kDest.left + 1 + Width("hello"));
 }
+
+TEST_F(TextEditTest, HiliteStretchesEachLineOnItsOwn)
+{
+    // A selection that reaches the end of a text without a final return stretches its last line
+    // to the edge, even after the first line has stretched; one that stops inside does not.
+    const struct {
+        SInt16 end;
+        bool stretched;
+    } cases[] = { { 14, true }, { 12, false } };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.end);
+        const OwnedTE record = Make("aaaa\rbbbb\rcccc");
+        TESetSelect(2, test.end, record);
+        OwnedRegion region;
+        EXPECT_EQ(TEGetHiliteRgn(region, record), noErr);
+        const SInt16 line = (**record).lineHeight;
+        const Point nearEdge { static_cast<SInt16>(kDest.top + 2 * line + line / 2),
+            static_cast<SInt16>(kDest.right - 2) };
+        EXPECT_EQ(PtInRgn(nearEdge, region) != 0, test.stretched);
+    }
+}
