@@ -7,6 +7,8 @@
 
 #include <Platform/Debug.h>
 
+#include <vector>
+
 namespace {
 
 struct RulerFixture : ::testing::Test {
@@ -189,4 +191,37 @@ TEST_F(RulerFixture, ATabCountPastTheDataFailsWithoutReadingStops)
     fStream.SetPosition(0);
     EXPECT_EQ(fRuler->ReadFromStream(&fStream), paramErr);
     EXPECT_EQ(fRuler->GetTabs()->CountTabs(), 0);
+}
+
+TEST_F(RulerFixture, ABasicRulerCutShortFailsAndChangesNothing)
+{
+    CBasicRuler* source = CBasicRuler::Make();
+    source->SetDefaults(0, nullptr);
+    const char right = kJustRight;
+    source->SetAttributeValue(kAttrJustification, &right);
+    const SInt32 width = 400;
+    source->SetAttributeValue(kAttrLineWidth, &width);
+    ASSERT_EQ(source->WriteToStream(&fStream), noErr);
+    source->Free();
+    const SInt32 whole = fStream.GetSize();
+
+    // Cut after the justification byte, inside each 32-bit value and inside the default tab.
+    for (const SInt32 kept : { 1, 3, 7, 12, 14 }) {
+        CHandleStream cut;
+        cut.IHandleStream();
+        std::vector<char> bytes(static_cast<size_t>(whole));
+        fStream.SetPosition(0);
+        ASSERT_EQ(fStream.ReadBytes(bytes.data(), kept, true), noErr);
+        cut.WriteBytes(bytes.data(), kept);
+        cut.SetPosition(0);
+
+        CBasicRuler* ruler = CBasicRuler::Make();
+        ruler->SetDefaults(0, nullptr);
+        EXPECT_EQ(ruler->ReadFromStream(&cut), paramErr) << kept;
+        EXPECT_EQ(cut.GetPosition(), 0) << kept;
+        EXPECT_EQ(ruler->GetJust(), kJustLeft) << kept;
+        EXPECT_EQ(ruler->GetLineWidth(), kRulerValueNotSet) << kept;
+        ruler->Free();
+        cut.Free();
+    }
 }

@@ -338,6 +338,7 @@ OSStatus CBasicRuler::WriteToStream(CStream* ioStream)
 
 OSStatus CBasicRuler::ReadFromStream(CStream* ioStream)
 {
+    const SInt32 start = ioStream->GetPosition();
     char just = 0;
     PX_PROPAGATE(ioStream->ReadChar(&just));
     SInt32 lineWidth = kRulerValueNotSet, justification = kRulerValueNotSet, flush = kRulerValueNotSet;
@@ -349,28 +350,14 @@ OSStatus CBasicRuler::ReadFromStream(CStream* ioStream)
         status = ioStream->ReadLong(&flush);
     if (status == noErr)
         status = ioStream->ReadShort(&tabValue);
-    if (status == noErr) {
-        const RUVTab tab { tabValue, 0, 0 };
-        SetAttributeValue(kAttrDefaultTab, &tab);
-        const SInt32 afterTab = ioStream->GetPosition();
-        SInt32 marker = -1, tag = 0, length = 0;
-        bool extended = ioStream->ReadLong(&marker) == noErr && marker == 0 && ioStream->ReadLong(&tag) == noErr
-            && tag == static_cast<SInt32>(kRulerExtensionTag);
-        // The extension's length comes from the data: it must lie within the stream.
-        extended =
-            extended && ioStream->ReadLong(&length) == noErr && length > 0 && length <= ioStream->GetRemainingBytes();
-        if (extended) {
-            const SInt32 extensionStart = ioStream->GetPosition();
-            char direction = kDirectionNotSet;
-            status = ioStream->ReadChar(&direction);
-            SetAttributeValue(kAttrBaseDirection, &direction);
-            ioStream->SetPosition(extensionStart + length);
-        } else {
-            const char direction = kDirectionNotSet;
-            SetAttributeValue(kAttrBaseDirection, &direction);
-            ioStream->SetPosition(afterTab);
-        }
+    // A ruler cut short is an error: the ruler keeps its values and the stream goes back to where it stood.
+    if (status != noErr) {
+        ioStream->SetPosition(start);
+        return status;
     }
+    const RUVTab tab { tabValue, 0, 0 };
+    SetAttributeValue(kAttrDefaultTab, &tab);
+    status = ReadDirectionExtension(ioStream);
     // Stored justifications never carry the settings flag: a byte from outside that does is taken without it.
     const char storedJust = static_cast<char>(static_cast<UInt8>(just) & ~kJustSettingsFlag);
     SetAttributeValue(kAttrJustification, &storedJust);
@@ -379,6 +366,28 @@ OSStatus CBasicRuler::ReadFromStream(CStream* ioStream)
     SetAttributeValue(kAttrLineWidth, &lineWidth);
     SetAttributeValue(kAttrJustificationFactor, &justification);
     SetAttributeValue(kAttrFlushFactor, &flush);
+    return status;
+}
+
+OSStatus CBasicRuler::ReadDirectionExtension(CStream* ioStream)
+{
+    const SInt32 afterTab = ioStream->GetPosition();
+    SInt32 marker = -1, tag = 0, length = 0;
+    bool extended = ioStream->ReadLong(&marker) == noErr && marker == 0 && ioStream->ReadLong(&tag) == noErr
+        && tag == static_cast<SInt32>(kRulerExtensionTag);
+    // The extension's length comes from the data: it must lie within the stream.
+    extended =
+        extended && ioStream->ReadLong(&length) == noErr && length > 0 && length <= ioStream->GetRemainingBytes();
+    char direction = kDirectionNotSet;
+    if (!extended) {
+        SetAttributeValue(kAttrBaseDirection, &direction);
+        ioStream->SetPosition(afterTab);
+        return noErr;
+    }
+    const SInt32 extensionStart = ioStream->GetPosition();
+    const OSStatus status = ioStream->ReadChar(&direction);
+    SetAttributeValue(kAttrBaseDirection, &direction);
+    ioStream->SetPosition(extensionStart + length);
     return status;
 }
 

@@ -165,6 +165,8 @@ protected:
     CBasicRuler() = default;
     void SetJustification(UInt8 inByte, const void* inBuffer);
     void SetFlush(SInt32 inFlush);
+    /// Reads the optional extension after the default tab and sets the direction from it (not set without one).
+    OSStatus ReadDirectionExtension(CStream* ioStream);
 
     char fJust = kJustLeft;
     char fDirection = kDirectionNotSet;
