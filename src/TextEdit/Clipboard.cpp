@@ -108,7 +108,11 @@ StScrpHandle NullScrapCopy(TEHandle inTE)
     Handle copy = reinterpret_cast<Handle>(null);
     if (HandToHand(&copy) != noErr)
         return nullptr;
-    return reinterpret_cast<StScrpHandle>(copy);
+    // Only the first element of the null scrap is its style; the rest is left from copying.
+    const auto styles = reinterpret_cast<StScrpHandle>(copy);
+    (**styles).scrpNStyles = 1;
+    SetHandleSize(copy, ScrapSize(1));
+    return styles;
 }
 
 void DoPaste(const void* inText, SInt32 inLength, StScrpHandle inStyles, TEHandle inTE)

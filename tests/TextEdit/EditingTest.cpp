@@ -480,3 +480,17 @@ TEST_F(TextEditTest, StyleElementsAlwaysCoverTheNewText)
         DisposeHandle(reinterpret_cast<Handle>(styles));
     }
 }
+
+TEST_F(TextEditTest, PasteGivesTheTextTheNullScrapsOneStyle)
+{
+    const OwnedTE record = Make("aaBB", true);
+    TESetSelect(2, 4, record);
+    TextStyle bold {};
+    bold.tsFace = kFaceBold;
+    TESetStyle(kTEStyleFace, &bold, false, record);
+    TESetSelect(0, 4, record);
+    TECopy(record);
+    TEPaste(record);
+    EXPECT_EQ(TextOf(record), "aaBB");
+    EXPECT_EQ(FacesOf(record), "pppp");
+}
