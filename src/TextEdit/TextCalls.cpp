@@ -21,7 +21,8 @@ void TESetText(const void* inText, SInt32 inLength, TEHandle inTE)
         PtrToXHand(inText, te.hText, length);
     else
         ResizeKeepingState(te.hText, length);
-    if (IsStyledText(Rec(inTE)) && StyleRec(inTE).runs[StyleRec(inTE).nRuns].startChar != length + 1) {
+    if (IsStyledText(Rec(inTE))
+        && StyleRec(inTE).runs[StyleRec(inTE).nRuns].startChar != static_cast<SInt16>(length + 1)) {
         const TEEntry entry(inTE);
         const TEStyleHandle styles = GetStyleHandle(inTE);
         ResizeKeepingState(

@@ -76,6 +76,14 @@ TEST_F(TextEditTest, SetTextKeepsRunsOnlyForTheSameLength)
     TESetText("abcdefghijk", 11, record);
     EXPECT_EQ((**TEGetStyleHandle(record)).nRuns, 1);
     EXPECT_EQ((**TEGetStyleHandle(record)).runs[1].startChar, 12);
+
+    // A full-length text keeps its runs too, though its closing start no longer fits a signed 16-bit number.
+    const std::string full(kTEMaxLength, 'a');
+    TESetText(full.data(), kTEMaxLength, record);
+    TESetSelect(0, 2, record);
+    TESetStyle(kTEStyleFace, &style, false, record);
+    TESetText(full.data(), kTEMaxLength, record);
+    EXPECT_EQ((**TEGetStyleHandle(record)).nRuns, 2);
 }
 
 TEST_F(TextEditTest, FeatureFlagsAnswerTheirOldState)
