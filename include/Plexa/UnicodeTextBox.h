@@ -54,14 +54,15 @@ typedef struct RUVTextBoxParams {
 } RUVTextBoxParams;
 
 /// Draws, or measures, the characters wrapped into the box in the style (none: the current port's font). Unless
-/// the options keep it, the box becomes the rectangle that the text covers. paramErr for no box.
+/// the options keep it, the box becomes the rectangle that the text covers. paramErr for no box or no text.
 PLEXA_EXPORT OSStatus RUVDrawUnicodeTextBox(const UniChar* iText, UniCharCount iTextLength, Rect* ioBox,
     RunaStyle iStyle, const RUVTextBoxOptionsData* iOptions);
 /// The same for a string; paramErr for none, and nothing drawn for an empty one.
 PLEXA_EXPORT OSStatus RUVDrawKyStringTextBox(
     KyStringRef iText, Rect* ioBox, RunaStyle iStyle, const RUVTextBoxOptionsData* iOptions);
-/// Draws a caller's layout, or the characters, with raw option tags.
-PLEXA_EXPORT OSStatus RUVTextBox(const UniChar* iText, UniCharCount iTextLength, Rect* ioBox, RunaTextLayout iLayout,
-    const RUVTextBoxParams* iParams);
+/// Draws the string, or a caller's layout when the string is empty, with raw option tags. paramErr for no string,
+/// no box, or an empty string without a layout; memFullErr when a long string finds no room.
+PLEXA_EXPORT OSStatus RUVTextBox(
+    KyStringRef iText, Rect* ioBoundingBox, RunaTextLayout ioTextLayout, const RUVTextBoxParams* iParams);
 
 PX_END_C

@@ -207,3 +207,37 @@ TEST(TextBoxOptionsTest, OptionBitsBecomeTagsInTableOrderAndRepeatedControlsKeep
     EXPECT_EQ(rotation, 30 << 16);
     RunaDisposeStyle(style);
 }
+
+TEST_F(TextBoxFixture, AStringBoxChecksItsArgumentsAndDrawsShortAndLongStringsAlike)
+{
+    Rect box { 10, 10, 50, 200 };
+    const char16_t letter = u'a';
+    EXPECT_EQ(RUVDrawUnicodeTextBox(reinterpret_cast<const UniChar*>(&letter), 0, &box, nullptr, nullptr), paramErr);
+    EXPECT_EQ(RUVDrawUnicodeTextBox(nullptr, 0, &box, nullptr, nullptr), paramErr);
+
+    const KyStringRef empty = KyStringCreateWithCString(nullptr, "", kKyStringEncodingUTF8);
+    EXPECT_EQ(RUVTextBox(nullptr, &box, nullptr, nullptr), paramErr);
+    EXPECT_EQ(RUVTextBox(empty, nullptr, nullptr, nullptr), paramErr);
+    EXPECT_EQ(RUVTextBox(empty, &box, nullptr, nullptr), paramErr);
+    KyRelease(empty);
+    EXPECT_EQ(box.bottom, 50);
+
+    // Up to 64 units the characters are copied on the stack, beyond that onto the heap: both draw as given.
+    for (const size_t units : { 1, 64, 65, 300 }) {
+        std::string text;
+        for (size_t index = 0; index < units; ++index)
+            text += index % 6 == 5 ? ' ' : static_cast<char>('a' + index % 5);
+        const std::u16string wide(text.begin(), text.end());
+        const KyStringRef string = KyStringCreateWithCString(nullptr, text.c_str(), kKyStringEncodingUTF8);
+        Rect fromString { 10, 10, 50, 200 }, fromUnits = fromString;
+        EXPECT_EQ(RUVTextBox(string, &fromString, nullptr, nullptr), noErr) << units;
+        EXPECT_EQ(RUVDrawUnicodeTextBox(reinterpret_cast<const UniChar*>(wide.data()),
+                      static_cast<UniCharCount>(wide.size()), &fromUnits, nullptr, nullptr),
+            noErr)
+            << units;
+        EXPECT_EQ(fromString.bottom, fromUnits.bottom) << units;
+        EXPECT_EQ(fromString.right, fromUnits.right) << units;
+        EXPECT_NE(fromString.bottom, 50) << units;
+        KyRelease(string);
+    }
+}

@@ -725,44 +725,96 @@ void DwToSkCoordinates(Fixed* ioX, Fixed* ioY, GrafPtr inPort)
     SkToDwCoordinates(ioX, ioY, inPort);
 }
 
-OSStatus RUVTextBox(const UniChar* iText, UniCharCount iTextLength, Rect* ioBox, RunaTextLayout iLayout,
+namespace {
+
+constexpr size_t kTextBoxStringUnits = 64;
+
+/// The UTF-16 units of a string: in a buffer of its own for up to Units of them, in a block of the heap beyond.
+template<size_t Units>
+class StringUnits {
+public:
+    StringUnits() = default;
+    StringUnits(const StringUnits&) = delete;
+    StringUnits& operator=(const StringUnits&) = delete;
+    ~StringUnits()
+    {
+        if (fUnits != fLocal.data())
+            DisposePtr(reinterpret_cast<Ptr>(fUnits));
+    }
+
+    /// memFullErr when a long string finds no room.
+    OSStatus Copy(KyStringRef inString)
+    {
+        fLength = KyStringGetLength(inString);
+        if (fLength <= 0)
+            return noErr;
+        if (static_cast<size_t>(fLength) > Units) {
+            fUnits = reinterpret_cast<UniChar*>(NewPtr(static_cast<Size>(fLength * sizeof(UniChar))));
+            if (fUnits == nullptr) {
+                fUnits = fLocal.data();
+                return memFullErr;
+            }
+        }
+        KyStringGetCharacters(inString, KyRangeMake(0, fLength), fUnits);
+        return noErr;
+    }
+    /// None for an empty string.
+    const UniChar* Characters() const { return fLength > 0 ? fUnits : nullptr; }
+    UniCharCount Length() const { return static_cast<UniCharCount>(std::max<KyIndex>(fLength, 0)); }
+
+private:
+    std::array<UniChar, Units> fLocal {};
+    UniChar* fUnits = fLocal.data();
+    KyIndex fLength = 0;
+};
+
+/// The worker of both entry points: the text, or a caller's layout, drawn or measured in the box.
+OSStatus ZOREDrawUnicodeTextBox(const UniChar* iText, UniCharCount iTextLength, Rect* ioBox, RunaTextLayout ioLayout,
     const RUVTextBoxParams* iParams)
 {
+    PX_REQUIRE(
+        (iText != nullptr || ioLayout != nullptr) && (iTextLength != 0 || ioLayout != nullptr) && ioBox != nullptr,
+        "zoreDrawUnicodeTextBox_badParam", paramErr);
     RUVTextBoxObject box;
-    PX_PROPAGATE(box.ITextBoxObject(iText, iTextLength, ioBox, iLayout, iParams));
+    PX_TRY(box.ITextBoxObject(iText, iTextLength, ioBox, ioLayout, iParams), "zoreDrawUnicodeTextBox_iTextBoxObject");
     UniCharCount length = iTextLength;
-    if (iLayout != nullptr && (iText == nullptr || iTextLength == 0))
-        RunaGetTextLocation(iLayout, nullptr, nullptr, nullptr, &length, nullptr);
-    return box.DrawText(length, ioBox);
+    if (ioLayout != nullptr && (iText == nullptr || iTextLength == 0))
+        RunaGetTextLocation(ioLayout, nullptr, nullptr, nullptr, &length, nullptr);
+    PX_TRY(box.DrawText(length, ioBox), "zoreDrawUnicodeTextBox_drawText");
+    return noErr;
+}
+
+}
+
+OSStatus RUVTextBox(
+    KyStringRef iText, Rect* ioBoundingBox, RunaTextLayout ioTextLayout, const RUVTextBoxParams* iParams)
+{
+    PX_REQUIRE(iText != nullptr && ioBoundingBox != nullptr, "ruvTextBox_paramErr", paramErr);
+    StringUnits<kTextBoxStringUnits> units;
+    PX_TRY(units.Copy(iText), "ruvTextBox_newPtr");
+    PX_TRY(ZOREDrawUnicodeTextBox(units.Characters(), units.Length(), ioBoundingBox, ioTextLayout, iParams),
+        "ruvTextBox_zoreDrawUnicodeTextBox");
+    return noErr;
 }
 
 OSStatus RUVDrawUnicodeTextBox(const UniChar* iText, UniCharCount iTextLength, Rect* ioBox, RunaStyle iStyle,
     const RUVTextBoxOptionsData* iOptions)
 {
-    PX_REQUIRE(iText != NULL || iTextLength == 0, "RUVDrawUnicodeTextBox_NoText", paramErr);
     RUVTextBoxParamsPriv params;
-    PX_PROPAGATE(params.ITextBoxParamsPriv(iOptions, iStyle));
-    RUVTextBoxObject box;
-    PX_PROPAGATE(box.ITextBoxObject(iText, iTextLength, ioBox, nullptr, &params));
-    return box.DrawText(iTextLength, ioBox);
+    const bool hasParams = iOptions != nullptr || iStyle != nullptr;
+    if (hasParams)
+        PX_TRY(params.ITextBoxParamsPriv(iOptions, iStyle), "ruvDrawUnicodeTextBox_iTextBoxParamsPriv");
+    PX_TRY(ZOREDrawUnicodeTextBox(iText, iTextLength, ioBox, nullptr, hasParams ? &params : nullptr),
+        "ruvDrawUnicodeTextBox_zoreDrawUnicodeTextBox");
+    return noErr;
 }
 
 OSStatus RUVDrawKyStringTextBox(KyStringRef iText, Rect* ioBox, RunaStyle iStyle, const RUVTextBoxOptionsData* iOptions)
 {
     PX_REQUIRE(iText != NULL, "RUVDrawKyStringTextBox_NoString", paramErr);
-    const KyIndex length = KyStringGetLength(iText);
-    if (length == 0)
+    StringUnits<kLocalStringUnits> units;
+    PX_REQUIRE(units.Copy(iText) == noErr, "RUVDrawKyStringTextBox_NoMemory", memFullErr);
+    if (units.Length() == 0)
         return noErr;
-    std::array<UniChar, kLocalStringUnits> local {};
-    UniChar* characters = local.data();
-    if (static_cast<size_t>(length) > kLocalStringUnits) {
-        characters = reinterpret_cast<UniChar*>(NewPtr(static_cast<Size>(length * sizeof(UniChar))));
-        PX_REQUIRE(characters != NULL, "RUVDrawKyStringTextBox_NoMemory", memFullErr);
-    }
-    KyStringGetCharacters(iText, KyRangeMake(0, length), characters);
-    const OSStatus status =
-        RUVDrawUnicodeTextBox(characters, static_cast<UniCharCount>(length), ioBox, iStyle, iOptions);
-    if (characters != local.data())
-        DisposePtr(reinterpret_cast<Ptr>(characters));
-    return status;
+    return RUVDrawUnicodeTextBox(units.Characters(), units.Length(), ioBox, iStyle, iOptions);
 }
