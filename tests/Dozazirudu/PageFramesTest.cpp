@@ -90,3 +90,15 @@ TEST_F(PageFramesFixture, FormatBreaksLinesIntoPagesOfOneHeight)
     ASSERT_EQ(formatter->Format(), noErr);
     EXPECT_EQ(formatter->GetCountFrames(), 7);
 }
+
+TEST_F(PageFramesFixture, APageTallerThanSixteenBitsHoldsItsLinesOnOnePage)
+{
+    AddLines(7);
+    auto* formatter = static_cast<CPageFormatter*>(fPages.GetFrameFormatter());
+    for (const SInt32 height : { 40000, 70000, 0x40000000 }) {
+        fPages.SetTextBoundsSize({ height, 500 }, nullptr, 0);
+        EXPECT_EQ(formatter->GetFrameHeight(0), 32767) << height;
+        ASSERT_EQ(formatter->Format(), noErr);
+        EXPECT_EQ(formatter->GetCountFrames(), 1) << height;
+    }
+}

@@ -393,7 +393,8 @@ void CMonoSizeFrames::SetTextBoundsSize(const TLongPoint& inSize, CDisplayChange
 {
     SInt16 kind = 0;
     if (!(inSize == fTextBoundsSize)) {
-        fFrameFormatter->SetFrameHeight(frameNo, static_cast<SInt16>(inSize.v));
+        // Frame records keep 16-bit heights: a taller frame is held at the largest one, never wrapped.
+        fFrameFormatter->SetFrameHeight(frameNo, ClipToInt(inSize.v));
         kind = inSize.h == fTextBoundsSize.h ? kChangeRemapLinesToFrames : kChangeRebreakAllLines;
         fTextBoundsSize = inSize;
         RecalcScaledSize();
