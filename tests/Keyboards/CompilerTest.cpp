@@ -442,6 +442,14 @@ TEST(CompilerTest, LimitsOfTheDataAreRefusedWithAMessage)
         }
         return Document(maps);
     };
+    const auto manySets = [] {
+        std::string sets;
+        for (int i = 0; i < 300; ++i)
+            sets += "<keyMapSet id=\"s" + std::to_string(i)
+                + "\"><keyMap index=\"0\"><key code=\"32767\" output=\"a\"/>"
+                  "</keyMap></keyMapSet>";
+        return Document(sets + "<keyMapSet id=\"s0\"><bogus/></keyMapSet>");
+    };
     const struct {
         std::string xml;
         std::string_view message;
@@ -449,6 +457,8 @@ TEST(CompilerTest, LimitsOfTheDataAreRefusedWithAMessage)
         { manyActions(), "Too many actions (more than 16383)\n" },
         { manySequences(), "Too many character sequences (more than 16383)\n" },
         { hugeTables(), "Key tables exceed 16777216 bytes\n" },
+        // Many one-key sets: refused on reaching the limit, before the fault further on is ever read.
+        { manySets(), "Key tables exceed 16777216 bytes\n" },
     };
     for (const auto& c : cases) {
         const auto [status, messages] = Messages(c.xml);

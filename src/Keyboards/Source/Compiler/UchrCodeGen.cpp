@@ -21,8 +21,6 @@ constexpr UInt32 kLargestRangeByte = 255;
 constexpr size_t kOffsetSize = sizeof(UInt32);
 constexpr size_t kTypeHeaderSize = sizeof(UCKeyboardTypeHeader);
 constexpr size_t kSequenceHeaderSize = 4;
-/// Keeps what a small file can ask for (a key code near 32,767 in many key maps) within what a reader takes.
-constexpr size_t kLargestData = 16 * 1024 * 1024;
 
 /// Has each element write itself, in order, until one fails; the map form takes the values.
 template<typename Elements>
@@ -254,8 +252,8 @@ OSStatus XMLKeyMapSet::CodeGen(GeneratedData& ioData)
         keyToCharTableSize = std::max(keyToCharTableSize, base->keyToCharTableSize);
     }
     const size_t tablesSize = size_t { keyToCharTableSize } * keyToCharTableCount * sizeof(UInt16);
-    if (ioData.Length() + tablesSize > kLargestData)
-        return UchrLog("Key tables exceed %d bytes\n", SInt64 { kLargestData }), kFailed;
+    if (ioData.Length() + tablesSize > kLargestLayoutData)
+        return UchrLog("Key tables exceed %d bytes\n", SInt64 { kLargestLayoutData }), kFailed;
     ioData.Append<UInt16>(kUCKeyToCharTableIndexFormat);
     ioData.Append<UInt16>(static_cast<UInt16>(keyToCharTableSize));
     ioData.Append<UInt32>(keyToCharTableCount);

@@ -56,6 +56,9 @@ bool IsNumeric(const std::string& inText);
 /// The number that the text begins with, as the core library reads it: 0 without one.
 SInt32 IntegerOf(const std::string& inText);
 
+/// The most key-table data a layout may make: a reader takes no more, and parsing stops on reaching it.
+constexpr size_t kLargestLayoutData = 16 * 1024 * 1024;
+
 /// Places a value at an index of a list, which grows with empty slots; kFailed when the slot is taken.
 template<typename T>
 OSStatus ArraySetUniqueValue(std::vector<std::unique_ptr<T>>& ioList, size_t inIndex, std::unique_ptr<T> inValue)
@@ -162,6 +165,7 @@ public:
     UInt32 nextAvailableSequenceIndex = 0;
     UInt32 nextAvailableActionIndex = 0;
     UInt16 lowestSeenSequenceChar = 0xFFFF;
+    size_t keySlots = 0; ///< Entries of every key map's table so far, held against kLargestLayoutData.
     bool seenActions = false;
     bool forceSequences = false;
 

@@ -604,6 +604,11 @@ OSStatus XMLKeyMap::ParseSubElement(KyXMLNodeRef inTree, const std::string& inTa
     if (const OSStatus status = key->Parse(inTree, inInfo); status != noErr)
         return status;
     const SInt16 code = key->keyCode;
+    const size_t slots = std::max(map.size(), static_cast<size_t>(code) + 1);
+    // Refused before the list grows, so that a small file of many large key maps never allocates the tables.
+    if ((keyboard.keySlots + slots - map.size()) * sizeof(UInt16) > kLargestLayoutData)
+        return UchrLog("Key tables exceed %d bytes\n", SInt64 { kLargestLayoutData }), kFailed;
+    keyboard.keySlots += slots - map.size();
     if (ArraySetUniqueValue(map, static_cast<size_t>(code), std::move(key)) != noErr)
         return UchrLog("More than one key with keycode %d\n", SInt64 { code }), kFailed;
     return noErr;
