@@ -16,13 +16,16 @@ namespace {
 struct List {
     std::vector<std::string> names; ///< An empty one is an item without a name.
     std::vector<std::vector<UInt8>> counted;
+    bool askedOutside = false; ///< Whether the search asked for an item that the list lacks.
 };
 
 Boolean NameOf(SInt16 inItem, ScriptCode* outScript, StringPtr* outName, void* inData)
 {
     auto& list = *static_cast<List*>(inData);
-    if (inItem < 1 || inItem > static_cast<SInt16>(list.names.size()))
+    if (inItem < 1 || inItem > static_cast<SInt16>(list.names.size())) {
+        list.askedOutside = true;
         return false;
+    }
     *outScript = smRoman;
     const std::string& name = list.names[inItem - 1];
     if (name.empty()) {
@@ -86,6 +89,15 @@ TEST(TypeSelectTest, TypedTextFindsTheItemThatAnswersIt)
 
     List unnamed { { "", "" } };
     EXPECT_EQ(Find("a", selectNextItem, unnamed), 0);
+}
+
+TEST(TypeSelectTest, SearchOfTheLargestListEndsAfterItsLastItem)
+{
+    List list { std::vector<std::string>(32767, "a") };
+    list.names.back() = "b";
+    EXPECT_EQ(Find("b", selectNextItem, list), 32767);
+    EXPECT_EQ(Find("z", selectNextItem, list), 32767);
+    EXPECT_FALSE(list.askedOutside);
 }
 
 TEST(TypeSelectTest, KeysBuildAPrefixUntilAPauseOrAClearingKey)

@@ -138,8 +138,8 @@ SInt16 TypeSelectFindItem(const TypeSelectRecord* inRecord, SInt16 inListSize, S
         CopyCounted(inNamed.name, bestName, kTypeSelectLongestKeyStrokes);
         best = Named { inNamed.item, inNamed.script, bestName };
     };
-    for (SInt16 item = 1; item <= inListSize; ++item) {
-        const std::optional<Named> named = Name(item, inGetStringProc, inYourDataPtr);
+    for (SInt32 item = 1; item <= inListSize; ++item) {
+        const std::optional<Named> named = Name(static_cast<SInt16>(item), inGetStringProc, inYourDataPtr);
         if (!named)
             break;
         if (named->name == nullptr)
@@ -151,7 +151,7 @@ SInt16 TypeSelectFindItem(const TypeSelectRecord* inRecord, SInt16 inListSize, S
         if (!Answers(order, mode))
             continue;
         if (order == 0)
-            return item;
+            return static_cast<SInt16>(item);
         const SInt16 against = best
             ? StringOrder(best->name, named->name, best->script, named->script, kDefaultLanguage, kDefaultLanguage)
             : 0;
@@ -166,8 +166,8 @@ SInt16 TypeSelectFindItem(const TypeSelectRecord* inRecord, SInt16 inListSize, S
     if (mode < 1)
         mode = selectPrevItem;
     keep(mode == selectPrevItem ? *last : *first);
-    for (SInt16 item = first->item; item <= inListSize; ++item) {
-        const std::optional<Named> named = Name(item, inGetStringProc, inYourDataPtr);
+    for (SInt32 item = first->item; item <= inListSize; ++item) {
+        const std::optional<Named> named = Name(static_cast<SInt16>(item), inGetStringProc, inYourDataPtr);
         if (!named)
             break;
         if (named->name == nullptr)
