@@ -24,7 +24,12 @@ TEST(InternationalResourcesTest, LocalesGiveTheirRegionAndSortingIDs)
         { "zh_TW", noErr, 16896, 16896 },
         { "zh@collation=radical", noErr, -1, 16898 },
         { "de_CH", noErr, 19, 3 },
-        { "de-AT", noErr, 92, 92 },
+        { "de-AT", noErr, -1, 92 },
+        { "pt-BR", noErr, -1, 71 },
+        { "zh-Hant@collation=traditional", noErr, -1, 16896 },
+        { "zh-Hans", noErr, -1, 28672 },
+        { "en-ascii", noErr, -1, 0 },
+        { "EN_us", noErr, 0, 0 },
         { "fr_CA@calendar=gregorian", noErr, 11, 11 },
         { "xx_YY", paramErr, -1, -1 },
         { "zh_CN@collation=pinyin", paramErr, -1, -1 },
@@ -52,6 +57,12 @@ TEST(InternationalResourcesTest, IDsNameTheirLocalesAndScripts)
     EXPECT_EQ(text(CreateLanguageIdentifierForItl2ResID(nullptr, 2)), "(none)");
     EXPECT_EQ(text(CreateLanguageIdentifierForItl2ResID(nullptr, 16898)), "zh-Hant@collation=radical");
     EXPECT_EQ(text(CreateLocaleIdentifierForItl0Itl1ResID(nullptr, 30777)), "sk_SK");
+    for (const SInt16 id : { 16896, 16897, 16898, 28672, 28673 }) {
+        const Ref<KyStringRef> identifier = Adopted(CreateLanguageIdentifierForItl2ResID(nullptr, id));
+        SInt16 sorting = -1;
+        EXPECT_EQ(GetItlResourceIDsForLocale(identifier.Get(), nullptr, &sorting), noErr) << id;
+        EXPECT_EQ(sorting, id);
+    }
     EXPECT_EQ(text(CreateLocaleIdentifierForItl0Itl1ResID(nullptr, 13)), "(none)");
 
     const std::pair<SInt16, ScriptCode> scripts[] = { { 16383, 0 }, { 16384, 1 }, { 16896, 2 }, { -1, 126 }, { 0, 0 } };

@@ -308,28 +308,38 @@ SInt16 IntlGetScriptCustomResourceID(ScriptCode inScriptCode)
     return static_cast<SInt16>(inScriptCode * kIDsPerScript + kFirstNonRomanID - 1);
 }
 
+namespace {
+
+/// The table's entry for an identifier, read as "locale@keywords"; null when it has none.
+const LocaleStringsToItlResIDs* FindLocaleEntry(KyStringRef inIdentifier)
+{
+    const std::optional<LocaleKey> key = inIdentifier != nullptr ? KeyOf(ToStdString(inIdentifier)) : std::nullopt;
+    if (!key)
+        return nullptr;
+    const auto found = std::ranges::partition_point(kLocaleTable, [&](const LocaleStringsToItlResIDs& inEntry) {
+        return CmpStructs_LocaleStringsToItlResIDs(*key, inEntry) > 0;
+    });
+    return found != std::end(kLocaleTable) && CmpStructs_LocaleStringsToItlResIDs(*key, *found) == 0 ? &*found
+                                                                                                     : nullptr;
+}
+
+}
+
 OSStatus GetItlResourceIDsForLocale(KyStringRef inLocale, SInt16* outIdItl0Itl1, SInt16* outIdItl2)
 {
     if (outIdItl0Itl1 == nullptr && outIdItl2 == nullptr)
         return paramErr;
-    OSStatus status = paramErr;
-    SInt16 region = -1, sorting = -1;
-    const Ref<KyStringRef> canonical =
-        inLocale != nullptr ? Adopted(KyLocaleCreateCanonicalLocaleIdentifierFromString(nullptr, inLocale)) : nullptr;
-    if (const std::optional<LocaleKey> key =
-            canonical != nullptr ? KeyOf(ToStdString(canonical.Get())) : std::nullopt) {
-        const auto found = std::ranges::partition_point(kLocaleTable, [&](const LocaleStringsToItlResIDs& inEntry) {
-            return CmpStructs_LocaleStringsToItlResIDs(*key, inEntry) > 0;
-        });
-        if (found != std::end(kLocaleTable) && CmpStructs_LocaleStringsToItlResIDs(*key, *found) == 0) {
-            status = noErr;
-            region = found->resIdItl0Itl1;
-            sorting = found->resIdItl2;
-        }
+    // The table's hyphenated rows ("zh-Hant", "de-AT", and the sorting identifiers handed out below) do not survive
+    // canonicalisation, which joins with underscores: an identifier is first looked up as it is given.
+    const LocaleStringsToItlResIDs* found = FindLocaleEntry(inLocale);
+    if (found == nullptr && inLocale != nullptr) {
+        const Ref<KyStringRef> canonical =
+            Adopted(KyLocaleCreateCanonicalLocaleIdentifierFromString(nullptr, inLocale));
+        found = FindLocaleEntry(canonical.Get());
     }
-    StoreIfWanted(outIdItl0Itl1, region);
-    StoreIfWanted(outIdItl2, sorting);
-    return status;
+    StoreIfWanted(outIdItl0Itl1, found != nullptr ? found->resIdItl0Itl1 : SInt16 { -1 });
+    StoreIfWanted(outIdItl2, found != nullptr ? found->resIdItl2 : SInt16 { -1 });
+    return found != nullptr ? noErr : paramErr;
 }
 
 KyStringRef CreateLocaleIdentifierForItl0Itl1ResID(KyAllocatorRef, SInt16 inIdItl0Itl1)
