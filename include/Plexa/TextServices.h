@@ -150,6 +150,16 @@ PLEXA_EXPORT OSErr DeleteTSMDocument(TSMDocumentID inDocument);
 /// The application's active document; null when there is none or only the process's default document is active.
 PLEXA_EXPORT TSMDocumentID TSMGetActiveDocument(void);
 
+/// Switches a document (null: the whole application) to or from the bottom-line input window; paramErr for a
+/// document of -1.
+PLEXA_EXPORT OSErr UseInputWindow(TSMDocumentID inDocument, Boolean inUseWindow);
+/// Whether the document (null: the application) uses the bottom-line input window.
+PLEXA_EXPORT Boolean GetUseInputWindowState(TSMDocumentID inDocument);
+
+/// Where the document shows inline input, in the window's coordinates; a null region means the window's content.
+/// The caller keeps the region.
+PLEXA_EXPORT OSStatus TSMSetInlineInputRegion(TSMDocumentID inDocument, WindowRef inWindow, RgnHandle inRegion);
+
 // Document properties. A null document stands for the process's default document, which is made when needed.
 
 /// Stores a copy of the bytes under the tag. The interface types 'tsvc', 'udoc' and 'tmTE' cannot be set (paramErr).

@@ -8,11 +8,6 @@ void TSMHandleDwNotification(const DwSEventRecord*) { }
 
 void TSMUpdateHotKeySettings() { }
 
-void TSMIsEventInsideWindowInlineRegion(EventRef, WindowRef, Boolean* outIsInside)
-{
-    *outIsInside = false;
-}
-
 Boolean TSMIsScrivaWithMouseEnabled()
 {
     return false;

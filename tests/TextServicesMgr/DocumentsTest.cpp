@@ -187,3 +187,18 @@ TEST_F(TextServicesTest, AServiceOpensOnceInADocument)
     EXPECT_TRUE(service.fOpen.empty());
     EXPECT_EQ(CloseTextService(document, first), tsmNoOpenTSErr);
 }
+
+TEST_F(TextServicesTest, ADocumentIsSwitchedToTheInputWindowAndBack)
+{
+    const TSMDocumentID document = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    UInt32 size = 0;
+    EXPECT_FALSE(GetUseInputWindowState(document));
+    ASSERT_EQ(UseInputWindow(document, true), noErr);
+    EXPECT_TRUE(GetUseInputWindowState(document));
+    EXPECT_EQ(TSMGetDocumentProperty(document, kTSMDocumentUseInputWindowPropertyTag, 0, &size, nullptr), noErr);
+    ASSERT_EQ(TSMRemoveDocumentProperty(document, kTSMDocumentUseInputWindowPropertyTag), noErr);
+    EXPECT_FALSE(GetUseInputWindowState(document));
+    const UInt32 value = 0;
+    EXPECT_EQ(TSMSetDocumentProperty(nullptr, kTSMDocumentUseInputWindowPropertyTag, sizeof(value), &value), paramErr);
+    EXPECT_EQ(UseInputWindow(reinterpret_cast<TSMDocumentID>(UINTPTR_MAX), true), paramErr);
+}

@@ -197,7 +197,7 @@ OSStatus TSMSetDocumentProperty(TSMDocumentID inDocument, OSType inTag, UInt32 i
     if (inTag == kTSMDocumentUseInputWindowPropertyTag) {
         if (inDocument == gDefaultDocID)
             return paramErr;
-        return utUpdateDocUseIWFlag(inDocument, true);
+        return UseInputWindow(inDocument, true);
     }
     return SetTSMDocumentSystemProperty(inDocument, inTag, inSize, inData);
 }
@@ -235,7 +235,7 @@ OSStatus TSMRemoveDocumentProperty(TSMDocumentID inDocument, OSType inTag)
     if (inTag == kTSMDocumentUseInputWindowPropertyTag) {
         if (inDocument == gDefaultDocID)
             return paramErr;
-        return utUpdateDocUseIWFlag(inDocument, false);
+        return UseInputWindow(inDocument, false);
     }
     const OSStatus status = RemoveTSMDocumentSystemProperty(inDocument, inTag);
     return status == tsmDocPropertyNotFoundErr ? noErr : status;

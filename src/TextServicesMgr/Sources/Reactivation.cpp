@@ -6,13 +6,21 @@
 #include "TextServicesMgr/Sources/InputRouting.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
+#include "Events/EventParameters.h"
+#include "Events/Tracking/MouseTracking.h"
 #include "Support/Report.h"
+#include "TextServicesMgr/Sources/InlineHoles.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 
 #include <Platform/KyRunLoop.h>
+#include <Platform/SketchaRegions.h>
 #include <Plexa/EventLoop.h>
+#include <Plexa/EventParameterNames.h>
 #include <Plexa/EventTimers.h>
 #include <Plexa/Private/EventLoopPrivate.h>
 #include <Plexa/WindowEvents.h>
+#include <Plexa/WindowGeometry.h>
+#include <Plexa/WindowTypes.h>
 
 namespace {
 
@@ -116,6 +124,101 @@ TSMDocumentID TSMGetActiveDocument()
 Boolean IsCurrentTSMDocumentUnicode()
 {
     return gActiveDocID != nullptr && gActiveDocID != gDefaultDocID && utIsTSMDocUnicodeAware(gActiveDocID);
+}
+
+OSErr UseInputWindow(TSMDocumentID inDocument, Boolean inUseWindow)
+{
+    if (reinterpret_cast<uintptr_t>(inDocument) == UINTPTR_MAX)
+        return paramErr;
+    if (inUseWindow && gSWMContext == nullptr)
+        PX_PROPAGATE(swmDoOpen(&gSWMContext));
+    if (inUseWindow)
+        ClearDeadKeyInlineSession(inDocument != nullptr ? inDocument : gActiveDocID);
+    OSErr result = noErr;
+    if (inDocument == nullptr) {
+        if (!EnsureActiveDocument("UseInputWindow_NoActiveDoc"))
+            return tsmNeverRegisteredErr;
+        const bool activeUsed = utDocNeedsInputWindow(gActiveDocID);
+        if (!utTSMAwareApplicationP())
+            return tsmNeverRegisteredErr;
+        if (gAppUseInputWindowP != inUseWindow) {
+            gAppUseInputWindowP = inUseWindow;
+            if (activeUsed && !inUseWindow) {
+                result = FixTSMDocument(gActiveDocID);
+                utCloseSWMWindow(gActiveDocID, false);
+            } else if (!activeUsed && inUseWindow) {
+                RecordOf(gActiveDocID).iDocSWMContext = gSWMContext;
+            }
+        }
+    } else {
+        PX_PROPAGATE(utVerifyTSMDocID(inDocument));
+        const bool used = GetTSMDocumentTypeProperty(inDocument, kTSMDocumentUseInputWindowPropertyTag);
+        if (used != static_cast<bool>(inUseWindow)) {
+            PX_PROPAGATE(utUpdateDocUseIWFlag(inDocument, inUseWindow));
+            if (!inUseWindow && inDocument == gActiveDocID) {
+                result = FixTSMDocument(inDocument);
+                utCloseSWMWindow(inDocument, false);
+            } else if (inUseWindow) {
+                RecordOf(inDocument).iDocSWMContext = gSWMContext;
+            }
+        }
+    }
+    return result == tsmDocNotActiveErr ? OSErr { noErr } : result;
+}
+
+Boolean GetUseInputWindowState(TSMDocumentID inDocument)
+{
+    if (inDocument != nullptr)
+        return utVerifyTSMDocID(inDocument) == noErr && utDocNeedsInputWindow(inDocument);
+    return !utTSMAwareApplicationP() || gAppUseInputWindowP;
+}
+
+OSStatus TSMSetInlineInputRegion(TSMDocumentID inDocument, WindowRef inWindow, RgnHandle inRegion)
+{
+    PX_PROPAGATE(utVerifyTSMDocID(inDocument));
+    TSMDocumentRecord& record = RecordOf(inDocument);
+    record.iDocInputFocusWindow = inWindow;
+    record.iDocInlineInputRegion = inRegion;
+    record.iDocInlineRegionSetByApp = inRegion != nullptr;
+    return noErr;
+}
+
+void TSMIsEventInsideWindowInlineRegion(EventRef inEvent, WindowRef inWindow, Boolean* outIsInside)
+{
+    *outIsInside = false;
+    if (gActiveDocID == nullptr)
+        return;
+    const TSMDocumentRecord& record = RecordOf(gActiveDocID);
+    const DefaultIMInstanceElem* method =
+        FindDefIMInstanceElem(gActiveDocID, utGetCurrentScript(), kKeyboardInputMethodClass);
+    if (record.iDocInputFocusWindow != inWindow || method == nullptr || method->openedDefIMCInstance == nullptr
+        || FindTSMInlineInputHole(method->openedDefIMCInstance) == nullptr)
+        return;
+    const auto where = GetParam<PxPoint>(inEvent, kEventParamMouseLocation);
+    if (!where)
+        return;
+    const Point point = ToSkPoint(*where);
+    if (record.iDocInlineRegionSetByApp) {
+        Point local {};
+        GlobalPointToWindowPoint(point, inWindow, &local);
+        *outIsInside = PtInRgn(local, record.iDocInlineInputRegion);
+        return;
+    }
+    const RgnHandle content = NewRgn();
+    if (content == nullptr)
+        return;
+    if (GetWindowRegion(inWindow, kWindowContentRgn, content) == noErr)
+        *outIsInside = PtInRgn(point, content);
+    DisposeRgn(content);
+}
+
+UInt32 TSMGetDeadKeyState()
+{
+    Boolean hasUnicode = false;
+    Boolean hasBytes = false;
+    CheckExistsUCHRKCHR(utGetCurrentScript(), &hasUnicode, &hasBytes);
+    PX_CHECK(hasUnicode || hasBytes, "TSMGetDeadKeyState_NoLayoutData");
+    return hasUnicode || hasBytes ? GetDeadKeyState(hasUnicode) : 0;
 }
 
 UInt32 TSMSetDeadKeyState(UInt32 inNewState)

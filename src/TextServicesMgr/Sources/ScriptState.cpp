@@ -8,6 +8,8 @@
 
 #include <Platform/Scripts.h>
 
+Boolean gAppUseInputWindowP = false;
+
 namespace {
 
 constexpr SInt32 kNoUnicodeLayoutID = -1000;
@@ -26,7 +28,6 @@ struct LayoutCache {
 LayoutCache gUnicodeCache { kNoUnicodeLayoutID, nullptr, &gUCHRDeadKeyState, kKLuchrData, kNoUnicodeLayoutID };
 LayoutCache gByteCache { kNoByteLayoutID, nullptr, &gKCHRDeadKeyState, kKLKCHRData, kNoByteLayoutID };
 
-Boolean gAppUseInputWindowP = false;
 Boolean gDocUseInputWindowP = false;
 
 OSStatus CheckUpdateCache(LayoutCache& ioCache, SInt32 inLayoutID)

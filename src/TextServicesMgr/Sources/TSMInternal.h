@@ -192,6 +192,8 @@ const void* CachedUCHR();
 const void* CachedKCHR();
 void ReleaseDocsUCHRCache();
 void ReleaseDocsKCHRCache();
+/// The whole application uses the bottom-line input window.
+extern Boolean gAppUseInputWindowP;
 Boolean utDocNeedsInputWindow(TSMDocumentID inDocument);
 OSErr utUpdateDocUseIWFlag(TSMDocumentID inDocument, Boolean inUse);
 /// noErr when the application takes inline input; tsmUseInputWindowErr when it, or its active document, uses the
