@@ -1,0 +1,438 @@
+// CDozazirudu, the text engine of one text object: the styled text with the collaborators that turn it into lines
+// and pixels (selection, ruler table, formatter, frames and display), the pending run that typing takes, the text
+// object's mode flags and callbacks, and the edit pipeline through which every change of the text passes.
+#pragma once
+
+#include "Dozazirudu/Attributes/SkTextRun.h"
+#include "Dozazirudu/Frames/Frames.h"
+#include "Dozazirudu/Storage/StyledText.h"
+
+#include <Plexa/ClassicEvents.h>
+#include <Plexa/Types.h>
+
+#include <Platform/RunaFonts.h>
+
+class CDozaziruduDisplay;
+class CSelection;
+class CFormatter;
+class CFrameFormatter;
+class CStream;
+class CDozaziruduIOSuite;
+class CDozaziruduScrap;
+class CTalvinEventHandler;
+class CCommandObject;
+class CSpellChecker;
+class CTextLayoutRanges;
+struct OpaqueRUVObject;
+struct TSMGlyphInfoArray;
+
+/// The character that an embedded object stands on.
+extern const UniChar gGraphicsRunAssocUniChar;
+/// The scripts whose characters take two bytes: Japanese, traditional Chinese, Korean, simplified Chinese.
+constexpr UInt32 kTwoByteScriptsMask = 0x0200000E;
+/// The most run and ruler classes that can be registered.
+constexpr SInt32 kMaxRegisteredClasses = 6;
+/// The Unicode script of the script services.
+constexpr SInt16 kUnicodeScript = 126;
+/// The text width that stands for text that never wraps.
+constexpr SInt32 kNoWrapTextWidth = 32000;
+
+/// The collaborators a creator may supply; the engine makes its own for those left null.
+struct TDozaziruduHandlers {
+    CFrames* framesHandler = nullptr;
+    CSelection* selectionHandler = nullptr;
+    CDozaziruduDisplay* displayHandler = nullptr;
+    CFormatter* formatHandler = nullptr;
+};
+
+class CDozazirudu;
+
+/// What the display is given.
+struct TDisplayHandlers {
+    CSelection* selectionHandler;
+    CDozazirudu* styledTextHandler;
+    CFormatter* formatHandler;
+    CFrames* framesHandler;
+    CRulersRanges* rulersRanges;
+};
+
+/// Where new characters come from: a stream, or a pointer, and their count.
+struct TTextDescriptor {
+    CStream* fTextStream = nullptr;
+    const void* fTextPtr = nullptr;
+    SInt32 fTextSize = 0;
+
+    TTextDescriptor() = default;
+    TTextDescriptor(const void* inText, SInt32 inSize)
+        : fTextPtr(inText)
+        , fTextSize(inSize)
+    {
+    }
+};
+
+/// One replace request.
+struct TReplaceParams {
+    TTextDescriptor fTextDesc;
+    CDozaziruduIOSuite* fIOSuite;
+    CObjectsRanges* fNewRuns;
+    CRunObject* fReplaceObj;
+    Boolean fCalcScriptRuns;
+    Boolean fPlugNewRuns;
+    Boolean fTakeObjCopy;
+    Boolean fTrailEdge;
+    Boolean fInvalPendingRun;
+    Boolean fFixingText;
+
+    TReplaceParams() { Init(); }
+    explicit TReplaceParams(const TTextDescriptor& inText);
+    TReplaceParams(const TTextDescriptor& inText, CObjectsRanges* inRuns, unsigned char inPlug);
+    TReplaceParams(const TTextDescriptor& inText, CRunObject* inRun, unsigned char inTakeCopy);
+    explicit TReplaceParams(CDozaziruduIOSuite* inSuite);
+    /// One embedded object on one object replacement character; the object must not be a text run.
+    explicit TReplaceParams(CRunObject* inObject);
+
+    void Init();
+};
+
+/// The record of one edit bracket, which the display fills.
+struct TEditInfo {
+    Boolean checkUpdateRgn = true;
+    Boolean editSuccess = true;
+    SInt32 oldCountFrames = 0;
+    TDrawEnv savedDrawEnv { false, { false, nullptr, 0, 0 }, nullptr };
+    SInt8 oldSelState = 0;
+};
+
+/// What a key-down does.
+enum : UInt16 {
+    kKeyDownNothing = 0,
+    kKeyDownInsert = 3,
+    kKeyDownDelete = 7,
+    kKeyDownArrow = 13,
+    kKeyDownArrowBit = 8,
+    kKeyDownUnicodeInput = 16,
+    kKeyDownInlineInput = 0x0800,
+};
+using TKeyDownFlags = UInt16;
+
+/// The most characters one key-down inserts, counted in bytes of its buffer.
+constexpr SInt32 kMaxKeyDownChars = 50;
+
+/// The analysis of one key-down event.
+struct TKeyDownParams {
+    TCharOffsetRange rangeToReplace { 0, 0 };
+    SInt32 countSelectedChars = 0;
+    SInt16 countNewChars = 0;
+    UInt8 newChars[kMaxKeyDownChars] {};
+    TKeyDownFlags flags = kKeyDownNothing;
+    TSMGlyphInfoArray* glyphInfoArrayPtr = nullptr;
+};
+
+/// A hyperlink's look: the engine uses the style.
+union HyperLinkAttributeRecord {
+    SkTextAttributes skAttributes;
+    RunaStyle runaStyle;
+};
+
+/// Which event groups the engine handles, and where.
+struct RUVTalvinEventInfo {
+    OptionBits flags;
+    KyDictionaryRef targets;
+};
+
+using RUVInvalidationProcPtr = void (*)(const Rect* inRect, SInt32 inRefCon);
+using RUVMouseLocationProcPtr = void (*)(Boolean inGlobalToLocal, Point* ioPoint, SInt32 inRefCon);
+using RUVScrollProcPtr = void (*)(float inH, float inV, const Rect* inRect, SInt32 inRefCon);
+using RUVMenuSetupProcPtr = void (*)(MenuRef inMenu, OpaqueRUVObject* inObject, void* inData);
+using RUVActionKeyMapperProcPtr = KyStringRef (*)(SInt32 inActionKey, UInt32 inCommandID, void* inData);
+/// Asked before an edit: the units to insert instead, their count, or a cancel.
+using RUVShouldChangeProcPtr = const UniChar* (*)(SInt32 inStart, SInt32 inEnd, const UniChar* inText, SInt32 inCount,
+    void* inData, SInt32* outNewCount, Boolean* outCancel);
+/// Told after an edit, with the active inline-input text when there is some.
+using RUVDidChangeProcPtr = void (*)(
+    const UniChar* inInlineText, SInt32 inCount, SInt32 inInlineStart, SInt32 inInlineEnd, void* inData);
+
+/// One piece of a line between its control characters: a stretch of one paragraph layout.
+struct RunaRunInfo {
+    SInt32 runaAbsRunOffset;
+    UniCharArrayOffset runaRelRunOffset;
+    UniCharCount runaRunLen;
+    Fixed runaRunWidth;
+    Fixed runaCtrlWidth;
+    CRunObject* runaFirstRunObj;
+    UniChar runaRunCtrlChar;
+    OptionBits runaFlagBits;
+    Fixed runaDrawPosition;
+};
+
+/// A click handler's callback while the selection tracks the mouse.
+using TClickProc = void (*)(UInt16 inMessage, void* inData1, void* inData2);
+
+class CDozazirudu : public CStyledText {
+public:
+    CDozazirudu();
+
+    // Class-wide.
+    static OSStatus DozaziruduStart(unsigned char inUseOffscreen);
+    static void RegisterRun(CRunObject* inPrototype);
+    static void RegisterRuler(CRulerObject* inPrototype);
+    static CRunObject* GetNewRunObject();
+    static CRulerObject* GetNewRulerObject();
+    static void SetDefaultRun(CRunObject* inRun) { fDefaultRun = inRun; }
+    static CRunObject* GetDefaultRun() { return fDefaultRun; }
+    static CDozaziruduScrap* GetLocalScrap();
+    static void SetLocalScrap(CDozaziruduScrap* inScrap);
+    static Boolean IsImaging();
+    static void SetImaging(Boolean inImaging);
+
+    OSStatus IDozazirudu(GrafPtr textPort, TDozaziruduHandlers* handlers, CRunsRanges* runRange, SInt16 sizeInfo);
+
+    // The virtual operations, in their order after those of the styled text.
+    void Free() override;
+    virtual SInt16 DisplayChanged(const CDisplayChanges& inChanges);
+    virtual void Draw(const Rect& inUpdateRect, UInt16 inDrawFlags);
+    virtual void CalcKeyDownParams(const EventRecord& inEvent, unsigned char inBufferKeys, TKeyDownParams* outParams);
+    virtual OSStatus Format(unsigned char inTemporary, SInt32 inFirstChar, SInt32 inCount);
+    virtual void Focus(unsigned char inBecomingFocused, unsigned char inTurnSelOn);
+    virtual void SetSelectionRange(const TCharOffsetRange& inRange, unsigned char inForceOn,
+        unsigned char inUpdateKeyScript, unsigned char inAdjustSpellingMarks);
+    virtual void Idle();
+    virtual void SetCursor(Point inWhere);
+    virtual void Click(
+        const EventRecord& inEvent, ClickCommandInfo* ioCommand, TClickProc inClickProc, void* inClickProcData);
+    /// Replaces a character range; see the edit pipeline.
+    virtual OSStatus ReplaceRange(SInt32 rangeStart, SInt32 rangeEnd, const TReplaceParams& params,
+        unsigned char invisible, unsigned char isNotEdit);
+    virtual OSStatus UpdateRangeRuns(
+        const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible);
+    virtual OSStatus UpdateRangeRulers(
+        const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible);
+    virtual void SetDirection(char inDirection, CDisplayChanges* ioChanges);
+    virtual void SetZoom(Point inNumer, Point inDenom, CDisplayChanges* ioChanges);
+    virtual OSStatus SetInputWindowState(Boolean /*inState*/) { return noErr; }
+    virtual Boolean GetInputWindowState() const { return false; }
+    virtual CDozaziruduIOSuite* GetFilterIOSuite() { return nullptr; }
+    virtual void SetBaseLines(const Fixed* inBaseLines, CDisplayChanges* ioChanges);
+    virtual void GetBaseLines(Fixed* outBaseLines);
+    virtual CTextLayoutRanges* GetLayoutRanges() const { return nullptr; }
+    virtual void SetLayoutOptions(UInt32 inOptions, CDisplayChanges* ioChanges);
+    virtual void SetFontSubstitutionOptions(Boolean inSet, CDisplayChanges* ioChanges);
+    virtual UInt32 GetLayoutOptions() const { return 0; }
+    virtual Boolean GetFontSubstitutionOptions() const { return false; }
+    virtual void SetHighlightColor(DwColorRef inColor, CDisplayChanges* ioChanges);
+    virtual DwColorRef GetHighlightColor() { return nullptr; }
+    virtual OSStatus CreateDwContextRef(GrafPtr /*inPort*/) { return noErr; }
+    virtual void ReleaseDwContextRef(Boolean /*inRemoveFromLayouts*/) { }
+    virtual void SetDwContextRef(DwContextRef inContext, CDisplayChanges* ioChanges, Boolean inEnabled);
+    virtual DwContextRef GetDwContextRef() const { return nullptr; }
+    virtual Boolean IsDwContextAvailable() const { return false; }
+    virtual void UpdateCurrentMinimalLineHeightInfo() { }
+    virtual void FlushRunaLineCache(SInt32 /*inLineNo*/) { }
+    virtual void FlushRunaCache(SInt32 /*inIgnored*/, SInt32 /*inOffset*/) { }
+    virtual OSStatus UpdateFormatter(
+        SInt32 updateFlags, const TCharOffsetRange& inRange, SInt32* outFirstLine, SInt32* outLastLine);
+    virtual void SetUserCannotModify(unsigned char inCannot) { fUserCannotModify = inCannot; }
+    virtual OSStatus SetFontFallbacks(RunaFontFallbacks /*inFallbacks*/) { return noErr; }
+    virtual RunaFontFallbacks GetFontFallbacks() const { return nullptr; }
+    virtual void GetTextBoundsSize(TLongPoint* outSize, unsigned char inScaled, SInt32 frameNo) const;
+    virtual void SetTextBoundsSize(const TLongPoint& inSize, CDisplayChanges* ioChanges, SInt32 frameNo);
+    virtual void ReplaceSelectionWithKyString(KyStringRef /*inString*/, TCharOffsetRange* /*outRange*/) { }
+    virtual void DoRunaFontMatchingForKyP(
+        const TCharOffsetRange& /*inRange*/, RunaFontID* /*ioFont*/, Boolean* /*outHavingSubstitution*/)
+    {
+    }
+    virtual CRunObject* UpdatePendingRun();
+    virtual void BeginEdit(TEditInfo* ioEditInfo);
+    virtual void EndEdit(const TEditInfo& inEditInfo, SInt32 firstFormatLine, SInt32 lastFormatLine,
+        TCharOffset* inSelOffset, unsigned char inUpdateKeyScript);
+    virtual void AdjustRangeForOverrideCharacters(
+        unsigned char /*inKey*/, TKeyDownParams* /*ioParams*/, SInt32* /*ioLenToClear*/)
+    {
+    }
+
+    // The pending run.
+    void CalcPendingRunNow(SInt32 inStartOffset);
+    CRunObject* GetPendingRun() const { return fPendingRun; }
+    CRunObject* GetLocalDefaultRun() const { return fLocalDefaultRun; }
+    void UpdateCaretHeight();
+    void FillHyperLinkDefaults();
+    Boolean KeyboardSyncDisabled() const;
+
+    // Keys, clicks and the clipboard.
+    TKeyDownFlags KeyDown(const EventRecord& inEvent, TKeyDownParams* ioParams);
+    SInt32 ClearKeyDown(unsigned char inKey, UInt16 inModifiers, TKeyDownParams* ioParams);
+    Boolean WhiteSpace(SInt32 inOffset, UInt16* outChar, SInt32* outCharLength);
+    void UpdateKeyboardScript();
+    void AskClientForCurrentMouseLocation(unsigned char inGlobalToLocal, Point* ioPoint);
+    Boolean CanPaste();
+    OSStatus Copy();
+    OSStatus Cut();
+    void Clear();
+    OSStatus Paste();
+    OSStatus OutputRangeIOSuite(TCharOffsetRange* ioRange, CDozaziruduIOSuite* inSuite, unsigned char inFlags);
+
+    // Drawing, formatting and storage.
+    void SetWordWrap(unsigned char inWrap, CDisplayChanges* ioChanges);
+    void SetDrawingState(unsigned char inOn);
+    Boolean GetDrawingState() const;
+    void Compact();
+    void SetEchoChar(UniChar inChar, UInt32 inEncoding, unsigned char inOn);
+
+    // Queries.
+    SInt32 CharToLine(TCharOffset inOffset, TCharOffsetRange* outLineRange) const;
+    void CharToParagraph(SInt32 inOffset, TCharOffsetRange* outRange);
+    void PointToWord(
+        Point inPoint, TCharOffsetRange* outRange, unsigned char* outOutsideFrame, unsigned char* outOutsideLine);
+    void PointToParagraph(
+        Point inPoint, TCharOffsetRange* outRange, unsigned char* outOutsideFrame, unsigned char* outOutsideLine);
+    CRunObject* IsRangeGraphicsObj(const TCharOffsetRange* inRange);
+    CAttrObject* GetContinuousRun();
+    SInt32 GetNextGraphicsCharOffset(SInt32 inFrom, SInt32 inEnd);
+    Boolean ContainsEmbeddedMedia();
+    OSStatus GetLineMetrics(UInt32 inLine, SInt32* outWidth, SInt32* outHeight, SInt16* outAscent, SInt16* outDescent,
+        SInt16* outLeading, unsigned char inNeedFormatting);
+    void GetDefaultHight(SInt32* outHeight);
+    void GetSelectionRange(TCharOffsetRange* outRange) const;
+    CSelection* GetSelection() const { return fSelection; }
+    CDozaziruduDisplay* GetDisplay() const { return fDisplay; }
+    CFormatter* GetFormatter() const { return fFormatter; }
+    CFrameFormatter* GetFrameFormatter() const { return fFrameFormatter; }
+    CFrames* GetFrames() const { return fFrames; }
+    CRulersRanges* GetRulersRanges() const { return fRulersRanges; }
+    char GetDirection() const;
+    /// The pieces of the line being laid out or drawn, as the display keeps them; none outside line layout.
+    CArray* GetRunaRunsArray() const;
+    void GetViewRect(Rect* outRect) const;
+
+    // Modes.
+    void SetVisibilityState(Boolean inVisible) { fIsVisible = inVisible; }
+    Boolean GetVisibilityState() const { return fIsVisible; }
+    void SetIsNotEdit(Boolean inNotEdit) { fIsNotEdit = inNotEdit; }
+    Boolean IsnotEdit() const { return fIsNotEdit; }
+    void SetSingleLineSelState(Boolean inState) { fSingleLineSel = inState; }
+    Boolean GetSingleLineSelState() const { return fSingleLineSel; }
+    void SetMonostyledTextState(Boolean inState) { fMonostyledText = inState; }
+    Boolean GetMonostyledTextState() const { return fMonostyledText; }
+    Boolean UserCannotModify() const { return fUserCannotModify; }
+    void SetAutoIndent(Boolean inState) { fAutoIndent = inState; }
+    Boolean GetAutoIndent() const { return fAutoIndent; }
+    void SetFlattenMoviesTag(Boolean inState) { fFlattenMovies = inState; }
+    Boolean GetFlattenMoviesTag() const { return fFlattenMovies; }
+    void SetDrawSelectionWhenInactiveState(Boolean inState) { fDrawSelectionWhenInactive = inState; }
+    Boolean GetDrawSelectionWhenInactiveState() const { return fDrawSelectionWhenInactive; }
+    void SetSingleLineOnlyState(Boolean inState) { fSingleLineOnly = inState; }
+    Boolean GetSingleLineOnlyState() const { return fSingleLineOnly; }
+    void SetSingleLineWithWidth(Boolean inState) { fSingleLineOnlyWithWidth = inState; }
+    Boolean GetSingleLineWithWidth() const { return fSingleLineOnlyWithWidth; }
+    void SetSelectedFontSupportedTag(SInt32 inState) { fSelectedFontSupported = inState; }
+    SInt32 IsSelectedFontSupported() const { return fSelectedFontSupported; }
+    void SetSingleLevelUndoState(Boolean inState) { fSingleLevelUndo = inState; }
+    Boolean GetSingleLevelUndoState() const { return fSingleLevelUndo; }
+    void SetPxTextViewMode(Boolean inState) { fIsPxTextView = inState; }
+    Boolean IsPxTextView() const { return fIsPxTextView; }
+    void SetPxTextViewAdminMode(Boolean inState) { fIsPxTextViewAdm = inState; }
+    Boolean IsPxTextViewAdm() const { return fIsPxTextViewAdm; }
+    void SetScrollFrameMode(Boolean inState) { fScrollFrame = inState; }
+    Boolean IsFrameScrollable() const { return fScrollFrame; }
+    void SetGroupingActionStatus(Boolean inState) { fIsGroupUndo = inState; }
+    Boolean GetGroupingActionStatus() const { return fIsGroupUndo; }
+    void SetKbdSyncDisabledState(Boolean inState) { fDisableKeyboardSync = inState; }
+    Boolean GetKbdSyncDisabledState() const { return fDisableKeyboardSync; }
+
+    // Client callbacks.
+    void SetInvalidationCallback(RUVInvalidationProcPtr inProc, SInt32 inRefCon)
+    {
+        fRUVInvalidationUPP = inProc;
+        fInvalidationRefCon = inRefCon;
+    }
+    void SetMouseLocationCallback(RUVMouseLocationProcPtr inProc, SInt32 inRefCon)
+    {
+        fRUVMouseLocationUPP = inProc;
+        fMouseLocationRefCon = inRefCon;
+    }
+    void SetScrollCallback(RUVScrollProcPtr inProc, SInt32 inRefCon)
+    {
+        fRUVScrollUPP = inProc;
+        fScrollRefCon = inRefCon;
+    }
+    void SetShouldChangeCallback(RUVShouldChangeProcPtr inProc, void* inData)
+    {
+        fShouldChangeCallback = inProc;
+        fShouldChangeData = inData;
+    }
+    void SetDidChangeCallback(RUVDidChangeProcPtr inProc, void* inData)
+    {
+        fDidChangeCallback = inProc;
+        fDidChangeData = inData;
+    }
+    void SetDocumentObject(OpaqueRUVObject* inObject) { fRUVDocumentObject = inObject; }
+    OpaqueRUVObject* GetDocumentObject() const { return fRUVDocumentObject; }
+    const HyperLinkAttributeRecord& GetNotPressedYetStyle() const { return fNotPressedYetStyle; }
+    const HyperLinkAttributeRecord& GetWasPressedStyle() const { return fWasPressedButNotPressedNowStyle; }
+    const HyperLinkAttributeRecord& GetTrackingStyle() const { return fTrackingStyle; }
+
+protected:
+    /// The edit of the tables and characters of a plain replace; -108 with nothing changed when the characters
+    /// cannot be had.
+    OSStatus ReplaceTablesAndChars(SInt32 rangeStart, SInt32 oldLen, SInt32 extra, CAttrObject* inRuler,
+        const TReplaceParams& params, UInt32 inSuiteFlags);
+    /// Turns every line terminator of the new text into a space.
+    void ReplaceLineTerminators(SInt32 inStart, SInt32 inLength);
+    CRunObject* ReplaceRunFor(SInt32 rangeStart, const TReplaceParams& params, Boolean* outTakeCopy);
+
+    CDozaziruduDisplay* fDisplay = nullptr;
+    CSelection* fSelection = nullptr;
+    CFormatter* fFormatter = nullptr;
+    CFrameFormatter* fFrameFormatter = nullptr;
+    CRulersRanges* fRulersRanges = nullptr;
+    CRunObject* fPendingRun = nullptr;
+    CRunObject* fLocalDefaultRun = nullptr;
+    Boolean fIsVisible = true;
+    Boolean fIsNotEdit = false;
+    Boolean fSingleLineSel = false;
+    Boolean fMonostyledText = false;
+    Boolean fUserCannotModify = false;
+    Boolean fAutoIndent = false;
+    Boolean fFlattenMovies = false;
+    Boolean fDrawSelectionWhenInactive = true;
+    Boolean fSingleLineOnly = false;
+    Boolean fSingleLineOnlyWithWidth = false;
+    SInt32 fSelectedFontSupported = 0;
+    Boolean fSingleLevelUndo = false;
+    Boolean fIsPxTextView = false;
+    Boolean fIsPxTextViewAdm = false;
+    Boolean fScrollFrame = true;
+    Rect fLocalView {};
+    RUVInvalidationProcPtr fRUVInvalidationUPP = nullptr;
+    SInt32 fInvalidationRefCon = 0;
+    RUVMouseLocationProcPtr fRUVMouseLocationUPP = nullptr;
+    SInt32 fMouseLocationRefCon = 0;
+    RUVScrollProcPtr fRUVScrollUPP = nullptr;
+    SInt32 fScrollRefCon = 0;
+    Boolean fIsGroupUndo = false;
+    RUVTalvinEventInfo fTalvinEventInfo {};
+    CTalvinEventHandler* fTalvinEventHandler = nullptr;
+    Boolean fDisableKeyboardSync = false;
+    HyperLinkAttributeRecord fNotPressedYetStyle {};
+    HyperLinkAttributeRecord fWasPressedButNotPressedNowStyle {};
+    HyperLinkAttributeRecord fTrackingStyle {};
+    MenuRef fContextualMenu = nullptr;
+    CSpellChecker* fSpellChecker = nullptr;
+    Boolean fKyPSupport = false;
+    Boolean fKyPUpdating = false;
+    CCommandObject* fCommandHandler = nullptr;
+    RUVMenuSetupProcPtr fMenuSetupCallBack = nullptr;
+    OpaqueRUVObject* fRUVDocumentObject = nullptr;
+    void* fMenuSetupCallBackData = nullptr;
+    RUVActionKeyMapperProcPtr fActionKeyMapperCallback = nullptr;
+    void* fActionKeyMapperData = nullptr;
+    RUVShouldChangeProcPtr fShouldChangeCallback = nullptr;
+    void* fShouldChangeData = nullptr;
+    RUVDidChangeProcPtr fDidChangeCallback = nullptr;
+    void* fDidChangeData = nullptr;
+    /// The frames the text flows into; the display may make them.
+    CFrames* fFrames = nullptr;
+
+    static CRunObject* fDefaultRun;
+    static CDozaziruduScrap* fLocalScrap;
+};

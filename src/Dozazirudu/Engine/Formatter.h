@@ -1,0 +1,149 @@
+// CFormatter, the line breaker of the engine: it owns the line table (the end offset of every display line of the
+// whole text), breaks whole paragraphs through their layouts when words wrap, makes every paragraph one line when
+// they do not, breaks a single line run by run when a line moves into a frame of another width, and keeps the frame
+// formatter's line heights in step with every line it inserts, changes or removes.
+#pragma once
+
+#include "Dozazirudu/Frames/FrameFormatter.h"
+#include "Dozazirudu/Storage/StyledText.h"
+
+class CFrames;
+class CTextLayoutRanges;
+struct OpaqueRUVObject;
+
+/// What one line-breaking step produces.
+struct TLineInfo {
+    SInt32 lineEnd;
+    TLineHeightInfo lineHeightInfo;
+};
+
+/// The state of one formatting pass.
+struct TFormattingInfo {
+    /// The line to insert or overwrite; -1 appends.
+    SInt32 lineIndex;
+    /// The end of the text that the old lines being replaced covered so far.
+    SInt32 nextLineStart;
+    /// How far the pass must format.
+    SInt32 lastFormatChar;
+};
+
+class CFormatter;
+
+/// What the batch callback is handed for each line.
+struct BatchLineBreakRefCon {
+    TFormattingInfo formatInfo;
+    TLineInfo lineInfo;
+    CFormatter* theFormatter;
+    SInt32 lineIndex;
+    SInt32 layoutOffsetStart;
+    SInt16 layoutHeight;
+    /// Single-style text without font substitution: one height serves every line of a layout.
+    Boolean monostyleWithoutFS;
+};
+
+/// The line table grows in large steps for a document's engine.
+constexpr SInt16 kLargeLineTableGrowth = 250;
+constexpr SInt16 kSmallLineTableGrowth = 2;
+
+class CFormatter : public DozaziruduBaseObject {
+public:
+    CFormatter() = default;
+
+    void IFormatter();
+    void SetHandlers(CStyledText* inStyledText, CFrames* inFrames, CRulersRanges* inRulers, SInt16 inSizeInfo);
+    void Free();
+    /// Empties the line table, appending the empty first line again when asked.
+    void FreeData(Boolean inAppendEmptyLine);
+    void Compact();
+    OSStatus ReserveLines(SInt32 inCount);
+
+    /// Formats the lines that cover the range; reports the first and last line changed.
+    virtual OSStatus Format(SInt32 inStart, SInt32 inEnd, SInt32* outFirstLine, SInt32* outLastLine);
+    /// The text lost the old length at the offset and gained the new length; the touched lines are broken again.
+    virtual OSStatus ReplaceRange(
+        SInt32 inOffset, SInt32 inOldLen, SInt32 inNewLen, SInt32* outFirstLine, SInt32* outLastLine);
+    virtual void SetLineInfo(const TLineInfo& inLine, TFormattingInfo* ioPass, Boolean inAllowReflow);
+    virtual OSStatus InsertLine(const TLineInfo& inLine, TFormattingInfo* ioPass);
+    /// Breaks one line from the offset within the width, run by run.
+    virtual OSStatus BreakLine(SInt32 inLineStart, SInt16 inWidth, TLineInfo* outLine);
+    virtual SInt16 BreakVisibleChars(const UniChar* inChars, SInt32 inOffset, SInt32 inLength, Fixed* ioWidth,
+        Boolean inForceBreak, SInt32* outBreakLength, SInt32* ioRunIndex);
+    virtual SInt16 BreakRun(CRunObject* inRun, const UniChar* inChars, SInt32 inOffset, SInt32 inLength, Fixed* ioWidth,
+        Boolean inForceBreak, SInt32* outBreakLength);
+    virtual SInt16 BreakCtrlChar(
+        const UniChar* inChars, SInt32 inOffset, char inCtrlChar, Fixed* ioWidth, SInt32* outBreakLength);
+
+    OSStatus FormatAll();
+    OSStatus FormatRange(SInt32 inStart, SInt32 inEnd, SInt32* outFirstLine, SInt32* outLastLine);
+    OSStatus DoFormatting(SInt32 inStart, SInt32 inEnd, SInt32* outFirstLine, SInt32* outLastLine);
+    OSStatus BatchBreakLines(SInt32 inStart, SInt32 inEnd, SInt32* outFirstLine, SInt32* outLastLine);
+    OSStatus DontBatchBreakLines(SInt32 inStart, SInt32 inEnd, SInt32* outFirstLine, SInt32* outLastLine);
+    static OSStatus BatchBreakLineCallback(RunaLineBreakPB* ioParams, void* inRefCon);
+    void SetWordWrap(Boolean inWrap);
+    Boolean HasWordWrap() const { return fWordWrap; }
+    /// The layouts keep their own soft breaks: nothing to do.
+    OSStatus SyncRunaSoftBreaksWithLineEnds(SInt32, SInt32, CTextLayoutRanges*) { return noErr; }
+
+    void RemoveLines(SInt32 inFirstLine, SInt32 inCount, CFormatReflowLines* ioReflow);
+    SInt32 RemoveFormattedLines(SInt32 inLine, CFormatReflowLines* ioReflow);
+    bool AppendEmptyLine();
+    void CheckFramesReflow(CFormatReflowLines* ioReflow, TFormattingInfo* ioPass, SInt32* ioNextFormatOffset);
+
+    SInt32 CountLines() const { return fLastLineIndex + 1; }
+    SInt32 CountLines(UInt32 inContainerStart, UInt32 inContainerEnd) const;
+    SInt32 OffsetToLine(TCharOffset inOffset) const { return fLineEnds->OffsetToRangeIndex(inOffset); }
+    SInt32 GetLineStart(SInt32 inLine) const { return fLineEnds->GetRangeStart(inLine); }
+    SInt32 GetLineEnd(SInt32 inLine) const { return fLineEnds->GetRangeEnd(inLine); }
+    void GetLineRange(SInt32 inLine, TCharOffsetRange* outRange) const
+    {
+        outRange->Set(GetLineStart(inLine), GetLineEnd(inLine), false, true);
+    }
+    bool IsLineStart(SInt32 inOffset, SInt32 inLine) const { return fLineEnds->IsRangeStart(inOffset, inLine); }
+    bool IsLineFeed(SInt32 inOffset) const;
+    const CRanges* GetLineEnds() const { return fLineEnds; }
+
+    void SetObject(OpaqueRUVObject* inObject) { fObject = inObject; }
+    void SetLayoutRanges(CTextLayoutRanges* inLayouts) { fLayoutRanges = inLayouts; }
+    CTextLayoutRanges* GetLayoutRanges() const { return fLayoutRanges; }
+    void SetDirection(char inDirection) { fDirection = inDirection; }
+    char GetDirection() const { return fDirection; }
+    /// Formatting is suspended while the level is negative.
+    void SetFormatLevel(SInt16 inLevel) { fFormatLevel = inLevel; }
+    SInt16 GetFormatLevel() const { return fFormatLevel; }
+
+protected:
+    /// Removes every layout's soft breaks and line width once words no longer wrap.
+    void CleanRunaBreaks();
+    /// The width that the frames give lines, less the margins, in whole pixels.
+    SInt32 LineFormatWidth() const;
+    bool IsMonostyleWithoutFS() const;
+    /// The line height of a layout's first line from its line ascent and descent controls.
+    OSStatus LayoutLineHeight(RunaTextLayout inLayout, Boolean inMonostyle, TLineHeightInfo* outHeight) const;
+    /// Puts a reported line in the table: inserted past the old lines, else written over them.
+    void StoreLine(const TLineInfo& inLine, TFormattingInfo* ioPass);
+    void ShowDocumentProgressively(SInt16 inLaidOutHeight, SInt32 inViewHeight, Boolean* ioDraw);
+    void FinishDocumentShow(Boolean inDraw);
+    SInt32 DocumentViewHeight() const;
+    void LookupParagraphRuler(SInt32 inOffset);
+
+    CStyledText* fStyledText = nullptr;
+    CRulersRanges* fRulersRanges = nullptr;
+    CFrames* fFrames = nullptr;
+    CFrameFormatter* fFrameFormatter = nullptr;
+    CRanges* fLineEnds = nullptr;
+    CRunsRanges* fRunsRanges = nullptr;
+    Boolean fWordWrap = true;
+    OpaqueRUVObject* fObject = nullptr;
+    SInt16 fFormatLevel = 0;
+    CRulerObject* fParagraphRuler = nullptr;
+    CTextLayoutRanges* fLayoutRanges = nullptr;
+    Fixed fLineFormattingWidth = 0;
+    SInt32 fLastLineIndex = -1;
+    TPendingTab fPendingTab {};
+    Fixed fTabMungedWidth = 0;
+    Fixed fLineStartBlanks = 0;
+    char fDirection = 0;
+};
+
+/// The control characters of the paragraph being broken, shared by every engine.
+extern CParagCtrlChars* gParagCtrlChars;

@@ -1,0 +1,161 @@
+// The layout list of the Unicode engine: CTextLayoutRanges cuts the text into paragraphs (each ends just after CR,
+// LF, CR LF, U+2028 or U+2029, or at the end of the text) and gives each a CTextLayoutObject that may hold one
+// layout over that paragraph's characters. It tells the layouts of edits, merges and splits paragraphs as
+// terminators come and go, keeps at most a bounded number of layouts built, pushes line settings to every layout,
+// breaks lines in batches and moves the cursor across paragraphs.
+#pragma once
+
+#include "Dozazirudu/Attributes/Rulers.h"
+#include "Dozazirudu/Storage/RunsRanges.h"
+
+#include <Platform/Runa.h>
+#include <Platform/RunaFonts.h>
+
+class CUnicodeDozazirudu;
+
+/// The attributes of a layout object.
+enum : UInt32 {
+    kAttrTextLayout = 'atst',
+    kAttrLayoutRefCon = 'lyrf',
+    kAttrLayoutOffset = 'lylo',
+    kAttrLayoutLength = 'lyle',
+};
+
+/// The most layouts a list keeps built at once.
+constexpr SInt32 kMaxAllocatedLayouts = 128;
+/// As a new length for SyncAddress: clear the layout's whole cache; leave the length alone.
+constexpr UInt32 kSyncClearCache = 0xFFFFFFFE;
+constexpr UInt32 kSyncKeepLength = 0xFFFFFFFF;
+/// The line options every layout the list builds starts with.
+constexpr RunaLineLayoutOptions kInitialLayoutOptions = 6;
+
+class CTextLayoutObject : public CAttrObject {
+public:
+    CTextLayoutObject() = default;
+
+    void ITextLayoutObject();
+    void FreeData() override;
+    CAttrObject* CreateNew() const override;
+    OSType GetClassId() const override { return kTextLayoutObjectClassID; }
+    void GetAttributes(CObjAttributes* ioAttributes) const override;
+    void SetDefaults(SInt32 inMessage, void* inExtra) override;
+    bool EqualAttribute(UInt32 inTag, const void* inValue) const override;
+    void AttributeToBuffer(UInt32 inTag, void* outBuffer) const override;
+    void BufferToAttribute(UInt32 inTag, const void* inBuffer) override;
+    OSStatus CloneAttribute(UInt32 inTag, void* outBuffer) const override;
+
+    /// Disposes of the layout, telling the list that made it.
+    void ReleaseLayout();
+    bool EmptyLayout();
+    /// Hands the layout to the caller, leaving the object without one.
+    bool RecycleLayout(RunaTextLayout* outLayout);
+    OSStatus RestoreLayout(const UniChar* inText, SInt32 inLength, RunaTextLayout* ioLayout, PxRefCon inRefCon);
+    /// Follows the text to a new address and length (kSyncClearCache, kSyncKeepLength); returns the layout.
+    RunaTextLayout SyncAddress(const UniChar* inAddress, UInt32 inNewLength, Boolean* outResynced);
+    void OffsetObject(const UniChar* inAddress, SInt32 inOffset, SInt32 inLength, SInt32 inTotalLength);
+    OSStatus ReplaceLayoutLength(SInt32 inNewLength, const UniChar* inAddress);
+
+    OSStatus SetFontFallbacks(RunaFontFallbacks inFallbacks);
+    static OSStatus SetFontFallbacks(RunaTextLayout inLayout, RunaFontFallbacks inFallbacks);
+    OSStatus StartFontMatching();
+    OSStatus EndFontMatching(RunaFontFallbacks inFallbacks);
+    OSStatus GetLineBreaks(ItemCount* ioLineBreakCount, UniCharArrayOffset* outLineBreaks);
+
+    RunaTextLayout GetTextLayout() const { return fTextLayout; }
+    void SetHasGraphic(Boolean inHasGraphic) { fHasGraphic = inHasGraphic; }
+    Boolean HasGraphic() const { return fHasGraphic; }
+    void ResyncSet(Boolean inResync) { fResync = inResync; }
+    Boolean ResyncOccured() const { return fResync; }
+
+    /// The shared fallbacks of the default method and no fonts, and the empty ones that font matching uses.
+    static RunaFontFallbacks DefaultFontFallbacks();
+    static RunaFontFallbacks EmptyFontFallbacks();
+
+private:
+    RunaTextLayout fTextLayout = nullptr;
+    const UniChar* fAddress = nullptr;
+    Boolean fHasGraphic = false;
+    Boolean fResync = true;
+};
+
+class CTextLayoutRanges : public CObjectsRanges {
+public:
+    CTextLayoutRanges() = default;
+    virtual ~CTextLayoutRanges() = default;
+
+    OSStatus ITextLayoutRanges(CArray* inChars, CRunsRanges* inRuns, RunaTextLayout inTextLayout,
+        CAttrObject* inProtoObj, CUnicodeDozazirudu* inOwner);
+    void Free() override;
+    void FreeData(Boolean inCompact) override;
+
+    // Objects and the layout cache.
+    CTextLayoutObject* NewLayoutObject();
+    CTextLayoutObject* GetPendingLayout(SInt32 inOffset, SInt32 inLength);
+    bool EmptyLayoutObject(CTextLayoutObject* inObject);
+    void DecrementAllocatedCount();
+    bool RecycleLayoutObject(CTextLayoutObject* inObject, RunaTextLayout* outLayout);
+    OSStatus RestoreLayoutObject(CTextLayoutObject* inObject, const UniChar* inText, SInt32 inLength,
+        RunaTextLayout* outLayout, SInt32 inIndex, Boolean* ioDeletePreviousOne);
+    /// Empties layouts from both ends of the text inward when the bound is reached, keeping the one at the index;
+    /// -1 empties them all.
+    void MakeRoom(SInt32 inIndex);
+
+    // Paragraph ranges.
+    static SInt32 SearchLayoutTerminator(const UniChar* inChars, SInt32 inLength, UniChar* outChar);
+    static bool SearchWS(UniChar inChar);
+    OSStatus BuildNewLayoutObjectsRanges(
+        SInt32 inOffset, SInt32 inOldLen, SInt32 inRangeLen, CObjectsRanges** outNewObjects);
+    void AddNewLengthToLayoutObject(SInt32 inOffset, SInt32 inLengthToAdd);
+    void ValidateLayoutRange(SInt32 inOffset, SInt32 inRangeLen);
+    bool ValidateLayout(SInt32 inLayoutIndex);
+    void RemoveTextFromLayoutObject(SInt32 inOffset, SInt32 inRangeLen);
+    OSStatus ReplaceRange(SInt32 inOffset, SInt32 inOldLen, CObjectsRanges* inNewRanges);
+    OSStatus ReplaceLayoutRange(
+        SInt32 inOffset, SInt32 inOldLen, SInt32 inNewLen, CAttrObject* inObject, Boolean inTakeObjectCopy);
+    SInt32 GetMoreCharactersToReplace(SInt32 inStartOffset, SInt32 inEndOffset);
+    void UpdateLayout(SInt32 inOffset, SInt32 inLength, SInt32 inNewLength);
+
+    // Settings pushed to every layout.
+    OSStatus SetLineWidth(SInt32 inLineWidth, RunaTextLayout inLayout);
+    OSStatus SetFontFallbacks(RunaFontFallbacks inFallbacks);
+    OSStatus SetDwContextRef(DwContextRef inContext);
+    OSStatus SetUnhighlightBackground(const RunaUnhighlightData* inData);
+    OSStatus SetJustification(Fract inJustification);
+    OSStatus SetTabs(const RUVTab& inTab);
+    /// The stops of a default-tab interval: every interval, 20 of them.
+    static void FillTabs(const RUVTab& inTab, RunaTab* outTabs);
+
+    // Lines and the cursor.
+    OSStatus BatchBreakLines(SInt32 inLayoutIndex, SInt32 inLineWidth, RunaLineBreakProcPtr inCallback, void* inRefCon);
+    OSStatus LeftwardCursorPosition(SInt32 inOffset, RunaCursorMovementType inType, UInt32* outNewOffset);
+    OSStatus RightwardCursorPosition(SInt32 inOffset, RunaCursorMovementType inType, UInt32* outNewOffset);
+
+    CTextLayoutObject* LayoutAt(SInt32 inIndex) const
+    {
+        return static_cast<CTextLayoutObject*>(RangeIndexToObject(inIndex));
+    }
+    CTextLayoutObject* GetPendingLayoutObject() const { return fPendingLayout; }
+    SInt32 CountFilledLayouts() const { return fCountOfFilledLayouts; }
+    SInt32 GetMaxAllocatedLayouts() const { return fMaxAllocatedLayouts; }
+    void SetMaxAllocatedLayouts(SInt32 inMax) { fMaxAllocatedLayouts = inMax; }
+
+private:
+    template<typename Apply>
+    OSStatus ForEachLayout(Apply inApply);
+    OSStatus CursorPosition(SInt32 inOffset, RunaCursorMovementType inType, Boolean inRightward, UInt32* outNewOffset);
+    OSStatus CursorStep(SInt32 inOffset, RunaCursorMovementType inType, Boolean inRightward, UInt32* outNewOffset);
+    const UniChar* CharsAt(SInt32 inOffset) const
+    {
+        return static_cast<const UniChar*>(fChars->GetElementPtr(inOffset));
+    }
+    SInt32 CountChars() const { return fChars->CountElements(); }
+    /// Tells a range's layout that units were deleted at a relative offset, after following its text.
+    OSStatus TellDeleted(SInt32 inIndex, SInt32 inRelativeOffset, SInt32 inLength);
+
+    CArray* fChars = nullptr;
+    CRunsRanges* fRuns = nullptr;
+    CUnicodeDozazirudu* fDozazirudu = nullptr;
+    CTextLayoutObject* fPendingLayout = nullptr;
+    SInt32 fMaxAllocatedLayouts = kMaxAllocatedLayouts;
+    SInt32 fCountOfFilledLayouts = 0;
+};

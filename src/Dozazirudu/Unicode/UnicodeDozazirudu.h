@@ -1,0 +1,145 @@
+// CUnicodeDozazirudu, the engine of every Unicode text object: UTF-16 text in a character array locked for the
+// engine's life, one layout per paragraph held by the layout list and built on demand, a global style from the
+// default run, the engine-wide line settings pushed onto every layout, font matching, Unicode keyboard input with the
+// glyph information of input methods, and the Unicode replace that keeps the paragraph layouts in step.
+#pragma once
+
+#include "Dozazirudu/Engine/TSMDozazirudu.h"
+#include "Dozazirudu/Unicode/TextLayoutRanges.h"
+
+#include <Platform/Runa.h>
+
+class CTextLayoutObject;
+struct TSMGlyphInfoArray;
+
+/// The most glyph-bound trapezoids one character has.
+constexpr ItemCount kMaxRunoTrapezoids = 11;
+/// The characters of the bidirectional embedding that a deletion keeps balanced.
+constexpr UniChar kRightToLeftOverrideChar = 0x202E;
+constexpr UniChar kPopDirectionalFormattingChar = 0x202C;
+/// Units of keyboard input beyond this many bytes go the inline-input way.
+constexpr SInt32 kMaxKeyboardInputBytes = 50;
+
+class CUnicodeDozazirudu : public CTSMDozazirudu {
+public:
+    CUnicodeDozazirudu() = default;
+
+    static OSStatus UnicodeDozaziruduStart(UInt32 inTSMOptions);
+
+    OSStatus IUnicodeDozazirudu(GrafPtr textPort, OpaqueRUVObject* ownerObject, TDozaziruduHandlers* handlers,
+        CCounter* changeCounter, CRunsRanges* runRange, SInt16 sizeInfo);
+
+    // The overridden slots.
+    void Free() override;
+    void CharToWord(TCharOffset theChar, TCharOffsetRange* wordRange) override;
+    SInt32 AdvanceOffset(SInt32 inOffset, Boolean inMovingRight, Boolean inClearing) override;
+    RunaTextLayout GetRunaTextLayout(SInt32 inOffset, UInt32* outRelativeOffset, void** outOwner, Boolean inNeedStyles,
+        Boolean inTrailingEdge) override;
+    void Idle() override;
+    OSStatus ReplaceRange(SInt32 rangeStart, SInt32 rangeEnd, const TReplaceParams& params, unsigned char invisible,
+        unsigned char isNotEdit) override;
+    using CTSMDozazirudu::ReplaceRange;
+    OSStatus UpdateRangeRuns(
+        const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible) override;
+    OSStatus UpdateRangeRulers(
+        const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible) override;
+    void SetDirection(char inDirection, CDisplayChanges* ioChanges) override;
+    void SetBaseLines(const Fixed* inBaseLines, CDisplayChanges* ioChanges) override;
+    void GetBaseLines(Fixed* outBaseLines) override;
+    CTextLayoutRanges* GetLayoutRanges() const override { return fLayoutRanges; }
+    void SetLayoutOptions(UInt32 inOptions, CDisplayChanges* ioChanges) override;
+    void SetFontSubstitutionOptions(Boolean inSet, CDisplayChanges* ioChanges) override;
+    UInt32 GetLayoutOptions() const override { return 0; }
+    Boolean GetFontSubstitutionOptions() const override { return fFontSubstitution; }
+    void SetHighlightColor(DwColorRef inColor, CDisplayChanges* ioChanges) override;
+    DwColorRef GetHighlightColor() override;
+    OSStatus CreateDwContextRef(GrafPtr inPort) override;
+    void ReleaseDwContextRef(Boolean inRemoveFromLayouts) override;
+    void SetDwContextRef(DwContextRef inContext, CDisplayChanges* ioChanges, Boolean inEnabled) override;
+    DwContextRef GetDwContextRef() const override;
+    Boolean IsDwContextAvailable() const override;
+    void UpdateCurrentMinimalLineHeightInfo() override;
+    void FlushRunaLineCache(SInt32 inLineNo) override;
+    void FlushRunaCache(SInt32 inIgnored, SInt32 inOffset) override;
+    OSStatus UpdateFormatter(
+        SInt32 updateFlags, const TCharOffsetRange& inRange, SInt32* outFirstLine, SInt32* outLastLine) override;
+    OSStatus SetFontFallbacks(RunaFontFallbacks inFallbacks) override;
+    RunaFontFallbacks GetFontFallbacks() const override { return fFontFallbacks; }
+    void GetTextBoundsSize(TLongPoint* outSize, unsigned char inScaled, SInt32 frameNo) const override;
+    void SetTextBoundsSize(const TLongPoint& inSize, CDisplayChanges* ioChanges, SInt32 frameNo) override;
+    void ReplaceSelectionWithKyString(KyStringRef inString, TCharOffsetRange* outRange) override;
+    void DoRunaFontMatchingForKyP(
+        const TCharOffsetRange& inRange, RunaFontID* ioFont, Boolean* outHavingSubstitution) override;
+    CRunObject* UpdatePendingRun() override;
+    void AdjustRangeForOverrideCharacters(unsigned char inKey, TKeyDownParams* ioParams, SInt32* ioLenToClear) override;
+    OSStatus FixActiveInputAreaEvent(const UniChar* inFixText, SInt32 inFixSize) override;
+    OSStatus UpdateActiveInputEvent(const UniChar* inText, SInt32 inTextLength, SInt32 inFixLength,
+        const TextRangeArray* inUpdateRanges, const TextRangeArray* inHiliteRanges) override;
+
+    // Editing and paragraph layouts.
+    OSStatus UnicodeReplaceRange(SInt32 rangeStart, SInt32 rangeEnd, const TReplaceParams& inParams,
+        unsigned char invisible, unsigned char isNotEdit);
+    /// The parameters to use after asking the client: the caller's, new ones for other units, or none to cancel.
+    TReplaceParams* ShouldChangeInRange(SInt32 inStart, SInt32 inEnd, const TReplaceParams& inParams,
+        const UniChar* inText, SInt32 inCount, SInt32* outNewCount);
+    OSStatus NewDataForLayoutRanges(SInt32 inRangeStart, SInt32 inNewLength, Boolean inRestoreStyles);
+    void AttachToNewUniStyleRuns(SInt32 inStart, SInt32 inLength);
+    void AttachToNewUniStyleRunsUsingMonostyle(SInt32 inStart, SInt32 inLength);
+    void MarkLayoutRangesWithGraphics(SInt32 inStart, SInt32 inLength);
+    /// The layout of the paragraph at the offset, built, restored, re-styled and re-broken as needed.
+    RunaTextLayout GetTextLayout(TCharOffset inOffset, Boolean inWantBreaks, Boolean inDeletePreviousOne);
+    RunaTextLayout GetIndexedTextLayout(SInt32 inIndex, Boolean inWantBreaks, Boolean inDeletePreviousOne);
+    SInt32 AbsOffsetToRelativeOffset(const TCharOffset& inOffset) const;
+    void RestoreLayoutAttributes(CRulerObject* inRuler, RunaTextLayout inLayout);
+    void RestoreLayoutStyles(RunaTextLayout inLayout, SInt32 inOffset, SInt32 inLength);
+    void FillUnhighlightBackGroundColor(RunaRGBAlphaColor* outColor);
+    OSStatus UpdateRunaUnlightFunction(const RunaUnhighlightData& inData);
+    Boolean GetLayoutLineDirection(SInt32 inOffset);
+
+    // Runs, fonts and input.
+    RunaStyle GetGlobalStyle();
+    RunaStyle CreateGlobalStyle();
+    OSStatus DoRunaFontMatching(
+        CTextLayoutObject* inLayoutObject, SInt32 inLayoutStart, SInt32 inOffset, SInt32 inLength);
+    OSStatus ProcessUnicodeKeyboardInput(const EventRecord& inEvent, OpaqueRUVObject* inDocument,
+        const UniChar* inChars, ByteCount inByteCount, TSMGlyphInfoArray* inGlyphInfo);
+    Boolean RunObjectsForGlyphInfo(const TKeyDownParams& inKeyParams, TReplaceParams* ioReplaceParams);
+    Boolean GetUnderlineRectUnderWord(KyRange inRange, DwRect* outRect, DwContextRef* outContext);
+    void GetCurrentMinimalLineHeightInfo(Fixed* outAscent, Fixed* outDescent) const
+    {
+        *outAscent = fMinimalAscent;
+        *outDescent = fMinimalDescent;
+    }
+    RunoTrapezoid* GetRunoTrapezoidsPtr() { return fRunoTrapezoids; }
+    const UniChar* GetBufferPtr() const { return fBufferPtr; }
+    CTextLayoutObject* GetCurPendingLayout() const { return fCurPendingLayout; }
+    Boolean DoLayoutOptions(CTextLayoutRanges* inList);
+    Boolean DoFontSubstitutionOptions(CTextLayoutRanges* inList);
+
+protected:
+    /// Pushes the settings that reached no layout yet, now that one is built.
+    void ApplyPendingSettings();
+    /// The paragraph of an offset and its object: the pending object past a final terminator or in empty text.
+    CTextLayoutObject* ParagraphObject(TCharOffset inOffset, SInt32* outIndex, SInt32* outStart, SInt32* outLength);
+    void SetSoftBreaksFromLines(RunaTextLayout inLayout, SInt32 inStart, SInt32 inLength);
+    void ClearRunWidthCaches();
+
+    RunaStyle fGlobalStyle = nullptr;
+    CTextLayoutRanges* fLayoutRanges = nullptr;
+    CTextLayoutObject* fCurPendingLayout = nullptr;
+    Boolean fApplyBaselines = false;
+    Fixed fBaselines[kRunaBaselineCount] {};
+    Boolean fApplyOptions = false;
+    UInt32 fLineOptions = 0;
+    Boolean fApplyFontSubstitution = false;
+    Boolean fFontSubstitution = false;
+    Boolean fPendingFontSubstitution = false;
+    Boolean fPendingLayoutOptions = false;
+    Boolean fPendingHighlightColor = false;
+    RunaTextMeasurement fMinimalAscent = 0;
+    RunaTextMeasurement fMinimalDescent = 0;
+    RunaFontFallbacks fFontFallbacks = nullptr;
+    const UniChar* fBufferPtr = nullptr;
+    RunoTrapezoid fRunoTrapezoids[kMaxRunoTrapezoids] {};
+    DwColorRef fHighlightColor = nullptr;
+};
