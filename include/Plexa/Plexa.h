@@ -92,6 +92,7 @@
 #include <Plexa/SystemUIMode.h>
 #include <Plexa/Tabs.h>
 #include <Plexa/TextControls.h>
+#include <Plexa/TextDocumentKeys.h>
 #include <Plexa/TextEdit.h>
 #include <Plexa/TextInputEvents.h>
 #include <Plexa/TextServices.h>

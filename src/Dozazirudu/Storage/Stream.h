@@ -6,6 +6,7 @@
 
 class CStream : public DozaziruduBaseObject {
 public:
+    virtual ~CStream() = default;
     void IStream() { fPosition = 0; }
 
     virtual void Free() { }

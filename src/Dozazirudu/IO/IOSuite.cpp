@@ -1,0 +1,738 @@
+// The IO suite's stream format: set-up, the writer of chunks and object ranges, the chunk walk and the reader.
+
+#include "Dozazirudu/IO/IOSuite.h"
+
+#include "Dozazirudu/IO/IOClient.h"
+#include "Dozazirudu/IO/UnicodeBytes.h"
+#include "Dozazirudu/Unicode/UnicodeTextRun.h"
+
+#include "Support/Ref.h"
+#include "Support/Report.h"
+
+#include <Platform/KyString.h>
+#include <Platform/Memory.h>
+
+CRegisteredObjects gRegisteredRuns;
+CRegisteredObjects gRegisteredRulers;
+Boolean gFlattenMoviesDuringSave = false;
+
+// The registries.
+
+void CRegisteredObjects::Free()
+{
+    for (SInt16 index = 0; index < fCount; ++index)
+        fTable[static_cast<size_t>(index)]->Free();
+    fCount = 0;
+}
+
+CAttrObject* CRegisteredObjects::GetIndObject(SInt16 inIndex) const
+{
+    PX_REQUIRE(inIndex >= 0 && inIndex < fCount, "IndexOutOfRange", static_cast<CAttrObject*>(nullptr));
+    return fTable[static_cast<size_t>(inIndex)];
+}
+
+void CRegisteredObjects::Add(CAttrObject* inPrototype)
+{
+    if (!PX_CHECK(fCount < kCapacity, "TooManyClasses")) {
+        inPrototype->Free();
+        return;
+    }
+    fTable[static_cast<size_t>(fCount++)] = inPrototype;
+}
+
+CAttrObject* CRegisteredObjects::Search(OSType inClassID) const
+{
+    for (SInt16 index = 0; index < fCount; ++index)
+        if (fTable[static_cast<size_t>(index)]->GetClassId() == inClassID)
+            return fTable[static_cast<size_t>(index)];
+    return nullptr;
+}
+
+// Set-up and the chunk primitives.
+
+OSStatus CDozaziruduIOSuite::IDozaziruduIOSuite(
+    char inLocal, CStream* inStream, Boolean inResetPosition, UInt32 /*inTextType*/, UInt32 inEncoding)
+{
+    fLocal = inLocal;
+    fIsDragOrScrap = false;
+    fSize = 0;
+    fTextType = kIOUnicodeTextType;
+    fPermanentEncoding = inEncoding;
+    fCanReset = inResetPosition;
+    fStreamStart = 0;
+    if (inStream != nullptr) {
+        fStream = inStream;
+        fExternalStream = 1;
+        if (fCanReset)
+            fStream->SetPosition(0);
+        else
+            fStreamStart = fStream->GetPosition();
+        fSize = fStream->GetSize();
+        if (SInt32 mark = 0; fSize > 3 && fStream->ReadLong(&mark) == noErr)
+            fSize = mark;
+        return noErr;
+    }
+    fExternalStream = 0;
+    auto* stream = new (std::nothrow) CHandleStream;
+    PX_REQUIRE(stream != nullptr, "CreateStream", OSStatus(memFullErr));
+    stream->IHandleStream();
+    fStream = stream;
+    return noErr;
+}
+
+void CDozaziruduIOSuite::Free()
+{
+    if (fStream != nullptr) {
+        FreeSuiteObjects();
+        if (fExternalStream == 0) {
+            fStream->Free();
+            delete fStream;
+        }
+        fStream = nullptr;
+    }
+    SetIODocAttributes(nullptr);
+    SetDataOptions(nullptr);
+}
+
+void CDozaziruduIOSuite::Empty()
+{
+    PX_REQUIRE(fStream != nullptr, "EXIT");
+    FreeSuiteObjects();
+    if (fCanReset)
+        fStream->Empty();
+    fStream->SetPosition(fStreamStart);
+    fStream->WriteLong(0);
+    fSize = fStreamStart;
+}
+
+void CDozaziruduIOSuite::FreeSuiteObjects()
+{
+    if (!IsLocal())
+        return;
+    FreeSuiteObjects(kIORunsType);
+    FreeSuiteObjects(kIORulersType);
+}
+
+void CDozaziruduIOSuite::FreeSuiteObjects(OSType inKind)
+{
+    PX_CHECK(fLocal);
+    TDataHeader header;
+    if (SearchIOSuiteType(inKind, &header, true) != noErr)
+        return;
+    const SInt32 end = std::min(fStream->GetPosition() + header.dataSize, DataEnd());
+    while (fStream->GetPosition() < end) {
+        SInt32 length = 0;
+        void* address = nullptr;
+        if (fStream->ReadLong(&length) != noErr || fStream->ReadBytes(&address, sizeof(address), true) != noErr)
+            return;
+        if (address != nullptr)
+            static_cast<CAttrObject*>(address)->Free();
+    }
+}
+
+void CDozaziruduIOSuite::SizeChanged()
+{
+    const SInt32 position = fStream->GetPosition();
+    fStream->SetPosition(fStreamStart);
+    fStream->WriteLong(fSize);
+    fStream->SetPosition(position);
+}
+
+OSStatus CDozaziruduIOSuite::NewIOSuiteType(OSType inKind, SInt32 inDataSize)
+{
+    fStream->SetPosition(DataEnd());
+    PX_PROPAGATE(fStream->WriteLong(static_cast<SInt32>(inKind)));
+    PX_PROPAGATE(fStream->WriteLong(inDataSize));
+    fSize += kDataHeaderSize;
+    return noErr;
+}
+
+OSStatus CDozaziruduIOSuite::SearchIOSuiteType(OSType inKind, TDataHeader* outHeader, Boolean inFromStart)
+{
+    SInt64 position = inFromStart ? fStreamStart + 4 : fStream->GetPosition();
+    const SInt64 end = DataEnd();
+    while (position < end) {
+        fStream->SetPosition(static_cast<SInt32>(position));
+        SInt32 kind = 0;
+        PX_PROPAGATE(fStream->ReadLong(&kind));
+        PX_PROPAGATE(fStream->ReadLong(&outHeader->dataSize));
+        outHeader->dataType = static_cast<OSType>(kind);
+        if (inKind == 0 || outHeader->dataType == inKind)
+            return noErr;
+        // A size from outside may be negative: the walk only ever moves on.
+        if (outHeader->dataSize < 0)
+            return paramErr;
+        position += kDataHeaderSize + static_cast<SInt64>(outHeader->dataSize);
+    }
+    return kIOSuiteNoChunkErr;
+}
+
+OSStatus CDozaziruduIOSuite::PutText(const void* inText, SInt32 inByteCount)
+{
+    return PutText(inText, inByteCount, fTextType);
+}
+
+OSStatus CDozaziruduIOSuite::PutText(const void* inText, SInt32 inByteCount, OSType inType)
+{
+    PX_PROPAGATE(NewIOSuiteType(inType, inByteCount));
+    PX_PROPAGATE(fStream->WriteBytes(inText, inByteCount));
+    fSize += inByteCount;
+    return noErr;
+}
+
+OSStatus CDozaziruduIOSuite::WriteGraphicsChar()
+{
+    const auto stored = StoredUnicode(&kObjectReplacementChar, 1);
+    return PutText(stored.data(), static_cast<SInt32>(stored.size()));
+}
+
+// Writing.
+
+OSStatus CDozaziruduIOSuite::Output(
+    SInt32 inOffset, SInt32 inLength, CObjectsRanges* inRuns, CObjectsRanges* inRulers, CArray* inChars, UInt8 inFlags)
+{
+    Empty();
+    if (inLength == 0)
+        return noErr;
+    PX_REQUIRE(inChars != nullptr && inOffset >= 0 && inLength > 0 && inOffset + inLength <= inChars->CountElements(),
+        "Output_BadRange", OSStatus(paramErr));
+
+    OSStatus result = noErr;
+    if ((inFlags & kIOFlagText) == 0 || fPermanentEncoding != kPermanentEncodingClassic) {
+        const auto* chars = static_cast<const UniChar*>(inChars->LockArray(false));
+        const auto stored = StoredUnicode(chars + inOffset, inLength);
+        inChars->UnlockArray();
+        result = PutText(stored.data(), static_cast<SInt32>(stored.size()));
+        if (result == noErr && (inFlags & kIOFlagRuns) != 0 && inRuns != nullptr)
+            result = OutputObjects(inOffset, inLength, inRuns, kIORunsType);
+        if (result == noErr && (inFlags & kIOFlagRulers) != 0 && inRulers != nullptr)
+            result = OutputObjects(inOffset, inLength, inRulers, kIORulersType);
+        if (result == noErr && fIONewDocAttributes != nullptr)
+            result = PutDocAttributes();
+    } else {
+        // The conversion works on copies of the range and its tables: the document's own are never changed.
+        CArray* chars = nullptr;
+        result = AllocateOutputContainers(nullptr, nullptr, &chars, sizeof(UniChar));
+        CObjectsRanges* runs = inRuns != nullptr ? CopyObjectsRanges(inRuns, inOffset, inLength) : nullptr;
+        CObjectsRanges* rulers = inRulers != nullptr ? CopyObjectsRanges(inRulers, inOffset, inLength) : nullptr;
+        if (result == noErr && ((inRuns != nullptr && runs == nullptr) || (inRulers != nullptr && rulers == nullptr)))
+            result = memFullErr;
+        if (result == noErr)
+            result = chars->ReplaceElements(0, inLength, 0, inChars->GetElementPtr(inOffset));
+        TTranslatedText text;
+        if (result == noErr)
+            result = TranslateRuns(runs, rulers, chars, kIOClassicTextType, &text, true);
+        PX_CHECK_AS(result == noErr, "translator != NULL", "Translation_Failure");
+        const auto byteCount = static_cast<SInt32>(text.size());
+        if (result == noErr)
+            result = PutText(text.data(), byteCount, kIOClassicTextType);
+        if (result == noErr && (inFlags & kIOFlagRuns) != 0 && runs != nullptr)
+            result = OutputObjects(0, byteCount, runs, kIORunsType);
+        if (result == noErr && (inFlags & kIOFlagRulers) != 0 && rulers != nullptr)
+            result = OutputObjects(0, byteCount, rulers, kIORulersType);
+        DisposeContainer(chars);
+        DisposeContainer(runs);
+        DisposeContainer(rulers);
+    }
+    SizeChanged();
+    if (result != noErr)
+        Empty();
+    return result;
+}
+
+OSStatus CDozaziruduIOSuite::OutputObjects(
+    SInt32 inOffset, SInt32 inLength, const CObjectsRanges* inObjects, OSType inKind)
+{
+    const SInt32 headerPosition = DataEnd();
+    PX_PROPAGATE(NewIOSuiteType(inKind, 0));
+    OSStatus result = noErr;
+    while (inLength > 0) {
+        CAttrObject* object = nullptr;
+        SInt32 length = 0;
+        if (inObjects->GetNextObjectRange(inOffset, &object, &length) < 0 || object == nullptr)
+            break;
+        length = std::min(length, inLength);
+        if (IsLocal()) {
+            object = object->Reference();
+            if (object == nullptr) {
+                result = memFullErr;
+                break;
+            }
+        }
+        if ((result = PutObjectRange(object, length)) != noErr)
+            break;
+        inOffset += length;
+        inLength -= length;
+    }
+    if (result != noErr)
+        return result;
+    const SInt32 end = fStream->GetPosition();
+    fStream->SetPosition(headerPosition + 4);
+    result = fStream->WriteLong(end - headerPosition - kDataHeaderSize);
+    fStream->SetPosition(end);
+    return result;
+}
+
+OSStatus CDozaziruduIOSuite::PutObjectRange(CAttrObject* inObject, SInt32 inRangeLength)
+{
+    PX_PROPAGATE(fStream->WriteLong(inRangeLength));
+    fSize += 4;
+    if (IsLocal()) {
+        PX_PROPAGATE(fStream->WriteBytes(&inObject, sizeof(inObject)));
+        fSize += static_cast<SInt32>(sizeof(inObject));
+        return noErr;
+    }
+    const OSType classID = inObject->GetClassId();
+    PX_PROPAGATE(fStream->WriteLong(static_cast<SInt32>(
+        classID == kMovieRunClassID && !gFlattenMoviesDuringSave ? kUnflattenedMovieClassID : classID)));
+    const SInt32 lengthPosition = fStream->GetPosition();
+    PX_PROPAGATE(fStream->WriteLong(0));
+    fSize += 8;
+    PX_PROPAGATE(inObject->WriteToStream(fStream));
+    const SInt32 end = fStream->GetPosition();
+    const SInt32 objectLength = end - lengthPosition - 4;
+    fSize += objectLength;
+    fStream->SetPosition(lengthPosition);
+    const OSStatus result = fStream->WriteLong(objectLength);
+    fStream->SetPosition(end);
+    return result;
+}
+
+// Reading object ranges.
+
+CAttrObject* CDozaziruduIOSuite::GetDefaultObject(OSType inKind)
+{
+    const CRegisteredObjects& registry = inKind == kIORunsType ? gRegisteredRuns : gRegisteredRulers;
+    return registry.GetCountObjects() > 0 ? registry.GetIndObject(0)->CreateNew() : nullptr;
+}
+
+namespace {
+
+/// An inline-input run comes back as a Unicode run of the default class, read from the classic run's form.
+OSStatus ReadInputMethodRun(CStream* ioStream, CAttrObject** outObject)
+{
+    CAttrObject* object = CDozaziruduIOSuite::GetDefaultObject(kIORunsType);
+    auto* run = dynamic_cast<CUnicodeTextRun*>(object);
+    if (run == nullptr) {
+        if (object != nullptr)
+            object->Free();
+        return memFullErr;
+    }
+    *outObject = run;
+    run->SetDefaults(0, nullptr);
+    return run->ReadSkRunFromStream(ioStream);
+}
+
+OSType ReadableClassID(OSType inClassID)
+{
+    switch (inClassID) {
+    case kUnflattenedMovieClassID: return kMovieRunClassID;
+    case kBarePictClassID:
+    case kBarePICTClassID: return kGraphicImportRunClassID;
+    default: return inClassID;
+    }
+}
+
+}
+
+OSStatus CDozaziruduIOSuite::GetObjectRange(
+    OSType inKind, SInt32 inChunkEnd, CAttrObject** outObject, SInt32* outLength, CDozazirudu* /*inClient*/)
+{
+    *outObject = nullptr;
+    PX_PROPAGATE(fStream->ReadLong(outLength));
+    if (IsLocal())
+        return fStream->ReadBytes(outObject, sizeof(*outObject), true);
+
+    const CRegisteredObjects& registry = inKind == kIORunsType ? gRegisteredRuns : gRegisteredRulers;
+    SInt32 classID = 0;
+    SInt32 objectLength = 0;
+    PX_PROPAGATE(fStream->ReadLong(&classID));
+    PX_PROPAGATE(fStream->ReadLong(&objectLength));
+    const SInt32 dataStart = fStream->GetPosition();
+    // The object's length comes from outside: its data must lie inside its chunk.
+    PX_REQUIRE(objectLength >= 0 && objectLength <= inChunkEnd - dataStart, "ObjectLength", OSStatus(paramErr));
+
+    OSStatus result = noErr;
+    if (classID == static_cast<SInt32>(kTSMRunClassID) && inKind == kIORunsType) {
+        result = ReadInputMethodRun(fStream, outObject);
+    } else if (const CAttrObject* prototype = registry.Search(ReadableClassID(static_cast<OSType>(classID)));
+               prototype == nullptr) {
+        *outObject = GetDefaultObject(inKind);
+        PX_REQUIRE(*outObject != nullptr, "GetDefaultObject", OSStatus(memFullErr));
+        (*outObject)->SetDefaults(0, nullptr);
+        fStream->SetPosition(dataStart + objectLength);
+    } else {
+        *outObject = prototype->CreateNew();
+        PX_REQUIRE(*outObject != nullptr, "CreateNew", OSStatus(memFullErr));
+        result = (*outObject)->ReadFromStream(fStream);
+    }
+    // A record that reads past its chunk's end is broken, whatever its class reader made of it.
+    if (result == noErr && fStream->GetPosition() > inChunkEnd)
+        result = paramErr;
+    return result;
+}
+
+OSStatus CDozaziruduIOSuite::GetObjectsRanges(
+    const TDataHeader& inHeader, CObjectsRanges** outRanges, SInt32 inLength, CDozazirudu* inClient)
+{
+    *outRanges = nullptr;
+    const SInt64 end = static_cast<SInt64>(fStream->GetPosition()) + inHeader.dataSize;
+    PX_REQUIRE(inHeader.dataSize >= 0 && end <= DataEnd(), "ChunkSize", OSStatus(paramErr));
+    CObjectsRanges* ranges = nullptr;
+    PX_TRY_AS(AllocateOutputContainers(&ranges, nullptr, nullptr, 0), "objects", "CreateRanges");
+
+    OSStatus result = noErr;
+    SInt64 total = 0;
+    while (result == noErr && fStream->GetPosition() < end) {
+        CAttrObject* object = nullptr;
+        SInt32 length = 0;
+        result = GetObjectRange(inHeader.dataType, static_cast<SInt32>(end), &object, &length, inClient);
+        PX_CHECK_AS(result == noErr, "!(err)", "GetObjectRange");
+        if (result == noErr && length < 0)
+            result = paramErr;
+        if (result == noErr && IsLocal()) {
+            // The record names an object that the suite holds; the table takes a reference of its own.
+            object = object != nullptr ? object->Reference() : nullptr;
+            if (!PX_CHECK_AS(object != nullptr, "rangeObj", "ReferenceObj"))
+                result = memFullErr;
+        } else if (result != noErr && IsLocal()) {
+            object = nullptr;
+        }
+        if (result == noErr) {
+            total += length;
+            if (inLength != -1) {
+                total = inLength;
+                fStream->SetPosition(static_cast<SInt32>(end));
+            }
+            if (total > INT32_MAX)
+                result = paramErr;
+        }
+        if (result == noErr) {
+            result = ranges->InsertObjectRange(ranges->CountRanges(), static_cast<SInt32>(total), object, false);
+            PX_CHECK_AS(result == noErr, "!(err)", "InsertObjectRange");
+        }
+        if (result != noErr && object != nullptr)
+            object->Free();
+    }
+    if (result != noErr) {
+        DisposeContainer(ranges);
+        return result;
+    }
+    *outRanges = ranges;
+    return noErr;
+}
+
+// Reading a whole suite.
+
+OSStatus CDozaziruduIOSuite::ReadDocAttribute(KyStringRef* outKey, KyStringRef* outValue)
+{
+    KyStringRef* strings[] = { outKey, outValue };
+    for (KyStringRef* string : strings) {
+        SInt32 byteCount = 0;
+        PX_TRY_AS(fStream->ReadLong(&byteCount), "err == 0 ", "EXIT");
+        // An attribute is bounded by the end of the suite, not by its chunk's recorded size.
+        PX_REQUIRE(byteCount >= 0 && byteCount <= DataEnd() - fStream->GetPosition(), "EXIT", OSStatus(paramErr));
+        std::vector<UInt8> bytes(static_cast<size_t>(byteCount));
+        PX_TRY_AS(fStream->ReadBytes(bytes.data(), byteCount, true), "err == 0 ", "EXIT");
+        const std::vector<UniChar> units = NativeUnicode(bytes.data(), byteCount / 2);
+        *string = KyStringCreateWithCharacters(nullptr, units.data(), static_cast<KyIndex>(units.size()));
+        PX_REQUIRE_AS(*string != nullptr, "urlStringKey[docAttCount] != NULL", "EXIT", OSStatus(memFullErr));
+    }
+    return noErr;
+}
+
+namespace {
+
+/// The 'info' pairs of one read, made into the suite's document attributes.
+class CDocAttributePairs {
+public:
+    ~CDocAttributePairs()
+    {
+        for (KyStringRef string : fStrings)
+            KyRelease(string);
+    }
+    void Keep(KyStringRef inKey, KyStringRef inValue)
+    {
+        if (fStrings.size() < 2 * kDocAttributeKeyCount) {
+            fStrings.push_back(inKey);
+            fStrings.push_back(inValue);
+        } else {
+            KyRelease(inKey);
+            KyRelease(inValue);
+        }
+    }
+    bool Empty() const { return fStrings.empty(); }
+    KyDictionaryRef MakeDictionary() const
+    {
+        KyMutableDictionaryRef attributes = KyDictionaryCreateMutable(
+            nullptr, 0, &kKyCopyStringDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks);
+        for (size_t index = 0; attributes != nullptr && index < fStrings.size(); index += 2)
+            KyDictionarySetValue(attributes, fStrings[index], fStrings[index + 1]);
+        return attributes;
+    }
+
+private:
+    std::vector<KyStringRef> fStrings;
+};
+
+/// What one read has taken out of the stream so far.
+struct TReadState {
+    SInt32 textPosition = -1;
+    TDataHeader textHeader {};
+    CObjectsRanges* runs = nullptr;
+    CObjectsRanges* rulers = nullptr;
+};
+
+}
+
+OSStatus CDozaziruduIOSuite::ReadTextChunk(
+    const TDataHeader& inHeader, SInt32 inDataStart, CArray* ioChars, SInt32 inOffset)
+{
+    fStream->SetPosition(inDataStart);
+    std::vector<UInt8> bytes(static_cast<size_t>(inHeader.dataSize));
+    PX_PROPAGATE(fStream->ReadBytes(bytes.data(), inHeader.dataSize, true));
+    if (inHeader.dataType == kIOUnicodeTextType) {
+        const std::vector<UniChar> units = NativeUnicode(bytes.data(), inHeader.dataSize / 2);
+        ioChars->SetElementsVal(inOffset, units.data(), static_cast<SInt32>(units.size()));
+    }
+    return noErr;
+}
+
+OSStatus CDozaziruduIOSuite::Input(SInt32 inOffset, SInt32 inLength, CObjectsRanges* ioRuns, CObjectsRanges* ioRulers,
+    CArray* ioChars, CFormatter* ioFormatter, UInt8* outFlags, SInt32* outCharsCount, CDozazirudu* inClient)
+{
+    PX_REQUIRE(fStream != nullptr, "EXIT", OSStatus(paramErr));
+    fInputTextType = 0;
+    *outFlags = 0;
+    *outCharsCount = 0;
+    fStream->SetPosition(fStreamStart);
+    PX_PROPAGATE(fStream->ReadLong(&fSize));
+    // The end mark comes from outside: the data it announces must be in the stream.
+    PX_REQUIRE(DataEnd() <= fStream->GetSize(), "EndMark", OSStatus(paramErr));
+
+    TReadState read;
+    CDocAttributePairs pairs;
+    SInt32 charsCount = 0;
+    OSStatus result = noErr;
+    for (;;) {
+        TDataHeader header;
+        if ((result = SearchIOSuiteType(0, &header, false)) != noErr)
+            break;
+        const SInt32 dataStart = fStream->GetPosition();
+        if (header.dataSize < 0 || header.dataSize > DataEnd() - dataStart) {
+            result = paramErr;
+            break;
+        }
+        if (header.dataType == kIOUnicodeTextType || header.dataType == kIOClassicTextType) {
+            fInputTextType = header.dataType;
+            charsCount = header.dataType == kIOUnicodeTextType ? header.dataSize / 2 : header.dataSize;
+            read.textPosition = dataStart;
+            read.textHeader = header;
+            if (ioChars != nullptr && charsCount > inLength) {
+                if ((result = ioChars->Reserve(charsCount - inLength)) != noErr)
+                    break;
+                ReserveFormatterLines(ioFormatter, (charsCount - inLength) / kAvCharsPerLine);
+            }
+            fStream->SetPosition(dataStart + header.dataSize);
+        } else if (header.dataType == kIORunsType || header.dataType == kIORulersType) {
+            const bool isRuns = header.dataType == kIORunsType;
+            CObjectsRanges*& table = isRuns ? read.runs : read.rulers;
+            DisposeContainer(std::exchange(table, nullptr));
+            const SInt32 length = isRuns && IsMonostyledClient(inClient) ? charsCount : -1;
+            if ((result = GetObjectsRanges(header, &table, length, isRuns ? inClient : nullptr)) != noErr)
+                break;
+            CObjectsRanges* target = isRuns ? ioRuns : ioRulers;
+            if (target == nullptr)
+                DisposeContainer(std::exchange(table, nullptr));
+            else
+                target->Reserve(table->CountRanges());
+        } else if (header.dataType == kIOInfoType) {
+            KyStringRef key = nullptr;
+            KyStringRef value = nullptr;
+            result = ReadDocAttribute(&key, &value);
+            if (key != nullptr && value != nullptr)
+                pairs.Keep(key, value);
+            else if (key != nullptr)
+                KyRelease(key);
+            if (result != noErr)
+                break;
+        } else {
+            fStream->SetPosition(dataStart + header.dataSize);
+        }
+    }
+    if (!pairs.Empty()) {
+        const auto attributes = Adopted(pairs.MakeDictionary());
+        SetIODocAttributes(attributes.Get());
+    }
+    if (IsEndOfData(result))
+        result = noErr;
+    if (result == noErr)
+        result = InsertReadData(read.textPosition >= 0 ? &read.textHeader : nullptr, read.textPosition, &read.runs,
+            &read.rulers, inOffset, inLength, ioRuns, ioRulers, ioChars, outFlags, &charsCount);
+    if (result != noErr) {
+        if (ioChars != nullptr)
+            ioChars->Compact();
+        CompactFormatterLines(ioFormatter);
+    } else {
+        *outCharsCount = charsCount;
+    }
+    if (read.runs != nullptr && ioRuns != nullptr)
+        ioRuns->Compact();
+    DisposeContainer(read.runs);
+    if (read.rulers != nullptr && ioRulers != nullptr)
+        ioRulers->Compact();
+    DisposeContainer(read.rulers);
+    if (result == noErr && inClient != nullptr && ioRuns != nullptr && ioChars != nullptr)
+        CleanRuns(ioRuns, ioChars, inOffset, ioChars->CountElements(), inClient);
+    return result;
+}
+
+OSStatus CDozaziruduIOSuite::InsertReadData(const TDataHeader* inText, SInt32 inTextPosition, CObjectsRanges** ioRead,
+    CObjectsRanges** ioReadRulers, SInt32 inOffset, SInt32 inLength, CObjectsRanges* ioRuns, CObjectsRanges* ioRulers,
+    CArray* ioChars, UInt8* outFlags, SInt32* ioCharsCount)
+{
+    if (inText == nullptr)
+        *ioCharsCount = 0;
+    else if (ioChars == nullptr)
+        return paramErr;
+    const bool replacesText = inText != nullptr;
+    PX_REQUIRE(!replacesText || (inOffset >= 0 && inLength >= 0 && inOffset + inLength <= ioChars->CountElements()),
+        "Input_BadRange", OSStatus(paramErr));
+
+    if (replacesText && inText->dataType == kIOClassicTextType) {
+        // The bytes are translated by themselves, with the tables read, and take the range's place as UTF-16.
+        CArray* bytes = nullptr;
+        PX_PROPAGATE(AllocateOutputContainers(nullptr, nullptr, &bytes, 1));
+        OSStatus status = bytes->SetElementsCount(inText->dataSize);
+        fStream->SetPosition(inTextPosition);
+        if (status == noErr)
+            status = fStream->ReadBytes(bytes->LockArray(false), inText->dataSize, true);
+        if (status == noErr)
+            bytes->UnlockArray();
+        TTranslatedText text;
+        if (status == noErr)
+            status = TranslateRuns(*ioRead, *ioReadRulers, bytes, kIOUnicodeTextType, &text, false);
+        DisposeContainer(bytes);
+        PX_PROPAGATE(status);
+        *ioCharsCount = static_cast<SInt32>(text.size() / sizeof(UniChar));
+        PX_PROPAGATE(ioChars->ReplaceElements(inLength, *ioCharsCount, inOffset, text.data()));
+        *outFlags |= kIOFlagText;
+    } else if (replacesText) {
+        PX_PROPAGATE(ioChars->ReplaceElements(inLength, *ioCharsCount, inOffset, nullptr));
+        const SInt32 position = fStream->GetPosition();
+        const OSStatus status = ReadTextChunk(*inText, inTextPosition, ioChars, inOffset);
+        fStream->SetPosition(position);
+        PX_PROPAGATE(status);
+        *outFlags |= kIOFlagText;
+    }
+    const SInt32 replacedLength = replacesText ? inLength : 0;
+    struct {
+        CObjectsRanges* read;
+        CObjectsRanges* target;
+        UInt8 flag;
+    } tables[] = { { *ioRead, ioRuns, kIOFlagRuns }, { *ioReadRulers, ioRulers, kIOFlagRulers } };
+    for (auto& table : tables) {
+        if (table.read == nullptr || table.target == nullptr)
+            continue;
+        // The ranges read must cover exactly the characters read, or the engine's tables would no longer match it.
+        if (table.read->GetLastRangeEnd() != *ioCharsCount || table.read->CountRanges() == 0)
+            continue;
+        *outFlags |= table.flag;
+        PX_PROPAGATE(table.target->ReplaceRange(inOffset, replacedLength, table.read, true));
+        table.read->SetFreeObjects(false);
+    }
+    return noErr;
+}
+
+void CDozaziruduIOSuite::CleanRuns(
+    CObjectsRanges* ioRuns, CArray* ioChars, SInt32 inOffset, SInt32 inLength, CDozazirudu* inClient)
+{
+    const SInt32 end = inOffset + inLength;
+    SInt32 offset = inOffset;
+    for (;;) {
+        CAttrObject* object = nullptr;
+        SInt32 length = 0;
+        const SInt32 index = ioRuns->GetNextObjectRange(offset, &object, &length);
+        if (index < 0 || object == nullptr || offset + length > end)
+            return;
+        const auto* run = static_cast<const CRunObject*>(object);
+        if (!ClientAllowsType(inClient, run->GetPublicType())) {
+            CAttrObject* replacement = GetDefaultObject(kIORunsType);
+            if (replacement == nullptr)
+                return;
+            replacement->SetDefaults(0, nullptr);
+            ioRuns->ReplaceObject(index, replacement);
+            const UniChar question = '?';
+            ioChars->SetElementsVal(ioRuns->GetRangeStart(index), &question, 1);
+        }
+        offset += length;
+    }
+}
+
+// Containers.
+
+OSStatus AllocateOutputContainers(
+    CObjectsRanges** outRuns, CObjectsRanges** outRulers, CArray** outChars, SInt16 inElementSize)
+{
+    CObjectsRanges** tables[] = { outRuns, outRulers };
+    for (CObjectsRanges** table : tables) {
+        if (table == nullptr)
+            continue;
+        *table = new (std::nothrow) CObjectsRanges;
+        if (*table == nullptr) {
+            PX_REPORT("*runs != NULL", "New_For_Runs", memFullErr);
+            if (outRuns != nullptr && table != outRuns)
+                DisposeContainer(std::exchange(*outRuns, nullptr));
+            return memFullErr;
+        }
+        (*table)->IObjectsRanges(nullptr, 1);
+    }
+    if (outChars != nullptr) {
+        *outChars = new (std::nothrow) CArray;
+        if (*outChars == nullptr) {
+            PX_REPORT("*chars != NULL", "New_For_Chars", memFullErr);
+            if (outRuns != nullptr)
+                DisposeContainer(std::exchange(*outRuns, nullptr));
+            if (outRulers != nullptr)
+                DisposeContainer(std::exchange(*outRulers, nullptr));
+            return memFullErr;
+        }
+        (*outChars)->IArray(inElementSize, 0);
+    }
+    return noErr;
+}
+
+void DisposeContainer(CArray* inContainer)
+{
+    if (inContainer == nullptr)
+        return;
+    inContainer->Free();
+    delete inContainer;
+}
+
+CObjectsRanges* CopyObjectsRanges(const CObjectsRanges* inSource, SInt32 inOffset, SInt32 inLength)
+{
+    CObjectsRanges* copy = nullptr;
+    if (AllocateOutputContainers(&copy, nullptr, nullptr, 0) != noErr)
+        return nullptr;
+    SInt32 written = 0;
+    while (written < inLength) {
+        CAttrObject* object = nullptr;
+        SInt32 length = 0;
+        if (inSource->GetNextObjectRange(inOffset + written, &object, &length) < 0 || object == nullptr)
+            break;
+        CAttrObject* duplicate = object->CreateNew();
+        if (duplicate == nullptr) {
+            DisposeContainer(copy);
+            return nullptr;
+        }
+        duplicate->Assign(object, true);
+        written += std::min(length, inLength - written);
+        if (copy->InsertObjectRange(copy->CountRanges(), written, duplicate, false) != noErr) {
+            duplicate->Free();
+            DisposeContainer(copy);
+            return nullptr;
+        }
+    }
+    return copy;
+}

@@ -1,0 +1,219 @@
+// CDozaziruduIOSuite, the container in which a range of text travels with its style runs and rulers: its chunked
+// stream format, written and read, the translation of its text between UTF-16 and the classic encodings, its
+// document attributes and data options; and the registries through which flattened runs and rulers are made again.
+#pragma once
+
+#include "Dozazirudu/Storage/Ranges.h"
+#include "Dozazirudu/Storage/Stream.h"
+
+#include <Platform/KyDictionary.h>
+
+#include <vector>
+
+class CDozazirudu;
+class CFormatter;
+
+/// The chunk kinds of the stream.
+enum : OSType {
+    kIOUnicodeTextType = 'utxt',
+    kIOClassicTextType = 'TEXT',
+    kIORunsType = 'runs',
+    kIORulersType = 'rlrs',
+    kIOInfoType = 'info',
+};
+
+/// The engine's own data type, and the class ids that a reader maps to others.
+enum : OSType {
+    kIOSuiteDataType = 'rozo',
+    kUnflattenedMovieClassID = 'mooS',
+    kSoundFileRunClassID = 'AIFF',
+    kBarePictClassID = 'pict',
+    kBarePICTClassID = 'PICT',
+};
+
+/// What a write puts and what a read took: characters, style runs, rulers.
+enum : UInt8 {
+    kIOFlagText = 1,
+    kIOFlagRuns = 2,
+    kIOFlagRulers = 4,
+    kIOFlagsAll = 7,
+};
+
+/// The encoding in which a suite keeps its text when a write asks for the permanent one.
+enum : UInt32 {
+    kPermanentEncodingDefault = 0,
+    kPermanentEncodingClassic = 1,
+    kPermanentEncodingUnicode = 2,
+};
+
+/// No chunk of the kind asked for; readers take it, and a pasteboard's missing flavour, as the end of the data.
+constexpr OSStatus kIOSuiteNoChunkErr = -102;
+constexpr OSStatus kIOSuiteNoFlavorErr = -25133;
+
+/// A reader reserves one formatter line for this many characters.
+constexpr SInt32 kAvCharsPerLine = 50;
+/// The number of document attribute keys, and so of 'info' pairs that one read keeps.
+constexpr size_t kDocAttributeKeyCount = 10;
+
+struct TDataHeader {
+    OSType dataType;
+    SInt32 dataSize;
+};
+constexpr SInt32 kDataHeaderSize = 8;
+/// A local object range: its length and an in-process address.
+constexpr SInt32 kLocalObjectRangeSize = static_cast<SInt32>(sizeof(SInt32) + sizeof(void*));
+/// A public object range before its data: length, class id, data length.
+constexpr SInt32 kPublicObjectRangeHeaderSize = 12;
+
+/// Whether a read or search ended only because the data did.
+inline bool IsEndOfData(OSStatus inStatus)
+{
+    return inStatus == kIOSuiteNoChunkErr || inStatus == kIOSuiteNoFlavorErr;
+}
+
+/// The prototypes from which flattened objects are made again; the first one is the default class.
+class CRegisteredObjects {
+public:
+    static constexpr SInt16 kCapacity = 6;
+
+    void IRegisteredObjects() { fCount = 0; }
+    /// Frees every prototype and forgets them.
+    void Free();
+    SInt16 GetCountObjects() const { return fCount; }
+    CAttrObject* GetIndObject(SInt16 inIndex) const;
+    /// Takes over the prototype; a seventh is reported and freed.
+    void Add(CAttrObject* inPrototype);
+    CAttrObject* Search(OSType inClassID) const;
+
+private:
+    SInt16 fCount = 0;
+    std::array<CAttrObject*, kCapacity> fTable {};
+};
+
+extern CRegisteredObjects gRegisteredRuns;
+extern CRegisteredObjects gRegisteredRulers;
+/// Set only while a document is saved with its movies flattened.
+extern Boolean gFlattenMoviesDuringSave;
+
+/// The bytes of a text translated by TranslateRuns.
+using TTranslatedText = std::vector<UInt8>;
+
+class CDozaziruduIOSuite : public DozaziruduBaseObject {
+public:
+    CDozaziruduIOSuite() = default;
+    virtual ~CDozaziruduIOSuite() = default;
+    CDozaziruduIOSuite(const CDozaziruduIOSuite&) = delete;
+    CDozaziruduIOSuite& operator=(const CDozaziruduIOSuite&) = delete;
+
+    /// The text type is not used: text goes out as 'utxt' until SetTextType. With a stream, a suite already in it
+    /// is opened; without one the suite makes its own.
+    OSStatus IDozaziruduIOSuite(
+        char inLocal, CStream* inStream, Boolean inResetPosition, UInt32 inTextType, UInt32 inEncoding);
+
+    virtual void Free();
+    /// Writes the range; flags as kIOFlag*, where 1 asks for the permanent encoding. Leaves an empty suite on failure;
+    /// the tables are never changed.
+    virtual OSStatus Output(SInt32 inOffset, SInt32 inLength, CObjectsRanges* inRuns, CObjectsRanges* inRulers,
+        CArray* inChars, UInt8 inFlags);
+    /// Replaces the span of the character array and the tables with the suite's data. The tables, the formatter and
+    /// the client may be absent.
+    virtual OSStatus Input(SInt32 inOffset, SInt32 inLength, CObjectsRanges* ioRuns, CObjectsRanges* ioRulers,
+        CArray* ioChars, CFormatter* ioFormatter, UInt8* outFlags, SInt32* outCharsCount, CDozazirudu* inClient);
+    virtual OSStatus WriteGraphicsChar();
+    virtual OSStatus PutText(const void* inText, SInt32 inByteCount);
+    virtual OSStatus PutText(const void* inText, SInt32 inByteCount, OSType inType);
+    virtual Boolean IsIOToScrapOrDrag() const { return fIsDragOrScrap; }
+    virtual void SetIOToScrapOrDrag(Boolean inScrapOrDrag) { fIsDragOrScrap = inScrapOrDrag; }
+
+    void Empty();
+    Boolean IsEmpty() const { return fSize == 0; }
+    SInt32 GetSize() const { return fSize; }
+    CStream* GetStream() const { return fStream; }
+    Boolean IsLocal() const { return fLocal != 0; }
+    void SetLocal(Boolean inLocal) { fLocal = inLocal ? 1 : 0; }
+    void SetTextType(OSType inType) { fTextType = inType; }
+    OSType GetInputTextType() const { return fInputTextType; }
+    UInt32 GetPermanentEncoding() const { return fPermanentEncoding; }
+
+    /// Releases the references that a local suite holds.
+    void FreeSuiteObjects();
+    void FreeSuiteObjects(OSType inKind);
+    /// Writes the end mark; the position stays.
+    void SizeChanged();
+    OSStatus NewIOSuiteType(OSType inKind, SInt32 inDataSize);
+    /// Finds a chunk (any for kind 0), leaving the stream at its data; kIOSuiteNoChunkErr when there is none.
+    OSStatus SearchIOSuiteType(OSType inKind, TDataHeader* outHeader, Boolean inFromStart);
+    OSStatus OutputObjects(SInt32 inOffset, SInt32 inLength, const CObjectsRanges* inObjects, OSType inKind);
+    OSStatus PutObjectRange(CAttrObject* inObject, SInt32 inRangeLength);
+    /// Reads one object range of a chunk that ends at the given position; the object made, if any, is the caller's.
+    OSStatus GetObjectRange(
+        OSType inKind, SInt32 inChunkEnd, CAttrObject** outObject, SInt32* outLength, CDozazirudu* inClient);
+    /// Reads the ranges of the chunk whose header was just read; a length other than -1 keeps the first object only,
+    /// over that length.
+    OSStatus GetObjectsRanges(
+        const TDataHeader& inHeader, CObjectsRanges** outRanges, SInt32 inLength, CDozazirudu* inClient);
+    static CAttrObject* GetDefaultObject(OSType inKind);
+
+    /// Translates the characters run by run to 'TEXT' or 'utxt' and moves the ends of the tables to the translated
+    /// text. The array's element size is the source's: 1 for bytes, 2 for UTF-16.
+    OSStatus TranslateRuns(CObjectsRanges* ioRuns, CObjectsRanges* ioRulers, const CArray* inChars, OSType inTargetType,
+        TTranslatedText* outText, Boolean inWriteOut);
+    /// The suite's text in a new handle: translated for encoding 1, else as stored. The caller disposes of it.
+    OSStatus GetSuiteText(Handle* outText, UInt32 inEncoding);
+    OSStatus TranslateCharacters(Handle* outText, UInt32 inToEncoding);
+    /// Rewrites the suite with its text in the other encoding.
+    OSStatus TranslateLocalStream(UInt32 inToEncoding);
+    /// Gives every run from the offset that the client does not allow a default text run, and its character a '?'.
+    void CleanRuns(CObjectsRanges* ioRuns, CArray* ioChars, SInt32 inOffset, SInt32 inLength, CDozazirudu* inClient);
+    /// Frees the suite's stream and sets the suite up again over another.
+    OSStatus NewIOStream(char inLocal, CStream* inStream, Boolean inResetPosition);
+
+    void SetIODocAttributes(KyDictionaryRef inAttributes);
+    KyDictionaryRef GetIODocAttributes() const { return fIONewDocAttributes; }
+    void SetDataOptions(KyDictionaryRef inOptions);
+    KyDictionaryRef GetDataOptions() const { return fDataOptions; }
+    Boolean IOSuiteDataOptionsHasFileType(KyStringRef inDocumentType) const;
+    /// The encoding of the data options, or kTextEncodingUnknown.
+    SInt32 GetIOSuiteTextEncoding() const;
+    OSStatus PutDocAttributes();
+
+protected:
+    /// The end of the suite's data in the stream.
+    SInt32 DataEnd() const { return fSize + 4; }
+    OSStatus ReadTextChunk(const TDataHeader& inHeader, SInt32 inDataStart, CArray* ioChars, SInt32 inOffset);
+    OSStatus ReadDocAttribute(KyStringRef* outKey, KyStringRef* outValue);
+    /// The text of the first chunk of the kind into a new array of the given element size, and its runs and rulers.
+    OSStatus ReadSourceText(OSType inSourceType, SInt16 inElementSize, CArray** outChars, CObjectsRanges** outRuns,
+        CObjectsRanges** outRulers);
+    OSStatus ReadChunkRanges(OSType inKind, CObjectsRanges** outRanges);
+    /// The first text chunk, 'utxt' or 'TEXT', leaving the stream at its data.
+    OSStatus FindTextChunk(TDataHeader* outHeader);
+    /// Puts what a read found into the caller's array and tables.
+    OSStatus InsertReadData(const TDataHeader* inText, SInt32 inTextPosition, CObjectsRanges** ioRead,
+        CObjectsRanges** ioReadRulers, SInt32 inOffset, SInt32 inLength, CObjectsRanges* ioRuns,
+        CObjectsRanges* ioRulers, CArray* ioChars, UInt8* outFlags, SInt32* ioCharsCount);
+
+    KyDictionaryRef fIONewDocAttributes = nullptr;
+    KyDictionaryRef fDataOptions = nullptr;
+    CStream* fStream = nullptr;
+    SInt32 fSize = 0;
+    Boolean fCanReset = false;
+    SInt32 fStreamStart = 0;
+    Boolean fIsDragOrScrap = false;
+    char fLocal = 0;
+    char fExternalStream = 0;
+    OSType fTextType = kIOUnicodeTextType;
+    OSType fInputTextType = 0;
+    UInt32 fPermanentEncoding = kPermanentEncodingDefault;
+};
+
+/// Makes the containers asked for (a null address asks for none): tables that free their objects, and a character
+/// array of the element size. memFullErr, with none made, when one cannot be.
+OSStatus AllocateOutputContainers(
+    CObjectsRanges** outRuns, CObjectsRanges** outRulers, CArray** outChars, SInt16 inElementSize);
+/// Frees and deletes a table or an array made for one call; null is allowed.
+void DisposeContainer(CArray* inContainer);
+
+/// A table over the same ranges holding a copy of each object, so that a conversion can change the copy's ends and
+/// objects without touching the original. Null when memory runs out.
+CObjectsRanges* CopyObjectsRanges(const CObjectsRanges* inSource, SInt32 inOffset, SInt32 inLength);
