@@ -212,3 +212,12 @@ std::vector<UInt8> TakeDataBytes(KyDataRef inData)
     KyRelease(inData);
     return bytes;
 }
+
+std::vector<UInt8> TextRangeArrayBytes(std::initializer_list<TextRange> inRanges)
+{
+    std::vector<UInt8> bytes(offsetof(TextRangeArray, fRange) + inRanges.size() * sizeof(TextRange));
+    auto* array = reinterpret_cast<TextRangeArray*>(bytes.data());
+    array->fNumOfRanges = static_cast<SInt16>(inRanges.size());
+    std::ranges::copy(inRanges, array->fRange);
+    return bytes;
+}

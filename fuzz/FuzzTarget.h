@@ -6,6 +6,7 @@
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
+#include <Plexa/Private/TextInputEventsPrivate.h>
 
 #include <string>
 #include <string_view>
@@ -61,6 +62,9 @@ const std::string& ScratchFolder();
 
 /// Writes the bytes to a file in the scratch folder, and answers its path.
 std::string WriteScratchFile(const std::string& inRelativePath, ByteSpan inBytes);
+
+/// A text range array of the ranges, as inline-input requests carry one, for the seeds.
+std::vector<UInt8> TextRangeArrayBytes(std::initializer_list<TextRange> inRanges);
 
 /// A writer's bytes, for the seeds.
 std::vector<UInt8> BytesOf(const BigEndianWriter& inWriter);

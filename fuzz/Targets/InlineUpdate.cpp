@@ -81,15 +81,6 @@ void Run(ByteSpan inInput)
     ReleaseEvent(event);
 }
 
-std::vector<UInt8> RangeArray(std::initializer_list<TextRange> inRanges)
-{
-    std::vector<UInt8> bytes(offsetof(TextRangeArray, fRange) + inRanges.size() * sizeof(TextRange));
-    auto* array = reinterpret_cast<TextRangeArray*>(bytes.data());
-    array->fNumOfRanges = static_cast<SInt16>(inRanges.size());
-    std::ranges::copy(inRanges, array->fRange);
-    return bytes;
-}
-
 std::vector<UInt8> Bytes(const void* inData, size_t inSize)
 {
     const auto* bytes = static_cast<const UInt8*>(inData);
@@ -106,9 +97,9 @@ std::vector<std::vector<UInt8>> Seeds()
         bytes.insert(bytes.end(), fix.begin(), fix.end());
         return bytes;
     };
-    const std::vector<UInt8> hilite = RangeArray({ { 0, 4, kTSMHiliteSelectedConvertedText },
+    const std::vector<UInt8> hilite = TextRangeArrayBytes({ { 0, 4, kTSMHiliteSelectedConvertedText },
         { 4, 6, kTSMHiliteConvertedText }, { 6, 6, kTSMHiliteCaretPosition } });
-    const std::vector<UInt8> update = RangeArray({ { 0, 0, 0 }, { 0, 6, 0 } });
+    const std::vector<UInt8> update = TextRangeArrayBytes({ { 0, 0, 0 }, { 0, 6, 0 } });
     const SInt16 clauseCount = 3;
     std::vector<UInt8> clauses(offsetof(OffsetArray, fOffset) + clauseCount * sizeof(SInt32));
     auto* offsets = reinterpret_cast<OffsetArray*>(clauses.data());

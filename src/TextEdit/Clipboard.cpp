@@ -547,7 +547,10 @@ OSErr TEFromScrap()
     SInt32 offset = 0;
     SInt32 size = GetScrap(nullptr, kTextFlavor, &offset);
     OSErr err = noErr;
-    if (size < 0)
+    // A scrap handle that the application set to null has nowhere to take the text.
+    if (scrap == nullptr)
+        err = nilHandleErr;
+    else if (size < 0)
         err = static_cast<OSErr>(size);
     else if (size > kTEMaxScrapLength)
         err = kTEScrapTooLongErr;

@@ -398,7 +398,7 @@ void TSMHighHook(const Rect* inRect, TEPtr inTE)
         const bool endIn = endSide == 0;
         if (endIn)
             draw.right = Rec(hTE).selRect.right;
-        const SInt16 style = static_cast<SInt16>(std::abs(r.fHiliteStyle));
+        const SInt16 style = r.fHiliteStyle;
         if (style >= kInlineRaw && style <= kInlineSelectedConverted)
             DrawInlineRange(draw, style, endIn);
     }

@@ -10,6 +10,7 @@
 #include <Platform/Platform.h>
 
 #include <algorithm>
+#include <new>
 #include <unordered_set>
 
 namespace {
@@ -18,12 +19,34 @@ constexpr SInt32 kInitialLineStarts = 4;
 constexpr SInt32 kOffScreenDrawingVersion = 0x1FF;
 constexpr SInt16 kSplitCaretBit = 30;
 
+/// A process-wide value made on first use; a value set before then, null too, is the one kept.
+template<typename T>
+struct LazyValue {
+    T value = nullptr;
+    bool ready = false;
+
+    template<typename Make>
+    T Get(Make inMake)
+    {
+        if (!ready) {
+            value = inMake();
+            ready = true;
+        }
+        return value;
+    }
+    void Set(T inValue)
+    {
+        value = inValue;
+        ready = true;
+    }
+};
+
 struct ProcessState {
-    Handle scrap = nullptr;
+    LazyValue<Handle> scrap;
     SInt32 scrapLength = 0;
-    TERecalcHook recalc = nullptr;
-    TEDoTextHook doText = nullptr;
-    TEFindWordHook findWord = nullptr;
+    LazyValue<TERecalcHook> recalc;
+    LazyValue<TEDoTextHook> doText;
+    LazyValue<TEFindWordHook> findWord;
     UInt8 wordRedraw = 0xFF;
     std::unordered_set<TEHandle> records;
 };
@@ -37,7 +60,11 @@ ProcessState& State()
 OSStatus RecordTEHandle(TEHandle inTE)
 {
     PX_CHECK(!State().records.contains(inTE), "RecordTEHandle_AlreadyRecorded");
-    State().records.insert(inTE);
+    try {
+        State().records.insert(inTE);
+    } catch (const std::bad_alloc&) {
+        return memFullErr;
+    }
     return noErr;
 }
 
@@ -231,6 +258,11 @@ void TEDispose(TEHandle inTE)
     DisposeHandle(reinterpret_cast<Handle>(inTE));
 }
 
+bool IsLiveTEHandle(TEHandle inTE)
+{
+    return inTE != nullptr && State().records.contains(inTE);
+}
+
 void TEInit() { }
 
 OSErr INIT_TextEditing(void*)
@@ -410,14 +442,12 @@ bool IsBidiSystem()
 
 Handle TEScrapHandle()
 {
-    if (State().scrap == nullptr)
-        State().scrap = NewHandle(0);
-    return State().scrap;
+    return State().scrap.Get([] { return NewHandle(0); });
 }
 
 bool HasTEScrapHandle()
 {
-    return State().scrap != nullptr;
+    return State().scrap.value != nullptr;
 }
 
 Handle TEGetScrapHandle()
@@ -427,7 +457,7 @@ Handle TEGetScrapHandle()
 
 void TESetScrapHandle(Handle inHandle)
 {
-    State().scrap = inHandle;
+    State().scrap.Set(inHandle);
 }
 
 SInt32 TEGetScrapLength()
@@ -442,38 +472,32 @@ void TESetScrapLength(SInt32 inLength)
 
 TERecalcHook TEGetRecalcHook()
 {
-    if (State().recalc == nullptr)
-        State().recalc = DefaultTERecalc;
-    return State().recalc;
+    return State().recalc.Get([] { return TERecalcHook { DefaultTERecalc }; });
 }
 
 void TESetRecalcHook(TERecalcHook inHook)
 {
-    State().recalc = inHook;
+    State().recalc.Set(inHook);
 }
 
 TEDoTextHook TEGetDoTextHook()
 {
-    if (State().doText == nullptr)
-        State().doText = DefaultTEDoText;
-    return State().doText;
+    return State().doText.Get([] { return TEDoTextHook { DefaultTEDoText }; });
 }
 
 void TESetDoTextHook(TEDoTextHook inHook)
 {
-    State().doText = inHook;
+    State().doText.Set(inHook);
 }
 
 TEFindWordHook TEGetFindWordHook()
 {
-    if (State().findWord == nullptr)
-        State().findWord = DefaultTEFindWord;
-    return State().findWord;
+    return State().findWord.Get([] { return TEFindWordHook { DefaultTEFindWord }; });
 }
 
 void TESetFindWordHook(TEFindWordHook inHook)
 {
-    State().findWord = inHook;
+    State().findWord.Set(inHook);
 }
 
 UInt8 LMGetWordRedraw()

@@ -6,6 +6,7 @@
 #include "Support/Report.h"
 
 #include <Plexa/InputState.h>
+#include <Plexa/KeyCodes.h>
 #include <Plexa/KeyScripts.h>
 
 #include <Platform/Memory.h>
@@ -15,15 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-enum : UInt8 {
-    kLeftArrow = 28,
-    kRightArrow = 29,
-    kUpArrow = 30,
-    kDownArrow = 31,
-    kBackspace = 8,
-    kForwardDelete = 127,
-};
 
 enum : UInt16 {
     kShiftKeyCode = 56,
@@ -142,7 +134,7 @@ SInt16 CalcArrowGrowPoint(bool inExtend, UInt8 inArrow, TEHandle inTE)
         ReportAnchorState("Text editing: Unexpected State in CalcArrowGrowPoint (Anchor defined logic).");
         return 0;
     }
-    const bool backward = inArrow == kLeftArrow || inArrow == kUpArrow;
+    const bool backward = inArrow == kLeftArrowCharCode || inArrow == kUpArrowCharCode;
     const SInt16 grow = backward ? te.selStart : te.selEnd;
     const SInt16 anchor = backward ? te.selEnd : te.selStart;
     dispatch.fAnchorForArrowDefined = false;
@@ -164,9 +156,10 @@ bool StartsRightToLeftRun(TEHandle inTE, SInt16 inOffset, bool inLeadingEdge)
         && Right2LeftStyle(run, &StyleRec(inTE));
 }
 
-/// Shared ending of the four arrows: the null scrap, scrolling and the keyboard.
-void FinishArrow(
-    TEHandle inTE, SInt16 inCurrent, bool inLeadingEdge, bool inKBLeadingEdge, bool* ioWantNullScrapCleared)
+/// Shared ending of the four arrows: the null scrap, scrolling and the keyboard, which is synchronised with the
+/// edge that the arrow says.
+void FinishArrow(TEHandle inTE, SInt16 inCurrent, bool inLeadingEdge, bool inKBLeadingEdge, bool inSyncEdge,
+    bool* ioWantNullScrapCleared)
 {
     TERec& te = Rec(inTE);
     if (te.selStart == te.selEnd && inLeadingEdge && inKBLeadingEdge && IsStyledText(te)
@@ -177,7 +170,7 @@ void FinishArrow(
     if (GetFeatureFlag(inTE, teFeatureAutoScroll))
         DoSelView(inCurrent, inLeadingEdge, inTE);
     if (*ioWantNullScrapCleared)
-        SynchronizeKeyboard(inTE, Rec(inTE).selStart, Rec(inTE).selStart != Rec(inTE).selEnd, inKBLeadingEdge);
+        SynchronizeKeyboard(inTE, Rec(inTE).selStart, Rec(inTE).selStart != Rec(inTE).selEnd, inSyncEdge);
     else
         SynchronizeKBToNullScrap(inTE);
 }
@@ -200,7 +193,7 @@ void HandleHorizontalArrow(TEHandle inTE, bool inRight, bool* ioWantNullScrapCle
     const bool collapsing = !inShift && te.selStart != te.selEnd;
     if (collapsing)
         CallTEDoHighlight(inTE, te.selStart, te.selEnd);
-    const SInt16 grow = CalcArrowGrowPoint(inShift, inRight ? kRightArrow : kLeftArrow, inTE);
+    const SInt16 grow = CalcArrowGrowPoint(inShift, inRight ? kRightArrowCharCode : kLeftArrowCharCode, inTE);
     SInt16 current = grow;
     if (!collapsing && !inRight && grow > 0) {
         SInt16 start, end;
@@ -241,7 +234,9 @@ void HandleHorizontalArrow(TEHandle inTE, bool inRight, bool* ioWantNullScrapCle
         CalcGrowPointIndent(current, inTE);
         Rec(inTE).selStart = Rec(inTE).selEnd = current;
     }
-    FinishArrow(inTE, current, leadingEdge, inRight ? kbLeadingEdge : kbLeadingEdge, ioWantNullScrapCleared);
+    // The left arrow synchronises the keyboard with the caret's edge, the right arrow with the keyboard's own.
+    FinishArrow(
+        inTE, current, leadingEdge, kbLeadingEdge, inRight ? kbLeadingEdge : leadingEdge, ioWantNullScrapCleared);
 }
 
 void HandleVerticalArrow(TEHandle inTE, bool inDown, bool* ioWantNullScrapCleared, bool inShift)
@@ -254,7 +249,7 @@ void HandleVerticalArrow(TEHandle inTE, bool inDown, bool* ioWantNullScrapCleare
     const bool collapsing = !inShift && te.selStart != te.selEnd;
     if (collapsing)
         CallTEDoHighlight(inTE, te.selStart, te.selEnd);
-    const SInt16 grow = CalcArrowGrowPoint(inShift, inDown ? kDownArrow : kUpArrow, inTE);
+    const SInt16 grow = CalcArrowGrowPoint(inShift, inDown ? kDownArrowCharCode : kUpArrowCharCode, inTE);
     if (!anchorWasDefined)
         CalcGrowPointIndent(grow, inTE);
     const SInt16 line = Offset2LineIndex(grow, saveLeadingEdge, inTE);
@@ -281,7 +276,7 @@ void HandleVerticalArrow(TEHandle inTE, bool inDown, bool* ioWantNullScrapCleare
     }
     MoveOrExtend(inTE, current, inShift);
     SetLeadingEdgeClick(inTE, leadingEdge);
-    FinishArrow(inTE, current, leadingEdge, kbLeadingEdge, ioWantNullScrapCleared);
+    FinishArrow(inTE, current, leadingEdge, kbLeadingEdge, kbLeadingEdge, ioWantNullScrapCleared);
 }
 
 void DeleteKey(TEHandle inTE, bool inBackward, bool inOption, bool* ioClearNullScrap, bool* outDeleted)
@@ -460,20 +455,20 @@ void TEKey(SInt16 inKey, TEHandle inTE)
     bool clearNullScrap = true;
     bool changed = false;
     switch (character) {
-    case kLeftArrow:
-    case kRightArrow:
-    case kUpArrow:
-    case kDownArrow:
+    case kLeftArrowCharCode:
+    case kRightArrowCharCode:
+    case kUpArrowCharCode:
+    case kDownArrowCharCode:
         if (CheckFlushTextBuffer(inTE))
             FlushTextBuffer(inTE);
-        if (character == kLeftArrow || character == kRightArrow)
-            HandleHorizontalArrow(inTE, character == kRightArrow, &clearNullScrap, shift, option);
+        if (character == kLeftArrowCharCode || character == kRightArrowCharCode)
+            HandleHorizontalArrow(inTE, character == kRightArrowCharCode, &clearNullScrap, shift, option);
         else
-            HandleVerticalArrow(inTE, character == kDownArrow, &clearNullScrap, shift);
+            HandleVerticalArrow(inTE, character == kDownArrowCharCode, &clearNullScrap, shift);
         changed = true;
         break;
-    case kBackspace:
-    case kForwardDelete: DeleteKey(inTE, character == kBackspace, option, &clearNullScrap, &changed); break;
+    case kBackspaceCharCode:
+    case kDeleteCharCode: DeleteKey(inTE, character == kBackspaceCharCode, option, &clearNullScrap, &changed); break;
     default: InsertKey(inTE, character, &clearNullScrap); break;
     }
     if (changed && clearNullScrap && IsStyledText(Rec(inTE)))

@@ -150,6 +150,8 @@ OSErr DoHandleSize(Handle ioHandle, Size inUsed, Size inMore, Size inSlack, bool
 /// Resizes a handle that may be locked, keeping its state.
 OSErr ResizeKeepingState(Handle ioHandle, Size inSize);
 TEHandle RecoverTEHandle(TEPtr inTE);
+/// Whether the handle is a record that has not been disposed of.
+bool IsLiveTEHandle(TEHandle inTE);
 /// Whether the private scrap has a handle, without making one.
 bool HasTEScrapHandle();
 

@@ -100,8 +100,11 @@ TEST_F(TextEditTest, ProcessHooksSetBeforeTheFirstGetStay)
 {
     TESetRecalcHook(CountingRecalc);
     EXPECT_EQ(TEGetRecalcHook(), CountingRecalc);
+    // A null hook stays null, and the records recalculate through the default one.
     TESetRecalcHook(nullptr);
-    EXPECT_NE(TEGetRecalcHook(), nullptr);
+    EXPECT_EQ(TEGetRecalcHook(), nullptr);
+    const OwnedTE record = Make("one two three four five six seven eight nine ten eleven twelve");
+    EXPECT_GT((**record).nLines, 1);
     EXPECT_EQ(TEScrapHandle(), TEGetScrapHandle());
     EXPECT_EQ(TEToScrap(), noErr);
     const Handle scrap = TEScrapHandle();

@@ -229,7 +229,7 @@ OSStatus ShowDeadKey(TSMDeadKeySessionRecord& ioSession, Boolean inHasUnicode, B
 
 }
 
-OSStatus ProcessDeadKeyInlineSession(Boolean inHasUnicode, Boolean inHasBytes, [[maybe_unused]] UInt32 inPendingState,
+OSStatus ProcessDeadKeyInlineSession(Boolean inHasUnicode, Boolean inHasBytes, UInt32 inPendingState,
     Boolean inUnicodeDoc, TSMDocumentID inDocument, EventRef inEvent, Boolean* ioCodesReady, Boolean* outTrailing)
 {
     *outTrailing = false;
@@ -250,10 +250,7 @@ OSStatus ProcessDeadKeyInlineSession(Boolean inHasUnicode, Boolean inHasBytes, [
     OSStatus status = noErr;
     if (gUnicodeByteCount > 0)
         status = CompleteDeadKey(session, inHasUnicode, inHasBytes, inUnicodeDoc, inEvent, ioCodesReady, outTrailing);
-    Boolean hasUnicode = false;
-    Boolean hasBytes = false;
-    CheckExistsUCHRKCHR(utGetCurrentScript(), &hasUnicode, &hasBytes);
-    const UInt32 pending = status == noErr ? GetDeadKeyState(hasUnicode) : 0;
+    const UInt32 pending = status == noErr ? inPendingState : 0;
     bool close = status != noErr || pending == 0;
     if (!close && gUnicodeByteCount == 0)
         status = ShowDeadKey(session, inHasUnicode, inHasBytes, pending, inUnicodeDoc, close);

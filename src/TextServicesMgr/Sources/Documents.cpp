@@ -3,6 +3,8 @@
 
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
+#include "TextServicesMgr/Sources/EditRecordDocuments.h"
+
 #include "Support/Report.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
@@ -400,4 +402,14 @@ OSErr DeleteTSMDocument(TSMDocumentID inDocument)
     if (gActiveDocID == nullptr && gDefaultDocID != nullptr)
         MyActivateTSMDocument(gDefaultDocID);
     return noErr;
+}
+
+bool IsLiveTSMTERecord(TSMTERecHandle inRecord)
+{
+    if (inRecord == nullptr || !gDocsTable)
+        return false;
+    return std::ranges::any_of(gDocsTable->docIDStart, [inRecord](TSMDocumentID inDocument) {
+        return inDocument != nullptr && GetTSMDocumentTypeProperty(inDocument, kTSMDocumentTSMTEPropertyTag)
+            && GetTSMDocumentRefCon(inDocument) == reinterpret_cast<PxRefCon>(inRecord);
+    });
 }

@@ -2,6 +2,7 @@
 // the converters between the two when their encodings differ.
 #pragma once
 
+#include "TextServicesMgr/Sources/RangeArrays.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
 #include <Plexa/Private/TextInputEventsPrivate.h>
@@ -82,7 +83,3 @@ OSStatus CvtUpdateFromIMToAppEncodings(std::span<const UInt8> inText, bool inHas
 /// Maps one offset from the input method's text to the application's, or back.
 OSStatus CvtGetO2PFromIMToAppEncodings(SInt32& ioOffset, InlineHoleRec& inHole);
 OSStatus CvtGetP2OFromAppToIMEncodings(SInt32& ioOffset, InlineHoleRec& inHole);
-
-/// Whether a range array or an offset array holds no more entries than its bytes have room for.
-bool IsWholeRangeArray(std::span<const UInt8> inBytes);
-bool IsWholeOffsetArray(std::span<const UInt8> inBytes);
