@@ -244,3 +244,35 @@ OSStatus ConvertFromUnicodeToTextRun(UnicodeToTextRunInfo ioConverter, ByteCount
     std::ranges::copy(conversion.offsets, outOffsets);
     return status;
 }
+
+OSStatus CreateUnicodeToTextRunInfo(
+    ItemCount inCount, const UnicodeMapping* inMappings, UnicodeToTextRunInfo* outConverter)
+{
+    if (inCount != 0 && inMappings == nullptr)
+        return paramErr;
+    std::vector<TextEncoding> encodings;
+    for (const UnicodeMapping& mapping : std::span(inMappings, inCount))
+        encodings.push_back(mapping.otherEncoding);
+    return CreateUnicodeToTextRunInfoByEncoding(inCount, encodings.data(), outConverter);
+}
+
+OSStatus ConvertFromUnicodeToScriptCodeRun(UnicodeToTextRunInfo ioConverter, ByteCount inSourceLength,
+    const UniChar* inSource, OptionBits inFlags, ItemCount inOffsetCount, const ByteOffset* inOffsets,
+    ItemCount* outOffsetCount, ByteOffset* outOffsets, ByteCount inTextRoom, ByteCount* outSourceUsed,
+    ByteCount* outTextLength, void* outText, ItemCount inRunRoom, ItemCount* outRunCount, ScriptCodeRun* outRuns)
+{
+    if (outRuns == nullptr)
+        return paramErr;
+    std::vector<TextEncodingRun> runs(inRunRoom);
+    ItemCount count = 0;
+    const OSStatus status = ConvertFromUnicodeToTextRun(ioConverter, inSourceLength, inSource, inFlags, inOffsetCount,
+        inOffsets, outOffsetCount, outOffsets, inTextRoom, outSourceUsed, outTextLength, outText, inRunRoom, &count,
+        runs.data());
+    for (ItemCount index = 0; index < count; ++index) {
+        ScriptCode script = smRoman;
+        RevertTextEncodingToScriptInfo(runs[index].textEncoding, &script, nullptr, nullptr);
+        outRuns[index] = { runs[index].offset, script };
+    }
+    StoreIfWanted(outRunCount, count);
+    return status;
+}

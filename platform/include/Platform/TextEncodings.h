@@ -158,4 +158,33 @@ PLEXA_EXPORT OSStatus ConvertFromUnicodeToText(UnicodeToTextInfo ioConverter, By
     ItemCount* outOffsetCount, ByteOffset* outOffsets, ByteCount inOutputRoom, ByteCount* outSourceRead,
     ByteCount* outTextLength, void* outText);
 
+/// Makes a converter to runs of the mappings' encodings (every script's for a count of 0); the caller disposes of it
+/// with DisposeUnicodeToTextRunInfo.
+PLEXA_EXPORT OSStatus CreateUnicodeToTextRunInfo(
+    ItemCount inCount, const UnicodeMapping* inMappings, UnicodeToTextRunInfo* outConverter);
+
+typedef struct ScriptCodeRun {
+    ByteOffset offset;
+    ScriptCode script;
+} ScriptCodeRun;
+
+/// As ConvertFromUnicodeToTextRun, with the script of each run in place of its encoding.
+PLEXA_EXPORT OSStatus ConvertFromUnicodeToScriptCodeRun(UnicodeToTextRunInfo ioConverter, ByteCount inSourceLength,
+    const UniChar* inSource, OptionBits inFlags, ItemCount inOffsetCount, const ByteOffset* inOffsets,
+    ItemCount* outOffsetCount, ByteOffset* outOffsets, ByteCount inTextRoom, ByteCount* outSourceUsed,
+    ByteCount* outTextLength, void* outText, ItemCount inRunRoom, ItemCount* outRunCount, ScriptCodeRun* outRuns);
+
+typedef struct OpaqueTECObjectRef* TECObjectRef;
+
+/// A converter between two encodings, either of which may be UTF-8 or UTF-16 (host order); the caller disposes of it.
+/// kTextUnsupportedEncodingErr for an encoding without characters here.
+PLEXA_EXPORT OSStatus TECCreateConverter(TECObjectRef* outConverter, TextEncoding inInput, TextEncoding inOutput);
+PLEXA_EXPORT OSStatus TECDisposeConverter(TECObjectRef inConverter);
+
+/// Converts whole characters. Gives kTECOutputBufferFullStatus when the next one does not fit, kTECPartialCharErr for
+/// an input cut inside a character, kTextMalformedInputErr or kTECUnmappableElementErr, with the counts of what was
+/// converted so far.
+PLEXA_EXPORT OSStatus TECConvertText(TECObjectRef inConverter, const void* inInput, ByteCount inInputLength,
+    ByteCount* outInputRead, void* outOutput, ByteCount inOutputRoom, ByteCount* outOutputLength);
+
 PX_END_C
