@@ -133,6 +133,24 @@ TEST_F(RangesFixture, AnAttributeChangeCopiesSplitsAndRemerges)
     EXPECT_EQ(References(1), 1);
 }
 
+TEST_F(RangesFixture, RestylingManyAlternatingRangesFindsEachSharedObjectNearby)
+{
+    // Two colours before the restyled part, two others in it: an equal object is never near the table's start.
+    constexpr SInt32 kRanges = 2000;
+    for (SInt32 index = 0; index < 2 * kRanges; ++index) {
+        const SInt32 color = index % 2 + (index < kRanges ? 5 : 1);
+        ASSERT_EQ(fTable.ReplaceRange(2 * index, 0, 2, SampleStyle::Make(color, 12), false), noErr);
+    }
+    const SInt16 size = 14;
+    const AttrObjModifier modifier(SampleStyle::kSize, &size, sizeof(size), 0);
+    SampleStyle::sComparisons = 0;
+    fTable.UpdateRangeObjects(2 * kRanges, 2 * kRanges, modifier);
+    EXPECT_LT(SampleStyle::sComparisons, 40 * kRanges) << "each range compared with a few others, not with all";
+    ASSERT_EQ(fTable.CountRanges(), 2 * kRanges);
+    EXPECT_EQ(fTable.RangeIndexToObject(kRanges), fTable.RangeIndexToObject(2 * kRanges - 2));
+    EXPECT_EQ(References(kRanges), kRanges / 2);
+}
+
 TEST_F(RangesFixture, AnotherTableReplacesASpanByPluggingOrRangeByRange)
 {
     Build({ { 3, 1 }, { 6, 2 }, { 9, 3 } });

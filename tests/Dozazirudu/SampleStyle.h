@@ -29,6 +29,7 @@ public:
     }
     bool EqualAttribute(UInt32 inTag, const void* inValue) const override
     {
+        ++sComparisons;
         return inTag == kColor ? AttrBufferValue<SInt32>(inValue) == fColor : AttrBufferValue<SInt16>(inValue) == fSize;
     }
     UInt32 GetAttributeFlags(UInt32 inTag) const override
@@ -49,6 +50,9 @@ public:
 
     SInt32 Color() const { return fColor; }
     SInt16 Size() const { return fSize; }
+
+    /// How many attributes have been compared, by every style.
+    static inline SInt64 sComparisons = 0;
 
 private:
     SInt32 fColor = 0;

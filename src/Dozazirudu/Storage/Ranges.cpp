@@ -184,13 +184,36 @@ CAttrObject* CObjectsRanges::IndexToObjectLength(SInt32 inIndex, UInt32* ioLengt
 
 CAttrObject* CObjectsRanges::SearchObject(const CAttrObject* inObject)
 {
+    // Restyling goes range by range, so an equal object is most often near the last one found: the search spreads
+    // out from there, and a run of ranges sharing one object is compared once.
+    const SInt32 count = CountElements();
+    if (count == 0)
+        return nullptr;
+    const SInt32 cursor = Clip(fSearchCursor, 0, count - 1);
+    const CAttrObject* comparedAfter = nullptr;
+    const CAttrObject* comparedBefore = nullptr;
     CAttrObject* found = nullptr;
     LockArray(false);
-    for (SInt32 index = 0; index < CountElements() && found == nullptr; ++index)
-        if (CAttrObject* object = RangeAt(index)->object; object != nullptr && object->IsEqual(inObject))
-            found = object;
+    for (SInt32 step = 0; found == nullptr && (cursor + step < count || cursor - step > 0); ++step) {
+        if (const SInt32 after = cursor + step; after < count)
+            found = EqualObjectAt(after, inObject, &comparedAfter);
+        if (const SInt32 before = cursor - step - 1; found == nullptr && before >= 0)
+            found = EqualObjectAt(before, inObject, &comparedBefore);
+    }
     UnlockArray();
     return found;
+}
+
+CAttrObject* CObjectsRanges::EqualObjectAt(SInt32 inIndex, const CAttrObject* inObject, const CAttrObject** ioLast)
+{
+    CAttrObject* object = RangeAt(inIndex)->object;
+    if (object == nullptr || object == *ioLast)
+        return nullptr;
+    *ioLast = object;
+    if (!object->IsEqual(inObject))
+        return nullptr;
+    fSearchCursor = inIndex;
+    return object;
 }
 
 CAttrObject* CObjectsRanges::MapObject(CAttrObject* inObject, Boolean inTakeCopy, Boolean* outReference)

@@ -93,11 +93,15 @@ protected:
     void UpdateRangesBounds(
         SInt32 inStart, SInt32 inEnd, CAttrObject* inObject, SInt32* outFirst, SInt32* outLast, bool* outMerged);
     void ReleaseRangeObject(SInt32 inIndex);
+    /// The object of the range when it is equal to the given one; skips the object compared last on that side.
+    CAttrObject* EqualObjectAt(SInt32 inIndex, const CAttrObject* inObject, const CAttrObject** ioLast);
 
     CAttrObject* fContinuousObj = nullptr;
     SInt32 fLastContStart = -1;
     SInt32 fLastContLen = 0;
     CAttrObject* fLastSearchedObj = nullptr;
+    /// Where the last equal object was found: the next search starts there.
+    SInt32 fSearchCursor = 0;
     Boolean fFreeObjects = true;
 };
 
