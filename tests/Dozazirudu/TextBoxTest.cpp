@@ -241,3 +241,37 @@ TEST_F(TextBoxFixture, AStringBoxChecksItsArgumentsAndDrawsShortAndLongStringsAl
         KyRelease(string);
     }
 }
+
+TEST(TextBoxOptionsTest, FontSubstitutionKeepsTheCallersOwnFallbacks)
+{
+    RunaFontFallbacks own = nullptr;
+    ASSERT_EQ(RunaCreateFontFallbacks(&own), noErr);
+    const std::u16string text = u"fallback";
+    const struct {
+        std::vector<RUVTextBoxOptionTag> tags;
+        bool keepsOwn;
+    } cases[] = {
+        { { kRUVTextBoxFallbacksTag, kRUVTextBoxFontSubstitutionTag }, true },
+        { { kRUVTextBoxFontSubstitutionTag, kRUVTextBoxFallbacksTag }, true },
+        { { kRUVTextBoxFontSubstitutionTag }, false },
+    };
+    for (const auto& c : cases) {
+        std::vector<RUVTextBoxOptionTag> tags = c.tags;
+        std::vector<intptr_t> words;
+        for (const RUVTextBoxOptionTag tag : tags)
+            words.push_back(tag == kRUVTextBoxFallbacksTag ? reinterpret_cast<intptr_t>(own) : 1);
+        const RUVTextBoxParams params { static_cast<ItemCount>(tags.size()), tags.data(), words.data() };
+        Rect box { 0, 0, 50, 100 };
+        RUVTextBoxObject object;
+        ASSERT_EQ(
+            object.ITextBoxObject(reinterpret_cast<const UniChar*>(text.data()), text.size(), &box, nullptr, &params),
+            noErr);
+        RunaFontFallbacks inForce = nullptr;
+        ByteCount size = 0;
+        ASSERT_EQ(RunaGetLayoutControl(object.GetLayout(), kRunaLineFontFallbacksTag, sizeof(inForce), &inForce, &size),
+            noErr);
+        EXPECT_EQ(inForce == own, c.keepsOwn) << c.tags.size();
+        EXPECT_NE(inForce, nullptr);
+    }
+    RunaDisposeFontFallbacks(own);
+}

@@ -321,7 +321,8 @@ OSStatus RUVTextBoxObject::ITextBoxObject(
         }
         if (iParams != nullptr)
             PX_PROPAGATE(SetOptions(iParams));
-        if (fFontSubstitution) {
+        // The caller's own fallbacks switched transient matching on already, and stay.
+        if (fFontSubstitution && !fTransientFontMatching) {
             const RunaFontFallbacks fallbacks = DefaultFontFallbacks();
             PX_PROPAGATE(runaSetAnyLayoutControl(fLayout, sizeof(fallbacks), kRunaLineFontFallbacksTag, &fallbacks));
             PX_PROPAGATE(RunaSetTransientFontMatching(fLayout, true));
@@ -391,6 +392,7 @@ OSStatus RUVTextBoxObject::SetOptions(const RUVTextBoxParams* iParams)
             const auto fallbacks = reinterpret_cast<RunaFontFallbacks>(word);
             controls.Add(kRunaLineFontFallbacksTag, sizeof(fallbacks), &fallbacks);
             PX_PROPAGATE(RunaSetTransientFontMatching(fLayout, true));
+            fTransientFontMatching = true;
             break;
         }
         case kRUVTextBoxStyleTag: break;
