@@ -311,6 +311,28 @@ OSStatus CEncodingTranslator::TranslateFromUnicodeToScriptRun(
     return status;
 }
 
+OSStatus CEncodingTranslator::ConvertWithOneRetry(UInt32 inRoom, UInt32 inGrowth, SInt16 inUnitSize, UInt32* outLength,
+    const std::function<OSStatus(UInt8*, UInt32, ByteCount*)>& inConvert)
+{
+    const UInt32 start = GetTranslationSizeInBytes();
+    UInt32 room = inRoom;
+    for (int attempt = 0;; ++attempt) {
+        UInt8* output = ReserveBytes(room);
+        PX_REQUIRE_AS(output != nullptr, "status == noErr", "Reserve_Array_Failed", OSStatus(memFullErr));
+        ByteCount produced = 0;
+        OSStatus status = inConvert(output, room, &produced);
+        CommitBytes(produced, inUnitSize);
+        *outLength = produced;
+        if (status == kTECUsedFallbacksStatus)
+            status = noErr;
+        if (status != kTECOutputBufferFullStatus || attempt > 0)
+            return status;
+        TruncateBytes(start);
+        *outLength = 0;
+        room += inGrowth;
+    }
+}
+
 OSStatus CEncodingTranslator::TranslateToUnicode(const char* inSource, UInt32 inLength, TextEncoding inEncoding,
     const ByteOffset* inOffsets, ByteOffset* outOffsets, ItemCount inOffsetCount, UInt32* outLength)
 {
@@ -319,28 +341,13 @@ OSStatus CEncodingTranslator::TranslateToUnicode(const char* inSource, UInt32 in
     PX_REQUIRE(inLength <= INT32_MAX / 4, "TranslateToUnicode_SourceTooLong", OSStatus(paramErr));
     if (inOffsetCount != 0 && (inOffsets == nullptr || outOffsets == nullptr))
         inOffsetCount = 0;
-    const UInt32 start = GetTranslationSizeInBytes();
-    UInt32 room = UnicodeRoomFor(inLength);
-    OSStatus status = noErr;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        UInt8* output = ReserveBytes(room);
-        PX_REQUIRE_AS(output != nullptr, "status == noErr", "Reserve_Array_Failed", OSStatus(memFullErr));
-        ByteCount read = 0;
-        ByteCount produced = 0;
-        ItemCount mapped = 0;
-        // The converter writes whole UTF-16 units: a room of an odd count of bytes would lose one.
-        status = ConvertFromTextToUnicode(fTxToUCInfo, inLength, inSource, kToUnicodeFlags, inOffsetCount, inOffsets,
-            &mapped, outOffsets, room, &read, &produced, reinterpret_cast<UniChar*>(output));
-        CommitBytes(produced, sizeof(UniChar));
-        if (status == kTECUsedFallbacksStatus)
-            status = noErr;
-        if (status != kTECOutputBufferFullStatus || attempt > 0) {
-            *outLength = produced;
-            break;
-        }
-        TruncateBytes(start);
-        room += 4 * inLength;
-    }
+    const OSStatus status = ConvertWithOneRetry(UnicodeRoomFor(inLength), 4 * inLength, sizeof(UniChar), outLength,
+        [&](UInt8* outOutput, UInt32 inRoom, ByteCount* outProduced) {
+            ItemCount mapped = 0;
+            ByteCount read = 0;
+            return ConvertFromTextToUnicode(fTxToUCInfo, inLength, inSource, kToUnicodeFlags, inOffsetCount, inOffsets,
+                &mapped, outOffsets, inRoom, &read, outProduced, reinterpret_cast<UniChar*>(outOutput));
+        });
     PX_REQUIRE_AS(status == noErr, "status == noErr", "ConvertFromTextToUnicode_Failed", status);
     return noErr;
 }
@@ -371,25 +378,16 @@ OSStatus CEncodingTranslator::ConvertUTF8(const char* inSource, UInt32 inLength,
         TECCreateConverter(&fTextEncodingConverterObjectRef, from, to), "status == noErr", "TECCreateConverter_Failed");
     PX_REQUIRE(inToUTF8 || inLength <= INT32_MAX / 4, "TranslateUTF8ToUnicode_SourceTooLong", OSStatus(paramErr));
     const UInt32 sourceBytes = inToUTF8 ? inLength * sizeof(UniChar) : inLength;
-    const UInt32 start = GetTranslationSizeInBytes();
-    UInt32 room = inToUTF8 ? std::max(2 * inLength + kByteOrderMarkLength, kMinimumRoom) : UnicodeRoomFor(inLength);
-    OSStatus status = noErr;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        UInt8* output = ReserveBytes(room);
-        PX_REQUIRE_AS(output != nullptr, "status == noErr", "Reserve_Array_Failed", OSStatus(memFullErr));
-        ByteCount read = 0;
-        ByteCount produced = 0;
-        status = TECConvertText(fTextEncodingConverterObjectRef, inSource, sourceBytes, &read, output, room, &produced);
-        CommitBytes(produced, inToUTF8 ? 1 : sizeof(UniChar));
-        *outLength = produced;
-        if (status == kTECUsedFallbacksStatus)
-            status = noErr;
-        if (status != kTECOutputBufferFullStatus || attempt > 0)
-            break;
-        TruncateBytes(start);
-        *outLength = 0;
-        room += 2 * inLength;
-    }
+    const UInt32 room =
+        inToUTF8 ? std::max(2 * inLength + kByteOrderMarkLength, kMinimumRoom) : UnicodeRoomFor(inLength);
+    const OSStatus status = ConvertWithOneRetry(room, 2 * inLength, inToUTF8 ? 1 : sizeof(UniChar), outLength,
+        [&](UInt8* outOutput, UInt32 inRoom, ByteCount* outProduced) {
+            ByteCount read = 0;
+            return TECConvertText(
+                fTextEncodingConverterObjectRef, inSource, sourceBytes, &read, outOutput, inRoom, outProduced);
+        });
+    if (status == memFullErr)
+        return status;
     if (inToUTF8) {
         fDestArray->InsertElements(kByteOrderMarkLength, kByteOrderMark, 0);
         *outLength += kByteOrderMarkLength;

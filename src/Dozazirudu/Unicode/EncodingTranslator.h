@@ -7,6 +7,8 @@
 
 #include <Platform/TextEncodings.h>
 
+#include <functional>
+
 class CArray;
 class CStyledText;
 struct StScrpRec;
@@ -60,6 +62,9 @@ private:
     OSStatus TranslateToUnicode(const char* inSource, UInt32 inLength, TextEncoding inEncoding,
         const ByteOffset* inOffsets, ByteOffset* outOffsets, ItemCount inOffsetCount, UInt32* outLength);
     OSStatus ConvertUTF8(const char* inSource, UInt32 inLength, bool inToUTF8, UInt32* outLength);
+    /// Converts once into that much room, and once more with the growth added when the output did not fit.
+    OSStatus ConvertWithOneRetry(UInt32 inRoom, UInt32 inGrowth, SInt16 inUnitSize, UInt32* outLength,
+        const std::function<OSStatus(UInt8*, UInt32, ByteCount*)>& inConvert);
     void ConvertTECStyleToScrapStyle(const TextEncodingRun* inRuns, ItemCount inCount, StScrpRec* ioStyle);
 
     void MakeOutput();
