@@ -204,3 +204,82 @@ TEST(ResourceTest, AFileIsReadOnRequestAndADamagedOneIsRefused)
     const FSRef boastful = MakeFile("boastful", whole.substr(0, 4) + "\xFF\xFF\xFF\xFF" + whole.substr(8));
     EXPECT_EQ(FSOpenResFile(&boastful, fsRdPerm), kResFileNotOpened);
 }
+
+TEST(FileTest, AnOpenFileIsReadFromItsMarkAndItsLengthSet)
+{
+    MakeFile("marks", "0123456789");
+    FSSpec spec;
+    const FSRef ref = RefTo(TestPath("marks"));
+    ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr), noErr);
+    SInt16 file = 0;
+    ASSERT_EQ(FSpOpenDF(&spec, fsRdWrPerm, &file), noErr);
+    char buffer[16] = {};
+    SInt32 count = 4;
+    EXPECT_EQ(FSRead(file, &count, buffer), noErr);
+    EXPECT_EQ(std::string(buffer, 4), "0123");
+    EXPECT_EQ(SetFPos(file, fsFromLEOF, -2), noErr);
+    count = 5;
+    EXPECT_EQ(FSRead(file, &count, buffer), eofErr);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(SetFPos(file, fsFromStart, -1), posErr);
+    EXPECT_EQ(SetFPos(file, fsFromStart, 20), eofErr);
+    SInt32 mark = 0;
+    EXPECT_EQ(GetFPos(file, &mark), noErr);
+    EXPECT_EQ(mark, 10);
+
+    // A shorter length cuts the file and brings the mark back with it.
+    EXPECT_EQ(SetEOF(file, 3), noErr);
+    SInt32 length = 0;
+    EXPECT_EQ(GetEOF(file, &length), noErr);
+    EXPECT_EQ(length, 3);
+    EXPECT_EQ(GetFPos(file, &mark), noErr);
+    EXPECT_EQ(mark, 3);
+    EXPECT_EQ(SetEOF(file, -1), paramErr);
+    EXPECT_EQ(FSClose(file), noErr);
+    EXPECT_EQ(ContentsOf(TestPath("marks")), "012");
+    EXPECT_EQ(GetEOF(file, &length), rfNumErr);
+}
+
+TEST(ResourceTest, ADataFileKeepsItsResourcesInAForkThatIsWrittenWhenAsked)
+{
+    MakeFile("document.txt", "plain text");
+    FSSpec spec;
+    const FSRef ref = RefTo(TestPath("document.txt"));
+    ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr), noErr);
+    EXPECT_EQ(FSpOpenResFile(&spec, fsRdWrPerm), kResFileNotOpened);
+    EXPECT_EQ(ResError(), fnfErr);
+
+    FSpCreateResFile(&spec, 'test', 'TEXT', smSystemScript);
+    ASSERT_EQ(ResError(), noErr);
+    EXPECT_EQ(ContentsOf(TestPath("document.txt")), "plain text");
+    const ResFileRefNum fork = FSpOpenResFile(&spec, fsRdWrPerm);
+    ASSERT_NE(fork, kResFileNotOpened);
+    OwnedHandle added = HandleWith("styles");
+    AddResource(added.Get(), 'styl', 128, nullptr);
+    ASSERT_EQ(ResError(), noErr);
+    const OwnedHandle other = HandleWith("again");
+    AddResource(other.Get(), 'styl', 128, nullptr);
+    EXPECT_EQ(ResError(), addResFailed);
+    WriteResource(added.Leak());
+    EXPECT_EQ(ResError(), noErr);
+    CloseResFile(fork);
+
+    const ResFileRefNum reading = FSpOpenResFile(&spec, fsRdPerm);
+    ASSERT_NE(reading, kResFileNotOpened);
+    Handle read = Get1Resource('styl', 128);
+    EXPECT_EQ(TextOf(read), "styles");
+    ChangedResource(read);
+    EXPECT_EQ(ResError(), wrPermErr);
+    CloseResFile(reading);
+
+    // A change to a resource read from the fork is kept when the file is closed.
+    const ResFileRefNum changing = FSpOpenResFile(&spec, fsRdWrPerm);
+    Handle changed = Get1Resource('styl', 128);
+    SetHandleSize(changed, 2);
+    ChangedResource(changed);
+    EXPECT_EQ(ResError(), noErr);
+    CloseResFile(changing);
+    const ResFileRefNum again = FSpOpenResFile(&spec, fsRdPerm);
+    EXPECT_EQ(TextOf(Get1Resource('styl', 128)), "st");
+    CloseResFile(again);
+}

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -105,6 +106,13 @@ OSErr FSpOpenDF(const FSSpec* inSpec, SInt8 inPermission, SInt16* outRefNum)
     return status == noErr ? OpenFileRef(&ref, inPermission, *outRefNum) : status;
 }
 
+OSErr FSRead(SInt16 inRefNum, SInt32* ioCount, void* outBuffer)
+{
+    return TransferData(inRefNum, ioCount, outBuffer, [&](int inDescriptor, size_t inCount) {
+        return ReadFully(inDescriptor, { static_cast<UInt8*>(outBuffer), inCount });
+    });
+}
+
 OSErr FSWrite(SInt16 inRefNum, SInt32* ioCount, const void* inBuffer)
 {
     return TransferData(inRefNum, ioCount, inBuffer,
@@ -122,5 +130,80 @@ OSErr FSGetOpenFileRef(SInt16 inRefNum, FSRef* outRef)
     return WithOpenFile(inRefNum, [&](const OpenFile& inFile) -> OSErr {
         StoreIfWanted(outRef, inFile.ref);
         return noErr;
+    });
+}
+
+namespace {
+
+/// The length of the open file, or a negative number when it cannot be had.
+off_t LengthOf(int inDescriptor)
+{
+    struct stat status;
+    return fstat(inDescriptor, &status) == 0 ? status.st_size : -1;
+}
+
+}
+
+OSErr GetEOF(SInt16 inRefNum, SInt32* outLength)
+{
+    if (outLength == nullptr)
+        return paramErr;
+    return WithOpenFile(inRefNum, [&](const OpenFile& inFile) -> OSErr {
+        const off_t length = LengthOf(inFile.descriptor.Get());
+        if (length < 0)
+            return StatusFromErrno();
+        *outLength = static_cast<SInt32>(std::min<off_t>(length, INT32_MAX));
+        return noErr;
+    });
+}
+
+OSErr SetEOF(SInt16 inRefNum, SInt32 inLength)
+{
+    if (inLength < 0)
+        return paramErr;
+    return WithOpenFile(inRefNum, [&](const OpenFile& inFile) -> OSErr {
+        const int descriptor = inFile.descriptor.Get();
+        if (ftruncate(descriptor, inLength) != 0)
+            return StatusFromErrno();
+        // The mark never stays past the end.
+        if (lseek(descriptor, 0, SEEK_CUR) > inLength)
+            lseek(descriptor, inLength, SEEK_SET);
+        return noErr;
+    });
+}
+
+OSErr GetFPos(SInt16 inRefNum, SInt32* outMark)
+{
+    if (outMark == nullptr)
+        return paramErr;
+    return WithOpenFile(inRefNum, [&](const OpenFile& inFile) -> OSErr {
+        const off_t mark = lseek(inFile.descriptor.Get(), 0, SEEK_CUR);
+        if (mark < 0)
+            return StatusFromErrno();
+        *outMark = static_cast<SInt32>(std::min<off_t>(mark, INT32_MAX));
+        return noErr;
+    });
+}
+
+OSErr SetFPos(SInt16 inRefNum, SInt16 inMode, SInt32 inOffset)
+{
+    return WithOpenFile(inRefNum, [&](const OpenFile& inFile) -> OSErr {
+        const int descriptor = inFile.descriptor.Get();
+        const off_t length = LengthOf(descriptor);
+        off_t base = 0;
+        switch (inMode) {
+        case fsAtMark: return noErr;
+        case fsFromStart: break;
+        case fsFromLEOF: base = length; break;
+        case fsFromMark: base = lseek(descriptor, 0, SEEK_CUR); break;
+        default: return paramErr;
+        }
+        if (length < 0 || base < 0)
+            return StatusFromErrno();
+        const off_t mark = base + inOffset;
+        if (mark < 0)
+            return posErr;
+        lseek(descriptor, std::min(mark, length), SEEK_SET);
+        return mark > length ? OSErr(eofErr) : OSErr(noErr);
     });
 }

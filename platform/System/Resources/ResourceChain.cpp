@@ -8,11 +8,14 @@
 #include "Support/Ref.h"
 #include "Support/ScopeGuard.h"
 #include "System/Bytes.h"
+#include "System/Files/FileNodes.h"
 #include "System/Files/OpenFiles.h"
 #include "System/Memory/HandleRecord.h"
 #include "System/Resources/ResourceFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <list>
 #include <map>
 #include <mutex>
@@ -25,12 +28,16 @@ struct Resource {
     StoredResource stored;
     ResFileRefNum home;
     const ResourceFile* file; ///< Where the bytes are read from; none for the system file's, which are in memory.
+    bool changed = false;     ///< Its handle holds bytes that the file does not have yet.
 };
 
 struct ChainedFile {
     ResFileRefNum refNum = kSystemResFile;
     std::unique_ptr<ResourceFile> mapping;
     std::map<std::pair<ResType, ResID>, Resource> resources;
+    std::filesystem::path path;
+    bool writable = false;
+    std::list<std::string> names; ///< Of the resources added since the file was opened.
 
     bool Add(const StoredResource& inStored)
     {
@@ -61,12 +68,21 @@ public:
         OpenApplicationFile();
     }
 
-    OSErr Open(const FSRef* inFile)
+    OSErr Open(const FSRef* inFile, bool inWritable)
     {
+        const auto item = LocateFileRef(inFile);
+        if (!item)
+            return fnfErr;
         ChainedFile file;
-        if (const OSErr status = ResourceFile::Open(inFile, file.mapping))
+        file.path = ForkPath(item->path);
+        file.writable = inWritable;
+        const auto fork = LocateFile(file.path);
+        if (!fork)
+            return fnfErr;
+        if (const OSErr status = ResourceFile::Open(fork->path, file.mapping))
             return status;
-        if (const OSErr status = OpenFileRef(inFile, fsRdPerm, file.refNum))
+        const FSRef forkRef = MakeFileRef(*fork);
+        if (const OSErr status = OpenFileRef(&forkRef, fsRdPerm, file.refNum))
             return status;
         for (const StoredResource& stored : file.mapping->Resources())
             file.Add(stored);
@@ -74,11 +90,80 @@ public:
         return noErr;
     }
 
+    ChainedFile* FileOf(ResFileRefNum inRefNum)
+    {
+        const auto file = std::ranges::find(fFiles, inRefNum, &ChainedFile::refNum);
+        return file != fFiles.end() ? &*file : nullptr;
+    }
+
+    OSErr AddToCurrentFile(Handle inHandle, ResType inType, ResID inID, std::string_view inName)
+    {
+        ChainedFile& file = *fCurrent;
+        if (!file.writable)
+            return wrPermErr;
+        HandleRecord* record = FindHandleRecord(inHandle);
+        if (record == nullptr || record->resourceSlot != nullptr)
+            return addResFailed;
+        const std::string& name = file.names.emplace_back(inName);
+        const auto [added, isNew] = file.resources.try_emplace(
+            { inType, inID }, Resource { inHandle, { inType, inID, name, 0, 0 }, file.refNum, nullptr, true });
+        if (!isNew) {
+            file.names.pop_back();
+            return addResFailed;
+        }
+        record->resourceSlot = &added->second.handle;
+        return noErr;
+    }
+
+    /// Writes the whole file again with the bytes of every resource, changed or not.
+    OSErr WriteFile(ChainedFile& ioFile)
+    {
+        std::vector<std::vector<UInt8>> data;
+        std::vector<std::string> names;
+        std::vector<RMResourceEntry> entries;
+        data.reserve(ioFile.resources.size());
+        names.reserve(ioFile.resources.size());
+        for (auto& [key, resource] : ioFile.resources) {
+            const UInt8* bytes = nullptr;
+            size_t size = 0;
+            if (resource.handle != nullptr && (resource.changed || *resource.handle != nullptr)) {
+                bytes = reinterpret_cast<const UInt8*>(*resource.handle);
+                size = static_cast<size_t>(GetHandleSize(resource.handle));
+            } else if (resource.file != nullptr) {
+                bytes = resource.file->Data(resource.stored);
+                size = resource.stored.size;
+                if (bytes == nullptr)
+                    return mapReadErr;
+            }
+            const std::vector<UInt8>& copy = data.emplace_back(bytes, bytes + size);
+            const std::string& name = names.emplace_back(resource.stored.name);
+            entries.push_back({ key.first, key.second, name.c_str(), copy.data(), static_cast<Size>(copy.size()) });
+        }
+        if (const OSErr status = RMWriteResourceFile(ioFile.path.c_str(), entries.data(), entries.size()))
+            return status;
+        for (auto& [key, resource] : ioFile.resources)
+            resource.changed = false;
+        return noErr;
+    }
+
+    /// A resource file is its own fork; any other file keeps its resources beside it, in a resource file named
+    /// after it with ".rsrc" added.
+    static std::filesystem::path ForkPath(const std::filesystem::path& inFile)
+    {
+        if (ResourceFile::IsResourceFile(inFile))
+            return inFile;
+        std::filesystem::path fork = inFile;
+        fork += ".rsrc";
+        return fork;
+    }
+
     OSErr Close(ResFileRefNum inRefNum)
     {
         const auto file = std::ranges::find(fFiles, inRefNum, &ChainedFile::refNum);
         if (file == fFiles.end() || inRefNum == kSystemResFile)
             return resFNotFound;
+        if (std::ranges::any_of(file->resources, [](const auto& inEntry) { return inEntry.second.changed; }))
+            WriteFile(*file);
         for (auto& [key, resource] : file->resources)
             DisposeHandle(resource.handle);
         FSClose(inRefNum);
@@ -119,7 +204,7 @@ public:
 
     static OSErr Load(const Resource& inResource)
     {
-        if (*inResource.handle != nullptr)
+        if (*inResource.handle != nullptr || inResource.changed)
             return noErr;
         const StoredResource& stored = inResource.stored;
         if (inResource.file == nullptr)
@@ -151,7 +236,7 @@ private:
             return;
         const auto url = Adopted(KyBundleCopyResourceURL(bundle, name, KYSTR("rsrc"), nullptr));
         if (FSRef file; url != nullptr && KyURLGetFSRef(url, &file))
-            Open(&file);
+            Open(&file, false);
     }
 
     std::list<ChainedFile> fFiles; ///< Newest first; the system file is last.
@@ -235,6 +320,18 @@ void WithResource(Handle inHandle, Action inAction)
         NotFound();
 }
 
+/// As WithResource, for an action that needs the chain too.
+template<typename Action>
+void WithLockedResource(Handle inHandle, Action inAction)
+{
+    const LockedChain chain;
+    const HandleRecord* record = FindHandleRecord(inHandle);
+    if (record != nullptr && record->resourceSlot != nullptr)
+        inAction(chain, *reinterpret_cast<Resource*>(record->resourceSlot));
+    else
+        NotFound();
+}
+
 }
 
 void LMSetResErr(OSErr inError)
@@ -250,7 +347,7 @@ OSErr ResError()
 ResFileRefNum FSOpenResFile(const FSRef* inFile, SInt8 inPermission)
 {
     const LockedChain chain;
-    gResourceError = inPermission == fsCurPerm || inPermission == fsRdPerm ? chain->Open(inFile) : OSErr(wrPermErr);
+    gResourceError = chain->Open(inFile, inPermission == fsWrPerm || inPermission == fsRdWrPerm);
     return gResourceError == noErr ? chain->Current() : ResFileRefNum(kResFileNotOpened);
 }
 
@@ -351,4 +448,52 @@ void DetachResource(Handle inResource)
 OSStatus RMAddSystemResource(const RMResourceEntry* inEntry)
 {
     return inEntry != nullptr ? LockedChain()->AddToSystemFile(*inEntry) : OSErr(paramErr);
+}
+
+void FSpCreateResFile(const FSSpec* inFile, OSType inCreator, OSType inType, ScriptCode inScript)
+{
+    gResourceError = FSpCreate(inFile, inCreator, inType, inScript);
+    if (gResourceError == dupFNErr)
+        gResourceError = noErr;
+    std::filesystem::path path;
+    if (gResourceError == noErr)
+        gResourceError = PathOfFileSpec(inFile, path);
+    if (gResourceError != noErr)
+        return;
+    const std::filesystem::path fork = ResourceChain::ForkPath(path);
+    if (std::error_code error; !std::filesystem::exists(fork, error))
+        gResourceError = RMWriteResourceFile(fork.c_str(), nullptr, 0);
+}
+
+void AddResource(Handle inData, ResType inType, ResID inID, ConstStr255Param inName)
+{
+    const std::string_view name = inName != nullptr ? TextOf(CountedBytes(inName)) : std::string_view();
+    gResourceError = inData != nullptr ? LockedChain()->AddToCurrentFile(inData, inType, inID, name) : OSErr(paramErr);
+}
+
+void ChangedResource(Handle inResource)
+{
+    WithLockedResource(inResource, [](const LockedChain& chain, Resource& ioFound) {
+        const ChainedFile* file = chain->FileOf(ioFound.home);
+        if (file != nullptr && file->writable)
+            ioFound.changed = true;
+        else
+            gResourceError = wrPermErr;
+    });
+}
+
+void WriteResource(Handle inResource)
+{
+    WithLockedResource(inResource, [](const LockedChain& chain, Resource& ioFound) {
+        ChainedFile* file = chain->FileOf(ioFound.home);
+        if (ioFound.changed && file != nullptr)
+            gResourceError = chain->WriteFile(*file);
+    });
+}
+
+void UpdateResFile(ResFileRefNum inFile)
+{
+    const LockedChain chain;
+    ChainedFile* file = chain->FileOf(inFile);
+    gResourceError = file == nullptr ? OSErr(resFNotFound) : file->writable ? chain->WriteFile(*file) : OSErr(noErr);
 }

@@ -40,9 +40,20 @@ OSErr CheckEntries(std::span<const RMResourceEntry> inEntries)
 OSErr ResourceFile::Open(const FSRef* inFile, std::unique_ptr<ResourceFile>& outFile)
 {
     const auto item = LocateFileRef(inFile);
-    if (!item)
-        return fnfErr;
-    FileDescriptor descriptor(open(item->path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    return item ? Open(item->path, outFile) : OSErr(fnfErr);
+}
+
+bool ResourceFile::IsResourceFile(const std::filesystem::path& inPath)
+{
+    const FileDescriptor descriptor(open(inPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    UInt8 signature[sizeof(FourCharCode)];
+    return descriptor.IsOpen() && pread(descriptor.Get(), signature, sizeof(signature), 0) == sizeof(signature)
+        && BigEndianReader(ByteSpan(signature, sizeof(signature))).Read<FourCharCode>() == kFileSignature;
+}
+
+OSErr ResourceFile::Open(const std::filesystem::path& inPath, std::unique_ptr<ResourceFile>& outFile)
+{
+    FileDescriptor descriptor(open(inPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat status;
     if (!descriptor.IsOpen() || fstat(descriptor.Get(), &status) != 0)
         return StatusFromErrno();

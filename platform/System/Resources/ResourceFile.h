@@ -29,6 +29,9 @@ struct StoredResource {
 struct OpaqueMappedResourceFile {
 public:
     static OSErr Open(const FSRef* inFile, std::unique_ptr<OpaqueMappedResourceFile>& outFile);
+    static OSErr Open(const std::filesystem::path& inPath, std::unique_ptr<OpaqueMappedResourceFile>& outFile);
+    /// Whether the file begins as a resource file does.
+    static bool IsResourceFile(const std::filesystem::path& inPath);
 
     OpaqueMappedResourceFile(FileDescriptor inFile, UInt32 inLength)
         : fFile(std::move(inFile))

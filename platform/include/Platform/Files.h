@@ -14,6 +14,7 @@ enum PX_TYPED(OSStatus) {
     wPrErr = -44,
     fBsyErr = -47,
     dupFNErr = -48,
+    posErr = -40,
     rfNumErr = -51,
     permErr = -54,
     wrPermErr = -61,
@@ -146,8 +147,24 @@ enum PX_TYPED(SInt8) {
 /// Opens a file's data; the caller closes it with FSClose.
 PLEXA_EXPORT OSErr FSpOpenDF(const FSSpec* inSpec, SInt8 inPermission, SInt16* outRefNum);
 
-/// Transfer *ioCount bytes and store how many were transferred.
+/// Transfer *ioCount bytes at the file's mark, move the mark past them and store how many were transferred. A read
+/// that meets the end of the file gives eofErr with what it read.
+PLEXA_EXPORT OSErr FSRead(SInt16 inRefNum, SInt32* ioCount, void* outBuffer);
 PLEXA_EXPORT OSErr FSWrite(SInt16 inRefNum, SInt32* ioCount, const void* inBuffer);
+
+enum PX_TYPED(UInt16) {
+    fsAtMark = 0,
+    fsFromStart = 1,
+    fsFromLEOF = 2,
+    fsFromMark = 3
+};
+
+/// The length of an open file, and a new length: a shorter one cuts the file, a longer one adds zero bytes.
+PLEXA_EXPORT OSErr GetEOF(SInt16 inRefNum, SInt32* outLength);
+PLEXA_EXPORT OSErr SetEOF(SInt16 inRefNum, SInt32 inLength);
+/// Where the next transfer starts; a mark before the start is posErr, past the end eofErr (the mark goes to the end).
+PLEXA_EXPORT OSErr GetFPos(SInt16 inRefNum, SInt32* outMark);
+PLEXA_EXPORT OSErr SetFPos(SInt16 inRefNum, SInt16 inMode, SInt32 inOffset);
 PLEXA_EXPORT OSErr FSClose(SInt16 inRefNum);
 
 /// The file behind an open data or resource file; rfNumErr when the number is not open.

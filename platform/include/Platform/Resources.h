@@ -25,9 +25,15 @@ PLEXA_EXPORT OSErr ResError(void);
 // A search starts at the current file and goes through the files opened before it. The oldest is the system file;
 // then comes the application's own, "<executable name>.rsrc" among its bundle's resources, where it has one.
 
-/// Opens a file and makes it the newest and the current one; kResFileNotOpened on failure. Files are only read.
+// A resource file is its own fork. Any other file keeps its resources beside it, in a resource file of its name with
+// ".rsrc" added: its resource fork.
+
+/// Opens a file's fork and makes it the newest and the current one; kResFileNotOpened on failure, with fnfErr when
+/// the file has no fork. With write permission, resources can be added and changed.
 PLEXA_EXPORT ResFileRefNum FSOpenResFile(const FSRef* inFile, SInt8 inPermission);
 PLEXA_EXPORT ResFileRefNum FSpOpenResFile(const FSSpec* inFile, SInt8 inPermission);
+/// Makes the file when there is none, and an empty fork when it has none.
+PLEXA_EXPORT void FSpCreateResFile(const FSSpec* inFile, OSType inCreator, OSType inType, ScriptCode inScript);
 
 /// Closes a file and disposes of the handles of its resources.
 PLEXA_EXPORT void CloseResFile(ResFileRefNum inFile);
@@ -58,6 +64,17 @@ PLEXA_EXPORT void ReleaseResource(Handle inResource);
 
 /// Makes the handle the caller's own.
 PLEXA_EXPORT void DetachResource(Handle inResource);
+
+// Writing, in a file opened with write permission (else wrPermErr).
+
+/// Makes the handle a resource of the current file, to be written; addResFailed when the file has one of that type
+/// and ID or the handle is already a resource. The name may be null.
+PLEXA_EXPORT void AddResource(Handle inData, ResType inType, ResID inID, ConstStr255Param inName);
+/// Marks a resource whose handle was changed, so that it is written.
+PLEXA_EXPORT void ChangedResource(Handle inResource);
+/// Writes the resource's file when the resource was added or changed; closing the file or UpdateResFile does too.
+PLEXA_EXPORT void WriteResource(Handle inResource);
+PLEXA_EXPORT void UpdateResFile(ResFileRefNum inFile);
 
 typedef struct OpaqueMappedResourceFile* MappedResourceFileRef;
 
