@@ -2,6 +2,7 @@
 #include "Sketcha/Area.h"
 #include "Support/Numeric.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -95,6 +96,37 @@ Fixed FixRatio(SInt16 inNumerator, SInt16 inDenominator)
     if (inDenominator == 0)
         return inNumerator < 0 ? -INT32_MAX : INT32_MAX;
     return ToSInt32(inNumerator * kFixedOne / inDenominator);
+}
+
+namespace {
+
+constexpr int64_t kFixedUnit = 1 << 16;
+
+Fixed HoldToFixed(int64_t inValue)
+{
+    return static_cast<Fixed>(std::clamp<int64_t>(inValue, -INT32_MAX, INT32_MAX));
+}
+
+}
+
+Fixed FixMul(Fixed inFirst, Fixed inSecond)
+{
+    return HoldToFixed(static_cast<int64_t>(inFirst) * inSecond / kFixedUnit);
+}
+
+Fixed FixDiv(Fixed inDividend, Fixed inDivisor)
+{
+    if (inDivisor == 0)
+        return inDividend < 0 ? -INT32_MAX : INT32_MAX;
+    return HoldToFixed(static_cast<int64_t>(inDividend) * kFixedUnit / inDivisor);
+}
+
+SInt16 FixRound(Fixed inValue)
+{
+    const int64_t half = kFixedUnit / 2;
+    const int64_t rounded = inValue < 0 ? -((-static_cast<int64_t>(inValue) + half) / kFixedUnit)
+                                        : (static_cast<int64_t>(inValue) + half) / kFixedUnit;
+    return static_cast<SInt16>(rounded);
 }
 
 SInt16 AngleFromSlope(Fixed inSlope)
