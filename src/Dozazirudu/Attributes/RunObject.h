@@ -43,7 +43,8 @@ struct LineRunInfo {
 /// What a run needs to measure, draw or hit-test its part of a line.
 struct LineRunDisplayInfo {
     const UniChar* runChars;
-    SInt16 runLen;
+    // A line of a paragraph that does not wrap is the whole paragraph.
+    SInt32 runLen;
     char lineDirection;
     /// For CharacterToPixel: 1 when the leading edge is wanted.
     char filler;
