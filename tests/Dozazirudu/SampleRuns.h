@@ -1,5 +1,5 @@
 // A run for the tests of the tables and the storage: a text run, or an object that is never shared, of a given
-// height, script and direction, which measures nothing.
+// height, script and direction, whose characters all have one width (none unless one is given).
 #pragma once
 
 #include "Dozazirudu/Attributes/RunObject.h"
@@ -20,7 +20,18 @@ public:
         run->fDirection = inDirection;
         return run;
     }
-    CAttrObject* CreateNew() const override { return Make(fHeight, fText, fScript, fDirection); }
+    static SampleRun* MakeWide(Fixed inCharWidth, char inDirection = 0)
+    {
+        SampleRun* run = Make(10, true, 0, inDirection);
+        run->fCharWidth = inCharWidth;
+        return run;
+    }
+    CAttrObject* CreateNew() const override
+    {
+        SampleRun* run = Make(fHeight, fText, fScript, fDirection);
+        run->fCharWidth = fCharWidth;
+        return run;
+    }
     OSType GetClassId() const override { return 'smrn'; }
     UInt32 GetObjFlags() const override { return fText ? 0 : kObjFlagNotShared; }
     bool IsTextRun() const override { return fText; }
@@ -54,9 +65,10 @@ public:
         fDefaultsMessage = inMessage;
     }
     void PixelToCharacter(const LineRunDisplayInfo&, Fixed, TCharOffsetRange*) override { }
-    Fixed CharacterToPixel(const LineRunDisplayInfo&, SInt16, void*) override { return 0; }
+    Fixed CharacterToPixel(const LineRunDisplayInfo&, SInt16 inOffset, void*) override { return inOffset * fCharWidth; }
     void Draw(const LineRunDisplayInfo&, Fixed, const Rect&, SInt16) override { }
-    Fixed MeasureWidth(const LineRunDisplayInfo&) override { return 0; }
+    Fixed MeasureWidth(const LineRunDisplayInfo& inInfo) override { return inInfo.runLen * fCharWidth; }
+    Fixed FullJustifPortion(const LineRunDisplayInfo& inInfo) override { return inInfo.runLen * 0x10000; }
     SInt16 BreakLine(const UniChar*, SInt32, SInt32, Fixed*, Boolean, SInt32*) override { return kBreakAtBoundary; }
     void CalcHeightInfo(SInt16* outAscent, SInt16* outDescent, SInt16* outLeading) override
     {
@@ -69,5 +81,6 @@ public:
     bool fText = true;
     SInt16 fScript = 0;
     char fDirection = 0;
+    Fixed fCharWidth = 0;
     SInt32 fDefaultsMessage = 0;
 };
