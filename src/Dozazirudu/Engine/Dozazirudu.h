@@ -355,6 +355,24 @@ public:
         fRUVScrollUPP = inProc;
         fScrollRefCon = inRefCon;
     }
+    RUVScrollProcPtr GetScrollProc() const { return fRUVScrollUPP; }
+    RUVMouseLocationProcPtr GetMouseLocationProc() const { return fRUVMouseLocationUPP; }
+    SInt32 GetMouseLocationRefCon() const { return fMouseLocationRefCon; }
+    RUVInvalidationProcPtr GetInvalidationProc() const { return fRUVInvalidationUPP; }
+    /// Tells the client that the rectangle's pixels move by the amounts, when it asked to be told.
+    void BroadcastScrollUnits(float inH, float inV, const Rect& inRect) const
+    {
+        if (fRUVScrollUPP != nullptr)
+            fRUVScrollUPP(inH, inV, &inRect, fScrollRefCon);
+    }
+    /// Tells the client of an area to redraw, when it asked to be told.
+    void BroadcastInvalidatedArea(const Rect* inArea) const
+    {
+        if (fRUVInvalidationUPP != nullptr)
+            fRUVInvalidationUPP(inArea, fInvalidationRefCon);
+    }
+    void SetLocalView(const Rect& inView) { fLocalView = inView; }
+    const Rect& GetLocalView() const { return fLocalView; }
     void SetShouldChangeCallback(RUVShouldChangeProcPtr inProc, void* inData)
     {
         fShouldChangeCallback = inProc;
