@@ -110,6 +110,8 @@ public:
     {
     }
     virtual void Hide() { }
+    /// Keeps an active object's controller (a movie's) up to date while the text idles.
+    virtual void UpdateActiveController() { }
     virtual void PixelToCharacter(const LineRunDisplayInfo& inInfo, Fixed inPixel, TCharOffsetRange* outRange) = 0;
     virtual Fixed CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt16 inOffset, void* ioCaretInfo) = 0;
     virtual void Draw(const LineRunDisplayInfo& inInfo, Fixed inLeftEdge, const Rect& inLineRect, SInt16 inAscent) = 0;
