@@ -1,0 +1,52 @@
+#include "Dozazirudu/Document/LineDirection.h"
+
+#include <Platform/KyNotificationCenter.h>
+#include <Platform/KyPreferences.h>
+
+namespace {
+
+enum ELineDirectionState {
+    kLineDirectionNotLoaded = 0,
+    kLineDirectionChanged = 1,
+    kLineDirectionLoaded = 2,
+};
+
+constexpr UInt32 kDirectionObserver = 'txtd';
+
+ELineDirectionState gLineDirectionState = kLineDirectionNotLoaded;
+Boolean gLineDirectionRightToLeft = false;
+bool gObservingLineDirection = false;
+
+void TextDirectionKyNotificationProc(
+    KyNotificationCenterRef, void* inObserver, KyStringRef, const void*, KyDictionaryRef)
+{
+    if (reinterpret_cast<uintptr_t>(inObserver) == kDirectionObserver)
+        gLineDirectionState = kLineDirectionChanged;
+}
+
+}
+
+Boolean GetLineDirectionPreference()
+{
+    if (!gObservingLineDirection) {
+        gObservingLineDirection = true;
+        KyNotificationCenterAddObserver(KyNotificationCenterGetDistributedCenter(),
+            reinterpret_cast<const void*>(static_cast<uintptr_t>(kDirectionObserver)), TextDirectionKyNotificationProc,
+            KYSTR("OrvelTextDirectionPreferencesChangedNotification"), nullptr,
+            kKyNotificationSuspensionBehaviorCoalesce);
+    }
+    if (gLineDirectionState == kLineDirectionLoaded)
+        return gLineDirectionRightToLeft;
+    if (gLineDirectionState == kLineDirectionChanged)
+        KyPreferencesAppSynchronize(kKyPreferencesCurrentApplication);
+    Boolean valid = false;
+    gLineDirectionRightToLeft =
+        KyPreferencesGetAppIntegerValue(KYSTR("OrvelTextDirection"), kKyPreferencesCurrentApplication, &valid) != 0;
+    gLineDirectionState = kLineDirectionLoaded;
+    return gLineDirectionRightToLeft;
+}
+
+SInt16 GetDefaultLineDirection()
+{
+    return GetLineDirectionPreference() ? -1 : 0;
+}
