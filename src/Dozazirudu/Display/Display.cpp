@@ -1,39 +1,674 @@
+// The display's object and view: its set-up, the view rectangle, the background, the drawing environment, scrolling
+// and the invalidated area of a compositing client.
+
 #include "Dozazirudu/Display/Display.h"
 
+#include "Dozazirudu/Common/DrawingRoutines.h"
+#include "Dozazirudu/Display/OffScreen.h"
+#include "Dozazirudu/Document/LineDirection.h"
+#include "Dozazirudu/Engine/EngineGlobals.h"
+#include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/Selection/Selection.h"
+#include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
+#include "Support/Report.h"
 
-void CDozaziruduDisplay::Free()
+#include <Platform/DwColor.h>
+#include <Platform/DwContext.h>
+#include <Platform/KyBase.h>
+#include <Platform/Memory.h>
+#include <Platform/SketchaDrawing.h>
+#include <Platform/SketchaGeometry.h>
+#include <Platform/SketchaPorts.h>
+#include <Platform/SketchaRegions.h>
+#include <Plexa/InputState.h>
+
+#include <algorithm>
+#include <array>
+
+SInt16 CDozaziruduDisplay::fLastEditAction = 0;
+DwColorRef CDozaziruduDisplay::fWhiteRef = nullptr;
+CTempLines* gTempLines = nullptr;
+
+namespace {
+
+constexpr UInt16 kWhite = 0xFFFF;
+constexpr float kComponentScale = 65535.0f;
+constexpr SInt16 kSectLinesGrowth = 2;
+
+bool IsWhite(const RGBColor& inColor)
 {
-    if (fOwnsFrames && fFrames != nullptr) {
-        fFrames->Free();
-        delete fFrames;
-    }
-    fFrames = nullptr;
+    return inColor.red == kWhite && inColor.green == kWhite && inColor.blue == kWhite;
 }
 
-void CDozaziruduDisplay::SetHandlers(TDisplayHandlers* ioHandlers, SInt16 /*inSizeInfo*/)
+DwColorRef MakeDisplayColor(const RGBColor& inColor)
+{
+    DwColorSpaceRef space = DwColorSpaceCreateDisplayRGB();
+    const std::array<float, 4> components { inColor.red / kComponentScale, inColor.green / kComponentScale,
+        inColor.blue / kComponentScale, 1.0f };
+    DwColorRef color = DwColorCreate(space, components.data());
+    DwColorSpaceRelease(space);
+    return color;
+}
+
+bool IsEmpty(const Rect& inRect)
+{
+    return inRect.top >= inRect.bottom || inRect.left >= inRect.right;
+}
+
+}
+
+void* CTempLines::CreateNewReference()
+{
+    auto* lines = new CArray;
+    lines->IArray(sizeof(TSectLines), kSectLinesGrowth);
+    return lines;
+}
+
+void CTempLines::FreeReference(void* inReference)
+{
+    auto* lines = static_cast<CArray*>(inReference);
+    lines->Free();
+    delete lines;
+}
+
+void CDozaziruduDisplay::InitDisplay(Boolean permitOffScreen)
+{
+    gOffScreen.IOffScreen(permitOffScreen);
+    if (gTempLines == nullptr) {
+        gTempLines = new CTempLines;
+        gTempLines->ITempLines();
+    }
+    CLine::Start();
+}
+
+void CDozaziruduDisplay::IDozaziruduDisplay()
+{
+    fDrawEnvLevel = 0;
+    fDirection = static_cast<SInt8>(GetDefaultLineDirection());
+    fHasViewRect = false;
+    fViewRect = fInvalidatedArea = Rect {};
+    fRedraw = fAutoIndent = false;
+    fDrawVisLevel = 0;
+    if (fWhiteRef == nullptr)
+        fWhiteRef = MakeDisplayColor({ kWhite, kWhite, kWhite });
+    fBackground = { kWhite, kWhite, kWhite };
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    if (port != nullptr)
+        GetBackColor(&fBackground);
+    fBackgroundType = kRUVBackgroundColor;
+    fImage = nullptr;
+    fBackgroundRef = IsWhite(fBackground) ? DwColorRetain(fWhiteRef) : MakeDisplayColor(fBackground);
+    fUserSetBackgroundColorRef = nullptr;
+    fInvalidRunsBounds = false;
+    fDisplayIsWindow = true;
+    fDwContext = nullptr;
+    fClipRgn = nullptr;
+    fDisableDwClipSyncToSk = false;
+}
+
+void CDozaziruduDisplay::SetHandlers(TDisplayHandlers* ioHandlers, SInt16 inSizeInfo)
 {
     fSelection = ioHandlers->selectionHandler;
     fDozazirudu = ioHandlers->styledTextHandler;
+    fStyledText = fDozazirudu;
     fFormatter = ioHandlers->formatHandler;
     if (ioHandlers->framesHandler == nullptr) {
         auto* frames = new CMonoFrame;
         frames->IMonoFrame();
         ioHandlers->framesHandler = frames;
-        fOwnsFrames = true;
     }
     fFrames = ioHandlers->framesHandler;
+    fFrames->SetDirection(fDirection);
+    fFrameFormatter = fFrames->GetFrameFormatter();
+    fLine = new CLine;
+    fLine->ILine(fStyledText, fDirection, ioHandlers->rulersRanges, inSizeInfo);
 }
 
-void CDozaziruduDisplay::BeginEdit(TEditInfo* ioEditInfo)
+void CDozaziruduDisplay::FreeData()
 {
-    ioEditInfo->editSuccess = true;
+    InvalidDraw(false);
+    if (fFrames != nullptr)
+        fFrames->FreeData();
 }
 
-void CDozaziruduDisplay::EndEdit(
-    const TEditInfo& /*inEditInfo*/, SInt32 /*firstFormatLine*/, SInt32 /*lastFormatLine*/, TCharOffset* inSelOffset)
+void CDozaziruduDisplay::Free()
 {
-    if (inSelOffset != nullptr && fSelection != nullptr)
-        fSelection->SetSelectionRange({ *inSelOffset, *inSelOffset }, true, false);
-    fLastEditAction = kLastEditAdjustScrollBars | kLastEditShowSelection;
+    if (fFrames != nullptr) {
+        fFrames->Free();
+        delete fFrames;
+        fFrames = nullptr;
+    }
+    if (fLine != nullptr) {
+        fLine->Free();
+        delete fLine;
+        fLine = nullptr;
+    }
+    gOffScreen.PurgeOffScreen();
+    if (fClipRgn != nullptr) {
+        DisposeRgn(fClipRgn);
+        fClipRgn = nullptr;
+    }
+    for (DwColorRef* color : { &fBackgroundRef, &fUserSetBackgroundColorRef }) {
+        if (*color != nullptr)
+            KyRelease(*color);
+        *color = nullptr;
+    }
+}
+
+void CDozaziruduDisplay::GetClientRequestedClipBound(Rect* outBounds) const
+{
+    if (fClipRgn != nullptr)
+        GetRegionBounds(fClipRgn, outBounds);
+}
+
+void CDozaziruduDisplay::GetTotalLineHight(SInt32* outHeight) const
+{
+    *outHeight = fFrameFormatter->GetTotalLinesHeight(true) << 16;
+}
+
+UniChar* CDozaziruduDisplay::GetEchoBuffer(SInt32 inLength)
+{
+    EchoCharInfo* echo = GetEchoText();
+    if (echo == nullptr)
+        return nullptr;
+    const SInt32 bytes = inLength * static_cast<SInt32>(sizeof(UniChar));
+    if ((echo->buffer == nullptr || GetHandleSize(echo->buffer) < bytes) && echo->GrowEchoBuffer(bytes) != noErr)
+        return nullptr;
+    return reinterpret_cast<UniChar*>(*echo->buffer);
+}
+
+// View and geometry.
+
+void CDozaziruduDisplay::GetViewRect(Rect* outRect) const
+{
+    if (fHasViewRect && !gDozaziruduImaging) {
+        *outRect = fViewRect;
+        return;
+    }
+    GrafPtr port = fStyledText != nullptr ? fStyledText->GetTextPort() : nullptr;
+    if (port == nullptr) {
+        *outRect = Rect {};
+        return;
+    }
+    TempRegion clip;
+    GetPortClipRegion(port, clip);
+    if (fClipRgn != nullptr)
+        CopyRgn(fClipRgn, clip);
+    GetRegionBounds(clip, outRect);
+}
+
+void CDozaziruduDisplay::SetViewRect(const Rect& inRect)
+{
+    if (fHasViewRect && EqualRect(&inRect, &fViewRect))
+        return;
+    fViewRect = inRect;
+    fHasViewRect = true;
+    InvalidDraw(false);
+    CheckScroll(true);
+}
+
+void CDozaziruduDisplay::GetViewFrames(CSectFrames* outFrames) const
+{
+    Rect view {};
+    GetViewRect(&view);
+    fFrames->SectFrames(view, outFrames);
+}
+
+void CDozaziruduDisplay::InvalidDraw(Boolean invalAll)
+{
+    if (fSelection != nullptr)
+        fSelection->Invalid(false);
+    if (fLine != nullptr)
+        fLine->Invalid();
+    if (invalAll)
+        InvalidateRunsBounds();
+}
+
+void CDozaziruduDisplay::InvalidateViewFramesFrom(SInt32 firstFrame, RgnHandle inClip)
+{
+    CSectFrames frames;
+    GetViewFrames(&frames);
+    for (SInt32 frame = frames.GetNextFrame(); frame >= 0; frame = frames.GetNextFrame())
+        if (frame >= firstFrame)
+            fFrames->InvalFramePart(frame, kFrameEditInvalBounds, 0, inClip);
+}
+
+void CDozaziruduDisplay::InvalidateDisplay()
+{
+    RgnHandle saved = nullptr;
+    Focus(&saved);
+    InvalidateViewFramesFrom(0, nullptr);
+    UnFocus(saved);
+}
+
+void CDozaziruduDisplay::SetDirection(char newDirection)
+{
+    if (newDirection == fDirection)
+        return;
+    fDirection = newDirection;
+    fLine->SetDirection(newDirection);
+    fFrames->SetDirection(newDirection);
+    InvalidDraw(true);
+}
+
+void CDozaziruduDisplay::SetZoom(Point inNumer, Point inDenom)
+{
+    fLine->SetZoom(inNumer, inDenom);
+    fFrames->SetZoom(inNumer, inDenom);
+    fFrameFormatter->SetVScale(inNumer.v, inDenom.v);
+    CheckScroll(false);
+    InvalidDraw(true);
+}
+
+// The drawing environment.
+
+Boolean CDozaziruduDisplay::ReadyForDrawing() const
+{
+    if (fStyledText != nullptr && fStyledText->IsCompositing())
+        return true;
+    return fDrawVisLevel >= 0 && fStyledText != nullptr && fStyledText->GetTextPort() != nullptr;
+}
+
+void CDozaziruduDisplay::DisableDrawing()
+{
+    --fDrawVisLevel;
+    if (fSelection != nullptr)
+        fSelection->DisableDrawing();
+}
+
+void CDozaziruduDisplay::EnableDrawing()
+{
+    ++fDrawVisLevel;
+    if (fSelection != nullptr)
+        fSelection->EnableDrawing();
+    if (fDrawVisLevel == 0)
+        InvalidDraw(false);
+}
+
+void CDozaziruduDisplay::SetDrawEnv(TDrawEnv* savedDrawEnv, Boolean /*checkUpdateRgn*/)
+{
+    PX_CHECK(fDrawEnvLevel >= 0);
+    if (!savedDrawEnv->allowNesting) {
+        ++fDrawEnvLevel;
+        if (fDrawEnvLevel > 1)
+            return;
+    }
+    savedDrawEnv->savedTextEnv.allowNesting = false;
+    fStyledText->SetTextEnv(&savedDrawEnv->savedTextEnv, true);
+    if (!gDozaziruduImaging)
+        Focus(&savedDrawEnv->userClip);
+    else
+        savedDrawEnv->userClip = nullptr;
+}
+
+void CDozaziruduDisplay::RestoreDrawEnv(const TDrawEnv& savedDrawEnv)
+{
+    if (!savedDrawEnv.allowNesting) {
+        --fDrawEnvLevel;
+        if (fDrawEnvLevel != 0)
+            return;
+    }
+    if (!gDozaziruduImaging)
+        UnFocus(savedDrawEnv.userClip);
+    fStyledText->RestoreTextEnv(savedDrawEnv.savedTextEnv, true);
+}
+
+void CDozaziruduDisplay::Focus(RgnHandle* savedClip)
+{
+    *savedClip = nullptr;
+    GrafPtr port = fStyledText->GetTextPort();
+    if (port == nullptr)
+        return;
+    Rect view {};
+    GetViewRect(&view);
+    TempRegion clip;
+    TempRegion viewRegion;
+    TempRegion visible;
+    *savedClip = NewRgn();
+    GetCurrentClipRgn(clip, *savedClip);
+    RectRgn(viewRegion, &view);
+    SectRgn(clip, viewRegion, clip);
+    GetPortVisibleRegion(port, visible);
+    SectRgn(clip, visible, clip);
+    SetPortClipRegion(port, clip);
+}
+
+void CDozaziruduDisplay::UnFocus(RgnHandle savedClip)
+{
+    if (savedClip == nullptr || savedClip == kNoUserClip)
+        return;
+    if (GrafPtr port = fStyledText->GetTextPort(); port != nullptr)
+        SetPortClipRegion(port, savedClip);
+    DisposeRgn(savedClip);
+}
+
+void CDozaziruduDisplay::Focus(Boolean becomingFocused, Boolean turnSelOn)
+{
+    if (fSelection != nullptr)
+        fSelection->Focus(becomingFocused, turnSelOn);
+    if (!becomingFocused)
+        gOffScreen.PurgeOffScreen();
+}
+
+void CDozaziruduDisplay::GetCurrentClipRgn(RgnHandle currClip, RgnHandle saveClip) const
+{
+    GrafPtr port = fStyledText->GetTextPort();
+    if (port == nullptr)
+        return;
+    GetPortClipRegion(port, currClip);
+    if (saveClip != nullptr)
+        CopyRgn(currClip, saveClip);
+    if (fClipRgn != nullptr)
+        CopyRgn(fClipRgn, currClip);
+}
+
+void CDozaziruduDisplay::SetPortClipRgn(RgnHandle inRegion) const
+{
+    if (GrafPtr port = fStyledText->GetTextPort(); port != nullptr)
+        SetPortClipRegion(port, inRegion);
+}
+
+void CDozaziruduDisplay::SetClientRequestedClipBound(const Rect* clipRect)
+{
+    if (clipRect == nullptr) {
+        if (fClipRgn != nullptr)
+            DisposeRgn(fClipRgn);
+        fClipRgn = nullptr;
+        return;
+    }
+    if (fClipRgn == nullptr)
+        fClipRgn = NewRgn();
+    RectRgn(fClipRgn, clipRect);
+}
+
+// The background.
+
+void CDozaziruduDisplay::SetDisplayBackground(const RGBColor& newColor)
+{
+    if (EqualRGB(newColor, fBackground))
+        return;
+    fBackground = newColor;
+    fBackgroundType = kRUVBackgroundColor;
+    if (fUserSetBackgroundColorRef != nullptr)
+        KyRelease(fUserSetBackgroundColorRef);
+    fUserSetBackgroundColorRef = IsWhite(newColor) ? DwColorRetain(fWhiteRef) : MakeDisplayColor(newColor);
+    TellLayoutsOfBackground();
+    fLastEditAction = static_cast<SInt16>(fLastEditAction | kLastEditBackgroundChanged);
+}
+
+void CDozaziruduDisplay::TellLayoutsOfBackground() { }
+
+RUVBackgroundType CDozaziruduDisplay::GetBackgroundColor(RGBColor* outColor) const
+{
+    if (outColor != nullptr)
+        *outColor = fBackground;
+    return fBackgroundType;
+}
+
+DwColorRef CDozaziruduDisplay::GetBackgroundColorRef() const
+{
+    return fUserSetBackgroundColorRef != nullptr ? fUserSetBackgroundColorRef : fBackgroundRef;
+}
+
+Rect CDozaziruduDisplay::PortOrViewBounds() const
+{
+    Rect bounds {};
+    if (GrafPtr port = fStyledText->GetObjectGrafPort(); port != nullptr)
+        GetPortBounds(port, &bounds);
+    else
+        GetViewRect(&bounds);
+    return bounds;
+}
+
+Boolean CDozaziruduDisplay::EraseWithBackground(const Rect* iRect, RgnHandle iRgn)
+{
+    const bool isColour = GetBackgroundColor(nullptr) == kRUVBackgroundColor;
+    DwContextRef ctx = fDwContext;
+    if (fStyledText->IsCompositing() || gDozaziruduImaging)
+        return isColour;
+    if (!PX_CHECK(iRect != nullptr || iRgn != nullptr, "eraseWithBackground_paramErr"))
+        return false;
+    if (ctx == nullptr)
+        return isColour;
+    DwSaveGStateWrapper(ctx);
+    Rect r {};
+    if (iRect != nullptr)
+        r = *iRect;
+    else
+        GetRegionBounds(iRgn, &r);
+    CalcClipRect(&r);
+    if (isColour)
+        DwContextSetFillColorWithColor(ctx, GetBackgroundColorRef());
+    Rect flipped {};
+    SkToDwCoordinates(PortOrViewBounds(), r, &flipped);
+    DwFillRectWrapper(ctx, flipped);
+    DwRestoreGStateWrapper(ctx);
+    return isColour;
+}
+
+// Scrolling.
+
+void CDozaziruduDisplay::GetScrolledValues(TLongPoint* outValues) const
+{
+    outValues->v = fFrames->GetVScrolledPix();
+    outValues->h = fFrames->GetHScrolledPix();
+}
+
+void CDozaziruduDisplay::AdjustScrollValues(TLongPoint* ioValues) const
+{
+    Rect view {};
+    GetViewRect(&view);
+    TLongPoint scrolled {};
+    GetScrolledValues(&scrolled);
+    auto adjust = [](SInt32* ioAmount, SInt32 inTotal, SInt32 inView, SInt32 inScrolled) {
+        if (*ioAmount > 0) {
+            *ioAmount = std::min(*ioAmount, inScrolled);
+            return;
+        }
+        const int64_t room = static_cast<int64_t>(inTotal) - inView - inScrolled;
+        *ioAmount = room <= 0 ? 0 : static_cast<SInt32>(-std::min<int64_t>(-static_cast<int64_t>(*ioAmount), room));
+    };
+    adjust(&ioValues->v, fFrames->GetTotalHeight(), view.bottom - view.top, scrolled.v);
+    adjust(&ioValues->h, fFrames->GetTotalWidth(), view.right - view.left, scrolled.h);
+}
+
+void CDozaziruduDisplay::Scroll(TLongPoint* ioValues)
+{
+    AdjustScrollValues(ioValues);
+    if (ioValues->v == 0 && ioValues->h == 0)
+        return;
+    if (fDozazirudu == nullptr || fDozazirudu->IsFrameScrollable()) {
+        fFrames->FramesScrolled(ioValues->h, ioValues->v);
+        InvalidateRunsBounds();
+    }
+    if (!ReadyForDrawing())
+        return;
+    if (fStyledText->IsCompositing()) {
+        CompositingScroll(ioValues);
+        return;
+    }
+    TempRegion clip;
+    TempRegion invalid;
+    TDrawEnv env {};
+    env.allowNesting = false;
+    SetDrawEnv(&env, true);
+    GetCurrentClipRgn(clip, nullptr);
+    Rect bounds {};
+    GetRegionBounds(clip, &bounds);
+    if (ScrollRect(bounds, ioValues->h, ioValues->v, invalid, false)) {
+        fUpdateOnScroll = true;
+        Rect uncovered {};
+        GetRegionBounds(invalid, &uncovered);
+        Draw(uncovered, kDrawEraseLines);
+        fUpdateOnScroll = false;
+    }
+    RestoreDrawEnv(env);
+}
+
+Boolean CDozaziruduDisplay::ScrollRect(
+    const Rect& rectToScroll, SInt32 hPix, SInt32 vPix, RgnHandle invalidRgn, Boolean move)
+{
+    RGBColor colour {};
+    const RUVBackgroundType bgType = GetBackgroundColor(&colour);
+    if (fStyledText->IsCompositing()) {
+        TLongPoint values(vPix, hPix);
+        CompositingScroll(&values);
+        return true;
+    }
+    Rect clipRect {};
+    GetViewRect(&clipRect);
+    if (hPix != 0) {
+        SInt32 originH = 0;
+        SInt32 originV = 0;
+        fFrames->GetFramesOrigin(&originH, &originV);
+        TLongPoint size {};
+        fFrames->GetTextBoundsSize(&size, true, 0);
+        const SInt32 textRight = originH + size.h - fFrames->GetHScrolledPix();
+        if (textRight < clipRect.right)
+            clipRect.right = ClipToInt(textRight);
+    }
+    return DoScrollRect(rectToScroll, hPix, vPix, invalidRgn, clipRect,
+        bgType == kRUVBackgroundColor ? &colour : nullptr, move, fStyledText->GetTextPort(), fDwContext);
+}
+
+Boolean CDozaziruduDisplay::CheckScroll(Boolean doUpdate)
+{
+    TLongPoint scrolled {};
+    GetScrolledValues(&scrolled);
+    if (scrolled.v == 0 && scrolled.h == 0)
+        return false;
+    Rect view {};
+    GetViewRect(&view);
+    TLongPoint amount {};
+    if (scrolled.v != 0)
+        amount.v = std::max<SInt32>(scrolled.v + (view.bottom - view.top) - fFrames->GetTotalHeight(), 0);
+    if (scrolled.h != 0)
+        amount.h = std::max<SInt32>(scrolled.h + (view.right - view.left) - fFrames->GetTotalWidth(), 0);
+    if (amount.v <= 0 && amount.h <= 0)
+        return false;
+    if (doUpdate)
+        Scroll(&amount);
+    else
+        fFrames->FramesScrolled(amount.h, amount.v);
+    return true;
+}
+
+void CDozaziruduDisplay::CompositingScroll(TLongPoint* ioValues)
+{
+    if (fDwContext != nullptr || fDozazirudu == nullptr || fDozazirudu->GetScrollProc() == nullptr)
+        return;
+    Rect view {};
+    GetViewRect(&view);
+    if (ioValues->h != 0) {
+        AddToInvalidatedArea(&view);
+        BroadcastInvalidatedArea();
+        return;
+    }
+    Rect r = fInvalidatedArea;
+    if (r.top != 0)
+        r.bottom = view.bottom;
+    r.left = view.left;
+    r.right = view.right;
+    AddToInvalidatedArea(&r);
+    BroadcastInvalidatedArea();
+    if (r.top == 0)
+        view.top = r.bottom;
+    else
+        view.bottom = r.top;
+    if (!(fDozazirudu->IsPxTextViewAdm() && fDozazirudu->IsFrameScrollable())) {
+        DwRect area {};
+        ConvertSkRectToDwRect(view, &area);
+        if (area.size.width != 0.0 && area.size.height != 0.0)
+            fDozazirudu->BroadcastScrollUnits(static_cast<float>(ioValues->h), static_cast<float>(ioValues->v), view);
+    }
+    if (fDozazirudu->IsPxTextView() && !fDozazirudu->IsPxTextViewAdm()) {
+        Rect strip = view;
+        if (ioValues->v < 0)
+            strip.top = ClipToInt(strip.bottom + ioValues->v);
+        else if (ioValues->v > 0)
+            strip.bottom = ClipToInt(strip.top + ioValues->v);
+        AddToInvalidatedArea(&strip);
+        BroadcastInvalidatedArea();
+    }
+}
+
+Boolean CDozaziruduDisplay::IsSelectionVisible(const Rect& visRect, TLongPoint* outScroll, Boolean matchPrevious,
+    Boolean visSelEnd, const TCharOffsetRange* useThisSelection, Boolean singleLineOnly)
+{
+    TCharOffsetRange range {};
+    if (useThisSelection != nullptr)
+        range = *useThisSelection;
+    else
+        fSelection->GetSelectionRange(&range);
+    const TCharOffset offset = visSelEnd ? range.rangeEnd : range.rangeStart;
+    TLongPoint top {};
+    SInt16 height = 0;
+    CharToPoint(offset, &top.v, &top.h, &height);
+    const SInt32 bottom = top.v + height;
+    TLongRect vis {};
+    fFrames->DrawToAbs(visRect, &vis);
+    const bool above = top.v < vis.top;
+    const bool below = bottom > vis.bottom;
+    const SInt32 visHeight = visRect.bottom - visRect.top;
+    SInt32 v = 0;
+    if (!singleLineOnly && (above || below)) {
+        if (matchPrevious && height < visHeight) {
+            v = vis.bottom - bottom - visHeight / 2;
+        } else {
+            v = below ? vis.bottom - bottom : 0;
+            if (top.v + v < vis.top)
+                v += vis.top - (top.v + v);
+        }
+    }
+    const SInt32 width = visRect.right - visRect.left;
+    SInt32 h = 0;
+    if (top.h < vis.left)
+        h = vis.left - top.h + (singleLineOnly ? 0 : width / 2);
+    else if (top.h > vis.right)
+        h = vis.right - top.h - (singleLineOnly ? 0 : width / 2);
+    outScroll->v = v;
+    outScroll->h = h;
+    return v == 0 && h == 0;
+}
+
+float CDozaziruduDisplay::CalculatePercentDocumentScrolled(float inMax) const
+{
+    Rect view {};
+    GetViewRect(&view);
+    const auto total = static_cast<float>(fFrames->GetTotalHeight());
+    return (static_cast<float>(fFrames->GetVScrolledPix()) / inMax + static_cast<float>(view.bottom - view.top) / total)
+        * 100.0f;
+}
+
+// The invalidated area of a compositing client.
+
+void CDozaziruduDisplay::AddToInvalidatedArea(const Rect* newInvalidatedArea)
+{
+    if (!fStyledText->IsCompositing() || fRedraw)
+        return;
+    Rect s {};
+    if (!SectRect(newInvalidatedArea, &fViewRect, &s))
+        return;
+    if (IsEmpty(fInvalidatedArea))
+        fInvalidatedArea = s;
+    else
+        UnionRect(&fInvalidatedArea, &s, &fInvalidatedArea);
+}
+
+void CDozaziruduDisplay::BroadcastInvalidatedArea()
+{
+    if (!fStyledText->IsCompositing() || fRedraw || IsEmpty(fInvalidatedArea) || fDozazirudu == nullptr)
+        return;
+    fDozazirudu->BroadcastInvalidatedArea(&fInvalidatedArea);
+}
+
+void CDozaziruduDisplay::GetCurrentMouseLocation(Point* outPoint, Boolean isGlobalToLocal)
+{
+    if (fStyledText->IsCompositing() && fDozazirudu != nullptr && fDozazirudu->GetMouseLocationProc() != nullptr) {
+        fDozazirudu->GetMouseLocationProc()(isGlobalToLocal, outPoint, fDozazirudu->GetMouseLocationRefCon());
+        *outPoint = fCurrentMouseLocation;
+        return;
+    }
+    GetMouse(outPoint);
 }

@@ -4,25 +4,12 @@
 // and shows every character as an echo character for passwords.
 #pragma once
 
-#include "Dozazirudu/Storage/StyledText.h"
+#include "Dozazirudu/Engine/Dozazirudu.h"
 
 #include <Platform/Runa.h>
 
 class CRulerObject;
 class CLineHilitesList;
-
-/// A stretch of a line between control characters: a piece of one paragraph layout.
-struct RunaRunInfo {
-    SInt32 runaAbsRunOffset;
-    UniCharArrayOffset runaRelRunOffset;
-    UniCharCount runaRunLen;
-    Fixed runaRunWidth;
-    Fixed runaCtrlWidth;
-    CRunObject* runaFirstRunObj;
-    UniChar runaRunCtrlChar;
-    OptionBits runaFlagBits;
-    Fixed runaDrawPosition;
-};
 
 /// The flags of a line, the same in every record of it.
 enum : OptionBits {

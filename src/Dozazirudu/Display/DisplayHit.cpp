@@ -1,0 +1,162 @@
+// Hit mapping and line metrics: which character lies under a point, where a character is drawn, and the measures
+// of a laid-out line.
+
+#include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Engine/Formatter.h"
+#include "Dozazirudu/Selection/Selection.h"
+
+namespace {
+
+constexpr char kCaretDirectionPrimary = 1;
+
+Fixed ToFixed(SInt32 inPixels)
+{
+    return static_cast<Fixed>(inPixels * 0x10000);
+}
+
+}
+
+SInt32 CDozaziruduDisplay::PointToLine(
+    Point thePt, TCharOffsetRange* lineRange, Boolean* outsideFrame, Boolean* outsideLine) const
+{
+    const SInt32 line = fFrames->PointToLine(thePt, outsideFrame, outsideLine);
+    if (line >= 0 && lineRange != nullptr)
+        fFormatter->GetLineRange(line, lineRange);
+    return line;
+}
+
+SInt32 CDozaziruduDisplay::LongPointToLine(
+    TLongPoint thePt, TCharOffsetRange* lineRange, Boolean* outsideFrame, Boolean* outsideLine) const
+{
+    const SInt32 line = fFrames->LongPointToLine(thePt, outsideFrame, outsideLine);
+    if (line >= 0 && lineRange != nullptr)
+        fFormatter->GetLineRange(line, lineRange);
+    return line;
+}
+
+CRunObject* CDozaziruduDisplay::LinePointToChar(
+    SInt32 line, TLongPoint thePt, TLongPoint linePt, Point /*mouse*/, TCharOffsetRange* charRange)
+{
+    if (line == fFormatter->CountLines() - 1
+        && thePt.v > linePt.v + fFrameFormatter->GetLinesHeight(line, line, true)) {
+        TCharOffset end(fFormatter->GetLineEnd(line), true);
+        if (fSelection != nullptr)
+            fSelection->AdjustCharOffset(&end);
+        charRange->rangeStart = charRange->rangeEnd = end;
+        return fStyledText->CharToRun(end);
+    }
+    // A point above the first line is the start of the text. The point asked about decides, not where the mouse
+    // happens to be: a query made by a program has nothing to do with the mouse.
+    if (line == 0 && thePt.v < linePt.v) {
+        const TCharOffset start(0, false);
+        charRange->rangeStart = charRange->rangeEnd = start;
+        return fStyledText->CharToRun(start);
+    }
+    DoLineLayout(line, false);
+    TLineHeightInfo info {};
+    fFrameFormatter->GetLineHeightInfo(line, &info, true);
+    const SInt32 baseline = linePt.v + info.lineAscent;
+    const Fixed vPixel = ToFixed(thePt.v - baseline);
+    if (fStyledText->IsCompositing() && fDozazirudu != nullptr)
+        linePt.h += fDozazirudu->GetLocalView().left;
+    const Fixed hPixel = ToFixed(thePt.h - linePt.h);
+    return fLine->PixelToCharacter(hPixel, vPixel, charRange);
+}
+
+CRunObject* CDozaziruduDisplay::PointToChar(
+    Point thePt, TCharOffsetRange* charRange, Boolean* outsideFrame, Boolean* outsideLine)
+{
+    const SInt32 line = PointToLine(thePt, nullptr, outsideFrame, outsideLine);
+    if (line < 0) {
+        charRange->rangeStart.offset = -1;
+        return nullptr;
+    }
+    const Point linePt = fFrames->LineToPoint(line);
+    Point mouse {};
+    return LinePointToChar(line, TLongPoint(thePt), TLongPoint(linePt), mouse, charRange);
+}
+
+CRunObject* CDozaziruduDisplay::LongPointToChar(
+    TLongPoint thePt, TCharOffsetRange* charRange, Boolean* outsideFrame, Boolean* outsideLine)
+{
+    const SInt32 line = LongPointToLine(thePt, nullptr, outsideFrame, outsideLine);
+    if (line < 0) {
+        charRange->rangeStart.offset = -1;
+        return nullptr;
+    }
+    Point mouse {};
+    return LinePointToChar(line, thePt, fFrames->LineToLongPoint(line), mouse, charRange);
+}
+
+void CDozaziruduDisplay::CharToPoint(TCharOffset theChar, SInt32* top, SInt32* left, SInt16* height)
+{
+    TCharOffsetRange selection {};
+    TLongRect caret {};
+    if (fSelection != nullptr) {
+        fSelection->GetSelectionRange(&selection);
+        if (selection.IsEmpty() && selection.Start() == theChar.offset && fSelection->GetCaretRect(&caret)) {
+            *top = caret.top;
+            if (left != nullptr)
+                *left = caret.left;
+            if (height != nullptr)
+                *height = static_cast<SInt16>(caret.bottom - caret.top);
+            return;
+        }
+    }
+    const SInt32 line = fFormatter->OffsetToLine(theChar);
+    TLongPoint pt {};
+    fFrames->LineToPoint(line, &pt);
+    *top = pt.v;
+    if (left != nullptr) {
+        DoLineLayout(line, false);
+        *left = pt.h + fLine->CharacterToPixel(theChar, kCaretDirectionPrimary, nullptr);
+    }
+    if (height != nullptr)
+        *height = static_cast<SInt16>(fFrameFormatter->GetLinesHeight(line, line, true));
+}
+
+Point CDozaziruduDisplay::CharToPoint(TCharOffset theChar, SInt16* height)
+{
+    TLongPoint pt {};
+    CharToPoint(theChar, &pt.v, &pt.h, height);
+    return fFrames->AbsToDraw(pt);
+}
+
+TLongPoint CDozaziruduDisplay::CharToLongPoint(TCharOffset theChar, SInt32* height)
+{
+    TLongPoint pt {};
+    SInt16 lineHeight = 0;
+    CharToPoint(theChar, &pt.v, &pt.h, &lineHeight);
+    if (height != nullptr)
+        *height = lineHeight;
+    return fFrames->LongAbsToDraw(pt);
+}
+
+Boolean CDozaziruduDisplay::VisibleToBackOrder(TCharOffset* charOffset, char runDir)
+{
+    DoLineLayout(fFormatter->OffsetToLine(*charOffset), false);
+    return fLine->VisibleToBackOrder(charOffset, runDir);
+}
+
+OSStatus CDozaziruduDisplay::GetLineMetrics(UInt32 iLineNo, SInt32* oLineWidth, SInt32* oLineHeight, SInt16* oAscent)
+{
+    if (iLineNo >= static_cast<UInt32>(fFormatter->CountLines()))
+        return paramErr;
+    const auto line = static_cast<SInt32>(iLineNo);
+    fStyledText->LockChars(false);
+    DoLineLayout(line, false);
+    if (oLineHeight != nullptr)
+        *oLineHeight = ToFixed(fFrameFormatter->GetLinesHeight(line, line, true));
+    if (oAscent != nullptr) {
+        TLineHeightInfo info {};
+        fFrameFormatter->GetLineHeightInfo(line, &info, true);
+        *oAscent = info.lineAscent;
+    }
+    if (oLineWidth != nullptr) {
+        Fixed width = 0;
+        fLine->GetLineWidth(&width);
+        *oLineWidth = width;
+    }
+    fStyledText->UnlockChars();
+    return noErr;
+}
