@@ -1,0 +1,676 @@
+// Plain-text files with their style resources, UTF-16 files, the classic style scrap and the kinds of files.
+
+#include "Dozazirudu/IO/FileSuites.h"
+
+#include "Dozazirudu/Attributes/Rulers.h"
+#include "Dozazirudu/Attributes/SkTextRun.h"
+#include "Dozazirudu/IO/UnicodeBytes.h"
+#include "Dozazirudu/Unicode/UnicodeTextRun.h"
+
+#include "Support/ByteStream.h"
+#include "Support/Report.h"
+
+#include <Platform/DateTime.h>
+#include <Platform/Fonts.h>
+#include <Platform/Memory.h>
+#include <Platform/Resources.h>
+#include <Platform/Scripts.h>
+#include <Platform/SketchaPorts.h>
+#include <Platform/SketchaText.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr SInt16 kDefaultStyleSize = 12;
+constexpr SInt16 kApplicationFont = 1;
+constexpr SInt16 kSystemFont = 0;
+constexpr SInt16 kDefaultTabSpaces = 15;
+constexpr UniChar kByteOrderMark = 0xFEFF;
+constexpr UniChar kSwappedByteOrderMark = 0xFFFE;
+
+SInt16 SystemScript()
+{
+    return static_cast<SInt16>(GetScriptVariable(smSystemScript, smSysScript));
+}
+
+/// Measures in a port of its own, leaving the current one as it was.
+template<typename Measure>
+auto MeasureInPort(SInt16 inFont, SInt16 inSize, SInt16 inFace, Measure inMeasure)
+{
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    CGrafPtr port = CreateNewPort();
+    SetPort(port);
+    TextFont(inFont);
+    TextSize(inSize);
+    TextFace(inFace);
+    const auto result = inMeasure();
+    SetPort(saved);
+    DisposePort(port);
+    return result;
+}
+
+SInt16 GetSpaceWidth(SInt16 inFont, SInt16 inSize)
+{
+    return MeasureInPort(inFont, inSize, 0, [] { return CharWidth(' '); });
+}
+
+FontInfo FontMetrics(SInt16 inFont, SInt16 inSize, SInt16 inFace)
+{
+    return MeasureInPort(inFont, inSize, inFace, [] {
+        FontInfo info {};
+        GetFontInfo(&info);
+        return info;
+    });
+}
+
+template<typename T>
+bool RunValue(const CAttrObject* inRun, UInt32 inTag, T* outValue)
+{
+    TAttrValueBuffer buffer {};
+    if (!inRun->GetAttributeValue(inTag, buffer.data()))
+        return false;
+    *outValue = AttrBufferValue<T>(buffer.data());
+    return true;
+}
+
+template<typename T>
+void SetRunValue(CAttrObject* ioRun, UInt32 inTag, const T& inValue)
+{
+    TAttrValueBuffer buffer {};
+    SetAttrBufferValue(buffer.data(), inValue);
+    ioRun->SetAttributeValue(inTag, buffer.data());
+}
+
+bool IsTextRunClass(OSType inClassID)
+{
+    return inClassID == kTSMRunClassID || inClassID == kSkTextRunClassID || inClassID == kUnicodeTextRunClassID;
+}
+
+}
+
+// The classic style scrap.
+
+std::vector<ScrpSTElement> ParseStyleScrap(const UInt8* inBytes, SInt32 inSize)
+{
+    BigEndianReader reader(inBytes, static_cast<size_t>(std::max<SInt32>(inSize, 0)));
+    const SInt16 count = reader.Read<SInt16>();
+    // The count comes from outside: only the entries that the bytes hold are taken.
+    const SInt32 held = std::max<SInt32>(0, (inSize - 2) / kStoredStyleEntrySize);
+    std::vector<ScrpSTElement> entries(static_cast<size_t>(std::clamp<SInt32>(count, 0, held)));
+    for (ScrpSTElement& entry : entries) {
+        entry.scrpStartChar = reader.Read<SInt32>();
+        entry.scrpHeight = reader.Read<SInt16>();
+        entry.scrpAscent = reader.Read<SInt16>();
+        entry.scrpFont = reader.Read<SInt16>();
+        entry.scrpFace = reader.Read<UInt8>();
+        entry.filler = reader.Read<UInt8>();
+        entry.scrpSize = reader.Read<SInt16>();
+        entry.scrpColor.red = reader.Read<UInt16>();
+        entry.scrpColor.green = reader.Read<UInt16>();
+        entry.scrpColor.blue = reader.Read<UInt16>();
+    }
+    return entries;
+}
+
+std::vector<UInt8> StoreStyleScrap(const std::vector<ScrpSTElement>& inEntries)
+{
+    BigEndianWriter writer;
+    writer.Write<SInt16>(static_cast<SInt16>(inEntries.size()));
+    for (const ScrpSTElement& entry : inEntries)
+        writer.Write<SInt32>(entry.scrpStartChar)
+            .Write<SInt16>(entry.scrpHeight)
+            .Write<SInt16>(entry.scrpAscent)
+            .Write<SInt16>(entry.scrpFont)
+            .Write<UInt8>(entry.scrpFace)
+            .Write<UInt8>(0)
+            .Write<SInt16>(entry.scrpSize)
+            .Write<UInt16>(entry.scrpColor.red)
+            .Write<UInt16>(entry.scrpColor.green)
+            .Write<UInt16>(entry.scrpColor.blue);
+    return { writer.Bytes().begin(), writer.Bytes().end() };
+}
+
+CRunObject* TEScrapStyleToTextObject(const ScrpSTElement& inEntry, CRunObject* ioRun)
+{
+    if (ioRun == nullptr) {
+        ioRun = static_cast<CRunObject*>(CDozaziruduIOSuite::GetDefaultObject(kIORunsType));
+        if (ioRun == nullptr)
+            return nullptr;
+        ioRun->SetDefaults(0, nullptr);
+    }
+    SetRunValue<SInt16>(ioRun, kAttrFont, inEntry.scrpFont);
+    SetRunValue<SInt16>(ioRun, kAttrSize, inEntry.scrpSize);
+    SetRunValue<SInt32>(ioRun, kAttrFace, inEntry.scrpFace);
+    SetRunValue<RGBColor>(ioRun, kAttrColor, inEntry.scrpColor);
+    return ioRun;
+}
+
+void TextObjectToTEScrapStyle(CRunObject* inRun, ScrpSTElement* ioEntry)
+{
+    PX_CHECK_AS(inRun->IsTextRun(), "textObj->IsTextRun()");
+    SInt16 ascent = 0;
+    SInt16 descent = 0;
+    SInt16 leading = 0;
+    UInt32 flags = 0;
+    inRun->GetHeightInfo(TCharOffsetRange(-1, -1), &ascent, &descent, &leading, &flags);
+    ioEntry->scrpHeight = static_cast<SInt16>(ascent + descent + leading);
+    ioEntry->scrpAscent = ascent;
+    RunValue(inRun, kAttrFont, &ioEntry->scrpFont);
+    RunValue(inRun, kAttrSize, &ioEntry->scrpSize);
+    if (SInt32 face = 0; RunValue(inRun, kAttrFace, &face))
+        ioEntry->scrpFace = static_cast<UInt8>(face & 0xFF);
+    ioEntry->filler = 0;
+    RunValue(inRun, kAttrColor, &ioEntry->scrpColor);
+}
+
+ScrpSTElement DefaultStyleEntry()
+{
+    return { 0, kDefaultStyleSize, kDefaultStyleSize, kApplicationFont, 0, 0, kDefaultStyleSize, { 0, 0, 0 } };
+}
+
+// The settings record.
+
+KWSRRecord ParseSettingsRecord(const UInt8* inBytes, SInt32 inSize)
+{
+    std::array<UInt8, kStoredSettingsSize> padded {};
+    std::memcpy(padded.data(), inBytes, static_cast<size_t>(std::clamp<SInt32>(inSize, 0, kStoredSettingsSize)));
+    BigEndianReader reader(padded.data(), padded.size());
+    KWSRRecord record {};
+    record.fontSize = reader.Read<SInt16>();
+    const ByteSpan name = reader.ReadBytes(record.fontName.size());
+    std::copy(name.begin(), name.end(), record.fontName.begin());
+    record.spaceWidth = reader.Read<SInt16>();
+    record.tabWidth = reader.Read<SInt16>();
+    for (Rect* rect : { &record.zoomedOut, &record.zoomedIn }) {
+        rect->top = reader.Read<SInt16>();
+        rect->left = reader.Read<SInt16>();
+        rect->bottom = reader.Read<SInt16>();
+        rect->right = reader.Read<SInt16>();
+    }
+    reader.Read<SInt16>();
+    record.lastEditDate = reader.Read<SInt32>();
+    record.selectionStart = reader.Read<SInt32>();
+    record.selectionEnd = reader.Read<SInt32>();
+    record.firstCharOffset = reader.Read<SInt32>();
+    record.autoIndent = reader.Read<UInt8>();
+    record.showInvisibles = reader.Read<UInt8>();
+    return record;
+}
+
+std::vector<UInt8> StoreSettingsRecord(const KWSRRecord& inRecord)
+{
+    BigEndianWriter writer;
+    writer.Write<SInt16>(inRecord.fontSize).WriteBytes(ByteSpan(inRecord.fontName.data(), inRecord.fontName.size()));
+    writer.Write<SInt16>(inRecord.spaceWidth).Write<SInt16>(inRecord.tabWidth);
+    for (const Rect* rect : { &inRecord.zoomedOut, &inRecord.zoomedIn })
+        writer.Write<SInt16>(rect->top)
+            .Write<SInt16>(rect->left)
+            .Write<SInt16>(rect->bottom)
+            .Write<SInt16>(rect->right);
+    writer.Write<SInt16>(0)
+        .Write<SInt32>(inRecord.lastEditDate)
+        .Write<SInt32>(inRecord.selectionStart)
+        .Write<SInt32>(inRecord.selectionEnd)
+        .Write<SInt32>(inRecord.firstCharOffset)
+        .Write<UInt8>(inRecord.autoIndent)
+        .Write<UInt8>(inRecord.showInvisibles)
+        .Write<SInt16>(0);
+    return { writer.Bytes().begin(), writer.Bytes().end() };
+}
+
+// The file suites' common reading.
+
+void CFileIOSuite::Free()
+{
+    if (fInStream != nullptr) {
+        fInStream->Free();
+        delete fInStream;
+        fInStream = nullptr;
+    }
+    CDozaziruduIOSuite::Free();
+}
+
+OSStatus CFileIOSuite::ReadInput(std::vector<UInt8>* outBytes) const
+{
+    outBytes->clear();
+    if (fInStream == nullptr)
+        return noErr;
+    const SInt32 position = fInStream->GetPosition();
+    fInStream->SetPosition(0);
+    outBytes->resize(static_cast<size_t>(fInStream->GetSize()));
+    const OSStatus status = fInStream->ReadBytes(outBytes->data(), fInStream->GetSize(), true);
+    fInStream->SetPosition(position);
+    return status;
+}
+
+OSStatus CFileIOSuite::PrepareForInput()
+{
+    UInt8 flags = 0;
+    return ConvertFromPublicScrap(&flags);
+}
+
+OSStatus CFileIOSuite::Input(SInt32 inOffset, SInt32 inLength, CObjectsRanges* ioRuns, CObjectsRanges* ioRulers,
+    CArray* ioChars, CFormatter* ioFormatter, UInt8* outFlags, SInt32* outCharsCount, CDozazirudu* inClient)
+{
+    if (!fPrepared) {
+        fPrepared = true;
+        PX_PROPAGATE(PrepareForInput());
+    }
+    return CDozaziruduIOSuite::Input(
+        inOffset, inLength, ioRuns, ioRulers, ioChars, ioFormatter, outFlags, outCharsCount, inClient);
+}
+
+// Plain text.
+
+OSStatus CTersaIOSuite::ITersaIOSuite(const FSSpec& inFile, SInt16 inResFork, Boolean inWriteSTYL, Boolean inReset,
+    char inLocal, CStream* inStream, Boolean inDataInMemory)
+{
+    fDataInMemory = inDataInMemory;
+    PX_PROPAGATE(IDozaziruduIOSuite(true, inLocal ? nullptr : inStream, inReset, kIOClassicTextType, 0));
+    fFileSpec = inFile;
+    fInStream = inLocal ? inStream : nullptr;
+    fSelRange = { 0, 0 };
+    fResForkRef = inResFork;
+    fSaveStyleInfoHasSTYLResources = inWriteSTYL;
+    SetTextType(kIOClassicTextType);
+    return noErr;
+}
+
+OSStatus CTersaIOSuite::HasResType(ResType inType, Handle* outHandle, ResID inID) const
+{
+    const ResFileRefNum saved = CurResFile();
+    const ResFileRefNum fork = FSpOpenResFile(&fFileSpec, fsRdPerm);
+    if (fork == kResFileNotOpened)
+        return ResError();
+    OSStatus result = noErr;
+    *outHandle = Get1Resource(inType, inID);
+    if (*outHandle != nullptr)
+        DetachResource(*outHandle);
+    else
+        result = ResError() != noErr ? ResError() : OSStatus(resNotFound);
+    CloseResFile(fork);
+    UseResFile(saved);
+    return result;
+}
+
+OSStatus CTersaIOSuite::PutRunsFromTEStyles(const std::vector<ScrpSTElement>& inEntries, SInt32 inTextSize)
+{
+    // The entries in use end where a start does not move on; one past the text ends them too.
+    size_t used = 0;
+    while (used < inEntries.size() && (used == 0 || inEntries[used].scrpStartChar > inEntries[used - 1].scrpStartChar)
+        && inEntries[used].scrpStartChar < std::max(inTextSize, 1))
+        ++used;
+    if (used == 0)
+        return noErr;
+    const SInt16 script = SystemScript();
+    PX_PROPAGATE(NewIOSuiteType(kIORunsType, static_cast<SInt32>(used) * kLocalObjectRangeSize));
+    const SInt32 headerPosition = DataEnd() - kDataHeaderSize;
+    OSStatus result = noErr;
+    SInt32 written = 0;
+    for (size_t index = 0; index < used && result == noErr; ++index) {
+        const SInt32 start = index == 0 ? 0 : inEntries[index].scrpStartChar;
+        const SInt32 end = index + 1 == used ? inTextSize : std::min(inEntries[index + 1].scrpStartChar, inTextSize);
+        ScrpSTElement entry = inEntries[index];
+        if (entry.scrpFont == kApplicationFont)
+            entry.scrpFont = static_cast<SInt16>(GetScriptVariable(script, smScriptAppFond));
+        else if (entry.scrpFont == kSystemFont)
+            entry.scrpFont = static_cast<SInt16>(GetScriptVariable(script, smScriptSysFond));
+        if (entry.scrpSize == 0)
+            entry.scrpSize = static_cast<SInt16>(GetScriptVariable(script, smScriptAppFondSize));
+        CRunObject* run = TEScrapStyleToTextObject(entry, nullptr);
+        if (run == nullptr)
+            return memFullErr;
+        if (auto* unicode = dynamic_cast<CUnicodeTextRun*>(run))
+            unicode->MapSkAttributesToRunoAttributes(nullptr);
+        result = PutObjectRange(run, end - start);
+        written += kLocalObjectRangeSize;
+    }
+    // The header announced every entry in use; it gives what was written.
+    const SInt32 position = fStream->GetPosition();
+    fStream->SetPosition(headerPosition + 4);
+    fStream->WriteLong(written);
+    fStream->SetPosition(position);
+    SizeChanged();
+    return result;
+}
+
+OSStatus CTersaIOSuite::PutSettingsRuns(const KWSRRecord& inRecord, SInt32 inTextSize)
+{
+    PX_PROPAGATE(NewIOSuiteType(kIORunsType, kLocalObjectRangeSize));
+    if (CAttrObject* run = GetDefaultObject(kIORunsType)) {
+        run->SetDefaults(0, nullptr);
+        Str255 name {};
+        const auto nameLength = std::ranges::find(inRecord.fontName, 0) - inRecord.fontName.begin();
+        name[0] = static_cast<UInt8>(nameLength);
+        std::copy_n(inRecord.fontName.begin(), nameLength, name + 1);
+        SInt16 font = 0;
+        GetFNum(name, &font);
+        SetRunValue<SInt16>(run, kAttrFont, font);
+        SetRunValue<SInt16>(run, kAttrSize, inRecord.fontSize);
+        if (auto* unicode = dynamic_cast<CUnicodeTextRun*>(run))
+            unicode->MapSkAttributesToRunoAttributes(nullptr);
+        PX_PROPAGATE(PutObjectRange(run, inTextSize));
+    }
+    PX_PROPAGATE(NewIOSuiteType(kIORulersType, kLocalObjectRangeSize));
+    if (CAttrObject* ruler = GetDefaultObject(kIORulersType)) {
+        ruler->SetDefaults(0, nullptr);
+        // A tab of 0 keeps the default tab.
+        if (const SInt32 tab = inRecord.spaceWidth * inRecord.tabWidth; tab > 0 && tab <= INT16_MAX)
+            SetRunValue<RUVTab>(ruler, kAttrDefaultTab, RUVTab { static_cast<SInt16>(tab), kTabLeft, 0 });
+        PX_PROPAGATE(PutObjectRange(ruler, inTextSize));
+    }
+    fSelRange = TCharOffsetRange(inRecord.selectionStart, inRecord.selectionEnd);
+    SizeChanged();
+    return noErr;
+}
+
+OSStatus CTersaIOSuite::ConvertFromPublicScrap(UInt8* outFlags)
+{
+    *outFlags = 0;
+    std::vector<UInt8> bytes;
+    PX_TRY_AS(ReadInput(&bytes), "err == noErr", "GetPublicScrapDataFailed");
+    const auto size = static_cast<SInt32>(bytes.size());
+    *outFlags = kIOFlagText;
+    Empty();
+    OSStatus result = PutText(bytes.data(), size, kIOClassicTextType);
+    if (result == noErr && !fDataInMemory) {
+        Handle resource = nullptr;
+        OSStatus lookup = HasResType(kStyleResourceType, &resource, kStyleResourceID);
+        if (lookup == noErr) {
+            *outFlags = kIOFlagText | kIOFlagRuns;
+            std::vector<ScrpSTElement> entries = ParseStyleScrap(
+                reinterpret_cast<const UInt8*>(*resource), static_cast<SInt32>(GetHandleSize(resource)));
+            if (!entries.empty() && entries.back().scrpStartChar > size)
+                entries.pop_back();
+            result = PutRunsFromTEStyles(entries, size);
+            DisposeHandle(resource);
+            fSelRange = { 0, 0 };
+        } else if ((lookup = HasResType(kSettingsResourceType, &resource, kSettingsResourceID)) == noErr) {
+            *outFlags = kIOFlagsAll;
+            result = PutSettingsRuns(ParseSettingsRecord(reinterpret_cast<const UInt8*>(*resource),
+                                         static_cast<SInt32>(GetHandleSize(resource))),
+                size);
+            DisposeHandle(resource);
+        }
+        if (result == noErr && lookup != fnfErr && lookup != eofErr && lookup != resNotFound && lookup != noErr)
+            result = lookup;
+    }
+    SizeChanged();
+    if (result != noErr)
+        Empty();
+    return result;
+}
+
+OSStatus CTersaIOSuite::Output(
+    SInt32 inOffset, SInt32 inLength, CObjectsRanges* inRuns, CObjectsRanges* inRulers, CArray* inChars, UInt8 inFlags)
+{
+    if (fCanReset)
+        fStream->Empty();
+    if (inLength == 0)
+        return noErr;
+    PX_REQUIRE(inChars != nullptr && inOffset >= 0 && inOffset + inLength <= inChars->CountElements(), "EXIT",
+        OSStatus(paramErr));
+    OSStatus result = noErr;
+    SInt32 byteCount = 0;
+    // The conversion works on copies: the document's runs keep their ends and fonts.
+    CArray* chars = nullptr;
+    CObjectsRanges* runs = inRuns != nullptr ? CopyObjectsRanges(inRuns, inOffset, inLength) : nullptr;
+    if ((inFlags & kIOFlagText) != 0) {
+        result = AllocateOutputContainers(nullptr, nullptr, &chars, sizeof(UniChar));
+        if (result == noErr)
+            result = chars->ReplaceElements(0, inLength, 0, inChars->GetElementPtr(inOffset));
+        TTranslatedText text;
+        if (result == noErr)
+            result = TranslateRuns(runs, nullptr, chars, kIOClassicTextType, &text, true);
+        byteCount = static_cast<SInt32>(text.size());
+        if (result == noErr)
+            result = fStream->WriteBytes(text.data(), byteCount);
+    }
+    if (result == noErr && (inFlags & kIOFlagRulers) != 0 && fResForkRef != kNoResourceFork) {
+        // Without a fork the styles have nowhere to go, and the text alone is a good plain-text file.
+        if (fSaveStyleInfoHasSTYLResources && (inFlags & kIOFlagRuns) != 0 && runs != nullptr)
+            result = RunsToSTYLResource(runs, byteCount);
+        else
+            result = RunsToKWSRResource(inOffset, inRuns, inRulers);
+    }
+    DisposeContainer(chars);
+    DisposeContainer(runs);
+    if (result != noErr)
+        Empty();
+    return result;
+}
+
+OSStatus CTersaIOSuite::RunsToSTYLResource(const CObjectsRanges* inRuns, SInt32 inByteLength)
+{
+    const ResFileRefNum saved = CurResFile();
+    UseResFile(fResForkRef);
+    OSStatus result = ResError();
+    std::vector<ScrpSTElement> entries;
+    for (SInt32 offset = 0; result == noErr && offset < inByteLength;) {
+        CAttrObject* object = nullptr;
+        SInt32 length = 0;
+        if (inRuns->GetNextObjectRange(offset, &object, &length) < 0 || object == nullptr)
+            break;
+        auto* run = static_cast<CRunObject*>(object);
+        if (IsTextRunClass(run->GetClassId())) {
+            ScrpSTElement entry = DefaultStyleEntry();
+            SInt16 face = 0;
+            RunValue(run, kAttrFont, &entry.scrpFont);
+            RunValue(run, kAttrSize, &entry.scrpSize);
+            if (SInt32 value = 0; RunValue(run, kAttrFace, &value))
+                entry.scrpFace = static_cast<UInt8>(value & 0xFF), face = entry.scrpFace;
+            RunValue(run, kAttrColor, &entry.scrpColor);
+            const FontInfo info = FontMetrics(entry.scrpFont, entry.scrpSize, face);
+            entry.scrpAscent = info.ascent;
+            entry.scrpHeight = static_cast<SInt16>(info.ascent + info.descent + info.leading);
+            entry.scrpStartChar = offset;
+            entries.push_back(entry);
+        }
+        offset += std::min(length, inByteLength - offset);
+    }
+    if (result == noErr) {
+        const std::vector<UInt8> stored = StoreStyleScrap(entries);
+        if (Handle existing = Get1Resource(kStyleResourceType, kStyleResourceID); existing != nullptr) {
+            // The old entries are replaced, not added to.
+            SetHandleSize(existing, static_cast<Size>(stored.size()));
+            std::memcpy(*existing, stored.data(), stored.size());
+            ChangedResource(existing);
+            if ((result = ResError()) == noErr)
+                WriteResource(existing);
+        } else if (Handle handle = nullptr; (result = PtrToHand(stored.data(), &handle, stored.size())) == noErr) {
+            AddResource(handle, kStyleResourceType, kStyleResourceID, nullptr);
+            if ((result = ResError()) != noErr)
+                DisposeHandle(handle);
+            else
+                WriteResource(handle);
+        }
+        if (result == noErr)
+            result = ResError();
+    }
+    UseResFile(saved);
+    return result;
+}
+
+OSStatus CTersaIOSuite::RunsToKWSRResource(
+    SInt32 inOffset, const CObjectsRanges* inRuns, const CObjectsRanges* inRulers)
+{
+    const ResFileRefNum saved = CurResFile();
+    UseResFile(fResForkRef);
+    PX_PROPAGATE(ResError());
+    Handle existing = Get1Resource(kSettingsResourceType, kSettingsResourceID);
+    KWSRRecord record = existing != nullptr
+        ? ParseSettingsRecord(reinterpret_cast<const UInt8*>(*existing), static_cast<SInt32>(GetHandleSize(existing)))
+        : KWSRRecord {};
+    CAttrObject* run = nullptr;
+    SInt32 length = 0;
+    SInt16 font = static_cast<SInt16>(GetScriptVariable(SystemScript(), smScriptAppFond));
+    record.fontSize = kDefaultStyleSize;
+    if (inRuns != nullptr && inRuns->GetNextObjectRange(inOffset, &run, &length) >= 0 && run != nullptr) {
+        RunValue(run, kAttrFont, &font);
+        RunValue(run, kAttrSize, &record.fontSize);
+    }
+    Str255 name {};
+    GetFontName(font, name);
+    record.fontName.fill(0);
+    std::copy_n(name + 1, std::min<size_t>(name[0], record.fontName.size()), record.fontName.begin());
+    record.spaceWidth = GetSpaceWidth(font, record.fontSize);
+    RUVTab tab { kDefaultTabSpaces, kTabLeft, 0 };
+    CAttrObject* ruler = nullptr;
+    if (inRulers != nullptr && inRulers->GetNextObjectRange(inOffset, &ruler, &length) >= 0 && ruler != nullptr)
+        RunValue(ruler, kAttrDefaultTab, &tab);
+    // A font whose space has no width gives no tab width in spaces.
+    record.tabWidth = record.spaceWidth != 0 ? static_cast<SInt16>(tab.value / record.spaceWidth) : 0;
+    UInt32 now = 0;
+    GetDateTime(&now);
+    record.lastEditDate = static_cast<SInt32>(now);
+    record.selectionStart = fWrittenSelection.Start();
+    record.selectionEnd = fWrittenSelection.End();
+    if (existing == nullptr) {
+        record.firstCharOffset = 0;
+        record.autoIndent = false;
+        record.showInvisibles = false;
+    }
+    const std::vector<UInt8> stored = StoreSettingsRecord(record);
+    OSStatus result = noErr;
+    if (existing != nullptr) {
+        SetHandleSize(existing, kStoredSettingsSize);
+        std::memcpy(*existing, stored.data(), stored.size());
+        ChangedResource(existing);
+        if ((result = ResError()) == noErr)
+            WriteResource(existing);
+    } else if (Handle handle = nullptr; (result = PtrToHand(stored.data(), &handle, stored.size())) == noErr) {
+        AddResource(handle, kSettingsResourceType, kSettingsResourceID, nullptr);
+        if ((result = ResError()) != noErr)
+            DisposeHandle(handle);
+        else
+            WriteResource(handle);
+    }
+    if (result == noErr)
+        result = ResError();
+    UseResFile(saved);
+    return result;
+}
+
+// UTF-16 text.
+
+OSStatus CSimpleUnicodeIOSuite::ISimpleUnicodeIOSuite(Boolean inReset, char inLocal, CStream* inStream)
+{
+    PX_PROPAGATE(IDozaziruduIOSuite(true, inLocal ? nullptr : inStream, inReset, kIOUnicodeTextType, 0));
+    fInStream = inLocal ? inStream : nullptr;
+    SetTextType(kIOUnicodeTextType);
+    return noErr;
+}
+
+OSStatus CSimpleUnicodeIOSuite::ConvertFromPublicScrap(UInt8* outFlags)
+{
+    *outFlags = kIOFlagText;
+    std::vector<UInt8> bytes;
+    PX_TRY_AS(ReadInput(&bytes), "err == noErr", "GetPublicScrapDataFailed");
+    Empty();
+    size_t start = 0;
+    if (bytes.size() >= 2) {
+        const auto first = static_cast<UniChar>(bytes[0] << 8 | bytes[1]);
+        if (first == kByteOrderMark) {
+            start = 2;
+        } else if (first == kSwappedByteOrderMark) {
+            start = 2;
+            SwapUnicodeBytes(bytes.data() + 2, static_cast<SInt32>((bytes.size() - 2) / 2));
+        }
+    }
+    // An odd last byte is no character.
+    const size_t size = (bytes.size() - start) & ~size_t(1);
+    const OSStatus result = PutText(bytes.data() + start, static_cast<SInt32>(size), kIOUnicodeTextType);
+    SizeChanged();
+    return result;
+}
+
+OSStatus CSimpleUnicodeIOSuite::Output(SInt32 inOffset, SInt32 inLength, CObjectsRanges* /*inRuns*/,
+    CObjectsRanges* /*inRulers*/, CArray* inChars, UInt8 /*inFlags*/)
+{
+    if (fCanReset)
+        fStream->Empty();
+    if (inLength == 0)
+        return noErr;
+    PX_REQUIRE(inChars != nullptr && inOffset >= 0 && inOffset + inLength <= inChars->CountElements(), "EXIT",
+        OSStatus(paramErr));
+    const auto* chars = static_cast<const UniChar*>(inChars->GetElementPtr(inOffset));
+    if (chars[0] == kByteOrderMark) {
+        ++chars;
+        --inLength;
+    }
+    const auto mark = StoredUnicode(&kByteOrderMark, 1);
+    const auto text = StoredUnicode(chars, inLength);
+    OSStatus result = fStream->WriteBytes(mark.data(), static_cast<SInt32>(mark.size()));
+    if (result == noErr)
+        result = fStream->WriteBytes(text.data(), static_cast<SInt32>(text.size()));
+    return IsEndOfData(result) ? OSStatus(noErr) : result;
+}
+
+// Kinds of files.
+
+OSType GetFileExtensionAsType(std::string_view inFileName)
+{
+    const size_t dot = inFileName.rfind('.');
+    if (dot == std::string_view::npos)
+        return 0;
+    const std::string_view extension = inFileName.substr(dot + 1);
+    if (extension.empty() || extension.size() > 4 || extension.find('/') != std::string_view::npos)
+        return 0;
+    static constexpr std::pair<std::string_view, OSType> kTable[] = { { "txt", 'TEXT' }, { "TXT", 'TEXT' },
+        { "text", 'TEXT' }, { "Text", 'TEXT' }, { "TEXT", 'TEXT' }, { "trsx", 'TEXT' }, { "TRSX", 'TEXT' },
+        { "trsr", 'TEXT' }, { "trsa", 'TEXT' }, { "TRSA", 'TEXT' }, { "c", 'TEXT' }, { "h", 'TEXT' }, { "m", 'TEXT' },
+        { "mm", 'TEXT' }, { "cp", 'TEXT' }, { "cpp", 'TEXT' }, { "htm", 'TEXT' }, { "html", 'TEXT' },
+        { "utxt", 'utxt' }, { "UTXT", 'utxt' }, { "uni", 'utxt' }, { "UNI", 'utxt' }, { "ucs", 'utxt' },
+        { "rtf", kRichTextType }, { "RTF", kRichTextType }, { "rozo", kIOSuiteDataType }, { "ROZO", kIOSuiteDataType },
+        { "ruv", kIOSuiteDataType }, { "RUV", kIOSuiteDataType }, { "zore", kIOSuiteDataType },
+        { "ZORE", kIOSuiteDataType } };
+    for (const auto& [known, type] : kTable)
+        if (extension == known)
+            return type;
+    OSType type = 0;
+    for (size_t index = 0; index < 4; ++index)
+        type = type << 8 | (index < extension.size() ? static_cast<UInt8>(extension[index]) : ' ');
+    return type == '    ' ? 0 : type;
+}
+
+OSType HeuristicFileType(const UInt8* inFirstBytes, SInt32 inCount, SInt32 inFileLength)
+{
+    // A document of the engine's own format without links: its size word, its text chunk, its selection record.
+    constexpr SInt32 kSelectionRecordSize = 16;
+    if (inCount >= 8) {
+        const std::vector<UInt8> first(inFirstBytes, inFirstBytes + 8);
+        const auto word = [&](size_t inAt) {
+            return static_cast<UInt32>(first[inAt]) << 24 | first[inAt + 1] << 16 | first[inAt + 2] << 8
+                | first[inAt + 3];
+        };
+        if (static_cast<SInt64>(word(0)) == static_cast<SInt64>(inFileLength) - 4 - kSelectionRecordSize
+            && (word(4) == kIOClassicTextType || word(4) == kIOUnicodeTextType))
+            return kIOSuiteDataType;
+    }
+    return kIOClassicTextType;
+}
+
+OSType PeekTextType(const UInt8* inFirstBytes, SInt32 inCount)
+{
+    constexpr UInt8 kRichTextStart[] = { '{', '\\', 'r', 't', 'f' };
+    if (inCount >= 2 && inFirstBytes[0] == 0xFE && inFirstBytes[1] == 0xFF)
+        return kIOUnicodeTextType;
+    if (inCount >= 5 && std::equal(std::begin(kRichTextStart), std::end(kRichTextStart), inFirstBytes))
+        return kRichTextType;
+    return kIOClassicTextType;
+}
+
+OSStatus WriteStreamToFile(CStream* inStream, SInt16 inRefNum)
+{
+    const SInt32 size = inStream->GetSize();
+    std::vector<UInt8> bytes(static_cast<size_t>(size));
+    inStream->SetPosition(0);
+    PX_PROPAGATE(inStream->ReadBytes(bytes.data(), size, true));
+    PX_PROPAGATE(SetFPos(inRefNum, fsFromStart, 0));
+    SInt32 count = size;
+    PX_PROPAGATE(FSWrite(inRefNum, &count, bytes.data()));
+    return SetEOF(inRefNum, size);
+}

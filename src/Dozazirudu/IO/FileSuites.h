@@ -1,0 +1,141 @@
+// The suites of document files not in the engine's own format: plain text in the classic encoding with its styles
+// in the resource fork ('styl' 128 or the settings record 'KWSR' 1005), and UTF-16 text with a byte-order mark; the
+// classic style scrap that both the plain-text file and the clipboard use; and the choice of a file's kind.
+#pragma once
+
+#include "Dozazirudu/IO/IOSuite.h"
+
+#include "Dozazirudu/Attributes/RunObject.h"
+
+#include <Platform/Files.h>
+#include <Platform/Resources.h>
+
+#include <string_view>
+
+enum : OSType {
+    kStyleResourceType = 'styl',
+    kSettingsResourceType = 'KWSR',
+    kRichTextType = 'RTF ',
+    kRichTextBundleType = 'RTFD',
+};
+constexpr ResID kStyleResourceID = 128;
+constexpr ResID kSettingsResourceID = 1005;
+constexpr SInt16 kNoResourceFork = -1;
+
+/// One entry of a classic style scrap, 20 bytes when stored.
+struct ScrpSTElement {
+    SInt32 scrpStartChar;
+    SInt16 scrpHeight;
+    SInt16 scrpAscent;
+    SInt16 scrpFont;
+    UInt8 scrpFace;
+    UInt8 filler;
+    SInt16 scrpSize;
+    RGBColor scrpColor;
+};
+constexpr SInt32 kStoredStyleEntrySize = 20;
+constexpr SInt32 kMaxStyleEntries = 32767;
+
+/// The entries of a stored style scrap, as many as its bytes hold of the count it gives.
+std::vector<ScrpSTElement> ParseStyleScrap(const UInt8* inBytes, SInt32 inSize);
+std::vector<UInt8> StoreStyleScrap(const std::vector<ScrpSTElement>& inEntries);
+
+/// A run with the entry's font, size, face and colour: the run given, or a new default run.
+CRunObject* TEScrapStyleToTextObject(const ScrpSTElement& inEntry, CRunObject* ioRun);
+/// The entry of a text run; fields of attributes the run lacks stay as they were. The start is the caller's.
+void TextObjectToTEScrapStyle(CRunObject* inRun, ScrpSTElement* ioEntry);
+/// The entry of a run that is not text: 12 points of the application font, black.
+ScrpSTElement DefaultStyleEntry();
+
+/// The stored settings record of a plain-text file.
+struct KWSRRecord {
+    SInt16 fontSize;
+    std::array<UInt8, 32> fontName;
+    SInt16 spaceWidth;
+    SInt16 tabWidth;
+    Rect zoomedOut;
+    Rect zoomedIn;
+    SInt32 lastEditDate;
+    SInt32 selectionStart;
+    SInt32 selectionEnd;
+    SInt32 firstCharOffset;
+    Boolean autoIndent;
+    Boolean showInvisibles;
+};
+constexpr SInt32 kStoredSettingsSize = 76;
+
+/// A record read as if padded with zeros to its full size.
+KWSRRecord ParseSettingsRecord(const UInt8* inBytes, SInt32 inSize);
+std::vector<UInt8> StoreSettingsRecord(const KWSRRecord& inRecord);
+
+/// A suite that reads a document file's data from an input stream it owns, into its own chunks.
+class CFileIOSuite : public CDozaziruduIOSuite {
+public:
+    void Free() override;
+    /// Fills the suite from the input stream; what it holds goes to the flags (1 text, 2 runs, 4 rulers).
+    virtual OSStatus ConvertFromPublicScrap(UInt8* outFlags) = 0;
+    OSStatus PrepareForInput();
+    OSStatus Input(SInt32 inOffset, SInt32 inLength, CObjectsRanges* ioRuns, CObjectsRanges* ioRulers, CArray* ioChars,
+        CFormatter* ioFormatter, UInt8* outFlags, SInt32* outCharsCount, CDozazirudu* inClient) override;
+    /// The selection that the file gave; (0, 0) unless a settings record gave one.
+    void GetTextSelectionRange(TCharOffsetRange* outRange) const { *outRange = fSelRange; }
+
+protected:
+    /// The input stream's bytes.
+    OSStatus ReadInput(std::vector<UInt8>* outBytes) const;
+
+    CStream* fInStream = nullptr;
+    TCharOffsetRange fSelRange { 0, 0 };
+    Boolean fPrepared = false;
+};
+
+class CTersaIOSuite : public CFileIOSuite {
+public:
+    /// Reading takes the file's data from the stream (which the suite then owns) and its resources from the fork of
+    /// the file, unless the data is in memory; writing puts the resources in the fork given, or none without one.
+    OSStatus ITersaIOSuite(const FSSpec& inFile, SInt16 inResFork, Boolean inWriteSTYL, Boolean inReset, char inLocal,
+        CStream* inStream, Boolean inDataInMemory);
+
+    OSStatus ConvertFromPublicScrap(UInt8* outFlags) override;
+    /// Writes the range as classic-encoded bytes onto the stream, and with flag 4 its styles into the fork.
+    OSStatus Output(SInt32 inOffset, SInt32 inLength, CObjectsRanges* inRuns, CObjectsRanges* inRulers, CArray* inChars,
+        UInt8 inFlags) override;
+    /// The selection and the window states written into a settings record.
+    void SetSettings(const TCharOffsetRange& inSelection) { fWrittenSelection = inSelection; }
+
+    /// Writes a style entry per text run of the written range, whose byte offsets are given.
+    OSStatus RunsToSTYLResource(const CObjectsRanges* inRuns, SInt32 inByteLength);
+    OSStatus RunsToKWSRResource(SInt32 inOffset, const CObjectsRanges* inRuns, const CObjectsRanges* inRulers);
+    /// Runs from a classic style scrap over text of the length in bytes.
+    OSStatus PutRunsFromTEStyles(const std::vector<ScrpSTElement>& inEntries, SInt32 inTextSize);
+
+private:
+    OSStatus HasResType(ResType inType, Handle* outHandle, ResID inID) const;
+    OSStatus PutSettingsRuns(const KWSRRecord& inRecord, SInt32 inTextSize);
+
+    FSSpec fFileSpec {};
+    SInt16 fResForkRef = kNoResourceFork;
+    Boolean fSaveStyleInfoHasSTYLResources = false;
+    Boolean fDataInMemory = false;
+    TCharOffsetRange fWrittenSelection { 0, 0 };
+};
+
+class CSimpleUnicodeIOSuite : public CFileIOSuite {
+public:
+    OSStatus ISimpleUnicodeIOSuite(Boolean inReset, char inLocal, CStream* inStream);
+    OSStatus ConvertFromPublicScrap(UInt8* outFlags) override;
+    /// Writes one byte-order mark and the range's characters, big-endian.
+    OSStatus Output(SInt32 inOffset, SInt32 inLength, CObjectsRanges* inRuns, CObjectsRanges* inRulers, CArray* inChars,
+        UInt8 inFlags) override;
+};
+
+/// The type that a file name's extension of 1 to 4 characters stands for, compared exactly; 0 without one.
+OSType GetFileExtensionAsType(std::string_view inFileName);
+/// 'rozo' for a document in the engine's own format without links, else 'TEXT'.
+OSType HeuristicFileType(const UInt8* inFirstBytes, SInt32 inCount, SInt32 inFileLength);
+/// Plain text that starts with a big-endian byte-order mark is UTF-16, and one that starts as rich text is that.
+OSType PeekTextType(const UInt8* inFirstBytes, SInt32 inCount);
+
+/// Writes the stream's bytes into an open file from its start and ends the file there, so that nothing of a
+/// longer earlier content is left.
+OSStatus WriteStreamToFile(CStream* inStream, SInt16 inRefNum);
