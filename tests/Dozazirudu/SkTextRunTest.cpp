@@ -7,6 +7,7 @@
 
 #include <Platform/Fonts.h>
 #include <Platform/Scripts.h>
+#include <Platform/SketchaPorts.h>
 
 namespace {
 
@@ -151,4 +152,107 @@ TEST(SkTextRunTest, OnlyEditingControlCharactersPassTheFilter)
     for (const UInt8 dropped : { 1, 9, 27 })
         EXPECT_TRUE(run->FilterControlChar(dropped)) << int(dropped);
     run->Free();
+}
+
+namespace {
+
+/// A classic run in a port of its own, with the run's text settings in force.
+struct SkLineFixture : ::testing::Test {
+    void SetUp() override
+    {
+        GetPort(&fSaved);
+        fPort = CreateNewPort();
+        SetPort(fPort);
+        fRun = CSkTextRun::Make();
+        fRun->SetDefaults(0, nullptr);
+        fRun->SetRunEnv(false);
+    }
+    void TearDown() override
+    {
+        fRun->Free();
+        SetPort(fSaved);
+        DisposePort(fPort);
+    }
+    LineRunDisplayInfo Info(std::u16string_view inText, Fixed inSlop = 0) const
+    {
+        return { reinterpret_cast<const UniChar*>(inText.data()), static_cast<SInt16>(inText.size()), 0, 0, 0, inSlop,
+            { 1, 1 }, { 1, 1 }, nullptr };
+    }
+    Fixed Width(std::u16string_view inText) { return fRun->MeasureWidth(Info(inText)); }
+
+    GrafPtr fSaved = nullptr;
+    CGrafPtr fPort = nullptr;
+    CSkTextRun* fRun = nullptr;
+};
+
+}
+
+TEST_F(SkLineFixture, ACopyIsANewClassicRunWithTheSameLook)
+{
+    const SInt32 face = kFaceItalic;
+    fRun->SetAttributeValue(kAttrFace, &face);
+    CAttrObject* copy = fRun->CreateNew();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetClassId(), kSkTextRunClassID);
+    copy->Assign(fRun, true);
+    EXPECT_TRUE(copy->IsEqual(fRun));
+    copy->Free();
+}
+
+TEST_F(SkLineFixture, PixelsAndCharactersMeetAtTheSameEdges)
+{
+    const std::u16string_view text = u"Wide words";
+    const LineRunDisplayInfo info = Info(text);
+    const Fixed whole = fRun->MeasureWidth(info);
+    EXPECT_GT(whole, 0);
+    EXPECT_EQ(whole, fRun->CharacterToPixel(info, static_cast<SInt16>(text.size()), nullptr));
+    const Fixed fourth = fRun->CharacterToPixel(info, 4, nullptr);
+    EXPECT_EQ(fourth, Width(text.substr(0, 4)));
+
+    TCharOffsetRange hit;
+    fRun->PixelToCharacter(info, fourth + (1 << 16), &hit);
+    EXPECT_EQ(hit.Start(), 4);
+    EXPECT_EQ(hit, TCharOffsetRange(4, 4, false, false)) << "just past an edge is the leading edge of the next";
+    fRun->PixelToCharacter(info, whole + (10 << 16), &hit);
+    EXPECT_EQ(hit, TCharOffsetRange(10, 10, true, true));
+    fRun->PixelToCharacter(info, 0, &hit);
+    EXPECT_EQ(hit, TCharOffsetRange(0, 0, false, false));
+
+    const LineRunDisplayInfo justified = Info(text, 9 << 16);
+    EXPECT_EQ(fRun->FullJustifPortion(justified), 1 << 16);
+    EXPECT_EQ(fRun->CharacterToPixel(justified, 10, nullptr), whole + (9 << 16)) << "the one blank takes the slop";
+
+    const LineRunDisplayInfo zoomed { info.runChars, info.runLen, 0, 0, 0, 0, { 2, 2 }, { 1, 1 }, nullptr };
+    EXPECT_EQ(fRun->MeasureWidth(zoomed), 2 * whole);
+}
+
+TEST_F(SkLineFixture, LinesBreakAfterBlanksInsideLongWordsAndNotAtAll)
+{
+    const std::u16string_view text = u"one two three";
+    const auto chars = reinterpret_cast<const UniChar*>(text.data());
+    const SInt32 length = static_cast<SInt32>(text.size());
+    const struct {
+        std::u16string_view fitting;
+        SInt32 offset;
+        Boolean force;
+        SInt16 code;
+        SInt32 breakLength;
+    } cases[] = {
+        { u"one two three", 0, false, kBreakFitsAndContinues, 13 },
+        { u"one tw", 0, false, kBreakAtBoundary, 4 },
+        { u"one two ", 0, true, kBreakAtBoundary, 8 },
+        { u"on", 0, true, kBreakForced, 2 },
+        { u"", 0, true, kBreakForced, 1 },
+        { u"tw", 4, false, kBreakAtBoundary, 0 },
+    };
+    for (const auto& c : cases) {
+        Fixed width = Width(c.fitting) + (1 << 15);
+        SInt32 breakLength = -99;
+        EXPECT_EQ(fRun->BreakLine(chars, length, c.offset, &width, c.force, &breakLength), c.code)
+            << std::string(c.fitting.begin(), c.fitting.end());
+        EXPECT_EQ(breakLength, c.breakLength) << std::string(c.fitting.begin(), c.fitting.end());
+        if (c.code == kBreakFitsAndContinues) {
+            EXPECT_EQ(width, 1 << 15) << "the width left is what the text did not take";
+        }
+    }
 }

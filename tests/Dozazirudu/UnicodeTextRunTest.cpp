@@ -169,3 +169,15 @@ TEST_F(UnicodeRunFixture, ThePreLinkStyleIsSavedWrittenAndRestored)
     EXPECT_TRUE(italic);
     copy->Free();
 }
+
+TEST(UnicodeTextRunCopyTest, ANewRunIsAUnicodeRunWithoutAnOwner)
+{
+    CUnicodeTextRun prototype;
+    prototype.IUnicodeTextRun(nullptr);
+    CAttrObject* copy = prototype.CreateNew();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetClassId(), kUnicodeTextRunClassID);
+    EXPECT_EQ(static_cast<CUnicodeTextRun*>(copy)->GetOwner(), nullptr);
+    copy->Free();
+    prototype.FreeData();
+}

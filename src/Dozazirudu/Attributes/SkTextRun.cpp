@@ -7,12 +7,17 @@
 #include "Support/Report.h"
 
 #include <Platform/Fonts.h>
+#include <Platform/ScriptLayout.h>
 #include <Platform/Scripts.h>
 #include <Platform/SketchaDrawing.h>
 #include <Platform/SketchaPorts.h>
 #include <Platform/SketchaText.h>
+#include <Platform/TextEncodings.h>
 
+#include <algorithm>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -361,4 +366,208 @@ OSStatus CSkTextRun::ReadPreLinkStyle(CStream* ioStream)
     *fPreLinkStyleSettings = { values[0], values[1], values[2], values[3],
         { static_cast<UInt16>(values[4]), static_cast<UInt16>(values[5]), static_cast<UInt16>(values[6]) } };
     return noErr;
+}
+
+namespace {
+
+constexpr int kFixedShift = 16;
+constexpr Fixed kOnePixel = 1 << kFixedShift;
+constexpr Point kUnity { 1, 1 };
+/// The break table of line wrapping: what is not blank makes words.
+const BreakTablePtr kLineBreakTable = kLineWrapBreaks;
+
+/// Characters as the bytes of a script's encoding, with the byte at which each character begins.
+struct LegacyText {
+    std::string bytes;
+    /// One entry per character and one for the end.
+    std::vector<SInt32> starts;
+
+    SInt32 ByteOffset(SInt32 inCharOffset) const
+    {
+        return starts[static_cast<size_t>(std::clamp<SInt32>(inCharOffset, 0, SInt32(starts.size()) - 1))];
+    }
+    /// The first character that begins at or after the byte.
+    SInt32 CharOffset(SInt32 inByteOffset) const
+    {
+        return static_cast<SInt32>(std::ranges::lower_bound(starts, inByteOffset) - starts.begin());
+    }
+    const char* Data(SInt32 inByteOffset = 0) const { return bytes.data() + inByteOffset; }
+    SInt32 Size() const { return static_cast<SInt32>(bytes.size()); }
+};
+
+/// The characters in the encoding of a script; those it lacks become look-alikes or question marks.
+LegacyText ToLegacyText(const UniChar* inChars, SInt32 inLength, ScriptCode inScript)
+{
+    LegacyText text;
+    const auto length = static_cast<size_t>(std::max<SInt32>(inLength, 0));
+    text.starts.assign(length + 1, 0);
+    TextEncoding encoding = kTextEncodingKivRoman;
+    UpgradeScriptInfoToTextEncoding(inScript, kTextLanguageDontCare, kTextRegionDontCare, nullptr, &encoding);
+    UnicodeToTextInfo converter = nullptr;
+    if (length == 0 || CreateUnicodeToTextInfoByEncoding(encoding, &converter) != noErr)
+        return text;
+    std::vector<ByteOffset> offsets(length + 1);
+    for (size_t index = 0; index <= length; ++index)
+        offsets[index] = static_cast<ByteOffset>(index * sizeof(UniChar));
+    constexpr size_t kLongestCharacter = 4;
+    text.bytes.resize(length * kLongestCharacter);
+    std::vector<ByteOffset> mapped(length + 1);
+    ItemCount mappedCount = 0;
+    ByteCount written = 0;
+    ConvertFromUnicodeToText(converter, static_cast<ByteCount>(length * sizeof(UniChar)), inChars,
+        kUnicodeUseFallbacksMask | kUnicodeLooseMappingsMask, offsets.size(), offsets.data(), &mappedCount,
+        mapped.data(), static_cast<ByteCount>(text.bytes.size()), nullptr, &written, text.bytes.data());
+    DisposeUnicodeToTextInfo(&converter);
+    text.bytes.resize(written);
+    for (size_t index = 0; index <= length; ++index)
+        text.starts[index] = index < mappedCount ? static_cast<SInt32>(mapped[index]) : static_cast<SInt32>(written);
+    return text;
+}
+
+/// A width or a position scaled by a zoom.
+Fixed Scaled(Fixed inValue, Point inNumer, Point inDenom)
+{
+    return inDenom.h == 0 ? inValue : static_cast<Fixed>(static_cast<SInt64>(inValue) * inNumer.h / inDenom.h);
+}
+
+Fixed Unscaled(Fixed inValue, Point inNumer, Point inDenom)
+{
+    return inNumer.h == 0 ? inValue : static_cast<Fixed>(static_cast<SInt64>(inValue) * inDenom.h / inNumer.h);
+}
+
+bool IsBlank(UniChar inChar)
+{
+    UInt32 category = 0;
+    return inChar <= ' '
+        || (UCGetCharProperty(&inChar, 1, kCharPropertyCategory, &category) == noErr && category == kCharCategorySpace);
+}
+
+}
+
+CSkTextRun* CSkTextRun::Make()
+{
+    auto* run = new (std::nothrow) CSkTextRun;
+    if (run != nullptr)
+        run->ISkTextRun(nullptr);
+    return run;
+}
+
+CAttrObject* CSkTextRun::CreateNew() const
+{
+    return Make();
+}
+
+Fixed CSkTextRun::MeasureWidth(const LineRunDisplayInfo& inInfo)
+{
+    Point numer = inInfo.zoomNumer, denom = inInfo.zoomDenom;
+    AdjustScaleVals(&numer, &denom);
+    const LegacyText text = ToLegacyText(inInfo.runChars, inInfo.runLen, fScript);
+    const SInt16 width = text.Size() > 0 ? TextWidth(text.Data(), 0, static_cast<SInt16>(text.Size())) : 0;
+    return Scaled(width * kOnePixel, numer, denom);
+}
+
+Fixed CSkTextRun::CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt16 inOffset, void* /*ioCaretInfo*/)
+{
+    Point numer = inInfo.zoomNumer, denom = inInfo.zoomDenom;
+    AdjustScaleVals(&numer, &denom);
+    const LegacyText text = ToLegacyText(inInfo.runChars, inInfo.runLen, fScript);
+    const SInt16 pixel = CharToPixel(
+        text.Data(), text.Size(), inInfo.runExtraWidth, text.ByteOffset(inOffset), fDirection, 0, kUnity, kUnity);
+    return Scaled(pixel * kOnePixel, numer, denom);
+}
+
+void CSkTextRun::PixelToCharacter(const LineRunDisplayInfo& inInfo, Fixed inPixel, TCharOffsetRange* outRange)
+{
+    Point numer = inInfo.zoomNumer, denom = inInfo.zoomDenom;
+    AdjustScaleVals(&numer, &denom);
+    const Fixed pixel = inPixel < kOnePixel ? kOnePixel : Unscaled(inPixel, numer, denom);
+    const LegacyText text = ToLegacyText(inInfo.runChars, inInfo.runLen, fScript);
+    Boolean leadingEdge = false;
+    Fixed remaining = 0;
+    const SInt16 byteOffset =
+        PixelToChar(text.Data(), text.Size(), inInfo.runExtraWidth, pixel, &leadingEdge, &remaining, 0, kUnity, kUnity);
+    const SInt32 offset = text.CharOffset(byteOffset);
+    const Boolean trailing = offset == 0 ? false : offset >= inInfo.runLen ? true : !leadingEdge;
+    outRange->Set(offset, offset, trailing, trailing);
+}
+
+void CSkTextRun::Draw(
+    const LineRunDisplayInfo& inInfo, Fixed /*inLeftEdge*/, const Rect& /*inLineRect*/, SInt16 /*inAscent*/)
+{
+    const LegacyText text = ToLegacyText(inInfo.runChars, inInfo.runLen, fScript);
+    const auto blanks =
+        std::ranges::count_if(inInfo.runChars, inInfo.runChars + std::max<SInt16>(inInfo.runLen, 0), IsBlank);
+    if (inInfo.runExtraWidth == 0 || blanks == 0) {
+        if (text.Size() > 0)
+            DrawText(text.Data(), 0, static_cast<SInt16>(text.Size()));
+        return;
+    }
+    // The slop is spread over the blanks: each takes its share, the rounding carried on to the next.
+    Fixed carried = 0;
+    SInt32 from = 0;
+    for (SInt32 index = 0; index < inInfo.runLen; ++index) {
+        if (!IsBlank(inInfo.runChars[index]))
+            continue;
+        const SInt32 to = text.ByteOffset(index + 1);
+        DrawText(text.Data(from), 0, static_cast<SInt16>(to - from));
+        carried += inInfo.runExtraWidth / static_cast<Fixed>(blanks);
+        Move(static_cast<SInt16>(carried >> kFixedShift), 0);
+        carried &= kOnePixel - 1;
+        from = to;
+    }
+    if (from < text.Size())
+        DrawText(text.Data(from), 0, static_cast<SInt16>(text.Size() - from));
+}
+
+Fixed CSkTextRun::FullJustifPortion(const LineRunDisplayInfo& inInfo)
+{
+    const auto blanks =
+        std::ranges::count_if(inInfo.runChars, inInfo.runChars + std::max<SInt16>(inInfo.runLen, 0), IsBlank);
+    return static_cast<Fixed>(blanks) * kOnePixel;
+}
+
+SInt16 CSkTextRun::BreakLine(const UniChar* inChars, SInt32 inLength, SInt32 inOffset, Fixed* ioWidth,
+    Boolean inForceBreak, SInt32* outBreakLength)
+{
+    Point numer = kUnity, denom = kUnity;
+    AdjustScaleVals(&numer, &denom);
+    const LegacyText text = ToLegacyText(inChars, inLength, fScript);
+    const SInt32 runStart = text.ByteOffset(inOffset);
+
+    // Non-Roman scripts measure here without the flag that would make them measure differently.
+    const bool roman = fScript == smRoman;
+    const SInt32 flags = roman ? 0 : GetScriptVariable(fScript, smScriptFlags);
+    if (!roman)
+        SetScriptVariable(fScript, smScriptFlags, flags & ~SInt32(kScriptFlagsMeasureMask));
+    Boolean leadingEdge = false;
+    Fixed remaining = 0;
+    const SInt16 fits = PixelToChar(text.Data(runStart), text.Size() - runStart, 0, Unscaled(*ioWidth, numer, denom),
+        &leadingEdge, &remaining, 0, kUnity, kUnity);
+    if (!roman)
+        SetScriptVariable(fScript, smScriptFlags, flags);
+    // The width left is negative while the position falls inside the text.
+    const bool allFits = remaining >= 0;
+    *ioWidth = allFits ? Scaled(remaining, numer, denom) : remaining;
+
+    SInt32 breakOffset = text.CharOffset(runStart + fits);
+    SInt16 result = kBreakFitsAndContinues;
+    if (allFits) {
+        breakOffset = inLength;
+    } else {
+        OffsetTable words {};
+        FindWordBreaks(inChars, static_cast<SInt16>(std::min<SInt32>(inLength, INT16_MAX)),
+            static_cast<SInt16>(breakOffset), leadingEdge, kLineBreakTable, words, smUnicodeScript);
+        const SInt32 wordStart = words[0].offFirst, wordEnd = words[0].offSecond;
+        result = kBreakAtBoundary;
+        if (wordStart < inLength && IsBlank(inChars[wordStart])) {
+            breakOffset = wordEnd;
+        } else if (!(wordStart == 0 && inForceBreak)) {
+            breakOffset = wordStart;
+        } else {
+            breakOffset = std::max<SInt32>(leadingEdge ? breakOffset : breakOffset - 1, 1);
+            result = kBreakForced;
+        }
+    }
+    *outBreakLength = breakOffset - inOffset;
+    return result;
 }

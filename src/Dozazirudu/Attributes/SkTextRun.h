@@ -44,7 +44,12 @@ class CScriptFontMappingArray;
 
 class CSkTextRun : public CRunObject {
 public:
+    /// A run initialised without an owner, for the caller to free.
+    static CSkTextRun* Make();
+
     void ISkTextRun(CDozazirudu* inOwner);
+
+    CAttrObject* CreateNew() const override;
 
     void FreeData() override;
     OSType GetClassId() const override { return kSkTextRunClassID; }
@@ -70,6 +75,16 @@ public:
     SInt16 GetRunScript() const override;
     void SetKeyScript() const override;
     bool SetCursor(Point inWhere) const override;
+
+    // The line protocol, measured in the current port's text settings over the characters' legacy form.
+    void PixelToCharacter(const LineRunDisplayInfo& inInfo, Fixed inPixel, TCharOffsetRange* outRange) override;
+    Fixed CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt16 inOffset, void* ioCaretInfo) override;
+    void Draw(const LineRunDisplayInfo& inInfo, Fixed inLeftEdge, const Rect& inLineRect, SInt16 inAscent) override;
+    Fixed FullJustifPortion(const LineRunDisplayInfo& inInfo) override;
+    Fixed MeasureWidth(const LineRunDisplayInfo& inInfo) override;
+    SInt16 BreakLine(const UniChar* inChars, SInt32 inLength, SInt32 inOffset, Fixed* ioWidth, Boolean inForceBreak,
+        SInt32* outBreakLength) override;
+
     bool FilterControlChar(UInt8 inChar) const override;
     OSStatus WritePreLinkStyle(CStream* ioStream) override;
     OSStatus ReadPreLinkStyle(CStream* ioStream) override;

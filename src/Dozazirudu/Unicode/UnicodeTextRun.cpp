@@ -2,6 +2,8 @@
 
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
 
+#include <new>
+
 #include "Dozazirudu/Storage/Stream.h"
 #include "Support/Report.h"
 
@@ -80,6 +82,14 @@ void CUnicodeTextRun::IUnicodeTextRun(CDozazirudu* inOwner)
     fCacheLastStart = fCacheLastLength = -1;
     fCachedAscent = fCachedDescent = -1;
     fHeightCacheOffsetRange = { -1, -1, false, true };
+}
+
+CAttrObject* CUnicodeTextRun::CreateNew() const
+{
+    auto* run = new (std::nothrow) CUnicodeTextRun;
+    if (run != nullptr)
+        run->IUnicodeTextRun(nullptr);
+    return run;
 }
 
 void CUnicodeTextRun::FreeData()

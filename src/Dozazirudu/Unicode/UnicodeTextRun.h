@@ -49,6 +49,8 @@ public:
     void IUnicodeTextRun(CDozazirudu* inOwner);
 
     void FreeData() override;
+    /// A run of this class without an owner, until an engine adopts it.
+    CAttrObject* CreateNew() const override;
     OSType GetClassId() const override { return kUnicodeTextRunClassID; }
     void GetAttributes(CObjAttributes* ioAttributes) const override;
     /// A duplicate never shares its style object with the source.
