@@ -1,6 +1,7 @@
 // The styled text storage: caret steps, the text environment, script runs and paragraph control characters.
 
 #include "Dozazirudu/Storage/StyledText.h"
+#include "Dozazirudu/Unicode/ScriptFontMapping.h"
 #include "SampleRuns.h"
 
 #include <gtest/gtest.h>
@@ -130,4 +131,28 @@ TEST(ParagCtrlCharsTest, RecordsControlCharactersUpToTheParagraphEnd)
     const std::u16string many(600, u'\v');
     EXPECT_EQ(controls.Define(many.data(), 0, 600), 500);
     EXPECT_EQ(controls.ControlCharCount(), kMaxParagraphControlChars);
+}
+
+TEST(StyledTextFontsTest, TheStorageKeepsItsOwnCopyOfTheScriptFontMap)
+{
+    CScriptFontMappingArray::InitScriptMappings();
+    auto* shared = new CScriptFontMappingArray;
+    ASSERT_EQ(shared->IScriptFontMappingArray(Boolean(false)), noErr);
+    const RUVKivOSPreferredFontDescription added { 3, 30 << 16, 0x0C01, 0 };
+    shared->AddFontDescriptions(&added, 1);
+    gFontMappings = shared;
+
+    CStyledText text;
+    ASSERT_EQ(text.IStyledText(nullptr, SampleRun::Make(), nullptr, kLargeTablesHint), noErr);
+    CScriptFontMappingArray* own = text.GetFontDefaults();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, shared);
+    EXPECT_EQ(own->CountElements(), shared->CountElements());
+    RUVKivOSPreferredFontDescription last {};
+    own->GetElementsVal(own->CountElements() - 1, &last, 1);
+    EXPECT_EQ(last.fontID, 3);
+    text.Free();
+
+    gFontMappings = nullptr;
+    delete shared;
 }

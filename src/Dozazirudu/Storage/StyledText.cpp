@@ -2,6 +2,8 @@
 
 #include "Dozazirudu/Storage/StyledText.h"
 
+#include "Dozazirudu/Unicode/ScriptFontMapping.h"
+
 #include "Dozazirudu/Engine/EngineGlobals.h"
 #include "Support/Report.h"
 
@@ -34,7 +36,11 @@ OSStatus CStyledText::IStyledText(GrafPtr textPort, CRunObject* protoObj, CRunsR
     fSavedObj = protoObj;
     fTextEnvLevel = 0;
     fHasSelfCreatedDwContext = fDozaziruduClientIsSystem = fCompositing = fDragNDropMode = false;
-    return noErr;
+    fFontDefaults = new (std::nothrow) CScriptFontMappingArray;
+    PX_REQUIRE(fFontDefaults != NULL, "IStyledText_NoMemory", memFullErr);
+    // Before the first engine has started there is no process-wide map to copy: the theme's fonts serve.
+    return gFontMappings != nullptr ? fFontDefaults->IScriptFontMappingArray(gFontMappings)
+                                    : fFontDefaults->IScriptFontMappingArray(Boolean(false));
 }
 
 void CStyledText::Free()
@@ -51,6 +57,11 @@ void CStyledText::Free()
         fTextChars->Free();
         delete fTextChars;
         fTextChars = nullptr;
+    }
+    if (fFontDefaults != nullptr) {
+        fFontDefaults->Free();
+        delete fFontDefaults;
+        fFontDefaults = nullptr;
     }
 }
 
