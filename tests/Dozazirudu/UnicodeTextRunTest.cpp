@@ -181,3 +181,33 @@ TEST(UnicodeTextRunCopyTest, ANewRunIsAUnicodeRunWithoutAnOwner)
     copy->Free();
     prototype.FreeData();
 }
+
+TEST_F(UnicodeRunFixture, ANewFontDropsTheGlyphSelectorOfTheOld)
+{
+    FMFontFamilyIterator families {};
+    ASSERT_EQ(FMCreateFontFamilyIterator(&families), noErr);
+    FMFontFamily other = 0;
+    for (FMFontFamily family = 0; FMGetNextFontFamily(&families, &family) == noErr;) {
+        if (family != fRun->GetFont()) {
+            other = family;
+            break;
+        }
+    }
+    FMDisposeFontFamilyIterator(&families);
+    ASSERT_NE(other, 0);
+
+    const RunaGlyphSelector glyph {};
+    const RunaAttributeTag tag = kRunaGlyphSelectorTag;
+    const ByteCount size = sizeof(glyph);
+    const ConstRunaAttributeValuePtr value = &glyph;
+    ASSERT_EQ(RunaSetAttributes(fRun->GetRunaiStyle(), 1, &tag, &size, &value), noErr);
+    Update<SInt16>(kAttrFont, fRun->GetFont(), kUpdateAnyScriptFont);
+    RunaGlyphSelector read {};
+    ByteCount actual = 0;
+    EXPECT_EQ(RunaGetAttribute(fRun->GetRunaiStyle(), tag, sizeof(read), &read, &actual), noErr)
+        << "the same font keeps its glyph";
+
+    Update<SInt16>(kAttrFont, other, kUpdateAnyScriptFont);
+    EXPECT_EQ(fRun->GetFont(), other);
+    EXPECT_EQ(RunaGetAttribute(fRun->GetRunaiStyle(), tag, sizeof(read), &read, &actual), kRunaNotSetErr);
+}

@@ -2,15 +2,17 @@
 
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
 
-#include <new>
-
+#include "Dozazirudu/Selection/Selection.h"
 #include "Dozazirudu/Storage/Stream.h"
+#include "Dozazirudu/Unicode/RunaWrappers.h"
+#include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Support/Report.h"
 
 #include <Platform/Memory.h>
 #include <Platform/Scripts.h>
 
 #include <array>
+#include <new>
 #include <vector>
 
 namespace {
@@ -301,6 +303,7 @@ void CUnicodeTextRun::UpdateAttribute(UInt32 inTag, const void* inValue, SInt32 
         return;
     fCachedWidth = 0;
     fCachedAscent = fCachedDescent = -1;
+    const TCharOffsetRange range = UpdateRange(inValue);
 
     AttributeList list;
     bool clear = false;
@@ -322,6 +325,8 @@ void CUnicodeTextRun::UpdateAttribute(UInt32 inTag, const void* inValue, SInt32 
         CSkTextRun::UpdateAttribute(inTag, inValue, inMessage, inContinuous);
         size = static_cast<Fixed>(fFontSize) * kPointsToFixed;
         list.Add(kRunaSizeTag, sizeof(size), &size);
+        if (fOwner != nullptr)
+            fOwner->UpdateCurrentMinimalLineHeightInfo();
         break;
     case kAttrFace: {
         CSkTextRun::UpdateAttribute(inTag, inValue, inMessage, inContinuous);
@@ -354,12 +359,20 @@ void CUnicodeTextRun::UpdateAttribute(UInt32 inTag, const void* inValue, SInt32 
     }
     case kAttrRunaStyle: {
         const auto style = AttrBufferValue<RunaStyle>(inValue);
-        if (style != nullptr && !EqualAttribute(kAttrRunaStyle, inValue))
-            PX_VERIFY_AS(RunaCopyAttributes(style, fRunoStyle), "status == 0 ");
+        if (style == nullptr || EqualAttribute(kAttrRunaStyle, inValue))
+            return;
+        PX_VERIFY_AS(RunaCopyAttributesWrapper(style, fRunoStyle), "status == 0 ");
+        DistributeAfterUpdate(range);
         return;
     }
-    case kAttrFontFeatures: DoRunaFontFeatures(AttrBufferValue<const RUVRunaiFeatures*>(inValue)); return;
-    case kAttrFontVariations: DoRunaFontVariations(AttrBufferValue<const RUVRunaiVariations*>(inValue)); return;
+    case kAttrFontFeatures:
+        DoRunaFontFeatures(AttrBufferValue<const RUVRunaiFeatures*>(inValue));
+        DistributeAfterUpdate(range);
+        return;
+    case kAttrFontVariations:
+        DoRunaFontVariations(AttrBufferValue<const RUVRunaiVariations*>(inValue));
+        DistributeAfterUpdate(range);
+        return;
     case kRunaFontTag: {
         fontID = word;
         SInt16 font = 0;
@@ -419,6 +432,8 @@ void CUnicodeTextRun::UpdateAttribute(UInt32 inTag, const void* inValue, SInt32 
     }
     if (list.count == 0)
         return;
+    if (inTag == kAttrFont || inTag == kRunaFontTag)
+        RemoveUnsupportedRunaFeatures(fRunoStyle, fontID);
     if (clear) {
         PX_REQUIRE_AS(RunaClearAttributes(fRunoStyle, list.count, list.tags.data()) == noErr, "status == noErr",
             "RunaClearAttributes_Error");
@@ -430,6 +445,135 @@ void CUnicodeTextRun::UpdateAttribute(UInt32 inTag, const void* inValue, SInt32 
         if (!PX_CHECK_AS(ReadAttribute(fRunoStyle, kRunaColorTag, &back), "status == noErr"))
             back = { 0, 0, 0 };
         CRunObject::SetAttributeValue(kAttrColor, &back);
+    }
+    DistributeAfterUpdate(range);
+}
+
+TCharOffsetRange CUnicodeTextRun::UpdateRange(const void* inValue) const
+{
+    if (fOwner == nullptr)
+        return { 0, 0 };
+    const SInt32 start = AttrBufferSpanStart(inValue), end = AttrBufferSpanEnd(inValue);
+    if (start == -1 && end == -1) {
+        TCharOffsetRange selection { 0, 0 };
+        if (CSelection* owned = fOwner->GetSelection())
+            owned->GetSelectionRange(&selection);
+        return selection;
+    }
+    return { start, end };
+}
+
+void CUnicodeTextRun::DistributeAfterUpdate(const TCharOffsetRange& inRange)
+{
+    if (fOwner != nullptr && inRange.Len() > 0)
+        PX_VERIFY_AS(DistributeStyleUpdate(inRange.Start(), inRange.Len()), "status == 0 ");
+}
+
+OSStatus CUnicodeTextRun::DistributeStyleUpdate(SInt32 updateHere, SInt32 rangeLength)
+{
+    PX_REQUIRE(fOwner != NULL, nullptr, OSStatus(noErr));
+    UInt32 relative = 0;
+    void* layoutOwner = nullptr;
+    if (fOwner->GetRunaTextLayout(updateHere, &relative, &layoutOwner, true, false) == nullptr)
+        return noErr;
+    CTextLayoutRanges* layouts = fOwner->GetLayoutRanges();
+    if (layouts == nullptr)
+        return noErr;
+    const SInt32 end = updateHere + rangeLength;
+    OSStatus status = noErr;
+    while (updateHere < end) {
+        CAttrObject* object = nullptr;
+        SInt32 left = 0;
+        const SInt32 index = layouts->GetNextObjectRange(updateHere, &object, &left);
+        if (index < 0 || left <= 0)
+            break;
+        const SInt32 objectStart = layouts->GetRangeStart(index);
+        const SInt32 objectLength = layouts->GetRangeLen(index);
+        const RunaTextLayout layout =
+            object != nullptr ? static_cast<CTextLayoutObject*>(object)->GetTextLayout() : nullptr;
+        if (layout != nullptr) {
+            void* text = nullptr;
+            Boolean inHandle = false;
+            UniCharArrayOffset textOffset = 0;
+            UniCharCount textLength = 0, totalLength = 0;
+            status = RunaGetTextLocationWrapper(layout, &text, &inHandle, &textOffset, &textLength, &totalLength);
+            PX_REQUIRE_AS(status == noErr, "status == noErr", "RunaGetTextLocation_Failed_In_UpdateAttribute", status);
+            const auto offset = static_cast<UniCharArrayOffset>(updateHere - objectStart);
+            const bool endsHere = end < objectStart + objectLength;
+            const UniCharCount count = endsHere ? static_cast<UniCharCount>(end - updateHere) : kRunaToTextEnd;
+            status = RunaSetRunStyleWrapper(layout, fRunoStyle, offset, count);
+            PX_CHECK_AS(status == noErr, "status == noErr");
+            if (endsHere)
+                break;
+        }
+        updateHere = objectStart + objectLength;
+    }
+    return status;
+}
+
+void CUnicodeTextRun::RemoveUnsupportedRunaFeatures(RunaStyle inStyle, RunaFontID newFontID)
+{
+    RunaFontID current = 0;
+    PX_REQUIRE_AS(ReadAttribute(inStyle, kRunaFontTag, &current), "status == noErr", "EXIT");
+    if (current == newFontID)
+        return;
+    ClearFeaturesTheFontLacks(inStyle, newFontID);
+    RunaGlyphSelector selector {};
+    if (ReadAttribute(inStyle, kRunaGlyphSelectorTag, &selector)) {
+        const RunaAttributeTag selectorTag[] = { kRunaGlyphSelectorTag };
+        PX_CHECK_AS(RunaClearAttributes(inStyle, 1, selectorTag) == noErr,
+            "RunaClearAttributes( style, 1, selectorTag ) == 0 ");
+    }
+}
+
+void CUnicodeTextRun::ClearFeaturesTheFontLacks(RunaStyle inStyle, RunaFontID inFont)
+{
+    constexpr const char* kLabel = "kRunaGlyphSelectorTag_Check";
+    ItemCount featureCount = 0;
+    PX_REQUIRE_AS(
+        RunaGetAllFontFeatures(inStyle, 0, nullptr, nullptr, &featureCount) == noErr, "status == noErr", kLabel);
+    if (featureCount == 0)
+        return;
+    // Short lists stay in fixed buffers; longer ones are allocated for the call.
+    constexpr ItemCount kLocalFeatures = 8;
+    std::array<RunaFontFeatureType, kLocalFeatures> localTypes {};
+    std::array<RunaFontFeatureSelector, kLocalFeatures> localSelectors {};
+    std::vector<RunaFontFeatureType> longTypes;
+    std::vector<RunaFontFeatureSelector> longSelectors;
+    RunaFontFeatureType* types = localTypes.data();
+    RunaFontFeatureSelector* selectors = localSelectors.data();
+    if (featureCount > kLocalFeatures) {
+        longTypes.resize(featureCount);
+        longSelectors.resize(featureCount);
+        types = longTypes.data();
+        selectors = longSelectors.data();
+    }
+    PX_REQUIRE_AS(RunaGetAllFontFeatures(inStyle, featureCount, types, selectors, &featureCount) == noErr,
+        "status == noErr", kLabel);
+    ItemCount fontTypeCount = 0;
+    PX_REQUIRE_AS(RunaCountFontFeatureTypes(inFont, &fontTypeCount) == noErr, "status == noErr", kLabel);
+    if (fontTypeCount == 0) {
+        PX_CHECK_AS(RunaClearFontFeatures(inStyle, kRunaClearAll, nullptr, nullptr) == noErr,
+            "RunaClearFontFeatures( style, kRunaClearAll, NULL, NULL ) == 0 ");
+        return;
+    }
+    std::vector<RunaFontFeatureType> fontTypes(fontTypeCount);
+    PX_REQUIRE_AS(RunaGetFontFeatureTypes(inFont, fontTypeCount, fontTypes.data(), &fontTypeCount) == noErr,
+        "status == noErr", kLabel);
+    for (ItemCount index = 0; index < featureCount; ++index) {
+        if (std::ranges::find(fontTypes, types[index]) == fontTypes.end())
+            continue;
+        ItemCount selectorCount = 0;
+        PX_REQUIRE_AS(
+            RunaCountFontFeatureSelectors(inFont, types[index], &selectorCount) == noErr, "status == noErr", kLabel);
+        std::vector<RunaFontFeatureSelector> offered(selectorCount);
+        PX_REQUIRE_AS(
+            RunaGetFontFeatureSelectors(inFont, types[index], selectorCount, offered.data(), &selectorCount) == noErr,
+            "status == noErr", kLabel);
+        if (std::ranges::find(offered, selectors[index]) != offered.end())
+            continue;
+        PX_CHECK_AS(RunaClearFontFeatures(inStyle, 1, &types[index], &selectors[index]) == noErr,
+            "RunaClearFontFeatures( style, 1, &styleFeatureTypePtr[index], &styleFeatureSelector[index] ) == 0 ");
     }
 }
 

@@ -84,6 +84,10 @@ public:
     OSStatus ReadSkRunFromStream(CStream* ioStream);
     OSStatus WriteRunaStyle(CStream* ioStream, OSType inTag, RunaStyle inStyle, SInt32 runByteLength);
     OSStatus ReadRunaStyle(CStream* ioStream);
+    /// Pushes the run's style into every paragraph layout that the range touches.
+    OSStatus DistributeStyleUpdate(SInt32 updateHere, SInt32 rangeLength);
+    /// Removes from a style the features that a font does not offer, and its glyph selector.
+    static void RemoveUnsupportedRunaFeatures(RunaStyle inStyle, RunaFontID newFontID);
 
     CUnicodeDozazirudu* GetOwner() const { return fOwner; }
     void SetOwner(CUnicodeDozazirudu* inOwner) { fOwner = inOwner; }
@@ -96,6 +100,10 @@ protected:
     /// Sets or clears font features or variations from a record of the 'atfe' or 'atva' form.
     void DoRunaFontFeatures(const RUVRunaiFeatures* inFeatures);
     void DoRunaFontVariations(const RUVRunaiVariations* inVariations);
+    /// The text that an update changes: the modifier's span, or the owner's selection for -1 to -1; none without owner.
+    TCharOffsetRange UpdateRange(const void* inValue) const;
+    void DistributeAfterUpdate(const TCharOffsetRange& inRange);
+    static void ClearFeaturesTheFontLacks(RunaStyle inStyle, RunaFontID inFont);
 
     CUnicodeDozazirudu* fOwner = nullptr;
     RunaStyle fRunoStyle = nullptr;
