@@ -1,7 +1,21 @@
-// The input services of each text-service class: their enabled and selected input methods.
+// The input services of each text-service class: the installed text services by class and script, their enabled,
+// selected and default input methods, the enabled and default input modes, and the switch of a whole class.
+//
+// Text services are named across processes by their text-service ID (InputServicesPasteboard.h); preferences live
+// in the library's own domain for the current user and host.
 #pragma once
 
+#include "InputServices/InputServicesPasteboard.h"
+#include "Support/Ref.h"
+
 #include <Platform/KyBase.h>
+#include <Plexa/TextServices.h>
+
+#include <map>
+#include <vector>
+
+constexpr TextServiceClass kCharacterPaletteInputMethodClass = 'cplt';
+constexpr OSStatus kTextServiceClassForcedErr = -2530;
 
 /// The enabled keyboard layouts, input methods and input modes of the per-class preferences, as descriptors; a new
 /// array, or null.
@@ -10,3 +24,182 @@ KyArrayRef CreateCompatibilityEnabledInputSourcesArray();
 /// The selected input methods of the per-class preferences, as descriptors; a new array on the first call in a
 /// process, null afterwards.
 KyArrayRef CreateCompatibilitySelectedInputSourcesArray();
+
+// Preferences of the input services.
+
+/// The stored value, which the caller releases: the current user's and host's, else what the ordinary lookup finds.
+KyTypeRef CopyInputServicesPreference(KyStringRef inKey);
+/// Stores the value (null removes the key) and synchronises; -43 without the library's bundle identifier.
+OSStatus WriteInputServicesPreference(KyStringRef inKey, KyTypeRef inValue);
+/// The stored value when it is a dictionary (or an array); null for another type.
+Ref<KyDictionaryRef> CopyInputServicesDictionary(KyStringRef inKey);
+Ref<KyArrayRef> CopyInputServicesArray(KyStringRef inKey);
+/// A mutable copy, or a new empty collection for null.
+Ref<KyMutableDictionaryRef> MutableDictionaryCopy(KyDictionaryRef inDictionary);
+Ref<KyMutableArrayRef> MutableArrayCopy(KyArrayRef inArray);
+/// The class's four characters as a string.
+Ref<KyStringRef> MakeClassKey(TextServiceClass inClass);
+/// A new string of a length-prefixed name.
+Ref<KyStringRef> MakeComponentNameString(ConstStringPtr inName);
+/// The selected or default entry of a component: its name, its description string and its flags; null when the
+/// component cannot be read.
+Ref<KyArrayRef> CreateComponentEntry(Component inComponent, const char* inLabel);
+/// A text service's name as a length-prefixed string of at most 255 bytes; false for one that does not fit.
+Boolean ComponentNameFromString(KyStringRef inName, Str255 outName);
+/// Case- and diacritics-sensitive.
+Boolean ComponentNamesEqual(ConstStringPtr inA, ConstStringPtr inB);
+/// A component's description, flags and name; the status of the component manager.
+OSStatus ReadComponentDescriptionAndName(Component inComponent, ComponentDescription* outDescription, Str255 outName);
+/// The script in a text service's flags.
+ScriptCode ScriptOfComponentFlags(UInt32 inFlags);
+
+// Text-service collections by class and script.
+
+using TextServiceScriptArrays = std::map<ScriptCode, std::vector<TSMComponentID>>;
+
+/// The class's script arrays, borrowed; null when the class has no installed text service.
+const TextServiceScriptArrays* GetGlobalCollectionOfClass(TextServiceClass inClass);
+/// The classes that have installed text services.
+std::vector<TextServiceClass> GetTextServiceClasses();
+/// The IDs of every class given; empty (after a report) when a class has none.
+std::vector<TSMComponentID> GetInputMethodListOfClass(const std::vector<TextServiceClass>& inClasses);
+/// The IDs of a class for a script; empty when there are none.
+std::vector<TSMComponentID> GetInputMethodListOfClassForScript(TextServiceClass inClass, ScriptCode inScript);
+/// The installed text service of a class and script with that name; 0 for none.
+TSMComponentID utTSMGetInputMethodComponent(ScriptCode inScript, TextServiceClass inClass, ConstStringPtr inName);
+/// The installed text service of a class with that name; 0 for none.
+TSMComponentID utTSMGetInputMethodComponentByNameAndClass(ConstStringPtr inName, TextServiceClass inClass);
+
+// Enabled input methods of a class.
+
+using IsInputMethodOfClassEnabledCoreProc = Boolean (*)(TextServiceClass inClass, ConstStringPtr inComponentName);
+using IsInputMethodOfClassEnabledHookPtr = Boolean (*)(
+    TextServiceClass inClass, ConstStringPtr inComponentName, IsInputMethodOfClassEnabledCoreProc inCore);
+using InvalidateEnabledInputMethodsOfClassCoreProc = void (*)(TextServiceClass inClass);
+using InvalidateEnabledInputMethodsOfClassHookPtr = void (*)(
+    TextServiceClass inClass, InvalidateEnabledInputMethodsOfClassCoreProc inCore);
+
+Boolean IsInputMethodOfClassEnabled(TextServiceClass inClass, ConstStringPtr inComponentName);
+Boolean IsInputMethodOfClassEnabledCore(TextServiceClass inClass, ConstStringPtr inComponentName);
+/// Borrowed from the class's cache; an empty array when none is enabled.
+KyArrayRef GetEnabledInputMethodsOfClass(TextServiceClass inClass);
+KyArrayRef ReadEnabledInputMethodsOfClass(TextServiceClass inClass);
+KyArrayRef ReadEnabledInputMethods();
+void RemoveEnabledInputMethods();
+void WriteEnabledInputMethodsOfClass(TextServiceClass inClass, KyArrayRef inNames);
+void AdjustEnabledInputMethodsOfClass(TextServiceClass inClass, ConstStringPtr inComponentName, Boolean inInsert);
+void ValidateEnabledInputMethodsPrefs();
+void InvalidateEnabledInputMethodsOfClass(TextServiceClass inClass);
+void InvalidateEnabledInputMethodsOfClassCore(TextServiceClass inClass);
+void RegisterIsInputMethodOfClassEnabledHook(TextServiceClass inClass, IsInputMethodOfClassEnabledHookPtr inHook);
+void RegisterInvalidateInputMethodsOfClassHook(
+    TextServiceClass inClass, InvalidateEnabledInputMethodsOfClassHookPtr inHook);
+IsInputMethodOfClassEnabledHookPtr FindIsInputMethodOfClassEnabledHook(TextServiceClass inClass);
+InvalidateEnabledInputMethodsOfClassHookPtr FindInvalidateEnabledInputMethodsHook(TextServiceClass inClass);
+/// Appends a descriptor per enabled input method; outNames receives their names (a new array), or null.
+void ReadAllEnabledInputMethodsIntoInputSourceArray(KyMutableArrayRef ioArray, KyArrayRef* outNames);
+void _BumpCompatibilityPrefsReadLevel();
+
+// Selected input methods of a class.
+
+struct SetTextServiceSelectedKindContext {
+    Boolean isTSMComponentID = false;
+};
+using SetTextServiceSelectedCoreProc = OSStatus (*)(TextServiceClass inClass, TSMComponentID inComponent,
+    Boolean inSelect, SetTextServiceSelectedKindContext* inContext);
+using SetTextServiceSelectedHookPtr = OSStatus (*)(TextServiceClass inClass, TSMComponentID inComponent,
+    Boolean inSelect, SetTextServiceSelectedKindContext* inContext, SetTextServiceSelectedCoreProc inCore);
+
+OSStatus SelectTextService(Component inComponent);
+OSStatus DeselectTextService(Component inComponent);
+Boolean IsTextServiceSelected(Component inComponent);
+/// The component is a text-service ID; the class's hook gets a component's 32-bit id for a class that is not the
+/// library's own, and the context says which.
+OSStatus SetTextServiceSelected(TextServiceClass inClass, TSMComponentID inComponent, Boolean inSelect);
+OSStatus SetTextServiceSelectedCore(TextServiceClass inClass, TSMComponentID inComponent, Boolean inSelect,
+    SetTextServiceSelectedKindContext* inContext);
+void RegisterSetTextServiceSelectedHook(TextServiceClass inClass, SetTextServiceSelectedHookPtr inHook);
+SetTextServiceSelectedHookPtr FindSetTextServiceSelectedHook(TextServiceClass inClass);
+Boolean IsTextServiceClassOrvelSelectable(TextServiceClass inClass);
+/// The selected IDs of a class (0: of every class): out receives a new immutable array of numbers, or null.
+OSStatus ReadSelectedInputMethodsOfClass(TextServiceClass inClass, KyArrayRef* outComponents);
+OSStatus InsertSpecificSelectedInputMethodOfClass(TextServiceClass inClass, TSMComponentID inComponent);
+OSStatus RemoveSpecificSelectedInputMethodOfClass(TextServiceClass inClass, TSMComponentID inComponent);
+OSStatus RemoveSelectedInputMethodsOfClass(TextServiceClass inClass);
+void _InvalidateSelectedInputMethodsPasteboard();
+void EstablishSelectedInputMethodsOfClassesIn(const std::vector<TextServiceClass>& inClasses);
+void EstablishSelectedInputMethodsOfClassesIn_NoSave(const std::vector<TextServiceClass>& inClasses);
+void ReadAllSelectedInputMethodsIntoInputSourceArray(KyMutableArrayRef ioArray);
+/// Installs the handler of deferred deselections.
+void _InitInputServices();
+
+// Default input method of a class and default input modes.
+
+OSStatus ReadDefaultInputMethodOfClass(ScriptCode inScript, TextServiceClass inClass, TSMComponentID* outComponent);
+OSStatus WriteDefaultInputMethodOfClass(ScriptCode inScript, TextServiceClass inClass, TSMComponentID inComponent);
+OSStatus RemoveDefaultInputMethodOfClass(ScriptCode inScript, TextServiceClass inClass);
+OSStatus ReadDefaultInputMethod(ScriptCode inScript, TSMComponentID* outComponent);
+OSStatus RemoveDefaultInputMethod(ScriptCode inScript, Boolean inPurgeWhenEmpty);
+OSStatus CopyDefaultInputMode(ScriptCode inScript, KyStringRef* outInputMode, TSMComponentID* outComponent);
+OSStatus WriteDefaultInputMode(
+    ScriptCode inScript, KyStringRef inInputMode, ScriptCode inPrimaryScript, TSMComponentID inComponent);
+OSStatus RemoveDefaultInputMode(ScriptCode inScript, Boolean inPurgeWhenEmpty);
+OSStatus UpdateDefaultInputModeDict();
+void UpdateDefaultInputModesForDisabledComponent(TSMComponentID inComponent);
+void EstablishDefaultInputMethodsOfClass(TextServiceClass inClass);
+void RemoveDefaultInputMethodsOfClass(TextServiceClass inClass);
+void EstablishDefaultInputMethodsOfAllClassesNotIn(const std::vector<TextServiceClass>& inClasses);
+
+// Enabled input modes.
+
+OSStatus EnableInputMode(KyStringRef inInputMode, Component inComponent);
+OSStatus DisableInputMode(KyStringRef inInputMode, Component inComponent);
+/// Without a mode, the component argument is a keyboard-layout id.
+OSStatus SetInputModeEnabled(KyStringRef inInputMode, Component inComponent, Boolean inEnable, Boolean inNotify);
+Boolean IsInputModeEnabled(KyStringRef inInputMode, Component inComponent);
+Boolean IsInputModeEnabled_Internal(
+    KyStringRef inInputMode, ScriptCode inScript, ConstStringPtr inComponentName, Component inComponent);
+Boolean CopyEnabledInputModesForComponent(TSMComponentID inComponent, KyArrayRef* outModes);
+KyArrayRef ReadEnabledInputModes();
+void AdjustEnabledInputModes(
+    KyStringRef inInputMode, ScriptCode inScript, ConstStringPtr inComponentName, Boolean inEnable);
+void ReadAllEnabledInputModesIntoInputSourceArray(KyMutableArrayRef ioArray, KyArrayRef inComponentNames);
+/// Borrowed from the cache; false when the input method has no modes.
+Boolean GetComponentInputModeDict(TSMComponentID inComponent, KyDictionaryRef* outDict);
+void InvalidateComponentInputModeDict(TSMComponentID inComponent);
+
+// Enabling text services and classes.
+
+enum TSClassEnablingForceLevel : UInt32 {
+    kTSClassEnablingForceLevelNormal = 0,
+    kTSClassEnablingForceLevelOrdinary = 1,
+    kTSClassEnablingForceLevelForced = 2,
+    kTSClassEnablingForceLevelUnforce = 3,
+};
+
+OSStatus EnableTextService(Component inComponent);
+OSStatus DisableTextService(Component inComponent);
+OSStatus SetTextServiceEnabled(Component inComponent, Boolean inEnable, Boolean inNotify);
+Boolean IsTextServiceEnabled(Component inComponent);
+OSStatus EnableTextServiceClass(TextServiceClass inClass, UInt32 inForceLevel);
+OSStatus DisableTextServiceClass(TextServiceClass inClass, UInt32 inForceLevel);
+OSStatus SetClassEnabledInProcess(TextServiceClass inClass, Boolean inEnabled, UInt32 inForceLevel);
+Boolean IsClassEnabledInProcess(TextServiceClass inClass, UInt32* outForceLevel);
+Boolean IsTextServiceClassEnabled(TextServiceClass inClass, UInt32* outForceLevel);
+/// While the keyboard menu is rebuilt after a change of enabled input methods or modes.
+extern Boolean gChangingEnabledInputSources;
+/// The identifier is a component's 32-bit id for 'inpm' and a keyboard-layout id for 'kybl'.
+void SyncKeyScriptState(Boolean inEnable, SInt32 inIdentifier, TextServiceClass inClass, ScriptCode inScript);
+
+Boolean IsTextServiceClassEnabledCore();
+using IsTextServiceClassEnabledHookPtr = Boolean (*)(Boolean (*inCore)());
+
+// The handwriting class: its switch, shared by every process, and its hooks in the class registries.
+
+Boolean GetScrivaClassEnabledSwitch();
+void InvalidateScrivaClassEnabledSwitch();
+Boolean IsTextServiceClassScrivaEnabled(Boolean (*inBaseEnabledHook)());
+Boolean IsInputMethodOfClassScrivaEnabled(
+    TextServiceClass inClass, ConstStringPtr inComponentName, IsInputMethodOfClassEnabledCoreProc inBaseEnabledHook);
+void InvalidateEnabledInputMethodsOfClassScriva(
+    TextServiceClass inClass, InvalidateEnabledInputMethodsOfClassCoreProc inHook);

@@ -1,6 +1,9 @@
 // The component registry of the process, its instances and the dispatch of requests to them.
 
 #include <Platform/Components.h>
+#include <Platform/Files.h>
+#include <Platform/KyBundle.h>
+#include <Platform/KyURL.h>
 #include <Platform/Memory.h>
 
 #include <algorithm>
@@ -14,6 +17,14 @@ struct ComponentRecord {
     std::vector<UInt8> info;
     std::vector<UInt8> icon;
     SInt32 instanceCount = 0;
+    UInt32 identifier = 0;
+    KyURLRef bundleURL = nullptr; ///< Retained.
+
+    ~ComponentRecord()
+    {
+        if (bundleURL != nullptr)
+            KyRelease(bundleURL);
+    }
 };
 
 struct ComponentInstanceRecord {
@@ -27,6 +38,7 @@ struct Registry {
     std::vector<std::unique_ptr<ComponentRecord>> components;
     std::vector<std::unique_ptr<ComponentInstanceRecord>> instances;
     SInt32 seed = 1;
+    UInt32 lastIdentifier = 0;
 };
 
 Registry& TheRegistry()
@@ -112,6 +124,7 @@ Component RegisterComponent(const ComponentDescription* inDescription, Component
     registry.components.push_back(std::make_unique<ComponentRecord>(
         ComponentRecord { *inDescription, inEntry, NameOf(inName), NameOf(inInfo), BytesOf(inIcon) }));
     ++registry.seed;
+    registry.components.back()->identifier = ++registry.lastIdentifier;
     return registry.components.back().get();
 }
 
@@ -256,4 +269,51 @@ ComponentResult CallComponentDispatch(ComponentParameters* ioParams)
     if (!IsOpen(instance))
         return badComponentInstance;
     return instance->component->entry(ioParams, instance->storage);
+}
+
+UInt32 GetComponentID(Component inComponent)
+{
+    return IsRegistered(inComponent) ? inComponent->identifier : 0;
+}
+
+Component GetComponentFromID(UInt32 inID)
+{
+    const auto& all = TheRegistry().components;
+    const auto found = std::ranges::find_if(all, [&](const auto& c) { return inID != 0 && c->identifier == inID; });
+    return found != all.end() ? found->get() : nullptr;
+}
+
+OSErr SetComponentBundleURL(Component inComponent, KyURLRef inBundleURL)
+{
+    if (!IsRegistered(inComponent))
+        return invalidComponentID;
+    if (inBundleURL != nullptr)
+        KyRetain(inBundleURL);
+    if (inComponent->bundleURL != nullptr)
+        KyRelease(inComponent->bundleURL);
+    inComponent->bundleURL = inBundleURL;
+    return noErr;
+}
+
+OSStatus _GetComponentFSRef(Component inComponent, FSRef* outRef)
+{
+    if (!IsRegistered(inComponent))
+        return invalidComponentID;
+    if (outRef == nullptr || inComponent->bundleURL == nullptr || !KyURLGetFSRef(inComponent->bundleURL, outRef))
+        return fnfErr;
+    return noErr;
+}
+
+KyStringRef _CopyComponentBundleIdentifier(Component inComponent)
+{
+    if (!IsRegistered(inComponent) || inComponent->bundleURL == nullptr)
+        return nullptr;
+    const KyBundleRef bundle = KyBundleCreate(nullptr, inComponent->bundleURL);
+    if (bundle == nullptr)
+        return nullptr;
+    const KyStringRef identifier = KyBundleGetIdentifier(bundle);
+    if (identifier != nullptr)
+        KyRetain(identifier);
+    KyRelease(bundle);
+    return identifier;
 }

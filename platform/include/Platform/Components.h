@@ -2,7 +2,9 @@
 // instances and called through one request block.
 #pragma once
 
-#include <Platform/Base.h>
+#include <Platform/KyBase.h>
+
+struct FSRef;
 
 PX_BEGIN_C
 
@@ -99,5 +101,22 @@ PLEXA_EXPORT ComponentResult CallComponentDispatch(ComponentParameters* ioParams
 
 /// The instance that a request is addressed to, read from after its parameters.
 PLEXA_EXPORT ComponentInstance GetComponentParametersInstance(const ComponentParameters* inParams);
+
+/// The number that stands for a registered component where only 32 bits are kept: 1 for the first component
+/// registered in the process, never given again; 0 for none or one that is not registered.
+PLEXA_EXPORT UInt32 GetComponentID(Component inComponent);
+
+/// The registered component of that number; null for 0 or one that is gone.
+PLEXA_EXPORT Component GetComponentFromID(UInt32 inID);
+
+/// Gives a component the bundle folder that holds it: its information dictionary and resources. A null URL takes
+/// the bundle away. invalidComponentID for one that is not registered.
+PLEXA_EXPORT OSErr SetComponentBundleURL(Component inComponent, KyURLRef inBundleURL);
+
+/// The file (the bundle folder) of a component; fnfErr when it has none or the folder is gone.
+PLEXA_EXPORT OSStatus _GetComponentFSRef(Component inComponent, struct FSRef* outRef);
+
+/// The identifier of the bundle that holds a component, which the caller releases; NULL when it has none.
+PLEXA_EXPORT KyStringRef _CopyComponentBundleIdentifier(Component inComponent);
 
 PX_END_C

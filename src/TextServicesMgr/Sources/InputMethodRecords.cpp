@@ -54,6 +54,12 @@ void SetDefIMInfoComponent(ScriptCode inScript, OSType inClass, Component inComp
     gDefIMInfoCollection[inClass][inScript] = inComponent;
 }
 
+void RemoveDefIMInfoElem(ScriptCode inScript, OSType inClass)
+{
+    if (const auto ofClass = gDefIMInfoCollection.find(inClass); ofClass != gDefIMInfoCollection.end())
+        ofClass->second.erase(inScript);
+}
+
 std::vector<OSType> DefIMInfoClasses()
 {
     std::vector<OSType> classes;

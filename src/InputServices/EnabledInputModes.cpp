@@ -1,0 +1,437 @@
+// The enabled input modes of the input methods that have modes: kept in the preferences and on the
+// enabled-input-modes pasteboard, given the default-on modes of an input method the first time it is asked about,
+// and changed one at a time; the same entry point enables and disables a keyboard layout.
+
+#include "InputServices/InputServices.h"
+
+#include "InputServices/KeyboardMenuServices.h"
+#include "InputServices/TextServicesLinks.h"
+#include "InputSources/InputSourcesPrivate.h"
+#include "Support/KyValues.h"
+#include "Support/Numeric.h"
+#include "Support/Report.h"
+
+#include <Plexa/Private/ListenersPrivate.h>
+
+#include <Platform/Files.h>
+#include <Platform/KyBundle.h>
+#include <Platform/KyPreferences.h>
+#include <Platform/KyString.h>
+#include <Platform/KyURL.h>
+
+#include <map>
+#include <unistd.h>
+
+namespace {
+
+#define kEnabledInputModesKey KYSTR("OrvelEnabledInputModes")
+#define kComponentInputModeDictKey KYSTR("ComponentInputModeDict")
+#define kInputModeListKey KYSTR("tsInputModeListKey")
+#define kInputModeDefaultStateKey KYSTR("tsInputModeDefaultStateKey")
+#define kInputModeIsVisibleKey KYSTR("tsInputModeIsVisibleKey")
+
+constexpr KyIndex kItemCount = 3;
+
+struct ModesState {
+    std::map<TSMComponentID, Ref<KyDictionaryRef>> componentModes;
+    SInt32 enableInputModeLevel = 0;
+    SInt32 copyEnabledLevel = 0;
+};
+
+ModesState& TheState()
+{
+    static auto* const state = new ModesState;
+    return *state;
+}
+
+struct LevelGuard {
+    SInt32& level;
+    explicit LevelGuard(SInt32& ioLevel)
+        : level(ioLevel)
+    {
+        ++level;
+    }
+    ~LevelGuard() { --level; }
+};
+
+/// The three strings of a stored item; nothing for an item of another form.
+struct ModeItem {
+    KyStringRef mode;
+    KyStringRef scriptKey;
+    KyStringRef name;
+};
+
+std::optional<ModeItem> ItemOf(KyTypeRef inValue)
+{
+    const auto item = KyCast<KyArrayRef>(inValue);
+    if (item == nullptr || KyArrayGetCount(item) < kItemCount)
+        return std::nullopt;
+    ModeItem result { KyCast<KyStringRef>(KyArrayGetValueAtIndex(item, 0)),
+        KyCast<KyStringRef>(KyArrayGetValueAtIndex(item, 1)), KyCast<KyStringRef>(KyArrayGetValueAtIndex(item, 2)) };
+    if (result.mode == nullptr || result.scriptKey == nullptr || result.name == nullptr)
+        return std::nullopt;
+    return result;
+}
+
+bool NameIs(KyStringRef inString, ConstStringPtr inName)
+{
+    Str255 name;
+    return ComponentNameFromString(inString, name) && ComponentNamesEqual(name, inName);
+}
+
+bool Matches(const ModeItem& inItem, KyStringRef inMode, ScriptCode inScript, ConstStringPtr inName)
+{
+    return KyStringCompare(inItem.mode, inMode, 0) == kKyCompareEqualTo
+        && GetKeyStringScript(inItem.scriptKey) == inScript && NameIs(inItem.name, inName);
+}
+
+Ref<KyArrayRef> MakeItem(KyStringRef inMode, KyStringRef inScriptKey, KyStringRef inName)
+{
+    auto item = MakeMutableArray();
+    KyArrayAppendValue(item, inMode);
+    KyArrayAppendValue(item, inScriptKey);
+    KyArrayAppendValue(item, inName);
+    return item;
+}
+
+void AddItemToCollection(const ModeItem& inItem)
+{
+    Str255 mode;
+    Str255 name;
+    ComponentNameFromString(inItem.mode, mode);
+    ComponentNameFromString(inItem.name, name);
+    AddPasteboardEnabledInputModeInfo(mode, GetKeyStringScript(inItem.scriptKey), name);
+}
+
+Ref<KyArrayRef> ReadFromPasteboard()
+{
+    PasteboardInputModeIterator* iterator = nullptr;
+    if (!CreatePasteboardEnabledInputModeIterator(&iterator))
+        return nullptr;
+    auto items = MakeMutableArray();
+    Str255 mode;
+    Str255 name;
+    ScriptCode script = 0;
+    while (GetNextPasteboardEnabledInputMode(iterator, mode, &script, name) && mode[0] != 0) {
+        const KyStringRef scriptKey = GetScriptKeyString(script);
+        if (scriptKey != nullptr)
+            KyArrayAppendValue(
+                items, MakeItem(MakeComponentNameString(mode), scriptKey, MakeComponentNameString(name)));
+    }
+    DisposePasteboardEnabledInputModeIterator(iterator);
+    return Adopted(KyArrayCreateCopy(nullptr, items));
+}
+
+/// Enables the input method's default-on visible modes; each one that its input source takes is recorded.
+void EnableDefaultModes(Component inComponent, ScriptCode inScript, ConstStringPtr inName, KyDictionaryRef inModes)
+{
+    const auto list = DictionaryValue<KyDictionaryRef>(inModes, kInputModeListKey);
+    for (const KyTypeRef key : KeysOfDictionary(list)) {
+        const auto mode = KyCast<KyStringRef>(key);
+        const auto info = DictionaryValue<KyDictionaryRef>(list, key);
+        const auto isDefault = DictionaryValue<KyBooleanRef>(info, kInputModeDefaultStateKey);
+        const auto isVisible = DictionaryValue<KyBooleanRef>(info, kInputModeIsVisibleKey);
+        if (mode == nullptr || isDefault == nullptr || isVisible == nullptr || !KyBooleanGetValue(isDefault)
+            || !KyBooleanGetValue(isVisible))
+            continue;
+        TSMInputSourceRef source = _CreateInputSourceRefForParams(
+            static_cast<SInt32>(GetComponentID(inComponent)), kKeyboardInputMethodClass, mode);
+        if (source == nullptr)
+            continue;
+        if (TSMEnableInputSource(source) == noErr)
+            AdjustEnabledInputModes(mode, inScript, inName, true);
+        KyRelease(source);
+    }
+}
+
+enum class NameSeen {
+    No,
+    Yes
+};
+
+bool LookUp(KyStringRef inMode, ScriptCode inScript, ConstStringPtr inName, NameSeen& outSeen)
+{
+    outSeen = NameSeen::No;
+    const auto items = Adopted(ReadEnabledInputModes());
+    for (const KyTypeRef value : ValuesOfArray(items)) {
+        const auto item = ItemOf(value);
+        if (!item)
+            continue;
+        if (NameIs(item->name, inName))
+            outSeen = NameSeen::Yes;
+        if (Matches(*item, inMode, inScript, inName))
+            return true;
+    }
+    return false;
+}
+
+Boolean CopyInputModeDictFromComponentInfoPlist(TSMComponentID inComponent, Ref<KyDictionaryRef>& outDict)
+{
+    FSRef file {};
+    PX_REQUIRE_AS(
+        _GetComponentFSRef(ConvertToComponentID(inComponent), &file) == noErr, "status == 0 ", nullptr, false);
+    const auto url = Adopted(KyURLCreateFromFSRef(nullptr, &file));
+    const auto bundle = Adopted(url != nullptr ? KyBundleCreate(nullptr, url) : nullptr);
+    PX_REQUIRE_AS(bundle != nullptr, "bundleRef != NULL", nullptr, false);
+    outDict =
+        Retained(KyCast<KyDictionaryRef>(KyBundleGetValueForInfoDictionaryKey(bundle, kComponentInputModeDictKey)));
+    return outDict != nullptr;
+}
+
+void Broadcast(ToolboxMessage inMessage)
+{
+    BroadcastToolboxMessage(inMessage, reinterpret_cast<void*>(intptr_t(getpid())));
+}
+
+}
+
+KyArrayRef ReadEnabledInputModes()
+{
+    if (auto fromPasteboard = ReadFromPasteboard())
+        return fromPasteboard.Leak();
+    const auto stored = Adopted(CopyInputServicesPreference(kEnabledInputModesKey));
+    if (stored == nullptr)
+        return nullptr;
+    const auto array = KyCast<KyArrayRef>(stored);
+    PX_REQUIRE_AS(array != nullptr, "KyGetTypeID( kyPrefsArray ) == KyArrayGetTypeID()",
+        "ReadEnabledInputModes_NotKyArray", (KyArrayRef) nullptr);
+    auto items = MakeMutableArray();
+    ResetPasteboardEnabledInputModeCollection();
+    for (KyIndex i = KyArrayGetCount(array) - 1; i >= 0; --i) {
+        const auto raw = KyCast<KyArrayRef>(KyArrayGetValueAtIndex(array, i));
+        if (raw == nullptr || KyArrayGetCount(raw) < kItemCount)
+            continue;
+        const auto item = ItemOf(raw);
+        if (!PX_CHECK_AS(item.has_value(), "KyGetTypeID( kyInputModeName ) == KyStringGetTypeID()",
+                "ReadEnabledInputModes_BadInputMode"))
+            continue;
+        KyArrayAppendValue(items, MakeItem(item->mode, item->scriptKey, item->name));
+        AddItemToCollection(*item);
+    }
+    SetPasteboardEnabledInputModeCollection();
+    if (KyArrayGetCount(items) == 0)
+        return nullptr;
+    return KyArrayCreateCopy(nullptr, items);
+}
+
+Boolean IsInputModeEnabled_Internal(
+    KyStringRef inInputMode, ScriptCode inScript, ConstStringPtr inComponentName, Component inComponent)
+{
+    NameSeen seen = NameSeen::No;
+    if (LookUp(inInputMode, inScript, inComponentName, seen))
+        return true;
+    if (seen == NameSeen::Yes)
+        return false;
+    KyDictionaryRef modes = nullptr;
+    if (GetComponentInputModeDict(ConvertToTSMID(inComponent), &modes)
+        && DictionaryValue<KyDictionaryRef>(modes, kInputModeListKey) != nullptr)
+        EnableDefaultModes(inComponent, inScript, inComponentName, modes);
+    return LookUp(inInputMode, inScript, inComponentName, seen);
+}
+
+Boolean IsInputModeEnabled(KyStringRef inInputMode, Component inComponent)
+{
+    CallRegisterSystemComponents();
+    ComponentDescription description {};
+    Str255 name;
+    if (PX_VERIFY_AS(
+            ReadComponentDescriptionAndName(inComponent, &description, name), "status == 0 ", "IsInputModeEnabled_Err")
+        != noErr)
+        return false;
+    if (!PX_CHECK(description.componentSubType == kKeyboardInputMethodClass, "IsInputModeEnabled_Err"))
+        return false;
+    return IsInputModeEnabled_Internal(
+        inInputMode, ScriptOfComponentFlags(description.componentFlags), name, inComponent);
+}
+
+Boolean CopyEnabledInputModesForComponent(TSMComponentID inComponent, KyArrayRef* outModes)
+{
+    *outModes = nullptr;
+    const Component component = ConvertToComponentID(inComponent);
+    ComponentDescription description {};
+    Str255 name;
+    if (PX_VERIFY_AS(ReadComponentDescriptionAndName(component, &description, name), "status == 0 ",
+            "CopyEnabledInputModesForComponent_Err")
+        != noErr)
+        return false;
+    const ScriptCode script = ScriptOfComponentFlags(description.componentFlags);
+    auto kept = MakeMutableArray();
+    for (const KyTypeRef value : ValuesOfArray(Adopted(ReadEnabledInputModes()))) {
+        const auto item = ItemOf(value);
+        if (item && NameIs(item->name, name) && GetKeyStringScript(item->scriptKey) == script)
+            KyArrayAppendValue(kept, value);
+    }
+    auto& level = TheState().copyEnabledLevel;
+    if (KyArrayGetCount(kept) == 0 && level == 0) {
+        KyDictionaryRef modes = nullptr;
+        if (GetComponentInputModeDict(inComponent, &modes)
+            && DictionaryValue<KyDictionaryRef>(modes, kInputModeListKey) != nullptr) {
+            EnableDefaultModes(component, script, name, modes);
+            LevelGuard nested(level);
+            CopyEnabledInputModesForComponent(inComponent, outModes);
+        }
+    } else if (KyArrayGetCount(kept) > 0) {
+        *outModes = KyArrayCreateCopy(nullptr, kept);
+    }
+    return *outModes != nullptr;
+}
+
+void AdjustEnabledInputModes(
+    KyStringRef inInputMode, ScriptCode inScript, ConstStringPtr inComponentName, Boolean inEnable)
+{
+    ResetPasteboardEnabledInputModeCollection();
+    auto items = MutableArrayCopy(CopyInputServicesArray(kEnabledInputModesKey));
+    PX_REQUIRE_AS(items != nullptr, "kyMutablePrefsArray != NULL", "AdjustEnabledInputModes_NoMutableArray");
+    bool matched = false;
+    for (KyIndex i = KyArrayGetCount(items) - 1; i >= 0; --i) {
+        const auto item = ItemOf(KyArrayGetValueAtIndex(items, i));
+        const bool matches = item && Matches(*item, inInputMode, inScript, inComponentName);
+        matched = matched || matches;
+        if (!item || (matches && !inEnable))
+            KyArrayRemoveValueAtIndex(items, i);
+        else
+            AddItemToCollection(*item);
+    }
+    const KyStringRef scriptKey = GetScriptKeyString(inScript);
+    if (inEnable && !matched && scriptKey != nullptr) {
+        const auto item = MakeItem(inInputMode, scriptKey, MakeComponentNameString(inComponentName));
+        KyArrayAppendValue(items, item);
+        AddItemToCollection(*ItemOf(item));
+    }
+    SetPasteboardEnabledInputModeCollection();
+    WriteInputServicesPreference(kEnabledInputModesKey, items);
+}
+
+OSStatus EnableInputMode(KyStringRef inInputMode, Component inComponent)
+{
+    return SetInputModeEnabled(inInputMode, inComponent, true, true);
+}
+
+OSStatus DisableInputMode(KyStringRef inInputMode, Component inComponent)
+{
+    return SetInputModeEnabled(inInputMode, inComponent, false, true);
+}
+
+OSStatus SetInputModeEnabled(KyStringRef inInputMode, Component inComponent, Boolean inEnable, Boolean inNotify)
+{
+    auto& level = TheState().enableInputModeLevel;
+    if (level > 0)
+        return noErr;
+    LevelGuard raised(level);
+    TextServiceClass tsClass = kKeyboardLayoutClass;
+    ScriptCode script = 0;
+    Str255 name {};
+    if (inInputMode != nullptr) {
+        CallRegisterSystemComponents();
+        ComponentDescription description {};
+        PX_TRY_AS(ReadComponentDescriptionAndName(inComponent, &description, name), "status == 0 ",
+            "SetInputModeEnabled_Err");
+        tsClass = description.componentSubType;
+        script = ScriptOfComponentFlags(description.componentFlags);
+    }
+    PX_REQUIRE_AS(tsClass == kKeyboardInputMethodClass || tsClass == kKeyboardLayoutClass,
+        "( componentClass == kKeyboardInputMethodClass ) || ( componentClass == kKeyboardLayoutClass )", nullptr,
+        OSStatus { paramErr });
+    Boolean before = false;
+    Boolean after = true;
+    if (tsClass == kKeyboardInputMethodClass) {
+        if (inEnable) {
+            SetTextServiceEnabled(inComponent, true, false);
+            if (!IsInputMethodOfClassEnabled(kKeyboardInputMethodClass, name))
+                return noErr;
+        }
+        before = IsInputModeEnabled_Internal(inInputMode, script, name, inComponent);
+        if (before != inEnable) {
+            TSMInputSourceRef source = _CreateInputSourceRefForParams(
+                static_cast<SInt32>(GetComponentID(inComponent)), kKeyboardInputMethodClass, inInputMode);
+            if (source != nullptr) {
+                if ((inEnable ? TSMEnableInputSource(source) : TSMDisableInputSource(source)) == noErr)
+                    AdjustEnabledInputModes(inInputMode, script, name, inEnable);
+                KyRelease(source);
+            }
+        }
+        after = IsInputModeEnabled_Internal(inInputMode, script, name, inComponent);
+    } else {
+        // Without a mode, the component stands for a keyboard-layout id.
+        const auto layoutID = static_cast<SInt32>(reinterpret_cast<intptr_t>(inComponent));
+        if (TSMInputSourceRef source = _CreateInputSourceRefForParams(layoutID, kKeyboardLayoutClass, nullptr)) {
+            inEnable ? TSMEnableInputSource(source) : TSMDisableInputSource(source);
+            const KyTypeRef value = TSMGetInputSourceProperty(source, kTSMInputSourcePropertyScriptCode);
+            const auto layoutScript = NumberValue<SInt32>(value);
+            KyRelease(source);
+            PX_REQUIRE_AS(value != nullptr, "kyScriptCode != NULL", nullptr, OSStatus { noErr });
+            PX_REQUIRE_AS(layoutScript.has_value(),
+                "KyNumberGetValue( kyScriptCode, kKyNumberSInt32Type, (void *) &layoutScript )", nullptr,
+                OSStatus { noErr });
+            SyncKeyScriptState(inEnable, layoutID, kKeyboardLayoutClass, static_cast<ScriptCode>(*layoutScript));
+        }
+    }
+    if (before != after && inNotify) {
+        gChangingEnabledInputSources = true;
+        RebuildKeybdMenu();
+        gChangingEnabledInputSources = false;
+        UpdateDefaultInputModeDict();
+        Broadcast(kToolboxMessageKeyboardMenuPreferencesChanged);
+        TSMSendInputModesConfigChangedNotificaton();
+    }
+    return noErr;
+}
+
+void ReadAllEnabledInputModesIntoInputSourceArray(KyMutableArrayRef ioArray, KyArrayRef inComponentNames)
+{
+    if (inComponentNames == nullptr)
+        return;
+    const auto stored = Adopted(CopyInputServicesPreference(kEnabledInputModesKey));
+    const auto array = KyCast<KyArrayRef>(stored);
+    PX_REQUIRE_AS(stored == nullptr || array != nullptr, "KyGetTypeID( kyPrefsArray ) == KyArrayGetTypeID()",
+        "ReadAllEnabledInputModesIntoInputSourceArray_NotKyArray");
+    for (KyIndex i = KyArrayGetCount(array) - 1; i >= 0; --i) {
+        const auto item = ItemOf(KyArrayGetValueAtIndex(array, i));
+        if (!item || !KyArrayContainsValue(inComponentNames, WholeRange(inComponentNames), item->name))
+            continue;
+        Str255 name;
+        ComponentNameFromString(item->name, name);
+        const Component component =
+            ConvertToComponentID(utTSMGetInputMethodComponentByNameAndClass(name, kKeyboardInputMethodClass));
+        const auto bundleID = Adopted(_CopyComponentBundleIdentifier(component));
+        if (bundleID == nullptr)
+            continue;
+        if (const auto descriptor = Adopted(
+                islCreateInputSourcePrefsDescriptor_Compatibility(kKeyboardInputMethodClass, bundleID, item->mode)))
+            KyArrayAppendValue(ioArray, descriptor);
+    }
+}
+
+Boolean GetComponentInputModeDict(TSMComponentID inComponent, KyDictionaryRef* outDict)
+{
+    StoreIfWanted(outDict, (KyDictionaryRef) nullptr);
+    if (inComponent == 0)
+        return false;
+    auto& cache = TheState().componentModes;
+    auto cached = cache.find(inComponent);
+    if (cached == cache.end()) {
+        Ref<KyDictionaryRef> modes;
+        if (CopyInputModeDictFromComponentInfoPlist(inComponent, modes)) {
+            const auto bundleID = Adopted(_CopyComponentBundleIdentifier(ConvertToComponentID(inComponent)));
+            if (PX_CHECK(bundleID != nullptr, "GetComponentInputModeDict_BadComponent")) {
+                if (auto own =
+                        AdoptedAs<KyDictionaryRef>(KyPreferencesCopyAppValue(kComponentInputModeDictKey, bundleID)))
+                    modes = std::move(own);
+            } else {
+                modes = nullptr;
+            }
+        }
+        if (modes == nullptr)
+            modes = MakeMutableDictionary();
+        cached = cache.emplace(inComponent, std::move(modes)).first;
+    }
+    if (KyDictionaryGetCount(cached->second) == 0)
+        return false;
+    StoreIfWanted(outDict, cached->second.Get());
+    return true;
+}
+
+void InvalidateComponentInputModeDict(TSMComponentID inComponent)
+{
+    TheState().componentModes.erase(inComponent);
+}

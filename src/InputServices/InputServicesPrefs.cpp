@@ -1,0 +1,132 @@
+// What every input service shares: its preferences in the library's own domain, and the names and descriptions of
+// text-service components.
+
+#include "InputServices/InputServices.h"
+
+#include "InputSources/InputSourcePrefs.h"
+#include "Support/KyValues.h"
+#include "Support/Report.h"
+#include "ToolboxUtils/Runtime/Runtime.h"
+
+#include <Platform/KyPreferences.h>
+#include <Platform/KyString.h>
+#include <Platform/Memory.h>
+#include <Platform/Scripts.h>
+
+#include <string>
+
+namespace {
+
+constexpr OSStatus kNoBundleIDErr = -43;
+constexpr UInt32 kScriptFlagsMask = 0x7F00;
+constexpr UInt32 kScriptFlagsShift = 8;
+
+}
+
+KyTypeRef CopyInputServicesPreference(KyStringRef inKey)
+{
+    const KyStringRef domain = PlexkitGetBundleIDName();
+    PX_REQUIRE_AS(
+        domain != nullptr, "bundleIDName != NULL", "CopyInputServicesPreference_NoBundle", (KyTypeRef) nullptr);
+    return myKyPreferencesCopyValue(inKey, domain, kKyPreferencesCurrentUser, kKyPreferencesCurrentHost);
+}
+
+OSStatus WriteInputServicesPreference(KyStringRef inKey, KyTypeRef inValue)
+{
+    const KyStringRef domain = PlexkitGetBundleIDName();
+    PX_REQUIRE_AS(domain != nullptr, "bundleIDName != NULL", "WriteInputServicesPreference_NoBundle", kNoBundleIDErr);
+    KyPreferencesSetValue(inKey, inValue, domain, kKyPreferencesCurrentUser, kKyPreferencesCurrentHost);
+    KyPreferencesSynchronize(domain, kKyPreferencesCurrentUser, kKyPreferencesCurrentHost);
+    return noErr;
+}
+
+Boolean ComponentNameFromString(KyStringRef inName, Str255 outName)
+{
+    outName[0] = 0;
+    return inName != nullptr && KyStringGetPascalString(inName, outName, sizeof(Str255), kKyStringEncodingRoman);
+}
+
+Boolean ComponentNamesEqual(ConstStringPtr inA, ConstStringPtr inB)
+{
+    return EqualString(inA, inB, true, true);
+}
+
+OSStatus ReadComponentDescriptionAndName(Component inComponent, ComponentDescription* outDescription, Str255 outName)
+{
+    outName[0] = 0;
+    const Handle name = NewHandle(0);
+    PX_REQUIRE_AS(name != nullptr, "name != NULL", "ReadComponentDescriptionAndName_Err", OSStatus { memFullErr });
+    const OSStatus status = GetComponentInfo(inComponent, outDescription, name, nullptr, nullptr);
+    if (status == noErr && GetHandleSize(name) > 0) {
+        const auto* bytes = reinterpret_cast<const UInt8*>(*name);
+        const size_t length = std::min<size_t>(bytes[0], size_t(GetHandleSize(name)) - 1);
+        outName[0] = static_cast<UInt8>(length);
+        std::memcpy(outName + 1, bytes + 1, length);
+    }
+    DisposeHandle(name);
+    return status;
+}
+
+Ref<KyDictionaryRef> CopyInputServicesDictionary(KyStringRef inKey)
+{
+    return AdoptedAs<KyDictionaryRef>(CopyInputServicesPreference(inKey));
+}
+
+Ref<KyArrayRef> CopyInputServicesArray(KyStringRef inKey)
+{
+    return AdoptedAs<KyArrayRef>(CopyInputServicesPreference(inKey));
+}
+
+Ref<KyMutableDictionaryRef> MutableDictionaryCopy(KyDictionaryRef inDictionary)
+{
+    if (inDictionary == nullptr)
+        return MakeMutableDictionary();
+    return Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, inDictionary));
+}
+
+Ref<KyMutableArrayRef> MutableArrayCopy(KyArrayRef inArray)
+{
+    if (inArray == nullptr)
+        return MakeMutableArray();
+    return Adopted(KyArrayCreateMutableCopy(nullptr, 0, inArray));
+}
+
+Ref<KyStringRef> MakeClassKey(TextServiceClass inClass)
+{
+    return Adopted(CreateClassKey(inClass));
+}
+
+Ref<KyStringRef> MakeComponentNameString(ConstStringPtr inName)
+{
+    static constexpr UInt8 kEmpty = 0;
+    return Adopted(
+        KyStringCreateWithPascalString(nullptr, inName != nullptr ? inName : &kEmpty, kKyStringEncodingRoman));
+}
+
+Ref<KyArrayRef> CreateComponentEntry(Component inComponent, const char* inLabel)
+{
+    ComponentDescription description {};
+    Str255 name;
+    if (inComponent == nullptr || ReadComponentDescriptionAndName(inComponent, &description, name) != noErr)
+        return nullptr;
+    const auto kyName = MakeComponentNameString(name);
+    PX_REQUIRE_AS(kyName != nullptr, "kyComponentName != NULL", inLabel, Ref<KyArrayRef> {});
+    const auto code = [](OSType inCode) {
+        return std::string { char(inCode >> 24), char(inCode >> 16), char(inCode >> 8), char(inCode) };
+    };
+    const auto kyDesc = MakeString("..." + code(description.componentType) + code(description.componentSubType)
+            + code(description.componentManufacturer),
+        kKyStringEncodingRoman);
+    const auto kyFlags = MakeNumber<SInt32>(static_cast<SInt32>(description.componentFlags));
+    PX_REQUIRE_AS(kyDesc != nullptr && kyFlags != nullptr, "kyComponentDesc != NULL", inLabel, Ref<KyArrayRef> {});
+    auto entry = MakeMutableArray();
+    KyArrayAppendValue(entry, kyName);
+    KyArrayAppendValue(entry, kyDesc);
+    KyArrayAppendValue(entry, kyFlags);
+    return entry;
+}
+
+ScriptCode ScriptOfComponentFlags(UInt32 inFlags)
+{
+    return static_cast<ScriptCode>((inFlags & kScriptFlagsMask) >> kScriptFlagsShift);
+}

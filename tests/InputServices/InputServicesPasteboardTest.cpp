@@ -1,0 +1,255 @@
+// The input services' pasteboard records: their exact sizes, their growth, and readers that hold the counts found
+// in published data to what the data has room for.
+
+#include "InputServices/InputServicesPasteboard.h"
+#include "Support/KyValues.h"
+#include "TextServicesMgr/Sources/TSMInternal.h"
+
+#include <Platform/KyString.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Ref<KyDataRef> Published(KyStringRef inPasteboard, KyStringRef inFlavor)
+{
+    KyPasteboardRef pasteboard = KyPasteboardCreate(nullptr, inPasteboard);
+    KyPasteboardCopyDataReturn copied {};
+    KyPasteboardCopyData(&copied, pasteboard, -1, kInputServicesPasteboardItem, inFlavor);
+    return Adopted(copied.data);
+}
+
+void Publish(KyStringRef inPasteboard, KyStringRef inFlavor, const std::vector<UInt8>& inBytes)
+{
+    KyPasteboardRef pasteboard = KyPasteboardCreate(nullptr, inPasteboard);
+    ASSERT_EQ(PublishPasteboardData(pasteboard, kInputServicesPasteboardItem, inFlavor,
+                  MakeData(inBytes.data(), inBytes.size()), nullptr),
+        noErr);
+}
+
+#define kEnabledIMPasteboard KYSTR("OrvelInputServicesEnabledIMPasteboard")
+#define kTextServiceFlavor KYSTR("OrvelInputServicesTextServiceFlavor")
+#define kMenuPasteboard KYSTR("OrvelKeyboardMenuPasteboard")
+#define kMenuStateFlavor KYSTR("OrvelKeyboardMenuStateFlavor")
+#define kClassDefaultFlavor KYSTR("OrvelKeyboardClassDefaultFlavor")
+#define kSelectedPasteboard KYSTR("OrvelTextServiceComponentPasteboard")
+#define kSelectedFlavor KYSTR("OrvelTextServiceComponentFlavor")
+
+const UInt8 kName[] = { 5, 'K', 'a', 'n', 'j', 'i' };
+
+class KeyboardMenuPasteboardTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetTSMSimulatedFrontMostState(true); }
+    void TearDown() override { SetTSMSimulatedFrontMostState(false); }
+};
+
+}
+
+TEST(InputServicesPasteboardTest, CollectionsArePublishedAtTheirExactSizeAndGrowByFour)
+{
+    for (int i = 0; i < 5; ++i)
+        AddPasteboardTextServiceComponentInfo(kPBEnabledInputMethods, nullptr, 0, 'inpm', 0, kName);
+    SetPasteboardTextServiceCollection(kPBEnabledInputMethods);
+    const auto data = Published(kEnabledIMPasteboard, kTextServiceFlavor);
+    ASSERT_EQ(KyDataGetLength(data), 6 + 266 * 5);
+    EXPECT_EQ(ReadPackedField<UInt16>(KyDataGetBytePtr(data), 0), 5);
+    EXPECT_EQ(ReadPackedField<UInt16>(KyDataGetBytePtr(data), 2), 5);
+    EXPECT_EQ(ReadPackedField<UInt16>(KyDataGetBytePtr(data), 4), 8);
+
+    PasteboardTextServiceCollectionIteratorRef iterator = nullptr;
+    ASSERT_TRUE(CreatePasteboardTextServiceCollectionIterator(kPBEnabledInputMethods, &iterator));
+    Str255 name;
+    TextServiceClass tsClass = 0;
+    int count = 0;
+    while (GetNextPasteboardTextServiceCollection(iterator, nullptr, &tsClass, nullptr, name))
+        ++count;
+    DisposePasteboardTextServiceCollectionIterator(iterator);
+    EXPECT_EQ(count, 5);
+    EXPECT_EQ(tsClass, 'inpm');
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), "Kanji");
+
+    ResetPasteboardTextServiceCollection(kPBEnabledInputMethods);
+    EXPECT_EQ(KyDataGetLength(Published(kEnabledIMPasteboard, kTextServiceFlavor)), 0);
+    EXPECT_FALSE(CreatePasteboardTextServiceCollectionIterator(kPBEnabledInputMethods, &iterator));
+
+    SetPasteboardTextServiceCollection(kPBEnabledInputMethods);
+    EXPECT_EQ(KyDataGetLength(Published(kEnabledIMPasteboard, kTextServiceFlavor)), 6);
+    ASSERT_TRUE(CreatePasteboardTextServiceCollectionIterator(kPBEnabledInputMethods, &iterator));
+    EXPECT_FALSE(GetNextPasteboardTextServiceCollection(iterator, nullptr, nullptr, nullptr, nullptr));
+    DisposePasteboardTextServiceCollectionIterator(iterator);
+}
+
+TEST(InputServicesPasteboardTest, APeersCapacityIsRecomputedAndPartialElementsAreIgnored)
+{
+    // Two whole elements and half a third, with a capacity of 1 that a later add would trust.
+    std::vector<UInt8> bytes(6 + 266 * 2 + 100, 0);
+    WritePackedField<UInt16>(bytes.data(), 0, 3);
+    WritePackedField<UInt16>(bytes.data(), 2, 3);
+    WritePackedField<UInt16>(bytes.data(), 4, 1);
+    Publish(kEnabledIMPasteboard, kTextServiceFlavor, bytes);
+    ASSERT_TRUE(GetPasteboardTextServiceCollection(kPBEnabledInputMethods));
+    for (int i = 0; i < 3; ++i)
+        AddPasteboardTextServiceComponentInfo(kPBEnabledInputMethods, nullptr, 0, 'scrv', 0, kName);
+    SetPasteboardTextServiceCollection(kPBEnabledInputMethods);
+    const auto data = Published(kEnabledIMPasteboard, kTextServiceFlavor);
+    ASSERT_EQ(KyDataGetLength(data), 6 + 266 * 5);
+    EXPECT_EQ(ReadPackedField<UInt16>(KyDataGetBytePtr(data), 4), 8);
+
+    Publish(kEnabledIMPasteboard, kTextServiceFlavor, { 1, 0, 1, 0 });
+    EXPECT_FALSE(GetPasteboardTextServiceCollection(kPBEnabledInputMethods));
+}
+
+TEST_F(KeyboardMenuPasteboardTest, TheFirstCommitMakesOneRecordAndTheClassDefault)
+{
+    SetPasteboardDefaultInputMethodOfClass(1, 'inpm', 7);
+    ASSERT_TRUE(SetPasteboardKeyScript(1 | (16384 << 16)));
+    const auto state = Published(kMenuPasteboard, kMenuStateFlavor);
+    ASSERT_EQ(KyDataGetLength(state), 10 + 14);
+    const UInt8* bytes = KyDataGetBytePtr(state);
+    EXPECT_EQ(ReadPackedField<UInt16>(bytes, 0), 1);
+    EXPECT_EQ(ReadPackedField<SInt32>(bytes, 2), -1);
+    EXPECT_EQ(ReadPackedField<SInt32>(bytes, 6), -1);
+    EXPECT_EQ(ReadPackedField<UInt32>(bytes, 10 + 2), UInt32('inpm'));
+    EXPECT_EQ(ReadPackedField<UInt32>(bytes, 10 + 6), UInt32(1 | (16384 << 16)));
+    EXPECT_EQ(ReadPackedField<UInt32>(bytes, 10 + 10), 7u);
+    const auto defaults = Published(kMenuPasteboard, kClassDefaultFlavor);
+    ASSERT_EQ(KyDataGetLength(defaults), 2 + 6);
+    EXPECT_EQ(ReadPackedField<UInt32>(KyDataGetBytePtr(defaults), 2), UInt32('inpm'));
+
+    SInt32 script = 0;
+    ASSERT_TRUE(GetPasteboardKeyScript(&script));
+    EXPECT_EQ(script, 1 | (16384 << 16));
+    TSMComponentID component = 0;
+    EXPECT_TRUE(GetPasteboardDefaultInputMethodOfClass(1, 'inpm', &component));
+    EXPECT_EQ(component, 7);
+    EXPECT_FALSE(GetPasteboardDefaultInputMethodOfClass(0, 'inpm', &component));
+}
+
+TEST_F(KeyboardMenuPasteboardTest, RecordsAreReplacedAndMarkedOnesOtherThanTheDefaultDropped)
+{
+    SetPasteboardDefaultInputMethodOfClass(1, 'inpm', 7);
+    SetPasteboardKeyScript(1);
+    SetPasteboardDefaultInputMethodOfClass(0, 'inpm', 0);
+    SetPasteboardKeyScript(0);
+    SetPasteboardDefaultInputMethodOfClass(0, 'inpm', 0);
+    SetPasteboardKeyScript(0);
+    EXPECT_EQ(KyDataGetLength(Published(kMenuPasteboard, kMenuStateFlavor)), 10 + 14 * 2);
+    EXPECT_EQ(GetPasteboardPreferredKeyScript(), 0);
+
+    // The default (script 0) and the other record are both marked; only the other goes.
+    ASSERT_EQ(MarkDeletePasteboardInputMethodComponent(1, 'inpm', 7), noErr);
+    ASSERT_EQ(MarkDeletePasteboardInputMethodComponent(0, 'inpm', 0), noErr);
+    BeginPasteboardDontWritePreferredScript();
+    SetPasteboardDefaultInputMethodOfClass(0, 'inpm', 0);
+    SetPasteboardKeyScript(0 | (3 << 16));
+    EndPasteboardDontWritePreferredScript();
+    const auto state = Published(kMenuPasteboard, kMenuStateFlavor);
+    ASSERT_EQ(KyDataGetLength(state), 10 + 14);
+    EXPECT_EQ(ReadPackedField<UInt32>(KyDataGetBytePtr(state), 10 + 6), UInt32(3 << 16));
+    EXPECT_EQ(GetPasteboardPreferredKeyScript(), 0);
+}
+
+TEST_F(KeyboardMenuPasteboardTest, APeersCountsAndDefaultIndexAreHeldToItsData)
+{
+    std::vector<UInt8> state(10 + 14, 0);
+    WritePackedField<UInt16>(state.data(), 0, 500);
+    WritePackedField<UInt32>(state.data(), 10 + 2, 'inpm');
+    WritePackedField<UInt32>(state.data(), 10 + 6, 2);
+    WritePackedField<UInt32>(state.data(), 10 + 10, 9);
+    std::vector<UInt8> defaults(2 + 6, 0);
+    WritePackedField<UInt16>(defaults.data(), 0, 900);
+    WritePackedField<UInt32>(defaults.data(), 2, 'inpm');
+    WritePackedField<UInt16>(defaults.data(), 6, 40000);
+    KyPasteboardRef pasteboard = KyPasteboardCreate(nullptr, kMenuPasteboard);
+    KyPasteboardBeginGenerationReturn begun {};
+    KyPasteboardBeginGeneration(&begun, pasteboard);
+    KyPasteboardSetData(
+        pasteboard, begun.generation, 'KbdM', kMenuStateFlavor, MakeData(state.data(), state.size()), 0);
+    KyPasteboardSetData(
+        pasteboard, begun.generation, 'KbdM', kClassDefaultFlavor, MakeData(defaults.data(), defaults.size()), 0);
+
+    TSMComponentID component = 0;
+    ASSERT_TRUE(GetPasteboardDefaultInputMethodOfClass(2, 'inpm', &component));
+    EXPECT_EQ(component, 9);
+    PasteboardInputMethodIteratorRef iterator = nullptr;
+    ASSERT_TRUE(CreatePasteboardInputMethodIterator(&iterator));
+    int count = 0;
+    while (GetNextPasteboardInputMethod(iterator, nullptr, nullptr, nullptr))
+        ++count;
+    DisposePasteboardInputMethodIterator(iterator);
+    EXPECT_EQ(count, 1);
+}
+
+TEST(InputServicesPasteboardTest, SelectedRecordsKeepOneSlotAndPublishOnlyLiveOnes)
+{
+    AppendPasteboardSelectedInputMethodOfClass(0, 0, 0);
+    ASSERT_TRUE(SetPasteboardSelectedInputMethods());
+    EXPECT_EQ(KyDataGetLength(Published(kSelectedPasteboard, kSelectedFlavor)), 4);
+    PasteboardSelectedInputMethodIteratorRef iterator = nullptr;
+    ASSERT_TRUE(CreatePasteboardSelectedInputMethodIterator(&iterator));
+    EXPECT_FALSE(GetNextPasteboardSelectedInputMethod(iterator, nullptr, nullptr, nullptr));
+    DisposePasteboardSelectedInputMethodIterator(iterator);
+
+    AppendPasteboardSelectedInputMethodOfClass(1, 'inpm', 3);
+    AppendPasteboardSelectedInputMethodOfClass(1, 'inpm', 3);
+    AppendPasteboardSelectedInputMethodOfClass(0, 'cplt', 4);
+    ASSERT_TRUE(SetPasteboardSelectedInputMethods());
+    EXPECT_EQ(KyDataGetLength(Published(kSelectedPasteboard, kSelectedFlavor)), 4 + 16 * 2);
+
+    ASSERT_TRUE(CreatePasteboardSelectedInputMethodIterator(&iterator));
+    while (GetNextPasteboardSelectedInputMethod(iterator, nullptr, nullptr, nullptr))
+        MarkDeletePasteboardSelectedInputMethod(iterator);
+    DisposePasteboardSelectedInputMethodIterator(iterator);
+    ASSERT_TRUE(SetPasteboardSelectedInputMethods());
+    EXPECT_EQ(KyDataGetLength(Published(kSelectedPasteboard, kSelectedFlavor)), 4);
+}
+
+TEST(InputServicesPasteboardTest, APeersSelectedCountIsHeldToItsSlots)
+{
+    std::vector<UInt8> bytes(4 + 16, 0);
+    WritePackedField<UInt16>(bytes.data(), 0, 60000);
+    WritePackedField<UInt32>(bytes.data(), 4 + 4, 'inpm');
+    WritePackedField<UInt32>(bytes.data(), 4 + 12, 5);
+    Publish(kSelectedPasteboard, kSelectedFlavor, bytes);
+    PasteboardSelectedInputMethodIteratorRef iterator = nullptr;
+    ASSERT_TRUE(CreatePasteboardSelectedInputMethodIterator(&iterator));
+    int count = 0;
+    TSMComponentID id = 0;
+    while (GetNextPasteboardSelectedInputMethod(iterator, nullptr, nullptr, &id))
+        ++count;
+    DisposePasteboardSelectedInputMethodIterator(iterator);
+    EXPECT_EQ(count, 1);
+    // The next publication is sized by the clamped count, not the peer's.
+    AppendPasteboardSelectedInputMethodOfClass(2, 'inpm', 6);
+    ASSERT_TRUE(SetPasteboardSelectedInputMethods());
+    EXPECT_EQ(KyDataGetLength(Published(kSelectedPasteboard, kSelectedFlavor)), 4 + 16 * 2);
+}
+
+TEST(InputServicesPasteboardTest, InputModeCollectionsGrowByFourAndReadBackEmptyNames)
+{
+    for (int i = 0; i < 5; ++i)
+        AddPasteboardEnabledInputModeInfo(nullptr, 1, kName);
+    SetPasteboardEnabledInputModeCollection();
+    PasteboardInputModeIterator* iterator = nullptr;
+    ASSERT_TRUE(CreatePasteboardEnabledInputModeIterator(&iterator));
+    Str255 mode;
+    Str255 name;
+    ScriptCode script = 0;
+    int count = 0;
+    while (GetNextPasteboardEnabledInputMode(iterator, mode, &script, name))
+        ++count;
+    DisposePasteboardEnabledInputModeIterator(iterator);
+    EXPECT_EQ(count, 5);
+    EXPECT_EQ(mode[0], 0);
+    EXPECT_EQ(script, 1);
+    EXPECT_EQ(name[0], 5);
+    const auto data = Published(KYSTR("OrvelEnabledInputModesPasteboard"), KYSTR("OrvelEnabledInputModesFlavor"));
+    ASSERT_EQ(KyDataGetLength(data), 6 + 514 * 5);
+    EXPECT_EQ(ReadPackedField<UInt16>(KyDataGetBytePtr(data), 4), 8);
+
+    AddPasteboardDefaultInputModeInfo(1, kName, 1, kName);
+    SetPasteboardDefaultInputModeCollection();
+    EXPECT_EQ(
+        KyDataGetLength(Published(KYSTR("OrvelDefaultInputModesPasteboard"), KYSTR("OrvelDefaultInputModesFlavor"))),
+        6 + 516);
+}

@@ -1,0 +1,228 @@
+// The input services of each class over text services registered in the process: their numbers, the enabled,
+// selected and default input methods kept in the preferences, and the switch of a whole class.
+
+#include "FakeInputMethods.h"
+#include "InputServices/InputServices.h"
+#include "InputServices/KeyboardMenuServices.h"
+#include "InputServices/TextServicesLinks.h"
+#include "Support/KyValues.h"
+#include "TextServicesMgr/Sources/TSMInternal.h"
+#include "ToolboxUtils/Runtime/Runtime.h"
+
+#include <Platform/KyPreferences.h>
+#include <Platform/Scripts.h>
+#include <Plexa/EventLoop.h>
+#include <Plexa/Events.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+KyTypeRef Stored(KyStringRef inKey)
+{
+    return KyPreferencesCopyValue(
+        inKey, PlexkitGetBundleIDName(), kKyPreferencesCurrentUser, kKyPreferencesCurrentHost);
+}
+
+void Store(KyStringRef inKey, KyTypeRef inValue)
+{
+    KyPreferencesSetValue(
+        inKey, inValue, PlexkitGetBundleIDName(), kKyPreferencesCurrentUser, kKyPreferencesCurrentHost);
+}
+
+Ref<KyMutableArrayRef> Strings(std::initializer_list<const char*> inTexts)
+{
+    auto array = MakeMutableArray();
+    for (const char* text : inTexts)
+        KyArrayAppendValue(array, MakeString(text));
+    return array;
+}
+
+class TextServiceClassesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetTSMSimulatedFrontMostState(true);
+        fRoman = RegisterFakeInputMethod("Roman Writer", kKeyboardInputMethodClass, smRoman, "orvel.test.roman");
+        RegisterFakeInputMethod("", kKeyboardInputMethodClass, smRoman);
+        fKana = RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana",
+            { { "orvel.inputmethod.Japanese.Hiragana" }, { "orvel.inputmethod.Japanese.Hidden", true, false } });
+        RegisterFakeInputMethod("Unflagged", kKeyboardInputMethodClass, smRoman, {}, {}, 0);
+        fPalette = RegisterFakeInputMethod("Palette", kCharacterPaletteInputMethodClass, smRoman);
+        // The first query numbers them and publishes the numbers.
+        GetTextServiceClasses();
+    }
+    void TearDown() override { SetTSMSimulatedFrontMostState(false); }
+
+    Component fRoman = nullptr;
+    Component fKana = nullptr;
+    Component fPalette = nullptr;
+};
+
+}
+
+TEST_F(TextServiceClassesTest, TextServicesAreNumberedInOrderSkippingEmptyNamesAndUnflagged)
+{
+    EXPECT_EQ(ConvertToTSMID(fRoman), 1);
+    EXPECT_EQ(ConvertToTSMID(fKana), 2);
+    EXPECT_EQ(ConvertToTSMID(fPalette), 3);
+    EXPECT_EQ(ConvertToComponentID(2), fKana);
+    EXPECT_EQ(ConvertToComponentID(0), nullptr);
+    EXPECT_EQ(ConvertToTSMID(nullptr), 0);
+    EXPECT_EQ(ConvertToComponentID(9), nullptr);
+    EXPECT_EQ(GetInputMethodListOfClass({ kKeyboardInputMethodClass }).size(), 2u);
+    EXPECT_EQ(
+        GetInputMethodListOfClassForScript(kKeyboardInputMethodClass, smJapanese), std::vector<TSMComponentID> { 2 });
+    EXPECT_TRUE(GetInputMethodListOfClassForScript(kKeyboardInputMethodClass, smKorean).empty());
+    EXPECT_TRUE(GetInputMethodListOfClass({ kKeyboardInputMethodClass, kInkInputMethodClass }).empty());
+    EXPECT_EQ(utTSMGetInputMethodComponent(smJapanese, kKeyboardInputMethodClass, PName("Kana")), 2);
+    EXPECT_EQ(utTSMGetInputMethodComponent(smRoman, kKeyboardInputMethodClass, PName("Kana")), 0);
+    EXPECT_EQ(utTSMGetInputMethodComponentByNameAndClass(PName("kana"), kKeyboardInputMethodClass), 0);
+    EXPECT_EQ(utTSMGetInputMethodComponentByNameAndClass(PName("Palette"), kCharacterPaletteInputMethodClass), 3);
+}
+
+TEST_F(TextServiceClassesTest, EnabledNamesAreAdjustedOnceAndTheOlderKeyIsConverted)
+{
+    Store(KYSTR("OrvelInputMethods"), Strings({ "Kana", "Roman Writer" }));
+    const KyArrayRef enabled = GetEnabledInputMethodsOfClass(kKeyboardInputMethodClass);
+    ASSERT_EQ(KyArrayGetCount(enabled), 2);
+    EXPECT_EQ(Adopted(Stored(KYSTR("OrvelInputMethods"))), nullptr);
+    EXPECT_TRUE(IsInputMethodOfClassEnabled(kKeyboardInputMethodClass, PName("Kana")));
+
+    AdjustEnabledInputMethodsOfClass(kKeyboardInputMethodClass, PName("Kana"), true);
+    AdjustEnabledInputMethodsOfClass(kKeyboardInputMethodClass, PName("Kana"), false);
+    InvalidateEnabledInputMethodsOfClass(kKeyboardInputMethodClass);
+    EXPECT_FALSE(IsInputMethodOfClassEnabled(kKeyboardInputMethodClass, PName("Kana")));
+    const auto stored = AdoptedAs<KyDictionaryRef>(Stored(KYSTR("OrvelEnabledInputMethodsOfClass")));
+    EXPECT_EQ(KyArrayGetCount(DictionaryValue<KyArrayRef>(stored, KYSTR("inpm"))), 1);
+
+    // A class whose value is not an array reads as none and is removed by the repair.
+    auto broken = MutableDictionaryCopy(stored);
+    KyDictionarySetValue(broken, KYSTR("scrv"), MakeNumber<SInt32>(3));
+    Store(KYSTR("OrvelEnabledInputMethodsOfClass"), broken);
+    ResetPasteboardTextServiceCollection(kPBEnabledInputMethods);
+    EXPECT_EQ(Adopted(ReadEnabledInputMethodsOfClass(kInkInputMethodClass)), nullptr);
+    ValidateEnabledInputMethodsPrefs();
+    const auto repaired = AdoptedAs<KyDictionaryRef>(Stored(KYSTR("OrvelEnabledInputMethodsOfClass")));
+    EXPECT_EQ(KyDictionaryGetValue(repaired, KYSTR("scrv")), nullptr);
+    EXPECT_NE(KyDictionaryGetValue(repaired, KYSTR("inpm")), nullptr);
+}
+
+TEST_F(TextServiceClassesTest, SelectedInputMethodsAreInsertedOnceAndTheirClassGoesWithTheLast)
+{
+    ASSERT_EQ(InsertSpecificSelectedInputMethodOfClass(kKeyboardInputMethodClass, 2), noErr);
+    ASSERT_EQ(InsertSpecificSelectedInputMethodOfClass(kKeyboardInputMethodClass, 2), noErr);
+    const auto stored = AdoptedAs<KyDictionaryRef>(Stored(KYSTR("OrvelSelectedInputMethodsOfClass")));
+    const auto entries = DictionaryValue<KyArrayRef>(stored, KYSTR("inpm"));
+    ASSERT_EQ(KyArrayGetCount(entries), 1);
+    const auto entry = KyCast<KyArrayRef>(KyArrayGetValueAtIndex(entries, 0));
+    EXPECT_TRUE(KyEqual(KyArrayGetValueAtIndex(entry, 1), KYSTR("...tsvcinpmtest")));
+    KyArrayRef selected = nullptr;
+    ASSERT_EQ(ReadSelectedInputMethodsOfClass(kKeyboardInputMethodClass, &selected), noErr);
+    EXPECT_EQ(KyArrayGetCount(selected), 1);
+    KyRelease(selected);
+    EXPECT_TRUE(_TSM_IsTextServiceSelected(2, kKeyboardInputMethodClass));
+
+    ++gKeyboardMenuDontWrite;
+    EXPECT_EQ(RemoveSpecificSelectedInputMethodOfClass(kKeyboardInputMethodClass, 2), noErr);
+    --gKeyboardMenuDontWrite;
+    EXPECT_TRUE(_TSM_IsTextServiceSelected(2, kKeyboardInputMethodClass));
+    ASSERT_EQ(RemoveSpecificSelectedInputMethodOfClass(kKeyboardInputMethodClass, 2), noErr);
+    const auto after = AdoptedAs<KyDictionaryRef>(Stored(KYSTR("OrvelSelectedInputMethodsOfClass")));
+    EXPECT_EQ(KyDictionaryGetValue(after, KYSTR("inpm")), nullptr);
+    EXPECT_FALSE(_TSM_IsTextServiceSelected(2, kKeyboardInputMethodClass));
+
+    // Another process's broadcast sends the next reader to the preference, whose malformed entries are skipped.
+    auto withBad = MakeMutableDictionary();
+    auto badEntries = MakeMutableArray();
+    KyArrayAppendValue(badEntries, Strings({ "Kana", "a description far longer than thirty-one bytes", "x" }));
+    KyDictionarySetValue(withBad, KYSTR("inpm"), badEntries);
+    Store(KYSTR("OrvelSelectedInputMethodsOfClass"), withBad);
+    _InvalidateSelectedInputMethodsPasteboard();
+    ASSERT_EQ(ReadSelectedInputMethodsOfClass(kKeyboardInputMethodClass, &selected), noErr);
+    EXPECT_EQ(KyArrayGetCount(selected), 0);
+    KyRelease(selected);
+}
+
+TEST_F(TextServiceClassesTest, DeselectingIsDeferredToTheEventQueue)
+{
+    _InitInputServices();
+    AdjustEnabledInputMethodsOfClass(kKeyboardInputMethodClass, PName("Kana"), true);
+    InvalidateEnabledInputMethodsOfClass(kKeyboardInputMethodClass);
+    EXPECT_EQ(SelectTextService(fKana), noErr);
+    EXPECT_EQ(DeselectTextService(fKana), noErr);
+    EventRef event = nullptr;
+    const EventTypeSpec deselected { 'text', 13 };
+    ASSERT_EQ(ReceiveNextEvent(1, &deselected, kEventDurationNoWait, true, &event), noErr);
+    UInt32 id = 0;
+    EXPECT_EQ(GetEventParameter(event, 'tdco', 'magn', nullptr, sizeof(id), nullptr, &id), noErr);
+    EXPECT_EQ(id, 2u);
+    ReleaseEvent(event);
+}
+
+TEST_F(TextServiceClassesTest, ClassDefaultsAreWrittenOnceAndTheOlderKeyConverted)
+{
+    auto old = MakeMutableDictionary();
+    auto entry = Strings({ "Kana", "...tsvcinpmtest" });
+    KyArrayAppendValue(entry, MakeNumber<SInt32>(0x8100));
+    KyDictionarySetValue(old, KYSTR("smJapanese"), entry);
+    Store(KYSTR("OrvelInputMethod"), old);
+
+    TSMComponentID id = 0;
+    ASSERT_EQ(ReadDefaultInputMethodOfClass(smJapanese, kKeyboardInputMethodClass, &id), noErr);
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(Adopted(Stored(KYSTR("OrvelInputMethod"))), nullptr);
+    const auto stored = AdoptedAs<KyDictionaryRef>(Stored(KYSTR("OrvelDefaultInputMethodOfClass")));
+    EXPECT_NE(
+        KyDictionaryGetValue(DictionaryValue<KyDictionaryRef>(stored, KYSTR("inpm")), KYSTR("smJapanese")), nullptr);
+
+    EXPECT_EQ(WriteDefaultInputMethodOfClass(smJapanese, kKeyboardInputMethodClass, 0), noErr);
+    EXPECT_EQ(ReadDefaultInputMethodOfClass(smJapanese, kKeyboardInputMethodClass, &id), -43);
+    EXPECT_EQ(ReadDefaultInputMethodOfClass(smJapanese, kKeyboardInputMethodClass, nullptr), paramErr);
+}
+
+TEST_F(TextServiceClassesTest, EnablingAModeAsksTheInputMethodForItsDefaultModesFirst)
+{
+    AdjustEnabledInputMethodsOfClass(kKeyboardInputMethodClass, PName("Kana"), true);
+    InvalidateEnabledInputMethodsOfClass(kKeyboardInputMethodClass);
+    KyDictionaryRef modes = nullptr;
+    ASSERT_TRUE(GetComponentInputModeDict(2, &modes));
+    EXPECT_FALSE(GetComponentInputModeDict(1, &modes));
+    AdjustEnabledInputModes(KYSTR("orvel.inputmethod.Japanese.Hiragana"), smJapanese, PName("Kana"), true);
+    EXPECT_TRUE(IsInputModeEnabled(KYSTR("orvel.inputmethod.Japanese.Hiragana"), fKana));
+    EXPECT_FALSE(IsInputModeEnabled(KYSTR("orvel.inputmethod.Japanese.Hidden"), fKana));
+
+    // The repair makes the enabled mode that begins with the script's identifier its default.
+    UpdateDefaultInputModeDict();
+    KyStringRef mode = nullptr;
+    TSMComponentID id = 0;
+    ASSERT_EQ(CopyDefaultInputMode(smJapanese, &mode, &id), noErr);
+    EXPECT_TRUE(KyEqual(Adopted(mode), KYSTR("orvel.inputmethod.Japanese.Hiragana")));
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(CopyDefaultInputMode(smKorean, &mode, &id), -43);
+}
+
+TEST(TextServiceClassSwitchTest, AForcedClassStateTakesOnlyAForcingOrUnforcingChange)
+{
+    EXPECT_TRUE(IsTextServiceClassEnabled(kInkInputMethodClass, nullptr));
+    EXPECT_EQ(SetClassEnabledInProcess(kInkInputMethodClass, false, kTSClassEnablingForceLevelForced), noErr);
+    EXPECT_EQ(SetClassEnabledInProcess(kInkInputMethodClass, true, kTSClassEnablingForceLevelOrdinary), -2530);
+    EXPECT_FALSE(IsTextServiceClassEnabled(kInkInputMethodClass, nullptr));
+    EXPECT_EQ(SetClassEnabledInProcess(kInkInputMethodClass, true, kTSClassEnablingForceLevelUnforce), noErr);
+    UInt32 level = 0;
+    EXPECT_TRUE(IsTextServiceClassEnabled(kInkInputMethodClass, &level));
+    EXPECT_EQ(level, 1u);
+    EXPECT_EQ(SetClassEnabledInProcess(kInkInputMethodClass, true, kTSClassEnablingForceLevelForced), noErr);
+    EXPECT_EQ(level, 1u);
+}
+
+TEST(TextServiceClassSwitchTest, TheHandwritingSwitchIsOffWithoutAPreferenceAndPublished)
+{
+    EXPECT_FALSE(GetScrivaClassEnabledSwitch());
+    Boolean published = true;
+    ASSERT_TRUE(GetPasteboardScrivaEnabled(&published));
+    EXPECT_FALSE(published);
+    InvalidateScrivaClassEnabledSwitch();
+    EXPECT_FALSE(IsTextServiceClassEnabled(kInkInputMethodClass, nullptr));
+    EXPECT_FALSE(GetPasteboardScrivaEnabled(&published));
+}
