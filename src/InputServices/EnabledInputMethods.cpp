@@ -104,20 +104,12 @@ Boolean IsInputMethodOfClassEnabledCore(TextServiceClass inClass, ConstStringPtr
 
 IsInputMethodOfClassEnabledHookPtr FindIsInputMethodOfClassEnabledHook(TextServiceClass inClass)
 {
-    for (const IsEnabledSpec& spec : kIsIMOfClassEnabledRegistry) {
-        if (spec.tsClass == inClass)
-            return spec.hook;
-    }
-    return nullptr;
+    return FindClassHook(kIsIMOfClassEnabledRegistry, inClass);
 }
 
 InvalidateEnabledInputMethodsOfClassHookPtr FindInvalidateEnabledInputMethodsHook(TextServiceClass inClass)
 {
-    for (const InvalidateSpec& spec : kInvalidateEnabledIMOfClassRegistry) {
-        if (spec.tsClass == inClass)
-            return spec.hook;
-    }
-    return nullptr;
+    return FindClassHook(kInvalidateEnabledIMOfClassRegistry, inClass);
 }
 
 void RegisterIsInputMethodOfClassEnabledHook(TextServiceClass inClass, IsInputMethodOfClassEnabledHookPtr inHook)

@@ -10,8 +10,7 @@
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
-
-#include <Plexa/Private/ListenersPrivate.h>
+#include "Support/ScopeGuard.h"
 
 #include <Platform/Files.h>
 #include <Platform/KyBundle.h>
@@ -20,7 +19,6 @@
 #include <Platform/KyURL.h>
 
 #include <map>
-#include <unistd.h>
 
 namespace {
 
@@ -43,16 +41,6 @@ ModesState& TheState()
     static auto* const state = new ModesState;
     return *state;
 }
-
-struct LevelGuard {
-    SInt32& level;
-    explicit LevelGuard(SInt32& ioLevel)
-        : level(ioLevel)
-    {
-        ++level;
-    }
-    ~LevelGuard() { --level; }
-};
 
 /// The three strings of a stored item; nothing for an item of another form.
 struct ModeItem {
@@ -178,11 +166,6 @@ Boolean CopyInputModeDictFromComponentInfoPlist(TSMComponentID inComponent, Ref<
     return outDict != nullptr;
 }
 
-void Broadcast(ToolboxMessage inMessage)
-{
-    BroadcastToolboxMessage(inMessage, reinterpret_cast<void*>(intptr_t(getpid())));
-}
-
 }
 
 KyArrayRef ReadEnabledInputModes()
@@ -267,7 +250,7 @@ Boolean CopyEnabledInputModesForComponent(TSMComponentID inComponent, KyArrayRef
         if (GetComponentInputModeDict(inComponent, &modes)
             && DictionaryValue<KyDictionaryRef>(modes, kInputModeListKey) != nullptr) {
             EnableDefaultModes(component, script, name, modes);
-            LevelGuard nested(level);
+            ScopedValue<SInt32> nested(level, level + 1);
             CopyEnabledInputModesForComponent(inComponent, outModes);
         }
     } else if (KyArrayGetCount(kept) > 0) {
@@ -317,7 +300,7 @@ OSStatus SetInputModeEnabled(KyStringRef inInputMode, Component inComponent, Boo
     auto& level = TheState().enableInputModeLevel;
     if (level > 0)
         return noErr;
-    LevelGuard raised(level);
+    ScopedValue<SInt32> raised(level, level + 1);
     TextServiceClass tsClass = kKeyboardLayoutClass;
     ScriptCode script = 0;
     Str255 name {};
@@ -366,14 +349,8 @@ OSStatus SetInputModeEnabled(KyStringRef inInputMode, Component inComponent, Boo
             SyncKeyScriptState(inEnable, layoutID, kKeyboardLayoutClass, static_cast<ScriptCode>(*layoutScript));
         }
     }
-    if (before != after && inNotify) {
-        gChangingEnabledInputSources = true;
-        RebuildKeybdMenu();
-        gChangingEnabledInputSources = false;
-        UpdateDefaultInputModeDict();
-        Broadcast(kToolboxMessageKeyboardMenuPreferencesChanged);
-        TSMSendInputModesConfigChangedNotificaton();
-    }
+    if (before != after && inNotify)
+        NotifyEnabledInputSourcesChanged();
     return noErr;
 }
 

@@ -9,6 +9,7 @@
 #include "Support/Ref.h"
 
 #include <Platform/KyBase.h>
+#include <Plexa/Private/ListenersPrivate.h>
 #include <Plexa/TextServices.h>
 
 #include <map>
@@ -52,6 +53,23 @@ Boolean ComponentNamesEqual(ConstStringPtr inA, ConstStringPtr inB);
 OSStatus ReadComponentDescriptionAndName(Component inComponent, ComponentDescription* outDescription, Str255 outName);
 /// The script in a text service's flags.
 ScriptCode ScriptOfComponentFlags(UInt32 inFlags);
+
+/// Tells every other process of a change, with this process's id.
+void BroadcastFromThisProcess(ToolboxMessage inMessage);
+/// After a change of enabled input methods or modes: the keyboard menu is rebuilt, the default modes repaired, and
+/// the other processes and the input-method interface server are told.
+void NotifyEnabledInputSourcesChanged();
+
+/// A class's row in a constant table of class hooks; null for a class without one.
+template<typename Spec, size_t Count>
+auto FindClassHook(const Spec (&inRegistry)[Count], TextServiceClass inClass) -> decltype(inRegistry[0].hook)
+{
+    for (const Spec& spec : inRegistry) {
+        if (spec.tsClass == inClass)
+            return spec.hook;
+    }
+    return nullptr;
+}
 
 // Text-service collections by class and script.
 

@@ -11,6 +11,7 @@
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <Plexa/Application.h>
 #include <Plexa/EventQueue.h>
@@ -22,7 +23,6 @@
 #include <Platform/OvDescriptors.h>
 
 #include <map>
-#include <unistd.h>
 
 namespace {
 
@@ -52,20 +52,6 @@ SelectedState& TheState()
     static auto* const state = new SelectedState;
     return *state;
 }
-
-/// Raises a flag or a level for one call.
-template<typename T>
-struct Raised {
-    T& value;
-    T saved;
-    Raised(T& ioValue, T inRaised)
-        : value(ioValue)
-        , saved(ioValue)
-    {
-        value = inRaised;
-    }
-    ~Raised() { value = saved; }
-};
 
 constexpr TextServiceClass kSelectableRegistry[] = { kKeyboardInputMethodClass, kInkInputMethodClass,
     kCharacterPaletteInputMethodClass };
@@ -100,11 +86,6 @@ Ref<KyArrayRef> MakeIDArray(const std::vector<TSMComponentID>& inIDs)
     return Adopted(KyArrayCreateCopy(nullptr, array));
 }
 
-void Broadcast(ToolboxMessage inMessage)
-{
-    BroadcastToolboxMessage(inMessage, reinterpret_cast<void*>(intptr_t(getpid())));
-}
-
 /// Publishes the selected set; a failure makes every process rebuild it from the preference.
 void PublishSelectedOrInvalidate()
 {
@@ -113,7 +94,7 @@ void PublishSelectedOrInvalidate()
         return;
     }
     TheState().pasteboardInvalid = true;
-    Broadcast(kToolboxMessageSelectedInputMethodPasteboardInvalid);
+    BroadcastFromThisProcess(kToolboxMessageSelectedInputMethodPasteboardInvalid);
 }
 
 bool ReadFromPasteboard(TextServiceClass inClass, std::vector<TSMComponentID>& outIDs)
@@ -216,7 +197,7 @@ void EstablishSelectedInputMethodsOfClass(TextServiceClass inClass)
                 && KyArrayContainsValue(selected, WholeRange(selected.Get()), MakeNumber<SInt32>(id));
             if (!enabled && isSelected)
                 continue;
-            Raised<Boolean> now(TheState().deselectWithoutQueueing, true);
+            ScopedValue<Boolean> now(TheState().deselectWithoutQueueing, true);
             SetTextServiceSelected(tsClass, id, isSelected);
         }
     }
@@ -251,7 +232,7 @@ OSStatus TextServiceDeselectedHandler(EventHandlerCallRef, EventRef inEvent, voi
         return noErr;
     OSStatus status = noErr;
     {
-        Raised<Boolean> fromHandler(TheState().deselectingFromHandler, true);
+        ScopedValue<Boolean> fromHandler(TheState().deselectingFromHandler, true);
         status = TSMDeselectInputSource(source);
     }
     KyRelease(source);
@@ -281,7 +262,7 @@ OSStatus SelectTextService(Component inComponent)
     auto& level = TheState().selectLevel;
     if (level > 0)
         return noErr;
-    Raised<SInt32> raised(level, level + 1);
+    ScopedValue<SInt32> raised(level, level + 1);
     return SelectOrDeselect(inComponent, true, "SelectTextService_Err");
 }
 
@@ -290,7 +271,7 @@ OSStatus DeselectTextService(Component inComponent)
     auto& level = TheState().deselectLevel;
     if (level > 0)
         return noErr;
-    Raised<SInt32> raised(level, level + 1);
+    ScopedValue<SInt32> raised(level, level + 1);
     return SelectOrDeselect(inComponent, false, "DeselectTextService_Err");
 }
 
@@ -328,7 +309,7 @@ OSStatus SetTextServiceSelected(TextServiceClass inClass, TSMComponentID inCompo
     auto& level = TheState().setSelectedLevel;
     if (level > 0)
         return noErr;
-    Raised<SInt32> raised(level, level + 1);
+    ScopedValue<SInt32> raised(level, level + 1);
     // The classes of this library name their services by ID; for the others the hook is given the component.
     SetTextServiceSelectedKindContext context { IsTextServiceClassOrvelSelectable(inClass) };
     const auto component = context.isTSMComponentID
@@ -482,7 +463,7 @@ OSStatus RemoveSelectedInputMethodsOfClass(TextServiceClass inClass)
     PasteboardSelectedInputMethodIteratorRef iterator = nullptr;
     if (!CreatePasteboardSelectedInputMethodIterator(&iterator)) {
         TheState().pasteboardInvalid = true;
-        Broadcast(kToolboxMessageSelectedInputMethodPasteboardInvalid);
+        BroadcastFromThisProcess(kToolboxMessageSelectedInputMethodPasteboardInvalid);
         return noErr;
     }
     TextServiceClass tsClass = 0;
@@ -508,7 +489,7 @@ void EstablishSelectedInputMethodsOfClassesIn(const std::vector<TextServiceClass
 
 void EstablishSelectedInputMethodsOfClassesIn_NoSave(const std::vector<TextServiceClass>& inClasses)
 {
-    Raised<Boolean> noSave(TheState().setSelectedNoSave, true);
+    ScopedValue<Boolean> noSave(TheState().setSelectedNoSave, true);
     EstablishSelectedInputMethodsOfClassesIn(inClasses);
 }
 

@@ -9,6 +9,7 @@
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <Plexa/InputSources.h>
 #include <Plexa/KeyScripts.h>
@@ -50,27 +51,7 @@ constexpr ClassEnabledSpec kIsTextServiceClassEnabledRegistry[] = { { kKeyboardI
 
 IsTextServiceClassEnabledHookPtr FindIsTextServiceClassEnabledHook(TextServiceClass inClass)
 {
-    for (const ClassEnabledSpec& spec : kIsTextServiceClassEnabledRegistry) {
-        if (spec.tsClass == inClass)
-            return spec.hook;
-    }
-    return nullptr;
-}
-
-void Broadcast(ToolboxMessage inMessage)
-{
-    BroadcastToolboxMessage(inMessage, reinterpret_cast<void*>(intptr_t(getpid())));
-}
-
-/// The keyboard menu of this process is rebuilt, and every other process is told.
-void NotifyKeyboardMenuChange()
-{
-    gChangingEnabledInputSources = true;
-    RebuildKeybdMenu();
-    gChangingEnabledInputSources = false;
-    UpdateDefaultInputModeDict();
-    Broadcast(kToolboxMessageKeyboardMenuPreferencesChanged);
-    TSMSendInputModesConfigChangedNotificaton();
+    return FindClassHook(kIsTextServiceClassEnabledRegistry, inClass);
 }
 
 /// Enables or disables the input source of a component, and answers whether it changed.
@@ -118,11 +99,8 @@ bool ListHasName(KyArrayRef inList, ConstStringPtr inName)
 
 Boolean IsEnabledIgnoringAtLeastOne(TextServiceClass inClass, ConstStringPtr inName)
 {
-    const Boolean saved = gIgnoreAtLeastOneInputMethodEnabled;
-    gIgnoreAtLeastOneInputMethodEnabled = true;
-    const Boolean enabled = IsInputMethodOfClassEnabled(inClass, inName);
-    gIgnoreAtLeastOneInputMethodEnabled = saved;
-    return enabled;
+    ScopedValue<Boolean> fromListAlone(gIgnoreAtLeastOneInputMethodEnabled, true);
+    return IsInputMethodOfClassEnabled(inClass, inName);
 }
 
 void ForgetDefaultsOfDisabledInputMethod(Component inComponent, ScriptCode inScript)
@@ -181,6 +159,22 @@ bool ForEachEnabledKeyboardSourceOfScript(ScriptCode inScript, Visitor inVisit)
 
 }
 
+void BroadcastFromThisProcess(ToolboxMessage inMessage)
+{
+    BroadcastToolboxMessage(inMessage, reinterpret_cast<void*>(intptr_t(getpid())));
+}
+
+/// The keyboard menu of this process is rebuilt, and every other process is told.
+void NotifyEnabledInputSourcesChanged()
+{
+    gChangingEnabledInputSources = true;
+    RebuildKeybdMenu();
+    gChangingEnabledInputSources = false;
+    UpdateDefaultInputModeDict();
+    BroadcastFromThisProcess(kToolboxMessageKeyboardMenuPreferencesChanged);
+    TSMSendInputModesConfigChangedNotificaton();
+}
+
 Boolean IsTextServiceClassEnabledCore()
 {
     return true;
@@ -201,11 +195,7 @@ OSStatus SetTextServiceEnabled(Component inComponent, Boolean inEnable, Boolean 
     auto& level = TheState().enableTextServiceLevel;
     if (level > 0)
         return noErr;
-    ++level;
-    struct Lower {
-        SInt32& level;
-        ~Lower() { --level; }
-    } lower { level };
+    ScopedValue<SInt32> raised(level, level + 1);
 
     CallRegisterSystemComponents();
     ComponentDescription description {};
@@ -243,9 +233,9 @@ OSStatus SetTextServiceEnabled(Component inComponent, Boolean inEnable, Boolean 
     const Boolean after = IsEnabledIgnoringAtLeastOne(tsClass, name);
     if (classEnabled && before != after && inNotify) {
         if (tsClass == kInkInputMethodClass)
-            Broadcast(kToolboxMessageScrivaEnabledListChanged);
+            BroadcastFromThisProcess(kToolboxMessageScrivaEnabledListChanged);
         else if (tsClass == kCharacterPaletteInputMethodClass || tsClass == kKeyboardInputMethodClass)
-            NotifyKeyboardMenuChange();
+            NotifyEnabledInputSourcesChanged();
     }
     return noErr;
 }
