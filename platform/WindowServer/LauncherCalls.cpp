@@ -157,6 +157,14 @@ OSStatus CoreQuayloGetProcessWindow(DwSWindowID* outWindow)
     return AnswerPicture(Launcher::kApplicationItem, outWindow);
 }
 
+OSStatus CoreQuayloGetTrashWindow(DwSWindowID* outWindow)
+{
+    if (outWindow == nullptr)
+        return paramErr;
+    *outWindow = kDwSNullWindowID;
+    return fnfErr;
+}
+
 OSStatus CoreQuayloSetProcessImage(DwSWindowID inImage)
 {
     return CoreQuayloCompositeProcessImage(inImage, kCoreQuayloCompositeCopy, 0);

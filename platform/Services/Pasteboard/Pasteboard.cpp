@@ -40,6 +40,7 @@ struct Board {
 
 // A promise keeper calls back in.
 std::recursive_mutex sLock;
+bool sChecksDuplicateFlavors = true;
 
 std::map<std::string, std::shared_ptr<Board>>& Boards()
 {
@@ -172,7 +173,7 @@ void AskOwnerToKeepPromise(Board& inBoard, PasteboardItemID inItem, const std::s
 OSStatus AddFlavor(PasteboardContents& ioContents, PasteboardItemID inItem, PasteboardFlavor inFlavor)
 {
     if (PasteboardFlavor* present = ioContents.FindFlavor(inItem, inFlavor.type)) {
-        if (!present->IsPromised() || inFlavor.IsPromised())
+        if (sChecksDuplicateFlavors && (!present->IsPromised() || inFlavor.IsPromised()))
             return duplicatePasteboardFlavorErr;
         inFlavor.flags |= present->flags & kPasteboardFlavorSenderOnly;
         *present = std::move(inFlavor);
@@ -223,6 +224,14 @@ OSStatus PasteboardClear(PasteboardRef inPasteboard)
     return inPasteboard->board->store.Update([&](PasteboardContents& ioContents) {
         ioContents = { RandomNumber(), 0, SessionProcessName() };
         inPasteboard->See(ioContents);
+        return noErr;
+    });
+}
+
+OSStatus PasteboardGetItemCount(PasteboardRef inPasteboard, KyIndex* outCount)
+{
+    return WithContents(inPasteboard, outCount, [&](const PasteboardContents& inContents) {
+        *outCount = KyIndex(inContents.items.size());
         return noErr;
     });
 }
@@ -308,6 +317,12 @@ OSStatus PasteboardPutItemFlavor(PasteboardRef inPasteboard, PasteboardItemID in
         inPasteboard->See(ioContents);
         return status;
     });
+}
+
+void PasteboardToggleDuplicateFlavorCheck(Boolean inCheck)
+{
+    const std::lock_guard guard(sLock);
+    sChecksDuplicateFlavors = inCheck;
 }
 
 OSStatus PasteboardSetPromiseKeeper(

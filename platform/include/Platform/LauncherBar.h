@@ -101,6 +101,8 @@ PLEXA_EXPORT OSStatus CoreQuayloReleaseItemQuayloWindow(CoreQuayloItemRef inItem
 
 /// The window that holds the picture of the application's tile, to draw into and flush.
 PLEXA_EXPORT OSStatus CoreQuayloGetProcessWindow(DwSWindowID* outWindow);
+/// The window that shows the trash. This launcher has no trash: fnfErr, and the window is 0.
+PLEXA_EXPORT OSStatus CoreQuayloGetTrashWindow(DwSWindowID* outWindow);
 /// Copies a window's contents to the application's tile, or composites them over it.
 PLEXA_EXPORT OSStatus CoreQuayloSetProcessImage(DwSWindowID inImage);
 PLEXA_EXPORT OSStatus CoreQuayloCompositeProcessImage(DwSWindowID inImage, UInt32 inOperation, UInt32 inFlags);

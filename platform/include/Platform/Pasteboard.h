@@ -52,6 +52,9 @@ PLEXA_EXPORT PasteboardSyncFlags PasteboardSynchronize(PasteboardRef inPasteboar
 /// Empties the pasteboard and makes this process its owner, who alone may put flavors.
 PLEXA_EXPORT OSStatus PasteboardClear(PasteboardRef inPasteboard);
 
+/// The number of items.
+PLEXA_EXPORT OSStatus PasteboardGetItemCount(PasteboardRef inPasteboard, KyIndex* outCount);
+
 /// The item at an index, from 1.
 PLEXA_EXPORT OSStatus PasteboardGetItemIdentifier(
     PasteboardRef inPasteboard, SInt32 inIndex, PasteboardItemID* outItem);
@@ -69,6 +72,8 @@ PLEXA_EXPORT OSStatus PasteboardCopyItemFlavorData(
 /// Adds a flavor, or for null data the promise of one. Data may be put in place of a promise.
 PLEXA_EXPORT OSStatus PasteboardPutItemFlavor(PasteboardRef inPasteboard, PasteboardItemID inItem, KyStringRef inFlavor,
     KyDataRef inData, PasteboardFlavorFlags inFlags);
+/// While the check is off, putting a flavor that the item already has replaces its data; it is on at first.
+PLEXA_EXPORT void PasteboardToggleDuplicateFlavorCheck(Boolean inCheck);
 PLEXA_EXPORT OSStatus PasteboardSetPromiseKeeper(
     PasteboardRef inPasteboard, PasteboardPromiseKeeperProcPtr inKeeper, void* inContext);
 

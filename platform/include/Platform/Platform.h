@@ -96,6 +96,7 @@
 #include <Platform/TypeSelect.h>
 #include <Platform/UnicodeKeyTranslation.h>
 #include <Platform/User.h>
+#include <Platform/Vantor.h>
 #include <Platform/Velmora.h>
 #include <Platform/VirtualKeys.h>
 #include <Platform/VolumeNotifications.h>
