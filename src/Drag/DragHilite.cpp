@@ -1,0 +1,256 @@
+// The drag highlight: a ring two pixels wide, inverted in the highlight colour in the current port. The drag's record
+// remembers which pixels are inverted, so that every change inverts only what differs.
+
+#include "Drag/DragInfo.h"
+#include "Support/Report.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
+
+#include <Platform/Memory.h>
+#include <Platform/SketchaDevices.h>
+#include <Platform/SketchaDrawing.h>
+#include <Platform/SketchaPixels.h>
+#include <Platform/SketchaPorts.h>
+#include <Plexa/ThemeColors.h>
+
+namespace {
+
+constexpr SInt16 kRingWidth = 2;
+constexpr SInt16 kColourDepth = 32;
+constexpr UInt8 kHiliteBit = 0x80;
+constexpr RGBColor kDefaultHilite { 32768, 32768, 32768 };
+constexpr Pattern kCheckerboard { { 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55 } };
+
+RGBColor gWindowRGB = kDefaultHilite;
+
+struct DrawingRecord {
+    RgnHandle region;
+    bool ditherEven;
+};
+
+void SetUpHiliteColors()
+{
+    gWindowRGB = kDefaultHilite;
+    GetThemeBrushAsColor(kThemeBrushDragHilite, kColourDepth, true, &gWindowRGB);
+}
+
+void MyDrawingProc(SInt16 inDepth, SInt16, GDHandle, PxRefCon inRecord)
+{
+    PX_CHECK(inDepth > 0);
+    const auto* record = reinterpret_cast<const DrawingRecord*>(inRecord);
+    if (inDepth > 1) {
+        LMSetHiliteMode(LMGetHiliteMode() & ~kHiliteBit);
+        PenMode(srcXor);
+    } else {
+        PenPat(&kCheckerboard);
+        PenMode(record->ditherEven ? notPatXor : patXor);
+    }
+    PaintRgn(record->region);
+}
+
+void InvertMyRegion(RgnHandle inRegion, bool inDitherEven)
+{
+    PenState pen {};
+    GetPenState(&pen);
+    CGrafPtr port = nullptr;
+    GetPort(&port);
+    RGBColor saved {};
+    GetPortHiliteColor(port, &saved);
+    HiliteColor(&gWindowRGB);
+    DrawingRecord record { inRegion, inDitherEven };
+    DeviceLoop(inRegion, MyDrawingProc, reinterpret_cast<PxRefCon>(&record), 0);
+    HiliteColor(&saved);
+    SetPenState(&pen);
+}
+
+CGrafPtr CurrentPort()
+{
+    CGrafPtr port = nullptr;
+    GetPort(&port);
+    return port;
+}
+
+Point PortOrigin(CGrafPtr inPort)
+{
+    Rect bounds {};
+    GetPixBounds(GetPortPixMap(inPort), &bounds);
+    return { bounds.top, bounds.left };
+}
+
+/// Both regions follow the port's pixels when they have moved.
+void SynchPattern(DragInfo& ioInfo, CGrafPtr inPort)
+{
+    const Point origin = PortOrigin(inPort);
+    if (origin.h == ioInfo.portSynch.h && origin.v == ioInfo.portSynch.v)
+        return;
+    const auto dh = SInt16(origin.h - ioInfo.portSynch.h), dv = SInt16(origin.v - ioInfo.portSynch.v);
+    OffsetRgn(ioInfo.idealHilite, dh, dv);
+    OffsetRgn(ioInfo.onScreenHilite, dh, dv);
+    ioInfo.portSynch = origin;
+}
+
+bool IsHiliting(const DragInfo& inInfo)
+{
+    return !EmptyRgn(inInfo.idealHilite);
+}
+
+bool Phase(const DragInfo& inInfo)
+{
+    return (inInfo.flags & kDragInfoPatternPhase) != 0;
+}
+
+/// Cuts a region to what the port lets through.
+void ClipToPort(RgnHandle ioRegion, CGrafPtr inPort)
+{
+    const OwnedRegion clip, visible;
+    GetPortClipRegion(inPort, clip);
+    GetPortVisibleRegion(inPort, visible);
+    SectRgn(ioRegion, clip, ioRegion);
+    SectRgn(ioRegion, visible, ioRegion);
+}
+
+void FlushIfBuffered(CGrafPtr inPort)
+{
+    if (SkIsPortBuffered(inPort))
+        SkFlushPortBuffer(inPort, nullptr);
+}
+
+/// The record of a drag whose highlight regions exist, or the error for one.
+OSStatus TrackedInfo(DragRef inDrag, DragInfo** outInfo)
+{
+    if (!GetDragInfo(inDrag, outInfo))
+        return badDragRefErr;
+    if ((*outInfo)->idealHilite == nullptr || (*outInfo)->onScreenHilite == nullptr)
+        return paramErr;
+    return noErr;
+}
+
+/// Inverts a difference that was cut to the port, and notes it as shown.
+void InvertAndRecord(DragInfo& ioInfo, RgnHandle ioDifference, CGrafPtr inPort)
+{
+    ClipToPort(ioDifference, inPort);
+    InvertMyRegion(ioDifference, Phase(ioInfo));
+    XorRgn(ioInfo.onScreenHilite, ioDifference, ioInfo.onScreenHilite);
+}
+
+} // namespace
+
+OSStatus ShowDragHilite(DragRef inDrag, RgnHandle inFrame, Boolean inInside)
+{
+    DragInfo* info = nullptr;
+    PX_PROPAGATE(TrackedInfo(inDrag, &info));
+    if (inFrame == nullptr || EmptyRgn(inFrame))
+        return paramErr;
+    SetUpHiliteColors();
+    OwnedRegion difference;
+    if (difference == nullptr)
+        return MemError();
+    const CGrafPtr port = CurrentPort();
+    SynchPattern(*info, port);
+
+    CopyRgn(inFrame, info->idealHilite);
+    const SInt16 inset = inInside ? kRingWidth : SInt16(-kRingWidth);
+    InsetRgn(info->idealHilite, inset, inset);
+    XorRgn(inFrame, info->idealHilite, info->idealHilite);
+    XorRgn(info->onScreenHilite, info->idealHilite, difference);
+    info->flags |= kDragInfoPatternPhase;
+    info->portSynch = PortOrigin(port);
+    InvertAndRecord(*info, difference, port);
+    FlushIfBuffered(port);
+    return noErr;
+}
+
+OSStatus HideDragHilite(DragRef inDrag)
+{
+    DragInfo* info = nullptr;
+    PX_PROPAGATE(TrackedInfo(inDrag, &info));
+    const CGrafPtr port = CurrentPort();
+    SynchPattern(*info, port);
+    if (!EmptyRgn(info->onScreenHilite))
+        InvertMyRegion(info->onScreenHilite, Phase(*info));
+    SetEmptyRgn(info->onScreenHilite);
+    SetEmptyRgn(info->idealHilite);
+    FlushIfBuffered(port);
+    return noErr;
+}
+
+OSStatus DragPreScroll(DragRef inDrag, SInt16 inDH, SInt16 inDV)
+{
+    DragInfo* info = nullptr;
+    PX_PROPAGATE(TrackedInfo(inDrag, &info));
+    if (!IsHiliting(*info))
+        return noErr;
+    OwnedRegion difference;
+    if (difference == nullptr)
+        return MemError();
+    const CGrafPtr port = CurrentPort();
+    SynchPattern(*info, port);
+    OffsetRgn(info->onScreenHilite, inDH, inDV);
+    DiffRgn(info->onScreenHilite, info->idealHilite, difference);
+    ClipToPort(difference, port);
+    DiffRgn(info->onScreenHilite, difference, info->onScreenHilite);
+    OffsetRgn(difference, SInt16(-inDH), SInt16(-inDV));
+    InvertMyRegion(difference, Phase(*info));
+    if (((inDH & 1) != 0) != ((inDV & 1) != 0))
+        info->flags ^= kDragInfoPatternPhase;
+    FlushIfBuffered(port);
+    return noErr;
+}
+
+OSStatus DragPostScroll(DragRef inDrag)
+{
+    DragInfo* info = nullptr;
+    PX_PROPAGATE(TrackedInfo(inDrag, &info));
+    if (!IsHiliting(*info))
+        return noErr;
+    OwnedRegion difference;
+    if (difference == nullptr)
+        return MemError();
+    const CGrafPtr port = CurrentPort();
+    SynchPattern(*info, port);
+    XorRgn(info->onScreenHilite, info->idealHilite, difference);
+    InvertAndRecord(*info, difference, port);
+    FlushIfBuffered(port);
+    return noErr;
+}
+
+OSStatus UpdateDragHilite(DragRef inDrag, RgnHandle inUpdateRgn)
+{
+    DragInfo* info = nullptr;
+    PX_PROPAGATE(TrackedInfo(inDrag, &info));
+    if (!IsHiliting(*info))
+        return noErr;
+    OwnedRegion difference;
+    if (difference == nullptr)
+        return MemError();
+    const CGrafPtr port = CurrentPort();
+    SynchPattern(*info, port);
+    CopyRgn(info->idealHilite, difference);
+    if (inUpdateRgn != nullptr)
+        SectRgn(difference, inUpdateRgn, difference);
+    // The redraw erased these pixels, which the record still counts as inverted: they are inverted again, and stay
+    // counted.
+    ClipToPort(difference, port);
+    InvertMyRegion(difference, Phase(*info));
+    UnionRgn(info->onScreenHilite, difference, info->onScreenHilite);
+    FlushIfBuffered(port);
+    return noErr;
+}
+
+OSStatus GetDragHiliteColor(WindowRef inWindow, RGBColor* outColor)
+{
+    if (inWindow == nullptr || outColor == nullptr)
+        return paramErr;
+    SetUpHiliteColors();
+    *outColor = gWindowRGB;
+    return noErr;
+}
+
+OSStatus GetDragRegion(DragRef, RgnHandle, Point*)
+{
+    return unimpErr;
+}
+
+OSStatus SetDragRegion(DragRef, RgnHandle, Point*)
+{
+    return unimpErr;
+}
