@@ -88,6 +88,15 @@ OSStatus Locate(DragRef inDrag, FlavorType inType, PasteboardRef* outPasteboard,
     return *outFlavor != nullptr ? OSStatus(noErr) : OSStatus(memFullErr);
 }
 
+/// A copy of the flavour's data, which may call in a promise.
+OSErr CopyDataOf(DragRef inDrag, DragItemRef inItem, FlavorType inType, Ref<KyDataRef>& outData)
+{
+    PasteboardRef pasteboard = nullptr;
+    KyStringRef flavor = nullptr;
+    PX_PROPAGATE(Locate(inDrag, inType, &pasteboard, &flavor));
+    return MapPasteboardError(CopyFlavorData(pasteboard, inItem, flavor, outData));
+}
+
 OSErr PutReplacing(PasteboardRef inPasteboard, DragItemRef inItem, KyStringRef inFlavor,
     const std::vector<UInt8>& inBytes, FlavorFlags inFlags)
 {
@@ -249,11 +258,8 @@ OSErr GetFlavorDataSize(DragRef inDrag, DragItemRef inItem, FlavorType inType, S
 {
     if (outSize == nullptr)
         return paramErr;
-    PasteboardRef pasteboard = nullptr;
-    KyStringRef flavor = nullptr;
-    PX_PROPAGATE(Locate(inDrag, inType, &pasteboard, &flavor));
     Ref<KyDataRef> data;
-    PX_PROPAGATE(MapPasteboardError(CopyFlavorData(pasteboard, inItem, flavor, data)));
+    PX_PROPAGATE(CopyDataOf(inDrag, inItem, inType, data));
     *outSize = KyDataGetLength(data);
     return noErr;
 }
@@ -262,11 +268,8 @@ OSErr GetFlavorData(DragRef inDrag, DragItemRef inItem, FlavorType inType, void*
 {
     if (ioSize == nullptr || *ioSize < 0)
         return paramErr;
-    PasteboardRef pasteboard = nullptr;
-    KyStringRef flavor = nullptr;
-    PX_PROPAGATE(Locate(inDrag, inType, &pasteboard, &flavor));
     Ref<KyDataRef> data;
-    PX_PROPAGATE(MapPasteboardError(CopyFlavorData(pasteboard, inItem, flavor, data)));
+    PX_PROPAGATE(CopyDataOf(inDrag, inItem, inType, data));
     const KyIndex length = KyDataGetLength(data);
     PX_REQUIRE(KyIndex(inOffset) <= length, "GetFlavorData_OffsetBeyondData", OSErr { paramErr });
     const Size count = std::min<Size>(*ioSize, length - KyIndex(inOffset));

@@ -132,6 +132,25 @@ void InvertAndRecord(DragInfo& ioInfo, RgnHandle ioDifference, CGrafPtr inPort)
     XorRgn(ioInfo.onScreenHilite, ioDifference, ioInfo.onScreenHilite);
 }
 
+/// Runs a step of a highlight that is shown, with a work region, in the current port with the regions brought in line;
+/// then flushes the port. Without a highlight nothing is done.
+template<typename Step>
+OSStatus WhileHiliting(DragRef inDrag, Step inStep)
+{
+    DragInfo* info = nullptr;
+    PX_PROPAGATE(TrackedInfo(inDrag, &info));
+    if (!IsHiliting(*info))
+        return noErr;
+    OwnedRegion difference;
+    if (difference == nullptr)
+        return MemError();
+    const CGrafPtr port = CurrentPort();
+    SynchPattern(*info, port);
+    inStep(*info, difference.Get(), port);
+    FlushIfBuffered(port);
+    return noErr;
+}
+
 } // namespace
 
 OSStatus ShowDragHilite(DragRef inDrag, RgnHandle inFrame, Boolean inInside)
@@ -175,65 +194,38 @@ OSStatus HideDragHilite(DragRef inDrag)
 
 OSStatus DragPreScroll(DragRef inDrag, SInt16 inDH, SInt16 inDV)
 {
-    DragInfo* info = nullptr;
-    PX_PROPAGATE(TrackedInfo(inDrag, &info));
-    if (!IsHiliting(*info))
-        return noErr;
-    OwnedRegion difference;
-    if (difference == nullptr)
-        return MemError();
-    const CGrafPtr port = CurrentPort();
-    SynchPattern(*info, port);
-    OffsetRgn(info->onScreenHilite, inDH, inDV);
-    DiffRgn(info->onScreenHilite, info->idealHilite, difference);
-    ClipToPort(difference, port);
-    DiffRgn(info->onScreenHilite, difference, info->onScreenHilite);
-    OffsetRgn(difference, SInt16(-inDH), SInt16(-inDV));
-    InvertMyRegion(difference, Phase(*info));
-    if (((inDH & 1) != 0) != ((inDV & 1) != 0))
-        info->flags ^= kDragInfoPatternPhase;
-    FlushIfBuffered(port);
-    return noErr;
+    return WhileHiliting(inDrag, [&](DragInfo& ioInfo, RgnHandle ioDifference, CGrafPtr inPort) {
+        OffsetRgn(ioInfo.onScreenHilite, inDH, inDV);
+        DiffRgn(ioInfo.onScreenHilite, ioInfo.idealHilite, ioDifference);
+        ClipToPort(ioDifference, inPort);
+        DiffRgn(ioInfo.onScreenHilite, ioDifference, ioInfo.onScreenHilite);
+        OffsetRgn(ioDifference, SInt16(-inDH), SInt16(-inDV));
+        InvertMyRegion(ioDifference, Phase(ioInfo));
+        if (((inDH & 1) != 0) != ((inDV & 1) != 0))
+            ioInfo.flags ^= kDragInfoPatternPhase;
+    });
 }
 
 OSStatus DragPostScroll(DragRef inDrag)
 {
-    DragInfo* info = nullptr;
-    PX_PROPAGATE(TrackedInfo(inDrag, &info));
-    if (!IsHiliting(*info))
-        return noErr;
-    OwnedRegion difference;
-    if (difference == nullptr)
-        return MemError();
-    const CGrafPtr port = CurrentPort();
-    SynchPattern(*info, port);
-    XorRgn(info->onScreenHilite, info->idealHilite, difference);
-    InvertAndRecord(*info, difference, port);
-    FlushIfBuffered(port);
-    return noErr;
+    return WhileHiliting(inDrag, [&](DragInfo& ioInfo, RgnHandle ioDifference, CGrafPtr inPort) {
+        XorRgn(ioInfo.onScreenHilite, ioInfo.idealHilite, ioDifference);
+        InvertAndRecord(ioInfo, ioDifference, inPort);
+    });
 }
 
 OSStatus UpdateDragHilite(DragRef inDrag, RgnHandle inUpdateRgn)
 {
-    DragInfo* info = nullptr;
-    PX_PROPAGATE(TrackedInfo(inDrag, &info));
-    if (!IsHiliting(*info))
-        return noErr;
-    OwnedRegion difference;
-    if (difference == nullptr)
-        return MemError();
-    const CGrafPtr port = CurrentPort();
-    SynchPattern(*info, port);
-    CopyRgn(info->idealHilite, difference);
-    if (inUpdateRgn != nullptr)
-        SectRgn(difference, inUpdateRgn, difference);
-    // The redraw erased these pixels, which the record still counts as inverted: they are inverted again, and stay
-    // counted.
-    ClipToPort(difference, port);
-    InvertMyRegion(difference, Phase(*info));
-    UnionRgn(info->onScreenHilite, difference, info->onScreenHilite);
-    FlushIfBuffered(port);
-    return noErr;
+    return WhileHiliting(inDrag, [&](DragInfo& ioInfo, RgnHandle ioDifference, CGrafPtr inPort) {
+        CopyRgn(ioInfo.idealHilite, ioDifference);
+        if (inUpdateRgn != nullptr)
+            SectRgn(ioDifference, inUpdateRgn, ioDifference);
+        // The redraw erased these pixels, which the record still counts as inverted: they are inverted again, and
+        // stay counted.
+        ClipToPort(ioDifference, inPort);
+        InvertMyRegion(ioDifference, Phase(ioInfo));
+        UnionRgn(ioInfo.onScreenHilite, ioDifference, ioInfo.onScreenHilite);
+    });
 }
 
 OSStatus GetDragHiliteColor(WindowRef inWindow, RGBColor* outColor)
