@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Dozazirudu/Attributes/SkTextRun.h"
+#include "Dozazirudu/Engine/EngineGlobals.h"
 #include "Dozazirudu/Frames/Frames.h"
 #include "Dozazirudu/Storage/StyledText.h"
 
@@ -25,6 +26,12 @@ class CSpellChecker;
 class CTextLayoutRanges;
 struct OpaqueRUVObject;
 struct TSMGlyphInfoArray;
+
+/// Reads the content of an IO suite into an engine's tables over a range: characters, runs and rulers, as the
+/// flags it gives back say (1, 2, 4), and the count of characters it inserted.
+OSStatus InputIOSuite(CDozaziruduIOSuite* inSuite, SInt32 inOffset, SInt32 inLength, CRunsRanges* ioRuns,
+    CRulersRanges* ioRulers, CArray* ioChars, CFormatter* ioFormatter, UInt32* outFlags, SInt32* outCount,
+    CDozazirudu* inClient);
 
 /// The character that an embedded object stands on.
 extern const UniChar gGraphicsRunAssocUniChar;
@@ -178,8 +185,8 @@ public:
     static void RegisterRuler(CRulerObject* inPrototype);
     static CRunObject* GetNewRunObject();
     static CRulerObject* GetNewRulerObject();
-    static void SetDefaultRun(CRunObject* inRun) { fDefaultRun = inRun; }
-    static CRunObject* GetDefaultRun() { return fDefaultRun; }
+    static void SetDefaultRun(CRunObject* inRun) { gDefaultRun = inRun; }
+    static CRunObject* GetDefaultRun() { return gDefaultRun; }
     static CDozaziruduScrap* GetLocalScrap();
     static void SetLocalScrap(CDozaziruduScrap* inScrap);
     static Boolean IsImaging();
@@ -394,6 +401,8 @@ protected:
     /// cannot be had.
     OSStatus ReplaceTablesAndChars(SInt32 rangeStart, SInt32 oldLen, SInt32 extra, CAttrObject* inRuler,
         const TReplaceParams& params, UInt32 inSuiteFlags);
+    /// Holds a range to the text, in order; returns its length.
+    SInt32 ClampToText(SInt32* ioStart, SInt32* ioEnd) const;
     /// Turns every line terminator of the new text into a space.
     void ReplaceLineTerminators(SInt32 inStart, SInt32 inLength);
     CRunObject* ReplaceRunFor(SInt32 rangeStart, const TReplaceParams& params, Boolean* outTakeCopy);
@@ -451,6 +460,5 @@ protected:
     /// The frames the text flows into; the display may make them.
     CFrames* fFrames = nullptr;
 
-    static CRunObject* fDefaultRun;
     static CDozaziruduScrap* fLocalScrap;
 };

@@ -48,6 +48,7 @@ constexpr SInt16 kSmallLineTableGrowth = 2;
 class CFormatter : public DozaziruduBaseObject {
 public:
     CFormatter() = default;
+    virtual ~CFormatter() = default;
 
     void IFormatter();
     void SetHandlers(CStyledText* inStyledText, CFrames* inFrames, CRulersRanges* inRulers, SInt16 inSizeInfo);
@@ -66,12 +67,19 @@ public:
     virtual OSStatus InsertLine(const TLineInfo& inLine, TFormattingInfo* ioPass);
     /// Breaks one line from the offset within the width, run by run.
     virtual OSStatus BreakLine(SInt32 inLineStart, SInt16 inWidth, TLineInfo* outLine);
-    virtual SInt16 BreakVisibleChars(const UniChar* inChars, SInt32 inOffset, SInt32 inLength, Fixed* ioWidth,
-        Boolean inForceBreak, SInt32* outBreakLength, SInt32* ioRunIndex);
-    virtual SInt16 BreakRun(CRunObject* inRun, const UniChar* inChars, SInt32 inOffset, SInt32 inLength, Fixed* ioWidth,
-        Boolean inForceBreak, SInt32* outBreakLength);
-    virtual SInt16 BreakCtrlChar(
-        const UniChar* inChars, SInt32 inOffset, char inCtrlChar, Fixed* ioWidth, SInt32* outBreakLength);
+    /// The characters of the piece that join the line; negative when the line must end before the piece.
+    virtual SInt16 BreakVisibleChars(
+        SInt32 inLineStart, SInt32 inPieceStart, SInt16 inLength, Fixed* ioWidth, CRunObject* inRun);
+    virtual SInt16 BreakRun(
+        SInt32 inLineStart, SInt32 inPieceStart, SInt16 inLength, Fixed* ioWidth, CRunObject* inRun);
+    /// 1 when the control character at the offset joins the line.
+    virtual SInt16 BreakCtrlChar(SInt32 inLineStart, SInt32 inCtrlOffset, Fixed* ioWidth);
+    SInt16 BreakAlignTabChars(
+        SInt32 inLineStart, SInt32 inPieceStart, SInt16 inLength, Fixed* ioWidth, CRunObject* inRun);
+    SInt32 CalculateAppropriateRunLength(SInt32 inStart, CRunObject** outRun, SInt32* outLength, SInt16* outAscent,
+        SInt16* outDescent, SInt16* outLeading);
+    void GetHeightInfoFromRange(SInt32 inLineStart, SInt32 inLineEnd, SInt16* outAscent, SInt16* outDescent,
+        SInt16* outLeading, UInt32* ioHeightOptions);
 
     OSStatus FormatAll();
     OSStatus FormatRange(SInt32 inStart, SInt32 inEnd, SInt32* outFirstLine, SInt32* outLastLine);
@@ -121,9 +129,7 @@ protected:
     OSStatus LayoutLineHeight(RunaTextLayout inLayout, Boolean inMonostyle, TLineHeightInfo* outHeight) const;
     /// Puts a reported line in the table: inserted past the old lines, else written over them.
     void StoreLine(const TLineInfo& inLine, TFormattingInfo* ioPass);
-    void ShowDocumentProgressively(SInt16 inLaidOutHeight, SInt32 inViewHeight, Boolean* ioDraw);
-    void FinishDocumentShow(Boolean inDraw);
-    SInt32 DocumentViewHeight() const;
+    /// Records the control characters and the ruler of the paragraph that starts at the offset.
     void LookupParagraphRuler(SInt32 inOffset);
 
     CStyledText* fStyledText = nullptr;

@@ -16,6 +16,16 @@ public:
         fDisplay = inDisplay;
     }
 
+    void Idle() { }
+    void SetCursor(Point /*inWhere*/) { }
+    /// Tracks a click; whether the selection changed.
+    Boolean Click(
+        const EventRecord& /*inEvent*/, ClickCommandInfo* /*ioCommand*/, TClickProc /*inProc*/, void* /*inData*/)
+    {
+        return false;
+    }
+    /// Moves the selection for an arrow key; whether it changed.
+    Boolean ArrowKey(UInt8 /*inKey*/, UInt16 /*inModifiers*/) { return false; }
     void GetSelectionRange(TCharOffsetRange* outRange) const { *outRange = fSelRange; }
     /// Holds the range to the text.
     void SetSelectionRange(const TCharOffsetRange& inRange, Boolean inForceOn, Boolean inAdjustSpellingMarks);

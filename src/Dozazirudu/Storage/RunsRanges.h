@@ -56,6 +56,8 @@ class CRulersRanges : public CObjectsRanges {
 public:
     /// Reads the engine's characters, which it does not own, to find paragraph terminators.
     void IRulersRanges(CArray* chars, CAttrObject* protoObj);
+    /// The engine's characters moved to another array.
+    void SetNewCharArray(CArray* inChars) { fChars = inChars; }
 
     void Free() override;
     void FreeData(Boolean inCompact) override;

@@ -19,6 +19,7 @@ constexpr SInt32 kMaxWordSearch = 16383;
 class CStyledText : public DozaziruduBaseObject {
 public:
     CStyledText() = default;
+    virtual ~CStyledText() = default;
 
     /// Takes over the prototype run, and the run table when one is given.
     OSStatus IStyledText(GrafPtr textPort, CRunObject* protoObj, CRunsRanges* runRange, SInt16 sizeInfo);

@@ -37,6 +37,8 @@ public:
     void FreeData() override;
     CAttrObject* CreateNew() const override;
     OSType GetClassId() const override { return kTextLayoutObjectClassID; }
+    /// Every paragraph keeps an object of its own: objects are never shared or merged.
+    UInt32 GetObjFlags() const override { return kObjFlagNotShared; }
     void GetAttributes(CObjAttributes* ioAttributes) const override;
     void SetDefaults(SInt32 inMessage, void* inExtra) override;
     bool EqualAttribute(UInt32 inTag, const void* inValue) const override;
@@ -140,8 +142,15 @@ public:
     void SetMaxAllocatedLayouts(SInt32 inMax) { fMaxAllocatedLayouts = inMax; }
 
 private:
+    /// Applies a setting to every built layout, the pending one first; -1 when an object is missing.
     template<typename Apply>
-    OSStatus ForEachLayout(Apply inApply);
+    OSStatus ForEachLayout(const char* inLabel, Apply inApply);
+    void DeleteSpan(SInt32 inOffset, SInt32 inLength);
+    OSStatus InsertSpan(SInt32 inOffset, SInt32 inLength, CAttrObject* inObject);
+    /// Cuts a range after the first terminator inside it.
+    void SplitAtTerminator(SInt32 inIndex);
+    /// Adds to the ends of the ranges from the first, with no guard.
+    void ShiftEnds(SInt32 inFirst, SInt32 inDelta);
     OSStatus CursorPosition(SInt32 inOffset, RunaCursorMovementType inType, Boolean inRightward, UInt32* outNewOffset);
     OSStatus CursorStep(SInt32 inOffset, RunaCursorMovementType inType, Boolean inRightward, UInt32* outNewOffset);
     const UniChar* CharsAt(SInt32 inOffset) const

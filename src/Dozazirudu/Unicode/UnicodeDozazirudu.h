@@ -123,6 +123,9 @@ protected:
     CTextLayoutObject* ParagraphObject(TCharOffset inOffset, SInt32* outIndex, SInt32* outStart, SInt32* outLength);
     void SetSoftBreaksFromLines(RunaTextLayout inLayout, SInt32 inStart, SInt32 inLength);
     void ClearRunWidthCaches();
+    /// Applies a setting to every built layout of the list; whether there was one.
+    template<typename Apply>
+    bool ForEachBuiltLayout(CTextLayoutRanges* inList, Apply inApply);
 
     RunaStyle fGlobalStyle = nullptr;
     CTextLayoutRanges* fLayoutRanges = nullptr;

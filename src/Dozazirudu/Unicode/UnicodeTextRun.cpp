@@ -1,6 +1,7 @@
 // The Unicode text run's attributes and style, kept in step both ways, its stream record and pre-link style.
 
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
+#include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 
 #include "Dozazirudu/Selection/Selection.h"
 #include "Dozazirudu/Storage/Stream.h"
@@ -78,6 +79,7 @@ bool ReadAttribute(RunaStyle inStyle, RunaAttributeTag inTag, T* outValue, OSSta
 void CUnicodeTextRun::IUnicodeTextRun(CDozazirudu* inOwner)
 {
     ISkTextRun(inOwner);
+    fOwner = dynamic_cast<CUnicodeDozazirudu*>(inOwner);
     fRunoStyle = nullptr;
     fStyleDefaulted = false;
     fCachedWidth = 0;

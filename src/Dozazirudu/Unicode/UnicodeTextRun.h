@@ -76,6 +76,28 @@ public:
     bool NeedToSavePreLinkStyle() override { return fPreLinkRunaStyle == nullptr; }
     void FilterRunAttributes() override;
 
+    // The line protocol, over the paragraph layouts of the owner engine.
+    Fixed MeasureWidth(const LineRunDisplayInfo& inInfo) override;
+    void Draw(const LineRunDisplayInfo& inInfo, Fixed inLeftEdge, const Rect& inLineRect, SInt16 inAscent) override;
+    Fixed CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt16 inOffset, void* ioCaretInfo) override;
+    void PixelToCharacter(const LineRunDisplayInfo& inInfo, Fixed inPixel, TCharOffsetRange* outRange) override;
+    SInt16 BreakLine(const UniChar* inChars, SInt32 inLength, SInt32 inOffset, Fixed* ioWidth, Boolean inForceBreak,
+        SInt32* outBreakLength) override;
+    Fixed FullJustifPortion(const LineRunDisplayInfo& inInfo) override;
+    void GetHeightInfo(const TCharOffsetRange& inRange, SInt16* outAscent, SInt16* outDescent, SInt16* outLeading,
+        UInt32* outFlags) override;
+    void CalcHeightInfo(SInt16* outAscent, SInt16* outDescent, SInt16* outLeading) override;
+    void SetSoftLineBreaks(SInt32 inLineStart, SInt32 inRunStart, SInt32 inUnused) override;
+    void SetLineWidth(SInt32 inStart, SInt32 inLength, SInt32 inLineWidth) override;
+    void ClearSoftBreaks(SInt32 inRunStart, SInt32 inOffset, SInt32 inLength);
+    /// The underline of inline input under the run's part of the line.
+    void DrawInlineHighlight(const LineRunDisplayInfo& inInfo, const Rect& inLineRect, SInt16 inAscent);
+    /// The absolute offset of a character of the owner's text; the offset within its paragraph goes out.
+    SInt32 CalcUniCharOffset(const UniChar* inFrom, UInt32* outRelativeOffset) const;
+
+    /// The layout of the paragraph that holds the characters, their offset and their offset within it.
+    RunaTextLayout StretchLayout(const UniChar* inChars, SInt32* outStart, UInt32* outRelative);
+
     /// Builds the style from the classic attributes; the font may be given instead of mapped.
     void MapSkAttributesToRunoAttributes(const RunaFontID* fontIDRef);
     /// Sets the classic attributes from a style.

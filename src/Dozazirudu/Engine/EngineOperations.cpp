@@ -1,0 +1,595 @@
+// What the engine does for its text object beside the edit pipeline: keys with typed-ahead characters, clicks,
+// the clipboard, drawing, focus and formatting entries, the character, line and paragraph queries, line metrics,
+// compaction, and the base behaviour of the slots that the derived engines fill.
+
+#include "Dozazirudu/Engine/Dozazirudu.h"
+
+#include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Engine/Formatter.h"
+#include "Dozazirudu/Selection/Selection.h"
+
+#include <Plexa/ClassicEvents.h>
+
+#include <Platform/Scripts.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr UInt8 kLeftArrowKey = 28;
+constexpr UInt8 kDownArrowKey = 31;
+constexpr UInt8 kBackspaceKey = 8;
+constexpr UInt8 kForwardDeleteKey = 127;
+constexpr UInt8 kTabKey = 9;
+constexpr UInt8 kEscapeKey = 27;
+constexpr UInt16 kCommandKeyBit = 0x0100;
+constexpr UInt16 kOptionKeyBit = 0x0800;
+constexpr EventMask kKeyEventsMask = 0x28;
+constexpr UInt16 kDrawInCurrentPortFlag = 16;
+constexpr SInt16 kChangesReformat = 1;
+constexpr SInt16 kChangesFrames = 2;
+constexpr SInt16 kChangesFormatRange = 4;
+constexpr SInt16 kChangesInvalidateAll = 8;
+constexpr SInt16 kChangesCheckScroll = 16;
+constexpr SInt16 kChangesRedrawAndScroll = 24;
+
+UInt8 EventCharacter(const EventRecord& inEvent)
+{
+    return static_cast<UInt8>(inEvent.message & charCodeMask);
+}
+
+bool IsArrow(UInt8 inCharacter)
+{
+    return inCharacter >= kLeftArrowKey && inCharacter <= kDownArrowKey;
+}
+
+}
+
+// Keys.
+
+void CDozazirudu::CalcKeyDownParams(const EventRecord& inEvent, unsigned char inBufferKeys, TKeyDownParams* outParams)
+{
+    GetSelectionRange(&outParams->rangeToReplace);
+    outParams->countNewChars = 0;
+    outParams->countSelectedChars = outParams->rangeToReplace.Len();
+    UInt8 character = EventCharacter(inEvent);
+    if ((inEvent.modifiers & kCommandKeyBit) != 0 && !IsArrow(character)) {
+        outParams->flags = kKeyDownNothing;
+        return;
+    }
+    if (character != kForwardDeleteKey && (character >= ' ' || character == kTabKey)) {
+        UpdatePendingRun();
+    } else if (IsArrow(character)) {
+        outParams->flags = kKeyDownArrow;
+        return;
+    } else if (character == kBackspaceKey || character == kForwardDeleteKey) {
+        outParams->flags = ClearKeyDown(character, inEvent.modifiers, outParams) > 0 ? kKeyDownDelete : kKeyDownNothing;
+        return;
+    } else {
+        CRunObject* pending = UpdatePendingRun();
+        if (pending != nullptr && pending->FilterControlChar(character)) {
+            outParams->flags = kKeyDownNothing;
+            return;
+        }
+    }
+    outParams->flags = kKeyDownInsert;
+    for (;;) {
+        outParams->newChars[outParams->countNewChars++] = character;
+        if (!fFormatter->HasWordWrap() && fAutoIndent && IsLineTerminatorChar(character)) {
+            TCharOffsetRange line {};
+            if (CharToLine(outParams->rangeToReplace.rangeStart, &line) >= 0) {
+                UInt16 white = 0;
+                SInt32 whiteLength = 0;
+                for (SInt32 offset = line.Start();
+                     outParams->countNewChars < kMaxKeyDownChars && WhiteSpace(offset, &white, &whiteLength);
+                     offset += whiteLength)
+                    outParams->newChars[outParams->countNewChars++] = static_cast<UInt8>(white);
+            }
+        }
+        if (!inBufferKeys || outParams->countNewChars >= kMaxKeyDownChars)
+            return;
+        EventRecord next {};
+        if (!EventAvail(kKeyEventsMask, &next) || (next.modifiers & kCommandKeyBit) != 0)
+            return;
+        const UInt8 nextCharacter = EventCharacter(next);
+        if (nextCharacter == kForwardDeleteKey)
+            return;
+        if (nextCharacter < ' ' && nextCharacter != kTabKey
+            && (IsArrow(nextCharacter) || nextCharacter == kBackspaceKey || nextCharacter == kEscapeKey
+                || (fPendingRun != nullptr && fPendingRun->FilterControlChar(nextCharacter))))
+            return;
+        GetNextEvent(kKeyEventsMask, &next);
+        character = nextCharacter;
+    }
+}
+
+TKeyDownFlags CDozazirudu::KeyDown(const EventRecord& inEvent, TKeyDownParams* ioParams)
+{
+    TKeyDownParams own {};
+    if (ioParams == nullptr) {
+        CalcKeyDownParams(inEvent, false, &own);
+        ioParams = &own;
+    }
+    if (ioParams->flags == kKeyDownNothing)
+        return kKeyDownNothing;
+    if ((ioParams->flags & kKeyDownArrowBit) != 0) {
+        if (fSelection != nullptr && fSelection->ArrowKey(EventCharacter(inEvent), inEvent.modifiers)) {
+            if (fDisplay != nullptr)
+                fDisplay->SetLastEditAction(kLastEditShowSelection);
+            if (fPendingRun != nullptr)
+                fPendingRun->Invalid();
+        }
+        return ioParams->flags;
+    }
+    UniChar characters[kMaxKeyDownChars];
+    for (SInt16 index = 0; index < ioParams->countNewChars; ++index)
+        characters[index] = ioParams->newChars[index];
+    TReplaceParams params(TTextDescriptor(characters, ioParams->countNewChars), UpdatePendingRun(), true);
+    params.fInvalPendingRun = false;
+    if (ioParams->countNewChars == 0) {
+        const TCharOffset start = ioParams->rangeToReplace.rangeStart;
+        params.fTrailEdge =
+            ioParams->countSelectedChars > 0 && fFormatter->IsLineStart(start.offset, -1) ? false : start.trailEdge;
+    }
+    ReplaceRange(ioParams->rangeToReplace.Start(), ioParams->rangeToReplace.End(), params, false, false);
+    return ioParams->flags;
+}
+
+SInt32 CDozazirudu::ClearKeyDown(unsigned char inKey, UInt16 inModifiers, TKeyDownParams* ioParams)
+{
+    TCharOffsetRange& range = ioParams->rangeToReplace;
+    SInt32 count = range.Len();
+    if (count == 0 && (inModifiers & kOptionKeyBit) != 0) {
+        TCharOffsetRange word {};
+        if (inKey == kBackspaceKey) {
+            CharToWord(TCharOffset(range.Start(), true), &word);
+            word.rangeEnd = range.rangeStart;
+        } else {
+            CharToWord(TCharOffset(range.Start(), false), &word);
+            word.rangeStart = range.rangeStart;
+        }
+        range = word;
+        if (fSelection != nullptr)
+            fSelection->SetSelectionRange(word, false, true);
+        ioParams->countNewChars = 0;
+        ioParams->countSelectedChars = count = range.Len();
+    }
+    if (count == 0) {
+        if (inKey == kBackspaceKey) {
+            count = AdvanceOffset(range.Start(), false, true);
+            range.rangeStart.offset -= count;
+        } else {
+            count = AdvanceOffset(range.End(), true, true);
+            range.rangeEnd.offset += count;
+        }
+    }
+    if (count <= 0)
+        return 0;
+    AdjustRangeForOverrideCharacters(inKey, ioParams, &count);
+    CRunObject* run = nullptr;
+    SInt32 runLength = 0;
+    fRunsRanges->GetNextRun(range.Start(), &run, &runLength);
+    range.rangeStart.trailEdge = count >= runLength;
+    if (run != nullptr && fPendingRun != nullptr && run->GetClassId() == fPendingRun->GetClassId()) {
+        fPendingRun->Assign(run, true);
+        fPendingRun->FilterRunAttributes();
+    }
+    return count;
+}
+
+Boolean CDozazirudu::WhiteSpace(SInt32 inOffset, UInt16* outChar, SInt32* outCharLength)
+{
+    if (inOffset < 0 || inOffset >= CountCharsBytes())
+        return false;
+    const UniChar character = *GetCharPtr(inOffset);
+    if (IsLineTerminatorChar(character) || character >= '!')
+        return false;
+    *outChar = character;
+    *outCharLength = 1;
+    return true;
+}
+
+void CDozazirudu::UpdateKeyboardScript()
+{
+    if (!gHasManyScripts || KeyboardSyncDisabled() || fMonostyledText)
+        return;
+    TCharOffsetRange selection {};
+    GetSelectionRange(&selection);
+    if (CRunObject* run = CharToTextRun(selection.rangeStart); run != nullptr)
+        run->SetKeyScript();
+}
+
+// Mouse and cursor.
+
+void CDozazirudu::Click(
+    const EventRecord& inEvent, ClickCommandInfo* ioCommand, TClickProc inClickProc, void* inClickProcData)
+{
+    TCharOffsetRange before {};
+    GetSelectionRange(&before);
+    if (fSelection == nullptr || !fSelection->Click(inEvent, ioCommand, inClickProc, inClickProcData))
+        return;
+    TCharOffsetRange after {};
+    GetSelectionRange(&after);
+    if (after.Start() != before.Start() && fPendingRun != nullptr)
+        fPendingRun->Invalid();
+}
+
+void CDozazirudu::SetCursor(Point inWhere)
+{
+    if (fSelection != nullptr)
+        fSelection->SetCursor(inWhere);
+}
+
+void CDozazirudu::AskClientForCurrentMouseLocation(unsigned char inGlobalToLocal, Point* ioPoint)
+{
+    if (fRUVMouseLocationUPP == nullptr)
+        return;
+    Point origin { 0, 0 };
+    fRUVMouseLocationUPP(inGlobalToLocal, ioPoint != nullptr ? ioPoint : &origin, fMouseLocationRefCon);
+}
+
+// The clipboard, through a replace of the selection.
+
+void CDozazirudu::Clear()
+{
+    TCharOffsetRange selection {};
+    GetSelectionRange(&selection);
+    TReplaceParams params;
+    params.fInvalPendingRun = false;
+    ReplaceRange(selection.Start(), selection.End(), params, false, false);
+    fTextChars->Compact();
+}
+
+// Drawing, focus and formatting.
+
+void CDozazirudu::Draw(const Rect& inUpdateRect, UInt16 inDrawFlags)
+{
+    if (fDisplay == nullptr)
+        return;
+    if ((inDrawFlags & kDrawInCurrentPortFlag) != 0)
+        fDisplay->DrawInCurrentPort(inUpdateRect, 0);
+    else
+        fDisplay->Draw(inUpdateRect, inDrawFlags);
+}
+
+void CDozazirudu::Idle()
+{
+    if (fSelection != nullptr)
+        fSelection->Idle();
+    if (fDisplay != nullptr) {
+        fDisplay->UpdateActiveGraphic();
+        fDisplay->SetLastEditAction(0);
+    }
+}
+
+void CDozazirudu::Focus(unsigned char inBecomingFocused, unsigned char inTurnSelOn)
+{
+    if (fDisplay != nullptr)
+        fDisplay->Focus(inBecomingFocused, inTurnSelOn);
+    if (!inBecomingFocused) {
+        if (fPendingRun != nullptr)
+            fPendingRun->SaveCurrentKeyboardScript();
+        Compact();
+    }
+}
+
+OSStatus CDozazirudu::Format(unsigned char inTemporary, SInt32 inFirstChar, SInt32 inCount)
+{
+    if (inFirstChar < 0) {
+        const OSStatus status = fFormatter->Format(0, -1, nullptr, nullptr);
+        if (status == noErr && fDisplay != nullptr) {
+            if (!inTemporary)
+                fDisplay->CheckScroll(true);
+            fDisplay->InvalidDraw(false);
+        }
+        return status;
+    }
+    TEditInfo editInfo;
+    BeginEdit(&editInfo);
+    SInt32 first = -1, last = -1;
+    const OSStatus status = fFormatter->Format(inFirstChar, inFirstChar + inCount, &first, &last);
+    EndEdit(editInfo, first, last, nullptr, false);
+    return status;
+}
+
+SInt16 CDozazirudu::DisplayChanged(const CDisplayChanges& inChanges)
+{
+    SInt16 kind = inChanges.GetChangesKind();
+    if (kind == 0)
+        return 0;
+    if ((kind & kChangesReformat) != 0) {
+        if (CountCharsBytes() > 0)
+            Format(false, -1, -1);
+        return kChangesRedrawAndScroll;
+    }
+    if ((kind & kChangesFrames) != 0) {
+        if (CountCharsBytes() > 0) {
+            if (fDisplay != nullptr)
+                fDisplay->InvalidDraw(true);
+            if (fFrameFormatter != nullptr)
+                fFrameFormatter->Format();
+        }
+        return kChangesRedrawAndScroll;
+    }
+    if (fDisplay != nullptr) {
+        fDisplay->InvalidDraw((kind & kChangesInvalidateAll) != 0);
+        if ((kind & kChangesCheckScroll) != 0)
+            fDisplay->CheckScroll(true);
+    }
+    if ((kind & kChangesFormatRange) != 0) {
+        TCharOffsetPair range {};
+        inChanges.GetFormatRange(&range);
+        TEditInfo editInfo;
+        editInfo.checkUpdateRgn = true;
+        BeginEdit(&editInfo);
+        const SInt32 firstLine = fFormatter->OffsetToLine(TCharOffset(range.firstOffset, false));
+        const SInt32 lastLine = fFormatter->OffsetToLine(TCharOffset(range.lastOffset, true));
+        SInt32 first = -1, last = -1;
+        fFormatter->Format(fFormatter->GetLineStart(firstLine), fFormatter->GetLineEnd(lastLine), &first, &last);
+        kind = static_cast<SInt16>(kind & ~kChangesFormatRange);
+        EndEdit(editInfo, first, last, nullptr, false);
+        if (fDisplay != nullptr)
+            kind = static_cast<SInt16>(kind | fDisplay->GetLastEditAction());
+    }
+    return kind;
+}
+
+void CDozazirudu::SetWordWrap(unsigned char inWrap, CDisplayChanges* ioChanges)
+{
+    fFormatter->SetWordWrap(inWrap);
+    if (ioChanges != nullptr)
+        ioChanges->SetChangesKind(kChangesReformat);
+}
+
+void CDozazirudu::SetDirection(char inDirection, CDisplayChanges* ioChanges)
+{
+    const char resolved = inDirection == kDirectionNotSet ? kDirectionLeftToRight : inDirection;
+    if (fDisplay != nullptr)
+        fDisplay->SetDirection(resolved);
+    fFormatter->SetDirection(resolved);
+    if (fFrames != nullptr)
+        fFrames->SetDirection(resolved);
+    fRulersRanges->SetDefaultRuler(inDirection);
+    if (ioChanges != nullptr)
+        ioChanges->SetChangesKind(kChangesReformat);
+}
+
+void CDozazirudu::SetZoom(Point inNumer, Point inDenom, CDisplayChanges* ioChanges)
+{
+    if (fDisplay != nullptr)
+        fDisplay->SetZoom(inNumer, inDenom);
+    if (ioChanges != nullptr)
+        ioChanges->SetChangesKind(kChangesRedrawAndScroll);
+}
+
+void CDozazirudu::SetDrawingState(unsigned char inOn)
+{
+    if (inOn && !fIsVisible)
+        fFormatter->Format(0, -1, nullptr, nullptr);
+    if (fDisplay == nullptr)
+        return;
+    if (inOn)
+        fDisplay->EnableDrawing();
+    else
+        fDisplay->DisableDrawing();
+}
+
+Boolean CDozazirudu::GetDrawingState() const
+{
+    return fDisplay == nullptr || fDisplay->GetDrawingState() >= 0;
+}
+
+void CDozazirudu::SetSelectionRange(const TCharOffsetRange& inRange, unsigned char inForceOn,
+    unsigned char /*inUpdateKeyScript*/, unsigned char inAdjustSpellingMarks)
+{
+    if (fSelection != nullptr)
+        fSelection->SetSelectionRange(inRange, inForceOn, inAdjustSpellingMarks);
+}
+
+void CDozazirudu::Compact()
+{
+    fTextChars->Compact();
+    fFormatter->Compact();
+    fRunsRanges->Compact();
+    fRulersRanges->Compact();
+    TCharOffsetRange selection {};
+    GetSelectionRange(&selection);
+    FlushRunaCache(0, selection.Start());
+}
+
+// Queries.
+
+SInt32 CDozazirudu::CharToLine(TCharOffset inOffset, TCharOffsetRange* outLineRange) const
+{
+    const SInt32 line = fFormatter->OffsetToLine(inOffset);
+    if (outLineRange != nullptr && line >= 0)
+        fFormatter->GetLineRange(line, outLineRange);
+    return line;
+}
+
+void CDozazirudu::CharToParagraph(SInt32 inOffset, TCharOffsetRange* outRange)
+{
+    const SInt32 count = CountCharsBytes();
+    inOffset = std::clamp(inOffset, 0, count);
+    const SInt32 before = GetParagStartOffset(GetCharPtr(inOffset), inOffset);
+    const SInt32 after = GetParagEndOffset(GetCharPtr(inOffset), count - inOffset);
+    outRange->Set(inOffset - before, inOffset + after, false, true);
+}
+
+CRunObject* CDozazirudu::IsRangeGraphicsObj(const TCharOffsetRange* inRange)
+{
+    TCharOffsetRange range {};
+    if (inRange != nullptr)
+        range = *inRange;
+    else
+        GetSelectionRange(&range);
+    if (range.Len() != 1)
+        return nullptr;
+    CRunObject* run = CharToRun(TCharOffset(range.Start(), false));
+    return run != nullptr && !run->IsTextRun() ? run : nullptr;
+}
+
+CAttrObject* CDozazirudu::GetContinuousRun()
+{
+    TCharOffsetRange selection {};
+    GetSelectionRange(&selection);
+    if (selection.IsEmpty())
+        return UpdatePendingRun();
+    if (CRunObject* object = IsRangeGraphicsObj(&selection); object != nullptr)
+        return object;
+    return fRunsRanges->GetContinuousObj(selection.Start(), selection.Len());
+}
+
+SInt32 CDozazirudu::GetNextGraphicsCharOffset(SInt32 inFrom, SInt32 inEnd)
+{
+    const SInt32 count = CountCharsBytes();
+    if (inEnd < 0 || inEnd > count)
+        inEnd = count;
+    if (inFrom < 0 || inFrom >= inEnd)
+        return -1;
+    const SInt32 found = SearchUniChar(kObjectReplacementChar, GetCharPtr(inFrom), inEnd - inFrom);
+    return found < 0 ? -1 : inFrom + found;
+}
+
+Boolean CDozazirudu::ContainsEmbeddedMedia()
+{
+    return GetNextGraphicsCharOffset(0, -1) >= 0;
+}
+
+OSStatus CDozazirudu::GetLineMetrics(UInt32 inLine, SInt32* outWidth, SInt32* outHeight, SInt16* outAscent,
+    SInt16* outDescent, SInt16* outLeading, unsigned char inNeedFormatting)
+{
+    if (inNeedFormatting && !GetDrawingState())
+        fFormatter->FormatAll();
+    SInt32 width = 0, height = 0;
+    SInt16 ascent = 0;
+    const OSStatus status = fDisplay != nullptr ? fDisplay->GetLineMetrics(inLine, &width, &height, &ascent) : paramErr;
+    if (status == noErr && width == 0 && CountCharsBytes() == 0 && fPendingRun != nullptr) {
+        SInt16 runAscent = 0, runDescent = 0, runLeading = 0;
+        fPendingRun->CalcHeightInfo(&runAscent, &runDescent, &runLeading);
+        height = static_cast<SInt32>(runAscent + runDescent + runLeading) << 16;
+        ascent = runAscent;
+        if (outDescent != nullptr)
+            *outDescent = runDescent;
+        if (outLeading != nullptr)
+            *outLeading = runLeading;
+    } else if (outDescent != nullptr) {
+        *outDescent = static_cast<SInt16>(height - ascent);
+    }
+    if (outWidth != nullptr)
+        *outWidth = width;
+    if (outHeight != nullptr)
+        *outHeight = height;
+    if (outAscent != nullptr)
+        *outAscent = ascent;
+    return status;
+}
+
+void CDozazirudu::GetDefaultHight(SInt32* outHeight)
+{
+    if (fPendingRun == nullptr)
+        return;
+    SInt16 ascent = 0, descent = 0, leading = 0;
+    fPendingRun->CalcHeightInfo(&ascent, &descent, &leading);
+    *outHeight = static_cast<SInt32>(ascent + descent + leading) << 16;
+}
+
+char CDozazirudu::GetDirection() const
+{
+    return fFormatter != nullptr ? fFormatter->GetDirection() : kDirectionLeftToRight;
+}
+
+void CDozazirudu::GetViewRect(Rect* outRect) const
+{
+    if (fDisplay != nullptr)
+        fDisplay->GetViewRect(outRect);
+    else
+        *outRect = fLocalView;
+}
+
+CArray* CDozazirudu::GetRunaRunsArray() const
+{
+    return fDisplay != nullptr ? fDisplay->GetRunaRunsArray() : nullptr;
+}
+
+// The base behaviour of the slots that the derived engines fill.
+
+OSStatus CDozazirudu::UpdateRangeRuns(
+    const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible)
+{
+    TEditInfo editInfo;
+    if (!inInvisible)
+        BeginEdit(&editInfo);
+    const UInt32 flags = fRunsRanges->UpdateRangeObjects(inRange.Start(), inRange.Len(), inModifier);
+    SInt32 first = -1, last = -1;
+    const OSStatus status = UpdateFormatter(static_cast<SInt32>(flags), inRange, &first, &last);
+    if (!inInvisible)
+        EndEdit(editInfo, first, last, nullptr, true);
+    if (fPendingRun != nullptr)
+        fPendingRun->Invalid();
+    return status;
+}
+
+OSStatus CDozazirudu::UpdateRangeRulers(
+    const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible)
+{
+    TCharOffset start = inRange.rangeStart, end = inRange.rangeEnd;
+    fRulersRanges->CharRangeToParagRange(&start, &end);
+    TEditInfo editInfo;
+    if (!inInvisible)
+        BeginEdit(&editInfo);
+    const UInt32 flags = fRulersRanges->UpdateRangeObjects(start.offset, end.offset - start.offset, inModifier);
+    SInt32 first = -1, last = -1;
+    const OSStatus status =
+        UpdateFormatter(static_cast<SInt32>(flags) | 1, TCharOffsetRange(start, end), &first, &last);
+    if (!inInvisible)
+        EndEdit(editInfo, first, last, nullptr, true);
+    return status;
+}
+
+void CDozazirudu::SetBaseLines(const Fixed* /*inBaseLines*/, CDisplayChanges* ioChanges)
+{
+    if (ioChanges != nullptr)
+        ioChanges->SetChangesKind(0);
+}
+
+void CDozazirudu::GetBaseLines(Fixed* outBaseLines)
+{
+    std::fill_n(outBaseLines, kRunaBaselineCount, 0);
+}
+
+void CDozazirudu::SetLayoutOptions(UInt32 /*inOptions*/, CDisplayChanges* ioChanges)
+{
+    if (ioChanges != nullptr)
+        ioChanges->SetChangesKind(0);
+}
+
+void CDozazirudu::SetFontSubstitutionOptions(Boolean /*inSet*/, CDisplayChanges* ioChanges)
+{
+    if (ioChanges != nullptr)
+        ioChanges->SetChangesKind(0);
+}
+
+void CDozazirudu::SetHighlightColor(DwColorRef /*inColor*/, CDisplayChanges* ioChanges)
+{
+    if (ioChanges != nullptr)
+        ioChanges->SetChangesKind(0);
+}
+
+void CDozazirudu::SetDwContextRef(DwContextRef /*inContext*/, CDisplayChanges* ioChanges, Boolean /*inEnabled*/)
+{
+    if (ioChanges != nullptr)
+        ioChanges->SetChangesKind(0);
+}
+
+void CDozazirudu::GetTextBoundsSize(TLongPoint* outSize, unsigned char inScaled, SInt32 frameNo) const
+{
+    if (fFrames != nullptr)
+        fFrames->GetTextBoundsSize(outSize, inScaled, frameNo);
+}
+
+void CDozazirudu::SetTextBoundsSize(const TLongPoint& inSize, CDisplayChanges* ioChanges, SInt32 frameNo)
+{
+    if (fFrames != nullptr)
+        fFrames->SetTextBoundsSize(inSize, ioChanges, frameNo);
+}

@@ -1,0 +1,514 @@
+// The line formatter: the line table, formatting passes over whole paragraph layouts, and the lines they insert,
+// overwrite and remove, kept in step with the frame formatter's line heights.
+
+#include "Dozazirudu/Engine/Formatter.h"
+
+#include "Dozazirudu/Engine/Dozazirudu.h"
+#include "Dozazirudu/Engine/EngineGlobals.h"
+#include "Dozazirudu/Unicode/RunaWrappers.h"
+#include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
+
+#include <algorithm>
+#include <new>
+
+CParagCtrlChars* gParagCtrlChars = nullptr;
+
+namespace {
+
+/// The system's default line direction: left to right.
+constexpr char kDefaultLineDirection = 0;
+constexpr UInt32 kWholeText = 0x7FFFFFFF;
+
+SInt16 WholePixels(Fixed inValue)
+{
+    return static_cast<SInt16>(inValue >> 16);
+}
+
+}
+
+void CFormatter::IFormatter()
+{
+    fFormatLevel = 0;
+    fWordWrap = true;
+    fLayoutRanges = nullptr;
+    fLastLineIndex = -1;
+    fParagraphRuler = nullptr;
+    fDirection = kDefaultLineDirection;
+    fObject = nullptr;
+}
+
+void CFormatter::SetHandlers(CStyledText* inStyledText, CFrames* inFrames, CRulersRanges* inRulers, SInt16 inSizeInfo)
+{
+    fLineEnds = new (std::nothrow) CRanges;
+    PX_REQUIRE(fLineEnds != NULL, "SetHandlers_NoMemory");
+    fLineEnds->IRanges(sizeof(SInt32), inSizeInfo == kLargeTablesHint ? kLargeLineTableGrowth : kSmallLineTableGrowth);
+    fStyledText = inStyledText;
+    fRunsRanges = inStyledText->GetRunsRanges();
+    fRulersRanges = inRulers;
+    fFrames = inFrames;
+    fFrameFormatter = inFrames != nullptr ? inFrames->GetFrameFormatter() : nullptr;
+    if (fFrameFormatter != nullptr)
+        fFrameFormatter->SetLineEnds(fLineEnds);
+    AppendEmptyLine();
+}
+
+void CFormatter::Free()
+{
+    if (fLineEnds == nullptr)
+        return;
+    fLineEnds->Free();
+    delete fLineEnds;
+    fLineEnds = nullptr;
+}
+
+void CFormatter::FreeData(Boolean inAppendEmptyLine)
+{
+    fLineEnds->FreeData(true);
+    fLastLineIndex = -1;
+    if (inAppendEmptyLine)
+        AppendEmptyLine();
+}
+
+void CFormatter::Compact()
+{
+    fLineEnds->Compact();
+    if (fFrameFormatter != nullptr)
+        fFrameFormatter->Compact();
+}
+
+OSStatus CFormatter::ReserveLines(SInt32 inCount)
+{
+    return fLineEnds->Reserve(inCount);
+}
+
+// Formatting.
+
+OSStatus CFormatter::Format(SInt32 inStart, SInt32 inEnd, SInt32* outFirstLine, SInt32* outLastLine)
+{
+    SInt32 scratchFirst = 0, scratchLast = 0;
+    if (outFirstLine == nullptr) {
+        outFirstLine = &scratchFirst;
+        outLastLine = &scratchLast;
+    }
+    if (fFormatLevel < 0) {
+        *outFirstLine = *outLastLine = -1;
+        return noErr;
+    }
+    const SInt32 length = fStyledText->CountCharsBytes();
+    if (inEnd < 0)
+        inEnd = length;
+    if (gParagCtrlChars != nullptr)
+        gParagCtrlChars->Invalid();
+    fParagraphRuler = nullptr;
+    TTextEnv savedEnv {};
+    fStyledText->SetTextEnv(&savedEnv, false);
+    const UniChar* chars = fStyledText->LockChars(false);
+    while (inEnd > 0 && inEnd < length && IsLineTerminatorChar(chars[inEnd - 1]))
+        ++inEnd;
+    OSStatus status = noErr;
+    if (inStart == 0 && inEnd == length) {
+        status = FormatAll();
+        *outFirstLine = 0;
+        *outLastLine = fLastLineIndex;
+        if (status == paramErr && fFrames != nullptr && fFrames->GetLineFormatWidth(0) == 0)
+            status = noErr;
+    } else {
+        status = FormatRange(inStart, inEnd, outFirstLine, outLastLine);
+    }
+    fStyledText->UnlockChars();
+    fStyledText->RestoreTextEnv(savedEnv, false);
+    return status;
+}
+
+OSStatus CFormatter::FormatAll()
+{
+    if (fFrameFormatter != nullptr)
+        fFrameFormatter->RemoveLines(fFrameFormatter->CountLines(), 0, nullptr);
+    FreeData(false);
+    const OSStatus status = DoFormatting(0, fStyledText->CountCharsBytes(), nullptr, nullptr);
+    if (status != noErr) {
+        PX_REPORT("err == noErr", "FormatAll_Failure", status);
+        return status;
+    }
+    AppendEmptyLine();
+    Compact();
+    return noErr;
+}
+
+OSStatus CFormatter::FormatRange(SInt32 inStart, SInt32 inEnd, SInt32* outFirstLine, SInt32* outLastLine)
+{
+    PX_CHECK(inStart <= inEnd);
+    const SInt32 length = fStyledText->CountCharsBytes();
+    const SInt32 line = OffsetToLine(TCharOffset(inStart, false));
+    if (inStart >= length && GetLineStart(line) == GetLineEnd(line)) {
+        *outFirstLine = *outLastLine = fLastLineIndex;
+        if (inStart > 0 && !IsLayoutTerminator(fStyledText->GetCharPtr(inStart - 1)))
+            RemoveLines(line, 1, nullptr);
+        return noErr;
+    }
+    const OSStatus status = DoFormatting(inStart, inEnd, outFirstLine, outLastLine);
+    if (status != noErr)
+        PX_REPORT("err == noErr", "FormatRange_Failure", status);
+    if (*outLastLine == fLastLineIndex && AppendEmptyLine())
+        ++*outLastLine;
+    return status;
+}
+
+OSStatus CFormatter::DoFormatting(SInt32 inStart, SInt32 inEnd, SInt32* outFirstLine, SInt32* outLastLine)
+{
+    return fWordWrap ? BatchBreakLines(inStart, inEnd, outFirstLine, outLastLine)
+                     : DontBatchBreakLines(inStart, inEnd, outFirstLine, outLastLine);
+}
+
+OSStatus CFormatter::ReplaceRange(
+    SInt32 inOffset, SInt32 inOldLen, SInt32 inNewLen, SInt32* outFirstLine, SInt32* outLastLine)
+{
+    SInt32 scratchFirst = 0, scratchLast = 0;
+    if (outFirstLine == nullptr) {
+        outFirstLine = &scratchFirst;
+        outLastLine = &scratchLast;
+    }
+    const SInt32 diff = inNewLen - inOldLen;
+    SInt32 formatEnd = inOffset + inNewLen;
+    if (diff > 0) {
+        const SInt32 line = OffsetToLine(TCharOffset(inOffset, false));
+        const SInt32 lineStart = GetLineStart(line) == inOffset ? inOffset : -1;
+        fLineEnds->OffsetRanges(diff, line, -1);
+        const OSStatus status = Format(inOffset, formatEnd, outFirstLine, outLastLine);
+        if (lineStart > 0 && *outFirstLine >= 0 && *outFirstLine <= fLastLineIndex
+            && GetLineStart(*outFirstLine) == lineStart + diff)
+            *outLastLine = *outFirstLine;
+        return status;
+    }
+    TSectRanges sect {};
+    const bool intersects = fLineEnds->SectRanges(inOffset, inOldLen, &sect) >= 0;
+    if (intersects && sect.leadCount != 0)
+        fLineEnds->SetRangeEnd(sect.leadIndex, inOffset);
+    fLineEnds->OffsetRanges(diff, sect.trailIndex, -1);
+    CFormatReflowLines reflow;
+    if (sect.insideCount != 0)
+        RemoveLines(sect.insideIndex, sect.insideCount, &reflow);
+    const SInt32 adjusted = sect.trailIndex - sect.insideCount;
+    if (adjusted > 0 && adjusted < fLastLineIndex && GetLineEnd(adjusted) == GetLineEnd(adjusted - 1))
+        RemoveLines(adjusted, 1, &reflow);
+    if (reflow.GetReflowType() != 0) {
+        SInt32 line = -1;
+        if (reflow.GetFirst(&line))
+            inOffset = std::min(inOffset, GetLineStart(line));
+        if (reflow.GetLast(&line))
+            formatEnd = std::max(formatEnd, GetLineEnd(std::min(line, fLastLineIndex)));
+    }
+    const OSStatus status = Format(inOffset, formatEnd, outFirstLine, outLastLine);
+    *outFirstLine = std::min(*outFirstLine, sect.leadIndex);
+    return status;
+}
+
+SInt32 CFormatter::LineFormatWidth() const
+{
+    if (fFrames == nullptr)
+        return 0;
+    Rect margins {};
+    fFrames->GetFramesMargins(&margins, false);
+    return fFrames->GetLineFormatWidth(0) - margins.left - margins.right;
+}
+
+bool CFormatter::IsMonostyleWithoutFS() const
+{
+    const auto* engine = dynamic_cast<const CDozazirudu*>(fStyledText);
+    return engine != nullptr && engine->GetMonostyledTextState() && !engine->GetFontSubstitutionOptions();
+}
+
+OSStatus CFormatter::BatchBreakLines(SInt32 inStart, SInt32 inEnd, SInt32* outFirstLine, SInt32* outLastLine)
+{
+    if (fLayoutRanges == nullptr) {
+        PX_REPORT("fLayoutRanges != NULL", "batchBreakLines_notAUnicodeDozazirudu", -1);
+        return -1;
+    }
+    const SInt32 firstLayout = std::max<SInt32>(fLayoutRanges->OffsetToRangeIndex(TCharOffset(inStart, false)), 0);
+    const SInt32 lastLayout = std::max<SInt32>(fLayoutRanges->OffsetToRangeIndex(TCharOffset(inEnd, true)), 0);
+    const SInt32 firstLineOffset = fLayoutRanges->GetRangeStart(firstLayout);
+    const SInt32 firstFormatLine = std::max<SInt32>(OffsetToLine(TCharOffset(firstLineOffset, false)), 0);
+    BatchLineBreakRefCon context {};
+    context.formatInfo = { firstFormatLine, firstLineOffset, inEnd };
+    context.theFormatter = this;
+    context.lineIndex = firstFormatLine;
+    context.monostyleWithoutFS = IsMonostyleWithoutFS();
+    const SInt32 width = LineFormatWidth();
+    for (SInt32 index = firstLayout; index <= lastLayout; ++index) {
+        if (!PX_CHECK_AS(fLayoutRanges->LayoutAt(index) != nullptr, "layoutObject != NULL"))
+            continue;
+        context.layoutOffsetStart = fLayoutRanges->GetRangeStart(index);
+        if (fLayoutRanges->IsRangeEmpty(index))
+            continue;
+        const OSStatus status = fLayoutRanges->BatchBreakLines(index, width, BatchBreakLineCallback, &context);
+        if (status != noErr) {
+            PX_REPORT("status == noErr", "batchBreakLines_batchBreakLines", status);
+            return status;
+        }
+    }
+    fObject = nullptr;
+    if (outFirstLine != nullptr)
+        *outFirstLine = firstFormatLine;
+    if (outLastLine != nullptr)
+        *outLastLine = context.lineIndex - 1;
+    return noErr;
+}
+
+OSStatus CFormatter::BatchBreakLineCallback(RunaLineBreakPB* ioParams, void* inRefCon)
+{
+    auto& context = *static_cast<BatchLineBreakRefCon*>(inRefCon);
+    TLineInfo& line = context.lineInfo;
+    if (!context.monostyleWithoutFS || ioParams->oLineCount == 1) {
+        line.lineHeightInfo.lineAscent = WholePixels(ioParams->oLineAscent);
+        line.lineHeightInfo.lineHeight =
+            static_cast<SInt16>(line.lineHeightInfo.lineAscent + WholePixels(ioParams->oLineDescent));
+        line.lineHeightInfo.lineFlags = 0;
+        if (context.monostyleWithoutFS)
+            ioParams->iDataRequestMask &= ~kRunaLineBreakWantsAscentAndDescent;
+    }
+    line.lineEnd = static_cast<SInt32>(ioParams->oLineEnd) + context.layoutOffsetStart;
+    context.formatInfo.lineIndex = context.lineIndex;
+    context.layoutHeight = static_cast<SInt16>(context.layoutHeight + line.lineHeightInfo.lineHeight);
+    context.theFormatter->StoreLine(line, &context.formatInfo);
+    ++context.lineIndex;
+    return noErr;
+}
+
+void CFormatter::StoreLine(const TLineInfo& inLine, TFormattingInfo* ioPass)
+{
+    if (ioPass->lineIndex > fLastLineIndex || inLine.lineEnd <= ioPass->nextLineStart)
+        InsertLine(inLine, ioPass);
+    else
+        SetLineInfo(inLine, ioPass, true);
+}
+
+OSStatus CFormatter::LayoutLineHeight(RunaTextLayout inLayout, Boolean inMonostyle, TLineHeightInfo* outHeight) const
+{
+    Fixed ascent = 0, descent = 0;
+    OSStatus status = RunaGetLineControlWrapper(inLayout, 0, kRunaLineAscentTag, sizeof(Fixed), &ascent, nullptr);
+    if (status != noErr && status != kRunaNotSetErr) {
+        PX_REPORT("status == noErr", "dontBatchBreakLines_getAscent", status);
+        return status;
+    }
+    status = RunaGetLineControlWrapper(inLayout, 0, kRunaLineDescentTag, sizeof(Fixed), &descent, nullptr);
+    if (status != noErr && status != kRunaNotSetErr) {
+        PX_REPORT("status == noErr", "dontBatchBreakLines_getDescent", status);
+        return status;
+    }
+    if (inMonostyle) {
+        if (const auto* engine = dynamic_cast<const CUnicodeDozazirudu*>(fStyledText); engine != nullptr) {
+            Fixed minimalAscent = 0, minimalDescent = 0;
+            engine->GetCurrentMinimalLineHeightInfo(&minimalAscent, &minimalDescent);
+            ascent = std::max(ascent, minimalAscent);
+            descent = std::max(descent, minimalDescent);
+        }
+    }
+    outHeight->lineAscent = WholePixels(ascent);
+    outHeight->lineHeight = static_cast<SInt16>(outHeight->lineAscent + WholePixels(descent));
+    outHeight->lineFlags = 0;
+    return noErr;
+}
+
+OSStatus CFormatter::DontBatchBreakLines(SInt32 inStart, SInt32 inEnd, SInt32* outFirstLine, SInt32* outLastLine)
+{
+    auto* engine = dynamic_cast<CUnicodeDozazirudu*>(fStyledText);
+    if (fLayoutRanges == nullptr || engine == nullptr) {
+        PX_REPORT("fLayoutRanges != NULL", "dontBatchBreakLines_notAUnicodeDozazirudu", -1);
+        return -1;
+    }
+    const Boolean monostyle = IsMonostyleWithoutFS();
+    SInt32 first = fLayoutRanges->OffsetToRangeIndex(TCharOffset(inStart, false));
+    const SInt32 last = fLayoutRanges->OffsetToRangeIndex(TCharOffset(inEnd, true));
+    if (outFirstLine != nullptr)
+        *outFirstLine = first;
+    if (outLastLine != nullptr)
+        *outLastLine = last;
+    first = std::max<SInt32>(first, 0);
+    TLineInfo line {};
+    TFormattingInfo pass { first, fLayoutRanges->GetRangeStart(first), inEnd };
+    const Fixed width = static_cast<Fixed>(std::clamp<SInt32>(LineFormatWidth(), 0, 32767) << 16);
+    for (SInt32 index = first; index <= last; ++index) {
+        RunaTextLayout layout = engine->GetIndexedTextLayout(index, false, true);
+        if (layout != nullptr) {
+            const RunaAttributeTag tag = kRunaLineWidthTag;
+            const ByteCount size = sizeof(Fixed);
+            const ConstRunaAttributeValuePtr value = &width;
+            RunaSetLayoutControlsWrapper(layout, 1, &tag, &size, &value);
+        }
+        if (layout == nullptr || fLayoutRanges->IsRangeEmpty(index))
+            continue;
+        if (!monostyle || index == first)
+            PX_PROPAGATE(LayoutLineHeight(layout, monostyle, &line.lineHeightInfo));
+        line.lineEnd = fLayoutRanges->GetRangeEnd(index);
+        pass.lineIndex = index;
+        StoreLine(line, &pass);
+    }
+    fObject = nullptr;
+    return noErr;
+}
+
+void CFormatter::SetWordWrap(Boolean inWrap)
+{
+    fWordWrap = inWrap;
+    if (!inWrap)
+        CleanRunaBreaks();
+}
+
+void CFormatter::CleanRunaBreaks()
+{
+    if (!PX_CHECK(!fWordWrap))
+        return;
+    const SInt32 length = fStyledText->CountCharsBytes();
+    for (SInt32 offset = 0; offset < length;) {
+        UInt32 relative = 0;
+        RunaTextLayout layout = fStyledText->GetRunaTextLayout(offset, &relative, nullptr, false, false);
+        UniCharCount layoutLength = 0;
+        const OSStatus status = layout != nullptr
+            ? RunaGetTextLocationWrapper(layout, nullptr, nullptr, nullptr, &layoutLength, nullptr)
+            : paramErr;
+        if (status != noErr || layoutLength == 0) {
+            PX_REPORT("status == noErr", "cleanRunaBreaks_getTextLocation", status);
+            return;
+        }
+        RunaClearSoftLineBreaksWrapper(layout, kRunaFromTextBeginning, kRunaToTextEnd);
+        const RunaAttributeTag tag = kRunaLineWidthTag;
+        RunaClearLayoutControls(layout, 1, &tag);
+        offset += static_cast<SInt32>(layoutLength) - static_cast<SInt32>(relative);
+    }
+}
+
+// The line table.
+
+OSStatus CFormatter::InsertLine(const TLineInfo& inLine, TFormattingInfo* ioPass)
+{
+    const SInt32 end = inLine.lineEnd;
+    if (fLineEnds->InsertElements(1, &end, ioPass->lineIndex) == nullptr) {
+        PX_DEBUG_MESSAGE("no mem to insert a line!");
+        return memFullErr;
+    }
+    TLineHeightInfo height = inLine.lineHeightInfo;
+    if (fParagraphRuler != nullptr)
+        fParagraphRuler->AdjustLineHeight(&height);
+    CFormatReflowLines reflow;
+    if (fFrameFormatter != nullptr)
+        fFrameFormatter->InsertLine(height, ioPass->lineIndex, &reflow);
+    ++fLastLineIndex;
+    if (reflow.GetReflowType() != 0) {
+        SInt32 next = inLine.lineEnd;
+        CheckFramesReflow(&reflow, ioPass, &next);
+    }
+    return noErr;
+}
+
+void CFormatter::SetLineInfo(const TLineInfo& inLine, TFormattingInfo* ioPass, Boolean inAllowReflow)
+{
+    const SInt32 line = ioPass->lineIndex;
+    const SInt32 oldEnd = GetLineEnd(line);
+    ioPass->nextLineStart = oldEnd;
+    fLineEnds->SetRangeEnd(line, inLine.lineEnd);
+    TLineHeightInfo height = inLine.lineHeightInfo;
+    if (fParagraphRuler != nullptr)
+        fParagraphRuler->AdjustLineHeight(&height);
+    CFormatReflowLines reflow;
+    reflow.SetReflowFlag(inAllowReflow);
+    if (fFrameFormatter != nullptr)
+        fFrameFormatter->SetLineHeightInfo(height, line, &reflow);
+    if (oldEnd != inLine.lineEnd) {
+        if (const SInt32 removedEnd = RemoveFormattedLines(line, &reflow); removedEnd >= 0)
+            ioPass->nextLineStart = removedEnd;
+    }
+    if (reflow.GetReflowType() != 0) {
+        SInt32 next = inLine.lineEnd;
+        CheckFramesReflow(&reflow, ioPass, &next);
+    }
+}
+
+SInt32 CFormatter::RemoveFormattedLines(SInt32 inLine, CFormatReflowLines* ioReflow)
+{
+    const SInt32 end = GetLineEnd(inLine);
+    SInt32 count = 0;
+    while (inLine + count + 1 <= fLastLineIndex && GetLineEnd(inLine + count + 1) <= end)
+        ++count;
+    if (count == 0)
+        return -1;
+    const SInt32 lastEnd = GetLineEnd(inLine + count);
+    RemoveLines(inLine + 1, count, ioReflow);
+    return lastEnd;
+}
+
+void CFormatter::RemoveLines(SInt32 inFirstLine, SInt32 inCount, CFormatReflowLines* ioReflow)
+{
+    if (inCount <= 0)
+        return;
+    fLineEnds->RemoveElements(inFirstLine, inCount);
+    if (fFrameFormatter != nullptr)
+        fFrameFormatter->RemoveLines(inCount, inFirstLine, ioReflow);
+    fLastLineIndex -= inCount;
+    AppendEmptyLine();
+}
+
+bool CFormatter::AppendEmptyLine()
+{
+    TLineInfo candidate { -1, { -1, -1, 0 } };
+    if (fLineEnds->CountElements() == 0) {
+        candidate.lineEnd = 0;
+    } else {
+        const SInt32 last = fLineEnds->CountElements() - 1;
+        if (GetLineStart(last) == GetLineEnd(last))
+            return false;
+        const SInt32 end = GetLineEnd(last);
+        if (end <= 0 || !IsLineTerminatorChar(*fStyledText->GetCharPtr(end - 1)))
+            return false;
+        candidate.lineEnd = end;
+        if (fFrameFormatter != nullptr && fFrameFormatter->CountLines() > last)
+            fFrameFormatter->GetLineHeightInfo(last, &candidate.lineHeightInfo, true);
+    }
+    if (candidate.lineHeightInfo.lineHeight < 0)
+        candidate.lineHeightInfo.lineHeight = candidate.lineHeightInfo.lineAscent = fStyledText->GetDefaultLineHeight();
+    TFormattingInfo pass { -1, 0, 0 };
+    return InsertLine(candidate, &pass) == noErr;
+}
+
+void CFormatter::CheckFramesReflow(CFormatReflowLines* ioReflow, TFormattingInfo* ioPass, SInt32* ioNextFormatOffset)
+{
+    SInt32 line = -1;
+    if (ioReflow->GetLast(&line)) {
+        line = std::min(line, fLastLineIndex);
+        ioPass->lastFormatChar = std::max(ioPass->lastFormatChar, GetLineEnd(line));
+    }
+    if (!ioReflow->GetFirst(&line) || line > ioPass->lineIndex || fFrames == nullptr)
+        return;
+    TLineInfo broken {};
+    BreakLine(GetLineStart(line), fFrames->GetLineFormatWidth(line), &broken);
+    const char type = ioReflow->GetReflowType();
+    if (type != 1 && fFrameFormatter != nullptr
+        && fFrameFormatter->TestFrameOverflow(line, broken.lineHeightInfo.lineHeight)) {
+        fFrameFormatter->ForceOverflow(line);
+        return;
+    }
+    *ioNextFormatOffset = broken.lineEnd;
+    ioPass->lineIndex = line;
+    SetLineInfo(broken, ioPass, type != 1);
+}
+
+// Queries.
+
+SInt32 CFormatter::CountLines(UInt32 inContainerStart, UInt32 inContainerEnd) const
+{
+    const auto length = static_cast<UInt32>(fStyledText->CountCharsBytes());
+    if (inContainerStart == 0 && (inContainerEnd == kWholeText || inContainerEnd == length))
+        return CountLines();
+    return OffsetToLine(TCharOffset(static_cast<SInt32>(inContainerEnd), false))
+        - OffsetToLine(TCharOffset(static_cast<SInt32>(inContainerStart), false)) + 1;
+}
+
+bool CFormatter::IsLineFeed(SInt32 inOffset) const
+{
+    const SInt32 length = fStyledText->CountCharsBytes();
+    if (inOffset < 0 || inOffset >= length)
+        return false;
+    const UniChar* chars = fStyledText->GetCharPtr(inOffset);
+    if (chars[0] == kCarriageReturnChar)
+        return true;
+    return IsLineTerminatorChar(chars[0]);
+}

@@ -1,0 +1,704 @@
+// The layout list: paragraph ranges that follow every edit, the bounded cache of built layouts, the settings pushed
+// to every layout, batch line breaking and cursor movement across paragraphs.
+
+#include "Dozazirudu/Unicode/TextLayoutRanges.h"
+
+#include "Dozazirudu/Engine/EngineGlobals.h"
+#include "Dozazirudu/Unicode/RunaWrappers.h"
+#include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+namespace {
+
+/// The paragraph table grows in large steps: a paste may bring thousands of paragraphs.
+constexpr SInt16 kLayoutRangesGrowth = 128;
+constexpr Fixed kMaxLineWidthPixels = 32767;
+
+/// Whether the character at the index ends a paragraph, with the characters after it in view.
+bool EndsParagraph(const UniChar* inChars, SInt32 inIndex, SInt32 inCount)
+{
+    const UniChar character = inChars[inIndex];
+    if (character == kCarriageReturnChar)
+        return inIndex + 1 >= inCount || inChars[inIndex + 1] != kLineFeedChar;
+    return IsLineTerminatorChar(character);
+}
+
+Fixed PixelsToFixed(SInt32 inPixels)
+{
+    return static_cast<Fixed>(std::clamp<SInt32>(inPixels, -kMaxLineWidthPixels, kMaxLineWidthPixels) << 16);
+}
+
+OSStatus SetOneControl(RunaTextLayout inLayout, RunaAttributeTag inTag, ByteCount inSize, const void* inValue)
+{
+    const ConstRunaAttributeValuePtr value = inValue;
+    return RunaSetLayoutControlsWrapper(inLayout, 1, &inTag, &inSize, &value);
+}
+
+}
+
+OSStatus CTextLayoutRanges::ITextLayoutRanges(CArray* inChars, CRunsRanges* inRuns, RunaTextLayout inTextLayout,
+    CAttrObject* inProtoObj, CUnicodeDozazirudu* inOwner)
+{
+    fChars = inChars;
+    fRuns = inRuns;
+    fDozazirudu = inOwner;
+    IObjectsRanges(inProtoObj, kLayoutRangesGrowth);
+    fPendingLayout = new (std::nothrow) CTextLayoutObject;
+    PX_REQUIRE(fPendingLayout != NULL, "NoMemoryForPendingLayout", memFullErr);
+    fPendingLayout->ITextLayoutObject();
+    fPendingLayout->SetAttributeValue(kAttrTextLayout, &inTextLayout);
+    fMaxAllocatedLayouts = kMaxAllocatedLayouts;
+    fCountOfFilledLayouts = 0;
+    CTextLayoutObject* front = NewLayoutObject();
+    if (front == nullptr || InsertObjectRange(-1, 0, front, false) != noErr) {
+        PX_REPORT(
+            "frontObj != NULL", front == nullptr ? "NoMemoryForFirstObject" : "InsertObjectRange_Failed", memFullErr);
+        if (front != nullptr)
+            front->Free();
+        fPendingLayout->Free();
+        fPendingLayout = nullptr;
+        return memFullErr;
+    }
+    return noErr;
+}
+
+void CTextLayoutRanges::Free()
+{
+    CObjectsRanges::Free();
+    if (fPendingLayout != nullptr)
+        fPendingLayout->Free();
+    fPendingLayout = nullptr;
+}
+
+void CTextLayoutRanges::FreeData(Boolean inCompact)
+{
+    if (CountRanges() > 0 && fPendingLayout != nullptr)
+        fPendingLayout->Assign(LayoutAt(0), true);
+    CObjectsRanges::FreeData(inCompact);
+}
+
+// Objects and the layout cache.
+
+CTextLayoutObject* CTextLayoutRanges::NewLayoutObject()
+{
+    auto* object = static_cast<CTextLayoutObject*>(fPendingLayout->CreateNew());
+    if (!PX_CHECK_AS(object != nullptr, "newObj != NULL", "CreateNew_For_Object_Failed"))
+        return nullptr;
+    const RunaTextLayout none = nullptr;
+    object->SetAttributeValue(kAttrTextLayout, &none);
+    return object;
+}
+
+CTextLayoutObject* CTextLayoutRanges::GetPendingLayout(SInt32 inOffset, SInt32 inLength)
+{
+    if (inLength != 0)
+        return nullptr;
+    const SInt32 count = CountChars();
+    if (count != 0 && !(inOffset == count && EndsParagraph(CharsAt(0), count - 1, count)))
+        return nullptr;
+    if (fPendingLayout->IsInvalid()) {
+        if (count != 0)
+            fPendingLayout->Assign(LayoutAt(CountRanges() - 1), true);
+        else
+            fPendingLayout->SetDefaults(0, nullptr);
+    }
+    return fPendingLayout;
+}
+
+bool CTextLayoutRanges::EmptyLayoutObject(CTextLayoutObject* inObject)
+{
+    PX_REQUIRE(inObject != NULL, "EXIt", false);
+    const bool hadLayout = inObject->EmptyLayout();
+    if (hadLayout)
+        DecrementAllocatedCount();
+    return hadLayout;
+}
+
+void CTextLayoutRanges::DecrementAllocatedCount()
+{
+    if (fCountOfFilledLayouts > 0)
+        --fCountOfFilledLayouts;
+}
+
+bool CTextLayoutRanges::RecycleLayoutObject(CTextLayoutObject* inObject, RunaTextLayout* outLayout)
+{
+    return inObject->RecycleLayout(outLayout);
+}
+
+OSStatus CTextLayoutRanges::RestoreLayoutObject(CTextLayoutObject* inObject, const UniChar* inText, SInt32 inLength,
+    RunaTextLayout* outLayout, SInt32 inIndex, Boolean* ioDeletePreviousOne)
+{
+    PX_REQUIRE(
+        inObject != NULL && outLayout != NULL && ioDeletePreviousOne != NULL, "restoreLayoutObject_paramErr", paramErr);
+    RunaTextLayout layout = nullptr;
+    bool takenOver = false;
+    if (fCountOfFilledLayouts >= fMaxAllocatedLayouts) {
+        if (*ioDeletePreviousOne) {
+            CTextLayoutObject* previous = LayoutAt(inIndex - 1);
+            takenOver = previous != nullptr && previous != inObject && RecycleLayoutObject(previous, &layout);
+        }
+        if (!takenOver)
+            MakeRoom(inIndex);
+    }
+    const OSStatus status = inObject->RestoreLayout(inText, inLength, &layout, reinterpret_cast<PxRefCon>(this));
+    if (status == noErr && !takenOver)
+        ++fCountOfFilledLayouts;
+    else if (status != noErr && takenOver)
+        DecrementAllocatedCount();
+    *ioDeletePreviousOne = takenOver;
+    *outLayout = layout;
+    PX_CHECK(fCountOfFilledLayouts <= fMaxAllocatedLayouts);
+    return status;
+}
+
+void CTextLayoutRanges::MakeRoom(SInt32 inIndex)
+{
+    const SInt32 count = CountRanges();
+    if (inIndex == -1) {
+        for (SInt32 index = 0; index < count && fCountOfFilledLayouts > 0; ++index)
+            EmptyLayoutObject(LayoutAt(index));
+        return;
+    }
+    if (fCountOfFilledLayouts < fMaxAllocatedLayouts)
+        return;
+    if (CTextLayoutObject* kept = LayoutAt(inIndex);
+        fCountOfFilledLayouts == fMaxAllocatedLayouts && kept != nullptr && kept->GetTextLayout() != nullptr)
+        return;
+    SInt32 quota = std::min((fCountOfFilledLayouts / 3) * 2, fMaxAllocatedLayouts);
+    SInt32 forward = 0, backward = count - 1;
+    while (quota > 0 && fCountOfFilledLayouts > 0 && (forward < inIndex || backward > inIndex)) {
+        if (forward < inIndex && EmptyLayoutObject(LayoutAt(forward++)))
+            --quota;
+        if (quota > 0 && backward > inIndex && EmptyLayoutObject(LayoutAt(backward--)))
+            --quota;
+    }
+}
+
+// Paragraph ranges.
+
+SInt32 CTextLayoutRanges::SearchLayoutTerminator(const UniChar* inChars, SInt32 inLength, UniChar* outChar)
+{
+    if (inChars == nullptr)
+        return -1;
+    for (SInt32 index = 0; index < inLength; ++index) {
+        const UniChar character = inChars[index];
+        if (character == kCarriageReturnChar && index + 1 < inLength && inChars[index + 1] == kLineFeedChar) {
+            *outChar = kLineFeedChar;
+            return index + 1;
+        }
+        if (IsLineTerminatorChar(character)) {
+            *outChar = character;
+            return index;
+        }
+    }
+    return -1;
+}
+
+bool CTextLayoutRanges::SearchWS(UniChar inChar)
+{
+    return inChar == '\t' || inChar == ' ' || IsLineTerminatorChar(inChar);
+}
+
+OSStatus CTextLayoutRanges::BuildNewLayoutObjectsRanges(
+    SInt32 inOffset, SInt32 /*inOldLen*/, SInt32 inRangeLen, CObjectsRanges** outNewObjects)
+{
+    *outNewObjects = nullptr;
+    CObjectsRanges* table = nullptr;
+    const auto makeTable = [&]() {
+        table = new (std::nothrow) CObjectsRanges;
+        if (table != nullptr)
+            table->IObjectsRanges(nullptr, kLayoutRangesGrowth);
+        return table != nullptr;
+    };
+    const SInt32 count = CountChars();
+    const bool followsFinalTerminator =
+        inOffset > 0 && inOffset + inRangeLen == count && EndsParagraph(CharsAt(0), inOffset - 1, count);
+    SInt32 position = inOffset, remaining = inRangeLen;
+    while (remaining > 0) {
+        UniChar terminator = 0;
+        const SInt32 found = SearchLayoutTerminator(CharsAt(position), remaining, &terminator);
+        SInt32 chunk = remaining;
+        if (found < 0 && table == nullptr) {
+            if (!followsFinalTerminator) {
+                AddNewLengthToLayoutObject(inOffset, inRangeLen);
+                return noErr;
+            }
+            PX_REQUIRE_AS(makeTable(), "objects != NULL", "NoMemory_For_Ranges", memFullErr);
+        } else if (found >= 0) {
+            chunk = found + 1;
+            if (table == nullptr)
+                PX_REQUIRE_AS(makeTable(), "objects != NULL", "NoMemory_For_Objects", memFullErr);
+        }
+        CTextLayoutObject* object = NewLayoutObject();
+        if (object == nullptr
+            || table->InsertObjectRange(-1, table->GetLastRangeEnd() + chunk, object, false) != noErr) {
+            PX_REPORT("newLayoutObject != NULL", "NoMemory_For_Objects", memFullErr);
+            if (object != nullptr)
+                object->Free();
+            table->Free();
+            delete table;
+            return memFullErr;
+        }
+        position += chunk;
+        remaining -= chunk;
+    }
+    *outNewObjects = table;
+    return noErr;
+}
+
+void CTextLayoutRanges::AddNewLengthToLayoutObject(SInt32 inOffset, SInt32 inLengthToAdd)
+{
+    const SInt32 index = OffsetToRangeIndex(TCharOffset(inOffset, false));
+    if (index < 0)
+        return;
+    ShiftEnds(index, inLengthToAdd);
+    CTextLayoutObject* object = LayoutAt(index);
+    if (object == nullptr || object->GetTextLayout() == nullptr)
+        return;
+    const SInt32 start = GetRangeStart(index);
+    object->SyncAddress(CharsAt(start), kSyncKeepLength, nullptr);
+    PX_VERIFY(RunaTextInsertedWrapper(object->GetTextLayout(), static_cast<UniCharArrayOffset>(inOffset - start),
+        static_cast<UniCharCount>(inLengthToAdd)));
+}
+
+void CTextLayoutRanges::ValidateLayoutRange(SInt32 inOffset, SInt32 inRangeLen)
+{
+    const SInt32 end = inOffset + inRangeLen;
+    SInt32 index = std::max<SInt32>(OffsetToRangeIndex(TCharOffset(inOffset, false)), 0);
+    const SInt32 first = index;
+    while (index < CountRanges() && GetRangeStart(index) <= end) {
+        if (ValidateLayout(index))
+            ++index;
+    }
+    // A merge may have joined the halves of a CR LF that an edit brought together.
+    for (SInt32 split = std::max<SInt32>(first - 1, 0); split < CountRanges() && GetRangeStart(split) <= end; ++split)
+        SplitAtTerminator(split);
+}
+
+bool CTextLayoutRanges::ValidateLayout(SInt32 inLayoutIndex)
+{
+    if (inLayoutIndex <= 0 || inLayoutIndex >= CountRanges())
+        return true;
+    const SInt32 previous = inLayoutIndex - 1;
+    if (GetRangeLen(previous) == 0) {
+        RemoveElements(previous, 1);
+        return false;
+    }
+    const SInt32 start = GetRangeStart(inLayoutIndex);
+    if (EndsParagraph(CharsAt(0), start - 1, CountChars()))
+        return true;
+    const SInt32 previousStart = GetRangeStart(previous);
+    const SInt32 previousLength = start - previousStart;
+    const SInt32 length = GetRangeLen(inLayoutIndex);
+    SetRangeEnd(previous, GetRangeEnd(inLayoutIndex));
+    RemoveElements(inLayoutIndex, 1);
+    CTextLayoutObject* object = LayoutAt(previous);
+    if (object != nullptr) {
+        if (object->GetTextLayout() != nullptr && length > 0) {
+            object->SyncAddress(CharsAt(previousStart), kSyncKeepLength, nullptr);
+            PX_VERIFY(RunaTextInsertedWrapper(object->GetTextLayout(), static_cast<UniCharArrayOffset>(previousLength),
+                static_cast<UniCharCount>(length)));
+        }
+        object->ResyncSet(true);
+    }
+    return false;
+}
+
+void CTextLayoutRanges::SplitAtTerminator(SInt32 inIndex)
+{
+    const SInt32 start = GetRangeStart(inIndex), end = GetRangeEnd(inIndex), count = CountChars();
+    SInt32 cut = -1;
+    for (SInt32 offset = start; offset < end - 1 && cut < 0; ++offset)
+        if (EndsParagraph(CharsAt(0), offset, count))
+            cut = offset + 1;
+    if (cut < 0)
+        return;
+    CTextLayoutObject* rest = NewLayoutObject();
+    if (rest == nullptr || InsertObjectRange(inIndex + 1, end, rest, false) != noErr) {
+        if (rest != nullptr)
+            rest->Free();
+        return;
+    }
+    SetRangeEnd(inIndex, cut);
+    TellDeleted(inIndex, cut - start, end - cut);
+}
+
+void CTextLayoutRanges::RemoveTextFromLayoutObject(SInt32 inOffset, SInt32 inRangeLen)
+{
+    const SInt32 count = CountRanges();
+    if (count == 0 || inRangeLen <= 0)
+        return;
+    if (count > 1) {
+        ReplaceLayoutRange(inOffset, inRangeLen, 0, nullptr, false);
+        if (CountRanges() == 0) {
+            CTextLayoutObject* first = NewLayoutObject();
+            if (!PX_CHECK_AS(first != nullptr, "firstObject != NULL", "NoMemory_For_Objects")
+                || InsertObjectRange(-1, 0, first, false) != noErr) {
+                if (first != nullptr)
+                    first->Free();
+            }
+        }
+        return;
+    }
+    // The count removed, at most what the range holds: the range keeps the rest.
+    const SInt32 removed = std::clamp(inRangeLen, 0, std::max<SInt32>(GetRangeEnd(0) - inOffset, 0));
+    SetRangeEnd(0, GetRangeEnd(0) - removed);
+    CTextLayoutObject* object = LayoutAt(0);
+    if (object == nullptr || object->GetTextLayout() == nullptr || removed == 0)
+        return;
+    if (GetRangeEnd(0) == 0) {
+        EmptyLayoutObject(object);
+        return;
+    }
+    object->SyncAddress(CharsAt(0), kSyncKeepLength, nullptr);
+    PX_VERIFY(RunaTextDeletedWrapper(
+        object->GetTextLayout(), static_cast<UniCharArrayOffset>(inOffset), static_cast<UniCharCount>(removed)));
+}
+
+OSStatus CTextLayoutRanges::ReplaceRange(SInt32 inOffset, SInt32 inOldLen, CObjectsRanges* inNewRanges)
+{
+    if (inNewRanges == nullptr)
+        return ReplaceLayoutRange(inOffset, inOldLen, 0, nullptr, false);
+    const SInt32 countNew = inNewRanges->CountRanges();
+    PX_REQUIRE_AS(countNew != 0, "countNewRanges != 0", "replaceRange_noRanges", paramErr);
+    const SInt32 firstLength = inNewRanges->GetRangeLen(0);
+    PX_PROPAGATE(ReplaceLayoutRange(inOffset, inOldLen, firstLength, inNewRanges->RangeIndexToObject(0), false));
+    if (countNew == 1)
+        return noErr;
+    // The first range ends at a boundary: the others go in after it, all at once.
+    const SInt32 position = inOffset + firstLength;
+    const SInt32 insertAt = OffsetToRangeIndex(TCharOffset(position, true)) + 1;
+    std::vector<TObjectRange> ranges;
+    ranges.reserve(static_cast<size_t>(countNew - 1));
+    for (SInt32 index = 1; index < countNew; ++index)
+        ranges.push_back(
+            { position + inNewRanges->GetRangeEnd(index) - firstLength, inNewRanges->RangeIndexToObject(index) });
+    const SInt32 added = inNewRanges->GetLastRangeEnd() - firstLength;
+    if (InsertElements(countNew - 1, ranges.data(), insertAt) == nullptr) {
+        for (SInt32 index = 1; index < countNew; ++index)
+            inNewRanges->RangeIndexToObject(index)->Free();
+        return memFullErr;
+    }
+    ShiftEnds(insertAt + countNew - 1, added);
+    return noErr;
+}
+
+OSStatus CTextLayoutRanges::ReplaceLayoutRange(
+    SInt32 inOffset, SInt32 inOldLen, SInt32 inNewLen, CAttrObject* inObject, Boolean inTakeObjectCopy)
+{
+    PX_CHECK(inOffset <= this->GetLastRangeEnd());
+    inOffset = std::clamp(inOffset, 0, GetLastRangeEnd());
+    inOldLen = std::clamp(inOldLen, 0, GetLastRangeEnd() - inOffset);
+    InvalLastContinuousStart();
+    if (inOldLen > 0)
+        DeleteSpan(inOffset, inOldLen);
+    if (inNewLen <= 0) {
+        if (inObject != nullptr && !inTakeObjectCopy)
+            inObject->Free();
+        return noErr;
+    }
+    PX_REQUIRE_AS(inObject != NULL, "theObject != NULL", "replaceLayoutRange_missingObject", memFullErr);
+    CAttrObject* object = inObject;
+    if (inTakeObjectCopy) {
+        object = inObject->CreateNew();
+        PX_REQUIRE_AS(object != NULL, "theObject != NULL", "replaceLayoutRange_missingObject", memFullErr);
+        object->Assign(inObject, true);
+    }
+    return InsertSpan(inOffset, inNewLen, object);
+}
+
+void CTextLayoutRanges::DeleteSpan(SInt32 inOffset, SInt32 inLength)
+{
+    const SInt32 end = inOffset + inLength;
+    const SInt32 lead = OffsetToRangeIndex(TCharOffset(inOffset, false));
+    const SInt32 trail = OffsetToRangeIndex(TCharOffset(end, true));
+    const SInt32 leadStart = GetRangeStart(lead), leadEnd = GetRangeEnd(lead);
+    if (lead == trail) {
+        if (inLength >= leadEnd - leadStart && CountRanges() > 1) {
+            RemoveElements(lead, 1);
+            ShiftEnds(lead, -inLength);
+            return;
+        }
+        TellDeleted(lead, inOffset - leadStart, inLength);
+        ShiftEnds(lead, -inLength);
+        return;
+    }
+    const SInt32 trailStart = GetRangeStart(trail), trailEnd = GetRangeEnd(trail);
+    const bool keepsLead = inOffset > leadStart, keepsTrail = end < trailEnd;
+    if (keepsLead)
+        TellDeleted(lead, inOffset - leadStart, leadEnd - inOffset);
+    if (keepsTrail)
+        TellDeleted(trail, 0, end - trailStart);
+    if (keepsLead)
+        SetRangeEnd(lead, inOffset);
+    const SInt32 firstRemoved = keepsLead ? lead + 1 : lead;
+    const SInt32 lastRemoved = keepsTrail ? trail - 1 : trail;
+    if (lastRemoved >= firstRemoved)
+        RemoveElements(firstRemoved, lastRemoved - firstRemoved + 1);
+    ShiftEnds(firstRemoved, -inLength);
+}
+
+OSStatus CTextLayoutRanges::InsertSpan(SInt32 inOffset, SInt32 inLength, CAttrObject* inObject)
+{
+    const SInt32 lastEnd = GetLastRangeEnd();
+    if (CountRanges() == 1 && lastEnd == 0) {
+        ReplaceObject(0, inObject);
+        SetRangeEnd(0, inLength);
+        return noErr;
+    }
+    if (CountRanges() == 0 || inOffset >= lastEnd)
+        return InsertObjectRange(-1, lastEnd + inLength, inObject, false);
+    const SInt32 index = OffsetToRangeIndex(TCharOffset(inOffset, false));
+    const SInt32 start = GetRangeStart(index), end = GetRangeEnd(index);
+    if (inOffset == start) {
+        if (InsertObjectRange(index, inOffset + inLength, inObject, false) != noErr) {
+            inObject->Free();
+            return memFullErr;
+        }
+        ShiftEnds(index + 1, inLength);
+        return noErr;
+    }
+    // Inside a paragraph: its characters after the new range become a paragraph of their own, to be joined again
+    // when no terminator parts them.
+    CTextLayoutObject* rest = NewLayoutObject();
+    if (rest == nullptr || Reserve(2) != noErr) {
+        if (rest != nullptr)
+            rest->Free();
+        inObject->Free();
+        return memFullErr;
+    }
+    TellDeleted(index, inOffset - start, end - inOffset);
+    SetRangeEnd(index, inOffset);
+    InsertObjectRange(index + 1, inOffset + inLength, inObject, false);
+    InsertObjectRange(index + 2, end + inLength, rest, false);
+    ShiftEnds(index + 3, inLength);
+    return noErr;
+}
+
+void CTextLayoutRanges::ShiftEnds(SInt32 inFirst, SInt32 inDelta)
+{
+    const SInt32 count = CountRanges() - inFirst;
+    if (inDelta != 0 && inFirst >= 0 && count > 0)
+        AddToArrayElements(inDelta, static_cast<char*>(GetElementPtr(inFirst)), count, GetElementSize());
+}
+
+OSStatus CTextLayoutRanges::TellDeleted(SInt32 inIndex, SInt32 inRelativeOffset, SInt32 inLength)
+{
+    CTextLayoutObject* object = LayoutAt(inIndex);
+    if (object == nullptr || object->GetTextLayout() == nullptr || inLength <= 0)
+        return noErr;
+    object->SyncAddress(CharsAt(GetRangeStart(inIndex)), kSyncKeepLength, nullptr);
+    object->ResyncSet(true);
+    return PX_VERIFY_AS(RunaTextDeletedWrapper(object->GetTextLayout(),
+                            static_cast<UniCharArrayOffset>(inRelativeOffset), static_cast<UniCharCount>(inLength)),
+        "status == noErr", "replacelayoutRange_runaTextDeleted");
+}
+
+SInt32 CTextLayoutRanges::GetMoreCharactersToReplace(SInt32 inStartOffset, SInt32 inEndOffset)
+{
+    const SInt32 endIndex = OffsetToRangeIndex(TCharOffset(inEndOffset, true));
+    SInt32 startIndex = OffsetToRangeIndex(TCharOffset(inStartOffset, false));
+    const SInt32 end = std::max(GetRangeEnd(endIndex), inEndOffset);
+    SInt32 start = GetRangeStart(startIndex);
+    if (start > 0 && start == inStartOffset && EndsParagraph(CharsAt(0), start - 1, CountChars()))
+        start = GetRangeStart(--startIndex);
+    return end - start;
+}
+
+void CTextLayoutRanges::UpdateLayout(SInt32 inOffset, SInt32 inLength, SInt32 inNewLength)
+{
+    const SInt32 index = OffsetToRangeIndex(TCharOffset(inOffset, false));
+    CTextLayoutObject* object = LayoutAt(index);
+    if (object == nullptr || object->GetTextLayout() == nullptr)
+        return;
+    const SInt32 start = GetRangeStart(index);
+    object->SyncAddress(CharsAt(start), kSyncKeepLength, nullptr);
+    const auto relative = static_cast<UniCharArrayOffset>(inOffset - start);
+    if (inLength > 0)
+        PX_VERIFY(RunaTextDeletedWrapper(object->GetTextLayout(), relative, static_cast<UniCharCount>(inLength)));
+    if (inNewLength > 0)
+        PX_VERIFY(RunaTextInsertedWrapper(object->GetTextLayout(), relative, static_cast<UniCharCount>(inNewLength)));
+}
+
+// Settings pushed to every layout.
+
+template<typename Apply>
+OSStatus CTextLayoutRanges::ForEachLayout(const char* inLabel, Apply inApply)
+{
+    const auto visit = [&](CTextLayoutObject* inObject) {
+        if (inObject->GetTextLayout() != nullptr)
+            PX_VERIFY(inApply(inObject->GetTextLayout()), inLabel);
+    };
+    if (fPendingLayout != nullptr)
+        visit(fPendingLayout);
+    for (SInt32 index = 0; index < CountRanges(); ++index) {
+        CTextLayoutObject* object = LayoutAt(index);
+        PX_REQUIRE_AS(object != NULL, "textLayoutObject != NULL", inLabel, -1);
+        visit(object);
+    }
+    return noErr;
+}
+
+OSStatus CTextLayoutRanges::SetLineWidth(SInt32 inLineWidth, RunaTextLayout inLayout)
+{
+    const Fixed width = PixelsToFixed(inLineWidth);
+    const auto apply = [&](RunaTextLayout inEach) {
+        return SetOneControl(inEach, kRunaLineWidthTag, sizeof(Fixed), &width);
+    };
+    if (inLayout != nullptr)
+        return apply(inLayout);
+    return ForEachLayout("setLineWidth_missingLayoutObject", apply);
+}
+
+OSStatus CTextLayoutRanges::SetFontFallbacks(RunaFontFallbacks inFallbacks)
+{
+    return ForEachLayout("setFontFallbacks_missingLayoutObject",
+        [&](RunaTextLayout inEach) { return CTextLayoutObject::SetFontFallbacks(inEach, inFallbacks); });
+}
+
+OSStatus CTextLayoutRanges::SetDwContextRef(DwContextRef inContext)
+{
+    return ForEachLayout("setDwContextRef_missingLayoutObject", [&](RunaTextLayout inEach) {
+        if (inContext == nullptr) {
+            const RunaAttributeTag tag = kRunaDwContextTag;
+            return RunaClearLayoutControls(inEach, 1, &tag);
+        }
+        return SetOneControl(inEach, kRunaDwContextTag, sizeof(DwContextRef), &inContext);
+    });
+}
+
+OSStatus CTextLayoutRanges::SetUnhighlightBackground(const RunaUnhighlightData* inData)
+{
+    PX_REQUIRE_AS(inData != NULL, "iUnhighlightData != NULL", "EXIT_PARAMERR", paramErr);
+    return ForEachLayout("setUnhighlightBackground_missingLayoutObject", [&](RunaTextLayout inEach) {
+        return RunaSetHighlightingMethod(inEach, kRunaUseUnhighlightBackground, inData);
+    });
+}
+
+OSStatus CTextLayoutRanges::SetJustification(Fract inJustification)
+{
+    return ForEachLayout("setJustification_missingLayoutObject", [&](RunaTextLayout inEach) {
+        return SetOneControl(inEach, kRunaLineFlushFactorTag, sizeof(Fract), &inJustification);
+    });
+}
+
+void CTextLayoutRanges::FillTabs(const RUVTab& inTab, RunaTab* outTabs)
+{
+    const RunaTabType type = inTab.tabType == -1 ? kRunaRightTab : inTab.tabType == 1 ? kRunaCenterTab : kRunaLeftTab;
+    for (UInt32 index = 0; index < kRunaMaximumTabs; ++index)
+        outTabs[index] = { PixelsToFixed(static_cast<SInt32>(index + 1) * inTab.value), type };
+}
+
+OSStatus CTextLayoutRanges::SetTabs(const RUVTab& inTab)
+{
+    RunaTab tabs[kRunaMaximumTabs];
+    FillTabs(inTab, tabs);
+    return ForEachLayout("setTabs_missingLayoutObject",
+        [&](RunaTextLayout inEach) { return RunaSetTabArray(inEach, tabs, kRunaMaximumTabs); });
+}
+
+// Lines and the cursor.
+
+OSStatus CTextLayoutRanges::BatchBreakLines(
+    SInt32 inLayoutIndex, SInt32 inLineWidth, RunaLineBreakProcPtr inCallback, void* inRefCon)
+{
+    RunaTextLayout layout = fDozazirudu->GetIndexedTextLayout(inLayoutIndex, false, true);
+    if (layout == nullptr)
+        return -1;
+    const SInt32 length = GetRangeLen(inLayoutIndex);
+    const bool isLast = inLayoutIndex == CountRanges() - 1;
+    RunaLineBreakPB params {};
+    if (length < (isLast ? 2 : 3)) {
+        if (inCallback == nullptr)
+            return noErr;
+        params.oLineCount = 1;
+        params.oLineStart = 0;
+        params.oLineEnd = static_cast<UniCharArrayOffset>(length);
+        RunaGetLineControlWrapper(layout, 0, kRunaLineAscentTag, sizeof(Fixed), &params.oLineAscent, nullptr);
+        RunaGetLineControlWrapper(layout, 0, kRunaLineDescentTag, sizeof(Fixed), &params.oLineDescent, nullptr);
+        inCallback(&params, inRefCon);
+        SetLineWidth(inLineWidth, layout);
+        return noErr;
+    }
+    params.iDataRequestMask = kRunaLineBreakWantsAscentAndDescent;
+    params.iTargetLineWidth = PixelsToFixed(inLineWidth);
+    const OSStatus status =
+        RunaLineBreakEngine(layout, kRunaFromTextBeginning, kRunaToTextEnd, &params, inCallback, inRefCon);
+    SetLineWidth(inLineWidth, layout);
+    return status == kRunaLineBreakStoppedErr || status == kRunaNotSetErr ? noErr : status;
+}
+
+OSStatus CTextLayoutRanges::CursorStep(
+    SInt32 inOffset, RunaCursorMovementType inType, Boolean inRightward, UInt32* outNewOffset)
+{
+    UInt32 relative = 0;
+    RunaTextLayout layout = fDozazirudu->GetRunaTextLayout(inOffset, &relative, nullptr, true, false);
+    if (layout == nullptr)
+        return paramErr;
+    const SInt32 paragraphStart = inOffset - static_cast<SInt32>(relative);
+    const SInt32 paragraphEnd = paragraphStart + (CountChars() == 0 ? 0 : GetRangeLen(OffsetToRangeIndex(inOffset)));
+    const auto step = [&](RunaTextLayout inLayout, UInt32 inFrom, UniCharArrayOffset* outTo) {
+        return inRightward ? RunaRightwardCursorPositionWrapper(inLayout, inFrom, inType, outTo)
+                           : RunaLeftwardCursorPositionWrapper(inLayout, inFrom, inType, outTo);
+    };
+    UniCharArrayOffset moved = relative;
+    PX_PROPAGATE(step(layout, relative, &moved));
+    SInt32 base = paragraphStart;
+    if (moved == relative && relative == 0 && inOffset > 0 && !inRightward) {
+        UInt32 previousRelative = 0;
+        RunaTextLayout previous = fDozazirudu->GetRunaTextLayout(inOffset, &previousRelative, nullptr, true, true);
+        if (previous != nullptr && previous != layout) {
+            PX_PROPAGATE(step(previous, kRunaFromFollowingLayout, &moved));
+            if (moved != 0)
+                --moved;
+            base = inOffset - static_cast<SInt32>(previousRelative);
+        }
+    } else if (static_cast<SInt32>(moved) + paragraphStart == paragraphEnd && paragraphEnd > paragraphStart) {
+        UInt32 nextRelative = 0;
+        RunaTextLayout next = fDozazirudu->GetRunaTextLayout(paragraphEnd, &nextRelative, nullptr, true, false);
+        if (next != nullptr && next != layout) {
+            PX_PROPAGATE(step(next, kRunaFromPreviousLayout, &moved));
+            if (moved != 0 && paragraphEnd + static_cast<SInt32>(moved) != CountChars())
+                --moved;
+            base = paragraphEnd;
+        }
+    }
+    *outNewOffset = static_cast<UInt32>(base + static_cast<SInt32>(moved));
+    return noErr;
+}
+
+OSStatus CTextLayoutRanges::CursorPosition(
+    SInt32 inOffset, RunaCursorMovementType inType, Boolean inRightward, UInt32* outNewOffset)
+{
+    if (outNewOffset == nullptr) {
+        PX_DEBUG_MESSAGE(inRightward ? "ZORE: NULL pointer passed into CTextLayoutRanges::RightwardCursorPosition"
+                                     : "ZORE: NULL pointer passed into CTextLayoutRanges::LeftwardCursorPosition");
+        return paramErr;
+    }
+    PX_PROPAGATE(CursorStep(inOffset, inType, inRightward, outNewOffset));
+    if (inType != kRunaByWord)
+        return noErr;
+    const SInt32 count = CountChars();
+    const auto isWhiteAt = [&](SInt32 inAt) { return inAt >= 0 && inAt < count && SearchWS(*CharsAt(inAt)); };
+    const bool again = inRightward ? isWhiteAt(inOffset) : isWhiteAt(static_cast<SInt32>(*outNewOffset));
+    if (again) {
+        UInt32 further = *outNewOffset;
+        if (CursorStep(static_cast<SInt32>(*outNewOffset), inType, inRightward, &further) == noErr)
+            *outNewOffset = further;
+    }
+    return noErr;
+}
+
+OSStatus CTextLayoutRanges::LeftwardCursorPosition(SInt32 inOffset, RunaCursorMovementType inType, UInt32* outNewOffset)
+{
+    return CursorPosition(inOffset, inType, false, outNewOffset);
+}
+
+OSStatus CTextLayoutRanges::RightwardCursorPosition(
+    SInt32 inOffset, RunaCursorMovementType inType, UInt32* outNewOffset)
+{
+    return CursorPosition(inOffset, inType, true, outNewOffset);
+}

@@ -1,0 +1,819 @@
+// The Unicode engine's edit: the replace that keeps one layout per paragraph in step with the text, where paragraph
+// layouts are built, restored, re-styled and given their soft breaks, paragraph formats as layout controls,
+// justification and direction changes, cache flushing and word selection.
+
+#include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
+
+#include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Engine/Formatter.h"
+#include "Dozazirudu/Selection/Selection.h"
+#include "Dozazirudu/Storage/Stream.h"
+#include "Dozazirudu/Unicode/RunaWrappers.h"
+#include "Dozazirudu/Unicode/UnicodeTextRun.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr SInt32 kMaxLayoutAttributes = 13;
+constexpr UInt32 kLineOptionsAlwaysSet = 2;
+constexpr UInt32 kFullJustificationOptions = 34;
+constexpr UInt32 kForcedJustificationOptions = 2;
+constexpr UInt32 kSuiteKindMask = 7;
+constexpr Fract kFractZero = 0;
+
+/// The layout controls of one call, collected in order.
+struct TLayoutControls {
+    RunaAttributeTag tags[kMaxLayoutAttributes];
+    ByteCount sizes[kMaxLayoutAttributes];
+    ConstRunaAttributeValuePtr values[kMaxLayoutAttributes];
+    SInt32 count = 0;
+
+    void Add(RunaAttributeTag inTag, ByteCount inSize, const void* inValue)
+    {
+        if (!PX_CHECK_AS(count < kMaxLayoutAttributes, "index <= kMaxLayoutAttributes"))
+            return;
+        tags[count] = inTag;
+        sizes[count] = inSize;
+        values[count] = inValue;
+        ++count;
+    }
+    OSStatus SetOn(RunaTextLayout inLayout) const
+    {
+        return count == 0 ? noErr
+                          : RunaSetLayoutControlsWrapper(inLayout, static_cast<ItemCount>(count), tags, sizes, values);
+    }
+};
+
+/// The user's preferred line direction: left to right.
+UInt8 LineDirectionPreference()
+{
+    return kRunaLeftToRight;
+}
+
+}
+
+// The replace.
+
+OSStatus CUnicodeDozazirudu::ReplaceRange(
+    SInt32 rangeStart, SInt32 rangeEnd, const TReplaceParams& params, unsigned char invisible, unsigned char isNotEdit)
+{
+    FixActiveInputArea();
+    InlineAreaFixed_AdjustRange(&rangeStart, &rangeEnd);
+    return UnicodeReplaceRange(rangeStart, rangeEnd, params, invisible, isNotEdit);
+}
+
+TReplaceParams* CUnicodeDozazirudu::ShouldChangeInRange(SInt32 inStart, SInt32 inEnd, const TReplaceParams& inParams,
+    const UniChar* inText, SInt32 inCount, SInt32* outNewCount)
+{
+    Boolean cancel = false;
+    SInt32 newCount = inCount;
+    const UniChar* text = fShouldChangeCallback(inStart, inEnd, inText, inCount, fShouldChangeData, &newCount, &cancel);
+    *outNewCount = newCount;
+    if (cancel)
+        return nullptr;
+    if (text == inText && newCount == inCount)
+        return const_cast<TReplaceParams*>(&inParams);
+    newCount = std::max<SInt32>(newCount, 0);
+    auto* units = new (std::nothrow) UniChar[static_cast<size_t>(newCount) + 1];
+    if (units == nullptr)
+        return nullptr;
+    if (text != nullptr)
+        std::copy_n(text, newCount, units);
+    auto* params = new (std::nothrow) TReplaceParams(TTextDescriptor(units, newCount));
+    if (params == nullptr) {
+        delete[] units;
+        return nullptr;
+    }
+    params->fCalcScriptRuns = inParams.fCalcScriptRuns;
+    params->fTrailEdge = inParams.fTrailEdge;
+    params->fInvalPendingRun = inParams.fInvalPendingRun;
+    return params;
+}
+
+namespace {
+
+/// Parameters that the should-change callback made, which the replace disposes of.
+struct TMadeParams {
+    TReplaceParams* params = nullptr;
+    const TReplaceParams* caller = nullptr;
+
+    ~TMadeParams()
+    {
+        if (params != nullptr && params != caller) {
+            delete[] static_cast<const UniChar*>(params->fTextDesc.fTextPtr);
+            delete params;
+        }
+    }
+};
+
+}
+
+OSStatus CUnicodeDozazirudu::UnicodeReplaceRange(SInt32 rangeStart, SInt32 rangeEnd, const TReplaceParams& inParams,
+    unsigned char invisible, unsigned char isNotEdit)
+{
+    const SInt32 before = CountCharsBytes();
+    const SInt32 oldLen = ClampToText(&rangeStart, &rangeEnd);
+    const bool askChange = fShouldChangeCallback != nullptr && (fActivStart < 0 || inParams.fFixingText);
+    const bool bracket = !invisible && !isNotEdit;
+    TEditInfo editInfo;
+    editInfo.checkUpdateRgn = oldLen != 0;
+    if (bracket)
+        BeginEdit(&editInfo);
+    const auto finish = [&](OSStatus inStatus, bool inFailed) {
+        if (bracket) {
+            editInfo.editSuccess = false;
+            TCharOffset caret(rangeStart, inParams.fTrailEdge);
+            EndEdit(editInfo, -1, -1, inFailed ? &caret : nullptr, false);
+        }
+        return inStatus;
+    };
+
+    CAttrObject* ruler = nullptr;
+    const SInt32 extra = fRulersRanges->GetReplaceExtraChars(rangeStart, rangeEnd, &ruler);
+    Boolean updateKeyScript = true;
+    TMadeParams made;
+    made.caller = &inParams;
+    const TReplaceParams* params = &inParams;
+    SInt32 count = inParams.fTextDesc.fTextSize;
+    UInt32 suiteKind = 0;
+    bool plainText = inParams.fIOSuite == nullptr;
+    bool skipRuns = false;
+    bool fromSuite = false;
+
+    if (inParams.fIOSuite != nullptr) {
+        if (oldLen > 0)
+            fLayoutRanges->RemoveTextFromLayoutObject(rangeStart, oldLen);
+        fTextChars->UnlockArray();
+        SInt32 inserted = 0;
+        const OSStatus status = InputIOSuite(inParams.fIOSuite, rangeStart, oldLen, fRunsRanges,
+            fRulersRanges->CountRanges() == 0 ? fRulersRanges : nullptr, fTextChars, fFormatter, &suiteKind, &inserted,
+            this);
+        fBufferPtr = static_cast<const UniChar*>(fTextChars->LockArray(false));
+        // On every way out, the paragraphs cover the text as it now stands.
+        const SInt32 difference = CountCharsBytes() - fLayoutRanges->GetLastRangeEnd();
+        if (difference > 0)
+            NewDataForLayoutRanges(rangeStart, difference, true);
+        else if (difference < 0)
+            fLayoutRanges->RemoveTextFromLayoutObject(rangeStart, -difference);
+        if (status != noErr) {
+            PX_REPORT("!(err)", "IOSuiteInput", status);
+            fLayoutRanges->ValidateLayoutRange(rangeStart, 0);
+            return finish(status, false);
+        }
+        count = inserted;
+        fromSuite = true;
+        if (fSingleLineOnly)
+            ReplaceLineTerminators(rangeStart, count);
+        suiteKind &= kSuiteKindMask;
+        if (suiteKind == 2 || suiteKind == 4) {
+            SInt32 first = -1, last = -1;
+            const OSStatus formatStatus = fFormatter->Format(rangeStart, rangeEnd, &first, &last);
+            if (!invisible)
+                EndEdit(editInfo, first, last, nullptr, updateKeyScript);
+            Compact();
+            fPendingRun->Invalid();
+            return formatStatus;
+        }
+        skipRuns = suiteKind == 3;
+        if (suiteKind == 7)
+            fRulersRanges->ValidateRulerRange(rangeStart, count);
+    }
+
+    if (plainText && askChange) {
+        SInt32 newCount = 0;
+        made.params = ShouldChangeInRange(
+            rangeStart, rangeEnd, inParams, static_cast<const UniChar*>(inParams.fTextDesc.fTextPtr), count, &newCount);
+        if (made.params == nullptr)
+            return finish(noErr, false);
+        params = made.params;
+        count = params->fTextDesc.fTextSize;
+    }
+
+    bool graphicTouches = false;
+    if (plainText) {
+        // The characters are made room for first, so that a failure leaves every table as it was.
+        if (count > oldLen) {
+            fTextChars->UnlockArray();
+            const OSStatus reserved = fTextChars->Reserve(count - oldLen);
+            fBufferPtr = static_cast<const UniChar*>(fTextChars->LockArray(false));
+            if (reserved != noErr) {
+                PX_REPORT("!(err)", "ReplaceChars", memFullErr);
+                return finish(memFullErr, true);
+            }
+        }
+    }
+    if (plainText || suiteKind == 1 || suiteKind == 3) {
+        fRulersRanges->ReplaceRange(rangeStart, oldLen + extra, count + extra, ruler, true);
+        if (!skipRuns) {
+            if (params->fNewRuns != nullptr) {
+                fRunsRanges->ReplaceRange(rangeStart, oldLen, params->fNewRuns, params->fPlugNewRuns);
+            } else if (params->fReplaceObj != nullptr) {
+                CRunObject* previous = rangeStart > 0 ? CharToRun(TCharOffset(rangeStart, true)) : nullptr;
+                CRunObject* next = CharToRun(TCharOffset(rangeEnd, false));
+                graphicTouches = previous != next
+                    && ((previous != nullptr && !previous->IsTextRun()) || (next != nullptr && !next->IsTextRun()));
+                fRunsRanges->ReplaceRange(rangeStart, oldLen, count, params->fReplaceObj, params->fTakeObjCopy);
+            } else {
+                CRunObject* run = oldLen > 0 ? CharToTextRun(TCharOffset(rangeStart, false)) : nullptr;
+                if (run == nullptr)
+                    run = UpdatePendingRun();
+                fRunsRanges->ReplaceRange(rangeStart, oldLen, count, run, true);
+            }
+            CRunObject* newRun = nullptr;
+            SInt32 runLength = 0;
+            if (count > 0 && fRunsRanges->GetNextRun(rangeStart, &newRun, &runLength) >= 0 && runLength <= count)
+                if (CTextLayoutObject* object =
+                        fLayoutRanges->LayoutAt(fLayoutRanges->OffsetToRangeIndex(TCharOffset(rangeStart, false)));
+                    object != nullptr)
+                    object->ResyncSet(true);
+        }
+        if (oldLen == before && count == 0 && fDisplay != nullptr)
+            fDisplay->ClearLineRuns();
+    }
+    if (plainText) {
+        if (oldLen > 0)
+            fLayoutRanges->RemoveTextFromLayoutObject(rangeStart, oldLen);
+        fTextChars->UnlockArray();
+        const OSStatus replaced = fTextChars->ReplaceElements(oldLen, count, rangeStart, params->fTextDesc.fTextPtr);
+        fBufferPtr = static_cast<const UniChar*>(fTextChars->LockArray(false));
+        if (replaced != noErr) {
+            PX_REPORT("!(err)", "ReplaceChars", replaced);
+            return finish(replaced, true);
+        }
+        if (params->fTextDesc.fTextStream != nullptr && count > 0)
+            PX_VERIFY(params->fTextDesc.fTextStream->ReadBytes(
+                GetCharPtr(rangeStart), count * static_cast<SInt32>(sizeof(UniChar)), true));
+        if (fSingleLineOnly)
+            ReplaceLineTerminators(rangeStart, count);
+        if (count > 0) {
+            if (const OSStatus status = NewDataForLayoutRanges(rangeStart, count, fromSuite || graphicTouches);
+                status != noErr) {
+                PX_REPORT("status == noErr", "unicodeReplaceRange_newDataForLayoutRanges", status);
+                return finish(status, true);
+            }
+        } else {
+            fLayoutRanges->ValidateLayoutRange(rangeStart, 0);
+        }
+    } else if (suiteKind == 7 || suiteKind == 1 || suiteKind == 3) {
+        fLayoutRanges->ValidateLayoutRange(rangeStart, count);
+        for (SInt32 index = fLayoutRanges->OffsetToRangeIndex(TCharOffset(rangeStart, false)); index >= 0
+             && index < fLayoutRanges->CountRanges() && fLayoutRanges->GetRangeStart(index) <= rangeStart + count;
+             ++index)
+            fLayoutRanges->LayoutAt(index)->ResyncSet(true);
+    }
+    if (params->fCalcScriptRuns && !skipRuns && suiteKind != 7)
+        RunToScriptRuns(rangeStart, count, gDefaultRun);
+    else
+        updateKeyScript = false;
+
+    if (fMonostyledText)
+        AttachToNewUniStyleRunsUsingMonostyle(rangeStart, count);
+    else
+        AttachToNewUniStyleRuns(rangeStart, count);
+    if (count > 0)
+        MarkLayoutRangesWithGraphics(rangeStart, count);
+    if (count > 0 && *GetCharPtr(rangeStart) == kObjectReplacementChar)
+        GetTextLayout(TCharOffset(0, true), true, true);
+    UpdateCaretHeight();
+
+    // The lines follow the text even when the edit is not shown.
+    SInt32 first = -1, last = -1;
+    const OSStatus status = fFormatter->ReplaceRange(rangeStart, oldLen + extra, count + extra, &first, &last);
+    TCharOffset caret(rangeStart + count, params->fTrailEdge);
+    if (bracket)
+        EndEdit(editInfo, first, last, &caret, updateKeyScript);
+    if (fromSuite)
+        Compact();
+    if (params->fInvalPendingRun && fPendingRun != nullptr)
+        fPendingRun->Invalid();
+    if (fDidChangeCallback != nullptr) {
+        const bool inline_ = fActivStart >= 0 && !params->fFixingText;
+        fDidChangeCallback(inline_ ? GetCharPtr(fActivStart) : nullptr, inline_ ? fActivEnd - fActivStart : 0,
+            inline_ ? fActivStart : 0, inline_ ? fActivEnd : 0, fDidChangeData);
+    }
+    return status;
+}
+
+// Paragraph data that follows the text.
+
+OSStatus CUnicodeDozazirudu::NewDataForLayoutRanges(SInt32 inRangeStart, SInt32 inNewLength, Boolean inRestoreStyles)
+{
+    CObjectsRanges* table = nullptr;
+    const OSStatus status = fLayoutRanges->BuildNewLayoutObjectsRanges(inRangeStart, 0, inNewLength, &table);
+    if (status != noErr) {
+        PX_REPORT("status == noErr", "newDataForLayoutRanges_buildNewLayoutObjectsRanges", status);
+        return status;
+    }
+    if (table != nullptr) {
+        const OSStatus spliced = fLayoutRanges->ReplaceRange(inRangeStart, 0, table);
+        table->SetFreeObjects(false);
+        table->Free();
+        delete table;
+        PX_PROPAGATE(spliced);
+    }
+    fLayoutRanges->ValidateLayoutRange(inRangeStart, inNewLength);
+    const SInt32 first = fLayoutRanges->OffsetToRangeIndex(TCharOffset(inRangeStart, false));
+    const SInt32 last = fLayoutRanges->OffsetToRangeIndex(TCharOffset(inRangeStart + inNewLength, false));
+    if (first != last && fLayoutRanges->LayoutAt(first) == fLayoutRanges->LayoutAt(last)) {
+        if (CTextLayoutObject* own = fLayoutRanges->NewLayoutObject(); own != nullptr)
+            fLayoutRanges->ReplaceObject(last, own);
+    }
+    if (inRangeStart + inNewLength < CountCharsBytes() && fLayoutRanges->LayoutAt(first) != nullptr
+        && fLayoutRanges->LayoutAt(first)->HasGraphic())
+        MarkLayoutRangesWithGraphics(fLayoutRanges->GetRangeStart(last), fLayoutRanges->GetRangeLen(last));
+    if (inRestoreStyles) {
+        for (SInt32 index = std::max<SInt32>(first, 0); index <= last; ++index) {
+            CTextLayoutObject* object = fLayoutRanges->LayoutAt(index);
+            if (PX_CHECK_AS(object != nullptr, "layoutObject != NULL"))
+                object->ResyncSet(true);
+        }
+    }
+    return noErr;
+}
+
+void CUnicodeDozazirudu::AttachToNewUniStyleRuns(SInt32 inStart, SInt32 inLength)
+{
+    const SInt32 count = CountCharsBytes();
+    if (count == 0 || fRunsRanges->CountRanges() == 0)
+        return;
+    const SInt32 first = fRunsRanges->OffsetToRangeIndex(TCharOffset(inStart, false));
+    SInt32 last = fRunsRanges->OffsetToRangeIndex(TCharOffset(inStart + inLength, false));
+    if (last > first && fRunsRanges->GetRangeEnd(last) != count)
+        last = fRunsRanges->OffsetToRangeIndex(TCharOffset(inStart + inLength, true));
+    for (SInt32 index = std::max<SInt32>(first, 0); index <= last && index < fRunsRanges->CountRanges(); ++index) {
+        CRunObject* run = fRunsRanges->RunAt(index);
+        if (run == nullptr)
+            continue;
+        if (run->IsTextRun()) {
+            auto* unicodeRun = dynamic_cast<CUnicodeTextRun*>(run);
+            if (unicodeRun != nullptr && unicodeRun->GetOwner() == nullptr) {
+                unicodeRun->SetOwner(this);
+            } else if (unicodeRun == nullptr || unicodeRun->GetOwner() != this) {
+                auto* own = new (std::nothrow) CUnicodeTextRun;
+                PX_REQUIRE_AS(own != NULL, "newUCRun != NULL", "No_Memory");
+                own->IUnicodeTextRun(this);
+                own->SetDefaults(0, nullptr);
+                own->Assign(run, true);
+                fRunsRanges->SetObjectRange(index, fRunsRanges->GetRangeEnd(index), own, false);
+                run = own;
+            }
+        }
+        run->ClearWidthCache();
+    }
+}
+
+void CUnicodeDozazirudu::AttachToNewUniStyleRunsUsingMonostyle(SInt32 inStart, SInt32 inLength)
+{
+    const SInt32 countRuns = fRunsRanges->CountRanges();
+    if (countRuns == 0 || CountCharsBytes() == 0)
+        return;
+    const SInt32 first = fRunsRanges->OffsetToRangeIndex(TCharOffset(inStart, false));
+    const SInt32 last = fRunsRanges->OffsetToRangeIndex(TCharOffset(inStart + inLength, true));
+    CRunObject* model = first > 0 ? fRunsRanges->RunAt(0)
+        : last < countRuns - 1    ? fRunsRanges->RunAt(countRuns - 1)
+                                  : UpdatePendingRun();
+    for (SInt32 index = std::max<SInt32>(first, 0); index <= last && index < countRuns; ++index) {
+        CRunObject* run = fRunsRanges->RunAt(index);
+        if (run != nullptr && run->IsTextRun() && model != nullptr && run != model && run->GetCountReferences() == 1)
+            run->Assign(model, true);
+    }
+    AttachToNewUniStyleRuns(inStart, inLength);
+}
+
+void CUnicodeDozazirudu::MarkLayoutRangesWithGraphics(SInt32 inStart, SInt32 inLength)
+{
+    const SInt32 count = CountCharsBytes();
+    for (SInt32 offset = inStart; offset < std::min(inStart + inLength, count);) {
+        const SInt32 found =
+            SearchUniChar(kObjectReplacementChar, GetCharPtr(offset), std::min(inStart + inLength, count) - offset);
+        if (found < 0)
+            return;
+        offset += found;
+        if (CTextLayoutObject* object =
+                fLayoutRanges->LayoutAt(fLayoutRanges->OffsetToRangeIndex(TCharOffset(offset, false)));
+            object != nullptr)
+            object->SetHasGraphic(true);
+        ++offset;
+    }
+}
+
+// Obtaining a paragraph's layout.
+
+CTextLayoutObject* CUnicodeDozazirudu::ParagraphObject(
+    TCharOffset inOffset, SInt32* outIndex, SInt32* outStart, SInt32* outLength)
+{
+    const SInt32 count = CountCharsBytes();
+    if (count == 0
+        || (!inOffset.trailEdge && inOffset.offset >= count && IsLineTerminatorChar(*GetCharPtr(count - 1)))) {
+        *outIndex = -1;
+        *outStart = count;
+        *outLength = 0;
+        return fLayoutRanges->GetPendingLayout(count, 0);
+    }
+    const SInt32 index = fLayoutRanges->OffsetToRangeIndex(inOffset);
+    *outIndex = index;
+    *outStart = fLayoutRanges->GetRangeStart(index);
+    *outLength = fLayoutRanges->GetRangeLen(index);
+    return fLayoutRanges->LayoutAt(index);
+}
+
+void CUnicodeDozazirudu::ApplyPendingSettings()
+{
+    if (fPendingLayoutOptions)
+        fPendingLayoutOptions = DoLayoutOptions(fLayoutRanges);
+    if (fPendingFontSubstitution)
+        fPendingFontSubstitution = DoFontSubstitutionOptions(fLayoutRanges);
+    if (fPendingHighlightColor && fHighlightColor != nullptr)
+        SetHighlightColor(fHighlightColor, nullptr);
+}
+
+RunaTextLayout CUnicodeDozazirudu::GetTextLayout(TCharOffset inOffset, Boolean inWantBreaks, Boolean inDeletePrevious)
+{
+    if (fLayoutRanges == nullptr)
+        return nullptr;
+    SInt32 index = -1, start = 0, length = 0;
+    CTextLayoutObject* object = ParagraphObject(inOffset, &index, &start, &length);
+    if (object == nullptr)
+        return nullptr;
+    const UniChar* chars = fBufferPtr + start;
+    RunaTextLayout layout = object->GetTextLayout();
+    bool restyle = object->ResyncOccured();
+    bool takenOver = false;
+    if (layout != nullptr) {
+        ApplyPendingSettings();
+        object->SyncAddress(chars, static_cast<UInt32>(length), nullptr);
+    } else {
+        Boolean deletePrevious = inDeletePrevious && index > 0;
+        if (fLayoutRanges->RestoreLayoutObject(object, chars, length, &layout, index, &deletePrevious) != noErr
+            || layout == nullptr) {
+            PX_REPORT("status == noErr", "getTextLayout_restoreLayoutObject", paramErr);
+            return nullptr;
+        }
+        takenOver = deletePrevious;
+        auto* ruler = static_cast<CRulerObject*>(fRulersRanges->OffsetToObject(TCharOffset(start, false)));
+        // A layout taken over from the previous paragraph keeps its controls only when the rulers agree.
+        const CAttrObject* previousRuler = takenOver
+            ? fRulersRanges->OffsetToObject(TCharOffset(fLayoutRanges->GetRangeStart(index - 1), false))
+            : nullptr;
+        if (ruler != nullptr && (!takenOver || previousRuler != ruler))
+            RestoreLayoutAttributes(ruler, layout);
+        restyle = true;
+    }
+    if (restyle) {
+        if (!(takenOver && fMonostyledText))
+            RestoreLayoutStyles(layout, start, length);
+        if (inWantBreaks && fFormatter->HasWordWrap())
+            SetSoftBreaksFromLines(layout, start, length);
+    }
+    object->ResyncSet(false);
+    return layout;
+}
+
+RunaTextLayout CUnicodeDozazirudu::GetRunaTextLayout(
+    SInt32 inOffset, UInt32* outRelativeOffset, void** outOwner, Boolean inNeedStyles, Boolean inTrailingEdge)
+{
+    const TCharOffset offset(inOffset, inTrailingEdge);
+    if (outRelativeOffset != nullptr)
+        *outRelativeOffset = static_cast<UInt32>(AbsOffsetToRelativeOffset(offset));
+    if (outOwner != nullptr)
+        *outOwner = this;
+    return GetTextLayout(offset, inNeedStyles, true);
+}
+
+void CUnicodeDozazirudu::SetSoftBreaksFromLines(RunaTextLayout inLayout, SInt32 inStart, SInt32 inLength)
+{
+    if (inLength <= 0)
+        return;
+    const SInt32 end = inStart + inLength;
+    const SInt32 firstLine = fFormatter->OffsetToLine(TCharOffset(inStart, false));
+    const SInt32 lastLine = fFormatter->OffsetToLine(TCharOffset(end, true));
+    for (SInt32 line = std::max<SInt32>(firstLine, 0); line < lastLine; ++line) {
+        const SInt32 lineEnd = fFormatter->GetLineEnd(line);
+        if (lineEnd > inStart && lineEnd < end)
+            PX_VERIFY(RunaSetSoftLineBreakWrapper(inLayout, static_cast<UniCharArrayOffset>(lineEnd - inStart)));
+    }
+}
+
+void CUnicodeDozazirudu::RestoreLayoutStyles(RunaTextLayout inLayout, SInt32 inOffset, SInt32 inLength)
+{
+    PX_REQUIRE(inLayout != NULL, "restoreLayoutStyles_noLayout");
+    const SInt32 end = inOffset + inLength;
+    for (SInt32 position = inOffset; position < end;) {
+        CRunObject* run = nullptr;
+        SInt32 runLength = 0;
+        if (fRunsRanges->GetNextRun(position, &run, &runLength) < 0 || runLength <= 0)
+            return;
+        const SInt32 length = std::min(runLength, end - position);
+        if (auto* unicodeRun = dynamic_cast<CUnicodeTextRun*>(run);
+            unicodeRun != nullptr && unicodeRun->GetRunaiStyle() != nullptr)
+            PX_VERIFY(RunaSetRunStyleWrapper(inLayout, unicodeRun->GetRunaiStyle(),
+                static_cast<UniCharArrayOffset>(position - inOffset), static_cast<UniCharCount>(length)));
+        position += length;
+    }
+}
+
+void CUnicodeDozazirudu::FillUnhighlightBackGroundColor(RunaRGBAlphaColor* outColor)
+{
+    RGBColor background { 0xFFFF, 0xFFFF, 0xFFFF };
+    if (fDisplay != nullptr)
+        fDisplay->GetBackgroundColor(&background);
+    *outColor = { background.red / 65535.0f, background.green / 65535.0f, background.blue / 65535.0f, 1.0f };
+}
+
+OSStatus CUnicodeDozazirudu::UpdateRunaUnlightFunction(const RunaUnhighlightData& inData)
+{
+    return fLayoutRanges != nullptr ? fLayoutRanges->SetUnhighlightBackground(&inData) : noErr;
+}
+
+void CUnicodeDozazirudu::RestoreLayoutAttributes(CRulerObject* inRuler, RunaTextLayout inLayout)
+{
+    TLayoutControls controls;
+    SInt32 justification = 0, options = 0, width = 0, flush = 0, rotation = 0;
+    const auto fromRuler = [&](UInt32 inTag, SInt32* outValue) {
+        return inRuler->GetAttributeValue(inTag, outValue) && *outValue != kRulerValueNotSet;
+    };
+    if (fromRuler(kAttrJustificationFactor, &justification))
+        controls.Add(kRunaLineJustificationFactorTag, sizeof(Fract), &justification);
+    if (fromRuler(kAttrLineLayoutOptions, &options)) {
+        options |= static_cast<SInt32>(kLineOptionsAlwaysSet);
+        controls.Add(kRunaLineLayoutOptionsTag, sizeof(UInt32), &options);
+    }
+    if (fromRuler(kAttrLineWidth, &width) && width >= 0 && !fSingleLineOnlyWithWidth)
+        controls.Add(kRunaLineWidthTag, sizeof(Fixed), &width);
+    if (fromRuler(kAttrFlushFactor, &flush))
+        controls.Add(kRunaLineFlushFactorTag, sizeof(Fract), &flush);
+    if (fromRuler(kRunaLineRotationTag, &rotation))
+        controls.Add(kRunaLineRotationTag, sizeof(Fixed), &rotation);
+    SInt8 direction = kDirectionNotSet;
+    UInt8 lineDirection = kRunaLeftToRight;
+    inRuler->GetAttributeValue(kAttrBaseDirection, &direction);
+    if (direction == kDirectionLeftToRight || direction == kDirectionRightToLeft || direction == 1) {
+        lineDirection = direction == kDirectionRightToLeft ? static_cast<UInt8>(kRunaRightToLeft)
+            : direction == 1                               ? LineDirectionPreference()
+                                                           : static_cast<UInt8>(kRunaLeftToRight);
+        controls.Add(kRunaLineDirectionTag, sizeof(UInt8), &lineDirection);
+    } else if (direction != kDirectionNotSet) {
+        PX_DEBUG_MESSAGE("Illegal Direction setting");
+    }
+    if (fApplyBaselines)
+        controls.Add(kRunaLineBaselineValuesTag, sizeof(fBaselines), fBaselines);
+    UInt32 lineOptions = fLineOptions | kLineOptionsAlwaysSet;
+    if (fApplyOptions)
+        controls.Add(kRunaLineLayoutOptionsTag, sizeof(UInt32), &lineOptions);
+    PX_VERIFY(CTextLayoutObject::SetFontFallbacks(inLayout, fFontFallbacks));
+    RUVTab tab {};
+    if (inRuler->GetAttributeValue(kAttrDefaultTab, &tab)) {
+        RunaTab tabs[kRunaMaximumTabs];
+        CTextLayoutRanges::FillTabs(tab, tabs);
+        PX_VERIFY(RunaSetTabArray(inLayout, tabs, kRunaMaximumTabs));
+    }
+    DwContextRef context = GetDwContextRef();
+    if (context != nullptr)
+        controls.Add(kRunaDwContextTag, sizeof(DwContextRef), &context);
+    if (fHighlightColor != nullptr)
+        controls.Add(kRunaLineHighlightColorTag, sizeof(DwColorRef), &fHighlightColor);
+    RunaUnhighlightData unhighlight {};
+    unhighlight.dataType = kRunaBackgroundColor;
+    FillUnhighlightBackGroundColor(&unhighlight.unhighlightData.backColor);
+    PX_VERIFY(RunaSetHighlightingMethod(inLayout, kRunaUseUnhighlightBackground, &unhighlight));
+    PX_VERIFY(controls.SetOn(inLayout));
+    if (fApplyFontSubstitution)
+        RunaSetTransientFontMatching(inLayout, fFontSubstitution);
+    if (direction == kDirectionNotSet) {
+        const RunaAttributeTag tag = kRunaLineDirectionTag;
+        RunaClearLayoutControls(inLayout, 1, &tag);
+    }
+}
+
+// Soft breaks, caches and paragraph formats.
+
+OSStatus CUnicodeDozazirudu::UpdateFormatter(
+    SInt32 updateFlags, const TCharOffsetRange& inRange, SInt32* outFirstLine, SInt32* outLastLine)
+{
+    PX_PROPAGATE(CDozazirudu::UpdateFormatter(updateFlags, inRange, outFirstLine, outLastLine));
+    return fFormatter->SyncRunaSoftBreaksWithLineEnds(*outFirstLine, *outLastLine, fLayoutRanges);
+}
+
+void CUnicodeDozazirudu::FlushRunaLineCache(SInt32 inLineNo)
+{
+    TCharOffsetRange line {};
+    fFormatter->GetLineRange(inLineNo, &line);
+    UInt32 relative = 0;
+    RunaTextLayout layout = GetRunaTextLayout(line.Start(), &relative, nullptr, true, false);
+    if (PX_CHECK_AS(layout != nullptr, "layout != NULL"))
+        RunaClearLayoutCache(layout, relative);
+}
+
+void CUnicodeDozazirudu::FlushRunaCache(SInt32 /*inIgnored*/, SInt32 inOffset)
+{
+    if (fLayoutRanges == nullptr)
+        return;
+    if (inOffset == -1) {
+        TCharOffsetRange selection {};
+        GetSelectionRange(&selection);
+        inOffset = selection.Start();
+    }
+    fLayoutRanges->MakeRoom(std::max<SInt32>(fLayoutRanges->OffsetToRangeIndex(TCharOffset(inOffset, false)), 0));
+}
+
+OSStatus CUnicodeDozazirudu::UpdateRangeRulers(
+    const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible)
+{
+    const UInt32 tag = inModifier.fAttr;
+    if (tag == kAttrDefaultTab)
+        PX_TRY_AS(fLayoutRanges->SetTabs(AttrBufferValue<RUVTab>(inModifier.fAttrValue.data())), "err == noErr",
+            "updateRangeRulers_setTabs");
+    if (tag == kAttrDefaultTab || tag == kAttrTabs || tag == kAttrIndent || tag == kAttrLeftMargin
+        || tag == kAttrRightMargin)
+        return CDozazirudu::UpdateRangeRulers(inRange, inModifier, inInvisible);
+    if (tag != kAttrJustification)
+        return noErr;
+
+    AttrObjModifier modifier(inModifier);
+    RulerSettings settings = AttrBufferValue<RulerSettings>(modifier.fAttrValue.data());
+    const char code = static_cast<char>(settings.ruvInfo.justData & ~kJustSettingsFlag);
+    TLongRect frame {};
+    if (fFrames != nullptr)
+        fFrames->GetAbsTextBounds(0, &frame, false);
+    const Fixed lineWidth = static_cast<Fixed>(std::clamp<SInt32>(frame.Width(), 0, 32767) << 16);
+    const bool rightToLeft = GetDirection() == kDirectionRightToLeft;
+    Fract flush = kFractZero, justification = kFractZero;
+    UInt32 options = 0;
+    TLayoutControls controls;
+    switch (code) {
+    case kJustDefault:
+    case kJustLeft:
+    case kJustRight:
+    case kJustCenter:
+        flush = code == kJustRight || (code == kJustDefault && rightToLeft) ? kFractOne
+            : code == kJustCenter                                           ? kFractHalf
+                                                                            : kFractZero;
+        controls.Add(kRunaLineFlushFactorTag, sizeof(Fract), &flush);
+        controls.Add(kRunaLineWidthTag, sizeof(Fixed), &lineWidth);
+        controls.Add(kRunaLineJustificationFactorTag, sizeof(Fract), &justification);
+        settings.runaTag = kRunaLineFlushFactorTag;
+        settings.runaValue = static_cast<char>(flush == kFractOne ? 1 : flush == kFractHalf ? 2 : 0);
+        break;
+    case kJustFull:
+    case kJustForcedFull:
+        justification = kFractOne;
+        options = code == kJustFull ? kFullJustificationOptions : kForcedJustificationOptions;
+        flush = rightToLeft ? kFractOne : kFractZero;
+        controls.Add(kRunaLineJustificationFactorTag, sizeof(Fract), &justification);
+        controls.Add(kRunaLineWidthTag, sizeof(Fixed), &lineWidth);
+        controls.Add(kRunaLineLayoutOptionsTag, sizeof(UInt32), &options);
+        controls.Add(kRunaLineFlushFactorTag, sizeof(Fract), &flush);
+        settings.runaTag = kRunaLineJustificationFactorTag;
+        settings.runaValue = static_cast<char>(code == kJustFull ? 3 : 0);
+        break;
+    default:
+        PX_DEBUG_MESSAGE("Invalid JustData setting.");
+        controls.Add(kRunaLineWidthTag, sizeof(Fixed), &lineWidth);
+        break;
+    }
+    settings.lineWidth = lineWidth;
+    settings.ruvInfo.justData = static_cast<char>(settings.ruvInfo.justData | kJustSettingsFlag);
+    SetAttrBufferValue(modifier.fAttrValue.data(), settings);
+
+    TEditInfo editInfo;
+    if (!inInvisible)
+        BeginEdit(&editInfo);
+    if (CountCharsBytes() == 0) {
+        if (RunaTextLayout layout = GetTextLayout(inRange.rangeStart, true, true); layout != nullptr)
+            PX_VERIFY(controls.SetOn(layout));
+    } else {
+        const SInt32 first = fLayoutRanges->OffsetToRangeIndex(inRange.rangeStart);
+        for (SInt32 index = std::max<SInt32>(first, 0); index < fLayoutRanges->CountRanges(); ++index) {
+            if (index > first && fLayoutRanges->GetRangeEnd(index) > inRange.End())
+                break;
+            if (CTextLayoutObject* object = fLayoutRanges->LayoutAt(index);
+                object != nullptr && object->GetTextLayout() != nullptr)
+                PX_VERIFY(controls.SetOn(object->GetTextLayout()));
+        }
+    }
+    // The paragraph formats take the change once for all the paragraphs of the range.
+    TCharOffset start = inRange.rangeStart, end = inRange.rangeEnd;
+    fRulersRanges->CharRangeToParagRange(&start, &end);
+    fRulersRanges->UpdateRangeObjects(start.offset, end.offset - start.offset, modifier);
+    SInt32 firstLine = -1, lastLine = -1;
+    OSStatus status = noErr;
+    if (!inInvisible) {
+        status = UpdateFormatter(3, TCharOffsetRange(start, end), &firstLine, &lastLine);
+        EndEdit(editInfo, firstLine, lastLine, nullptr, true);
+        if (fSelection != nullptr)
+            fSelection->Invalid(false);
+    }
+    return status;
+}
+
+void CUnicodeDozazirudu::SetDirection(char inDirection, CDisplayChanges* ioChanges)
+{
+    TCharOffsetRange selection {};
+    GetSelectionRange(&selection);
+    const auto rulerAt = [&]() {
+        return static_cast<CRulerObject*>(fRulersRanges->OffsetToObject(selection.rangeStart));
+    };
+    char justBefore = 0, directionBefore = 0, justAfter = 0, directionAfter = 0;
+    if (CRulerObject* ruler = rulerAt(); ruler != nullptr) {
+        ruler->GetAttributeValue(kAttrJustification, &justBefore);
+        ruler->GetAttributeValue(kAttrBaseDirection, &directionBefore);
+    }
+    CDozazirudu::SetDirection(inDirection, ioChanges);
+    if (CRulerObject* ruler = rulerAt(); ruler != nullptr) {
+        ruler->GetAttributeValue(kAttrJustification, &justAfter);
+        ruler->GetAttributeValue(kAttrBaseDirection, &directionAfter);
+    }
+    if (justBefore == justAfter && directionBefore == directionAfter)
+        return;
+    TLongRect frame {};
+    if (fFrames != nullptr)
+        fFrames->GetAbsTextBounds(0, &frame, false);
+    const Fixed lineWidth = static_cast<Fixed>(std::clamp<SInt32>(frame.Width(), 0, 32767) << 16);
+    const char code = static_cast<char>(justAfter & ~kJustSettingsFlag);
+    fLayoutRanges->LockArray(false);
+    for (SInt32 index = 0; index < fLayoutRanges->CountRanges(); ++index) {
+        CTextLayoutObject* object = fLayoutRanges->LayoutAt(index);
+        RunaTextLayout layout = object != nullptr ? object->GetTextLayout() : nullptr;
+        if (layout == nullptr)
+            layout = GetTextLayout(selection.rangeStart, true, true);
+        if (layout == nullptr)
+            continue;
+        Fract flush = kFractZero, justification = kFractOne;
+        UInt32 options = kLineOptionLastLineUnjustified;
+        TLayoutControls controls;
+        switch (code) {
+        case kJustLeft: controls.Add(kRunaLineFlushFactorTag, sizeof(Fract), &flush); break;
+        case kJustRight:
+            flush = kFractOne;
+            controls.Add(kRunaLineFlushFactorTag, sizeof(Fract), &flush);
+            break;
+        case kJustCenter:
+            flush = kFractHalf;
+            controls.Add(kRunaLineFlushFactorTag, sizeof(Fract), &flush);
+            break;
+        case kJustFull:
+            controls.Add(kRunaLineJustificationFactorTag, sizeof(Fract), &justification);
+            controls.Add(kRunaLineLayoutOptionsTag, sizeof(UInt32), &options);
+            break;
+        case kJustForcedFull: controls.Add(kRunaLineJustificationFactorTag, sizeof(Fract), &justification); break;
+        default:
+            PX_DEBUG_MESSAGE("Illegal Justification setting");
+            fLayoutRanges->UnlockArray();
+            return;
+        }
+        PX_VERIFY(controls.SetOn(layout));
+        if (directionAfter == kDirectionNotSet) {
+            const RunaAttributeTag tags[] = { kRunaLineDirectionTag, kRunaLineWidthTag };
+            RunaClearLayoutControls(layout, 2, tags);
+            continue;
+        }
+        if (directionAfter != kDirectionLeftToRight && directionAfter != kDirectionRightToLeft && directionAfter != 1) {
+            PX_DEBUG_MESSAGE("Illegal Direction setting");
+            fLayoutRanges->UnlockArray();
+            return;
+        }
+        const UInt8 lineDirection = directionAfter == kDirectionRightToLeft ? static_cast<UInt8>(kRunaRightToLeft)
+            : directionAfter == 1                                           ? LineDirectionPreference()
+                                                                            : static_cast<UInt8>(kRunaLeftToRight);
+        TLayoutControls line;
+        line.Add(kRunaLineDirectionTag, sizeof(UInt8), &lineDirection);
+        line.Add(kRunaLineWidthTag, sizeof(Fixed), &lineWidth);
+        PX_VERIFY(line.SetOn(layout));
+    }
+    fLayoutRanges->UnlockArray();
+}
+
+// Word selection.
+
+void CUnicodeDozazirudu::CharToWord(TCharOffset theChar, TCharOffsetRange* wordRange)
+{
+    UInt32 relative = 0;
+    RunaTextLayout layout = GetRunaTextLayout(theChar.offset, &relative, nullptr, true, theChar.trailEdge);
+    if (layout == nullptr) {
+        PX_DEBUG_MESSAGE("No TextLayout in CharToWord.");
+        wordRange->Set(0, 0, false, true);
+        return;
+    }
+    const SInt32 start = theChar.offset - static_cast<SInt32>(relative);
+    UniCharArrayOffset previous = relative, next = relative;
+    OSStatus status = noErr;
+    if (theChar.trailEdge) {
+        status = RunaPreviousCursorPositionWrapper(layout, relative, kRunaByWord, &previous);
+        if (status == noErr)
+            status = RunaNextCursorPositionWrapper(layout, previous, kRunaByWord, &next);
+    } else {
+        status = RunaNextCursorPositionWrapper(layout, relative, kRunaByWord, &next);
+        if (status == noErr)
+            status = RunaPreviousCursorPositionWrapper(layout, next, kRunaByWord, &previous);
+    }
+    if (status != noErr) {
+        PX_REPORT("status == noErr", "RunaNextCursorPosition_Failed", status);
+        wordRange->Set(theChar.offset, theChar.offset, false, true);
+        return;
+    }
+    wordRange->Set(start + static_cast<SInt32>(previous), start + static_cast<SInt32>(next), false, true);
+}

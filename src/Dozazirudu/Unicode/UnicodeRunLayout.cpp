@@ -1,0 +1,420 @@
+// The Unicode run's part in line layout: it measures, draws, hit-tests and breaks its stretch of a line through the
+// paragraph layout of its owner engine, reports heights, keeps soft breaks and line widths, and underlines inline
+// input. The engine's layouts are shaped once per paragraph; every query here reads that shaping.
+
+#include "Dozazirudu/Common/DrawingRoutines.h"
+#include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Engine/Formatter.h"
+#include "Dozazirudu/Unicode/RunaWrappers.h"
+#include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
+#include "Dozazirudu/Unicode/UnicodeTextRun.h"
+
+#include <Platform/SketchaPorts.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+constexpr Fixed kOnePixel = 0x10000;
+constexpr SInt16 kDefaultRunAscent = 10;
+constexpr SInt16 kDefaultRunDescent = 2;
+constexpr SInt32 kGreyFaces = kFaceInlineRawText | kFaceInlineSelectedRawText;
+constexpr SInt32 kThickFaces = kFaceInlineSelectedRawText | kFaceInlineSelectedConvertedText;
+constexpr SInt16 kUnderlineGap = 3;
+
+/// The bounds that drawing coordinates flip within: the port's, or the engine's view without a port.
+Rect DrawingBounds(const CUnicodeDozazirudu& inOwner)
+{
+    Rect bounds {};
+    if (GrafPtr port = inOwner.GetTextPort(); port != nullptr)
+        GetPortBounds(port, &bounds);
+    else
+        inOwner.GetViewRect(&bounds);
+    return bounds;
+}
+
+Fixed FlipY(Fixed inY, const Rect& inBounds)
+{
+    return static_cast<Fixed>((inBounds.bottom - inBounds.top) * kOnePixel - inY);
+}
+
+/// The pieces of the line being laid out, as the display keeps them.
+struct TLinePieces {
+    const RunaRunInfo* pieces = nullptr;
+    SInt32 count = 0;
+};
+
+TLinePieces LinePieces(const CUnicodeDozazirudu& inOwner)
+{
+    const CArray* array = inOwner.GetRunaRunsArray();
+    if (array == nullptr || array->CountElements() == 0)
+        return {};
+    return { static_cast<const RunaRunInfo*>(array->GetElementPtr(0)), array->CountElements() };
+}
+
+OSStatus UnjustifiedWidth(RunaTextLayout inLayout, UInt32 inRelative, SInt32 inLength, Fixed* outWidth)
+{
+    RunaTextMeasurement before = 0;
+    return RunaGetUnjustifiedBoundsWrapper(
+        inLayout, inRelative, static_cast<UniCharCount>(inLength), &before, outWidth, nullptr, nullptr);
+}
+
+SInt16 UnderlineDistance(SInt16 inDescent, SInt16 inThickness)
+{
+    if (inDescent <= 3)
+        return 1;
+    if (inDescent <= 7)
+        return 2;
+    if (inDescent <= 11)
+        return 3;
+    return static_cast<SInt16>(inDescent / 2 + inThickness);
+}
+
+}
+
+SInt32 CUnicodeTextRun::CalcUniCharOffset(const UniChar* inFrom, UInt32* outRelativeOffset) const
+{
+    *outRelativeOffset = 0;
+    PX_REQUIRE(fOwner != NULL, "EXIT", 0);
+    const UniChar* first = fOwner->GetCharPtr(0);
+    PX_REQUIRE(inFrom >= first, "EXIT", 0);
+    const auto offset = static_cast<SInt32>(inFrom - first);
+    *outRelativeOffset = static_cast<UInt32>(fOwner->AbsOffsetToRelativeOffset(TCharOffset(offset, false)));
+    return offset;
+}
+
+RunaTextLayout CUnicodeTextRun::StretchLayout(const UniChar* inChars, SInt32* outStart, UInt32* outRelative)
+{
+    *outStart = CalcUniCharOffset(inChars, outRelative);
+    return fOwner->GetTextLayout(TCharOffset(*outStart, false), true, true);
+}
+
+Fixed CUnicodeTextRun::MeasureWidth(const LineRunDisplayInfo& inInfo)
+{
+    if (fOwner == nullptr)
+        return 0;
+    UInt32 relative = 0;
+    SInt32 start = 0;
+    RunaTextLayout layout = StretchLayout(inInfo.runChars, &start, &relative);
+    if (fCachedWidth > 0 && fCacheLastStart == start && fCacheLastLength == inInfo.runLen)
+        return fCachedWidth;
+    fCachedWidth = 0;
+    fCacheLastStart = fCacheLastLength = -1;
+    if (layout == nullptr)
+        return 0;
+    RunaTextMeasurement before = 0, after = 0;
+    if (RunaGetUnjustifiedBoundsWrapper(
+            layout, relative, static_cast<UniCharCount>(inInfo.runLen), &before, &after, nullptr, nullptr)
+        != noErr)
+        return 0;
+    fCachedWidth = after;
+    fCacheLastStart = start;
+    fCacheLastLength = inInfo.runLen;
+    return after;
+}
+
+void CUnicodeTextRun::Draw(const LineRunDisplayInfo& inInfo, Fixed inLeftEdge, const Rect& inLineRect, SInt16 inAscent)
+{
+    if (!PX_CHECK_AS(fOwner != nullptr, "fOwner != NULL"))
+        return;
+    UInt32 relative = 0;
+    SInt32 start = 0;
+    RunaTextLayout layout = StretchLayout(inInfo.runChars, &start, &relative);
+    if (layout == nullptr)
+        return;
+    const Fixed y = FlipY(static_cast<Fixed>((inLineRect.top + inAscent) * kOnePixel), DrawingBounds(*fOwner));
+    PX_VERIFY_AS(RunaDrawTextWrapper(layout, relative, static_cast<UniCharCount>(inInfo.runLen), inLeftEdge, y, fOwner),
+        "status == noErr");
+}
+
+Fixed CUnicodeTextRun::CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt16 inOffset, void* ioCaretInfo)
+{
+    if (!PX_CHECK_AS(fOwner != nullptr, "fOwner != NULL"))
+        return 0;
+    UInt32 relative = 0;
+    const SInt32 offset = CalcUniCharOffset(inInfo.runChars + inOffset, &relative);
+    Boolean leading = inInfo.filler != 0;
+    Fixed preceding = 0;
+    const TLinePieces line = LinePieces(*fOwner);
+    if (line.count > 1 || (line.count == 1 && line.pieces[0].runaRunCtrlChar == '\t')) {
+        for (SInt32 index = 0; index < line.count; ++index) {
+            const RunaRunInfo& piece = line.pieces[index];
+            const SInt32 end = piece.runaAbsRunOffset + static_cast<SInt32>(piece.runaRunLen);
+            if (end > offset)
+                break;
+            preceding += piece.runaRunWidth + piece.runaCtrlWidth;
+            if (end == offset && index < line.count - 1)
+                leading = true;
+        }
+    }
+    RunaTextLayout layout = fOwner->GetTextLayout(TCharOffset(offset, !leading), true, true);
+    if (layout == nullptr)
+        return 0;
+    if (offset >= fOwner->CountCharsBytes())
+        leading = false;
+    RunaCaret caret {}, second {};
+    Boolean split = false;
+    if (PX_VERIFY_AS(
+            RunaOffsetToPositionWrapper(layout, relative, leading, &caret, &second, &split), "status == noErr", "EXIT")
+        != noErr)
+        return 0;
+    caret.fX += preceding;
+    caret.fDeltaX += preceding;
+    if (ioCaretInfo != nullptr) {
+        *static_cast<RunaCaret*>(ioCaretInfo) = caret;
+        return caret.fX;
+    }
+    if (caret.fX != caret.fDeltaX)
+        return CalculateXIntercept(caret.fY, caret.fDeltaY, caret.fX, caret.fDeltaX);
+    return caret.fX;
+}
+
+void CUnicodeTextRun::PixelToCharacter(const LineRunDisplayInfo& inInfo, Fixed inPixel, TCharOffsetRange* outRange)
+{
+    if (!PX_CHECK_AS(fOwner != nullptr, "fOwner != NULL"))
+        return;
+    UInt32 relative = 0;
+    SInt32 start = 0;
+    RunaTextLayout layout = StretchLayout(inInfo.runChars, &start, &relative);
+    if (layout == nullptr)
+        return;
+    UniCharArrayOffset found = relative, secondary = relative;
+    Boolean isLeading = false;
+    const TLinePieces line = LinePieces(*fOwner);
+    if (line.count == 0) {
+        RunaPositionToOffsetWrapper(layout, inPixel, 0, &found, &isLeading, &secondary);
+    } else {
+        for (SInt32 index = 0; index < line.count; ++index) {
+            const RunaRunInfo& piece = line.pieces[index];
+            found = piece.runaRelRunOffset;
+            RunaPositionToOffsetWrapper(layout, inPixel, 0, &found, &isLeading, &secondary);
+            if (found < piece.runaRelRunOffset + piece.runaRunLen)
+                break;
+            inPixel -= piece.runaRunWidth + piece.runaCtrlWidth;
+        }
+    }
+    const SInt32 paragraphStart = start - static_cast<SInt32>(relative);
+    TCharOffsetRange lineRange {};
+    fOwner->CharToLine(TCharOffset(start, false), &lineRange);
+    // Only the line's own characters, and only those of the text, are looked at.
+    const SInt32 count = fOwner->CountCharsBytes();
+    const SInt32 scanEnd = std::min(lineRange.End(), count);
+    bool terminated = false;
+    for (SInt32 offset = std::max(start, lineRange.Start()); offset < scanEnd && !terminated; ++offset)
+        terminated = IsLineTerminatorChar(*fOwner->GetCharPtr(offset));
+    auto absolute = static_cast<SInt32>(found) + paragraphStart;
+    if (terminated) {
+        if (absolute >= lineRange.End() && lineRange.Len() > 1) {
+            absolute = lineRange.End() - 1;
+            isLeading = true;
+        }
+    } else if (lineRange.Len() == 1 && absolute != 0 && absolute > lineRange.Start()) {
+        --absolute;
+        isLeading = true;
+    }
+    outRange->Set(absolute, absolute, !isLeading, isLeading);
+}
+
+SInt16 CUnicodeTextRun::BreakLine(const UniChar* inChars, SInt32 inLength, SInt32 inOffset, Fixed* ioWidth,
+    Boolean inForceBreak, SInt32* outBreakLength)
+{
+    if (!PX_CHECK_AS(fOwner != nullptr, "fOwner != NULL")) {
+        *ioWidth = 0;
+        return kBreakAtBoundary;
+    }
+    UInt32 relative = 0;
+    const SInt32 start = CalcUniCharOffset(inChars + inOffset, &relative);
+    RunaTextLayout layout = fOwner->GetTextLayout(TCharOffset(start, false), false, true);
+    if (*ioWidth < kOnePixel || layout == nullptr) {
+        *outBreakLength = 0;
+        *ioWidth = 0;
+        return kBreakForced;
+    }
+    UniCharArrayOffset lineBreak = relative;
+    const OSStatus status = RunaBreakLineWrapper(layout, relative, *ioWidth, true, &lineBreak);
+    if (status != noErr && status != kRunaLineBreakInWord) {
+        PX_REPORT("status == noErr || status == kRunaLineBreakInWord", "EXIT", status);
+        PX_CHECK(status != kRunaInvalidFontErr);
+        *outBreakLength = inLength;
+        *ioWidth = 0;
+        return kBreakAtBoundary;
+    }
+    const bool insideWord = status == kRunaLineBreakInWord;
+    if (insideWord && lineBreak == relative)
+        ++lineBreak;
+    if (lineBreak < relative) {
+        *outBreakLength = insideWord ? inLength : 1;
+        *ioWidth = 0;
+        return kBreakAtBoundary;
+    }
+    *outBreakLength = static_cast<SInt32>(lineBreak - relative);
+    // A word that does not fit moves whole to the next line, unless the piece begins the line: then nothing else
+    // could take its place, and it is broken inside.
+    const bool startsLine = inOffset == 0 && inForceBreak;
+    if (insideWord && !startsLine && fOwner->GetFrameFormatter() != nullptr && fOwner->GetFrames() != nullptr) {
+        const SInt32 line = fOwner->GetFormatter()->OffsetToLine(TCharOffset(start, false));
+        TLongRect bounds {};
+        fOwner->GetFrames()->GetAbsTextBounds(
+            fOwner->GetFrameFormatter()->LineToFrame(TCharOffset(line, false)), &bounds, false);
+        if (bounds.Width() > (*ioWidth >> 16)) {
+            RunaClearSoftLineBreaksWrapper(layout, relative, lineBreak - relative + 1);
+            RunaSetSoftLineBreakWrapper(layout, relative);
+            *outBreakLength = 0;
+            *ioWidth = 0;
+            return kBreakAtBoundary;
+        }
+    }
+    const SInt32 control = gParagCtrlChars != nullptr ? gParagCtrlChars->GetCurrCtrlOffset() : -1;
+    const SInt32 breakOffset = start + *outBreakLength;
+    if (control >= start && control < breakOffset && !IsLayoutTerminator(fOwner->GetCharPtr(control))) {
+        RunaClearSoftLineBreaksWrapper(layout, relative, lineBreak - relative);
+        *outBreakLength = control - start;
+        LineRunDisplayInfo piece {};
+        piece.runChars = inChars + inOffset;
+        piece.runLen = static_cast<SInt16>(*outBreakLength);
+        piece.lineDirection = fOwner->GetDirection();
+        piece.zoomNumer = piece.zoomDenom = { 1, 1 };
+        *ioWidth -= MeasureWidth(piece);
+        return kBreakFitsAndContinues;
+    }
+    *ioWidth = 0;
+    return kBreakAtBoundary;
+}
+
+Fixed CUnicodeTextRun::FullJustifPortion(const LineRunDisplayInfo& inInfo)
+{
+    if (fOwner == nullptr)
+        return 0;
+    UInt32 relative = 0;
+    SInt32 start = 0;
+    RunaTextLayout layout = StretchLayout(inInfo.runChars, &start, &relative);
+    if (layout == nullptr)
+        return 0;
+    Rect image {};
+    RunaMeasureTextImageWrapper(layout, relative, static_cast<UniCharCount>(inInfo.runLen), 0, 0, &image);
+    Fixed after = 0;
+    if (PX_VERIFY_AS(
+            UnjustifiedWidth(layout, relative, inInfo.runLen, &after), "status == noErr", "RunaMeasureTextFailure")
+        != noErr)
+        return 0;
+    return static_cast<Fixed>((image.right - image.left) * kOnePixel) - after;
+}
+
+void CUnicodeTextRun::GetHeightInfo(
+    const TCharOffsetRange& inRange, SInt16* outAscent, SInt16* outDescent, SInt16* outLeading, UInt32* outFlags)
+{
+    if (inRange.Start() == -1 || fOwner == nullptr || fOwner->GetFrameFormatter() == nullptr
+        || fOwner->GetFormatter() == nullptr) {
+        CRunObject::GetHeightInfo(inRange, outAscent, outDescent, outLeading, outFlags);
+        return;
+    }
+    const SInt32 line = fOwner->GetFormatter()->OffsetToLine(inRange.rangeStart);
+    TLineHeightInfo height {};
+    fOwner->GetFrameFormatter()->GetLineHeightInfo(line, &height, false);
+    *outAscent = height.lineAscent;
+    *outDescent = static_cast<SInt16>(height.lineHeight - height.lineAscent);
+    *outLeading = 0;
+}
+
+void CUnicodeTextRun::CalcHeightInfo(SInt16* outAscent, SInt16* outDescent, SInt16* outLeading)
+{
+    if (fRunoStyle == nullptr) {
+        *outAscent = kDefaultRunAscent;
+        *outDescent = kDefaultRunDescent;
+        *outLeading = 0;
+        return;
+    }
+    const auto read = [&](RunaAttributeTag inTag) {
+        Fixed value = 0;
+        RunaGetAttribute(fRunoStyle, inTag, sizeof(Fixed), &value, nullptr);
+        return static_cast<SInt16>(value >> 16);
+    };
+    *outAscent = read(kRunaAscentTag);
+    *outDescent = read(kRunaDescentTag);
+    *outLeading = read(kRunaLeadingTag);
+}
+
+void CUnicodeTextRun::SetSoftLineBreaks(SInt32 inLineStart, SInt32 inRunStart, SInt32 /*inUnused*/)
+{
+    if (fOwner == nullptr)
+        return;
+    UInt32 relative = 0;
+    RunaTextLayout layout = fOwner->GetRunaTextLayout(inLineStart + inRunStart, &relative, nullptr, false, false);
+    if (layout != nullptr)
+        PX_VERIFY(RunaSetSoftLineBreakWrapper(layout, relative));
+}
+
+void CUnicodeTextRun::ClearSoftBreaks(SInt32 inRunStart, SInt32 inOffset, SInt32 inLength)
+{
+    if (fOwner == nullptr)
+        return;
+    UInt32 relative = 0;
+    RunaTextLayout layout = fOwner->GetRunaTextLayout(inRunStart + inOffset, &relative, nullptr, false, false);
+    if (layout != nullptr)
+        RunaClearSoftLineBreaksWrapper(layout, relative, static_cast<UniCharCount>(inLength));
+}
+
+void CUnicodeTextRun::SetLineWidth(SInt32 inStart, SInt32 /*inLength*/, SInt32 inLineWidth)
+{
+    if (fOwner == nullptr)
+        return;
+    UInt32 relative = 0;
+    RunaTextLayout layout = fOwner->GetRunaTextLayout(inStart, &relative, nullptr, false, false);
+    if (layout == nullptr)
+        return;
+    const RunaAttributeTag tag = kRunaLineWidthTag;
+    const ByteCount size = sizeof(Fixed);
+    // A line width of -1 leaves the line to the layout's own width.
+    const Fixed width = inLineWidth == -1 ? 0 : inLineWidth;
+    const ConstRunaAttributeValuePtr value = &width;
+    RunaSetLineControlsWrapper(layout, relative, 1, &tag, &size, &value);
+}
+
+void CUnicodeTextRun::DrawInlineHighlight(const LineRunDisplayInfo& inInfo, const Rect& inLineRect, SInt16 inAscent)
+{
+    if (!PX_CHECK_AS(fOwner != nullptr, "fOwner != NULL") || (fFace & kFaceInlineMask) == 0)
+        return;
+    DwContextRef context = fOwner->GetDwContextRef();
+    SInt16 ascent = 0, descent = 0, leading = 0;
+    if (fOwner->IsInlineInputActive()) {
+        const TCharOffsetRange area(fOwner->GetActiveInputStart(), fOwner->GetActiveInputEnd(), false, true);
+        GetHeightInfo(area, &ascent, &descent, &leading, nullptr);
+    } else {
+        CalcHeightInfo(&ascent, &descent, &leading);
+    }
+    UInt32 relative = 0;
+    SInt32 start = 0;
+    RunaTextLayout layout = StretchLayout(inInfo.runChars, &start, &relative);
+    if (layout == nullptr)
+        return;
+    RunoTrapezoid* bounds = fOwner->GetRunoTrapezoidsPtr();
+    ItemCount count = 0;
+    const Fixed baseline = static_cast<Fixed>((inLineRect.top + inAscent) * kOnePixel);
+    if (PX_VERIFY_AS(RunaGetGlyphBoundsWrapper(layout, 0, baseline, relative, static_cast<UniCharCount>(inInfo.runLen),
+                         kRunaUseFractionalOrigins, kMaxRunoTrapezoids, bounds, &count),
+            "status == noErr", "EXIT")
+            != noErr
+        || count == 0)
+        return;
+    Fixed preceding = 0;
+    const TLinePieces line = LinePieces(*fOwner);
+    for (SInt32 index = 0; index < line.count; ++index)
+        if (line.pieces[index].runaRelRunOffset + line.pieces[index].runaRunLen <= relative)
+            preceding += line.pieces[index].runaRunWidth + line.pieces[index].runaCtrlWidth;
+    if (context == nullptr)
+        return;
+    const bool grey = (fFace & kGreyFaces) != 0;
+    const SInt16 thickness = (fFace & kThickFaces) != 0 ? 2 : 1;
+    const auto left =
+        static_cast<SInt16>(((bounds[0].lowerLeft.x + kOnePixel / 2) >> 16) + ((preceding + kOnePixel / 2) >> 16));
+    const auto width = static_cast<SInt16>(((bounds[0].lowerRight.x - bounds[0].lowerLeft.x + kOnePixel / 2) >> 16));
+    const auto top = static_cast<SInt16>(inLineRect.top + inAscent + UnderlineDistance(descent, thickness));
+    const Rect drawBounds = DrawingBounds(*fOwner);
+    DwSaveGStateWrapper(context);
+    DwSetLineWidthWrapper(context, thickness);
+    DwDrawLine(context, Point { top, left }, static_cast<SInt16>(std::max(width - kUnderlineGap, 0)), 0, drawBounds,
+        grey ? kDwLineGray : kDwLineBlack);
+    DwRestoreGStateWrapper(context);
+}

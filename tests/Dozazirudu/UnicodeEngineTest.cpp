@@ -1,0 +1,239 @@
+// The Unicode engine's edit pipeline: paragraphs that follow the text, lines broken through the paragraph layouts
+// and kept in step with every edit, the single-line mode, the engine-wide line settings and the speed of big texts.
+
+#include "UnicodeEngineFixture.h"
+
+#include <Platform/DwColor.h>
+
+#include <chrono>
+
+namespace {
+
+using EngineTest = UnicodeEngineFixture;
+
+TEST_F(EngineTest, EmptyTextIsOneLineOfTheDefaultHeight)
+{
+    EXPECT_EQ(Lines().CountLines(), 1);
+    EXPECT_EQ(Lines().GetLineEnd(0), 0);
+    EXPECT_GT(Height(0).lineHeight, 0);
+    EXPECT_EQ(Paragraphs().CountRanges(), 1);
+}
+
+TEST_F(EngineTest, ATextEndingWithAReturnHasAnEmptyLastLineOfTheSameHeight)
+{
+    ASSERT_EQ(SetText(u"abc\r"), noErr);
+    ASSERT_EQ(Lines().CountLines(), 2);
+    EXPECT_EQ(Lines().GetLineEnd(0), 4);
+    EXPECT_EQ(Lines().GetLineStart(1), 4);
+    EXPECT_EQ(Lines().GetLineEnd(1), 4);
+    EXPECT_GT(Height(0).lineHeight, 0);
+    EXPECT_EQ(Height(1).lineHeight, Height(0).lineHeight);
+
+    ASSERT_EQ(Replace(3, 4, u""), noErr);
+    EXPECT_EQ(Text(), u"abc");
+    EXPECT_EQ(Lines().CountLines(), 1);
+    EXPECT_EQ(Lines().GetLineEnd(0), 3);
+}
+
+TEST_F(EngineTest, EveryKindOfTerminatorEndsAParagraphAndALine)
+{
+    ASSERT_EQ(SetText(u"a\rb\nc\r\nd\u2028e\u2029f"), noErr);
+    const SInt32 ends[] = { 2, 4, 7, 9, 11, 12 };
+    ASSERT_EQ(Paragraphs().CountRanges(), 6);
+    ASSERT_EQ(Lines().CountLines(), 6);
+    for (SInt32 index = 0; index < 6; ++index) {
+        EXPECT_EQ(Paragraphs().GetRangeEnd(index), ends[index]) << index;
+        EXPECT_EQ(Lines().GetLineEnd(index), ends[index]) << index;
+    }
+}
+
+TEST_F(EngineTest, ParagraphsSplitAndJoinAsTerminatorsComeAndGo)
+{
+    ASSERT_EQ(SetText(u"one two three"), noErr);
+    ASSERT_EQ(Paragraphs().CountRanges(), 1);
+    ASSERT_EQ(Replace(4, 4, u"\n\n"), noErr);
+    ASSERT_EQ(Paragraphs().CountRanges(), 3);
+    EXPECT_EQ(Paragraphs().GetRangeEnd(0), 5);
+    EXPECT_EQ(Paragraphs().GetRangeEnd(1), 6);
+    EXPECT_NE(Paragraphs().LayoutAt(2), Paragraphs().LayoutAt(0));
+    ASSERT_EQ(Replace(4, 6, u""), noErr);
+    EXPECT_EQ(Text(), u"one two three");
+    EXPECT_EQ(Paragraphs().CountRanges(), 1);
+    EXPECT_EQ(Lines().CountLines(), 1);
+
+    // A CR and an LF that an edit brings together are one terminator.
+    ASSERT_EQ(SetText(u"a\rx\nb"), noErr);
+    ASSERT_EQ(Replace(2, 3, u""), noErr);
+    ASSERT_EQ(Paragraphs().CountRanges(), 2);
+    EXPECT_EQ(Paragraphs().GetRangeEnd(0), 3);
+    EXPECT_EQ(Lines().CountLines(), 2);
+}
+
+TEST_F(EngineTest, WordsWrapAtTheFrameWidthAndEveryLineIsNotEmpty)
+{
+    SetWidth(80);
+    const std::u16string text = u"the quick brown fox jumps over the lazy dog again and again";
+    ASSERT_EQ(SetText(text), noErr);
+    const SInt32 lines = Lines().CountLines();
+    ASSERT_GT(lines, 2);
+    for (SInt32 line = 0; line < lines; ++line) {
+        EXPECT_GT(Lines().GetLineEnd(line), Lines().GetLineStart(line)) << line;
+        if (line + 1 < lines) {
+            EXPECT_EQ(text[static_cast<size_t>(Lines().GetLineEnd(line) - 1)], u' ') << line;
+        }
+    }
+    EXPECT_EQ(Lines().GetLineEnd(lines - 1), static_cast<SInt32>(text.size()));
+
+    // Without word wrap every paragraph is one line.
+    CDisplayChanges changes;
+    fEngine->SetWordWrap(false, &changes);
+    fEngine->DisplayChanged(changes);
+    EXPECT_EQ(Lines().CountLines(), 1);
+    EXPECT_EQ(Lines().GetLineEnd(0), static_cast<SInt32>(text.size()));
+}
+
+TEST_F(EngineTest, TypingBreaksOnlyTheLinesOfItsParagraph)
+{
+    SetWidth(120);
+    ASSERT_EQ(
+        SetText(u"first paragraph of some words\rsecond paragraph of some words\rthird paragraph of words"), noErr);
+    const SInt32 lines = Lines().CountLines();
+    const SInt32 secondLine = Lines().OffsetToLine(TCharOffset(30, false));
+    const SInt32 thirdStart = Paragraphs().GetRangeStart(2);
+    const SInt32 thirdLine = Lines().OffsetToLine(TCharOffset(thirdStart, false));
+
+    SInt32 first = -1, last = -1;
+    fEngine->ReplaceRange(31, 31, TReplaceParams(TTextDescriptor(u"x", 1)), true, false);
+    ASSERT_EQ(Lines().CountLines(), lines);
+    // The line table shifts the later lines instead of breaking them again.
+    EXPECT_EQ(Lines().GetLineStart(thirdLine), thirdStart + 1);
+    EXPECT_EQ(Lines().ReplaceRange(31, 0, 1, &first, &last), noErr);
+    EXPECT_GE(first, secondLine);
+    EXPECT_LT(last, thirdLine);
+}
+
+TEST_F(EngineTest, SingleLineTextStoresTerminatorsAsSpaces)
+{
+    fEngine->SetSingleLineOnlyState(true);
+    ASSERT_EQ(SetText(u"a\rb\nc\r\nd\u2028e\u2029f"), noErr);
+    EXPECT_EQ(Text(), u"a b c\r d e f");
+}
+
+TEST_F(EngineTest, AppendingPastTheEndClampsToTheText)
+{
+    ASSERT_EQ(SetText(u"ab"), noErr);
+    ASSERT_EQ(Replace(100, 200, u"cd"), noErr);
+    EXPECT_EQ(Text(), u"abcd");
+    EXPECT_EQ(Lines().GetLineEnd(Lines().CountLines() - 1), 4);
+}
+
+TEST_F(EngineTest, TheSelectionFollowsTheEdit)
+{
+    ASSERT_EQ(SetText(u"hello"), noErr);
+    TCharOffsetRange selection {};
+    fEngine->GetSelectionRange(&selection);
+    EXPECT_EQ(selection.Start(), 5);
+    EXPECT_TRUE(selection.rangeStart.trailEdge);
+}
+
+TEST_F(EngineTest, ACaretStepNeverPartsALetterFromItsMark)
+{
+    ASSERT_EQ(SetText(u"e\u0301x"), noErr);
+    EXPECT_EQ(fEngine->AdvanceOffset(0, true, false), 2);
+    EXPECT_EQ(fEngine->AdvanceOffset(2, false, false), -2);
+    // Deleting backwards in a script of clusters takes the whole cluster.
+    EXPECT_EQ(fEngine->AdvanceOffset(2, false, true), 2);
+    EXPECT_EQ(fEngine->AdvanceOffset(3, true, true), 0);
+}
+
+TEST_F(EngineTest, MovingLeftFromAParagraphsStartLandsBeforeTheTerminatorBefore)
+{
+    ASSERT_EQ(SetText(u"ab\rcd"), noErr);
+    UInt32 moved = 0;
+    ASSERT_EQ(Paragraphs().LeftwardCursorPosition(3, kRunaByCharacterCluster, &moved), noErr);
+    EXPECT_EQ(moved, 2u);
+    ASSERT_EQ(Paragraphs().RightwardCursorPosition(2, kRunaByCharacterCluster, &moved), noErr);
+    EXPECT_EQ(moved, 3u);
+}
+
+TEST_F(EngineTest, WordsAreSelectedFromEitherEdge)
+{
+    ASSERT_EQ(SetText(u"one two three"), noErr);
+    TCharOffsetRange leading {}, trailing {};
+    fEngine->CharToWord(TCharOffset(4, false), &leading);
+    fEngine->CharToWord(TCharOffset(7, true), &trailing);
+    EXPECT_EQ(leading.Start(), 4);
+    EXPECT_EQ(leading.End(), 7);
+    EXPECT_EQ(trailing.Start(), leading.Start());
+    EXPECT_EQ(trailing.End(), leading.End());
+}
+
+TEST_F(EngineTest, BaselinesReportAChangeOnlyWhenTheyDiffer)
+{
+    Fixed baselines[kRunaBaselineCount] {};
+    CDisplayChanges same;
+    fEngine->SetBaseLines(baselines, &same);
+    EXPECT_EQ(same.GetChangesKind(), 0);
+    baselines[3] = 5 << 16;
+    CDisplayChanges different;
+    fEngine->SetBaseLines(baselines, &different);
+    EXPECT_EQ(different.GetChangesKind(), 1);
+    Fixed read[kRunaBaselineCount] {};
+    fEngine->GetBaseLines(read);
+    EXPECT_EQ(read[3], 5 << 16);
+    CDisplayChanges cleared;
+    fEngine->SetBaseLines(nullptr, &cleared);
+    EXPECT_EQ(cleared.GetChangesKind(), 1);
+}
+
+TEST_F(EngineTest, LayoutOptionsThatOnlyAddTheAlwaysSetBitChangeNothing)
+{
+    ASSERT_EQ(SetText(u"text"), noErr);
+    fEngine->GetTextLayout(TCharOffset(0, false), true, true);
+    CDisplayChanges first;
+    fEngine->SetLayoutOptions(4, &first);
+    EXPECT_EQ(first.GetChangesKind(), 1);
+    RunaLineLayoutOptions options = 0;
+    RunaGetLayoutControl(fEngine->GetTextLayout(TCharOffset(0, false), true, true), kRunaLineLayoutOptionsTag,
+        sizeof(options), &options, nullptr);
+    EXPECT_EQ(options, 6u);
+    CDisplayChanges again;
+    fEngine->SetLayoutOptions(4, &again);
+    EXPECT_EQ(again.GetChangesKind(), 0);
+}
+
+TEST_F(EngineTest, TheHighlightColourIsHeldByTheEngine)
+{
+    ASSERT_EQ(SetText(u"text"), noErr);
+    const float components[] = { 0.5f, 0.25f, 1.0f, 1.0f };
+    DwColorSpaceRef space = DwColorSpaceCreateDeviceRGB();
+    DwColorRef color = DwColorCreate(space, components);
+    DwColorSpaceRelease(space);
+    CDisplayChanges changes;
+    fEngine->SetHighlightColor(color, &changes);
+    EXPECT_EQ(changes.GetChangesKind(), 8);
+    KyRelease(color);
+    // The caller's reference is gone; the engine's keeps the colour alive until it is freed.
+    ASSERT_EQ(fEngine->GetHighlightColor(), color);
+    EXPECT_FLOAT_EQ(DwColorGetAlpha(fEngine->GetHighlightColor()), 1.0f);
+}
+
+TEST_F(EngineTest, AHundredThousandCharactersInTwoThousandParagraphsAreLaidOutQuickly)
+{
+    SetWidth(400);
+    std::u16string text;
+    const std::u16string line = u"Some words to fill a paragraph of fifty units, ok\r";
+    ASSERT_EQ(line.size(), 50u);
+    for (int index = 0; index < 2000; ++index)
+        text += line;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(SetText(text), noErr);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 5.0);
+    EXPECT_EQ(Paragraphs().CountRanges(), 2000);
+    EXPECT_EQ(Lines().CountLines(), 2001);
+    EXPECT_LE(Paragraphs().CountFilledLayouts(), kMaxAllocatedLayouts);
+    RecordProperty("seconds", std::to_string(seconds));
+}
+
+}
