@@ -3,6 +3,9 @@
 
 #include "InputSources/InputSourceCache.h"
 
+#include "InputSources/InputMethodDiscovery.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
+
 #include "Keyboards/Source/KeyboardLayoutAccess.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
@@ -274,14 +277,52 @@ const InputSourceDataInfo* ExtractInputSourceArrayFromCache()
         reinterpret_cast<const UInt8*>(header) + header->inputSourceTableOffset);
 }
 
+namespace {
+
 /// Only processes that may see input methods come and go compare the component manager with the cache; input
-/// methods are not files, so the folder cache cannot tell. Without a component manager there is nothing to compare.
+/// methods are not files, so the folder cache cannot tell.
+bool ComparesInstalledInputMethods()
+{
+    const KyStringRef process = PlexkitGetProcessID();
+    return KyEqual(process, KYSTR("orvel.tillo")) || KyStringGetLength(process) == 0;
+}
+
+/// Rebuilds a block that no longer lists the installed input methods or their modes.
+void CompareInstalledInputMethods(UInt32 inRebuildLevel)
+{
+    CacheCompareContext context;
+    Ref<KyArrayRef> table;
+    if (sCacheRebuildLevel == inRebuildLevel) {
+        table = Adopted(ConvertInputSourceCacheArraytoKyType(GetInputSourceCacheHeader()));
+        if (DiffComponentMgrAndInpSrcCache(table, context)) {
+            SetNewComponentArray(context.newComponentArray);
+            InitializeInputSourceCache(kInputSourceCacheRebuild, InputSourceCacheInvalidate_Internal);
+            sInputSourceCacheArray = ExtractInputSourceArrayFromCache();
+            context.newComponentArray = nullptr;
+        }
+    }
+    if (sCacheRebuildLevel == inRebuildLevel) {
+        if (table == nullptr)
+            table = Adopted(ConvertInputSourceCacheArraytoKyType(GetInputSourceCacheHeader()));
+        if (DiffInputModesAndInpSrcCache(table, context)) {
+            SetNewComponentArray(nullptr);
+            InitializeInputSourceCache(kInputSourceCacheRebuild, InputSourceCacheInvalidate_Internal);
+            sInputSourceCacheArray = ExtractInputSourceArrayFromCache();
+        }
+    }
+}
+
+}
+
 const InputSourceDataInfo* GetInputSourceCacheArray(const InputSourceDataCacheHeader** outHeader)
 {
     if (sInputSourceCacheArray == nullptr) {
+        const UInt32 rebuildLevel = sCacheRebuildLevel;
         sInputSourceCacheArray = ExtractInputSourceArrayFromCache();
         PX_REQUIRE(
             sInputSourceCacheArray != nullptr, "GetInputSourceCacheArray_NULL", (const InputSourceDataInfo*)nullptr);
+        if (ComparesInstalledInputMethods())
+            CompareInstalledInputMethods(rebuildLevel);
     }
     StoreIfWanted(outHeader, GetInputSourceCacheHeader());
     return sInputSourceCacheArray;

@@ -213,7 +213,7 @@ const InputSourceDataInfo* islcGetInputSourceDataInCacheAtIndex(
 KyStringRef islcCreateInputKindFromCacheElem(SInt32 inCacheIndex);
 KyStringRef islcCreateInputModeFromCacheElem(SInt32 inCacheIndex);
 KyStringRef islcCreateBundleIDFromCacheElem(SInt32 inCacheIndex);
-/// A layout's identifier; for an input method, its component, which none is while no component can be installed.
+/// A layout's identifier; for an input method, its component's 32-bit id (false when it is not installed).
 Boolean islcGetIdentifierFromCacheElem(SInt32 inCacheIndex, SInt32* outID);
 
 KyDictionaryRef CreateInputSourceCacheDescriptorAtIndex(

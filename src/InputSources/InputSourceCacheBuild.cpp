@@ -2,6 +2,8 @@
 
 #include "InputSources/InputSourceCache.h"
 
+#include "InputSources/InputMethodDiscovery.h"
+
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 
@@ -212,6 +214,8 @@ OSStatus AssembleInputSourceCache(
 
 void CreateInputSourceArrayForCache(KeyboardLayoutInitData& ioInit)
 {
-    // Input methods are components; none can be installed here, so the block lists keyboard layouts only.
-    AddInputSourceArrayDataToCache(ioInit, nullptr);
+    CacheBuildContext context;
+    BuildInputMethodInfoForCache(context);
+    BuildInputModeInfoForCache(context);
+    AddInputSourceArrayDataToCache(ioInit, context.inputSourceArray);
 }

@@ -2,6 +2,8 @@
 
 #include "InputSources/InputSourceCache.h"
 
+#include "InputSources/InputMethodDiscovery.h"
+
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
@@ -133,9 +135,18 @@ Boolean islcGetIdentifierFromCacheElem(SInt32 inCacheIndex, SInt32* outID)
 {
     StoreIfWanted(outID, 0);
     const InputSourceDataInfo* entry = islcGetInputSourceDataInCacheAtIndex(inCacheIndex, nullptr);
-    if (entry == nullptr || entry->kind != kInputSourceCacheKeyboardLayout)
+    if (entry == nullptr)
         return false;
-    StoreIfWanted(outID, entry->identifier);
+    if (entry->kind == kInputSourceCacheKeyboardLayout) {
+        StoreIfWanted(outID, entry->identifier);
+        return true;
+    }
+    // An input method's identifier is its component, in the 32 bits that stand for it.
+    const auto bundleID = Adopted(islcCreateBundleIDFromCacheElem(inCacheIndex));
+    Component component = nullptr;
+    if (bundleID == nullptr || !islcGetComponentFromBundleID(bundleID, &component))
+        return false;
+    StoreIfWanted(outID, static_cast<SInt32>(GetComponentID(component)));
     return true;
 }
 

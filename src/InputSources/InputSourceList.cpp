@@ -10,11 +10,14 @@
 #include "Support/Report.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
+#include <Platform/Components.h>
+#include <Platform/Files.h>
 #include <Platform/KyArray.h>
 #include <Platform/KyBundle.h>
 #include <Platform/KyDictionary.h>
 #include <Platform/KyNumber.h>
 #include <Platform/KyPreferences.h>
+#include <Platform/KyURL.h>
 #include <Plexa/Private/ListenersPrivate.h>
 
 #include <unistd.h>
@@ -295,14 +298,26 @@ KyStringRef islGetComponentInputSourceBundleID(KyMutableDictionaryRef inDict)
         [](KyDictionaryRef inData) { return Borrowed(islcGetInputSourceBundleIDFromCacheDescriptor(inData)); });
 }
 
-/// An input method's bundle is its component's file; no component can be installed here, so none is found.
+/// An input method's bundle is its component's file, opened on first request and kept.
 KyBundleRef islGetComponentInputSourceBundleRef(KyMutableDictionaryRef inDict)
 {
     PX_REQUIRE_AS(!IsKeyboardLayoutElement(inDict),
         "(inputSourceKind != NULL) && ( ! KyEqual( inputSourceKind, kTSMInputSourceKindKeyboardLayout ) )", nullptr,
         (KyBundleRef) nullptr);
     const KyTypeRef held = KyDictionaryGetValue(inDict, kTSMInputSourcePropertyBundleRef);
-    return KyGetTypeID(held) == KyBundleGetTypeID() ? static_cast<KyBundleRef>(const_cast<void*>(held)) : nullptr;
+    if (KyGetTypeID(held) == KyBundleGetTypeID())
+        return static_cast<KyBundleRef>(const_cast<void*>(held));
+    const auto component = NumberValue<SInt32>(islGetInputSourceIdentifier(inDict));
+    PX_REQUIRE_AS(component.has_value(), "kyComponent != NULL", nullptr, (KyBundleRef) nullptr);
+    FSRef file {};
+    const OSStatus status = _GetComponentFSRef(GetComponentFromID(static_cast<UInt32>(*component)), &file);
+    PX_REQUIRE_AS(status == noErr, "status == 0 ", nullptr, (KyBundleRef) nullptr);
+    const auto url = Adopted(KyURLCreateFromFSRef(nullptr, &file));
+    const auto bundle = Adopted(url != nullptr ? KyBundleCreate(nullptr, url) : nullptr);
+    if (bundle == nullptr)
+        return nullptr;
+    KyDictionarySetValue(inDict, kTSMInputSourcePropertyBundleRef, bundle);
+    return bundle;
 }
 
 OSStatus islSetInputSourceEnabled(KyMutableDictionaryRef inDict, Boolean inEnable, Boolean inNotifyOtherProcesses)

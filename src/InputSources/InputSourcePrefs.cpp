@@ -4,17 +4,21 @@
 #include "InputSources/InputSourcePrefs.h"
 
 #include "InputServices/InputServices.h"
+#include "InputSources/InputMethodDiscovery.h"
 #include "InputSources/InputSourceCache.h"
 #include "InputSources/InputSourcesPrivate.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
+#include <Platform/Components.h>
+#include <Platform/Files.h>
 #include <Platform/KyArray.h>
 #include <Platform/KyDictionary.h>
 #include <Platform/KyNumber.h>
 #include <Platform/KyPreferences.h>
 #include <Platform/KyString.h>
+#include <Platform/KyURL.h>
 
 #include <algorithm>
 #include <cstring>
@@ -113,10 +117,26 @@ KyArrayRef CheckCreateDefaultEnabledInputModes(KyArrayRef inPrefsArray, KyDictio
             && KyEqual(other, bundleID))
             return nullptr;
     }
-    // The default modes are read from the input method's component, and no component can be installed here.
-    SInt32 index = 0;
-    PX_CHECK_AS(islcFindInputMethodFromBundleID(bundleID, nullptr, &index), "gotComponent");
-    return nullptr;
+    Component component = nullptr;
+    PX_REQUIRE_AS(islcGetComponentFromBundleID(bundleID, &component), "gotComponent", nullptr, (KyArrayRef) nullptr);
+    FSRef file {};
+    PX_REQUIRE_AS(_GetComponentFSRef(component, &file) == noErr, "status == 0 ", nullptr, (KyArrayRef) nullptr);
+    const auto url = Adopted(KyURLCreateFromFSRef(nullptr, &file));
+    PX_REQUIRE(url != nullptr, nullptr, (KyArrayRef) nullptr);
+    const auto modes = Adopted(islcCopyInputModeInfo_NoLoad(url, bundleID));
+    auto defaults = MakeMutableArray();
+    for (const KyTypeRef mode : KeysOfDictionary(modes)) {
+        const auto info = DictionaryValue<KyDictionaryRef>(modes, mode);
+        if (KyCast<KyStringRef>(mode) == nullptr
+            || DictionaryValue<KyBooleanRef>(info, KYSTR("tsInputModeDefaultStateKey")) != kKyBooleanTrue)
+            continue;
+        auto descriptor = MakeMutableDictionary();
+        KyDictionarySetValue(descriptor, kInpSrcPrefsKindKey, kInpSrcPrefsInputModeKind);
+        KyDictionarySetValue(descriptor, kInpSrcPrefsInputModeKey, mode);
+        KyDictionarySetValue(descriptor, kInpSrcPrefsBundleIDKey, bundleID);
+        KyArrayAppendValue(defaults, descriptor);
+    }
+    return KyArrayGetCount(defaults) > 0 ? defaults.Leak() : nullptr;
 }
 
 Ref<KyArrayRef> CreateCompatibilityEnabledInputSources(KyArrayRef inPrefsArray)

@@ -11,6 +11,7 @@
 #include <Platform/KyBundle.h>
 #include <Platform/KyDictionary.h>
 #include <Platform/KyNumber.h>
+#include <Platform/KyPreferences.h>
 #include <Plexa/KeyboardLayouts.h>
 
 #include <optional>
@@ -260,10 +261,19 @@ KyMutableDictionaryRef islFindParentInputMethodForInputMode(KyMutableDictionaryR
     return nullptr;
 }
 
+/// The bundle's declaration, unless the input method's own preferences hold one of their own.
 KyDictionaryRef islCopyInputMethodModeInfo(KyMutableDictionaryRef inDict)
 {
     const KyDictionaryRef info = InfoDictionary(inDict);
-    return Retained(DictionaryValue<KyDictionaryRef>(info, kComponentInputModeDictKey)).Leak();
+    const auto declared = DictionaryValue<KyDictionaryRef>(info, kComponentInputModeDictKey);
+    if (declared == nullptr)
+        return nullptr;
+    if (const KyStringRef bundleID = islGetComponentInputSourceBundleID(inDict)) {
+        if (auto own = AdoptedAs<KyDictionaryRef>(myKyPreferencesCopyValue(
+                kComponentInputModeDictKey, bundleID, kKyPreferencesAnyUser, kKyPreferencesCurrentHost)))
+            return own.Leak();
+    }
+    return Retained(declared).Leak();
 }
 
 KyDictionaryRef islCopyInputModeDict(KyMutableDictionaryRef inDict)

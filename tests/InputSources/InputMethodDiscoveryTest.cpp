@@ -1,0 +1,106 @@
+// Input methods registered as text-service components join the input-source cache with the modes that their
+// bundles declare, and a block that no longer matches the installed ones is rebuilt.
+
+#include "InputSources/InputMethodDiscovery.h"
+#include "InputServices/FakeInputMethods.h"
+#include "InputSources/InputSourceCache.h"
+#include "InputSources/InputSources.h"
+#include "Support/KyValues.h"
+
+#include <Platform/KyPreferences.h>
+#include <Platform/Scripts.h>
+#include <Plexa/InputSources.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+/// The sources of one kind, in list order.
+std::vector<Ref<TSMInputSourceRef>> SourcesOfKind(KyStringRef inKind)
+{
+    std::vector<Ref<TSMInputSourceRef>> sources;
+    KyIndex count = 0;
+    EXPECT_EQ(TSMGetInputSourceCount(&count), noErr);
+    for (KyIndex i = 0; i < count; ++i) {
+        TSMInputSourceRef source = nullptr;
+        if (TSMCreateInputSourceRefForIndex(i, &source) != noErr)
+            continue;
+        auto owned = Adopted(source);
+        const auto kind = KyCast<KyStringRef>(TSMGetInputSourceProperty(source, kTSMInputSourcePropertyKind));
+        if (kind != nullptr && KyEqual(kind, inKind))
+            sources.push_back(owned);
+    }
+    return sources;
+}
+
+}
+
+TEST(InputMethodDiscoveryTest, AnInputMethodAndItsDeclaredModesJoinTheCache)
+{
+    const Component kana = RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana",
+        { { "orvel.inputmethod.Japanese.Hiragana" }, { "orvel.inputmethod.Japanese.Katakana", false } });
+    RegisterFakeInputMethod("Palette", 'cplt', smRoman, "orvel.test.palette");
+    RegisterFakeInputMethod("No bundle", kKeyboardInputMethodClass, smRoman);
+    RegisterFakeInputMethod("Unflagged", kKeyboardInputMethodClass, smRoman, "orvel.test.unflagged", {}, 0);
+
+    const auto methods = SourcesOfKind(kTSMInputSourceKindKeyboardInputMethod);
+    ASSERT_EQ(methods.size(), 1u);
+    EXPECT_EQ(NumberValue<SInt32>(TSMGetInputSourceProperty(methods[0], kTSMInputSourcePropertyIdentifier)),
+        SInt32(GetComponentID(kana)));
+    EXPECT_TRUE(
+        KyEqual(TSMGetInputSourceProperty(methods[0], kTSMInputSourcePropertyBundleID), KYSTR("orvel.test.kana")));
+    EXPECT_NE(TSMGetInputSourceProperty(methods[0], kTSMInputSourcePropertyBundleRef), nullptr);
+    EXPECT_EQ(SourcesOfKind(kTSMInputSourceKindNonKeyboardInputMethod).size(), 1u);
+    const auto modes = SourcesOfKind(kTSMInputSourceKindKeyboardInputMode);
+    ASSERT_EQ(modes.size(), 2u);
+    EXPECT_TRUE(islcCanLoadInputMethodFromBundleID(KYSTR("orvel.test.kana"), 0));
+    EXPECT_FALSE(islcCanLoadInputMethodFromBundleID(KYSTR("orvel.test.unflagged"), 0));
+}
+
+TEST(InputMethodDiscoveryTest, InstallingAnInputMethodRebuildsTheBlockAndNamesItAsNew)
+{
+    ASSERT_NE(GetInputSourceCacheHeader(), nullptr);
+    const auto before = Adopted(ConvertInputSourceCacheArraytoKyType(GetInputSourceCacheHeader()));
+
+    const Component kana = RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana",
+        { { "orvel.inputmethod.Japanese.Hiragana" } });
+    CacheCompareContext context;
+    EXPECT_TRUE(DiffComponentMgrAndInpSrcCache(before, context));
+    ASSERT_NE(context.newComponentArray, nullptr);
+    EXPECT_TRUE(KyEqual(KyArrayGetValueAtIndex(context.newComponentArray, 0), KYSTR("orvel.test.kana")));
+
+    InvalidateInputSourceCacheArray();
+    ASSERT_NE(GetInputSourceCacheArray(nullptr), nullptr);
+    ASSERT_NE(GetNewComponentArray(), nullptr);
+    const auto after = Adopted(ConvertInputSourceCacheArraytoKyType(GetInputSourceCacheHeader()));
+    EXPECT_EQ(KyArrayGetCount(after), KyArrayGetCount(before) + 2);
+
+    // The block now matches; removing the input method is a difference with nothing new.
+    CacheCompareContext same;
+    EXPECT_FALSE(DiffComponentMgrAndInpSrcCache(after, same));
+    EXPECT_FALSE(DiffInputModesAndInpSrcCache(after, same));
+    ASSERT_EQ(UnregisterComponent(kana), noErr);
+    CacheCompareContext removed;
+    EXPECT_TRUE(DiffComponentMgrAndInpSrcCache(after, removed));
+    EXPECT_EQ(removed.newComponentArray, nullptr);
+}
+
+TEST(InputMethodDiscoveryTest, AModeGainedInTheInputMethodsPreferencesIsADifference)
+{
+    RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana", { { "orvel.a" } });
+    const auto block = Adopted(ConvertInputSourceCacheArraytoKyType(GetInputSourceCacheHeader()));
+    CacheCompareContext matching;
+    ASSERT_FALSE(DiffComponentMgrAndInpSrcCache(block, matching));
+    EXPECT_FALSE(DiffInputModesAndInpSrcCache(block, matching));
+
+    auto list = MakeMutableDictionary();
+    KyDictionarySetValue(list, KYSTR("orvel.a"), MakeMutableDictionary());
+    KyDictionarySetValue(list, KYSTR("orvel.b"), MakeMutableDictionary());
+    auto declaration = MakeMutableDictionary();
+    KyDictionarySetValue(declaration, KYSTR("tsInputModeListKey"), list);
+    KyPreferencesSetValue(KYSTR("ComponentInputModeDict"), declaration, KYSTR("orvel.test.kana"), kKyPreferencesAnyUser,
+        kKyPreferencesCurrentHost);
+    CacheCompareContext gained;
+    ASSERT_FALSE(DiffComponentMgrAndInpSrcCache(block, gained));
+    EXPECT_TRUE(DiffInputModesAndInpSrcCache(block, gained));
+}
