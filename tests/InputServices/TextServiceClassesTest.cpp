@@ -13,6 +13,7 @@
 #include <Platform/Scripts.h>
 #include <Plexa/EventLoop.h>
 #include <Plexa/Events.h>
+#include <Plexa/InputSources.h>
 
 #include <gtest/gtest.h>
 
@@ -144,19 +145,22 @@ TEST_F(TextServiceClassesTest, SelectedInputMethodsAreInsertedOnceAndTheirClassG
     KyRelease(selected);
 }
 
-TEST_F(TextServiceClassesTest, DeselectingIsDeferredToTheEventQueue)
+TEST_F(TextServiceClassesTest, SelectingMakesTheInputMethodCurrentAndDeselectingIsDeferred)
 {
     _InitInputServices();
-    AdjustEnabledInputMethodsOfClass(kKeyboardInputMethodClass, PName("Kana"), true);
-    InvalidateEnabledInputMethodsOfClass(kKeyboardInputMethodClass);
-    EXPECT_EQ(SelectTextService(fKana), noErr);
-    EXPECT_EQ(DeselectTextService(fKana), noErr);
+    ASSERT_EQ(EnableTextService(fRoman), noErr);
+    EXPECT_TRUE(IsTextServiceEnabled(fRoman));
+    EXPECT_EQ(SelectTextService(fRoman), noErr);
+    const auto current = Adopted(TSMCurrentKeyboardInputSourceRefCreate());
+    EXPECT_EQ(NumberValue<SInt32>(TSMGetInputSourceProperty(current, kTSMInputSourcePropertyIdentifier)),
+        SInt32(GetComponentID(fRoman)));
+    EXPECT_EQ(DeselectTextService(fRoman), noErr);
     EventRef event = nullptr;
     const EventTypeSpec deselected { 'text', 13 };
     ASSERT_EQ(ReceiveNextEvent(1, &deselected, kEventDurationNoWait, true, &event), noErr);
     UInt32 id = 0;
     EXPECT_EQ(GetEventParameter(event, 'tdco', 'magn', nullptr, sizeof(id), nullptr, &id), noErr);
-    EXPECT_EQ(id, 2u);
+    EXPECT_EQ(id, 1u);
     ReleaseEvent(event);
 }
 
