@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr SInt8 kSelectionOff = 0;
-constexpr SInt8 kSelectionActive = 1;
-constexpr SInt8 kSelectionInactive = 2;
 constexpr UInt32 kInvalidatePartsMask = 0xFF;
 
 }

@@ -1,0 +1,870 @@
+// The selection's arrow-key moves, the drawing of its highlight, caret and inactive outline, and hyperlinks.
+
+#include "Dozazirudu/Selection/Selection.h"
+
+#include "Dozazirudu/Attributes/HyperLink.h"
+#include "Dozazirudu/Common/DrawingRoutines.h"
+#include "Dozazirudu/Common/TempRegions.h"
+#include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Engine/Formatter.h"
+#include "Dozazirudu/Frames/FrameFormatter.h"
+#include "Support/Report.h"
+
+#include <Platform/KyString.h>
+#include <Platform/KyURL.h>
+#include <Platform/LaunchServices.h>
+#include <Platform/Runa.h>
+#include <Platform/ScriptLayout.h>
+#include <Platform/SketchaDrawing.h>
+#include <Platform/SketchaGeometry.h>
+#include <Platform/SketchaPorts.h>
+#include <Platform/SketchaRegions.h>
+
+#include <array>
+#include <string_view>
+
+namespace {
+
+/// A launch that the launcher accepted and has not finished yet.
+constexpr OSStatus kLaunchInProgressErr = -10818;
+/// Pattern exclusive-or.
+constexpr SInt16 kPatXorMode = 10;
+constexpr Pattern kGrayPattern { { 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55 } };
+/// The link states: shown as not pressed, and pressed over the link.
+constexpr UInt32 kLinkStateVisited = 1;
+constexpr UInt32 kLinkStateTracking = 3;
+/// The schemes that a command-click may open.
+constexpr std::u16string_view kOpenableSchemes[] = { u"http", u"https", u"ftp", u"mailto" };
+/// The character categories that end a token under a command-click.
+constexpr UInt32 kTokenEndCategories[] = { kCharCategoryControl, kCharCategorySpacingMark, kCharCategorySpace,
+    kCharCategoryLineSeparator, kCharCategoryParagraphSeparator };
+
+TCharOffsetRange Caret(TCharOffset inOffset)
+{
+    return { inOffset, inOffset };
+}
+
+class DrawEnvScope {
+public:
+    DrawEnvScope(CDozaziruduDisplay* inDisplay, Boolean inAllowNesting)
+        : fDisplay(inDisplay)
+    {
+        fEnv.allowNesting = static_cast<char>(inAllowNesting);
+        if (fDisplay != nullptr)
+            fDisplay->SetDrawEnv(&fEnv, true);
+    }
+    ~DrawEnvScope()
+    {
+        if (fDisplay != nullptr)
+            fDisplay->RestoreDrawEnv(fEnv);
+    }
+    DrawEnvScope(const DrawEnvScope&) = delete;
+    DrawEnvScope& operator=(const DrawEnvScope&) = delete;
+
+private:
+    CDozaziruduDisplay* fDisplay;
+    TDrawEnv fEnv { 0, { 0, nullptr, 0, 0 }, nullptr };
+};
+
+char16_t Lower(char16_t inChar)
+{
+    return inChar >= u'A' && inChar <= u'Z' ? static_cast<char16_t>(inChar - u'A' + u'a') : inChar;
+}
+
+}
+
+bool CSelection::IsOpenableURL(std::u16string_view inText)
+{
+    const size_t colon = inText.find(u':');
+    if (colon == std::u16string_view::npos || colon + 1 >= inText.size())
+        return false;
+    const std::u16string_view scheme = inText.substr(0, colon);
+    const bool known = std::ranges::any_of(kOpenableSchemes, [&](std::u16string_view inScheme) {
+        return inScheme.size() == scheme.size()
+            && std::ranges::equal(inScheme, scheme, [](char16_t a, char16_t b) { return a == Lower(b); });
+    });
+    if (!known)
+        return false;
+    // Web and file-transfer addresses name a host: "//" and something after it.
+    const std::u16string_view rest = inText.substr(colon + 1);
+    if (Lower(scheme.front()) == u'm')
+        return rest.find(u'@') != std::u16string_view::npos;
+    return rest.size() > 2 && rest.starts_with(u"//");
+}
+
+TCharOffset CSelection::MovingEdge(const TCharOffsetRange& inRange, Boolean inForward) const
+{
+    if (inForward)
+        return inRange.End() > fAnchorOffset.offset ? inRange.rangeEnd : inRange.rangeStart;
+    return inRange.Start() < fAnchorOffset.offset ? inRange.rangeStart : inRange.rangeEnd;
+}
+
+Boolean CSelection::ArrowKey(UInt8 inKey, SInt32 inModifiers)
+{
+    PX_REQUIRE_AS(inKey >= kRLArrowCharacterCode && inKey <= kDownArrowCharacterCode,
+        "(key >= kRLArrowCharacterCode) && (key <= kDownArrowCharacterCode)", "ArrowKey_NotAnArrow", Boolean(false));
+    if (fDozazirudu == nullptr || fDisplay == nullptr || fDozazirudu->GetFormatter() == nullptr)
+        return false;
+    const SInt8 savedLevel = fSelectionVisLevel;
+    if (fForceSelection)
+        fSelectionVisLevel = 0;
+    const Boolean command = (inModifiers & kSelectionCommandKey) != 0;
+    const Boolean shift = (inModifiers & kSelectionShiftKey) != 0;
+    const Boolean option = (inModifiers & kSelectionOptionKey) != 0;
+    const Boolean vertical = inKey == kUpArrowCharacterCode || inKey == kDownArrowCharacterCode;
+    const Boolean forward = inKey == kLRArrowCharacterCode || inKey == kDownArrowCharacterCode;
+    const SInt32 length = fDozazirudu->CountCharsBytes();
+    const TCharOffsetRange sel = fSelRange;
+    TCharOffsetRange newRange { 0, 0 };
+    Boolean keepLineAnchor = false;
+
+    if (vertical) {
+        if (!command && !option) {
+            VerticalLine(sel, &newRange, !forward);
+        } else {
+            TLongRect edge {};
+            CalcRangeRect(Caret(forward ? sel.rangeEnd : sel.rangeStart), &edge, true);
+            if (fUpDownArrowsPix < 0)
+                fUpDownArrowsPix = edge.left;
+            if (command) {
+                newRange = forward ? Caret({ length, true }) : Caret({ 0, false });
+            } else {
+                const SInt32 offset = FindTopLine(!forward, sel);
+                if (offset < 0) {
+                    fSelectionVisLevel = savedLevel;
+                    return false;
+                }
+                newRange = Caret({ offset, false });
+            }
+        }
+    } else {
+        fUpDownArrowsPix = -1;
+        if (command) {
+            LineMove(sel, &newRange, forward);
+            keepLineAnchor = true;
+        } else if (option) {
+            newRange = sel;
+            WordMove(&newRange, forward);
+        } else if (shift || sel.IsEmpty()) {
+            const TCharOffset edge = sel.IsEmpty() ? sel.rangeEnd : MovingEdge(sel, forward);
+            const SInt32 delta = fDozazirudu->AdvanceOffset(edge.offset, forward, false);
+            newRange = Caret({ edge.offset + (forward ? delta : -delta), false });
+        } else {
+            newRange = Caret(forward ? sel.rangeEnd : sel.rangeStart);
+        }
+        CFormatter* formatter = fDozazirudu->GetFormatter();
+        const SInt32 caret = newRange.Start();
+        const Boolean lineStart = formatter->IsLineStart(caret, formatter->OffsetToLine({ caret, false }));
+        newRange.rangeStart.trailEdge = newRange.rangeEnd.trailEdge = !lineStart;
+        if (!command)
+            flastLRArrowDirection = forward ? 1 : 0;
+    }
+    TCharOffset caret = newRange.rangeStart;
+    if (!vertical || (!command && caret.trailEdge))
+        AdjustCharOffset(&caret);
+    newRange = Caret(caret);
+
+    if (shift) {
+        fReduceSelection = !sel.IsEmpty() && sel.Contains(caret);
+        sendNotification = false;
+        ExtendArrowSelection(caret, fReduceSelection);
+        sendNotification = true;
+        SendSelectedTextChangedNotification(sel, fSelRange);
+    } else {
+        const Boolean doVertical = !vertical || caret.offset == 0 || caret.offset == length;
+        const SInt32 keptPix = fUpDownArrowsPix;
+        SetSelectionRange(newRange, true, true);
+        fUpDownArrowsPix = keptPix;
+        UpdateAnchors(newRange, doVertical, !keepLineAnchor);
+    }
+    fUserCaret = true;
+    fSelectionVisLevel = savedLevel;
+    return !(fSelRange == sel);
+}
+
+void CSelection::VerticalLine(const TCharOffsetRange& inCurrent, TCharOffsetRange* outNew, Boolean inUp)
+{
+    CFormatter* formatter = fDozazirudu->GetFormatter();
+    const SInt32 length = fDozazirudu->CountCharsBytes();
+    if (inCurrent.Start() == 0 && inCurrent.End() == length && length > 0) {
+        *outNew = inUp ? TCharOffsetRange(0, 0, true, false) : TCharOffsetRange(length, length, true, false);
+        return;
+    }
+    TCharOffset edge = inUp ? (inCurrent.End() > fAnchorOffset.offset ? inCurrent.rangeEnd : inCurrent.rangeStart)
+                            : (inCurrent.Start() < fAnchorOffset.offset ? inCurrent.rangeStart : inCurrent.rangeEnd);
+    edge.trailEdge = inCurrent.rangeStart.trailEdge;
+    SInt32 line = formatter->OffsetToLine(edge);
+    const SInt32 lastLine = formatter->CountLines() - 1;
+    SInt16 column = fVerticalPositionAnchor.h;
+    CFrames* frames = fDisplay->GetFramesHandler();
+    for (;;) {
+        if (inUp) {
+            if (line == 0) {
+                *outNew = Caret({ formatter->GetLineStart(0), false });
+                return;
+            }
+            --line;
+        } else {
+            if (fVerticalPositionAnchor.h == frames->LineToLongPoint(line).h)
+                column = 0;
+            if (line >= lastLine) {
+                *outNew = Caret({ formatter->GetLineEnd(lastLine), true });
+                return;
+            }
+            ++line;
+        }
+        const TLongPoint origin = frames->LineToLongPoint(line);
+        Boolean outsideFrame = false, outsideLine = false;
+        TCharOffsetRange hit {};
+        fDisplay->LongPointToChar({ origin.v, column }, &hit, &outsideFrame, &outsideLine);
+        *outNew = Caret(hit.rangeStart);
+        const Boolean atLimit = inUp ? line == 0 : line == lastLine;
+        if (hit.Start() != edge.offset || atLimit)
+            return;
+    }
+}
+
+SInt32 CSelection::FindTopLine(Boolean inUp, const TCharOffsetRange& inRange)
+{
+    CFormatter* formatter = fDozazirudu->GetFormatter();
+    CFrameFormatter* heights = fDozazirudu->GetFrameFormatter();
+    CFrames* frames = fDisplay->GetFramesHandler();
+    const TCharOffset edge = inUp ? (inRange.Start() < fAnchorOffset.offset ? inRange.rangeStart : inRange.rangeEnd)
+                                  : (inRange.End() > fAnchorOffset.offset ? inRange.rangeEnd : inRange.rangeStart);
+    const SInt32 line = formatter->OffsetToLine(edge);
+    if (inUp && line == 0)
+        return 0;
+    const SInt32 lastLine = formatter->CountLines() - 1;
+    Rect view {};
+    fDisplay->GetViewRect(&view);
+    TLongRect absView {};
+    frames->DrawToAbs(view, &absView);
+    const auto lineTop = [&](SInt32 inLine) { return frames->LineToLongPoint(inLine).v; };
+    const auto lineHeight = [&](SInt32 inLine) {
+        TLineHeightInfo info {};
+        heights->GetLineHeightInfo(inLine, &info, true);
+        return static_cast<SInt32>(info.lineHeight);
+    };
+    const Boolean isEndLine = inUp ? line > 0 && lineTop(line - 1) <= absView.top
+                                   : line < lastLine && lineTop(line + 1) + lineHeight(line + 1) >= absView.bottom;
+    SInt32 target = line;
+    if (isEndLine) {
+        Rect margins {};
+        frames->GetFramesMargins(&margins, true);
+        const SInt32 neighbour = inUp ? line - 1 : line;
+        const SInt32 available = absView.Height() - lineHeight(neighbour) - margins.top - margins.bottom;
+        SInt32 sum = lineHeight(neighbour);
+        target = neighbour;
+        while (sum < available && (inUp ? target > 0 : target < lastLine)) {
+            target += inUp ? -1 : 1;
+            sum += lineHeight(target);
+        }
+    } else {
+        const TLongPoint edgePoint { inUp ? absView.top : absView.bottom - 1, absView.left };
+        TCharOffsetRange range {};
+        Boolean outsideFrame = false, outsideLine = false;
+        target = fDisplay->LongPointToLine(edgePoint, &range, &outsideFrame, &outsideLine);
+        if (target < 0)
+            return -1;
+        if (inUp && lineTop(target) < absView.top && target < lastLine)
+            ++target;
+        if (!inUp && lineTop(target) + lineHeight(target) > absView.bottom && target > 0)
+            --target;
+    }
+    return formatter->GetLineStart(Clip(target, 0, lastLine));
+}
+
+Boolean CSelection::LineIsRightToLeft(SInt32 inOffset)
+{
+    UInt32 relative = 0;
+    void* owner = nullptr;
+    const RunaTextLayout layout = fDozazirudu->GetRunaTextLayout(inOffset, &relative, &owner, false, false);
+    if (layout == nullptr)
+        return fDozazirudu->GetDirection() != 0;
+    UInt8 direction = 0;
+    ByteCount size = 0;
+    if (RunaGetLayoutControl(layout, kRunaLineDirectionTag, sizeof(direction), &direction, &size) != noErr)
+        return fDozazirudu->GetDirection() != 0;
+    return direction != 0;
+}
+
+void CSelection::LineMove(const TCharOffsetRange& inCurrent, TCharOffsetRange* outNew, Boolean inRight)
+{
+    CFormatter* formatter = fDozazirudu->GetFormatter();
+    TCharOffset edge = MovingEdge(inCurrent, inRight);
+    edge.trailEdge = inRight ? (inRight != (flastLRArrowDirection != 0)) : flastLRArrowDirection != 0;
+    fLRLineAnchor = formatter->OffsetToLine(edge);
+    TCharOffsetRange line {};
+    formatter->GetLineRange(fLRLineAnchor, &line);
+    const Boolean rightToLeft = LineIsRightToLeft(inCurrent.Start());
+    if (inRight == !rightToLeft) {
+        SInt32 end = line.End();
+        if (end > line.Start() && MatchChar(fDozazirudu->GetCharPtr(end - 1), kLineFeedChar))
+            --end;
+        *outNew = Caret({ end, true });
+    } else {
+        *outNew = Caret({ line.Start(), false });
+    }
+}
+
+OSStatus CSelection::WordMove(TCharOffsetRange* ioRange, Boolean inForward)
+{
+    TCharOffset edge = MovingEdge(*ioRange, inForward);
+    edge.trailEdge = false;
+    UInt32 relative = 0;
+    void* owner = nullptr;
+    const RunaTextLayout layout = fDozazirudu->GetRunaTextLayout(edge.offset, &relative, &owner, false, false);
+    if (layout == nullptr) {
+        *ioRange = Caret(edge);
+        return paramErr;
+    }
+    UniCharArrayOffset moved = relative;
+    const OSStatus status = inForward ? RunaRightwardCursorPosition(layout, relative, kRunaByWord, &moved)
+                                      : RunaLeftwardCursorPosition(layout, relative, kRunaByWord, &moved);
+    if (status == noErr)
+        edge.offset += static_cast<SInt32>(moved) - static_cast<SInt32>(relative);
+    *ioRange = Caret(edge);
+    return status;
+}
+
+void CSelection::ExtendArrowSelection(TCharOffset inCaret, Boolean inReduce)
+{
+    const DrawEnvScope env(fDisplay, false);
+    const TCharOffsetRange old = fSelRange;
+    const Boolean compositing = fDozazirudu->IsCompositing();
+    TCharOffsetRange band {};
+    if (inCaret.offset > fAnchorOffset.offset) {
+        SetSelStart(fAnchorOffset);
+        SetSelEnd(inCaret);
+        band = inReduce ? TCharOffsetRange(inCaret, old.rangeEnd) : TCharOffsetRange(old.rangeStart, inCaret);
+    } else {
+        SetSelStart(inCaret);
+        SetSelEnd(fAnchorOffset);
+        band = inReduce ? TCharOffsetRange(old.rangeStart, inCaret) : TCharOffsetRange(inCaret, old.rangeEnd);
+    }
+    if (!compositing)
+        return;
+    if (band.Start() > band.End())
+        band = fSelRange;
+    if (inReduce)
+        fRunaiSelDraw = 1;
+    fSelRangeToModify = band;
+}
+
+void CSelection::Draw(const Rect* inRect)
+{
+    fDrawn = true;
+    if (fSelStat == kSelectionInactive && (!fDrawInactivSel || fSelRange.IsEmpty()))
+        return;
+    if (fDozazirudu == nullptr || fDisplay == nullptr)
+        return;
+    if (fDozazirudu->IsCompositing() && !fSelRangeToModify.IsEmpty()) {
+        SelectRange(fDragSelect ? fSelRange : fSelRangeToModify, GetCaretDirection(), inRect);
+        fSelRangeToModify = Caret(fSelRangeToModify.rangeStart);
+        return;
+    }
+    CRunObject* custom = IsCustomSelection(nullptr);
+    if (fSelectionVisLevel < 0 || !fDozazirudu->GetVisibilityState()
+        || (fSelStat == kSelectionOff && custom == nullptr))
+        return;
+    const DrawEnvScope env(fDisplay, false);
+    if (custom != nullptr) {
+        RunPositionInfo position {};
+        CalcRangePosition(fSelRange, &position, custom);
+        if (fUsingRunaiRgn)
+            OpenRgn();
+        custom->DrawSelection(position);
+        if (fUsingRunaiRgn)
+            CloseRgn(fHighlightRegionHdl);
+        return;
+    }
+    if (fSelStat == kSelectionActive) {
+        SelectRange(fSelRange, GetCaretDirection(), inRect);
+    } else if (fSelStat == kSelectionInactive && fDozazirudu->GetDrawSelectionWhenInactiveState()
+        && !fSelRange.IsEmpty()) {
+        if (fDozazirudu->IsDwContextAvailable()) {
+            fUsingRunaiRgn = false;
+            SelectRange(fSelRange, GetCaretDirection(), inRect);
+        } else {
+            fSelStat = kSelectionActive;
+            ClearRunaiRegion();
+            SelectRange(fSelRange, GetCaretDirection(), inRect);
+            fUsingRunaiRgn = false;
+            fSelStat = kSelectionInactive;
+            DrawInactivSelection(nullptr);
+        }
+    }
+}
+
+void CSelection::SelectRange(const TCharOffsetRange& inRange, SInt8 inCaretDir, const Rect* inRect)
+{
+    if (fDozazirudu == nullptr || fDisplay == nullptr || fDozazirudu->GetFormatter() == nullptr
+        || fDozazirudu->GetFrameFormatter() == nullptr)
+        return;
+    if (inRange.IsEmpty() && inRange.Start() == fSelRange.Start()) {
+        SelectCaret();
+        return;
+    }
+    CFormatter* formatter = fDozazirudu->GetFormatter();
+    const SInt32 firstLine = formatter->OffsetToLine(inRange.rangeStart);
+    const SInt32 lastLine = formatter->OffsetToLine({ inRange.End(), true });
+    PreSelection();
+    CSectFrames frames {};
+    fDisplay->GetViewFrames(&frames);
+    for (SInt32 frame = frames.GetNextFrame(); frame >= 0; frame = frames.GetNextFrame())
+        SelectFrame(frame, inRange, firstLine, lastLine, 1, inRect);
+    PostSelection();
+    (void)inCaretDir;
+}
+
+void CSelection::SelectCaret()
+{
+    TLongRect caret {};
+    if (!GetCaretRect(&caret))
+        return;
+    if (fDozazirudu->IsCompositing() && !fDozazirudu->IsDwContextAvailable()) {
+        Rect drawn {};
+        fDisplay->GetFramesHandler()->AbsToDraw(caret, &drawn);
+        if (drawn.left == 0 && drawn.right == 0)
+            InsetRect(&drawn, -2, -1);
+        else
+            InsetRect(&drawn, -1, -1);
+        fDisplay->AddToInvalidatedArea(&drawn);
+        fDisplay->BroadcastInvalidatedArea();
+        return;
+    }
+    SelectRect(caret, fCaretFrame, -1, -1, -1);
+}
+
+void CSelection::SelectFrame(SInt32 inFrame, const TCharOffsetRange& inRange, SInt32 inFirstLine, SInt32 inLastLine,
+    SInt8 inCaretDir, const Rect* /*inRect*/)
+{
+    CFrameFormatter* heights = fDozazirudu->GetFrameFormatter();
+    TCharOffsetPair lines {};
+    if (!heights->GetFrameLineRange(inFrame, &lines) || lines.lastOffset < lines.firstOffset
+        || inLastLine < lines.firstOffset || inFirstLine > lines.lastOffset)
+        return;
+    TLongRect running {};
+    fDisplay->GetFramesHandler()->GetAbsTextBounds(inFrame, &running, true);
+    const SInt32 first = std::max(inFirstLine, lines.firstOffset);
+    const SInt32 last = std::min(inLastLine, lines.lastOffset);
+    if (first > lines.firstOffset)
+        running.top += heights->GetLinesHeight(lines.firstOffset, first - 1, true);
+    // Each line is highlighted on its own, the frame's first and last as any other.
+    for (SInt32 line = first; line <= last; ++line)
+        SelectLine(line, inFrame, inRange, inCaretDir, &running);
+}
+
+void CSelection::SelectLine(
+    SInt32 inLine, SInt32 inFrame, const TCharOffsetRange& inRange, SInt8 inCaretDir, TLongRect* ioLineRect)
+{
+    CFrames* frames = fDisplay->GetFramesHandler();
+    TLineHeightInfo height {};
+    fDozazirudu->GetFrameFormatter()->GetLineHeightInfo(inLine, &height, true);
+    const TLongPoint origin = frames->LongAbsToDraw(frames->LineToLongPoint(inLine));
+    Rect view {};
+    fDisplay->GetViewRect(&view);
+    if (origin.v > view.bottom || origin.v < -height.lineHeight) {
+        ioLineRect->top += height.lineHeight;
+        return;
+    }
+    const Boolean lastLine = inLine == fDozazirudu->GetFormatter()->CountLines() - 1;
+    CLineHilitesList hilites;
+    fDisplay->GetLineHilites(inLine, inRange, &hilites, !lastLine, inCaretDir);
+    const LineHilite& first = *hilites.LineHilites();
+    TLongRect band = *ioLineRect;
+    band.bottom = band.top + height.lineHeight;
+    if (first.pixWidth >= 0) {
+        if (first.leftEdge > 0)
+            band.left = ioLineRect->left + FixRound(first.leftEdge);
+        band.right = std::min(ioLineRect->left + FixRound(first.leftEdge + first.pixWidth), ioLineRect->right);
+    }
+    if (fDozazirudu->IsCompositing() && !fDisplay->IsRedraw() && !fUsingRunaiRgn) {
+        Rect drawn {};
+        frames->AbsToDraw(band, &drawn);
+        fDisplay->AddToInvalidatedArea(&drawn);
+        fDisplay->BroadcastInvalidatedArea();
+    } else {
+        SelectRect(band, inFrame, static_cast<SInt32>(first.runaHiliteStart), static_cast<SInt32>(first.runaHiliteEnd),
+            inLine);
+    }
+    ioLineRect->top = band.bottom;
+}
+
+void CSelection::SelectRect(
+    const TLongRect& inRect, SInt32 inFrame, SInt32 inLineStart, SInt32 inLineEnd, SInt32 inLine)
+{
+    if (fSelectionVisLevel < 0)
+        return;
+    TLongRect frameBounds {};
+    fDisplay->GetFramesHandler()->GetAbsTextBounds(inFrame, &frameBounds, true);
+    Rect frameRect {};
+    fDisplay->GetFramesHandler()->AbsToDraw(frameBounds, &frameRect);
+    DrawRunaHighlight(inRect, frameRect, inLineStart, inLineEnd, inLine);
+}
+
+void CSelection::DrawRunaHighlight(
+    const TLongRect& inRect, const Rect& /*inFrameRect*/, SInt32 inLineStart, SInt32 inLineEnd, SInt32 inLine)
+{
+    if (inLine < 0) {
+        DrawCaret(inRect);
+        return;
+    }
+    CFormatter* formatter = fDozazirudu->GetFormatter();
+    CFrames* frames = fDisplay->GetFramesHandler();
+    const TLongPoint origin = frames->LongAbsToDraw(frames->LineToLongPoint(inLine));
+    const Point drawOrigin { ClipToInt(origin.v), ClipToInt(origin.h) };
+    TLineHeightInfo height {};
+    fDozazirudu->GetFrameFormatter()->GetLineHeightInfo(inLine, &height, true);
+    const SInt32 lineStart = formatter->GetLineStart(inLine);
+    UInt32 relativeLine = 0;
+    void* owner = nullptr;
+    const RunaTextLayout layout = fDozazirudu->GetRunaTextLayout(lineStart, &relativeLine, &owner, true, false);
+    if (layout == nullptr)
+        return;
+    if (formatter->GetLineEnd(inLine) - lineStart == 1 && IsLineTerminatorChar(*fDozazirudu->GetCharPtr(lineStart))) {
+        HighlightRunaText(layout, drawOrigin, height, lineStart + inLineStart, 1);
+        return;
+    }
+    const SInt32 start = lineStart + std::max<SInt32>(inLineStart, 0);
+    const SInt32 end = lineStart + std::max<SInt32>(inLineEnd, inLineStart);
+    if (end <= start)
+        return;
+    // The display's pieces of the line place each stretch of a highlight that a tab or control splits.
+    CArray* pieces = fDisplay->GetRunaRunsArray();
+    if (pieces == nullptr || pieces->CountElements() == 0) {
+        HighlightRunaText(layout, drawOrigin, height, start, end - start);
+        return;
+    }
+    SInt32 runningStart = start;
+    SInt32 x = drawOrigin.h;
+    for (SInt32 index = 0; index < pieces->CountElements(); ++index) {
+        const auto& piece = *static_cast<const RunaRunInfo*>(pieces->GetElementPtr(index));
+        const SInt32 pieceEnd = piece.runaAbsRunOffset + static_cast<SInt32>(piece.runaRunLen);
+        if (pieceEnd <= runningStart) {
+            x += piece.runaRunWidth >> 16;
+            continue;
+        }
+        const SInt32 stop = std::min(pieceEnd, end);
+        HighlightRunaText(layout, { drawOrigin.v, static_cast<SInt16>(x) }, height, runningStart, stop - runningStart);
+        if (pieceEnd >= end)
+            break;
+        runningStart = pieceEnd;
+        x += piece.runaRunWidth >> 16;
+    }
+}
+
+void CSelection::DrawCaret(const TLongRect& inRect)
+{
+    if (fDozazirudu->GetDocumentObject() == nullptr || fDozazirudu->UserCannotModify() || CDozazirudu::IsImaging())
+        return;
+    const DwContextRef context = fDozazirudu->GetDwContextRef();
+    if (context == nullptr || !fDozazirudu->IsDwContextAvailable())
+        return;
+    Rect caret {};
+    fDisplay->GetFramesHandler()->AbsToDraw(inRect, &caret);
+    GrafPtr port = fDozazirudu->GetTextPort();
+    Rect bounds {};
+    if (port != nullptr)
+        GetPortBounds(port, &bounds);
+    else
+        fDisplay->GetViewRect(&bounds);
+    DwSaveGStateWrapper(context);
+    if (fCaretState) {
+        Point top { caret.top, caret.left };
+        Point bottom { caret.bottom, caret.right };
+        if (caret.left == 0 || inRect.left == 0)
+            ++top.h;
+        if (caret.right == 0 || inRect.right == 0)
+            ++bottom.h;
+        if (fFocus) {
+            if (port == nullptr && fDozazirudu->IsCompositing()) {
+                Rect area = caret;
+                InsetRect(&area, -1, -1);
+                fDisplay->AddToInvalidatedArea(&area);
+            }
+            DwDrawLine(context, top, bottom, bounds, kDwLineBlack);
+        }
+    } else {
+        Rect erase { caret.top, std::min(caret.left, caret.right), caret.bottom, std::max(caret.left, caret.right) };
+        erase.left -= 1;
+        erase.right += 1;
+        if (caret.left == 0 && caret.right == 0)
+            erase.right += 1;
+        Rect redrawn {};
+        fDisplay->DrawFrameText(0, kDrawFrameOffscreen, &erase, &redrawn);
+    }
+    DwRestoreGStateWrapper(context);
+}
+
+OSStatus CSelection::HighlightRunaText(
+    RunaTextLayout inLayout, Point inOrigin, const TLineHeightInfo& inHeight, SInt32 inOffset, SInt32 inLength)
+{
+    UInt32 relative = 0;
+    void* owner = nullptr;
+    fDozazirudu->GetRunaTextLayout(inOffset, &relative, &owner, false, false);
+    const Fixed x = static_cast<Fixed>(inOrigin.h) << 16;
+    const Fixed y = static_cast<Fixed>(inOrigin.v + inHeight.lineAscent) << 16;
+    if (fUsingRunaiRgn) {
+        const TempRegion region;
+        const OSStatus status =
+            RunaGetTextHighlight(inLayout, x, y, relative, static_cast<UniCharCount>(inLength), region);
+        if (status == noErr)
+            UnionRgn(fHighlightRegionHdl, region, fHighlightRegionHdl);
+        return status;
+    }
+    OSStatus status = noErr;
+    if (fRunaiSelDraw != 0)
+        status = RunaUnhighlightText(inLayout, x, y, relative, static_cast<UniCharCount>(inLength));
+    else if (fSelStat == kSelectionInactive)
+        status = RunaHighlightInactiveText(inLayout, x, y, relative, static_cast<UniCharCount>(inLength));
+    else
+        status = RunaHighlightText(inLayout, x, y, relative, static_cast<UniCharCount>(inLength));
+    DrawGraphicsInRange(inOffset, inLength, x, y);
+    if (fDozazirudu->IsCompositing())
+        fRunaiSelDraw = 0;
+    return status;
+}
+
+void CSelection::DrawGraphicsInRange(SInt32 inOffset, SInt32 inLength, Fixed inX, Fixed inY)
+{
+    const SInt32 end = std::min(inOffset + inLength, fDozazirudu->CountCharsBytes());
+    for (SInt32 offset = inOffset; offset < end; ++offset) {
+        if (!MatchChar(fDozazirudu->GetCharPtr(offset), kObjectReplacementChar))
+            continue;
+        CRunObject* run = fDozazirudu->CharToRun({ offset, false });
+        if (run == nullptr || run->IsTextRun())
+            continue;
+        UInt32 relative = 0;
+        void* owner = nullptr;
+        const RunaTextLayout layout = fDozazirudu->GetRunaTextLayout(offset, &relative, &owner, false, false);
+        if (layout == nullptr)
+            continue;
+        Fixed ascent = 0, descent = 0;
+        ByteCount size = 0;
+        PX_CHECK_AS(RunaGetLineControl(layout, relative, kRunaLineAscentTag, sizeof(ascent), &ascent, &size) == noErr,
+            "status == 0 ");
+        PX_CHECK_AS(
+            RunaGetLineControl(layout, relative, kRunaLineDescentTag, sizeof(descent), &descent, &size) == noErr,
+            "status == 0 ");
+        RunaCaret caret {}, second {};
+        Boolean split = false;
+        RunaOffsetToPosition(layout, relative, true, &caret, &second, &split);
+        const Fixed total = ascent + descent;
+        const Fixed drawX = inX + caret.fDeltaX
+            + (total != 0 ? static_cast<Fixed>(static_cast<SInt64>(caret.fX - caret.fDeltaX) * descent / total) : 0);
+        LineRunDisplayInfo info { fDozazirudu->GetCharPtr(offset), 1, fDozazirudu->GetDirection(), 0, 0, 0, { 1, 1 },
+            { 1, 1 }, fDozazirudu };
+        info.runWidth = run->MeasureWidth(info);
+        const SInt16 h = static_cast<SInt16>(drawX >> 16), v = static_cast<SInt16>(inY >> 16);
+        const Rect rect { static_cast<SInt16>(v - (ascent >> 16)), h, static_cast<SInt16>(v + (descent >> 16)), 0 };
+        MoveTo(h, v);
+        run->Draw(info, drawX, rect, static_cast<SInt16>(ascent >> 16));
+    }
+}
+
+void CSelection::PreSelection()
+{
+    if (fSelStat != kSelectionInactive || gTempRegions == nullptr)
+        return;
+    fSelectRgn = gTempRegions->GetRegion();
+    if (fSelectRgn != nullptr)
+        SetEmptyRgn(fSelectRgn);
+}
+
+void CSelection::PostSelection()
+{
+    if (fSelStat != kSelectionInactive || fSelectRgn == nullptr)
+        return;
+    DrawInactivSelection(nullptr);
+    gTempRegions->DoneWithRegion(fSelectRgn);
+    fSelectRgn = nullptr;
+}
+
+void CSelection::DrawInactivSelection(const Rect* inRect)
+{
+    PX_CHECK(fDrawInactivSel);
+    PenState pen {};
+    GetPenState(&pen);
+    if (fSelRange.IsEmpty())
+        PenPat(&kGrayPattern);
+    PenMode(kPatXorMode);
+    RGBColor back {};
+    GetBackColor(&back);
+    RGBColor background {};
+    fDisplay->GetBackgroundColor(&background);
+    RGBBackColor(&background);
+    if (inRect != nullptr)
+        FrameRect(inRect);
+    else if (fHighlightRegionHdl != nullptr)
+        FrameRgn(fHighlightRegionHdl);
+    RGBBackColor(&back);
+    SetPenState(&pen);
+}
+
+RgnHandle CSelection::GetSelectRgn(Boolean inOutlineOnly, Boolean inGlobalCoord) const
+{
+    RgnHandle region = SafeNewRgn();
+    if (region == nullptr || fHighlightRegionHdl == nullptr)
+        return region;
+    CopyRgn(fHighlightRegionHdl, region);
+    if (inOutlineOnly) {
+        const TempRegion inner;
+        CopyRgn(region, inner);
+        InsetRgn(inner, 1, 1);
+        DiffRgn(region, inner, region);
+    }
+    if (inGlobalCoord) {
+        Point origin {};
+        LocalToGlobal(&origin);
+        OffsetRgn(region, origin.h, origin.v);
+    }
+    return region;
+}
+
+void CSelection::SetDrawInactivSelStat(Boolean inDrawIt)
+{
+    if (inDrawIt == fDrawInactivSel)
+        return;
+    if (fSelStat != kSelectionInactive) {
+        fDrawInactivSel = inDrawIt;
+        return;
+    }
+    if (inDrawIt) {
+        fDrawInactivSel = true;
+        Draw(nullptr);
+    } else {
+        Draw(nullptr);
+        fDrawInactivSel = false;
+    }
+}
+
+Boolean CSelection::IsPointOnHyperLink(Point inWhere, CHyperLink** outLink, const CRunObject** outRun)
+{
+    if (fDisplay == nullptr)
+        return false;
+    TCharOffsetRange range {};
+    Boolean outsideFrame = false, outsideLine = false;
+    CRunObject* run = fDisplay->PointToChar(inWhere, &range, &outsideFrame, &outsideLine);
+    if (run == nullptr || outsideFrame || outsideLine)
+        return false;
+    CHyperLink* link = nullptr;
+    if (!run->GetAttributeValue(kAttrHyperLink, &link) || link == nullptr)
+        return false;
+    if (outLink != nullptr)
+        *outLink = link;
+    if (outRun != nullptr)
+        *outRun = run;
+    return true;
+}
+
+void CSelection::TrackHyperLink(Point inWhere, CHyperLink* inLink, const CRunObject* inRun)
+{
+    if (inLink == nullptr || inRun == nullptr)
+        return;
+    TCharOffsetRange click {};
+    if (!GetClickRange(inWhere, kSelCharClicks, &click))
+        return;
+    // The link's characters: the runs around the click that carry the same link.
+    CRunsRanges* runs = fDozazirudu->GetRunsRanges();
+    const SInt32 clickIndex = runs->OffsetToRangeIndex(click.rangeStart);
+    const auto carriesLink = [&](SInt32 inIndex) {
+        CHyperLink* link = nullptr;
+        const CAttrObject* object = runs->RangeIndexToObject(inIndex);
+        return object != nullptr && object->GetAttributeValue(kAttrHyperLink, &link) && link == inLink;
+    };
+    SInt32 first = clickIndex, last = clickIndex;
+    while (first > 0 && carriesLink(first - 1))
+        --first;
+    while (last + 1 < runs->CountRanges() && carriesLink(last + 1))
+        ++last;
+    const SInt32 linkStart = runs->GetRangeStart(first), linkEnd = runs->GetRangeEnd(last);
+    const UInt32 oldState = inLink->GetState();
+    const auto inside = [&](Point inPoint) {
+        TCharOffsetRange hit {};
+        Boolean outsideFrame = false, outsideLine = false;
+        fDisplay->PointToChar(inPoint, &hit, &outsideFrame, &outsideLine);
+        return !outsideFrame && !outsideLine && hit.Start() >= linkStart && hit.Start() < linkEnd;
+    };
+    inLink->SetState(kLinkStateTracking);
+    SetSelectionRange(click, true, true);
+    fDisplay->DrawChars(linkStart, linkEnd, 0);
+    Point mouse = inWhere;
+    while (MouseButtonDown()) {
+        Point now {};
+        fDisplay->GetCurrentMouseLocation(&now, true);
+        if (now.h == mouse.h)
+            continue;
+        mouse = now;
+        const UInt32 wanted = inside(now) ? kLinkStateTracking : oldState;
+        if (wanted != inLink->GetState()) {
+            inLink->SetState(wanted);
+            fDisplay->DrawChars(linkStart, linkEnd, 0);
+        }
+    }
+    fDisplay->GetCurrentMouseLocation(&mouse, true);
+    if (inside(mouse)) {
+        inLink->SetState(kLinkStateVisited);
+        fDisplay->DrawChars(linkStart, linkEnd, 0);
+        inLink->Launch();
+    } else if (inLink->GetState() != oldState) {
+        inLink->SetState(oldState);
+        fDisplay->DrawChars(linkStart, linkEnd, 0);
+    }
+}
+
+void CSelection::FindWhiteSpaceBoundaries(TCharOffset* ioOffset, Boolean inForward) const
+{
+    const SInt32 length = fDozazirudu->CountCharsBytes();
+    const auto stops = [&](SInt32 inOffset) {
+        UInt32 category = 0;
+        return UCGetCharProperty(fDozazirudu->GetCharPtr(inOffset), 1, kCharPropertyCategory, &category) == noErr
+            && std::ranges::find(kTokenEndCategories, category) != std::end(kTokenEndCategories);
+    };
+    SInt32 offset = Clip(ioOffset->offset, 0, length);
+    if (inForward) {
+        while (offset < length && !stops(offset))
+            ++offset;
+    } else {
+        SInt32 at = std::min(offset, length - 1);
+        while (at >= 0 && !stops(at))
+            --at;
+        offset = at + 1;
+    }
+    ioOffset->offset = offset;
+}
+
+Boolean CSelection::ProcessURL(Point inWhere, TCharOffsetRange* outRange)
+{
+    TCharOffsetRange word {};
+    if (!GetClickRange(inWhere, kSelWordClicks, &word) || word.IsEmpty())
+        return false;
+    TCharOffsetRange line {};
+    Boolean outsideFrame = false, outsideLine = false;
+    fDisplay->PointToChar(inWhere, &line, &outsideFrame, &outsideLine);
+    if (outsideFrame || outsideLine)
+        return false;
+    FindWhiteSpaceBoundaries(&word.rangeEnd, true);
+    FindWhiteSpaceBoundaries(&word.rangeStart, false);
+    if (word.IsEmpty())
+        return false;
+    const std::u16string_view token(
+        reinterpret_cast<const char16_t*>(fDozazirudu->GetCharPtr(word.Start())), static_cast<size_t>(word.Len()));
+    // Only an address of the web, of file transfer or of mail is opened; any other word is an ordinary click.
+    if (!IsOpenableURL(token))
+        return false;
+    const KyStringRef string =
+        KyStringCreateWithCharacters(nullptr, fDozazirudu->GetCharPtr(word.Start()), static_cast<KyIndex>(word.Len()));
+    if (string == nullptr)
+        return false;
+    const KyURLRef url = KyURLCreateWithString(nullptr, string, nullptr);
+    KyRelease(string);
+    if (url == nullptr)
+        return false;
+    const OSStatus status = LqOpenKyURLRef(url, nullptr);
+    KyRelease(url);
+    if (status != noErr && status != kLaunchInProgressErr)
+        return false;
+    *outRange = word;
+    return true;
+}
