@@ -1,6 +1,7 @@
 // The selection's range and states, the caret's geometry and blinking, clicks, shift-extension and drag-select.
 
 #include "Dozazirudu/Selection/Selection.h"
+#include "Dozazirudu/Selection/SelectionSupport.h"
 
 #include "Dozazirudu/Common/TempRegions.h"
 #include "Dozazirudu/Display/Display.h"
@@ -35,34 +36,6 @@ constexpr SInt32 kAutoScrollWholeStep = 40;
 constexpr SInt32 kAutoScrollBandLimit = 10;
 constexpr SInt32 kAutoScrollMost = 320;
 constexpr OSType kMovieClassID = 'moov';
-
-TCharOffsetRange Caret(TCharOffset inOffset)
-{
-    return { inOffset, inOffset };
-}
-
-/// The drawing environment of the display for one scope.
-class DrawEnvScope {
-public:
-    DrawEnvScope(CDozaziruduDisplay* inDisplay, Boolean inAllowNesting, Boolean inCheckUpdate = true)
-        : fDisplay(inDisplay)
-    {
-        fEnv.allowNesting = static_cast<char>(inAllowNesting);
-        if (fDisplay != nullptr)
-            fDisplay->SetDrawEnv(&fEnv, inCheckUpdate);
-    }
-    ~DrawEnvScope()
-    {
-        if (fDisplay != nullptr)
-            fDisplay->RestoreDrawEnv(fEnv);
-    }
-    DrawEnvScope(const DrawEnvScope&) = delete;
-    DrawEnvScope& operator=(const DrawEnvScope&) = delete;
-
-private:
-    CDozaziruduDisplay* fDisplay;
-    TDrawEnv fEnv { 0, { 0, nullptr, 0, 0 }, nullptr };
-};
 
 }
 

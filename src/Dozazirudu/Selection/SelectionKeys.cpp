@@ -1,6 +1,7 @@
 // The selection's arrow-key moves, the drawing of its highlight, caret and inactive outline, and hyperlinks.
 
 #include "Dozazirudu/Selection/Selection.h"
+#include "Dozazirudu/Selection/SelectionSupport.h"
 
 #include "Dozazirudu/Attributes/HyperLink.h"
 #include "Dozazirudu/Common/DrawingRoutines.h"
@@ -39,38 +40,10 @@ constexpr std::u16string_view kOpenableSchemes[] = { u"http", u"https", u"ftp", 
 constexpr UInt32 kTokenEndCategories[] = { kCharCategoryControl, kCharCategorySpacingMark, kCharCategorySpace,
     kCharCategoryLineSeparator, kCharCategoryParagraphSeparator };
 
-TCharOffsetRange Caret(TCharOffset inOffset)
-{
-    return { inOffset, inOffset };
-}
-
-class DrawEnvScope {
-public:
-    DrawEnvScope(CDozaziruduDisplay* inDisplay, Boolean inAllowNesting)
-        : fDisplay(inDisplay)
-    {
-        fEnv.allowNesting = static_cast<char>(inAllowNesting);
-        if (fDisplay != nullptr)
-            fDisplay->SetDrawEnv(&fEnv, true);
-    }
-    ~DrawEnvScope()
-    {
-        if (fDisplay != nullptr)
-            fDisplay->RestoreDrawEnv(fEnv);
-    }
-    DrawEnvScope(const DrawEnvScope&) = delete;
-    DrawEnvScope& operator=(const DrawEnvScope&) = delete;
-
-private:
-    CDozaziruduDisplay* fDisplay;
-    TDrawEnv fEnv { 0, { 0, nullptr, 0, 0 }, nullptr };
-};
-
 char16_t Lower(char16_t inChar)
 {
     return inChar >= u'A' && inChar <= u'Z' ? static_cast<char16_t>(inChar - u'A' + u'a') : inChar;
 }
-
 }
 
 bool CSelection::IsOpenableURL(std::u16string_view inText)
