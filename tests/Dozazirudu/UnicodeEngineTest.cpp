@@ -3,6 +3,8 @@
 
 #include "UnicodeEngineFixture.h"
 
+#include "Support/PortFixture.h"
+
 #include <Platform/DwColor.h>
 
 #include <chrono>
@@ -234,6 +236,34 @@ TEST_F(EngineTest, AHundredThousandCharactersInTwoThousandParagraphsAreLaidOutQu
     EXPECT_EQ(Lines().CountLines(), 2001);
     EXPECT_LE(Paragraphs().CountFilledLayouts(), kMaxAllocatedLayouts);
     RecordProperty("seconds", std::to_string(seconds));
+}
+
+}
+
+namespace {
+
+using namespace PortTest;
+
+TEST_F(EngineTest, ARunDrawsItsStretchOfTheParagraphOnItsLine)
+{
+    const World world(200, 40);
+    fEngine->SetTextPort(world.port);
+    ASSERT_EQ(SetText(u"Hello there"), noErr);
+    auto* run = dynamic_cast<CUnicodeTextRun*>(fEngine->GetRunsRanges()->RunAt(0));
+    ASSERT_NE(run, nullptr);
+    LineRunDisplayInfo info {};
+    info.runChars = fEngine->GetCharPtr(0);
+    info.runLen = 5;
+    const TLineHeightInfo height = Height(0);
+    const Rect line = MakeRect(0, 10, 200, 10 + height.lineHeight);
+    run->Draw(info, 5 << 16, line, height.lineAscent);
+    const Rect ink = BoundsOf(Marked());
+    ASSERT_FALSE(EmptyRect(&ink));
+    EXPECT_GE(ink.top, line.top - 1);
+    EXPECT_LE(ink.bottom, line.bottom + 1);
+    EXPECT_GE(ink.left, 4);
+    // Only "Hello" is drawn: its width, not that of the whole paragraph.
+    EXPECT_LE(ink.right - 5, (run->MeasureWidth(info) >> 16) + 2);
 }
 
 }

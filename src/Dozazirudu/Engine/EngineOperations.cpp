@@ -7,12 +7,14 @@
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/Selection/Selection.h"
+#include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 
 #include <Plexa/ClassicEvents.h>
 
 #include <Platform/Scripts.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -121,17 +123,38 @@ TKeyDownFlags CDozazirudu::KeyDown(const EventRecord& inEvent, TKeyDownParams* i
         }
         return ioParams->flags;
     }
+    const bool unicodeInput = (ioParams->flags & kKeyDownUnicodeInput) != 0;
+    // Unicode input carries UTF-16 units in the buffer; typed keys carry one character code a byte.
     UniChar characters[kMaxKeyDownChars];
-    for (SInt16 index = 0; index < ioParams->countNewChars; ++index)
-        characters[index] = ioParams->newChars[index];
-    TReplaceParams params(TTextDescriptor(characters, ioParams->countNewChars), UpdatePendingRun(), true);
+    const SInt16 count = unicodeInput
+        ? std::min<SInt16>(ioParams->countNewChars, kMaxKeyDownChars / static_cast<SInt16>(sizeof(UniChar)))
+        : std::min<SInt16>(ioParams->countNewChars, kMaxKeyDownChars);
+    if (unicodeInput)
+        std::memcpy(characters, ioParams->newChars, static_cast<size_t>(count) * sizeof(UniChar));
+    else
+        std::copy_n(ioParams->newChars, count, characters);
+    TReplaceParams params(TTextDescriptor(characters, count), UpdatePendingRun(), true);
     params.fInvalPendingRun = false;
-    if (ioParams->countNewChars == 0) {
+    if (count == 0) {
         const TCharOffset start = ioParams->rangeToReplace.rangeStart;
         params.fTrailEdge =
             ioParams->countSelectedChars > 0 && fFormatter->IsLineStart(start.offset, -1) ? false : start.trailEdge;
     }
-    ReplaceRange(ioParams->rangeToReplace.Start(), ioParams->rangeToReplace.End(), params, false, false);
+    const SInt32 start = ioParams->rangeToReplace.Start(), end = ioParams->rangeToReplace.End();
+    auto* unicodeEngine = unicodeInput ? dynamic_cast<CUnicodeDozazirudu*>(this) : nullptr;
+    if (unicodeEngine == nullptr) {
+        ReplaceRange(start, end, params, false, false);
+        return ioParams->flags;
+    }
+    const bool glyphRuns =
+        ioParams->glyphInfoArrayPtr != nullptr && unicodeEngine->RunObjectsForGlyphInfo(*ioParams, &params);
+    CObjectsRanges* runs = glyphRuns ? params.fNewRuns : nullptr;
+    unicodeEngine->UnicodeReplaceRange(start, end, params, false, false);
+    if (runs != nullptr) {
+        runs->SetFreeObjects(false);
+        runs->Free();
+        delete runs;
+    }
     return ioParams->flags;
 }
 

@@ -1,0 +1,157 @@
+// The mended faults of the engine: a replace that cannot have its characters changes nothing, streamed text counts
+// two bytes a character, glyph records are read no further than the last, the override scan stops at the text's
+// end, a one-paragraph list tells its layout what was removed, a failed suite leaves the paragraphs over the text,
+// a word that begins its line is broken inside, and a click past a line's end stays on the line.
+
+#include "UnicodeEngineFixture.h"
+
+#include "Dozazirudu/IO/IOSuite.h"
+#include "Dozazirudu/Storage/Stream.h"
+#include "Dozazirudu/Unicode/GlyphInfo.h"
+
+namespace {
+
+using FaultsTest = UnicodeEngineFixture;
+
+UniCharCount LayoutLength(RunaTextLayout inLayout)
+{
+    UniCharCount length = 0;
+    RunaGetTextLocation(inLayout, nullptr, nullptr, nullptr, &length, nullptr);
+    return length;
+}
+
+TEST_F(FaultsTest, AReplaceWhoseCharactersCannotBeHadChangesNothing)
+{
+    ASSERT_EQ(SetText(u"one\rtwo"), noErr);
+    TReplaceParams huge(TTextDescriptor(nullptr, 0x40000000));
+    EXPECT_EQ(fEngine->ReplaceRange(1, 2, huge, false, false), memFullErr);
+    EXPECT_EQ(Text(), u"one\rtwo");
+    EXPECT_EQ(fEngine->GetRunsRanges()->GetLastRangeEnd(), 7);
+    EXPECT_EQ(fEngine->GetRulersRanges()->GetLastRangeEnd(), 7);
+    EXPECT_EQ(Paragraphs().GetLastRangeEnd(), 7);
+    EXPECT_EQ(Lines().CountLines(), 2);
+}
+
+TEST_F(FaultsTest, StreamedTextIsReadTwoBytesACharacter)
+{
+    CHandleStream stream;
+    stream.IHandleStream();
+    const std::u16string text = u"streamed";
+    stream.WriteBytes(text.data(), static_cast<SInt32>(text.size() * sizeof(char16_t)));
+    stream.SetPosition(0);
+    TTextDescriptor descriptor(nullptr, static_cast<SInt32>(text.size()));
+    descriptor.fTextStream = &stream;
+    ASSERT_EQ(fEngine->ReplaceRange(0, 0, TReplaceParams(descriptor), false, false), noErr);
+    EXPECT_EQ(Text(), text);
+    EXPECT_EQ(stream.GetPosition(), static_cast<SInt32>(text.size() * sizeof(char16_t)));
+    stream.Free();
+}
+
+TEST_F(FaultsTest, GlyphRecordsAreReadNoFurtherThanTheLastAndTheRunsCoverTheText)
+{
+    ASSERT_EQ(SetText(u"abcd"), noErr);
+    struct Case {
+        std::vector<TSMGlyphInfo> records;
+        SInt32 runs;
+    };
+    const Case cases[] = {
+        { { { { 1, 1 }, 0, 0, 7 } }, 3 },
+        { { { { 0, 3 }, 0, 0, 0 } }, 1 },
+        { { { { -5, 1000 }, 0, 0, 9 }, { { 2, 1 }, 0, 0, 9 } }, 1 },
+        { { { { 50, 1 }, 0, 0, 9 } }, 1 },
+    };
+    for (const Case& testCase : cases) {
+        std::vector<UInt8> storage(sizeof(TSMGlyphInfoArray) + testCase.records.size() * sizeof(TSMGlyphInfo));
+        auto* glyphs = reinterpret_cast<TSMGlyphInfoArray*>(storage.data());
+        glyphs->numGlyphInfo = testCase.records.size();
+        std::copy(testCase.records.begin(), testCase.records.end(), glyphs->glyphInfo);
+        TKeyDownParams key {};
+        key.countNewChars = 3;
+        key.glyphInfoArrayPtr = glyphs;
+        const UniChar units[] = { 'x', 'y', 'z' };
+        TReplaceParams params(TTextDescriptor(units, 3), fEngine->UpdatePendingRun(), true);
+        ASSERT_TRUE(fEngine->RunObjectsForGlyphInfo(key, &params));
+        ASSERT_NE(params.fNewRuns, nullptr);
+        EXPECT_EQ(params.fReplaceObj, nullptr);
+        EXPECT_EQ(params.fNewRuns->GetLastRangeEnd(), 3);
+        EXPECT_EQ(params.fNewRuns->CountRanges(), testCase.runs);
+        params.fNewRuns->Free();
+        delete params.fNewRuns;
+    }
+}
+
+TEST_F(FaultsTest, TheOverrideScanStopsAtEitherEndOfTheText)
+{
+    ASSERT_EQ(SetText(u"a\u202E\u202E"), noErr);
+    TKeyDownParams key {};
+    key.rangeToReplace = TCharOffsetRange(0, 1);
+    SInt32 length = 1;
+    fEngine->AdjustRangeForOverrideCharacters(0x7F, &key, &length);
+    EXPECT_EQ(key.rangeToReplace, TCharOffsetRange(0, 1));
+    EXPECT_EQ(length, 1);
+
+    ASSERT_EQ(SetText(u"\u202Cab"), noErr);
+    key.rangeToReplace = TCharOffsetRange(1, 2);
+    fEngine->AdjustRangeForOverrideCharacters(8, &key, &length);
+    EXPECT_EQ(key.rangeToReplace, TCharOffsetRange(1, 2));
+}
+
+TEST_F(FaultsTest, AOneParagraphListTellsItsLayoutTheCountRemoved)
+{
+    ASSERT_EQ(SetText(u"abcdef"), noErr);
+    RunaTextLayout layout = fEngine->GetTextLayout(TCharOffset(0, false), true, true);
+    ASSERT_NE(layout, nullptr);
+    ASSERT_EQ(LayoutLength(layout), 6u);
+    Paragraphs().RemoveTextFromLayoutObject(1, 4);
+    EXPECT_EQ(Paragraphs().GetRangeEnd(0), 2);
+    EXPECT_EQ(LayoutLength(layout), 2u);
+}
+
+TEST_F(FaultsTest, AFailedSuiteLeavesTheParagraphsOverTheTextAsItStands)
+{
+    ASSERT_EQ(SetText(u"one\rtwo\rthree"), noErr);
+    CHandleStream stream;
+    stream.IHandleStream();
+    const UInt8 junk[] = { 0, 0, 0, 40, 'j', 'u', 'n', 'k', 0xFF, 0xFF, 0xFF, 0xFF };
+    stream.WriteBytes(junk, sizeof junk);
+    CDozaziruduIOSuite suite;
+    suite.IDozaziruduIOSuite(0, &stream, true, 'utxt', 0);
+    const OSStatus status = fEngine->ReplaceRange(2, 6, TReplaceParams(&suite), false, false);
+    EXPECT_NE(status, noErr);
+    EXPECT_EQ(Paragraphs().GetLastRangeEnd(), fEngine->CountCharsBytes());
+    EXPECT_EQ(fEngine->GetRunsRanges()->GetLastRangeEnd(), fEngine->CountCharsBytes());
+    suite.Free();
+    stream.Free();
+}
+
+TEST_F(FaultsTest, AWordThatBeginsItsLineIsBrokenInsideItself)
+{
+    SetWidth(300);
+    const std::u16string word(40, u'w');
+    ASSERT_EQ(SetText(word), noErr);
+    auto* run = dynamic_cast<CUnicodeTextRun*>(fEngine->GetRunsRanges()->RunAt(0));
+    ASSERT_NE(run, nullptr);
+    // The line is narrower than the frame, as an indent makes it.
+    Fixed width = 60 << 16;
+    SInt32 broken = 0;
+    run->BreakLine(fEngine->GetCharPtr(0), static_cast<SInt32>(word.size()), 0, &width, true, &broken);
+    EXPECT_GT(broken, 0);
+    EXPECT_LT(broken, static_cast<SInt32>(word.size()));
+}
+
+TEST_F(FaultsTest, AClickPastALinesEndLandsBeforeItsTerminator)
+{
+    ASSERT_EQ(SetText(u"ab\rcd"), noErr);
+    auto* run = dynamic_cast<CUnicodeTextRun*>(fEngine->GetRunsRanges()->RunAt(0));
+    ASSERT_NE(run, nullptr);
+    LineRunDisplayInfo info {};
+    info.runChars = fEngine->GetCharPtr(0);
+    info.runLen = 3;
+    TCharOffsetRange hit {};
+    run->PixelToCharacter(info, 500 << 16, &hit);
+    EXPECT_EQ(hit.Start(), 2);
+    run->PixelToCharacter(info, 0, &hit);
+    EXPECT_EQ(hit.Start(), 0);
+}
+
+}
