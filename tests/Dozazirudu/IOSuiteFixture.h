@@ -75,6 +75,7 @@ struct IOSuiteFixture : ::testing::Test {
         for (const SInt32 length : inRunLengths) {
             PlainUnicodeRun* run = PlainUnicodeRun::Make();
             SetAttribute<SInt16>(run, kAttrSize, size++);
+            run->MapSkAttributesToRunoAttributes(nullptr);
             fRuns.InsertObjectRange(fRuns.CountRanges(), end += length, run, false);
         }
         CBasicRuler* ruler = CBasicRuler::Make();

@@ -27,6 +27,13 @@ PX_BEGIN_C
 #define kUTTypePNG KYSTR("public.png")
 #define kUTTypeJPEG KYSTR("public.jpeg")
 #define kUTTypeTIFF KYSTR("public.tiff")
+#define kUTTypeGIF KYSTR("public.gif")
+#define kUTTypeBMP KYSTR("public.bmp")
+#define kUTTypeJPEG2000 KYSTR("public.jpeg-2000")
+#define kUTTypeFlatRTFD KYSTR("orvel.flat-rtfd")
+#define kUTTypeRUVTextAndMultimediaData KYSTR("orvel.ruv-text-and-multimedia-data")
+#define kUTTypeMovellaImage KYSTR("orvel.movella-image")
+#define kUTTypeMovellaMovie KYSTR("orvel.movella-movie")
 
 /// The identifier for a tag, which the caller releases. A tag that no known type has gets a made-up identifier,
 /// which gives the tag back. inConformingTo may be null.

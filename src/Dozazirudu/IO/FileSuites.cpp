@@ -296,7 +296,7 @@ OSStatus CTersaIOSuite::HasResType(ResType inType, Handle* outHandle, ResID inID
     return result;
 }
 
-OSStatus CTersaIOSuite::PutRunsFromTEStyles(const std::vector<ScrpSTElement>& inEntries, SInt32 inTextSize)
+OSStatus CDozaziruduIOSuite::PutRunsFromTEStyles(const std::vector<ScrpSTElement>& inEntries, SInt32 inTextSize)
 {
     // The entries in use end where a start does not move on; one past the text ends them too.
     size_t used = 0;

@@ -106,8 +106,6 @@ public:
     /// Writes a style entry per text run of the written range, whose byte offsets are given.
     OSStatus RunsToSTYLResource(const CObjectsRanges* inRuns, SInt32 inByteLength);
     OSStatus RunsToKWSRResource(SInt32 inOffset, const CObjectsRanges* inRuns, const CObjectsRanges* inRulers);
-    /// Runs from a classic style scrap over text of the length in bytes.
-    OSStatus PutRunsFromTEStyles(const std::vector<ScrpSTElement>& inEntries, SInt32 inTextSize);
 
 private:
     OSStatus HasResType(ResType inType, Handle* outHandle, ResID inID) const;

@@ -6,12 +6,17 @@
 #include "Dozazirudu/Storage/Ranges.h"
 #include "Dozazirudu/Storage/Stream.h"
 
+#include <Platform/KyArray.h>
 #include <Platform/KyDictionary.h>
+#include <Platform/KyURL.h>
 
 #include <vector>
 
 class CDozazirudu;
 class CFormatter;
+class CRunObject;
+struct ScrpSTElement;
+struct OpaqueRUVObject;
 
 /// The chunk kinds of the stream.
 enum : OSType {
@@ -176,6 +181,21 @@ public:
     /// The encoding of the data options, or kTextEncodingUnknown.
     SInt32 GetIOSuiteTextEncoding() const;
     OSStatus PutDocAttributes();
+    /// The run descriptions of the suite's 'runs' chunk, for the rich-text bundle; none when no run was described.
+    OSStatus ConvertRunsToKyArray(KyMutableArrayRef* outRuns);
+    virtual OSStatus SetTextRunInfo(
+        KyMutableArrayRef ioRuns, CRunObject* inRun, SInt32 inOffset, SInt32 inLength, SInt32 inAlignment);
+    virtual OSStatus SetAttachmentRunInfo(
+        KyMutableArrayRef ioRuns, CRunObject* inRun, SInt32 inOffset, SInt32 inLength, SInt32 inAlignment);
+    /// Replaces the suite's data by the text, one run per description and at most one ruler.
+    OSStatus CopyRTFData(KyArrayRef inRuns, KyStringRef inText, KyDictionaryRef inAttributes,
+        OpaqueRUVObject* inTextObject, KyURLRef inPackage);
+    virtual CRunObject* CreateTextRun(KyDictionaryRef inDescription);
+    virtual CRunObject* CreateMultimediaRun(
+        KyDictionaryRef inDescription, KyStringRef inFileName, OpaqueRUVObject* inTextObject);
+    virtual CRunObject* CreateMultimediaRun(KyURLRef inFile, KyStringRef inFileName, OpaqueRUVObject* inTextObject);
+    /// Writes a 'runs' chunk of local ranges from a classic style scrap over text of the length in bytes.
+    OSStatus PutRunsFromTEStyles(const std::vector<ScrpSTElement>& inEntries, SInt32 inTextSize);
 
 protected:
     /// The end of the suite's data in the stream.

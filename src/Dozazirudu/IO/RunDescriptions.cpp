@@ -1,0 +1,394 @@
+// Run descriptions: the dictionaries, one per run, in which rich text is exchanged with the rich-text bundle.
+
+#include "Dozazirudu/Attributes/Rulers.h"
+#include "Dozazirudu/Attributes/SkTextRun.h"
+#include "Dozazirudu/IO/IOSuite.h"
+#include "Dozazirudu/IO/UnicodeBytes.h"
+#include "Dozazirudu/Unicode/RunaWrappers.h"
+#include "Dozazirudu/Unicode/UnicodeTextRun.h"
+
+#include "Support/Ref.h"
+#include "Support/Report.h"
+
+#include <Platform/Fonts.h>
+#include <Platform/KyNumber.h>
+#include <Platform/KyString.h>
+#include <Platform/Memory.h>
+#include <Platform/RunaFonts.h>
+#include <Platform/Scripts.h>
+
+#include <climits>
+#include <filesystem>
+
+namespace {
+
+constexpr SInt16 kDefaultPointSize = 12;
+/// The alignment codes of a description.
+enum : SInt32 {
+    kAlignNatural = 0,
+    kAlignRight = 1,
+    kAlignCenter = 2,
+    kAlignJustified = 3,
+};
+
+/// The trait bits of a description.
+enum : SInt32 {
+    kTraitItalic = 1,
+    kTraitBold = 2,
+    kTraitExpanded = 0x20,
+    kTraitCondensed = 0x40,
+};
+
+constexpr std::pair<SInt32, SInt32> kFaceTraits[] = { { kFaceBold, kTraitBold }, { kFaceItalic, kTraitItalic },
+    { kFaceCondense, kTraitCondensed }, { kFaceExtend, kTraitExpanded } };
+
+SInt32 AlignmentOfJust(SInt32 inJust)
+{
+    switch (inJust) {
+    case kJustRight: return kAlignRight;
+    case kJustCenter: return kAlignCenter;
+    case kJustFull:
+    case kJustForcedFull: return kAlignJustified;
+    default: return kAlignNatural;
+    }
+}
+
+template<typename T>
+bool RunValue(const CAttrObject* inRun, UInt32 inTag, T* outValue)
+{
+    TAttrValueBuffer buffer {};
+    if (!inRun->GetAttributeValue(inTag, buffer.data()))
+        return false;
+    *outValue = AttrBufferValue<T>(buffer.data());
+    return true;
+}
+
+template<typename T>
+void SetRunValue(CAttrObject* ioRun, UInt32 inTag, const T& inValue)
+{
+    TAttrValueBuffer buffer {};
+    SetAttrBufferValue(buffer.data(), inValue);
+    ioRun->SetAttributeValue(inTag, buffer.data());
+}
+
+void SetNumber(KyMutableDictionaryRef ioDescription, const char* inKey, double inValue)
+{
+    const auto number = Adopted(KyNumberCreate(nullptr, kKyNumberDoubleType, &inValue));
+    KyDictionarySetValue(ioDescription, _KyStringMakeConstant(inKey), number.Get());
+}
+
+bool GetNumber(KyDictionaryRef inDescription, const char* inKey, double* outValue)
+{
+    const void* value = KyDictionaryGetValue(inDescription, _KyStringMakeConstant(inKey));
+    return value != nullptr && KyGetTypeID(value) == KyNumberGetTypeID()
+        && KyNumberGetValue(static_cast<KyNumberRef>(value), kKyNumberDoubleType, outValue);
+}
+
+KyMutableDictionaryRef NewDescription()
+{
+    return KyDictionaryCreateMutable(
+        nullptr, 0, &kKyCopyStringDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks);
+}
+
+void SetPlacement(KyMutableDictionaryRef ioDescription, SInt32 inOffset, SInt32 inLength, SInt32 inAlignment)
+{
+    SetNumber(ioDescription, "Location", inOffset);
+    SetNumber(ioDescription, "Length", inLength);
+    SetNumber(ioDescription, "Alignment", inAlignment);
+}
+
+void SetColor(KyMutableDictionaryRef ioDescription, const char* inPrefix, const RGBColor& inColor)
+{
+    const std::string prefix = inPrefix;
+    SetNumber(ioDescription, (prefix + "Red").c_str(), inColor.red / 65535.0);
+    SetNumber(ioDescription, (prefix + "Green").c_str(), inColor.green / 65535.0);
+    SetNumber(ioDescription, (prefix + "Blue").c_str(), inColor.blue / 65535.0);
+}
+
+bool GetColor(KyDictionaryRef inDescription, const char* inPrefix, RGBColor* ioColor)
+{
+    const std::string prefix = inPrefix;
+    bool found = false;
+    for (auto [suffix, part] : { std::pair { "Red", &ioColor->red }, std::pair { "Green", &ioColor->green },
+             std::pair { "Blue", &ioColor->blue } })
+        if (double value = 0; GetNumber(inDescription, (prefix + suffix).c_str(), &value)) {
+            *part = static_cast<UInt16>(std::clamp(value, 0.0, 1.0) * 65535.0 + 0.5);
+            found = true;
+        }
+    return found;
+}
+
+/// The PostScript name of a run's font, or of the default script's preferred font.
+KyStringRef CopyFontName(const CRunObject* inRun)
+{
+    RunaFontID font = 0;
+    const auto* run = dynamic_cast<const CUnicodeTextRun*>(inRun);
+    ByteCount size = 0;
+    if (run == nullptr || run->GetRunaiStyle() == nullptr
+        || RunaGetAttribute(run->GetRunaiStyle(), kRunaFontTag, sizeof(font), &font, &size) != noErr) {
+        const auto fallback = static_cast<SInt16>(GetScriptVariable(smSystemScript, smScriptAppFond));
+        if (RunaFONDtoFontIDWrapper(fallback, 0, &font) != noErr)
+            return nullptr;
+    }
+    char name[256] = {};
+    ByteCount length = 0;
+    if (RunaFindFontName(font, kFontPostScriptName, kFontNoPlatformCode, kFontNoScriptCode, kFontNoLanguageCode,
+            sizeof(name), name, &length, nullptr)
+        != noErr)
+        return nullptr;
+    return KyStringCreateWithBytes(
+        nullptr, reinterpret_cast<const UInt8*>(name), static_cast<KyIndex>(length), kKyStringEncodingUTF8, false);
+}
+
+/// Whether the file is a regular file that lies, with every link resolved, inside the package.
+bool IsFileInsidePackage(KyURLRef inFile, KyURLRef inPackage)
+{
+    UInt8 file[PATH_MAX];
+    UInt8 package[PATH_MAX];
+    if (inFile == nullptr || inPackage == nullptr || !KyURLGetFileSystemRepresentation(inFile, true, file, sizeof(file))
+        || !KyURLGetFileSystemRepresentation(inPackage, true, package, sizeof(package)))
+        return false;
+    std::error_code error;
+    const auto resolved = std::filesystem::canonical(reinterpret_cast<const char*>(file), error);
+    const auto root =
+        error ? std::filesystem::path() : std::filesystem::canonical(reinterpret_cast<const char*>(package), error);
+    if (error || !std::filesystem::is_regular_file(resolved, error))
+        return false;
+    const auto [rootEnd, fileAt] = std::ranges::mismatch(root, resolved);
+    return rootEnd == root.end() && fileAt != resolved.end();
+}
+
+}
+
+// Describing the runs.
+
+OSStatus CDozaziruduIOSuite::SetTextRunInfo(
+    KyMutableArrayRef ioRuns, CRunObject* inRun, SInt32 inOffset, SInt32 inLength, SInt32 inAlignment)
+{
+    const auto description = Adopted(NewDescription());
+    SInt16 size = kDefaultPointSize;
+    RunValue(inRun, kAttrSize, &size);
+    SetNumber(description.Get(), "PointSize", size);
+    if (SInt32 face = 0; RunValue(inRun, kAttrFace, &face)) {
+        SInt32 traits = 0;
+        for (const auto& [faceBit, trait] : kFaceTraits)
+            if ((face & faceBit) != 0)
+                traits |= trait;
+        SetNumber(description.Get(), "FontTraits", traits);
+        if ((face & kFaceUnderline) != 0)
+            SetNumber(description.Get(), "Underline", 1);
+    }
+    if (const auto name = Adopted(CopyFontName(inRun)); name != nullptr)
+        KyDictionarySetValue(description.Get(), KYSTR("FontName"), name.Get());
+    if (RGBColor color; RunValue(inRun, kAttrColor, &color))
+        SetColor(description.Get(), "ForegroundColor", color);
+    if (RGBColor color; RunValue(inRun, kAttrBackColor, &color))
+        SetColor(description.Get(), "BackgroundColor", color);
+    SetPlacement(description.Get(), inOffset, inLength, inAlignment);
+    if (const auto* run = dynamic_cast<const CUnicodeTextRun*>(inRun);
+        run != nullptr && run->GetRunaiStyle() != nullptr) {
+        Fract kern = 0;
+        Boolean noSplit = false;
+        ByteCount read = 0;
+        if (RunaGetAttribute(run->GetRunaiStyle(), kRunaKerningInhibitFactorTag, sizeof(kern), &kern, &read) == noErr)
+            SetNumber(description.Get(), "Kern", kern / static_cast<double>(kFractOne));
+        if (RunaGetAttribute(run->GetRunaiStyle(), kRunaNoLigatureSplitTag, sizeof(noSplit), &noSplit, &read) == noErr)
+            SetNumber(description.Get(), "Ligature", noSplit ? 0 : 1);
+    }
+    KyArrayAppendValue(ioRuns, description.Get());
+    return noErr;
+}
+
+OSStatus CDozaziruduIOSuite::SetAttachmentRunInfo(KyMutableArrayRef /*ioRuns*/, CRunObject* /*inRun*/,
+    SInt32 /*inOffset*/, SInt32 /*inLength*/, SInt32 /*inAlignment*/)
+{
+    // Embedded objects travel as their exported data; no class of embedded run is registered in this system, so
+    // there is no attachment to describe, and the description is left out as one without data would be.
+    PX_REPORT("data != NULL", "setupAttachmentInfo_Err", noErr);
+    return noErr;
+}
+
+OSStatus CDozaziruduIOSuite::ConvertRunsToKyArray(KyMutableArrayRef* outRuns)
+{
+    *outRuns = nullptr;
+    SInt32 alignment = kAlignNatural;
+    if (CObjectsRanges* rulers = nullptr; ReadChunkRanges(kIORulersType, &rulers) == noErr && rulers != nullptr) {
+        if (SInt8 just = 0;
+            rulers->CountRanges() > 0 && RunValue(rulers->RangeIndexToObject(0), kAttrJustification, &just))
+            alignment = AlignmentOfJust(just);
+        DisposeContainer(rulers);
+    }
+    CObjectsRanges* runs = nullptr;
+    PX_TRY_AS(ReadChunkRanges(kIORunsType, &runs), "err == 0 ", "GetObjectsRanges_Failure");
+    PX_REQUIRE_AS(runs != nullptr, "err == 0 ", "SearchIOSuiteType_Failure", OSStatus(kIOSuiteNoChunkErr));
+    KyMutableArrayRef described = KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks);
+    for (SInt32 index = 0; index < runs->CountRanges(); ++index) {
+        auto* run = static_cast<CRunObject*>(runs->RangeIndexToObject(index));
+        const OSType classID = run != nullptr ? run->GetClassId() : 0;
+        const SInt32 offset = runs->GetRangeStart(index);
+        if (classID == kTSMRunClassID || classID == kSkTextRunClassID || classID == kUnicodeTextRunClassID)
+            SetTextRunInfo(described, run, offset, runs->GetRangeLen(index), alignment);
+        else if (classID == kGraphicImportRunClassID || classID == kMovieRunClassID || classID == kSoundFileRunClassID)
+            SetAttachmentRunInfo(described, run, offset, runs->GetRangeLen(index), alignment);
+    }
+    DisposeContainer(runs);
+    if (KyArrayGetCount(described) == 0)
+        KyRelease(described);
+    else
+        *outRuns = described;
+    return noErr;
+}
+
+// Taking rich text in.
+
+CRunObject* CDozaziruduIOSuite::CreateTextRun(KyDictionaryRef inDescription)
+{
+    auto* run = static_cast<CRunObject*>(GetDefaultObject(kIORunsType));
+    PX_REQUIRE_AS(run != nullptr, "runObject != NULL", "createTextRun_Err", static_cast<CRunObject*>(nullptr));
+    run->SetDefaults(0, nullptr);
+    RunaFontID hint = 0;
+    bool hasHint = false;
+    if (const void* name = KyDictionaryGetValue(inDescription, KYSTR("FontName"));
+        name != nullptr && KyGetTypeID(name) == KyStringGetTypeID()) {
+        char bytes[256] = {};
+        if (KyStringGetCString(static_cast<KyStringRef>(name), bytes, sizeof(bytes), kKyStringEncodingUTF8)
+            && RunaFindFontFromName(bytes, strlen(bytes), kFontPostScriptName, kFontNoPlatformCode, kFontNoScriptCode,
+                   kFontNoLanguageCode, &hint)
+                == noErr) {
+            SInt16 font = 0;
+            Style style = 0;
+            hasHint = PX_CHECK(RunaFontIDtoFONDWrapper(hint, &font, &style) == noErr);
+            if (!hasHint)
+                font = static_cast<SInt16>(GetScriptVariable(smSystemScript, smScriptAppFond));
+            SetRunValue<SInt16>(run, kAttrFont, font);
+        }
+    }
+    if (double size = 0; GetNumber(inDescription, "PointSize", &size)) {
+        auto points = static_cast<SInt16>(std::clamp(size, 0.0, double(INT16_MAX)));
+        if (points == 0)
+            points = static_cast<SInt16>(GetScriptVariable(smSystemScript, smScriptAppFondSize));
+        SetRunValue<SInt16>(run, kAttrSize, points);
+    }
+    if (RGBColor color {}; GetColor(inDescription, "ForegroundColor", &color))
+        SetRunValue(run, kAttrColor, color);
+    if (RGBColor color {}; GetColor(inDescription, "BackgroundColor", &color))
+        SetRunValue(run, kAttrBackColor, color);
+    SInt32 face = 0;
+    if (double traits = 0; GetNumber(inDescription, "FontTraits", &traits))
+        for (const auto& [faceBit, trait] : kFaceTraits)
+            if ((static_cast<SInt32>(traits) & trait) != 0)
+                face |= faceBit;
+    if (KyDictionaryContainsKey(inDescription, KYSTR("Underline")))
+        face |= kFaceUnderline;
+    if (face != 0)
+        SetRunValue<SInt32>(run, kAttrFace, face);
+    if (auto* unicode = dynamic_cast<CUnicodeTextRun*>(run))
+        unicode->MapSkAttributesToRunoAttributes(hasHint ? &hint : nullptr);
+    return run;
+}
+
+CRunObject* CDozaziruduIOSuite::CreateMultimediaRun(KyDictionaryRef, KyStringRef, OpaqueRUVObject*)
+{
+    // Embedded data becomes an image or movie run only through the media library, which this system lacks.
+    return nullptr;
+}
+
+CRunObject* CDozaziruduIOSuite::CreateMultimediaRun(KyURLRef, KyStringRef, OpaqueRUVObject*)
+{
+    return nullptr;
+}
+
+OSStatus CDozaziruduIOSuite::CopyRTFData(KyArrayRef inRuns, KyStringRef inText, KyDictionaryRef inAttributes,
+    OpaqueRUVObject* inTextObject, KyURLRef inPackage)
+{
+    SetIODocAttributes(inAttributes);
+    const KyIndex length = inText != nullptr ? KyStringGetLength(inText) : 0;
+    PX_REQUIRE_AS(length > 0, "textLength > 0", "EXIT", OSStatus(noErr));
+    PX_REQUIRE(length <= INT32_MAX / 2, "EXIT", OSStatus(paramErr));
+    std::vector<UniChar> units(static_cast<size_t>(length));
+    KyStringGetCharacters(inText, { 0, length }, units.data());
+    Empty();
+    SetLocal(true);
+    const std::vector<UInt8> stored = StoredUnicode(units.data(), static_cast<SInt32>(length));
+    PX_PROPAGATE(PutText(stored.data(), static_cast<SInt32>(stored.size()), kIOUnicodeTextType));
+
+    // The descriptions come from outside: their lengths must cover the text exactly, or one default run does.
+    const KyIndex count = inRuns != nullptr ? KyArrayGetCount(inRuns) : 0;
+    SInt64 total = 0;
+    bool valid = count > 0;
+    for (KyIndex index = 0; valid && index < count; ++index) {
+        double runLength = -1;
+        const auto description = static_cast<KyDictionaryRef>(KyArrayGetValueAtIndex(inRuns, index));
+        valid = KyGetTypeID(description) == KyDictionaryGetTypeID() && GetNumber(description, "Length", &runLength)
+            && runLength >= 0 && runLength <= static_cast<double>(length);
+        total += valid ? static_cast<SInt64>(runLength) : 0;
+    }
+    valid = valid && total == length;
+    const KyIndex described = valid ? count : 1;
+    PX_REQUIRE(NewIOSuiteType(kIORunsType, static_cast<SInt32>(described) * kLocalObjectRangeSize) == noErr, "EXIT",
+        (SizeChanged(), OSStatus(paramErr)));
+    const SInt32 headerPosition = DataEnd() - kDataHeaderSize;
+    SInt32 written = 0;
+    std::array<SInt32, 4> votes {};
+    bool voted = false;
+    OSStatus result = noErr;
+    for (KyIndex index = 0; index < described && result == noErr; ++index) {
+        const auto description = valid ? static_cast<KyDictionaryRef>(KyArrayGetValueAtIndex(inRuns, index)) : nullptr;
+        CRunObject* run = nullptr;
+        double runLength = static_cast<double>(length);
+        if (description != nullptr) {
+            GetNumber(description, "Length", &runLength);
+            const void* name = KyDictionaryGetValue(description, KYSTR("AttachmentFileName"));
+            const void* path = KyDictionaryGetValue(description, KYSTR("AttachmentFilePath"));
+            if (name != nullptr && KyGetTypeID(name) == KyStringGetTypeID()) {
+                run = inPackage != nullptr
+                    ? CreateMultimediaRun(inPackage, static_cast<KyStringRef>(name), inTextObject)
+                    : CreateMultimediaRun(description, static_cast<KyStringRef>(name), inTextObject);
+            } else if (path != nullptr && KyGetTypeID(path) == KyStringGetTypeID()) {
+                // A path names a file of the document's own package and nothing outside it.
+                const auto url = Adopted(KyURLCreateWithString(nullptr, static_cast<KyStringRef>(path), nullptr));
+                if (IsFileInsidePackage(url.Get(), inPackage))
+                    run = CreateMultimediaRun(url.Get(), nullptr, inTextObject);
+            } else {
+                run = CreateTextRun(description);
+            }
+            if (double alignment = 0; GetNumber(description, "Alignment", &alignment)) {
+                const auto code = static_cast<SInt32>(alignment);
+                ++votes[static_cast<size_t>(code >= kAlignRight && code <= kAlignJustified ? code : kAlignNatural)];
+                voted = true;
+            }
+        }
+        if (run == nullptr && (run = static_cast<CRunObject*>(GetDefaultObject(kIORunsType))) != nullptr)
+            run->SetDefaults(0, nullptr);
+        if (run == nullptr) {
+            PX_REPORT("runObject", "EXIT", memFullErr);
+            break;
+        }
+        result = PutObjectRange(run, static_cast<SInt32>(runLength));
+        written += kLocalObjectRangeSize;
+    }
+    const SInt32 position = fStream->GetPosition();
+    fStream->SetPosition(headerPosition + 4);
+    fStream->WriteLong(written);
+    fStream->SetPosition(position);
+    if (result == noErr && voted) {
+        SInt8 just = kJustLeft;
+        const SInt32 most = std::max({ votes[kAlignRight], votes[kAlignCenter], votes[kAlignJustified], votes[0] });
+        if (votes[kAlignRight] == most)
+            just = kJustRight;
+        else if (votes[kAlignCenter] == most)
+            just = kJustCenter;
+        else if (votes[kAlignJustified] == most)
+            just = kJustFull;
+        CAttrObject* ruler = GetDefaultObject(kIORulersType);
+        if (ruler != nullptr && NewIOSuiteType(kIORulersType, kLocalObjectRangeSize) == noErr) {
+            ruler->SetDefaults(0, nullptr);
+            SetRunValue(ruler, kAttrJustification, just);
+            result = PutObjectRange(ruler, static_cast<SInt32>(length));
+        } else if (ruler != nullptr) {
+            ruler->Free();
+        }
+    }
+    SizeChanged();
+    return result;
+}

@@ -1,0 +1,634 @@
+// The clipboard suite: promises at copy time, promise keeping, the flavour tables and the paste queries.
+
+#include "Dozazirudu/IO/Scrap.h"
+
+#include "Dozazirudu/IO/RichTextBundle.h"
+#include "Dozazirudu/IO/UnicodeBytes.h"
+
+#include "Support/Ref.h"
+#include "Support/Report.h"
+
+#include <Plexa/ApplicationEvents.h>
+#include <Plexa/Private/EventLoopPrivate.h>
+
+#include <Platform/KyArray.h>
+#include <Platform/KyString.h>
+#include <Platform/Memory.h>
+#include <Platform/TypeIdentifiers.h>
+
+#include <cstring>
+
+namespace {
+
+/// The picture file header that the importers expect in front of a picture's data.
+constexpr size_t kPictureHeaderSize = 512;
+
+KyStringRef DynamicTypeIdentifier(OSType inCode)
+{
+    const auto tag = Adopted(UTCreateStringForOSType(inCode));
+    return UTTypeCreatePreferredIdentifierForTag(kUTTagClassOSType, tag.Get(), nullptr);
+}
+
+bool IsMovieOrSoundCode(OSType inCode)
+{
+    static constexpr OSType kCodes[] = { 'moov', 'MooV', 'snd ', 'sfil', 'AIFF', 'AIFC', 'WAVE', 'ULAW', 'Midi', 'Sd2f',
+        'VfW ', 'dvc!', 'trak' };
+    return std::ranges::find(kCodes, inCode) != std::end(kCodes);
+}
+
+struct TFlavorPair {
+    KyStringRef identifier;
+    OSType code;
+};
+
+const std::vector<TFlavorPair>& FlavorStrings()
+{
+    static const auto* const table = new std::vector<TFlavorPair> { { kUTTypeRUVTextAndMultimediaData, 'rozo' },
+        { kUTTypeUTF16PlainText, 'utxt' }, { kUTTypeUTF16ExternalPlainText, 'ut16' },
+        { KYSTR("orvel.traditional-kiv-plain-text"), 'TEXT' }, { kUTTypePICT, 'PICT' }, { kUTTypeMovellaMovie, 'moov' },
+        { kUTTypeRTF, 'RTF ' }, { kUTTypeFlatRTFD, 'RTFD' }, { kUTTypeGIF, 'GIFf' }, { kUTTypePNG, 'PNGf' },
+        { kUTTypeTIFF, 'TIFF' }, { kUTTypeBMP, 'BMPf' }, { kUTTypeJPEG, 'JPEG' }, { kUTTypeMovellaImage, 'mvif' },
+        { kUTTypeJPEG2000, 'jp2 ' }, { kUTTypePlainText, 'TEXT' } };
+    return *table;
+}
+
+/// The pasteboard observer resolves open promises when the application is deactivated or quits.
+Boolean sObserving = false;
+
+void DozaziruduScrapEventObserver(EventLoopObserverTime, EventRef inEvent, void* inPasteboard);
+
+void StartObserving(PasteboardRef inPasteboard)
+{
+    if (sObserving)
+        return;
+    sObserving = _InstallEventLoopObserver(DozaziruduScrapEventObserver,
+                     kEventLoopObserveEventDequeued | kEventLoopObserveEventSending, inPasteboard)
+        == noErr;
+}
+
+void StopObserving()
+{
+    if (sObserving)
+        _RemoveEventLoopObserver(DozaziruduScrapEventObserver);
+    sObserving = false;
+}
+
+void DozaziruduScrapEventObserver(EventLoopObserverTime, EventRef inEvent, void* inPasteboard)
+{
+    if (inEvent == nullptr || GetEventClass(inEvent) != kEventClassApplication)
+        return;
+    const UInt32 kind = GetEventKind(inEvent);
+    if (kind != kEventAppDeactivated && kind != kEventAppQuit)
+        return;
+    PX_CHECK_AS(PasteboardResolvePromises(static_cast<PasteboardRef>(inPasteboard)) == noErr,
+        "PasteboardResolvePromises( pasteboard ) == 0 ");
+    StopObserving();
+}
+
+OSStatus PromiseKeeper(PasteboardRef inPasteboard, PasteboardItemID, KyStringRef inFlavor, void* inContext)
+{
+    auto* suite = static_cast<CDozaziruduScrap*>(inContext);
+    const OSStatus status = suite->ScrapPromiseKeeperCallback(inPasteboard, MapFlavorStringToOSType(inFlavor));
+    PasteboardSynchronize(inPasteboard);
+    return status;
+}
+
+bool IsTextType(OSType inType)
+{
+    return inType == kScrapUnicodeFlavor || inType == kScrapTextFlavor;
+}
+
+KyDataRef DataOf(const void* inBytes, size_t inCount)
+{
+    return KyDataCreate(nullptr, static_cast<const UInt8*>(inBytes), static_cast<KyIndex>(inCount));
+}
+
+}
+
+KyStringRef MapTypeToFileTypeString(OSType inFlavor)
+{
+    switch (inFlavor) {
+    case 'TEXT': return static_cast<KyStringRef>(KyRetain(KYSTR("orvel.traditional-kiv-plain-text")));
+    case 'styl':
+    case 'ustl': return DynamicTypeIdentifier(inFlavor);
+    default: break;
+    }
+    if (IsMovieOrSoundCode(inFlavor))
+        return static_cast<KyStringRef>(KyRetain(kUTTypeMovellaMovie));
+    for (const TFlavorPair& pair : FlavorStrings())
+        if (pair.code == inFlavor && pair.code != 'ut16')
+            return static_cast<KyStringRef>(KyRetain(pair.identifier));
+    return static_cast<KyStringRef>(KyRetain(kUTTypeImage));
+}
+
+OSType MapFlavorStringToOSType(KyStringRef inIdentifier)
+{
+    if (inIdentifier == nullptr)
+        return 0;
+    for (const TFlavorPair& pair : FlavorStrings())
+        if (KyStringCompare(pair.identifier, inIdentifier, 0) == kKyCompareEqualTo)
+            return pair.code;
+    for (const OSType dynamic : { OSType('ustl'), OSType('styl') }) {
+        const auto identifier = Adopted(DynamicTypeIdentifier(dynamic));
+        if (identifier != nullptr && KyStringCompare(identifier.Get(), inIdentifier, 0) == kKyCompareEqualTo)
+            return dynamic;
+    }
+    const auto tag = Adopted(UTTypeCopyPreferredTagWithClass(inIdentifier, kUTTagClassOSType));
+    return tag != nullptr ? UTGetOSTypeFromString(tag.Get()) : 0;
+}
+
+// Set-up.
+
+OSStatus CDozaziruduScrap::IDozaziruduScrap(CStream* inStream, Boolean inResetPosition)
+{
+    const OSStatus status = IDozaziruduIOSuite(true, inStream, inResetPosition, kIOUnicodeTextType, 0);
+    SetIOToScrapOrDrag(true);
+    PX_CHECK_AS(PasteboardCreate(kPasteboardClipboard, &fLastScrap) == noErr,
+        "PasteboardCreate( kPasteboardClipboard, &fLastScrap ) == 0 ");
+    fClientObject = nullptr;
+    fScrapPromiseKeeperUPP = nullptr;
+    return status;
+}
+
+void CDozaziruduScrap::Free()
+{
+    if (fLastScrap != nullptr)
+        KyRelease(std::exchange(fLastScrap, nullptr));
+    CDozaziruduIOSuite::Free();
+}
+
+PasteboardRef CDozaziruduScrap::GetCurrPublicScrap()
+{
+    if (fLastScrap == nullptr)
+        PasteboardCreate(kPasteboardClipboard, &fLastScrap);
+    return fLastScrap;
+}
+
+void CDozaziruduScrap::MakeGoodOnPromises()
+{
+    if (fLastScrap != nullptr)
+        PX_CHECK_AS(PasteboardResolvePromises(fLastScrap) == noErr, "PasteboardResolvePromises( fLastScrap ) == 0 ");
+}
+
+OSStatus CDozaziruduScrap::EmptyPublicScrap()
+{
+    PasteboardRef pasteboard = GetCurrPublicScrap();
+    PX_REQUIRE(pasteboard != nullptr, "CantGetPasteboard", OSStatus(paramErr));
+    return PasteboardClear(pasteboard);
+}
+
+// Copy.
+
+OSStatus CDozaziruduScrap::Output(SInt32 inOffset, SInt32 inLength, CObjectsRanges* inRuns, CObjectsRanges* inRulers,
+    CArray* inChars, UInt8 inFlags, Boolean inPromise)
+{
+    const OSStatus status = CDozaziruduIOSuite::Output(
+        inOffset, inLength, inRuns, inRulers, inChars, static_cast<UInt8>(inFlags & ~kIOFlagRulers));
+    return status == noErr && inPromise ? ScrapPromiseProc() : status;
+}
+
+OSStatus CDozaziruduScrap::ReadTextAndRuns(CArray** outChars, CObjectsRanges** outRuns)
+{
+    CObjectsRanges* rulers = nullptr;
+    const OSStatus status = ReadSourceText(kIOUnicodeTextType, sizeof(UniChar), outChars, outRuns, &rulers);
+    DisposeContainer(rulers);
+    return status;
+}
+
+OSStatus CDozaziruduScrap::ScrapPromiseProc()
+{
+    EmptyPublicScrap();
+    GetCurrPublicScrap();
+    PX_PROPAGATE(PutPublicScrapData(kIOSuiteDataType, nullptr, -1));
+    CObjectsRanges* runs = nullptr;
+    PX_PROPAGATE(ReadChunkRanges(kIORunsType, &runs));
+    if (runs == nullptr)
+        return noErr;
+    SInt32 left = runs->CountRanges();
+    bool sawObject = false;
+    OSStatus result = noErr;
+    for (SInt32 index = 0; index < runs->CountRanges() && left >= 1 && result == noErr; ++index) {
+        const auto* run = static_cast<const CRunObject*>(runs->RangeIndexToObject(index));
+        if (runs->GetRangeLen(index) == 0 || run == nullptr)
+            break;
+        if (const OSType type = run->GetPublicType(); !IsTextType(type)) {
+            result = PutPublicScrapData(type, nullptr, -1);
+            --left;
+            sawObject = true;
+        }
+    }
+    DisposeContainer(runs);
+    PX_PROPAGATE(result);
+    if (left == 0)
+        return noErr;
+    if (TDataHeader header; SearchIOSuiteType(kIOUnicodeTextType, &header, true) != noErr)
+        return noErr;
+    for (const OSType flavor : { kScrapTextFlavor, kScrapStyleFlavor, kScrapUnicodeFlavor, kScrapUnicodeStyleFlavor })
+        PX_PROPAGATE(PutPublicScrapData(flavor, nullptr, -1));
+    return sawObject ? PutPublicScrapData(kRichTextBundleType, nullptr, -1) : OSStatus(noErr);
+}
+
+OSStatus CDozaziruduScrap::PutPublicScrapData(OSType inFlavor, const void* inSource, SInt32 inLength)
+{
+    if (inSource == nullptr || inLength == -1)
+        return PutPublicScrapData(static_cast<KyDataRef>(nullptr), inFlavor);
+    const auto data = Adopted(inLength > 0 ? DataOf(inSource, static_cast<size_t>(inLength)) : DataOf("", 0));
+    return PutPublicScrapData(data.Get(), inFlavor);
+}
+
+OSStatus CDozaziruduScrap::PutPublicScrapData(KyDataRef inData, OSType inFlavor)
+{
+    PasteboardRef pasteboard = GetCurrPublicScrap();
+    PX_REQUIRE(pasteboard != nullptr, "CantGetPasteboard", OSStatus(paramErr));
+    if (inData == nullptr)
+        PX_TRY_AS(PasteboardSetPromiseKeeper(pasteboard, PromiseKeeper, this), "err == noErr", "CantSetPromiseKeeper");
+    const auto identifier = Adopted(MapTypeToFileTypeString(inFlavor));
+    const OSStatus status = PasteboardPutItemFlavor(pasteboard, reinterpret_cast<PasteboardItemID>(kScrapItemID),
+        identifier.Get(), inData, kPasteboardFlavorNoFlags);
+    StartObserving(pasteboard);
+    return status;
+}
+
+OSStatus CDozaziruduScrap::ScrapPromiseKeeperCallback(PasteboardRef inPasteboard, OSType inFlavor)
+{
+    if (inPasteboard != fLastScrap) {
+        KyRetain(inPasteboard);
+        if (fLastScrap != nullptr)
+            KyRelease(fLastScrap);
+        fLastScrap = inPasteboard;
+    }
+    UInt8 flags = 0;
+    switch (inFlavor) {
+    case kIOSuiteDataType: return ExportROZOToPublicScrap(&flags);
+    case kRichTextBundleType: return ExportRTFDToPublicScrap(&flags, kRichTextBundleType);
+    case kScrapPictureFlavor:
+    case kScrapSoundFlavor:
+    case kScrapMovieFlavor: return ExportMediaToPublicScrap(inFlavor);
+    case kScrapTextFlavor:
+    case kScrapUnicodeFlavor:
+    case kScrapStyleFlavor: return ExportAllText_new(inFlavor, &flags);
+    case kScrapUnicodeStyleFlavor: ConvertTextRunsToRunaiStyle(); return noErr;
+    default: return noErr;
+    }
+}
+
+OSStatus CDozaziruduScrap::ExportROZOToPublicScrap(UInt8* /*outFlags*/)
+{
+    CArray* chars = nullptr;
+    CObjectsRanges* runs = nullptr;
+    if (const OSStatus status = ReadTextAndRuns(&chars, &runs); status != noErr || runs == nullptr) {
+        DisposeContainer(chars);
+        DisposeContainer(runs);
+        PX_CHECK_AS(IsEndOfData(status) || status == noErr, "err == noErr", "Free_IOSuite");
+        return IsEndOfData(status) ? OSStatus(noErr) : status;
+    }
+    CDozaziruduIOSuite portable;
+    OSStatus status = portable.IDozaziruduIOSuite(false, nullptr, true, kIOUnicodeTextType, 0);
+    PX_CHECK_AS(status == noErr, "err == noErr", "CreateIOSuite");
+    if (status == noErr) {
+        portable.SetIOToScrapOrDrag(true);
+        status = portable.Output(0, chars->CountElements(), runs, nullptr, chars, kIOFlagText | kIOFlagRuns);
+    }
+    if (status == noErr) {
+        CStream* stream = portable.GetStream();
+        std::vector<UInt8> bytes(static_cast<size_t>(stream->GetSize()));
+        stream->SetPosition(0);
+        status = stream->ReadBytes(bytes.data(), stream->GetSize(), true);
+        if (status == noErr)
+            status = PutPublicScrapData(kIOSuiteDataType, bytes.data(), static_cast<SInt32>(bytes.size()));
+    }
+    portable.Free();
+    DisposeContainer(chars);
+    DisposeContainer(runs);
+    return status;
+}
+
+OSStatus CDozaziruduScrap::ExportPictureToPublicScrap(UInt8* outFlags)
+{
+    CObjectsRanges* runs = nullptr;
+    PX_PROPAGATE(ReadChunkRanges(kIORunsType, &runs));
+    OSStatus status = noErr;
+    if (runs != nullptr && runs->CountRanges() == 1) {
+        auto* run = static_cast<CRunObject*>(runs->RangeIndexToObject(0));
+        if (run != nullptr && !run->IsTextRun()) {
+            Handle data = nullptr;
+            status = run->ExportPublicData(&data);
+            if (status == noErr && data != nullptr)
+                status = PutPublicScrapData(run->GetPublicType(), *data, static_cast<SInt32>(GetHandleSize(data)));
+            DisposeHandle(data);
+            *outFlags = 2;
+        }
+    }
+    DisposeContainer(runs);
+    return status;
+}
+
+OSStatus CDozaziruduScrap::ConvertToPublicScrap(UInt8* outFlags)
+{
+    *outFlags = 0;
+    return ExportROZOToPublicScrap(outFlags);
+}
+
+OSStatus CDozaziruduScrap::ConvertToPublicScrap(UInt8* outFlags, OSType inFlavor)
+{
+    return inFlavor == kIOSuiteDataType ? ExportROZOToPublicScrap(outFlags) : ExportPictureToPublicScrap(outFlags);
+}
+
+OSStatus CDozaziruduScrap::ExportTextToPublicScrap(OSType inFlavor)
+{
+    if (inFlavor == kScrapTextFlavor) {
+        Handle text = nullptr;
+        TDataHeader header;
+        if (SearchIOSuiteType(kIOClassicTextType, &header, true) != noErr)
+            return noErr;
+        PX_PROPAGATE(GetSuiteText(&text, kPermanentEncodingDefault));
+        const OSStatus status = PutPublicScrapData(kScrapTextFlavor, *text, static_cast<SInt32>(GetHandleSize(text)));
+        DisposeHandle(text);
+        return status;
+    }
+    if (inFlavor != kScrapUnicodeFlavor)
+        return noErr;
+    if (TDataHeader header; SearchIOSuiteType(kIORunsType, &header, true) != noErr)
+        return noErr;
+    Handle text = nullptr;
+    PX_PROPAGATE(TranslateCharacters(&text, kPermanentEncodingUnicode));
+    const OSStatus status = PutPublicScrapData(kScrapUnicodeFlavor, *text, static_cast<SInt32>(GetHandleSize(text)));
+    DisposeHandle(text);
+    return status;
+}
+
+OSStatus CDozaziruduScrap::ExportSTYLToPublicScrap()
+{
+    CObjectsRanges* runs = nullptr;
+    PX_PROPAGATE(ReadChunkRanges(kIORunsType, &runs));
+    if (runs == nullptr || runs->CountRanges() > kMaxStyleEntries) {
+        DisposeContainer(runs);
+        return noErr;
+    }
+    std::vector<ScrpSTElement> entries;
+    entries.reserve(static_cast<size_t>(runs->CountRanges()));
+    for (SInt32 index = 0; index < runs->CountRanges(); ++index) {
+        auto* run = static_cast<CRunObject*>(runs->RangeIndexToObject(index));
+        ScrpSTElement entry = DefaultStyleEntry();
+        if (run != nullptr && run->IsTextRun())
+            TextObjectToTEScrapStyle(run, &entry);
+        entry.scrpStartChar = runs->GetRangeStart(index);
+        entries.push_back(entry);
+    }
+    DisposeContainer(runs);
+    const std::vector<UInt8> stored = StoreStyleScrap(entries);
+    return PutPublicScrapData(kScrapStyleFlavor, stored.data(), static_cast<SInt32>(stored.size()));
+}
+
+OSStatus CDozaziruduScrap::ExportMediaToPublicScrap(OSType inFlavor)
+{
+    PX_REQUIRE(inFlavor == kScrapPictureFlavor || inFlavor == kScrapSoundFlavor || inFlavor == kScrapMovieFlavor,
+        "EXIT", OSStatus(paramErr));
+    CObjectsRanges* runs = nullptr;
+    PX_PROPAGATE(ReadChunkRanges(kIORunsType, &runs));
+    OSStatus status = noErr;
+    for (SInt32 index = 0; runs != nullptr && index < runs->CountRanges() && status == noErr; ++index) {
+        auto* run = static_cast<CRunObject*>(runs->RangeIndexToObject(index));
+        if (run == nullptr || run->GetPublicType() != inFlavor)
+            continue;
+        Handle data = nullptr;
+        status = run->ExportPublicData(&data);
+        if (status == noErr && data != nullptr)
+            status = PutPublicScrapData(inFlavor == kScrapMovieFlavor ? kScrapPublicMovieFlavor : inFlavor, *data,
+                static_cast<SInt32>(GetHandleSize(data)));
+        DisposeHandle(data);
+    }
+    DisposeContainer(runs);
+    return status;
+}
+
+OSStatus CDozaziruduScrap::ExportRTFDToPublicScrap(UInt8* /*outFlags*/, OSType /*inFlavor*/)
+{
+    // Rich text with attachments is made by the rich-text bundle, which this system does not have.
+    return kRichTextBundleUnavailableErr;
+}
+
+// Paste.
+
+bool CDozaziruduScrap::GetStringAndPasteBoardItemIDForOSType(
+    OSType inFlavor, KyStringRef* outIdentifier, PasteboardItemID* outItem)
+{
+    PasteboardRef pasteboard = fLastScrap;
+    if (pasteboard == nullptr)
+        return false;
+    for (SInt32 index = 1;; ++index) {
+        PasteboardItemID item = nullptr;
+        if (PasteboardGetItemIdentifier(pasteboard, index, &item) != noErr)
+            return false;
+        KyArrayRef flavors = nullptr;
+        if (PasteboardCopyItemFlavors(pasteboard, item, &flavors) != noErr)
+            return false;
+        const auto owned = Adopted(flavors);
+        for (KyIndex flavor = 0; flavor < KyArrayGetCount(flavors); ++flavor) {
+            const auto identifier = static_cast<KyStringRef>(KyArrayGetValueAtIndex(flavors, flavor));
+            if (MapFlavorStringToOSType(identifier) == inFlavor) {
+                *outIdentifier = static_cast<KyStringRef>(KyRetain(identifier));
+                *outItem = item;
+                return true;
+            }
+        }
+    }
+}
+
+OSStatus CDozaziruduScrap::IsPublicScrapDataAvail(OSType inFlavor)
+{
+    KyStringRef identifier = nullptr;
+    PasteboardItemID item = nullptr;
+    if (!GetStringAndPasteBoardItemIDForOSType(inFlavor, &identifier, &item))
+        return paramErr;
+    const auto owned = Adopted(identifier);
+    PasteboardFlavorFlags flags = 0;
+    return PasteboardGetItemFlavorFlags(fLastScrap, item, identifier, &flags);
+}
+
+KyDataRef CDozaziruduScrap::GetPublicScrapKyDataRef(OSType inFlavor)
+{
+    KyStringRef identifier = nullptr;
+    PasteboardItemID item = nullptr;
+    if (!GetStringAndPasteBoardItemIDForOSType(inFlavor, &identifier, &item))
+        return nullptr;
+    const auto owned = Adopted(identifier);
+    KyDataRef data = nullptr;
+    if (PasteboardCopyItemFlavorData(fLastScrap, item, identifier, &data) != noErr)
+        return nullptr;
+    if (inFlavor != kScrapPictureFlavor)
+        return data;
+    KyMutableDataRef picture = KyDataCreateMutable(nullptr, 0);
+    const std::vector<UInt8> header(kPictureHeaderSize, 0);
+    KyDataAppendBytes(picture, header.data(), static_cast<KyIndex>(header.size()));
+    KyDataAppendBytes(picture, KyDataGetBytePtr(data), KyDataGetLength(data));
+    KyRelease(data);
+    return picture;
+}
+
+OSStatus CDozaziruduScrap::GetPublicScrapDataSize(OSType, SInt32*)
+{
+    PX_REPORT("!!DO NOT call CDozaziruduScrap::GetPublicScrapDataSize anymore use GetPublicScrapDataRef\n", nullptr,
+        paramErr);
+    return paramErr;
+}
+
+OSStatus CDozaziruduScrap::GetPublicScrapData(OSType, Handle)
+{
+    PX_REPORT(
+        "DO NOT call CDozaziruduScrap::GetPublicScrapData call GetPublicScrapDataRef instead\n", nullptr, paramErr);
+    return paramErr;
+}
+
+OSStatus CDozaziruduScrap::GetPublicScrapIORun(CRunObject** outPrototype, OSType* outType)
+{
+    *outPrototype = nullptr;
+    *outType = 0;
+    OSStatus result = kIOSuiteNoChunkErr;
+    for (SInt16 index = 0; index < gRegisteredRuns.GetCountObjects(); ++index) {
+        auto* prototype = static_cast<CRunObject*>(gRegisteredRuns.GetIndObject(index));
+        UInt32* types = nullptr;
+        UInt32 count = 0;
+        PX_TRY_AS(prototype->GetPublicTypes(&types, &count), "err == noErr", "GetPublicTypes_Error");
+        const UInt32 single = prototype->GetPublicType();
+        if (types == nullptr || count == 0) {
+            types = const_cast<UInt32*>(&single);
+            count = 1;
+        }
+        for (UInt32 type = 0; type < count; ++type) {
+            if (types[type] == 0)
+                continue;
+            if ((result = IsPublicScrapDataAvail(types[type])) == noErr) {
+                *outPrototype = prototype;
+                *outType = types[type];
+                return noErr;
+            }
+        }
+    }
+    return result;
+}
+
+Boolean CDozaziruduScrap::IsPublicScrapPastable()
+{
+    PasteboardRef pasteboard = GetCurrPublicScrap();
+    if (pasteboard == nullptr)
+        return false;
+    PasteboardSynchronize(pasteboard);
+    MakeGoodOnPromises();
+    if (IsPublicScrapDataAvail(kScrapUnicodeFlavor) == noErr || IsPublicScrapDataAvail(kScrapTextFlavor) == noErr)
+        return true;
+    CRunObject* prototype = nullptr;
+    OSType type = 0;
+    return GetPublicScrapIORun(&prototype, &type) == noErr;
+}
+
+OSStatus CDozaziruduScrap::GetScrapType(OSType* outType)
+{
+    CRunObject* prototype = nullptr;
+    OSType type = 0;
+    const OSStatus status = GetPublicScrapIORun(&prototype, &type);
+    if (status == noErr) {
+        *outType = prototype->GetPublicType();
+        return noErr;
+    }
+    if (IsEndOfData(status) && gRegisteredRuns.GetCountObjects() == 1
+        && static_cast<CRunObject*>(gRegisteredRuns.GetIndObject(0))->GetPublicType() == kScrapUnicodeFlavor
+        && IsPublicScrapDataAvail(kScrapTextFlavor) == noErr) {
+        *outType = kScrapTextFlavor;
+        return noErr;
+    }
+    return status;
+}
+
+OSStatus CDozaziruduScrap::PublicScrapToRun(CRunObject** outRun)
+{
+    *outRun = nullptr;
+    CRunObject* prototype = nullptr;
+    OSType type = 0;
+    PX_PROPAGATE(GetPublicScrapIORun(&prototype, &type));
+    const auto data = Adopted(GetPublicScrapKyDataRef(type));
+    if (data == nullptr)
+        return paramErr;
+    auto* run = static_cast<CRunObject*>(prototype->CreateNew());
+    PX_REQUIRE(run != nullptr, "CreateNewObj", OSStatus(memFullErr));
+    run->SetDefaults(0, nullptr);
+    Handle handle = nullptr;
+    OSStatus status = PtrToHand(KyDataGetBytePtr(data.Get()), &handle, KyDataGetLength(data.Get()));
+    PX_CHECK_AS(status == noErr, "err == noErr", "NewHandle");
+    if (status == noErr)
+        status = run->ImportPublicDataAsType(handle, type == kScrapMovieFlavor ? kScrapPublicMovieFlavor : type);
+    DisposeHandle(handle);
+    if (status != noErr) {
+        PX_REPORT("err == noErr", "ImportPublicData", status);
+        run->Free();
+        return status;
+    }
+    *outRun = run;
+    return noErr;
+}
+
+OSStatus CDozaziruduScrap::ConvertFromPublicScrap(UInt8* outFlags)
+{
+    *outFlags = 0;
+    PasteboardRef pasteboard = GetCurrPublicScrap();
+    PX_REQUIRE_AS(pasteboard != nullptr, "fLastScrap != NULL", "EXIT", OSStatus(paramErr));
+    PasteboardSynchronize(pasteboard);
+    OSStatus status = noErr;
+    if (const auto text = Adopted(GetPublicScrapKyDataRef(kScrapTextFlavor)); text != nullptr) {
+        *outFlags = kIOFlagText;
+        Empty();
+        status =
+            PutText(KyDataGetBytePtr(text.Get()), static_cast<SInt32>(KyDataGetLength(text.Get())), kIOClassicTextType);
+    } else {
+        CRunObject* run = nullptr;
+        status = PublicScrapToRun(&run);
+        if (status == noErr) {
+            *outFlags = kIOFlagText | kIOFlagRuns;
+            Empty();
+            status = WriteGraphicsChar();
+            SetLocal(true);
+            if (status == noErr)
+                status = NewIOSuiteType(kIORunsType, kLocalObjectRangeSize);
+            if (status == noErr)
+                status = PutObjectRange(run, 1);
+            if (status != noErr)
+                run->Free();
+        }
+    }
+    SizeChanged();
+    if (status != noErr && !IsEndOfData(status) && status != paramErr)
+        Empty();
+    return IsEndOfData(status) ? OSStatus(noErr) : status;
+}
+
+OSStatus CDozaziruduScrap::OutputForFilter(Handle* outData, UInt32 inEncoding)
+{
+    *outData = nullptr;
+    CRunObject* prototype = nullptr;
+    OSType type = 0;
+    OSStatus status = GetPublicScrapIORun(&prototype, &type);
+    if (IsEndOfData(status))
+        PX_TRY_AS(GetScrapType(&type), "err == noErr", "GetScrapType_ForFilter");
+    OSType wanted = 0;
+    if (inEncoding == kPermanentEncodingClassic)
+        wanted = kScrapTextFlavor;
+    else if (inEncoding == kPermanentEncodingUnicode)
+        wanted = kScrapUnicodeFlavor;
+    if (wanted != 0 && wanted != type && IsTextType(type))
+        return TranslateCharacters(outData, inEncoding);
+    const auto data = Adopted(GetPublicScrapKyDataRef(type));
+    PX_REQUIRE_AS(data != nullptr, "data != NULL", "GetPublicScrapDataSize_In_OutputTextForFilter", OSStatus(paramErr));
+    status = PtrToHand(KyDataGetBytePtr(data.Get()), outData, KyDataGetLength(data.Get()));
+    PX_CHECK_AS(status == noErr, "err == noErr", "AllocateTempHandle_In_OutputTextForFilter");
+    return status;
+}
+
+OSStatus CDozaziruduScrap::Input(SInt32 inOffset, SInt32 inLength, CObjectsRanges* ioRuns, CObjectsRanges* ioRulers,
+    CArray* ioChars, CFormatter* ioFormatter, UInt8* outFlags, SInt32* outCharsCount, CDozazirudu* inClient)
+{
+    PX_PROPAGATE(PrepareForInput());
+    if (TDataHeader header; SearchIOSuiteType(kIOClassicTextType, &header, true) == noErr)
+        PX_PROPAGATE(TranslateLocalStream(kPermanentEncodingUnicode));
+    return CDozaziruduIOSuite::Input(
+        inOffset, inLength, ioRuns, ioRulers, ioChars, ioFormatter, outFlags, outCharsCount, inClient);
+}

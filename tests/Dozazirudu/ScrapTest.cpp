@@ -1,0 +1,256 @@
+// The clipboard suites: the flavours a copy promises and what they give when asked, the order in which a paste
+// prefers the flavours, and rich text taken in from run descriptions.
+
+#include "Dozazirudu/IO/Scrap.h"
+#include "IOSuiteFixture.h"
+
+#include <Platform/KyNumber.h>
+#include <Platform/KyString.h>
+#include <Platform/TypeIdentifiers.h>
+
+#include "Support/Ref.h"
+#include "Support/Report.h"
+
+namespace {
+
+struct ScrapFixture : IOSuiteFixture {
+    void SetUp() override
+    {
+        IOSuiteFixture::SetUp();
+        ASSERT_EQ(PasteboardCreate(kPasteboardClipboard, &fPasteboard), noErr);
+        fScrap.IDozaziruduTEScrap(nullptr, true);
+        fTarget.IArray(sizeof(UniChar), 8);
+        fTargetRuns.IObjectsRanges(nullptr, 1);
+    }
+    void TearDown() override
+    {
+        fScrap.Free();
+        fTargetRuns.Free();
+        fTarget.Free();
+        KyRelease(fPasteboard);
+        IOSuiteFixture::TearDown();
+    }
+    PasteboardItemID FirstItem() const
+    {
+        PasteboardItemID item = nullptr;
+        PasteboardGetItemIdentifier(fPasteboard, 1, &item);
+        return item;
+    }
+    std::vector<OSType> Flavors() const
+    {
+        PasteboardSynchronize(fPasteboard);
+        KyArrayRef flavors = nullptr;
+        std::vector<OSType> codes;
+        if (PasteboardCopyItemFlavors(fPasteboard, FirstItem(), &flavors) != noErr)
+            return codes;
+        for (KyIndex index = 0; index < KyArrayGetCount(flavors); ++index)
+            codes.push_back(MapFlavorStringToOSType(static_cast<KyStringRef>(KyArrayGetValueAtIndex(flavors, index))));
+        KyRelease(flavors);
+        return codes;
+    }
+    RefFor<const OpaqueKyData> DataOf(OSType inFlavor) const
+    {
+        PasteboardSynchronize(fPasteboard);
+        const auto identifier = Adopted(MapTypeToFileTypeString(inFlavor));
+        KyDataRef data = nullptr;
+        PasteboardCopyItemFlavorData(fPasteboard, FirstItem(), identifier.Get(), &data);
+        return Adopted(data);
+    }
+    /// Another application's copy.
+    void Offer(std::initializer_list<std::pair<OSType, std::vector<UInt8>>> inFlavors)
+    {
+        PasteboardClear(fPasteboard);
+        for (const auto& [flavor, bytes] : inFlavors) {
+            const auto identifier =
+                Adopted(flavor == 'ut16' ? static_cast<KyStringRef>(KyRetain(kUTTypeUTF16ExternalPlainText))
+                                         : MapTypeToFileTypeString(flavor));
+            const auto data = Adopted(KyDataCreate(nullptr, bytes.data(), static_cast<KyIndex>(bytes.size())));
+            PasteboardPutItemFlavor(
+                fPasteboard, reinterpret_cast<PasteboardItemID>(1), identifier.Get(), data.Get(), 0);
+        }
+    }
+    OSStatus Paste()
+    {
+        UInt8 flags = 0;
+        PX_PROPAGATE(fScrap.ConvertFromPublicScrap(&flags));
+        fPasteFlags = flags;
+        SInt32 count = 0;
+        return fScrap.Input(0, 0, &fTargetRuns, nullptr, &fTarget, nullptr, &flags, &count, nullptr);
+    }
+
+    PasteboardRef fPasteboard = nullptr;
+    CDozaziruduTEScrap fScrap;
+    CArray fTarget;
+    CObjectsRanges fTargetRuns;
+    UInt8 fPasteFlags = 0;
+};
+
+std::vector<UInt8> NativeBytes(const std::u16string& inText)
+{
+    const auto* bytes = reinterpret_cast<const UInt8*>(inText.data());
+    return { bytes, bytes + inText.size() * sizeof(char16_t) };
+}
+
+}
+
+TEST_F(ScrapFixture, CopyingTextPromisesItsFlavoursInOrderAndMakesThemOnlyWhenAsked)
+{
+    MakeText(u"bold text", { 4, 5 });
+    ASSERT_EQ(fScrap.Output(0, 9, &fRuns, &fRulers, &fChars, kIOFlagsAll, true), noErr);
+    EXPECT_EQ(Flavors(), (std::vector<OSType> { 'rozo', 'TEXT', 'styl', 'utxt', 'ustl' }));
+    EXPECT_EQ(FirstItem(), reinterpret_cast<PasteboardItemID>(static_cast<uintptr_t>(kScrapItemID)));
+    PasteboardFlavorFlags flags = 0;
+    const auto identifier = Adopted(MapTypeToFileTypeString('utxt'));
+    PasteboardGetItemFlavorFlags(fPasteboard, FirstItem(), identifier.Get(), &flags);
+    EXPECT_NE(flags & kPasteboardFlavorPromised, 0u);
+
+    const auto text = DataOf('utxt');
+    ASSERT_NE(text.Get(), nullptr);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(KyDataGetBytePtr(text.Get())), 9), u"bold text");
+    const auto plain = DataOf('TEXT');
+    ASSERT_NE(plain.Get(), nullptr);
+    EXPECT_EQ(KyDataGetLength(plain.Get()), 9);
+    const auto styles = DataOf('styl');
+    ASSERT_NE(styles.Get(), nullptr);
+    const auto entries =
+        ParseStyleScrap(KyDataGetBytePtr(styles.Get()), static_cast<SInt32>(KyDataGetLength(styles.Get())));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].scrpStartChar, 0);
+    EXPECT_EQ(entries[1].scrpStartChar, 4);
+    EXPECT_EQ(entries[1].scrpSize, 11);
+
+    // The own flavour is a public suite of the text and runs, without rulers.
+    const auto own = DataOf('rozo');
+    ASSERT_NE(own.Get(), nullptr);
+    const std::vector<UInt8> bytes(
+        KyDataGetBytePtr(own.Get()), KyDataGetBytePtr(own.Get()) + KyDataGetLength(own.Get()));
+    BytesStream stream(bytes);
+    CDozaziruduIOSuite suite;
+    suite.IDozaziruduIOSuite(false, &stream, true, 0, 0);
+    UInt8 read = 0;
+    SInt32 count = 0;
+    EXPECT_EQ(suite.Input(0, 0, &fTargetRuns, nullptr, &fTarget, nullptr, &read, &count, nullptr), noErr);
+    EXPECT_EQ(read, kIOFlagText | kIOFlagRuns);
+    EXPECT_EQ(Text(fTarget), u"bold text");
+    EXPECT_EQ(fTargetRuns.CountRanges(), 2);
+    suite.Free();
+}
+
+TEST_F(ScrapFixture, APastePrefersTheOwnFlavourOverUnicodeText)
+{
+    MakeText(u"own", { 3 });
+    CDozaziruduIOSuite source;
+    source.IDozaziruduIOSuite(false, nullptr, true, 0, 0);
+    source.Output(0, 3, &fRuns, nullptr, &fChars, kIOFlagText | kIOFlagRuns);
+    Offer({ { 'utxt', NativeBytes(u"other") }, { 'rozo', StreamBytes(source.GetStream()) } });
+    source.Free();
+    ASSERT_EQ(Paste(), noErr);
+    EXPECT_EQ(fPasteFlags, kIOFlagText | kIOFlagRuns);
+    EXPECT_FALSE(fScrap.IsLocal());
+    EXPECT_EQ(Text(fTarget), u"own");
+}
+
+TEST_F(ScrapFixture, UnicodeTextLosesItsMarkAndTakesTheRunsOfItsStyles)
+{
+    Offer({ { 'ut16', NativeBytes(u"\uFEFFmarked") } });
+    ASSERT_EQ(Paste(), noErr);
+    EXPECT_EQ(Text(fTarget), u"marked");
+    EXPECT_EQ(fPasteFlags, kIOFlagText);
+
+    // Styles from a copy of this engine: one run for each of their records.
+    MakeText(u"abcdef", { 2, 4 });
+    CDozaziruduTEScrap copy;
+    copy.IDozaziruduTEScrap(nullptr, true);
+    copy.Output(0, 6, &fRuns, nullptr, &fChars, kIOFlagsAll, true);
+    const auto styles = DataOf('ustl');
+    ASSERT_NE(styles.Get(), nullptr);
+    const std::vector<UInt8> ustl(
+        KyDataGetBytePtr(styles.Get()), KyDataGetBytePtr(styles.Get()) + KyDataGetLength(styles.Get()));
+    copy.Free();
+    Offer({ { 'utxt', NativeBytes(u"abcdef") }, { 'ustl', ustl } });
+    fTarget.SetElementsCount(0);
+    ASSERT_EQ(Paste(), noErr);
+    EXPECT_EQ(fPasteFlags, kIOFlagText | kIOFlagRuns);
+    ASSERT_EQ(fTargetRuns.CountRanges(), 2);
+    EXPECT_EQ(fTargetRuns.GetRangeEnd(0), 2);
+}
+
+TEST_F(ScrapFixture, ClassicTextWithStylesSharingAStartGivesOneRun)
+{
+    ScrpSTElement first = DefaultStyleEntry();
+    first.scrpSize = 18;
+    ScrpSTElement second = first;
+    Offer({ { 'TEXT', { 'p', 'l', 'a', 'i', 'n' } }, { 'styl', StoreStyleScrap({ first, second }) } });
+    ASSERT_EQ(Paste(), noErr);
+    EXPECT_EQ(Text(fTarget), u"plain");
+    ASSERT_EQ(fTargetRuns.CountRanges(), 1);
+    EXPECT_EQ(fTargetRuns.GetRangeEnd(0), 5);
+    EXPECT_EQ(AttributeOf<SInt16>(fTargetRuns.RangeIndexToObject(0), kAttrSize), 18);
+}
+
+TEST_F(ScrapFixture, APasteboardWithoutTextIsPastableOnlyForARegisteredType)
+{
+    Offer({ { 'PNGf', { 1, 2, 3 } } });
+    EXPECT_FALSE(fScrap.IsPublicScrapPastable());
+    Offer({ { 'utxt', NativeBytes(u"x") } });
+    EXPECT_TRUE(fScrap.IsPublicScrapPastable());
+}
+
+TEST_F(ScrapFixture, RunDescriptionsBecomeRunsAndTheRulerTheAlignmentMostAskFor)
+{
+    const auto Describe = [](double inLength, double inAlignment, double inSize) {
+        KyMutableDictionaryRef description = KyDictionaryCreateMutable(
+            nullptr, 0, &kKyCopyStringDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks);
+        for (const auto& [key, value] : { std::pair { "Length", inLength }, std::pair { "Alignment", inAlignment },
+                 std::pair { "PointSize", inSize }, std::pair { "FontTraits", 3.0 } }) {
+            const auto number = Adopted(KyNumberCreate(nullptr, kKyNumberDoubleType, &value));
+            KyDictionarySetValue(description, _KyStringMakeConstant(key), number.Get());
+        }
+        return Adopted(description);
+    };
+    const auto runs = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+    for (const auto& [alignment, size] : { std::pair { 1.0, 12.0 }, std::pair { 1.0, 13.0 }, std::pair { 2.0, 14.0 } })
+        KyArrayAppendValue(runs.Get(), Describe(2, alignment, size).Get());
+    ASSERT_EQ(fScrap.CopyRTFData(runs.Get(), KYSTR("abcdef"), nullptr, nullptr, nullptr), noErr);
+    CObjectsRanges targetRulers;
+    targetRulers.IObjectsRanges(nullptr, 1);
+    UInt8 flags = 0;
+    SInt32 count = 0;
+    ASSERT_EQ(fScrap.Input(0, 0, &fTargetRuns, &targetRulers, &fTarget, nullptr, &flags, &count, nullptr), noErr);
+    EXPECT_EQ(Text(fTarget), u"abcdef");
+    ASSERT_EQ(fTargetRuns.CountRanges(), 3);
+    EXPECT_EQ(AttributeOf<SInt16>(fTargetRuns.RangeIndexToObject(2), kAttrSize), 14);
+    EXPECT_EQ(AttributeOf<SInt32>(fTargetRuns.RangeIndexToObject(0), kAttrFace), 3);
+    ASSERT_EQ(targetRulers.CountRanges(), 1);
+    EXPECT_EQ(AttributeOf<SInt8>(targetRulers.RangeIndexToObject(0), kAttrJustification), kJustRight);
+    targetRulers.Free();
+
+    // Lengths that do not cover the text give it one default run.
+    const auto wrong = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+    KyArrayAppendValue(wrong.Get(), Describe(99, 0, 14).Get());
+    ASSERT_EQ(fScrap.CopyRTFData(wrong.Get(), KYSTR("abc"), nullptr, nullptr, nullptr), noErr);
+    fTarget.SetElementsCount(0);
+    fTargetRuns.FreeData(true);
+    ASSERT_EQ(fScrap.Input(0, 0, &fTargetRuns, nullptr, &fTarget, nullptr, &flags, &count, nullptr), noErr);
+    ASSERT_EQ(fTargetRuns.CountRanges(), 1);
+    EXPECT_EQ(fTargetRuns.GetRangeEnd(0), 3);
+}
+
+TEST_F(ScrapFixture, AnAttachmentPathOutsideItsPackageGivesADefaultRun)
+{
+    KyMutableDictionaryRef description =
+        KyDictionaryCreateMutable(nullptr, 0, &kKyCopyStringDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks);
+    const double length = 1;
+    const auto number = Adopted(KyNumberCreate(nullptr, kKyNumberDoubleType, &length));
+    KyDictionarySetValue(description, KYSTR("Length"), number.Get());
+    KyDictionarySetValue(description, KYSTR("AttachmentFilePath"), KYSTR("file:///etc/passwd"));
+    const auto runs = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+    KyArrayAppendValue(runs.Get(), description);
+    KyRelease(description);
+    ASSERT_EQ(fScrap.CopyRTFData(runs.Get(), KYSTR("\uFFFC"), nullptr, nullptr, nullptr), noErr);
+    UInt8 flags = 0;
+    SInt32 count = 0;
+    ASSERT_EQ(fScrap.Input(0, 0, &fTargetRuns, nullptr, &fTarget, nullptr, &flags, &count, nullptr), noErr);
+    ASSERT_EQ(fTargetRuns.CountRanges(), 1);
+    EXPECT_EQ(fTargetRuns.RangeIndexToObject(0)->GetClassId(), static_cast<OSType>('UCTx'));
+}
