@@ -2,6 +2,8 @@
 
 #include "Dozazirudu/IO/FileSuites.h"
 
+#include "Dozazirudu/IO/AttributeValues.h"
+
 #include "Dozazirudu/Attributes/Rulers.h"
 #include "Dozazirudu/Attributes/SkTextRun.h"
 #include "Dozazirudu/IO/UnicodeBytes.h"
@@ -66,24 +68,6 @@ FontInfo FontMetrics(SInt16 inFont, SInt16 inSize, SInt16 inFace)
     });
 }
 
-template<typename T>
-bool RunValue(const CAttrObject* inRun, UInt32 inTag, T* outValue)
-{
-    TAttrValueBuffer buffer {};
-    if (!inRun->GetAttributeValue(inTag, buffer.data()))
-        return false;
-    *outValue = AttrBufferValue<T>(buffer.data());
-    return true;
-}
-
-template<typename T>
-void SetRunValue(CAttrObject* ioRun, UInt32 inTag, const T& inValue)
-{
-    TAttrValueBuffer buffer {};
-    SetAttrBufferValue(buffer.data(), inValue);
-    ioRun->SetAttributeValue(inTag, buffer.data());
-}
-
 bool IsTextRunClass(OSType inClassID)
 {
     return inClassID == kTSMRunClassID || inClassID == kSkTextRunClassID || inClassID == kUnicodeTextRunClassID;
@@ -141,10 +125,10 @@ CRunObject* TEScrapStyleToTextObject(const ScrpSTElement& inEntry, CRunObject* i
             return nullptr;
         ioRun->SetDefaults(0, nullptr);
     }
-    SetRunValue<SInt16>(ioRun, kAttrFont, inEntry.scrpFont);
-    SetRunValue<SInt16>(ioRun, kAttrSize, inEntry.scrpSize);
-    SetRunValue<SInt32>(ioRun, kAttrFace, inEntry.scrpFace);
-    SetRunValue<RGBColor>(ioRun, kAttrColor, inEntry.scrpColor);
+    SetObjectValue<SInt16>(ioRun, kAttrFont, inEntry.scrpFont);
+    SetObjectValue<SInt16>(ioRun, kAttrSize, inEntry.scrpSize);
+    SetObjectValue<SInt32>(ioRun, kAttrFace, inEntry.scrpFace);
+    SetObjectValue<RGBColor>(ioRun, kAttrColor, inEntry.scrpColor);
     return ioRun;
 }
 
@@ -158,12 +142,12 @@ void TextObjectToTEScrapStyle(CRunObject* inRun, ScrpSTElement* ioEntry)
     inRun->GetHeightInfo(TCharOffsetRange(-1, -1), &ascent, &descent, &leading, &flags);
     ioEntry->scrpHeight = static_cast<SInt16>(ascent + descent + leading);
     ioEntry->scrpAscent = ascent;
-    RunValue(inRun, kAttrFont, &ioEntry->scrpFont);
-    RunValue(inRun, kAttrSize, &ioEntry->scrpSize);
-    if (SInt32 face = 0; RunValue(inRun, kAttrFace, &face))
+    GetObjectValue(inRun, kAttrFont, &ioEntry->scrpFont);
+    GetObjectValue(inRun, kAttrSize, &ioEntry->scrpSize);
+    if (SInt32 face = 0; GetObjectValue(inRun, kAttrFace, &face))
         ioEntry->scrpFace = static_cast<UInt8>(face & 0xFF);
     ioEntry->filler = 0;
-    RunValue(inRun, kAttrColor, &ioEntry->scrpColor);
+    GetObjectValue(inRun, kAttrColor, &ioEntry->scrpColor);
 }
 
 ScrpSTElement DefaultStyleEntry()
@@ -348,8 +332,8 @@ OSStatus CTersaIOSuite::PutSettingsRuns(const KWSRRecord& inRecord, SInt32 inTex
         std::copy_n(inRecord.fontName.begin(), nameLength, name + 1);
         SInt16 font = 0;
         GetFNum(name, &font);
-        SetRunValue<SInt16>(run, kAttrFont, font);
-        SetRunValue<SInt16>(run, kAttrSize, inRecord.fontSize);
+        SetObjectValue<SInt16>(run, kAttrFont, font);
+        SetObjectValue<SInt16>(run, kAttrSize, inRecord.fontSize);
         if (auto* unicode = dynamic_cast<CUnicodeTextRun*>(run))
             unicode->MapSkAttributesToRunoAttributes(nullptr);
         PX_PROPAGATE(PutObjectRange(run, inTextSize));
@@ -359,7 +343,7 @@ OSStatus CTersaIOSuite::PutSettingsRuns(const KWSRRecord& inRecord, SInt32 inTex
         ruler->SetDefaults(0, nullptr);
         // A tab of 0 keeps the default tab.
         if (const SInt32 tab = inRecord.spaceWidth * inRecord.tabWidth; tab > 0 && tab <= INT16_MAX)
-            SetRunValue<RUVTab>(ruler, kAttrDefaultTab, RUVTab { static_cast<SInt16>(tab), kTabLeft, 0 });
+            SetObjectValue<RUVTab>(ruler, kAttrDefaultTab, RUVTab { static_cast<SInt16>(tab), kTabLeft, 0 });
         PX_PROPAGATE(PutObjectRange(ruler, inTextSize));
     }
     fSelRange = TCharOffsetRange(inRecord.selectionStart, inRecord.selectionEnd);
@@ -458,11 +442,11 @@ OSStatus CTersaIOSuite::RunsToSTYLResource(const CObjectsRanges* inRuns, SInt32 
         if (IsTextRunClass(run->GetClassId())) {
             ScrpSTElement entry = DefaultStyleEntry();
             SInt16 face = 0;
-            RunValue(run, kAttrFont, &entry.scrpFont);
-            RunValue(run, kAttrSize, &entry.scrpSize);
-            if (SInt32 value = 0; RunValue(run, kAttrFace, &value))
+            GetObjectValue(run, kAttrFont, &entry.scrpFont);
+            GetObjectValue(run, kAttrSize, &entry.scrpSize);
+            if (SInt32 value = 0; GetObjectValue(run, kAttrFace, &value))
                 entry.scrpFace = static_cast<UInt8>(value & 0xFF), face = entry.scrpFace;
-            RunValue(run, kAttrColor, &entry.scrpColor);
+            GetObjectValue(run, kAttrColor, &entry.scrpColor);
             const FontInfo info = FontMetrics(entry.scrpFont, entry.scrpSize, face);
             entry.scrpAscent = info.ascent;
             entry.scrpHeight = static_cast<SInt16>(info.ascent + info.descent + info.leading);
@@ -509,8 +493,8 @@ OSStatus CTersaIOSuite::RunsToKWSRResource(
     SInt16 font = static_cast<SInt16>(GetScriptVariable(SystemScript(), smScriptAppFond));
     record.fontSize = kDefaultStyleSize;
     if (inRuns != nullptr && inRuns->GetNextObjectRange(inOffset, &run, &length) >= 0 && run != nullptr) {
-        RunValue(run, kAttrFont, &font);
-        RunValue(run, kAttrSize, &record.fontSize);
+        GetObjectValue(run, kAttrFont, &font);
+        GetObjectValue(run, kAttrSize, &record.fontSize);
     }
     Str255 name {};
     GetFontName(font, name);
@@ -520,7 +504,7 @@ OSStatus CTersaIOSuite::RunsToKWSRResource(
     RUVTab tab { kDefaultTabSpaces, kTabLeft, 0 };
     CAttrObject* ruler = nullptr;
     if (inRulers != nullptr && inRulers->GetNextObjectRange(inOffset, &ruler, &length) >= 0 && ruler != nullptr)
-        RunValue(ruler, kAttrDefaultTab, &tab);
+        GetObjectValue(ruler, kAttrDefaultTab, &tab);
     // A font whose space has no width gives no tab width in spaces.
     record.tabWidth = record.spaceWidth != 0 ? static_cast<SInt16>(tab.value / record.spaceWidth) : 0;
     UInt32 now = 0;

@@ -2,6 +2,7 @@
 
 #include "Dozazirudu/Attributes/Rulers.h"
 #include "Dozazirudu/Attributes/SkTextRun.h"
+#include "Dozazirudu/IO/AttributeValues.h"
 #include "Dozazirudu/IO/IOSuite.h"
 #include "Dozazirudu/IO/UnicodeBytes.h"
 #include "Dozazirudu/Unicode/RunaWrappers.h"
@@ -51,24 +52,6 @@ SInt32 AlignmentOfJust(SInt32 inJust)
     case kJustForcedFull: return kAlignJustified;
     default: return kAlignNatural;
     }
-}
-
-template<typename T>
-bool RunValue(const CAttrObject* inRun, UInt32 inTag, T* outValue)
-{
-    TAttrValueBuffer buffer {};
-    if (!inRun->GetAttributeValue(inTag, buffer.data()))
-        return false;
-    *outValue = AttrBufferValue<T>(buffer.data());
-    return true;
-}
-
-template<typename T>
-void SetRunValue(CAttrObject* ioRun, UInt32 inTag, const T& inValue)
-{
-    TAttrValueBuffer buffer {};
-    SetAttrBufferValue(buffer.data(), inValue);
-    ioRun->SetAttributeValue(inTag, buffer.data());
 }
 
 void SetNumber(KyMutableDictionaryRef ioDescription, const char* inKey, double inValue)
@@ -167,9 +150,9 @@ OSStatus CDozaziruduIOSuite::SetTextRunInfo(
 {
     const auto description = Adopted(NewDescription());
     SInt16 size = kDefaultPointSize;
-    RunValue(inRun, kAttrSize, &size);
+    GetObjectValue(inRun, kAttrSize, &size);
     SetNumber(description.Get(), "PointSize", size);
-    if (SInt32 face = 0; RunValue(inRun, kAttrFace, &face)) {
+    if (SInt32 face = 0; GetObjectValue(inRun, kAttrFace, &face)) {
         SInt32 traits = 0;
         for (const auto& [faceBit, trait] : kFaceTraits)
             if ((face & faceBit) != 0)
@@ -180,9 +163,9 @@ OSStatus CDozaziruduIOSuite::SetTextRunInfo(
     }
     if (const auto name = Adopted(CopyFontName(inRun)); name != nullptr)
         KyDictionarySetValue(description.Get(), KYSTR("FontName"), name.Get());
-    if (RGBColor color; RunValue(inRun, kAttrColor, &color))
+    if (RGBColor color; GetObjectValue(inRun, kAttrColor, &color))
         SetColor(description.Get(), "ForegroundColor", color);
-    if (RGBColor color; RunValue(inRun, kAttrBackColor, &color))
+    if (RGBColor color; GetObjectValue(inRun, kAttrBackColor, &color))
         SetColor(description.Get(), "BackgroundColor", color);
     SetPlacement(description.Get(), inOffset, inLength, inAlignment);
     if (const auto* run = dynamic_cast<const CUnicodeTextRun*>(inRun);
@@ -214,7 +197,7 @@ OSStatus CDozaziruduIOSuite::ConvertRunsToKyArray(KyMutableArrayRef* outRuns)
     SInt32 alignment = kAlignNatural;
     if (CObjectsRanges* rulers = nullptr; ReadChunkRanges(kIORulersType, &rulers) == noErr && rulers != nullptr) {
         if (SInt8 just = 0;
-            rulers->CountRanges() > 0 && RunValue(rulers->RangeIndexToObject(0), kAttrJustification, &just))
+            rulers->CountRanges() > 0 && GetObjectValue(rulers->RangeIndexToObject(0), kAttrJustification, &just))
             alignment = AlignmentOfJust(just);
         DisposeContainer(rulers);
     }
@@ -260,19 +243,19 @@ CRunObject* CDozaziruduIOSuite::CreateTextRun(KyDictionaryRef inDescription)
             hasHint = PX_CHECK(RunaFontIDtoFONDWrapper(hint, &font, &style) == noErr);
             if (!hasHint)
                 font = static_cast<SInt16>(GetScriptVariable(smSystemScript, smScriptAppFond));
-            SetRunValue<SInt16>(run, kAttrFont, font);
+            SetObjectValue<SInt16>(run, kAttrFont, font);
         }
     }
     if (double size = 0; GetNumber(inDescription, "PointSize", &size)) {
         auto points = static_cast<SInt16>(std::clamp(size, 0.0, double(INT16_MAX)));
         if (points == 0)
             points = static_cast<SInt16>(GetScriptVariable(smSystemScript, smScriptAppFondSize));
-        SetRunValue<SInt16>(run, kAttrSize, points);
+        SetObjectValue<SInt16>(run, kAttrSize, points);
     }
     if (RGBColor color {}; GetColor(inDescription, "ForegroundColor", &color))
-        SetRunValue(run, kAttrColor, color);
+        SetObjectValue(run, kAttrColor, color);
     if (RGBColor color {}; GetColor(inDescription, "BackgroundColor", &color))
-        SetRunValue(run, kAttrBackColor, color);
+        SetObjectValue(run, kAttrBackColor, color);
     SInt32 face = 0;
     if (double traits = 0; GetNumber(inDescription, "FontTraits", &traits))
         for (const auto& [faceBit, trait] : kFaceTraits)
@@ -281,7 +264,7 @@ CRunObject* CDozaziruduIOSuite::CreateTextRun(KyDictionaryRef inDescription)
     if (KyDictionaryContainsKey(inDescription, KYSTR("Underline")))
         face |= kFaceUnderline;
     if (face != 0)
-        SetRunValue<SInt32>(run, kAttrFace, face);
+        SetObjectValue<SInt32>(run, kAttrFace, face);
     if (auto* unicode = dynamic_cast<CUnicodeTextRun*>(run))
         unicode->MapSkAttributesToRunoAttributes(hasHint ? &hint : nullptr);
     return run;
@@ -383,7 +366,7 @@ OSStatus CDozaziruduIOSuite::CopyRTFData(KyArrayRef inRuns, KyStringRef inText, 
         CAttrObject* ruler = GetDefaultObject(kIORulersType);
         if (ruler != nullptr && NewIOSuiteType(kIORulersType, kLocalObjectRangeSize) == noErr) {
             ruler->SetDefaults(0, nullptr);
-            SetRunValue(ruler, kAttrJustification, just);
+            SetObjectValue(ruler, kAttrJustification, just);
             result = PutObjectRange(ruler, static_cast<SInt32>(length));
         } else if (ruler != nullptr) {
             ruler->Free();
