@@ -9,6 +9,7 @@
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/Frames/FrameFormatter.h"
+#include "Dozazirudu/Unicode/TextLayoutRanges.h"
 #include "Support/Report.h"
 
 #include <Platform/KyString.h>
@@ -284,18 +285,13 @@ OSStatus CSelection::WordMove(TCharOffsetRange* ioRange, Boolean inForward)
 {
     TCharOffset edge = MovingEdge(*ioRange, inForward);
     edge.trailEdge = false;
-    UInt32 relative = 0;
-    void* owner = nullptr;
-    const RunaTextLayout layout = fDozazirudu->GetRunaTextLayout(edge.offset, &relative, &owner, false, false);
-    if (layout == nullptr) {
-        *ioRange = Caret(edge);
-        return paramErr;
-    }
-    UniCharArrayOffset moved = relative;
-    const OSStatus status = inForward ? RunaRightwardCursorPosition(layout, relative, kRunaByWord, &moved)
-                                      : RunaLeftwardCursorPosition(layout, relative, kRunaByWord, &moved);
+    CTextLayoutRanges* layouts = fDozazirudu->GetLayoutRanges();
+    UInt32 moved = static_cast<UInt32>(edge.offset);
+    const OSStatus status = layouts == nullptr ? OSStatus(paramErr)
+        : inForward                            ? layouts->RightwardCursorPosition(edge.offset, kRunaByWord, &moved)
+                                               : layouts->LeftwardCursorPosition(edge.offset, kRunaByWord, &moved);
     if (status == noErr)
-        edge.offset += static_cast<SInt32>(moved) - static_cast<SInt32>(relative);
+        edge.offset = static_cast<SInt32>(moved);
     *ioRange = Caret(edge);
     return status;
 }

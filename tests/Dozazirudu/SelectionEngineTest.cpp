@@ -1,0 +1,123 @@
+// The selection of a Unicode engine: arrow keys by cluster, word and line, vertical moves at the ends, and clicks
+// counted into characters, words, lines and paragraphs.
+
+#include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Selection/Selection.h"
+#include "UnicodeEngineFixture.h"
+
+namespace {
+
+/// The engine's selection, with its click ranges in reach.
+class OpenSelection : public CSelection {
+public:
+    Boolean ClickRange(Point inWhere, SInt8 inCount, TCharOffsetRange* outRange)
+    {
+        return GetClickRange(inWhere, inCount, outRange);
+    }
+};
+
+struct SelectionEngineFixture : UnicodeEngineFixture {
+    void SetUp() override
+    {
+        Start();
+        fFrames = new CMonoFrame;
+        fFrames->IMonoFrame();
+        fSelection = new OpenSelection;
+        fSelection->ISelection();
+        fEngine = new CUnicodeDozazirudu;
+        TDozaziruduHandlers handlers;
+        handlers.framesHandler = fFrames;
+        handlers.selectionHandler = fSelection;
+        ASSERT_EQ(fEngine->IUnicodeDozazirudu(nullptr, nullptr, &handlers, nullptr, nullptr, kLargeTablesHint), noErr);
+        SetWidth(kWideFrame);
+        fSelection->Focus(true, true);
+    }
+
+    void Select(SInt32 inStart, SInt32 inEnd)
+    {
+        const TCharOffsetRange range { inStart, inEnd };
+        fSelection->SetSelectionRange(range, true, false);
+        fSelection->UpdateAnchors(range, true, true);
+    }
+    TCharOffsetRange Selected() const
+    {
+        TCharOffsetRange range {};
+        fSelection->GetSelectionRange(&range);
+        return range;
+    }
+    /// A point inside the character at the offset, in drawing coordinates.
+    Point Inside(SInt32 inOffset)
+    {
+        SInt16 height = 0;
+        const Point start = fEngine->GetDisplay()->CharToPoint(TCharOffset(inOffset, false), &height);
+        return { static_cast<SInt16>(start.v + height / 2), static_cast<SInt16>(start.h + 2) };
+    }
+
+    OpenSelection* fSelection = nullptr;
+};
+
+}
+
+TEST_F(SelectionEngineFixture, ArrowsMoveByClusterAndCollapseASelection)
+{
+    ASSERT_EQ(SetText(u"ae\u0301b\ncd"), noErr);
+    Select(1, 1);
+    fSelection->ArrowKey(kLRArrowCharacterCode, 0);
+    EXPECT_EQ(Selected().Start(), 3) << "a letter and its mark are one step";
+    fSelection->ArrowKey(kLRArrowCharacterCode, kSelectionShiftKey);
+    EXPECT_EQ(Selected(), TCharOffsetRange(3, 4, true, true));
+    fSelection->ArrowKey(kRLArrowCharacterCode, 0);
+    EXPECT_EQ(Selected().Start(), 3) << "left collapses to the start";
+    EXPECT_TRUE(Selected().IsEmpty());
+
+    Select(0, 0);
+    fSelection->ArrowKey(kLRArrowCharacterCode, kSelectionCommandKey);
+    EXPECT_EQ(Selected().Start(), 4) << "the line's end is before its line feed";
+    fSelection->ArrowKey(kLRArrowCharacterCode, 0);
+    EXPECT_EQ(Selected(), TCharOffsetRange(5, 5)) << "after a line feed the caret leads the next line";
+    fSelection->ArrowKey(kDownArrowCharacterCode, 0);
+    EXPECT_EQ(Selected().Start(), 7) << "down on the last line goes to its end";
+    fSelection->ArrowKey(kUpArrowCharacterCode, kSelectionCommandKey);
+    EXPECT_EQ(Selected().Start(), 0);
+    fSelection->ArrowKey(kUpArrowCharacterCode, 0);
+    EXPECT_EQ(Selected().Start(), 0) << "up on the first line goes to its start";
+}
+
+TEST_F(SelectionEngineFixture, OptionArrowsMoveByWord)
+{
+    ASSERT_EQ(SetText(u"one two three"), noErr);
+    Select(0, 0);
+    fSelection->ArrowKey(kLRArrowCharacterCode, kSelectionOptionKey);
+    const SInt32 afterFirst = Selected().Start();
+    EXPECT_TRUE(afterFirst == 3 || afterFirst == 4) << afterFirst;
+    fSelection->ArrowKey(kLRArrowCharacterCode, kSelectionOptionKey);
+    EXPECT_GT(Selected().Start(), afterFirst);
+    fSelection->ArrowKey(kRLArrowCharacterCode, kSelectionOptionKey);
+    EXPECT_LE(Selected().Start(), afterFirst + 1);
+}
+
+TEST_F(SelectionEngineFixture, ClickCountsSelectCharacterWordLineAndParagraph)
+{
+    ASSERT_EQ(SetText(u"one two three\rnext"), noErr);
+    const Point inTwo = Inside(5);
+    const struct {
+        SInt8 count;
+        SInt32 start, end;
+    } cases[] = {
+        { kSelCharClicks, 5, 5 },
+        { kSelWordClicks, 4, 7 },
+        { kSelLineClicks, 0, 14 },
+        { kSelParagClicks, 0, 14 },
+        { 7, 0, 14 },
+    };
+    for (const auto& c : cases) {
+        TCharOffsetRange range {};
+        ASSERT_TRUE(fSelection->ClickRange(inTwo, c.count, &range)) << int(c.count);
+        EXPECT_EQ(range.Start(), c.start) << int(c.count);
+        EXPECT_EQ(range.End(), c.end) << int(c.count);
+    }
+    TCharOffsetRange next {};
+    ASSERT_TRUE(fSelection->ClickRange(Inside(15), kSelParagClicks, &next));
+    EXPECT_EQ(next.Start(), 14);
+    EXPECT_EQ(next.End(), 18);
+}
