@@ -1,6 +1,7 @@
 // URLs, bundles, localisation and plug-ins.
 
 #include "Kybase/Fixtures.h"
+#include "Support/FreshProcess.h"
 #include "Support/TestFolder.h"
 
 #include <dlfcn.h>
@@ -18,7 +19,9 @@ protected:
             kKyPreferencesAnyApplication);
     }
 
-    const std::filesystem::path fFolder = TestFolder() + "/My App.bundle";
+    /// Bundles are kept by their place for the process's life, so each test has a folder of its own.
+    const std::filesystem::path fFolder =
+        TestFolder() + "/My App " + testing::UnitTest::GetInstance()->current_test_info()->name() + ".bundle";
 };
 
 }
@@ -63,8 +66,11 @@ TEST_F(BundleTest, TheToolboxFindsItsOwnBundle)
     EXPECT_EQ(Text(KyBundleGetIdentifier(KyBundleGetBundleWithIdentifier(KYSTR("orvel.Plexa")))), "orvel.Plexa");
 }
 
+// The main bundle is found once per process.
 TEST_F(BundleTest, TheMainBundleGivesItsInformationAndLanguage)
 {
+    if (RanInFreshProcess())
+        return;
     WriteFile(fFolder / "Info.xml",
         "<dict><key>KyBundleIdentifier</key><string>test.App</string><key>KyBundleVersion</key><string>12.3.4</"
         "string><key>KyBundleSignature</key><string>test</string></dict>");

@@ -1,6 +1,7 @@
 // Run loops, ports and the simulated clock.
 
 #include "Kybase/Fixtures.h"
+#include "Support/FreshProcess.h"
 
 #include <atomic>
 #include <cfloat>
@@ -13,12 +14,43 @@ namespace {
 
 class RunLoopFixture : public testing::Test {
 protected:
-    void TearDown() override { KyRunLoopSourceInvalidate(fSource); }
+    /// The run loop keeps what a test adds to it for the process's life: the next test must not meet it.
+    void TearDown() override
+    {
+        KyRunLoopSourceInvalidate(fSource);
+        for (const auto& source : fSources)
+            KyRunLoopSourceInvalidate(source);
+        for (const auto& observer : fObservers)
+            KyRunLoopObserverInvalidate(observer);
+        for (const auto& timer : fTimers)
+            KyRunLoopTimerInvalidate(timer);
+    }
 
     void AddPlaceholder() { KyRunLoopAddSource(fLoop, fSource, kKyRunLoopCommonModes); }
 
+    void Observe(KyRunLoopObserverRef inObserver, KyStringRef inMode)
+    {
+        fObservers.push_back(Retained(inObserver));
+        KyRunLoopAddObserver(fLoop, inObserver, inMode);
+    }
+
+    void Add(KyRunLoopSourceRef inSource, KyStringRef inMode)
+    {
+        fSources.push_back(Retained(inSource));
+        KyRunLoopAddSource(fLoop, inSource, inMode);
+    }
+
+    void Add(KyRunLoopTimerRef inTimer, KyStringRef inMode)
+    {
+        fTimers.push_back(Retained(inTimer));
+        KyRunLoopAddTimer(fLoop, inTimer, inMode);
+    }
+
     const KyRunLoopRef fLoop = KyRunLoopGetCurrent();
     const Ref<KyRunLoopSourceRef> fSource = Adopted(KyRunLoopSourceCreate(nullptr, 0, nullptr));
+    std::vector<Ref<KyRunLoopSourceRef>> fSources;
+    std::vector<Ref<KyRunLoopObserverRef>> fObservers;
+    std::vector<Ref<KyRunLoopTimerRef>> fTimers;
 };
 
 class RunLoopTest : public RunLoopFixture {
@@ -45,7 +77,7 @@ protected:
         };
         const auto timer =
             Adopted(KyRunLoopTimerCreate(nullptr, fStart + inDelay, inInterval, 0, 0, callBack, &context));
-        KyRunLoopAddTimer(fLoop, timer, inMode);
+        Add(timer.Get(), inMode);
         return timer;
     }
 
@@ -68,6 +100,13 @@ protected:
 
 using RunLoopThreadTest = RunLoopFixture;
 using RunLoopPassTest = RunLoopFixture;
+
+/// These tests need the real clock: once an earlier test of the process has started the simulated one, they run in a
+/// process of their own.
+bool RanOnTheSimulatedClock()
+{
+    return SimulatedClockIsRunning() && RanInFreshProcess();
+}
 
 }
 
@@ -110,7 +149,7 @@ TEST_F(RunLoopTest, TimersRepeatSkipMissedFiringsAndAreRearmedOrInvalidatedInThe
 TEST_F(RunLoopTest, ModesServeOnlyWhatTheyHoldShareOrCarry)
 {
     const KyStringRef mode = KYSTR("private");
-    KyRunLoopAddSource(fLoop, fSource, mode);
+    Add(fSource, mode);
     AddTimer(1, 0, [&](auto) { Log("default"); });
     AddTimer(
         1, 0, [&](auto) { Log("common"); }, kKyRunLoopCommonModes);
@@ -129,7 +168,7 @@ TEST_F(RunLoopTest, ObserversAreToldWhileTheirModeIsServedAndFromTheirArrival)
 {
     static std::string sLog;
     const KyStringRef mode = KYSTR("private");
-    KyRunLoopAddSource(fLoop, fSource, mode);
+    Add(fSource, mode);
     const auto later = Adopted(KyRunLoopObserverCreate(
         nullptr, kKyRunLoopExit, true, 0, [](KyRunLoopObserverRef, KyRunLoopActivity, void*) { sLog += 'x'; },
         nullptr));
@@ -141,7 +180,7 @@ TEST_F(RunLoopTest, ObserversAreToldWhileTheirModeIsServedAndFromTheirArrival)
             KyRunLoopAddObserver(KyRunLoopGetCurrent(), static_cast<KyRunLoopObserverRef>(inLater), KYSTR("private"));
         },
         &context));
-    KyRunLoopAddObserver(fLoop, entry, kKyRunLoopDefaultMode);
+    Observe(entry, kKyRunLoopDefaultMode);
 
     // Named by a string of its own, the mode is still the same.
     const auto runAndLog = [&] {
@@ -187,7 +226,7 @@ TEST_F(RunLoopTest, ASignalSentJustBeforeTheWaitIsNotLost)
                 KyRunLoopSourceSignal(static_cast<KyRunLoopSourceRef>(inSource));
         },
         &context));
-    KyRunLoopAddObserver(fLoop, observer, kKyRunLoopCommonModes);
+    Observe(observer, kKyRunLoopCommonModes);
     EXPECT_EQ(RunFor(FLT_MAX), kKyRunLoopRunHandledSource);
     EXPECT_EQ(sSeen, (std::vector<KyRunLoopActivity> { kKyRunLoopEntry, kKyRunLoopBeforeWaiting, kKyRunLoopExit }));
 }
@@ -220,7 +259,7 @@ TEST_F(RunLoopTest, APortDeliversItsMessagesInOrderAndLetsGoWhenInvalid)
         },
         &context, nullptr));
     KernelPortSend(KyKernelPortGetPort(port), "ab", 2);
-    KyRunLoopAddSource(fLoop, Adopted(KyKernelPortCreateRunLoopSource(nullptr, port, 0)), kKyRunLoopCommonModes);
+    Add(Adopted(KyKernelPortCreateRunLoopSource(nullptr, port, 0)), kKyRunLoopCommonModes);
     KernelPortSend(KyKernelPortGetPort(port), "c", 1);
     while (RunFor(1) == kKyRunLoopRunHandledSource)
         fLog += '|';
@@ -256,16 +295,21 @@ TEST_F(RunLoopTest, ADescriptorSourceIsHandledOnlyWhileReadable)
                                                 char byte;
                                                 EXPECT_EQ(read(*static_cast<int*>(inEnds), &byte, 1), 1);
                                             } };
-    KyRunLoopAddSource(
-        fLoop, Adopted(KyRunLoopSourceCreateWithFileDescriptor(nullptr, 0, ends[0], &context)), kKyRunLoopDefaultMode);
+    const auto source = Adopted(KyRunLoopSourceCreateWithFileDescriptor(nullptr, 0, ends[0], &context));
+    Add(source, kKyRunLoopDefaultMode);
     ASSERT_EQ(write(ends[1], "xy", 2), 2);
     EXPECT_EQ(RunFor(FLT_MAX), kKyRunLoopRunHandledSource);
     EXPECT_EQ(RunFor(0), kKyRunLoopRunHandledSource);
     EXPECT_EQ(RunFor(1), kKyRunLoopRunTimedOut);
+    KyRunLoopSourceInvalidate(source);
+    close(ends[0]);
+    close(ends[1]);
 }
 
 TEST_F(RunLoopPassTest, APassThatLeavesDescriptorsCallsAllElseThatAPassCalls)
 {
+    if (RanOnTheSimulatedClock())
+        return;
     static std::string sLog;
     const auto log = [](void* inLetter) { sLog += *static_cast<const char*>(inLetter); };
     const auto observer = Adopted(KyRunLoopObserverCreate(
@@ -277,12 +321,12 @@ TEST_F(RunLoopPassTest, APassThatLeavesDescriptorsCallsAllElseThatAPassCalls)
             sLog += std::ranges::find(kLetters, inActivity, &std::pair<KyRunLoopActivity, char>::first)->second;
         },
         nullptr));
-    KyRunLoopAddObserver(fLoop, observer, kKyRunLoopDefaultMode);
+    Observe(observer, kKyRunLoopDefaultMode);
 
     static constexpr char kSignalled = 's';
     const KyRunLoopSourceContext signalled = { .info = const_cast<char*>(&kSignalled), .perform = log };
     const auto source = Adopted(KyRunLoopSourceCreate(nullptr, 0, &signalled));
-    KyRunLoopAddSource(fLoop, source, kKyRunLoopDefaultMode);
+    Add(source, kKyRunLoopDefaultMode);
     KyRunLoopSourceSignal(source);
 
     static constexpr char kFired = 't';
@@ -290,14 +334,13 @@ TEST_F(RunLoopPassTest, APassThatLeavesDescriptorsCallsAllElseThatAPassCalls)
     const auto due = Adopted(KyRunLoopTimerCreate(
         nullptr, KyAbsoluteTimeGetCurrent() - 1, 0, 0, 0,
         [](KyRunLoopTimerRef, void* inLetter) { sLog += *static_cast<const char*>(inLetter); }, &timer));
-    KyRunLoopAddTimer(fLoop, due, kKyRunLoopDefaultMode);
+    Add(due, kKyRunLoopDefaultMode);
 
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     static constexpr char kRead = 'd';
     const KyRunLoopSourceContext readable = { .info = const_cast<char*>(&kRead), .perform = log };
-    KyRunLoopAddSource(
-        fLoop, Adopted(KyRunLoopSourceCreateWithFileDescriptor(nullptr, 0, ends[0], &readable)), kKyRunLoopDefaultMode);
+    Add(Adopted(KyRunLoopSourceCreateWithFileDescriptor(nullptr, 0, ends[0], &readable)), kKyRunLoopDefaultMode);
     ASSERT_EQ(write(ends[1], "x", 1), 1);
 
     EXPECT_EQ(_KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode), kKyRunLoopRunHandledSource);
@@ -313,18 +356,20 @@ TEST_F(RunLoopPassTest, APassThatLeavesDescriptorsCallsAllElseThatAPassCalls)
 
 TEST_F(RunLoopPassTest, APendingPassIsLeftOutOnlyWhenItWouldCallNothing)
 {
+    if (RanOnTheSimulatedClock())
+        return;
     static int sCalls = 0;
     const auto observer = Adopted(KyRunLoopObserverCreate(
         nullptr, kKyRunLoopBeforeWaiting, true, 0, [](KyRunLoopObserverRef, KyRunLoopActivity, void*) { ++sCalls; },
         nullptr));
-    KyRunLoopAddObserver(fLoop, observer, kKyRunLoopDefaultMode);
+    Observe(observer, kKyRunLoopDefaultMode);
     AddPlaceholder();
     EXPECT_EQ(_KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode), kKyRunLoopRunTimedOut);
     EXPECT_EQ(sCalls, 0);
 
     const auto due = Adopted(KyRunLoopTimerCreate(
         nullptr, KyAbsoluteTimeGetCurrent(), 0, 0, 0, [](KyRunLoopTimerRef, void*) { ++sCalls; }, nullptr));
-    KyRunLoopAddTimer(fLoop, due, kKyRunLoopDefaultMode);
+    Add(due, kKyRunLoopDefaultMode);
     EXPECT_EQ(_KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode), kKyRunLoopRunTimedOut);
     EXPECT_EQ(sCalls, 1);
     KyRunLoopSourceSignal(fSource);
@@ -335,6 +380,8 @@ TEST_F(RunLoopPassTest, APendingPassIsLeftOutOnlyWhenItWouldCallNothing)
 
 TEST_F(RunLoopThreadTest, NoWakeUpFromAnotherThreadIsLost)
 {
+    if (RanOnTheSimulatedClock())
+        return;
     constexpr int kRounds = 2000;
     AddPlaceholder();
     std::atomic<int> answered = 0;

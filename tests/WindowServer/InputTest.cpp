@@ -42,6 +42,8 @@ TEST_F(ServerInputTest, APressKeepsItsWindowAndTheLiveStateAgrees)
 TEST_F(ServerInputTest, ClicksAreCountedByTimeAndDistance)
 {
     const auto click = [&](DwPoint inWhere) -> Desk& { return fDesk.Press(inWhere, Desk::kLeft, 0).Release(); };
+    // An earlier test may have clicked here a moment ago.
+    fDesk.Wait(2);
     click(At(150, 150));
     click(At(152, 150)).Wait(2);
     click(At(152, 150));
@@ -164,7 +166,9 @@ TEST_F(ServerInputTest, ABackgroundMaskSeesKeysUnlessTheyAreSecret)
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].connection, fConnection);
     EXPECT_NE(seen[1].connection, fConnection);
-    EXPECT_EQ(TakeTypes(), (Types { kDwSEventKeyDown, kDwSEventKeyUp }));
+    // Whether switching away also suspends the application depends on whether it was ever in front.
+    EXPECT_EQ(TakeTypes(DwSEventMaskBit(kDwSEventKeyDown) | DwSEventMaskBit(kDwSEventKeyUp)),
+        (Types { kDwSEventKeyDown, kDwSEventKeyUp }));
     EXPECT_EQ(DwSReleaseConnection(monitor), kDwSErrorSuccess);
     EXPECT_EQ(DwSSetBackgroundEventMask(monitor, 0), kDwSErrorInvalidConnection);
 }

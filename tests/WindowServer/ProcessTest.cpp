@@ -9,6 +9,17 @@ constexpr DwSEventMask kActivations = DwSEventMaskBit(kDwSEventAppResume) | DwSE
 
 class ProcessTest : public ServerTest {
 protected:
+    ProcessTest() { CoreQuayloGetOrientationAndPinning(&fOrientation, &fPinning); }
+
+    /// The bar and its client are the process's: the next test finds them as this one did.
+    ~ProcessTest() override
+    {
+        CoreQuayloRegisterClientWithRunLoop(nullptr, nullptr, KyRunLoopGetMain());
+        CoreQuayloSetAutoHideEnabled(fAutoHides);
+        CoreQuayloSetOrientationAndPinning(fOrientation, fPinning);
+        fDesk.Run();
+    }
+
     static bool IsFront()
     {
         ProcessSerialNumber front;
@@ -33,6 +44,9 @@ protected:
     }
 
     using Messages = std::vector<std::pair<CoreQuayloMessageID, CoreQuayloItemRef>>;
+    const Boolean fAutoHides = CoreQuayloGetAutoHideEnabled();
+    CoreQuayloOrientation fOrientation = 0;
+    CoreQuayloPinning fPinning = 0;
     Messages fMessages;
     const DwSWindowID fWindow = Show(Box(100, 100, 200, 200), kRed);
 };

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using RegionRef = Owned<DwSRegionObj, DwSReleaseRegion>;
 
 constexpr UInt32 kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
@@ -41,6 +44,18 @@ inline bool operator==(const DwRect& inA, const DwRect& inB)
 
 class WindowFixture : public testing::Test {
 protected:
+    /// Records that earlier tests left waiting are not this test's.
+    WindowFixture() { Take(); }
+
+    /// Windows that a test leaves on the screen go with it, so that the next test starts from the same screen.
+    ~WindowFixture() override
+    {
+        for (DwSWindowID window : FrontToBack()) {
+            if (std::find(fFirstWindows.begin(), fFirstWindows.end(), window) == fFirstWindows.end())
+                DwSReleaseWindow(fConnection, window);
+        }
+    }
+
     /// A window that is filled, flushed and ordered in.
     DwSWindowID Show(DwRect inBounds, UInt32 inColor)
     {
@@ -81,7 +96,7 @@ protected:
 
     std::vector<DwSWindowID> FrontToBack()
     {
-        std::vector<DwSWindowID> windows(16);
+        std::vector<DwSWindowID> windows(kMostWindows);
         SInt32 count = 0;
         DwSGetOnScreenWindowList(fConnection, 0, windows.size(), windows.data(), &count);
         windows.resize(count);
@@ -109,7 +124,10 @@ protected:
         return types;
     }
 
+    static constexpr size_t kMostWindows = 256;
+
     const DwSConnectionID fConnection = GetDwSConnectionID();
+    const std::vector<DwSWindowID> fFirstWindows = FrontToBack();
 };
 
 class ServerTest : public WindowFixture {

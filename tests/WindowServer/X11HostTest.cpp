@@ -1,5 +1,6 @@
 // The X11 host, on a virtual X server of the test's own and with input from xdotool. Without those tools it is skipped.
 
+#include "Support/FreshProcess.h"
 #include "Support/TestFolder.h"
 #include "WindowServer/ServerTest.h"
 
@@ -70,6 +71,7 @@ bool Eventually(const std::function<bool()>& inCondition)
     return false;
 }
 
+/// The server picks its host when it starts, once per process, so each test runs in a process of its own.
 class X11HostTest : public WindowFixture {
 protected:
     void SetUp() override
@@ -110,6 +112,8 @@ protected:
 
 TEST_F(X11HostTest, TheSameInputGivesTheSamePixelsAsInMemory)
 {
+    if (RanInFreshProcess())
+        return;
     const std::vector<UInt32> expected = PixelsInMemory();
     StartXServer();
     ShowScene();
@@ -138,6 +142,8 @@ TEST_F(X11HostTest, TheSameInputGivesTheSamePixelsAsInMemory)
 // The screen holds more pixels than are sent at one turn, so the whole of it also shows that the turns add up.
 TEST_F(X11HostTest, WithoutSharedMemoryThePixelsGoThroughTheSocket)
 {
+    if (RanInFreshProcess())
+        return;
     StartXServer(false);
     ShowScene();
     DwSSynchronizeDisplay();
@@ -146,6 +152,8 @@ TEST_F(X11HostTest, WithoutSharedMemoryThePixelsGoThroughTheSocket)
 
 TEST_F(X11HostTest, ALostConnectionEndsTheProcessWithALine)
 {
+    if (RanInFreshProcess())
+        return;
     const auto loseDisplay = [&] {
         const pid_t server = StartXServer();
         ShowScene();
@@ -157,6 +165,8 @@ TEST_F(X11HostTest, ALostConnectionEndsTheProcessWithALine)
 
 TEST_F(X11HostTest, ADisplayThatCannotBeOpenedLeavesTheScreenInMemory)
 {
+    if (RanInFreshProcess())
+        return;
     setenv("DISPLAY", "no display", true);
     unsetenv("PLEXA_DISPLAY");
     testing::internal::CaptureStderr();
