@@ -3,6 +3,8 @@
 
 #include "UnicodeEngineFixture.h"
 
+#include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/IO/IOSuite.h"
 #include "Support/PortFixture.h"
 
 #include <Platform/DwColor.h>
@@ -264,6 +266,60 @@ TEST_F(EngineTest, ARunDrawsItsStretchOfTheParagraphOnItsLine)
     EXPECT_GE(ink.left, 4);
     // Only "Hello" is drawn: its width, not that of the whole paragraph.
     EXPECT_LE(ink.right - 5, (run->MeasureWidth(info) >> 16) + 2);
+}
+
+}
+
+namespace {
+
+TEST_F(EngineTest, TextGoesOutThroughASuiteAndComesBackThroughTheReplace)
+{
+    ASSERT_EQ(SetText(u"first line\rsecond line\rthird"), noErr);
+    CDozaziruduIOSuite suite;
+    ASSERT_EQ(suite.IDozaziruduIOSuite(1, nullptr, true, 'utxt', 0), noErr);
+    TCharOffsetRange range(11, 23);
+    ASSERT_EQ(fEngine->OutputRangeIOSuite(&range, &suite, 7), noErr);
+    ASSERT_EQ(fEngine->ReplaceRange(0, 0, TReplaceParams(&suite), false, false), noErr);
+    EXPECT_EQ(Text(), u"second line\rfirst line\rsecond line\rthird");
+    EXPECT_EQ(Paragraphs().CountRanges(), 4);
+    EXPECT_EQ(Lines().CountLines(), 4);
+    EXPECT_EQ(fEngine->GetRunsRanges()->GetLastRangeEnd(), fEngine->CountCharsBytes());
+    suite.Free();
+}
+
+TEST_F(EngineTest, AnEchoCharacterStandsForTheTextUntilItIsTurnedOff)
+{
+    ASSERT_EQ(SetText(u"secret"), noErr);
+    fEngine->SetEchoChar(0x2022, 256, true);
+    EXPECT_NE(fEngine->GetDisplay()->GetEchoText(), nullptr);
+    EXPECT_EQ(Lines().CountLines(), 1);
+    fEngine->SetEchoChar(0, 0, false);
+    EXPECT_EQ(Text(), u"secret");
+}
+
+}
+
+namespace {
+
+TEST_F(EngineTest, AFullLayoutCacheEmptiesTwoThirdsFromBothEndsInward)
+{
+    std::u16string text;
+    for (int index = 0; index < 200; ++index)
+        text += u"p\r";
+    ASSERT_EQ(SetText(text), noErr);
+    Paragraphs().MakeRoom(-1);
+    for (SInt32 index = 0; index < kMaxAllocatedLayouts; ++index)
+        ASSERT_NE(fEngine->GetIndexedTextLayout(index, false, false), nullptr);
+    ASSERT_EQ(Paragraphs().CountFilledLayouts(), kMaxAllocatedLayouts);
+    ASSERT_NE(fEngine->GetIndexedTextLayout(150, false, false), nullptr);
+    EXPECT_EQ(Paragraphs().CountFilledLayouts(), kMaxAllocatedLayouts - 84 + 1);
+    EXPECT_NE(Paragraphs().LayoutAt(127)->GetTextLayout(), nullptr);
+    EXPECT_EQ(Paragraphs().LayoutAt(0)->GetTextLayout(), nullptr);
+
+    // Walking the paragraphs in order reuses the previous paragraph's layout once the cache is full.
+    for (SInt32 index = 0; index < 200; ++index)
+        ASSERT_NE(fEngine->GetIndexedTextLayout(index, false, true), nullptr);
+    EXPECT_LE(Paragraphs().CountFilledLayouts(), kMaxAllocatedLayouts);
 }
 
 }

@@ -6,12 +6,16 @@
 
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Engine/Formatter.h"
+#include "Dozazirudu/IO/IOSuite.h"
 #include "Dozazirudu/Selection/Selection.h"
+#include "Dozazirudu/Unicode/EncodingTranslator.h"
+#include "Dozazirudu/Unicode/ScriptFontMapping.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 
 #include <Plexa/ClassicEvents.h>
 
 #include <Platform/Scripts.h>
+#include <Platform/TextEncodings.h>
 
 #include <algorithm>
 #include <cstring>
@@ -263,6 +267,14 @@ void CDozazirudu::Clear()
     fTextChars->Compact();
 }
 
+OSStatus CDozazirudu::OutputRangeIOSuite(TCharOffsetRange* ioRange, CDozaziruduIOSuite* inSuite, unsigned char inFlags)
+{
+    constexpr unsigned char kRulersOnly = 4;
+    if ((inFlags & 7) == kRulersOnly)
+        fRulersRanges->CharRangeToParagRange(&ioRange->rangeStart, &ioRange->rangeEnd);
+    return inSuite->Output(ioRange->Start(), ioRange->Len(), fRunsRanges, fRulersRanges, fTextChars, inFlags);
+}
+
 // Drawing, focus and formatting.
 
 void CDozazirudu::Draw(const Rect& inUpdateRect, UInt16 inDrawFlags)
@@ -420,6 +432,54 @@ void CDozazirudu::Compact()
     FlushRunaCache(0, selection.Start());
 }
 
+void CDozazirudu::SetEchoChar(UniChar inChar, UInt32 inEncoding, unsigned char inOn)
+{
+    if (fDisplay == nullptr)
+        return;
+    if (!inOn) {
+        const UInt8 none = 0;
+        fDisplay->SetEchoText(&none, 1, 0, 0, false, false);
+    } else {
+        constexpr SInt32 kMaxEchoBytes = 32;
+        ScriptCode script = 0;
+        UInt8 echo[kMaxEchoBytes] {};
+        SInt32 length = 0;
+        const UInt16 base = static_cast<UInt16>(inEncoding & 0xFFFF);
+        if (base == kUnicodeScript || base == 256 || base == 257 || base == 259) {
+            std::memcpy(echo, &inChar, sizeof(UniChar));
+            length = sizeof(UniChar);
+        } else {
+            if (RevertTextEncodingToScriptInfo(inEncoding, &script, nullptr, nullptr) != noErr)
+                script = static_cast<ScriptCode>(GetScriptManagerVariable(smKeyScript));
+            CEncodingTranslator translator;
+            const char source[] = { static_cast<char>(inChar >> 8), static_cast<char>(inChar & 0xFF) };
+            const bool twoBytes = inChar > 0xFF;
+            UInt32 produced = 0;
+            if (translator.Translate(twoBytes ? source : source + 1, twoBytes ? 2 : 1, &produced, nullptr, nullptr, 0,
+                    'utxt', script, 0, nullptr, kNoProvidedEncoding)
+                    == noErr
+                && produced < kMaxEchoBytes) {
+                const UInt32 size = produced;
+                if (const void* bytes = translator.StreamTranslatedBytes(&size, 0); bytes != nullptr) {
+                    std::memcpy(echo, bytes, produced);
+                    length = static_cast<SInt32>(produced);
+                }
+                translator.TearDownStream();
+            }
+        }
+        if (length == 0)
+            return;
+        const SInt16 font = fFontDefaults != nullptr ? fFontDefaults->FindSkFontForScript(script) : 0;
+        const SInt16 size = fFontDefaults != nullptr ? fFontDefaults->FindSkFontSizeForScript(script) : 0;
+        fDisplay->SetEchoText(echo, length, font, size, false, true);
+    }
+    TEditInfo editInfo;
+    BeginEdit(&editInfo);
+    SInt32 first = -1, last = -1;
+    fFormatter->Format(0, -1, &first, &last);
+    EndEdit(editInfo, first, last, nullptr, false);
+}
+
 // Queries.
 
 SInt32 CDozazirudu::CharToLine(TCharOffset inOffset, TCharOffsetRange* outLineRange) const
@@ -437,6 +497,26 @@ void CDozazirudu::CharToParagraph(SInt32 inOffset, TCharOffsetRange* outRange)
     const SInt32 before = GetParagStartOffset(GetCharPtr(inOffset), inOffset);
     const SInt32 after = GetParagEndOffset(GetCharPtr(inOffset), count - inOffset);
     outRange->Set(inOffset - before, inOffset + after, false, true);
+}
+
+void CDozazirudu::PointToWord(
+    Point inPoint, TCharOffsetRange* outRange, unsigned char* outOutsideFrame, unsigned char* outOutsideLine)
+{
+    if (fDisplay == nullptr)
+        return;
+    fDisplay->PointToChar(inPoint, outRange, outOutsideFrame, outOutsideLine);
+    if (outRange->Start() >= 0 && outRange->IsEmpty())
+        CharToWord(outRange->rangeStart, outRange);
+}
+
+void CDozazirudu::PointToParagraph(
+    Point inPoint, TCharOffsetRange* outRange, unsigned char* outOutsideFrame, unsigned char* outOutsideLine)
+{
+    if (fDisplay == nullptr)
+        return;
+    fDisplay->PointToChar(inPoint, outRange, outOutsideFrame, outOutsideLine);
+    if (outRange->Start() >= 0)
+        CharToParagraph(outRange->Start(), outRange);
 }
 
 CRunObject* CDozazirudu::IsRangeGraphicsObj(const TCharOffsetRange* inRange)
