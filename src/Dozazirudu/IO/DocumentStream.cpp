@@ -1,0 +1,89 @@
+// Documents of the engine's own format.
+
+#include "Dozazirudu/IO/DocumentStream.h"
+
+#include "Dozazirudu/Attributes/RunObject.h"
+
+#include "Support/Report.h"
+
+namespace {
+
+OSStatus WriteSelection(CStream* ioStream, const TCharOffsetRange& inSelection)
+{
+    for (const TCharOffset& edge : { inSelection.rangeStart, inSelection.rangeEnd }) {
+        PX_PROPAGATE(ioStream->WriteLong(edge.offset));
+        const UInt8 record[4] = { static_cast<UInt8>(edge.trailEdge ? 1 : 0), 0, 0, 0 };
+        PX_PROPAGATE(ioStream->WriteBytes(record, sizeof(record)));
+    }
+    return noErr;
+}
+
+OSStatus ReadSelection(CStream* ioStream, TCharOffsetRange* outSelection)
+{
+    for (TCharOffset* edge : { &outSelection->rangeStart, &outSelection->rangeEnd }) {
+        UInt8 record[4] = {};
+        PX_PROPAGATE(ioStream->ReadLong(&edge->offset));
+        PX_PROPAGATE(ioStream->ReadBytes(record, sizeof(record), true));
+        edge->trailEdge = record[0] != 0;
+    }
+    return noErr;
+}
+
+}
+
+OSStatus WriteDocumentStream(CStream* ioStream, SInt32 inOffset, SInt32 inLength, CObjectsRanges* inRuns,
+    CObjectsRanges* inRulers, CArray* inChars, const TCharOffsetRange& inSelection, UInt32 inEncoding,
+    KyDictionaryRef inAttributes)
+{
+    CDozaziruduIOSuite suite;
+    OSStatus status = suite.IDozaziruduIOSuite(false, ioStream, false, kIOClassicTextType, inEncoding);
+    if (status == noErr && inAttributes != nullptr)
+        suite.SetIODocAttributes(inAttributes);
+    if (status == noErr)
+        status = suite.Output(inOffset, inLength, inRuns, inRulers, inChars, kIOFlagsAll);
+    if (status == noErr) {
+        ioStream->SetPosition(suite.GetSize() + 4);
+        status = WriteSelection(ioStream, inSelection);
+    }
+    // A document without a link in its text keeps nothing after its selection. Otherwise each range of the written
+    // runs chunk has its record, so that a reader that takes one a run finds each link on its own run.
+    std::vector<CRunObject*> written;
+    bool linked = false;
+    for (SInt32 offset = inOffset; status == noErr && inRuns != nullptr && offset < inOffset + inLength;) {
+        CAttrObject* object = nullptr;
+        SInt32 length = 0;
+        if (inRuns->GetNextObjectRange(offset, &object, &length) < 0 || object == nullptr)
+            break;
+        auto* run = static_cast<CRunObject*>(object);
+        written.push_back(run);
+        linked = linked || run->GetHyperLink() != nullptr;
+        offset += length;
+    }
+    for (CRunObject* run : written)
+        if (status == noErr && linked)
+            status = run->WriteLink(ioStream);
+    suite.Free();
+    return status;
+}
+
+OSStatus ReadDocumentTrailer(CStream* ioStream, const CDozaziruduIOSuite& inSuite, CObjectsRanges* ioRuns,
+    SInt32 inTextLength, TCharOffsetRange* outSelection)
+{
+    ioStream->SetPosition(inSuite.GetSize() + 4);
+    const bool readable = ReadSelection(ioStream, outSelection) == noErr;
+    if (!readable || outSelection->Start() < 0 || outSelection->End() > inTextLength
+        || outSelection->Start() > outSelection->End())
+        *outSelection = TCharOffsetRange(inTextLength, inTextLength);
+    if (!readable || ioStream->GetRemainingBytes() == 0 || ioRuns == nullptr)
+        return noErr;
+    for (SInt32 index = 0; index < ioRuns->CountRanges(); ++index) {
+        auto* run = static_cast<CRunObject*>(ioRuns->RangeIndexToObject(index));
+        if (run == nullptr)
+            continue;
+        if (const OSStatus status = run->ReadLink(ioStream); status != noErr) {
+            PX_REPORT("err == 0 ", "ReadHyperLinks", status);
+            return status;
+        }
+    }
+    return noErr;
+}
