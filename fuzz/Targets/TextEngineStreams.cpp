@@ -2,30 +2,13 @@
 // style, and an advanced ruler with its tab stops, read from the engine's own stream.
 
 #include "FuzzTarget.h"
+#include "TextEngineRuns.h"
 
 #include "Dozazirudu/Attributes/Rulers.h"
 #include "Dozazirudu/Storage/Stream.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
 
 namespace {
-
-/// A Unicode run that reads and writes, and measures nothing.
-class StoredRun : public CUnicodeTextRun {
-public:
-    static StoredRun* Make()
-    {
-        auto* run = new StoredRun;
-        run->IUnicodeTextRun(nullptr);
-        run->SetDefaults(0, nullptr);
-        return run;
-    }
-    CAttrObject* CreateNew() const override { return Make(); }
-    void PixelToCharacter(const LineRunDisplayInfo&, Fixed, TCharOffsetRange*) override { }
-    Fixed CharacterToPixel(const LineRunDisplayInfo&, SInt16, void*) override { return 0; }
-    void Draw(const LineRunDisplayInfo&, Fixed, const Rect&, SInt16) override { }
-    Fixed MeasureWidth(const LineRunDisplayInfo&) override { return 0; }
-    SInt16 BreakLine(const UniChar*, SInt32, SInt32, Fixed*, Boolean, SInt32*) override { return kBreakAtBoundary; }
-};
 
 /// A memory stream holding the bytes, at position 0, for one scope.
 class InputStream {

@@ -90,7 +90,7 @@ std::vector<ScrpSTElement> ParseStyleScrap(const UInt8* inBytes, SInt32 inSize)
         entry.scrpAscent = reader.Read<SInt16>();
         entry.scrpFont = reader.Read<SInt16>();
         entry.scrpFace = reader.Read<UInt8>();
-        entry.filler = reader.Read<UInt8>();
+        entry.scrpFacePad = reader.Read<UInt8>();
         entry.scrpSize = reader.Read<SInt16>();
         entry.scrpColor.red = reader.Read<UInt16>();
         entry.scrpColor.green = reader.Read<UInt16>();
@@ -146,7 +146,7 @@ void TextObjectToTEScrapStyle(CRunObject* inRun, ScrpSTElement* ioEntry)
     GetObjectValue(inRun, kAttrSize, &ioEntry->scrpSize);
     if (SInt32 face = 0; GetObjectValue(inRun, kAttrFace, &face))
         ioEntry->scrpFace = static_cast<UInt8>(face & 0xFF);
-    ioEntry->filler = 0;
+    ioEntry->scrpFacePad = 0;
     GetObjectValue(inRun, kAttrColor, &ioEntry->scrpColor);
 }
 

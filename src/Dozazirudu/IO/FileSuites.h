@@ -7,6 +7,8 @@
 
 #include "Dozazirudu/Attributes/RunObject.h"
 
+#include <Plexa/TextEdit.h>
+
 #include <Platform/Files.h>
 #include <Platform/Resources.h>
 
@@ -22,17 +24,7 @@ constexpr ResID kStyleResourceID = 128;
 constexpr ResID kSettingsResourceID = 1005;
 constexpr SInt16 kNoResourceFork = -1;
 
-/// One entry of a classic style scrap, 20 bytes when stored.
-struct ScrpSTElement {
-    SInt32 scrpStartChar;
-    SInt16 scrpHeight;
-    SInt16 scrpAscent;
-    SInt16 scrpFont;
-    UInt8 scrpFace;
-    UInt8 filler;
-    SInt16 scrpSize;
-    RGBColor scrpColor;
-};
+/// The stored size of a style scrap's entry.
 constexpr SInt32 kStoredStyleEntrySize = 20;
 constexpr SInt32 kMaxStyleEntries = 32767;
 
@@ -106,10 +98,11 @@ public:
     /// Writes a style entry per text run of the written range, whose byte offsets are given.
     OSStatus RunsToSTYLResource(const CObjectsRanges* inRuns, SInt32 inByteLength);
     OSStatus RunsToKWSRResource(SInt32 inOffset, const CObjectsRanges* inRuns, const CObjectsRanges* inRulers);
+    /// One run and one ruler over the text from a settings record, and its selection.
+    OSStatus PutSettingsRuns(const KWSRRecord& inRecord, SInt32 inTextSize);
 
 private:
     OSStatus HasResType(ResType inType, Handle* outHandle, ResID inID) const;
-    OSStatus PutSettingsRuns(const KWSRRecord& inRecord, SInt32 inTextSize);
 
     FSSpec fFileSpec {};
     SInt16 fResForkRef = kNoResourceFork;

@@ -1,0 +1,113 @@
+// The text engine's own format from outside: a document (its suite of text, runs, rulers and attributes, its
+// selection record and link records) as a file or a flavour would bring it, always read as public.
+
+#include "FuzzTarget.h"
+#include "TextEngineRuns.h"
+
+#include "Dozazirudu/Attributes/Rulers.h"
+#include "Dozazirudu/IO/DocumentStream.h"
+
+#include <Platform/Memory.h>
+
+namespace {
+
+/// The classes that a document names: the default run, then the two rulers.
+void RegisterClasses()
+{
+    static const bool registered = [] {
+        gRegisteredRuns.IRegisteredObjects();
+        gRegisteredRuns.Add(StoredRun::Make());
+        gRegisteredRulers.IRegisteredObjects();
+        gRegisteredRulers.Add(CBasicRuler::Make());
+        gRegisteredRulers.Add(CAdvancedRuler::Make());
+        return true;
+    }();
+    (void)registered;
+}
+
+/// A memory stream holding the bytes, at position 0.
+class InputStream : public CHandleStream {
+public:
+    explicit InputStream(ByteSpan inBytes)
+    {
+        IHandleStream();
+        WriteBytes(inBytes.data(), static_cast<SInt32>(inBytes.size()));
+        SetPosition(0);
+    }
+    ~InputStream() override { Free(); }
+};
+
+/// An engine's text and tables, with some text already in them so that a read replaces a range inside.
+struct Tables {
+    Tables()
+    {
+        chars.IArray(sizeof(UniChar), 8);
+        runs.IObjectsRanges(nullptr, 1);
+        rulers.IObjectsRanges(nullptr, 1);
+        const UniChar text[] = { 'a', 'b', 'c', 'd' };
+        chars.ReplaceElements(0, 4, 0, text);
+        runs.InsertObjectRange(0, 4, StoredRun::Make(), false);
+        CBasicRuler* ruler = CBasicRuler::Make();
+        ruler->SetDefaults(0, nullptr);
+        rulers.InsertObjectRange(0, 4, ruler, false);
+    }
+    ~Tables()
+    {
+        runs.Free();
+        rulers.Free();
+        chars.Free();
+    }
+    CArray chars;
+    CObjectsRanges runs;
+    CObjectsRanges rulers;
+};
+
+void Run(ByteSpan inInput)
+{
+    RegisterClasses();
+    InputStream stream(inInput);
+    CDozaziruduIOSuite suite;
+    suite.IDozaziruduIOSuite(false, &stream, false, 'TEXT', 0);
+    Tables tables;
+    UInt8 flags = 0;
+    SInt32 count = 0;
+    if (suite.Input(1, 2, &tables.runs, &tables.rulers, &tables.chars, nullptr, &flags, &count, nullptr) == noErr) {
+        TCharOffsetRange selection;
+        ReadDocumentTrailer(&stream, suite, &tables.runs, tables.chars.CountElements(), &selection);
+    }
+    // The suite's text handed out in both encodings.
+    for (const UInt32 encoding : { kPermanentEncodingClassic, kPermanentEncodingUnicode }) {
+        Handle text = nullptr;
+        suite.GetSuiteText(&text, encoding);
+        DisposeHandle(text);
+        suite.TranslateCharacters(&text, encoding);
+        DisposeHandle(text);
+    }
+    suite.Free();
+}
+
+std::vector<std::vector<UInt8>> Seeds()
+{
+    RegisterClasses();
+    std::vector<std::vector<UInt8>> seeds;
+    for (const UInt32 encoding : { kPermanentEncodingUnicode, kPermanentEncodingClassic }) {
+        Tables tables;
+        tables.runs.InsertObjectRange(1, 6, StoredRun::Make(), false);
+        const UniChar more[] = { 'x', 'y' };
+        tables.chars.ReplaceElements(0, 2, 4, more);
+        tables.rulers.SetRangeEnd(0, 6);
+        CHandleStream stream;
+        stream.IHandleStream();
+        WriteDocumentStream(&stream, 0, 6, &tables.runs, &tables.rulers, &tables.chars, { 1, 2 }, encoding, nullptr);
+        std::vector<UInt8> bytes(static_cast<size_t>(stream.GetSize()));
+        stream.SetPosition(0);
+        stream.ReadBytes(bytes.data(), stream.GetSize(), true);
+        stream.Free();
+        seeds.push_back(std::move(bytes));
+    }
+    return seeds;
+}
+
+}
+
+PLEXA_FUZZ_TARGET(TextEngineDocuments, Run, Seeds);
