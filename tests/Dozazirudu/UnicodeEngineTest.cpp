@@ -323,3 +323,21 @@ TEST_F(EngineTest, AFullLayoutCacheEmptiesTwoThirdsFromBothEndsInward)
 }
 
 }
+
+namespace {
+
+TEST_F(EngineTest, CopiedTextIsPastedWithItsRuns)
+{
+    ASSERT_EQ(SetText(u"hello world"), noErr);
+    fEngine->SetSelectionRange(TCharOffsetRange(0, 5), false, false, false);
+    ASSERT_EQ(fEngine->Copy(), noErr);
+    fEngine->SetSelectionRange(TCharOffsetRange(11, 11), false, false, false);
+    ASSERT_EQ(fEngine->Paste(), noErr);
+    EXPECT_EQ(Text(), u"hello worldhello");
+    fEngine->SetSelectionRange(TCharOffsetRange(0, 6), false, false, false);
+    ASSERT_EQ(fEngine->Cut(), noErr);
+    EXPECT_EQ(Text(), u"worldhello");
+    EXPECT_EQ(fEngine->GetRunsRanges()->GetLastRangeEnd(), 10);
+}
+
+}

@@ -6,6 +6,7 @@
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/IO/IOSuite.h"
+#include "Dozazirudu/IO/Scrap.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Dozazirudu/Storage/Stream.h"
 
@@ -235,6 +236,8 @@ void CDozazirudu::FillHyperLinkDefaults()
 
 void CDozazirudu::Free()
 {
+    if (CDozaziruduScrap* scrap = GetLocalScrap(); scrap != nullptr)
+        scrap->MakeGoodOnPromises();
     FreeCollaborator(fDisplay);
     FreeCollaborator(fSelection);
     FreeCollaborator(fFormatter);

@@ -7,6 +7,7 @@
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/IO/IOSuite.h"
+#include "Dozazirudu/IO/Scrap.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Dozazirudu/Unicode/EncodingTranslator.h"
 #include "Dozazirudu/Unicode/ScriptFontMapping.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -255,7 +257,71 @@ void CDozazirudu::AskClientForCurrentMouseLocation(unsigned char inGlobalToLocal
     fRUVMouseLocationUPP(inGlobalToLocal, ioPoint != nullptr ? ioPoint : &origin, fMouseLocationRefCon);
 }
 
-// The clipboard, through a replace of the selection.
+// The clipboard, through the local scrap that every engine shares and a replace of the selection.
+
+CDozaziruduScrap* CDozazirudu::GetLocalScrap()
+{
+    if (fLocalScrap == nullptr) {
+        auto* scrap = new (std::nothrow) CDozaziruduScrap;
+        if (scrap == nullptr || scrap->IDozaziruduScrap(nullptr, true) != noErr) {
+            delete scrap;
+            return nullptr;
+        }
+        fLocalScrap = scrap;
+    }
+    return fLocalScrap;
+}
+
+void CDozazirudu::SetLocalScrap(CDozaziruduScrap* inScrap)
+{
+    if (fLocalScrap != nullptr && fLocalScrap != inScrap) {
+        fLocalScrap->Free();
+        delete fLocalScrap;
+    }
+    fLocalScrap = inScrap;
+}
+
+Boolean CDozazirudu::CanPaste()
+{
+    CDozaziruduScrap* scrap = GetLocalScrap();
+    return scrap != nullptr && scrap->CanPaste();
+}
+
+OSStatus CDozazirudu::Copy()
+{
+    constexpr OSStatus kCopyWhileEchoingErr = -22014;
+    if (fDisplay != nullptr && fDisplay->GetEchoText() != nullptr)
+        return kCopyWhileEchoingErr;
+    TCharOffsetRange selection {};
+    GetSelectionRange(&selection);
+    if (selection.IsEmpty())
+        return noErr;
+    CDozaziruduScrap* scrap = GetLocalScrap();
+    if (scrap == nullptr)
+        return memFullErr;
+    scrap->Empty();
+    scrap->SetLocal(true);
+    return scrap->Output(selection.Start(), selection.Len(), fRunsRanges, fRulersRanges, fTextChars, 7, true);
+}
+
+OSStatus CDozazirudu::Cut()
+{
+    const OSStatus status = Copy();
+    if (status == noErr)
+        Clear();
+    return status;
+}
+
+OSStatus CDozazirudu::Paste()
+{
+    UpdatePendingRun();
+    CDozaziruduScrap* scrap = GetLocalScrap();
+    if (scrap == nullptr)
+        return memFullErr;
+    TCharOffsetRange selection {};
+    GetSelectionRange(&selection);
+    return ReplaceRange(selection.Start(), selection.End(), TReplaceParams(scrap), false, false);
+}
 
 void CDozazirudu::Clear()
 {
