@@ -3,9 +3,15 @@
 
 #include "Dozazirudu/IO/Scrap.h"
 #include "IOSuiteFixture.h"
+#include "SampleRuns.h"
+
+#include <Plexa/ApplicationEvents.h>
+#include <Plexa/Events.h>
+#include <Plexa/Private/EventLoopPrivate.h>
 
 #include <Platform/KyNumber.h>
 #include <Platform/KyString.h>
+#include <Platform/Memory.h>
 #include <Platform/TypeIdentifiers.h>
 
 #include "Support/Ref.h"
@@ -83,6 +89,26 @@ struct ScrapFixture : IOSuiteFixture {
     CArray fTarget;
     CObjectsRanges fTargetRuns;
     UInt8 fPasteFlags = 0;
+};
+
+/// An embedded picture: a run that is not text and exports a few bytes as 'PICT'.
+class PictureRun : public SampleRun {
+public:
+    static PictureRun* Make()
+    {
+        auto* run = new PictureRun;
+        run->IRunObject(nullptr);
+        run->SetDefaults(0, nullptr);
+        run->fText = false;
+        return run;
+    }
+    CAttrObject* CreateNew() const override { return Make(); }
+    OSType GetPublicType() const override { return 'PICT'; }
+    OSStatus ExportPublicData(Handle* outData) override
+    {
+        const UInt8 picture[] = { 7, 8, 9 };
+        return PtrToHand(picture, outData, sizeof(picture));
+    }
 };
 
 std::vector<UInt8> NativeBytes(const std::u16string& inText)
@@ -253,4 +279,44 @@ TEST_F(ScrapFixture, AnAttachmentPathOutsideItsPackageGivesADefaultRun)
     ASSERT_EQ(fScrap.Input(0, 0, &fTargetRuns, nullptr, &fTarget, nullptr, &flags, &count, nullptr), noErr);
     ASSERT_EQ(fTargetRuns.CountRanges(), 1);
     EXPECT_EQ(fTargetRuns.RangeIndexToObject(0)->GetClassId(), static_cast<OSType>('UCTx'));
+}
+
+TEST_F(ScrapFixture, ALonePicturePromisesItsOwnFlavourAndTextWithOneAddsRichText)
+{
+    const UniChar object = kObjectReplacementChar;
+    fChars.ReplaceElements(0, 1, 0, &object);
+    fRuns.InsertObjectRange(0, 1, PictureRun::Make(), false);
+    ASSERT_EQ(fScrap.Output(0, 1, &fRuns, nullptr, &fChars, kIOFlagsAll, true), noErr);
+    EXPECT_EQ(Flavors(), (std::vector<OSType> { 'rozo', 'PICT' }));
+    // The picture comes with room for a picture file's header in front of it.
+    ASSERT_EQ(fScrap.ExportMediaToPublicScrap('PICT'), noErr);
+    PasteboardSynchronize(fScrap.GetCurrPublicScrap());
+    const auto picture = Adopted(fScrap.GetPublicScrapKyDataRef('PICT'));
+    ASSERT_NE(picture.Get(), nullptr);
+    ASSERT_EQ(KyDataGetLength(picture.Get()), 512 + 3);
+    EXPECT_EQ(KyDataGetBytePtr(picture.Get())[0], 0);
+    EXPECT_EQ(KyDataGetBytePtr(picture.Get())[512], 7);
+
+    const UniChar text[] = { 'a', 'b' };
+    fChars.ReplaceElements(0, 2, 1, text);
+    fRuns.InsertObjectRange(1, 3, PlainUnicodeRun::Make(), false);
+    ASSERT_EQ(fScrap.Output(0, 3, &fRuns, nullptr, &fChars, kIOFlagsAll, true), noErr);
+    EXPECT_EQ(Flavors(), (std::vector<OSType> { 'rozo', 'PICT', 'TEXT', 'styl', 'utxt', 'ustl', 'RTFD' }));
+}
+
+TEST_F(ScrapFixture, DeactivatingTheApplicationKeepsTheOpenPromisesOnce)
+{
+    MakeText(u"kept", { 4 });
+    ASSERT_EQ(fScrap.Output(0, 4, &fRuns, &fRulers, &fChars, kIOFlagsAll, true), noErr);
+    EventRef deactivated = nullptr;
+    ASSERT_EQ(CreateEvent(nullptr, kEventClassApplication, kEventAppDeactivated, 0, 0, &deactivated), noErr);
+    _NotifyEventLoopObservers(kEventLoopObserveEventDequeued, deactivated);
+    ReleaseEvent(deactivated);
+    PasteboardSynchronize(fPasteboard);
+    PasteboardFlavorFlags flags = 0;
+    const auto identifier = Adopted(MapTypeToFileTypeString('utxt'));
+    ASSERT_EQ(PasteboardGetItemFlavorFlags(fPasteboard, FirstItem(), identifier.Get(), &flags), noErr);
+    EXPECT_EQ(flags & kPasteboardFlavorPromised, 0u);
+    // The observer went with them: it is installed again by the next put.
+    EXPECT_EQ(_RemoveEventLoopObserver(nullptr), paramErr);
 }

@@ -52,8 +52,10 @@ const std::vector<TFlavorPair>& FlavorStrings()
     return *table;
 }
 
-/// The pasteboard observer resolves open promises when the application is deactivated or quits.
+/// The pasteboard observer resolves open promises when the application is deactivated or quits; it holds the
+/// pasteboard, which may outlive the suite that put the promises.
 Boolean sObserving = false;
+PasteboardRef sObservedPasteboard = nullptr;
 
 void DozaziruduScrapEventObserver(EventLoopObserverTime, EventRef inEvent, void* inPasteboard);
 
@@ -64,6 +66,8 @@ void StartObserving(PasteboardRef inPasteboard)
     sObserving = _InstallEventLoopObserver(DozaziruduScrapEventObserver,
                      kEventLoopObserveEventDequeued | kEventLoopObserveEventSending, inPasteboard)
         == noErr;
+    if (sObserving)
+        sObservedPasteboard = static_cast<PasteboardRef>(const_cast<void*>(KyRetain(inPasteboard)));
 }
 
 void StopObserving()
@@ -71,6 +75,8 @@ void StopObserving()
     if (sObserving)
         _RemoveEventLoopObserver(DozaziruduScrapEventObserver);
     sObserving = false;
+    if (sObservedPasteboard != nullptr)
+        KyRelease(std::exchange(sObservedPasteboard, nullptr));
 }
 
 void DozaziruduScrapEventObserver(EventLoopObserverTime, EventRef inEvent, void* inPasteboard)
