@@ -539,6 +539,9 @@ void CDozazirudu::SetEchoChar(UniChar inChar, UInt32 inEncoding, unsigned char i
         const SInt16 size = fFontDefaults != nullptr ? fFontDefaults->FindSkFontSizeForScript(script) : 0;
         fDisplay->SetEchoText(echo, length, font, size, false, true);
     }
+    // The layouts were shaped for the other characters: they are built again for the ones now shown.
+    if (CTextLayoutRanges* layouts = GetLayoutRanges(); layouts != nullptr)
+        layouts->MakeRoom(-1);
     TEditInfo editInfo;
     BeginEdit(&editInfo);
     SInt32 first = -1, last = -1;

@@ -502,6 +502,8 @@ OSStatus CUnicodeDozazirudu::UpdateRangeRuns(
         UpdateFormatter(3, inRange, &first, &last);
         EndEdit(editInfo, first, last, nullptr, true);
     }
+    if (fDisplay != nullptr)
+        fDisplay->BroadcastInvalidatedArea();
     return status;
 }
 
@@ -521,7 +523,7 @@ OSStatus CUnicodeDozazirudu::DoRunaFontMatching(
     return status;
 }
 
-void CUnicodeDozazirudu::DoRunaFontMatchingForKyP(
+void CUnicodeDozazirudu::DoRunaFontMatchingForTFP(
     const TCharOffsetRange& inRange, RunaFontID* ioFont, Boolean* outHavingSubstitution)
 {
     if (fLayoutRanges == nullptr)

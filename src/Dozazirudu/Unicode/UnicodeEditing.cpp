@@ -290,6 +290,8 @@ OSStatus CUnicodeDozazirudu::UnicodeReplaceRange(SInt32 rangeStart, SInt32 range
         Compact();
     if (params->fInvalPendingRun && fPendingRun != nullptr)
         fPendingRun->Invalid();
+    if (fDisplay != nullptr)
+        fDisplay->BroadcastInvalidatedArea();
     if (fDidChangeCallback != nullptr) {
         const bool inline_ = fActivStart >= 0 && !params->fFixingText;
         fDidChangeCallback(inline_ ? GetCharPtr(fActivStart) : nullptr, inline_ ? fActivEnd - fActivStart : 0,
@@ -439,13 +441,17 @@ RunaTextLayout CUnicodeDozazirudu::GetTextLayout(TCharOffset inOffset, Boolean i
     CTextLayoutObject* object = ParagraphObject(inOffset, &index, &start, &length);
     if (object == nullptr)
         return nullptr;
-    const UniChar* chars = fBufferPtr + start;
+    // While the text is echoed, the layout shows the echo characters instead.
+    const UniChar* echo = fDisplay != nullptr ? fDisplay->GetEchoBuffer(length) : nullptr;
+    const UniChar* chars = echo != nullptr ? echo : fBufferPtr + start;
     RunaTextLayout layout = object->GetTextLayout();
     bool restyle = object->ResyncOccured();
     bool takenOver = false;
     if (layout != nullptr) {
         ApplyPendingSettings();
         object->SyncAddress(chars, static_cast<UInt32>(length), nullptr);
+        if (echo != nullptr)
+            RunaClearLayoutCache(layout, kRunaFromTextBeginning);
     } else {
         Boolean deletePrevious = inDeletePrevious && index > 0;
         if (fLayoutRanges->RestoreLayoutObject(object, chars, length, &layout, index, &deletePrevious) != noErr
