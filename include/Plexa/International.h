@@ -20,4 +20,16 @@ PLEXA_EXPORT KyStringRef TBStringCreateWithBytes(
 PLEXA_EXPORT OSStatus GetTextAndEncodingFromKyString(KyStringRef inString, UInt8* outText, ByteCount inTextMaxLength,
     ByteCount* outTextLength, TextEncoding* outEncoding);
 
+/// A script's international value under a key ("OrvelDecimalSeparator", "OrvelItlbKeys" and the others): the
+/// user's own when there is one, else what the script's resources hold; a value the caller releases, or NULL.
+PLEXA_EXPORT KyTypeRef IntlGetValue(ScriptCode inScript, KyStringRef inKey);
+
+/// Keeps the user's own value (NULL removes it) and makes it the script's; a value equal to the resource's removes
+/// the customisation instead. paramErr for a key that is not known or a value that the field cannot hold, which is
+/// then not kept.
+PLEXA_EXPORT OSStatus IntlSetValue(ScriptCode inScript, KyStringRef inKey, KyTypeRef inData);
+
+/// Whether the user keeps a value of the key that differs from the resource's.
+PLEXA_EXPORT Boolean IntlIsCustom(ScriptCode inScript, KyStringRef inKey);
+
 PX_END_C

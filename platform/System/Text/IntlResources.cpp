@@ -1,9 +1,11 @@
-// The international resources. The system's 'itl0' is made from the user's locale when it is first wanted.
+// The international resources. The system's 'itl0' is made from the user's locale when it is first wanted, with
+// each installed script's bundle ('itlb'), formats ('itl0') and long-date words ('itl1'), and the system's 'itlc'.
 
 #include <Platform/Resources.h>
 #include <Platform/Scripts.h>
 
 #include "System/Bytes.h"
+#include "System/Text/ScriptSystems.h"
 
 #include <unicode/udat.h>
 
@@ -14,6 +16,18 @@ namespace {
 
 constexpr ResType kFormatsType = 'itl0';
 constexpr ResType kTokensType = 'itl4';
+constexpr ResType kLongDatesType = 'itl1';
+constexpr ResType kBundleType = 'itlb';
+constexpr ResType kConfigurationType = 'itlc';
+constexpr UInt16 kIntlDataVersion = 1;
+constexpr size_t kBundleSize = 40;
+constexpr size_t kConfigurationSize = 48;
+constexpr size_t kNameFieldSize = 16;
+constexpr size_t kLongDateWordSize = 4;
+constexpr UInt8 kAbbreviationLength = 3;
+constexpr SInt16 kSystemFontSize = 13;
+constexpr ResID kBritishFormatsID = 2;
+constexpr ResID kGermanFormatsID = 3;
 constexpr SInt16 kLastIntlResource = 5;
 constexpr size_t kLongestPattern = 64;
 
@@ -93,15 +107,115 @@ void FillTimeFormat(Intl0Rec& ioFormats)
     ioFormats.timeSep = Separator(pattern, ':');
 }
 
-void AddSystemFormats()
+void AddResource(ResType inType, ResID inID, ByteSpan inBytes)
+{
+    const RMResourceEntry entry { inType, inID, nullptr, inBytes.data(), static_cast<Size>(inBytes.size()) };
+    RMAddSystemResource(&entry);
+}
+
+void AddFormats(ResID inID, const Intl0Rec& inFormats)
+{
+    AddResource(kFormatsType, inID, BytesOf(&inFormats, sizeof inFormats));
+}
+
+Intl0Rec SystemFormats()
 {
     Intl0Rec formats {
         .decimalPt = '.', .thousSep = ',', .listSep = ';', .currSym1 = '$', .mornStr = " AM", .eveStr = " PM"
     };
     FillDateFormat(formats);
     FillTimeFormat(formats);
-    const RMResourceEntry entry { kFormatsType, 0, nullptr, &formats, sizeof formats };
-    RMAddSystemResource(&entry);
+    return formats;
+}
+
+/// Two more regions of the Roman script, for an application that asks for them by ID.
+void AddRegionFormats(const Intl0Rec& inSystem)
+{
+    Intl0Rec british = inSystem;
+    british.currSym1 = '\xA3';
+    british.dateOrder = kDateOrderDMY;
+    british.dateSep = '/';
+    AddFormats(kBritishFormatsID, british);
+    Intl0Rec german = inSystem;
+    german.decimalPt = ',';
+    german.thousSep = '.';
+    german.currSym1 = 'E';
+    german.currSym2 = 'U';
+    german.currSym3 = 'R';
+    german.dateOrder = kDateOrderDMY;
+    german.dateSep = '.';
+    AddFormats(kGermanFormatsID, german);
+}
+
+void WriteName(BigEndianWriter& ioWriter, std::string_view inName)
+{
+    ioWriter.Write<UInt8>(inName.size()).WriteBytes(inName.data(), inName.size());
+    ioWriter.WriteZeros(kNameFieldSize - 1 - inName.size());
+}
+
+void WriteLongDateWord(BigEndianWriter& ioWriter, std::string_view inWord)
+{
+    ioWriter.WriteBytes(inWord.data(), inWord.size()).WriteZeros(kLongDateWordSize - inWord.size());
+}
+
+/// Day and month names, the long date's form and its five separators, then the version.
+ByteVector LongDates()
+{
+    constexpr std::string_view kDays[] = { "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
+        "Saturday" };
+    constexpr std::string_view kMonths[] = { "January", "February", "March", "April", "May", "June", "July", "August",
+        "September", "October", "November", "December" };
+    BigEndianWriter writer;
+    for (const std::string_view day : kDays)
+        WriteName(writer, day);
+    for (const std::string_view month : kMonths)
+        WriteName(writer, month);
+    writer.Write<UInt8>(0).Write<UInt8>(0).Write<UInt8>(0).Write<UInt8>(kAbbreviationLength);
+    for (const std::string_view word : { "", ", ", " ", ", ", "" })
+        WriteLongDateWord(writer, word);
+    writer.Write<UInt16>(kIntlDataVersion);
+    return writer.Take();
+}
+
+/// The IDs of the script's resources, its encoding, language and layout, the version, and its system font.
+ByteVector Bundle(ScriptCode inScript)
+{
+    BigEndianWriter writer;
+    for (const SInt16 selector : { smScriptNumber, smScriptDate, smScriptSort, smScriptFlags, smScriptToken })
+        writer.Write<SInt16>(GetScriptVariable(inScript, selector));
+    writer.Write<SInt16>(inScript).Write<SInt16>(GetScriptVariable(inScript, smScriptLang));
+    writer.Write<SInt8>(0).Write<SInt8>(0);
+    writer.Write<SInt16>(GetScriptVariable(inScript, smScriptKeys))
+        .Write<SInt16>(GetScriptVariable(inScript, smScriptIcon));
+    writer.Write<UInt16>(kIntlDataVersion);
+    writer.WriteZeros(kBundleSize - 4 - writer.Position());
+    writer.Write<SInt16>(GetScriptVariable(inScript, smScriptSysFond)).Write<SInt16>(kSystemFontSize);
+    return writer.Take();
+}
+
+/// The system script, the version, then flags that nothing has set.
+ByteVector Configuration()
+{
+    BigEndianWriter writer;
+    writer.Write<SInt16>(GetScriptManagerVariable(smSysScript)).Write<UInt16>(kIntlDataVersion);
+    writer.WriteZeros(kConfigurationSize - writer.Position());
+    return writer.Take();
+}
+
+void AddSystemResources()
+{
+    const Intl0Rec formats = SystemFormats();
+    AddFormats(0, formats);
+    AddRegionFormats(formats);
+    const ByteVector longDates = LongDates();
+    for (const ScriptCode script : kInstalledScripts) {
+        const auto id = static_cast<ResID>(GetScriptVariable(script, smScriptNumber));
+        if (id != 0)
+            AddFormats(id, formats);
+        AddResource(kLongDatesType, id, longDates);
+        AddResource(kBundleType, script, Bundle(script));
+    }
+    AddResource(kConfigurationType, 0, Configuration());
 }
 
 }
@@ -109,7 +223,7 @@ void AddSystemFormats()
 Handle GetIntlResource(SInt16 inNumber)
 {
     static std::once_flag sOnce;
-    std::call_once(sOnce, AddSystemFormats);
+    std::call_once(sOnce, AddSystemResources);
     if (inNumber < 0 || inNumber > kLastIntlResource)
         return nullptr;
     const Handle resource = GetResource(kFormatsType + inNumber, 0);

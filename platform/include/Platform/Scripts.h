@@ -266,4 +266,36 @@ PLEXA_EXPORT void LMGetKeyboardSwitchingState(UInt8* outState, UInt32* outScript
 PLEXA_EXPORT void NumToString(SInt32 inNumber, StringPtr outString);
 PLEXA_EXPORT void StringToNum(ConstStr255Param inString, SInt32* outNumber);
 
+/// The international cache: per script, copies of its 'itl0', 'itl1', 'itlb' and 'itlc' resources as stored
+/// (big-endian), taken from the resources when a script is first asked for. Part of a copy is read or written at
+/// an offset; paramErr when the range lies outside it, resNotFound for a script without that resource.
+PLEXA_EXPORT OSStatus IntlGetCache(ScriptCode inScript, ResType inType, SInt32 inOffset, Size* ioSize, void* outBuffer);
+PLEXA_EXPORT OSStatus IntlSetCache(
+    ScriptCode inScript, ResType inType, SInt32 inOffset, Size inSize, const void* inBytes);
+
+/// Runs the registered initialisation of the cache's values once; answers whether it has run before.
+PLEXA_EXPORT Boolean IntlIsInitIntlValueDone(void);
+
+/// The whole cache as one block, which the caller disposes of with DisposePtr; null and 0 when it holds nothing.
+PLEXA_EXPORT void IntlGetInitValues(Ptr* outBlock, Size* outSize);
+/// Replaces the cache by a block that IntlGetInitValues made; paramErr, and the cache as it was, for a block that
+/// is not one.
+PLEXA_EXPORT OSStatus IntlSetInitValues(const void* inBlock, Size inSize);
+
+/// What the script services above the platform give it when the library is loaded.
+typedef struct ScriptHLProcs {
+    SInt16 (*getFontFromPort)(void);
+    ScriptCode (*getFontScript)(SInt16 inFamily);
+    OSStatus (*initialize)(void);
+    OSStatus (*initIntlValue)(void);
+    void (*swapKeyboard)(void);
+} ScriptHLProcs;
+
+/// Keeps the procedures, and runs the high-level initialisation the first time they are given.
+PLEXA_EXPORT void SMRegisterHighLevelProcs(const ScriptHLProcs* inProcs);
+PLEXA_EXPORT const ScriptHLProcs* SMGetHighLevelProcs(void);
+
+/// The scripts that some installed font family can show, as bits 0 to 31.
+PLEXA_EXPORT UInt32 FOGetFontFamilyScriptFlags(void);
+
 PX_END_C

@@ -1,0 +1,174 @@
+// International values: read from the scripts' resources, customised in the preferences, and the cache that the
+// processes of a session share.
+
+#include "Keyboards/Source/InternationalPrefs.h"
+#include "Keyboards/Source/InternationalPasteboard.h"
+#include "Support/KyValues.h"
+#include "ToolboxUtils/Runtime/Runtime.h"
+
+#include <Platform/KyPreferences.h>
+#include <Platform/Memory.h>
+#include <Platform/Scripts.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Ref<KyTypeRef> Value(ScriptCode inScript, const char* inKey)
+{
+    return Adopted(IntlGetValue(inScript, MakeString(inKey)));
+}
+
+OSStatus Set(ScriptCode inScript, const char* inKey, KyTypeRef inValue)
+{
+    return IntlSetValue(inScript, MakeString(inKey), inValue);
+}
+
+std::string Text(const Ref<KyTypeRef>& inValue)
+{
+    return inValue != nullptr ? ToStdString(KyCast<KyStringRef>(inValue.Get())) : "(none)";
+}
+
+SInt32 Number(const Ref<KyTypeRef>& inValue)
+{
+    return NumberValue<SInt32>(inValue).value_or(-999);
+}
+
+TEST(InternationalPrefsTest, ValuesComeFromTheScriptsResources)
+{
+    EXPECT_EQ(Text(Value(smRoman, "OrvelDecimalSeparator")), ".");
+    EXPECT_EQ(Text(Value(smRoman, "OrvelCurrencySymbol")), "$");
+    EXPECT_EQ(Text(Value(smRoman, "OrvelLongDateSeparator1")), ", ");
+    EXPECT_EQ(Number(Value(smRoman, "OrvelItlbKeys")), GetScriptVariable(smRoman, smScriptKeys));
+    EXPECT_EQ(Number(Value(smJapanese, "OrvelNumberResID")), GetScriptVariable(smJapanese, smScriptNumber));
+    EXPECT_EQ(Number(Value(smRoman, "OrvelItlcGenFlags")), 0);
+    // A script that is not enabled has none, and a key that is not known has none either.
+    EXPECT_EQ(Value(smKhmer, "OrvelDecimalSeparator"), nullptr);
+    EXPECT_EQ(Value(smRoman, "OrvelNoSuchValue"), nullptr);
+    EXPECT_EQ(IntlGetValue(smRoman, nullptr), nullptr);
+}
+
+TEST(InternationalPrefsTest, CustomValuesAreKeptUnlessTheyEqualTheResources)
+{
+    EXPECT_EQ(Set(smRoman, "OrvelDecimalSeparator", MakeString(",")), noErr);
+    EXPECT_EQ(Text(Value(smRoman, "OrvelDecimalSeparator")), ",");
+    EXPECT_TRUE(IntlIsCustom(smRoman, MakeString("OrvelDecimalSeparator")));
+    // The resource's own value removes the customisation.
+    EXPECT_EQ(Set(smRoman, "OrvelDecimalSeparator", MakeString(".")), noErr);
+    EXPECT_FALSE(IntlIsCustom(smRoman, MakeString("OrvelDecimalSeparator")));
+    EXPECT_EQ(Text(Value(smRoman, "OrvelDecimalSeparator")), ".");
+    // The layout of a script is kept even when it is the resource's.
+    const SInt16 keys = GetScriptVariable(smRoman, smScriptKeys);
+    EXPECT_EQ(Set(smRoman, "OrvelItlbKeys", MakeNumber<SInt16>(keys)), noErr);
+    const auto stored = Adopted(KyPreferencesCopyAppValue(MakeString("OrvelItlbKeys"), PlexkitGetBundleIDName()));
+    EXPECT_NE(DictionaryValue<KyNumberRef>(KyCast<KyDictionaryRef>(stored.Get()), MakeString("smRoman")), nullptr);
+    EXPECT_EQ(Number(Value(smRoman, "OrvelItlbKeys")), keys);
+    // NULL removes it.
+    EXPECT_EQ(Set(smRoman, "OrvelCurrencySymbol", MakeString("EU")), noErr);
+    EXPECT_EQ(Text(Value(smRoman, "OrvelCurrencySymbol")), "EU");
+    EXPECT_EQ(Set(smRoman, "OrvelCurrencySymbol", nullptr), noErr);
+    EXPECT_FALSE(IntlIsCustom(smRoman, MakeString("OrvelCurrencySymbol")));
+}
+
+TEST(InternationalPrefsTest, WhatAFieldCannotHoldIsRefusedAndNotKept)
+{
+    // Four bytes do not go into the three of the currency symbol: nothing is kept, the cache is as it was.
+    EXPECT_EQ(Set(smRoman, "OrvelCurrencySymbol", MakeString("EURO")), paramErr);
+    EXPECT_FALSE(IntlIsCustom(smRoman, MakeString("OrvelCurrencySymbol")));
+    EXPECT_EQ(Text(Value(smRoman, "OrvelCurrencySymbol")), "$");
+    EXPECT_EQ(Set(smRoman, "OrvelDecimalSeparator", MakeString("..")), paramErr);
+    EXPECT_EQ(Set(smRoman, "OrvelDecimalSeparator", MakeNumber<SInt32>(1)), paramErr);
+    // Keys outside the table, the system font among them, are refused.
+    EXPECT_EQ(Set(smRoman, "OrvelItlbSysFond", MakeNumber<SInt16>(3)), paramErr);
+    EXPECT_EQ(Set(smRoman, "OrvelItlbSysSize", MakeNumber<SInt16>(12)), paramErr);
+    EXPECT_EQ(IntlSetValue(smRoman, nullptr, nullptr), paramErr);
+    // An empty symbol is three zeros, read back as empty.
+    EXPECT_EQ(Set(smRoman, "OrvelCurrencySymbol", MakeString("")), noErr);
+    EXPECT_EQ(Text(Value(smRoman, "OrvelCurrencySymbol")), "");
+}
+
+TEST(InternationalPrefsTest, ANewNumberResourceCopiesItsFiveFields)
+{
+    EXPECT_EQ(Set(smRoman, "OrvelDecimalSeparator", MakeString(";")), noErr);
+    // The German region's formats: comma, stop, "EUR".
+    EXPECT_EQ(Set(smRoman, "OrvelNumberResID", MakeNumber<SInt16>(3)), noErr);
+    EXPECT_EQ(Number(Value(smRoman, "OrvelNumberResID")), 3);
+    EXPECT_FALSE(IntlIsCustom(smRoman, MakeString("OrvelDecimalSeparator")));
+    EXPECT_EQ(Text(Value(smRoman, "OrvelDecimalSeparator")), ",");
+    EXPECT_EQ(Text(Value(smRoman, "OrvelThousandSeparator")), ".");
+    EXPECT_EQ(Text(Value(smRoman, "OrvelCurrencySymbol")), "EUR");
+    // The date fields follow their own resource id, not this one.
+    EXPECT_EQ(Text(Value(smRoman, "OrvelLongDateSeparator1")), ", ");
+}
+
+TEST(InternationalPrefsTest, ScriptKeyStringsNameEveryScript)
+{
+    EXPECT_EQ(ToStdString(GetScriptKeyString(smUnicodeScript)), "smUnicodeScript");
+    EXPECT_EQ(ToStdString(GetScriptKeyString(smSimpChinese)), "smSimpChinese");
+    EXPECT_EQ(ToStdString(GetScriptKeyString(smSystemScript)), "smRoman");
+    EXPECT_EQ(GetScriptKeyString(33), nullptr);
+    EXPECT_EQ(GetScriptKeyString(smUnicodeScript), GetScriptKeyString(smUnicodeScript));
+    EXPECT_EQ(GetKeyStringScript(MakeString("smUnicodeScript")), smUnicodeScript);
+    EXPECT_EQ(GetKeyStringScript(MakeString("smThai")), smThai);
+    EXPECT_EQ(GetKeyStringScript(MakeString("smNothing")), smRoman);
+}
+
+TEST(InternationalPrefsTest, TheCacheBlockIsCheckedBeforeItIsTaken)
+{
+    Ptr block = nullptr;
+    Size size = 0;
+    IntlGetInitValues(&block, &size);
+    ASSERT_NE(block, nullptr);
+    const std::vector<UInt8> whole(block, block + size);
+    DisposePtr(block);
+    EXPECT_EQ(IntlSetInitValues(whole.data(), static_cast<Size>(whole.size())), noErr);
+    for (const size_t cut : { size_t { 0 }, size_t { 4 }, size_t { 8 }, whole.size() - 1 })
+        EXPECT_EQ(IntlSetInitValues(whole.data(), static_cast<Size>(cut)), paramErr) << cut;
+    std::vector<UInt8> longer = whole;
+    longer.push_back(0);
+    EXPECT_EQ(IntlSetInitValues(longer.data(), static_cast<Size>(longer.size())), paramErr);
+    std::vector<UInt8> huge = whole;
+    huge[8 + 8] = 0xFF; // the first entry's size
+    EXPECT_EQ(IntlSetInitValues(huge.data(), static_cast<Size>(huge.size())), paramErr);
+    EXPECT_EQ(Text(Value(smRoman, "OrvelDecimalSeparator")), ".");
+}
+
+TEST(InternationalPrefsTest, BuildInformationIsCheckedWhenRead)
+{
+    InputItems items;
+    InputItemTempInfo layout { 0, kInputTypeKCHR, kKeyboardLayoutClass, true, false, false, smRoman, nullptr };
+    layout.name = MakeString(std::string(200, 'n'));
+    items.items.push_back(layout);
+    items.items.push_back(
+        { -28673, kInputTypeUchr, kKeyboardLayoutClass, false, false, true, smUnicodeScript, MakeString("Second") });
+    items.inputItemsCount = 2;
+    const std::vector<UInt8> bytes = FlattenInputItems(items, 0x6);
+    ASSERT_EQ(bytes.size(), kBuildInfoHeaderSize + 2 * kBuildInfoRecordSize);
+    UInt32 scripts = 0;
+    const auto read = UnflattenInputItems(bytes, &scripts);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(scripts, 0x6u);
+    ASSERT_EQ(read->items.size(), 2u);
+    EXPECT_EQ(KyStringGetLength(read->items[0].name), 128);
+    EXPECT_EQ(read->items[1].inputId, -28673);
+    EXPECT_TRUE(read->items[1].isInvisible);
+    EXPECT_EQ(ToStdString(read->items[1].name), "Second");
+    // Counts that do not add up, records past the data, and a name over its field give nothing.
+    auto badCounts = bytes;
+    badCounts[2] = 5;
+    EXPECT_FALSE(UnflattenInputItems(badCounts, nullptr));
+    EXPECT_FALSE(UnflattenInputItems(ByteSpan(bytes).first(bytes.size() - 1), nullptr));
+    auto badName = bytes;
+    badName[kBuildInfoHeaderSize + 18 + 1] = 0x02; // a name size of 512 on a little-endian machine
+    EXPECT_FALSE(UnflattenInputItems(badName, nullptr));
+    // Zero items are the 14-byte header alone: no build information.
+    EXPECT_FALSE(UnflattenInputItems(FlattenInputItems({}, 0), nullptr));
+    SetPasteboardInputItemTempInfo(items, 0x6);
+    InputItems published;
+    EXPECT_TRUE(GetPasteboardInputItemTempInfo(published, &scripts));
+    EXPECT_EQ(published.inputItemsCount, 2u);
+    ResetPasteboardInputItemTempInfo();
+    EXPECT_FALSE(GetPasteboardInputItemTempInfo(published, &scripts));
+}
+
+}
