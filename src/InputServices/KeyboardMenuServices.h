@@ -3,6 +3,9 @@
 
 #include "InputServices/InputServices.h"
 
+#include <Plexa/International.h>
+#include <Plexa/KeyScripts.h>
+
 /// While non-zero, state read from another process is being applied and is not written back.
 extern SInt32 gKeyboardMenuDontWrite;
 /// While set, the keyboard class answers whether an input method is enabled from its list alone.
@@ -10,10 +13,8 @@ extern Boolean gIgnoreAtLeastOneInputMethodEnabled;
 
 /// Makes sure that the system's text services are registered, once per process.
 void CallRegisterSystemComponents();
-OSStatus SetKeyScriptState(ScriptCode inScript, Boolean inState);
 OSStatus EnableKeyboardLayout(SInt32 inLayoutID);
 OSStatus DisableKeyboardLayout(SInt32 inLayoutID);
-OSStatus RebuildKeybdMenu();
 
 /// The hooks of the keyboard class in the enabled-input-method registries.
 Boolean IsInputMethodOfClassKeyboardEnabled(
@@ -26,10 +27,6 @@ void InvalidateEnabledInputMethodsOfClassKeyboard(
 KyStringRef GetScriptKeyString(ScriptCode inScript);
 /// The script of a name; 0 when unknown.
 ScriptCode GetKeyStringScript(KyStringRef inKeyString);
-
-/// A script's international value, which the caller releases, or null; storing null removes the customisation.
-KyTypeRef IntlGetValue(ScriptCode inScript, KyStringRef inKey);
-OSStatus IntlSetValue(ScriptCode inScript, KyStringRef inKey, KyTypeRef inData);
 
 /// Appends a preferences descriptor for every visible enabled keyboard layout.
 void ReadAllEnabledKeyboardLayoutsIntoInputSourceArray(KyMutableArrayRef ioArray);

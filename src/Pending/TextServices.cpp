@@ -58,10 +58,16 @@ void utCloseSWMWindow(TSMDocumentID, Boolean) { }
 
 #include "InputSources/InputSources.h"
 
-// Without documents to switch, selecting and enabling are the input sources' own.
+// Without documents to switch, selecting and enabling are the input sources' own; a keyboard layout that is
+// selected becomes the key script's input through the keyboard menu.
+static void ActivateKeyboardMenuItemOf(TSMInputSourceRef inInputSource);
+
 OSStatus TSMSelectInputSource(TSMInputSourceRef inInputSource)
 {
-    return TSMSelectInputSource_Internal(inInputSource);
+    const OSStatus status = TSMSelectInputSource_Internal(inInputSource);
+    if (status == noErr)
+        ActivateKeyboardMenuItemOf(inInputSource);
+    return status;
 }
 
 OSStatus TSMDeselectInputSource(TSMInputSourceRef inInputSource)
@@ -69,18 +75,136 @@ OSStatus TSMDeselectInputSource(TSMInputSourceRef inInputSource)
     return TSMDeselectInputSource_Internal(inInputSource);
 }
 
+static void FollowInKeyboardMenu(TSMInputSourceRef inInputSource, bool inEnable);
+
 OSStatus TSMEnableInputSource(TSMInputSourceRef inInputSource)
 {
-    return TSMEnableInputSource_Internal(inInputSource);
+    const OSStatus status = TSMEnableInputSource_Internal(inInputSource);
+    if (status == noErr)
+        FollowInKeyboardMenu(inInputSource, true);
+    return status;
 }
 
 OSStatus TSMDisableInputSource(TSMInputSourceRef inInputSource)
 {
-    return TSMDisableInputSource_Internal(inInputSource);
+    const OSStatus status = TSMDisableInputSource_Internal(inInputSource);
+    if (status == noErr)
+        FollowInKeyboardMenu(inInputSource, false);
+    return status;
 }
 
 // No input-method interface server runs here to be told.
 OSStatus TSMSendInputModesConfigChangedNotificaton()
 {
     return noErr;
+}
+
+// The text services manager's side of default input methods and of input sources by component: until its own
+// records stand, the process's default-input-method records answer, and a keyboard layout is the only input.
+
+#include "InputServices/InputServices.h"
+#include "Keyboards/Source/KeyboardMenu.h"
+#include "Keyboards/Source/TextServicesCalls.h"
+#include "Support/KyValues.h"
+
+namespace {
+
+constexpr UInt32 kNextInputModifier = optionKey;
+
+}
+
+OSErr GetDefaultInputMethod(Component* outComponent, ScriptLanguageRecord* ioRecord)
+{
+    *outComponent = GetDefIMInfoComponent(ioRecord->fScript, kKeyboardInputMethodClass);
+    return *outComponent != nullptr ? OSErr(noErr) : OSErr(kTSMNoDefaultInputMethodErr);
+}
+
+OSErr SetDefaultInputMethod(Component inComponent, ScriptLanguageRecord* ioRecord)
+{
+    SetDefIMInfoComponent(ioRecord->fScript, kKeyboardInputMethodClass, inComponent);
+    // The key script follows even when the script's layout is no enabled input source to be made current.
+    SetDefaultInputMethodOfClass(inComponent, ioRecord, kKeyboardInputMethodClass);
+    return noErr;
+}
+
+OSErr SetTextServiceLanguage(ScriptLanguageRecord* ioRecord)
+{
+    utSetCurrentScriptInfo(ioRecord->fScript, ioRecord->fLanguage);
+    return noErr;
+}
+
+Boolean _IsTSMDocumentUsingAsciiInput(TSMDocumentID, TSMInputSourceRef* outInputSource)
+{
+    if (outInputSource != nullptr)
+        *outInputSource = nullptr;
+    return false;
+}
+
+Boolean _IsCurrentTSMDocumentUnicodePriv()
+{
+    return gActiveDocID != nullptr && utIsTSMDocUnicodeAware(gActiveDocID);
+}
+
+OSStatus TSMSelectInputMode(Component inComponent, KyStringRef inInputMode)
+{
+    if (inComponent == nullptr || inInputMode == nullptr)
+        return paramErr;
+    const auto source = Adopted(_CreateInputSourceRefForParams(
+        static_cast<SInt32>(GetComponentID(inComponent)), kKeyboardInputMethodClass, inInputMode));
+    return source != nullptr ? TSMSelectInputSource(source) : OSStatus(noErr);
+}
+
+OSStatus SynchronizeAppTSMContextWithPrefsWithOptions(UInt32)
+{
+    InvalidateAllEnabledInputSourceState();
+    InvalidateAllSelectedInputSourceState();
+    return noErr;
+}
+
+OSStatus ProcessInputSourceSwitchKeySequenceCandidate(UInt32 inEventKind, UInt32 inModifiers, UInt32)
+{
+    // Without the switching sequence, each key of the hot key moves on by one.
+    if (inEventKind == 1)
+        KeyScript((inModifiers & kNextInputModifier) != 0 ? -4 : -1);
+    return noErr;
+}
+
+static void ActivateKeyboardMenuItemOf(TSMInputSourceRef inInputSource)
+{
+    if (!KyEqual(
+            TSMGetInputSourceProperty(inInputSource, kTSMInputSourcePropertyKind), kTSMInputSourceKindKeyboardLayout))
+        return;
+    const auto layoutID =
+        NumberValue<SInt32>(TSMGetInputSourceProperty(inInputSource, kTSMInputSourcePropertyIdentifier));
+    KeyboardLayoutRef layout = nullptr;
+    intptr_t group = 0;
+    if (!layoutID || KLGetKeyboardLayoutWithIdentifier(*layoutID, &layout) != noErr || layout == nullptr
+        || KLGetKeyboardLayoutProperty(layout, kKLGroupIdentifier, reinterpret_cast<const void**>(&group)) != noErr)
+        return;
+    if (!gKeybdMenuInitialized)
+        InitKeybdMenu();
+    SInt16 item = 0;
+    if (!MapInputIDToInputItemIndex(static_cast<ScriptCode>(group), kKeyboardLayoutClass, *layoutID, &item, nullptr))
+        return;
+    ActivateNewInputContext* context = nullptr;
+    ActivateNewInput_Prepare(item, false, &context);
+    ActivateNewInput_Commit(context);
+}
+
+/// The keyboard menu's configuration follows a keyboard layout's enabled state.
+static void FollowInKeyboardMenu(TSMInputSourceRef inInputSource, bool inEnable)
+{
+    if (!KyEqual(
+            TSMGetInputSourceProperty(inInputSource, kTSMInputSourcePropertyKind), kTSMInputSourceKindKeyboardLayout))
+        return;
+    const auto layoutID =
+        NumberValue<SInt32>(TSMGetInputSourceProperty(inInputSource, kTSMInputSourcePropertyIdentifier));
+    const auto enabled =
+        KyCast<KyBooleanRef>(TSMGetInputSourceProperty(inInputSource, kTSMInputSourcePropertyIsEnabled));
+    if (!layoutID || enabled == nullptr || KyBooleanGetValue(enabled) != inEnable)
+        return;
+    if (inEnable)
+        EnableKeyboardLayout(*layoutID);
+    else
+        DisableKeyboardLayout(*layoutID);
 }

@@ -16,8 +16,10 @@
 namespace {
 
 /// The sources of one kind, in list order.
+/// Every installed source of the kind, enabled or not: the list starts with the enabled ones alone.
 std::vector<Ref<TSMInputSourceRef>> SourcesOfKind(KyStringRef inKind)
 {
+    TSMUnrestrictInputSourceAccess();
     std::vector<Ref<TSMInputSourceRef>> sources;
     KyIndex count = 0;
     EXPECT_EQ(TSMGetInputSourceCount(&count), noErr);

@@ -5,6 +5,7 @@
 #include "InputSources/InputSourcePrefs.h"
 #include "InputSources/InputSources.h"
 #include "InputSources/InputSourcesPrivate.h"
+#include "LayoutFiles.h"
 #include "Support/KyValues.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
@@ -37,7 +38,9 @@ void EnableInPreferencesOnly(TSMInputSourceRef inSource)
 
 TEST(InputSourceListenersTest, OnlyAnotherProcesssEnablingDropsTheCachedState)
 {
-    const auto source = Adopted(TSMCreateInputSourceForKeyboardLayoutID(0));
+    // The built-in layout is enabled from the start; a second one is not.
+    InstallLayoutCopy("listened.rsrc", 300, "Listened");
+    const auto source = Adopted(TSMCreateInputSourceForKeyboardLayoutID(300));
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(TSMGetInputSourceProperty(source, kTSMInputSourcePropertyIsEnabled), kKyBooleanFalse);
     EnableInPreferencesOnly(source);

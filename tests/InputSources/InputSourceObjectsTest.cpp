@@ -65,12 +65,15 @@ protected:
 
 }
 
-TEST_F(InputSourceObjectsTest, WithNothingEnabledEveryInstalledSourceIsListed)
+TEST_F(InputSourceObjectsTest, WithNothingStoredTheDefaultLayoutIsEnabledAndEverySourceCanBeListed)
 {
     KyIndex count = 0;
     ASSERT_EQ(TSMGetInputSourceCount(&count), noErr);
+    ASSERT_EQ(count, 1) << "the keyboard menu's default layout is the one enabled";
+    EXPECT_FALSE(TSMIsInputSourceAccessUnrestricted());
+    TSMUnrestrictInputSourceAccess();
+    ASSERT_EQ(TSMGetInputSourceCount(&count), noErr);
     ASSERT_EQ(count, 2);
-    EXPECT_TRUE(TSMIsInputSourceAccessUnrestricted());
     const auto first = SourceAt(0);
     const auto again = SourceAt(0);
     EXPECT_NE(first.Get(), again.Get());
@@ -89,8 +92,9 @@ TEST_F(InputSourceObjectsTest, WithNothingEnabledEveryInstalledSourceIsListed)
     EXPECT_EQ(IdentifierOf(first), 0);
     EXPECT_TRUE(
         KyEqual(TSMGetInputSourceProperty(first, kTSMInputSourcePropertyLocalizedName), KYSTR("Plexa Standard")));
-    EXPECT_EQ(TSMGetInputSourceProperty(first, kTSMInputSourcePropertyIsEnabled), kKyBooleanFalse);
-    EXPECT_EQ(TSMGetInputSourceProperty(first, kTSMInputSourcePropertyIsSelectable), kKyBooleanFalse);
+    EXPECT_EQ(TSMGetInputSourceProperty(first, kTSMInputSourcePropertyIsEnabled), kKyBooleanTrue);
+    EXPECT_EQ(TSMGetInputSourceProperty(first, kTSMInputSourcePropertyIsSelectable), kKyBooleanTrue);
+    EXPECT_EQ(TSMGetInputSourceProperty(SourceAt(1), kTSMInputSourcePropertyIsEnabled), kKyBooleanFalse);
     EXPECT_EQ(TSMGetInputSourceProperty(first, kTSMInputSourcePropertyDictionary), nullptr);
     EXPECT_TRUE(TSMIsInputSourceAsciiCapable(first));
     EXPECT_EQ(NumberValue<SInt32>(TSMGetInputSourceProperty(first, kTSMInputSourcePropertyScriptCode)), 0);
@@ -113,13 +117,13 @@ TEST_F(InputSourceObjectsTest, AFlattenedSourceIsItsDescriptorAndComesBack)
     EXPECT_EQ(marker.Get(), Adopted(islCreateNonExistentInputSourcePrefsDescriptor()).Get());
 }
 
-TEST_F(InputSourceObjectsTest, TheEnabledSetRestrictsTheListUntilASearchNeedsMore)
+TEST_F(InputSourceObjectsTest, TheEnabledSetRestrictsTheList)
 {
     // The stored id is stale: the layout is found again by its name.
     Store(kOrvelEnabledInputSourcesKey, ArrayOf({ LayoutDescriptor(999, "Second"), LayoutDescriptor(5, "Gone") }));
     KyIndex count = 0;
     ASSERT_EQ(TSMGetInputSourceCount(&count), noErr);
-    ASSERT_EQ(count, 1);
+    ASSERT_EQ(count, 2) << "the stored one and the keyboard menu's default layout";
     EXPECT_FALSE(TSMIsInputSourceAccessUnrestricted());
     const auto enabled = SourceAt(0);
     EXPECT_EQ(IdentifierOf(enabled), kSecondID);
@@ -127,13 +131,9 @@ TEST_F(InputSourceObjectsTest, TheEnabledSetRestrictsTheListUntilASearchNeedsMor
     EXPECT_EQ(TSMGetInputSourceProperty(enabled, kTSMInputSourcePropertyIsSelectable), kKyBooleanTrue);
 
     const auto found = Adopted(TSMCreateInputSourceForKeyboardLayoutID(kSecondID));
-    EXPECT_FALSE(TSMIsInputSourceAccessUnrestricted());
     const auto builtIn = Adopted(TSMCreateInputSourceForKeyboardLayoutID(0));
     ASSERT_NE(builtIn, nullptr);
-    EXPECT_TRUE(TSMIsInputSourceAccessUnrestricted());
-    ASSERT_EQ(TSMGetInputSourceCount(&count), noErr);
-    EXPECT_EQ(count, 2);
-    EXPECT_EQ(IdentifierOf(SourceAt(0)), kSecondID);
+    EXPECT_FALSE(TSMIsInputSourceAccessUnrestricted()) << "both are in the list already";
     EXPECT_EQ(IdentifierOf(builtIn), 0);
 }
 
@@ -143,9 +143,11 @@ TEST_F(InputSourceObjectsTest, EnablingAndSelectingAreKeptInThePreferences)
     const KyMutableDictionaryRef element = InputSourceElement(source);
     ASSERT_NE(element, nullptr);
     EXPECT_EQ(islSetInputSourceEnabled(element, true, false), noErr);
-    EXPECT_TRUE(KyEqual(Stored(kOrvelEnabledInputSourcesKey), ArrayOf({ LayoutDescriptor(kSecondID, "Second") })));
+    const auto builtIn = LayoutDescriptor(0, "Plexa Standard");
+    EXPECT_TRUE(
+        KyEqual(Stored(kOrvelEnabledInputSourcesKey), ArrayOf({ builtIn, LayoutDescriptor(kSecondID, "Second") })));
     EXPECT_EQ(islSetInputSourceEnabled(element, false, false), noErr);
-    EXPECT_EQ(Stored(kOrvelEnabledInputSourcesKey), nullptr);
+    EXPECT_TRUE(KyEqual(Stored(kOrvelEnabledInputSourcesKey), ArrayOf({ builtIn })));
 
     const auto methodDescriptor =
         Adopted(islCreateInputSourcePrefsDescriptor_Compatibility('scrv', KYSTR("orvel.hand"), nullptr));

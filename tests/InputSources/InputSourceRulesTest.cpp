@@ -132,7 +132,9 @@ TEST_F(InputSourceRulesTest, TheSavedSourceIsWrittenOnlyWhenItChanges)
 TEST_F(InputSourceRulesTest, MenuOrderPutsAsciiCapableLayoutsByNameAndLeavesOutTheDisabled)
 {
     const auto third = Adopted(TSMCreateInputSourceForKeyboardLayoutID(kThirdID));
-    EXPECT_EQ(_TSMCopySelectableInputSourcesInUIOrder(), nullptr);
+    const auto atFirst = Adopted(_TSMCopySelectableInputSourcesInUIOrder());
+    ASSERT_NE(atFirst, nullptr);
+    EXPECT_EQ(KyArrayGetCount(atFirst), 1) << "only the default layout is enabled at first";
     for (const TSMInputSourceRef source : { fSecond.Get(), third.Get(), fBuiltIn.Get() })
         ASSERT_EQ(TSMEnableInputSource(source), noErr);
     const auto ordered = Adopted(_TSMCopySelectableInputSourcesInUIOrder());

@@ -11,6 +11,13 @@ namespace {
 
 constexpr UInt32 kAll = 0xFFFFFFFF, kUnicodeAll = 3;
 
+/// The user offers these scripts in the keyboard menu besides Roman.
+void OfferScripts(std::initializer_list<ScriptCode> inScripts)
+{
+    for (const ScriptCode script : inScripts)
+        ASSERT_EQ(SetKeyScriptState(script, true), noErr);
+}
+
 UInt32 Bits(std::initializer_list<ScriptCode> inScripts)
 {
     UInt32 bits = 0;
@@ -49,6 +56,7 @@ TEST(KeyScriptRestrictionsTest, EachStateOffersItsScripts)
 
 TEST(KeyScriptRestrictionsTest, AListedStateOffersItsScriptsAndNamesTheNext)
 {
+    OfferScripts({ smJapanese, smSimpChinese });
     const UInt32 listed = Bits({ smRoman, smJapanese, smSimpChinese });
     ASSERT_EQ(SetAppEnabledKeyScriptsInfo(kKeyScriptsListed, listed, 0), noErr);
     ScriptCode next = -9;
@@ -65,6 +73,7 @@ TEST(KeyScriptRestrictionsTest, AListedStateOffersItsScriptsAndNamesTheNext)
 
 TEST(KeyScriptRestrictionsTest, NextScriptFollowsTheInstalledOrderAndWraps)
 {
+    OfferScripts({ smJapanese, smSimpChinese });
     const UInt32 listed = Bits({ smRoman, smJapanese, smSimpChinese });
     const struct {
         ScriptCode from;

@@ -485,7 +485,7 @@ KyStringRef GetScriptKeyString(ScriptCode inScript)
     return string;
 }
 
-ScriptCode GetKeyStringScript(KyTypeRef inKeyString)
+ScriptCode GetKeyStringScript(KyStringRef inKeyString)
 {
     const auto string = KyCast<KyStringRef>(inKeyString);
     if (!PX_CHECK_AS(string != nullptr, "KyGetTypeID( inKeyString ) == KyStringGetTypeID()"))

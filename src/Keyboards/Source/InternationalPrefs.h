@@ -11,7 +11,7 @@
 KyStringRef GetScriptKeyString(ScriptCode inScript);
 
 /// The script that a name stands for; 0 for a name that is none.
-ScriptCode GetKeyStringScript(KyTypeRef inKeyString);
+ScriptCode GetKeyStringScript(KyStringRef inKeyString);
 
 /// Takes the cache that another process published, or lays every enabled script's customisations over the cache
 /// and publishes it.

@@ -1,6 +1,10 @@
-// The keyboard menu's state inside the library: key-script restrictions, the order of scripts, and the menu itself.
+// The keyboard menu's state inside the library: key-script restrictions, the order of scripts, the key-script
+// state, switching inputs, and the menu itself.
 #pragma once
 
+#include "Keyboards/Source/ScriptManagerRecord.h"
+
+#include <Plexa/InputSources.h>
 #include <Plexa/KeyScripts.h>
 
 /// Whether the keyboard menu exists and holds the inputs.
@@ -42,3 +46,104 @@ AppEnabledKeyScriptsInfoChangedProcPtr GetAppEnabledKeyScriptsInfoChangedCallbac
 UInt32 GetScriptEnabledStateBitField(ScriptCode inScript);
 /// Whether the restriction allows the script; when not, the next one that it allows, if asked.
 Boolean IsScriptEnabledForCurrentState(ScriptCode inScript, ScriptCode* outAltScript);
+
+// Key-script verbs.
+
+/// Added to a script code, switches to it even when the key script is the Unicode script.
+constexpr SInt16 kKeyScriptForceBit = 0x80;
+
+/// 0 when the last KeyScript acted, else eventNotHandledErr.
+OSStatus IsKeyScriptHandled(const SMgrRecord* inRecord);
+
+// Key-script state and stored key scripts.
+
+/// While non-zero, WriteKeyScript does nothing; while gKeyboardMenuDontWriteToKyPrefs is, it does not write the
+/// preferences.
+extern SInt32 gKeyboardMenuDontWrite;
+extern SInt32 gKeyboardMenuDontWriteToKyPrefs;
+extern Boolean gIgnoreAtLeastOneInputMethodEnabled;
+
+OSStatus FlushKeyScriptStates();
+void InvalidateEnabledKeyScript();
+Boolean IsAllKeyScriptDisabled();
+/// The stored key script; its layout id goes to its script variable.
+ScriptCode ReadKeyScript();
+/// The stored previous key script; -1 for none.
+ScriptCode ReadPreviousKeyScript();
+OSStatus WriteKeyScript(ScriptCode inNewScript, ScriptCode inOldScript);
+Boolean IsThereAtLeastOneInputMethodEnabled();
+Boolean IsInputMethodEnabled(ConstStringPtr inComponentName);
+void InvalidateEnabledInputMethods();
+OSStatus EnableKeyboardLayout(SInt32 inLayoutID);
+OSStatus DisableKeyboardLayout(SInt32 inLayoutID);
+void InvalidateKeyboardMenuShortcuts();
+/// Makes the component manager register the system's text services, once until the flag is cleared.
+void CallRegisterSystemComponents();
+extern Boolean gCallRegisterSystemComponentsDone;
+
+// Switching to a new input.
+
+/// While set, a switch leaves the key-translation data alone.
+extern Boolean gDontCallxSwapKybd;
+
+struct ActivateNewInputContext {
+    SInt16 newInputIndex = 0;
+    SInt16 oldInputIndex = 0;
+    SInt16 oldLastScript = 0;
+    SInt16 oldItlbKeys = 0;
+    UInt32 prefsComponent = 0;
+};
+
+void SetKeyScript(ScriptCode inScriptID, Boolean inStrict, Boolean inInterpretScript);
+/// 0 with the script's default item, -1 when the menu must be built first, -3 when the script has no usable one.
+SInt32 GetScriptDefaultEntry(SMgrRecord* inRecord, ScriptCode inScriptID, SInt16* outInputItemIndex, Boolean inStrict);
+TSMInputSourceRef CreateInputSourceRefForInputItemIndex(SInt16 inInputItemIndex);
+OSErr ActivateNewInput(SInt16 inNewInputIndex, Boolean inCheckIfNew);
+OSErr ActivateNewInput_Prepare(SInt16 inNewInputIndex, Boolean inCheckIfNew, ActivateNewInputContext** outContext);
+OSErr ActivateNewInput_Commit(ActivateNewInputContext* inContext);
+void ActivateNewInput_BackOut(ActivateNewInputContext* inContext);
+Boolean MapInputIDToInputItemIndex(
+    ScriptCode inScript, OSType inClass, SInt32 inTSMID, SInt16* outInputItemIndex, Boolean* outIsSelected);
+
+// Start-up of the keyboard menu.
+
+extern Boolean gKeybdMenuInitialized;
+extern Boolean gCharacterPalettesOnly;
+OSStatus InitKeybdMenu();
+UInt32 GetInputMethodScripts();
+void SetInputMethodScripts(UInt32 inScripts);
+ScriptCode ValidKeyScript(ScriptCode inScript);
+
+// Building the menu.
+
+/// Item 0 is never an input; with a menu the last element is the closing item.
+void BuildInputMenu(
+    const InputItems& inItems, SInt32 inElementCount, MenuRef inMenu, std::vector<InputItemInfo>& ioItemArray);
+SInt32 GetNumberOfScriptDividers(const InputItemTempInfo* inItems, SInt32 inCount);
+MenuRef CreateInputMenu();
+OSStatus RebuildKeybdMenu_NoReset();
+OSStatus SetInputItemIconRef(InputItemInfo& ioElement);
+void ReleaseInputIconRef(InputItemInfo& ioElement);
+
+// Input items.
+
+InputItems BuildTempInputMenuItemsInfo();
+/// The published items, or those gathered here and then published.
+InputItems CopyInputItems();
+
+// Event handlers.
+
+extern Boolean gKeyboardMenuOpeningDone;
+void InstallKeyboardMenuEventHandler(SMgrRecord* inRecord);
+OSStatus KeyboardMenuItemHandler(SMgrRecord* inRecord, MenuItemIndex inMenuItem);
+void KeyboardMenuOpeningHandler(SMgrRecord* inRecord, MenuRef inMenuRef);
+Boolean WouldConsumeJISKeyEisu(SMgrRecord* inRecord);
+/// The JIS Kana (104) and Eisu (102) keys of a raw key event (kind 1 down, 2 repeat): 0 when consumed.
+OSStatus ProcessKanaEisuKey(UInt32 inEventKind, UInt32 inKeyCode);
+
+// Script services.
+
+/// Whether this application is in front, as the script services last heard.
+extern Boolean gThisAppIsActive;
+/// Registers the script services with the platform once.
+void EnsureScriptHL();

@@ -5,6 +5,7 @@
 
 #include <Platform/Icons.h>
 #include <Platform/KyString.h>
+#include <Plexa/TextServices.h>
 
 #include <vector>
 
@@ -16,8 +17,6 @@ enum : UInt32 {
     kInputTypeLayoutMask = kInputTypeKCHR | kInputTypeUchr
 };
 
-constexpr OSType kKeyboardLayoutClass = 'kybl';
-constexpr OSType kKeyboardInputMethodClass = 'inpm';
 constexpr OSType kCharacterPaletteClass = 'cplt';
 
 /// One input item, gathered and sorted: the keyboard section, then the selectable one.

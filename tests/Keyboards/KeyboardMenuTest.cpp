@@ -1,0 +1,239 @@
+// The keyboard menu and the key-script verbs over it: the menu of the installed layouts, switching inputs by
+// item, by the next-input verb and by script, the restriction verbs, the JIS keys, and the per-script layout
+// configuration kept in the preferences.
+
+#include "Keyboards/Source/KeyboardMenu.h"
+#include "../InputSources/LayoutFiles.h"
+#include "Keyboards/Source/KeyboardMenuConfig.h"
+#include "Support/KyValues.h"
+
+#include <Plexa/KeyScripts.h>
+#include <Plexa/MenuItems.h>
+#include <Plexa/Menus.h>
+#include <Plexa/TextServices.h>
+
+#include <Platform/Scripts.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr SInt32 kSecondLayoutID = 300;
+constexpr UInt32 kShowAlways = 0x80000000;
+
+std::string ItemText(MenuRef inMenu, MenuItemIndex inItem)
+{
+    KyStringRef text = nullptr;
+    if (CopyMenuItemTextAsKyString(inMenu, inItem, &text) != noErr || text == nullptr)
+        return "";
+    return ToStdString(Adopted(text));
+}
+
+/// The built-in layout and a second Roman layout, both enabled, and the keyboard menu built over them.
+SMgrRecord* MenuWithTwoLayouts()
+{
+    InstallLayoutCopy("Second.rsrc", kSecondLayoutID, "Second");
+    for (const SInt32 layout : { 0, kSecondLayoutID }) {
+        const auto source = Adopted(TSMCreateInputSourceForKeyboardLayoutID(layout));
+        EXPECT_EQ(TSMEnableInputSource(source), noErr) << layout;
+    }
+    EXPECT_EQ(RebuildKeybdMenu(), noErr);
+    return LMGetIntlSpec();
+}
+
+SInt32 CurrentLayout()
+{
+    return GetScriptVariable(smRoman, smScriptKeys);
+}
+
+TEST(KeyboardMenuTest, OneLayoutWithoutTheFlagGivesNoMenu)
+{
+    ASSERT_EQ(InitKeybdMenu(), noErr);
+    SMgrRecord* record = LMGetIntlSpec();
+    EXPECT_FALSE(record->smgrKbdMenuAvail);
+    EXPECT_EQ(record->smgrInputMenuHandle, nullptr);
+    ASSERT_NE(record->smgrKeyboardMenuPtr, nullptr);
+    EXPECT_EQ(record->smgrKeyboardMenuPtr->size(), 2u);
+    EXPECT_EQ(record->smgrEntry[smRoman].scriptKeysItemNum, 1) << "the one layout is still the input";
+    EXPECT_EQ(record->KeyScript(), smRoman);
+
+    SetScriptManagerVariable(smGenFlags, static_cast<intptr_t>(kShowAlways));
+    ASSERT_EQ(RebuildKeybdMenu(), noErr);
+    EXPECT_TRUE(record->smgrKbdMenuAvail);
+    ASSERT_NE(record->smgrInputMenuHandle, nullptr);
+    EXPECT_EQ(CountMenuItems(record->smgrInputMenuHandle), 3) << "the layout, a divider and the last item";
+}
+
+TEST(KeyboardMenuTest, TheMenuListsTheLayoutsAndEndsWithTheCustomiseItem)
+{
+    SMgrRecord* record = MenuWithTwoLayouts();
+    ASSERT_TRUE(record->smgrKbdMenuAvail);
+    const MenuRef menu = record->smgrInputMenuHandle;
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(GetMenuID(menu), -16491);
+    Str255 title {};
+    GetMenuTitle(menu, title);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(title + 1), title[0]), "input");
+    ASSERT_EQ(CountMenuItems(menu), 4);
+    EXPECT_EQ(ItemText(menu, 1), "Plexa Standard");
+    EXPECT_EQ(ItemText(menu, 2), "Second");
+    EXPECT_EQ(ItemText(menu, 4), "...");
+    const auto& items = *record->smgrKeyboardMenuPtr;
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(items[2].inputId, kSecondLayoutID);
+    EXPECT_EQ(items[2].scriptPosition, 2);
+    EXPECT_EQ(items.back().script, -1);
+    EXPECT_EQ(items.back().inputType, 0u) << "the last element's words hold no handles";
+    EXPECT_EQ(record->smgrEntry[smRoman].scriptKCHRCount, 2);
+
+    KeyboardMenuOpeningHandler(record, menu);
+    EXPECT_EQ(ItemText(menu, 4), "Customize Menu...");
+    EXPECT_TRUE(gKeyboardMenuOpeningDone);
+}
+
+TEST(KeyboardMenuTest, ItemsAndTheNextInputVerbSwitchLayoutsAndWrap)
+{
+    SMgrRecord* record = MenuWithTwoLayouts();
+    ASSERT_EQ(record->smgrEntry[smRoman].scriptKeysItemNum, 1);
+    EXPECT_EQ(CurrentLayout(), 0);
+    ASSERT_EQ(KeyboardMenuItemHandler(record, 2), noErr);
+    EXPECT_EQ(CurrentLayout(), kSecondLayoutID);
+    EXPECT_EQ(record->smgrEntry[smRoman].scriptKeysItemNum, 2);
+    EXPECT_EQ(record->KeyScript(), smRoman);
+
+    KeyScript(-4);
+    EXPECT_EQ(IsKeyScriptHandled(record), noErr);
+    EXPECT_EQ(CurrentLayout(), 0) << "from the last input of the script to its first";
+    KeyScript(-4);
+    EXPECT_EQ(CurrentLayout(), kSecondLayoutID);
+
+    ASSERT_EQ(SetCommandOptionSpaceState(false), noErr);
+    KeyScript(-4);
+    EXPECT_EQ(CurrentLayout(), kSecondLayoutID) << "with its shortcut off the verb does nothing";
+    EXPECT_EQ(IsKeyScriptHandled(record), eventNotHandledErr);
+}
+
+TEST(KeyboardMenuTest, ScriptCodesSwitchUnlessTheKeyScriptIsUnicode)
+{
+    SMgrRecord* record = MenuWithTwoLayouts();
+    KeyScript(0);
+    EXPECT_EQ(IsKeyScriptHandled(record), noErr) << "0 is Roman, a script";
+    EXPECT_EQ(record->KeyScript(), smRoman);
+
+    record->SetKeyScript(smUnicodeScript);
+    KeyScript(smRoman);
+    EXPECT_EQ(record->KeyScript(), smUnicodeScript) << "a plain code is ignored";
+    EXPECT_EQ(IsKeyScriptHandled(record), eventNotHandledErr);
+    KeyScript(smRoman | kKeyScriptForceBit);
+    EXPECT_EQ(record->KeyScript(), smRoman) << "the forced code switches";
+    EXPECT_EQ(IsKeyScriptHandled(record), noErr);
+
+    for (const SInt16 verb : { SInt16(-26), SInt16(-30), SInt16(33), SInt16(100), SInt16(125) }) {
+        KeyScript(verb);
+        EXPECT_EQ(IsKeyScriptHandled(record), eventNotHandledErr) << verb;
+        EXPECT_EQ(record->KeyScript(), smRoman) << verb;
+    }
+}
+
+TEST(KeyboardMenuTest, DisablingSwitchingKeepsTheScriptsThatEnablingRestores)
+{
+    MenuWithTwoLayouts();
+    UInt8 state = 9;
+    UInt32 bits = 0;
+    KeyScript(-12);
+    GetAppEnabledKeyScriptsInfo(&state, &bits, nullptr);
+    EXPECT_EQ(state, kKeyScriptsNoSwitching);
+    KeyScript(-7);
+    GetAppEnabledKeyScriptsInfo(&state, &bits, nullptr);
+    EXPECT_EQ(state, kKeyScriptsAll) << "every script was allowed";
+
+    const ScriptCode listed[] = { smJapanese };
+    KeyScriptEnable(1, listed);
+    KeyScript(-12);
+    KeyScript(-7);
+    GetAppEnabledKeyScriptsInfo(&state, &bits, nullptr);
+    EXPECT_EQ(state, kKeyScriptsListed);
+    EXPECT_EQ(bits, 0b11u) << "Japanese and Roman, as listed";
+
+    KeyScript(-23);
+    GetAppEnabledKeyScriptsInfo(&state, nullptr, nullptr);
+    EXPECT_EQ(state, kKeyScriptsRomanOnly);
+}
+
+TEST(KeyboardMenuTest, TheJISKeysGoToTheirVerbsAndARepeatedKanaIsConsumed)
+{
+    MenuWithTwoLayouts();
+    EXPECT_EQ(ProcessKanaEisuKey(1, 104), noErr) << "Kana: Japanese cannot be had, so the request is consumed";
+    EXPECT_EQ(LMGetIntlSpec()->KeyScript(), smRoman);
+    EXPECT_EQ(ProcessKanaEisuKey(1, 102), eventNotHandledErr) << "Eisu switches to Japanese, which is not offered";
+    EXPECT_EQ(ProcessKanaEisuKey(2, 104), noErr);
+    EXPECT_EQ(ProcessKanaEisuKey(2, 102), eventNotHandledErr);
+    EXPECT_EQ(ProcessKanaEisuKey(1, 0), eventNotHandledErr);
+    EXPECT_EQ(ProcessKanaEisuKey(3, 104), eventNotHandledErr);
+}
+
+TEST(KeyboardMenuTest, ItemNumbersAboveASignedByteAreNotRecorded)
+{
+    ScriptRecord record;
+    for (const SInt32 item : { 0, -1, 128, 200, 40000 }) {
+        SetScriptKeysItemNum(record, item);
+        EXPECT_EQ(record.scriptKeysItemNum, 0) << item;
+    }
+    SetScriptKeysItemNum(record, 127);
+    EXPECT_EQ(record.scriptKeysItemNum, 127);
+}
+
+TEST(KeyboardMenuTest, KeyScriptsKeepNegativeLayoutIDsApartFromTheScript)
+{
+    ASSERT_EQ(SetScriptVariable(smRoman, smScriptKeys, -28673), noErr);
+    ASSERT_EQ(WriteKeyScript(smRoman, smRoman), noErr);
+    ASSERT_EQ(SetScriptVariable(smRoman, smScriptKeys, 0), noErr);
+    EXPECT_EQ(ReadKeyScript(), smRoman);
+    EXPECT_EQ(GetScriptVariable(smRoman, smScriptKeys), -28673);
+}
+
+TEST(KeyboardMenuTest, ConfigurationsListTheInstalledLayoutsAndKeepTheirFlags)
+{
+    InstallLayoutCopy("Second.rsrc", kSecondLayoutID, "Second");
+    auto context = GetConfigurationHandle(smRoman, nullptr, false);
+    ASSERT_TRUE(context->newConfigHandle);
+    EXPECT_EQ(context->prefFileState, UInt32(kConfigNotStored));
+    ASSERT_EQ(context->newConfigHandle->size(), 2u);
+    EXPECT_EQ(LMGetIntlSpec()->smgrReservedG, 1);
+
+    EXPECT_EQ(EnableKeyboardLayout(kSecondLayoutID), noErr);
+    EXPECT_EQ(EnabledKeyboardLayoutsForScript(smRoman), 1) << "the first enabled layout becomes the default";
+    EXPECT_EQ(GetScriptVariable(smRoman, smScriptKeys), kSecondLayoutID);
+    EXPECT_EQ(EnableKeyboardLayout(0), noErr);
+    EXPECT_EQ(EnabledKeyboardLayoutsForScript(smRoman), 2);
+    EXPECT_TRUE(AreKBsAvailableInPrefs());
+    // The stored record keeps no working marks.
+    context = GetConfigurationHandle(smRoman, nullptr, false);
+    EXPECT_TRUE(context->validResource);
+    for (const ConfigEntry& entry : *context->newConfigHandle)
+        EXPECT_EQ(entry.flags & ~UInt16(kConfigLastingFlags), 0) << entry.kchrID;
+
+    EXPECT_EQ(DisableKeyboardLayout(kSecondLayoutID), noErr);
+    EXPECT_EQ(EnabledKeyboardLayoutsForScript(smRoman), 1);
+    EXPECT_FALSE(AreKBsAvailableInPrefs());
+}
+
+TEST(KeyboardMenuTest, StoredConfigurationsAreReadByTheirLength)
+{
+    const UInt8 tooShort[] = { 0, 0, 0 };
+    EXPECT_FALSE(UnflattenConfig(tooShort));
+    const UInt8 header[] = { 0, 0, 0, 0, 0xFF };
+    ASSERT_TRUE(UnflattenConfig(header));
+    EXPECT_TRUE(UnflattenConfig(header)->empty()) << "a partial entry is no entry";
+    const std::vector<ConfigEntry> entries { { -28673, kConfigEnabled }, { 300, kConfigInvisible | kConfigEnabled } };
+    const auto bytes = FlattenConfig(entries);
+    ASSERT_EQ(bytes.size(), 12u);
+    EXPECT_EQ(bytes[4], 0x8F) << "big-endian";
+    const auto back = UnflattenConfig(bytes);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->size(), 2u);
+    EXPECT_EQ((*back)[0].kchrID, -28673);
+    EXPECT_EQ((*back)[1].flags, kConfigInvisible | kConfigEnabled);
+}
+
+}
