@@ -156,6 +156,22 @@ PLEXA_EXPORT OSErr UseInputWindow(TSMDocumentID inDocument, Boolean inUseWindow)
 /// Whether the document (null: the application) uses the bottom-line input window.
 PLEXA_EXPORT Boolean GetUseInputWindowState(TSMDocumentID inDocument);
 
+/// The default input method of a class for a script: setting it selects its input source; null means the script's
+/// keyboard layout. Reading a script whose default is its keyboard layout gives tsmDefaultIsNotInputMethodErr.
+PLEXA_EXPORT OSStatus SetDefaultInputMethodOfClass(
+    Component inComponent, ScriptLanguageRecord* inSLRecord, OSType inClass);
+PLEXA_EXPORT OSStatus GetDefaultInputMethodOfClass(
+    Component* outComponent, ScriptLanguageRecord* inSLRecord, OSType inClass);
+/// The same for keyboard input methods.
+PLEXA_EXPORT OSErr SetDefaultInputMethod(Component inComponent, ScriptLanguageRecord* inSLRecord);
+PLEXA_EXPORT OSErr GetDefaultInputMethod(Component* outComponent, ScriptLanguageRecord* inSLRecord);
+
+/// The process's current text-service script and language.
+PLEXA_EXPORT OSStatus GetTextServiceLanguage(ScriptLanguageRecord* outSLRecord);
+/// Makes the script and language current and moves the active document's input methods to it; paramErr for a bad
+/// record, tsmUnsupScriptLanguageErr for one that is not supported.
+PLEXA_EXPORT OSStatus SetTextServiceLanguage(const ScriptLanguageRecord* inSLRecord);
+
 /// Where the document shows inline input, in the window's coordinates; a null region means the window's content.
 /// The caller keeps the region.
 PLEXA_EXPORT OSStatus TSMSetInlineInputRegion(TSMDocumentID inDocument, WindowRef inWindow, RgnHandle inRegion);

@@ -3,6 +3,7 @@
 #include "Support/Numeric.h"
 #include "WindowServer/Dictionaries.h"
 #include "WindowServer/Server.h"
+#include <atomic>
 
 #include <Platform/KyArray.h>
 
@@ -189,6 +190,22 @@ OSStatus CoreQuayloCompositeProcessImage(DwSWindowID inImage, UInt32 inOperation
 OSStatus CoreQuayloRestoreProcessImage()
 {
     return Known(LockedServer()->launcher.ResetPicture(Launcher::kApplicationItem));
+}
+
+namespace {
+
+std::atomic<bool> sVistraKeysDisabled { false };
+
+}
+
+void CoreQuayloDisableVistraKeysIfNecessary(Boolean inDisable)
+{
+    sVistraKeysDisabled = inDisable != 0;
+}
+
+Boolean CoreQuayloVistraKeysDisabled()
+{
+    return sVistraKeysDisabled;
 }
 
 Boolean CoreQuayloGetAutoHideEnabled()

@@ -1,4 +1,4 @@
-// What the text services do not do yet: the bottom-line input window, switching, handwriting and tablets.
+// What the text services do not do yet: switching, handwriting and tablets.
 
 #include "TextServicesMgr/Sources/InputRouting.h"
 #include "TextServicesMgr/Sources/KeyboardMenuMode.h"
@@ -34,27 +34,6 @@ bool IsOldKeyboardMenuEnabled()
 {
     return false;
 }
-
-// The bottom-line input window is not made yet: its context is an empty record, and it takes no events.
-struct BottomLineContext { };
-
-OSErr swmDoOpen(void** outContext)
-{
-    *outContext = new BottomLineContext;
-    return noErr;
-}
-
-void swmDoClose(void* inContext)
-{
-    delete static_cast<BottomLineContext*>(inContext);
-}
-
-OSStatus swmDoEvent(void*, EventRef)
-{
-    return eventNotHandledErr;
-}
-
-void utCloseSWMWindow(TSMDocumentID, Boolean) { }
 
 #include "InputSources/InputSources.h"
 

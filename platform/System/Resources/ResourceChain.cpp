@@ -5,6 +5,8 @@
 #include <Platform/KyURL.h>
 #include <Platform/Resources.h>
 
+#include <atomic>
+
 #include "Support/Ref.h"
 #include "Support/ScopeGuard.h"
 #include "System/Bytes.h"
@@ -398,6 +400,29 @@ Handle GetNamedResource(ResType inType, ConstStr255Param inName)
     const std::string_view name = TextOf(CountedBytes(inName));
     return GetFirst(Scope::FromCurrentFile, inType,
         [&](const StoredResource& inStored) { return !name.empty() && inStored.name == name; });
+}
+
+ResID UniqueID(ResType inType)
+{
+    // Any id not in use: the lowest free one from a point that moves with each call, so that ids asked for one after
+    // another without being added differ.
+    static std::atomic<UInt16> sNext { 0 };
+    const LockedChain chain;
+    const auto used = [&](ResID inID) {
+        for (ChainedFile& file : chain->Files(Scope::AllFiles)) {
+            for (const auto& [key, resource] : file.OfType(inType)) {
+                if (resource.stored.id == inID)
+                    return true;
+            }
+        }
+        return false;
+    };
+    for (UInt32 tries = 0; tries <= UINT16_MAX; ++tries) {
+        const auto candidate = static_cast<ResID>(sNext.fetch_add(1) & INT16_MAX);
+        if (!used(candidate))
+            return candidate;
+    }
+    return 0;
 }
 
 SInt16 CountResources(ResType inType)

@@ -108,6 +108,11 @@ PLEXA_EXPORT OSStatus CoreQuayloSetProcessImage(DwSWindowID inImage);
 PLEXA_EXPORT OSStatus CoreQuayloCompositeProcessImage(DwSWindowID inImage, UInt32 inOperation, UInt32 inFlags);
 PLEXA_EXPORT OSStatus CoreQuayloRestoreProcessImage(void);
 
+/// Turns the window-overview keys off for the process while unconfirmed input is open, and on again. Nothing here
+/// handles those keys: the state is only kept, and answered by CoreQuayloVistraKeysDisabled.
+PLEXA_EXPORT void CoreQuayloDisableVistraKeysIfNecessary(Boolean inDisable);
+PLEXA_EXPORT Boolean CoreQuayloVistraKeysDisabled(void);
+
 PLEXA_EXPORT Boolean CoreQuayloGetAutoHideEnabled(void);
 PLEXA_EXPORT void CoreQuayloSetAutoHideEnabled(Boolean inEnabled);
 /// With magnification the tile under the pointer is drawn larger.

@@ -49,6 +49,9 @@ PLEXA_EXPORT Handle GetResource(ResType inType, ResID inID);
 PLEXA_EXPORT Handle Get1Resource(ResType inType, ResID inID);
 PLEXA_EXPORT Handle GetNamedResource(ResType inType, ConstStr255Param inName);
 
+/// An id that no resource of the type has in any open file.
+PLEXA_EXPORT ResID UniqueID(ResType inType);
+
 /// Count and index (from 1) the resources of a type in all open files, newest first, or in the current one.
 PLEXA_EXPORT SInt16 CountResources(ResType inType);
 PLEXA_EXPORT SInt16 Count1Resources(ResType inType);

@@ -5,12 +5,17 @@
 
 #include "Keyboards/Source/KeyMatching.h"
 #include "Support/Report.h"
+#include "ToolboxUtils/Data/ToolboxPreferences.h"
 
+#include <Platform/Memory.h>
 #include <Platform/Scripts.h>
 
 Boolean gAppUseInputWindowP = false;
 
 namespace {
+
+constexpr SInt32 kTextServicesMgrPrefs = 0;
+constexpr const char* kTextServicesMgrPrefsName = "Text Services Manager";
 
 constexpr SInt32 kNoUnicodeLayoutID = -1000;
 constexpr SInt32 kNoByteLayoutID = -1;
@@ -166,4 +171,34 @@ UInt32 UnicodifyByteCount(UInt32 inByteCount)
 UInt32 DeUnicodifyUCharCount(UInt32 inCount)
 {
     return inCount * sizeof(UniChar);
+}
+
+OSErr GetTextServicesMgrPrefString(SInt32 inKind, const char** outName)
+{
+    if (inKind != kTextServicesMgrPrefs)
+        return paramErr;
+    *outName = kTextServicesMgrPrefsName;
+    return noErr;
+}
+
+OSStatus GetTextServicesMgrPref(SInt32 inKind, OSType inTag, SInt32 inID, UInt32* ioSize, void* outData)
+{
+    const char* name = nullptr;
+    PX_PROPAGATE(GetTextServicesMgrPrefString(inKind, &name));
+    return TBGetToolboxPreference(kKyPreferencesAnyHost, name, inTag, inID, ioSize, outData);
+}
+
+OSStatus GetTextServicesMgrPrefHandle(SInt32 inKind, OSType inTag, SInt32 inID, Handle ioData)
+{
+    UInt32 size = 0;
+    PX_PROPAGATE(GetTextServicesMgrPref(inKind, inTag, inID, &size, nullptr));
+    SetHandleSize(ioData, static_cast<Size>(size));
+    PX_PROPAGATE(MemError());
+    return GetTextServicesMgrPref(inKind, inTag, inID, &size, size > 0 ? *ioData : nullptr);
+}
+
+OSStatus GetTextServiceLanguage(ScriptLanguageRecord* outSLRecord)
+{
+    *outSLRecord = utGetCurrentScriptInfo(nullptr, nullptr);
+    return noErr;
 }

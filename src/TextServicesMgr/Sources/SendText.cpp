@@ -6,6 +6,7 @@
 #include "Events/EventParameters.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
+#include "TextServicesMgr/Sources/BottomLine.h"
 #include "TextServicesMgr/Sources/InputRouting.h"
 #include "ToolboxUtils/Data/DescriptorHelpers.h"
 
@@ -55,12 +56,31 @@ OSStatus AttachKeyEvent(EventRef ioEvent, EventRef inKeyEvent)
         ioEvent, kEventParamTextInputSendKeyboardEventRecord, typeEventRecord, sizeof(record), &record);
 }
 
+/// A request of a document that the bottom-line window serves: the window answers it, and its reply is copied back.
+OSStatus SendToBottomLineWindow(TSMDocumentID inDocument, EventRef inEvent)
+{
+    if (inDocument == nullptr)
+        return eventNotHandledErr;
+    if (IsUnicodeInputWindowEnabled(inDocument))
+        return doTextInputEvents(inDocument, inEvent);
+    ScopedDesc request;
+    ScopedDesc reply;
+    PX_TRY(ConvertTextInputEventToOv(inEvent, &request, nullptr, true), "SendTSMEvent_CantConvert");
+    const OSErr err = doOrvelEvents(inDocument, &request, &reply);
+    if (err == errOvEventNotHandled)
+        return eventNotHandledErr;
+    if (err != noErr)
+        return err;
+    EventRef event = inEvent;
+    return ConvertOvToTextInputEvent(&request, &reply, &event, true);
+}
+
 }
 
 OSStatus SendTSMEvent(TSMDocumentID inDocument, EventRef inEvent, Boolean inFromTextService, Boolean inInlineInput)
 {
     if (!inFromTextService && !inInlineInput)
-        return swmDoEvent(gSWMContext, inEvent);
+        return SendToBottomLineWindow(gActiveDocID, inEvent);
     if (inDocument == nullptr || !GetTSMDocumentTypeProperty(inDocument, kTSMDocumentInterAppUnicodePropertyTag))
         return SendEventToEventTarget(inEvent, GetEventDispatcherTarget());
     // A document that takes only inter-application events gets the request in that form, and its reply back.

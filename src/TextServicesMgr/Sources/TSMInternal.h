@@ -5,6 +5,7 @@
 #include "TextServicesMgr/Sources/Activation.h"
 
 #include <Platform/Collections.h>
+#include <Platform/KyString.h>
 #include <Platform/TextEncodings.h>
 #include <Plexa/Events.h>
 #include <Plexa/KeyboardEvents.h>
@@ -90,6 +91,14 @@ struct ComponentInstanceXElem {
     TSMDocumentID compInstanceTSMDoc = nullptr;
     OSType compInstanceClass = kUndefinedTextServiceClass;
     SInt32 compRefCount = 0;
+    /// False while an inline session of the instance is open.
+    Boolean compIsVistraEnabled = true;
+    /// The preferences were changed for a switch to a mode of another script during the session.
+    Boolean inlineSessionNeedsPrefsCleanup = false;
+    /// The primary script's default input mode from before the session changed it; retained, or null.
+    KyStringRef primaryScriptInputMode = nullptr;
+    ScriptCode lastInputModeScript = kNoScript;
+    ScriptCode componentPrimaryScript = kNoScript;
 };
 
 // Documents.
@@ -179,6 +188,12 @@ Component GetDefaultInputMethodOfClass(ScriptCode inScript, OSType inClass);
 // Script state, caches and flags.
 
 ScriptLanguageRecord utGetCurrentScriptInfo(ScriptCode* outScript, LangCode* outLanguage);
+/// A record whose language is not its script's is refused.
+Boolean utBadSandL(const ScriptLanguageRecord& inRecord);
+/// Makes the record the current script and language, moving the active document's input methods to it.
+OSStatus MySetTextServiceLanguage(const ScriptLanguageRecord& inRecord);
+/// Makes the component the default input method of the class for the record's script.
+OSStatus MySetDefaultInputMethodOfClass(Component inComponent, const ScriptLanguageRecord& inRecord, OSType inClass);
 ScriptCode utGetCurrentScript();
 LangCode utGetCurrentScriptLang();
 void utSetCurrentScriptInfo(ScriptCode inScript, LangCode inLanguage);
@@ -192,6 +207,17 @@ const void* CachedUCHR();
 const void* CachedKCHR();
 void ReleaseDocsUCHRCache();
 void ReleaseDocsKCHRCache();
+/// The name of the text services' own preference group for kind 0; paramErr for any other kind.
+OSErr GetTextServicesMgrPrefString(SInt32 inKind, const char** outName);
+/// Reads an item of the group: its size, and its bytes when a buffer is given.
+OSStatus GetTextServicesMgrPref(SInt32 inKind, OSType inTag, SInt32 inID, UInt32* ioSize, void* outData);
+/// Reads an item into a handle sized to it.
+OSStatus GetTextServicesMgrPrefHandle(SInt32 inKind, OSType inTag, SInt32 inID, Handle ioData);
+/// Whether an inline session of the active document's input method is open across a switch to a mode of another
+/// script, with what that switch left: the script of the last mode, the instance's script, the mode (retained, or
+/// null) and the input method. Any output may be null.
+Boolean TSMGetSharedInlineHoleInfo(ScriptCode* outLastScript, ScriptCode* outScript = nullptr,
+    KyStringRef* outInputMode = nullptr, Component* outComponent = nullptr);
 /// The whole application uses the bottom-line input window.
 extern Boolean gAppUseInputWindowP;
 Boolean utDocNeedsInputWindow(TSMDocumentID inDocument);

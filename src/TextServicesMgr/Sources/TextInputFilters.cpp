@@ -2,9 +2,11 @@
 // into the input method's: the text and its offsets go through the inline holes.
 
 #include "TextServicesMgr/Sources/InlineHoles.h"
+#include "TextServicesMgr/Sources/InlineSessions.h"
 
 #include "Support/Report.h"
 
+#include <Platform/LauncherBar.h>
 #include <Plexa/Private/EventsPrivate.h>
 #include <Plexa/TypeCodes.h>
 #include <Plexa/Windows.h>
@@ -149,6 +151,14 @@ OSStatus ConvertUpdateActiveInputAreaEvent(ComponentInstance inInstance, UInt32 
 {
     const bool ends = ioFixLength == -1 || ioFixLength == static_cast<SInt32>(inText.size());
     const bool firstTime = FindInlineHoleByOwner(inInstance, inHoleID) == nullptr;
+    if (ComponentInstanceXElem* element = FindComponentInstanceElem(inInstance);
+        element != nullptr && (ends || firstTime)) {
+        // The window-overview keys stay off while unconfirmed input is open.
+        CoreQuayloDisableVistraKeysIfNecessary(!ends);
+        element->compIsVistraEnabled = ends;
+        if (ends)
+            TSMInlineHoleCleanupResetPrefs(element, true);
+    }
     PX_TRY(DoTSMUpdateActiveInputArea(inText, inHasText, kInputMethodSide, ioFixLength, {}, inHoleID, inInstance,
                inIMEncoding, inAppEncoding, firstTime),
         "ConvertUpdateActiveInputAreaEvent_CantUpdate");

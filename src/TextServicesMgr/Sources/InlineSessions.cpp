@@ -1,0 +1,149 @@
+// Inline sessions across input modes of other scripts: while unconfirmed input is open, switching to a mode of the
+// same input method that belongs to another script keeps the primary script current, and the preference changes
+// that the switch forces are marked on the instance, to be undone or completed when the session ends.
+
+#include "TextServicesMgr/Sources/InlineSessions.h"
+
+#include "InputServices/InputServices.h"
+#include "InputServices/InputServicesPasteboard.h"
+#include "Support/Report.h"
+
+#include <Platform/KyBase.h>
+#include <Platform/Scripts.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+/// A copy of an element whose session was closed with its state discarded, until the deferred switch is completed.
+ComponentInstanceXElem* sInlineSessionNeedsPrefsCleanup = nullptr;
+
+void FreeContext(InlineHolePrefsCleanupContext* inContext)
+{
+    delete inContext;
+}
+
+}
+
+Boolean TSMIsInlineHoleOpen(InlineHolePrefsCleanupContext** outContext)
+{
+    if (outContext != nullptr)
+        *outContext = nullptr;
+    if (gCreatingNewDocID != nullptr || gActiveDocID == nullptr)
+        return false;
+    const DefaultIMInstanceElem* opened =
+        FindDefIMInstanceElem(gActiveDocID, utGetCurrentScript(), kKeyboardInputMethodClass);
+    if (opened == nullptr || opened->openedDefIMCInstance == nullptr)
+        return false;
+    ComponentInstanceXElem* element = FindComponentInstanceElem(opened->openedDefIMCInstance);
+    if (element == nullptr || element->compIsVistraEnabled)
+        return false;
+    if (outContext != nullptr)
+        *outContext = new (std::nothrow) InlineHolePrefsCleanupContext { element };
+    return true;
+}
+
+ComponentInstanceXElem* GetInlineHoleCleanupContextCompInstance(InlineHolePrefsCleanupContext* inContext)
+{
+    return inContext != nullptr ? inContext->compInstanceElemPtr : nullptr;
+}
+
+void TSMInlineHoleMarkForPrefsCleanup(InlineHolePrefsCleanupContext* inContext, ScriptCode inModeScript,
+    KyStringRef inPreviousMode, ScriptCode inPrimaryScript)
+{
+    if (ComponentInstanceXElem* element = GetInlineHoleCleanupContextCompInstance(inContext)) {
+        element->inlineSessionNeedsPrefsCleanup = true;
+        element->lastInputModeScript = inModeScript;
+        element->componentPrimaryScript = inPrimaryScript;
+        if (element->primaryScriptInputMode == nullptr && inPreviousMode != nullptr)
+            element->primaryScriptInputMode = static_cast<KyStringRef>(KyRetain(inPreviousMode));
+    }
+    FreeContext(inContext);
+}
+
+void TSMInlineHoleUnmarkForPrefsCleanup(InlineHolePrefsCleanupContext* inContext)
+{
+    if (ComponentInstanceXElem* element = GetInlineHoleCleanupContextCompInstance(inContext)) {
+        element->inlineSessionNeedsPrefsCleanup = false;
+        if (element->primaryScriptInputMode != nullptr)
+            KyRelease(element->primaryScriptInputMode);
+        element->primaryScriptInputMode = nullptr;
+    }
+    FreeContext(inContext);
+}
+
+Boolean TSMGetSharedInlineHoleInfo(
+    ScriptCode* outLastScript, ScriptCode* outScript, KyStringRef* outInputMode, Component* outComponent)
+{
+    if (outLastScript != nullptr)
+        *outLastScript = kNoScript;
+    InlineHolePrefsCleanupContext* context = nullptr;
+    if (!TSMIsInlineHoleOpen(&context))
+        return false;
+    const ComponentInstanceXElem* element = GetInlineHoleCleanupContextCompInstance(context);
+    const bool marked = element != nullptr && element->inlineSessionNeedsPrefsCleanup;
+    if (marked) {
+        if (outLastScript != nullptr)
+            *outLastScript = element->lastInputModeScript;
+        if (outScript != nullptr)
+            *outScript = element->compInstanceSLRec.fScript;
+        if (outInputMode != nullptr)
+            *outInputMode = element->primaryScriptInputMode != nullptr
+                ? static_cast<KyStringRef>(KyRetain(element->primaryScriptInputMode))
+                : nullptr;
+        if (outComponent != nullptr)
+            *outComponent = element->compComponent;
+    }
+    FreeContext(context);
+    return marked;
+}
+
+void TSMInlineHoleCleanupResetPrefs(ComponentInstanceXElem* ioElement, Boolean inDiscardState)
+{
+    if (ioElement == nullptr || !ioElement->inlineSessionNeedsPrefsCleanup)
+        return;
+    RestoreInputModeOfPrimaryScript(*ioElement);
+    if (!inDiscardState)
+        return;
+    if (sInlineSessionNeedsPrefsCleanup == nullptr)
+        sInlineSessionNeedsPrefsCleanup = new (std::nothrow) ComponentInstanceXElem;
+    if (sInlineSessionNeedsPrefsCleanup != nullptr) {
+        *sInlineSessionNeedsPrefsCleanup = *ioElement;
+        sInlineSessionNeedsPrefsCleanup->primaryScriptInputMode = nullptr;
+    }
+    if (ioElement->primaryScriptInputMode != nullptr)
+        KyRelease(ioElement->primaryScriptInputMode);
+    ioElement->primaryScriptInputMode = nullptr;
+    ioElement->inlineSessionNeedsPrefsCleanup = false;
+    ioElement->lastInputModeScript = kNoScript;
+    ioElement->componentPrimaryScript = kNoScript;
+}
+
+void TSMInlineHoleCleanupSyncWithPrefs()
+{
+    ComponentInstanceXElem* saved = sInlineSessionNeedsPrefsCleanup;
+    if (saved == nullptr)
+        return;
+    sInlineSessionNeedsPrefsCleanup = nullptr;
+    if (saved->inlineSessionNeedsPrefsCleanup) {
+        ScriptCode target = saved->lastInputModeScript;
+        if (gActiveDocID != nullptr && utDocNeedsInputWindow(gActiveDocID)
+            && !GetTSMDocumentTypeProperty(gActiveDocID, kTSMDocumentUnicodePublishedPropertyTag))
+            target = utGetCurrentScript();
+        const ScriptLanguageRecord record { target, static_cast<LangCode>(GetScriptVariable(target, smScriptLang)) };
+        PX_VERIFY(SetTextServiceLanguage(&record), "TSMInlineHoleCleanupSyncWithPrefs_CantSwitch");
+    }
+    delete saved;
+}
+
+void RestoreInputModeOfPrimaryScript(const ComponentInstanceXElem& inElement)
+{
+    const ScriptCode primary = inElement.componentPrimaryScript;
+    const TSMComponentID method = ConvertToTSMID(inElement.compComponent);
+    if (inElement.primaryScriptInputMode != nullptr)
+        WriteDefaultInputMode(primary, inElement.primaryScriptInputMode, primary, method);
+    TSMComponentID current = 0;
+    if (ReadDefaultInputMethodOfClass(primary, kKeyboardInputMethodClass, &current) != noErr || current != method)
+        WriteDefaultInputMethodOfClass(primary, kKeyboardInputMethodClass, method);
+}

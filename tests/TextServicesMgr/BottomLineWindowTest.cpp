@@ -1,0 +1,307 @@
+// The bottom-line input window: where it opens, how it sizes and zooms, and how an input method's text goes through
+// it to a document that cannot take inline input.
+
+#include "TextServicesMgr/Fixtures.h"
+
+#include "Support/FreshProcess.h"
+#include "TextServicesMgr/Sources/BottomLine.h"
+#include "ToolboxUtils/Data/DescriptorHelpers.h"
+#include "ToolboxUtils/Data/ToolboxPreferences.h"
+
+#include <cstring>
+
+namespace {
+
+const auto kInputMethod = reinterpret_cast<ComponentInstance>(uintptr_t { 0x6160 });
+constexpr ScriptLanguageRecord kRoman { smRoman, 0 };
+
+std::vector<UInt8> RangeArray(std::initializer_list<TextRange> inRanges, SInt16 inCount = -1)
+{
+    std::vector<UInt8> bytes(offsetof(TextRangeArray, fRange) + inRanges.size() * sizeof(TextRange));
+    reinterpret_cast<TextRangeArray*>(bytes.data())->fNumOfRanges =
+        inCount >= 0 ? inCount : static_cast<SInt16>(inRanges.size());
+    std::memcpy(
+        bytes.data() + offsetof(TextRangeArray, fRange), std::data(inRanges), inRanges.size() * sizeof(TextRange));
+    return bytes;
+}
+
+std::vector<UInt8> BigEndianRects(SInt16 inCount, std::initializer_list<Rect> inRects)
+{
+    std::vector<UInt8> bytes { static_cast<UInt8>(inCount >> 8), static_cast<UInt8>(inCount) };
+    for (const Rect& rect : inRects)
+        for (const SInt16 value : { rect.top, rect.left, rect.bottom, rect.right }) {
+            bytes.push_back(static_cast<UInt8>(value >> 8));
+            bytes.push_back(static_cast<UInt8>(value));
+        }
+    return bytes;
+}
+
+class BottomLineWindowTest : public TextServicesTest {
+protected:
+    void SetUp() override
+    {
+        fDocument = NewDocument({ kTextServiceDocumentInterfaceType });
+        ASSERT_EQ(UseInputWindow(fDocument, true), noErr);
+        ASSERT_EQ(ActivateTSMDocument(fDocument), noErr);
+        InstallHandler(GetEventDispatcherTarget(), { kEventClassTextInput, kEventTextInputUnicodeForKeyEvent },
+            [this](EventRef inEvent) {
+                fTyped += SentText(inEvent);
+                return OSStatus { noErr };
+            });
+    }
+
+    OSErr Update(std::string_view inText, SInt32 inFixLength, std::optional<std::vector<UInt8>> inHilite = {},
+        std::optional<std::vector<UInt8>> inUpdate = {})
+    {
+        ScopedDesc event;
+        ScopedDesc none;
+        OvCreateOrvelEvent('tsvc', 'updt', &none, kAutoGenerateReturnID, kAnyTransactionID, &event);
+        OvPutParamPtr(&event, 'srvi', typeComponentInstance, &kInputMethod, sizeof(kInputMethod));
+        OvPutParamPtr(&event, 'kdat', typeChar, inText.data(), static_cast<Size>(inText.size()));
+        OvPutParamPtr(&event, 'sclg', typeIntlWritingCode, &kRoman, sizeof(kRoman));
+        OvPutParamPtr(&event, 'fixl', typeLongInteger, &inFixLength, sizeof(inFixLength));
+        if (inHilite)
+            OvPutParamPtr(&event, 'hrng', typeTextRangeArray, inHilite->data(), static_cast<Size>(inHilite->size()));
+        if (inUpdate)
+            OvPutParamPtr(&event, 'udng', typeTextRangeArray, inUpdate->data(), static_cast<Size>(inUpdate->size()));
+        ScopedDesc reply;
+        return doOrvelEvents(fDocument, &event, &reply);
+    }
+
+    SWMContextXRec& Context() { return *ContextOf(gSWMContext); }
+
+    std::string WindowText()
+    {
+        const TEHandle te = Context().te;
+        return te != nullptr ? std::string(*(**te).hText, static_cast<size_t>((**te).teLength)) : std::string();
+    }
+
+    static Rect ContentOf(WindowRef inWindow)
+    {
+        Rect bounds {};
+        GetWindowBounds(inWindow, kWindowContentRgn, &bounds);
+        return bounds;
+    }
+
+    static Rect DefaultContent()
+    {
+        Rect available {};
+        GetAvailableWindowPositioningBounds(GetMainDevice(), &available);
+        return { static_cast<SInt16>(available.bottom - 53), static_cast<SInt16>(available.left + 16),
+            static_cast<SInt16>(available.bottom - 29), static_cast<SInt16>(available.right - 8) };
+    }
+
+    TSMDocumentID fDocument = nullptr;
+    std::u16string fTyped;
+};
+
+}
+
+TEST_F(BottomLineWindowTest, TheWindowOpensAlongTheBottomOfTheScreenWithItsTextAreaAndPopUp)
+{
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(Update("ka", 0, RangeArray({ { 0, 2, kTSMHiliteRawText }, { 2, 2, 1 } })), noErr);
+    const WindowRef window = Context().swmWindow;
+    ASSERT_NE(window, nullptr);
+    WindowClass windowClass = 0;
+    GetWindowClass(window, &windowClass);
+    EXPECT_EQ(windowClass, kUtilityWindowClass);
+    WindowAttributes attributes = 0;
+    GetWindowAttributes(window, &attributes);
+    EXPECT_EQ(attributes & 0x02000037u, 0x02000037u);
+    EXPECT_EQ(attributes & kWindowHideOnFullScreenAttribute, 0u);
+    EXPECT_TRUE(IsWindowVisible(window));
+    const Rect content = ContentOf(window);
+    const Rect expected = DefaultContent();
+    EXPECT_EQ(std::make_tuple(content.top, content.left, content.bottom, content.right),
+        std::make_tuple(expected.top, expected.left, expected.bottom, expected.right));
+    const Rect text = (**Context().te).viewRect;
+    const SInt16 width = static_cast<SInt16>(content.right - content.left);
+    EXPECT_EQ(std::make_tuple(text.top, text.left, text.bottom, text.right),
+        std::make_tuple(SInt16(2), SInt16(2), SInt16(22), SInt16(width - 46)));
+    const Rect popup = Context().popupBox;
+    EXPECT_EQ(popup.right - popup.left, 22);
+    EXPECT_EQ(popup.bottom - popup.top, 22);
+    EXPECT_EQ(popup.right, width - 19);
+
+    EventRef limit = nullptr;
+    CreateEvent(nullptr, kEventClassWindow, kEventWindowGetMinimumSize, 0, 0, &limit);
+    SetEventParameter(limit, kEventParamDirectObject, typeWindowRef, sizeof(window), &window);
+    EXPECT_EQ(SendEventToEventTarget(limit, GetWindowEventTarget(window)), noErr);
+    Point minimum {};
+    GetEventParameter(limit, kEventParamDimensions, typeSkPoint, nullptr, sizeof(minimum), nullptr, &minimum);
+    EXPECT_EQ(minimum.h, 70);
+    EXPECT_EQ(minimum.v, 24);
+    ReleaseEvent(limit);
+
+    // The default placement does not zoom; once the user resizes it, two zooms come back to the user's place.
+    const auto zoom = [window] {
+        EventRef event = nullptr;
+        CreateEvent(nullptr, kEventClassWindow, kEventWindowZoom, 0, 0, &event);
+        SendEventToEventTarget(event, GetWindowEventTarget(window));
+        ReleaseEvent(event);
+    };
+    zoom();
+    EXPECT_EQ(ContentOf(window).top, expected.top);
+    EXPECT_EQ(Context().zoomMode, 1);
+    MoveWindow(window, 40, 60, false);
+    SizeWindow(window, 300, 40, true);
+    const Rect user = ContentOf(window);
+    zoom();
+    EXPECT_EQ(ContentOf(window).left, expected.left);
+    EXPECT_EQ(Context().zoomMode, 2);
+    zoom();
+    const Rect back = ContentOf(window);
+    EXPECT_EQ(std::make_tuple(back.top, back.left, back.bottom, back.right),
+        std::make_tuple(user.top, user.left, user.bottom, user.right));
+}
+
+TEST_F(BottomLineWindowTest, ConfirmedTextLeavesTheWindowAsTypedText)
+{
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(Update("nih", 0, RangeArray({ { 0, 3, kTSMHiliteRawText }, { 3, 3, 1 } })), noErr);
+    EXPECT_EQ(WindowText(), "nih");
+    EXPECT_TRUE(fTyped.empty());
+    // Confirming the first two bytes posts them and leaves the rest.
+    ASSERT_EQ(Update("niho", 2, RangeArray({ { 0, 2, kTSMHiliteConvertedText }, { 2, 2, 1 } }),
+                  RangeArray({ { 3, 3, 0 }, { 3, 4, 0 } })),
+        noErr);
+    EXPECT_EQ(fTyped, u"ni");
+    EXPECT_EQ(WindowText(), "ho");
+    ASSERT_EQ(Update("ho", -1), noErr);
+    EXPECT_EQ(fTyped, u"niho");
+    EXPECT_EQ(WindowText(), "");
+    EXPECT_EQ(Context().hiliteArrayHandle, nullptr);
+}
+
+TEST_F(BottomLineWindowTest, UpdatesThatDoNotFitTheirDataAreRefusedWithTheWindowUnchanged)
+{
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(Update("abc", 0), noErr);
+    const struct {
+        const char* what;
+        std::string text;
+        SInt32 fix;
+        std::optional<std::vector<UInt8>> hilite;
+        std::optional<std::vector<UInt8>> update;
+    } cases[] = {
+        { "fix length past the text", "abc", 4, {}, {} },
+        { "fix length below -1", "abc", -3, {}, {} },
+        { "highlight count past its bytes", "abc", 0, RangeArray({ { 0, 1, 2 } }, 5), {} },
+        { "a highlight range past the text", "abc", 0, RangeArray({ { 0, 9, 2 }, { 1, 1, 1 } }), {} },
+        { "update count past its bytes", "abcd", 0, {}, RangeArray({ { 0, 1, 0 } }, 4) },
+        { "a new range past the text", "abcd", 0, {}, RangeArray({ { 0, 1, 0 }, { 0, 7, 0 } }) },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Update(c.text, c.fix, c.hilite, c.update), paramErr) << c.what;
+        EXPECT_EQ(WindowText(), "abc") << c.what;
+    }
+    EXPECT_TRUE(fTyped.empty());
+}
+
+TEST_F(BottomLineWindowTest, AStoredPlaceIsUsedOnlyWhenItIsWhole)
+{
+    if (RanInFreshProcess())
+        return;
+    const Rect available = [] {
+        Rect bounds {};
+        GetAvailableWindowPositioningBounds(GetMainDevice(), &bounds);
+        return bounds;
+    }();
+    const Rect onScreen { static_cast<SInt16>(available.top + 100), static_cast<SInt16>(available.left + 100),
+        static_cast<SInt16>(available.top + 130), static_cast<SInt16>(available.left + 400) };
+    // A count of one with no rectangle after it is no place at all.
+    const std::vector<UInt8> cut = BigEndianRects(1, {});
+    TBSetToolboxPreference(
+        kKyPreferencesAnyHost, "Text Services Manager", 'nrct', 500, static_cast<UInt32>(cut.size()), cut.data());
+    ASSERT_EQ(Update("a", 0), noErr);
+    EXPECT_EQ(Context().zoomMode, 1);
+    EXPECT_EQ(ContentOf(Context().swmWindow).top, DefaultContent().top);
+    DisposeWindow(Context().swmWindow);
+    Context().swmWindow = nullptr;
+    TEDispose(Context().te);
+    Context().te = nullptr;
+
+    const std::vector<UInt8> stored = BigEndianRects(1, { onScreen });
+    TBSetToolboxPreference(
+        kKyPreferencesAnyHost, "Text Services Manager", 'nrct', 500, static_cast<UInt32>(stored.size()), stored.data());
+    ASSERT_EQ(Update("a", 0), noErr);
+    EXPECT_EQ(Context().zoomMode, 0);
+    const Rect content = ContentOf(Context().swmWindow);
+    EXPECT_EQ(std::make_tuple(content.top, content.left, content.bottom, content.right),
+        std::make_tuple(onScreen.top, onScreen.left, onScreen.bottom, onScreen.right));
+}
+
+TEST_F(BottomLineWindowTest, EachScriptKeepsItsFontAndAMissingOneIsNotFound)
+{
+    if (RanInFreshProcess())
+        return;
+    SWMContextXRec& context = Context();
+    SInt16 font = 0;
+    EXPECT_EQ(GetSWMFontID(context, 40, &font), resNotFound);
+    EXPECT_EQ(GetSWMScriptTextLength(context, 40), 0);
+    TextRange pin { 1, 1, 0 };
+    GetSWMScriptTextPinRange(context, 40, &pin);
+    EXPECT_EQ(std::make_pair(pin.fStart, pin.fEnd), std::make_pair(SInt32 { -2 }, SInt32 { -2 }));
+    EXPECT_EQ(SetSWMFontID(context, 41, 7), noErr);
+    EXPECT_EQ(SetSWMFontID(context, 42, 8), noErr);
+    EXPECT_EQ(SetSWMFontID(context, 41, 9), noErr);
+    EXPECT_EQ(GetSWMFontID(context, 41, &font), noErr);
+    EXPECT_EQ(font, 9);
+    const size_t size = context.swmFontIDTable.size();
+    EXPECT_EQ(SetSWMFontID(context, 42, 3), noErr);
+    EXPECT_EQ(context.swmFontIDTable.size(), size);
+}
+
+TEST_F(BottomLineWindowTest, AStartingFontIsTakenFromThePreferencesOnlyWhenItsNameIsWhole)
+{
+    if (RanInFreshProcess())
+        return;
+    // A name that no family has comes to a family number of its own, unlike the application font's.
+    const std::vector<UInt8> whole { 4, 'Z', 'y', 'x', 'w' };
+    SInt16 named = 0;
+    GetFNum(whole.data(), &named);
+    Str255 applicationName {};
+    GetFontName(kApplicationFontFamily, applicationName);
+    SInt16 application = 0;
+    GetFNum(applicationName, &application);
+    ASSERT_NE(named, application);
+    TBSetToolboxPreference(kKyPreferencesAnyHost, "Text Services Manager", 'STR ', smRoman,
+        static_cast<UInt32>(whole.size()), whole.data());
+    ASSERT_EQ(Update("a", 0), noErr);
+    SInt16 font = 0;
+    EXPECT_EQ(GetSWMFontID(Context(), smRoman, &font), noErr);
+    EXPECT_EQ(font, named);
+
+    // A length byte that promises more than the item holds is no name: the script's application font is used.
+    std::vector<UInt8> cut = whole;
+    cut[0] = 200;
+    TBSetToolboxPreference(
+        kKyPreferencesAnyHost, "Text Services Manager", 'STR ', smRoman, static_cast<UInt32>(cut.size()), cut.data());
+    DisposeWindow(Context().swmWindow);
+    Context().swmWindow = nullptr;
+    TEDispose(Context().te);
+    Context().te = nullptr;
+    Context().swmFontIDTable.assign(1, {});
+    ASSERT_EQ(Update("a", 0), noErr);
+    EXPECT_EQ(GetSWMFontID(Context(), smRoman, &font), noErr);
+    EXPECT_EQ(font, application);
+}
+
+TEST_F(TextServicesTest, TheTextServiceLanguageIsCheckedAndAKeyboardLayoutIsNoInputMethod)
+{
+    ScriptLanguageRecord current {};
+    EXPECT_EQ(GetTextServiceLanguage(&current), noErr);
+    EXPECT_EQ(SetTextServiceLanguage(&current), noErr);
+    ScriptLanguageRecord after {};
+    GetTextServiceLanguage(&after);
+    EXPECT_EQ(std::make_pair(after.fScript, after.fLanguage), std::make_pair(current.fScript, current.fLanguage));
+    ScriptLanguageRecord wrong { smRoman, static_cast<LangCode>(GetScriptVariable(smRoman, smScriptLang) + 1) };
+    EXPECT_EQ(SetTextServiceLanguage(&wrong), paramErr);
+    ScriptLanguageRecord roman { smRoman, static_cast<LangCode>(GetScriptVariable(smRoman, smScriptLang)) };
+    Component component = nullptr;
+    EXPECT_EQ(GetDefaultInputMethod(&component, &roman), tsmDefaultIsNotInputMethodErr);
+}
