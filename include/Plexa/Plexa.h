@@ -114,6 +114,7 @@
 #include <Plexa/TypeSelection.h>
 #include <Plexa/Types.h>
 #include <Plexa/UnicodeTextBox.h>
+#include <Plexa/UnicodeTextObjects.h>
 #include <Plexa/UserFocus.h>
 #include <Plexa/UserPane.h>
 #include <Plexa/ViewLayout.h>

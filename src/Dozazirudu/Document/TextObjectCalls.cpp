@@ -1,0 +1,448 @@
+// The text object calls: data in and out, the selection, lines and their metrics, points and offsets, elements, and
+// drawing into a port or a client's context.
+
+#include "Dozazirudu/Common/DrawingRoutines.h"
+#include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/Document/EditCommand.h"
+#include "Dozazirudu/Engine/Formatter.h"
+#include "Dozazirudu/Selection/Selection.h"
+#include "Support/Report.h"
+
+#include <Platform/DwContext.h>
+#include <Platform/SketchaGeometry.h>
+#include <Platform/SketchaPorts.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr RUVDataType kUnicodeTextType = 'utxt';
+constexpr UniChar kByteOrderMark = 0xFEFF;
+constexpr OSStatus kRUVMixedDataTypesErr = -22003;
+constexpr OSStatus kRUVUnsupportedDataTypeErr = -22015;
+
+bool IsValid(RUVObject inObject)
+{
+    return inObject != nullptr && inObject->fDozazirudu != nullptr;
+}
+
+bool IsFunctionEnabled(const CDozazirudu* inEngine)
+{
+    return !inEngine->IsPxTextView() || inEngine->IsPxTextViewAdm();
+}
+
+UInt32 TextLength(RUVObject inObject)
+{
+    return static_cast<UInt32>(inObject->fDozazirudu->CountCharsBytes());
+}
+
+CDozaziruduDisplay& DisplayOf(RUVObject inObject)
+{
+    return *inObject->fDozazirudu->GetDisplay();
+}
+
+/// Replaces the meta offsets by the selection's and by the end of the text.
+void SwapMetaOffset(RUVObject inObject, RUVOffset* ioStart, RUVOffset* ioEnd)
+{
+    if (*ioStart == kRUVUseCurrentSelection || *ioEnd == kRUVUseCurrentSelection) {
+        TCharOffsetRange selection {};
+        inObject->fDozazirudu->GetSelectionRange(&selection);
+        if (*ioStart == kRUVUseCurrentSelection)
+            *ioStart = static_cast<RUVOffset>(selection.Start());
+        if (*ioEnd == kRUVUseCurrentSelection)
+            *ioEnd = static_cast<RUVOffset>(selection.End());
+    }
+    for (RUVOffset* offset : { ioStart, ioEnd })
+        if (*offset == kRUVEndOffset)
+            *offset = TextLength(inObject);
+}
+
+bool IsMetaOffset(RUVOffset inOffset)
+{
+    return inOffset == kRUVEndOffset || inOffset == kRUVUseCurrentSelection;
+}
+
+/// Refuses a start after the end and pins offsets beyond the text to its end.
+OSStatus VerifyOffsets(RUVObject inObject, RUVOffset* ioStart, RUVOffset* ioEnd)
+{
+    PX_REQUIRE_AS(!(*ioStart > *ioEnd && *ioStart != kRUVUseCurrentSelection), "status == 0 ", "verifyOffsets_paramErr",
+        OSStatus { paramErr });
+    const UInt32 length = TextLength(inObject);
+    if (*ioStart > length && !IsMetaOffset(*ioStart))
+        *ioStart = *ioEnd = length;
+    if (*ioEnd > length && !IsMetaOffset(*ioEnd))
+        *ioEnd = length;
+    return noErr;
+}
+
+/// The replacement keeps the style at the start when it replaces the whole text.
+void ApplyWholeTextRule(RUVObject inObject, RUVOffset inStart, RUVOffset inEnd, TReplaceParams* ioParams)
+{
+    const UInt32 length = TextLength(inObject);
+    if (length != 0 && !(inStart == 0 && inEnd >= length))
+        return;
+    inObject->fDozazirudu->CalcPendingRunNow(static_cast<SInt32>(inStart));
+    ioParams->fInvalPendingRun = false;
+}
+
+OSStatus DoSetDataCommand(RUVObject inObject, RUVOffset inStart, RUVOffset inEnd, TReplaceParams* inParams)
+{
+    PX_REQUIRE(inObject != nullptr && inParams != nullptr, "doSetDataCommand_paramErr", OSStatus { paramErr });
+    TCharOffsetRange selection {};
+    inObject->fDozazirudu->GetSelectionRange(&selection);
+    if (selection.Start() == static_cast<SInt32>(inStart) && selection.End() == static_cast<SInt32>(inEnd))
+        return inObject->NewCommand(kReplaceTextAction, nullptr, nullptr, inParams);
+    AttrObjModifier modifier;
+    modifier.fMessage = kExplicitRangeMessage;
+    const auto start = static_cast<SInt32>(inStart);
+    const auto end = static_cast<SInt32>(inEnd);
+    std::memcpy(modifier.fAttrValue.data() + kExplicitRangeStartByte, &start, sizeof(start));
+    std::memcpy(modifier.fAttrValue.data() + kExplicitRangeEndByte, &end, sizeof(end));
+    return inObject->NewCommand(kReplaceTextAction, &modifier, nullptr, inParams);
+}
+
+void AfterSetData(RUVObject inObject, RUVOffset inStart, SInt32 inInserted)
+{
+    CDozazirudu* engine = inObject->fDozazirudu;
+    if (engine->GetVisibilityState()) {
+        inObject->Dirty();
+        const SInt16 flags = DisplayOf(inObject).GetLastEditAction();
+        if (flags & kLastEditAdjustScrollBars)
+            inObject->AdjustControls(false, true);
+        if (flags & kLastEditShowSelection)
+            inObject->ShowSelection(false, true);
+        return;
+    }
+    const SInt32 caret = static_cast<SInt32>(inStart) + inInserted;
+    const bool rightToLeft = engine->GetDirection() == -1;
+    engine->SetSelectionRange(
+        TCharOffsetRange(caret, caret, rightToLeft, !rightToLeft), true, !engine->KeyboardSyncDisabled(), true);
+}
+
+}
+
+OSStatus RUVSetData(RUVObject iRUVObject, RUVDataType iDataType, const void* iDataPtr, ByteCount iDataSize,
+    RUVOffset iReplaceStartOffset, RUVOffset iReplaceEndOffset)
+{
+    PX_REQUIRE(
+        IsValid(iRUVObject) && !(iDataSize != 0 && iDataPtr == nullptr), "ruvSetData_paramErr", OSStatus { paramErr });
+    RUVOffset start = iReplaceStartOffset;
+    RUVOffset end = iReplaceEndOffset;
+    if (iDataSize == 0 && start == end && start != kRUVUseCurrentSelection)
+        return noErr;
+    PX_REQUIRE_AS(iRUVObject->ClientCanModify(), "iRUVObject->ClientCanModify()", "ruvSetData_readOnly",
+        OSStatus { kRUVErrReadOnlyText });
+    CDozazirudu* engine = iRUVObject->fDozazirudu;
+    if (!engine->GetVisibilityState())
+        iRUVObject->CacheShowSelectionInfo(true);
+    if (iDataSize == 0 && engine->CountCharsBytes() == 0)
+        return noErr;
+    if (VerifyOffsets(iRUVObject, &start, &end) != noErr)
+        return paramErr;
+    TReplaceParams params;
+    SInt32 inserted = 0;
+    if (iDataSize != 0) {
+        if (iDataType != kUnicodeTextType)
+            return kRUVUnsupportedDataTypeErr;
+        const auto* chars = static_cast<const UniChar*>(iDataPtr);
+        SInt32 count = static_cast<SInt32>(iDataSize / sizeof(UniChar));
+        if (count > 0 && chars[0] == kByteOrderMark) {
+            ++chars;
+            --count;
+        }
+        params = TReplaceParams(TTextDescriptor(chars, count));
+        inserted = count;
+    }
+    SwapMetaOffset(iRUVObject, &start, &end);
+    ApplyWholeTextRule(iRUVObject, start, end, &params);
+    const OSStatus status = DoSetDataCommand(iRUVObject, start, end, &params);
+    if (status == noErr)
+        AfterSetData(iRUVObject, start, inserted);
+    return status;
+}
+
+OSStatus RUVGetData(RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffset iEndOffset, Handle* oDataHandle)
+{
+    PX_REQUIRE(IsValid(iRUVObject) && oDataHandle != nullptr
+            && !(iEndOffset < iStartOffset && iStartOffset != kRUVUseCurrentSelection),
+        "ruvGetData_paramErr", OSStatus { paramErr });
+    RUVOffset start = iStartOffset;
+    RUVOffset end = iEndOffset;
+    if (start == kRUVUseCurrentSelection)
+        end = kRUVUseCurrentSelection;
+    *oDataHandle = nullptr;
+    SwapMetaOffset(iRUVObject, &start, &end);
+    end = std::min(end, TextLength(iRUVObject));
+    SInt16 error = noErr;
+    Handle data = AllocateTempHandle(0, false, &error);
+    PX_REQUIRE(error == noErr, "ruvGetData_memFullErr", OSStatus { error });
+    PX_REQUIRE(data != nullptr, "ruvGetData_memFullErr", OSStatus { memFullErr });
+    CDozazirudu* engine = iRUVObject->fDozazirudu;
+    for (SInt32 offset = static_cast<SInt32>(start); offset < static_cast<SInt32>(end);) {
+        SInt32 runLen = 0;
+        CRunObject* run = engine->GetNextRun(offset, &runLen);
+        if (run == nullptr || runLen <= 0) {
+            DisposeHandle(data);
+            PX_REPORT("run != NULL", "ruvGetData_getNextRun", paramErr);
+            return paramErr;
+        }
+        if (!run->IsTextRun()) {
+            if (offset != static_cast<SInt32>(start)) {
+                DisposeHandle(data);
+                PX_REPORT("run->IsTextRun()", "ruvGetData_mixingDataTypes", kRUVMixedDataTypesErr);
+                return kRUVMixedDataTypesErr;
+            }
+            DisposeHandle(data);
+            data = nullptr;
+            PX_TRY(run->ExportPublicData(&data), "ruvGetData_exportPublicData");
+            break;
+        }
+        runLen = std::min(runLen, static_cast<SInt32>(end) - offset);
+        const Size oldSize = GetHandleSize(data);
+        SetHandleSize(data, oldSize + runLen * static_cast<Size>(sizeof(UniChar)));
+        if (MemError() != noErr) {
+            DisposeHandle(data);
+            PX_REPORT("err == noErr", "ruvGetData_memFullErr", memFullErr);
+            return memFullErr;
+        }
+        std::memcpy(*data + oldSize, engine->GetCharPtr(offset), static_cast<size_t>(runLen) * sizeof(UniChar));
+        offset += runLen;
+    }
+    *oDataHandle = data;
+    return noErr;
+}
+
+ByteCount RUVDataSize(RUVObject iRUVObject)
+{
+    PX_REQUIRE(IsValid(iRUVObject), "ruvDataSize_paramErr", ByteCount { 0 });
+    return static_cast<ByteCount>(iRUVObject->fDozazirudu->CountCharsBytes()) * sizeof(UniChar);
+}
+
+// The selection.
+
+OSStatus RUVSetSelection(RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffset iEndOffset)
+{
+    PX_REQUIRE_AS(IsValid(iRUVObject) && iEndOffset >= iStartOffset, "iEndOffset >= iStartOffset",
+        "ruvSetSelection_paramErr", OSStatus { paramErr });
+    const UInt32 length = TextLength(iRUVObject);
+    const SInt32 start = static_cast<SInt32>(std::min(iStartOffset == kRUVEndOffset ? length : iStartOffset, length));
+    const SInt32 end = static_cast<SInt32>(std::min(iEndOffset == kRUVEndOffset ? length : iEndOffset, length));
+    CDozazirudu* engine = iRUVObject->fDozazirudu;
+    const bool rightToLeft = engine->GetDirection() == -1;
+    const TCharOffsetRange range(start, end, rightToLeft, !rightToLeft);
+    TCharOffsetRange current {};
+    engine->GetSelectionRange(&current);
+    engine->SetSelectionRange(range, !(range == current), !engine->KeyboardSyncDisabled(), true);
+    return noErr;
+}
+
+void RUVGetSelection(RUVObject iRUVObject, RUVOffset* oStartOffset, RUVOffset* oEndOffset)
+{
+    PX_REQUIRE(IsValid(iRUVObject) && oStartOffset != nullptr && oEndOffset != nullptr, "ruvGetSelection_paramErr");
+    TCharOffsetRange range {};
+    iRUVObject->fDozazirudu->GetSelectionRange(&range);
+    *oStartOffset = static_cast<RUVOffset>(range.Start());
+    *oEndOffset = static_cast<RUVOffset>(range.End());
+}
+
+// Lines, points and offsets.
+
+OSStatus RUVGetLineCount(RUVObject iRUVObject, ItemCount* oLineTotal)
+{
+    PX_REQUIRE_AS(IsValid(iRUVObject) && oLineTotal != nullptr,
+        "iRUVObject != NULL && iRUVObject->fDozazirudu != NULL && oLineTotal != NULL", "ruvGetLineCount_paramErr",
+        OSStatus { paramErr });
+    CDozazirudu* engine = iRUVObject->fDozazirudu;
+    if (!engine->GetVisibilityState())
+        engine->GetFormatter()->FormatAll();
+    *oLineTotal = static_cast<ItemCount>(engine->GetFormatter()->CountLines());
+    return noErr;
+}
+
+OSStatus RUVGetLineMetrics(RUVObject iRUVObject, UInt32 iLineNumber, Fixed* oLineWidth, Fixed* oLineHeight)
+{
+    PX_REQUIRE(IsValid(iRUVObject) && oLineWidth != nullptr && oLineHeight != nullptr, "ruvGetLineMetrics_paramErr",
+        OSStatus { paramErr });
+    SInt16 ascent = 0;
+    SInt16 descent = 0;
+    SInt16 leading = 0;
+    PX_TRY(iRUVObject->fDozazirudu->GetLineMetrics(
+               iLineNumber, oLineWidth, oLineHeight, &ascent, &descent, &leading, true),
+        "ruvGetLineMetrics_getLineMetrics");
+    return noErr;
+}
+
+OSStatus RUVOffsetToPoint(RUVObject iRUVObject, RUVOffset iOffset, Point* oPoint)
+{
+    PX_REQUIRE_AS(IsValid(iRUVObject) && iRUVObject->fDozazirudu->GetVisibilityState()
+            && iOffset <= TextLength(iRUVObject) && oPoint != nullptr,
+        "iOffset >= 0 && iOffset <= (UInt32) iRUVObject->fDozazirudu->CountCharsBytes()", "ruvOffsetToPoint_paramErr",
+        OSStatus { paramErr });
+    *oPoint = DisplayOf(iRUVObject).CharToPoint(TCharOffset(static_cast<SInt32>(iOffset), false), nullptr);
+    return noErr;
+}
+
+OSStatus RUVPointToOffset(RUVObject iRUVObject, Point iPoint, RUVOffset* oOffset)
+{
+    PX_REQUIRE(IsValid(iRUVObject) && iRUVObject->fDozazirudu->GetVisibilityState() && oOffset != nullptr,
+        "ruvPointToOffset_paramErr", OSStatus { paramErr });
+    TCharOffsetRange range {};
+    Boolean outsideFrame = false;
+    Boolean outsideLine = false;
+    DisplayOf(iRUVObject).PointToChar(iPoint, &range, &outsideFrame, &outsideLine);
+    *oOffset = static_cast<RUVOffset>(range.Start());
+    PX_REQUIRE(outsideFrame == false, "ruvPointToOffset_outsideFrame", OSStatus { kRUVPointOutsideFrameErr });
+    PX_REQUIRE(outsideLine == false, "ruvPointToOffset_outsideLine", OSStatus { kRUVPointOutsideLineErr });
+    return noErr;
+}
+
+// Elements.
+
+namespace {
+
+/// Resolves the container and answers whether it holds anything.
+bool ResolveContainer(RUVObject inObject, RUVOffset* ioStart, RUVOffset* ioEnd)
+{
+    const UInt32 length = TextLength(inObject);
+    if (length == 0)
+        return false;
+    if (*ioStart == kRUVUseCurrentSelection || *ioEnd == kRUVUseCurrentSelection) {
+        *ioStart = *ioEnd = kRUVUseCurrentSelection;
+        SwapMetaOffset(inObject, ioStart, ioEnd);
+    }
+    if (*ioEnd == kRUVEndOffset || *ioEnd > length)
+        *ioEnd = length;
+    return *ioStart != *ioEnd;
+}
+
+/// The element of the kind that holds the offset.
+TCharOffsetRange ElementAt(RUVObject inObject, RUVElementType inType, SInt32 inOffset, bool* outFound)
+{
+    CDozazirudu* engine = inObject->fDozazirudu;
+    TCharOffsetRange range(inOffset, inOffset);
+    *outFound = true;
+    switch (inType) {
+    case kRUVParagraphElement: engine->CharToParagraph(inOffset, &range); break;
+    case kRUVWordElement: engine->CharToWord(TCharOffset(inOffset, false), &range); break;
+    case kRUVLineElement: engine->CharToLine(TCharOffset(inOffset, false), &range); break;
+    case kRUVStyleRunElement: {
+        SInt32 runLen = 0;
+        *outFound = engine->GetNextRun(inOffset, &runLen) != nullptr && runLen > 0;
+        range = TCharOffsetRange(inOffset, inOffset + runLen);
+        break;
+    }
+    default: *outFound = false;
+    }
+    return range;
+}
+
+}
+
+OSStatus RUVCountElements(RUVObject iRUVObject, RUVOffset iContainerStart, RUVOffset iContainerEnd,
+    RUVElementType iDesiredType, ItemCount* oCount)
+{
+    PX_REQUIRE(IsValid(iRUVObject) && oCount != nullptr && iContainerStart <= iContainerEnd,
+        "ruvCountElements_paramErr", OSStatus { paramErr });
+    CDozazirudu* engine = iRUVObject->fDozazirudu;
+    if (!engine->GetVisibilityState())
+        engine->GetFormatter()->FormatAll();
+    *oCount = 0;
+    RUVOffset start = iContainerStart;
+    RUVOffset end = iContainerEnd;
+    if (!ResolveContainer(iRUVObject, &start, &end))
+        return noErr;
+    switch (iDesiredType) {
+    case kRUVCharacterElement: *oCount = end - start; return noErr;
+    case kRUVLineElement: *oCount = static_cast<ItemCount>(engine->GetFormatter()->CountLines()); return noErr;
+    case kRUVParagraphElement:
+    case kRUVWordElement:
+    case kRUVStyleRunElement: break;
+    default: *oCount = TextLength(iRUVObject); return noErr;
+    }
+    ItemCount count = 0;
+    for (SInt32 offset = static_cast<SInt32>(start); offset < static_cast<SInt32>(end);) {
+        bool found = false;
+        const TCharOffsetRange element = ElementAt(iRUVObject, iDesiredType, offset, &found);
+        if (!found)
+            break;
+        ++count;
+        if (iDesiredType == kRUVParagraphElement && element.End() >= static_cast<SInt32>(end))
+            break;
+        offset = std::max(element.End(), offset + 1);
+    }
+    *oCount = count;
+    return noErr;
+}
+
+OSStatus RUVFindElementByIndex(RUVObject iRUVObject, RUVOffset iContainerStart, RUVOffset iContainerEnd,
+    RUVElementType iDesiredType, SInt32 iIndex, RUVOffset* oElementStart, RUVOffset* oElementEnd)
+{
+    PX_REQUIRE(IsValid(iRUVObject) && oElementStart != nullptr && oElementEnd != nullptr
+            && iContainerStart <= iContainerEnd && iRUVObject->fDozazirudu->GetVisibilityState() && iIndex >= 0,
+        "ruvFindElementByIndex_paramErr", OSStatus { paramErr });
+    *oElementStart = *oElementEnd = 0;
+    RUVOffset start = iContainerStart;
+    RUVOffset end = iContainerEnd;
+    if (!ResolveContainer(iRUVObject, &start, &end))
+        return noErr;
+    if (iDesiredType == kRUVCharacterElement) {
+        *oElementStart = start + static_cast<RUVOffset>(iIndex);
+        *oElementEnd = *oElementStart + 1;
+        return noErr;
+    }
+    const SInt32 length = static_cast<SInt32>(TextLength(iRUVObject));
+    TCharOffsetRange element(static_cast<SInt32>(start), static_cast<SInt32>(start));
+    for (SInt32 step = 0, offset = static_cast<SInt32>(start); step <= iIndex; ++step) {
+        bool found = false;
+        element = ElementAt(iRUVObject, iDesiredType, std::min(offset, length), &found);
+        if (!found)
+            return noErr;
+        offset = std::max(element.End(), offset + 1);
+    }
+    *oElementStart = static_cast<RUVOffset>(element.Start());
+    *oElementEnd = static_cast<RUVOffset>(element.End());
+    return noErr;
+}
+
+// Drawing.
+
+void RUVRedraw(RUVObject iRUVObject, DwContextRef iDwContextRef, const Rect* iRedrawRect)
+{
+    PX_REQUIRE(IsValid(iRUVObject) && iRUVObject->fDozazirudu->GetVisibilityState(), "EXIT");
+    PX_REQUIRE(iDwContextRef != nullptr, "EXIT");
+    PX_REQUIRE_AS(iRedrawRect != nullptr && !EmptyRect(iRedrawRect), "!EmptyRect( iRedrawRect )", "EXIT");
+    CDozazirudu* engine = iRUVObject->fDozazirudu;
+    CDozaziruduDisplay& display = DisplayOf(iRUVObject);
+    CDisplayChanges changes;
+    engine->SetDwContextRef(iDwContextRef, &changes, true);
+    display.SetRedrawMode(true);
+    Rect view {};
+    display.GetViewRect(&view);
+    DwContextSaveGState(iDwContextRef);
+    DwClipToRectWrapper(iDwContextRef, view, view, true);
+    engine->Draw(*iRedrawRect, 0);
+    engine->ExtraAdornment(KyRange { 0, engine->CountCharsBytes() });
+    DwContextRestoreGState(iDwContextRef);
+    display.SetRedrawMode(false);
+    display.ClearInvalidatedArea();
+    engine->SetDwContextRef(nullptr, &changes, true);
+}
+
+void RUVDraw(RUVObject iRUVObject, GWorldPtr iDrawPort)
+{
+    PX_REQUIRE(IsValid(iRUVObject) && iRUVObject->fDozazirudu->GetVisibilityState(), "ruvDraw_paramErr");
+    PX_REQUIRE(iRUVObject->IsWindowPresent(), "ruvDraw_paramErr");
+    PX_REQUIRE(IsFunctionEnabled(iRUVObject->fDozazirudu), "ruvDraw_Disabled");
+    Rect view {};
+    DisplayOf(iRUVObject).GetViewRect(&view);
+    if (iDrawPort == nullptr) {
+        iRUVObject->fDozazirudu->Draw(view, kDrawEraseLines);
+        return;
+    }
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(iDrawPort);
+    iRUVObject->fDozazirudu->Draw(view, kDrawInCurrentPort);
+    SetPort(saved);
+}
