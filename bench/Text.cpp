@@ -1,0 +1,108 @@
+// The workload of a text object: a long document put into a view as large as the window, its end shown.
+
+#include "Workload.h"
+
+#include <string>
+
+namespace {
+
+constexpr int kDocumentLines = 20000;
+constexpr SInt16 kWidth = 1000;
+constexpr SInt16 kHeight = 600;
+
+std::u16string Lines(int inCount)
+{
+    std::u16string text;
+    for (int i = 0; i < inCount; ++i) {
+        const std::string line = "Line " + std::to_string(i) + ": the quick brown fox jumps over the lazy dog\n";
+        text.append(line.begin(), line.end());
+    }
+    return text;
+}
+
+/// A window whose content is one text object, drawn when the view is.
+class TextWindow {
+public:
+    TextWindow()
+    {
+        constexpr Rect kBounds { 60, 20, 60 + kHeight, 20 + kWidth };
+        CreateNewWindow(kDocumentWindowClass,
+            kWindowStandardDocumentAttributes | kWindowCompositingAttribute | kWindowStandardHandlerAttribute,
+            &kBounds, &fWindow);
+        const Rect paneBounds { 0, 0, kHeight, kWidth };
+        CreateUserPaneControl(fWindow, &paneBounds, 0, &fPane);
+        const PxRect frame { { 0, 0 }, { kWidth, kHeight } };
+        Require(RUVCreateObject(&frame, kRUVDoCompositingMask | kRUVAlwaysWrapAtViewEdgeMask, &fText) == noErr,
+            "no text object");
+        const auto draw = [](EventHandlerCallRef, EventRef inEvent, void* inWindow) -> OSStatus {
+            auto* self = static_cast<TextWindow*>(inWindow);
+            DwContextRef context = nullptr;
+            GetEventParameter(
+                inEvent, kEventParamDwContextRef, typeDwContextRef, nullptr, sizeof(context), nullptr, &context);
+            const Rect all { 0, 0, kHeight, kWidth };
+            if (context != nullptr)
+                RUVRedraw(self->fText, context, &all);
+            ++self->fPaints;
+            return noErr;
+        };
+        const EventTypeSpec drawEvent { kEventClassControl, kEventControlDraw };
+        InstallEventHandler(GetControlEventTarget(fPane), draw, 1, &drawEvent, this, nullptr);
+        ShowWindow(fWindow);
+        Present();
+    }
+    TextWindow(const TextWindow&) = delete;
+    ~TextWindow()
+    {
+        RUVDeleteObject(fText);
+        DisposeWindow(fWindow);
+    }
+
+    void Load(const std::u16string& inText)
+    {
+        RUVSetData(fText, 'utxt', inText.data(), inText.size() * sizeof(char16_t), 0, kRUVEndOffset);
+        RUVSetSelection(fText, kRUVEndOffset, kRUVEndOffset);
+        PxViewSetNeedsDisplay(fPane, true);
+        Present();
+    }
+    bool EndIsShown() const
+    {
+        Point end {};
+        return RUVOffsetToPoint(fText, static_cast<RUVOffset>(RUVDataSize(fText) / 2), &end) == noErr && end.v >= 0
+            && end.v < kHeight;
+    }
+    int Paints() const { return fPaints; }
+    ItemCount LineCount() const
+    {
+        ItemCount count = 0;
+        RUVGetLineCount(fText, &count);
+        return count;
+    }
+
+private:
+    void Present()
+    {
+        PxViewRender(PxViewGetRoot(fWindow));
+        PxWindowFlush(fWindow);
+        DwSSynchronizeDisplay();
+    }
+
+    WindowRef fWindow = nullptr;
+    ControlRef fPane = nullptr;
+    RUVObject fText = nullptr;
+    int fPaints = 0;
+};
+
+void Load()
+{
+    const int lines = Scaled(kDocumentLines);
+    const std::u16string document = Lines(lines);
+    TextWindow window;
+    Report(lines, [&] { window.Load(document); });
+    Require(window.LineCount() > static_cast<ItemCount>(lines), "lines not laid out");
+    Require(window.EndIsShown(), "end not shown");
+    Require(window.Paints() > kRuns, "frames skipped");
+}
+
+const Workload sLoad("load", Load);
+
+}
