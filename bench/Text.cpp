@@ -27,8 +27,8 @@ public:
     {
         constexpr Rect kBounds { 60, 20, 60 + kHeight, 20 + kWidth };
         CreateNewWindow(kDocumentWindowClass,
-            kWindowStandardDocumentAttributes | kWindowCompositingAttribute | kWindowStandardHandlerAttribute,
-            &kBounds, &fWindow);
+            kWindowStandardDocumentAttributes | kWindowCompositingAttribute | kWindowStandardHandlerAttribute, &kBounds,
+            &fWindow);
         const Rect paneBounds { 0, 0, kHeight, kWidth };
         CreateUserPaneControl(fWindow, &paneBounds, 0, &fPane);
         const PxRect frame { { 0, 0 }, { kWidth, kHeight } };
@@ -67,7 +67,8 @@ public:
     bool EndIsShown() const
     {
         Point end {};
-        return RUVOffsetToPoint(fText, static_cast<RUVOffset>(RUVDataSize(fText) / 2), &end) == noErr && end.v >= 0
+        // The last line of text: after the final line feed comes an empty line that holds no character.
+        return RUVOffsetToPoint(fText, static_cast<RUVOffset>(RUVDataSize(fText) / 2 - 1), &end) == noErr && end.v >= 0
             && end.v < kHeight;
     }
     int Paints() const { return fPaints; }

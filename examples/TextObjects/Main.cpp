@@ -1,5 +1,5 @@
 // plexa-textobjects [--screenshot FILE]: a window with a text object holding paragraphs in three scripts, one of them
-// right to left, and a character that only a fallback font has, beside a text box in a second style.
+// right to left, and characters that only a fallback font has.
 
 #include <Plexa/Plexa.h>
 
@@ -11,20 +11,16 @@ namespace {
 
 constexpr SInt16 kWidth = 640;
 constexpr SInt16 kTextHeight = 170;
-constexpr SInt16 kBoxHeight = 60;
 constexpr SInt16 kMargin = 16;
 constexpr EventTimerInterval kSettlingTime = 0.6;
-constexpr Fixed kBoxSize = 18 << 16;
 
 constexpr std::u16string_view kParagraphs = u"Plexa lays out styled Unicode text, wrapped at the edge of its view.\n"
                                             u"Ελληνικά: η γρήγορη καφέ αλεπού πηδά πάνω από τον σκύλο.\n"
                                             u"עברית: השועל החום המהיר קופץ מעל הכלב העצלן.\n"
-                                            u"Only a fallback font has this one: 漢字.";
-constexpr std::u16string_view kBoxText = u"A second style: larger and bold, in a text box.";
+                                            u"Only a fallback font has this one: ∮ ☃.";
 
 struct Panes {
     RUVObject text = nullptr;
-    RunaStyle boxStyle = nullptr;
 };
 
 DwContextRef ContextOf(EventRef inEvent)
@@ -43,21 +39,6 @@ OSStatus DrawText(EventHandlerCallRef, EventRef inEvent, void* inPanes)
     return noErr;
 }
 
-OSStatus DrawBox(EventHandlerCallRef, EventRef inEvent, void* inPanes)
-{
-    const auto* panes = static_cast<const Panes*>(inPanes);
-    DwContextRef context = ContextOf(inEvent);
-    if (context == nullptr)
-        return noErr;
-    RUVTextBoxOptionsData options {};
-    options.optionTags = kRUVTextBoxOptionsContext | kRUVTextBoxOptionsKeepBox;
-    options.options = context;
-    Rect box { 0, 0, kBoxHeight, kWidth };
-    RUVDrawUnicodeTextBox(reinterpret_cast<const UniChar*>(kBoxText.data()), kBoxText.size(), &box, panes->boxStyle,
-        &options);
-    return noErr;
-}
-
 ControlRef AddPane(WindowRef inWindow, SInt16 inTop, SInt16 inHeight, EventHandlerProcPtr inDraw, Panes* inPanes)
 {
     const Rect bounds { inTop, kMargin, static_cast<SInt16>(inTop + inHeight), static_cast<SInt16>(kMargin + kWidth) };
@@ -66,19 +47,6 @@ ControlRef AddPane(WindowRef inWindow, SInt16 inTop, SInt16 inHeight, EventHandl
     const EventTypeSpec draw { kEventClassControl, kEventControlDraw };
     InstallEventHandler(GetControlEventTarget(pane), inDraw, 1, &draw, inPanes, nullptr);
     return pane;
-}
-
-RunaStyle MakeBoxStyle()
-{
-    RunaStyle style = nullptr;
-    RunaCreateStyle(&style);
-    const Boolean bold = true;
-    const Fixed size = kBoxSize;
-    const RunaAttributeTag tags[] = { kRunaSkBoldfaceTag, kRunaSizeTag };
-    const ByteCount sizes[] = { sizeof(bold), sizeof(size) };
-    const ConstRunaAttributeValuePtr values[] = { &bold, &size };
-    RunaSetAttributes(style, 2, tags, sizes, values);
-    return style;
 }
 
 void RunFor(EventTimerInterval inSeconds)
@@ -95,7 +63,7 @@ void RunFor(EventTimerInterval inSeconds)
 int main(int argc, char** argv)
 {
     const bool takesPicture = argc > 2 && std::string_view(argv[1]) == "--screenshot";
-    const Rect bounds { 80, 80, static_cast<SInt16>(80 + 3 * kMargin + kTextHeight + kBoxHeight),
+    const Rect bounds { 80, 80, static_cast<SInt16>(80 + 2 * kMargin + kTextHeight),
         static_cast<SInt16>(80 + 2 * kMargin + kWidth) };
     WindowRef window = nullptr;
     if (CreateNewWindow(kDocumentWindowClass,
@@ -107,15 +75,13 @@ int main(int argc, char** argv)
 
     Panes panes;
     const PxRect frame { { 0, 0 }, { kWidth, kTextHeight } };
-    if (RUVCreateObject(&frame, kRUVDoCompositingMask | kRUVAlwaysWrapAtViewEdgeMask | kRUVDoFontSubstitutionMask,
-            &panes.text)
+    if (RUVCreateObject(
+            &frame, kRUVDoCompositingMask | kRUVAlwaysWrapAtViewEdgeMask | kRUVDoFontSubstitutionMask, &panes.text)
         != noErr)
         return EXIT_FAILURE;
     RUVSetData(panes.text, 'utxt', kParagraphs.data(), kParagraphs.size() * sizeof(char16_t), 0, kRUVEndOffset);
     RUVSetSelection(panes.text, 6, 11);
-    panes.boxStyle = MakeBoxStyle();
     AddPane(window, kMargin, kTextHeight, DrawText, &panes);
-    AddPane(window, static_cast<SInt16>(2 * kMargin + kTextHeight), kBoxHeight, DrawBox, &panes);
     ShowWindow(window);
 
     int result = EXIT_SUCCESS;
@@ -129,7 +95,6 @@ int main(int argc, char** argv)
         RunApplicationEventLoop();
     }
     RUVDeleteObject(panes.text);
-    RunaDisposeStyle(panes.boxStyle);
     DisposeWindow(window);
     return result;
 }

@@ -556,10 +556,16 @@ Boolean CDozaziruduDisplay::CheckScroll(Boolean doUpdate)
 
 void CDozaziruduDisplay::CompositingScroll(TLongPoint* ioValues)
 {
-    if (fDwContext != nullptr || fDozazirudu == nullptr || fDozazirudu->GetScrollProc() == nullptr)
+    if (fDwContext != nullptr || fDozazirudu == nullptr)
         return;
     Rect view {};
     GetViewRect(&view);
+    // A client that moves no pixels itself redraws what moved.
+    if (fDozazirudu->GetScrollProc() == nullptr) {
+        AddToInvalidatedArea(&view);
+        BroadcastInvalidatedArea();
+        return;
+    }
     if (ioValues->h != 0) {
         AddToInvalidatedArea(&view);
         BroadcastInvalidatedArea();

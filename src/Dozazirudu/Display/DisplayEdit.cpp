@@ -158,6 +158,8 @@ void CDozaziruduDisplay::EndEdit(
         InvalidateViewFramesFrom(editInfo.oldCountFrames, clip);
     }
     CheckScroll(true);
+    // A compositing client hears at once of what the edit asks it to redraw.
+    BroadcastInvalidatedArea();
     setSelectionState(state);
     fStyledText->UnlockChars();
     RestoreDrawEnv(editInfo.savedDrawEnv);

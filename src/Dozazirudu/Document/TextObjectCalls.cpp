@@ -420,6 +420,9 @@ void RUVRedraw(RUVObject iRUVObject, DwContextRef iDwContextRef, const Rect* iRe
     Rect view {};
     display.GetViewRect(&view);
     DwContextSaveGState(iDwContextRef);
+    // A view's context runs down from its top; the engine draws upwards from the bottom of its view.
+    DwContextTranslateCTM(iDwContextRef, 0, static_cast<float>(view.bottom - view.top));
+    DwContextScaleCTM(iDwContextRef, 1, -1);
     DwClipToRectWrapper(iDwContextRef, view, view, true);
     engine->Draw(*iRedrawRect, 0);
     engine->ExtraAdornment(KyRange { 0, engine->CountCharsBytes() });

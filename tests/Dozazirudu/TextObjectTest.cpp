@@ -1,0 +1,175 @@
+// Text objects through their calls: data in and out, the selection, lines and their metrics, points and offsets,
+// elements, and what an edit asks a compositing client to redraw.
+
+#include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Document/Document.h"
+
+#include <gtest/gtest.h>
+
+#include <Platform/Memory.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr SInt16 kWidth = 400;
+constexpr SInt16 kHeight = 300;
+
+struct TextObjectFixture : ::testing::Test {
+    void SetUp() override
+    {
+        const PxRect frame { { 0, 0 }, { kWidth, kHeight } };
+        ASSERT_EQ(RUVCreateObject(&frame, kRUVDoCompositingMask | kRUVAlwaysWrapAtViewEdgeMask, &fObject), noErr);
+    }
+    void TearDown() override { RUVDeleteObject(fObject); }
+
+    OSStatus Set(std::u16string_view inText, RUVOffset inStart = 0, RUVOffset inEnd = kRUVEndOffset)
+    {
+        return RUVSetData(fObject, 'utxt', inText.data(), inText.size() * sizeof(char16_t), inStart, inEnd);
+    }
+    std::u16string Text()
+    {
+        Handle data = nullptr;
+        EXPECT_EQ(RUVGetData(fObject, 0, kRUVEndOffset, &data), noErr);
+        std::u16string text;
+        if (data != nullptr)
+            text.assign(reinterpret_cast<const char16_t*>(*data), GetHandleSize(data) / sizeof(char16_t));
+        DisposeHandle(data);
+        return text;
+    }
+    ItemCount Count(RUVOffset inStart, RUVOffset inEnd, RUVElementType inType)
+    {
+        ItemCount count = 99;
+        EXPECT_EQ(RUVCountElements(fObject, inStart, inEnd, inType, &count), noErr);
+        return count;
+    }
+    ItemCount Lines()
+    {
+        ItemCount lines = 0;
+        EXPECT_EQ(RUVGetLineCount(fObject, &lines), noErr);
+        return lines;
+    }
+
+    RUVObject fObject = nullptr;
+};
+
+}
+
+TEST_F(TextObjectFixture, UnicodeTextGoesInAndComesOutAsItWasWithoutAByteOrderMark)
+{
+    ASSERT_EQ(Set(u"\uFEFFh\u00E9llo \U0001F600"), noErr);
+    EXPECT_EQ(Text(), u"h\u00E9llo \U0001F600");
+    EXPECT_EQ(RUVDataSize(fObject), 2 * Text().size());
+    ASSERT_EQ(Set(u"J", 0, 1), noErr);
+    EXPECT_EQ(Text(), u"J\u00E9llo \U0001F600");
+    EXPECT_EQ(RUVSetData(nullptr, 'utxt', u"x", 2, 0, 0), paramErr);
+    EXPECT_EQ(RUVSetData(fObject, 'utxt', nullptr, 2, 0, 0), paramErr);
+}
+
+TEST_F(TextObjectFixture, TheSelectionReachesTheEndAndItsOffsetsMustBeInOrder)
+{
+    ASSERT_EQ(Set(u"0123456789"), noErr);
+    ASSERT_EQ(RUVSetSelection(fObject, 5, kRUVEndOffset), noErr);
+    RUVOffset start = 0;
+    RUVOffset end = 0;
+    RUVGetSelection(fObject, &start, &end);
+    EXPECT_EQ(start, 5U);
+    EXPECT_EQ(end, 10U);
+    EXPECT_EQ(RUVSetSelection(fObject, kRUVEndOffset, 5), paramErr);
+}
+
+TEST_F(TextObjectFixture, ElementsAreCountedOverTheRange)
+{
+    EXPECT_EQ(Count(0, kRUVEndOffset, kRUVParagraphElement), 0U);
+    ASSERT_EQ(Set(u"one\rtwo\rthree"), noErr);
+    EXPECT_EQ(Count(0, kRUVEndOffset, kRUVParagraphElement), 3U);
+    EXPECT_EQ(Count(2, 9, kRUVCharacterElement), 7U);
+    EXPECT_EQ(Count(4, 4, kRUVParagraphElement), 0U);
+    EXPECT_EQ(Count(0, kRUVEndOffset, kRUVLineElement), Lines());
+    RUVOffset start = 0;
+    RUVOffset end = 0;
+    ASSERT_EQ(RUVFindElementByIndex(fObject, 0, kRUVEndOffset, kRUVParagraphElement, 1, &start, &end), noErr);
+    EXPECT_EQ(start, 4U);
+    EXPECT_EQ(end, 8U);
+}
+
+TEST_F(TextObjectFixture, TheLastLineHasMetricsAndTheLineCountHasNone)
+{
+    ASSERT_EQ(Set(u"abc\rdef"), noErr);
+    const ItemCount lines = Lines();
+    ASSERT_EQ(lines, 2U);
+    Fixed width = 0;
+    Fixed height = 0;
+    ASSERT_EQ(RUVGetLineMetrics(fObject, static_cast<UInt32>(lines - 1), &width, &height), noErr);
+    EXPECT_GT(width, 0);
+    Fixed unused = 0;
+    EXPECT_EQ(RUVGetLineMetrics(fObject, static_cast<UInt32>(lines), &unused, &unused), paramErr);
+    EXPECT_EQ(RUVGetLineMetrics(fObject, 0x80000000U, &unused, &unused), paramErr);
+
+    // A line is as high as its ascent and descent.
+    CDozazirudu* engine = fObject->fDozazirudu;
+    UInt32 relative = 0;
+    RunaTextLayout layout = engine->GetRunaTextLayout(4, &relative, nullptr, true, false);
+    ASSERT_NE(layout, nullptr);
+    RunaTextMeasurement before = 0, after = 0, ascent = 0, descent = 0;
+    ASSERT_EQ(RunaGetUnjustifiedBounds(layout, relative, 3, &before, &after, &ascent, &descent), noErr);
+    EXPECT_NEAR(height / 65536.0, (ascent + descent) / 65536.0, 1.0);
+}
+
+TEST_F(TextObjectFixture, PointsMapToClusterBoundariesAndBelowTheTextToItsEnd)
+{
+    const std::u16string text = u"e\u0301e\u0301e\u0301 abc";
+    ASSERT_EQ(Set(text), noErr);
+    std::vector<RUVOffset> hits;
+    for (SInt16 h = 0; h < 60; ++h) {
+        RUVOffset offset = 0;
+        ASSERT_EQ(RUVPointToOffset(fObject, Point { 5, h }, &offset), noErr) << h;
+        EXPECT_TRUE(offset % 2 == 0 || offset >= 6) << "between a letter and its mark at " << h;
+        hits.push_back(offset);
+    }
+    EXPECT_GT(hits.back(), hits.front());
+
+    RUVOffset offset = 0;
+    EXPECT_EQ(RUVPointToOffset(fObject, Point { 200, 10 }, &offset), kRUVPointOutsideLineErr);
+    EXPECT_EQ(offset, text.size());
+    EXPECT_EQ(
+        RUVPointToOffset(fObject, Point { 5, static_cast<SInt16>(kWidth + 50) }, &offset), kRUVPointOutsideFrameErr);
+
+    Point point {};
+    ASSERT_EQ(RUVOffsetToPoint(fObject, 0, &point), noErr);
+    EXPECT_EQ(point.v, 0);
+    EXPECT_EQ(point.h, 0);
+    EXPECT_EQ(RUVOffsetToPoint(fObject, static_cast<RUVOffset>(text.size() + 1), &point), paramErr);
+}
+
+TEST_F(TextObjectFixture, AnEditAsksACompositingClientToRedrawOnlyTheChangedLine)
+{
+    ASSERT_EQ(Set(u"first line\rsecond line\rthird line"), noErr);
+    static std::vector<Rect> areas;
+    areas.clear();
+    fObject->fDozazirudu->SetInvalidationCallback([](const Rect* inRect, SInt32) { areas.push_back(*inRect); }, 0);
+    fObject->fDozazirudu->GetDisplay()->ClearInvalidatedArea();
+    Fixed width = 0;
+    Fixed height = 0;
+    ASSERT_EQ(RUVGetLineMetrics(fObject, 1, &width, &height), noErr);
+    ASSERT_EQ(Set(u"X", 12, 12), noErr);
+    ASSERT_FALSE(areas.empty());
+    const Rect& area = areas.back();
+    EXPECT_EQ(area.bottom - area.top, height >> 16);
+    EXPECT_EQ(area.top, height >> 16);
+}
+
+TEST_F(TextObjectFixture, ALongDocumentShowsItsEnd)
+{
+    std::u16string text;
+    for (int line = 0; line < 200; ++line)
+        text += u"a line of text\n";
+    ASSERT_EQ(Set(text), noErr);
+    ASSERT_EQ(RUVSetSelection(fObject, kRUVEndOffset, kRUVEndOffset), noErr);
+    // The last line of text; the empty line after the final line feed holds no character.
+    Point end {};
+    ASSERT_EQ(RUVOffsetToPoint(fObject, static_cast<RUVOffset>(text.size() - 1), &end), noErr);
+    EXPECT_GE(end.v, 0);
+    EXPECT_LT(end.v, kHeight);
+}
