@@ -43,6 +43,13 @@ void Report(int inUnits, const std::function<void()>& inWork)
     std::printf("%.4f\n", times[times.size() / 2]);
 }
 
+void Present(WindowRef inWindow)
+{
+    PxViewRender(PxViewGetRoot(inWindow));
+    PxWindowFlush(inWindow);
+    DwSSynchronizeDisplay();
+}
+
 int Scaled(int inCount)
 {
     return static_cast<int>(inCount * gScale);

@@ -48,7 +48,7 @@ public:
         const EventTypeSpec drawEvent { kEventClassControl, kEventControlDraw };
         InstallEventHandler(GetControlEventTarget(fPane), draw, 1, &drawEvent, this, nullptr);
         ShowWindow(fWindow);
-        Present();
+        Present(fWindow);
     }
     TextWindow(const TextWindow&) = delete;
     ~TextWindow()
@@ -62,7 +62,7 @@ public:
         RUVSetData(fText, 'utxt', inText.data(), inText.size() * sizeof(char16_t), 0, kRUVEndOffset);
         RUVSetSelection(fText, kRUVEndOffset, kRUVEndOffset);
         PxViewSetNeedsDisplay(fPane, true);
-        Present();
+        Present(fWindow);
     }
     bool EndIsShown() const
     {
@@ -80,13 +80,6 @@ public:
     }
 
 private:
-    void Present()
-    {
-        PxViewRender(PxViewGetRoot(fWindow));
-        PxWindowFlush(fWindow);
-        DwSSynchronizeDisplay();
-    }
-
     WindowRef fWindow = nullptr;
     ControlRef fPane = nullptr;
     RUVObject fText = nullptr;

@@ -51,27 +51,20 @@ public:
         const EventTypeSpec draw { kEventClassControl, kEventControlDraw };
         InstallEventHandler(GetControlEventTarget(fLastButton), count, 1, &draw, &fPaints, nullptr);
         ShowWindow(fWindow);
-        Present();
+        Present(fWindow);
         Require(fPaints > 0, "nothing painted");
     }
 
     void Repaint()
     {
         PxViewSetNeedsDisplay(PxViewGetSuperview(fLastButton), true);
-        Present();
+        Present(fWindow);
     }
 
     int Paints() const { return fPaints; }
     WindowRef Window() const { return fWindow; }
 
 private:
-    void Present()
-    {
-        PxViewRender(PxViewGetRoot(fWindow));
-        PxWindowFlush(fWindow);
-        DwSSynchronizeDisplay();
-    }
-
     WindowRef fWindow = nullptr;
     ControlRef fLastButton = nullptr;
     int fPaints = 0;

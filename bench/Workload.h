@@ -21,6 +21,9 @@ constexpr int kRuns = 6;
 /// Ends the process with a failure unless the work was really done.
 void Require(bool inHolds, const char* inWhat);
 
+/// Draws what the window needs and waits until the display shows it.
+void Present(WindowRef inWindow);
+
 /// A count, times the number that follows the workload's name on the command line: to see how the cost grows.
 int Scaled(int inCount);
 
