@@ -10,6 +10,7 @@
 #include <Platform/DwColor.h>
 
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -148,6 +149,23 @@ TEST_F(EngineTest, ACaretStepNeverPartsALetterFromItsMark)
     // Deleting backwards in a script of clusters takes the whole cluster.
     EXPECT_EQ(fEngine->AdvanceOffset(2, false, true), 2);
     EXPECT_EQ(fEngine->AdvanceOffset(3, true, true), 0);
+    // In the scripts that are typed letter by letter, deleting takes one character of the cluster.
+    ASSERT_EQ(SetText(u"\u05D0\u05B8"), noErr);
+    EXPECT_EQ(fEngine->AdvanceOffset(2, false, true), 1);
+}
+
+TEST_F(EngineTest, TypingOverAnEmbeddingKeepsItBalanced)
+{
+    ASSERT_EQ(SetText(u"a\u202Ebc\u202Cd"), noErr);
+    TKeyDownParams key {};
+    key.rangeToReplace = TCharOffsetRange(0, 3);
+    key.countNewChars = 1;
+    key.newChars[0] = 'x';
+    fEngine->AdjustRangeForOverrideCharacters(8, &key, nullptr);
+    UniChar kept = 0;
+    std::memcpy(&kept, key.newChars, sizeof kept);
+    EXPECT_EQ(kept, 0x202E);
+    EXPECT_EQ(key.countNewChars, 1);
 }
 
 TEST_F(EngineTest, MovingLeftFromAParagraphsStartLandsBeforeTheTerminatorBefore)

@@ -142,7 +142,7 @@ OSStatus CFormatter::FormatRange(SInt32 inStart, SInt32 inEnd, SInt32* outFirstL
     const SInt32 line = OffsetToLine(TCharOffset(inStart, false));
     if (inStart >= length && GetLineStart(line) == GetLineEnd(line)) {
         *outFirstLine = *outLastLine = fLastLineIndex;
-        if (inStart > 0 && !IsLayoutTerminator(fStyledText->GetCharPtr(inStart - 1)))
+        if (inStart > 0 && !CTextLayoutRanges::EndsParagraph(fStyledText->GetCharPtr(0), inStart - 1, length))
             RemoveLines(line, 1, nullptr);
         return noErr;
     }

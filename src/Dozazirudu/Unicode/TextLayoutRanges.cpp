@@ -17,15 +17,6 @@ namespace {
 constexpr SInt16 kLayoutRangesGrowth = 128;
 constexpr Fixed kMaxLineWidthPixels = 32767;
 
-/// Whether the character at the index ends a paragraph, with the characters after it in view.
-bool EndsParagraph(const UniChar* inChars, SInt32 inIndex, SInt32 inCount)
-{
-    const UniChar character = inChars[inIndex];
-    if (character == kCarriageReturnChar)
-        return inIndex + 1 >= inCount || inChars[inIndex + 1] != kLineFeedChar;
-    return IsLineTerminatorChar(character);
-}
-
 Fixed PixelsToFixed(SInt32 inPixels)
 {
     return static_cast<Fixed>(std::clamp<SInt32>(inPixels, -kMaxLineWidthPixels, kMaxLineWidthPixels) << 16);
@@ -195,6 +186,14 @@ SInt32 CTextLayoutRanges::SearchLayoutTerminator(const UniChar* inChars, SInt32 
         }
     }
     return -1;
+}
+
+bool CTextLayoutRanges::EndsParagraph(const UniChar* inChars, SInt32 inIndex, SInt32 inCount)
+{
+    const UniChar character = inChars[inIndex];
+    if (character == kCarriageReturnChar)
+        return inIndex + 1 >= inCount || inChars[inIndex + 1] != kLineFeedChar;
+    return IsLineTerminatorChar(character);
 }
 
 bool CTextLayoutRanges::SearchWS(UniChar inChar)

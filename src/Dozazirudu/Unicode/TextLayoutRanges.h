@@ -105,6 +105,8 @@ public:
     // Paragraph ranges.
     static SInt32 SearchLayoutTerminator(const UniChar* inChars, SInt32 inLength, UniChar* outChar);
     static bool SearchWS(UniChar inChar);
+    /// Whether the character at the index ends a paragraph, looking no further than the count.
+    static bool EndsParagraph(const UniChar* inChars, SInt32 inIndex, SInt32 inCount);
     OSStatus BuildNewLayoutObjectsRanges(
         SInt32 inOffset, SInt32 inOldLen, SInt32 inRangeLen, CObjectsRanges** outNewObjects);
     void AddNewLengthToLayoutObject(SInt32 inOffset, SInt32 inLengthToAdd);

@@ -268,7 +268,8 @@ SInt16 CUnicodeTextRun::BreakLine(const UniChar* inChars, SInt32 inLength, SInt3
     }
     const SInt32 control = gParagCtrlChars != nullptr ? gParagCtrlChars->GetCurrCtrlOffset() : -1;
     const SInt32 breakOffset = start + *outBreakLength;
-    if (control >= start && control < breakOffset && !IsLayoutTerminator(fOwner->GetCharPtr(control))) {
+    if (control >= start && control < breakOffset
+        && !CTextLayoutRanges::EndsParagraph(fOwner->GetCharPtr(0), control, fOwner->CountCharsBytes())) {
         RunaClearSoftLineBreaksWrapper(layout, relative, lineBreak - relative);
         *outBreakLength = control - start;
         LineRunDisplayInfo piece {};
