@@ -248,3 +248,23 @@ TEST(FileWriteTest, AShorterWriteLeavesNothingOfTheLongerFileBefore)
     std::ifstream read(PathFor("shrinking"), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(read), {}), "short");
 }
+
+TEST_F(FileSuiteFixture, RichTextGoesThroughTheBundleAndAttachmentsNeedEmbeddedObjects)
+{
+    const FSSpec file = MakeFile("styled.rtf", "{\\rtf1 hello}");
+    CRichTextFormatIOSuite reading;
+    reading.IRichTextFormatIOSuite(file, true, true, new BytesStream(), false, false);
+    EXPECT_EQ(reading.Input(0, 0, &fRuns, &fRulers, &fChars, nullptr, &fFlags, &fCount, nullptr), -4960);
+    EXPECT_EQ(fChars.CountElements(), 0);
+    reading.Free();
+
+    MakeText(u"plain", { 5 });
+    for (const bool attachments : { true, false }) {
+        BytesStream data;
+        CRichTextFormatIOSuite writing;
+        writing.IRichTextFormatIOSuite(file, true, false, &data, attachments, false);
+        EXPECT_EQ(writing.Output(0, 5, &fRuns, &fRulers, &fChars, kIOFlagsAll), attachments ? paramErr : -4960);
+        EXPECT_EQ(data.GetSize(), 0);
+        writing.Free();
+    }
+}

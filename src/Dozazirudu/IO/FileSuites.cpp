@@ -6,14 +6,18 @@
 
 #include "Dozazirudu/Attributes/Rulers.h"
 #include "Dozazirudu/Attributes/SkTextRun.h"
+#include "Dozazirudu/IO/RichTextBundle.h"
 #include "Dozazirudu/IO/UnicodeBytes.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
 
 #include "Support/ByteStream.h"
+#include "Support/Ref.h"
 #include "Support/Report.h"
 
 #include <Platform/DateTime.h>
 #include <Platform/Fonts.h>
+#include <Platform/KyString.h>
+#include <Platform/KyURL.h>
 #include <Platform/Memory.h>
 #include <Platform/Resources.h>
 #include <Platform/Scripts.h>
@@ -423,7 +427,7 @@ OSStatus CTersaIOSuite::Output(
     DisposeContainer(chars);
     DisposeContainer(runs);
     if (result != noErr)
-        Empty();
+        EmptyOutput();
     return result;
 }
 
@@ -590,7 +594,94 @@ OSStatus CSimpleUnicodeIOSuite::Output(SInt32 inOffset, SInt32 inLength, CObject
     OSStatus result = fStream->WriteBytes(mark.data(), static_cast<SInt32>(mark.size()));
     if (result == noErr)
         result = fStream->WriteBytes(text.data(), static_cast<SInt32>(text.size()));
-    return IsEndOfData(result) ? OSStatus(noErr) : result;
+    if (IsEndOfData(result))
+        return noErr;
+    if (result != noErr)
+        EmptyOutput();
+    return result;
+}
+
+// Rich text.
+
+OSStatus CRichTextFormatIOSuite::IRichTextFormatIOSuite(const FSSpec& inFile, Boolean inReset, char inLocal,
+    CStream* inStream, Boolean inWithAttachments, Boolean inDocumentHasAttachments)
+{
+    PX_PROPAGATE(IDozaziruduIOSuite(true, inLocal ? nullptr : inStream, inReset, kIOClassicTextType, 0));
+    fInStream = inLocal ? inStream : nullptr;
+    fFileSpec = inFile;
+    fWithAttachments = inWithAttachments;
+    fDocumentHasAttachments = inDocumentHasAttachments;
+    SetTextType(kIOClassicTextType);
+    return noErr;
+}
+
+OSStatus CRichTextFormatIOSuite::ConvertFromPublicScrap(UInt8* outFlags)
+{
+    *outFlags = 0;
+    FSRef ref;
+    KyURLRef file = FSpMakeFSRef(&fFileSpec, &ref) == noErr ? KyURLCreateFromFSRef(nullptr, &ref) : nullptr;
+    PX_REQUIRE_AS(file != nullptr, "rtfURL != NULL", "ReadRTFDocument_Err", OSStatus(noErr));
+    const auto owned = Adopted(file);
+    KyStringRef text = nullptr;
+    KyArrayRef runs = nullptr;
+    KyDictionaryRef attributes = nullptr;
+    OSStatus status = CallReadRTFDoc(file, &text, &runs, &attributes);
+    const auto ownedText = Adopted(text);
+    const auto ownedRuns = Adopted(runs);
+    const auto ownedAttributes = Adopted(attributes);
+    PX_TRY_AS(status, "status == noErr", "ReadRTFDocument_CallReadRTFDoc_Err");
+    status = CopyRTFData(runs, text, attributes, nullptr, fWithAttachments ? file : nullptr);
+    if (status == noErr)
+        *outFlags = kIOFlagText;
+    return status;
+}
+
+OSStatus CRichTextFormatIOSuite::Output(SInt32 inOffset, SInt32 inLength, CObjectsRanges* inRuns,
+    CObjectsRanges* /*inRulers*/, CArray* inChars, UInt8 inFlags)
+{
+    PX_REQUIRE_AS(inLength > 0, "len > 0", "WriteRTFDocument_Err", OSStatus(paramErr));
+    PX_REQUIRE_AS(inRuns != nullptr, "runs != NULL", "WriteRTFDocument_Err", OSStatus(paramErr));
+    PX_REQUIRE_AS(inChars != nullptr && inOffset >= 0 && inOffset + inLength <= inChars->CountElements(),
+        "chars != NULL", "WriteRTFDocument_Err", OSStatus(paramErr));
+    PX_REQUIRE_AS(!fWithAttachments || fDocumentHasAttachments, "fClientDoc->ContainsEmbeddedMedia()",
+        "WriteRTFDocument_Err", OSStatus(paramErr));
+    if (fCanReset)
+        fStream->Empty();
+    if ((inFlags & kIOFlagText) == 0)
+        return noErr;
+    // The descriptions are made by the suite's own writer: a copy of the range in a suite of its own.
+    CDozaziruduIOSuite described;
+    PX_PROPAGATE(described.IDozaziruduIOSuite(true, nullptr, true, kIOUnicodeTextType, 0));
+    OSStatus status = described.Output(inOffset, inLength, inRuns, nullptr, inChars, kIOFlagText | kIOFlagRuns);
+    KyMutableArrayRef runs = nullptr;
+    if (status == noErr)
+        status = described.ConvertRunsToKyArray(&runs);
+    described.Free();
+    const auto ownedRuns = Adopted(runs);
+    const auto text = Adopted(KyStringCreateWithCharacters(
+        nullptr, static_cast<const UniChar*>(inChars->GetElementPtr(inOffset)), static_cast<KyIndex>(inLength)));
+    if (status == noErr)
+        status = CallZOREFileBundle(text.Get(), runs);
+    if (status != noErr)
+        EmptyOutput();
+    return status;
+}
+
+OSStatus CRichTextFormatIOSuite::CallZOREFileBundle(KyStringRef inText, KyArrayRef inRuns)
+{
+    if (fWithAttachments) {
+        FSRef ref;
+        const auto file =
+            Adopted(FSpMakeFSRef(&fFileSpec, &ref) == noErr ? KyURLCreateFromFSRef(nullptr, &ref) : nullptr);
+        PX_REQUIRE_AS(file != nullptr, "rtfURL != NULL", "callZOREFileBundle_Err", OSStatus(paramErr));
+        return CallWriteRTFDoc(file.Get(), inText, inRuns, nullptr);
+    }
+    KyDataRef data = nullptr;
+    const OSStatus status = CallFlattenRTFDoc(inText, inRuns, GetIODocAttributes(), &data);
+    if (data == nullptr)
+        return status;
+    const auto owned = Adopted(data);
+    return fStream->WriteBytes(KyDataGetBytePtr(data), static_cast<SInt32>(KyDataGetLength(data)));
 }
 
 // Kinds of files.

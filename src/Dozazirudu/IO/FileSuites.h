@@ -73,6 +73,12 @@ public:
     void GetTextSelectionRange(TCharOffsetRange* outRange) const { *outRange = fSelRange; }
 
 protected:
+    /// A failed write leaves no bytes of the file's data behind (the stream holds the file's data, not a suite).
+    void EmptyOutput()
+    {
+        if (fCanReset)
+            fStream->Empty();
+    }
     /// The input stream's bytes.
     OSStatus ReadInput(std::vector<UInt8>* outBytes) const;
 
@@ -118,6 +124,25 @@ public:
     /// Writes one byte-order mark and the range's characters, big-endian.
     OSStatus Output(SInt32 inOffset, SInt32 inLength, CObjectsRanges* inRuns, CObjectsRanges* inRulers, CArray* inChars,
         UInt8 inFlags) override;
+};
+
+/// Rich text, read and written through the rich-text bundle: from the file's data, or with attachments straight from
+/// and to the file itself.
+class CRichTextFormatIOSuite : public CFileIOSuite {
+public:
+    OSStatus IRichTextFormatIOSuite(const FSSpec& inFile, Boolean inReset, char inLocal, CStream* inStream,
+        Boolean inWithAttachments, Boolean inDocumentHasAttachments);
+    OSStatus ConvertFromPublicScrap(UInt8* outFlags) override;
+    /// Describes the range's runs and has the bundle write them; without flag 1 nothing is written.
+    OSStatus Output(SInt32 inOffset, SInt32 inLength, CObjectsRanges* inRuns, CObjectsRanges* inRulers, CArray* inChars,
+        UInt8 inFlags) override;
+
+private:
+    OSStatus CallZOREFileBundle(KyStringRef inText, KyArrayRef inRuns);
+
+    FSSpec fFileSpec {};
+    Boolean fWithAttachments = false;
+    Boolean fDocumentHasAttachments = false;
 };
 
 /// The type that a file name's extension of 1 to 4 characters stands for, compared exactly; 0 without one.
