@@ -253,18 +253,19 @@ TEST_F(FileSuiteFixture, RichTextGoesThroughTheBundleAndAttachmentsNeedEmbeddedO
 {
     const FSSpec file = MakeFile("styled.rtf", "{\\rtf1 hello}");
     CRichTextFormatIOSuite reading;
-    reading.IRichTextFormatIOSuite(file, true, true, new BytesStream(), false, false);
+    reading.InitIOSuite(file, nullptr, kNoResourceFork, false, true, new BytesStream(), true);
     EXPECT_EQ(reading.Input(0, 0, &fRuns, &fRulers, &fChars, nullptr, &fFlags, &fCount, nullptr), -4960);
     EXPECT_EQ(fChars.CountElements(), 0);
     reading.Free();
 
     MakeText(u"plain", { 5 });
-    for (const bool attachments : { true, false }) {
+    CRichTextAndMultimediaIOSuite withAttachments;
+    CRichTextFormatIOSuite plain;
+    for (CRichTextFormatIOSuite* writing : { static_cast<CRichTextFormatIOSuite*>(&withAttachments), &plain }) {
         BytesStream data;
-        CRichTextFormatIOSuite writing;
-        writing.IRichTextFormatIOSuite(file, true, false, &data, attachments, false);
-        EXPECT_EQ(writing.Output(0, 5, &fRuns, &fRulers, &fChars, kIOFlagsAll), attachments ? paramErr : -4960);
+        writing->InitIOSuite(file, nullptr, kNoResourceFork, false, false, &data, true);
+        EXPECT_EQ(writing->Output(0, 5, &fRuns, &fRulers, &fChars, kIOFlagsAll), writing == &plain ? -4960 : paramErr);
         EXPECT_EQ(data.GetSize(), 0);
-        writing.Free();
+        writing->Free();
     }
 }

@@ -320,3 +320,22 @@ TEST_F(ScrapFixture, DeactivatingTheApplicationKeepsTheOpenPromisesOnce)
     // The observer went with them: it is installed again by the next put.
     EXPECT_EQ(_RemoveEventLoopObserver(nullptr), paramErr);
 }
+
+TEST_F(ScrapFixture, AttachmentsAreNamedInTextOrderFromOneAtEveryDescription)
+{
+    PictureRun* picture = PictureRun::Make();
+    for (const bool again : { false, true }) {
+        const auto runs = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+        for (const SInt32 offset : { 0, 4 })
+            EXPECT_EQ(fScrap.SetAttachmentRunInfo(runs.Get(), picture, offset, 1, 0), noErr);
+        ASSERT_EQ(KyArrayGetCount(runs.Get()), 2) << again;
+        const auto second = static_cast<KyDictionaryRef>(KyArrayGetValueAtIndex(runs.Get(), 1));
+        const auto name = static_cast<KyStringRef>(KyDictionaryGetValue(second, KYSTR("AttachmentFileName")));
+        char text[32] = {};
+        KyStringGetCString(name, text, sizeof(text), kKyStringEncodingUTF8);
+        EXPECT_STREQ(text, "image2.PICT");
+        const auto data = static_cast<KyDataRef>(KyDictionaryGetValue(second, KYSTR("AttachmentData")));
+        EXPECT_EQ(KyDataGetLength(data), 3);
+    }
+    picture->Free();
+}

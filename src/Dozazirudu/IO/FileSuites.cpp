@@ -267,6 +267,12 @@ OSStatus CTersaIOSuite::ITersaIOSuite(const FSSpec& inFile, SInt16 inResFork, Bo
     return noErr;
 }
 
+OSStatus CTersaIOSuite::InitIOSuite(const FSSpec& inFile, OpaqueRUVObject*, SInt16 inResFork, Boolean inWriteSTYL,
+    char inLocal, CStream* inStream, Boolean inReset)
+{
+    return ITersaIOSuite(inFile, inResFork, inWriteSTYL, inReset, inLocal, inStream, false);
+}
+
 OSStatus CTersaIOSuite::HasResType(ResType inType, Handle* outHandle, ResID inID) const
 {
     const ResFileRefNum saved = CurResFile();
@@ -552,6 +558,12 @@ OSStatus CSimpleUnicodeIOSuite::ISimpleUnicodeIOSuite(Boolean inReset, char inLo
     return noErr;
 }
 
+OSStatus CSimpleUnicodeIOSuite::InitIOSuite(
+    const FSSpec&, OpaqueRUVObject*, SInt16, Boolean, char inLocal, CStream* inStream, Boolean inReset)
+{
+    return ISimpleUnicodeIOSuite(inReset, inLocal, inStream);
+}
+
 OSStatus CSimpleUnicodeIOSuite::ConvertFromPublicScrap(UInt8* outFlags)
 {
     *outFlags = kIOFlagText;
@@ -603,16 +615,21 @@ OSStatus CSimpleUnicodeIOSuite::Output(SInt32 inOffset, SInt32 inLength, CObject
 
 // Rich text.
 
-OSStatus CRichTextFormatIOSuite::IRichTextFormatIOSuite(const FSSpec& inFile, Boolean inReset, char inLocal,
-    CStream* inStream, Boolean inWithAttachments, Boolean inDocumentHasAttachments)
+OSStatus CRichTextFormatIOSuite::InitIOSuite(
+    const FSSpec& inFile, OpaqueRUVObject*, SInt16, Boolean, char inLocal, CStream* inStream, Boolean inReset)
 {
     PX_PROPAGATE(IDozaziruduIOSuite(true, inLocal ? nullptr : inStream, inReset, kIOClassicTextType, 0));
     fInStream = inLocal ? inStream : nullptr;
     fFileSpec = inFile;
-    fWithAttachments = inWithAttachments;
-    fDocumentHasAttachments = inDocumentHasAttachments;
     SetTextType(kIOClassicTextType);
     return noErr;
+}
+
+OSStatus CRichTextAndMultimediaIOSuite::InitIOSuite(const FSSpec& inFile, OpaqueRUVObject* inDocument, SInt16 inResFork,
+    Boolean inWriteSTYL, char inLocal, CStream* inStream, Boolean inReset)
+{
+    fWithAttachments = true;
+    return CRichTextFormatIOSuite::InitIOSuite(inFile, inDocument, inResFork, inWriteSTYL, inLocal, inStream, inReset);
 }
 
 OSStatus CRichTextFormatIOSuite::ConvertFromPublicScrap(UInt8* outFlags)
@@ -667,15 +684,16 @@ OSStatus CRichTextFormatIOSuite::Output(SInt32 inOffset, SInt32 inLength, CObjec
     return status;
 }
 
+OSStatus CRichTextAndMultimediaIOSuite::CallZOREFileBundle(KyStringRef inText, KyArrayRef inRuns)
+{
+    FSRef ref;
+    const auto file = Adopted(FSpMakeFSRef(&fFileSpec, &ref) == noErr ? KyURLCreateFromFSRef(nullptr, &ref) : nullptr);
+    PX_REQUIRE_AS(file != nullptr, "rtfURL != NULL", "callZOREFileBundle_Err", OSStatus(paramErr));
+    return CallWriteRTFDoc(file.Get(), inText, inRuns, nullptr);
+}
+
 OSStatus CRichTextFormatIOSuite::CallZOREFileBundle(KyStringRef inText, KyArrayRef inRuns)
 {
-    if (fWithAttachments) {
-        FSRef ref;
-        const auto file =
-            Adopted(FSpMakeFSRef(&fFileSpec, &ref) == noErr ? KyURLCreateFromFSRef(nullptr, &ref) : nullptr);
-        PX_REQUIRE_AS(file != nullptr, "rtfURL != NULL", "callZOREFileBundle_Err", OSStatus(paramErr));
-        return CallWriteRTFDoc(file.Get(), inText, inRuns, nullptr);
-    }
     KyDataRef data = nullptr;
     const OSStatus status = CallFlattenRTFDoc(inText, inRuns, GetIODocAttributes(), &data);
     if (data == nullptr)

@@ -63,6 +63,10 @@ std::vector<UInt8> StoreSettingsRecord(const KWSRRecord& inRecord);
 /// A suite that reads a document file's data from an input stream it owns, into its own chunks.
 class CFileIOSuite : public CDozaziruduIOSuite {
 public:
+    /// Sets the suite up for a document's file: its resource fork (or kNoResourceFork), whether styles go to a
+    /// 'styl' resource, and the stream, which is the input to read when local and the output to write otherwise.
+    virtual OSStatus InitIOSuite(const FSSpec& inFile, OpaqueRUVObject* inDocument, SInt16 inResFork,
+        Boolean inWriteSTYL, char inLocal, CStream* inStream, Boolean inReset) = 0;
     void Free() override;
     /// Fills the suite from the input stream; what it holds goes to the flags (1 text, 2 runs, 4 rulers).
     virtual OSStatus ConvertFromPublicScrap(UInt8* outFlags) = 0;
@@ -93,6 +97,8 @@ public:
     /// the file, unless the data is in memory; writing puts the resources in the fork given, or none without one.
     OSStatus ITersaIOSuite(const FSSpec& inFile, SInt16 inResFork, Boolean inWriteSTYL, Boolean inReset, char inLocal,
         CStream* inStream, Boolean inDataInMemory);
+    OSStatus InitIOSuite(const FSSpec& inFile, OpaqueRUVObject* inDocument, SInt16 inResFork, Boolean inWriteSTYL,
+        char inLocal, CStream* inStream, Boolean inReset) override;
 
     OSStatus ConvertFromPublicScrap(UInt8* outFlags) override;
     /// Writes the range as classic-encoded bytes onto the stream, and with flag 4 its styles into the fork.
@@ -120,29 +126,42 @@ private:
 class CSimpleUnicodeIOSuite : public CFileIOSuite {
 public:
     OSStatus ISimpleUnicodeIOSuite(Boolean inReset, char inLocal, CStream* inStream);
+    OSStatus InitIOSuite(const FSSpec& inFile, OpaqueRUVObject* inDocument, SInt16 inResFork, Boolean inWriteSTYL,
+        char inLocal, CStream* inStream, Boolean inReset) override;
     OSStatus ConvertFromPublicScrap(UInt8* outFlags) override;
     /// Writes one byte-order mark and the range's characters, big-endian.
     OSStatus Output(SInt32 inOffset, SInt32 inLength, CObjectsRanges* inRuns, CObjectsRanges* inRulers, CArray* inChars,
         UInt8 inFlags) override;
 };
 
-/// Rich text, read and written through the rich-text bundle: from the file's data, or with attachments straight from
-/// and to the file itself.
+/// Rich text, read and written through the rich-text bundle.
 class CRichTextFormatIOSuite : public CFileIOSuite {
 public:
-    OSStatus IRichTextFormatIOSuite(const FSSpec& inFile, Boolean inReset, char inLocal, CStream* inStream,
-        Boolean inWithAttachments, Boolean inDocumentHasAttachments);
+    OSStatus InitIOSuite(const FSSpec& inFile, OpaqueRUVObject* inDocument, SInt16 inResFork, Boolean inWriteSTYL,
+        char inLocal, CStream* inStream, Boolean inReset) override;
+    /// Rich text with attachments is written only for a document that holds an embedded object.
+    void SetDocumentHasAttachments(Boolean inHas) { fDocumentHasAttachments = inHas; }
     OSStatus ConvertFromPublicScrap(UInt8* outFlags) override;
     /// Describes the range's runs and has the bundle write them; without flag 1 nothing is written.
     OSStatus Output(SInt32 inOffset, SInt32 inLength, CObjectsRanges* inRuns, CObjectsRanges* inRulers, CArray* inChars,
         UInt8 inFlags) override;
 
-private:
-    OSStatus CallZOREFileBundle(KyStringRef inText, KyArrayRef inRuns);
+protected:
+    virtual OSStatus CallZOREFileBundle(KyStringRef inText, KyArrayRef inRuns);
 
     FSSpec fFileSpec {};
     Boolean fWithAttachments = false;
     Boolean fDocumentHasAttachments = false;
+};
+
+/// Rich text with attachments, which the bundle reads from and writes to the file itself.
+class CRichTextAndMultimediaIOSuite : public CRichTextFormatIOSuite {
+public:
+    OSStatus InitIOSuite(const FSSpec& inFile, OpaqueRUVObject* inDocument, SInt16 inResFork, Boolean inWriteSTYL,
+        char inLocal, CStream* inStream, Boolean inReset) override;
+
+protected:
+    OSStatus CallZOREFileBundle(KyStringRef inText, KyArrayRef inRuns) override;
 };
 
 /// The type that a file name's extension of 1 to 4 characters stands for, compared exactly; 0 without one.

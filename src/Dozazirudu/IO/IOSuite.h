@@ -10,6 +10,7 @@
 #include <Platform/KyDictionary.h>
 #include <Platform/KyURL.h>
 
+#include <string>
 #include <vector>
 
 class CDozazirudu;
@@ -226,6 +227,9 @@ protected:
     OSType fInputTextType = 0;
     UInt32 fPermanentEncoding = kPermanentEncodingDefault;
 };
+
+/// The name of an attachment: the prefix, the number in decimal and the extension; the caller releases it.
+KyStringRef CreateAttachmentName(const char* inPrefix, SInt32 inNumber, const std::string& inExtension);
 
 /// Makes the containers asked for (a null address asks for none): tables that free their objects, and a character
 /// array of the element size. memFullErr, with none made, when one cannot be.

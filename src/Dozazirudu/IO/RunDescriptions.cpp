@@ -12,6 +12,7 @@
 #include "Support/Report.h"
 
 #include <Platform/Fonts.h>
+#include <Platform/KyData.h>
 #include <Platform/KyNumber.h>
 #include <Platform/KyString.h>
 #include <Platform/Memory.h>
@@ -20,6 +21,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -182,12 +184,71 @@ OSStatus CDozaziruduIOSuite::SetTextRunInfo(
     return noErr;
 }
 
-OSStatus CDozaziruduIOSuite::SetAttachmentRunInfo(KyMutableArrayRef /*ioRuns*/, CRunObject* /*inRun*/,
-    SInt32 /*inOffset*/, SInt32 /*inLength*/, SInt32 /*inAlignment*/)
+KyStringRef CreateAttachmentName(const char* inPrefix, SInt32 inNumber, const std::string& inExtension)
 {
-    // Embedded objects travel as their exported data; no class of embedded run is registered in this system, so
-    // there is no attachment to describe, and the description is left out as one without data would be.
-    PX_REPORT("data != NULL", "setupAttachmentInfo_Err", noErr);
+    const std::string name = inPrefix + std::to_string(inNumber) + inExtension;
+    return KyStringCreateWithCString(nullptr, name.c_str(), kKyStringEncodingUTF8);
+}
+
+namespace {
+
+/// The numbers of the next image, movie and sound of a description, from 1 in text order.
+struct TAttachmentCounters {
+    SInt32 images = 1;
+    SInt32 movies = 1;
+    SInt32 sounds = 1;
+};
+TAttachmentCounters gAttachmentCounters;
+
+/// ".png" for 'png ', ".unknown" for no type.
+std::string ExtensionOfType(OSType inType)
+{
+    if (inType == 0)
+        return ".unknown";
+    std::string extension = ".";
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const auto character = static_cast<char>((inType >> shift) & 0xFF);
+        if (character == ' ')
+            break;
+        extension += character;
+    }
+    return extension;
+}
+
+}
+
+OSStatus CDozaziruduIOSuite::SetAttachmentRunInfo(
+    KyMutableArrayRef ioRuns, CRunObject* inRun, SInt32 inOffset, SInt32 inLength, SInt32 inAlignment)
+{
+    if (inOffset == 0)
+        gAttachmentCounters = {};
+    const OSType classID = inRun->GetClassId();
+    OSType fileType = 0;
+    RefFor<const OpaqueKyString> name;
+    if (classID == kMovieRunClassID) {
+        name = Adopted(CreateAttachmentName("movie", gAttachmentCounters.movies++, ".mov"));
+    } else if (classID == kSoundFileRunClassID) {
+        name = Adopted(CreateAttachmentName("sound", gAttachmentCounters.sounds++, ".mov"));
+    } else {
+        fileType = inRun->GetPublicType();
+        name = Adopted(CreateAttachmentName("image", gAttachmentCounters.images++, ExtensionOfType(fileType)));
+    }
+    Handle data = nullptr;
+    if (inRun->ExportPublicData(&data) != noErr || data == nullptr) {
+        PX_REPORT("data != NULL", "setupAttachmentInfo_Err", noErr);
+        return noErr;
+    }
+    const auto contents = Adopted(
+        KyDataCreate(nullptr, reinterpret_cast<const UInt8*>(*data), static_cast<KyIndex>(GetHandleSize(data))));
+    DisposeHandle(data);
+    if (!PX_CHECK_AS(contents != nullptr, "contents", "setupAttachmentInfo_Err"))
+        return noErr;
+    const auto description = Adopted(NewDescription());
+    KyDictionarySetValue(description.Get(), KYSTR("AttachmentData"), contents.Get());
+    KyDictionarySetValue(description.Get(), KYSTR("AttachmentFileName"), name.Get());
+    SetNumber(description.Get(), "AttachmentFileType", fileType);
+    SetPlacement(description.Get(), inOffset, inLength, inAlignment);
+    KyArrayAppendValue(ioRuns, description.Get());
     return noErr;
 }
 
