@@ -92,26 +92,6 @@ constexpr UInt32 kNextInputModifier = optionKey;
 
 }
 
-OSErr GetDefaultInputMethod(Component* outComponent, ScriptLanguageRecord* ioRecord)
-{
-    *outComponent = GetDefIMInfoComponent(ioRecord->fScript, kKeyboardInputMethodClass);
-    return *outComponent != nullptr ? OSErr(noErr) : OSErr(kTSMNoDefaultInputMethodErr);
-}
-
-OSErr SetDefaultInputMethod(Component inComponent, ScriptLanguageRecord* ioRecord)
-{
-    SetDefIMInfoComponent(ioRecord->fScript, kKeyboardInputMethodClass, inComponent);
-    // The key script follows even when the script's layout is no enabled input source to be made current.
-    SetDefaultInputMethodOfClass(inComponent, ioRecord, kKeyboardInputMethodClass);
-    return noErr;
-}
-
-OSErr SetTextServiceLanguage(ScriptLanguageRecord* ioRecord)
-{
-    utSetCurrentScriptInfo(ioRecord->fScript, ioRecord->fLanguage);
-    return noErr;
-}
-
 Boolean _IsTSMDocumentUsingAsciiInput(TSMDocumentID, TSMInputSourceRef* outInputSource)
 {
     if (outInputSource != nullptr)
