@@ -124,7 +124,8 @@ OSStatus MySetDefaultInputMethodOfClass(Component inComponent, const ScriptLangu
             PX_PROPAGATE(MySetTextServiceLanguage(inRecord));
         }
     }
-    PX_TRY(WriteDefaultInputMethodOfClass(script, inClass, ConvertToTSMID(inComponent)), "MySetDefaultInputMethodOfClass_CantRecord");
+    PX_TRY(WriteDefaultInputMethodOfClass(script, inClass, ConvertToTSMID(inComponent)),
+        "MySetDefaultInputMethodOfClass_CantRecord");
     KeepNeutralScript(document, neutral);
     return noErr;
 }
