@@ -737,8 +737,7 @@ void CLine::AdornRunaLine(const Rect& inLineRect, SInt16 inAscent)
         if (run.runObj != nullptr && !run.runObj->IsTextRun()) {
             LineRunDisplayInfo info {};
             GetRunDisplayInfo(run, &info);
-            // The object stands where the layout put its placeholder.
-            const Fixed position = ToFixed(inLineRect.left) + run.runObj->CharacterToPixel(info, 0, nullptr);
+            const Fixed position = FixGraphicDrawSpot(run, info, inLineRect);
             MoveTo(WholePixels(position), static_cast<SInt16>(inLineRect.top + inAscent));
             run.runObj->Draw(info, position, inLineRect, inAscent);
         }
@@ -747,6 +746,12 @@ void CLine::AdornRunaLine(const Rect& inLineRect, SInt16 inAscent)
     }
     if (length > 0)
         fStyledText->ExtraAdornment(KyRange { fStart, length });
+}
+
+Fixed CLine::FixGraphicDrawSpot(const LineRunInfo& inRun, const LineRunDisplayInfo& inInfo, const Rect& inLineRect)
+{
+    // The object stands where the layout put its placeholder, from the left of the line's rectangle.
+    return ToFixed(inLineRect.left) + inRun.runObj->CharacterToPixel(inInfo, 0, nullptr);
 }
 
 void CLine::RunaiziseLineHilties(LineHilite* ioHilite, const RunaCaret& inCaret) const

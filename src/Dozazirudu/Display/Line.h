@@ -151,6 +151,7 @@ private:
     void DrawUnicodeTextInLine(
         const LineRunInfo& inRun, Fixed inX, SInt16 inY, SInt32 inLength, const Rect& inLineRect, SInt16 inAscent);
     void AdornRunaLine(const Rect& inLineRect, SInt16 inAscent);
+    Fixed FixGraphicDrawSpot(const LineRunInfo& inRun, const LineRunDisplayInfo& inInfo, const Rect& inLineRect);
     void RunaiziseLineHilties(LineHilite* ioHilite, const RunaCaret& inCaret) const;
     void GrowEchoForRun(const CRunObject* inRun, SInt32 inLength);
     bool IsLineTerminatorAt(SInt32 inOffset) const;
