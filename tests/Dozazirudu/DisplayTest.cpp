@@ -1,0 +1,132 @@
+// The display of a text object: how far it scrolls, scrolling back when the view outgrows the text, the areas a
+// compositing client is told of, the drawing level and the background.
+
+#include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Document/Document.h"
+
+#include <gtest/gtest.h>
+
+#include <Platform/SketchaGeometry.h>
+
+#include <string>
+
+namespace {
+
+constexpr SInt16 kWidth = 300;
+constexpr SInt16 kHeight = 100;
+
+struct DisplayFixture : ::testing::Test {
+    void SetUp() override
+    {
+        const PxRect frame { { 0, 0 }, { kWidth, kHeight } };
+        ASSERT_EQ(RUVCreateObject(&frame, kRUVDoCompositingMask | kRUVAlwaysWrapAtViewEdgeMask, &fObject), noErr);
+        fDisplay = fObject->fDozazirudu->GetDisplay();
+    }
+    void TearDown() override { RUVDeleteObject(fObject); }
+
+    void SetLines(int inCount)
+    {
+        std::u16string text;
+        for (int line = 0; line < inCount; ++line)
+            text += u"line\r";
+        text.pop_back();
+        ASSERT_EQ(RUVSetData(fObject, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    }
+    SInt32 LineHeight()
+    {
+        Fixed width = 0;
+        Fixed height = 0;
+        RUVGetLineMetrics(fObject, 0, &width, &height);
+        return height >> 16;
+    }
+    SInt32 ScrolledV()
+    {
+        TLongPoint scrolled {};
+        fDisplay->GetScrolledValues(&scrolled);
+        return scrolled.v;
+    }
+
+    RUVObject fObject = nullptr;
+    CDozaziruduDisplay* fDisplay = nullptr;
+};
+
+}
+
+TEST_F(DisplayFixture, ScrollingStopsAtBothEndsOfTheText)
+{
+    SetLines(20);
+    TLongPoint toTheTop(100000, 0);
+    fDisplay->Scroll(&toTheTop);
+    ASSERT_EQ(ScrolledV(), 0);
+    const SInt32 total = fObject->fDozazirudu->GetFrames()->GetTotalHeight();
+    TLongPoint down(-20, 0);
+    fDisplay->Scroll(&down);
+    ASSERT_EQ(ScrolledV(), 20);
+    const struct {
+        SInt32 asked;
+        SInt32 given;
+    } cases[] = { { 50, 20 }, { -100000, -(total - kHeight - 20) } };
+    for (const auto& item : cases) {
+        TLongPoint amount(item.asked, 0);
+        fDisplay->AdjustScrollValues(&amount);
+        EXPECT_EQ(amount.v, item.given) << item.asked;
+    }
+}
+
+TEST_F(DisplayFixture, TextShorterThanTheViewDoesNotScrollAndScrollsBackWhenItShrinks)
+{
+    SetLines(2);
+    TLongPoint amount(-50, 0);
+    fDisplay->AdjustScrollValues(&amount);
+    EXPECT_EQ(amount.v, 0);
+    EXPECT_FALSE(fDisplay->CheckScroll(true));
+
+    SetLines(20);
+    TLongPoint down(-10 * LineHeight(), 0);
+    fDisplay->Scroll(&down);
+    ASSERT_GT(ScrolledV(), 0);
+    // Everything but the first line goes: the view scrolls back to the start, never past it.
+    ASSERT_EQ(RUVSetData(fObject, 'utxt', nullptr, 0, 4, kRUVEndOffset), noErr);
+    EXPECT_EQ(ScrolledV(), 0);
+}
+
+TEST_F(DisplayFixture, ACompositingClientIsToldOfAreasInsideTheViewAndNothingWhileItDraws)
+{
+    fDisplay->ClearInvalidatedArea();
+    const Rect outside { 200, 0, 300, 50 };
+    fDisplay->AddToInvalidatedArea(&outside);
+    EXPECT_TRUE(EmptyRect(&fDisplay->GetInvalidatedArea()));
+    const Rect inside { 10, 10, 20, 500 };
+    fDisplay->AddToInvalidatedArea(&inside);
+    const Rect expected { 10, 10, 20, kWidth };
+    EXPECT_TRUE(EqualRect(&fDisplay->GetInvalidatedArea(), &expected));
+    fDisplay->SetRedrawMode(true);
+    const Rect more { 50, 0, 60, 10 };
+    fDisplay->AddToInvalidatedArea(&more);
+    fDisplay->SetRedrawMode(false);
+    EXPECT_TRUE(EqualRect(&fDisplay->GetInvalidatedArea(), &expected));
+}
+
+TEST_F(DisplayFixture, DrawingComesBackOnlyWhenEveryDisableIsUndone)
+{
+    fDisplay->DisableDrawing();
+    fDisplay->DisableDrawing();
+    fDisplay->EnableDrawing();
+    EXPECT_LT(fDisplay->GetDrawingState(), 0);
+    fDisplay->EnableDrawing();
+    EXPECT_EQ(fDisplay->GetDrawingState(), 0);
+}
+
+TEST_F(DisplayFixture, ANewBackgroundColourIsReportedOnce)
+{
+    const RGBColor grey { 0x8000, 0x8000, 0x8000 };
+    fDisplay->ForgetLastEditAction();
+    fDisplay->SetDisplayBackground(grey);
+    EXPECT_TRUE(fDisplay->GetLastEditAction() & kLastEditBackgroundChanged);
+    fDisplay->ForgetLastEditAction();
+    fDisplay->SetDisplayBackground(grey);
+    EXPECT_EQ(fDisplay->GetLastEditAction(), 0);
+    RGBColor colour {};
+    EXPECT_EQ(fDisplay->GetBackgroundColor(&colour), kRUVBackgroundColor);
+    EXPECT_TRUE(EqualRGB(colour, grey));
+}
