@@ -1,6 +1,7 @@
 // The style-run table's searches and heights, and the ruler table's paragraphs and pending ruler.
 
 #include "Dozazirudu/Storage/RunsRanges.h"
+#include "Dozazirudu/Engine/EngineGlobals.h"
 #include "SampleRuns.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,9 @@ struct RulersFixture : ::testing::Test {
 
 TEST(RunsRangesTest, TextAndScriptSearchesAndLineHeights)
 {
+    // With one script system every run serves every script; an engine started earlier may have found more.
+    const Boolean manyScripts = gHasManyScripts;
+    gHasManyScripts = false;
     CRunsRanges runs;
     runs.IRunsRanges(SampleRun::Make(0), 2);
     runs.ReplaceRange(0, 0, 4, SampleRun::Make(10), false);
@@ -82,6 +86,7 @@ TEST(RunsRangesTest, TextAndScriptSearchesAndLineHeights)
     EXPECT_EQ(height.lineHeight, 0);
     EXPECT_EQ(empty.CharToTextRun({ 0, false }), nullptr);
     empty.Free();
+    gHasManyScripts = manyScripts;
 }
 
 TEST(RunsRangesTest, ParagraphLimitsStopAtTheirTerminators)
