@@ -496,7 +496,11 @@ void CDozazirudu::UpdateCaretHeight()
         return;
     SInt16 ascent = 0, descent = 0, leading = 0;
     fPendingRun->CalcHeightInfo(&ascent, &descent, &leading);
-    SetDefaultLineHeight(static_cast<SInt16>(ascent + descent + leading));
+    const auto height = static_cast<SInt16>(ascent + descent + leading);
+    SetDefaultLineHeight(height);
+    // The one empty line of an empty text is as tall as the caret.
+    if (fFrameFormatter != nullptr && fFrameFormatter->CountLines() == 1)
+        fFrameFormatter->SetLineHeightInfo({ height, ascent, 0 }, 0, nullptr);
 }
 
 void CDozazirudu::GetSelectionRange(TCharOffsetRange* outRange) const
