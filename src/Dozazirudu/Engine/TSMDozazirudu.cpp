@@ -1,34 +1,103 @@
-// The engine with inline input: its start-up, creation and the entries that inline input goes through. The input
-// area itself is composed by the input-method calls of the Unicode engine.
+// The engine with inline input: its start-up and text-services document, the active input area and its highlight
+// runs, the edits that confirm the area first, and confirmation. The Unicode engine composes the area itself.
 
 #include "Dozazirudu/Engine/TSMDozazirudu.h"
+
+#include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Selection/Selection.h"
+#include "Dozazirudu/Unicode/UnicodeTextRun.h"
+#include "Support/Report.h"
+
+#include <Plexa/Private/TextInputEventsPrivate.h>
+#include <Plexa/TextServices.h>
+
+#include <Platform/Scripts.h>
+
+#include <new>
 
 CObjectsRanges* CTSMDozazirudu::fHiliteRanges = nullptr;
 SInt8 CTSMDozazirudu::fCanUseTSM = 0;
 SInt8 CTSMDozazirudu::fTSMInitialized = 0;
 Boolean CTSMDozazirudu::fClientCallsTSMEvent = false;
 Boolean CTSMDozazirudu::fOrvelEventHandlersActive = false;
+CRunObject* gCurrInlineRun = nullptr;
+
+namespace {
+
+/// The face bits of the highlight objects, by index: raw, selected raw, converted, selected converted text.
+constexpr SInt32 kHiliteFaces[kInlineHiliteObjectCount] = { kFaceInlineRawText, kFaceInlineSelectedRawText,
+    kFaceInlineConvertedText, kFaceInlineSelectedConvertedText };
+constexpr SInt16 kFirstHiliteStyle = kTSMHiliteRawText;
+/// The key-down flags of a key typed while an area is active: an insert the inline typing command accepts.
+constexpr TKeyDownFlags kInlineKeyDownFlags = kKeyDownInsert | kKeyDownInlineInput;
+constexpr UInt32 kDocumentAccessValue = 0;
+constexpr OSType kDocumentAccessProperty = 'dapy';
+
+}
 
 OSStatus CTSMDozazirudu::TSMDozaziruduStart(UInt32 /*inTSMOptions*/)
 {
-    fOrvelEventHandlersActive = false;
     PX_PROPAGATE(DozaziruduStart(true));
+    if (fHiliteRanges == nullptr) {
+        fHiliteRanges = new (std::nothrow) CObjectsRanges;
+        if (fHiliteRanges != nullptr)
+            fHiliteRanges->IObjectsRanges(nullptr, kInlineHiliteObjectCount);
+    }
+    if (!PX_CHECK_AS(fHiliteRanges != NULL, "fHiliteRanges", "NewObjectsRanges"))
+        return noErr;
     fCanUseTSM = 1;
+    fOrvelEventHandlersActive = false;
     return noErr;
 }
 
 OSStatus CTSMDozazirudu::ITSMDozazirudu(GrafPtr textPort, TDozaziruduHandlers* handlers, OpaqueRUVObject* ownerObject,
     CCounter* changeCounter, CRunsRanges* runRange, SInt16 sizeInfo)
 {
-    PX_PROPAGATE(IDozazirudu(textPort, handlers, runRange, sizeInfo));
+    fTSMDocId = nullptr;
+    fLastPointWasIn = false;
     fActivStart = fActivEnd = -1;
-    fRUVObject = ownerObject;
+    fInlineRun = nullptr;
+    fInputWindowState = false;
     fCounter = changeCounter;
+    fCallBackDocument = nullptr;
+    fRUVObject = ownerObject;
+    fInlineUndoCommand = nullptr;
+    fHiliteObjectsReady = 0;
+    fFilterIOSuite = nullptr;
+    for (THiliteObjectData& data : fHiliteObjectsData)
+        data = { nullptr, 0 };
+    PX_PROPAGATE(IDozazirudu(textPort, handlers, runRange, sizeInfo));
+    if (!fCanUseTSM)
+        return noErr;
+    OSType types[] = { kTSMDocumentUnicodePropertyTag };
+    TSMDocumentID document = nullptr;
+    const OSErr err = NewTSMDocument(1, types, &document, reinterpret_cast<PxRefCon>(this));
+    // A document is handed out even when no input method could be opened for it: it still takes text.
+    if (document == nullptr)
+        return err != noErr ? err : OSErr(memFullErr);
+    fTSMDocId = reinterpret_cast<OpaqueTSMDocumentID*>(document);
+    fInlineRun = GetNewRunObject();
+    if (fInlineRun == nullptr)
+        return memFullErr;
+    const Boolean flag = true;
+    PX_CHECK_AS(TSMSetDocumentProperty(document, kTSMDocumentPropertySupportGlyphInfo, sizeof(Boolean), &flag) == noErr,
+        "TSMSetDocumentProperty(fTSMDocId, kTSMDocumentPropertySupportGlyphInfo, sizeof(Boolean),&flag) == 0 ");
+    for (SInt32 index = 0; index < kInlineHiliteObjectCount; ++index) {
+        fHiliteObjectsData[index] = { GetNewRunObject(), kHiliteFaces[index] };
+        if (fHiliteObjectsData[index].hiliteObj == nullptr)
+            return memFullErr;
+    }
     return noErr;
 }
 
 void CTSMDozazirudu::Free()
 {
+    if (fTSMDocId != nullptr) {
+        FixActiveInputArea();
+        DeleteTSMDocument(reinterpret_cast<TSMDocumentID>(fTSMDocId));
+        gCurrInlineRun = nullptr;
+        fTSMDocId = nullptr;
+    }
     if (fInlineRun != nullptr)
         fInlineRun->Free();
     fInlineRun = nullptr;
@@ -40,29 +109,296 @@ void CTSMDozazirudu::Free()
     CDozazirudu::Free();
 }
 
-void CTSMDozazirudu::SetSelectionRange(
-    const TCharOffsetRange& inRange, unsigned char inForceOn, unsigned char inUpdateKeyScript)
+void CTSMDozazirudu::Focus(unsigned char inBecomingFocused, unsigned char inTurnSelOn)
 {
-    CDozazirudu::SetSelectionRange(inRange, inForceOn, inUpdateKeyScript, true);
+    if (fCanUseTSM && fTSMDocId != nullptr) {
+        const auto document = reinterpret_cast<TSMDocumentID>(fTSMDocId);
+        if (inBecomingFocused) {
+            if (fActivStart >= 0)
+                gCurrInlineRun = fInlineRun;
+            ActivateTSMDocument(document);
+        } else {
+            DeactivateTSMDocument(document);
+        }
+    }
+    CDozazirudu::Focus(inBecomingFocused, inTurnSelOn);
 }
 
-OSStatus CTSMDozazirudu::ReplaceRange(
-    SInt32 rangeStart, SInt32 rangeEnd, const TReplaceParams& params, unsigned char invisible)
+OSStatus CTSMDozazirudu::SetInputWindowState(Boolean inState)
 {
-    return CDozazirudu::ReplaceRange(rangeStart, rangeEnd, params, invisible, false);
+    if (inState == fInputWindowState)
+        return noErr;
+    const OSStatus status = UseInputWindow(reinterpret_cast<TSMDocumentID>(fTSMDocId), inState);
+    if (status == noErr)
+        fInputWindowState = inState;
+    return status;
 }
 
-OSStatus CTSMDozazirudu::FixActiveInputAreaEvent(const UniChar* /*inFixText*/, SInt32 /*inFixSize*/)
+OSStatus CTSMDozazirudu::SetTSMDocAccessProperty(Boolean inState)
 {
-    fActivStart = fActivEnd = -1;
-    return noErr;
+    if (fTSMDocId == nullptr)
+        return noErr;
+    const auto document = reinterpret_cast<TSMDocumentID>(fTSMDocId);
+    if (inState)
+        return TSMSetDocumentProperty(
+            document, kDocumentAccessProperty, sizeof(kDocumentAccessValue), &kDocumentAccessValue);
+    return TSMRemoveDocumentProperty(document, kDocumentAccessProperty);
+}
+
+Boolean CTSMDozazirudu::HasActiveInputArea(SInt32* outStart, SInt32* outEnd) const
+{
+    if (fActivStart < 0)
+        return false;
+    if (outStart != nullptr)
+        *outStart = fActivStart;
+    if (outEnd != nullptr)
+        *outEnd = fActivEnd;
+    return true;
 }
 
 OSStatus CTSMDozazirudu::FixActiveInputArea()
 {
     if (fActivStart < 0)
         return noErr;
-    return FixActiveInputAreaEvent(nullptr, 0);
+    if (fTSMDocId != nullptr)
+        FixTSMDocument(reinterpret_cast<TSMDocumentID>(fTSMDocId));
+    // Without an input method to answer, the area is confirmed as it stands.
+    if (fActivStart < 0)
+        return noErr;
+    const SInt32 start = fActivStart, length = fActivEnd - fActivStart;
+    return FixActiveInputAreaEvent(length > 0 ? GetCharPtr(start) : nullptr, length);
 }
 
-void CTSMDozazirudu::InlineAreaFixed_AdjustRange(SInt32* /*ioStart*/, SInt32* /*ioEnd*/) const { }
+void CTSMDozazirudu::ForceCloseInlineHole()
+{
+    if (fActivStart >= 0)
+        gCurrInlineRun = fInlineRun;
+    if (fTSMDocId != nullptr)
+        PX_CHECK_AS(ActivateTSMDocument(reinterpret_cast<TSMDocumentID>(fTSMDocId)) == noErr, "err == noErr");
+    FixActiveInputArea();
+}
+
+void CTSMDozazirudu::InlineAreaFixed_AdjustRange(SInt32* ioStart, SInt32* ioEnd) const
+{
+    const SInt32 length = CountCharsBytes();
+    *ioStart = Clip(*ioStart, 0, length);
+    *ioEnd = Clip(*ioEnd, 0, length);
+}
+
+void CTSMDozazirudu::CleanUpActiveHole()
+{
+    if (fActivStart < 0)
+        return;
+    HiliteEvent(nullptr);
+    fActivStart = -1;
+}
+
+void CTSMDozazirudu::SetSelectionRange(
+    const TCharOffsetRange& inRange, unsigned char inForceOn, unsigned char inUpdateKeyScript)
+{
+    TCharOffsetRange range = inRange;
+    const bool caretInArea =
+        fActivStart >= 0 && range.IsEmpty() && range.Start() >= fActivStart && range.Start() <= fActivEnd;
+    if (fActivStart >= 0 && !caretInArea) {
+        FixActiveInputArea();
+        InlineAreaFixed_AdjustRange(&range.rangeStart.offset, &range.rangeEnd.offset);
+    }
+    CDozazirudu::SetSelectionRange(range, inForceOn, inUpdateKeyScript, true);
+}
+
+OSStatus CTSMDozazirudu::ReplaceRange(
+    SInt32 rangeStart, SInt32 rangeEnd, const TReplaceParams& params, unsigned char invisible)
+{
+    FixActiveInputArea();
+    InlineAreaFixed_AdjustRange(&rangeStart, &rangeEnd);
+    return ReplaceRange(rangeStart, rangeEnd, params, invisible, false);
+}
+
+void CTSMDozazirudu::Click(
+    const EventRecord& inEvent, ClickCommandInfo* ioCommand, TClickProc inClickProc, void* inClickProcData)
+{
+    FixActiveInputArea();
+    CDozazirudu::Click(inEvent, ioCommand, inClickProc, inClickProcData);
+}
+
+OSStatus CTSMDozazirudu::UpdateRangeRuns(
+    const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible)
+{
+    FixActiveInputArea();
+    TCharOffsetRange range = inRange;
+    InlineAreaFixed_AdjustRange(&range.rangeStart.offset, &range.rangeEnd.offset);
+    return CDozazirudu::UpdateRangeRuns(range, inModifier, inInvisible);
+}
+
+void CTSMDozazirudu::SetUserCannotModify(unsigned char inCannot)
+{
+    if (fActivStart >= 0)
+        HiliteEvent(nullptr);
+    FixActiveInputArea();
+    CDozazirudu::SetUserCannotModify(inCannot);
+}
+
+void CTSMDozazirudu::CalcKeyDownParams(
+    const EventRecord& inEvent, unsigned char inBufferKeys, TKeyDownParams* outParams)
+{
+    if (fActivStart >= 0) {
+        outParams->flags = kInlineKeyDownFlags;
+        return;
+    }
+    if (fCanUseTSM && inBufferKeys) {
+        const auto keyScript = static_cast<UInt32>(GetScriptManagerVariable(smKeyScript));
+        if (keyScript < 32 && ((1u << keyScript) & kTwoByteScriptsMask) != 0)
+            inBufferKeys = false;
+    }
+    CDozazirudu::CalcKeyDownParams(inEvent, inBufferKeys, outParams);
+}
+
+CRunObject* CTSMDozazirudu::HiliteStyleToRunObj(SInt16 inStyle)
+{
+    SInt32 index = inStyle - kFirstHiliteStyle;
+    if (index < 0 || index >= kInlineHiliteObjectCount) {
+        PX_CHECK_AS(false, "hiliteStyle == kTSMHiliteSelectedConvertedText");
+        index = kInlineHiliteObjectCount - 1;
+    }
+    THiliteObjectData& data = fHiliteObjectsData[index];
+    if (data.hiliteObj == nullptr)
+        return nullptr;
+    if ((fHiliteObjectsReady & (1 << index)) == 0) {
+        if (fInlineRun != nullptr)
+            data.hiliteObj->Assign(fInlineRun, true);
+        data.hiliteObj->Update(kAttrFace, &data.hiliteFace, kUpdateAddFace, nullptr);
+        fHiliteObjectsReady = static_cast<SInt8>(fHiliteObjectsReady | (1 << index));
+    }
+    return data.hiliteObj;
+}
+
+Boolean CTSMDozazirudu::ConfirmRangeIsUnique(const TextRange* inRange, SInt32 inCountLeft)
+{
+    if (inRange->fStart == inRange->fEnd && inRange->fHiliteStyle != kTSMHiliteCaretPosition)
+        return false;
+    for (SInt32 index = 1; index <= inCountLeft; ++index) {
+        if (inRange[index].fStart == inRange->fStart && inRange[index].fEnd == inRange->fEnd)
+            return false;
+    }
+    return true;
+}
+
+OSStatus CTSMDozazirudu::CalcInlineRunObjects(const TextRangeArray* inRanges, CObjectsRanges* ioTable, SInt32* outCaret)
+{
+    PX_REQUIRE_AS(inRanges != NULL, "hiliteRng", nullptr, OSStatus(paramErr));
+    PX_REQUIRE_AS(fActivStart >= 0, "fActivStart >= 0", nullptr, OSStatus(paramErr));
+    *outCaret = -1;
+    ioTable->FreeData(true);
+    const SInt32 count = std::max<SInt32>(inRanges->fNumOfRanges, 0);
+    const SInt32 areaLength = fActivEnd - fActivStart;
+    for (SInt32 index = 0; index < count; ++index) {
+        TextRange range = inRanges->fRange[index];
+        range.fHiliteStyle = static_cast<SInt16>(range.fHiliteStyle < 0 ? -range.fHiliteStyle : range.fHiliteStyle);
+        // Ranges and the caret stay inside the area, whatever the input method says.
+        range.fStart = Clip(range.fStart, 0, areaLength);
+        range.fEnd = Clip(range.fEnd, range.fStart, areaLength);
+        if (range.fHiliteStyle == kTSMHiliteCaretPosition) {
+            *outCaret = range.fStart + fActivStart;
+            continue;
+        }
+        if (!ConfirmRangeIsUnique(&inRanges->fRange[index], count - index - 1) || range.fStart == range.fEnd)
+            continue;
+        // Each range reaches back to the end of the one before; one that ends no further is dropped.
+        if (ioTable->CountRanges() > 0 && range.fEnd <= ioTable->GetLastRangeEnd())
+            continue;
+        CRunObject* object = HiliteStyleToRunObj(range.fHiliteStyle);
+        if (object == nullptr)
+            return memFullErr;
+        PX_PROPAGATE(ioTable->InsertObjectRange(-1, range.fEnd, object, true));
+    }
+    // The runs cover the whole area, never more: the rest of it is raw text.
+    const SInt32 covered = ioTable->CountRanges() > 0 ? ioTable->GetLastRangeEnd() : 0;
+    if (covered > 0 && covered < areaLength) {
+        if (CRunObject* rest = HiliteStyleToRunObj(kTSMHiliteRawText))
+            PX_PROPAGATE(ioTable->InsertObjectRange(-1, areaLength, rest, true));
+    }
+    return noErr;
+}
+
+void CTSMDozazirudu::HiliteEvent(CObjectsRanges* inRuns)
+{
+    const SInt32 start = fActivStart;
+    PX_REQUIRE_AS(start >= 0, "currActivStart >= 0", "EXIT");
+    const SInt32 length = fActivEnd - start;
+    if (!PX_CHECK_AS(length > 0, "inlineSize > 0"))
+        return;
+    if (fSelection != nullptr)
+        fSelection->SetSelStat(kSelectionOff, true);
+    if (fDisplay != nullptr)
+        fDisplay->InvalidateRunsBounds();
+    if (inRuns != nullptr && inRuns->CountRanges() > 0) {
+        fRunsRanges->ReplaceRange(start, length, inRuns, false);
+        ForgetHandedOverRuns(inRuns);
+    } else if (fInlineRun != nullptr) {
+        fRunsRanges->ReplaceRange(start, length, length, fInlineRun, true);
+    }
+    if (fDisplay != nullptr)
+        fDisplay->DrawChars(start, start + length, 0);
+    if (fSelection != nullptr)
+        fSelection->DelayCaret();
+}
+
+void CTSMDozazirudu::ForgetHandedOverRuns(CObjectsRanges* ioRuns)
+{
+    // The run table took over the references that the table held for its ranges.
+    ioRuns->SetElementsCount(0);
+}
+
+OSStatus CTSMDozazirudu::FixActiveInputAreaEvent(const UniChar* inFixText, SInt32 inFixSize)
+{
+    gCurrInlineRun = nullptr;
+    const SInt32 start = fActivStart, end = fActivEnd;
+    if (start >= 0 && inFixSize == end - start && inFixText != nullptr && inFixSize > 0
+        && std::equal(inFixText, inFixText + inFixSize, GetCharPtr(start))) {
+        HiliteEvent(nullptr);
+        fActivStart = -1;
+        return noErr;
+    }
+    TCharOffsetRange target { start, end };
+    CRunObject* run = fInlineRun;
+    if (start < 0) {
+        GetSelectionRange(&target);
+        run = UpdatePendingRun();
+    }
+    fActivStart = -1;
+    // The run stays the engine's: the text takes a copy of it.
+    TReplaceParams params(TTextDescriptor(inFixText, inFixSize), run, true);
+    params.fInvalPendingRun = false;
+    params.fFixingText = true;
+    return DoTSMCommand(target.Start(), target.End(), &params);
+}
+
+OSStatus CTSMDozazirudu::DoTSMCommand(SInt32 inStart, SInt32 inEnd, const TReplaceParams* inParams)
+{
+    // Undo commands belong to the text object; without one the replace is direct. The area is closed first, so
+    // the replace does not confirm it once more.
+    const SInt32 savedStart = fActivStart;
+    fActivStart = -1;
+    const OSStatus status = ReplaceRange(inStart, inEnd, *inParams, false, false);
+    fActivStart = savedStart;
+    return status;
+}
+
+void CTSMDozazirudu::ConvertByteOffsetsToUniCharOffsets(
+    SInt32* ioCharCount, SInt32* ioFixLength, TextRangeArray* ioUpdateRanges, TextRangeArray* ioHiliteRanges)
+{
+    *ioCharCount /= static_cast<SInt32>(sizeof(UniChar));
+    if (*ioFixLength > 0)
+        *ioFixLength /= static_cast<SInt32>(sizeof(UniChar));
+    for (TextRangeArray* ranges : { ioUpdateRanges, ioHiliteRanges }) {
+        if (ranges == nullptr)
+            continue;
+        for (SInt32 index = 0; index < ranges->fNumOfRanges; ++index) {
+            TextRange& range = ranges->fRange[index];
+            if (range.fStart > 0)
+                range.fStart /= static_cast<SInt32>(sizeof(UniChar));
+            if (range.fEnd > 0)
+                range.fEnd /= static_cast<SInt32>(sizeof(UniChar));
+        }
+    }
+}

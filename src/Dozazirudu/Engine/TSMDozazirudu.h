@@ -7,7 +7,11 @@
 class CCounter;
 class CTSMReplaceTextCommand;
 struct OpaqueTSMDocumentID;
+struct TextRange;
 struct TextRangeArray;
+
+/// The run of the engine whose input area was last activated; none once it is confirmed.
+extern CRunObject* gCurrInlineRun;
 
 /// The highlight runs of inline input, one per highlight style of the input method.
 constexpr SInt32 kInlineHiliteObjectCount = 4;
@@ -28,6 +32,15 @@ public:
         CCounter* changeCounter, CRunsRanges* runRange, SInt16 sizeInfo);
 
     void Free() override;
+    void CalcKeyDownParams(const EventRecord& inEvent, unsigned char inBufferKeys, TKeyDownParams* outParams) override;
+    void Focus(unsigned char inBecomingFocused, unsigned char inTurnSelOn) override;
+    void Click(const EventRecord& inEvent, ClickCommandInfo* ioCommand, TClickProc inClickProc,
+        void* inClickProcData) override;
+    OSStatus UpdateRangeRuns(
+        const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible) override;
+    OSStatus SetInputWindowState(Boolean inState) override;
+    Boolean GetInputWindowState() const override { return fInputWindowState; }
+    void SetUserCannotModify(unsigned char inCannot) override;
 
     // The slots that this class adds.
     virtual void SetSelectionRange(
@@ -40,10 +53,29 @@ public:
     using CDozazirudu::ReplaceRange;
     using CDozazirudu::SetSelectionRange;
 
-    /// Confirms the active input area, if any, before another edit.
+    /// Confirms the active input area, if any, before another edit: the input method confirms it, or it is confirmed
+    /// as it stands.
     OSStatus FixActiveInputArea();
-    /// Moves a range over text that confirming the input area moved.
+    void ForceCloseInlineHole();
+    /// Resets the area's runs and closes it without confirming.
+    void CleanUpActiveHole();
+    /// Holds a range to the text after the area was confirmed.
     void InlineAreaFixed_AdjustRange(SInt32* ioStart, SInt32* ioEnd) const;
+    /// The area's ends through the pointers that are not null; false without an area.
+    Boolean HasActiveInputArea(SInt32* outStart, SInt32* outEnd) const;
+    OSStatus SetTSMDocAccessProperty(Boolean inState);
+
+    /// The highlight runs of an update's ranges, held to the area, and the caret (-1 without one).
+    OSStatus CalcInlineRunObjects(const TextRangeArray* inRanges, CObjectsRanges* ioTable, SInt32* outCaret);
+    /// Gives the area the runs of the table, or the inline run for none, and redraws it.
+    void HiliteEvent(CObjectsRanges* inRuns);
+    /// Empties a table of runs whose references another table took over, without releasing them.
+    static void ForgetHandedOverRuns(CObjectsRanges* ioRuns);
+    /// Replaces text as a confirmation of inline input.
+    OSStatus DoTSMCommand(SInt32 inStart, SInt32 inEnd, const TReplaceParams* inParams);
+    /// Halves the byte counts and offsets of 16-bit text.
+    static void ConvertByteOffsetsToUniCharOffsets(
+        SInt32* ioCharCount, SInt32* ioFixLength, TextRangeArray* ioUpdateRanges, TextRangeArray* ioHiliteRanges);
     Boolean IsInlineInputActive() const { return fActivStart >= 0; }
     SInt32 GetActiveInputStart() const { return fActivStart; }
     SInt32 GetActiveInputEnd() const { return fActivEnd; }
@@ -52,6 +84,9 @@ public:
     OpaqueRUVObject* GetDocumentCallBack() const { return fCallBackDocument; }
 
 protected:
+    CRunObject* HiliteStyleToRunObj(SInt16 inStyle);
+    static Boolean ConfirmRangeIsUnique(const TextRange* inRange, SInt32 inCountLeft);
+
     SInt32 fActivStart = -1;
     SInt32 fActivEnd = -1;
     TCharOffsetRange fOldSelRangeForInlineInput { 0, 0 };

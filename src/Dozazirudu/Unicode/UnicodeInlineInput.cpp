@@ -1,0 +1,128 @@
+// Inline input of the Unicode engine: each update of the active input area from an input method, with its highlight
+// runs and caret, and the confirmation of its text, both through the Unicode replace.
+
+#include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
+
+#include "Dozazirudu/Storage/Ranges.h"
+#include "Support/Report.h"
+
+#include <Plexa/Private/TextInputEventsPrivate.h>
+
+#include <algorithm>
+
+namespace {
+
+/// The highlight of unconfirmed text when the input method gives none: raw text with the caret at its end.
+struct DefaultHilite {
+    SInt16 fNumOfRanges = 2;
+    TextRange fRange[2];
+
+    explicit DefaultHilite(SInt32 inLength)
+        : fRange { { 0, inLength, kTSMHiliteRawText }, { inLength, inLength, kTSMHiliteCaretPosition } }
+    {
+    }
+    const TextRangeArray* Array() const { return reinterpret_cast<const TextRangeArray*>(this); }
+};
+static_assert(offsetof(DefaultHilite, fRange) == offsetof(TextRangeArray, fRange));
+
+bool HasRanges(const TextRangeArray* inRanges)
+{
+    return inRanges != nullptr && inRanges->fNumOfRanges > 0;
+}
+
+}
+
+OSStatus CUnicodeDozazirudu::UpdateActiveInputEvent(const UniChar* inText, SInt32 inTextLength, SInt32 inFixLength,
+    const TextRangeArray* inUpdateRanges, const TextRangeArray* inHiliteRanges)
+{
+    PX_REQUIRE(inTextLength >= 0 && (inText != nullptr || inTextLength == 0), "UpdateActiveInputEvent_BadText",
+        OSStatus(paramErr));
+    // What is confirmed never reaches past the text given.
+    const SInt32 fixLength = inFixLength < 0 || inFixLength > inTextLength ? inTextLength : inFixLength;
+    const SInt32 unfixed = inTextLength - fixLength;
+    const Boolean wasActive = fActivStart >= 0;
+    TCharOffsetRange replaced { fActivStart, fActivEnd };
+    if (!wasActive) {
+        GetSelectionRange(&fOldSelRangeForInlineInput);
+        replaced = fOldSelRangeForInlineInput;
+        if (unfixed > 0) {
+            fActivStart = replaced.Start();
+            fActivEnd = replaced.End();
+            CRunObject* typing = UpdatePendingRun();
+            if (typing != nullptr && fInlineRun != nullptr && typing != fInlineRun) {
+                fInlineRun->Assign(typing, true);
+                fHiliteObjectsReady = 0;
+            }
+            gCurrInlineRun = fInlineRun;
+        }
+    }
+
+    if (fixLength > 0 || unfixed == 0) {
+        if (unfixed > 0)
+            PX_CHECK_AS(fActivStart >= 0 && fixLength < inTextLength && fixLength == fActivEnd - fActivStart,
+                "fActivStart >= 0 && fixLen < activSize && fixLen == fActivEnd - fActivStart");
+        const OSStatus status = FixActiveInputAreaEvent(inText, fixLength);
+        if (status != noErr || unfixed == 0)
+            return status;
+        return UpdateActiveInputEvent(inText + fixLength, unfixed, 0, inUpdateRanges, inHiliteRanges);
+    }
+
+    const DefaultHilite fallback(unfixed);
+    const TextRangeArray* hilites = HasRanges(inHiliteRanges) ? inHiliteRanges : fallback.Array();
+    const Boolean highlightOnly = wasActive && !HasRanges(inUpdateRanges) && fActivEnd - fActivStart == unfixed;
+    // The runs are made for the area as the update leaves it.
+    fActivEnd = fActivStart + unfixed;
+    SInt32 caret = -1;
+    PX_PROPAGATE(CalcInlineRunObjects(hilites, fHiliteRanges, &caret));
+    OSStatus status = noErr;
+    if (!highlightOnly) {
+        if (fHiliteRanges->CountRanges() > 0) {
+            TReplaceParams params(TTextDescriptor(inText, unfixed), fHiliteRanges, wasActive);
+            status = UnicodeReplaceRange(replaced.Start(), replaced.End(), params, false, false);
+            ForgetHandedOverRuns(fHiliteRanges);
+        } else {
+            TReplaceParams params(TTextDescriptor(inText, unfixed), fInlineRun, true);
+            status = UnicodeReplaceRange(replaced.Start(), replaced.End(), params, false, false);
+        }
+        if (status != noErr)
+            return status;
+    } else if (fHiliteRanges->CountRanges() > 0) {
+        HiliteEvent(fHiliteRanges);
+    }
+    if (caret >= 0) {
+        caret = Clip(caret, fActivStart, fActivEnd);
+        const Boolean force = highlightOnly && hilites->fNumOfRanges == 1;
+        CTSMDozazirudu::SetSelectionRange({ caret, caret, caret != fActivStart, caret != fActivStart }, force, false);
+    }
+    return status;
+}
+
+OSStatus CUnicodeDozazirudu::FixActiveInputAreaEvent(const UniChar* inFixText, SInt32 inFixSize)
+{
+    PX_REQUIRE(inFixSize >= 0 && (inFixText != nullptr || inFixSize == 0), "FixActiveInputAreaEvent_BadText",
+        OSStatus(paramErr));
+    gCurrInlineRun = nullptr;
+    const SInt32 start = fActivStart, end = fActivEnd;
+    const Boolean active = start >= 0;
+    // The confirmed text is already in place: only its highlight goes.
+    if (active && inFixSize == end - start && inFixSize > 0 && fInlineUndoCommand == nullptr
+        && std::equal(inFixText, inFixText + inFixSize, GetCharPtr(start))) {
+        HiliteEvent(nullptr);
+        fActivStart = -1;
+        return noErr;
+    }
+    if (!active && inFixSize == 0)
+        return noErr;
+    TCharOffsetRange target { start, end };
+    CRunObject* run = fInlineRun;
+    if (!active) {
+        GetSelectionRange(&target);
+        run = CharToTextRun(target.rangeStart);
+    }
+    // An area that is empty at the start of the text takes the text like any other.
+    TReplaceParams params(TTextDescriptor(inFixText, inFixSize), run, true);
+    params.fInvalPendingRun = false;
+    params.fFixingText = true;
+    fActivStart = -1;
+    return DoTSMCommand(target.Start(), target.End(), &params);
+}

@@ -1,0 +1,180 @@
+// Inline input in a Unicode engine: the active area, its highlight runs, partial and whole confirmation, and the
+// edits that confirm first.
+
+#include "Dozazirudu/Selection/Selection.h"
+#include "UnicodeEngineFixture.h"
+
+#include <Plexa/Private/TextInputEventsPrivate.h>
+
+#include <vector>
+
+namespace {
+
+/// A range array of the given ranges, laid out as the text services hand it over.
+class Ranges {
+public:
+    Ranges(std::initializer_list<TextRange> inRanges)
+        : fBytes(offsetof(TextRangeArray, fRange) + std::max<size_t>(inRanges.size(), 1) * sizeof(TextRange))
+    {
+        auto* array = reinterpret_cast<TextRangeArray*>(fBytes.data());
+        array->fNumOfRanges = static_cast<SInt16>(inRanges.size());
+        std::copy(inRanges.begin(), inRanges.end(), array->fRange);
+    }
+    TextRangeArray* Get() { return reinterpret_cast<TextRangeArray*>(fBytes.data()); }
+
+private:
+    alignas(TextRangeArray) std::vector<UInt8> fBytes;
+};
+
+struct InlineInputFixture : UnicodeEngineFixture {
+    OSStatus Update(const std::u16string& inText, SInt32 inFixLength, TextRangeArray* inHilites = nullptr,
+        TextRangeArray* inUpdates = nullptr)
+    {
+        return fEngine->UpdateActiveInputEvent(reinterpret_cast<const UniChar*>(inText.data()),
+            static_cast<SInt32>(inText.size()), inFixLength, inUpdates, inHilites);
+    }
+    SInt32 FaceAt(SInt32 inOffset) const
+    {
+        auto* run = static_cast<CSkTextRun*>(fEngine->CharToRun({ inOffset, false }));
+        return run != nullptr ? run->GetFace() & kFaceInlineMask : -1;
+    }
+    TCharOffsetRange Selected() const
+    {
+        TCharOffsetRange range {};
+        fEngine->GetSelectionRange(&range);
+        return range;
+    }
+};
+
+}
+
+TEST_F(InlineInputFixture, UnconfirmedTextIsRawWithTheCaretAtItsEnd)
+{
+    ASSERT_EQ(SetText(u"ab"), noErr);
+    fEngine->SetSelectionRange({ 1, 1 }, true, false);
+    ASSERT_EQ(Update(u"xyz", 0), noErr);
+    EXPECT_EQ(Text(), u"axyzb");
+    SInt32 start = -1, end = -1;
+    ASSERT_TRUE(fEngine->HasActiveInputArea(&start, &end));
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(end, 4);
+    EXPECT_EQ(FaceAt(1), kFaceInlineRawText);
+    EXPECT_EQ(FaceAt(0), 0);
+    EXPECT_EQ(Selected().Start(), 4);
+
+    // Converted text, part of it selected, with the caret inside.
+    Ranges hilites { { 0, 1, kTSMHiliteConvertedText }, { 1, 3, kTSMHiliteSelectedConvertedText },
+        { 1, 1, kTSMHiliteCaretPosition } };
+    Ranges changed { { 0, 3, 0 } };
+    ASSERT_EQ(Update(u"XYZ", 0, hilites.Get(), changed.Get()), noErr);
+    EXPECT_EQ(Text(), u"aXYZb");
+    EXPECT_EQ(FaceAt(1), kFaceInlineConvertedText);
+    EXPECT_EQ(FaceAt(2), kFaceInlineSelectedConvertedText);
+    EXPECT_EQ(Selected().Start(), 2);
+    EXPECT_TRUE(fEngine->IsInlineInputActive());
+
+    // The same text with new highlight ranges and no update ranges changes only the highlight.
+    Ranges raw { { 0, 3, kTSMHiliteSelectedRawText } };
+    ASSERT_EQ(Update(u"QQQ", 0, raw.Get()), noErr);
+    EXPECT_EQ(Text(), u"aXYZb");
+    EXPECT_EQ(FaceAt(1), kFaceInlineSelectedRawText);
+}
+
+TEST_F(InlineInputFixture, ConfirmingAllLeavesPlainTextAndNoArea)
+{
+    ASSERT_EQ(SetText(u"ab"), noErr);
+    ASSERT_EQ(Update(u"xy", 0), noErr);
+    ASSERT_EQ(Update(u"XY", -1), noErr);
+    EXPECT_EQ(Text(), u"abXY");
+    EXPECT_FALSE(fEngine->IsInlineInputActive());
+    EXPECT_EQ(FaceAt(2), 0);
+    EXPECT_EQ(FaceAt(3), 0);
+}
+
+TEST_F(InlineInputFixture, TenUnitsWithFourConfirmedLeaveSixActive)
+{
+    ASSERT_EQ(Update(u"abcd", 0), noErr);
+    ASSERT_EQ(Update(u"ABCDefghij", 4), noErr);
+    EXPECT_EQ(Text(), u"ABCDefghij");
+    SInt32 start = -1, end = -1;
+    ASSERT_TRUE(fEngine->HasActiveInputArea(&start, &end));
+    EXPECT_EQ(start, 4);
+    EXPECT_EQ(end, 10);
+    EXPECT_EQ(FaceAt(0), 0);
+    EXPECT_EQ(FaceAt(4), kFaceInlineRawText);
+}
+
+TEST_F(InlineInputFixture, AConfirmedLengthPastTheTextAndRangesPastTheAreaAreHeldToIt)
+{
+    ASSERT_EQ(SetText(u"ab"), noErr);
+    Ranges wild { { -5, 400, kTSMHiliteSelectedRawText }, { 900, 900, kTSMHiliteCaretPosition } };
+    ASSERT_EQ(Update(u"xyz", 0, wild.Get()), noErr);
+    EXPECT_EQ(Text(), u"abxyz");
+    EXPECT_EQ(fEngine->GetRunsRanges()->GetLastRangeEnd(), 5) << "the runs end with the text";
+    EXPECT_EQ(Selected().Start(), 5) << "the caret stays in the area";
+    EXPECT_EQ(FaceAt(2), kFaceInlineSelectedRawText);
+
+    ASSERT_EQ(Update(u"XYZ", 50), noErr);
+    EXPECT_EQ(Text(), u"abXYZ") << "no units past the text are inserted";
+    EXPECT_FALSE(fEngine->IsInlineInputActive());
+}
+
+TEST_F(InlineInputFixture, ConfirmingIntoAnEmptyAreaAtTheStartInserts)
+{
+    struct OpenEngine : CUnicodeDozazirudu {
+        void OpenArea(SInt32 inStart, SInt32 inEnd)
+        {
+            fActivStart = inStart;
+            fActivEnd = inEnd;
+        }
+    };
+    Dispose();
+    fFrames = new CMonoFrame;
+    fFrames->IMonoFrame();
+    auto* engine = new OpenEngine;
+    fEngine = engine;
+    TDozaziruduHandlers handlers;
+    handlers.framesHandler = fFrames;
+    ASSERT_EQ(fEngine->IUnicodeDozazirudu(nullptr, nullptr, &handlers, nullptr, nullptr, kLargeTablesHint), noErr);
+    SetWidth(kWideFrame);
+    ASSERT_EQ(SetText(u"tail"), noErr);
+    engine->OpenArea(0, 0);
+    const std::u16string head = u"head ";
+    ASSERT_EQ(fEngine->FixActiveInputAreaEvent(reinterpret_cast<const UniChar*>(head.data()), 5), noErr);
+    EXPECT_EQ(Text(), u"head tail");
+    EXPECT_FALSE(fEngine->IsInlineInputActive());
+}
+
+TEST_F(InlineInputFixture, EditsAndClicksAwayConfirmButACaretInsideTheAreaDoesNot)
+{
+    ASSERT_EQ(SetText(u"ab"), noErr);
+    ASSERT_EQ(Update(u"xyz", 0), noErr);
+    fEngine->CTSMDozazirudu::SetSelectionRange({ 3, 3 }, true, false);
+    EXPECT_TRUE(fEngine->IsInlineInputActive()) << "a caret inside the area";
+    fEngine->CTSMDozazirudu::SetSelectionRange({ 0, 1 }, true, false);
+    EXPECT_FALSE(fEngine->IsInlineInputActive());
+    EXPECT_EQ(Text(), u"abxyz");
+    EXPECT_EQ(FaceAt(3), 0);
+
+    ASSERT_EQ(Update(u"q", 0), noErr);
+    ASSERT_TRUE(fEngine->IsInlineInputActive());
+    const std::u16string more = u"!";
+    TReplaceParams params(TTextDescriptor(reinterpret_cast<const UniChar*>(more.data()), 1));
+    ASSERT_EQ(fEngine->ReplaceRange(0, 0, params, false, false), noErr);
+    EXPECT_FALSE(fEngine->IsInlineInputActive());
+    EXPECT_EQ(Text(), u"!qbxyz");
+}
+
+TEST(InlineInputOffsetsTest, ByteCountsAndOffsetsBecomeCharacterCounts)
+{
+    Ranges updates { { 4, 10, 0 }, { -2, 0, 0 } };
+    Ranges hilites { { 2, 8, kTSMHiliteRawText } };
+    SInt32 count = 20, fix = -1;
+    CTSMDozazirudu::ConvertByteOffsetsToUniCharOffsets(&count, &fix, updates.Get(), hilites.Get());
+    EXPECT_EQ(count, 10);
+    EXPECT_EQ(fix, -1);
+    EXPECT_EQ(updates.Get()->fRange[0].fStart, 2);
+    EXPECT_EQ(updates.Get()->fRange[0].fEnd, 5);
+    EXPECT_EQ(updates.Get()->fRange[1].fStart, -2);
+    EXPECT_EQ(hilites.Get()->fRange[0].fEnd, 4);
+}
