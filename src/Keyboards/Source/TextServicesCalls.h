@@ -6,12 +6,6 @@
 #include <Plexa/InputSources.h>
 #include <Plexa/TextServices.h>
 
-/// The default keyboard input method of the script; -2524 when none is recorded.
-OSErr GetDefaultInputMethod(Component* outComponent, ScriptLanguageRecord* ioRecord);
-/// Makes the component (or none) the default keyboard input method of the script.
-OSErr SetDefaultInputMethod(Component inComponent, ScriptLanguageRecord* ioRecord);
-/// Changes the script and language of the current document's text services.
-OSErr SetTextServiceLanguage(ScriptLanguageRecord* ioRecord);
 /// Whether the document (null: the current one) types with its ASCII-capable source, handed retained when asked.
 Boolean _IsTSMDocumentUsingAsciiInput(TSMDocumentID inDocument, TSMInputSourceRef* outInputSource);
 Boolean _IsCurrentTSMDocumentUnicodePriv();
