@@ -34,7 +34,7 @@ void UsePieces(const InputSourceDataCacheHeader* inHeader, const KeyboardLayoutD
                 UniChar text[20];
                 UniCharCount length = 0;
                 UInt32 deadKeys = 0;
-                UCKeyTranslate(reinterpret_cast<const UCKeyboardLayout*>(uchr.data()), key, kUCKeyActionDown,
+                UCKeyTranslate(reinterpret_cast<const UCKeyboardLayout*>(uchr.data()), uchr.size(), key, kUCKeyActionDown,
                     modifiers >> 8, 0, 0, &deadKeys, std::size(text), &length, text);
             }
         }

@@ -20,12 +20,12 @@ inline constexpr std::string_view kSeedLayouts[] = {
 };
 
 /// Every key code, key action and modifier combination, from rest and from each state the layout enters.
-inline void TranslateEveryKey(const UCKeyboardLayout* inLayout)
+inline void TranslateEveryKey(const UCKeyboardLayout* inLayout, size_t inSize)
 {
     constexpr UInt32 kStates[] = { 0, 1, 3, 6, 0xFFFF, 0x10000 };
     constexpr UInt32 kCombinations[] = { 0, 1, 2, 4, 8, 0x22, 0xFF };
     UniCharCount longest = 0;
-    UCKeyboardLayoutStringMax(inLayout, &longest);
+    UCKeyboardLayoutStringMax(inLayout, inSize, &longest);
     for (UInt16 key = 0; key < 130; ++key) {
         for (const UInt32 combination : kCombinations) {
             for (const UInt32 start : kStates) {
@@ -33,7 +33,7 @@ inline void TranslateEveryKey(const UCKeyboardLayout* inLayout)
                     UniChar characters[20];
                     UniCharCount length = 0;
                     UInt32 state = start;
-                    UCKeyTranslate(inLayout, key, action, combination, key % 3, action == kUCKeyActionUp, &state,
+                    UCKeyTranslate(inLayout, inSize, key, action, combination, key % 3, action == kUCKeyActionUp, &state,
                         std::size(characters), &length, characters);
                 }
             }

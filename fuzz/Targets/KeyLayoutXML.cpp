@@ -21,7 +21,7 @@ void Run(ByteSpan inInput)
         const auto* bytes = KyDataGetBytePtr(data);
         if (UCKeyboardLayoutCheck(bytes, KyDataGetLength(data)) != noErr)
             std::abort();
-        TranslateEveryKey(reinterpret_cast<const UCKeyboardLayout*>(bytes));
+        TranslateEveryKey(reinterpret_cast<const UCKeyboardLayout*>(bytes), static_cast<size_t>(KyDataGetLength(data)));
         KyRelease(data);
         KyRelease(name);
     }

@@ -22,9 +22,9 @@ void Run(ByteSpan inInput)
     if (UCKeyboardLayoutCheck(aligned.data(), inInput.size()) != noErr)
         return;
     const auto* layout = reinterpret_cast<const UCKeyboardLayout*>(aligned.data());
-    if (UCKeyboardLayoutGetSize(layout) > inInput.size())
+    if (UCKeyboardLayoutGetSize(layout, inInput.size()) > inInput.size())
         std::abort();
-    TranslateEveryKey(layout);
+    TranslateEveryKey(layout, inInput.size());
 }
 
 std::vector<std::vector<UInt8>> Seeds()

@@ -67,7 +67,15 @@ TEST(CompilerTest, CompiledLayoutTypesItsKeysAndDeadKeys)
     EXPECT_EQ(compiled.id, 5000);
     EXPECT_EQ(compiled.name, "Accent Keys");
     ASSERT_EQ(UCKeyboardLayoutCheck(compiled.data.data(), compiled.data.size()), noErr);
-    EXPECT_EQ(UCKeyboardLayoutGetSize(LayoutOf(compiled.data)), compiled.data.size());
+    EXPECT_EQ(UCKeyboardLayoutGetSize(LayoutOf(compiled.data), compiled.data.size()), compiled.data.size());
+    // Told a size short of the data, the calls read nothing past it and refuse it.
+    const size_t cut = compiled.data.size() - 2;
+    EXPECT_EQ(UCKeyboardLayoutGetSize(LayoutOf(compiled.data), cut), 0u);
+    UniChar unit = 0;
+    UniCharCount length = 0;
+    UInt32 cutState = 0;
+    EXPECT_EQ(UCKeyTranslate(LayoutOf(compiled.data), cut, 0, kUCKeyActionDown, 0, 0, 0, &cutState, 1, &length, &unit),
+        kUCInvalidKeyLayoutErr);
 
     const struct {
         std::vector<std::pair<UInt16, UInt32>> keys;
@@ -115,7 +123,7 @@ TEST(CompilerTest, DeadKeyStateLastsUntilTheNextKeyDown)
     EXPECT_EQ(state, 0u);
 
     UniCharCount longest = 0;
-    EXPECT_EQ(UCKeyboardLayoutStringMax(LayoutOf(compiled.data), &longest), noErr);
+    EXPECT_EQ(UCKeyboardLayoutStringMax(LayoutOf(compiled.data), compiled.data.size(), &longest), noErr);
     EXPECT_EQ(longest, 2u);
 }
 
@@ -128,7 +136,7 @@ TEST(CompilerTest, BlockWithoutActionsHasNoSharedSections)
     for (const size_t field : { kStatesField, kTerminatorsField, kSequencesField })
         EXPECT_EQ(Field<UInt32>(compiled.data, kTypeHeaders + field), 0u);
     UniCharCount longest = 0;
-    EXPECT_EQ(UCKeyboardLayoutStringMax(LayoutOf(compiled.data), &longest), noErr);
+    EXPECT_EQ(UCKeyboardLayoutStringMax(LayoutOf(compiled.data), compiled.data.size(), &longest), noErr);
     EXPECT_EQ(longest, 1u);
 }
 

@@ -106,8 +106,8 @@ inline std::optional<std::u16string> Type(const std::vector<UInt8>& inData, UInt
 {
     UniChar characters[20] {};
     UniCharCount length = 0;
-    if (UCKeyTranslate(
-            LayoutOf(inData), inKey, inAction, inModifiers, 0, inOptions, &ioState, inCapacity, &length, characters)
+    if (UCKeyTranslate(LayoutOf(inData), inData.size(), inKey, inAction, inModifiers, 0, inOptions, &ioState,
+            inCapacity, &length, characters)
         != noErr)
         return std::nullopt;
     return std::u16string(reinterpret_cast<const char16_t*>(characters), length);

@@ -383,16 +383,16 @@ OSStatus UCKeyboardLayoutCheck(const void* inData, size_t inSize)
     return inSize <= kLargestLayout && ExtentOf(inData, inSize) ? noErr : kUCInvalidKeyLayoutErr;
 }
 
-size_t UCKeyboardLayoutGetSize(const UCKeyboardLayout* inLayout)
+size_t UCKeyboardLayoutGetSize(const UCKeyboardLayout* inLayout, size_t inLayoutSize)
 {
-    return ExtentOf(inLayout, kLargestLayout).value_or(0);
+    return ExtentOf(inLayout, inLayoutSize).value_or(0);
 }
 
-OSStatus UCKeyboardLayoutStringMax(const UCKeyboardLayout* inLayout, UniCharCount* outMaxLength)
+OSStatus UCKeyboardLayoutStringMax(const UCKeyboardLayout* inLayout, size_t inLayoutSize, UniCharCount* outMaxLength)
 {
     if (inLayout == nullptr || outMaxLength == nullptr)
         return paramErr;
-    const size_t size = UCKeyboardLayoutGetSize(inLayout);
+    const size_t size = UCKeyboardLayoutGetSize(inLayout, inLayoutSize);
     if (size == 0)
         return kUCInvalidKeyLayoutErr;
     const LayoutBytes bytes({ reinterpret_cast<const UInt8*>(inLayout), size });
@@ -412,7 +412,7 @@ OSStatus UCKeyboardLayoutStringMax(const UCKeyboardLayout* inLayout, UniCharCoun
     return noErr;
 }
 
-OSStatus UCKeyTranslate(const UCKeyboardLayout* inLayout, UInt16 inVirtualKeyCode, UInt16 inKeyAction,
+OSStatus UCKeyTranslate(const UCKeyboardLayout* inLayout, size_t inLayoutSize, UInt16 inVirtualKeyCode, UInt16 inKeyAction,
     UInt32 inModifierKeyState, UInt32 inKeyboardType, OptionBits inKeyTranslateOptions, UInt32* ioDeadKeyState,
     UniCharCount inMaxStringLength, UniCharCount* outActualStringLength, UniChar outUnicodeString[])
 {
@@ -420,7 +420,7 @@ OSStatus UCKeyTranslate(const UCKeyboardLayout* inLayout, UInt16 inVirtualKeyCod
         || (outUnicodeString == nullptr && inMaxStringLength != 0) || inKeyAction > kUCKeyActionDisplay)
         return paramErr;
     *outActualStringLength = 0;
-    const size_t size = UCKeyboardLayoutGetSize(inLayout);
+    const size_t size = UCKeyboardLayoutGetSize(inLayout, inLayoutSize);
     if (size == 0)
         return kUCInvalidKeyLayoutErr;
     if (inKeyAction == kUCKeyActionUp)

@@ -76,21 +76,24 @@ enum PX_TYPED(OSStatus) {
 };
 
 /// Checks that the data, `inSize` bytes long, is key-translation data whose every section, count and offset lies
-/// within it. noErr, or kUCInvalidKeyLayoutErr. UCKeyTranslate reads only data that passes this check.
+/// within it. noErr, or kUCInvalidKeyLayoutErr. The calls below read only data that passes this check, and only
+/// within the `inLayoutSize` bytes that they are given.
 PLEXA_EXPORT OSStatus UCKeyboardLayoutCheck(const void* inData, size_t inSize);
 
-/// The size of checked data: the end of its last section.
-PLEXA_EXPORT size_t UCKeyboardLayoutGetSize(const UCKeyboardLayout* inLayout);
+/// The end of the last section of data `inLayoutSize` bytes long; 0 when it is not whole key-translation data.
+PLEXA_EXPORT size_t UCKeyboardLayoutGetSize(const UCKeyboardLayout* inLayout, size_t inLayoutSize);
 
 /// The longest output of one key stroke: the length that the data declares, else the longest that it can give.
-PLEXA_EXPORT OSStatus UCKeyboardLayoutStringMax(const UCKeyboardLayout* inLayout, UniCharCount* outMaxLength);
+PLEXA_EXPORT OSStatus UCKeyboardLayoutStringMax(
+    const UCKeyboardLayout* inLayout, size_t inLayoutSize, UniCharCount* outMaxLength);
 
 /// Translates a key. `inModifierKeyState` is the modifier combination: the event modifiers shifted right by 8.
 /// `ioDeadKeyState` carries the state between keys, 0 at rest: a dead key gives no characters and a state, and
 /// the next key gives the composed characters and 0. A key up gives nothing. With kUCKeyTranslateNoDeadKeysMask a
 /// dead key gives its characters at once and the state is neither read nor changed. Output that does not fit in
 /// `inMaxStringLength` gives kUCOutputBufferTooSmall, a length of 0 and the state unchanged.
-PLEXA_EXPORT OSStatus UCKeyTranslate(const UCKeyboardLayout* inLayout, UInt16 inVirtualKeyCode, UInt16 inKeyAction,
+PLEXA_EXPORT OSStatus UCKeyTranslate(const UCKeyboardLayout* inLayout, size_t inLayoutSize, UInt16 inVirtualKeyCode,
+    UInt16 inKeyAction,
     UInt32 inModifierKeyState, UInt32 inKeyboardType, OptionBits inKeyTranslateOptions, UInt32* ioDeadKeyState,
     UniCharCount inMaxStringLength, UniCharCount* outActualStringLength, UniChar outUnicodeString[]);
 

@@ -87,23 +87,28 @@ OSStatus GetDataFromUCHRForEvent(EventRef inEvent, KeyboardLayoutRef inLayout, c
     const UCKeyboardLayout* data = nullptr;
     ScriptCode script = utGetCurrentScript();
     LangCode language = utGetCurrentScriptLang();
+    KeyboardLayoutRef layout = inLayout;
     if (inLayout == nullptr) {
-        if (CheckUpdateDocsUCHRCache(GetScriptVariable(script, smScriptKeys)) == noErr)
+        const SInt32 layoutID = GetScriptVariable(script, smScriptKeys);
+        if (CheckUpdateDocsUCHRCache(layoutID) == noErr)
             data = static_cast<const UCKeyboardLayout*>(CachedUCHR());
+        KLGetKeyboardLayoutWithIdentifier(layoutID, &layout);
     } else {
         data = static_cast<const UCKeyboardLayout*>(LayoutProperty(inLayout, kKLuchrData));
         script = GroupOfKeyboardLayout(inLayout);
         language = static_cast<LangCode>(GetScriptVariable(script, smScriptLang));
     }
+    // The data is read only within the size that its layout gives.
+    const auto size = reinterpret_cast<uintptr_t>(LayoutProperty(layout, kKLuchrSize));
     if (data == nullptr)
         return resNotFound;
     const auto key = ReadKey(inEvent);
     PX_REQUIRE(key.has_value(), "GetDataFromUCHRForEvent_NoKey", OSStatus { eventParameterNotFoundErr });
     UniCharCount capacity = kKeyUnicodeCapacity;
-    if (UCKeyboardLayoutStringMax(data, &capacity) != noErr || capacity > kKeyUnicodeCapacity)
+    if (UCKeyboardLayoutStringMax(data, size, &capacity) != noErr || capacity > kKeyUnicodeCapacity)
         capacity = kKeyUnicodeCapacity;
     UniCharCount length = 0;
-    PX_PROPAGATE(UCKeyTranslate(data, static_cast<UInt16>(key->code),
+    PX_PROPAGATE(UCKeyTranslate(data, size, static_cast<UInt16>(key->code),
         static_cast<UInt16>(GetUCKeyAction(inEvent) - keyDown), key->modifiers >> kModifierShift, LMGetKbdType(),
         inOptions, ioDeadKeyState, capacity, &length, inOutput.buffer));
     *inOutput.byteCount = DeUnicodifyUCharCount(length);
