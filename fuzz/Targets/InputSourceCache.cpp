@@ -34,8 +34,8 @@ void UsePieces(const InputSourceDataCacheHeader* inHeader, const KeyboardLayoutD
                 UniChar text[20];
                 UniCharCount length = 0;
                 UInt32 deadKeys = 0;
-                UCKeyTranslate(reinterpret_cast<const UCKeyboardLayout*>(uchr.data()), uchr.size(), key, kUCKeyActionDown,
-                    modifiers >> 8, 0, 0, &deadKeys, std::size(text), &length, text);
+                UCKeyTranslate(reinterpret_cast<const UCKeyboardLayout*>(uchr.data()), uchr.size(), key,
+                    kUCKeyActionDown, modifiers >> 8, 0, 0, &deadKeys, std::size(text), &length, text);
             }
         }
     }

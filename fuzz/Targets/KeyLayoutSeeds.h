@@ -33,8 +33,8 @@ inline void TranslateEveryKey(const UCKeyboardLayout* inLayout, size_t inSize)
                     UniChar characters[20];
                     UniCharCount length = 0;
                     UInt32 state = start;
-                    UCKeyTranslate(inLayout, inSize, key, action, combination, key % 3, action == kUCKeyActionUp, &state,
-                        std::size(characters), &length, characters);
+                    UCKeyTranslate(inLayout, inSize, key, action, combination, key % 3, action == kUCKeyActionUp,
+                        &state, std::size(characters), &length, characters);
                 }
             }
         }

@@ -412,9 +412,10 @@ OSStatus UCKeyboardLayoutStringMax(const UCKeyboardLayout* inLayout, size_t inLa
     return noErr;
 }
 
-OSStatus UCKeyTranslate(const UCKeyboardLayout* inLayout, size_t inLayoutSize, UInt16 inVirtualKeyCode, UInt16 inKeyAction,
-    UInt32 inModifierKeyState, UInt32 inKeyboardType, OptionBits inKeyTranslateOptions, UInt32* ioDeadKeyState,
-    UniCharCount inMaxStringLength, UniCharCount* outActualStringLength, UniChar outUnicodeString[])
+OSStatus UCKeyTranslate(const UCKeyboardLayout* inLayout, size_t inLayoutSize, UInt16 inVirtualKeyCode,
+    UInt16 inKeyAction, UInt32 inModifierKeyState, UInt32 inKeyboardType, OptionBits inKeyTranslateOptions,
+    UInt32* ioDeadKeyState, UniCharCount inMaxStringLength, UniCharCount* outActualStringLength,
+    UniChar outUnicodeString[])
 {
     if (inLayout == nullptr || ioDeadKeyState == nullptr || outActualStringLength == nullptr
         || (outUnicodeString == nullptr && inMaxStringLength != 0) || inKeyAction > kUCKeyActionDisplay)

@@ -93,8 +93,8 @@ PLEXA_EXPORT OSStatus UCKeyboardLayoutStringMax(
 /// dead key gives its characters at once and the state is neither read nor changed. Output that does not fit in
 /// `inMaxStringLength` gives kUCOutputBufferTooSmall, a length of 0 and the state unchanged.
 PLEXA_EXPORT OSStatus UCKeyTranslate(const UCKeyboardLayout* inLayout, size_t inLayoutSize, UInt16 inVirtualKeyCode,
-    UInt16 inKeyAction,
-    UInt32 inModifierKeyState, UInt32 inKeyboardType, OptionBits inKeyTranslateOptions, UInt32* ioDeadKeyState,
-    UniCharCount inMaxStringLength, UniCharCount* outActualStringLength, UniChar outUnicodeString[]);
+    UInt16 inKeyAction, UInt32 inModifierKeyState, UInt32 inKeyboardType, OptionBits inKeyTranslateOptions,
+    UInt32* ioDeadKeyState, UniCharCount inMaxStringLength, UniCharCount* outActualStringLength,
+    UniChar outUnicodeString[]);
 
 PX_END_C

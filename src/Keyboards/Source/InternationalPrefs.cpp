@@ -600,3 +600,19 @@ OSStatus InitIntlValue()
     SetPasteboardInternationalCache();
     return noErr;
 }
+
+KyTypeRef CopyResourceIntlValue(ScriptCode inScript, KyStringRef inKey)
+{
+    const KyStringRef bundleIDName = PlexkitGetBundleIDName();
+    if (inKey == nullptr || bundleIDName == nullptr)
+        return nullptr;
+    return ReadOriginalIntlValue(bundleIDName, inScript, KeyText(inKey), false, nullptr).Leak();
+}
+
+std::vector<std::string_view> IntlValueKeys()
+{
+    std::vector<std::string_view> keys;
+    for (const FieldEntry* entry = kFieldTable; entry->key != nullptr; ++entry)
+        keys.emplace_back(entry->key);
+    return keys;
+}

@@ -6,6 +6,9 @@
 
 #include <Platform/Scripts.h>
 
+#include <string_view>
+#include <vector>
+
 /// The name of a script in preferences ("smRoman" ... "smUnicodeScript"); -1 is the system script. Borrowed and
 /// kept for the process; null outside the scripts.
 KyStringRef GetScriptKeyString(ScriptCode inScript);
@@ -16,6 +19,13 @@ ScriptCode GetKeyStringScript(KyStringRef inKeyString);
 /// Takes the cache that another process published, or lays every enabled script's customisations over the cache
 /// and publishes it.
 OSStatus InitIntlValue();
+
+/// A key's value as the script's resources hold it, before any customisation; null for a key outside the table or
+/// a field that its resource does not hold. The caller releases it.
+KyTypeRef CopyResourceIntlValue(ScriptCode inScript, KyStringRef inKey);
+
+/// The keys of the table, in its order.
+std::vector<std::string_view> IntlValueKeys();
 
 /// The preference keys that the keyboard code reads and writes.
 #define kOrvelItlbKeysKey KYSTR("OrvelItlbKeys")
