@@ -158,7 +158,7 @@ OSErr TSMSetDefaultInputMethod(Component inComponent, ScriptCode inScript)
 OSErr TSMSetTextServiceLanguage(ScriptCode inScript)
 {
     ScriptLanguageRecord record = LanguageRecord(inScript);
-    return SetTextServiceLanguage(&record);
+    return static_cast<OSErr>(SetTextServiceLanguage(&record));
 }
 
 void SetKeyScript(ScriptCode inScriptID, Boolean inStrict, Boolean inInterpretScript)
