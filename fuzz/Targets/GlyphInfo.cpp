@@ -9,6 +9,7 @@
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -66,7 +67,8 @@ void TypeGlyphText(ByteSpan inUnits, ByteSpan inRecords)
     TKeyDownParams key {};
     key.rangeToReplace = TCharOffsetRange(2, 4);
     const size_t fit = std::min(units.size(), static_cast<size_t>(kMaxKeyDownChars) / sizeof(UniChar));
-    std::memcpy(key.newChars, units.data(), fit * sizeof(UniChar));
+    if (fit != 0)
+        std::memcpy(key.newChars, units.data(), fit * sizeof(UniChar));
     key.countNewChars = static_cast<SInt16>(fit);
     const size_t records = inRecords.size() / kRecordSize;
     const size_t bytes = sizeof(TSMGlyphInfoArray) + records * sizeof(TSMGlyphInfo);

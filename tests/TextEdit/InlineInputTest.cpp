@@ -21,7 +21,7 @@ std::vector<UInt8> RangeArray(std::initializer_list<TextRange> inRanges, SInt16 
     std::vector<UInt8> bytes(kTextRangeArrayHeader + inRanges.size() * sizeof(TextRange));
     reinterpret_cast<TextRangeArray*>(bytes.data())->fNumOfRanges =
         inCount >= 0 ? inCount : static_cast<SInt16>(inRanges.size());
-    std::memcpy(bytes.data() + kTextRangeArrayHeader, std::data(inRanges), inRanges.size() * sizeof(TextRange));
+    std::ranges::copy(inRanges, reinterpret_cast<TextRange*>(bytes.data() + kTextRangeArrayHeader));
     return bytes;
 }
 
