@@ -24,6 +24,7 @@ class CTalvinEventHandler;
 class CCommandObject;
 class CSpellChecker;
 class CTextLayoutRanges;
+class CHyperLink;
 struct OpaqueRUVObject;
 struct TSMGlyphInfoArray;
 
@@ -256,6 +257,24 @@ public:
         unsigned char /*inKey*/, TKeyDownParams* /*ioParams*/, SInt32* /*ioLenToClear*/)
     {
     }
+
+    // Hyperlinks of the runs.
+    /// Attaches the modifier's link to the runs of the range, or removes the links when the modifier carries none;
+    /// the run table's update flags.
+    UInt32 AttachDataToRangeRuns(
+        TCharOffsetRange inRange, const AttrObjModifier& inModifier, unsigned char inInvisible);
+    /// A new link to the URL, for the caller to reference; none for no URL.
+    static CHyperLink* CreateHyperLink(KyURLRef inUrl);
+    /// The indexes of the runs around the range that carry the link; -1 and -1 without a run table.
+    void GetHyperLinkRunRange(
+        const TCharOffsetRange& inRange, const CHyperLink* inLink, SInt32* outFirst, SInt32* outLast);
+    /// Gives the linked runs of the run indexes the look of the link's state, their own style saved first.
+    void SetHyperLinkStyle(SInt32 inStart, SInt32 inEnd, UInt32 inStyleState);
+    void RestoreRunStyleSettings(SInt32 inStart, SInt32 inEnd);
+    /// The look of a link state: 0 not pressed yet, 1 pressed before, 3 pressed now; none for another.
+    const HyperLinkAttributeRecord* GetLinkStyle(UInt32 inStyleState) const;
+    /// Whether a modifier removes the data it attaches: the whole of its object pointer is null.
+    static bool RemovesAttachedData(const AttrObjModifier& inModifier);
 
     // The pending run.
     void CalcPendingRunNow(SInt32 inStartOffset);
