@@ -1,0 +1,142 @@
+// The engine's hyperlinks: attaching a link to the runs of a range and removing it, finding the runs a link spans,
+// and the look of each link state over a run's own style, which is saved first and restored when the link goes.
+
+#include "Dozazirudu/Engine/Dozazirudu.h"
+
+#include "Dozazirudu/Attributes/HyperLink.h"
+#include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Selection/Selection.h"
+#include "Dozazirudu/Unicode/UnicodeTextRun.h"
+#include "Support/Report.h"
+
+namespace {
+
+/// Redraw flags of the characters of a linked range: their lines are erased first.
+constexpr UInt16 kLinkRedrawFlags = kDrawEraseLines;
+
+CHyperLink* LinkOf(const CAttrObject* inRun)
+{
+    CHyperLink* link = nullptr;
+    return inRun != nullptr && inRun->GetAttributeValue(kAttrHyperLink, &link) ? link : nullptr;
+}
+
+}
+
+bool CDozazirudu::RemovesAttachedData(const AttrObjModifier& inModifier)
+{
+    return AttrBufferValue<const void*>(inModifier.fAttrValue.data()) == nullptr;
+}
+
+CHyperLink* CDozazirudu::CreateHyperLink(KyURLRef inUrl)
+{
+    if (inUrl == nullptr)
+        return nullptr;
+    CHyperLink* link = CHyperLink::Make(inUrl);
+    PX_CHECK_AS(link != NULL, "hyperLink != NULL");
+    return link;
+}
+
+const HyperLinkAttributeRecord* CDozazirudu::GetLinkStyle(UInt32 inStyleState) const
+{
+    switch (inStyleState) {
+    case kHyperLinkStateNew: return &fNotPressedYetStyle;
+    case kHyperLinkStateVisited: return &fWasPressedButNotPressedNowStyle;
+    case kHyperLinkStatePressed: return &fTrackingStyle;
+    default: return nullptr;
+    }
+}
+
+void CDozazirudu::GetHyperLinkRunRange(
+    const TCharOffsetRange& inRange, const CHyperLink* inLink, SInt32* outFirst, SInt32* outLast)
+{
+    *outFirst = *outLast = -1;
+    PX_REQUIRE_AS(fRunsRanges != NULL, "theRunsRanges", nullptr);
+    const SInt32 index = fRunsRanges->OffsetToRangeIndex(inRange.rangeStart);
+    *outFirst = *outLast = index;
+    const auto carries = [&](SInt32 inIndex) {
+        const CHyperLink* link = LinkOf(fRunsRanges->RangeIndexToObject(inIndex));
+        return link != nullptr && link->Equal(inLink);
+    };
+    while (*outFirst > 0 && carries(*outFirst - 1))
+        --*outFirst;
+    while (*outLast + 1 < fRunsRanges->CountRanges() && carries(*outLast + 1))
+        ++*outLast;
+}
+
+void CDozazirudu::SetHyperLinkStyle(SInt32 inStart, SInt32 inEnd, UInt32 inStyleState)
+{
+    PX_REQUIRE_AS(fRunsRanges != NULL, "runsRanges != NULL", nullptr);
+    const HyperLinkAttributeRecord* look = GetLinkStyle(inStyleState);
+    if (look == nullptr || inStart < 0 || inEnd < 0)
+        return;
+    for (SInt32 index = inStart; index <= inEnd && index < fRunsRanges->CountRanges(); ++index) {
+        auto* run = static_cast<CRunObject*>(fRunsRanges->RangeIndexToObject(index));
+        if (!PX_CHECK_AS(run != NULL, "run != NULL") || LinkOf(run) == nullptr)
+            continue;
+        if (run->NeedToSavePreLinkStyle())
+            run->SavePreLinkStyleSettings();
+        auto* unicode = dynamic_cast<CUnicodeTextRun*>(run);
+        if (unicode == nullptr || unicode->GetRunaiStyle() == nullptr || look->runaStyle == nullptr)
+            continue;
+        // The link's look goes over the run's own style, which keeps what the look does not set.
+        PX_CHECK_AS(RunaOverwriteAttributes(look->runaStyle, unicode->GetRunaiStyle()) == noErr,
+            "RunaOverwriteAttributes(linkStyle, runStyle) == 0 ");
+        unicode->MapRunoAttributesToSkAttributes(unicode->GetRunaiStyle());
+        unicode->DistributeStyleUpdate(fRunsRanges->GetRangeStart(index), fRunsRanges->GetRangeLen(index));
+    }
+}
+
+void CDozazirudu::RestoreRunStyleSettings(SInt32 inStart, SInt32 inEnd)
+{
+    if (inStart < 0 || inEnd < 0 || fRunsRanges == nullptr)
+        return;
+    for (SInt32 index = inStart; index <= inEnd && index < fRunsRanges->CountRanges(); ++index) {
+        auto* run = static_cast<CRunObject*>(fRunsRanges->RangeIndexToObject(index));
+        if (!PX_CHECK_AS(run != NULL, "run != NULL"))
+            continue;
+        run->RestorePreLinkRunStyleSettings();
+        if (auto* unicode = dynamic_cast<CUnicodeTextRun*>(run); unicode != nullptr && unicode->GetRunaiStyle()) {
+            unicode->MapRunoAttributesToSkAttributes(unicode->GetRunaiStyle());
+            unicode->DistributeStyleUpdate(fRunsRanges->GetRangeStart(index), fRunsRanges->GetRangeLen(index));
+        }
+    }
+}
+
+UInt32 CDozazirudu::AttachDataToRangeRuns(
+    TCharOffsetRange inRange, const AttrObjModifier& inModifier, unsigned char inInvisible)
+{
+    const SInt32 length = CountCharsBytes();
+    inRange.rangeStart.offset = Clip(inRange.Start(), 0, length);
+    inRange.rangeEnd.offset = Clip(inRange.End(), inRange.Start(), length);
+    const bool removing = RemovesAttachedData(inModifier);
+    const auto runIndexes = [&](SInt32* outFirst, SInt32* outLast) {
+        *outFirst = fRunsRanges->OffsetToRangeIndex(inRange.rangeStart);
+        *outLast = fRunsRanges->OffsetToRangeIndex(TCharOffset(inRange.End(), true));
+    };
+    SInt32 first = -1, last = -1;
+    if (removing) {
+        runIndexes(&first, &last);
+        RestoreRunStyleSettings(first, last);
+    }
+    const SInt8 selState = fSelection != nullptr ? fSelection->GetSelStat() : kSelectionOff;
+    TEditInfo editInfo;
+    if (!inInvisible) {
+        BeginEdit(&editInfo);
+        editInfo.oldSelState = selState;
+    }
+    const UInt32 flags = fRunsRanges->UpdateRangeObjects(inRange.Start(), inRange.Len(), inModifier);
+    if (!inInvisible) {
+        SInt32 firstLine = -1, lastLine = -1;
+        UpdateFormatter(static_cast<SInt32>(flags), inRange, &firstLine, &lastLine);
+        EndEdit(editInfo, firstLine, lastLine, nullptr, true);
+    }
+    if (!removing) {
+        runIndexes(&first, &last);
+        SetHyperLinkStyle(first, last, kHyperLinkStateNew);
+    }
+    if (fDisplay != nullptr)
+        fDisplay->DrawChars(inRange.Start(), inRange.End(), kLinkRedrawFlags);
+    if (fSelection != nullptr)
+        fSelection->Draw(nullptr);
+    return flags;
+}

@@ -1,0 +1,78 @@
+// Hyperlinks of a Unicode engine: attached to the runs of a range with the link's look, found again by their runs,
+// and removed with each run's own look restored.
+
+#include "Dozazirudu/Attributes/HyperLink.h"
+#include "UnicodeEngineFixture.h"
+
+#include <Platform/KyString.h>
+#include <Platform/KyURL.h>
+
+namespace {
+
+struct EngineLinksFixture : UnicodeEngineFixture {
+    CHyperLink* LinkAt(SInt32 inOffset) const
+    {
+        const CRunObject* run = fEngine->CharToRun({ inOffset, false });
+        CHyperLink* link = nullptr;
+        return run != nullptr && run->GetAttributeValue(kAttrHyperLink, &link) ? link : nullptr;
+    }
+    RGBColor ColorAt(SInt32 inOffset) const
+    {
+        return static_cast<CSkTextRun*>(fEngine->CharToRun({ inOffset, false }))->GetForeColor();
+    }
+    static AttrObjModifier LinkModifier(CHyperLink* inLink)
+    {
+        TAttrValueBuffer value {};
+        SetAttrBufferValue(value.data(), inLink);
+        return AttrObjModifier(kAttrHyperLink, value.data(), static_cast<UInt32>(value.size()), 0);
+    }
+};
+
+}
+
+TEST_F(EngineLinksFixture, ALinkTakesItsLookAndGivesTheRunsTheirOwnBack)
+{
+    ASSERT_EQ(SetText(u"see the link here"), noErr);
+    const RGBColor plain = ColorAt(8);
+    const KyStringRef address = KyStringCreateWithCString(nullptr, "https://example.org", kKyStringEncodingUTF8);
+    const KyURLRef url = KyURLCreateWithString(nullptr, address, nullptr);
+    KyRelease(address);
+    CHyperLink* link = CDozazirudu::CreateHyperLink(url);
+    ASSERT_NE(link, nullptr);
+    link->Reference();
+    EXPECT_EQ(CDozazirudu::CreateHyperLink(nullptr), nullptr);
+
+    fEngine->AttachDataToRangeRuns({ 8, 12 }, LinkModifier(link), false);
+    EXPECT_EQ(LinkAt(8), link);
+    EXPECT_EQ(LinkAt(11), link);
+    EXPECT_EQ(LinkAt(7), nullptr);
+    EXPECT_EQ(LinkAt(12), nullptr);
+    const RGBColor linked = ColorAt(9);
+    EXPECT_FALSE(EqualRGB(linked, plain)) << "the link has a look of its own";
+
+    SInt32 first = -1, last = -1;
+    fEngine->GetHyperLinkRunRange({ 10, 10 }, link, &first, &last);
+    EXPECT_GE(first, 0);
+    EXPECT_EQ(fEngine->GetRunsRanges()->GetRangeStart(first), 8);
+    EXPECT_EQ(fEngine->GetRunsRanges()->GetRangeEnd(last), 12);
+
+    fEngine->AttachDataToRangeRuns({ 8, 12 }, LinkModifier(nullptr), false);
+    EXPECT_EQ(LinkAt(9), nullptr);
+    EXPECT_TRUE(EqualRGB(ColorAt(9), plain)) << "the run's own look comes back";
+    link->DeReference();
+    KyRelease(url);
+}
+
+TEST(EngineLinksTest, OnlyAWholeNullPointerRemovesTheData)
+{
+    const struct {
+        uintptr_t pointer;
+        bool removes;
+    } cases[] = { { 0, true }, { 1, false }, { uintptr_t(1) << 32, false }, { ~uintptr_t(0) << 32, false } };
+    for (const auto& c : cases) {
+        TAttrValueBuffer value {};
+        SetAttrBufferValue(value.data(), reinterpret_cast<const void*>(c.pointer));
+        const AttrObjModifier modifier(kAttrHyperLink, value.data(), static_cast<UInt32>(value.size()), 0);
+        EXPECT_EQ(CDozazirudu::RemovesAttachedData(modifier), c.removes) << std::hex << c.pointer;
+    }
+}
