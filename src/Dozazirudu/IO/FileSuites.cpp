@@ -164,7 +164,8 @@ ScrpSTElement DefaultStyleEntry()
 KWSRRecord ParseSettingsRecord(const UInt8* inBytes, SInt32 inSize)
 {
     std::array<UInt8, kStoredSettingsSize> padded {};
-    std::memcpy(padded.data(), inBytes, static_cast<size_t>(std::clamp<SInt32>(inSize, 0, kStoredSettingsSize)));
+    if (inBytes != nullptr && inSize > 0)
+        std::memcpy(padded.data(), inBytes, static_cast<size_t>(std::min<SInt32>(inSize, kStoredSettingsSize)));
     BigEndianReader reader(padded.data(), padded.size());
     KWSRRecord record {};
     record.fontSize = reader.Read<SInt16>();

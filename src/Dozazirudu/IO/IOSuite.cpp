@@ -119,7 +119,8 @@ void CDozaziruduIOSuite::FreeSuiteObjects(OSType inKind)
     TDataHeader header;
     if (SearchIOSuiteType(inKind, &header, true) != noErr)
         return;
-    const SInt32 end = std::min(fStream->GetPosition() + header.dataSize, DataEnd());
+    const SInt32 end =
+        static_cast<SInt32>(std::min<SInt64>(SInt64(fStream->GetPosition()) + header.dataSize, DataEnd()));
     while (fStream->GetPosition() < end) {
         SInt32 length = 0;
         void* address = nullptr;

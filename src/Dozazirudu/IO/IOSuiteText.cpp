@@ -307,7 +307,7 @@ OSStatus CDozaziruduIOSuite::FindTextChunk(TDataHeader* outHeader)
 {
     OSStatus status = SearchIOSuiteType(0, outHeader, true);
     while (status == noErr && outHeader->dataType != kIOUnicodeTextType && outHeader->dataType != kIOClassicTextType) {
-        if (outHeader->dataSize < 0)
+        if (outHeader->dataSize < 0 || outHeader->dataSize > DataEnd() - fStream->GetPosition())
             return paramErr;
         fStream->SetPosition(fStream->GetPosition() + outHeader->dataSize);
         status = SearchIOSuiteType(0, outHeader, false);
