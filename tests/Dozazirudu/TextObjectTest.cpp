@@ -3,11 +3,15 @@
 
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Document/Document.h"
+#include "Support/Bitmap.h"
 
 #include <gtest/gtest.h>
 
 #include <Platform/Memory.h>
+#include <Platform/SketchaPixels.h>
+#include <Platform/SketchaPorts.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -172,4 +176,72 @@ TEST_F(TextObjectFixture, ALongDocumentShowsItsEnd)
     ASSERT_EQ(RUVOffsetToPoint(fObject, static_cast<RUVOffset>(text.size() - 1), &end), noErr);
     EXPECT_GE(end.v, 0);
     EXPECT_LT(end.v, kHeight);
+}
+
+TEST_F(TextObjectFixture, ARedrawInksOnlyTheLinesOfItsRectangleTheRightWayUp)
+{
+    ASSERT_EQ(Set(u"first line\rsecond line\rthird line"), noErr);
+    Fixed width = 0;
+    Fixed height = 0;
+    ASSERT_EQ(RUVGetLineMetrics(fObject, 0, &width, &height), noErr);
+    const SInt16 lineHeight = static_cast<SInt16>(height >> 16);
+    Bitmap bitmap(kWidth, kHeight);
+    // As a view's context: from the top down.
+    DwContextTranslateCTM(bitmap, 0, kHeight);
+    DwContextScaleCTM(bitmap, 1, -1);
+    const Rect secondLine { lineHeight, 0, static_cast<SInt16>(2 * lineHeight), kWidth };
+    RUVRedraw(fObject, bitmap, &secondLine);
+    const DwRect ink = bitmap.Inked();
+    ASSERT_FALSE(DwRectIsNull(ink));
+    // The bitmap's device space runs upwards: the second line lies one line below the top.
+    const float top = kHeight - (ink.origin.y + ink.size.height);
+    const float bottom = kHeight - ink.origin.y;
+    EXPECT_GE(top, lineHeight - 1);
+    EXPECT_LE(bottom, 2 * lineHeight + 1);
+    EXPECT_GT(ink.size.width, 20);
+}
+
+TEST(TextObjectInAPort, EditsRedrawInThePortAndMoveWhatFollows)
+{
+    constexpr Rect kBounds { 0, 0, kHeight, kWidth };
+    GWorldPtr world = nullptr;
+    ASSERT_EQ(NewGWorld(&world, 32, &kBounds, nullptr, nullptr, 0), noErr);
+    {
+        const PixMapHandle pixels = GetGWorldPixMap(world);
+        std::memset(GetPixBaseAddr(pixels), 0xFF, static_cast<size_t>(GetPixRowBytes(pixels)) * kHeight);
+    }
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(world);
+    const PxRect frame { { 0, 0 }, { kWidth, kHeight } };
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVCreateObject(&frame, kRUVAlwaysWrapAtViewEdgeMask, &object), noErr);
+    CDozazirudu* engine = object->fDozazirudu;
+    engine->SetTextPort(world);
+    engine->GetDisplay()->SetViewRect(kBounds);
+    auto inkedRows = [world] {
+        const PixMapHandle pixels = GetGWorldPixMap(world);
+        const auto* base = reinterpret_cast<const UInt8*>(GetPixBaseAddr(pixels));
+        const SInt32 rowBytes = GetPixRowBytes(pixels);
+        int rows = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            bool inked = false;
+            for (int x = 0; x < kWidth && !inked; ++x)
+                inked = (base[y * rowBytes + 4 * x + 1] & 0x80) == 0;
+            rows += inked ? 1 : 0;
+        }
+        return rows;
+    };
+    const std::u16string text = u"first line\rsecond line\rthird line";
+    ASSERT_EQ(RUVSetData(object, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    const int before = inkedRows();
+    EXPECT_GT(before, 0);
+    // A new line in the middle pushes the rest down; deleting it brings them back.
+    ASSERT_EQ(RUVSetData(object, 'utxt', u"\rnew", 4 * sizeof(char16_t), 10, 10), noErr);
+    EXPECT_GT(inkedRows(), before);
+    ASSERT_EQ(RUVSetData(object, 'utxt', nullptr, 0, 10, 14), noErr);
+    EXPECT_EQ(inkedRows(), before);
+    RUVDeleteObject(object);
+    SetPort(saved);
+    DisposeGWorld(world);
 }
