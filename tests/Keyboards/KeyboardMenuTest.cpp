@@ -9,6 +9,7 @@
 
 #include <Plexa/KeyScripts.h>
 #include <Plexa/MenuItems.h>
+#include <Plexa/MenuList.h>
 #include <Plexa/Menus.h>
 #include <Plexa/TextServices.h>
 
@@ -71,6 +72,7 @@ TEST(KeyboardMenuTest, TheMenuListsTheLayoutsAndEndsWithTheCustomiseItem)
     const MenuRef menu = record->smgrInputMenuHandle;
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(GetMenuID(menu), -16491);
+    EXPECT_EQ(GetMenuHandle(-16491), menu) << "it stands in the menu bar";
     Str255 title {};
     GetMenuTitle(menu, title);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(title + 1), title[0]), "input");

@@ -10,6 +10,10 @@
 #include "Support/Report.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
+#include <Plexa/MenuBar.h>
+#include <Plexa/MenuList.h>
+#include <Plexa/Menus.h>
+
 Boolean gKeybdMenuInitialized = false;
 Boolean gCharacterPalettesOnly = false;
 
@@ -58,6 +62,19 @@ void SettleOtherClasses(bool inHasInputMethods)
     EstablishDefaultInputMethodsOfAllClassesNotIn(kKeyboardMenuClasses);
     EstablishSelectedInputMethodsOfClassesIn(kSelectableClasses);
     utSetCurrentScriptInfo(current.fScript, current.fLanguage);
+}
+
+/// The keyboard menu stands last in the menu bar while it holds the inputs, and leaves it when it does not.
+void ShowInMenuBar(const SMgrRecord* inRecord)
+{
+    const MenuRef menu = inRecord->smgrInputMenuHandle;
+    if (menu == nullptr)
+        return;
+    if (inRecord->smgrKbdMenuAvail)
+        InsertMenu(menu, 0);
+    else if (GetMenuHandle(GetMenuID(menu)) == menu)
+        DeleteMenu(GetMenuID(menu));
+    InvalMenuBar();
 }
 
 }
@@ -125,6 +142,7 @@ OSStatus InitKeybdMenu()
         valid = ValidKeyScript(old);
     }
     record->smgrKbdMenuAvail = available;
+    ShowInMenuBar(record);
     items = {};
     const ScriptRecord* validRecord = ScriptRecordOf(record, valid);
     SInt16 item = validRecord != nullptr ? validRecord->scriptKeysItemNum : SInt16(0);
