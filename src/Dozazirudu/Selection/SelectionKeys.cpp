@@ -582,13 +582,20 @@ OSStatus CSelection::HighlightRunaText(
             UnionRgn(fHighlightRegionHdl, region, fHighlightRegionHdl);
         return status;
     }
+    // Highlights are drawn as the text is: upwards from the bottom of the port, or of the view without one.
+    Rect bounds {};
+    if (GrafPtr port = fDozazirudu->GetTextPort(); port != nullptr)
+        GetPortBounds(port, &bounds);
+    else
+        fDisplay->GetViewRect(&bounds);
+    const Fixed upY = (static_cast<Fixed>(bounds.bottom - bounds.top) << 16) - y;
     OSStatus status = noErr;
     if (fRunaiSelDraw != 0)
-        status = RunaUnhighlightText(inLayout, x, y, relative, static_cast<UniCharCount>(inLength));
+        status = RunaUnhighlightText(inLayout, x, upY, relative, static_cast<UniCharCount>(inLength));
     else if (fSelStat == kSelectionInactive)
-        status = RunaHighlightInactiveText(inLayout, x, y, relative, static_cast<UniCharCount>(inLength));
+        status = RunaHighlightInactiveText(inLayout, x, upY, relative, static_cast<UniCharCount>(inLength));
     else
-        status = RunaHighlightText(inLayout, x, y, relative, static_cast<UniCharCount>(inLength));
+        status = RunaHighlightText(inLayout, x, upY, relative, static_cast<UniCharCount>(inLength));
     DrawGraphicsInRange(inOffset, inLength, x, y);
     if (fDozazirudu->IsCompositing())
         fRunaiSelDraw = 0;
