@@ -1,6 +1,7 @@
 // Help tags: the text that explains a view when the mouse rests on it.
 #pragma once
 
+#include <Plexa/MenuTypes.h>
 #include <Plexa/TextEdit.h>
 #include <Plexa/Types.h>
 
@@ -15,6 +16,40 @@ enum PX_TYPED(HMContentType) {
     kHMNoContent = 'none',
     kHMKyStringContent = 'kyst',
     kHMKyStringLocalizedContent = 'kysl', ///< A key into the application's strings.
+    kHMPascalStrContent = 'pstr',
+    kHMStringResContent = 'str#', ///< An entry of a string-list resource.
+    kHMStrResContent = 'str ',
+    kHMTextResContent = 'text',
+    kHMTEHandleContent = 'txth',
+};
+
+/// Where the tag goes beside the hot rectangle.
+typedef SInt16 HMTagDisplaySide;
+enum PX_TYPED(HMTagDisplaySide) {
+    kHMDefaultSide = 0,
+    kHMOutsideTopScriptAligned = 1,
+    kHMOutsideLeftCenterAligned = 2,
+    kHMOutsideBottomScriptAligned = 3,
+    kHMOutsideRightCenterAligned = 4,
+    kHMOutsideTopLeftAligned = 5,
+    kHMOutsideTopRightAligned = 6,
+    kHMOutsideLeftTopAligned = 7,
+    kHMOutsideLeftBottomAligned = 8,
+    kHMOutsideBottomLeftAligned = 9,
+    kHMOutsideBottomRightAligned = 10,
+    kHMOutsideRightTopAligned = 11,
+    kHMOutsideRightBottomAligned = 12,
+    kHMOutsideTopCenterAligned = 13,
+    kHMOutsideBottomCenterAligned = 14,
+    kHMInsideRightCenterAligned = 15,
+    kHMInsideLeftCenterAligned = 16,
+    kHMInsideBottomCenterAligned = 17,
+    kHMInsideTopCenterAligned = 18,
+    kHMInsideTopLeftCorner = 19,
+    kHMInsideTopRightCorner = 20,
+    kHMInsideBottomLeftCorner = 21,
+    kHMInsideBottomRightCorner = 22,
+    kHMAbsoluteCenterAligned = 23,
 };
 
 /// The slots of a content record.
@@ -22,8 +57,6 @@ enum {
     kHMMinimumContentIndex = 0,
     kHMMaximumContentIndex = 1 ///< Shown while the command key is held.
 };
-
-typedef SInt16 HMTagDisplaySide;
 
 /// An entry of a string-list resource.
 typedef struct HMStringResType {
@@ -69,6 +102,33 @@ enum PX_TYPED(HMContentProvidedType) {
     kHMContentNotProvidedStopSearch = 2, ///< No container or window is to be asked either.
 };
 
+typedef SInt16 HMContentRequest;
+enum PX_TYPED(HMContentRequest) {
+    kHMSupplyContent = 0,
+    kHMDisposeContent = 1, ///< The content is given back to its supplier.
+};
+
+typedef OSStatus (*HMControlContentProcPtr)(ControlRef inControl, Point inGlobalMouse, HMContentRequest inRequest,
+    HMContentProvidedType* outContentProvided, HMHelpContentRec* ioHelpContent);
+typedef HMControlContentProcPtr HMControlContentUPP;
+typedef OSStatus (*HMWindowContentProcPtr)(WindowRef inWindow, Point inGlobalMouse, HMContentRequest inRequest,
+    HMContentProvidedType* outContentProvided, HMHelpContentRec* ioHelpContent);
+typedef HMWindowContentProcPtr HMWindowContentUPP;
+typedef OSStatus (*HMMenuTitleContentProcPtr)(MenuRef inMenu, HMContentRequest inRequest,
+    HMContentProvidedType* outContentProvided, HMHelpContentRec* ioHelpContent);
+typedef HMMenuTitleContentProcPtr HMMenuTitleContentUPP;
+typedef OSStatus (*HMMenuItemContentProcPtr)(const MenuTrackingData* inTrackingData, HMContentRequest inRequest,
+    HMContentProvidedType* outContentProvided, HMHelpContentRec* ioHelpContent);
+typedef HMMenuItemContentProcPtr HMMenuItemContentUPP;
+
+/// Milliseconds when positive, microseconds when negative.
+typedef SInt32 Duration;
+
+enum PX_TYPED(OptionBits) {
+    kHMHideTagFade = 1u << 0,       ///< The tag fades out.
+    kHMHideTagImmediately = 1u << 1 ///< Without the close delay.
+};
+
 /// Stores a copy of the content; null removes it.
 PLEXA_EXPORT OSStatus HMSetControlHelpContent(ControlRef inControl, const HMHelpContentRec* inContent);
 /// The strings are borrowed. controlPropertyNotFoundErr for a view without content.
@@ -80,6 +140,36 @@ PLEXA_EXPORT OSStatus HMGetWindowHelpContent(WindowRef inWindow, HMHelpContentRe
 
 /// Gives a menu item, or for item 0 the title, a copy of the content.
 PLEXA_EXPORT OSStatus HMSetMenuItemHelpContent(MenuRef inMenu, MenuItemIndex inItem, const HMHelpContentRec* inContent);
+PLEXA_EXPORT OSStatus HMGetMenuItemHelpContent(MenuRef inMenu, MenuItemIndex inItem, HMHelpContentRec* outContent);
+
+/// Callbacks that supply content when it is wanted; null removes one, and hides any tag on screen.
+PLEXA_EXPORT OSStatus HMInstallControlContentCallback(ControlRef inControl, HMControlContentUPP inProc);
+PLEXA_EXPORT OSStatus HMInstallWindowContentCallback(WindowRef inWindow, HMWindowContentUPP inProc);
+PLEXA_EXPORT OSStatus HMInstallMenuItemContentCallback(MenuRef inMenu, HMMenuItemContentUPP inProc);
+PLEXA_EXPORT OSStatus HMInstallMenuTitleContentCallback(MenuRef inMenu, HMMenuTitleContentUPP inProc);
+/// Null when none is installed.
+PLEXA_EXPORT OSStatus HMGetControlContentCallback(ControlRef inControl, HMControlContentUPP* outProc);
+PLEXA_EXPORT OSStatus HMGetWindowContentCallback(WindowRef inWindow, HMWindowContentUPP* outProc);
+PLEXA_EXPORT OSStatus HMGetMenuItemContentCallback(MenuRef inMenu, HMMenuItemContentUPP* outProc);
+PLEXA_EXPORT OSStatus HMGetMenuTitleContentCallback(MenuRef inMenu, HMMenuTitleContentUPP* outProc);
+
+/// Balloon resources are not read: these do nothing.
+PLEXA_EXPORT OSStatus HMSetMenuHelpFromBalloonRsrc(MenuRef inMenu, SInt16 inHmnuRsrcID);
+PLEXA_EXPORT OSStatus HMSetDialogHelpFromBalloonRsrc(DialogRef inDialog, SInt16 inHdlgRsrcID, SInt16 inItemStart);
+
+/// Whether tags are shown at all; turning them off hides the tag on screen.
+PLEXA_EXPORT OSStatus HMSetHelpTagsDisplayed(Boolean inDisplayTags);
+PLEXA_EXPORT Boolean HMAreHelpTagsDisplayed(void);
+/// How long the mouse rests before a tag shows; 1500 ms at first.
+PLEXA_EXPORT OSStatus HMSetTagDelay(Duration inDelay);
+PLEXA_EXPORT OSStatus HMGetTagDelay(Duration* outDelay);
+/// Shows a tag of the content at once, at its hot rectangle as given.
+PLEXA_EXPORT OSStatus HMDisplayTag(const HMHelpContentRec* inContent);
+PLEXA_EXPORT OSStatus HMHideTag(void);
+/// Only kHMHideTagFade and kHMHideTagImmediately may be given.
+PLEXA_EXPORT OSStatus HMHideTagWithOptions(OptionBits inOptions);
+/// Menu tracking names the item under the mouse, whose tag then shows after the delay.
+PLEXA_EXPORT OSStatus HMSetMenuItem(const MenuTrackingData* inItem);
 
 /// Opens the application's help; paramErr without a help viewer.
 PLEXA_EXPORT OSStatus PlexkitGotoApplicationHelp(void);

@@ -1,0 +1,622 @@
+// The help-tag engine: an observer of every posted event, a show timer that fires when the mouse has rested, and the
+// one tag on screen with its exit, close and fade.
+
+#include "HelpTags/HelpTagEngine.h"
+#include "HelpTags/HelpTagWindow.h"
+#include "Menus/Source/MenuBarInternal.h"
+#include "Support/Numeric.h"
+#include "Support/Report.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
+
+#include <Platform/SketchaGeometry.h>
+#include <Platform/SketchaPorts.h>
+#include <Plexa/ApplicationEvents.h>
+#include <Plexa/Controls.h>
+#include <Plexa/EventLoop.h>
+#include <Plexa/EventParameterNames.h>
+#include <Plexa/EventTimers.h>
+#include <Plexa/Events.h>
+#include <Plexa/InputState.h>
+#include <Plexa/KeyCodes.h>
+#include <Plexa/KeyboardEvents.h>
+#include <Plexa/MenuEvents.h>
+#include <Plexa/MenuTracking.h>
+#include <Plexa/MouseEvents.h>
+#include <Plexa/Private/EventLoopPrivate.h>
+#include <Plexa/TypeCodes.h>
+#include <Plexa/Views.h>
+#include <Plexa/WindowEvents.h>
+#include <Plexa/Windows.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr Duration kDefaultTagDelay = 1500;
+constexpr EventTimerInterval kQuickDelay = 0.02;
+constexpr EventTimerInterval kExitDelay = 10.0;
+constexpr EventTimerInterval kCloseDelay = 0.75;
+constexpr OptionBits kHideOptions = kHMHideTagFade | kHMHideTagImmediately;
+
+struct HelpTagTimerData {
+    Point location;
+    Boolean locationValid;
+    WindowRef window;
+    WindowPartCode part;
+};
+
+bool gAreTagsOn = true;
+Duration gTagDelay = kDefaultTagDelay;
+bool sObserving = false;
+HelpTag* sCurrentHelpTag = nullptr;
+bool sQuickMode = false;
+Point sInitialMouse {};
+UInt32 sHelpContentIndex = 0;
+HelpTagTimerData sTimerData {};
+EventLoopTimerRef sHelpEventTimerRef = nullptr;
+EventLoopTimerRef sExitTimerRef = nullptr;
+EventLoopTimerRef sCloseTimerRef = nullptr;
+EventHandlerRef sWindowClosedHandler = nullptr;
+MenuTrackingData gCurrentMenuTrackingData {};
+
+OSStatus DisposeHelpTag(HelpTag* ioTag, OptionBits inOptions);
+void ResetTimer(const Point* inLocation, WindowRef inWindow, WindowPartCode inPart);
+
+/// A positive delay counts milliseconds, a negative one microseconds.
+EventTimerInterval DurationToEventTimerInterval(Duration inDelay)
+{
+    if (inDelay > 0)
+        return inDelay / 1000.0;
+    if (inDelay < 0)
+        return double(-SInt64(inDelay)) / 1e6;
+    return 0;
+}
+
+/// Arms a one-shot timer, installing it the first time.
+void Arm(EventLoopTimerRef& ioTimer, EventTimerInterval inDelay, EventLoopTimerProcPtr inProc, void* inData)
+{
+    if (ioTimer != nullptr)
+        SetEventLoopTimerNextFireTime(ioTimer, inDelay);
+    else
+        InstallEventLoopTimer(GetMainEventLoop(), inDelay, 0, inProc, inData, &ioTimer);
+}
+
+void Disarm(EventLoopTimerRef& ioTimer)
+{
+    if (ioTimer != nullptr)
+        RemoveEventLoopTimer(std::exchange(ioTimer, nullptr));
+}
+
+void RemoveWindowClosedHandler()
+{
+    if (sWindowClosedHandler != nullptr)
+        RemoveEventHandler(std::exchange(sWindowClosedHandler, nullptr));
+}
+
+void RemoveTimer()
+{
+    Disarm(sHelpEventTimerRef);
+    RemoveWindowClosedHandler();
+    sQuickMode = false;
+}
+
+void ClearTargetedMenuItem()
+{
+    gCurrentMenuTrackingData.itemUnderMouse = 0;
+}
+
+OSStatus TimerWindowClosed(EventHandlerCallRef, EventRef, void*)
+{
+    RemoveWindowClosedHandler();
+    sTimerData.window = nullptr;
+    return eventNotHandledErr;
+}
+
+/// Whether a global point lies in the content's hot rectangle.
+bool InHotRect(Point inMouse, const HMHelpContentRec& inContent)
+{
+    return PtInRect(inMouse, &inContent.absHotRect);
+}
+
+/// The text of the slot, or of the normal slot when the extended one has none.
+KyStringRef TextFor(const HMHelpContentRec& inContent, UInt32& ioIndex)
+{
+    if (KyStringRef text = CreateHelpText(&inContent, ioIndex))
+        return text;
+    if (ioIndex != kHMMaximumContentIndex)
+        return nullptr;
+    ioIndex = kHMMinimumContentIndex;
+    return CreateHelpText(&inContent, ioIndex);
+}
+
+/// The tag keeps strings of its own: the object's may go while the tag still fades.
+OSStatus CreateHelpTag(HMContentProviderRef inProvider, const HMHelpContentRec& inContent, HelpTag** outTag)
+{
+    auto* tag = static_cast<HelpTag*>(calloc(1, sizeof(HelpTag)));
+    if (tag == nullptr)
+        return memFullErr;
+    tag->provider = inProvider;
+    memcpy(&tag->content, &inContent, sizeof(tag->content));
+    tag->contentIndex = sHelpContentIndex;
+    tag->string = TextFor(tag->content, tag->contentIndex);
+    if (tag->string == nullptr) {
+        free(tag);
+        return paramErr;
+    }
+    RetainContentStrings(tag->content);
+    if (const OSStatus status = CreateHelpTagWindow(tag); status != noErr) {
+        PX_REPORT("CreateHelpTag_NoWindow", nullptr, status);
+        ReleaseContentStrings(tag->content);
+        KyRelease(tag->string);
+        free(tag);
+        return status;
+    }
+    *outTag = tag;
+    return noErr;
+}
+
+void ExitTimer(EventLoopTimerRef, void*)
+{
+    DisposeCurrentHelpTag(false, kHMHideTagFade);
+    RemoveTimer();
+    Disarm(sExitTimerRef);
+}
+
+void CloseTimer(EventLoopTimerRef, void*)
+{
+    if (sCurrentHelpTag != nullptr)
+        DisposeCurrentHelpTag(true, sCurrentHelpTag->fadeOnClose ? OptionBits(kHMHideTagFade) : 0u);
+}
+
+/// A null provider shows new content or text for the tag on screen.
+OSStatus ShowHelpTag(Point inMouse, HMContentProviderRef inProvider, const HMHelpContentRec& inContent)
+{
+    const bool sameProvider = inProvider == nullptr;
+    if (sameProvider) {
+        PX_REQUIRE(sCurrentHelpTag != nullptr, "ShowHelpTag_NoCurrentTag", OSStatus { paramErr });
+        if (sCurrentHelpTag->state == kHelpTagFading)
+            return noErr;
+        inProvider = _HMRetainProvider(sCurrentHelpTag->provider);
+    }
+    HelpTag* tag = nullptr;
+    if (const OSStatus status = CreateHelpTag(inProvider, inContent, &tag); status != noErr) {
+        if (sameProvider)
+            _HMReleaseProvider(inProvider);
+        return status;
+    }
+    if (sameProvider) {
+        tag->state = sCurrentHelpTag->state;
+        tag->fadeOnClose = sCurrentHelpTag->fadeOnClose;
+    }
+    DisposeCurrentHelpTag(true, sameProvider ? kHelpTagKeepCloseTimer : 0);
+    ResizeAndShowHelpTag(inMouse, tag);
+    PX_CHECK(sCurrentHelpTag == nullptr);
+    sCurrentHelpTag = tag;
+    Arm(sExitTimerRef, kExitDelay, ExitTimer, nullptr);
+    return noErr;
+}
+
+/// Shows the content when the mouse is in its hot rectangle, and gives it back unless the tag took its provider.
+void OfferContent(Point inMouse, HMContentProviderRef inProvider, HMHelpContentRec& ioContent, bool inTestHotRect)
+{
+    if ((!inTestHotRect || InHotRect(inMouse, ioContent)) && ShowHelpTag(inMouse, inProvider, ioContent) == noErr)
+        sQuickMode = true;
+    if (sCurrentHelpTag == nullptr || sCurrentHelpTag->provider != inProvider)
+        _HMReleaseHelpContent(inProvider, &ioContent);
+}
+
+bool IsCurrentTagOf(UInt32 inKind, void* inObject)
+{
+    if (sCurrentHelpTag == nullptr || sCurrentHelpTag->state != kHelpTagOpen)
+        return false;
+    const HMContentProviderRef provider = sCurrentHelpTag->provider;
+    const UInt32 kind = ProviderBaseKind(provider);
+    if (kind != inKind)
+        return false;
+    switch (kind) {
+    case kHelpProviderControl: return provider->data.control == inObject;
+    case kHelpProviderWindow: return provider->data.window == inObject;
+    default: return provider->data.menuProvider.menu == inObject;
+    }
+}
+
+void CheckForWindowHelpTag(WindowRef inWindow, Point inMouse)
+{
+    if (GetMenuTrackingMode() != 0)
+        return;
+    PxPoint where { float(inMouse.h), float(inMouse.v) };
+    PlexkitGlobalToWindowPxPoint(inWindow, &where);
+    PxViewRef view = nullptr;
+    PxViewGetSubviewHit(PxViewGetRoot(inWindow), &where, true, &view);
+
+    HMContentProvidedType provided = kHMContentNotProvided;
+    for (PxViewRef current = view; current != nullptr;) {
+        if (IsCurrentTagOf(kHelpProviderControl, current))
+            return;
+        HMContentProviderRef provider = nullptr;
+        HMHelpContentRec content {};
+        if (_HMRequestControlHelpContent(current, inMouse, &provider, &provided, &content) != noErr
+            || provided == kHMContentNotProvidedStopSearch)
+            return;
+        if (provided == kHMContentProvided) {
+            const bool shows = InHotRect(inMouse, content);
+            OfferContent(inMouse, provider, content, true);
+            if (shows)
+                return;
+        }
+        ControlRef parent = nullptr;
+        if (GetSuperControl(current, &parent) != noErr)
+            break;
+        current = parent;
+    }
+    if ((view != nullptr && provided != kHMContentNotProvided) || IsCurrentTagOf(kHelpProviderWindow, inWindow))
+        return;
+    HMContentProviderRef provider = nullptr;
+    HMHelpContentRec content {};
+    if (_HMRequestWindowHelpContent(inWindow, inMouse, &provider, &provided, &content) == noErr
+        && provided == kHMContentProvided)
+        OfferContent(inMouse, provider, content, true);
+}
+
+void CheckForMenuTitleHelpTag()
+{
+    Point mouse {};
+    GetGlobalMouse(&mouse);
+    Boolean inBar = false;
+    MenuRef menu = nullptr;
+    if (MBarHit(mouse, &inBar, &menu) != noErr || menu == nullptr || IsCurrentTagOf(kHelpProviderMenuTitle, menu))
+        return;
+    HMContentProviderRef provider = nullptr;
+    HMContentProvidedType provided = kHMContentNotProvided;
+    HMHelpContentRec content {};
+    if (_HMRequestMenuTitleHelpContent(menu, &provider, &provided, &content) == noErr && provided == kHMContentProvided)
+        OfferContent(mouse, provider, content, false);
+}
+
+void CheckForMenuItemHelpTag()
+{
+    const MenuTrackingData tracking = gCurrentMenuTrackingData;
+    if (sCurrentHelpTag != nullptr && ProviderBaseKind(sCurrentHelpTag->provider) == kHelpProviderMenuItem
+        && sCurrentHelpTag->provider->data.menuProvider.menu == tracking.menu
+        && sCurrentHelpTag->provider->data.menuProvider.item == tracking.itemUnderMouse)
+        return;
+    HMContentProviderRef provider = nullptr;
+    HMContentProvidedType provided = kHMContentNotProvided;
+    HMHelpContentRec content {};
+    if (_HMRequestMenuItemHelpContent(&tracking, &provider, &provided, &content) != noErr
+        || provided != kHMContentProvided)
+        return;
+    Point mouse { content.absHotRect.top, content.absHotRect.left };
+    if (GetMenuTrackingMode() == kMenuTrackingModeMouse)
+        GetGlobalMouse(&mouse);
+    OfferContent(mouse, provider, content, true);
+}
+
+void CheckForHelpTag()
+{
+    Point mouse = sTimerData.location;
+    if (!sTimerData.locationValid)
+        GetGlobalMouse(&mouse);
+    if (gCurrentMenuTrackingData.itemUnderMouse != 0) {
+        CheckForMenuItemHelpTag();
+        return;
+    }
+    WindowRef window = nullptr;
+    WindowPartCode part = 0;
+    if (sTimerData.window != nullptr && IsWindowVisible(sTimerData.window) && sTimerData.part != 0) {
+        WindowRef found = nullptr;
+        WindowPartCode foundPart = 0;
+        window = sTimerData.window;
+        if (FindWindowOfClass(&mouse, kAllWindowClasses, &found, &foundPart) == noErr && found == window)
+            part = sTimerData.part;
+    } else {
+        part = FindWindow(mouse, &window);
+    }
+    if ((part == inContent || part == inStructure) && window != nullptr)
+        CheckForWindowHelpTag(window, mouse);
+    else if (part == inMenuBar)
+        CheckForMenuTitleHelpTag();
+}
+
+void HelpTagTimer(EventLoopTimerRef, void*)
+{
+    CheckForHelpTag();
+    RemoveWindowClosedHandler();
+}
+
+void ResetTimer(const Point* inLocation, WindowRef inWindow, WindowPartCode inPart)
+{
+    const EventTimerInterval delay = sQuickMode ? kQuickDelay : DurationToEventTimerInterval(gTagDelay);
+    if (sTimerData.window != inWindow)
+        RemoveWindowClosedHandler();
+    sTimerData = { inLocation != nullptr ? *inLocation : Point {}, inLocation != nullptr, inWindow, inPart };
+    if (inWindow != nullptr && sWindowClosedHandler == nullptr) {
+        static constexpr EventTypeSpec kClosed { kEventClassWindow, kEventWindowClosed };
+        InstallEventHandler(
+            GetWindowEventTarget(inWindow), TimerWindowClosed, 1, &kClosed, nullptr, &sWindowClosedHandler);
+    }
+    Arm(sHelpEventTimerRef, delay, HelpTagTimer, &sTimerData);
+}
+
+void DisposeAtOnce()
+{
+    DisposeCurrentHelpTag(true, 0);
+}
+
+void UpdateTextForModifiers()
+{
+    HelpTag* tag = sCurrentHelpTag;
+    if (tag == nullptr || tag->contentIndex == sHelpContentIndex)
+        return;
+    KyStringRef text = CreateHelpText(&tag->content, sHelpContentIndex);
+    if (text == nullptr)
+        return;
+    KyRelease(tag->string);
+    tag->string = text;
+    tag->contentIndex = sHelpContentIndex;
+    ResizeAndShowHelpTag(sInitialMouse, tag);
+}
+
+void MouseMoved(EventRef inEvent)
+{
+    Point where {};
+    GetEventParameter(inEvent, kEventParamMouseLocation, typeSkPoint, nullptr, sizeof(where), nullptr, &where);
+    WindowRef window = nullptr;
+    GetEventParameter(inEvent, kEventParamWindowRef, typeWindowRef, nullptr, sizeof(window), nullptr, &window);
+    WindowPartCode part = 0;
+    GetEventParameter(inEvent, kEventParamWindowPartCode, typeWindowPartCode, nullptr, sizeof(part), nullptr, &part);
+    HelpTag* tag = sCurrentHelpTag;
+    if (tag == nullptr || tag->state != kHelpTagOpen) {
+        ResetTimer(&where, window, part);
+        return;
+    }
+    bool inside = InHotRect(where, tag->content);
+    if (inside && tag->owningWindow != nullptr) {
+        WindowRef under = nullptr;
+        WindowPartCode underPart = 0;
+        inside =
+            FindWindowOfClass(&where, kAllWindowClasses, &under, &underPart) == noErr && under == tag->owningWindow;
+    }
+    if (!inside) {
+        DisposeCurrentHelpTag(false, kHMHideTagFade);
+        ResetTimer(&where, window, part);
+        return;
+    }
+    const UInt32 kind = ProviderBaseKind(tag->provider);
+    if (kind == kHelpProviderWindow || kind == kHelpProviderControl)
+        ResetTimer(&where, window, part);
+}
+
+void HelpEventObserver(EventLoopObserverTime, EventRef inEvent, void*)
+{
+    if (!gAreTagsOn || inEvent == nullptr)
+        return;
+    const UInt32 kind = GetEventKind(inEvent);
+    switch (GetEventClass(inEvent)) {
+    case kEventClassApplication:
+        if (kind == kEventAppActivated) {
+            ResetTimer(nullptr, nullptr, 0);
+        } else if (kind == kEventAppDeactivated) {
+            DisposeAtOnce();
+            RemoveTimer();
+        }
+        break;
+    case kEventClassKeyboard:
+        if (kind == kEventRawKeyDown) {
+            DisposeAtOnce();
+            RemoveTimer();
+        } else if (kind == kEventRawKeyModifiersChanged) {
+            UInt32 modifiers = 0;
+            GetEventParameter(
+                inEvent, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof(modifiers), nullptr, &modifiers);
+            sHelpContentIndex = (modifiers & cmdKey) != 0 ? 1 : 0;
+            UpdateTextForModifiers();
+        }
+        break;
+    case kEventClassMenu:
+        if (kind == kEventMenuEndTracking) {
+            sQuickMode = false;
+            DisposeAtOnce();
+            ClearTargetedMenuItem();
+            ResetTimer(nullptr, nullptr, 0);
+        } else if (kind == kEventMenuTargetItem) {
+            DisposeAtOnce();
+            MenuRef menu = nullptr;
+            if (GetEventParameter(inEvent, kEventParamDirectObject, typeMenuRef, nullptr, sizeof(menu), nullptr, &menu)
+                    == noErr
+                && menu != nullptr)
+                GetMenuTrackingData(menu, &gCurrentMenuTrackingData);
+            ResetTimer(nullptr, nullptr, 0);
+        }
+        break;
+    case kEventClassMouse:
+        switch (kind) {
+        case kEventMouseDown:
+        case kEventMouseWheelMoved:
+            DisposeAtOnce();
+            RemoveTimer();
+            break;
+        case kEventMouseUp: {
+            DisposeAtOnce();
+            Point where {};
+            GetEventParameter(inEvent, kEventParamMouseLocation, typeSkPoint, nullptr, sizeof(where), nullptr, &where);
+            ResetTimer(&where, nullptr, 0);
+            ClearTargetedMenuItem();
+            break;
+        }
+        case kEventMouseMoved: MouseMoved(inEvent); break;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+}
+
+void TagFaded(HelpTag* ioTag)
+{
+    if (ioTag == sCurrentHelpTag)
+        sQuickMode = false;
+    ioTag->fadeOnClose = false;
+    ioTag->state = kHelpTagClosed;
+    DisposeHelpTag(ioTag, 0);
+}
+
+OSStatus DisposeHelpTag(HelpTag* ioTag, OptionBits inOptions)
+{
+    PX_CHECK(ioTag->state == kHelpTagClosed);
+    if (ioTag == sCurrentHelpTag && (inOptions & kHelpTagKeepCloseTimer) == 0)
+        Disarm(sCloseTimerRef);
+    if (ioTag->fadeOnClose) {
+        ioTag->state = kHelpTagFading;
+        FadeHelpTagWindow(ioTag, TagFaded);
+        return noErr;
+    }
+    if (ioTag->window != nullptr)
+        ReleaseWindow(ioTag->window);
+    _HMReleaseHelpContent(ioTag->provider, &ioTag->content);
+    ReleaseContentStrings(ioTag->content);
+    KyRelease(ioTag->string);
+    ClearTargetedMenuItem();
+    if (ioTag == sCurrentHelpTag)
+        sCurrentHelpTag = nullptr;
+    free(ioTag);
+    return noErr;
+}
+
+} // namespace
+
+void StartObservingEvents()
+{
+    if (sObserving)
+        return;
+    sHelpContentIndex = (GetCurrentKeyModifiers() & cmdKey) != 0 ? 1 : 0;
+    _InstallEventLoopObserver(HelpEventObserver, kEventLoopObserveEventPosted, nullptr);
+    sObserving = true;
+}
+
+HelpTag* CurrentHelpTag()
+{
+    return sCurrentHelpTag;
+}
+
+HMContentProviderRef HMGetCurrentTagProvider()
+{
+    return sCurrentHelpTag != nullptr ? sCurrentHelpTag->provider : nullptr;
+}
+
+Point GetHelpTagMouse()
+{
+    return sInitialMouse;
+}
+
+void SetHelpTagMouse(Point inMouse)
+{
+    sInitialMouse = inMouse;
+}
+
+OSStatus UpdateCurrentHelpTagContent(const HMHelpContentRec& inContent)
+{
+    return ShowHelpTag(sInitialMouse, nullptr, inContent);
+}
+
+OSStatus DisposeCurrentHelpTag(bool inImmediately, OptionBits inOptions)
+{
+    HelpTag* tag = sCurrentHelpTag;
+    if (tag == nullptr)
+        return noErr;
+    if (tag->state == kHelpTagFading) {
+        if (inImmediately) {
+            HideWindow(tag->window);
+            sCurrentHelpTag = nullptr;
+        }
+        return noErr;
+    }
+    if (tag->state == kHelpTagClosing && !inImmediately)
+        return noErr;
+    tag->state = inImmediately ? kHelpTagClosed : kHelpTagClosing;
+    tag->fadeOnClose = (inOptions & kHMHideTagFade) != 0;
+    if (tag->state == kHelpTagClosed)
+        return DisposeHelpTag(tag, inOptions);
+    if ((inOptions & kHelpTagKeepCloseTimer) == 0) {
+        PX_CHECK(sCloseTimerRef == nullptr);
+        Arm(sCloseTimerRef, kCloseDelay, CloseTimer, nullptr);
+    }
+    return noErr;
+}
+
+OSStatus HMSetHelpTagsDisplayed(Boolean inDisplayTags)
+{
+    OSStatus status = noErr;
+    if (inDisplayTags) {
+        ClearTargetedMenuItem();
+    } else {
+        status = DisposeCurrentHelpTag(true, 0);
+        RemoveTimer();
+    }
+    gAreTagsOn = inDisplayTags;
+    return status;
+}
+
+Boolean HMAreHelpTagsDisplayed()
+{
+    return gAreTagsOn;
+}
+
+OSStatus HMSetTagDelay(Duration inDelay)
+{
+    gTagDelay = inDelay;
+    if (gAreTagsOn)
+        ResetTimer(nullptr, nullptr, 0);
+    return noErr;
+}
+
+OSStatus HMGetTagDelay(Duration* outDelay)
+{
+    if (outDelay == nullptr)
+        return paramErr;
+    *outDelay = gTagDelay;
+    return noErr;
+}
+
+OSStatus HMDisplayTag(const HMHelpContentRec* inContent)
+{
+    if (inContent == nullptr)
+        return paramErr;
+    HMHelpContentRec copy {};
+    CopyHelpContent(*inContent, copy);
+    Point mouse {};
+    GetGlobalMouse(&mouse);
+    const HMContentProviderRef provider = CreateDisplayTagProvider();
+    if (provider == nullptr) {
+        ReleaseContentStrings(copy);
+        return memFullErr;
+    }
+    const OSStatus status = ShowHelpTag(mouse, provider, copy);
+    if (status != noErr)
+        _HMReleaseHelpContent(provider, &copy);
+    return status;
+}
+
+OSStatus HMHideTag()
+{
+    return DisposeCurrentHelpTag(true, 0);
+}
+
+OSStatus HMHideTagWithOptions(OptionBits inOptions)
+{
+    PX_REQUIRE((inOptions & ~kHideOptions) == 0, "HMHideTagWithOptions_BadOptions", OSStatus { paramErr });
+    return DisposeCurrentHelpTag((inOptions & kHMHideTagImmediately) != 0, inOptions & kHMHideTagFade);
+}
+
+OSStatus HMSetMenuItem(const MenuTrackingData* inItem)
+{
+    if (inItem == nullptr)
+        return paramErr;
+    if (inItem->itemUnderMouse == gCurrentMenuTrackingData.itemUnderMouse)
+        return noErr;
+    DisposeCurrentHelpTag(true, 0);
+    gCurrentMenuTrackingData = *inItem;
+    ResetTimer(nullptr, nullptr, 0);
+    return noErr;
+}

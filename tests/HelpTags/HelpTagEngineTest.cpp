@@ -1,0 +1,265 @@
+// Help tags on screen: shown after the mouse rests, quicker right after a tag, gone on a click, and placed beside
+// their hot rectangle within the screen.
+
+#include "HelpTags/HelpTagEngine.h"
+#include "HelpTags/HelpTagWindow.h"
+#include "Support/Desk.h"
+#include "Support/Ref.h"
+
+#include <Plexa/Plexa.h>
+#include <Plexa/Private/Private.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr Rect kWindowBounds { 100, 100, 300, 500 };
+constexpr Rect kFirstBounds { 20, 20, 60, 120 };
+constexpr Rect kSecondBounds { 20, 200, 60, 300 };
+constexpr Point kOnFirst { 140, 160 };
+constexpr Point kOnSecond { 140, 340 };
+constexpr Point kAway { 260, 450 };
+
+HMHelpContentRec StringContent(KyStringRef inText, KyStringRef inExtended = nullptr)
+{
+    HMHelpContentRec content {};
+    content.version = kHMHelpVersion;
+    content.tagSide = kHMDefaultSide;
+    content.content[0].contentType = kHMKyStringContent;
+    memcpy(&content.content[0].u.tagKyString, &inText, sizeof(inText));
+    content.content[1].contentType = inExtended != nullptr ? kHMKyStringContent : kHMNoContent;
+    memcpy(&content.content[1].u.tagKyString, &inExtended, sizeof(inExtended));
+    return content;
+}
+
+bool TagShown()
+{
+    const HelpTag* tag = CurrentHelpTag();
+    return tag != nullptr && tag->state == kHelpTagOpen && IsWindowVisible(tag->window);
+}
+
+std::string TagText()
+{
+    const HelpTag* tag = CurrentHelpTag();
+    if (tag == nullptr || tag->string == nullptr)
+        return "<none>";
+    char buffer[256] {};
+    KyStringGetCString(tag->string, buffer, sizeof(buffer), kKyStringEncodingUTF8);
+    return buffer;
+}
+
+class HelpTagEngineTest : public testing::Test {
+protected:
+    HelpTagEngineTest()
+    {
+        CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute | kWindowStandardHandlerAttribute,
+            &kWindowBounds, &fWindow);
+        CreateUserPaneControl(fWindow, &kFirstBounds, 0, &fFirst);
+        CreateUserPaneControl(fWindow, &kSecondBounds, 0, &fSecond);
+        ShowWindow(fWindow);
+        SelectWindow(fWindow);
+        const HMHelpContentRec first = StringContent(KYSTR("First view"), KYSTR("More on the first view"));
+        const HMHelpContentRec second = StringContent(KYSTR("Second view"));
+        HMSetControlHelpContent(fFirst, &first);
+        HMSetControlHelpContent(fSecond, &second);
+        fDesk.MoveTo(kAway).Run();
+    }
+    ~HelpTagEngineTest() override
+    {
+        HMHideTag();
+        DisposeWindow(fWindow);
+    }
+
+    Desk fDesk;
+    WindowRef fWindow = nullptr;
+    ControlRef fFirst = nullptr;
+    ControlRef fSecond = nullptr;
+};
+
+TEST_F(HelpTagEngineTest, ATagShowsWhenTheMouseHasRestedForTheDelay)
+{
+    bool early = true;
+    fDesk.MoveTo(kOnFirst).Wait(1.3).Then([&] { early = TagShown(); }).Wait(0.4).Run();
+    EXPECT_FALSE(early);
+    EXPECT_TRUE(TagShown());
+    EXPECT_EQ(TagText(), "First view");
+    fDesk.Click(kOnFirst).Run();
+    EXPECT_EQ(CurrentHelpTag(), nullptr) << "a click closes the tag at once";
+}
+
+TEST_F(HelpTagEngineTest, ANegativeDelayCountsMicroseconds)
+{
+    Duration delay = 0;
+    ASSERT_EQ(HMSetTagDelay(-500000), noErr);
+    EXPECT_EQ(HMGetTagDelay(&delay), noErr);
+    EXPECT_EQ(delay, -500000);
+    EXPECT_EQ(HMGetTagDelay(nullptr), paramErr);
+    bool early = true;
+    fDesk.MoveTo(kOnFirst).Wait(0.3).Then([&] { early = TagShown(); }).Wait(0.3).Run();
+    EXPECT_FALSE(early);
+    EXPECT_TRUE(TagShown());
+    HMSetTagDelay(1500);
+}
+
+TEST_F(HelpTagEngineTest, TheNextTagFollowsQuicklyUntilAClick)
+{
+    fDesk.MoveTo(kOnFirst).Wait(1.6).Run();
+    ASSERT_TRUE(TagShown());
+    bool quick = false;
+    fDesk.MoveTo(kOnSecond).Wait(0.15).Then([&] { quick = TagShown() && TagText() == "Second view"; }).Run();
+    EXPECT_TRUE(quick);
+    bool afterClick = true;
+    fDesk.Click(kOnSecond).MoveTo(kOnFirst).Wait(0.5).Then([&] { afterClick = TagShown(); }).Run();
+    EXPECT_FALSE(afterClick) << "after a click the full delay applies again";
+}
+
+TEST_F(HelpTagEngineTest, LeavingTheHotRectangleClosesGentlyThenFades)
+{
+    fDesk.MoveTo(kOnFirst).Wait(1.6).Run();
+    ASSERT_TRUE(TagShown());
+    HelpTagState during = kHelpTagOpen, fading = kHelpTagOpen;
+    fDesk.MoveTo(kAway)
+        .Wait(0.5)
+        .Then([&] { during = CurrentHelpTag() != nullptr ? CurrentHelpTag()->state : kHelpTagClosed; })
+        .Wait(0.4)
+        .Then([&] { fading = CurrentHelpTag() != nullptr ? CurrentHelpTag()->state : kHelpTagClosed; })
+        .Wait(1.0)
+        .Run();
+    EXPECT_EQ(during, kHelpTagClosing);
+    EXPECT_EQ(fading, kHelpTagFading);
+    EXPECT_EQ(CurrentHelpTag(), nullptr);
+}
+
+TEST_F(HelpTagEngineTest, TheCommandKeyShowsTheExtendedText)
+{
+    fDesk.MoveTo(kOnFirst).Wait(1.6).Run();
+    ASSERT_TRUE(TagShown());
+    fDesk.Hold(kDwSFlagCommand).Run();
+    EXPECT_EQ(TagText(), "More on the first view");
+    fDesk.Hold(0).Run();
+    EXPECT_EQ(TagText(), "First view");
+}
+
+TEST_F(HelpTagEngineTest, NewContentReplacesTheTextOfTheShowingTag)
+{
+    fDesk.MoveTo(kOnFirst).Wait(1.6).Run();
+    ASSERT_TRUE(TagShown());
+    const WindowRef window = CurrentHelpTag()->window;
+    const HMHelpContentRec changed = StringContent(KYSTR("Changed"));
+    ASSERT_EQ(HMSetControlHelpContent(fFirst, &changed), noErr);
+    EXPECT_EQ(TagText(), "Changed");
+    EXPECT_EQ(CurrentHelpTag()->window, window) << "the tag window is kept";
+    ASSERT_EQ(HMSetControlHelpContent(fFirst, nullptr), noErr);
+    EXPECT_EQ(CurrentHelpTag(), nullptr);
+}
+
+TEST_F(HelpTagEngineTest, HidingTakesOnlyItsOwnOptions)
+{
+    EXPECT_EQ(HMHideTagWithOptions(4), paramErr);
+    fDesk.MoveTo(kOnFirst).Wait(1.6).Run();
+    ASSERT_TRUE(TagShown());
+    EXPECT_EQ(HMHideTagWithOptions(kHMHideTagFade), noErr);
+    ASSERT_NE(CurrentHelpTag(), nullptr);
+    EXPECT_EQ(CurrentHelpTag()->state, kHelpTagClosing);
+    fDesk.Wait(2).Run();
+    EXPECT_EQ(CurrentHelpTag(), nullptr);
+}
+
+TEST_F(HelpTagEngineTest, TurningTagsOffHidesTheTag)
+{
+    fDesk.MoveTo(kOnFirst).Wait(1.6).Run();
+    ASSERT_TRUE(TagShown());
+    EXPECT_EQ(HMSetHelpTagsDisplayed(false), noErr);
+    EXPECT_FALSE(HMAreHelpTagsDisplayed());
+    EXPECT_EQ(CurrentHelpTag(), nullptr);
+    fDesk.MoveTo(kOnSecond).Wait(2).Run();
+    EXPECT_EQ(CurrentHelpTag(), nullptr);
+    HMSetHelpTagsDisplayed(true);
+}
+
+TEST_F(HelpTagEngineTest, ADisplayedTagStaysUntilItIsHidden)
+{
+    EXPECT_EQ(HMDisplayTag(nullptr), paramErr);
+    HMHelpContentRec content = StringContent(KYSTR("Shown by the application"));
+    content.absHotRect = { 400, 400, 420, 480 };
+    ASSERT_EQ(HMDisplayTag(&content), noErr);
+    EXPECT_TRUE(TagShown());
+    EXPECT_EQ(HMHideTag(), noErr);
+    EXPECT_EQ(CurrentHelpTag(), nullptr);
+    const HMHelpContentRec empty = StringContent(nullptr);
+    EXPECT_EQ(HMDisplayTag(&empty), paramErr) << "content without text shows nothing";
+}
+
+TEST_F(HelpTagEngineTest, TheWindowFitsTheTextWithinItsLimits)
+{
+    HMHelpContentRec content = StringContent(KYSTR("Hi"));
+    content.absHotRect = { 300, 300, 320, 380 };
+    ASSERT_EQ(HMDisplayTag(&content), noErr);
+    Rect bounds {};
+    GetWindowBounds(CurrentHelpTag()->window, kWindowContentRgn, &bounds);
+    EXPECT_GE(bounds.bottom - bounds.top, 18);
+    EXPECT_EQ(bounds.top, 320 + 4) << "below the hot rectangle and its margin";
+    HMHideTag();
+
+    content = StringContent(KYSTR("A long explanation that goes on and on, well past the widest line that a help tag "
+                                  "shows unwrapped, so that it has to be wrapped onto several lines"));
+    content.absHotRect = { 300, 300, 320, 380 };
+    ASSERT_EQ(HMDisplayTag(&content), noErr);
+    GetWindowBounds(CurrentHelpTag()->window, kWindowContentRgn, &bounds);
+    EXPECT_LE(bounds.right - bounds.left, 256);
+    EXPECT_GT(bounds.bottom - bounds.top, 18);
+}
+
+TEST_F(HelpTagEngineTest, PlacementFlipsAndSlidesToStayOnTheScreen)
+{
+    Rect screen = (**GetMainDevice()).gdRect;
+    const SInt16 menuBar = GetMBarHeight();
+    const struct {
+        HMTagDisplaySide side;
+        Rect hot;
+        SInt16 left, top;
+    } cases[] = {
+        // Beside the left edge, a tag meant for the left goes to the right of the hot rectangle.
+        { kHMOutsideLeftCenterAligned, { 200, 10, 220, 40 }, 44, 200 },
+        // At the right edge, a centred tag slides left to 4 pixels inside.
+        { kHMDefaultSide, { 200, SInt16(screen.right - 20), 220, screen.right }, SInt16(screen.right - 4 - 100), 224 },
+        // At the top, a tag meant to go above goes below.
+        { kHMOutsideTopScriptAligned, { SInt16(menuBar + 2), 200, SInt16(menuBar + 12), 260 }, 196,
+            SInt16(menuBar + 16) },
+    };
+    for (const auto& c : cases) {
+        HMHelpContentRec content = StringContent(KYSTR("Tag"));
+        content.tagSide = c.side;
+        content.absHotRect = c.hot;
+        Rect bounds { 0, 0, 20, 100 };
+        EXPECT_EQ(CalculateWindowPosition(Point { 210, 210 }, content, bounds), noErr);
+        EXPECT_EQ(bounds.left, c.left) << "side " << c.side;
+        EXPECT_EQ(bounds.top, c.top) << "side " << c.side;
+    }
+    HMHelpContentRec content = StringContent(KYSTR("Tag"));
+    content.tagSide = 24;
+    Rect bounds { 0, 0, 20, 100 };
+    EXPECT_EQ(CalculateWindowPosition(Point { 210, 210 }, content, bounds), paramErr);
+}
+
+TEST_F(HelpTagEngineTest, TheHelpMenuHasTheApplicationsPart)
+{
+    MenuItemIndex first = 0;
+    EXPECT_EQ(HMGetHelpMenu(nullptr, &first), noErr);
+    EXPECT_EQ(first, 1) << "asked before the application's part exists";
+    MenuRef menu = nullptr;
+    ASSERT_EQ(HMGetHelpMenu(&menu, &first), noErr);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(GetMenuID(menu), kApplicationHelpMenuID);
+    EXPECT_EQ(first, 1) << "no help book, no default item";
+    const MenuRef system = GetMenuHandle(kHelpMenuID);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(GetNextMenu(system), menu);
+    MenuRef again = nullptr;
+    EXPECT_EQ(HMGetHelpMenu(&again, nullptr), noErr);
+    EXPECT_EQ(again, menu);
+    EXPECT_EQ(PlexkitGotoApplicationHelp(), paramErr);
+}
+
+} // namespace
