@@ -481,6 +481,34 @@ void ReadStored(
     *ioProvided = kHMContentProvided;
 }
 
+bool IsZero(const Rect& inRect);
+
+/// What every request does: ask the callback, fall back on the stored content, give a zero hot rectangle the
+/// object's own, and make the provider.
+template<typename Callback, typename Ask, typename Normalize>
+OSStatus Request(const HelpObject& inStore, const HelpObject& inOwner, UInt32 inKind, Callback inCallback, Ask inAsk,
+    Normalize inNormalize, HMContentProviderRef* outProvider, HMContentProvidedType* outProvided,
+    HMHelpContentRec* outContent)
+{
+    if (!StartRequest(outProvider, outProvided, outContent))
+        return paramErr;
+    UInt32 kind = inKind;
+    if (inCallback != nullptr)
+        PX_TRY(inAsk(), "Request_CallbackFailed");
+    ReadStored(inStore, kind, outProvided, outContent);
+    if (*outProvided != kHMContentProvided)
+        return noErr;
+    const auto callback = reinterpret_cast<void*>(inCallback);
+    if (IsZero(outContent->absHotRect)) {
+        if (const OSStatus status = inNormalize(outContent->absHotRect); status != noErr) {
+            const OpaqueHMContentProviderRef stand = ProviderFor(kind, inOwner, callback);
+            GiveContentBack(&stand, outContent);
+            return status;
+        }
+    }
+    return FinishRequest(kind, inOwner, callback, outProvider, outContent);
+}
+
 Rect ViewGlobalBounds(ControlRef inControl)
 {
     Rect bounds {};
@@ -663,79 +691,62 @@ OSStatus HMSetDialogHelpFromBalloonRsrc(DialogRef, SInt16, SInt16)
 OSStatus _HMRequestControlHelpContent(ControlRef inControl, Point inGlobalMouse, HMContentProviderRef* outProvider,
     HMContentProvidedType* outProvided, HMHelpContentRec* outContent)
 {
-    if (!StartRequest(outProvider, outProvided, outContent))
-        return paramErr;
     const HelpObject object = HelpObject::Control(inControl);
-    UInt32 kind = kHelpProviderControl;
     const auto callback = object.GetPointer<HMControlContentUPP>(kHelpCallbackTag);
-    if (callback != nullptr)
-        PX_TRY(callback(inControl, inGlobalMouse, kHMSupplyContent, outProvided, outContent), "Request_CallbackFailed");
-    ReadStored(object, kind, outProvided, outContent);
-    if (*outProvided != kHMContentProvided)
-        return noErr;
-    NormalizeHotRect(inControl, outContent->absHotRect);
-    return FinishRequest(kind, object, reinterpret_cast<void*>(callback), outProvider, outContent);
+    return Request(
+        object, object, kHelpProviderControl, callback,
+        [&] { return callback(inControl, inGlobalMouse, kHMSupplyContent, outProvided, outContent); },
+        [&](Rect& ioHot) {
+            ioHot = ViewGlobalBounds(inControl);
+            return OSStatus(noErr);
+        },
+        outProvider, outProvided, outContent);
 }
 
 OSStatus _HMRequestWindowHelpContent(WindowRef inWindow, Point inGlobalMouse, HMContentProviderRef* outProvider,
     HMContentProvidedType* outProvided, HMHelpContentRec* outContent)
 {
-    if (!StartRequest(outProvider, outProvided, outContent))
-        return paramErr;
     const HelpObject object = HelpObject::Window(inWindow);
-    UInt32 kind = kHelpProviderWindow;
     const auto callback = object.GetPointer<HMWindowContentUPP>(kHelpCallbackTag);
-    if (callback != nullptr)
-        PX_TRY(callback(inWindow, inGlobalMouse, kHMSupplyContent, outProvided, outContent), "Request_CallbackFailed");
-    ReadStored(object, kind, outProvided, outContent);
-    if (*outProvided != kHMContentProvided)
-        return noErr;
-    if (IsZero(outContent->absHotRect))
-        GetWindowBounds(inWindow, kWindowContentRgn, &outContent->absHotRect);
-    return FinishRequest(kind, object, reinterpret_cast<void*>(callback), outProvider, outContent);
+    return Request(
+        object, object, kHelpProviderWindow, callback,
+        [&] { return callback(inWindow, inGlobalMouse, kHMSupplyContent, outProvided, outContent); },
+        [&](Rect& ioHot) { return GetWindowBounds(inWindow, kWindowContentRgn, &ioHot); }, outProvider, outProvided,
+        outContent);
 }
 
 OSStatus _HMRequestMenuTitleHelpContent(
     MenuRef inMenu, HMContentProviderRef* outProvider, HMContentProvidedType* outProvided, HMHelpContentRec* outContent)
 {
-    if (!StartRequest(outProvider, outProvided, outContent))
-        return paramErr;
     const HelpObject object { kHelpProviderMenuTitle, nullptr, nullptr, inMenu, kTitleItem };
-    UInt32 kind = kHelpProviderMenuTitle;
     const auto callback = object.GetPointer<HMMenuTitleContentUPP>(kHelpCallbackTag);
-    if (callback != nullptr)
-        PX_TRY(callback(inMenu, kHMSupplyContent, outProvided, outContent), "Request_CallbackFailed");
-    ReadStored(object, kind, outProvided, outContent);
-    if (*outProvided != kHMContentProvided)
-        return noErr;
-    if (IsZero(outContent->absHotRect)) {
-        if (const OSStatus status = _GetMenuTitleBounds(nullptr, inMenu, &outContent->absHotRect); status != noErr) {
-            const OpaqueHMContentProviderRef stand = ProviderFor(kind, object, reinterpret_cast<void*>(callback));
-            GiveContentBack(&stand, outContent);
-            return status;
-        }
-        outContent->absHotRect.top = 0;
-    }
-    return FinishRequest(kind, object, reinterpret_cast<void*>(callback), outProvider, outContent);
+    return Request(
+        object, object, kHelpProviderMenuTitle, callback,
+        [&] { return callback(inMenu, kHMSupplyContent, outProvided, outContent); },
+        [&](Rect& ioHot) {
+            PX_PROPAGATE(_GetMenuTitleBounds(nullptr, inMenu, &ioHot));
+            ioHot.top = 0;
+            return OSStatus(noErr);
+        },
+        outProvider, outProvided, outContent);
 }
 
 OSStatus _HMRequestMenuItemHelpContent(const MenuTrackingData* inItem, HMContentProviderRef* outProvider,
     HMContentProvidedType* outProvided, HMHelpContentRec* outContent)
 {
-    if (!StartRequest(outProvider, outProvided, outContent) || inItem == nullptr)
+    if (inItem == nullptr)
         return paramErr;
     const HelpObject menu = HelpObject::MenuItem(inItem->menu, kTitleItem);
     const HelpObject object = HelpObject::MenuItem(inItem->menu, inItem->itemUnderMouse);
-    UInt32 kind = kHelpProviderMenuItem;
     const auto callback = menu.GetPointer<HMMenuItemContentUPP>(kHelpMenuItemCallbackTag);
-    if (callback != nullptr)
-        PX_TRY(callback(inItem, kHMSupplyContent, outProvided, outContent), "Request_CallbackFailed");
-    ReadStored(object, kind, outProvided, outContent);
-    if (*outProvided != kHMContentProvided)
-        return noErr;
-    if (IsZero(outContent->absHotRect))
-        outContent->absHotRect = inItem->itemRect;
-    return FinishRequest(kind, object, reinterpret_cast<void*>(callback), outProvider, outContent);
+    return Request(
+        object, object, kHelpProviderMenuItem, callback,
+        [&] { return callback(inItem, kHMSupplyContent, outProvided, outContent); },
+        [&](Rect& ioHot) {
+            ioHot = inItem->itemRect;
+            return OSStatus(noErr);
+        },
+        outProvider, outProvided, outContent);
 }
 
 OSStatus _HMReleaseHelpContent(HMContentProviderRef inProvider, HMHelpContentRec* ioContent)
