@@ -3,6 +3,7 @@
 #include <Platform/Sound.h>
 
 #include <atomic>
+#include <map>
 #include <mutex>
 
 namespace {
@@ -15,6 +16,12 @@ struct BeepHandler {
 std::atomic<UInt32> sBeepCount;
 std::mutex sLock;
 BeepHandler sHandler;
+
+std::map<UInt32, UInt32>& SystemSoundCounts()
+{
+    static auto* const sCounts = new std::map<UInt32, UInt32>;
+    return *sCounts;
+}
 
 BeepHandler CurrentHandler()
 {
@@ -34,6 +41,19 @@ void SysBeep(SInt16 inDuration)
 UInt32 GetSysBeepCount()
 {
     return sBeepCount;
+}
+
+void PlaySystemSound(UInt32 inSoundID)
+{
+    const std::lock_guard guard(sLock);
+    ++SystemSoundCounts()[inSoundID];
+}
+
+UInt32 GetSystemSoundCount(UInt32 inSoundID)
+{
+    const std::lock_guard guard(sLock);
+    const auto found = SystemSoundCounts().find(inSoundID);
+    return found != SystemSoundCounts().end() ? found->second : 0;
 }
 
 Boolean SpokenNotificationIsEnabled(OSType)

@@ -15,6 +15,11 @@ PLEXA_EXPORT void SysBeep(SInt16 inDuration);
 /// How often this process has asked for the alert sound.
 PLEXA_EXPORT UInt32 GetSysBeepCount(void);
 
+/// Asks for one of the system's sounds, such as 15, the sound of an item dragged away to vanish. With no sound
+/// output the request is only counted.
+PLEXA_EXPORT void PlaySystemSound(UInt32 inSoundID);
+PLEXA_EXPORT UInt32 GetSystemSoundCount(UInt32 inSoundID);
+
 /// Installs what makes the alert heard or seen, in place of the one before; null for nothing.
 typedef void (*SysBeepProcPtr)(SInt16 inDuration, void* inUserData);
 
