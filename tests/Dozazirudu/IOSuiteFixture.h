@@ -49,6 +49,9 @@ void SetAttribute(CAttrObject* ioObject, UInt32 inTag, T inValue)
 struct IOSuiteFixture : ::testing::Test {
     void SetUp() override
     {
+        // The registries are the process's: what the engine registered comes back after the test.
+        fSavedRuns = gRegisteredRuns;
+        fSavedRulers = gRegisteredRulers;
         gRegisteredRuns.IRegisteredObjects();
         gRegisteredRuns.Add(PlainUnicodeRun::Make());
         gRegisteredRulers.IRegisteredObjects();
@@ -64,6 +67,8 @@ struct IOSuiteFixture : ::testing::Test {
         fChars.Free();
         gRegisteredRuns.Free();
         gRegisteredRulers.Free();
+        gRegisteredRuns = fSavedRuns;
+        gRegisteredRulers = fSavedRulers;
     }
 
     /// Text of runs of the given lengths, sizes 10, 11, ... and one ruler.
@@ -92,6 +97,8 @@ struct IOSuiteFixture : ::testing::Test {
     CArray fChars;
     CObjectsRanges fRuns;
     CObjectsRanges fRulers;
+    CRegisteredObjects fSavedRuns;
+    CRegisteredObjects fSavedRulers;
 };
 
 /// All the bytes of a stream.

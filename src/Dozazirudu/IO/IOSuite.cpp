@@ -120,7 +120,7 @@ void CDozaziruduIOSuite::FreeSuiteObjects(OSType inKind)
     if (SearchIOSuiteType(inKind, &header, true) != noErr)
         return;
     const SInt32 end =
-        static_cast<SInt32>(std::min<SInt64>(SInt64(fStream->GetPosition()) + header.dataSize, DataEnd()));
+        static_cast<SInt32>(std::min<SInt64>(SInt64(fStream->GetPosition()) + header.dataSize, ReadableEnd()));
     while (fStream->GetPosition() < end) {
         SInt32 length = 0;
         void* address = nullptr;
@@ -378,7 +378,7 @@ OSStatus CDozaziruduIOSuite::GetObjectsRanges(
 {
     *outRanges = nullptr;
     const SInt64 end = static_cast<SInt64>(fStream->GetPosition()) + inHeader.dataSize;
-    PX_REQUIRE(inHeader.dataSize >= 0 && end <= DataEnd(), "ChunkSize", OSStatus(paramErr));
+    PX_REQUIRE(inHeader.dataSize >= 0 && end <= ReadableEnd(), "ChunkSize", OSStatus(paramErr));
     CObjectsRanges* ranges = nullptr;
     PX_TRY_AS(AllocateOutputContainers(&ranges, nullptr, nullptr, 0), "objects", "CreateRanges");
 
@@ -432,7 +432,7 @@ OSStatus CDozaziruduIOSuite::ReadDocAttribute(KyStringRef* outKey, KyStringRef* 
         SInt32 byteCount = 0;
         PX_TRY_AS(fStream->ReadLong(&byteCount), "err == 0 ", "EXIT");
         // An attribute is bounded by the end of the suite, not by its chunk's recorded size.
-        PX_REQUIRE(byteCount >= 0 && byteCount <= DataEnd() - fStream->GetPosition(), "EXIT", OSStatus(paramErr));
+        PX_REQUIRE(byteCount >= 0 && byteCount <= ReadableEnd() - fStream->GetPosition(), "EXIT", OSStatus(paramErr));
         std::vector<UInt8> bytes(static_cast<size_t>(byteCount));
         PX_TRY_AS(fStream->ReadBytes(bytes.data(), byteCount, true), "err == 0 ", "EXIT");
         const std::vector<UniChar> units = NativeUnicode(bytes.data(), byteCount / 2);
@@ -509,7 +509,7 @@ OSStatus CDozaziruduIOSuite::Input(SInt32 inOffset, SInt32 inLength, CObjectsRan
     fStream->SetPosition(fStreamStart);
     PX_PROPAGATE(fStream->ReadLong(&fSize));
     // The end mark comes from outside: the data it announces must be in the stream.
-    PX_REQUIRE(DataEnd() <= fStream->GetSize(), "EndMark", OSStatus(paramErr));
+    PX_REQUIRE(SInt64(fSize) + 4 <= fStream->GetSize(), "EndMark", OSStatus(paramErr));
 
     TReadState read;
     CDocAttributePairs pairs;
@@ -520,7 +520,7 @@ OSStatus CDozaziruduIOSuite::Input(SInt32 inOffset, SInt32 inLength, CObjectsRan
         if ((result = SearchIOSuiteType(0, &header, false)) != noErr)
             break;
         const SInt32 dataStart = fStream->GetPosition();
-        if (header.dataSize < 0 || header.dataSize > DataEnd() - dataStart) {
+        if (header.dataSize < 0 || header.dataSize > ReadableEnd() - dataStart) {
             result = paramErr;
             break;
         }

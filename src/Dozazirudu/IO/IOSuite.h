@@ -199,13 +199,11 @@ public:
     OSStatus PutRunsFromTEStyles(const std::vector<ScrpSTElement>& inEntries, SInt32 inTextSize);
 
 protected:
-    /// The end of the suite's data in the stream. An end mark from outside may claim more than the stream holds: no
-    /// length is ever checked against more than is there.
-    SInt32 DataEnd() const
-    {
-        const SInt64 end = std::min<SInt64>(SInt64(fSize) + 4, INT32_MAX);
-        return static_cast<SInt32>(fStream != nullptr ? std::min<SInt64>(end, fStream->GetSize()) : end);
-    }
+    /// The end of the suite's data in the stream.
+    SInt32 DataEnd() const { return static_cast<SInt32>(std::min<SInt64>(SInt64(fSize) + 4, INT32_MAX)); }
+    /// As far as a reader may go: an end mark from outside may claim more than the stream holds, and no length read
+    /// is ever checked against more than is there.
+    SInt32 ReadableEnd() const { return std::min(DataEnd(), fStream->GetSize()); }
     OSStatus ReadTextChunk(const TDataHeader& inHeader, SInt32 inDataStart, CArray* ioChars, SInt32 inOffset);
     OSStatus ReadDocAttribute(KyStringRef* outKey, KyStringRef* outValue);
     /// The text of the first chunk of the kind into a new array of the given element size, and its runs and rulers.

@@ -231,7 +231,7 @@ OSStatus CDozaziruduIOSuite::ReadSourceText(
     TDataHeader header;
     PX_PROPAGATE(SearchIOSuiteType(inSourceType, &header, true));
     PX_REQUIRE(
-        header.dataSize >= 0 && header.dataSize <= DataEnd() - fStream->GetPosition(), "EXIT", OSStatus(paramErr));
+        header.dataSize >= 0 && header.dataSize <= ReadableEnd() - fStream->GetPosition(), "EXIT", OSStatus(paramErr));
     std::vector<UInt8> bytes(static_cast<size_t>(header.dataSize));
     PX_PROPAGATE(fStream->ReadBytes(bytes.data(), header.dataSize, true));
     PX_TRY_AS(AllocateOutputContainers(nullptr, nullptr, outChars, inElementSize), "err == noErr", "EXIT");
@@ -274,8 +274,8 @@ OSStatus CDozaziruduIOSuite::TranslateCharacters(Handle* outText, UInt32 inToEnc
     const OSType target = toText ? kIOClassicTextType : kIOUnicodeTextType;
     const OSType source = toText ? kIOUnicodeTextType : kIOClassicTextType;
     if (TDataHeader header; SearchIOSuiteType(target, &header, true) == noErr) {
-        PX_REQUIRE(
-            header.dataSize >= 0 && header.dataSize <= DataEnd() - fStream->GetPosition(), "EXIT", OSStatus(paramErr));
+        PX_REQUIRE(header.dataSize >= 0 && header.dataSize <= ReadableEnd() - fStream->GetPosition(), "EXIT",
+            OSStatus(paramErr));
         std::vector<UInt8> bytes(static_cast<size_t>(header.dataSize));
         PX_PROPAGATE(fStream->ReadBytes(bytes.data(), header.dataSize, true));
         if (!toText)
@@ -307,7 +307,7 @@ OSStatus CDozaziruduIOSuite::FindTextChunk(TDataHeader* outHeader)
 {
     OSStatus status = SearchIOSuiteType(0, outHeader, true);
     while (status == noErr && outHeader->dataType != kIOUnicodeTextType && outHeader->dataType != kIOClassicTextType) {
-        if (outHeader->dataSize < 0 || outHeader->dataSize > DataEnd() - fStream->GetPosition())
+        if (outHeader->dataSize < 0 || outHeader->dataSize > ReadableEnd() - fStream->GetPosition())
             return paramErr;
         fStream->SetPosition(fStream->GetPosition() + outHeader->dataSize);
         status = SearchIOSuiteType(0, outHeader, false);
@@ -325,7 +325,7 @@ OSStatus CDozaziruduIOSuite::GetSuiteText(Handle* outText, UInt32 inEncoding)
     } else {
         TDataHeader header {};
         status = FindTextChunk(&header);
-        if (status == noErr && (header.dataSize < 0 || header.dataSize > DataEnd() - fStream->GetPosition()))
+        if (status == noErr && (header.dataSize < 0 || header.dataSize > ReadableEnd() - fStream->GetPosition()))
             status = paramErr;
         if (status == noErr) {
             std::vector<UInt8> bytes(static_cast<size_t>(header.dataSize));
