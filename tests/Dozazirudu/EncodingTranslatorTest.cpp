@@ -235,6 +235,23 @@ TEST(EncodingTranslatorTest, SelectionOffsetsMapIntoTheStoredText)
         EXPECT_EQ(converted[0], c.storedStart) << c.start;
         EXPECT_EQ(converted[1], c.storedEnd) << c.end;
     }
+    // And back: stored byte offsets to UTF-16 characters.
+    const struct {
+        UInt32 start, end, unicodeStart, unicodeEnd;
+        OSStatus result;
+    } back[] = {
+        { 1, 2, 1, 2, 0 },
+        { 4, 6, 3, 5, 0 },
+        { 2, kOffsetsEndMarker, 2, kOffsetsEndMarker, 0 },
+        { 1, 40, 1, 99, 1 },
+    };
+    for (const auto& c : back) {
+        const UInt32 stored[2] = { c.start, c.end };
+        UInt32 converted[2] = { 99, 99 };
+        EXPECT_EQ(offsets.TranslateOffsetsToUnicode(&text, stored, converted), c.result) << c.start << " " << c.end;
+        EXPECT_EQ(converted[0], c.unicodeStart) << c.start;
+        EXPECT_EQ(converted[1], c.unicodeEnd) << c.end;
+    }
     const UInt32 odd[2] = { 3, 4 };
     UInt32 converted[2] {};
     EXPECT_EQ(offsets.TranslateUnicodeOffsets(&text, odd, converted), paramErr);

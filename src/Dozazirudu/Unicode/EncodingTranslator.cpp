@@ -612,30 +612,15 @@ OSStatus COffsetsTranslator::TranslateUnicodeOffsets(CStyledText* inText, const 
         SInt32 runLength = 0;
         if (runs->GetNextObjectRange(offset, &object, &runLength) < 0 || runLength <= 0)
             break;
-        auto* run = static_cast<CRunObject*>(object);
-        ScriptCode script = run != nullptr ? run->GetRunScript() : kNoTextScript;
-        if (script > kLastTextScript && script != smUnicodeScript) {
+        ScriptCode script = 0;
+        if (!StoredFormOf(inText, offset, runLength, static_cast<CRunObject*>(object), &script, &stored)) {
             // A run without text (an embedded object) stands for its one character in both forms.
             storedTotal += static_cast<UInt32>(runLength) * sizeof(UniChar);
             unicodeTotal += static_cast<UInt32>(runLength) * sizeof(UniChar);
             offset += runLength;
             continue;
         }
-        if (script <= kLastTextScript) {
-            SInt16 font = 0;
-            run->GetAttributeValue(kAttrFont, &font);
-            script = GetScriptFromFont(font);
-        }
-        // Unicode runs are stored in the application's encoding.
-        if (script == smUnicodeScript)
-            script = static_cast<ScriptCode>(GetApplicationTextEncoding());
-        const UnicodeMapping mapping = MappingTo(static_cast<TextEncoding>(script));
-        ChangeUnicodeToTextInfo(fUCToTextInfo, &mapping);
-        stored.resize(static_cast<size_t>(runLength) * 4 + kMinimumRoom);
-        ByteCount storedLength = 0;
-        ConvertFromUnicodeToText(fUCToTextInfo, static_cast<ByteCount>(runLength) * sizeof(UniChar),
-            inText->GetCharPtr(offset), kFromUnicodeFlags, 0, nullptr, nullptr, nullptr, stored.size(), nullptr,
-            &storedLength, stored.data());
+        const auto storedLength = static_cast<ByteCount>(stored.size());
         if (start[index] < unicodeTotal)
             break;
         const UInt32 target = start[index] - unicodeTotal;
@@ -660,6 +645,92 @@ OSStatus COffsetsTranslator::TranslateUnicodeOffsets(CStyledText* inText, const 
     }
     for (; index < kOffsetCount && start[index] == kOffsetsEndMarker; ++index)
         converted[index] = kOffsetsEndMarker;
+    return static_cast<OSStatus>(kOffsetCount - index);
+}
+
+bool COffsetsTranslator::StoredFormOf(CStyledText* inText, SInt32 inOffset, SInt32 inLength, CRunObject* inRun,
+    ScriptCode* outScript, std::vector<UInt8>* outBytes)
+{
+    ScriptCode script = inRun != nullptr ? inRun->GetRunScript() : kNoTextScript;
+    if (script > kLastTextScript && script != smUnicodeScript)
+        return false;
+    if (script <= kLastTextScript) {
+        SInt16 font = 0;
+        inRun->GetAttributeValue(kAttrFont, &font);
+        script = GetScriptFromFont(font);
+    }
+    // Unicode runs are stored in the application's encoding.
+    if (script == smUnicodeScript)
+        script = static_cast<ScriptCode>(GetApplicationTextEncoding());
+    const UnicodeMapping mapping = MappingTo(static_cast<TextEncoding>(script));
+    ChangeUnicodeToTextInfo(fUCToTextInfo, &mapping);
+    outBytes->resize(static_cast<size_t>(inLength) * 4 + kMinimumRoom);
+    ByteCount length = 0;
+    ConvertFromUnicodeToText(fUCToTextInfo, static_cast<ByteCount>(inLength) * sizeof(UniChar),
+        inText->GetCharPtr(inOffset), kFromUnicodeFlags, 0, nullptr, nullptr, nullptr,
+        static_cast<ByteCount>(outBytes->size()), nullptr, &length, outBytes->data());
+    outBytes->resize(length);
+    *outScript = script;
+    return true;
+}
+
+OSStatus COffsetsTranslator::TranslateOffsetsToUnicode(CStyledText* inText, const UInt32* start, UInt32* converted)
+{
+    PX_REQUIRE(inText != nullptr && start != nullptr && converted != nullptr, "TranslateOffsetsToUnicode_BadArguments",
+        OSStatus(paramErr));
+    constexpr UInt32 kOffsetCount = 2;
+    if (start[0] == 0 && start[1] == 0) {
+        converted[0] = converted[1] = 0;
+        return noErr;
+    }
+    if (fUCToTextInfo == nullptr) {
+        const UnicodeMapping mapping = MappingTo(0);
+        PX_TRY_AS(
+            CreateUnicodeToTextInfo(&mapping, &fUCToTextInfo), "status == noErr", "CreateUnicodeToTextInfo_Failed");
+    }
+    if (fTxToUCInfo == nullptr) {
+        const UnicodeMapping mapping = MappingTo(0);
+        PX_TRY_AS(CreateTextToUnicodeInfo(&mapping, &fTxToUCInfo), "status == noErr", "CreateTextToUnicodeInfo_Failed");
+    }
+    CRunsRanges* runs = inText->GetRunsRanges();
+    const SInt32 textLength = inText->CountCharsBytes();
+    UInt32 index = 0, storedTotal = 0, unicodeTotal = 0;
+    SInt32 offset = 0;
+    std::vector<UInt8> stored;
+    std::vector<UniChar> units;
+    while (index < kOffsetCount) {
+        if (start[index] == 0 || start[index] == kOffsetsEndMarker) {
+            converted[index] = start[index];
+            ++index;
+            continue;
+        }
+        CAttrObject* object = nullptr;
+        SInt32 runLength = 0;
+        if (offset >= textLength || start[index] < storedTotal
+            || runs->GetNextObjectRange(offset, &object, &runLength) < 0 || runLength <= 0)
+            break;
+        ScriptCode script = 0;
+        const bool isText = StoredFormOf(inText, offset, runLength, static_cast<CRunObject*>(object), &script, &stored);
+        const UInt32 storedLength = isText ? static_cast<UInt32>(stored.size()) : static_cast<UInt32>(runLength) * 2;
+        const UInt32 target = start[index] - storedTotal;
+        if (target > storedLength) {
+            storedTotal += storedLength;
+            unicodeTotal += static_cast<UInt32>(runLength);
+            offset += runLength;
+            continue;
+        }
+        UInt32 characters = target / sizeof(UniChar);
+        if (isText) {
+            const UnicodeMapping mapping = MappingTo(static_cast<TextEncoding>(script));
+            ChangeTextToUnicodeInfo(fTxToUCInfo, &mapping);
+            units.resize(static_cast<size_t>(target) * 2 + 2);
+            ByteCount produced = 0;
+            ConvertFromTextToUnicode(fTxToUCInfo, target, stored.data(), kToUnicodeFlags, 0, nullptr, nullptr, nullptr,
+                static_cast<ByteCount>(units.size() * sizeof(UniChar)), nullptr, &produced, units.data());
+            characters = static_cast<UInt32>(produced / sizeof(UniChar));
+        }
+        converted[index++] = unicodeTotal + characters;
+    }
     return static_cast<OSStatus>(kOffsetCount - index);
 }
 

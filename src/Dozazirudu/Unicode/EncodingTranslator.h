@@ -8,8 +8,10 @@
 #include <Platform/TextEncodings.h>
 
 #include <functional>
+#include <vector>
 
 class CArray;
+class CRunObject;
 class CStyledText;
 struct StScrpRec;
 
@@ -103,6 +105,8 @@ public:
     /// Two UTF-16 byte offsets in start become two byte offsets in the text stored run by run in each run's script.
     /// paramErr for an odd start offset; a conversion's status when one fails; else how many were not placed.
     OSStatus TranslateUnicodeOffsets(CStyledText* inText, const UInt32* start, UInt32* converted);
+    /// The reverse: two byte offsets in the stored text become two UTF-16 character offsets; how many were not placed.
+    OSStatus TranslateOffsetsToUnicode(CStyledText* inText, const UInt32* start, UInt32* converted);
     /// paramErr when any of the first nb - 1 offsets is odd: the last may be the odd end marker.
     static OSStatus CheckOffsetsValidity(const UInt32* start, UInt32 nb);
     /// How many bytes of legacy text give at most outputLen bytes of UTF-16, and how many those give.
@@ -110,6 +114,10 @@ public:
         ByteOffset* oUnicodeLen, ScriptCode fromScript);
 
 private:
+    /// The run's characters as they are stored, in the script of its font; false for a run without text.
+    bool StoredFormOf(CStyledText* inText, SInt32 inOffset, SInt32 inLength, CRunObject* inRun, ScriptCode* outScript,
+        std::vector<UInt8>* outBytes);
+
     UnicodeMapping ucMapping { kTextEncodingUnicodeDefault, 0, kTextEncodingLatestMappingVersion };
     TextToUnicodeInfo fTxToUCInfo = nullptr;
     UnicodeToTextInfo fUCToTextInfo = nullptr;
