@@ -13,6 +13,7 @@
 #include <Plexa/Menus.h>
 #include <Plexa/TextServices.h>
 
+#include <Platform/Icons.h>
 #include <Platform/Scripts.h>
 
 #include <gtest/gtest.h>
@@ -236,6 +237,27 @@ TEST(KeyboardMenuTest, StoredConfigurationsAreReadByTheirLength)
     ASSERT_EQ(back->size(), 2u);
     EXPECT_EQ((*back)[0].kchrID, -28673);
     EXPECT_EQ((*back)[1].flags, kConfigInvisible | kConfigEnabled);
+}
+
+}
+
+namespace {
+
+TEST(KeyboardMenuIconsTest, TheSystemFileHoldsTheKeyboardMenusIcons)
+{
+    IconRef icon = nullptr;
+    EXPECT_EQ(GetInputIconRef(nullptr, -16491, nullptr), paramErr);
+    ASSERT_EQ(GetInputIconRef(nullptr, -16491, &icon), noErr);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(IsValidIconRef(icon));
+    ReleaseIconRef(icon);
+    ASSERT_EQ(GetInputIconRef(nullptr, -16492, &icon), noErr);
+    EXPECT_TRUE(IsDataAvailableInIconRef('ics4', icon));
+    ReleaseIconRef(icon);
+    // An id without an icon of its own falls back on the keyboard.
+    ASSERT_EQ(GetInputIconRef(nullptr, 300, &icon), noErr);
+    EXPECT_TRUE(IsValidIconRef(icon));
+    ReleaseIconRef(icon);
 }
 
 }

@@ -5,6 +5,7 @@
 
 #include "InputServices/InputServices.h"
 #include "Keyboards/Source/InternationalPasteboard.h"
+#include "Keyboards/Source/KeyboardMenuIcons.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 
@@ -20,8 +21,8 @@ namespace {
 
 constexpr MenuID kKeyboardMenuID = -16491;
 constexpr MenuItemAttributes kSeparatorAttribute = 64;
-constexpr SInt16 kGenericInputIconID = -16491;
-constexpr SInt16 kSystemInputIconID = -16492;
+constexpr SInt16 kGenericInputIconID = kKeyboardInputIconID;
+constexpr SInt16 kSystemInputIconID = kInputMethodIconID;
 constexpr SInt16 kFirstScriptIconID = 16384;
 constexpr SInt16 kIconIDsPerScript = 512;
 constexpr ResFileRefNum kSystemFile = 0;
@@ -308,6 +309,7 @@ OSStatus GetInputIconRef(Component inComponent, SInt16 inScriptOrResourceID, Ico
 {
     PX_REQUIRE_AS(outIconRef != nullptr, "outIconRef != NULL", "GetInputIconRef_NULL", OSStatus(paramErr));
     *outIconRef = nullptr;
+    InstallKeyboardMenuIcons();
     const ResFileRefNum saved = CurResFile();
     SInt16 id = inScriptOrResourceID;
     bool hasComponent = inComponent != nullptr;
