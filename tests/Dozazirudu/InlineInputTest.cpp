@@ -1,6 +1,7 @@
 // Inline input in a Unicode engine: the active area, its highlight runs, partial and whole confirmation, and the
 // edits that confirm first.
 
+#include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "UnicodeEngineFixture.h"
 
@@ -177,4 +178,48 @@ TEST(InlineInputOffsetsTest, ByteCountsAndOffsetsBecomeCharacterCounts)
     EXPECT_EQ(updates.Get()->fRange[0].fEnd, 5);
     EXPECT_EQ(updates.Get()->fRange[1].fStart, -2);
     EXPECT_EQ(hilites.Get()->fRange[0].fEnd, 4);
+}
+
+TEST_F(InlineInputFixture, TheInputMethodAsksWhereOffsetsAndPointsLie)
+{
+    fEngine->SetCompositeMode(true);
+    fEngine->GetDisplay()->SetViewRect({ 0, 0, 400, 2000 });
+    Point point {};
+    SInt16 height = 0, ascent = 0;
+    CRunObject* inlineRun = nullptr;
+    CRunObject* selectedRun = nullptr;
+    EXPECT_EQ(
+        fEngine->OffsetToPosEvent(0, &point, &height, &ascent, &inlineRun, &selectedRun), kTSMOffsetOutsideTextErr)
+        << "an empty text has no positions";
+    ASSERT_EQ(SetText(u"abcdef"), noErr);
+    fEngine->SetSelectionRange({ 0, 0 }, true, false);
+    EXPECT_EQ(fEngine->OffsetToPosEvent(6, &point, &height, &ascent, &inlineRun, &selectedRun), noErr);
+    EXPECT_GT(height, 0);
+    EXPECT_GT(ascent, 0);
+    EXPECT_EQ(inlineRun, nullptr);
+    EXPECT_NE(selectedRun, nullptr);
+    EXPECT_EQ(
+        fEngine->OffsetToPosEvent(7, &point, &height, &ascent, &inlineRun, &selectedRun), kTSMOffsetOutsideTextErr);
+
+    fEngine->SetSelectionRange({ 2, 2 }, true, false);
+    ASSERT_EQ(Update(u"xyz", 0), noErr);
+    Point start {};
+    ASSERT_EQ(fEngine->OffsetToPosEvent(0, &start, &height, &ascent, &inlineRun, &selectedRun), noErr);
+    EXPECT_NE(inlineRun, nullptr);
+    Point end {};
+    ASSERT_EQ(fEngine->OffsetToPosEvent(3, &end, &height, &ascent, &inlineRun, &selectedRun), noErr);
+    EXPECT_GT(end.h, start.h);
+
+    SInt16 where = 0;
+    TCharOffset offset {};
+    const Point middle { static_cast<SInt16>(start.v + height / 2), static_cast<SInt16>((start.h + end.h) / 2) };
+    fEngine->PosToOffsetEvent(middle, false, &where, &offset);
+    EXPECT_EQ(where, kTSMInsideOfActiveInputArea);
+    EXPECT_GE(offset.offset, 0);
+    EXPECT_LE(offset.offset, 3);
+    const Point before { middle.v, static_cast<SInt16>(start.h - 3) };
+    fEngine->PosToOffsetEvent(before, false, &where, &offset);
+    EXPECT_EQ(where, kTSMInsideOfBody);
+    fEngine->PosToOffsetEvent(before, true, &where, &offset);
+    EXPECT_EQ(offset.offset, 0) << "dragging holds the offset to the area";
 }

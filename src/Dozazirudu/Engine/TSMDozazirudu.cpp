@@ -4,14 +4,19 @@
 #include "Dozazirudu/Engine/TSMDozazirudu.h"
 
 #include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Engine/Formatter.h"
+#include "Dozazirudu/Frames/FrameFormatter.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
+#include "Support/Numeric.h"
 #include "Support/Report.h"
 
 #include <Plexa/Private/TextInputEventsPrivate.h>
 #include <Plexa/TextServices.h>
 
 #include <Platform/Scripts.h>
+#include <Platform/SketchaGeometry.h>
+#include <Platform/SketchaPorts.h>
 
 #include <new>
 
@@ -401,4 +406,90 @@ void CTSMDozazirudu::ConvertByteOffsetsToUniCharOffsets(
                 range.fEnd /= static_cast<SInt32>(sizeof(UniChar));
         }
     }
+}
+
+namespace {
+
+/// A point of the text's drawing space in global coordinates, or back: through the client in a compositing view,
+/// else through the text's port. Without either the point stays as it is.
+void ConvertPoint(CDozazirudu* inEngine, Point* ioPoint, Boolean inGlobalToLocal)
+{
+    if (inEngine->IsCompositing()) {
+        if (const auto convert = inEngine->GetMouseLocationProc())
+            convert(inGlobalToLocal, ioPoint, inEngine->GetMouseLocationRefCon());
+        return;
+    }
+    GrafPtr port = inEngine->GetTextPort();
+    if (port == nullptr)
+        return;
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(port);
+    if (inGlobalToLocal)
+        GlobalToLocal(ioPoint);
+    else
+        LocalToGlobal(ioPoint);
+    SetPort(saved);
+}
+
+}
+
+OSStatus CTSMDozazirudu::OffsetToPosEvent(SInt32 inOffset, Point* outPoint, SInt16* outLineHeight,
+    SInt16* outLineAscent, CRunObject** outInlineRun, CRunObject** outFirstSelectedRun)
+{
+    TCharOffsetRange selection {};
+    GetSelectionRange(&selection);
+    const Boolean active = fActivStart >= 0;
+    const SInt32 offset = (active ? fActivStart : selection.Start()) + inOffset;
+    const SInt32 length = CountCharsBytes();
+    if (offset < 0 || offset > length || length == 0 || fDisplay == nullptr || fFormatter == nullptr)
+        return kTSMOffsetOutsideTextErr;
+    SInt16 height = 0;
+    Point point = fDisplay->CharToPoint(TCharOffset(offset, false), &height);
+    ConvertPoint(this, &point, false);
+    TLineHeightInfo line {};
+    fFrameFormatter->GetLineHeightInfo(fFormatter->OffsetToLine(TCharOffset(offset, false)), &line, true);
+    StoreIfWanted(outPoint, point);
+    StoreIfWanted(outLineHeight, height);
+    StoreIfWanted(outLineAscent, line.lineAscent);
+    StoreIfWanted(outInlineRun, active ? fInlineRun : nullptr);
+    StoreIfWanted(outFirstSelectedRun, active ? nullptr : CharToRun(selection.rangeStart));
+    return noErr;
+}
+
+void CTSMDozazirudu::PosToOffsetEvent(Point inWhere, Boolean inDragging, SInt16* outWhere, TCharOffset* outOffset)
+{
+    *outWhere = kTSMOutsideOfBody;
+    if (fDisplay == nullptr)
+        return;
+    Point where = inWhere;
+    ConvertPoint(this, &where, true);
+    Rect view {};
+    fDisplay->GetViewRect(&view);
+    if (!PtInRect(where, &view))
+        return;
+    TCharOffsetRange range {};
+    Boolean outsideFrame = false, outsideLine = false;
+    fDisplay->PointToChar(where, &range, &outsideFrame, &outsideLine);
+    if (outsideLine || range.Start() < 0)
+        return;
+    TCharOffset offset = range.rangeStart;
+    const Boolean active = fActivStart >= 0;
+    if (active && range.Start() >= fActivStart && range.End() <= fActivEnd) {
+        const Point end = fDisplay->CharToPoint(TCharOffset(fActivEnd, true), nullptr);
+        if (where.h > end.h)
+            return;
+    }
+    *outWhere = kTSMInsideOfBody;
+    *outOffset = offset;
+    if (!active)
+        return;
+    const Boolean inside = (offset.offset > fActivStart && offset.offset < fActivEnd)
+        || (offset.offset == fActivStart && !offset.trailEdge) || (offset.offset == fActivEnd && offset.trailEdge);
+    if (inside)
+        *outWhere = kTSMInsideOfActiveInputArea;
+    if (inDragging)
+        offset.offset = Clip(offset.offset, fActivStart, fActivEnd);
+    offset.offset -= fActivStart;
+    *outOffset = offset;
 }

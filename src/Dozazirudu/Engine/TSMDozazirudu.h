@@ -13,6 +13,15 @@ struct TextRangeArray;
 /// The run of the engine whose input area was last activated; none once it is confirmed.
 extern CRunObject* gCurrInlineRun;
 
+/// Where a point lies for the input method: outside the text, in it, or in the active input area.
+enum : SInt16 {
+    kTSMOutsideOfBody = 1,
+    kTSMInsideOfBody = 2,
+    kTSMInsideOfActiveInputArea = 3,
+};
+/// An offset that the input method asks about lies outside the text.
+constexpr OSStatus kTSMOffsetOutsideTextErr = -1800;
+
 /// The highlight runs of inline input, one per highlight style of the input method.
 constexpr SInt32 kInlineHiliteObjectCount = 4;
 
@@ -64,6 +73,12 @@ public:
     /// The area's ends through the pointers that are not null; false without an area.
     Boolean HasActiveInputArea(SInt32* outStart, SInt32* outEnd) const;
     OSStatus SetTSMDocAccessProperty(Boolean inState);
+    /// The offset under a point in global coordinates, relative to the area's start, and where the point lies.
+    void PosToOffsetEvent(Point inWhere, Boolean inDragging, SInt16* outWhere, TCharOffset* outOffset);
+    /// Where an offset from the area's start (the selection's without an area) lies in global coordinates, with its
+    /// line's height and ascent and the run it takes.
+    OSStatus OffsetToPosEvent(SInt32 inOffset, Point* outPoint, SInt16* outLineHeight, SInt16* outLineAscent,
+        CRunObject** outInlineRun, CRunObject** outFirstSelectedRun);
 
     /// The highlight runs of an update's ranges, held to the area, and the caret (-1 without one).
     OSStatus CalcInlineRunObjects(const TextRangeArray* inRanges, CObjectsRanges* ioTable, SInt32* outCaret);
