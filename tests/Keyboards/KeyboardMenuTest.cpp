@@ -4,6 +4,7 @@
 
 #include "Keyboards/Source/KeyboardMenu.h"
 #include "../InputSources/LayoutFiles.h"
+#include "Keyboards/Source/InputItems.h"
 #include "Keyboards/Source/KeyboardMenuConfig.h"
 #include "Support/KyValues.h"
 
@@ -258,6 +259,39 @@ TEST(KeyboardMenuIconsTest, TheSystemFileHoldsTheKeyboardMenusIcons)
     ASSERT_EQ(GetInputIconRef(nullptr, 300, &icon), noErr);
     EXPECT_TRUE(IsValidIconRef(icon));
     ReleaseIconRef(icon);
+}
+
+}
+
+namespace {
+
+TEST(KeyboardMenuTest, TheEnabledLayoutsComeOutByClassAndInOrder)
+{
+    MenuWithTwoLayouts();
+    EXPECT_EQ(CopyEnabledInputSourcesAndInputModes(nullptr), paramErr);
+    KyDictionaryRef result = nullptr;
+    ASSERT_EQ(CopyEnabledInputSourcesAndInputModes(&result), noErr);
+    const auto owned = Adopted(result);
+    const auto ordered = DictionaryValue<KyArrayRef>(result, KYSTR("orvel.tsm.inputSourceArrayKey"));
+    ASSERT_NE(ordered, nullptr);
+    ASSERT_EQ(KyArrayGetCount(ordered), 2);
+    std::vector<std::string> names;
+    for (const KyTypeRef element : ValuesOfArray(ordered)) {
+        const auto dict = KyCast<KyDictionaryRef>(element);
+        EXPECT_EQ(ToStdString(DictionaryValue<KyStringRef>(dict, KYSTR("orvel.tsm.inputSourceItemClassKey"))), "kybl");
+        EXPECT_EQ(
+            ToStdString(DictionaryValue<KyStringRef>(dict, KYSTR("orvel.tsm.inputSourceItemScriptKey"))), "smRoman");
+        names.push_back(ToStdString(DictionaryValue<KyStringRef>(dict, KYSTR("orvel.tsm.inputSourceItemNameKey"))));
+    }
+    EXPECT_EQ(names, (std::vector<std::string> { "Plexa Standard", "Second" }));
+    const auto byClass = DictionaryValue<KyDictionaryRef>(result, KYSTR("orvel.tsm.inputSourceDictKey"));
+    const auto layouts = DictionaryValue<KyDictionaryRef>(byClass, KYSTR("kybl"));
+    ASSERT_NE(layouts, nullptr);
+    EXPECT_EQ(KyDictionaryGetCount(layouts), 2);
+
+    auto descriptors = MakeMutableArray();
+    ReadAllEnabledKeyboardLayoutsIntoInputSourceArray(descriptors);
+    EXPECT_EQ(KyArrayGetCount(descriptors), 2);
 }
 
 }

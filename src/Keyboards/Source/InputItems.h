@@ -4,6 +4,13 @@
 #include "Keyboards/Source/KeyboardMenuItems.h"
 
 #include <Platform/KyArray.h>
+#include <Platform/KyDictionary.h>
 
 /// Appends a preferences descriptor for each visible enabled keyboard layout.
 void ReadAllEnabledKeyboardLayoutsIntoInputSourceArray(KyMutableArrayRef ioArray);
+
+/// The enabled input sources and modes: "orvel.tsm.inputSourceDictKey" holds them by class and name,
+/// "orvel.tsm.inputSourceArrayKey" in order of script, then layouts, input methods and input modes. The caller
+/// releases the dictionary.
+OSStatus CopyEnabledInputSourcesAndInputModes(KyDictionaryRef* outDict);
+OSStatus CopyEnabledInputSourcesAndInputModesWithOrderedArray(KyDictionaryRef* outDict, KyArrayRef* outOrdered);
