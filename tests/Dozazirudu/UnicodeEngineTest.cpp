@@ -359,3 +359,27 @@ TEST_F(EngineTest, CopiedTextIsPastedWithItsRuns)
 }
 
 }
+
+namespace {
+
+TEST_F(EngineTest, TypingIntoALongTextBreaksOnlyItsParagraph)
+{
+    SetWidth(400);
+    std::u16string text;
+    for (int index = 0; index < 2000; ++index)
+        text += u"Some words to fill a paragraph of fifty units, ok\r";
+    ASSERT_EQ(SetText(text), noErr);
+    const SInt32 lines = Lines().CountLines();
+    const SInt32 at = Paragraphs().GetRangeStart(1000) + 10;
+    const auto start = std::chrono::steady_clock::now();
+    for (SInt32 index = 0; index < 200; ++index)
+        ASSERT_EQ(Replace(at + index, at + index, u"x"), noErr);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Breaking the whole text again for each key would take minutes.
+    EXPECT_LT(seconds, 2.0);
+    EXPECT_GT(Lines().CountLines(), lines);
+    EXPECT_EQ(Lines().GetLineEnd(Lines().CountLines() - 1), fEngine->CountCharsBytes());
+    RecordProperty("seconds", std::to_string(seconds));
+}
+
+}
