@@ -276,6 +276,10 @@ public:
     /// Whether a modifier removes the data it attaches: the whole of its object pointer is null.
     static bool RemovesAttachedData(const AttrObjModifier& inModifier);
 
+    /// Makes the font table afresh from the theme's fonts, the system's for a system client, and gives the pending
+    /// and local default runs its fonts.
+    void SetSystemDefault();
+
     // The pending run.
     void CalcPendingRunNow(SInt32 inStartOffset);
     CRunObject* GetPendingRun() const { return fPendingRun; }
