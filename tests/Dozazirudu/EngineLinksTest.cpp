@@ -2,10 +2,12 @@
 // and removed with each run's own look restored.
 
 #include "Dozazirudu/Attributes/HyperLink.h"
+#include "Dozazirudu/Unicode/ScriptFontMapping.h"
 #include "UnicodeEngineFixture.h"
 
 #include <Platform/KyString.h>
 #include <Platform/KyURL.h>
+#include <Platform/Scripts.h>
 
 namespace {
 
@@ -75,4 +77,16 @@ TEST(EngineLinksTest, OnlyAWholeNullPointerRemovesTheData)
         const AttrObjModifier modifier(kAttrHyperLink, value.data(), static_cast<UInt32>(value.size()), 0);
         EXPECT_EQ(CDozazirudu::RemovesAttachedData(modifier), c.removes) << std::hex << c.pointer;
     }
+}
+
+TEST_F(EngineLinksFixture, SystemDefaultsRemakeTheFontTableForTheClient)
+{
+    const SInt32 before = fEngine->GetFontDefaults()->CountElements();
+    fEngine->SetIsSystemClient(true);
+    fEngine->SetSystemDefault();
+    ASSERT_NE(fEngine->GetFontDefaults(), nullptr);
+    EXPECT_EQ(fEngine->GetFontDefaults()->CountElements(), before) << "every script keeps a description";
+    EXPECT_NE(fEngine->GetFontDefaults()->FindSkFontSizeForScript(smSystemScript), 0);
+    ASSERT_EQ(SetText(u"typed"), noErr);
+    EXPECT_EQ(Text(), u"typed");
 }

@@ -1,13 +1,17 @@
-// The engine's hyperlinks: attaching a link to the runs of a range and removing it, finding the runs a link spans,
-// and the look of each link state over a run's own style, which is saved first and restored when the link goes.
+// The engine's hyperlinks and font defaults: attaching a link to the runs of a range and removing it, finding the
+// runs a link spans, the look of each link state over a run's own style (saved first and restored when the link
+// goes), and the font table made afresh for the client.
 
 #include "Dozazirudu/Engine/Dozazirudu.h"
 
 #include "Dozazirudu/Attributes/HyperLink.h"
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Selection/Selection.h"
+#include "Dozazirudu/Unicode/ScriptFontMapping.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
 #include "Support/Report.h"
+
+#include <new>
 
 namespace {
 
@@ -139,4 +143,18 @@ UInt32 CDozazirudu::AttachDataToRangeRuns(
     if (fSelection != nullptr)
         fSelection->Draw(nullptr);
     return flags;
+}
+
+void CDozazirudu::SetSystemDefault()
+{
+    if (fFontDefaults != nullptr) {
+        fFontDefaults->Free();
+        delete fFontDefaults;
+    }
+    fFontDefaults = new (std::nothrow) CScriptFontMappingArray;
+    PX_REQUIRE(fFontDefaults != NULL, "SetSystemDefault_NoMemory");
+    fFontDefaults->IScriptFontMappingArray(IsSystemClient());
+    CRunObject* pending = UpdatePendingRun();
+    if (pending != nullptr && fLocalDefaultRun != nullptr)
+        fLocalDefaultRun->Assign(pending, true);
 }
