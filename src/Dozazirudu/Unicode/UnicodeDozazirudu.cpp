@@ -6,6 +6,7 @@
 
 #include "Dozazirudu/Common/DrawingRoutines.h"
 #include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/Unicode/GlyphInfo.h"
 #include "Dozazirudu/Unicode/RunaWrappers.h"
@@ -735,7 +736,8 @@ void CUnicodeDozazirudu::AdjustRangeForOverrideCharacters(
 
 void CUnicodeDozazirudu::ReplaceSelectionWithKyString(KyStringRef inString, TCharOffsetRange* outRange)
 {
-    PX_REQUIRE(inString != NULL, "EXIT");
+    OpaqueRUVObject* owner = GetOwnerObject();
+    PX_REQUIRE(owner != NULL && inString != NULL, "EXIT");
     const KyIndex length = KyStringGetLength(inString);
     if (length == 0)
         return;
@@ -743,8 +745,9 @@ void CUnicodeDozazirudu::ReplaceSelectionWithKyString(KyStringRef inString, TCha
     KyStringGetCharacters(inString, KyRange { 0, length }, units.data());
     TCharOffsetRange selection {};
     GetSelectionRange(&selection);
+    // One undoable replace of the selection.
     TReplaceParams params(TTextDescriptor(units.data(), static_cast<SInt32>(length)));
-    ReplaceRange(selection.Start(), selection.End(), params, false, false);
+    owner->NewCommand(kReplaceTextAction, nullptr, nullptr, &params);
     const TCharOffsetRange inserted(selection.Start(), selection.Start() + static_cast<SInt32>(length), false, true);
     CTSMDozazirudu::SetSelectionRange(inserted, true, true);
     if (outRange != nullptr)
