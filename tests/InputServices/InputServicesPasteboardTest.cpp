@@ -2,6 +2,7 @@
 // in published data to what the data has room for.
 
 #include "InputServices/InputServicesPasteboard.h"
+#include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
@@ -101,6 +102,9 @@ TEST(InputServicesPasteboardTest, APeersCapacityIsRecomputedAndPartialElementsAr
 
 TEST_F(KeyboardMenuPasteboardTest, TheFirstCommitMakesOneRecordAndTheClassDefault)
 {
+    // The menu records are kept for the process.
+    if (RanInFreshProcess())
+        return;
     SetPasteboardDefaultInputMethodOfClass(1, 'inpm', 7);
     ASSERT_TRUE(SetPasteboardKeyScript(1 | (16384 << 16)));
     const auto state = Published(kMenuPasteboard, kMenuStateFlavor);
@@ -127,6 +131,9 @@ TEST_F(KeyboardMenuPasteboardTest, TheFirstCommitMakesOneRecordAndTheClassDefaul
 
 TEST_F(KeyboardMenuPasteboardTest, RecordsAreReplacedAndMarkedOnesOtherThanTheDefaultDropped)
 {
+    // The menu records are kept for the process.
+    if (RanInFreshProcess())
+        return;
     SetPasteboardDefaultInputMethodOfClass(1, 'inpm', 7);
     SetPasteboardKeyScript(1);
     SetPasteboardDefaultInputMethodOfClass(0, 'inpm', 0);

@@ -5,6 +5,7 @@
 #include "InputServices/InputServices.h"
 #include "InputServices/KeyboardMenuServices.h"
 #include "InputServices/TextServicesLinks.h"
+#include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
@@ -41,8 +42,12 @@ Ref<KyMutableArrayRef> Strings(std::initializer_list<const char*> inTexts)
 
 class TextServiceClassesTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    /// Registers the fixture's input methods in a new process, where they are the first and are numbered from 1:
+    /// answers false in the process that handed the test over.
+    bool RegisterAlone()
     {
+        if (RanInFreshProcess())
+            return false;
         SetTSMSimulatedFrontMostState(true);
         fRoman = RegisterFakeInputMethod("Roman Writer", kKeyboardInputMethodClass, smRoman, "orvel.test.roman");
         RegisterFakeInputMethod("", kKeyboardInputMethodClass, smRoman);
@@ -52,6 +57,7 @@ protected:
         fPalette = RegisterFakeInputMethod("Palette", kCharacterPaletteInputMethodClass, smRoman);
         // The first query numbers them and publishes the numbers.
         GetTextServiceClasses();
+        return true;
     }
     void TearDown() override { SetTSMSimulatedFrontMostState(false); }
 
@@ -64,6 +70,8 @@ protected:
 
 TEST_F(TextServiceClassesTest, TextServicesAreNumberedInOrderSkippingEmptyNamesAndUnflagged)
 {
+    if (!RegisterAlone())
+        return;
     EXPECT_EQ(ConvertToTSMID(fRoman), 1);
     EXPECT_EQ(ConvertToTSMID(fKana), 2);
     EXPECT_EQ(ConvertToTSMID(fPalette), 3);
@@ -84,6 +92,8 @@ TEST_F(TextServiceClassesTest, TextServicesAreNumberedInOrderSkippingEmptyNamesA
 
 TEST_F(TextServiceClassesTest, EnabledNamesAreAdjustedOnceAndTheOlderKeyIsConverted)
 {
+    if (!RegisterAlone())
+        return;
     Store(KYSTR("OrvelInputMethods"), Strings({ "Kana", "Roman Writer" }));
     const KyArrayRef enabled = GetEnabledInputMethodsOfClass(kKeyboardInputMethodClass);
     ASSERT_EQ(KyArrayGetCount(enabled), 2);
@@ -111,6 +121,8 @@ TEST_F(TextServiceClassesTest, EnabledNamesAreAdjustedOnceAndTheOlderKeyIsConver
 
 TEST_F(TextServiceClassesTest, SelectedInputMethodsAreInsertedOnceAndTheirClassGoesWithTheLast)
 {
+    if (!RegisterAlone())
+        return;
     ASSERT_EQ(InsertSpecificSelectedInputMethodOfClass(kKeyboardInputMethodClass, 2), noErr);
     ASSERT_EQ(InsertSpecificSelectedInputMethodOfClass(kKeyboardInputMethodClass, 2), noErr);
     const auto stored = AdoptedAs<KyDictionaryRef>(Stored(KYSTR("OrvelSelectedInputMethodsOfClass")));
@@ -147,6 +159,8 @@ TEST_F(TextServiceClassesTest, SelectedInputMethodsAreInsertedOnceAndTheirClassG
 
 TEST_F(TextServiceClassesTest, SelectingMakesTheInputMethodCurrentAndDeselectingIsDeferred)
 {
+    if (!RegisterAlone())
+        return;
     _InitInputServices();
     ASSERT_EQ(EnableTextService(fRoman), noErr);
     EXPECT_TRUE(IsTextServiceEnabled(fRoman));
@@ -166,6 +180,8 @@ TEST_F(TextServiceClassesTest, SelectingMakesTheInputMethodCurrentAndDeselecting
 
 TEST_F(TextServiceClassesTest, ClassDefaultsAreWrittenOnceAndTheOlderKeyConverted)
 {
+    if (!RegisterAlone())
+        return;
     auto old = MakeMutableDictionary();
     auto entry = Strings({ "Kana", "...tsvcinpmtest" });
     KyArrayAppendValue(entry, MakeNumber<SInt32>(0x8100));
@@ -187,6 +203,8 @@ TEST_F(TextServiceClassesTest, ClassDefaultsAreWrittenOnceAndTheOlderKeyConverte
 
 TEST_F(TextServiceClassesTest, EnablingAModeAsksTheInputMethodForItsDefaultModesFirst)
 {
+    if (!RegisterAlone())
+        return;
     AdjustEnabledInputMethodsOfClass(kKeyboardInputMethodClass, PName("Kana"), true);
     InvalidateEnabledInputMethodsOfClass(kKeyboardInputMethodClass);
     KyDictionaryRef modes = nullptr;
@@ -208,6 +226,9 @@ TEST_F(TextServiceClassesTest, EnablingAModeAsksTheInputMethodForItsDefaultModes
 
 TEST(TextServiceClassSwitchTest, AForcedClassStateTakesOnlyAForcingOrUnforcingChange)
 {
+    // The class switches are kept for the process.
+    if (RanInFreshProcess())
+        return;
     EXPECT_TRUE(IsTextServiceClassEnabled(kInkInputMethodClass, nullptr));
     EXPECT_EQ(SetClassEnabledInProcess(kInkInputMethodClass, false, kTSClassEnablingForceLevelForced), noErr);
     EXPECT_EQ(SetClassEnabledInProcess(kInkInputMethodClass, true, kTSClassEnablingForceLevelOrdinary), -2530);
@@ -222,6 +243,9 @@ TEST(TextServiceClassSwitchTest, AForcedClassStateTakesOnlyAForcingOrUnforcingCh
 
 TEST(TextServiceClassSwitchTest, TheHandwritingSwitchIsOffWithoutAPreferenceAndPublished)
 {
+    // The class switches are kept for the process.
+    if (RanInFreshProcess())
+        return;
     EXPECT_FALSE(GetScrivaClassEnabledSwitch());
     Boolean published = true;
     ASSERT_TRUE(GetPasteboardScrivaEnabled(&published));
