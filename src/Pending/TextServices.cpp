@@ -72,12 +72,6 @@ OSStatus TSMDisableInputSource(TSMInputSourceRef inInputSource)
     return status;
 }
 
-// No input-method interface server runs here to be told.
-OSStatus TSMSendInputModesConfigChangedNotificaton()
-{
-    return noErr;
-}
-
 // The text services manager's side of default input methods and of input sources by component: until its own
 // records stand, the process's default-input-method records answer, and a keyboard layout is the only input.
 

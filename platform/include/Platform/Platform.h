@@ -47,6 +47,7 @@
 #include <Platform/KyDate.h>
 #include <Platform/KyDictionary.h>
 #include <Platform/KyKernelPort.h>
+#include <Platform/KyMessagePort.h>
 #include <Platform/KyNotificationCenter.h>
 #include <Platform/KyNumber.h>
 #include <Platform/KyPasteboard.h>

@@ -3,6 +3,7 @@
 
 #include "InputSources/InputSourceListeners.h"
 #include "TextServicesMgr/Sources/InputRouting.h"
+#include "TextServicesMgr/Sources/Messages.h"
 #include "TextServicesMgr/Sources/RawKeys.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
@@ -53,6 +54,7 @@ void InitTSMFirstEventTime()
     InstallTSMKeyEventObservers();
     InstallInputSourceMgrHandlers();
     PX_VERIFY_AS(TPSSetNotifications(kTSMProcessNotificationsMask), "status == noErr");
+    PX_VERIFY(InitializeTSMMessageReceiving(), "InitTSMFirstEventTime_NoPort");
 }
 
 Boolean TSMUseInputSourceManager()

@@ -1,0 +1,54 @@
+// The text services' messages to the input-method interface server, the keyboard viewer and the text services of
+// other processes. A send to a peer that is not running gives -1 at once; one that the peer does not take, -2.
+#pragma once
+
+#include "TextServicesMgr/Sources/TSMInternal.h"
+
+#include <Platform/KyData.h>
+#include <Platform/KyMessagePort.h>
+#include <Platform/KyPropertyList.h>
+#include <Plexa/InputSources.h>
+
+/// The messages that the interface server is sent.
+enum UIServerMessage : SInt32 {
+    kUIServerInputModeChanged = 0,
+    kUIServerInputModesConfigChanged = 1,
+    kUIServerPaletteLoad = 3,
+    kUIServerPaletteUpdate = 4,
+    kUIServerSwitchBegin = 5,
+    kUIServerSwitchShow = 6,
+    kUIServerSwitchCommit = 7,
+    kUIServerSourceChanged = 8,
+    kUIServerRestrictSources = 9,
+};
+
+/// The messages that the keyboard viewer is sent, and the one for the key-focus process's text services.
+enum ViewerMessage : SInt32 {
+    kViewerCurrentLayout = 0,
+    kViewerOverrideSpecified = 1,
+    kViewerOverrideRemoved = 2,
+};
+constexpr SInt32 kFocusSourceSelected = 7;
+
+/// The name of a process's port: the prefix, then its serial number's high and low words in decimal.
+KyStringRef CreateTSMPortName(const ProcessSerialNumber& inProcess);
+/// Opens the process's own port on the main run loop, once.
+OSStatus InitializeTSMMessageReceiving();
+/// Answers a message that the port received; null for none.
+KyDataRef TSMMessagePortCallBack(KyMessagePortRef inLocal, SInt32 inMessageID, KyDataRef inData, void* inInfo);
+
+/// One-way sends, with the payload in the envelope.
+OSStatus TSMSendMessageToUIServer(SInt32 inMessageID, KyPropertyListRef inPayload);
+OSStatus TSMSendMessageToKeyboardViewer(SInt32 inMessageID, KyPropertyListRef inPayload);
+/// A one-way send of the payload itself to the key-focus process's text services.
+OSStatus TSMSendMessageToKeyFocusProcessTSM(SInt32 inMessageID, KyPropertyListRef inPayload);
+
+void SendInputSourceSwitchBeginMessageToUIServer(TSMInputSourceRef inSource);
+void SendInputSourceSwitchMessageToUIServer(TSMInputSourceRef inSource);
+void CommitInputSourceSwitchMessageToUIServer(TSMInputSourceRef inSource);
+/// paramErr for a source that is no keyboard layout, input mode or keyboard input method.
+OSStatus SendInputSourceChangedMessageToUIServer(TSMInputSourceRef inSource);
+void SendCurrentKeyboardLayoutMessageToKeyboardViewer();
+void SendLayoutOverrideSpecifiedMessageToKeyboardViewer();
+void SendLayoutOverrideRemovedMessageToKeyboardViewer();
+void SendInputSourceSelectedMessageToKeyFocusTSM(TSMInputSourceRef inSource);

@@ -1,0 +1,165 @@
+// The text services' messages: the names of the ports, the envelope that the interface server receives, and the
+// answers of the process's own port.
+
+#include "TextServicesMgr/Fixtures.h"
+
+#include "TextServicesMgr/Sources/Messages.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+struct Received {
+    SInt32 id = -1;
+    KyDataRef data = nullptr;
+};
+
+KyDataRef Record(KyMessagePortRef, SInt32 inMessageID, KyDataRef inData, void* inInfo)
+{
+    auto& received = *static_cast<std::vector<Received>*>(inInfo);
+    received.push_back({ inMessageID, inData != nullptr ? static_cast<KyDataRef>(KyRetain(inData)) : nullptr });
+    return nullptr;
+}
+
+KyStringRef String(const char* inText)
+{
+    return KyStringCreateWithCString(nullptr, inText, kKyStringEncodingUTF8);
+}
+
+std::string TextOf(KyStringRef inString)
+{
+    char buffer[128] {};
+    KyStringGetCString(inString, buffer, sizeof(buffer), kKyStringEncodingUTF8);
+    return buffer;
+}
+
+/// A port of the test's own under a name, answered by the test's run loop.
+class LocalPort {
+public:
+    LocalPort(const char* inName, KyMessagePortCallBack inCallBack, void* inInfo)
+    {
+        KyStringRef name = String(inName);
+        fPort = KyMessagePortCreateLocal(nullptr, name, inCallBack, inInfo);
+        KyRelease(name);
+        if (fPort != nullptr) {
+            fSource = KyMessagePortCreateRunLoopSource(nullptr, fPort, 0);
+            KyRunLoopAddSource(KyRunLoopGetCurrent(), fSource, kKyRunLoopDefaultMode);
+        }
+    }
+    ~LocalPort()
+    {
+        KyMessagePortRelease(fPort);
+        if (fSource != nullptr)
+            KyRelease(fSource);
+    }
+    LocalPort(const LocalPort&) = delete;
+    LocalPort& operator=(const LocalPort&) = delete;
+
+    bool IsOpen() const { return fPort != nullptr; }
+
+private:
+    KyMessagePortRef fPort = nullptr;
+    KyRunLoopSourceRef fSource = nullptr;
+};
+
+void RunLoopBriefly()
+{
+    for (int turn = 0; turn < 5; ++turn)
+        KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0.05, true);
+}
+
+}
+
+TEST(MessagesTest, AProcessPortIsNamedAfterItsSerialNumber)
+{
+    KyStringRef name = CreateTSMPortName({ 0, 2000 });
+    EXPECT_EQ(TextOf(name), "orvel.tsm.portname.psn_02000");
+    KyRelease(name);
+    KyStringRef unsafe = String("../escape");
+    EXPECT_EQ(KyMessagePortCreateLocal(nullptr, unsafe, Record, nullptr), nullptr);
+    EXPECT_EQ(KyMessagePortCreateRemote(nullptr, unsafe), nullptr);
+    KyRelease(unsafe);
+}
+
+TEST(MessagesTest, WithoutAPeerASendFailsAtOnce)
+{
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(TSMSendMessageToKeyboardViewer(kViewerOverrideRemoved, nullptr), -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+TEST(MessagesTest, TheServerReceivesTheSenderAndThePayloadInTheEnvelope)
+{
+    std::vector<Received> received;
+    const LocalPort server("orvel.tsm.uiserver", Record, &received);
+    ASSERT_TRUE(server.IsOpen());
+    KyNumberRef layout = nullptr;
+    const SInt32 value = 7;
+    layout = KyNumberCreate(nullptr, kKyNumberSInt32Type, &value);
+    EXPECT_EQ(TSMSendMessageToUIServer(kUIServerInputModesConfigChanged, nullptr), noErr);
+    EXPECT_EQ(TSMSendMessageToUIServer(kUIServerSourceChanged, layout), noErr);
+    KyRelease(layout);
+    RunLoopBriefly();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].id, kUIServerInputModesConfigChanged);
+    EXPECT_EQ(received[1].id, kUIServerSourceChanged);
+    for (const Received& message : received) {
+        ASSERT_NE(message.data, nullptr);
+        auto envelope =
+            static_cast<KyDictionaryRef>(KyPropertyListCreateFromXMLData(nullptr, message.data, 0, nullptr));
+        ASSERT_NE(envelope, nullptr);
+        KyStringRef senderKey = String("tsmMessagePSNKey");
+        KyStringRef objectKey = String("tsmMessageObjectKey");
+        const auto sender = static_cast<KyDataRef>(KyDictionaryGetValue(envelope, senderKey));
+        ASSERT_NE(sender, nullptr);
+        EXPECT_EQ(KyDataGetLength(sender), 8);
+        EXPECT_EQ(KyDictionaryGetValue(envelope, objectKey) != nullptr, message.id == kUIServerSourceChanged);
+        KyRelease(senderKey);
+        KyRelease(objectKey);
+        KyRelease(envelope);
+        KyRelease(message.data);
+    }
+}
+
+TEST(MessagesTest, TheProcessPortAnswersWhatItDoesNotTakeWithAStatus)
+{
+    const LocalPort own("orvel.tsm.portname.test", TSMMessagePortCallBack, nullptr);
+    ASSERT_TRUE(own.IsOpen());
+    std::vector<SInt32> statuses;
+    std::vector<bool> answered;
+    std::atomic<int> done { 0 };
+    std::thread peer([&] {
+        KyStringRef name = String("orvel.tsm.portname.test");
+        for (const SInt32 id : { 1, 4, 21 }) {
+            KyMessagePortRef remote = KyMessagePortCreateRemote(nullptr, name);
+            KyDataRef reply = nullptr;
+            const SInt32 sent = remote != nullptr
+                ? KyMessagePortSendRequest(remote, id, nullptr, 10, 10, kKyRunLoopDefaultMode, &reply)
+                : -9;
+            answered.push_back(sent == 0 && reply != nullptr);
+            SInt32 status = 0;
+            if (reply != nullptr) {
+                auto dict = static_cast<KyDictionaryRef>(KyPropertyListCreateFromXMLData(nullptr, reply, 0, nullptr));
+                KyStringRef key = String("tsmInputModeReplyToServerErrorKey");
+                if (dict != nullptr)
+                    KyNumberGetValue(
+                        static_cast<KyNumberRef>(KyDictionaryGetValue(dict, key)), kKyNumberSInt32Type, &status);
+                KyRelease(key);
+                if (dict != nullptr)
+                    KyRelease(dict);
+                KyRelease(reply);
+            }
+            statuses.push_back(status);
+            KyMessagePortRelease(remote);
+            ++done;
+        }
+        KyRelease(name);
+    });
+    for (int turn = 0; turn < 100 && done < 3; ++turn)
+        KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0.05, true);
+    peer.join();
+    EXPECT_EQ(answered, (std::vector<bool> { true, true, false }));
+    EXPECT_EQ(statuses, (std::vector<SInt32> { paramErr, paramErr, 0 }));
+}
