@@ -5,6 +5,7 @@
 #include "InputServices/FakeInputMethods.h"
 #include "InputSources/InputSourceCache.h"
 #include "InputSources/InputSources.h"
+#include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 
 #include <Platform/KyPreferences.h>
@@ -39,6 +40,9 @@ std::vector<Ref<TSMInputSourceRef>> SourcesOfKind(KyStringRef inKind)
 
 TEST(InputMethodDiscoveryTest, AnInputMethodAndItsDeclaredModesJoinTheCache)
 {
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
     const Component kana = RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana",
         { { "orvel.inputmethod.Japanese.Hiragana" }, { "orvel.inputmethod.Japanese.Katakana", false } });
     RegisterFakeInputMethod("Palette", 'cplt', smRoman, "orvel.test.palette");
@@ -61,6 +65,9 @@ TEST(InputMethodDiscoveryTest, AnInputMethodAndItsDeclaredModesJoinTheCache)
 
 TEST(InputMethodDiscoveryTest, InstallingAnInputMethodRebuildsTheBlockAndNamesItAsNew)
 {
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
     ASSERT_NE(GetInputSourceCacheHeader(), nullptr);
     const auto before = Adopted(ConvertInputSourceCacheArraytoKyType(GetInputSourceCacheHeader()));
 
@@ -89,6 +96,9 @@ TEST(InputMethodDiscoveryTest, InstallingAnInputMethodRebuildsTheBlockAndNamesIt
 
 TEST(InputMethodDiscoveryTest, AModeGainedInTheInputMethodsPreferencesIsADifference)
 {
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
     RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana", { { "orvel.a" } });
     const auto block = Adopted(ConvertInputSourceCacheArraytoKyType(GetInputSourceCacheHeader()));
     CacheCompareContext matching;

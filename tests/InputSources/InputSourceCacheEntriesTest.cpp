@@ -2,6 +2,7 @@
 
 #include "InputSources/InputSourceCache.h"
 #include "LayoutFiles.h"
+#include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 
 #include <Platform/Platform.h>
@@ -13,13 +14,23 @@ namespace {
 
 class InputSourceCacheEntriesTest : public testing::Test {
 protected:
-    void SetUp() override { InstallLayoutCopy("second.rsrc", 300, "Second"); }
+    void SetUp() override
+    {
+        // The input-source table, the layout folders and the preferences are the process's own.
+        if ((fHandedOver = RanInFreshProcess()))
+            return;
+        InstallLayoutCopy("second.rsrc", 300, "Second");
+    }
+
+    bool fHandedOver = false;
 };
 
 }
 
 TEST_F(InputSourceCacheEntriesTest, EachEntryHasADescriptorThatFindsItAgain)
 {
+    if (fHandedOver)
+        return;
     ASSERT_EQ(islcGetInputSourceCountInCache(), 2);
     const auto descriptor = Adopted(islcCopyInputSourceDataInCacheAtIndex(1));
     ASSERT_NE(descriptor, nullptr);
@@ -49,6 +60,8 @@ TEST_F(InputSourceCacheEntriesTest, EachEntryHasADescriptorThatFindsItAgain)
 
 TEST_F(InputSourceCacheEntriesTest, LayoutsAreFoundByNameAndTheirNamesCheckedByIdentifier)
 {
+    if (fHandedOver)
+        return;
     SInt32 identifier = 0;
     EXPECT_TRUE(islcFindKeyboardLayoutIDFromName(KYSTR("Second"), &identifier));
     EXPECT_EQ(identifier, 300);

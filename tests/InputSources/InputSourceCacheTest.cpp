@@ -4,6 +4,7 @@
 #include "InputSources/InputSourceCache.h"
 #include "Keyboards/Source/KeyboardLayoutAccess.h"
 #include "Keyboards/TestLayouts.h"
+#include "Support/FreshProcess.h"
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
@@ -95,6 +96,9 @@ std::vector<UInt8> AssembledBlock()
 
 TEST(InputSourceCacheTest, TheBuiltInLayoutIsAlwaysTheSystemsLayoutZero)
 {
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
     const auto layouts = CachedLayouts();
     ASSERT_EQ(layouts.size(), 1u);
     EXPECT_EQ(layouts[0].identifier, 0);
@@ -111,6 +115,9 @@ TEST(InputSourceCacheTest, TheBuiltInLayoutIsAlwaysTheSystemsLayoutZero)
 
 TEST(InputSourceCacheTest, ConflictingIdentifiersAreRenumberedAndBadGroupsDropped)
 {
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
     const std::vector<UInt8>& kchr = Layout();
     const UInt8* uchr = UnicodeData().data();
     const Size uchrSize = UnicodeData().size();
@@ -153,6 +160,9 @@ TEST(InputSourceCacheTest, ConflictingIdentifiersAreRenumberedAndBadGroupsDroppe
 
 TEST(InputSourceCacheTest, XMLLayoutsAreCompiledAndKeepTheirGroupUnlessOutOfRange)
 {
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
     using KeyboardTests::kAccentLayout;
     WriteXMLLayout("Accent.keylayout", std::string(kAccentLayout), "", "");
     WriteXMLLayout("Unicode.keylayout", std::string(kAccentLayout), R"(group="0" id="5000")", R"(group="126" id="7")");
@@ -178,6 +188,9 @@ TEST(InputSourceCacheTest, XMLLayoutsAreCompiledAndKeepTheirGroupUnlessOutOfRang
 
 TEST(InputSourceCacheTest, ALayoutWhoseDataIsNotWholeIsDropped)
 {
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
     std::vector<UInt8> cut = Layout();
     cut.resize(cut.size() / 2);
     std::vector<UInt8> badTable = Layout();
@@ -190,6 +203,9 @@ TEST(InputSourceCacheTest, ALayoutWhoseDataIsNotWholeIsDropped)
 
 TEST(InputSourceCacheTest, TheBlockIsKeptAndBuiltAgainOnlyWhenTheFoldersChange)
 {
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
     const void* first = GetInputSourceCacheHeader();
     ASSERT_NE(first, nullptr);
     InvalidateInputSourceCachePtr();
@@ -208,6 +224,9 @@ TEST(InputSourceCacheTest, TheBlockIsKeptAndBuiltAgainOnlyWhenTheFoldersChange)
 
 TEST(InputSourceCacheTest, ABlockIsReadOnlyWhenEveryPartOfItFits)
 {
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
     const std::vector<UInt8> good = AssembledBlock();
     ASSERT_TRUE(IsValidInputSourceCache(good));
 

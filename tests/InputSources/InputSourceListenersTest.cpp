@@ -6,6 +6,7 @@
 #include "InputSources/InputSources.h"
 #include "InputSources/InputSourcesPrivate.h"
 #include "LayoutFiles.h"
+#include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
@@ -38,6 +39,9 @@ void EnableInPreferencesOnly(TSMInputSourceRef inSource)
 
 TEST(InputSourceListenersTest, OnlyAnotherProcesssEnablingDropsTheCachedState)
 {
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
     // The built-in layout is enabled from the start; a second one is not.
     InstallLayoutCopy("listened.rsrc", 300, "Listened");
     const auto source = Adopted(TSMCreateInputSourceForKeyboardLayoutID(300));
@@ -53,6 +57,9 @@ TEST(InputSourceListenersTest, OnlyAnotherProcesssEnablingDropsTheCachedState)
 
 TEST(InputSourceListenersTest, AnotherProcesssSelectionIsReadAgainFromItsPasteboard)
 {
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
     const auto builtIn = Adopted(TSMCreateInputSourceForKeyboardLayoutID(0));
     ASSERT_EQ(TSMEnableInputSource(builtIn), noErr);
     const auto current = Adopted(TSMCurrentKeyboardInputSourceRefCreate());
@@ -65,6 +72,9 @@ TEST(InputSourceListenersTest, AnotherProcesssSelectionIsReadAgainFromItsPastebo
 
 TEST(InputSourceListenersTest, AnotherProcesssInstallationReopensTheCache)
 {
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
     const InputSourceDataCacheHeader* before = GetInputSourceCacheHeader();
     ASSERT_NE(before, nullptr);
     InputSourceToolboxListener(kToolboxMessageInstalledInputSourcesChanged, FromProcess(getpid() + 1), nullptr);

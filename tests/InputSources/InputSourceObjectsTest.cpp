@@ -5,6 +5,7 @@
 #include "InputSources/InputSources.h"
 #include "InputSources/InputSourcesPrivate.h"
 #include "LayoutFiles.h"
+#include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
@@ -60,13 +61,23 @@ SInt32 IdentifierOf(TSMInputSourceRef inSource)
 
 class InputSourceObjectsTest : public testing::Test {
 protected:
-    void SetUp() override { InstallLayoutCopy("second.rsrc", kSecondID, "Second"); }
+    void SetUp() override
+    {
+        // The input-source table, the layout folders and the preferences are the process's own.
+        if ((fHandedOver = RanInFreshProcess()))
+            return;
+        InstallLayoutCopy("second.rsrc", kSecondID, "Second");
+    }
+
+    bool fHandedOver = false;
 };
 
 }
 
 TEST_F(InputSourceObjectsTest, WithNothingStoredTheDefaultLayoutIsEnabledAndEverySourceCanBeListed)
 {
+    if (fHandedOver)
+        return;
     KyIndex count = 0;
     ASSERT_EQ(TSMGetInputSourceCount(&count), noErr);
     ASSERT_EQ(count, 1) << "the keyboard menu's default layout is the one enabled";
@@ -103,6 +114,8 @@ TEST_F(InputSourceObjectsTest, WithNothingStoredTheDefaultLayoutIsEnabledAndEver
 
 TEST_F(InputSourceObjectsTest, AFlattenedSourceIsItsDescriptorAndComesBack)
 {
+    if (fHandedOver)
+        return;
     const auto source = Adopted(TSMCreateInputSourceForKeyboardLayoutID(kSecondID));
     ASSERT_NE(source, nullptr);
     KyDictionaryRef flat = nullptr;
@@ -119,6 +132,8 @@ TEST_F(InputSourceObjectsTest, AFlattenedSourceIsItsDescriptorAndComesBack)
 
 TEST_F(InputSourceObjectsTest, TheEnabledSetRestrictsTheList)
 {
+    if (fHandedOver)
+        return;
     // The stored id is stale: the layout is found again by its name.
     Store(kOrvelEnabledInputSourcesKey, ArrayOf({ LayoutDescriptor(999, "Second"), LayoutDescriptor(5, "Gone") }));
     KyIndex count = 0;
@@ -139,6 +154,8 @@ TEST_F(InputSourceObjectsTest, TheEnabledSetRestrictsTheList)
 
 TEST_F(InputSourceObjectsTest, EnablingAndSelectingAreKeptInThePreferences)
 {
+    if (fHandedOver)
+        return;
     const auto source = Adopted(TSMCreateInputSourceForKeyboardLayoutID(kSecondID));
     const KyMutableDictionaryRef element = InputSourceElement(source);
     ASSERT_NE(element, nullptr);
@@ -160,6 +177,8 @@ TEST_F(InputSourceObjectsTest, EnablingAndSelectingAreKeptInThePreferences)
 
 TEST_F(InputSourceObjectsTest, StoredDescriptorsMustBeWellFormed)
 {
+    if (fHandedOver)
+        return;
     auto extra = Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, LayoutDescriptor(1, "One")));
     KyDictionarySetValue(extra, KYSTR("More"), KYSTR("x"));
     auto textID = Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, LayoutDescriptor(1, "One")));

@@ -5,6 +5,7 @@
 #include "InputSources/InputSources.h"
 #include "InputSources/InputSourcesPrivate.h"
 #include "LayoutFiles.h"
+#include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 
 #include <Platform/Platform.h>
@@ -37,6 +38,9 @@ class InputSourceRulesTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // The input-source table, the layout folders and the preferences are the process's own.
+        if ((fHandedOver = RanInFreshProcess()))
+            return;
         InstallLayoutCopy("second.rsrc", kSecondID, "Second");
         InstallLayoutCopy("third.rsrc", kThirdID, "another layout");
         fBuiltIn = Adopted(TSMCreateInputSourceForKeyboardLayoutID(0));
@@ -47,12 +51,15 @@ protected:
 
     Ref<TSMInputSourceRef> fBuiltIn;
     Ref<TSMInputSourceRef> fSecond;
+    bool fHandedOver = false;
 };
 
 }
 
 TEST_F(InputSourceRulesTest, WithNothingRecordedTheCurrentSourceIsTheKeyScriptsLayout)
 {
+    if (fHandedOver)
+        return;
     const auto current = Adopted(TSMCurrentKeyboardInputSourceRefCreate());
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(IdentifierOf(current), 0);
@@ -71,6 +78,8 @@ TEST_F(InputSourceRulesTest, WithNothingRecordedTheCurrentSourceIsTheKeyScriptsL
 
 TEST_F(InputSourceRulesTest, SelectingMakesTheOldCurrentSourceThePreviousOne)
 {
+    if (fHandedOver)
+        return;
     EXPECT_EQ(TSMSelectInputSource(fSecond), paramErr);
     EXPECT_EQ(TSMEnableInputSource(fBuiltIn), noErr);
     EXPECT_EQ(TSMEnableInputSource(fSecond), noErr);
@@ -96,6 +105,8 @@ TEST_F(InputSourceRulesTest, SelectingMakesTheOldCurrentSourceThePreviousOne)
 
 TEST_F(InputSourceRulesTest, TheLastAsciiCapableSelectableSourceStaysEnabled)
 {
+    if (fHandedOver)
+        return;
     EXPECT_FALSE(TSMCanDisableInputSource(fSecond));
     EXPECT_EQ(TSMEnableInputSource(fBuiltIn), noErr);
     EXPECT_EQ(TSMEnableInputSource(fBuiltIn), noErr);
@@ -110,6 +121,8 @@ TEST_F(InputSourceRulesTest, TheLastAsciiCapableSelectableSourceStaysEnabled)
 
 TEST_F(InputSourceRulesTest, TheSavedSourceIsWrittenOnlyWhenItChanges)
 {
+    if (fHandedOver)
+        return;
     EXPECT_EQ(TSMSavedCurrentInputSourceRefCreate(), nullptr);
     EXPECT_EQ(TSMSetSavedCurrentInputSource(nullptr), noErr);
     EXPECT_EQ(TSMSetSavedCurrentInputSource(fSecond), noErr);
@@ -131,6 +144,8 @@ TEST_F(InputSourceRulesTest, TheSavedSourceIsWrittenOnlyWhenItChanges)
 
 TEST_F(InputSourceRulesTest, MenuOrderPutsAsciiCapableLayoutsByNameAndLeavesOutTheDisabled)
 {
+    if (fHandedOver)
+        return;
     const auto third = Adopted(TSMCreateInputSourceForKeyboardLayoutID(kThirdID));
     const auto atFirst = Adopted(_TSMCopySelectableInputSourcesInUIOrder());
     ASSERT_NE(atFirst, nullptr);
