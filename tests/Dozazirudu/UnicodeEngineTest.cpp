@@ -4,8 +4,11 @@
 #include "UnicodeEngineFixture.h"
 
 #include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/IO/IOSuite.h"
 #include "Support/PortFixture.h"
+
+#include <Plexa/Windows.h>
 
 #include <Platform/DwColor.h>
 
@@ -380,6 +383,32 @@ TEST_F(EngineTest, TypingIntoALongTextBreaksOnlyItsParagraph)
     EXPECT_GT(Lines().CountLines(), lines);
     EXPECT_EQ(Lines().GetLineEnd(Lines().CountLines() - 1), fEngine->CountCharsBytes());
     RecordProperty("seconds", std::to_string(seconds));
+}
+
+}
+
+namespace {
+
+TEST_F(EngineTest, ADocumentBeingLoadedShowsItsWindowOnceTwoViewsOfTextAreLaidOut)
+{
+    const Rect bounds = MakeRect(100, 100, 500, 400);
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, 0, &bounds, &window), noErr);
+    OpaqueRUVObject document;
+    document.fWindow = window;
+    document.fDocViewRect = MakeRect(0, 0, 400, 40);
+    Lines().SetObject(&document);
+    std::u16string text;
+    for (int index = 0; index < 50; ++index)
+        text += u"a line\r";
+    ASSERT_EQ(SetText(text), noErr);
+    EXPECT_TRUE(IsWindowVisible(window));
+    // The pass forgets the document: later passes show nothing.
+    HideWindow(window);
+    ASSERT_EQ(Replace(0, 0, u"more\r"), noErr);
+    EXPECT_FALSE(IsWindowVisible(window));
+    document.fWindow = nullptr;
+    DisposeWindow(window);
 }
 
 }

@@ -3,10 +3,13 @@
 
 #include "Dozazirudu/Engine/Formatter.h"
 
+#include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Engine/Dozazirudu.h"
 #include "Dozazirudu/Engine/EngineGlobals.h"
 #include "Dozazirudu/Unicode/RunaWrappers.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
+
+#include <Plexa/Windows.h>
 
 #include <algorithm>
 #include <new>
@@ -203,6 +206,32 @@ OSStatus CFormatter::ReplaceRange(
     return status;
 }
 
+SInt32 CFormatter::DocumentViewHeight() const
+{
+    return fObject != nullptr ? fObject->fDocViewRect.bottom - fObject->fDocViewRect.top : 0;
+}
+
+void CFormatter::ShowDocumentProgressively(SInt32 inLaidOutHeight, SInt32 inViewHeight, Boolean* ioDraw)
+{
+    // A document being loaded is shown once two views of its text are laid out.
+    if (fObject == nullptr || !*ioDraw || 2 * inViewHeight > inLaidOutHeight)
+        return;
+    fObject->AdjustControls(true, true);
+    if (fObject->fWindow != nullptr)
+        ShowWindow(fObject->fWindow);
+    *ioDraw = false;
+}
+
+void CFormatter::FinishDocumentShow(Boolean inDraw)
+{
+    if (fObject == nullptr)
+        return;
+    fObject->AdjustControls(true, true);
+    if (inDraw && fObject->fWindow != nullptr)
+        ShowWindow(fObject->fWindow);
+    fObject = nullptr;
+}
+
 SInt32 CFormatter::LineFormatWidth() const
 {
     if (fFrames == nullptr)
@@ -234,10 +263,16 @@ OSStatus CFormatter::BatchBreakLines(SInt32 inStart, SInt32 inEnd, SInt32* outFi
     context.lineIndex = firstFormatLine;
     context.monostyleWithoutFS = IsMonostyleWithoutFS();
     const SInt32 width = LineFormatWidth();
+    const SInt32 viewHeight = DocumentViewHeight();
+    Boolean draw = true;
+    SInt32 laidOut = 0;
     for (SInt32 index = firstLayout; index <= lastLayout; ++index) {
         if (!PX_CHECK_AS(fLayoutRanges->LayoutAt(index) != nullptr, "layoutObject != NULL"))
             continue;
         context.layoutOffsetStart = fLayoutRanges->GetRangeStart(index);
+        laidOut += context.layoutHeight;
+        context.layoutHeight = 0;
+        ShowDocumentProgressively(laidOut, viewHeight, &draw);
         if (fLayoutRanges->IsRangeEmpty(index))
             continue;
         const OSStatus status = fLayoutRanges->BatchBreakLines(index, width, BatchBreakLineCallback, &context);
@@ -246,7 +281,7 @@ OSStatus CFormatter::BatchBreakLines(SInt32 inStart, SInt32 inEnd, SInt32* outFi
             return status;
         }
     }
-    fObject = nullptr;
+    FinishDocumentShow(draw);
     if (outFirstLine != nullptr)
         *outFirstLine = firstFormatLine;
     if (outLastLine != nullptr)
@@ -327,8 +362,12 @@ OSStatus CFormatter::DontBatchBreakLines(SInt32 inStart, SInt32 inEnd, SInt32* o
     TLineInfo line {};
     TFormattingInfo pass { first, fLayoutRanges->GetRangeStart(first), inEnd };
     const Fixed width = static_cast<Fixed>(std::clamp<SInt32>(LineFormatWidth(), 0, 32767) << 16);
+    const SInt32 viewHeight = DocumentViewHeight();
+    Boolean draw = true;
+    SInt32 laidOut = 0;
     for (SInt32 index = first; index <= last; ++index) {
         RunaTextLayout layout = engine->GetIndexedTextLayout(index, false, true);
+        ShowDocumentProgressively(laidOut, viewHeight, &draw);
         if (layout != nullptr) {
             const RunaAttributeTag tag = kRunaLineWidthTag;
             const ByteCount size = sizeof(Fixed);
@@ -341,9 +380,10 @@ OSStatus CFormatter::DontBatchBreakLines(SInt32 inStart, SInt32 inEnd, SInt32* o
             PX_PROPAGATE(LayoutLineHeight(layout, monostyle, &line.lineHeightInfo));
         line.lineEnd = fLayoutRanges->GetRangeEnd(index);
         pass.lineIndex = index;
+        laidOut += line.lineHeightInfo.lineHeight;
         StoreLine(line, &pass);
     }
-    fObject = nullptr;
+    FinishDocumentShow(draw);
     return noErr;
 }
 

@@ -129,6 +129,11 @@ protected:
     OSStatus LayoutLineHeight(RunaTextLayout inLayout, Boolean inMonostyle, TLineHeightInfo* outHeight) const;
     /// Puts a reported line in the table: inserted past the old lines, else written over them.
     void StoreLine(const TLineInfo& inLine, TFormattingInfo* ioPass);
+    /// Shows the window of a document being loaded once two views of text are laid out.
+    void ShowDocumentProgressively(SInt32 inLaidOutHeight, SInt32 inViewHeight, Boolean* ioDraw);
+    /// At the end of the pass: the scroll bars, the window when it is not shown yet, and the document forgotten.
+    void FinishDocumentShow(Boolean inDraw);
+    SInt32 DocumentViewHeight() const;
     /// Records the control characters and the ruler of the paragraph that starts at the offset.
     void LookupParagraphRuler(SInt32 inOffset);
 
