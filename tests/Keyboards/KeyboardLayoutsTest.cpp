@@ -108,6 +108,9 @@ TEST(KeyboardLayoutsTest, TheCurrentLayoutIsTheKeyScriptsAndTheCountNeverChanges
     EXPECT_EQ(KLGetKeyboardLayoutCount(&count), noErr);
     EXPECT_EQ(count, 1);
 
+    const void* kchrBefore = nullptr;
+    const void* itlkBefore = nullptr;
+    ASSERT_EQ(KLGetCurrentKCHRitlk(&kchrBefore, &itlkBefore), noErr);
     const UInt8 data[] = { 1 };
     EXPECT_EQ(KLSetCurrentKCHRitlk(data, data + 1), noErr);
     const void* kchr = nullptr;
@@ -116,6 +119,8 @@ TEST(KeyboardLayoutsTest, TheCurrentLayoutIsTheKeyScriptsAndTheCountNeverChanges
     EXPECT_EQ(kchr, data);
     EXPECT_EQ(itlk, data + 1);
     EXPECT_EQ(KLGetCurrentKCHRitlk(nullptr, nullptr), noErr);
+    // The data above dies with this test: the later ones translate through what was current before.
+    EXPECT_EQ(KLSetCurrentKCHRitlk(kchrBefore, itlkBefore), noErr);
 }
 
 TEST(KeyboardLayoutsTest, KeyEquivalentsMatchThroughTheBuiltInLayout)

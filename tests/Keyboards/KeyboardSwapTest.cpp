@@ -1,6 +1,7 @@
 // The keyboard swap: the classic key-translation data follows the key script, falling back to layout 0.
 
 #include "Keyboards/Source/KeyboardSwap.h"
+#include "Support/FreshProcess.h"
 
 #include <Plexa/KeyboardLayouts.h>
 
@@ -14,6 +15,9 @@ constexpr SInt32 kMissingLayout = 12345;
 
 TEST(KeyboardSwapTest, TheKeyScriptsDataBecomesCurrentThroughItsFallbacks)
 {
+    // The current key data and the script variables set here are the process's own.
+    if (RanInFreshProcess())
+        return;
     const void* itlk = nullptr;
     const void* builtIn = GetKCHR(0, &itlk);
     ASSERT_NE(builtIn, nullptr);
@@ -35,6 +39,9 @@ TEST(KeyboardSwapTest, TheKeyScriptsDataBecomesCurrentThroughItsFallbacks)
 
 TEST(KeyboardSwapTest, SwappingToTheCurrentDataChangesNothing)
 {
+    // The current key data and the script variables set here are the process's own.
+    if (RanInFreshProcess())
+        return;
     const void* itlk = nullptr;
     const void* builtIn = GetKCHR(0, &itlk);
     const UInt8 marker[4] {};
