@@ -6,8 +6,6 @@
 
 void TSMHandleDwNotification(const DwSEventRecord*) { }
 
-void TSMUpdateHotKeySettings() { }
-
 Boolean TSMIsScrivaWithMouseEnabled()
 {
     return false;
@@ -29,11 +27,6 @@ OSStatus LaunchOrvelCharacterPalette()
 }
 
 void SetTSMIgnoreNextFocusChangedNotification() { }
-
-bool IsOldKeyboardMenuEnabled()
-{
-    return false;
-}
 
 #include "InputSources/InputSources.h"
 

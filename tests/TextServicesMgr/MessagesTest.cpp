@@ -3,7 +3,12 @@
 
 #include "TextServicesMgr/Fixtures.h"
 
+#include "Support/FreshProcess.h"
+#include "TextServicesMgr/Sources/InputRouting.h"
+#include "TextServicesMgr/Sources/KeyboardMenuMode.h"
 #include "TextServicesMgr/Sources/Messages.h"
+
+#include <Platform/DwSHotKeys.h>
 
 #include <atomic>
 #include <chrono>
@@ -162,4 +167,29 @@ TEST(MessagesTest, TheProcessPortAnswersWhatItDoesNotTakeWithAStatus)
     peer.join();
     EXPECT_EQ(answered, (std::vector<bool> { true, true, false }));
     EXPECT_EQ(statuses, (std::vector<SInt32> { paramErr, paramErr, 0 }));
+}
+
+TEST(HotKeySettingsTest, TheSwitchingHotKeysStatesFollowTheWindowServer)
+{
+    if (RanInFreshProcess())
+        return;
+    DwSSetSymbolicHotKeyEnabled(60, false);
+    DwSSetSymbolicHotKeyEnabled(61, true);
+    TSMUpdateHotKeySettings();
+    EXPECT_FALSE(GetCommandSpaceState());
+    EXPECT_TRUE(GetCommandOptionSpaceState());
+    DwSSetSymbolicHotKeyEnabled(60, true);
+    TSMUpdateHotKeySettings();
+    EXPECT_TRUE(GetCommandSpaceState());
+}
+
+TEST(HotKeySettingsTest, TheOldKeyboardMenuIsAskedForByTheEnvironment)
+{
+    if (RanInFreshProcess())
+        return;
+    setenv("TSMOldKeyboardMenuEnabled", "1", 1);
+    EXPECT_TRUE(IsOldKeyboardMenuEnabled());
+    setenv("TSMOldKeyboardMenuEnabled", "0", 1);
+    EXPECT_TRUE(IsOldKeyboardMenuEnabled());
+    unsetenv("TSMOldKeyboardMenuEnabled");
 }
