@@ -5,6 +5,7 @@
 
 #include "Dozazirudu/Unicode/EncodingTranslator.h"
 
+#include <cstring>
 #include <memory>
 
 namespace {
