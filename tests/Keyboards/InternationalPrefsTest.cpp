@@ -3,6 +3,7 @@
 
 #include "Keyboards/Source/InternationalPrefs.h"
 #include "Keyboards/Source/InternationalPasteboard.h"
+#include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
@@ -36,6 +37,9 @@ SInt32 Number(const Ref<KyTypeRef>& inValue)
 
 TEST(InternationalPrefsTest, ValuesComeFromTheScriptsResources)
 {
+    // The international values and their cache are the process's own.
+    if (RanInFreshProcess())
+        return;
     EXPECT_EQ(Text(Value(smRoman, "OrvelDecimalSeparator")), ".");
     EXPECT_EQ(Text(Value(smRoman, "OrvelCurrencySymbol")), "$");
     EXPECT_EQ(Text(Value(smRoman, "OrvelLongDateSeparator1")), ", ");
@@ -50,6 +54,9 @@ TEST(InternationalPrefsTest, ValuesComeFromTheScriptsResources)
 
 TEST(InternationalPrefsTest, CustomValuesAreKeptUnlessTheyEqualTheResources)
 {
+    // The international values and their cache are the process's own.
+    if (RanInFreshProcess())
+        return;
     EXPECT_EQ(Set(smRoman, "OrvelDecimalSeparator", MakeString(",")), noErr);
     EXPECT_EQ(Text(Value(smRoman, "OrvelDecimalSeparator")), ",");
     EXPECT_TRUE(IntlIsCustom(smRoman, MakeString("OrvelDecimalSeparator")));
@@ -72,6 +79,9 @@ TEST(InternationalPrefsTest, CustomValuesAreKeptUnlessTheyEqualTheResources)
 
 TEST(InternationalPrefsTest, WhatAFieldCannotHoldIsRefusedAndNotKept)
 {
+    // The international values and their cache are the process's own.
+    if (RanInFreshProcess())
+        return;
     // Four bytes do not go into the three of the currency symbol: nothing is kept, the cache is as it was.
     EXPECT_EQ(Set(smRoman, "OrvelCurrencySymbol", MakeString("EURO")), paramErr);
     EXPECT_FALSE(IntlIsCustom(smRoman, MakeString("OrvelCurrencySymbol")));
@@ -89,6 +99,9 @@ TEST(InternationalPrefsTest, WhatAFieldCannotHoldIsRefusedAndNotKept)
 
 TEST(InternationalPrefsTest, ANewNumberResourceCopiesItsFiveFields)
 {
+    // The international values and their cache are the process's own.
+    if (RanInFreshProcess())
+        return;
     EXPECT_EQ(Set(smRoman, "OrvelDecimalSeparator", MakeString(";")), noErr);
     // The German region's formats: comma, stop, "EUR".
     EXPECT_EQ(Set(smRoman, "OrvelNumberResID", MakeNumber<SInt16>(3)), noErr);
@@ -103,6 +116,9 @@ TEST(InternationalPrefsTest, ANewNumberResourceCopiesItsFiveFields)
 
 TEST(InternationalPrefsTest, ScriptKeyStringsNameEveryScript)
 {
+    // The international values and their cache are the process's own.
+    if (RanInFreshProcess())
+        return;
     EXPECT_EQ(ToStdString(GetScriptKeyString(smUnicodeScript)), "smUnicodeScript");
     EXPECT_EQ(ToStdString(GetScriptKeyString(smSimpChinese)), "smSimpChinese");
     EXPECT_EQ(ToStdString(GetScriptKeyString(smSystemScript)), "smRoman");
@@ -115,6 +131,9 @@ TEST(InternationalPrefsTest, ScriptKeyStringsNameEveryScript)
 
 TEST(InternationalPrefsTest, TheCacheBlockIsCheckedBeforeItIsTaken)
 {
+    // The international values and their cache are the process's own.
+    if (RanInFreshProcess())
+        return;
     Ptr block = nullptr;
     Size size = 0;
     IntlGetInitValues(&block, &size);
@@ -135,6 +154,9 @@ TEST(InternationalPrefsTest, TheCacheBlockIsCheckedBeforeItIsTaken)
 
 TEST(InternationalPrefsTest, BuildInformationIsCheckedWhenRead)
 {
+    // The international values and their cache are the process's own.
+    if (RanInFreshProcess())
+        return;
     InputItems items;
     InputItemTempInfo layout { 0, kInputTypeKCHR, kKeyboardLayoutClass, true, false, false, smRoman, nullptr };
     layout.name = MakeString(std::string(200, 'n'));

@@ -4,6 +4,7 @@
 #include "Keyboards/Source/KeyMatching.h"
 #include "Keyboards/Source/KeyboardLayoutAccess.h"
 #include "Keyboards/TestLayouts.h"
+#include "Support/FreshProcess.h"
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
@@ -33,6 +34,9 @@ intptr_t Number(KeyboardLayoutRef inLayout, KLPropertyTag inTag)
 
 TEST(KeyboardLayoutsTest, LayoutsAreFoundByIndexIdentifierAndNameAsOneReference)
 {
+    // The layout table, the current layout and the layout folders are the process's own.
+    if (RanInFreshProcess())
+        return;
     SInt32 count = 0;
     ASSERT_EQ(KLGetKeyboardLayoutCount(&count), noErr);
     ASSERT_EQ(count, 1);
@@ -55,6 +59,9 @@ TEST(KeyboardLayoutsTest, LayoutsAreFoundByIndexIdentifierAndNameAsOneReference)
 
 TEST(KeyboardLayoutsTest, PropertiesComeFromTheCacheOrAreMadeOnceAndKept)
 {
+    // The layout table, the current layout and the layout folders are the process's own.
+    if (RanInFreshProcess())
+        return;
     const KeyboardLayoutRef layout = BuiltIn();
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(Number(layout, kKLIdentifier), 0);
@@ -96,6 +103,9 @@ TEST(KeyboardLayoutsTest, PropertiesComeFromTheCacheOrAreMadeOnceAndKept)
 
 TEST(KeyboardLayoutsTest, TheCurrentLayoutIsTheKeyScriptsAndTheCountNeverChanges)
 {
+    // The layout table, the current layout and the layout folders are the process's own.
+    if (RanInFreshProcess())
+        return;
     KeyboardLayoutRef current = nullptr;
     ASSERT_EQ(KLGetCurrentKeyboardLayout(&current), noErr);
     EXPECT_EQ(current, BuiltIn());
@@ -125,6 +135,9 @@ TEST(KeyboardLayoutsTest, TheCurrentLayoutIsTheKeyScriptsAndTheCountNeverChanges
 
 TEST(KeyboardLayoutsTest, KeyEquivalentsMatchThroughTheBuiltInLayout)
 {
+    // The layout table, the current layout and the layout folders are the process's own.
+    if (RanInFreshProcess())
+        return;
     constexpr UInt16 kZ = 0x06;
     constexpr UInt16 kEquals = 0x18;
     constexpr UInt16 kA = 0x00;
@@ -155,6 +168,9 @@ TEST(KeyboardLayoutsTest, KeyEquivalentsMatchThroughTheBuiltInLayout)
 
 TEST(KeyboardLayoutsTest, TheKeysKindOfAScriptIsAskedOnce)
 {
+    // The layout table, the current layout and the layout folders are the process's own.
+    if (RanInFreshProcess())
+        return;
     EXPECT_EQ(GetScriptKeysKindInfo(smRoman), kScriptKeysKCHR);
     EXPECT_EQ(KeyTranslate(nullptr, 0x00, nullptr) & 0xFF, UInt32('a'));
     EXPECT_FALSE(CurrentKeyLayoutRequiresCommandKey(cmdKey, 0x00));
@@ -162,6 +178,9 @@ TEST(KeyboardLayoutsTest, TheKeysKindOfAScriptIsAskedOnce)
 
 TEST(KeyboardLayoutsTest, ALayoutWithUnicodeDataTranslatesThroughIt)
 {
+    // The layout table, the current layout and the layout folders are the process's own.
+    if (RanInFreshProcess())
+        return;
     const auto folder = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "Plexa/Keyboard Layouts";
     std::filesystem::create_directories(folder);
     const auto compiled = KeyboardTests::Compile(KeyboardTests::kAccentLayout);

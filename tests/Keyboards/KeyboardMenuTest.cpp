@@ -6,6 +6,7 @@
 #include "../InputSources/LayoutFiles.h"
 #include "Keyboards/Source/InputItems.h"
 #include "Keyboards/Source/KeyboardMenuConfig.h"
+#include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 
 #include <Plexa/KeyScripts.h>
@@ -51,6 +52,9 @@ SInt32 CurrentLayout()
 
 TEST(KeyboardMenuTest, OneLayoutWithoutTheFlagGivesNoMenu)
 {
+    // The keyboard menu, the enabled layouts and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
     ASSERT_EQ(InitKeybdMenu(), noErr);
     SMgrRecord* record = LMGetIntlSpec();
     EXPECT_FALSE(record->smgrKbdMenuAvail);
@@ -69,6 +73,9 @@ TEST(KeyboardMenuTest, OneLayoutWithoutTheFlagGivesNoMenu)
 
 TEST(KeyboardMenuTest, TheMenuListsTheLayoutsAndEndsWithTheCustomiseItem)
 {
+    // The keyboard menu, the enabled layouts and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
     SMgrRecord* record = MenuWithTwoLayouts();
     ASSERT_TRUE(record->smgrKbdMenuAvail);
     const MenuRef menu = record->smgrInputMenuHandle;
@@ -97,6 +104,9 @@ TEST(KeyboardMenuTest, TheMenuListsTheLayoutsAndEndsWithTheCustomiseItem)
 
 TEST(KeyboardMenuTest, ItemsAndTheNextInputVerbSwitchLayoutsAndWrap)
 {
+    // The keyboard menu, the enabled layouts and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
     SMgrRecord* record = MenuWithTwoLayouts();
     ASSERT_EQ(record->smgrEntry[smRoman].scriptKeysItemNum, 1);
     EXPECT_EQ(CurrentLayout(), 0);
@@ -119,6 +129,9 @@ TEST(KeyboardMenuTest, ItemsAndTheNextInputVerbSwitchLayoutsAndWrap)
 
 TEST(KeyboardMenuTest, ScriptCodesSwitchUnlessTheKeyScriptIsUnicode)
 {
+    // The keyboard menu, the enabled layouts and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
     SMgrRecord* record = MenuWithTwoLayouts();
     KeyScript(0);
     EXPECT_EQ(IsKeyScriptHandled(record), noErr) << "0 is Roman, a script";
@@ -141,6 +154,9 @@ TEST(KeyboardMenuTest, ScriptCodesSwitchUnlessTheKeyScriptIsUnicode)
 
 TEST(KeyboardMenuTest, DisablingSwitchingKeepsTheScriptsThatEnablingRestores)
 {
+    // The keyboard menu, the enabled layouts and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
     MenuWithTwoLayouts();
     UInt8 state = 9;
     UInt32 bits = 0;
@@ -166,6 +182,9 @@ TEST(KeyboardMenuTest, DisablingSwitchingKeepsTheScriptsThatEnablingRestores)
 
 TEST(KeyboardMenuTest, TheJISKeysGoToTheirVerbsAndARepeatedKanaIsConsumed)
 {
+    // The keyboard menu, the enabled layouts and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
     MenuWithTwoLayouts();
     EXPECT_EQ(ProcessKanaEisuKey(1, 104), noErr) << "Kana: Japanese cannot be had, so the request is consumed";
     EXPECT_EQ(LMGetIntlSpec()->KeyScript(), smRoman);
@@ -178,6 +197,9 @@ TEST(KeyboardMenuTest, TheJISKeysGoToTheirVerbsAndARepeatedKanaIsConsumed)
 
 TEST(KeyboardMenuTest, ItemNumbersAboveASignedByteAreNotRecorded)
 {
+    // The keyboard menu, the enabled layouts and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
     ScriptRecord record;
     for (const SInt32 item : { 0, -1, 128, 200, 40000 }) {
         SetScriptKeysItemNum(record, item);
@@ -189,6 +211,9 @@ TEST(KeyboardMenuTest, ItemNumbersAboveASignedByteAreNotRecorded)
 
 TEST(KeyboardMenuTest, KeyScriptsKeepNegativeLayoutIDsApartFromTheScript)
 {
+    // The keyboard menu, the enabled layouts and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
     ASSERT_EQ(SetScriptVariable(smRoman, smScriptKeys, -28673), noErr);
     ASSERT_EQ(WriteKeyScript(smRoman, smRoman), noErr);
     ASSERT_EQ(SetScriptVariable(smRoman, smScriptKeys, 0), noErr);
@@ -198,6 +223,9 @@ TEST(KeyboardMenuTest, KeyScriptsKeepNegativeLayoutIDsApartFromTheScript)
 
 TEST(KeyboardMenuTest, ConfigurationsListTheInstalledLayoutsAndKeepTheirFlags)
 {
+    // The keyboard menu, the enabled layouts and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
     InstallLayoutCopy("Second.rsrc", kSecondLayoutID, "Second");
     auto context = GetConfigurationHandle(smRoman, nullptr, false);
     ASSERT_TRUE(context->newConfigHandle);
@@ -224,6 +252,9 @@ TEST(KeyboardMenuTest, ConfigurationsListTheInstalledLayoutsAndKeepTheirFlags)
 
 TEST(KeyboardMenuTest, StoredConfigurationsAreReadByTheirLength)
 {
+    // The keyboard menu, the enabled layouts and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
     const UInt8 tooShort[] = { 0, 0, 0 };
     EXPECT_FALSE(UnflattenConfig(tooShort));
     const UInt8 header[] = { 0, 0, 0, 0, 0xFF };
@@ -246,6 +277,9 @@ namespace {
 
 TEST(KeyboardMenuIconsTest, TheSystemFileHoldsTheKeyboardMenusIcons)
 {
+    // The keyboard menu, the enabled layouts and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
     IconRef icon = nullptr;
     EXPECT_EQ(GetInputIconRef(nullptr, -16491, nullptr), paramErr);
     ASSERT_EQ(GetInputIconRef(nullptr, -16491, &icon), noErr);
@@ -267,6 +301,9 @@ namespace {
 
 TEST(KeyboardMenuTest, TheEnabledLayoutsComeOutByClassAndInOrder)
 {
+    // The keyboard menu, the enabled layouts and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
     MenuWithTwoLayouts();
     EXPECT_EQ(CopyEnabledInputSourcesAndInputModes(nullptr), paramErr);
     KyDictionaryRef result = nullptr;

@@ -9,6 +9,7 @@
 #include <Platform/Resources.h>
 #include <Platform/Scripts.h>
 
+#include "Support/FreshProcess.h"
 #include "Support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,9 @@ namespace {
 
 TEST(LanguageManagerTest, AProcessWithoutLocalisationRunsInTheSystemScript)
 {
+    // The process's script and region are settled once for the process.
+    if (RanInFreshProcess())
+        return;
     ScriptCode script = -9;
     RegionCode region = -9;
     EXPECT_EQ(LNGGetProcessScript(nullptr, &script, &region), noErr);
@@ -47,6 +51,9 @@ void OpenVersion(RegionCode inRegion)
 
 TEST(LanguageManagerTest, AVersionRegionOfAnotherEnabledScriptBecomesTheProcesss)
 {
+    // The process's script and region are settled once for the process.
+    if (RanInFreshProcess())
+        return;
     OpenVersion(14);
     ScriptCode script = -9;
     RegionCode region = -9;
@@ -57,6 +64,9 @@ TEST(LanguageManagerTest, AVersionRegionOfAnotherEnabledScriptBecomesTheProcesss
 
 TEST(LanguageManagerTest, AVersionRegionOfTheSystemScriptLeavesTheSystemRegion)
 {
+    // The process's script and region are settled once for the process.
+    if (RanInFreshProcess())
+        return;
     OpenVersion(2);
     RegionCode region = -9;
     EXPECT_EQ(LNGGetProcessRegion(&region), noErr);
@@ -65,6 +75,9 @@ TEST(LanguageManagerTest, AVersionRegionOfTheSystemScriptLeavesTheSystemRegion)
 
 TEST(LanguageManagerTest, MapsGiveTheirDefaultsBeyondTheirCodes)
 {
+    // The process's script and region are settled once for the process.
+    if (RanInFreshProcess())
+        return;
     const struct {
         RegionCode region;
         LangCode language;
@@ -86,6 +99,9 @@ TEST(LanguageManagerTest, MapsGiveTheirDefaultsBeyondTheirCodes)
 
 TEST(LanguageManagerTest, TheSystemFontFollowsAnotherEnabledScript)
 {
+    // The process's script and region are settled once for the process.
+    if (RanInFreshProcess())
+        return;
     LNGSysFontState state { 7 };
     EXPECT_EQ(LNGSetSystemFont(smSystemScript, &state), noErr);
     EXPECT_EQ(state.valid, 0);
@@ -107,6 +123,9 @@ TEST(LanguageManagerTest, TheSystemFontFollowsAnotherEnabledScript)
 
 TEST(LanguageManagerTest, TheViewsScriptIsAnInstalledOne)
 {
+    // The process's script and region are settled once for the process.
+    if (RanInFreshProcess())
+        return;
     const ScriptCode script = LNGGetViewsScript();
     EXPECT_NE(GetScriptVariable(script, smScriptEnabled), 0);
 }
