@@ -4,6 +4,7 @@
 #include "TextServicesMgr/Fixtures.h"
 
 #include "Support/FreshProcess.h"
+#include "TextServicesMgr/Sources/Diagnostics.h"
 #include "TextServicesMgr/Sources/InputRouting.h"
 #include "TextServicesMgr/Sources/KeyboardMenuMode.h"
 #include "TextServicesMgr/Sources/Messages.h"
@@ -192,4 +193,57 @@ TEST(HotKeySettingsTest, TheOldKeyboardMenuIsAskedForByTheEnvironment)
     setenv("TSMOldKeyboardMenuEnabled", "0", 1);
     EXPECT_TRUE(IsOldKeyboardMenuEnabled());
     unsetenv("TSMOldKeyboardMenuEnabled");
+}
+
+TEST(DiagnosticsTest, TheTestFilterReplacesSomeSingleCharacters)
+{
+    const struct {
+        std::u16string typed;
+        OSStatus result;
+        std::u16string replaced;
+    } cases[] = { { u"\u3042", noErr, u"z" }, { u"\u3048", noErr, u"" }, { u"\u570B", noErr, u"\u4E2D\u570B" },
+        { u"\u3042\u3042", eventNotHandledErr, u"" }, { u"a", eventNotHandledErr, u"" } };
+    for (const auto& c : cases) {
+        EventRef event = nullptr;
+        CreateEvent(nullptr, kEventClassTextInput, kEventTextInputFilterText, 0, 0, &event);
+        SetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText,
+            static_cast<UInt32>(c.typed.size() * sizeof(UniChar)), c.typed.data());
+        EXPECT_EQ(TSMTestTextFilterHandler(nullptr, event, nullptr), c.result);
+        UInt32 size = 0;
+        std::u16string replaced;
+        if (GetEventParameter(event, kEventParamTextInputReplyText, typeUnicodeText, nullptr, 0, &size, nullptr)
+            == noErr) {
+            replaced.resize(size / sizeof(UniChar));
+            GetEventParameter(
+                event, kEventParamTextInputReplyText, typeUnicodeText, nullptr, size, nullptr, replaced.data());
+        }
+        EXPECT_EQ(replaced, c.replaced);
+        ReleaseEvent(event);
+    }
+}
+
+TEST(DiagnosticsTest, InClientSimulationShiftOptionKPostsAKanaKey)
+{
+    if (RanInFreshProcess())
+        return;
+    setenv("TSMClientSimulation", "1", 1);
+    ASSERT_TRUE(TSMSimulateClient());
+    FlushEventQueue(GetMainEventQueue());
+    constexpr UInt32 kKeyCodeK = 40;
+    constexpr UInt32 kKeyCodeG = 5;
+    EventRef typed = nullptr;
+    CreateKeyboardEvent(kEventRawKeyDown, 0, 'k', kKeyCodeK, shiftKey | optionKey, &typed);
+    EXPECT_EQ(EventIsTSMKeyTest(typed), noErr);
+    ReleaseEvent(typed);
+    ASSERT_EQ(GetNumEventsInQueue(GetMainEventQueue()), 1u);
+    EventRef posted = AcquireFirstMatchingEventInQueue(GetMainEventQueue(), 0, nullptr, kEventQueueOptionsNone);
+    ASSERT_NE(posted, nullptr);
+    UInt32 code = 0;
+    GetEventParameter(posted, kEventParamKeyCode, typeUInt32, nullptr, sizeof(code), nullptr, &code);
+    EXPECT_EQ(code, 104u);
+    ReleaseEvent(posted);
+    FlushEventQueue(GetMainEventQueue());
+    CreateKeyboardEvent(kEventRawKeyDown, 0, 'g', kKeyCodeG, shiftKey | optionKey, &typed);
+    EXPECT_EQ(EventIsTSMKeyTest(typed), eventNotHandledErr);
+    ReleaseEvent(typed);
 }

@@ -3,6 +3,7 @@
 // document's input methods or made text.
 
 #include "TextServicesMgr/Sources/RawKeys.h"
+#include "TextServicesMgr/Sources/Diagnostics.h"
 #include "TextServicesMgr/Sources/InputRouting.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
@@ -129,6 +130,8 @@ OSStatus ProcessKeyPress(EventRef inEvent)
     PX_PROPAGATE(TranslatedDeadKeyState(inEvent, state));
     CommitDeadKeyStates(inEvent, state);
     PX_PROPAGATE(FillKeyBuffers(inEvent));
+    if (TSMSimulateClient() && EventIsTSMKeyTest(inEvent) == noErr)
+        return noErr;
     if (utDocNeedsInputWindow(gActiveDocID)) {
         if (const OSStatus status = OfferToBottomLineWindow(inEvent); status != eventNotHandledErr)
             return status;
