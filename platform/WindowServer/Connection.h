@@ -5,7 +5,9 @@
 #include <Platform/KyKernelPort.h>
 
 #include <deque>
+#include <map>
 #include <optional>
+#include <vector>
 
 namespace WindowServer {
 
@@ -29,6 +31,8 @@ public:
     DwSEventMask backgroundMask = 0;
     DwSEventMask coalescingMask = 0;
     bool wantsSecureInput = false;
+    /// The key-translation tables set for this connection alone, by their type.
+    std::map<UInt32, std::vector<UInt8>> keyTranslationTables;
 
 private:
     void Wake();

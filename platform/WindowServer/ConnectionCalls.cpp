@@ -4,6 +4,8 @@
 #include "WindowServer/Dictionaries.h"
 #include "WindowServer/Server.h"
 
+#include <Platform/KyData.h>
+
 #include <cstring>
 
 using namespace WindowServer;
@@ -136,4 +138,38 @@ void* DwSSharedFontCache()
 DwSError DwSCacheCommit(void* inCache, UInt32)
 {
     return SuccessIf(inCache == DwSSharedFontCache());
+}
+
+DwSError DwSSetKeyTranslationTableFromPtr(
+    DwSConnectionID inConnection, UInt32 inType, const void* inData, UInt32 inSize, UInt32 inScope)
+{
+    if (inScope != kDwSKeyTranslationTableGlobal && inScope != kDwSKeyTranslationTableConnection)
+        return kDwSErrorIllegalArgument;
+    return WithConnection(inConnection, [&](Server& ioServer, Connection& ioConnection) {
+        auto& tables = inScope == kDwSKeyTranslationTableGlobal ? ioServer.keyTranslationTables
+                                                                : ioConnection.keyTranslationTables;
+        if (inData == nullptr || inSize == 0) {
+            tables.erase(inType);
+            return kDwSErrorSuccess;
+        }
+        const auto* bytes = static_cast<const UInt8*>(inData);
+        tables[inType].assign(bytes, bytes + inSize);
+        return kDwSErrorSuccess;
+    });
+}
+
+KyDataRef DwSCopyKeyTranslationTable(DwSConnectionID inConnection, UInt32 inType)
+{
+    KyDataRef copy = nullptr;
+    WithConnection(inConnection, [&](Server& ioServer, Connection& ioConnection) {
+        auto found = ioConnection.keyTranslationTables.find(inType);
+        if (found == ioConnection.keyTranslationTables.end()) {
+            found = ioServer.keyTranslationTables.find(inType);
+            if (found == ioServer.keyTranslationTables.end())
+                return kDwSErrorSuccess;
+        }
+        copy = KyDataCreate(nullptr, found->second.data(), static_cast<KyIndex>(found->second.size()));
+        return kDwSErrorSuccess;
+    });
+    return copy;
 }

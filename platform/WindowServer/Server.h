@@ -60,6 +60,8 @@ public:
     HotKeys hotKeys;
     Cursor cursor;
     std::map<DwSConnectionID, Connection> connections;
+    /// The key-translation tables of every connection that has none of its own, by their type.
+    std::map<UInt32, std::vector<UInt8>> keyTranslationTables;
     std::vector<Listener> listeners;
     std::vector<DisplayListener> displayListeners;
     std::unique_ptr<Host> host;

@@ -54,6 +54,20 @@ typedef void (*DwSNotifyProcPtr)(DwSNotificationType inType, void* inData, UInt3
 PLEXA_EXPORT DwSError DwSRegisterNotifyProc(DwSNotifyProcPtr inProc, DwSNotificationType inType, void* inUserData);
 PLEXA_EXPORT DwSError DwSRemoveNotifyProc(DwSNotifyProcPtr inProc, DwSNotificationType inType, void* inUserData);
 
+/// Who a key-translation table is set for.
+enum PX_TYPED(UInt32) {
+    kDwSKeyTranslationTableGlobal = 1,     ///< Every connection that has none of its own.
+    kDwSKeyTranslationTableConnection = 2, ///< This connection alone.
+};
+
+/// Keeps a copy of a key-translation table of a type ('uchr', 'KCHR') for the scope; no data or a size of 0 takes
+/// it away. The host's own keyboard mapping turns key codes into characters: the tables are kept, and answered.
+PLEXA_EXPORT DwSError DwSSetKeyTranslationTableFromPtr(
+    DwSConnectionID inConnection, UInt32 inType, const void* inData, UInt32 inSize, UInt32 inScope);
+/// The table of a type in force for the connection: its own, else the global one. A new data object, which the
+/// caller releases, or NULL when there is none.
+PLEXA_EXPORT KyDataRef DwSCopyKeyTranslationTable(DwSConnectionID inConnection, UInt32 inType);
+
 /// The key of the Boolean that says whether the user's session has the screen.
 #define kDwSSessionOnConsoleKey KYSTR("kDwSSessionOnConsoleKey")
 /// The caller releases the dictionary.

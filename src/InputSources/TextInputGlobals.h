@@ -1,0 +1,23 @@
+// Three settings that steer typing across the session: whether each document keeps its own input source, the
+// keyboard layout that an application types with instead of the current one, and the key-translation tables that
+// the window server is given.
+#pragma once
+
+#include <Plexa/KeyboardLayouts.h>
+
+#define kTSMTextInputGlobalPropertyPerContextInput KYSTR("TSMTextInputGlobalPropertyPerContextInput")
+
+Boolean IsValidGlobalTextInputProperty(KyStringRef inPropertyTag);
+/// Borrowed, or null for a key that is not valid.
+KyTypeRef TSMGetTextInputGlobalProperty(KyStringRef inPropertyTag);
+/// The caller releases it.
+KyTypeRef TSMCopyTextInputGlobalProperty(KyStringRef inPropertyTag);
+void TSMSetTextInputGlobalProperty(KyStringRef inPropertyTag, KyTypeRef inPropertyValue);
+
+/// Null clears the override. Only the frontmost process publishes it.
+OSStatus TSMSetKeyboardLayoutOverride_Internal(KeyboardLayoutRef inKeyLayout);
+/// This process's override, or the one that the frontmost process published since.
+KeyboardLayoutRef TSMGetKeyboardLayoutOverride_Internal();
+
+/// Hands the current layout's key-translation tables to the window server, for this connection or for all.
+void IsSendWindowServerKeyboardLayoutUpdate(Boolean inConnectionOnly);

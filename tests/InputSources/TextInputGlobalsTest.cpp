@@ -1,0 +1,106 @@
+// The per-context-input property, the keyboard-layout override and the window server's key-translation tables.
+
+#include "InputSources/TextInputGlobals.h"
+#include "InputSources/InputSourcePrefs.h"
+#include "Support/KyValues.h"
+#include "TextServicesMgr/Sources/TSMInternal.h"
+
+#include <Platform/DwSConnection.h>
+#include <Platform/KyPasteboard.h>
+#include <Platform/KyPropertyList.h>
+#include <Platform/Scripts.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr intptr_t kDisableKeyboardSyncFlag = intptr_t(1) << 27;
+
+Ref<KyTypeRef> PublishedOverride()
+{
+    KyPasteboardRef pasteboard = KyPasteboardCreate(nullptr, KYSTR("OrvelKeyboardLayoutOverridePasteboard"));
+    KyPasteboardCopyDataReturn copied {};
+    KyPasteboardCopyData(&copied, pasteboard, -1, 'KbdM', KYSTR("OrvelKeyboardLayoutOverrideFlavor"));
+    const auto data = Adopted(copied.data);
+    if (data == nullptr)
+        return nullptr;
+    return Adopted(KyPropertyListCreateFromXMLData(nullptr, data, kKyPropertyListImmutable, nullptr));
+}
+
+KeyboardLayoutRef BuiltInLayout()
+{
+    KeyboardLayoutRef layout = nullptr;
+    EXPECT_EQ(KLGetKeyboardLayoutWithIdentifier(0, &layout), noErr);
+    return layout;
+}
+
+}
+
+TEST(TextInputGlobalsTest, PerContextInputFollowsTheStoredValueElseTheScriptManagersFlag)
+{
+    const auto key = kTSMTextInputGlobalPropertyPerContextInput;
+    EXPECT_EQ(TSMGetTextInputGlobalProperty(KYSTR("SomethingElse")), nullptr);
+    EXPECT_EQ(TSMGetTextInputGlobalProperty(key), kKyBooleanTrue);
+
+    // A second process finds the published answer whatever its own preferences say.
+    isPrefsSetGlobalTextInputProperty(key, MakeNumber<SInt32>(0));
+    EXPECT_EQ(TSMGetTextInputGlobalProperty(key), kKyBooleanTrue);
+
+    TSMSetTextInputGlobalProperty(key, MakeNumber<SInt32>(0));
+    EXPECT_EQ(TSMGetTextInputGlobalProperty(key), kKyBooleanTrue);
+    TSMSetTextInputGlobalProperty(key, kKyBooleanFalse);
+    EXPECT_EQ(TSMGetTextInputGlobalProperty(key), kKyBooleanFalse);
+    EXPECT_NE(GetScriptManagerVariable(smGenFlags) & kDisableKeyboardSyncFlag, 0);
+    TSMSetTextInputGlobalProperty(key, kKyBooleanTrue);
+    EXPECT_EQ(GetScriptManagerVariable(smGenFlags) & kDisableKeyboardSyncFlag, 0);
+    EXPECT_EQ(isPrefsGetGlobalTextInputProperty(key), kKyBooleanTrue);
+}
+
+TEST(TextInputGlobalsTest, StoredNumbersAndStringsAreReadAsTheirValue)
+{
+    isPrefsSetGlobalTextInputProperty(kTSMTextInputGlobalPropertyPerContextInput, MakeString("0"));
+    EXPECT_EQ(TSMGetTextInputGlobalProperty(kTSMTextInputGlobalPropertyPerContextInput), kKyBooleanFalse);
+}
+
+TEST(TextInputGlobalsTest, WithTheFlagSetAndNothingStoredPerContextInputIsOff)
+{
+    SetScriptManagerVariable(smGenFlags, GetScriptManagerVariable(smGenFlags) | kDisableKeyboardSyncFlag);
+    EXPECT_EQ(TSMGetTextInputGlobalProperty(kTSMTextInputGlobalPropertyPerContextInput), kKyBooleanFalse);
+}
+
+TEST(TextInputGlobalsTest, TheFrontProcessPublishesItsOverrideAndAClearedOneIsAnEmptyDictionary)
+{
+    SetTSMSimulatedFrontMostState(true);
+    const KeyboardLayoutRef layout = BuiltInLayout();
+    ASSERT_EQ(TSMSetKeyboardLayoutOverride_Internal(layout), noErr);
+    EXPECT_EQ(TSMGetKeyboardLayoutOverride_Internal(), layout);
+    const auto published = PublishedOverride();
+    EXPECT_EQ(NumberValue<SInt32>(
+                  KyDictionaryGetValue(KyCast<KyDictionaryRef>(published), KYSTR("KeyboardLayoutOverrideIDKey"))),
+        0);
+    ASSERT_EQ(TSMSetKeyboardLayoutOverride_Internal(nullptr), noErr);
+    const auto cleared = PublishedOverride();
+    EXPECT_EQ(KyDictionaryGetCount(KyCast<KyDictionaryRef>(cleared)), 0);
+    EXPECT_NE(KyCast<KyDictionaryRef>(cleared), nullptr);
+    EXPECT_EQ(TSMGetKeyboardLayoutOverride_Internal(), nullptr);
+
+    // What another process publishes replaces this one's at the next look.
+    KyPasteboardRef pasteboard = KyPasteboardCreate(nullptr, KYSTR("OrvelKeyboardLayoutOverridePasteboard"));
+    KyPasteboardBeginGenerationReturn begun {};
+    KyPasteboardBeginGeneration(&begun, pasteboard);
+    KyPasteboardSetData(pasteboard, begun.generation, 'KbdM', KYSTR("OrvelKeyboardLayoutOverrideFlavor"),
+        Adopted(KyPropertyListCreateXMLData(nullptr, published)), 0);
+    EXPECT_EQ(TSMGetKeyboardLayoutOverride_Internal(), layout);
+    SetTSMSimulatedFrontMostState(false);
+}
+
+TEST(TextInputGlobalsTest, ALayoutWithOnlyByteDataSendsNoUnicodeTable)
+{
+    IsSendWindowServerKeyboardLayoutUpdate(true);
+    EXPECT_EQ(Adopted(DwSCopyKeyTranslationTable(DwSMainConnectionID(), 'uchr')), nullptr);
+    const auto bytes = Adopted(DwSCopyKeyTranslationTable(DwSMainConnectionID(), 'KCHR'));
+    ASSERT_NE(bytes, nullptr);
+    const void* data = nullptr;
+    ASSERT_EQ(KLGetKeyboardLayoutProperty(BuiltInLayout(), kKLKCHRSize, &data), noErr);
+    EXPECT_EQ(KyDataGetLength(bytes), KyIndex(reinterpret_cast<uintptr_t>(data)));
+}
