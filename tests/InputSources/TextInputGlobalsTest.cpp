@@ -9,12 +9,20 @@
 #include <Platform/KyPasteboard.h>
 #include <Platform/KyPropertyList.h>
 #include <Platform/Scripts.h>
+#include <Plexa/International.h>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 constexpr intptr_t kDisableKeyboardSyncFlag = intptr_t(1) << 27;
+constexpr int kDisableKeyboardSyncBit = 1 << 3;
+
+int SystemScriptGenFlags()
+{
+    const auto script = static_cast<ScriptCode>(GetScriptManagerVariable(smSysScript));
+    return UInt8(NumberValue<SInt8>(Adopted(IntlGetValue(script, KYSTR("OrvelItlcGenFlags")))).value_or(0));
+}
 
 Ref<KyTypeRef> PublishedOverride()
 {
@@ -50,9 +58,11 @@ TEST(TextInputGlobalsTest, PerContextInputFollowsTheStoredValueElseTheScriptMana
     EXPECT_EQ(TSMGetTextInputGlobalProperty(key), kKyBooleanTrue);
     TSMSetTextInputGlobalProperty(key, kKyBooleanFalse);
     EXPECT_EQ(TSMGetTextInputGlobalProperty(key), kKyBooleanFalse);
-    EXPECT_NE(GetScriptManagerVariable(smGenFlags) & kDisableKeyboardSyncFlag, 0);
+    EXPECT_NE(SystemScriptGenFlags() & kDisableKeyboardSyncBit, 0);
+    // The script manager's own flag follows the resource's byte; with the byte still clear, it is set again.
+    SetScriptManagerVariable(smGenFlags, GetScriptManagerVariable(smGenFlags) | kDisableKeyboardSyncFlag);
     TSMSetTextInputGlobalProperty(key, kKyBooleanTrue);
-    EXPECT_EQ(GetScriptManagerVariable(smGenFlags) & kDisableKeyboardSyncFlag, 0);
+    EXPECT_EQ(SystemScriptGenFlags() & kDisableKeyboardSyncBit, 0);
     EXPECT_EQ(isPrefsGetGlobalTextInputProperty(key), kKyBooleanTrue);
 }
 
