@@ -110,26 +110,39 @@ Ref<KyArrayRef> ReadFromPasteboard()
     return Adopted(KyArrayCreateCopy(nullptr, items));
 }
 
-/// Enables the input method's default-on visible modes; each one that its input source takes is recorded.
+/// Who a mode declaration's default-on modes are enabled for.
+struct CreateInputModePrefsIteratorData {
+    Component component;
+    ScriptCode componentPrimaryScript;
+    ConstStringPtr componentName;
+};
+
+/// Enables one mode of a declaration when it is on by default and visible, and records it when its input source
+/// takes it.
+void CreateInputModePrefsIterator(KyTypeRef inMode, KyTypeRef inInfo, const CreateInputModePrefsIteratorData& inContext)
+{
+    const auto mode = KyCast<KyStringRef>(inMode);
+    const auto info = KyCast<KyDictionaryRef>(inInfo);
+    const auto isDefault = DictionaryValue<KyBooleanRef>(info, kInputModeDefaultStateKey);
+    const auto isVisible = DictionaryValue<KyBooleanRef>(info, kInputModeIsVisibleKey);
+    if (mode == nullptr || isDefault == nullptr || isVisible == nullptr || !KyBooleanGetValue(isDefault)
+        || !KyBooleanGetValue(isVisible))
+        return;
+    TSMInputSourceRef source = _CreateInputSourceRefForParams(
+        static_cast<SInt32>(GetComponentID(inContext.component)), kKeyboardInputMethodClass, mode);
+    if (source == nullptr)
+        return;
+    if (TSMEnableInputSource(source) == noErr)
+        AdjustEnabledInputModes(mode, inContext.componentPrimaryScript, inContext.componentName, true);
+    KyRelease(source);
+}
+
 void EnableDefaultModes(Component inComponent, ScriptCode inScript, ConstStringPtr inName, KyDictionaryRef inModes)
 {
     const auto list = DictionaryValue<KyDictionaryRef>(inModes, kInputModeListKey);
-    for (const KyTypeRef key : KeysOfDictionary(list)) {
-        const auto mode = KyCast<KyStringRef>(key);
-        const auto info = DictionaryValue<KyDictionaryRef>(list, key);
-        const auto isDefault = DictionaryValue<KyBooleanRef>(info, kInputModeDefaultStateKey);
-        const auto isVisible = DictionaryValue<KyBooleanRef>(info, kInputModeIsVisibleKey);
-        if (mode == nullptr || isDefault == nullptr || isVisible == nullptr || !KyBooleanGetValue(isDefault)
-            || !KyBooleanGetValue(isVisible))
-            continue;
-        TSMInputSourceRef source = _CreateInputSourceRefForParams(
-            static_cast<SInt32>(GetComponentID(inComponent)), kKeyboardInputMethodClass, mode);
-        if (source == nullptr)
-            continue;
-        if (TSMEnableInputSource(source) == noErr)
-            AdjustEnabledInputModes(mode, inScript, inName, true);
-        KyRelease(source);
-    }
+    const CreateInputModePrefsIteratorData context { inComponent, inScript, inName };
+    for (const KyTypeRef key : KeysOfDictionary(list))
+        CreateInputModePrefsIterator(key, KyDictionaryGetValue(list, key), context);
 }
 
 enum class NameSeen {

@@ -211,6 +211,8 @@ void SyncKeyScriptState(Boolean inEnable, SInt32 inIdentifier, TextServiceClass 
 
 Boolean IsTextServiceClassEnabledCore();
 using IsTextServiceClassEnabledHookPtr = Boolean (*)(Boolean (*inCore)());
+/// Gives a class a hook of its own in place of the one of the registry.
+void RegisterIsTextServiceClassEnabledHook(TextServiceClass inClass, IsTextServiceClassEnabledHookPtr inHook);
 
 // The handwriting class: its switch, shared by every process, and its hooks in the class registries.
 

@@ -36,9 +36,26 @@ SuperCollection& GetSuperCollection()
     return *collection;
 }
 
+TextServiceScriptArrays* GetSubCollectionOfClass(TextServiceClass inClass, bool inCreate)
+{
+    auto& collection = TheState().collection;
+    if (collection && collection->contains(inClass))
+        return &(*collection)[inClass];
+    return inCreate ? &GetSuperCollection()[inClass] : nullptr;
+}
+
+std::vector<TSMComponentID>* GetComponentArrayForScriptInClass(
+    TextServiceClass inClass, ScriptCode inScript, bool inCreate)
+{
+    TextServiceScriptArrays* scripts = GetSubCollectionOfClass(inClass, inCreate);
+    if (scripts == nullptr || (!inCreate && !scripts->contains(inScript)))
+        return nullptr;
+    return &(*scripts)[inScript];
+}
+
 OSStatus AddComponentToArrayForScriptInClass(TSMComponentID inID, TextServiceClass inClass, ScriptCode inScript)
 {
-    std::vector<TSMComponentID>& ids = GetSuperCollection()[inClass][inScript];
+    std::vector<TSMComponentID>& ids = *GetComponentArrayForScriptInClass(inClass, inScript, true);
     PX_CHECK(std::ranges::count(ids, inID) == 0, "AddComponentToArrayForScriptInClass_Dup");
     ids.push_back(inID);
     return noErr;

@@ -293,6 +293,11 @@ Boolean IsClassEnabledInProcess(TextServiceClass inClass, UInt32* outForceLevel)
     return found->second.enabled;
 }
 
+void RegisterIsTextServiceClassEnabledHook(TextServiceClass inClass, IsTextServiceClassEnabledHookPtr inHook)
+{
+    TheState().classEnabledHooks[inClass] = inHook;
+}
+
 Boolean IsTextServiceClassEnabled(TextServiceClass inClass, UInt32* outForceLevel)
 {
     UInt32 level = kTSClassEnablingForceLevelNormal;

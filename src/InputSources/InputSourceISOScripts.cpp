@@ -215,6 +215,11 @@ KyArrayRef isscCreateDefaultISOScriptsForScriptLangCodes(ScriptCode inGroupID, K
                 [](const LanguageScript& inRow) { return inRow.script; }))
             return scripts;
     }
+    return CreateDefaultISOScriptsForScriptCode(inGroupID);
+}
+
+KyArrayRef CreateDefaultISOScriptsForScriptCode(ScriptCode inGroupID)
+{
     return CollectScripts<LegacyScript>(
         std::span<const LegacyScript>(kLegacyScripts), inGroupID,
         [](const LegacyScript& inRow) { return inRow.script; }, [](const LegacyScript& inRow) { return inRow.iso; });

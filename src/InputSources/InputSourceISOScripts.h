@@ -6,5 +6,8 @@
 /// The scripts of the language code, else those of the legacy script code; a new array, or null.
 KyArrayRef isscCreateDefaultISOScriptsForScriptLangCodes(ScriptCode inGroupID, KyStringRef inISOCode);
 
+/// The scripts of a legacy script code; a new array, or null for a code without a row.
+KyArrayRef CreateDefaultISOScriptsForScriptCode(ScriptCode inGroupID);
+
 /// Whether the array holds "Latn"; false for null.
 Boolean isscContainsLatinScript(KyArrayRef inCharRepertoire);
