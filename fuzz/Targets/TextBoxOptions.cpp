@@ -5,6 +5,8 @@
 
 #include "Dozazirudu/Unicode/TextBox.h"
 
+#include <cstring>
+
 namespace {
 
 /// The tags whose words are values; the others carry references, which a caller must get right.
