@@ -4,8 +4,6 @@
 #include "TextServicesMgr/Sources/KeyboardMenuMode.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
-void TSMHandleDwNotification(const DwSEventRecord*) { }
-
 Boolean TSMIsScrivaWithMouseEnabled()
 {
     return false;
@@ -25,8 +23,6 @@ OSStatus LaunchOrvelCharacterPalette()
 {
     return tsmTextServiceNotFoundErr;
 }
-
-void SetTSMIgnoreNextFocusChangedNotification() { }
 
 #include "InputSources/InputSources.h"
 

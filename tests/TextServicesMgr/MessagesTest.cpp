@@ -4,6 +4,7 @@
 #include "TextServicesMgr/Fixtures.h"
 
 #include "Support/FreshProcess.h"
+#include "TextServicesMgr/Sources/CurrentDocument.h"
 #include "TextServicesMgr/Sources/Diagnostics.h"
 #include "TextServicesMgr/Sources/InputRouting.h"
 #include "TextServicesMgr/Sources/KeyboardMenuMode.h"
@@ -246,4 +247,18 @@ TEST(DiagnosticsTest, InClientSimulationShiftOptionKPostsAKanaKey)
     CreateKeyboardEvent(kEventRawKeyDown, 0, 'g', kKeyCodeG, shiftKey | optionKey, &typed);
     EXPECT_EQ(EventIsTSMKeyTest(typed), eventNotHandledErr);
     ReleaseEvent(typed);
+}
+
+TEST(FocusNotificationsTest, TheIgnoreFlagLastsUntilTheFocusComesBackToThisProcess)
+{
+    DwSEventRecord record {};
+    record.data.process.notifyCode = kTPSNotifyKeyFocusReturned;
+    record.data.process.targetHiPSN = 0;
+    record.data.process.targetLoPSN = 999999;
+    SetTSMIgnoreNextFocusChangedNotification();
+    TSMHandleDwNotification(&record);
+    EXPECT_TRUE(GetTSMIgnoreNextFocusChangedNotification());
+    record.data.process.targetLoPSN = kCurrentProcess;
+    TSMHandleDwNotification(&record);
+    EXPECT_FALSE(GetTSMIgnoreNextFocusChangedNotification());
 }

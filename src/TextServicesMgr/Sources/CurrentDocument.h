@@ -8,3 +8,5 @@ Boolean IsCurrentTSMDocumentUnicode();
 
 /// For code that takes the key focus from another process for a moment, which is no reason to end an input session.
 void SetTSMIgnoreNextFocusChangedNotification();
+Boolean GetTSMIgnoreNextFocusChangedNotification();
+void ResetTSMIgnoreNextFocusChangedNotification();

@@ -94,6 +94,8 @@ void FreeDocument(TSMDocumentID inDocument)
 {
     TSMDocumentRecord& record = RecordOf(inDocument);
     DisposeTSMDocumentCollection(inDocument);
+    if (record.iDocLastUsedInputSource != nullptr)
+        KyRelease(record.iDocLastUsedInputSource);
     record.~TSMDocumentRecord();
     DisposeHandle(HandleOf(inDocument));
 }

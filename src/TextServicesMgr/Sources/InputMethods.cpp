@@ -186,6 +186,11 @@ Boolean IsTSMFrontProcess()
     return sTSMIsSimulatedFrontMost || PlexkitIsCurrentProcessFrontProcess();
 }
 
+Boolean IsTSMSimulatedFrontMost()
+{
+    return sTSMIsSimulatedFrontMost;
+}
+
 void SetTSMSimulatedFrontMostState(Boolean inFrontMost)
 {
     sTSMIsSimulatedFrontMost = inFrontMost;

@@ -78,6 +78,8 @@ struct TSMDocumentRecord {
     Boolean iNeedsFGScriptSwitchAdjust = false;
     SInt16 iScriptBeforeFGScriptSwitch = kNoScript;
     Boolean iDocSyncToUnicode = false;
+    /// The keyboard input source last used in the document; retained, or null.
+    TSMInputSourceRef iDocLastUsedInputSource = nullptr;
     Boolean iDocActivateCompleteP = false;
 };
 
@@ -167,6 +169,8 @@ OSErr utMapInstance2Refcon(ComponentInstance inInstance, PxRefCon* outRefCon);
 Boolean IsTSMContextActive();
 void SetTSMContextActiveState(Boolean inActive);
 Boolean IsTSMFrontProcess();
+/// Whether the process counts as front because of a simulated activation.
+Boolean IsTSMSimulatedFrontMost();
 /// The process behaves as the front one, for a simulated activation.
 void SetTSMSimulatedFrontMostState(Boolean inFrontMost);
 OSErr GetComponentTSMInfo(ComponentInstance inInstance, const ComponentDescription* inDescription,
