@@ -63,7 +63,8 @@ protected:
         const HMHelpContentRec second = StringContent(KYSTR("Second view"));
         HMSetControlHelpContent(fFirst, &first);
         HMSetControlHelpContent(fSecond, &second);
-        fDesk.MoveTo(kAway).Run();
+        // A click away ends the quick succession that a tag of an earlier test may have begun.
+        fDesk.Click(kAway).Run();
     }
     ~HelpTagEngineTest() override
     {
