@@ -332,3 +332,22 @@ TEST(KeyboardMenuTest, TheEnabledLayoutsComeOutByClassAndInOrder)
 }
 
 }
+
+namespace {
+
+TEST(ScriptServicesTest, TheScriptLayerIsGivenTheFontCallbacks)
+{
+    EnsureScriptHL();
+    const ScriptHLProcs* procs = SMGetHighLevelProcs();
+    ASSERT_NE(procs, nullptr);
+    SInt16 fonts[32] {};
+    EXPECT_NE(procs->getScriptFontFlags(fonts) & 1, 0u) << "Roman always has a font";
+    if (fonts[smRoman] != 0) {
+        EXPECT_TRUE(procs->scriptFontValidator(fonts[smRoman]));
+    }
+    EXPECT_FALSE(procs->scriptFontValidator(-12345));
+    EXPECT_EQ(procs->getFontScript(100), smRoman);
+    EXPECT_GT(GetScriptManagerVariable(smEnabled), 0);
+}
+
+}

@@ -289,6 +289,10 @@ typedef struct ScriptHLProcs {
     OSStatus (*initialize)(void);
     OSStatus (*initIntlValue)(void);
     void (*swapKeyboard)(void);
+    /// Given once the high-level initialisation has run: the scripts that have fonts, each slot given its first
+    /// family, and whether a family can be used.
+    UInt32 (*getScriptFontFlags)(SInt16* ioFontArray);
+    Boolean (*scriptFontValidator)(SInt16 inFontID);
 } ScriptHLProcs;
 
 /// Keeps the procedures, and runs the high-level initialisation the first time they are given.

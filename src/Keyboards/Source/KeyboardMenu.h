@@ -135,6 +135,9 @@ InputItems CopyInputItems();
 
 extern Boolean gKeyboardMenuOpeningDone;
 void InstallKeyboardMenuEventHandler(SMgrRecord* inRecord);
+void InstallKeyboardMenuHandler(SMgrRecord* inRecord);
+/// Opens the preference pane where the user chooses the inputs.
+OSStatus TalvinCustomizeKeyboardMenu();
 OSStatus KeyboardMenuItemHandler(SMgrRecord* inRecord, MenuItemIndex inMenuItem);
 void KeyboardMenuOpeningHandler(SMgrRecord* inRecord, MenuRef inMenuRef);
 Boolean WouldConsumeJISKeyEisu(SMgrRecord* inRecord);

@@ -144,16 +144,26 @@ OSStatus KBMenuSetTextServiceSelected(TextServiceClass inClass, TSMComponentID i
 
 }
 
-void InstallKeyboardMenuEventHandler(SMgrRecord* inRecord)
+void InstallKeyboardMenuHandler(SMgrRecord* inRecord)
 {
     static constexpr EventTypeSpec kKeyboardMenuEventTypeSpec[] = { { kEventClassCommand, kEventCommandProcess },
         { kEventClassMenu, kEventMenuOpening }, { kEventClassAccessibility, kEventAccessibleGetNamedAttribute } };
-    if (inRecord->smgrInputMenuHandle != nullptr) {
-        PX_VERIFY_AS(InstallEventHandler(GetMenuEventTarget(inRecord->smgrInputMenuHandle), KeyboardMenuHandler,
-                         std::size(kKeyboardMenuEventTypeSpec), kKeyboardMenuEventTypeSpec, inRecord, nullptr),
-            "err == noErr", "InstallKeyboardMenuHandler_Failed");
-    }
+    if (inRecord->smgrInputMenuHandle == nullptr)
+        return;
+    PX_VERIFY_AS(InstallEventHandler(GetMenuEventTarget(inRecord->smgrInputMenuHandle), KeyboardMenuHandler,
+                     std::size(kKeyboardMenuEventTypeSpec), kKeyboardMenuEventTypeSpec, inRecord, nullptr),
+        "err == noErr", "InstallKeyboardMenuHandler_Failed");
+}
+
+void InstallKeyboardMenuEventHandler(SMgrRecord* inRecord)
+{
+    InstallKeyboardMenuHandler(inRecord);
     RegisterSetTextServiceSelectedHook(kCharacterPaletteClass, KBMenuSetTextServiceSelected);
+}
+
+OSStatus TalvinCustomizeKeyboardMenu()
+{
+    return PlexkitOpenPreferencesPane(KYSTR("Localization"));
 }
 
 OSStatus KeyboardMenuItemHandler(SMgrRecord* inRecord, MenuItemIndex inMenuItem)
@@ -166,7 +176,7 @@ OSStatus KeyboardMenuItemHandler(SMgrRecord* inRecord, MenuItemIndex inMenuItem)
     if (item == nullptr)
         return noErr;
     if (item->script == -1)
-        return PlexkitOpenPreferencesPane(KYSTR("Localization"));
+        return TalvinCustomizeKeyboardMenu();
     if (item->inputClass == kCharacterPaletteClass) {
         const Component component = ConvertToComponentID(item->inputId);
         return item->isSelectedInput ? DeselectTextService(component) : SelectTextService(component);

@@ -78,6 +78,32 @@ ScriptCode GetFontScriptHL(SInt16 inFamily)
     return static_cast<ScriptCode>(GetTextEncodingBase(encoding));
 }
 
+UInt32 GetScriptFontFlags(SInt16* ioFontArray)
+{
+    UInt32 flags = 1;
+    FMFontFamilyIterator iterator {};
+    if (FMCreateFontFamilyIterator(&iterator) != noErr)
+        return flags;
+    FMFontFamily family = 0;
+    while (FMGetNextFontFamily(&iterator, &family) == noErr) {
+        const ScriptCode script = GetFontScriptHL(family);
+        if (script < 0 || script > kHighestFontScript)
+            continue;
+        flags |= UInt32 { 1 } << script;
+        if (ioFontArray != nullptr && ioFontArray[script] == 0)
+            ioFontArray[script] = family;
+    }
+    FMDisposeFontFamilyIterator(&iterator);
+    return flags;
+}
+
+/// A family whose name can be read is installed.
+Boolean ScriptFontValidator(SInt16 inFontID)
+{
+    Str255 name {};
+    return FMGetFontFamilyName(inFontID, name) == noErr;
+}
+
 OSStatus InitializeScriptHL()
 {
     UInt32 fontScripts = FOGetFontFamilyScriptFlags();
@@ -220,7 +246,7 @@ void INIT_ScriptHL()
 {
     SetGestaltValue('scrx', 0);
     static const ScriptHLProcs sProcs { GetFontFromPortHL, GetFontScriptHL, InitializeScriptHL, InitIntlValue,
-        xSwapKybd };
+        xSwapKybd, GetScriptFontFlags, ScriptFontValidator };
     SMRegisterHighLevelProcs(&sProcs);
 }
 
