@@ -39,7 +39,8 @@ void Run(ByteSpan inInput)
     Release(TextOf(kHMStrResContent, &kID, sizeof(kID)));
     Release(TextOf(kHMTextResContent, &kID, sizeof(kID)));
     Str255 pascal {};
-    memcpy(pascal, parts[4].data(), std::min(parts[4].size(), sizeof(pascal)));
+    if (!parts[4].empty())
+        memcpy(pascal, parts[4].data(), std::min(parts[4].size(), sizeof(pascal)));
     Release(TextOf(kHMPascalStrContent, pascal, sizeof(pascal)));
 
     const Handle record = NewHandleClear(sizeof(TERec));
