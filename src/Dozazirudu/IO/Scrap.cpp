@@ -158,6 +158,8 @@ OSStatus CDozaziruduScrap::IDozaziruduScrap(CStream* inStream, Boolean inResetPo
 
 void CDozaziruduScrap::Free()
 {
+    // The clipboard outlives the suite: what it still promises must be made now, while the suite can make it.
+    MakeGoodOnPromises();
     if (fLastScrap != nullptr)
         KyRelease(std::exchange(fLastScrap, nullptr));
     CDozaziruduIOSuite::Free();
