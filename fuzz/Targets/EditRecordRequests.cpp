@@ -22,7 +22,8 @@ const auto kInputMethod = reinterpret_cast<ComponentInstance>(uintptr_t { 0x5150
 SInt32 ReadSInt32(ByteSpan inBytes)
 {
     SInt32 value = 0;
-    std::memcpy(&value, inBytes.data(), std::min(inBytes.size(), sizeof(value)));
+    if (!inBytes.empty())
+        std::memcpy(&value, inBytes.data(), std::min(inBytes.size(), sizeof(value)));
     return value;
 }
 

@@ -213,17 +213,19 @@ TEST_F(BottomLineWindowTest, AStoredPlaceIsUsedOnlyWhenItIsWhole)
     }();
     const Rect onScreen { static_cast<SInt16>(available.top + 100), static_cast<SInt16>(available.left + 100),
         static_cast<SInt16>(available.top + 130), static_cast<SInt16>(available.left + 400) };
-    // A count of one with no rectangle after it is no place at all.
-    const std::vector<UInt8> cut = BigEndianRects(1, {});
-    TBSetToolboxPreference(
-        kKyPreferencesAnyHost, "Text Services Manager", 'nrct', 500, static_cast<UInt32>(cut.size()), cut.data());
-    ASSERT_EQ(Update("a", 0), noErr);
-    EXPECT_EQ(Context().zoomMode, 1);
-    EXPECT_EQ(ContentOf(Context().swmWindow).top, DefaultContent().top);
-    DisposeWindow(Context().swmWindow);
-    Context().swmWindow = nullptr;
-    TEDispose(Context().te);
-    Context().te = nullptr;
+    // A count of one with no rectangle after it is no place at all, and neither is an empty rectangle.
+    const Rect inverted { onScreen.bottom, onScreen.right, onScreen.top, onScreen.left };
+    for (const std::vector<UInt8>& bad : { BigEndianRects(1, {}), BigEndianRects(1, { inverted }) }) {
+        TBSetToolboxPreference(
+            kKyPreferencesAnyHost, "Text Services Manager", 'nrct', 500, static_cast<UInt32>(bad.size()), bad.data());
+        ASSERT_EQ(Update("a", 0), noErr);
+        EXPECT_EQ(Context().zoomMode, 1);
+        EXPECT_EQ(ContentOf(Context().swmWindow).top, DefaultContent().top);
+        DisposeWindow(Context().swmWindow);
+        Context().swmWindow = nullptr;
+        TEDispose(Context().te);
+        Context().te = nullptr;
+    }
 
     const std::vector<UInt8> stored = BigEndianRects(1, { onScreen });
     TBSetToolboxPreference(

@@ -156,9 +156,12 @@ std::optional<Rect> StoredWindowRect()
     return result;
 }
 
-/// A stored rectangle is used only when it lies, grown by a few pixels, wholly on the screens.
+/// A stored rectangle is used only when it lies, grown by a few pixels, wholly on the screens; an empty one, whose
+/// region holds nothing, is no place for a window.
 bool LiesOnTheScreens(const Rect& inRect)
 {
+    if (EmptyRect(&inRect))
+        return false;
     Rect grown = inRect;
     InsetRect(&grown, -kScreenSlop, -kScreenSlop);
     RgnHandle region = NewRgn();
