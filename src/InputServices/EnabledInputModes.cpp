@@ -252,7 +252,8 @@ Boolean CopyEnabledInputModesForComponent(TSMComponentID inComponent, KyArrayRef
         return false;
     const ScriptCode script = ScriptOfComponentFlags(description.componentFlags);
     auto kept = MakeMutableArray();
-    for (const KyTypeRef value : ValuesOfArray(Adopted(ReadEnabledInputModes()))) {
+    const auto enabledModes = Adopted(ReadEnabledInputModes());
+    for (const KyTypeRef value : ValuesOfArray(enabledModes)) {
         const auto item = ItemOf(value);
         if (item && NameIs(item->name, name) && GetKeyStringScript(item->scriptKey) == script)
             KyArrayAppendValue(kept, value);
