@@ -2,6 +2,7 @@
 
 #include "FuzzTarget.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -41,6 +42,12 @@ std::vector<FuzzTarget>& FuzzTargets()
 {
     static std::vector<FuzzTarget> sTargets;
     return sTargets;
+}
+
+void CopyBytes(void* outTo, const void* inFrom, size_t inCount)
+{
+    if (inCount != 0)
+        std::memcpy(outTo, inFrom, inCount);
 }
 
 std::vector<ByteSpan> SplitInput(ByteSpan inInput, size_t inCount)

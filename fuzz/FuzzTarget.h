@@ -39,6 +39,9 @@ struct FuzzRegistration {
 /// An input of several parts: each but the last has a 16-bit length in front, and the last takes what is left.
 /// A length past the end is cut, so that every input splits into `inCount` parts.
 std::vector<ByteSpan> SplitInput(ByteSpan inInput, size_t inCount);
+
+/// Copies bytes from a part of the input, which has no address when it is empty.
+void CopyBytes(void* outTo, const void* inFrom, size_t inCount);
 std::vector<UInt8> JoinParts(const std::vector<std::vector<UInt8>>& inParts);
 
 /// A resource file that holds the given resources, opened and made current until the scope ends.

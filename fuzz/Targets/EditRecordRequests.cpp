@@ -23,7 +23,7 @@ SInt32 ReadSInt32(ByteSpan inBytes)
 {
     SInt32 value = 0;
     if (!inBytes.empty())
-        std::memcpy(&value, inBytes.data(), std::min(inBytes.size(), sizeof(value)));
+        CopyBytes(&value, inBytes.data(), std::min(inBytes.size(), sizeof(value)));
     return value;
 }
 

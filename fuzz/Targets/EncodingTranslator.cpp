@@ -34,7 +34,7 @@ void Run(ByteSpan inInput)
     const TextEncoding encoding = EncodingAt(selector);
     // A caller's UTF-16 is aligned for its characters.
     std::vector<UniChar> aligned(parts[2].size() / sizeof(UniChar) + 1);
-    std::memcpy(aligned.data(), parts[2].data(), parts[2].size());
+    CopyBytes(aligned.data(), parts[2].data(), parts[2].size());
     const auto* bytes = reinterpret_cast<const char*>(aligned.data());
     const auto length = static_cast<UInt32>(parts[2].size());
     UInt32 produced = 0;

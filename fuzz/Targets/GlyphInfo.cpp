@@ -67,8 +67,7 @@ void TypeGlyphText(ByteSpan inUnits, ByteSpan inRecords)
     TKeyDownParams key {};
     key.rangeToReplace = TCharOffsetRange(2, 4);
     const size_t fit = std::min(units.size(), static_cast<size_t>(kMaxKeyDownChars) / sizeof(UniChar));
-    if (fit != 0)
-        std::memcpy(key.newChars, units.data(), fit * sizeof(UniChar));
+    CopyBytes(key.newChars, units.data(), fit * sizeof(UniChar));
     key.countNewChars = static_cast<SInt16>(fit);
     const size_t records = inRecords.size() / kRecordSize;
     const size_t bytes = sizeof(TSMGlyphInfoArray) + records * sizeof(TSMGlyphInfo);
@@ -105,7 +104,7 @@ void TypeKeys(ByteSpan inKeys)
     event.message = inKeys[0];
     const ByteSpan rest = inKeys.subspan(1);
     std::vector<UniChar> units(rest.size() / 2 + 1);
-    std::memcpy(units.data(), rest.data(), rest.size());
+    CopyBytes(units.data(), rest.data(), rest.size());
     Engine().ProcessUnicodeKeyboardInput(event, nullptr, units.data(), rest.size(), nullptr);
     CheckTables();
 }

@@ -40,14 +40,14 @@ void Run(ByteSpan inInput)
     Release(TextOf(kHMTextResContent, &kID, sizeof(kID)));
     Str255 pascal {};
     if (!parts[4].empty())
-        memcpy(pascal, parts[4].data(), std::min(parts[4].size(), sizeof(pascal)));
+        CopyBytes(pascal, parts[4].data(), std::min(parts[4].size(), sizeof(pascal)));
     Release(TextOf(kHMPascalStrContent, pascal, sizeof(pascal)));
 
     const Handle record = NewHandleClear(sizeof(TERec));
     const Handle text = NewHandle(Size(parts[4].size()));
     if (record != nullptr && text != nullptr) {
         if (!parts[4].empty())
-            memcpy(*text, parts[4].data(), parts[4].size());
+            CopyBytes(*text, parts[4].data(), parts[4].size());
         auto* edit = reinterpret_cast<TERec*>(*record);
         edit->hText = text;
         edit->teLength = length;

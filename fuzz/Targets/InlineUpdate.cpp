@@ -48,7 +48,7 @@ ComponentInstance ServiceIn(bool inUnicodeDocument)
 SInt32 ReadSInt32(ByteSpan inBytes)
 {
     SInt32 value = 0;
-    std::memcpy(&value, inBytes.data(), std::min(inBytes.size(), sizeof(value)));
+    CopyBytes(&value, inBytes.data(), std::min(inBytes.size(), sizeof(value)));
     return value;
 }
 

@@ -47,7 +47,7 @@ void Run(ByteSpan inInput)
         return;
     // The block is read in place, aligned as the folder cache maps it.
     std::vector<UInt32> aligned((inInput.size() + 3) / 4);
-    std::memcpy(aligned.data(), inInput.data(), inInput.size());
+    CopyBytes(aligned.data(), inInput.data(), inInput.size());
     const ByteSpan block(reinterpret_cast<const UInt8*>(aligned.data()), inInput.size());
     if (!IsValidInputSourceCache(block))
         return;

@@ -18,7 +18,7 @@ void Run(ByteSpan inInput)
     if (inInput.empty())
         return;
     std::vector<UInt32> aligned((inInput.size() + 3) / 4);
-    std::memcpy(aligned.data(), inInput.data(), inInput.size());
+    CopyBytes(aligned.data(), inInput.data(), inInput.size());
     if (UCKeyboardLayoutCheck(aligned.data(), inInput.size()) != noErr)
         return;
     const auto* layout = reinterpret_cast<const UCKeyboardLayout*>(aligned.data());

@@ -34,7 +34,7 @@ void Run(ByteSpan inInput)
         words.push_back(raw.Read<SInt32>());
     }
     std::u16string text(parts[2].size() / 2, u' ');
-    std::memcpy(text.data(), parts[2].data(), text.size() * 2);
+    CopyBytes(text.data(), parts[2].data(), text.size() * 2);
 
     UseDrawingPort();
     Rect box { 0, 0, 40, 60 };
@@ -60,7 +60,7 @@ std::vector<UInt8> Options(UInt32 inBits, SInt32 inFlush, SInt32 inJustification
 std::vector<UInt8> Text(std::u16string_view inText)
 {
     std::vector<UInt8> bytes(inText.size() * 2);
-    std::memcpy(bytes.data(), inText.data(), bytes.size());
+    CopyBytes(bytes.data(), inText.data(), bytes.size());
     return bytes;
 }
 

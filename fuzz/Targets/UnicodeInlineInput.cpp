@@ -50,7 +50,7 @@ private:
 std::vector<UniChar> UnitsOf(ByteSpan inBytes)
 {
     std::vector<UniChar> units(inBytes.size() / sizeof(UniChar) + 1);
-    std::memcpy(units.data(), inBytes.data(), inBytes.size());
+    CopyBytes(units.data(), inBytes.data(), inBytes.size());
     return units;
 }
 
@@ -96,7 +96,7 @@ void Run(ByteSpan inInput)
 std::vector<UInt8> Units(std::u16string_view inText)
 {
     std::vector<UInt8> bytes(inText.size() * 2);
-    std::memcpy(bytes.data(), inText.data(), bytes.size());
+    CopyBytes(bytes.data(), inText.data(), bytes.size());
     return bytes;
 }
 
