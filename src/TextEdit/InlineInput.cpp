@@ -319,6 +319,7 @@ bool IsUpdateSound(TEHandle inTE, std::span<const UInt8> inText, SInt32 inFixLen
         return te.teLength - HoleLength(*hole) + textSize <= kMaxTextLength;
     const auto* pairs = reinterpret_cast<const TextRange*>(inRanges.update->data() + kTextRangeArrayHeader);
     SInt32 length = te.teLength;
+    SInt32 previousEnd = 0;
     for (SInt16 pair = 0; pair < PairsOf(*inRanges.update); ++pair) {
         const TextRange& old = pairs[pair * 2];
         const TextRange& replacement = pairs[pair * 2 + 1];
@@ -326,6 +327,10 @@ bool IsUpdateSound(TEHandle inTE, std::span<const UInt8> inText, SInt32 inFixLen
             return false;
         const SInt32 oldStart = std::clamp<SInt32>(old.fStart, 0, HoleLength(*hole));
         const SInt32 oldEnd = std::clamp<SInt32>(old.fEnd, 0, HoleLength(*hole));
+        // The pairs are applied from the last to the first: their old ranges must follow each other in the hole.
+        if (oldStart > oldEnd || oldStart < previousEnd)
+            return false;
+        previousEnd = oldEnd;
         length += (replacement.fEnd - replacement.fStart) - std::max<SInt32>(oldEnd - oldStart, 0);
     }
     return length <= kMaxTextLength && length >= 0;

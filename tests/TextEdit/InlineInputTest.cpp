@@ -194,6 +194,9 @@ TEST_F(InlineInputTest, UpdatesThatDoNotFitTheirDataOrTheRecordAreRefusedWithNot
         { "highlight ranges beyond their bytes",
             Update("ab", 0).WithBytes('hrng', typeTextRangeArray, RangeArray({ { 0, 1, 2 } }, 9)) },
         { "a text past the record's limit", Update(std::string(32767, 'q'), 0) },
+        { "old ranges that overlap",
+            Update("abcd", 0).WithBytes(
+                'udng', typeTextRangeArray, RangeArray({ { 0, 2, 0 }, { 0, 1, 0 }, { 1, 2, 0 }, { 1, 2, 0 } })) },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Send(c.request), paramErr) << c.what;
