@@ -312,21 +312,22 @@ bool IsUpdateSound(TEHandle inTE, std::span<const UInt8> inText, SInt32 inFixLen
         || (inRanges.clauses && !IsWholeOffsetArray(*inRanges.clauses)))
         return false;
     const TERec& te = Rec(inTE);
+    // Without a hole the selection is replaced by an empty one, which the update ranges then index.
     const TEInlineHoleRec* hole = TEFindInlineHoleByOwner(inTE, inContext, inHoleID);
-    if (hole == nullptr)
-        return te.teLength - (te.selEnd - te.selStart) + textSize <= kMaxTextLength;
+    const SInt32 holeLength = hole != nullptr ? HoleLength(*hole) : 0;
+    const SInt32 kept = te.teLength - (hole != nullptr ? holeLength : te.selEnd - te.selStart);
     if (!inRanges.update)
-        return te.teLength - HoleLength(*hole) + textSize <= kMaxTextLength;
+        return kept + textSize <= kMaxTextLength;
     const auto* pairs = reinterpret_cast<const TextRange*>(inRanges.update->data() + kTextRangeArrayHeader);
-    SInt32 length = te.teLength;
+    SInt32 length = kept + holeLength;
     SInt32 previousEnd = 0;
     for (SInt16 pair = 0; pair < PairsOf(*inRanges.update); ++pair) {
         const TextRange& old = pairs[pair * 2];
         const TextRange& replacement = pairs[pair * 2 + 1];
         if (replacement.fStart < 0 || replacement.fEnd > textSize || replacement.fStart > replacement.fEnd)
             return false;
-        const SInt32 oldStart = std::clamp<SInt32>(old.fStart, 0, HoleLength(*hole));
-        const SInt32 oldEnd = std::clamp<SInt32>(old.fEnd, 0, HoleLength(*hole));
+        const SInt32 oldStart = std::clamp<SInt32>(old.fStart, 0, holeLength);
+        const SInt32 oldEnd = std::clamp<SInt32>(old.fEnd, 0, holeLength);
         // The pairs are applied from the last to the first: their old ranges must follow each other in the hole.
         if (oldStart > oldEnd || oldStart < previousEnd)
             return false;
