@@ -14,8 +14,10 @@
 #include <Platform/Scripts.h>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -106,13 +108,15 @@ KyDataRef EnvelopeOf(KyPropertyListRef inPayload, OSStatus* outErr)
 
 OSStatus Send(SInt32 inMessageID, KyDataRef inData, KyDataRef* outReply, KyStringRef inPortName)
 {
-    Owned<KyMessagePortRef> remote(KyMessagePortCreateRemote(nullptr, inPortName));
-    if (remote.Get() == nullptr)
+    // A message port is no counted object: it has one owner, who releases it.
+    const std::unique_ptr<std::remove_pointer_t<KyMessagePortRef>, decltype(&KyMessagePortRelease)> remote(
+        KyMessagePortCreateRemote(nullptr, inPortName), KyMessagePortRelease);
+    if (remote.get() == nullptr)
         return kNoPeer;
     const bool waits = outReply != nullptr;
     const KyTimeInterval timeout = waits ? kReplyTimeout : 0;
     const SInt32 sent = KyMessagePortSendRequest(
-        remote.Get(), inMessageID, inData, timeout, timeout, waits ? kKyRunLoopCommonModes : nullptr, outReply);
+        remote.get(), inMessageID, inData, timeout, timeout, waits ? kKyRunLoopCommonModes : nullptr, outReply);
     return sent == kKyMessagePortSuccess ? OSStatus { noErr } : kNotTaken;
 }
 
