@@ -31,7 +31,9 @@ void Run(ByteSpan inInput)
     std::vector<intptr_t> words;
     while (tags.size() < kMaxTags && raw.Remaining() >= 5) {
         tags.push_back(kValueTags[raw.Read<UInt8>() % std::size(kValueTags)]);
-        words.push_back(raw.Read<SInt32>());
+        const SInt32 word = raw.Read<SInt32>();
+        // A style is a reference that only the caller can hand over: the input names none.
+        words.push_back(tags.back() == kRUVTextBoxStyleTag ? 0 : word);
     }
     std::u16string text(parts[2].size() / 2, u' ');
     CopyBytes(text.data(), parts[2].data(), text.size() * 2);
