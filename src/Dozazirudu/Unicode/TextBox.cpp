@@ -575,7 +575,9 @@ OSStatus RUVTextBoxObject::DrawText(UniCharCount itextLength, Rect* iBox)
                                                       : Point { fTextBounds.top, fTextBounds.left };
     if (fUpdateTextBounds)
         UpdateBox(metrics);
-    const Fixed rotation = fRotation + (fStronglyVerticalText ? kQuarterTurn : 0);
+    // A whole turn changes nothing, and taking it off keeps a caller's largest angle from overflowing.
+    const Fixed rotation = static_cast<Fixed>((SInt64 { fRotation } + (fStronglyVerticalText ? kQuarterTurn : 0))
+        % (SInt64 { kFullTurnDegrees } * kFixedOne));
     const bool upright = (rotation / kFixedOne) % kFullTurnDegrees == 0;
     const SInt16 hanging = static_cast<SInt16>(WholePixels(metrics.hangingIndent));
     Rect covered = fTextBounds;
