@@ -7,6 +7,7 @@
 #include <Plexa/PushButton.h>
 #include <Plexa/PxArchive.h>
 #include <Plexa/PxObject.h>
+#include <Plexa/TextControls.h>
 
 namespace {
 
@@ -52,10 +53,16 @@ std::vector<UInt8> Encoded(ControlRef inView)
 std::vector<std::vector<UInt8>> Seeds()
 {
     constexpr Rect kBounds { 10, 10, 30, 90 };
-    ControlRef button = nullptr, checkBox = nullptr;
+    ControlRef button = nullptr, checkBox = nullptr, staticText = nullptr;
     CreatePushButtonControl(FuzzWindow(), &kBounds, KYSTR("OK"), &button);
     CreateCheckBoxControl(FuzzWindow(), &kBounds, KYSTR("Remember"), 1, true, &checkBox);
-    return { Encoded(nullptr), Encoded(button), Encoded(checkBox) };
+    const ControlFontStyleRec style { kControlUseSizeMask, 0, 14, 0, 0, 0, {}, {} };
+    CreateStaticTextControl(FuzzWindow(), &kBounds, KYSTR("Name: ^0"), &style, &staticText);
+    const Boolean oneLine = false;
+    const SInt16 truncation = truncMiddle;
+    SetControlData(staticText, 0, kControlStaticTextIsMultilineTag, sizeof(oneLine), &oneLine);
+    SetControlData(staticText, 0, kControlStaticTextTruncTag, sizeof(truncation), &truncation);
+    return { Encoded(nullptr), Encoded(button), Encoded(checkBox), Encoded(staticText) };
 }
 
 }

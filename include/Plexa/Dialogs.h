@@ -26,6 +26,13 @@ PLEXA_EXPORT DialogItemIndex GetDialogKeyboardFocusItem(DialogRef inDialog);
 /// when none does.
 PLEXA_EXPORT DialogItemIndex FindDialogItem(DialogRef inDialog, Point inPoint);
 
+/// Stores the four texts that the citations "^0" to "^3" of dialog and static texts stand for, each a copy of its
+/// length-prefixed string, for the whole process. A NULL argument keeps that text as it was.
+PLEXA_EXPORT void ParamText(
+    ConstStr255Param inParam0, ConstStr255Param inParam1, ConstStr255Param inParam2, ConstStr255Param inParam3);
+/// Copies the stored texts into the buffers that are not NULL; an unset text is copied as an empty string.
+PLEXA_EXPORT void GetParamText(StringPtr outParam0, StringPtr outParam1, StringPtr outParam2, StringPtr outParam3);
+
 /// The inline-input state of a dialog that takes inline input through a document of the classic edit record's
 /// interface: its document and that document's interface record. NULL for a dialog that is not prepared.
 PLEXA_EXPORT Boolean IsTSMTEDialog(DialogRef inDialog);

@@ -8,6 +8,26 @@
 
 PX_BEGIN_C
 
+enum PX_TYPED(OSType) {
+    kControlKindStaticText = 'stxt',
+};
+
+/// The tags of a static text. A get with no buffer only gives the size.
+enum PX_TYPED(OSType) {
+    kControlStaticTextStyleTag = kControlFontStyleTag, ///< ControlFontStyleRec.
+    kControlStaticTextTextTag = 'text', ///< The text's bytes in a legacy encoding; a get copies what fits and gives
+                                        ///< the whole length.
+    kControlStaticTextTextHeightTag = 'thei', ///< SInt16, read only: the height of the text, wrapped to the width.
+    kControlStaticTextTruncTag = 'trun',      ///< SInt16: truncEnd, truncMiddle, or any other value for none.
+    kControlStaticTextKyStringTag = kControlTextStringTag, ///< KyStringRef; a get gives a copy that the caller
+                                                           ///< releases.
+    kControlStaticTextIsMultilineTag = 'stim',             ///< Boolean: wrap over several lines. On by default.
+    kControlStaticTextTextHandleTag = 'txth', ///< Handle, read only: the text's bytes, which the view keeps owning.
+                                              ///< What the application writes into them is shown at the next draw.
+};
+
+/// Static text shows its text in its bounds, in its style and size variant, with the citations "^0" to "^3" that
+/// were set as its text replaced by the dialog parameter texts (see ParamText).
 PLEXA_EXPORT OSStatus CreateStaticTextControl(WindowRef inWindow, const Rect* inBounds, KyStringRef inText,
     const ControlFontStyleRec* inStyle, ControlRef* outControl);
 PLEXA_EXPORT OSStatus CreateEditUnicodeTextControl(WindowRef inWindow, const Rect* inBounds, KyStringRef inText,

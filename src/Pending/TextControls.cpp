@@ -2,11 +2,6 @@
 
 #include <Plexa/TextControls.h>
 
-OSStatus CreateStaticTextControl(WindowRef, const Rect*, KyStringRef, const ControlFontStyleRec*, ControlRef*)
-{
-    return unimpErr;
-}
-
 OSStatus CreateEditUnicodeTextControl(
     WindowRef, const Rect*, KyStringRef, Boolean, const ControlFontStyleRec*, ControlRef*)
 {

@@ -208,6 +208,7 @@ TEST_P(ButtonTest, EveryClassDrawsInEveryStateAndSizeAndSurvivesAnArchive)
         { 170, 30, [](auto w, auto r, auto c) { return CreatePlacardControl(w, r, c); } },
         { 170, 30, [](auto w, auto r, auto c) { return CreateWindowHeaderControl(w, r, false, c); } },
         { 170, 10, [](auto w, auto r, auto c) { return CreateSeparatorControl(w, r, c); } },
+        { 120, 20, [&](auto w, auto r, auto c) { return CreateStaticTextControl(w, r, title, nullptr, c); } },
     };
     ReleaseIconRef(icon.u.iconRef);
     const struct {

@@ -42,8 +42,8 @@ ControlText::ControlText(const PxView& inView, const ControlFontStyleRec& inStyl
     : fSavedPort(inPurpose == kMeasuring ? PxView::GetSkankyPortForFontWork() : GetSkGlobalsThePort())
     , fPort(GetSkGlobalsThePort())
 {
-    PX_VERIFY(CalculateControlTextInfo(inView.GetControlRef(), fPort, &inStyle,
-                  inMayUseWindowFont && UsesWindowFont(inView), inPressablePart, &info, &fSavedFont),
+    fStatus = PX_VERIFY(CalculateControlTextInfo(inView.GetControlRef(), fPort, &inStyle,
+                            inMayUseWindowFont && UsesWindowFont(inView), inPressablePart, &info, &fSavedFont),
         "CantCalculateControlFont");
 }
 

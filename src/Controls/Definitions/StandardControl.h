@@ -65,6 +65,8 @@ public:
     ControlText(const ControlText&) = delete;
     ~ControlText() { RestorePortFontState(fPort, &fSavedFont); }
 
+    /// Whether the control's font could be worked out; if not, the request is the theme's default.
+    OSStatus Status() const { return fStatus; }
     /// Gives a control that names no font its class's own.
     void SetDefaultFont(ThemeFontID inFont);
     /// Centred between top and bottom, at the side where the system's lines begin.
@@ -80,6 +82,7 @@ private:
     const SavedPort fSavedPort;
     const GrafPtr fPort;
     FontState fSavedFont {};
+    OSStatus fStatus = noErr;
 };
 
 bool IsRightToLeft();
