@@ -1,7 +1,8 @@
 // The mended faults of the engine: a replace that cannot have its characters changes nothing, streamed text counts
 // two bytes a character, glyph records are read no further than the last, the override scan stops at the text's
 // end, a one-paragraph list tells its layout what was removed, a failed suite leaves the paragraphs over the text,
-// a word that begins its line is broken inside, and a click past a line's end stays on the line.
+// a word that begins its line is broken inside, a click past a line's end stays on the line, and a line that holds
+// all of a shortening edit keeps a place within the text.
 
 #include "UnicodeEngineFixture.h"
 
@@ -154,4 +155,30 @@ TEST_F(FaultsTest, AClickPastALinesEndLandsBeforeItsTerminator)
     EXPECT_EQ(hit.Start(), 0);
 }
 
+}
+
+TEST_F(FaultsTest, ShorteningTextInsideOneLineKeepsEveryLineWithinTheText)
+{
+    struct Case {
+        const char16_t* text;
+        SInt32 start, end;
+        const char16_t* replacement;
+    };
+    // The span lies inside one line and the new text is shorter than what it replaced before the span.
+    for (const Case& each : { Case { u"abcdefghij\n", 2, 11, u"z" }, Case { u"abcdefghij\nk", 2, 11, u"" },
+             Case { u"abcdefghij", 2, 8, u"" }, Case { u"abc\ndefghijklmn\nop", 5, 16, u"xy" } }) {
+        SCOPED_TRACE(testing::Message() << each.start << ".." << each.end);
+        ASSERT_EQ(SetText(each.text), noErr);
+        ASSERT_EQ(Replace(each.start, each.end, each.replacement), noErr);
+        std::u16string expected = each.text;
+        expected.replace(each.start, each.end - each.start, each.replacement);
+        EXPECT_EQ(Text(), expected);
+        SInt32 start = 0;
+        for (SInt32 line = 0; line < Lines().CountLines(); ++line) {
+            EXPECT_EQ(Lines().GetLineStart(line), start) << line;
+            EXPECT_GE(Lines().GetLineEnd(line), start) << line;
+            start = Lines().GetLineEnd(line);
+        }
+        EXPECT_EQ(start, static_cast<SInt32>(expected.size()));
+    }
 }

@@ -185,7 +185,8 @@ OSStatus CFormatter::ReplaceRange(
     }
     TSectRanges sect {};
     const bool intersects = fLineEnds->SectRanges(inOffset, inOldLen, &sect) >= 0;
-    if (intersects && sect.leadCount != 0)
+    // A line that holds the whole span keeps what follows it too, so only the shift below moves its end.
+    if (intersects && sect.leadCount != 0 && sect.trailIndex != sect.leadIndex)
         fLineEnds->SetRangeEnd(sect.leadIndex, inOffset);
     fLineEnds->OffsetRanges(diff, sect.trailIndex, -1);
     CFormatReflowLines reflow;
