@@ -159,6 +159,11 @@ void OpenRgn()
         HidePen();
 }
 
+Boolean IsPortRegionBeingDefined(CGrafPtr inPort)
+{
+    return inPort != nullptr && Port::Of(inPort).openRegion.has_value();
+}
+
 void CloseRgn(RgnHandle outRegion)
 {
     if (const auto area = std::exchange(Port::Current().openRegion, std::nullopt)) {

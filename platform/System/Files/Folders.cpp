@@ -6,6 +6,12 @@
 #include "System/Files/FileNodes.h"
 #include "System/Files/HostFiles.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -42,7 +48,22 @@ std::optional<fs::path> KeyboardLayoutsFolder(SInt16 inDomain)
     return toolbox->fResourceFolders.front() / "Keyboard Layouts";
 }
 
-std::optional<fs::path> FolderPath(SInt16 inDomain, OSType inFolderType)
+/// The user's temporary folder, under the run-time folder when there is one. Made for the user alone; a folder of
+/// that name that somebody else owns, that others may enter or that is a link is refused.
+std::optional<fs::path> TemporaryFolder(Boolean inCreate)
+{
+    const auto base = PathFromEnvironment("XDG_RUNTIME_DIR").value_or(fs::temp_directory_path());
+    const fs::path folder = base / ("plexa-" + std::to_string(getuid()));
+    if (inCreate && mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST)
+        return std::nullopt;
+    struct stat info { };
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()
+        || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return std::nullopt;
+    return folder;
+}
+
+std::optional<fs::path> FolderPath(SInt16 inDomain, OSType inFolderType, Boolean inCreate)
 {
     const auto inside = [](const std::optional<fs::path>& inFolder, const char* inName) {
         return inFolder ? std::optional(*inFolder / inName) : std::nullopt;
@@ -55,6 +76,7 @@ std::optional<fs::path> FolderPath(SInt16 inDomain, OSType inFolderType)
     case kApplicationsFolderType: return inside(DataFolder(inDomain), "plexa/Applications");
     case kContextualMenuItemsFolderType: return inside(DataFolder(inDomain), "plexa/Contextual Menu Items");
     case kKeyboardLayoutsFolderType: return KeyboardLayoutsFolder(inDomain);
+    case kTemporaryFolderType: return TemporaryFolder(inCreate);
     default: return std::nullopt;
     }
 }
@@ -65,13 +87,29 @@ OSErr FSFindFolder(SInt16 inDomain, OSType inFolderType, Boolean inCreate, FSRef
 {
     if (outRef == nullptr)
         return paramErr;
-    const auto path = FolderPath(inDomain, inFolderType);
+    const auto path = FolderPath(inDomain, inFolderType, inCreate);
     std::error_code error;
-    if (path && inCreate)
+    if (path && inCreate && inFolderType != kTemporaryFolderType)
         fs::create_directories(*path, error);
     if (error)
         return StatusFromErrno(error.value());
     if (!path || !fs::is_directory(*path, error))
         return fnfErr;
     return FSPathMakeRef(BytesOf(path->native()).data(), outRef, nullptr);
+}
+
+OSErr FindFolder(SInt16 inVolume, OSType inFolderType, Boolean inCreate, SInt16* outVolume, SInt32* outFolderID)
+{
+    if (outVolume == nullptr || outFolderID == nullptr)
+        return paramErr;
+    FSRef folder {};
+    if (const OSErr status = FSFindFolder(inVolume, inFolderType, inCreate, &folder))
+        return status;
+    FSCatalogInfo info {};
+    if (const OSErr status =
+            FSGetCatalogInfo(&folder, kFSCatInfoVolume | kFSCatInfoNodeID, &info, nullptr, nullptr, nullptr))
+        return status;
+    *outVolume = info.volume;
+    *outFolderID = static_cast<SInt32>(info.nodeID);
+    return noErr;
 }

@@ -75,12 +75,14 @@ OSErr OpenFileRef(const FSRef* inFile, SInt8 inPermission, SInt16& outRefNum)
     return noErr;
 }
 
-OSErr FSpCreate(const FSSpec* inSpec, OSType inCreator, OSType inType, ScriptCode)
+namespace {
+
+OSErr CreateWithMode(const FSSpec* inSpec, OSType inCreator, OSType inType, mode_t inMode)
 {
     std::filesystem::path path;
     if (const OSErr status = PathOfFileSpec(inSpec, path))
         return status;
-    if (!FileDescriptor(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, DEFFILEMODE)).IsOpen())
+    if (!FileDescriptor(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, inMode)).IsOpen())
         return StatusFromErrno();
 
     // Not every file system keeps a type and a creator, and the file is good without them.
@@ -89,6 +91,18 @@ OSErr FSpCreate(const FSSpec* inSpec, OSType inCreator, OSType inType, ScriptCod
     if (FSRef ref; FSpMakeFSRef(inSpec, &ref) == noErr)
         FSSetCatalogInfo(&ref, kFSCatInfoFileInfo, &info);
     return noErr;
+}
+
+}
+
+OSErr FSpCreate(const FSSpec* inSpec, OSType inCreator, OSType inType, ScriptCode)
+{
+    return CreateWithMode(inSpec, inCreator, inType, DEFFILEMODE);
+}
+
+OSErr FSpCreatePrivate(const FSSpec* inSpec, OSType inCreator, OSType inType, ScriptCode)
+{
+    return CreateWithMode(inSpec, inCreator, inType, S_IRUSR | S_IWUSR);
 }
 
 OSErr FSpDelete(const FSSpec* inSpec)

@@ -135,6 +135,8 @@ PLEXA_EXPORT OSErr FSpMakeFSRef(const FSSpec* inSpec, FSRef* outRef);
 
 /// Makes an empty file; dupFNErr when there is one.
 PLEXA_EXPORT OSErr FSpCreate(const FSSpec* inSpec, OSType inCreator, OSType inType, ScriptCode inScript);
+/// Makes an empty file that only its owner may read and write; dupFNErr when there is one.
+PLEXA_EXPORT OSErr FSpCreatePrivate(const FSSpec* inSpec, OSType inCreator, OSType inType, ScriptCode inScript);
 PLEXA_EXPORT OSErr FSpDelete(const FSSpec* inSpec);
 
 enum PX_TYPED(SInt8) {
@@ -210,6 +212,7 @@ enum PX_TYPED(OSType) {
     kKeyboardLayoutsFolderType = 'klay',
     kCurrentUserFolderType = 'cusr',
     kPreferencesFolderType = 'pref',
+    kTemporaryFolderType = 'temp', ///< The user's own, which nobody else may enter.
 };
 enum PX_TYPED(Boolean) {
     kDontCreateFolder = 0,
@@ -218,5 +221,8 @@ enum PX_TYPED(Boolean) {
 
 /// Finds a standard folder of a domain (a volume stands for the user's); fnfErr when it is not there.
 PLEXA_EXPORT OSErr FSFindFolder(SInt16 inDomain, OSType inFolderType, Boolean inCreate, FSRef* outRef);
+/// The same folder as a volume and the folder number that specifications of its items take.
+PLEXA_EXPORT OSErr FindFolder(
+    SInt16 inVolume, OSType inFolderType, Boolean inCreate, SInt16* outVolume, SInt32* outFolderID);
 
 PX_END_C

@@ -36,6 +36,8 @@ PLEXA_EXPORT Rect* GetRegionBounds(RgnHandle inRegion, Rect* outBounds);
 /// Hides the current port's pen and collects the areas of framed shapes and closed runs of lines, by exclusive-or.
 PLEXA_EXPORT void OpenRgn(void);
 PLEXA_EXPORT void CloseRgn(RgnHandle outRegion);
+/// Whether the port collects a region between OpenRgn and CloseRgn.
+PLEXA_EXPORT Boolean IsPortRegionBeingDefined(CGrafPtr inPort);
 
 /// The set bits of a bit map, or of a pixel map of depth 1 (kSkInvalidDepthErr otherwise).
 PLEXA_EXPORT OSErr BitMapToRegion(RgnHandle outRegion, const BitMap* inBitMap);

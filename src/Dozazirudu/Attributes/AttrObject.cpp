@@ -12,8 +12,6 @@ CAttributes* gAttributes = nullptr;
 
 namespace {
 
-constexpr size_t kSpanStartOffset = 8;
-constexpr size_t kSpanEndOffset = 12;
 constexpr SInt16 kRegistryGrowth = 1;
 constexpr UInt32 kArrayRecordFlag = 0x80000000u;
 constexpr UInt32 kArrayRecordNone = 0xFFFFFFFFu;
@@ -25,18 +23,18 @@ constexpr SInt16 kMaskBits = 64;
 
 void SetAttrBufferSpan(void* ioBuffer, SInt32 inStart, SInt32 inEnd)
 {
-    std::memcpy(static_cast<UInt8*>(ioBuffer) + kSpanStartOffset, &inStart, sizeof(inStart));
-    std::memcpy(static_cast<UInt8*>(ioBuffer) + kSpanEndOffset, &inEnd, sizeof(inEnd));
+    std::memcpy(static_cast<UInt8*>(ioBuffer) + kAttrSpanStartOffset, &inStart, sizeof(inStart));
+    std::memcpy(static_cast<UInt8*>(ioBuffer) + kAttrSpanEndOffset, &inEnd, sizeof(inEnd));
 }
 
 SInt32 AttrBufferSpanStart(const void* inBuffer)
 {
-    return AttrBufferValue<SInt32>(static_cast<const UInt8*>(inBuffer) + kSpanStartOffset);
+    return AttrBufferValue<SInt32>(static_cast<const UInt8*>(inBuffer) + kAttrSpanStartOffset);
 }
 
 SInt32 AttrBufferSpanEnd(const void* inBuffer)
 {
-    return AttrBufferValue<SInt32>(static_cast<const UInt8*>(inBuffer) + kSpanEndOffset);
+    return AttrBufferValue<SInt32>(static_cast<const UInt8*>(inBuffer) + kAttrSpanEndOffset);
 }
 
 void CObjAttributes::IObjAttributes(OSType inClassID)

@@ -5,13 +5,21 @@
 
 #include "Dozazirudu/Storage/Array.h"
 
+#include <Platform/Files.h>
+
+#include <algorithm>
 #include <cstring>
 
 class CStream;
 
-/// Every value travels through a buffer of this many bytes. While a table applies a change, its third and fourth
-/// 32-bit words hold the start and end offsets of the text concerned.
-constexpr size_t kAttrValueBufferSize = 16;
+/// The largest value of any attribute: a sound run's file specification, or an image run's importer, data and
+/// data type.
+constexpr size_t kAttrLargestValueSize = std::max(sizeof(FSSpec), 2 * sizeof(void*) + sizeof(OSType));
+/// While a table applies a change, the start and end offsets of the text concerned follow the value.
+constexpr size_t kAttrSpanStartOffset = (kAttrLargestValueSize + sizeof(SInt32) - 1) / sizeof(SInt32) * sizeof(SInt32);
+constexpr size_t kAttrSpanEndOffset = kAttrSpanStartOffset + sizeof(SInt32);
+/// Every value travels through a buffer of this many bytes.
+constexpr size_t kAttrValueBufferSize = kAttrSpanEndOffset + sizeof(SInt32);
 using TAttrValueBuffer = std::array<UInt8, kAttrValueBufferSize>;
 
 constexpr size_t kMaxAttributesPerClass = 32;

@@ -12,8 +12,8 @@ struct TReplaceParams;
 /// The modifier's message bit that makes the command act on the range in its value, not on the selection.
 constexpr SInt32 kExplicitRangeMessage = static_cast<SInt32>(0x80000000);
 /// The bytes of a modifier's value that hold an explicit range's start and end.
-constexpr size_t kExplicitRangeStartByte = 8;
-constexpr size_t kExplicitRangeEndByte = 12;
+constexpr size_t kExplicitRangeStartByte = kAttrSpanStartOffset;
+constexpr size_t kExplicitRangeEndByte = kAttrSpanEndOffset;
 
 class CDozaziruduEditCommand : public CDozaziruduCommand {
 public:

@@ -6,6 +6,7 @@
 
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Engine/Formatter.h"
+#include "Dozazirudu/Media/GraphicsRun.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Dozazirudu/Storage/Stream.h"
 #include "Dozazirudu/Unicode/RunaWrappers.h"
@@ -514,10 +515,14 @@ void CUnicodeDozazirudu::RestoreLayoutStyles(RunaTextLayout inLayout, SInt32 inO
         if (fRunsRanges->GetNextRun(position, &run, &runLength) < 0 || runLength <= 0)
             return;
         const SInt32 length = std::min(runLength, end - position);
-        if (auto* unicodeRun = dynamic_cast<CUnicodeTextRun*>(run);
-            unicodeRun != nullptr && unicodeRun->GetRunaiStyle() != nullptr)
-            PX_VERIFY(RunaSetRunStyleWrapper(inLayout, unicodeRun->GetRunaiStyle(),
-                static_cast<UniCharArrayOffset>(position - inOffset), static_cast<UniCharCount>(length)));
+        RunaStyle style = nullptr;
+        if (auto* unicodeRun = dynamic_cast<CUnicodeTextRun*>(run); unicodeRun != nullptr)
+            style = unicodeRun->GetRunaiStyle();
+        else if (auto* graphicsRun = dynamic_cast<CGraphicsRun*>(run); graphicsRun != nullptr)
+            style = graphicsRun->GetRunaStyle();
+        if (style != nullptr)
+            PX_VERIFY(RunaSetRunStyleWrapper(inLayout, style, static_cast<UniCharArrayOffset>(position - inOffset),
+                static_cast<UniCharCount>(length)));
         position += length;
     }
 }
