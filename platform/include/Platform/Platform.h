@@ -66,6 +66,7 @@
 #include <Platform/LaunchServices.h>
 #include <Platform/LauncherBar.h>
 #include <Platform/Lexor.h>
+#include <Platform/Loader.h>
 #include <Platform/Memory.h>
 #include <Platform/OvDescriptors.h>
 #include <Platform/OvEvents.h>

@@ -5,6 +5,7 @@
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Document/EditCommand.h"
 #include "Dozazirudu/Engine/Formatter.h"
+#include "Dozazirudu/Media/EmbeddedRuns.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Dozazirudu/Unicode/ScriptFontMapping.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
@@ -32,6 +33,7 @@ void RegisterRunsAndRuler()
     auto* textRun = new CUnicodeTextRun;
     textRun->IUnicodeTextRun(nullptr);
     CDozazirudu::RegisterRun(textRun);
+    RegisterEmbeddedRunPrototypes(EmbeddedRunUsageFlags());
     CDozazirudu::RegisterRuler(CBasicRuler::Make());
 }
 

@@ -2,6 +2,8 @@
 
 #include "Dozazirudu/IO/IOSuite.h"
 
+#include "Dozazirudu/Media/ImageRun.h"
+
 #include "Dozazirudu/IO/IOClient.h"
 #include "Dozazirudu/IO/UnicodeBytes.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
@@ -337,7 +339,7 @@ OSType ReadableClassID(OSType inClassID)
 }
 
 OSStatus CDozaziruduIOSuite::GetObjectRange(
-    OSType inKind, SInt32 inChunkEnd, CAttrObject** outObject, SInt32* outLength, CDozazirudu* /*inClient*/)
+    OSType inKind, SInt32 inChunkEnd, CAttrObject** outObject, SInt32* outLength, CDozazirudu* inClient)
 {
     *outObject = nullptr;
     PX_PROPAGATE(fStream->ReadLong(outLength));
@@ -365,7 +367,16 @@ OSStatus CDozaziruduIOSuite::GetObjectRange(
     } else {
         *outObject = prototype->CreateNew();
         PX_REQUIRE(*outObject != nullptr, "CreateNew", OSStatus(memFullErr));
-        result = (*outObject)->ReadFromStream(fStream);
+        // An image knows the text it is drawn in; a picture of the older classes is read in the older form.
+        if (auto* image = dynamic_cast<CMvGraphicImportRun*>(*outObject); image != nullptr) {
+            if (inClient != nullptr)
+                image->SetStyledTextObject(inClient);
+            const bool barePicture =
+                classID == static_cast<SInt32>(kBarePictClassID) || classID == static_cast<SInt32>(kBarePICTClassID);
+            result = barePicture ? image->ReadPictDataFromStream(fStream) : image->ReadFromStream(fStream);
+        } else {
+            result = (*outObject)->ReadFromStream(fStream);
+        }
     }
     // A record that reads past its chunk's end is broken, whatever its class reader made of it.
     if (result == noErr && fStream->GetPosition() > inChunkEnd)

@@ -1,0 +1,36 @@
+// Registering the embedded-object runs.
+
+#include "Dozazirudu/Media/EmbeddedRuns.h"
+
+#include "Dozazirudu/Engine/Dozazirudu.h"
+#include "Dozazirudu/IO/IOSuite.h"
+#include "Dozazirudu/Media/ImageRun.h"
+
+#include <new>
+
+namespace {
+
+UInt32 gUsageFlags = 0;
+
+}
+
+UInt32 EmbeddedRunUsageFlags()
+{
+    return gUsageFlags;
+}
+
+void SetEmbeddedRunUsageFlags(UInt32 inFlags)
+{
+    gUsageFlags = inFlags;
+}
+
+void RegisterEmbeddedRunPrototypes(UInt32 inUsageFlags)
+{
+    if ((inUsageFlags & kUsageImages) != 0 && gRegisteredRuns.Search(kGraphicImportRunClassID) == nullptr) {
+        if (auto* image = new (std::nothrow) CMvGraphicImportRun; image != nullptr) {
+            image->IMvGraphicImportRun(nullptr);
+            CDozazirudu::RegisterRun(image);
+            CGraphicsRun::SetApplicationClientPictureSupport(true);
+        }
+    }
+}

@@ -1,0 +1,447 @@
+// The image run over the media library's graphics importers.
+
+#include "Dozazirudu/Media/ImageRun.h"
+
+#include "Dozazirudu/Common/DozaziruduCommon.h"
+#include "Dozazirudu/Common/DrawingRoutines.h"
+#include "Dozazirudu/Common/TempRegions.h"
+#include "Dozazirudu/Engine/Dozazirudu.h"
+#include "Dozazirudu/Media/MediaLibrary.h"
+#include "Dozazirudu/Storage/Stream.h"
+#include "Support/Report.h"
+
+#include <Platform/DwContext.h>
+#include <Platform/KyBase.h>
+#include <Platform/Memory.h>
+#include <Platform/SketchaGeometry.h>
+#include <Platform/SketchaPixels.h>
+#include <Platform/SketchaPorts.h>
+#include <Platform/SketchaRegions.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr UInt32 kImporterAttributeFlags = 3;
+/// An extension is copied up to this many bytes, of which the first four are the type.
+constexpr SInt32 kMaxExtensionBytes = 255;
+constexpr OSType kJPEGType = 'JPG ';
+constexpr SInt32 kMaxImporterTypes = 64;
+
+std::map<OSType, GraphicsImportComponent>* gLoadedTypes = nullptr;
+
+/// The types of every importer, then 'JPG ', made once.
+std::vector<UInt32>& AllImporterTypes()
+{
+    static auto* const sTypes = [] {
+        auto* types = new std::vector<UInt32>;
+        std::vector<OSType> found(kMaxImporterTypes);
+        const SInt32 count =
+            std::min(Media::CountGraphicsImporterTypes(found.data(), kMaxImporterTypes), kMaxImporterTypes);
+        types->assign(found.begin(), found.begin() + std::max<SInt32>(count, 0));
+        types->push_back(kJPEGType);
+        return types;
+    }();
+    return *sTypes;
+}
+
+/// A handle of a size, with room for a picture's header in front when asked.
+Handle NewDataHandle(SInt32 inSize, SInt32 inInFront)
+{
+    return NewHandleClear(static_cast<Size>(inSize) + inInFront);
+}
+
+}
+
+CMvGraphicImportRun::CMvGraphicImportRun()
+{
+    fFileSpec.parID = 0;
+}
+
+void CMvGraphicImportRun::IMvGraphicImportRun(CDozazirudu* inOwner)
+{
+    IGraphicsRun(inOwner);
+}
+
+CAttrObject* CMvGraphicImportRun::CreateNew() const
+{
+    auto* run = new (std::nothrow) CMvGraphicImportRun;
+    if (run == nullptr)
+        return nullptr;
+    run->IMvGraphicImportRun(GetDozazirudu());
+    run->fStyleTextObject = fStyleTextObject;
+    return run;
+}
+
+void CMvGraphicImportRun::GetAttributes(CObjAttributes* ioAttributes) const
+{
+    CGraphicsRun::GetAttributes(ioAttributes);
+    ioAttributes->Add(kAttrGraphicImporter);
+}
+
+UInt32 CMvGraphicImportRun::GetAttributeFlags(UInt32 inTag) const
+{
+    if (inTag == kAttrGraphicImporter)
+        return CGraphicsRun::GetAttributeFlags(inTag) | kImporterAttributeFlags;
+    return CGraphicsRun::GetAttributeFlags(inTag);
+}
+
+void CMvGraphicImportRun::AttributeToBuffer(UInt32 inTag, void* outBuffer) const
+{
+    if (inTag != kAttrGraphicImporter) {
+        CGraphicsRun::AttributeToBuffer(inTag, outBuffer);
+        return;
+    }
+    SetAttrBufferValue(outBuffer, TImageData { fComponentInstance, fImageData, fImageDataType });
+}
+
+void CMvGraphicImportRun::BufferToAttribute(UInt32 inTag, const void* inBuffer)
+{
+    if (inTag != kAttrGraphicImporter) {
+        CGraphicsRun::BufferToAttribute(inTag, inBuffer);
+        return;
+    }
+    SetImage(AttrBufferValue<TImageData>(inBuffer));
+}
+
+void CMvGraphicImportRun::SetImage(const TImageData& inImage)
+{
+    if (fComponentInstance != nullptr && OwnsImporter() && fComponentInstance != inImage.component)
+        Media::CloseGraphicsImporter(fComponentInstance);
+    fComponentInstance = inImage.component;
+    if (fImageDataType == kMvHandleDataType && fImageData != nullptr && fImageData != inImage.data)
+        DisposeHandle(fImageData);
+    fImageData = inImage.data;
+    fImageDataType = inImage.dataType;
+    if (fComponentInstance != nullptr && fImageData != nullptr)
+        PX_VERIFY(AttachData(), "ERROR_SETTING_DATA");
+    UpdateRunaiBounds();
+}
+
+void CMvGraphicImportRun::Assign(const CAttrObject* inSource, Boolean inDuplicate)
+{
+    CGraphicsRun::Assign(inSource, inDuplicate);
+    const auto* source = dynamic_cast<const CMvGraphicImportRun*>(inSource);
+    if (source == nullptr || source == this)
+        return;
+    // A copy owns what it holds: its own bytes, and its own importer of a file.
+    fStyleTextObject = source->fStyleTextObject;
+    if (fImageDataType == kMvHandleDataType && fImageData == source->fImageData && fImageData != nullptr) {
+        Handle copy = fImageData;
+        if (HandToHand(&copy) != noErr)
+            copy = nullptr;
+        fImageData = copy;
+        fImageDataType = copy != nullptr ? kMvHandleDataType : 0;
+        if (copy == nullptr)
+            fComponentInstance = nullptr;
+    } else if (fComponentInstance != nullptr && fComponentInstance == source->fComponentInstance
+        && source->OwnsImporter()) {
+        fComponentInstance = nullptr;
+        if (source->fFileSpec.name[0] != 0)
+            GetImageDataFromFile(source->fFileSpec);
+    }
+}
+
+void CMvGraphicImportRun::FreeData()
+{
+    SetImage({ nullptr, nullptr, 0 });
+    CGraphicsRun::FreeData();
+}
+
+OSStatus CMvGraphicImportRun::AttachData() const
+{
+    if (fImageData == nullptr)
+        return noErr;
+    if (fImageDataType == kMvHandleDataType)
+        return Media::GraphicsImportSetDataHandle(fComponentInstance, fImageData);
+    return Media::GraphicsImportSetDataReference(fComponentInstance, fImageData, fImageDataType);
+}
+
+GraphicsImportComponent CMvGraphicImportRun::GetComponentForType(OSType inType)
+{
+    if (gLoadedTypes == nullptr)
+        gLoadedTypes = new (std::nothrow) std::map<OSType, GraphicsImportComponent>;
+    PX_REQUIRE(gLoadedTypes != NULL, nullptr, GraphicsImportComponent { nullptr });
+    if (const auto found = gLoadedTypes->find(inType); found != gLoadedTypes->end())
+        return found->second;
+    GraphicsImportComponent component = nullptr;
+    Media::OpenGraphicsImporterForType(inType, &component);
+    PX_REQUIRE(component != NULL, nullptr, GraphicsImportComponent { nullptr });
+    gLoadedTypes->emplace(inType, component);
+    return component;
+}
+
+OSType CMvGraphicImportRun::GetPublicType() const
+{
+    if (fComponentInstance == nullptr)
+        return 0;
+    OSType type = 0;
+    if (Media::GetGraphicsImporterType(fComponentInstance, &type) != noErr) {
+        PX_REPORT("EXIT", nullptr, noErr);
+        return 0;
+    }
+    return type;
+}
+
+OSStatus CMvGraphicImportRun::GetPublicTypes(UInt32** outTypes, UInt32* outCount)
+{
+    PX_REQUIRE_AS(outTypes != nullptr && outCount != nullptr, "types != nil && typeCount != nil", "EXIT_PARAM_ERR",
+        OSStatus { paramErr });
+    std::vector<UInt32>& types = AllImporterTypes();
+    *outTypes = types.data();
+    *outCount = static_cast<UInt32>(types.size());
+    return noErr;
+}
+
+OSStatus CMvGraphicImportRun::ImportPublicDataAsType(Handle inData, OSType inType)
+{
+    PX_CHECK_MESSAGE(fComponentInstance == nullptr, "fComponentInstance == NULL",
+        "fComponentInstance wasn't nill when CMvGraphicImportRun::ImportPublicData was called.");
+    const TImageData image { GetComponentForType(inType), inData, kMvHandleDataType };
+    PX_REQUIRE_AS(image.component != nullptr, "imageData.component != NULL", nullptr, OSStatus { kMvNoImporterErr });
+    SetAttributeValue(kAttrGraphicImporter, &image);
+    return noErr;
+}
+
+OSStatus CMvGraphicImportRun::ImportPublicData(Handle inData)
+{
+    return ImportPublicDataAsType(inData, GetPublicType());
+}
+
+OSStatus CMvGraphicImportRun::ExportPublicData(Handle* outData)
+{
+    return ExportPublicData(outData, false);
+}
+
+OSStatus CMvGraphicImportRun::ExportPublicData(Handle* outData, Boolean inEntire)
+{
+    *outData = nullptr;
+    if (fComponentInstance == nullptr)
+        return noErr;
+    PX_TRY_AS(AttachData(), "EXIT", nullptr);
+    UInt32 offset = 0, size = 0;
+    PX_TRY_AS(Media::GraphicsImportGetDataOffsetAndSize(fComponentInstance, &offset, &size), "EXIT", nullptr);
+    if (inEntire) {
+        size += offset;
+        offset = 0;
+    }
+    PX_REQUIRE_AS(size <= static_cast<UInt32>(INT32_MAX), "EXIT", nullptr, OSStatus { memFullErr });
+    Handle data = NewHandle(static_cast<Size>(size));
+    PX_REQUIRE_AS(data != nullptr, "temp!=NULL", nullptr, OSStatus { memFullErr });
+    if (const OSStatus status = Media::GraphicsImportReadData(fComponentInstance, *data, offset, size)) {
+        DisposeHandle(data);
+        PX_REPORT("EXIT", nullptr, status);
+        return status;
+    }
+    *outData = data;
+    return noErr;
+}
+
+UInt32 CMvGraphicImportRun::GetMIMEType() const
+{
+    if (fComponentInstance == nullptr)
+        return 0;
+    MvAtomContainer list = nullptr;
+    if (Media::GraphicsImportGetMIMETypeList(fComponentInstance, &list) != noErr || list == nullptr) {
+        PX_REPORT("getMIMEType_Err", nullptr, noErr);
+        return 0;
+    }
+    UInt32 type = 0;
+    if (const MvAtom atom = Media::MvFindChildByID(list, 0, kMvExtensionAtomType, 1, nullptr); atom != 0) {
+        char extension[kMaxExtensionBytes + 1] {};
+        SInt32 copied = 0;
+        if (Media::MvCopyAtomDataToPtr(list, atom, true, kMaxExtensionBytes, extension, &copied) == noErr) {
+            UInt8 bytes[4] {};
+            std::memcpy(bytes, extension, static_cast<size_t>(std::clamp<SInt32>(copied, 0, 4)));
+            type = static_cast<UInt32>(bytes[0]) << 24 | static_cast<UInt32>(bytes[1]) << 16
+                | static_cast<UInt32>(bytes[2]) << 8 | bytes[3];
+        }
+    } else {
+        PX_REPORT("fileExtensionAtom", nullptr, noErr);
+    }
+    Media::MvDisposeAtomContainer(list);
+    return type;
+}
+
+OSStatus CMvGraphicImportRun::GetImageDataFromFile(const FSSpec& inFile)
+{
+    GraphicsImportComponent component = nullptr;
+    const OSErr err = Media::GetGraphicsImporterForFile(&inFile, &component);
+    PX_REQUIRE_AS(err == noErr && component != nullptr, "err == noErr", "EXIT_ERROR",
+        OSStatus { err != noErr ? err : OSErr { kMvNoImporterErr } });
+    const TImageData image { component, nullptr, 0 };
+    SetAttributeValue(kAttrGraphicImporter, &image);
+    fFileSpec = inFile;
+    return noErr;
+}
+
+CAttrObject* CMvGraphicImportRun::Reference()
+{
+    CDozazirudu* text = fStyleTextObject != nullptr ? fStyleTextObject : GetDozazirudu();
+    if (text == nullptr || !text->IsDragNDropMode())
+        return CGraphicsRun::Reference();
+    auto* copy = static_cast<CMvGraphicImportRun*>(CreateNew());
+    if (copy == nullptr)
+        return CGraphicsRun::Reference();
+    if (fFileSpec.name[0] != 0) {
+        copy->GetImageDataFromFile(fFileSpec);
+        return copy;
+    }
+    Handle data = nullptr;
+    if (ExportPublicData(&data) != noErr || data == nullptr) {
+        PX_REPORT("EXIT", nullptr, noErr);
+        return copy;
+    }
+    const OSType type = GetPublicType();
+    if (type == kPictureDataType) {
+        const Size size = GetHandleSize(data);
+        SetHandleSize(data, size + kPictFileHeaderSize);
+        std::memmove(*data + kPictFileHeaderSize, *data, static_cast<size_t>(size));
+        std::memset(*data, 0, kPictFileHeaderSize);
+    }
+    if (copy->ImportPublicDataAsType(data, type) != noErr)
+        DisposeHandle(data);
+    return copy;
+}
+
+void CMvGraphicImportRun::GetDimensions(SInt16* outHeight, SInt16* outWidth)
+{
+    *outHeight = 0;
+    *outWidth = 0;
+    if (fComponentInstance == nullptr)
+        return;
+    if (AttachData() != noErr) {
+        PX_REPORT("ERROR_SETTING_DATA", nullptr, noErr);
+        return;
+    }
+    Rect bounds {};
+    if (Media::GraphicsImportGetNaturalBounds(fComponentInstance, &bounds) != noErr)
+        return;
+    *outHeight = static_cast<SInt16>(bounds.bottom - bounds.top);
+    *outWidth = static_cast<SInt16>(bounds.right - bounds.left);
+}
+
+void CMvGraphicImportRun::DrawInRect(const Rect& inRect)
+{
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    const auto restore = [saved] { SetPort(saved); };
+    if (fComponentInstance == nullptr)
+        return restore();
+    if (AttachData() != noErr) {
+        PX_REPORT("ERROR_SETTING_DATA", nullptr, noErr);
+        return restore();
+    }
+    CDozazirudu* text = fStyleTextObject != nullptr ? fStyleTextObject : GetDozazirudu();
+    GrafPtr port = text != nullptr ? text->GetTextPort() : nullptr;
+    if (port != nullptr && PX_VERIFY(Media::GraphicsImportSetGWorld(fComponentInstance, port, nullptr)) != noErr)
+        return restore();
+    Rect bounds {};
+    if (PX_VERIFY(Media::GraphicsImportGetBoundsRect(fComponentInstance, &bounds)) != noErr)
+        return restore();
+    if (!EqualRect(&bounds, &inRect) && PX_VERIFY(Media::GraphicsImportSetBoundsRect(fComponentInstance, &inRect)))
+        return restore();
+    if (port == nullptr && text != nullptr && text->IsCompositing()) {
+        DwContextRef context = text->GetDwContextRef();
+        if (context == nullptr) {
+            PX_REPORT("context != NULL", nullptr, noErr);
+            return restore();
+        }
+        DwImageRef image = nullptr;
+        if (PX_VERIFY(Media::GraphicsImportCreateDwImage(fComponentInstance, &image, 0)) != noErr || image == nullptr)
+            return restore();
+        Rect view {};
+        text->GetViewRect(&view);
+        DwRect area {};
+        ConvertSkRectToDwRect(inRect, view, &area);
+        DwContextDrawImage(context, area, image);
+        KyRelease(image);
+        return restore();
+    }
+    RgnHandle clip = gTempRegions != nullptr ? gTempRegions->GetRegion() : nullptr;
+    if (clip != nullptr) {
+        GetClip(clip);
+        PX_VERIFY(Media::GraphicsImportSetClip(fComponentInstance, clip));
+    }
+    PX_VERIFY(Media::GraphicsImportDraw(fComponentInstance));
+    if (clip != nullptr) {
+        Media::GraphicsImportSetClip(fComponentInstance, nullptr);
+        gTempRegions->DoneWithRegion(clip);
+    }
+    restore();
+}
+
+// The engine's own stream.
+
+OSStatus CMvGraphicImportRun::WriteToStream(CStream* ioStream)
+{
+    PX_PROPAGATE(CGraphicsRun::WriteToStream(ioStream));
+    Handle data = nullptr;
+    if (ExportPublicData(&data) != noErr) {
+        PX_REPORT("WRITE_ZERO", nullptr, noErr);
+        data = nullptr;
+    }
+    const SInt32 size = data != nullptr ? static_cast<SInt32>(GetHandleSize(data)) + 4 : 0;
+    OSStatus status = ioStream->WriteLong(size);
+    if (status == noErr && size != 0) {
+        status = ioStream->WriteLong(static_cast<SInt32>(GetPublicType()));
+        if (status == noErr)
+            status = ioStream->WriteBytes(*data, size - 4);
+    }
+    if (data != nullptr)
+        DisposeHandle(data);
+    return status;
+}
+
+OSStatus CMvGraphicImportRun::ReadDataHandle(CStream* ioStream, SInt32 inSize, OSType inType, Handle* outData)
+{
+    *outData = nullptr;
+    // The length is checked against what the stream holds before anything is made for it.
+    if (inSize < 0 || inSize > ioStream->GetRemainingBytes())
+        return paramErr;
+    const SInt32 inFront = inType == kPictureDataType ? kPictFileHeaderSize : 0;
+    Handle data = NewDataHandle(inSize, inFront);
+    if (data == nullptr)
+        return memFullErr;
+    if (const OSStatus status = ioStream->ReadBytes(*data + inFront, inSize, true)) {
+        DisposeHandle(data);
+        return status;
+    }
+    *outData = data;
+    return noErr;
+}
+
+OSStatus CMvGraphicImportRun::ReadFromStream(CStream* ioStream)
+{
+    PX_PROPAGATE(CGraphicsRun::ReadFromStream(ioStream));
+    SInt32 size = 0;
+    PX_PROPAGATE(ioStream->ReadLong(&size));
+    if (size == 0)
+        return noErr;
+    if (size < 4)
+        return paramErr;
+    SInt32 type = 0;
+    PX_TRY_AS(ioStream->ReadLong(&type), "EXIT", nullptr);
+    Handle data = nullptr;
+    PX_PROPAGATE(ReadDataHandle(ioStream, size - 4, static_cast<OSType>(type), &data));
+    const OSStatus status = ImportPublicDataAsType(data, static_cast<OSType>(type));
+    if (status != noErr)
+        DisposeHandle(data);
+    return status;
+}
+
+OSStatus CMvGraphicImportRun::ReadPictDataFromStream(CStream* ioStream)
+{
+    PX_PROPAGATE(CGraphicsRun::ReadFromStream(ioStream));
+    SInt32 size = 0;
+    PX_PROPAGATE(ioStream->ReadLong(&size));
+    Handle data = nullptr;
+    PX_PROPAGATE(ReadDataHandle(ioStream, size, kPictureDataType, &data));
+    const OSStatus status = ImportPublicDataAsType(data, kPictureDataType);
+    if (status != noErr)
+        DisposeHandle(data);
+    return status;
+}

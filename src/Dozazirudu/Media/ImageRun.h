@@ -1,0 +1,71 @@
+// CMvGraphicImportRun, the run that embeds one image, decoded and drawn by a graphics importer of the media
+// library; it hands its image out and takes it in as public data of the importer's type.
+#pragma once
+
+#include "Dozazirudu/Media/GraphicsRun.h"
+#include "Dozazirudu/Media/MediaCalls.h"
+
+/// The importer attribute: {importer, data, data type}.
+constexpr UInt32 kAttrGraphicImporter = 'gico';
+/// A picture's public data comes without the file header of this many bytes.
+constexpr SInt32 kPictFileHeaderSize = 512;
+constexpr OSType kPictureDataType = 'PICT';
+
+/// The value of the importer attribute.
+struct TImageData {
+    GraphicsImportComponent component;
+    Handle data;
+    OSType dataType;
+};
+
+class CMvGraphicImportRun : public CGraphicsRun {
+public:
+    CMvGraphicImportRun();
+    void IMvGraphicImportRun(CDozazirudu* inOwner);
+
+    CAttrObject* CreateNew() const override;
+    CAttrObject* Reference() override;
+    void FreeData() override;
+    OSType GetClassId() const override { return kGraphicImportRunClassID; }
+    void GetAttributes(CObjAttributes* ioAttributes) const override;
+    void Assign(const CAttrObject* inSource, Boolean inDuplicate) override;
+    UInt32 GetAttributeFlags(UInt32 inTag) const override;
+    void AttributeToBuffer(UInt32 inTag, void* outBuffer) const override;
+    void BufferToAttribute(UInt32 inTag, const void* inBuffer) override;
+    OSStatus WriteToStream(CStream* ioStream) override;
+    OSStatus ReadFromStream(CStream* ioStream) override;
+    OSType GetPublicType() const override;
+    OSStatus GetPublicTypes(UInt32** outTypes, UInt32* outCount) override;
+    OSStatus ImportPublicData(Handle inData) override;
+    OSStatus ImportPublicDataAsType(Handle inData, OSType inType) override;
+    OSStatus ExportPublicData(Handle* outData) override;
+    void GetDimensions(SInt16* outHeight, SInt16* outWidth) override;
+    void DrawInRect(const Rect& inRect) override;
+
+    /// With `inEntire`, the whole of the image's data, file header included.
+    OSStatus ExportPublicData(Handle* outData, Boolean inEntire);
+    /// The first four bytes of the importer's first file-name extension, or 0.
+    UInt32 GetMIMEType() const;
+    OSStatus GetImageDataFromFile(const FSSpec& inFile);
+    OSStatus ReadPictDataFromStream(CStream* ioStream);
+    void SetStyledTextObject(CDozazirudu* inText) { fStyleTextObject = inText; }
+    GraphicsImportComponent GetComponent() const { return fComponentInstance; }
+
+    /// The importer of the process for a type, opened once and kept.
+    static GraphicsImportComponent GetComponentForType(OSType inType);
+
+private:
+    ~CMvGraphicImportRun() override = default;
+    /// Gives the importer its data again, as other runs share it.
+    OSStatus AttachData() const;
+    bool OwnsImporter() const { return fImageData == nullptr && fImageDataType == 0; }
+    void SetImage(const TImageData& inImage);
+    /// The handle with the data read behind a picture's header.
+    OSStatus ReadDataHandle(CStream* ioStream, SInt32 inSize, OSType inType, Handle* outData);
+
+    GraphicsImportComponent fComponentInstance = nullptr;
+    Handle fImageData = nullptr;
+    OSType fImageDataType = 0;
+    CDozazirudu* fStyleTextObject = nullptr;
+    FSSpec fFileSpec {};
+};

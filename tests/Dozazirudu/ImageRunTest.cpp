@@ -1,0 +1,211 @@
+// Image runs over the media library's importers: natural size, public data in and out, the stored form with its
+// older picture layout, copies while dragging, drawing, and the late binding of the library.
+
+#include "Dozazirudu/Media/ImageRun.h"
+#include "Dozazirudu/Media/MediaLibrary.h"
+#include "Dozazirudu/Storage/Stream.h"
+
+#include <gtest/gtest.h>
+
+#include <Platform/Memory.h>
+#include <Platform/SketchaDrawing.h>
+#include <Platform/SketchaPictures.h>
+#include <Platform/SketchaPixels.h>
+#include <Platform/SketchaPorts.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+/// A red image, three pixels wide and two high.
+constexpr UInt8 kRedPNG[] = { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44,
+    0x52, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0x12, 0x16, 0xF1, 0x4D, 0x00,
+    0x00, 0x00, 0x10, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x41, 0x0C, 0x70, 0x16, 0x00,
+    0x41, 0xD2, 0x05, 0xFB, 0x87, 0xF0, 0xB9, 0x48, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60,
+    0x82 };
+constexpr OSType kPNGType = 'PNGf';
+
+Handle HandleOf(const void* inBytes, size_t inSize)
+{
+    Handle data = NewHandle(static_cast<Size>(inSize));
+    std::memcpy(*data, inBytes, inSize);
+    return data;
+}
+
+struct ImageHolder {
+    ImageHolder()
+        : run(new CMvGraphicImportRun)
+    {
+        run->IMvGraphicImportRun(nullptr);
+        run->SetDefaults(0, nullptr);
+    }
+    ~ImageHolder() { run->Free(); }
+    CMvGraphicImportRun* run;
+};
+
+std::vector<UInt8> Exported(CMvGraphicImportRun* inRun)
+{
+    Handle data = nullptr;
+    EXPECT_EQ(inRun->ExportPublicData(&data), noErr);
+    if (data == nullptr)
+        return {};
+    std::vector<UInt8> bytes(*data, *data + GetHandleSize(data));
+    DisposeHandle(data);
+    return bytes;
+}
+
+TEST(ImageRun, TakesPublicDataOfItsTypeAndHandsTheSameBytesOut)
+{
+    ImageHolder image;
+    ASSERT_EQ(image.run->ImportPublicDataAsType(HandleOf(kRedPNG, sizeof kRedPNG), kPNGType), noErr);
+    EXPECT_EQ(image.run->GetPublicType(), kPNGType);
+    SInt16 height = 0, width = 0;
+    image.run->GetDimensions(&height, &width);
+    EXPECT_EQ(height, 2);
+    EXPECT_EQ(width, 3);
+    EXPECT_EQ(Exported(image.run), std::vector<UInt8>(std::begin(kRedPNG), std::end(kRedPNG)));
+    EXPECT_EQ(image.run->GetMIMEType(), static_cast<UInt32>('png\0'));
+
+    // A type no importer reads is refused.
+    ImageHolder other;
+    Handle data = HandleOf(kRedPNG, sizeof kRedPNG);
+    EXPECT_EQ(other.run->ImportPublicDataAsType(data, 'zzzz'), kMvNoImporterErr);
+    DisposeHandle(data);
+}
+
+TEST(ImageRun, SharesTheImporterOfATypeButOwnsItsBytes)
+{
+    ImageHolder first, second;
+    ASSERT_EQ(first.run->ImportPublicDataAsType(HandleOf(kRedPNG, sizeof kRedPNG), kPNGType), noErr);
+    ASSERT_EQ(second.run->ImportPublicDataAsType(HandleOf(kRedPNG, sizeof kRedPNG), kPNGType), noErr);
+    EXPECT_EQ(first.run->GetComponent(), second.run->GetComponent());
+    // Replacing the first's data leaves the second's readable.
+    first.run->FreeData();
+    EXPECT_EQ(Exported(second.run).size(), sizeof kRedPNG);
+}
+
+TEST(ImageRun, WritesItsDataAfterItsTypeAndReadsItBack)
+{
+    ImageHolder image;
+    ASSERT_EQ(image.run->ImportPublicDataAsType(HandleOf(kRedPNG, sizeof kRedPNG), kPNGType), noErr);
+    CHandleStream stream;
+    stream.IHandleStream();
+    ASSERT_EQ(image.run->WriteToStream(&stream), noErr);
+    stream.SetPosition(0);
+    ImageHolder back;
+    ASSERT_EQ(back.run->ReadFromStream(&stream), noErr);
+    EXPECT_EQ(Exported(back.run).size(), sizeof kRedPNG);
+    EXPECT_EQ(stream.GetRemainingBytes(), 0);
+
+    // An empty run writes a size of 0 alone, reads back empty and measures nothing.
+    ImageHolder empty;
+    CHandleStream emptyStream;
+    emptyStream.IHandleStream();
+    ASSERT_EQ(empty.run->WriteToStream(&emptyStream), noErr);
+    emptyStream.SetPosition(0);
+    ImageHolder emptyBack;
+    ASSERT_EQ(emptyBack.run->ReadFromStream(&emptyStream), noErr);
+    SInt16 height = -1, width = -1;
+    emptyBack.run->GetDimensions(&height, &width);
+    EXPECT_EQ(height, 0);
+    EXPECT_EQ(width, 0);
+
+    // A size that the stream cannot hold is refused before anything is made.
+    CHandleStream bad;
+    bad.IHandleStream();
+    ASSERT_EQ(empty.run->CGraphicsRun::WriteToStream(&bad), noErr);
+    bad.WriteLong(0x7FFFFFF0);
+    bad.WriteLong(static_cast<SInt32>(kPNGType));
+    bad.SetPosition(0);
+    ImageHolder refused;
+    EXPECT_NE(refused.run->ReadFromStream(&bad), noErr);
+    stream.Free();
+    emptyStream.Free();
+    bad.Free();
+}
+
+TEST(ImageRun, KeepsAPicturesHeaderOutOfItsStoredForm)
+{
+    // A recorded picture, behind the 512 bytes that a picture file reserves.
+    const Rect frame { 0, 0, 10, 20 };
+    PicHandle picture = OpenPicture(&frame);
+    PaintRect(&frame);
+    ClosePicture();
+    const Size pictureSize = GetHandleSize(reinterpret_cast<Handle>(picture));
+    Handle data = NewHandleClear(pictureSize + kPictFileHeaderSize);
+    std::memcpy(*data + kPictFileHeaderSize, *picture, static_cast<size_t>(pictureSize));
+
+    ImageHolder image;
+    ASSERT_EQ(image.run->ImportPublicDataAsType(data, kPictureDataType), noErr);
+    SInt16 height = 0, width = 0;
+    image.run->GetDimensions(&height, &width);
+    EXPECT_EQ(height, 10);
+    EXPECT_EQ(width, 20);
+    EXPECT_EQ(Exported(image.run).size(), static_cast<size_t>(pictureSize));
+
+    CHandleStream stream;
+    stream.IHandleStream();
+    ASSERT_EQ(image.run->WriteToStream(&stream), noErr);
+    // Run data (two scales), size, type, then the picture without the header.
+    EXPECT_EQ(stream.GetSize(), 4 + 4 + 4 + pictureSize);
+    stream.SetPosition(0);
+    ImageHolder back;
+    ASSERT_EQ(back.run->ReadFromStream(&stream), noErr);
+    back.run->GetDimensions(&height, &width);
+    EXPECT_EQ(width, 20);
+
+    // The older layout: run data, a size, the picture.
+    CHandleStream older;
+    older.IHandleStream();
+    ASSERT_EQ(image.run->CGraphicsRun::WriteToStream(&older), noErr);
+    older.WriteLong(static_cast<SInt32>(pictureSize));
+    older.WriteBytes(*picture, static_cast<SInt32>(pictureSize));
+    older.SetPosition(0);
+    ImageHolder legacy;
+    ASSERT_EQ(legacy.run->ReadPictDataFromStream(&older), noErr);
+    legacy.run->GetDimensions(&height, &width);
+    EXPECT_EQ(height, 10);
+    KillPicture(picture);
+    stream.Free();
+    older.Free();
+}
+
+TEST(ImageRun, DrawsItsPixelsIntoTheCurrentPort)
+{
+    ImageHolder image;
+    ASSERT_EQ(image.run->ImportPublicDataAsType(HandleOf(kRedPNG, sizeof kRedPNG), kPNGType), noErr);
+    const Rect bounds { 0, 0, 8, 12 };
+    GWorldPtr world = nullptr;
+    ASSERT_EQ(NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0), noErr);
+    CGrafPtr savedPort = nullptr;
+    GDHandle savedDevice = nullptr;
+    GetGWorld(&savedPort, &savedDevice);
+    SetGWorld(world, nullptr);
+    EraseRect(&bounds);
+    image.run->DrawInRect(Rect { 1, 1, 7, 10 });
+    RGBColor inside {}, outside {};
+    GetCPixel(5, 4, &inside);
+    GetCPixel(11, 7, &outside);
+    SetGWorld(savedPort, savedDevice);
+    DisposeGWorld(world);
+    EXPECT_EQ(inside.red, 0xFFFF);
+    EXPECT_EQ(inside.green, 0);
+    EXPECT_EQ(outside.green, 0xFFFF);
+}
+
+TEST(MediaLibrary, AMissingFunctionOrLibraryIsNeverCalled)
+{
+    EXPECT_EQ(LookupOrNullSymbol("NoSuchMediaCall", MediaLibraryPath().c_str()), nullptr);
+    EXPECT_EQ(LookupOrNullSymbol("GraphicsImportDraw", "/nonexistent/library.so"), nullptr);
+    EXPECT_NE(LookupOrNullSymbol("GraphicsImportDraw", MediaLibraryPath().c_str()), nullptr);
+    UInt32* types = nullptr;
+    UInt32 count = 0;
+    ImageHolder image;
+    ASSERT_EQ(image.run->GetPublicTypes(&types, &count), noErr);
+    ASSERT_GE(count, 2u);
+    EXPECT_EQ(types[count - 1], static_cast<UInt32>('JPG '));
+    EXPECT_EQ(image.run->GetPublicTypes(nullptr, &count), paramErr);
+}
+
+}
