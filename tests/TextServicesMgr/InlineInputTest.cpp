@@ -11,6 +11,8 @@ class InlineInputTest : public TextServicesTest {
 protected:
     void SetUp() override
     {
+        fKeyScript = GetScriptManagerVariable(smKeyScript);
+        fJapaneseKeys = GetScriptVariable(smJapanese, smScriptKeys);
         SetScriptManagerVariable(smKeyScript, smJapanese);
         SetScriptVariable(smJapanese, smScriptKeys, 0);
         RecordUpdates(fUpdates);
@@ -21,6 +23,13 @@ protected:
             });
     }
 
+    // The tests run in processes of their own, but this one set up for them too: it gives the scripts back.
+    void TearDown() override
+    {
+        SetScriptVariable(smJapanese, smScriptKeys, fJapaneseKeys);
+        SetScriptManagerVariable(smKeyScript, fKeyScript);
+    }
+
     void ActivateNewDocument(std::vector<OSType> inTypes)
     {
         fDocument = NewDocument(inTypes);
@@ -28,6 +37,8 @@ protected:
     }
 
     Desk fDesk;
+    intptr_t fKeyScript = smRoman;
+    intptr_t fJapaneseKeys = 0;
     TSMDocumentID fDocument = nullptr;
     std::vector<Update> fUpdates;
     std::vector<std::u16string> fTexts;

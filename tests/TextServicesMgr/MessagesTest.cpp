@@ -164,7 +164,9 @@ TEST(MessagesTest, TheProcessPortAnswersWhatItDoesNotTakeWithAStatus)
         }
         KyRelease(name);
     });
-    for (int turn = 0; turn < 100 && done < 3; ++turn)
+    // The loop's seconds may be simulated ones, which pass at once: wait in real time for the peer.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (done < 3 && std::chrono::steady_clock::now() < deadline)
         KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0.05, true);
     peer.join();
     EXPECT_EQ(answered, (std::vector<bool> { true, true, false }));
