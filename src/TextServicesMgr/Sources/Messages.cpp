@@ -4,6 +4,7 @@
 #include "TextServicesMgr/Sources/Messages.h"
 
 #include "InputSources/InputSources.h"
+#include "Support/Ref.h"
 #include "Support/Report.h"
 
 #include <Platform/KyDictionary.h>
@@ -14,10 +15,7 @@
 #include <Platform/Scripts.h>
 
 #include <cstdio>
-#include <memory>
-#include <optional>
 #include <string>
-#include <type_traits>
 
 namespace {
 
@@ -45,33 +43,6 @@ KyStringRef String(const char* inText)
     return KyStringCreateWithCString(nullptr, inText, kKyStringEncodingUTF8);
 }
 
-/// Owns one Ky object until the scope ends.
-template<typename T>
-class Owned {
-public:
-    explicit Owned(T inObject = nullptr)
-        : fObject(inObject)
-    {
-    }
-    ~Owned()
-    {
-        if (fObject != nullptr)
-            KyRelease(fObject);
-    }
-    Owned(const Owned&) = delete;
-    Owned& operator=(const Owned&) = delete;
-    T Get() const { return fObject; }
-    T Release()
-    {
-        T object = fObject;
-        fObject = nullptr;
-        return object;
-    }
-
-private:
-    T fObject;
-};
-
 KyDataRef XMLOf(KyPropertyListRef inList)
 {
     return inList != nullptr ? KyPropertyListCreateXMLData(nullptr, inList) : nullptr;
@@ -87,11 +58,11 @@ KyDataRef EnvelopeOf(KyPropertyListRef inPayload, OSStatus* outErr)
         return nullptr;
     }
     const UInt32 words[2] = { current.highLongOfPSN, current.lowLongOfPSN };
-    Owned<KyDataRef> sender(KyDataCreate(nullptr, reinterpret_cast<const UInt8*>(words), sizeof(words)));
-    Owned<KyMutableDictionaryRef> envelope(
+    const auto sender = Adopted(KyDataCreate(nullptr, reinterpret_cast<const UInt8*>(words), sizeof(words)));
+    const auto envelope = Adopted(
         KyDictionaryCreateMutable(nullptr, 2, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
-    Owned<KyStringRef> senderKey(String("tsmMessagePSNKey"));
-    Owned<KyStringRef> objectKey(String("tsmMessageObjectKey"));
+    const auto senderKey = Adopted(String("tsmMessagePSNKey"));
+    const auto objectKey = Adopted(String("tsmMessageObjectKey"));
     KyDataRef data = nullptr;
     if (sender.Get() != nullptr && envelope.Get() != nullptr) {
         KyDictionarySetValue(envelope.Get(), senderKey.Get(), sender.Get());
@@ -109,14 +80,13 @@ KyDataRef EnvelopeOf(KyPropertyListRef inPayload, OSStatus* outErr)
 OSStatus Send(SInt32 inMessageID, KyDataRef inData, KyDataRef* outReply, KyStringRef inPortName)
 {
     // A message port is no counted object: it has one owner, who releases it.
-    const std::unique_ptr<std::remove_pointer_t<KyMessagePortRef>, decltype(&KyMessagePortRelease)> remote(
-        KyMessagePortCreateRemote(nullptr, inPortName), KyMessagePortRelease);
-    if (remote.get() == nullptr)
+    const Owned<KyMessagePortRef, KyMessagePortRelease> remote(KyMessagePortCreateRemote(nullptr, inPortName));
+    if (remote == nullptr)
         return kNoPeer;
     const bool waits = outReply != nullptr;
     const KyTimeInterval timeout = waits ? kReplyTimeout : 0;
     const SInt32 sent = KyMessagePortSendRequest(
-        remote.get(), inMessageID, inData, timeout, timeout, waits ? kKyRunLoopCommonModes : nullptr, outReply);
+        remote.Get(), inMessageID, inData, timeout, timeout, waits ? kKyRunLoopCommonModes : nullptr, outReply);
     return sent == kKyMessagePortSuccess ? OSStatus { noErr } : kNotTaken;
 }
 
@@ -124,7 +94,7 @@ OSStatus TSMSendMessageWithReplyToProcess(
     SInt32 inMessageID, KyPropertyListRef inPayload, KyDataRef* outReply, KyStringRef inPortName)
 {
     OSStatus err = noErr;
-    Owned<KyDataRef> data(EnvelopeOf(inPayload, &err));
+    const auto data = Adopted(EnvelopeOf(inPayload, &err));
     if (data.Get() == nullptr)
         return err;
     return Send(inMessageID, data.Get(), outReply, inPortName);
@@ -132,23 +102,23 @@ OSStatus TSMSendMessageWithReplyToProcess(
 
 OSStatus SendToNamed(const char* inPortName, SInt32 inMessageID, KyPropertyListRef inPayload)
 {
-    Owned<KyStringRef> name(String(inPortName));
+    const auto name = Adopted(String(inPortName));
     return TSMSendMessageWithReplyToProcess(inMessageID, inPayload, nullptr, name.Get());
 }
 
 /// A flattened input source, or nothing when it cannot be flattened.
-std::optional<Owned<KyDictionaryRef>> Flattened(TSMInputSourceRef inSource)
+Ref<KyDictionaryRef> Flattened(TSMInputSourceRef inSource)
 {
-    KyDictionaryRef flat = nullptr;
-    if (inSource == nullptr || !_CreateFlattenedInputSource(inSource, &flat) || flat == nullptr)
-        return std::nullopt;
-    return std::optional<Owned<KyDictionaryRef>>(std::in_place, flat);
+    Ref<KyDictionaryRef> flat;
+    if (inSource == nullptr || !_CreateFlattenedInputSource(inSource, flat.Out()))
+        return nullptr;
+    return flat;
 }
 
 void SendSourceToUIServer(SInt32 inMessageID, TSMInputSourceRef inSource)
 {
-    if (auto flat = Flattened(inSource))
-        TSMSendMessageToUIServer(inMessageID, flat->Get());
+    if (const auto flat = Flattened(inSource))
+        TSMSendMessageToUIServer(inMessageID, flat.Get());
 }
 
 /// The current script's keyboard layout, as the viewer is told of it.
@@ -159,10 +129,10 @@ SInt32 CurrentKeyboardLayoutID()
 
 KyDataRef StatusReply(SInt32 inStatus)
 {
-    Owned<KyMutableDictionaryRef> reply(
+    const auto reply = Adopted(
         KyDictionaryCreateMutable(nullptr, 1, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
-    Owned<KyStringRef> key(String("tsmInputModeReplyToServerErrorKey"));
-    Owned<KyNumberRef> value(KyNumberCreate(nullptr, kKyNumberSInt32Type, &inStatus));
+    const auto key = Adopted(String("tsmInputModeReplyToServerErrorKey"));
+    const auto value = Adopted(KyNumberCreate(nullptr, kKyNumberSInt32Type, &inStatus));
     if (reply.Get() == nullptr || value.Get() == nullptr)
         return nullptr;
     KyDictionarySetValue(reply.Get(), key.Get(), value.Get());
@@ -170,29 +140,27 @@ KyDataRef StatusReply(SInt32 inStatus)
 }
 
 /// A payload that must be a property list; nothing for one that cannot be read.
-std::optional<Owned<KyPropertyListRef>> ReadPayload(KyDataRef inData)
+Ref<KyPropertyListRef> ReadPayload(KyDataRef inData)
 {
     if (inData == nullptr)
-        return std::nullopt;
+        return nullptr;
     KyStringRef error = nullptr;
     KyPropertyListRef list = KyPropertyListCreateFromXMLData(nullptr, inData, 0, &error);
     if (error != nullptr) {
         PX_REPORT("error == NULL", "TSMMessagePortCallBack_Err", paramErr);
         KyRelease(error);
     }
-    if (list == nullptr)
-        return std::nullopt;
-    return std::optional<Owned<KyPropertyListRef>>(std::in_place, list);
+    return Adopted(list);
 }
 
 KyDataRef SelectFlattenedSource(KyDataRef inData, bool inToggle)
 {
     const auto payload = ReadPayload(inData);
-    if (!payload) {
+    if (payload == nullptr) {
         PX_REPORT("payload != NULL", "TSMMessagePortCallBack_Err", paramErr);
         return nullptr;
     }
-    Owned<TSMInputSourceRef> source(_CreateUnflattenedInputSource(payload->Get()));
+    const auto source = Adopted(_CreateUnflattenedInputSource(payload.Get()));
     OSStatus status = noErr;
     if (source.Get() != nullptr) {
         if (!inToggle) {
@@ -209,11 +177,11 @@ KyDataRef SelectFlattenedSource(KyDataRef inData, bool inToggle)
 
 KyDataRef CurrentLayoutReply()
 {
-    Owned<KyMutableDictionaryRef> reply(
+    const auto reply = Adopted(
         KyDictionaryCreateMutable(nullptr, 1, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
-    Owned<KyStringRef> key(String("tsmCurrentKeyboardLayoutKey"));
+    const auto key = Adopted(String("tsmCurrentKeyboardLayoutKey"));
     const SInt32 layout = CurrentKeyboardLayoutID();
-    Owned<KyNumberRef> value(KyNumberCreate(nullptr, kKyNumberSInt32Type, &layout));
+    const auto value = Adopted(KyNumberCreate(nullptr, kKyNumberSInt32Type, &layout));
     if (reply.Get() == nullptr || value.Get() == nullptr)
         return nullptr;
     KyDictionarySetValue(reply.Get(), key.Get(), value.Get());
@@ -251,7 +219,7 @@ OSStatus InitializeTSMMessageReceiving()
         return noErr;
     ProcessSerialNumber current {};
     PX_PROPAGATE(GetCurrentProcess(&current));
-    Owned<KyStringRef> name(CreateTSMPortName(current));
+    const auto name = Adopted(CreateTSMPortName(current));
     KyMessagePortRef port = KyMessagePortCreateLocal(nullptr, name.Get(), TSMMessagePortCallBack, nullptr);
     if (port == nullptr)
         return kPortNotMade;
@@ -286,8 +254,8 @@ OSStatus TSMSendMessageToKeyFocusProcessTSM(SInt32 inMessageID, KyPropertyListRe
 {
     ProcessSerialNumber focus {};
     PX_PROPAGATE(TPSGetKeyFocusProcess(&focus));
-    Owned<KyStringRef> name(CreateTSMPortName(focus));
-    Owned<KyDataRef> data(XMLOf(inPayload));
+    const auto name = Adopted(CreateTSMPortName(focus));
+    const auto data = Adopted(XMLOf(inPayload));
     if (data.Get() == nullptr)
         return memFullErr;
     return Send(inMessageID, data.Get(), nullptr, name.Get());
@@ -328,7 +296,7 @@ OSStatus SendInputSourceChangedMessageToUIServer(TSMInputSourceRef inSource)
 void SendCurrentKeyboardLayoutMessageToKeyboardViewer()
 {
     const SInt32 layout = CurrentKeyboardLayoutID();
-    Owned<KyNumberRef> number(KyNumberCreate(nullptr, kKyNumberSInt32Type, &layout));
+    const auto number = Adopted(KyNumberCreate(nullptr, kKyNumberSInt32Type, &layout));
     TSMSendMessageToKeyboardViewer(kViewerCurrentLayout, number.Get());
 }
 
@@ -344,6 +312,6 @@ void SendLayoutOverrideRemovedMessageToKeyboardViewer()
 
 void SendInputSourceSelectedMessageToKeyFocusTSM(TSMInputSourceRef inSource)
 {
-    if (auto flat = Flattened(inSource))
-        TSMSendMessageToKeyFocusProcessTSM(kFocusSourceSelected, flat->Get());
+    if (const auto flat = Flattened(inSource))
+        TSMSendMessageToKeyFocusProcessTSM(kFocusSourceSelected, flat.Get());
 }
