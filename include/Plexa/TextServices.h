@@ -159,9 +159,9 @@ PLEXA_EXPORT Boolean GetUseInputWindowState(TSMDocumentID inDocument);
 /// The default input method of a class for a script: setting it selects its input source; null means the script's
 /// keyboard layout. Reading a script whose default is its keyboard layout gives tsmDefaultIsNotInputMethodErr.
 PLEXA_EXPORT OSStatus SetDefaultInputMethodOfClass(
-    Component inComponent, ScriptLanguageRecord* inSLRecord, OSType inClass);
+    Component inComponent, const ScriptLanguageRecord* inSLRecord, OSType inClass);
 PLEXA_EXPORT OSStatus GetDefaultInputMethodOfClass(
-    Component* outComponent, ScriptLanguageRecord* inSLRecord, OSType inClass);
+    Component* outComponent, const ScriptLanguageRecord* inSLRecord, OSType inClass);
 /// The same for keyboard input methods.
 PLEXA_EXPORT OSErr SetDefaultInputMethod(Component inComponent, ScriptLanguageRecord* inSLRecord);
 PLEXA_EXPORT OSErr GetDefaultInputMethod(Component* outComponent, ScriptLanguageRecord* inSLRecord);
@@ -242,11 +242,19 @@ PLEXA_EXPORT ComponentResult CloseTextService(TSMDocumentID inDocument, Componen
 
 /// Selects the input source and makes it current, switching what the keyboard types.
 PLEXA_EXPORT OSStatus TSMSelectInputSource(TSMInputSourceRef inInputSource);
-/// Deselects it; a keyboard source stays selected until another is selected.
+/// Deselects a palette; a keyboard source stays selected until another is selected, and deselecting it is paramErr.
 PLEXA_EXPORT OSStatus TSMDeselectInputSource(TSMInputSourceRef inInputSource);
 /// Enables or disables it; a change that would leave nothing usable to type ASCII with answers noErr and is not made.
 PLEXA_EXPORT OSStatus TSMEnableInputSource(TSMInputSourceRef inInputSource);
 PLEXA_EXPORT OSStatus TSMDisableInputSource(TSMInputSourceRef inInputSource);
+
+/// Lays a keyboard layout over the current one for this process, or with NULL takes it away.
+PLEXA_EXPORT OSStatus TSMSetKeyboardLayoutOverride(KeyboardLayoutRef inKeyboardLayout);
+PLEXA_EXPORT KeyboardLayoutRef TSMGetKeyboardLayoutOverride(void);
+
+/// An input method hands the interface server the buttons of its input-mode palette, or their new states.
+PLEXA_EXPORT OSStatus TSMInputModePaletteLoadButtons(KyArrayRef inButtons);
+PLEXA_EXPORT OSStatus TSMInputModePaletteUpdateButtons(KyArrayRef inButtons);
 
 /// Tells the input-method interface server that the configuration of input modes changed.
 PLEXA_EXPORT OSStatus TSMSendInputModesConfigChangedNotificaton(void);

@@ -13,10 +13,6 @@ constexpr OSStatus kTSMNoDefaultInputMethodErr = -2524;
 TSMInputSourceRef _CreateInputSourceRefForParams(SInt32 inIdentifier, OSType inClass, KyStringRef inInputMode);
 /// Whether the text services manager counts the text service as selected.
 Boolean _TSM_IsTextServiceSelected(TSMComponentID inTSMID, OSType inClass);
-/// The default input method of a class for a script and language; paramErr when the language is not the script's.
-OSStatus GetDefaultInputMethodOfClass(Component* outComponent, const ScriptLanguageRecord* inRecord, OSType inClass);
-/// Selects the input source of the component (null: the script's keyboard layout) for the script.
-OSStatus SetDefaultInputMethodOfClass(Component inComponent, const ScriptLanguageRecord* inRecord, OSType inClass);
 void RemoveDefIMInfoElem(ScriptCode inScript, OSType inClass);
 /// While on, a selection made through the input services is only recorded.
 void SetTextServiceSelectedNoSaveMode(Boolean inNoSave);

@@ -123,6 +123,9 @@ TEST_F(TextServiceClassesTest, SelectedInputMethodsAreInsertedOnceAndTheirClassG
 {
     if (!RegisterAlone())
         return;
+    // The text services count a selected input method only while it is enabled.
+    EXPECT_FALSE(_TSM_IsTextServiceSelected(2, kKeyboardInputMethodClass));
+    ASSERT_EQ(EnableTextService(fKana), noErr);
     ASSERT_EQ(InsertSpecificSelectedInputMethodOfClass(kKeyboardInputMethodClass, 2), noErr);
     ASSERT_EQ(InsertSpecificSelectedInputMethodOfClass(kKeyboardInputMethodClass, 2), noErr);
     const auto stored = AdoptedAs<KyDictionaryRef>(Stored(KYSTR("OrvelSelectedInputMethodsOfClass")));

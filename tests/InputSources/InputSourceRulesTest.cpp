@@ -96,8 +96,8 @@ TEST_F(InputSourceRulesTest, SelectingMakesTheOldCurrentSourceThePreviousOne)
     EXPECT_TRUE(IsTrue(fSecond, kTSMInputSourcePropertyIsSelected));
     EXPECT_FALSE(IsTrue(fBuiltIn, kTSMInputSourcePropertyIsSelected));
 
-    // Deselecting a keyboard source changes nothing: another must be selected in its place.
-    EXPECT_EQ(TSMDeselectInputSource(fSecond), noErr);
+    // Deselecting a keyboard source is refused: another must be selected in its place.
+    EXPECT_EQ(TSMDeselectInputSource(fSecond), paramErr);
     EXPECT_TRUE(IsTrue(fSecond, kTSMInputSourcePropertyIsSelected));
     EXPECT_EQ(TSMSelectInputSource(fSecond), noErr);
     EXPECT_EQ(IdentifierOf(Adopted(TSMPreviousKeyboardInputSourceRefCreate())), 0);

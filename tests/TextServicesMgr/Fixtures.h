@@ -98,3 +98,45 @@ protected:
 
 /// The Unicode text that a text input event carries.
 std::u16string SentText(EventRef inEvent);
+
+/// A message that a test port received, its data retained.
+struct Received {
+    SInt32 id = -1;
+    KyDataRef data = nullptr;
+};
+
+inline KyDataRef Record(KyMessagePortRef, SInt32 inMessageID, KyDataRef inData, void* inInfo)
+{
+    auto& received = *static_cast<std::vector<Received>*>(inInfo);
+    received.push_back({ inMessageID, inData != nullptr ? static_cast<KyDataRef>(KyRetain(inData)) : nullptr });
+    return nullptr;
+}
+
+/// A port of the test's own under a name, answered by the test's run loop.
+class LocalPort {
+public:
+    LocalPort(const char* inName, KyMessagePortCallBack inCallBack, void* inInfo)
+    {
+        KyStringRef name = KyStringCreateWithCString(nullptr, inName, kKyStringEncodingUTF8);
+        fPort = KyMessagePortCreateLocal(nullptr, name, inCallBack, inInfo);
+        KyRelease(name);
+        if (fPort != nullptr) {
+            fSource = KyMessagePortCreateRunLoopSource(nullptr, fPort, 0);
+            KyRunLoopAddSource(KyRunLoopGetCurrent(), fSource, kKyRunLoopDefaultMode);
+        }
+    }
+    ~LocalPort()
+    {
+        KyMessagePortRelease(fPort);
+        if (fSource != nullptr)
+            KyRelease(fSource);
+    }
+    LocalPort(const LocalPort&) = delete;
+    LocalPort& operator=(const LocalPort&) = delete;
+
+    bool IsOpen() const { return fPort != nullptr; }
+
+private:
+    KyMessagePortRef fPort = nullptr;
+    KyRunLoopSourceRef fSource = nullptr;
+};

@@ -18,18 +18,6 @@
 
 namespace {
 
-struct Received {
-    SInt32 id = -1;
-    KyDataRef data = nullptr;
-};
-
-KyDataRef Record(KyMessagePortRef, SInt32 inMessageID, KyDataRef inData, void* inInfo)
-{
-    auto& received = *static_cast<std::vector<Received>*>(inInfo);
-    received.push_back({ inMessageID, inData != nullptr ? static_cast<KyDataRef>(KyRetain(inData)) : nullptr });
-    return nullptr;
-}
-
 KyStringRef String(const char* inText)
 {
     return KyStringCreateWithCString(nullptr, inText, kKyStringEncodingUTF8);
@@ -41,35 +29,6 @@ std::string TextOf(KyStringRef inString)
     KyStringGetCString(inString, buffer, sizeof(buffer), kKyStringEncodingUTF8);
     return buffer;
 }
-
-/// A port of the test's own under a name, answered by the test's run loop.
-class LocalPort {
-public:
-    LocalPort(const char* inName, KyMessagePortCallBack inCallBack, void* inInfo)
-    {
-        KyStringRef name = String(inName);
-        fPort = KyMessagePortCreateLocal(nullptr, name, inCallBack, inInfo);
-        KyRelease(name);
-        if (fPort != nullptr) {
-            fSource = KyMessagePortCreateRunLoopSource(nullptr, fPort, 0);
-            KyRunLoopAddSource(KyRunLoopGetCurrent(), fSource, kKyRunLoopDefaultMode);
-        }
-    }
-    ~LocalPort()
-    {
-        KyMessagePortRelease(fPort);
-        if (fSource != nullptr)
-            KyRelease(fSource);
-    }
-    LocalPort(const LocalPort&) = delete;
-    LocalPort& operator=(const LocalPort&) = delete;
-
-    bool IsOpen() const { return fPort != nullptr; }
-
-private:
-    KyMessagePortRef fPort = nullptr;
-    KyRunLoopSourceRef fSource = nullptr;
-};
 
 void RunLoopBriefly()
 {

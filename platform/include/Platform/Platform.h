@@ -68,6 +68,7 @@
 #include <Platform/Lexor.h>
 #include <Platform/Loader.h>
 #include <Platform/Memory.h>
+#include <Platform/MenuBarExtras.h>
 #include <Platform/OvDescriptors.h>
 #include <Platform/OvEvents.h>
 #include <Platform/Pasteboard.h>

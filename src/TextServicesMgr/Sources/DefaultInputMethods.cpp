@@ -5,6 +5,8 @@
 
 #include "InputServices/InputServices.h"
 #include "InputServices/InputServicesPasteboard.h"
+#include "InputServices/TextServicesLinks.h"
+#include "Support/Ref.h"
 #include "Support/Report.h"
 #include "TextServicesMgr/Sources/BottomLine.h"
 #include "TextServicesMgr/Sources/InlineSessions.h"
@@ -130,10 +132,20 @@ OSStatus MySetDefaultInputMethodOfClass(Component inComponent, const ScriptLangu
     return noErr;
 }
 
-OSStatus SetDefaultInputMethodOfClass(Component inComponent, ScriptLanguageRecord* inSLRecord, OSType inClass)
+OSStatus SetDefaultInputMethodOfClass(Component inComponent, const ScriptLanguageRecord* inSLRecord, OSType inClass)
 {
     PX_REQUIRE(inSLRecord != nullptr, "SetDefaultInputMethodOfClass_NoRecord", OSStatus { paramErr });
-    return MySetDefaultInputMethodOfClass(inComponent, *inSLRecord, inClass);
+    const ScriptCode script = inSLRecord->fScript;
+    Ref<KyStringRef> mode;
+    TSMComponentID modeComponent = 0;
+    const OSStatus read = CopyDefaultInputMode(script, mode.Out(), &modeComponent);
+    if (read != noErr || ConvertToComponentID(modeComponent) != inComponent)
+        mode = nullptr;
+    const auto source = inComponent == nullptr
+        ? Adopted(_CreateInputSourceRefForParams(
+            static_cast<SInt16>(GetScriptVariable(script, smScriptKeys)), kKeyboardLayoutClass, nullptr))
+        : Adopted(_CreateInputSourceRefForParams(static_cast<SInt32>(GetComponentID(inComponent)), inClass, mode));
+    return source != nullptr ? TSMSelectInputSource(source) : read;
 }
 
 OSErr SetDefaultInputMethod(Component inComponent, ScriptLanguageRecord* inSLRecord)
@@ -141,7 +153,7 @@ OSErr SetDefaultInputMethod(Component inComponent, ScriptLanguageRecord* inSLRec
     return static_cast<OSErr>(SetDefaultInputMethodOfClass(inComponent, inSLRecord, kKeyboardInputMethodClass));
 }
 
-OSStatus GetDefaultInputMethodOfClass(Component* outComponent, ScriptLanguageRecord* inSLRecord, OSType inClass)
+OSStatus GetDefaultInputMethodOfClass(Component* outComponent, const ScriptLanguageRecord* inSLRecord, OSType inClass)
 {
     PX_REQUIRE(outComponent != nullptr && inSLRecord != nullptr, "GetDefaultInputMethodOfClass_NoRecord",
         OSStatus { paramErr });

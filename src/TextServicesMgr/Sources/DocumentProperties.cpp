@@ -240,3 +240,23 @@ OSStatus TSMRemoveDocumentProperty(TSMDocumentID inDocument, OSType inTag)
     const OSStatus status = RemoveTSMDocumentSystemProperty(inDocument, inTag);
     return status == tsmDocPropertyNotFoundErr ? noErr : status;
 }
+
+OSStatus SetTSMDocumentKyTypeProperty(TSMDocumentID inDocument, OSType inTag, KyTypeRef inObject)
+{
+    return TSMSetDocumentProperty(inDocument, inTag, sizeof(inObject), &inObject);
+}
+
+KyTypeRef CopyTSMDocumentKyTypeProperty(TSMDocumentID inDocument, OSType inTag)
+{
+    KyTypeRef object = nullptr;
+    if (TSMGetDocumentProperty(inDocument, inTag, sizeof(object), nullptr, &object) != noErr)
+        return nullptr;
+    if (object != nullptr && !IsRetainedTag(inTag))
+        KyRetain(object);
+    return object;
+}
+
+OSStatus ReleaseTSMDocumentKyTypeProperty(TSMDocumentID inDocument, OSType inTag)
+{
+    return TSMRemoveDocumentProperty(inDocument, inTag);
+}

@@ -1,6 +1,7 @@
 // Text services documents: the process's table of them, the active, default and previous documents, and their
 // creation, activation, deactivation, fixing and deletion.
 
+#include "TextServicesMgr/Sources/SelectedInputMethods.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
 #include "TextServicesMgr/Sources/EditRecordDocuments.h"
@@ -311,8 +312,10 @@ OSErr MyActivateTSMDocument(TSMDocumentID inDocument)
             }
             record.iDocSWMContext = gSWMContext;
         }
-        if (IsTSMFrontProcess())
+        if (IsTSMFrontProcess()) {
             utActivateAllIMForScriptInDoc(inDocument, utGetCurrentScript(), true, startingScript);
+            utOpenActivateAllSelectedIMInDoc(inDocument, true);
+        }
     }
     gActivatingDocID = nullptr;
     return err;
@@ -335,6 +338,7 @@ OSErr MyDeactivateTSMDocument(TSMDocumentID inDocument, Boolean inReactivateLate
     ClearDeadKeyInlineSession(inDocument);
     const bool usesWindow = utDocNeedsInputWindow(inDocument);
     utDeactivateAllIM4Document(inDocument, utGetCurrentScript(), false);
+    utDeactivateAllSelectedIMInDoc(inDocument, false);
     const OSErr err = ForEachOpenedService(
         record, [](CIListRec& inEntry) { return static_cast<OSErr>(DeactivateTextService(inEntry.ciTS)); });
     if (err != noErr)
@@ -374,6 +378,7 @@ OSErr DeleteTSMDocument(TSMDocumentID inDocument)
     PX_PROPAGATE(utVerifyTSMDocID(inDocument));
     MyDeactivateTSMDocument(inDocument, inDocument == gActiveDocID);
     utCloseAllIMForDoc(inDocument);
+    utCloseAllSelectedIMInDoc(inDocument, true);
 
     TSMDocumentRecord& record = RecordOf(inDocument);
     if (record.iDocUnicode2KivMapping.otherEncoding != kNoTextEncoding) {

@@ -3,7 +3,12 @@
 
 #include "TextServicesMgr/Sources/Messages.h"
 
+#include "InputServices/InputServices.h"
 #include "InputSources/InputSources.h"
+#include "InputSources/InputSourcesPrivate.h"
+#include "Keyboards/Source/InternationalPrefs.h"
+#include "Keyboards/Source/KeyboardMenu.h"
+#include "Support/KyValues.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 
@@ -11,8 +16,10 @@
 #include <Platform/KyMessagePort.h>
 #include <Platform/KyNumber.h>
 #include <Platform/KyPropertyList.h>
+#include <Platform/KySet.h>
 #include <Platform/Processes.h>
 #include <Platform/Scripts.h>
+#include <Plexa/KeyboardLayouts.h>
 
 #include <cstdio>
 #include <string>
@@ -314,4 +321,168 @@ void SendInputSourceSelectedMessageToKeyFocusTSM(TSMInputSourceRef inSource)
 {
     if (const auto flat = Flattened(inSource))
         TSMSendMessageToKeyFocusProcessTSM(kFocusSourceSelected, flat.Get());
+}
+
+namespace {
+
+/// The name that the server shows for an input method or a keyboard layout.
+OSStatus CreateInputNameString(TSMComponentID inInputID, OSType inClass, Ref<KyStringRef>& outName)
+{
+    if (inClass == kKeyboardLayoutClass) {
+        KeyboardLayoutRef layout = nullptr;
+        PX_PROPAGATE(KLGetKeyboardLayoutWithIdentifier(static_cast<SInt32>(inInputID), &layout));
+        const void* name = nullptr;
+        PX_PROPAGATE(KLGetKeyboardLayoutProperty(layout, kKLName, &name));
+        outName = Retained(static_cast<KyStringRef>(name));
+        return noErr;
+    }
+    ComponentDescription description {};
+    Str255 name {};
+    PX_PROPAGATE(ReadComponentDescriptionAndName(ConvertToComponentID(inInputID), &description, name));
+    if (name[0] == 0)
+        return memFullErr;
+    const ScriptCode script = ScriptOfComponentFlags(description.componentFlags);
+    const KyStringEncoding encoding = script == kUnicodeScript ? kKyStringEncodingUTF8 : KyStringEncoding(script);
+    outName = Adopted(KyStringCreateWithPascalString(nullptr, name, encoding));
+    return outName != nullptr ? OSStatus { noErr } : OSStatus { memFullErr };
+}
+
+/// The bits of a script's enabled state for the application.
+constexpr UInt32 kScriptEnabledForApplication = 1;
+constexpr UInt32 kScriptAsciiOnly = 2;
+
+/// Keeps the sources whose script this application allows, walking from the last to the first.
+void DropSourcesOfDisabledScripts(KyMutableArrayRef ioSources)
+{
+    for (KyIndex i = KyArrayGetCount(ioSources); i-- > 0;) {
+        const auto source = InputSourceValue(KyArrayGetValueAtIndex(ioSources, i));
+        const auto script = NumberValue<SInt32>(TSMGetInputSourceProperty(source, kTSMInputSourcePropertyScriptCode));
+        const UInt32 bits = script ? GetScriptEnabledStateBitField(static_cast<ScriptCode>(*script)) : 0;
+        const bool allowed = (bits & kScriptEnabledForApplication) != 0
+            && ((bits & kScriptAsciiOnly) == 0 || TSMIsInputSourceAsciiCapable(source));
+        if (!allowed)
+            KyArrayRemoveValueAtIndex(ioSources, i);
+    }
+}
+
+OSStatus SendPaletteButtons(SInt32 inMessageID, KyArrayRef inButtons, const char* inKey)
+{
+    const auto payload = MakeMutableDictionary();
+    KyDictionarySetValue(payload, MakeString(inKey), inButtons);
+    return TSMSendMessageToUIServer(inMessageID, payload);
+}
+
+}
+
+OSStatus SendInputModeChangedMessageToUIServer(
+    TSMComponentID inInputID, OSType inClass, const ScriptLanguageRecord& inRecord, KyStringRef inInputMode)
+{
+    if (!PX_CHECK_AS(inClass == kKeyboardInputMethodClass || inClass == kKeyboardLayoutClass,
+            "inClass == kKeyboardInputMethodClass || inClass == kKeyboardLayoutClass",
+            "SendInputModeChangedMessageToUIServer_BadClass"))
+        return noErr;
+    Ref<KyStringRef> name;
+    PX_PROPAGATE(CreateInputNameString(inInputID, inClass, name));
+    const auto payload = MakeMutableDictionary();
+    KyDictionarySetValue(payload, MakeString("tsmInputModeSelectedInputSourceNameKey"), name);
+    KyDictionarySetValue(payload, MakeString("tsmInputModeSelectedClassKey"), MakeClassKey(inClass));
+    if (KyStringRef script = GetScriptKeyString(inRecord.fScript))
+        KyDictionarySetValue(payload, MakeString("tsmInputModeSelectedInputModeScriptKey"), script);
+    if (inInputMode != nullptr)
+        KyDictionarySetValue(payload, MakeString("tsmInputModeSelectedInputModeKey"), inInputMode);
+    return TSMSendMessageToUIServer(kUIServerInputModeChanged, payload);
+}
+
+OSStatus TSMInputModePaletteLoadButtons(KyArrayRef inButtons)
+{
+    if (!PX_CHECK_AS(inButtons != nullptr, "inButtons != NULL", "TSMInputModePaletteLoadButtons_NullArray"))
+        return paramErr;
+    return SendPaletteButtons(kUIServerPaletteLoad, inButtons, "tsInputModePaletteLoadArrayKey");
+}
+
+OSStatus TSMInputModePaletteUpdateButtons(KyArrayRef inButtons)
+{
+    if (!PX_CHECK_AS(inButtons != nullptr, "inButtons != NULL", "TSMInputModePaletteUpdateButtons_NullArray"))
+        return paramErr;
+    return SendPaletteButtons(kUIServerPaletteUpdate, inButtons, "tsInputModePaletteUpdateArrayKey");
+}
+
+KyArrayRef SectEnabledSubsetEnabledArray(KySetRef inSubset, KyArrayRef inSources)
+{
+    if (inSubset == nullptr || KySetGetCount(inSubset) == 0 || KyArrayGetCount(inSources) == 0)
+        return static_cast<KyArrayRef>(KyRetain(inSources));
+    auto kept = MakeMutableArray();
+    for (const KyTypeRef source : ValuesOfArray(inSources)) {
+        if (KySetContainsValue(inSubset, source))
+            KyArrayAppendValue(kept, source);
+    }
+    return kept.Leak();
+}
+
+KySetRef KySetFromKyArrayCreate(KyArrayRef inArray)
+{
+    if (inArray == nullptr || KyArrayGetCount(inArray) == 0)
+        return nullptr;
+    KyMutableSetRef set = KySetCreateMutable(nullptr, 0, &kKyTypeSetCallBacks);
+    for (const KyTypeRef value : ValuesOfArray(inArray))
+        KySetAddValue(set, value);
+    return set;
+}
+
+KyArrayRef SectSelectableInputSourcesArrayFromCurrentState(TSMDocumentID inDocument)
+{
+    TSMDocumentID document = inDocument;
+    if (document == nullptr) {
+        if (gDefaultDocID == nullptr && InitializeDefaultContext() != noErr) {
+            PX_REPORT("err == noErr", "SectSelectableInputSourcesArrayFromCurrentState_NoDefault", paramErr);
+            return nullptr;
+        }
+        document = gDefaultDocID;
+    }
+    const auto selectable = Adopted(_TSMCopySelectableInputSourcesInUIOrder());
+    if (!PX_CHECK_AS(selectable != nullptr, "selectable != NULL", "SectSelectableInputSourcesArrayFromCurrentState"))
+        return nullptr;
+    const auto subset = Adopted(
+        static_cast<KySetRef>(CopyTSMDocumentKyTypeProperty(document, kTSMDocumentEnabledInputSourcesPropertyTag)));
+    const auto inSubset = Adopted(SectEnabledSubsetEnabledArray(subset, selectable));
+    const auto result = Adopted(KyArrayCreateMutableCopy(nullptr, 0, inSubset));
+    if (!PX_CHECK_AS(KyArrayGetCount(result) > 0, "count > 0"))
+        return result.Get() != nullptr ? static_cast<KyArrayRef>(KyRetain(result)) : nullptr;
+    DropSourcesOfDisabledScripts(result);
+    return static_cast<KyArrayRef>(KyRetain(result));
+}
+
+KySetRef SectSelectableInputSourcesSetFromCurrentState(TSMDocumentID inDocument)
+{
+    const auto sources = Adopted(SectSelectableInputSourcesArrayFromCurrentState(inDocument));
+    return KySetFromKyArrayCreate(sources);
+}
+
+OSStatus SendRestrictEnabledInputSourcesMessageToUIServer(KySetRef inAllowed)
+{
+    const auto selectable = Adopted(_TSMCopySelectableInputSourcesInUIOrder());
+    if (selectable == nullptr) {
+        PX_REPORT("selectable != NULL", "SendRestrictEnabledInputSourcesMessageToUIServer_AllDisabled", noErr);
+        return TSMSendMessageToUIServer(kUIServerRestrictSources, nullptr);
+    }
+    const bool allDisallowed = inAllowed == nullptr || KySetGetCount(inAllowed) == 0;
+    const auto flattened = MakeMutableArray();
+    for (const KyTypeRef source : ValuesOfArray(selectable)) {
+        if (!allDisallowed && KySetContainsValue(inAllowed, source))
+            continue;
+        if (const auto flat = Flattened(InputSourceValue(source)))
+            KyArrayAppendValue(flattened, flat);
+    }
+    if (KyArrayGetCount(flattened) == 0)
+        return TSMSendMessageToUIServer(kUIServerRestrictSources, nullptr);
+    const auto copy = Adopted(KyArrayCreateCopy(nullptr, flattened));
+    return TSMSendMessageToUIServer(kUIServerRestrictSources, copy);
+}
+
+void EnabledScriptsInfoChangedCallback(UInt8, UInt32, UInt32)
+{
+    if (!IsTSMFrontProcess())
+        return;
+    const auto allowed = Adopted(SectSelectableInputSourcesSetFromCurrentState(gActiveDocID));
+    SendRestrictEnabledInputSourcesMessageToUIServer(allowed);
 }

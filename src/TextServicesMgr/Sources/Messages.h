@@ -4,9 +4,12 @@
 
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
+#include "InputServices/InputServicesPasteboard.h"
+
 #include <Platform/KyData.h>
 #include <Platform/KyMessagePort.h>
 #include <Platform/KyPropertyList.h>
+#include <Platform/KySet.h>
 #include <Plexa/InputSources.h>
 
 /// The messages that the interface server is sent.
@@ -52,3 +55,20 @@ void SendCurrentKeyboardLayoutMessageToKeyboardViewer();
 void SendLayoutOverrideSpecifiedMessageToKeyboardViewer();
 void SendLayoutOverrideRemovedMessageToKeyboardViewer();
 void SendInputSourceSelectedMessageToKeyFocusTSM(TSMInputSourceRef inSource);
+/// Message 0: the script's input mode changed where no open instance took it. A class other than 'inpm' or 'kybl'
+/// sends nothing.
+OSStatus SendInputModeChangedMessageToUIServer(
+    TSMComponentID inInputID, OSType inClass, const ScriptLanguageRecord& inRecord, KyStringRef inInputMode);
+/// Message 9: the selectable sources that the allowed set leaves out, flattened; all of them for no set.
+OSStatus SendRestrictEnabledInputSourcesMessageToUIServer(KySetRef inAllowed);
+/// The application's enabled key scripts changed: the server learns what the active document may choose.
+void EnabledScriptsInfoChangedCallback(UInt8 inMenuState, UInt32 inBitArray, UInt32 inUnicode);
+
+/// The selectable input sources of a document (null: the default one) in menu order, less those outside its
+/// enabled subset and those of scripts that the application does not allow; a new array, or null.
+KyArrayRef SectSelectableInputSourcesArrayFromCurrentState(TSMDocumentID inDocument);
+KySetRef SectSelectableInputSourcesSetFromCurrentState(TSMDocumentID inDocument);
+/// The sources of the array that the set holds, in order; the array itself for no set or an empty one.
+KyArrayRef SectEnabledSubsetEnabledArray(KySetRef inSubset, KyArrayRef inSources);
+/// A new set of the array's values; null for an empty array.
+KySetRef KySetFromKyArrayCreate(KyArrayRef inArray);

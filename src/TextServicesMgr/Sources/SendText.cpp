@@ -22,6 +22,8 @@ namespace {
 
 /// Wait for the reply, and keep the request out of any recording.
 constexpr OvSendMode kTSMOvSendMode = kOvWaitReply | kOvDontRecord;
+/// Asks the document to work out again which input sources its own setting overrides.
+constexpr UInt32 kEventTextInputComputeOverrideInputSources = 15;
 
 OSStatus SetSender(EventRef inEvent, TSMDocumentID inDocument, ScriptCode inScript)
 {
@@ -142,5 +144,16 @@ OSErr SendUnicodeTextOvToUnicodeDoc(TSMDocumentID inDocument, ScriptCode inScrip
         "SendUnicodeTextOvToUnicodeDoc_CantSetText");
     if (inKeyEvent != nullptr)
         PX_TRY(AttachKeyEvent(event, inKeyEvent), "SendUnicodeTextOvToUnicodeDoc_CantAttachKey");
+    return static_cast<OSErr>(SendTSMEvent(inDocument, event, false, true));
+}
+
+OSErr SendComputeOverrideInputSourcesEvent(TSMDocumentID inDocument)
+{
+    if (inDocument == nullptr)
+        return noErr;
+    Ref<EventRef> event;
+    PX_TRY(CreateTextInputEvent(kEventTextInputComputeOverrideInputSources, 0, event.Out()),
+        "SendComputeOverrideInputSourcesEvent_CantCreate");
+    PX_PROPAGATE(SetTextInputEventTSMRefCon(event, GetTSMDocumentRefCon(inDocument)));
     return static_cast<OSErr>(SendTSMEvent(inDocument, event, false, true));
 }

@@ -58,6 +58,17 @@ struct DefaultIMInstanceElem {
 /// Class, then script.
 using DefIMInstanceCollection = std::map<OSType, std::map<ScriptCode, DefaultIMInstanceElem>>;
 
+/// The instance that a document opened for a selected input method of a class.
+struct SelectedIMInstanceElem {
+    ComponentInstance openedSelectedIMCInstance = nullptr;
+    MenuRef openedSelectedIMServiceMenuRef = nullptr;
+    Boolean openedSelectedIMMenuVisibleP = false;
+    Boolean openedSelectedIMActiveP = false;
+};
+
+/// Class, then component.
+using SelectedIMInstanceCollection = std::map<OSType, std::map<Component, SelectedIMInstanceElem>>;
+
 /// A document: the record behind a TSMDocumentID, which is the handle of its block.
 struct TSMDocumentRecord {
     UInt32 iDocSignature = kTSMDocumentSignature;
@@ -66,6 +77,7 @@ struct TSMDocumentRecord {
     Boolean iDocActiveP = false;
     SInt16 iDocUseThisScript = kNoScript;
     std::unique_ptr<DefIMInstanceCollection> iDocDefIMInstanceCollection;
+    std::unique_ptr<SelectedIMInstanceCollection> iDocSelectedIMInstanceCollection;
     void* iDocInlineHoleList = nullptr;
     UnicodeMapping iDocUnicode2KivMapping { kNoTextEncoding, kNoTextEncoding, kTextEncodingLatestMappingVersion };
     TextToUnicodeInfo iDocEventKiv2UConverter = nullptr;
@@ -103,6 +115,12 @@ struct ComponentInstanceXElem {
     ScriptCode componentPrimaryScript = kNoScript;
 };
 
+/// An input source that a collection holds.
+inline TSMInputSourceRef InputSourceValue(KyTypeRef inValue)
+{
+    return static_cast<TSMInputSourceRef>(const_cast<void*>(inValue));
+}
+
 // Documents.
 
 extern TSMDocumentID gActiveDocID;
@@ -134,6 +152,11 @@ OSStatus SetTSMDocumentTypeProperty(TSMDocumentID inDocument, OSType inTag);
 OSStatus ClearTSMDocumentTypeProperty(TSMDocumentID inDocument, OSType inTag);
 Boolean GetTSMDocumentTypeProperty(TSMDocumentID inDocument, OSType inTag);
 void DisposeTSMDocumentCollection(TSMDocumentID inDocument);
+/// An object held by the document under a tag, stored as its reference.
+OSStatus SetTSMDocumentKyTypeProperty(TSMDocumentID inDocument, OSType inTag, KyTypeRef inObject);
+/// The object under the tag, retained for the caller; null when there is none.
+KyTypeRef CopyTSMDocumentKyTypeProperty(TSMDocumentID inDocument, OSType inTag);
+OSStatus ReleaseTSMDocumentKyTypeProperty(TSMDocumentID inDocument, OSType inTag);
 /// The reference value that the document was made with; 0 when it has none.
 PxRefCon GetTSMDocumentRefCon(TSMDocumentID inDocument);
 
@@ -292,6 +315,8 @@ SInt32 TSMEventToTextService(EventRef inEvent, ComponentInstance inInstance, TSM
 OSStatus SendTSMEvent(TSMDocumentID inDocument, EventRef inEvent, Boolean inFromTextService, Boolean inInlineInput);
 OSErr SendUnicodeTextOvToUnicodeDoc(TSMDocumentID inDocument, ScriptCode inScript, UInt32 inUnicodeByteCount,
     const UniChar* inUnicode, UInt32 inCodeCount, const UInt8* inCodes, EventRef inKeyEvent);
+/// Tells the document that the enabled input sources changed.
+OSErr SendComputeOverrideInputSourcesEvent(TSMDocumentID inDocument);
 OSErr SendFilterTextEvent(TSMDocumentID inDocument, UInt32 inByteCount, const UniChar* inText,
     std::vector<UniChar>& outText, bool& outAnswered);
 
