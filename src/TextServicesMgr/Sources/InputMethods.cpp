@@ -51,15 +51,6 @@ std::vector<Component> InputMethodsOfClassForScript(OSType inClass, ScriptCode i
     return found;
 }
 
-OSErr utActivateInputMethod(ComponentInstance inInstance)
-{
-    gActivatingInputMethodSem = true;
-    InitiateTextService(inInstance);
-    const auto result = static_cast<OSErr>(ActivateTextService(inInstance));
-    gActivatingInputMethodSem = false;
-    return result;
-}
-
 void CloseInstance(ComponentInstance inInstance, Boolean inHide)
 {
     if (inHide)
@@ -169,6 +160,15 @@ OSErr utDeactivateIMforDocument(TSMDocumentID inDocument, ScriptCode inScript, O
     return noErr;
 }
 
+}
+
+OSErr utActivateInputMethod(ComponentInstance inInstance)
+{
+    gActivatingInputMethodSem = true;
+    InitiateTextService(inInstance);
+    const auto result = static_cast<OSErr>(ActivateTextService(inInstance));
+    gActivatingInputMethodSem = false;
+    return result;
 }
 
 Boolean IsTSMContextActive()

@@ -39,15 +39,6 @@ std::vector<std::pair<OSType, Component>> DocumentPairs(TSMDocumentID inDocument
     return pairs;
 }
 
-OSErr utActivateSelectedInputMethod(ComponentInstance inInstance)
-{
-    gActivatingInputMethodSem = true;
-    InitiateTextService(inInstance);
-    const auto result = static_cast<OSErr>(ActivateTextService(inInstance));
-    gActivatingInputMethodSem = false;
-    return result;
-}
-
 }
 
 OSErr SetIMInfoComponentSelectedState(OSType inClass, Component inComponent, Boolean inSelected)
@@ -137,7 +128,7 @@ OSErr utActivateSelectedInputMethodInDoc(Component inComponent, TSMDocumentID in
     if (element == nullptr || element->openedSelectedIMCInstance == nullptr)
         return tsmTSNotOpenErr;
     if (!element->openedSelectedIMActiveP)
-        PX_PROPAGATE(utActivateSelectedInputMethod(element->openedSelectedIMCInstance));
+        PX_PROPAGATE(utActivateInputMethod(element->openedSelectedIMCInstance));
     element->openedSelectedIMActiveP = true;
     element->openedSelectedIMMenuVisibleP = false;
     return noErr;
@@ -160,7 +151,7 @@ OSErr utOpenSelectedInputMethodInDoc(
     element = SelectedIMInstanceElem { instance };
     SetComponentInstanceElemInfo(instance, inComponent, record, type, inDocument, tsClass);
     if (inActivate) {
-        if (const OSErr err = utActivateSelectedInputMethod(instance); err != noErr) {
+        if (const OSErr err = utActivateInputMethod(instance); err != noErr) {
             SelectedCollectionOf(inDocument)[tsClass].erase(inComponent);
             RemoveComponentInstanceElem(instance);
             CloseComponent(instance);

@@ -199,6 +199,8 @@ void SetTSMSimulatedFrontMostState(Boolean inFrontMost);
 OSErr GetComponentTSMInfo(ComponentInstance inInstance, const ComponentDescription* inDescription,
     TextServiceTextType* outType, ScriptLanguageRecord* outRecord, OSType* ioClass);
 Boolean utScriptNeedsInputMethod(ScriptCode inScript, OSType inClass);
+/// Initiates and activates an instance, while the process knows that an input method is being activated.
+OSErr utActivateInputMethod(ComponentInstance inInstance);
 OSErr utOpenActivateAllIMForScriptInDoc(TSMDocumentID inDocument, ScriptCode inScript, Boolean inActivate);
 void utActivateAllIMForScriptInDoc(
     TSMDocumentID inDocument, ScriptCode inNewScript, Boolean inActivate, ScriptCode inOldScript);
