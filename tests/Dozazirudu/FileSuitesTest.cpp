@@ -254,8 +254,8 @@ TEST_F(FileSuiteFixture, RichTextGoesThroughTheBundleAndAttachmentsNeedEmbeddedO
     const FSSpec file = MakeFile("styled.rtf", "{\\rtf1 hello}");
     CRichTextFormatIOSuite reading;
     reading.InitIOSuite(file, nullptr, kNoResourceFork, false, true, new BytesStream(), true);
-    EXPECT_EQ(reading.Input(0, 0, &fRuns, &fRulers, &fChars, nullptr, &fFlags, &fCount, nullptr), -4960);
-    EXPECT_EQ(fChars.CountElements(), 0);
+    EXPECT_EQ(reading.Input(0, 0, &fRuns, &fRulers, &fChars, nullptr, &fFlags, &fCount, nullptr), noErr);
+    EXPECT_EQ(fChars.CountElements(), 5);
     reading.Free();
 
     MakeText(u"plain", { 5 });
@@ -264,8 +264,8 @@ TEST_F(FileSuiteFixture, RichTextGoesThroughTheBundleAndAttachmentsNeedEmbeddedO
     for (CRichTextFormatIOSuite* writing : { static_cast<CRichTextFormatIOSuite*>(&withAttachments), &plain }) {
         BytesStream data;
         writing->InitIOSuite(file, nullptr, kNoResourceFork, false, false, &data, true);
-        EXPECT_EQ(writing->Output(0, 5, &fRuns, &fRulers, &fChars, kIOFlagsAll), writing == &plain ? -4960 : paramErr);
-        EXPECT_EQ(data.GetSize(), 0);
+        EXPECT_EQ(writing->Output(0, 5, &fRuns, &fRulers, &fChars, kIOFlagsAll), writing == &plain ? noErr : paramErr);
+        EXPECT_EQ(data.GetSize() != 0, writing == &plain);
         writing->Free();
     }
 }

@@ -1,39 +1,396 @@
-// The rich-text bundle is not part of this system: every entry point answers that it cannot be loaded.
+// The rich-text bundle bridge: the bundle is made from its path the first time rich text is read or written, its
+// entry points are looked up by name at each call, and a missing bundle or entry point answers -4960.
 
 #include "Dozazirudu/IO/RichTextBundle.h"
 
+#include "Dozazirudu/Media/MediaLibrary.h"
+#include "Support/Ref.h"
+#include "Support/Report.h"
+
+#include <Plexa/TextDocumentKeys.h>
+
+#include <Platform/KyBundle.h>
+#include <Platform/KyNumber.h>
+#include <Platform/KyString.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+
 namespace {
 
-template<typename... Outputs>
-OSStatus Unavailable(Outputs*... ioOutputs)
+KyBundleRef gRTFSupportBundle = nullptr;
+
+std::string& BundlePath()
 {
-    ((*ioOutputs = nullptr), ...);
-    return kRichTextBundleUnavailableErr;
+    static auto* const sPath = new std::string;
+    return *sPath;
+}
+
+using ReadDataProc = OSStatus (*)(KyDataRef, KyStringRef*, KyArrayRef*, KyDictionaryRef*);
+using ReadDocProc = OSStatus (*)(KyURLRef, KyStringRef*, KyArrayRef*, KyDictionaryRef*);
+using WriteDocProc = OSStatus (*)(KyURLRef, KyStringRef, KyArrayRef, KyDictionaryRef);
+using FlattenDocProc = OSStatus (*)(KyStringRef, KyArrayRef, KyDictionaryRef, KyDataRef*);
+
+/// The entry point of that name, or none with a report under the caller's label.
+template<typename Proc>
+Proc EntryPoint(const char* inName, const char* inLabel)
+{
+    if (!LoadRTFBundle()) {
+        PX_REPORT("LoadRTFBundle()", inLabel, kRichTextBundleUnavailableErr);
+        return nullptr;
+    }
+    const auto name = Adopted(KyStringCreateWithCString(nullptr, inName, kKyStringEncodingUTF8));
+    auto* proc = reinterpret_cast<Proc>(KyBundleGetFunctionPointerForName(gRTFSupportBundle, name));
+    if (proc == nullptr)
+        PX_REPORT("entry point", inLabel, kRichTextBundleUnavailableErr);
+    return proc;
+}
+
+constexpr size_t kTranslatedKeyCount = 9;
+
+const std::array<std::pair<KyStringRef, KyStringRef>, kTranslatedKeyCount>& TranslatedKeys()
+{
+    static const std::array<std::pair<KyStringRef, KyStringRef>, kTranslatedKeyCount> sKeys { {
+        { kRUVDocumentAttributeTitleKey, KYSTR("BzTitleDocumentAttribute") },
+        { kRUVDocumentAttributeCompanyNameKey, KYSTR("BzCompanyDocumentAttribute") },
+        { kRUVDocumentAttributeSubjectKey, KYSTR("BzSubjectDocumentAttribute") },
+        { kRUVDocumentAttributeAuthorKey, KYSTR("BzAuthorDocumentAttribute") },
+        { kRUVDocumentAttributeCommentKey, KYSTR("BzCommentDocumentAttribute") },
+        { kRUVDocumentAttributeEditorKey, KYSTR("BzEditorDocumentAttribute") },
+        { kRUVDocumentAttributeCreationTimeKey, KYSTR("BzCreationTimeDocumentAttribute") },
+        { kRUVDocumentAttributeModificationTimeKey, KYSTR("BzModificationTimeDocumentAttribute") },
+        { kRUVDocumentAttributeCopyrightKey, KYSTR("BzCopyrightDocumentAttribute") },
+    } };
+    return sKeys;
+}
+
+// Run description values.
+
+KyStringRef KeyOf(const char* inKey)
+{
+    return _KyStringMakeConstant(inKey);
+}
+
+bool GetDouble(KyDictionaryRef inRun, const char* inKey, double* outValue)
+{
+    if (inRun == nullptr)
+        return false;
+    const void* value = KyDictionaryGetValue(inRun, KeyOf(inKey));
+    return value != nullptr && KyGetTypeID(value) == KyNumberGetTypeID()
+        && KyNumberGetValue(static_cast<KyNumberRef>(value), kKyNumberDoubleType, outValue);
+}
+
+bool GetInteger(KyDictionaryRef inRun, const char* inKey, UInt32* outValue)
+{
+    double value = 0;
+    if (!GetDouble(inRun, inKey, &value))
+        return false;
+    *outValue = static_cast<UInt32>(static_cast<SInt64>(value));
+    return true;
+}
+
+Boolean SetValue(KyMutableDictionaryRef ioRun, const char* inKey, const void* inValue)
+{
+    PX_REQUIRE_AS(ioRun != nullptr, "runAttrsDic != NULL", "Bail", Boolean { false });
+    if (inValue == nullptr)
+        return false;
+    KyDictionarySetValue(ioRun, KeyOf(inKey), inValue);
+    return true;
+}
+
+template<typename T>
+Boolean SetNumber(KyMutableDictionaryRef ioRun, const char* inKey, KyNumberType inType, T inValue)
+{
+    PX_REQUIRE_AS(ioRun != nullptr, "runAttrsDic != NULL", "Bail", Boolean { false });
+    const auto number = Adopted(KyNumberCreate(nullptr, inType, &inValue));
+    return SetValue(ioRun, inKey, number.Get());
+}
+
+template<typename T>
+Boolean GetObject(KyDictionaryRef inRun, const char* inKey, KyTypeID inType, T* outValue)
+{
+    if (inRun == nullptr)
+        return false;
+    const void* value = KyDictionaryGetValue(inRun, KeyOf(inKey));
+    if (value == nullptr || KyGetTypeID(value) != inType)
+        return false;
+    *outValue = static_cast<T>(value);
+    return true;
+}
+
+constexpr double kColorScale = 65535;
+constexpr double kFixedScale = 65536;
+
+Boolean GetColor(KyDictionaryRef inRun, const std::string& inPrefix, RGBColor* ioColor)
+{
+    PX_REQUIRE_AS(ioColor != nullptr, "color != NULL", "Bail", Boolean { false });
+    bool found = false;
+    for (auto [suffix, channel] : { std::pair { "Red", &ioColor->red }, std::pair { "Green", &ioColor->green },
+             std::pair { "Blue", &ioColor->blue } })
+        if (double value = 0; GetDouble(inRun, (inPrefix + suffix).c_str(), &value)) {
+            *channel = static_cast<UInt16>(std::clamp(value, 0.0, 1.0) * kColorScale);
+            found = true;
+        }
+    return found;
+}
+
+Boolean SetColor(KyMutableDictionaryRef ioRun, const std::string& inPrefix, const RGBColor& inColor)
+{
+    PX_REQUIRE_AS(ioRun != nullptr, "runAttrsDic != NULL", "Bail", Boolean { false });
+    for (auto [suffix, channel] :
+        { std::pair { "Red", inColor.red }, std::pair { "Green", inColor.green }, std::pair { "Blue", inColor.blue } })
+        SetNumber(ioRun, (inPrefix + suffix).c_str(), kKyNumberDoubleType, channel / kColorScale);
+    return true;
 }
 
 }
 
-OSStatus CallReadRTFData(KyDataRef, KyStringRef* outText, KyArrayRef* outRuns, KyDictionaryRef* outAttributes)
+void SetRTFBundlePath(const char* inPath)
 {
-    return Unavailable(outText, outRuns, outAttributes);
+    BundlePath() = inPath != nullptr ? inPath : "";
+    if (gRTFSupportBundle != nullptr)
+        KyRelease(gRTFSupportBundle);
+    gRTFSupportBundle = nullptr;
 }
 
-OSStatus CallReadRTFDData(KyDataRef, KyStringRef* outText, KyArrayRef* outRuns, KyDictionaryRef* outAttributes)
+Boolean LoadRTFBundle()
 {
-    return Unavailable(outText, outRuns, outAttributes);
+    if (gRTFSupportBundle != nullptr)
+        return KyBundleIsExecutableLoaded(gRTFSupportBundle);
+    const std::string path = BundlePath().empty() ? PlugInPath(kRichTextBundleName) : BundlePath();
+    const auto libUrl = Adopted(KyURLCreateFromFileSystemRepresentation(
+        nullptr, reinterpret_cast<const UInt8*>(path.data()), static_cast<KyIndex>(path.size()), true));
+    PX_REQUIRE(libUrl != NULL, "LoadRTFBundle_Err", Boolean { false });
+    gRTFSupportBundle = KyBundleCreate(nullptr, libUrl);
+    PX_REQUIRE(gRTFSupportBundle != NULL, "LoadRTFBundle_Err", Boolean { false });
+    if (!KyBundleIsExecutableLoaded(gRTFSupportBundle))
+        KyBundleLoadExecutable(gRTFSupportBundle);
+    return KyBundleIsExecutableLoaded(gRTFSupportBundle);
 }
 
-OSStatus CallReadRTFDoc(KyURLRef, KyStringRef* outText, KyArrayRef* outRuns, KyDictionaryRef* outAttributes)
+OSStatus CallReadRTFData(KyDataRef inData, KyStringRef* outText, KyArrayRef* outRuns, KyDictionaryRef* outAttributes)
 {
-    return Unavailable(outText, outRuns, outAttributes);
+    const auto proc = EntryPoint<ReadDataProc>("ZOREFile_ReadRTFData", "CallReadRTFData_Err");
+    return proc != nullptr ? proc(inData, outText, outRuns, outAttributes) : kRichTextBundleUnavailableErr;
 }
 
-OSStatus CallWriteRTFDoc(KyURLRef, KyStringRef, KyArrayRef, KyDictionaryRef)
+OSStatus CallReadRTFDData(KyDataRef inData, KyStringRef* outText, KyArrayRef* outRuns, KyDictionaryRef* outAttributes)
 {
-    return kRichTextBundleUnavailableErr;
+    const auto proc = EntryPoint<ReadDataProc>("ZOREFile_ReadRTFDData", "CallReadRTFDData_Err");
+    return proc != nullptr ? proc(inData, outText, outRuns, outAttributes) : kRichTextBundleUnavailableErr;
 }
 
-OSStatus CallFlattenRTFDoc(KyStringRef, KyArrayRef, KyDictionaryRef, KyDataRef* outData)
+OSStatus CallReadRTFDoc(KyURLRef inFile, KyStringRef* outText, KyArrayRef* outRuns, KyDictionaryRef* outAttributes)
 {
-    return Unavailable(outData);
+    const auto proc = EntryPoint<ReadDocProc>("ZOREFile_ReadRTFDoc", "CallReadRTFDoc_Err");
+    return proc != nullptr ? proc(inFile, outText, outRuns, outAttributes) : kRichTextBundleUnavailableErr;
+}
+
+OSStatus CallWriteRTFDoc(KyURLRef inFile, KyStringRef inText, KyArrayRef inRuns, KyDictionaryRef inAttributes)
+{
+    const auto proc = EntryPoint<WriteDocProc>("ZOREFile_WriteRTFDoc", "CallWriteRTFDoc_Err");
+    return proc != nullptr ? proc(inFile, inText, inRuns, inAttributes) : kRichTextBundleUnavailableErr;
+}
+
+OSStatus CallFlattenRTFDoc(KyStringRef inText, KyArrayRef inRuns, KyDictionaryRef inAttributes, KyDataRef* outData)
+{
+    const auto proc = EntryPoint<FlattenDocProc>("ZOREFile_FlattenRTFDoc", "CallWriteRTFDoc_Err");
+    if (proc == nullptr)
+        return kRichTextBundleUnavailableErr;
+    const auto translated = Adopted(inAttributes != nullptr ? ConvertToBzDocAttributes(inAttributes) : nullptr);
+    return proc(inText, inRuns, translated.Get(), outData);
+}
+
+KyDictionaryRef ConvertToBzDocAttributes(KyDictionaryRef inAttributes)
+{
+    KyMutableDictionaryRef translated =
+        KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks);
+    for (const auto& [key, bundleKey] : TranslatedKeys())
+        if (const void* value = inAttributes != nullptr ? KyDictionaryGetValue(inAttributes, key) : nullptr)
+            KyDictionarySetValue(translated, bundleKey, value);
+    return translated;
+}
+
+// Accessors.
+
+Boolean GetRTFRunLocation(KyDictionaryRef inRun, UInt32* outValue)
+{
+    return GetInteger(inRun, "Location", outValue);
+}
+
+Boolean SetRTFRunLocation(KyMutableDictionaryRef ioRun, UInt32 inValue)
+{
+    return SetNumber(ioRun, "Location", kKyNumberSInt32Type, static_cast<SInt32>(inValue));
+}
+
+Boolean GetRTFRunLength(KyDictionaryRef inRun, UInt32* outValue)
+{
+    return GetInteger(inRun, "Length", outValue);
+}
+
+Boolean SetRTFRunLength(KyMutableDictionaryRef ioRun, UInt32 inValue)
+{
+    return SetNumber(ioRun, "Length", kKyNumberSInt32Type, static_cast<SInt32>(inValue));
+}
+
+Boolean GetRTFRunFontID(KyDictionaryRef inRun, RunaFontID* outValue)
+{
+    KyStringRef name = nullptr;
+    if (!GetObject(inRun, "FontName", KyStringGetTypeID(), &name))
+        return false;
+    char bytes[256] = {};
+    RunaFontID font = kInvalidFont;
+    if (!KyStringGetCString(name, bytes, sizeof bytes, kKyStringEncodingUTF8)
+        || RunaFindFontFromName(bytes, std::strlen(bytes), kFontPostScriptName, kFontNoPlatformCode, kFontNoScriptCode,
+               kFontNoLanguageCode, &font)
+            != noErr)
+        font = kInvalidFont;
+    *outValue = font;
+    return true;
+}
+
+Boolean SetRTFRunFontID(KyMutableDictionaryRef ioRun, RunaFontID inValue)
+{
+    PX_REQUIRE_AS(ioRun != nullptr, "runAttrsDic != NULL", "Bail", Boolean { false });
+    char name[256] = {};
+    ByteCount length = 0;
+    if (RunaFindFontName(inValue, kFontPostScriptName, kFontNoPlatformCode, kFontNoScriptCode, kFontNoLanguageCode,
+            sizeof name - 1, name, &length, nullptr)
+            != noErr
+        || length == 0)
+        return false;
+    const auto text = Adopted(KyStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(name),
+        static_cast<KyIndex>(std::min<ByteCount>(length, sizeof name - 1)), kKyStringEncodingUTF8, false));
+    return SetValue(ioRun, "FontName", text.Get());
+}
+
+Boolean GetRTFRunPointSize(KyDictionaryRef inRun, Fixed* outValue)
+{
+    double value = 0;
+    if (!GetDouble(inRun, "PointSize", &value))
+        return false;
+    *outValue = static_cast<Fixed>(std::trunc(std::clamp(value * kFixedScale, -2147483647.0, 2147483647.0)));
+    return true;
+}
+
+Boolean SetRTFRunPointSize(KyMutableDictionaryRef ioRun, Fixed inValue)
+{
+    return SetNumber(ioRun, "PointSize", kKyNumberFloatType, static_cast<float>(inValue / kFixedScale));
+}
+
+Boolean GetRTFRunForegroundColor(KyDictionaryRef inRun, RGBColor* ioValue)
+{
+    return GetColor(inRun, "ForegroundColor", ioValue);
+}
+
+Boolean SetRTFRunForegroundColor(KyMutableDictionaryRef ioRun, const RGBColor& inValue)
+{
+    return SetColor(ioRun, "ForegroundColor", inValue);
+}
+
+Boolean GetRTFRunBackgroundColor(KyDictionaryRef inRun, RGBColor* ioValue)
+{
+    return GetColor(inRun, "BackgroundColor", ioValue);
+}
+
+Boolean SetRTFRunBackgroundColor(KyMutableDictionaryRef ioRun, const RGBColor& inValue)
+{
+    return SetColor(ioRun, "BackgroundColor", inValue);
+}
+
+Boolean GetRTFRunFontTraits(KyDictionaryRef inRun, UInt32* outValue)
+{
+    return GetInteger(inRun, "FontTraits", outValue);
+}
+
+Boolean SetRTFRunFontTraits(KyMutableDictionaryRef ioRun, UInt32 inValue)
+{
+    return SetNumber(ioRun, "FontTraits", kKyNumberSInt32Type, static_cast<SInt32>(inValue));
+}
+
+Boolean GetRTFRunUnderline(KyDictionaryRef inRun, UInt32* outValue)
+{
+    if (inRun == nullptr || !KyDictionaryContainsKey(inRun, KeyOf("Underline")))
+        return false;
+    *outValue = 1;
+    return true;
+}
+
+Boolean SetRTFRunUnderline(KyMutableDictionaryRef ioRun, UInt32 inValue)
+{
+    return SetNumber(ioRun, "Underline", kKyNumberSInt32Type, static_cast<SInt32>(inValue));
+}
+
+Boolean GetRTFRunAttachmentFileName(KyDictionaryRef inRun, KyStringRef* outValue)
+{
+    return GetObject(inRun, "AttachmentFileName", KyStringGetTypeID(), outValue);
+}
+
+Boolean SetRTFRunAttachmentFileName(KyMutableDictionaryRef ioRun, KyStringRef inValue)
+{
+    return SetValue(ioRun, "AttachmentFileName", inValue);
+}
+
+KyURLRef CopyURLFromRTFRunAttachmentFilePath(KyDictionaryRef inRun)
+{
+    KyStringRef path = nullptr;
+    if (!GetObject(inRun, "AttachmentFilePath", KyStringGetTypeID(), &path))
+        return nullptr;
+    return KyURLCreateWithString(nullptr, path, nullptr);
+}
+
+Boolean SetRTFRunAttachmentData(KyMutableDictionaryRef ioRun, KyDataRef inValue)
+{
+    return SetValue(ioRun, "AttachmentData", inValue);
+}
+
+Boolean SetRTFRunAttachmentFileType(KyMutableDictionaryRef ioRun, UInt32 inValue)
+{
+    return SetNumber(ioRun, "AttachmentFileType", kKyNumberSInt64Type, static_cast<SInt64>(inValue));
+}
+
+Boolean GetRTFRunAlignment(KyDictionaryRef inRun, UInt32* outValue)
+{
+    return GetInteger(inRun, "Alignment", outValue);
+}
+
+Boolean SetRTFRunAlignment(KyMutableDictionaryRef ioRun, UInt32 inValue)
+{
+    return SetNumber(ioRun, "Alignment", kKyNumberSInt32Type, static_cast<SInt32>(inValue));
+}
+
+Boolean GetRTFRunTabStops(KyDictionaryRef inRun, KyArrayRef* outValue)
+{
+    return GetObject(inRun, "TabStops", KyArrayGetTypeID(), outValue);
+}
+
+Boolean SetRTFRunTabStops(KyMutableDictionaryRef ioRun, KyArrayRef inValue)
+{
+    return SetValue(ioRun, "TabStops", inValue);
+}
+
+Boolean GetRTFRunKern(KyDictionaryRef inRun, float* outValue)
+{
+    double value = 0;
+    if (!GetDouble(inRun, "Kern", &value))
+        return false;
+    *outValue = static_cast<float>(value);
+    return true;
+}
+
+Boolean SetRTFRunKern(KyMutableDictionaryRef ioRun, float inValue)
+{
+    return SetNumber(ioRun, "Kern", kKyNumberFloatType, inValue);
+}
+
+Boolean GetRTFRunLigature(KyDictionaryRef inRun, UInt32* outValue)
+{
+    return GetInteger(inRun, "Ligature", outValue);
+}
+
+Boolean SetRTFRunLigature(KyMutableDictionaryRef ioRun, UInt32 inValue)
+{
+    return SetNumber(ioRun, "Ligature", kKyNumberSInt32Type, static_cast<SInt32>(inValue));
 }

@@ -45,16 +45,18 @@ void* LookupOrNullSymbol(const char* inSymbol, const char* inLibraryPath)
     return address;
 }
 
+std::string PlugInPath(const char* inName)
+{
+    const Ref<KyURLRef> bundle = Adopted(KyBundleCopyBundleURL(PlexkitGetBundle()));
+    std::array<UInt8, kMaxPathBytes> folder {};
+    if (bundle == nullptr || !KyURLGetFileSystemRepresentation(bundle, true, folder.data(), folder.size()))
+        return {};
+    return reinterpret_cast<const char*>(folder.data()) + std::string(kPlugInsFolder) + inName;
+}
+
 const std::string& MediaLibraryPath()
 {
-    static auto* const sPath = [] {
-        auto* path = new std::string;
-        const Ref<KyURLRef> bundle = Adopted(KyBundleCopyBundleURL(PlexkitGetBundle()));
-        std::array<UInt8, kMaxPathBytes> folder {};
-        if (bundle != nullptr && KyURLGetFileSystemRepresentation(bundle, true, folder.data(), folder.size()))
-            *path = reinterpret_cast<const char*>(folder.data()) + std::string(kPlugInsFolder) + kMediaLibraryName;
-        return path;
-    }();
+    static auto* const sPath = new std::string(PlugInPath(kMediaLibraryName));
     return *sPath;
 }
 

@@ -8,6 +8,8 @@
 
 /// The address of a symbol of the library at a path, or none.
 void* LookupOrNullSymbol(const char* inSymbol, const char* inLibraryPath);
+/// Where a library or bundle of the toolbox lies: in the PlugIns folder of its bundle.
+std::string PlugInPath(const char* inName);
 /// Where the media library lies.
 const std::string& MediaLibraryPath();
 

@@ -1,0 +1,741 @@
+// Rich text read into stretches of styled UTF-16 text, and written back; the flattened form with attachments.
+
+#include "RichText.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+namespace RichText {
+
+namespace {
+
+constexpr size_t kMaxGroupDepth = 256;
+constexpr char16_t kObjectChar = 0xFFFC;
+constexpr int kDefaultHalfPoints = 24;
+constexpr double kTwipsPerPoint = 20;
+/// The characters 0x80 to 0x9F of the Western code page that differ from Latin-1; 0 where there is none.
+constexpr std::array<char16_t, 32> kWesternHigh { 0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6,
+    0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC,
+    0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178 };
+
+/// The information destinations and the keys they fill.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kInfoKeys { {
+    { "title", "BzTitleDocumentAttribute" },
+    { "company", "BzCompanyDocumentAttribute" },
+    { "subject", "BzSubjectDocumentAttribute" },
+    { "author", "BzAuthorDocumentAttribute" },
+    { "doccomm", "BzCommentDocumentAttribute" },
+    { "operator", "BzEditorDocumentAttribute" },
+    { "copyright", "BzCopyrightDocumentAttribute" },
+} };
+
+/// The words that stand for one character.
+constexpr std::array<std::pair<std::string_view, char16_t>, 12> kSymbolWords { {
+    { "tab", u'\t' },
+    { "par", u'\n' },
+    { "line", u'\n' },
+    { "emdash", 0x2014 },
+    { "endash", 0x2013 },
+    { "bullet", 0x2022 },
+    { "lquote", 0x2018 },
+    { "rquote", 0x2019 },
+    { "ldblquote", 0x201C },
+    { "rdblquote", 0x201D },
+    { "emspace", 0x2003 },
+    { "enspace", 0x2002 },
+} };
+
+/// The destinations whose content is not text of the document.
+constexpr std::array<std::string_view, 9> kSkippedDestinations { "fonttbl", "colortbl", "stylesheet", "pict", "header",
+    "footer", "fldinst", "listtable", "info" };
+
+enum class Destination {
+    Text,
+    Skip,
+    FontTable,
+    ColorTable,
+    Info,
+    InfoEntry,
+    Attachment
+};
+
+struct State {
+    Style style;
+    int font = -1;
+    int halfPoints = kDefaultHalfPoints;
+    int skipAfterUnicode = 1;
+    Destination destination = Destination::Text;
+    std::string infoKey;
+};
+
+class Reader {
+public:
+    Reader(const std::vector<uint8_t>& inBytes, Document* outDocument)
+        : fBytes(inBytes)
+        , fDocument(outDocument)
+    {
+    }
+
+    bool Run()
+    {
+        static constexpr std::string_view kStart = "{\\rtf";
+        if (fBytes.size() < kStart.size() || std::memcmp(fBytes.data(), kStart.data(), kStart.size()) != 0)
+            return false;
+        while (fPosition < fBytes.size()) {
+            const char byte = static_cast<char>(fBytes[fPosition++]);
+            if (!Step(byte))
+                return false;
+            if (fStack.empty() && fStarted)
+                break;
+        }
+        return fStarted;
+    }
+
+private:
+    bool Step(char inByte)
+    {
+        switch (inByte) {
+        case '{':
+            if (fStack.size() >= kMaxGroupDepth)
+                return false;
+            fStack.push_back(fStack.empty() ? State {} : fStack.back());
+            fStarted = true;
+            fGroupStart = true;
+            return true;
+        case '}':
+            if (fStack.empty())
+                return false;
+            EndGroup();
+            return true;
+        case '\\': return ControlWord();
+        case '\r':
+        case '\n': return true;
+        default:
+            fGroupStart = false;
+            if (fStack.empty())
+                return true;
+            Character(static_cast<unsigned char>(inByte));
+            return true;
+        }
+    }
+
+    State& Current() { return fStack.back(); }
+
+    void EndGroup()
+    {
+        State& state = Current();
+        if (state.destination == Destination::FontTable && fFontName.size() > 0)
+            EndFont();
+        if (state.destination == Destination::InfoEntry && !state.infoKey.empty()
+            && (fStack.size() < 2 || fStack[fStack.size() - 2].destination != Destination::InfoEntry))
+            fDocument->info[state.infoKey] = fInfoText;
+        const bool attachment = state.destination == Destination::Attachment;
+        fStack.pop_back();
+        if (attachment && !fAttachmentName.empty() && !fStack.empty() && Current().destination == Destination::Text) {
+            Style style = EffectiveStyle(Current());
+            style.attachment = fAttachmentName;
+            Append(kObjectChar, style);
+        }
+        if (attachment)
+            fAttachmentName.clear();
+    }
+
+    bool ControlWord()
+    {
+        if (fPosition >= fBytes.size())
+            return false;
+        const char first = static_cast<char>(fBytes[fPosition]);
+        if (!std::isalpha(static_cast<unsigned char>(first))) {
+            ++fPosition;
+            return ControlSymbol(first);
+        }
+        std::string word;
+        while (fPosition < fBytes.size() && std::isalpha(fBytes[fPosition]) && word.size() < 32)
+            word += static_cast<char>(fBytes[fPosition++]);
+        bool hasValue = false;
+        long value = 0;
+        bool negative = false;
+        if (fPosition < fBytes.size() && fBytes[fPosition] == '-') {
+            negative = true;
+            ++fPosition;
+        }
+        int digits = 0;
+        while (fPosition < fBytes.size() && std::isdigit(fBytes[fPosition]) && digits < 10) {
+            value = value * 10 + (fBytes[fPosition++] - '0');
+            hasValue = true;
+            ++digits;
+        }
+        if (negative)
+            value = -value;
+        if (fPosition < fBytes.size() && fBytes[fPosition] == ' ')
+            ++fPosition;
+        if (fStack.empty())
+            return false;
+        const bool groupStart = std::exchange(fGroupStart, false);
+        Word(word, hasValue, static_cast<int>(std::clamp(value, -2147483647L, 2147483647L)), groupStart);
+        return true;
+    }
+
+    bool ControlSymbol(char inSymbol)
+    {
+        if (fStack.empty())
+            return false;
+        if (inSymbol != '*')
+            fGroupStart = false;
+        switch (inSymbol) {
+        case '\\':
+        case '{':
+        case '}': Character(static_cast<unsigned char>(inSymbol)); break;
+        case '~': Character16(0x00A0); break;
+        case '_': Character16(0x2011); break;
+        case '*':
+            // The word after it names a destination that a reader may skip.
+            fStarDestination = fGroupStart;
+            break;
+        case '\'': {
+            if (fPosition + 2 > fBytes.size())
+                return false;
+            const char hex[3] = { static_cast<char>(fBytes[fPosition]), static_cast<char>(fBytes[fPosition + 1]), 0 };
+            fPosition += 2;
+            char* end = nullptr;
+            const long code = std::strtol(hex, &end, 16);
+            if (end != hex + 2)
+                return false;
+            if (fPendingSkip > 0) {
+                --fPendingSkip;
+                break;
+            }
+            Character(static_cast<unsigned char>(code));
+            break;
+        }
+        default: break;
+        }
+        return true;
+    }
+
+    void Word(const std::string& inWord, bool inHasValue, int inValue, bool inGroupStart)
+    {
+        State& state = Current();
+        const bool star = std::exchange(fStarDestination, false);
+        if (inGroupStart && Destinations(inWord, star))
+            return;
+        if (star && inGroupStart) {
+            state.destination = Destination::Skip;
+            return;
+        }
+        if (state.destination == Destination::ColorTable) {
+            const double channel = std::clamp(inValue, 0, 255) / 255.0;
+            if (inWord == "red")
+                fColor.red = channel;
+            else if (inWord == "green")
+                fColor.green = channel;
+            else if (inWord == "blue")
+                fColor.blue = channel;
+            return;
+        }
+        if (state.destination == Destination::FontTable) {
+            if (inWord == "f" && inHasValue)
+                fFontNumber = inValue;
+            return;
+        }
+        if (Formatting(state, inWord, inHasValue, inValue))
+            return;
+        if (inWord == "u" && inHasValue) {
+            fPendingSkip = 0;
+            Character16(static_cast<char16_t>(static_cast<int16_t>(inValue)));
+            fPendingSkip = state.skipAfterUnicode;
+            return;
+        }
+        if (inWord == "uc" && inHasValue) {
+            state.skipAfterUnicode = std::clamp(inValue, 0, 8);
+            return;
+        }
+        for (const auto& [word, character] : kSymbolWords)
+            if (inWord == word) {
+                Character16(character);
+                return;
+            }
+    }
+
+    bool Destinations(const std::string& inWord, bool inStar)
+    {
+        State& state = Current();
+        if (inWord == "fonttbl") {
+            state.destination = Destination::FontTable;
+            return true;
+        }
+        if (inWord == "colortbl") {
+            state.destination = Destination::ColorTable;
+            return true;
+        }
+        if (inWord == "info") {
+            state.destination = Destination::Info;
+            return true;
+        }
+        if (inStar && inWord == "pxattachment") {
+            state.destination = Destination::Attachment;
+            fAttachmentName.clear();
+            return true;
+        }
+        if (state.destination == Destination::Info || state.destination == Destination::InfoEntry) {
+            for (const auto& [word, key] : kInfoKeys)
+                if (inWord == word) {
+                    state.destination = Destination::InfoEntry;
+                    state.infoKey = key;
+                    fInfoText.clear();
+                    return true;
+                }
+            state.destination = Destination::Skip;
+            return true;
+        }
+        if (std::ranges::find(kSkippedDestinations, inWord) != kSkippedDestinations.end()) {
+            state.destination = Destination::Skip;
+            return true;
+        }
+        return false;
+    }
+
+    bool Formatting(State& ioState, const std::string& inWord, bool inHasValue, int inValue)
+    {
+        Style& style = ioState.style;
+        const bool on = !inHasValue || inValue != 0;
+        if (inWord == "plain") {
+            const int alignment = style.alignment;
+            const std::vector<double> tabs = style.tabStops;
+            style = Style {};
+            style.alignment = alignment;
+            style.tabStops = tabs;
+            ioState.font = -1;
+            ioState.halfPoints = kDefaultHalfPoints;
+        } else if (inWord == "pard") {
+            style.alignment = 0;
+            style.tabStops.clear();
+        } else if (inWord == "f" && inHasValue) {
+            ioState.font = inValue;
+        } else if (inWord == "fs" && inHasValue) {
+            ioState.halfPoints = std::clamp(inValue, 1, 32767 * 2);
+        } else if (inWord == "b") {
+            style.bold = on;
+        } else if (inWord == "i") {
+            style.italic = on;
+        } else if (inWord == "ul") {
+            style.underline = on;
+        } else if (inWord == "ulnone") {
+            style.underline = false;
+        } else if (inWord == "cf" && inHasValue) {
+            style.foreground = ColorAt(inValue);
+        } else if ((inWord == "cb" || inWord == "highlight") && inHasValue) {
+            style.background = ColorAt(inValue);
+        } else if (inWord == "ql") {
+            style.alignment = 0;
+        } else if (inWord == "qr") {
+            style.alignment = 1;
+        } else if (inWord == "qc") {
+            style.alignment = 2;
+        } else if (inWord == "qj") {
+            style.alignment = 3;
+        } else if (inWord == "tx" && inHasValue && style.tabStops.size() < 64) {
+            style.tabStops.push_back(std::max(inValue, 0) / kTwipsPerPoint);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    std::optional<Color> ColorAt(int inIndex) const
+    {
+        if (inIndex <= 0 || static_cast<size_t>(inIndex) >= fColors.size())
+            return std::nullopt;
+        return fColors[static_cast<size_t>(inIndex)];
+    }
+
+    void EndFont()
+    {
+        while (!fFontName.empty() && (fFontName.back() == ';' || fFontName.back() == ' '))
+            fFontName.pop_back();
+        if (fFontNumber >= 0)
+            fFonts[fFontNumber] = fFontName;
+        fFontName.clear();
+        fFontNumber = -1;
+    }
+
+    void Character(unsigned char inByte)
+    {
+        if (inByte >= 0x80 && inByte < 0xA0) {
+            const char16_t mapped = kWesternHigh[inByte - 0x80];
+            if (mapped != 0)
+                Character16(mapped);
+            return;
+        }
+        Character16(inByte);
+    }
+
+    void Character16(char16_t inChar)
+    {
+        if (fPendingSkip > 0 && inChar < 0x80) {
+            --fPendingSkip;
+            return;
+        }
+        fPendingSkip = 0;
+        State& state = Current();
+        switch (state.destination) {
+        case Destination::Text: Append(inChar, EffectiveStyle(state)); break;
+        case Destination::FontTable:
+            if (inChar == u';') {
+                EndFont();
+            } else if (inChar < 0x80 && fFontName.size() < 255) {
+                fFontName += static_cast<char>(inChar);
+            }
+            break;
+        case Destination::ColorTable:
+            if (inChar == u';' && fColors.size() < 4096) {
+                fColors.push_back(fColor);
+                fColor = {};
+            }
+            break;
+        case Destination::InfoEntry:
+            if (fInfoText.size() < 65536)
+                fInfoText += inChar;
+            break;
+        case Destination::Attachment:
+            if (inChar < 0x80 && inChar >= 0x20 && fAttachmentName.size() < 255)
+                fAttachmentName += static_cast<char>(inChar);
+            break;
+        default: break;
+        }
+    }
+
+    Style EffectiveStyle(const State& inState) const
+    {
+        Style style = inState.style;
+        if (const auto found = fFonts.find(inState.font); found != fFonts.end())
+            style.fontName = found->second;
+        style.pointSize = inState.halfPoints / 2.0;
+        return style;
+    }
+
+    void Append(char16_t inChar, const Style& inStyle)
+    {
+        auto& runs = fDocument->runs;
+        const auto location = static_cast<uint32_t>(fDocument->text.size());
+        fDocument->text += inChar;
+        if (!runs.empty() && runs.back().style == inStyle && inStyle.attachment.empty() && inChar != kObjectChar) {
+            ++runs.back().length;
+            return;
+        }
+        runs.push_back({ location, 1, inStyle });
+    }
+
+    const std::vector<uint8_t>& fBytes;
+    Document* fDocument;
+    size_t fPosition = 0;
+    std::vector<State> fStack;
+    bool fStarted = false;
+    bool fGroupStart = false;
+    bool fStarDestination = false;
+    int fPendingSkip = 0;
+    std::map<int, std::string> fFonts;
+    std::string fFontName;
+    int fFontNumber = -1;
+    std::vector<Color> fColors;
+    Color fColor;
+    std::u16string fInfoText;
+    std::string fAttachmentName;
+};
+
+// Writing.
+
+class Writer {
+public:
+    explicit Writer(const Document& inDocument)
+        : fDocument(inDocument)
+    {
+        for (const Run& run : inDocument.runs) {
+            if (!run.style.fontName.empty() && std::ranges::find(fFonts, run.style.fontName) == fFonts.end())
+                fFonts.push_back(run.style.fontName);
+            for (const auto& color : { run.style.foreground, run.style.background })
+                if (color && std::ranges::find(fColors, *color) == fColors.end())
+                    fColors.push_back(*color);
+        }
+    }
+
+    std::string Output()
+    {
+        fOut = "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0\n";
+        WriteTables();
+        WriteInfo();
+        bool paragraphStart = true;
+        for (const RichText::Run& run : fDocument.runs) {
+            if (run.location > fDocument.text.size())
+                break;
+            const size_t end = std::min<size_t>(fDocument.text.size(), size_t { run.location } + run.length);
+            if (!run.style.attachment.empty()) {
+                if (paragraphStart)
+                    Paragraph(run.style);
+                paragraphStart = false;
+                fOut += "{\\*\\pxattachment ";
+                Escaped(run.style.attachment);
+                fOut += "}";
+                continue;
+            }
+            CharacterFormat(run.style);
+            for (size_t index = run.location; index < end; ++index) {
+                if (paragraphStart)
+                    Paragraph(run.style);
+                paragraphStart = Char(fDocument.text[index]);
+            }
+        }
+        fOut += "}\n";
+        return fOut;
+    }
+
+private:
+    void WriteTables()
+    {
+        fOut += "{\\fonttbl";
+        if (fFonts.empty())
+            fOut += "{\\f0\\fnil ;}";
+        for (size_t index = 0; index < fFonts.size(); ++index) {
+            fOut += "{\\f" + std::to_string(index) + "\\fnil ";
+            Escaped(fFonts[index]);
+            fOut += ";}";
+        }
+        fOut += "}\n{\\colortbl;";
+        for (const Color& color : fColors)
+            fOut +=
+                "\\red" + Channel(color.red) + "\\green" + Channel(color.green) + "\\blue" + Channel(color.blue) + ";";
+        fOut += "}\n";
+    }
+
+    void WriteInfo()
+    {
+        bool any = false;
+        for (const auto& [word, key] : kInfoKeys) {
+            const auto found = fDocument.info.find(std::string(key));
+            if (found == fDocument.info.end())
+                continue;
+            fOut += any ? "" : "{\\info";
+            any = true;
+            fOut += word == "copyright" ? "{\\*\\copyright " : "{\\" + std::string(word) + " ";
+            for (const char16_t character : found->second)
+                Char(character);
+            fOut += "}";
+        }
+        if (any)
+            fOut += "}\n";
+    }
+
+    static std::string Channel(double inValue)
+    {
+        return std::to_string(static_cast<int>(std::lround(std::clamp(inValue, 0.0, 1.0) * 255)));
+    }
+
+    int ColorIndex(const std::optional<Color>& inColor) const
+    {
+        if (!inColor)
+            return 0;
+        return static_cast<int>(std::ranges::find(fColors, *inColor) - fColors.begin()) + 1;
+    }
+
+    void Paragraph(const Style& inStyle)
+    {
+        static constexpr std::array<const char*, 4> kAlignments { "\\ql", "\\qr", "\\qc", "\\qj" };
+        fOut += "\\pard";
+        fOut += kAlignments[static_cast<size_t>(std::clamp(inStyle.alignment, 0, 3))];
+        for (const double stop : inStyle.tabStops)
+            fOut += "\\tx" + std::to_string(std::lround(stop * kTwipsPerPoint));
+        fOut += " ";
+        CharacterFormat(inStyle);
+    }
+
+    void CharacterFormat(const Style& inStyle)
+    {
+        fOut += "\\plain";
+        const auto font = std::ranges::find(fFonts, inStyle.fontName);
+        if (font != fFonts.end())
+            fOut += "\\f" + std::to_string(font - fFonts.begin());
+        fOut += "\\fs" + std::to_string(std::lround(std::clamp(inStyle.pointSize, 0.5, 32767.0) * 2));
+        if (inStyle.bold)
+            fOut += "\\b";
+        if (inStyle.italic)
+            fOut += "\\i";
+        if (inStyle.underline)
+            fOut += "\\ul";
+        if (const int color = ColorIndex(inStyle.foreground); color != 0)
+            fOut += "\\cf" + std::to_string(color);
+        if (const int color = ColorIndex(inStyle.background); color != 0)
+            fOut += "\\cb" + std::to_string(color);
+        fOut += " ";
+    }
+
+    /// Writes one character; whether it ended a paragraph.
+    bool Char(char16_t inChar)
+    {
+        switch (inChar) {
+        case u'\\': fOut += "\\\\"; return false;
+        case u'{': fOut += "\\{"; return false;
+        case u'}': fOut += "\\}"; return false;
+        case u'\t': fOut += "\\tab "; return false;
+        case u'\r':
+        case u'\n':
+        case 0x2029: fOut += "\\par\n"; return true;
+        case 0x2028: fOut += "\\line "; return false;
+        default: break;
+        }
+        if (inChar >= 0x20 && inChar < 0x7F) {
+            fOut += static_cast<char>(inChar);
+        } else if (inChar >= 0x20) {
+            fOut += "\\u" + std::to_string(static_cast<int16_t>(inChar)) + "?";
+        }
+        return false;
+    }
+
+    void Escaped(const std::string& inText)
+    {
+        for (const char byte : inText)
+            if (byte == '\\' || byte == '{' || byte == '}' || byte == ';')
+                fOut += std::string("\\'") + "0123456789abcdef"[(byte >> 4) & 0xF] + "0123456789abcdef"[byte & 0xF];
+            else
+                fOut += byte;
+    }
+
+    const Document& fDocument;
+    std::vector<std::string> fFonts;
+    std::vector<Color> fColors;
+    std::string fOut;
+};
+
+// The flattened form: 'PXRD', a 16-bit version, a 16-bit count of entries, then each entry as a 16-bit name
+// length, the name in UTF-8, a 32-bit data length and the data; all big-endian. The first entry is the text.
+
+constexpr std::array<uint8_t, 4> kFlatMagic { 'P', 'X', 'R', 'D' };
+constexpr uint16_t kFlatVersion = 1;
+constexpr size_t kMaxFlatEntries = 4096;
+
+class ByteReader {
+public:
+    explicit ByteReader(const std::vector<uint8_t>& inBytes)
+        : fBytes(inBytes)
+    {
+    }
+    bool Has(size_t inCount) const { return inCount <= fBytes.size() - fPosition; }
+    uint32_t Read(size_t inWidth)
+    {
+        uint32_t value = 0;
+        for (size_t index = 0; index < inWidth; ++index)
+            value = value << 8 | fBytes[fPosition++];
+        return value;
+    }
+    const uint8_t* Take(size_t inCount)
+    {
+        const uint8_t* start = fBytes.data() + fPosition;
+        fPosition += inCount;
+        return start;
+    }
+
+private:
+    const std::vector<uint8_t>& fBytes;
+    size_t fPosition = 0;
+};
+
+void PutBigEndian(std::vector<uint8_t>* ioOut, uint32_t inValue, size_t inWidth)
+{
+    for (size_t index = inWidth; index-- > 0;)
+        ioOut->push_back(static_cast<uint8_t>(inValue >> (index * 8)));
+}
+
+void PutEntry(std::vector<uint8_t>* ioOut, const std::string& inName, const uint8_t* inData, size_t inSize)
+{
+    PutBigEndian(ioOut, static_cast<uint32_t>(inName.size()), 2);
+    ioOut->insert(ioOut->end(), inName.begin(), inName.end());
+    PutBigEndian(ioOut, static_cast<uint32_t>(inSize), 4);
+    ioOut->insert(ioOut->end(), inData, inData + inSize);
+}
+
+}
+
+bool IsPlainFileName(const std::string& inName)
+{
+    return !inName.empty() && inName != "." && inName != ".." && inName.find('/') == std::string::npos
+        && inName.find('\0') == std::string::npos;
+}
+
+bool Read(const std::vector<uint8_t>& inBytes, Document* outDocument)
+{
+    Document document;
+    if (!Reader(inBytes, &document).Run())
+        return false;
+    *outDocument = std::move(document);
+    return true;
+}
+
+std::string Write(const Document& inDocument)
+{
+    return Writer(inDocument).Output();
+}
+
+bool ReadFlattened(const std::vector<uint8_t>& inBytes, Document* outDocument)
+{
+    ByteReader reader(inBytes);
+    if (!reader.Has(8) || std::memcmp(reader.Take(4), kFlatMagic.data(), kFlatMagic.size()) != 0)
+        return false;
+    if (reader.Read(2) != kFlatVersion)
+        return false;
+    const uint32_t count = reader.Read(2);
+    if (count == 0 || count > kMaxFlatEntries)
+        return false;
+    std::vector<uint8_t> text;
+    std::map<std::string, std::vector<uint8_t>> attachments;
+    for (uint32_t entry = 0; entry < count; ++entry) {
+        if (!reader.Has(2))
+            return false;
+        const uint32_t nameLength = reader.Read(2);
+        if (!reader.Has(nameLength))
+            return false;
+        const auto* name = reinterpret_cast<const char*>(reader.Take(nameLength));
+        const std::string entryName(name, nameLength);
+        if (!IsPlainFileName(entryName) || !reader.Has(4))
+            return false;
+        const uint32_t size = reader.Read(4);
+        if (!reader.Has(size))
+            return false;
+        const uint8_t* data = reader.Take(size);
+        if (entry == 0) {
+            if (entryName != kTextEntryName)
+                return false;
+            text.assign(data, data + size);
+        } else {
+            attachments[entryName].assign(data, data + size);
+        }
+    }
+    Document document;
+    if (!Read(text, &document))
+        return false;
+    document.attachments = std::move(attachments);
+    *outDocument = std::move(document);
+    return true;
+}
+
+std::vector<uint8_t> WriteFlattened(const Document& inDocument)
+{
+    std::vector<uint8_t> out(kFlatMagic.begin(), kFlatMagic.end());
+    PutBigEndian(&out, kFlatVersion, 2);
+    std::vector<const std::pair<const std::string, std::vector<uint8_t>>*> entries;
+    for (const auto& entry : inDocument.attachments)
+        if (IsPlainFileName(entry.first) && entry.first != kTextEntryName && entries.size() + 1 < kMaxFlatEntries)
+            entries.push_back(&entry);
+    PutBigEndian(&out, static_cast<uint32_t>(entries.size() + 1), 2);
+    const std::string text = Write(inDocument);
+    PutEntry(&out, kTextEntryName, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    for (const auto* entry : entries)
+        PutEntry(&out, entry->first, entry->second.data(), entry->second.size());
+    return out;
+}
+
+}

@@ -1,0 +1,63 @@
+// The rich-text bundle's own model: text in UTF-16 with one style per stretch, the document's information, and
+// the reading and writing of rich text and of its flattened form with attachments.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace RichText {
+
+struct Color {
+    double red = 0, green = 0, blue = 0;
+    bool operator==(const Color&) const = default;
+};
+
+/// The look of a stretch of text, or an attachment that stands for one character.
+struct Style {
+    std::string fontName;
+    double pointSize = 12;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    std::optional<Color> foreground;
+    std::optional<Color> background;
+    /// 0 left, 1 right, 2 centre, 3 justified.
+    int alignment = 0;
+    std::vector<double> tabStops;
+    std::string attachment;
+    bool operator==(const Style&) const = default;
+};
+
+struct Run {
+    uint32_t location = 0;
+    uint32_t length = 0;
+    Style style;
+};
+
+struct Document {
+    std::u16string text;
+    std::vector<Run> runs;
+    /// The document's information, by the bundle's keys.
+    std::map<std::string, std::u16string> info;
+    /// The data of each attachment, by name.
+    std::map<std::string, std::vector<uint8_t>> attachments;
+};
+
+/// The name of the text inside a package or a flattened document.
+inline constexpr char kTextEntryName[] = "text.rtf";
+
+/// Reads rich text; false when the bytes are not rich text or break its rules.
+bool Read(const std::vector<uint8_t>& inBytes, Document* outDocument);
+std::string Write(const Document& inDocument);
+
+/// The flattened form: rich text and its attachments in one versioned, bounds-checked block.
+bool ReadFlattened(const std::vector<uint8_t>& inBytes, Document* outDocument);
+std::vector<uint8_t> WriteFlattened(const Document& inDocument);
+
+/// A name that is a plain file name: not empty, no separator or NUL, not "." or "..".
+bool IsPlainFileName(const std::string& inName);
+
+}

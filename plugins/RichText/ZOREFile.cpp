@@ -1,0 +1,427 @@
+// The rich-text bundle's five entry points: rich text, flattened rich text and rich-text files or packages read
+// into a text, its run descriptions and its document information, and written from them.
+
+#include "RichText.h"
+
+#include <Platform/KyArray.h>
+#include <Platform/KyData.h>
+#include <Platform/KyDictionary.h>
+#include <Platform/KyNumber.h>
+#include <Platform/KyString.h>
+#include <Platform/KyURL.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#define RICH_TEXT_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr OSStatus kNotRichTextErr = paramErr;
+constexpr OSStatus kCannotWriteErr = ioErr;
+/// The largest file read whole.
+constexpr std::uintmax_t kMaxFileSize = 256u << 20;
+constexpr size_t kMaxPathBytes = 4096;
+constexpr char kPackageExtension[] = ".rtfd";
+
+/// The keys of the document's information, as the bundle names them and as a text object may hand them in.
+constexpr std::array<std::pair<const char*, const char*>, 7> kInfoKeyAliases { {
+    { "BzTitleDocumentAttribute", "ruvDocumentAttributeTitleKey" },
+    { "BzCompanyDocumentAttribute", "ruvDocumentAttributeCompanyNameKey" },
+    { "BzSubjectDocumentAttribute", "ruvDocumentAttributeSubjectKey" },
+    { "BzAuthorDocumentAttribute", "ruvDocumentAttributeAuthorKey" },
+    { "BzCommentDocumentAttribute", "ruvDocumentAttributeCommentKey" },
+    { "BzEditorDocumentAttribute", "ruvDocumentAttributeEditorKey" },
+    { "BzCopyrightDocumentAttribute", "ruvDocumentAttributeCopyrightKey" },
+} };
+
+template<typename T>
+class Owned {
+public:
+    explicit Owned(T inObject = nullptr)
+        : fObject(inObject)
+    {
+    }
+    ~Owned()
+    {
+        if (fObject != nullptr)
+            KyRelease(fObject);
+    }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    T Get() const { return fObject; }
+    T Leak() { return std::exchange(fObject, nullptr); }
+
+private:
+    T fObject;
+};
+
+KyStringRef Key(const char* inKey)
+{
+    return KyStringCreateWithCString(nullptr, inKey, kKyStringEncodingUTF8);
+}
+
+void SetValue(KyMutableDictionaryRef ioDictionary, const char* inKey, const void* inValue)
+{
+    const Owned key(Key(inKey));
+    KyDictionarySetValue(ioDictionary, key.Get(), inValue);
+}
+
+void SetNumber(KyMutableDictionaryRef ioDictionary, const char* inKey, double inValue)
+{
+    const Owned number(KyNumberCreate(nullptr, kKyNumberDoubleType, &inValue));
+    SetValue(ioDictionary, inKey, number.Get());
+}
+
+void SetInteger(KyMutableDictionaryRef ioDictionary, const char* inKey, SInt32 inValue)
+{
+    const Owned number(KyNumberCreate(nullptr, kKyNumberSInt32Type, &inValue));
+    SetValue(ioDictionary, inKey, number.Get());
+}
+
+const void* GetValue(KyDictionaryRef inDictionary, const char* inKey)
+{
+    const Owned key(Key(inKey));
+    return KyDictionaryGetValue(inDictionary, key.Get());
+}
+
+bool GetNumber(KyDictionaryRef inDictionary, const char* inKey, double* outValue)
+{
+    const void* value = GetValue(inDictionary, inKey);
+    return value != nullptr && KyGetTypeID(value) == KyNumberGetTypeID()
+        && KyNumberGetValue(static_cast<KyNumberRef>(value), kKyNumberDoubleType, outValue);
+}
+
+std::string UTF8Of(KyStringRef inString)
+{
+    if (inString == nullptr || KyGetTypeID(inString) != KyStringGetTypeID())
+        return {};
+    const KyIndex length = KyStringGetLength(inString);
+    std::vector<char> bytes(static_cast<size_t>(length) * 4 + 1);
+    if (!KyStringGetCString(inString, bytes.data(), static_cast<KyIndex>(bytes.size()), kKyStringEncodingUTF8))
+        return {};
+    return bytes.data();
+}
+
+std::u16string UnitsOf(KyStringRef inString)
+{
+    if (inString == nullptr || KyGetTypeID(inString) != KyStringGetTypeID())
+        return {};
+    std::u16string units(static_cast<size_t>(KyStringGetLength(inString)), u'\0');
+    KyStringGetCharacters(
+        inString, KyRangeMake(0, static_cast<KyIndex>(units.size())), reinterpret_cast<UniChar*>(units.data()));
+    return units;
+}
+
+KyStringRef StringOf(const std::u16string& inUnits)
+{
+    return KyStringCreateWithCharacters(
+        nullptr, reinterpret_cast<const UniChar*>(inUnits.data()), static_cast<KyIndex>(inUnits.size()));
+}
+
+void SetColor(KyMutableDictionaryRef ioDictionary, const std::string& inPrefix, const RichText::Color& inColor)
+{
+    SetNumber(ioDictionary, (inPrefix + "Red").c_str(), inColor.red);
+    SetNumber(ioDictionary, (inPrefix + "Green").c_str(), inColor.green);
+    SetNumber(ioDictionary, (inPrefix + "Blue").c_str(), inColor.blue);
+}
+
+std::optional<RichText::Color> GetColor(KyDictionaryRef inDictionary, const std::string& inPrefix)
+{
+    RichText::Color color;
+    bool found = false;
+    for (auto [suffix, channel] :
+        { std::pair { "Red", &color.red }, std::pair { "Green", &color.green }, std::pair { "Blue", &color.blue } })
+        found |= GetNumber(inDictionary, (inPrefix + suffix).c_str(), channel);
+    return found ? std::optional(color) : std::nullopt;
+}
+
+// From the model to the engine's objects.
+
+KyMutableDictionaryRef NewDictionary()
+{
+    return KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks);
+}
+
+KyDictionaryRef DescribeRun(const RichText::Run& inRun, const RichText::Document& inDocument)
+{
+    KyMutableDictionaryRef run = NewDictionary();
+    const RichText::Style& style = inRun.style;
+    SetInteger(run, "Location", static_cast<SInt32>(inRun.location));
+    SetInteger(run, "Length", static_cast<SInt32>(inRun.length));
+    SetInteger(run, "Alignment", style.alignment);
+    if (!style.attachment.empty()) {
+        const Owned name(Key(style.attachment.c_str()));
+        SetValue(run, "AttachmentFileName", name.Get());
+        if (const auto found = inDocument.attachments.find(style.attachment); found != inDocument.attachments.end()) {
+            const Owned data(KyDataCreate(nullptr, found->second.data(), static_cast<KyIndex>(found->second.size())));
+            KyDictionarySetValue(run, name.Get(), data.Get());
+        }
+        return run;
+    }
+    if (!style.fontName.empty()) {
+        const Owned name(Key(style.fontName.c_str()));
+        SetValue(run, "FontName", name.Get());
+    }
+    SetNumber(run, "PointSize", style.pointSize);
+    const SInt32 traits = (style.italic ? 1 : 0) | (style.bold ? 2 : 0);
+    if (traits != 0)
+        SetInteger(run, "FontTraits", traits);
+    if (style.underline)
+        SetInteger(run, "Underline", 1);
+    if (style.foreground)
+        SetColor(run, "ForegroundColor", *style.foreground);
+    if (style.background)
+        SetColor(run, "BackgroundColor", *style.background);
+    if (!style.tabStops.empty()) {
+        const Owned stops(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+        for (const double stop : style.tabStops) {
+            const Owned number(KyNumberCreate(nullptr, kKyNumberDoubleType, &stop));
+            KyArrayAppendValue(stops.Get(), number.Get());
+        }
+        SetValue(run, "TabStops", stops.Get());
+    }
+    return run;
+}
+
+void Export(
+    const RichText::Document& inDocument, KyStringRef* outText, KyArrayRef* outRuns, KyDictionaryRef* outAttributes)
+{
+    if (outText != nullptr)
+        *outText = StringOf(inDocument.text);
+    if (outRuns != nullptr) {
+        KyMutableArrayRef runs = KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks);
+        for (const RichText::Run& run : inDocument.runs) {
+            const Owned description(DescribeRun(run, inDocument));
+            KyArrayAppendValue(runs, description.Get());
+        }
+        *outRuns = runs;
+    }
+    if (outAttributes != nullptr) {
+        KyMutableDictionaryRef attributes = NewDictionary();
+        for (const auto& [key, value] : inDocument.info) {
+            const Owned text(StringOf(value));
+            SetValue(attributes, key.c_str(), text.Get());
+        }
+        *outAttributes = attributes;
+    }
+}
+
+// From the engine's objects to the model.
+
+std::string UniqueName(const std::string& inName, const RichText::Document& inDocument)
+{
+    std::string name = RichText::IsPlainFileName(inName) && inName != RichText::kTextEntryName ? inName : "attachment";
+    for (int number = 2; inDocument.attachments.contains(name); ++number)
+        name = std::to_string(number) + "-" + inName;
+    return name;
+}
+
+RichText::Style StyleOf(KyDictionaryRef inRun)
+{
+    RichText::Style style;
+    style.fontName = UTF8Of(static_cast<KyStringRef>(GetValue(inRun, "FontName")));
+    if (double size = 0; GetNumber(inRun, "PointSize", &size) && size > 0)
+        style.pointSize = size;
+    if (double traits = 0; GetNumber(inRun, "FontTraits", &traits)) {
+        style.italic = (static_cast<SInt32>(traits) & 1) != 0;
+        style.bold = (static_cast<SInt32>(traits) & 2) != 0;
+    }
+    style.underline = GetValue(inRun, "Underline") != nullptr;
+    style.foreground = GetColor(inRun, "ForegroundColor");
+    style.background = GetColor(inRun, "BackgroundColor");
+    if (double alignment = 0; GetNumber(inRun, "Alignment", &alignment))
+        style.alignment = std::clamp(static_cast<int>(alignment), 0, 3);
+    if (const void* stops = GetValue(inRun, "TabStops"); stops != nullptr && KyGetTypeID(stops) == KyArrayGetTypeID())
+        for (KyIndex index = 0; index < KyArrayGetCount(static_cast<KyArrayRef>(stops)); ++index) {
+            const void* stop = KyArrayGetValueAtIndex(static_cast<KyArrayRef>(stops), index);
+            if (double value = 0; stop != nullptr && KyGetTypeID(stop) == KyNumberGetTypeID()
+                && KyNumberGetValue(static_cast<KyNumberRef>(stop), kKyNumberDoubleType, &value))
+                style.tabStops.push_back(value);
+        }
+    return style;
+}
+
+bool Import(KyStringRef inText, KyArrayRef inRuns, KyDictionaryRef inAttributes, RichText::Document* outDocument)
+{
+    if (inText == nullptr || KyGetTypeID(inText) != KyStringGetTypeID())
+        return false;
+    RichText::Document& document = *outDocument;
+    document.text = UnitsOf(inText);
+    const KyIndex count = inRuns != nullptr && KyGetTypeID(inRuns) == KyArrayGetTypeID() ? KyArrayGetCount(inRuns) : 0;
+    for (KyIndex index = 0; index < count; ++index) {
+        const void* value = KyArrayGetValueAtIndex(inRuns, index);
+        if (value == nullptr || KyGetTypeID(value) != KyDictionaryGetTypeID())
+            continue;
+        const auto run = static_cast<KyDictionaryRef>(value);
+        double location = 0, length = 0;
+        if (!GetNumber(run, "Location", &location) || !GetNumber(run, "Length", &length) || location < 0 || length < 0
+            || location + length > static_cast<double>(document.text.size()))
+            continue;
+        RichText::Run stretch { static_cast<uint32_t>(location), static_cast<uint32_t>(length), StyleOf(run) };
+        const std::string name = UTF8Of(static_cast<KyStringRef>(GetValue(run, "AttachmentFileName")));
+        const void* data = GetValue(run, "AttachmentData");
+        if (!name.empty() && data != nullptr && KyGetTypeID(data) == KyDataGetTypeID()) {
+            stretch.style.attachment = UniqueName(name, document);
+            const auto bytes = static_cast<KyDataRef>(data);
+            const UInt8* start = KyDataGetBytePtr(bytes);
+            document.attachments[stretch.style.attachment].assign(start, start + KyDataGetLength(bytes));
+        }
+        document.runs.push_back(std::move(stretch));
+    }
+    if (inAttributes != nullptr && KyGetTypeID(inAttributes) == KyDictionaryGetTypeID())
+        for (const auto& [key, alias] : kInfoKeyAliases) {
+            const void* value = GetValue(inAttributes, key);
+            if (value == nullptr)
+                value = GetValue(inAttributes, alias);
+            if (value != nullptr && KyGetTypeID(value) == KyStringGetTypeID())
+                document.info[key] = UnitsOf(static_cast<KyStringRef>(value));
+        }
+    return true;
+}
+
+// Files and packages.
+
+std::optional<fs::path> PathOf(KyURLRef inURL)
+{
+    std::array<UInt8, kMaxPathBytes> path {};
+    if (inURL == nullptr || !KyURLGetFileSystemRepresentation(inURL, true, path.data(), path.size()))
+        return std::nullopt;
+    return fs::path(reinterpret_cast<const char*>(path.data()));
+}
+
+/// A regular file's bytes; links are not followed, so a package cannot name a file outside itself.
+std::optional<std::vector<uint8_t>> ReadFile(const fs::path& inPath)
+{
+    struct stat info { };
+    if (lstat(inPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)
+        || static_cast<std::uintmax_t>(info.st_size) > kMaxFileSize)
+        return std::nullopt;
+    std::ifstream file(inPath, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return bytes;
+}
+
+bool WriteFile(const fs::path& inPath, const void* inBytes, size_t inSize)
+{
+    std::ofstream file(inPath, std::ios::binary | std::ios::trunc);
+    file.write(static_cast<const char*>(inBytes), static_cast<std::streamsize>(inSize));
+    return static_cast<bool>(file);
+}
+
+OSStatus ReadPackage(const fs::path& inFolder, RichText::Document* outDocument)
+{
+    const auto text = ReadFile(inFolder / RichText::kTextEntryName);
+    if (!text || !RichText::Read(*text, outDocument))
+        return kNotRichTextErr;
+    for (const RichText::Run& run : outDocument->runs)
+        if (const std::string& name = run.style.attachment; RichText::IsPlainFileName(name))
+            if (auto bytes = ReadFile(inFolder / name))
+                outDocument->attachments[name] = std::move(*bytes);
+    return noErr;
+}
+
+OSStatus WritePackage(const fs::path& inFolder, const RichText::Document& inDocument)
+{
+    std::error_code error;
+    fs::create_directories(inFolder, error);
+    if (error)
+        return kCannotWriteErr;
+    const std::string text = RichText::Write(inDocument);
+    if (!WriteFile(inFolder / RichText::kTextEntryName, text.data(), text.size()))
+        return kCannotWriteErr;
+    for (const auto& [name, bytes] : inDocument.attachments)
+        if (RichText::IsPlainFileName(name) && !WriteFile(inFolder / name, bytes.data(), bytes.size()))
+            return kCannotWriteErr;
+    return noErr;
+}
+
+std::vector<uint8_t> BytesOf(KyDataRef inData)
+{
+    const UInt8* start = KyDataGetBytePtr(inData);
+    return { start, start + KyDataGetLength(inData) };
+}
+
+OSStatus Deliver(bool inRead, const RichText::Document& inDocument, KyStringRef* outText, KyArrayRef* outRuns,
+    KyDictionaryRef* outAttributes)
+{
+    if (!inRead)
+        return kNotRichTextErr;
+    Export(inDocument, outText, outRuns, outAttributes);
+    return noErr;
+}
+
+}
+
+RICH_TEXT_EXPORT OSStatus ZOREFile_ReadRTFData(
+    KyDataRef inData, KyStringRef* outText, KyArrayRef* outRuns, KyDictionaryRef* outAttributes)
+{
+    if (inData == nullptr || KyGetTypeID(inData) != KyDataGetTypeID())
+        return paramErr;
+    RichText::Document document;
+    return Deliver(RichText::Read(BytesOf(inData), &document), document, outText, outRuns, outAttributes);
+}
+
+RICH_TEXT_EXPORT OSStatus ZOREFile_ReadRTFDData(
+    KyDataRef inData, KyStringRef* outText, KyArrayRef* outRuns, KyDictionaryRef* outAttributes)
+{
+    if (inData == nullptr || KyGetTypeID(inData) != KyDataGetTypeID())
+        return paramErr;
+    RichText::Document document;
+    return Deliver(RichText::ReadFlattened(BytesOf(inData), &document), document, outText, outRuns, outAttributes);
+}
+
+RICH_TEXT_EXPORT OSStatus ZOREFile_ReadRTFDoc(
+    KyURLRef inFile, KyStringRef* outText, KyArrayRef* outRuns, KyDictionaryRef* outAttributes)
+{
+    const auto path = PathOf(inFile);
+    if (!path)
+        return paramErr;
+    RichText::Document document;
+    std::error_code error;
+    if (fs::is_directory(*path, error)) {
+        if (const OSStatus status = ReadPackage(*path, &document))
+            return status;
+        return Deliver(true, document, outText, outRuns, outAttributes);
+    }
+    const auto bytes = ReadFile(*path);
+    if (!bytes)
+        return fnfErr;
+    // A file may hold the flattened form as well as plain rich text.
+    const bool read = RichText::ReadFlattened(*bytes, &document) || RichText::Read(*bytes, &document);
+    return Deliver(read, document, outText, outRuns, outAttributes);
+}
+
+RICH_TEXT_EXPORT OSStatus ZOREFile_WriteRTFDoc(
+    KyURLRef inFile, KyStringRef inText, KyArrayRef inRuns, KyDictionaryRef inAttributes)
+{
+    const auto path = PathOf(inFile);
+    RichText::Document document;
+    if (!path || !Import(inText, inRuns, inAttributes, &document))
+        return paramErr;
+    if (path->extension() == kPackageExtension)
+        return WritePackage(*path, document);
+    const std::string text = RichText::Write(document);
+    return WriteFile(*path, text.data(), text.size()) ? OSStatus { noErr } : kCannotWriteErr;
+}
+
+RICH_TEXT_EXPORT OSStatus ZOREFile_FlattenRTFDoc(
+    KyStringRef inText, KyArrayRef inRuns, KyDictionaryRef inAttributes, KyDataRef* outData)
+{
+    RichText::Document document;
+    if (outData == nullptr || !Import(inText, inRuns, inAttributes, &document))
+        return paramErr;
+    const std::vector<uint8_t> flattened = RichText::WriteFlattened(document);
+    *outData = KyDataCreate(nullptr, flattened.data(), static_cast<KyIndex>(flattened.size()));
+    return *outData != nullptr ? OSStatus { noErr } : OSStatus { memFullErr };
+}

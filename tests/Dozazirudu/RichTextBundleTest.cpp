@@ -1,0 +1,254 @@
+// The rich-text bundle and its bridge: rich text read into text, run descriptions and document information, and
+// written back plain or flattened with attachments; the accessors of a run description; a missing bundle; and
+// rich text that breaks the rules.
+
+#include "Dozazirudu/IO/RichTextBundle.h"
+#include "Support/Ref.h"
+
+#include <gtest/gtest.h>
+
+#include <Plexa/TextDocumentKeys.h>
+
+#include <Platform/KyNumber.h>
+#include <Platform/KyString.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+Ref<KyDataRef> DataOf(const std::string& inText)
+{
+    return Adopted(KyDataCreate(nullptr, reinterpret_cast<const UInt8*>(inText.data()), KyIndex(inText.size())));
+}
+
+std::string UTF8(KyStringRef inString)
+{
+    char bytes[1024] = {};
+    KyStringGetCString(inString, bytes, sizeof bytes, kKyStringEncodingUTF8);
+    return bytes;
+}
+
+KyDictionaryRef RunAt(KyArrayRef inRuns, KyIndex inIndex)
+{
+    return static_cast<KyDictionaryRef>(KyArrayGetValueAtIndex(inRuns, inIndex));
+}
+
+double Number(KyDictionaryRef inRun, const char* inKey)
+{
+    double value = -1;
+    const void* number = KyDictionaryGetValue(inRun, _KyStringMakeConstant(inKey));
+    if (number != nullptr)
+        KyNumberGetValue(static_cast<KyNumberRef>(number), kKyNumberDoubleType, &value);
+    return value;
+}
+
+struct Read {
+    OSStatus status = noErr;
+    Ref<KyStringRef> text;
+    Ref<KyArrayRef> runs;
+    Ref<KyDictionaryRef> attributes;
+};
+
+Read ReadRTF(const std::string& inBytes, bool inFlattened = false)
+{
+    KyStringRef text = nullptr;
+    KyArrayRef runs = nullptr;
+    KyDictionaryRef attributes = nullptr;
+    const auto data = DataOf(inBytes);
+    Read result;
+    result.status = inFlattened ? CallReadRTFDData(data.Get(), &text, &runs, &attributes)
+                                : CallReadRTFData(data.Get(), &text, &runs, &attributes);
+    result.text = Adopted(text);
+    result.runs = Adopted(runs);
+    result.attributes = Adopted(attributes);
+    return result;
+}
+
+TEST(RichTextBundle, ReadsTextStylesColoursAndTheDocumentsInformation)
+{
+    const Read read = ReadRTF("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Serif-Bold;}{\\f1 Mono;}}"
+                              "{\\colortbl;\\red255\\green0\\blue0;}"
+                              "{\\info{\\title A title}{\\author Someone}}"
+                              "\\f0\\fs24 Plain \\b\\i bold\\b0\\i0  \\cf1\\ul red\\ulnone\\cf0\\par"
+                              "\\pard\\qc\\f1\\fs25 caf\\'e9 \\u8364?\\tab end}");
+    ASSERT_EQ(read.status, noErr);
+    KyStringRef expected = KYSTR("Plain bold red\ncaf\u00e9 \u20ac\tend");
+    EXPECT_EQ(KyStringCompare(read.text.Get(), expected, 0), kKyCompareEqualTo) << UTF8(read.text.Get());
+    ASSERT_EQ(KyArrayGetCount(read.runs.Get()), 6);
+    KyDictionaryRef bold = RunAt(read.runs.Get(), 1);
+    EXPECT_EQ(Number(bold, "Location"), 6);
+    EXPECT_EQ(Number(bold, "Length"), 4);
+    EXPECT_EQ(Number(bold, "FontTraits"), 3);
+    EXPECT_EQ(UTF8(static_cast<KyStringRef>(KyDictionaryGetValue(bold, KYSTR("FontName")))), "Serif-Bold");
+    KyDictionaryRef red = RunAt(read.runs.Get(), 3);
+    EXPECT_EQ(Number(red, "ForegroundColorRed"), 1);
+    EXPECT_EQ(Number(red, "ForegroundColorGreen"), 0);
+    EXPECT_EQ(Number(red, "Underline"), 1);
+    KyDictionaryRef centred = RunAt(read.runs.Get(), 5);
+    EXPECT_EQ(Number(centred, "Alignment"), 2);
+    EXPECT_EQ(Number(centred, "PointSize"), 12.5);
+    EXPECT_EQ(
+        UTF8(static_cast<KyStringRef>(KyDictionaryGetValue(read.attributes.Get(), KYSTR("BzTitleDocumentAttribute")))),
+        "A title");
+    EXPECT_EQ(
+        UTF8(static_cast<KyStringRef>(KyDictionaryGetValue(read.attributes.Get(), KYSTR("BzAuthorDocumentAttribute")))),
+        "Someone");
+}
+
+TEST(RichTextBundle, FlattensTextWithAnAttachmentAndReadsItBack)
+{
+    const Read source = ReadRTF("{\\rtf1{\\fonttbl{\\f0 Sans;}}\\f0\\fs28 Look: \\b here\\b0 }");
+    ASSERT_EQ(source.status, noErr);
+    // The text gains an object character whose run carries an attachment.
+    const auto text = Adopted(
+        KyStringCreateWithCString(nullptr, (UTF8(source.text.Get()) + "\xEF\xBF\xBC").c_str(), kKyStringEncodingUTF8));
+    const auto runs = Adopted(KyArrayCreateMutableCopy(nullptr, 0, source.runs.Get()));
+    const auto attachment = Adopted(
+        KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
+    SetRTFRunLocation(attachment.Get(), static_cast<UInt32>(KyStringGetLength(text.Get()) - 1));
+    SetRTFRunLength(attachment.Get(), 1);
+    SetRTFRunAttachmentFileName(attachment.Get(), KYSTR("image1.png"));
+    SetRTFRunAttachmentData(attachment.Get(), DataOf("image bytes").Get());
+    KyArrayAppendValue(runs.Get(), attachment.Get());
+    const auto attributes = Adopted(
+        KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
+    KyDictionarySetValue(attributes.Get(), kRUVDocumentAttributeTitleKey, KYSTR("Flat"));
+    KyDictionarySetValue(attributes.Get(), kRUVDocumentAttributeKeywordsKey, KYSTR("never handed over"));
+
+    KyDataRef flattened = nullptr;
+    ASSERT_EQ(CallFlattenRTFDoc(text.Get(), runs.Get(), attributes.Get(), &flattened), noErr);
+    const auto owned = Adopted(flattened);
+    const std::string bytes(
+        reinterpret_cast<const char*>(KyDataGetBytePtr(flattened)), static_cast<size_t>(KyDataGetLength(flattened)));
+
+    const Read back = ReadRTF(bytes, true);
+    ASSERT_EQ(back.status, noErr);
+    EXPECT_EQ(KyStringCompare(back.text.Get(), text.Get(), 0), kKyCompareEqualTo) << UTF8(back.text.Get());
+    const KyIndex count = KyArrayGetCount(back.runs.Get());
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(Number(RunAt(back.runs.Get(), 1), "FontTraits"), 2);
+    EXPECT_EQ(Number(RunAt(back.runs.Get(), 0), "PointSize"), 14);
+    KyDictionaryRef object = RunAt(back.runs.Get(), 2);
+    KyStringRef name = nullptr;
+    ASSERT_TRUE(GetRTFRunAttachmentFileName(object, &name));
+    EXPECT_EQ(UTF8(name), "image1.png");
+    const auto* data = static_cast<KyDataRef>(KyDictionaryGetValue(object, name));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(KyDataGetBytePtr(data)), 11), "image bytes");
+    EXPECT_EQ(
+        UTF8(static_cast<KyStringRef>(KyDictionaryGetValue(back.attributes.Get(), KYSTR("BzTitleDocumentAttribute")))),
+        "Flat");
+    EXPECT_EQ(KyDictionaryGetCount(back.attributes.Get()), 1);
+}
+
+TEST(RichTextBundle, WritesAPackageOfTextAndAttachmentsThatReadsBack)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("rich-text-" + std::to_string(getpid()) + ".rtfd");
+    const std::string path = folder.string();
+    const auto url = Adopted(KyURLCreateFromFileSystemRepresentation(
+        nullptr, reinterpret_cast<const UInt8*>(path.data()), KyIndex(path.size()), true));
+    const auto text = Adopted(KyStringCreateWithCString(nullptr, "x\xEF\xBF\xBC", kKyStringEncodingUTF8));
+    const auto runs = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+    for (UInt32 location : { 0u, 1u }) {
+        const auto run = Adopted(
+            KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
+        SetRTFRunLocation(run.Get(), location);
+        SetRTFRunLength(run.Get(), 1);
+        if (location == 1) {
+            SetRTFRunAttachmentFileName(run.Get(), KYSTR("../escape.png"));
+            SetRTFRunAttachmentData(run.Get(), DataOf("png").Get());
+        }
+        KyArrayAppendValue(runs.Get(), run.Get());
+    }
+    ASSERT_EQ(CallWriteRTFDoc(url.Get(), text.Get(), runs.Get(), nullptr), noErr);
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "text.rtf"));
+    // A name that would leave the package is not used as it stands.
+    EXPECT_FALSE(std::filesystem::exists(folder.parent_path() / "escape.png"));
+
+    KyStringRef readText = nullptr;
+    KyArrayRef readRuns = nullptr;
+    KyDictionaryRef readAttributes = nullptr;
+    ASSERT_EQ(CallReadRTFDoc(url.Get(), &readText, &readRuns, &readAttributes), noErr);
+    const auto ownedText = Adopted(readText);
+    const auto ownedRuns = Adopted(readRuns);
+    const auto ownedAttributes = Adopted(readAttributes);
+    EXPECT_EQ(KyStringCompare(readText, text.Get(), 0), kKyCompareEqualTo);
+    ASSERT_EQ(KyArrayGetCount(readRuns), 2);
+    KyStringRef name = nullptr;
+    ASSERT_TRUE(GetRTFRunAttachmentFileName(RunAt(readRuns, 1), &name));
+    EXPECT_NE(KyDictionaryGetValue(RunAt(readRuns, 1), name), nullptr);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(RichTextBundle, RefusesWhatIsNotRichTextOrBreaksItsRules)
+{
+    const std::string deep(300, '{');
+    for (const std::string& bytes :
+        { std::string("plain text"), std::string("{\\rtf1 \\'4"), "{\\rtf1" + deep, std::string("}{\\rtf1 x}") }) {
+        const Read read = ReadRTF(bytes);
+        EXPECT_NE(read.status, noErr) << bytes;
+        EXPECT_EQ(read.text.Get(), nullptr);
+    }
+    // Flattened blocks whose counts or sizes pass their end.
+    const std::string header("PXRD\x00\x01", 6);
+    for (const std::string& bytes : { header + std::string("\x00\x02", 2) + std::string("\x00\x08text.rtf", 10),
+             header + std::string("\x00\x01\x00\x08text.rtf\x7F\xFF\xFF\xFF", 16),
+             header + std::string("\x00\x01\x00\x02..\x00\x00\x00\x00", 10) }) {
+        const Read read = ReadRTF(bytes, true);
+        EXPECT_NE(read.status, noErr);
+    }
+}
+
+TEST(RichTextBundle, RunDescriptionAccessorsConvertTheirValues)
+{
+    const auto run = Adopted(
+        KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
+    UInt32 underline = 0;
+    EXPECT_FALSE(GetRTFRunUnderline(run.Get(), &underline));
+    ASSERT_TRUE(SetRTFRunUnderline(run.Get(), 0));
+    EXPECT_TRUE(GetRTFRunUnderline(run.Get(), &underline));
+    EXPECT_EQ(underline, 1u);
+
+    ASSERT_TRUE(SetRTFRunPointSize(run.Get(), 819200));
+    Fixed size = 0;
+    ASSERT_TRUE(GetRTFRunPointSize(run.Get(), &size));
+    EXPECT_EQ(size, 819200);
+
+    const double green = 0.5;
+    const auto number = Adopted(KyNumberCreate(nullptr, kKyNumberDoubleType, &green));
+    KyDictionarySetValue(run.Get(), KYSTR("ForegroundColorGreen"), number.Get());
+    RGBColor color { 1, 2, 3 };
+    ASSERT_TRUE(GetRTFRunForegroundColor(run.Get(), &color));
+    EXPECT_EQ(color.red, 1);
+    EXPECT_EQ(color.green, 32767);
+    EXPECT_EQ(color.blue, 3);
+    EXPECT_FALSE(GetRTFRunBackgroundColor(run.Get(), &color));
+    EXPECT_FALSE(SetRTFRunAlignment(nullptr, 1));
+
+    const auto attributes = Adopted(
+        KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
+    KyDictionarySetValue(attributes.Get(), kRUVDocumentAttributeAuthorKey, KYSTR("Me"));
+    KyDictionarySetValue(attributes.Get(), KYSTR("Other"), KYSTR("dropped"));
+    const auto translated = Adopted(ConvertToBzDocAttributes(attributes.Get()));
+    EXPECT_EQ(KyDictionaryGetCount(translated.Get()), 1);
+    EXPECT_NE(KyDictionaryGetValue(translated.Get(), KYSTR("BzAuthorDocumentAttribute")), nullptr);
+}
+
+TEST(RichTextBundle, WithoutTheBundleEveryCallFailsAndLeavesItsOutputs)
+{
+    SetRTFBundlePath("/nonexistent/ZOREFile.bundle");
+    KyStringRef text = reinterpret_cast<KyStringRef>(1);
+    const auto data = DataOf("{\\rtf1 x}");
+    EXPECT_EQ(CallReadRTFData(data.Get(), &text, nullptr, nullptr), kRichTextBundleUnavailableErr);
+    EXPECT_EQ(text, reinterpret_cast<KyStringRef>(1));
+    EXPECT_EQ(CallWriteRTFDoc(nullptr, nullptr, nullptr, nullptr), kRichTextBundleUnavailableErr);
+    KyDataRef flattened = nullptr;
+    EXPECT_EQ(CallFlattenRTFDoc(KYSTR("x"), nullptr, nullptr, &flattened), kRichTextBundleUnavailableErr);
+    SetRTFBundlePath(nullptr);
+    EXPECT_EQ(CallReadRTFData(data.Get(), nullptr, nullptr, nullptr), noErr);
+}
+
+}
