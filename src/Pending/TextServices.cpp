@@ -1,4 +1,4 @@
-// What the text services do not do yet: switching, handwriting and tablets.
+// What the text services do not do yet: handwriting and tablets.
 
 #include "TextServicesMgr/Sources/InputRouting.h"
 #include "TextServicesMgr/Sources/KeyboardMenuMode.h"
@@ -32,12 +32,6 @@ OSStatus LaunchOrvelCharacterPalette()
 #include "Keyboards/Source/TextServicesCalls.h"
 #include "Support/KyValues.h"
 
-namespace {
-
-constexpr UInt32 kNextInputModifier = optionKey;
-
-}
-
 Boolean _IsTSMDocumentUsingAsciiInput(TSMDocumentID, TSMInputSourceRef* outInputSource)
 {
     if (outInputSource != nullptr)
@@ -54,13 +48,5 @@ OSStatus SynchronizeAppTSMContextWithPrefsWithOptions(UInt32)
 {
     InvalidateAllEnabledInputSourceState();
     InvalidateAllSelectedInputSourceState();
-    return noErr;
-}
-
-OSStatus ProcessInputSourceSwitchKeySequenceCandidate(UInt32 inEventKind, UInt32 inModifiers, UInt32)
-{
-    // Without the switching sequence, each key of the hot key moves on by one.
-    if (inEventKind == 1)
-        KeyScript((inModifiers & kNextInputModifier) != 0 ? -4 : -1);
     return noErr;
 }

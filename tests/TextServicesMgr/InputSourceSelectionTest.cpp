@@ -10,6 +10,7 @@
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "TextServicesMgr/Sources/InputSourceSelection.h"
+#include "TextServicesMgr/Sources/InputSourceSwitching.h"
 #include "TextServicesMgr/Sources/Messages.h"
 
 namespace {
@@ -124,4 +125,118 @@ TEST_F(InputSourceSelectionTest, AnInputModeNeedsAComponentAndAModeAndAnUnknownO
     EXPECT_EQ(TSMSelectInputMode(service.GetComponent(), nullptr), paramErr);
     EXPECT_EQ(TSMSelectInputMode(service.GetComponent(), mode), noErr);
     EXPECT_EQ(IdentifierOf(Adopted(TSMCurrentKeyboardInputSourceRefCreate())), 0);
+}
+
+namespace {
+
+/// The key and modifiers of a switching hot key.
+struct SwitchKey {
+    UInt32 keyCode = 0;
+    UInt32 modifiers = 0;
+};
+
+SwitchKey KeyOf(DwSSymbolicHotKey inHotKey)
+{
+    SwitchKey key;
+    _GetSymbolicHotKeyValue(inHotKey, &key.keyCode, &key.modifiers, nullptr);
+    return key;
+}
+
+OSStatus Press(const SwitchKey& inKey)
+{
+    return ProcessInputSourceSwitchKeySequenceCandidate(kEventRawKeyDown, inKey.modifiers, inKey.keyCode);
+}
+
+OSStatus ReleaseModifiers()
+{
+    return ProcessInputSourceSwitchKeySequenceCandidate(kEventRawKeyModifiersChanged, 0, 0);
+}
+
+}
+
+TEST_F(InputSourceSelectionTest, ThePreviousSourceKeyTogglesUntilTheModifiersAreReleased)
+{
+    if (fHandedOver)
+        return;
+    ASSERT_EQ(TSMEnableInputSource(fSecond), noErr);
+    std::vector<Received> received;
+    const LocalPort server("orvel.tsm.uiserver", Record, &received);
+    ASSERT_TRUE(server.IsOpen());
+    const SInt32 starting = IdentifierOf(Adopted(TSMCurrentKeyboardInputSourceRefCreate()));
+    const SInt32 other = starting == kSecondID ? 0 : kSecondID;
+    const SwitchKey toggle = KeyOf(kDwSHotKeyPreviousInputSource);
+    // Shown: the other source, the starting one, the other again; the release commits it.
+    EXPECT_EQ(Press(toggle), noErr);
+    EXPECT_EQ(Press(toggle), noErr);
+    EXPECT_EQ(Press(toggle), noErr);
+    ASSERT_NE(CurrentInputSourceSwitch(), nullptr);
+    EXPECT_EQ(CurrentInputSourceSwitch()->index, CurrentInputSourceSwitch()->prevIndex);
+    EXPECT_EQ(ReleaseModifiers(), noErr);
+    EXPECT_EQ(CurrentInputSourceSwitch(), nullptr);
+    EXPECT_EQ(IdentifierOf(Adopted(TSMCurrentKeyboardInputSourceRefCreate())), other);
+    RunLoopBriefly();
+    const std::vector<SInt32> ids = IdsOf(received);
+    const std::vector<SInt32> switching(ids.begin(), std::ranges::find(ids, kUIServerSwitchCommit) + 1);
+    EXPECT_EQ(switching,
+        (std::vector<SInt32> { kUIServerSwitchBegin, kUIServerSwitchShow, kUIServerSwitchShow, kUIServerSwitchShow,
+            kUIServerSwitchCommit }));
+    // Releasing again commits nothing.
+    EXPECT_EQ(ReleaseModifiers(), eventNotHandledErr);
+}
+
+TEST_F(InputSourceSelectionTest, TheNextSourceKeyCyclesAndAddingTheOtherModifiersTogglesFromWhatIsShown)
+{
+    if (fHandedOver)
+        return;
+    ASSERT_EQ(TSMEnableInputSource(fSecond), noErr);
+    const SInt32 starting = IdentifierOf(Adopted(TSMCurrentKeyboardInputSourceRefCreate()));
+    const SwitchKey cycle = KeyOf(kDwSHotKeyNextInputSource);
+    const SwitchKey toggle = KeyOf(kDwSHotKeyPreviousInputSource);
+    EXPECT_EQ(Press(cycle), noErr);
+    ASSERT_NE(CurrentInputSourceSwitch(), nullptr);
+    EXPECT_EQ(CurrentInputSourceSwitch()->nextState, kSwitchCycle);
+    EXPECT_NE(CurrentInputSourceSwitch()->index, CurrentInputSourceSwitch()->origIndex);
+    ProcessInputSourceSwitchKeySequenceCandidate(kEventRawKeyModifiersChanged, toggle.modifiers, 0);
+    EXPECT_EQ(CurrentInputSourceSwitch()->nextState, kSwitchToggle);
+    // Holding the key does not step.
+    EXPECT_EQ(ProcessInputSourceSwitchKeySequenceCandidate(kEventRawKeyRepeat, cycle.modifiers, cycle.keyCode),
+        eventNotHandledErr);
+    EXPECT_EQ(ReleaseModifiers(), noErr);
+    EXPECT_NE(IdentifierOf(Adopted(TSMCurrentKeyboardInputSourceRefCreate())), starting);
+}
+
+TEST_F(InputSourceSelectionTest, TheSwitchingKeysStartNothingWhileHotKeysAreOffOrThereIsNoChoice)
+{
+    if (fHandedOver)
+        return;
+    const SwitchKey toggle = KeyOf(kDwSHotKeyPreviousInputSource);
+    // One selectable source: nothing to toggle to.
+    EXPECT_EQ(Press(toggle), eventNotHandledErr);
+    EXPECT_EQ(CurrentInputSourceSwitch(), nullptr);
+    ASSERT_EQ(TSMEnableInputSource(fSecond), noErr);
+    for (const auto& [notification, enabled] : { std::pair { kDwSEventNotificationHotKeysGloballyDisabled, false },
+             std::pair { kDwSEventNotificationHotKeysGloballyEnabled, true },
+             std::pair { kDwSEventNotificationHotKeysGloballyDisabledExceptAccess, false },
+             std::pair { kDwSEventNotificationHotKeysGloballyEnabledExceptAccess, true } }) {
+        GlobalHotKeyModeChanged(notification, nullptr, 0, nullptr);
+        EXPECT_EQ(AreHotKeysGloballyEnabled(), enabled) << notification;
+    }
+    GlobalHotKeyModeChanged(kDwSEventNotificationHotKeysGloballyDisabled, nullptr, 0, nullptr);
+    EXPECT_EQ(Press(toggle), eventNotHandledErr);
+    GlobalHotKeyModeChanged(kDwSEventNotificationHotKeysGloballyEnabled, nullptr, 0, nullptr);
+    EXPECT_EQ(Press(toggle), noErr);
+    EXPECT_EQ(ReleaseModifiers(), noErr);
+}
+
+TEST_F(InputSourceSelectionTest, KanaAndEisuAreSwallowedWithoutTheJapaneseKeyScriptOrWithCommand)
+{
+    if (fHandedOver)
+        return;
+    ASSERT_FALSE(GetKeyScriptState(smJapanese));
+    for (const UInt32 key : { UInt32(kVirtualKeyKana), UInt32(kVirtualKeyEisu) }) {
+        EXPECT_EQ(ProcessInputSourceSwitchKeySequenceCandidate(kEventRawKeyDown, 0, key), noErr);
+        EXPECT_EQ(ProcessInputSourceSwitchKeySequenceCandidate(kEventRawKeyDown, cmdKey, key), noErr);
+        EXPECT_EQ(ProcessInputSourceSwitchKeySequenceCandidate(kEventRawKeyRepeat, 0, key), noErr);
+    }
+    EXPECT_EQ(ProcessInputSourceSwitchKeySequenceCandidate(kEventRawKeyDown, 0, kVirtualKeyReturn), eventNotHandledErr);
 }

@@ -6,6 +6,8 @@
 
 #include "TextServicesMgr/Sources/EditRecordDocuments.h"
 
+#include "InputSources/TextInputGlobals.h"
+#include "Support/Ref.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
@@ -419,4 +421,27 @@ bool IsLiveTSMTERecord(TSMTERecHandle inRecord)
         return inDocument != nullptr && GetTSMDocumentTypeProperty(inDocument, kTSMDocumentTSMTEPropertyTag)
             && GetTSMDocumentRefCon(inDocument) == reinterpret_cast<PxRefCon>(inRecord);
     });
+}
+
+void PushPopCurrentInputSource(TSMInputSourceRef inOverride)
+{
+    if (inOverride != nullptr) {
+        if (const auto saved = Adopted(TSMSavedCurrentInputSourceRefCreate()); saved == nullptr) {
+            const auto current = Adopted(TSMCurrentKeyboardInputSourceRefCreate());
+            TSMSetSavedCurrentInputSource(current);
+        }
+        TSMSelectInputSource(inOverride);
+        return;
+    }
+    const auto saved = Adopted(TSMSavedCurrentInputSourceRefCreate());
+    if (saved == nullptr)
+        return;
+    if (TSMSelectInputSource(saved) == noErr)
+        TSMSetSavedCurrentInputSource(nullptr);
+    IsSendWindowServerKeyboardLayoutUpdate(true);
+}
+
+void TearDownCurrentInputSourceStack()
+{
+    TSMSetSavedCurrentInputSource(nullptr);
 }

@@ -3,6 +3,8 @@
 
 #include "TextServicesMgr/Sources/Messages.h"
 
+#include "TextServicesMgr/Sources/InputSourceSelection.h"
+
 #include "InputServices/InputServices.h"
 #include "InputSources/InputSources.h"
 #include "InputSources/InputSourcesPrivate.h"
@@ -171,7 +173,7 @@ KyDataRef SelectFlattenedSource(KyDataRef inData, bool inToggle)
     OSStatus status = noErr;
     if (source.Get() != nullptr) {
         if (!inToggle) {
-            status = TSMSelectInputSource(source.Get());
+            status = _TSMSetInputSourceSelected(source.Get(), true, true);
         } else {
             const auto selected =
                 static_cast<KyBooleanRef>(TSMGetInputSourceProperty(source.Get(), kTSMInputSourcePropertyIsSelected));
@@ -179,6 +181,8 @@ KyDataRef SelectFlattenedSource(KyDataRef inData, bool inToggle)
             status = isSelected ? TSMDeselectInputSource(source.Get()) : TSMSelectInputSource(source.Get());
         }
     }
+    if (!inToggle)
+        TearDownCurrentInputSourceStack();
     return StatusReply(status);
 }
 

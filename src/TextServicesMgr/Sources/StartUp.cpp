@@ -2,7 +2,9 @@
 // which takes typing when the application has no active document of its own.
 
 #include "InputSources/InputSourceListeners.h"
+#include "Keyboards/Source/KeyboardMenu.h"
 #include "TextServicesMgr/Sources/InputRouting.h"
+#include "TextServicesMgr/Sources/InputSourceSwitching.h"
 #include "TextServicesMgr/Sources/Messages.h"
 #include "TextServicesMgr/Sources/RawKeys.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
@@ -54,7 +56,10 @@ void InitTSMFirstEventTime()
     InstallTSMKeyEventObservers();
     InstallInputSourceMgrHandlers();
     PX_VERIFY_AS(TPSSetNotifications(kTSMProcessNotificationsMask), "status == noErr");
+    RegisterAppEnabledKeyScriptsInfoChangedCallback(EnabledScriptsInfoChangedCallback);
     PX_VERIFY(InitializeTSMMessageReceiving(), "InitTSMFirstEventTime_NoPort");
+    RegisterGlobalHotKeyModeNotifications();
+    InstallCmdSpaceKeyDownHandler();
 }
 
 Boolean TSMUseInputSourceManager()

@@ -140,6 +140,10 @@ OSErr MyDeactivateTSMDocument(TSMDocumentID inDocument, Boolean inReactivateLate
 OSErr utVerifyTSMDocID(TSMDocumentID inDocument);
 OSErr utVerifyTSMGlobals();
 Boolean utTSMAwareApplicationP();
+/// Selects an override source, saving the current one first; without one, selects the saved source again.
+void PushPopCurrentInputSource(TSMInputSourceRef inOverride);
+/// Forgets the saved source, as when the user chose one.
+void TearDownCurrentInputSourceStack();
 Boolean utIsTSMDocUnicodeAware(TSMDocumentID inDocument);
 
 // Document properties.
