@@ -20,6 +20,8 @@ enum PX_TYPED(UInt32) {
     kPxCommandAppHelp = 'ahlp',
     kPxCommandShowCharacterPalette = 'chrp',
     kPxCommandShowHideFontPanel = 'shfp',
+    kPxCommandPrint = 'prnt',
+    kPxCommandOK = 'ok  ',
     kPxCommandSelectWindow = 'swin',
     kPxCommandMinimizeWindow = 'mini',
     kPxCommandMinimizeAll = 'mina',

@@ -1,20 +1,9 @@
-// What windows ask of toolbars while none can be made.
+// What toolbars ask of their views while none can be made.
 
-#include "Toolbar/PxToolbar.h"
 #include "Toolbar/PxToolbarConfigSheet.h"
 #include "Toolbar/ToolbarViewRequests.h"
 
 #include <Plexa/Private/ToolbarPrivate.h>
-
-OSStatus PxToolbarGetAttributes(PxToolbarRef, OptionBits*)
-{
-    return unimpErr;
-}
-
-OSStatus PxToolbarCopyIdentifier(PxToolbarRef, KyStringRef*)
-{
-    return unimpErr;
-}
 
 OSStatus _PxToolbarViewCreate(WindowRef, PxToolbarRef, ControlRef* outView)
 {
@@ -27,11 +16,32 @@ OSStatus _PxToolbarViewSetToolbar(ControlRef, PxToolbarRef)
     return unimpErr;
 }
 
-void _PxToolbarNotifyWindowWillShow(PxToolbarRef) { }
-void _PxToolbarNotifyWindowWillHide(PxToolbarRef) { }
+OSStatus _PxToolbarViewGetSelectedItem(ControlRef, PxToolbarItemRef* outItem)
+{
+    *outItem = nullptr;
+    return unimpErr;
+}
 
-void PxToolbar::SwitchToNextSizeAndDisplayMode() { }
-void PxToolbar::SwitchToPreviousSizeAndDisplayMode() { }
+static OSStatus NoView(PxToolbarItemRef, ControlRef* outView)
+{
+    *outView = nullptr;
+    return unimpErr;
+}
+
+OSStatus _PxToolbarSeparatorViewCreate(PxToolbarItemRef inItem, ControlRef* outView)
+{
+    return NoView(inItem, outView);
+}
+
+OSStatus _PxToolbarSpaceViewCreate(PxToolbarItemRef inItem, ControlRef* outView)
+{
+    return NoView(inItem, outView);
+}
+
+OSStatus _PxToolbarFlexibleSpaceViewCreate(PxToolbarItemRef inItem, ControlRef* outView)
+{
+    return NoView(inItem, outView);
+}
 
 std::unique_ptr<PxToolbarConfigSheet> PxToolbarConfigSheet::Create(PxToolbarRef, WindowRef)
 {
@@ -42,11 +52,6 @@ void PxToolbarConfigSheet::Show() { }
 void PxToolbarConfigSheet::Hide() { }
 
 WindowRef PxToolbarConfigSheet::GetWindowRef() const
-{
-    return nullptr;
-}
-
-PxToolbarRef PxToolbarItemGetToolbar(PxObjectRef)
 {
     return nullptr;
 }

@@ -114,6 +114,9 @@ void AddPanelArt(Artwork& ioArt);
 void AddTrackArt(Artwork& ioArt);
 void AddWindowArt(Artwork& ioArt);
 
+/// Writes the toolbar's pictures into a folder; false when one cannot be written.
+bool WriteToolbarPictures(const std::string& inFolder);
+
 /// The parts of a progress bar, for the layouts that draw it.
 Painter ProgressTrough(const ProgressGeometry& inGeometry);
 Painter ProgressFill(const ProgressGeometry& inGeometry);

@@ -43,6 +43,12 @@ Canvas::Canvas(Extent inSize)
     cairo_set_line_join(fContext, CAIRO_LINE_JOIN_ROUND);
 }
 
+bool Canvas::WritePNG(const std::string& inPath) const
+{
+    cairo_surface_flush(fSurface);
+    return cairo_surface_write_to_png(fSurface, inPath.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
 Bitmap Canvas::Crop(Box inBox) const
 {
     cairo_surface_flush(fSurface);

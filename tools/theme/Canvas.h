@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 struct Color {
@@ -100,6 +101,9 @@ public:
 
     /// An open arrowhead that reaches `inReach` to either side.
     void Chevron(Spot inCenter, double inReach, Direction inDirection, Color inColor, double inWidth = 1.5);
+
+    /// False when the file cannot be written.
+    bool WritePNG(const std::string& inPath) const;
 
     /// Limits all later drawing.
     void Clip(Box inBox, double inRadius = 0);

@@ -1,8 +1,10 @@
-// plexa-theme THEME_FILE IMAGE_MAP: draws the theme, and writes its file and the source of its image map.
+// plexa-theme THEME_FILE IMAGE_MAP: draws the theme, and writes its file, the source of its image map and, beside
+// the file, the toolbar's pictures.
 
 #include "Layout.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 int main(int argc, char** argv)
@@ -23,6 +25,11 @@ int main(int argc, char** argv)
     AddCursors(file);
     AddTables(file);
 
+    const std::string folder = std::filesystem::path(argv[1]).parent_path().string();
+    if (!WriteToolbarPictures(folder.empty() ? "." : folder)) {
+        std::fprintf(stderr, "plexa-theme: cannot write the toolbar's pictures beside %s\n", argv[1]);
+        return 1;
+    }
     if (file.Write(argv[1]) != noErr || !(std::ofstream(argv[2]) << art.MapSource() << std::flush)) {
         std::fprintf(stderr, "plexa-theme: cannot write %s and %s\n", argv[1], argv[2]);
         return 1;

@@ -165,6 +165,16 @@ void DrawServer(Pencil& ioPencil)
     }
 }
 
+/// A toolbar strip with a brush over it.
+void DrawToolbarCustomize(Pencil& ioPencil)
+{
+    ioPencil.Box(2.5, 4.5, 29.5, 15.5, 2).Shape(kSilver);
+    for (const float left : { 6.0f, 13.0f, 20.0f })
+        ioPencil.Box(left, 7.5, left + 5, 12.5, 1).Fill(kSlate);
+    ioPencil.Polygon({ { 12, 24 }, { 24, 12 }, { 27, 15 }, { 15, 27 } }).Shape(kAmber);
+    ioPencil.Polygon({ { 12, 24 }, { 15, 27 }, { 8, 30 }, { 8, 28 } }).Fill(kCharcoal);
+}
+
 struct Artwork {
     OSType type;
     void (*draw)(Pencil&);
@@ -194,6 +204,7 @@ constexpr Artwork kArtwork[] = {
     { kGenericDocumentIcon, DrawDocument },
     { kGenericFolderIcon, DrawFolder },
     { kGenericFileServerIcon, DrawServer },
+    { kToolbarCustomizeIcon, DrawToolbarCustomize },
 };
 
 }

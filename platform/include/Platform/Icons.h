@@ -109,6 +109,7 @@ enum PX_TYPED(OSType) {
     kGenericDocumentIcon = 'docu',
     kGenericFolderIcon = 'fldr',
     kGenericFileServerIcon = 'srvr',
+    kToolbarCustomizeIcon = 'tcus',
     kOpenIconVariant = 'open',
 };
 

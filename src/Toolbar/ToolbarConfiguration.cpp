@@ -1,0 +1,120 @@
+// A toolbar's configuration in the application's preferences: when it is read and written, and its stored form.
+
+#include "Events/EventParameters.h"
+#include "Support/KyValues.h"
+#include "Support/Report.h"
+#include "Toolbar/PxToolbar.h"
+#include "Toolbar/PxToolbarItem.h"
+
+#include <Platform/KyPreferences.h>
+
+namespace {
+
+const KyStringRef kDisplayModeKey = KYSTR("TBDisplayMode");
+const KyStringRef kDisplaySizeKey = KYSTR("TBDisplaySize");
+const KyStringRef kItemsKey = KYSTR("TBItems");
+
+Ref<KyStringRef> MakeConfigKey(KyStringRef inName)
+{
+    return FormatString(KYSTR("PxToolbar Config %@"), inName);
+}
+
+/// A stored mode or size outside its range would index the layout's tables out of bounds: it counts as absent.
+std::optional<UInt32> StoredValueInRange(KyDictionaryRef inConfig, KyStringRef inKey, UInt32 inLast)
+{
+    const auto value = NumberValue<SInt32>(KyDictionaryGetValue(inConfig, inKey));
+    if (!value || *value < 1 || static_cast<UInt32>(*value) > inLast)
+        return std::nullopt;
+    return static_cast<UInt32>(*value);
+}
+
+/// The item's own configuration data, which the answering handler hands over.
+Ref<KyTypeRef> CopyPersistentData(PxToolbarItem* inItem)
+{
+    NewEvent request(kEventClassToolbarItem, kPxToolbarItemEventPersistentData);
+    KyTypeRef data = nullptr;
+    if (request.Send(inItem->GetEventTarget(), kEventTargetDontPropagate) == noErr)
+        ReadParam(request, kEventParamToolbarItemConfigData, typeKyTypeRef, data);
+    return Adopted(data);
+}
+
+}
+
+void PxToolbar::LoadFromDefaultsIfNecessary()
+{
+    if (std::exchange(fInitialConfigurationDone, true))
+        return;
+    if (AutoSavesConfiguration() && SetConfigurationUsingName(fIdentifier))
+        return;
+    const auto defaults = Adopted(CopyDefaultItemIdentifiers());
+    SetCurrentItemsToItemIdentifiers(defaults);
+}
+
+void PxToolbar::SaveConfiguration()
+{
+    if (AutoSavesConfiguration())
+        SaveConfigurationUsingName(fIdentifier);
+}
+
+void PxToolbar::SaveConfigurationUsingName(KyStringRef inName)
+{
+    const auto key = MakeConfigKey(inName);
+    const auto config = Adopted(CopyConfigurationAsDictionary());
+    if (key != nullptr && config != nullptr)
+        KyPreferencesSetAppValue(key, config.Get(), kKyPreferencesCurrentApplication);
+}
+
+bool PxToolbar::SetConfigurationUsingName(KyStringRef inName)
+{
+    const auto key = MakeConfigKey(inName);
+    if (key == nullptr)
+        return false;
+    // Whatever else is stored under the key counts as nothing stored.
+    const auto config = AdoptedAs<KyDictionaryRef>(KyPreferencesCopyAppValue(key, kKyPreferencesCurrentApplication));
+    return config != nullptr && SetConfigurationWithDictionary(config) == noErr;
+}
+
+OSStatus PxToolbar::SetConfigurationWithDictionary(KyDictionaryRef inConfig)
+{
+    if (const auto mode = StoredValueInRange(inConfig, kDisplayModeKey, kPxToolbarDisplayModeLabelOnly))
+        fDisplayMode = *mode;
+    if (const auto size = StoredValueInRange(inConfig, kDisplaySizeKey, kPxToolbarDisplaySizeSmall))
+        fDisplaySize = *size;
+    if (const KyArrayRef items = DictionaryValue<KyArrayRef>(inConfig, kItemsKey))
+        SetCurrentItemsToItemIdentifiers(items);
+    return noErr;
+}
+
+KyMutableDictionaryRef PxToolbar::CopyConfigurationAsDictionary()
+{
+    auto config = MakeMutableDictionary();
+    PX_REQUIRE(config != nullptr, "CantMakeDictionary", static_cast<KyMutableDictionaryRef>(nullptr));
+    KyDictionarySetValue(config, kDisplayModeKey, MakeNumber(static_cast<SInt32>(fDisplayMode)));
+    KyDictionarySetValue(config, kDisplaySizeKey, MakeNumber(static_cast<SInt32>(fDisplaySize)));
+    if (const auto items = Adopted(CopyItemIdentifiersForConfig()))
+        KyDictionarySetValue(config, kItemsKey, items);
+    return config.Leak();
+}
+
+KyMutableArrayRef PxToolbar::CopyItemIdentifiersForConfig()
+{
+    auto entries = MakeMutableArray();
+    if (entries == nullptr)
+        return nullptr;
+    const Ref<KyArrayRef> items = Adopted(KyArrayCreateCopy(nullptr, GetItems()));
+    for (KyTypeRef value : ValuesOfArray(items)) {
+        PxToolbarItem* const item = PxToolbarItem::FromRef(static_cast<PxObjectRef>(const_cast<void*>(value)));
+        if (item == nullptr)
+            continue;
+        const auto identifier = Adopted(KyStringCreateCopy(nullptr, item->GetIdentifier()));
+        if (const auto data = CopyPersistentData(item)) {
+            const auto entry = MakeMutableDictionary();
+            KyDictionarySetValue(entry, kPxToolbarItemIdentifierKey, identifier);
+            KyDictionarySetValue(entry, kPxToolbarItemDataKey, data);
+            KyArrayAppendValue(entries, entry);
+        } else {
+            KyArrayAppendValue(entries, identifier);
+        }
+    }
+    return entries.Leak();
+}

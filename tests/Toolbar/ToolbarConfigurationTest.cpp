@@ -1,0 +1,153 @@
+// A toolbar's configuration in the preferences: what is written, when it is read, and what a stored value may hold.
+
+#include "Events/EventParameters.h"
+#include "Toolbar/ToolbarFixture.h"
+
+namespace {
+
+class ToolbarConfigurationTest : public ToolbarFixture {
+protected:
+    static Ref<KyTypeRef> Stored(const char* inIdentifier)
+    {
+        return Adopted(KyPreferencesCopyAppValue(
+            FormatString(KYSTR("PxToolbar Config %s"), inIdentifier), kKyPreferencesCurrentApplication));
+    }
+
+    static void Store(const char* inIdentifier, KyTypeRef inValue)
+    {
+        KyPreferencesSetAppValue(
+            FormatString(KYSTR("PxToolbar Config %s"), inIdentifier), inValue, kKyPreferencesCurrentApplication);
+    }
+
+    /// An item that keeps the number 5 as its configuration data.
+    PxToolbarItemRef MakeItemWithData(const char* inIdentifier)
+    {
+        const PxToolbarItemRef item = MakeItem(inIdentifier);
+        Listen(item, { { kEventClassToolbarItem, kPxToolbarItemEventPersistentData } }, [](EventRef inEvent) {
+            KyTypeRef data = MakeNumber<SInt32>(5).Leak();
+            return SetParam(inEvent, kEventParamToolbarItemConfigData, typeKyTypeRef, data);
+        });
+        return item;
+    }
+
+    /// Makes the items of identifier "with.data" with their data; the data seen are kept.
+    void MakeItemsFromConfiguration(PxToolbarRef inToolbar)
+    {
+        Listen(inToolbar, { { kEventClassToolbar, kPxToolbarEventCreateItem } }, [this](EventRef inEvent) {
+            const auto identifier = GetParamOrZero<KyStringRef>(inEvent, kEventParamToolbarItemIdentifier);
+            if (!KyEqual(identifier, KYSTR("with.data")))
+                return OSStatus(eventNotHandledErr);
+            fSeenData.push_back(NumberValue<SInt32>(GetParamOrZero<KyTypeRef>(inEvent, 'tbid')).value_or(-1));
+            PxToolbarItemRef item = nullptr;
+            PxToolbarItemCreate(identifier, 0, &item);
+            return SetParam(inEvent, kEventParamToolbarItem, typePxToolbarItemRef, item);
+        });
+    }
+
+    std::vector<SInt32> fSeenData;
+};
+
+TEST_F(ToolbarConfigurationTest, SavesModeSizeAndEntriesAndLoadsThemBack)
+{
+    const PxToolbarRef toolbar = MakeToolbar("saved", kPxToolbarAttrAutoSavesConfig);
+    PxToolbarSetDisplayMode(toolbar, kPxToolbarDisplayModeIconOnly);
+    PxToolbarItemRef print = nullptr;
+    PxToolbarCreateItemWithIdentifier(toolbar, kPxToolbarPrintItemIdentifier, nullptr, &print);
+    PxToolbarAppendItem(toolbar, Keep(print));
+    PxToolbarAppendItem(toolbar, MakeItemWithData("with.data"));
+
+    const auto stored = Stored("saved");
+    const KyDictionaryRef config = KyCast<KyDictionaryRef>(stored);
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(NumberValue<SInt32>(KyDictionaryGetValue(config, KYSTR("TBDisplayMode"))), 2);
+    EXPECT_EQ(NumberValue<SInt32>(KyDictionaryGetValue(config, KYSTR("TBDisplaySize"))), 1);
+    const KyArrayRef items = DictionaryValue<KyArrayRef>(config, KYSTR("TBItems"));
+    ASSERT_EQ(KyArrayGetCount(items), 2);
+    EXPECT_TRUE(KyEqual(KyArrayGetValueAtIndex(items, 0), kPxToolbarPrintItemIdentifier));
+    const auto* entry = static_cast<KyDictionaryRef>(KyArrayGetValueAtIndex(items, 1));
+    EXPECT_TRUE(KyEqual(DictionaryValue<KyStringRef>(entry, KYSTR("identifier")), KYSTR("with.data")));
+    EXPECT_EQ(NumberValue<SInt32>(KyDictionaryGetValue(entry, KYSTR("data"))), 5);
+
+    const PxToolbarRef again = MakeToolbar("saved", kPxToolbarAttrAutoSavesConfig);
+    MakeItemsFromConfiguration(again);
+    RecordKinds(again, kEventClassToolbar, { kPxToolbarEventDisplayModeChanged });
+    EXPECT_EQ(IdentifiersOf(again), (std::vector<std::string> { "orvel.plexa.toolbar.print", "with.data" }));
+    EXPECT_EQ(fSeenData, (std::vector<SInt32> { 5 }));
+    PxToolbarDisplayMode mode = 0;
+    PxToolbarGetDisplayMode(again, &mode);
+    EXPECT_EQ(mode, 2u);
+    EXPECT_TRUE(fKinds.empty());
+}
+
+TEST_F(ToolbarConfigurationTest, AnAppendBeforeTheFirstLoadKeepsTheStoredValueFromBeingRead)
+{
+    const auto stored = MakeMutableDictionary();
+    const auto items = MakeMutableArray();
+    KyArrayAppendValue(items, kPxToolbarSpaceIdentifier);
+    KyArrayAppendValue(items, kPxToolbarSpaceIdentifier);
+    KyDictionarySetValue(stored, KYSTR("TBItems"), items);
+    Store("early", stored);
+    const PxToolbarRef toolbar = MakeToolbar("early", kPxToolbarAttrAutoSavesConfig);
+    PxToolbarAppendItem(toolbar, MakeItem("mine"));
+    EXPECT_EQ(IdentifiersOf(toolbar), (std::vector<std::string> { "mine" }));
+    const auto after = Stored("early");
+    EXPECT_EQ(KyArrayGetCount(DictionaryValue<KyArrayRef>(KyCast<KyDictionaryRef>(after), KYSTR("TBItems"))), 1);
+}
+
+TEST_F(ToolbarConfigurationTest, StoredValuesOfTheWrongKindOrRangeCountAsAbsent)
+{
+    const ReportLog log;
+    const struct {
+        const char* name;
+        Ref<KyTypeRef> value;
+        PxToolbarDisplayMode mode;
+        PxToolbarDisplaySize size;
+        std::vector<std::string> items;
+    } cases[] = {
+        { "string", Ref<KyTypeRef>::Retain(KYSTR("nonsense")), 1, 1, { "orvel.plexa.toolbar.space" } },
+        { "size only", nullptr, 1, 2, {} },
+        { "out of range", nullptr, 1, 1, { "orvel.plexa.toolbar.space" } },
+        { "items not an array", nullptr, 3, 1, {} },
+    };
+    auto sizeOnly = MakeMutableDictionary();
+    KyDictionarySetValue(sizeOnly, KYSTR("TBDisplaySize"), MakeNumber<SInt32>(2));
+    auto outOfRange = MakeMutableDictionary();
+    KyDictionarySetValue(outOfRange, KYSTR("TBDisplayMode"), MakeNumber<SInt32>(9));
+    KyDictionarySetValue(outOfRange, KYSTR("TBDisplaySize"), KYSTR("2"));
+    KyDictionarySetValue(outOfRange, KYSTR("TBItems"), MakeMutableArray());
+    KyArrayAppendValue(
+        static_cast<KyMutableArrayRef>(const_cast<void*>(KyDictionaryGetValue(outOfRange, KYSTR("TBItems")))),
+        kPxToolbarSpaceIdentifier);
+    auto notArray = MakeMutableDictionary();
+    KyDictionarySetValue(notArray, KYSTR("TBDisplayMode"), MakeNumber<SInt32>(3));
+    KyDictionarySetValue(notArray, KYSTR("TBItems"), KYSTR("orvel.plexa.toolbar.space"));
+    const KyTypeRef values[] = { cases[0].value.Get(), sizeOnly.Get(), outOfRange.Get(), notArray.Get() };
+
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string identifier = std::string("bad.") + std::to_string(i);
+        Store(identifier.c_str(), values[i]);
+        const PxToolbarRef toolbar = MakeToolbar(identifier.c_str(), kPxToolbarAttrAutoSavesConfig);
+        AnswerIdentifiers(toolbar, kPxToolbarEventDefaultIdentifiers, { "orvel.plexa.toolbar.space" });
+        const std::vector<std::string> got = IdentifiersOf(toolbar);
+        PxToolbarDisplayMode mode = 0;
+        PxToolbarDisplaySize size = 0;
+        PxToolbarGetDisplayMode(toolbar, &mode);
+        PxToolbarGetDisplaySize(toolbar, &size);
+        EXPECT_EQ(got, cases[i].items) << cases[i].name;
+        EXPECT_EQ(mode, cases[i].mode) << cases[i].name;
+        EXPECT_EQ(size, cases[i].size) << cases[i].name;
+    }
+    EXPECT_EQ(_PxToolbarSetConfigurationWithDictionary(MakeToolbar(), nullptr), paramErr);
+}
+
+TEST_F(ToolbarConfigurationTest, AToolbarThatDoesNotAutoSaveNeverTouchesThePreferences)
+{
+    Store("quiet", KYSTR("untouched"));
+    const PxToolbarRef toolbar = MakeToolbar("quiet");
+    AnswerIdentifiers(toolbar, kPxToolbarEventDefaultIdentifiers, { "orvel.plexa.toolbar.space" });
+    EXPECT_EQ(IdentifiersOf(toolbar).size(), 1u);
+    PxToolbarSetDisplaySize(toolbar, kPxToolbarDisplaySizeSmall);
+    EXPECT_TRUE(KyEqual(Stored("quiet"), KYSTR("untouched")));
+}
+
+}
