@@ -6,6 +6,7 @@
 #include "Support/ScopeGuard.h"
 #include "Text/FontCatalog.h"
 
+#include <hb-ot.h>
 #include <hb.h>
 #include <unicode/ubidi.h>
 #include <unicode/uchar.h>
@@ -70,13 +71,20 @@ std::vector<ShapeItem> Itemize(std::u16string_view inText, size_t inStart, size_
     return runs;
 }
 
-void ShapeInto(std::u16string_view inText, const ShapeItem& inItem, bool inIsRightToLeft,
+namespace {
+
+// Contextual alternates would turn "->" in a label into an arrow.
+constexpr hb_feature_t kNoAlternates { HB_TAG('c', 'a', 'l', 't'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END };
+
+bool IsPlain(const ShapeItem& inItem)
+{
+    return inItem.script == HB_SCRIPT_LATIN || inItem.script == HB_SCRIPT_COMMON;
+}
+
+void ShapeWhole(std::u16string_view inText, const ShapeItem& inItem, bool inIsRightToLeft,
     std::span<const ShapeFeature> inFeatures, ShapedText& ioGlyphs)
 {
-    // Contextual alternates would turn "->" in a label into an arrow.
-    constexpr hb_feature_t kNoAlternates { HB_TAG('c', 'a', 'l', 't'), 0, HB_FEATURE_GLOBAL_START,
-        HB_FEATURE_GLOBAL_END };
-    const bool isPlain = inItem.script == HB_SCRIPT_LATIN || inItem.script == HB_SCRIPT_COMMON;
+    const bool isPlain = IsPlain(inItem);
     std::vector<hb_feature_t> features;
     if (isPlain)
         features.push_back(kNoAlternates);
@@ -100,8 +108,6 @@ void ShapeInto(std::u16string_view inText, const ShapeItem& inItem, bool inIsRig
             position.x_advance / em, { position.x_offset / em, position.y_offset / em } });
     }
 }
-
-namespace {
 
 ShapedText ShapeAfresh(DwFontRef inFont, std::u16string_view inText)
 {
@@ -137,16 +143,16 @@ ShapedText ShapeAfresh(DwFontRef inFont, std::u16string_view inText)
 /// Two generations: when the young one is full the old one is dropped, with whatever was not used meanwhile.
 class ShapeCache {
 public:
-    std::shared_ptr<const ShapedText> Get(DwFontRef inFont, std::u16string_view inText)
+    template<typename Make>
+    std::shared_ptr<const ShapedText> Get(DwFontRef inFont, std::u16string_view inText, Make inMake)
     {
         const std::lock_guard lock(fMutex);
         if (const auto found = fYoung.find({ inFont, inText }); found != fYoung.end())
             return Lend(found->second);
 
         const auto old = fOld.find({ inFont, inText });
-        const auto entry = old != fOld.end()
-            ? old->second
-            : std::make_shared<Entry>(Entry { std::u16string(inText), ShapeAfresh(inFont, inText) });
+        const auto entry =
+            old != fOld.end() ? old->second : std::make_shared<Entry>(Entry { std::u16string(inText), inMake() });
         fYoungBytes += sizeof(Entry) + inText.size() * (sizeof(ShapedGlyph) + sizeof(char16_t));
         if (fYoungBytes > kGenerationBytes) {
             fOld = std::exchange(fYoung, {});
@@ -183,12 +189,99 @@ private:
     size_t fYoungBytes = 0;
 };
 
+/// The fraction features act only around a fraction slash, which a run shaped word by word must not hold.
+constexpr char16_t kFractionSlash = 0x2044;
+constexpr hb_tag_t kFractionFeatures[] = { HB_TAG('f', 'r', 'a', 'c'), HB_TAG('n', 'u', 'm', 'r'),
+    HB_TAG('d', 'n', 'o', 'm'), HB_TAG_NONE };
+
+/// Whether a lookup that plain left-to-right shaping applies, but for the fraction features, looks at a space: only a
+/// font without one shapes the words of a run apart with the result of the whole run.
+bool LooksAtSpaces(DwFontRef inFont)
+{
+    hb_face_t* face = hb_font_get_face(inFont->shaper);
+    hb_codepoint_t space = 0;
+    if (!hb_font_get_nominal_glyph(inFont->shaper, u' ', &space))
+        return true;
+    // The older tables have no lookups to look through: a font with them is shaped whole.
+    for (const hb_tag_t table : { HB_TAG('k', 'e', 'r', 'n'), HB_TAG('m', 'o', 'r', 'x'), HB_TAG('m', 'o', 'r', 't'),
+             HB_TAG('k', 'e', 'r', 'x') }) {
+        const Owned<hb_blob_t*, hb_blob_destroy> blob(hb_face_reference_table(face, table));
+        if (hb_blob_get_length(blob) > 0)
+            return true;
+    }
+    hb_segment_properties_t properties = HB_SEGMENT_PROPERTIES_DEFAULT;
+    properties.direction = HB_DIRECTION_LTR;
+    properties.script = HB_SCRIPT_LATIN;
+    properties.language = hb_language_get_default();
+    const Owned<hb_shape_plan_t*, hb_shape_plan_destroy> plan(
+        hb_shape_plan_create_cached(face, &properties, &kNoAlternates, 1, nullptr));
+    for (const hb_tag_t table : { HB_OT_TAG_GSUB, HB_OT_TAG_GPOS }) {
+        const Owned<hb_set_t*, hb_set_destroy> planned(hb_set_create());
+        const Owned<hb_set_t*, hb_set_destroy> fractions(hb_set_create());
+        hb_ot_shape_plan_collect_lookups(plan, table, planned);
+        hb_ot_layout_collect_lookups(face, table, nullptr, nullptr, kFractionFeatures, fractions);
+        hb_set_subtract(planned, fractions);
+        for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(planned, &lookup);) {
+            const Owned<hb_set_t*, hb_set_destroy> glyphs(hb_set_create());
+            hb_ot_layout_lookup_collect_glyphs(face, table, lookup, glyphs, glyphs, glyphs, glyphs);
+            if (hb_set_has(glyphs, space))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool ShapesWordByWord(DwFontRef inFont)
+{
+    static std::mutex sMutex;
+    static Immortal<std::unordered_map<DwFontRef, bool>> sAnswers;
+    const std::lock_guard lock(sMutex);
+    const auto [answer, isNew] = sAnswers->try_emplace(inFont, false);
+    if (isNew)
+        answer->second = !LooksAtSpaces(inFont);
+    return answer->second;
+}
+
+/// Each word with the spaces after it is shaped once and kept, so that text that repeats its words costs little.
+void ShapeWords(std::u16string_view inText, const ShapeItem& inItem, ShapedText& ioGlyphs)
+{
+    static Immortal<ShapeCache> sWords;
+    for (size_t start = inItem.start; start < inItem.end;) {
+        size_t end = std::min(inText.find(u' ', start), inItem.end);
+        while (end < inItem.end && inText[end] == u' ')
+            ++end;
+        const std::u16string_view word = inText.substr(start, end - start);
+        const auto glyphs = sWords->Get(inItem.font, word, [&] {
+            ShapedText shaped;
+            ShapeWhole(word, { 0, word.size(), inItem.font, inItem.script }, false, {}, shaped);
+            return shaped;
+        });
+        for (ShapedGlyph glyph : *glyphs) {
+            glyph.cluster += start;
+            ioGlyphs.push_back(glyph);
+        }
+        start = end;
+    }
+}
+
+}
+
+void ShapeInto(std::u16string_view inText, const ShapeItem& inItem, bool inIsRightToLeft,
+    std::span<const ShapeFeature> inFeatures, ShapedText& ioGlyphs)
+{
+    const std::u16string_view item = inText.substr(inItem.start, inItem.end - inItem.start);
+    if (!inIsRightToLeft && inFeatures.empty() && IsPlain(inItem) && item.find(kFractionSlash) == item.npos
+        && ShapesWordByWord(inItem.font))
+        ShapeWords(inText, inItem, ioGlyphs);
+    else
+        ShapeWhole(inText, inItem, inIsRightToLeft, inFeatures, ioGlyphs);
 }
 
 std::shared_ptr<const ShapedText> Shape(DwFontRef inFont, std::u16string_view inText)
 {
     static Immortal<ShapeCache> sCache;
-    return inFont != nullptr ? sCache->Get(inFont, inText) : std::make_shared<ShapedText>();
+    return inFont != nullptr ? sCache->Get(inFont, inText, [&] { return ShapeAfresh(inFont, inText); })
+                             : std::make_shared<ShapedText>();
 }
 
 char16_t Displayed(char16_t inCharacter)

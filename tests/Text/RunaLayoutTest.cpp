@@ -129,6 +129,27 @@ TEST(RunaLayoutTest, LinesBreakAfterWhiteSpaceAndFitTheWidth)
     EXPECT_GT(paragraph.Width(breaks[0], nextSpace - breaks[0]), 90.0f);
 }
 
+TEST(RunaLayoutTest, RepeatedWordsAreSetAsTheWholeRunWouldSetThem)
+{
+    // A style that asks for a feature the font has on anyway is shaped as one run; the plain style word by word.
+    const std::u16string text = u"the office the  offer, the fifty Tea Time, the office; fifty the end";
+    Paragraph plain(text, { kRunaToTextEnd });
+    Paragraph whole(text, { kRunaToTextEnd });
+    // The regular face kerns no pair with a space.
+    const RunaAttributeTag bold = kRunaSkBoldfaceTag;
+    const ByteCount size = sizeof(Boolean);
+    const Boolean off = false;
+    const ConstRunaAttributeValuePtr value = &off;
+    for (Paragraph* each : { &plain, &whole })
+        ASSERT_EQ(RunaSetAttributes(each->owned[0], 1, &bold, &size, &value), noErr);
+    const RunaFontFeatureType type = 1;
+    const RunaFontFeatureSelector ligaturesOn = 2;
+    ASSERT_EQ(RunaSetFontFeatures(whole.owned[0], 1, &type, &ligaturesOn), noErr);
+    for (UniCharArrayOffset offset = 0; offset <= text.size(); ++offset)
+        EXPECT_EQ(plain.Caret(offset).fX, whole.Caret(offset).fX) << offset;
+    EXPECT_GT(plain.Width(0, text.size()), 0.0f);
+}
+
 TEST(RunaLayoutTest, AWordWiderThanTheLineIsBrokenInsideAndSaidToBe)
 {
     Paragraph paragraph(u"Incomprehensibilities");
