@@ -82,7 +82,17 @@ void MarkBoundaries(Analysis& ioAnalysis)
             || !U16_IS_LEAD(ioAnalysis.text[index - 1]))
             ioAnalysis.flags[index] |= Analysis::kCharacterStart;
     }
-    MarkBoundaries(ioAnalysis, UBRK_CHARACTER, Analysis::kClusterStart);
+    // Below the combining marks every character is a cluster of its own, but for a CR before an LF.
+    constexpr char16_t kFirstCombiningMark = 0x0300;
+    const auto& text = ioAnalysis.text;
+    if (std::ranges::all_of(text, [](char16_t inUnit) { return inUnit < kFirstCombiningMark; })) {
+        for (UInt32 index = 0; index <= length; ++index) {
+            if (index == 0 || index == length || text[index - 1] != u'\r' || text[index] != u'\n')
+                ioAnalysis.flags[index] |= Analysis::kClusterStart;
+        }
+    } else {
+        MarkBoundaries(ioAnalysis, UBRK_CHARACTER, Analysis::kClusterStart);
+    }
     MarkBoundaries(ioAnalysis, UBRK_WORD, Analysis::kWordBoundary);
     MarkBoundaries(ioAnalysis, UBRK_LINE, Analysis::kLineBreak);
 }
@@ -113,25 +123,33 @@ void ScaleGlyphs(const Analysis& inAnalysis, const ResolvedStyle& inStyle, bool 
 /// Gives each cluster's width to the clusters of characters inside it, evenly.
 void ShareAdvances(Analysis& ioAnalysis, const Analysis::Item& inItem)
 {
-    std::vector<std::pair<UInt32, float>> clusters;
+    // Each glyph cluster's width, at its first unit.
+    const UInt32 length = inItem.end - inItem.start;
+    std::vector<float> widths(length, 0);
+    std::vector<bool> isCluster(length, false);
     for (const ShapedGlyph& glyph : inItem.glyphs) {
-        auto found = std::ranges::find(clusters, glyph.cluster, &std::pair<UInt32, float>::first);
-        if (found == clusters.end())
-            clusters.emplace_back(glyph.cluster, glyph.advance);
-        else
-            found->second += glyph.advance;
+        if (glyph.cluster < inItem.start || glyph.cluster >= inItem.end)
+            continue;
+        widths[glyph.cluster - inItem.start] += glyph.advance;
+        isCluster[glyph.cluster - inItem.start] = true;
     }
-    std::ranges::sort(clusters);
-    for (size_t index = 0; index < clusters.size(); ++index) {
-        const UInt32 start = clusters[index].first;
-        const UInt32 end = index + 1 < clusters.size() ? clusters[index + 1].first : inItem.end;
-        UInt32 shares = 0;
-        for (UInt32 unit = start; unit < end; ++unit)
-            shares += unit == start || ioAnalysis.Is(unit, Analysis::kClusterStart);
-        for (UInt32 unit = start; unit < end; ++unit) {
-            if (unit == start || ioAnalysis.Is(unit, Analysis::kClusterStart))
-                ioAnalysis.advance[unit] = clusters[index].second / shares;
+    for (UInt32 start = inItem.start; start < inItem.end;) {
+        UInt32 end = start + 1;
+        while (end < inItem.end && !isCluster[end - inItem.start])
+            ++end;
+        if (isCluster[start - inItem.start]) {
+            const auto takesShare = [&](UInt32 inUnit) {
+                return inUnit == start || ioAnalysis.Is(inUnit, Analysis::kClusterStart);
+            };
+            UInt32 shares = 0;
+            for (UInt32 unit = start; unit < end; ++unit)
+                shares += takesShare(unit);
+            for (UInt32 unit = start; unit < end; ++unit) {
+                if (takesShare(unit))
+                    ioAnalysis.advance[unit] = widths[start - inItem.start] / shares;
+            }
         }
+        start = end;
     }
 }
 
