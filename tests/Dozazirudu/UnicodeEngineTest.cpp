@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -25,6 +26,28 @@ TEST_F(EngineTest, EmptyTextIsOneLineOfTheDefaultHeight)
     EXPECT_EQ(Lines().GetLineEnd(0), 0);
     EXPECT_GT(Height(0).lineHeight, 0);
     EXPECT_EQ(Paragraphs().CountRanges(), 1);
+}
+
+TEST_F(EngineTest, LineMetricsOfALineThatIsNotThereLeaveEveryValueAsItWas)
+{
+    ASSERT_EQ(SetText(u"one\rtwo"), noErr);
+    const auto lines = static_cast<UInt32>(Lines().CountLines());
+    SInt32 width = -7, height = -7;
+    SInt16 ascent = -7, descent = -7, leading = -7;
+    EXPECT_EQ(fEngine->GetLineMetrics(lines, &width, &height, &ascent, &descent, &leading, false), paramErr);
+    EXPECT_EQ(std::tuple(width, height, ascent, descent, leading), std::tuple(-7, -7, -7, -7, -7));
+
+    ASSERT_EQ(fEngine->GetLineMetrics(lines - 1, &width, &height, &ascent, &descent, &leading, false), noErr);
+    EXPECT_GT(width, 0);
+    EXPECT_EQ(height, Height(1).lineHeight << 16);
+    EXPECT_EQ(ascent, Height(1).lineAscent);
+
+    // Empty text measures the pending run.
+    ASSERT_EQ(SetText(u""), noErr);
+    ASSERT_EQ(fEngine->GetLineMetrics(0, &width, &height, &ascent, &descent, &leading, false), noErr);
+    EXPECT_EQ(width, 0);
+    EXPECT_GT(ascent, 0);
+    EXPECT_EQ(height, SInt32(ascent + descent + leading) << 16);
 }
 
 TEST_F(EngineTest, ATextEndingWithAReturnHasAnEmptyLastLineOfTheSameHeight)

@@ -12,6 +12,8 @@
 #include "Dozazirudu/Unicode/EncodingTranslator.h"
 #include "Dozazirudu/Unicode/ScriptFontMapping.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
+#include "Support/Numeric.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Plexa/ClassicEvents.h>
 
@@ -633,27 +635,28 @@ OSStatus CDozazirudu::GetLineMetrics(UInt32 inLine, SInt32* outWidth, SInt32* ou
 {
     if (inNeedFormatting && !GetDrawingState())
         fFormatter->FormatAll();
-    SInt32 width = 0, height = 0;
-    SInt16 ascent = 0;
-    const OSStatus status = fDisplay != nullptr ? fDisplay->GetLineMetrics(inLine, &width, &height, &ascent) : paramErr;
-    if (status == noErr && width == 0 && CountCharsBytes() == 0 && fPendingRun != nullptr) {
-        SInt16 runAscent = 0, runDescent = 0, runLeading = 0;
-        fPendingRun->CalcHeightInfo(&runAscent, &runDescent, &runLeading);
-        height = static_cast<SInt32>(runAscent + runDescent + runLeading) << 16;
-        ascent = runAscent;
-        if (outDescent != nullptr)
-            *outDescent = runDescent;
-        if (outLeading != nullptr)
-            *outLeading = runLeading;
-    } else if (outDescent != nullptr) {
-        *outDescent = static_cast<SInt16>(height - ascent);
-    }
-    if (outWidth != nullptr)
+    // The display writes only what it found: a line it does not have leaves every out-value as it was.
+    SInt32 width = 0;
+    const OSStatus status =
+        fDisplay != nullptr ? fDisplay->GetLineMetrics(inLine, &width, outHeight, outAscent) : paramErr;
+    if (status == noErr && outWidth != nullptr)
         *outWidth = width;
-    if (outHeight != nullptr)
-        *outHeight = height;
-    if (outAscent != nullptr)
-        *outAscent = ascent;
+    if (status != noErr || width != 0) {
+        if (status == noErr && outAscent != nullptr && ShouldHaveEnoughRoomForDrawingWorkaround()) {
+            TLineHeightInfo stored {};
+            fFrameFormatter->GetLineHeightInfo(static_cast<SInt32>(inLine), &stored, false);
+            *outAscent = stored.lineAscent;
+        }
+        return status;
+    }
+    if (CountCharsBytes() == 0 && fPendingRun != nullptr) {
+        SInt16 ascent = 0, descent = 0, leading = 0;
+        fPendingRun->CalcHeightInfo(&ascent, &descent, &leading);
+        StoreIfWanted(outHeight, static_cast<SInt32>(ascent + descent + leading) << 16);
+        StoreIfWanted(outAscent, ascent);
+        StoreIfWanted(outDescent, descent);
+        StoreIfWanted(outLeading, leading);
+    }
     return status;
 }
 
