@@ -370,17 +370,17 @@ public:
     Boolean GetKbdSyncDisabledState() const { return fDisableKeyboardSync; }
 
     // Client callbacks.
-    void SetInvalidationCallback(RUVInvalidationProcPtr inProc, SInt32 inRefCon)
+    void SetInvalidationProc(RUVInvalidationProcPtr inProc, SInt32 inRefCon)
     {
         fRUVInvalidationUPP = inProc;
         fInvalidationRefCon = inRefCon;
     }
-    void SetMouseLocationCallback(RUVMouseLocationProcPtr inProc, SInt32 inRefCon)
+    void SetMouseLocationProc(RUVMouseLocationProcPtr inProc, SInt32 inRefCon)
     {
         fRUVMouseLocationUPP = inProc;
         fMouseLocationRefCon = inRefCon;
     }
-    void SetScrollCallback(RUVScrollProcPtr inProc, SInt32 inRefCon)
+    void SetScrollProc(RUVScrollProcPtr inProc, SInt32 inRefCon)
     {
         fRUVScrollUPP = inProc;
         fScrollRefCon = inRefCon;
@@ -395,7 +395,7 @@ public:
         if (fRUVScrollUPP != nullptr)
             fRUVScrollUPP(inH, inV, &inRect, fScrollRefCon);
     }
-    /// Tells the client of an area to redraw, when it asked to be told.
+    /// Tells the client of an area to redraw, when it asked to be told (the display asks only while not redrawing).
     void BroadcastInvalidatedArea(const Rect* inArea) const
     {
         if (fRUVInvalidationUPP != nullptr)
@@ -403,15 +403,43 @@ public:
     }
     void SetLocalView(const Rect& inView) { fLocalView = inView; }
     const Rect& GetLocalView() const { return fLocalView; }
-    void SetShouldChangeCallback(RUVShouldChangeProcPtr inProc, void* inData)
+    void SetShouldChangeInRangeCallBack(RUVShouldChangeProcPtr inProc, void* inData)
     {
         fShouldChangeCallback = inProc;
         fShouldChangeData = inData;
     }
-    void SetDidChangeCallback(RUVDidChangeProcPtr inProc, void* inData)
+    RUVShouldChangeProcPtr GetShouldChangeInRangeCallBack() const { return fShouldChangeCallback; }
+    void SetDidChangeCallBack(RUVDidChangeProcPtr inProc, void* inData)
     {
         fDidChangeCallback = inProc;
         fDidChangeData = inData;
+    }
+    RUVDidChangeProcPtr GetDidChangeCallBack() const { return fDidChangeCallback; }
+    void SetActionNameMapperCallBack(RUVActionKeyMapperProcPtr inProc, void* inData)
+    {
+        fActionKeyMapperCallback = inProc;
+        fActionKeyMapperData = inData;
+    }
+    RUVActionKeyMapperProcPtr GetActionNameMapperCallBack() const { return fActionKeyMapperCallback; }
+    void* GetActionNameMapperData() const { return fActionKeyMapperData; }
+    void SetContextualMenuCallback(RUVMenuSetupProcPtr inProc, OpaqueRUVObject* inObject, void* inData)
+    {
+        fMenuSetupCallBack = inProc;
+        fRUVDocumentObject = inObject;
+        fMenuSetupCallBackData = inData;
+    }
+    RUVMenuSetupProcPtr GetContextualMenuCallback() const { return fMenuSetupCallBack; }
+    void* GetContextualMenuCallbackData() const { return fMenuSetupCallBackData; }
+    /// The caller checks that a should-change callback is set.
+    const UniChar* CallShouldChangeInRangeProc(
+        SInt32 inStart, SInt32 inEnd, const UniChar* inText, SInt32 inCount, SInt32* outCount, Boolean* outCancel) const
+    {
+        return fShouldChangeCallback(inStart, inEnd, inText, inCount, fShouldChangeData, outCount, outCancel);
+    }
+    /// The caller checks that a did-change callback is set.
+    void CallDidChangeProc(const UniChar* inText, SInt32 inCount, SInt32 inStart, SInt32 inEnd) const
+    {
+        fDidChangeCallback(inText, inCount, inStart, inEnd, fDidChangeData);
     }
     void SetDocumentObject(OpaqueRUVObject* inObject) { fRUVDocumentObject = inObject; }
     OpaqueRUVObject* GetDocumentObject() const { return fRUVDocumentObject; }

@@ -72,7 +72,7 @@ TReplaceParams* CUnicodeDozazirudu::ShouldChangeInRange(SInt32 inStart, SInt32 i
 {
     Boolean cancel = false;
     SInt32 newCount = inCount;
-    const UniChar* text = fShouldChangeCallback(inStart, inEnd, inText, inCount, fShouldChangeData, &newCount, &cancel);
+    const UniChar* text = CallShouldChangeInRangeProc(inStart, inEnd, inText, inCount, &newCount, &cancel);
     *outNewCount = newCount;
     if (cancel)
         return nullptr;
@@ -295,8 +295,8 @@ OSStatus CUnicodeDozazirudu::UnicodeReplaceRange(SInt32 rangeStart, SInt32 range
         fDisplay->BroadcastInvalidatedArea();
     if (fDidChangeCallback != nullptr) {
         const bool inline_ = fActivStart >= 0 && !params->fFixingText;
-        fDidChangeCallback(inline_ ? GetCharPtr(fActivStart) : nullptr, inline_ ? fActivEnd - fActivStart : 0,
-            inline_ ? fActivStart : 0, inline_ ? fActivEnd : 0, fDidChangeData);
+        CallDidChangeProc(inline_ ? GetCharPtr(fActivStart) : nullptr, inline_ ? fActivEnd - fActivStart : 0,
+            inline_ ? fActivStart : 0, inline_ ? fActivEnd : 0);
     }
     return status;
 }
