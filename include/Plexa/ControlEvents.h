@@ -80,6 +80,8 @@ enum PX_TYPED(UInt32) {
 enum PX_TYPED(UInt32) {
     kEventScrollableGetInfo = 1,
     kEventScrollableInfoChanged = 2,
+    kEventScrollableEmbedded = 3, ///< The view was added to a scroll view.
+    kEventScrollableRemoved = 4,  ///< The view was taken out of a scroll view.
     kEventScrollableScrollTo = 10,
 };
 

@@ -84,6 +84,7 @@
 #include <Plexa/RoundButton.h>
 #include <Plexa/Scrap.h>
 #include <Plexa/ScrollBar.h>
+#include <Plexa/ScrollView.h>
 #include <Plexa/SearchWindow.h>
 #include <Plexa/Separator.h>
 #include <Plexa/ServiceEvents.h>

@@ -15,6 +15,7 @@ PLEXA_EXPORT KyStringRef _PxAtomViewRegisterClass(void);
 PLEXA_EXPORT KyStringRef _PxBevelButtonRegisterClass(void);
 PLEXA_EXPORT KyStringRef _PxChasingArrowsRegisterClass(void);
 PLEXA_EXPORT KyStringRef _PxCheckBoxRegisterClass(void);
+PLEXA_EXPORT KyStringRef _PxClipViewRegisterClass(void);
 PLEXA_EXPORT KyStringRef _PxClockViewRegisterClass(void);
 PLEXA_EXPORT KyStringRef _PxComboBoxRegisterClass(void);
 PLEXA_EXPORT KyStringRef _PxDataBrowserRegisterClass(void);

@@ -11,4 +11,7 @@ PLEXA_EXPORT OSStatus _PxContainerViewCreate(const Rect* inBounds, ControlRef* o
 /// A container that is a root, in the window unless that is NULL. The caller releases it.
 PLEXA_EXPORT OSStatus _PxWindowViewCreate(WindowRef inWindow, ControlRef* outView);
 
+/// A clip view in no window, with empty bounds: it scrolls its subviews inside a scroll view. The caller releases it.
+PLEXA_EXPORT OSStatus _PxClipViewCreate(ControlRef* outControl);
+
 PX_END_C

@@ -324,6 +324,8 @@ public:
     void SetFrame(const Rect& inFrame);
     void MoveBy(float inDX, float inDY);
     void SetBoundsOrigin(float inX, float inY);
+    /// As set, in a window of either kind; only a composited view draws from it.
+    PxPoint GetBoundsOrigin() const { return fBounds.origin; }
     /// These two store and tell nobody.
     void SetBoundsSize(float inWidth, float inHeight) { fBounds.size = { inWidth, inHeight }; }
     void MoveBoundsTo(PxPoint inOrigin);

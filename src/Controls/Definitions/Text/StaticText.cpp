@@ -137,7 +137,7 @@ public:
     ~PxStaticTextView() override { DisposeHandle(fText); }
     static KyStringRef GetClassID()
     {
-        return RegisteredClassID<PxStaticTextView, PxView>(KYSTR("orvel.PxStaticTextView"));
+        return RegisteredBuiltInClassID<PxStaticTextView, PxView>(KYSTR("orvel.PxStaticTextView"), "PxStaticTextView");
     }
 
     void PrintDebugInfo(PxDebugLog& ioLog) override;
@@ -508,10 +508,7 @@ OSStatus PxStaticTextView::IsNamedAccessibleAttributeSettableSelf(
 
 }
 
-KyStringRef _PxStaticTextViewRegisterClass()
-{
-    return PxStaticTextView::GetClassID();
-}
+PX_BUILT_IN_CLASS(_PxStaticTextViewRegisterClass, PxStaticTextView)
 
 OSStatus CreateStaticTextControl(WindowRef inWindow, const Rect* inBounds, KyStringRef inText,
     const ControlFontStyleRec* inStyle, ControlRef* outControl)
