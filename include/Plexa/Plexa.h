@@ -38,6 +38,7 @@
 #include <Plexa/HelpTags.h>
 #include <Plexa/HotKeys.h>
 #include <Plexa/IconView.h>
+#include <Plexa/ImageView.h>
 #include <Plexa/ImageWell.h>
 #include <Plexa/InputSources.h>
 #include <Plexa/InputState.h>
