@@ -171,6 +171,17 @@ TEST_F(RangesFixture, AnotherTableReplacesASpanByPluggingOrRangeByRange)
     EXPECT_EQ(Ranges(), (Layout { { 4, 1 }, { 6, 7 }, { 8, 8 }, { 11, 3 } }));
     more.Free();
 
+    // A span that begins and ends inside ranges cannot be plugged: its ranges go in one by one.
+    CObjectsRanges inside;
+    inside.IObjectsRanges(nullptr, kGrowth);
+    inside.ReplaceRange(0, 0, 2, SampleStyle::Make(9), false);
+    inside.SetFreeObjects(false);
+    EXPECT_EQ(fTable.ReplaceRange(9, 1, &inside, true), noErr);
+    EXPECT_EQ(fTable.GetLastRangeEnd(), 12);
+    EXPECT_EQ(Ranges(), (Layout { { 4, 1 }, { 6, 7 }, { 8, 8 }, { 9, 3 }, { 11, 9 }, { 12, 3 } }));
+    inside.Free();
+    fTable.ReplaceRange(9, 2, 1, SampleStyle::Make(3), false);
+
     const UInt32 offsets[] = { 1, 2, 3, 4 };
     fTable.ConvertOffsets(offsets, 3);
     EXPECT_EQ(fTable.GetLastRangeEnd(), 11);

@@ -420,7 +420,11 @@ OSStatus CObjectsRanges::ReplaceRange(SInt32 inOffset, SInt32 inOldLength, CObje
     if (!PX_CHECK(countNewRanges))
         return ReplaceRange(inOffset, inOldLength, 0, nullptr, false);
 
-    if (!inPlug || inOldLength == 0) {
+    TSectRanges sectInfo;
+    if (inPlug && inOldLength != 0)
+        SectRanges(inOffset, inOldLength, &sectInfo);
+    // Plugging takes whole ranges out; a range that begins or ends inside one is replaced range by range.
+    if (!inPlug || inOldLength == 0 || sectInfo.leadCount != 0 || sectInfo.trailCount != 0) {
         SInt32 running = inOffset;
         OSStatus result = noErr;
         for (SInt32 index = 0; index < countNewRanges; ++index) {
@@ -434,10 +438,6 @@ OSStatus CObjectsRanges::ReplaceRange(SInt32 inOffset, SInt32 inOldLength, CObje
         return result;
     }
 
-    TSectRanges sectInfo;
-    SectRanges(inOffset, inOldLength, &sectInfo);
-    PX_CHECK(sectInfo.leadCount == 0);
-    PX_CHECK(sectInfo.trailCount == 0);
     const SInt32 covered = sectInfo.trailIndex - sectInfo.leadIndex + 1;
     PX_PROPAGATE(Reserve(countNewRanges - covered));
     const SInt32 newLength = newRanges->GetLastRangeEnd();
