@@ -3,8 +3,11 @@
 #pragma once
 
 #include <Platform/DwTypes.h>
+#include <Platform/Files.h>
+#include <Platform/KyBase.h>
 #include <Platform/Memory.h>
 #include <Platform/SketchaTypes.h>
+#include <Plexa/ClassicEvents.h>
 #include <Plexa/Types.h>
 
 PX_BEGIN_C
@@ -51,6 +54,45 @@ enum PX_TYPED(RUVFrameOptions) {
     kRUVSystemClientMask = 1U << 31,
 };
 
+/// How the frames of an object are laid out; only the first can be asked for.
+typedef UInt32 RUVFrameType;
+enum PX_TYPED(RUVFrameType) {
+    kRUVTextEditStyleFrameType = 1,
+    kRUVColumnarFrameType = 2,
+    kRUVVariableSizeFrameType = 3,
+};
+/// An identifier of one frame of an object.
+typedef UInt32 RUVFrameID;
+/// A kind of document file.
+typedef OSType RUVFileType;
+/// The encoding a client works in: 1 classic text, 2 Unicode.
+typedef UInt32 RUVPermanentTextEncodingType;
+enum PX_TYPED(RUVPermanentTextEncodingType) {
+    kRUVTextEncodingClassic = 1,
+    kRUVTextEncodingUnicode = 2,
+};
+/// The client's reference constant of an object.
+typedef void* RUVObjectRefcon;
+
+/// What the client will embed, told before the first object: 1 movies, 2 sound, 4 images.
+typedef UInt32 RUVInitOptions;
+enum PX_TYPED(RUVInitOptions) {
+    kRUVWantMoviesSupportMask = 1U << 0,
+    kRUVWantSoundSupportMask = 1U << 1,
+    kRUVWantGraphicsSupportMask = 1U << 2,
+};
+/// The packed version of the text objects and their feature bits.
+typedef UInt32 RUVVersionValue;
+typedef UInt32 RUVFeatureBits;
+
+/// A default font: legacy font number (sign-extended), point size, the encoding it serves and legacy style.
+typedef struct RUVKivOSPreferredFontDescription {
+    SInt32 fontID;
+    Fixed pointSize;
+    TextEncoding encoding;
+    Style fontStyle;
+} RUVKivOSPreferredFontDescription;
+
 /// The kinds of elements that are counted and found.
 typedef OSType RUVElementType;
 enum PX_TYPED(RUVElementType) {
@@ -64,12 +106,36 @@ enum PX_TYPED(RUVElementType) {
 /// The statuses of text objects besides the system's.
 enum {
     kRUVErrReadOnlyText = -5250,
+    kRUVMixedDataTypesErr = -22003,
+    kRUVWriteAbandonedErr = -22004,
+    kRUVAutoIndentNeedsNoWrapErr = -22006,
+    kRUVNoMatchFoundErr = -22008,
+    kRUVTagInvalidForRunErr = -22010,
+    kRUVNoSuchRunErr = -22011,
+    kRUVNotFirstInitErr = -22012,
     kRUVCantDisableTSMErr = -22013,
+    kRUVEchoModeCopyErr = -22014,
+    kRUVUnsupportedDataTypeErr = -22015,
     kRUVPointOutsideLineErr = -22017,  ///< the point lies outside its line
     kRUVPointOutsideFrameErr = -22018, ///< the point lies outside the frame
     kRUVFunctionDisabledErr = -22019,
 };
 
+/// Records what the first object is made with: default fonts (copied) and what the client will embed;
+/// kRUVNotFirstInitErr once an object was made.
+PLEXA_EXPORT OSStatus RUVInitDozazirudu(
+    const RUVKivOSPreferredFontDescription* iDefaultFonts, ItemCount iCountDefaultFonts, RUVInitOptions iUsageFlags);
+/// Does nothing: the engine stays until the process ends.
+PLEXA_EXPORT void RUVTerminateDozazirudu(void);
+/// The version, 1.6.0; the feature bits through the pointer when there is one.
+PLEXA_EXPORT RUVVersionValue RUVVersionInformation(RUVFeatureBits* oFeatureBits);
+
+/// Makes an object bound to the window (none: bound to nothing) for the frame (none: the window's port), of frame
+/// type 1 (0 counts as 1).
+PLEXA_EXPORT OSStatus RUVNewObject(const FSSpec* iFileSpec, WindowRef iWindow, const Rect* iFrame,
+    RUVFrameOptions iFrameOptions, RUVFrameType iFrameType, RUVFileType iFileType,
+    RUVPermanentTextEncodingType iPermanentEncoding, RUVObject* oRUVObject, RUVFrameID* oRUVFrameID,
+    RUVObjectRefcon iRefCon);
 /// Makes an object for the frame (none: no frame yet), not bound to any window. The object draws with
 /// RUVRedraw when kRUVDoCompositingMask is given.
 PLEXA_EXPORT OSStatus RUVCreateObject(const PxRect* iFrameRect, RUVFrameOptions iFrameOptions, RUVObject* oRUVObject);
@@ -109,5 +175,347 @@ PLEXA_EXPORT OSStatus RUVFindElementByIndex(RUVObject iRUVObject, RUVOffset iCon
 PLEXA_EXPORT void RUVRedraw(RUVObject iRUVObject, DwContextRef iDwContextRef, const Rect* iRedrawRect);
 /// Draws the object's view into the port (none: the port it is bound to).
 PLEXA_EXPORT void RUVDraw(RUVObject iRUVObject, GWorldPtr iDrawPort);
+
+// Undo, redo and the edit commands.
+
+/// The number form of the action that an undo or redo would take back.
+enum {
+    kRUVTypingActionKey = 0,
+    kRUVCutActionKey = 1,
+    kRUVPasteActionKey = 2,
+    kRUVClearActionKey = 3,
+    kRUVChangeFontActionKey = 4,
+    kRUVChangeFontColorActionKey = 5,
+    kRUVChangeFontSizeActionKey = 6,
+    kRUVChangeStyleActionKey = 7,
+    kRUVAlignLeftActionKey = 8,
+    kRUVAlignCenterActionKey = 9,
+    kRUVAlignRightActionKey = 10,
+    kRUVDropActionKey = 11,
+    kRUVMoveActionKey = 12,
+    kRUVFontFeatureActionKey = 13,
+    kRUVFontVariationActionKey = 14,
+    kRUVUndoLastActionKey = 1024,
+};
+
+/// Cuts the selection to the clipboard, as one change that can be undone.
+PLEXA_EXPORT OSStatus RUVCut(RUVObject iRUVObject);
+/// Copies the selection to the clipboard; refused in echo mode.
+PLEXA_EXPORT OSStatus RUVCopy(RUVObject iRUVObject);
+/// Replaces the selection with the clipboard's content, as one change that can be undone.
+PLEXA_EXPORT OSStatus RUVPaste(RUVObject iRUVObject);
+/// Deletes the selection, as one change that can be undone.
+PLEXA_EXPORT OSStatus RUVClear(RUVObject iRUVObject);
+/// Whether there is something to undo, and the action it would undo.
+PLEXA_EXPORT Boolean RUVCanUndo(RUVObject iRUVObject, UInt32* oActionKey);
+PLEXA_EXPORT Boolean RUVCanRedo(RUVObject iRUVObject, UInt32* oActionKey);
+/// Undoes or redoes the last change, or the whole of the last action group.
+PLEXA_EXPORT void RUVUndo(RUVObject iRUVObject);
+PLEXA_EXPORT void RUVRedo(RUVObject iRUVObject);
+/// Forgets every change kept for undo.
+PLEXA_EXPORT OSStatus RUVClearUndo(RUVObject iRUVObject);
+PLEXA_EXPORT void RUVEmptyUndoStack(RUVObject iRUVObject);
+
+// Action groups and change counts.
+
+/// Counts of changes: text (typing and edits) and styles.
+enum {
+    kRUVTextChangesCountMask = 1,
+    kRUVStyleChangesCountMask = 2,
+    kRUVAllChangesCountMask = 3,
+};
+
+PLEXA_EXPORT extern const KyStringRef kRUVActionTyping;
+PLEXA_EXPORT extern const KyStringRef kRUVActionCut;
+PLEXA_EXPORT extern const KyStringRef kRUVActionPaste;
+PLEXA_EXPORT extern const KyStringRef kRUVActionClear;
+PLEXA_EXPORT extern const KyStringRef kRUVActionChangeFont;
+PLEXA_EXPORT extern const KyStringRef kRUVActionChangeColor;
+PLEXA_EXPORT extern const KyStringRef kRUVActionChangeSize;
+PLEXA_EXPORT extern const KyStringRef kRUVActionChangeStyle;
+PLEXA_EXPORT extern const KyStringRef kRUVActionAlignLeft;
+PLEXA_EXPORT extern const KyStringRef kRUVActionAlignCenter;
+PLEXA_EXPORT extern const KyStringRef kRUVActionAlignRight;
+PLEXA_EXPORT extern const KyStringRef kRUVActionDrop;
+PLEXA_EXPORT extern const KyStringRef kRUVActionMove;
+PLEXA_EXPORT extern const KyStringRef kRUVActionChangeFontFeature;
+PLEXA_EXPORT extern const KyStringRef kRUVActionChangeFontVariation;
+PLEXA_EXPORT extern const KyStringRef kRUVActionChangeGlyphVariation;
+PLEXA_EXPORT extern const KyStringRef kRUVActionChangeTextPosition;
+PLEXA_EXPORT extern const KyStringRef kRUVActionUndoLast;
+PLEXA_EXPORT extern const KyStringRef kRUVActionCountOfTextChanges;
+PLEXA_EXPORT extern const KyStringRef kRUVActionCountOfStyleChanges;
+PLEXA_EXPORT extern const KyStringRef kRUVActionCountOfAllChanges;
+
+/// Opens a group: the changes until RUVEndActionGroup undo and redo as one.
+PLEXA_EXPORT OSStatus RUVBeginActionGroup(RUVObject iRUVObject, KyStringRef iActionKey);
+PLEXA_EXPORT OSStatus RUVEndActionGroup(RUVObject iRUVObject);
+/// Whether there is something to undo or redo, and the name of its action.
+PLEXA_EXPORT Boolean RUVCanUndoAction(RUVObject iRUVObject, KyStringRef* oActionKey);
+PLEXA_EXPORT Boolean RUVCanRedoAction(RUVObject iRUVObject, KyStringRef* oActionKey);
+/// The changes since the object was made or saved; undoing a change made before takes it below zero.
+PLEXA_EXPORT ItemCount RUVGetChangeCount(RUVObject iRUVObject);
+/// The changes of the kinds of the mask, done, undone and redone.
+PLEXA_EXPORT OSStatus RUVGetActionChangeCount(RUVObject iRUVObject, UInt32 iCountMask, ItemCount* oCount);
+PLEXA_EXPORT OSStatus RUVClearActionChangeCount(RUVObject iRUVObject, UInt32 iCountMask);
+/// The changes that a count key names.
+PLEXA_EXPORT OSStatus RUVGetCountForActionType(RUVObject iRUVObject, KyStringRef iActionKey, ItemCount* oCount);
+PLEXA_EXPORT OSStatus RUVClearCountForActionType(RUVObject iRUVObject, KyStringRef iActionKey);
+/// Maps an action and a command to the name a menu shows.
+typedef KyStringRef (*RUVActionKeyMapperProcPtr)(KyStringRef iActionKey, UInt32 iCommandID, void* iUserData);
+PLEXA_EXPORT OSStatus RUVSetActionNameMapper(RUVObject iRUVObject, RUVActionKeyMapperProcPtr iMapper, void* iUserData);
+
+// Data in and out.
+
+/// Where incoming data comes from.
+typedef UInt32 RUVDataSource;
+enum PX_TYPED(RUVDataSource) {
+    kRUVInputMethodSource = 0,
+    kRUVInputClipboardSource = 1,
+    kRUVInputDragSource = 2,
+    kRUVInputKeyboardSource = 3,
+};
+/// Which data the filter sees besides drags: input-method text, pastes, typed text.
+enum {
+    kRUVFilterInputMethodMask = 1U << 0,
+    kRUVFilterClipboardMask = 1U << 1,
+    kRUVFilterKeyboardMask = 1U << 3,
+};
+/// Sees data before the object inserts it; true claims it, so the object drops it. The data itself is read with
+/// RUVGetReferencedData during the call.
+typedef Boolean (*RUVIncomingDataFilterProcPtr)(RUVDataType iDataType, RUVOffset iStartOffset, RUVOffset iEndOffset,
+    RUVObject iRUVObject, UInt32 iDataReference, RUVDataSource iDataSource, const EventRecord* iEvent,
+    RUVObjectRefcon iObjectRefCon);
+
+/// As RUVGetData; 'TEXT' gives the text in the keyboard script's encoding.
+PLEXA_EXPORT OSStatus RUVGetDataEncoded(
+    RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffset iEndOffset, Handle* oDataHandle, OSType iEncoding);
+/// Does nothing: a copy promises its flavours and makes them when asked.
+PLEXA_EXPORT OSStatus RUVConvertToPublicScrap(void);
+/// Reads the clipboard into the objects' shared scrap.
+PLEXA_EXPORT OSStatus RUVConvertFromPublicScrap(void);
+/// Whether the clipboard holds something an object can paste.
+PLEXA_EXPORT Boolean RUVIsScrapPastable(void);
+/// The uniform type identifiers the range can be exported as, in a new array.
+PLEXA_EXPORT OSStatus RUVCopyTypeIdentifiersForRange(
+    RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffset iEndOffset, KyArrayRef* oTypeIdentifiersForRange);
+/// Installs the filter for the sources of the flags (a filter needs some), or removes it (none).
+PLEXA_EXPORT OSStatus RUVSetDataFilter(RUVObject iRUVObject, RUVIncomingDataFilterProcPtr iFilter, UInt32 iFlags);
+PLEXA_EXPORT OSStatus RUVGetDataFilter(RUVObject iRUVObject, RUVIncomingDataFilterProcPtr* oFilter, UInt32* oFlags);
+/// From inside the filter: the data of the call's reference, in a new handle.
+PLEXA_EXPORT OSStatus RUVGetReferencedData(
+    RUVObject iRUVObject, UInt32 iDataReference, RUVDataSource iDataSource, Handle* oBufferHandle);
+
+// Object controls.
+
+typedef OSType RUVControlTag;
+/// A tab: its interval and kind.
+typedef struct RUVTab {
+    SInt16 value;
+    SInt8 tabType;
+    UInt8 filler;
+} RUVTab;
+enum {
+    kRUVRightTab = -1,
+    kRUVLeftTab = 0,
+    kRUVCenterTab = 1,
+};
+typedef struct RUVMargins {
+    SInt16 topMargin;
+    SInt16 leftMargin;
+    SInt16 bottomMargin;
+    SInt16 rightMargin;
+} RUVMargins;
+/// The value of one control; the tags that carry an address use the whole of it.
+typedef union RUVControlData {
+    UInt32 uValue;
+    SInt32 sValue;
+    RUVTab tabValue;
+    RUVMargins* marginsPtr;
+    void* pointerValue;
+    uintptr_t wideValue;
+} RUVControlData;
+
+enum {
+    kRUVLineDirectionTag = 'lndr',
+    kRUVJustificationTag = 'just',
+    kRUVIOPrivilegesTag = 'iopv',
+    kRUVNoUserIOTag = 'nuio',
+    kRUVSelectionStateTag = 'slst',
+    kRUVInlineStateTag = 'inst',
+    kRUVWordWrapStateTag = 'wwrs',
+    kRUVKeyboardSyncStateTag = 'kbsy',
+    kRUVAutoIndentStateTag = 'auin',
+    kRUVTabSettingsTag = 'tabs',
+    kRUVRefConTag = 'rfcn',
+    kRUVMarginsTag = 'marg',
+    kRUVVisibilityTag = 'visb',
+    kRUVFlattenMoviesTag = 'flat',
+    kRUVDrawSelectionWhenInactiveTag = 'dsln',
+    kRUVDisableDragAndDropTag = 'drag',
+    kRUVSingleLineOnlyTag = 'sngl',
+    kRUVTalvinEventHandlersTag = 'cbcb',
+    kRUVDoFontSubstitutionTag = 'fSub',
+    kRUVFontFallbacksTag = 'ffll',
+    kRUVSingleLevelUndoTag = 'undo',
+    kRUVCompositingTag = 'comp',
+    kRUVClipBoundTag = 'clip',
+    kRUVAutoScrollBehaviorTag = 'sbev',
+    kRUVDontCareTag = 'dcrt',
+};
+enum {
+    kRUVLeftToRight = 0,
+    kRUVRightToLeft = 1,
+};
+enum {
+    kRUVFlushDefault = 0,
+    kRUVFlushLeft = 1,
+    kRUVFlushRight = 2,
+    kRUVCenter = 4,
+    kRUVFullJust = 8,
+    kRUVForceFullJust = 16,
+};
+enum {
+    kRUVReadWrite = 0,
+    kRUVReadOnly = 1,
+};
+enum {
+    kRUVSelectionOff = 0,
+    kRUVSelectionOn = 1,
+    kRUVUseInline = 0,
+    kRUVUseBottomline = 1,
+    kRUVAutoWrap = 0,
+    kRUVNoAutoWrap = 1,
+    kRUVSyncKeyboard = 0,
+    kRUVNoSyncKeyboard = 1,
+    kRUVAutoIndentOff = 0,
+    kRUVAutoIndentOn = 1,
+    kRUVDontDrawSelectionWhenInactive = 0,
+    kRUVDrawSelectionWhenInactive = 1,
+    kRUVEnableDragAndDrop = 0,
+    kRUVDisableDragAndDrop = 1,
+};
+/// The line-layout tags that pass through the controls.
+enum {
+    kRUVLayoutLineDirectionTag = 3,
+    kRUVLayoutJustFactorTag = 4,
+    kRUVLayoutFlushFactorTag = 5,
+    kRUVLayoutBaselineValuesTag = 6,
+    kRUVLayoutOptionsTag = 7,
+    kRUVLayoutHighlightColorTag = 17,
+    kRUVLayoutDrawingContextTag = 32767,
+};
+
+/// Sets the controls in order, after every pair was checked; with iClearAll everything is reset first.
+PLEXA_EXPORT OSStatus RUVSetRUVObjectControls(RUVObject iRUVObject, Boolean iClearAll, ItemCount iControlCount,
+    const RUVControlTag iControlTags[], const RUVControlData iControlData[]);
+PLEXA_EXPORT OSStatus RUVGetRUVObjectControls(
+    RUVObject iRUVObject, ItemCount iControlCount, const RUVControlTag iControlTags[], RUVControlData oControlData[]);
+/// Draws every character as the echo character, or stops.
+PLEXA_EXPORT OSStatus RUVEchoMode(
+    RUVObject iRUVObject, UniChar iEchoCharacter, TextEncoding iEncoding, Boolean iTurnEchoOn);
+/// Lets the object of a text view be driven by the binding, drawing and focus calls.
+PLEXA_EXPORT void RUVSetPxTextViewAdminMode(RUVObject iRUVObject, Boolean iEnable);
+
+typedef void (*RUVInvalidationProcPtr)(const Rect* iInvalidatedArea, SInt32 iRefCon);
+typedef void (*RUVMouseLocationProcPtr)(Boolean isGlobalToLocal, Point* ioPoint, SInt32 iRefCon);
+typedef void (*RUVScrollProcPtr)(float iHPix, float iVPix, const Rect* iScrollRect, SInt32 iRefCon);
+typedef void (*RUVScrollInfoProcPtr)(SInt32 iValue, SInt32 iMaximumValue, UInt32 iScrollBarOrientation, SInt32 iRefCon);
+typedef const UniChar* (*RUVShouldChangeInRangeProcPtr)(SInt32 inStart, SInt32 inEnd, const UniChar* inCandidateText,
+    SInt32 inCharCount, void* inRefcon, SInt32* outCharCount, Boolean* outCancelEdit);
+typedef void (*RUVDidChangeProcPtr)(
+    const UniChar* inUnconfirmedText, SInt32 inCharCount, SInt32 inInlineStart, SInt32 inInlineEnd, void* inRefcon);
+
+PLEXA_EXPORT void RUVRegisterInvalidationProc(RUVObject iRUVObject, RUVInvalidationProcPtr iProc, SInt32 iRefCon);
+PLEXA_EXPORT void RUVRegisterMouseLocationProc(RUVObject iRUVObject, RUVMouseLocationProcPtr iProc, SInt32 iRefCon);
+PLEXA_EXPORT void RUVRegisterScrollProc(RUVObject iRUVObject, RUVScrollProcPtr iProc, SInt32 iRefCon);
+PLEXA_EXPORT void RUVRegisterScrollInfoProc(RUVObject iRUVObject, RUVScrollInfoProcPtr iProc, SInt32 iRefCon);
+PLEXA_EXPORT OSStatus _RUVSetShouldChangeInRangeProc(
+    RUVObject iRUVObject, RUVShouldChangeInRangeProcPtr iShouldChangeProc, const void* iRefcon);
+PLEXA_EXPORT OSStatus _RUVSetDidChangeProc(
+    RUVObject iRUVObject, RUVDidChangeProcPtr iDidChangeProc, const void* iRefcon);
+PLEXA_EXPORT Boolean RUVIsObjectAttachedToWindow(RUVObject iRUVObject);
+PLEXA_EXPORT WindowRef RUVGetWindowRef(RUVObject iRUVObject);
+
+// Window binding and frame geometry.
+
+/// A rectangle of 32-bit edges.
+typedef struct RUVLongRect {
+    SInt32 top;
+    SInt32 left;
+    SInt32 bottom;
+    SInt32 right;
+} RUVLongRect;
+/// The rectangles RUVGetPxRect answers.
+typedef UInt32 RUVRectKey;
+enum PX_TYPED(RUVRectKey) {
+    kRUVFrameRectKey = 0,
+    kRUVDestinationRectKey = 1,
+    kRUVTextRectKey = 2,
+    kRUVVerticalScrollBarRectKey = 3,
+    kRUVHorizontalScrollBarRectKey = 4,
+    kRUVScrollableTextRectKey = 5,
+};
+
+/// Binds the object to a window (iIsActualWindow) or to a bare port; none unbinds it.
+PLEXA_EXPORT OSStatus RUVAttachObjectToWindow(RUVObject iRUVObject, GrafPtr iWindow, Boolean iIsActualWindow);
+/// Binds the object to the window and handles the window's events; none unbinds it.
+PLEXA_EXPORT OSStatus RUVAttachObjectToWindowRef(RUVObject iRUVObject, WindowRef iWindowRef);
+/// Binds the object to the window whose events its owner routes to it.
+PLEXA_EXPORT OSStatus RUVBindObjectToWindowRef(RUVObject iRUVObject, WindowRef iWindowRef);
+/// The engine's view rectangle; the frame stays.
+PLEXA_EXPORT void RUVSetViewRect(RUVObject iRUVObject, const Rect* iViewRect);
+/// The frame rectangle.
+PLEXA_EXPORT void RUVGetViewRect(RUVObject iRUVObject, Rect* oViewRect);
+PLEXA_EXPORT void RUVSetFrameBounds(
+    RUVObject iRUVObject, SInt32 iTop, SInt32 iLeft, SInt32 iBottom, SInt32 iRight, RUVFrameID iRUVFrameID);
+PLEXA_EXPORT void RUVResizeFrame(RUVObject iRUVObject, UInt32 iWidth, UInt32 iHeight, RUVFrameID iRUVFrameID);
+PLEXA_EXPORT void RUVSetRectBounds(
+    RUVObject iRUVObject, const Rect* iViewRect, const RUVLongRect* iDestinationRect, Boolean iUpdate);
+PLEXA_EXPORT void RUVSetPxRectBounds(
+    RUVObject iRUVObject, const PxRect* iViewRect, const PxRect* iDestinationRect, Boolean iUpdate);
+/// The frame, the destination and the rectangle the text takes; each output may be null.
+PLEXA_EXPORT OSStatus RUVGetRectBounds(
+    RUVObject iRUVObject, Rect* oViewRect, RUVLongRect* oDestinationRect, RUVLongRect* oTextRect);
+PLEXA_EXPORT OSStatus RUVGetPxRect(RUVObject iRUVObject, RUVRectKey iRUVRectKey, PxRect* oRectangle);
+/// Tracks the grow box of a window the object fills, and follows the new size.
+PLEXA_EXPORT void RUVGrowWindow(RUVObject iRUVObject, const EventRecord* iEvent);
+PLEXA_EXPORT void RUVZoomWindow(RUVObject iRUVObject, SInt16 iPart);
+
+// Drawing, focus, activation and idle.
+
+typedef struct RUVBackground {
+    UInt32 bgType; ///< 1: a colour
+    union {
+        RGBColor color;
+    } bg;
+} RUVBackground;
+enum {
+    kRUVBackgroundColorType = 1,
+};
+/// What RUVDrawObject draws.
+enum {
+    kRUVDrawScrollBarsMask = 1U << 0,
+    kRUVDrawTextWithoutSelectionMask = 1U << 1,
+    kRUVDrawTextWithSelectionMask = 1U << 2,
+};
+
+/// Draws the object after its window's update event.
+PLEXA_EXPORT void RUVUpdate(RUVObject iRUVObject);
+/// Draws the chosen items within the clip (none: the whole view).
+PLEXA_EXPORT OSStatus RUVDrawObject(RUVObject iRUVObject, const PxRect* iClipRect, UInt32 iDrawItems);
+/// Draws the text laid out in the rectangle (none: the view) into the current port.
+PLEXA_EXPORT void RUVDrawInRectangle(RUVObject iRUVObject, const Rect* iRect);
+/// Marks the whole frame for drawing.
+PLEXA_EXPORT void RUVForceUpdate(RUVObject iRUVObject);
+PLEXA_EXPORT OSStatus RUVSetBackground(RUVObject iRUVObject, const RUVBackground* iBackgroundInfo);
+/// Gives the object the keyboard focus, or takes it away.
+PLEXA_EXPORT void RUVFocus(RUVObject iRUVObject, Boolean iBecomingFocused);
+/// Whether the scroll bars stay active while the object is not focused.
+PLEXA_EXPORT OSStatus RUVActivate(RUVObject iRUVObject, RUVFrameID iRUVFrameID, Boolean iActivationState);
+/// The idle step of an object that draws for its client: the caret blinks.
+PLEXA_EXPORT void RUVIdle(RUVObject iRUVObject);
+/// How long the object can wait for its next idle step.
+PLEXA_EXPORT UInt32 RUVGetSleepTicks(RUVObject iRUVObject);
 
 PX_END_C

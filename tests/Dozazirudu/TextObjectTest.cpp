@@ -2,8 +2,8 @@
 // elements, and what an edit asks a compositing client to redraw.
 
 #include "Dozazirudu/Display/Display.h"
-#include "Dozazirudu/Document/Document.h"
 #include "Support/Bitmap.h"
+#include "TextObjectFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,31 +17,10 @@
 
 namespace {
 
-constexpr SInt16 kWidth = 400;
-constexpr SInt16 kHeight = 300;
+constexpr SInt16 kWidth = TextObjectFixtureBase::kWidth;
+constexpr SInt16 kHeight = TextObjectFixtureBase::kHeight;
 
-struct TextObjectFixture : ::testing::Test {
-    void SetUp() override
-    {
-        const PxRect frame { { 0, 0 }, { kWidth, kHeight } };
-        ASSERT_EQ(RUVCreateObject(&frame, kRUVDoCompositingMask | kRUVAlwaysWrapAtViewEdgeMask, &fObject), noErr);
-    }
-    void TearDown() override { RUVDeleteObject(fObject); }
-
-    OSStatus Set(std::u16string_view inText, RUVOffset inStart = 0, RUVOffset inEnd = kRUVEndOffset)
-    {
-        return RUVSetData(fObject, 'utxt', inText.data(), inText.size() * sizeof(char16_t), inStart, inEnd);
-    }
-    std::u16string Text()
-    {
-        Handle data = nullptr;
-        EXPECT_EQ(RUVGetData(fObject, 0, kRUVEndOffset, &data), noErr);
-        std::u16string text;
-        if (data != nullptr)
-            text.assign(reinterpret_cast<const char16_t*>(*data), GetHandleSize(data) / sizeof(char16_t));
-        DisposeHandle(data);
-        return text;
-    }
+struct TextObjectFixture : TextObjectFixtureBase {
     ItemCount Count(RUVOffset inStart, RUVOffset inEnd, RUVElementType inType)
     {
         ItemCount count = 99;
@@ -54,8 +33,6 @@ struct TextObjectFixture : ::testing::Test {
         EXPECT_EQ(RUVGetLineCount(fObject, &lines), noErr);
         return lines;
     }
-
-    RUVObject fObject = nullptr;
 };
 
 }

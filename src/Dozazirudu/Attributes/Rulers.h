@@ -5,6 +5,8 @@
 
 #include "Dozazirudu/Attributes/AttrObject.h"
 
+#include <Plexa/UnicodeTextObjects.h>
+
 struct TLineHeightInfo;
 
 /// The attributes of the rulers. The numeric tags are the layout service's own line controls.
@@ -50,13 +52,6 @@ enum : char {
     kTabLeft = 0,
     kTabCenter = 1,
     kTabRight = 2,
-};
-
-/// An interval of default tab stops.
-struct RUVTab {
-    SInt16 value;
-    SInt8 tabType;
-    UInt8 filler;
 };
 
 /// The engine-wide default tab: 30 pixels, left.

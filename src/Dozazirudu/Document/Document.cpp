@@ -1,48 +1,120 @@
-// The start of the engine library, the making and freeing of text objects, and their undo list.
+// The start of the engine library, the making and freeing of text objects.
 
 #include "Dozazirudu/Document/Document.h"
 
+#include "Dozazirudu/Attributes/Rulers.h"
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Document/EditCommand.h"
+#include "Dozazirudu/Document/LineDirection.h"
 #include "Dozazirudu/Engine/Formatter.h"
+#include "Dozazirudu/Frames/FrameFormatter.h"
+#include "Dozazirudu/Frames/PageFrames.h"
+#include "Dozazirudu/Frames/VariableSizeFrames.h"
+#include "Dozazirudu/IO/Scrap.h"
 #include "Dozazirudu/Media/EmbeddedRuns.h"
 #include "Dozazirudu/Selection/Selection.h"
+#include "Dozazirudu/Unicode/EncodingTranslator.h"
 #include "Dozazirudu/Unicode/ScriptFontMapping.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 
+#include <Plexa/Windows.h>
+
+#include <Platform/TextEncodings.h>
+
+#include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
 constexpr UInt32 kUnicodeStartOptions = 2;
 constexpr SInt16 kSystemScript = -1;
-constexpr UInt32 kTextEditStyleFrameType = 1;
+constexpr RUVVersionValue kRUVVersion = 0x01608000;
+constexpr RUVFeatureBits kRUVFeatures = 3;
+/// The flush factor that puts lines at their end: 1.0 as a 2.30 fraction.
+constexpr Fract kFlushToEnd = 0x40000000;
+/// The display's amount for scrolling all the way to the end.
+constexpr SInt32 kScrollToTheEnd = static_cast<SInt32>(0x80000001);
 
 bool gZORENeedsInitializing = true;
+RUVInitOptions gInitOptions = 0;
+/// The client's default fonts, kept until the start uses them.
+auto* const gInitDefaultFonts = new std::vector<RUVKivOSPreferredFontDescription>;
 
 bool HasOption(RUVFrameOptions inOptions, RUVFrameOptions inMask)
 {
     return (inOptions & inMask) != 0;
 }
 
-void RegisterRunsAndRuler()
+void ReleaseSingletons()
+{
+    delete gFrameEditInfo;
+    gFrameEditInfo = nullptr;
+    delete gParagCtrlChars;
+    gParagCtrlChars = nullptr;
+}
+
+OSStatus CreateSingletons()
+{
+    if (gFrameEditInfo == nullptr)
+        gFrameEditInfo = new (std::nothrow) CFrameEditInfo;
+    if (gParagCtrlChars == nullptr)
+        gParagCtrlChars = new (std::nothrow) CParagCtrlChars;
+    PX_REQUIRE(SharedOffsetsTranslator() != nullptr, "reallyInitDozazirudu_noMemory", OSStatus { memFullErr });
+    PX_REQUIRE(gFrameEditInfo != nullptr, "reallyInitDozazirudu_noMemory", OSStatus { memFullErr });
+    PX_REQUIRE(gParagCtrlChars != nullptr, "reallyInitDozazirudu_noMemory", OSStatus { memFullErr });
+    return noErr;
+}
+
+/// Merges the client's default fonts into the mapping; the script of the first is the default run's.
+SInt16 UseDefaultFonts()
+{
+    SInt16 script = kSystemScript;
+    if (gInitDefaultFonts->empty())
+        return script;
+    gFontMappings->AddFontDescriptions(gInitDefaultFonts->data(), gInitDefaultFonts->size());
+    ScriptCode firstScript = kSystemScript;
+    const OSStatus status =
+        RevertTextEncodingToScriptInfo(gInitDefaultFonts->front().encoding, &firstScript, nullptr, nullptr);
+    PX_CHECK_AS(status == noErr, "status == 0 ");
+    if (status == noErr)
+        script = firstScript;
+    gInitDefaultFonts->clear();
+    gInitDefaultFonts->shrink_to_fit();
+    return script;
+}
+
+void InstallLocalScrap()
+{
+    auto* scrap = new (std::nothrow) CDozaziruduTEScrap;
+    if (scrap == nullptr)
+        return;
+    if (scrap->IDozaziruduTEScrap(nullptr, true) != noErr) {
+        delete scrap;
+        return;
+    }
+    CDozazirudu::SetLocalScrap(scrap);
+}
+
+OSStatus RegisterRuns_Ruler(UInt32 iUsageFlags)
 {
     auto* textRun = new CUnicodeTextRun;
     textRun->IUnicodeTextRun(nullptr);
     CDozazirudu::RegisterRun(textRun);
-    RegisterEmbeddedRunPrototypes(EmbeddedRunUsageFlags());
+    RegisterEmbeddedRunPrototypes(iUsageFlags);
     CDozazirudu::RegisterRuler(CBasicRuler::Make());
+    return noErr;
 }
 
-OSStatus MakeDefaultRun()
+OSStatus MakeDefaultRun(SInt16 inScript)
 {
     CRunObject* defaultRun = CDozazirudu::GetNewRunObject();
     PX_REQUIRE(defaultRun != nullptr, "reallyInitDozazirudu_cantMakeDefaultRun", OSStatus { memFullErr });
     RUVKivOSPreferredFontDescription font {};
-    gFontMappings->FindPreferredFontDescriptionForScript(kSystemScript, &font);
+    gFontMappings->FindPreferredFontDescriptionForScript(inScript, &font);
     const auto fontNumber = static_cast<SInt16>(font.fontID & 0xFFFF);
     const auto size = static_cast<SInt16>(font.pointSize >> 16);
     const SInt32 face = font.fontStyle;
@@ -55,26 +127,53 @@ OSStatus MakeDefaultRun()
     return noErr;
 }
 
+bool gRunsRegistered = false;
+
+template<typename Reference>
+void ReleaseAndClear(Reference& ioReference)
+{
+    if (ioReference != nullptr)
+        KyRelease(ioReference);
+    ioReference = nullptr;
+}
+
+}
+
+Boolean DozaziruduNeedsInitializing()
+{
+    return gZORENeedsInitializing;
 }
 
 OSStatus ReallyInitDozazirudu(Boolean iSystemC)
 {
-    if (gFrameEditInfo == nullptr)
-        gFrameEditInfo = new (std::nothrow) CFrameEditInfo;
-    if (gParagCtrlChars == nullptr)
-        gParagCtrlChars = new (std::nothrow) CParagCtrlChars;
-    PX_REQUIRE(gFrameEditInfo != nullptr, "reallyInitDozazirudu_noMemory", OSStatus { memFullErr });
-    PX_REQUIRE(gParagCtrlChars != nullptr, "reallyInitDozazirudu_noMemory", OSStatus { memFullErr });
-    gZORENeedsInitializing = false;
+    if (const OSStatus status = CreateSingletons(); status != noErr) {
+        ReleaseSingletons();
+        return status;
+    }
+    // A start that fails later releases what it made and leaves the library unstarted, so the next creation starts
+    // it again.
     CScriptFontMappingArray::InitScriptMappings();
     if (gFontMappings == nullptr) {
         gFontMappings = new CScriptFontMappingArray;
         gFontMappings->IScriptFontMappingArray(iSystemC);
     }
-    PX_TRY_AS(CUnicodeDozazirudu::UnicodeDozaziruduStart(kUnicodeStartOptions), "status == 0 ",
-        "reallyInitDozazirudu_cantStartDozazirudu");
-    RegisterRunsAndRuler();
-    return MakeDefaultRun();
+    const SInt16 script = UseDefaultFonts();
+    if (const OSStatus status = CUnicodeDozazirudu::UnicodeDozaziruduStart(kUnicodeStartOptions); status != noErr) {
+        PX_REPORT("status == 0 ", "reallyInitDozazirudu_cantStartDozazirudu", status);
+        ReleaseSingletons();
+        return status;
+    }
+    InstallLocalScrap();
+    if (!gRunsRegistered) {
+        RegisterRuns_Ruler(gInitOptions | EmbeddedRunUsageFlags());
+        gRunsRegistered = true;
+    }
+    if (const OSStatus status = MakeDefaultRun(script); status != noErr) {
+        ReleaseSingletons();
+        return status;
+    }
+    gZORENeedsInitializing = false;
+    return noErr;
 }
 
 // The object.
@@ -86,93 +185,198 @@ Boolean OpaqueRUVObject::SetViaRUVNewObject(Boolean inSet)
     return (fModifiableState & kMadeReadOnlyBit) != 0;
 }
 
-OSStatus OpaqueRUVObject::IDozaziruduDoc(Boolean /*show*/, Boolean /*showRuler*/, RUVFrameOptions frameOptions,
-    WindowRef window, const Rect* frame, UInt32 frameType, OSType /*fileType*/, const void* /*fileSpec*/,
-    UInt32 iPermanentEncoding, UInt32* /*oRUVFrameID*/)
+void OpaqueRUVObject::SetFileSpec(const FSSpec* inSpec)
 {
-    fWindow = window;
-    fIsAPane = frame != nullptr;
-    fHasVScrollBar = HasOption(frameOptions, kRUVWantVScrollBarMask) && !HasOption(frameOptions, kRUVPxTextViewMask);
-    fHasHScrollBar = HasOption(frameOptions, kRUVWantHScrollBarMask) && !HasOption(frameOptions, kRUVPxTextViewMask);
-    fDrawGrowIcon = HasOption(frameOptions, kRUVDrawGrowIconMask);
-    fSupportDragAndDrop = !HasOption(frameOptions, kRUVDoNotInstallDragProcsMask | kRUVDisableDragAndDropMask);
-    fFrameType = frameType;
-    fModifiableState = kUserModifyBit;
-    fDocumentPermanentEncoding = iPermanentEncoding;
-    fDebugSaveOptions = frameOptions;
-    if (frame != nullptr) {
-        fDocViewRect = *frame;
-        if (HasOption(frameOptions, kRUVSystemClientMask) && HasOption(frameOptions, kRUVDoCompositingMask))
-            OffsetRect(&fDocViewRect, static_cast<SInt16>(-frame->left), static_cast<SInt16>(-frame->top));
-    }
+    if (inSpec != nullptr)
+        fFileSpec = *inSpec;
+}
 
+void OpaqueRUVObject::SetPlainTextResType(OSType inType)
+{
+    if (inType == 'styl' || inType == 'KWSR')
+        fSaveResType = inType;
+}
+
+UInt32 OpaqueRUVObject::GetSleepTicks() const
+{
+    constexpr UInt32 kNeverTicks = 0x7FFFFFFF;
+    if (!fActiv || fDozazirudu == nullptr || fDozazirudu->GetSelection() == nullptr)
+        return kNeverTicks;
+    return fDozazirudu->GetSelection()->GetIdleTime();
+}
+
+GrafPtr OpaqueRUVObject::GetDocumentPort() const
+{
+    if (fWindow != nullptr)
+        return GetWindowPort(fWindow);
+    return fGWorldWindow;
+}
+
+WindowRef OpaqueRUVObject::GetDocumentWindowRef() const
+{
+    if (fWindow != nullptr)
+        return fWindow;
+    return fGWorldWindow != nullptr ? GetWindowFromPort(fGWorldWindow) : nullptr;
+}
+
+void OpaqueRUVObject::SetUpFields(RUVFrameOptions inOptions, WindowRef inWindow, const Rect* inFrame,
+    UInt32 inFrameType, UInt32 inPermanentEncoding, Boolean inShowRuler)
+{
+    fWindow = inWindow;
+    fGWorldWindow = inWindow != nullptr ? GetWindowPort(inWindow) : nullptr;
+    fIsAPane = inFrame != nullptr;
+    fHasVScrollBar = HasOption(inOptions, kRUVWantVScrollBarMask);
+    fHasHScrollBar = HasOption(inOptions, kRUVWantHScrollBarMask);
+    fDrawGrowIcon = HasOption(inOptions, kRUVDrawGrowIconMask);
+    fSupportDragAndDrop = !HasOption(inOptions, kRUVDoNotInstallDragProcsMask | kRUVDisableDragAndDropMask);
+    fFrameType = inFrameType;
+    fModifiableState = kUserModifyBit;
+    fDocumentPermanentEncoding = inPermanentEncoding;
+    fDebugSaveOptions = inOptions;
+    fSaveResType = HasOption(inOptions, kRUVSaveStylesAsSTYLResourceMask) ? 'styl' : 'KWSR';
+    fUseRuler = inShowRuler;
+    if (inFrame != nullptr) {
+        fDocViewRect = *inFrame;
+        if (HasOption(inOptions, kRUVSystemClientMask) && HasOption(inOptions, kRUVDoCompositingMask))
+            OffsetRect(&fDocViewRect, static_cast<SInt16>(-inFrame->left), static_cast<SInt16>(-inFrame->top));
+        Rect portBounds {};
+        if (inWindow != nullptr && GetWindowPortBounds(inWindow, &portBounds) != nullptr
+            && EqualRect(&portBounds, inFrame))
+            fIsAPane = false;
+    } else if (inWindow != nullptr) {
+        GetWindowPortBounds(inWindow, &fDocViewRect);
+    }
+    if (HasOption(inOptions, kRUVPxTextViewMask))
+        fHasVScrollBar = fHasHScrollBar = false;
+}
+
+void OpaqueRUVObject::ListSupportedTypes()
+{
+    // Without movie or sound runs an object takes its own format and text only.
+    fCountSupportedFiles = 0;
+    for (const OSType type : { OSType { 'rozo' }, OSType { 'TEXT' }, OSType { 'utxt' } })
+        fSupportedFileTypes[fCountSupportedFiles++] = type;
+}
+
+OSStatus OpaqueRUVObject::MakeEngine(RUVFrameOptions /*inOptions*/, TDozaziruduHandlers* inHandlers)
+{
     auto* engine = new (std::nothrow) CUnicodeDozazirudu;
-    PX_REQUIRE(engine != nullptr, "iDozaziruduDoc_cantCreateDozazirudu", OSStatus { memFullErr });
+    PX_REQUIRE_AS(
+        engine != nullptr, "fDozazirudu != NULL", "iDozaziruduDoc_cantCreateDozazirudu", OSStatus { memFullErr });
     fDozazirudu = engine;
-    TDozaziruduHandlers handlers;
-    PX_TRY_AS(engine->IUnicodeDozazirudu(nullptr, this, &handlers, &fChangeCount, nullptr, kLargeTablesHint),
+    PX_TRY_AS(engine->IUnicodeDozazirudu(GetDocumentPort(), this, inHandlers, &fChangeCount, nullptr, kLargeTablesHint),
         "err == 0 ", "iDozaziruduDoc_cantInitDozazirudu");
     fROZOObjectIsTSM = true;
+    return noErr;
+}
 
+void OpaqueRUVObject::SetEngineModes(RUVFrameOptions inOptions)
+{
+    CDozazirudu* engine = fDozazirudu;
+    engine->SetSingleLineSelState(HasOption(inOptions, kRUVDoSingleLineSelectionMask));
+    engine->SetMonostyledTextState(HasOption(inOptions, kRUVMonostyledTextMask));
+    const bool singleLine = HasOption(inOptions, kRUVSingleLineOnlyMask);
     CDisplayChanges changes;
-    engine->SetSingleLineSelState(HasOption(frameOptions, kRUVDoSingleLineSelectionMask));
-    engine->SetMonostyledTextState(HasOption(frameOptions, kRUVMonostyledTextMask));
-    const bool singleLine = HasOption(frameOptions, kRUVSingleLineOnlyMask);
-    engine->SetWordWrap(!singleLine && !HasOption(frameOptions, kRUVDontWordWrapMask), &changes);
+    engine->SetWordWrap(!singleLine && !HasOption(inOptions, kRUVDontWordWrapMask), &changes);
     if (singleLine)
         engine->SetSingleLineOnlyState(true);
-    if (HasOption(frameOptions, kRUVDoFontSubstitutionMask))
+    if (HasOption(inOptions, kRUVDoFontSubstitutionMask))
         engine->SetFontSubstitutionOptions(true, &changes);
-    engine->SetIsSystemClient(HasOption(frameOptions, kRUVSystemClientMask));
-    engine->SetCompositeMode(HasOption(frameOptions, kRUVDoCompositingMask));
-    engine->SetPxTextViewMode(HasOption(frameOptions, kRUVPxTextViewMask));
-    engine->SetKbdSyncDisabledState(HasOption(frameOptions, kRUVNoKeyboardSyncMask));
-
-    CFrames* frames = engine->GetFrames();
-    frames->SetFramesOrigin(fDocViewRect.left, fDocViewRect.top);
-    fWrapAroundViewRect = HasOption(frameOptions, kRUVAlwaysWrapAtViewEdgeMask);
-    const SInt32 pageWidth =
-        fWrapAroundViewRect || fIsAPane ? fDocViewRect.right - fDocViewRect.left : SInt32 { kNoWrapTextWidth };
-    engine->SetTextBoundsSize(TLongPoint(CMonoFrame::kUnlimitedHeight, pageWidth), &changes, 0);
+    if (CSelection* selection = engine->GetSelection(); selection != nullptr)
+        selection->SetForceSelectionDrawingOnArrowKey(HasOption(inOptions, kRUVForceSelectionDrawingOnArrowKeyMask));
+    engine->SetIsSystemClient(HasOption(inOptions, kRUVSystemClientMask));
+    if (engine->IsSystemClient())
+        engine->SetSystemDefault();
+    engine->SetCompositeMode(HasOption(inOptions, kRUVDoCompositingMask));
+    engine->SetPxTextViewMode(HasOption(inOptions, kRUVPxTextViewMask));
+    engine->SetKbdSyncDisabledState(HasOption(inOptions, kRUVNoKeyboardSyncMask));
+    if (HasOption(inOptions, kRUVNoSelectionMask) && engine->GetSelection() != nullptr)
+        engine->GetSelection()->DisableDrawing();
     engine->DisplayChanged(changes);
-    engine->GetDisplay()->SetViewRect(fDocViewRect);
-    if (fIsAPane && frame != nullptr)
-        engine->SetLocalView(*frame);
-    engine->SetDrawSelectionWhenInactiveState(!HasOption(frameOptions, kRUVDontDrawSelectionWhenInactiveMask));
+}
+
+void OpaqueRUVObject::SetPageWidthAndView(RUVFrameOptions inOptions, const Rect* inFrame)
+{
+    fDozazirudu->GetFrames()->SetFramesOrigin(fDocViewRect.left, fDocViewRect.top);
+    fWrapAroundViewRect = HasOption(inOptions, kRUVAlwaysWrapAtViewEdgeMask);
+    SInt16 width = -1;
+    if (fWrapAroundViewRect || fIsAPane) {
+        width = static_cast<SInt16>(std::abs(fDocViewRect.right - fDocViewRect.left));
+        if (HasOption(inOptions, kRUVWantVScrollBarMask))
+            width = static_cast<SInt16>(width - GetScrollbarWidthAdjust());
+    }
+    PageSetupChanged(false, width);
+    SetViewRect(&fDocViewRect);
+    if (fIsAPane && inFrame != nullptr)
+        fDozazirudu->SetLocalView(*inFrame);
+    if (GetDocumentPort() != nullptr)
+        fDozazirudu->CreateDwContextRef(GetDocumentPort());
+}
+
+void OpaqueRUVObject::FlushToLineEndForRightToLeft()
+{
+    if (fDozazirudu->GetDirection() != kDirectionRightToLeft)
+        return;
+    const Fract flush = kFlushToEnd;
+    const AttrObjModifier modifier(kAttrFlushFactor, &flush, sizeof(flush), 0);
+    fDozazirudu->UpdateRangeRulers(TCharOffsetRange(0, 0, false, true), modifier, true);
+    if (GetDocumentPort() != nullptr && fDozazirudu->GetDisplay() != nullptr) {
+        TLongPoint amount(0, kScrollToTheEnd);
+        fDozazirudu->GetDisplay()->Scroll(&amount);
+    }
+}
+
+OSStatus OpaqueRUVObject::IDozaziruduDoc(Boolean /*show*/, Boolean showRuler, RUVFrameOptions frameOptions,
+    WindowRef window, const Rect* frame, UInt32 frameType, OSType /*fileType*/, const FSSpec* fileSpec,
+    UInt32 iPermanentEncoding, UInt32* oRUVFrameID)
+{
+    const bool showRequest = HasOption(frameOptions, kRUVShowWindowMask);
+    SetUpFields(frameOptions, window, frame, frameType, iPermanentEncoding, showRuler);
+    ListSupportedTypes();
+
+    TDozaziruduHandlers handlers;
+    if (frameType == kRUVColumnarFrameType)
+        handlers.framesHandler = new (std::nothrow) CColumnarFrames;
+    else if (frameType == kRUVVariableSizeFrameType)
+        handlers.framesHandler = new (std::nothrow) CVariableSizeFrames;
+    PX_PROPAGATE(MakeEngine(frameOptions, &handlers));
+    SetEngineModes(frameOptions);
+    SetPageWidthAndView(frameOptions, frame);
+    if (oRUVFrameID != nullptr) {
+        CSectFrames sected;
+        fDozazirudu->GetFrames()->SectFrames(frame != nullptr ? *frame : fDocViewRect, &sected);
+        *oRUVFrameID = static_cast<RUVFrameID>(sected.GetFirstFrame());
+    }
+    fScrollBarActiveState = false;
+    FlushToLineEndForRightToLeft();
+    fDozazirudu->SetDrawSelectionWhenInactiveState(!HasOption(frameOptions, kRUVDontDrawSelectionWhenInactiveMask));
+    // No document reader is built in, so an object cannot be made from a file.
+    PX_REQUIRE(fileSpec == nullptr, "iDozaziruduDoc_readFromFile", OSStatus { kRUVUnsupportedDataTypeErr });
+    fFileSpec.name[0] = 0;
     if (HasOption(frameOptions, kRUVReadOnlyMask)) {
         SetClientCanModify();
         SetViaRUVNewObject(true);
     } else {
         SetUserCanModify();
     }
+    AdjustControls(true, true);
+    if (showRequest && window != nullptr)
+        ShowWindow(window);
     fChangeCount.Reset();
     return noErr;
 }
 
-void OpaqueRUVObject::FreeUndoList()
-{
-    if (fLastCommand == nullptr)
-        return;
-    CDozaziruduEditCommand* command = fLastCommand;
-    while (command->fPreviousCmd != nullptr)
-        command = command->fPreviousCmd;
-    while (command != nullptr) {
-        CDozaziruduEditCommand* next = command->fNextCmd;
-        command->Free();
-        delete command;
-        command = next;
-    }
-    fLastCommand = nullptr;
-    fNumberOfUndos = 0;
-}
-
 void OpaqueRUVObject::Free()
 {
+    SyncCaretState(false);
+    RemoveIdleMenuHandler();
+    RemoveIdleProcedure();
+    RemoveWindowClosedSafetyNet();
     if (fDozazirudu != nullptr) {
         if (fDozazirudu->GetSingleLevelUndoState())
             CommitLastCommand();
         else
-            FreeUndoList();
+            EmptyUndoStack();
         fDozazirudu->Free();
         delete fDozazirudu;
         fDozazirudu = nullptr;
@@ -181,173 +385,62 @@ void OpaqueRUVObject::Free()
     fChangeCount.Reset();
     fDoCounters.Reset();
     fRedoUndoCounters.Reset();
-}
-
-// The undo list.
-
-void OpaqueRUVObject::CommitLastCommand()
-{
-    CDozaziruduEditCommand* last = fLastCommand;
-    if (last == nullptr)
-        return;
-    if (fDozazirudu->GetSingleLevelUndoState()) {
-        fLastCommand = nullptr;
-    } else {
-        fLastCommand = last->fPreviousCmd;
-        if (fLastCommand != nullptr)
-            fLastCommand->fNextCmd = last->fNextCmd;
-        if (last->fNextCmd != nullptr)
-            last->fNextCmd->fPreviousCmd = fLastCommand;
-        --fNumberOfUndos;
-    }
-    last->Free();
-    delete last;
-}
-
-void OpaqueRUVObject::BuildListCommands(CDozaziruduEditCommand* inCommand)
-{
-    if (fLastCommand != nullptr) {
-        for (CDozaziruduEditCommand* next = fLastCommand->fNextCmd; next != nullptr;) {
-            CDozaziruduEditCommand* following = next->fNextCmd;
-            next->Free();
-            delete next;
-            --fNumberOfUndos;
-            next = following;
-        }
-        fLastCommand->fNextCmd = nullptr;
-        if (fLastCommand->GetCommandState() == kCommandUndone) {
-            CDozaziruduEditCommand* undone = fLastCommand;
-            fLastCommand = undone->fPreviousCmd;
-            if (fLastCommand != nullptr)
-                fLastCommand->fNextCmd = nullptr;
-            undone->Free();
-            delete undone;
-            --fNumberOfUndos;
-        }
-    }
-    inCommand->fNextCmd = nullptr;
-    inCommand->fPreviousCmd = fLastCommand;
-    if (fLastCommand != nullptr)
-        fLastCommand->fNextCmd = inCommand;
-    fLastCommand = inCommand;
-    ++fNumberOfUndos;
-    if (fNumberOfUndos > kMaxUndoLevels) {
-        CDozaziruduEditCommand* oldest = fLastCommand;
-        while (oldest->fPreviousCmd != nullptr)
-            oldest = oldest->fPreviousCmd;
-        if (oldest->fNextCmd != nullptr)
-            oldest->fNextCmd->fPreviousCmd = nullptr;
-        oldest->Free();
-        delete oldest;
-        --fNumberOfUndos;
-    }
-}
-
-void OpaqueRUVObject::MakeRoomForNewCommand(CDozaziruduEditCommand* inCommand)
-{
-    if (fNumberOfUndos == 1)
-        return;
-    SInt16 toFree = static_cast<SInt16>(fNumberOfUndos / 2);
-    CDozaziruduEditCommand* oldest = fLastCommand;
-    while (oldest != nullptr && oldest->fPreviousCmd != nullptr)
-        oldest = oldest->fPreviousCmd;
-    while (toFree > 0 && oldest != nullptr && oldest != inCommand) {
-        CDozaziruduEditCommand* next = oldest->fNextCmd;
-        oldest->Free();
-        delete oldest;
-        --fNumberOfUndos;
-        --toFree;
-        oldest = next;
-    }
-    if (oldest != nullptr)
-        oldest->fPreviousCmd = nullptr;
-}
-
-OSStatus OpaqueRUVObject::ExecuteCurrCommand()
-{
-    CDozaziruduEditCommand* command = fLastCommand;
-    const SInt16 kind = command->GetCommandId() == 1 ? kCounterTyping
-        : command->GetCommandId() == 16              ? kCounterStyles
-                                                     : kCounterEdits;
-    switch (command->GetCommandState()) {
-    case kCommandNew:
-        fDoCounters.fCounters[kind].IncrementCount();
-        fChangeCount.IncrementCount();
-        break;
-    case kCommandDone:
-        fRedoUndoCounters.fCounters[kind].IncrementCount();
-        fChangeCount.DecrementCount();
-        break;
-    case kCommandUndone:
-        fRedoUndoCounters.fCounters[kind].IncrementCount();
-        fChangeCount.IncrementCount();
-        break;
-    default: break;
-    }
-    SInt16 flags = 0;
-    const OSStatus status = command->Execute(&flags);
-    if (status != noErr) {
-        CommitLastCommand();
-        return status;
-    }
-    if (flags & kLastEditAdjustScrollBars)
-        AdjustControls(false, true);
-    if ((flags & kLastEditShowSelection) && (command->GetCommandId() & 0x0F) != 0)
-        ShowSelection(false, true);
-    return noErr;
-}
-
-OSStatus OpaqueRUVObject::NewCommand(
-    SInt16 commandId, const AttrObjModifier* modifier, TKeyDownParams* /*keyParams*/, TReplaceParams* replaceParams)
-{
-    PX_REQUIRE(commandId == kReplaceTextAction, "Plexa: commandId == kReplaceTextAction", OSStatus { paramErr });
-    const bool singleLevel = fDozazirudu->GetSingleLevelUndoState();
-    if (singleLevel)
-        CommitLastCommand();
-    auto* command = new (std::nothrow) CReplaceTextCommand;
-    PX_REQUIRE(command != nullptr, "newCmd != NULL", OSStatus { memFullErr });
-    Boolean noMemory = false;
-    OSStatus status = noErr;
-    if (singleLevel) {
-        fLastCommand = command;
-        status = command->IReplaceTextCommand(fDozazirudu, replaceParams, &noMemory, modifier);
-    } else {
-        BuildListCommands(command);
-        status = command->IReplaceTextCommand(fDozazirudu, replaceParams, &noMemory, modifier);
-        PX_CHECK(status == noErr);
-        if (status == noErr && noMemory) {
-            MakeRoomForNewCommand(command);
-            command->Free();
-            status = command->IReplaceTextCommand(fDozazirudu, replaceParams, &noMemory, modifier);
-            PX_CHECK(status == noErr);
-        }
-    }
-    if (status != noErr || noMemory) {
-        CommitLastCommand();
-        return status != noErr ? status : OSStatus { memFullErr };
-    }
-    status = ExecuteCurrCommand();
-    PX_CHECK(status == noErr, "LAST_EXIT");
-    if (status == noErr && fLastCommand == command && !command->CanUndo())
-        CommitLastCommand();
-    return status;
-}
-
-void OpaqueRUVObject::ShowSelection(Boolean matchPrevious, Boolean showSelEnd)
-{
-    CDozaziruduDisplay* display = fDozazirudu->GetDisplay();
-    if (display == nullptr || fAutoScrollBehaviorValue == 1)
-        return;
-    Rect view {};
-    display->GetViewRect(&view);
-    TLongPoint amount {};
-    if (!display->IsSelectionVisible(view, &amount, matchPrevious, showSelEnd, nullptr, false)) {
-        display->Scroll(&amount);
-        AdjustControls(false, false);
-    }
+    ReleaseAndClear(fDefaultHandlerDictionary);
+    ReleaseAndClear(fPxObjectRef);
+    ReleaseAndClear(fStandardObjectRef);
+    ReleaseAndClear(fNewDocAttributes);
+    ReleaseAndClear(fFileURL);
 }
 
 // The calls.
+
+OSStatus RUVInitDozazirudu(
+    const RUVKivOSPreferredFontDescription* iDefaultFonts, ItemCount iCountDefaultFonts, RUVInitOptions iUsageFlags)
+{
+    PX_REQUIRE_AS(gZORENeedsInitializing, "gZORENeedsInitializing", "ruvInitDozazirudu_notFirstTime",
+        OSStatus { kRUVNotFirstInitErr });
+    gInitOptions = iUsageFlags;
+    if (iDefaultFonts != nullptr && iCountDefaultFonts != 0) {
+        try {
+            gInitDefaultFonts->assign(iDefaultFonts, iDefaultFonts + iCountDefaultFonts);
+        } catch (const std::bad_alloc&) {
+            gInitDefaultFonts->clear();
+            return memFullErr;
+        }
+    }
+    return noErr;
+}
+
+void RUVTerminateDozazirudu() { }
+
+RUVVersionValue RUVVersionInformation(RUVFeatureBits* oFeatureBits)
+{
+    if (oFeatureBits != nullptr)
+        *oFeatureBits = kRUVFeatures;
+    return kRUVVersion;
+}
+
+namespace {
+
+/// Sets up a constructed object; on failure it is freed and deleted and null stored.
+OSStatus SetUpNewObject(OpaqueRUVObject* inObject, RUVFrameOptions inOptions, WindowRef inWindow, const Rect* inFrame,
+    RUVFrameType inFrameType, RUVFileType inFileType, const FSSpec* inFileSpec, UInt32 inEncoding, RUVFrameID* oFrameID,
+    const char* inLabel, RUVObject* oRUVObject)
+{
+    const OSStatus status = inObject->IDozaziruduDoc(HasOption(inOptions, kRUVShowWindowMask), false, inOptions,
+        inWindow, inFrame, inFrameType, inFileType, inFileSpec, inEncoding, oFrameID);
+    if (status != noErr) {
+        PX_REPORT("status == 0 ", inLabel, status);
+        inObject->Free();
+        delete inObject;
+        *oRUVObject = nullptr;
+        return status;
+    }
+    *oRUVObject = inObject;
+    return noErr;
+}
+
+}
 
 OSStatus RUVCreateObject(const PxRect* iFrameRect, RUVFrameOptions iFrameOptions, RUVObject* oRUVObject)
 {
@@ -363,15 +456,29 @@ OSStatus RUVCreateObject(const PxRect* iFrameRect, RUVFrameOptions iFrameOptions
         PxRectToSkRect(iFrameRect, &frame);
     auto* object = new (std::nothrow) OpaqueRUVObject;
     PX_REQUIRE_AS(object != nullptr, "object != NULL", "ruvCreateObject_newObject", OSStatus { memFullErr });
-    const OSStatus status = object->IDozaziruduDoc(HasOption(iFrameOptions, kRUVShowWindowMask), false, iFrameOptions,
-        nullptr, iFrameRect != nullptr ? &frame : nullptr, kTextEditStyleFrameType, 0, nullptr, 0, nullptr);
-    if (status != noErr) {
-        PX_REPORT("status == 0 ", "ruvCreateObject_iDozaziruduDoc", status);
-        object->Free();
-        delete object;
-        return status;
-    }
-    *oRUVObject = object;
+    return SetUpNewObject(object, iFrameOptions, nullptr, iFrameRect != nullptr ? &frame : nullptr,
+        kRUVTextEditStyleFrameType, 0, nullptr, 0, nullptr, "ruvCreateObject_iDozaziruduDoc", oRUVObject);
+}
+
+OSStatus RUVNewObject(const FSSpec* iFileSpec, WindowRef iWindow, const Rect* iFrame, RUVFrameOptions iFrameOptions,
+    RUVFrameType iFrameType, RUVFileType iFileType, RUVPermanentTextEncodingType iPermanentEncoding,
+    RUVObject* oRUVObject, RUVFrameID* oRUVFrameID, RUVObjectRefcon iRefCon)
+{
+    PX_REQUIRE(oRUVObject != nullptr, "ruvNewObject_paramErr", OSStatus { paramErr });
+    if (gZORENeedsInitializing)
+        PX_TRY_AS(
+            ReallyInitDozazirudu(HasOption(iFrameOptions, kRUVSystemClientMask)), "status == 0 ", "ruvNewObject_init");
+    const RUVFrameType frameType = iFrameType == 0 ? RUVFrameType { kRUVTextEditStyleFrameType } : iFrameType;
+    PX_REQUIRE_AS(frameType == kRUVTextEditStyleFrameType, "iFrameType == kRUVTextEditStyleFrameType",
+        "ruvNewObject_paramErr", OSStatus { paramErr });
+    *oRUVObject = nullptr;
+    PX_REQUIRE_AS(!HasOption(iFrameOptions, kRUVNoTSMEverMask), "!errorDisablingTSM", "ruvNewObject_cantDisableTSM",
+        OSStatus { kRUVCantDisableTSMErr });
+    auto* object = new (std::nothrow) OpaqueRUVObject;
+    PX_REQUIRE_AS(object != nullptr, "object != NULL", "ruvNewObject_newObject", OSStatus { memFullErr });
+    PX_PROPAGATE(SetUpNewObject(object, iFrameOptions, iWindow, iFrame, frameType, iFileType, iFileSpec,
+        iPermanentEncoding, oRUVFrameID, "ruvNewObject_iDozaziruduDoc", oRUVObject));
+    object->fRefCon = iRefCon;
     return noErr;
 }
 

@@ -1,33 +1,30 @@
-// OpaqueRUVObject, the document behind a text object: it owns one engine and what binds it to a view, keeps the
-// undo list of its commands and the change count, and answers the text object calls.
+// OpaqueRUVObject, the document behind a text object: it owns one engine and what binds it to a window or a port,
+// keeps the undo list of its commands, its action groups and change counts, the incoming-data filter, and answers
+// the text object calls.
 #pragma once
 
 #include "Dozazirudu/Engine/Dozazirudu.h"
 
+#include <Plexa/EventTargets.h>
+#include <Plexa/EventTimers.h>
 #include <Plexa/UnicodeTextObjects.h>
 
-class CDozaziruduEditCommand;
+#include <Platform/Files.h>
 
-/// A count of changes.
+class CDozaziruduEditCommand;
+class CDozaziruduIOSuite;
+
+/// A count of changes; it wraps below zero.
 class CCounter {
 public:
     void IncrementCount() { ++fCount; }
     void DecrementCount() { --fCount; }
     void Reset() { fCount = 0; }
+    void ZeroCount() { fCount = 0; }
     UInt32 GetCount() const { return fCount; }
 
 private:
     UInt32 fCount = 0;
-};
-
-/// The counters of one direction of changes: typing, other edits and style changes.
-struct InputCounters {
-    CCounter fCounters[3];
-    void Reset()
-    {
-        for (CCounter& counter : fCounters)
-            counter.Reset();
-    }
 };
 
 /// The kinds of counters.
@@ -35,6 +32,19 @@ enum : SInt16 {
     kCounterTyping = 0,
     kCounterEdits = 1,
     kCounterStyles = 2,
+};
+
+/// The counters of one direction of changes: typing, other edits and style changes.
+struct InputCounters {
+    CCounter fCounters[3];
+    UInt32 GetCounter(SInt16 inKind) const { return fCounters[inKind].GetCount(); }
+    void Increment(SInt16 inKind) { fCounters[inKind].IncrementCount(); }
+    void Clear(SInt16 inKind) { fCounters[inKind].ZeroCount(); }
+    void Reset()
+    {
+        for (CCounter& counter : fCounters)
+            counter.Reset();
+    }
 };
 
 /// Who may change the text.
@@ -47,72 +57,280 @@ enum : SInt8 {
     kMadeReadOnlyBit = 8,
 };
 
-/// The edit action of a replace.
-constexpr SInt16 kReplaceTextAction = 256;
+/// The edit actions of the undo list.
+enum : SInt16 {
+    kTypingAction = 1,
+    kCutAction = 2,
+    kPasteAction = 4,
+    kClearAction = 8,
+    kStyleChangeAction = 16,
+    kRulerChangeAction = 32,
+    kReplaceTextAction = 256,
+    kWholeTextRulerAction = 512,
+    kAttachDataAction = 4096,
+    kDropAction = 5001,
+};
 /// The most undo levels a document keeps.
 constexpr SInt16 kMaxUndoLevels = 32;
+/// The most action groups that keep a record of their own.
+constexpr SInt32 kMaxGroupingActionRecords = 100;
+/// The kinds of data a document accepts for insertion.
+constexpr SInt16 kMaxSupportedFileTypes = 7;
+
+/// One action group: the client's key, the commands added in it and the latest of them.
+struct CGroupingActionRecord {
+    KyStringRef actionKey = nullptr;
+    UInt32 actionCount = 0;
+    CDozaziruduEditCommand* fHeaderCommandInGrouping = nullptr;
+
+    void SetNewGroupingAction(KyStringRef inKey, CDozaziruduEditCommand* inCommand)
+    {
+        actionKey = inKey;
+        actionCount = 1;
+        fHeaderCommandInGrouping = inCommand;
+    }
+    void UpdatetheGroupingUndo(CDozaziruduEditCommand* inCommand)
+    {
+        fHeaderCommandInGrouping = inCommand;
+        ++actionCount;
+    }
+};
+
+/// The incoming-data filter and what it is handed during one call.
+struct CCallback {
+    RUVIncomingDataFilterProcPtr fDataFilter = nullptr;
+    UInt32 fFilterFlags = 0;
+    UInt32 fCallBackTimeStamp = 0;
+    const void* fTempDataPtr = nullptr;
+    UInt32 fTempDataLength = 0;
+    CDozaziruduIOSuite* fSuite = nullptr;
+};
 
 struct OpaqueRUVObject : public DozaziruduBaseObject {
     OSStatus IDozaziruduDoc(Boolean show, Boolean showRuler, RUVFrameOptions frameOptions, WindowRef window,
-        const Rect* frame, UInt32 frameType, OSType fileType, const void* fileSpec, UInt32 iPermanentEncoding,
+        const Rect* frame, UInt32 frameType, OSType fileType, const FSSpec* fileSpec, UInt32 iPermanentEncoding,
         UInt32* oRUVFrameID);
     void Free();
 
+    // Rights.
     Boolean UserCanModify() const { return (fModifiableState & kUserModifyBit) != 0; }
     Boolean ClientCanModify() const { return (fModifiableState & kClientModifyBit) != 0; }
+    void SetNobodyCanModify() { fModifiableState = kNobodyCanModify; }
     void SetClientCanModify() { fModifiableState = kClientCanModify; }
     void SetUserCanModify() { fModifiableState = kUserCanModify; }
     /// With true, marks the object made read-only; answers whether it was.
     Boolean SetViaRUVNewObject(Boolean inSet);
+
+    // Accessors.
+    void* GetRefcon() const { return fRefCon; }
+    void SetRefcon(void* inRefCon) { fRefCon = inRefCon; }
+    void SetFileSpec(const FSSpec* inSpec);
+    void SetPlainTextResType(OSType inType);
+    UInt32 GetPermanentTypeEncoding() const { return fDocumentPermanentEncoding; }
+    void SetPermanentTypeEncoding(UInt32 inEncoding) { fDocumentPermanentEncoding = inEncoding; }
     Boolean IsWindowPresent() const { return fWindow != nullptr || fGWorldWindow != nullptr; }
+    Boolean DrawingIntoWindow() const { return fWindow != nullptr; }
+    Boolean IsPane() const { return fIsAPane; }
+    Boolean IsRUVObjectActive() const { return fActiv; }
+    UInt32 GetSleepTicks() const;
+    void Idle() { fDozazirudu->Idle(); }
+    OSStatus CopySelection() { return fDozazirudu->Copy(); }
     Boolean IsCompositing() const { return fDozazirudu->IsCompositing(); }
+    Boolean ObjectBelongsToSystemClient() const { return fDozazirudu->IsSystemClient(); }
     void Dirty() { fChangeCount.IncrementCount(); }
+    Boolean GetEchoState() const { return fIsEchoOn; }
+    void SetEchoState(Boolean inOn) { fIsEchoOn = inOn; }
+    Boolean GetDragAndDropSupportState() const { return fSupportDragAndDrop; }
+    void SetDragAndDropSupportState(Boolean inOn) { fSupportDragAndDrop = inOn; }
+    UInt32 GetAutoScrollBehaviorValue() const { return fAutoScrollBehaviorValue; }
+    Boolean isWrapAroundViewRect() const { return fWrapAroundViewRect; }
+    PxObjectRef GetPxObjectRef() const { return fPxObjectRef; }
+    CDozaziruduEditCommand* GetTheLastCommand() const { return fLastCommand; }
     void CacheShowSelectionInfo(Boolean inShowEnd)
     {
         fNeedToInvokeShowSelection = true;
         fShowSelectionEnd = inShowEnd;
     }
+    /// The port the object draws into: its window's, else the one it was attached to.
+    GrafPtr GetDocumentPort() const;
+    /// The window the object draws into, or the one that owns its port.
+    WindowRef GetDocumentWindowRef() const;
 
-    /// Builds, links and performs a replace of the text.
+    // The undo list.
+    /// Builds, links and, except for typing, performs the command of an edit action.
     OSStatus NewCommand(
         SInt16 commandId, const AttrObjModifier* modifier, TKeyDownParams* keyParams, TReplaceParams* replaceParams);
+    /// Adds and performs a command that its caller built.
+    OSStatus NewCommand(CDozaziruduEditCommand* inCommand);
     void CommitLastCommand();
+    void ReleaseLastCommand() { CommitLastCommand(); }
+    void BeginNewInlineSession();
+    void EmptyUndoStack();
+    void Undo(Boolean inUndo);
+    Boolean CanUndo(Boolean inUndo, UInt32* outActionKey) const;
+    Boolean CanUndo(Boolean inUndo, KyStringRef* outActionKey) const;
+    UInt32 GetCommandStatus(const CDozaziruduEditCommand* inCommand, Boolean inForUndo) const;
+    KyStringRef GetCommandActionStatus(const CDozaziruduEditCommand* inCommand, Boolean inForUndo) const;
+    /// After an edit made outside a command: brings the scroll bars and the shown selection up to date.
+    void CheckLastEditAction(Boolean inShowSelectionEnd);
+    /// The key path: a key that changes the text joins the typing run or starts a new one.
+    OSStatus DoKeyDown(const EventRecord& inEvent);
+
+    // Action groups and change counts.
+    Boolean GetGroupingActionState() const { return fGAState; }
+    void StartGroupingAction(Boolean inOpen, Boolean inFirst, KyStringRef inKey);
+    ItemCount ChangeCount() const;
+    UInt32 GetCountHelper(SInt16 inKind) const;
+    OSStatus GetActionChangeCount(UInt32 inMask, ItemCount* outCount) const;
+    OSStatus ClearActionChangeCount(UInt32 inMask);
+    OSStatus GetGroupActionChangeCount(KyStringRef inKey, ItemCount* outCount) const;
+    OSStatus ClearGroupActionChangeCount(KyStringRef inKey);
+    /// One change made without a command: an edit in the counters and the change count.
+    void CountEditWithoutCommand();
+
+    // The incoming-data filter.
+    void SetDataFilter(RUVIncomingDataFilterProcPtr inFilter, UInt32 inFlags);
+    RUVIncomingDataFilterProcPtr GetDataFilter(UInt32* outFlags) const;
+    Boolean CallDataFilter(SInt16 inCommand, CDozaziruduIOSuite* inSuite, OSType inType, const void* inChars,
+        UInt32 inLength, SInt32 inInlineStart, SInt32 inInlineEnd, const EventRecord* inEvent);
+    OSStatus GetReferencedData(UInt32 inReference, UInt32 inSource, Handle* outHandle);
+    OSStatus OutputForFilter(Handle* outHandle);
+
+    // Geometry and binding.
+    OSStatus AttachObjectToWindow(GrafPtr iWindow, Boolean isActualWindow);
+    OSStatus AttachObjectToWindowRef(WindowRef iWindowRef, Boolean changeHandler);
+    void SetViewRect(const Rect* inRect);
+    void GetViewRect(Rect* outRect) const;
+    void GetFrameRect(Rect* outRect) const { *outRect = fDocViewRect; }
+    void WindowResized();
+    void SizeTextFrame(const TLongRect& inNewFrameRect, UInt32 inFrame);
+    void SizeTextFrame(SInt16 inHeight, SInt16 inWidth, UInt32 inFrame);
+    void PageSetupChanged(Boolean inUpdateDisplay, SInt16 inNewWidth);
+    void SetWordWrap(Boolean inAutoWrap);
+    static UInt8 GetScrollbarWidthAdjust();
+    void GrowWindowEvent(const EventRecord& inEvent);
+    void SizeDocumentWindow(SInt16 inH, SInt16 inV);
+    void ZoomWindowEvent(SInt16 inPart);
+    OSStatus GetTextRectBounds(TLongRect* outTextRect);
+    OSStatus TextRectBounds(TLongRect* outTextRect, Boolean inSumLineHeights);
     /// Brings the scroll bars up to date; an object without any has nothing to do.
     void AdjustControls(Boolean /*needsResize*/, Boolean /*checkMaxVal*/) { }
     void ShowSelection(Boolean matchPrevious, Boolean showSelEnd);
+
+    // Drawing, focus and idle.
+    void ForceUpdate();
+    void InvalidateRect(const Rect* inRect);
+    void UpdateEvent();
+    void DrawEachControl();
+    void DisplayChanged(const CDisplayChanges& inChanges);
+    OSStatus SetBackground(const RUVBackground* inInfo);
+    void SetDwContextRef(DwContextRef inContext);
+    void Focus(Boolean inBecomingFocused);
+    void SetVisibilityState(Boolean inVisible);
+    void SyncCaretState(Boolean inOn);
+    OSStatus UpdateTFP();
+    void InstallIdleProcedure();
+    void RemoveIdleProcedure();
+    void RemoveIdleMenuHandler();
+    void InstallWindowClosedSafetyNet(WindowRef inWindow);
+    void RemoveWindowClosedSafetyNet();
+    void StopAndDetachMovies(WindowRef inWindow);
+
+    // Object options.
+    void SetFontSubstitutionOptions(Boolean inOn);
+    void SetDirection(SInt8 inDirection);
+    void SetBaseLines(const SInt32* inBaseLines);
+    void SetLayoutOptions(UInt32 inOptions);
+    void SetHighlightColor(DwColorRef inColor);
+    void SetAutoScrollBehaviorValue(UInt32 inValue);
+    void SetDocAttributes(KyDictionaryRef inAttributes);
+    Boolean ContainsEmbeddedMedia();
+    void SetScrollInfoProc(RUVScrollInfoProcPtr inProc, SInt32 inRefCon)
+    {
+        fRUVScrollInfoUPP = inProc;
+        fScrollInfoRefCon = inRefCon;
+    }
 
     CDozazirudu* fDozazirudu = nullptr;
     Boolean fHasVScrollBar = false;
     Boolean fHasHScrollBar = false;
     RUVFrameOptions fDebugSaveOptions = 0;
+    Boolean fGAState = false;
+    Boolean isTheFirstCommandInGrouping = false;
+    KyStringRef fCurrentGAKey = nullptr;
+    CGroupingActionRecord fGroupingActionRecordList[kMaxGroupingActionRecords] {};
+    SInt32 groupingActionRecordCount = 0;
     WindowRef fWindow = nullptr;
     GrafPtr fGWorldWindow = nullptr;
     Rect fDocViewRect {};
+    PxObjectRef fPxObjectRef = nullptr;
+    KyDictionaryRef fNewDocAttributes = nullptr;
+    FSSpec fFileSpec {};
+    KyURLRef fFileURL = nullptr;
     Boolean fIsAPane = false;
     Boolean fActiv = false;
+    Boolean fUseRuler = false;
     Boolean fDrawGrowIcon = false;
     SInt8 fModifiableState = kNobodyCanModify;
+    Boolean fUseInline = false;
     Boolean fWrapAroundViewRect = false;
+    Boolean fIsEchoOn = false;
     Boolean fROZOObjectIsTSM = false;
+    Boolean fHasAppearance = false;
+    Boolean fScrollBarActiveState = false;
     Boolean fSupportDragAndDrop = false;
     Boolean fNeedToInvokeShowSelection = false;
     Boolean fShowSelectionEnd = false;
     UInt32 fAutoScrollBehaviorValue = 0;
     SInt16 fNumberOfUndos = 0;
     UInt32 fDocumentPermanentEncoding = 0;
+    OSType fSaveResType = 'KWSR';
     UInt32 fFrameType = 0;
     CCounter fChangeCount;
     InputCounters fDoCounters;
     InputCounters fRedoUndoCounters;
+    OSType fSupportedFileTypes[kMaxSupportedFileTypes] {};
+    SInt16 fCountSupportedFiles = 0;
     CDozaziruduEditCommand* fLastCommand = nullptr;
+    CCallback fCallBack;
     void* fRefCon = nullptr;
+    RUVScrollInfoProcPtr fRUVScrollInfoUPP = nullptr;
+    SInt32 fScrollInfoRefCon = 0;
+    SInt32 fVerticalScrollMax = 0;
+    SInt32 fHorizontalScrollMax = 0;
+    SInt32 fPrevVScrollVal = 0;
+    SInt32 fPrevHScrollVal = 0;
+    EventHandlerRef fWindowClosedEventHandlerRef = nullptr;
+    PxObjectRef fStandardObjectRef = nullptr;
+    EventLoopTimerRef fIdleTimerRef = nullptr;
+    EventHandlerRef fIdleEventHandlerRef = nullptr;
+    KyDictionaryRef fDefaultHandlerDictionary = nullptr;
 
 private:
+    void SetUpFields(RUVFrameOptions inOptions, WindowRef inWindow, const Rect* inFrame, UInt32 inFrameType,
+        UInt32 inPermanentEncoding, Boolean inShowRuler);
+    void ListSupportedTypes();
+    OSStatus MakeEngine(RUVFrameOptions inOptions, TDozaziruduHandlers* inHandlers);
+    void SetEngineModes(RUVFrameOptions inOptions);
+    void SetPageWidthAndView(RUVFrameOptions inOptions, const Rect* inFrame);
+    void FlushToLineEndForRightToLeft();
     void BuildListCommands(CDozaziruduEditCommand* inCommand);
     void MakeRoomForNewCommand(CDozaziruduEditCommand* inCommand);
     OSStatus ExecuteCurrCommand();
-    void FreeUndoList();
+    void FreeCommand(CDozaziruduEditCommand* inCommand);
+    CDozaziruduEditCommand* MakeCommand(SInt16 inCommandId, const AttrObjModifier* inModifier,
+        TKeyDownParams* inKeyParams, TReplaceParams* inReplaceParams, Boolean* outNoMemory, OSStatus* outStatus);
+    OSStatus InitCommand(CDozaziruduEditCommand* inCommand, SInt16 inCommandId, const AttrObjModifier* inModifier,
+        TKeyDownParams* inKeyParams, TReplaceParams* inReplaceParams, Boolean* outNoMemory);
+    Boolean FixInlineInput();
+    /// The command whose action an undo or a redo names.
+    const CDozaziruduEditCommand* KeyTarget(Boolean inUndo) const;
+    OSStatus BindToDocumentPort(WindowRef inOldWindow, Boolean inIntoWindow, Boolean inUnbinding);
 };
 
 /// Starts the engine library once, before the first object.
 OSStatus ReallyInitDozazirudu(Boolean iSystemC);
+/// Whether the engine library still waits for its start.
+Boolean DozaziruduNeedsInitializing();
+/// Draws the changes of the display at once, whether or not the engine is visible.
+OSStatus ReDrawObject(RUVObject iRUVObject, const CDisplayChanges& inChanges);

@@ -1,9 +1,12 @@
 #include "Dozazirudu/Document/EditCommand.h"
 
+#include "Dozazirudu/Attributes/Rulers.h"
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Engine/Dozazirudu.h"
+#include "Dozazirudu/Engine/TSMDozazirudu.h"
 #include "Dozazirudu/IO/IOSuite.h"
 #include "Dozazirudu/Selection/Selection.h"
+#include "Dozazirudu/Storage/RunsRanges.h"
 #include "Support/Report.h"
 
 #include <cstring>
@@ -12,8 +15,15 @@
 namespace {
 
 constexpr UInt8 kStyleChangeFlags = kIOFlagRuns;
+constexpr SInt16 kTypingCommand = 1;
+constexpr SInt16 kCutCommand = 2;
+constexpr SInt16 kPasteCommand = 4;
+constexpr SInt16 kClearCommand = 8;
 constexpr SInt16 kStyleChangeCommand = 16;
 constexpr SInt16 kRulerCommandBit = 32;
+constexpr SInt16 kReplaceCommand = 256;
+constexpr SInt16 kWholeTextRulerCommand = 512;
+constexpr SInt16 kAttachDataCommand = 4096;
 
 SInt32 ValueWord(const TAttrValueBuffer& inValue, size_t inByte)
 {
@@ -36,6 +46,25 @@ SInt16 LastEditFlags(CDozazirudu* inEngine)
     return inEngine->GetDisplay() != nullptr ? inEngine->GetDisplay()->GetLastEditAction() : 0;
 }
 
+void SetSelectionShown(CDozazirudu* inEngine, SInt8 inState)
+{
+    if (CSelection* selection = inEngine->GetSelection(); selection != nullptr)
+        selection->SetSelStat(inState, true);
+}
+
+}
+
+SInt8 RulerJustificationAt(CDozazirudu* inEngine, SInt32 inOffset)
+{
+    SInt8 justification = kJustDefault;
+    if (CRulersRanges* rulers = inEngine->GetRulersRanges(); rulers != nullptr) {
+        if (CAttrObject* ruler = rulers->OffsetToObject(TCharOffset(inOffset, false)); ruler != nullptr) {
+            TAttrValueBuffer value {};
+            ruler->AttributeToBuffer(kAttrJustification, value.data());
+            justification = static_cast<SInt8>(value[0]);
+        }
+    }
+    return justification;
 }
 
 OSStatus CDozaziruduEditCommand::IDozaziruduEditCommand(
@@ -97,14 +126,23 @@ CDozaziruduIOSuite* CDozaziruduEditCommand::SaveIOSuite(TCharOffsetRange inRange
 
 OSStatus CDozaziruduEditCommand::SaveOldSelRangeIOSuite(UInt8 ioFlags)
 {
-    PX_CHECK(ioFlags != 0);
-    PX_CHECK(fOldIOSuite == nullptr);
+    PX_CHECK_AS(ioFlags != 0, "ioSuiteFlags != kNoIOFlags");
+    PX_CHECK_AS(fOldIOSuite == nullptr, "fOldIOSuite == nil");
     if (ioFlags != kIOFlagRulers && fOldSelRange.IsEmpty()) {
         fNoOldIOSuiteData = true;
         return noErr;
     }
-    fOldIOSuite = SaveIOSuite(fOldSelRange, ioFlags);
+    TCharOffsetRange saved = fOldSelRange;
+    fOldIOSuite = SaveIOSuite(saved, ioFlags);
     fNoOldIOSuiteData = false;
+    if (fCmdId & kRulerCommandBit) {
+        // Saving the rulers alone widens the range to whole paragraphs.
+        TCharOffset start = fOldSelRange.rangeStart;
+        TCharOffset end = fOldSelRange.rangeEnd;
+        if (ioFlags == kIOFlagRulers && fDozazirudu->GetRulersRanges() != nullptr)
+            fDozazirudu->GetRulersRanges()->CharRangeToParagRange(&start, &end);
+        fRulersRange = TCharOffsetRange(start, end);
+    }
     if (ioFlags != kIOFlagsAll && (fOldIOSuite == nullptr || fOldIOSuite->IsEmpty()))
         fCanUndo = false;
     return fOldIOSuite == nullptr ? OSStatus { memFullErr } : OSStatus { noErr };
@@ -122,10 +160,35 @@ void CDozaziruduEditCommand::Free()
     fAttrObjModifier.Free();
 }
 
+OSStatus CDozaziruduEditCommand::DoMainAction()
+{
+    const bool invisible = !fDozazirudu->GetVisibilityState();
+    switch (fCmdId) {
+    case kCutCommand: return fDozazirudu->Cut();
+    case kPasteCommand: return fDozazirudu->Paste();
+    case kClearCommand: fDozazirudu->Clear(); return noErr;
+    case kStyleChangeCommand: return fDozazirudu->UpdateRangeRuns(fOldSelRange, fAttrObjModifier, invisible);
+    case kRulerCommandBit: return fDozazirudu->UpdateRangeRulers(fOldSelRange, fAttrObjModifier, false);
+    case kWholeTextRulerCommand:
+        fOldJustification = RulerJustificationAt(fDozazirudu, fOldSelRange.Start());
+        fOldSelRange = TCharOffsetRange(0, fDozazirudu->CountCharsBytes(), false, true);
+        return fDozazirudu->UpdateRangeRulers(fOldSelRange, fAttrObjModifier, false);
+    case kAttachDataCommand:
+        fDozazirudu->AttachDataToRangeRuns(fOldSelRange, fAttrObjModifier, invisible);
+        return noErr;
+    default: return noErr;
+    }
+}
+
 OSStatus CDozaziruduEditCommand::DoIt(SInt16* outEditFlags)
 {
+    const SInt32 countBefore = fDozazirudu->CountCharsBytes();
     const OSStatus status = DoMainAction();
-    if (fDozazirudu->GetDrawingState()) {
+    if (HasExplicitRange()) {
+        // The selection stays where it was, apart from the range: the new text ends where the range ended, moved
+        // by what the edit added.
+        fNewSelEnd = TCharOffset(fOldSelRange.End() + fDozazirudu->CountCharsBytes() - countBefore, false);
+    } else if (fDozazirudu->GetDrawingState()) {
         TCharOffsetRange selection {};
         fDozazirudu->GetSelectionRange(&selection);
         fNewSelEnd = selection.rangeEnd;
@@ -136,8 +199,8 @@ OSStatus CDozaziruduEditCommand::DoIt(SInt16* outEditFlags)
 
 void CDozaziruduEditCommand::SaveNewSelRangeIOSuite()
 {
-    PX_CHECK(fNewIOSuite == nullptr);
-    const TCharOffsetRange range(fOldSelRange.rangeStart, fNewSelEnd);
+    PX_CHECK_AS(fNewIOSuite == nullptr, "fNewIOSuite == nil");
+    const TCharOffsetRange range(fOldSelRange.rangeStart.offset, fNewSelEnd.offset, false, true);
     if (range.Len() > 0)
         fNewIOSuite = SaveIOSuite(range, kIOFlagsAll);
 }
@@ -149,17 +212,32 @@ OSStatus CDozaziruduEditCommand::ReplaceWithSuite(const TCharOffsetRange& inRang
     return fDozazirudu->ReplaceRange(inRange.Start(), inRange.End(), params, false, false);
 }
 
+OSStatus CDozaziruduEditCommand::UndoWholeTextRuler() const
+{
+    TCharOffsetRange bounds(0, fDozazirudu->CountCharsBytes(), false, true);
+    if (CRulersRanges* rulers = fDozazirudu->GetRulersRanges(); rulers != nullptr && rulers->CountRanges() > 0) {
+        const SInt32 index = rulers->OffsetToRangeIndex(TCharOffset(fOldSelRange.Start(), false));
+        bounds = TCharOffsetRange(rulers->GetRangeStart(index), rulers->GetRangeEnd(index), false, true);
+    }
+    const SInt8 justification = fOldJustification;
+    const AttrObjModifier modifier(kAttrJustification, &justification, sizeof(justification), 0);
+    return fDozazirudu->UpdateRangeRulers(bounds, modifier, false);
+}
+
 OSStatus CDozaziruduEditCommand::UndoIt(SInt16* outEditFlags)
 {
     if (!fNoOldIOSuiteData && fOldIOSuite == nullptr)
         return noErr;
-    if (fNewIOSuite == nullptr && fCmdId == 256)
+    const bool savesNewText = fCmdId == kTypingCommand || fCmdId == kReplaceCommand || fCmdId == kPasteCommand
+        || fCmdId == kAttachDataCommand;
+    if (fNewIOSuite == nullptr && savesNewText)
         SaveNewSelRangeIOSuite();
-    CSelection* selection = fDozazirudu->GetSelection();
-    if (selection != nullptr)
-        selection->SetSelStat(0, true);
-    const TCharOffsetRange replaced(fOldSelRange.rangeStart, fNewSelEnd);
-    const OSStatus status = ReplaceWithSuite(replaced, fOldIOSuite);
+    SetSelectionShown(fDozazirudu, 0);
+    const TCharOffsetRange replaced = (fCmdId & kRulerCommandBit)
+        ? fRulersRange
+        : TCharOffsetRange(fOldSelRange.rangeStart.offset, fNewSelEnd.offset, false, true);
+    const OSStatus status =
+        fCmdId == kWholeTextRulerCommand ? UndoWholeTextRuler() : ReplaceWithSuite(replaced, fOldIOSuite);
     if (status == noErr) {
         TCharOffsetRange restored {};
         if (HasExplicitRange())
@@ -174,18 +252,32 @@ OSStatus CDozaziruduEditCommand::UndoIt(SInt16* outEditFlags)
 
 void CDozaziruduEditCommand::GetRedoSelectionRange(TCharOffsetRange* outRange) const
 {
-    *outRange = TCharOffsetRange(fOldSelRange.rangeStart, fNewSelEnd);
+    *outRange = TCharOffsetRange(fOldSelRange.rangeStart.offset, fNewSelEnd.offset, false, true);
 }
 
 OSStatus CDozaziruduEditCommand::RedoIt(SInt16* outEditFlags)
 {
-    CSelection* selection = fDozazirudu->GetSelection();
-    if (selection != nullptr)
-        selection->SetSelStat(0, true);
-    const OSStatus status =
-        fNewIOSuite != nullptr ? ReplaceWithSuite(fOldSelRange, fNewIOSuite) : ReplaceWithSuite(fOldSelRange, nullptr);
-    if (selection != nullptr)
-        selection->SetSelStat(1, true);
+    SetSelectionShown(fDozazirudu, 0);
+    OSStatus status = noErr;
+    switch (fCmdId) {
+    case kCutCommand:
+    case kClearCommand: ReplaceWithSuite(fOldSelRange, nullptr); break;
+    case kTypingCommand:
+    case kPasteCommand:
+    case kReplaceCommand:
+        if (fNewIOSuite != nullptr)
+            status = ReplaceWithSuite(fOldSelRange, fNewIOSuite);
+        else
+            ReplaceWithSuite(fOldSelRange, nullptr);
+        break;
+    default: {
+        fDozazirudu->SetSelectionRange(fOldSelRange, false, true, true);
+        SInt16 flags = 0;
+        status = DoIt(&flags);
+        break;
+    }
+    }
+    SetSelectionShown(fDozazirudu, 1);
     *outEditFlags = LastEditFlags(fDozazirudu);
     return status;
 }
@@ -200,7 +292,7 @@ OSStatus CReplaceTextCommand::IReplaceTextCommand(
     inEngine->GetSelectionRange(&selection);
     fDozazirudu = inEngine;
     fNewSelEnd = TCharOffset(selection.Start() + GetReplaceParamTextSize(), false);
-    return IDozaziruduEditCommand(inEngine, 256, outNoMemory, inModifier);
+    return IDozaziruduEditCommand(inEngine, kReplaceCommand, outNoMemory, inModifier);
 }
 
 SInt32 CReplaceTextCommand::GetReplaceParamTextSize() const
@@ -214,4 +306,31 @@ OSStatus CReplaceTextCommand::DoMainAction()
         return paramErr;
     return fDozazirudu->ReplaceRange(fOldSelRange.Start(), fOldSelRange.End(), *fReplaceParams,
         !fDozazirudu->GetDrawingState(), fDozazirudu->IsnotEdit());
+}
+
+// The undo record of inline input.
+
+OSStatus CTSMReplaceTextCommand::ITSMReplaceTextCommand(
+    CDozazirudu* inEngine, Boolean* outNoMemory, const AttrObjModifier* inModifier)
+{
+    fDozazirudu = inEngine;
+    const OSStatus status = IDozaziruduEditCommand(inEngine, kReplaceCommand, outNoMemory, inModifier);
+    fCanUndo = false;
+    return status;
+}
+
+void CTSMReplaceTextCommand::SetUpFixInlineHoleCommand(SInt32 inStart, SInt32 inEnd, TReplaceParams* inParams)
+{
+    if (inParams != nullptr)
+        fReplaceParams = inParams;
+    fOldSelRange = TCharOffsetRange(inStart, inEnd, false, true);
+    fCanUndo = true;
+}
+
+OSStatus CTSMReplaceTextCommand::DoMainAction()
+{
+    auto* engine = dynamic_cast<CTSMDozazirudu*>(fDozazirudu);
+    if (engine == nullptr || fReplaceParams == nullptr)
+        return paramErr;
+    return engine->CallBaseReplaceMethod(fOldSelRange, fReplaceParams);
 }

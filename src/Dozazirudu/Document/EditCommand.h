@@ -1,19 +1,33 @@
 // The edit commands of a text object's undo list: each keeps the range it acts on and that range's old contents in
 // a suite, and its new contents once undone, so that undo and redo are plain replacements. The replace of text by
-// new text or data is one of them.
+// new text or data, the confirmation of inline input and a run of typing are among them.
 #pragma once
 
 #include "Dozazirudu/Attributes/AttrObject.h"
 #include "Dozazirudu/Document/Command.h"
 
 class CDozaziruduIOSuite;
+class CTSMDozazirudu;
 struct TReplaceParams;
+struct TKeyDownParams;
+struct EventRecord;
 
 /// The modifier's message bit that makes the command act on the range in its value, not on the selection.
 constexpr SInt32 kExplicitRangeMessage = static_cast<SInt32>(0x80000000);
 /// The bytes of a modifier's value that hold an explicit range's start and end.
 constexpr size_t kExplicitRangeStartByte = kAttrSpanStartOffset;
 constexpr size_t kExplicitRangeEndByte = kAttrSpanEndOffset;
+
+/// What NewKey answers: the key joined the run, the run is empty again, the key belongs to no run of this one.
+enum : UInt8 {
+    kKeyJoinedRun = 0,
+    kKeyEmptiedRun = 1,
+    kKeyNeedsNewRun = 3,
+    kKeyNeedsNewRunBit = 2,
+};
+
+/// The 'just' byte of the ruler in force at the offset, or the default when there is none.
+SInt8 RulerJustificationAt(CDozazirudu* inEngine, SInt32 inOffset);
 
 class CDozaziruduEditCommand : public CDozaziruduCommand {
 public:
@@ -24,14 +38,23 @@ public:
     virtual OSStatus SaveOldSelRangeIOSuite(UInt8 ioFlags);
     virtual void GetUndoSelectionRange(TCharOffsetRange* outRange) const { *outRange = fOldSelRange; }
     virtual void GetRedoSelectionRange(TCharOffsetRange* outRange) const;
-    virtual OSStatus DoMainAction() { return noErr; }
+    virtual OSStatus DoMainAction();
 
     /// The old contents could not be kept for lack of memory when outNoMemory says so.
     OSStatus IDozaziruduEditCommand(
         CDozazirudu* inEngine, SInt16 inCommandId, Boolean* outNoMemory, const AttrObjModifier* inModifier);
     UInt8 GetIOSuiteFlags() const;
     CDozaziruduIOSuite* SaveIOSuite(TCharOffsetRange inRange, UInt8 inFlags) const;
+    CDozaziruduIOSuite* GetOldIOSuite() const { return fOldIOSuite; }
+    CDozaziruduIOSuite* GetNewIOSuite() const { return fNewIOSuite; }
+    UInt32 GetAttribute() const { return fAttrObjModifier.fAttr; }
+    SInt8 GetAttributeValue() const { return static_cast<SInt8>(fAttrObjModifier.fAttrValue[0]); }
+    SInt8 GetOldJustification() const { return fOldJustification; }
     Boolean HasExplicitRange() const { return (fAttrObjModifier.fMessage & kExplicitRangeMessage) != 0; }
+    Boolean IsGrouping() const { return fIsGrouping; }
+    void SetGrouping() { fIsGrouping = true; }
+    Boolean PleaseKillMe() const { return fPleaseKillMe; }
+    Boolean IsTypingCommand() const { return fCmdId == 1; }
 
     CDozaziruduEditCommand* fPreviousCmd = nullptr;
     CDozaziruduEditCommand* fNextCmd = nullptr;
@@ -40,6 +63,7 @@ protected:
     TCharOffsetRange GetUndoRange() const;
     void SaveNewSelRangeIOSuite();
     OSStatus ReplaceWithSuite(const TCharOffsetRange& inRange, CDozaziruduIOSuite* inSuite) const;
+    OSStatus UndoWholeTextRuler() const;
 
     SInt8 fOldJustification = -1;
     Boolean fPleaseKillMe = false;
@@ -61,4 +85,55 @@ public:
 
 protected:
     TReplaceParams* fReplaceParams = nullptr;
+};
+
+/// The undo record of one inline input session: the hole it filled and the text confirmed in it.
+class CTSMReplaceTextCommand : public CReplaceTextCommand {
+public:
+    OSStatus ITSMReplaceTextCommand(CDozazirudu* inEngine, Boolean* outNoMemory, const AttrObjModifier* inModifier);
+    /// Acts on the range with the parameters (none: those it has) and can be undone.
+    void SetUpFixInlineHoleCommand(SInt32 inStart, SInt32 inEnd, TReplaceParams* inParams);
+    OSStatus DoMainAction() override;
+};
+
+/// One run of typing: it grows key by key until a key that does not continue it.
+class CDozaziruduKeyCommand : public CDozaziruduEditCommand {
+public:
+    OSStatus IDozaziruduKeyCommand(CDozazirudu* inEngine, TKeyDownParams* inKeyParams, Boolean* outNoMemory);
+    OSStatus DoIt(SInt16* outEditFlags) override;
+    OSStatus UndoIt(SInt16* outEditFlags) override;
+    OSStatus SaveOldSelRangeIOSuite(UInt8 ioFlags) override;
+    void GetUndoSelectionRange(TCharOffsetRange* outRange) const override;
+    void GetRedoSelectionRange(TCharOffsetRange* outRange) const override;
+    virtual Boolean AcceptKey(const TKeyDownParams& inKeyParams);
+    virtual Boolean AddKey(const EventRecord& inEvent, TKeyDownParams* ioKeyParams);
+
+    /// Performs the key when it continues the run.
+    UInt8 NewKey(const EventRecord& inEvent, TKeyDownParams* ioKeyParams);
+
+protected:
+    Boolean BeganByDeleting() const { return fMinBackSpaceOffset.offset != kInsertingRun; }
+
+    static constexpr SInt32 kInsertingRun = -1;
+    static constexpr SInt32 kNoDeletionYet = 0x7FFFFFFF;
+
+    UInt8 fKeyPressed = 0;
+    Boolean fFirstKey = true;
+    Boolean fCantAcceptOtherKeys = false;
+    TCharOffset fMinBackSpaceOffset {};
+};
+
+/// Typing where inline input can be used: a key may open or continue an input method's session.
+class CTSMDozaziruduKeyCommand : public CDozaziruduKeyCommand {
+public:
+    OSStatus ITSMDozaziruduKeyCommand(CDozazirudu* inEngine, TKeyDownParams* inKeyParams, Boolean* outNoMemory);
+    OSStatus UndoIt(SInt16* outEditFlags) override;
+    Boolean AcceptKey(const TKeyDownParams& inKeyParams) override;
+    Boolean AddKey(const EventRecord& inEvent, TKeyDownParams* ioKeyParams) override;
+    void TerminateInline();
+
+private:
+    CTSMDozazirudu* fTSMDozazirudu = nullptr;
+    SInt32 fInlineAreaStart = -1;
+    SInt32 fOldCountChars = 0;
 };

@@ -7,7 +7,10 @@
 #include "Dozazirudu/Document/EditCommand.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/Selection/Selection.h"
+#include "Dozazirudu/Unicode/EncodingTranslator.h"
 #include "Support/Report.h"
+
+#include <Platform/Scripts.h>
 
 #include <Platform/DwContext.h>
 #include <Platform/SketchaGeometry.h>
@@ -18,18 +21,12 @@
 namespace {
 
 constexpr RUVDataType kUnicodeTextType = 'utxt';
+constexpr RUVDataType kSystemTextType = 'TEXT';
 constexpr UniChar kByteOrderMark = 0xFEFF;
-constexpr OSStatus kRUVMixedDataTypesErr = -22003;
-constexpr OSStatus kRUVUnsupportedDataTypeErr = -22015;
 
 bool IsValid(RUVObject inObject)
 {
     return inObject != nullptr && inObject->fDozazirudu != nullptr;
-}
-
-bool IsFunctionEnabled(const CDozazirudu* inEngine)
-{
-    return !inEngine->IsPxTextView() || inEngine->IsPxTextViewAdm();
 }
 
 UInt32 TextLength(RUVObject inObject)
@@ -122,6 +119,35 @@ void AfterSetData(RUVObject inObject, RUVOffset inStart, SInt32 inInserted)
 
 }
 
+namespace {
+
+/// 'TEXT' in the system script's encoding as UTF-16; the translator keeps the characters for the caller.
+OSStatus TranslateSystemText(
+    CEncodingTranslator* ioTranslator, const void* inData, ByteCount inSize, const UniChar** outChars, SInt32* outCount)
+{
+    UInt32 produced = 0;
+    const auto script = static_cast<ScriptCode>(GetScriptManagerVariable(smSysScript));
+    PX_PROPAGATE(ioTranslator->Translate(static_cast<const char*>(inData), static_cast<UInt32>(inSize), &produced,
+        nullptr, nullptr, 0, 'utxt', script, 0, nullptr, kNoProvidedEncoding));
+    *outCount = static_cast<SInt32>(produced / sizeof(UniChar));
+    *outChars =
+        *outCount > 0 ? static_cast<const UniChar*>(ioTranslator->StreamTranslatedBytes(&produced, 0)) : nullptr;
+    return noErr;
+}
+
+/// The types that become embedded runs: none of their run classes is built in.
+OSStatus RefuseObjectType(RUVDataType inType)
+{
+    constexpr RUVDataType kMovieType = 'moov';
+    constexpr RUVDataType kSoundType = 'snd ';
+    // A type with no run class is unsupported; any other becomes an image only through an importer, and none is
+    // installed.
+    return inType == kMovieType || inType == kSoundType ? OSStatus { kRUVUnsupportedDataTypeErr }
+                                                        : OSStatus { paramErr };
+}
+
+}
+
 OSStatus RUVSetData(RUVObject iRUVObject, RUVDataType iDataType, const void* iDataPtr, ByteCount iDataSize,
     RUVOffset iReplaceStartOffset, RUVOffset iReplaceEndOffset)
 {
@@ -142,9 +168,9 @@ OSStatus RUVSetData(RUVObject iRUVObject, RUVDataType iDataType, const void* iDa
         return paramErr;
     TReplaceParams params;
     SInt32 inserted = 0;
-    if (iDataSize != 0) {
-        if (iDataType != kUnicodeTextType)
-            return kRUVUnsupportedDataTypeErr;
+    CEncodingTranslator translator;
+    bool direct = false;
+    if (iDataSize != 0 && iDataType == kUnicodeTextType) {
         const auto* chars = static_cast<const UniChar*>(iDataPtr);
         SInt32 count = static_cast<SInt32>(iDataSize / sizeof(UniChar));
         if (count > 0 && chars[0] == kByteOrderMark) {
@@ -153,12 +179,29 @@ OSStatus RUVSetData(RUVObject iRUVObject, RUVDataType iDataType, const void* iDa
         }
         params = TReplaceParams(TTextDescriptor(chars, count));
         inserted = count;
+    } else if (iDataSize != 0 && iDataType == kSystemTextType) {
+        const UniChar* chars = nullptr;
+        if (const OSStatus status = TranslateSystemText(&translator, iDataPtr, iDataSize, &chars, &inserted);
+            status != noErr) {
+            iRUVObject->UpdateTFP();
+            return status;
+        }
+        params = TReplaceParams(TTextDescriptor(chars, inserted));
+        // An object that draws nowhere takes classic text as it is, with nothing to undo.
+        direct = !iRUVObject->IsCompositing() && !iRUVObject->IsWindowPresent();
+    } else if (iDataSize != 0) {
+        iRUVObject->UpdateTFP();
+        return RefuseObjectType(iDataType);
     }
     SwapMetaOffset(iRUVObject, &start, &end);
     ApplyWholeTextRule(iRUVObject, start, end, &params);
-    const OSStatus status = DoSetDataCommand(iRUVObject, start, end, &params);
+    const OSStatus status = direct ? engine->ReplaceRange(static_cast<SInt32>(start), static_cast<SInt32>(end), params,
+                                !engine->GetVisibilityState(), false)
+                                   : DoSetDataCommand(iRUVObject, start, end, &params);
+    translator.TearDownStream();
     if (status == noErr)
         AfterSetData(iRUVObject, start, inserted);
+    iRUVObject->UpdateTFP();
     return status;
 }
 
@@ -403,49 +446,4 @@ OSStatus RUVFindElementByIndex(RUVObject iRUVObject, RUVOffset iContainerStart, 
     *oElementStart = static_cast<RUVOffset>(element.Start());
     *oElementEnd = static_cast<RUVOffset>(element.End());
     return noErr;
-}
-
-// Drawing.
-
-void RUVRedraw(RUVObject iRUVObject, DwContextRef iDwContextRef, const Rect* iRedrawRect)
-{
-    PX_REQUIRE(IsValid(iRUVObject) && iRUVObject->fDozazirudu->GetVisibilityState(), "EXIT");
-    PX_REQUIRE(iDwContextRef != nullptr, "EXIT");
-    PX_REQUIRE_AS(iRedrawRect != nullptr && !EmptyRect(iRedrawRect), "!EmptyRect( iRedrawRect )", "EXIT");
-    CDozazirudu* engine = iRUVObject->fDozazirudu;
-    CDozaziruduDisplay& display = DisplayOf(iRUVObject);
-    CDisplayChanges changes;
-    engine->SetDwContextRef(iDwContextRef, &changes, true);
-    display.SetRedrawMode(true);
-    Rect view {};
-    display.GetViewRect(&view);
-    DwContextSaveGState(iDwContextRef);
-    // A view's context runs down from its top; the engine draws upwards from the bottom of its view.
-    DwContextTranslateCTM(iDwContextRef, 0, static_cast<float>(view.bottom - view.top));
-    DwContextScaleCTM(iDwContextRef, 1, -1);
-    DwClipToRectWrapper(iDwContextRef, view, view, true);
-    engine->Draw(*iRedrawRect, 0);
-    engine->ExtraAdornment(KyRange { 0, engine->CountCharsBytes() });
-    DwContextRestoreGState(iDwContextRef);
-    display.SetRedrawMode(false);
-    display.ClearInvalidatedArea();
-    engine->SetDwContextRef(nullptr, &changes, true);
-}
-
-void RUVDraw(RUVObject iRUVObject, GWorldPtr iDrawPort)
-{
-    PX_REQUIRE(IsValid(iRUVObject) && iRUVObject->fDozazirudu->GetVisibilityState(), "ruvDraw_paramErr");
-    PX_REQUIRE(iRUVObject->IsWindowPresent(), "ruvDraw_paramErr");
-    PX_REQUIRE(IsFunctionEnabled(iRUVObject->fDozazirudu), "ruvDraw_Disabled");
-    Rect view {};
-    DisplayOf(iRUVObject).GetViewRect(&view);
-    if (iDrawPort == nullptr) {
-        iRUVObject->fDozazirudu->Draw(view, kDrawEraseLines);
-        return;
-    }
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPort(iDrawPort);
-    iRUVObject->fDozazirudu->Draw(view, kDrawInCurrentPort);
-    SetPort(saved);
 }

@@ -10,6 +10,7 @@
 
 #include <Plexa/ClassicEvents.h>
 #include <Plexa/Types.h>
+#include <Plexa/UnicodeTextObjects.h>
 
 #include <Platform/RunaFonts.h>
 
@@ -148,17 +149,9 @@ struct RUVTalvinEventInfo {
     KyDictionaryRef targets;
 };
 
-using RUVInvalidationProcPtr = void (*)(const Rect* inRect, SInt32 inRefCon);
-using RUVMouseLocationProcPtr = void (*)(Boolean inGlobalToLocal, Point* ioPoint, SInt32 inRefCon);
-using RUVScrollProcPtr = void (*)(float inH, float inV, const Rect* inRect, SInt32 inRefCon);
 using RUVMenuSetupProcPtr = void (*)(MenuRef inMenu, OpaqueRUVObject* inObject, void* inData);
-using RUVActionKeyMapperProcPtr = KyStringRef (*)(SInt32 inActionKey, UInt32 inCommandID, void* inData);
 /// Asked before an edit: the units to insert instead, their count, or a cancel.
-using RUVShouldChangeProcPtr = const UniChar* (*)(SInt32 inStart, SInt32 inEnd, const UniChar* inText, SInt32 inCount,
-    void* inData, SInt32* outNewCount, Boolean* outCancel);
-/// Told after an edit, with the active inline-input text when there is some.
-using RUVDidChangeProcPtr = void (*)(
-    const UniChar* inInlineText, SInt32 inCount, SInt32 inInlineStart, SInt32 inInlineEnd, void* inData);
+using RUVShouldChangeProcPtr = RUVShouldChangeInRangeProcPtr;
 
 /// One piece of a line between its control characters: a stretch of one paragraph layout.
 struct RunaRunInfo {
@@ -408,6 +401,13 @@ public:
         fShouldChangeCallback = inProc;
         fShouldChangeData = inData;
     }
+    void SetTalvinEventInfo(const RUVTalvinEventInfo& inInfo) { fTalvinEventInfo = inInfo; }
+    const RUVTalvinEventInfo& GetTalvinEventInfo() const { return fTalvinEventInfo; }
+    /// Whether the calls that bind, draw and focus are open: always, except for a text view outside its
+    /// administrator mode.
+    Boolean IsFunctionEnabled() const { return !fIsPxTextView || fIsPxTextViewAdm; }
+    /// Whether the engine keeps the font panel up to date with its selection.
+    Boolean GetTFPUpdating() const { return fKyPUpdating; }
     RUVShouldChangeProcPtr GetShouldChangeInRangeCallBack() const { return fShouldChangeCallback; }
     void SetDidChangeCallBack(RUVDidChangeProcPtr inProc, void* inData)
     {

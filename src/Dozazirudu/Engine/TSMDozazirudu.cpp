@@ -4,6 +4,8 @@
 #include "Dozazirudu/Engine/TSMDozazirudu.h"
 
 #include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/Document/EditCommand.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/Frames/FrameFormatter.h"
 #include "Dozazirudu/Selection/Selection.h"
@@ -97,6 +99,8 @@ OSStatus CTSMDozazirudu::ITSMDozazirudu(GrafPtr textPort, TDozaziruduHandlers* h
 
 void CTSMDozazirudu::Free()
 {
+    // Text confirmed while the engine goes is confirmed without an undo record.
+    DropInlineUndoCommand();
     if (fTSMDocId != nullptr) {
         FixActiveInputArea();
         DeleteTSMDocument(reinterpret_cast<TSMDocumentID>(fTSMDocId));
@@ -380,11 +384,63 @@ OSStatus CTSMDozazirudu::FixActiveInputAreaEvent(const UniChar* inFixText, SInt3
 
 OSStatus CTSMDozazirudu::DoTSMCommand(SInt32 inStart, SInt32 inEnd, const TReplaceParams* inParams)
 {
-    // Undo commands belong to the text object; without one the replace is direct. The area is closed first, so
-    // the replace does not confirm it once more.
+    if (fInlineUndoCommand != nullptr && fRUVObject != nullptr) {
+        // The text object performs the confirmation as the session's undoable command, which then spans the
+        // selection that the session replaced.
+        CTSMReplaceTextCommand* command = fInlineUndoCommand;
+        fInlineUndoCommand = nullptr;
+        auto params = *inParams;
+        command->SetUpFixInlineHoleCommand(inStart, inEnd, &params);
+        const OSStatus status = fRUVObject->NewCommand(command);
+        PX_REQUIRE_AS(status == noErr, "err == 0 ", "New_TSMCommand_Failed", status);
+        if (fRUVObject->GetTheLastCommand() == command) {
+            command->SetUpFixInlineHoleCommand(
+                fOldSelRangeForInlineInput.Start(), fOldSelRangeForInlineInput.End(), nullptr);
+            if (inParams->fTextDesc.fTextSize == 0)
+                fRUVObject->ReleaseLastCommand();
+        }
+        return noErr;
+    }
+    // Without an undo command the replace is direct. The area is closed first, so the replace does not confirm it
+    // once more.
     const SInt32 savedStart = fActivStart;
     fActivStart = -1;
     const OSStatus status = ReplaceRange(inStart, inEnd, *inParams, false, false);
+    fActivStart = savedStart;
+    return status;
+}
+
+void CTSMDozazirudu::CreateInlineUndoCommand()
+{
+    DropInlineUndoCommand();
+    if (fRUVObject == nullptr)
+        return;
+    auto* command = new (std::nothrow) CTSMReplaceTextCommand;
+    if (command == nullptr)
+        return;
+    Boolean noMemory = false;
+    if (command->ITSMReplaceTextCommand(this, &noMemory, nullptr) != noErr || noMemory) {
+        command->Free();
+        delete command;
+        return;
+    }
+    fInlineUndoCommand = command;
+}
+
+void CTSMDozazirudu::DropInlineUndoCommand()
+{
+    if (fInlineUndoCommand == nullptr)
+        return;
+    fInlineUndoCommand->Free();
+    delete fInlineUndoCommand;
+    fInlineUndoCommand = nullptr;
+}
+
+OSStatus CTSMDozazirudu::CallBaseReplaceMethod(const TCharOffsetRange& inRange, const TReplaceParams* inParams)
+{
+    const SInt32 savedStart = fActivStart;
+    fActivStart = -1;
+    const OSStatus status = ReplaceRange(inRange.Start(), inRange.End(), *inParams, false, false);
     fActivStart = savedStart;
     return status;
 }

@@ -86,8 +86,13 @@ public:
     void HiliteEvent(CObjectsRanges* inRuns);
     /// Empties a table of runs whose references another table took over, without releasing them.
     static void ForgetHandedOverRuns(CObjectsRanges* ioRuns);
-    /// Replaces text as a confirmation of inline input.
+    /// Replaces text as a confirmation of inline input: through the session's undo command when it has one.
     OSStatus DoTSMCommand(SInt32 inStart, SInt32 inEnd, const TReplaceParams* inParams);
+    /// Makes the undo command of a session that begins, which keeps the selection it replaces.
+    void CreateInlineUndoCommand();
+    void DropInlineUndoCommand();
+    /// The replace of the engine itself, with no area to confirm.
+    OSStatus CallBaseReplaceMethod(const TCharOffsetRange& inRange, const TReplaceParams* inParams);
     /// Halves the byte counts and offsets of 16-bit text.
     static void ConvertByteOffsetsToUniCharOffsets(
         SInt32* ioCharCount, SInt32* ioFixLength, TextRangeArray* ioUpdateRanges, TextRangeArray* ioHiliteRanges);

@@ -3,13 +3,7 @@
 
 #include "Dozazirudu/Storage/Array.h"
 
-/// A font default: legacy font number (sign-extended), point size, the encoding it serves and legacy style.
-struct RUVKivOSPreferredFontDescription {
-    SInt32 fontID;
-    Fixed pointSize;
-    TextEncoding encoding;
-    Style fontStyle;
-};
+#include <Plexa/UnicodeTextObjects.h>
 
 /// The descriptions in order: the enabled scripts in script order, then Unicode, then those added later. Searches
 /// take the first that serves a script's encoding.

@@ -46,6 +46,7 @@ OSStatus CUnicodeDozazirudu::UpdateActiveInputEvent(const UniChar* inText, SInt3
         GetSelectionRange(&fOldSelRangeForInlineInput);
         replaced = fOldSelRangeForInlineInput;
         if (unfixed > 0) {
+            CreateInlineUndoCommand();
             fActivStart = replaced.Start();
             fActivEnd = replaced.End();
             CRunObject* typing = UpdatePendingRun();

@@ -1,0 +1,263 @@
+// The incoming-data filter of a text object, data taken out in a script's encoding, the clipboard calls and the
+// type identifiers a range can be exported as.
+
+#include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/Engine/TSMDozazirudu.h"
+#include "Dozazirudu/IO/IOSuite.h"
+#include "Dozazirudu/IO/Scrap.h"
+#include "Dozazirudu/Unicode/EncodingTranslator.h"
+#include "Support/Report.h"
+
+#include <Platform/Clock.h>
+#include <Platform/KyArray.h>
+#include <Platform/Scripts.h>
+#include <Platform/TypeIdentifiers.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr SInt16 kFilterPasteCommand = 4;
+constexpr SInt16 kFilterDragCommand = 1024;
+constexpr SInt16 kFilterKeyboardCommand = 2048;
+constexpr SInt16 kFilterInlineCommand = 8192;
+
+/// The UTF-16 characters in the keyboard script's encoding, in the translator's new handle.
+OSStatus TranslateToKeyboardScript(
+    const void* inChars, UInt32 inCount, Handle* outHandle, const char* inMemoryLabel, const char* inFailureLabel)
+{
+    auto* translator = new (std::nothrow) CEncodingTranslator;
+    PX_REQUIRE(translator != nullptr, inMemoryLabel, OSStatus { memFullErr });
+    UInt32 produced = 0;
+    const auto script = static_cast<ScriptCode>(GetScriptManagerVariable(smKeyScript));
+    const OSStatus status = translator->Translate(static_cast<const char*>(inChars), inCount, &produced, nullptr,
+        nullptr, 0, 'TEXT', script, 0, nullptr, kNoProvidedEncoding);
+    if (status == noErr)
+        *outHandle = translator->ReleaseBuffer();
+    delete translator;
+    PX_REQUIRE_AS(status == noErr, "status == 0 ", inFailureLabel, status);
+    return noErr;
+}
+
+}
+
+// The filter.
+
+void OpaqueRUVObject::SetDataFilter(RUVIncomingDataFilterProcPtr inFilter, UInt32 inFlags)
+{
+    fCallBack.fDataFilter = inFilter;
+    fCallBack.fFilterFlags = inFilter != nullptr ? inFlags : 0;
+    if (auto* engine = dynamic_cast<CTSMDozazirudu*>(fDozazirudu); engine != nullptr && CTSMDozazirudu::CanUseTSM())
+        engine->SetDocumentCallBack(inFilter != nullptr ? this : nullptr);
+}
+
+RUVIncomingDataFilterProcPtr OpaqueRUVObject::GetDataFilter(UInt32* outFlags) const
+{
+    *outFlags = fCallBack.fFilterFlags;
+    return fCallBack.fDataFilter;
+}
+
+Boolean OpaqueRUVObject::CallDataFilter(SInt16 inCommand, CDozaziruduIOSuite* inSuite, OSType inType,
+    const void* inChars, UInt32 inLength, SInt32 /*inInlineStart*/, SInt32 /*inInlineEnd*/, const EventRecord* inEvent)
+{
+    if (fCallBack.fDataFilter == nullptr)
+        return false;
+    TCharOffsetRange selection {};
+    fDozazirudu->GetSelectionRange(&selection);
+    UInt32 offsets[2] = { static_cast<UInt32>(selection.Start()), static_cast<UInt32>(selection.End()) };
+    if (fDocumentPermanentEncoding == kRUVTextEncodingClassic) {
+        const UInt32 bytes[2] = { offsets[0] * 2, offsets[1] * 2 };
+        if (COffsetsTranslator* translator = SharedOffsetsTranslator(); translator != nullptr)
+            translator->TranslateUnicodeOffsets(fDozazirudu, bytes, offsets);
+    }
+    RUVDataType type = 0;
+    RUVDataSource source = 0;
+    switch (inCommand) {
+    case kFilterPasteCommand: {
+        if ((fCallBack.fFilterFlags & kRUVFilterClipboardMask) == 0)
+            return false;
+        CDozaziruduScrap* scrap = CDozazirudu::GetLocalScrap();
+        UInt8 flags = 0;
+        if (scrap == nullptr || scrap->ConvertFromPublicScrap(&flags) != noErr || scrap->GetScrapType(&type) != noErr
+            || scrap->ConvertToPublicScrap(&flags) != noErr || scrap->GetScrapType(&type) != noErr)
+            return false;
+        source = kRUVInputClipboardSource;
+        inEvent = nullptr;
+        break;
+    }
+    case kFilterInlineCommand:
+    case kFilterKeyboardCommand: {
+        const UInt32 flag = inCommand == kFilterInlineCommand ? kRUVFilterInputMethodMask : kRUVFilterKeyboardMask;
+        if ((fCallBack.fFilterFlags & flag) == 0 || static_cast<SInt32>(inLength) <= 0)
+            return false;
+        fCallBack.fTempDataPtr = inChars;
+        fCallBack.fTempDataLength = inLength;
+        type = 'utxt';
+        source = inCommand == kFilterInlineCommand ? kRUVInputMethodSource : kRUVInputKeyboardSource;
+        break;
+    }
+    case kFilterDragCommand:
+        if (inSuite == nullptr)
+            return false;
+        fCallBack.fSuite = inSuite;
+        type = inType == 'rozo' ? RUVDataType { 'utxt' } : inType;
+        source = kRUVInputDragSource;
+        inEvent = nullptr;
+        break;
+    default: return false;
+    }
+    fCallBack.fCallBackTimeStamp = std::max<UInt32>(1, TickCount());
+    const Boolean claimed = fCallBack.fDataFilter(
+        type, offsets[0], offsets[1], this, fCallBack.fCallBackTimeStamp, source, inEvent, fRefCon);
+    fCallBack.fCallBackTimeStamp = 0;
+    return claimed;
+}
+
+OSStatus OpaqueRUVObject::OutputForFilter(Handle* outHandle)
+{
+    if (fDocumentPermanentEncoding == kRUVTextEncodingClassic)
+        return TranslateToKeyboardScript(fCallBack.fTempDataPtr, fCallBack.fTempDataLength / sizeof(UniChar), outHandle,
+            "NoMemory_For_Translator", "Translation_Failed");
+    Handle data = NewHandle(static_cast<Size>(fCallBack.fTempDataLength));
+    PX_REQUIRE(data != nullptr, "Translation_Failed", OSStatus { memFullErr });
+    if (fCallBack.fTempDataLength != 0)
+        std::memcpy(*data, fCallBack.fTempDataPtr, fCallBack.fTempDataLength);
+    *outHandle = data;
+    return noErr;
+}
+
+OSStatus OpaqueRUVObject::GetReferencedData(UInt32 inReference, UInt32 inSource, Handle* outHandle)
+{
+    if (fCallBack.fCallBackTimeStamp == 0 || inReference != fCallBack.fCallBackTimeStamp)
+        return paramErr;
+    switch (inSource) {
+    case kRUVInputClipboardSource: {
+        CDozaziruduScrap* scrap = CDozazirudu::GetLocalScrap();
+        if (scrap == nullptr)
+            return memFullErr;
+        UInt8 flags = 0;
+        PX_PROPAGATE(scrap->ConvertFromPublicScrap(&flags));
+        return scrap->OutputForFilter(outHandle, fDocumentPermanentEncoding);
+    }
+    case kRUVInputDragSource:
+        if (fCallBack.fSuite == nullptr)
+            return memFullErr;
+        return fCallBack.fSuite->GetSuiteText(outHandle, fDocumentPermanentEncoding);
+    default: return OutputForFilter(outHandle);
+    }
+}
+
+// The calls.
+
+OSStatus RUVSetDataFilter(RUVObject iRUVObject, RUVIncomingDataFilterProcPtr iFilter, UInt32 iFlags)
+{
+    PX_REQUIRE_AS(iRUVObject != nullptr && iRUVObject->fDozazirudu != nullptr, "iRUVObject != NULL",
+        "ruvSetDataFilter_paramErr", OSStatus { paramErr });
+    if (iFilter != nullptr && iFlags == 0)
+        return paramErr;
+    iRUVObject->SetDataFilter(iFilter, iFlags);
+    return noErr;
+}
+
+OSStatus RUVGetDataFilter(RUVObject iRUVObject, RUVIncomingDataFilterProcPtr* oFilter, UInt32* oFlags)
+{
+    PX_REQUIRE_AS(iRUVObject != nullptr && oFilter != nullptr && oFlags != nullptr, "iRUVObject != NULL",
+        "ruvGetDataFilter_paramErr", OSStatus { paramErr });
+    *oFilter = iRUVObject->GetDataFilter(oFlags);
+    return noErr;
+}
+
+OSStatus RUVGetReferencedData(
+    RUVObject iRUVObject, UInt32 iDataReference, RUVDataSource iDataSource, Handle* oBufferHandle)
+{
+    PX_REQUIRE_AS(iRUVObject != nullptr && oBufferHandle != nullptr && iDataSource <= kRUVInputKeyboardSource,
+        "iDataSource <= kRUVInputKeyboardSource", "ruvGetReferencedData_paramErr", OSStatus { paramErr });
+    PX_TRY_AS(iRUVObject->GetReferencedData(iDataReference, iDataSource, oBufferHandle), "status == 0 ",
+        "ruvGetReferencedData_getReferencedData");
+    return noErr;
+}
+
+OSStatus RUVGetDataEncoded(
+    RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffset iEndOffset, Handle* oDataHandle, OSType iEncoding)
+{
+    PX_REQUIRE_AS(iRUVObject != nullptr && iRUVObject->fDozazirudu != nullptr && oDataHandle != nullptr,
+        "oDataHandle != NULL", "ruvGetDataEncoded_paramErr", OSStatus { paramErr });
+    PX_TRY_AS(
+        RUVGetData(iRUVObject, iStartOffset, iEndOffset, oDataHandle), "status == 0 ", "ruvGetDataEncoded_ruvGetData");
+    if (iEncoding != 'TEXT' || *oDataHandle == nullptr)
+        return noErr;
+    Handle unicode = *oDataHandle;
+    Handle encoded = nullptr;
+    const SInt8 state = HGetState(unicode);
+    HLock(unicode);
+    const OSStatus status = TranslateToKeyboardScript(*unicode, static_cast<UInt32>(GetHandleSize(unicode) / 2),
+        &encoded, "ruvGetDataEncoded_memFullErr", "ruvGetDataEncoded_translate");
+    HSetState(unicode, state);
+    if (status != noErr)
+        return status;
+    DisposeHandle(unicode);
+    *oDataHandle = encoded;
+    return noErr;
+}
+
+OSStatus RUVConvertToPublicScrap()
+{
+    return noErr;
+}
+
+OSStatus RUVConvertFromPublicScrap()
+{
+    CDozaziruduScrap* scrap = CDozazirudu::GetLocalScrap();
+    PX_REQUIRE(scrap != nullptr, "ruvConvertFromPublicScrap_convert", OSStatus { memFullErr });
+    UInt8 flags = 0;
+    PX_TRY_AS(scrap->ConvertFromPublicScrap(&flags), "status == 0 ", "ruvConvertFromPublicScrap_convert");
+    return noErr;
+}
+
+Boolean RUVIsScrapPastable()
+{
+    CDozaziruduScrap* scrap = CDozazirudu::GetLocalScrap();
+    return scrap != nullptr && scrap->CanPaste();
+}
+
+OSStatus RUVCopyTypeIdentifiersForRange(
+    RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffset iEndOffset, KyArrayRef* oTypeIdentifiersForRange)
+{
+    PX_REQUIRE(oTypeIdentifiersForRange != nullptr, "EXIT", OSStatus { paramErr });
+    *oTypeIdentifiersForRange = nullptr;
+    PX_REQUIRE_AS(iRUVObject != nullptr && iRUVObject->fDozazirudu != nullptr, "iRUVObject != NULL", "EXIT",
+        OSStatus { paramErr });
+    static KyStringRef const ownFormat =
+        UTTypeCreatePreferredIdentifierForTag(kUTTagClassOSType, KYSTR("rozo"), nullptr);
+    CDozazirudu* engine = iRUVObject->fDozazirudu;
+    const auto length = static_cast<RUVOffset>(engine->CountCharsBytes());
+    RUVOffset start = iStartOffset == kRUVUseCurrentSelection || iStartOffset == kRUVEndOffset
+        ? RUVOffset { 0 }
+        : std::min(iStartOffset, length);
+    RUVOffset end = iEndOffset == kRUVEndOffset ? length : std::min(iEndOffset, length);
+    if (iStartOffset == kRUVUseCurrentSelection || iEndOffset == kRUVUseCurrentSelection) {
+        TCharOffsetRange selection {};
+        engine->GetSelectionRange(&selection);
+        if (iStartOffset == kRUVUseCurrentSelection)
+            start = static_cast<RUVOffset>(selection.Start());
+        if (iEndOffset == kRUVUseCurrentSelection)
+            end = static_cast<RUVOffset>(selection.End());
+    }
+    bool holdsObjects = false;
+    for (SInt32 offset = static_cast<SInt32>(start); offset < static_cast<SInt32>(end);) {
+        SInt32 runLength = 0;
+        const CRunObject* run = engine->GetNextRun(offset, &runLength);
+        if (run == nullptr || runLength <= 0)
+            break;
+        holdsObjects = holdsObjects || !run->IsTextRun();
+        offset += runLength;
+    }
+    KyMutableArrayRef identifiers = KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks);
+    PX_REQUIRE_AS(identifiers != nullptr, "*oTypeIdentifiersForRange != NULL", "EXIT", OSStatus { memFullErr });
+    KyArrayAppendValue(identifiers, ownFormat);
+    if (!holdsObjects)
+        for (KyStringRef identifier : { kUTTypeRTF, kUTTypeUTF16PlainText, kUTTypeUTF16ExternalPlainText })
+            KyArrayAppendValue(identifiers, identifier);
+    *oTypeIdentifiersForRange = identifiers;
+    return noErr;
+}

@@ -1,0 +1,539 @@
+// How a text object is drawn and kept alive on screen: the drawing set-up, updates and redraws into a port or a
+// client's context, the background, keyboard focus, visibility, the font panel, the caret's idle timer that stops
+// while a menu tracks, and the safety net that unbinds an object whose window closes.
+
+#include "Dozazirudu/Common/DrawingRoutines.h"
+#include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/Document/DrawingSetUp.h"
+#include "Dozazirudu/Selection/Selection.h"
+#include "Dozazirudu/Unicode/UnicodeTextRun.h"
+#include "Support/Report.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+
+#include <Plexa/Accessibility.h>
+#include <Plexa/Application.h>
+#include <Plexa/Controls.h>
+#include <Plexa/EventLoop.h>
+#include <Plexa/Events.h>
+#include <Plexa/FontPanel.h>
+#include <Plexa/InputState.h>
+#include <Plexa/MenuEvents.h>
+#include <Plexa/PxObject.h>
+#include <Plexa/WindowEvents.h>
+#include <Plexa/WindowPainting.h>
+#include <Plexa/Windows.h>
+
+#include <Platform/DwContext.h>
+#include <Platform/SketchaGeometry.h>
+#include <Platform/SketchaPorts.h>
+#include <Platform/SketchaRegions.h>
+
+namespace {
+
+constexpr UInt16 kDrawEraseFlags = 1;
+constexpr UInt16 kDrawIntoCurrentPort = 16;
+constexpr double kTicksPerSecond = 60.0;
+constexpr SInt16 kDisplayRedraw = 8;
+constexpr SInt16 kDisplayScrollSize = 16;
+constexpr SInt16 kDisplayRedrawAll = 32;
+constexpr OSType kRunaStyleType = 'astl';
+
+constexpr EventTypeSpec kIdleMenuTrackingEvents[] = {
+    { kEventClassMenu, kEventMenuBeginTracking },
+    { kEventClassMenu, kEventMenuEndTracking },
+};
+constexpr EventTypeSpec kWindowClosedEventSpecs[] = { { kEventClassWindow, kEventWindowClosed } };
+
+bool IsValid(RUVObject inObject)
+{
+    return inObject != nullptr && inObject->fDozazirudu != nullptr;
+}
+
+bool IsVisible(RUVObject inObject)
+{
+    return IsValid(inObject) && inObject->fDozazirudu->GetVisibilityState();
+}
+
+bool IsFunctionEnabled(RUVObject inObject)
+{
+    return inObject->fDozazirudu->IsFunctionEnabled();
+}
+
+/// The engine's idle step and what it leaves to do, clipped to the view.
+void IdleStep(OpaqueRUVObject* inDocument)
+{
+    inDocument->Idle();
+    inDocument->CheckLastEditAction(true);
+}
+
+Rect IdleClip(OpaqueRUVObject* inDocument)
+{
+    Rect view {};
+    inDocument->GetViewRect(&view);
+    CDozaziruduDisplay* display = inDocument->fDozazirudu->GetDisplay();
+    if (display != nullptr && display->HasClientRequestedClipBound()) {
+        Rect bound {};
+        display->GetClientRequestedClipBound(&bound);
+        SectRect(&view, &bound, &view);
+    }
+    return view;
+}
+
+void IdleTimer(EventLoopTimerRef /*inTimer*/, void* inDocument)
+{
+    auto* document = static_cast<OpaqueRUVObject*>(inDocument);
+    if (document == nullptr || document->fDozazirudu == nullptr || document->IsCompositing())
+        return;
+    if (GrafPtr port = document->GetDocumentPort(); port != nullptr) {
+        GrafPtr saved = nullptr;
+        GetPort(&saved);
+        SetPort(port);
+        Rect bounds {};
+        GetPortBounds(port, &bounds);
+        const bool moved = bounds.left != 0 || bounds.top != 0;
+        if (moved)
+            SetOrigin(0, 0);
+        TempRegion clip;
+        GetClip(clip);
+        const Rect view = IdleClip(document);
+        ClipRect(&view);
+        IdleStep(document);
+        SetClip(clip);
+        if (moved)
+            SetOrigin(bounds.left, bounds.top);
+        SetPort(saved);
+        return;
+    }
+    if (DwContextRef context = document->fDozazirudu->GetDwContextRef(); context != nullptr) {
+        DwContextSaveGState(context);
+        const Rect view = IdleClip(document);
+        DwClipToRectWrapper(context, view, view, true);
+        IdleStep(document);
+        DwContextRestoreGState(context);
+    }
+}
+
+OSStatus IdleMenuTrackingHandler(EventHandlerCallRef, EventRef inEvent, void* inDocument)
+{
+    auto* document = static_cast<OpaqueRUVObject*>(inDocument);
+    if (GetEventKind(inEvent) == kEventMenuBeginTracking)
+        document->SyncCaretState(false);
+    else if (GetEventKind(inEvent) == kEventMenuEndTracking)
+        document->SyncCaretState(true);
+    return eventNotHandledErr;
+}
+
+OSStatus WindowClosedHandler(EventHandlerCallRef, EventRef inEvent, void* inDocument)
+{
+    if (GetEventClass(inEvent) == kEventClassWindow && GetEventKind(inEvent) == kEventWindowClosed)
+        static_cast<OpaqueRUVObject*>(inDocument)->AttachObjectToWindow(nullptr, false);
+    return eventNotHandledErr;
+}
+
+}
+
+// The drawing set-up.
+
+PrepareToDraw::PrepareToDraw(OpaqueRUVObject* inDocument)
+    : fDocument(inDocument)
+{
+    GrafPtr port = fDocument->GetDocumentPort();
+    if (port == nullptr)
+        return;
+    GetPort(&fSavedPort);
+    SetPort(port);
+    fSavedClip = gTempRegions != nullptr ? gTempRegions->GetRegion() : nullptr;
+    if (fSavedClip == nullptr)
+        return;
+    Rect frame {};
+    fDocument->GetFrameRect(&frame);
+    if (fDocument->fDozazirudu != nullptr && fDocument->fDozazirudu->GetDisplay() != nullptr)
+        fClipNarrowed = fDocument->fDozazirudu->GetDisplay()->ClipFurther(&frame, fSavedClip);
+    else
+        fClipNarrowed = ClipFurther(&frame, fSavedClip);
+}
+
+PrepareToDraw::~PrepareToDraw()
+{
+    if (fSavedClip == nullptr || fDocument->GetDocumentPort() == nullptr)
+        return;
+    if (fClipNarrowed)
+        SetClip(fSavedClip);
+    gTempRegions->DoneWithRegion(fSavedClip);
+    SetPort(fSavedPort);
+}
+
+// Updates.
+
+void OpaqueRUVObject::ForceUpdate()
+{
+    PrepareToDraw drawing(this);
+    Rect frame = fDocViewRect;
+    InsetRect(&frame, -1, -1);
+    InvalidateRect(&frame);
+}
+
+void OpaqueRUVObject::InvalidateRect(const Rect* inRect)
+{
+    if (!DrawingIntoWindow())
+        return;
+    PrepareToDraw drawing(this);
+    InvalWindowRect(fWindow, inRect);
+}
+
+void OpaqueRUVObject::UpdateEvent()
+{
+    PrepareToDraw drawing(this);
+    if (DrawingIntoWindow())
+        BeginUpdate(fWindow);
+    fDozazirudu->Draw(fDocViewRect, kDrawEraseFlags);
+    DrawEachControl();
+    if (DrawingIntoWindow()) {
+        DrawControls(fWindow);
+        EndUpdate(fWindow);
+    }
+}
+
+void OpaqueRUVObject::DrawEachControl()
+{
+    // The object makes no scroll-bar controls; the grow box is the window's own.
+    GrafPtr port = GetDocumentPort();
+    if (port == nullptr || !fDrawGrowIcon || !DrawingIntoWindow())
+        return;
+    TempRegion clip;
+    GetPortClipRegion(port, clip);
+    if (RectInRgn(&fDocViewRect, clip))
+        DrawGrowIcon(fWindow);
+}
+
+void OpaqueRUVObject::DisplayChanged(const CDisplayChanges& inChanges)
+{
+    if (!fDozazirudu->GetVisibilityState())
+        return;
+    const SInt16 digest = fDozazirudu->DisplayChanged(inChanges) & 0xFF;
+    if (digest & kDisplayRedraw)
+        ForceUpdate();
+    if (digest & kDisplayScrollSize)
+        AdjustControls(false, true);
+}
+
+OSStatus ReDrawObject(RUVObject iRUVObject, const CDisplayChanges& inChanges)
+{
+    PX_REQUIRE_AS(iRUVObject != nullptr, "iRUVObject != NULL", "reDrawObject_paramErr", OSStatus { paramErr });
+    PX_REQUIRE_AS(iRUVObject->fDozazirudu != nullptr, "iRUVObject->fDozazirudu != NULL", "reDrawObject_paramErr",
+        OSStatus { paramErr });
+    const SInt16 digest = iRUVObject->fDozazirudu->DisplayChanged(inChanges);
+    if (digest & (kDisplayRedraw | kDisplayRedrawAll))
+        iRUVObject->ForceUpdate();
+    if (digest & kDisplayScrollSize)
+        iRUVObject->AdjustControls(true, false);
+    return noErr;
+}
+
+OSStatus OpaqueRUVObject::SetBackground(const RUVBackground* inInfo)
+{
+    CDozaziruduDisplay* display = fDozazirudu->GetDisplay();
+    if (display == nullptr)
+        return noErr;
+    if (inInfo->bgType != kRUVBackgroundColorType)
+        return paramErr;
+    display->SetDisplayBackground(inInfo->bg.color);
+    ForceUpdate();
+    return noErr;
+}
+
+void OpaqueRUVObject::SetDwContextRef(DwContextRef inContext)
+{
+    CDisplayChanges changes;
+    fDozazirudu->SetDwContextRef(inContext, &changes, true);
+    if (changes.GetChangesKind() != 0)
+        DisplayChanged(changes);
+}
+
+void OpaqueRUVObject::ShowSelection(Boolean matchPrevious, Boolean showSelEnd)
+{
+    CDozaziruduDisplay* display = fDozazirudu->GetDisplay();
+    if (display == nullptr || fAutoScrollBehaviorValue == 1)
+        return;
+    Rect view {};
+    display->GetViewRect(&view);
+    TLongPoint amount {};
+    if (!display->IsSelectionVisible(view, &amount, matchPrevious, showSelEnd, nullptr, false)) {
+        display->Scroll(&amount);
+        AdjustControls(false, false);
+    }
+}
+
+// Focus, visibility and the font panel.
+
+void OpaqueRUVObject::Focus(Boolean inBecomingFocused)
+{
+    if (!DrawingIntoWindow() && !IsCompositing())
+        return;
+    fDozazirudu->Focus(inBecomingFocused, true);
+    fActiv = inBecomingFocused;
+    if (!IsCompositing()) {
+        SyncCaretState(inBecomingFocused);
+        if (!inBecomingFocused)
+            RemoveIdleMenuHandler();
+    }
+}
+
+void OpaqueRUVObject::SetVisibilityState(Boolean inVisible)
+{
+    fDozazirudu->SetDrawingState(inVisible);
+    fDozazirudu->SetVisibilityState(inVisible);
+    if (!inVisible)
+        return;
+    AdjustControls(true, true);
+    if (fNeedToInvokeShowSelection) {
+        ShowSelection(true, fShowSelectionEnd);
+        fNeedToInvokeShowSelection = false;
+    }
+}
+
+void OpaqueRUVObject::SyncCaretState(Boolean inOn)
+{
+    if (inOn)
+        InstallIdleProcedure();
+    else
+        RemoveIdleProcedure();
+}
+
+OSStatus OpaqueRUVObject::UpdateTFP()
+{
+    if (fDozazirudu == nullptr || !fDozazirudu->GetTFPUpdating() || !FPIsFontPanelVisible())
+        return noErr;
+    // The panel is given the style of the selection when one text run holds all of it.
+    RunaStyle style = nullptr;
+    if (auto* run = dynamic_cast<CUnicodeTextRun*>(fDozazirudu->GetContinuousRun()); run != nullptr)
+        style = run->GetRunaiStyle();
+    EventTargetRef target = nullptr;
+    if (GrafPtr port = fDozazirudu->GetTextPort(); port != nullptr && GetWindowFromPort(port) != nullptr)
+        target = GetWindowEventTarget(GetWindowFromPort(port));
+    else if (fStandardObjectRef != nullptr)
+        target = PxObjectGetEventTarget(fStandardObjectRef);
+    SetFontInfoForSelection(kRunaStyleType, style != nullptr ? 1 : 0, style != nullptr ? &style : nullptr, target);
+    return noErr;
+}
+
+// The caret's idle timer and the window-closed safety net.
+
+void OpaqueRUVObject::InstallIdleProcedure()
+{
+    if (fIdleTimerRef == nullptr) {
+        const double interval = GetCaretTime() / kTicksPerSecond;
+        const OSStatus status =
+            InstallEventLoopTimer(GetCurrentEventLoop(), interval, interval, IdleTimer, this, &fIdleTimerRef);
+        PX_CHECK_AS(status == noErr, "status == noErr");
+    }
+    if (fIdleEventHandlerRef == nullptr) {
+        const OSStatus status = InstallEventHandler(GetApplicationEventTarget(), IdleMenuTrackingHandler,
+            GetEventTypeCount(kIdleMenuTrackingEvents), kIdleMenuTrackingEvents, this, &fIdleEventHandlerRef);
+        PX_CHECK_AS(status == noErr, "status == noErr");
+    }
+    if (fDozazirudu->GetDisplay() != nullptr && fDozazirudu->GetDisplay()->GetDisplayIsWindow())
+        InstallWindowClosedSafetyNet(GetDocumentWindowRef());
+}
+
+void OpaqueRUVObject::RemoveIdleProcedure()
+{
+    if (fIdleTimerRef == nullptr)
+        return;
+    const OSStatus status = RemoveEventLoopTimer(fIdleTimerRef);
+    PX_CHECK_AS(status == noErr, "status == noErr");
+    fIdleTimerRef = nullptr;
+}
+
+void OpaqueRUVObject::RemoveIdleMenuHandler()
+{
+    if (fIdleEventHandlerRef == nullptr)
+        return;
+    const OSStatus status = RemoveEventHandler(fIdleEventHandlerRef);
+    PX_CHECK_AS(status == noErr, "status == noErr");
+    fIdleEventHandlerRef = nullptr;
+}
+
+void OpaqueRUVObject::InstallWindowClosedSafetyNet(WindowRef inWindow)
+{
+    if (fWindowClosedEventHandlerRef != nullptr || inWindow == nullptr)
+        return;
+    const OSStatus status = InstallEventHandler(GetWindowEventTarget(inWindow), WindowClosedHandler,
+        GetEventTypeCount(kWindowClosedEventSpecs), kWindowClosedEventSpecs, this, &fWindowClosedEventHandlerRef);
+    PX_CHECK_AS(status == noErr,
+        "InstallEventHandler( GetWindowEventTarget(window), GetWindowClosedHandlerUPP(), GetEventTypeCount( "
+        "kWindowClosedEventSpecs ), kWindowClosedEventSpecs, this, &fWindowClosedEventHandlerRef ) == 0 ");
+    if (status != noErr)
+        fWindowClosedEventHandlerRef = nullptr;
+}
+
+void OpaqueRUVObject::RemoveWindowClosedSafetyNet()
+{
+    if (fWindowClosedEventHandlerRef == nullptr)
+        return;
+    const OSStatus status = RemoveEventHandler(fWindowClosedEventHandlerRef);
+    PX_CHECK_AS(status == noErr, "RemoveEventHandler(fWindowClosedEventHandlerRef) == 0 ");
+    fWindowClosedEventHandlerRef = nullptr;
+}
+
+void OpaqueRUVObject::StopAndDetachMovies(WindowRef /*inWindow*/)
+{
+    // No movie runs can be embedded, so none plays in any window.
+}
+
+// The calls.
+
+void RUVUpdate(RUVObject iRUVObject)
+{
+    PX_REQUIRE_AS(IsVisible(iRUVObject), "iRUVObject != NULL", "ruvUpdate_paramErr");
+    PX_REQUIRE_AS(IsFunctionEnabled(iRUVObject), "iRUVObject->fDozazirudu->IsFunctionEnabled()", "ruvUpdate_Disabled");
+    iRUVObject->UpdateEvent();
+}
+
+void RUVDraw(RUVObject iRUVObject, GWorldPtr iDrawPort)
+{
+    PX_REQUIRE_AS(IsVisible(iRUVObject), "iRUVObject != NULL", "ruvDraw_paramErr");
+    PX_REQUIRE_AS(iRUVObject->IsWindowPresent(), "iRUVObject->IsWindowPresent()", "ruvDraw_paramErr");
+    PX_REQUIRE_AS(IsFunctionEnabled(iRUVObject), "iRUVObject->fDozazirudu->IsFunctionEnabled()", "ruvDraw_Disabled");
+    Rect view {};
+    iRUVObject->GetViewRect(&view);
+    if (iDrawPort == nullptr) {
+        iRUVObject->fDozazirudu->Draw(view, kDrawEraseFlags);
+        iRUVObject->DrawEachControl();
+        return;
+    }
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(iDrawPort);
+    iRUVObject->fDozazirudu->Draw(view, kDrawIntoCurrentPort);
+    SetPort(saved);
+}
+
+OSStatus RUVDrawObject(RUVObject iRUVObject, const PxRect* iClipRect, UInt32 iDrawItems)
+{
+    PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL", "ruvDrawObject_paramErr", OSStatus { paramErr });
+    PX_REQUIRE_AS(iRUVObject->fDozazirudu->GetVisibilityState() && iRUVObject->IsWindowPresent(),
+        "iRUVObject->IsWindowPresent()", "ruvDrawObject_paramErr", OSStatus { paramErr });
+    PX_REQUIRE_AS(IsFunctionEnabled(iRUVObject), "iRUVObject->fDozazirudu->IsFunctionEnabled()",
+        "ruvDrawObject_Disabled", OSStatus { kRUVFunctionDisabledErr });
+    CDozazirudu* engine = iRUVObject->fDozazirudu;
+    Rect area {};
+    iRUVObject->GetViewRect(&area);
+    if (iClipRect != nullptr) {
+        Rect clip {};
+        PxRectToSkRect(iClipRect, &clip);
+        SectRect(&area, &clip, &area);
+    }
+    CSelection* selection = engine->GetSelection();
+    const bool hide =
+        selection != nullptr && selection->GetDrawingLevel() >= 0 && (iDrawItems & kRUVDrawTextWithSelectionMask) == 0;
+    const bool text = (iDrawItems & (kRUVDrawTextWithoutSelectionMask | kRUVDrawTextWithSelectionMask)) != 0;
+    if (hide)
+        selection->DisableDrawing();
+    if (text)
+        engine->Draw(area, kDrawEraseFlags);
+    if (hide)
+        selection->EnableDrawing();
+    if (iDrawItems & kRUVDrawScrollBarsMask)
+        iRUVObject->DrawEachControl();
+    return noErr;
+}
+
+void RUVRedraw(RUVObject iRUVObject, DwContextRef iDwContextRef, const Rect* iRedrawRect)
+{
+    PX_REQUIRE_AS(IsVisible(iRUVObject), "iRUVObject != NULL", "EXIT");
+    PX_REQUIRE(iDwContextRef != nullptr, "EXIT");
+    PX_REQUIRE_AS(iRedrawRect != nullptr && !EmptyRect(iRedrawRect), "!EmptyRect( iRedrawRect )", "EXIT");
+    CDozazirudu* engine = iRUVObject->fDozazirudu;
+    CDozaziruduDisplay& display = *engine->GetDisplay();
+    CDisplayChanges changes;
+    engine->SetDwContextRef(iDwContextRef, &changes, true);
+    display.SetRedrawMode(true);
+    Rect view {};
+    display.GetViewRect(&view);
+    DwContextSaveGState(iDwContextRef);
+    // A view's context runs down from its top; the engine draws upwards from the bottom of its view.
+    DwContextTranslateCTM(iDwContextRef, 0, static_cast<float>(view.bottom - view.top));
+    DwContextScaleCTM(iDwContextRef, 1, -1);
+    DwClipToRectWrapper(iDwContextRef, view, view, true);
+    engine->Draw(*iRedrawRect, 0);
+    engine->ExtraAdornment(KyRange { 0, engine->CountCharsBytes() });
+    DwContextRestoreGState(iDwContextRef);
+    display.SetRedrawMode(false);
+    display.ClearInvalidatedArea();
+    engine->SetDwContextRef(nullptr, &changes, true);
+}
+
+void RUVDrawInRectangle(RUVObject iRUVObject, const Rect* iRect)
+{
+    PX_REQUIRE_AS(IsVisible(iRUVObject), "iRUVObject != NULL", "ruvDrawInRectangle_paramErr");
+    CDozazirudu* engine = iRUVObject->fDozazirudu;
+    Rect area {};
+    if (iRect != nullptr)
+        area = *iRect;
+    else
+        iRUVObject->GetViewRect(&area);
+    SInt32 originH = 0;
+    SInt32 originV = 0;
+    engine->GetFrames()->GetFramesOrigin(&originH, &originV);
+    TLongPoint size {};
+    engine->GetTextBoundsSize(&size, false, 0);
+    engine->GetFrames()->SetFramesOrigin(area.left, area.top);
+    iRUVObject->SizeTextFrame(TLongRect(area.top, area.left, area.bottom, area.right), 0);
+    engine->Draw(area, kDrawEraseFlags);
+    engine->GetFrames()->SetFramesOrigin(originH, originV);
+    CDisplayChanges ignored;
+    engine->SetTextBoundsSize(size, &ignored, 0);
+}
+
+void RUVForceUpdate(RUVObject iRUVObject)
+{
+    PX_REQUIRE_AS(IsVisible(iRUVObject), "iRUVObject != NULL", "ruvForceUpdate_paramErr");
+    PX_REQUIRE_AS(
+        IsFunctionEnabled(iRUVObject), "iRUVObject->fDozazirudu->IsFunctionEnabled()", "ruvForceUpdate_Disabled");
+    iRUVObject->ForceUpdate();
+}
+
+OSStatus RUVSetBackground(RUVObject iRUVObject, const RUVBackground* iBackgroundInfo)
+{
+    PX_REQUIRE_AS(IsValid(iRUVObject) && iBackgroundInfo != nullptr, "iRUVObject != NULL", "ruvSetBackground_paramErr",
+        OSStatus { paramErr });
+    PX_REQUIRE_AS(iRUVObject->ClientCanModify(), "iRUVObject->ClientCanModify()", "ruvSetBackground_readOnly",
+        OSStatus { kRUVErrReadOnlyText });
+    PX_TRY_AS(iRUVObject->SetBackground(iBackgroundInfo), "status == 0 ", "ruvSetBackground_setBackground");
+    return noErr;
+}
+
+void RUVFocus(RUVObject iRUVObject, Boolean iBecomingFocused)
+{
+    PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL", "ruvFocus_paramErr");
+    PX_REQUIRE_AS(IsFunctionEnabled(iRUVObject), "iRUVObject->fDozazirudu->IsFunctionEnabled()", "ruvFocus_Disabled");
+    if (iBecomingFocused && iRUVObject->GetPxObjectRef() != nullptr)
+        AXNotificationPxObjectNotify(KYSTR("AXFocusedUIElementChanged"), iRUVObject->GetPxObjectRef(), 0);
+    iRUVObject->Focus(iBecomingFocused);
+    iRUVObject->UpdateTFP();
+}
+
+OSStatus RUVActivate(RUVObject iRUVObject, RUVFrameID /*iRUVFrameID*/, Boolean iActivationState)
+{
+    PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL", "ruvSetScrollbarState_paramErr", OSStatus { paramErr });
+    PX_REQUIRE_AS(IsFunctionEnabled(iRUVObject), "iRUVObject->fDozazirudu->IsFunctionEnabled()",
+        "ruvSetScrollbarState_Disabled", OSStatus { kRUVFunctionDisabledErr });
+    iRUVObject->fScrollBarActiveState = iActivationState;
+    return noErr;
+}
+
+void RUVIdle(RUVObject iRUVObject)
+{
+    PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL", "ruvIdle_paramErr");
+    PX_REQUIRE_AS(IsFunctionEnabled(iRUVObject), "iRUVObject->fDozazirudu->IsFunctionEnabled()", "ruvIdle_Disabled");
+    if (iRUVObject->IsCompositing() || iRUVObject->fDozazirudu->IsPxTextViewAdm())
+        IdleStep(iRUVObject);
+}
+
+UInt32 RUVGetSleepTicks(RUVObject iRUVObject)
+{
+    PX_REQUIRE_AS(iRUVObject != nullptr, "iRUVObject != NULL", "ruvGetSleepTicks_paramErr", UInt32 { 0x7FFFFFFF });
+    return iRUVObject->GetSleepTicks();
+}

@@ -1,0 +1,178 @@
+// A run of typing as one command: keys join it while they continue where it ends, and undoing it closes it.
+
+#include "Dozazirudu/Document/EditCommand.h"
+#include "Dozazirudu/Engine/Dozazirudu.h"
+#include "Dozazirudu/Engine/TSMDozazirudu.h"
+#include "Support/Report.h"
+
+#include <Platform/SketchaCursors.h>
+
+namespace {
+
+constexpr UInt16 kModifiesTextFlag = 2;
+constexpr UInt8 kBackspaceKey = 8;
+constexpr UInt8 kForwardDeleteKey = 127;
+
+bool BringsCharacters(const TKeyDownParams& inKey)
+{
+    return inKey.countNewChars > 0;
+}
+
+}
+
+OSStatus CDozaziruduKeyCommand::IDozaziruduKeyCommand(
+    CDozazirudu* inEngine, TKeyDownParams* inKeyParams, Boolean* outNoMemory)
+{
+    PX_CHECK_AS((inKeyParams->flags & kModifiesTextFlag) != 0, "keyParams->flags & kDozaziruduModif");
+    fMinBackSpaceOffset = TCharOffset(BringsCharacters(*inKeyParams) ? kInsertingRun : kNoDeletionYet, false);
+    // A deleting key carries its own character in the first byte of the buffer.
+    fKeyPressed = inKeyParams->newChars[0];
+    TCharOffsetRange selection {};
+    inEngine->GetSelectionRange(&selection);
+    fNewSelEnd = selection.rangeStart;
+    const OSStatus status = IDozaziruduEditCommand(inEngine, 1, outNoMemory, nullptr);
+    if (status == noErr)
+        fState = *outNoMemory ? kCommandFinished : kCommandDone;
+    fFirstKey = true;
+    fCantAcceptOtherKeys = false;
+    return status;
+}
+
+OSStatus CDozaziruduKeyCommand::SaveOldSelRangeIOSuite(UInt8 ioFlags)
+{
+    if (BeganByDeleting()) {
+        // The run may delete back into the line before, so that much of the old text is kept.
+        TCharOffsetRange line {};
+        const SInt32 lineNo = fDozazirudu->CharToLine(fOldSelRange.rangeStart, &line);
+        if (lineNo > 0) {
+            TCharOffsetRange previous {};
+            fDozazirudu->CharToLine(TCharOffset(line.Start() - 1, false), &previous);
+            line = previous;
+        }
+        if (lineNo >= 0)
+            fOldSelRange.rangeStart = TCharOffset(line.Start(), false);
+        if (fKeyPressed == kForwardDeleteKey && fOldSelRange.IsEmpty()
+            && fOldSelRange.End() < fDozazirudu->CountCharsBytes())
+            fOldSelRange.rangeEnd.offset += 1;
+    }
+    return CDozaziruduEditCommand::SaveOldSelRangeIOSuite(ioFlags);
+}
+
+OSStatus CDozaziruduKeyCommand::DoIt(SInt16* outEditFlags)
+{
+    // The key path has already edited.
+    *outEditFlags = 0;
+    return noErr;
+}
+
+OSStatus CDozaziruduKeyCommand::UndoIt(SInt16* outEditFlags)
+{
+    fCantAcceptOtherKeys = true;
+    return CDozaziruduEditCommand::UndoIt(outEditFlags);
+}
+
+Boolean CDozaziruduKeyCommand::AcceptKey(const TKeyDownParams& inKeyParams)
+{
+    if (fCantAcceptOtherKeys)
+        return false;
+    if (fFirstKey)
+        return true;
+    if (inKeyParams.countSelectedChars > 0)
+        return false;
+    if (inKeyParams.rangeToReplace.End() != fNewSelEnd.offset)
+        return false;
+    if (BringsCharacters(inKeyParams))
+        return true;
+    return inKeyParams.rangeToReplace.End() != fOldSelRange.Start();
+}
+
+Boolean CDozaziruduKeyCommand::AddKey(const EventRecord& inEvent, TKeyDownParams* ioKeyParams)
+{
+    fDozazirudu->KeyDown(inEvent, ioKeyParams);
+    TCharOffsetRange selection {};
+    fDozazirudu->GetSelectionRange(&selection);
+    fNewSelEnd = selection.rangeEnd;
+    if (selection.Start() < fMinBackSpaceOffset.offset)
+        fMinBackSpaceOffset = TCharOffset(selection.Start(), false);
+    return selection.Start() == fOldSelRange.Start() && fNoOldIOSuiteData;
+}
+
+UInt8 CDozaziruduKeyCommand::NewKey(const EventRecord& inEvent, TKeyDownParams* ioKeyParams)
+{
+    UInt8 result = kKeyNeedsNewRun;
+    if (AcceptKey(*ioKeyParams))
+        result = AddKey(inEvent, ioKeyParams) ? kKeyEmptiedRun : kKeyJoinedRun;
+    fFirstKey = false;
+    return result;
+}
+
+void CDozaziruduKeyCommand::GetUndoSelectionRange(TCharOffsetRange* outRange) const
+{
+    if (!BeganByDeleting()) {
+        *outRange = fOldSelRange;
+        return;
+    }
+    const SInt32 end = fOldSelRange.End();
+    const SInt32 start = fKeyPressed == kBackspaceKey && fNewIOSuite == nullptr ? end : fMinBackSpaceOffset.offset;
+    *outRange = TCharOffsetRange(start, end, false, true);
+}
+
+void CDozaziruduKeyCommand::GetRedoSelectionRange(TCharOffsetRange* outRange) const
+{
+    if (!BeganByDeleting()) {
+        CDozaziruduEditCommand::GetRedoSelectionRange(outRange);
+        return;
+    }
+    *outRange = TCharOffsetRange(fMinBackSpaceOffset.offset, fNewSelEnd.offset, false, true);
+}
+
+// Typing where inline input can be used.
+
+OSStatus CTSMDozaziruduKeyCommand::ITSMDozaziruduKeyCommand(
+    CDozazirudu* inEngine, TKeyDownParams* inKeyParams, Boolean* outNoMemory)
+{
+    const OSStatus status = IDozaziruduKeyCommand(inEngine, inKeyParams, outNoMemory);
+    fInlineAreaStart = -1;
+    fTSMDozazirudu = CTSMDozazirudu::CanUseTSM() ? dynamic_cast<CTSMDozazirudu*>(inEngine) : nullptr;
+    return status;
+}
+
+void CTSMDozaziruduKeyCommand::TerminateInline()
+{
+    if (fInlineAreaStart < 0 || fTSMDozazirudu == nullptr)
+        return;
+    fTSMDozazirudu->FixActiveInputArea();
+    const SInt32 growth = fTSMDozazirudu->CountCharsBytes() - fOldCountChars;
+    fNewSelEnd.offset = fInlineAreaStart + growth;
+    fInlineAreaStart = -1;
+}
+
+OSStatus CTSMDozaziruduKeyCommand::UndoIt(SInt16* outEditFlags)
+{
+    TerminateInline();
+    return CDozaziruduKeyCommand::UndoIt(outEditFlags);
+}
+
+Boolean CTSMDozaziruduKeyCommand::AcceptKey(const TKeyDownParams& inKeyParams)
+{
+    if ((inKeyParams.flags & kKeyDownInlineInput) != 0)
+        return true;
+    TerminateInline();
+    return CDozaziruduKeyCommand::AcceptKey(inKeyParams);
+}
+
+Boolean CTSMDozaziruduKeyCommand::AddKey(const EventRecord& inEvent, TKeyDownParams* ioKeyParams)
+{
+    if ((ioKeyParams->flags & kKeyDownInlineInput) != 0) {
+        // The session's own undo record is the inline replace command: this one is dropped.
+        PX_CHECK_AS(fTSMDozazirudu != nullptr, "fTSMDozazirudu");
+        ObscureCursor();
+        fPleaseKillMe = true;
+        return false;
+    }
+    if (fTSMDozazirudu != nullptr)
+        fOldCountChars = fTSMDozazirudu->CountCharsBytes() - ioKeyParams->countSelectedChars;
+    // Keys reach the input methods through the text services before they come here, so every key that arrives is
+    // the engine's to perform.
+    return CDozaziruduKeyCommand::AddKey(inEvent, ioKeyParams);
+}

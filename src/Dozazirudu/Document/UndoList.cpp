@@ -1,0 +1,611 @@
+// The undo list of a text object: commands are linked and performed, undone and redone along it, and cut, copy,
+// paste and clear go through it.
+
+#include "Dozazirudu/Attributes/Rulers.h"
+#include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/Document/EditCommand.h"
+#include "Dozazirudu/Engine/TSMDozazirudu.h"
+#include "Dozazirudu/IO/Scrap.h"
+#include "Support/Report.h"
+
+#include <Platform/KyString.h>
+
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr UInt32 kUndoLastKey = kRUVUndoLastActionKey;
+
+bool IsUndoableEdit(SInt16 inCommandId)
+{
+    return inCommandId == kCutAction || inCommandId == kPasteAction || inCommandId == kClearAction;
+}
+
+SInt16 CounterKind(SInt16 inCommandId)
+{
+    if (inCommandId == kTypingAction)
+        return kCounterTyping;
+    return inCommandId == kStyleChangeAction ? kCounterStyles : kCounterEdits;
+}
+
+/// The keys of the style tags, in both forms.
+struct StyleKey {
+    UInt32 tag;
+    UInt32 number;
+    const char* name;
+};
+constexpr StyleKey kStyleKeys[] = {
+    { kAttrFont, kRUVChangeFontActionKey, "kRUVChangeFontAction" },
+    { kAttrColor, kRUVChangeFontColorActionKey, "kRUVChangeFontColorAction" },
+    { kAttrSize, kRUVChangeFontSizeActionKey, "kRUVChangeFontSizeAction" },
+    { kAttrFace, kRUVChangeStyleActionKey, "kRUVChangeStyleAction" },
+    { 'atfe', kRUVFontFeatureActionKey, "kRUVFontFeatureAction" },
+    { 'atva', kRUVFontVariationActionKey, "kRUVFontVariationAction" },
+};
+
+const StyleKey* FindStyleKey(UInt32 inTag)
+{
+    for (const StyleKey& key : kStyleKeys)
+        if (key.tag == inTag)
+            return &key;
+    return nullptr;
+}
+
+/// The action keys' strings, made once and kept.
+KyStringRef KeyString(const char* inName)
+{
+    static auto* const strings = new std::vector<std::pair<const char*, KyStringRef>>;
+    for (const auto& [name, string] : *strings)
+        if (name == inName)
+            return string;
+    KyStringRef string = KyStringCreateWithCString(nullptr, inName, kKyStringEncodingASCII);
+    strings->emplace_back(inName, string);
+    return string;
+}
+
+/// The number form of a justification byte.
+UInt32 JustificationKey(SInt8 inJustification)
+{
+    switch (inJustification) {
+    case kJustLeft: return kRUVAlignLeftActionKey;
+    case kJustRight: return kRUVAlignRightActionKey;
+    case kJustCenter: return kRUVAlignCenterActionKey;
+    case kJustFull:
+    case kJustForcedFull: return kUndoLastKey;
+    default: return kRUVAlignLeftActionKey;
+    }
+}
+
+const char* JustificationName(SInt8 inJustification)
+{
+    switch (inJustification) {
+    case kJustLeft: return "kRUVAlignLeftAction";
+    case kJustRight: return "kRUVAlignRightAction";
+    case kJustCenter: return "kRUVAlignCenterAction";
+    default: return "kRUVUndoLastAction";
+    }
+}
+
+SInt8 KeyJustification(const CDozaziruduEditCommand* inCommand, Boolean inForUndo)
+{
+    return inForUndo && inCommand->GetCommandState() == kCommandUndone ? inCommand->GetOldJustification()
+                                                                       : inCommand->GetAttributeValue();
+}
+
+}
+
+// Building and linking.
+
+void OpaqueRUVObject::FreeCommand(CDozaziruduEditCommand* inCommand)
+{
+    inCommand->Free();
+    delete inCommand;
+}
+
+void OpaqueRUVObject::EmptyUndoStack()
+{
+    if (fLastCommand != nullptr) {
+        CDozaziruduEditCommand* command = fLastCommand;
+        while (command->fPreviousCmd != nullptr)
+            command = command->fPreviousCmd;
+        while (command != nullptr) {
+            CDozaziruduEditCommand* next = command->fNextCmd;
+            FreeCommand(command);
+            command = next;
+        }
+    }
+    fLastCommand = nullptr;
+    fNumberOfUndos = 0;
+}
+
+void OpaqueRUVObject::CommitLastCommand()
+{
+    CDozaziruduEditCommand* last = fLastCommand;
+    if (last == nullptr)
+        return;
+    if (fDozazirudu != nullptr && fDozazirudu->GetSingleLevelUndoState()) {
+        fLastCommand = nullptr;
+    } else {
+        fLastCommand = last->fPreviousCmd;
+        if (fLastCommand != nullptr)
+            fLastCommand->fNextCmd = last->fNextCmd;
+        if (last->fNextCmd != nullptr)
+            last->fNextCmd->fPreviousCmd = fLastCommand;
+        --fNumberOfUndos;
+    }
+    FreeCommand(last);
+}
+
+void OpaqueRUVObject::BeginNewInlineSession()
+{
+    if (fDozazirudu->GetSingleLevelUndoState())
+        CommitLastCommand();
+}
+
+void OpaqueRUVObject::BuildListCommands(CDozaziruduEditCommand* inCommand)
+{
+    if (fLastCommand != nullptr) {
+        for (CDozaziruduEditCommand* next = fLastCommand->fNextCmd; next != nullptr;) {
+            CDozaziruduEditCommand* following = next->fNextCmd;
+            FreeCommand(next);
+            --fNumberOfUndos;
+            next = following;
+        }
+        fLastCommand->fNextCmd = nullptr;
+        if (fLastCommand->GetCommandState() == kCommandUndone) {
+            CDozaziruduEditCommand* undone = fLastCommand;
+            fLastCommand = undone->fPreviousCmd;
+            if (fLastCommand != nullptr)
+                fLastCommand->fNextCmd = nullptr;
+            FreeCommand(undone);
+            --fNumberOfUndos;
+        }
+    }
+    inCommand->fNextCmd = nullptr;
+    inCommand->fPreviousCmd = fLastCommand;
+    if (fLastCommand != nullptr)
+        fLastCommand->fNextCmd = inCommand;
+    fLastCommand = inCommand;
+    if (!fGAState || isTheFirstCommandInGrouping)
+        ++fNumberOfUndos;
+    if (fNumberOfUndos > kMaxUndoLevels) {
+        CDozaziruduEditCommand* oldest = fLastCommand;
+        while (oldest->fPreviousCmd != nullptr)
+            oldest = oldest->fPreviousCmd;
+        if (oldest->fNextCmd != nullptr)
+            oldest->fNextCmd->fPreviousCmd = nullptr;
+        FreeCommand(oldest);
+        --fNumberOfUndos;
+    }
+    if (fGAState) {
+        // Past the last record the groups share it: only the latest group is ever read back.
+        const SInt32 index = std::min(groupingActionRecordCount, kMaxGroupingActionRecords - 1);
+        CGroupingActionRecord& record = fGroupingActionRecordList[index];
+        if (isTheFirstCommandInGrouping) {
+            record.SetNewGroupingAction(fCurrentGAKey, inCommand);
+            isTheFirstCommandInGrouping = false;
+        } else {
+            record.UpdatetheGroupingUndo(inCommand);
+        }
+        inCommand->SetGrouping();
+    }
+}
+
+void OpaqueRUVObject::MakeRoomForNewCommand(CDozaziruduEditCommand* inCommand)
+{
+    if (fNumberOfUndos == 1)
+        return;
+    SInt16 toFree = static_cast<SInt16>(fNumberOfUndos / 2);
+    CDozaziruduEditCommand* oldest = fLastCommand;
+    while (oldest != nullptr && oldest->fPreviousCmd != nullptr)
+        oldest = oldest->fPreviousCmd;
+    while (toFree > 0 && oldest != nullptr && oldest != inCommand) {
+        CDozaziruduEditCommand* next = oldest->fNextCmd;
+        FreeCommand(oldest);
+        --fNumberOfUndos;
+        --toFree;
+        oldest = next;
+    }
+    if (oldest != nullptr)
+        oldest->fPreviousCmd = nullptr;
+}
+
+OSStatus OpaqueRUVObject::ExecuteCurrCommand()
+{
+    CDozaziruduEditCommand* command = fLastCommand;
+    const SInt16 kind = CounterKind(command->GetCommandId());
+    switch (command->GetCommandState()) {
+    case kCommandNew:
+        fDoCounters.Increment(kind);
+        fChangeCount.IncrementCount();
+        break;
+    case kCommandDone:
+        fRedoUndoCounters.Increment(kind);
+        fChangeCount.DecrementCount();
+        break;
+    case kCommandUndone:
+        fRedoUndoCounters.Increment(kind);
+        fChangeCount.IncrementCount();
+        break;
+    default: break;
+    }
+    SInt16 flags = 0;
+    const OSStatus status = command->Execute(&flags);
+    if (status != noErr) {
+        CommitLastCommand();
+        return status;
+    }
+    if (flags & kLastEditAdjustScrollBars)
+        AdjustControls(false, true);
+    if ((flags & kLastEditShowSelection) && (command->GetCommandId() & 0x0F) != 0)
+        ShowSelection(false, true);
+    return noErr;
+}
+
+OSStatus OpaqueRUVObject::InitCommand(CDozaziruduEditCommand* inCommand, SInt16 inCommandId,
+    const AttrObjModifier* inModifier, TKeyDownParams* inKeyParams, TReplaceParams* inReplaceParams,
+    Boolean* outNoMemory)
+{
+    if (inCommandId == kTypingAction) {
+        if (auto* inline_ = dynamic_cast<CTSMDozaziruduKeyCommand*>(inCommand); inline_ != nullptr)
+            return inline_->ITSMDozaziruduKeyCommand(fDozazirudu, inKeyParams, outNoMemory);
+        return static_cast<CDozaziruduKeyCommand*>(inCommand)->IDozaziruduKeyCommand(
+            fDozazirudu, inKeyParams, outNoMemory);
+    }
+    if (inCommandId == kReplaceTextAction)
+        return static_cast<CReplaceTextCommand*>(inCommand)->IReplaceTextCommand(
+            fDozazirudu, inReplaceParams, outNoMemory, inModifier);
+    return inCommand->IDozaziruduEditCommand(fDozazirudu, inCommandId, outNoMemory, inModifier);
+}
+
+OSStatus OpaqueRUVObject::NewCommand(
+    SInt16 commandId, const AttrObjModifier* modifier, TKeyDownParams* keyParams, TReplaceParams* replaceParams)
+{
+    if (commandId == kPasteAction && CallDataFilter(kPasteAction, nullptr, 0, nullptr, 0, -1, -1, nullptr))
+        return noErr;
+    const bool singleLevel = fDozazirudu->GetSingleLevelUndoState();
+    if (singleLevel)
+        CommitLastCommand();
+    if (!UserCanModify() && IsUndoableEdit(commandId))
+        return kRUVErrReadOnlyText;
+    CDozaziruduEditCommand* command = nullptr;
+    if (commandId == kTypingAction) {
+        const bool inlineCapable = CTSMDozazirudu::CanUseTSM() && (keyParams->flags & kKeyDownUnicodeInput) == 0;
+        command =
+            inlineCapable ? new (std::nothrow) CTSMDozaziruduKeyCommand : new (std::nothrow) CDozaziruduKeyCommand;
+    } else if (commandId == kReplaceTextAction) {
+        command = new (std::nothrow) CReplaceTextCommand;
+    } else {
+        command = new (std::nothrow) CDozaziruduEditCommand;
+    }
+    PX_REQUIRE(command != nullptr, "newCmd != NULL", OSStatus { memFullErr });
+    Boolean noMemory = false;
+    OSStatus status = noErr;
+    if (singleLevel) {
+        fLastCommand = command;
+        status = InitCommand(command, commandId, modifier, keyParams, replaceParams, &noMemory);
+    } else {
+        BuildListCommands(command);
+        status = InitCommand(command, commandId, modifier, keyParams, replaceParams, &noMemory);
+        PX_CHECK_AS(status == noErr, "err == noErr");
+        if (status == noErr && noMemory) {
+            MakeRoomForNewCommand(command);
+            command->Free();
+            status = InitCommand(command, commandId, modifier, keyParams, replaceParams, &noMemory);
+            PX_CHECK_AS(status == noErr, "err == noErr");
+        }
+    }
+    if (status != noErr || noMemory) {
+        CommitLastCommand();
+        return status != noErr ? status : OSStatus { memFullErr };
+    }
+    if (commandId == kTypingAction)
+        return noErr;
+    status = ExecuteCurrCommand();
+    PX_CHECK_AS(status == noErr, "err == noErr", "LAST_EXIT");
+    if (status == noErr && fLastCommand == command && !command->CanUndo())
+        CommitLastCommand();
+    return status;
+}
+
+OSStatus OpaqueRUVObject::NewCommand(CDozaziruduEditCommand* inCommand)
+{
+    if (fDozazirudu->GetSingleLevelUndoState()) {
+        CommitLastCommand();
+        fLastCommand = inCommand;
+    } else {
+        BuildListCommands(inCommand);
+    }
+    return ExecuteCurrCommand();
+}
+
+// Undo and redo.
+
+Boolean OpaqueRUVObject::FixInlineInput()
+{
+    auto* engine = dynamic_cast<CTSMDozazirudu*>(fDozazirudu);
+    if (!fROZOObjectIsTSM || engine == nullptr || !engine->IsInlineInputActive())
+        return false;
+    engine->FixActiveInputArea();
+    return true;
+}
+
+void OpaqueRUVObject::Undo(Boolean inUndo)
+{
+    // A confirmation of inline input becomes a command of its own, so the step starts on the list it leaves.
+    FixInlineInput();
+    if (fLastCommand == nullptr)
+        return;
+    if (!fDozazirudu->GetSingleLevelUndoState()) {
+        if (inUndo && fLastCommand->GetCommandState() != kCommandDone) {
+            if (fLastCommand->fPreviousCmd == nullptr)
+                return;
+            fLastCommand = fLastCommand->fPreviousCmd;
+        } else if (!inUndo && fLastCommand->GetCommandState() == kCommandDone) {
+            if (fLastCommand->fNextCmd == nullptr)
+                return;
+            fLastCommand = fLastCommand->fNextCmd;
+        }
+    }
+    ExecuteCurrCommand();
+}
+
+Boolean OpaqueRUVObject::CanUndo(Boolean inUndo, UInt32* outActionKey) const
+{
+    if (outActionKey != nullptr)
+        *outActionKey = kUndoLastKey;
+    const CDozaziruduEditCommand* last = fLastCommand;
+    if (fDozazirudu->GetSingleLevelUndoState())
+        return last != nullptr && last->CanUndo();
+    if (!inUndo) {
+        if (last == nullptr || !last->CanUndo()
+            || (last->GetCommandState() == kCommandDone && last->fNextCmd == nullptr))
+            return false;
+        if (outActionKey != nullptr)
+            *outActionKey = GetCommandStatus(KeyTarget(false), false);
+        return true;
+    }
+    if (const auto* engine = dynamic_cast<const CTSMDozazirudu*>(fDozazirudu);
+        engine != nullptr && engine->IsInlineInputActive())
+        return true;
+    if (fGAState || last == nullptr || !last->CanUndo()
+        || (last->GetCommandState() != kCommandDone && last->fPreviousCmd == nullptr))
+        return false;
+    if (outActionKey != nullptr)
+        *outActionKey = GetCommandStatus(KeyTarget(true), true);
+    return true;
+}
+
+Boolean OpaqueRUVObject::CanUndo(Boolean inUndo, KyStringRef* outActionKey) const
+{
+    UInt32 key = kUndoLastKey;
+    const Boolean can = CanUndo(inUndo, &key);
+    if (outActionKey == nullptr)
+        return can;
+    *outActionKey = KeyString("kRUVUndoLastActionKey");
+    if (can && !fDozazirudu->GetSingleLevelUndoState() && fLastCommand != nullptr) {
+        if (const CDozaziruduEditCommand* target = KeyTarget(inUndo); target != nullptr)
+            *outActionKey = GetCommandActionStatus(target, inUndo);
+    }
+    return can;
+}
+
+const CDozaziruduEditCommand* OpaqueRUVObject::KeyTarget(Boolean inUndo) const
+{
+    const CDozaziruduEditCommand* last = fLastCommand;
+    if (inUndo)
+        return last->GetCommandState() == kCommandDone ? last : last->fPreviousCmd;
+    return last->GetCommandState() == kCommandUndone ? last : last->fNextCmd;
+}
+
+UInt32 OpaqueRUVObject::GetCommandStatus(const CDozaziruduEditCommand* inCommand, Boolean inForUndo) const
+{
+    if (inCommand == nullptr)
+        return kUndoLastKey;
+    switch (inCommand->GetCommandId()) {
+    case kTypingAction:
+    case kReplaceTextAction: return kRUVTypingActionKey;
+    case kCutAction: return kRUVCutActionKey;
+    case kPasteAction: return kRUVPasteActionKey;
+    case kClearAction: return kRUVClearActionKey;
+    case kStyleChangeAction: {
+        const StyleKey* key = FindStyleKey(inCommand->GetAttribute());
+        return key != nullptr ? key->number : kUndoLastKey;
+    }
+    case kWholeTextRulerAction: return JustificationKey(KeyJustification(inCommand, inForUndo));
+    case kDropAction:
+        return inCommand->GetAttributeValue() != 0 ? UInt32 { kRUVMoveActionKey } : UInt32 { kRUVDropActionKey };
+    default: return kUndoLastKey;
+    }
+}
+
+KyStringRef OpaqueRUVObject::GetCommandActionStatus(const CDozaziruduEditCommand* inCommand, Boolean inForUndo) const
+{
+    const char* fallback = fGAState ? "kRUVGroupingAction" : "kRUVUndoLastAction";
+    if (inCommand == nullptr)
+        return KeyString(fallback);
+    switch (inCommand->GetCommandId()) {
+    case kTypingAction:
+    case kReplaceTextAction: return KeyString("kRUVTypingAction");
+    case kCutAction: return KeyString("kRUVCutAction");
+    case kPasteAction: return KeyString("kRUVPasteAction");
+    case kClearAction: return KeyString("kRUVClearAction");
+    case kStyleChangeAction: {
+        const StyleKey* key = FindStyleKey(inCommand->GetAttribute());
+        return KeyString(key != nullptr ? key->name : "kRUVUndoLastAction");
+    }
+    case kWholeTextRulerAction: return KeyString(JustificationName(KeyJustification(inCommand, inForUndo)));
+    case kDropAction: return KeyString(inCommand->GetAttributeValue() != 0 ? "kRUVMoveAction" : "kRUVDropAction");
+    default: return KeyString(fallback);
+    }
+}
+
+void OpaqueRUVObject::CheckLastEditAction(Boolean inShowSelectionEnd)
+{
+    const SInt16 flags = fDozazirudu->GetDisplay() != nullptr ? fDozazirudu->GetDisplay()->GetLastEditAction() : 0;
+    if (flags & kLastEditAdjustScrollBars)
+        AdjustControls(false, true);
+    if (flags & kLastEditShowSelection)
+        ShowSelection(false, inShowSelectionEnd);
+}
+
+// The key path.
+
+OSStatus OpaqueRUVObject::DoKeyDown(const EventRecord& inEvent)
+{
+    TKeyDownParams params;
+    fDozazirudu->CalcKeyDownParams(inEvent, false, &params);
+    if ((params.flags & 2) == 0) {
+        fDozazirudu->KeyDown(inEvent, &params);
+        CheckLastEditAction(true);
+        return noErr;
+    }
+    PX_REQUIRE_AS(UserCanModify(), "iRUVObject->UserCanModify()", "ruvKey_readOnly", OSStatus { kRUVErrReadOnlyText });
+    if (params.countNewChars == 0)
+        params.newChars[0] = static_cast<UInt8>(inEvent.message & charCodeMask);
+    fDoCounters.Increment(kCounterTyping);
+    auto* typing = fLastCommand != nullptr && fLastCommand->IsTypingCommand()
+        ? static_cast<CDozaziruduKeyCommand*>(fLastCommand)
+        : nullptr;
+    UInt8 result = kKeyNeedsNewRun;
+    if (typing != nullptr && fLastCommand->GetCommandState() == kCommandDone)
+        result = typing->NewKey(inEvent, &params);
+    if (result & kKeyNeedsNewRunBit) {
+        PX_PROPAGATE(NewCommand(kTypingAction, nullptr, &params, nullptr));
+        fChangeCount.IncrementCount();
+        typing = static_cast<CDozaziruduKeyCommand*>(fLastCommand);
+        result = typing->NewKey(inEvent, &params);
+    }
+    if (result == kKeyEmptiedRun || (fLastCommand != nullptr && fLastCommand->PleaseKillMe()))
+        CommitLastCommand();
+    CheckLastEditAction(true);
+    return noErr;
+}
+
+// The calls.
+
+namespace {
+
+bool IsValid(RUVObject inObject)
+{
+    return inObject != nullptr && inObject->fDozazirudu != nullptr && inObject->fDozazirudu->GetVisibilityState();
+}
+
+}
+
+OSStatus RUVCut(RUVObject iRUVObject)
+{
+    PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL", "ruvCut_paramErr", OSStatus { paramErr });
+    PX_REQUIRE_AS(iRUVObject->UserCanModify(), "iRUVObject->UserCanModify()", "ruvCut_readOnly",
+        OSStatus { kRUVErrReadOnlyText });
+    if (auto* engine = dynamic_cast<CTSMDozazirudu*>(iRUVObject->fDozazirudu);
+        engine != nullptr && engine->IsInlineInputActive())
+        engine->FixActiveInputArea();
+    PX_TRY_AS(iRUVObject->NewCommand(kCutAction, nullptr, nullptr, nullptr), "status == 0 ", "ruvCut_cut");
+    iRUVObject->UpdateTFP();
+    return noErr;
+}
+
+OSStatus RUVCopy(RUVObject iRUVObject)
+{
+    PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL", "ruvCopy_copy", OSStatus { paramErr });
+    PX_REQUIRE_AS(!iRUVObject->GetEchoState(), "!iRUVObject->GetEchoState()", "ruvCopy_copy", OSStatus { paramErr });
+    PX_TRY_AS(iRUVObject->CopySelection(), "status == 0 ", "ruvCopy_copy");
+    return noErr;
+}
+
+OSStatus RUVPaste(RUVObject iRUVObject)
+{
+    PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL", "ruvPaste_paramErr", OSStatus { paramErr });
+    PX_REQUIRE_AS(iRUVObject->UserCanModify(), "iRUVObject->UserCanModify()", "ruvPaste_readOnly",
+        OSStatus { kRUVErrReadOnlyText });
+    CDozaziruduScrap* scrap = CDozazirudu::GetLocalScrap();
+    PX_REQUIRE(scrap != nullptr, "ruvPaste_convertFromPublic", OSStatus { memFullErr });
+    scrap->SetClientDocumentObject(iRUVObject);
+    UInt8 flags = 0;
+    const OSStatus converted = scrap->ConvertFromPublicScrap(&flags);
+    scrap->SetClientDocumentObject(nullptr);
+    PX_TRY_AS(converted, "status == 0 ", "ruvPaste_convertFromPublic");
+    PX_TRY_AS(iRUVObject->NewCommand(kPasteAction, nullptr, nullptr, nullptr), "status == 0 ", "ruvPaste_paste");
+    iRUVObject->UpdateTFP();
+    return noErr;
+}
+
+OSStatus RUVClear(RUVObject iRUVObject)
+{
+    PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL", "ruvClear_paramErr", OSStatus { paramErr });
+    PX_REQUIRE_AS(iRUVObject->UserCanModify(), "iRUVObject->UserCanModify()", "ruvClear_readOnly",
+        OSStatus { kRUVErrReadOnlyText });
+    PX_TRY_AS(iRUVObject->NewCommand(kClearAction, nullptr, nullptr, nullptr), "status == 0 ", "ruvClear_clear");
+    iRUVObject->UpdateTFP();
+    return noErr;
+}
+
+namespace {
+
+Boolean CanUndoOrRedo(RUVObject inObject, Boolean inUndo, UInt32* outActionKey, const char* inLabel)
+{
+    if (outActionKey != nullptr)
+        *outActionKey = kUndoLastKey;
+    PX_REQUIRE_AS(IsValid(inObject) && inObject->UserCanModify(), "iRUVObject != NULL", inLabel, Boolean { false });
+    return inObject->CanUndo(inUndo, outActionKey);
+}
+
+void UndoOrRedo(RUVObject inObject, Boolean inUndo, const char* inLabel)
+{
+    PX_REQUIRE_AS(IsValid(inObject) && inObject->UserCanModify(), "iRUVObject != NULL", inLabel);
+    const CDozaziruduEditCommand* last = inObject->GetTheLastCommand();
+    if (last == nullptr)
+        return;
+    const CDozaziruduEditCommand* target = last;
+    if (inUndo && last->GetCommandState() == kCommandUndone && last->fPreviousCmd != nullptr)
+        target = last->fPreviousCmd;
+    else if (!inUndo && last->GetCommandState() == kCommandDone && last->fNextCmd != nullptr)
+        target = last->fNextCmd;
+    UInt32 repeat = 1;
+    if (target->IsGrouping() && inObject->groupingActionRecordCount > 0) {
+        const SInt32 index = std::min(inObject->groupingActionRecordCount, kMaxGroupingActionRecords) - 1;
+        repeat = std::max<UInt32>(1, inObject->fGroupingActionRecordList[index].actionCount);
+    }
+    for (UInt32 step = 0; step < repeat; ++step)
+        inObject->Undo(inUndo);
+    inObject->UpdateTFP();
+}
+
+}
+
+Boolean RUVCanUndo(RUVObject iRUVObject, UInt32* oActionKey)
+{
+    return CanUndoOrRedo(iRUVObject, true, oActionKey, "ruvCanUndo_paramErr");
+}
+
+Boolean RUVCanRedo(RUVObject iRUVObject, UInt32* oActionKey)
+{
+    return CanUndoOrRedo(iRUVObject, false, oActionKey, "ruvCanRedo_paramErr");
+}
+
+void RUVUndo(RUVObject iRUVObject)
+{
+    UndoOrRedo(iRUVObject, true, "ruvUndo_paramErr");
+}
+
+void RUVRedo(RUVObject iRUVObject)
+{
+    UndoOrRedo(iRUVObject, false, "ruvRedo_paramErr");
+}
+
+OSStatus RUVClearUndo(RUVObject iRUVObject)
+{
+    PX_REQUIRE_AS(iRUVObject != nullptr && iRUVObject->fDozazirudu != nullptr, "iRUVObject != NULL",
+        "ruvClearUndo_paramErr", OSStatus { paramErr });
+    iRUVObject->EmptyUndoStack();
+    return noErr;
+}
+
+void RUVEmptyUndoStack(RUVObject iRUVObject)
+{
+    PX_REQUIRE(iRUVObject != nullptr, "ruvEmptyUndoStack_paramErr");
+    iRUVObject->EmptyUndoStack();
+}

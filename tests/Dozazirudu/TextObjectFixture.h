@@ -1,0 +1,39 @@
+// A text object in a compositing view of its own, with its text set and read whole as UTF-16.
+#pragma once
+
+#include "Dozazirudu/Document/Document.h"
+
+#include <gtest/gtest.h>
+
+#include <Platform/Memory.h>
+
+#include <string>
+
+struct TextObjectFixtureBase : ::testing::Test {
+    static constexpr SInt16 kWidth = 400;
+    static constexpr SInt16 kHeight = 300;
+
+    void SetUp() override
+    {
+        const PxRect frame { { 0, 0 }, { kWidth, kHeight } };
+        ASSERT_EQ(RUVCreateObject(&frame, kRUVDoCompositingMask | kRUVAlwaysWrapAtViewEdgeMask, &fObject), noErr);
+    }
+    void TearDown() override { RUVDeleteObject(fObject); }
+
+    OSStatus Set(std::u16string_view inText, RUVOffset inStart = 0, RUVOffset inEnd = kRUVEndOffset)
+    {
+        return RUVSetData(fObject, 'utxt', inText.data(), inText.size() * sizeof(char16_t), inStart, inEnd);
+    }
+    std::u16string Text()
+    {
+        Handle data = nullptr;
+        EXPECT_EQ(RUVGetData(fObject, 0, kRUVEndOffset, &data), noErr);
+        std::u16string text;
+        if (data != nullptr)
+            text.assign(reinterpret_cast<const char16_t*>(*data), GetHandleSize(data) / sizeof(char16_t));
+        DisposeHandle(data);
+        return text;
+    }
+
+    RUVObject fObject = nullptr;
+};

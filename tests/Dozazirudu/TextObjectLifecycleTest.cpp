@@ -1,0 +1,272 @@
+// Text objects made and freed: the start of the engine library, the version, the creation calls and their frame
+// options, and the options of an object set and read by tag.
+
+#include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/Document/LineDirection.h"
+#include "Dozazirudu/Engine/Formatter.h"
+
+#include <gtest/gtest.h>
+
+#include <Plexa/ThemeMetrics.h>
+#include <Plexa/Windows.h>
+
+namespace {
+
+constexpr SInt16 kWidth = 400;
+constexpr SInt16 kHeight = 300;
+
+struct Made {
+    RUVObject object = nullptr;
+    ~Made() { RUVDeleteObject(object); }
+};
+
+OSStatus Create(RUVFrameOptions inOptions, Made* outMade)
+{
+    const PxRect frame { { 0, 0 }, { kWidth, kHeight } };
+    return RUVCreateObject(&frame, inOptions, &outMade->object);
+}
+
+struct ControlsFixture : ::testing::Test {
+    void SetUp() override { ASSERT_EQ(Create(kRUVDoCompositingMask, &fMade), noErr); }
+
+    OSStatus SetOne(RUVControlTag inTag, SInt32 inValue)
+    {
+        RUVControlData data {};
+        data.sValue = inValue;
+        return RUVSetRUVObjectControls(fMade.object, false, 1, &inTag, &data);
+    }
+    OSStatus SetPair(RUVControlTag inFirst, SInt32 inFirstValue, RUVControlTag inSecond, SInt32 inSecondValue)
+    {
+        const RUVControlTag tags[] = { inFirst, inSecond };
+        RUVControlData data[2] {};
+        data[0].sValue = inFirstValue;
+        data[1].sValue = inSecondValue;
+        return RUVSetRUVObjectControls(fMade.object, false, 2, tags, data);
+    }
+    SInt32 GetOne(RUVControlTag inTag, RUVObject inObject)
+    {
+        RUVControlData data {};
+        EXPECT_EQ(RUVGetRUVObjectControls(inObject, 1, &inTag, &data), noErr);
+        return data.sValue;
+    }
+    SInt32 GetOne(RUVControlTag inTag) { return GetOne(inTag, fMade.object); }
+
+    Made fMade;
+};
+
+}
+
+TEST(TextObjectStart, TheLibraryStartsOnceWithTheFirstObjectAndTellsItsVersion)
+{
+    Made first;
+    ASSERT_EQ(Create(0, &first), noErr);
+    EXPECT_FALSE(DozaziruduNeedsInitializing());
+    EXPECT_EQ(RUVInitDozazirudu(nullptr, 0, kRUVWantGraphicsSupportMask), kRUVNotFirstInitErr);
+    RUVTerminateDozazirudu();
+    Made second;
+    EXPECT_EQ(Create(0, &second), noErr);
+    EXPECT_EQ(RUVVersionInformation(nullptr), 0x01608000U);
+    RUVFeatureBits features = 0;
+    EXPECT_EQ(RUVVersionInformation(&features), 0x01608000U);
+    EXPECT_EQ(features, 3U);
+}
+
+TEST(TextObjectStart, InlineInputCannotBeSwitchedOffAndOnlyTheFirstFrameTypeIsMade)
+{
+    Made made;
+    made.object = reinterpret_cast<RUVObject>(1);
+    EXPECT_EQ(Create(kRUVNoTSMEverMask, &made), kRUVCantDisableTSMErr);
+    EXPECT_EQ(made.object, nullptr);
+    EXPECT_EQ(RUVCreateObject(nullptr, 0, nullptr), paramErr);
+
+    for (const RUVFrameType refused : { kRUVColumnarFrameType, kRUVVariableSizeFrameType }) {
+        RUVObject kept = reinterpret_cast<RUVObject>(1);
+        EXPECT_EQ(RUVNewObject(nullptr, nullptr, nullptr, 0, refused, 0, 0, &kept, nullptr, nullptr), paramErr);
+        EXPECT_EQ(kept, reinterpret_cast<RUVObject>(1));
+    }
+    RUVObject refusedTSM = reinterpret_cast<RUVObject>(1);
+    EXPECT_EQ(RUVNewObject(nullptr, nullptr, nullptr, kRUVNoTSMEverMask, 0, 0, 0, &refusedTSM, nullptr, nullptr),
+        kRUVCantDisableTSMErr);
+    EXPECT_EQ(refusedTSM, nullptr);
+
+    Made zeroType;
+    const Rect frame { 0, 0, kHeight, kWidth };
+    int refCon = 0;
+    RUVFrameID frameID = 99;
+    ASSERT_EQ(
+        RUVNewObject(nullptr, nullptr, &frame, 0, 0, 0, kRUVTextEncodingUnicode, &zeroType.object, &frameID, &refCon),
+        noErr);
+    EXPECT_EQ(frameID, 0U);
+    EXPECT_EQ(zeroType.object->fFrameType, UInt32 { kRUVTextEditStyleFrameType });
+    EXPECT_EQ(zeroType.object->GetRefcon(), &refCon);
+    EXPECT_EQ(zeroType.object->GetPermanentTypeEncoding(), UInt32 { kRUVTextEncodingUnicode });
+}
+
+TEST(TextObjectStart, FrameOptionsSetRightsScrollBarsWrappingAndTheViewOrigin)
+{
+    Made readOnly;
+    ASSERT_EQ(Create(kRUVReadOnlyMask, &readOnly), noErr);
+    EXPECT_FALSE(readOnly.object->UserCanModify());
+    EXPECT_TRUE(readOnly.object->ClientCanModify());
+    EXPECT_TRUE(readOnly.object->SetViaRUVNewObject(false));
+
+    Made textView;
+    ASSERT_EQ(Create(kRUVPxTextViewMask | kRUVWantVScrollBarMask | kRUVWantHScrollBarMask, &textView), noErr);
+    EXPECT_FALSE(textView.object->fHasVScrollBar);
+    EXPECT_FALSE(textView.object->fHasHScrollBar);
+    EXPECT_EQ(RUVGetWindowRef(textView.object), nullptr);
+
+    Made singleLine;
+    ASSERT_EQ(Create(kRUVSingleLineOnlyMask | kRUVSaveStylesAsSTYLResourceMask, &singleLine), noErr);
+    EXPECT_FALSE(singleLine.object->fDozazirudu->GetFormatter()->HasWordWrap());
+    EXPECT_EQ(singleLine.object->fSaveResType, OSType { 'styl' });
+
+    Made system;
+    const PxRect frame { { 30, 20 }, { kWidth, kHeight } };
+    ASSERT_EQ(RUVCreateObject(&frame, kRUVSystemClientMask | kRUVDoCompositingMask, &system.object), noErr);
+    EXPECT_EQ(system.object->fDocViewRect.top, 0);
+    EXPECT_EQ(system.object->fDocViewRect.left, 0);
+    EXPECT_EQ(system.object->fSaveResType, OSType { 'KWSR' });
+}
+
+TEST(TextObjectStart, AFrameAsLargeAsTheWindowIsNoPane)
+{
+    WindowRef window = nullptr;
+    const Rect bounds { 100, 100, 100 + kHeight, 100 + kWidth };
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &window), noErr);
+    Rect port {};
+    GetWindowPortBounds(window, &port);
+    RUVObject whole = nullptr;
+    ASSERT_EQ(RUVNewObject(nullptr, window, &port, 0, 0, 0, 0, &whole, nullptr, nullptr), noErr);
+    EXPECT_FALSE(whole->IsPane());
+    EXPECT_EQ(RUVGetWindowRef(whole), window);
+    EXPECT_TRUE(RUVIsObjectAttachedToWindow(whole));
+    Rect smaller { 10, 10, 110, 210 };
+    RUVObject pane = nullptr;
+    ASSERT_EQ(RUVNewObject(nullptr, window, &smaller, kRUVWantVScrollBarMask, 0, 0, 0, &pane, nullptr, nullptr), noErr);
+    EXPECT_TRUE(pane->IsPane());
+    TLongPoint size {};
+    pane->fDozazirudu->GetTextBoundsSize(&size, false, 0);
+    SInt32 barWidth = 0;
+    ASSERT_EQ(GetThemeMetric(kThemeMetricScrollBarWidth, &barWidth), noErr);
+    EXPECT_EQ(OpaqueRUVObject::GetScrollbarWidthAdjust(), barWidth - 1);
+    EXPECT_EQ(size.h, 200 - OpaqueRUVObject::GetScrollbarWidthAdjust());
+    RUVDeleteObject(pane);
+    RUVDeleteObject(whole);
+    RUVDeleteObject(nullptr);
+    DisposeWindow(window);
+}
+
+TEST_F(ControlsFixture, EveryPairIsCheckedBeforeAnyIsSet)
+{
+    EXPECT_EQ(SetOne(kRUVJustificationTag, 3), paramErr);
+    EXPECT_EQ(SetOne(kRUVJustificationTag, 0x101), noErr);
+    EXPECT_EQ(GetOne(kRUVJustificationTag), kRUVFlushLeft);
+    EXPECT_EQ(SetOne(kRUVLineDirectionTag, 2), paramErr);
+    EXPECT_EQ(SetOne(kRUVLineDirectionTag, -1), noErr);
+    // The default direction follows the user's preference.
+    EXPECT_EQ(fMade.object->fDozazirudu->GetDirection(), GetDefaultLineDirection());
+    RUVControlData tab {};
+    tab.tabValue = RUVTab { -1, kRUVLeftTab, 0 };
+    const RUVControlTag tabTag = kRUVTabSettingsTag;
+    EXPECT_EQ(RUVSetRUVObjectControls(fMade.object, false, 1, &tabTag, &tab), paramErr);
+    tab.tabValue = RUVTab { 20, 2, 0 };
+    EXPECT_EQ(RUVSetRUVObjectControls(fMade.object, false, 1, &tabTag, &tab), paramErr);
+    // Auto-indent is checked against the wrapping in force, not against a pair set in the same call.
+    EXPECT_EQ(SetPair(kRUVWordWrapStateTag, kRUVNoAutoWrap, kRUVAutoIndentStateTag, 1), kRUVAutoIndentNeedsNoWrapErr);
+    EXPECT_EQ(GetOne(kRUVWordWrapStateTag), 0);
+    ASSERT_EQ(SetOne(kRUVWordWrapStateTag, kRUVNoAutoWrap), noErr);
+    EXPECT_EQ(SetOne(kRUVAutoIndentStateTag, 1), noErr);
+    EXPECT_EQ(GetOne(kRUVAutoIndentStateTag), 1);
+    EXPECT_EQ(RUVSetRUVObjectControls(fMade.object, false, 0, nullptr, nullptr), paramErr);
+}
+
+TEST_F(ControlsFixture, NobodysRightsRefuseTheTagsThatNeedThemButNotTheRightsThemselves)
+{
+    ASSERT_EQ(SetOne(kRUVIOPrivilegesTag, kRUVReadOnly), noErr);
+    EXPECT_EQ(GetOne(kRUVIOPrivilegesTag), 1);
+    EXPECT_EQ(GetOne(kRUVNoUserIOTag), 1);
+    for (const RUVControlTag needsRights : { kRUVJustificationTag, kRUVWordWrapStateTag, kRUVDontCareTag })
+        EXPECT_EQ(SetOne(needsRights, 0), kRUVErrReadOnlyText) << needsRights;
+    EXPECT_EQ(SetOne(kRUVNoUserIOTag, 1), noErr);
+    EXPECT_EQ(GetOne(kRUVIOPrivilegesTag), 2);
+    EXPECT_EQ(SetOne(kRUVIOPrivilegesTag, kRUVReadWrite), noErr);
+    EXPECT_EQ(GetOne(kRUVIOPrivilegesTag), 0);
+    EXPECT_EQ(SetOne(kRUVDontCareTag, 0), noErr);
+}
+
+TEST_F(ControlsFixture, ANullObjectReadsDefaultsAndTheLayoutTagsPassThrough)
+{
+    for (const RUVControlTag on : { kRUVSelectionStateTag, kRUVVisibilityTag, kRUVDrawSelectionWhenInactiveTag })
+        EXPECT_EQ(GetOne(on, nullptr), 1) << on;
+    EXPECT_EQ(GetOne(kRUVWordWrapStateTag, nullptr), 0);
+    const RUVControlTag layout = kRUVLayoutFlushFactorTag;
+    RUVControlData data {};
+    EXPECT_EQ(RUVGetRUVObjectControls(nullptr, 1, &layout, &data), paramErr);
+    const RUVControlTag dontCare = kRUVDontCareTag;
+    EXPECT_EQ(RUVGetRUVObjectControls(fMade.object, 1, &dontCare, &data), paramErr);
+
+    EXPECT_EQ(SetOne(kRUVLayoutFlushFactorTag, 0x10000000), paramErr);
+    ASSERT_EQ(SetOne(kRUVLayoutFlushFactorTag, 0x40000000), noErr);
+    EXPECT_EQ(GetOne(kRUVJustificationTag), kRUVFlushRight);
+    EXPECT_EQ(GetOne(kRUVLayoutJustFactorTag), 0x40000000);
+    ASSERT_EQ(SetOne(kRUVLayoutFlushFactorTag, 0x20000000), noErr);
+    EXPECT_EQ(GetOne(kRUVLayoutFlushFactorTag), 0x20000000);
+}
+
+TEST_F(ControlsFixture, AJustificationIsOneChangeThatUndoRestores)
+{
+    const char16_t text[] = u"one\ntwo";
+    ASSERT_EQ(RUVSetData(fMade.object, 'utxt', text, sizeof(text) - sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    const SInt32 before = GetOne(kRUVJustificationTag);
+    ASSERT_EQ(SetOne(kRUVJustificationTag, kRUVCenter), noErr);
+    EXPECT_EQ(GetOne(kRUVJustificationTag), kRUVCenter);
+    UInt32 key = 0;
+    ASSERT_TRUE(RUVCanUndo(fMade.object, &key));
+    EXPECT_EQ(key, UInt32 { kRUVAlignCenterActionKey });
+    RUVUndo(fMade.object);
+    EXPECT_EQ(GetOne(kRUVJustificationTag), before);
+    EXPECT_NE(before, kRUVCenter);
+}
+
+TEST_F(ControlsFixture, PointerTagsKeepTheirWholeWidthAndClearAllResets)
+{
+    int client = 0;
+    const RUVControlTag tag = kRUVRefConTag;
+    RUVControlData data {};
+    data.pointerValue = &client;
+    ASSERT_EQ(RUVSetRUVObjectControls(fMade.object, false, 1, &tag, &data), noErr);
+    RUVControlData read {};
+    ASSERT_EQ(RUVGetRUVObjectControls(fMade.object, 1, &tag, &read), noErr);
+    EXPECT_EQ(read.pointerValue, &client);
+
+    RUVMargins margins { 1, 2, 3, 4 };
+    const RUVControlTag marginTag = kRUVMarginsTag;
+    RUVControlData marginData {};
+    marginData.marginsPtr = &margins;
+    ASSERT_EQ(RUVSetRUVObjectControls(fMade.object, false, 1, &marginTag, &marginData), noErr);
+    RUVMargins back {};
+    marginData.marginsPtr = &back;
+    ASSERT_EQ(RUVGetRUVObjectControls(fMade.object, 1, &marginTag, &marginData), noErr);
+    EXPECT_EQ(back.leftMargin, 2);
+    EXPECT_EQ(back.rightMargin, 4);
+
+    ASSERT_EQ(SetOne(kRUVSingleLevelUndoTag, 1), noErr);
+    ASSERT_EQ(RUVSetRUVObjectControls(fMade.object, true, 0, nullptr, nullptr), noErr);
+    ASSERT_EQ(RUVGetRUVObjectControls(fMade.object, 1, &tag, &read), noErr);
+    EXPECT_EQ(read.pointerValue, nullptr);
+    EXPECT_EQ(GetOne(kRUVSingleLevelUndoTag), 0);
+    marginData.marginsPtr = &back;
+    ASSERT_EQ(RUVGetRUVObjectControls(fMade.object, 1, &marginTag, &marginData), noErr);
+    EXPECT_EQ(back.leftMargin, 0);
+}
+
+TEST_F(ControlsFixture, EchoModeNeedsAVisibleObjectAndTurnsDragsOff)
+{
+    ASSERT_EQ(RUVEchoMode(fMade.object, u'*', 0, true), noErr);
+    EXPECT_FALSE(fMade.object->GetDragAndDropSupportState());
+    EXPECT_EQ(GetOne(kRUVDisableDragAndDropTag), 1);
+    ASSERT_EQ(SetOne(kRUVVisibilityTag, 0), noErr);
+    EXPECT_EQ(RUVEchoMode(fMade.object, u'*', 0, false), paramErr);
+    EXPECT_EQ(RUVEchoMode(nullptr, u'*', 0, false), paramErr);
+}

@@ -1,0 +1,261 @@
+// The undo list of text objects: typing runs, the limit of levels, redo, single-level undo, action groups, the
+// action keys of the undo queries and the change counts.
+
+#include "TextObjectFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <Platform/KyString.h>
+#include <Platform/Memory.h>
+
+#include <string>
+
+namespace {
+
+constexpr char kBackspace = 8;
+
+struct UndoFixture : TextObjectFixtureBase {
+    void Type(std::string_view inKeys)
+    {
+        for (const char key : inKeys) {
+            EventRecord event {};
+            event.what = keyDown;
+            event.message = static_cast<UInt8>(key);
+            ASSERT_EQ(fObject->DoKeyDown(event), noErr);
+        }
+    }
+    std::pair<RUVOffset, RUVOffset> Selection()
+    {
+        RUVOffset start = 0;
+        RUVOffset end = 0;
+        RUVGetSelection(fObject, &start, &end);
+        return { start, end };
+    }
+    ItemCount Count(UInt32 inMask)
+    {
+        ItemCount count = 0;
+        EXPECT_EQ(RUVGetActionChangeCount(fObject, inMask, &count), noErr);
+        return count;
+    }
+};
+
+}
+
+TEST_F(UndoFixture, TypingIsOneCommandThatUndoesToTheCaretAndRedoes)
+{
+    ASSERT_EQ(Set(u"ab"), noErr);
+    RUVSetSelection(fObject, 1, 1);
+    Type("xyz");
+    EXPECT_EQ(Text(), u"axyzb");
+    UInt32 key = 99;
+    ASSERT_TRUE(RUVCanUndo(fObject, &key));
+    EXPECT_EQ(key, UInt32 { kRUVTypingActionKey });
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"ab");
+    EXPECT_EQ(Selection(), std::make_pair(RUVOffset { 1 }, RUVOffset { 1 }));
+    RUVRedo(fObject);
+    EXPECT_EQ(Text(), u"axyzb");
+    RUVUndo(fObject);
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"");
+    EXPECT_FALSE(RUVCanUndo(fObject, nullptr));
+}
+
+TEST_F(UndoFixture, TypingAndDeletingTheSameCharactersLeavesNothingToUndo)
+{
+    Type("abc");
+    Type(std::string(3, kBackspace));
+    EXPECT_EQ(Text(), u"");
+    EXPECT_FALSE(RUVCanUndo(fObject, nullptr));
+}
+
+TEST_F(UndoFixture, BackspacesUndoAsOneStepThatSelectsWhatTheyDeleted)
+{
+    ASSERT_EQ(Set(u"hello world"), noErr);
+    RUVEmptyUndoStack(fObject);
+    RUVSetSelection(fObject, kRUVEndOffset, kRUVEndOffset);
+    Type(std::string(5, kBackspace));
+    EXPECT_EQ(Text(), u"hello ");
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"hello world");
+    EXPECT_EQ(Selection(), std::make_pair(RUVOffset { 6 }, RUVOffset { 11 }));
+}
+
+TEST_F(UndoFixture, AKeyAwayFromTheRunOrOverASelectionStartsAnotherCommand)
+{
+    Type("abc");
+    RUVSetSelection(fObject, 0, 0);
+    Type("X");
+    RUVSetSelection(fObject, 1, 2);
+    Type("Y");
+    EXPECT_EQ(Text(), u"XYbc");
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"Xabc");
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"abc");
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"");
+}
+
+TEST_F(UndoFixture, ANewEditAfterAnUndoDropsWhatCouldBeRedone)
+{
+    ASSERT_EQ(Set(u"one"), noErr);
+    ASSERT_EQ(Set(u" two", kRUVEndOffset, kRUVEndOffset), noErr);
+    RUVUndo(fObject);
+    EXPECT_TRUE(RUVCanRedo(fObject, nullptr));
+    ASSERT_EQ(Set(u" three", kRUVEndOffset, kRUVEndOffset), noErr);
+    EXPECT_FALSE(RUVCanRedo(fObject, nullptr));
+    RUVRedo(fObject);
+    EXPECT_EQ(Text(), u"one three");
+}
+
+TEST_F(UndoFixture, ThirtyTwoLevelsAreKeptAndTheThirtyThirdDropsTheOldest)
+{
+    for (int i = 0; i < kMaxUndoLevels + 1; ++i)
+        ASSERT_EQ(Set(u"x", kRUVEndOffset, kRUVEndOffset), noErr);
+    EXPECT_EQ(fObject->fNumberOfUndos, kMaxUndoLevels);
+    int undone = 0;
+    while (RUVCanUndo(fObject, nullptr) && undone < 100) {
+        RUVUndo(fObject);
+        ++undone;
+    }
+    EXPECT_EQ(undone, kMaxUndoLevels);
+    EXPECT_EQ(Text(), u"x");
+}
+
+TEST_F(UndoFixture, ASetDataRangeApartFromTheSelectionUndoesExactlyThatRange)
+{
+    ASSERT_EQ(Set(u"0123456789"), noErr);
+    RUVSetSelection(fObject, 0, 0);
+    ASSERT_EQ(Set(u"abc", 2, 5), noErr);
+    EXPECT_EQ(Text(), u"01abc56789");
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"0123456789");
+    RUVRedo(fObject);
+    EXPECT_EQ(Text(), u"01abc56789");
+}
+
+TEST_F(UndoFixture, SingleLevelUndoTogglesTheLastChange)
+{
+    const RUVControlTag tag = kRUVSingleLevelUndoTag;
+    RUVControlData data {};
+    data.uValue = 1;
+    ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &data), noErr);
+    ASSERT_EQ(Set(u"a"), noErr);
+    ASSERT_EQ(Set(u"b", kRUVEndOffset, kRUVEndOffset), noErr);
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"a");
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"ab");
+}
+
+TEST_F(UndoFixture, ClearAndCutUndoAndAReadOnlyObjectRefusesThem)
+{
+    ASSERT_EQ(Set(u"keep cut"), noErr);
+    RUVSetSelection(fObject, 4, 8);
+    ASSERT_EQ(RUVClear(fObject), noErr);
+    EXPECT_EQ(Text(), u"keep");
+    UInt32 key = 0;
+    ASSERT_TRUE(RUVCanUndo(fObject, &key));
+    EXPECT_EQ(key, UInt32 { kRUVClearActionKey });
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"keep cut");
+    RUVSetSelection(fObject, 0, 5);
+    ASSERT_EQ(RUVCut(fObject), noErr);
+    EXPECT_EQ(Text(), u"cut");
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"keep cut");
+
+    const RUVControlTag tag = kRUVIOPrivilegesTag;
+    RUVControlData data {};
+    data.uValue = 2;
+    ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &data), noErr);
+    EXPECT_EQ(RUVClear(fObject), kRUVErrReadOnlyText);
+    EXPECT_EQ(RUVCut(fObject), kRUVErrReadOnlyText);
+    EXPECT_EQ(RUVPaste(fObject), kRUVErrReadOnlyText);
+    EXPECT_FALSE(RUVCanUndo(fObject, &key));
+    EXPECT_EQ(key, UInt32 { kRUVUndoLastActionKey });
+}
+
+TEST_F(UndoFixture, ACopyInEchoModeIsRefused)
+{
+    ASSERT_EQ(Set(u"secret"), noErr);
+    RUVSetSelection(fObject, 0, 6);
+    ASSERT_EQ(RUVEchoMode(fObject, u'*', 0, true), noErr);
+    EXPECT_EQ(RUVCopy(fObject), paramErr);
+    ASSERT_EQ(RUVEchoMode(fObject, u'*', 0, false), noErr);
+    EXPECT_EQ(RUVCopy(fObject), noErr);
+}
+
+TEST_F(UndoFixture, AnActionGroupUndoesAndRedoesAsOne)
+{
+    ASSERT_EQ(Set(u"a"), noErr);
+    ASSERT_EQ(RUVBeginActionGroup(fObject, KYSTR("three")), noErr);
+    EXPECT_EQ(RUVBeginActionGroup(fObject, KYSTR("again")), paramErr);
+    for (const char16_t* piece : { u"b", u"c", u"d" })
+        ASSERT_EQ(Set(piece, kRUVEndOffset, kRUVEndOffset), noErr);
+    EXPECT_FALSE(RUVCanUndo(fObject, nullptr));
+    ASSERT_EQ(RUVEndActionGroup(fObject), noErr);
+    EXPECT_EQ(RUVEndActionGroup(fObject), paramErr);
+    ASSERT_TRUE(RUVCanUndo(fObject, nullptr));
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"a");
+    RUVRedo(fObject);
+    EXPECT_EQ(Text(), u"abcd");
+    RUVUndo(fObject);
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"");
+}
+
+TEST_F(UndoFixture, AGroupStillOpenUndoesOneStep)
+{
+    ASSERT_EQ(Set(u"a"), noErr);
+    ASSERT_EQ(RUVBeginActionGroup(fObject, KYSTR("open")), noErr);
+    ASSERT_EQ(Set(u"b", kRUVEndOffset, kRUVEndOffset), noErr);
+    ASSERT_EQ(Set(u"c", kRUVEndOffset, kRUVEndOffset), noErr);
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"ab");
+}
+
+TEST_F(UndoFixture, TypingCountsOnceInTheChangeCountAndByKeyInTheTextCount)
+{
+    Type("hello");
+    EXPECT_EQ(RUVGetChangeCount(fObject), 1U);
+    EXPECT_EQ(Count(kRUVTextChangesCountMask), 5U);
+    EXPECT_EQ(Count(kRUVStyleChangesCountMask), 0U);
+    EXPECT_EQ(Count(0), 0U);
+    ItemCount byKey = 0;
+    ASSERT_EQ(RUVGetCountForActionType(fObject, kRUVActionCountOfTextChanges, &byKey), noErr);
+    EXPECT_EQ(byKey, 5U);
+    ASSERT_EQ(RUVGetCountForActionType(fObject, kRUVActionCountOfAllChanges, &byKey), noErr);
+    EXPECT_EQ(byKey, 0U);
+    ASSERT_EQ(RUVClearCountForActionType(fObject, KYSTR("ruvActionCountOfTextChanges")), noErr);
+    EXPECT_EQ(Count(kRUVAllChangesCountMask), 0U);
+}
+
+TEST_F(UndoFixture, UndoingAChangeMadeBeforeASaveTakesTheCountBelowZero)
+{
+    ASSERT_EQ(Set(u"saved"), noErr);
+    fObject->fChangeCount.ZeroCount();
+    RUVUndo(fObject);
+    EXPECT_EQ(RUVGetChangeCount(fObject), ItemCount { 0xFFFFFFFF });
+    RUVRedo(fObject);
+    EXPECT_EQ(RUVGetChangeCount(fObject), 0U);
+    EXPECT_EQ(Count(kRUVTextChangesCountMask), 3U);
+}
+
+TEST_F(UndoFixture, TheStringFormNamesTheActionAndItsFailures)
+{
+    KyStringRef key = nullptr;
+    EXPECT_FALSE(RUVCanUndoAction(nullptr, &key));
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(KyStringCompare(key, KYSTR("kRUVUndoLastActionKey"), 0), kKyCompareEqualTo);
+    ASSERT_EQ(Set(u"abc"), noErr);
+    RUVSetSelection(fObject, 0, 1);
+    ASSERT_EQ(RUVClear(fObject), noErr);
+    ASSERT_TRUE(RUVCanUndoAction(fObject, &key));
+    EXPECT_EQ(KyStringCompare(key, KYSTR("kRUVClearAction"), 0), kKyCompareEqualTo);
+    RUVUndo(fObject);
+    ASSERT_TRUE(RUVCanRedoAction(fObject, &key));
+    EXPECT_EQ(KyStringCompare(key, KYSTR("kRUVClearAction"), 0), kKyCompareEqualTo);
+}
