@@ -166,6 +166,31 @@ TEST_F(InlineInputFixture, EditsAndClicksAwayConfirmButACaretInsideTheAreaDoesNo
     EXPECT_EQ(Text(), u"!qbxyz");
 }
 
+TEST_F(InlineInputFixture, TextTypedBeforeTheAreaGoesInUnhighlightedAndMovesTheArea)
+{
+    ASSERT_EQ(SetText(u"ab"), noErr);
+    fEngine->SetSelectionRange({ 1, 1 }, true, false);
+    ASSERT_EQ(Update(u"xyz", 0), noErr);
+    const TCharOffsetRange caret = Selected();
+    const std::u16string typed = u"12";
+    TReplaceParams params(TTextDescriptor(reinterpret_cast<const UniChar*>(typed.data()), 2));
+    ASSERT_EQ(fEngine->ReplaceBeforeInlineArea(0, 0, params, false), noErr);
+    EXPECT_EQ(Text(), u"a12xyzb");
+    SInt32 start = -1, end = -1;
+    ASSERT_TRUE(fEngine->HasActiveInputArea(&start, &end));
+    EXPECT_EQ(std::pair(start, end), std::pair(3, 6));
+    EXPECT_EQ(FaceAt(1), 0);
+    EXPECT_EQ(FaceAt(2), 0);
+    EXPECT_EQ(FaceAt(3), kFaceInlineRawText);
+    EXPECT_EQ(Selected().Start(), caret.Start() + 2);
+
+    // The area is confirmed as it now stands.
+    ASSERT_EQ(fEngine->FixActiveInputArea(), noErr);
+    EXPECT_EQ(Text(), u"a12xyzb");
+    EXPECT_FALSE(fEngine->IsInlineInputActive());
+    EXPECT_EQ(FaceAt(4), 0);
+}
+
 TEST(InlineInputOffsetsTest, ByteCountsAndOffsetsBecomeCharacterCounts)
 {
     Ranges updates { { 4, 10, 0 }, { -2, 0, 0 } };

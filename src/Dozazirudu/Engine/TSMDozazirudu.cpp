@@ -445,6 +445,54 @@ OSStatus CTSMDozazirudu::CallBaseReplaceMethod(const TCharOffsetRange& inRange, 
     return status;
 }
 
+CRunObject* CTSMDozazirudu::CopyInlineRunUnhighlighted() const
+{
+    auto* copy = fInlineRun != nullptr ? static_cast<CRunObject*>(fInlineRun->CreateNew()) : nullptr;
+    if (copy == nullptr)
+        return nullptr;
+    copy->Assign(fInlineRun, true);
+    TAttrValueBuffer value {};
+    SetAttrBufferValue<SInt32>(value.data(), kFaceInlineMask);
+    copy->Update(
+        AttrObjModifier(kAttrFace, value.data(), static_cast<UInt32>(value.size()), kUpdateRemoveFace), nullptr);
+    return copy;
+}
+
+OSStatus CTSMDozazirudu::ReplaceBeforeInlineArea(
+    SInt32 /*inStart*/, SInt32 /*inEnd*/, const TReplaceParams& inParams, Boolean inInvisible)
+{
+    TCharOffsetRange remembered {};
+    GetSelectionRange(&remembered);
+    // Without an area the text is typed as any other.
+    if (fActivStart < 0)
+        return ReplaceRange(remembered.Start(), remembered.End(), inParams, inInvisible, false);
+    TReplaceParams params = inParams;
+    CRunObject* style = nullptr;
+    // Plain text takes the style at once; data that brings its own runs keeps them.
+    if (params.fIOSuite == nullptr && params.fNewRuns == nullptr) {
+        style = CopyInlineRunUnhighlighted();
+        if (style == nullptr)
+            return memFullErr;
+        params.fReplaceObj = style;
+        params.fTakeObjCopy = true;
+    }
+    const SInt32 caret = fActivStart, before = CountCharsBytes();
+    // The area stays open: the replace must not confirm it.
+    const SInt32 areaStart = fActivStart;
+    fActivStart = -1;
+    const OSStatus status = ReplaceRange(caret, caret, params, inInvisible, false);
+    fActivStart = areaStart;
+    if (style != nullptr)
+        style->Free();
+    const SInt32 moved = CountCharsBytes() - before;
+    fActivStart += moved;
+    fActivEnd += moved;
+    remembered.rangeStart.offset += moved;
+    remembered.rangeEnd.offset += moved;
+    CDozazirudu::SetSelectionRange(remembered, false, false, true);
+    return status;
+}
+
 void CTSMDozazirudu::ConvertByteOffsetsToUniCharOffsets(
     SInt32* ioCharCount, SInt32* ioFixLength, TextRangeArray* ioUpdateRanges, TextRangeArray* ioHiliteRanges)
 {

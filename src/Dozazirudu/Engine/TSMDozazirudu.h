@@ -93,6 +93,9 @@ public:
     void DropInlineUndoCommand();
     /// The replace of the engine itself, with no area to confirm.
     OSStatus CallBaseReplaceMethod(const TCharOffsetRange& inRange, const TReplaceParams* inParams);
+    /// Inserts text typed before the active area at its start, in the inline run's style without its highlight;
+    /// the area and the selection move on by what was inserted. The range is not used.
+    OSStatus ReplaceBeforeInlineArea(SInt32 inStart, SInt32 inEnd, const TReplaceParams& inParams, Boolean inInvisible);
     /// Halves the byte counts and offsets of 16-bit text.
     static void ConvertByteOffsetsToUniCharOffsets(
         SInt32* ioCharCount, SInt32* ioFixLength, TextRangeArray* ioUpdateRanges, TextRangeArray* ioHiliteRanges);
@@ -105,6 +108,8 @@ public:
 
 protected:
     CRunObject* HiliteStyleToRunObj(SInt16 inStyle);
+    /// A copy of the inline run without the highlight faces, for text set beside the area; null when none can be had.
+    CRunObject* CopyInlineRunUnhighlighted() const;
     static Boolean ConfirmRangeIsUnique(const TextRange* inRange, SInt32 inCountLeft);
 
     SInt32 fActivStart = -1;
