@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <Plexa/WindowPainting.h>
+#include <Plexa/Windows.h>
+
 #include <Platform/SketchaGeometry.h>
+#include <Platform/SketchaPorts.h>
+#include <Platform/SketchaRegions.h>
 
 #include <string>
 
@@ -129,4 +134,34 @@ TEST_F(DisplayFixture, ANewBackgroundColourIsReportedOnce)
     RGBColor colour {};
     EXPECT_EQ(fDisplay->GetBackgroundColor(&colour), kRUVBackgroundColor);
     EXPECT_TRUE(EqualRGB(colour, grey));
+}
+
+TEST_F(DisplayFixture, TheWindowsPendingUpdateIsFoundAndStaysPending)
+{
+    const Rect bounds { 100, 100, 300, 400 };
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, 0, &bounds, &window), noErr);
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    ShowWindow(window);
+    SetPortWindowPort(window);
+    BeginUpdate(window);
+    EndUpdate(window);
+    EXPECT_EQ(GetCurrUpdateRgn(), nullptr);
+
+    const Rect damaged { 10, 20, 30, 60 };
+    ASSERT_EQ(InvalWindowRect(window, &damaged), noErr);
+    RgnHandle pending = GetCurrUpdateRgn();
+    ASSERT_NE(pending, nullptr);
+    Rect box {};
+    GetRegionBounds(pending, &box);
+    EXPECT_TRUE(EqualRect(&box, &damaged));
+    gTempRegions->DoneWithRegion(pending);
+    EXPECT_TRUE(IsWindowUpdatePending(window));
+
+    // A port of no window has no update.
+    SetPort(nullptr);
+    EXPECT_EQ(GetCurrUpdateRgn(), nullptr);
+    SetPort(saved);
+    DisposeWindow(window);
 }

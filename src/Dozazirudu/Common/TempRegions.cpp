@@ -155,3 +155,24 @@ void InvalSectRect(Rect* ioRect, RgnHandle inClip)
     if (WindowRef window = GetWindowFromPort(port); window != nullptr)
         InvalWindowRect(window, ioRect);
 }
+
+RgnHandle GetCurrUpdateRgn()
+{
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    WindowRef window = port != nullptr ? GetWindowFromPort(port) : nullptr;
+    if (window == nullptr)
+        return nullptr;
+    // While updating, the visible region is the area that waits to be painted.
+    RgnHandle pending = Pool().GetRegion();
+    BeginUpdate(window);
+    GetPortVisibleRegion(port, pending);
+    EndUpdate(window);
+    if (EmptyRgn(pending)) {
+        Pool().DoneWithRegion(pending);
+        return nullptr;
+    }
+    // The update still has to come.
+    InvalWindowRgn(window, pending);
+    return pending;
+}

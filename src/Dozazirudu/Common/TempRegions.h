@@ -64,5 +64,8 @@ bool IsRectRgn(RgnHandle inRegion);
 /// Narrows the current port's clip to the rectangle; false, with the port untouched, when nothing is left. The
 /// rectangle becomes what is visible of it; the previous clip is copied into the region given.
 bool ClipFurther(Rect* ioRect, RgnHandle outPreviousClip);
+/// The area of the current port's window that waits to be painted, in a region of the pool that the caller gives
+/// back; null without a window or with nothing waiting.
+RgnHandle GetCurrUpdateRgn();
 /// Invalidates, in the window of the current port, the rectangle within the clip given or the port's own.
 void InvalSectRect(Rect* ioRect, RgnHandle inClip);

@@ -21,13 +21,17 @@ constexpr UInt32 kInvalidatePartsMask = 0xFF;
 
 void CDozaziruduDisplay::RemovePendingUpdateFromClip()
 {
-    // A pending update of the window repaints its area anyway; the edit still draws there, so that nothing depends
-    // on when the update comes.
+    RgnHandle pending = GetCurrUpdateRgn();
+    if (pending == nullptr)
+        return;
+    RemoveUpdateRgnFromClipRgn(pending);
+    gTempRegions->DoneWithRegion(pending);
 }
 
 void CDozaziruduDisplay::RemoveUpdateRgnFromClipRgn(RgnHandle /*theRgn*/)
 {
-    RemovePendingUpdateFromClip();
+    // A pending update of the window repaints its area anyway; the edit still draws there, so that nothing depends
+    // on when the update comes, and the region goes back unchanged.
 }
 
 void CDozaziruduDisplay::BeginEdit(TEditInfo* editInfo)
