@@ -256,6 +256,21 @@ PLEXA_EXPORT KeyboardLayoutRef TSMGetKeyboardLayoutOverride(void);
 PLEXA_EXPORT OSStatus TSMInputModePaletteLoadButtons(KyArrayRef inButtons);
 PLEXA_EXPORT OSStatus TSMInputModePaletteUpdateButtons(KyArrayRef inButtons);
 
+/// An input method replaces the input modes its bundle declares with a list of its own; the sources of modes that
+/// go are disabled and those of modes that come are enabled. A list equal to the declared one is not stored.
+PLEXA_EXPORT void TSMRegisterDynamicInputModes(Component inComponent, KyDictionaryRef inInputModes);
+/// The input method's input-mode dictionary, retained for the caller; NULL when it has none.
+PLEXA_EXPORT KyDictionaryRef TSMCopyDynamicInputModes(Component inComponent);
+/// The input modes of the input method that are enabled, in a new array; false when there is none.
+PLEXA_EXPORT Boolean TSMCopyInputMethodEnabledInputModes(Component inComponent, KyArrayRef* outInputModes);
+/// A text service was installed: the input methods are looked for again.
+PLEXA_EXPORT void TSMRegisterTextServiceInstall(KyStringRef inBundleID);
+/// The input method of a name and class; the name is read in the script's encoding, UTF-8 for script 126.
+PLEXA_EXPORT Boolean TSMGetComponentFromNameAndClass(
+    KyStringRef inName, OSType inClass, ScriptCode inScript, Component* outComponent);
+/// The bundled text service of a bundle identifier, or NULL.
+PLEXA_EXPORT Component TSMGetComponentForBundle(KyStringRef inBundleID);
+
 /// Tells the input-method interface server that the configuration of input modes changed.
 PLEXA_EXPORT OSStatus TSMSendInputModesConfigChangedNotificaton(void);
 

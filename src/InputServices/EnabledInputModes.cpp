@@ -166,6 +166,8 @@ bool LookUp(KyStringRef inMode, ScriptCode inScript, ConstStringPtr inName, Name
     return false;
 }
 
+}
+
 Boolean CopyInputModeDictFromComponentInfoPlist(TSMComponentID inComponent, Ref<KyDictionaryRef>& outDict)
 {
     FSRef file {};
@@ -177,8 +179,6 @@ Boolean CopyInputModeDictFromComponentInfoPlist(TSMComponentID inComponent, Ref<
     outDict =
         Retained(KyCast<KyDictionaryRef>(KyBundleGetValueForInfoDictionaryKey(bundle, kComponentInputModeDictKey)));
     return outDict != nullptr;
-}
-
 }
 
 KyArrayRef ReadEnabledInputModes()

@@ -184,6 +184,8 @@ void AdjustEnabledInputModes(
 void ReadAllEnabledInputModesIntoInputSourceArray(KyMutableArrayRef ioArray, KyArrayRef inComponentNames);
 /// Borrowed from the cache; false when the input method has no modes.
 Boolean GetComponentInputModeDict(TSMComponentID inComponent, KyDictionaryRef* outDict);
+/// The input-mode dictionary that the input method's bundle declares; false when it declares none.
+Boolean CopyInputModeDictFromComponentInfoPlist(TSMComponentID inComponent, Ref<KyDictionaryRef>& outDict);
 void InvalidateComponentInputModeDict(TSMComponentID inComponent);
 
 // Enabling text services and classes.

@@ -1,0 +1,149 @@
+// Input modes that an input method replaces at run time, and the look-up of text services by name and by bundle.
+
+#include "TextServicesMgr/Fixtures.h"
+
+#include "InputServices/FakeInputMethods.h"
+#include "InputServices/InputServices.h"
+#include "Support/FreshProcess.h"
+#include "TextServicesMgr/Sources/DynamicInputModes.h"
+
+#include <Platform/KyPreferences.h>
+
+namespace {
+
+constexpr const char* kKanaBundle = "orvel.test.dynamic";
+constexpr const char* kHiragana = "orvel.inputmethod.Japanese.Hiragana";
+constexpr const char* kKatakana = "orvel.inputmethod.Japanese.Katakana";
+constexpr const char* kRoman = "orvel.inputmethod.Japanese.Roman";
+
+Ref<KyMutableSetRef> SetOf(std::initializer_list<const char*> inModes)
+{
+    auto set = Adopted(KySetCreateMutable(nullptr, 0, &kKyTypeSetCallBacks));
+    for (const char* mode : inModes)
+        KySetAddValue(set, MakeString(mode));
+    return set;
+}
+
+std::vector<std::string> NamesOf(KySetRef inSet)
+{
+    std::vector<std::string> names;
+    if (inSet == nullptr)
+        return names;
+    std::vector<const void*> values(static_cast<size_t>(KySetGetCount(inSet)));
+    KySetGetValues(inSet, values.data());
+    for (const void* value : values)
+        names.push_back(ToStdString(static_cast<KyStringRef>(value)));
+    std::ranges::sort(names);
+    return names;
+}
+
+/// A mode dictionary that lists the modes.
+Ref<KyDictionaryRef> ModesOf(std::initializer_list<const char*> inModes)
+{
+    const auto list = MakeMutableDictionary();
+    for (const char* mode : inModes)
+        KyDictionarySetValue(list, MakeString(mode), MakeMutableDictionary());
+    const auto modes = MakeMutableDictionary();
+    KyDictionarySetValue(modes, KYSTR("tsInputModeListKey"), list);
+    return modes;
+}
+
+Ref<KyTypeRef> StoredModes()
+{
+    return Adopted(KyPreferencesCopyValue(
+        KYSTR("ComponentInputModeDict"), MakeString(kKanaBundle), kKyPreferencesAnyUser, kKyPreferencesCurrentHost));
+}
+
+class DynamicInputModesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if ((fHandedOver = RanInFreshProcess()))
+            return;
+        fKana = RegisterFakeInputMethod(
+            "Kana", kKeyboardInputMethodClass, smJapanese, kKanaBundle, { { kHiragana }, { kKatakana } });
+        GetTextServiceClasses();
+    }
+
+    Component fKana = nullptr;
+    bool fHandedOver = false;
+};
+
+}
+
+TEST(DynamicInputModeSetsTest, TheDifferenceOfTwoSetsIsWhatEachHoldsAlone)
+{
+    struct Case {
+        std::initializer_list<const char*> current;
+        std::initializer_list<const char*> next;
+        bool differ;
+        std::vector<std::string> removed;
+        std::vector<std::string> added;
+    };
+    const Case cases[] = {
+        { { kHiragana, kKatakana }, { kHiragana, kKatakana }, false, {}, {} },
+        { { kHiragana, kKatakana }, { kHiragana, kRoman }, true, { kKatakana }, { kRoman } },
+        { { kHiragana }, { kHiragana, kRoman }, true, {}, { kRoman } },
+    };
+    for (const Case& test : cases) {
+        KyMutableSetRef removed = nullptr;
+        KyMutableSetRef added = nullptr;
+        EXPECT_EQ(DiffNewOldInputModeSets(SetOf(test.current), SetOf(test.next), &removed, &added), test.differ);
+        EXPECT_EQ(NamesOf(removed), test.removed);
+        EXPECT_EQ(NamesOf(added), test.added);
+        for (KyMutableSetRef made : { removed, added }) {
+            if (made != nullptr)
+                KyRelease(made);
+        }
+    }
+    EXPECT_FALSE(DiffNewOldInputModeSets(nullptr, SetOf({ kHiragana }), nullptr, nullptr));
+}
+
+TEST_F(DynamicInputModesTest, AListOfItsOwnIsStoredAndTheDeclaredListRemovesIt)
+{
+    if (fHandedOver)
+        return;
+    const auto before = Adopted(TSMCopyDynamicInputModes(fKana));
+    ASSERT_NE(before, nullptr);
+    TSMRegisterDynamicInputModes(fKana, ModesOf({ kHiragana, kRoman }));
+    EXPECT_NE(StoredModes(), nullptr);
+    const auto after = Adopted(TSMCopyDynamicInputModes(fKana));
+    const auto list = DictionaryValue<KyDictionaryRef>(after, KYSTR("tsInputModeListKey"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(KyDictionaryGetValue(list, MakeString(kRoman)), nullptr);
+    EXPECT_EQ(KyDictionaryGetValue(list, MakeString(kKatakana)), nullptr);
+
+    TSMRegisterDynamicInputModes(fKana, ModesOf({ kKatakana, kHiragana }));
+    EXPECT_EQ(StoredModes(), nullptr);
+}
+
+TEST_F(DynamicInputModesTest, AComponentWithoutModesOrADictionaryOfAnotherTypeChangesNothing)
+{
+    if (fHandedOver)
+        return;
+    const Component plain = RegisterFakeInputMethod("Plain", kKeyboardInputMethodClass, smRoman, "orvel.test.plain");
+    GetTextServiceClasses();
+    TSMRegisterDynamicInputModes(plain, ModesOf({ kRoman }));
+    EXPECT_EQ(Adopted(KyPreferencesCopyValue(KYSTR("ComponentInputModeDict"), MakeString("orvel.test.plain"),
+                  kKyPreferencesAnyUser, kKyPreferencesCurrentHost)),
+        nullptr);
+    TSMRegisterDynamicInputModes(fKana, reinterpret_cast<KyDictionaryRef>(MakeString(kRoman).Get()));
+    TSMRegisterDynamicInputModes(nullptr, ModesOf({ kRoman }));
+    EXPECT_EQ(StoredModes(), nullptr);
+}
+
+TEST_F(DynamicInputModesTest, TextServicesAreFoundByNameInTheScriptsEncodingAndByBundle)
+{
+    if (fHandedOver)
+        return;
+    Component found = nullptr;
+    EXPECT_TRUE(
+        TSMGetComponentFromNameAndClass(MakeString("Kana"), kKeyboardInputMethodClass, smUnicodeScript, &found));
+    EXPECT_EQ(found, fKana);
+    EXPECT_FALSE(
+        TSMGetComponentFromNameAndClass(MakeString("Kana"), kCharacterPaletteInputMethodClass, smRoman, &found));
+    EXPECT_EQ(found, nullptr);
+    EXPECT_FALSE(TSMGetComponentFromNameAndClass(MakeString("Kana"), kKeyboardInputMethodClass, smRoman, nullptr));
+    EXPECT_EQ(TSMGetComponentForBundle(MakeString(kKanaBundle)), fKana);
+    EXPECT_EQ(TSMGetComponentForBundle(MakeString("orvel.test.none")), nullptr);
+}
