@@ -13,6 +13,7 @@
 
 #include <hb.h>
 
+#include <algorithm>
 #include <numbers>
 
 using namespace Text;
@@ -79,14 +80,17 @@ std::vector<LineGlyph> GlyphsOf(const PlacedLine& inLine)
         if (item.end <= line.start || item.start >= line.end)
             continue;
         const ResolvedStyle& style = inLine.analysis.StyleAt(item.start);
+        // A cluster's units end where the next cluster of the item begins, whichever way its glyphs run.
+        std::vector<UInt32> clusters;
+        clusters.reserve(item.glyphs.size());
+        for (const ShapedGlyph& glyph : item.glyphs)
+            clusters.push_back(glyph.cluster);
+        std::sort(clusters.begin(), clusters.end());
         for (size_t index = 0; index < item.glyphs.size();) {
             const UInt32 cluster = item.glyphs[index].cluster;
             size_t clusterEnd = index;
-            UInt32 unitEnd = item.end;
-            for (const ShapedGlyph& glyph : item.glyphs) {
-                if (glyph.cluster > cluster)
-                    unitEnd = std::min(unitEnd, glyph.cluster);
-            }
+            const auto next = std::upper_bound(clusters.begin(), clusters.end(), cluster);
+            const UInt32 unitEnd = next != clusters.end() ? std::min(item.end, *next) : item.end;
             while (clusterEnd < item.glyphs.size() && item.glyphs[clusterEnd].cluster == cluster)
                 ++clusterEnd;
             if (cluster < line.start || cluster >= line.end) {
