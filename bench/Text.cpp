@@ -7,6 +7,8 @@
 namespace {
 
 constexpr int kDocumentLines = 20000;
+constexpr int kTextLines = 1000;
+constexpr int kKeystrokes = 200;
 constexpr SInt16 kWidth = 1000;
 constexpr SInt16 kHeight = 600;
 
@@ -71,6 +73,25 @@ public:
         return RUVOffsetToPoint(fText, static_cast<RUVOffset>(RUVDataSize(fText) / 2 - 1), &end) == noErr && end.v >= 0
             && end.v < kHeight;
     }
+    /// One character at the end of the text, the way a client inserts what is typed, and the view repainted.
+    void Type(char16_t inCharacter)
+    {
+        RUVSetData(fText, 'utxt', &inCharacter, sizeof(inCharacter), kRUVUseCurrentSelection, kRUVUseCurrentSelection);
+        PxViewSetNeedsDisplay(fPane, true);
+        Present(fWindow);
+    }
+    bool EndsWith(char16_t inCharacter, int inCount) const
+    {
+        Handle data = nullptr;
+        const auto length = static_cast<RUVOffset>(RUVDataSize(fText) / sizeof(char16_t));
+        const RUVOffset start = length > static_cast<RUVOffset>(inCount) ? length - inCount : 0;
+        if (RUVGetData(fText, start, kRUVEndOffset, &data) != noErr || data == nullptr)
+            return false;
+        const std::u16string tail(
+            reinterpret_cast<const char16_t*>(*data), static_cast<size_t>(GetHandleSize(data)) / sizeof(char16_t));
+        DisposeHandle(data);
+        return tail == std::u16string(static_cast<size_t>(inCount), inCharacter);
+    }
     int Paints() const { return fPaints; }
     ItemCount LineCount() const
     {
@@ -98,5 +119,22 @@ void Load()
 }
 
 const Workload sLoad("load", Load);
+
+void Type()
+{
+    TextWindow window;
+    window.Load(Lines(kTextLines));
+    const int keystrokes = Scaled(kKeystrokes);
+    const int paintsBefore = window.Paints();
+    Report(keystrokes, [&] {
+        for (int i = 0; i < keystrokes; ++i)
+            window.Type(u'x');
+    });
+    Require(window.Paints() - paintsBefore >= kRuns * keystrokes, "frames skipped");
+    Require(window.EndsWith(u'x', kRuns * keystrokes), "text not typed");
+    Require(window.EndIsShown(), "end not shown");
+}
+
+const Workload sType("type", Type);
 
 }
