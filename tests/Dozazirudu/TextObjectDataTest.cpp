@@ -1,0 +1,232 @@
+// Data into and out of text objects beyond UTF-16 text: classic text, refused kinds, the incoming-data filter, the
+// type identifiers of a range, and an object bound to a window: its geometry, focus, caret timer and the window that
+// closes under it.
+
+#include "TextObjectFixture.h"
+
+#include <Plexa/Windows.h>
+
+#include <Platform/KyArray.h>
+#include <Platform/KyString.h>
+#include <Platform/SketchaGeometry.h>
+#include <Platform/TypeIdentifiers.h>
+
+namespace {
+
+struct DataFixture : TextObjectFixtureBase { };
+
+struct FilterCall {
+    int calls = 0;
+    RUVDataSource source = 99;
+    Handle data = nullptr;
+    OSStatus readStatus = noErr;
+    UInt32 reference = 0;
+};
+FilterCall gFilterCall;
+
+Boolean ClaimingFilter(RUVDataType, RUVOffset, RUVOffset, RUVObject inObject, UInt32 inReference,
+    RUVDataSource inSource, const EventRecord*, RUVObjectRefcon)
+{
+    ++gFilterCall.calls;
+    gFilterCall.source = inSource;
+    gFilterCall.reference = inReference;
+    gFilterCall.readStatus = RUVGetReferencedData(inObject, inReference, inSource, &gFilterCall.data);
+    return true;
+}
+
+}
+
+TEST_F(DataFixture, ClassicTextIsTranslatedAndOtherKindsAreRefused)
+{
+    const char classic[] = "caf\x8E";
+    ASSERT_EQ(RUVSetData(fObject, 'TEXT', classic, 4, 0, kRUVEndOffset), noErr);
+    EXPECT_EQ(Text(), u"caf\u00E9");
+    EXPECT_EQ(RUVDataSize(fObject), 8U);
+    // A compositing object is bound to its client's drawing, so the change can be undone.
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"");
+    EXPECT_EQ(RUVSetData(fObject, 'snd ', classic, 4, 0, 0), kRUVUnsupportedDataTypeErr);
+    EXPECT_EQ(RUVSetData(fObject, 'moov', classic, 4, 0, 0), kRUVUnsupportedDataTypeErr);
+    EXPECT_EQ(RUVSetData(fObject, 'zzzz', classic, 4, 0, 0), paramErr);
+    EXPECT_EQ(Text(), u"");
+
+    ASSERT_EQ(Set(u"caf\u00E9"), noErr);
+    Handle encoded = nullptr;
+    ASSERT_EQ(RUVGetDataEncoded(fObject, 0, kRUVEndOffset, &encoded, 'TEXT'), noErr);
+    ASSERT_NE(encoded, nullptr);
+    EXPECT_EQ(GetHandleSize(encoded), 4);
+    DisposeHandle(encoded);
+}
+
+TEST(TextObjectData, ClassicTextIntoAnObjectThatDrawsNowhereLeavesNothingToUndo)
+{
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVCreateObject(nullptr, 0, &object), noErr);
+    ASSERT_EQ(RUVSetData(object, 'TEXT', "abc", 3, 0, kRUVEndOffset), noErr);
+    EXPECT_EQ(RUVDataSize(object), 6U);
+    EXPECT_EQ(object->GetTheLastCommand(), nullptr);
+    RUVDeleteObject(object);
+}
+
+TEST_F(DataFixture, AFilterThatClaimsTypedTextKeepsItOutAndReadsItOnlyDuringTheCall)
+{
+    EXPECT_EQ(RUVSetDataFilter(fObject, ClaimingFilter, 0), paramErr);
+    ASSERT_EQ(RUVSetDataFilter(fObject, ClaimingFilter, kRUVFilterKeyboardMask), noErr);
+    RUVIncomingDataFilterProcPtr filter = nullptr;
+    UInt32 flags = 0;
+    ASSERT_EQ(RUVGetDataFilter(fObject, &filter, &flags), noErr);
+    EXPECT_EQ(filter, ClaimingFilter);
+    EXPECT_EQ(flags, UInt32 { kRUVFilterKeyboardMask });
+
+    const UniChar typed[] = { u'h', u'i' };
+    gFilterCall = {};
+    EXPECT_TRUE(fObject->CallDataFilter(2048, nullptr, 'utxt', typed, sizeof(typed), -1, -1, nullptr));
+    EXPECT_EQ(gFilterCall.calls, 1);
+    EXPECT_EQ(gFilterCall.source, RUVDataSource { kRUVInputKeyboardSource });
+    ASSERT_EQ(gFilterCall.readStatus, noErr);
+    ASSERT_NE(gFilterCall.data, nullptr);
+    EXPECT_EQ(GetHandleSize(gFilterCall.data), Size { sizeof(typed) });
+    DisposeHandle(gFilterCall.data);
+    Handle late = nullptr;
+    EXPECT_EQ(RUVGetReferencedData(fObject, gFilterCall.reference, kRUVInputKeyboardSource, &late), paramErr);
+    EXPECT_EQ(RUVGetReferencedData(fObject, 0, 4, &late), paramErr);
+
+    // Input-method text is not among the flags, so the filter is not asked.
+    EXPECT_FALSE(fObject->CallDataFilter(8192, nullptr, 'utxt', typed, sizeof(typed), -1, -1, nullptr));
+    EXPECT_EQ(gFilterCall.calls, 1);
+    ASSERT_EQ(RUVSetDataFilter(fObject, nullptr, kRUVFilterKeyboardMask), noErr);
+    ASSERT_EQ(RUVGetDataFilter(fObject, &filter, &flags), noErr);
+    EXPECT_EQ(filter, nullptr);
+    EXPECT_EQ(flags, 0U);
+}
+
+TEST_F(DataFixture, ARangeOfTextExportsAsFourTypeIdentifiers)
+{
+    ASSERT_EQ(Set(u"text"), noErr);
+    KyArrayRef identifiers = nullptr;
+    ASSERT_EQ(RUVCopyTypeIdentifiersForRange(fObject, 0, kRUVEndOffset, &identifiers), noErr);
+    ASSERT_NE(identifiers, nullptr);
+    ASSERT_EQ(KyArrayGetCount(identifiers), 4);
+    const auto* second = static_cast<KyStringRef>(KyArrayGetValueAtIndex(identifiers, 1));
+    EXPECT_EQ(KyStringCompare(second, kUTTypeRTF, 0), kKyCompareEqualTo);
+    KyRelease(identifiers);
+    EXPECT_EQ(RUVCopyTypeIdentifiersForRange(fObject, 0, 1, nullptr), paramErr);
+}
+
+namespace {
+
+struct WindowFixture : ::testing::Test {
+    static constexpr SInt16 kWidth = 300;
+    static constexpr SInt16 kHeight = 200;
+
+    void SetUp() override
+    {
+        const Rect bounds { 100, 100, 100 + kHeight, 100 + kWidth };
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &fWindow), noErr);
+        ASSERT_EQ(RUVNewObject(nullptr, fWindow, nullptr, 0, 0, 0, 0, &fObject, nullptr, nullptr), noErr);
+    }
+    void TearDown() override
+    {
+        RUVDeleteObject(fObject);
+        if (fWindow != nullptr)
+            DisposeWindow(fWindow);
+    }
+
+    WindowRef fWindow = nullptr;
+    RUVObject fObject = nullptr;
+};
+
+}
+
+TEST_F(WindowFixture, AFocusedObjectBlinksOnATimerThatGoesWithTheFocus)
+{
+    EXPECT_EQ(RUVGetSleepTicks(fObject), 0x7FFFFFFFU);
+    RUVFocus(fObject, true);
+    EXPECT_TRUE(fObject->IsRUVObjectActive());
+    EXPECT_NE(fObject->fIdleTimerRef, nullptr);
+    EXPECT_NE(fObject->fIdleEventHandlerRef, nullptr);
+    EXPECT_NE(fObject->fWindowClosedEventHandlerRef, nullptr);
+    EXPECT_LT(RUVGetSleepTicks(fObject), 0x7FFFFFFFU);
+    RUVFocus(fObject, false);
+    EXPECT_EQ(fObject->fIdleTimerRef, nullptr);
+    EXPECT_EQ(fObject->fIdleEventHandlerRef, nullptr);
+}
+
+TEST_F(WindowFixture, ClosingTheWindowUnbindsTheObject)
+{
+    RUVFocus(fObject, true);
+    ASSERT_TRUE(RUVIsObjectAttachedToWindow(fObject));
+    DisposeWindow(fWindow);
+    fWindow = nullptr;
+    EXPECT_FALSE(RUVIsObjectAttachedToWindow(fObject));
+    EXPECT_EQ(fObject->fIdleTimerRef, nullptr);
+    EXPECT_EQ(fObject->fWindowClosedEventHandlerRef, nullptr);
+}
+
+TEST_F(WindowFixture, TheFrameFollowsTheWindowAndTheRectanglesAreAnswered)
+{
+    Rect frame {};
+    RUVGetViewRect(fObject, &frame);
+    Rect port {};
+    GetWindowPortBounds(fWindow, &port);
+    EXPECT_TRUE(EqualRect(&frame, &port));
+    EXPECT_FALSE(fObject->IsPane());
+
+    PxRect rectangle { { 9, 9 }, { 9, 9 } };
+    ASSERT_EQ(RUVGetPxRect(fObject, kRUVFrameRectKey, &rectangle), noErr);
+    EXPECT_EQ(rectangle.size.width, kWidth);
+    ASSERT_EQ(RUVGetPxRect(fObject, 99, &rectangle), noErr);
+    EXPECT_EQ(rectangle.size.width, 0);
+    ASSERT_EQ(RUVGetPxRect(fObject, kRUVScrollableTextRectKey, &rectangle), noErr);
+    EXPECT_EQ(rectangle.size.width, 0);
+    EXPECT_EQ(rectangle.origin.x, 0);
+
+    RUVSetFrameBounds(fObject, 10, 20, 110, 220, 0);
+    RUVGetViewRect(fObject, &frame);
+    EXPECT_EQ(frame.left, 20);
+    EXPECT_EQ(frame.right, 220);
+    EXPECT_TRUE(fObject->IsPane());
+    RUVLongRect destination {};
+    ASSERT_EQ(RUVGetRectBounds(fObject, nullptr, &destination, nullptr), noErr);
+    EXPECT_EQ(destination.left, 20);
+    EXPECT_EQ(destination.top, 10);
+
+    const RUVControlTag wrap = kRUVWordWrapStateTag;
+    RUVControlData off {};
+    off.uValue = kRUVNoAutoWrap;
+    ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &wrap, &off), noErr);
+    TLongPoint size {};
+    fObject->fDozazirudu->GetTextBoundsSize(&size, false, 0);
+    EXPECT_EQ(size.h, kNoWrapTextWidth);
+}
+
+TEST_F(WindowFixture, AnEmptyFrameTakesTheDefaultWidth)
+{
+    fObject->fDocViewRect = Rect {};
+    fObject->PageSetupChanged(false, -1);
+    TLongPoint size {};
+    fObject->fDozazirudu->GetTextBoundsSize(&size, false, 0);
+    EXPECT_EQ(size.h, 552);
+}
+
+TEST_F(WindowFixture, ABackgroundIsAColourAndATextViewRefusesTheDrawingCalls)
+{
+    RUVBackground background {};
+    background.bgType = 2;
+    EXPECT_EQ(RUVSetBackground(fObject, &background), paramErr);
+    background.bgType = kRUVBackgroundColorType;
+    background.bg.color = RGBColor { 0xFFFF, 0, 0 };
+    EXPECT_EQ(RUVSetBackground(fObject, &background), noErr);
+    EXPECT_EQ(RUVDrawObject(fObject, nullptr, kRUVDrawScrollBarsMask), noErr);
+
+    RUVObject textView = nullptr;
+    ASSERT_EQ(RUVNewObject(nullptr, fWindow, nullptr, kRUVPxTextViewMask, 0, 0, 0, &textView, nullptr, nullptr), noErr);
+    EXPECT_EQ(RUVDrawObject(textView, nullptr, kRUVDrawTextWithSelectionMask), kRUVFunctionDisabledErr);
+    EXPECT_EQ(RUVAttachObjectToWindowRef(textView, fWindow), kRUVFunctionDisabledErr);
+    RUVSetPxTextViewAdminMode(textView, true);
+    EXPECT_EQ(RUVDrawObject(textView, nullptr, kRUVDrawTextWithSelectionMask), noErr);
+    EXPECT_EQ(RUVAttachObjectToWindow(textView, nullptr, false), noErr);
+    EXPECT_FALSE(RUVIsObjectAttachedToWindow(textView));
+    EXPECT_EQ(RUVGetWindowRef(textView), nullptr);
+    RUVDeleteObject(textView);
+}
