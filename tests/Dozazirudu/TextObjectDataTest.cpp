@@ -58,6 +58,31 @@ TEST_F(DataFixture, ClassicTextIsTranslatedAndOtherKindsAreRefused)
     DisposeHandle(encoded);
 }
 
+TEST_F(DataFixture, AnImageIsOneObjectWhoseDataComeBackAndCannotMixWithText)
+{
+    static constexpr UInt8 kRedPNG[] = { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49,
+        0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0x12, 0x16,
+        0xF1, 0x4D, 0x00, 0x00, 0x00, 0x10, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x41,
+        0x0C, 0x70, 0x16, 0x00, 0x41, 0xD2, 0x05, 0xFB, 0x87, 0xF0, 0xB9, 0x48, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45,
+        0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82 };
+    ASSERT_EQ(Set(u"ab"), noErr);
+    ASSERT_EQ(RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, 2, 2), noErr);
+    EXPECT_EQ(RUVDataSize(fObject), 6U);
+    Handle data = nullptr;
+    ASSERT_EQ(RUVGetData(fObject, 2, kRUVEndOffset, &data), noErr);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(GetHandleSize(data), Size { sizeof kRedPNG });
+    DisposeHandle(data);
+    EXPECT_EQ(RUVGetData(fObject, 0, kRUVEndOffset, &data), kRUVMixedDataTypesErr);
+    EXPECT_EQ(data, nullptr);
+    KyArrayRef identifiers = nullptr;
+    ASSERT_EQ(RUVCopyTypeIdentifiersForRange(fObject, 0, kRUVEndOffset, &identifiers), noErr);
+    EXPECT_EQ(KyArrayGetCount(identifiers), 1);
+    KyRelease(identifiers);
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"ab");
+}
+
 TEST(TextObjectData, ClassicTextIntoAnObjectThatDrawsNowhereLeavesNothingToUndo)
 {
     RUVObject object = nullptr;

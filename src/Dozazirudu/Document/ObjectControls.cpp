@@ -8,6 +8,9 @@
 #include "Dozazirudu/Document/EditCommand.h"
 #include "Dozazirudu/Document/LineDirection.h"
 #include "Dozazirudu/Engine/Formatter.h"
+#include "Dozazirudu/IO/IOSuite.h"
+#include "Dozazirudu/Media/EmbeddedRuns.h"
+#include "Dozazirudu/Media/ImageRun.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Dozazirudu/Unicode/TextLayoutRanges.h"
 #include "Support/Report.h"
@@ -565,8 +568,10 @@ void OpaqueRUVObject::SetDocAttributes(KyDictionaryRef inAttributes)
 
 Boolean OpaqueRUVObject::ContainsEmbeddedMedia()
 {
-    // No image, movie or sound run class is registered, so the text holds none.
-    return false;
+    // Movies and sounds have no run class here: only images can be embedded.
+    if (gRegisteredRuns.Search(kGraphicImportRunClassID) == nullptr && !CMovieRun::CanUseMovies())
+        return false;
+    return fDozazirudu->ContainsEmbeddedMedia();
 }
 
 // The calls.

@@ -6,6 +6,8 @@
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Document/EditCommand.h"
 #include "Dozazirudu/Engine/Formatter.h"
+#include "Dozazirudu/Media/ImageRun.h"
+#include "Dozazirudu/Media/MediaCalls.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Dozazirudu/Unicode/EncodingTranslator.h"
 #include "Support/Report.h"
@@ -135,17 +137,47 @@ OSStatus TranslateSystemText(
     return noErr;
 }
 
-/// The types that become embedded runs: none of their run classes is built in.
-OSStatus RefuseObjectType(RUVDataType inType)
+/// An image of the type as one embedded run; its data go behind a picture file's header for 'PICT'.
+OSStatus MakeImageRun(
+    CDozazirudu* inEngine, RUVDataType inType, const void* inData, ByteCount inSize, CRunObject** outRun)
+{
+    constexpr RUVDataType kPictureType = 'PICT';
+    const Size header = inType == kPictureType ? Size { kPictFileHeaderSize } : 0;
+    SInt16 error = noErr;
+    Handle data = AllocateTempHandle(static_cast<Size>(inSize) + header, false, &error);
+    PX_REQUIRE_AS(data != nullptr && error == noErr, "data != NULL", "NoPictureMemory", OSStatus { memFullErr });
+    std::memset(*data, 0, static_cast<size_t>(header));
+    std::memcpy(*data + header, inData, inSize);
+    auto* run = new (std::nothrow) CMvGraphicImportRun;
+    if (run == nullptr) {
+        DisposeHandle(data);
+        return memFullErr;
+    }
+    run->IMvGraphicImportRun(nullptr);
+    run->SetDefaults(0, nullptr);
+    run->SetStyledTextObject(inEngine);
+    const OSStatus status = run->ImportPublicDataAsType(data, inType);
+    if (status != noErr) {
+        PX_REPORT("status == 0 ", "ImportPublicDataAsType", status);
+        DisposeHandle(data);
+        run->Free();
+        return status == kMvNoImporterErr ? OSStatus { paramErr } : status;
+    }
+    *outRun = run;
+    return noErr;
+}
+
+/// The kinds of data that become one embedded run: an image through its importer; no run class is built for a
+/// movie or a sound.
+OSStatus MakeObjectRun(
+    CDozazirudu* inEngine, RUVDataType inType, const void* inData, ByteCount inSize, CRunObject** outRun)
 {
     constexpr RUVDataType kMovieType = 'moov';
     constexpr RUVDataType kSoundType = 'snd ';
-    // A type with no run class is unsupported; any other becomes an image only through an importer, and none is
-    // installed.
-    return inType == kMovieType || inType == kSoundType ? OSStatus { kRUVUnsupportedDataTypeErr }
-                                                        : OSStatus { paramErr };
+    if (inType == kMovieType || inType == kSoundType)
+        return kRUVUnsupportedDataTypeErr;
+    return MakeImageRun(inEngine, inType, inData, inSize, outRun);
 }
-
 }
 
 OSStatus RUVSetData(RUVObject iRUVObject, RUVDataType iDataType, const void* iDataPtr, ByteCount iDataSize,
@@ -169,6 +201,7 @@ OSStatus RUVSetData(RUVObject iRUVObject, RUVDataType iDataType, const void* iDa
     TReplaceParams params;
     SInt32 inserted = 0;
     CEncodingTranslator translator;
+    CRunObject* objectRun = nullptr;
     bool direct = false;
     if (iDataSize != 0 && iDataType == kUnicodeTextType) {
         const auto* chars = static_cast<const UniChar*>(iDataPtr);
@@ -190,8 +223,14 @@ OSStatus RUVSetData(RUVObject iRUVObject, RUVDataType iDataType, const void* iDa
         // An object that draws nowhere takes classic text as it is, with nothing to undo.
         direct = !iRUVObject->IsCompositing() && !iRUVObject->IsWindowPresent();
     } else if (iDataSize != 0) {
-        iRUVObject->UpdateTFP();
-        return RefuseObjectType(iDataType);
+        if (const OSStatus status = MakeObjectRun(engine, iDataType, iDataPtr, iDataSize, &objectRun);
+            status != noErr) {
+            if (status != memFullErr)
+                iRUVObject->UpdateTFP();
+            return status;
+        }
+        params = TReplaceParams(objectRun);
+        inserted = 1;
     }
     SwapMetaOffset(iRUVObject, &start, &end);
     ApplyWholeTextRule(iRUVObject, start, end, &params);
@@ -199,6 +238,8 @@ OSStatus RUVSetData(RUVObject iRUVObject, RUVDataType iDataType, const void* iDa
                                 !engine->GetVisibilityState(), false)
                                    : DoSetDataCommand(iRUVObject, start, end, &params);
     translator.TearDownStream();
+    if (status != noErr && objectRun != nullptr)
+        objectRun->Free();
     if (status == noErr)
         AfterSetData(iRUVObject, start, inserted);
     iRUVObject->UpdateTFP();
