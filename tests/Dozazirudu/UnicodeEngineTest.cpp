@@ -6,6 +6,8 @@
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/IO/IOSuite.h"
+#include "Dozazirudu/Media/EmbeddedRuns.h"
+#include "Dozazirudu/Media/GraphicsRun.h"
 #include "Support/PortFixture.h"
 
 #include <Plexa/Windows.h>
@@ -48,6 +50,27 @@ TEST_F(EngineTest, LineMetricsOfALineThatIsNotThereLeaveEveryValueAsItWas)
     EXPECT_EQ(width, 0);
     EXPECT_GT(ascent, 0);
     EXPECT_EQ(height, SInt32(ascent + descent + leading) << 16);
+}
+
+TEST_F(EngineTest, TextIsAlwaysAllowedAndMoviesAndImagesAsTheClientSupportsThem)
+{
+    ASSERT_FALSE(fEngine->IsSystemClient());
+    const Boolean pictures = CGraphicsRun::DoesClientSupportGraphics(false);
+    const Boolean movies = CMovieRun::DoesClientSupportMovies(false);
+    CGraphicsRun::SetApplicationClientPictureSupport(false);
+    CMovieRun::SetApplicationClientMovieSupport(false);
+    for (const OSType type : { OSType('TEXT'), OSType('utxt') })
+        EXPECT_TRUE(fEngine->AllowType(type));
+    for (const OSType type : { OSType('PNGf'), OSType('moov'), OSType('MooV') })
+        EXPECT_FALSE(fEngine->AllowType(type));
+
+    CGraphicsRun::SetApplicationClientPictureSupport(true);
+    CMovieRun::SetApplicationClientMovieSupport(true);
+    EXPECT_TRUE(fEngine->AllowType('PNGf'));
+    EXPECT_FALSE(fEngine->AllowType('zzzz'));
+    EXPECT_TRUE(fEngine->AllowType('MooV'));
+    CGraphicsRun::SetApplicationClientPictureSupport(pictures);
+    CMovieRun::SetApplicationClientMovieSupport(movies);
 }
 
 TEST_F(EngineTest, ATextEndingWithAReturnHasAnEmptyLastLineOfTheSameHeight)

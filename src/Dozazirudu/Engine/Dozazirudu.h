@@ -312,6 +312,8 @@ public:
     CAttrObject* GetContinuousRun();
     SInt32 GetNextGraphicsCharOffset(SInt32 inFrom, SInt32 inEnd);
     Boolean ContainsEmbeddedMedia();
+    /// Whether data of the type may be embedded in the text: text always, movies and images as the client allows.
+    Boolean AllowType(OSType inType) const;
     OSStatus GetLineMetrics(UInt32 inLine, SInt32* outWidth, SInt32* outHeight, SInt16* outAscent, SInt16* outDescent,
         SInt16* outLeading, unsigned char inNeedFormatting);
     void GetDefaultHight(SInt32* outHeight);

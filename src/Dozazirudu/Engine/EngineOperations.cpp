@@ -8,6 +8,9 @@
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/IO/IOSuite.h"
 #include "Dozazirudu/IO/Scrap.h"
+#include "Dozazirudu/Media/EmbeddedRuns.h"
+#include "Dozazirudu/Media/GraphicsRun.h"
+#include "Dozazirudu/Media/ImageRun.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Dozazirudu/Unicode/EncodingTranslator.h"
 #include "Dozazirudu/Unicode/ScriptFontMapping.h"
@@ -628,6 +631,19 @@ SInt32 CDozazirudu::GetNextGraphicsCharOffset(SInt32 inFrom, SInt32 inEnd)
 Boolean CDozazirudu::ContainsEmbeddedMedia()
 {
     return GetNextGraphicsCharOffset(0, -1) >= 0;
+}
+
+Boolean CDozazirudu::AllowType(OSType inType) const
+{
+    if (inType == kScrapTextFlavor || inType == kScrapUnicodeFlavor)
+        return true;
+    const Boolean system = IsSystemClient();
+    // No sound types are listed without a media service for sound, which movies would bring.
+    if (inType == kScrapPublicMovieFlavor || inType == kScrapMovieFlavor)
+        return CMovieRun::DoesClientSupportMovies(system);
+    if (!CGraphicsRun::DoesClientSupportGraphics(system))
+        return false;
+    return CMvGraphicImportRun::GetComponentForType(inType) != nullptr;
 }
 
 OSStatus CDozazirudu::GetLineMetrics(UInt32 inLine, SInt32* outWidth, SInt32* outHeight, SInt16* outAscent,
