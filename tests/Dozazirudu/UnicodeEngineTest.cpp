@@ -73,6 +73,23 @@ TEST_F(EngineTest, TextIsAlwaysAllowedAndMoviesAndImagesAsTheClientSupportsThem)
     CMovieRun::SetApplicationClientMovieSupport(movies);
 }
 
+TEST_F(EngineTest, AStyleChangeBySubScriptsReachesTheWholeRangeAndAnEmptyOneLeavesTheText)
+{
+    ASSERT_EQ(SetText(u"abc def ghi"), noErr);
+    const auto faceAt = [&](SInt32 inOffset) {
+        return static_cast<CSkTextRun*>(fEngine->CharToRun({ inOffset, false }))->GetFace() & kFaceBold;
+    };
+    TAttrValueBuffer value {};
+    SetAttrBufferValue<SInt32>(value.data(), kFaceBold);
+    const AttrObjModifier addBold(kAttrFace, value.data(), static_cast<UInt32>(value.size()), kUpdateAddFace);
+    ASSERT_EQ(fEngine->UpdateRangeSubScripts(TCharOffsetRange(4, 7), addBold, false), noErr);
+    EXPECT_EQ(std::tuple(faceAt(2), faceAt(4), faceAt(6), faceAt(8)), std::tuple(0, kFaceBold, kFaceBold, 0));
+    EXPECT_EQ(Text(), u"abc def ghi");
+
+    ASSERT_EQ(fEngine->UpdateRangeSubScripts(TCharOffsetRange(9, 9), addBold, false), noErr);
+    EXPECT_EQ(faceAt(9), 0);
+}
+
 TEST_F(EngineTest, ATextEndingWithAReturnHasAnEmptyLastLineOfTheSameHeight)
 {
     ASSERT_EQ(SetText(u"abc\r"), noErr);

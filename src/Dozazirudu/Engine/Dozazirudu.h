@@ -208,6 +208,10 @@ public:
         const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible);
     virtual OSStatus UpdateRangeRulers(
         const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible);
+    /// A style change with several scripts enabled: the whole range takes it unless the control key asks for the
+    /// ordinary change.
+    OSStatus UpdateRangeSubScripts(
+        const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible);
     virtual void SetDirection(char inDirection, CDisplayChanges* ioChanges);
     virtual void SetZoom(Point inNumer, Point inDenom, CDisplayChanges* ioChanges);
     virtual OSStatus SetInputWindowState(Boolean /*inState*/) { return noErr; }
@@ -258,6 +262,9 @@ public:
         TCharOffsetRange inRange, const AttrObjModifier& inModifier, unsigned char inInvisible);
     /// A new link to the URL, for the caller to reference; none for no URL.
     static CHyperLink* CreateHyperLink(KyURLRef inUrl);
+    /// The links of every run in order, as each run writes and reads its own; the first failure ends the pass.
+    OSStatus WriteHyperLinks(CStream* ioStream);
+    OSStatus ReadHyperLinks(CStream* ioStream);
     /// The indexes of the runs around the range that carry the link; -1 and -1 without a run table.
     void GetHyperLinkRunRange(
         const TCharOffsetRange& inRange, const CHyperLink* inLink, SInt32* outFirst, SInt32* outLast);

@@ -18,7 +18,9 @@
 #include "Support/Numeric.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
+#include <Plexa/Application.h>
 #include <Plexa/ClassicEvents.h>
+#include <Plexa/KeyCodes.h>
 
 #include <Platform/Scripts.h>
 #include <Platform/TextEncodings.h>
@@ -718,6 +720,31 @@ OSStatus CDozazirudu::UpdateRangeRuns(
         EndEdit(editInfo, first, last, nullptr, true);
     if (fPendingRun != nullptr)
         fPendingRun->Invalid();
+    return status;
+}
+
+OSStatus CDozazirudu::UpdateRangeSubScripts(
+    const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible)
+{
+    if (inRange.IsEmpty() || GetScriptManagerVariable(smEnabled) <= 1)
+        return UpdateRangeRuns(inRange, inModifier, inInvisible);
+    if (fPendingRun != nullptr)
+        fPendingRun->Invalid();
+    if ((GetCurrentEventKeyModifiers() & controlKey) != 0)
+        return UpdateRangeRuns(inRange, inModifier, inInvisible);
+    TEditInfo editInfo;
+    if (!inInvisible)
+        BeginEdit(&editInfo);
+    LockChars(false);
+    UInt32 flags = 0;
+    if (CharToRun(TCharOffset(inRange.Start(), false)) != nullptr)
+        flags = fRunsRanges->UpdateRangeObjects(inRange.Start(), inRange.Len(), inModifier);
+    UnlockChars();
+    if (inInvisible)
+        return noErr;
+    SInt32 first = -1, last = -1;
+    const OSStatus status = UpdateFormatter(static_cast<SInt32>(flags), inRange, &first, &last);
+    EndEdit(editInfo, first, last, nullptr, true);
     return status;
 }
 
