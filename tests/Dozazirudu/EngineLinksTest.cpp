@@ -1,7 +1,8 @@
 // Hyperlinks of a Unicode engine: attached to the runs of a range with the link's look, found again by their runs,
-// and removed with each run's own look restored.
+// removed with each run's own look restored, and written and read run by run.
 
 #include "Dozazirudu/Attributes/HyperLink.h"
+#include "Dozazirudu/Storage/Stream.h"
 #include "Dozazirudu/Unicode/ScriptFontMapping.h"
 #include "UnicodeEngineFixture.h"
 
@@ -89,4 +90,42 @@ TEST_F(EngineLinksFixture, SystemDefaultsRemakeTheFontTableForTheClient)
     EXPECT_NE(fEngine->GetFontDefaults()->FindSkFontSizeForScript(smSystemScript), 0);
     ASSERT_EQ(SetText(u"typed"), noErr);
     EXPECT_EQ(Text(), u"typed");
+}
+
+TEST_F(EngineLinksFixture, TheLinksOfTheRunsGoOutAndComeBackThroughAStream)
+{
+    ASSERT_EQ(SetText(u"see the link here"), noErr);
+    // A bold stretch keeps its own run once the link goes.
+    TAttrValueBuffer face {};
+    SetAttrBufferValue<SInt32>(face.data(), kFaceBold);
+    fEngine->UpdateRangeRuns(
+        { 8, 12 }, AttrObjModifier(kAttrFace, face.data(), static_cast<UInt32>(face.size()), kUpdateAddFace), true);
+    const KyStringRef address = KyStringCreateWithCString(nullptr, "https://example.org/a", kKyStringEncodingUTF8);
+    const KyURLRef url = KyURLCreateWithString(nullptr, address, nullptr);
+    KyRelease(address);
+    CHyperLink* link = CDozazirudu::CreateHyperLink(url);
+    ASSERT_NE(link, nullptr);
+    link->Reference();
+    fEngine->AttachDataToRangeRuns({ 8, 12 }, LinkModifier(link), false);
+    CHandleStream stream;
+    stream.IHandleStream();
+    ASSERT_EQ(fEngine->WriteHyperLinks(&stream), noErr);
+
+    fEngine->AttachDataToRangeRuns({ 8, 12 }, LinkModifier(nullptr), false);
+    ASSERT_EQ(LinkAt(9), nullptr);
+    stream.SetPosition(0);
+    ASSERT_EQ(fEngine->ReadHyperLinks(&stream), noErr);
+    ASSERT_NE(LinkAt(9), nullptr);
+    EXPECT_EQ(LinkAt(9)->CompareWithURL(url), kKyCompareEqualTo);
+    EXPECT_EQ(LinkAt(2), nullptr);
+    EXPECT_EQ(LinkAt(14), nullptr);
+
+    // A stream that ends too soon stops the pass with the run's error.
+    CHandleStream empty;
+    empty.IHandleStream();
+    EXPECT_NE(fEngine->ReadHyperLinks(&empty), noErr);
+    stream.Free();
+    empty.Free();
+    link->DeReference();
+    KyRelease(url);
 }

@@ -26,6 +26,35 @@ CHyperLink* LinkOf(const CAttrObject* inRun)
 
 }
 
+namespace {
+
+/// Gives each run of the table, in order, to the step until one fails.
+template<typename Step>
+OSStatus ForEachRun(const CRunsRanges* inRuns, Step inStep)
+{
+    for (SInt32 index = 0; index < inRuns->CountRanges(); ++index) {
+        auto* run = static_cast<CRunObject*>(inRuns->RangeIndexToObject(index));
+        if (run == nullptr)
+            continue;
+        const OSStatus status = inStep(run);
+        if (!PX_CHECK_AS(status == noErr, "err == 0 "))
+            return status;
+    }
+    return noErr;
+}
+
+}
+
+OSStatus CDozazirudu::WriteHyperLinks(CStream* ioStream)
+{
+    return ForEachRun(fRunsRanges, [&](CRunObject* inRun) { return inRun->WriteLink(ioStream); });
+}
+
+OSStatus CDozazirudu::ReadHyperLinks(CStream* ioStream)
+{
+    return ForEachRun(fRunsRanges, [&](CRunObject* inRun) { return inRun->ReadLink(ioStream); });
+}
+
 bool CDozazirudu::RemovesAttachedData(const AttrObjModifier& inModifier)
 {
     return AttrBufferValue<const void*>(inModifier.fAttrValue.data()) == nullptr;
