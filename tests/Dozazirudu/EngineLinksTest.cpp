@@ -23,6 +23,14 @@ struct EngineLinksFixture : UnicodeEngineFixture {
     {
         return static_cast<CSkTextRun*>(fEngine->CharToRun({ inOffset, false }))->GetForeColor();
     }
+    /// A URL for the caller to release.
+    static KyURLRef MakeURL(const char* inAddress)
+    {
+        const KyStringRef address = KyStringCreateWithCString(nullptr, inAddress, kKyStringEncodingUTF8);
+        const KyURLRef url = KyURLCreateWithString(nullptr, address, nullptr);
+        KyRelease(address);
+        return url;
+    }
     static AttrObjModifier LinkModifier(CHyperLink* inLink)
     {
         TAttrValueBuffer value {};
@@ -37,9 +45,7 @@ TEST_F(EngineLinksFixture, ALinkTakesItsLookAndGivesTheRunsTheirOwnBack)
 {
     ASSERT_EQ(SetText(u"see the link here"), noErr);
     const RGBColor plain = ColorAt(8);
-    const KyStringRef address = KyStringCreateWithCString(nullptr, "https://example.org", kKyStringEncodingUTF8);
-    const KyURLRef url = KyURLCreateWithString(nullptr, address, nullptr);
-    KyRelease(address);
+    const KyURLRef url = MakeURL("https://example.org");
     CHyperLink* link = CDozazirudu::CreateHyperLink(url);
     ASSERT_NE(link, nullptr);
     link->Reference();
@@ -100,9 +106,7 @@ TEST_F(EngineLinksFixture, TheLinksOfTheRunsGoOutAndComeBackThroughAStream)
     SetAttrBufferValue<SInt32>(face.data(), kFaceBold);
     fEngine->UpdateRangeRuns(
         { 8, 12 }, AttrObjModifier(kAttrFace, face.data(), static_cast<UInt32>(face.size()), kUpdateAddFace), true);
-    const KyStringRef address = KyStringCreateWithCString(nullptr, "https://example.org/a", kKyStringEncodingUTF8);
-    const KyURLRef url = KyURLCreateWithString(nullptr, address, nullptr);
-    KyRelease(address);
+    const KyURLRef url = MakeURL("https://example.org/a");
     CHyperLink* link = CDozazirudu::CreateHyperLink(url);
     ASSERT_NE(link, nullptr);
     link->Reference();
