@@ -4,6 +4,7 @@
 #include "TextServicesMgr/Fixtures.h"
 
 #include "Support/FreshProcess.h"
+#include "TextServicesMgr/Sources/InputMethodMenus.h"
 
 namespace {
 
@@ -151,4 +152,50 @@ TEST_F(InlineInputTest, RangesAndFixLengthsThatDoNotFitTheirDataAreRefusedBefore
     fDesk.Type("a").Run();
     EXPECT_EQ(results, (std::vector<OSStatus> { noErr, paramErr, paramErr, paramErr, paramErr }));
     EXPECT_EQ(fUpdates.size(), 1u);
+}
+
+TEST_F(InlineInputTest, BeforeItsLastDocumentClosesAnInputMethodIsOpenedInTheDefaultDocument)
+{
+    if (RanInFreshProcess())
+        return;
+    ActivateNewDocument({ kTSMDocumentUnicodePropertyTag });
+    const DefaultIMInstanceElem* own = FindDefIMInstanceElem(fDocument, smJapanese, kKeyboardInputMethodClass);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(own->openedDefIMCInstance, nullptr);
+    const auto defaultInstance = [] {
+        const DefaultIMInstanceElem* element = gDefaultDocID != nullptr
+            ? FindDefIMInstanceElem(gDefaultDocID, smJapanese, kKeyboardInputMethodClass)
+            : nullptr;
+        return element != nullptr ? element->openedDefIMCInstance : nullptr;
+    };
+    // The default document opened one when it was made: only this document keeps the input method now.
+    if (gDefaultDocID != nullptr)
+        utCloseIM4Document(gDefaultDocID, smJapanese, kKeyboardInputMethodClass, false);
+    ASSERT_EQ(defaultInstance(), nullptr);
+    utPreventInputMethodZeroCount(smJapanese, fDocument);
+    EXPECT_NE(defaultInstance(), nullptr);
+    EXPECT_FALSE(FindDefIMInstanceElem(gDefaultDocID, smJapanese, kKeyboardInputMethodClass)->openedDefIMActiveP);
+    // Once another document has it open, nothing more is opened.
+    const ComponentInstance kept = defaultInstance();
+    utPreventInputMethodZeroCount(smJapanese, fDocument);
+    EXPECT_EQ(defaultInstance(), kept);
+}
+
+TEST(InputMethodMenusTest, OnlyOneSystemCopyOfAnInputMethodsMenuIsInTheMenuBar)
+{
+    MenuRef first = nullptr;
+    MenuRef second = nullptr;
+    ASSERT_EQ(CreateNewMenu(300, 0, &first), noErr);
+    ASSERT_EQ(CreateNewMenu(301, 0, &second), noErr);
+    EXPECT_TRUE(utCreateSystemVersionOfMenu(first));
+    EXPECT_EQ(GetMenuHandle(kSystemInputMethodMenuID), first);
+    EXPECT_TRUE(utCreateSystemVersionOfMenu(second));
+    EXPECT_EQ(GetMenuHandle(kSystemInputMethodMenuID), second);
+    MenuAttributes attributes = 0;
+    GetMenuAttributes(second, &attributes);
+    EXPECT_NE(attributes & kMenuAttrHidden, 0u);
+    utDeleteSysMenu(kSystemInputMethodMenuID);
+    EXPECT_EQ(GetMenuHandle(kSystemInputMethodMenuID), nullptr);
+    DisposeMenu(first);
+    DisposeMenu(second);
 }

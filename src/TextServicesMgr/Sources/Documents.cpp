@@ -1,6 +1,7 @@
 // Text services documents: the process's table of them, the active, default and previous documents, and their
 // creation, activation, deactivation, fixing and deletion.
 
+#include "TextServicesMgr/Sources/InputMethodMenus.h"
 #include "TextServicesMgr/Sources/SelectedInputMethods.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
@@ -25,6 +26,7 @@ TSMDocumentID gDefaultDocID = nullptr;
 TSMDocumentID gPreviousDocID = nullptr;
 ScriptCode gPreviousScript = kNoScript;
 Boolean gActivatingInputMethodSem = false;
+Boolean gKeyScriptFromActivateTSMDocumentSem = false;
 
 namespace {
 
@@ -279,6 +281,7 @@ OSErr MyActivateTSMDocument(TSMDocumentID inDocument)
     PX_PROPAGATE(utVerifyTSMDocID(inDocument));
 
     const ScriptCode startingScript = utGetCurrentScript();
+    const auto startingSource = Adopted(TSMCurrentKeyboardInputSourceRefCreate());
     const TSMDocumentID oldDocument = gActiveDocID;
     if (oldDocument != nullptr && oldDocument != inDocument) {
         const bool oldUsedWindow = utDocNeedsInputWindow(oldDocument);
@@ -292,8 +295,11 @@ OSErr MyActivateTSMDocument(TSMDocumentID inDocument)
 
     const ScriptCode script = ScriptForActivation();
     record.iDocUseThisScript = script;
-    if (script != utGetCurrentScript())
+    if (script != utGetCurrentScript()) {
+        gKeyScriptFromActivateTSMDocumentSem = true;
         KeyScript(static_cast<SInt16>(script | kForceKeyScriptBit));
+        gKeyScriptFromActivateTSMDocumentSem = false;
+    }
 
     if (record.iDocActiveP && record.iDocActivateCompleteP) {
         gActivatingDocID = nullptr;
@@ -314,11 +320,14 @@ OSErr MyActivateTSMDocument(TSMDocumentID inDocument)
             }
             record.iDocSWMContext = gSWMContext;
         }
+        utHideBackgroundPalettes(utGetCurrentScript(), inDocument);
         if (IsTSMFrontProcess()) {
             utActivateAllIMForScriptInDoc(inDocument, utGetCurrentScript(), true, startingScript);
             utOpenActivateAllSelectedIMInDoc(inDocument, true);
         }
     }
+    if (startingSource != nullptr)
+        utBeSurePalettesAreHidden(startingSource, inDocument);
     gActivatingDocID = nullptr;
     return err;
 }
@@ -379,8 +388,9 @@ OSErr DeleteTSMDocument(TSMDocumentID inDocument)
     PX_PROPAGATE(utVerifyTSMGlobals());
     PX_PROPAGATE(utVerifyTSMDocID(inDocument));
     MyDeactivateTSMDocument(inDocument, inDocument == gActiveDocID);
+    utPreventInputMethodZeroCount(utGetCurrentScript(), inDocument);
     utCloseAllIMForDoc(inDocument);
-    utCloseAllSelectedIMInDoc(inDocument, true);
+    utCloseAllSelectedIMInDoc(inDocument, false);
 
     TSMDocumentRecord& record = RecordOf(inDocument);
     if (record.iDocUnicode2KivMapping.otherEncoding != kNoTextEncoding) {

@@ -9,8 +9,23 @@
 
 namespace {
 
+/// A script's default input method of a class, and the menu that its instances have.
+struct DefIMInfoElem {
+    Component fComponent = nullptr;
+    MenuRef fMenuRef = nullptr;
+};
+
 /// Class, then script.
-std::map<OSType, std::map<ScriptCode, Component>> gDefIMInfoCollection;
+std::map<OSType, std::map<ScriptCode, DefIMInfoElem>> gDefIMInfoCollection;
+
+const DefIMInfoElem* FindDefIMInfoElem(ScriptCode inScript, OSType inClass)
+{
+    const auto ofClass = gDefIMInfoCollection.find(inClass);
+    if (ofClass == gDefIMInfoCollection.end())
+        return nullptr;
+    const auto element = ofClass->second.find(inScript);
+    return element != ofClass->second.end() ? &element->second : nullptr;
+}
 
 /// Slots of open instances; a slot that is not valid is free. It grows by one slot and never shrinks.
 std::vector<ComponentInstanceXElem> gComponentInstTable(1);
@@ -42,16 +57,24 @@ ComponentInstanceXElem& GetComponentInstanceElem(ComponentInstance inInstance)
 
 Component GetDefIMInfoComponent(ScriptCode inScript, OSType inClass)
 {
-    const auto ofClass = gDefIMInfoCollection.find(inClass);
-    if (ofClass == gDefIMInfoCollection.end())
-        return nullptr;
-    const auto element = ofClass->second.find(inScript);
-    return element != ofClass->second.end() ? element->second : nullptr;
+    const DefIMInfoElem* element = FindDefIMInfoElem(inScript, inClass);
+    return element != nullptr ? element->fComponent : nullptr;
 }
 
 void SetDefIMInfoComponent(ScriptCode inScript, OSType inClass, Component inComponent)
 {
-    gDefIMInfoCollection[inClass][inScript] = inComponent;
+    gDefIMInfoCollection[inClass][inScript].fComponent = inComponent;
+}
+
+MenuRef GetDefIMInfoMenu(ScriptCode inScript, OSType inClass)
+{
+    const DefIMInfoElem* element = FindDefIMInfoElem(inScript, inClass);
+    return element != nullptr ? element->fMenuRef : nullptr;
+}
+
+void SetDefIMInfoMenu(ScriptCode inScript, OSType inClass, MenuRef inMenu)
+{
+    gDefIMInfoCollection[inClass][inScript].fMenuRef = inMenu;
 }
 
 void RemoveDefIMInfoElem(ScriptCode inScript, OSType inClass)
@@ -153,4 +176,15 @@ OSErr utMapInstance2Refcon(ComponentInstance inInstance, PxRefCon* outRefCon)
     PX_PROPAGATE(utMapInstance2DocID(inInstance, &document));
     *outRefCon = GetTSMDocumentRefCon(document);
     return noErr;
+}
+
+const std::vector<ComponentInstanceXElem>& ComponentInstanceElems()
+{
+    return gComponentInstTable;
+}
+
+Boolean ComponentHasOpenInstances(Component inComponent)
+{
+    return FindElem([&](const ComponentInstanceXElem& inElem) { return inElem.compComponent == inComponent; })
+        != nullptr;
 }

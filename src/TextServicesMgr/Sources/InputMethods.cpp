@@ -2,6 +2,7 @@
 // process flags that say whether activation may happen now.
 
 #include "TextServicesMgr/Sources/InlineHoles.h"
+#include "TextServicesMgr/Sources/InputMethodMenus.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
 #include "Support/Report.h"
@@ -58,8 +59,35 @@ void CloseInstance(ComponentInstance inInstance, Boolean inHide)
     CloseComponent(inInstance);
 }
 
-OSErr utOpenIM4Document(
-    TSMDocumentID inDocument, Component inComponent, ScriptCode inScript, OSType inClass, Boolean inActivate)
+}
+
+/// Takes the instance's menu for the element, and shows the system's copy of it when asked to.
+void TakeInputMethodMenu(
+    DefaultIMInstanceElem& ioElement, ScriptCode inScript, OSType inClass, Boolean inActivate, Boolean inInsertMenu)
+{
+    MenuRef menu = nullptr;
+    const ComponentResult got = inClass == kKeyboardInputMethodClass
+        ? GetTextServiceMenu(ioElement.openedDefIMCInstance, &menu)
+        : ComponentResult { tsmTSHasNoMenuErr };
+    if (got != noErr || menu == nullptr) {
+        utDeleteSysMenu(kSystemInputMethodMenuID);
+        SetDefIMInfoMenu(inScript, inClass, nullptr);
+        return;
+    }
+    ioElement.openedDefIMServiceMenuRef = menu;
+    if (menu != GetDefIMInfoMenu(inScript, inClass)) {
+        if (inActivate)
+            utDeleteSysMenu(kSystemInputMethodMenuID);
+        SetDefIMInfoMenu(inScript, inClass, menu);
+    }
+    if (inActivate && inInsertMenu) {
+        utCreateSystemVersionOfMenu(menu);
+        ioElement.openedDefIMMenuVisibleP = true;
+    }
+}
+
+OSErr utOpenIM4Document(TSMDocumentID inDocument, Component inComponent, ScriptCode inScript, OSType inClass,
+    Boolean inActivate, Boolean inInsertMenu)
 {
     ComponentInstance instance = nullptr;
     if (const ComponentInstanceXElem* shared =
@@ -92,17 +120,24 @@ OSErr utOpenIM4Document(
         }
         element.openedDefIMActiveP = true;
     }
+    TakeInputMethodMenu(element, inScript, tsClass, inActivate, inInsertMenu);
     return noErr;
 }
 
 OSErr utActivateIM4Document(TSMDocumentID inDocument, ScriptCode inScript, OSType inClass)
 {
+    if (gPreviousDocID != nullptr)
+        utCleanUpPreviousDoc(inDocument, inScript, inClass);
     DefaultIMInstanceElem* element = FindDefIMInstanceElem(inDocument, inScript, inClass);
     if (element == nullptr || element->openedDefIMCInstance == nullptr)
         return tsmTSNotOpenErr;
     if (!element->openedDefIMActiveP)
         PX_PROPAGATE(utActivateInputMethod(element->openedDefIMCInstance));
     element->openedDefIMActiveP = true;
+    if (inClass == kKeyboardInputMethodClass && element->openedDefIMServiceMenuRef != nullptr) {
+        utCreateSystemVersionOfMenu(element->openedDefIMServiceMenuRef);
+        element->openedDefIMMenuVisibleP = true;
+    }
     return noErr;
 }
 
@@ -118,7 +153,7 @@ OSErr utOpenActivateThisDocsInputMethod(TSMDocumentID inDocument, OSType inClass
         return inActivate ? utActivateIM4Document(inDocument, script, inClass) : OSErr { noErr };
     if (element != nullptr && element->openedDefIMCInstance != nullptr)
         utCloseIM4Document(inDocument, script, inClass, false);
-    return utOpenIM4Document(inDocument, wanted, script, inClass, inActivate);
+    return utOpenIM4Document(inDocument, wanted, script, inClass, inActivate, inActivate);
 }
 
 /// The classes for which the script has an input method: those of the process table, and the keyboard class.
@@ -148,7 +183,7 @@ OSErr utDeactivateIMforDocument(TSMDocumentID inDocument, ScriptCode inScript, O
     if (!element->openedDefIMActiveP)
         return noErr;
     if (inHide) {
-        HidePaletteWindows(element->openedDefIMCInstance);
+        utHidePaletteAndMenu(inScript, inClass, inDocument, nullptr);
         gPreviousDocID = nullptr;
         gPreviousScript = kNoScript;
     } else {
@@ -158,8 +193,6 @@ OSErr utDeactivateIMforDocument(TSMDocumentID inDocument, ScriptCode inScript, O
     DeactivateTextService(element->openedDefIMCInstance);
     element->openedDefIMActiveP = false;
     return noErr;
-}
-
 }
 
 OSErr utActivateInputMethod(ComponentInstance inInstance)
@@ -265,8 +298,13 @@ OSErr utOpenActivateAllIMForScriptInDoc(TSMDocumentID inDocument, ScriptCode inS
 
 void utActivateAllIMForScriptInDoc(TSMDocumentID inDocument, ScriptCode inNewScript, Boolean inActivate, ScriptCode)
 {
-    for (const OSType tsClass : ClassesOfScript(inNewScript))
+    const std::vector<OSType> served = ClassesOfScript(inNewScript);
+    for (const OSType tsClass : served)
         utOpenActivateThisDocsInputMethod(inDocument, tsClass, inActivate);
+    for (const OSType tsClass : DefIMInfoClasses()) {
+        if (gPreviousDocID != nullptr && std::ranges::count(served, tsClass) == 0)
+            utCleanUpPreviousDoc(inDocument, inNewScript, tsClass);
+    }
     gPreviousDocID = nullptr;
 }
 

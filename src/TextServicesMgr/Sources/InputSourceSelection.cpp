@@ -597,7 +597,7 @@ OSStatus MySetTextServiceSelected(TSMComponentID inComponent, OSType inClass, Bo
         return inSelect ? utOpenActivateSelectedInputMethodInDoc(component, document, inClass, true)
                         : utCloseSelectedInputMethodInDoc(document, component, inClass, true);
     }
-    if (gActivatingDocID != nullptr || component == nullptr)
+    if (gKeyScriptFromActivateTSMDocumentSem || component == nullptr)
         return noErr;
     if (gDefaultDocID == nullptr)
         PX_PROPAGATE(InitializeDefaultContext());

@@ -130,6 +130,8 @@ extern TSMDocumentID gDefaultDocID;
 extern TSMDocumentID gPreviousDocID;
 extern ScriptCode gPreviousScript;
 extern Boolean gActivatingInputMethodSem;
+/// Set while a document's activation switches the key script.
+extern Boolean gKeyScriptFromActivateTSMDocumentSem;
 
 /// The record of a document; the caller has checked it.
 TSMDocumentRecord& RecordOf(TSMDocumentID inDocument);
@@ -176,6 +178,9 @@ void DisposeServiceMenu(CIListRec& ioEntry);
 /// The default input method of a class for a script, as the process keeps it; null for the keyboard layout.
 Component GetDefIMInfoComponent(ScriptCode inScript, OSType inClass);
 void SetDefIMInfoComponent(ScriptCode inScript, OSType inClass, Component inComponent);
+/// The menu of the instances of a script's default input method of a class, as the process last had it.
+MenuRef GetDefIMInfoMenu(ScriptCode inScript, OSType inClass);
+void SetDefIMInfoMenu(ScriptCode inScript, OSType inClass, MenuRef inMenu);
 /// The classes of the process table, in its order.
 std::vector<OSType> DefIMInfoClasses();
 DefaultIMInstanceElem* FindDefIMInstanceElem(TSMDocumentID inDocument, ScriptCode inScript, OSType inClass);
@@ -186,6 +191,10 @@ ComponentInstanceXElem* FindCompInstanceElemByComponentAndDocAndClass(
 OSErr SetComponentInstanceElemInfo(ComponentInstance inInstance, Component inComponent,
     const ScriptLanguageRecord& inRecord, TextServiceTextType inType, TSMDocumentID inDocument, OSType inClass);
 void RemoveComponentInstanceElem(ComponentInstance inInstance);
+/// The slots of the instance table, valid or not.
+const std::vector<ComponentInstanceXElem>& ComponentInstanceElems();
+/// Whether the table holds an open instance of the component.
+Boolean ComponentHasOpenInstances(Component inComponent);
 /// The active default-input-method instances of the document for the script, one per class.
 std::vector<ComponentInstance> utScriptComponentInstancesForDoc(TSMDocumentID inDocument, ScriptCode inScript);
 OSErr utMapInstance2DocID(ComponentInstance inInstance, TSMDocumentID* outDocument);
@@ -205,6 +214,10 @@ OSErr GetComponentTSMInfo(ComponentInstance inInstance, const ComponentDescripti
 Boolean utScriptNeedsInputMethod(ScriptCode inScript, OSType inClass);
 /// Initiates and activates an instance, while the process knows that an input method is being activated.
 OSErr utActivateInputMethod(ComponentInstance inInstance);
+OSErr utOpenIM4Document(TSMDocumentID inDocument, Component inComponent, ScriptCode inScript, OSType inClass,
+    Boolean inActivate, Boolean inInsertMenu);
+OSErr utActivateIM4Document(TSMDocumentID inDocument, ScriptCode inScript, OSType inClass);
+OSErr utDeactivateIMforDocument(TSMDocumentID inDocument, ScriptCode inScript, OSType inClass, Boolean inHide);
 OSErr utOpenActivateAllIMForScriptInDoc(TSMDocumentID inDocument, ScriptCode inScript, Boolean inActivate);
 void utActivateAllIMForScriptInDoc(
     TSMDocumentID inDocument, ScriptCode inNewScript, Boolean inActivate, ScriptCode inOldScript);
