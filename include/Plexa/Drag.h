@@ -104,6 +104,7 @@ typedef DragDrawingProcPtr DragDrawingUPP;
 
 typedef UInt32 DragActions;
 enum PX_TYPED(DragActions) {
+    kDragActionNothing = 0,
     kDragActionCopy = 1u << 0,
     kDragActionAlias = 1u << 1,
     kDragActionGeneric = 1u << 2,

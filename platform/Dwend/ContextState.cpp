@@ -2,6 +2,10 @@
 
 #include "Dwend/Context.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 using namespace Dwend;
 
 static DwAffineTransform ToDevice(const Matrix& inToCanvas)
@@ -113,6 +117,21 @@ void DwContextSetLineCap(DwContextRef inContext, DwLineCap inCap)
 {
     if (inContext != nullptr && inCap >= kDwLineCapButt && inCap <= kDwLineCapSquare)
         inContext->state.pen.cap = inCap;
+}
+
+void DwContextSetLineDash(DwContextRef inContext, float inPhase, const float* inLengths, size_t inCount)
+{
+    if (inContext == nullptr || (inCount > 0 && inLengths == nullptr))
+        return;
+    Pen& pen = inContext->state.pen;
+    if (inCount == 0 || std::all_of(inLengths, inLengths + inCount, [](float inLength) { return inLength == 0; })) {
+        pen.dashes.reset();
+        return;
+    }
+    if (std::any_of(inLengths, inLengths + inCount, [](float inLength) { return !(inLength >= 0); }))
+        return;
+    pen.dashes = std::make_shared<const std::vector<double>>(inLengths, inLengths + inCount);
+    pen.dashPhase = inPhase;
 }
 
 void DwContextSetLineJoin(DwContextRef inContext, DwLineJoin inJoin)

@@ -248,3 +248,9 @@ OSStatus SetDragInputProc(DragRef inDrag, DragInputUPP inProc, void* inRefCon)
         VantorSetInputProc(inDrag, nullptr, nullptr);
     return noErr;
 }
+
+bool IsDragOfThisProcess(DragRef inDrag)
+{
+    DragInfo* info = nullptr;
+    return GetDragInfo(inDrag, &info) && info != sWrapperInfo;
+}

@@ -42,6 +42,8 @@ OSStatus CreateDragWrapper(VantorRef inDrag, DragInfo** outInfo);
 void DisposeDragWrapper(DragInfo* inInfo);
 /// False for a drag without a record.
 bool GetDragInfo(DragRef inDrag, DragInfo** outInfo);
+/// True for a drag that this process's NewDrag made, and not for the record lent to another's drag.
+bool IsDragOfThisProcess(DragRef inDrag);
 
 /// The port and highlight regions that exist while a drag is tracked.
 OSStatus InitDragRegion(DragInfo* ioInfo);

@@ -104,6 +104,8 @@ PLEXA_EXPORT bool DwContextGetAllowsDithering(DwContextRef inContext);
 PLEXA_EXPORT void DwContextSetInterpolationQuality(DwContextRef inContext, DwInterpolationQuality inQuality);
 PLEXA_EXPORT void DwContextSetLineWidth(DwContextRef inContext, float inWidth);
 PLEXA_EXPORT float DwContextGetLineWidth(DwContextRef inContext);
+/// Strokes in dashes of the given lengths, from the phase on; no lengths, or only zeros, draw solid lines.
+PLEXA_EXPORT void DwContextSetLineDash(DwContextRef inContext, float inPhase, const float* inLengths, size_t inCount);
 PLEXA_EXPORT void DwContextSetLineCap(DwContextRef inContext, DwLineCap inCap);
 PLEXA_EXPORT void DwContextSetLineJoin(DwContextRef inContext, DwLineJoin inJoin);
 

@@ -1,0 +1,270 @@
+// The toolbar view in a window: item views and their sizes, the row with its margins, gaps and flexible spaces, the
+// overflow chevron, palettes, and customising by drag.
+
+#include "Controls/Source/ViewClassSupport.h"
+#include "Support/Desk.h"
+#include "Toolbar/PxToolbarItemView.h"
+#include "Toolbar/PxToolbarView.h"
+#include "Toolbar/ToolbarFixture.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
+
+#include <Platform/DwContext.h>
+#include <Platform/DwImage.h>
+#include <Platform/Sound.h>
+
+#include <array>
+#include <set>
+
+namespace {
+
+class ToolbarViewTest : public ToolbarFixture {
+protected:
+    static constexpr Rect kBounds { 100, 100, 300, 700 };
+
+    ~ToolbarViewTest() override
+    {
+        if (fWindow != nullptr)
+            DisposeWindow(fWindow);
+    }
+
+    /// A shown window with the toolbar, whose default items are the identifiers given.
+    PxToolbarView* ShowToolbar(std::vector<std::string> inDefaults,
+        OptionBits inAttributes = kPxToolbarAttrConfigurable, WindowAttributes inWindowAttributes = 0,
+        Rect inBounds = kBounds)
+    {
+        CreateNewWindow(kDocumentWindowClass,
+            kWindowStandardHandlerAttribute | kWindowCompositingAttribute | kWindowToolbarButtonAttribute
+                | inWindowAttributes,
+            &inBounds, &fWindow);
+        fToolbar = MakeToolbar("view.toolbar", inAttributes);
+        AnswerIdentifiers(fToolbar, kPxToolbarEventDefaultIdentifiers, std::move(inDefaults));
+        SetWindowToolbar(fWindow, fToolbar);
+        ShowHideWindowToolbar(fWindow, true, false);
+        ShowWindow(fWindow);
+        fDesk.Run();
+        return PxToolbarView::FromRef(_PxWindowGetToolbarView(fWindow));
+    }
+
+    /// An image of the given size, drawn in one colour.
+    static Ref<DwImageRef> MakeImage(size_t inWidth, size_t inHeight)
+    {
+        const auto context = Adopted(DwBitmapContextCreate(
+            nullptr, inWidth, inHeight, 8, inWidth * 4, GetDisplayRGBColorspace(), kDwImageAlphaPremultipliedFirst));
+        DwContextSetRGBFillColor(context, 0.2f, 0.4f, 0.8f, 1);
+        DwContextFillRect(context, DwRectMake(0, 0, float(inWidth), float(inHeight)));
+        return Adopted(DwBitmapContextCreateImage(context));
+    }
+
+    /// Items of the identifier "wide.N" have an image of that many points across and no label.
+    void MakeWideItems()
+    {
+        Listen(fToolbar, { { kEventClassToolbar, kPxToolbarEventCreateItem } }, [](EventRef inEvent) {
+            KyStringRef identifier = nullptr;
+            GetEventParameter(inEvent, kEventParamToolbarItemIdentifier, typeKyStringRef, nullptr, sizeof(identifier),
+                nullptr, &identifier);
+            const std::string name = ToStdString(identifier);
+            if (name.rfind("wide.", 0) != 0)
+                return OSStatus(eventNotHandledErr);
+            PxToolbarItemRef item = nullptr;
+            PxToolbarItemCreate(identifier, 0, &item);
+            PxToolbarItemSetImage(item, MakeImage(std::stoul(name.substr(5)), 20));
+            return OSStatus(
+                SetEventParameter(inEvent, kEventParamToolbarItem, typePxToolbarItemRef, sizeof(item), &item));
+        });
+    }
+
+    static std::vector<PxRect> FramesOf(PxToolbarView* inView)
+    {
+        std::vector<PxRect> frames;
+        for (KyIndex i = 0; PxView* view = inView->GetSubViewAtIndex(i); ++i)
+            frames.push_back(view->GetFrame());
+        return frames;
+    }
+
+    /// The global point at the middle of an item view.
+    Point CenterOf(PxView* inView)
+    {
+        PxRect frame = inView->GetFrame();
+        inView->GetParent()->ConvertRectToView(frame, nullptr);
+        Point where { static_cast<SInt16>(DwRectGetMidY(frame)), static_cast<SInt16>(DwRectGetMidX(frame)) };
+        Rect structure {};
+        GetWindowBounds(fWindow, kWindowStructureRgn, &structure);
+        where.v += structure.top;
+        where.h += structure.left;
+        return where;
+    }
+
+    Desk fDesk;
+    WindowRef fWindow = nullptr;
+    PxToolbarRef fToolbar = nullptr;
+};
+
+TEST_F(ToolbarViewTest, AnItemViewIsAsLargeAsItsImageAndLabelWithTheirInsets)
+{
+    PxToolbarView* const view = ShowToolbar({ "orvel.plexa.toolbar.print" });
+    ASSERT_NE(view, nullptr);
+    auto* const itemView = dynamic_cast<PxToolbarItemView*>(view->GetSubViewAtIndex(0));
+    ASSERT_NE(itemView, nullptr);
+    const PxSize label = itemView->GetLabelSize();
+    PxSize minimum {};
+    PxSize maximum {};
+    itemView->GetSizeConstraints(&minimum, &maximum);
+    EXPECT_EQ(minimum.width, std::max(32.0f, label.width) + 6 + 2);
+    EXPECT_EQ(minimum.height, 32 + 1 + label.height + 6 + 4);
+    EXPECT_EQ(maximum.width, minimum.width);
+
+    const struct {
+        size_t width, height;
+        PxToolbarDisplaySize size;
+        PxSize shown;
+    } images[] = { { 64, 64, 1, { 32, 32 } }, { 64, 32, 2, { 48, 24 } }, { 16, 16, 1, { 16, 16 } } };
+    for (const auto& image : images) {
+        PxToolbarSetDisplaySize(fToolbar, image.size);
+        PxToolbarItemSetImage(itemView->GetToolbarItemRef(), MakeImage(image.width, image.height));
+        const PxSize shown = itemView->GetImageSize();
+        EXPECT_EQ(shown.width, image.shown.width) << image.width << " by " << image.height;
+        EXPECT_EQ(shown.height, image.shown.height) << image.width << " by " << image.height;
+    }
+}
+
+TEST_F(ToolbarViewTest, TheRowStartsAtTheMarginAndLeavesOneGapBetweenItems)
+{
+    PxToolbarView* const view = ShowToolbar({ "wide.30", "wide.40" });
+    MakeWideItems();
+    PxToolbarSetItemsWithIdentifiers(fToolbar, Adopted(KyArrayCreate(nullptr, nullptr, 0, &kKyTypeArrayCallBacks)));
+    const auto list = MakeMutableArray();
+    KyArrayAppendValue(list, KYSTR("wide.30"));
+    KyArrayAppendValue(list, KYSTR("wide.40"));
+    PxToolbarSetItemsWithIdentifiers(fToolbar, list);
+    const std::vector<PxRect> frames = FramesOf(view);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].origin.x, 8);
+    EXPECT_EQ(frames[1].origin.x, 8 + frames[0].size.width + 1);
+    EXPECT_EQ(frames[0].size.width, 30 + 6 + 2);
+}
+
+TEST_F(ToolbarViewTest, FlexibleSpacesShareTheLeftoverHalfUp)
+{
+    PxToolbarView* const view =
+        ShowToolbar({ "orvel.plexa.toolbar.flexiblespace", "orvel.plexa.toolbar.flexiblespace" });
+    PxSize optimal {};
+    view->GetOptimalSize(&optimal, nullptr);
+    const std::vector<PxRect> before = FramesOf(view);
+    ASSERT_EQ(before.size(), 2u);
+    PxRect frame = view->GetFrame();
+    frame.size.width = optimal.width + 11;
+    view->SetFrame(frame);
+    const std::vector<PxRect> after = FramesOf(view);
+    PxSize minimum {};
+    PxSize maximum {};
+    view->GetSubViewAtIndex(0)->GetSizeConstraints(&minimum, &maximum);
+    EXPECT_EQ(after[0].size.width, minimum.width + 6);
+    EXPECT_EQ(after[1].size.width, minimum.width + 6);
+}
+
+TEST_F(ToolbarViewTest, ItemsThatDoNotFitGoToTheChevronAndComeBackWhenThereIsRoom)
+{
+    PxToolbarView* const view =
+        ShowToolbar({ "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts", "orvel.plexa.toolbar.customize" });
+    const auto chevron = [view]() -> PxView* {
+        for (PxView* sub = view->GetFirstSubview(); sub != nullptr; sub = sub->GetNextView()) {
+            if (view->GetIndexOfSubView(sub) < 0)
+                return sub;
+        }
+        return nullptr;
+    };
+    ASSERT_NE(chevron(), nullptr);
+    EXPECT_FALSE(chevron()->IsVisible());
+    PxRect frame = view->GetFrame();
+    frame.size.width = 120;
+    view->SetFrame(frame);
+    EXPECT_TRUE(chevron()->IsVisible());
+    EXPECT_FALSE(view->GetSubViewAtIndex(2)->IsVisible());
+    for (KyIndex i = 0; PxView* item = view->GetSubViewAtIndex(i); ++i) {
+        if (item->IsVisible()) {
+            EXPECT_LE(DwRectGetMaxX(item->GetFrame()), chevron()->GetFrame().origin.x) << "item " << i;
+        }
+    }
+    frame.size.width = 600;
+    view->SetFrame(frame);
+    EXPECT_FALSE(chevron()->IsVisible());
+    EXPECT_TRUE(view->GetSubViewAtIndex(2)->IsVisible());
+}
+
+TEST_F(ToolbarViewTest, APaletteOfTenLaysOutFourColumnsInThreeRows)
+{
+    std::vector<std::string> identifiers;
+    for (int i = 0; i < 10; ++i)
+        identifiers.push_back("wide." + std::to_string(i == 3 ? 52 : 30) + "." + std::to_string(i));
+    PxToolbarView* const window = ShowToolbar({});
+    MakeWideItems();
+    ControlRef paletteRef = nullptr;
+    ASSERT_EQ(_PxToolbarViewCreate(fWindow, fToolbar, &paletteRef), noErr);
+    SetViewData<Boolean>(paletteRef, kPxToolbarViewPaletteTag, true);
+    const auto list = MakeMutableArray();
+    for (const std::string& identifier : identifiers)
+        KyArrayAppendValue(list, MakeString(identifier));
+    PxToolbarSetItemsWithIdentifiers(fToolbar, list);
+    PxToolbarView* const palette = PxToolbarView::FromRef(paletteRef);
+    palette->SetFrame(PxRect { { 0, 0 }, { 300, 300 } });
+    PxSize optimal {};
+    palette->GetOptimalSize(&optimal, nullptr);
+    EXPECT_EQ(optimal.width, 4 * 60 + 3 + 16);
+    std::set<float> rows;
+    for (const PxRect& frame : FramesOf(palette)) {
+        rows.insert(frame.origin.y);
+    }
+    EXPECT_EQ(rows.size(), 3u);
+    EXPECT_NE(window, nullptr);
+}
+
+TEST_F(ToolbarViewTest, APlasticWindowHasTightMetrics)
+{
+    PxToolbarView* const view = ShowToolbar({ "wide.30" }, kPxToolbarAttrConfigurable, kWindowPlasticAttribute);
+    MakeWideItems();
+    PxToolbarSetItemsWithIdentifiers(fToolbar,
+        Adopted(
+            KyArrayCreate(nullptr, std::array<const void*, 1> { KYSTR("wide.30") }.data(), 1, &kKyTypeArrayCallBacks)));
+    const std::vector<PxRect> frames = FramesOf(view);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].origin.x, 0);
+}
+
+TEST_F(ToolbarViewTest, ACommandDragOutOfTheToolbarRemovesTheItemWithAPoof)
+{
+    PxToolbarView* const view = ShowToolbar({ "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts" });
+    const Point start = CenterOf(view->GetSubViewAtIndex(0));
+    const UInt32 sounds = GetSystemSoundCount(15);
+    fDesk.Hold(kDwSFlagCommand)
+        .Press(start)
+        .MoveTo(Point { short(start.v + 20), short(start.h + 20) })
+        .MoveTo(Point { short(start.v + 200), short(start.h + 40) })
+        .Release()
+        .Hold(0)
+        .Run();
+    EXPECT_EQ(IdentifiersOf(fToolbar), (std::vector<std::string> { "orvel.plexa.toolbar.fonts" }));
+    EXPECT_EQ(GetSystemSoundCount(15), sounds + 1);
+}
+
+TEST_F(ToolbarViewTest, ACommandDragWithinTheToolbarMovesTheItem)
+{
+    PxToolbarView* const view =
+        ShowToolbar({ "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts", "orvel.plexa.toolbar.customize" });
+    const Point start = CenterOf(view->GetSubViewAtIndex(0));
+    const Point end = CenterOf(view->GetSubViewAtIndex(2));
+    fDesk.Hold(kDwSFlagCommand)
+        .Press(start)
+        .MoveTo(Point { start.v, short(start.h + 10) })
+        .MoveTo(Point { end.v, short(end.h + 10) })
+        .Wait(0.5)
+        .MoveTo(Point { end.v, short(end.h + 12) })
+        .Wait(0.5)
+        .Release()
+        .Hold(0)
+        .Run();
+    EXPECT_EQ(IdentifiersOf(fToolbar),
+        (std::vector<std::string> {
+            "orvel.plexa.toolbar.fonts", "orvel.plexa.toolbar.customize", "orvel.plexa.toolbar.print" }));
+}
+
+}
