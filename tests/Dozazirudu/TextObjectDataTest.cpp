@@ -4,11 +4,15 @@
 
 #include "TextObjectFixture.h"
 
+#include <cstring>
+
 #include <Plexa/Windows.h>
 
 #include <Platform/KyArray.h>
 #include <Platform/KyString.h>
 #include <Platform/SketchaGeometry.h>
+#include <Platform/SketchaPixels.h>
+#include <Platform/SketchaPorts.h>
 #include <Platform/TypeIdentifiers.h>
 
 namespace {
@@ -254,4 +258,32 @@ TEST_F(WindowFixture, ABackgroundIsAColourAndATextViewRefusesTheDrawingCalls)
     EXPECT_FALSE(RUVIsObjectAttachedToWindow(textView));
     EXPECT_EQ(RUVGetWindowRef(textView), nullptr);
     RUVDeleteObject(textView);
+}
+
+TEST(TextObjectInAPortOfItsOwn, ADrawErasesWhatTheTextDoesNotCover)
+{
+    constexpr SInt16 kPortWidth = 200;
+    constexpr SInt16 kPortHeight = 100;
+    constexpr Rect kBounds { 0, 0, kPortHeight, kPortWidth };
+    GWorldPtr world = nullptr;
+    ASSERT_EQ(NewGWorld(&world, 32, &kBounds, nullptr, nullptr, 0), noErr);
+    const PixMapHandle pixels = GetGWorldPixMap(world);
+    auto* base = reinterpret_cast<UInt8*>(GetPixBaseAddr(pixels));
+    const SInt32 rowBytes = GetPixRowBytes(pixels);
+    std::memset(base, 0, static_cast<size_t>(rowBytes) * kPortHeight);
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVCreateObject(nullptr, 0, &object), noErr);
+    ASSERT_EQ(RUVAttachObjectToWindow(object, world, false), noErr);
+    EXPECT_TRUE(RUVIsObjectAttachedToWindow(object));
+    ASSERT_EQ(RUVSetData(object, 'utxt', u"ink", 3 * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(world);
+    RUVDraw(object, nullptr);
+    SetPort(saved);
+    // Far from the text the port is the background's white, on every row.
+    for (int y = 0; y < kPortHeight; y += kPortHeight / 4)
+        EXPECT_EQ(base[y * rowBytes + 4 * (kPortWidth - 5) + 1], 0xFF) << y;
+    RUVDeleteObject(object);
+    DisposeGWorld(world);
 }

@@ -440,8 +440,11 @@ Boolean CDozaziruduDisplay::EraseWithBackground(const Rect* iRect, RgnHandle iRg
     CalcClipRect(&r);
     if (isColour)
         DwContextSetFillColorWithColor(ctx, GetBackgroundColorRef());
+    // Turned up the other way, the rectangle's top is below its bottom: the fill wants them in order.
     Rect flipped {};
     SkToDwCoordinates(PortOrViewBounds(), r, &flipped);
+    if (flipped.top > flipped.bottom)
+        std::swap(flipped.top, flipped.bottom);
     DwFillRectWrapper(ctx, flipped);
     DwRestoreGStateWrapper(ctx);
     return isColour;
