@@ -29,12 +29,8 @@ constexpr std::u16string_view kTyped = u" Typed, then undone and redone.";
 
 RUVObject gText = nullptr;
 
-OSStatus DrawContent(EventHandlerCallRef, EventRef, void* inWindow)
+OSStatus DrawContent(EventHandlerCallRef, EventRef, void*)
 {
-    // The content is drawn afresh: the window's port is cleared to white, then the object draws its text into it.
-    Rect content {};
-    GetWindowPortBounds(static_cast<WindowRef>(inWindow), &content);
-    EraseRect(&content);
     RUVDraw(gText, nullptr);
     return noErr;
 }
@@ -154,7 +150,7 @@ int main(int argc, char** argv)
     RUVSetData(gText, 'utxt', kParagraphs.data(), kParagraphs.size() * sizeof(char16_t), 0, kRUVEndOffset);
     RUVClearUndo(gText);
     const EventTypeSpec drawContent { kEventClassWindow, kEventWindowDrawContent };
-    InstallEventHandler(GetWindowEventTarget(window), DrawContent, 1, &drawContent, window, nullptr);
+    InstallEventHandler(GetWindowEventTarget(window), DrawContent, 1, &drawContent, nullptr, nullptr);
     const EventTypeSpec keyDown { kEventClassKeyboard, kEventRawKeyDown };
     InstallEventHandler(GetWindowEventTarget(window), KeyDown, 1, &keyDown, nullptr, nullptr);
     ShowWindow(window);
