@@ -14,6 +14,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <functional>
 #include <numbers>
 
 using namespace Text;
@@ -67,6 +68,46 @@ std::vector<LinePart> LinesOf(OpaqueRunaTextLayout& ioLayout, UInt32 inStart, UI
     return parts;
 }
 
+/// Where a cluster's units end: where the next cluster of its item begins, whichever way the item's glyphs run. Glyphs
+/// in order of their clusters, either way, find it beside them; any other order looks it up among the sorted clusters.
+class NextClusters {
+public:
+    explicit NextClusters(const Analysis::Item& inItem)
+        : fItem(inItem)
+        , fAscending(std::ranges::is_sorted(inItem.glyphs, {}, &ShapedGlyph::cluster))
+        , fDescending(!fAscending && std::ranges::is_sorted(inItem.glyphs, std::greater {}, &ShapedGlyph::cluster))
+    {
+        if (fAscending || fDescending)
+            return;
+        for (const ShapedGlyph& glyph : inItem.glyphs)
+            fSorted.push_back(glyph.cluster);
+        std::ranges::sort(fSorted);
+    }
+
+    /// For the glyphs from the first to the end of one cluster.
+    UInt32 After(size_t inFirst, size_t inEnd) const
+    {
+        const auto& glyphs = fItem.glyphs;
+        UInt32 next = fItem.end;
+        if (fAscending && inEnd < glyphs.size())
+            next = glyphs[inEnd].cluster;
+        else if (fDescending && inFirst > 0)
+            next = glyphs[inFirst - 1].cluster;
+        else if (!fAscending && !fDescending) {
+            const auto found = std::ranges::upper_bound(fSorted, glyphs[inFirst].cluster);
+            if (found != fSorted.end())
+                next = *found;
+        }
+        return std::min(next, fItem.end);
+    }
+
+private:
+    const Analysis::Item& fItem;
+    bool fAscending;
+    bool fDescending;
+    std::vector<UInt32> fSorted;
+};
+
 std::vector<LineGlyph> GlyphsOf(const PlacedLine& inLine)
 {
     const LaidLine& line = inLine.line;
@@ -80,19 +121,13 @@ std::vector<LineGlyph> GlyphsOf(const PlacedLine& inLine)
         if (item.end <= line.start || item.start >= line.end)
             continue;
         const ResolvedStyle& style = inLine.analysis.StyleAt(item.start);
-        // A cluster's units end where the next cluster of the item begins, whichever way its glyphs run.
-        std::vector<UInt32> clusters;
-        clusters.reserve(item.glyphs.size());
-        for (const ShapedGlyph& glyph : item.glyphs)
-            clusters.push_back(glyph.cluster);
-        std::sort(clusters.begin(), clusters.end());
+        const NextClusters next(item);
         for (size_t index = 0; index < item.glyphs.size();) {
             const UInt32 cluster = item.glyphs[index].cluster;
             size_t clusterEnd = index;
-            const auto next = std::upper_bound(clusters.begin(), clusters.end(), cluster);
-            const UInt32 unitEnd = next != clusters.end() ? std::min(item.end, *next) : item.end;
             while (clusterEnd < item.glyphs.size() && item.glyphs[clusterEnd].cluster == cluster)
                 ++clusterEnd;
+            const UInt32 unitEnd = next.After(index, clusterEnd);
             if (cluster < line.start || cluster >= line.end) {
                 index = clusterEnd;
                 continue;
