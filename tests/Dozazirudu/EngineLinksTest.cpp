@@ -6,6 +6,10 @@
 #include "Dozazirudu/Unicode/ScriptFontMapping.h"
 #include "UnicodeEngineFixture.h"
 
+#include <Plexa/MenuItems.h>
+#include <Plexa/Menus.h>
+
+#include <Platform/KyDictionary.h>
 #include <Platform/KyString.h>
 #include <Platform/KyURL.h>
 #include <Platform/Scripts.h>
@@ -132,4 +136,38 @@ TEST_F(EngineLinksFixture, TheLinksOfTheRunsGoOutAndComeBackThroughAStream)
     empty.Free();
     link->DeReference();
     KyRelease(url);
+}
+
+TEST_F(EngineLinksFixture, TheEventInformationHoldsItsOwnDictionaryAndHandsOutARetainedOne)
+{
+    KyMutableDictionaryRef targets =
+        KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks);
+    fEngine->ManageTalvinEventDictionary(targets);
+    fEngine->ManageTalvinEventDictionary(targets);
+    EXPECT_EQ(KyGetRetainCount(targets), 2);
+    RUVTalvinEventInfo info {};
+    fEngine->GetTalvinEventInfo(&info);
+    EXPECT_EQ(info.targets, targets);
+    EXPECT_EQ(KyGetRetainCount(targets), 3);
+    KyRelease(info.targets);
+    fEngine->GetTalvinEventInfo(nullptr);
+    fEngine->ManageTalvinEventDictionary(nullptr);
+    EXPECT_EQ(KyGetRetainCount(targets), 1);
+    KyRelease(targets);
+}
+
+TEST(ContextualMenuTest, TheSpellingItemsAndTheirSeparatorsAreTakenOut)
+{
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(1, 0, &menu), noErr);
+    const MenuCommand commands[] = { 'spme', 'copy', 'sep2', 'igsp', 'lrwd', 'past', 'sep3' };
+    for (const MenuCommand command : commands)
+        AppendMenuItemTextWithKyString(menu, KYSTR("item"), 0, command, nullptr);
+    RemoveSpellCheckingItemsFromContextualMenu(menu);
+    ASSERT_EQ(CountMenuItems(menu), 2);
+    MenuCommand first = 0, second = 0;
+    GetMenuItemCommandID(menu, 1, &first);
+    GetMenuItemCommandID(menu, 2, &second);
+    EXPECT_EQ(std::pair(first, second), std::pair(MenuCommand('copy'), MenuCommand('past')));
+    DisposeMenu(menu);
 }

@@ -412,11 +412,19 @@ public:
     }
     void SetTalvinEventInfo(const RUVTalvinEventInfo& inInfo) { fTalvinEventInfo = inInfo; }
     const RUVTalvinEventInfo& GetTalvinEventInfo() const { return fTalvinEventInfo; }
+    /// Copies the information out with its dictionary retained for the caller; nothing without a place for it.
+    void GetTalvinEventInfo(RUVTalvinEventInfo* outInfo) const;
+    /// Keeps a dictionary of its own: the one stored before is released when another comes.
+    void ManageTalvinEventDictionary(KyDictionaryRef inDictionary);
     /// Whether the calls that bind, draw and focus are open: always, except for a text view outside its
     /// administrator mode.
     Boolean IsFunctionEnabled() const { return !fIsPxTextView || fIsPxTextViewAdm; }
     /// Whether the engine keeps the font panel up to date with its selection.
     Boolean GetTFPUpdating() const { return fKyPUpdating; }
+    void SetKyPSupport(Boolean inSupport) { fKyPSupport = inSupport; }
+    Boolean GetKyPSupport() const { return fKyPSupport; }
+    void SetKyPUpdating(Boolean inUpdating) { fKyPUpdating = inUpdating; }
+    Boolean GetKyPUpdating() const { return fKyPUpdating; }
     RUVShouldChangeProcPtr GetShouldChangeInRangeCallBack() const { return fShouldChangeCallback; }
     void SetDidChangeCallBack(RUVDidChangeProcPtr inProc, void* inData)
     {
@@ -522,3 +530,6 @@ protected:
 
     static CDozaziruduScrap* fLocalScrap;
 };
+
+/// Takes the spelling items and their separators out of a contextual menu, from the last item to the first.
+void RemoveSpellCheckingItemsFromContextualMenu(MenuRef inMenu);

@@ -1,6 +1,7 @@
-// The engine's hyperlinks and font defaults: attaching a link to the runs of a range and removing it, finding the
-// runs a link spans, the look of each link state over a run's own style (saved first and restored when the link
-// goes), and the font table made afresh for the client.
+// The engine's hyperlinks, font defaults and client hooks: attaching a link to the runs of a range and removing it,
+// finding the runs a link spans, the look of each link state over a run's own style (saved first and restored when
+// the link goes), the links written and read run by run, the font table made afresh for the client, the event
+// information with its dictionary, and the contextual menu without its spelling items.
 
 #include "Dozazirudu/Engine/Dozazirudu.h"
 
@@ -11,6 +12,9 @@
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
 #include "Support/Report.h"
 
+#include <Plexa/MenuItems.h>
+
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -186,4 +190,35 @@ void CDozazirudu::SetSystemDefault()
     CRunObject* pending = UpdatePendingRun();
     if (pending != nullptr && fLocalDefaultRun != nullptr)
         fLocalDefaultRun->Assign(pending, true);
+}
+
+void CDozazirudu::GetTalvinEventInfo(RUVTalvinEventInfo* outInfo) const
+{
+    if (outInfo == nullptr)
+        return;
+    *outInfo = fTalvinEventInfo;
+    if (outInfo->targets != nullptr)
+        KyRetain(outInfo->targets);
+}
+
+void CDozazirudu::ManageTalvinEventDictionary(KyDictionaryRef inDictionary)
+{
+    if (inDictionary == fTalvinEventInfo.targets)
+        return;
+    if (fTalvinEventInfo.targets != nullptr)
+        KyRelease(fTalvinEventInfo.targets);
+    fTalvinEventInfo.targets = inDictionary;
+    if (inDictionary != nullptr)
+        KyRetain(inDictionary);
+}
+
+void RemoveSpellCheckingItemsFromContextualMenu(MenuRef inMenu)
+{
+    constexpr MenuCommand kSpellingCommands[] = { 'sep2', 'sep3', 'igsp', 'lrwd', 'spme' };
+    for (MenuItemIndex item = CountMenuItems(inMenu); item >= 1; --item) {
+        MenuCommand command = 0;
+        if (GetMenuItemCommandID(inMenu, item, &command) == noErr
+            && std::ranges::find(kSpellingCommands, command) != std::end(kSpellingCommands))
+            DeleteMenuItem(inMenu, item);
+    }
 }
