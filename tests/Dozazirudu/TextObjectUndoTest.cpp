@@ -1,6 +1,7 @@
 // The undo list of text objects: typing runs, the limit of levels, redo, single-level undo, action groups, the
 // action keys of the undo queries and the change counts.
 
+#include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "TextObjectFixture.h"
 
 #include <gtest/gtest.h>
@@ -258,4 +259,46 @@ TEST_F(UndoFixture, TheStringFormNamesTheActionAndItsFailures)
     RUVUndo(fObject);
     ASSERT_TRUE(RUVCanRedoAction(fObject, &key));
     EXPECT_EQ(KyStringCompare(key, KYSTR("kRUVClearAction"), 0), kKyCompareEqualTo);
+}
+
+TEST_F(UndoFixture, ConfirmedInlineInputIsOneCommandThatUndoesToTheReplacedSelection)
+{
+    ASSERT_EQ(Set(u"a-b"), noErr);
+    RUVEmptyUndoStack(fObject);
+    RUVSetSelection(fObject, 1, 2);
+    auto* engine = static_cast<CUnicodeDozazirudu*>(fObject->fDozazirudu);
+    const std::u16string composing = u"xy";
+    ASSERT_EQ(
+        engine->UpdateActiveInputEvent(reinterpret_cast<const UniChar*>(composing.data()), 2, 0, nullptr, nullptr),
+        noErr);
+    EXPECT_EQ(Text(), u"axyb");
+    // While the input method composes, the object counts as changed.
+    fObject->fChangeCount.ZeroCount();
+    EXPECT_EQ(RUVGetChangeCount(fObject), 1U);
+    const std::u16string confirmed = u"XY";
+    ASSERT_EQ(
+        engine->UpdateActiveInputEvent(reinterpret_cast<const UniChar*>(confirmed.data()), 2, 2, nullptr, nullptr),
+        noErr);
+    EXPECT_EQ(Text(), u"aXYb");
+    EXPECT_FALSE(engine->IsInlineInputActive());
+    UInt32 key = 0;
+    ASSERT_TRUE(RUVCanUndo(fObject, &key));
+    EXPECT_EQ(key, UInt32 { kRUVTypingActionKey });
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"a-b");
+    RUVRedo(fObject);
+    EXPECT_EQ(Text(), u"aXYb");
+}
+
+TEST_F(UndoFixture, AnInlineSessionThatConfirmsNothingLeavesNoCommand)
+{
+    ASSERT_EQ(Set(u"ab"), noErr);
+    RUVEmptyUndoStack(fObject);
+    auto* engine = static_cast<CUnicodeDozazirudu*>(fObject->fDozazirudu);
+    const std::u16string composing = u"q";
+    ASSERT_EQ(
+        engine->UpdateActiveInputEvent(reinterpret_cast<const UniChar*>(composing.data()), 1, 0, nullptr, nullptr),
+        noErr);
+    engine->CleanUpActiveHole();
+    EXPECT_FALSE(RUVCanUndo(fObject, nullptr));
 }
