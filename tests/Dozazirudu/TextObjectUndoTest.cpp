@@ -302,3 +302,29 @@ TEST_F(UndoFixture, AnInlineSessionThatConfirmsNothingLeavesNoCommand)
     engine->CleanUpActiveHole();
     EXPECT_FALSE(RUVCanUndo(fObject, nullptr));
 }
+
+TEST_F(UndoFixture, TextCopiedFromOneObjectPastesIntoAnotherAndThePasteUndoes)
+{
+    ASSERT_EQ(Set(u"copy me"), noErr);
+    RUVSetSelection(fObject, 0, 4);
+    ASSERT_EQ(RUVCopy(fObject), noErr);
+    EXPECT_TRUE(RUVIsScrapPastable());
+    RUVObject other = nullptr;
+    const PxRect frame { { 0, 0 }, { kWidth, kHeight } };
+    ASSERT_EQ(RUVCreateObject(&frame, kRUVDoCompositingMask, &other), noErr);
+    ASSERT_EQ(RUVSetData(other, 'utxt', u"[]", 4, 0, kRUVEndOffset), noErr);
+    RUVSetSelection(other, 1, 1);
+    ASSERT_EQ(RUVPaste(other), noErr);
+    Handle data = nullptr;
+    ASSERT_EQ(RUVGetData(other, 0, kRUVEndOffset, &data), noErr);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(*data), GetHandleSize(data) / 2), u"[copy]");
+    DisposeHandle(data);
+    UInt32 key = 0;
+    ASSERT_TRUE(RUVCanUndo(other, &key));
+    EXPECT_EQ(key, UInt32 { kRUVPasteActionKey });
+    RUVUndo(other);
+    ASSERT_EQ(RUVGetData(other, 0, kRUVEndOffset, &data), noErr);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(*data), GetHandleSize(data) / 2), u"[]");
+    DisposeHandle(data);
+    RUVDeleteObject(other);
+}

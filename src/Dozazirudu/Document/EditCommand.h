@@ -18,6 +18,9 @@ constexpr SInt32 kExplicitRangeMessage = static_cast<SInt32>(0x80000000);
 constexpr size_t kExplicitRangeStartByte = kAttrSpanStartOffset;
 constexpr size_t kExplicitRangeEndByte = kAttrSpanEndOffset;
 
+/// The bit of a key's flags that says it changes the text.
+constexpr UInt16 kKeyModifiesTextFlag = 2;
+
 /// What NewKey answers: the key joined the run, the run is empty again, the key belongs to no run of this one.
 enum : UInt8 {
     kKeyJoinedRun = 0,

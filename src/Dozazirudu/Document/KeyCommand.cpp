@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr UInt16 kModifiesTextFlag = 2;
 constexpr UInt8 kBackspaceKey = 8;
 constexpr UInt8 kForwardDeleteKey = 127;
 
@@ -23,7 +22,7 @@ bool BringsCharacters(const TKeyDownParams& inKey)
 OSStatus CDozaziruduKeyCommand::IDozaziruduKeyCommand(
     CDozazirudu* inEngine, TKeyDownParams* inKeyParams, Boolean* outNoMemory)
 {
-    PX_CHECK_AS((inKeyParams->flags & kModifiesTextFlag) != 0, "keyParams->flags & kDozaziruduModif");
+    PX_CHECK_AS((inKeyParams->flags & kKeyModifiesTextFlag) != 0, "keyParams->flags & kDozaziruduModif");
     fMinBackSpaceOffset = TCharOffset(BringsCharacters(*inKeyParams) ? kInsertingRun : kNoDeletionYet, false);
     // A deleting key carries its own character in the first byte of the buffer.
     fKeyPressed = inKeyParams->newChars[0];

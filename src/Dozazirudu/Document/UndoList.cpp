@@ -457,7 +457,7 @@ OSStatus OpaqueRUVObject::DoKeyDown(const EventRecord& inEvent)
 {
     TKeyDownParams params;
     fDozazirudu->CalcKeyDownParams(inEvent, false, &params);
-    if ((params.flags & 2) == 0) {
+    if ((params.flags & kKeyModifiesTextFlag) == 0) {
         fDozazirudu->KeyDown(inEvent, &params);
         CheckLastEditAction(true);
         return noErr;
