@@ -38,7 +38,7 @@ public:
     {
         const OSStatus status = PxView::Initialize(inEvent);
         if (status == noErr)
-            fToolbar = GetParamOrZero<PxToolbarRef>(inEvent, kEventParamToolbar);
+            fToolbar = GetParam<PxToolbarRef>(inEvent, kEventParamToolbar, typePxToolbarRef).value_or(nullptr);
         return status;
     }
 

@@ -267,4 +267,108 @@ TEST_F(ToolbarViewTest, ACommandDragWithinTheToolbarMovesTheItem)
             "orvel.plexa.toolbar.fonts", "orvel.plexa.toolbar.customize", "orvel.plexa.toolbar.print" }));
 }
 
+class ToolbarSheetTest : public ToolbarViewTest {
+protected:
+    /// Opens the customisation sheet of a window whose toolbar allows and defaults to the items given.
+    WindowRef OpenSheet(std::vector<std::string> inAllowed, std::vector<std::string> inDefaults)
+    {
+        ShowToolbar(std::move(inDefaults));
+        AnswerIdentifiers(fToolbar, kPxToolbarEventAllowedIdentifiers, std::move(inAllowed));
+        PxCommand command {};
+        command.commandID = kPxCommandCustomizeToolbar;
+        SendPxCommandToTarget(&command, 0, GetWindowEventTarget(fWindow));
+        fDesk.Wait(1).Run();
+        return GetFrontWindowOfClass(kSheetWindowClass, true);
+    }
+
+    static ControlRef SheetView(WindowRef inSheet, SInt32 inID)
+    {
+        const ControlID id { 'tcfg', inID };
+        ControlRef view = nullptr;
+        GetControlByID(inSheet, &id, &view);
+        return view;
+    }
+
+    /// The first toolbar view in the sheet's tree.
+    static PxToolbarView* PaletteOf(WindowRef inSheet)
+    {
+        std::vector<PxView*> pending { PxView::FindPxView(PxViewGetRoot(inSheet)) };
+        while (!pending.empty()) {
+            PxView* const view = pending.back();
+            pending.pop_back();
+            if (auto* const palette = dynamic_cast<PxToolbarView*>(view))
+                return palette;
+            for (PxView* child = view->GetFirstSubview(); child != nullptr; child = child->GetNextView())
+                pending.push_back(child);
+        }
+        return nullptr;
+    }
+
+    static void SendCommand(WindowRef inWindow, UInt32 inCommand)
+    {
+        PxCommand command {};
+        command.commandID = inCommand;
+        SendPxCommandToTarget(&command, 0, GetWindowEventTarget(inWindow));
+    }
+};
+
+TEST_F(ToolbarSheetTest, ThePaletteHoldsTheAllowedItemsAndTheControlsFollowTheToolbar)
+{
+    const WindowRef sheet =
+        OpenSheet({ "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.space", "orvel.plexa.toolbar.customize" },
+            { "orvel.plexa.toolbar.print" });
+    ASSERT_NE(sheet, nullptr);
+    const PxToolbarView* toolbarView = PxToolbarView::FromRef(_PxWindowGetToolbarView(fWindow));
+    EXPECT_TRUE(toolbarView->IsConfiguring());
+    const PxToolbarView* const palette = PaletteOf(sheet);
+    ASSERT_NE(palette, nullptr);
+    EXPECT_TRUE(palette->IsPalette());
+    EXPECT_NE(palette->GetSubViewAtIndex(2), nullptr);
+    EXPECT_EQ(palette->GetSubViewAtIndex(3), nullptr);
+
+    const ControlRef popup = SheetView(sheet, 1);
+    const ControlRef small = SheetView(sheet, 8);
+    PxToolbarSetDisplayMode(fToolbar, kPxToolbarDisplayModeLabelOnly);
+    PxToolbarSetDisplaySize(fToolbar, kPxToolbarDisplaySizeSmall);
+    EXPECT_EQ(GetControl32BitValue(popup), 3);
+    EXPECT_EQ(GetControl32BitValue(small), 1);
+    SetControl32BitValue(popup, 2);
+    SendCommand(sheet, 'dmod');
+    PxToolbarDisplayMode mode = 0;
+    PxToolbarGetDisplayMode(fToolbar, &mode);
+    EXPECT_EQ(mode, 2u);
+
+    SendCommand(sheet, kPxCommandOK);
+    fDesk.Wait(1).Run();
+    EXPECT_EQ(GetFrontWindowOfClass(kSheetWindowClass, true), nullptr);
+    EXPECT_FALSE(toolbarView->IsConfiguring());
+}
+
+TEST_F(ToolbarSheetTest, AnItemDraggedFromThePaletteJoinsTheToolbar)
+{
+    const WindowRef sheet = OpenSheet({ "orvel.plexa.toolbar.fonts" }, { "orvel.plexa.toolbar.print" });
+    ASSERT_NE(sheet, nullptr);
+    PxToolbarView* const palette = PaletteOf(sheet);
+    ASSERT_NE(palette, nullptr);
+    PxView* const fonts = palette->GetSubViewAtIndex(0);
+    PxRect frame = fonts->GetFrame();
+    palette->ConvertRectToView(frame, nullptr);
+    Rect structure {};
+    GetWindowBounds(sheet, kWindowStructureRgn, &structure);
+    const Point start { short(structure.top + DwRectGetMidY(frame)), short(structure.left + DwRectGetMidX(frame)) };
+    PxToolbarView* const toolbarView = PxToolbarView::FromRef(_PxWindowGetToolbarView(fWindow));
+    const Point print = CenterOf(toolbarView->GetSubViewAtIndex(0));
+    const Point end { print.v, short(print.h + 60) };
+    fDesk.Press(start)
+        .MoveTo(Point { short(start.v + 10), short(start.h + 10) })
+        .MoveTo(end)
+        .Wait(0.3)
+        .MoveTo(Point { end.v, short(end.h + 2) })
+        .Wait(0.3)
+        .Release()
+        .Run();
+    EXPECT_EQ(IdentifiersOf(fToolbar),
+        (std::vector<std::string> { "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts" }));
+}
+
 }
