@@ -43,10 +43,3 @@ Boolean _IsCurrentTSMDocumentUnicodePriv()
 {
     return gActiveDocID != nullptr && utIsTSMDocUnicodeAware(gActiveDocID);
 }
-
-OSStatus SynchronizeAppTSMContextWithPrefsWithOptions(UInt32)
-{
-    InvalidateAllEnabledInputSourceState();
-    InvalidateAllSelectedInputSourceState();
-    return noErr;
-}
