@@ -110,6 +110,7 @@ enum PX_TYPED(UInt32) {
 
 enum PX_TYPED(OptionBits) {
     kPxViewAttributeSendCommandToUserFocus = 1u << 0,
+    kPxViewAttributeIsFieldEditor = 1u << 1,
     kPxViewAttributeTracksDrags = 1u << 3,
     kPxViewAttributeNotReleasedByParent = 1u << 4,
 };

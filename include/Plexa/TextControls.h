@@ -26,6 +26,11 @@ enum PX_TYPED(OSType) {
                                               ///< What the application writes into them is shown at the next draw.
 };
 
+/// The tags of an edit text field.
+enum PX_TYPED(ResType) {
+    kControlEditTextSingleLineTag = 'sglc', ///< Boolean: the field keeps its text on one line.
+};
+
 /// Static text shows its text in its bounds, in its style and size variant, with the citations "^0" to "^3" that
 /// were set as its text replaced by the dialog parameter texts (see ParamText).
 PLEXA_EXPORT OSStatus CreateStaticTextControl(WindowRef inWindow, const Rect* inBounds, KyStringRef inText,

@@ -67,6 +67,7 @@ enum PX_TYPED(WindowAttributes) {
     kWindowPlasticAttribute = 1u << 7,
     kWindowMetalAttribute = 1u << 8,
     kWindowNoTitleBarAttribute = 1u << 9,
+    kWindowMetalNoContentSeparatorAttribute = 1u << 11,
     kWindowUtilityAttribute = 1u << 14,
     kWindowDoesNotCycleAttribute = 1u << 15,
     kWindowNoUpdatesAttribute = 1u << 16,

@@ -1,6 +1,7 @@
 // Opening a design file, and building its menus and menu bars.
 
 #include "FwTalvinRuntime/FwTalvinMenu.h"
+#include "FwTalvinRuntime/FwTalvinWindow.h"
 #include "Support/Report.h"
 
 #include <Platform/KyBundle.h>
@@ -37,18 +38,19 @@ OSStatus loadBrev(FwBrev& ioBrev)
     return FwTalvinBrev::Load(ioBrev.brevURL, ioBrev.isRunningInSimulator, ioBrev.brevObject);
 }
 
-/// A file without a root object gives no menu, and no error.
-OSStatus FindMenuObject(FwBrev& ioBrev, KyStringRef inName, FwTalvinMenu*& outMenu)
+/// The named object of a kind. A file without a root object gives none, and no error.
+template<typename Kind>
+OSStatus FindObject(FwBrev& ioBrev, KyStringRef inName, Kind*& outObject)
 {
-    outMenu = nullptr;
+    outObject = nullptr;
     PX_PROPAGATE(loadBrev(ioBrev));
     if (ioBrev.brevObject == nullptr)
         return noErr;
     FwObject* object = ioBrev.brevObject->getObjectNamed(inName);
     if (object == nullptr)
         return kFwRuntimeObjectNotFoundErr;
-    outMenu = dynamic_cast<FwTalvinMenu*>(object);
-    return outMenu != nullptr ? OSStatus { noErr } : OSStatus { kFwRuntimeWrongObjectTypeErr };
+    outObject = dynamic_cast<Kind*>(object);
+    return outObject != nullptr ? OSStatus { noErr } : OSStatus { kFwRuntimeWrongObjectTypeErr };
 }
 
 /// Makes the named menu's submenus those of the bar.
@@ -64,7 +66,7 @@ OSStatus InstallMenuBar(FwBrev& ioBrev, KyStringRef inName, bool& outInstalled)
     }
 
     FwTalvinMenu* top = nullptr;
-    PX_PROPAGATE(FindMenuObject(ioBrev, inName, top));
+    PX_PROPAGATE(FindObject(ioBrev, inName, top));
     if (top == nullptr)
         return noErr;
     ClearMenuBar();
@@ -132,6 +134,19 @@ void DisposeBrevReference(FwBrevRef inBrevRef)
     delete inBrevRef;
 }
 
+OSStatus CreateWindowFromBrev(FwBrevRef inBrevRef, KyStringRef inName, WindowRef* outWindow)
+{
+    *outWindow = nullptr;
+    if (inBrevRef->decoder != nullptr)
+        return PxArchiveCopyDecodedKyType(
+            inBrevRef->decoder, inName, const_cast<KyTypeRef*>(reinterpret_cast<void**>(outWindow)));
+    FwTalvinWindow* window = nullptr;
+    PX_PROPAGATE(FindObject(*inBrevRef, inName, window));
+    if (window != nullptr)
+        *outWindow = window->instantiate().Leak();
+    return noErr;
+}
+
 OSStatus CreateMenuFromBrev(FwBrevRef inBrevRef, KyStringRef inName, MenuRef* outMenuRef)
 {
     *outMenuRef = nullptr;
@@ -139,7 +154,7 @@ OSStatus CreateMenuFromBrev(FwBrevRef inBrevRef, KyStringRef inName, MenuRef* ou
         return PxArchiveCopyDecodedKyType(
             inBrevRef->decoder, inName, const_cast<KyTypeRef*>(reinterpret_cast<void**>(outMenuRef)));
     FwTalvinMenu* menu = nullptr;
-    PX_PROPAGATE(FindMenuObject(*inBrevRef, inName, menu));
+    PX_PROPAGATE(FindObject(*inBrevRef, inName, menu));
     if (menu != nullptr)
         *outMenuRef = menu->instantiate().Leak();
     return noErr;

@@ -86,9 +86,6 @@ FwObject* MakeFwObject()
     return new Class;
 }
 
-/// The make function of a class of window, view or layout record, by its name in the file; or null.
-FwMakeFunction getViewCreateFunction(KyStringRef inClassName);
-
 /// The root object of a design file, which names the others.
 class FwTalvinBrev : public FwObject {
 public:

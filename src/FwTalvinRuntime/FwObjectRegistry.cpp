@@ -1,6 +1,7 @@
 // The classes that a design file can name, and the objects that keep its books.
 
 #include "FwTalvinRuntime/FwObject.h"
+#include "FwTalvinRuntime/FwTalvinClasses.h"
 #include "FwTalvinRuntime/FwTalvinMenu.h"
 
 namespace {
@@ -34,13 +35,64 @@ class FwTalvinBzBrevControlConnector : public FwObject {
     Ref<KyStringRef> fLabel;
 };
 
-constexpr std::pair<std::string_view, FwMakeFunction> kObjectRegistry[] = {
-    { "FwTalvinMenu", MakeFwObject<FwTalvinMenu> },
-    { "BzMenu", MakeFwObject<FwTalvinMenu> },
-    { "FwTalvinMenuItem", MakeFwObject<FwTalvinMenuItem> },
-    { "BzFwObjectData", MakeFwObject<FwTalvinBrev> },
-    { "BzCustomObject", MakeFwObject<FwTalvinBzCustomObject> },
-    { "BzBrevControlConnector", MakeFwObject<FwTalvinBzBrevControlConnector> },
+constexpr FwMakeFunction makeFwTalvinMenu = MakeFwObject<FwTalvinMenu>;
+constexpr FwMakeFunction makeFwTalvinMenuItem = MakeFwObject<FwTalvinMenuItem>;
+constexpr FwMakeFunction makeFwTalvinBrev = MakeFwObject<FwTalvinBrev>;
+constexpr FwMakeFunction makeFwTalvinBzCustomObject = MakeFwObject<FwTalvinBzCustomObject>;
+constexpr FwMakeFunction makeFwTalvinBzBrevControlConnector = MakeFwObject<FwTalvinBzBrevControlConnector>;
+
+/// The class names that a file may give, in the order of the toolbox's own table.
+constexpr std::pair<std::string_view, const FwMakeFunction*> kObjectRegistry[] = {
+    { "FwTalvinWindow", &makeFwTalvinWindow },
+    { "FwTalvinRootControl", &makeFwTalvinRootControl },
+    { "FwTalvinButton", &makeFwTalvinButton },
+    { "FwTalvinCheckBox", &makeFwTalvinCheckBox },
+    { "FwTalvinRadioButton", &makeFwTalvinRadioButton },
+    { "FwTalvinScrollBar", &makeFwTalvinScrollBar },
+    { "FwTalvinEditText", &makeFwTalvinEditText },
+    { "FwTalvinStaticText", &makeFwTalvinStaticText },
+    { "FwTalvinRadioGroup", &makeFwTalvinRadioGroup },
+    { "FwTalvinClockDate", &makeFwTalvinClock },
+    { "FwTalvinSeparator", &makeFwTalvinSeparator },
+    { "FwTalvinSlider", &makeFwTalvinSlider },
+    { "FwTalvinMenu", &makeFwTalvinMenu },
+    { "FwTalvinMenuItem", &makeFwTalvinMenuItem },
+    { "BzFwObjectData", &makeFwTalvinBrev },
+    { "BzCustomObject", &makeFwTalvinBzCustomObject },
+    { "BzBrevControlConnector", &makeFwTalvinBzBrevControlConnector },
+    { "FwTalvinProgressBar", &makeFwTalvinProgressBar },
+    { "FwTalvinRelevanceBar", &makeFwTalvinRelevanceBar },
+    { "FwTalvinChasingArrows", &makeFwTalvinChasingArrows },
+    { "FwTalvinLittleArrows", &makeFwTalvinLittleArrows },
+    { "FwTalvinTriangle", &makeFwTalvinTriangle },
+    { "FwTalvinDisclosureButton", &makeFwTalvinDisclosureButton },
+    { "FwTalvinPopupButton", &makeFwTalvinPopupButton },
+    { "FwTalvinPopupArrow", &makeFwTalvinPopupArrow },
+    { "FwTalvinIcon", &makeFwTalvinIcon },
+    { "FwTalvinPicture", &makeFwTalvinPicture },
+    { "FwTalvinImageWell", &makeFwTalvinImageWell },
+    { "FwTalvinGroupBox", &makeFwTalvinGroupBox },
+    { "FwTalvinCustom", &makeFwTalvinCustom },
+    { "FwTalvinBevelButton", &makeFwTalvinBevelButton },
+    { "FwTalvinUserPane", &makeFwTalvinUserPane },
+    { "FwTalvinTab", &makeFwTalvinTab },
+    { "FwTalvinDBListView", &makeFwTalvinDBListView },
+    { "FwTalvinDBListViewColumn", &makeFwTalvinDBListViewColumn },
+    { "FwTalvinDBColumnView", &makeFwTalvinDBColumnView },
+    { "FwTalvinRoundButton", &makeFwTalvinRoundButton },
+    { "FwTalvinImageView", &makeFwTalvinImageView },
+    { "FwTalvinScrollView", &makeFwTalvinScrollView },
+    { "FwTalvinSearchField", &makeFwTalvinSearchField },
+    { "FwTalvinTextView", &makeFwTalvinTextView },
+    { "FwTalvinComboBox", &makeFwTalvinComboBox },
+    { "FwTalvinSegmentView", &makeFwTalvinSegmentView },
+    { "FwTalvinSegment", &makeFwTalvinSegment },
+    { "FwTalvinPxMovieView", &makeFwTalvinPxMovieView },
+    { "FwTalvinPlacard", &makeFwTalvinPlacard },
+    { "FwTalvinWindowHeader", &makeFwTalvinWindowHeader },
+    { "FwTalvinPxView", &makeFwTalvinPxView },
+    { "FwTalvinPxLayoutInfo", &makeFwTalvinPxLayoutInfo },
+    { "BzMenu", &makeFwTalvinMenu },
 };
 
 FwMakeFunction getCreateFunction(KyStringRef inClassName)
@@ -48,9 +100,9 @@ FwMakeFunction getCreateFunction(KyStringRef inClassName)
     const std::string className = ToStdString(inClassName);
     for (const auto& [name, make] : kObjectRegistry) {
         if (name == className)
-            return make;
+            return *make;
     }
-    return getViewCreateFunction(inClassName);
+    return nullptr;
 }
 
 /// The decoder's context: the objects that have an id, and every object that can hold others.
@@ -107,7 +159,7 @@ FwObject* MakeObjectOfClass(KyStringRef inClassName)
         return make();
     FwLog(KYSTR("Using a UserPane for unregistered class: "));
     FwLog(inClassName);
-    return getCreateFunction(KYSTR("FwTalvinUserPane"))();
+    return makeFwTalvinUserPane();
 }
 
 void* NewFwObject(void* ioContext, KyStringRef inClassName)

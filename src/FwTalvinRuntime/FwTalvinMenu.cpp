@@ -2,6 +2,7 @@
 
 #include "FwTalvinRuntime/FwTalvinMenu.h"
 
+#include "FwTalvinRuntime/FwHelpTag.h"
 #include "Support/Numeric.h"
 #include "Support/ScopeGuard.h"
 
@@ -59,11 +60,6 @@ OptionBits DecodeFlags(FwXDecoderRef inDecoder, std::span<const Flag> inFlags)
             bits |= flag.bit;
     }
     return bits;
-}
-
-HMHelpContent HelpContentOf(KyStringRef inText)
-{
-    return { inText != nullptr ? kHMKyStringContent : kHMNoContent, { inText } };
 }
 
 }
@@ -164,7 +160,6 @@ UInt8 FwTalvinMenuItem::GetModifiers() const
 
 void FwTalvinMenuItem::SetHelpTag(MenuRef ioMenu, MenuItemIndex inItem) const
 {
-    const HMHelpContentRec help { kHMHelpVersion, {}, fHelpTagDisplaySide,
-        { HelpContentOf(fHelpTagText), HelpContentOf(fHelpTagExtendedText) } };
+    const HMHelpContentRec help = MakeHelpContent(fHelpTagText, fHelpTagExtendedText, fHelpTagDisplaySide);
     HMSetMenuItemHelpContent(ioMenu, inItem, &help);
 }

@@ -1,0 +1,98 @@
+// The views of a design file whose view classes the toolbox does not have yet. Each call answers unimpErr, and
+// the object then makes no view.
+#pragma once
+
+#include <Plexa/ControlContent.h>
+#include <Plexa/MenuTypes.h>
+
+#include <optional>
+#include <vector>
+
+/// The combo box's attribute bits, and those of the search field.
+enum : OptionBits {
+    kFwComboBoxAutoComplete = 1u << 0,
+    kFwComboBoxAutoDisclosure = 1u << 1,
+    kFwComboBoxAutoSort = 1u << 2,
+    kFwComboBoxAutoSizeList = 1u << 3,
+    kFwSearchFieldCancelIcon = 1u << 0,
+};
+
+OSStatus FwCreateComboBox(const PxRect& inFrame, KyStringRef inText, const ControlFontStyleRec* inStyle,
+    KyArrayRef inList, OptionBits inAttributes, ControlRef* outView);
+OSStatus FwCreateSearchField(
+    const PxRect& inFrame, OptionBits inAttributes, MenuRef inMenu, KyStringRef inDescriptiveText, ControlRef* outView);
+OSStatus FwCreateTextView(
+    const PxRect& inFrame, OptionBits inViewOptions, OptionBits inFrameOptions, ControlRef* outView);
+
+struct FwImageViewLook {
+    bool opaque;
+    bool scaleToFit;
+    float alpha;
+};
+/// An image view without an image, in the frame, with the look where it differs from a new image view's.
+OSStatus FwCreateImageView(const PxRect& inFrame, const FwImageViewLook& inLook, ControlRef* outView);
+/// Starts the media library, then makes a movie view without a movie.
+OSStatus FwCreateMovieView(OptionBits inAttributes, ControlRef* outView);
+
+/// A scroll view in the frame; the options are those of its scroll bars and grow box.
+OSStatus FwCreateScrollView(const PxRect& inFrame, OptionBits inOptions, bool inAutoHide, ControlRef* outView);
+
+/// A segmented view, and what each of its segments is given.
+struct FwSegmentSettings {
+    UInt32 behavior;
+    bool sendsCommandToUserFocus;
+    SInt32 value;
+    bool enabled;
+    UInt32 command;
+    KyStringRef label;
+    bool autoCalculateWidth;
+    float width;
+    ControlContentType imageContentType;
+    OSType imageCreator;
+    OSType imageType;
+};
+OSStatus FwCreateSegmentedView(const PxRect& inFrame, UInt32 inCount, ControlRef* outView);
+/// Segments are counted from 1. The status is that of the last call.
+OSStatus FwSetSegment(ControlRef inView, UInt32 inIndex, const FwSegmentSettings& inSettings);
+
+/// The older form of a list-view column, which the data browser converts when the column is added: the two
+/// reserved fields hold -1.
+struct DataBrowserListViewColumnDescObsolete {
+    struct {
+        UInt32 propertyID;
+        OSType propertyType;
+        UInt32 propertyFlags;
+    } propertyDesc;
+    struct {
+        UInt16 sortOrder;
+        UInt16 minimumWidth;
+        UInt16 maximumWidth;
+        ControlButtonContentInfo btnContentInfo;
+        SInt16 reserved1;
+        SInt16 titleAlignment;
+        SInt16 reserved2;
+        SInt16 titleFontTypeID;
+        SInt16 titleFontStyle;
+        SInt16 titleFontSize;
+        SInt16 titleOffset;
+    } headerBtnDesc;
+    KyStringRef titleString;
+};
+
+/// What a design file sets on a new data browser, in either view style. The columns are borrowed.
+struct FwDataBrowserSettings {
+    UInt32 hiliteStyle;
+    SInt16 rowHeight;
+    std::optional<SInt16> columnWidth;
+    Boolean variableWidthColumns;
+    Boolean variableHeightRows;
+    Rect scrollBarInset;
+    Boolean horizontalScrollBar;
+    Boolean verticalScrollBar;
+    UInt32 selectionFlags;
+    std::optional<SInt16> headerButtonHeight;
+    std::optional<Boolean> usePlainBackground;
+    std::vector<const DataBrowserListViewColumnDescObsolete*> columns;
+};
+/// Sets them through the data browser's calls; the columns go at the end, in order.
+void FwConfigureDataBrowser(ControlRef inView, const FwDataBrowserSettings& inSettings);

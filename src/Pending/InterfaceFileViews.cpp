@@ -1,0 +1,46 @@
+// Until the combo box, search field, text view, image view, movie view, scroll view and segmented view exist, a design
+// file's objects of those kinds make no view; until the data browser has its calls, none is configured.
+
+#include "FwTalvinRuntime/FwPendingViews.h"
+
+OSStatus FwCreateComboBox(const PxRect&, KyStringRef, const ControlFontStyleRec*, KyArrayRef, OptionBits, ControlRef*)
+{
+    return unimpErr;
+}
+
+OSStatus FwCreateSearchField(const PxRect&, OptionBits, MenuRef, KyStringRef, ControlRef*)
+{
+    return unimpErr;
+}
+
+OSStatus FwCreateTextView(const PxRect&, OptionBits, OptionBits, ControlRef*)
+{
+    return unimpErr;
+}
+
+OSStatus FwCreateImageView(const PxRect&, const FwImageViewLook&, ControlRef*)
+{
+    return unimpErr;
+}
+
+OSStatus FwCreateMovieView(OptionBits, ControlRef*)
+{
+    return unimpErr;
+}
+
+OSStatus FwCreateScrollView(const PxRect&, OptionBits, bool, ControlRef*)
+{
+    return unimpErr;
+}
+
+OSStatus FwCreateSegmentedView(const PxRect&, UInt32, ControlRef*)
+{
+    return unimpErr;
+}
+
+OSStatus FwSetSegment(ControlRef, UInt32, const FwSegmentSettings&)
+{
+    return unimpErr;
+}
+
+void FwConfigureDataBrowser(ControlRef, const FwDataBrowserSettings&) { }

@@ -1,0 +1,137 @@
+// The kinds of view that a design file names, with the settings of each kind.
+
+#include "DesignFileFixture.h"
+
+using ControlKindTest = DesignFileFixture;
+
+namespace {
+
+const std::string kThreeItems = R"(<object name="menu" class="FwTalvinMenu"><array name="items" count="3">
+    <object class="FwTalvinMenuItem"><string name="title">One</string></object>
+    <object class="FwTalvinMenuItem"><string name="title">Two</string></object>
+    <object class="FwTalvinMenuItem"><string name="title">Three</string></object></array></object>)";
+
+std::string Radios(const std::string& inKeys)
+{
+    return R"(<object class="FwTalvinRadioGroup"><string name="bounds">10 10 110 310</string>
+        <array name="radioTitles" count="2"><array count="3"><string>a</string><string>b</string><string>c</string>
+        </array><array count="1"><string>d</string></array></array>)"
+        + inKeys + "</object>";
+}
+
+}
+
+TEST_F(ControlKindTest, ButtonTypesMakeTheWindowsDefaultAndCancelButtons)
+{
+    const WindowRef window = Build(OpenWindow(R"(
+        <object class="FwTalvinButton"><int name="buttonType">1</int><string name="title">OK</string></object>
+        <object class="FwTalvinButton"><int name="buttonType">2</int></object>
+        <object class="FwTalvinButton"><int name="buttonType">3</int></object>)"));
+    const auto views = Views(window);
+    ASSERT_EQ(views.size(), 3u);
+    ControlRef button = nullptr;
+    GetWindowDefaultButton(window, &button);
+    EXPECT_EQ(button, views[0]);
+    EXPECT_TRUE(DataOf<Boolean>(views[0], kControlPushButtonDefaultTag));
+    GetWindowCancelButton(window, &button);
+    EXPECT_EQ(button, views[1]);
+    EXPECT_TRUE(DataOf<Boolean>(views[2], kControlPushButtonCancelTag));
+    Ref<KyStringRef> title;
+    CopyControlTitleAsKyString(views[0], title.Out());
+    EXPECT_EQ(ToStdString(title), "OK");
+}
+
+TEST_F(ControlKindTest, PopupButtonsNeedAMenuAndClampTheirSelection)
+{
+    EXPECT_TRUE(Views(Build(OpenWindow(R"(<object class="FwTalvinPopupButton"/>)"))).empty());
+    const struct {
+        int selected;
+        SInt16 value;
+    } cases[] = { { 9, 3 }, { 0, 1 }, { 2, 2 } };
+    for (const auto& c : cases) {
+        const ControlRef popup = Single(R"(<object class="FwTalvinPopupButton"><int name="selectedItem">)"
+            + std::to_string(c.selected) + "</int>" + kThreeItems + "</object>");
+        EXPECT_EQ(GetControlMaximum(popup), 3);
+        EXPECT_EQ(GetControlValue(popup), c.value) << c.selected;
+    }
+}
+
+TEST_F(ControlKindTest, RadioGroupsSelectDownTheColumnsAndSizeTheirButtons)
+{
+    const struct {
+        const char* keys;
+        SInt32 value;
+        SInt16 height;
+    } cases[] = {
+        { R"(<int name="numRows">2</int><int name="numCols">3</int><int name="selectedRow">2</int>
+            <int name="selectedCol">3</int>)",
+            6, 18 },
+        { R"(<int name="numRows">2</int><int name="numCols">3</int><int name="selectedRow">2</int>
+            <int name="selectedCol">4</int><int name="controlSize">1</int>)",
+            1, 15 },
+        { R"(<int name="numRows">2</int><int name="numCols">3</int><int name="controlSize">3</int>)", 1, 12 },
+    };
+    for (const auto& c : cases) {
+        const ControlRef group = Single(Radios(c.keys));
+        const auto buttons = Subviews(group);
+        ASSERT_EQ(buttons.size(), 6u) << c.keys;
+        EXPECT_EQ(GetControl32BitValue(group), c.value) << c.keys;
+        const Rect first = BoundsOf(buttons[0]);
+        EXPECT_EQ(first.bottom - first.top, c.height) << c.keys;
+        EXPECT_EQ(first.right - first.left, 100) << c.keys;
+        Ref<KyStringRef> title;
+        CopyControlTitleAsKyString(buttons[3], title.Out());
+        EXPECT_EQ(ToStdString(title), "") << "row 1 lacks a second column";
+    }
+    EXPECT_TRUE(Subviews(Single(Radios(R"(<int name="numRows">33</int><int name="numCols">32</int>)"))).empty());
+    EXPECT_TRUE(Subviews(Single(Radios(R"(<int name="numRows">-2</int>)"))).empty());
+}
+
+TEST_F(ControlKindTest, IndicatorsTakeTheirOwnSizes)
+{
+    const Rect arrows = BoundsOf(
+        Single(R"(<object class="FwTalvinChasingArrows"><string name="bounds">10 20 100 200</string></object>)"));
+    EXPECT_EQ(arrows, (Rect { 10, 20, 26, 36 }));
+    const Rect normal = BoundsOf(Single(R"(<object class="FwTalvinChasingArrows"><int name="controlSize">0</int>
+        <string name="bounds">10 20 100 200</string></object>)"));
+    EXPECT_EQ(normal, (Rect { 10, 20, 100, 200 }));
+
+    const ControlRef bar = Single(R"(<object class="FwTalvinProgressBar"><string name="bounds">0 0 20 100</string>
+        </object>)");
+    EXPECT_EQ(DataOf<ControlSize>(bar, kControlSizeTag), 2);
+    EXPECT_EQ(GetControl32BitMaximum(bar), 100);
+    EXPECT_TRUE(DataOf<Boolean>(bar, kControlProgressBarIndeterminateTag));
+}
+
+TEST_F(ControlKindTest, StaticTextTakesItsOwnJustificationAndTheFileFont)
+{
+    const struct {
+        const char* keys;
+        SInt16 flags, font, just;
+    } cases[] = {
+        { "", 0, 0, 0 },
+        { R"(<int name="justification">-1</int>)", kControlUseJustMask, 0, -1 },
+        { R"(<int name="fontStyle">-2</int>)", kControlUseFontMask, -2, 0 },
+        { R"(<int name="fontStyle">3</int>)", kControlUseThemeFontIDMask, 3, 0 },
+    };
+    for (const auto& c : cases) {
+        const ControlRef text =
+            Single(std::string(R"(<object class="FwTalvinStaticText"><string name="title">Hi</string>)") + c.keys
+                + "</object>");
+        const auto style = DataOf<ControlFontStyleRec>(text, kControlStaticTextStyleTag);
+        EXPECT_EQ(style.flags, c.flags) << c.keys;
+        EXPECT_EQ(style.font, c.font) << c.keys;
+        EXPECT_EQ(style.just, c.just) << c.keys;
+        KyStringRef title = nullptr;
+        GetControlData(text, kControlNoPart, kControlStaticTextKyStringTag, sizeof(title), &title, nullptr);
+        EXPECT_EQ(ToStdString(Adopted(title)), "Hi");
+    }
+}
+
+TEST_F(ControlKindTest, KindsTheToolboxCannotMakeYetLeaveTheRestOfTheWindow)
+{
+    const auto views = Views(Build(OpenWindow(R"(<object class="FwTalvinComboBox"/><object class="FwTalvinImageView"/>
+        <object class="FwTalvinTextView"/><object class="FwTalvinPxMovieView"/><object class="FwTalvinSearchField"/>
+        <object class="FwTalvinDBListView"/><object class="FwTalvinUserPane"/>)")));
+    EXPECT_EQ(views.size(), 1u);
+}

@@ -1,0 +1,169 @@
+// The views of a design file: the settings that all of them share, their trees and layout, and files whose objects
+// contain themselves.
+
+#include "DesignFileFixture.h"
+#include "Support/ReportLog.h"
+
+using ControlObjectTest = DesignFileFixture;
+
+namespace {
+
+std::string Button(const std::string& inKeys)
+{
+    return R"(<object class="FwTalvinButton"><string name="bounds">10 10 30 90</string>)" + inKeys + "</object>";
+}
+
+ControlSize SizeOf(ControlRef inView)
+{
+    ControlSize size = kControlSizeNormal;
+    GetControlData(inView, kControlNoPart, kControlSizeTag, sizeof(size), &size, nullptr);
+    return size;
+}
+
+}
+
+TEST_F(ControlObjectTest, FrameBecomesBoundsAndAbsentKeysKeepDefaults)
+{
+    const struct {
+        const char* keys;
+        Rect bounds;
+    } cases[] = {
+        { R"(<string name="viewFrame">10 20 100 30</string><string name="bounds">1 2 3 4</string>)",
+            { 20, 10, 50, 110 } },
+        { R"(<string name="viewFrame">10 20 -1 30</string><string name="bounds">1 2 3 4</string>)", { 1, 2, 3, 4 } },
+        { "", { 0, 0, 0, 0 } },
+    };
+    for (const auto& c : cases) {
+        const ControlRef view = Single(std::string(R"(<object class="FwTalvinUserPane">)") + c.keys + "</object>");
+        EXPECT_EQ(BoundsOf(view), c.bounds) << c.keys;
+    }
+}
+
+TEST_F(ControlObjectTest, CommonSettingsReachTheView)
+{
+    ControlID id {};
+    GetControlID(Single(Button(R"(<int name="controlID">5</int>)")), &id);
+    EXPECT_EQ(id.signature, 0u);
+    EXPECT_EQ(id.id, 5);
+    EXPECT_EQ(GetControlID(Single(Button("")), &id), noErr);
+    EXPECT_EQ(id.id, 0);
+
+    EXPECT_EQ(SizeOf(Single(Button(R"(<int name="controlSize">0</int><boolean name="small">true</boolean>)"))),
+        kControlSizeSmall);
+    EXPECT_EQ(SizeOf(Single(Button(R"(<int name="controlSize">3</int><boolean name="small">true</boolean>)"))),
+        kControlSizeMini);
+
+    const struct {
+        const char* keys;
+        SInt16 flags;
+    } styles[] = {
+        { R"(<int name="fontStyle">-2</int>)", kControlUseFontMask },
+        { R"(<int name="fontStyle">0</int>)", kControlUseThemeFontIDMask },
+    };
+    for (const auto& style : styles) {
+        const auto record = DataOf<ControlFontStyleRec>(Single(Button(style.keys)), kControlFontStyleTag);
+        EXPECT_EQ(record.flags & (kControlUseFontMask | kControlUseThemeFontIDMask), style.flags) << style.keys;
+    }
+
+    const ControlRef disabled =
+        Single(Button(R"(<boolean name="enabled">FALSE</boolean><ostype name="command">quit</ostype>
+        <boolean name="hidden">TRUE</boolean>)"));
+    EXPECT_FALSE(IsControlEnabled(disabled));
+    EXPECT_FALSE(IsControlVisible(disabled));
+    UInt32 command = 0;
+    GetControlCommandID(disabled, &command);
+    EXPECT_EQ(command, 'quit');
+    EXPECT_TRUE(IsControlVisible(Single(Button(""))));
+}
+
+TEST_F(ControlObjectTest, SubviewsAreBuiltInOrderAndEachBuildMakesNewViews)
+{
+    const FwBrevRef brev =
+        OpenWindow(R"(<object class="FwTalvinUserPane"><int name="controlID">1</int><int name="featureBits">2</int>
+        <array name="subviews" count="2"><object class="FwTalvinUserPane"><int name="controlID">11</int></object>
+          <object class="FwTalvinUserPane"><int name="controlID">12</int></object></array></object>
+      <object class="FwTalvinUserPane"><int name="controlID">2</int></object>
+      <object class="FwTalvinCheckBox"><int name="controlID">3</int></object>)");
+    const WindowRef first = Build(brev);
+    const auto idsOf = [](const std::vector<ControlRef>& inViews) {
+        std::vector<SInt32> ids;
+        for (const ControlRef view : inViews) {
+            ControlID id {};
+            GetControlID(view, &id);
+            ids.push_back(id.id);
+        }
+        return ids;
+    };
+    const auto views = Views(first);
+    EXPECT_EQ(idsOf(views), (std::vector<SInt32> { 1, 2, 3 }));
+    ASSERT_FALSE(views.empty());
+    EXPECT_EQ(idsOf(Subviews(views[0])), (std::vector<SInt32> { 11, 12 }));
+
+    const auto again = Views(Build(brev));
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_NE(again[0], views[0]);
+}
+
+TEST_F(ControlObjectTest, LayoutRulesNameTheViewsOfTheirBuild)
+{
+    const WindowRef window = Build(OpenWindow(R"(<object class="FwTalvinUserPane" id="a"><int name="controlID">1</int>
+        </object>
+      <object class="FwTalvinUserPane"><int name="controlID">2</int>
+        <object name="layoutInfo" class="FwTalvinPxLayoutInfo"><int name="bindingRightKind">2</int>
+          <reference name="bindingRightView" idRef="a"/><reference name="bindingTopView" idRef="a"/></object>
+      </object>)"));
+    const auto views = Views(window);
+    ASSERT_EQ(views.size(), 2u);
+    PxLayoutInfo info { kPxLayoutInfoVersionZero };
+    ASSERT_EQ(PxViewGetLayoutInfo(views[1], &info), noErr);
+    EXPECT_EQ(info.binding.right.kind, kPxLayoutBindMax);
+    EXPECT_EQ(info.binding.right.toView, views[0]);
+    EXPECT_EQ(info.binding.top.kind, kPxLayoutBindNone);
+    EXPECT_EQ(info.binding.top.toView, nullptr);
+}
+
+TEST_F(ControlObjectTest, ObjectsThatHoldThemselvesAreBuiltOnce)
+{
+    const WindowRef window = Build(OpenWindow(R"(<object class="FwTalvinUserPane" id="loop">
+        <int name="controlID">1</int><int name="featureBits">2</int>
+        <object name="layoutInfo" class="FwTalvinPxLayoutInfo"><int name="bindingLeftKind">1</int>
+          <reference name="bindingLeftView" idRef="loop"/></object>
+        <array name="subviews" count="2"><reference idRef="loop"/>
+          <object class="FwTalvinUserPane" id="inner"><array name="subviews" count="1"><reference idRef="loop"/>
+          </array></object></array></object>
+      <reference idRef="inner"/>)"));
+    ASSERT_NE(window, nullptr);
+    const auto views = Views(window);
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(Subviews(views[0]).size(), 1u);
+}
+
+TEST_F(ControlObjectTest, UnknownClassesBecomeUserPanesThatHoldTheirSubviews)
+{
+    testing::internal::CaptureStderr();
+    const ControlRef view = Single(R"(<object class="FwTalvinClock"><int name="featureBits">2</int>
+        <array name="subviews" count="1"><object class="FwTalvinUserPane"/></array></object>)");
+    EXPECT_NE(
+        testing::internal::GetCapturedStderr().find("Using a UserPane for unregistered class: "), std::string::npos);
+    EXPECT_TRUE(PxObjectIsOfClass(reinterpret_cast<PxObjectRef>(view), KYSTR("orvel.PxUserPane")));
+    EXPECT_EQ(Subviews(view).size(), 1u);
+}
+
+TEST_F(ControlObjectTest, ViewObjectsOfAClassThatIsNoViewFallBackToAUserPane)
+{
+    const ReportLog log;
+    const ControlRef view = Single(R"(<object class="FwTalvinPxView"><string name="classID">orvel.pxobject.menu</string>
+        <string name="bounds">0 0 20 30</string></object>)");
+    EXPECT_TRUE(log.HasLabel("CantCreateObject"));
+    EXPECT_TRUE(PxObjectIsOfClass(reinterpret_cast<PxObjectRef>(view), KYSTR("orvel.PxUserPane")));
+    EXPECT_EQ(BoundsOf(view), (Rect { 0, 0, 20, 30 }));
+
+    const ControlRef plain = Single(R"(<object class="FwTalvinPxView"><string name="viewFrame">5 6 70 80</string>
+        <string name="title">Plain</string></object>)");
+    PxRect frame {};
+    PxViewGetFrame(plain, &frame);
+    EXPECT_EQ(frame.size.width, 70);
+    Ref<KyStringRef> title;
+    CopyControlTitleAsKyString(plain, title.Out());
+    EXPECT_EQ(ToStdString(title), "Plain");
+}

@@ -1,0 +1,132 @@
+// Windows built from design files: their class, attributes, background, title, limits and placement.
+
+#include "DesignFileFixture.h"
+#include "FwTalvinRuntime/FwTalvinWindow.h"
+#include "Support/ReportLog.h"
+
+using WindowObjectTest = DesignFileFixture;
+
+namespace {
+
+WindowAttributes AttributesOf(WindowRef inWindow)
+{
+    WindowAttributes attributes = 0;
+    GetWindowAttributes(inWindow, &attributes);
+    return attributes;
+}
+
+}
+
+TEST_F(WindowObjectTest, WindowWithoutKeysIsAHiddenStandardDocumentWindow)
+{
+    const FwBrevRef brev = Open(R"(<string>W</string><object class="FwTalvinWindow"/>
+        <string>M</string><object class="FwTalvinMenu"/>)");
+    const WindowRef window = Build(brev);
+    ASSERT_NE(window, nullptr);
+    WindowClass windowClass = 0;
+    GetWindowClass(window, &windowClass);
+    EXPECT_EQ(windowClass, kDocumentWindowClass);
+    EXPECT_FALSE(IsWindowVisible(window));
+    const WindowAttributes attributes = AttributesOf(window);
+    for (const WindowAttributes bit :
+        { kWindowCloseBoxAttribute, kWindowCollapseBoxAttribute, kWindowHorizontalZoomAttribute,
+            kWindowVerticalZoomAttribute, kWindowResizableAttribute, kWindowStandardHandlerAttribute })
+        EXPECT_NE(attributes & bit, 0u) << bit;
+    EXPECT_EQ(attributes & (kWindowNoConstrainAttribute | kWindowLiveResizeAttribute), 0u);
+    ThemeBrush brush = 0;
+    EXPECT_EQ(_GetWindowThemeBrush(window, &brush), noErr);
+    EXPECT_EQ(brush, kThemeBrushDocumentWindowBackground);
+    Ref<KyStringRef> title;
+    CopyWindowTitleAsKyString(window, title.Out());
+    EXPECT_EQ(ToStdString(title), "");
+
+    const WindowRef second = Build(brev);
+    EXPECT_NE(second, window);
+    WindowRef none = window;
+    EXPECT_EQ(CreateWindowFromBrev(brev, KYSTR("M"), &none), kFwRuntimeWrongObjectTypeErr);
+    EXPECT_EQ(none, nullptr);
+    none = window;
+    EXPECT_EQ(CreateWindowFromBrev(brev, KYSTR("Nothing"), &none), kFwRuntimeObjectNotFoundErr);
+    EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(WindowObjectTest, SwitchesBrushesAndLimitsFollowTheFile)
+{
+    const auto window = [&](const std::string& inKeys) {
+        return Build(Open("<string>W</string><object class=\"FwTalvinWindow\">" + inKeys + "</object>"));
+    };
+    EXPECT_NE(AttributesOf(window(R"(<boolean name="hasShadow">FALSE</boolean>)")) & kWindowNoShadowAttribute, 0u);
+    EXPECT_NE(
+        AttributesOf(window(R"(<boolean name="isConstrained">FALSE</boolean>)")) & kWindowNoConstrainAttribute, 0u);
+    EXPECT_EQ(AttributesOf(window(R"(<boolean name="hasCloseBox">FALSE</boolean>)")) & kWindowCloseBoxAttribute, 0u);
+
+    ThemeBrush brush = 0;
+    EXPECT_EQ(_GetWindowThemeBrush(window(R"(<int name="themeBrush">7</int>)"), &brush), noErr);
+    EXPECT_EQ(brush, kThemeBrushUtilityWindowBackgroundActive);
+    brush = 0;
+    _GetWindowThemeBrush(window(R"(<int name="talvinWindowClass">4</int>)"), &brush);
+    EXPECT_EQ(brush, kThemeBrushMovableModalBackground);
+    brush = 0;
+    _GetWindowThemeBrush(window(R"(<boolean name="metal">TRUE</boolean><int name="themeBrush">7</int>)"), &brush);
+    EXPECT_EQ(brush, 0);
+
+    WindowClass windowClass = 0;
+    GetWindowClass(window(R"(<int name="talvinWindowClass">999</int>)"), &windowClass);
+    EXPECT_EQ(windowClass, kDocumentWindowClass);
+
+    PxSize minimum {}, maximum {};
+    GetWindowResizeLimits(window(R"(<int name="WindowMinWidth">200</int><int name="WindowMaxWidth">2147483647</int>
+        <string name="title">Limits</string>)"),
+        &minimum, &maximum);
+    EXPECT_EQ(minimum.width, 200);
+    EXPECT_GT(maximum.width, 10000);
+    GetWindowResizeLimits(
+        window(R"(<int name="WindowMaxWidth">600</int><int name="WindowMaxHeight">500</int>)"), &minimum, &maximum);
+    EXPECT_EQ(maximum.width, 600);
+    EXPECT_EQ(maximum.height, 500);
+}
+
+TEST_F(WindowObjectTest, SpringsMoveAnAxisInProportionOrFromTheTrailingEdge)
+{
+    const struct {
+        SInt16 leading, trailing;
+        SInt32 deviceFirst, designFirst, deviceSize, designSize;
+        bool proportional;
+        SInt16 wantLeading, wantTrailing;
+    } cases[] = {
+        { 312, 712, 0, 0, 1280, 1024, true, 440, 840 },    // centred stays centred
+        { 600, 1000, 0, 0, 1280, 1024, false, 856, 1256 }, // keeps 24 pixels to the right edge
+        { 100, 500, 0, 0, 300, 1024, false, 0, 400 },      // never left of the screen
+        { 100, 500, 0, 0, 1280, 0, true, 100, 500 },       // a file without the screen's size
+        { 100, 500, 0, 0, 1280, 0, false, 100, 500 },
+    };
+    for (const auto& c : cases) {
+        SInt16 leading = c.leading, trailing = c.trailing;
+        ApplySprings(leading, trailing, c.deviceFirst, c.designFirst, c.deviceSize, c.designSize, c.proportional);
+        EXPECT_EQ(leading, c.wantLeading) << c.leading << " on " << c.designSize;
+        EXPECT_EQ(trailing, c.wantTrailing) << c.leading << " on " << c.designSize;
+    }
+}
+
+TEST_F(WindowObjectTest, WindowPositionWinsOverSprings)
+{
+    const WindowRef window = Build(Open(R"(<string>W</string><object class="FwTalvinWindow">
+        <string name="windowRect">100 100 300 400</string><int name="windowPosition">2</int>
+        <int name="WindowRods">3</int><string name="ScreenRectAtEncodeTime">0 0 100 100</string></object>)"));
+    Rect content {};
+    GetWindowBounds(window, kWindowContentRgn, &content);
+    WindowRef plain = Build(Open(R"(<string>W</string><object class="FwTalvinWindow">
+        <string name="windowRect">100 100 300 400</string><int name="windowPosition">2</int></object>)"));
+    Rect expected {};
+    GetWindowBounds(plain, kWindowContentRgn, &expected);
+    EXPECT_EQ(content, expected);
+}
+
+TEST_F(WindowObjectTest, FrameOfAClassThatIsNoViewGivesAStandardWindow)
+{
+    const ReportLog log;
+    const WindowRef window = Build(Open(R"(<string>W</string><object class="FwTalvinWindow">
+        <string name="frameClassID">orvel.PxMenu</string></object>)"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(log.HasLabel("CantCreateObject"));
+}
