@@ -22,6 +22,52 @@ struct Reading {
     bool isInCDATA = false;
 };
 
+// The parser refuses references to the control characters that XML 1.0 leaves out, which the toolbox's own files
+// write (the escape character among them). Before parsing they become references to private-use characters, which
+// the text then turns back.
+constexpr char32_t kControlStandIn = 0xF0000;
+constexpr std::string_view kStandInLead = "\xF3\xB0\x80"; ///< The first bytes of the stand-ins in UTF-8.
+constexpr UInt8 kStandInTrail = 0x80;
+
+bool IsRefusedControl(unsigned long inCharacter)
+{
+    return inCharacter >= 1 && inCharacter < 0x20 && inCharacter != '\t' && inCharacter != '\n' && inCharacter != '\r';
+}
+
+std::string WithControlsStoodIn(std::string_view inText)
+{
+    std::string text;
+    text.reserve(inText.size());
+    size_t done = 0;
+    for (size_t at = inText.find("&#"); at != inText.npos; at = inText.find("&#", at + 2)) {
+        const bool isHex = at + 2 < inText.size() && inText[at + 2] == 'x';
+        const size_t digits = at + 2 + (isHex ? 1 : 0);
+        const size_t end = inText.find(';', digits);
+        if (end == inText.npos || end == digits || end - digits > 8)
+            continue;
+        const std::string number(inText.substr(digits, end - digits));
+        if (number.find_first_not_of(isHex ? "0123456789abcdefABCDEF" : "0123456789") != number.npos)
+            continue;
+        const unsigned long character = std::stoul(number, nullptr, isHex ? 16 : 10);
+        if (!IsRefusedControl(character))
+            continue;
+        text.append(inText.substr(done, at - done));
+        text += "&#" + std::to_string(kControlStandIn + character) + ";";
+        done = end + 1;
+    }
+    return text.append(inText.substr(done));
+}
+
+void ControlsBack(std::string& ioText)
+{
+    for (size_t at = ioText.find(kStandInLead); at != ioText.npos; at = ioText.find(kStandInLead, at + 1)) {
+        const size_t trail = at + kStandInLead.size();
+        if (trail < ioText.size() && IsRefusedControl(static_cast<UInt8>(ioText[trail]) - kStandInTrail))
+            ioText.replace(
+                at, kStandInLead.size() + 1, 1, static_cast<char>(static_cast<UInt8>(ioText[trail]) - kStandInTrail));
+    }
+}
+
 Reading& ReadingOf(void* inUserData)
 {
     return *static_cast<Reading*>(inUserData);
@@ -42,7 +88,8 @@ void BeginElement(void* inUserData, const XML_Char* inName, const XML_Char** inA
 void EndElement(void* inUserData, const XML_Char*)
 {
     Reading& reading = ReadingOf(inUserData);
-    const Reading::Text& text = reading.open.back();
+    Reading::Text& text = reading.open.back();
+    ControlsBack(text.characters);
     reading.callBacks.endElement(text.isBlank ? nullptr : MakeString(text.characters).Get(), reading.info);
     reading.open.pop_back();
 }
@@ -76,8 +123,9 @@ Boolean KyXMLParseData(KyDataRef inData, const KyXMLCallBacks* inCallBacks, void
     XML_SetEntityDeclHandler(
         parser, [](void* inUserData, auto...) { XML_StopParser(ReadingOf(inUserData).parser, XML_FALSE); });
 
-    const auto* bytes = reinterpret_cast<const char*>(KyDataGetBytePtr(inData));
-    const bool isWhole = XML_Parse(parser, bytes, static_cast<int>(KyDataGetLength(inData)), XML_TRUE) == XML_STATUS_OK;
+    const std::string bytes = WithControlsStoodIn(
+        { reinterpret_cast<const char*>(KyDataGetBytePtr(inData)), static_cast<size_t>(KyDataGetLength(inData)) });
+    const bool isWhole = XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) == XML_STATUS_OK;
     while (!reading.open.empty())
         EndElement(&reading, nullptr);
     return isWhole;
