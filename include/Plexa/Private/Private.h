@@ -11,6 +11,7 @@
 #include <Plexa/Private/EventRoutingPrivate.h>
 #include <Plexa/Private/EventTargetsPrivate.h>
 #include <Plexa/Private/EventsPrivate.h>
+#include <Plexa/Private/FwXCoderPrivate.h>
 #include <Plexa/Private/FwXDecoderPrivate.h>
 #include <Plexa/Private/HelpTagsPrivate.h>
 #include <Plexa/Private/InterfaceFilesPrivate.h>
