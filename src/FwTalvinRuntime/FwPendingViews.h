@@ -24,18 +24,8 @@ OSStatus FwCreateSearchField(
 OSStatus FwCreateTextView(
     const PxRect& inFrame, OptionBits inViewOptions, OptionBits inFrameOptions, ControlRef* outView);
 
-struct FwImageViewLook {
-    bool opaque;
-    bool scaleToFit;
-    float alpha;
-};
-/// An image view without an image, in the frame, with the look where it differs from a new image view's.
-OSStatus FwCreateImageView(const PxRect& inFrame, const FwImageViewLook& inLook, ControlRef* outView);
 /// Starts the media library, then makes a movie view without a movie.
 OSStatus FwCreateMovieView(OptionBits inAttributes, ControlRef* outView);
-
-/// A scroll view in the frame; the options are those of its scroll bars and grow box.
-OSStatus FwCreateScrollView(const PxRect& inFrame, OptionBits inOptions, bool inAutoHide, ControlRef* outView);
 
 /// A segmented view, and what each of its segments is given.
 struct FwSegmentSettings {

@@ -5,6 +5,7 @@
 #include "FwTalvinRuntime/FwTalvinControl.h"
 #include "FwTalvinRuntime/FwTalvinDecoding.h"
 #include "FwTalvinRuntime/FwTalvinMenu.h"
+#include "Support/Numeric.h"
 
 #include "Controls/Source/ViewClassSupport.h"
 #include "ToolboxUtils/Drawing/IconReference.h"
@@ -15,6 +16,7 @@
 #include <Plexa/MenuItems.h>
 #include <Plexa/Menus.h>
 #include <Plexa/PopupButton.h>
+#include <Plexa/ScrollView.h>
 #include <Plexa/Tabs.h>
 #include <Plexa/UserPane.h>
 #include <Plexa/ViewLayout.h>
@@ -199,12 +201,6 @@ private:
 
 class FwTalvinScrollView : public FwTalvinContainer {
 public:
-    enum : OptionBits {
-        kVerticalScrollBar = 1u << 0,
-        kHorizontalScrollBar = 1u << 1,
-        kGrowBoxRoom = 1u << 2,
-    };
-
     void initWithDecoder(FwXDecoderRef inDecoder) override
     {
         FwTalvinContainer::initWithDecoder(inDecoder);
@@ -217,11 +213,16 @@ public:
     ControlRef newControlRef(WindowRef) override
     {
         OptionBits options = 0;
-        SetBits(options, kVerticalScrollBar, fVertScroll);
-        SetBits(options, kHorizontalScrollBar, fHorizScroll);
-        SetBits(options, kGrowBoxRoom, fAllowGrow);
+        SetBits(options, kPxScrollViewOptionsVertScroll, fVertScroll);
+        SetBits(options, kPxScrollViewOptionsHorizScroll, fHorizScroll);
+        SetBits(options, kPxScrollViewOptionsAllowGrow, fAllowGrow);
         ControlRef control = nullptr;
-        return FwCreateScrollView(fViewFrame, options, fAutoHide, &control) == noErr ? control : nullptr;
+        if (PxScrollViewCreate(options, &control) != noErr)
+            return nullptr;
+        PxViewSetFrame(control, &fViewFrame);
+        if (fAutoHide)
+            PxScrollViewSetScrollBarAutoHide(control, true);
+        return control;
     }
 
 private:

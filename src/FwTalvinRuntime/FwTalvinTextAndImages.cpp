@@ -13,10 +13,12 @@
 
 #include <Platform/Files.h>
 #include <Plexa/IconView.h>
+#include <Plexa/ImageView.h>
 #include <Plexa/ImageWell.h>
 #include <Plexa/Menus.h>
 #include <Plexa/PictureView.h>
 #include <Plexa/TextControls.h>
+#include <Plexa/Views.h>
 
 namespace {
 
@@ -326,10 +328,20 @@ public:
         DecodeFloatInto(inDecoder, "alpha", fAlpha);
     }
 
+    /// What a new image view already has is not set again.
     ControlRef newControlRef(WindowRef) override
     {
         ControlRef control = nullptr;
-        return MadeView(FwCreateImageView(fViewFrame, { fOpaque, fScaleToFit, fAlpha }, &control), control);
+        if (PxImageViewCreate(nullptr, &control) != noErr)
+            return nullptr;
+        PxViewSetFrame(control, &fViewFrame);
+        if (!fOpaque)
+            PxImageViewSetOpaque(control, false);
+        if (fScaleToFit)
+            PxImageViewSetScaleToFit(control, true);
+        if (fAlpha < 1)
+            PxImageViewSetAlpha(control, fAlpha);
+        return control;
     }
 
 private:

@@ -1,5 +1,5 @@
-// Until the combo box, search field, text view, image view, movie view, scroll view and segmented view exist, a design
-// file's objects of those kinds make no view; until the data browser has its calls, none is configured.
+// Until the combo box, search field, text view, movie view and segmented view exist, a design file's objects of those
+// kinds make no view; until the data browser has its calls, none is configured.
 
 #include "FwTalvinRuntime/FwPendingViews.h"
 
@@ -18,17 +18,7 @@ OSStatus FwCreateTextView(const PxRect&, OptionBits, OptionBits, ControlRef*)
     return unimpErr;
 }
 
-OSStatus FwCreateImageView(const PxRect&, const FwImageViewLook&, ControlRef*)
-{
-    return unimpErr;
-}
-
 OSStatus FwCreateMovieView(OptionBits, ControlRef*)
-{
-    return unimpErr;
-}
-
-OSStatus FwCreateScrollView(const PxRect&, OptionBits, bool, ControlRef*)
 {
     return unimpErr;
 }

@@ -130,8 +130,27 @@ TEST_F(ControlKindTest, StaticTextTakesItsOwnJustificationAndTheFileFont)
 
 TEST_F(ControlKindTest, KindsTheToolboxCannotMakeYetLeaveTheRestOfTheWindow)
 {
-    const auto views = Views(Build(OpenWindow(R"(<object class="FwTalvinComboBox"/><object class="FwTalvinImageView"/>
+    const auto views = Views(Build(OpenWindow(R"(<object class="FwTalvinComboBox"/><object class="FwTalvinSegmentView"/>
         <object class="FwTalvinTextView"/><object class="FwTalvinPxMovieView"/><object class="FwTalvinSearchField"/>
         <object class="FwTalvinDBListView"/><object class="FwTalvinUserPane"/>)")));
     EXPECT_EQ(views.size(), 1u);
+}
+
+TEST_F(ControlKindTest, ImageAndScrollViewsTakeTheirFramesAndLooks)
+{
+    const ControlRef image = Single(R"(<object class="FwTalvinImageView"><string name="viewFrame">5 6 70 80</string>
+        <float name="alpha">0.5</float><boolean name="opaque">FALSE</boolean></object>)");
+    EXPECT_FLOAT_EQ(PxImageViewGetAlpha(image), 0.5f);
+    EXPECT_FALSE(PxImageViewIsOpaque(image));
+    EXPECT_FALSE(PxImageViewGetScaleToFit(image));
+    EXPECT_EQ(BoundsOf(image), (Rect { 6, 5, 86, 75 }));
+
+    const ControlRef scroll = Single(R"(<object class="FwTalvinScrollView"><string name="viewFrame">0 0 200 100</string>
+        <boolean name="allowGrowBox">TRUE</boolean></object>)");
+    EXPECT_TRUE(PxScrollViewGetAllowGrow(scroll));
+    EXPECT_FALSE(PxScrollViewGetScrollBarAutoHide(scroll));
+    EXPECT_TRUE(Views(Build(OpenWindow(R"(<object class="FwTalvinScrollView">
+        <boolean name="scrollVertically">FALSE</boolean><boolean name="scrollHorizontally">FALSE</boolean>
+        </object>)")))
+                    .empty());
 }
