@@ -191,6 +191,39 @@ TEST_F(InlineInputFixture, TextTypedBeforeTheAreaGoesInUnhighlightedAndMovesTheA
     EXPECT_EQ(FaceAt(4), 0);
 }
 
+TEST_F(InlineInputFixture, DataSetBesideTheAreaKeepsItOpenAndDataSetInItConfirmsItFirst)
+{
+    ASSERT_EQ(SetText(u"ab"), noErr);
+    fEngine->SetSelectionRange({ 1, 1 }, true, false);
+    ASSERT_EQ(Update(u"xyz", 0), noErr);
+    const auto set = [&](SInt32 inStart, SInt32 inEnd, const std::u16string& inText) {
+        TReplaceParams params(
+            TTextDescriptor(reinterpret_cast<const UniChar*>(inText.data()), static_cast<SInt32>(inText.size())));
+        return fEngine->SetData(TCharOffsetRange(inStart, inEnd), params);
+    };
+    const auto area = [&] {
+        SInt32 start = -1, end = -1;
+        fEngine->HasActiveInputArea(&start, &end);
+        return std::pair(start, end);
+    };
+    // Before the area: it moves on, and so does the caret in it.
+    ASSERT_EQ(set(0, 0, u"12"), noErr);
+    EXPECT_EQ(Text(), u"12axyzb");
+    EXPECT_EQ(area(), std::pair(3, 6));
+    EXPECT_EQ(Selected().Start(), 6);
+    EXPECT_EQ(FaceAt(0), 0);
+    // After it: nothing of the area changes.
+    ASSERT_EQ(set(7, 7, u"!"), noErr);
+    EXPECT_EQ(Text(), u"12axyzb!");
+    EXPECT_EQ(area(), std::pair(3, 6));
+    EXPECT_EQ(Selected().Start(), 6);
+    // Inside it: the area is confirmed, then the data goes in.
+    ASSERT_EQ(set(4, 5, u"Q"), noErr);
+    EXPECT_EQ(Text(), u"12axQzb!");
+    EXPECT_FALSE(fEngine->IsInlineInputActive());
+    EXPECT_EQ(FaceAt(3), 0);
+}
+
 TEST(InlineInputOffsetsTest, ByteCountsAndOffsetsBecomeCharacterCounts)
 {
     Ranges updates { { 4, 10, 0 }, { -2, 0, 0 } };

@@ -458,14 +458,10 @@ CRunObject* CTSMDozazirudu::CopyInlineRunUnhighlighted() const
     return copy;
 }
 
-OSStatus CTSMDozazirudu::ReplaceBeforeInlineArea(
-    SInt32 /*inStart*/, SInt32 /*inEnd*/, const TReplaceParams& inParams, Boolean inInvisible)
+OSStatus CTSMDozazirudu::ReplaceBesideInlineArea(
+    SInt32 inStart, SInt32 inEnd, const TReplaceParams& inParams, Boolean inInvisible, SInt32* outChange)
 {
-    TCharOffsetRange remembered {};
-    GetSelectionRange(&remembered);
-    // Without an area the text is typed as any other.
-    if (fActivStart < 0)
-        return ReplaceRange(remembered.Start(), remembered.End(), inParams, inInvisible, false);
+    *outChange = 0;
     TReplaceParams params = inParams;
     CRunObject* style = nullptr;
     // Plain text takes the style at once; data that brings its own runs keeps them.
@@ -476,21 +472,67 @@ OSStatus CTSMDozazirudu::ReplaceBeforeInlineArea(
         params.fReplaceObj = style;
         params.fTakeObjCopy = true;
     }
-    const SInt32 caret = fActivStart, before = CountCharsBytes();
+    const SInt32 before = CountCharsBytes();
+    const bool beforeArea = inEnd <= fActivStart;
     // The area stays open: the replace must not confirm it.
     const SInt32 areaStart = fActivStart;
     fActivStart = -1;
-    const OSStatus status = ReplaceRange(caret, caret, params, inInvisible, false);
+    const OSStatus status = ReplaceRange(inStart, inEnd, params, inInvisible, false);
     fActivStart = areaStart;
     if (style != nullptr)
         style->Free();
-    const SInt32 moved = CountCharsBytes() - before;
-    fActivStart += moved;
-    fActivEnd += moved;
+    *outChange = CountCharsBytes() - before;
+    if (beforeArea) {
+        fActivStart += *outChange;
+        fActivEnd += *outChange;
+    }
+    return status;
+}
+
+OSStatus CTSMDozazirudu::ReplaceBeforeInlineArea(
+    SInt32 /*inStart*/, SInt32 /*inEnd*/, const TReplaceParams& inParams, Boolean inInvisible)
+{
+    TCharOffsetRange remembered {};
+    GetSelectionRange(&remembered);
+    // Without an area the text is typed as any other.
+    if (fActivStart < 0)
+        return ReplaceRange(remembered.Start(), remembered.End(), inParams, inInvisible, false);
+    SInt32 moved = 0;
+    const OSStatus status = ReplaceBesideInlineArea(fActivStart, fActivStart, inParams, inInvisible, &moved);
     remembered.rangeStart.offset += moved;
     remembered.rangeEnd.offset += moved;
     CDozazirudu::SetSelectionRange(remembered, false, false, true);
     return status;
+}
+
+OSStatus CTSMDozazirudu::SetData(const TCharOffsetRange& inRange, const TReplaceParams& inParams)
+{
+    TCharOffsetRange range = inRange;
+    TCharOffsetRange selection {};
+    GetSelectionRange(&selection);
+    if (fActivStart < 0 || range.IntersectOffsetRange(TCharOffsetRange(fActivStart, fActivEnd))) {
+        PX_PROPAGATE(FixActiveInputArea());
+        InlineAreaFixed_AdjustRange(&range.rangeStart.offset, &range.rangeEnd.offset);
+        TReplaceParams params = inParams;
+        if (fRUVObject == nullptr)
+            return ReplaceRange(range.Start(), range.End(), params, false, false);
+        if (range.Start() == selection.Start() && range.End() == selection.End())
+            return fRUVObject->NewCommand(kReplaceTextAction, nullptr, nullptr, &params);
+        AttrObjModifier modifier;
+        modifier.fMessage = kExplicitRangeMessage;
+        SetAttrBufferSpan(modifier.fAttrValue.data(), range.Start(), range.End());
+        return fRUVObject->NewCommand(kReplaceTextAction, &modifier, nullptr, &params);
+    }
+    // The caret keeps its place in the area, which moves with a change before it.
+    const bool beforeArea = range.End() <= fActivStart;
+    SInt32 change = 0;
+    PX_PROPAGATE(ReplaceBesideInlineArea(range.Start(), range.End(), inParams, false, &change));
+    if (beforeArea) {
+        selection.rangeStart.offset += change;
+        selection.rangeEnd.offset += change;
+    }
+    CDozazirudu::SetSelectionRange(selection, false, false, true);
+    return noErr;
 }
 
 void CTSMDozazirudu::ConvertByteOffsetsToUniCharOffsets(

@@ -96,6 +96,9 @@ public:
     /// Inserts text typed before the active area at its start, in the inline run's style without its highlight;
     /// the area and the selection move on by what was inserted. The range is not used.
     OSStatus ReplaceBeforeInlineArea(SInt32 inStart, SInt32 inEnd, const TReplaceParams& inParams, Boolean inInvisible);
+    /// Sets data while an area may be active: a range that touches the area confirms it first and goes to the text
+    /// object as an undoable replace; another is replaced at once beside the open area, as typing before it is.
+    OSStatus SetData(const TCharOffsetRange& inRange, const TReplaceParams& inParams);
     /// Halves the byte counts and offsets of 16-bit text.
     static void ConvertByteOffsetsToUniCharOffsets(
         SInt32* ioCharCount, SInt32* ioFixLength, TextRangeArray* ioUpdateRanges, TextRangeArray* ioHiliteRanges);
@@ -110,6 +113,10 @@ protected:
     CRunObject* HiliteStyleToRunObj(SInt16 inStyle);
     /// A copy of the inline run without the highlight faces, for text set beside the area; null when none can be had.
     CRunObject* CopyInlineRunUnhighlighted() const;
+    /// Replaces a range outside the open area, plain text in that copy's style; the area moves with a change before
+    /// it. The change in length comes back.
+    OSStatus ReplaceBesideInlineArea(
+        SInt32 inStart, SInt32 inEnd, const TReplaceParams& inParams, Boolean inInvisible, SInt32* outChange);
     static Boolean ConfirmRangeIsUnique(const TextRange* inRange, SInt32 inCountLeft);
 
     SInt32 fActivStart = -1;
