@@ -90,6 +90,16 @@ TEST_F(EngineTest, AStyleChangeBySubScriptsReachesTheWholeRangeAndAnEmptyOneLeav
     EXPECT_EQ(faceAt(9), 0);
 }
 
+TEST_F(EngineTest, ATextViewDrawsCompositedAndLeavesScrollingToItsView)
+{
+    ASSERT_FALSE(fEngine->IsCompositing());
+    ASSERT_TRUE(fEngine->IsFrameScrollable());
+    fEngine->SetPxTextViewMode(true);
+    EXPECT_TRUE(fEngine->IsPxTextView());
+    EXPECT_TRUE(fEngine->IsCompositing());
+    EXPECT_FALSE(fEngine->IsFrameScrollable());
+}
+
 TEST_F(EngineTest, ATextEndingWithAReturnHasAnEmptyLastLineOfTheSameHeight)
 {
     ASSERT_EQ(SetText(u"abc\r"), noErr);

@@ -360,7 +360,15 @@ public:
     SInt32 IsSelectedFontSupported() const { return fSelectedFontSupported; }
     void SetSingleLevelUndoState(Boolean inState) { fSingleLevelUndo = inState; }
     Boolean GetSingleLevelUndoState() const { return fSingleLevelUndo; }
-    void SetPxTextViewMode(Boolean inState) { fIsPxTextView = inState; }
+    /// A text view draws in a compositing window and never scrolls its frames itself.
+    void SetPxTextViewMode(Boolean inState)
+    {
+        fIsPxTextView = inState;
+        if (inState) {
+            SetCompositeMode(true);
+            fScrollFrame = false;
+        }
+    }
     Boolean IsPxTextView() const { return fIsPxTextView; }
     void SetPxTextViewAdminMode(Boolean inState) { fIsPxTextViewAdm = inState; }
     Boolean IsPxTextViewAdm() const { return fIsPxTextViewAdm; }
