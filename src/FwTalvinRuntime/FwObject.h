@@ -107,6 +107,8 @@ public:
     void DropReferences() override;
 
 private:
+    Ref<KyStringRef> fPlatform;
+    Ref<KyStringRef> fVersion;
     Ref<FwObject> fRootObject;
     Ref<FwArray> fAllObjects;
     Ref<FwArray> fAllParents; ///< Of each entry of fAllObjects.

@@ -214,6 +214,8 @@ void FwTalvinBrev::DropReferences()
 
 void FwTalvinBrev::initWithDecoder(FwXDecoderRef inDecoder)
 {
+    fPlatform = DecodeString(inDecoder, KYSTR("platform"), KYSTR(""));
+    fVersion = DecodeString(inDecoder, KYSTR("version"), KYSTR("1.0"));
     fAllObjects = DecodeObject<FwArray>(inDecoder, KYSTR("allObjects"));
     if (FwXDecoderIsRunningInSimulator(inDecoder)) {
         fRootObject = DecodeObject(inDecoder, KYSTR("rootObject"));
