@@ -328,3 +328,26 @@ TEST_F(UndoFixture, TextCopiedFromOneObjectPastesIntoAnotherAndThePasteUndoes)
     DisposeHandle(data);
     RUVDeleteObject(other);
 }
+
+TEST_F(UndoFixture, DataBesideACompositionGoesInAtOnceAndDataOverItConfirmsItFirst)
+{
+    ASSERT_EQ(Set(u"ab"), noErr);
+    RUVSetSelection(fObject, 1, 1);
+    auto* engine = static_cast<CUnicodeDozazirudu*>(fObject->fDozazirudu);
+    const std::u16string composing = u"xy";
+    ASSERT_EQ(
+        engine->UpdateActiveInputEvent(reinterpret_cast<const UniChar*>(composing.data()), 2, 0, nullptr, nullptr),
+        noErr);
+    ASSERT_EQ(Set(u"Q", 0, 0), noErr);
+    EXPECT_EQ(Text(), u"Qaxyb");
+    SInt32 start = -1;
+    SInt32 end = -1;
+    ASSERT_TRUE(engine->HasActiveInputArea(&start, &end));
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(end, 4);
+    ASSERT_EQ(Set(u"Z", 3, 5), noErr);
+    EXPECT_FALSE(engine->IsInlineInputActive());
+    EXPECT_EQ(Text(), u"QaxZ");
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"Qaxyb");
+}

@@ -332,5 +332,7 @@ private:
 OSStatus ReallyInitDozazirudu(Boolean iSystemC);
 /// Whether the engine library still waits for its start.
 Boolean DozaziruduNeedsInitializing();
+/// Replaces a range as one undoable change, or hands it to the inline layer while an input method composes.
+OSStatus DoSetDataCommand(RUVObject inObject, RUVOffset inStart, RUVOffset inEnd, TReplaceParams* inParams);
 /// Draws the changes of the display at once, whether or not the engine is visible.
 OSStatus ReDrawObject(RUVObject iRUVObject, const CDisplayChanges& inChanges);

@@ -210,6 +210,11 @@ void SetTab(OpaqueRUVObject* inObject, const RUVTab* inTab)
         inObject->ForceUpdate();
 }
 
+void SetAutoIndentState(OpaqueRUVObject* inObject, Boolean inNewAutoIndentState)
+{
+    inObject->fDozazirudu->SetAutoIndent(inNewAutoIndentState);
+}
+
 void SetSelectionDrawing(CDozazirudu* inEngine, bool inOn)
 {
     if (CSelection* selection = inEngine->GetSelection(); selection != nullptr) {
@@ -348,7 +353,7 @@ void ResetEveryOption(OpaqueRUVObject* inObject)
     engine->SetInputWindowState(false);
     inObject->SetWordWrap(true);
     engine->SetKbdSyncDisabledState(false);
-    engine->SetAutoIndent(false);
+    SetAutoIndentState(inObject, false);
     inObject->fRefCon = nullptr;
     engine->SetDrawingState(true);
     engine->SetFlattenMoviesTag(false);
@@ -396,7 +401,7 @@ OSStatus ApplyValue(OpaqueRUVObject* inObject, RUVControlTag inTag, const RUVCon
     case kRUVInlineStateTag: return engine->SetInputWindowState(on);
     case kRUVWordWrapStateTag: inObject->SetWordWrap(!on); break;
     case kRUVKeyboardSyncStateTag: engine->SetKbdSyncDisabledState(on); break;
-    case kRUVAutoIndentStateTag: engine->SetAutoIndent(on); break;
+    case kRUVAutoIndentStateTag: SetAutoIndentState(inObject, on); break;
     case kRUVTabSettingsTag: SetTab(inObject, &inData.tabValue); break;
     case kRUVRefConTag: inObject->fRefCon = isDefault ? nullptr : inData.pointerValue; break;
     case kRUVMarginsTag: {

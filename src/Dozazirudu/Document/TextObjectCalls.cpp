@@ -6,6 +6,7 @@
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Document/EditCommand.h"
 #include "Dozazirudu/Engine/Formatter.h"
+#include "Dozazirudu/Engine/TSMDozazirudu.h"
 #include "Dozazirudu/Media/ImageRun.h"
 #include "Dozazirudu/Media/MediaCalls.h"
 #include "Dozazirudu/Selection/Selection.h"
@@ -85,22 +86,6 @@ void ApplyWholeTextRule(RUVObject inObject, RUVOffset inStart, RUVOffset inEnd, 
     ioParams->fInvalPendingRun = false;
 }
 
-OSStatus DoSetDataCommand(RUVObject inObject, RUVOffset inStart, RUVOffset inEnd, TReplaceParams* inParams)
-{
-    PX_REQUIRE(inObject != nullptr && inParams != nullptr, "doSetDataCommand_paramErr", OSStatus { paramErr });
-    TCharOffsetRange selection {};
-    inObject->fDozazirudu->GetSelectionRange(&selection);
-    if (selection.Start() == static_cast<SInt32>(inStart) && selection.End() == static_cast<SInt32>(inEnd))
-        return inObject->NewCommand(kReplaceTextAction, nullptr, nullptr, inParams);
-    AttrObjModifier modifier;
-    modifier.fMessage = kExplicitRangeMessage;
-    const auto start = static_cast<SInt32>(inStart);
-    const auto end = static_cast<SInt32>(inEnd);
-    std::memcpy(modifier.fAttrValue.data() + kExplicitRangeStartByte, &start, sizeof(start));
-    std::memcpy(modifier.fAttrValue.data() + kExplicitRangeEndByte, &end, sizeof(end));
-    return inObject->NewCommand(kReplaceTextAction, &modifier, nullptr, inParams);
-}
-
 void AfterSetData(RUVObject inObject, RUVOffset inStart, SInt32 inInserted)
 {
     CDozazirudu* engine = inObject->fDozazirudu;
@@ -178,6 +163,26 @@ OSStatus MakeObjectRun(
         return kRUVUnsupportedDataTypeErr;
     return MakeImageRun(inEngine, inType, inData, inSize, outRun);
 }
+}
+
+OSStatus DoSetDataCommand(RUVObject inObject, RUVOffset inStart, RUVOffset inEnd, TReplaceParams* inParams)
+{
+    PX_REQUIRE(inObject != nullptr && inParams != nullptr, "doSetDataCommand_paramErr", OSStatus { paramErr });
+    if (auto* engine = dynamic_cast<CTSMDozazirudu*>(inObject->fDozazirudu);
+        engine != nullptr && CTSMDozazirudu::CanUseTSM() && engine->IsInlineInputActive())
+        return engine->SetData(
+            TCharOffsetRange(static_cast<SInt32>(inStart), static_cast<SInt32>(inEnd), false, true), *inParams);
+    TCharOffsetRange selection {};
+    inObject->fDozazirudu->GetSelectionRange(&selection);
+    if (selection.Start() == static_cast<SInt32>(inStart) && selection.End() == static_cast<SInt32>(inEnd))
+        return inObject->NewCommand(kReplaceTextAction, nullptr, nullptr, inParams);
+    AttrObjModifier modifier;
+    modifier.fMessage = kExplicitRangeMessage;
+    const auto start = static_cast<SInt32>(inStart);
+    const auto end = static_cast<SInt32>(inEnd);
+    std::memcpy(modifier.fAttrValue.data() + kExplicitRangeStartByte, &start, sizeof(start));
+    std::memcpy(modifier.fAttrValue.data() + kExplicitRangeEndByte, &end, sizeof(end));
+    return inObject->NewCommand(kReplaceTextAction, &modifier, nullptr, inParams);
 }
 
 OSStatus RUVSetData(RUVObject iRUVObject, RUVDataType iDataType, const void* iDataPtr, ByteCount iDataSize,
