@@ -23,23 +23,3 @@ OSStatus LaunchOrvelCharacterPalette()
 {
     return tsmTextServiceNotFoundErr;
 }
-
-// The text services manager's side of the keyboard menu that is not built yet.
-
-#include "InputServices/InputServices.h"
-#include "InputSources/InputSources.h"
-#include "Keyboards/Source/KeyboardMenu.h"
-#include "Keyboards/Source/TextServicesCalls.h"
-#include "Support/KyValues.h"
-
-Boolean _IsTSMDocumentUsingAsciiInput(TSMDocumentID, TSMInputSourceRef* outInputSource)
-{
-    if (outInputSource != nullptr)
-        *outInputSource = nullptr;
-    return false;
-}
-
-Boolean _IsCurrentTSMDocumentUnicodePriv()
-{
-    return gActiveDocID != nullptr && utIsTSMDocUnicodeAware(gActiveDocID);
-}

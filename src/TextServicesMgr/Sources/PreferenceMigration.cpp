@@ -9,8 +9,8 @@
 #include "Keyboards/Source/InternationalPrefs.h"
 #include "Support/KyValues.h"
 #include "TextServicesMgr/Sources/Messages.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 
-#include <Platform/KyBundle.h>
 #include <Platform/KyPreferences.h>
 #include <Plexa/KeyScripts.h>
 #include <Plexa/Private/ListenersPrivate.h>
@@ -47,8 +47,7 @@ enum SynchronizeOption : UInt32 {
 
 bool IsSystemSetupApplication()
 {
-    const KyBundleRef main = KyBundleGetMainBundle();
-    const KyStringRef identifier = main != nullptr ? KyBundleGetIdentifier(main) : nullptr;
+    const KyStringRef identifier = PlexkitGetProcessID();
     return identifier != nullptr && KyEqual(identifier, kSystemSetupBundleID);
 }
 

@@ -8,9 +8,15 @@
 
 #include "Events/EventParameters.h"
 #include "Events/Tracking/MouseTracking.h"
+#include "InputServices/InputServices.h"
+#include "InputSources/TextInputGlobals.h"
+#include "Support/KyValues.h"
+#include "Support/Ref.h"
 #include "Support/Report.h"
 #include "TextServicesMgr/Sources/InlineHoles.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <Platform/KyRunLoop.h>
 #include <Platform/SketchaRegions.h>
@@ -27,6 +33,9 @@ namespace {
 constexpr EventTimerInterval kApplicationActivationDelay = 0.25;
 constexpr EventTimerInterval kDormant = -1.0;
 
+/// The process that shows the system's menu extras, which has no documents of its own to reactivate.
+#define kMenuExtrasProcessID KYSTR("orvel.menuextras")
+
 EventLoopTimerRef sActivateTSMDocument_Timer = nullptr;
 EventLoopTimerRef sActivateTSMDocument_AfterWindowActivate_Timer = nullptr;
 bool sWindowActivatedObserverInstalled = false;
@@ -40,19 +49,32 @@ OSStatus CallMyActivateTSMDocument()
     return MyActivateTSMDocument(gDefaultDocID);
 }
 
-void ActivateTSMDocument_TimerHandler(EventLoopTimerRef, void*)
+void ReactivateFromTimer(EventLoopTimerRef inTimer, EventLoopTimerRef inKept, const char* inLabel)
 {
-    if (IsTSMFrontProcess())
-        PX_VERIFY(CallMyActivateTSMDocument(), "ActivateTSMDocument_TimerHandler");
+    if (IsTSMFrontProcess() && inKept != nullptr && inTimer == inKept)
+        PX_VERIFY(CallMyActivateTSMDocument(), inLabel);
 }
 
-void Arm(EventLoopTimerRef& ioTimer, EventTimerInterval inDelay)
+void ActivateTSMDocument_TimerHandler(EventLoopTimerRef inTimer, void*)
+{
+    ReactivateFromTimer(inTimer, sActivateTSMDocument_Timer, "ActivateTSMDocument_TimerHandler");
+}
+
+void ActivateTSMDocument_AfterWindowActivate_TimerHandler(EventLoopTimerRef inTimer, void*)
+{
+    ReactivateFromTimer(inTimer, sActivateTSMDocument_AfterWindowActivate_Timer,
+        "ActivateTSMDocument_AfterWindowActivate_TimerHandler");
+}
+
+/// Installs the timer dormant the first time, then sets when it fires next; the timer is kept for later turns.
+void Arm(EventLoopTimerRef& ioTimer, EventLoopTimerProcPtr inHandler, EventTimerInterval inDelay)
 {
     if (ioTimer == nullptr
-        && InstallEventLoopTimerInMode(GetCurrentEventLoop(), kKyRunLoopCommonModes, kDormant, 0,
-               ActivateTSMDocument_TimerHandler, nullptr, &ioTimer)
+        && InstallEventLoopTimerInMode(
+               GetCurrentEventLoop(), kKyRunLoopCommonModes, kDormant, 0, inHandler, nullptr, &ioTimer)
             != noErr) {
         PX_REPORT("err == noErr", "InstallActivateTSMDocument_Timer", paramErr);
+        ioTimer = nullptr;
         return;
     }
     SetEventLoopTimerNextFireTime(ioTimer, inDelay);
@@ -65,7 +87,49 @@ void Remove(EventLoopTimerRef& ioTimer)
     ioTimer = nullptr;
 }
 
-void WindowActivated_EventObserver(EventLoopObserverTime, EventRef inEvent, void*);
+void WindowActivated_EventObserver(EventLoopObserverTime, EventRef inEvent, void*)
+{
+    if (GetEventClass(inEvent) != kEventClassWindow || GetEventKind(inEvent) != kEventWindowActivated)
+        return;
+    RemoveWindowActivated_Observer();
+    RemoveActivateTSMDocument_Timer();
+    InstallActivateTSMDocument_AfterWindowActivate_Timer();
+}
+
+bool IsMenuExtrasProcess()
+{
+    const KyStringRef identifier = PlexkitGetProcessID();
+    return identifier != nullptr && KyEqual(identifier, kMenuExtrasProcessID);
+}
+
+}
+
+void InstallActivateTSMDocument_Timer()
+{
+    Arm(sActivateTSMDocument_Timer, ActivateTSMDocument_TimerHandler, kApplicationActivationDelay);
+}
+
+void RemoveActivateTSMDocument_Timer()
+{
+    Remove(sActivateTSMDocument_Timer);
+}
+
+void InstallActivateTSMDocument_AfterWindowActivate_Timer()
+{
+    Arm(sActivateTSMDocument_AfterWindowActivate_Timer, ActivateTSMDocument_AfterWindowActivate_TimerHandler, 0);
+}
+
+void RemoveActivateTSMDocument_AfterWindowActivate_Timer()
+{
+    Remove(sActivateTSMDocument_AfterWindowActivate_Timer);
+}
+
+void InstallWindowActivated_Observer()
+{
+    if (!sWindowActivatedObserverInstalled
+        && _InstallEventLoopObserver(WindowActivated_EventObserver, kEventLoopObserveEventPosted, nullptr) == noErr)
+        sWindowActivatedObserverInstalled = true;
+}
 
 void RemoveWindowActivated_Observer()
 {
@@ -74,36 +138,20 @@ void RemoveWindowActivated_Observer()
     sWindowActivatedObserverInstalled = false;
 }
 
-void WindowActivated_EventObserver(EventLoopObserverTime, EventRef inEvent, void*)
-{
-    if (GetEventClass(inEvent) != kEventClassWindow || GetEventKind(inEvent) != kEventWindowActivated)
-        return;
-    RemoveWindowActivated_Observer();
-    Remove(sActivateTSMDocument_Timer);
-    Arm(sActivateTSMDocument_AfterWindowActivate_Timer, 0);
-}
-
-}
-
-void InstallActivateTSMDocument_Timer()
-{
-    Arm(sActivateTSMDocument_Timer, kApplicationActivationDelay);
-}
-
 void RemoveActivationTimersAndObserver()
 {
     RemoveWindowActivated_Observer();
-    Remove(sActivateTSMDocument_Timer);
-    Remove(sActivateTSMDocument_AfterWindowActivate_Timer);
+    RemoveActivateTSMDocument_Timer();
+    RemoveActivateTSMDocument_AfterWindowActivate_Timer();
 }
 
 OSStatus TSMHandleAppActivatedEvent()
 {
     SetTSMContextActiveState(true);
+    if (IsMenuExtrasProcess())
+        return noErr;
     InstallActivateTSMDocument_Timer();
-    if (!sWindowActivatedObserverInstalled
-        && _InstallEventLoopObserver(WindowActivated_EventObserver, kEventLoopObserveEventPosted, nullptr) == noErr)
-        sWindowActivatedObserverInstalled = true;
+    InstallWindowActivated_Observer();
     return noErr;
 }
 
@@ -114,6 +162,52 @@ OSStatus TSMHandleAppDeactivate()
     if (gActiveDocID != nullptr && gActiveDocID == gDefaultDocID)
         MyDeactivateTSMDocument(gActiveDocID, false);
     return noErr;
+}
+
+void TSMActivateDefaultTSMDocumentIfNeeded(ScriptCode inScript)
+{
+    if (gKeyScriptFromActivateTSMDocumentSem || gActiveDocID != nullptr || gDefaultDocID != nullptr
+        || !ShouldActivateDefaultTSMDocumentInBackground())
+        return;
+    Ref<KyStringRef> mode;
+    TSMComponentID component = 0;
+    if (CopyDefaultInputMode(inScript, mode.Out(), &component) != noErr || mode == nullptr)
+        return;
+    const Boolean wasActive = IsTSMContextActive();
+    SetTSMContextActiveState(true);
+    PX_VERIFY(CallMyActivateTSMDocument(), "TSMActivateDefaultTSMDocumentIfNeeded");
+    SetTSMContextActiveState(wasActive);
+}
+
+Boolean _IsCurrentTSMDocumentUnicodePriv()
+{
+    for (const TSMDocumentID document : { gActiveDocID, gActivatingDocID, gDefaultDocID }) {
+        if (document != nullptr)
+            return utIsTSMDocUnicodeAware(document);
+    }
+    return false;
+}
+
+Boolean _IsTSMDocumentUsingAsciiInput(TSMDocumentID inDocument, TSMInputSourceRef* outInputSource)
+{
+    if (outInputSource != nullptr)
+        *outInputSource = nullptr;
+    TSMDocumentID document = inDocument;
+    for (const TSMDocumentID fallback : { gActiveDocID, gActivatingDocID, gDefaultDocID }) {
+        if (document == nullptr)
+            document = fallback;
+    }
+    Ref<TSMInputSourceRef> source;
+    const auto perContext =
+        AdoptedAs<KyBooleanRef>(TSMCopyTextInputGlobalProperty(kTSMTextInputGlobalPropertyPerContextInput));
+    if (perContext != nullptr && KyBooleanGetValue(perContext) && document != nullptr)
+        source = Retained(RecordOf(document).iDocLastUsedInputSource);
+    if (source == nullptr)
+        source = Adopted(TSMCurrentKeyboardInputSourceRefCreate());
+    const bool ascii = source != nullptr && TSMIsInputSourceAsciiCapable(source);
+    if (ascii && outInputSource != nullptr)
+        *outInputSource = source.Leak();
+    return ascii;
 }
 
 TSMDocumentID TSMGetActiveDocument()

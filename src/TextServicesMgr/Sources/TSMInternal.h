@@ -367,7 +367,15 @@ bool EnsureActiveDocument(const char* inLabel);
 // Reactivation on application activation.
 
 void InstallActivateTSMDocument_Timer();
+void RemoveActivateTSMDocument_Timer();
+void InstallActivateTSMDocument_AfterWindowActivate_Timer();
+void RemoveActivateTSMDocument_AfterWindowActivate_Timer();
+void InstallWindowActivated_Observer();
+void RemoveWindowActivated_Observer();
 void RemoveActivationTimersAndObserver();
+/// In the background, the default document is activated for a script with a stored input mode when the
+/// application's compatibility switch asks for it.
+void TSMActivateDefaultTSMDocumentIfNeeded(ScriptCode inScript);
 
 // The bottom-line input window.
 

@@ -1,0 +1,92 @@
+// The document comes back when the application does: at its first window's activation, or a quarter of a second
+// after its own. And the queries about what the documents type.
+
+#include "TextServicesMgr/Fixtures.h"
+
+#include "Keyboards/Source/TextServicesCalls.h"
+#include "Support/FreshProcess.h"
+#include "Support/KyValues.h"
+#include "TextServicesMgr/Sources/TSMInternal.h"
+
+#include <chrono>
+
+namespace {
+
+/// Runs the main loop for that many real seconds.
+void RunFor(double inSeconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(inSeconds);
+    while (std::chrono::steady_clock::now() < end)
+        KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0.01, true);
+}
+
+void PostWindowActivated()
+{
+    EventRef event = nullptr;
+    ASSERT_EQ(CreateEvent(nullptr, kEventClassWindow, kEventWindowActivated, 0, kEventAttributeNone, &event), noErr);
+    PostEventToQueue(GetMainEventQueue(), event, kEventPriorityStandard);
+    ReleaseEvent(event);
+}
+
+class ReactivationTest : public TextServicesTest {
+protected:
+    void SetUp() override
+    {
+        if ((fHandedOver = RanInFreshProcess()))
+            return;
+        SetTSMSimulatedFrontMostState(true);
+    }
+    void TearDown() override { SetTSMSimulatedFrontMostState(false); }
+
+    bool fHandedOver = false;
+};
+
+}
+
+TEST_F(ReactivationTest, AWindowActivatedSoonAfterTheApplicationBringsTheDocumentBackAtOnce)
+{
+    if (fHandedOver)
+        return;
+    ASSERT_EQ(gActiveDocID, nullptr);
+    EXPECT_EQ(TSMHandleAppActivatedEvent(), noErr);
+    PostWindowActivated();
+    RunFor(0.1);
+    ASSERT_NE(gDefaultDocID, nullptr);
+    EXPECT_EQ(gActiveDocID, gDefaultDocID);
+    FlushEventQueue(GetMainEventQueue());
+}
+
+TEST_F(ReactivationTest, WithoutAWindowTheDocumentComesBackAQuarterOfASecondAfterTheApplication)
+{
+    if (fHandedOver)
+        return;
+    EXPECT_EQ(TSMHandleAppActivatedEvent(), noErr);
+    RunFor(0.05);
+    EXPECT_EQ(gActiveDocID, nullptr);
+    RunFor(0.35);
+    EXPECT_NE(gActiveDocID, nullptr);
+    // Deactivation takes the default document out again and disarms what is left.
+    EXPECT_EQ(TSMHandleAppDeactivate(), noErr);
+    EXPECT_EQ(gActiveDocID, nullptr);
+}
+
+TEST_F(ReactivationTest, TheDocumentsQueriesFallBackFromTheActiveDocumentToTheDefaultOne)
+{
+    if (fHandedOver)
+        return;
+    EXPECT_FALSE(_IsCurrentTSMDocumentUnicodePriv());
+    const TSMDocumentID plain = NewDocument({ kTextServiceDocumentInterfaceType });
+    ASSERT_EQ(ActivateTSMDocument(plain), noErr);
+    EXPECT_FALSE(_IsCurrentTSMDocumentUnicodePriv());
+    const TSMDocumentID unicode = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    ASSERT_EQ(ActivateTSMDocument(unicode), noErr);
+    EXPECT_TRUE(_IsCurrentTSMDocumentUnicodePriv());
+
+    // The built-in layout types ASCII; the source is handed out only when asked for.
+    EXPECT_TRUE(_IsTSMDocumentUsingAsciiInput(nullptr, nullptr));
+    TSMInputSourceRef source = nullptr;
+    EXPECT_TRUE(_IsTSMDocumentUsingAsciiInput(unicode, &source));
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(NumberValue<SInt32>(TSMGetInputSourceProperty(source, kTSMInputSourcePropertyIdentifier)), 0);
+    KyRelease(source);
+}
