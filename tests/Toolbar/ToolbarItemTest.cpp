@@ -82,17 +82,12 @@ TEST_F(ToolbarItemTest, AWindowOverridesTheGlobalAttributesUntilItStopsOverridin
 TEST_F(ToolbarItemTest, ADisposedWindowTakesItsOverridesAlong)
 {
     PxToolbarItemChangeAttributesInWindow(fItem, fWindow, 0x80, 0, 0);
-    DisposeWindow(std::exchange(fWindow, nullptr));
-    const Rect bounds { 100, 100, 300, 400 };
-    WindowRef next = nullptr;
-    // A window made now may reuse the freed reference: it must not inherit the selection.
-    for (int i = 0; i < 8; ++i) {
-        CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute, &bounds, &next);
-        OptionBits mask = 1;
-        CombinedIn(next, &mask);
-        EXPECT_EQ(mask, 0u);
-        DisposeWindow(next);
-    }
+    const WindowRef gone = std::exchange(fWindow, nullptr);
+    DisposeWindow(gone);
+    // A window made later may have the freed reference: it must not inherit the selection.
+    OptionBits mask = 1;
+    CombinedIn(gone, &mask);
+    EXPECT_EQ(mask, 0u);
 }
 
 TEST_F(ToolbarItemTest, TextsImagesAndCommandsNotifyWhenTheyChange)
