@@ -11,6 +11,7 @@
 #include <Platform/DwContext.h>
 #include <Platform/DwImage.h>
 #include <Platform/Sound.h>
+#include <Platform/VirtualKeys.h>
 
 #include <array>
 #include <set>
@@ -265,6 +266,27 @@ TEST_F(ToolbarViewTest, ACommandDragWithinTheToolbarMovesTheItem)
     EXPECT_EQ(IdentifiersOf(fToolbar),
         (std::vector<std::string> {
             "orvel.plexa.toolbar.fonts", "orvel.plexa.toolbar.customize", "orvel.plexa.toolbar.print" }));
+}
+
+TEST_F(ToolbarViewTest, TheContextualMenuChoosesTheDisplayModeAndRemovesTheItemUnderTheMouse)
+{
+    PxToolbarView* const view = ShowToolbar({ "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts" });
+    const auto choose = [&](PxPoint inWhere, int inDowns) {
+        fDesk.Wait(0.3);
+        for (int i = 0; i < inDowns; ++i)
+            fDesk.Key(kVirtualKeyDownArrow);
+        fDesk.Key(kVirtualKeyReturn);
+        fDesk.Run([&] { EXPECT_TRUE(view->ContextualMenuClickSelf(inWhere)); });
+    };
+    const PxRect background = view->GetBounds();
+    choose({ DwRectGetMaxX(background) - 20, 10 }, 3);
+    PxToolbarDisplayMode mode = 0;
+    PxToolbarGetDisplayMode(fToolbar, &mode);
+    EXPECT_EQ(mode, kPxToolbarDisplayModeLabelOnly) << "no remove item over the background";
+
+    const PxRect print = view->GetSubViewAtIndex(0)->GetFrame();
+    choose({ DwRectGetMidX(print), DwRectGetMidY(print) }, 0);
+    EXPECT_EQ(IdentifiersOf(fToolbar), (std::vector<std::string> { "orvel.plexa.toolbar.fonts" }));
 }
 
 class ToolbarSheetTest : public ToolbarViewTest {
