@@ -13,9 +13,12 @@
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
+#include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <Platform/DwContext.h>
 #include <Platform/DwImage.h>
+#include <Platform/DwStyle.h>
+#include <Plexa/Accessibility.h>
 #include <Plexa/AccessibilityEvents.h>
 #include <Plexa/Controls.h>
 #include <Plexa/Drag.h>
@@ -25,9 +28,11 @@
 #include <Plexa/PxObject.h>
 #include <Plexa/ThemeMetrics.h>
 #include <Plexa/ThemeText.h>
+#include <Plexa/WindowGeometry.h>
 #include <Plexa/Windows.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -83,6 +88,14 @@ size_t ModeIndex(PxToolbarDisplayMode inMode)
     return inMode >= kPxToolbarDisplayModeIconAndLabel && inMode <= kPxToolbarDisplayModeLabelOnly ? inMode - 1 : 0;
 }
 
+constexpr float kFocusRingColor[] = { 0.49f, 0.68f, 0.85f, 1.0f };
+constexpr float kFocusRingAlpha = 0.8f;
+constexpr float kFocusRingRadius = 2.0f;
+constexpr float kFocusRingThreshold = 0.5f;
+constexpr PxRect kWholeFocusClip { { 0, 0 }, { 1000, 1000 } };
+constexpr float kLabelRingOutsetX = 3;
+constexpr float kLabelRingOutsetY = 1;
+
 HMHelpContent TextContent(KyStringRef inText)
 {
     HMHelpContent content {};
@@ -92,6 +105,16 @@ HMHelpContent TextContent(KyStringRef inText)
     return content;
 }
 
+}
+
+void _SetFocusRingStyle(DwContextRef inContext, PxRect inClipRect, DwFocusRingOrdering inOrdering, SInt32 inAccumulate)
+{
+    // The colour lasts as long as the process.
+    static const DwColorRef sColor = DwColorCreate(GetDisplayRGBColorspace(), kFocusRingColor);
+    const DwFocusRingStyle ring { 0, kDwFocusRingTintBlue, inOrdering, kFocusRingAlpha, kFocusRingRadius,
+        kFocusRingThreshold, DwRectIntegral(inClipRect), inAccumulate };
+    const auto style = Adopted(DwStyleCreateFocusRingWithColor(&ring, sColor));
+    DwContextSetStyle(inContext, style);
 }
 
 PxToolbarItemView::WindowAppearance AppearanceOfWindowAttributes(UInt32 inAttributes)
@@ -638,12 +661,13 @@ void PxToolbarItemView::CaptureCustomViewForPalette()
     fImageSizeDirty = true;
 }
 
-void PxToolbarItemView::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inContext)
+void PxToolbarItemView::DrawSelf(ControlPartCode, PxShapeRef inLimit, DwContextRef inContext)
 {
     const ViewDrawContext context(*this, inContext);
     PX_REQUIRE(context.Get() != nullptr, "CantCreateDrawContext");
     if (fInPalette && fCustomView != nullptr)
         CaptureCustomViewForPalette();
+    const bool focused = GetFocusPart() != kControlNoPart;
     const PxRect bounds = GetBounds();
     const Insets insets = GetInsets();
     const PxToolbarDisplayMode mode = fInPalette ? kPxToolbarDisplayModeIconAndLabel : fDisplayMode;
@@ -683,6 +707,11 @@ void PxToolbarItemView::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inCon
                 if (auto copy = Adopted(CreateTransformedDwImageCopy(shown, look)))
                     shown = copy;
             }
+            std::optional<SavedGState> ringed;
+            if (focused) {
+                ringed.emplace(context);
+                _SetFocusRingStyle(context, FocusClipInWindow(inLimit), kDwFocusRingOrderingBelow, 0);
+            }
             PxViewDrawDwImage(context, &imageRect, shown);
         }
     }
@@ -698,6 +727,39 @@ void PxToolbarItemView::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inCon
         if (!IsNullOrEmpty(text))
             PX_VERIFY(PxThemeDrawTextBox(text, &labelRect, &info, context, kPxThemeOrientationNormal));
     }
+    if (focused && ShouldDrawLabel(mode) && mode == kPxToolbarDisplayModeLabelOnly) {
+        const SavedGState saved(context);
+        _SetFocusRingStyle(context, kWholeFocusClip, kDwFocusRingOrderingNone, 0);
+        DwContextFillRect(context, DwRectInset(labelRect, -kLabelRingOutsetX, -kLabelRingOutsetY));
+    }
+    if (PlexkitGetEnvironmentVariable(KYSTR("PxViewShowFrames")) != 0)
+        DrawDebugFrames(context);
+}
+
+PxRect PxToolbarItemView::FocusClipInWindow(PxShapeRef inLimit)
+{
+    PxRect clip = inLimit != nullptr ? BoundsOfShape(inLimit) : GetBounds();
+    ConvertRectToView(clip, nullptr);
+    Rect port {};
+    GetWindowBounds(GetWindowRef(), kWindowStructureRgn, &port);
+    clip.origin.y = static_cast<float>(port.bottom - port.top) - DwRectGetMaxY(clip);
+    return clip;
+}
+
+void PxToolbarItemView::DrawDebugFrames(DwContextRef inContext)
+{
+    const SavedGState saved(inContext);
+    PxDwContextSetRGBStrokeColor(inContext, 1, 0, 0, 0.5f);
+    DwContextStrokeRect(inContext, GetBounds());
+    PxView* const custom = PxView::FindPxView(fCustomView);
+    if (custom == nullptr || !ShouldDrawIcon(fDisplayMode))
+        return;
+    PxRect shape = custom->GetPartShape(kControlStructureMetaPart).Bounds();
+    custom->ConvertRectToView(shape, this);
+    PxDwContextSetRGBStrokeColor(inContext, 0, 1, 0, 0.5f);
+    DwContextStrokeRect(inContext, shape);
+    PxDwContextSetRGBStrokeColor(inContext, 0, 0, 1, 0.5f);
+    DwContextStrokeRect(inContext, custom->GetFrame());
 }
 
 // Clicks, keys and drops
@@ -828,6 +890,125 @@ OSStatus PxToolbarItemView::DragReceiveSelf(DragRef inDrag)
 bool PxToolbarItemView::IsAccessibleGroup(PxToolbarDisplayMode inMode) const
 {
     return fCustomView != nullptr && ShouldDrawIcon(inMode);
+}
+
+bool PxToolbarItemView::IsLabelElement(UInt64 inIdentifier) const
+{
+    return inIdentifier == kLabelElement && IsAccessibleGroup(fDisplayMode);
+}
+
+Ref<AXUIElementRef> PxToolbarItemView::MakeElement(UInt64 inIdentifier) const
+{
+    auto element = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(GetEncodedRef(), inIdentifier));
+    PX_CHECK(element != nullptr);
+    return element;
+}
+
+/// Only focusable item views offer the focused attribute.
+void PxToolbarItemView::SetAccessibilityFocusPartForQueries()
+{
+    SetAccessibilityFocusPart(IsFocusable() ? kFocusPart : ControlPartCode(kControlNoPart));
+}
+
+OSStatus PxToolbarItemView::GetAccessibleChildrenSelf(UInt64 inIdentifier, KyMutableArrayRef ioChildren)
+{
+    PX_PROPAGATE(PxView::GetAccessibleChildrenSelf(inIdentifier, ioChildren));
+    if (inIdentifier == 0 && IsAccessibleGroup(fDisplayMode) && ShouldDrawLabel(fDisplayMode)) {
+        if (const auto label = MakeElement(kLabelElement))
+            KyArrayAppendValue(ioChildren, label);
+    }
+    return noErr;
+}
+
+OSStatus PxToolbarItemView::GetAccessibleParentSelf(UInt64 inIdentifier, AXUIElementRef* outParent)
+{
+    if (!IsLabelElement(inIdentifier))
+        return PxView::GetAccessibleParentSelf(inIdentifier, outParent);
+    *outParent = MakeElement(0).Leak();
+    return noErr;
+}
+
+OSStatus PxToolbarItemView::GetAccessibleChildAtPointSelf(
+    UInt64 inIdentifier, const PxPoint& inGlobalPoint, AXUIElementRef* outChild)
+{
+    if (IsLabelElement(inIdentifier)) {
+        *outChild = nullptr;
+        return noErr;
+    }
+    const OSStatus status = PxView::GetAccessibleChildAtPointSelf(inIdentifier, inGlobalPoint, outChild);
+    if (inIdentifier != 0 || status != noErr || *outChild != nullptr || !IsAccessibleGroup(fDisplayMode)
+        || !ShouldDrawLabel(fDisplayMode))
+        return status;
+    PxPoint local {};
+    GlobalToLocalPoint(inGlobalPoint, &local);
+    if (DwRectContainsPoint(GetLabelDrawRect(), local))
+        *outChild = MakeElement(kLabelElement).Leak();
+    return noErr;
+}
+
+OSStatus PxToolbarItemView::GetAccessibleChildAtFocusSelf(UInt64 inIdentifier, AXUIElementRef* outChild)
+{
+    if (!IsLabelElement(inIdentifier))
+        return PxView::GetAccessibleChildAtFocusSelf(inIdentifier, outChild);
+    *outChild = nullptr;
+    return noErr;
+}
+
+OSStatus PxToolbarItemView::GetAllAccessibleAttributeNamesSelf(UInt64 inIdentifier, KyMutableArrayRef ioNames)
+{
+    SetAccessibilityFocusPartForQueries();
+    PX_PROPAGATE(PxView::GetAllAccessibleAttributeNamesSelf(inIdentifier, ioNames));
+    if (!IsLabelElement(inIdentifier))
+        return noErr;
+    PX_CHECK_MESSAGE(!IsFocusable(), "!IsFocusable()", "a label element belongs to a view that takes no focus");
+    for (const KyStringRef name :
+        { KYSTR("AXWindow"), KYSTR("AXTopLevelUIElement"), KYSTR("AXPosition"), KYSTR("AXSize"), KYSTR("AXEnabled") })
+        KyArrayAppendValue(ioNames, name);
+    return noErr;
+}
+
+OSStatus PxToolbarItemView::GetNamedAccessibleAttributeSelf(
+    UInt64 inIdentifier, KyStringRef inName, UInt32 inAttributeID, EventRef ioEvent)
+{
+    SetAccessibilityFocusPartForQueries();
+    const OSStatus status = PxView::GetNamedAccessibleAttributeSelf(inIdentifier, inName, inAttributeID, ioEvent);
+    if (!IsLabelElement(inIdentifier) || status != eventNotHandledErr)
+        return status;
+    switch (inAttributeID) {
+    case kAXAttributeWindow:
+    case kAXAttributeTopLevelUIElement:
+    case kAXAttributeEnabled: return PxView::GetNamedAccessibleAttributeSelf(0, inName, inAttributeID, ioEvent);
+    case kAXAttributePosition: {
+        PxPoint position {};
+        LocalToGlobalPoint(GetLabelDrawRect().origin, &position);
+        return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typePxPoint, position);
+    }
+    case kAXAttributeSize:
+        return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typePxSize, GetLabelDrawRect().size);
+    default: return status;
+    }
+}
+
+OSStatus PxToolbarItemView::IsNamedAccessibleAttributeSettableSelf(
+    UInt64 inIdentifier, KyStringRef inName, UInt32 inAttributeID, Boolean* outSettable)
+{
+    SetAccessibilityFocusPartForQueries();
+    const OSStatus status =
+        PxView::IsNamedAccessibleAttributeSettableSelf(inIdentifier, inName, inAttributeID, outSettable);
+    if (!IsLabelElement(inIdentifier) || status != eventNotHandledErr)
+        return status;
+    if (inAttributeID == kAXAttributePosition || inAttributeID == kAXAttributeSize) {
+        *outSettable = false;
+        return noErr;
+    }
+    return PxView::IsNamedAccessibleAttributeSettableSelf(0, inName, inAttributeID, outSettable);
+}
+
+OSStatus PxToolbarItemView::SetNamedAccessibleAttributeSelf(
+    UInt64 inIdentifier, KyStringRef inName, UInt32 inAttributeID, EventRef inEvent)
+{
+    SetAccessibilityFocusPartForQueries();
+    return PxView::SetNamedAccessibleAttributeSelf(inIdentifier, inName, inAttributeID, inEvent);
 }
 
 KyStringRef PxToolbarItemView::GetAccessibleRoleSelf(UInt64 inIdentifier)

@@ -4,6 +4,7 @@
 #include "Controls/Definitions/General/PxFocusableView.h"
 #include "Events/EventOwners.h"
 
+#include <Platform/DwStyle.h>
 #include <Plexa/Private/ToolbarPrivate.h>
 #include <Plexa/WindowTypes.h>
 
@@ -71,6 +72,18 @@ public:
     bool AcceptTextInputSelf(UniChar inChar, UInt32 inModifiers, EventRef inEvent) override;
 
     // Accessibility
+    OSStatus GetAccessibleChildrenSelf(UInt64 inIdentifier, KyMutableArrayRef ioChildren) override;
+    OSStatus GetAccessibleParentSelf(UInt64 inIdentifier, AXUIElementRef* outParent) override;
+    OSStatus GetAccessibleChildAtPointSelf(
+        UInt64 inIdentifier, const PxPoint& inGlobalPoint, AXUIElementRef* outChild) override;
+    OSStatus GetAccessibleChildAtFocusSelf(UInt64 inIdentifier, AXUIElementRef* outChild) override;
+    OSStatus GetAllAccessibleAttributeNamesSelf(UInt64 inIdentifier, KyMutableArrayRef ioNames) override;
+    OSStatus GetNamedAccessibleAttributeSelf(
+        UInt64 inIdentifier, KyStringRef inName, UInt32 inAttributeID, EventRef ioEvent) override;
+    OSStatus IsNamedAccessibleAttributeSettableSelf(
+        UInt64 inIdentifier, KyStringRef inName, UInt32 inAttributeID, Boolean* outSettable) override;
+    OSStatus SetNamedAccessibleAttributeSelf(
+        UInt64 inIdentifier, KyStringRef inName, UInt32 inAttributeID, EventRef inEvent) override;
     KyStringRef GetAccessibleRoleSelf(UInt64 inIdentifier) override;
     KyStringRef CopyAccessibleTitleSelf(UInt64 inIdentifier) override;
     OSStatus GetAllAccessibleActionNamesSelf(UInt64 inIdentifier, KyMutableArrayRef ioNames) override;
@@ -91,6 +104,9 @@ private:
     OSStatus ShowMenu(ControlPartCode* outPart);
     void SetAppearanceFrom(UInt32 inWindowAttributes);
     bool IsAccessibleGroup(PxToolbarDisplayMode inMode) const;
+    bool IsLabelElement(UInt64 inIdentifier) const;
+    void SetAccessibilityFocusPartForQueries();
+    Ref<AXUIElementRef> MakeElement(UInt64 inIdentifier) const;
     OptionBits CombinedAttributes() const;
     /// The insets of the current mode, size and metrics, scaled.
     struct Insets {
@@ -99,6 +115,8 @@ private:
     Insets GetInsets() const;
     float Scaled(float inLength) const;
     void CaptureCustomViewForPalette();
+    PxRect FocusClipInWindow(PxShapeRef inLimit);
+    void DrawDebugFrames(DwContextRef inContext);
 
     OwnedEventHandler fEventHandler;
     OwnedEventHandler fToolbarItemHandler;
@@ -123,6 +141,9 @@ private:
     WindowAppearance fWindowAppearance = kStandard;
     float fScaleFactor = 1;
 };
+
+/// Makes what is drawn next get the toolbar's focus ring, inside the clip rectangle.
+void _SetFocusRingStyle(DwContextRef inContext, PxRect inClipRect, DwFocusRingOrdering inOrdering, SInt32 inAccumulate);
 
 /// The window appearance of a window's attributes, which the toolbar view and its item views share.
 PxToolbarItemView::WindowAppearance AppearanceOfWindowAttributes(UInt32 inAttributes);

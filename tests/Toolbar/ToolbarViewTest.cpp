@@ -268,6 +268,31 @@ TEST_F(ToolbarViewTest, ACommandDragWithinTheToolbarMovesTheItem)
             "orvel.plexa.toolbar.fonts", "orvel.plexa.toolbar.customize", "orvel.plexa.toolbar.print" }));
 }
 
+TEST_F(ToolbarViewTest, ItemViewsAreButtonsAndSpacersAreSeenOnlyWhileCustomising)
+{
+    PxToolbarView* const view = ShowToolbar({ "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.space" });
+    auto* const print = dynamic_cast<PxToolbarItemView*>(view->GetSubViewAtIndex(0));
+    auto* const space = dynamic_cast<PxToolbarItemView*>(view->GetSubViewAtIndex(1));
+    ASSERT_NE(print, nullptr);
+    ASSERT_NE(space, nullptr);
+    EXPECT_TRUE(KyEqual(print->GetAccessibleRoleSelf(0), KYSTR("AXButton")));
+    const auto title = Adopted(print->CopyAccessibleTitleSelf(0));
+    EXPECT_TRUE(KyEqual(title, KYSTR("Print")));
+    const auto actions = MakeMutableArray();
+    print->GetAllAccessibleActionNamesSelf(0, actions);
+    EXPECT_TRUE(KyArrayContainsValue(actions, WholeRange(actions), KYSTR("AXPress")));
+    EXPECT_TRUE(KyEqual(view->GetAccessibleRoleSelf(0), KYSTR("AXToolbar")));
+
+    EXPECT_TRUE(space->IsAccessibilityIgnored());
+    SetViewData<Boolean>(view->GetControlRef(), kPxToolbarViewConfiguringTag, true);
+    EXPECT_FALSE(space->IsAccessibilityIgnored());
+    SetViewData<Boolean>(view->GetControlRef(), kPxToolbarViewConfiguringTag, false);
+    EXPECT_TRUE(space->IsAccessibilityIgnored());
+    UInt32 children = 0;
+    view->CountAccessibleChildrenSelf(0, &children);
+    EXPECT_EQ(children, 1u) << "the separator-like space is no child";
+}
+
 TEST_F(ToolbarViewTest, TheContextualMenuChoosesTheDisplayModeAndRemovesTheItemUnderTheMouse)
 {
     PxToolbarView* const view = ShowToolbar({ "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts" });
