@@ -1,23 +1,8 @@
-// What the text services do not do yet: handwriting and tablets.
+// The character palette that the application menu opens: not built yet.
 
 #include "TextServicesMgr/Sources/InputRouting.h"
 #include "TextServicesMgr/Sources/KeyboardMenuMode.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
-
-Boolean TSMIsScrivaWithMouseEnabled()
-{
-    return false;
-}
-
-OSStatus TSMProcessTabletEvent(EventRef)
-{
-    return eventNotHandledErr;
-}
-
-OSStatus TSMProcessScrivaEvent(EventRef)
-{
-    return eventNotHandledErr;
-}
 
 OSStatus LaunchOrvelCharacterPalette()
 {

@@ -4,6 +4,7 @@
 #include "TextServicesMgr/Fixtures.h"
 
 #include "Support/FreshProcess.h"
+#include "TextServicesMgr/Sources/Diagnostics.h"
 
 namespace {
 
@@ -140,4 +141,11 @@ TEST_F(KeyRoadTest, AnInputMethodOfTheScriptIsOfferedTheKeysFirst)
     fDocuments.clear();
     EXPECT_EQ(method.fOpen.size(), 1u);
     EXPECT_EQ(std::ranges::count(method.fRequests, kCMActivateTextService), 3);
+}
+
+TEST_F(KeyRoadTest, TheDiagnosticKeyStreamTypesTheVowelThatItsDeadKeyComposes)
+{
+    WatchText();
+    fDesk.Then([] { SendKeyEventStream(); }).Wait(0.5).Run();
+    EXPECT_EQ(fTexts, (std::vector<std::u16string> { u"\u00E9" }));
 }

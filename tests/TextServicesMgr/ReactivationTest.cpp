@@ -6,6 +6,8 @@
 #include "Keyboards/Source/TextServicesCalls.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
+#include "TextServicesMgr/Sources/InputRouting.h"
+#include "TextServicesMgr/Sources/SelectedInputMethods.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
 #include <chrono>
@@ -89,4 +91,32 @@ TEST_F(ReactivationTest, TheDocumentsQueriesFallBackFromTheActiveDocumentToTheDe
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(NumberValue<SInt32>(TSMGetInputSourceProperty(source, kTSMInputSourcePropertyIdentifier)), 0);
     KyRelease(source);
+}
+
+TEST_F(ReactivationTest, ATabletEventIsOfferedToTheSelectedHandwritingInputMethodsOnce)
+{
+    if (fHandedOver)
+        return;
+    TestTextService handwriting(kInkInputMethodClass, smRoman);
+    int offered = 0;
+    handwriting.fOnEvent = [&](EventRef) {
+        ++offered;
+        return ComponentResult { 1 };
+    };
+    const TSMDocumentID document = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    ASSERT_EQ(ActivateTSMDocument(document), noErr);
+    ASSERT_EQ(utOpenActivateSelectedInputMethodInDoc(handwriting.GetComponent(), document, kInkInputMethodClass, true),
+        noErr);
+    EventRef event = nullptr;
+    ASSERT_EQ(CreateEvent(nullptr, kEventClassMouse, kEventMouseDown, 0, kEventAttributeNone, &event), noErr);
+    EXPECT_EQ(TSMProcessTabletEvent(event), noErr);
+    EXPECT_EQ(TSMProcessTabletEvent(event), eventNotHandledErr);
+    EXPECT_EQ(TSMProcessScrivaEvent(event), noErr);
+    EXPECT_EQ(offered, 2);
+    // Closed, it is offered nothing more.
+    EXPECT_EQ(
+        utCloseSelectedInputMethodInDoc(document, handwriting.GetComponent(), kInkInputMethodClass, false), noErr);
+    EXPECT_EQ(TSMProcessScrivaEvent(event), eventNotHandledErr);
+    EXPECT_EQ(offered, 2);
+    ReleaseEvent(event);
 }

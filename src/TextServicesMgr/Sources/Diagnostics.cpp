@@ -9,7 +9,9 @@
 #include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <Platform/Components.h>
+#include <Platform/DwSEvents.h>
 #include <Platform/Memory.h>
+#include <Platform/VirtualKeys.h>
 #include <Plexa/EventQueue.h>
 #include <Plexa/EventTargets.h>
 #include <Plexa/KeyboardEvents.h>
@@ -182,4 +184,24 @@ void PrintTSMProcessName()
     char text[256] {};
     if (name != nullptr && KyStringGetCString(name, text, sizeof(text), kKyStringEncodingASCII))
         std::printf("%s", text);
+}
+
+void SendKeyEventStream()
+{
+    struct Transition {
+        UInt16 character;
+        UInt16 keyCode;
+        Boolean down;
+    };
+    // Option-e, which leaves the acute accent pending, and then e, which it composes with.
+    static constexpr Transition kStream[] = {
+        { 0, kVirtualKeyOption, true },
+        { 'e', kVirtualKeyE, true },
+        { 'e', kVirtualKeyE, false },
+        { 0, kVirtualKeyOption, false },
+        { 'e', kVirtualKeyE, true },
+        { 'e', kVirtualKeyE, false },
+    };
+    for (const Transition& key : kStream)
+        DwPostKeyboardEvent(key.character, key.keyCode, key.down);
 }

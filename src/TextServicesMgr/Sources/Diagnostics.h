@@ -18,3 +18,5 @@ void PostKanaEisuuKeyEvent(Boolean inKana);
 OSStatus TSMTestTextFilterHandler(EventHandlerCallRef inCall, EventRef inEvent, void* inData);
 void PrintAllTextServices();
 void PrintTSMProcessName();
+/// Posts option-e and then e as key transitions of the window server, for trying dead keys by hand.
+void SendKeyEventStream();

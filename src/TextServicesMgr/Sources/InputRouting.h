@@ -20,6 +20,9 @@ void TSMResetDeadKeyStateFromEvent(EventRef inEvent);
 
 void TSMIsEventInsideWindowInlineRegion(EventRef inEvent, WindowRef inWindow, Boolean* outIsInside);
 Boolean TSMIsScrivaWithMouseEnabled();
+void TSMSetScrivaWithMouseEnabled(Boolean inEnabled);
+/// Clears the dead-key states of a key down or repeat, and translates the next queued key as if it followed it.
+void ResetEventQueueAndEventDeadKeyState(EventRef inEvent);
 OSStatus TSMProcessMouseEvent(EventRef inEvent);
 OSStatus TSMProcessTabletEvent(EventRef inEvent);
 OSStatus TSMProcessScrivaEvent(EventRef inEvent);

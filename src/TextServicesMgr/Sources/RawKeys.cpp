@@ -5,6 +5,7 @@
 #include "TextServicesMgr/Sources/RawKeys.h"
 #include "TextServicesMgr/Sources/Diagnostics.h"
 #include "TextServicesMgr/Sources/InputRouting.h"
+#include "TextServicesMgr/Sources/SelectedInputMethods.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
 #include "Events/EventParameters.h"
@@ -227,6 +228,11 @@ OSStatus TSMProcessMouseEvent(EventRef inEvent)
 void TSMResetDeadKeyStateFromEvent(EventRef inEvent)
 {
     SaveDeadKeyState(0);
+    ResetEventQueueAndEventDeadKeyState(inEvent);
+}
+
+void ResetEventQueueAndEventDeadKeyState(EventRef inEvent)
+{
     const UInt32 kind = GetEventKind(inEvent);
     if (GetEventClass(inEvent) != kEventClassKeyboard || (kind != kEventRawKeyDown && kind != kEventRawKeyRepeat))
         return;
@@ -235,4 +241,52 @@ void TSMResetDeadKeyStateFromEvent(EventRef inEvent)
     SetParam(inEvent, kEventParamLegacyDeadKeyState, UInt32 { 0 });
     if (EventRef next = NextKeyInQueue(); next != nullptr && next != inEvent)
         KeyboardTranslateEventFromEvent(inEvent, next);
+}
+
+namespace {
+
+/// Marks a tablet event that the handwriting input methods were offered already.
+constexpr EventParamName kEventParamTabletOffered = 'talp';
+
+Boolean gScrivaWithMouseEnabled = false;
+
+/// Offers the event to the active document's selected handwriting input methods; true when one took it.
+bool OfferToHandwritingInputMethods(EventRef inEvent)
+{
+    for (const ComponentInstance instance : utSelectedComponentInstancesOfClass(gActiveDocID, kInkInputMethodClass)) {
+        if (TSMEventToTextService(inEvent, instance, gActiveDocID, false) != 0)
+            return true;
+    }
+    return false;
+}
+
+}
+
+OSStatus TSMProcessTabletEvent(EventRef inEvent)
+{
+    if (!EnsureActiveDocument("TSMProcessTabletEvent_NoActiveDoc"))
+        return eventNotHandledErr;
+    UInt32 offered = 0;
+    if (GetEventParameter(inEvent, kEventParamTabletOffered, typeUInt32, nullptr, sizeof(offered), nullptr, &offered)
+        == noErr)
+        return eventNotHandledErr;
+    SetParam(inEvent, kEventParamTabletOffered, UInt32 { 1 });
+    return OfferToHandwritingInputMethods(inEvent) ? OSStatus { noErr } : OSStatus { eventNotHandledErr };
+}
+
+OSStatus TSMProcessScrivaEvent(EventRef inEvent)
+{
+    if (!EnsureActiveDocument("TSMProcessScrivaEvent_NoActiveDoc"))
+        return eventNotHandledErr;
+    return OfferToHandwritingInputMethods(inEvent) ? OSStatus { noErr } : OSStatus { eventNotHandledErr };
+}
+
+Boolean TSMIsScrivaWithMouseEnabled()
+{
+    return gScrivaWithMouseEnabled;
+}
+
+void TSMSetScrivaWithMouseEnabled(Boolean inEnabled)
+{
+    gScrivaWithMouseEnabled = inEnabled;
 }

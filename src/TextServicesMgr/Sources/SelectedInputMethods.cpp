@@ -234,3 +234,18 @@ void utCloseAllSelectedIMInDoc(TSMDocumentID inDocument, Boolean inHide)
     for (const auto& [tsClass, component] : DocumentPairs(inDocument))
         utCloseSelectedInputMethodInDoc(inDocument, component, tsClass, inHide);
 }
+
+std::vector<ComponentInstance> utSelectedComponentInstancesOfClass(TSMDocumentID inDocument, OSType inClass)
+{
+    std::vector<ComponentInstance> instances;
+    const auto& collection = RecordOf(inDocument).iDocSelectedIMInstanceCollection;
+    if (collection == nullptr)
+        return instances;
+    if (const auto found = collection->find(inClass); found != collection->end()) {
+        for (const auto& [component, element] : found->second) {
+            if (element.openedSelectedIMCInstance != nullptr && element.openedSelectedIMActiveP)
+                instances.push_back(element.openedSelectedIMCInstance);
+        }
+    }
+    return instances;
+}

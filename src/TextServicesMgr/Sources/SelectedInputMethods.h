@@ -37,3 +37,5 @@ OSErr utCloseSelectedInputMethodInDoc(TSMDocumentID inDocument, Component inComp
 OSErr utOpenActivateAllSelectedIMInDoc(TSMDocumentID inDocument, Boolean inActivate);
 OSErr utDeactivateAllSelectedIMInDoc(TSMDocumentID inDocument, Boolean inHide);
 void utCloseAllSelectedIMInDoc(TSMDocumentID inDocument, Boolean inHide);
+/// The active instances that the document opened for selected input methods of the class.
+std::vector<ComponentInstance> utSelectedComponentInstancesOfClass(TSMDocumentID inDocument, OSType inClass);
