@@ -8,23 +8,16 @@
 #include "Support/Report.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
-#include <Plexa/CheckBox.h>
 #include <Plexa/Controls.h>
 #include <Plexa/InterfaceFiles.h>
-#include <Plexa/MenuItems.h>
 #include <Plexa/Menus.h>
-#include <Plexa/PopupButton.h>
 #include <Plexa/Private/ContainerViewPrivate.h>
 #include <Plexa/Private/ToolbarPrivate.h>
 #include <Plexa/Private/ViewsPrivate.h>
-#include <Plexa/PushButton.h>
 #include <Plexa/PxObject.h>
 #include <Plexa/ScrollView.h>
-#include <Plexa/Separator.h>
-#include <Plexa/TextControls.h>
 #include <Plexa/ThemeColors.h>
 #include <Plexa/UserFocus.h>
-#include <Plexa/UserPane.h>
 #include <Plexa/WindowGeometry.h>
 #include <Plexa/WindowPainting.h>
 #include <Plexa/WindowTransitions.h>
@@ -59,65 +52,7 @@ constexpr EventTypeSpec kToolbarEvents[] = {
     { kEventClassToolbar, kPxToolbarEventDisplaySizeChanged },
 };
 
-/// Where the views of the sheet stand when the design file cannot build its window.
-struct SheetView {
-    SInt32 id;
-    Rect bounds;
-};
-constexpr Rect kSheetBounds { 0, 0, 276, 560 };
-constexpr SheetView kSheetViews[] = {
-    { kPaletteID, { 16, 20, 130, 540 } },
-    { kDefaultLabelID, { 142, 20, 158, 540 } },
-    { kDefaultID, { 164, 20, 216, 540 } },
-    { kDividerID, { 228, 20, 229, 540 } },
-    { kShowLabelID, { 244, 20, 260, 60 } },
-    { kPopupID, { 240, 64, 262, 224 } },
-    { kSmallIconsCheckID, { 242, 240, 260, 400 } },
-    { kOKButtonID, { 238, 450, 260, 540 } },
-};
-
-ControlRef MakeSheetView(WindowRef inWindow, const SheetView& inView)
-{
-    ControlRef view = nullptr;
-    switch (inView.id) {
-    case kPaletteID:
-    case kDefaultID: CreateUserPaneControl(inWindow, &inView.bounds, 0, &view); break;
-    case kDefaultLabelID:
-        CreateStaticTextControl(
-            inWindow, &inView.bounds, KYSTR("… or drag the default set into the toolbar."), nullptr, &view);
-        break;
-    case kDividerID: CreateSeparatorControl(inWindow, &inView.bounds, &view); break;
-    case kShowLabelID: CreateStaticTextControl(inWindow, &inView.bounds, KYSTR("Show"), nullptr, &view); break;
-    case kPopupID: {
-        CreatePopupButtonControl(inWindow, &inView.bounds, nullptr, kControlPopupButtonNoMenuID, false, 0, 0, 0, &view);
-        MenuRef menu = nullptr;
-        if (view == nullptr || CreateNewMenu(0, 0, &menu) != noErr)
-            break;
-        for (const KyStringRef title : { KYSTR("Icon & Text"), KYSTR("Icon Only"), KYSTR("Text Only") })
-            AppendMenuItemTextWithKyString(menu, title, 0, 0, nullptr);
-        SetControlData(view, kControlNoPart, kControlPopupButtonOwnedMenuRefTag, sizeof(menu), &menu);
-        SetControl32BitMaximum(view, CountMenuItems(menu));
-        SetControlCommandID(view, kDisplayModeCommand);
-        break;
-    }
-    case kSmallIconsCheckID:
-        CreateCheckBoxControl(inWindow, &inView.bounds, KYSTR("Use Small Size"), 0, true, &view);
-        SetControlCommandID(view, kSmallSizeCommand);
-        break;
-    case kOKButtonID:
-        CreatePushButtonControl(inWindow, &inView.bounds, KYSTR("Done"), &view);
-        SetControlCommandID(view, kPxCommandOK);
-        break;
-    default: break;
-    }
-    if (view != nullptr) {
-        const ControlID id { kSheetSignature, inView.id };
-        SetControlID(view, &id);
-    }
-    return view;
-}
-
-/// The sheet's window as the design file has it or, while design files build no windows, made to the same plan.
+/// The sheet's window, from the library's design file.
 WindowRef CreateSheetWindow()
 {
     FwBrevRef file = nullptr;
@@ -126,14 +61,7 @@ WindowRef CreateSheetWindow()
     WindowRef window = nullptr;
     const OSStatus status = CreateWindowFromBrev(file, KYSTR("Sheet"), &window);
     DisposeBrevReference(file);
-    if (status == noErr)
-        return window;
-    PX_REQUIRE(CreateNewWindow(kSheetWindowClass, kWindowStandardHandlerAttribute | kWindowCompositingAttribute,
-                   &kSheetBounds, &window)
-            == noErr,
-        "CantCreateSheetWindow", static_cast<WindowRef>(nullptr));
-    for (const SheetView& view : kSheetViews)
-        MakeSheetView(window, view);
+    PX_REQUIRE(status == noErr, "CantCreateSheetWindow", static_cast<WindowRef>(nullptr));
     return window;
 }
 
