@@ -4,10 +4,14 @@
 
 #include <Plexa/CheckBox.h>
 #include <Plexa/Controls.h>
+#include <Plexa/ImageView.h>
 #include <Plexa/PushButton.h>
 #include <Plexa/PxArchive.h>
 #include <Plexa/PxObject.h>
+#include <Plexa/ScrollView.h>
+#include <Plexa/SegmentedView.h>
 #include <Plexa/TextControls.h>
+#include <Plexa/Views.h>
 
 namespace {
 
@@ -62,7 +66,20 @@ std::vector<std::vector<UInt8>> Seeds()
     const SInt16 truncation = truncMiddle;
     SetControlData(staticText, 0, kControlStaticTextIsMultilineTag, sizeof(oneLine), &oneLine);
     SetControlData(staticText, 0, kControlStaticTextTruncTag, sizeof(truncation), &truncation);
-    return { Encoded(nullptr), Encoded(button), Encoded(checkBox), Encoded(staticText) };
+    ControlRef scrollView = nullptr, imageView = nullptr, segments = nullptr;
+    PxScrollViewCreate(kPxScrollViewValidOptions, &scrollView);
+    PxScrollViewSetScrollBarAutoHide(scrollView, true);
+    PxImageViewCreate(nullptr, &imageView);
+    PxImageViewSetAlpha(imageView, 0.5f);
+    PxImageViewSetScaleToFit(imageView, true);
+    PxViewAddSubview(scrollView, imageView);
+    PxSegmentedViewCreate(nullptr, &segments);
+    PxSegmentedViewSetSegmentCount(segments, 2);
+    PxSegmentedViewSetSegmentLabel(segments, 1, KYSTR("One"));
+    PxSegmentedViewSetSegmentBehavior(segments, 2, kPxSegmentBehaviorRadio);
+    PxSegmentedViewSetSegmentCommand(segments, 2, 'two ');
+    return { Encoded(nullptr), Encoded(button), Encoded(checkBox), Encoded(staticText), Encoded(scrollView),
+        Encoded(segments) };
 }
 
 }

@@ -87,6 +87,7 @@
 #include <Plexa/ScrollBar.h>
 #include <Plexa/ScrollView.h>
 #include <Plexa/SearchWindow.h>
+#include <Plexa/SegmentedView.h>
 #include <Plexa/Separator.h>
 #include <Plexa/ServiceEvents.h>
 #include <Plexa/Slider.h>
