@@ -1,0 +1,179 @@
+// Split views: the panes' layout by ratio, dragging the divider, the divider view that moves itself, and the sidebar.
+
+#include "InputTest.h"
+
+#include "Controls/Source/PxViewInternal.h"
+#include "Controls/Source/ViewClassSupport.h"
+
+#include <Platform/Platform.h>
+#include <Plexa/Plexa.h>
+#include <Plexa/Private/SplitViewPrivate.h>
+
+#include <set>
+
+namespace {
+
+class SplitViewTest : public InputTest, public testing::WithParamInterface<bool> {
+protected:
+    SplitViewTest()
+        : InputTest(GetParam() ? WindowAttributes { kWindowCompositingAttribute } : 0)
+    {
+    }
+
+    /// A vertical split view 209 wide at (20, 20), with a pane on each side.
+    PxViewRef MakeSplit(float inRatio = 0.5f)
+    {
+        const PxRect frame = Box(20, 20, 209, 100);
+        PxViewRef split = nullptr;
+        EXPECT_EQ(_PxSplitViewCreate(fWindow, &frame, &split), noErr);
+        fA = Make(nullptr);
+        fB = Make(nullptr);
+        EXPECT_EQ(SetViewData(split, kPxSplitViewIsVerticalTag, Boolean { true }), noErr);
+        EXPECT_EQ(SetViewData(split, kPxSplitViewSplitRatioTag, inRatio), noErr);
+        EXPECT_EQ(SetViewData(split, kPxSplitViewSubviewATag, fA), noErr);
+        EXPECT_EQ(SetViewData(split, kPxSplitViewSubviewBTag, fB), noErr);
+        return split;
+    }
+
+    /// Where a pane lies across, in the split view's own coordinates.
+    std::pair<float, float> Across(PxViewRef inPane) const
+    {
+        PxRect frame = FrameOf(inPane);
+        if (!GetParam()) {
+            // Port-based views share the window's coordinates.
+            frame.origin.x -= 20;
+        }
+        return { frame.origin.x, frame.size.width };
+    }
+
+    template<typename Handler>
+    void OnConstrain(EventTargetRef inTarget, Handler& inHandler)
+    {
+        static constexpr EventTypeSpec kType { kEventClassSplitView, kEventSplitViewConstrainMovement };
+        InstallEventHandler(
+            inTarget,
+            [](EventHandlerCallRef, EventRef inEvent, void* inHandler) -> OSStatus {
+                return (*static_cast<Handler*>(inHandler))(inEvent);
+            },
+            1, &kType, &inHandler, nullptr);
+    }
+
+    PxViewRef fA = nullptr;
+    PxViewRef fB = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(Compositing, SplitViewTest, testing::Bool());
+
+TEST_P(SplitViewTest, PanesShareTheRoomBesideTheDividerByTheRatio)
+{
+    const PxViewRef split = MakeSplit();
+    ControlKind kind {};
+    GetControlKind(split, &kind);
+    EXPECT_EQ(kind.kind, kControlKindSplitView);
+    EXPECT_EQ(Across(fA), std::make_pair(0.f, 100.f));
+    EXPECT_EQ(Across(fB), std::make_pair(109.f, 100.f));
+
+    ASSERT_EQ(SetViewData(split, kPxSplitViewSplitRatioTag, 0.333f), noErr);
+    EXPECT_EQ(Across(fA), std::make_pair(0.f, 66.f));
+    EXPECT_EQ(Across(fB), std::make_pair(75.f, 134.f));
+
+    // The ratio is taken as it is, and null data changes nothing.
+    ASSERT_EQ(SetViewData(split, kPxSplitViewSplitRatioTag, 1.5f), noErr);
+    EXPECT_EQ(Across(fA).second, 300);
+    EXPECT_EQ(SetControlData(split, 0, kPxSplitViewSplitRatioTag, sizeof(float), nullptr), noErr);
+    EXPECT_EQ(SetControlData(split, 0, kPxSplitViewSplitRatioTag, 2, nullptr), noErr);
+    const SInt16 shortRatio = 0;
+    EXPECT_EQ(SetControlData(split, 0, kPxSplitViewSplitRatioTag, 2, &shortRatio), kDataSizeMismatchErr);
+    EXPECT_EQ(Across(fA).second, 300);
+}
+
+TEST_P(SplitViewTest, OnlyAResizeLaysThePanesOutAgain)
+{
+    const PxViewRef split = MakeSplit();
+    const PxRect moved = Box(10, 10, 50, 50);
+    SetFrame(fA, moved);
+    PxViewMoveBy(split, 5, 5);
+    EXPECT_EQ(FrameOf(fA).size.width, 50);
+    PxRect frame = FrameOf(split);
+    frame.size.width = 109;
+    SetFrame(split, frame);
+    EXPECT_EQ(FrameOf(fA).size.width, 50);
+}
+
+TEST_P(SplitViewTest, DraggingTheDividerStopsAtTheEdges)
+{
+    const PxViewRef split = MakeSplit();
+    Settle();
+    const DwPoint divider = At(20 + 104, 60);
+    fDesk.Press(divider).MoveTo(At(20 + 150, 60)).Release().Run();
+    EXPECT_EQ(Across(fA).second, 146);
+    fDesk.Press(At(20 + 150, 60)).MoveTo(At(500, 60)).Release().Run();
+    EXPECT_EQ(Across(fA).second, 200);
+    EXPECT_EQ(Across(fB).second, 0);
+    fDesk.Press(At(20 + 204, 60)).MoveTo(At(0, 60)).Release().Run();
+    EXPECT_EQ(Across(fA).second, 0);
+    EXPECT_EQ(Across(fB).second, 200);
+    static_cast<void>(split);
+}
+
+TEST_P(SplitViewTest, MovingDividerAsksItsOwnHandlersToHoldTheMoveBack)
+{
+    const Rect bounds { 50, 50, 59, 150 };
+    PxObjectRef object = nullptr;
+    Ref<EventRef> construct;
+    ASSERT_EQ(CreateControlConstructEvent(fRoot, &bounds, nullptr, construct.Out()), noErr);
+    ASSERT_EQ(PxObjectCreate(KYSTR("orvel.PxSplitViewTwo"), construct, &object), noErr);
+    const auto two = reinterpret_cast<PxViewRef>(object);
+    PxViewSetVisible(two, true);
+    Settle();
+
+    int asked = 0;
+    auto horizontalOnly = [&](EventRef inEvent) {
+        ++asked;
+        auto delta = GetParamOrZero<PxPoint>(inEvent, kEventParamMouseDelta);
+        delta.y = 0;
+        ::SetParam(inEvent, kEventParamMouseDelta, delta);
+        return OSStatus { noErr };
+    };
+    int windowAsked = 0;
+    auto window = [&](EventRef) {
+        ++windowAsked;
+        return OSStatus { eventNotHandledErr };
+    };
+    OnConstrain(PxViewGetEventTarget(two), horizontalOnly);
+    OnConstrain(GetWindowEventTarget(fWindow), window);
+    const PxRect before = FrameOf(two);
+    fDesk.Press(At(100, 54)).MoveTo(At(120, 80)).MoveTo(At(130, 30)).Release().Run();
+    const PxRect after = FrameOf(two);
+    EXPECT_EQ(after.origin.x - before.origin.x, 30);
+    EXPECT_EQ(after.origin.y, before.origin.y);
+    EXPECT_GE(asked, 2);
+    EXPECT_EQ(windowAsked, 0);
+}
+
+TEST_P(SplitViewTest, SidebarLetsClicksNearItsEdgeFallThrough)
+{
+    const Rect bounds { 20, 20, 120, 120 };
+    Ref<EventRef> construct;
+    ASSERT_EQ(CreateControlConstructEvent(fRoot, &bounds, nullptr, construct.Out()), noErr);
+    PxObjectRef object = nullptr;
+    ASSERT_EQ(PxObjectCreate(KYSTR("orvel.PxSidebarView"), construct, &object), noErr);
+    const auto sidebar = reinterpret_cast<PxViewRef>(object);
+    PxViewSetVisible(sidebar, true);
+    PxPoint inside { 22, 60 }, deeper { 30, 60 };
+    if (GetParam()) {
+        inside = { 2, 40 };
+        deeper = { 10, 40 };
+    }
+    PxView* const view = PxView::FindPxView(sidebar);
+    ControlPartCode part = 99;
+    EXPECT_FALSE(view->IsHitByPointSelf(inside, &part));
+    EXPECT_TRUE(view->IsHitByPointSelf(deeper, &part));
+    EXPECT_EQ(part, kControlNoPart);
+
+    DrawControls(fWindow);
+    Settle();
+    EXPECT_EQ(PixelAt(60, 60), 0xFFEBEBEB) << "the light grey inside the frame";
+}
+
+}
