@@ -223,3 +223,25 @@ OSStatus CvtGetP2OFromAppToIMEncodings(SInt32& ioOffset, InlineHoleRec& inHole)
 {
     return MapOneOffset(ioOffset, inHole, false);
 }
+
+OSStatus CvtGetRgnFromAppToIMEncodings(std::span<const UInt8> inText, std::vector<UInt8>& outText,
+    ComponentInstance inInstance, TextEncoding inIMEncoding, TextEncoding inAppEncoding, InlineHoleRec* inHole)
+{
+    outText.assign(inText.begin(), inText.end());
+    InlineHoleRec transient;
+    InlineHoleRec* hole = inHole;
+    if (hole != nullptr) {
+        PX_PROPAGATE(RetargetInlineHole(*hole, inIMEncoding, inAppEncoding));
+    } else {
+        const ComponentInstanceXElem* element = FindComponentInstanceElem(inInstance);
+        if (element == nullptr)
+            return noErr;
+        PX_PROPAGATE(SetUpHoleConverters(transient, *element, inIMEncoding, inAppEncoding));
+        hole = &transient;
+    }
+    if (hole->fIM2AppConvertUnicodeType == HoleConversion::None || inText.empty())
+        return noErr;
+    if (auto converted = Convert(*hole, false, inText, {}))
+        outText = std::move(converted->text);
+    return noErr;
+}

@@ -79,9 +79,16 @@ OSStatus StartNewInlineHole(ComponentInstance inOwner, UInt32 inHoleID, TextEnco
     PX_PROPAGATE(NewInlineHole(inOwner, inHoleID, HoleKind::InputArea, outHole));
     InlineHoleRec& hole = **outHole;
     hole.fIMTextCache = std::vector<UInt8>();
+    return SetUpHoleConverters(hole, *FindComponentInstanceElem(inOwner), inIMEncoding, inAppEncoding);
+}
+
+}
+
+OSStatus SetUpHoleConverters(
+    InlineHoleRec& hole, const ComponentInstanceXElem& element, TextEncoding inIMEncoding, TextEncoding inAppEncoding)
+{
     hole.inputMethodEncoding = inIMEncoding;
     hole.kivEncoding = inAppEncoding;
-    const ComponentInstanceXElem& element = *FindComponentInstanceElem(inOwner);
     hole.fIM2AppConvertUnicodeType = ConversionFor(element);
     hole.fUMapping = { kTextEncodingUnicodeDefault, kNoTextEncoding, kTextEncodingLatestMappingVersion };
     switch (hole.fIM2AppConvertUnicodeType) {
@@ -96,6 +103,8 @@ OSStatus StartNewInlineHole(ComponentInstance inOwner, UInt32 inHoleID, TextEnco
     }
     return noErr;
 }
+
+namespace {
 
 OSStatus UpdateInlineHoleMappings(InlineHoleRec& ioHole, TextEncoding inIMEncoding, TextEncoding inAppEncoding)
 {
@@ -292,4 +301,9 @@ OSStatus DoTSMUpdateActiveInputArea(std::span<const UInt8> inText, bool inHasTex
     if (confirmsAll && caretStatus == 0)
         side.fCaretPosition = side.fTextLen;
     return noErr;
+}
+
+OSStatus RetargetInlineHole(InlineHoleRec& ioHole, TextEncoding inIMEncoding, TextEncoding inAppEncoding)
+{
+    return UpdateInlineHoleMappings(ioHole, inIMEncoding, inAppEncoding);
 }

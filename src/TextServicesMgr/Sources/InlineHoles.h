@@ -80,6 +80,17 @@ OSStatus DoTSMUpdateActiveInputArea(std::span<const UInt8> inText, bool inHasTex
 OSStatus CvtUpdateFromIMToAppEncodings(std::span<const UInt8> inText, bool inHasText, std::vector<UInt8>& outText,
     SInt32& ioFixLength, ScriptLanguageRecord& ioScript, const UpdateRanges& ioRanges, InlineHoleRec& ioHole);
 
+/// Gives a hole the conversion and the converters that the instance's text type and document call for.
+OSStatus SetUpHoleConverters(InlineHoleRec& ioHole, const ComponentInstanceXElem& inElement, TextEncoding inIMEncoding,
+    TextEncoding inAppEncoding);
+/// Points the hole's converters at the encodings, when they changed.
+OSStatus RetargetInlineHole(InlineHoleRec& ioHole, TextEncoding inIMEncoding, TextEncoding inAppEncoding);
+
+/// Converts the application's text into the input method's encoding, through the hole when there is one and
+/// otherwise as a new hole of the instance would; the text stays as it is when it cannot be converted.
+OSStatus CvtGetRgnFromAppToIMEncodings(std::span<const UInt8> inText, std::vector<UInt8>& outText,
+    ComponentInstance inInstance, TextEncoding inIMEncoding, TextEncoding inAppEncoding, InlineHoleRec* inHole);
+
 /// Maps one offset from the input method's text to the application's, or back.
 OSStatus CvtGetO2PFromIMToAppEncodings(SInt32& ioOffset, InlineHoleRec& inHole);
 OSStatus CvtGetP2OFromAppToIMEncodings(SInt32& ioOffset, InlineHoleRec& inHole);

@@ -17,6 +17,13 @@ constexpr EventParamName kEventParamTextInputSendUnicodeEncoding = 'tsse';
 constexpr EventParamName kEventParamTextInputSendLegacyEncoding = 'tssm';
 constexpr SInt32 kRegionClassInActiveInputArea = 3;
 constexpr SInt32 kRegionClassInBody = 2;
+/// The text-region requests: 1 to 3 carry a leading edge, 2 to 4 a range; 4 makes a new hole and 5 answers only
+/// with a range.
+constexpr UInt32 kTextRegionRequestFirst = 1;
+constexpr UInt32 kTextRegionRequestWithRangeFirst = 2;
+constexpr UInt32 kTextRegionRequestWithEdgeLast = 3;
+constexpr UInt32 kTextRegionRequestNewHole = 4;
+constexpr UInt32 kTextRegionRequestRangeOnly = 5;
 
 struct TextTypes {
     EventParamType inputMethod;
@@ -267,6 +274,166 @@ OSStatus HandlePos2Offset(EventRef ioEvent, ComponentInstance inInstance)
     return Write(ioEvent, kEventParamTextInputReplySLRec, typeIntlWritingCode, script);
 }
 
+/// What the get-text and text-region filters need of the asking instance: a null one stands for the active
+/// document and a Unicode input method.
+struct GetTextSetup {
+    TextTypes types {};
+    TSMDocumentID document = nullptr;
+};
+
+OSStatus SetupGetTextEvent(ComponentInstance inInstance, GetTextSetup& outSetup)
+{
+    if (inInstance == nullptr) {
+        outSetup.document = gActiveDocID;
+        outSetup.types = { typeUnicodeText,
+            gActiveDocID != nullptr && utIsTSMDocUnicodeAware(gActiveDocID) ? typeUnicodeText : typeChar };
+        return noErr;
+    }
+    PX_PROPAGATE(SetupUpdateActiveInputAreaEvent(inInstance, outSetup.types, false));
+    outSetup.document = FindComponentInstanceElem(inInstance)->compInstanceTSMDoc;
+    return noErr;
+}
+
+OSStatus SetupControlTextRegionEvent(ComponentInstance inInstance, GetTextSetup& outSetup)
+{
+    if (FindComponentInstanceElem(inInstance) == nullptr)
+        return tsmUnknownErr;
+    return SetupGetTextEvent(inInstance, outSetup);
+}
+
+/// Fills in the record of a request that has none: the instance's, else the current one.
+OSStatus PutScriptOfRequest(EventRef ioEvent, ComponentInstance inInstance)
+{
+    if (Read<ScriptLanguageRecord>(ioEvent, kEventParamTextInputSendSLRec, typeIntlWritingCode))
+        return noErr;
+    return Write(ioEvent, kEventParamTextInputSendSLRec, typeIntlWritingCode,
+        ScriptOfEvent(ioEvent, kEventParamTextInputSendSLRec, inInstance));
+}
+
+/// The record of a reply; the current one is written to a reply that has none.
+ScriptLanguageRecord ScriptOfReply(EventRef ioEvent)
+{
+    if (const auto record = Read<ScriptLanguageRecord>(ioEvent, kEventParamTextInputReplySLRec, typeIntlWritingCode))
+        return *record;
+    const ScriptLanguageRecord current = utGetCurrentScriptInfo(nullptr, nullptr);
+    PX_VERIFY(Write(ioEvent, kEventParamTextInputReplySLRec, typeIntlWritingCode, current), "ScriptOfReply");
+    return current;
+}
+
+/// The document's text for the asking instance, in the input method's encoding. The hole of the owner is used only
+/// when the owner is the one that asks.
+OSStatus ConvertGetTextEvent(ComponentInstance inOwner, ComponentInstance inInstance, UInt32 inHoleID,
+    const std::vector<UInt8>& inText, std::optional<std::vector<UInt8>>& outText, TextEncoding inIMEncoding,
+    TextEncoding inAppEncoding, TSMDocumentID inDocument)
+{
+    if (inText.empty())
+        return noErr;
+    if (!PX_CHECK_AS(inDocument != nullptr, "doc != NULL", "ConvertGetTextEvent_NoDocument"))
+        return noErr;
+    InlineHoleRec* hole = inOwner == inInstance ? FindInlineHoleByOwner(inOwner, inHoleID) : nullptr;
+    std::vector<UInt8> converted;
+    PX_PROPAGATE(CvtGetRgnFromAppToIMEncodings(inText, converted, inInstance, inIMEncoding, inAppEncoding, hole));
+    outText = std::move(converted);
+    return noErr;
+}
+
+/// Writes the reply text in the input method's type: the converted text, or an empty one for a reply without text.
+OSStatus WriteReplyText(
+    EventRef ioEvent, const std::optional<std::vector<UInt8>>& inConverted, bool inHadText, EventParamType inType)
+{
+    if (!inConverted && inHadText)
+        return noErr;
+    return WriteBytes(ioEvent, kEventParamTextInputReplyText, inType, inConverted.value_or(std::vector<UInt8>()));
+}
+
+TextEncoding EncodingOf(EventRef inEvent, EventParamName inName)
+{
+    return Read<TextEncoding>(inEvent, inName, typeUInt32).value_or(kNoTextEncoding);
+}
+
+OSStatus HandlePreGetText(EventRef ioEvent, ComponentInstance inInstance)
+{
+    return PutScriptOfRequest(ioEvent, inInstance);
+}
+
+OSStatus HandlePostGetText(EventRef ioEvent, ComponentInstance inInstance)
+{
+    GetTextSetup setup;
+    PX_PROPAGATE(SetupGetTextEvent(inInstance, setup));
+    const auto text = ReadBytes(ioEvent, kEventParamTextInputReplyText, setup.types.application);
+    ScriptOfReply(ioEvent);
+    const UInt32 holeID = Read<UInt32>(ioEvent, kEventParamTextInputReplyInlineHoleID, typeUInt32).value_or(0);
+    const ComponentInstance owner =
+        Read<ComponentInstance>(ioEvent, kEventParamTextInputReplyComponentInstance, typeComponentInstance)
+            .value_or(inInstance);
+    std::optional<std::vector<UInt8>> converted;
+    const OSStatus status = ConvertGetTextEvent(owner, inInstance, holeID, text.value_or(std::vector<UInt8>()),
+        converted, EncodingOf(ioEvent, kEventParamTextInputSendUnicodeEncoding),
+        EncodingOf(ioEvent, kEventParamTextInputSendLegacyEncoding), setup.document);
+    if (!PX_CHECK_AS(status == noErr, "err == noErr", "HandlePostGetText_CantConvert"))
+        return status;
+    return WriteReplyText(ioEvent, converted, text.has_value(), setup.types.inputMethod);
+}
+
+bool IsWithLeadingEdge(UInt32 inRequest)
+{
+    return inRequest >= kTextRegionRequestFirst && inRequest <= kTextRegionRequestWithEdgeLast;
+}
+
+OSStatus HandlePreControlRegion(EventRef ioEvent, ComponentInstance inInstance)
+{
+    PX_PROPAGATE(PutScriptOfRequest(ioEvent, inInstance));
+    UInt32 request = 0;
+    if (GetTextInputEventControlTextRegionRequest(ioEvent, &request) != noErr) {
+        request = kTextRegionRequestFirst;
+        PX_PROPAGATE(SetTextInputEventControlTextRegionRequest(ioEvent, request));
+    }
+    if (IsWithLeadingEdge(request) && !Read<Boolean>(ioEvent, kEventParamTextInputSendLeadingEdge, typeBoolean))
+        PX_PROPAGATE(Write(ioEvent, kEventParamTextInputSendLeadingEdge, typeBoolean, Boolean { true }));
+    if (request >= kTextRegionRequestWithRangeFirst && request <= kTextRegionRequestNewHole) {
+        TextRange range {};
+        return GetTextInputEventTextRegionRange(ioEvent, &range);
+    }
+    return noErr;
+}
+
+OSStatus HandlePostControlRegion(EventRef ioEvent, ComponentInstance inInstance)
+{
+    GetTextSetup setup;
+    PX_PROPAGATE(SetupControlTextRegionEvent(inInstance, setup));
+    UInt32 request = kTextRegionRequestFirst;
+    GetTextInputEventControlTextRegionRequest(ioEvent, &request);
+    const bool carriesText = request != kTextRegionRequestNewHole && request != kTextRegionRequestRangeOnly;
+    std::optional<std::vector<UInt8>> text;
+    if (carriesText) {
+        text = ReadBytes(ioEvent, kEventParamTextInputReplyText, setup.types.application);
+        ScriptOfReply(ioEvent);
+    }
+    UInt32 holeID = 0;
+    ComponentInstance owner = inInstance;
+    if (request != kTextRegionRequestNewHole) {
+        TextRange range {};
+        PX_PROPAGATE(GetTextInputEventReplyTextRegionRange(ioEvent, &range));
+        holeID = Read<UInt32>(ioEvent, kEventParamTextInputReplyInlineHoleID, typeUInt32).value_or(0);
+        owner = Read<ComponentInstance>(ioEvent, kEventParamTextInputReplyComponentInstance, typeComponentInstance)
+                    .value_or(inInstance);
+    }
+    OSStatus status = noErr;
+    if (request == kTextRegionRequestNewHole) {
+        InlineHoleRec* made = nullptr;
+        status = NewInlineHole(inInstance, holeID, HoleKind::TextRegion, &made);
+    }
+    std::optional<std::vector<UInt8>> converted;
+    if (status == noErr && text)
+        status = ConvertGetTextEvent(owner, inInstance, holeID, *text, converted,
+            EncodingOf(ioEvent, kEventParamTextInputSendUnicodeEncoding),
+            EncodingOf(ioEvent, kEventParamTextInputSendLegacyEncoding), setup.document);
+    if (!PX_CHECK_AS(status == noErr, "err == noErr", "HandlePostControlRegion_CantConvert"))
+        return status;
+    return carriesText ? WriteReplyText(ioEvent, converted, text.has_value(), setup.types.inputMethod)
+                       : OSStatus { noErr };
+}
+
 }
 
 OSStatus PreFilterTextInputEvent(EventRef ioEvent, ComponentInstance inInstance)
@@ -275,6 +442,8 @@ OSStatus PreFilterTextInputEvent(EventRef ioEvent, ComponentInstance inInstance)
     switch (GetEventKind(ioEvent)) {
     case kEventTextInputUpdateActiveInputArea: status = HandleUpdateActiveInputArea(ioEvent, inInstance); break;
     case kEventTextInputOffsetToPos: status = HandleOffset2Pos(ioEvent, inInstance); break;
+    case kEventTextInputGetSelectedText: status = HandlePreGetText(ioEvent, inInstance); break;
+    case kEventTextInputControlTextRegion: status = HandlePreControlRegion(ioEvent, inInstance); break;
     default: break;
     }
     PX_CHECK(status == noErr, "PreFilterTextInputEvent");
@@ -283,8 +452,13 @@ OSStatus PreFilterTextInputEvent(EventRef ioEvent, ComponentInstance inInstance)
 
 OSStatus PostFilterTextInputEvent(EventRef ioEvent, ComponentInstance inInstance)
 {
-    const OSStatus status = GetEventKind(ioEvent) == kEventTextInputPosToOffset ? HandlePos2Offset(ioEvent, inInstance)
-                                                                                : OSStatus { noErr };
+    OSStatus status = noErr;
+    switch (GetEventKind(ioEvent)) {
+    case kEventTextInputPosToOffset: status = HandlePos2Offset(ioEvent, inInstance); break;
+    case kEventTextInputGetSelectedText: status = HandlePostGetText(ioEvent, inInstance); break;
+    case kEventTextInputControlTextRegion: status = HandlePostControlRegion(ioEvent, inInstance); break;
+    default: break;
+    }
     PX_CHECK(status == noErr, "PostFilterTextInputEvent");
     return status;
 }

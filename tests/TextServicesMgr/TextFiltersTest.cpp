@@ -1,0 +1,100 @@
+// The document's answers to an input method's text queries come back in the input method's encoding.
+
+#include "TextServicesMgr/Fixtures.h"
+
+#include "TextServicesMgr/Sources/InlineHoles.h"
+#include "TextServicesMgr/Sources/TSMInternal.h"
+
+namespace {
+
+class TextFiltersTest : public TextServicesTest {
+protected:
+    void SetUp() override
+    {
+        fDocument = NewDocument({ kTextServiceDocumentInterfaceType });
+        fInstance = OpenComponent(fService.GetComponent());
+        ASSERT_NE(fInstance, nullptr);
+        const ScriptLanguageRecord roman { smRoman, langEnglish };
+        ASSERT_EQ(SetComponentInstanceElemInfo(fInstance, fService.GetComponent(), roman,
+                      TextServiceTextType::UnicodePrimary, fDocument, kKeyboardInputMethodClass),
+            noErr);
+    }
+    void TearDown() override
+    {
+        RemoveAllCompInlineHoles(fInstance);
+        RemoveComponentInstanceElem(fInstance);
+        CloseComponent(fInstance);
+    }
+
+    EventRef NewRequest(UInt32 inKind)
+    {
+        EventRef event = nullptr;
+        EXPECT_EQ(CreateEvent(nullptr, kEventClassTextInput, inKind, 0, kEventAttributeNone, &event), noErr);
+        return event;
+    }
+
+    static std::u16string UnicodeReply(EventRef inEvent)
+    {
+        UInt32 size = 0;
+        if (GetEventParameter(inEvent, kEventParamTextInputReplyText, typeUnicodeText, nullptr, 0, &size, nullptr)
+            != noErr)
+            return u"<none>";
+        std::u16string text(size / sizeof(UniChar), u'\0');
+        GetEventParameter(inEvent, kEventParamTextInputReplyText, typeUnicodeText, nullptr, size, nullptr, text.data());
+        return text;
+    }
+
+    TestTextService fService { kKeyboardInputMethodClass, smRoman };
+    TSMDocumentID fDocument = nullptr;
+    ComponentInstance fInstance = nullptr;
+};
+
+}
+
+TEST_F(TextFiltersTest, TheSelectedTextOfALegacyDocumentReachesAUnicodeInputMethodInUnicode)
+{
+    EventRef request = NewRequest(kEventTextInputGetSelectedText);
+    EXPECT_EQ(PreFilterTextInputEvent(request, fInstance), noErr);
+    ScriptLanguageRecord record {};
+    EXPECT_EQ(GetEventParameter(request, kEventParamTextInputSendSLRec, typeIntlWritingCode, nullptr, sizeof(record),
+                  nullptr, &record),
+        noErr);
+    EXPECT_EQ(record.fScript, smRoman);
+    const char text[] = "caf\x8E";
+    SetEventParameter(request, kEventParamTextInputReplyText, typeChar, 4, text);
+    EXPECT_EQ(PostFilterTextInputEvent(request, fInstance), noErr);
+    EXPECT_EQ(UnicodeReply(request), u"caf\u00E9");
+    ReleaseEvent(request);
+
+    // A document that answers with no text gives the input method an empty one.
+    request = NewRequest(kEventTextInputGetSelectedText);
+    EXPECT_EQ(PostFilterTextInputEvent(request, fInstance), noErr);
+    EXPECT_EQ(UnicodeReply(request), u"");
+    ReleaseEvent(request);
+}
+
+TEST_F(TextFiltersTest, ATextRegionRequestIsCompletedAndItsFourthKindMakesAHole)
+{
+    EventRef request = NewRequest(kEventTextInputControlTextRegion);
+    EXPECT_EQ(PreFilterTextInputEvent(request, fInstance), noErr);
+    UInt32 kind = 0;
+    EXPECT_EQ(GetTextInputEventControlTextRegionRequest(request, &kind), noErr);
+    EXPECT_EQ(kind, 1u);
+    Boolean leadingEdge = false;
+    EXPECT_EQ(GetEventParameter(request, kEventParamTextInputSendLeadingEdge, typeBoolean, nullptr, sizeof(leadingEdge),
+                  nullptr, &leadingEdge),
+        noErr);
+    EXPECT_TRUE(leadingEdge);
+    // Without the reply's range the answer is refused.
+    EXPECT_NE(PostFilterTextInputEvent(request, fInstance), noErr);
+    ReleaseEvent(request);
+
+    request = NewRequest(kEventTextInputControlTextRegion);
+    SetTextInputEventControlTextRegionRequest(request, 4);
+    EXPECT_NE(PreFilterTextInputEvent(request, fInstance), noErr);
+    EXPECT_EQ(FindInlineHoleByOwner(fInstance, 0), nullptr);
+    EXPECT_EQ(PostFilterTextInputEvent(request, fInstance), noErr);
+    ASSERT_NE(FindInlineHoleByOwner(fInstance, 0), nullptr);
+    EXPECT_EQ(FindInlineHoleByOwner(fInstance, 0)->fInlineHoleKind, HoleKind::TextRegion);
+    ReleaseEvent(request);
+}
