@@ -27,24 +27,6 @@ OSStatus FwCreateTextView(
 /// Starts the media library, then makes a movie view without a movie.
 OSStatus FwCreateMovieView(OptionBits inAttributes, ControlRef* outView);
 
-/// A segmented view, and what each of its segments is given.
-struct FwSegmentSettings {
-    UInt32 behavior;
-    bool sendsCommandToUserFocus;
-    SInt32 value;
-    bool enabled;
-    UInt32 command;
-    KyStringRef label;
-    bool autoCalculateWidth;
-    float width;
-    ControlContentType imageContentType;
-    OSType imageCreator;
-    OSType imageType;
-};
-OSStatus FwCreateSegmentedView(const PxRect& inFrame, UInt32 inCount, ControlRef* outView);
-/// Segments are counted from 1. The status is that of the last call.
-OSStatus FwSetSegment(ControlRef inView, UInt32 inIndex, const FwSegmentSettings& inSettings);
-
 /// The older form of a list-view column, which the data browser converts when the column is added: the two
 /// reserved fields hold -1.
 struct DataBrowserListViewColumnDescObsolete {

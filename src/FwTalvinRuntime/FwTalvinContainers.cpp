@@ -1,6 +1,5 @@
 // The group boxes, tabs, scroll views and user panes of a design file, which hold views, and its segmented views.
 
-#include "FwTalvinRuntime/FwPendingViews.h"
 #include "FwTalvinRuntime/FwTalvinClasses.h"
 #include "FwTalvinRuntime/FwTalvinControl.h"
 #include "FwTalvinRuntime/FwTalvinDecoding.h"
@@ -10,6 +9,7 @@
 #include "Controls/Source/ViewClassSupport.h"
 #include "ToolboxUtils/Drawing/IconReference.h"
 
+#include <Platform/Files.h>
 #include <Plexa/CheckBox.h>
 #include <Plexa/Controls.h>
 #include <Plexa/GroupBox.h>
@@ -17,6 +17,7 @@
 #include <Plexa/Menus.h>
 #include <Plexa/PopupButton.h>
 #include <Plexa/ScrollView.h>
+#include <Plexa/SegmentedView.h>
 #include <Plexa/Tabs.h>
 #include <Plexa/UserPane.h>
 #include <Plexa/ViewLayout.h>
@@ -252,34 +253,58 @@ private:
 
 class FwTalvinSegment : public FwObject {
 public:
-    static constexpr UInt32 kMomentary = 1;
-
     void initWithDecoder(FwXDecoderRef inDecoder) override
     {
         FwObject::initWithDecoder(inDecoder);
-        DecodeIntInto(inDecoder, "behavior", fSettings.behavior);
-        DecodeBooleanInto(inDecoder, "sendCmdToUserFocus", fSettings.sendsCommandToUserFocus);
-        DecodeIntInto(inDecoder, "value", fSettings.value);
-        DecodeBooleanInto(inDecoder, "enabled", fSettings.enabled);
-        fSettings.command = FwXDecoderDecodeOSType(inDecoder, KYSTR("command"), fSettings.command);
+        DecodeIntInto(inDecoder, "behavior", fBehavior);
+        DecodeBooleanInto(inDecoder, "sendCmdToUserFocus", fSendCmdToUserFocus);
+        DecodeIntInto(inDecoder, "value", fValue);
+        DecodeBooleanInto(inDecoder, "enabled", fEnabled);
+        fCommand = FwXDecoderDecodeOSType(inDecoder, KYSTR("command"), fCommand);
         fLabel = DecodeString(inDecoder, KYSTR("label"), fLabel);
-        DecodeBooleanInto(inDecoder, "autoWidth", fSettings.autoCalculateWidth);
-        fSettings.width =
-            static_cast<float>(FwXDecoderDecodeInt(inDecoder, KYSTR("width"), static_cast<SInt32>(fSettings.width)));
-        DecodeIntInto(inDecoder, "creatorCode", fSettings.imageCreator);
-        DecodeIntInto(inDecoder, "typeCode", fSettings.imageType);
-        DecodeIntInto(inDecoder, "contentType", fSettings.imageContentType);
+        DecodeBooleanInto(inDecoder, "autoWidth", fAutoCalculateWidth);
+        fWidth = static_cast<float>(FwXDecoderDecodeInt(inDecoder, KYSTR("width"), static_cast<SInt32>(fWidth)));
+        DecodeIntInto(inDecoder, "creatorCode", fImageCreatorCode);
+        DecodeIntInto(inDecoder, "typeCode", fImageTypeCode);
+        DecodeIntInto(inDecoder, "contentType", fImageContentType);
     }
 
-    OSStatus setSegment(ControlRef inView, UInt32 inIndex)
+    /// Segments count from 1. The status is that of the last call.
+    OSStatus setSegment(ControlRef inView, UInt32 inIndex) const
     {
-        fSettings.label = fLabel;
-        return FwSetSegment(inView, inIndex, fSettings);
+        OSStatus status = PxSegmentedViewSetSegmentBehavior(inView, inIndex, fBehavior);
+        if (fSendCmdToUserFocus)
+            status = PxSegmentedViewChangeSegmentAttributes(inView, inIndex, kPxSegmentSendCmdToUserFocus, 0);
+        if (fBehavior != kPxSegmentBehaviorMomentary)
+            status = PxSegmentedViewSetSegmentValue(inView, inIndex, fValue);
+        status = PxSegmentedViewSetSegmentEnabled(inView, inIndex, fEnabled);
+        if (fCommand != 0)
+            status = PxSegmentedViewSetSegmentCommand(inView, inIndex, fCommand);
+        if (fLabel != nullptr)
+            status = PxSegmentedViewSetSegmentLabel(inView, inIndex, fLabel);
+        status = PxSegmentedViewSetSegmentContentWidth(inView, inIndex, fAutoCalculateWidth, fWidth);
+        Ref<IconRef> icon;
+        if (fImageContentType != kControlNoContent
+            && GetIconRef(kOnSystemDisk, fImageCreatorCode, fImageTypeCode, icon.Out()) == noErr) {
+            ControlButtonContentInfo image { fImageContentType, {} };
+            image.u.iconRef = icon;
+            status = PxSegmentedViewSetSegmentImage(inView, inIndex, &image);
+        }
+        return status;
     }
 
 private:
-    FwSegmentSettings fSettings { kMomentary, false, 0, true, 0, nullptr, true, 0, 0, 'kivs', 'caut' };
+    PxSegmentBehavior fBehavior = kPxSegmentBehaviorMomentary;
+    Boolean fSendCmdToUserFocus = false;
+    SInt32 fValue = 0;
+    Boolean fEnabled = true;
+    UInt32 fCommand = 0;
     Ref<KyStringRef> fLabel;
+    Boolean fAutoCalculateWidth = true;
+    float fWidth = 0;
+    ControlContentType fImageContentType = kControlNoContent;
+    OSType fImageCreatorCode = kSystemIconsCreator;
+    OSType fImageTypeCode = kAlertCautionIcon;
 };
 
 class FwTalvinSegmentView : public FwTalvinControl {
@@ -305,8 +330,9 @@ public:
                 segments.push_back(segment);
         }
         ControlRef control = nullptr;
-        if (FwCreateSegmentedView(fViewFrame, static_cast<UInt32>(segments.size()), &control) != noErr)
+        if (PxSegmentedViewCreate(&fViewFrame, &control) != noErr)
             return nullptr;
+        PxSegmentedViewSetSegmentCount(control, static_cast<UInt32>(segments.size()));
         for (size_t i = 0; i < segments.size(); ++i)
             segments[i]->setSegment(control, static_cast<UInt32>(i + 1));
         fSegments = nullptr;

@@ -1,5 +1,5 @@
-// Until the combo box, search field, text view, movie view and segmented view exist, a design file's objects of those
-// kinds make no view; until the data browser has its calls, none is configured.
+// Until the combo box, search field, text view, and movie view exist, a design file's objects of those kinds make no
+// view; until the data browser has its calls, none is configured.
 
 #include "FwTalvinRuntime/FwPendingViews.h"
 
@@ -19,16 +19,6 @@ OSStatus FwCreateTextView(const PxRect&, OptionBits, OptionBits, ControlRef*)
 }
 
 OSStatus FwCreateMovieView(OptionBits, ControlRef*)
-{
-    return unimpErr;
-}
-
-OSStatus FwCreateSegmentedView(const PxRect&, UInt32, ControlRef*)
-{
-    return unimpErr;
-}
-
-OSStatus FwSetSegment(ControlRef, UInt32, const FwSegmentSettings&)
 {
     return unimpErr;
 }

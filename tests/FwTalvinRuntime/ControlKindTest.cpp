@@ -130,7 +130,7 @@ TEST_F(ControlKindTest, StaticTextTakesItsOwnJustificationAndTheFileFont)
 
 TEST_F(ControlKindTest, KindsTheToolboxCannotMakeYetLeaveTheRestOfTheWindow)
 {
-    const auto views = Views(Build(OpenWindow(R"(<object class="FwTalvinComboBox"/><object class="FwTalvinSegmentView"/>
+    const auto views = Views(Build(OpenWindow(R"(<object class="FwTalvinComboBox"/>
         <object class="FwTalvinTextView"/><object class="FwTalvinPxMovieView"/><object class="FwTalvinSearchField"/>
         <object class="FwTalvinDBListView"/><object class="FwTalvinUserPane"/>)")));
     EXPECT_EQ(views.size(), 1u);
@@ -153,4 +153,32 @@ TEST_F(ControlKindTest, ImageAndScrollViewsTakeTheirFramesAndLooks)
         <boolean name="scrollVertically">FALSE</boolean><boolean name="scrollHorizontally">FALSE</boolean>
         </object>)")))
                     .empty());
+}
+
+TEST_F(ControlKindTest, SegmentsServeTheFirstBuildOfTheirView)
+{
+    const FwBrevRef brev =
+        OpenWindow(R"(<object class="FwTalvinSegmentView"><string name="viewFrame">10 10 200 24</string>
+        <array name="segments" count="3">
+          <object class="FwTalvinSegment"><string name="label">One</string><int name="value">1</int>
+            <int name="creatorCode">1802073715</int></object>
+          <object class="FwTalvinSegment"><int name="behavior">3</int><int name="value">1</int>
+            <ostype name="command">cmnd</ostype><boolean name="autoWidth">FALSE</boolean><int name="width">80</int>
+            <boolean name="enabled">FALSE</boolean></object>
+          <string>not a segment</string></array></object>)");
+    const ControlRef view = Views(Build(brev)).at(0);
+    ASSERT_EQ(PxSegmentedViewGetSegmentCount(view), 2u);
+    EXPECT_EQ(PxSegmentedViewGetSegmentValue(view, 1), 0) << "a momentary segment is given no value";
+    EXPECT_EQ(PxSegmentedViewGetSegmentImageContentType(view, 1), kControlNoContent);
+    KyStringRef label = nullptr;
+    PxSegmentedViewCopySegmentLabel(view, 1, &label);
+    EXPECT_EQ(ToStdString(Adopted(label)), "One");
+    EXPECT_EQ(PxSegmentedViewGetSegmentValue(view, 2), 1);
+    EXPECT_EQ(PxSegmentedViewGetSegmentCommand(view, 2), UInt32 { 'cmnd' });
+    EXPECT_FALSE(PxSegmentedViewIsSegmentEnabled(view, 2));
+    Boolean automatic = true;
+    EXPECT_EQ(PxSegmentedViewGetSegmentContentWidth(view, 2, &automatic), 80);
+    EXPECT_FALSE(automatic);
+
+    EXPECT_EQ(PxSegmentedViewGetSegmentCount(Views(Build(brev)).at(0)), 0u);
 }
