@@ -210,10 +210,19 @@ OSStatus PxToolbarView::TrackSelf(EventRef inEvent, ControlPartCode* outPart)
                 GetDragMouse(drag, &mouse, &pinned);
                 _PxToolbarPoof(pinned);
                 ClearSlot();
+                // The view left the toolbar view while the drag was outside: nothing else disposes of it.
+                const Ref<PxObject> view = Retained(static_cast<PxObject*>(target));
                 PxToolbarRemoveItemAtIndex(fToolbar, static_cast<SInt32>(targetIndex));
+                if (target->GetParent() == nullptr)
+                    DisposeControl(target->GetControlRef());
                 LayoutChildrenSelf();
                 SetCursor(kThemeArrowCursor);
             }
+        } else if (!fIsPalette && target->GetParent() == nullptr) {
+            // Somebody else took the drop of a view that had left: the item stays, with a view made afresh.
+            ClearSlot();
+            DisposeControl(target->GetControlRef());
+            NoteToolbarLayoutChanged();
         }
         ClearSlot();
         DisposeDrag(drag);
