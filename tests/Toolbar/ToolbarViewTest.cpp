@@ -245,6 +245,21 @@ TEST_F(ToolbarViewTest, ACommandDragOutOfTheToolbarRemovesTheItemWithAPoof)
         .Run();
     EXPECT_EQ(IdentifiersOf(fToolbar), (std::vector<std::string> { "orvel.plexa.toolbar.fonts" }));
     EXPECT_EQ(GetSystemSoundCount(15), sounds + 1);
+
+    // An item that may not be removed stays where it was.
+    PxToolbarItemChangeAttributes(
+        PxToolbarView::GetItemForSubView(view->GetSubViewAtIndex(0)), kPxToolbarItemAttrNotRemovable, 0);
+    const Point fonts = CenterOf(view->GetSubViewAtIndex(0));
+    fDesk.Hold(kDwSFlagCommand)
+        .Press(fonts)
+        .MoveTo(Point { short(fonts.v + 20), short(fonts.h + 20) })
+        .MoveTo(Point { short(fonts.v + 200), short(fonts.h + 40) })
+        .Release()
+        .Hold(0)
+        .Run();
+    EXPECT_EQ(IdentifiersOf(fToolbar), (std::vector<std::string> { "orvel.plexa.toolbar.fonts" }));
+    EXPECT_TRUE(view->GetSubViewAtIndex(0)->IsVisible());
+    EXPECT_EQ(GetSystemSoundCount(15), sounds + 1);
 }
 
 TEST_F(ToolbarViewTest, ACommandDragWithinTheToolbarMovesTheItem)
