@@ -263,11 +263,14 @@ OSStatus RUVGetData(RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffset iEnd
     *oDataHandle = nullptr;
     SwapMetaOffset(iRUVObject, &start, &end);
     end = std::min(end, TextLength(iRUVObject));
+    // The handle is made as large as the text of the range at once, so a range of many runs copies in one pass.
+    const Size reserved = end > start ? static_cast<Size>(end - start) * static_cast<Size>(sizeof(UniChar)) : 0;
     SInt16 error = noErr;
-    Handle data = AllocateTempHandle(0, false, &error);
+    Handle data = AllocateTempHandle(reserved, false, &error);
     PX_REQUIRE(error == noErr, "ruvGetData_memFullErr", OSStatus { error });
     PX_REQUIRE(data != nullptr, "ruvGetData_memFullErr", OSStatus { memFullErr });
     CDozazirudu* engine = iRUVObject->fDozazirudu;
+    Size written = 0;
     for (SInt32 offset = static_cast<SInt32>(start); offset < static_cast<SInt32>(end);) {
         SInt32 runLen = 0;
         CRunObject* run = engine->GetNextRun(offset, &runLen);
@@ -288,14 +291,8 @@ OSStatus RUVGetData(RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffset iEnd
             break;
         }
         runLen = std::min(runLen, static_cast<SInt32>(end) - offset);
-        const Size oldSize = GetHandleSize(data);
-        SetHandleSize(data, oldSize + runLen * static_cast<Size>(sizeof(UniChar)));
-        if (MemError() != noErr) {
-            DisposeHandle(data);
-            PX_REPORT("err == noErr", "ruvGetData_memFullErr", memFullErr);
-            return memFullErr;
-        }
-        std::memcpy(*data + oldSize, engine->GetCharPtr(offset), static_cast<size_t>(runLen) * sizeof(UniChar));
+        std::memcpy(*data + written, engine->GetCharPtr(offset), static_cast<size_t>(runLen) * sizeof(UniChar));
+        written += runLen * static_cast<Size>(sizeof(UniChar));
         offset += runLen;
     }
     *oDataHandle = data;
