@@ -4,6 +4,7 @@
 #include "TextServicesMgr/Fixtures.h"
 
 #include "Support/FreshProcess.h"
+#include "Support/KyValues.h"
 #include "TextServicesMgr/Sources/CurrentDocument.h"
 #include "TextServicesMgr/Sources/Diagnostics.h"
 #include "TextServicesMgr/Sources/InputRouting.h"
@@ -130,6 +131,22 @@ TEST(MessagesTest, TheProcessPortAnswersWhatItDoesNotTakeWithAStatus)
     peer.join();
     EXPECT_EQ(answered, (std::vector<bool> { true, true, false }));
     EXPECT_EQ(statuses, (std::vector<SInt32> { paramErr, paramErr, 0 }));
+}
+
+TEST(MessagesTest, MenuAndPaletteMessagesWithoutAKeyboardInputMethodGetNoAnswer)
+{
+    const auto payload = MakeMutableDictionary();
+    KyDictionarySetValue(payload, KYSTR("tsmMenuCommandSelectedMenuItemKey"), MakeNumber<SInt32>(1));
+    KyDictionarySetValue(payload, KYSTR("tsInputModePaletteItemIDKey"), MakeNumber<SInt32>(1));
+    KyDictionarySetValue(payload, KYSTR("tsInputModePaletteItemStateKey"), MakeNumber<SInt32>(1));
+    const auto xml = Adopted(KyPropertyListCreateXMLData(nullptr, payload));
+    ASSERT_FALSE(utScriptNeedsInputMethod(utGetCurrentScript(), kKeyboardInputMethodClass));
+    for (const SInt32 id : { 2, 3, 5, 6 })
+        EXPECT_EQ(TSMMessagePortCallBack(nullptr, id, xml, nullptr), nullptr) << id;
+    // An item that does not fit 16 bits is no item.
+    KyDictionarySetValue(payload, KYSTR("tsmMenuCommandSelectedMenuItemKey"), MakeNumber<SInt32>(70000));
+    const auto tooLarge = Adopted(KyPropertyListCreateXMLData(nullptr, payload));
+    EXPECT_EQ(TSMMessagePortCallBack(nullptr, 2, tooLarge, nullptr), nullptr);
 }
 
 TEST(HotKeySettingsTest, TheSwitchingHotKeysStatesFollowTheWindowServer)

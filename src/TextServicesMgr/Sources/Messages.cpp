@@ -10,6 +10,7 @@
 #include "InputSources/InputSourcesPrivate.h"
 #include "Keyboards/Source/InternationalPrefs.h"
 #include "Keyboards/Source/KeyboardMenu.h"
+#include "Menus/Source/MenuSharedUtils.h"
 #include "Support/KyValues.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
@@ -22,8 +23,13 @@
 #include <Platform/Processes.h>
 #include <Platform/Scripts.h>
 #include <Plexa/KeyboardLayouts.h>
+#include <Plexa/MenuItems.h>
+#include <Plexa/Menus.h>
+#include <Plexa/Private/MenuTrackingPrivate.h>
+#include <Plexa/Private/MenusPrivate.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
@@ -41,7 +47,11 @@ constexpr SInt32 kLastMessageID = 20;
 
 enum ReceivedMessage : SInt32 {
     kReceivedConfigChanged = 1,
+    kReceivedMenuCommand = 2,
+    kReceivedFlattenMenu = 3,
     kReceivedPaletteUpdate = 4,
+    kReceivedPaletteItemHit = 5,
+    kReceivedPaletteMenu = 6,
     kReceivedSelectSource = 7,
     kReceivedToggleSource = 8,
     kReceivedCurrentLayout = 20,
@@ -186,6 +196,111 @@ KyDataRef SelectFlattenedSource(KyDataRef inData, bool inToggle)
     return StatusReply(status);
 }
 
+/// The menus of the input method's menu tree by tag, kept from the last flattening for the server's choices.
+KyDictionaryRef sTaggedMenusDic = nullptr;
+
+/// The context of a menu chosen from the menu bar.
+constexpr UInt32 kMenuBarPullDownContext = 0x10101;
+constexpr OptionBits kFlattenMenuOptions = 7;
+constexpr UInt32 kFlattenMenuVersion = 1;
+
+/// The current script's default keyboard input method's instance in the active document, or null.
+ComponentInstance CurrentInputMethodInstance()
+{
+    if (gActiveDocID == nullptr)
+        return nullptr;
+    const DefaultIMInstanceElem* element =
+        FindDefIMInstanceElem(gActiveDocID, utGetCurrentScript(), kKeyboardInputMethodClass);
+    return element != nullptr ? element->openedDefIMCInstance : nullptr;
+}
+
+std::optional<SInt32> NumberIn(KyDictionaryRef inPayload, const char* inKey)
+{
+    return NumberValue<SInt32>(DictionaryValue<KyNumberRef>(inPayload, MakeString(inKey)));
+}
+
+KyDataRef ChooseMenuItem(KyDataRef inData)
+{
+    const auto payload = ReadPayload(inData);
+    const auto item = NumberIn(KyCast<KyDictionaryRef>(payload.Get()), "tsmMenuCommandSelectedMenuItemKey");
+    if (!PX_CHECK_AS(item && *item >= 0 && *item <= INT16_MAX, "item fits SInt16", "TSMMessagePortCallBack_Err"))
+        return nullptr;
+    const ScriptCode script = utGetCurrentScript();
+    if (!utScriptNeedsInputMethod(script, kKeyboardInputMethodClass))
+        return nullptr;
+    MenuRef menu = GetDefIMInfoMenu(script, kKeyboardInputMethodClass);
+    if (!PX_CHECK_AS(menu != nullptr, "menu != NULL", "TSMMessagePortCallBack_NoMenu"))
+        return nullptr;
+    const auto tag = NumberIn(KyCast<KyDictionaryRef>(payload.Get()), "tsmMenuCommandSelectedItemMenuTagKey");
+    if (sTaggedMenusDic != nullptr && tag) {
+        if (const KyTypeRef tagged = KyDictionaryGetValue(sTaggedMenusDic, MakeNumber(*tag)))
+            menu = static_cast<MenuRef>(const_cast<void*>(tagged));
+    }
+    const auto index = static_cast<MenuItemIndex>(*item);
+    MenuCommand command = 0;
+    GetMenuItemCommandID(menu, index, &command);
+    _SimulateMenuOpening(menu, kMenuBarPullDownContext, nullptr);
+    const UInt32 result = (UInt32(UInt16(GetMenuID(menu))) << 16) | index;
+    PX_VERIFY(SendMenuItemSelectedEvent(menu, result, command, kMenuBarPullDownContext, 0), "ChooseMenuItem");
+    _SimulateMenuClosed(menu, kMenuBarPullDownContext);
+    return nullptr;
+}
+
+KyDataRef FlattenedInputMethodMenu()
+{
+    const ScriptCode script = utGetCurrentScript();
+    if (!utScriptNeedsInputMethod(script, kKeyboardInputMethodClass))
+        return nullptr;
+    const auto reply = MakeMutableDictionary();
+    if (const MenuRef menu = GetDefIMInfoMenu(script, kKeyboardInputMethodClass)) {
+        if (sTaggedMenusDic != nullptr)
+            KyRelease(sTaggedMenusDic);
+        sTaggedMenusDic = nullptr;
+        Ref<KyArrayRef> items;
+        if (_FlattenMenuItems2(
+                menu, kFlattenMenuOptions, kMenuBarPullDownContext, kFlattenMenuVersion, items.Out(), &sTaggedMenusDic)
+                == noErr
+            && items != nullptr)
+            KyDictionarySetValue(reply, MakeString("tsmFlattenedInputMethodMenuKey"), items);
+    }
+    const ComponentInstance instance = CurrentInputMethodInstance();
+    if (instance != nullptr && ComponentFunctionImplemented(instance, kCMCopyTextServiceInputModeList)) {
+        Ref<KyDictionaryRef> modes;
+        if (CopyTextServiceInputModeList(instance, modes.Out()) == noErr && modes != nullptr)
+            KyDictionarySetValue(reply, MakeString("tsmFlattenedInputModeListKey"), modes);
+    }
+    return XMLOf(reply);
+}
+
+KyDataRef PaletteItemHit(KyDataRef inData)
+{
+    const auto payload = ReadPayload(inData);
+    const auto dictionary = KyCast<KyDictionaryRef>(payload.Get());
+    const auto item = NumberIn(dictionary, "tsInputModePaletteItemIDKey");
+    const auto state = NumberIn(dictionary, "tsInputModePaletteItemStateKey");
+    if (!item || !state)
+        return nullptr;
+    const ComponentInstance instance = CurrentInputMethodInstance();
+    if (instance != nullptr && ComponentFunctionImplemented(instance, kCMInputModePaletteItemHit))
+        InputModePaletteItemHit(instance, static_cast<OSType>(*item), static_cast<UInt32>(*state));
+    return nullptr;
+}
+
+KyDataRef PaletteMenu(KyDataRef inData)
+{
+    const auto payload = ReadPayload(inData);
+    const auto item = NumberIn(KyCast<KyDictionaryRef>(payload.Get()), "tsInputModePaletteItemIDKey");
+    const ComponentInstance instance = CurrentInputMethodInstance();
+    if (!item || instance == nullptr || !ComponentFunctionImplemented(instance, kCMGetInputModePaletteMenu))
+        return nullptr;
+    Ref<KyArrayRef> items;
+    if (GetInputModePaletteMenu(instance, static_cast<OSType>(*item), items.Out()) != noErr || items == nullptr)
+        return nullptr;
+    const auto reply = MakeMutableDictionary();
+    KyDictionarySetValue(reply, MakeString("tsInputModePaletteMenuArrayKey"), items);
+    return XMLOf(reply);
+}
+
 KyDataRef CurrentLayoutReply()
 {
     const auto reply = Adopted(
@@ -216,6 +331,10 @@ KyDataRef TSMMessagePortCallBack(KyMessagePortRef, SInt32 inMessageID, KyDataRef
     switch (inMessageID) {
     case kReceivedConfigChanged:
     case kReceivedPaletteUpdate: return StatusReply(paramErr);
+    case kReceivedMenuCommand: return ChooseMenuItem(inData);
+    case kReceivedFlattenMenu: return FlattenedInputMethodMenu();
+    case kReceivedPaletteItemHit: return PaletteItemHit(inData);
+    case kReceivedPaletteMenu: return PaletteMenu(inData);
     case kReceivedSelectSource: return SelectFlattenedSource(inData, false);
     case kReceivedToggleSource: return SelectFlattenedSource(inData, true);
     case kReceivedCurrentLayout: return CurrentLayoutReply();
