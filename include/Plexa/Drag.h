@@ -112,6 +112,19 @@ enum PX_TYPED(DragActions) {
     kDragActionDelete = 1u << 5,
 };
 
+PLEXA_EXPORT DragTrackingHandlerUPP NewDragTrackingHandlerUPP(DragTrackingHandlerProcPtr inProc);
+PLEXA_EXPORT OSErr InvokeDragTrackingHandlerUPP(
+    DragTrackingMessage inMessage, WindowRef inWindow, void* inRefCon, DragRef inDrag, DragTrackingHandlerUPP inUPP);
+PLEXA_EXPORT void DisposeDragTrackingHandlerUPP(DragTrackingHandlerUPP inUPP);
+PLEXA_EXPORT DragReceiveHandlerUPP NewDragReceiveHandlerUPP(DragReceiveHandlerProcPtr inProc);
+PLEXA_EXPORT OSErr InvokeDragReceiveHandlerUPP(
+    WindowRef inWindow, void* inRefCon, DragRef inDrag, DragReceiveHandlerUPP inUPP);
+PLEXA_EXPORT void DisposeDragReceiveHandlerUPP(DragReceiveHandlerUPP inUPP);
+PLEXA_EXPORT DragSendDataUPP NewDragSendDataUPP(DragSendDataProcPtr inProc);
+PLEXA_EXPORT OSErr InvokeDragSendDataUPP(
+    FlavorType inType, void* inRefCon, DragItemRef inItem, DragRef inDrag, DragSendDataUPP inUPP);
+PLEXA_EXPORT void DisposeDragSendDataUPP(DragSendDataUPP inUPP);
+
 /// Makes an empty drag on a pasteboard of its own, which the caller disposes of. paramErr for a null output.
 PLEXA_EXPORT OSErr NewDrag(DragRef* outDrag);
 /// The same on the caller's pasteboard, which the drag retains.

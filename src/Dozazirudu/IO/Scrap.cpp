@@ -565,8 +565,9 @@ OSStatus CDozaziruduScrap::PublicScrapToRun(CRunObject** outRun)
     PX_CHECK_AS(status == noErr, "err == noErr", "NewHandle");
     if (status == noErr)
         status = run->ImportPublicDataAsType(handle, type == kScrapMovieFlavor ? kScrapPublicMovieFlavor : type);
-    DisposeHandle(handle);
+    // A run that takes the data keeps the block.
     if (status != noErr) {
+        DisposeHandle(handle);
         PX_REPORT("err == noErr", "ImportPublicData", status);
         run->Free();
         return status;

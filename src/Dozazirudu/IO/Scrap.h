@@ -75,7 +75,7 @@ public:
     bool GetStringAndPasteBoardItemIDForOSType(OSType inFlavor, KyStringRef* outIdentifier, PasteboardItemID* outItem);
     /// The first registered run class, in registry order, of which the pasteboard offers a public type.
     OSStatus GetPublicScrapIORun(CRunObject** outPrototype, OSType* outType);
-    Boolean IsPublicScrapPastable();
+    virtual Boolean IsPublicScrapPastable();
     Boolean CanPaste() { return IsPublicScrapPastable(); }
     OSStatus GetScrapType(OSType* outType);
     OSStatus ScrapPromiseKeeperCallback(PasteboardRef inPasteboard, OSType inFlavor);
@@ -104,6 +104,8 @@ public:
     OSStatus ExportAllText_new(OSType inFlavor, UInt8* outFlags) override;
     OSStatus ConvertTextRunsToRunaiStyle() override;
     OSStatus PutRunsFromUSTLStyle(KyDataRef inData);
+    /// Takes data of the engine's own format, from another process or a drag, as the suite's content.
+    OSStatus TakeOwnFormat(KyDataRef inData, UInt8* outFlags);
     OSStatus GetRTF(UInt8* outFlags);
     OSStatus UnicodeConvertFromPublicScrap(UInt8* outFlags);
     OSStatus UsualSkConvertFromPublicScrap(UInt8* outFlags);

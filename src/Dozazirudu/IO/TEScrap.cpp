@@ -154,20 +154,25 @@ OSStatus CDozaziruduTEScrap::ConvertFromPublicScrap(UInt8* outFlags)
     PasteboardRef pasteboard = GetCurrPublicScrap();
     PX_REQUIRE_AS(pasteboard != nullptr, "pb != NULL", "EXIT", OSStatus(paramErr));
     PasteboardSynchronize(pasteboard);
-    if (const auto own = Adopted(GetPublicScrapKyDataRef(kIOSuiteDataType)); own != nullptr) {
-        Empty();
-        fStream->SetPosition(0);
-        const auto length = static_cast<SInt32>(KyDataGetLength(own.Get()));
-        PX_PROPAGATE(fStream->WriteBytes(KyDataGetBytePtr(own.Get()), length));
-        fSize = length - 4;
-        SizeChanged();
-        // Objects from another process come by class id.
-        SetLocal(false);
-        fStream->SetPosition(0);
-        *outFlags = kIOFlagText | kIOFlagRuns;
-        return noErr;
-    }
+    if (const auto own = Adopted(GetPublicScrapKyDataRef(kIOSuiteDataType)); own != nullptr)
+        return TakeOwnFormat(own.Get(), outFlags);
     return UnicodeConvertFromPublicScrap(outFlags);
+}
+
+OSStatus CDozaziruduTEScrap::TakeOwnFormat(KyDataRef inData, UInt8* outFlags)
+{
+    Empty();
+    fStream->SetPosition(0);
+    const auto length = static_cast<SInt32>(KyDataGetLength(inData));
+    PX_REQUIRE(length >= 4, "OwnFormatSize", OSStatus(paramErr));
+    PX_PROPAGATE(fStream->WriteBytes(KyDataGetBytePtr(inData), length));
+    fSize = length - 4;
+    SizeChanged();
+    // Objects from another process come by class id.
+    SetLocal(false);
+    fStream->SetPosition(0);
+    *outFlags = kIOFlagText | kIOFlagRuns;
+    return noErr;
 }
 
 OSStatus CDozaziruduTEScrap::GetRTF(UInt8* outFlags)

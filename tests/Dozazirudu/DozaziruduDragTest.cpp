@@ -1,0 +1,143 @@
+// The engine's drag support: the flavours a drag of the selection offers and supplies, items received into
+// another text, dropped text files, and drops that are refused.
+
+#include "UnicodeEngineFixture.h"
+
+#include "Dozazirudu/Drag/DozaziruduDrag.h"
+#include "Dozazirudu/Drag/DropCommand.h"
+#include "ToolboxUtils/Data/FileHelpers.h"
+
+#include <Platform/Files.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class TestDrag : public CDozaziruduDrag {
+public:
+    using CDozaziruduDrag::AddDragFlavors;
+    using CDozaziruduDrag::ShowDragFeedBack;
+};
+
+struct DragTest : UnicodeEngineFixture {
+    void SetUp() override
+    {
+        UnicodeEngineFixture::SetUp();
+        fDrag.IDozaziruduDrag(fEngine);
+        ASSERT_EQ(NewDrag(&fDragRef), noErr);
+    }
+    void TearDown() override
+    {
+        DisposeDrag(fDragRef);
+        fDrag.Free();
+        UnicodeEngineFixture::TearDown();
+    }
+    std::vector<FlavorType> Flavors() const
+    {
+        UInt16 count = 0;
+        CountDragItemFlavors(fDragRef, 1, &count);
+        std::vector<FlavorType> types;
+        for (UInt16 index = 1; index <= count; ++index) {
+            FlavorType type = 0;
+            GetFlavorType(fDragRef, 1, index, &type);
+            types.push_back(type);
+        }
+        return types;
+    }
+    std::vector<UInt8> FlavorData(FlavorType inType) const
+    {
+        Size size = 0;
+        if (GetFlavorDataSize(fDragRef, 1, inType, &size) != noErr)
+            return {};
+        std::vector<UInt8> bytes(static_cast<size_t>(size));
+        EXPECT_EQ(GetFlavorData(fDragRef, 1, inType, bytes.data(), &size, 0), noErr);
+        return bytes;
+    }
+
+    TestDrag fDrag;
+    DragRef fDragRef = nullptr;
+};
+
+TEST_F(DragTest, ASelectionOfTextOffersItsFlavoursAndSuppliesThemWhenAsked)
+{
+    ASSERT_EQ(SetText(u"drag me"), noErr);
+    fEngine->SetSelectionRange(TCharOffsetRange(0, 4), false, false, false);
+    ASSERT_EQ(fDrag.AddDragFlavors(fDragRef), noErr);
+    const std::vector<FlavorType> expected { 'lcal', 'rozo', 'utxt', 'TEXT', 'styl', 'ustl' };
+    EXPECT_EQ(Flavors(), expected);
+    // The local reference is for this process alone.
+    FlavorFlags flags = 0;
+    ASSERT_EQ(GetFlavorFlags(fDragRef, 1, 'lcal', &flags), noErr);
+    EXPECT_NE(flags & flavorSenderOnly, 0u);
+
+    const std::vector<UInt8> text = FlavorData('utxt');
+    ASSERT_EQ(text.size(), 8u);
+    EXPECT_EQ(std::memcmp(text.data(), u"drag", 8), 0);
+    EXPECT_EQ(FlavorData('TEXT'), (std::vector<UInt8> { 'd', 'r', 'a', 'g' }));
+    EXPECT_GT(FlavorData('rozo').size(), 8u);
+}
+
+TEST_F(DragTest, AnotherTextReceivesTheOwnFormatAndAReferenceItDidNotHandOutIsNotFollowed)
+{
+    ASSERT_EQ(SetText(u"moved words"), noErr);
+    fEngine->SetSelectionRange(TCharOffsetRange(0, 5), false, false, false);
+    ASSERT_EQ(fDrag.AddDragFlavors(fDragRef), noErr);
+    // Supply the reference once, then forge it: a value that names no suite of this process.
+    EXPECT_EQ(FlavorData('lcal').size(), sizeof(void*));
+    CDozaziruduIOSuite* forged = reinterpret_cast<CDozaziruduIOSuite*>(0x1234);
+    EXPECT_FALSE(CDozaziruduDrag::TakeLocalSuite(forged));
+    // The own format is made while the dragged text is still there.
+    EXPECT_FALSE(FlavorData('rozo').empty());
+
+    ASSERT_EQ(SetText(u"[]"), noErr);
+    EXPECT_EQ(fDrag.ReceiveDragItem(fDragRef, 1, TCharOffset(1, false), nullptr), noErr);
+    EXPECT_EQ(Text(), u"[moved]");
+}
+
+TEST_F(DragTest, ADroppedUnicodeFileIsReadInItsOrderWithoutItsMark)
+{
+    FSSpec spec {};
+    const std::string name = "dropped-" + std::to_string(getpid()) + ".txt";
+    const std::string path = "/tmp/" + name;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    const unsigned char bytes[] = { 0xFF, 0xFE, 'h', 0, 'i', 0 };
+    std::fwrite(bytes, 1, sizeof bytes, file);
+    std::fclose(file);
+    FSRef ref {};
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr), noErr);
+    ASSERT_EQ(FSGetCatalogInfo(&ref, 0, nullptr, nullptr, &spec, nullptr), noErr);
+    FileFlavor flavor { 'utxt', 0, 0, spec };
+    ASSERT_EQ(AddDragItemFlavor(fDragRef, 1, kDragFlavorTypeFile, &flavor, sizeof flavor, 0), noErr);
+
+    ASSERT_EQ(SetText(u""), noErr);
+    EXPECT_EQ(fDrag.ReceiveDragItem(fDragRef, 1, TCharOffset(0, false), nullptr), noErr);
+    EXPECT_EQ(Text(), u"hi");
+    std::remove(path.c_str());
+
+    // A file flavour of another size is refused.
+    DragRef other = nullptr;
+    ASSERT_EQ(NewDrag(&other), noErr);
+    ASSERT_EQ(AddDragItemFlavor(other, 1, kDragFlavorTypeFile, &flavor, sizeof flavor - 1, 0), noErr);
+    EXPECT_NE(fDrag.ReceiveDragItem(other, 1, TCharOffset(0, false), nullptr), noErr);
+    DisposeDrag(other);
+}
+
+TEST_F(DragTest, ADropWithoutACaretIsRefused)
+{
+    ASSERT_EQ(SetText(u"text"), noErr);
+    ASSERT_EQ(AddDragItemFlavor(fDragRef, 1, 'utxt', u"x", 2, 0), noErr);
+    EXPECT_EQ(fDrag.DragTracking(kDragTrackingEnterWindow, fDragRef, false, false), noErr);
+    EXPECT_EQ(fDrag.DragReceive(fDragRef, false), dragNotAcceptedErr);
+    // An item with nothing the text can take is not accepted.
+    DragRef other = nullptr;
+    ASSERT_EQ(NewDrag(&other), noErr);
+    ASSERT_EQ(AddDragItemFlavor(other, 1, 'zzzz', "?", 1, 0), noErr);
+    EXPECT_EQ(fDrag.CanAcceptDragItem(other, 1), dragNotAcceptedErr);
+    DisposeDrag(other);
+}
+
+}

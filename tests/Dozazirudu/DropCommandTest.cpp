@@ -1,0 +1,103 @@
+// The drop command: a move inside the text and its undo and redo, copies of one or several items, and a drop
+// whose offsets cannot hold.
+
+#include "UnicodeEngineFixture.h"
+
+#include "Dozazirudu/Drag/DropCommand.h"
+#include "Dozazirudu/IO/IOSuite.h"
+
+namespace {
+
+struct DropCommandTest : UnicodeEngineFixture {
+    void Select(SInt32 inStart, SInt32 inEnd)
+    {
+        fEngine->SetSelectionRange(TCharOffsetRange(inStart, inEnd), false, false, false);
+    }
+    TCharOffsetRange Selection() const
+    {
+        TCharOffsetRange range {};
+        fEngine->GetSelectionRange(&range);
+        return range;
+    }
+    /// A suite of text, as a received item gives one; it replaces the engine's text.
+    CDozaziruduIOSuite* SuiteOf(const std::u16string& inText)
+    {
+        EXPECT_EQ(SetText(inText), noErr);
+        auto* suite = new CDozaziruduIOSuite;
+        EXPECT_EQ(suite->IDozaziruduIOSuite(true, nullptr, true, 'TEXT', 0), noErr);
+        TCharOffsetRange all(0, static_cast<SInt32>(inText.size()));
+        EXPECT_EQ(fEngine->OutputRangeIOSuite(&all, suite, 7), noErr);
+        return suite;
+    }
+    CDozaziruduDropCommand* Make(SInt32 inOffset, Boolean inMove)
+    {
+        auto* command = new CDozaziruduDropCommand;
+        Boolean noMemory = false;
+        EXPECT_EQ(command->IDozaziruduDropCommand(fEngine, &noMemory, TCharOffset(inOffset, false), inMove), noErr);
+        EXPECT_FALSE(noMemory);
+        return command;
+    }
+    static void Dispose(CDozaziruduDropCommand* inCommand)
+    {
+        inCommand->Free();
+        delete inCommand;
+    }
+};
+
+TEST_F(DropCommandTest, MovesAWordForwardAndBackAgainWithUndoAndRedo)
+{
+    ASSERT_EQ(SetText(u"one two three"), noErr);
+    Select(4, 7);
+    CDozaziruduDropCommand* command = Make(13, true);
+    SInt16 action = 0;
+    ASSERT_EQ(command->DoIt(&action), noErr);
+    EXPECT_EQ(Text(), u"one  threetwo");
+    EXPECT_EQ(command->GetUndoOffset().offset, 10);
+    EXPECT_EQ(Selection().Start(), 10);
+    EXPECT_EQ(Selection().End(), 13);
+
+    ASSERT_EQ(command->UndoIt(&action), noErr);
+    EXPECT_EQ(Text(), u"one two three");
+    EXPECT_EQ(Selection().Start(), 4);
+    EXPECT_EQ(Selection().End(), 7);
+
+    ASSERT_EQ(command->RedoIt(&action), noErr);
+    EXPECT_EQ(Text(), u"one  threetwo");
+    EXPECT_EQ(command->CountSuites(), 1);
+    Dispose(command);
+}
+
+TEST_F(DropCommandTest, MovesAWordBackwardBeforeDeletingItsOldPlace)
+{
+    ASSERT_EQ(SetText(u"one two three"), noErr);
+    Select(8, 13);
+    CDozaziruduDropCommand* command = Make(0, true);
+    ASSERT_EQ(command->DoIt(nullptr), noErr);
+    EXPECT_EQ(Text(), u"threeone two ");
+    EXPECT_EQ(command->GetUndoOffset().offset, 0);
+    ASSERT_EQ(command->UndoIt(nullptr), noErr);
+    EXPECT_EQ(Text(), u"one two three");
+    Dispose(command);
+}
+
+TEST_F(DropCommandTest, CopiesItemsOneAfterAnotherAndUndoRemovesThemAll)
+{
+    CDozaziruduIOSuite* first = SuiteOf(u"XY");
+    CDozaziruduIOSuite* second = SuiteOf(u"Z");
+    ASSERT_EQ(SetText(u"abc"), noErr);
+    Select(1, 1);
+    CDozaziruduDropCommand* command = Make(3, false);
+    ASSERT_EQ(command->AddSuite(first), noErr);
+    ASSERT_EQ(command->AddSuite(second), noErr);
+    ASSERT_EQ(command->DoIt(nullptr), noErr);
+    EXPECT_EQ(Text(), u"abcXYZ");
+    EXPECT_EQ(command->GetDropLength(), 3);
+    EXPECT_EQ(Selection().Start(), 3);
+    EXPECT_EQ(Selection().End(), 6);
+    ASSERT_EQ(command->UndoIt(nullptr), noErr);
+    EXPECT_EQ(Text(), u"abc");
+    EXPECT_EQ(Selection().Start(), 1);
+    Dispose(command);
+}
+
+}
