@@ -339,3 +339,46 @@ TEST_F(ScrapFixture, AttachmentsAreNamedInTextOrderFromOneAtEveryDescription)
     }
     picture->Free();
 }
+
+namespace {
+
+TEST_F(ScrapFixture, ASuiteThatGoesMakesWhatTheClipboardStillPromises)
+{
+    MakeText(u"kept text", { 9 });
+    ASSERT_EQ(fScrap.Output(0, 9, &fRuns, &fRulers, &fChars, kIOFlagsAll, true), noErr);
+    fScrap.Free();
+    for (const OSType flavor : { 'utxt', 'TEXT', 'rozo', 'styl' }) {
+        const auto data = DataOf(flavor);
+        ASSERT_NE(data.Get(), nullptr) << flavor;
+        EXPECT_GT(KyDataGetLength(data.Get()), 0) << flavor;
+    }
+    const auto text = DataOf('utxt');
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(KyDataGetBytePtr(text.Get())), 9), u"kept text");
+}
+
+TEST_F(ScrapFixture, ASuiteOfClassicTextHandsItOutAsUnicodeText)
+{
+    MakeText(u"classic", { 7 });
+    CDozaziruduIOSuite classic;
+    ASSERT_EQ(classic.IDozaziruduIOSuite(false, nullptr, true, 'TEXT', kPermanentEncodingClassic), noErr);
+    ASSERT_EQ(classic.Output(0, 7, &fRuns, nullptr, &fChars, kIOFlagText | kIOFlagRuns), noErr);
+    TDataHeader header {};
+    ASSERT_EQ(classic.SearchIOSuiteType('TEXT', &header, true), noErr);
+    CStream* stream = classic.GetStream();
+    std::vector<UInt8> bytes(static_cast<size_t>(stream->GetSize()));
+    stream->SetPosition(0);
+    ASSERT_EQ(stream->ReadBytes(bytes.data(), stream->GetSize(), true), noErr);
+    auto* held = new BytesStream(bytes);
+    ASSERT_EQ(fScrap.NewIOStream(false, held, true), noErr);
+    ASSERT_EQ(fScrap.ScrapPromiseProc(), noErr);
+    const auto text = DataOf('utxt');
+    fScrap.Free();
+    delete held;
+    classic.Free();
+    ASSERT_NE(text.Get(), nullptr);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(KyDataGetBytePtr(text.Get())),
+                  static_cast<size_t>(KyDataGetLength(text.Get())) / 2),
+        u"classic");
+}
+
+}

@@ -198,8 +198,25 @@ OSStatus CDozaziruduScrap::Output(SInt32 inOffset, SInt32 inLength, CObjectsRang
 OSStatus CDozaziruduScrap::ReadTextAndRuns(CArray** outChars, CObjectsRanges** outRuns)
 {
     CObjectsRanges* rulers = nullptr;
-    const OSStatus status = ReadSourceText(kIOUnicodeTextType, sizeof(UniChar), outChars, outRuns, &rulers);
+    OSStatus status = ReadSourceText(kIOUnicodeTextType, sizeof(UniChar), outChars, outRuns, &rulers);
+    DisposeContainer(std::exchange(rulers, nullptr));
+    if (!IsEndOfData(status))
+        return status;
+    // A suite of the classic encoding holds script-encoded text: it is handed out as Unicode text.
+    CArray* bytes = nullptr;
+    PX_PROPAGATE(ReadSourceText(kIOClassicTextType, 1, &bytes, outRuns, &rulers));
     DisposeContainer(rulers);
+    TTranslatedText text;
+    status = TranslateRuns(*outRuns, nullptr, bytes, kIOUnicodeTextType, &text, true);
+    DisposeContainer(bytes);
+    if (status == noErr)
+        status = AllocateOutputContainers(nullptr, nullptr, outChars, sizeof(UniChar));
+    if (status == noErr)
+        status = (*outChars)->ReplaceElements(0, static_cast<SInt32>(text.size() / sizeof(UniChar)), 0, text.data());
+    if (status != noErr) {
+        DisposeContainer(std::exchange(*outChars, nullptr));
+        DisposeContainer(std::exchange(*outRuns, nullptr));
+    }
     return status;
 }
 
@@ -229,7 +246,9 @@ OSStatus CDozaziruduScrap::ScrapPromiseProc()
     PX_PROPAGATE(result);
     if (left == 0)
         return noErr;
-    if (TDataHeader header; SearchIOSuiteType(kIOUnicodeTextType, &header, true) != noErr)
+    // The text may be Unicode or, in a suite of the classic encoding, script-encoded.
+    if (TDataHeader header; SearchIOSuiteType(kIOUnicodeTextType, &header, true) != noErr
+        && SearchIOSuiteType(kIOClassicTextType, &header, true) != noErr)
         return noErr;
     for (const OSType flavor : { kScrapTextFlavor, kScrapStyleFlavor, kScrapUnicodeFlavor, kScrapUnicodeStyleFlavor })
         PX_PROPAGATE(PutPublicScrapData(flavor, nullptr, -1));
