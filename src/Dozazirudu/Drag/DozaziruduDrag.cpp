@@ -36,7 +36,6 @@
 
 namespace {
 
-constexpr UInt8 kAllContent = 7;
 constexpr DragItemRef kFirstItem = 1;
 constexpr SInt16 kOptionKey = 0x0800;
 constexpr SInt16 kHiliteInset = -3;
@@ -44,7 +43,6 @@ constexpr SInt16 kFrameBottomClamp = 32000;
 constexpr SInt16 kCaretDraw = 1;
 constexpr SInt16 kCaretErase = 0;
 constexpr UInt32 kDirectoryAttribute = 0x10;
-constexpr SInt32 kWholeFile = 0x7FFFFFFF;
 
 /// The suites that 'lcal' flavours of this process named and that no receiver took yet.
 std::set<CDozaziruduIOSuite*>& HandedOutSuites()
@@ -310,7 +308,7 @@ OSErr CDozaziruduDrag::SendData(FlavorType inFlavor, DragRef inDrag, DragItemRef
             UInt8 flags = 0;
             err = static_cast<OSErr>(scrap->IDragScrap(inDrag, inItem, this));
             if (err == noErr)
-                err = static_cast<OSErr>(fDozazirudu->OutputRangeIOSuite(&range, scrap, kAllContent));
+                err = static_cast<OSErr>(fDozazirudu->OutputRangeIOSuite(&range, scrap, kIOFlagsAll));
             if (err == noErr)
                 err = static_cast<OSErr>(scrap->ChooseConverter(inFlavor, &flags));
             DisposeSuite(scrap);
@@ -337,7 +335,7 @@ OSErr MakeSelectionSuite(CDozazirudu* inEngine, Boolean inLocal, CDozaziruduIOSu
     suite->SetIOToScrapOrDrag(true);
     TCharOffsetRange range {};
     inEngine->GetSelectionRange(&range);
-    err = static_cast<OSErr>(inEngine->OutputRangeIOSuite(&range, suite, kAllContent));
+    err = static_cast<OSErr>(inEngine->OutputRangeIOSuite(&range, suite, kIOFlagsAll));
     if (err != noErr) {
         PX_REPORT("!(err)", "OutputRangeIOSuite", err);
         DisposeSuite(suite);

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr UInt8 kAllContent = 7;
-
 void DisposeSuite(CDozaziruduIOSuite* inSuite)
 {
     if (inSuite == nullptr)
@@ -67,7 +65,7 @@ OSStatus CDozaziruduDropCommand::SaveCurrentSelection()
         suite->SetIOToScrapOrDrag(true);
         TCharOffsetRange range {};
         fDozazirudu->GetSelectionRange(&range);
-        status = fDozazirudu->OutputRangeIOSuite(&range, suite, kAllContent);
+        status = fDozazirudu->OutputRangeIOSuite(&range, suite, kIOFlagsAll);
     }
     if (status == noErr)
         status = AddSuite(suite);
@@ -128,7 +126,7 @@ OSStatus CDozaziruduDropCommand::DoIt(SInt16* outUserAction)
         if (status == noErr) {
             SelectRange(inserted);
             if (fNewIOSuite == nullptr)
-                fNewIOSuite = SaveIOSuite(inserted, kAllContent);
+                fNewIOSuite = SaveIOSuite(inserted, kIOFlagsAll);
         }
     }
     if (outUserAction != nullptr && fDozazirudu->GetDisplay() != nullptr)
