@@ -133,6 +133,36 @@ TEST(MessagesTest, TheProcessPortAnswersWhatItDoesNotTakeWithAStatus)
     EXPECT_EQ(statuses, (std::vector<SInt32> { paramErr, paramErr, 0 }));
 }
 
+TEST(MessagesTest, AnotherProcesssTextServicesAreSentThePayloadItselfAndAnswer)
+{
+    const LocalPort own("orvel.tsm.portname.reply", TSMMessagePortCallBack, nullptr);
+    ASSERT_TRUE(own.IsOpen());
+    std::atomic<bool> done { false };
+    OSStatus sent = -9;
+    SInt32 layout = -1;
+    std::thread peer([&] {
+        const auto name = MakeString("orvel.tsm.portname.reply");
+        KyDataRef reply = nullptr;
+        sent = TSMSendMessageWithReplyToTSMInProcess(20, MakeMutableDictionary(), &reply, name);
+        if (reply != nullptr) {
+            const auto answer = AdoptedAs<KyDictionaryRef>(KyPropertyListCreateFromXMLData(nullptr, reply, 0, nullptr));
+            layout = NumberValue<SInt32>(DictionaryValue<KyNumberRef>(answer, KYSTR("tsmCurrentKeyboardLayoutKey")))
+                         .value_or(-1);
+            KyRelease(reply);
+        }
+        done = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done && std::chrono::steady_clock::now() < deadline)
+        KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0.05, true);
+    peer.join();
+    EXPECT_EQ(sent, noErr);
+    EXPECT_EQ(layout, static_cast<SInt16>(GetScriptVariable(utGetCurrentScript(), smScriptKeys)));
+    // Without a payload there is nothing to send.
+    EXPECT_EQ(TSMSendMessageWithReplyToTSMInProcess(20, nullptr, nullptr, MakeString("orvel.tsm.portname.reply")),
+        memFullErr);
+}
+
 TEST(MessagesTest, MenuAndPaletteMessagesWithoutAKeyboardInputMethodGetNoAnswer)
 {
     const auto payload = MakeMutableDictionary();

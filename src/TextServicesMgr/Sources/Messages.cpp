@@ -119,10 +119,10 @@ OSStatus TSMSendMessageWithReplyToProcess(
     return Send(inMessageID, data.Get(), outReply, inPortName);
 }
 
-OSStatus SendToNamed(const char* inPortName, SInt32 inMessageID, KyPropertyListRef inPayload)
+OSStatus SendToNamed(const char* inPortName, SInt32 inMessageID, KyPropertyListRef inPayload, KyDataRef* outReply)
 {
     const auto name = Adopted(String(inPortName));
-    return TSMSendMessageWithReplyToProcess(inMessageID, inPayload, nullptr, name.Get());
+    return TSMSendMessageWithReplyToProcess(inMessageID, inPayload, outReply, name.Get());
 }
 
 /// A flattened input source, or nothing when it cannot be flattened.
@@ -370,25 +370,47 @@ OSStatus InitializeTSMMessageReceiving()
     return noErr;
 }
 
+OSStatus TSMSendMessageToUIServerWithReply(SInt32 inMessageID, KyPropertyListRef inPayload, KyDataRef* outReply)
+{
+    return SendToNamed(kUIServerPortName, inMessageID, inPayload, outReply);
+}
+
 OSStatus TSMSendMessageToUIServer(SInt32 inMessageID, KyPropertyListRef inPayload)
 {
-    return SendToNamed(kUIServerPortName, inMessageID, inPayload);
+    return TSMSendMessageToUIServerWithReply(inMessageID, inPayload, nullptr);
+}
+
+OSStatus TSMSendMessageToKeyboardViewerWithReply(SInt32 inMessageID, KyPropertyListRef inPayload, KyDataRef* outReply)
+{
+    return SendToNamed(kKeyboardViewerPortName, inMessageID, inPayload, outReply);
 }
 
 OSStatus TSMSendMessageToKeyboardViewer(SInt32 inMessageID, KyPropertyListRef inPayload)
 {
-    return SendToNamed(kKeyboardViewerPortName, inMessageID, inPayload);
+    return TSMSendMessageToKeyboardViewerWithReply(inMessageID, inPayload, nullptr);
 }
 
-OSStatus TSMSendMessageToKeyFocusProcessTSM(SInt32 inMessageID, KyPropertyListRef inPayload)
+OSStatus TSMSendMessageWithReplyToTSMInProcess(
+    SInt32 inMessageID, KyPropertyListRef inPayload, KyDataRef* outReply, KyStringRef inPortName)
+{
+    const auto data = Adopted(XMLOf(inPayload));
+    if (data.Get() == nullptr)
+        return memFullErr;
+    return Send(inMessageID, data.Get(), outReply, inPortName);
+}
+
+OSStatus TSMSendMessageToKeyFocusProcessTSMWithReply(
+    SInt32 inMessageID, KyPropertyListRef inPayload, KyDataRef* outReply)
 {
     ProcessSerialNumber focus {};
     PX_PROPAGATE(TPSGetKeyFocusProcess(&focus));
     const auto name = Adopted(CreateTSMPortName(focus));
-    const auto data = Adopted(XMLOf(inPayload));
-    if (data.Get() == nullptr)
-        return memFullErr;
-    return Send(inMessageID, data.Get(), nullptr, name.Get());
+    return TSMSendMessageWithReplyToTSMInProcess(inMessageID, inPayload, outReply, name.Get());
+}
+
+OSStatus TSMSendMessageToKeyFocusProcessTSM(SInt32 inMessageID, KyPropertyListRef inPayload)
+{
+    return TSMSendMessageToKeyFocusProcessTSMWithReply(inMessageID, inPayload, nullptr);
 }
 
 OSStatus TSMSendInputModesConfigChangedNotificaton()

@@ -45,6 +45,14 @@ OSStatus TSMSendMessageToUIServer(SInt32 inMessageID, KyPropertyListRef inPayloa
 OSStatus TSMSendMessageToKeyboardViewer(SInt32 inMessageID, KyPropertyListRef inPayload);
 /// A one-way send of the payload itself to the key-focus process's text services.
 OSStatus TSMSendMessageToKeyFocusProcessTSM(SInt32 inMessageID, KyPropertyListRef inPayload);
+/// The same sends, waiting at most ten seconds for the peer's reply when one is asked for (the caller releases it).
+OSStatus TSMSendMessageToUIServerWithReply(SInt32 inMessageID, KyPropertyListRef inPayload, KyDataRef* outReply);
+OSStatus TSMSendMessageToKeyboardViewerWithReply(SInt32 inMessageID, KyPropertyListRef inPayload, KyDataRef* outReply);
+OSStatus TSMSendMessageToKeyFocusProcessTSMWithReply(
+    SInt32 inMessageID, KyPropertyListRef inPayload, KyDataRef* outReply);
+/// Sends the payload's own data, without the envelope, to another process's text services.
+OSStatus TSMSendMessageWithReplyToTSMInProcess(
+    SInt32 inMessageID, KyPropertyListRef inPayload, KyDataRef* outReply, KyStringRef inPortName);
 
 void SendInputSourceSwitchBeginMessageToUIServer(TSMInputSourceRef inSource);
 void SendInputSourceSwitchMessageToUIServer(TSMInputSourceRef inSource);
