@@ -4,6 +4,7 @@
 #include <Plexa/Plexa.h>
 
 #include <Plexa/Private/AccessibilityPrivate.h>
+#include <Plexa/Private/AtomViewPrivate.h>
 #include <Plexa/Private/BuiltInClassesPrivate.h>
 #include <Plexa/Private/ContainerViewPrivate.h>
 #include <Plexa/Private/DragPrivate.h>
