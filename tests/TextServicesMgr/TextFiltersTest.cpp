@@ -98,3 +98,27 @@ TEST_F(TextFiltersTest, ATextRegionRequestIsCompletedAndItsFourthKindMakesAHole)
     EXPECT_EQ(FindInlineHoleByOwner(fInstance, 0)->fInlineHoleKind, HoleKind::TextRegion);
     ReleaseEvent(request);
 }
+
+TEST(KeyConvertersTest, TheProcessConvertersAreMadeOnceForAScriptAndRefusedForNone)
+{
+    TextToUnicodeInfo toUnicode = nullptr;
+    UnicodeToTextInfo fromUnicode = nullptr;
+    ASSERT_EQ(PrepTextToUnicodeConverter(smRoman, langEnglish, &toUnicode), noErr);
+    ASSERT_EQ(PrepUnicodeToTextConverter(smRoman, langEnglish, &fromUnicode), noErr);
+    ASSERT_NE(toUnicode, nullptr);
+    ASSERT_NE(fromUnicode, nullptr);
+    const UInt8 accented = 0x8E;
+    UniChar unicode = 0;
+    ByteCount read = 0;
+    ByteCount length = 0;
+    EXPECT_EQ(ConvertFromTextToUnicode(
+                  toUnicode, 1, &accented, 0, 0, nullptr, nullptr, nullptr, sizeof(unicode), &read, &length, &unicode),
+        noErr);
+    EXPECT_EQ(unicode, u'\u00E9');
+    TextToUnicodeInfo again = nullptr;
+    EXPECT_EQ(PrepTextToUnicodeConverter(smRoman, langEnglish, &again), noErr);
+    EXPECT_EQ(again, toUnicode);
+    constexpr ScriptCode kNoSuchScript = 99;
+    EXPECT_NE(PrepTextToUnicodeConverter(kNoSuchScript, 0, &again), noErr);
+    EXPECT_EQ(again, nullptr);
+}

@@ -65,6 +65,22 @@ OSStatus PrepBothTSMDocConverters(ScriptCode inScript, LangCode inLanguage)
     return RetargetBothConverters(inScript, inLanguage);
 }
 
+OSStatus PrepUnicodeToTextConverter(ScriptCode inScript, LangCode inLanguage, UnicodeToTextInfo* outConverter)
+{
+    *outConverter = nullptr;
+    PX_TRY(PrepBothTSMDocConverters(inScript, inLanguage), "PrepUnicodeToTextConverter_Fail");
+    *outConverter = gU2KivConverter;
+    return noErr;
+}
+
+OSStatus PrepTextToUnicodeConverter(ScriptCode inScript, LangCode inLanguage, TextToUnicodeInfo* outConverter)
+{
+    *outConverter = nullptr;
+    PX_TRY(PrepBothTSMDocConverters(inScript, inLanguage), "PrepTextToUnicodeConverter_Fail");
+    *outConverter = gKiv2UConverter;
+    return noErr;
+}
+
 OSStatus GetCharCodesFromUnicode(ScriptCode inScript, LangCode inLanguage, OptionBits inFlags,
     UInt32 inUnicodeByteCount, const UniChar* inUnicode, UInt32 inCapacity, UInt32* outCodeCount, UInt8* outCodes)
 {

@@ -321,6 +321,11 @@ void SaveMultiDeadKeyState(UInt32 inUnicodeState, UInt32 inLegacyState);
 
 // Converters of key text.
 
+/// The process's converters between Unicode and the script's encoding, made or re-targeted for the script; the
+/// process keeps them, and the output is null on failure.
+OSStatus PrepUnicodeToTextConverter(ScriptCode inScript, LangCode inLanguage, UnicodeToTextInfo* outConverter);
+OSStatus PrepTextToUnicodeConverter(ScriptCode inScript, LangCode inLanguage, TextToUnicodeInfo* outConverter);
+
 OSStatus GetCharCodesFromUnicode(ScriptCode inScript, LangCode inLanguage, OptionBits inFlags,
     UInt32 inUnicodeByteCount, const UniChar* inUnicode, UInt32 inCapacity, UInt32* outCodeCount, UInt8* outCodes);
 OSStatus GetUnicodeFromCharCodes(const UInt8* inCodes, UInt32 inCodeCount, ScriptCode inScript, LangCode inLanguage,
