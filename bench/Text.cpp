@@ -63,6 +63,7 @@ public:
     {
         RUVSetData(fText, 'utxt', inText.data(), inText.size() * sizeof(char16_t), 0, kRUVEndOffset);
         RUVSetSelection(fText, kRUVEndOffset, kRUVEndOffset);
+        RUVFocus(fText, true);
         PxViewSetNeedsDisplay(fPane, true);
         Present(fWindow);
     }
@@ -73,10 +74,11 @@ public:
         return RUVOffsetToPoint(fText, static_cast<RUVOffset>(RUVDataSize(fText) / 2 - 1), &end) == noErr && end.v >= 0
             && end.v < kHeight;
     }
-    /// One character at the end of the text, the way a client inserts what is typed, and the view repainted.
+    /// One character typed at the end of the text through the object's key entry, and the view repainted.
     void Type(char16_t inCharacter)
     {
-        RUVSetData(fText, 'utxt', &inCharacter, sizeof(inCharacter), kRUVUseCurrentSelection, kRUVUseCurrentSelection);
+        const UniChar character = inCharacter;
+        RUVPsuedoUnicodeKeyDown(fText, nullptr, &character, sizeof(character));
         PxViewSetNeedsDisplay(fPane, true);
         Present(fWindow);
     }

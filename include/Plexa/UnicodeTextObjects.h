@@ -518,4 +518,16 @@ PLEXA_EXPORT void RUVIdle(RUVObject iRUVObject);
 /// How long the object can wait for its next idle step.
 PLEXA_EXPORT UInt32 RUVGetSleepTicks(RUVObject iRUVObject);
 
+// Classic events.
+
+/// A key-down for an active object its user may change: typing, deleting or moving the selection.
+PLEXA_EXPORT void RUVKeyDown(RUVObject iRUVObject, const EventRecord* iEvent);
+/// A key with the Unicode text it types (the event may be null: the text's first character is the key).
+PLEXA_EXPORT OSStatus RUVPsuedoUnicodeKeyDown(
+    RUVObject ruvObj, const EventRecord* event, const UniChar* chars, ByteCount byteCount);
+/// A mouse-down in the object: the selection follows the mouse, by character, word or line.
+PLEXA_EXPORT void RUVClick(RUVObject iRUVObject, const EventRecord* iEvent);
+/// Where the mouse is, for a composited object whose client tracks it.
+PLEXA_EXPORT void RUVSetMouseLocation(RUVObject iRUVObject, Point currentPt);
+
 PX_END_C

@@ -24,6 +24,14 @@ struct TextObjectFixtureBase : ::testing::Test {
     {
         return RUVSetData(fObject, 'utxt', inText.data(), inText.size() * sizeof(char16_t), inStart, inEnd);
     }
+    /// The object's input and output privileges (read-only and the like).
+    OSStatus SetPrivileges(UInt32 inPrivileges)
+    {
+        const RUVControlTag tag = kRUVIOPrivilegesTag;
+        RUVControlData data {};
+        data.uValue = inPrivileges;
+        return RUVSetRUVObjectControls(fObject, false, 1, &tag, &data);
+    }
     std::u16string Text()
     {
         Handle data = nullptr;

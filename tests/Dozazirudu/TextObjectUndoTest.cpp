@@ -167,10 +167,7 @@ TEST_F(UndoFixture, ClearAndCutUndoAndAReadOnlyObjectRefusesThem)
     RUVUndo(fObject);
     EXPECT_EQ(Text(), u"keep cut");
 
-    const RUVControlTag tag = kRUVIOPrivilegesTag;
-    RUVControlData data {};
-    data.uValue = 2;
-    ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &data), noErr);
+    ASSERT_EQ(SetPrivileges(2), noErr);
     EXPECT_EQ(RUVClear(fObject), kRUVErrReadOnlyText);
     EXPECT_EQ(RUVCut(fObject), kRUVErrReadOnlyText);
     EXPECT_EQ(RUVPaste(fObject), kRUVErrReadOnlyText);

@@ -106,6 +106,9 @@ struct CCallback {
     CDozaziruduIOSuite* fSuite = nullptr;
 };
 
+/// The keys that move about without changing the text: home, end, the page keys and the arrows.
+Boolean NonModKeys(UInt8 inKey);
+
 struct OpaqueRUVObject : public DozaziruduBaseObject {
     OSStatus IDozaziruduDoc(Boolean show, Boolean showRuler, RUVFrameOptions frameOptions, WindowRef window,
         const Rect* frame, UInt32 frameType, OSType fileType, const FSSpec* fileSpec, UInt32 iPermanentEncoding,
@@ -173,8 +176,20 @@ struct OpaqueRUVObject : public DozaziruduBaseObject {
     KyStringRef GetCommandActionStatus(const CDozaziruduEditCommand* inCommand, Boolean inForUndo) const;
     /// After an edit made outside a command: brings the scroll bars and the shown selection up to date.
     void CheckLastEditAction(Boolean inShowSelectionEnd);
-    /// The key path: a key that changes the text joins the typing run or starts a new one.
+
+    // Classic events.
+    /// The key path of a classic key: its character goes into the key parameters, then the key is performed.
     OSStatus DoKeyDown(const EventRecord& inEvent);
+    /// Performs a key whose parameters are made: a key that changes the text joins the typing run or starts a new
+    /// one, any other moves the selection; then the end of the selection that the key moved is shown.
+    void UnicodeKeyDown(TKeyDownParams& ioParams, const EventRecord& inEvent);
+    /// Whether the key may act: the user may change the text, or it only moves about.
+    Boolean WriteableFilter(TKeyDownParams* ioParams, const EventRecord* inEvent);
+    void Click(const EventRecord& inEvent);
+    /// Whether the click dragged the selection.
+    Boolean IsDragEvent(const EventRecord& inEvent);
+    /// The mouse location that a composited object's client tracks for it.
+    void SetCurrentMouseLocation(Point inPoint);
 
     // Action groups and change counts.
     Boolean GetGroupingActionState() const { return fGAState; }
@@ -325,6 +340,9 @@ private:
     Boolean FixInlineInput();
     /// The command whose action an undo or a redo names.
     const CDozaziruduEditCommand* KeyTarget(Boolean inUndo) const;
+    void PerformKey(TKeyDownParams& ioParams, const EventRecord& inEvent);
+    void ShowKeyResult(const TKeyDownParams& inParams, const EventRecord& inEvent);
+    void TrackClick(const EventRecord& inEvent);
     OSStatus BindToDocumentPort(WindowRef inOldWindow, Boolean inIntoWindow, Boolean inUnbinding);
 };
 

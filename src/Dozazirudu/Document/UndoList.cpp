@@ -451,39 +451,6 @@ void OpaqueRUVObject::CheckLastEditAction(Boolean inShowSelectionEnd)
         ShowSelection(false, inShowSelectionEnd);
 }
 
-// The key path.
-
-OSStatus OpaqueRUVObject::DoKeyDown(const EventRecord& inEvent)
-{
-    TKeyDownParams params;
-    fDozazirudu->CalcKeyDownParams(inEvent, false, &params);
-    if ((params.flags & kKeyModifiesTextFlag) == 0) {
-        fDozazirudu->KeyDown(inEvent, &params);
-        CheckLastEditAction(true);
-        return noErr;
-    }
-    PX_REQUIRE_AS(UserCanModify(), "iRUVObject->UserCanModify()", "ruvKey_readOnly", OSStatus { kRUVErrReadOnlyText });
-    if (params.countNewChars == 0)
-        params.newChars[0] = static_cast<UInt8>(inEvent.message & charCodeMask);
-    fDoCounters.Increment(kCounterTyping);
-    auto* typing = fLastCommand != nullptr && fLastCommand->IsTypingCommand()
-        ? static_cast<CDozaziruduKeyCommand*>(fLastCommand)
-        : nullptr;
-    UInt8 result = kKeyNeedsNewRun;
-    if (typing != nullptr && fLastCommand->GetCommandState() == kCommandDone)
-        result = typing->NewKey(inEvent, &params);
-    if (result & kKeyNeedsNewRunBit) {
-        PX_PROPAGATE(NewCommand(kTypingAction, nullptr, &params, nullptr));
-        fChangeCount.IncrementCount();
-        typing = static_cast<CDozaziruduKeyCommand*>(fLastCommand);
-        result = typing->NewKey(inEvent, &params);
-    }
-    if (result == kKeyEmptiedRun || (fLastCommand != nullptr && fLastCommand->PleaseKillMe()))
-        CommitLastCommand();
-    CheckLastEditAction(true);
-    return noErr;
-}
-
 // The calls.
 
 namespace {

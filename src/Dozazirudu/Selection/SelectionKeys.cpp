@@ -23,6 +23,7 @@
 #include <Platform/SketchaRegions.h>
 
 #include <array>
+#include <cstdlib>
 #include <string_view>
 
 namespace {
@@ -121,8 +122,9 @@ Boolean CSelection::ArrowKey(UInt8 inKey, SInt32 inModifiers)
             WordMove(&newRange, forward);
         } else if (shift || sel.IsEmpty()) {
             const TCharOffset edge = sel.IsEmpty() ? sel.rangeEnd : MovingEdge(sel, forward);
-            const SInt32 delta = fDozazirudu->AdvanceOffset(edge.offset, forward, false);
-            newRange = Caret({ edge.offset + (forward ? delta : -delta), false });
+            // The Unicode engine answers a signed distance, the base engine a count: only the size is taken.
+            const SInt32 step = std::abs(fDozazirudu->AdvanceOffset(edge.offset, forward, false));
+            newRange = Caret({ edge.offset + (forward ? step : -step), false });
         } else {
             newRange = Caret(forward ? sel.rangeEnd : sel.rangeStart);
         }

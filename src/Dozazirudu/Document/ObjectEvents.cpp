@@ -1,0 +1,326 @@
+// Classic events handed to a text object: keys become typing or navigation, clicks reach the engine's selection
+// tracking, and the mouse location of a composited object is kept.
+
+#include "Dozazirudu/Attributes/Rulers.h"
+#include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/Document/EditCommand.h"
+#include "Dozazirudu/Engine/TSMDozazirudu.h"
+#include "Dozazirudu/Selection/Selection.h"
+#include "Support/Report.h"
+#include <Platform/Scripts.h>
+#include <Platform/SketchaGeometry.h>
+#include <Platform/SketchaPorts.h>
+#include <Plexa/ClassicEvents.h>
+#include <Plexa/KeyCodes.h>
+#include <Plexa/UnicodeTextObjects.h>
+#include <Plexa/Windows.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr UInt8 kHomeKey = 1;
+constexpr UInt8 kEndKey = 4;
+constexpr UInt8 kBackspaceKey = 8;
+constexpr UInt8 kTabKey = 9;
+constexpr UInt8 kPageUpKey = 11;
+constexpr UInt8 kPageDownKey = 12;
+constexpr UInt8 kReturnKey = 13;
+constexpr UInt8 kLeftArrowKey = 28;
+constexpr UInt8 kRightArrowKey = 29;
+constexpr UInt8 kUpArrowKey = 30;
+constexpr UInt8 kDownArrowKey = 31;
+constexpr UInt8 kDeleteKey = 127;
+constexpr UInt8 kFirstPrintable = 32;
+constexpr SInt16 kTraditionalChineseKeyScript = 25;
+constexpr UInt16 kCommandOrOption = cmdKey | optionKey;
+constexpr UInt16 kClickLoopAdjustScrollBars = 1;
+constexpr size_t kKeyDownBytes = sizeof(TKeyDownParams::newChars);
+
+bool IsArrow(UInt8 inKey)
+{
+    return inKey >= kLeftArrowKey && inKey <= kDownArrowKey;
+}
+
+bool IsVisibleObject(RUVObject inObject)
+{
+    return inObject != nullptr && inObject->fDozazirudu != nullptr && inObject->fDozazirudu->GetVisibilityState();
+}
+
+/// A control character below the printable range, carriage return apart.
+bool IsUnicodeCtrlChar(UniChar inChar)
+{
+    return inChar < kFirstPrintable && inChar != kReturnKey;
+}
+
+/// With the traditional Chinese keyboard, a plain arrow goes to the input method and is typed like any key.
+bool TraditionalChineseOverride(const EventRecord* inEvent)
+{
+    return GetScriptManagerVariable(smKeyScript) == kTraditionalChineseKeyScript && inEvent->what == keyDown
+        && (inEvent->modifiers & kCommandOrOption) == 0 && IsArrow(static_cast<UInt8>(inEvent->message & charCodeMask));
+}
+
+/// Navigation keys and command keys are the document's own; other keys are typed.
+bool IsDocumentKey(UInt8 inKey, UInt16 inModifiers)
+{
+    return NonModKeys(inKey) || (inModifiers & cmdKey) != 0;
+}
+
+/// While the engine tracks a click: the scroll bars follow the text it scrolls.
+void ClickLoop(UInt16 inMessage, void* /*inData*/, void* inDocument)
+{
+    if (inMessage == kClickLoopAdjustScrollBars && inDocument != nullptr)
+        static_cast<OpaqueRUVObject*>(inDocument)->AdjustControls(false, false);
+}
+
+/// Keeps the current port and makes another current for as long as it lives.
+class CPortSwitch {
+public:
+    explicit CPortSwitch(GrafPtr inPort)
+    {
+        GetPort(&fSaved);
+        SetPort(inPort);
+    }
+    ~CPortSwitch() { SetPort(fSaved); }
+    CPortSwitch(const CPortSwitch&) = delete;
+    CPortSwitch& operator=(const CPortSwitch&) = delete;
+
+private:
+    GrafPtr fSaved = nullptr;
+};
+
+/// The typed text goes into key parameters the engine made for a key with text of its own.
+void PutUnicodeText(TKeyDownParams* ioParams, UInt8 inKey, const UniChar* inChars, ByteCount inByteCount)
+{
+    if (IsUnicodeCtrlChar(inKey) && inKey != kTabKey) {
+        ioParams->newChars[0] = inKey;
+        return;
+    }
+    if (inKey == kDeleteKey) {
+        ioParams->newChars[0] = static_cast<UInt8>(inChars[0] & charCodeMask);
+        return;
+    }
+    if (ioParams->countNewChars < 2) {
+        std::memcpy(ioParams->newChars, inChars, inByteCount);
+        ioParams->countNewChars = static_cast<UInt16>(inByteCount / sizeof(UniChar));
+        return;
+    }
+    // The engine put the key's byte first and the indentation of the line behind it: the character takes the first
+    // two bytes and the indentation moves on by one byte, so that it follows as whole characters.
+    if (inByteCount == sizeof(UniChar)) {
+        std::memmove(ioParams->newChars + 2, ioParams->newChars + 1, kKeyDownBytes - 2);
+        std::memcpy(ioParams->newChars, inChars, sizeof(UniChar));
+        return;
+    }
+    // A longer text after an indented line end: the text replaces the key and the indentation is dropped.
+    std::memcpy(ioParams->newChars, inChars, inByteCount);
+    ioParams->countNewChars = static_cast<UInt16>(inByteCount / sizeof(UniChar));
+}
+
+}
+
+Boolean NonModKeys(UInt8 inKey)
+{
+    return inKey == kHomeKey || inKey == kEndKey || inKey == kPageUpKey || inKey == kPageDownKey || IsArrow(inKey);
+}
+
+// Keys.
+
+Boolean OpaqueRUVObject::WriteableFilter(TKeyDownParams* ioParams, const EventRecord* inEvent)
+{
+    if (UserCanModify() || NonModKeys(static_cast<UInt8>(inEvent->message & charCodeMask)))
+        return true;
+    ioParams->flags = kKeyDownNothing;
+    return false;
+}
+
+void OpaqueRUVObject::PerformKey(TKeyDownParams& ioParams, const EventRecord& inEvent)
+{
+    if ((ioParams.flags & kKeyModifiesTextFlag) == 0) {
+        fDozazirudu->KeyDown(inEvent, &ioParams);
+    } else {
+        auto* typing = fLastCommand != nullptr && fLastCommand->IsTypingCommand()
+            ? static_cast<CDozaziruduKeyCommand*>(fLastCommand)
+            : nullptr;
+        UInt8 answer = kKeyNeedsNewRun;
+        if (typing != nullptr && fLastCommand->GetCommandState() == kCommandDone)
+            answer = typing->NewKey(inEvent, &ioParams);
+        if ((answer & kKeyNeedsNewRunBit) != 0) {
+            CDozaziruduEditCommand* before = fLastCommand;
+            if (NewCommand(kTypingAction, nullptr, &ioParams, nullptr) == noErr && fLastCommand != before) {
+                fChangeCount.IncrementCount();
+                answer = static_cast<CDozaziruduKeyCommand*>(fLastCommand)->NewKey(inEvent, &ioParams);
+            }
+        }
+        if (answer == kKeyEmptiedRun)
+            CommitLastCommand();
+        fDoCounters.Increment(kCounterTyping);
+    }
+    if (fLastCommand != nullptr && fLastCommand->PleaseKillMe())
+        CommitLastCommand();
+}
+
+void OpaqueRUVObject::ShowKeyResult(const TKeyDownParams& inParams, const EventRecord& inEvent)
+{
+    UInt8 key = static_cast<UInt8>(inEvent.message & charCodeMask);
+    if (inParams.flags == kKeyDownNothing)
+        return;
+    CDozaziruduDisplay* display = fDozazirudu->GetDisplay();
+    if (display != nullptr && display->GetDirection() == kDirectionRightToLeft) {
+        if (key == kLeftArrowKey)
+            key = kRightArrowKey;
+        else if (key == kRightArrowKey)
+            key = kLeftArrowKey;
+    }
+    Boolean showEnd = true;
+    if ((inEvent.modifiers & shiftKey) == 0) {
+        showEnd = key != kUpArrowKey && key != kLeftArrowKey;
+    } else {
+        const CSelection* selection = fDozazirudu->GetSelection();
+        const Boolean reducing = selection != nullptr && selection->IsReducingSelection();
+        if (key == kLeftArrowKey && reducing)
+            showEnd = true;
+        else if ((key == kRightArrowKey && reducing) || key == kUpArrowKey)
+            showEnd = false;
+    }
+    CheckLastEditAction(showEnd);
+}
+
+void OpaqueRUVObject::UnicodeKeyDown(TKeyDownParams& ioParams, const EventRecord& inEvent)
+{
+    if (WriteableFilter(&ioParams, &inEvent))
+        PerformKey(ioParams, inEvent);
+    ShowKeyResult(ioParams, inEvent);
+}
+
+OSStatus OpaqueRUVObject::DoKeyDown(const EventRecord& inEvent)
+{
+    TKeyDownParams params;
+    fDozazirudu->CalcKeyDownParams(inEvent, false, &params);
+    const auto key = static_cast<UInt8>(inEvent.message & charCodeMask);
+    const Boolean typed = TraditionalChineseOverride(&inEvent)
+        || (!IsDocumentKey(key, inEvent.modifiers) && key != kBackspaceKey && key != kDeleteKey);
+    // Behind the first character the engine may have put the indentation of a new line: only the first byte is
+    // the key's.
+    if (typed || key == kTabKey || (!IsUnicodeCtrlChar(key) && !IsArrow(key)))
+        params.newChars[0] = key;
+    UnicodeKeyDown(params, inEvent);
+    return noErr;
+}
+
+void RUVKeyDown(RUVObject iRUVObject, const EventRecord* iEvent)
+{
+    PX_REQUIRE_AS(iRUVObject != nullptr && iRUVObject->fDozazirudu != nullptr,
+        "iRUVObject != NULL && iRUVObject->fDozazirudu != NULL", "ruvKeyDown_paramErr");
+    PX_REQUIRE_AS(iRUVObject->fDozazirudu->GetVisibilityState(), "iRUVObject->fDozazirudu->GetVisibilityState()",
+        "ruvKeyDown_paramErr");
+    PX_REQUIRE_AS(iEvent != nullptr, "iEvent != NULL", "ruvKeyDown_paramErr");
+    PX_REQUIRE_AS(iRUVObject->UserCanModify(), "iRUVObject->UserCanModify()", "ruvKeyDown_paramErr");
+    PX_REQUIRE_AS(iRUVObject->IsRUVObjectActive(), "iRUVObject->IsRUVObjectActive()", "ruvKeyDown_paramErr");
+    // Input methods reach the object through text-input events, so no key is taken by the text services here.
+    iRUVObject->DoKeyDown(*iEvent);
+}
+
+OSStatus RUVPsuedoUnicodeKeyDown(RUVObject ruvObj, const EventRecord* event, const UniChar* chars, ByteCount byteCount)
+{
+    PX_REQUIRE_AS(IsVisibleObject(ruvObj),
+        "ruvObj != NULL && ruvObj->fDozazirudu != NULL && ruvObj->fDozazirudu->GetVisibilityState()", "EXIT",
+        OSStatus { paramErr });
+    PX_REQUIRE_AS(event != nullptr || (chars != nullptr && byteCount >= sizeof(UniChar)), "chars != NULL", "EXIT",
+        OSStatus { paramErr });
+    EventRecord record {};
+    if (event != nullptr) {
+        record = *event;
+    } else {
+        record.what = keyDown;
+        record.message = chars[0];
+    }
+    const auto key = static_cast<UInt8>(record.message & charCodeMask);
+    if (!TraditionalChineseOverride(&record) && IsDocumentKey(key, record.modifiers)) {
+        RUVKeyDown(ruvObj, &record);
+        return noErr;
+    }
+    TKeyDownParams params;
+    ruvObj->fDozazirudu->CalcKeyDownParams(record, false, &params);
+    SInt32 start = 0;
+    auto* engine = dynamic_cast<CTSMDozazirudu*>(ruvObj->fDozazirudu);
+    if ((params.flags & kKeyDownInlineInput) != 0 && CTSMDozazirudu::CanUseTSM() && engine != nullptr
+        && engine->HasActiveInputArea(&start, nullptr)) {
+        if (chars == nullptr)
+            return paramErr;
+        ruvObj->EmptyUndoStack();
+        const TReplaceParams text(TTextDescriptor(chars, static_cast<SInt32>(byteCount / sizeof(UniChar))));
+        return engine->ReplaceBeforeInlineArea(start, start, text, false);
+    }
+    if (params.flags == kKeyDownNothing) {
+        ruvObj->UnicodeKeyDown(params, record);
+        return noErr;
+    }
+    if (chars == nullptr || byteCount > kKeyDownBytes || byteCount < sizeof(UniChar))
+        return noErr;
+    PutUnicodeText(&params, key, chars, byteCount);
+    params.flags |= kKeyDownUnicodeInput;
+    ruvObj->UnicodeKeyDown(params, record);
+    return noErr;
+}
+
+// Clicks.
+
+Boolean OpaqueRUVObject::IsDragEvent(const EventRecord& /*inEvent*/)
+{
+    // The engine's drag of the selection starts here once the document has a drag client.
+    return false;
+}
+
+void OpaqueRUVObject::TrackClick(const EventRecord& inEvent)
+{
+    ClickCommandInfo clickInfo {};
+    if (!fSupportDragAndDrop || !IsDragEvent(inEvent))
+        fDozazirudu->Click(inEvent, &clickInfo, ClickLoop, this);
+}
+
+void OpaqueRUVObject::Click(const EventRecord& inEvent)
+{
+    Point where = inEvent.where;
+    if (!DrawingIntoWindow()) {
+        if (!IsCompositing())
+            return;
+        GlobalToLocal(&where);
+        const Rect& local = fDozazirudu->GetLocalView();
+        if (PtInRect(where, &local))
+            TrackClick(inEvent);
+        return;
+    }
+    CPortSwitch port(GetDocumentPort());
+    GlobalToLocal(&where);
+    Rect view {};
+    fDozazirudu->GetViewRect(&view);
+    // Outside the text lie the scroll bars, which an object without any does not have.
+    if (PtInRect(where, &view))
+        TrackClick(inEvent);
+}
+
+void RUVClick(RUVObject iRUVObject, const EventRecord* iEvent)
+{
+    PX_REQUIRE_AS(iEvent != nullptr, "iEvent != NULL", "ruvClick_paramErr");
+    PX_REQUIRE_AS(IsVisibleObject(iRUVObject),
+        "iRUVObject != NULL && iRUVObject->fDozazirudu!= NULL && iRUVObject->fDozazirudu->GetVisibilityState()",
+        "ruvClick_paramErr");
+    iRUVObject->Click(*iEvent);
+    iRUVObject->UpdateTFP();
+}
+
+void OpaqueRUVObject::SetCurrentMouseLocation(Point inPoint)
+{
+    if (CDozaziruduDisplay* display = fDozazirudu->GetDisplay(); display != nullptr)
+        display->SetCurrentMouseLocation(inPoint);
+}
+
+void RUVSetMouseLocation(RUVObject iRUVObject, Point currentPt)
+{
+    PX_REQUIRE_AS(IsVisibleObject(iRUVObject),
+        "iRUVObject != NULL && iRUVObject->fDozazirudu && iRUVObject->fDozazirudu->GetVisibilityState()", "EXIT");
+    iRUVObject->SetCurrentMouseLocation(currentPt);
+}

@@ -1,0 +1,136 @@
+// Classic events handed to a text object: keys type, delete and move the selection; a read-only or inactive object
+// refuses what would change it; Unicode keys type their text; clicks place the caret and select words.
+
+#include "TextObjectFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <Platform/Clock.h>
+#include <Plexa/KeyCodes.h>
+
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr char kBackspace = 8;
+constexpr char kLeftArrow = 28;
+constexpr char kRightArrow = 29;
+constexpr char kDelete = 127;
+constexpr char kEnd = 4;
+
+struct EventsFixture : TextObjectFixtureBase {
+    void SetUp() override
+    {
+        TextObjectFixtureBase::SetUp();
+        RUVFocus(fObject, true);
+        // The client keeps the mouse location itself, through RUVSetMouseLocation.
+        RUVRegisterMouseLocationProc(
+            fObject, [](Boolean, Point*, SInt32) {}, 0);
+    }
+    static EventRecord Key(char inKey, UInt16 inModifiers = 0)
+    {
+        EventRecord event {};
+        event.what = keyDown;
+        event.message = static_cast<UInt8>(inKey);
+        event.modifiers = inModifiers;
+        return event;
+    }
+    void Type(std::string_view inKeys, UInt16 inModifiers = 0)
+    {
+        for (const char key : inKeys) {
+            const EventRecord event = Key(key, inModifiers);
+            RUVKeyDown(fObject, &event);
+        }
+    }
+    void ClickAt(Point inWhere, UInt32 inWhen)
+    {
+        EventRecord event {};
+        event.what = mouseDown;
+        event.where = inWhere;
+        event.when = inWhen;
+        // A composited object's client tells it where the mouse is.
+        RUVSetMouseLocation(fObject, inWhere);
+        RUVClick(fObject, &event);
+    }
+    std::pair<RUVOffset, RUVOffset> Selection()
+    {
+        RUVOffset start = 0;
+        RUVOffset end = 0;
+        RUVGetSelection(fObject, &start, &end);
+        return { start, end };
+    }
+    Point PointOf(RUVOffset inOffset)
+    {
+        Point point {};
+        EXPECT_EQ(RUVOffsetToPoint(fObject, inOffset, &point), noErr);
+        return { static_cast<SInt16>(point.v + 2), static_cast<SInt16>(point.h + 1) };
+    }
+};
+
+}
+
+TEST_F(EventsFixture, KeysTypeDeleteAndMoveTheCaretAsOneUndoableRun)
+{
+    Type("hello");
+    EXPECT_EQ(Text(), u"hello");
+    Type(std::string { kLeftArrow, kLeftArrow, kBackspace, kDelete });
+    EXPECT_EQ(Text(), u"heo");
+    EXPECT_EQ(Selection(), std::make_pair(RUVOffset { 2 }, RUVOffset { 2 }));
+    Type(std::string { kRightArrow });
+    EXPECT_EQ(Selection(), std::make_pair(RUVOffset { 3 }, RUVOffset { 3 }));
+    Type(std::string { kLeftArrow, kLeftArrow }, shiftKey);
+    EXPECT_EQ(Selection(), std::make_pair(RUVOffset { 1 }, RUVOffset { 3 }));
+    Type("y");
+    EXPECT_EQ(Text(), u"hy");
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"heo");
+}
+
+TEST_F(EventsFixture, ReadOnlyAndInactiveObjectsIgnoreKeysThatChangeText)
+{
+    ASSERT_EQ(Set(u"abc"), noErr);
+    RUVSetSelection(fObject, 1, 1);
+    RUVFocus(fObject, false);
+    Type("x");
+    EXPECT_EQ(Text(), u"abc");
+    RUVFocus(fObject, true);
+
+    ASSERT_EQ(SetPrivileges(kRUVReadOnly), noErr);
+    Type("x");
+    const UniChar typed = u'x';
+    EXPECT_EQ(RUVPsuedoUnicodeKeyDown(fObject, nullptr, &typed, sizeof typed), noErr);
+    EXPECT_EQ(Text(), u"abc");
+    EXPECT_FALSE(RUVCanUndo(fObject, nullptr));
+}
+
+TEST_F(EventsFixture, UnicodeKeysTypeTheirTextBesideClassicKeys)
+{
+    const std::u16string accented = u"\u00e9\u4e2d";
+    for (const char16_t character : accented)
+        EXPECT_EQ(RUVPsuedoUnicodeKeyDown(fObject, nullptr, reinterpret_cast<const UniChar*>(&character), 2), noErr);
+    const EventRecord key = Key('a');
+    const UniChar text = u'\u00e0';
+    EXPECT_EQ(RUVPsuedoUnicodeKeyDown(fObject, &key, &text, sizeof text), noErr);
+    EXPECT_EQ(Text(), u"\u00e9\u4e2d\u00e0");
+    const EventRecord end = Key(kEnd, cmdKey);
+    const UniChar none = 0;
+    RUVSetSelection(fObject, 0, 0);
+    EXPECT_EQ(RUVPsuedoUnicodeKeyDown(fObject, &end, &none, sizeof none), noErr);
+    EXPECT_EQ(Text(), u"\u00e9\u4e2d\u00e0");
+    EXPECT_EQ(RUVPsuedoUnicodeKeyDown(fObject, nullptr, nullptr, 0), paramErr);
+}
+
+TEST_F(EventsFixture, ClicksPlaceTheCaretAndADoubleClickSelectsAWord)
+{
+    ASSERT_EQ(Set(u"alpha beta gamma"), noErr);
+    const UInt32 now = TickCount();
+    ClickAt(PointOf(7), now);
+    EXPECT_EQ(Selection(), std::make_pair(RUVOffset { 7 }, RUVOffset { 7 }));
+    ClickAt(PointOf(7), now + 1);
+    EXPECT_EQ(Selection(), std::make_pair(RUVOffset { 6 }, RUVOffset { 10 }));
+    ClickAt(PointOf(13), now + 1000);
+    EXPECT_EQ(Selection(), std::make_pair(RUVOffset { 13 }, RUVOffset { 13 }));
+    ClickAt({ -50, -50 }, now + 2000);
+    EXPECT_EQ(Selection(), std::make_pair(RUVOffset { 13 }, RUVOffset { 13 }));
+}
