@@ -1,6 +1,7 @@
 // plexa-textobjects [--screenshot FILE]: a document window that one text object fills, bound to the window and drawn
 // through its port, holding paragraphs in three scripts, one of them right to left, and characters that only a
-// fallback font has. Typing goes into the object; Command-Z undoes and Command-Shift-Z redoes.
+// fallback font has. Typing goes into the object through its key entry, clicks place the caret and select words and
+// lines; Command-Z undoes and Command-Shift-Z redoes.
 //
 // With --screenshot the program shows the object's work step by step and takes a picture after each: a word
 // selected, a line selected, text typed as one action group, the group undone and redone. FILE names the last; the
@@ -18,7 +19,6 @@ namespace {
 constexpr SInt16 kWidth = 640;
 constexpr SInt16 kHeight = 220;
 constexpr EventTimerInterval kSettlingTime = 0.6;
-constexpr UniChar kBackspace = 8;
 constexpr UniChar kUndoKey = 'z';
 
 constexpr std::u16string_view kParagraphs = u"Plexa lays out styled Unicode text, wrapped at the edge of its view.\n"
@@ -35,19 +35,26 @@ OSStatus DrawContent(EventHandlerCallRef, EventRef, void*)
     return noErr;
 }
 
-/// What a client does with a typed character: it replaces the selection, or a backspace deletes.
+/// A typed character goes to the object's key entry: it replaces the selection, deletes or moves the caret.
 void TypeCharacter(UniChar inCharacter)
 {
-    if (inCharacter == kBackspace) {
-        RUVOffset start = 0;
-        RUVOffset end = 0;
-        RUVGetSelection(gText, &start, &end);
-        if (start == end && start > 0)
-            RUVSetSelection(gText, start - 1, end);
-        RUVSetData(gText, 'utxt', nullptr, 0, kRUVUseCurrentSelection, kRUVUseCurrentSelection);
-    } else {
-        RUVSetData(gText, 'utxt', &inCharacter, sizeof(inCharacter), kRUVUseCurrentSelection, kRUVUseCurrentSelection);
-    }
+    RUVPsuedoUnicodeKeyDown(gText, nullptr, &inCharacter, sizeof(inCharacter));
+}
+
+/// A click in the window's content: the object places the caret, or selects a word or a line as clicks follow.
+OSStatus ClickContent(EventHandlerCallRef, EventRef inEvent, void*)
+{
+    EventRecord click {};
+    click.what = mouseDown;
+    click.when = TickCount();
+    click.modifiers = static_cast<EventModifiers>(GetCurrentEventKeyModifiers());
+    if (GetEventParameter(
+            inEvent, kEventParamMouseLocation, typeSkPoint, nullptr, sizeof(click.where), nullptr, &click.where)
+        != noErr)
+        return eventNotHandledErr;
+    RUVClick(gText, &click);
+    RUVForceUpdate(gText);
+    return noErr;
 }
 
 OSStatus KeyDown(EventHandlerCallRef, EventRef inEvent, void*)
@@ -153,6 +160,8 @@ int main(int argc, char** argv)
     InstallEventHandler(GetWindowEventTarget(window), DrawContent, 1, &drawContent, nullptr, nullptr);
     const EventTypeSpec keyDown { kEventClassKeyboard, kEventRawKeyDown };
     InstallEventHandler(GetWindowEventTarget(window), KeyDown, 1, &keyDown, nullptr, nullptr);
+    const EventTypeSpec click { kEventClassWindow, kEventWindowClickContentRgn };
+    InstallEventHandler(GetWindowEventTarget(window), ClickContent, 1, &click, nullptr, nullptr);
     ShowWindow(window);
     RUVFocus(gText, true);
 

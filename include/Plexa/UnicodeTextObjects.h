@@ -518,6 +518,15 @@ PLEXA_EXPORT void RUVIdle(RUVObject iRUVObject);
 /// How long the object can wait for its next idle step.
 PLEXA_EXPORT UInt32 RUVGetSleepTicks(RUVObject iRUVObject);
 
+// Selecting and showing.
+
+/// Selects the whole text.
+PLEXA_EXPORT void RUVSelectAll(RUVObject iRUVObject);
+/// Whether the selection is a caret; true for no object.
+PLEXA_EXPORT Boolean RUVIsSelectionEmpty(RUVObject iRUVObject);
+/// Scrolls the selection into view, its end or its start; a hidden object does so when it is shown.
+PLEXA_EXPORT void RUVShowSelection(RUVObject iRUVObject, Boolean iShowEnd);
+
 // Classic events.
 
 /// A key-down for an active object its user may change: typing, deleting or moving the selection.

@@ -134,3 +134,16 @@ TEST_F(EventsFixture, ClicksPlaceTheCaretAndADoubleClickSelectsAWord)
     ClickAt({ -50, -50 }, now + 2000);
     EXPECT_EQ(Selection(), std::make_pair(RUVOffset { 13 }, RUVOffset { 13 }));
 }
+
+TEST_F(EventsFixture, SelectAllTakesTheWholeTextAndTypingReplacesIt)
+{
+    ASSERT_EQ(Set(u"one two"), noErr);
+    RUVSetSelection(fObject, 2, 2);
+    EXPECT_TRUE(RUVIsSelectionEmpty(fObject));
+    RUVSelectAll(fObject);
+    EXPECT_EQ(Selection(), std::make_pair(RUVOffset { 0 }, RUVOffset { 7 }));
+    EXPECT_FALSE(RUVIsSelectionEmpty(fObject));
+    Type("z");
+    EXPECT_EQ(Text(), u"z");
+    EXPECT_TRUE(RUVIsSelectionEmpty(nullptr));
+}
