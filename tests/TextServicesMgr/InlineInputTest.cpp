@@ -3,6 +3,7 @@
 
 #include "TextServicesMgr/Fixtures.h"
 
+#include "Events/EventParameters.h"
 #include "Support/FreshProcess.h"
 #include "TextServicesMgr/Sources/InputMethodMenus.h"
 
@@ -198,4 +199,119 @@ TEST(InputMethodMenusTest, OnlyOneSystemCopyOfAnInputMethodsMenuIsInTheMenuBar)
     EXPECT_EQ(GetMenuHandle(kSystemInputMethodMenuID), nullptr);
     DisposeMenu(first);
     DisposeMenu(second);
+}
+
+namespace {
+
+/// What the document was asked about its text: the kind, and the offset and edge when given.
+struct Asked {
+    UInt32 kind;
+    SInt32 offset;
+    Boolean leadingEdge;
+    bool operator==(const Asked&) const = default;
+};
+
+}
+
+TEST_F(InlineInputTest, TheActiveDocumentIsAskedAboutItsTextAroundTheInsertionPointAndSelection)
+{
+    if (RanInFreshProcess())
+        return;
+    const TSMDocumentID active = gActiveDocID;
+    gActiveDocID = nullptr;
+    EventRef none = nullptr;
+    EXPECT_EQ(CreateTextRegionEvent(&none, kEventTextInputGetWordAttributes), memFullErr);
+    EXPECT_EQ(none, nullptr);
+    gActiveDocID = active;
+
+    ActivateNewDocument({ kTSMDocumentUnicodePropertyTag });
+    const DefaultIMInstanceElem* own = FindDefIMInstanceElem(fDocument, smJapanese, kKeyboardInputMethodClass);
+    ASSERT_NE(own, nullptr);
+    std::vector<Asked> asked;
+    std::vector<ComponentInstance> senders;
+    bool knowsInsertion = true;
+    TextRange word { 2, 5, 0 };
+    const auto answer = [&](EventRef inEvent) {
+        const UInt32 kind = GetEventKind(inEvent);
+        senders.push_back(
+            GetParam<ComponentInstance>(inEvent, kEventParamTextInputSendComponentInstance, typeComponentInstance)
+                .value_or(nullptr));
+        asked.push_back({ kind, GetParamOrZero<SInt32>(inEvent, kEventParamTextInputSendTextOffset),
+            GetParamOrZero<Boolean>(inEvent, kEventParamTextInputSendLeadingEdge) });
+        const SInt32 insertion = 5;
+        const TextRange total { 0, 12, 0 };
+        const TextRange selection { 5, 7, 0 };
+        const TextRange character { 4, 5, 0 };
+        static constexpr UniChar kText[] = { 'a', 'b' };
+        switch (kind) {
+        case kEventTextInputGetInsertionAttributes:
+            if (!knowsInsertion)
+                return OSStatus { eventNotHandledErr };
+            SetEventParameter(inEvent, kEventParamTextInputReplyTextOffset, typeLongInteger, 4, &insertion);
+            SetEventParameter(inEvent, 'trtt', typeTextRange, sizeof(total), &total);
+            break;
+        case kEventTextInputGetSelectionAttributes:
+            SetEventParameter(
+                inEvent, kEventParamTextInputReplyTextRegionRange, typeTextRange, sizeof(selection), &selection);
+            break;
+        default:
+            SetEventParameter(inEvent, kEventParamTextInputReplyTextRegionRange, typeTextRange, sizeof(TextRange),
+                kind == kEventTextInputGetWordAttributes ? &word : &character);
+        }
+        SetEventParameter(inEvent, kEventParamTextInputReplyText, typeUnicodeText, sizeof(kText), kText);
+        return OSStatus { noErr };
+    };
+    for (const UInt32 kind : { kEventTextInputGetSelectionAttributes, kEventTextInputGetInsertionAttributes,
+             kEventTextInputGetCharacterAttributes, kEventTextInputGetWordAttributes })
+        InstallHandler(GetEventDispatcherTarget(), { kEventClassTextInput, kind }, answer);
+
+    constexpr UInt32 kInsertion = kEventTextInputGetInsertionAttributes;
+    constexpr UInt32 kSelection = kEventTextInputGetSelectionAttributes;
+    constexpr UInt32 kCharacter = kEventTextInputGetCharacterAttributes;
+    constexpr UInt32 kWord = kEventTextInputGetWordAttributes;
+    const std::vector<Asked> untilWord { { kInsertion, 0, false }, { kSelection, 0, false }, { kCharacter, 5, false },
+        { kCharacter, 7, true }, { kWord, 5, false } };
+    std::vector<Asked> withWordAfter = untilWord;
+    withWordAfter.push_back({ kWord, 5, true });
+    const struct {
+        bool knowsInsertion;
+        TextRange word;
+        std::vector<Asked> asked;
+    } cases[] = {
+        // A word that ends at the insertion point: the word after it is asked for too.
+        { true, { 2, 5, 0 }, withWordAfter },
+        // A word that holds the insertion point has no word after it to ask about.
+        { true, { 2, 6, 0 }, untilWord },
+        // Without an insertion point the test stops.
+        { false, { 2, 5, 0 }, { { kInsertion, 0, false }, { kSelection, 0, false } } },
+    };
+    for (const auto& test : cases) {
+        asked.clear();
+        senders.clear();
+        knowsInsertion = test.knowsInsertion;
+        word = test.word;
+        EXPECT_EQ(SendGetTextRegionEventSuite(), noErr);
+        EXPECT_EQ(asked, test.asked);
+        EXPECT_EQ(senders, std::vector<ComponentInstance>(test.asked.size(), own->openedDefIMCInstance));
+    }
+}
+
+TEST_F(InlineInputTest, TheActiveDocumentsSelectedTextIsAskedForInAnyType)
+{
+    if (RanInFreshProcess())
+        return;
+    ActivateNewDocument({ kTSMDocumentUnicodePropertyTag });
+    std::optional<ScriptLanguageRecord> script;
+    bool answers = true;
+    InstallHandler(
+        GetEventDispatcherTarget(), { kEventClassTextInput, kEventTextInputGetSelectedText }, [&](EventRef inEvent) {
+            script = GetParam<ScriptLanguageRecord>(inEvent, kEventParamTextInputSendSLRec, typeIntlWritingCode);
+            if (answers)
+                SetEventParameter(inEvent, kEventParamTextInputReplyText, typeChar, 3, "xyz");
+            return OSStatus { noErr };
+        });
+    EXPECT_EQ(SendGetTextEvent(), noErr);
+    EXPECT_TRUE(script.has_value());
+    answers = false;
+    EXPECT_NE(SendGetTextEvent(), noErr);
 }

@@ -343,6 +343,25 @@ OSErr SendUnicodeTextOvToUnicodeDoc(TSMDocumentID inDocument, ScriptCode inScrip
 OSErr SendComputeOverrideInputSourcesEvent(TSMDocumentID inDocument);
 OSErr SendFilterTextEvent(TSMDocumentID inDocument, UInt32 inByteCount, const UniChar* inText,
     std::vector<UniChar>& outText, bool& outAnswered);
+/// Converts with a converter made for the call; kNoTextEncoding picks the default Unicode encoding, or the script's.
+OSStatus GetCharCodesFromUnicodeTextEvent(const UniChar* inText, UInt32 inByteCount, TextEncoding inUnicodeEncoding,
+    TextEncoding inLegacyEncoding, OptionBits inFlags, UInt32 inCapacity, UInt32* outCodeCount, UInt8* outCodes,
+    const ScriptLanguageRecord& inScript);
+
+// Queries about the active document's text.
+
+/// Sets the document's reference constant, also in the attribute queries, which the text-input accessors refuse.
+OSStatus SetRequestRefCon(EventRef ioEvent, PxRefCon inRefCon);
+
+/// A request of the given kind to the active document, from its keyboard input method; memFullErr without one.
+OSStatus CreateTextRegionEvent(EventRef* outEvent, UInt32 inKind);
+/// Asks the active document for its selected text.
+OSStatus SendGetTextEvent();
+/// Asks the active document about the text around its insertion point and selection, printing the answers while
+/// client simulation is on.
+OSStatus SendGetTextRegionEventSuite();
+/// Prints the characters' codes, and the character after each below 255, while client simulation is on.
+void DumpUnicodesToStdOut(const UniChar* inText, UInt32 inCount, Boolean inEndLine);
 
 // The dead-key inline session.
 

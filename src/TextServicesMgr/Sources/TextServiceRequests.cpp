@@ -27,25 +27,6 @@ bool IsFromTextService(ComponentInstance inInstance)
         && description.componentSubType != kKeyboardInputMethodClass;
 }
 
-std::vector<UInt8> LegacyCodesOf(
-    const std::vector<UniChar>& inText, TextEncoding inUnicodeEncoding, TextEncoding inLegacyEncoding)
-{
-    const UnicodeMapping mapping { inUnicodeEncoding == kNoTextEncoding ? kTextEncodingUnicodeDefault
-                                                                        : inUnicodeEncoding,
-        inLegacyEncoding, kTextEncodingLatestMappingVersion };
-    UnicodeToTextInfo converter = nullptr;
-    std::vector<UInt8> codes(inText.size() * sizeof(UniChar) * 2);
-    ByteCount length = 0;
-    if (CreateUnicodeToTextInfo(&mapping, &converter) == noErr) {
-        ByteCount read = 0;
-        ConvertFromUnicodeToText(converter, inText.size() * sizeof(UniChar), inText.data(), kUnicodeLooseMappingsMask,
-            0, nullptr, nullptr, nullptr, codes.size(), &read, &length, codes.data());
-        DisposeUnicodeToTextInfo(&converter);
-    }
-    codes.resize(length);
-    return codes;
-}
-
 }
 
 OSStatus SendUnicodeTextAsUnicodeForKeyEvent(EventRef inEvent, TSMDocumentID inDocument)
@@ -78,7 +59,12 @@ OSStatus SendUnicodeTextAsUnicodeForKeyEvent(EventRef inEvent, TSMDocumentID inD
         text = std::move(filtered);
         SetUnicodeTextInputEventSendText(inEvent, text.data(), static_cast<UInt32>(text.size() * sizeof(UniChar)));
     }
-    const std::vector<UInt8> codes = text.empty() ? std::vector<UInt8>() : LegacyCodesOf(text, unicode, legacy);
+    std::vector<UInt8> codes(text.size() * sizeof(UniChar) * 2);
+    UInt32 count = 0;
+    if (!text.empty())
+        GetCharCodesFromUnicodeTextEvent(text.data(), static_cast<UInt32>(text.size() * sizeof(UniChar)), unicode,
+            legacy, kUnicodeLooseMappingsMask, static_cast<UInt32>(codes.size()), &count, codes.data(), script);
+    codes.resize(count);
 
     Ref<EventRef> forKey =
         Adopted(CopyEventAs(nullptr, inEvent, kEventClassTextInput, kEventTextInputUnicodeForKeyEvent));
@@ -99,6 +85,38 @@ OSStatus SendUnicodeTextAsUnicodeForKeyEvent(EventRef inEvent, TSMDocumentID inD
     return SendTSMEvent(inDocument, forKey, true, false);
 }
 
+OSStatus GetCharCodesFromUnicodeTextEvent(const UniChar* inText, UInt32 inByteCount, TextEncoding inUnicodeEncoding,
+    TextEncoding inLegacyEncoding, OptionBits inFlags, UInt32 inCapacity, UInt32* outCodeCount, UInt8* outCodes,
+    const ScriptLanguageRecord& inScript)
+{
+    *outCodeCount = 0;
+    TextEncoding legacy = inLegacyEncoding;
+    if (legacy == kNoTextEncoding)
+        PX_PROPAGATE(UpgradeScriptInfoToTextEncoding(
+            inScript.fScript, inScript.fLanguage, kTextRegionDontCare, nullptr, &legacy));
+    const UnicodeMapping mapping { inUnicodeEncoding == kNoTextEncoding ? kTextEncodingUnicodeDefault
+                                                                        : inUnicodeEncoding,
+        legacy, kTextEncodingLatestMappingVersion };
+    UnicodeToTextInfo converter = nullptr;
+    PX_PROPAGATE(CreateUnicodeToTextInfo(&mapping, &converter));
+    ByteCount read = 0;
+    ByteCount length = 0;
+    const OSStatus status = ConvertFromUnicodeToText(
+        converter, inByteCount, inText, inFlags, 0, nullptr, nullptr, nullptr, inCapacity, &read, &length, outCodes);
+    DisposeUnicodeToTextInfo(&converter);
+    *outCodeCount = static_cast<UInt32>(length);
+    return status;
+}
+
+OSStatus SetRequestRefCon(EventRef ioEvent, PxRefCon inRefCon)
+{
+    const UInt32 kind = GetEventKind(ioEvent);
+    if (GetEventClass(ioEvent) == kEventClassTextInput && kind >= kEventTextInputGetSelectionAttributes
+        && kind <= kEventTextInputGetSpanAttributes)
+        return SetParam(ioEvent, kEventParamTextInputSendRefCon, typeLongInteger, inRefCon);
+    return SetTextInputEventTSMRefCon(ioEvent, inRefCon);
+}
+
 OSStatus SendTextInputEvent(EventRef inEvent)
 {
     PX_REQUIRE(inEvent != nullptr, "SendTextInputEvent_NoEvent", +paramErr);
@@ -114,9 +132,9 @@ OSStatus SendTextInputEvent(EventRef inEvent)
     const bool inlineInput = utIsAppTSMAwareAndNotUsingIW() == noErr;
     if (hasInstance) {
         PX_PROPAGATE(utMapInstance2DocID(instance, &document));
-        PX_PROPAGATE(SetTextInputEventTSMRefCon(inEvent, GetTSMDocumentRefCon(document)));
+        PX_PROPAGATE(SetRequestRefCon(inEvent, GetTSMDocumentRefCon(document)));
     } else {
-        PX_PROPAGATE(SetTextInputEventTSMRefCon(inEvent, GetTSMDocumentRefCon(gActiveDocID)));
+        PX_PROPAGATE(SetRequestRefCon(inEvent, GetTSMDocumentRefCon(gActiveDocID)));
     }
     OSStatus status = eventNotHandledErr;
     if (isTextInput && GetEventKind(inEvent) == kEventTextInputUnicodeText) {
