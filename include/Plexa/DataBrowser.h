@@ -1,14 +1,707 @@
 // The data browser, which shows items in a list or in columns.
 #pragma once
 
+#include <Platform/AXElement.h>
+#include <Platform/KyBase.h>
+#include <Platform/OvDescriptors.h>
+#include <Plexa/ControlContent.h>
 #include <Plexa/ControlTypes.h>
+#include <Plexa/Drag.h>
+#include <Plexa/HelpTags.h>
+#include <Plexa/KeyCodes.h>
 
 PX_BEGIN_C
 
+// Scalar types. Item 0 is the root container and also no item; property 0 is no property.
+typedef UInt32 DataBrowserItemID;
+typedef DataBrowserItemID BrowserItemID;
+typedef UInt32 DataBrowserPropertyID;
+typedef DataBrowserPropertyID BrowserPropertyID;
 typedef OSType DataBrowserViewStyle;
+typedef DataBrowserViewStyle BrowserViewStyle;
+typedef UInt32 DataBrowserItemState;
+typedef DataBrowserItemState BrowserItemState;
+typedef UInt16 DataBrowserSortOrder;
+typedef DataBrowserSortOrder BrowserSortOrder;
+typedef UInt32 DataBrowserSelectionFlags;
+typedef DataBrowserSelectionFlags BrowserSelectionFlags;
+typedef UInt32 DataBrowserSetOption;
+typedef DataBrowserSetOption BrowserSetOption;
+typedef OSType DataBrowserPropertyPart;
+typedef DataBrowserPropertyPart BrowserPropertyPart;
+typedef UInt8 DataBrowserRevealOptions;
+typedef UInt32 DataBrowserSelectionAnchorDirection;
+typedef OSType DataBrowserEditCommand;
+typedef UInt32 DataBrowserTableViewHiliteStyle;
+typedef UInt32 DataBrowserTableViewRowIndex;
+typedef DataBrowserTableViewRowIndex TableViewRowIndex;
+typedef UInt32 DataBrowserTableViewColumnIndex;
+typedef DataBrowserTableViewColumnIndex TableViewColumnIndex;
+typedef DataBrowserPropertyID DataBrowserTableViewColumnID;
+typedef DataBrowserTableViewColumnID TableViewColumnID;
+typedef OSType DataBrowserPropertyType;
+typedef UInt32 DataBrowserPropertyFlags;
+typedef UInt32 DataBrowserItemNotification;
+typedef UInt32 DataBrowserMetric;
+typedef UInt32 DataBrowserDragFlags;
+typedef SInt16 DataBrowserTrackingResult;
+typedef UInt32 DataBrowserAttributes;
+
+/// The two view styles; a browser without a view reports kDataBrowserNoView.
+enum PX_TYPED(DataBrowserViewStyle) {
+    kDataBrowserListView = 'lstv',
+    kDataBrowserColumnView = 'clmv',
+    kDataBrowserNoView = 0x3F3F3F3F, ///< Four question marks.
+};
+
+enum {
+    kDataBrowserNoItem = 0,
+    kDataBrowserRootContainer = 0,
+    kDataBrowserNoProperty = 0,
+    kDataBrowserReservedProperty = 1023, ///< Kept by the browser itself.
+};
+
+enum PX_TYPED(DataBrowserItemState) {
+    kBrowserItemIsSelected = 1,
+    kBrowserItemAnyState = (DataBrowserItemState)0xFFFFFFFFu, ///< Matches every item.
+};
+
+enum PX_TYPED(DataBrowserSelectionFlags) {
+    kBrowserSelectOnlyOne = 2, ///< At most one item is selected.
+    kBrowserNeverEmpty = 64,   ///< The selection never becomes empty.
+};
+
+/// How a selection change combines the items given with the selection.
+enum PX_TYPED(DataBrowserSetOption) {
+    kDataBrowserItemsAdd = 0,
+    kDataBrowserItemsAssign = 1,
+    kDataBrowserItemsToggle = 2,
+    kDataBrowserItemsRemove = 3,
+};
+
+/// What the calls answer beyond noErr, paramErr and the view core's errors.
+enum {
+    errDataBrowserNotConfigured = -4970, ///< The browser has no view.
+    errDataBrowserItemNotFound = -4971,
+    errDataBrowserPropertyNotFound = -4972,     ///< The property is not a column.
+    errDataBrowserInvalidPropertyData = -4974,  ///< The item-data record has another type.
+    errDataBrowserPropertyNotSupported = -4979, ///< Not a container, or no data callback.
+};
+
+// The client's procedures. Each is called with the browser first.
+typedef OSStatus (*DataBrowserItemDataProcPtr)(ControlRef inBrowser, DataBrowserItemID inItem,
+    DataBrowserPropertyID inProperty, void* ioItemData, Boolean inSetValue);
+typedef Boolean (*DataBrowserItemCompareProcPtr)(ControlRef inBrowser, DataBrowserItemID inItemOne,
+    DataBrowserItemID inItemTwo, DataBrowserPropertyID inSortProperty);
+typedef void (*DataBrowserItemNotificationProcPtr)(
+    ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserItemNotification inMessage, void* inItemData);
+typedef Boolean (*DataBrowserAddDragItemProcPtr)(
+    ControlRef inBrowser, DragRef inDrag, DataBrowserItemID inItem, DragItemRef* outItemRef);
+typedef Boolean (*DataBrowserAcceptDragProcPtr)(ControlRef inBrowser, DragRef inDrag, DataBrowserItemID inItem);
+typedef Boolean (*DataBrowserReceiveDragProcPtr)(ControlRef inBrowser, DragRef inDrag, DataBrowserItemID inItem);
+typedef void (*DataBrowserPostProcessDragProcPtr)(ControlRef inBrowser, DragRef inDrag, OSStatus inTrackDragResult);
+typedef void (*DataBrowserItemHelpContentProcPtr)(ControlRef inBrowser, DataBrowserItemID inItem,
+    DataBrowserPropertyID inProperty, HMContentRequest inRequest, HMContentProvidedType* outContentProvided,
+    HMHelpContentRec* ioHelpContent);
+typedef void (*DataBrowserGetContextualMenuProcPtr)(
+    ControlRef inBrowser, MenuRef* outMenu, UInt32* outHelpType, KyStringRef* outHelpItemString, OvDesc* outSelection);
+typedef void (*DataBrowserSelectContextualMenuProcPtr)(
+    ControlRef inBrowser, MenuRef inMenu, UInt32 inSelectionType, SInt16 inMenuID, MenuItemIndex inMenuItem);
+typedef void (*DataBrowserItemProcPtr)(DataBrowserItemID inItem, DataBrowserItemState inState, void* inClientData);
+
+typedef void (*DataBrowserDrawItemProcPtr)(ControlRef inBrowser, DataBrowserItemID inItem,
+    DataBrowserPropertyID inProperty, DataBrowserItemState inItemState, const Rect* inRect, SInt16 inDepth,
+    Boolean inColorDevice);
+typedef Boolean (*DataBrowserEditItemProcPtr)(ControlRef inBrowser, DataBrowserItemID inItem,
+    DataBrowserPropertyID inProperty, KyStringRef inString, Rect* outMaxEditTextRect, Boolean* outShrinkToFit);
+typedef Boolean (*DataBrowserHitTestProcPtr)(ControlRef inBrowser, DataBrowserItemID inItem,
+    DataBrowserPropertyID inProperty, const Rect* inRect, const Rect* inMouseRect);
+typedef DataBrowserTrackingResult (*DataBrowserTrackingProcPtr)(ControlRef inBrowser, DataBrowserItemID inItem,
+    DataBrowserPropertyID inProperty, const Rect* inRect, Point inStartPt, EventModifiers inModifiers);
+typedef void (*DataBrowserItemDragRgnProcPtr)(ControlRef inBrowser, DataBrowserItemID inItem,
+    DataBrowserPropertyID inProperty, const Rect* inRect, RgnHandle ioDragRgn);
+typedef DataBrowserDragFlags (*DataBrowserItemAcceptDragProcPtr)(ControlRef inBrowser, DataBrowserItemID inItem,
+    DataBrowserPropertyID inProperty, const Rect* inRect, DragRef inDrag);
+typedef Boolean (*DataBrowserItemReceiveDragProcPtr)(ControlRef inBrowser, DataBrowserItemID inItem,
+    DataBrowserPropertyID inProperty, DataBrowserDragFlags inDragFlags, DragRef inDrag);
+
+typedef DataBrowserItemDataProcPtr DataBrowserItemDataUPP;
+typedef DataBrowserItemCompareProcPtr DataBrowserItemCompareUPP;
+typedef DataBrowserItemNotificationProcPtr DataBrowserItemNotificationUPP;
+typedef DataBrowserAddDragItemProcPtr DataBrowserAddDragItemUPP;
+typedef DataBrowserAcceptDragProcPtr DataBrowserAcceptDragUPP;
+typedef DataBrowserReceiveDragProcPtr DataBrowserReceiveDragUPP;
+typedef DataBrowserPostProcessDragProcPtr DataBrowserPostProcessDragUPP;
+typedef DataBrowserItemHelpContentProcPtr DataBrowserItemHelpContentUPP;
+typedef DataBrowserGetContextualMenuProcPtr DataBrowserGetContextualMenuUPP;
+typedef DataBrowserSelectContextualMenuProcPtr DataBrowserSelectContextualMenuUPP;
+typedef DataBrowserItemProcPtr DataBrowserItemUPP;
+typedef DataBrowserDrawItemProcPtr DataBrowserDrawItemUPP;
+typedef DataBrowserEditItemProcPtr DataBrowserEditItemUPP;
+typedef DataBrowserHitTestProcPtr DataBrowserHitTestUPP;
+typedef DataBrowserTrackingProcPtr DataBrowserTrackingUPP;
+typedef DataBrowserItemDragRgnProcPtr DataBrowserItemDragRgnUPP;
+typedef DataBrowserItemAcceptDragProcPtr DataBrowserItemAcceptDragUPP;
+typedef DataBrowserItemReceiveDragProcPtr DataBrowserItemReceiveDragUPP;
+
+/// The procedures a client installs; version must be 0.
+typedef struct DataBrowserCallbacks {
+    UInt32 version;
+    union {
+        struct {
+            DataBrowserItemDataUPP itemDataCallback;
+            DataBrowserItemCompareUPP itemCompareCallback;
+            DataBrowserItemNotificationUPP itemNotificationCallback;
+            DataBrowserAddDragItemUPP addDragItemCallback;
+            DataBrowserAcceptDragUPP acceptDragCallback;
+            DataBrowserReceiveDragUPP receiveDragCallback;
+            DataBrowserPostProcessDragUPP postProcessDragCallback;
+            DataBrowserItemHelpContentUPP itemHelpContentCallback;
+            DataBrowserGetContextualMenuUPP getContextualMenuCallback;
+            DataBrowserSelectContextualMenuUPP selectContextualMenuCallback;
+        } v1;
+    } u;
+} DataBrowserCallbacks;
+
+/// The procedures of a client that draws its own cells; version must be 0.
+typedef struct DataBrowserCustomCallbacks {
+    UInt32 version;
+    union {
+        struct {
+            DataBrowserDrawItemUPP drawItemCallback;
+            DataBrowserEditItemUPP editTextCallback;
+            DataBrowserHitTestUPP hitTestCallback;
+            DataBrowserTrackingUPP trackingCallback;
+            DataBrowserItemDragRgnUPP dragRegionCallback;
+            DataBrowserItemAcceptDragUPP acceptDragCallback;
+            DataBrowserItemReceiveDragUPP receiveDragCallback;
+        } v1;
+    } u;
+} DataBrowserCustomCallbacks;
+
+typedef struct DataBrowserAccessibilityItemInfoV0 {
+    DataBrowserItemID container;
+    DataBrowserItemID item;
+    DataBrowserPropertyID columnProperty;
+    DataBrowserPropertyPart propertyPart;
+} DataBrowserAccessibilityItemInfoV0;
+
+typedef struct DataBrowserAccessibilityItemInfoV1 {
+    DataBrowserItemID container;
+    DataBrowserItemID item;
+    DataBrowserPropertyID columnProperty;
+    DataBrowserPropertyPart propertyPart;
+    DataBrowserTableViewRowIndex rowIndex;
+    DataBrowserTableViewColumnIndex columnIndex;
+} DataBrowserAccessibilityItemInfoV1;
+
+/// What an accessibility element of a browser stands for; version is 0 or 1.
+typedef struct DataBrowserAccessibilityItemInfo {
+    UInt32 version;
+    union {
+        DataBrowserAccessibilityItemInfoV0 v0;
+        DataBrowserAccessibilityItemInfoV1 v1;
+    } u;
+} DataBrowserAccessibilityItemInfo;
+
+/// A column: its property, the property's type and its flags.
+typedef struct DataBrowserPropertyDesc {
+    DataBrowserPropertyID propertyID;
+    DataBrowserPropertyType propertyType;
+    DataBrowserPropertyFlags propertyFlags;
+} DataBrowserPropertyDesc;
+
+/// A list column's header button; version must be 0.
+typedef struct DataBrowserListViewHeaderDesc {
+    UInt32 version;
+    UInt16 minimumWidth;
+    UInt16 maximumWidth;
+    SInt16 titleOffset;
+    KyStringRef titleString;
+    DataBrowserSortOrder initialOrder;
+    ControlFontStyleRec btnFontStyle;
+    ControlButtonContentInfo btnContentInfo;
+} DataBrowserListViewHeaderDesc;
+
+typedef struct DataBrowserListViewColumnDesc {
+    DataBrowserPropertyDesc propertyDesc;
+    DataBrowserListViewHeaderDesc headerBtnDesc;
+} DataBrowserListViewColumnDesc;
+
+/// The earlier header description, still accepted; both reserved words are -1.
+typedef struct DataBrowserListViewHeaderDescObsolete {
+    DataBrowserSortOrder sortOrder;
+    UInt16 minimumWidth;
+    UInt16 maximumWidth;
+    ControlButtonContentInfo btnContentInfo;
+    SInt16 reserved1;
+    SInt16 titleAlignment;
+    SInt16 reserved2;
+    SInt16 titleFontTypeID;
+    SInt16 titleFontStyle;
+    SInt16 titleFontSize;
+    SInt16 titleOffset;
+} DataBrowserListViewHeaderDescObsolete;
+
+/// The title follows the earlier header description.
+typedef struct DataBrowserListViewColumnDescObsolete {
+    DataBrowserPropertyDesc propertyDesc;
+    DataBrowserListViewHeaderDescObsolete headerBtnDesc;
+    KyStringRef titleString;
+} DataBrowserListViewColumnDescObsolete;
+
+/// The general control tags that a browser answers besides its own.
+enum PX_TYPED(ResType) {
+    kControlDataBrowserIncludesFrameAndFocusTag = 'brdr', ///< Boolean.
+    kControlKeyFilterTag = 'fltr',                        ///< A key filter procedure.
+    kControlEditTextValidationProcTag = 'vali',           ///< A text validation procedure.
+};
+
+/// The data tags of the browser, all on part 0.
+enum PX_TYPED(ResType) {
+    kDataBrowserTableViewItemIDTag = 0,
+    kDataBrowserTableViewItemRowTag = 1,
+    kDataBrowserTableViewGeometryTag = 2,
+    kDataBrowserTableViewRowHeightTag = 3,
+    kDataBrowserTableViewColumnCountTag = 4,
+    kDataBrowserTableViewHiliteStyleTag = 5,
+    kDataBrowserTableViewColumnPropertyTag = 6,
+    kDataBrowserTableViewColumnPositionTag = 7,
+    kDataBrowserTableViewColumnWidthTag = 8,
+    kDataBrowserColumnViewPathLengthTag = 9,
+    kDataBrowserColumnViewPathTag = 10,
+    kDataBrowserColumnViewDisplayTypeTag = 11,
+    kDataBrowserListViewHeaderBtnHeightTag = 12,
+    kDataBrowserListViewPlainBackgroundTag = 13,
+    kDataBrowserListViewDisclosureColumnTag = 14,
+    kDataBrowserListViewHeaderDescTag = 15,
+    kDataBrowserTargetTag = 16,
+    kDataBrowserEditItemTag = 17,
+    kDataBrowserEditTextTag = 18,
+    kDataBrowserUserStateTag = 19,
+    kDataBrowserViewStyleTag = 20,
+    kDataBrowserActiveItemsTag = 21,
+    kDataBrowserSelectionFlagsTag = 22,
+    kDataBrowserCallbacksTag = 23,
+    kDataBrowserCustomCallbacksTag = 24,
+    kDataBrowserItemPartBoundsTag = 25,
+    kDataBrowserItemStateTag = 26,
+    kDataBrowserItemCountTag = 27,
+    kDataBrowserItemsTag = 28,
+    kDataBrowserSelectedItemsTag = 29,
+    kDataBrowserSelectionAnchorTag = 30,
+    kDataBrowserSortOrderTag = 31,
+    kDataBrowserSortPropertyTag = 32,
+    kDataBrowserPropertyFlagsTag = 33,
+    kDataBrowserHasScrollBarsTag = 34,
+    kDataBrowserScrollBarInsetTag = 35,
+    kDataBrowserScrollPositionTag = 36,
+};
+
+/// The messages of the browser. 42 to 45 are the edit field's cut, copy, paste and clear, passed on.
+enum {
+    kDataBrowserEnableEditCommandMsg = 1000,
+    kDataBrowserExecuteEditCommandMsg = 1001,
+    kDataBrowserAddItemsMsg = 1002,
+    kDataBrowserRevealItemMsg = 1003,
+    kDataBrowserUpdateItemsMsg = 1004,
+    kDataBrowserForEachItemMsg = 1005,
+    kDataBrowserRemoveItemsMsg = 1006,
+    kDataBrowserOpenContainerMsg = 1007,
+    kDataBrowserSortContainerMsg = 1008,
+    kDataBrowserCloseContainerMsg = 1009,
+    kDataBrowserMoveSelectionAnchorMsg = 1010,
+    kDataBrowserAddListViewColumnMsg = 1011,
+    kDataBrowserRemoveColumnMsg = 1012,
+    kDataBrowserAutoSizeColumnsMsg = 1013,
+    kDataBrowserViewInstalledMsg = 1014,       ///< Sent by the browser: set the row height from its font.
+    kDataBrowserSortOrderChangedMsg = 1015,    ///< Sent by the browser.
+    kDataBrowserSortPropertyChangedMsg = 1016, ///< Sent by the browser: sort again from the root.
+};
+
+// The records that the calls send. Each record with a `p` member is a parameter block of its arguments in order.
+typedef struct AddRemoveItemsRec {
+    struct {
+        DataBrowserItemID arg1;        ///< Container.
+        UInt32 arg2;                   ///< Number of items.
+        const DataBrowserItemID* arg3; ///< The items; may be null.
+        DataBrowserPropertyID arg4;    ///< The property by which they are sorted already.
+    } p;
+} AddRemoveItemsRec;
+
+typedef struct RevealItemsRec {
+    struct {
+        DataBrowserItemID arg1;
+        DataBrowserPropertyID arg2;
+        DataBrowserRevealOptions arg3;
+    } p;
+} RevealItemsRec;
+
+typedef struct UpdateItemsRec {
+    DataBrowserItemID container;
+    UInt32 numItems;
+    const DataBrowserItemID* items;
+    DataBrowserPropertyID preSortProperty;
+    DataBrowserPropertyID propertyToUpdate;
+    UInt32 sortIfNecessary; ///< A 32-bit Boolean.
+} UpdateItemsRec;
+
+typedef struct SortContainerRec {
+    struct {
+        DataBrowserItemID arg1;
+        Boolean arg2; ///< Sort the children too.
+    } p;
+} SortContainerRec;
+
+typedef struct GetSelectionAnchorRec {
+    struct {
+        DataBrowserItemID* arg1;
+        DataBrowserItemID* arg2;
+    } p;
+} GetSelectionAnchorRec;
+
+typedef struct MoveSelectionAnchorRec {
+    struct {
+        DataBrowserSelectionAnchorDirection arg1;
+        Boolean arg2; ///< Extend the selection.
+    } p;
+} MoveSelectionAnchorRec;
+
+typedef struct GetItemsRec {
+    struct {
+        DataBrowserItemID arg1;
+        DataBrowserItemState arg2;
+        Handle arg3;  ///< Receives the IDs, appended.
+        Boolean arg4; ///< Recurse.
+    } p;
+} GetItemsRec;
+
+typedef struct ForEachItemRec {
+    struct {
+        DataBrowserItemID arg1;
+        DataBrowserItemState arg2;
+        DataBrowserItemUPP arg3;
+        void* arg4;   ///< Client data.
+        Boolean arg5; ///< Recurse.
+    } p;
+} ForEachItemRec;
+
+typedef struct ItemStateRec {
+    struct {
+        DataBrowserItemID arg1;
+        DataBrowserItemState* arg2;
+    } p;
+} ItemStateRec;
+
+typedef struct GetItemCountRec {
+    struct {
+        DataBrowserItemID arg1;
+        DataBrowserItemState arg2;
+        Boolean arg3; ///< Recurse.
+        UInt32* arg4;
+    } p;
+} GetItemCountRec;
+
+typedef struct SetSelectedItemsRec {
+    struct {
+        UInt32 arg1;
+        const DataBrowserItemID* arg2;
+        DataBrowserSetOption arg3;
+    } p;
+} SetSelectedItemsRec;
+
+typedef struct IDPropertyPairRec {
+    struct {
+        DataBrowserItemID* arg1;
+        DataBrowserPropertyID* arg2;
+    } p;
+} IDPropertyPairRec;
+typedef IDPropertyPairRec EditItemRec;
+
+typedef struct SetViewStyleRec {
+    struct {
+        DataBrowserViewStyle arg1;
+        Collection arg2; ///< Always null from the public call.
+    } p;
+} SetViewStyleRec;
+
+typedef struct BooleanPairRec {
+    struct {
+        Boolean* arg1;
+        Boolean* arg2;
+    } p;
+} BooleanPairRec;
+typedef BooleanPairRec HasScrollBarsRec;
+typedef BooleanPairRec TableGeometryRec;
+
+/// A scroll position.
+typedef struct UPoint32 {
+    UInt32 v; ///< Top.
+    UInt32 h; ///< Left.
+} UPoint32;
+
+typedef struct PropertyFlagsRec {
+    struct {
+        DataBrowserPropertyID arg1;
+        DataBrowserPropertyFlags* arg2;
+    } p;
+} PropertyFlagsRec;
+
+typedef struct GetItemPartBoundsRec {
+    struct {
+        DataBrowserItemID arg1;
+        DataBrowserPropertyID arg2;
+        DataBrowserPropertyPart arg3;
+        Rect* arg4;
+    } p;
+} GetItemPartBoundsRec;
+
+typedef struct GetTableItemIDRec {
+    struct {
+        DataBrowserTableViewRowIndex arg1;
+        DataBrowserItemID* arg2;
+    } p;
+} GetTableItemIDRec;
+
+typedef struct TableItemRowRec {
+    struct {
+        DataBrowserItemID arg1;
+        DataBrowserTableViewRowIndex* arg2;
+    } p;
+} TableItemRowRec;
+
+typedef struct TableRowHeightRec {
+    struct {
+        DataBrowserItemID arg1;
+        UInt16* arg2;
+    } p;
+} TableRowHeightRec;
+
+typedef struct TableColumnPositionRec {
+    struct {
+        DataBrowserTableViewColumnID arg1;
+        UInt32* arg2;
+    } p;
+} TableColumnPositionRec;
+
+typedef struct GetTableColumnPropertyRec {
+    struct {
+        DataBrowserTableViewColumnIndex arg1;
+        DataBrowserPropertyID* arg2;
+    } p;
+} GetTableColumnPropertyRec;
+
+typedef struct TableNamedColumnWidthRec {
+    struct {
+        DataBrowserTableViewColumnID arg1;
+        UInt16* arg2;
+    } p;
+} TableNamedColumnWidthRec;
+
+typedef struct AddListViewColumnRec {
+    struct {
+        DataBrowserListViewColumnDesc* arg1;
+        UInt32 arg2; ///< Position.
+    } p;
+} AddListViewColumnRec;
+
+typedef struct GetSetListViewHeaderDescRec {
+    struct {
+        DataBrowserTableViewColumnID arg1;
+        DataBrowserListViewHeaderDesc* arg2;
+    } p;
+} GetSetListViewHeaderDescRec;
+
+typedef struct ListViewDisclosureColumnRec {
+    struct {
+        DataBrowserTableViewColumnID* arg1;
+        Boolean* arg2; ///< Expandable rows.
+    } p;
+} ListViewDisclosureColumnRec;
+
+typedef struct SetColumnViewPathRec {
+    struct {
+        UInt32 arg1;
+        const DataBrowserItemID* arg2;
+    } p;
+} SetColumnViewPathRec;
 
 /// Makes a visible browser that the window owns.
 PLEXA_EXPORT OSStatus CreateDataBrowserControl(
     WindowRef inWindow, const Rect* inBounds, DataBrowserViewStyle inStyle, ControlRef* outControl);
+
+// Callbacks. The Init calls clear every procedure of a record whose version is 0.
+PLEXA_EXPORT OSStatus InitDataBrowserCallbacks(DataBrowserCallbacks* ioCallbacks);
+PLEXA_EXPORT OSStatus InitDataBrowserCustomCallbacks(DataBrowserCustomCallbacks* ioCallbacks);
+PLEXA_EXPORT OSStatus SetDataBrowserCallbacks(ControlRef inBrowser, const DataBrowserCallbacks* inCallbacks);
+PLEXA_EXPORT OSStatus GetDataBrowserCallbacks(ControlRef inBrowser, DataBrowserCallbacks* outCallbacks);
+PLEXA_EXPORT OSStatus SetDataBrowserCustomCallbacks(
+    ControlRef inBrowser, const DataBrowserCustomCallbacks* inCallbacks);
+PLEXA_EXPORT OSStatus GetDataBrowserCustomCallbacks(ControlRef inBrowser, DataBrowserCustomCallbacks* outCallbacks);
+
+// Edit commands.
+PLEXA_EXPORT Boolean EnableDataBrowserEditCommand(ControlRef inBrowser, DataBrowserEditCommand inCommand);
+PLEXA_EXPORT OSStatus ExecuteDataBrowserEditCommand(ControlRef inBrowser, DataBrowserEditCommand inCommand);
+
+// Items. A count of 0 with a null list removes every item of the container.
+PLEXA_EXPORT OSStatus AddDataBrowserItems(ControlRef inBrowser, DataBrowserItemID inContainer, UInt32 inNumItems,
+    const DataBrowserItemID* inItems, DataBrowserPropertyID inPreSortProperty);
+PLEXA_EXPORT OSStatus RemoveDataBrowserItems(ControlRef inBrowser, DataBrowserItemID inContainer, UInt32 inNumItems,
+    const DataBrowserItemID* inItems, DataBrowserPropertyID inPreSortProperty);
+PLEXA_EXPORT OSStatus UpdateDataBrowserItems(ControlRef inBrowser, DataBrowserItemID inContainer, UInt32 inNumItems,
+    const DataBrowserItemID* inItems, DataBrowserPropertyID inPreSortProperty,
+    DataBrowserPropertyID inPropertyToUpdate);
+/// As UpdateDataBrowserItems, without sorting again.
+PLEXA_EXPORT OSStatus _UpdateDataBrowserItemsNoSort(ControlRef inBrowser, DataBrowserItemID inContainer,
+    UInt32 inNumItems, const DataBrowserItemID* inItems, DataBrowserPropertyID inPreSortProperty,
+    DataBrowserPropertyID inPropertyToUpdate);
+PLEXA_EXPORT OSStatus RevealDataBrowserItem(ControlRef inBrowser, DataBrowserItemID inItem,
+    DataBrowserPropertyID inProperty, DataBrowserRevealOptions inOptions);
+PLEXA_EXPORT OSStatus ForEachDataBrowserItem(ControlRef inBrowser, DataBrowserItemID inContainer,
+    DataBrowserItemState inState, DataBrowserItemUPP inCallback, void* inClientData, Boolean inRecurse);
+PLEXA_EXPORT OSStatus GetDataBrowserItemCount(ControlRef inBrowser, DataBrowserItemID inContainer,
+    DataBrowserItemState inState, Boolean inRecurse, UInt32* outNumItems);
+/// Appends the IDs to the handle.
+PLEXA_EXPORT OSStatus GetDataBrowserItems(ControlRef inBrowser, DataBrowserItemID inContainer, Boolean inRecurse,
+    DataBrowserItemState inState, Handle ioItems);
+PLEXA_EXPORT OSStatus GetDataBrowserItemState(
+    ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserItemState* outState);
+PLEXA_EXPORT Boolean IsDataBrowserItemSelected(ControlRef inBrowser, DataBrowserItemID inItem);
+PLEXA_EXPORT OSStatus OpenDataBrowserContainer(ControlRef inBrowser, DataBrowserItemID inContainer);
+PLEXA_EXPORT OSStatus CloseDataBrowserContainer(ControlRef inBrowser, DataBrowserItemID inContainer);
+PLEXA_EXPORT OSStatus SortDataBrowserContainer(
+    ControlRef inBrowser, DataBrowserItemID inContainer, Boolean inSortChildren);
+
+// Selection.
+PLEXA_EXPORT OSStatus SetDataBrowserSelectedItems(
+    ControlRef inBrowser, UInt32 inNumItems, const DataBrowserItemID* inItems, DataBrowserSetOption inOperation);
+PLEXA_EXPORT OSStatus GetDataBrowserSelectionAnchor(
+    ControlRef inBrowser, DataBrowserItemID* outFirst, DataBrowserItemID* outLast);
+PLEXA_EXPORT OSStatus MoveDataBrowserSelectionAnchor(
+    ControlRef inBrowser, DataBrowserSelectionAnchorDirection inDirection, Boolean inExtendSelection);
+PLEXA_EXPORT OSStatus SetDataBrowserSelectionFlags(ControlRef inBrowser, DataBrowserSelectionFlags inFlags);
+PLEXA_EXPORT OSStatus GetDataBrowserSelectionFlags(ControlRef inBrowser, DataBrowserSelectionFlags* outFlags);
+
+// Editing in place.
+PLEXA_EXPORT OSStatus SetDataBrowserEditItem(
+    ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserPropertyID inProperty);
+PLEXA_EXPORT OSStatus GetDataBrowserEditItem(
+    ControlRef inBrowser, DataBrowserItemID* outItem, DataBrowserPropertyID* outProperty);
+PLEXA_EXPORT OSStatus SetDataBrowserEditText(ControlRef inBrowser, KyStringRef inText);
+/// The caller releases the string.
+PLEXA_EXPORT OSStatus CopyDataBrowserEditText(ControlRef inBrowser, KyStringRef* outText);
+/// Replaces the whole of the caller's string; on failure it is left as it was.
+PLEXA_EXPORT OSStatus GetDataBrowserEditText(ControlRef inBrowser, KyMutableStringRef ioText);
+
+// The browser as a whole.
+PLEXA_EXPORT OSStatus SetDataBrowserViewStyle(ControlRef inBrowser, DataBrowserViewStyle inStyle);
+PLEXA_EXPORT OSStatus GetDataBrowserViewStyle(ControlRef inBrowser, DataBrowserViewStyle* outStyle);
+PLEXA_EXPORT OSStatus SetDataBrowserTarget(ControlRef inBrowser, DataBrowserItemID inTarget);
+PLEXA_EXPORT OSStatus GetDataBrowserTarget(ControlRef inBrowser, DataBrowserItemID* outTarget);
+PLEXA_EXPORT OSStatus SetDataBrowserSortOrder(ControlRef inBrowser, DataBrowserSortOrder inOrder);
+PLEXA_EXPORT OSStatus GetDataBrowserSortOrder(ControlRef inBrowser, DataBrowserSortOrder* outOrder);
+PLEXA_EXPORT OSStatus SetDataBrowserSortProperty(ControlRef inBrowser, DataBrowserPropertyID inProperty);
+PLEXA_EXPORT OSStatus GetDataBrowserSortProperty(ControlRef inBrowser, DataBrowserPropertyID* outProperty);
+PLEXA_EXPORT OSStatus SetDataBrowserActiveItems(ControlRef inBrowser, Boolean inActive);
+PLEXA_EXPORT OSStatus GetDataBrowserActiveItems(ControlRef inBrowser, Boolean* outActive);
+PLEXA_EXPORT OSStatus SetDataBrowserUserState(ControlRef inBrowser, KyDictionaryRef inState);
+PLEXA_EXPORT OSStatus GetDataBrowserUserState(ControlRef inBrowser, KyDictionaryRef* outState);
+PLEXA_EXPORT OSStatus SetDataBrowserPropertyFlags(
+    ControlRef inBrowser, DataBrowserPropertyID inProperty, DataBrowserPropertyFlags inFlags);
+PLEXA_EXPORT OSStatus GetDataBrowserPropertyFlags(
+    ControlRef inBrowser, DataBrowserPropertyID inProperty, DataBrowserPropertyFlags* outFlags);
+PLEXA_EXPORT OSStatus GetDataBrowserItemPartBounds(ControlRef inBrowser, DataBrowserItemID inItem,
+    DataBrowserPropertyID inProperty, DataBrowserPropertyPart inPart, Rect* outBounds);
+
+// Scrolling.
+PLEXA_EXPORT OSStatus SetDataBrowserHasScrollBars(ControlRef inBrowser, Boolean inHorizontal, Boolean inVertical);
+/// Fills the outputs that are not null.
+PLEXA_EXPORT OSStatus GetDataBrowserHasScrollBars(ControlRef inBrowser, Boolean* outHorizontal, Boolean* outVertical);
+PLEXA_EXPORT OSStatus SetDataBrowserScrollBarInset(ControlRef inBrowser, const Rect* inInsetRect);
+PLEXA_EXPORT OSStatus GetDataBrowserScrollBarInset(ControlRef inBrowser, Rect* outInsetRect);
+PLEXA_EXPORT OSStatus SetDataBrowserScrollPosition(ControlRef inBrowser, UInt32 inTop, UInt32 inLeft);
+/// Fills the outputs that are not null, and only on success.
+PLEXA_EXPORT OSStatus GetDataBrowserScrollPosition(ControlRef inBrowser, UInt32* outTop, UInt32* outLeft);
+
+// Table views: rows and columns.
+PLEXA_EXPORT OSStatus SetDataBrowserTableViewHiliteStyle(
+    ControlRef inBrowser, DataBrowserTableViewHiliteStyle inHiliteStyle);
+PLEXA_EXPORT OSStatus GetDataBrowserTableViewHiliteStyle(
+    ControlRef inBrowser, DataBrowserTableViewHiliteStyle* outHiliteStyle);
+PLEXA_EXPORT OSStatus SetDataBrowserTableViewGeometry(
+    ControlRef inBrowser, Boolean inVariableWidthColumns, Boolean inVariableHeightRows);
+PLEXA_EXPORT OSStatus GetDataBrowserTableViewGeometry(
+    ControlRef inBrowser, Boolean* outVariableWidthColumns, Boolean* outVariableHeightRows);
+PLEXA_EXPORT OSStatus GetDataBrowserTableViewItemID(
+    ControlRef inBrowser, DataBrowserTableViewRowIndex inRow, DataBrowserItemID* outItem);
+PLEXA_EXPORT OSStatus SetDataBrowserTableViewItemRow(
+    ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserTableViewRowIndex inRow);
+PLEXA_EXPORT OSStatus GetDataBrowserTableViewItemRow(
+    ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserTableViewRowIndex* outRow);
+PLEXA_EXPORT OSStatus SetDataBrowserTableViewItemRowHeight(
+    ControlRef inBrowser, DataBrowserItemID inItem, UInt16 inHeight);
+PLEXA_EXPORT OSStatus GetDataBrowserTableViewItemRowHeight(
+    ControlRef inBrowser, DataBrowserItemID inItem, UInt16* outHeight);
+/// The default row height: the item-row height of item 0.
+PLEXA_EXPORT OSStatus SetDataBrowserTableViewRowHeight(ControlRef inBrowser, UInt16 inHeight);
+PLEXA_EXPORT OSStatus GetDataBrowserTableViewRowHeight(ControlRef inBrowser, UInt16* outHeight);
+PLEXA_EXPORT OSStatus GetDataBrowserTableViewColumnCount(ControlRef inBrowser, UInt32* outNumColumns);
+PLEXA_EXPORT OSStatus GetDataBrowserTableViewColumnProperty(
+    ControlRef inBrowser, DataBrowserTableViewColumnIndex inColumn, DataBrowserPropertyID* outProperty);
+PLEXA_EXPORT OSStatus SetDataBrowserTableViewColumnPosition(
+    ControlRef inBrowser, DataBrowserTableViewColumnID inColumn, DataBrowserTableViewColumnIndex inPosition);
+PLEXA_EXPORT OSStatus GetDataBrowserTableViewColumnPosition(
+    ControlRef inBrowser, DataBrowserTableViewColumnID inColumn, DataBrowserTableViewColumnIndex* outPosition);
+PLEXA_EXPORT OSStatus SetDataBrowserTableViewNamedColumnWidth(
+    ControlRef inBrowser, DataBrowserTableViewColumnID inColumn, UInt16 inWidth);
+PLEXA_EXPORT OSStatus GetDataBrowserTableViewNamedColumnWidth(
+    ControlRef inBrowser, DataBrowserTableViewColumnID inColumn, UInt16* outWidth);
+/// The default column width: the named-column width of column 0.
+PLEXA_EXPORT OSStatus SetDataBrowserTableViewColumnWidth(ControlRef inBrowser, UInt16 inWidth);
+PLEXA_EXPORT OSStatus GetDataBrowserTableViewColumnWidth(ControlRef inBrowser, UInt16* outWidth);
+PLEXA_EXPORT OSStatus RemoveDataBrowserTableViewColumn(ControlRef inBrowser, DataBrowserTableViewColumnID inColumn);
+
+// List views. The column and header calls need a list view.
+PLEXA_EXPORT OSStatus AddDataBrowserListViewColumn(
+    ControlRef inBrowser, DataBrowserListViewColumnDesc* inColumnDesc, DataBrowserTableViewColumnIndex inPosition);
+PLEXA_EXPORT OSStatus AutoSizeDataBrowserListViewColumns(ControlRef inBrowser);
+PLEXA_EXPORT OSStatus SetDataBrowserListViewHeaderBtnHeight(ControlRef inBrowser, UInt16 inHeight);
+PLEXA_EXPORT OSStatus GetDataBrowserListViewHeaderBtnHeight(ControlRef inBrowser, UInt16* outHeight);
+PLEXA_EXPORT OSStatus SetDataBrowserListViewUsePlainBackground(ControlRef inBrowser, Boolean inUsePlainBackground);
+PLEXA_EXPORT OSStatus GetDataBrowserListViewUsePlainBackground(ControlRef inBrowser, Boolean* outUsePlainBackground);
+PLEXA_EXPORT OSStatus SetDataBrowserListViewDisclosureColumn(
+    ControlRef inBrowser, DataBrowserTableViewColumnID inColumn, Boolean inExpandableRows);
+PLEXA_EXPORT OSStatus GetDataBrowserListViewDisclosureColumn(
+    ControlRef inBrowser, DataBrowserTableViewColumnID* outColumn, Boolean* outExpandableRows);
+PLEXA_EXPORT OSStatus SetDataBrowserListViewHeaderDesc(
+    ControlRef inBrowser, DataBrowserTableViewColumnID inColumn, DataBrowserListViewHeaderDesc* inDesc);
+PLEXA_EXPORT OSStatus GetDataBrowserListViewHeaderDesc(
+    ControlRef inBrowser, DataBrowserTableViewColumnID inColumn, DataBrowserListViewHeaderDesc* outDesc);
+
+// Column views.
+PLEXA_EXPORT OSStatus GetDataBrowserColumnViewPathLength(ControlRef inBrowser, UInt32* outPathLength);
+/// The handle receives the IDs of the path.
+PLEXA_EXPORT OSStatus GetDataBrowserColumnViewPath(ControlRef inBrowser, Handle ioPath);
+PLEXA_EXPORT OSStatus SetDataBrowserColumnViewPath(
+    ControlRef inBrowser, UInt32 inLength, const DataBrowserItemID* inPath);
+PLEXA_EXPORT OSStatus SetDataBrowserColumnViewDisplayType(ControlRef inBrowser, DataBrowserPropertyType inPropertyType);
+PLEXA_EXPORT OSStatus GetDataBrowserColumnViewDisplayType(
+    ControlRef inBrowser, DataBrowserPropertyType* outPropertyType);
+
+// Attributes and metrics, kept by the browser itself. Metrics are numbered 1 to 5.
+PLEXA_EXPORT OSStatus DataBrowserChangeAttributes(
+    ControlRef inBrowser, DataBrowserAttributes inAttributesToSet, DataBrowserAttributes inAttributesToClear);
+PLEXA_EXPORT OSStatus DataBrowserGetAttributes(ControlRef inBrowser, DataBrowserAttributes* outAttributes);
+PLEXA_EXPORT OSStatus DataBrowserSetMetric(
+    ControlRef inBrowser, DataBrowserMetric inMetric, Boolean inUseDefaultValue, Float32 inValue);
+PLEXA_EXPORT OSStatus DataBrowserGetMetric(
+    ControlRef inBrowser, DataBrowserMetric inMetric, Boolean* outUsingDefaultValue, Float32* outValue);
+
+// Accessibility.
+PLEXA_EXPORT OSStatus AXUIElementGetDataBrowserItemInfo(AXUIElementRef inElement, ControlRef inBrowser,
+    UInt32 inDesiredInfoVersion, DataBrowserAccessibilityItemInfo* outInfo);
+/// A new element, which the caller releases; NULL for anything but a browser.
+PLEXA_EXPORT AXUIElementRef AXUIElementCreateWithDataBrowserAndItemInfo(
+    ControlRef inBrowser, const DataBrowserAccessibilityItemInfo* inInfo);
 
 PX_END_C

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <Plexa/ControlContent.h>
+#include <Plexa/DataBrowser.h>
 #include <Plexa/MenuTypes.h>
 
 #include <optional>
@@ -26,30 +27,6 @@ OSStatus FwCreateTextView(
 
 /// Starts the media library, then makes a movie view without a movie.
 OSStatus FwCreateMovieView(OptionBits inAttributes, ControlRef* outView);
-
-/// The older form of a list-view column, which the data browser converts when the column is added: the two
-/// reserved fields hold -1.
-struct DataBrowserListViewColumnDescObsolete {
-    struct {
-        UInt32 propertyID;
-        OSType propertyType;
-        UInt32 propertyFlags;
-    } propertyDesc;
-    struct {
-        UInt16 sortOrder;
-        UInt16 minimumWidth;
-        UInt16 maximumWidth;
-        ControlButtonContentInfo btnContentInfo;
-        SInt16 reserved1;
-        SInt16 titleAlignment;
-        SInt16 reserved2;
-        SInt16 titleFontTypeID;
-        SInt16 titleFontStyle;
-        SInt16 titleFontSize;
-        SInt16 titleOffset;
-    } headerBtnDesc;
-    KyStringRef titleString;
-};
 
 /// What a design file sets on a new data browser, in either view style. The columns are borrowed.
 struct FwDataBrowserSettings {

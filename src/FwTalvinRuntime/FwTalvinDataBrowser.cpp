@@ -11,13 +11,6 @@
 
 namespace {
 
-enum : DataBrowserViewStyle {
-    kDataBrowserListView = 'lstv',
-    kDataBrowserColumnView = 'clmv',
-};
-
-/// Whether the browser draws its frame and focus ring.
-constexpr ResType kControlDataBrowserIncludesFrameAndFocusTag = 'brdr';
 constexpr SInt32 kNoHeaderHeight = -1;
 
 class FwTalvinDBListViewColumn : public FwObject {

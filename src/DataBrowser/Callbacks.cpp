@@ -1,0 +1,27 @@
+// Preparing the records of procedures that a client gives a browser.
+
+#include <Plexa/DataBrowser.h>
+
+namespace {
+
+/// Clears every procedure of a record of the only version there is.
+template<typename Callbacks>
+OSStatus ClearProcedures(Callbacks* ioCallbacks)
+{
+    if (ioCallbacks == nullptr || ioCallbacks->version != 0)
+        return paramErr;
+    ioCallbacks->u.v1 = {};
+    return noErr;
+}
+
+}
+
+OSStatus InitDataBrowserCallbacks(DataBrowserCallbacks* ioCallbacks)
+{
+    return ClearProcedures(ioCallbacks);
+}
+
+OSStatus InitDataBrowserCustomCallbacks(DataBrowserCustomCallbacks* ioCallbacks)
+{
+    return ClearProcedures(ioCallbacks);
+}
