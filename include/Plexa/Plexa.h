@@ -14,6 +14,7 @@
 #include <Plexa/CheckBox.h>
 #include <Plexa/ClassicEvents.h>
 #include <Plexa/Clock.h>
+#include <Plexa/ComboBox.h>
 #include <Plexa/CommandEvents.h>
 #include <Plexa/ContextualMenus.h>
 #include <Plexa/ControlContent.h>
@@ -86,6 +87,7 @@
 #include <Plexa/Scrap.h>
 #include <Plexa/ScrollBar.h>
 #include <Plexa/ScrollView.h>
+#include <Plexa/SearchField.h>
 #include <Plexa/SearchWindow.h>
 #include <Plexa/SegmentedView.h>
 #include <Plexa/Separator.h>
@@ -99,6 +101,7 @@
 #include <Plexa/TextEdit.h>
 #include <Plexa/TextInputEvents.h>
 #include <Plexa/TextServices.h>
+#include <Plexa/TextView.h>
 #include <Plexa/ThemeButtons.h>
 #include <Plexa/ThemeColors.h>
 #include <Plexa/ThemeCursors.h>
