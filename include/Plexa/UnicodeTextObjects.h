@@ -536,6 +536,8 @@ PLEXA_EXPORT OSStatus RUVPsuedoUnicodeKeyDown(
     RUVObject ruvObj, const EventRecord* event, const UniChar* chars, ByteCount byteCount);
 /// A mouse-down in the object: the selection follows the mouse, by character, word or line.
 PLEXA_EXPORT void RUVClick(RUVObject iRUVObject, const EventRecord* iEvent);
+/// Sets the cursor for the mouse over the object's window; the region (may be null) becomes where it stays so.
+PLEXA_EXPORT void RUVAdjustCursor(RUVObject iRUVObject, RgnHandle iCursorRgn);
 /// Where the mouse is, for a composited object whose client tracks it.
 PLEXA_EXPORT void RUVSetMouseLocation(RUVObject iRUVObject, Point currentPt);
 

@@ -1,12 +1,15 @@
 // Classic events handed to a text object: keys type, delete and move the selection; a read-only or inactive object
-// refuses what would change it; Unicode keys type their text; clicks place the caret and select words.
+// refuses what would change it; Unicode keys type their text; clicks place the caret and select words;
+// the cursor region of an object whose window is not active.
 
 #include "TextObjectFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <Platform/Clock.h>
+#include <Platform/SketchaRegions.h>
 #include <Plexa/KeyCodes.h>
+#include <Plexa/Windows.h>
 
 #include <string>
 #include <utility>
@@ -146,4 +149,32 @@ TEST_F(EventsFixture, SelectAllTakesTheWholeTextAndTypingReplacesIt)
     Type("z");
     EXPECT_EQ(Text(), u"z");
     EXPECT_TRUE(RUVIsSelectionEmpty(nullptr));
+}
+
+TEST(TextObjectCursorTest, AnObjectInAWindowThatIsNotActiveLeavesTheWholePlaneToTheArrow)
+{
+    constexpr SInt16 kWhole = 32000;
+    const Rect bounds { 100, 100, 300, 400 };
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &window), noErr);
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVNewObject(nullptr, window, nullptr, 0, 0, 0, 0, &object, nullptr, nullptr), noErr);
+    RgnHandle region = NewRgn();
+    RUVAdjustCursor(object, region);
+    Rect where {};
+    GetRegionBounds(region, &where);
+    EXPECT_EQ(where.top, -kWhole);
+    EXPECT_EQ(where.right, kWhole);
+
+    // An object drawn nowhere has no window to follow the mouse in: the region stays as it was.
+    RUVObject loose = nullptr;
+    const PxRect frame { { 0, 0 }, { 100, 100 } };
+    ASSERT_EQ(RUVCreateObject(&frame, kRUVDoCompositingMask, &loose), noErr);
+    SetEmptyRgn(region);
+    RUVAdjustCursor(loose, region);
+    EXPECT_TRUE(EmptyRgn(region));
+    DisposeRgn(region);
+    RUVDeleteObject(loose);
+    RUVDeleteObject(object);
+    DisposeWindow(window);
 }

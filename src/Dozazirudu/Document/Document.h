@@ -186,6 +186,8 @@ struct OpaqueRUVObject : public DozaziruduBaseObject {
     /// Whether the key may act: the user may change the text, or it only moves about.
     Boolean WriteableFilter(TKeyDownParams* ioParams, const EventRecord* inEvent);
     void Click(const EventRecord& inEvent);
+    /// Sets the cursor for a point inside the text; false outside it, with the cursor untouched.
+    Boolean AdjustCursor(Point inLocalPoint);
     /// Whether the click dragged the selection.
     Boolean IsDragEvent(const EventRecord& inEvent);
     /// The mouse location that a composited object's client tracks for it.

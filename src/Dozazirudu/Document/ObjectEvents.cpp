@@ -11,9 +11,14 @@
 #include <Platform/Scripts.h>
 #include <Platform/SketchaGeometry.h>
 #include <Platform/SketchaPorts.h>
+#include <Platform/SketchaRegions.h>
 #include <Plexa/ClassicEvents.h>
+#include <Plexa/InputState.h>
 #include <Plexa/KeyCodes.h>
+#include <Plexa/ThemeCursors.h>
 #include <Plexa/UnicodeTextObjects.h>
+#include <Plexa/WindowGeometry.h>
+#include <Plexa/WindowOrder.h>
 #include <Plexa/Windows.h>
 
 #include <algorithm>
@@ -38,6 +43,7 @@ constexpr SInt16 kTraditionalChineseKeyScript = 25;
 constexpr UInt16 kCommandOrOption = cmdKey | optionKey;
 constexpr UInt16 kClickLoopAdjustScrollBars = 1;
 constexpr size_t kKeyDownBytes = sizeof(TKeyDownParams::newChars);
+constexpr SInt16 kWholePlane = 32000;
 
 bool IsArrow(UInt8 inKey)
 {
@@ -323,4 +329,59 @@ void RUVSetMouseLocation(RUVObject iRUVObject, Point currentPt)
     PX_REQUIRE_AS(IsVisibleObject(iRUVObject),
         "iRUVObject != NULL && iRUVObject->fDozazirudu && iRUVObject->fDozazirudu->GetVisibilityState()", "EXIT");
     iRUVObject->SetCurrentMouseLocation(currentPt);
+}
+
+// The cursor.
+
+Boolean OpaqueRUVObject::AdjustCursor(Point inLocalPoint)
+{
+    Rect view {};
+    fDozazirudu->GetViewRect(&view);
+    if (!PtInRect(inLocalPoint, &view))
+        return false;
+    // Over a draggable selection the drag client sets the cursor first, once the document has one.
+    fDozazirudu->SetCursor(inLocalPoint);
+    return true;
+}
+
+void RUVAdjustCursor(RUVObject iRUVObject, RgnHandle iCursorRgn)
+{
+    PX_REQUIRE_AS(IsVisibleObject(iRUVObject),
+        "iRUVObject != NULL && iRUVObject->fDozazirudu != NULL && iRUVObject->fDozazirudu->GetVisibilityState()",
+        "ruvAdjustCursor_paramErr");
+    WindowRef window = iRUVObject->GetDocumentWindowRef();
+    if (window == nullptr)
+        return;
+    const Boolean active = ActiveNonFloatingWindow() == window;
+    if (active || !iRUVObject->DrawingIntoWindow()) {
+        CPortSwitch port(GetWindowPort(window));
+        Point mouse {};
+        GetMouse(&mouse);
+        const Boolean collapsed = iRUVObject->DrawingIntoWindow() && IsWindowCollapsed(window);
+        if (!collapsed && iRUVObject->AdjustCursor(mouse)) {
+            if (iCursorRgn != nullptr) {
+                LocalToGlobal(&mouse);
+                SetRectRgn(iCursorRgn, mouse.h - 1, mouse.v - 1, mouse.h + 1, mouse.v + 1);
+            }
+            return;
+        }
+    }
+    SetThemeCursor(kThemeArrowCursor);
+    if (iCursorRgn == nullptr)
+        return;
+    SetRectRgn(iCursorRgn, -kWholePlane, -kWholePlane, kWholePlane, kWholePlane);
+    if (!active)
+        return;
+    // The client hears again when the mouse comes into the text.
+    CPortSwitch port(GetWindowPort(window));
+    Rect view {};
+    iRUVObject->fDozazirudu->GetViewRect(&view);
+    Point topLeft { view.top, view.left };
+    Point bottomRight { view.bottom, view.right };
+    LocalToGlobal(&topLeft);
+    LocalToGlobal(&bottomRight);
+    RgnHandle text = NewRgn();
+    SetRectRgn(text, topLeft.h, topLeft.v, bottomRight.h, bottomRight.v);
+    DiffRgn(iCursorRgn, text, iCursorRgn);
+    DisposeRgn(text);
 }
