@@ -240,3 +240,63 @@ TEST_F(InputSourceSelectionTest, KanaAndEisuAreSwallowedWithoutTheJapaneseKeyScr
     }
     EXPECT_EQ(ProcessInputSourceSwitchKeySequenceCandidate(kEventRawKeyDown, 0, kVirtualKeyReturn), eventNotHandledErr);
 }
+
+namespace {
+
+KySetRef NewSet(std::vector<const void*> inMembers)
+{
+    KyMutableSetRef set = KySetCreateMutable(nullptr, 0, &kKyTypeSetCallBacks);
+    for (const void* member : inMembers)
+        KySetAddValue(set, member);
+    return set;
+}
+
+}
+
+TEST_F(InputSourceSelectionTest, ADocumentsSubsetKeepsOnlyUsableSourcesAndItsOverrideFallsBackWithinIt)
+{
+    if (fHandedOver)
+        return;
+    ASSERT_EQ(TSMSelectInputSource(fBuiltIn), noErr);
+    const auto both = Adopted(NewSet({ fBuiltIn.Get(), fSecond.Get() }));
+    const auto onlySecond = Adopted(NewSet({ fSecond.Get() }));
+    EXPECT_EQ(ValidateEnabledInputSourceSubset(nullptr), nullptr);
+
+    // The second layout is disabled: it is dropped, unless nothing would be left.
+    const auto kept = Adopted(ValidateEnabledInputSourceSubset(both));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_NE(kept.Get(), both.Get());
+    EXPECT_EQ(KySetGetCount(kept), 1);
+    EXPECT_TRUE(KySetContainsValue(kept, fBuiltIn));
+    EXPECT_EQ(Adopted(ValidateEnabledInputSourceSubset(onlySecond)).Get(), onlySecond.Get());
+    const auto chosen = [](KySetRef inSubset, TSMInputSourceRef inOverride) {
+        const auto source = Adopted(ValidateInputSourceOverride(inSubset, inOverride));
+        return source != nullptr ? IdentifierOf(source) : -1;
+    };
+    EXPECT_EQ(chosen(both, fSecond), 0);
+
+    ASSERT_EQ(TSMEnableInputSource(fSecond), noErr);
+    ASSERT_EQ(TSMSelectInputSource(fBuiltIn), noErr);
+    EXPECT_EQ(Adopted(ValidateEnabledInputSourceSubset(both)).Get(), both.Get());
+    const struct {
+        KySetRef subset;
+        TSMInputSourceRef override;
+        SInt32 expected;
+    } cases[] = {
+        { both, fSecond, kSecondID },
+        { both, nullptr, 0 },
+        { onlySecond, fBuiltIn, kSecondID },
+        { nullptr, fSecond, kSecondID },
+        { nullptr, nullptr, -1 },
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(chosen(test.subset, test.override), test.expected);
+
+    // A document whose setting names the second layout starts with it.
+    const TSMDocumentID document = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    ASSERT_EQ(SetTSMDocumentKyTypeProperty(document, kTSMDocumentInputSourceOverridePropertyTag, fSecond), noErr);
+    Desk desk;
+    desk.Wait(0.5).Then([document] { EXPECT_EQ(ActivateTSMDocument(document), noErr); }).Run();
+    EXPECT_EQ(IdentifierOf(Adopted(TSMCurrentKeyboardInputSourceRefCreate())), kSecondID);
+    DeactivateTSMDocument(document);
+}

@@ -8,10 +8,12 @@
 #include "TextServicesMgr/Sources/EditRecordDocuments.h"
 
 #include "InputSources/TextInputGlobals.h"
+#include "Support/KyValues.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
+#include <Platform/KySet.h>
 #include <Platform/Memory.h>
 #include <Plexa/KeyScripts.h>
 
@@ -293,12 +295,19 @@ OSErr MyActivateTSMDocument(TSMDocumentID inDocument)
     gActivatingDocID = inDocument;
     TSMDocumentRecord& record = RecordOf(inDocument);
 
-    const ScriptCode script = ScriptForActivation();
-    record.iDocUseThisScript = script;
-    if (script != utGetCurrentScript()) {
-        gKeyScriptFromActivateTSMDocumentSem = true;
-        KeyScript(static_cast<SInt16>(script | kForceKeyScriptBit));
-        gKeyScriptFromActivateTSMDocumentSem = false;
+    // The document's own input source, when its setting names one it may use, is selected instead of a script.
+    const auto source = Adopted(ActivationOverrideOf(inDocument));
+    gKeyScriptFromActivateTSMDocumentSem = true;
+    PushPopCurrentInputSource(source);
+    gKeyScriptFromActivateTSMDocumentSem = false;
+    if (source == nullptr) {
+        const ScriptCode script = ScriptForActivation();
+        record.iDocUseThisScript = script;
+        if (script != utGetCurrentScript()) {
+            gKeyScriptFromActivateTSMDocumentSem = true;
+            KeyScript(static_cast<SInt16>(script | kForceKeyScriptBit));
+            gKeyScriptFromActivateTSMDocumentSem = false;
+        }
     }
 
     if (record.iDocActiveP && record.iDocActivateCompleteP) {
@@ -449,6 +458,95 @@ void PushPopCurrentInputSource(TSMInputSourceRef inOverride)
     if (TSMSelectInputSource(saved) == noErr)
         TSMSetSavedCurrentInputSource(nullptr);
     IsSendWindowServerKeyboardLayoutUpdate(true);
+}
+
+namespace {
+
+TSMInputSourceRef RetainedSource(const void* inSource)
+{
+    return static_cast<TSMInputSourceRef>(const_cast<void*>(KyRetain(inSource)));
+}
+
+bool IsFlagSet(TSMInputSourceRef inSource, KyStringRef inKey)
+{
+    const auto value = KyCast<KyBooleanRef>(TSMGetInputSourceProperty(inSource, inKey));
+    return value != nullptr && KyBooleanGetValue(value);
+}
+
+bool IsUsableInputSource(const void* inMember)
+{
+    if (KyGetTypeID(inMember) != TSMInputSourceGetTypeID())
+        return false;
+    const auto source = static_cast<TSMInputSourceRef>(const_cast<void*>(inMember));
+    return IsFlagSet(source, kTSMInputSourcePropertyIsEnabled)
+        && IsFlagSet(source, kTSMInputSourcePropertyIsSelectable);
+}
+
+std::vector<const void*> MembersOf(KySetRef inSet)
+{
+    std::vector<const void*> members(static_cast<size_t>(KySetGetCount(inSet)));
+    KySetGetValues(inSet, members.data());
+    return members;
+}
+
+/// The first of the current keyboard source, the current ASCII-capable source and the default ASCII-capable
+/// layout's source that the subset holds.
+TSMInputSourceRef PreferredMemberOf(KySetRef inSubset)
+{
+    const auto current = Adopted(TSMCurrentKeyboardInputSourceRefCreate());
+    if (current != nullptr && KySetContainsValue(inSubset, current))
+        return RetainedSource(current.Get());
+    const auto ascii = Adopted(TSMCurrentAsciiCapableInputSourceRefCreate());
+    if (ascii != nullptr && KySetContainsValue(inSubset, ascii))
+        return RetainedSource(ascii.Get());
+    const KeyboardLayoutRef layout = TSMGetDefaultAsciiCapableKeyboardLayout();
+    const auto layoutSource = Adopted(layout != nullptr ? TSMCreateInputSourceForKeyboardLayoutRef(layout) : nullptr);
+    if (layoutSource != nullptr && KySetContainsValue(inSubset, layoutSource))
+        return RetainedSource(layoutSource.Get());
+    return nullptr;
+}
+
+}
+
+TSMInputSourceRef ActivationOverrideOf(TSMDocumentID inDocument)
+{
+    const auto subset = Adopted(
+        static_cast<KySetRef>(CopyTSMDocumentKyTypeProperty(inDocument, kTSMDocumentEnabledInputSourcesPropertyTag)));
+    const auto stored = Adopted(static_cast<TSMInputSourceRef>(
+        const_cast<void*>(CopyTSMDocumentKyTypeProperty(inDocument, kTSMDocumentInputSourceOverridePropertyTag))));
+    return ValidateInputSourceOverride(subset, stored);
+}
+
+KySetRef ValidateEnabledInputSourceSubset(KySetRef inSubset)
+{
+    if (inSubset == nullptr)
+        return nullptr;
+    const std::vector<const void*> members = MembersOf(inSubset);
+    const auto usable = std::ranges::count_if(members, IsUsableInputSource);
+    if (usable == 0 || usable == static_cast<std::ptrdiff_t>(members.size()))
+        return static_cast<KySetRef>(KyRetain(inSubset));
+    KyMutableSetRef kept = KySetCreateMutable(nullptr, 0, &kKyTypeSetCallBacks);
+    for (const void* member : members)
+        if (IsUsableInputSource(member))
+            KySetAddValue(kept, member);
+    KySetRef copy = KySetCreateCopy(nullptr, kept);
+    KyRelease(kept);
+    return copy;
+}
+
+TSMInputSourceRef ValidateInputSourceOverride(KySetRef inSubset, TSMInputSourceRef inOverride)
+{
+    const auto subset = Adopted(ValidateEnabledInputSourceSubset(inSubset));
+    if (subset == nullptr || KySetGetCount(subset) == 0) {
+        if (inOverride == nullptr)
+            return nullptr;
+        return IsFlagSet(inOverride, kTSMInputSourcePropertyIsSelectable) ? RetainedSource(inOverride) : nullptr;
+    }
+    if (inOverride != nullptr && KySetContainsValue(subset, inOverride))
+        return RetainedSource(inOverride);
+    if (TSMInputSourceRef preferred = PreferredMemberOf(subset))
+        return preferred;
+    return RetainedSource(MembersOf(subset).front());
 }
 
 void TearDownCurrentInputSourceStack()

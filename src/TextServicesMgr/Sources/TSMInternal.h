@@ -144,6 +144,13 @@ OSErr utVerifyTSMGlobals();
 Boolean utTSMAwareApplicationP();
 /// Selects an override source, saving the current one first; without one, selects the saved source again.
 void PushPopCurrentInputSource(TSMInputSourceRef inOverride);
+/// A new reference to the subset without the members that are not enabled, selectable input sources; the subset
+/// itself when none or all are dropped; null for null.
+KySetRef ValidateEnabledInputSourceSubset(KySetRef inSubset);
+/// A new reference to the input source a document with this subset and override should start with, or null.
+TSMInputSourceRef ValidateInputSourceOverride(KySetRef inSubset, TSMInputSourceRef inOverride);
+/// The validated override of the document's own setting, as a new reference, or null.
+TSMInputSourceRef ActivationOverrideOf(TSMDocumentID inDocument);
 /// Forgets the saved source, as when the user chose one.
 void TearDownCurrentInputSourceStack();
 Boolean utIsTSMDocUnicodeAware(TSMDocumentID inDocument);
