@@ -9,6 +9,7 @@
 #include <Plexa/Drag.h>
 #include <Plexa/HelpTags.h>
 #include <Plexa/KeyCodes.h>
+#include <Plexa/TextControls.h>
 
 PX_BEGIN_C
 
@@ -250,11 +251,10 @@ typedef struct DataBrowserListViewColumnDescObsolete {
     KyStringRef titleString;
 } DataBrowserListViewColumnDescObsolete;
 
-/// The general control tags that a browser answers besides its own.
+/// The general control tags that a browser answers besides its own (and the edit fields' validation procedure).
 enum PX_TYPED(ResType) {
     kControlDataBrowserIncludesFrameAndFocusTag = 'brdr', ///< Boolean.
     kControlKeyFilterTag = 'fltr',                        ///< A key filter procedure.
-    kControlEditTextValidationProcTag = 'vali',           ///< A text validation procedure.
 };
 
 /// The data tags of the browser, all on part 0.
