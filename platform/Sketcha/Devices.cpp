@@ -5,6 +5,7 @@
 
 #include <Platform/Displays.h>
 #include <Platform/SketchaDevices.h>
+#include <Platform/SketchaGeometry.h>
 #include <Platform/SketchaPixels.h>
 
 using namespace Sketcha;
@@ -119,6 +120,21 @@ GDHandle DMGetFirstScreenDevice(Boolean)
 GDHandle DMGetNextScreenDevice(GDHandle inDevice, Boolean)
 {
     return GetNextDevice(inDevice);
+}
+
+GDHandle GetMaxDevice(const Rect* inGlobalRect)
+{
+    if (inGlobalRect == nullptr)
+        return nullptr;
+    GDHandle deepest = nullptr;
+    for (GDHandle device = GetDeviceList(); device != nullptr; device = GetNextDevice(device)) {
+        Rect common {};
+        if (!SectRect(inGlobalRect, &(**device).gdRect, &common))
+            continue;
+        if (deepest == nullptr || (**(**device).gdPMap).pixelSize > (**(**deepest).gdPMap).pixelSize)
+            deepest = device;
+    }
+    return deepest;
 }
 
 Boolean TestDeviceAttribute(GDHandle inDevice, SInt16 inAttribute)

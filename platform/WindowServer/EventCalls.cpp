@@ -197,6 +197,11 @@ Boolean DwSInputButtonState(DwSInputSource, UInt32 inButton)
     return (inButton == 0 ? PolledServer() : LockedServer())->input.IsButtonDown(inButton);
 }
 
+double DwSSecondsSinceLastInputEvent(DwSEventType inType)
+{
+    return LockedServer()->input.SecondsSinceLast(inType);
+}
+
 Boolean DwSInputModifierKeyState(DwSInputSource, DwSModifierKey inKey)
 {
     constexpr DwSEventFlags kFlagOfKey[] = { kDwSFlagCapsLock, kDwSFlagShift, kDwSFlagControl, kDwSFlagOption,

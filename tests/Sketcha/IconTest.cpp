@@ -86,6 +86,25 @@ TEST(IconTest, TransformsDifferAndAContextMatchesAPort)
     EXPECT_EQ(looks.size(), 4u);
 }
 
+TEST(IconTest, APlainIconPlotsInThePortAndTheDeepestScreenHoldsIt)
+{
+    const World world;
+    constexpr SInt16 kCautionAlertIconID = 2;
+    const Handle plain = GetIcon(kCautionAlertIconID);
+    ASSERT_NE(plain, nullptr);
+    PlotIcon(&kLarge, plain);
+    const std::vector<UInt32> plotted = ColorsIn(world.bounds);
+    world.Clear();
+    EXPECT_EQ(PlotIconHandle(&kLarge, kAlignNone, kTransformDisabled, plain), noErr);
+    EXPECT_NE(ColorsIn(world.bounds), plotted);
+    world.Clear();
+    EXPECT_NE(ColorsIn(world.bounds), plotted);
+
+    const Rect onScreen = MakeRect(10, 10, 20, 20), offScreen = MakeRect(-500, -500, -400, -400);
+    EXPECT_EQ(GetMaxDevice(&onScreen), GetMainDevice());
+    EXPECT_EQ(GetMaxDevice(&offScreen), nullptr);
+}
+
 TEST(IconTest, ASuiteIsAlignedByItsMask)
 {
     IconSuiteRef suite = nullptr;

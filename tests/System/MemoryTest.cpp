@@ -126,3 +126,47 @@ TEST(CollectionTest, OnlyPersistentItemsAreFlattenedAndDamagedDataAddsNothing)
     EXPECT_EQ(UnflattenCollectionFromHdl(read, flat), noErr);
     EXPECT_EQ(Listing(read), "one two ");
 }
+
+TEST(HandleTest, MungerFindsReplacesAndReportsWhereTheBytesAre)
+{
+    const struct {
+        const char* text;
+        SInt32 offset;
+        const char* find;
+        SInt32 findLength;
+        const char* replace;
+        SInt32 answer;
+        const char* after;
+    } cases[] = {
+        { "a^0b", 0, "^0", 2, "xyz", 4, "axyzb" },
+        { "a^0b", 0, "^0", 2, "", 1, "ab" },
+        { "a^0b^0", 2, "^0", 2, "-", 5, "a^0b-" },
+        { "abc", 0, "zz", 2, "-", -1, "abc" },
+        { "abcdef", 1, nullptr, 2, "X", 2, "aXdef" },
+        { "abcdef", 2, nullptr, -1, "", 2, "ab" },
+        { "abcdef", 0, "cd", 2, nullptr, 2, "abcdef" },
+    };
+    for (const auto& c : cases) {
+        const OwnedHandle handle = HandleWith(c.text);
+        const SInt32 answer = Munger(handle, c.offset, c.find, c.findLength, c.replace,
+            c.replace != nullptr ? static_cast<SInt32>(std::strlen(c.replace)) : 0);
+        EXPECT_EQ(answer, c.answer) << c.text;
+        EXPECT_EQ(TextOf(handle), c.after) << c.text;
+    }
+}
+
+TEST(HandleTest, BytesAppendAndAStringKeepsItsLengthByte)
+{
+    const OwnedHandle handle = HandleWith("ab");
+    EXPECT_EQ(PtrAndHand("cde", handle, 3), noErr);
+    EXPECT_EQ(TextOf(handle), "abcde");
+    EXPECT_EQ(PtrAndHand("x", nullptr, 1), nilHandleErr);
+
+    const UInt8 counted[] = { 2, 'h', 'i' };
+    const StringHandle string = NewString(counted);
+    ASSERT_NE(string, nullptr);
+    EXPECT_EQ(GetHandleSize(reinterpret_cast<Handle>(string)), 3);
+    EXPECT_EQ((*string)[0], 2);
+    EXPECT_EQ((*string)[2], 'i');
+    DisposeHandle(reinterpret_cast<Handle>(string));
+}

@@ -77,6 +77,17 @@ TEST(ScriptTest, TheSecondByteOfACharacterIsNeverTakenForALetter)
     EXPECT_NE(CharacterType("\xE0", 0, smHebrew) & smCharRight, 0);
 }
 
+TEST(ScriptTest, TheParseTableMarksTheFirstBytesOfTwoByteCharacters)
+{
+    CharByteTable table {};
+    ASSERT_TRUE(FillParseTable(table, smJapanese));
+    EXPECT_EQ(table[0x83], 1);
+    EXPECT_EQ(table['A'], 0);
+    ASSERT_TRUE(FillParseTable(table, smRoman));
+    EXPECT_EQ(table[0x83], 0);
+    EXPECT_FALSE(FillParseTable(nullptr, smRoman));
+}
+
 TEST(ScriptTest, TextsAreOrderedByScriptAndThenAsInADictionary)
 {
     EXPECT_EQ(TextOrder("apricot", "Banana", 7, 6, smRoman, smRoman, currentDefLang, currentDefLang), -1);

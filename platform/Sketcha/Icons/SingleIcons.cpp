@@ -150,6 +150,16 @@ Handle GetIcon(SInt16 inResourceID)
     return icon;
 }
 
+void PlotIcon(const Rect* inRect, Handle inIcon)
+{
+    PlotIconHandle(inRect, kAlignNone, kTransformNone, inIcon);
+}
+
+OSErr PlotIconHandle(const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, Handle inIcon)
+{
+    return PlotInPort(inRect, PlainImageOf(inIcon), { inAlign, inTransform });
+}
+
 OSStatus _PlotIconHandleInContext(DwContextRef inContext, const DwRect* inRect, IconAlignmentType inAlign,
     IconTransformType inTransform, Handle inIcon)
 {

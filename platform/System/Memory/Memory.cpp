@@ -6,6 +6,7 @@
 #include "System/Bytes.h"
 #include "System/Memory/HandleRecord.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -230,6 +231,51 @@ OSErr PtrToXHand(const void* inBytes, Handle ioHandle, Size inSize)
 {
     HandleRecord* record = CheckedRecord(ioHandle);
     return record != nullptr ? ReplaceTail(*record, 0, inBytes, inSize) : sLastError;
+}
+
+OSErr PtrAndHand(const void* inBytes, Handle ioHandle, Size inSize)
+{
+    HandleRecord* record = RecordWithBlock(ioHandle);
+    return record != nullptr ? ReplaceTail(*record, record->size, inBytes, inSize) : Report(nilHandleErr);
+}
+
+SInt32 Munger(Handle ioHandle, SInt32 inOffset, const void* inFind, SInt32 inFindLength, const void* inReplace,
+    SInt32 inReplaceLength)
+{
+    HandleRecord* record = RecordWithBlock(ioHandle);
+    if (record == nullptr || inOffset < 0 || inOffset > record->size || inReplaceLength < 0)
+        return -1;
+    const Size size = record->size;
+    SInt64 start = inOffset;
+    SInt64 length = inFindLength < 0 ? size - inOffset : inFindLength;
+    if (inFind != nullptr) {
+        const ByteSpan text = BytesOf(record->block, size).subspan(static_cast<size_t>(inOffset));
+        const ByteSpan pattern = BytesOf(inFind, length);
+        const auto found = std::search(text.begin(), text.end(), pattern.begin(), pattern.end());
+        if (found == text.end() && !pattern.empty())
+            return -1;
+        start = inOffset + (found - text.begin());
+    } else {
+        length = std::min<SInt64>(length, size - inOffset);
+    }
+    if (inReplace == nullptr)
+        return static_cast<SInt32>(start);
+    ByteVector result = ToVector(BytesOf(record->block, size));
+    const ByteSpan replacement = BytesOf(inReplace, inReplaceLength);
+    result.erase(result.begin() + start, result.begin() + start + length);
+    result.insert(result.begin() + start, replacement.begin(), replacement.end());
+    if (ReplaceTail(*record, 0, result.data(), static_cast<Size>(result.size())) != noErr)
+        return -1;
+    return static_cast<SInt32>(start + inReplaceLength);
+}
+
+StringHandle NewString(ConstStr255Param inString)
+{
+    Handle copy = nullptr;
+    const Size length = inString != nullptr ? inString[0] + 1 : 0;
+    if (PtrToHand(inString, &copy, length) != noErr)
+        return nullptr;
+    return reinterpret_cast<StringHandle>(copy);
 }
 
 Handle RecoverHandle(Ptr inBlock)

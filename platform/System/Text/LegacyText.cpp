@@ -65,6 +65,16 @@ LangCode ExplicitLanguage(LangCode inLanguage, ScriptCode inScript)
 
 }
 
+Boolean FillParseTable(CharByteTable outTable, ScriptCode inScript)
+{
+    if (outTable == nullptr)
+        return false;
+    const TextEncoding encoding = EncodingOfScript(inScript);
+    for (int byte = 0; byte < 256; ++byte)
+        outTable[byte] = Kybase::IsLeadByte(static_cast<UInt8>(byte), encoding) ? 1 : 0;
+    return true;
+}
+
 SInt16 CharacterByteType(const void* inText, SInt16 inOffset, ScriptCode inScript)
 {
     const TextEncoding encoding = EncodingOfScript(inScript);

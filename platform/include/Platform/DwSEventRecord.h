@@ -7,6 +7,7 @@ PX_BEGIN_C
 
 typedef UInt32 DwSEventType;
 enum PX_TYPED(DwSEventType) {
+    kDwSAnyInputEventType = 0xFFFFFFFF,
     kDwSEventNull = 0,
     kDwSEventLeftMouseDown = 1,
     kDwSEventLeftMouseUp = 2,

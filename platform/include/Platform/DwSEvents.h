@@ -71,6 +71,9 @@ enum PX_TYPED(DwSModifierKey) {
 /// Buttons count from 0, the primary one.
 PLEXA_EXPORT Boolean DwSInputButtonState(DwSInputSource inSource, UInt32 inButton);
 PLEXA_EXPORT Boolean DwSInputModifierKeyState(DwSInputSource inSource, DwSModifierKey inKey);
+/// The seconds since the last input of that type, or of any type for kDwSAnyInputEventType, counted from the
+/// launch of the process at most.
+PLEXA_EXPORT double DwSSecondsSinceLastInputEvent(DwSEventType inType);
 /// Fills 16 bytes: key code k is bit k % 8 of byte k / 8.
 PLEXA_EXPORT void DwSGetKeys(void* outKeyMap);
 

@@ -217,6 +217,9 @@ PLEXA_EXPORT OSStatus _PlotCIconHandleInContext(DwContextRef inContext, const Dw
 /// neither.
 PLEXA_EXPORT Handle GetIcon(SInt16 inResourceID);
 /// These take an 'ICON', an 'ICN#', or a 'SICN' of less than 128 bytes.
+PLEXA_EXPORT void PlotIcon(const Rect* inRect, Handle inIcon);
+PLEXA_EXPORT OSErr PlotIconHandle(
+    const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, Handle inIcon);
 PLEXA_EXPORT OSStatus _PlotIconHandleInContext(DwContextRef inContext, const DwRect* inRect, IconAlignmentType inAlign,
     IconTransformType inTransform, Handle inIcon);
 /// The first 16 by 16 icon of a 'SICN' list.

@@ -61,4 +61,17 @@ PLEXA_EXPORT OSErr PtrToHand(const void* inBytes, Handle* outHandle, Size inSize
 /// Copies bytes into an existing handle, which takes their size.
 PLEXA_EXPORT OSErr PtrToXHand(const void* inBytes, Handle ioHandle, Size inSize);
 
+/// Appends bytes to a handle. Answers MemError's status.
+PLEXA_EXPORT OSErr PtrAndHand(const void* inBytes, Handle ioHandle, Size inSize);
+
+/// Finds the bytes of the first pointer from an offset on (or, when it is null, takes the length at the offset; a
+/// negative length reaches the end) and replaces them with those of the second. Answers the offset after the
+/// replacement, or, with a null second pointer, where the bytes were found, changing nothing; negative when they are
+/// not there.
+PLEXA_EXPORT SInt32 Munger(Handle ioHandle, SInt32 inOffset, const void* inFind, SInt32 inFindLength,
+    const void* inReplace, SInt32 inReplaceLength);
+
+/// A new handle holding a copy of a counted string, length byte and all; the caller disposes of it.
+PLEXA_EXPORT StringHandle NewString(ConstStr255Param inString);
+
 PX_END_C

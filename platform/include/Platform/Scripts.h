@@ -193,6 +193,11 @@ enum PX_TYPED(SInt16) {
     smLastByte = 1
 };
 
+/// For each byte value, 1 when it begins a two-byte character of the script, else 0; a script that is not installed
+/// parses as Roman.
+typedef char CharByteTable[256];
+PLEXA_EXPORT Boolean FillParseTable(CharByteTable outTable, ScriptCode inScript);
+
 /// What the byte at an offset is; the text must start at a character.
 PLEXA_EXPORT SInt16 CharacterByteType(const void* inText, SInt16 inOffset, ScriptCode inScript);
 

@@ -20,6 +20,7 @@ PLEXA_EXPORT GDHandle GetNextDevice(GDHandle inDevice);
 PLEXA_EXPORT GDHandle DMGetFirstScreenDevice(Boolean inActiveOnly);
 PLEXA_EXPORT GDHandle DMGetNextScreenDevice(GDHandle inDevice, Boolean inActiveOnly);
 /// The deepest screen under a global rectangle, or null.
+PLEXA_EXPORT GDHandle GetMaxDevice(const Rect* inGlobalRect);
 PLEXA_EXPORT Boolean TestDeviceAttribute(GDHandle inDevice, SInt16 inAttribute);
 PLEXA_EXPORT GDHandle GetGDevice(void);
 PLEXA_EXPORT void SetGDevice(GDHandle inDevice);
