@@ -7,6 +7,7 @@
 #include <Plexa/Private/AtomViewPrivate.h>
 #include <Plexa/Private/BuiltInClassesPrivate.h>
 #include <Plexa/Private/ContainerViewPrivate.h>
+#include <Plexa/Private/DialogsPrivate.h>
 #include <Plexa/Private/DragPrivate.h>
 #include <Plexa/Private/EventLoopPrivate.h>
 #include <Plexa/Private/EventRoutingPrivate.h>

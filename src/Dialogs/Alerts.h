@@ -1,0 +1,16 @@
+// What the rest of the dialog manager and the icon views use of the alerts: their icons and their common run.
+#pragma once
+
+#include "Dialogs/DialogRecord.h"
+
+#include <Platform/DwContext.h>
+#include <Platform/Icons.h>
+
+/// Draws the stop, note or caution icon of an alert icon id, with the application's icon as its badge where it has
+/// one; false when the id has no icon. The context may be null for the current port.
+bool PlotIconRefForAlertIcon(SInt16 inIconID, const Rect* inRect, IconAlignmentType inAlign,
+    IconTransformType inTransform, DwContextRef inContext);
+/// Puts the icon view {'icon', 1} of the alert icon id into the dialog's window.
+void AddAlertIconControl(_DialogRec* inDialog, SInt16 inIconID);
+/// Runs the alert of a template through its stage; the item hit is -1 when nothing was shown.
+OSStatus AlertCommon(SInt16 inAlertID, ModalFilterUPP inFilter, SInt16 inIconID, SInt16* outItemHit);

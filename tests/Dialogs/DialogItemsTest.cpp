@@ -1,0 +1,266 @@
+// The dialog record and its window, and the item list: reading, setting, finding, hiding, moving and sizing items.
+#include "DialogTest.h"
+
+namespace {
+
+constexpr Rect kButton { 160, 230, 180, 300 };
+constexpr Rect kText { 10, 60, 26, 300 };
+constexpr Rect kField { 40, 60, 56, 300 };
+
+class DialogItemsTest : public DialogTest {
+protected:
+    DialogRef MakeStandard(UInt32 inFlags = 0)
+    {
+        return Make(ItemListWriter()
+                        .Add(kButtonItemKind, kButton, "OK")
+                        .Add(kStaticTextItemKind, kText, "Name:")
+                        .Add(kEditTextItemKind, kField, "abc"),
+            inFlags);
+    }
+};
+
+}
+
+TEST_F(DialogItemsTest, ANewDialogIsAWindowOfTheDialogKindWithItsDefaultsAndIsFoundFromIt)
+{
+    const DialogRef dialog = MakeStandard();
+    const WindowRef window = GetDialogWindow(dialog);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(GetWindowKind(window), kDialogWindowKind);
+    EXPECT_EQ(GetDialogFromWindow(window), dialog);
+    EXPECT_EQ(GetDialogDefaultItem(dialog), 1);
+    EXPECT_EQ(GetDialogCancelItem(dialog), 0);
+    EXPECT_EQ(GetDialogPort(dialog), GetWindowPort(window));
+    EXPECT_NE(GetDialogTextEditHandle(dialog), nullptr);
+    // No field is open until an item call opens the first one.
+    EXPECT_EQ(GetDialogKeyboardFocusItem(dialog), 0);
+    EXPECT_EQ(CountDITL(dialog), 3);
+    ItemHandle(dialog, 1);
+    EXPECT_EQ(GetDialogKeyboardFocusItem(dialog), 3);
+}
+
+TEST_F(DialogItemsTest, InvalidReferencesAnswerTheFailureValuesAndAForeignOneCountsAsNone)
+{
+    const ReportLog log;
+    EXPECT_EQ(GetDialogCancelItem(nullptr), -1);
+    EXPECT_EQ(GetDialogDefaultItem(nullptr), 0);
+    EXPECT_EQ(GetDialogKeyboardFocusItem(nullptr), -1);
+    EXPECT_EQ(GetDialogWindow(nullptr), nullptr);
+    EXPECT_TRUE(log.HasLabel("GetDialogCancelItem_BadDialog"));
+
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute, &kBounds, &window), noErr);
+    const auto foreign = reinterpret_cast<DialogRef>(window);
+    EXPECT_EQ(GetDialogTextEditHandle(foreign), nullptr);
+    EXPECT_EQ(CountDITL(foreign), 0);
+    EXPECT_EQ(GetDialogFromWindow(window), nullptr);
+    EXPECT_TRUE(log.HasLabel("GetDialogFromWindow_WindowNotADialog"));
+    UInt32 flags = 0;
+    EXPECT_EQ(__GetDialogFlags(foreign, &flags), paramErr);
+    DisposeWindow(window);
+
+    const DialogRef dialog = MakeStandard();
+    DisposeDialog(dialog);
+    Forget(dialog);
+    EXPECT_EQ(GetDialogWindow(dialog), nullptr);
+}
+
+TEST_F(DialogItemsTest, OnlyTheLowByteOfTheModalFlagsIsKept)
+{
+    const DialogRef dialog = MakeStandard();
+    ASSERT_EQ(__SetDialogFlags(dialog, 0x1234), noErr);
+    UInt32 flags = 0;
+    ASSERT_EQ(__GetDialogFlags(dialog, &flags), noErr);
+    EXPECT_EQ(flags, 0x34u);
+}
+
+TEST_F(DialogItemsTest, AnEmptyListHasNoItems)
+{
+    const std::vector<UInt8> empty { 0xFF, 0xFF };
+    Handle items = nullptr;
+    PtrToHand(empty.data(), &items, static_cast<Size>(empty.size()));
+    const DialogRef dialog = NewDialog(nullptr, &kBounds, CountedString(""), true, 1, kInFront, false, 0, items);
+    fDialogs.push_back(dialog);
+    EXPECT_EQ(CountDITL(dialog), 0);
+    const ReportLog log;
+    EXPECT_EQ(ItemHandle(dialog, 1), nullptr);
+    EXPECT_TRUE(log.HasLabel("invalidGetItemPtrResult"));
+}
+
+TEST_F(DialogItemsTest, AnOddTextIsPaddedSoThatTheNextItemStartsOnAnEvenOffset)
+{
+    const std::vector<UInt8> bytes =
+        ItemListWriter().Add(kStaticTextItemKind, kText, "abc").Add(kButtonItemKind, kButton, "OK").Bytes();
+    // The count, then 14 bytes of the first item, its 3 bytes of text and a pad byte.
+    EXPECT_EQ(bytes.size(), 2u + 18u + 16u);
+    Handle items = nullptr;
+    PtrToHand(bytes.data(), &items, static_cast<Size>(bytes.size()));
+    Rect rect {};
+    GetDITLItemRectangle(items, 2, &rect);
+    EXPECT_TRUE(EqualRect(&rect, &kButton));
+    const ReportLog log;
+    Rect untouched { 1, 2, 3, 4 };
+    GetDITLItemRectangle(items, 3, &untouched);
+    EXPECT_EQ(untouched.top, 1);
+    DisposeHandle(items);
+}
+
+TEST_F(DialogItemsTest, TheTypeOfADisabledButtonHasTheDisabledBit)
+{
+    const DialogRef dialog = Make(ItemListWriter().Add(kButtonItemKind | kItemDisableBit, kButton, "OK"));
+    DialogItemType type = 0;
+    const Handle view = ItemHandle(dialog, 1, &type);
+    EXPECT_EQ(type, 0x84);
+    EXPECT_TRUE(IsValidControlHandle(reinterpret_cast<ControlRef>(view)));
+}
+
+TEST_F(DialogItemsTest, HidingMovesTheItemOnceAndShowingBringsItBack)
+{
+    const DialogRef dialog = MakeStandard();
+    HideDialogItem(dialog, 1);
+    HideDialogItem(dialog, 1);
+    EXPECT_EQ(ItemRect(dialog, 1).left, kButton.left + 16384);
+    ControlRef button = nullptr;
+    ASSERT_EQ(GetDialogItemAsControl(dialog, 1, &button), noErr);
+    Rect bounds {};
+    GetControlBounds(button, &bounds);
+    EXPECT_EQ(bounds.left, kButton.left + 16384);
+    ShowDialogItem(dialog, 1);
+    ShowDialogItem(dialog, 1);
+    EXPECT_EQ(ItemRect(dialog, 1).left, kButton.left);
+    GetControlBounds(button, &bounds);
+    EXPECT_EQ(bounds.left, kButton.left);
+}
+
+TEST_F(DialogItemsTest, HidingTheOpenFieldClosesItAndShowingItOpensItAgain)
+{
+    const DialogRef dialog = MakeStandard();
+    ItemHandle(dialog, 1);
+    EXPECT_EQ(GetDialogKeyboardFocusItem(dialog), 3);
+    HideDialogItem(dialog, 3);
+    EXPECT_EQ(GetDialogKeyboardFocusItem(dialog), 0);
+    ShowDialogItem(dialog, 3);
+    EXPECT_EQ(GetDialogKeyboardFocusItem(dialog), 3);
+}
+
+TEST_F(DialogItemsTest, FindDialogItemAnswersAZeroBasedIndex)
+{
+    const DialogRef dialog = MakeStandard();
+    EXPECT_EQ(
+        FindDialogItem(dialog, { static_cast<SInt16>(kButton.top + 2), static_cast<SInt16>(kButton.left + 2) }), 0);
+    EXPECT_EQ(FindDialogItem(dialog, { static_cast<SInt16>(kField.top + 2), static_cast<SInt16>(kField.left + 2) }), 2);
+    EXPECT_EQ(FindDialogItem(dialog, { 150, 5 }), -1);
+}
+
+TEST_F(DialogItemsTest, OnlyControlItemsOfAPlainDialogAreViews)
+{
+    const DialogRef dialog = MakeStandard();
+    ControlRef view = nullptr;
+    EXPECT_EQ(GetDialogItemAsControl(dialog, 1, &view), noErr);
+    EXPECT_NE(view, nullptr);
+    EXPECT_EQ(GetDialogItemAsControl(dialog, 2, &view), kDialogItemNotViewErr);
+    EXPECT_EQ(GetDialogItemAsControl(dialog, 4, &view), paramErr);
+}
+
+TEST_F(DialogItemsTest, MovingAndSizingChangeTheRectangleAndTheView)
+{
+    const DialogRef dialog = MakeStandard();
+    EXPECT_EQ(MoveDialogItem(dialog, 1, 20, 120), noErr);
+    const Rect moved = ItemRect(dialog, 1);
+    EXPECT_EQ(moved.left, 20);
+    EXPECT_EQ(moved.top, 120);
+    EXPECT_EQ(moved.right - moved.left, kButton.right - kButton.left);
+    EXPECT_EQ(SizeDialogItem(dialog, 1, 90, 24), noErr);
+    ControlRef button = nullptr;
+    GetDialogItemAsControl(dialog, 1, &button);
+    Rect bounds {};
+    GetControlBounds(button, &bounds);
+    EXPECT_EQ(bounds.right - bounds.left, 90);
+    EXPECT_EQ(bounds.bottom - bounds.top, 24);
+    EXPECT_EQ(ItemRect(dialog, 1).bottom, 144);
+    EXPECT_EQ(MoveDialogItem(dialog, 9, 0, 0), paramErr);
+}
+
+TEST_F(DialogItemsTest, MovingAHiddenItemShowsItAtItsNewPlace)
+{
+    const DialogRef dialog = MakeStandard();
+    HideDialogItem(dialog, 2);
+    EXPECT_EQ(MoveDialogItem(dialog, 2, 30, 70), noErr);
+    EXPECT_EQ(ItemRect(dialog, 2).left, 30);
+}
+
+TEST_F(DialogItemsTest, SettingAnItemOfAPlainDialogStoresWhatItIsGiven)
+{
+    const DialogRef dialog = MakeStandard();
+    const Handle text = ItemHandle(dialog, 2);
+    const Rect other { 1, 2, 3, 4 };
+    SetDialogItem(dialog, 2, kStaticTextItemKind | kItemDisableBit, text, &other);
+    DialogItemType type = 0;
+    Rect rect {};
+    EXPECT_EQ(ItemHandle(dialog, 2, &type, &rect), text);
+    EXPECT_EQ(type, kStaticTextItemKind | kItemDisableBit);
+    EXPECT_TRUE(EqualRect(&rect, &other));
+    EXPECT_EQ(SetDialogItemRectangle(dialog, 2, &kText), noErr);
+    EXPECT_EQ(SetDialogItemRectangle(dialog, 4, &kText), paramErr);
+}
+
+TEST_F(DialogItemsTest, ItemTextGoesThroughTheItemHandle)
+{
+    const DialogRef dialog = MakeStandard();
+    EXPECT_EQ(ItemText(dialog, 2), "Name:");
+    SetDialogItemText(ItemHandle(dialog, 3), CountedString("hello"));
+    EXPECT_EQ(ItemText(dialog, 3), "hello");
+    const TEHandle record = GetDialogTextEditHandle(dialog);
+    EXPECT_EQ((**record).hText, ItemHandle(dialog, 3));
+    EXPECT_EQ((**record).teLength, 5);
+
+    // A handle of no dialog is only given the text; a long one is read as its first 255 bytes.
+    Handle loose = NewHandle(300);
+    Str255 text {};
+    GetDialogItemText(loose, text);
+    EXPECT_EQ(text[0], 255);
+    SetDialogItemText(loose, CountedString("xy"));
+    EXPECT_EQ(GetHandleSize(loose), 2);
+    DisposeHandle(loose);
+}
+
+TEST_F(DialogItemsTest, SelectingItemTextOpensTheFieldWithThatSelection)
+{
+    const DialogRef dialog =
+        Make(ItemListWriter().Add(kEditTextItemKind, kText, "first").Add(kEditTextItemKind, kField, "second field"));
+    ItemHandle(dialog, 1);
+    EXPECT_EQ(GetDialogKeyboardFocusItem(dialog), 1);
+    SelectDialogItemText(dialog, 2, 0, 32767);
+    EXPECT_EQ(GetDialogKeyboardFocusItem(dialog), 2);
+    const TEHandle record = GetDialogTextEditHandle(dialog);
+    EXPECT_EQ((**record).selStart, 0);
+    EXPECT_EQ((**record).selEnd, 12);
+    SelectDialogItemText(dialog, 2, 3, -1);
+    EXPECT_EQ((**record).selStart, 3);
+    EXPECT_EQ((**record).selEnd, 12);
+    const ReportLog log;
+    SelectDialogItemText(dialog, 3, 0, 0);
+    EXPECT_TRUE(log.HasLabel("invalidItemNo2"));
+}
+
+TEST_F(DialogItemsTest, AOneLineRightAlignedFieldLaysOutToTheLeft)
+{
+    const DialogRef dialog = MakeStandard();
+    const TEHandle record = GetDialogTextEditHandle(dialog);
+    (**record).just = teFlushRight;
+    SelectDialogItemText(dialog, 3, 0, 0);
+    EXPECT_EQ((**record).destRect.left, kField.left - (kField.right - kField.left));
+    EXPECT_EQ((**record).viewRect.left, kField.left);
+}
+
+TEST_F(DialogItemsTest, ItemsAsViewsAreFoundThroughTheViewUnderThePoint)
+{
+    const DialogRef dialog = Make(ItemListWriter().Add(kButtonItemKind, kButton, "OK").Add(kUserItemKind, kText),
+        kDialogFlagsUseControlHierarchy);
+    ControlRef pane = nullptr;
+    ASSERT_EQ(GetDialogItemAsControl(dialog, 2, &pane), noErr);
+    ControlKind kind {};
+    GetControlKind(pane, &kind);
+    EXPECT_EQ(kind.kind, kControlKindUserPane);
+    EXPECT_EQ(FindDialogItem(dialog, { static_cast<SInt16>(kText.top + 2), static_cast<SInt16>(kText.left + 2) }), 1);
+}

@@ -1,0 +1,227 @@
+// The modal loop with the standard filter: the dialog manager's keys, clicks, time-outs and the edit commands.
+#include "DialogTest.h"
+
+namespace {
+
+constexpr Rect kOK { 160, 230, 180, 300 };
+constexpr Rect kCancel { 160, 140, 180, 210 };
+constexpr Rect kCheck { 120, 20, 136, 200 };
+constexpr Rect kField { 40, 60, 56, 300 };
+constexpr Rect kSecondField { 70, 60, 86, 300 };
+
+class ModalDialogTest : public DialogTest {
+protected:
+    DialogRef MakeForm()
+    {
+        const DialogRef dialog = Make(ItemListWriter()
+                                          .Add(kButtonItemKind, kOK, "OK")
+                                          .Add(kButtonItemKind, kCancel, "Cancel")
+                                          .Add(kEditTextItemKind, kField, "one")
+                                          .Add(kCheckBoxItemKind, kCheck, "Check")
+                                          .Add(kEditTextItemKind, kSecondField, "two"));
+        SetDialogDefaultItem(dialog, 1);
+        SetDialogCancelItem(dialog, 2);
+        return dialog;
+    }
+
+    /// Runs the loop while the script plays, again after each hit in a field or the check box, as an application
+    /// does.
+    DialogItemIndex RunModal(ModalFilterUPP inFilter = nullptr)
+    {
+        DialogItemIndex hit = 0;
+        fDesk.Run([&] {
+            do
+                ModalDialog(inFilter, &hit);
+            while (hit > 2);
+        });
+        return hit;
+    }
+
+    static std::string FieldText(DialogRef inDialog, SInt16 inItem) { return ItemText(inDialog, inItem); }
+};
+
+}
+
+TEST_F(ModalDialogTest, WithoutADialogInFrontTheLoopReturnsAtOnce)
+{
+    DialogItemIndex hit = 77;
+    const ReportLog log;
+    ModalDialog(nullptr, &hit);
+    EXPECT_EQ(hit, 77);
+}
+
+TEST_F(ModalDialogTest, ReturnAndEscapePressTheDefaultAndTheCancelButtons)
+{
+    const struct {
+        UInt16 key;
+        DwSEventFlags modifiers;
+        DialogItemIndex hit;
+    } cases[] = {
+        { kVirtualKeyReturn, 0, 1 },
+        { kVirtualKeyEscape, 0, 2 },
+        { kVirtualKeyPeriod, kDwSFlagCommand, 2 },
+    };
+    for (const auto& c : cases) {
+        const DialogRef dialog = MakeForm();
+        fDesk.Key(c.key, c.modifiers);
+        EXPECT_EQ(RunModal(), c.hit) << c.key;
+        DisposeDialog(dialog);
+        Forget(dialog);
+    }
+}
+
+TEST_F(ModalDialogTest, ReturnDoesNothingWhenTheDefaultItemIsNoPushButtonOrIsDisabled)
+{
+    const DialogRef dialog = MakeForm();
+    EXPECT_EQ(SetDialogDefaultItem(dialog, 4), paramErr);
+    // The former default button lost its role, and the default item stays.
+    Boolean isDefault = true;
+    ControlRef ok = nullptr;
+    GetDialogItemAsControl(dialog, 1, &ok);
+    GetControlData(ok, kControlNoPart, 'dflt', sizeof(isDefault), &isDefault, nullptr);
+    EXPECT_FALSE(isDefault);
+    EXPECT_EQ(GetDialogDefaultItem(dialog), 1);
+    EXPECT_EQ(SetDialogDefaultItem(dialog, 1), noErr);
+    EXPECT_EQ(SetDialogDefaultItem(dialog, 1), noErr);
+
+    // A default button made inactive makes its item disabled, which Return then leaves alone.
+    fDesk.Then([&] { HiliteControl(ok, kControlInactivePart); }).Wait(1).Key(kVirtualKeyReturn).Key(kVirtualKeyEscape);
+    EXPECT_EQ(RunModal(), 2);
+    DialogItemType type = 0;
+    ItemHandle(dialog, 1, &type);
+    EXPECT_EQ(type, kButtonItemKind | kItemDisableBit);
+}
+
+TEST_F(ModalDialogTest, KeysAreTypedIntoTheOpenFieldAndTabMovesToTheNextOne)
+{
+    const DialogRef dialog = MakeForm();
+    SelectDialogItemText(dialog, 3, 0, 32767);
+    fDesk.Type("x").Key(kVirtualKeyTab).Type("y").Key(kVirtualKeyEscape);
+    EXPECT_EQ(RunModal(), 2);
+    EXPECT_EQ(FieldText(dialog, 3), "x");
+    EXPECT_EQ(FieldText(dialog, 5), "y");
+    EXPECT_EQ(GetDialogKeyboardFocusItem(dialog), 5);
+}
+
+TEST_F(ModalDialogTest, CommandAllSelectsTheFieldAndTheFunctionKeysEdit)
+{
+    const DialogRef dialog = MakeForm();
+    SelectDialogItemText(dialog, 3, 0, 0);
+    fDesk.Key(kVirtualKeyA, kDwSFlagCommand).Key(kVirtualKeyEscape);
+    EXPECT_EQ(RunModal(), 2);
+    const TEHandle record = GetDialogTextEditHandle(dialog);
+    EXPECT_EQ((**record).selStart, 0);
+    EXPECT_EQ((**record).selEnd, 3);
+
+    DialogCopy(dialog);
+    SelectDialogItemText(dialog, 5, 3, 3);
+    fDesk.Key(kVirtualKeyF4).Key(kVirtualKeyEscape);
+    EXPECT_EQ(RunModal(), 2);
+    EXPECT_EQ(FieldText(dialog, 5), "twoone");
+    DialogCut(dialog);
+    SelectDialogItemText(dialog, 5, 0, 32767);
+    DialogDelete(dialog);
+    EXPECT_EQ(FieldText(dialog, 5), "");
+}
+
+TEST_F(ModalDialogTest, AClickOnAButtonIsItsHitAndAClickOutsideBeeps)
+{
+    const DialogRef dialog = MakeForm();
+    const UInt32 beeps = GetSysBeepCount();
+    fDesk.Click(Point { 500, 700 }).Click(InItem(dialog, 2));
+    EXPECT_EQ(RunModal(), 2);
+    EXPECT_EQ(GetSysBeepCount() - beeps, 1u);
+}
+
+TEST_F(ModalDialogTest, ATimeOutPressesItsItemAfterTheIdleSecondsAndAKeyRestartsIt)
+{
+    const DialogRef dialog = MakeForm();
+    SInt16 item = 0;
+    UInt32 seconds = 0, remaining = 9;
+    EXPECT_EQ(GetDialogTimeout(dialog, &item, &seconds, &remaining), kDialogNoTimeoutErr);
+    EXPECT_EQ(remaining, 9u);
+    ASSERT_EQ(SetDialogTimeout(dialog, 2, 5), noErr);
+    ASSERT_EQ(GetDialogTimeout(dialog, &item, &seconds, nullptr), noErr);
+    EXPECT_EQ(item, 2);
+    EXPECT_EQ(seconds, 5u);
+    UInt32 start = 0;
+    GetDateTime(&start);
+    fDesk.Wait(3).Type("k").Wait(7);
+    EXPECT_EQ(RunModal(), 2);
+    UInt32 end = 0;
+    GetDateTime(&end);
+    EXPECT_GE(end - start, 8u);
+    EXPECT_EQ(SetDialogTimeout(dialog, 2, 0), noErr);
+    EXPECT_EQ(GetDialogTimeout(dialog, nullptr, nullptr, nullptr), kDialogNoTimeoutErr);
+}
+
+TEST_F(ModalDialogTest, ATimeOutSetAfterALongIdleStillWaitsItsSeconds)
+{
+    const DialogRef dialog = MakeForm();
+    fDesk.Wait(20).Run();
+    UInt32 start = 0;
+    GetDateTime(&start);
+    ASSERT_EQ(SetDialogTimeout(dialog, 1, 4), noErr);
+    EXPECT_EQ(RunModal(), 1);
+    UInt32 end = 0;
+    GetDateTime(&end);
+    EXPECT_GE(end - start, 4u);
+}
+
+TEST_F(ModalDialogTest, TheEventMaskIsTheDefaultUnlessOneIsSet)
+{
+    const DialogRef dialog = MakeForm();
+    EventMask mask = 0;
+    GetModalDialogEventMask(dialog, &mask);
+    EXPECT_EQ(mask, 0x817E);
+    EXPECT_EQ(SetModalDialogEventMask(dialog, everyEvent), noErr);
+    GetModalDialogEventMask(dialog, &mask);
+    EXPECT_EQ(mask, everyEvent);
+    const ReportLog log;
+    EXPECT_EQ(SetModalDialogEventMask(nullptr, 0), paramErr);
+}
+
+TEST_F(ModalDialogTest, TheStandardFilterTurnsOnlyAKeyDownReturnIntoTheDefaultItem)
+{
+    const DialogRef dialog = MakeForm();
+    const auto event = [&](EventKind inWhat, UInt8 inCharacter, EventModifiers inModifiers = 0) {
+        return EventRecord { inWhat, inCharacter, 0, {}, inModifiers };
+    };
+    const struct {
+        EventRecord event;
+        bool hit;
+        DialogItemIndex item;
+    } cases[] = {
+        { event(keyDown, 13), true, 1 },
+        { event(keyDown, 3), true, 1 },
+        { event(autoKey, 13), false, 0 },
+        { event(keyDown, 27), true, 2 },
+        { event(keyDown, '.', cmdKey), true, 2 },
+        { event(keyDown, 27, cmdKey), true, 2 },
+        { event(keyDown, '.'), false, 0 },
+    };
+    for (const auto& c : cases) {
+        EventRecord record = c.event;
+        DialogItemIndex item = 0;
+        EXPECT_EQ(StdFilterProc(dialog, &record, &item), c.hit) << record.what << " " << record.message;
+        EXPECT_EQ(item, c.item) << record.what << " " << record.message;
+    }
+    EventRecord record = event(autoKey, 27);
+    EXPECT_TRUE(IsUserCancelEvent(&record));
+}
+
+TEST_F(ModalDialogTest, DialogSelectClaimsClicksInTheContentOnly)
+{
+    const DialogRef dialog = MakeForm();
+    EventRecord inside { mouseDown, 0, 0, InItem(dialog, 1), 0 };
+    EXPECT_TRUE(IsDialogEvent(&inside));
+    EventRecord outside { mouseDown, 0, 0, { 5, 5 }, 0 };
+    EXPECT_FALSE(IsDialogEvent(&outside));
+    EventRecord update { updateEvt, reinterpret_cast<uintptr_t>(GetDialogWindow(dialog)), 0, {}, 0 };
+    DialogRef hitDialog = nullptr;
+    DialogItemIndex hit = 0;
+    EXPECT_TRUE(IsDialogEvent(&update));
+    EXPECT_FALSE(DialogSelect(&update, &hitDialog, &hit));
+    EXPECT_EQ(hitDialog, dialog);
+    EXPECT_EQ(hit, -1);
+}
