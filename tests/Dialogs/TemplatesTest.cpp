@@ -1,0 +1,228 @@
+// Dialogs and alerts from their templates in the resource chain: positions, extensions, colours and the stages.
+#include "DialogTest.h"
+
+#include "Dialogs/DialogResources.h"
+
+namespace {
+
+constexpr Rect kOK { 60, 200, 80, 270 };
+constexpr Rect kCancel { 60, 110, 80, 180 };
+constexpr Rect kMessage { 10, 60, 40, 270 };
+constexpr ControlID kIconID { 'icon', 1 };
+
+/// A dialog template: bounds, definition, visibility, close box, reference constant, item list, title and an
+/// optional position word where the format puts it.
+std::vector<UInt8> DialogTemplate(std::string_view inTitle, SInt16 inProcID, bool inVisible, SInt16 inItemsID,
+    std::optional<UInt16> inPosition = std::nullopt)
+{
+    BigEndianWriter writer;
+    writer.Write<Rect>({ 100, 100, 200, 400 }).Write<SInt16>(inProcID).Write<UInt8>(inVisible).Write<UInt8>(0);
+    writer.Write<UInt8>(0).Write<UInt8>(0).Write<SInt32>(7).Write<SInt16>(inItemsID);
+    writer.WriteCountedString(CountedString(inTitle));
+    if (inPosition)
+        writer.Align(2).Write<UInt16>(*inPosition);
+    return writer.Take();
+}
+
+std::vector<UInt8> AlertTemplate(SInt16 inItemsID, UInt16 inStages)
+{
+    BigEndianWriter writer;
+    writer.Write<Rect>({ 100, 100, 200, 400 }).Write<SInt16>(inItemsID).Write<UInt16>(inStages);
+    return writer.Take();
+}
+
+void AddResource(ResType inType, SInt16 inID, const std::vector<UInt8>& inBytes)
+{
+    const RMResourceEntry entry { inType, inID, nullptr, inBytes.data(), static_cast<Size>(inBytes.size()) };
+    RMAddSystemResource(&entry);
+}
+
+class TemplatesTest : public DialogTest {
+protected:
+    void SetUp() override
+    {
+        AddResource('DITL', 500,
+            ItemListWriter()
+                .Add(kButtonItemKind, kOK, "OK")
+                .Add(kButtonItemKind, kCancel, "Cancel")
+                .Add(kStaticTextItemKind, kMessage, "Are you sure?")
+                .Bytes());
+    }
+
+    /// Runs an alert while the script presses Return, if it is shown.
+    DialogItemIndex RunAlert(SInt16 inID, DialogItemIndex (*inCall)(SInt16, ModalFilterUPP) = Alert)
+    {
+        DialogItemIndex hit = 0;
+        fDesk.Key(kVirtualKeyReturn);
+        fDesk.Run([&] { hit = inCall(inID, nullptr); });
+        return hit;
+    }
+};
+
+}
+
+TEST_F(TemplatesTest, ThePositionWordFollowsTheTitleOnAnEvenOffsetAndCountsOnlyWithItsCheck)
+{
+    const struct {
+        std::string_view title;
+        std::optional<UInt16> word;
+        UInt16 position;
+    } cases[] = {
+        { "Hi", 0x300A, 0x300A },
+        { "Odd", 0x300A, 0x300A },
+        { "", 0xB00A, 0xB00A },
+        { "Hi", 0x3009, 0 },
+        { "Hi", std::nullopt, 0 },
+    };
+    for (const auto& c : cases) {
+        const std::vector<UInt8> bytes = DialogTemplate(c.title, 1, true, 500, c.word);
+        const auto dialog = ReadDialogTemplate(bytes);
+        ASSERT_TRUE(dialog.has_value()) << c.title;
+        EXPECT_EQ(dialog->autoPosition, c.position) << c.title;
+        EXPECT_EQ(dialog->title[0], c.title.size());
+    }
+    // "Hi" leaves a pad byte: the word is at 24; a title that runs past the end is no template.
+    EXPECT_EQ(DialogTemplate("Hi", 1, true, 500, 0x300A).size(), 26u);
+    std::vector<UInt8> cut = DialogTemplate("Hello", 1, true, 500);
+    cut.resize(cut.size() - 2);
+    EXPECT_FALSE(ReadDialogTemplate(cut).has_value());
+}
+
+TEST_F(TemplatesTest, AnExtendedAlertOfVersionZeroThatIsTooShortIsReadAsVersionOne)
+{
+    BigEndianWriter v0;
+    v0.Write<SInt16>(0).Write<UInt32>(0x03).Write<UInt32>(9).Write<UInt8>(1).Write<UInt8>(0).WriteZeros(16);
+    v0.WriteCountedString(CountedString("Title"));
+    const auto full = ReadExtendedAlert(v0.Bytes());
+    ASSERT_TRUE(full.has_value());
+    EXPECT_EQ(full->flags, 0x03u);
+    EXPECT_EQ(full->refCon, 9u);
+    EXPECT_EQ(full->title[0], 5);
+
+    BigEndianWriter v1;
+    v1.Write<SInt16>(0).Write<UInt32>(0).Write<UInt32>(0).Write<UInt8>(0).Write<UInt8>(0);
+    v1.WriteCountedString(CountedString("Short"));
+    const auto shortOne = ReadExtendedAlert(v1.Bytes());
+    ASSERT_TRUE(shortOne.has_value());
+    EXPECT_EQ(shortOne->title[0], 5);
+    EXPECT_EQ(shortOne->title[1], 'S');
+}
+
+TEST_F(TemplatesTest, TheContentColourIsTheLastEntryOfValueZeroElseTheFirst)
+{
+    BigEndianWriter one;
+    one.Write<UInt32>(0).Write<UInt16>(0).Write<SInt16>(0).Write<UInt16>(5).Write<RGBColor>({ 1, 2, 3 });
+    const auto only = ReadContentColor(one.Bytes());
+    ASSERT_TRUE(only.has_value());
+    EXPECT_EQ(only->blue, 3);
+
+    BigEndianWriter two;
+    two.Write<UInt32>(0).Write<UInt16>(0).Write<SInt16>(1);
+    two.Write<UInt16>(0).Write<RGBColor>({ 9, 9, 9 }).Write<UInt16>(0).Write<RGBColor>({ 4, 5, 6 });
+    EXPECT_EQ(ReadContentColor(two.Bytes())->red, 4);
+
+    BigEndianWriter lying;
+    lying.Write<UInt32>(0).Write<UInt16>(0).Write<SInt16>(40).Write<UInt16>(0);
+    EXPECT_FALSE(ReadContentColor(lying.Bytes()).has_value());
+}
+
+TEST_F(TemplatesTest, GetNewDialogMakesTheTemplatesDialogAndRefusesStorageOrAMissingTemplate)
+{
+    AddResource('DLOG', 500, DialogTemplate("Confirm", 1, true, 500));
+    const DialogRef dialog = GetNewDialog(500, nullptr, kInFront);
+    ASSERT_NE(dialog, nullptr);
+    fDialogs.push_back(dialog);
+    EXPECT_EQ(CountDITL(dialog), 3);
+    EXPECT_EQ(GetWRefCon(GetDialogWindow(dialog)), 7);
+    EXPECT_TRUE(IsWindowVisible(GetDialogWindow(dialog)));
+    EXPECT_EQ(ItemText(dialog, 3), "Are you sure?");
+
+    const ReportLog log;
+    char storage[64];
+    EXPECT_EQ(GetNewDialog(500, storage, kInFront), nullptr);
+    EXPECT_TRUE(log.HasLabel("GetNewDialog_StoragePassed"));
+    EXPECT_EQ(GetNewDialog(501, nullptr, kInFront), nullptr);
+    AddResource('DLOG', 502, DialogTemplate("No items", 1, true, 599));
+    EXPECT_EQ(GetNewDialog(502, nullptr, kInFront), nullptr);
+}
+
+TEST_F(TemplatesTest, AnExtendedTemplateMakesItsItemsViews)
+{
+    AddResource('DLOG', 510, DialogTemplate("Views", 1, true, 500));
+    BigEndianWriter extension;
+    extension.Write<SInt16>(0).Write<UInt32>(kDialogFlagsUseThemeBackground | kDialogFlagsUseControlHierarchy);
+    AddResource('dlgx', 510, extension.Take());
+    const DialogRef dialog = GetNewDialog(510, nullptr, kInFront);
+    ASSERT_NE(dialog, nullptr);
+    fDialogs.push_back(dialog);
+    ControlRef root = nullptr;
+    EXPECT_EQ(GetRootControl(GetDialogWindow(dialog), &root), noErr);
+    ControlRef ok = nullptr;
+    EXPECT_EQ(GetDialogItemAsControl(dialog, 1, &ok), noErr);
+    ControlRef parent = nullptr;
+    GetSuperControl(ok, &parent);
+    EXPECT_EQ(parent, root);
+}
+
+TEST_F(TemplatesTest, AlertStagesBeepShowAndHideByTheirFields)
+{
+    AddResource('ALRT', 520, AlertTemplate(500, 0x8421));
+    AddResource('ALRT', 521, AlertTemplate(500, 0x4444));
+    ResetAlertStage();
+    const struct {
+        SInt16 id;
+        UInt32 beeps;
+        DialogItemIndex hit;
+    } cases[] = {
+        { 520, 1, -1 },
+        { 520, 2, -1 },
+        { 520, 0, 1 },
+        { 520, 0, -1 },
+        { 520, 0, -1 },
+        { 521, 0, 1 },
+        { 520, 1, -1 },
+    };
+    for (const auto& c : cases) {
+        const UInt32 before = GetSysBeepCount();
+        const DialogItemIndex hit = c.hit == -1 ? Alert(c.id, nullptr) : RunAlert(c.id);
+        EXPECT_EQ(hit, c.hit) << c.id;
+        EXPECT_EQ(GetSysBeepCount() - before, c.beeps) << c.id;
+    }
+    EXPECT_EQ(GetAlertStage(), 1);
+    EXPECT_EQ(Alert(599, nullptr), -1);
+}
+
+TEST_F(TemplatesTest, AShownAlertMakesItsFirstItemTheDefaultAndASecondButtonTheCancel)
+{
+    AddResource('ALRT', 530, AlertTemplate(500, 0xCC44));
+    ResetAlertStage();
+    DialogItemIndex hit = 0;
+    fDesk.Key(kVirtualKeyEscape);
+    fDesk.Run([&] { hit = StopAlert(530, nullptr); });
+    EXPECT_EQ(hit, 2);
+    // The second stage's item 2 is the default, and there is no cancel item.
+    fDesk.Key(kVirtualKeyEscape).Key(kVirtualKeyReturn);
+    fDesk.Run([&] { hit = NoteAlert(530, nullptr); });
+    EXPECT_EQ(hit, 2);
+}
+
+TEST_F(TemplatesTest, AnAlertWithAnIconHasTheIconViewWhileItRuns)
+{
+    AddResource('ALRT', 540, AlertTemplate(500, 0x4444));
+    ResetAlertStage();
+    ControlRef icon = nullptr;
+    Rect bounds {};
+    fDesk.Wait(0.2)
+        .Then([&] {
+            GetControlByID(ActiveNonFloatingWindow(), &kIconID, &icon);
+            if (icon != nullptr)
+                GetControlBounds(icon, &bounds);
+        })
+        .Key(kVirtualKeyReturn);
+    fDesk.Run([&] { CautionAlert(540, nullptr); });
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(bounds.left, 20);
+    EXPECT_EQ(bounds.top, 10);
+    EXPECT_EQ(bounds.right, 52);
+    EXPECT_EQ(bounds.bottom, 42);
+}
