@@ -1,5 +1,6 @@
 // An alert from its 'ALRT' resource with the 'alrx' and 'actb' of the same ID and its item list, made as the alert
-// calls make it and disposed of without being run; and an item list of outside bytes walked for its rectangles.
+// calls make it and disposed of without being run; and an item list of outside bytes walked for its rectangles and
+// appended to a dialog.
 
 #include "FuzzTarget.h"
 
@@ -46,6 +47,14 @@ void Run(ByteSpan inInput)
     for (DialogItemIndex item = 1; loose != nullptr && item <= 4; ++item) {
         Rect rect {};
         GetDITLItemRectangle(loose, item, &rect);
+    }
+    const Rect bounds { 60, 60, 160, 380 };
+    if (const DialogRef dialog =
+            NewDialog(nullptr, &bounds, nullptr, false, 1, reinterpret_cast<WindowRef>(-1), false, 0, nullptr)) {
+        AppendDITL(dialog, loose, kDITLAppendBottom);
+        DrawDialog(dialog);
+        ShortenDITL(dialog, CountDITL(dialog));
+        DisposeDialog(dialog);
     }
     DisposeHandle(loose);
 

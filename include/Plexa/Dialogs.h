@@ -99,6 +99,29 @@ PLEXA_EXPORT OSErr SizeDialogItem(DialogRef inDialog, SInt16 inItem, SInt16 inWi
 PLEXA_EXPORT void GetDITLItemRectangle(Handle inItems, DialogItemIndex inItem, Rect* outRect);
 PLEXA_EXPORT OSStatus SetDialogItemRectangle(DialogRef inDialog, DialogItemIndex inItem, const Rect* inRect);
 
+/// How AppendDITL places the new items: over the dialog at their own coordinates, to its right or below it; a
+/// negative method -n places them relative to the top-left corner of item n.
+typedef SInt16 DITLMethod;
+enum PX_TYPED(DITLMethod) {
+    kDITLOverlay = 0,
+    kDITLAppendRight = 1,
+    kDITLAppendBottom = 2,
+};
+
+/// Appends the items of a list in the item-list resource's form, which stays the caller's; the window grows to hold
+/// them.
+PLEXA_EXPORT void AppendDITL(DialogRef inDialog, Handle inItems, DITLMethod inMethod);
+/// The same with the item-list resource of that id, and its font table; resNotFound when there is none.
+PLEXA_EXPORT OSErr AppendDialogItemList(DialogRef inDialog, SInt16 inItemsID, DITLMethod inMethod);
+/// Removes so many items from the end, with their views and handles.
+PLEXA_EXPORT void ShortenDITL(DialogRef inDialog, DialogItemIndex inNumberItems);
+/// Inserts an item with its handle or view as given after an item number (0 for first); nothing is made or drawn.
+PLEXA_EXPORT OSStatus InsertDialogItem(
+    DialogRef inDialog, DialogItemIndex inAfterItem, DialogItemType inType, Handle inHandle, const Rect* inBox);
+/// Removes a range of items, disposing of their views and handles only when asked to.
+PLEXA_EXPORT OSStatus RemoveDialogItems(
+    DialogRef inDialog, DialogItemIndex inItemNo, DialogItemIndex inAmountToRemove, Boolean inDisposeItemData);
+
 /// Text items: the handle is the one that GetDialogItem gives.
 PLEXA_EXPORT void GetDialogItemText(Handle inItem, Str255 outText);
 PLEXA_EXPORT void SetDialogItemText(Handle inItem, ConstStr255Param inText);

@@ -76,6 +76,12 @@ protected:
         return where;
     }
 
+    static Rect BoundsOf(GrafPtr inPort)
+    {
+        Rect bounds {};
+        return *GetPortBounds(inPort, &bounds);
+    }
+
     Desk fDesk;
     std::vector<DialogRef> fDialogs;
 };

@@ -1,0 +1,221 @@
+// Appending, shortening, inserting and removing items; growing static text to its height; citations in texts.
+#include "DialogTest.h"
+
+#include "Dialogs/Citations.h"
+#include "Support/FreshProcess.h"
+
+namespace {
+
+constexpr Rect kFirst { 10, 10, 26, 200 };
+constexpr Rect kSecond { 40, 10, 56, 200 };
+constexpr Rect kThird { 70, 10, 86, 200 };
+
+class ItemChangesTest : public DialogTest {
+protected:
+    DialogRef MakeFive()
+    {
+        return Make(ItemListWriter()
+                        .Add(kStaticTextItemKind, kFirst, "one")
+                        .Add(kEditTextItemKind, kSecond, "two")
+                        .Add(kStaticTextItemKind, kThird, "three")
+                        .Add(kButtonItemKind, { 100, 10, 120, 80 }, "four")
+                        .Add(kEditTextItemKind, { 130, 10, 146, 200 }, "five"));
+    }
+
+    static std::vector<std::string> Texts(DialogRef inDialog)
+    {
+        std::vector<std::string> texts;
+        for (SInt16 item = 1; item <= CountDITL(inDialog); ++item) {
+            DialogItemType type = 0;
+            ItemHandle(inDialog, item, &type);
+            texts.push_back((type & 0x7F) == kButtonItemKind ? "button" : ItemText(inDialog, item));
+        }
+        return texts;
+    }
+};
+
+std::string Cited(std::string_view inText, std::initializer_list<const char*> inCitations)
+{
+    Handle text = nullptr;
+    PtrToHand(inText.data(), &text, static_cast<Size>(inText.size()));
+    std::vector<CountedString> strings;
+    std::vector<ConstStr255Param> citations;
+    for (const char* citation : inCitations) {
+        if (citation != nullptr)
+            strings.emplace_back(citation);
+    }
+    size_t next = 0;
+    for (const char* citation : inCitations)
+        citations.push_back(citation != nullptr ? ConstStr255Param(strings[next++]) : nullptr);
+    CitationsCH(text, 0, static_cast<SInt16>(citations.size()), citations.data());
+    std::string result(*text, static_cast<size_t>(GetHandleSize(text)));
+    DisposeHandle(text);
+    return result;
+}
+
+}
+
+TEST_F(ItemChangesTest, AppendedItemsArePlacedByTheMethodAndTheWindowGrows)
+{
+    const DialogRef dialog = MakeFive();
+    const Rect port = BoundsOf(GetDialogPort(dialog));
+    const Handle more = ItemListWriter().Add(kStaticTextItemKind, { 10, 10, 30, 100 }, "added").MakeHandle();
+    AppendDITL(dialog, more, kDITLAppendBottom);
+    EXPECT_EQ(CountDITL(dialog), 6);
+    const Rect placed = ItemRect(dialog, 6);
+    EXPECT_EQ(placed.top, port.bottom + 10);
+    EXPECT_EQ(placed.left, port.left + 10);
+    EXPECT_EQ(BoundsOf(GetDialogPort(dialog)).bottom, placed.bottom + 5);
+    EXPECT_EQ(ItemText(dialog, 6), "added");
+
+    AppendDITL(dialog, more, -3);
+    EXPECT_EQ(ItemRect(dialog, 7).top, kThird.top + 10);
+    EXPECT_EQ(ItemRect(dialog, 7).left, kThird.left + 10);
+    DisposeHandle(more);
+
+    const ReportLog log;
+    AppendDITL(dialog, nullptr, kDITLOverlay);
+    EXPECT_TRUE(log.HasLabel("InvalidDITLHandle"));
+    EXPECT_EQ(AppendDialogItemList(dialog, 999, kDITLOverlay), resNotFound);
+}
+
+TEST_F(ItemChangesTest, AppendingOpensAFieldWhenNoneIsOpenAndSelectsItsText)
+{
+    const DialogRef dialog = Make(ItemListWriter().Add(kStaticTextItemKind, kFirst, "label"));
+    EXPECT_EQ(GetDialogKeyboardFocusItem(dialog), 0);
+    const Handle more = ItemListWriter().Add(kEditTextItemKind, kSecond, "typed").MakeHandle();
+    AppendDITL(dialog, more, kDITLOverlay);
+    DisposeHandle(more);
+    EXPECT_EQ(GetDialogKeyboardFocusItem(dialog), 2);
+    const TEHandle record = GetDialogTextEditHandle(dialog);
+    EXPECT_EQ((**record).selStart, 0);
+    EXPECT_EQ((**record).selEnd, 5);
+}
+
+TEST_F(ItemChangesTest, ShorteningAwayTheOpenFieldOpensTheFirstOneLeft)
+{
+    const DialogRef dialog = MakeFive();
+    SelectDialogItemText(dialog, 5, 0, 0);
+    EXPECT_EQ(GetDialogKeyboardFocusItem(dialog), 5);
+    ShortenDITL(dialog, 2);
+    EXPECT_EQ(CountDITL(dialog), 3);
+    EXPECT_EQ(GetDialogKeyboardFocusItem(dialog), 2);
+    ShortenDITL(dialog, 0);
+    EXPECT_EQ(CountDITL(dialog), 3);
+}
+
+TEST_F(ItemChangesTest, AnInsertedItemTakesItsPlaceAndTheOpenFieldFollowsIt)
+{
+    const DialogRef dialog = MakeFive();
+    SelectDialogItemText(dialog, 2, 0, 0);
+    Handle text = nullptr;
+    PtrToHand("new", &text, 3);
+    EXPECT_EQ(InsertDialogItem(dialog, 0, kStaticTextItemKind, text, &kFirst), noErr);
+    EXPECT_EQ(CountDITL(dialog), 6);
+    EXPECT_EQ(ItemText(dialog, 1), "new");
+    EXPECT_EQ(GetDialogKeyboardFocusItem(dialog), 3);
+    EXPECT_EQ(InsertDialogItem(dialog, 99, kStaticTextItemKind, nullptr, &kFirst), noErr);
+    EXPECT_EQ(CountDITL(dialog), 7);
+
+    const ReportLog log;
+    EXPECT_EQ(InsertDialogItem(dialog, -1, 0, nullptr, &kFirst), paramErr);
+    EXPECT_EQ(InsertDialogItem(dialog, 0, 0, nullptr, nullptr), paramErr);
+    EXPECT_TRUE(log.HasLabel("invalidBox"));
+}
+
+TEST_F(ItemChangesTest, RemovingARangeIsCutAtTheEndAndTheItemsAfterItMoveUp)
+{
+    const DialogRef dialog = MakeFive();
+    SelectDialogItemText(dialog, 5, 0, 0);
+    EXPECT_EQ(RemoveDialogItems(dialog, 6, 1, true), noErr);
+    EXPECT_EQ(CountDITL(dialog), 5);
+    EXPECT_EQ(RemoveDialogItems(dialog, 1, 1, true), noErr);
+    EXPECT_EQ(Texts(dialog), (std::vector<std::string> { "two", "three", "button", "five" }));
+    EXPECT_EQ(GetDialogKeyboardFocusItem(dialog), 4);
+    EXPECT_EQ(RemoveDialogItems(dialog, 3, 10, true), noErr);
+    EXPECT_EQ(Texts(dialog), (std::vector<std::string> { "two", "three" }));
+    EXPECT_EQ(GetDialogKeyboardFocusItem(dialog), 1);
+    EXPECT_EQ(RemoveDialogItems(dialog, 0, 1, true), paramErr);
+}
+
+TEST_F(ItemChangesTest, RemovedViewsStayInTheWindowUnlessTheirDataGoes)
+{
+    const DialogRef dialog = Make(ItemListWriter()
+                                      .Add(kButtonItemKind, kFirst, "A")
+                                      .Add(kButtonItemKind, kSecond, "B")
+                                      .Add(kButtonItemKind, kThird, "C"),
+        kDialogFlagsUseControlHierarchy);
+    ControlRef second = nullptr, third = nullptr;
+    GetDialogItemAsControl(dialog, 2, &second);
+    GetDialogItemAsControl(dialog, 3, &third);
+    EXPECT_EQ(RemoveDialogItems(dialog, 2, 1, false), noErr);
+    EXPECT_TRUE(IsValidControlHandle(second));
+    ControlRef now = nullptr;
+    GetDialogItemAsControl(dialog, 2, &now);
+    EXPECT_EQ(now, third);
+    EXPECT_EQ(RemoveDialogItems(dialog, 2, 1, true), noErr);
+    EXPECT_FALSE(IsValidControlHandle(third));
+}
+
+TEST_F(ItemChangesTest, AutoSizingGrowsStaticTextAndMovesWhatLiesBelowAndTheWindow)
+{
+    const std::string longText(200, 'w');
+    const DialogRef dialog = Make(ItemListWriter()
+                                      .Add(kStaticTextItemKind, { 10, 10, 26, 200 }, longText)
+                                      .Add(kButtonItemKind, { 26, 10, 46, 80 }, "At")
+                                      .Add(kButtonItemKind, { 25, 100, 45, 180 }, "Above"));
+    const SInt16 before = BoundsOf(GetDialogPort(dialog)).bottom;
+    EXPECT_EQ(AutoSizeDialog(dialog), noErr);
+    const Rect grown = ItemRect(dialog, 1);
+    const SInt16 delta = static_cast<SInt16>(grown.bottom - 26);
+    EXPECT_GT(delta, 0);
+    EXPECT_EQ(ItemRect(dialog, 2).top, 26 + delta);
+    EXPECT_EQ(ItemRect(dialog, 3).top, 25);
+    EXPECT_EQ(BoundsOf(GetDialogPort(dialog)).bottom, before + delta);
+
+    // Once it fits, nothing changes.
+    EXPECT_EQ(AutoSizeDialog(dialog), noErr);
+    EXPECT_EQ(ItemRect(dialog, 1).bottom, grown.bottom);
+}
+
+TEST_F(ItemChangesTest, CitationsAreReplacedDepthFirstAndUnsetOnesRemoved)
+{
+    const struct {
+        const char* text;
+        std::initializer_list<const char*> citations;
+        const char* result;
+    } cases[] = {
+        { "x^0y", { nullptr, nullptr, nullptr, nullptr }, "x^0y" },
+        { "^0 and ^1", { "abc", nullptr, nullptr, nullptr }, "abc and " },
+        { "[^0]", { "a^0b", "z", nullptr, nullptr }, "[ab]" },
+        { "[^0]", { "a^0b", nullptr, nullptr, nullptr }, "[a^0b]" },
+        { "[^0]", { "^1", "deep", nullptr, nullptr }, "[deep]" },
+        { "end^", { "a", nullptr, nullptr, nullptr }, "end^" },
+        { "^4^x^", { "a", nullptr, nullptr, nullptr }, "^4^x^" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Cited(c.text, c.citations), c.result) << c.text;
+}
+
+TEST_F(ItemChangesTest, ACitedStringKeepsAtMost255AsItsLength)
+{
+    const std::string longest(200, 'p');
+    const CountedString citation(longest);
+    const UInt8 text[] = { 4, '^', '0', '^', '0' };
+    StringHandle string = NewString(text);
+    Cite4(string, citation, nullptr, nullptr, nullptr);
+    EXPECT_EQ((*string)[0], 255);
+    EXPECT_EQ(GetHandleSize(reinterpret_cast<Handle>(string)), 401);
+    DisposeHandle(reinterpret_cast<Handle>(string));
+}
+
+TEST_F(ItemChangesTest, ParameterTextIsDrawnWithoutChangingTheItemsText)
+{
+    // The parameter texts are the process's, and none can be unset again.
+    if (RanInFreshProcess())
+        return;
+    ParamText(CountedString("abc"), nullptr, nullptr, nullptr);
+    const DialogRef dialog = Make(ItemListWriter().Add(kStaticTextItemKind, kFirst, "^0"));
+    DrawDialog(dialog);
+    EXPECT_EQ(ItemText(dialog, 1), "^0");
+}
