@@ -126,6 +126,10 @@ PLEXA_EXPORT OSStatus NewListRef(const Rect* inView, const ListBounds* inDataBou
     ListDefUPP inDefinition, WindowRef inWindow, Boolean inDrawIt, Boolean inHasGrow, Boolean inScrollHoriz,
     Boolean inScrollVert, UInt16 inOrientation, ListHandle* outList);
 PLEXA_EXPORT void LDispose(ListHandle inList);
+/// The list manager keeps no state to set up at load: always 0.
+PLEXA_EXPORT OSErr INIT_Lists(void* inInitBlock);
+/// The list manager has nothing to release at unload.
+PLEXA_EXPORT void TERM_Lists(void);
 
 // Rows, columns and cells.
 PLEXA_EXPORT SInt16 LAddRow(SInt16 inCount, SInt16 inRow, ListHandle inList);

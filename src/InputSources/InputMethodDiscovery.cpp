@@ -83,17 +83,23 @@ Ref<KyDictionaryRef> MakeInputModeEntry(KyStringRef inBundleID, KyStringRef inMo
 }
 
 /// The input-mode entries of every mode-aware input method, grouped by input method.
+/// Appends the entry of every mode that one input method declares, in the declaration's order.
+void ModeSavvyInputMethodApplier(
+    UInt32 inComponentID, KyDictionaryRef inModes, KyMutableArrayRef ioArray, const char* inLabel)
+{
+    const auto bundleID = Adopted(_CopyComponentBundleIdentifier(GetComponentFromID(inComponentID)));
+    if (!PX_CHECK(bundleID != nullptr, inLabel))
+        return;
+    for (const KyTypeRef mode : KeysOfDictionary(inModes)) {
+        if (const auto name = KyCast<KyStringRef>(mode))
+            KyArrayAppendValue(ioArray, MakeInputModeEntry(bundleID, name));
+    }
+}
+
 void AppendInputModeEntries(const ModeSavvyInputMethods& inModeSavvy, KyMutableArrayRef ioArray, const char* inLabel)
 {
-    for (const auto& [componentID, modes] : inModeSavvy) {
-        const auto bundleID = Adopted(_CopyComponentBundleIdentifier(GetComponentFromID(componentID)));
-        if (!PX_CHECK(bundleID != nullptr, inLabel))
-            continue;
-        for (const KyTypeRef mode : KeysOfDictionary(modes)) {
-            if (const auto name = KyCast<KyStringRef>(mode))
-                KyArrayAppendValue(ioArray, MakeInputModeEntry(bundleID, name));
-        }
-    }
+    for (const auto& [componentID, modes] : inModeSavvy)
+        ModeSavvyInputMethodApplier(componentID, modes, ioArray, inLabel);
 }
 
 bool IsInputMethodKind(KyStringRef inKind)

@@ -120,6 +120,13 @@ void RemoveFromEveryElement(KyStringRef inKey)
         KyDictionaryRemoveValue(static_cast<KyMutableDictionaryRef>(const_cast<void*>(value)), inKey);
 }
 
+/// Whether an input mode can be chosen follows the enabled state of its input method, so a change of any element's
+/// enabled state makes every element's answer stale.
+void InvalidateEnabledStateDependentStateForInputSource(KyMutableDictionaryRef)
+{
+    RemoveFromEveryElement(kTSMInputSourcePropertyIsSelectable);
+}
+
 /// A value the element holds, else one made from its cache entry, else one from its cache descriptor; kept. Both
 /// makers answer an owning reference.
 template<typename Value>
@@ -219,7 +226,7 @@ void CheckInputSourceStateInvalidated()
     const bool selected = std::exchange(sSelectedInputSourceStateInvalidated, false);
     if (enabled) {
         RemoveFromEveryElement(kTSMInputSourcePropertyIsEnabled);
-        RemoveFromEveryElement(kTSMInputSourcePropertyIsSelectable);
+        InvalidateEnabledStateDependentStateForInputSource(nullptr);
     }
     if (selected)
         RemoveFromEveryElement(kTSMInputSourcePropertyIsSelected);
@@ -326,7 +333,7 @@ OSStatus islSetInputSourceEnabled(KyMutableDictionaryRef inDict, Boolean inEnabl
     if (current != nullptr && KyBooleanGetValue(current) == inEnable)
         return noErr;
     KyDictionarySetValue(inDict, kTSMInputSourcePropertyIsEnabled, BooleanObject(inEnable));
-    RemoveFromEveryElement(kTSMInputSourcePropertyIsSelectable);
+    InvalidateEnabledStateDependentStateForInputSource(inDict);
     const KyDictionaryRef prefsDesc = islGetInputSourcePrefsDescriptor(inDict);
     PX_REQUIRE_AS(prefsDesc != nullptr, "prefsDesc != NULL", "islSetInputSourceEnabled_Fatal", +paramErr);
     isPrefsSetInputSourceEnabled(prefsDesc, inEnable);

@@ -53,3 +53,5 @@ KyArrayRef _TSMCopySelectableInputSourcesInUIOrder();
 KyArrayRef UpdatePBInputSourcesInUIOrder();
 KyArrayRef ReadPBInputSourcesInUIOrder();
 void InvalidateInputSourcesInUIOrder();
+/// A new array of a keyboard input method's visible modes, enabled or not, in the method's order; null when none.
+KyArrayRef _CreateInputModeArrayForInputMethodInUIOrder(TSMInputSourceRef inInputSource);

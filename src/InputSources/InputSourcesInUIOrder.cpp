@@ -17,7 +17,9 @@
 #include <Platform/KyString.h>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #define kOrvelLanguagesKey KYSTR("OrvelLanguages")
@@ -38,12 +40,12 @@ KyIndex sGeneration = -1;
 /// What the comparison reads of one source, read once.
 struct SortKey {
     Ref<TSMInputSourceRef> source;
-    KyIndex listIndex;
+    KyIndex listIndex = 0;
     Ref<KyStringRef> language;
     std::optional<KyIndex> languagePosition;
     Ref<KyStringRef> languageName;
-    bool ascii;
-    int kindRank;
+    bool ascii = false;
+    int kindRank = 0;
     Ref<KyStringRef> bundleID;
     std::optional<KyIndex> modePosition;
     Ref<KyStringRef> name;
@@ -110,21 +112,44 @@ KyComparisonResult ISOLanguageUIOrder(const SortKey& inA, const SortKey& inB)
     return CompareNames(inA.languageName, inB.languageName);
 }
 
-bool ComesBefore(const SortKey& inA, const SortKey& inB)
+template<typename T>
+KyComparisonResult CompareValues(const T& inFirst, const T& inSecond)
+{
+    if (inFirst == inSecond)
+        return kKyCompareEqualTo;
+    return inFirst < inSecond ? kKyCompareLessThan : kKyCompareGreaterThan;
+}
+
+/// Two modes of one method in the method's own order; a mode that the order leaves out ties.
+KyComparisonResult CompareInputModesOfSameInputMethod(const SortKey& inA, const SortKey& inB)
+{
+    if (!inA.modePosition || !inB.modePosition)
+        return kKyCompareEqualTo;
+    return CompareValues(*inA.modePosition, *inB.modePosition);
+}
+
+KyComparisonResult CompareInputSourcesInUIOrderArray(const SortKey& inA, const SortKey& inB)
 {
     if (const auto byLanguage = ISOLanguageUIOrder(inA, inB); byLanguage != kKyCompareEqualTo)
-        return byLanguage == kKyCompareLessThan;
+        return byLanguage;
     if (inA.ascii != inB.ascii)
-        return inA.ascii;
+        return inA.ascii ? kKyCompareLessThan : kKyCompareGreaterThan;
     if (inA.kindRank != inB.kindRank)
-        return inA.kindRank < inB.kindRank;
+        return CompareValues(inA.kindRank, inB.kindRank);
     const bool sameMethod = inA.kindRank == 1 && inB.kindRank == 1 && inA.bundleID != nullptr && inB.bundleID != nullptr
         && KyEqual(inA.bundleID, inB.bundleID);
-    if (sameMethod && inA.modePosition && inB.modePosition && *inA.modePosition != *inB.modePosition)
-        return *inA.modePosition < *inB.modePosition;
+    if (sameMethod) {
+        if (const auto byMode = CompareInputModesOfSameInputMethod(inA, inB); byMode != kKyCompareEqualTo)
+            return byMode;
+    }
     if (const auto byName = CompareNames(inA.name, inB.name); byName != kKyCompareEqualTo)
-        return byName == kKyCompareLessThan;
-    return inA.listIndex < inB.listIndex;
+        return byName;
+    return CompareValues(inA.listIndex, inB.listIndex);
+}
+
+bool ComesBefore(const SortKey& inA, const SortKey& inB)
+{
+    return CompareInputSourcesInUIOrderArray(inA, inB) == kKyCompareLessThan;
 }
 
 /// An input mode takes its input method's language and name.
@@ -162,6 +187,19 @@ SortKey KeyFor(KyMutableDictionaryRef inDict, KyIndex inIndex, KyArrayRef inLang
     return key;
 }
 
+/// A new immutable array of the keys' sources in their order, or null when one has no source or there is none.
+Ref<KyArrayRef> SourcesOf(const std::vector<SortKey>& inKeys)
+{
+    if (inKeys.empty())
+        return nullptr;
+    auto sorted = MakeMutableArray();
+    for (const SortKey& key : inKeys) {
+        PX_REQUIRE(key.source != nullptr, nullptr, Ref<KyArrayRef>());
+        KyArrayAppendValue(sorted, key.source);
+    }
+    return Adopted(KyArrayCreateCopy(nullptr, sorted));
+}
+
 Ref<KyArrayRef> CreateInputSourcesInUIOrderArray()
 {
     const KyArrayRef list = islGetInputSourceList();
@@ -182,15 +220,8 @@ Ref<KyArrayRef> CreateInputSourcesInUIOrderArray()
             && !IsTrue(element, kTSMInputSourcePropertyIsInvisible))
             keys.push_back(KeyFor(element, static_cast<KyIndex>(i), languages, locale));
     }
-    if (keys.empty())
-        return nullptr;
     std::ranges::sort(keys, ComesBefore);
-    auto sorted = MakeMutableArray();
-    for (const SortKey& key : keys) {
-        PX_REQUIRE(key.source != nullptr, nullptr, Ref<KyArrayRef>());
-        KyArrayAppendValue(sorted, key.source);
-    }
-    return Adopted(KyArrayCreateCopy(nullptr, sorted));
+    return SourcesOf(keys);
 }
 
 KyPasteboardRef Pasteboard()
@@ -270,4 +301,41 @@ KyArrayRef _TSMCopySelectableInputSourcesInUIOrder()
             sResolved = Adopted(KyArrayCreateCopy(nullptr, resolved));
     }
     return Retained(sResolved.Get()).Leak();
+}
+
+KyArrayRef _CreateInputModeArrayForInputMethodInUIOrder(TSMInputSourceRef inInputSource)
+{
+    const KyMutableDictionaryRef method = InputSourceElement(inInputSource);
+    PX_REQUIRE(
+        method != nullptr && KindIs(method, kTSMInputSourceKindKeyboardInputMethod), nullptr, (KyArrayRef) nullptr);
+    const KyStringRef bundleID = islGetComponentInputSourceBundleID(method);
+    PX_REQUIRE(bundleID != nullptr, nullptr, (KyArrayRef) nullptr);
+    if (islInputSourceListRestricted())
+        islUnrestrictInputSourceAccess(true);
+    const KyArrayRef list = islGetInputSourceList();
+    if (list == nullptr)
+        return nullptr;
+    std::vector<SortKey> keys;
+    const auto elements = ValuesOfArray(list);
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const auto element = static_cast<KyMutableDictionaryRef>(const_cast<void*>(elements[i]));
+        const auto modeBundle =
+            KyCast<KyStringRef>(islGetInputSourceProperty(element, kTSMInputSourcePropertyBundleID));
+        if (!KindIs(element, kTSMInputSourceKindKeyboardInputMode) || modeBundle == nullptr
+            || !KyEqual(modeBundle, bundleID) || IsTrue(element, kTSMInputSourcePropertyIsInvisible))
+            continue;
+        SortKey key;
+        key.source = Adopted(CreateInputSourceForElement(element));
+        key.listIndex = static_cast<KyIndex>(i);
+        key.modePosition = ModePosition(element);
+        keys.push_back(std::move(key));
+    }
+    // The modes that the method's order names come first, in that order, and the others after them in list order,
+    // so that the sort has a strict order to follow.
+    std::ranges::sort(keys, [](const SortKey& inA, const SortKey& inB) {
+        const KyIndex unnamed = std::numeric_limits<KyIndex>::max();
+        return std::pair(inA.modePosition.value_or(unnamed), inA.listIndex)
+            < std::pair(inB.modePosition.value_or(unnamed), inB.listIndex);
+    });
+    return SourcesOf(keys).Leak();
 }

@@ -274,6 +274,13 @@ void LDispose(ListHandle inList)
     PX_CHECK_AS(MemError() == noErr, "MemError()==noErr");
 }
 
+OSErr INIT_Lists(void*)
+{
+    return noErr;
+}
+
+void TERM_Lists() { }
+
 ListHandle _eGetNthListInWindow(WindowRef inWindow, UInt32 inIndex)
 {
     const Handle tracker = GetListTracker();

@@ -116,3 +116,42 @@ TEST(InputMethodDiscoveryTest, AModeGainedInTheInputMethodsPreferencesIsADiffere
     ASSERT_FALSE(DiffComponentMgrAndInpSrcCache(block, gained));
     EXPECT_TRUE(DiffInputModesAndInpSrcCache(block, gained));
 }
+
+TEST(InputMethodDiscoveryTest, AnInputMethodsVisibleModesComeInItsOwnOrder)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    const std::vector<FakeMode> modes { { "orvel.a" }, { "orvel.b", false }, { "orvel.hidden", true, false },
+        { "orvel.c" } };
+    RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana", modes);
+    auto list = MakeMutableDictionary();
+    for (const FakeMode& mode : modes) {
+        auto description = MakeMutableDictionary();
+        KyDictionarySetValue(description, KYSTR("tsInputModeIsVisibleKey"), BooleanObject(mode.isVisible));
+        KyDictionarySetValue(list, MakeString(mode.name), description);
+    }
+    auto order = MakeMutableArray();
+    for (const char* name : { "orvel.b", "orvel.hidden", "orvel.a" })
+        KyArrayAppendValue(order, MakeString(name));
+    auto declaration = MakeMutableDictionary();
+    KyDictionarySetValue(declaration, KYSTR("tsInputModeListKey"), list);
+    KyDictionarySetValue(declaration, KYSTR("tsVisibleInputModeOrderedArrayKey"), order);
+    KyPreferencesSetValue(KYSTR("ComponentInputModeDict"), declaration, KYSTR("orvel.test.kana"), kKyPreferencesAnyUser,
+        kKyPreferencesCurrentHost);
+
+    const auto methods = SourcesOfKind(kTSMInputSourceKindKeyboardInputMethod);
+    ASSERT_EQ(methods.size(), 1u);
+    const auto ordered = Adopted(_CreateInputModeArrayForInputMethodInUIOrder(methods[0]));
+    ASSERT_NE(ordered, nullptr);
+    std::vector<std::string> names;
+    for (const KyTypeRef value : ValuesOfArray(ordered))
+        names.push_back(ToStdString(KyCast<KyStringRef>(TSMGetInputSourceProperty(
+            static_cast<TSMInputSourceRef>(const_cast<void*>(value)), kTSMInputSourcePropertyInputMode))));
+    // Disabled modes count, invisible ones do not, and a mode the order leaves out comes last.
+    EXPECT_EQ(names, (std::vector<std::string> { "orvel.b", "orvel.a", "orvel.c" }));
+
+    const auto layouts = SourcesOfKind(kTSMInputSourceKindKeyboardLayout);
+    ASSERT_FALSE(layouts.empty());
+    EXPECT_EQ(_CreateInputModeArrayForInputMethodInUIOrder(layouts[0]), nullptr);
+}

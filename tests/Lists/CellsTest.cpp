@@ -179,6 +179,10 @@ TEST_F(CellsTest, ListsAreTrackedByWindow)
     EXPECT_EQ(_eGetNthListInWindow(fWindow, 1), second);
     EXPECT_EQ(_eGetNthListInWindow(fWindow, 2), nullptr);
     EXPECT_EQ(_eGetNthListInWindow(fWindow, 0), nullptr);
+    // Load and unload hooks touch neither the table nor the lists in it.
+    EXPECT_EQ(INIT_Lists(nullptr), noErr);
+    TERM_Lists();
+    EXPECT_EQ(_eGetNthListInWindow(fWindow, 1), second);
 }
 
 TEST_F(CellsTest, AccessorsCheckTheirListAndKeepTheirBytes)

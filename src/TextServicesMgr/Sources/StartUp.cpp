@@ -1,6 +1,7 @@
 // The start of the text services manager with the event system, and the default context: the default document,
 // which takes typing when the application has no active document of its own.
 
+#include "InputServices/InputServices.h"
 #include "InputSources/InputSourceListeners.h"
 #include "Keyboards/Source/KeyboardMenu.h"
 #include "TextServicesMgr/Sources/InputRouting.h"
@@ -54,10 +55,11 @@ OSErr CleanUpDefaultContext(OSErr inError)
 void InitTSMFirstEventTime()
 {
     InstallTSMKeyEventObservers();
-    InstallInputSourceMgrHandlers();
+    _InitInputServices();
     PX_VERIFY_AS(TPSSetNotifications(kTSMProcessNotificationsMask), "status == noErr");
     RegisterAppEnabledKeyScriptsInfoChangedCallback(EnabledScriptsInfoChangedCallback);
     PX_VERIFY(InitializeTSMMessageReceiving(), "InitTSMFirstEventTime_NoPort");
+    InstallInputSourceMgrHandlers();
     RegisterGlobalHotKeyModeNotifications();
     InstallCmdSpaceKeyDownHandler();
 }
