@@ -437,14 +437,33 @@ Boolean CreatePasteboardInputMethodIterator(PasteboardInputMethodIteratorRef* it
     return true;
 }
 
+/// A record of the current local state; null past its end or without one.
+static KeyboardMenuStateRec* StateRecord(SInt32 inIndex)
+{
+    auto& state = TheState().state;
+    if (!state || inIndex < 0 || size_t(inIndex) >= state->records.size())
+        return nullptr;
+    return &state->records[size_t(inIndex)];
+}
+
 /// A record of the current local state, while the iterator's place is still in it.
 static KeyboardMenuStateRec* IteratorRecord(PasteboardInputMethodIteratorRef inIter)
 {
-    auto& state = TheState().state;
-    if (inIter == nullptr || !state || inIter->currentIndex < 0
-        || size_t(inIter->currentIndex) >= state->records.size())
-        return nullptr;
-    return &state->records[size_t(inIter->currentIndex)];
+    return inIter != nullptr ? StateRecord(inIter->currentIndex) : nullptr;
+}
+
+/// What a record of the current local state holds; a record marked for deletion reads as all zero.
+static Boolean GetPasteboardInputMethodIndex(
+    SInt32 inIndex, ScriptCode* outScript, TextServiceClass* outClass, TSMComponentID* outComponent)
+{
+    const KeyboardMenuStateRec* record = StateRecord(inIndex);
+    if (record == nullptr)
+        return false;
+    const bool marked = record->deactivate != 0;
+    StoreIfWanted(outScript, marked ? ScriptCode { 0 } : static_cast<ScriptCode>(record->script & kScriptCodeMask));
+    StoreIfWanted(outClass, marked ? TextServiceClass { 0 } : record->tsClass);
+    StoreIfWanted(outComponent, marked ? TSMComponentID { 0 } : static_cast<TSMComponentID>(record->component));
+    return true;
 }
 
 Boolean GetNextPasteboardInputMethod(PasteboardInputMethodIteratorRef inIter, ScriptCode* outScript,
@@ -453,14 +472,7 @@ Boolean GetNextPasteboardInputMethod(PasteboardInputMethodIteratorRef inIter, Sc
     if (inIter == nullptr || inIter->currentIndex + 1 >= inIter->arraySize)
         return false;
     ++inIter->currentIndex;
-    const KeyboardMenuStateRec* record = IteratorRecord(inIter);
-    if (record == nullptr)
-        return false;
-    const bool marked = record->deactivate != 0;
-    StoreIfWanted(outScript, marked ? ScriptCode { 0 } : static_cast<ScriptCode>(record->script & kScriptCodeMask));
-    StoreIfWanted(outClass, marked ? TextServiceClass { 0 } : record->tsClass);
-    StoreIfWanted(outComponent, marked ? TSMComponentID { 0 } : static_cast<TSMComponentID>(record->component));
-    return true;
+    return GetPasteboardInputMethodIndex(inIter->currentIndex, outScript, outClass, outComponent);
 }
 
 OSStatus MarkDeletePasteboardInputMethod(PasteboardInputMethodIteratorRef inIter)

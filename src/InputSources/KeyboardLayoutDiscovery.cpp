@@ -40,6 +40,7 @@ constexpr int kGroupIDShift = 9;
 constexpr size_t kMaxIconFileSize = 1 << 20;
 constexpr size_t kIconElementHeader = 8;
 constexpr std::string_view kLayoutBundlePrefix = "orvel.keyboardlayout";
+constexpr const char* kXMLLayoutExtension = "keylayout";
 
 constexpr OSType kIconFamilyType = 'icns';
 constexpr OSType kSmallMaskElement = 'ics#';
@@ -355,6 +356,15 @@ bool LoadKeyboardLayoutXML(KyBundleRef inBundle, KyURLRef inURL, KeyboardLayoutI
     return PX_CHECK_AS(AddKeyboardLayoutDataInfo(ioInit, raw), "callStatus");
 }
 
+/// Every XML layout of a bundle, in the order that the bundle lists them.
+void LoadBundleXML(KyBundleRef inBundle, KeyboardLayoutInitData& ioInit)
+{
+    const auto urls = Adopted(KyBundleCopyResourceURLsOfType(inBundle, MakeString(kXMLLayoutExtension), nullptr));
+    PX_REQUIRE_AS(urls != nullptr, "urlArray != NULL", "LoadBundleXML_err");
+    for (const KyTypeRef url : ValuesOfArray(urls))
+        PX_CHECK_AS(LoadKeyboardLayoutXML(inBundle, static_cast<KyURLRef>(url), ioInit), "functionSuccessful");
+}
+
 void LoadBundle(KyBundleRef inBundle, KeyboardLayoutInitData& ioInit)
 {
     if (!IsKeyboardLayoutBundleValid(inBundle))
@@ -363,7 +373,9 @@ void LoadBundle(KyBundleRef inBundle, KeyboardLayoutInitData& ioInit)
     if (OpenBundleResources(inBundle, file)) {
         PX_CHECK_AS(LoadKeyboardLayoutResources(inBundle, file, ioInit), "callSuccessful");
         RMCloseResourceFile(file);
+        return;
     }
+    LoadBundleXML(inBundle, ioInit);
 }
 
 void LoadFile(KyURLRef inURL, KeyboardLayoutInitData& ioInit)

@@ -186,6 +186,33 @@ TEST(InputSourceCacheTest, XMLLayoutsAreCompiledAndKeepTheirGroupUnlessOutOfRang
     EXPECT_TRUE(std::ranges::equal(icon, GetDefaultIconFamily()));
 }
 
+TEST(InputSourceCacheTest, ALayoutBundleWithoutResourcesGivesItsXMLLayouts)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    using KeyboardTests::kAccentLayout;
+    const fs::path bundle = UserLayouts() / "Accents.bundle";
+    fs::create_directories(bundle);
+    WriteXMLLayout("Accents.bundle/Accent.keylayout", std::string(kAccentLayout), "", "");
+    WriteXMLLayout("Accents.bundle/Other.keylayout", std::string(kAccentLayout), R"(group="0" id="5000")",
+        R"(group="0" id="5001")");
+    const auto info = Adopted(KyDictionaryCreateMutable(nullptr, 0, nullptr, nullptr));
+    KyDictionarySetValue(info, kKyBundleIdentifierKey, KYSTR("orvel.keyboardlayout.accents"));
+    KyDictionarySetValue(info, kKyBundleNameKey, KYSTR("Accents"));
+    const auto xml = Adopted(KyPropertyListCreateXMLData(nullptr, info));
+    std::FILE* file = std::fopen((bundle / "Info.xml").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(KyDataGetBytePtr(xml), 1, size_t(KyDataGetLength(xml)), file);
+    std::fclose(file);
+
+    const auto layouts = CachedLayouts();
+    ASSERT_EQ(layouts.size(), 3u);
+    EXPECT_EQ(layouts[1].identifier, 5000);
+    EXPECT_EQ(layouts[2].identifier, 5001);
+    EXPECT_EQ(layouts[2].kind, kKLuchrKind);
+}
+
 TEST(InputSourceCacheTest, ALayoutWhoseDataIsNotWholeIsDropped)
 {
     // The input-source table, the layout folders and the preferences are the process's own.

@@ -107,6 +107,27 @@ TEST_F(BundleTest, LocalisationsAreTriedInTheUsersOrder)
         KyBundleCopyResourceURLForLocalization(bundle, KYSTR("Only"), KYSTR("txt"), nullptr, KYSTR("fr")), nullptr);
 }
 
+TEST_F(BundleTest, ResourcesOfATypeAreListedOutsideTheLocalisationsFirst)
+{
+    for (const char* file :
+        { "Resources/b.layout", "Resources/a.layout", "Resources/a.txt", "Resources/de.lang/c.layout",
+            "Resources/fr.lang/d.layout", "Resources/fr.lang/a.layout", "Resources/Sub/e.layout" })
+        WriteFile(fFolder / file, "");
+    std::filesystem::create_directories(fFolder / "Resources/folder.layout");
+    PreferLanguages("fr de");
+    const auto bundle = Open();
+    std::vector<std::string> names;
+    const auto urls = Adopted(KyBundleCopyResourceURLsOfType(bundle, KYSTR("layout"), nullptr));
+    for (KyIndex i = 0; i < KyArrayGetCount(urls); ++i)
+        names.push_back(
+            std::filesystem::path(Taken(KyURLCopyFileSystemPath(
+                                      static_cast<KyURLRef>(KyArrayGetValueAtIndex(urls, i)), kKyURLPOSIXPathStyle)))
+                .lexically_relative(fFolder / "Resources"));
+    EXPECT_EQ(names, (std::vector<std::string> { "a.layout", "b.layout", "fr.lang/d.layout", "de.lang/c.layout" }));
+    EXPECT_EQ(KyArrayGetCount(Adopted(KyBundleCopyResourceURLsOfType(bundle, KYSTR(".layout"), KYSTR("Sub")))), 1);
+    EXPECT_EQ(KyArrayGetCount(Adopted(KyBundleCopyResourceURLsOfType(bundle, KYSTR("layout"), KYSTR("..")))), 0);
+}
+
 TEST_F(BundleTest, AResourceNameCannotLeaveTheBundle)
 {
     WriteFile(fFolder / "Inside", "");

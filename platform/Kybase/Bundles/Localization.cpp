@@ -6,6 +6,8 @@
 
 #include <Platform/KyDate.h>
 
+#include <set>
+
 using namespace Kybase;
 namespace fs = std::filesystem;
 
@@ -152,6 +154,35 @@ KyURLRef KyBundleCopyResourceURLForLocalization(KyBundleRef inBundle, KyStringRe
             return url.Leak();
     }
     return nullptr;
+}
+
+KyArrayRef KyBundleCopyResourceURLsOfType(KyBundleRef inBundle, KyStringRef inType, KyStringRef inSubdirectory)
+{
+    auto urls = MakeArray();
+    if (inBundle == nullptr)
+        return urls.Leak();
+    const std::string type = ToUTF8(inType);
+    const std::string extension = type.empty() || type.starts_with('.') ? type : '.' + type;
+    const fs::path subdirectory = ToUTF8(inSubdirectory);
+    std::vector<fs::path> places { subdirectory };
+    const auto localizations = LocalizationsInOrder(inBundle);
+    for (const KyTypeRef localization : ValuesOf(localizations))
+        places.push_back(LocalizationFolder(localization) / subdirectory);
+    std::set<fs::path> seen;
+    for (const fs::path& place : places) {
+        if (!place.empty() && !StaysInside(place))
+            continue;
+        for (const fs::path& folder : inBundle->fResourceFolders) {
+            for (const fs::path& entry : ListFolder(folder / place)) {
+                std::error_code error;
+                if (entry.extension() != extension || !fs::is_regular_file(entry, error)
+                    || !seen.insert(entry.filename()).second)
+                    continue;
+                KyArrayAppendValue(urls, MakeFileURL(entry, false));
+            }
+        }
+    }
+    return urls.Leak();
 }
 
 KyStringRef KyBundleCopyLocalizedString(

@@ -41,6 +41,10 @@ PLEXA_EXPORT KyURLRef KyBundleCopyResourceURL(
 /// As above, but looks in only one localisation unless that is NULL.
 PLEXA_EXPORT KyURLRef KyBundleCopyResourceURLForLocalization(KyBundleRef inBundle, KyStringRef inName,
     KyStringRef inType, KyStringRef inSubdirectory, KyStringRef inLocalization);
+/// Every resource of a type (its extension) in a subdirectory (NULL: none), outside the localisations first, then in
+/// them in the user's order; a name that is found twice counts once, where it is first found. Never NULL.
+PLEXA_EXPORT KyArrayRef KyBundleCopyResourceURLsOfType(
+    KyBundleRef inBundle, KyStringRef inType, KyStringRef inSubdirectory);
 /// Looks a key up in "<table>.strings" ("Localizable" for NULL), a property list or lines of "key" = "text"; falls back
 /// on inValue, then on the key.
 PLEXA_EXPORT KyStringRef KyBundleCopyLocalizedString(

@@ -56,15 +56,26 @@ std::unordered_map<SInt32, KeyboardLayoutRef> gKLIdentifierCache;
 std::map<std::string, KeyboardLayoutRef> gKLNameCache;
 const void* gKeyboardLayoutDataCacheItlk = nullptr;
 
+/// The block that the list was made from, kept from the first count on, as the layouts keep reading it.
+const InputSourceDataCacheHeader* gKeyboardLayoutCachedDataHeader = nullptr;
+
+SInt32 GetKeyboardLayoutCountInCache()
+{
+    if (gKeyboardLayoutCachedDataHeader == nullptr)
+        gKeyboardLayoutCachedDataHeader = GetInputSourceCacheHeader();
+    PX_REQUIRE_AS(gKeyboardLayoutCachedDataHeader != nullptr, "gKeyboardLayoutCachedDataHeader != NULL", nullptr, 0);
+    return gKeyboardLayoutCachedDataHeader->kbLayoutTableCount;
+}
+
 std::vector<std::unique_ptr<OpaqueKeyboardLayoutRef>>* GetKeyboardLayoutList()
 {
     if (gKeyboardLayoutList != nullptr)
         return gKeyboardLayoutList;
-    const InputSourceDataCacheHeader* header = GetInputSourceCacheHeader();
-    PX_CHECK_AS(header != nullptr, "gKeyboardLayoutCachedDataHeader != NULL");
+    const SInt32 count = GetKeyboardLayoutCountInCache();
     auto* list = new std::vector<std::unique_ptr<OpaqueKeyboardLayoutRef>>;
-    for (SInt32 i = 0; header != nullptr && i < header->kbLayoutTableCount; ++i)
-        list->push_back(std::make_unique<OpaqueKeyboardLayoutRef>(OpaqueKeyboardLayoutRef { i, header }));
+    for (SInt32 i = 0; i < count; ++i)
+        list->push_back(
+            std::make_unique<OpaqueKeyboardLayoutRef>(OpaqueKeyboardLayoutRef { i, gKeyboardLayoutCachedDataHeader }));
     gKeyboardLayoutList = list;
     return gKeyboardLayoutList;
 }
@@ -106,7 +117,8 @@ std::optional<const void*> ValueFromCache(KeyboardLayoutRef inLayout, KLProperty
     }
 }
 
-KyStringRef LayoutName(KeyboardLayoutRef inLayout)
+/// The name from the cache entry, made on first request and kept with the layout; null when it cannot be made.
+KyStringRef AddKeyboardLayoutName(KeyboardLayoutRef inLayout)
 {
     if (!inLayout->name) {
         const auto* data = static_cast<const char*>(ValueFromCache(inLayout, kKLNameData).value_or(nullptr));
@@ -134,7 +146,7 @@ Ref<KyBundleRef> GetKeyboardLayoutBundle(KeyboardLayoutRef inLayout)
 Ref<KyDictionaryRef> GetKeyboardLayoutInfo(KeyboardLayoutRef inLayout)
 {
     const auto bundle = GetKeyboardLayoutBundle(inLayout);
-    const KyStringRef name = LayoutName(inLayout);
+    const KyStringRef name = AddKeyboardLayoutName(inLayout);
     if (bundle == nullptr || name == nullptr)
         return nullptr;
     const auto key = FormatString(KYSTR("KLInfo_%@"), name);
@@ -170,10 +182,10 @@ OSStatus GetCachedData(KeyboardLayoutRef inLayout, KLPropertyTag inTag, const vo
     case kKLIcon:
     case kKLAlternateIcon:
     case kKLButtonIcon: return LayoutIcon(inLayout, inTag, outValue);
-    case kKLName: *outValue = LayoutName(inLayout); return *outValue != nullptr ? noErr : +resNotFound;
+    case kKLName: *outValue = AddKeyboardLayoutName(inLayout); return *outValue != nullptr ? noErr : +resNotFound;
     case kKLLocalizedName: {
         if (!inLayout->localizedName) {
-            const KyStringRef name = LayoutName(inLayout);
+            const KyStringRef name = AddKeyboardLayoutName(inLayout);
             const auto bundle = GetKeyboardLayoutBundle(inLayout);
             const KyStringRef localized = bundle != nullptr && name != nullptr
                 ? KyCast<KyStringRef>(KyBundleGetValueForInfoDictionaryKey(bundle, name))
@@ -309,7 +321,7 @@ OSStatus KLGetKeyboardLayoutWithName(KyStringRef inName, KeyboardLayoutRef* outL
     return FindLayout<std::string>(
         gKLNameCache, ToStdString(inName),
         [](KeyboardLayoutRef inLayout) -> std::optional<std::string> {
-            const KyStringRef name = LayoutName(inLayout);
+            const KyStringRef name = AddKeyboardLayoutName(inLayout);
             return name != nullptr ? std::optional(ToStdString(name)) : std::nullopt;
         },
         outLayout);
