@@ -3,6 +3,7 @@
 #include "Dozazirudu/IO/IOSuite.h"
 
 #include "Dozazirudu/Media/ImageRun.h"
+#include "Dozazirudu/Media/SoundRun.h"
 
 #include "Dozazirudu/IO/IOClient.h"
 #include "Dozazirudu/IO/UnicodeBytes.h"
@@ -375,6 +376,9 @@ OSStatus CDozaziruduIOSuite::GetObjectRange(
                 classID == static_cast<SInt32>(kBarePictClassID) || classID == static_cast<SInt32>(kBarePICTClassID);
             result = barePicture ? image->ReadPictDataFromStream(fStream) : image->ReadFromStream(fStream);
         } else {
+            // A sound is played and drawn by the engine it goes into.
+            if (auto* sound = dynamic_cast<CResourceSoundRun*>(*outObject); sound != nullptr && inClient != nullptr)
+                sound->SetOwner(inClient);
             result = (*outObject)->ReadFromStream(fStream);
         }
     }

@@ -5,6 +5,7 @@
 #include "Dozazirudu/Engine/Dozazirudu.h"
 #include "Dozazirudu/IO/IOSuite.h"
 #include "Dozazirudu/Media/ImageRun.h"
+#include "Dozazirudu/Media/SoundRun.h"
 
 #include <new>
 
@@ -31,6 +32,12 @@ void RegisterEmbeddedRunPrototypes(UInt32 inUsageFlags)
             image->IMvGraphicImportRun(nullptr);
             CDozazirudu::RegisterRun(image);
             CGraphicsRun::SetApplicationClientPictureSupport(true);
+        }
+    }
+    if ((inUsageFlags & kUsageSound) != 0 && gRegisteredRuns.Search(kResourceSoundRunClassID) == nullptr) {
+        if (auto* sound = new (std::nothrow) CResourceSoundRun; sound != nullptr) {
+            sound->IResourceSoundRun(nullptr);
+            CDozazirudu::RegisterRun(sound);
         }
     }
 }

@@ -14,7 +14,8 @@ enum : UInt32 {
 /// The usage flags that the engine's start takes; 0 until the application records some.
 UInt32 EmbeddedRunUsageFlags();
 void SetEmbeddedRunUsageFlags(UInt32 inFlags);
-/// Registers, after the text run, the prototypes the flags ask for: the image run for images.
+/// Registers, after the text run, the prototypes the flags ask for: the image run for images, the sound run for
+/// sounds.
 void RegisterEmbeddedRunPrototypes(UInt32 inUsageFlags);
 
 /// Movies: without a media service for them no movie run is ever made, so the library is never in use.
