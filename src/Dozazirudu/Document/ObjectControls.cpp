@@ -267,7 +267,7 @@ OSStatus SetRunaiControls(OpaqueRUVObject* inObject, UInt32 inTag, const RUVCont
     case kRUVLayoutDrawingContextTag:
         inObject->SetDwContextRef(isDefault ? nullptr : static_cast<DwContextRef>(inData.pointerValue));
         return noErr;
-    default: PX_REQUIRE_AS(false, "false", "setRunaiControls_badTag", OSStatus { paramErr });
+    default: PX_REPORT("false", "setRunaiControls_badTag", paramErr); return paramErr;
     }
 }
 
