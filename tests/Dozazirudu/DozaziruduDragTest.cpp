@@ -86,7 +86,14 @@ TEST_F(DragTest, AnotherTextReceivesTheOwnFormatAndAReferenceItDidNotHandOutIsNo
     fEngine->SetSelectionRange(TCharOffsetRange(0, 5), false, false, false);
     ASSERT_EQ(fDrag.AddDragFlavors(fDragRef), noErr);
     // Supply the reference once, then forge it: a value that names no suite of this process.
-    EXPECT_EQ(FlavorData('lcal').size(), sizeof(void*));
+    const std::vector<UInt8> reference = FlavorData('lcal');
+    ASSERT_EQ(reference.size(), sizeof(void*));
+    // No drag session ends here to free the suite that the reference names: take it back by hand.
+    CDozaziruduIOSuite* handed = nullptr;
+    std::memcpy(&handed, reference.data(), sizeof handed);
+    ASSERT_TRUE(CDozaziruduDrag::TakeLocalSuite(handed));
+    handed->Free();
+    delete handed;
     CDozaziruduIOSuite* forged = reinterpret_cast<CDozaziruduIOSuite*>(0x1234);
     EXPECT_FALSE(CDozaziruduDrag::TakeLocalSuite(forged));
     // The own format is made while the dragged text is still there.
