@@ -45,6 +45,7 @@ enum PX_TYPED(UInt32) {
 /// The status of GetDialogTimeout for a dialog without a time-out, and of GetDialogItemAsControl for an item
 /// without a view.
 enum PX_TYPED(OSStatus) {
+    kDialogSheetInvalidErr = -5600,
     kDialogNoTimeoutErr = -5640,
     kDialogItemNotViewErr = -30596,
 };
@@ -177,6 +178,84 @@ PLEXA_EXPORT DialogItemIndex CautionAlert(SInt16 inAlertID, ModalFilterUPP inFil
 /// The stage, 0 to 3, of the next alert of the last alert's id.
 PLEXA_EXPORT SInt16 GetAlertStage(void);
 PLEXA_EXPORT void ResetAlertStage(void);
+
+/// Standard alerts and sheets: a message, an optional explanation, up to three buttons and a help button.
+enum PX_TYPED(SInt16) {
+    kStdAlertOKButton = 1,
+    kStdOkItemIndex = kStdAlertOKButton,
+    kStdAlertCancelButton = 2,
+    kStdAlertOtherButton = 3,
+    kStdAlertHelpButton = 4,
+    kStdAlertMainText = 5,
+    kStdAlertDescText = 6,
+};
+
+/// The alert types choose the icon; any other type shows none.
+typedef SInt16 AlertType;
+enum PX_TYPED(AlertType) {
+    kAlertStopAlert = 0,
+    kAlertNoteAlert = 1,
+    kAlertCautionAlert = 2,
+    kAlertPlainAlert = 3,
+};
+
+enum PX_TYPED(UInt32) {
+    kStdKyStringAlertVersionOne = 1
+};
+
+/// The option bits of a standard alert or sheet.
+enum PX_TYPED(UInt32) {
+    kStdAlertDoNotDisposeSheet = 0x01,
+    kStdAlertDoNotAnimateOnDefault = 0x02,
+    kStdAlertDoNotAnimateOnCancel = 0x04,
+    kStdAlertDoNotAnimateOnOther = 0x08,
+    kStdAlertDoNotCloseOnHelp = 0x10,
+};
+
+/// A button title of this value takes the title of the library's own alert.
+#define kAlertDefaultKyStringText ((KyStringRef)(intptr_t)-1)
+#define kAlertDefaultPascalText ((StringPtr)(intptr_t)-1)
+
+typedef struct AlertStdKyStringAlertParamRec {
+    UInt32 version;
+    Boolean movable;
+    Boolean helpButton;
+    KyStringRef defaultText; ///< NULL or kAlertDefaultKyStringText: the library's title.
+    KyStringRef cancelText;  ///< NULL: no such button.
+    KyStringRef otherText;   ///< NULL: no such button.
+    SInt16 defaultButton;    ///< 1, 2 or 3.
+    SInt16 cancelButton;     ///< 0 for none, 1, 2 or 3.
+    UInt16 position;         ///< An automatic position; 0 centres the alert on the main screen.
+    UInt32 flags;
+} AlertStdKyStringAlertParamRec;
+
+typedef struct AlertStdAlertParamRec {
+    Boolean movable;
+    Boolean helpButton;
+    ModalFilterUPP filterProc;
+    StringPtr defaultText;
+    StringPtr cancelText;
+    StringPtr otherText;
+    SInt16 defaultButton;
+    SInt16 cancelButton;
+    UInt16 position;
+} AlertStdAlertParamRec;
+
+/// Makes, runs and disposes of a standard alert; the record may be NULL. The item hit is one of the buttons.
+PLEXA_EXPORT OSErr StandardAlert(AlertType inType, ConstStr255Param inError, ConstStr255Param inExplanation,
+    const AlertStdAlertParamRec* inParams, SInt16* outItemHit);
+PLEXA_EXPORT OSStatus GetStandardAlertDefaultParams(AlertStdKyStringAlertParamRec* outParams, UInt32 inVersion);
+/// Makes a hidden standard alert, which RunStandardAlert shows, runs and disposes of. The explanation and the record
+/// may be NULL.
+PLEXA_EXPORT OSStatus CreateStandardAlert(AlertType inType, KyStringRef inError, KyStringRef inExplanation,
+    const AlertStdKyStringAlertParamRec* inParams, DialogRef* outAlert);
+PLEXA_EXPORT OSStatus RunStandardAlert(DialogRef inAlert, ModalFilterUPP inFilter, DialogItemIndex* outItemHit);
+/// Makes a hidden standard sheet, which the caller shows on its parent. Its buttons close it and send their
+/// commands to the target, which may be NULL.
+PLEXA_EXPORT OSStatus CreateStandardSheet(AlertType inType, KyStringRef inError, KyStringRef inExplanation,
+    const AlertStdKyStringAlertParamRec* inParams, EventTargetRef inNotifyTarget, DialogRef* outSheet);
+/// Closes the sheet and sends the command, unless it is 0, to its target. kDialogSheetInvalidErr for no sheet.
+PLEXA_EXPORT OSStatus CloseStandardSheet(DialogRef inSheet, UInt32 inResultCommand);
 
 /// Stores the four texts that the citations "^0" to "^3" of dialog and static texts stand for, each a copy of its
 /// length-prefixed string, for the whole process. A NULL argument keeps that text as it was.
