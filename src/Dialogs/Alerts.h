@@ -6,6 +6,8 @@
 #include <Platform/DwContext.h>
 #include <Platform/Icons.h>
 
+#include <optional>
+
 /// Draws the stop, note or caution icon of an alert icon id, with the application's icon as its badge where it has
 /// one; false when the id has no icon. The context may be null for the current port.
 bool PlotIconRefForAlertIcon(SInt16 inIconID, const Rect* inRect, IconAlignmentType inAlign,
@@ -14,3 +16,5 @@ bool PlotIconRefForAlertIcon(SInt16 inIconID, const Rect* inRect, IconAlignmentT
 void AddAlertIconControl(_DialogRec* inDialog, SInt16 inIconID);
 /// Runs the alert of a template through its stage; the item hit is -1 when nothing was shown.
 OSStatus AlertCommon(SInt16 inAlertID, ModalFilterUPP inFilter, SInt16 inIconID, SInt16* outItemHit);
+/// The rectangle that an alert placed on its parent's screen or on its parent zooms from.
+std::optional<Rect> TransitionRect(WindowRef inParent, UInt16 inAutoPosition);

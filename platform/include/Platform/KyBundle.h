@@ -13,6 +13,7 @@ PX_BEGIN_C
 #define kKyBundleExecutableKey KYSTR("KyBundleExecutable")
 #define kKyBundleVersionKey KYSTR("KyBundleVersion")
 #define kKyBundleShortVersionStringKey KYSTR("KyBundleShortVersionString")
+#define kKyBundleGetInfoStringKey KYSTR("KyBundleGetInfoString")
 #define kKyBundleDevelopmentRegionKey KYSTR("KyBundleDevelopmentRegion")
 #define kKyBundlePackageTypeKey KYSTR("KyBundlePackageType")
 #define kKyBundleSignatureKey KYSTR("KyBundleSignature")

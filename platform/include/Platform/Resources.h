@@ -49,6 +49,10 @@ PLEXA_EXPORT Handle GetResource(ResType inType, ResID inID);
 PLEXA_EXPORT Handle Get1Resource(ResType inType, ResID inID);
 PLEXA_EXPORT Handle GetNamedResource(ResType inType, ConstStr255Param inName);
 
+/// Copies the string at an index from 1 of the string list 'STR#' of that id; an empty string when the list or the
+/// index is not there.
+PLEXA_EXPORT void GetIndString(Str255 outString, ResID inListID, SInt16 inIndex);
+
 /// An id that no resource of the type has in any open file.
 PLEXA_EXPORT ResID UniqueID(ResType inType);
 

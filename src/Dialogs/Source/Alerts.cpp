@@ -179,16 +179,6 @@ SInt16 DecodeAlertProcID(const AlertInfo& inInfo, bool inSheet)
     return movable ? kClassicMovableAlertProcID : kClassicAlertProcID;
 }
 
-/// The rectangle that an alert placed on its parent's screen or on its parent zooms from.
-std::optional<Rect> TransitionRect(WindowRef inParent, UInt16 inAutoPosition)
-{
-    Rect bounds {};
-    if (inParent == nullptr || (inAutoPosition != kPositionOnParentScreen && inAutoPosition != kPositionOnParent)
-        || GetWindowBounds(inParent, kWindowStructureRgn, &bounds) != noErr)
-        return std::nullopt;
-    return bounds;
-}
-
 void RunAlert(_DialogRec* inDialog, ModalFilterUPP inFilter, SInt16 inIconID, const StageInfo& inStage,
     const std::optional<Rect>& inTransition, SInt16* outItemHit)
 {
@@ -210,6 +200,15 @@ void RunAlert(_DialogRec* inDialog, ModalFilterUPP inFilter, SInt16 inIconID, co
     DisposeDialog(dialog);
 }
 
+}
+
+std::optional<Rect> TransitionRect(WindowRef inParent, UInt16 inAutoPosition)
+{
+    Rect bounds {};
+    if (inParent == nullptr || (inAutoPosition != kPositionOnParentScreen && inAutoPosition != kPositionOnParent)
+        || GetWindowBounds(inParent, kWindowStructureRgn, &bounds) != noErr)
+        return std::nullopt;
+    return bounds;
 }
 
 bool PlotIconRefForAlertIcon(SInt16 inIconID, const Rect* inRect, IconAlignmentType inAlign,
