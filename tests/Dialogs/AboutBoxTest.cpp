@@ -170,6 +170,8 @@ TEST_F(AboutBoxTest, WithoutOptionsTheProcessNameAndTheVersionResourceAreShown)
 
 TEST_F(AboutBoxTest, AVersionOfAnotherKindGivesNoneAndAStringTableLookupOfTheKeyItselfIsNotFound)
 {
+    const Ref<KyDictionaryRef> first = Options({ { KYSTR("PxAboutBoxVersion"), static_cast<KyTypeRef>(KYSTR("3")) } });
+    ASSERT_EQ(PxAboutBox(first), noErr);
     const Ref<KyDictionaryRef> options = Options({ { KYSTR("PxAboutBoxStringFile"), KYSTR("NoSuchTable") },
         { KYSTR("PxAboutBoxName"), KYSTR("Fallback") }, { KYSTR("PxAboutBoxVersion"), kKyBooleanTrue } });
     ASSERT_EQ(PxAboutBox(options), noErr);

@@ -5,6 +5,7 @@
 #include "Dialogs/LibraryResources.h"
 
 #include "Support/ByteStream.h"
+#include "Support/KyValues.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Data/StringUtilities.h"
@@ -56,11 +57,6 @@ constexpr SInt16 kTitleString = 1, kNameString = 2, kVersionString = 3, kRightsS
 
 WindowRef sAboutBox = nullptr;
 
-KyStringRef Key(const char* inName)
-{
-    return KyStringCreateWithCString(nullptr, inName, kKyStringEncodingUTF8);
-}
-
 ControlRef AboutView(WindowRef inWindow, SInt32 inID)
 {
     const ControlID id { kAboutSignature, inID };
@@ -79,31 +75,53 @@ void SetThemeFont(ControlRef inView, SInt16 inFont)
         SetControlFontStyle(inView, &style);
 }
 
-/// A string in the strings table the options name, then in the options; the table answering the key itself counts
-/// as not found.
-Ref<KyStringRef> FromTableOrOptions(KyDictionaryRef inOptions, const char* inKey)
+KyTypeRef FromOptions(KyDictionaryRef inOptions, KyStringRef inKey)
 {
-    if (inOptions == nullptr)
-        return nullptr;
-    const Ref<KyStringRef> key = Adopted(Key(inKey));
-    const auto table = static_cast<KyStringRef>(KyDictionaryGetValue(inOptions, KYSTR("PxAboutBoxStringFile")));
-    if (table != nullptr && KyGetTypeID(table) == KyStringGetTypeID()) {
-        Ref<KyStringRef> found = Adopted(KyBundleCopyLocalizedString(KyBundleGetMainBundle(), key, key, table));
-        if (found != nullptr && KyStringCompare(found, key, 0) != kKyCompareEqualTo)
-            return found;
-    }
-    const KyTypeRef value = KyDictionaryGetValue(inOptions, key);
-    if (value != nullptr && KyGetTypeID(value) == KyStringGetTypeID())
-        return Retained(static_cast<KyStringRef>(value));
-    return nullptr;
+    return inOptions != nullptr ? KyDictionaryGetValue(inOptions, inKey) : nullptr;
 }
 
-Ref<KyStringRef> FromInfo(KyStringRef inKey)
+/// The string of the key in the strings table that the options name; the table answering the key itself counts as
+/// not found.
+Ref<KyStringRef> FromTable(KyDictionaryRef inOptions, KyStringRef inKey)
 {
-    const KyTypeRef value = KyBundleGetValueForInfoDictionaryKey(KyBundleGetMainBundle(), inKey);
-    if (value != nullptr && KyGetTypeID(value) == KyStringGetTypeID())
-        return Retained(static_cast<KyStringRef>(value));
-    return nullptr;
+    const auto table = KyCast<KyStringRef>(FromOptions(inOptions, KYSTR("PxAboutBoxStringFile")));
+    if (table == nullptr)
+        return nullptr;
+    Ref<KyStringRef> found = Adopted(KyBundleCopyLocalizedString(KyBundleGetMainBundle(), inKey, inKey, table));
+    if (found == nullptr || KyStringCompare(found, inKey, 0) == kKyCompareEqualTo)
+        return nullptr;
+    return found;
+}
+
+KyTypeRef FromInfo(KyStringRef inKey)
+{
+    return KyBundleGetValueForInfoDictionaryKey(KyBundleGetMainBundle(), inKey);
+}
+
+Ref<KyStringRef> StringOf(KyTypeRef inValue)
+{
+    return Retained(KyCast<KyStringRef>(inValue));
+}
+
+/// A string as it is and a number as its decimal digits; nothing for any other value.
+Ref<KyStringRef> VersionOf(KyTypeRef inValue)
+{
+    const auto number = NumberValue<SInt32>(inValue);
+    if (!number)
+        return StringOf(inValue);
+    char text[16];
+    std::snprintf(text, sizeof(text), "%d", static_cast<int>(*number));
+    return Adopted(KyStringCreateWithCString(nullptr, text, kKyStringEncodingUTF8));
+}
+
+/// The first of the strings table, the options and the bundle's information that has a text for the key.
+Ref<KyStringRef> FromFirstSource(KyDictionaryRef inOptions, KyStringRef inKey, KyStringRef inInfoKey)
+{
+    if (Ref<KyStringRef> text = FromTable(inOptions, inKey))
+        return text;
+    if (Ref<KyStringRef> text = StringOf(FromOptions(inOptions, inKey)))
+        return text;
+    return inInfoKey != nullptr ? StringOf(FromInfo(inInfoKey)) : nullptr;
 }
 
 /// A counted string of a resource, from an offset on; null when the resource or its string is not there.
@@ -122,9 +140,7 @@ Ref<KyStringRef> ResourceString(Handle inResource, size_t inOffset)
 
 Ref<KyStringRef> CopyAppName(KyDictionaryRef inOptions)
 {
-    if (Ref<KyStringRef> name = FromTableOrOptions(inOptions, "PxAboutBoxName"))
-        return name;
-    if (Ref<KyStringRef> name = FromInfo(kKyBundleNameKey))
+    if (Ref<KyStringRef> name = FromFirstSource(inOptions, KYSTR("PxAboutBoxName"), kKyBundleNameKey))
         return name;
     const ProcessSerialNumber current { 0, kCurrentProcess };
     KyStringRef name = nullptr;
@@ -134,31 +150,19 @@ Ref<KyStringRef> CopyAppName(KyDictionaryRef inOptions)
 
 Ref<KyStringRef> CopyVersion(KyDictionaryRef inOptions)
 {
-    if (Ref<KyStringRef> version = FromTableOrOptions(inOptions, "PxAboutBoxVersion"))
+    const KyStringRef key = KYSTR("PxAboutBoxVersion");
+    if (Ref<KyStringRef> version = FromTable(inOptions, key))
         return version;
-    if (inOptions != nullptr) {
-        const Ref<KyStringRef> key = Adopted(Key("PxAboutBoxVersion"));
-        const KyTypeRef value = KyDictionaryGetValue(inOptions, key);
-        SInt32 number = 0;
-        if (value != nullptr && KyGetTypeID(value) == KyNumberGetTypeID()
-            && KyNumberGetValue(static_cast<KyNumberRef>(value), kKyNumberSInt32Type, &number)) {
-            char text[16];
-            std::snprintf(text, sizeof(text), "%d", static_cast<int>(number));
-            return Adopted(Key(text));
-        }
-        if (value != nullptr)
-            return nullptr;
-    }
-    if (Ref<KyStringRef> version = FromInfo(kKyBundleVersionKey))
-        return version;
+    if (const KyTypeRef value = FromOptions(inOptions, key))
+        return VersionOf(value);
+    if (const KyTypeRef value = FromInfo(kKyBundleVersionKey))
+        return VersionOf(value);
     return ResourceString(GetResource(kVersionType, kVersionID), kShortVersionOffset);
 }
 
 Ref<KyStringRef> CopyCopyright(KyDictionaryRef inOptions)
 {
-    if (Ref<KyStringRef> rights = FromTableOrOptions(inOptions, "PxAboutBoxCopyright"))
-        return rights;
-    if (Ref<KyStringRef> rights = FromInfo(kKyBundleGetInfoStringKey))
+    if (Ref<KyStringRef> rights = FromFirstSource(inOptions, KYSTR("PxAboutBoxCopyright"), kKyBundleGetInfoStringKey))
         return rights;
     const ProcessSerialNumber current { 0, kCurrentProcess };
     ProcessInfoRec info {};
@@ -170,7 +174,7 @@ Ref<KyStringRef> CopyCopyright(KyDictionaryRef inOptions)
 
 Ref<KyStringRef> CopyDescription(KyDictionaryRef inOptions)
 {
-    return FromTableOrOptions(inOptions, "PxAboutBoxDescription");
+    return FromFirstSource(inOptions, KYSTR("PxAboutBoxDescription"), nullptr);
 }
 
 void SetText(ControlRef inView, KyStringRef inText)
@@ -277,7 +281,9 @@ void FillInWindowInformation(WindowRef inWindow, KyDictionaryRef inOptions)
     const ControlRef version = AboutView(inWindow, kVersionView);
     if (version == nullptr)
         return;
-    SetText(version, CopyVersion(inOptions));
+    // A box refilled without a version shows none rather than the last one.
+    const Ref<KyStringRef> text = CopyVersion(inOptions);
+    SetText(version, text != nullptr ? text.Get() : KYSTR(""));
     FitWindowBelow(inWindow, LayOutTexts(inWindow, inOptions, version));
 }
 
