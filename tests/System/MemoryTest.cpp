@@ -170,3 +170,13 @@ TEST(HandleTest, BytesAppendAndAStringKeepsItsLengthByte)
     EXPECT_EQ((*string)[2], 'i');
     DisposeHandle(reinterpret_cast<Handle>(string));
 }
+
+TEST(HandleTest, ABlockLeadsBackToItsHandle)
+{
+    const OwnedHandle first = HandleWith("one"), second = HandleWith("two");
+    EXPECT_EQ(RecoverHandle(*second), second.Get());
+    EXPECT_EQ(RecoverHandle(*first), first.Get());
+    char loose[4] {};
+    EXPECT_EQ(RecoverHandle(loose), nullptr);
+    EXPECT_EQ(MemError(), memWZErr);
+}

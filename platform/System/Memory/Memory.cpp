@@ -283,7 +283,7 @@ Handle RecoverHandle(Ptr inBlock)
     if (inBlock != nullptr) {
         const std::lock_guard guard(Live().lock);
         for (const uintptr_t key : Live().handles) {
-            auto* record = reinterpret_cast<HandleRecord*>(key);
+            auto* record = reinterpret_cast<HandleRecord*>(~key);
             if (record->block == inBlock) {
                 Report(noErr);
                 return &record->block;
