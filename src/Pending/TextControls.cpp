@@ -12,17 +12,6 @@ OSStatus CreateEditUnicodeTextControl(
     return unimpErr;
 }
 
-OSStatus CreateEditTextControl(
-    WindowRef, const Rect*, KyStringRef, Boolean, Boolean, const ControlFontStyleRec*, ControlRef*)
-{
-    return unimpErr;
-}
-
-OSStatus CreateEditTextDialogControl(WindowRef, const Rect*, ControlRef*)
-{
-    return unimpErr;
-}
-
 OSStatus CreateShrinkToFitEditControl(WindowRef, const Rect*, ConstStr255Param, const ControlFontStyleRec*, ControlRef*)
 {
     return unimpErr;

@@ -86,6 +86,16 @@ protected:
         InstallEventHandler(GetWindowEventTarget(fWindow), note, 1, &type, &fLog, nullptr);
     }
 
+    /// Draws the window's controls and reads an area of the content, given in port coordinates.
+    std::vector<UInt32> Look(const Rect& inBounds)
+    {
+        DrawControls(fWindow);
+        Settle();
+        Rect area = inBounds;
+        OffsetRect(&area, kContent.left, kContent.top);
+        return Desk::Pixels(area);
+    }
+
     static constexpr UInt32 kCommand = 'test';
     static inline std::vector<Action> sActions;
     static inline std::function<void()> sMore;

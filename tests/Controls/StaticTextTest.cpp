@@ -43,15 +43,6 @@ protected:
         return control;
     }
 
-    std::vector<UInt32> Look(const Rect& inBounds)
-    {
-        DrawControls(fWindow);
-        Settle();
-        Rect area = inBounds;
-        OffsetRect(&area, kContent.left, kContent.top);
-        return Desk::Pixels(area);
-    }
-
     /// Whether anything is drawn there but the background.
     static bool Inked(const std::vector<UInt32>& inPixels)
     {

@@ -264,3 +264,41 @@ TEST_F(DialogItemsTest, ItemsAsViewsAreFoundThroughTheViewUnderThePoint)
     EXPECT_EQ(kind.kind, kControlKindUserPane);
     EXPECT_EQ(FindDialogItem(dialog, { static_cast<SInt16>(kText.top + 2), static_cast<SInt16>(kText.left + 2) }), 1);
 }
+
+TEST_F(DialogItemsTest, EditItemsAsViewsKeepTheirOwnTextsOverTheSharedRecord)
+{
+    constexpr Rect kSecond { 70, 60, 86, 300 };
+    const DialogRef dialog = Make(ItemListWriter()
+                                      .Add(kButtonItemKind, kButton, "OK")
+                                      .Add(kEditTextItemKind, kField, "first")
+                                      .Add(kEditTextItemKind, kSecond, "second"),
+        kDialogFlagsUseControlHierarchy);
+    ControlRef first = nullptr, second = nullptr;
+    ASSERT_EQ(GetDialogItemAsControl(dialog, 2, &first), noErr);
+    ASSERT_EQ(GetDialogItemAsControl(dialog, 3, &second), noErr);
+    ControlKind kind {};
+    GetControlKind(first, &kind);
+    EXPECT_EQ(kind.kind, kControlKindEditText);
+
+    const TEHandle shared = GetDialogTextEditHandle(dialog);
+    TEHandle shown = nullptr;
+    ASSERT_EQ(GetControlData(first, 0, kControlEditTextTEHandleTag, sizeof(shown), &shown, nullptr), noErr);
+    EXPECT_EQ(shown, shared);
+    EXPECT_EQ(ItemText(dialog, 2), "first");
+    EXPECT_EQ(ItemText(dialog, 3), "second");
+
+    ASSERT_EQ(SetKeyboardFocus(GetDialogWindow(dialog), second, kControlEditTextPart), noErr);
+    EXPECT_EQ(HandleControlKey(second, 0, '!', 0), kControlEditTextPart);
+    EXPECT_EQ(ItemText(dialog, 3), "!");
+    Handle own = nullptr;
+    ASSERT_EQ(GetControlData(first, 0, kControlEditTextTextHandleTag, sizeof(own), &own, nullptr), noErr);
+    EXPECT_NE((**shared).hText, own) << "the shared record shows the focused item";
+
+    // Drawing the other item shows its own characters and leaves the shared record as it was.
+    const SInt16 selEnd = (**shared).selEnd;
+    const Handle showing = (**shared).hText;
+    Draw1Control(first);
+    EXPECT_EQ((**shared).hText, showing);
+    EXPECT_EQ((**shared).selEnd, selEnd);
+    EXPECT_EQ(ItemText(dialog, 2), "first");
+}

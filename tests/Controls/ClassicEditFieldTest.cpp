@@ -1,0 +1,370 @@
+// The classic edit text field: its data, its password bullets, focus, keys, commands, layout and drawing, in both
+// kinds of window.
+
+#include "InputTest.h"
+
+#include "Controls/Source/ViewClassSupport.h"
+#include "Support/KyValues.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
+
+#include <Platform/Platform.h>
+#include <Plexa/Plexa.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr Rect kField { 20, 20, 40, 220 };
+constexpr UInt8 kBullet = 0x80;
+
+class ClassicEditFieldTest : public InputTest, public testing::WithParamInterface<bool> {
+protected:
+    ClassicEditFieldTest()
+        : InputTest(GetParam() ? WindowAttributes { kWindowCompositingAttribute } : 0)
+    {
+    }
+
+    ControlRef Make(const char* inText, bool inPassword = false, const Rect& inBounds = kField,
+        const ControlFontStyleRec* inStyle = nullptr)
+    {
+        ControlRef control = nullptr;
+        const Ref<KyStringRef> text = inText != nullptr ? MakeString(inText) : Ref<KyStringRef> {};
+        EXPECT_EQ(CreateEditTextControl(fWindow, &inBounds, text, inPassword, false, inStyle, &control), noErr);
+        return control;
+    }
+
+    static std::string Bytes(ControlRef inControl, OSType inTag = kControlEditTextTextTag)
+    {
+        Size size = 0;
+        EXPECT_EQ(GetControlDataSize(inControl, 0, inTag, &size), noErr);
+        std::string bytes(static_cast<size_t>(size), '\0');
+        EXPECT_EQ(GetControlData(inControl, 0, inTag, size, bytes.data(), &size), noErr);
+        return bytes;
+    }
+
+    static void SetBytes(ControlRef inControl, const std::string& inBytes, OSType inTag = kControlEditTextTextTag)
+    {
+        EXPECT_EQ(SetControlData(inControl, 0, inTag, static_cast<Size>(inBytes.size()), inBytes.data()), noErr);
+    }
+
+    static ControlEditTextSelectionRec Selection(ControlRef inControl)
+    {
+        ControlEditTextSelectionRec selection {};
+        EXPECT_EQ(GetViewData(inControl, kControlEditTextSelectionTag, &selection), noErr);
+        return selection;
+    }
+
+    static TEHandle Record(ControlRef inControl)
+    {
+        TEHandle record = nullptr;
+        EXPECT_EQ(GetViewData(inControl, kControlEditTextTEHandleTag, &record), noErr);
+        return record;
+    }
+
+    void FocusOn(ControlRef inControl) { EXPECT_EQ(SetKeyboardFocus(fWindow, inControl, kControlEditTextPart), noErr); }
+
+    static ControlPartCode Key(ControlRef inControl, SInt16 inCharacter, UInt16 inModifiers = 0, SInt16 inCode = 0)
+    {
+        return HandleControlKey(inControl, inCode, inCharacter, inModifiers);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Compositing, ClassicEditFieldTest, testing::Bool());
+
+TEST_P(ClassicEditFieldTest, IsOfItsKindAndAnswersItsTags)
+{
+    const ControlRef field = Make("Twenty-five bytes of text");
+    ControlKind kind {};
+    ASSERT_EQ(GetControlKind(field, &kind), noErr);
+    EXPECT_EQ(kind.signature, kControlKindSignatureOrvel);
+    EXPECT_EQ(kind.kind, kControlKindEditText);
+
+    char buffer[10] {};
+    Size size = 0;
+    EXPECT_EQ(GetControlData(field, 0, kControlEditTextTextTag, sizeof(buffer), buffer, &size), noErr);
+    EXPECT_EQ(size, 25);
+    EXPECT_EQ(std::string(buffer, sizeof(buffer)), "Twenty-fiv");
+
+    KyStringRef text = nullptr;
+    ASSERT_EQ(GetViewData(field, kControlEditTextKyStringTag, &text), noErr);
+    EXPECT_EQ(ToStdString(text), "Twenty-five bytes of text");
+    KyRelease(text);
+    EXPECT_EQ(SetViewData(field, kControlEditTextKyStringTag, KYSTR("Other")), noErr);
+    EXPECT_EQ(Bytes(field), "Other");
+
+    Handle handle = nullptr;
+    ASSERT_EQ(GetViewData(field, kControlEditTextTextHandleTag, &handle), noErr);
+    EXPECT_EQ(handle, TEGetText(Record(field)));
+
+    UInt8 any[32] {};
+    EXPECT_EQ(SetControlData(field, 0, 'what', 4, any), kDataNotSupportedErr);
+    EXPECT_EQ(GetControlData(field, 0, 'what', 4, any, nullptr), kDataNotSupportedErr);
+    EXPECT_EQ(SetControlData(field, 0, kControlEditTextTEHandleTag, sizeof(TEHandle), any), kDataNotSupportedErr);
+    const struct {
+        OSType tag;
+        Size size;
+    } wrongSizes[] = { { kControlEditTextLockedTag, 2 }, { kControlEditTextStyleTag, 8 },
+        { kControlEditTextKeyScriptBehaviorTag, 2 }, { kControlEditTextKyStringTag, 2 },
+        { kControlEditTextKeyFilterTag, 2 }, { kControlEditTextValidationProcTag, 2 },
+        { kControlEditTextInlinePreUpdateProcTag, 2 }, { kControlEditTextInlinePostUpdateProcTag, 2 } };
+    for (const auto& wrong : wrongSizes)
+        EXPECT_EQ(SetControlData(field, 0, wrong.tag, wrong.size, any), kDataSizeMismatchErr) << wrong.tag;
+    EXPECT_EQ(GetControlData(field, 0, kControlEditTextLockedTag, 2, any, nullptr), kDataSizeMismatchErr);
+    EXPECT_EQ(GetControlData(field, 0, kControlKindTag, 4, any, nullptr), kDataSizeMismatchErr);
+}
+
+TEST_P(ClassicEditFieldTest, ShowsOneBulletForEachPasswordCharacter)
+{
+    const ControlRef field = Make("secret", true);
+    EXPECT_EQ(Bytes(field), std::string(6, char(kBullet)));
+    EXPECT_EQ(Bytes(field, kControlEditTextPasswordTag), "secret");
+
+    KyStringRef password = nullptr;
+    ASSERT_EQ(GetViewData(field, kControlEditTextPasswordKyStringTag, &password), noErr);
+    EXPECT_EQ(ToStdString(password), "secret");
+    KyRelease(password);
+
+    EXPECT_EQ(SetControlData(field, 0, kControlEditTextTextTag, 3, "abc"), kDataNotSupportedErr);
+    EXPECT_EQ(SetViewData(field, kControlEditTextKyStringTag, KYSTR("abc")), kDataSizeMismatchErr);
+    EXPECT_EQ(SetViewData(field, kControlEditTextPasswordKyStringTag, KYSTR("hidden!")), noErr);
+    EXPECT_EQ(Bytes(field), std::string(7, char(kBullet)));
+
+    ControlKeyScriptBehavior behavior = 0;
+    EXPECT_EQ(GetViewData(field, kControlEditTextKeyScriptBehaviorTag, &behavior), noErr);
+    EXPECT_EQ(behavior, kControlKeyScriptBehaviorPrefersRoman);
+
+    const ControlRef plain = Make("plain", false, { 50, 20, 70, 220 });
+    KyStringRef untouched = reinterpret_cast<KyStringRef>(uintptr_t { 1 });
+    EXPECT_EQ(GetViewData(plain, kControlEditTextPasswordKyStringTag, &untouched), noErr);
+    EXPECT_EQ(untouched, reinterpret_cast<KyStringRef>(uintptr_t { 1 }));
+    char buffer[8] {};
+    EXPECT_EQ(
+        GetControlData(plain, 0, kControlEditTextPasswordTag, sizeof(buffer), buffer, nullptr), kDataNotSupportedErr);
+}
+
+TEST_P(ClassicEditFieldTest, TakesAndGivesUpTheFocus)
+{
+    const ControlRef field = Make("Hello");
+    EXPECT_EQ(SetViewData(field, kControlEditTextSelectionTag, ControlEditTextSelectionRec { 1, 3 }), noErr);
+    EXPECT_EQ(Selection(field).selEnd, 0) << "the selection waits for the focus";
+
+    FocusOn(field);
+    EXPECT_EQ(Focus(), field);
+    EXPECT_EQ(Selection(field).selStart, 0);
+    EXPECT_EQ(Selection(field).selEnd, 5);
+    EXPECT_EQ(SetViewData(field, kControlEditTextSelectionTag, ControlEditTextSelectionRec { 1, 3 }), noErr);
+    EXPECT_EQ(Selection(field).selStart, 1);
+    EXPECT_EQ(Selection(field).selEnd, 3);
+
+    FocusOn(field);
+    EXPECT_EQ(Focus(), nullptr) << "asking a focused field for its part takes the focus away";
+    EXPECT_EQ(Selection(field).selEnd, 0);
+
+    EXPECT_EQ(SetViewData(field, kControlEditTextLockedTag, Boolean { true }), noErr);
+    FocusOn(field);
+    EXPECT_EQ(Focus(), nullptr);
+    EXPECT_EQ(Key(field, 'x'), kControlNoPart);
+    EXPECT_EQ(Bytes(field), "Hello");
+}
+
+TEST_P(ClassicEditFieldTest, LockingTheFocusedFieldClearsTheFocus)
+{
+    const ControlRef field = Make("Hello");
+    FocusOn(field);
+    EXPECT_EQ(SetViewData(field, kControlEditTextLockedTag, Boolean { true }), noErr);
+    EXPECT_EQ(Focus(), nullptr);
+    Boolean locked = false;
+    EXPECT_EQ(GetViewData(field, kControlEditTextLockedTag, &locked), noErr);
+    EXPECT_TRUE(locked);
+}
+
+TEST_P(ClassicEditFieldTest, TypedKeysGoIntoTheText)
+{
+    const ControlRef field = Make("");
+    FocusOn(field);
+    fDesk.Type("Hi there");
+    Settle();
+    EXPECT_EQ(Bytes(field), "Hi there");
+
+    EXPECT_EQ(Key(field, 'a', cmdKey), kControlEditTextPart);
+    EXPECT_EQ(Selection(field).selEnd, 8);
+    EXPECT_EQ(Key(field, 'q', cmdKey), kControlEditTextPart) << "other command keys are swallowed";
+    EXPECT_EQ(Bytes(field), "Hi there");
+    EXPECT_EQ(Key(field, 8), kControlEditTextPart);
+    EXPECT_EQ(Bytes(field), "");
+}
+
+ControlKeyFilterResult BlockX(ControlRef, SInt16*, SInt16* ioCharCode, EventModifiers*)
+{
+    if (*ioCharCode == 'x')
+        return kControlKeyFilterBlockKey;
+    if (*ioCharCode == 'u')
+        *ioCharCode = 'U';
+    return kControlKeyFilterPassKey;
+}
+
+TEST_P(ClassicEditFieldTest, TheKeyFilterBlocksAndChangesKeys)
+{
+    const ControlRef field = Make("");
+    EXPECT_EQ(SetViewData(field, kControlEditTextKeyFilterTag, ControlKeyFilterUPP { BlockX }), noErr);
+    FocusOn(field);
+    EXPECT_EQ(Key(field, 'x'), kControlNoPart);
+    EXPECT_EQ(Key(field, 'u'), kControlEditTextPart);
+    EXPECT_EQ(Bytes(field), "U");
+}
+
+TEST_P(ClassicEditFieldTest, ForwardDeleteTakesTheNextCharacter)
+{
+    const ControlRef plain = Make("abc");
+    FocusOn(plain);
+    EXPECT_EQ(SetViewData(plain, kControlEditTextSelectionTag, ControlEditTextSelectionRec { 3, 3 }), noErr);
+    Key(plain, 127);
+    EXPECT_EQ(Bytes(plain), "abc") << "nothing follows the end";
+    EXPECT_EQ(SetViewData(plain, kControlEditTextSelectionTag, ControlEditTextSelectionRec { 1, 1 }), noErr);
+    Key(plain, 127);
+    EXPECT_EQ(Bytes(plain), "ac");
+
+    const ControlRef password = Make("pass", true, { 50, 20, 70, 220 });
+    FocusOn(password);
+    EXPECT_EQ(SetViewData(password, kControlEditTextSelectionTag, ControlEditTextSelectionRec { 0, 0 }), noErr);
+    Key(password, 127);
+    EXPECT_EQ(Bytes(password, kControlEditTextPasswordTag), "ass");
+    EXPECT_EQ(Bytes(password), std::string(3, char(kBullet)));
+    Key(password, 'Z');
+    EXPECT_EQ(Bytes(password, kControlEditTextPasswordTag), "Zass");
+    EXPECT_TRUE(IsSecureEventInputEnabled());
+    FocusOn(password);
+    EXPECT_FALSE(IsSecureEventInputEnabled());
+}
+
+int gValidations = 0;
+
+TEST_P(ClassicEditFieldTest, EditCommandsUseTheClipboardAndValidate)
+{
+    const ControlRef field = Make("copy me");
+    gValidations = 0;
+    EXPECT_EQ(SetViewData(field, kControlEditTextValidationProcTag,
+                  ControlEditTextValidationUPP { [](ControlRef) { ++gValidations; } }),
+        noErr);
+    FocusOn(field);
+    EXPECT_EQ(Key(field, 'c', cmdKey), kControlEditTextPart);
+    EXPECT_EQ(gValidations, 0) << "copying changes nothing";
+    EXPECT_EQ(Key(field, 'x', cmdKey), kControlEditTextPart);
+    EXPECT_EQ(Bytes(field), "");
+    EXPECT_EQ(Key(field, 'v', cmdKey), kControlEditTextPart);
+    EXPECT_EQ(Key(field, 'v', cmdKey), kControlEditTextPart);
+    EXPECT_EQ(Bytes(field), "copy mecopy me");
+    EXPECT_EQ(gValidations, 3);
+
+    SendControlMessage(field, kControlMsgLastEditCommand, nullptr);
+    EXPECT_EQ(Bytes(field), "copy mecopy me") << "clearing an empty selection leaves the text";
+}
+
+TEST_P(ClassicEditFieldTest, OneLineFieldsLayOutToTheirAlignment)
+{
+    const struct {
+        SInt16 just;
+        SInt16 left, right;
+    } cases[] = { { teFlushRight, -180, 220 }, { teFlushLeft, 20, 420 }, { teFlushDefault, 20, 420 },
+        { teCenter, 20, 220 } };
+    for (const auto& c : cases) {
+        ControlFontStyleRec style {};
+        style.flags = kControlUseJustMask;
+        style.just = c.just;
+        constexpr Rect kOneLine { 20, 20, 34, 220 };
+        const ControlRef field = Make("x", false, kOneLine, &style);
+        FocusOn(field);
+        Rect bounds {};
+        PxRect frame {};
+        PxViewGetBounds(field, &frame);
+        bounds = { SInt16(frame.origin.y), SInt16(frame.origin.x), SInt16(frame.origin.y + frame.size.height),
+            SInt16(frame.origin.x + frame.size.width) };
+        const Rect destination = (**Record(field)).destRect;
+        EXPECT_EQ(destination.left - bounds.left, c.left - kField.left) << c.just;
+        EXPECT_EQ(destination.right - bounds.left, c.right - kField.left) << c.just;
+        DisposeControl(field);
+    }
+    const ControlRef password = Make("x", true, { 20, 20, 34, 220 });
+    FocusOn(password);
+    EXPECT_EQ((**Record(password)).destRect.right - (**Record(password)).destRect.left, 200);
+}
+
+TEST_P(ClassicEditFieldTest, TheFocusedRegionIsLarger)
+{
+    const ControlRef field = Make("Hello");
+    const auto widthOf = [&] {
+        const OwnedRegion region;
+        GetControlRegion(field, kControlStructureMetaPart, region);
+        Rect box {};
+        GetRegionBounds(region, &box);
+        return box.right - box.left;
+    };
+    const int unfocused = widthOf();
+    FocusOn(field);
+    SInt32 focusOutset = 0, frameOutset = 0;
+    GetThemeMetric(kThemeMetricFocusRectOutset, &focusOutset);
+    GetThemeMetric(kThemeMetricEditTextFrameOutset, &frameOutset);
+    EXPECT_EQ(widthOf() - unfocused, 2 * (focusOutset - frameOutset));
+}
+
+TEST_P(ClassicEditFieldTest, DrawsWhiteOrInItsBackColour)
+{
+    Make("", false, kField);
+    ControlFontStyleRec style {};
+    style.flags = kControlUseBackColorMask;
+    style.backColor = { 0xFFFF, 0, 0 };
+    Make("", false, { 60, 20, 80, 220 }, &style);
+    const auto white = Look({ 28, 100, 32, 104 });
+    const auto red = Look({ 68, 100, 72, 104 });
+    EXPECT_EQ(std::set<UInt32>(white.begin(), white.end()).size(), 1u);
+    EXPECT_NE(white, red);
+    EXPECT_EQ(white.front() & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST_P(ClassicEditFieldTest, ServicesRefuseAPasswordAndATooLongPaste)
+{
+    const ControlRef password = Make("abc", true);
+    const auto send = [](ControlRef inControl, UInt32 inKind, auto&& inFill) {
+        Ref<EventRef> event;
+        CreateEvent(nullptr, kEventClassService, inKind, 0, kEventAttributeNone, event.Out());
+        inFill(event.Get());
+        return SendEventToEventTarget(event, GetControlEventTarget(inControl));
+    };
+    ScrapRef scrap = nullptr;
+    GetCurrentScrap(&scrap);
+    EXPECT_EQ(send(password, kEventServiceCopy,
+                  [&](EventRef inEvent) { ::SetParam(inEvent, kEventParamScrapRef, typeScrapRef, scrap); }),
+        paramErr);
+
+    const auto copyTypes = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+    const auto pasteTypes = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+    FocusOn(password);
+    EXPECT_EQ(send(password, kEventServiceGetTypes,
+                  [&](EventRef inEvent) {
+                      ::SetParam(inEvent, kEventParamServiceCopyTypes, copyTypes.Get());
+                      ::SetParam(inEvent, kEventParamServicePasteTypes, pasteTypes.Get());
+                  }),
+        noErr);
+    EXPECT_EQ(KyArrayGetCount(copyTypes), 0);
+    EXPECT_EQ(KyArrayGetCount(pasteTypes), 1);
+
+    const ControlRef plain = Make("", false, { 50, 20, 70, 220 });
+    const std::string big(kTEMaxLength - 10, 'x');
+    SetBytes(plain, big);
+    ClearCurrentScrap();
+    GetCurrentScrap(&scrap);
+    PutScrapFlavor(scrap, 'TEXT', 0, 10, "0123456789");
+    EXPECT_EQ(send(plain, kEventServicePaste,
+                  [&](EventRef inEvent) { ::SetParam(inEvent, kEventParamScrapRef, typeScrapRef, scrap); }),
+        memFullErr);
+    EXPECT_EQ(Bytes(plain).size(), big.size());
+    SetBytes(plain, "ab");
+    EXPECT_EQ(send(plain, kEventServicePaste,
+                  [&](EventRef inEvent) { ::SetParam(inEvent, kEventParamScrapRef, typeScrapRef, scrap); }),
+        noErr);
+    EXPECT_EQ(Bytes(plain), "ab0123456789");
+}
+
+}
