@@ -6,6 +6,8 @@
 #include <Platform/Files.h>
 #include <Platform/KyBase.h>
 #include <Platform/Memory.h>
+#include <Platform/Runa.h>
+#include <Platform/RunaFonts.h>
 #include <Platform/SketchaTypes.h>
 #include <Plexa/ClassicEvents.h>
 #include <Plexa/Types.h>
@@ -170,6 +172,97 @@ PLEXA_EXPORT OSStatus RUVCountElements(RUVObject iRUVObject, RUVOffset iContaine
 /// The element of the index, counted from the range's start.
 PLEXA_EXPORT OSStatus RUVFindElementByIndex(RUVObject iRUVObject, RUVOffset iContainerStart, RUVOffset iContainerEnd,
     RUVElementType iDesiredType, SInt32 iIndex, RUVOffset* oElementStart, RUVOffset* oElementEnd);
+
+// Style attributes and runs.
+
+/// The tag of a style attribute: a four-character code, or a layout attribute's number (261 the font, 262 the size
+/// in 16.16, 263 the colour, 276 and on the one-byte switches).
+typedef UInt32 RUVTypeRunAttributes;
+enum {
+    kRUVFontAttribute = 'font',      ///< a legacy font number in the low 16 bits of dataValue; 0 and 1 the theme's
+    kRUVFontNameAttribute = 'fntn',  ///< dataPtr: a length-prefixed name; size above 4 (256 to read one)
+    kRUVSizeAttribute = 'size',      ///< dataValue: 16.16 points; 1 one larger, 0x80000000 one smaller, 0 the theme's
+    kRUVStyleAttribute = 'face',     ///< dataValue: legacy style bits, which toggle over the range
+    kRUVColorAttribute = 'klor',     ///< dataPtr: an RGBColor; size at least 6 to read one
+    kRUVURLAttribute = 'urla',       ///< urlReference: a link, or none to remove the links
+    kRUVRunaStyleAttribute = 'astl', ///< dataPtr: a layout style, copied in; read out as a new style
+    kRUVRunaFeaturesAttribute = 'atfe',   ///< runaFeatures
+    kRUVRunaVariationsAttribute = 'atva', ///< runaVariations
+    kRUVRunaAttributeAttribute = 'atsa',  ///< dataPtr: an RUVRunaAttributeTagData
+    kRUVEncodingAttribute = 'encd',       ///< read only: the text encoding of the run
+};
+
+/// Font features to set; the count's top bit clears the listed ones instead, all bits set clears every one.
+typedef struct RUVRunaiFeatures {
+    UInt32 featureCount;
+    RunaFontFeatureType* featureTypes;
+    RunaFontFeatureSelector* featureSelectors;
+} RUVRunaiFeatures;
+/// Font variations to set, with the same count rules as features.
+typedef struct RUVRunaiVariations {
+    UInt32 variationCount;
+    RunaFontVariationAxis* variationAxis;
+    RunaFontVariationValue* variationValues;
+} RUVRunaiVariations;
+/// One layout attribute with its size.
+typedef struct RUVRunaAttributeTagData {
+    RunaAttributeTag tag;
+    ByteCount size;
+    const void* value;
+} RUVRunaAttributeTagData;
+
+/// An attribute's value: four bytes or less travel in dataValue, anything larger or any address behind a pointer,
+/// which takes the whole word.
+typedef union RUVAttributeData {
+    void* dataPtr;
+    UInt32 dataValue;
+    RUVRunaiFeatures* runaFeatures;
+    RUVRunaiVariations* runaVariations;
+    KyURLRef urlReference;
+} RUVAttributeData;
+typedef struct RUVTypeAttributes {
+    RUVTypeRunAttributes tag;
+    ByteCount size;
+    RUVAttributeData data;
+} RUVTypeAttributes;
+
+/// Which attributes are the same over the whole selection.
+typedef UInt32 RUVContinuousFlags;
+enum PX_TYPED(RUVContinuousFlags) {
+    kRUVFontContinuousMask = 1U << 0,
+    kRUVSizeContinuousMask = 1U << 1,
+    kRUVStyleContinuousMask = 1U << 2,
+    kRUVColorContinuousMask = 1U << 3,
+    kRUVRunaStyleContinuousMask = 1U << 4,
+};
+
+/// The value that a run's entry holds when it does not have the attribute asked for.
+enum {
+    kRUVTagNotForRunValue = -22009,
+};
+
+/// Applies each attribute to the range as one change that can be undone; the paragraph mark right after the range
+/// takes it too. A failing entry ends the list with the earlier ones applied.
+PLEXA_EXPORT OSStatus RUVSetTypeAttributes(RUVObject iRUVObject, ItemCount iAttrCount,
+    const RUVTypeAttributes iAttributes[], RUVOffset iStartOffset, RUVOffset iEndOffset);
+/// The values of the attributes that the whole selection shares, and which of them are shared.
+PLEXA_EXPORT OSStatus RUVGetContinuousTypeAttributes(
+    RUVObject iRUVObject, RUVContinuousFlags* oContinuousFlags, ItemCount iCount, RUVTypeAttributes ioTypeAttributes[]);
+/// How many style runs the range touches; an empty range counts the run it stands in.
+PLEXA_EXPORT OSStatus RUVCountRunsInRange(
+    RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffset iEndOffset, ItemCount* oRunCount);
+/// The range, kind of data and attributes of a run of the range, counted from 0 (the low 16 bits of the index).
+PLEXA_EXPORT OSStatus RUVGetIndexedRunInfoFromRange(RUVObject iRUVObject, ItemCount iIndex, RUVOffset iStartOffset,
+    RUVOffset iEndOffset, RUVOffset* oRunStartOffset, RUVOffset* oRunEndOffset, RUVDataType* oRunDataType,
+    ItemCount iTypeAttributeCount, RUVTypeAttributes ioTypeAttributes[]);
+/// Merges default fonts into the object's table, by the encodings they serve.
+PLEXA_EXPORT OSStatus RUVSetFontDefaults(
+    RUVObject iRUVObject, ItemCount iCount, const RUVKivOSPreferredFontDescription iFontDefaults[]);
+/// The count of the object's default fonts, and with an array (of that many at least) the fonts themselves.
+PLEXA_EXPORT OSStatus RUVGetFontDefaults(
+    RUVObject iRUVObject, ItemCount* ioCount, RUVKivOSPreferredFontDescription ioFontDefaults[]);
+/// Gives every default font the size of the small system font.
+PLEXA_EXPORT OSStatus RUVSetSmallSystemDefaultFontSize(RUVObject iRUVObject);
 
 /// Draws the rectangle of the object into the context, which is lent for the call.
 PLEXA_EXPORT void RUVRedraw(RUVObject iRUVObject, DwContextRef iDwContextRef, const Rect* iRedrawRect);

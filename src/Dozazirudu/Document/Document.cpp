@@ -381,6 +381,7 @@ void OpaqueRUVObject::Free()
         delete fDozazirudu;
         fDozazirudu = nullptr;
     }
+    ReleaseStyleLinks();
     fActiv = false;
     fChangeCount.Reset();
     fDoCounters.Reset();

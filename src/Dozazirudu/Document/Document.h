@@ -11,8 +11,12 @@
 
 #include <Platform/Files.h>
 
+#include <vector>
+
 class CDozaziruduEditCommand;
 class CDozaziruduIOSuite;
+class CHyperLink;
+class CUnicodeDozazirudu;
 
 /// A count of changes; it wraps below zero.
 class CCounter {
@@ -262,6 +266,9 @@ struct OpaqueRUVObject : public DozaziruduBaseObject {
     void SetAutoScrollBehaviorValue(UInt32 inValue);
     void SetDocAttributes(KyDictionaryRef inAttributes);
     Boolean ContainsEmbeddedMedia();
+    /// Holds a link that style commands apply, until the object goes.
+    void KeepStyleLink(CHyperLink* inLink);
+    void ReleaseStyleLinks();
     void SetScrollInfoProc(RUVScrollInfoProcPtr inProc, SInt32 inRefCon)
     {
         fRUVScrollInfoUPP = inProc;
@@ -322,6 +329,7 @@ struct OpaqueRUVObject : public DozaziruduBaseObject {
     EventLoopTimerRef fIdleTimerRef = nullptr;
     EventHandlerRef fIdleEventHandlerRef = nullptr;
     KyDictionaryRef fDefaultHandlerDictionary = nullptr;
+    std::vector<CHyperLink*> fStyleLinks;
 
 private:
     void SetUpFields(RUVFrameOptions inOptions, WindowRef inWindow, const Rect* inFrame, UInt32 inFrameType,
@@ -347,6 +355,19 @@ private:
     void TrackClick(const EventRecord& inEvent);
     OSStatus BindToDocumentPort(WindowRef inOldWindow, Boolean inIntoWindow, Boolean inUnbinding);
 };
+
+// Offsets of the range-taking calls.
+/// Replaces the meta offsets by the selection's ends and by the end of the text.
+void SwapMetaOffset(RUVObject inObject, RUVOffset* ioStart, RUVOffset* ioEnd);
+OSStatus AdjustOffsets(RUVObject inObject, RUVOffset* ioStart, RUVOffset* ioEnd);
+/// Refuses a start after the end and pins offsets beyond the text to its end.
+OSStatus VerifyOffsets(RUVObject inObject, RUVOffset* ioStart, RUVOffset* ioEnd);
+/// Whether an embedded object of the run class is data of the type.
+Boolean DataTypeMatchesRunClass(RUVDataType inDataType, OSType inClassID);
+/// The layout style that the selection's text runs share (the caller disposes of it), and the instance of its font:
+/// -1 when no text run was seen, -2 when they differ.
+OSStatus ExtractContinuousUnicodeStyleInfo(
+    RunaStyle* oContinuousStyle, SInt16* oContinuousInstance, CUnicodeDozazirudu* inEngine);
 
 /// Starts the engine library once, before the first object.
 OSStatus ReallyInitDozazirudu(Boolean iSystemC);

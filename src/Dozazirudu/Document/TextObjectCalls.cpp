@@ -42,40 +42,6 @@ CDozaziruduDisplay& DisplayOf(RUVObject inObject)
     return *inObject->fDozazirudu->GetDisplay();
 }
 
-/// Replaces the meta offsets by the selection's and by the end of the text.
-void SwapMetaOffset(RUVObject inObject, RUVOffset* ioStart, RUVOffset* ioEnd)
-{
-    if (*ioStart == kRUVUseCurrentSelection || *ioEnd == kRUVUseCurrentSelection) {
-        TCharOffsetRange selection {};
-        inObject->fDozazirudu->GetSelectionRange(&selection);
-        if (*ioStart == kRUVUseCurrentSelection)
-            *ioStart = static_cast<RUVOffset>(selection.Start());
-        if (*ioEnd == kRUVUseCurrentSelection)
-            *ioEnd = static_cast<RUVOffset>(selection.End());
-    }
-    for (RUVOffset* offset : { ioStart, ioEnd })
-        if (*offset == kRUVEndOffset)
-            *offset = TextLength(inObject);
-}
-
-bool IsMetaOffset(RUVOffset inOffset)
-{
-    return inOffset == kRUVEndOffset || inOffset == kRUVUseCurrentSelection;
-}
-
-/// Refuses a start after the end and pins offsets beyond the text to its end.
-OSStatus VerifyOffsets(RUVObject inObject, RUVOffset* ioStart, RUVOffset* ioEnd)
-{
-    PX_REQUIRE_AS(!(*ioStart > *ioEnd && *ioStart != kRUVUseCurrentSelection), "status == 0 ", "verifyOffsets_paramErr",
-        OSStatus { paramErr });
-    const UInt32 length = TextLength(inObject);
-    if (*ioStart > length && !IsMetaOffset(*ioStart))
-        *ioStart = *ioEnd = length;
-    if (*ioEnd > length && !IsMetaOffset(*ioEnd))
-        *ioEnd = length;
-    return noErr;
-}
-
 /// The replacement keeps the style at the start when it replaces the whole text.
 void ApplyWholeTextRule(RUVObject inObject, RUVOffset inStart, RUVOffset inEnd, TReplaceParams* ioParams)
 {
@@ -440,7 +406,9 @@ OSStatus RUVCountElements(RUVObject iRUVObject, RUVOffset iContainerStart, RUVOf
         return noErr;
     switch (iDesiredType) {
     case kRUVCharacterElement: *oCount = end - start; return noErr;
-    case kRUVLineElement: *oCount = static_cast<ItemCount>(engine->GetFormatter()->CountLines()); return noErr;
+    case kRUVLineElement:
+        *oCount = static_cast<ItemCount>(engine->GetFormatter()->CountLines(start, end));
+        return noErr;
     case kRUVParagraphElement:
     case kRUVWordElement:
     case kRUVStyleRunElement: break;
@@ -472,16 +440,20 @@ OSStatus RUVFindElementByIndex(RUVObject iRUVObject, RUVOffset iContainerStart, 
     RUVOffset end = iContainerEnd;
     if (!ResolveContainer(iRUVObject, &start, &end))
         return noErr;
+    // The steps stop at the container's end: an index past its last element answers nothing.
     if (iDesiredType == kRUVCharacterElement) {
-        *oElementStart = start + static_cast<RUVOffset>(iIndex);
-        *oElementEnd = *oElementStart + 1;
+        if (static_cast<RUVOffset>(iIndex) < end - start) {
+            *oElementStart = start + static_cast<RUVOffset>(iIndex);
+            *oElementEnd = *oElementStart + 1;
+        }
         return noErr;
     }
-    const SInt32 length = static_cast<SInt32>(TextLength(iRUVObject));
     TCharOffsetRange element(static_cast<SInt32>(start), static_cast<SInt32>(start));
     for (SInt32 step = 0, offset = static_cast<SInt32>(start); step <= iIndex; ++step) {
+        if (offset >= static_cast<SInt32>(end))
+            return noErr;
         bool found = false;
-        element = ElementAt(iRUVObject, iDesiredType, std::min(offset, length), &found);
+        element = ElementAt(iRUVObject, iDesiredType, offset, &found);
         if (!found)
             return noErr;
         offset = std::max(element.End(), offset + 1);

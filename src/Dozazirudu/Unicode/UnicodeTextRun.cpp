@@ -267,7 +267,7 @@ void CUnicodeTextRun::Assign(const CAttrObject* inSource, Boolean inDuplicate)
         SetOwner(run->GetOwner());
 }
 
-void CUnicodeTextRun::DoRunaFontFeatures(const RUVRunaiFeatures* inFeatures)
+void CUnicodeTextRun::DoRunaFontFeatures(const TAttrArrayRecord* inFeatures)
 {
     if (inFeatures == nullptr || fRunoStyle == nullptr)
         return;
@@ -283,7 +283,7 @@ void CUnicodeTextRun::DoRunaFontFeatures(const RUVRunaiFeatures* inFeatures)
     PX_CHECK(status == noErr);
 }
 
-void CUnicodeTextRun::DoRunaFontVariations(const RUVRunaiVariations* inVariations)
+void CUnicodeTextRun::DoRunaFontVariations(const TAttrArrayRecord* inVariations)
 {
     if (inVariations == nullptr || fRunoStyle == nullptr)
         return;
@@ -368,11 +368,11 @@ void CUnicodeTextRun::UpdateAttribute(UInt32 inTag, const void* inValue, SInt32 
         return;
     }
     case kAttrFontFeatures:
-        DoRunaFontFeatures(AttrBufferValue<const RUVRunaiFeatures*>(inValue));
+        DoRunaFontFeatures(AttrBufferValue<const TAttrArrayRecord*>(inValue));
         DistributeAfterUpdate(range);
         return;
     case kAttrFontVariations:
-        DoRunaFontVariations(AttrBufferValue<const RUVRunaiVariations*>(inValue));
+        DoRunaFontVariations(AttrBufferValue<const TAttrArrayRecord*>(inValue));
         DistributeAfterUpdate(range);
         return;
     case kRunaFontTag: {

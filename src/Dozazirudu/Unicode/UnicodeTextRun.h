@@ -6,6 +6,7 @@
 #include "Dozazirudu/Attributes/SkTextRun.h"
 
 #include <Platform/Runa.h>
+#include <Plexa/UnicodeTextObjects.h>
 
 class CUnicodeDozazirudu;
 
@@ -31,18 +32,6 @@ enum : SInt32 {
     kFaceInlineSelectedConvertedText = 0x800,
     kFaceInlineMask = 0x0F00,
 };
-
-/// One layout-service attribute given with its size ('atsa').
-struct RUVRunaAttributeTagData {
-    RunaAttributeTag tag;
-    ByteCount size;
-    const void* value;
-};
-
-/// Font features or variations to set or clear ('atfe', 'atva'): the count's top bit clears the listed ones, all
-/// bits set clears every one.
-using RUVRunaiFeatures = TAttrArrayRecord;
-using RUVRunaiVariations = TAttrArrayRecord;
 
 class CUnicodeTextRun : public CSkTextRun {
 public:
@@ -120,8 +109,8 @@ protected:
     /// Takes a style, which the run then holds one reference on.
     void TakeStyle(RunaStyle inStyle);
     /// Sets or clears font features or variations from a record of the 'atfe' or 'atva' form.
-    void DoRunaFontFeatures(const RUVRunaiFeatures* inFeatures);
-    void DoRunaFontVariations(const RUVRunaiVariations* inVariations);
+    void DoRunaFontFeatures(const TAttrArrayRecord* inFeatures);
+    void DoRunaFontVariations(const TAttrArrayRecord* inVariations);
     /// The text that an update changes: the modifier's span, or the owner's selection for -1 to -1; none without owner.
     TCharOffsetRange UpdateRange(const void* inValue) const;
     void DistributeAfterUpdate(const TCharOffsetRange& inRange);

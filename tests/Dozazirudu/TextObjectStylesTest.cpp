@@ -1,0 +1,268 @@
+// Style attributes of text objects: attributes applied to ranges as undoable changes, what a selection shares, the
+// runs of a range with their attributes, default fonts, and elements found within a container.
+
+#include "Dozazirudu/Attributes/HyperLink.h"
+#include "TextObjectFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <Platform/Fonts.h>
+#include <Platform/KyString.h>
+#include <Platform/KyURL.h>
+#include <Platform/Scripts.h>
+#include <Plexa/ThemeText.h>
+
+#include <array>
+
+namespace {
+
+struct StylesFixture : TextObjectFixtureBase {
+    static RUVTypeAttributes Value(RUVTypeRunAttributes inTag, UInt32 inValue)
+    {
+        RUVTypeAttributes entry {};
+        entry.tag = inTag;
+        entry.size = sizeof(UInt32);
+        entry.data.dataValue = inValue;
+        return entry;
+    }
+    static RUVTypeAttributes Pointer(RUVTypeRunAttributes inTag, void* inData, ByteCount inSize)
+    {
+        RUVTypeAttributes entry {};
+        entry.tag = inTag;
+        entry.size = inSize;
+        entry.data.dataPtr = inData;
+        return entry;
+    }
+    OSStatus Apply(std::initializer_list<RUVTypeAttributes> inEntries, RUVOffset inStart, RUVOffset inEnd)
+    {
+        return RUVSetTypeAttributes(fObject, inEntries.size(), inEntries.begin(), inStart, inEnd);
+    }
+    /// The entry asked of the run that holds the offset.
+    RUVTypeAttributes RunEntry(RUVOffset inOffset, RUVTypeAttributes inEntry, OSStatus inExpected = noErr)
+    {
+        EXPECT_EQ(
+            RUVGetIndexedRunInfoFromRange(fObject, 0, inOffset, inOffset + 1, nullptr, nullptr, nullptr, 1, &inEntry),
+            inExpected);
+        return inEntry;
+    }
+    UInt32 SizeAt(RUVOffset inOffset) { return RunEntry(inOffset, Value(kRUVSizeAttribute, 0)).data.dataValue >> 16; }
+    ItemCount Runs(RUVOffset inStart, RUVOffset inEnd)
+    {
+        ItemCount count = 0;
+        EXPECT_EQ(RUVCountRunsInRange(fObject, inStart, inEnd, &count), noErr);
+        return count;
+    }
+};
+
+constexpr UInt32 kPoints12 = 12U << 16;
+
+}
+
+TEST_F(StylesFixture, EachEntryIsOneUndoableChangeAndSizesRoundToWholePoints)
+{
+    ASSERT_EQ(Set(u"alpha beta\ngamma"), noErr);
+    RGBColor red { 0xFFFF, 0, 0 };
+    ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 0x000E8000), Value(kRUVStyleAttribute, kFaceBold),
+                        Pointer(kRUVColorAttribute, &red, sizeof(red)) },
+                  0, 5),
+        noErr);
+    EXPECT_EQ(SizeAt(0), 15U);
+    EXPECT_EQ(RunEntry(0, Value(kRUVStyleAttribute, 0)).data.dataValue & kFaceBold, UInt32 { kFaceBold });
+    RGBColor read {};
+    RunEntry(0, Pointer(kRUVColorAttribute, &read, sizeof(read)));
+    EXPECT_EQ(read.red, 0xFFFF);
+    EXPECT_EQ(Runs(0, kRUVEndOffset), 2U);
+
+    // Three entries, three changes: the third undo brings the plain text back.
+    const UInt32 plainSize = SizeAt(8);
+    RUVUndo(fObject);
+    EXPECT_EQ(SizeAt(0), 15U);
+    RUVUndo(fObject);
+    EXPECT_EQ(RunEntry(0, Value(kRUVStyleAttribute, 0)).data.dataValue & kFaceBold, 0U);
+    RUVUndo(fObject);
+    EXPECT_EQ(SizeAt(0), plainSize);
+
+    ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 0x000E6666) }, 0, 5), noErr);
+    EXPECT_EQ(SizeAt(0), 14U);
+    ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 1) }, 0, 5), noErr);
+    EXPECT_EQ(SizeAt(0), 15U);
+    ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 0x80000000) }, 0, 5), noErr);
+    EXPECT_EQ(SizeAt(0), 14U);
+}
+
+TEST_F(StylesFixture, TheParagraphMarkRightAfterTheRangeIsStyledAndMonostyledObjectsStyleEverything)
+{
+    ASSERT_EQ(Set(u"one\ntwo"), noErr);
+    ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 30U << 16) }, 0, 3), noErr);
+    EXPECT_EQ(SizeAt(3), 30U);
+    EXPECT_NE(SizeAt(4), 30U);
+
+    RUVDeleteObject(fObject);
+    const PxRect frame { { 0, 0 }, { kWidth, kHeight } };
+    ASSERT_EQ(RUVCreateObject(&frame, kRUVDoCompositingMask | kRUVMonostyledTextMask, &fObject), noErr);
+    ASSERT_EQ(Set(u"one\ntwo"), noErr);
+    ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 30U << 16) }, 0, 1), noErr);
+    EXPECT_EQ(SizeAt(6), 30U);
+}
+
+TEST_F(StylesFixture, RefusalsAndFailuresStopTheListWithEarlierEntriesApplied)
+{
+    ASSERT_EQ(Set(u"text"), noErr);
+    Str255 name { 4, 'n', 'o', 'n', 'e' };
+    EXPECT_EQ(Apply({ Value(kRUVSizeAttribute, 20U << 16), Pointer(kRUVFontNameAttribute, name, 4) }, 0, 4), paramErr);
+    EXPECT_EQ(SizeAt(0), 20U);
+    EXPECT_EQ(RUVSetTypeAttributes(fObject, 0, nullptr, 0, 4), paramErr);
+    EXPECT_EQ(RUVSetTypeAttributes(nullptr, 1, nullptr, 0, 4), paramErr);
+    ASSERT_EQ(SetPrivileges(kRUVReadOnly), noErr);
+    EXPECT_EQ(Apply({ Value(kRUVSizeAttribute, 9U << 16) }, 0, 4), kRUVErrReadOnlyText);
+    EXPECT_EQ(SizeAt(0), 20U);
+}
+
+TEST_F(StylesFixture, FontsByNumberAndNameComeBackByNumberAndName)
+{
+    ASSERT_EQ(Set(u"words"), noErr);
+    Str255 themeName {};
+    SInt16 themeFont = 0;
+    ASSERT_EQ(GetThemeFont(kThemeViewsFont, smSystemScript, themeName, nullptr, nullptr), noErr);
+    GetFNum(themeName, &themeFont);
+    ASSERT_EQ(Apply({ Value(kRUVFontAttribute, 0) }, 0, 5), noErr);
+    EXPECT_EQ(static_cast<SInt16>(RunEntry(0, Value(kRUVFontAttribute, 0)).data.dataValue), themeFont);
+
+    ASSERT_EQ(Apply({ Pointer(kRUVFontNameAttribute, themeName, sizeof(themeName)) }, 0, 2), noErr);
+    std::array<UInt8, 256> read {};
+    const RUVTypeAttributes named = RunEntry(0, Pointer(kRUVFontNameAttribute, read.data(), read.size()));
+    EXPECT_EQ(named.size, static_cast<ByteCount>(themeName[0]) + 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(read.data() + 1), read[0]),
+        std::string(reinterpret_cast<const char*>(themeName + 1), themeName[0]));
+
+    // A 255-byte buffer does not fit a name: that entry fails, the next is still filled.
+    std::array<RUVTypeAttributes, 2> entries { Pointer(kRUVFontNameAttribute, read.data(), 255),
+        Value(kRUVSizeAttribute, 0) };
+    EXPECT_EQ(RUVGetIndexedRunInfoFromRange(fObject, 0, 0, 1, nullptr, nullptr, nullptr, 2, entries.data()),
+        kRUVTagInvalidForRunErr);
+    EXPECT_EQ(static_cast<SInt32>(entries[0].data.dataValue), kRUVTagNotForRunValue);
+    EXPECT_NE(entries[1].data.dataValue, 0U);
+}
+
+TEST_F(StylesFixture, TheSelectionTellsWhatItsRunsShare)
+{
+    ASSERT_EQ(Set(u"same size"), noErr);
+    ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 18U << 16), Value(kRUVStyleAttribute, kFaceItalic) }, 0, 4), noErr);
+    ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 18U << 16) }, 4, 9), noErr);
+    ASSERT_EQ(RUVSetSelection(fObject, 0, 9), noErr);
+    Str255 tiny {};
+    std::array<RUVTypeAttributes, 5> entries { Value(kRUVSizeAttribute, 0), Value(kRUVStyleAttribute, 0),
+        Value(kRUVEncodingAttribute, 0), Pointer(kRUVFontNameAttribute, tiny, 1), Value(kRunaSizeTag, 0) };
+    RUVContinuousFlags flags = 0;
+    ASSERT_EQ(RUVGetContinuousTypeAttributes(fObject, &flags, entries.size(), entries.data()), noErr);
+    EXPECT_EQ(flags & (kRUVSizeContinuousMask | kRUVStyleContinuousMask), UInt32 { kRUVSizeContinuousMask });
+    EXPECT_EQ(entries[0].data.dataValue, 18U << 16);
+    EXPECT_EQ(entries[2].data.dataValue, 256U);
+    // Too small a buffer learns the size it needs, and nothing is copied.
+    EXPECT_NE(flags & kRUVFontContinuousMask, 0U);
+    EXPECT_GT(entries[3].size, 1U);
+    EXPECT_EQ(tiny[0], 0);
+    EXPECT_EQ(static_cast<Fixed>(entries[4].data.dataValue), Fixed { 18 << 16 });
+
+    ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 9U << 16) }, 5, 9), noErr);
+    ASSERT_EQ(RUVSetSelection(fObject, 0, 9), noErr);
+    entries[0] = Value(kRUVSizeAttribute, 0);
+    ASSERT_EQ(RUVGetContinuousTypeAttributes(fObject, &flags, 1, entries.data()), noErr);
+    EXPECT_EQ(flags & kRUVSizeContinuousMask, 0U);
+    EXPECT_EQ(RUVGetContinuousTypeAttributes(fObject, nullptr, 0, nullptr), paramErr);
+}
+
+TEST_F(StylesFixture, RunsOfARangeAreCountedAndFoundByIndex)
+{
+    ASSERT_EQ(Set(u"aaaabbbbcccc"), noErr);
+    ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 20U << 16) }, 4, 8), noErr);
+    EXPECT_EQ(Runs(0, 12), 3U);
+    EXPECT_EQ(Runs(5, 5), 1U);
+    EXPECT_EQ(Runs(0, 4), 1U);
+    EXPECT_EQ(Runs(3, 5), 2U);
+    ItemCount count = 0;
+    EXPECT_EQ(RUVCountRunsInRange(fObject, 5, 2, &count), paramErr);
+
+    RUVOffset start = 0;
+    RUVOffset end = 0;
+    RUVDataType type = 0;
+    ASSERT_EQ(RUVGetIndexedRunInfoFromRange(fObject, 1, 2, 10, &start, &end, &type, 0, nullptr), noErr);
+    EXPECT_EQ(start, 4U);
+    EXPECT_EQ(end, 8U);
+    EXPECT_EQ(type, RUVDataType { 'utxt' });
+    EXPECT_EQ(RUVGetIndexedRunInfoFromRange(fObject, 3, 2, 10, &start, &end, nullptr, 0, nullptr), kRUVNoSuchRunErr);
+    // Only the low 16 bits count.
+    ASSERT_EQ(RUVGetIndexedRunInfoFromRange(fObject, 65536 + 1, 2, 10, &start, &end, nullptr, 0, nullptr), noErr);
+    EXPECT_EQ(start, 4U);
+}
+
+TEST_F(StylesFixture, DefaultFontsAreCountedCopiedAndMerged)
+{
+    ItemCount count = 0;
+    ASSERT_EQ(RUVGetFontDefaults(fObject, &count, nullptr), noErr);
+    ASSERT_GT(count, 0U);
+    std::vector<RUVKivOSPreferredFontDescription> fonts(count);
+    ASSERT_EQ(RUVGetFontDefaults(fObject, &count, fonts.data()), noErr);
+    RUVKivOSPreferredFontDescription bigger = fonts[0];
+    bigger.pointSize = 40 << 16;
+    ASSERT_EQ(RUVSetFontDefaults(fObject, 1, &bigger), noErr);
+    ItemCount after = 0;
+    ASSERT_EQ(RUVGetFontDefaults(fObject, &after, nullptr), noErr);
+    EXPECT_EQ(after, count);
+    ASSERT_EQ(RUVGetFontDefaults(fObject, &after, fonts.data()), noErr);
+    EXPECT_EQ(fonts[0].pointSize, Fixed { 40 << 16 });
+    EXPECT_EQ(RUVSetFontDefaults(fObject, 0, &bigger), paramErr);
+    EXPECT_EQ(RUVSetSmallSystemDefaultFontSize(fObject), noErr);
+    ASSERT_EQ(RUVGetFontDefaults(fObject, &after, fonts.data()), noErr);
+    EXPECT_LT(fonts[0].pointSize, Fixed { 40 << 16 });
+}
+
+TEST_F(StylesFixture, ElementsAreFoundOnlyWithinTheirContainer)
+{
+    ASSERT_EQ(Set(u"one two\rthree\rfour"), noErr);
+    ItemCount count = 0;
+    ASSERT_EQ(RUVCountElements(fObject, 8, 13, kRUVLineElement, &count), noErr);
+    EXPECT_EQ(count, 1U);
+    RUVOffset start = 99;
+    RUVOffset end = 99;
+    ASSERT_EQ(RUVFindElementByIndex(fObject, 0, 7, kRUVWordElement, 1, &start, &end), noErr);
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(RUVOffset { 3 }, RUVOffset { 4 }));
+    // Past the container's last element: nothing, and no error.
+    struct Case {
+        RUVElementType type;
+        SInt32 index;
+    };
+    for (const Case& c : { Case { kRUVParagraphElement, 1 }, Case { kRUVWordElement, 5 },
+             Case { kRUVCharacterElement, 7 }, Case { kRUVStyleRunElement, 1 } }) {
+        start = end = 99;
+        ASSERT_EQ(RUVFindElementByIndex(fObject, 0, 7, c.type, c.index, &start, &end), noErr);
+        EXPECT_EQ(std::make_pair(start, end), std::make_pair(RUVOffset { 0 }, RUVOffset { 0 })) << c.type;
+    }
+}
+
+TEST_F(StylesFixture, ALinkIsAttachedAsOneChangeAndANullOneRemovesIt)
+{
+    ASSERT_EQ(Set(u"see the link"), noErr);
+    const KyStringRef address = KyStringCreateWithCString(nullptr, "https://example.org/", kKyStringEncodingUTF8);
+    const KyURLRef url = KyURLCreateWithString(nullptr, address, nullptr);
+    KyRelease(address);
+    const auto linkAt = [this](SInt32 inOffset) {
+        const CRunObject* run = fObject->fDozazirudu->CharToRun({ inOffset, false });
+        CHyperLink* link = nullptr;
+        return run != nullptr && run->GetAttributeValue(kAttrHyperLink, &link) ? link : nullptr;
+    };
+    RUVTypeAttributes entry {};
+    entry.tag = kRUVURLAttribute;
+    entry.data.urlReference = url;
+    ASSERT_EQ(Apply({ entry }, 8, 12), noErr);
+    KyRelease(url);
+    EXPECT_NE(linkAt(9), nullptr);
+    EXPECT_EQ(linkAt(2), nullptr);
+    RUVUndo(fObject);
+    EXPECT_EQ(linkAt(9), nullptr);
+    RUVRedo(fObject);
+    EXPECT_NE(linkAt(9), nullptr);
+    entry.data.urlReference = nullptr;
+    ASSERT_EQ(Apply({ entry }, 0, kRUVEndOffset), noErr);
+    EXPECT_EQ(linkAt(9), nullptr);
+}
