@@ -129,6 +129,11 @@ Boolean LockPixels(PixMapHandle inPixMap)
 
 void UnlockPixels(PixMapHandle) { }
 
+GWorldFlags GetPixelsState(PixMapHandle inPixMap)
+{
+    return LockPixels(inPixMap) ? GWorldFlags { pixelsLocked } : 0;
+}
+
 SkErr NewGWorld(GWorldPtr* outWorld, SInt16 inDepth, const Rect* inBounds, CTabHandle inTable, GDHandle inDevice,
     GWorldFlags inFlags)
 {

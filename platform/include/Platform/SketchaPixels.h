@@ -33,9 +33,13 @@ enum PX_TYPED(GWorldFlags) {
     noNewDevice = 1 << 1,
     useTempMem = 1 << 2,
     keepLocal = 1 << 3,
+    pixelsLocked = 1 << 7, ///< In GetPixelsState: the pixels stay where they are.
     reallocPix = 1 << 20,
     gwFlagErr = 1u << 31,
 };
+
+/// pixelsLocked for a pixel map that has pixels, since they never move; 0 for one without.
+PLEXA_EXPORT GWorldFlags GetPixelsState(PixMapHandle inPixMap);
 
 /// A port with zeroed pixels of its own, of depth 1, 2, 4, 8, 16 or 32. Depth 0 means the screen's: the bounds are
 /// then global, and the port's start at (0, 0). The table is copied. paramErr for empty bounds.

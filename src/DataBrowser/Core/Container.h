@@ -1,0 +1,249 @@
+// One open container of the data browser's item tree: its items, their states, its orderings, its selection and
+// disclosure sets, and references to single items.
+#pragma once
+
+#include "DataBrowser/Core/ClientProxy.h"
+#include "DataBrowser/Core/SmartPointers.h"
+#include "DataBrowser/Core/StableSort.h"
+#include "DataBrowser/Core/TypedArrays.h"
+
+class BrowserObj;
+class TContainerTree;
+
+/// The state bits of an item record.
+enum : UInt32 {
+    kItemHeightMask = 0x0000FFFF,
+    kItemSelectedBit = 0x00010000,
+    kItemDisclosedBit = 0x00040000,
+    kItemCustomHeightBit = 0x00100000,
+    kItemFlaggedForRemovalBit = 0x00200000,
+};
+
+inline constexpr UInt32 kNoStackIndex = 0xFFFFFFFF;
+inline constexpr TableViewRowIndex kNoRowIndex = 0xFFFFFFFF;
+
+class TContainer {
+public:
+    struct ItemData {
+        BrowserItemID ID;
+        UInt32 state;
+        KyMutableDictionaryRef cache;
+        TableViewRowIndex index;
+    };
+
+    class ListItemRef;
+    class ItemRefArray;
+    class ItemFunction;
+    class StackIndexSet;
+
+    using TypeSafeArray_ItemData = TypeSafeArray<ItemData>;
+    using TypeSafeArray_StackIndex = TypeSafeArray<UInt32>;
+    using TypeSafeArray_UInt32 = TypeSafeArray<UInt32>;
+
+    TContainer();
+    TContainer(const TContainer&) = delete;
+    TContainer& operator=(const TContainer&) = delete;
+    virtual ~TContainer();
+
+    bool Sorted() const { return fValidSort; }
+    void Sorted(bool inSorted) { fValidSort = inSorted; }
+    UInt32 CacheTimeStamp() const { return fCacheTimeStamp; }
+    void InvalidateCache();
+
+    /// All items, the selected ones (1), the disclosed ones (2), or those matching another filter.
+    UInt32 NumItems(BrowserItemState inState = kBrowserItemAnyState);
+    /// The item at a position of the display order; an invalid reference past the end.
+    ListItemRef Item(UInt32 inIndex);
+    ListItemRef SelectedItem();
+    ListItemRef FindItem(BrowserItemID inItemID);
+    /// Binary search by ID of an ID-sorted index array between two positions; an offset from inStartIndex.
+    UInt32 FindItem(
+        BrowserItemID inID, UInt32 inStartIndex, UInt32 inEndIndex, const TypeSafeArray_StackIndex& inArray) const;
+    /// The position of the item in the ID order, or 0xFFFFFFFF.
+    TableViewRowIndex ItemIndex(BrowserItemID inItemID);
+    ListItemRef FirstSelection();
+    ListItemRef LastSelection();
+
+    /// A null list adds the IDs 1 to inNumItems. Returns the number really added.
+    UInt32 AddItems(BrowserItemID inContainerID, UInt32 inNumItems, const BrowserItemID* inItems,
+        const IDataSorter& inSorter, const IClientProxy& inClient, TContainerTree* inContainers);
+    /// Removes every item.
+    UInt32 RemoveItems(const IClientProxy& inClient, TContainerTree* inContainers, ItemRefArray* inFlattenedTree);
+    /// Removes the listed items, here and, with a tree, in the open containers below; a null list removes all.
+    /// outListedFound, when given, counts the listed IDs found in this branch.
+    UInt32 RemoveItems(bool inSortedByID, bool inMutableArray, UInt32 inItemsToRemove, const BrowserItemID* inItems,
+        const IClientProxy& inClient, TContainerTree* inContainers, ItemRefArray* inFlattenedTree,
+        UInt32* outListedFound = nullptr);
+    UInt32 RemoveFlaggedItems(
+        const IClientProxy& inClient, TContainerTree* inContainers, ItemRefArray* inFlattenedTree);
+
+    bool SelectAll(BinaryState inSelect, const IClientProxy& inClient, bool inNotifyClient);
+    /// False when the function stopped the walk.
+    bool ForEachItem(BrowserItemState inItemState, ItemFunction& inFunction, bool inIterateForward = true);
+
+    bool AddToSelectionSet(ListItemRef& inItemRef, const IClientProxy& inClient);
+    bool RemoveFromSelectionSet(BrowserItemID inItemID, const IClientProxy& inClient);
+    bool AddToDisclosureSet(ListItemRef& inItemRef, const IClientProxy& inClient);
+    bool RemoveFromDisclosureSet(BrowserItemID inItemID, const IClientProxy& inClient);
+
+    /// The stack indexes in display order.
+    TypeSafeArray_StackIndex& ClientOrder() { return fClientOrderArray; }
+    ItemData* Record(UInt32 inStackIndex) { return fItemStack[inStackIndex]; }
+    UInt32 StackCount() const { return fItemStack.NumElements(); }
+
+    /// Where the tree keeps its count of selected items; null outside a tree.
+    void SelectionCounter(UInt32* inCounter) { fSelectionCounter = inCounter; }
+
+    static void DebugDump(TContainer* inContainer, ItemRefArray* inFlattenedTree);
+    static void DebugValidate(TContainer* inContainer, const char* inTitleString, ItemRefArray* inFlattenedTree);
+
+    /// A set of stack indexes kept in item-ID order. A change out of that order leaves it stale, and it is rebuilt
+    /// from the items' state bits when it is next read, so that a change of many items costs one pass.
+    class StackIndexSet {
+    public:
+        explicit StackIndexSet(UInt32 inStateBit)
+            : fStateBit(inStateBit)
+        {
+        }
+        UInt32 Count() const { return fCount; }
+        TypeSafeArray_StackIndex& Entries(TContainer& inContainer);
+        void Added(TContainer& inContainer, UInt32 inStackIndex);
+        /// False when the item was not in the set.
+        bool Removed(TContainer& inContainer, BrowserItemID inItemID);
+        void Clear();
+        void Invalidate() { fStale = true; }
+
+    private:
+        const UInt32 fStateBit;
+        TypeSafeArray_StackIndex fEntries;
+        UInt32 fCount = 0;
+        bool fStale = false;
+    };
+
+private:
+    friend class ListItemRef;
+
+    void LowerIndexes(TypeSafeArray_StackIndex& ioArray, const std::vector<UInt32>& inDecrements);
+
+    UInt32 fCacheTimeStamp = 0;
+    bool fValidSort = true;
+    UInt32 fInvalidItems = 0;
+    /// Stack indexes at or past this one are reserved by an addition whose items are not yet announced.
+    UInt32 fPendingFrom = kNoStackIndex;
+    UInt32* fSelectionCounter = nullptr;
+    TypeSafeArray_ItemData fItemStack;
+    StackIndexSet fSelectedItems { kItemSelectedBit };
+    StackIndexSet fDisclosedItems { kItemDisclosedBit };
+    TypeSafeArray_StackIndex fItemIDOrderArray;
+    TypeSafeArray_StackIndex fClientOrderArray;
+};
+
+using NonOwningSharedPtr_TContainer = NonOwningSharedPtr<TContainer>;
+using OwningNonSharedPtr_TContainer = OwningNonSharedPtr<TContainer>;
+
+/// A reference to one item: its container and its stack index. Valid while the container holds that index.
+class TContainer::ListItemRef {
+public:
+    ListItemRef() = default;
+    ListItemRef(TContainer* inContainer, UInt32 inStackIndex)
+        : parent(inContainer)
+        , stackIndex(inStackIndex)
+    {
+    }
+
+    bool Valid() const;
+    TContainer* Parent() const { return parent; }
+    void Invalidate() { parent.Clear(); }
+    UInt32 GetStackIndex() const { return stackIndex; }
+    ListItemRef operator++(int);
+    ListItemRef operator--(int);
+    bool operator==(const ListItemRef& inRef) const;
+    bool operator!=(const ListItemRef& inRef) const { return !(*this == inRef); }
+
+    BrowserItemID ItemID() const;
+    BrowserItemState ItemState() const;
+    TableViewRowIndex ItemIndex() const;
+    void ItemIndex(TableViewRowIndex inIndex);
+    void ChangeIndex(UInt32 inDelta, bool inIncrement);
+    UInt16 ItemHeight() const;
+    void ItemHeight(UInt16 inHeight);
+    bool ItemHasCustomHeight() const;
+
+    bool ItemSelected() const;
+    /// True when it changed; unless forced, the client may refuse.
+    bool ItemSelected(BinaryState inSelect, const IClientProxy& inClient, bool inForce);
+    bool ItemDisclosed() const;
+    bool ItemDisclosed(BinaryState inDisclose, const IClientProxy& inClient, bool inForce);
+
+    /// The cached content of a cell, or null when there is none or it is older than the container's cache.
+    BrowserObj* ItemProperty(BrowserPropertyID inProperty) const;
+    /// Null removes the entry; null for property 0 drops the whole cache.
+    void ItemProperty(BrowserPropertyID inProperty, BrowserObj* inData);
+
+    void FlagForRemoval();
+    /// True also for an invalid reference.
+    bool FlaggedForRemoval() const;
+    /// Makes the item ready to go; returns 1 plus the items that closing its container removed.
+    UInt32 PreflightRemoval(const IClientProxy& inClient, TContainerTree* inContainers, ItemRefArray* inFlattenedTree);
+
+private:
+    ItemData& Data() const;
+
+    NonOwningSharedPtr_TContainer parent;
+    UInt32 stackIndex = kNoStackIndex;
+};
+
+using TypeSafeArray_ListItemRef = TypeSafeArray<TContainer::ListItemRef>;
+
+/// The list view's flattened rows, with a count of entries that removals invalidated at its end.
+class TContainer::ItemRefArray : public TypeSafeArray_ListItemRef {
+public:
+    UInt32 NumElements() const;
+    UInt32 TrueNumElements() const { return TypeSafeArray_ListItemRef::NumElements(); }
+    bool NoInvalidItems() const { return invalidItems == 0; }
+    void RemoveInvalidItems();
+    void DebugDump();
+
+    UInt32 invalidItems = 0;
+};
+
+/// Applied to each item of a walk; false stops it.
+class TContainer::ItemFunction {
+public:
+    virtual bool ApplyToItem(ListItemRef& inItemRef, UInt32 inItemState) = 0;
+
+protected:
+    ~ItemFunction() = default;
+};
+
+/// The comparisons of a container's stack indexes.
+class StackCompare : public Comparator {
+public:
+    explicit StackCompare(TContainer::TypeSafeArray_ItemData& inItemStack)
+        : itemStack(inItemStack)
+    {
+    }
+    BrowserItemID ConvertToID(const void* inElement) const;
+
+protected:
+    TContainer::TypeSafeArray_ItemData& itemStack;
+};
+
+class ItemIDCompare : public StackCompare {
+public:
+    using StackCompare::StackCompare;
+    bool operator()(const void* inA, const void* inB) const override;
+};
+
+class ClientCompare : public StackCompare {
+public:
+    ClientCompare(TContainer::TypeSafeArray_ItemData& inItemStack, const IDataSorter& inSorter)
+        : StackCompare(inItemStack)
+        , sorter(inSorter)
+    {
+    }
+    bool operator()(const void* inA, const void* inB) const override;
+
+private:
+    const IDataSorter& sorter;
+};

@@ -1,0 +1,125 @@
+// The tree of open containers of one view: the root and every open container below it, keyed by item ID, with
+// the walks, selection, sorting and closing that span the tree.
+#pragma once
+
+#include "DataBrowser/Core/Container.h"
+
+#include <map>
+
+/// Applied to each container of a walk; false stops it.
+class ContainerFunction {
+public:
+    virtual bool ApplyToContainer(NonOwningSharedPtr_TContainer& inContainer, UInt32 inContainerID) = 0;
+
+protected:
+    ~ContainerFunction() = default;
+};
+
+/// The data model that both view styles' data derive from. The derived model owns the root container.
+class TContainerTree : public IDataProxy {
+public:
+    explicit TContainerTree(TContainer* inRoot);
+    ~TContainerTree() override;
+
+    BrowserItemState ItemState(BrowserItemID inItemID) const override;
+    OSStatus OpenContainer(BrowserItemID inContainerID) override;
+    OSStatus CloseContainer(BrowserItemID inContainerID) override;
+    OSStatus ForEachItem(
+        BrowserItemID inContainerID, BrowserItemState inState, IDataCallback& inCallback, bool inRecurse) override;
+    UInt32 NumItems(BrowserItemID inContainerID, BrowserItemState inState, bool inRecurse) const override;
+    UInt32 NumSelectedItems() const override { return fNumSelectedItems; }
+
+    /// 0 and the root give the root; the result may be null.
+    virtual TContainer* GetContainer(BrowserItemID inContainerID, bool inThrowIfNotFound, bool inPostAlert) const;
+    /// A new, empty container for an item that opens.
+    virtual TContainer* CreateContainer(TContainer::ListItemRef& inItemRef);
+
+    TContainer* RootContainer() const { return fRoot; }
+    UInt16 NumContainers() const;
+    /// Searches every open container; an absent item is reported and gives an invalid reference.
+    TContainer::ListItemRef FindItem(BrowserItemID inItemID, bool inThrowIfNotFound) const;
+    /// Deletes the container when it cannot be registered.
+    OSStatus AddContainer(BrowserItemID inContainerID, TContainer* inContainer);
+    OSStatus RemoveContainer(BrowserItemID inContainerID);
+
+    /// The number of items removed, or -4971 as a number.
+    UInt32 CloseContainer(BrowserItemID inContainerID, const IClientProxy& inClient);
+    UInt32 CloseContainerTree(
+        BrowserItemID inContainerID, const IClientProxy& inClient, TContainer::ItemRefArray* inFlattenedTree);
+    OSStatus OpenContainer(BrowserItemID inContainerID, const IClientProxy& inClient);
+    OSStatus OpenChildContainer(TContainer::ListItemRef& inItemRef, const IClientProxy& inClient);
+    UInt32 CloseChildContainer(
+        TContainer::ListItemRef& inItemRef, const IClientProxy& inClient, TContainer::ItemRefArray* inFlattenedTree);
+
+    bool SelectAll(BinaryState inSelect, const IClientProxy& inClient, bool inNotifyClient);
+    /// Operations 0 add, 1 assign, 2 toggle, 3 remove; -4971 when an ID is in no open container.
+    OSStatus SetSelection(
+        UInt32 inNumItems, const BrowserItemID* inItems, BrowserSetOption inOperation, const IClientProxy& inClient);
+    /// True when some container ended sorted.
+    bool SortItems(
+        BrowserItemID inContainerID, const IDataSorter& inSorter, const IClientProxy& inClient, bool inRecurse);
+    /// Marks the container, or with 0 every open container, unsorted.
+    OSStatus InvalidateSort(BrowserItemID inContainerID);
+
+    OSStatus ForEachItem(
+        BrowserItemID inContainerID, BrowserItemState inState, TContainer::ItemFunction& inFunction, bool inRecurse);
+    OSStatus ApplyToTree(ContainerFunction& inFunction, BrowserItemID inRootID, bool inRecurse) const;
+    /// Depth first, each open container before those below it; false when the function stopped the walk.
+    bool ForEachBranch(TContainer& inContainer, ContainerFunction& inFunction) const;
+
+    using IDataProxy::SelectAll;
+    using IDataProxy::SetSelection;
+    using IDataProxy::SortItems;
+
+protected:
+    NonOwningSharedPtr_TContainer fRoot;
+    /// Every open container but the root. A walk takes a snapshot, so containers may close under it.
+    std::map<BrowserItemID, TContainer*> fContainers;
+    UInt32 fNumSelectedItems = 0;
+};
+
+/// Sorts each container it visits by the client's order.
+class ContainerSorter : public ContainerFunction {
+public:
+    ContainerSorter(const IDataSorter& inSorter, const IClientProxy& inClient)
+        : sorter(inSorter)
+        , client(inClient)
+    {
+    }
+    bool ApplyToContainer(NonOwningSharedPtr_TContainer& inContainer, UInt32 inContainerID) override;
+
+    bool sortSuccessfull = false;
+
+private:
+    const IDataSorter& sorter;
+    const IClientProxy& client;
+};
+
+/// Takes a removal down into the open containers below a container, until every listed ID is found.
+class ChildRemover : public ContainerFunction {
+public:
+    ChildRemover(UInt32 inItemsToRemove, BrowserItemID* inItems, TContainerTree& inContainers,
+        const IClientProxy& inClient, TContainer::ItemRefArray* inTreeArray)
+        : itemsToRemove(inItemsToRemove)
+        , items(inItems)
+        , containers(inContainers)
+        , client(inClient)
+        , treeArray(inTreeArray)
+    {
+    }
+    bool ApplyToContainer(NonOwningSharedPtr_TContainer& inContainer, UInt32 inContainerID) override;
+
+    UInt32 itemsRemoved = 0;
+    /// The listed IDs found in the branches walked.
+    UInt32 itemsFound = 0;
+
+private:
+    UInt32 itemsToRemove;
+    BrowserItemID* items;
+    TContainerTree& containers;
+    const IClientProxy& client;
+    TContainer::ItemRefArray* treeArray;
+};
+
+/// The open container of an ID in a map of containers, or null.
+TContainer* GetContainer(BrowserItemID inContainerID, const std::map<BrowserItemID, TContainer*>& inContainers);
