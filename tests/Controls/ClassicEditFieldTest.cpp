@@ -275,7 +275,6 @@ TEST_P(ClassicEditFieldTest, OneLineFieldsLayOutToTheirAlignment)
         style.just = c.just;
         constexpr Rect kOneLine { 20, 20, 34, 220 };
         const ControlRef field = Make("x", false, kOneLine, &style);
-        FocusOn(field);
         Rect bounds {};
         PxRect frame {};
         PxViewGetBounds(field, &frame);

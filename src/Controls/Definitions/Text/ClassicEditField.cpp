@@ -162,7 +162,8 @@ std::optional<InitFailure> SetUpOwnText(const EditTextGlobals& inGlobals, const 
     inGlobals.Data().text = record;
     TEFeatureFlag(teFeatureWhiteBackground, kTEFeatureSet, record);
     TESetText(inBytes.data(), static_cast<SInt32>(inBytes.size()), record);
-    AdjustText(inGlobals);
+    // Laid out in the field's style, so that its justification is known before the first drawing.
+    WithTextStyle(inGlobals, [&] { AdjustText(inGlobals); });
     return std::nullopt;
 }
 

@@ -8,11 +8,13 @@
 
 #include <Platform/Compatibility.h>
 #include <Platform/Memory.h>
+#include <Platform/SketchaPorts.h>
 #include <Plexa/Application.h>
 #include <Plexa/Controls.h>
 #include <Plexa/InputState.h>
 #include <Plexa/MenuItems.h>
 #include <Plexa/Private/ViewsPrivate.h>
+#include <Plexa/Views.h>
 #include <Plexa/Windows.h>
 
 #include <Plexa/ControlDefProcs.h>
@@ -78,6 +80,33 @@ constexpr OSType kEditTextInlineInterface = 'tmTE';
 constexpr SInt16 kTextModeNormal = srcOr;
 constexpr SInt16 kTextModeGrayish = grayishTextOr;
 constexpr SInt16 kTextModeLockedText = 0;
+
+/// In a composited window the port's origin moves for the scope so that the record's local coordinates land on the
+/// field, with the rest of the drawing state kept.
+class [[nodiscard]] FieldOrigin {
+public:
+    explicit FieldOrigin(ControlRef inControl)
+        : fShifted(_IsControlCompositingEnabled(inControl))
+    {
+        if (!fShifted)
+            return;
+        SaveSkDrawingState(kDrawingStateAll & ~kDrawingStateVisRgn);
+        PxPoint corner {};
+        ControlRef root = nullptr;
+        GetRootControl(GetControlOwner(inControl), &root);
+        PxViewConvertPoint(&corner, inControl, root);
+        SetOrigin(static_cast<SInt16>(-corner.x), static_cast<SInt16>(-corner.y));
+    }
+    FieldOrigin(const FieldOrigin&) = delete;
+    ~FieldOrigin()
+    {
+        if (fShifted)
+            RestoreSkDrawingState();
+    }
+
+private:
+    bool fShifted;
+};
 
 /// The globals of a message or a callback for the control.
 void SetupGlobals(ControlRef inControl, SInt16 inMessage, PxRefCon inParam, EditTextGlobals& outGlobals);

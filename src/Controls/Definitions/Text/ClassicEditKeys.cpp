@@ -40,7 +40,6 @@ constexpr SInt16 kSwitchToRoman = -17;
 constexpr SInt16 kRomanKeyboardsOnly = -23;
 constexpr SInt16 kAllKeyScripts = -7;
 constexpr intptr_t kKeyboardSyncDisabled = 0x08000000;
-constexpr DrawingStateFlags kAllButVisibleRegion = kDrawingStateAll & ~kDrawingStateVisRgn;
 
 bool HasFocus(const EditTextGlobals& inGlobals)
 {
@@ -64,31 +63,6 @@ void SetSecureInput(const EditTextGlobals& inGlobals, bool inOn)
     if (IsPasswordField(inGlobals))
         inOn ? EnableSecureEventInput() : DisableSecureEventInput();
 }
-
-/// In a composited window the port's origin moves for the scope so that the record's local coordinates land on the
-/// field, with the rest of the drawing state kept.
-class [[nodiscard]] FieldOrigin {
-public:
-    explicit FieldOrigin(ControlRef inControl)
-        : fShifted(IsCompositedField(inControl))
-    {
-        if (!fShifted)
-            return;
-        SaveSkDrawingState(kAllButVisibleRegion);
-        Rect bounds {};
-        GetControlBounds(inControl, &bounds);
-        SetOrigin(static_cast<SInt16>(-bounds.left), static_cast<SInt16>(-bounds.top));
-    }
-    FieldOrigin(const FieldOrigin&) = delete;
-    ~FieldOrigin()
-    {
-        if (fShifted)
-            RestoreSkDrawingState();
-    }
-
-private:
-    bool fShifted;
-};
 
 // Focus.
 
