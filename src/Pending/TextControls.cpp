@@ -17,11 +17,6 @@ OSStatus CreateShrinkToFitEditControl(WindowRef, const Rect*, ConstStr255Param, 
     return unimpErr;
 }
 
-OSStatus CreateScrollingTextBoxControl(WindowRef, const Rect*, SInt16, Boolean, UInt32, UInt32, UInt16, ControlRef*)
-{
-    return unimpErr;
-}
-
 OSStatus CreateListBoxControl(WindowRef, const Rect*, Boolean, SInt16, SInt16, Boolean, Boolean, SInt16, SInt16,
     Boolean, const ListDefSpec*, ControlRef*)
 {

@@ -5,6 +5,7 @@
 #include "Appearance/AppearanceCore/ThemeContext.h"
 #include "Appearance/Ports/DeviceLooper.h"
 #include "Controls/Definitions/ControlDefinitionsInternal.h"
+#include "Controls/Definitions/Text/ClassicDefinitionSupport.h"
 #include "Controls/Source/PxViewInternal.h"
 #include "Events/EventParameters.h"
 #include "ToolboxUtils/Data/StringUtilities.h"
@@ -32,19 +33,15 @@
 
 namespace {
 
-constexpr ControlDefProcMessage kCalcRegionsMessage = 2;
-constexpr ControlDefProcMessage kDebugInfoMessage = 46;
 constexpr OSType kTextItem = 'uxtx';
 constexpr OSType kPasswordItem = 'pass';
 constexpr OSType kInlineItem = 'inln';
 constexpr OSType kStyleItem = 'styl';
 constexpr OSType kDialogItem = 'dlog';
-constexpr SInt32 kCreationItemID = 1;
 
 constexpr UInt32 kEditTextFeatures = kControlSupportsFocus | kControlWantsActivate | kControlHandlesTracking
     | kControlSupportsDataAccess | kControlSupportsCalcBestRect | 0x100 | 0x00800000;
 constexpr OSStatus kCantMakeExternalRepresentationErr = -4960;
-constexpr UInt32 kRegionCodeMask = 0x00FFFFFF;
 constexpr OSType kServiceClass = kEventClassService;
 constexpr SInt32 kWhiteComponent = 0xFFFF;
 constexpr OSType kInlineInputVersionSelector = 'tsmv';
@@ -61,21 +58,6 @@ struct CreationSettings {
     std::optional<ControlFontStyleRec> style;
 };
 
-/// An item of a fixed size; one of another size counts as absent.
-template<typename Value>
-std::optional<Value> ReadFixedItem(Collection inCollection, OSType inTag)
-{
-    SInt32 size = 0;
-    if (GetCollectionItemInfo(inCollection, inTag, kCreationItemID, nullptr, &size, nullptr) != noErr)
-        return std::nullopt;
-    if (!PX_CHECK_AS(size == SInt32 { sizeof(Value) }, "size == sizeof( item )", "CreationItemOfWrongSize"))
-        return std::nullopt;
-    Value value {};
-    if (GetCollectionItem(inCollection, inTag, kCreationItemID, &size, &value) != noErr)
-        return std::nullopt;
-    return value;
-}
-
 CreationSettings ReadCreationSettings(Collection inCollection)
 {
     CreationSettings settings;
@@ -88,10 +70,10 @@ CreationSettings ReadCreationSettings(Collection inCollection)
             settings.text.clear();
         settings.text.resize(static_cast<size_t>(std::max<SInt32>(0, size)));
     }
-    settings.password = ReadFixedItem<Boolean>(inCollection, kPasswordItem).value_or(false);
-    settings.inlineInput = ReadFixedItem<Boolean>(inCollection, kInlineItem).value_or(false);
-    settings.dialog = ReadFixedItem<Boolean>(inCollection, kDialogItem).value_or(false);
-    settings.style = ReadFixedItem<ControlFontStyleRec>(inCollection, kStyleItem);
+    settings.password = ReadCreationItem<Boolean>(inCollection, kPasswordItem).value_or(false);
+    settings.inlineInput = ReadCreationItem<Boolean>(inCollection, kInlineItem).value_or(false);
+    settings.dialog = ReadCreationItem<Boolean>(inCollection, kDialogItem).value_or(false);
+    settings.style = ReadCreationItem<ControlFontStyleRec>(inCollection, kStyleItem);
     return settings;
 }
 
@@ -116,15 +98,6 @@ bool HasFocus(const EditTextGlobals& inGlobals)
 {
     return inGlobals.Data().focus != kControlNoPart;
 }
-
-/// The current port's colour and pen, normalised for the scope.
-class [[nodiscard]] NormalPen {
-public:
-    NormalPen() { NormalizeColorAndPen(); }
-
-private:
-    StSaveColorPenState fSaved;
-};
 
 // Initialisation.
 
