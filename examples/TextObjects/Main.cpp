@@ -1,7 +1,7 @@
 // plexa-textobjects [--screenshot FILE]: a document window that one text object fills, bound to the window and drawn
 // through its port, holding paragraphs in three scripts, one of them right to left, and characters that only a
-// fallback font has. Typing goes into the object through its key entry, clicks place the caret and select words and
-// lines; Command-Z undoes and Command-Shift-Z redoes.
+// fallback font has. The object's own event handlers take the keys, clicks and the wheel and answer the Edit menu:
+// typing, selecting words and lines, cut, copy, paste, select all, Command-Z to undo and Command-Shift-Z to redo.
 //
 // With --screenshot the program shows the object's work step by step and takes a picture after each: a word
 // selected, a line selected, text typed as one action group, the group undone and redone. FILE names the last; the
@@ -19,7 +19,6 @@ namespace {
 constexpr SInt16 kWidth = 640;
 constexpr SInt16 kHeight = 220;
 constexpr EventTimerInterval kSettlingTime = 0.6;
-constexpr UniChar kUndoKey = 'z';
 
 constexpr std::u16string_view kParagraphs = u"Plexa lays out styled Unicode text, wrapped at the edge of its view.\n"
                                             u"Ελληνικά: η γρήγορη καφέ αλεπού πηδά πάνω από τον σκύλο.\n"
@@ -29,53 +28,59 @@ constexpr std::u16string_view kTyped = u" Typed, then undone and redone.";
 
 RUVObject gText = nullptr;
 
-OSStatus DrawContent(EventHandlerCallRef, EventRef, void*)
+/// One item of the Edit menu: its title, command and key equivalent.
+struct EditItem {
+    KyStringRef title;
+    MenuCommand command;
+    char key;
+    UInt8 modifiers;
+};
+
+/// The Edit menu, whose commands the text object answers by itself, enabling each item for what it can do.
+void InstallEditMenu()
 {
-    RUVDraw(gText, nullptr);
-    return noErr;
+    constexpr MenuID kEditMenuID = 2;
+    const EditItem items[] = {
+        { KYSTR("Undo"), 'undo', 'Z', 0 },
+        { KYSTR("Redo"), 'redo', 'Z', kMenuShiftModifier },
+        { KYSTR("Cut"), 'cut ', 'X', 0 },
+        { KYSTR("Copy"), 'copy', 'C', 0 },
+        { KYSTR("Paste"), 'past', 'V', 0 },
+        { KYSTR("Clear"), 'clea', 0, 0 },
+        { KYSTR("Select All"), 'sall', 'A', 0 },
+    };
+    MenuRef menu = nullptr;
+    if (CreateNewMenu(kEditMenuID, 0, &menu) != noErr)
+        return;
+    SetMenuTitleWithKyString(menu, KYSTR("Edit"));
+    for (const EditItem& item : items) {
+        MenuItemIndex index = 0;
+        AppendMenuItemTextWithKyString(menu, item.title, 0, item.command, &index);
+        if (item.key != 0)
+            SetItemCmd(menu, index, item.key);
+        SetMenuItemModifiers(menu, index, item.modifiers);
+    }
+    InsertMenu(menu, 0);
+    ReleaseMenu(menu);
 }
 
-/// A typed character goes to the object's key entry: it replaces the selection, deletes or moves the caret.
+/// A character typed as the keyboard types it: the object's handler takes the text-input event.
 void TypeCharacter(UniChar inCharacter)
 {
-    RUVPsuedoUnicodeKeyDown(gText, nullptr, &inCharacter, sizeof(inCharacter));
+    EventRef input = nullptr;
+    CreateEvent(nullptr, kEventClassTextInput, kEventTextInputUnicodeForKeyEvent, GetCurrentEventTime(),
+        kEventAttributeUserEvent, &input);
+    SetEventParameter(input, kEventParamTextInputSendText, typeUnicodeText, sizeof(inCharacter), &inCharacter);
+    SendEventToEventTarget(input, GetUserFocusEventTarget());
+    ReleaseEvent(input);
 }
 
-/// A click in the window's content: the object places the caret, or selects a word or a line as clicks follow.
-OSStatus ClickContent(EventHandlerCallRef, EventRef inEvent, void*)
+/// A command as a menu item sends it.
+void Command(MenuCommand inCommand)
 {
-    EventRecord click {};
-    click.what = mouseDown;
-    click.when = TickCount();
-    click.modifiers = static_cast<EventModifiers>(GetCurrentEventKeyModifiers());
-    if (GetEventParameter(
-            inEvent, kEventParamMouseLocation, typeSkPoint, nullptr, sizeof(click.where), nullptr, &click.where)
-        != noErr)
-        return eventNotHandledErr;
-    RUVClick(gText, &click);
-    RUVForceUpdate(gText);
-    return noErr;
-}
-
-OSStatus KeyDown(EventHandlerCallRef, EventRef inEvent, void*)
-{
-    UniChar character = 0;
-    UInt32 modifiers = 0;
-    GetEventParameter(
-        inEvent, kEventParamKeyUnicodes, typeUnicodeText, nullptr, sizeof(character), nullptr, &character);
-    GetEventParameter(inEvent, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof(modifiers), nullptr, &modifiers);
-    if ((modifiers & cmdKey) != 0) {
-        if (character != kUndoKey && character != 'Z')
-            return eventNotHandledErr;
-        if ((modifiers & shiftKey) != 0)
-            RUVRedo(gText);
-        else
-            RUVUndo(gText);
-    } else if (character != 0) {
-        TypeCharacter(character);
-    }
-    RUVForceUpdate(gText);
-    return noErr;
+    PxCommand command {};
+    command.commandID = inCommand;
+    ProcessPxCommand(&command);
 }
 
 void RunFor(EventTimerInterval inSeconds)
@@ -130,9 +135,9 @@ bool ShowTheSteps(const std::string& inLast)
         TypeCharacter(character);
     RUVEndActionGroup(gText);
     pictured = Picture(StepFile(inLast, "typed")) && pictured;
-    RUVUndo(gText);
+    Command('undo');
     pictured = Picture(StepFile(inLast, "undone")) && pictured;
-    RUVRedo(gText);
+    Command('redo');
     return Picture(inLast) && pictured;
 }
 
@@ -156,12 +161,9 @@ int main(int argc, char** argv)
         return EXIT_FAILURE;
     RUVSetData(gText, 'utxt', kParagraphs.data(), kParagraphs.size() * sizeof(char16_t), 0, kRUVEndOffset);
     RUVClearUndo(gText);
-    const EventTypeSpec drawContent { kEventClassWindow, kEventWindowDrawContent };
-    InstallEventHandler(GetWindowEventTarget(window), DrawContent, 1, &drawContent, nullptr, nullptr);
-    const EventTypeSpec keyDown { kEventClassKeyboard, kEventRawKeyDown };
-    InstallEventHandler(GetWindowEventTarget(window), KeyDown, 1, &keyDown, nullptr, nullptr);
-    const EventTypeSpec click { kEventClassWindow, kEventWindowClickContentRgn };
-    InstallEventHandler(GetWindowEventTarget(window), ClickContent, 1, &click, nullptr, nullptr);
+    // The object's own handlers draw it, take its keys, clicks and wheel, and answer the Edit menu.
+    RUVSetCommandEventSupport(gText, kRUVSupportEditCommandProcessing | kRUVSupportEditCommandUpdating);
+    InstallEditMenu();
     ShowWindow(window);
     RUVFocus(gText, true);
 

@@ -634,4 +634,51 @@ PLEXA_EXPORT void RUVAdjustCursor(RUVObject iRUVObject, RgnHandle iCursorRgn);
 /// Where the mouse is, for a composited object whose client tracks it.
 PLEXA_EXPORT void RUVSetMouseLocation(RUVObject iRUVObject, Point currentPt);
 
+// Event handlers.
+
+/// A font menu that applies its fonts to text objects.
+typedef struct OpaqueRUVFontMenuObject* RUVFontMenuObject;
+
+/// Which event groups a text object handles and on which targets: the dictionary maps group keys ("TextInput",
+/// "WindowEvent", "WindowResize", "WheelMouseEvent", "TSMDocumentAccess", "CommandTarget", "CommandUpdate",
+/// "FontPanel", "FontMenuObject", "ActionKeyMapper") to event targets or, for the last two, to the client's objects.
+/// The value of object control 'cbcb'.
+typedef struct RUVTalvinEventInfo {
+    Boolean useTalvinEvents;
+    UInt8 filler;
+    UInt16 flags;
+    KyDictionaryRef fDictionary;
+} RUVTalvinEventInfo;
+
+/// An event that carries this parameter (typeBoolean) set to true passes every text object handler untouched.
+enum {
+    kRUVIgnoreThisEvent = 'IGEV',
+};
+
+/// The families of commands that a text object answers by itself.
+typedef UInt32 RUVCommandEventSupportOptions;
+enum {
+    kRUVSupportEditCommandProcessing = 1U << 0,
+    kRUVSupportEditCommandUpdating = 1U << 1,
+    kRUVSupportSpellingCommandProcessing = 1U << 2,
+    kRUVSupportSpellingCommandUpdating = 1U << 3,
+    kRUVSupportFontCommandProcessing = 1U << 4,
+    kRUVSupportFontCommandUpdating = 1U << 5,
+};
+
+/// Installs the object's handler for text input, document access and the font panel on an object's target, and
+/// its command handler there; the groups installed before are removed.
+PLEXA_EXPORT OSStatus RUVSetEventTarget(RUVObject iRUVObject, PxObjectRef iTarget);
+/// The object that the command handler is installed on (null without one).
+PLEXA_EXPORT OSStatus RUVGetEventTarget(RUVObject iRUVObject, PxObjectRef* oEventTarget);
+PLEXA_EXPORT OSStatus RUVSetCommandEventSupport(RUVObject iRUVObject, RUVCommandEventSupportOptions iOptions);
+PLEXA_EXPORT OSStatus RUVGetCommandEventSupport(RUVObject iRUVObject, RUVCommandEventSupportOptions* oOptions);
+/// Marks the event so that every text object handler passes it on.
+PLEXA_EXPORT void RUVTellHandlerToRefuseEvent(RUVObject iRUVObject, EventRef iEvent);
+
+/// Called with the contextual menu once it is trimmed, before it is shown.
+typedef void (*RUVContextualMenuSetupProcPtr)(MenuRef iContextualMenu, RUVObject iRUVObject, void* iUserData);
+PLEXA_EXPORT OSStatus RUVSetContextualMenuSetup(
+    RUVObject iRUVObject, RUVContextualMenuSetupProcPtr iMenuSetupProc, void* iUserData);
+
 PX_END_C

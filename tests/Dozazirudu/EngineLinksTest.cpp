@@ -147,9 +147,9 @@ TEST_F(EngineLinksFixture, TheEventInformationHoldsItsOwnDictionaryAndHandsOutAR
     EXPECT_EQ(KyGetRetainCount(targets), 2);
     RUVTalvinEventInfo info {};
     fEngine->GetTalvinEventInfo(&info);
-    EXPECT_EQ(info.targets, targets);
+    EXPECT_EQ(info.fDictionary, targets);
     EXPECT_EQ(KyGetRetainCount(targets), 3);
-    KyRelease(info.targets);
+    KyRelease(info.fDictionary);
     fEngine->GetTalvinEventInfo(nullptr);
     fEngine->ManageTalvinEventDictionary(nullptr);
     EXPECT_EQ(KyGetRetainCount(targets), 1);

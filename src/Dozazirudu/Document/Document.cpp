@@ -347,6 +347,7 @@ OSStatus OpaqueRUVObject::IDozaziruduDoc(Boolean /*show*/, Boolean showRuler, RU
         fDozazirudu->GetFrames()->SectFrames(frame != nullptr ? *frame : fDocViewRect, &sected);
         *oRUVFrameID = static_cast<RUVFrameID>(sected.GetFirstFrame());
     }
+    InstallTalvinEventHandler(window, nullptr);
     fScrollBarActiveState = false;
     FlushToLineEndForRightToLeft();
     fDozazirudu->SetDrawSelectionWhenInactiveState(!HasOption(frameOptions, kRUVDontDrawSelectionWhenInactiveMask));

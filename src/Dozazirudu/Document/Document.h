@@ -197,6 +197,14 @@ struct OpaqueRUVObject : public DozaziruduBaseObject {
     /// The mouse location that a composited object's client tracks for it.
     void SetCurrentMouseLocation(Point inPoint);
 
+    // Event handlers.
+    /// Installs the groups of the engine's dictionary, moved to the new window, or the default groups on it, and
+    /// the command handler; -1 without a window.
+    OSStatus InstallTalvinEventHandler(WindowRef newWindow, WindowRef oldWindow);
+    /// After a binding: the handlers go to the document window, moved from the old one.
+    OSStatus InstallHandlersOnDocumentWindow(WindowRef inOldWindow);
+    void ManageTalvinEventDictionaries(KyDictionaryRef inDictionary);
+
     // Action groups and change counts.
     Boolean GetGroupingActionState() const { return fGAState; }
     void StartGroupingAction(Boolean inOpen, Boolean inFirst, KyStringRef inKey);
@@ -354,6 +362,8 @@ private:
     void ShowKeyResult(const TKeyDownParams& inParams, const EventRecord& inEvent);
     void TrackClick(const EventRecord& inEvent);
     OSStatus BindToDocumentPort(WindowRef inOldWindow, Boolean inIntoWindow, Boolean inUnbinding);
+    /// The seven default groups, all on one target.
+    static KyDictionaryRef MakeDefaultHandlerDictionary(EventTargetRef inTarget);
 };
 
 // Offsets of the range-taking calls.
@@ -369,6 +379,8 @@ Boolean DataTypeMatchesRunClass(RUVDataType inDataType, OSType inClassID);
 OSStatus ExtractContinuousUnicodeStyleInfo(
     RunaStyle* oContinuousStyle, SInt16* oContinuousInstance, CUnicodeDozazirudu* inEngine);
 
+/// The setter of object control 'cbcb': installs the groups that the information names, or removes them.
+OSStatus SetTalvinCallBackState(OpaqueRUVObject* inDocument, RUVTalvinEventInfo* inInfo);
 /// Starts the engine library once, before the first object.
 OSStatus ReallyInitDozazirudu(Boolean iSystemC);
 /// Whether the engine library still waits for its start.

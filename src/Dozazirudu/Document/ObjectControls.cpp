@@ -337,7 +337,9 @@ OSStatus ValidateValue(
             OSStatus { paramErr });
         break;
     case kRUVTalvinEventHandlersTag:
-        PX_REQUIRE_AS(dataPtr->wideValue != 0, "uValue != 0", "ruvSetRUVObjectControls_tagErr", OSStatus { paramErr });
+        // The value is the record's address, so all bits set (elsewhere "the default") is no record either.
+        PX_REQUIRE_AS(dataPtr->wideValue != 0 && dataPtr->wideValue != UINTPTR_MAX, "uValue != 0",
+            "ruvSetRUVObjectControls_tagErr", OSStatus { paramErr });
         break;
     default: break;
     }
@@ -418,8 +420,7 @@ OSStatus ApplyValue(OpaqueRUVObject* inObject, RUVControlTag inTag, const RUVCon
         inObject->SetWordWrap(!on);
         break;
     case kRUVTalvinEventHandlersTag:
-        engine->SetTalvinEventInfo(*static_cast<const RUVTalvinEventInfo*>(inData.pointerValue));
-        break;
+        return SetTalvinCallBackState(inObject, static_cast<RUVTalvinEventInfo*>(inData.pointerValue));
     case kRUVDoFontSubstitutionTag: inObject->SetFontSubstitutionOptions(on); break;
     case kRUVFontFallbacksTag:
         return engine->SetFontFallbacks(isDefault ? nullptr : static_cast<RunaFontFallbacks>(inData.pointerValue));

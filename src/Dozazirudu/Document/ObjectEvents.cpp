@@ -5,6 +5,7 @@
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Document/EditCommand.h"
+#include "Dozazirudu/Document/ObjectHandlerSupport.h"
 #include "Dozazirudu/Engine/TSMDozazirudu.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Support/Report.h"
@@ -80,22 +81,6 @@ void ClickLoop(UInt16 inMessage, void* /*inData*/, void* inDocument)
     if (inMessage == kClickLoopAdjustScrollBars && inDocument != nullptr)
         static_cast<OpaqueRUVObject*>(inDocument)->AdjustControls(false, false);
 }
-
-/// Keeps the current port and makes another current for as long as it lives.
-class CPortSwitch {
-public:
-    explicit CPortSwitch(GrafPtr inPort)
-    {
-        GetPort(&fSaved);
-        SetPort(inPort);
-    }
-    ~CPortSwitch() { SetPort(fSaved); }
-    CPortSwitch(const CPortSwitch&) = delete;
-    CPortSwitch& operator=(const CPortSwitch&) = delete;
-
-private:
-    GrafPtr fSaved = nullptr;
-};
 
 /// The typed text goes into key parameters the engine made for a key with text of its own.
 void PutUnicodeText(TKeyDownParams* ioParams, UInt8 inKey, const UniChar* inChars, ByteCount inByteCount)

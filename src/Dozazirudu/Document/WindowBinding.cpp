@@ -229,6 +229,7 @@ OSStatus OpaqueRUVObject::AttachObjectToWindow(GrafPtr iWindow, Boolean isActual
 {
     const WindowRef oldWindow = GetDocumentWindowRef();
     if (iWindow == nullptr) {
+        PX_VERIFY_AS(fDozazirudu->StopTalvinEventHandler(), "status == 0 ");
         fWindow = nullptr;
         fGWorldWindow = nullptr;
     } else {
@@ -247,22 +248,40 @@ OSStatus OpaqueRUVObject::AttachObjectToWindow(GrafPtr iWindow, Boolean isActual
             fGWorldWindow = iWindow;
         }
     }
-    return BindToDocumentPort(oldWindow, isActualWindow, iWindow == nullptr);
+    PX_PROPAGATE(BindToDocumentPort(oldWindow, isActualWindow, iWindow == nullptr));
+    if (iWindow != nullptr)
+        InstallHandlersOnDocumentWindow(oldWindow);
+    return noErr;
 }
 
-OSStatus OpaqueRUVObject::AttachObjectToWindowRef(WindowRef iWindowRef, Boolean /*changeHandler*/)
+OSStatus OpaqueRUVObject::AttachObjectToWindowRef(WindowRef iWindowRef, Boolean changeHandler)
 {
     const WindowRef oldWindow = GetDocumentWindowRef();
-    if (iWindowRef != nullptr && oldWindow != nullptr && oldWindow != iWindowRef) {
+    if (iWindowRef == nullptr) {
+        const OSStatus stopped =
+            changeHandler ? PX_VERIFY_AS(fDozazirudu->StopTalvinEventHandler(), "status == 0 ") : OSStatus { noErr };
+        fWindow = nullptr;
+        PX_PROPAGATE(BindToDocumentPort(oldWindow, true, true));
+        return stopped;
+    }
+    if (oldWindow != nullptr && oldWindow != iWindowRef) {
         RemoveIdleProcedure();
         RemoveIdleMenuHandler();
         RemoveWindowClosedSafetyNet();
         StopAndDetachMovies(oldWindow);
     }
     fWindow = iWindowRef;
-    if (iWindowRef == nullptr)
-        return BindToDocumentPort(oldWindow, true, true);
-    return BindToDocumentPort(oldWindow, true, false);
+    PX_PROPAGATE(BindToDocumentPort(oldWindow, true, false));
+    return changeHandler ? InstallHandlersOnDocumentWindow(oldWindow) : OSStatus { noErr };
+}
+
+OSStatus OpaqueRUVObject::InstallHandlersOnDocumentWindow(WindowRef inOldWindow)
+{
+    const WindowRef window = GetDocumentWindowRef();
+    // A port of no window has no window target to take the handlers.
+    if (window == nullptr)
+        return noErr;
+    return PX_VERIFY_AS(InstallTalvinEventHandler(window, inOldWindow), "status == 0 ");
 }
 
 OSStatus OpaqueRUVObject::BindToDocumentPort(WindowRef inOldWindow, Boolean inIntoWindow, Boolean inUnbinding)

@@ -236,6 +236,7 @@ void CDozazirudu::FillHyperLinkDefaults()
 
 void CDozazirudu::Free()
 {
+    FreeEventHandlers();
     if (CDozaziruduScrap* scrap = GetLocalScrap(); scrap != nullptr)
         scrap->MakeGoodOnPromises();
     FreeCollaborator(fDisplay);
@@ -245,17 +246,15 @@ void CDozazirudu::Free()
     FreeRun(fLocalDefaultRun);
     FreeCollaborator(fRulersRanges);
     CStyledText::Free();
-    fTalvinEventHandler = nullptr;
-    if (fTalvinEventInfo.targets != nullptr)
-        KyRelease(fTalvinEventInfo.targets);
-    fTalvinEventInfo.targets = nullptr;
+    if (fTalvinEventInfo.fDictionary != nullptr)
+        KyRelease(fTalvinEventInfo.fDictionary);
+    fTalvinEventInfo.fDictionary = nullptr;
     for (HyperLinkAttributeRecord* record :
         { &fNotPressedYetStyle, &fWasPressedButNotPressedNowStyle, &fTrackingStyle })
         if (record->runaStyle != nullptr) {
             RunaDisposeStyle(record->runaStyle);
             record->runaStyle = nullptr;
         }
-    fCommandHandler = nullptr;
 }
 
 // The edit pipeline.

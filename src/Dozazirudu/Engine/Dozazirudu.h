@@ -143,13 +143,7 @@ union HyperLinkAttributeRecord {
     RunaStyle runaStyle;
 };
 
-/// Which event groups the engine handles, and where.
-struct RUVTalvinEventInfo {
-    OptionBits flags;
-    KyDictionaryRef targets;
-};
-
-using RUVMenuSetupProcPtr = void (*)(MenuRef inMenu, OpaqueRUVObject* inObject, void* inData);
+using RUVMenuSetupProcPtr = RUVContextualMenuSetupProcPtr;
 /// Asked before an edit: the units to insert instead, their count, or a cancel.
 using RUVShouldChangeProcPtr = RUVShouldChangeInRangeProcPtr;
 
@@ -424,6 +418,27 @@ public:
     void GetTalvinEventInfo(RUVTalvinEventInfo* outInfo) const;
     /// Keeps a dictionary of its own: the one stored before is released when another comes.
     void ManageTalvinEventDictionary(KyDictionaryRef inDictionary);
+    // The event handler object and the standard command handler; both are the engine's and go with it.
+    /// Installs the groups of the given information, or of the engine's own; keeps the given information.
+    OSStatus StartTalvinEventHandler(OpaqueRUVObject* inDocument, RUVTalvinEventInfo* inInfo);
+    OSStatus StopTalvinEventHandler();
+    /// Installs the one handler for text input, document access and the font panel on an object.
+    OSStatus InstallHandlers(PxObjectRef inObject, OpaqueRUVObject* inDocument);
+    /// Makes the command handler for a target, or moves it there, and sets its options.
+    OSStatus InstallCommandHandler(PxObjectRef inTarget, UInt32 inOptions, OpaqueRUVObject* inDocument);
+    void RemoveCommandHandler();
+    void SetCommandOptions(UInt32 inOptions, OpaqueRUVObject* inDocument);
+    UInt32 GetCommandOptions() const;
+    /// The object the command handler is on.
+    PxObjectRef GetStandardObject() const;
+    CTalvinEventHandler* GetTalvinEventHandler() const { return fTalvinEventHandler; }
+    CSpellChecker* GetSpellChecker() const { return fSpellChecker; }
+    /// Negative while the selection is hidden.
+    SInt8 GetSelectionDisplayLevel() const;
+    /// Whether the engine supports the font panel.
+    Boolean GetTFPSupport() const { return fKyPSupport; }
+    /// Shows the contextual menu, trimmed to the commands the object answers, at a point in global coordinates.
+    void DisplayContextualMenu(Point inGlobalWhere);
     /// Whether the calls that bind, draw and focus are open: always, except for a text view outside its
     /// administrator mode.
     Boolean IsFunctionEnabled() const { return !fIsPxTextView || fIsPxTextViewAdm; }
@@ -473,6 +488,8 @@ public:
     const HyperLinkAttributeRecord& GetTrackingStyle() const { return fTrackingStyle; }
 
 protected:
+    CTalvinEventHandler* MakeTalvinEventHandler(OpaqueRUVObject* inDocument);
+    void FreeEventHandlers();
     /// The edit of the tables and characters of a plain replace; -108 with nothing changed when the characters
     /// cannot be had.
     OSStatus ReplaceTablesAndChars(SInt32 rangeStart, SInt32 oldLen, SInt32 extra, CAttrObject* inRuler,

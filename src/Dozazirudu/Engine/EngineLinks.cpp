@@ -197,17 +197,17 @@ void CDozazirudu::GetTalvinEventInfo(RUVTalvinEventInfo* outInfo) const
     if (outInfo == nullptr)
         return;
     *outInfo = fTalvinEventInfo;
-    if (outInfo->targets != nullptr)
-        KyRetain(outInfo->targets);
+    if (outInfo->fDictionary != nullptr)
+        KyRetain(outInfo->fDictionary);
 }
 
 void CDozazirudu::ManageTalvinEventDictionary(KyDictionaryRef inDictionary)
 {
-    if (inDictionary == fTalvinEventInfo.targets)
+    if (inDictionary == fTalvinEventInfo.fDictionary)
         return;
-    if (fTalvinEventInfo.targets != nullptr)
-        KyRelease(fTalvinEventInfo.targets);
-    fTalvinEventInfo.targets = inDictionary;
+    if (fTalvinEventInfo.fDictionary != nullptr)
+        KyRelease(fTalvinEventInfo.fDictionary);
+    fTalvinEventInfo.fDictionary = inDictionary;
     if (inDictionary != nullptr)
         KyRetain(inDictionary);
 }

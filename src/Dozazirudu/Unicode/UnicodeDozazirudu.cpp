@@ -561,7 +561,7 @@ void CUnicodeDozazirudu::DoRunaFontMatchingForTFP(
 
 // Keyboard input.
 
-OSStatus CUnicodeDozazirudu::ProcessUnicodeKeyboardInput(const EventRecord& inEvent, OpaqueRUVObject* /*inDocument*/,
+OSStatus CUnicodeDozazirudu::ProcessUnicodeKeyboardInput(const EventRecord& inEvent, OpaqueRUVObject* inDocument,
     const UniChar* inChars, ByteCount inByteCount, TSMGlyphInfoArray* inGlyphInfo)
 {
     TKeyDownParams params {};
@@ -586,7 +586,11 @@ OSStatus CUnicodeDozazirudu::ProcessUnicodeKeyboardInput(const EventRecord& inEv
         params.countNewChars = static_cast<SInt16>(fit);
     }
     params.flags |= kKeyDownUnicodeInput;
-    KeyDown(inEvent, &params);
+    // The document makes the key an undoable typing command; an engine of no document types it at once.
+    if (inDocument != nullptr)
+        inDocument->UnicodeKeyDown(params, inEvent);
+    else
+        KeyDown(inEvent, &params);
     return noErr;
 }
 

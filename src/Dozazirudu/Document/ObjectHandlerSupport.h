@@ -1,0 +1,47 @@
+// What the classic event entries and the event handlers of a text object share: the commands they answer, a port
+// made current for a scope, and the calls into the object's scrolling and styles that the handlers make.
+#pragma once
+
+#include <Platform/SketchaPorts.h>
+#include <Plexa/Events.h>
+#include <Plexa/UnicodeTextObjects.h>
+
+/// The standard commands that a text object answers.
+enum : UInt32 {
+    kUndoCommand = 'undo',
+    kRedoCommand = 'redo',
+    kCutCommand = 'cut ',
+    kCopyCommand = 'copy',
+    kPasteCommand = 'past',
+    kClearCommand = 'clea',
+    kSelectAllCommand = 'sall',
+    kShowHideFontPanelCommand = 'shfp',
+    kRUVFontMenuCommand = 'ruvf',
+};
+
+/// The class of the font panel's events.
+constexpr OSType kEventClassFontPanel = 'font';
+
+/// Keeps the current port and makes another current for as long as it lives.
+class CPortSwitch {
+public:
+    explicit CPortSwitch(GrafPtr inPort)
+    {
+        GetPort(&fSaved);
+        SetPort(inPort);
+    }
+    ~CPortSwitch() { SetPort(fSaved); }
+    CPortSwitch(const CPortSwitch&) = delete;
+    CPortSwitch& operator=(const CPortSwitch&) = delete;
+
+private:
+    GrafPtr fSaved = nullptr;
+};
+
+/// Scrolls the text by lines, vertically and horizontally, towards its end for positive amounts; the distances
+/// actually scrolled come back.
+OSStatus ScrollObjectByLines(RUVObject inObject, SInt32* ioVertical, SInt32* ioHorizontal);
+/// Applies the font and size that the font panel chose, and its typographic features, to the selection.
+OSStatus ApplyFontPanelSelection(EventRef inEvent, RUVObject inObject);
+/// Replies the Runa font at a character offset, for an input method's candidate window.
+OSStatus ReplyRunaFont(EventRef inEvent, RUVObject inObject, SInt32 inOffset);

@@ -1,0 +1,296 @@
+// A text object's event handlers: the default groups on its window, commands and their menu status as the command
+// options allow, refused events, a client's dictionary that follows the object to another window, the groups
+// that share one handler, panes, and an object whose events come through another object's target.
+
+#include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/Document/TalvinEventHandler.h"
+#include "Events/EventParameters.h"
+
+#include <gtest/gtest.h>
+
+#include <Platform/KyDictionary.h>
+#include <Platform/KyString.h>
+#include <Plexa/Application.h>
+#include <Plexa/MenuItems.h>
+#include <Plexa/Menus.h>
+#include <Plexa/Windows.h>
+
+#include <string>
+
+namespace {
+
+constexpr RUVCommandEventSupportOptions kEditCommands =
+    kRUVSupportEditCommandProcessing | kRUVSupportEditCommandUpdating;
+
+struct WindowObject {
+    explicit WindowObject(const Rect& inBounds, const Rect* inFrame = nullptr)
+    {
+        EXPECT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &inBounds, &window), noErr);
+        EXPECT_EQ(RUVNewObject(nullptr, window, inFrame, 0, 0, 0, 0, &object, nullptr, nullptr), noErr);
+        RUVFocus(object, true);
+    }
+    ~WindowObject()
+    {
+        RUVDeleteObject(object);
+        DisposeWindow(window);
+    }
+    WindowObject(const WindowObject&) = delete;
+    WindowObject& operator=(const WindowObject&) = delete;
+
+    void Set(std::u16string_view inText)
+    {
+        ASSERT_EQ(RUVSetData(object, 'utxt', inText.data(), inText.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    }
+    std::pair<RUVOffset, RUVOffset> Selection() const
+    {
+        RUVOffset start = 0;
+        RUVOffset end = 0;
+        RUVGetSelection(object, &start, &end);
+        return { start, end };
+    }
+    EventTargetRef Target() const { return GetWindowEventTarget(window); }
+
+    WindowRef window = nullptr;
+    RUVObject object = nullptr;
+};
+
+OSStatus SendCommand(EventTargetRef inTarget, UInt32 inKind, UInt32 inCommand, MenuRef inMenu = nullptr,
+    MenuItemIndex inItem = 0, bool inRefused = false)
+{
+    PxCommand command {};
+    command.commandID = inCommand;
+    if (inMenu != nullptr) {
+        command.attributes = kPxCommandFromMenu;
+        command.menu = { inMenu, inItem };
+    }
+    NewEvent event(kEventClassCommand, inKind);
+    event.With(kEventParamDirectObject, command);
+    if (inRefused)
+        RUVTellHandlerToRefuseEvent(nullptr, event);
+    return event.Send(inTarget);
+}
+
+OSStatus SendWindowEvent(EventTargetRef inTarget, UInt32 inKind, WindowRef inWindow)
+{
+    return NewEvent(kEventClassWindow, inKind).With(kEventParamDirectObject, inWindow).Send(inTarget);
+}
+
+/// A client's dictionary of groups, by key.
+struct Groups {
+    Groups() { dictionary = KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, nullptr); }
+    ~Groups() { KyRelease(dictionary); }
+    Groups(const Groups&) = delete;
+    Groups& operator=(const Groups&) = delete;
+
+    Groups& Add(const char* inKey, const void* inValue)
+    {
+        KyStringRef key = KyStringCreateWithCString(nullptr, inKey, kKyStringEncodingUTF8);
+        KyDictionarySetValue(dictionary, key, inValue);
+        KyRelease(key);
+        return *this;
+    }
+    const void* Value(KyDictionaryRef inDictionary, const char* inKey) const
+    {
+        KyStringRef key = KyStringCreateWithCString(nullptr, inKey, kKyStringEncodingUTF8);
+        const void* value = KyDictionaryGetValue(inDictionary, key);
+        KyRelease(key);
+        return value;
+    }
+    OSStatus Install(RUVObject inObject)
+    {
+        RUVTalvinEventInfo info { true, 0, 0, dictionary };
+        const RUVControlTag tag = kRUVTalvinEventHandlersTag;
+        RUVControlData data {};
+        data.pointerValue = &info;
+        return RUVSetRUVObjectControls(inObject, false, 1, &tag, &data);
+    }
+
+    KyMutableDictionaryRef dictionary = nullptr;
+};
+
+const Rect kBounds { 100, 100, 400, 500 };
+
+}
+
+TEST(TextObjectHandlersTest, TheDefaultGroupsOnTheWindowAnswerEditCommandsOnlyAsTheOptionsAllow)
+{
+    WindowObject text(kBounds);
+    text.Set(u"hello world");
+    RUVSetSelection(text.object, 0, 0);
+    // No family of commands is answered until the client asks for one.
+    EXPECT_EQ(SendCommand(text.Target(), kEventCommandProcess, 'sall'), eventNotHandledErr);
+    EXPECT_EQ(text.Selection(), std::make_pair(RUVOffset { 0 }, RUVOffset { 0 }));
+
+    ASSERT_EQ(RUVSetCommandEventSupport(text.object, kEditCommands), noErr);
+    RUVCommandEventSupportOptions options = 0;
+    EXPECT_EQ(RUVGetCommandEventSupport(text.object, &options), noErr);
+    EXPECT_EQ(options, kEditCommands);
+    EXPECT_EQ(SendCommand(text.Target(), kEventCommandProcess, 'sall', nullptr, 0, true), eventNotHandledErr);
+    EXPECT_EQ(text.Selection().second, 0U);
+    EXPECT_EQ(SendCommand(text.Target(), kEventCommandProcess, 'sall'), noErr);
+    EXPECT_EQ(text.Selection(), std::make_pair(RUVOffset { 0 }, RUVOffset { 11 }));
+    EXPECT_EQ(SendCommand(text.Target(), kEventCommandProcess, 'clea'), noErr);
+    EXPECT_EQ(RUVDataSize(text.object), 0U);
+    EXPECT_EQ(SendCommand(text.Target(), kEventCommandProcess, 'undo'), noErr);
+    EXPECT_EQ(RUVDataSize(text.object), 22U);
+    EXPECT_EQ(SendCommand(text.Target(), kEventCommandProcess, 'redo'), noErr);
+    EXPECT_EQ(RUVDataSize(text.object), 0U);
+    EXPECT_EQ(SendCommand(text.Target(), kEventCommandProcess, 'what'), eventNotHandledErr);
+
+    // With the selection hidden, copy and select all go on to the next target.
+    text.Set(u"again");
+    const RUVControlTag tag = kRUVSelectionStateTag;
+    RUVControlData off {};
+    ASSERT_EQ(RUVSetRUVObjectControls(text.object, false, 1, &tag, &off), noErr);
+    EXPECT_EQ(SendCommand(text.Target(), kEventCommandProcess, 'sall'), eventNotHandledErr);
+    EXPECT_EQ(SendCommand(text.Target(), kEventCommandProcess, 'copy'), eventNotHandledErr);
+
+    // An inactive object answers no command.
+    RUVFocus(text.object, false);
+    EXPECT_EQ(SendCommand(text.Target(), kEventCommandProcess, 'clea'), eventNotHandledErr);
+}
+
+TEST(TextObjectHandlersTest, MenuItemsAreEnabledForWhatTheObjectCanDoAndUndoTakesTheMappersTitle)
+{
+    WindowObject text(kBounds);
+    ASSERT_EQ(RUVSetCommandEventSupport(text.object, kEditCommands), noErr);
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(1, 0, &menu), noErr);
+    for (int item = 0; item < 2; ++item)
+        AppendMenuItemTextWithKyString(menu, KYSTR("item"), 0, 0, nullptr);
+    EXPECT_EQ(SendCommand(text.Target(), kEventCommandUpdateStatus, 'sall', menu, 1), noErr);
+    EXPECT_FALSE(IsMenuItemEnabled(menu, 1));
+    text.Set(u"abc");
+    EXPECT_EQ(SendCommand(text.Target(), kEventCommandUpdateStatus, 'sall', menu, 1), noErr);
+    EXPECT_TRUE(IsMenuItemEnabled(menu, 1));
+    RUVSetSelection(text.object, 1, 1);
+    EXPECT_EQ(SendCommand(text.Target(), kEventCommandUpdateStatus, 'cut ', menu, 1), noErr);
+    EXPECT_FALSE(IsMenuItemEnabled(menu, 1));
+
+    // The client's mapper names the undo item; a null answer keeps the item's text.
+    static constexpr auto kMapper = [](KyStringRef, UInt32 inCommand, void*) -> KyStringRef {
+        return inCommand == 'undo' ? KYSTR("Undo Typing") : nullptr;
+    };
+    RUVActionKeyMapperProcPtr mapper = kMapper;
+    Groups groups;
+    groups.Add("CommandUpdate", text.Target()).Add("ActionKeyMapper", reinterpret_cast<const void*>(mapper));
+    ASSERT_EQ(groups.Install(text.object), noErr);
+    EXPECT_EQ(SendCommand(text.Target(), kEventCommandUpdateStatus, 'undo', menu, 2), noErr);
+    EXPECT_TRUE(IsMenuItemEnabled(menu, 2));
+    KyStringRef title = nullptr;
+    CopyMenuItemTextAsKyString(menu, 2, &title);
+    EXPECT_EQ(KyStringCompare(title, KYSTR("Undo Typing"), 0), kKyCompareEqualTo);
+    KyRelease(title);
+    EXPECT_EQ(SendCommand(text.Target(), kEventCommandUpdateStatus, 'redo', menu, 1), noErr);
+    EXPECT_FALSE(IsMenuItemEnabled(menu, 1));
+    DisposeMenu(menu);
+}
+
+TEST(TextObjectHandlersTest, AClientsDictionaryFollowsTheObjectToAnotherWindow)
+{
+    WindowObject text(kBounds);
+    WindowRef other = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &kBounds, &other), noErr);
+    ASSERT_EQ(RUVSetCommandEventSupport(text.object, kEditCommands), noErr);
+    Groups groups;
+    groups.Add("CommandTarget", text.Target()).Add("WheelMouseEvent", GetApplicationEventTarget());
+    ASSERT_EQ(groups.Install(text.object), noErr);
+    text.Set(u"moved");
+    RUVSelectAll(text.object);
+
+    ASSERT_EQ(RUVAttachObjectToWindow(text.object, reinterpret_cast<GrafPtr>(other), true), noErr);
+    RUVTalvinEventInfo info {};
+    const RUVControlTag tag = kRUVTalvinEventHandlersTag;
+    RUVControlData data {};
+    data.pointerValue = &info;
+    ASSERT_EQ(RUVGetRUVObjectControls(text.object, 1, &tag, &data), noErr);
+    EXPECT_EQ(groups.Value(info.fDictionary, "CommandTarget"), GetWindowEventTarget(other));
+    EXPECT_EQ(groups.Value(info.fDictionary, "WheelMouseEvent"), GetApplicationEventTarget());
+    // The command handler is on the new window too, so the commands come from there.
+    EXPECT_EQ(SendCommand(GetWindowEventTarget(other), kEventCommandProcess, 'clea'), noErr);
+    EXPECT_EQ(RUVDataSize(text.object), 0U);
+    RUVDeleteObject(text.object);
+    text.object = nullptr;
+    DisposeWindow(other);
+}
+
+TEST(TextObjectHandlersTest, GroupsAfterTheFontPanelJoinItsHandlerOnTheApplication)
+{
+    WindowObject text(kBounds);
+    RUVTalvinEventInfo off {};
+    const RUVControlTag tag = kRUVTalvinEventHandlersTag;
+    RUVControlData data {};
+    data.pointerValue = &off;
+    ASSERT_EQ(RUVSetRUVObjectControls(text.object, false, 1, &tag, &data), noErr);
+    EXPECT_EQ(SendWindowEvent(text.Target(), kEventWindowDrawContent, text.window), eventNotHandledErr);
+    Groups groups;
+    groups.Add("FontPanel", text.Target()).Add("WindowEvent", text.Target());
+    ASSERT_EQ(groups.Install(text.object), noErr);
+    EXPECT_EQ(SendWindowEvent(GetApplicationEventTarget(), kEventWindowDrawContent, text.window), noErr);
+
+    // Turning the events off removes every group.
+    ASSERT_EQ(RUVSetRUVObjectControls(text.object, false, 1, &tag, &data), noErr);
+    EXPECT_EQ(SendWindowEvent(GetApplicationEventTarget(), kEventWindowDrawContent, text.window), eventNotHandledErr);
+    // A record of events to use with no dictionary is refused, and so is no record at all.
+    RUVTalvinEventInfo noDictionary { true, 0, 0, nullptr };
+    data.pointerValue = &noDictionary;
+    EXPECT_EQ(RUVSetRUVObjectControls(text.object, false, 1, &tag, &data), paramErr);
+    data.wideValue = ~uintptr_t { 0 };
+    EXPECT_EQ(RUVSetRUVObjectControls(text.object, false, 1, &tag, &data), paramErr);
+}
+
+TEST(TextObjectHandlersTest, APaneLeavesItsWindowsEventsToTheWindow)
+{
+    const Rect frame { 10, 10, 60, 200 };
+    WindowObject pane(kBounds, &frame);
+    ASSERT_TRUE(pane.object->IsPane());
+    for (const UInt32 kind :
+        { kEventWindowDrawContent, kEventWindowActivated, kEventWindowDeactivated, kEventWindowResizeCompleted })
+        EXPECT_EQ(SendWindowEvent(pane.Target(), kind, pane.window), eventNotHandledErr) << kind;
+
+    // A content click in a window that is not active is not the object's.
+    const Point inside { 120, 150 };
+    const OSStatus click = NewEvent(kEventClassWindow, kEventWindowClickContentRgn)
+                               .With(kEventParamDirectObject, pane.window)
+                               .With(kEventParamMouseLocation, inside)
+                               .Send(pane.Target());
+    EXPECT_EQ(click, eventNotHandledErr);
+}
+
+TEST(TextObjectHandlersTest, AnEventTargetTakesTheCommandHandlerAndTheWindowGroupsGo)
+{
+    WindowObject text(kBounds);
+    ASSERT_EQ(RUVSetCommandEventSupport(text.object, kEditCommands), noErr);
+    WindowRef holder = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &kBounds, &holder), noErr);
+    const auto view = reinterpret_cast<PxObjectRef>(holder);
+    ASSERT_EQ(RUVSetEventTarget(text.object, view), noErr);
+    PxObjectRef target = nullptr;
+    EXPECT_EQ(RUVGetEventTarget(text.object, &target), noErr);
+    EXPECT_EQ(target, view);
+    EXPECT_EQ(SendWindowEvent(text.Target(), kEventWindowDrawContent, text.window), eventNotHandledErr);
+    text.Set(u"abc");
+    RUVSelectAll(text.object);
+    EXPECT_EQ(SendCommand(GetWindowEventTarget(holder), kEventCommandProcess, 'clea'), noErr);
+    EXPECT_EQ(RUVDataSize(text.object), 0U);
+    EXPECT_EQ(RUVSetEventTarget(nullptr, view), paramErr);
+    EXPECT_EQ(RUVGetEventTarget(text.object, nullptr), paramErr);
+    RUVDeleteObject(text.object);
+    text.object = nullptr;
+    DisposeWindow(holder);
+}
+
+TEST(TextObjectHandlersTest, AnObjectBoundToNoWindowInstallsNothing)
+{
+    RUVObject object = nullptr;
+    const PxRect frame { { 0, 0 }, { 100, 100 } };
+    ASSERT_EQ(RUVCreateObject(&frame, kRUVDoCompositingMask, &object), noErr);
+    EXPECT_EQ(object->InstallTalvinEventHandler(nullptr, nullptr), -1);
+    PxObjectRef target = nullptr;
+    EXPECT_EQ(RUVGetEventTarget(object, &target), noErr);
+    EXPECT_EQ(target, nullptr);
+    RUVCommandEventSupportOptions options = kEditCommands;
+    EXPECT_EQ(RUVGetCommandEventSupport(object, &options), noErr);
+    EXPECT_EQ(options, 0U);
+    RUVDeleteObject(object);
+}

@@ -1,0 +1,145 @@
+// What a text object answers an input method: Unicode text typed for a key, inline input with its ranges, the
+// selected text and the document's characters, each offset and count held to the text and to what was sent.
+
+#include "TextObjectFixture.h"
+
+#include "Dozazirudu/Document/TalvinEventHandler.h"
+#include "Dozazirudu/Engine/TSMDozazirudu.h"
+#include "Events/EventParameters.h"
+
+#include <gtest/gtest.h>
+
+#include <Plexa/KeyboardEvents.h>
+#include <Plexa/Private/TextInputEventsPrivate.h>
+#include <Plexa/Windows.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace {
+
+/// A text object whose handler sits on a window's target, as a view's object is.
+struct InputFixture : TextObjectFixtureBase {
+    void SetUp() override
+    {
+        TextObjectFixtureBase::SetUp();
+        const Rect bounds { 100, 100, 300, 400 };
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &fHolder), noErr);
+        ASSERT_EQ(RUVSetEventTarget(fObject, reinterpret_cast<PxObjectRef>(fHolder)), noErr);
+        RUVFocus(fObject, true);
+    }
+    void TearDown() override
+    {
+        TextObjectFixtureBase::TearDown();
+        DisposeWindow(fHolder);
+    }
+    OSStatus Send(EventRef inEvent) { return SendEventToEventTarget(inEvent, GetWindowEventTarget(fHolder)); }
+    /// Text typed for a key whose own character may differ from the text.
+    OSStatus TypeForKey(std::u16string_view inText, char inKeyCharacter)
+    {
+        NewEvent key(kEventClassKeyboard, kEventRawKeyDown);
+        key.With(kEventParamKeyKivCharCodes, inKeyCharacter);
+        NewEvent input(kEventClassTextInput, kEventTextInputUnicodeForKeyEvent);
+        SetEventParameter(
+            input, kEventParamTextInputSendText, typeUnicodeText, inText.size() * sizeof(char16_t), inText.data());
+        input.With(kEventParamTextInputSendKeyboardEvent, key.Get());
+        return Send(input);
+    }
+
+    WindowRef fHolder = nullptr;
+};
+
+std::vector<UInt8> Ranges(SInt16 inCount, std::initializer_list<TextRange> inRanges)
+{
+    std::vector<UInt8> bytes(offsetof(TextRangeArray, fRange) + inRanges.size() * sizeof(TextRange));
+    auto* array = reinterpret_cast<TextRangeArray*>(bytes.data());
+    array->fNumOfRanges = inCount;
+    size_t index = 0;
+    for (const TextRange& range : inRanges)
+        array->fRange[index++] = range;
+    return bytes;
+}
+
+}
+
+TEST_F(InputFixture, TextTypedForAKeyIsOneUndoableRunAndAControlCharacterStandsForPrintableText)
+{
+    EXPECT_EQ(TypeForKey(u"h", 'h'), noErr);
+    // The key's own character is a control character, but the text is printable: the text is typed.
+    EXPECT_EQ(TypeForKey(u"i", 0x1F), noErr);
+    EXPECT_EQ(Text(), u"hi");
+    EXPECT_EQ(TypeForKey(u"\b", 8), noErr);
+    EXPECT_EQ(Text(), u"h");
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"");
+
+    // An inactive object takes only what its own input-method document sends.
+    RUVFocus(fObject, false);
+    EXPECT_EQ(TypeForKey(u"x", 'x'), eventNotHandledErr);
+    NewEvent input(kEventClassTextInput, kEventTextInputUnicodeForKeyEvent);
+    const char16_t ownText = u'y';
+    SetEventParameter(input, kEventParamTextInputSendText, typeUnicodeText, sizeof(ownText), &ownText);
+    input.With(kEventParamTextInputSendRefCon, typeLongInteger, reinterpret_cast<PxRefCon>(fObject->fDozazirudu));
+    EXPECT_EQ(Send(input), noErr);
+    EXPECT_EQ(Text(), u"y");
+}
+
+TEST_F(InputFixture, InlineInputWithARangeListLongerThanItsBytesIsTakenAsFarAsItGoes)
+{
+    ASSERT_EQ(Set(u"abc"), noErr);
+    RUVSetSelection(fObject, 3, 3);
+    const std::u16string composing = u"xyz";
+    // The count claims four ranges; only one came.
+    const std::vector<UInt8> hilite = Ranges(4, { { 0, 6, kTSMHiliteRawText } });
+    NewEvent update(kEventClassTextInput, kEventTextInputUpdateActiveInputArea);
+    SetEventParameter(
+        update, kEventParamTextInputSendText, typeUnicodeText, composing.size() * sizeof(char16_t), composing.data());
+    update.With(kEventParamTextInputSendFixLen, typeLongInteger, SInt32 { 0 });
+    SetEventParameter(update, kEventParamTextInputSendHiliteRng, typeTextRangeArray, hilite.size(), hilite.data());
+    EXPECT_EQ(Send(update), noErr);
+    EXPECT_EQ(Text(), u"abcxyz");
+
+    // The whole text fixed (-1 stays -1 through the conversion) confirms it.
+    NewEvent fix(kEventClassTextInput, kEventTextInputUpdateActiveInputArea);
+    SetEventParameter(
+        fix, kEventParamTextInputSendText, typeUnicodeText, composing.size() * sizeof(char16_t), composing.data());
+    fix.With(kEventParamTextInputSendFixLen, typeLongInteger, SInt32 { -1 });
+    EXPECT_EQ(Send(fix), noErr);
+    EXPECT_EQ(Text(), u"abcxyz");
+    EXPECT_FALSE(static_cast<CTSMDozazirudu*>(fObject->fDozazirudu)->IsInlineInputActive());
+
+    // A read-only object refuses inline input.
+    ASSERT_EQ(SetPrivileges(1), noErr);
+    EXPECT_EQ(Send(update), eventNotHandledErr);
+}
+
+TEST_F(InputFixture, TheSelectedTextAndTheDocumentsCharactersAreCopiedWithinTheText)
+{
+    std::u16string hundred(100, u'q');
+    hundred.replace(95, 5, u"abcde");
+    ASSERT_EQ(Set(hundred), noErr);
+    RUVSetSelection(fObject, 4, 4);
+    NewEvent selected(kEventClassTextInput, kEventTextInputGetSelectedText);
+    EXPECT_EQ(Send(selected), noErr);
+    UInt32 size = 1;
+    EXPECT_EQ(
+        GetEventParameter(selected, kEventParamTextInputReplyText, typeUnicodeText, nullptr, 0, &size, nullptr), noErr);
+    EXPECT_EQ(size, 0U);
+
+    const auto ask = [&](KyIndex inLocation, KyIndex inLength, char16_t* ioBuffer) {
+        NewEvent event(kEventClassTSMDocumentAccess, kTSMDocAccessGetCharacters);
+        event.With('tdsr', typeKyRange, KyRange { inLocation, inLength });
+        event.With('tdsp', typePtr, static_cast<void*>(ioBuffer));
+        return Send(event);
+    };
+    char16_t buffer[10] {};
+    EXPECT_EQ(ask(95, 10, buffer), noErr);
+    EXPECT_EQ(std::u16string(buffer), u"abcde");
+    EXPECT_EQ(ask(100, 1, buffer), paramErr);
+    EXPECT_EQ(ask(-1, 1, buffer), paramErr);
+
+    NewEvent length(kEventClassTSMDocumentAccess, kTSMDocAccessGetLength);
+    EXPECT_EQ(Send(length), noErr);
+    EXPECT_EQ(GetParam<KyIndex>(length, 'tdct', typeKyIndex), KyIndex { 100 });
+}
