@@ -143,3 +143,21 @@ TEST_F(InputFixture, TheSelectedTextAndTheDocumentsCharactersAreCopiedWithinTheT
     EXPECT_EQ(Send(length), noErr);
     EXPECT_EQ(GetParam<KyIndex>(length, 'tdct', typeKyIndex), KyIndex { 100 });
 }
+
+TEST_F(InputFixture, TheFontOfARunIsRepliedWithItsSizeAndRangeAsAsked)
+{
+    ASSERT_EQ(Set(u"some text"), noErr);
+    const auto ask = [&](UInt32 inAsked) {
+        NewEvent event(kEventClassTSMDocumentAccess, kTSMDocAccessGetFont);
+        event.With('tdsi', typeKyIndex, KyIndex { 2 }).With('tdca', typeUInt32, inAsked);
+        EXPECT_EQ(Send(event), noErr);
+        return std::make_tuple(HasParam(event, 'tdaf'), HasParam(event, 'tdrs'), HasParam(event, 'tder'),
+            GetParam<KyRange>(event, 'tder', typeKyRange).value_or(KyRange {}).length);
+    };
+    EXPECT_EQ(ask(0), std::make_tuple(true, false, false, KyIndex { 0 }));
+    EXPECT_EQ(ask(3 << 1), std::make_tuple(true, true, true, KyIndex { 9 }));
+    // An index past the text is held to its end.
+    NewEvent past(kEventClassTSMDocumentAccess, kTSMDocAccessGetFont);
+    past.With('tdsi', typeKyIndex, KyIndex { 1000 }).With('tdca', typeUInt32, UInt32 { 0 });
+    EXPECT_EQ(Send(past), noErr);
+}

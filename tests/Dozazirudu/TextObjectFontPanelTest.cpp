@@ -1,0 +1,119 @@
+// The font panel's choices applied to a text object's selection: a font or size that differs is one style change,
+// the same one none; typographic features, attributes and variations each one change, their arrays taken as far
+// as the shortest goes.
+
+#include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/Document/ObjectAttributeEvents.h"
+#include "Events/EventParameters.h"
+
+#include <gtest/gtest.h>
+
+#include <Platform/KyData.h>
+#include <Platform/KyDictionary.h>
+#include <Platform/KyString.h>
+#include <Plexa/Application.h>
+#include <Plexa/Windows.h>
+
+#include <vector>
+
+namespace {
+
+struct FontPanelFixture : ::testing::Test {
+    void SetUp() override
+    {
+        const Rect bounds { 100, 100, 300, 400 };
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &fWindow), noErr);
+        ASSERT_EQ(RUVNewObject(nullptr, fWindow, nullptr, 0, 0, 0, 0, &fObject, nullptr, nullptr), noErr);
+        RUVFocus(fObject, true);
+        ASSERT_EQ(RUVSetCommandEventSupport(fObject, kRUVSupportFontCommandProcessing), noErr);
+        const std::u16string_view text = u"panel text";
+        ASSERT_EQ(RUVSetData(fObject, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+        RUVSelectAll(fObject);
+        RUVClearUndo(fObject);
+    }
+    void TearDown() override
+    {
+        RUVDeleteObject(fObject);
+        DisposeWindow(fWindow);
+    }
+    SInt16 Size()
+    {
+        SInt16 size = 0;
+        SInt16 face = 0;
+        UInt32 font = 0;
+        GetStyle(&size, &face, &font, fObject);
+        return size;
+    }
+    int Undos()
+    {
+        int count = 0;
+        while (RUVCanUndo(fObject, nullptr)) {
+            RUVUndo(fObject);
+            ++count;
+        }
+        return count;
+    }
+    OSStatus Choose(SInt16 inSize, KyDictionaryRef inFeatures = nullptr)
+    {
+        NewEvent chosen('font', 2);
+        chosen.With('fmsz', typeSInt16, inSize);
+        chosen.WithIf(inFeatures != nullptr, 'dict', typeKyDictionaryRef, inFeatures);
+        return chosen.Send(GetApplicationEventTarget());
+    }
+
+    WindowRef fWindow = nullptr;
+    RUVObject fObject = nullptr;
+};
+
+void SetData(KyMutableDictionaryRef ioDictionary, const char* inKey, const void* inBytes, KyIndex inLength)
+{
+    KyStringRef key = KyStringCreateWithCString(nullptr, inKey, kKyStringEncodingUTF8);
+    KyDataRef data = KyDataCreate(nullptr, static_cast<const UInt8*>(inBytes), inLength);
+    KyDictionarySetValue(ioDictionary, key, data);
+    KyRelease(data);
+    KyRelease(key);
+}
+
+KyMutableDictionaryRef NewDictionary()
+{
+    return KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks);
+}
+
+}
+
+TEST_F(FontPanelFixture, ASizeThatDiffersIsOneChangeAndTheSameSizeNone)
+{
+    // Without a dictionary of features the event's result is the parameter's absence.
+    EXPECT_EQ(Choose(24), eventParameterNotFoundErr);
+    EXPECT_EQ(Size(), 24);
+    EXPECT_EQ(Choose(24), eventParameterNotFoundErr);
+    // A negative size is no size.
+    EXPECT_EQ(Choose(-24), eventParameterNotFoundErr);
+    EXPECT_EQ(Undos(), 1);
+    // The panel closing is not handled.
+    EXPECT_EQ(NewEvent('font', 1).Send(GetApplicationEventTarget()), eventNotHandledErr);
+}
+
+TEST_F(FontPanelFixture, FeaturesCountByTheShortestArrayAndAValuePastTheEndStopsTheAttributes)
+{
+    KyMutableDictionaryRef features = NewDictionary();
+    const UInt16 types[] = { 1, 2, 3 };
+    const UInt16 selectors[] = { 0, 0, 0, 0, 0 };
+    SetData(features, "FontFeatureTypes", types, sizeof(types));
+    SetData(features, "FontFeatureSelectors", selectors, sizeof(selectors));
+    KyMutableDictionaryRef attributes = NewDictionary();
+    const UInt32 tags[] = { 276, 277 };
+    const UInt32 sizes[] = { 1, 64 };
+    const UInt8 values[] = { 1 };
+    SetData(attributes, "StyleAttributeTags", tags, sizeof(tags));
+    SetData(attributes, "StyleAttributeSizes", sizes, sizeof(sizes));
+    SetData(attributes, "StyleAttributeValues", values, sizeof(values));
+    KyStringRef key = KyStringCreateWithCString(nullptr, "FontAttributes", kKyStringEncodingUTF8);
+    KyDictionarySetValue(features, key, attributes);
+    KyRelease(key);
+    EXPECT_EQ(Choose(0, features), noErr);
+    // Three features and the one attribute whose value was there.
+    EXPECT_EQ(Undos(), 4);
+    KyRelease(attributes);
+    KyRelease(features);
+}
