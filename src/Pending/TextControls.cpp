@@ -17,12 +17,6 @@ OSStatus CreateShrinkToFitEditControl(WindowRef, const Rect*, ConstStr255Param, 
     return unimpErr;
 }
 
-OSStatus CreateListBoxControl(WindowRef, const Rect*, Boolean, SInt16, SInt16, Boolean, Boolean, SInt16, SInt16,
-    Boolean, const ListDefSpec*, ControlRef*)
-{
-    return unimpErr;
-}
-
 OSStatus PxComboBoxCreate(const PxRect*, KyStringRef, const ControlFontStyleRec*, KyArrayRef, OptionBits, PxViewRef*)
 {
     return unimpErr;

@@ -8,12 +8,12 @@
 #include <Platform/Collections.h>
 #include <Plexa/ControlDefProcs.h>
 
+#include <cstring>
 #include <optional>
 
+/// Its parameter is the region when positive; one with the top bit set asks for nothing.
 constexpr ControlDefProcMessage kCalcRegionsMessage = 2;
 constexpr ControlDefProcMessage kDebugInfoMessage = 46;
-/// A calculate-regions parameter names its region in these bits.
-constexpr UInt32 kRegionCodeMask = 0x00FFFFFF;
 /// The id of every item of a creation collection.
 constexpr SInt32 kCreationItemID = 1;
 
@@ -41,3 +41,35 @@ public:
 private:
     StSaveColorPenState fSaved;
 };
+
+/// A value given to set data, when the access holds one of its size.
+template<typename Value>
+std::optional<Value> GivenValue(const ControlDataAccessRec& inAccess)
+{
+    if (inAccess.dataPtr == nullptr || inAccess.size != Size { sizeof(Value) })
+        return std::nullopt;
+    Value value {};
+    std::memcpy(&value, inAccess.dataPtr, sizeof(Value));
+    return value;
+}
+
+/// What a get of a fixed-size value does with the access's size.
+struct AnswerRules {
+    bool checksSize = true;  ///< a buffer of another size is refused
+    bool reportsSize = true; ///< the size becomes the value's, also without a buffer
+};
+
+/// Answers a get of a fixed-size value; without a buffer only the size is asked for.
+template<typename Value>
+OSStatus AnswerValue(ControlDataAccessRec& ioAccess, const Value& inValue, AnswerRules inRules = {})
+{
+    const Size given = ioAccess.size;
+    if (inRules.reportsSize)
+        ioAccess.size = sizeof(Value);
+    if (ioAccess.dataPtr == nullptr)
+        return noErr;
+    if (inRules.checksSize && given != Size { sizeof(Value) })
+        return kDataSizeMismatchErr;
+    std::memcpy(ioAccess.dataPtr, &inValue, sizeof(Value));
+    return noErr;
+}

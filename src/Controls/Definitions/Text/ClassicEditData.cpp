@@ -3,6 +3,7 @@
 
 #include "Accessibility/AccessibilityInternal.h"
 #include "Controls/Definitions/ControlDefinitionsInternal.h"
+#include "Controls/Definitions/Text/ClassicDefinitionSupport.h"
 #include "Controls/Definitions/Text/ClassicEditField.h"
 #include "Events/EventParameters.h"
 #include "ToolboxUtils/Data/StringUtilities.h"
@@ -76,30 +77,6 @@ OSStatus CopyHandleBytes(Handle inText, ControlDataAccessRec& ioAccess)
         std::memcpy(ioAccess.dataPtr, *inText, static_cast<size_t>(std::min(ioAccess.size, length)));
     ioAccess.size = length;
     return noErr;
-}
-
-template<typename Value>
-OSStatus GetValue(ControlDataAccessRec& ioAccess, const Value& inValue, bool inChecksSize = true)
-{
-    if (ioAccess.dataPtr == nullptr) {
-        ioAccess.size = sizeof(Value);
-        return noErr;
-    }
-    if (inChecksSize && ioAccess.size != Size { sizeof(Value) })
-        return kDataSizeMismatchErr;
-    std::memcpy(ioAccess.dataPtr, &inValue, sizeof(Value));
-    ioAccess.size = sizeof(Value);
-    return noErr;
-}
-
-template<typename Value>
-std::optional<Value> SetValue(const ControlDataAccessRec& inAccess)
-{
-    if (inAccess.size != Size { sizeof(Value) } || inAccess.dataPtr == nullptr)
-        return std::nullopt;
-    Value value {};
-    std::memcpy(&value, inAccess.dataPtr, sizeof(Value));
-    return value;
 }
 
 /// The field's bytes decoded in the encoding of its font.
@@ -314,7 +291,7 @@ OSStatus GetPasswordString(const EditTextGlobals& inGlobals, ControlDataAccessRe
     const TEHandle hidden = inGlobals.Data().password;
     KyStringRef string = nullptr;
     InRecordPort(inGlobals, hidden, [&] { string = CopyDecoded(inGlobals, TEGetText(hidden), 0, INT32_MAX); });
-    return GetValue(ioAccess, string);
+    return AnswerValue(ioAccess, string);
 }
 
 OSStatus SetLocked(const EditTextGlobals& inGlobals, bool inLocked)
@@ -364,7 +341,7 @@ OSStatus SetStringData(const EditTextGlobals& inGlobals, const ControlDataAccess
 {
     if (inPassword != IsPasswordField(inGlobals))
         return kDataSizeMismatchErr;
-    const auto string = SetValue<KyStringRef>(inAccess);
+    const auto string = GivenValue<KyStringRef>(inAccess);
     if (!string)
         return kDataSizeMismatchErr;
     const OSStatus status = WithStringBytes(*string, [&](Ptr inBytes, Size inLength) {
@@ -379,7 +356,7 @@ OSStatus SetStringData(const EditTextGlobals& inGlobals, const ControlDataAccess
 template<typename Value>
 OSStatus StoreValue(const ControlDataAccessRec& inAccess, Value& outValue)
 {
-    const auto value = SetValue<Value>(inAccess);
+    const auto value = GivenValue<Value>(inAccess);
     if (!value)
         return kDataSizeMismatchErr;
     outValue = *value;
@@ -577,42 +554,36 @@ OSStatus HandleGetData(const EditTextGlobals& inGlobals, ControlDataAccessRec& i
     switch (ioAccess.tag) {
     case kControlEditTextFixedTextTag: FixInlineInput(inGlobals); [[fallthrough]];
     case kControlEditTextTextTag: return CopyHandleBytes(TextHandleOf(inGlobals), ioAccess);
-    case kControlEditTextTextHandleTag: return GetValue(ioAccess, TextHandleOf(inGlobals), false);
+    case kControlEditTextTextHandleTag: return AnswerValue(ioAccess, TextHandleOf(inGlobals), { .checksSize = false });
     case kControlEditTextPasswordTag:
         if (!IsPasswordField(inGlobals))
             return kDataNotSupportedErr;
         return CopyHandleBytes(TEGetText(data.password), ioAccess);
-    case kControlEditTextTEHandleTag: return GetValue(ioAccess, data.text, false);
-    case kControlEditTextKeyFilterTag: return GetValue(ioAccess, data.filter, false);
-    case kControlEditTextValidationProcTag: return GetValue(ioAccess, data.validationProc, false);
-    case kControlEditTextInlinePreUpdateProcTag: return GetValue(ioAccess, data.clientPreUpdateProc, false);
-    case kControlEditTextInlinePostUpdateProcTag: return GetValue(ioAccess, data.clientPostUpdateProc, false);
+    case kControlEditTextTEHandleTag: return AnswerValue(ioAccess, data.text, { .checksSize = false });
+    case kControlEditTextKeyFilterTag: return AnswerValue(ioAccess, data.filter, { .checksSize = false });
+    case kControlEditTextValidationProcTag: return AnswerValue(ioAccess, data.validationProc, { .checksSize = false });
+    case kControlEditTextInlinePreUpdateProcTag:
+        return AnswerValue(ioAccess, data.clientPreUpdateProc, { .checksSize = false });
+    case kControlEditTextInlinePostUpdateProcTag:
+        return AnswerValue(ioAccess, data.clientPostUpdateProc, { .checksSize = false });
     case kControlEditTextSelectionTag: {
         ControlEditTextSelectionRec selection {};
         if (HasFocus(inGlobals))
             selection = { (**data.text).selStart, (**data.text).selEnd };
-        return GetValue(ioAccess, selection, false);
+        return AnswerValue(ioAccess, selection, { .checksSize = false });
     }
-    case kControlEditTextLockedTag: return GetValue(ioAccess, Boolean { data.locked });
+    case kControlEditTextLockedTag: return AnswerValue(ioAccess, Boolean { data.locked });
     case kControlEditTextKyStringTag: {
-        if (ioAccess.dataPtr != nullptr && ioAccess.size != Size { sizeof(KyStringRef) })
-            return kDataSizeMismatchErr;
-        return ioAccess.dataPtr == nullptr ? GetValue(ioAccess, KyStringRef {})
-                                           : GetValue(ioAccess, CopyKyString(inGlobals));
+        if (ioAccess.dataPtr == nullptr || ioAccess.size != Size { sizeof(KyStringRef) })
+            return AnswerValue(ioAccess, KyStringRef {});
+        return AnswerValue(ioAccess, CopyKyString(inGlobals));
     }
     case kControlEditTextPasswordKyStringTag: return GetPasswordString(inGlobals, ioAccess);
-    case kControlEditTextKeyScriptBehaviorTag: return GetValue(ioAccess, data.keyScriptBehavior);
-    case kControlEditTextStyleTag: {
-        const OSStatus status = GetValue(ioAccess, data.style);
-        ioAccess.size = sizeof(ControlFontStyleRec);
-        return status;
-    }
-    case kKindTag: {
-        const Size given = ioAccess.size;
-        const OSStatus status = GetValue(ioAccess, ControlKind { kControlKindSignatureOrvel, kControlKindEditText });
-        ioAccess.size = given;
-        return status;
-    }
+    case kControlEditTextKeyScriptBehaviorTag: return AnswerValue(ioAccess, data.keyScriptBehavior);
+    case kControlEditTextStyleTag: return AnswerValue(ioAccess, data.style);
+    case kKindTag:
+        return AnswerValue(
+            ioAccess, ControlKind { kControlKindSignatureOrvel, kControlKindEditText }, { .reportsSize = false });
     default: return kDataNotSupportedErr;
     }
 }
@@ -637,7 +608,7 @@ OSStatus HandleSetData(const EditTextGlobals& inGlobals, const ControlDataAccess
     case kControlEditTextInlinePreUpdateProcTag: return StoreValue(inAccess, inGlobals.Data().clientPreUpdateProc);
     case kControlEditTextInlinePostUpdateProcTag: return StoreValue(inAccess, inGlobals.Data().clientPostUpdateProc);
     case kControlEditTextSelectionTag: {
-        const auto selection = SetValue<ControlEditTextSelectionRec>(inAccess);
+        const auto selection = GivenValue<ControlEditTextSelectionRec>(inAccess);
         if (!selection)
             return kDataSizeMismatchErr;
         if (HasFocus(inGlobals))
@@ -645,17 +616,17 @@ OSStatus HandleSetData(const EditTextGlobals& inGlobals, const ControlDataAccess
         return noErr;
     }
     case kControlEditTextLockedTag: {
-        const auto locked = SetValue<Boolean>(inAccess);
+        const auto locked = GivenValue<Boolean>(inAccess);
         return locked ? SetLocked(inGlobals, *locked != 0) : kDataSizeMismatchErr;
     }
     case kControlEditTextKyStringTag: return SetStringData(inGlobals, inAccess, false);
     case kControlEditTextPasswordKyStringTag: return SetStringData(inGlobals, inAccess, true);
     case kControlEditTextKeyScriptBehaviorTag: {
-        const auto behavior = SetValue<ControlKeyScriptBehavior>(inAccess);
+        const auto behavior = GivenValue<ControlKeyScriptBehavior>(inAccess);
         return behavior ? SetKeyScriptBehavior(inGlobals, *behavior) : kDataSizeMismatchErr;
     }
     case kControlEditTextStyleTag: {
-        const auto style = SetValue<ControlFontStyleRec>(inAccess);
+        const auto style = GivenValue<ControlFontStyleRec>(inAccess);
         return style ? SetStyle(inGlobals, *style) : kDataSizeMismatchErr;
     }
     default: return kDataNotSupportedErr;

@@ -526,7 +526,7 @@ PxRefCon EditTextCDEF(SInt16 inVariant, ControlRef inControl, ControlDefProcMess
     if (inMessage == kCalcRegionsMessage) {
         // Only a positive parameter names a region, in its low 24 bits.
         if (inParam > 0 && globals.data != nullptr)
-            GetControlRegionOf(globals, reinterpret_cast<RgnHandle>(inParam & kRegionCodeMask));
+            GetControlRegionOf(globals, reinterpret_cast<RgnHandle>(inParam));
         return 0;
     }
     return Dispatch(globals, inMessage, inParam);

@@ -396,39 +396,16 @@ void DrawBox(const ScrollTextBoxGlobals& inGlobals)
     (**inGlobals.Data().text).inPort = oldPort;
 }
 
-template<typename Value>
-OSStatus Get(ControlDataAccessRec& ioAccess, const Value& inValue)
-{
-    const Size given = ioAccess.size;
-    ioAccess.size = sizeof(Value);
-    if (ioAccess.dataPtr == nullptr)
-        return noErr;
-    if (given != Size { sizeof(Value) })
-        return kDataSizeMismatchErr;
-    std::memcpy(ioAccess.dataPtr, &inValue, sizeof(Value));
-    return noErr;
-}
-
-template<typename Value>
-std::optional<Value> Given(const ControlDataAccessRec& inAccess)
-{
-    if (inAccess.dataPtr == nullptr || inAccess.size != Size { sizeof(Value) })
-        return std::nullopt;
-    Value value {};
-    std::memcpy(&value, inAccess.dataPtr, sizeof(Value));
-    return value;
-}
-
 OSStatus GetData(const ScrollTextBoxGlobals& inGlobals, ControlDataAccessRec& ioAccess)
 {
     const ScrollTextBoxPrivateDataRec& data = inGlobals.Data();
     switch (ioAccess.tag) {
-    case kControlScrollTextBoxDelayBeforeAutoScrollTag: return Get(ioAccess, data.delayBeforeAutoScroll);
-    case kControlScrollTextBoxDelayBetweenAutoScrollTag: return Get(ioAccess, data.delayBetweenAutoScroll);
-    case kControlScrollTextBoxAutoScrollAmountTag: return Get(ioAccess, data.autoScrollAmount);
-    case kControlScrollTextBoxAnimatingTag: return Get(ioAccess, Boolean { data.animate });
+    case kControlScrollTextBoxDelayBeforeAutoScrollTag: return AnswerValue(ioAccess, data.delayBeforeAutoScroll);
+    case kControlScrollTextBoxDelayBetweenAutoScrollTag: return AnswerValue(ioAccess, data.delayBetweenAutoScroll);
+    case kControlScrollTextBoxAutoScrollAmountTag: return AnswerValue(ioAccess, data.autoScrollAmount);
+    case kControlScrollTextBoxAnimatingTag: return AnswerValue(ioAccess, Boolean { data.animate });
     case kControlKindTag:
-        return Get(ioAccess, ControlKind { kControlKindSignatureOrvel, kControlKindScrollingTextBox });
+        return AnswerValue(ioAccess, ControlKind { kControlKindSignatureOrvel, kControlKindScrollingTextBox });
     default: return kDataNotSupportedErr;
     }
 }
@@ -437,7 +414,7 @@ OSStatus GetData(const ScrollTextBoxGlobals& inGlobals, ControlDataAccessRec& io
 template<typename Value, typename Then>
 OSStatus Store(const ControlDataAccessRec& inAccess, Value& outValue, Then inThen)
 {
-    const auto value = Given<Value>(inAccess);
+    const auto value = GivenValue<Value>(inAccess);
     if (!value)
         return kDataSizeMismatchErr;
     outValue = *value;
@@ -454,7 +431,7 @@ OSStatus SetData(const ScrollTextBoxGlobals& inGlobals, const ControlDataAccessR
     case kControlScrollTextBoxDelayBetweenAutoScrollTag: return Store(inAccess, data.delayBetweenAutoScroll, restart);
     case kControlScrollTextBoxAutoScrollAmountTag: return Store(inAccess, data.autoScrollAmount, [] {});
     case kControlScrollTextBoxAnimatingTag: {
-        const auto animate = Given<Boolean>(inAccess);
+        const auto animate = GivenValue<Boolean>(inAccess);
         if (!animate)
             return kDataSizeMismatchErr;
         inGlobals.Data().animate = *animate != 0;
@@ -462,7 +439,7 @@ OSStatus SetData(const ScrollTextBoxGlobals& inGlobals, const ControlDataAccessR
         return noErr;
     }
     case kControlScrollTextBoxContentsTag: {
-        const auto id = Given<SInt16>(inAccess);
+        const auto id = GivenValue<SInt16>(inAccess);
         if (!id)
             return kDataSizeMismatchErr;
         LoadTextAndStyle(inGlobals, *id);
@@ -500,7 +477,7 @@ PxRefCon AnswerWithData(ScrollTextBoxGlobals& ioGlobals, ControlDefProcMessage i
     case kControlMsgDraw: DrawBox(ioGlobals); return 0;
     case kCalcRegionsMessage:
         if (inParam > 0)
-            ControlRegion(ioGlobals, reinterpret_cast<RgnHandle>(inParam & kRegionCodeMask));
+            ControlRegion(ioGlobals, reinterpret_cast<RgnHandle>(inParam));
         return 0;
     case kControlMsgCalcControlRegion: ControlRegion(ioGlobals, reinterpret_cast<RgnHandle>(inParam)); return 0;
     case kControlMsgDispose: DisposeBox(ioGlobals); return 0;
