@@ -132,7 +132,7 @@ TEST_F(ControlKindTest, KindsTheToolboxCannotMakeYetLeaveTheRestOfTheWindow)
 {
     const auto views = Views(Build(OpenWindow(R"(<object class="FwTalvinComboBox"/>
         <object class="FwTalvinTextView"/><object class="FwTalvinPxMovieView"/><object class="FwTalvinSearchField"/>
-        <object class="FwTalvinDBListView"/><object class="FwTalvinUserPane"/>)")));
+        <object class="FwTalvinUserPane"/>)")));
     EXPECT_EQ(views.size(), 1u);
 }
 

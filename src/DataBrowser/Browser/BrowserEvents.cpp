@@ -1,0 +1,250 @@
+// The browser's two event handlers: the class handler for its object's lifecycle and the control, mouse, text,
+// command and accessibility events that reach it, and the window handler that ends edit sessions on a resize.
+#include "DataBrowser/Browser/Browser.h"
+
+#include "DataBrowser/Core/RenderContext.h"
+#include "DataBrowser/View/BrowserView.h"
+#include "Events/EventParameters.h"
+#include "Support/Report.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+
+#include <Platform/SketchaPorts.h>
+#include <Plexa/AccessibilityEvents.h>
+#include <Plexa/CommandEvents.h>
+#include <Plexa/ControlEvents.h>
+#include <Plexa/KeyCodes.h>
+#include <Plexa/MenuItems.h>
+#include <Plexa/MenuList.h>
+#include <Plexa/Menus.h>
+#include <Plexa/MouseEvents.h>
+#include <Plexa/PxObject.h>
+#include <Plexa/TextInputEvents.h>
+#include <Plexa/TypeCodes.h>
+#include <Plexa/UserFocus.h>
+#include <Plexa/Views.h>
+#include <Plexa/WindowEvents.h>
+#include <Plexa/WindowTypes.h>
+#include <Plexa/Windows.h>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+constexpr UInt16 kCommandKeyModifier = 0x0100;
+constexpr UniChar kTabCharacter = 9;
+constexpr UniChar kPreviousColumnKey = '[';
+constexpr UniChar kNextColumnKey = ']';
+constexpr EventMouseWheelAxis kVerticalWheelAxis = kEventMouseWheelAxisY;
+constexpr UInt32 kWindowSizeChangedBit = kWindowBoundsChangeSizeChanged;
+
+/// The edit commands that the browser carries out.
+constexpr std::array<UInt32, 7> kBrowserCommands { kPxCommandCut, kPxCommandCopy, kPxCommandPaste, kPxCommandClear,
+    'sall', 'undo', 'redo' };
+
+bool IsBrowserCommand(UInt32 inCommand)
+{
+    return std::ranges::find(kBrowserCommands, inCommand) != kBrowserCommands.end();
+}
+
+OSStatus HandleObjectEvent(EventHandlerCallRef inCall, EventRef inEvent, TBrowser* ioBrowser)
+{
+    switch (GetEventKind(inEvent)) {
+    case kEventPxObjectConstruct: {
+        ControlRef control = nullptr;
+        PX_VERIFY(ReadParam(inEvent, kEventParamPxObjectInstance, typePxObjectRef, control));
+        auto* browser = new TBrowser(control, nullptr, 0);
+        SetControlDataHandle(control, reinterpret_cast<Handle>(browser));
+        return SetEventParameter(inEvent, kEventParamPxObjectInstance, typeVoidPtr, sizeof(browser), &browser);
+    }
+    case kEventPxObjectInitialize: {
+        if (ioBrowser == nullptr)
+            return eventNotHandledErr;
+        const auto archive = GetParam<PxArchiveRef>(inEvent, kEventParamPxArchive, typeKyTypeRef).value_or(nullptr);
+        return archive == nullptr ? ioBrowser->Initialize(inCall, inEvent)
+                                  : ioBrowser->InitializeFromArchive(inCall, inEvent, archive);
+    }
+    case kEventPxObjectDestruct: delete ioBrowser; return eventNotHandledErr;
+    case kEventPxObjectEncode: {
+        if (ioBrowser == nullptr)
+            return eventNotHandledErr;
+        const auto archive = GetParam<PxArchiveRef>(inEvent, kEventParamPxArchive, typeKyTypeRef).value_or(nullptr);
+        return ioBrowser->Encode(inCall, inEvent, archive);
+    }
+    default: return eventNotHandledErr;
+    }
+}
+
+}
+
+OSStatus TBrowser::EventHandlerProc(EventHandlerCallRef inCall, EventRef inEvent, void* inBrowser)
+{
+    auto* browser = static_cast<TBrowser*>(inBrowser);
+    if (GetEventClass(inEvent) == kEventClassPxObject)
+        return HandleObjectEvent(inCall, inEvent, browser);
+    if (!PX_CHECK(browser != NULL))
+        return eventNotHandledErr;
+    const PrepPort prepared(*browser, true);
+    switch (GetEventClass(inEvent)) {
+    case kEventClassTextInput: return browser->HandleTextInput(inEvent);
+    case kEventClassMouse: return browser->HandleMouse(inEvent);
+    case kEventClassCommand: return browser->HandleCommand(inEvent);
+    case kEventClassControl: return browser->HandleControl(inCall, inEvent);
+    case kEventClassAccessibility:
+        return browser->fBrowserView != nullptr ? browser->fBrowserView->HandleAccessibilityEvent(inCall, inEvent)
+                                                : eventNotHandledErr;
+    default: return eventNotHandledErr;
+    }
+}
+
+OSStatus TBrowser::HandleTextInput(EventRef inEvent)
+{
+    if (GetEventKind(inEvent) != kEventTextInputUnicodeForKeyEvent || fBrowserView == nullptr
+        || !fBrowserView->CanTypeSelect())
+        return eventNotHandledErr;
+    std::optional<TClipRegionSetter> clip;
+    if (!CompositingEnabled()) {
+        const CGrafPtr port = GetWindowPort(GetWindow());
+        Rect bounds {};
+        GetPortBounds(port, &bounds);
+        const TRegion whole(bounds);
+        clip.emplace(port, whole);
+    }
+    UInt16 modifiers = 0;
+    if (const auto keyEvent = GetParamOrZero<EventRef>(inEvent, kEventParamTextInputSendKeyboardEvent))
+        modifiers = static_cast<UInt16>(GetParamOrZero<UInt32>(keyEvent, kEventParamKeyModifiers));
+
+    UInt32 size = 0;
+    PX_VERIFY_AS(GetEventParameter(inEvent, kEventParamTextInputSendText, typeUnicodeText, nullptr, 0, &size, nullptr),
+        "GetEventParameter( inEvent, kEventParamTextInputSendText, typeUnicode");
+    const UInt32 count = size / sizeof(UniChar);
+    if (!PX_CHECK(count > 0))
+        return eventNotHandledErr;
+    std::vector<UniChar> characters(count);
+    if (PX_VERIFY_AS(GetEventParameter(inEvent, kEventParamTextInputSendText, typeUnicodeText, nullptr,
+                         count * sizeof(UniChar), nullptr, characters.data()),
+            "GetEventParameter( inEvent, kEventParamTextInputSendText, typeUnicode")
+        != noErr)
+        return eventNotHandledErr;
+    if (count == 1 && characters[0] == kTabCharacter)
+        return eventNotHandledErr;
+    if (count == 1 && ViewStyle() == kDataBrowserColumnView && (modifiers & kCommandKeyModifier) != 0) {
+        if (characters[0] == kPreviousColumnKey || characters[0] == kNextColumnKey) {
+            characters[0] = characters[0] == kPreviousColumnKey ? kLeftArrowCharCode : kRightArrowCharCode;
+            modifiers = static_cast<UInt16>(modifiers & ~kCommandKeyModifier);
+        }
+    }
+    const EventTime when = GetEventTime(inEvent);
+    bool used = false;
+    for (const UniChar character : characters)
+        used = KeyDown(0, static_cast<SInt16>(character), modifiers, when, true) != kControlNoPart || used;
+    return used ? OSStatus { noErr } : eventNotHandledErr;
+}
+
+OSStatus TBrowser::HandleMouse(EventRef inEvent)
+{
+    if (fBrowserView == nullptr)
+        return eventNotHandledErr;
+    Point where = GetParamOrZero<Point>(inEvent, kEventParamMouseLocation);
+    GlobalToViewPoint(&where);
+    switch (GetEventKind(inEvent)) {
+    case kEventMouseWheelMoved: {
+        const auto axis = GetParamOrZero<EventMouseWheelAxis>(inEvent, kEventParamMouseWheelAxis);
+        const auto delta = GetParamOrZero<SInt32>(inEvent, kEventParamMouseWheelDelta);
+        const bool vertical = axis == kVerticalWheelAxis;
+        fBrowserView->MouseWheelScroll(where, vertical ? delta : 0, vertical ? 0 : delta, false);
+        return noErr;
+    }
+    case kEventMouseScroll:
+        fBrowserView->MouseWheelScroll(where, GetParamOrZero<SInt32>(inEvent, kEventParamMouseWheelSmoothVerticalDelta),
+            GetParamOrZero<SInt32>(inEvent, kEventParamMouseWheelSmoothHorizontalDelta), true);
+        return noErr;
+    default: return eventNotHandledErr;
+    }
+}
+
+OSStatus TBrowser::HandleCommand(EventRef inEvent)
+{
+    PxCommand command {};
+    if (ReadParam(inEvent, kEventParamDirectObject, typePxCommand, command) != noErr
+        || !IsBrowserCommand(command.commandID))
+        return eventNotHandledErr;
+    switch (GetEventKind(inEvent)) {
+    case kEventCommandProcess:
+        return SendMessage(kDataBrowserExecuteEditCommandMsg, &command.commandID) == noErr ? OSStatus { noErr }
+                                                                                           : eventNotHandledErr;
+    case kEventCommandUpdateStatus:
+        PX_CHECK_AS(IsValidMenu(command.menu.menuRef), "::IsValidMenu( command.menu.menuRef )");
+        if (SendMessage(kDataBrowserEnableEditCommandMsg, &command.commandID) != 0)
+            EnableMenuItem(command.menu.menuRef, command.menu.menuItemIndex);
+        else
+            DisableMenuItem(command.menu.menuRef, command.menu.menuItemIndex);
+        return noErr;
+    default: return noErr;
+    }
+}
+
+OSStatus TBrowser::HandleControl(EventHandlerCallRef, EventRef inEvent)
+{
+    switch (GetEventKind(inEvent)) {
+    case kEventControlOwningWindowChanged:
+        PX_CHECK_AS(SetUpWindowEventHandler() == noErr, "browser->SetUpWindowEventHandler() == 0 ");
+        return eventNotHandledErr;
+    case kEventControlRemovingSubControl: {
+        ControlRef subControl = nullptr;
+        PX_VERIFY_AS(ReadParam(inEvent, kEventParamControlSubControl, typeControlRef, subControl),
+            "::GetEventParameter( inEvent, kEventParamControlSubControl, typeContr");
+        RemoveSubControl(subControl);
+        return eventNotHandledErr;
+    }
+    case kEventControlCompositingModeChanged:
+        if (fBrowserView != nullptr)
+            fBrowserView->CompositingModeChanged(CompositingEnabled());
+        return eventNotHandledErr;
+    case kEventControlDraw: {
+        const auto port = GetParamOrZero<GrafPtr>(inEvent, kEventParamGrafPort);
+        const auto context = GetParamOrZero<DwContextRef>(inEvent, kEventParamDwContextRef);
+        const auto region = GetParamOrZero<RgnHandle>(inEvent, kEventParamRgnHandle);
+        std::optional<TGrafPortSetter> portSetter;
+        if (port != nullptr)
+            portSetter.emplace(reinterpret_cast<CGrafPtr>(port));
+        SynchronizeBounds();
+        CheckOrigin(static_cast<SInt16>(0));
+        const PrepPort prepared(*this, false);
+        Draw(context, region);
+        return eventNotHandledErr;
+    }
+    case kEventControlWantsMouseEvent: {
+        EventRef mouse = nullptr;
+        PX_VERIFY_AS(ReadParam(inEvent, kEventParamMouseEvent, typeEventRef, mouse),
+            "::GetEventParameter( inEvent, kEventParamMouseEvent, typeEventRef, NU");
+        PxPoint where {};
+        if (mouse != nullptr)
+            PX_VERIFY_AS(ReadParam(mouse, kEventParamWindowMouseLocation, typePxPoint, where),
+                "::GetEventParameter( event, kEventParamWindowMouseLocation, typePxPoi");
+        PxViewConvertPoint(&where, nullptr, reinterpret_cast<PxViewRef>(fControl));
+        Rect bounds {};
+        GetBounds(bounds);
+        const Boolean inside = PtInRect(ToSkPoint(where), &bounds);
+        PX_VERIFY(SetParam(inEvent, kEventParamResult, typeBoolean, inside));
+        PX_VERIFY(SetParam(inEvent, kEventParamIntercept, typeBoolean, Boolean { false }));
+        return noErr;
+    }
+    default: return eventNotHandledErr;
+    }
+}
+
+OSStatus TBrowser::WindowEventHandlerProc(EventHandlerCallRef, EventRef inEvent, void* inBrowser)
+{
+    auto* browser = static_cast<TBrowser*>(inBrowser);
+    if (browser == nullptr || !IsEvent(inEvent, kEventClassWindow, kEventWindowBoundsChanged))
+        return eventNotHandledErr;
+    UInt32 attributes = 0;
+    PX_VERIFY_AS(ReadParam(inEvent, kEventParamAttributes, typeUInt32, attributes),
+        "::GetEventParameter( inEvent, kEventParamAttributes, typeUInt32, NULL, sizeof( attributes ), NULL, "
+        "&attributes ) == 0 ");
+    if ((attributes & kWindowSizeChangedBit) == 0)
+        return eventNotHandledErr;
+    browser->CancelEditSession();
+    return noErr;
+}

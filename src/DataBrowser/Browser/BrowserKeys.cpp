@@ -1,0 +1,214 @@
+// The browser's keys and its inline edit field: key handling with the client's filter and type selection, the
+// field's own filter and validation, and the client's preparation of an edit.
+#include "DataBrowser/Browser/Browser.h"
+
+#include "DataBrowser/View/BrowserView.h"
+#include "Support/Ref.h"
+#include "Support/Report.h"
+
+#include <Platform/KyString.h>
+#include <Plexa/InputState.h>
+#include <Plexa/KeyCodes.h>
+#include <Plexa/TextControls.h>
+#include <Plexa/TextEdit.h>
+#include <Plexa/ThemeMetrics.h>
+#include <Plexa/Windows.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr UInt16 kCommandKeyModifier = 0x0100;
+constexpr SInt16 kEscapeKeyCodeInKeyFilter = 0x3500;
+constexpr EventTime kTicksPerSecond = 60;
+constexpr EventTime kLongestKeyGap = 1.0;
+constexpr EventTime kTypeSelectGapFactor = 2.0;
+
+bool IgnoredForTypeSelection(SInt16 inCharCode, UInt16 inModifiers)
+{
+    return inCharCode == kEscapeCharCode || inCharCode == kBackspaceCharCode || inCharCode == kReturnCharCode
+        || inCharCode == kEnterCharCode || (inModifiers & kCommandKeyModifier) != 0;
+}
+
+/// Twice the key-repeat threshold, which counts as at most a second.
+EventTime TypeSelectGap()
+{
+    EventTime threshold = static_cast<EventTime>(LMGetKeyThresh()) / kTicksPerSecond;
+    if (threshold < 0.0 || threshold > kLongestKeyGap)
+        threshold = kLongestKeyGap;
+    return threshold * kTypeSelectGapFactor;
+}
+
+}
+
+ControlPartCode TBrowser::KeyDown(
+    SInt16 inKeyCode, SInt16 inCharCode, UInt16 inModifiers, EventTime inWhen, bool inAllowTypeSelection)
+{
+    ControlPartCode part = kControlNoPart;
+    const auto purge = [&] {
+        KyStringReplaceAll(fTypeSelectBuffer, KYSTR(""));
+        fTypeSelectBufferTimeStamp = inWhen;
+        return part;
+    };
+    if (EditingText()) {
+        part = HandleControlKey(fTextEditRef, inKeyCode, inCharCode, inModifiers);
+        if (!EditingText())
+            part = kControlNoPart;
+        return purge();
+    }
+    if (fKeyFilterProc != nullptr && fKeyFilterProc(fControl, &inKeyCode, &inCharCode, &inModifiers) == 0)
+        return purge();
+    if (fBrowserView == nullptr)
+        return purge();
+    part = fBrowserView->KeyDown(inKeyCode, inCharCode, inModifiers);
+    if (part != kControlNoPart || !inAllowTypeSelection || IgnoredForTypeSelection(inCharCode, inModifiers))
+        return purge();
+    if (inWhen - fTypeSelectBufferTimeStamp > TypeSelectGap())
+        KyStringReplaceAll(fTypeSelectBuffer, KYSTR(""));
+    const auto character = static_cast<UniChar>(inCharCode);
+    const Ref<KyStringRef> typed = Adopted(KyStringCreateWithCharacters(nullptr, &character, 1));
+    KyStringAppend(fTypeSelectBuffer, typed);
+    fTypeSelectBufferTimeStamp = inWhen;
+    if (fBrowserView->TypeSelect(fTypeSelectBuffer))
+        part = kBrowserViewContentHitPart;
+    return part;
+}
+
+ControlKeyFilterResult TBrowser::KeyFilterProc(
+    ControlRef inControl, SInt16* ioKeyCode, SInt16* ioCharCode, EventModifiers* ioModifiers)
+{
+    auto* browser = reinterpret_cast<TBrowser*>(GetControlReference(inControl));
+    if (browser == nullptr)
+        return kControlKeyFilterPassKey;
+    PX_CHECK(browser->EditText() == inControl);
+    if (browser->fKeyFilterProc != nullptr
+        && browser->fKeyFilterProc(browser->fControl, ioKeyCode, ioCharCode, ioModifiers) == kControlKeyFilterBlockKey)
+        return kControlKeyFilterBlockKey;
+    if (browser->fBrowserView == nullptr)
+        return kControlKeyFilterPassKey;
+    const bool ends = *ioCharCode == kReturnCharCode || *ioCharCode == kEnterCharCode
+        || (*ioCharCode == kEscapeCharCode && *ioKeyCode == kEscapeKeyCodeInKeyFilter);
+    if (!ends)
+        return kControlKeyFilterPassKey;
+    browser->fBrowserView->CancelEditSession(false);
+    return kControlKeyFilterBlockKey;
+}
+
+void TBrowser::EditTextValidation(ControlRef inControl)
+{
+    auto* browser = reinterpret_cast<TBrowser*>(GetControlReference(inControl));
+    if (browser == nullptr)
+        return;
+    PX_CHECK(browser->EditText() == inControl);
+    if (browser->fValidationProc != nullptr)
+        browser->fValidationProc(browser->fControl);
+}
+
+void TBrowser::CreateEditText()
+{
+    PX_CHECK(EditText() == NULL);
+    const Rect none {};
+    Str255 empty {};
+    CreateShrinkToFitEditControl(GetWindow(), &none, empty, &fFontStyleRec, &fTextEditRef);
+    if (fTextEditRef == nullptr)
+        return;
+    SetControlVisibility(fTextEditRef, false, false);
+    PX_VERIFY_AS(ActivateControl(fTextEditRef), "::ActivateControl(EditText()) == 0 ");
+    SetControlSupervisor(fTextEditRef, fControl);
+    PX_VERIFY_AS(EmbedControl(fTextEditRef, fControl), "::EmbedControl(EditText(), fControl) == 0 ");
+    SetControlReference(fTextEditRef, reinterpret_cast<PxRefCon>(this));
+    const ControlKeyFilterUPP filter = &TBrowser::KeyFilterProc;
+    PX_VERIFY(SetControlData(fTextEditRef, kControlNoPart, kControlKeyFilterTag, sizeof(filter), &filter));
+    const ControlEditTextValidationUPP validation = &TBrowser::EditTextValidation;
+    PX_VERIFY(SetControlData(
+        fTextEditRef, kControlNoPart, kControlEditTextValidationProcTag, sizeof(validation), &validation));
+}
+
+bool TBrowser::PrepEditText(BrowserItemID inItem, BrowserPropertyID inProperty, KyStringRef& ioText, Rect& ioBounds,
+    Boolean& ioShrinkToFit) const
+{
+    const DataBrowserEditItemUPP prepare = fCustomCallbacks.u.v1.editTextCallback;
+    return prepare != nullptr && prepare(fControl, inItem, inProperty, ioText, &ioBounds, &ioShrinkToFit) != 0;
+}
+
+namespace {
+
+/// The narrowest inline edit field.
+constexpr SInt16 kMinimumEditWidth = 149;
+
+SInt32 MetricValue(ThemeMetric inMetric)
+{
+    SInt32 value = 0;
+    GetThemeMetric(inMetric, &value);
+    return value;
+}
+
+/// Widens a field narrower than the minimum away from its text's anchored side, within the content.
+void WidenEditBounds(Rect& ioBounds, const Rect& inContent, SInt16 inJustification)
+{
+    const auto width = static_cast<UInt16>(ioBounds.right - ioBounds.left);
+    const bool narrow = width < kMinimumEditWidth;
+    switch (inJustification) {
+    case teFlushRight:
+        if (narrow)
+            ioBounds.left = static_cast<SInt16>(ioBounds.right - kMinimumEditWidth);
+        ioBounds.left = std::max(ioBounds.left, inContent.left);
+        break;
+    case teCenter: {
+        if (narrow) {
+            const SInt16 middle = static_cast<SInt16>((ioBounds.left + ioBounds.right) / 2);
+            ioBounds.left = static_cast<SInt16>(middle - kMinimumEditWidth / 2);
+            ioBounds.right = static_cast<SInt16>(ioBounds.left + kMinimumEditWidth);
+        }
+        ioBounds.left = std::max(ioBounds.left, inContent.left);
+        ioBounds.right = std::min(ioBounds.right, inContent.right);
+        break;
+    }
+    default:
+        if (narrow)
+            ioBounds.right = static_cast<SInt16>(ioBounds.left + kMinimumEditWidth);
+        ioBounds.right = std::min(ioBounds.right, inContent.right);
+        break;
+    }
+}
+
+}
+
+OSStatus TBrowser::EditText(KyStringRef& ioText, Rect& ioBounds, const FontCache::FontStyle&)
+{
+    if (ioText == nullptr) {
+        if (fTextEditRef == nullptr)
+            return kDataNotSupportedErr;
+        PX_VERIFY(
+            GetControlData(fTextEditRef, kControlNoPart, kControlTextStringTag, sizeof(ioText), &ioText, nullptr));
+        fEditingText = false;
+        SetControlVisibility(fTextEditRef, false, false);
+        DisposeControl(fTextEditRef);
+        fTextEditRef = nullptr;
+        SetKeyboardFocus(GetWindow(), fControl, kBrowserViewContentHitPart);
+        return noErr;
+    }
+    if (!PX_CHECK(fBrowserView != NULL))
+        return errDataBrowserNotConfigured;
+    if (fTextEditRef == nullptr)
+        CreateEditText();
+    if (fTextEditRef == nullptr)
+        return kDataNotSupportedErr;
+    fEditingText = true;
+    PX_VERIFY_AS(
+        SetControlFontStyle(fTextEditRef, &fFontStyleRec), "::SetControlFontStyle( EditText(), fontStyle) == 0 ");
+    const auto outset = static_cast<SInt16>(MetricValue(kThemeMetricFocusRectOutset));
+    const auto whitespace = static_cast<SInt16>(MetricValue(kThemeMetricEditTextWhitespace));
+    ioBounds.left = static_cast<SInt16>(ioBounds.left - outset);
+    ioBounds.right = static_cast<SInt16>(ioBounds.right + outset);
+    ioBounds.top = static_cast<SInt16>(ioBounds.top - whitespace);
+    ioBounds.bottom = static_cast<SInt16>(ioBounds.bottom + whitespace);
+    const Rect content = fBrowserView->Bounds(kBrowserViewContentPart);
+    ioBounds.bottom = content.bottom;
+    WidenEditBounds(ioBounds, content, fFontStyleRec.just);
+    SetControlBounds(fTextEditRef, &ioBounds);
+    PX_VERIFY(SetControlData(fTextEditRef, kControlNoPart, kControlTextStringTag, sizeof(ioText), &ioText));
+    SetKeyboardFocus(GetWindow(), fTextEditRef, kBrowserViewEditTextPart);
+    SetControlVisibility(fTextEditRef, true, true);
+    return noErr;
+}

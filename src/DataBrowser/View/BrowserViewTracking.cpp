@@ -1,0 +1,301 @@
+// A click in a browser view: the edit field, a scroll bar, the column resizer or the content; for the content the
+// view style tracks the item, and then a drag, a double click, panning, a marquee or an automatic edit follows.
+// Also the view's part in drags over it.
+#include "DataBrowser/View/BrowserView.h"
+
+#include "DataBrowser/Core/Geometry32.h"
+#include "DataBrowser/Core/RenderContext.h"
+#include "Support/Report.h"
+
+#include <Platform/Clock.h>
+#include <Plexa/Controls.h>
+#include <Plexa/Drag.h>
+#include <Plexa/MouseTracking.h>
+#include <Plexa/ThemeCursors.h>
+#include <Plexa/Views.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr UInt16 kCommandModifier = 0x0100;
+constexpr UInt16 kOptionModifier = 0x0800;
+constexpr UInt16 kContentDropModifiers = 0x1B00;
+constexpr BrowserSelectionFlags kDragSelectFlag = 0x01;
+constexpr BrowserSelectionFlags kNoMarqueeFlags = kBrowserSelectOnlyOne | 0x10;
+constexpr EventKind kMouseDownWhat = mouseDown;
+
+bool IsScrollBarPart(ControlPartCode inPart)
+{
+    return (inPart >= 20 && inPart <= 23) || inPart == 28 || inPart == 29 || inPart == 129;
+}
+
+bool DragOriginatedElsewhere(DragRef inDrag)
+{
+    DragAttributes attributes = 0;
+    GetDragAttributes(inDrag, &attributes);
+    return (attributes & kDragInsideSenderApplication) == 0;
+}
+
+/// Whether the mouse is still down after the next thing it did, with where it is in the view.
+bool NextMousePoint(const IBrowser& inBrowser, Point* outWhere)
+{
+    MouseTrackingResult result = kMouseTrackingMouseUp;
+    Point where {};
+    if (TrackMouseLocation(kTrackMouseGlobalPort, &where, &result) != noErr)
+        return false;
+    inBrowser.GlobalToViewPoint(&where);
+    *outWhere = where;
+    return result != kMouseTrackingMouseUp && result != kMouseTrackingUserCancelled;
+}
+
+}
+
+ControlPartCode TBrowserView::Track(Point inWhere, SInt32 inWhen, UInt16 inModifiers)
+{
+    ControlPartCode part = kControlNoPart;
+    SetCursor(inWhere, inModifiers, part);
+    if (part == kBrowserViewEditTextPart) {
+        PX_CHECK(Browser().EditingText());
+        return HandleControlClick(Browser().EditText(), inWhere, inModifiers, nullptr);
+    }
+    if (!CancelEditSession(true))
+        return part;
+    Browser().AutoEditStopWaiting();
+    SetKeyboardFocus(Browser().GetWindow(), Browser().GetControlRef(), kBrowserViewContentHitPart);
+    if (part == kControlNoPart)
+        return part;
+    if (part == kBrowserViewColumnResizerHitPart) {
+        PX_CHECK(HasColumnResizer());
+        const Rect resizer = Bounds(kBrowserViewCornerPart);
+        if (PtInRect(inWhere, &resizer))
+            TrackColumnResizer(inWhere, inWhen, inModifiers);
+        return part;
+    }
+    if (IsScrollBarPart(part)) {
+        if (!Browser().ContextualMenuClick() && !Browser().CompositingEnabled())
+            TrackScrollBar(inWhere);
+        return part;
+    }
+    if (part == kBrowserViewDraggedPart || part == static_cast<ControlPartCode>(kBrowserViewWholeViewPart))
+        part = kBrowserViewContentHitPart;
+    ClickItem(inWhere);
+    TrackMouse(part, inWhere, inWhen, inModifiers);
+    return part;
+}
+
+void TBrowserView::TrackScrollBar(Point inWhere)
+{
+    for (const WhichScrollBar which : { VScrollBar, HScrollBar }) {
+        const bool vertical = which == VScrollBar;
+        if (!(vertical ? HasVScrollBar() : HasHScrollBar()))
+            continue;
+        const Rect bounds = Bounds(vertical ? kBrowserViewVScrollBarPart : kBrowserViewHScrollBarPart);
+        if (!PtInRect(inWhere, &bounds))
+            continue;
+        const ControlRef bar = AcquireScrollBar(which);
+        if (bar == nullptr)
+            return;
+        fFlags.SetFlagOn(kLiveScrolling);
+        bool changed = false;
+        {
+            Rect constraint {};
+            const bool constrained = GetDrawConstrainRect(&constraint);
+            CGrafPtr port = nullptr;
+            GetPort(reinterpret_cast<GrafPtr*>(&port));
+            const TClipRegionIntersector clip(port, constrained ? &constraint : nullptr);
+            const TScrollBarPrep prepared(*this, bar, bounds);
+            const SInt32 before = GetControl32BitValue(bar);
+            TrackControl(bar, inWhere, &TBrowserView::TrackScrollCallback);
+            changed = GetControl32BitValue(bar) != before;
+        }
+        fFlags.SetFlagOff(kLiveScrolling);
+        if (changed) {
+            if (vertical)
+                PostVScrollUpdate();
+            else
+                PostHScrollUpdate();
+        }
+        return;
+    }
+}
+
+void TBrowserView::TrackMouse(ControlPartCode& ioPart, Point inWhere, SInt32 inWhen, UInt16 inModifiers)
+{
+    const Rect content = Bounds(kBrowserViewContentPart);
+    if (!PtInRect(inWhere, &content))
+        return;
+    IBrowser& browser = Browser();
+    const CacheSelectionNotifications cache(&browser, false);
+    const TrackingResult result = TrackItem(inWhere, inWhen, inModifiers);
+    if (result.flags == kTrackingDone || browser.ContextualMenuClick())
+        return;
+    if (result.flags.IsFlagOn(kTrackingItemHit | kTrackingDraggable) && result.flags.IsFlagOff(kTrackingNoDrag)) {
+        Point global = inWhere;
+        browser.ViewToGlobalPoint(&global);
+        browser.StartWaitingForDragStart();
+        const bool moved = WaitMouseMoved(global);
+        browser.DoneWaitingForDragStart();
+        if (moved && StartDrag(ioPart, global, inWhen, inModifiers, result))
+            return;
+    }
+    if (browser.DoubleClick(inWhere, inWhen) && result.flags.IsFlagOn(kTrackingDraggable)) {
+        browser.AutoEditStopWaiting();
+        browser.NotifyItemEvent(result.clickedItem, kItemDoubleClickedNotification, nullptr);
+        return;
+    }
+    const bool canScroll = fMaxOffset.h != 0 || fMaxOffset.v != 0;
+    if (canScroll && (inModifiers & (kCommandModifier | kOptionModifier)) == (kCommandModifier | kOptionModifier)) {
+        PanView(inWhere);
+        return;
+    }
+    const Flags_BrowserSelectionFlags& flags = DataProxy().SelectionFlags;
+    if (flags.IsFlagOn(kDragSelectFlag) && (flags() & kNoMarqueeFlags) == 0 && (result.flags & kTrackingItemHit) == 0) {
+        TrackSelection(inWhere, result.flags.IsFlagOn(kTrackingDrawMarquee), &content, &fOffset);
+        LastClickValid(false);
+        return;
+    }
+    BrowserItemID item = kDataBrowserNoItem;
+    BrowserPropertyID property = kDataBrowserNoProperty;
+    if (result.flags.IsFlagOn(kTrackingMayAutoEdit) && GetItemAndPropertyOfSelection(true, &item, &property))
+        browser.AutoEditStartWaiting(item, property);
+    else
+        browser.AutoEditStopWaiting();
+}
+
+bool TBrowserView::StartDrag(
+    ControlPartCode& ioPart, Point inGlobal, SInt32 inWhen, UInt16 inModifiers, const TrackingResult&)
+{
+    DragRef drag = nullptr;
+    PX_VERIFY(NewDrag(&drag));
+    if (drag == nullptr)
+        return false;
+    EventRecord event {};
+    event.what = kMouseDownWhat;
+    event.message = 0;
+    event.when = static_cast<UInt32>(inWhen);
+    event.where = inGlobal;
+    event.modifiers = inModifiers;
+    SInt32 outcome = noErr;
+    const bool dragged = DragItem(drag, event, outcome);
+    if (dragged) {
+        ioPart = kBrowserViewDraggedPart;
+        Browser().NotifyDragCompleted(drag, outcome);
+    }
+    PX_VERIFY(DisposeDrag(drag));
+    return dragged;
+}
+
+void TBrowserView::PanView(Point inWhere)
+{
+    SetThemeCursor(kThemeOpenHandCursor);
+    Point last = inWhere;
+    Point where = inWhere;
+    while (NextMousePoint(Browser(), &where)) {
+        SInt32 horiz = where.h - last.h;
+        SInt32 vert = where.v - last.v;
+        Scroll(horiz, vert);
+        last.h = static_cast<SInt16>(last.h + horiz);
+        last.v = static_cast<SInt16>(last.v + vert);
+    }
+    SetThemeCursor(kThemeArrowCursor);
+    PostHScrollUpdate();
+    PostVScrollUpdate();
+}
+
+void TBrowserView::TrackSelection(Point inStart, bool inDrawMarquee, const Rect* inLimitRect, const UPoint32* inOffset)
+{
+    const UPoint32 start =
+        MakeUPoint32(static_cast<UInt32>(std::max<SInt32>(inStart.v - inLimitRect->top, 0)) + inOffset->v,
+            static_cast<UInt32>(std::max<SInt32>(inStart.h - inLimitRect->left, 0)) + inOffset->h);
+    UPoint32 last = start;
+    Point where = inStart;
+    const auto toScrollSpace = [&](Point inPoint) {
+        const Rect content = Bounds(kBrowserViewContentPart);
+        const SInt32 v = std::clamp<SInt32>(inPoint.v, content.top, content.bottom) - content.top;
+        const SInt32 h = std::clamp<SInt32>(inPoint.h, content.left, content.right) - content.left;
+        return MakeUPoint32(static_cast<UInt32>(v) + fOffset.v, static_cast<UInt32>(h) + fOffset.h);
+    };
+    while (NextMousePoint(Browser(), &where)) {
+        if (const UInt32 flags = AutoScrollView(where, true, true); flags != 0)
+            AutoScrollView(where, flags, nullptr);
+        const UPoint32 current = toScrollSpace(where);
+        if (current == last)
+            continue;
+        UpdateSelection(start, last, current);
+        last = current;
+        if (!inDrawMarquee)
+            continue;
+        const Rect content = Bounds(kBrowserViewContentPart);
+        SignalRedraw(kBrowserViewContentPart);
+        URect32 marquee {};
+        Pt2Rect(start, current, marquee);
+        OffsetRect(
+            marquee, -static_cast<SInt32>(fOffset.h) + content.left, -static_cast<SInt32>(fOffset.v) + content.top);
+        fMarqueeRect = static_cast<Rect>(marquee);
+        SignalRedraw(kBrowserViewContentPart);
+    }
+    if (inDrawMarquee) {
+        fMarqueeRect = Rect {};
+        SignalRedraw(kBrowserViewContentPart);
+    }
+}
+
+bool TBrowserView::HiliteContentDrop(DragRef inDrag) const
+{
+    return DragOriginatedElsewhere(inDrag);
+}
+
+bool TBrowserView::AcceptAsContentDrop(DragRef inDrag) const
+{
+    if (DragOriginatedElsewhere(inDrag))
+        return true;
+    SInt16 modifiers = 0;
+    SInt16 down = 0;
+    SInt16 up = 0;
+    GetDragModifiers(inDrag, &modifiers, &down, &up);
+    return (static_cast<UInt16>(modifiers) & kContentDropModifiers) != 0;
+}
+
+bool TBrowserView::DragEnter(DragRef inDrag)
+{
+    CancelEditSession(false);
+    if (DragOriginatedElsewhere(inDrag))
+        ClearSelection();
+    fDrawDragHilite = HiliteContentDrop(inDrag);
+    SignalRedraw(kBrowserViewContentPart);
+    return true;
+}
+
+bool TBrowserView::DragWithin(DragRef inDrag)
+{
+    Point global {};
+    Point pinned {};
+    if (GetDragMouse(inDrag, &global, &pinned) == noErr) {
+        Browser().GlobalToViewPoint(&global);
+        if (const UInt32 flags = AutoScrollView(global, true, true); flags != 0)
+            AutoScrollView(global, flags, nullptr);
+    }
+    return true;
+}
+
+bool TBrowserView::DragLeave(DragRef)
+{
+    fFlags.SetFlagOff(kAutoScrolling | kDragScrollPause);
+    Browser().SetDragStateFlags(0);
+    if (fDrawDragHilite) {
+        fDrawDragHilite = false;
+        SignalRedraw(kBrowserViewContentPart);
+    }
+    LastClickValid(false);
+    return true;
+}
+
+OSStatus TBrowserView::DragReceive(DragRef inDrag)
+{
+    LastClickValid(false);
+    if (AcceptContentDrops() && AcceptAsContentDrop(inDrag)
+        && Browser().ReceiveDrag(Root(), kDataBrowserNoProperty, inDrag, 0))
+        return noErr;
+    return dragNotAcceptedErr;
+}

@@ -1,0 +1,489 @@
+// The data browser control through its public calls: creation, the client's procedures, the data tags and
+// messages the browser answers itself, attributes and metrics, and the scroll geometry of its view. A small view of
+// a style of its own stands in for the list view, over items kept in a plain list.
+
+#include "DataBrowser/Browser/Browser.h"
+#include "DataBrowser/Core/Geometry32.h"
+#include "DataBrowser/View/BrowserView.h"
+#include "Support/ReportLog.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "Windows/Geometry/WindowRects.h"
+
+#include <Plexa/Plexa.h>
+#include <Plexa/Private/BuiltInClassesPrivate.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+namespace {
+
+constexpr Rect kContent { 100, 100, 400, 500 };
+constexpr Rect kBrowserBounds { 10, 10, 210, 310 };
+constexpr UInt32 kLine = 18;
+
+/// Items in one list, with a selection set.
+class ListProxy : public IDataProxy {
+public:
+    bool SelectAll(BinaryState inSelect) override
+    {
+        const auto before = fSelected;
+        fSelected.clear();
+        if (inSelect == kTurnOn)
+            fSelected.insert(fItems.begin(), fItems.end());
+        return before != fSelected;
+    }
+    OSStatus SetSelection(UInt32 inCount, const BrowserItemID* inItems, BrowserSetOption inOperation) override
+    {
+        lastSelectionCount = inCount;
+        if (inOperation == kDataBrowserItemsAssign)
+            fSelected.clear();
+        for (UInt32 i = 0; i < inCount; ++i)
+            fSelected.insert(inItems[i]);
+        return noErr;
+    }
+    BrowserItemState ItemState(BrowserItemID inItem) const override
+    {
+        if (std::ranges::find(fItems, inItem) == fItems.end())
+            return static_cast<BrowserItemState>(errDataBrowserItemNotFound);
+        return fSelected.contains(inItem) ? BrowserItemState { kBrowserItemIsSelected } : BrowserItemState { 0 };
+    }
+    OSStatus ForEachItem(BrowserItemID, BrowserItemState inState, IDataCallback& inCallback, bool) override
+    {
+        for (const BrowserItemID item : fItems) {
+            const BrowserItemState state = ItemState(item);
+            if (inState == kBrowserItemAnyState || (state & inState) == inState)
+                inCallback(item, state);
+        }
+        return noErr;
+    }
+    UInt32 NumItems(BrowserItemID, BrowserItemState inState, bool) const override
+    {
+        return inState == kBrowserItemIsSelected ? static_cast<UInt32>(fSelected.size())
+                                                 : static_cast<UInt32>(fItems.size());
+    }
+    OSStatus SortItems(BrowserItemID, const IDataSorter&, bool) override { return noErr; }
+    OSStatus UpdateItems(
+        BrowserItemID, UInt32, const BrowserItemID*, const IDataSorter&, BrowserPropertyID, bool) override
+    {
+        return noErr;
+    }
+    OSStatus AddItems(BrowserItemID, UInt32 inCount, const BrowserItemID* inItems, const IDataSorter&) override
+    {
+        for (UInt32 i = 0; i < inCount; ++i)
+            fItems.push_back(inItems != nullptr ? inItems[i] : i + 1);
+        return noErr;
+    }
+    OSStatus RemoveItems(BrowserItemID, UInt32, const BrowserItemID*, const IDataSorter&) override
+    {
+        fItems.clear();
+        fSelected.clear();
+        return noErr;
+    }
+    UInt32 NumSelectedItems() const override { return static_cast<UInt32>(fSelected.size()); }
+
+    std::vector<BrowserItemID> fItems;
+    std::set<BrowserItemID> fSelected;
+    UInt32 lastSelectionCount = 0;
+};
+
+class PlainView : public TBrowserView {
+public:
+    PlainView(IBrowser& inBrowser, bool inHScroll, bool inVScroll)
+        : TBrowserView(inBrowser, inHScroll, inVScroll, nullptr)
+    {
+    }
+
+    IDataProxy& DataProxy() override { return fData; }
+    const IDataProxy& DataProxy() const override { return fData; }
+    bool CancelEditSession(bool) override { return true; }
+    DataBrowserViewStyle ViewStyle() const override { return kDataBrowserListView; }
+    OSStatus RevealItem(BrowserItemID, BrowserPropertyID, DataBrowserRevealOptions) override { return noErr; }
+    OSStatus StartEditSession(BrowserItemID, BrowserPropertyID) override { return kDataNotSupportedErr; }
+    bool GetItemAndPropertyOfSelection(bool, BrowserItemID*, BrowserPropertyID*) override { return false; }
+    void CurrentEditSession(BrowserItemID& outItem, BrowserPropertyID& outProperty) const override
+    {
+        outItem = 0;
+        outProperty = 0;
+    }
+    UInt32 ViewHeight() const override { return height; }
+    UInt32 ViewWidth() const override { return width; }
+    UInt32 HScrollIncrement() const override { return kLine; }
+    UInt32 VScrollIncrement() const override { return kLine; }
+    bool ClearSelection() override { return fData.SelectAll(kTurnOff); }
+    void ClickItem(Point) override { }
+    TrackingResult TrackItem(Point, SInt32, UInt16) override { return {}; }
+    bool DragItem(DragRef, const EventRecord&, SInt32&) override { return false; }
+    void UpdateSelection(const UPoint32&, const UPoint32&, const UPoint32&) override { }
+
+    using TBrowserView::fMaxOffset;
+    using TBrowserView::fOffset;
+
+    ListProxy fData;
+    UInt32 height = 100000;
+    UInt32 width = 200;
+};
+
+struct Notice {
+    BrowserItemID item;
+    DataBrowserItemNotification message;
+    bool operator==(const Notice&) const = default;
+};
+
+std::vector<Notice> gNotices;
+
+void RecordNotice(ControlRef, DataBrowserItemID inItem, DataBrowserItemNotification inMessage, void*)
+{
+    gNotices.push_back({ inItem, inMessage });
+}
+
+class BrowserShellTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        gNotices.clear();
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute | kWindowStandardHandlerAttribute,
+                      &kContent, &fWindow),
+            noErr);
+        ASSERT_EQ(CreateDataBrowserControl(fWindow, &kBrowserBounds, kDataBrowserListView, &fBrowser), noErr);
+        fObject = TBrowser::FromControl(fBrowser);
+        ASSERT_NE(fObject, nullptr);
+    }
+
+    void TearDown() override { DisposeWindow(fWindow); }
+
+    PlainView& InstallView(bool inHScroll = true, bool inVScroll = true)
+    {
+        auto* view = new PlainView(*fObject, inHScroll, inVScroll);
+        EXPECT_EQ(fObject->ReplaceView(view, kDataBrowserNoItem), noErr);
+        return *view;
+    }
+
+    void ListenToNotices()
+    {
+        DataBrowserCallbacks callbacks {};
+        InitDataBrowserCallbacks(&callbacks);
+        callbacks.u.v1.itemNotificationCallback = &RecordNotice;
+        ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+    }
+
+    WindowRef fWindow = nullptr;
+    ControlRef fBrowser = nullptr;
+    TBrowser* fObject = nullptr;
+};
+
+TEST_F(BrowserShellTest, TheClassRegistersOnceUnderItsIdentifier)
+{
+    const KyStringRef first = _PxDataBrowserRegisterClass();
+    EXPECT_EQ(_PxDataBrowserRegisterClass(), first);
+    EXPECT_TRUE(PxObjectIsOfClass(reinterpret_cast<PxObjectRef>(fBrowser), first));
+    EXPECT_EQ(Plexkit_CDEF::FromControl(fBrowser), fObject);
+}
+
+TEST_F(BrowserShellTest, WithoutAViewEveryRequestAnswersThatThereIsNone)
+{
+    DataBrowserViewStyle style = 0;
+    EXPECT_EQ(GetDataBrowserViewStyle(fBrowser, &style), errDataBrowserNotConfigured);
+    const DataBrowserItemID items[] = { 1 };
+    EXPECT_EQ(AddDataBrowserItems(fBrowser, kDataBrowserRootContainer, 1, items, 0), errDataBrowserNotConfigured);
+    EXPECT_EQ(fObject->ViewStyle(), static_cast<DataBrowserViewStyle>(kDataBrowserNoView));
+    EXPECT_EQ(SetDataBrowserViewStyle(fBrowser, 'xxxx'), errDataBrowserNotConfigured);
+}
+
+TEST_F(BrowserShellTest, AnInvalidControlIsRefusedAndNothingIsWritten)
+{
+    UInt32 top = 7;
+    UInt32 left = 9;
+    const auto stale = reinterpret_cast<ControlRef>(&top);
+    EXPECT_EQ(GetDataBrowserScrollPosition(stale, &top, &left), kInvalidViewErr);
+    EXPECT_EQ(top, 7u);
+    EXPECT_EQ(left, 9u);
+    EXPECT_EQ(GetDataBrowserScrollPosition(fBrowser, nullptr, nullptr), paramErr);
+    EXPECT_FALSE(EnableDataBrowserEditCommand(stale, 'copy'));
+    EXPECT_FALSE(IsDataBrowserItemSelected(stale, 1));
+    const DataBrowserItemID items[] = { 1 };
+    EXPECT_EQ(AddDataBrowserItems(stale, kDataBrowserRootContainer, 1, items, 0), kInvalidViewErr);
+}
+
+TEST_F(BrowserShellTest, CallbacksOfAnotherVersionOrSizeAreRefusedAndTheOldOnesStay)
+{
+    InstallView();
+    ListenToNotices();
+    DataBrowserCallbacks callbacks {};
+    callbacks.version = 1;
+    EXPECT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), paramErr);
+    callbacks.version = 0;
+    EXPECT_EQ(SetControlData(fBrowser, kControlNoPart, kDataBrowserCallbacksTag, sizeof(callbacks) - 4, &callbacks),
+        paramErr);
+    DataBrowserCallbacks stored {};
+    ASSERT_EQ(GetDataBrowserCallbacks(fBrowser, &stored), noErr);
+    EXPECT_EQ(stored.u.v1.itemNotificationCallback, &RecordNotice);
+
+    DataBrowserCustomCallbacks custom {};
+    custom.version = 1;
+    EXPECT_EQ(SetDataBrowserCustomCallbacks(fBrowser, &custom), paramErr);
+}
+
+TEST_F(BrowserShellTest, ItemsAndTheirStatesTravelThroughTheMessagesAndTags)
+{
+    PlainView& view = InstallView();
+    EXPECT_EQ(AddDataBrowserItems(fBrowser, kDataBrowserRootContainer, 3, nullptr, 0), noErr);
+    EXPECT_EQ(view.fData.fItems, (std::vector<BrowserItemID> { 1, 2, 3 }));
+
+    const DataBrowserItemID two[] = { 2 };
+    EXPECT_EQ(SetDataBrowserSelectedItems(fBrowser, 1, two, kDataBrowserItemsAssign), noErr);
+    EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, 2));
+    EXPECT_FALSE(IsDataBrowserItemSelected(fBrowser, 3));
+    EXPECT_FALSE(IsDataBrowserItemSelected(fBrowser, 99));
+    DataBrowserItemState state = 5;
+    EXPECT_EQ(GetDataBrowserItemState(fBrowser, 99, &state), errDataBrowserItemNotFound);
+    EXPECT_EQ(state, 5u);
+
+    UInt32 count = 0;
+    EXPECT_EQ(GetDataBrowserItemCount(fBrowser, kDataBrowserRootContainer, kBrowserItemAnyState, false, &count), noErr);
+    EXPECT_EQ(count, 3u);
+
+    // The IDs are appended to what the handle holds already.
+    Handle items = NewHandle(2 * sizeof(DataBrowserItemID));
+    EXPECT_EQ(GetDataBrowserItems(fBrowser, kDataBrowserRootContainer, false, kBrowserItemAnyState, items), noErr);
+    EXPECT_EQ(GetHandleSize(items), static_cast<Size>(5 * sizeof(DataBrowserItemID)));
+    EXPECT_EQ(reinterpret_cast<const DataBrowserItemID*>(*items)[2], 1u);
+    DisposeHandle(items);
+    EXPECT_EQ(GetDataBrowserItems(fBrowser, kDataBrowserRootContainer, false, kBrowserItemAnyState, nullptr), paramErr);
+
+    EXPECT_EQ(RemoveDataBrowserItems(fBrowser, kDataBrowserRootContainer, 3, nullptr, 0), paramErr);
+    EXPECT_EQ(RemoveDataBrowserItems(fBrowser, kDataBrowserRootContainer, 0, nullptr, 0), noErr);
+    EXPECT_TRUE(view.fData.fItems.empty());
+}
+
+TEST_F(BrowserShellTest, UnderTheOneItemFlagOnlyTheFirstListedItemIsSelected)
+{
+    PlainView& view = InstallView();
+    AddDataBrowserItems(fBrowser, kDataBrowserRootContainer, 3, nullptr, 0);
+    EXPECT_EQ(SetDataBrowserSelectionFlags(fBrowser, kBrowserSelectOnlyOne), noErr);
+    const DataBrowserItemID items[] = { 3, 1 };
+    EXPECT_EQ(SetDataBrowserSelectedItems(fBrowser, 2, items, kDataBrowserItemsAdd), noErr);
+    EXPECT_EQ(view.fData.lastSelectionCount, 1u);
+    EXPECT_EQ(view.fData.fSelected, (std::set<BrowserItemID> { 3 }));
+    EXPECT_FALSE(EnableDataBrowserEditCommand(fBrowser, 'sall'));
+    EXPECT_EQ(ExecuteDataBrowserEditCommand(fBrowser, 'sall'), noErr);
+    EXPECT_EQ(view.fData.fSelected.size(), 1u);
+
+    SetDataBrowserSelectionFlags(fBrowser, 0);
+    EXPECT_TRUE(EnableDataBrowserEditCommand(fBrowser, 'sall'));
+    EXPECT_EQ(ExecuteDataBrowserEditCommand(fBrowser, 'sall'), noErr);
+    EXPECT_EQ(view.fData.fSelected.size(), 3u);
+}
+
+TEST_F(BrowserShellTest, EditCommandsWithoutAnEditSession)
+{
+    InstallView();
+    const struct {
+        DataBrowserEditCommand command;
+        Boolean enabled;
+        OSStatus executed;
+    } cases[] = {
+        { 'undo', false, noErr },
+        { 'redo', false, noErr },
+        { 'copy', false, noErr },
+        { 'xxxx', false, kMessageNotSupportedErr },
+    };
+    const ReportLog reports;
+    for (const auto& c : cases) {
+        EXPECT_EQ(EnableDataBrowserEditCommand(fBrowser, c.command), c.enabled) << c.command;
+        EXPECT_EQ(ExecuteDataBrowserEditCommand(fBrowser, c.command), c.executed) << c.command;
+    }
+    KyMutableStringRef text = KyStringCreateMutable(nullptr, 0);
+    EXPECT_EQ(GetDataBrowserEditText(fBrowser, text), kDataNotSupportedErr);
+    KyRelease(text);
+}
+
+TEST_F(BrowserShellTest, ANewSortPropertyTellsTheClientAndTheSameOneDoesNothing)
+{
+    InstallView();
+    ListenToNotices();
+    EXPECT_EQ(SetDataBrowserSortProperty(fBrowser, 'name'), noErr);
+    EXPECT_EQ(gNotices, (std::vector<Notice> { { kDataBrowserNoItem, kDataBrowserSortPropertyChangedMsg } }));
+    gNotices.clear();
+    EXPECT_EQ(SetDataBrowserSortProperty(fBrowser, 'name'), noErr);
+    EXPECT_TRUE(gNotices.empty());
+    DataBrowserPropertyID property = 0;
+    EXPECT_EQ(GetDataBrowserSortProperty(fBrowser, &property), noErr);
+    EXPECT_EQ(property, static_cast<DataBrowserPropertyID>('name'));
+}
+
+TEST_F(BrowserShellTest, MetricsAreOverriddenWithinTheirRangeOnly)
+{
+    InstallView();
+    EXPECT_EQ(DataBrowserSetMetric(fBrowser, 6, false, 1), paramErr);
+    EXPECT_EQ(DataBrowserSetMetric(fBrowser, 1, false, 3.9f), noErr);
+    Boolean usingDefault = true;
+    Float32 value = 0;
+    EXPECT_EQ(DataBrowserGetMetric(fBrowser, 1, &usingDefault, &value), noErr);
+    EXPECT_FALSE(usingDefault);
+    EXPECT_EQ(value, 3.0f);
+    EXPECT_EQ(DataBrowserSetMetric(fBrowser, 1, true, 0), noErr);
+    EXPECT_EQ(DataBrowserGetMetric(fBrowser, 1, &usingDefault, &value), noErr);
+    EXPECT_TRUE(usingDefault);
+
+    ControlRef button = nullptr;
+    ASSERT_EQ(CreatePushButtonControl(fWindow, &kBrowserBounds, KYSTR("OK"), &button), noErr);
+    const ReportLog reports;
+    EXPECT_EQ(DataBrowserSetMetric(button, 1, false, 2), paramErr);
+    EXPECT_TRUE(reports.HasLabel("NotADataBrowserControl"));
+}
+
+TEST_F(BrowserShellTest, ABitBothSetAndClearedEndsClear)
+{
+    EXPECT_EQ(DataBrowserChangeAttributes(fBrowser, 0x3, 0), noErr);
+    EXPECT_EQ(DataBrowserChangeAttributes(fBrowser, 0x4, 0x4 | 0x1), noErr);
+    DataBrowserAttributes attributes = 0;
+    EXPECT_EQ(DataBrowserGetAttributes(fBrowser, &attributes), noErr);
+    EXPECT_EQ(attributes, 0x2u);
+}
+
+TEST_F(BrowserShellTest, AFramedBrowserKeepsThreePixelsOnEverySide)
+{
+    Rect bounds {};
+    fObject->GetBounds(bounds);
+    EXPECT_EQ(bounds, (Rect { 3, 3, 197, 297 }));
+    const Boolean noFrame = false;
+    EXPECT_EQ(SetControlData(fBrowser, kControlNoPart, kControlDataBrowserIncludesFrameAndFocusTag, 1, &noFrame),
+        errDataBrowserNotConfigured);
+    fObject->HasFrame(false);
+    fObject->GetBounds(bounds);
+    EXPECT_EQ(bounds, (Rect { 0, 0, 200, 300 }));
+}
+
+TEST_F(BrowserShellTest, GeneralTagsCheckTheirSizes)
+{
+    InstallView();
+    const ControlKeyFilterUPP filter = nullptr;
+    EXPECT_EQ(SetControlData(fBrowser, kControlNoPart, kControlKeyFilterTag, 4, &filter), paramErr);
+    EXPECT_EQ(SetControlData(fBrowser, kControlNoPart, kControlKeyFilterTag, sizeof(filter), &filter), noErr);
+    const ControlSize size = kControlSizeSmall;
+    EXPECT_EQ(SetControlData(fBrowser, kControlNoPart, kControlSizeTag, 4, &size), kDataSizeMismatchErr);
+    ControlKind kind {};
+    EXPECT_EQ(GetControlData(fBrowser, kControlNoPart, kControlKindTag, sizeof(kind), &kind, nullptr), noErr);
+    EXPECT_EQ(kind.kind, kControlKindDataBrowser);
+    DataBrowserItemState state = 0;
+    ItemStateRec record { { 1, &state } };
+    EXPECT_EQ(SetControlData(fBrowser, kControlNoPart, kDataBrowserItemStateTag, sizeof(record), &record),
+        kDataNotSupportedErr);
+}
+
+class BrowserViewGeometryTest : public BrowserShellTest { };
+
+TEST_F(BrowserViewGeometryTest, PartsOfAViewWithoutScrollBars)
+{
+    PlainView& view = InstallView(false, false);
+    Rect whole {};
+    fObject->GetBounds(whole);
+    const Rect vertical = view.Bounds(kBrowserViewVScrollBarPart);
+    const Rect horizontal = view.Bounds(kBrowserViewHScrollBarPart);
+    EXPECT_TRUE(EmptyRect(&vertical));
+    EXPECT_TRUE(EmptyRect(&horizontal));
+    EXPECT_EQ(view.Bounds(kBrowserViewContentPart), whole);
+}
+
+TEST_F(BrowserViewGeometryTest, TheCornerIsTheSquareBetweenTwoScrollBars)
+{
+    PlainView& both = InstallView(true, true);
+    const SInt16 width = fObject->GetScrollBarWidthWithOverlap();
+    Rect whole {};
+    fObject->GetBounds(whole);
+    EXPECT_EQ(both.Bounds(kBrowserViewCornerPart),
+        (Rect { static_cast<SInt16>(whole.bottom - width), static_cast<SInt16>(whole.right - width), whole.bottom,
+            whole.right }));
+    EXPECT_EQ(both.Bounds(kBrowserViewContentPart),
+        (Rect { whole.top, whole.left, static_cast<SInt16>(whole.bottom - width),
+            static_cast<SInt16>(whole.right - width) }));
+
+    PlainView& one = InstallView(false, true);
+    const Rect corner = one.Bounds(kBrowserViewCornerPart);
+    EXPECT_EQ(RectWidth(corner) * RectHeight(corner), 0);
+}
+
+TEST_F(BrowserViewGeometryTest, TheWholeContentIsCutAtSixteenBits)
+{
+    PlainView& view = InstallView(true, true);
+    Rect best { 0, 0, 32760, 100 };
+    view.CalcBounds(kBrowserViewWholeContentPart, best);
+    EXPECT_EQ(best.bottom, 32767);
+}
+
+TEST_F(BrowserViewGeometryTest, ScrollBarValuesStandForOffsetsMovedIntoTheSignedRange)
+{
+    EXPECT_EQ(ScrollValueOfOffset(0), INT32_MIN);
+    EXPECT_EQ(ScrollValueOfOffset(0xFFFFFFFF), INT32_MAX);
+    EXPECT_EQ(OffsetOfScrollValue(INT32_MIN), 0u);
+
+    PlainView& view = InstallView(true, true);
+    view.PostVScrollUpdate();
+    const ControlRef bar = view.AcquireScrollBar(TBrowserView::VScrollBar);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(GetControl32BitValue(bar), INT32_MIN);
+    EXPECT_EQ(SetDataBrowserScrollPosition(fBrowser, 300, 0), noErr);
+    EXPECT_EQ(GetControl32BitValue(bar), ScrollValueOfOffset(300));
+}
+
+TEST_F(BrowserViewGeometryTest, ScrollingIsCutToTheScrollRange)
+{
+    PlainView& view = InstallView(true, true);
+    view.fOffset = MakeUPoint32(0, 20);
+    view.fMaxOffset = MakeUPoint32(0, 40);
+    const struct {
+        SInt32 asked;
+        SInt32 scrolled;
+        UInt32 offset;
+    } cases[] = { { 50, 20, 0 }, { -50, -20, 40 } };
+    for (const auto& c : cases) {
+        SInt32 horiz = c.asked;
+        SInt32 vert = 0;
+        view.Scroll(horiz, vert);
+        EXPECT_EQ(horiz, c.scrolled) << c.asked;
+        EXPECT_EQ(view.GetScrollPosition().h, c.offset) << c.asked;
+        view.fOffset.h = 20;
+    }
+}
+
+TEST_F(BrowserViewGeometryTest, ContentPastSixteenBitsScrollsAndAPositionOfAnotherSizeIsRefused)
+{
+    PlainView& view = InstallView(true, true);
+    view.PostVScrollUpdate();
+    EXPECT_GT(view.GetMaxScrollPosition().v, 32767u);
+    EXPECT_EQ(SetDataBrowserScrollPosition(fBrowser, 50000, 0), noErr);
+    UInt32 top = 0;
+    EXPECT_EQ(GetDataBrowserScrollPosition(fBrowser, &top, nullptr), noErr);
+    EXPECT_EQ(top, 50000u);
+    const UInt32 half = 5;
+    EXPECT_EQ(SetControlData(fBrowser, kControlNoPart, kDataBrowserScrollPositionTag, sizeof(half), &half), paramErr);
+    EXPECT_EQ(view.GetScrollPosition().v, 50000u);
+}
+
+TEST_F(BrowserViewGeometryTest, AWheelOfThreeLinesMovesThreeLineIncrements)
+{
+    PlainView& view = InstallView(true, true);
+    view.PostVScrollUpdate();
+    view.MouseWheelScroll(Point {}, -3, 0, false);
+    EXPECT_EQ(view.GetScrollPosition().v, 3 * kLine);
+    view.MouseWheelScroll(Point {}, 3, 0, true);
+    EXPECT_EQ(view.GetScrollPosition().v, 3 * kLine - 3);
+}
+
+TEST_F(BrowserViewGeometryTest, AutoScrollingBelowTheContentReportsTheDistance)
+{
+    PlainView& view = InstallView(true, true);
+    view.PostVScrollUpdate();
+    const Rect content = view.Bounds(kBrowserViewContentPart);
+    const Point below { static_cast<SInt16>(content.bottom - 5 + 20), static_cast<SInt16>(content.left + 50) };
+    EXPECT_EQ(view.AutoScrollView(below, true, true), 2u + (20u << 8));
+    const Point above { static_cast<SInt16>(content.top), static_cast<SInt16>(content.left + 50) };
+    EXPECT_EQ(view.AutoScrollView(above, true, true), 0u);
+    view.AutoScrollView(below, view.AutoScrollView(below, true, true), nullptr);
+    EXPECT_EQ(view.GetScrollPosition().v, 20 * kLine);
+}
+
+}
