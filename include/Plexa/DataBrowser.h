@@ -64,6 +64,7 @@ enum {
 
 enum PX_TYPED(DataBrowserItemState) {
     kBrowserItemIsSelected = 1,
+    kBrowserItemIsDisclosed = 2,                              ///< The item is an open container.
     kBrowserItemAnyState = (DataBrowserItemState)0xFFFFFFFFu, ///< Matches every item.
 };
 

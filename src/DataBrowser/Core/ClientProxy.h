@@ -10,6 +10,9 @@
 
 class IBrowser;
 
+inline constexpr BrowserItemID kBrowserNoItem = kDataBrowserNoItem;
+inline constexpr BrowserPropertyID kBrowserItemNoProperty = kDataBrowserNoProperty;
+
 /// The argument of every select, disclose and like on-off operation.
 enum BinaryState : SInt32 {
     kTurnOff = 0,

@@ -1,12 +1,846 @@
-// One open container of the item tree.
+// One open container of the item tree: adding, finding, selecting, disclosing and removing its items.
 
 #include "DataBrowser/Core/Container.h"
 
+#include "DataBrowser/Core/ContainerTree.h"
 #include "Support/Report.h"
+
+#include <Platform/Clock.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+BrowserItemState PublicState(UInt32 inState)
+{
+    return ((inState & kItemSelectedBit) != 0 ? BrowserItemState { kBrowserItemIsSelected } : 0)
+        | ((inState & kItemDisclosedBit) != 0 ? BrowserItemState { kBrowserItemIsDisclosed } : 0);
+}
+
+/// Filter 0 matches items with no state; the any-state filter every item; any other one items with all its bits.
+bool MatchesFilter(BrowserItemState inItemState, BrowserItemState inFilter)
+{
+    if (inFilter == kBrowserItemAnyState)
+        return true;
+    if (inFilter == 0)
+        return inItemState == 0;
+    return (inItemState & inFilter) == inFilter;
+}
+
+BinaryState Resolve(BinaryState inChange, bool inIsOn)
+{
+    if (inChange != kToggle)
+        return inChange;
+    return inIsOn ? kTurnOff : kTurnOn;
+}
+
+/// Walks the items of one container for SelectAll.
+class ItemSelecter : public TContainer::ItemFunction {
+public:
+    ItemSelecter(BinaryState inSelect, const IClientProxy& inClient)
+        : select(inSelect)
+        , client(inClient)
+    {
+    }
+    bool ApplyToItem(TContainer::ListItemRef& inItemRef, UInt32) override
+    {
+        if (select == kToggle || (select == kTurnOn) != inItemRef.ItemSelected())
+            selectionChanged |= inItemRef.ItemSelected(select, client, false);
+        return true;
+    }
+
+    bool selectionChanged = false;
+
+private:
+    BinaryState select;
+    const IClientProxy& client;
+};
+
+class ItemCounter : public TContainer::ItemFunction {
+public:
+    explicit ItemCounter(BrowserItemState inState)
+        : state(inState)
+    {
+    }
+    bool ApplyToItem(TContainer::ListItemRef&, UInt32 inItemState) override
+    {
+        PX_CHECK_AS(MatchesFilter(inItemState, state), "_IsFlagOn(itemState, state)");
+        ++numItems;
+        return true;
+    }
+
+    UInt32 numItems = 0;
+
+private:
+    BrowserItemState state;
+};
+
+/// The offset from the start of the last entry whose ID is at most the one sought, plus one when it is another.
+template<typename IDOf>
+UInt32 SearchByID(BrowserItemID inID, UInt32 inCount, IDOf inIDOf)
+{
+    UInt32 offset = 0;
+    UInt32 count = inCount;
+    while (count > 1) {
+        const UInt32 half = count / 2;
+        if (inID >= inIDOf(offset + half)) {
+            offset += half;
+            count -= half;
+        } else {
+            count = half;
+        }
+    }
+    if (count == 0)
+        return offset;
+    return offset + (inIDOf(offset) == inID ? 0 : 1);
+}
+
+} // namespace
+
+void ReportItemNotFound(BrowserItemID inItemID)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "%s: %" PRIu32, "errDataBrowserItemNotFound", inItemID);
+    ReportFailure(text, nullptr, nullptr, __FILE__, __LINE__, errDataBrowserItemNotFound);
+}
 
 TContainer::TContainer() = default;
 
 TContainer::~TContainer()
 {
     PX_CHECK(fInvalidItems == 0);
+    PX_CHECK(NumItems() == 0);
+}
+
+void TContainer::InvalidateCache()
+{
+    fCacheTimeStamp = TickCount();
+}
+
+UInt32 TContainer::NumItems(BrowserItemState inState)
+{
+    switch (inState) {
+    case kBrowserItemAnyState:
+        PX_CHECK(fItemIDOrderArray.NumElements() == fItemStack.NumElements());
+        PX_CHECK(fClientOrderArray.NumElements() == fItemStack.NumElements());
+        return fItemStack.NumElements() - fInvalidItems;
+    case kBrowserItemIsSelected: return fSelectedItems.Count();
+    case kBrowserItemIsDisclosed: return fDisclosedItems.Count();
+    default: {
+        ItemCounter counter(inState);
+        ForEachItem(inState, counter);
+        return counter.numItems;
+    }
+    }
+}
+
+TContainer::ListItemRef TContainer::Item(UInt32 inIndex)
+{
+    if (inIndex >= NumItems())
+        return {};
+    return { this, *fClientOrderArray[inIndex] };
+}
+
+TContainer::ListItemRef TContainer::SelectedItem()
+{
+    PX_CHECK(NumItems(kBrowserItemIsSelected) == 1);
+    auto& entries = fSelectedItems.Entries(*this);
+    if (entries.NumElements() == 0)
+        return {};
+    return { this, *entries[0] };
+}
+
+UInt32 TContainer::FindItem(
+    BrowserItemID inID, UInt32 inStartIndex, UInt32 inEndIndex, const TypeSafeArray_StackIndex& inArray) const
+{
+    if (!PX_CHECK(inStartIndex <= inEndIndex)
+        || !PX_CHECK_AS(inEndIndex <= inArray.NumElements(), "endIndex <= NumItems()"))
+        return inEndIndex - std::min(inStartIndex, inEndIndex);
+    return SearchByID(inID, inEndIndex - inStartIndex,
+        [&](UInt32 inOffset) { return fItemStack[*inArray[inStartIndex + inOffset]]->ID; });
+}
+
+TContainer::ListItemRef TContainer::FindItem(BrowserItemID inItemID)
+{
+    PX_CHECK(inItemID != kBrowserNoItem);
+    const UInt32 count = fItemIDOrderArray.NumElements();
+    const UInt32 position = FindItem(inItemID, 0, count, fItemIDOrderArray);
+    if (position >= count)
+        return {};
+    const UInt32 stackIndex = *fItemIDOrderArray[position];
+    // Items that an addition has reserved but not yet announced are not there yet.
+    if (stackIndex >= fPendingFrom || fItemStack[stackIndex]->ID != inItemID)
+        return {};
+    return { this, stackIndex };
+}
+
+TableViewRowIndex TContainer::ItemIndex(BrowserItemID inItemID)
+{
+    const UInt32 count = fItemIDOrderArray.NumElements();
+    const UInt32 position = FindItem(inItemID, 0, count, fItemIDOrderArray);
+    if (position < count && fItemStack[*fItemIDOrderArray[position]]->ID == inItemID)
+        return position;
+    ReportItemNotFound(inItemID);
+    return kNoRowIndex;
+}
+
+TContainer::ListItemRef TContainer::FirstSelection()
+{
+    return {};
+}
+
+TContainer::ListItemRef TContainer::LastSelection()
+{
+    return {};
+}
+
+UInt32 TContainer::AddItems(BrowserItemID inContainerID, UInt32 inNumItems, const BrowserItemID* inItems,
+    const IDataSorter& inSorter, const IClientProxy& inClient, TContainerTree* inContainers)
+{
+    const UInt32 oldNumItems = NumItems();
+    struct Candidate {
+        BrowserItemID id;
+        UInt32 position;
+    };
+    std::vector<Candidate> candidates;
+    candidates.reserve(inNumItems);
+    for (UInt32 i = 0; i < inNumItems; ++i) {
+        const BrowserItemID id = inItems != nullptr ? inItems[i] : i + 1;
+        if (id == kBrowserNoItem) {
+            PX_REPORT("Invalid DataBrowserItemID found in insertion set", nullptr, errDataBrowserItemNotFound);
+            continue;
+        }
+        if (inContainers != nullptr && inContainers->GetContainer(id, false, false) != nullptr) {
+            PX_REPORT("Cannot duplicate open container DataBrowserItemID", nullptr, paramErr);
+            continue;
+        }
+        candidates.push_back({ id, i });
+    }
+
+    // The IDs in ID order, each once and without those already here; then back in the order of the list.
+    std::stable_sort(candidates.begin(), candidates.end(),
+        [](const Candidate& inA, const Candidate& inB) { return inA.id < inB.id; });
+    std::vector<Candidate> fresh;
+    fresh.reserve(candidates.size());
+    for (const Candidate& candidate : candidates) {
+        if ((!fresh.empty() && fresh.back().id == candidate.id) || FindItem(candidate.id).Valid())
+            continue;
+        fresh.push_back(candidate);
+    }
+    const UInt32 skipped = inSorter.preSorted ? static_cast<UInt32>(candidates.size() - fresh.size()) : 0;
+    const auto added = static_cast<UInt32>(fresh.size());
+    std::vector<Candidate> inListOrder = fresh;
+    std::sort(inListOrder.begin(), inListOrder.end(),
+        [](const Candidate& inA, const Candidate& inB) { return inA.position < inB.position; });
+    const ItemData blank {};
+    fItemStack.AddElements(added, blank);
+    fClientOrderArray.AddElements(added, kNoStackIndex);
+    std::vector<std::pair<BrowserItemID, UInt32>> byID(added);
+    for (UInt32 i = 0; i < added; ++i) {
+        fItemStack[oldNumItems + i]->ID = inListOrder[i].id;
+        *fClientOrderArray[oldNumItems + i] = oldNumItems + i;
+        byID[i] = { inListOrder[i].id, oldNumItems + i };
+    }
+    std::sort(byID.begin(), byID.end());
+    std::vector<UInt32> newStackIndexes(added);
+    for (UInt32 i = 0; i < added; ++i)
+        newStackIndexes[i] = byID[i].second;
+    MergeIntoIDOrder(newStackIndexes);
+
+    fInvalidItems += added;
+    fPendingFrom = oldNumItems;
+    for (UInt32 s = oldNumItems; s < oldNumItems + added; ++s) {
+        fPendingFrom = s + 1;
+        PX_CHECK(fInvalidItems > 0);
+        --fInvalidItems;
+        inClient.NotifyItemEvent(fItemStack[s]->ID, kItemAddedNotification, nullptr);
+    }
+    fPendingFrom = kNoStackIndex;
+    PX_CHECK(added + oldNumItems == NumItems());
+
+    return OrderAddedItems(inContainerID, oldNumItems, added, skipped, inSorter, inClient);
+}
+
+void TContainer::MergeIntoIDOrder(const std::vector<UInt32>& inNewStackIndexes)
+{
+    const auto added = static_cast<UInt32>(inNewStackIndexes.size());
+    if (added == 0)
+        return;
+    UInt32 old = fItemIDOrderArray.NumElements();
+    fItemIDOrderArray.AddElements(added, kNoStackIndex);
+    UInt32* order = fItemIDOrderArray.Elements();
+    const auto idOf = [&](UInt32 inStackIndex) { return fItemStack[inStackIndex]->ID; };
+    // From the back, so that the merge needs no room beyond the array's own.
+    UInt32 fresh = added;
+    for (UInt32 write = old + added; fresh > 0;) {
+        if (old > 0 && idOf(order[old - 1]) > idOf(inNewStackIndexes[fresh - 1]))
+            order[--write] = order[--old];
+        else
+            order[--write] = inNewStackIndexes[--fresh];
+    }
+}
+
+UInt32 TContainer::OrderAddedItems(BrowserItemID inContainerID, UInt32 inOldNumItems, UInt32 inAdded, UInt32 inSkipped,
+    const IDataSorter& inSorter, const IClientProxy& inClient)
+{
+    if (inAdded + inSkipped == 0)
+        return 0;
+    if (inSorter.preSorted && inOldNumItems == 0) {
+        PX_CHECK(Sorted());
+        return inAdded;
+    }
+    if (inOldNumItems + inAdded == 1) {
+        PX_CHECK(Sorted());
+        Sorted(true);
+        return inAdded;
+    }
+    if (!inSorter.preSorted && (!Sorted() || inOldNumItems == 0)) {
+        NonOwningSharedPtr_TContainer self(this);
+        ContainerSorter(inSorter, inClient).ApplyToContainer(self, inContainerID);
+        return inAdded;
+    }
+    if (!inSorter.isValid || !inClient.ContainerIsSortable(inContainerID)) {
+        Sorted(false);
+        return inAdded;
+    }
+    const ClientCompare comparator(fItemStack, inSorter);
+    const CompareSetup setup(comparator);
+    inClient.ContainerIsSorting(inContainerID);
+    {
+        const TArrayLock locked(fClientOrderArray);
+        UInt32 buffer = 0;
+        UInt32* order = fClientOrderArray.Elements();
+        if (!inSorter.preSorted)
+            stable_sort(order + inOldNumItems, inAdded, &buffer, sizeof(UInt32), CompareItem);
+        if (!Sorted())
+            stable_sort(order, inOldNumItems, &buffer, sizeof(UInt32), CompareItem);
+        inplace_merge(order, inOldNumItems, inAdded, &buffer, sizeof(UInt32), CompareItem);
+    }
+    Sorted(true);
+    inClient.ContainerIsSorted(inContainerID);
+    return inAdded;
+}
+
+void TContainer::SortClientOrder(const IDataSorter& inSorter)
+{
+    const ClientCompare comparator(fItemStack, inSorter);
+    const CompareSetup setup(comparator);
+    const TArrayLock stackLock(fItemStack);
+    const TArrayLock orderLock(fClientOrderArray);
+    UInt32 buffer = 0;
+    stable_sort(fClientOrderArray.Elements(), NumItems(), &buffer, sizeof(UInt32), CompareItem);
+}
+
+UInt32 TContainer::RemoveItems(
+    const IClientProxy& inClient, TContainerTree* inContainers, ItemRefArray* inFlattenedTree)
+{
+    const UInt32 numItems = NumItems();
+    UInt32 removed = 0;
+    for (UInt32 s = fItemStack.NumElements(); s-- > 0;) {
+        ListItemRef item(this, s);
+        item.ItemSelected(kTurnOff, inClient, true);
+        removed += item.PreflightRemoval(inClient, inContainers, inFlattenedTree);
+    }
+    Sorted(true);
+    fItemStack.RemoveElements();
+    fItemIDOrderArray.RemoveElements();
+    fClientOrderArray.RemoveElements();
+    fSelectedItems.Clear();
+    fDisclosedItems.Clear();
+    PX_CHECK(fInvalidItems >= numItems);
+    fInvalidItems -= std::min(fInvalidItems, numItems);
+    return removed;
+}
+
+UInt32 TContainer::RemoveItems(bool inSortedByID, bool inMutableArray, UInt32 inItemsToRemove,
+    const BrowserItemID* inItems, const IClientProxy& inClient, TContainerTree* inContainers,
+    ItemRefArray* inFlattenedTree, UInt32* outListedFound)
+{
+    if (outListedFound != nullptr)
+        *outListedFound = 0;
+    if (NumItems() == 0)
+        return 0;
+    if (inItems == nullptr)
+        return RemoveItems(inClient, inContainers, inFlattenedTree);
+
+    std::vector<BrowserItemID> copy;
+    BrowserItemID* list = const_cast<BrowserItemID*>(inItems);
+    if (!inMutableArray) {
+        copy.assign(inItems, inItems + inItemsToRemove);
+        list = copy.data();
+    }
+    if (!inSortedByID)
+        std::stable_sort(list, list + inItemsToRemove);
+
+    // One pass against the ID order with a rising lower limit; the IDs found here go first, the others after,
+    // each part in ascending order.
+    std::vector<BrowserItemID> notFound;
+    UInt32 numFound = 0;
+    UInt32 lowerLimit = 0;
+    const UInt32 count = NumItems();
+    for (UInt32 k = 0; k < inItemsToRemove; ++k) {
+        const BrowserItemID id = list[k];
+        const UInt32 position = lowerLimit + FindItem(id, lowerLimit, count, fItemIDOrderArray);
+        if (position < count && fItemStack[*fItemIDOrderArray[position]]->ID == id) {
+            ListItemRef item(this, *fItemIDOrderArray[position]);
+            item.FlagForRemoval();
+            item.ItemSelected(kTurnOff, inClient, true);
+            list[numFound++] = id;
+            lowerLimit = position + 1;
+        } else {
+            notFound.push_back(id);
+        }
+    }
+    std::copy(notFound.begin(), notFound.end(), list + numFound);
+
+    UInt32 removed = 0;
+    UInt32 listedFound = numFound;
+    if (inContainers != nullptr && !notFound.empty()) {
+        ChildRemover remover(
+            static_cast<UInt32>(notFound.size()), list + numFound, *inContainers, inClient, inFlattenedTree);
+        inContainers->ForEachBranch(*this, remover);
+        removed += remover.itemsRemoved;
+        listedFound += remover.itemsFound;
+    }
+    if (numFound > 0)
+        removed += RemoveFlaggedItems(inClient, inContainers, inFlattenedTree);
+    if (!Sorted() && NumItems() < 2)
+        Sorted(true);
+    if (outListedFound != nullptr)
+        *outListedFound = listedFound;
+    return removed;
+}
+
+UInt32 TContainer::RemoveFlaggedItems(
+    const IClientProxy& inClient, TContainerTree* inContainers, ItemRefArray* inFlattenedTree)
+{
+    const UInt32 numElements = fItemStack.NumElements();
+    std::vector<UInt32> decrements(numElements);
+    UInt32 flagged = 0;
+    for (UInt32 s = 0; s < numElements; ++s) {
+        if ((fItemStack[s]->state & kItemFlaggedForRemovalBit) != 0)
+            ++flagged;
+        decrements[s] = flagged;
+    }
+    if (flagged == 0)
+        return 0;
+    const auto isFlagged = [&](UInt32 inStackIndex) {
+        return (fItemStack[inStackIndex]->state & kItemFlaggedForRemovalBit) != 0;
+    };
+
+    // Every flagged item goes first, in display order, so that its notifications see the arrays whole.
+    UInt32 removed = 0;
+    for (UInt32 position = 0; position < numElements; ++position) {
+        const UInt32 s = *fClientOrderArray[position];
+        if (isFlagged(s))
+            removed += ListItemRef(this, s).PreflightRemoval(inClient, inContainers, inFlattenedTree);
+    }
+
+    const auto compact = [&](TypeSafeArray_StackIndex& ioArray, bool inMoveRows) {
+        UInt32 write = 0;
+        const UInt32 entries = ioArray.NumElements();
+        for (UInt32 read = 0; read < entries; ++read) {
+            const UInt32 s = *ioArray[read];
+            if (isFlagged(s)) {
+                PX_CHECK_AS((fItemStack[s]->state & kItemSelectedBit) == 0, "!ItemSelected()");
+                continue;
+            }
+            PX_CHECK_AS(s >= decrements[s], "*(fItemIDOrderArray[idIndex]) >= decrementAmount");
+            if (inMoveRows && inFlattenedTree != nullptr)
+                LowerRow(*inFlattenedTree, s, decrements[s]);
+            *ioArray[write++] = s - decrements[s];
+        }
+        ioArray.RemoveElements(entries - write, write);
+    };
+    compact(fItemIDOrderArray, false);
+    compact(fClientOrderArray, true);
+    fSelectedItems.Lower(decrements);
+    fDisclosedItems.Lower(decrements);
+
+    UInt32 write = 0;
+    for (UInt32 s = 0; s < numElements; ++s) {
+        if (isFlagged(s))
+            continue;
+        if (write != s)
+            *fItemStack[write] = *fItemStack[s];
+        ++write;
+    }
+    fItemStack.RemoveElements(numElements - write, write);
+    PX_CHECK(fItemStack.NumElements() == numElements - flagged);
+    PX_CHECK(fInvalidItems >= flagged);
+    fInvalidItems -= std::min(fInvalidItems, flagged);
+    return removed;
+}
+
+void TContainer::LowerRow(ItemRefArray& ioRows, UInt32 inStackIndex, UInt32 inDecrement)
+{
+    const TableViewRowIndex row = fItemStack[inStackIndex]->index;
+    if (row >= ioRows.TrueNumElements())
+        return;
+    ListItemRef* entry = ioRows[row];
+    if (PX_CHECK_AS(entry->Parent() == this && entry->GetStackIndex() == inStackIndex, "rowRef names the item"))
+        *entry = ListItemRef(this, inStackIndex - inDecrement);
+}
+
+bool TContainer::SelectAll(BinaryState inSelect, const IClientProxy& inClient, bool inNotifyClient)
+{
+    ItemSelecter selecter(inSelect, inClient);
+    switch (inSelect) {
+    case kTurnOff: ForEachItem(kBrowserItemIsSelected, selecter, false); break;
+    case kTurnOn: ForEachItem(kBrowserItemAnyState, selecter, true); break;
+    default: ForEachItem(kBrowserItemAnyState, selecter, false); break;
+    }
+    if (inNotifyClient && selecter.selectionChanged)
+        inClient.NotifySelectionChanged(kDataBrowserNoItem);
+    return selecter.selectionChanged;
+}
+
+bool TContainer::ForEachItem(BrowserItemState inItemState, ItemFunction& inFunction, bool inIterateForward)
+{
+    TypeSafeArray_StackIndex* array = &fClientOrderArray;
+    UInt32 count = NumItems();
+    const bool wantsSelected = inItemState != kBrowserItemAnyState && (inItemState & kBrowserItemIsSelected) != 0;
+    const bool wantsDisclosed = inItemState != kBrowserItemAnyState && (inItemState & kBrowserItemIsDisclosed) != 0;
+    if (wantsSelected && (!wantsDisclosed || fSelectedItems.Count() <= fDisclosedItems.Count())) {
+        array = &fSelectedItems.Entries(*this);
+        count = array->NumElements();
+    } else if (wantsDisclosed) {
+        array = &fDisclosedItems.Entries(*this);
+        count = array->NumElements();
+    }
+    if (!array->ValidHandle()) {
+        PX_REPORT("Invalid array handle, aborting item iteration", nullptr, paramErr);
+        return true;
+    }
+    for (UInt32 i = 0; i < count; ++i) {
+        const UInt32 position = inIterateForward ? i : count - 1 - i;
+        // The function may shrink the array under the walk.
+        if (position >= array->NumElements()) {
+            PX_CHECK_AS(inIterateForward, "reverseIndex < array->NumElements()");
+            break;
+        }
+        ListItemRef item(this, *(*array)[position]);
+        const BrowserItemState state = item.ItemState();
+        if (!MatchesFilter(state, inItemState))
+            continue;
+        if (!inFunction.ApplyToItem(item, state))
+            return false;
+    }
+    return true;
+}
+
+bool TContainer::AddToSelectionSet(ListItemRef& inItemRef, const IClientProxy& inClient)
+{
+    if (!inItemRef.ItemSelected())
+        return inItemRef.ItemSelected(kTurnOn, inClient, false);
+    fSelectedItems.Added(*this, inItemRef.GetStackIndex());
+    return true;
+}
+
+bool TContainer::RemoveFromSelectionSet(BrowserItemID inItemID, const IClientProxy& inClient)
+{
+    ListItemRef item = FindItem(inItemID);
+    if (item.Valid() && item.ItemSelected())
+        return item.ItemSelected(kTurnOff, inClient, false);
+    if (!fSelectedItems.Removed(*this, inItemID)) {
+        PX_REPORT("Item not found in selection set", nullptr, errDataBrowserItemNotFound);
+        return false;
+    }
+    return true;
+}
+
+bool TContainer::AddToDisclosureSet(ListItemRef& inItemRef, const IClientProxy& inClient)
+{
+    if (!inItemRef.ItemDisclosed())
+        return inItemRef.ItemDisclosed(kTurnOn, inClient, false);
+    const UInt32 oldDisclosureSetSize = NumItems(kBrowserItemIsDisclosed);
+    fDisclosedItems.Added(*this, inItemRef.GetStackIndex());
+    PX_CHECK(NumItems(kBrowserItemIsDisclosed) == oldDisclosureSetSize + 1);
+    return true;
+}
+
+bool TContainer::RemoveFromDisclosureSet(BrowserItemID inItemID, const IClientProxy& inClient)
+{
+    ListItemRef item = FindItem(inItemID);
+    if (item.Valid() && item.ItemDisclosed())
+        return item.ItemDisclosed(kTurnOff, inClient, false);
+    if (!fDisclosedItems.Removed(*this, inItemID)) {
+        PX_REPORT("Item not found in disclosure set", nullptr, errDataBrowserItemNotFound);
+        return false;
+    }
+    return true;
+}
+
+TContainer::TypeSafeArray_StackIndex& TContainer::StackIndexSet::Entries(TContainer& inContainer)
+{
+    if (!fStale)
+        return fEntries;
+    fEntries.RemoveElements();
+    const UInt32 count = inContainer.fItemIDOrderArray.NumElements();
+    for (UInt32 position = 0; position < count; ++position) {
+        const UInt32 s = *inContainer.fItemIDOrderArray[position];
+        if (s < inContainer.fPendingFrom && (inContainer.fItemStack[s]->state & fStateBit) != 0)
+            fEntries.AddElements(1, s);
+    }
+    fStale = false;
+    PX_CHECK(fEntries.NumElements() == fCount);
+    return fEntries;
+}
+
+void TContainer::StackIndexSet::Added(TContainer& inContainer, UInt32 inStackIndex)
+{
+    ++fCount;
+    if (fStale)
+        return;
+    const UInt32 entries = fEntries.NumElements();
+    const auto idOf = [&](UInt32 inS) { return inContainer.fItemStack[inS]->ID; };
+    if (entries == 0 || idOf(*fEntries[entries - 1]) < idOf(inStackIndex))
+        fEntries.AddElements(1, inStackIndex);
+    else
+        fStale = true;
+}
+
+bool TContainer::StackIndexSet::Removed(TContainer& inContainer, BrowserItemID inItemID)
+{
+    if (fCount == 0)
+        return false;
+    if (!fStale) {
+        const UInt32 entries = fEntries.NumElements();
+        const UInt32 position = inContainer.FindItem(inItemID, 0, entries, fEntries);
+        if (position >= entries || inContainer.fItemStack[*fEntries[position]]->ID != inItemID)
+            return false;
+        if (position == entries - 1)
+            fEntries.RemoveElements(1, position);
+        else
+            fStale = true;
+    }
+    --fCount;
+    return true;
+}
+
+void TContainer::StackIndexSet::Lower(const std::vector<UInt32>& inDecrements)
+{
+    if (fStale)
+        return;
+    for (UInt32 i = 0; i < fEntries.NumElements(); ++i)
+        *fEntries[i] -= inDecrements[*fEntries[i]];
+}
+
+void TContainer::StackIndexSet::Clear()
+{
+    fEntries.RemoveElements();
+    fCount = 0;
+    fStale = false;
+}
+
+bool TContainer::ListItemRef::Valid() const
+{
+    return parent.Get() != nullptr && stackIndex < parent.Get()->fItemStack.NumElements();
+}
+
+TContainer::ItemData& TContainer::ListItemRef::Data() const
+{
+    static ItemData sNoItem {};
+    if (!PX_CHECK(Valid())) {
+        sNoItem = {};
+        return sNoItem;
+    }
+    const TArrayLock locked(parent->fItemStack);
+    return *parent->fItemStack[stackIndex];
+}
+
+TContainer::ListItemRef TContainer::ListItemRef::operator++(int)
+{
+    const ListItemRef before = *this;
+    ++stackIndex;
+    return before;
+}
+
+TContainer::ListItemRef TContainer::ListItemRef::operator--(int)
+{
+    const ListItemRef before = *this;
+    --stackIndex;
+    return before;
+}
+
+bool TContainer::ListItemRef::operator==(const ListItemRef& inRef) const
+{
+    PX_CHECK(Valid() || inRef.Valid());
+    return Valid() && inRef.Valid() && stackIndex == inRef.stackIndex && parent == inRef.parent;
+}
+
+BrowserItemID TContainer::ListItemRef::ItemID() const
+{
+    return Data().ID;
+}
+
+BrowserItemState TContainer::ListItemRef::ItemState() const
+{
+    return PublicState(Data().state);
+}
+
+TableViewRowIndex TContainer::ListItemRef::ItemIndex() const
+{
+    return Data().index;
+}
+
+void TContainer::ListItemRef::ItemIndex(TableViewRowIndex inIndex)
+{
+    Data().index = inIndex;
+}
+
+void TContainer::ListItemRef::ChangeIndex(UInt32 inDelta, bool inIncrement)
+{
+    ItemData& data = Data();
+    data.index = inIncrement ? data.index + inDelta : data.index - inDelta;
+}
+
+UInt16 TContainer::ListItemRef::ItemHeight() const
+{
+    return static_cast<UInt16>(Data().state & kItemHeightMask);
+}
+
+void TContainer::ListItemRef::ItemHeight(UInt16 inHeight)
+{
+    ItemData& data = Data();
+    data.state = (data.state & ~kItemHeightMask) | inHeight | kItemCustomHeightBit;
+}
+
+bool TContainer::ListItemRef::ItemHasCustomHeight() const
+{
+    return (Data().state & kItemCustomHeightBit) != 0;
+}
+
+bool TContainer::ListItemRef::ItemSelected() const
+{
+    return (Data().state & kItemSelectedBit) != 0;
+}
+
+bool TContainer::ListItemRef::ItemSelected(BinaryState inSelect, const IClientProxy& inClient, bool inForce)
+{
+    const bool selected = ItemSelected();
+    const BinaryState select = Resolve(inSelect, selected);
+    if ((select == kTurnOn) == selected)
+        return false;
+    const BrowserItemID itemID = ItemID();
+    if (!inForce && !(select == kTurnOn ? inClient.ItemIsSelectable(itemID) : inClient.ItemIsDeselectable(itemID)))
+        return false;
+    if (select == kTurnOn) {
+        Data().state |= kItemSelectedBit;
+        PX_CHECK_AS(Parent()->AddToSelectionSet(*this, inClient), "Parent()-> AddToSelectionSet(*this, client)");
+        inClient.NotifyItemEvent(itemID, kItemSelectedNotification, nullptr);
+    } else {
+        Data().state &= ~kItemSelectedBit;
+        PX_CHECK_AS(
+            Parent()->RemoveFromSelectionSet(itemID, inClient), "Parent()-> RemoveFromSelectionSet(itemID, client)");
+        inClient.NotifyItemEvent(itemID, kItemDeselectedNotification, nullptr);
+    }
+    return true;
+}
+
+bool TContainer::ListItemRef::ItemDisclosed() const
+{
+    return (Data().state & kItemDisclosedBit) != 0;
+}
+
+bool TContainer::ListItemRef::ItemDisclosed(BinaryState inDisclose, const IClientProxy& inClient, bool inForce)
+{
+    PX_CHECK(Valid());
+    const BrowserItemID itemID = ItemID();
+    const bool wasDisclosed = ItemDisclosed();
+    const BinaryState disclose = Resolve(inDisclose, wasDisclosed);
+    if ((disclose == kTurnOn) == wasDisclosed)
+        return false;
+    if (disclose == kTurnOn && !inForce && !inClient.ContainerIsOpenable(itemID))
+        return false;
+    if (disclose == kTurnOn) {
+        Data().state |= kItemDisclosedBit;
+        PX_CHECK_AS(Parent()->AddToDisclosureSet(*this, inClient), "Parent()-> AddToDisclosureSet(*this, client)");
+    } else {
+        Data().state &= ~kItemDisclosedBit;
+        PX_CHECK_AS(
+            Parent()->RemoveFromDisclosureSet(itemID, inClient), "Parent()-> RemoveFromDisclosureSet(itemID, client)");
+    }
+    return true;
+}
+
+void TContainer::ListItemRef::FlagForRemoval()
+{
+    Data().state |= kItemFlaggedForRemovalBit;
+}
+
+bool TContainer::ListItemRef::FlaggedForRemoval() const
+{
+    return !Valid() || (Data().state & kItemFlaggedForRemovalBit) != 0;
+}
+
+UInt32 TContainer::ListItemRef::PreflightRemoval(
+    const IClientProxy& inClient, TContainerTree* inContainers, ItemRefArray* inFlattenedTree)
+{
+    PX_CHECK(!ItemSelected());
+    DropCache();
+    UInt32 removed = 0;
+    const BrowserItemID itemID = ItemID();
+    if (inContainers != nullptr && ItemDisclosed()) {
+        removed = inContainers->CloseChildContainer(*this, inClient, inFlattenedTree);
+        PX_CHECK(inContainers->GetContainer(itemID, false, false) == nullptr);
+        PX_CHECK(!ItemDisclosed());
+    }
+    if (inFlattenedTree != nullptr) {
+        const TableViewRowIndex row = ItemIndex();
+        if (row < inFlattenedTree->TrueNumElements()) {
+            ListItemRef* entry = (*inFlattenedTree)[row];
+            if (PX_CHECK_AS(entry->Parent() == Parent() && entry->GetStackIndex() == stackIndex, "rowRef == *this")) {
+                entry->Invalidate();
+                ++inFlattenedTree->invalidItems;
+            }
+        }
+    }
+    ++Parent()->fInvalidItems;
+    inClient.NotifyItemEvent(itemID, kItemRemovedNotification, nullptr);
+    return 1 + removed;
+}
+
+void TContainer::ListItemRef::DropCache()
+{
+    ItemData& data = Data();
+    if (data.cache != nullptr) {
+        KyRelease(data.cache);
+        data.cache = nullptr;
+    }
+}
+
+UInt32 TContainer::ItemRefArray::NumElements() const
+{
+    PX_CHECK_AS(invalidItems <= TrueNumElements(), "invalidItems <= _ItemRefArray::NumElements()");
+    return TrueNumElements() - std::min(invalidItems, TrueNumElements());
+}
+
+void TContainer::ItemRefArray::RemoveInvalidItems()
+{
+    RemoveElements(invalidItems, NumElements());
+    invalidItems = 0;
+}
+
+BrowserItemID StackCompare::ConvertToID(const void* inElement) const
+{
+    UInt32 index = 0;
+    std::memcpy(&index, inElement, sizeof(index));
+    if (!PX_CHECK(index < itemStack.NumElements()))
+        return kBrowserNoItem;
+    return itemStack[index]->ID;
+}
+
+bool ItemIDCompare::operator()(const void* inA, const void* inB) const
+{
+    return ConvertToID(inA) < ConvertToID(inB);
+}
+
+bool ClientCompare::operator()(const void* inA, const void* inB) const
+{
+    return sorter(ConvertToID(inA), ConvertToID(inB));
 }

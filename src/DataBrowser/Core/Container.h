@@ -7,6 +7,8 @@
 #include "DataBrowser/Core/StableSort.h"
 #include "DataBrowser/Core/TypedArrays.h"
 
+#include <vector>
+
 class BrowserObj;
 class TContainerTree;
 
@@ -20,6 +22,9 @@ enum : UInt32 {
 };
 
 inline constexpr UInt32 kNoStackIndex = 0xFFFFFFFF;
+
+/// Reports "errDataBrowserItemNotFound" with the ID.
+void ReportItemNotFound(BrowserItemID inItemID);
 inline constexpr TableViewRowIndex kNoRowIndex = 0xFFFFFFFF;
 
 class TContainer {
@@ -86,13 +91,13 @@ public:
     bool AddToDisclosureSet(ListItemRef& inItemRef, const IClientProxy& inClient);
     bool RemoveFromDisclosureSet(BrowserItemID inItemID, const IClientProxy& inClient);
 
+    /// Stable-sorts the display order by the sorter's comparison.
+    void SortClientOrder(const IDataSorter& inSorter);
+
     /// The stack indexes in display order.
     TypeSafeArray_StackIndex& ClientOrder() { return fClientOrderArray; }
     ItemData* Record(UInt32 inStackIndex) { return fItemStack[inStackIndex]; }
     UInt32 StackCount() const { return fItemStack.NumElements(); }
-
-    /// Where the tree keeps its count of selected items; null outside a tree.
-    void SelectionCounter(UInt32* inCounter) { fSelectionCounter = inCounter; }
 
     static void DebugDump(TContainer* inContainer, ItemRefArray* inFlattenedTree);
     static void DebugValidate(TContainer* inContainer, const char* inTitleString, ItemRefArray* inFlattenedTree);
@@ -110,6 +115,8 @@ public:
         void Added(TContainer& inContainer, UInt32 inStackIndex);
         /// False when the item was not in the set.
         bool Removed(TContainer& inContainer, BrowserItemID inItemID);
+        /// Follows a compaction of the item stack.
+        void Lower(const std::vector<UInt32>& inDecrements);
         void Clear();
         void Invalidate() { fStale = true; }
 
@@ -123,14 +130,18 @@ public:
 private:
     friend class ListItemRef;
 
-    void LowerIndexes(TypeSafeArray_StackIndex& ioArray, const std::vector<UInt32>& inDecrements);
+    /// Adds stack indexes, given in ID order, to the ID order in one merge.
+    void MergeIntoIDOrder(const std::vector<UInt32>& inNewStackIndexes);
+    UInt32 OrderAddedItems(BrowserItemID inContainerID, UInt32 inOldNumItems, UInt32 inAdded, UInt32 inSkipped,
+        const IDataSorter& inSorter, const IClientProxy& inClient);
+    /// Moves a kept item's row entry to its stack index after a compaction.
+    void LowerRow(ItemRefArray& ioRows, UInt32 inStackIndex, UInt32 inDecrement);
 
     UInt32 fCacheTimeStamp = 0;
     bool fValidSort = true;
     UInt32 fInvalidItems = 0;
     /// Stack indexes at or past this one are reserved by an addition whose items are not yet announced.
     UInt32 fPendingFrom = kNoStackIndex;
-    UInt32* fSelectionCounter = nullptr;
     TypeSafeArray_ItemData fItemStack;
     StackIndexSet fSelectedItems { kItemSelectedBit };
     StackIndexSet fDisclosedItems { kItemDisclosedBit };
@@ -188,6 +199,7 @@ public:
 
 private:
     ItemData& Data() const;
+    void DropCache();
 
     NonOwningSharedPtr_TContainer parent;
     UInt32 stackIndex = kNoStackIndex;

@@ -27,7 +27,8 @@ public:
     OSStatus ForEachItem(
         BrowserItemID inContainerID, BrowserItemState inState, IDataCallback& inCallback, bool inRecurse) override;
     UInt32 NumItems(BrowserItemID inContainerID, BrowserItemState inState, bool inRecurse) const override;
-    UInt32 NumSelectedItems() const override { return fNumSelectedItems; }
+    /// The sum of the open containers' selection counts, which each keeps as items change.
+    UInt32 NumSelectedItems() const override;
 
     /// 0 and the root give the root; the result may be null.
     virtual TContainer* GetContainer(BrowserItemID inContainerID, bool inThrowIfNotFound, bool inPostAlert) const;
@@ -75,7 +76,6 @@ protected:
     NonOwningSharedPtr_TContainer fRoot;
     /// Every open container but the root. A walk takes a snapshot, so containers may close under it.
     std::map<BrowserItemID, TContainer*> fContainers;
-    UInt32 fNumSelectedItems = 0;
 };
 
 /// Sorts each container it visits by the client's order.

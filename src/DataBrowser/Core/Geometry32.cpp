@@ -34,7 +34,7 @@ constexpr UInt32 SaturatedOffset(UInt32 inEdge, SInt32 inAmount)
 void Offset16(SInt16& ioLow, SInt16& ioHigh, UInt32 inAmount, bool inBackward)
 {
     for (SInt16* edge : { &ioLow, &ioHigh }) {
-        const SInt32 room = inBackward ? *edge - kSkMinCoordinate : kMax16BitCoordinate - *edge;
+        const SInt32 room = inBackward ? *edge - kMin16BitCoordinate : kMax16BitCoordinate - *edge;
         const SInt32 distance = static_cast<SInt32>(std::min<UInt32>(inAmount, static_cast<UInt32>(room)));
         *edge = static_cast<SInt16>(inBackward ? *edge - distance : *edge + distance);
     }

@@ -9,6 +9,7 @@
 
 inline constexpr UInt32 kMaxScrollCoordinate = 0xFFFFFFFF;
 inline constexpr SInt32 kMax16BitCoordinate = 32767;
+inline constexpr SInt32 kMin16BitCoordinate = -32768;
 
 /// A rectangle of the scroll space; the bottom and right edges lie just outside it.
 struct URect32 {

@@ -1,0 +1,275 @@
+// The item model: adding, removing, selecting, opening, closing and sorting items, and what the client hears.
+
+#include "FakeClient.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Events = std::vector<FakeClient::Event>;
+
+class ContainerTest : public ::testing::Test {
+protected:
+    void Add(BrowserItemID inContainer, std::vector<BrowserItemID> inItems)
+    {
+        ASSERT_EQ(fTree.AddItems(inContainer, static_cast<UInt32>(inItems.size()), inItems.data(), FakeSorter(fClient)),
+            noErr);
+    }
+    /// Opens a container item and fills it.
+    void Open(BrowserItemID inItem, std::vector<BrowserItemID> inItems)
+    {
+        fClient.containers.insert(inItem);
+        ASSERT_EQ(fTree.Open(inItem), noErr);
+        Add(inItem, std::move(inItems));
+    }
+    BrowserItemState State(BrowserItemID inItem) const { return fTree.ItemState(inItem); }
+
+    FakeClient fClient;
+    FakeTree fTree { fClient };
+};
+
+/// The notifications of one kind.
+Events Only(const Events& inEvents, UInt32 inMessage)
+{
+    Events only;
+    for (const auto& event : inEvents)
+        if (event.second == inMessage)
+            only.push_back(event);
+    return only;
+}
+
+constexpr BrowserItemState kNotFound = static_cast<BrowserItemState>(errDataBrowserItemNotFound);
+
+} // namespace
+
+TEST_F(ContainerTest, AddingANullListAddsOneToTheCount)
+{
+    ASSERT_EQ(fTree.AddItems(0, 3, nullptr, FakeSorter(fClient)), noErr);
+    EXPECT_EQ(fTree.Order(0), (std::vector<BrowserItemID> { 1, 2, 3 }));
+    const Events added { { 1, 1 }, { 2, 1 }, { 3, 1 } };
+    EXPECT_EQ(Only(fClient.TakeEvents(), kItemAddedNotification), added);
+}
+
+TEST_F(ContainerTest, AnIDTwiceIsAddedOnceAndZeroIsSkipped)
+{
+    Add(0, { 5, 0, 3, 5 });
+    Add(0, { 3, 9 });
+    EXPECT_EQ(fTree.NumItems(0, kBrowserItemAnyState, false), 3u);
+    const Events added { { 5, 1 }, { 3, 1 }, { 9, 1 } };
+    EXPECT_EQ(Only(fClient.TakeEvents(), kItemAddedNotification), added);
+}
+
+TEST_F(ContainerTest, AnAddedItemIsFoundWhileItsNotificationRunsAndTheNextIsNot)
+{
+    std::vector<std::pair<BrowserItemState, BrowserItemState>> seen;
+    fClient.onEvent = [&](BrowserItemID inItem, UInt32 inMessage) {
+        if (inMessage == kItemAddedNotification && inItem == 20)
+            seen.emplace_back(fTree.ItemState(20), fTree.ItemState(10));
+    };
+    Add(0, { 30, 20, 10 });
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, 0u);
+    EXPECT_EQ(seen[0].second, kNotFound);
+}
+
+TEST_F(ContainerTest, SortingIsStableAndNewItemsMergeBehindEqualOnes)
+{
+    fClient.keys = { { 1, 1 }, { 2, 2 }, { 3, 1 }, { 4, 1 }, { 5, 0 } };
+    Add(0, { 1, 2, 3 });
+    EXPECT_EQ(fTree.Order(0), (std::vector<BrowserItemID> { 1, 3, 2 }));
+    Add(0, { 4, 5 });
+    EXPECT_EQ(fTree.Order(0), (std::vector<BrowserItemID> { 5, 1, 3, 4, 2 }));
+    fClient.TakeEvents();
+
+    fClient.keys[2] = -1;
+    fTree.InvalidateSort(0);
+    EXPECT_EQ(fTree.SortItems(0, FakeSorter(fClient), false), noErr);
+    EXPECT_EQ(fTree.Order(0), (std::vector<BrowserItemID> { 2, 5, 1, 3, 4 }));
+    const Events sorted { { 0, kContainerSortingNotification }, { 0, kContainerSortedNotification } };
+    EXPECT_EQ(fClient.TakeEvents(), sorted);
+}
+
+TEST_F(ContainerTest, AnUnsortableContainerKeepsItsOrderAndHearsNothing)
+{
+    fClient.keys = { { 1, 3 }, { 2, 2 }, { 3, 1 } };
+    fClient.refusals.insert({ 0, kContainerIsSortableProperty });
+    Add(0, { 1, 2, 3 });
+    EXPECT_EQ(fTree.Order(0), (std::vector<BrowserItemID> { 1, 2, 3 }));
+    EXPECT_EQ(fTree.SortItems(0, FakeSorter(fClient), false), kMessageNotSupportedErr);
+    for (const auto& [item, message] : fClient.TakeEvents())
+        EXPECT_EQ(message, kItemAddedNotification);
+}
+
+TEST_F(ContainerTest, SelectionOperationsApplyAndNotifyOncePerCall)
+{
+    Add(0, { 1, 2, 3, 4 });
+    fClient.TakeEvents();
+    const BrowserItemID twoAndUnknown[] = { 2, 77, 3 };
+    EXPECT_EQ(fTree.SetSelection(3, twoAndUnknown, kDataBrowserItemsAdd), errDataBrowserItemNotFound);
+    const Events added { { 2, 5 }, { 3, 5 }, { 0, 14 } };
+    EXPECT_EQ(fClient.TakeEvents(), added);
+
+    const BrowserItemID one[] = { 1 };
+    EXPECT_EQ(fTree.SetSelection(1, one, kDataBrowserItemsAssign), noErr);
+    EXPECT_EQ(State(1), BrowserItemState { kBrowserItemIsSelected });
+    EXPECT_EQ(State(2), 0u);
+    EXPECT_EQ(fTree.NumSelectedItems(), 1u);
+    fClient.TakeEvents();
+
+    const BrowserItemID oneAndFour[] = { 1, 4 };
+    EXPECT_EQ(fTree.SetSelection(2, oneAndFour, kDataBrowserItemsToggle), noErr);
+    EXPECT_EQ(State(1), 0u);
+    EXPECT_EQ(State(4), BrowserItemState { kBrowserItemIsSelected });
+    EXPECT_EQ(fTree.SetSelection(2, oneAndFour, kDataBrowserItemsRemove), noErr);
+    EXPECT_EQ(fTree.NumSelectedItems(), 0u);
+    fClient.TakeEvents();
+
+    EXPECT_EQ(fTree.SetSelection(2, oneAndFour, 4), kMessageNotSupportedErr);
+    EXPECT_EQ(fTree.SetSelection(0, one, kDataBrowserItemsRemove), noErr);
+    EXPECT_TRUE(fClient.TakeEvents().empty()) << "nothing changed, so nothing is said";
+
+    EXPECT_EQ(fTree.SetSelection(0, nullptr, kDataBrowserItemsAssign), noErr);
+    EXPECT_EQ(fTree.NumSelectedItems(), 4u);
+    EXPECT_EQ(fTree.SetSelection(0, one, kDataBrowserItemsAssign), noErr);
+    EXPECT_EQ(fTree.NumSelectedItems(), 0u) << "an empty list to assign deselects everything";
+}
+
+TEST_F(ContainerTest, AnUnselectableItemStaysUnselected)
+{
+    Add(0, { 1, 2 });
+    fClient.refusals.insert({ 2, kItemIsSelectableProperty });
+    const BrowserItemID both[] = { 1, 2 };
+    fTree.SetSelection(2, both, kDataBrowserItemsAdd);
+    EXPECT_EQ(State(1), BrowserItemState { kBrowserItemIsSelected });
+    EXPECT_EQ(State(2), 0u);
+}
+
+TEST_F(ContainerTest, SelectionWalksStayInIDOrderAfterChangesInAnyOrder)
+{
+    std::vector<BrowserItemID> ids;
+    for (BrowserItemID id = 1; id <= 50; ++id)
+        ids.push_back(id);
+    Add(0, ids);
+    const BrowserItemID scattered[] = { 40, 7, 33, 2, 19 };
+    fTree.SetSelection(5, scattered, kDataBrowserItemsAdd);
+    const BrowserItemID some[] = { 33 };
+    fTree.SetSelection(1, some, kDataBrowserItemsRemove);
+
+    struct Collector : IDataCallback {
+        void operator()(BrowserItemID inItem, BrowserItemState) override { items.push_back(inItem); }
+        std::vector<BrowserItemID> items;
+    } collector;
+    fTree.ForEachItem(0, kBrowserItemIsSelected, collector, false);
+    EXPECT_EQ(collector.items, (std::vector<BrowserItemID> { 40, 19, 7, 2 })) << "the walk goes backwards";
+}
+
+TEST_F(ContainerTest, RemovingASelectedItemDeselectsItFirst)
+{
+    Add(0, { 1, 2, 3 });
+    const BrowserItemID two[] = { 2 };
+    fTree.SetSelection(1, two, kDataBrowserItemsAdd);
+    fClient.TakeEvents();
+    fTree.RemoveItems(0, 1, two, FakeSorter(fClient));
+    const Events removed { { 2, kItemDeselectedNotification }, { 2, kItemRemovedNotification } };
+    EXPECT_EQ(fClient.TakeEvents(), removed);
+    EXPECT_EQ(fTree.Order(0), (std::vector<BrowserItemID> { 1, 3 }));
+    EXPECT_EQ(State(2), kNotFound);
+    EXPECT_EQ(State(3), 0u);
+}
+
+TEST_F(ContainerTest, RemovingAnOpenContainerClosesItFirst)
+{
+    Add(0, { 1, 2 });
+    Open(1, { 10, 11 });
+    fClient.TakeEvents();
+    const BrowserItemID one[] = { 1 };
+    fTree.RemoveItems(0, 1, one, FakeSorter(fClient));
+    const Events removed { { 1, kContainerClosingNotification }, { 11, kItemRemovedNotification },
+        { 10, kItemRemovedNotification }, { 1, kContainerClosedNotification }, { 1, kItemRemovedNotification } };
+    EXPECT_EQ(fClient.TakeEvents(), removed);
+    EXPECT_EQ(fTree.NumContainers(), 1u);
+    EXPECT_EQ(State(10), kNotFound);
+}
+
+TEST_F(ContainerTest, EveryListedIDInAnOpenContainerIsRemoved)
+{
+    // Removing 20 closes its container and takes 200 and 201 with it; 10 must still be looked for.
+    Add(0, { 1, 2 });
+    Open(1, { 10, 11 });
+    Open(2, { 20, 21 });
+    Open(20, { 200, 201 });
+    const BrowserItemID listed[] = { 20, 10, 999 };
+    fTree.RemoveItems(0, 3, listed, FakeSorter(fClient));
+    EXPECT_EQ(State(10), kNotFound);
+    EXPECT_EQ(State(20), kNotFound);
+    EXPECT_EQ(State(200), kNotFound);
+    EXPECT_EQ(fTree.Order(1), (std::vector<BrowserItemID> { 11 }));
+    EXPECT_EQ(fTree.Order(2), (std::vector<BrowserItemID> { 21 }));
+    EXPECT_EQ(fTree.NumContainers(), 3u);
+}
+
+TEST_F(ContainerTest, OpeningAndClosingTellTheClientAndKeepTheDisclosureSet)
+{
+    Add(0, { 30, 10, 20 });
+    fClient.containers = { 10, 20, 30 };
+    fClient.refusals.insert({ 20, kContainerIsOpenableProperty });
+    fClient.TakeEvents();
+    EXPECT_EQ(fTree.Open(30), noErr);
+    EXPECT_EQ(fTree.Open(10), noErr);
+    EXPECT_EQ(fTree.Open(20), errDataBrowserPropertyNotSupported);
+    EXPECT_EQ(fTree.Open(10), noErr) << "already open";
+    const Events opened { { 30, kContainerOpenedNotification }, { 10, kContainerOpenedNotification } };
+    EXPECT_EQ(fClient.TakeEvents(), opened);
+    EXPECT_EQ(fTree.NumItems(0, 2, false), 2u);
+    EXPECT_EQ(State(20), 0u);
+
+    struct Collector : IDataCallback {
+        void operator()(BrowserItemID inItem, BrowserItemState) override { items.push_back(inItem); }
+        std::vector<BrowserItemID> items;
+    } disclosed;
+    fTree.ForEachItem(0, 2, disclosed, false);
+    EXPECT_EQ(disclosed.items, (std::vector<BrowserItemID> { 30, 10 }));
+
+    Add(10, { 100 });
+    fClient.TakeEvents();
+    EXPECT_EQ(fTree.CloseContainer(10, fClient), 1u);
+    const Events closed { { 10, kContainerClosingNotification }, { 100, kItemRemovedNotification },
+        { 10, kContainerClosedNotification } };
+    EXPECT_EQ(fClient.TakeEvents(), closed);
+    EXPECT_EQ(State(10), 0u);
+    EXPECT_EQ(fTree.CloseContainer(77, fClient), static_cast<UInt32>(errDataBrowserItemNotFound));
+}
+
+TEST_F(ContainerTest, CountsAndWalksReachOpenContainersWhenRecursive)
+{
+    Add(0, { 1, 2 });
+    Open(1, { 10, 11, 12 });
+    Open(11, { 110 });
+    EXPECT_EQ(fTree.NumItems(0, kBrowserItemAnyState, false), 2u);
+    EXPECT_EQ(fTree.NumItems(0, kBrowserItemAnyState, true), 6u);
+    EXPECT_EQ(fTree.NumItems(1, kBrowserItemAnyState, true), 4u);
+    EXPECT_EQ(fTree.NumItems(1, 0, true), 3u) << "items with no state: 10, 12 and 110";
+    EXPECT_EQ(fTree.NumItems(77, kBrowserItemAnyState, true), 0u);
+    EXPECT_EQ(fTree.SelectAll(kTurnOn), true);
+    EXPECT_EQ(fTree.NumSelectedItems(), 6u);
+}
+
+TEST(ItemRefTest, HeightIndexAndFlagsLiveInTheItemRecord)
+{
+    FakeClient client;
+    FakeTree tree(client);
+    const BrowserItemID one[] = { 5 };
+    tree.AddItems(0, 1, one, FakeSorter(client));
+    tree.SetSelection(1, one, kDataBrowserItemsAdd);
+    TContainer::ListItemRef item = tree.RootContainer()->FindItem(5);
+    ASSERT_TRUE(item.Valid());
+    item.ItemHeight(18);
+    EXPECT_EQ(item.ItemHeight(), 18);
+    EXPECT_TRUE(item.ItemHasCustomHeight());
+    EXPECT_EQ(item.ItemState(), BrowserItemState { kBrowserItemIsSelected });
+    item.ItemIndex(10);
+    item.ChangeIndex(3, false);
+    EXPECT_EQ(item.ItemIndex(), 7u);
+    EXPECT_FALSE(TContainer::ListItemRef().Valid());
+    EXPECT_TRUE(TContainer::ListItemRef().FlaggedForRemoval());
+}
