@@ -18,10 +18,3 @@ DwImageRef GetColumnResizerImage(float* outHeight, float* outWidth)
     *outWidth = 0;
     return nullptr;
 }
-
-namespace FontCache {
-
-/// The shared font cache's refresh hook, which has nothing to refresh until the cache exists.
-void Update() { }
-
-}
