@@ -1,5 +1,5 @@
 // Until the combo box, search field, text view, and movie view exist, a design file's objects of those kinds make no
-// view; until the data browser has its calls, none is configured.
+// view.
 
 #include "FwTalvinRuntime/FwPendingViews.h"
 
@@ -22,5 +22,3 @@ OSStatus FwCreateMovieView(OptionBits, ControlRef*)
 {
     return unimpErr;
 }
-
-void FwConfigureDataBrowser(ControlRef, const FwDataBrowserSettings&) { }
