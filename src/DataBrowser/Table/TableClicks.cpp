@@ -1,0 +1,190 @@
+// Clicks in a table: the cell under the mouse-down, its hit test and tracking, and how the selection follows;
+// the cell part bounds; and the edit session and drag hooks, which a table without an edit field refuses.
+#include "DataBrowser/Table/TableCell.h"
+#include "DataBrowser/Table/TableView.h"
+
+#include "DataBrowser/Core/RenderContext.h"
+#include "Support/Report.h"
+
+namespace {
+
+constexpr UInt32 kClickOnDisabledCellNotification = 1000;
+constexpr UInt16 kCommandKey = 0x0100;
+constexpr UInt16 kShiftKey = 0x0200;
+constexpr BrowserSelectionFlags kResetSelectionFlag = 0x04;
+constexpr BrowserSelectionFlags kCommandTogglesFlag = 0x08;
+constexpr ControlPartCode kCellContentPart = 25;
+constexpr ControlPartCode kDeselectingClickPart = -1;
+
+enum : UInt32 {
+    kTrackingNotSelectedBefore = 0x0400,
+};
+
+} // namespace
+
+ControlPartCode TTableView::HitTest(Point inWhere, UInt16 inModifiers) const
+{
+    const ControlPartCode part = TBrowserView::HitTest(inWhere, inModifiers);
+    if (part != kBrowserViewContentHitPart)
+        return part;
+    const Rect content = ContentBounds();
+    Cell32 cell;
+    if (!PointInCell(cell, inWhere, content, GetScrollPosition()))
+        return kBrowserViewContentHitPart;
+    const TTableCell worker(this, content, cell);
+    if (HitTestCell(worker, Rect { inWhere.v, inWhere.h, inWhere.v, inWhere.h }) == 0)
+        return kBrowserViewContentHitPart;
+    if (TableData().CellIsSelected(cell) && (inModifiers & kCommandKey) != 0
+        && DataProxy().SelectionFlags.IsFlagOn(kCommandTogglesFlag))
+        return kDeselectingClickPart;
+    return kCellContentPart;
+}
+
+void TTableView::ClickItem(Point inWhere)
+{
+    fPrevClickCell = fLastClickCell;
+    LastClickValid(PointInCell(fLastClickCell, inWhere, ContentBounds(), GetScrollPosition()));
+}
+
+Flags_UInt32 TTableView::HitTestCell(const TTableCell& inCell, const Rect& inMouseRect) const
+{
+    return Flags_UInt32(inCell.HitTest(inMouseRect) ? UInt32(kTrackingItemHit) : 0);
+}
+
+TrackingResult TTableView::TrackCell(const TTableCell& inCell, Point inWhere, SInt32, UInt16)
+{
+    TrackingResult result;
+    if (HitTestCell(inCell, Rect { inWhere.v, inWhere.h, inWhere.v, inWhere.h }) != 0)
+        result.flags = Flags_UInt32(kTrackingItemHit | kTrackingMayAutoEdit);
+    result.clickedItem = inCell.ItemID();
+    return result;
+}
+
+TrackingResult TTableView::TrackItem(Point inWhere, SInt32 inWhen, UInt16 inModifiers)
+{
+    TrackingResult result;
+    const bool fillHilite = TableData().FillHilite();
+    if (!LastClickValid()) {
+        ClearSelection();
+        result.flags = Flags_UInt32(fillHilite ? UInt32(kTrackingDone) : UInt32(kTrackingDrawMarquee));
+        return result;
+    }
+    const Rect content = ContentBounds();
+    const TTableCell cell(this, content, fLastClickCell);
+    const Cell32 coordinates = cell.Coordinates();
+    if (!Browser().CompositingEnabled())
+        ApplyBackgroundColorForCell(coordinates, nullptr, true);
+    result = TrackCell(cell, inWhere, inWhen, inModifiers);
+    result.clickedItem = cell.ItemID();
+    Flags_UInt32& flags = result.flags;
+    if (flags.data != kTrackingDone) {
+        if (!cell.Enabled())
+            ClientProxy()->NotifyItemEvent(cell.ItemID(), kClickOnDisabledCellNotification, nullptr);
+        if (fillHilite || flags.IsFlagOn(kTrackingItemHit)) {
+            const bool doubleClick = Browser().DoubleClick(inWhere, inWhen);
+            const bool wasSelected = TableData().CellIsSelected(coordinates);
+            if (fillHilite && !wasSelected)
+                flags.SetFlag(kTrackingMayAutoEdit, false);
+            const bool cmdKeyDown = (inModifiers & kCommandKey) != 0 && !(wasSelected && doubleClick);
+            const bool shiftKeyDown = (inModifiers & kShiftKey) != 0;
+            const bool changed = SelectCellAndRedraw(coordinates, cmdKeyDown, shiftKeyDown);
+            if (!doubleClick && flags.IsFlagOff(kTrackingItemHit) && !changed)
+                ClearSelection(&coordinates, nullptr);
+            if (TableData().CellIsSelected(coordinates)) {
+                flags.SetFlag(kTrackingDraggable, true);
+                flags.SetFlag(kTrackingNotSelectedBefore, !wasSelected);
+            }
+        } else {
+            const Flags_BrowserSelectionFlags& selection = DataProxy().SelectionFlags;
+            if (!((inModifiers & kCommandKey) != 0 && selection.IsFlagOn(kCommandTogglesFlag)
+                    && selection.IsFlagOff(kResetSelectionFlag)))
+                ClearSelection();
+        }
+    }
+    if (flags.IsFlagOn(kTrackingMayAutoEdit) && !ClientProxy()->ItemIsEditable(cell.ItemID(), cell.Property()))
+        flags.SetFlag(kTrackingMayAutoEdit, false);
+    if (!fillHilite)
+        flags.SetFlag(kTrackingDrawMarquee, true);
+    return result;
+}
+
+OSStatus TTableView::CalcBounds(const TTableCell& inCell, Rect& ioBounds, DataBrowserPropertyPart inPart, bool) const
+{
+    ioBounds = inCell.Bounds();
+    const DataBrowserPropertyType type = inCell.DataType();
+    if (type == 0)
+        return noErr;
+    return CalcHorizontalLayout(
+        &ioBounds, type, inPart, static_cast<UInt16>(GetCellContentInset()), static_cast<UInt16>(GetIconAndTextGap()));
+}
+
+void TTableView::HelpContent(Point inWhere, HelpContentRequest& ioHelp) const
+{
+    const Rect content = ContentBounds();
+    Cell32 cell;
+    if (!PointInCell(cell, inWhere, content, GetScrollPosition())) {
+        TBrowserView::HelpContent(inWhere, ioHelp);
+        return;
+    }
+    if (Browser().EditingText() && cell == fPrevClickCell && ioHelp.request != 1)
+        return;
+    GetCellHelp(TTableCell(this, content, cell), inWhere, ioHelp);
+}
+
+void TTableView::GetCellHelp(const TTableCell& inCell, Point, HelpContentRequest& ioHelp) const
+{
+    ClientProxy()->GetHelpContent(inCell.ItemID(), inCell.Property(), ioHelp);
+}
+
+// Edit sessions and drags. The browser has no edit field to open yet and drags end at once, so a session never
+// opens and a drag is never taken.
+
+bool TTableView::CancelEditSession(bool)
+{
+    return true;
+}
+
+OSStatus TTableView::StartEditSession(BrowserItemID inItem, BrowserPropertyID inProperty)
+{
+    if (inItem == kDataBrowserNoItem || inProperty == 0)
+        return CancelEditSession(false) ? OSStatus(noErr) : OSStatus(kMessageNotSupportedErr);
+    if (ClearingEditText())
+        return noErr;
+    if (TableData().ItemRow(inItem) >= GetNumRows())
+        return errDataBrowserItemNotFound;
+    if (TableData().ColumnIndex(inProperty) >= GetNumColumns())
+        return errDataBrowserPropertyNotFound;
+    return kMessageNotSupportedErr;
+}
+
+void TTableView::CurrentEditSession(BrowserItemID& outItem, BrowserPropertyID& outProperty) const
+{
+    outItem = kDataBrowserNoItem;
+    outProperty = 0;
+}
+
+bool TTableView::PrepEditText(const TTableCell&, KyStringRef&, Rect&) const
+{
+    return false;
+}
+
+bool TTableView::DragItem(DragRef, const EventRecord&, SInt32& outResult)
+{
+    outResult = 0;
+    return false;
+}
+
+bool TTableView::AddDragItem(const TTableCell& inCell, DragRef inDrag) const
+{
+    return ClientProxy()->AddDragItem(inCell.ItemID(), inDrag);
+}
+
+DataBrowserDragFlags TTableView::AcceptDrag(const TTableCell& inCell, DragRef inDrag) const
+{
+    return ClientProxy()->AcceptDrag(inCell.ItemID(), inCell.Property(), inDrag, &inCell.Bounds());
+}
+
+bool TTableView::ReceiveDrag(const TTableCell& inCell, DragRef inDrag, DataBrowserDragFlags inFlags) const
+{
+    return ClientProxy()->ReceiveDrag(inCell.ItemID(), inCell.Property(), inDrag, inFlags);
+}

@@ -1,0 +1,187 @@
+// The row-by-column table under both view styles of the data browser: a browser view and a table layout over a
+// table data object, with the data tags and messages that concern tables, drawing and refresh, selection, keys,
+// type selection and the scrolling that keeps a cell in view.
+#pragma once
+
+#include "DataBrowser/Table/ContentObjects.h"
+#include "DataBrowser/Table/TableData.h"
+#include "DataBrowser/Table/TableLayout.h"
+#include "DataBrowser/View/BrowserView.h"
+
+class TTableCell;
+class BrowserObj;
+
+/// The column flags that the table reads.
+enum : DataBrowserPropertyFlags {
+    kPropertyIsEditable = 0x00000001,
+    kPropertyFlagsOptionMask = 0x0000FF00,
+    kPropertyFlagsOptionShift = 8,
+    kPropertyIsSelectionColumn = 0x00010000,
+};
+
+/// The drawing state bit of the cell under a drag.
+inline constexpr DataBrowserItemState kItemIsDragTarget = 4;
+
+class TTableView : public TBrowserView, public TTableLayout {
+public:
+    TTableView(IBrowser& inOwner, ITableData& inTableData, bool inHasHScroll, bool inHasVScroll,
+        ControlRef inScrollBarUserPane);
+    ~TTableView() override;
+
+    ITableData& TableData() { return *fTableData; }
+    const ITableData& TableData() const { return *fTableData; }
+    Cell32& LastClickCell() { return fLastClickCell; }
+    const Cell32& LastClickCell() const { return fLastClickCell; }
+    const Cell32& PrevClickCell() const { return fPrevClickCell; }
+    bool LastClickCellIsDragTarget() const { return fLastClickCellIsDragTarget != 0; }
+
+    // The browser view's operations.
+    OSStatus SendMessage(SInt32 inMessage, void* ioParameters) override;
+    OSStatus SetData(ControlPartCode inPart, OSType inTag, Size inSize, char* inBuffer) override;
+    OSStatus GetData(
+        ControlPartCode inPart, OSType inTag, Size inSize, char* outBuffer, SInt32* outActualSize) override;
+    bool CancelEditSession(bool inForceEditCellRedraw) override;
+    void HelpContent(Point inWhere, HelpContentRequest& ioHelp) const override;
+    ControlPartCode HitTest(Point inWhere, UInt16 inModifiers) const override;
+    ControlPartCode KeyDown(SInt16 inKeyCode, SInt16 inCharCode, UInt16 inModifiers) override;
+    bool TypeSelect(KyStringRef inMatchString) override;
+    void ActiveStateChanged(bool inActive) override;
+    OSStatus RevealItem(
+        BrowserItemID inItem, BrowserPropertyID inProperty, DataBrowserRevealOptions inOptions) override;
+    OSStatus StartEditSession(BrowserItemID inItem, BrowserPropertyID inProperty) override;
+    bool GetItemAndPropertyOfSelection(
+        bool inUseLastClickCellInSelectedRow, BrowserItemID* outItem, BrowserPropertyID* outProperty) override;
+    void CurrentEditSession(BrowserItemID& outItem, BrowserPropertyID& outProperty) const override;
+    SInt16 GetMetricDefaultValue(UInt32 inMetric) const override;
+    void MetricValueChanged(UInt32 inMetric) override;
+    UInt32 ViewHeight() const override { return Height(); }
+    UInt32 ViewWidth() const override { return Width(); }
+    UInt32 HScrollIncrement() const override { return GetDefaultColumnWidth(); }
+    UInt32 VScrollIncrement() const override { return GetDefaultRowHeight(); }
+    void CalcBounds(UInt16 inPart, Rect& ioBounds) const override;
+    bool ClearSelection() override;
+    void ClickItem(Point inWhere) override;
+    void DrawView(UInt16 inPart, const TDeviceRenderer::Context& inContext) override;
+    TrackingResult TrackItem(Point inWhere, SInt32 inWhen, UInt16 inModifiers) override;
+    bool DragItem(DragRef inDrag, const EventRecord& inEvent, SInt32& outResult) override;
+    void UpdateSelection(const UPoint32& inStart, const UPoint32& inLast, const UPoint32& inCurrent) override;
+
+    // The table view's own operations.
+    virtual UInt32 GetTypeSelectColumnIndex() const { return 0; }
+    virtual bool ActiveStateChangedOnRow(UInt32 inRow, Rect& inContentAreaBounds, bool* outInvalidateWholeRow) const;
+    virtual void RefreshColumns(UInt32 inFirstCol, UInt32 inLastCol) const;
+    virtual void ApplyBackgroundColorForCell(
+        const Cell32& inCell, DwContextRef inContext, bool inApplyToCurrentPort) const;
+    void SetVariableHeightRows(bool inVariableRows) override;
+    virtual OSStatus RemoveColumn(UInt32 inColumn);
+    UInt16 ColumnWidth(UInt32 inColumn) const override;
+    SInt32 ColumnWidth(UInt32 inColumn, UInt16 inWidth) override;
+    void MoveRow(UInt32 inRow, UInt32 inNewIndex) override;
+    void MoveColumn(UInt32 inColumn, UInt32 inNewIndex) override;
+    virtual void ItemHeight(BrowserItemID inItem, SInt16 inHeight);
+    virtual AXUIElementRef CopyAXUIElementRef() const { return nullptr; }
+    virtual KyStringRef GetCustomSelectedSetChangedNotificationName() const { return nullptr; }
+    virtual KyStringRef GetCustomRowCountChangedNotificationName() const { return nullptr; }
+    virtual void DrawCell(const Cell32& inCell, DBDrawFlags inDrawFlags) const;
+    virtual void DrawRow(UInt32 inRow, DBDrawFlags inDrawFlags) const;
+    virtual void DrawCol(UInt32 inColumn, DBDrawFlags inDrawFlags) const;
+    void DrawCellSelf(const Cell32& inCell, const Rect& inBounds, const TDeviceRenderer::Context& inContext,
+        DBDrawFlags inDrawFlags) const override;
+    void DrawBackgroundSelf(
+        const Rect& inBounds, const TDeviceRenderer::Context& inContext, DBDrawFlags inDrawFlags) const override;
+    virtual bool RedirectDrag(DragRef, DataBrowserDragFlags) const { return true; }
+    virtual bool PrepEditText(const TTableCell& inCell, KyStringRef& ioText, Rect& ioBounds) const;
+    virtual Flags_UInt32 HitTestCell(const TTableCell& inCell, const Rect& inMouseRect) const;
+    virtual TrackingResult TrackCell(const TTableCell& inCell, Point inWhere, SInt32 inWhen, UInt16 inModifiers);
+    virtual void GetCellHelp(const TTableCell& inCell, Point inWhere, HelpContentRequest& ioHelp) const;
+    virtual bool AddDragItem(const TTableCell& inCell, DragRef inDrag) const;
+    virtual DataBrowserDragFlags AcceptDrag(const TTableCell& inCell, DragRef inDrag) const;
+    virtual bool ReceiveDrag(const TTableCell& inCell, DragRef inDrag, DataBrowserDragFlags inFlags) const;
+    /// The cell's rectangle narrowed to a part; -4973 for a part that the cell's type does not have.
+    virtual OSStatus CalcBounds(
+        const TTableCell& inCell, Rect& ioBounds, DataBrowserPropertyPart inPart, bool inExternalCalc) const;
+    virtual void DrawCell(
+        const TTableCell& inCell, UInt32 inItemState, const TDeviceRenderer::Context& inContext) const;
+    virtual void AdjustLabelRectangleForCell(const TTableCell&, Rect&) const { }
+    virtual void DrawLabelForUnselectedCell(const TTableCell&, SInt32, const TDeviceRenderer::Context&) const { }
+    virtual DataBrowserPropertyFlags GetViewSpecificPropertyFlags(const TTableCell&) const { return 0; }
+    virtual bool IsFocusedColumn(UInt32) const { return false; }
+    virtual HiliteMode GetActiveHiliteMode() const { return kFillHilited; }
+
+    // Columns and rows.
+    void AddColumn(UInt32 inPosition, const DataBrowserPropertyDesc& inColumnDesc);
+    bool GetVariableHeightRows() const { return TTableLayout::GetVariableHeightRows(); }
+
+    // Metrics.
+    SInt16 GetCellContentInset() const;
+    SInt16 GetIconAndTextGap() const;
+    void SetCellContentInset(SInt16 inInset) { fCellContentInset = inInset; }
+
+    // Drawing and refresh.
+    void RefreshRows(UInt32 inFirstRow, UInt32 inLastRow) const;
+    void RefreshCell(const Cell32& inCell) const;
+    void DrawOrRefreshCellOnly(const Cell32& inCell) const;
+    void DrawOrRefreshCellOrRow(const Cell32& inCell) const;
+    void DrawOrRefreshColumn(UInt32 inColumn) const;
+
+    // Selection and keys.
+    bool SelectCellAndRedraw(const Cell32& inCell, BinaryState inSelect, bool inClearOthers);
+    bool SelectCellAndRedraw(const Cell32& inCell, bool inCmdKeyDown, bool inShiftKeyDown);
+    bool ClearSelection(const Cell32* inSkipCell1, const Cell32* inSkipCell2 = nullptr);
+    BrowserItemID LastClickedItem() const;
+    UInt32 FirstSelectionColumn() const;
+    void LeftUpArrow(Cell32* ioCurrentSelection, UInt32* ioSelectionVariable, UInt32 inSelectionLimit,
+        UInt16 inModifiers, bool inUp);
+    void RghtDnArrow(Cell32* ioCurrentSelection, UInt32* ioSelectionVariable, UInt32 inSelectionLimit,
+        UInt16 inModifiers, bool inDown);
+    void ScrollToRow(UInt32 inRow, bool inCenter);
+    void ScrollToColumn(UInt32 inColumn, bool inCenter);
+    void ScrollToCell(const Cell32& inCell, bool inCenter);
+    void ExposeCellContent(const Cell32& inCell, DataBrowserPropertyPart inPart);
+
+    /// Makes the cached content objects of a column's cells again on their next use.
+    void DropCachedColumnData(UInt32 inColumn);
+    /// The content area and the scroll position.
+    Rect ContentBounds() const { return Bounds(kBrowserViewContentPart); }
+
+    static void DateTimeChangeHandler(void* inObject);
+
+private:
+    OSStatus SetTableData(OSType inTag, char* inBuffer);
+    OSStatus GetTableData(OSType inTag, Size inSize, char* outBuffer, SInt32* outActualSize) const;
+    OSStatus GetItemPartBounds(GetItemPartBoundsRec& ioRecord) const;
+    OSStatus SetRowHeight(const TableRowHeightRec& inRecord);
+    /// Invalidates a band of the area; every index is a row (inRows) or a column.
+    void RefreshBand(UInt32 inFirst, UInt32 inLast, bool inRows) const;
+    /// Draws a row, column or cell at once into the current port.
+    template<typename BoundsOf, typename DrawOf>
+    void DrawNow(DBDrawFlags inDrawFlags, const char* inWhat, BoundsOf inBoundsOf, DrawOf inDrawOf) const;
+    void NotifySelectionChanged() const;
+    bool ArrowWalk(Cell32& ioCell, bool inForward, bool inVertical, bool inCommand, bool inShift);
+    /// One arrow key: toward the end of the table (down, right) or toward its start.
+    void ArrowKey(Cell32* ioCurrentSelection, UInt32* ioSelectionVariable, UInt32 inSelectionLimit, UInt16 inModifiers,
+        bool inVertical, bool inTowardEnd);
+
+    NonOwningSharedPtr_ITableData fTableData;
+    Cell32 fLastClickCell {};
+    Cell32 fPrevClickCell {};
+    UInt32 fLastClickCellIsDragTarget = 0;
+    SInt16 fCellContentInset = 6;
+    SInt16 fIconAndTextGap = 6;
+};
+
+/// Keeps the scroll bars in step with a change of the table's size: made before the change, it updates the scroll
+/// maxima and invalidates the content when a count or an extent changed by the time it ends.
+class [[nodiscard]] TableResizer {
+public:
+    explicit TableResizer(TTableView& inTable);
+    TableResizer(const TableResizer&) = delete;
+    ~TableResizer();
+
+protected:
+    NonOwningSharedPtr_TTableView theTable;
+    UInt32 numRows;
+    UInt32 viewHeight;
+    UInt32 numColumns;
+    UInt32 viewWidth;
+};
