@@ -1,11 +1,6 @@
-// Until the list and column views are built, no view style can be set, and every call on a browser answers that
-// it has no view. The column resizer's image waits for the table engine's icon content.
+// Until the column view is built, its style can not be set. The column resizer's image waits for the table
+// engine's icon content.
 #include "DataBrowser/View/BrowserView.h"
-
-TBrowserView* NewListView(IBrowser&)
-{
-    return nullptr;
-}
 
 TBrowserView* NewColumnView(IBrowser&)
 {

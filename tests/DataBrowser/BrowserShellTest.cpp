@@ -184,12 +184,16 @@ TEST_F(BrowserShellTest, TheClassRegistersOnceUnderItsIdentifier)
 
 TEST_F(BrowserShellTest, WithoutAViewEveryRequestAnswersThatThereIsNone)
 {
+    ControlRef browser = nullptr;
+    ASSERT_EQ(CreateDataBrowserControl(fWindow, &kBrowserBounds, 'xxxx', &browser), noErr);
     DataBrowserViewStyle style = 0;
-    EXPECT_EQ(GetDataBrowserViewStyle(fBrowser, &style), errDataBrowserNotConfigured);
+    EXPECT_EQ(GetDataBrowserViewStyle(browser, &style), errDataBrowserNotConfigured);
     const DataBrowserItemID items[] = { 1 };
-    EXPECT_EQ(AddDataBrowserItems(fBrowser, kDataBrowserRootContainer, 1, items, 0), errDataBrowserNotConfigured);
-    EXPECT_EQ(fObject->ViewStyle(), static_cast<DataBrowserViewStyle>(kDataBrowserNoView));
-    EXPECT_EQ(SetDataBrowserViewStyle(fBrowser, 'xxxx'), errDataBrowserNotConfigured);
+    EXPECT_EQ(AddDataBrowserItems(browser, kDataBrowserRootContainer, 1, items, 0), errDataBrowserNotConfigured);
+    EXPECT_EQ(TBrowser::FromControl(browser)->ViewStyle(), static_cast<DataBrowserViewStyle>(kDataBrowserNoView));
+    EXPECT_EQ(SetDataBrowserViewStyle(browser, 'xxxx'), errDataBrowserNotConfigured);
+    EXPECT_EQ(GetDataBrowserViewStyle(fBrowser, &style), noErr);
+    EXPECT_EQ(style, static_cast<DataBrowserViewStyle>(kDataBrowserListView));
 }
 
 TEST_F(BrowserShellTest, AnInvalidControlIsRefusedAndNothingIsWritten)
@@ -350,8 +354,8 @@ TEST_F(BrowserShellTest, AFramedBrowserKeepsThreePixelsOnEverySide)
     fObject->GetBounds(bounds);
     EXPECT_EQ(bounds, (Rect { 3, 3, 197, 297 }));
     const Boolean noFrame = false;
-    EXPECT_EQ(SetControlData(fBrowser, kControlNoPart, kControlDataBrowserIncludesFrameAndFocusTag, 1, &noFrame),
-        errDataBrowserNotConfigured);
+    EXPECT_EQ(
+        SetControlData(fBrowser, kControlNoPart, kControlDataBrowserIncludesFrameAndFocusTag, 1, &noFrame), noErr);
     fObject->HasFrame(false);
     fObject->GetBounds(bounds);
     EXPECT_EQ(bounds, (Rect { 0, 0, 200, 300 }));

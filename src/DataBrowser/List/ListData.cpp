@@ -1,0 +1,664 @@
+// The list view's data: the open containers laid out as rows in display order.
+#include "DataBrowser/List/ListData.h"
+
+#include "DataBrowser/Browser/Browser.h"
+#include "DataBrowser/List/ListView.h"
+#include "DataBrowser/Table/TableView.h"
+#include "Support/Report.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr BrowserSortOrder kIncreasingOrder = 1;
+constexpr BrowserSortOrder kDecreasingOrder = 2;
+constexpr TableViewRowIndex kNoRow = 0xFFFFFFFF;
+constexpr BrowserItemState kSelectedState = kBrowserItemIsSelected;
+
+TListView& ListViewOf(TTableView& inView)
+{
+    return static_cast<TListView&>(inView);
+}
+
+/// Walks the items of every open container, calling a function for each.
+template<typename Function>
+class ItemVisitor : public TContainer::ItemFunction {
+public:
+    explicit ItemVisitor(Function inFunction)
+        : fFunction(inFunction)
+    {
+    }
+    bool ApplyToItem(TContainer::ListItemRef& inItemRef, UInt32 inItemState) override
+    {
+        return fFunction(inItemRef, inItemState);
+    }
+
+private:
+    Function fFunction;
+};
+
+template<typename Function>
+class ContainerVisitor : public ContainerFunction {
+public:
+    explicit ContainerVisitor(Function inFunction)
+        : fFunction(inFunction)
+    {
+    }
+    bool ApplyToContainer(NonOwningSharedPtr_TContainer& inContainer, UInt32 inContainerID) override
+    {
+        return fFunction(*inContainer, inContainerID);
+    }
+
+private:
+    Function fFunction;
+};
+
+} // namespace
+
+TListData::TListData(TTableView& inTableView)
+    : TTableData(inTableView)
+    , TContainerTree(&fRootContainer)
+{
+    fSortOrdering = kIncreasingOrder;
+}
+
+TListData::~TListData()
+{
+    fFlattenedTree.RemoveElements();
+}
+
+const IClientProxy& TListData::Client() const
+{
+    return View().Browser();
+}
+
+TListContainer* TListData::ListContainer(BrowserItemID inContainerID) const
+{
+    return static_cast<TListContainer*>(GetContainer(inContainerID, false, false));
+}
+
+void TListData::SetLayoutRowCount(UInt32 inRows)
+{
+    View().SetNumRows(inRows);
+}
+
+// Rows and items
+
+TContainer::ListItemRef TListData::ItemRef(UInt32 inRow) const
+{
+    PX_REQUIRE(inRow < fFlattenedTree.NumElements(), nullptr, TContainer::ListItemRef());
+    return *fFlattenedTree[inRow];
+}
+
+BrowserItemID TListData::RowID(UInt32 inRow) const
+{
+    if (inRow >= fFlattenedTree.NumElements())
+        return kDataBrowserNoItem;
+    const TContainer::ListItemRef ref = *fFlattenedTree[inRow];
+    return ref.Valid() ? ref.ItemID() : BrowserItemID(kDataBrowserNoItem);
+}
+
+TableViewRowIndex TListData::ItemRow(UInt32 inItemID) const
+{
+    if (inItemID == Root())
+        return kNoRow;
+    if (TListContainer* open = ListContainer(inItemID); open != nullptr && open != &fRootContainer)
+        return open->StartIndex() - 1;
+    const TContainer::ListItemRef ref = FindItem(inItemID, false);
+    if (!ref.Valid())
+        return kNoRow;
+    const TableViewRowIndex row = ref.ItemIndex();
+    PX_CHECK(RowID(row) == inItemID);
+    return row;
+}
+
+UInt16 TListData::RowDepth(UInt32 inRow) const
+{
+    const TContainer::ListItemRef ref = ItemRef(inRow);
+    return ref.Valid() ? static_cast<UInt16>(static_cast<TListContainer*>(ref.Parent())->Depth()) : UInt16(0);
+}
+
+TableViewRowIndex TListData::ParentRow(UInt32 inRow) const
+{
+    const TContainer::ListItemRef ref = ItemRef(inRow);
+    if (!ref.Valid() || ref.Parent() == &fRootContainer)
+        return kNoRow;
+    return static_cast<TListContainer*>(ref.Parent())->StartIndex() - 1;
+}
+
+BrowserItemID TListData::ParentID(UInt32 inRow) const
+{
+    const TableViewRowIndex row = ParentRow(inRow);
+    return row == kNoRow ? BrowserItemID(kDataBrowserNoItem) : RowID(row);
+}
+
+UInt32 TListData::NumItems(BrowserItemID inContainerID, BrowserItemState inState, bool inRecurse) const
+{
+    const bool whole = inContainerID == kDataBrowserNoItem || inContainerID == TContainerTree::Target();
+    if (whole && inState == kBrowserItemAnyState && inRecurse)
+        return fFlattenedTree.NumElements();
+    return TContainerTree::NumItems(inContainerID, inState, inRecurse);
+}
+
+TContainer* TListData::GetContainer(BrowserItemID inContainerID, bool inThrowIfNotFound, bool inPostAlert) const
+{
+    return TContainerTree::GetContainer(inContainerID, inThrowIfNotFound, inPostAlert);
+}
+
+TContainer* TListData::CreateContainer(TContainer::ListItemRef& inItemRef)
+{
+    PX_REQUIRE(inItemRef.Valid(), nullptr, static_cast<TContainer*>(nullptr));
+    const UInt32 depth = static_cast<TListContainer*>(inItemRef.Parent())->Depth() + 1;
+    return new TListContainer(inItemRef.ItemIndex() + 1, depth);
+}
+
+// Cells
+
+void TListData::CachedData(const Cell32& inCell, BrowserObj* inObject)
+{
+    if (inCell.row >= fFlattenedTree.NumElements())
+        return;
+    TContainer::ListItemRef ref = *fFlattenedTree[inCell.row];
+    if (ref.Valid())
+        ref.ItemProperty(ColumnID(inCell.column), inObject);
+}
+
+BrowserObjPtr TListData::CachedData(const Cell32& inCell) const
+{
+    if (inCell.row >= fFlattenedTree.NumElements())
+        return nullptr;
+    const TContainer::ListItemRef ref = *fFlattenedTree[inCell.row];
+    return ref.Valid() ? ref.ItemProperty(ColumnID(inCell.column)) : nullptr;
+}
+
+bool TListData::RowIsSelected(UInt32 inRow) const
+{
+    if (inRow >= fFlattenedTree.NumElements())
+        return false;
+    const TContainer::ListItemRef ref = *fFlattenedTree[inRow];
+    return ref.Valid() && ref.ItemSelected();
+}
+
+bool TListData::SelectRow(UInt32 inRow, BinaryState inSelect)
+{
+    if (inRow >= fFlattenedTree.NumElements())
+        return false;
+    TContainer::ListItemRef ref = *fFlattenedTree[inRow];
+    if (!ref.Valid())
+        return false;
+    const bool changed = ref.ItemSelected(inSelect, Client(), false);
+    SendAccessibilitySelectedChildrenChangedNotification();
+    return changed;
+}
+
+OSStatus TListData::SetSelection(UInt32 inNumItems, const BrowserItemID* inItems, BrowserSetOption inOperation)
+{
+    const OSStatus status = TContainerTree::SetSelection(inNumItems, inItems, inOperation, Client());
+    SendAccessibilitySelectedChildrenChangedNotification();
+    return status;
+}
+
+bool TListData::SelectAll(BinaryState inSelect)
+{
+    const bool changed = TContainerTree::SelectAll(inSelect, Client(), true);
+    SendAccessibilitySelectedChildrenChangedNotification();
+    return changed;
+}
+
+void TListData::ForEachCell(TableCellState inState, ICellCallback& inCallback, bool inIterateColumns) const
+{
+    BrowserItemState filter = kBrowserItemAnyState;
+    if (inState == kSelectedCellsOnly)
+        filter = kSelectedState;
+    else if (inState == kNonSelectedCells)
+        filter = kBrowserItemAnyState & ~kSelectedState;
+    const auto visitItems = [&](TContainer& inContainer, UInt32) {
+        ItemVisitor visitor([&](TContainer::ListItemRef& inRef, UInt32 inItemState) {
+            PX_CHECK(inRef.Valid() && (inItemState & filter) == filter);
+            Cell32 cell(inRef.ItemIndex(), 0);
+            if (!inCallback(cell))
+                return false;
+            while (inIterateColumns && NextCell(cell, true, false)) {
+                if (!inCallback(cell))
+                    return false;
+            }
+            return true;
+        });
+        inContainer.ForEachItem(filter, visitor, false);
+        return true;
+    };
+    ContainerVisitor containers(visitItems);
+    ApplyToTree(containers, kDataBrowserNoItem, true);
+}
+
+// Row heights
+
+bool TListData::CustomHeightRuleHolds(const TContainer::ListItemRef& inItemRef) const
+{
+    return View().GetVariableHeightRows() && inItemRef.Valid() && inItemRef.ItemHasCustomHeight()
+        && (!ExpandingContainers() || inItemRef.ItemDisclosed());
+}
+
+UInt16 TListData::RowHeight(UInt32 inRow) const
+{
+    if (inRow < fFlattenedTree.NumElements()) {
+        const TContainer::ListItemRef ref = *fFlattenedTree[inRow];
+        if (CustomHeightRuleHolds(ref))
+            return ref.ItemHeight();
+    }
+    return View().GetDefaultRowHeight();
+}
+
+void TListData::RowHeight(UInt32 inRow, UInt16 inHeight)
+{
+    if (inRow >= fFlattenedTree.NumElements())
+        return;
+    TContainer::ListItemRef ref = *fFlattenedTree[inRow];
+    if (!ref.Valid())
+        return;
+    ref.ItemHeight(inHeight);
+    if (CustomHeightRuleHolds(ref))
+        View().TTableLayout::RowHeight(inRow, inHeight);
+}
+
+bool TListData::RowHasCustomHeight(UInt32 inRow) const
+{
+    if (inRow >= fFlattenedTree.NumElements())
+        return false;
+    const TContainer::ListItemRef ref = *fFlattenedTree[inRow];
+    return ref.Valid() && ref.ItemHasCustomHeight();
+}
+
+OSStatus TListData::MoveRow(UInt32 inRow, UInt32 inNewIndex)
+{
+    PX_CHECK(inRow < GetNumRows() && inNewIndex <= GetNumRows());
+    return inRow == inNewIndex ? OSStatus(noErr) : OSStatus(kMessageNotSupportedErr);
+}
+
+void TListData::SynchronizeRows()
+{
+    SynchRows(0, fFlattenedTree.NumElements(), false);
+}
+
+void TListData::ExpandingContainers(bool inExpanding)
+{
+    if (inExpanding == ExpandingContainers())
+        return;
+    fFlags = inExpanding ? (fFlags | kExpandingContainers) : (fFlags & ~kExpandingContainers);
+    SynchRows(0, fFlattenedTree.NumElements(), false);
+}
+
+// Laying out the rows
+
+UInt32 TListData::FlattenTree(TListContainer& inContainer, UInt32& ioRow, UInt32 inDepth)
+{
+    inContainer.Depth(inDepth);
+    if (&inContainer != &fRootContainer)
+        inContainer.StartIndex(ioRow);
+    fTreeDepth = std::max(fTreeDepth, inDepth);
+    const UInt32 count = inContainer.NumItems(kBrowserItemAnyState);
+    const bool ascending = Ascending();
+    UInt32 written = 0;
+    for (UInt32 i = 0; i < count; ++i) {
+        TContainer::ListItemRef ref = inContainer.Item(ascending ? i : count - 1 - i);
+        ++written;
+        PX_CHECK(ref.Valid());
+        ref.ItemIndex(ioRow);
+        *fFlattenedTree[ioRow] = ref;
+        ++ioRow;
+        if (TListContainer* open = ListContainer(ref.ItemID()); open != nullptr && open != &fRootContainer)
+            written += FlattenTree(*open, ioRow, inDepth + 1);
+    }
+    return written;
+}
+
+void TListData::ParseTree(bool inAscending)
+{
+    if (inAscending == Ascending()) {
+        fTreeDepth = 0;
+        const UInt32 total = TContainerTree::NumItems(kDataBrowserNoItem, kBrowserItemAnyState, true);
+        if (fFlattenedTree.TrueNumElements() < total)
+            fFlattenedTree.AddElements(total - fFlattenedTree.TrueNumElements(), TContainer::ListItemRef());
+        UInt32 row = 0;
+        const UInt32 written = FlattenTree(fRootContainer, row, 0);
+        PX_CHECK(written == total);
+    } else {
+        Ascending(inAscending);
+    }
+    SynchRows(0, fFlattenedTree.NumElements(), false);
+}
+
+void TListData::SynchRows(UInt32 inStart, UInt32 inEnd, bool inUpdateReferences)
+{
+    PX_CHECK(inEnd <= fFlattenedTree.TrueNumElements());
+    inEnd = std::min(inEnd, fFlattenedTree.TrueNumElements());
+    const bool variableHeights = View().GetVariableHeightRows();
+    UInt32 offset = 0;
+    for (UInt32 row = inStart; row < inEnd;) {
+        if (inUpdateReferences) {
+            if (offset > 0)
+                *fFlattenedTree[row] = *fFlattenedTree[row + offset];
+            TContainer::ListItemRef& ref = *fFlattenedTree[row];
+            if (!ref.Valid()) {
+                ++offset;
+                --inEnd;
+                continue;
+            }
+            ref.ItemIndex(row);
+            if (TListContainer* open = ListContainer(ref.ItemID()); open != nullptr && open != &fRootContainer)
+                open->StartIndex(row + 1);
+        } else {
+            PX_CHECK(fFlattenedTree[row]->ItemIndex() == row);
+        }
+        if (variableHeights) {
+            const TContainer::ListItemRef& ref = *fFlattenedTree[row];
+            View().TTableLayout::RowHeight(
+                row, CustomHeightRuleHolds(ref) ? ref.ItemHeight() : View().GetDefaultRowHeight());
+        }
+        ++row;
+    }
+    if (inUpdateReferences) {
+        fFlattenedTree.invalidItems = std::max(fFlattenedTree.invalidItems, offset);
+        fFlattenedTree.RemoveInvalidItems();
+    }
+    PX_CHECK(fFlattenedTree.NoInvalidItems());
+}
+
+void TListData::MeasureTree()
+{
+    fTreeDepth = 0;
+    ContainerVisitor measure([&](TContainer& inContainer, UInt32) {
+        if (inContainer.NumItems(kBrowserItemAnyState) > 0)
+            fTreeDepth = std::max(fTreeDepth, static_cast<TListContainer&>(inContainer).Depth());
+        return true;
+    });
+    ApplyToTree(measure, kDataBrowserNoItem, true);
+}
+
+// Opening and closing
+
+OSStatus TListData::OpenContainer(BrowserItemID inItemID)
+{
+    if (inItemID == kDataBrowserNoItem) {
+        PX_CHECK_MESSAGE(false, "itemID != kDataBrowserNoItem", "Root container is already open");
+        return noErr;
+    }
+    TContainer::ListItemRef ref = FindItem(inItemID, true);
+    if (!ref.Valid())
+        return errDataBrowserItemNotFound;
+    return OpenContainer(ref, false);
+}
+
+OSStatus TListData::OpenContainer(TContainer::ListItemRef& inItemRef, bool inRecurse)
+{
+    if (!inItemRef.Valid())
+        return errDataBrowserItemNotFound;
+    const IClientProxy& client = Client();
+    const BrowserItemID item = inItemRef.ItemID();
+    if (client.ItemIsContainer(item)) {
+        if (ExpandingContainers() && !inItemRef.ItemDisclosed()) {
+            if (!inItemRef.ItemDisclosed(kTurnOn, client, false))
+                return errDataBrowserPropertyNotSupported;
+            client.ContainerIsOpened(item);
+        } else {
+            TContainerTree::OpenChildContainer(inItemRef, client);
+            if (TListContainer* open = ListContainer(item); inRecurse && open != nullptr) {
+                for (UInt32 i = open->NumItems(kBrowserItemAnyState); i-- > 0;) {
+                    TContainer::ListItemRef child = open->Item(i);
+                    OpenContainer(child, true);
+                }
+            }
+        }
+        const TableViewRowIndex row = ItemRow(item);
+        if (row < GetNumRows())
+            View().TTableLayout::RowHeight(row, RowHeight(row));
+    }
+    return noErr;
+}
+
+OSStatus TListData::CloseContainer(BrowserItemID inContainerID)
+{
+    if (inContainerID != kDataBrowserNoItem && inContainerID != TContainerTree::Target()) {
+        TContainer::ListItemRef ref = FindItem(inContainerID, true);
+        if (!ref.Valid())
+            return errDataBrowserItemNotFound;
+        return CloseContainer(ref, false);
+    }
+    const CacheSelectionNotifications cache(&View().Browser(), false);
+    TContainerTree::CloseContainer(inContainerID, Client());
+    fFlattenedTree.RemoveElements();
+    fFlattenedTree.invalidItems = 0;
+    PX_CHECK(TContainerTree::NumItems(kDataBrowserNoItem, kBrowserItemAnyState, true) == 0);
+    View().RefreshRows(0, kTableEnd);
+    SetLayoutRowCount(0);
+    return noErr;
+}
+
+OSStatus TListData::CloseContainer(TContainer::ListItemRef& inItemRef, bool)
+{
+    if (!inItemRef.Valid())
+        return errDataBrowserItemNotFound;
+    UInt32 rows = fFlattenedTree.NumElements();
+    const CacheSelectionNotifications cache(&View().Browser(), false);
+    const ListIndenter indenter(ListViewOf(View()));
+    const UInt32 row = inItemRef.ItemIndex();
+    const UInt32 removed = TContainerTree::CloseChildContainer(inItemRef, Client(), nullptr);
+    if (removed > 0 && removed <= rows) {
+        fFlattenedTree.RemoveElements(removed, row + 1);
+        rows -= removed;
+        View().RefreshRows(row + 1, kTableEnd);
+        SetLayoutRowCount(rows);
+        SynchRows(row + 1, rows, true);
+        MeasureTree();
+    }
+    if (row < GetNumRows())
+        View().TTableLayout::RowHeight(row, RowHeight(row));
+    return noErr;
+}
+
+OSStatus TListData::DiscloseRow(UInt32 inRow, BinaryState inDisclose, bool inRecurse)
+{
+    TContainer::ListItemRef ref = ItemRef(inRow);
+    const bool open = inDisclose == kTurnOn || (inDisclose == kToggle && !RowIsDisclosed(inRow));
+    if (open)
+        return OpenContainer(ref, inRecurse);
+    CloseContainer(ref, inRecurse);
+    return noErr;
+}
+
+bool TListData::RowIsDisclosed(UInt32 inRow) const
+{
+    const TContainer::ListItemRef ref = ItemRef(inRow);
+    return ref.Valid() && ref.ItemDisclosed();
+}
+
+// Items
+
+OSStatus TListData::AddItems(
+    BrowserItemID inContainerID, UInt32 inNumItems, const BrowserItemID* inItems, const IDataSorter& inSorter)
+{
+    TListContainer* container = ListContainer(inContainerID);
+    if (container == nullptr) {
+        PX_CHECK(inContainerID != kDataBrowserNoItem);
+        TContainer::ListItemRef ref = FindItem(inContainerID, true);
+        if (!ref.Valid())
+            return errDataBrowserItemNotFound;
+        OpenContainer(ref, false);
+        if (ExpandingContainers())
+            OpenContainer(ref, false);
+        container = ListContainer(inContainerID);
+        if (container == nullptr)
+            return errDataBrowserPropertyNotSupported;
+    }
+    UInt32 row = container->StartIndex();
+    const ListIndenter indenter(ListViewOf(View()));
+    const UInt32 added = container->AddItems(inContainerID, inNumItems, inItems, inSorter, Client(), this);
+    if (added > 0) {
+        fFlattenedTree.AddElements(added, row, TContainer::ListItemRef());
+        FlattenTree(*container, row, container->Depth());
+    }
+    if (container->NumItems(kBrowserItemAnyState) > 0)
+        fTreeDepth = std::max(fTreeDepth, container->Depth());
+    if (added > 0) {
+        const UInt32 total = fFlattenedTree.NumElements();
+        SetLayoutRowCount(total);
+        View().RefreshRows(container->StartIndex(), kTableEnd);
+        SynchRows(container->StartIndex(), total, true);
+        SendAccessibilityRowCountChangedNotification();
+    }
+    return noErr;
+}
+
+OSStatus TListData::RemoveItems(
+    BrowserItemID inContainerID, UInt32 inItemsToRemove, const BrowserItemID* inItems, const IDataSorter&)
+{
+    TListContainer* container = ListContainer(inContainerID);
+    if (container == nullptr)
+        return noErr;
+    UInt32 rows = fFlattenedTree.NumElements();
+    const bool wholeContainer = inItems == nullptr;
+    const ListIndenter indenter(ListViewOf(View()));
+    const CacheSelectionNotifications cache(&View().Browser(), false);
+    // A null list removes the whole subtree of this container, which is what is expected to go.
+    if (wholeContainer)
+        inItemsToRemove =
+            container == &fRootContainer ? rows : TContainerTree::NumItems(inContainerID, kBrowserItemAnyState, true);
+    UInt32 listedFound = 0;
+    const UInt32 removed =
+        container->RemoveItems(false, false, inItemsToRemove, inItems, Client(), this, &fFlattenedTree, &listedFound);
+    if (removed > 0) {
+        View().RefreshRows(container->StartIndex(), kTableEnd);
+        rows -= std::min(rows, removed);
+        fFlattenedTree.invalidItems = 0;
+        SetLayoutRowCount(rows);
+        SynchRows(container->StartIndex(), rows + removed, true);
+        MeasureTree();
+        SendAccessibilityRowCountChangedNotification();
+    }
+    const UInt32 expected = wholeContainer ? inItemsToRemove : inItemsToRemove;
+    const UInt32 found = wholeContainer ? removed : listedFound;
+    if (found < expected) {
+        PX_CHECK_MESSAGE(false, "itemsRemoved == itemsToRemove", "One or more items not found");
+        return errDataBrowserItemNotFound;
+    }
+    return noErr;
+}
+
+OSStatus TListData::UpdateItems(BrowserItemID inContainer, UInt32 inNumItems, const BrowserItemID* inItems,
+    const IDataSorter& inSorter, BrowserPropertyID inProperty, bool inSortIfNecessary)
+{
+    TListContainer* container = ListContainer(inContainer);
+    if (container == nullptr)
+        return errDataBrowserItemNotFound;
+    if (inProperty != 0 && ColumnIndex(inProperty) >= GetNumColumns())
+        return errDataBrowserPropertyNotFound;
+    bool missing = false;
+    for (UInt32 i = 0; inItems == nullptr || i < inNumItems; ++i) {
+        const BrowserItemID item = inItems != nullptr ? inItems[i] : BrowserItemID(kDataBrowserNoItem);
+        if (inSortIfNecessary && (inProperty == 0 || inProperty == GetSortProperty()))
+            container->Sorted(false);
+        if (item == kDataBrowserNoItem) {
+            RefreshItems(inContainer);
+            container->InvalidateCache();
+            break;
+        }
+        TContainer::ListItemRef ref = container->FindItem(item);
+        if (!ref.Valid()) {
+            PX_CHECK_MESSAGE(false, "ItemNotFound", "Invalid DataBrowserItemID update requested");
+            missing = true;
+            continue;
+        }
+        const UInt32 row = ref.ItemIndex();
+        PX_CHECK(RowID(row) == item);
+        View().RefreshRows(row, row);
+        ref.ItemProperty(inProperty, nullptr);
+    }
+    if (!container->Sorted())
+        SortItems(inContainer, inSorter, false);
+    return missing ? OSStatus(errDataBrowserItemNotFound) : OSStatus(noErr);
+}
+
+OSStatus TListData::RefreshItems(BrowserItemID inContainer) const
+{
+    TListContainer* container = ListContainer(inContainer);
+    if (container == nullptr)
+        return errDataBrowserItemNotFound;
+    const UInt32 count = NumItems(inContainer, kBrowserItemAnyState, true);
+    if (count > 0)
+        View().RefreshRows(container->StartIndex(), container->StartIndex() + count - 1);
+    return noErr;
+}
+
+OSStatus TListData::SortItems(BrowserItemID inContainer, const IDataSorter& inSorter, bool inRecurse)
+{
+    if (!TContainerTree::SortItems(inContainer, inSorter, Client(), inRecurse))
+        return kMessageNotSupportedErr;
+    RefreshItems(inContainer);
+    TListContainer* container = ListContainer(inContainer);
+    if (container == nullptr)
+        return noErr;
+    UInt32 start = container->StartIndex();
+    const UInt32 count = NumItems(inContainer, kBrowserItemAnyState, true);
+    const UInt32 written = FlattenTree(*container, start, container->Depth());
+    PX_CHECK(written == count);
+    SynchRows(container->StartIndex(), container->StartIndex() + count, false);
+    return noErr;
+}
+
+OSStatus TListData::Target(BrowserItemID inNewTarget)
+{
+    const BrowserItemID old = TContainerTree::Target();
+    if (inNewTarget == old && old != kDataBrowserNoItem)
+        return noErr;
+    const CacheSelectionNotifications cache(&View().Browser(), false);
+    BrowserItemID keep = kDataBrowserNoItem;
+    const IClientProxy& client = Client();
+    if (inNewTarget != kDataBrowserNoItem && !client.ItemIsContainer(inNewTarget)) {
+        PX_CHECK_MESSAGE(false, "ItemIsContainer(newTarget)", "Targeting non-container");
+        keep = inNewTarget;
+        inNewTarget = client.ItemParentContainer(inNewTarget);
+    }
+    if (inNewTarget != old) {
+        View().Browser().Close(old);
+        IDataProxy::Target(inNewTarget);
+        client.ContainerIsOpened(inNewTarget);
+        client.NotifyTargetChanged(kDataBrowserNoItem);
+    }
+    if (keep != kDataBrowserNoItem && !FindItem(keep, false).Valid()) {
+        AddItems(inNewTarget, 1, &keep, IDataSorter());
+        if (!FindItem(keep, false).Valid())
+            return errDataBrowserItemNotFound;
+    }
+    return noErr;
+}
+
+// Sort order
+
+OSStatus TListData::SetSortOrder(BrowserSortOrder inSortOrder)
+{
+    SetSortOrder(inSortOrder, true);
+    return noErr;
+}
+
+void TListData::SetSortOrder(BrowserSortOrder inSortOrder, bool inReorderNow)
+{
+    BrowserSortOrder order = inSortOrder == kIncreasingOrder || inSortOrder == kDecreasingOrder ? inSortOrder : 0;
+    fFlags = order == kDecreasingOrder ? (fFlags | kDecendingSortOrder) : (fFlags & ~kDecendingSortOrder);
+    if (order == 0)
+        order = kIncreasingOrder;
+    if (order == GetSortOrder())
+        return;
+    IDataProxy::SetSortOrder(order);
+    if (inReorderNow)
+        ParseTree(Ascending());
+}
+
+bool TListData::Ascending() const
+{
+    return (fFlags & kDecendingSortOrder) == 0;
+}
+
+void TListData::Ascending(bool inAscending)
+{
+    SetSortOrder(inAscending ? kIncreasingOrder : kDecreasingOrder);
+}

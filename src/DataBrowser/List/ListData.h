@@ -1,0 +1,110 @@
+// The data model of the list view: the open containers of the item tree laid out as one flat list of rows in
+// display order, with the row of every item and the first row of every open container kept in step.
+#pragma once
+
+#include "DataBrowser/Core/ContainerTree.h"
+#include "DataBrowser/Table/TableData.h"
+
+class TListView;
+
+/// An open container of the list: its depth in the tree and the row of its first item.
+class TListContainer : public TContainer {
+public:
+    TListContainer(UInt32 inStartIndex, UInt32 inDepth)
+        : fContainerDepth(inDepth)
+        , fStartIndex(inStartIndex)
+    {
+    }
+
+    UInt32 Depth() const { return fContainerDepth; }
+    void Depth(UInt32 inDepth) { fContainerDepth = inDepth; }
+    UInt32 StartIndex() const { return fStartIndex; }
+    void StartIndex(UInt32 inIndex) { fStartIndex = inIndex; }
+
+private:
+    UInt32 fContainerDepth;
+    UInt32 fStartIndex;
+};
+
+using NonOwningSharedPtr_TListContainer = NonOwningSharedPtr<TListContainer>;
+
+class TListData : public TTableData, public TContainerTree {
+public:
+    enum : UInt8 {
+        kDecendingSortOrder = 0x01,
+        kExpandingContainers = 0x02,
+    };
+
+    explicit TListData(TTableView& inTableView);
+    ~TListData() override;
+
+    // The table data's operations.
+    void CachedData(const Cell32& inCell, BrowserObj* inObject) override;
+    BrowserObjPtr CachedData(const Cell32& inCell) const override;
+    void SynchronizeRows() override;
+    bool RowBasedData() const override { return true; }
+    bool CellIsSelected(const Cell32& inCell) const override { return RowIsSelected(inCell.row); }
+    bool SelectCell(const Cell32& inCell, BinaryState inSelect) override { return SelectRow(inCell.row, inSelect); }
+    void ForEachCell(TableCellState inState, ICellCallback& inCallback, bool inIterateColumns) const override;
+    TableViewRowIndex ItemRow(UInt32 inItemID) const override;
+    BrowserItemID CellID(const Cell32& inCell) const override { return RowID(inCell.row); }
+    BrowserItemID RowID(UInt32 inRow) const override;
+    void RowHeight(UInt32 inRow, UInt16 inHeight) override;
+    bool RowHasCustomHeight(UInt32 inRow) const override;
+    UInt16 RowHeight(UInt32 inRow) const override;
+    OSStatus MoveRow(UInt32 inRow, UInt32 inNewIndex) override;
+
+    // The data model's operations.
+    OSStatus Target(BrowserItemID inNewTarget) override;
+    OSStatus SetSortOrder(BrowserSortOrder inSortOrder) override;
+    OSStatus OpenContainer(BrowserItemID inItemID) override;
+    OSStatus CloseContainer(BrowserItemID inContainerID) override;
+    OSStatus AddItems(BrowserItemID inContainerID, UInt32 inNumItems, const BrowserItemID* inItems,
+        const IDataSorter& inSorter) override;
+    OSStatus RemoveItems(BrowserItemID inContainerID, UInt32 inItemsToRemove, const BrowserItemID* inItems,
+        const IDataSorter& inSorter) override;
+    OSStatus UpdateItems(BrowserItemID inContainer, UInt32 inNumItems, const BrowserItemID* inItems,
+        const IDataSorter& inSorter, BrowserPropertyID inProperty, bool inSortIfNecessary) override;
+    TContainer* GetContainer(BrowserItemID inContainerID, bool inThrowIfNotFound, bool inPostAlert) const override;
+    UInt32 NumItems(BrowserItemID inContainerID, BrowserItemState inState, bool inRecurse) const override;
+    OSStatus SortItems(BrowserItemID inContainer, const IDataSorter& inSorter, bool inRecurse) override;
+    OSStatus SetSelection(UInt32 inNumItems, const BrowserItemID* inItems, BrowserSetOption inOperation) override;
+    bool SelectAll(BinaryState inSelect) override;
+    TContainer* CreateContainer(TContainer::ListItemRef& inItemRef) override;
+
+    // Rows.
+    TContainer::ListItemRef ItemRef(UInt32 inRow) const;
+    UInt16 RowDepth(UInt32 inRow) const;
+    TableViewRowIndex ParentRow(UInt32 inRow) const;
+    BrowserItemID ParentID(UInt32 inRow) const;
+    UInt16 TreeDepth() const { return static_cast<UInt16>(fTreeDepth); }
+    bool RowIsSelected(UInt32 inRow) const;
+    bool SelectRow(UInt32 inRow, BinaryState inSelect);
+    bool RowIsDisclosed(UInt32 inRow) const;
+    OSStatus DiscloseRow(UInt32 inRow, BinaryState inDisclose, bool inRecurse);
+    OSStatus OpenContainer(TContainer::ListItemRef& inItemRef, bool inRecurse);
+    OSStatus CloseContainer(TContainer::ListItemRef& inItemRef, bool inRecurse);
+    OSStatus RefreshItems(BrowserItemID inContainer) const;
+    void SetSortOrder(BrowserSortOrder inSortOrder, bool inReorderNow);
+    bool Ascending() const;
+    void Ascending(bool inAscending);
+    bool CustomHeight(UInt32 inRow) const { return RowHasCustomHeight(inRow); }
+    bool ExpandingContainers() const { return (fFlags & kExpandingContainers) != 0; }
+    void ExpandingContainers(bool inExpanding);
+
+private:
+    TListContainer& RootContainer() const { return const_cast<TListContainer&>(fRootContainer); }
+    TListContainer* ListContainer(BrowserItemID inContainerID) const;
+    UInt32 FlattenTree(TListContainer& inContainer, UInt32& ioRow, UInt32 inDepth);
+    void ParseTree(bool inAscending);
+    void SynchRows(UInt32 inStart, UInt32 inEnd, bool inUpdateReferences);
+    void MeasureTree();
+    bool CustomHeightRuleHolds(const TContainer::ListItemRef& inItemRef) const;
+    void SetLayoutRowCount(UInt32 inRows);
+    const IClientProxy& Client() const;
+
+    UInt32 fTreeDepth = 0;
+    UInt8 fFlags = 0;
+    TListContainer fRootContainer { 0, 0 };
+    mutable TContainer::ItemRefArray fFlattenedTree;
+};

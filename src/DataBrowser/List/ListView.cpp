@@ -1,0 +1,512 @@
+// The list view: its columns with their header information, the sort and disclosure columns, its messages,
+// metrics and the geometry of its parts.
+#include "DataBrowser/List/ListView.h"
+
+#include "DataBrowser/Browser/Browser.h"
+#include "Support/Report.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
+
+#include <Plexa/ThemeColors.h>
+#include <Plexa/ThemeMetrics.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr SInt16 kListViewCellContentInset = 12;
+constexpr ThemeBrush kListViewBackgroundBrush = 10;
+constexpr UInt32 kEdgeInsetMetric = 3;
+constexpr UInt32 kTriangleGapMetric = 4;
+constexpr UInt32 kPerDepthGapMetric = 5;
+constexpr SInt16 kDefaultEdgeInset = 8;
+constexpr SInt16 kDefaultTriangleGap = 8;
+constexpr SInt16 kDefaultPerDepthGap = 24;
+constexpr SInt16 kMaxCoordinate = 32767;
+constexpr UInt16 kMaxColumnWidth = 0xFFFF;
+constexpr SInt16 kTextOnlyHeader = kControlNoContent;
+constexpr SInt16 kIconRefHeader = kControlContentIconRef;
+constexpr DataBrowserItemNotification kSortColumnChangedNotification = 1001;
+constexpr SInt16 kObsoleteReserved = -1;
+constexpr SInt16 kObsoleteHeaderFontFlags = 0x47;
+
+enum : UInt16 {
+    kBrowserContentMetaPartLow = 0xFFE2,  ///< -30.
+    kBrowserContentMetaPartHigh = 0xFFE3, ///< -29.
+};
+
+} // namespace
+
+// Column descriptions
+
+void InitHeaderBtnFontInfo(ControlFontStyleRec& outFontStyle, const DataBrowserListViewHeaderDescObsolete& inHeader)
+{
+    outFontStyle = ControlFontStyleRec {};
+    outFontStyle.flags = kObsoleteHeaderFontFlags;
+    outFontStyle.just = inHeader.titleAlignment;
+    outFontStyle.font = inHeader.titleFontTypeID;
+    outFontStyle.size = inHeader.titleFontSize;
+    outFontStyle.style = inHeader.titleFontStyle;
+}
+
+OSStatus ConvertListViewColumnDesc(const void* inColumnDesc, DataBrowserListViewColumnDesc& outDesc)
+{
+    PX_REQUIRE(inColumnDesc != nullptr, nullptr, OSStatus(paramErr));
+    // The earlier description is told by its two reserved words, both -1; read in place, they never are in a
+    // current description, whose fields at those offsets are the initial order and the title font.
+    const auto* obsolete = static_cast<const DataBrowserListViewColumnDescObsolete*>(inColumnDesc);
+    SInt16 reserved1 = 0;
+    SInt16 reserved2 = 0;
+    const auto* bytes = static_cast<const char*>(inColumnDesc);
+    std::memcpy(&reserved1,
+        bytes + offsetof(DataBrowserListViewColumnDescObsolete, headerBtnDesc)
+            + offsetof(DataBrowserListViewHeaderDescObsolete, reserved1),
+        sizeof(reserved1));
+    std::memcpy(&reserved2,
+        bytes + offsetof(DataBrowserListViewColumnDescObsolete, headerBtnDesc)
+            + offsetof(DataBrowserListViewHeaderDescObsolete, reserved2),
+        sizeof(reserved2));
+    if (reserved1 == kObsoleteReserved && reserved2 == kObsoleteReserved) {
+        outDesc = DataBrowserListViewColumnDesc {};
+        outDesc.propertyDesc = obsolete->propertyDesc;
+        DataBrowserListViewHeaderDesc& header = outDesc.headerBtnDesc;
+        header.version = 0;
+        header.titleString = obsolete->titleString;
+        header.titleOffset = obsolete->headerBtnDesc.titleOffset;
+        header.minimumWidth = obsolete->headerBtnDesc.minimumWidth;
+        header.maximumWidth = obsolete->headerBtnDesc.maximumWidth;
+        header.initialOrder = obsolete->headerBtnDesc.sortOrder;
+        header.btnContentInfo = obsolete->headerBtnDesc.btnContentInfo;
+        InitHeaderBtnFontInfo(header.btnFontStyle, obsolete->headerBtnDesc);
+    } else {
+        outDesc = *static_cast<const DataBrowserListViewColumnDesc*>(inColumnDesc);
+    }
+    return outDesc.headerBtnDesc.version == 0 ? OSStatus(noErr) : OSStatus(paramErr);
+}
+
+// Construction
+
+TListView::TListView(IBrowser& inBrowser)
+    : TTableView(inBrowser, fListData, true, true, nullptr)
+    , fListData(*this)
+{
+    SetCellContentInset(kListViewCellContentInset);
+    if (ShouldApplyColumnStretchWorkaround())
+        StretchLastColumn(true);
+    SetVariableWidthColumns(true);
+    fListData.FillHilite(false);
+    fListData.ColumnDataSize(sizeof(ColumnHeaderInfo));
+    Browser().BackgroundBrush(kListViewBackgroundBrush);
+    fHeaderBtnHeight = static_cast<UInt16>(ThemeMetricValue(kThemeMetricListHeaderHeight));
+    if (Browser().CompositingEnabled()) {
+        if (HasHScrollBar())
+            ResetScrollBarValueAndFrame(HScrollBar);
+        if (HasVScrollBar())
+            ResetScrollBarValueAndFrame(VScrollBar);
+    }
+}
+
+TListView::~TListView()
+{
+    const UInt32 numColumns = GetNumColumns();
+    for (UInt32 column = 0; column < numColumns; ++column) {
+        ColumnHeaderInfo& header = ColumnHeader(column);
+        if (header.btnContent != nullptr) {
+            header.btnContent->Release();
+            header.btnContent = nullptr;
+        }
+    }
+}
+
+TListView::ColumnHeaderInfo& TListView::ColumnHeader(UInt32 inColumn)
+{
+    return *static_cast<ColumnHeaderInfo*>(fListData.ColumnData(inColumn));
+}
+
+const TListView::ColumnHeaderInfo& TListView::ColumnHeader(UInt32 inColumn) const
+{
+    return *static_cast<const ColumnHeaderInfo*>(fListData.ColumnData(inColumn));
+}
+
+OSStatus TListView::HeaderBtnHeight(UInt16 inHeight, bool)
+{
+    if (inHeight != fHeaderBtnHeight) {
+        SignalRedraw(kBrowserViewWholeViewPart);
+        fHeaderBtnHeight = inHeight;
+    }
+    return noErr;
+}
+
+// Metrics
+
+SInt16 TListView::BrowserMetric(UInt32 inMetric, SInt16 inDefault) const
+{
+    SInt16 value = 0;
+    return Browser().GetMetricOverride(inMetric, &value) ? value : inDefault;
+}
+
+SInt16 TListView::GetDisclosureColumnEdgeInset() const
+{
+    return BrowserMetric(kEdgeInsetMetric, kDefaultEdgeInset);
+}
+
+SInt16 TListView::GetDisclosureTriangleAndContentGap() const
+{
+    return BrowserMetric(kTriangleGapMetric, kDefaultTriangleGap);
+}
+
+SInt16 TListView::GetDisclosureColumnPerDepthGap() const
+{
+    return BrowserMetric(kPerDepthGapMetric, kDefaultPerDepthGap);
+}
+
+SInt16 TListView::GetMetricDefaultValue(UInt32 inMetric) const
+{
+    switch (inMetric) {
+    case kEdgeInsetMetric: return kDefaultEdgeInset;
+    case kTriangleGapMetric: return kDefaultTriangleGap;
+    case kPerDepthGapMetric: return kDefaultPerDepthGap;
+    default: return TTableView::GetMetricDefaultValue(inMetric);
+    }
+}
+
+SInt16 TListView::DisclosureAllowance() const
+{
+    return static_cast<SInt16>(GetDisclosureColumnEdgeInset() + ThemeMetricValue(kThemeMetricDisclosureTriangleWidth)
+        + GetDisclosureTriangleAndContentGap() + GetDisclosureColumnPerDepthGap() * fListData.TreeDepth());
+}
+
+// Messages
+
+OSStatus TListView::SendMessage(SInt32 inMessage, void* ioParameters)
+{
+    switch (inMessage) {
+    case kDataBrowserAddListViewColumnMsg: {
+        auto* record = static_cast<AddListViewColumnRec*>(ioParameters);
+        PX_REQUIRE(record != nullptr && record->p.arg1 != nullptr, nullptr, OSStatus(paramErr));
+        record->p.arg2 = std::min(record->p.arg2, GetNumColumns());
+        DataBrowserListViewColumnDesc desc;
+        PX_PROPAGATE(ConvertListViewColumnDesc(record->p.arg1, desc));
+        const OSStatus status = AddColumn(record->p.arg2, desc);
+        record->p.arg1->headerBtnDesc.maximumWidth = desc.headerBtnDesc.maximumWidth;
+        return status;
+    }
+    case kDataBrowserAutoSizeColumnsMsg: AutoSizeColumns(); return noErr;
+    case kDataBrowserSortOrderChangedMsg: SortOrderChanged(); return noErr;
+    case kDataBrowserSortPropertyChangedMsg:
+        SortColumn(fListData.ColumnIndex(DataProxy().GetSortProperty()));
+        return TTableView::SendMessage(inMessage, ioParameters);
+    default: return TTableView::SendMessage(inMessage, ioParameters);
+    }
+}
+
+void TListView::SortOrderChanged()
+{
+    if (fSortColumn == kNoSortColumn)
+        return;
+    PX_CHECK(DataProxy().GetSortProperty() != 0 && fSortColumn < GetNumColumns());
+    if (fSortColumn >= GetNumColumns())
+        return;
+    {
+        const TableDataLock lock(fListData);
+        ColumnHeader(fSortColumn).sortOrder = DataProxy().GetSortOrder();
+    }
+    Rect header = Bounds(kListViewHeaderAndCornerPart);
+    const Rect column = ColBounds(fSortColumn, header, GetScrollPosition());
+    header.left = column.left;
+    header.right = column.right;
+    Browser().InvalidateRect(header);
+}
+
+void TListView::AutoSizeColumns()
+{
+    if (HasHScrollBar() || GetNumColumns() == 0)
+        return;
+    const Rect content = ContentBounds();
+    SInt32 extra =
+        SInt32(Bounds(kListViewHeaderRowPart).right) - RightEdge(GetNumColumns() - 1, content, GetScrollPosition());
+    if (extra == 0)
+        return;
+    const bool growing = extra > 0;
+    const UInt32 numColumns = GetNumColumns();
+    bool refreshed = false;
+    for (UInt32 step = 0; step < numColumns && extra != 0; ++step) {
+        const UInt32 column = growing ? step : numColumns - 1 - step;
+        const TableDataLock lock(fListData);
+        const ColumnHeaderInfo& header = ColumnHeader(column);
+        const SInt32 width = ColumnWidth(column);
+        const SInt32 delta = growing ? std::min<SInt32>(header.maximumWidth - width, extra)
+                                     : std::max<SInt32>(header.minimumWidth - width, extra);
+        if (delta == 0)
+            continue;
+        if (!refreshed) {
+            RefreshColumns(column, kTableEnd);
+            refreshed = true;
+        }
+        ColumnWidth(column, static_cast<UInt16>(width + delta));
+        extra -= delta;
+    }
+}
+
+// Columns
+
+OSStatus TListView::AddColumn(UInt32 inPosition, DataBrowserListViewColumnDesc& ioColumnDesc)
+{
+    DataBrowserListViewHeaderDesc& header = ioColumnDesc.headerBtnDesc;
+    header.maximumWidth = std::max(header.minimumWidth, header.maximumWidth);
+    const SInt16 contentType = header.btnContentInfo.contentType;
+    if (contentType != kTextOnlyHeader && contentType != kIconRefHeader)
+        return paramErr;
+    UInt32 width = header.minimumWidth + (header.maximumWidth - header.minimumWidth) / 2;
+    width = std::min<UInt32>(width, kMaxTableEdge - ViewWidth());
+    inPosition = std::min(inPosition, GetNumColumns());
+    TTableView::AddColumn(inPosition, ioColumnDesc.propertyDesc);
+    TTableView::ColumnWidth(inPosition, static_cast<UInt16>(std::min<UInt32>(width, kMaxColumnWidth)));
+    {
+        const TableDataLock lock(fListData);
+        ColumnHeaderInfo& info = ColumnHeader(inPosition);
+        info = ColumnHeaderInfo {};
+        info.state = kThemeStateActive;
+        SetHeaderBtnData(inPosition, header);
+    }
+    SendMessage(kDataBrowserViewInstalledMsg, nullptr);
+    if (ioColumnDesc.propertyDesc.propertyID == DataProxy().GetSortProperty()) {
+        ClientProxy()->NotifyItemEvent(DataProxy().Root(), kSortColumnChangedNotification, nullptr);
+        SendMessage(kDataBrowserSortPropertyChangedMsg, nullptr);
+    }
+    return noErr;
+}
+
+void TListView::SetHeaderBtnData(UInt32 inColumn, const DataBrowserListViewHeaderDesc& inHeaderDesc)
+{
+    PX_REQUIRE(inColumn < GetNumColumns(), nullptr);
+    ColumnHeaderInfo& info = ColumnHeader(inColumn);
+    info.minimumWidth = inHeaderDesc.minimumWidth;
+    info.maximumWidth = inHeaderDesc.maximumWidth;
+    info.titleOffset = inHeaderDesc.titleOffset;
+    const SInt16 flags = inHeaderDesc.btnFontStyle.flags;
+    info.columnAlign =
+        (flags & kFontStyleUseJust) != 0 ? static_cast<Alignment>(inHeaderDesc.btnFontStyle.just) : kFlushDefault;
+    info.sortOrder = inHeaderDesc.initialOrder;
+}
+
+OSStatus TListView::RemoveColumn(UInt32 inColumn)
+{
+    PX_REQUIRE(inColumn < GetNumColumns(), nullptr, OSStatus(paramErr));
+    {
+        const TableDataLock lock(fListData);
+        ColumnHeaderInfo& header = ColumnHeader(inColumn);
+        if (header.btnContent != nullptr) {
+            header.btnContent->Release();
+            header.btnContent = nullptr;
+        }
+    }
+    const UInt32 oldSort = fSortColumn;
+    const UInt32 oldDisclosure = fDisclosureColumn;
+    if (inColumn == fSortColumn)
+        SortColumn(kNoSortColumn);
+    if (inColumn == fDisclosureColumn)
+        DisclosureColumn(kNoDisclosureColumn);
+    const OSStatus status = TTableView::RemoveColumn(inColumn);
+    if (oldSort != kNoSortColumn && oldSort > inColumn)
+        --fSortColumn;
+    if (oldDisclosure != kNoDisclosureColumn && oldDisclosure > inColumn)
+        --fDisclosureColumn;
+    return status;
+}
+
+void TListView::MoveColumn(UInt32 inFrom, UInt32 inTo, bool inStretchLastColumn)
+{
+    const UInt32 numColumns = GetNumColumns();
+    if (inFrom == inTo || numColumns == 0)
+        return;
+    const UInt32 last = numColumns - 1;
+    const bool restretch = StretchLastColumn() && (inFrom == last || inTo == last) && inStretchLastColumn;
+    if (restretch)
+        ColumnWidth(last, static_cast<UInt16>(VisibleWidth(last, ContentBounds(), GetScrollPosition())), true);
+    TTableView::MoveColumn(inFrom, inTo);
+    if (restretch)
+        ColumnWidth(last, static_cast<UInt16>(VisibleWidth(last, ContentBounds(), GetScrollPosition())));
+    const auto follow = [&](UInt32 inIndex) {
+        if (inTo > inFrom && inIndex > inFrom && inIndex <= inTo)
+            return inIndex - 1;
+        if (inTo < inFrom && inIndex >= inTo && inIndex < inFrom)
+            return inIndex + 1;
+        return inIndex;
+    };
+    if (fSortColumn != kNoSortColumn) {
+        if (fSortColumn == inFrom) {
+            fSortColumn = kNoSortColumn;
+            SortColumn(inTo);
+        } else {
+            fSortColumn = follow(fSortColumn);
+        }
+    }
+    if (fDisclosureColumn != kNoDisclosureColumn)
+        fDisclosureColumn = fDisclosureColumn == inFrom ? inTo : follow(fDisclosureColumn);
+}
+
+UInt16 TListView::ColumnWidth(UInt32 inColumn) const
+{
+    const UInt16 width = TTableView::ColumnWidth(inColumn);
+    if (fDisclosureColumn != kNoDisclosureColumn && inColumn == fDisclosureColumn)
+        return static_cast<UInt16>(width - DisclosureAllowance());
+    return width;
+}
+
+SInt32 TListView::ColumnWidth(UInt32 inColumn, UInt16 inWidth, bool inRestrictWidth)
+{
+    if (!inRestrictWidth && inWidth == ColumnWidth(inColumn))
+        return 0;
+    if (inRestrictWidth && inColumn < GetNumColumns()) {
+        const ColumnHeaderInfo& header = ColumnHeader(inColumn);
+        inWidth = std::min(std::max(inWidth, header.minimumWidth), header.maximumWidth);
+    }
+    const bool stretchedLast = StretchLastColumn() && GetNumColumns() > 0 && inColumn == GetNumColumns() - 1;
+    if (!stretchedLast && fDisclosureColumn != kNoDisclosureColumn && inColumn == fDisclosureColumn) {
+        const SInt32 allowance = std::min<SInt32>(DisclosureAllowance(), kMaxColumnWidth - inWidth);
+        inWidth = static_cast<UInt16>(inWidth + std::max<SInt32>(0, allowance));
+    }
+    return TTableView::ColumnWidth(inColumn, inWidth);
+}
+
+void TListView::RefreshColumns(UInt32 inFirstCol, UInt32 inLastCol) const
+{
+    if (!Browser().Visible())
+        return;
+    TTableView::RefreshColumns(inFirstCol, inLastCol);
+    Browser().InvalidateRect(Bounds(kListViewHeaderRowPart));
+}
+
+void TListView::DisclosureColumn(UInt32 inColumn)
+{
+    if (inColumn >= GetNumColumns())
+        inColumn = kNoDisclosureColumn;
+    const UInt32 old = fDisclosureColumn;
+    if (old == inColumn)
+        return;
+    if (old != kNoDisclosureColumn) {
+        const UInt16 width = ColumnWidth(old);
+        fDisclosureColumn = kNoDisclosureColumn;
+        ColumnWidth(old, width, false);
+    }
+    if (inColumn != kNoDisclosureColumn) {
+        const UInt16 width = ColumnWidth(inColumn);
+        fDisclosureColumn = inColumn;
+        TTableView::ColumnWidth(
+            inColumn, static_cast<UInt16>(std::min<SInt32>(width + DisclosureAllowance(), kMaxColumnWidth)));
+    }
+    fDisclosureColumnDepth = fListData.TreeDepth();
+    RefreshColumns(std::min(old, inColumn), kTableEnd);
+}
+
+void TListView::DisclosureID(BrowserPropertyID inColumnID)
+{
+    if (inColumnID == DisclosureID() && fDisclosureColumn != kNoDisclosureColumn)
+        return;
+    DisclosureColumn(inColumnID == 0 ? kNoDisclosureColumn : fListData.ColumnIndex(inColumnID));
+}
+
+void TListView::SortColumn(UInt32 inColumn)
+{
+    if (inColumn >= GetNumColumns())
+        inColumn = kNoSortColumn;
+    else
+        PX_CHECK(DataProxy().GetSortProperty() != 0 && DataProxy().GetSortProperty() == fListData.ColumnID(inColumn));
+    if (inColumn != fSortColumn) {
+        const Rect header = Bounds(kListViewHeaderAndCornerPart);
+        for (UInt32 column : { fSortColumn, inColumn }) {
+            if (column == kNoSortColumn)
+                continue;
+            Rect button = header;
+            const Rect bounds = ColBounds(column, header, GetScrollPosition());
+            button.left = bounds.left;
+            button.right = bounds.right;
+            Browser().InvalidateRect(button);
+        }
+        fSortColumn = inColumn;
+    }
+    if (fSortColumn == kNoSortColumn)
+        return;
+    BrowserSortOrder order = 0;
+    {
+        const TableDataLock lock(fListData);
+        order = ColumnHeader(fSortColumn).sortOrder;
+    }
+    fListData.SetSortOrder(order, false);
+    SendMessage(kDataBrowserSortOrderChangedMsg, nullptr);
+}
+
+// Geometry
+
+void TListView::SetBounds(const Rect& inNewBounds, const Rect& inOldBounds)
+{
+    Rect newBounds = inNewBounds;
+    Rect oldBounds = inOldBounds;
+    newBounds.top = static_cast<SInt16>(newBounds.top + fHeaderBtnHeight);
+    oldBounds.top = static_cast<SInt16>(oldBounds.top + fHeaderBtnHeight);
+    TTableView::SetBounds(newBounds, oldBounds);
+    if (StretchLastColumn() && GetNumColumns() > 0) {
+        const UInt32 last = GetNumColumns() - 1;
+        ColumnWidth(last, static_cast<UInt16>(VisibleWidth(last, ContentBounds(), GetScrollPosition())));
+    }
+}
+
+void TListView::CalcBounds(UInt16 inPart, Rect& ioBounds) const
+{
+    const SInt16 header = static_cast<SInt16>(fHeaderBtnHeight);
+    switch (inPart) {
+    case kBrowserViewNoPart: ioBounds = Rect {}; return;
+    case kBrowserViewWholeViewPart: return;
+    case kListViewHeaderCornerPart:
+        ioBounds.bottom = static_cast<SInt16>(ioBounds.top + header);
+        ioBounds.left = ioBounds.right;
+        return;
+    case kListViewHeaderRowPart:
+    case kListViewHeaderAndCornerPart: ioBounds.bottom = static_cast<SInt16>(ioBounds.top + header); return;
+    case kListViewListAreaPart:
+    case kBrowserContentMetaPartLow:
+    case kBrowserContentMetaPartHigh:
+        ioBounds.top = static_cast<SInt16>(ioBounds.top + header);
+        TTableView::CalcBounds(kBrowserViewContentPart, ioBounds);
+        ioBounds.top = static_cast<SInt16>(ioBounds.top - header);
+        if (HasVScrollBar())
+            ioBounds.right = static_cast<SInt16>(ioBounds.right + Browser().GetScrollBarWidth());
+        return;
+    case kBrowserViewWholeContentPart:
+        TTableView::CalcBounds(inPart, ioBounds);
+        if (SInt32(ioBounds.bottom) + header <= kMaxCoordinate)
+            ioBounds.bottom = static_cast<SInt16>(ioBounds.bottom + header);
+        return;
+    default:
+        ioBounds.top = static_cast<SInt16>(ioBounds.top + header);
+        TTableView::CalcBounds(inPart, ioBounds);
+        return;
+    }
+}
+
+// The depth guard
+
+ListIndenter::ListIndenter(TListView& inList)
+    : TableResizer(inList)
+    , theList(&inList)
+{
+}
+
+ListIndenter::~ListIndenter()
+{
+    TListView& list = *theList;
+    const SInt32 delta = SInt32(list.ListData().TreeDepth()) - SInt32(list.DisclosureColumnDepth());
+    if (delta != 0 && list.DisclosureColumn() != kNoDisclosureColumn) {
+        const UInt32 column = list.DisclosureColumn();
+        list.RefreshColumns(column, kTableEnd);
+        const SInt32 width = list.ColumnWidth(column) + delta * list.GetDisclosureColumnPerDepthGap();
+        list.ColumnWidth(column, static_cast<UInt16>(std::clamp<SInt32>(width, 0, kMaxColumnWidth)));
+    }
+    list.DisclosureColumnDepth(list.ListData().TreeDepth());
+}
+
+TBrowserView* NewListView(IBrowser& inBrowser)
+{
+    return new TListView(inBrowser);
+}

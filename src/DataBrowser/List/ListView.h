@@ -1,0 +1,123 @@
+// The list style of the data browser: a table of rows and columns with a row of header buttons, a disclosure
+// column, a sort column, and columns that keep their header information and remembered sort order.
+#pragma once
+
+#include "DataBrowser/List/ListData.h"
+#include "DataBrowser/Table/ContentObjects.h"
+#include "DataBrowser/Table/TableView.h"
+
+/// The list view's own part codes.
+enum : UInt16 {
+    kListViewHeaderHitPart = 10,
+    kListViewHeaderCornerPart = 16,
+    kListViewHeaderRowPart = 32,
+    kListViewHeaderAndCornerPart = 48,
+    kListViewListAreaPart = 64,
+};
+
+/// The list view's column flags.
+enum : DataBrowserPropertyFlags {
+    kListViewMovableColumn = 0x20000,
+    kListViewSortableColumn = 0x40000,
+    kListViewTypeSelectColumn = 0x80000,
+    kListViewNoGapForIconInHeaderButton = 0x100000,
+};
+
+inline constexpr UInt32 kNoSortColumn = 0xFFFFFFFF;
+inline constexpr UInt32 kNoDisclosureColumn = 0xFFFFFFFF;
+
+class TListView : public TTableView {
+public:
+    enum DisclosureState : UInt32 {
+        kDSNormal = 0,
+        kDSPressed = 1,
+        kDSClosed = 2,
+        kDSMiddle = 3,
+        kDSOpened = 4,
+    };
+
+    /// What the list keeps of each column, as the column data of its table data.
+    struct ColumnHeaderInfo {
+        UInt16 minimumWidth;
+        UInt16 maximumWidth;
+        SInt16 titleOffset;
+        Alignment columnAlign;
+        BrowserObj* btnContent;
+        DataBrowserSortOrder sortOrder;
+        ThemeDrawState state;
+    };
+
+    explicit TListView(IBrowser& inBrowser);
+    ~TListView() override;
+
+    TListData& ListData() { return fListData; }
+    const TListData& ListData() const { return fListData; }
+    IDataProxy& DataProxy() override { return fListData; }
+    const IDataProxy& DataProxy() const override { return fListData; }
+    DataBrowserViewStyle ViewStyle() const override { return kDataBrowserListView; }
+
+    OSStatus SendMessage(SInt32 inMessage, void* ioParameters) override;
+    void SetBounds(const Rect& inNewBounds, const Rect& inOldBounds) override;
+    SInt16 GetMetricDefaultValue(UInt32 inMetric) const override;
+    void CalcBounds(UInt16 inPart, Rect& ioBounds) const override;
+    void RefreshColumns(UInt32 inFirstCol, UInt32 inLastCol) const override;
+    OSStatus RemoveColumn(UInt32 inColumn) override;
+    UInt16 ColumnWidth(UInt32 inColumn) const override;
+    SInt32 ColumnWidth(UInt32 inColumn, UInt16 inWidth) override { return ColumnWidth(inColumn, inWidth, false); }
+    void MoveColumn(UInt32 inFrom, UInt32 inTo) override { MoveColumn(inFrom, inTo, StretchLastColumn()); }
+    using TTableView::CalcBounds;
+
+    UInt16 HeaderBtnHeight() const { return fHeaderBtnHeight; }
+    OSStatus HeaderBtnHeight(UInt16 inHeight, bool inRedraw);
+    UInt32 SortColumn() const { return fSortColumn; }
+    BrowserPropertyID SortColumnID() const { return fListData.ColumnID(fSortColumn); }
+    void SortColumn(UInt32 inColumn);
+    UInt32 DisclosureColumn() const { return fDisclosureColumn; }
+    BrowserPropertyID DisclosureID() const { return fListData.ColumnID(fDisclosureColumn); }
+    void DisclosureColumn(UInt32 inColumn);
+    void DisclosureID(BrowserPropertyID inColumnID);
+    UInt32 DisclosureColumnDepth() const { return fDisclosureColumnDepth; }
+    void DisclosureColumnDepth(UInt32 inDepth) { fDisclosureColumnDepth = inDepth; }
+    bool ExpandingContainers() const { return fListData.ExpandingContainers(); }
+    void ExpandingContainers(bool inExpanding) { fListData.ExpandingContainers(inExpanding); }
+    SInt16 GetDisclosureColumnEdgeInset() const;
+    SInt16 GetDisclosureTriangleAndContentGap() const;
+    SInt16 GetDisclosureColumnPerDepthGap() const;
+
+    OSStatus AddColumn(UInt32 inPosition, DataBrowserListViewColumnDesc& ioColumnDesc);
+    void MoveColumn(UInt32 inFrom, UInt32 inTo, bool inStretchLastColumn);
+    SInt32 ColumnWidth(UInt32 inColumn, UInt16 inWidth, bool inRestrictWidth);
+    ColumnHeaderInfo& ColumnHeader(UInt32 inColumn);
+    const ColumnHeaderInfo& ColumnHeader(UInt32 inColumn) const;
+    void SetHeaderBtnData(UInt32 inColumn, const DataBrowserListViewHeaderDesc& inHeaderDesc);
+
+private:
+    /// Room for the triangle and the indentation at the current tree depth.
+    SInt16 DisclosureAllowance() const;
+    SInt16 BrowserMetric(UInt32 inMetric, SInt16 inDefault) const;
+    void AutoSizeColumns();
+    void SortOrderChanged();
+
+    DisclosureState fDisclosureButtonState = kDSNormal;
+    UInt32 fDisclosureButtonRow = 0;
+    TListData fListData;
+    UInt16 fHeaderBtnHeight = 0;
+    UInt32 fSortColumn = kNoSortColumn;
+    UInt32 fDisclosureColumn = kNoDisclosureColumn;
+    UInt32 fDisclosureColumnDepth = 0;
+};
+
+/// Follows the tree depth through a change: at its end the disclosure column widens or narrows by the per-depth gap
+/// for each level the tree gained or lost, then the scroll bars follow the table's size.
+class [[nodiscard]] ListIndenter : public TableResizer {
+public:
+    explicit ListIndenter(TListView& inList);
+    ~ListIndenter();
+
+private:
+    NonOwningSharedPtr<TListView> theList;
+};
+
+/// Either form of column description as the current one; -50 when the result's version is not 0.
+OSStatus ConvertListViewColumnDesc(const void* inColumnDesc, DataBrowserListViewColumnDesc& outDesc);
+void InitHeaderBtnFontInfo(ControlFontStyleRec& outFontStyle, const DataBrowserListViewHeaderDescObsolete& inHeader);

@@ -1,0 +1,190 @@
+// A list view of text columns through the public calls: rows that the client answers, row heights, the table's
+// data tags, selection by clicks and keys, type selection and drawing.
+#include "DataBrowser/List/ListView.h"
+#include "DataBrowser/Browser/Browser.h"
+#include "DataBrowser/Core/ItemData.h"
+#include "DataBrowser/Table/ContentObjects.h"
+#include "Support/Desk.h"
+#include "Windows/Geometry/WindowRects.h"
+
+#include <Platform/KyString.h>
+#include <Plexa/Plexa.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr Rect kContent { 100, 100, 400, 500 };
+constexpr Rect kBrowserBounds { 10, 10, 210, 310 };
+constexpr DataBrowserPropertyID kNameColumn = 'name';
+
+std::vector<std::string> gNames;
+UInt32 gDataCalls = 0;
+
+OSStatus AnswerName(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID inProperty, void* ioData, Boolean inSet)
+{
+    if (inSet || inProperty != kNameColumn)
+        return errDataBrowserPropertyNotSupported;
+    BrowserTextData::pointer record(ioData);
+    if (!record || inItem == 0 || inItem > gNames.size())
+        return errDataBrowserPropertyNotSupported;
+    ++gDataCalls;
+    KyStringRef name = KyStringCreateWithCString(nullptr, gNames[inItem - 1].c_str(), kKyStringEncodingUTF8);
+    record->_KyStringRef(name);
+    KyRelease(name);
+    return noErr;
+}
+
+class ListViewTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        gNames = { "kiwi", "Melon", "zebra" };
+        gDataCalls = 0;
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute | kWindowStandardHandlerAttribute,
+                      &kContent, &fWindow),
+            noErr);
+        ASSERT_EQ(CreateDataBrowserControl(fWindow, &kBrowserBounds, kDataBrowserListView, &fBrowser), noErr);
+        DataBrowserCallbacks callbacks {};
+        InitDataBrowserCallbacks(&callbacks);
+        callbacks.u.v1.itemDataCallback = &AnswerName;
+        ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+        AddColumn(kNameColumn, 0);
+        ShowWindow(fWindow);
+    }
+
+    void TearDown() override { DisposeWindow(fWindow); }
+
+    void AddColumn(DataBrowserPropertyID inProperty, UInt32 inPosition)
+    {
+        DataBrowserListViewColumnDesc column {};
+        column.propertyDesc = { inProperty, kTextPropertyType, 0 };
+        column.headerBtnDesc.minimumWidth = 60;
+        column.headerBtnDesc.maximumWidth = 200;
+        ASSERT_EQ(AddDataBrowserListViewColumn(fBrowser, &column, inPosition), noErr);
+    }
+
+    void AddNames(UInt32 inCount)
+    {
+        ASSERT_EQ(AddDataBrowserItems(fBrowser, kDataBrowserRootContainer, inCount, nullptr, 0), noErr);
+    }
+
+    TListView& List() { return *static_cast<TListView*>(TBrowser::FromControl(fBrowser)->View()); }
+
+    Desk fDesk;
+    WindowRef fWindow = nullptr;
+    ControlRef fBrowser = nullptr;
+};
+
+} // namespace
+
+TEST_F(ListViewTest, RowsFollowTheItemsAndTheRowHeightFollowsTheFont)
+{
+    AddNames(3);
+    EXPECT_EQ(List().GetNumRows(), 3u);
+    UInt16 height = 0;
+    ASSERT_EQ(GetDataBrowserTableViewRowHeight(fBrowser, &height), noErr);
+    ControlFontStyleRec style = TBrowser::FromControl(fBrowser)->FontStyle();
+    EXPECT_EQ(height, FontCache::FontStyle(&style).FullFontHeight() + 4);
+    DataBrowserTableViewRowIndex row = 0;
+    EXPECT_EQ(GetDataBrowserTableViewItemRow(fBrowser, 2, &row), noErr);
+    EXPECT_EQ(row, 1u);
+    EXPECT_EQ(GetDataBrowserTableViewItemRow(fBrowser, 9, &row), errDataBrowserItemNotFound);
+    DataBrowserItemID item = 0;
+    EXPECT_EQ(GetDataBrowserTableViewItemID(fBrowser, 2, &item), noErr);
+    EXPECT_EQ(item, 3u);
+}
+
+TEST_F(ListViewTest, TableTagsAnswerTheirErrors)
+{
+    AddNames(3);
+    EXPECT_EQ(SetDataBrowserTableViewHiliteStyle(fBrowser, 2), noErr);
+    DataBrowserTableViewHiliteStyle hilite = 7;
+    EXPECT_EQ(GetDataBrowserTableViewHiliteStyle(fBrowser, &hilite), noErr);
+    EXPECT_EQ(hilite, 0u) << "the list view starts without fill hiliting, and style 2 changed nothing";
+    EXPECT_EQ(SetDataBrowserTableViewNamedColumnWidth(fBrowser, 'none', 50), errDataBrowserPropertyNotFound);
+    DataBrowserPropertyFlags flags = 0;
+    EXPECT_EQ(GetDataBrowserPropertyFlags(fBrowser, 0, &flags), paramErr);
+    EXPECT_EQ(GetDataBrowserPropertyFlags(fBrowser, 'none', &flags), errDataBrowserPropertyNotFound);
+    UInt32 columns = 0;
+    EXPECT_EQ(GetDataBrowserTableViewColumnCount(fBrowser, &columns), noErr);
+    EXPECT_EQ(columns, 1u);
+    EXPECT_EQ(SetDataBrowserSortProperty(fBrowser, kNameColumn), noErr);
+    EXPECT_EQ(SetDataBrowserTableViewItemRow(fBrowser, 1, 2), paramErr) << "rows do not move under a sort property";
+    UInt32 size = 0;
+    EXPECT_EQ(
+        GetControlData(fBrowser, kControlNoPart, kDataBrowserTableViewColumnCountTag, 2, &columns, nullptr), paramErr);
+    (void)size;
+}
+
+TEST_F(ListViewTest, AddedColumnsKeepTheirPlaceAndWidth)
+{
+    AddColumn('size', 100);
+    UInt32 position = 0;
+    EXPECT_EQ(GetDataBrowserTableViewColumnPosition(fBrowser, 'size', &position), noErr);
+    EXPECT_EQ(position, 1u);
+    UInt16 width = 0;
+    EXPECT_EQ(GetDataBrowserTableViewNamedColumnWidth(fBrowser, 'size', &width), noErr);
+    EXPECT_EQ(width, 60 + (200 - 60) / 2);
+    EXPECT_EQ(RemoveDataBrowserTableViewColumn(fBrowser, 'size'), noErr);
+    EXPECT_EQ(GetDataBrowserTableViewColumnPosition(fBrowser, 'size', &position), errDataBrowserPropertyNotFound);
+}
+
+TEST_F(ListViewTest, TypingSelectsTheBestMatchingRow)
+{
+    AddNames(3);
+    const struct {
+        const char* typed;
+        DataBrowserItemID selected;
+    } cases[] = { { "m", 2 }, { "zz", 3 }, { "k", 1 } };
+    for (const auto& c : cases) {
+        KyStringRef typed = KyStringCreateWithCString(nullptr, c.typed, kKyStringEncodingUTF8);
+        EXPECT_TRUE(List().TypeSelect(typed));
+        KyRelease(typed);
+        EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, c.selected)) << c.typed;
+        UInt32 count = 0;
+        GetDataBrowserItemCount(fBrowser, kDataBrowserRootContainer, kBrowserItemIsSelected, true, &count);
+        EXPECT_EQ(count, 1u) << c.typed;
+    }
+}
+
+TEST_F(ListViewTest, ArrowKeysMoveTheSelectionAndAnchorMessagesAreArrows)
+{
+    AddNames(3);
+    EXPECT_EQ(List().KeyDown(0, kDownArrowCharCode, 0), kBrowserViewContentHitPart);
+    EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, 1)) << "a down arrow with nothing selected selects the first row";
+    EXPECT_EQ(MoveDataBrowserSelectionAnchor(fBrowser, 1, true), noErr);
+    EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, 1));
+    EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, 2));
+    EXPECT_EQ(MoveDataBrowserSelectionAnchor(fBrowser, 4, false), paramErr);
+    DataBrowserItemID first = 0;
+    DataBrowserItemID last = 0;
+    EXPECT_EQ(GetDataBrowserSelectionAnchor(fBrowser, &first, &last), noErr);
+    EXPECT_EQ(first, 1u);
+    EXPECT_EQ(last, 2u);
+    EXPECT_EQ(List().KeyDown(0, kLeftArrowCharCode, 0), kBrowserViewContentHitPart) << "rows have no left and right";
+}
+
+TEST_F(ListViewTest, DrawingAsksTheClientOncePerVisibleCell)
+{
+    gNames.assign(100000, "row");
+    AddNames(100000);
+    fDesk.Run();
+    const UInt32 firstDraw = gDataCalls;
+    EXPECT_GT(firstDraw, 0u);
+    EXPECT_LT(firstDraw, 100u) << "only visible rows are asked";
+    PxViewSetNeedsDisplay(reinterpret_cast<PxViewRef>(fBrowser), true);
+    fDesk.Run();
+    EXPECT_EQ(gDataCalls, firstDraw) << "cached cells are not asked again";
+    EXPECT_EQ(RevealDataBrowserItem(fBrowser, 50000, kNameColumn, 0), noErr);
+    DataBrowserTableViewRowIndex row = 0;
+    GetDataBrowserTableViewItemRow(fBrowser, 50000, &row);
+    EXPECT_EQ(row, 49999u);
+    UInt32 top = 0;
+    UInt32 left = 0;
+    GetDataBrowserScrollPosition(fBrowser, &top, &left);
+    EXPECT_GT(top, 32767u) << "content past 16 bits scrolls";
+}
