@@ -619,6 +619,30 @@ PLEXA_EXPORT void RUVSelectAll(RUVObject iRUVObject);
 PLEXA_EXPORT Boolean RUVIsSelectionEmpty(RUVObject iRUVObject);
 /// Scrolls the selection into view, its end or its start; a hidden object does so when it is shown.
 PLEXA_EXPORT void RUVShowSelection(RUVObject iRUVObject, Boolean iShowEnd);
+/// Scrolls the offset into view.
+PLEXA_EXPORT void RUVShowOffset(RUVObject iRUVObject, RUVOffset inOffset);
+
+/// What RUVScroll counts in: pixels, lines (16 pixels across) or views.
+typedef UInt32 RUVScrollUnit;
+enum PX_TYPED(RUVScrollUnit) {
+    kRUVScrollByPixels = 0,
+    kRUVScrollByLines = 1,
+    kRUVScrollByViews = 2,
+};
+/// Scrolls by the deltas given, positive towards the end of the text; each given delta becomes the distance
+/// actually scrolled.
+PLEXA_EXPORT OSStatus RUVScroll(RUVObject iRUVObject, RUVScrollUnit iVerticalScrollUnit,
+    RUVScrollUnit iHorizontalScrollUnit, SInt32* ioVerticalDelta, SInt32* ioHorizontalDelta);
+/// Whether the scroll bars stay active while the object is not focused.
+PLEXA_EXPORT OSStatus RUVSetScrollbarState(RUVObject iRUVObject, Boolean iActiveState);
+/// As RUVGetLineMetrics, with the ascent, descent and leading (each may be null).
+PLEXA_EXPORT OSStatus RUVGetAllLineMetrics(RUVObject iRUVObject, UInt32 iLineNumber, Fixed* oLineWidth,
+    Fixed* oLineHeight, SInt16* oAscent, SInt16* oDescent, SInt16* oLeading);
+/// RUVPointToOffset for a point in floating coordinates (truncated).
+PLEXA_EXPORT OSStatus RUVPxPointToOffset(RUVObject iRUVObject, const PxPoint* iPxPoint, RUVOffset* oOffset);
+PLEXA_EXPORT OSStatus RUVOffsetToPxPoint(RUVObject iRUVObject, RUVOffset iOffset, PxPoint* oPxPoint);
+/// Lays the whole text out again and redraws it.
+PLEXA_EXPORT void RUVRecalcTextLayout(RUVObject iRUVObject);
 
 // Classic events.
 

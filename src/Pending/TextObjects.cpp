@@ -1,4 +1,4 @@
-// What the event handlers of a text object call that is not built yet: the font menu object and scrolling by lines.
+// What the event handlers of a text object call that is not built yet: the font menu object.
 
 #include "Dozazirudu/Document/FontMenuObject.h"
 #include "Dozazirudu/Document/ObjectHandlerSupport.h"
@@ -21,11 +21,6 @@ OSStatus RUVPrepareFontMenu(RUVObject /*iRUVObject*/, RUVFontMenuObject /*iFontM
 
 OSStatus RUVDoFontMenuSelection(
     RUVObject /*iRUVObject*/, RUVFontMenuObject /*iFontMenuObject*/, MenuID /*iMenuID*/, MenuItemIndex /*iMenuItem*/)
-{
-    return eventNotHandledErr;
-}
-
-OSStatus ScrollObjectByLines(RUVObject /*inObject*/, SInt32* /*ioVertical*/, SInt32* /*ioHorizontal*/)
 {
     return eventNotHandledErr;
 }

@@ -248,6 +248,8 @@ void OpaqueRUVObject::SetUpFields(RUVFrameOptions inOptions, WindowRef inWindow,
     }
     if (HasOption(inOptions, kRUVPxTextViewMask))
         fHasVScrollBar = fHasHScrollBar = false;
+    else if (inWindow != nullptr)
+        MakeScrollBars();
 }
 
 void OpaqueRUVObject::ListSupportedTypes()
@@ -387,6 +389,7 @@ void OpaqueRUVObject::Free()
     fChangeCount.Reset();
     fDoCounters.Reset();
     fRedoUndoCounters.Reset();
+    FreeScrollBars();
     ReleaseAndClear(fDefaultHandlerDictionary);
     ReleaseAndClear(fPxObjectRef);
     ReleaseAndClear(fStandardObjectRef);

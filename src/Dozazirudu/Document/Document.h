@@ -5,6 +5,7 @@
 
 #include "Dozazirudu/Engine/Dozazirudu.h"
 
+#include <Plexa/ControlTypes.h>
 #include <Plexa/EventTargets.h>
 #include <Plexa/EventTimers.h>
 #include <Plexa/UnicodeTextObjects.h>
@@ -108,6 +109,41 @@ struct CCallback {
     const void* fTempDataPtr = nullptr;
     UInt32 fTempDataLength = 0;
     CDozaziruduIOSuite* fSuite = nullptr;
+};
+
+/// One of a document's scroll bars: a scroll-bar control whose reference is this record, and the values last set.
+class CScrollBar {
+public:
+    /// Takes the control, whose reference becomes this record and whose action tracks the document.
+    void IScrollBar(ControlRef sBar, RUVObject document);
+    void xFree();
+    Boolean HasControl() const { return fScrollBar != nullptr; }
+    operator ControlRef() const { return fScrollBar; }
+    void SetControlReference(PxRefCon inRefCon);
+    SInt32 GetControlValue() const;
+    SInt32 GetControlMaximum() const;
+    SInt32 GetOldValue() const { return fOldVal; }
+    RUVObject GetControlDocument() const { return fDocument; }
+    /// A negative maximum is 0; the bar is drawn when it changes.
+    void SetMaxValue(SInt32 maxVal);
+    void SetTheControlViewSize(SInt32 inSize);
+    void SetControlValue(SInt32 val);
+    ControlPartCode Track(Point inWhere);
+    ControlPartCode TestControl(Point inWhere) const;
+    void Draw();
+    void MoveControl(SInt16 h, SInt16 v);
+    void SizeControl(SInt16 width, SInt16 height);
+    void ShowControl();
+    void HideControl();
+
+    Boolean fIsVert = false;
+    SInt32 fOldVal = 0;
+    SInt32 fCurrVal = 0;
+    GrafPtr fGPort = nullptr;
+    ControlRef fScrollBar = nullptr;
+    SInt32 fMaxVal = 0;
+    RUVObject fDocument = nullptr;
+    ControlActionUPP fActionUPP = nullptr;
 };
 
 /// The keys that move about without changing the text: home, end, the page keys and the arrows.
@@ -242,9 +278,49 @@ struct OpaqueRUVObject : public DozaziruduBaseObject {
     void ZoomWindowEvent(SInt16 inPart);
     OSStatus GetTextRectBounds(TLongRect* outTextRect);
     OSStatus TextRectBounds(TLongRect* outTextRect, Boolean inSumLineHeights);
-    /// Brings the scroll bars up to date; an object without any has nothing to do.
-    void AdjustControls(Boolean /*needsResize*/, Boolean /*checkMaxVal*/) { }
+    // Scroll bars.
+    /// Makes the bars that were asked for in the window's port; an old control goes first.
+    void MakeScrollBars();
+    void FreeScrollBars();
+    void CalcScrollBarsRects(Rect* vRect, Rect* hRect) const;
+    void GrowBoxRect(Rect* outRect) const;
+    void AdjustScrollSizes();
+    /// Brings the bars and the client's scroll information up to date with the text and its scrolled position.
+    void AdjustControls(Boolean needsResize, Boolean checkMaxVal);
+    void AdjustSingleScrollbar(Boolean isVert, Boolean checkMaxVal, Boolean ignoreScrollInfoUPP);
+    void ActivateScrollBars(Boolean becomingActive);
+    void SetScrollBarActiveState(Boolean inState);
+    void InvalidateScrollBars(Boolean eraseNow);
+    void DrawGrowBox();
+    void TrackScrollBarAction(ControlRef control, SInt16 part);
+    /// The bar a point in the document port falls on, which then tracks the mouse; whether one did.
+    Boolean TrackScrollBarClick(Point inLocalPoint);
+    CScrollBar* ScrollBarOf(Boolean isVert) { return isVert ? &fVScroll : &fHScroll; }
+    Boolean WantsScrollBar(Boolean isVert) const { return isVert ? fHasVScrollBar : fHasHScrollBar; }
+    SInt32 GetMaxScrollValueFromDocument(Boolean isVert) const
+    {
+        return isVert ? fVerticalScrollMax : fHorizontalScrollMax;
+    }
+    void RememberMaxScrollValueInDocument(SInt32 inMax, Boolean isVert)
+    {
+        (isVert ? fVerticalScrollMax : fHorizontalScrollMax) = inMax;
+    }
+    SInt32 GetPrevScrollValueFromDocument(Boolean isVert) const { return isVert ? fPrevVScrollVal : fPrevHScrollVal; }
+    void RememberScrolledValueInDocument(SInt32 inValue, Boolean isVert)
+    {
+        (isVert ? fPrevVScrollVal : fPrevHScrollVal) = inValue;
+    }
+
+    // Scrolling and showing.
     void ShowSelection(Boolean matchPrevious, Boolean showSelEnd);
+    void ShowOffset(RUVOffset inOffset);
+    Boolean ShouldScroll() const;
+    /// Home, End and the page keys scroll without moving the selection.
+    void CheckScrollKeys(UInt8 inKey);
+    /// The page step of a selection extended by shift and option with an up or down arrow; whether it scrolled.
+    Boolean DoPageScroll(UInt16 inKey);
+    /// Scrolls the engine by the amount, which the display clamps to the text.
+    void ScrollEngine(TLongPoint inAmount);
 
     // Drawing, focus and idle.
     void ForceUpdate();
@@ -286,6 +362,8 @@ struct OpaqueRUVObject : public DozaziruduBaseObject {
     CDozazirudu* fDozazirudu = nullptr;
     Boolean fHasVScrollBar = false;
     Boolean fHasHScrollBar = false;
+    CScrollBar fVScroll;
+    CScrollBar fHScroll;
     RUVFrameOptions fDebugSaveOptions = 0;
     Boolean fGAState = false;
     Boolean isTheFirstCommandInGrouping = false;

@@ -197,14 +197,10 @@ void OpaqueRUVObject::UpdateEvent()
 
 void OpaqueRUVObject::DrawEachControl()
 {
-    // The object makes no scroll-bar controls; the grow box is the window's own.
-    GrafPtr port = GetDocumentPort();
-    if (port == nullptr || !fDrawGrowIcon || !DrawingIntoWindow())
-        return;
-    TempRegion clip;
-    GetPortClipRegion(port, clip);
-    if (RectInRgn(&fDocViewRect, clip))
-        DrawGrowIcon(fWindow);
+    for (CScrollBar* bar : { &fVScroll, &fHScroll })
+        if (bar->HasControl())
+            bar->Draw();
+    DrawGrowBox();
 }
 
 void OpaqueRUVObject::DisplayChanged(const CDisplayChanges& inChanges)
@@ -251,20 +247,6 @@ void OpaqueRUVObject::SetDwContextRef(DwContextRef inContext)
         DisplayChanged(changes);
 }
 
-void OpaqueRUVObject::ShowSelection(Boolean matchPrevious, Boolean showSelEnd)
-{
-    CDozaziruduDisplay* display = fDozazirudu->GetDisplay();
-    if (display == nullptr || fAutoScrollBehaviorValue == 1)
-        return;
-    Rect view {};
-    display->GetViewRect(&view);
-    TLongPoint amount {};
-    if (!display->IsSelectionVisible(view, &amount, matchPrevious, showSelEnd, nullptr, false)) {
-        display->Scroll(&amount);
-        AdjustControls(false, false);
-    }
-}
-
 // Focus, visibility and the font panel.
 
 void OpaqueRUVObject::Focus(Boolean inBecomingFocused)
@@ -273,6 +255,7 @@ void OpaqueRUVObject::Focus(Boolean inBecomingFocused)
         return;
     fDozazirudu->Focus(inBecomingFocused, true);
     fActiv = inBecomingFocused;
+    ActivateScrollBars(inBecomingFocused);
     if (!IsCompositing()) {
         SyncCaretState(inBecomingFocused);
         if (!inBecomingFocused)
@@ -517,11 +500,7 @@ void RUVFocus(RUVObject iRUVObject, Boolean iBecomingFocused)
 
 OSStatus RUVActivate(RUVObject iRUVObject, RUVFrameID /*iRUVFrameID*/, Boolean iActivationState)
 {
-    PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL", "ruvSetScrollbarState_paramErr", OSStatus { paramErr });
-    PX_REQUIRE_AS(IsFunctionEnabled(iRUVObject), "iRUVObject->fDozazirudu->IsFunctionEnabled()",
-        "ruvSetScrollbarState_Disabled", OSStatus { kRUVFunctionDisabledErr });
-    iRUVObject->fScrollBarActiveState = iActivationState;
-    return noErr;
+    return RUVSetScrollbarState(iRUVObject, iActivationState);
 }
 
 void RUVIdle(RUVObject iRUVObject)

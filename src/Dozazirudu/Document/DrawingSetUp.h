@@ -4,6 +4,8 @@
 
 #include "Dozazirudu/Common/TempRegions.h"
 
+#include <Platform/SketchaPorts.h>
+
 struct OpaqueRUVObject;
 
 class PrepareToDraw {
@@ -18,4 +20,21 @@ private:
     GrafPtr fSavedPort = nullptr;
     Boolean fClipNarrowed = false;
     RgnHandle fSavedClip = nullptr;
+};
+
+/// Keeps the current port and makes another current (none: keeps it) for as long as it lives.
+class CPortSwitch {
+public:
+    explicit CPortSwitch(GrafPtr inPort)
+    {
+        GetPort(&fSaved);
+        if (inPort != nullptr)
+            SetPort(inPort);
+    }
+    ~CPortSwitch() { SetPort(fSaved); }
+    CPortSwitch(const CPortSwitch&) = delete;
+    CPortSwitch& operator=(const CPortSwitch&) = delete;
+
+private:
+    GrafPtr fSaved = nullptr;
 };

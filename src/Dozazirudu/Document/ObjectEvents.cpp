@@ -4,6 +4,7 @@
 #include "Dozazirudu/Attributes/Rulers.h"
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/Document/DrawingSetUp.h"
 #include "Dozazirudu/Document/EditCommand.h"
 #include "Dozazirudu/Document/ObjectHandlerSupport.h"
 #include "Dozazirudu/Engine/TSMDozazirudu.h"
@@ -156,8 +157,11 @@ void OpaqueRUVObject::PerformKey(TKeyDownParams& ioParams, const EventRecord& in
 void OpaqueRUVObject::ShowKeyResult(const TKeyDownParams& inParams, const EventRecord& inEvent)
 {
     UInt8 key = static_cast<UInt8>(inEvent.message & charCodeMask);
-    if (inParams.flags == kKeyDownNothing)
+    if (inParams.flags == kKeyDownNothing) {
+        // Nothing was done: the key may scroll the document.
+        CheckScrollKeys(key);
         return;
+    }
     CDozaziruduDisplay* display = fDozazirudu->GetDisplay();
     if (display != nullptr && display->GetDirection() == kDirectionRightToLeft) {
         if (key == kLeftArrowKey)
@@ -169,6 +173,8 @@ void OpaqueRUVObject::ShowKeyResult(const TKeyDownParams& inParams, const EventR
     if ((inEvent.modifiers & shiftKey) == 0) {
         showEnd = key != kUpArrowKey && key != kLeftArrowKey;
     } else {
+        if ((inEvent.modifiers & optionKey) != 0 && (key == kUpArrowKey || key == kDownArrowKey) && DoPageScroll(key))
+            return;
         const CSelection* selection = fDozazirudu->GetSelection();
         const Boolean reducing = selection != nullptr && selection->IsReducingSelection();
         if (key == kLeftArrowKey && reducing)
@@ -288,9 +294,11 @@ void OpaqueRUVObject::Click(const EventRecord& inEvent)
     GlobalToLocal(&where);
     Rect view {};
     fDozazirudu->GetViewRect(&view);
-    // Outside the text lie the scroll bars, which an object without any does not have.
+    // Outside the text lie the scroll bars.
     if (PtInRect(where, &view))
         TrackClick(inEvent);
+    else
+        TrackScrollBarClick(where);
 }
 
 void RUVClick(RUVObject iRUVObject, const EventRecord* iEvent)

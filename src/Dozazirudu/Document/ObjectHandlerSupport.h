@@ -1,6 +1,8 @@
-// What the classic event entries and the event handlers of a text object share: the commands they answer, a port
-// made current for a scope, and the calls into the object's scrolling and styles that the handlers make.
+// What the classic event entries and the event handlers of a text object share: the commands they answer and the
+// calls into the object's scrolling and styles that the handlers make.
 #pragma once
+
+#include "Dozazirudu/Document/DrawingSetUp.h"
 
 #include <Platform/SketchaPorts.h>
 #include <Plexa/Events.h>
@@ -21,22 +23,6 @@ enum : UInt32 {
 
 /// The class of the font panel's events.
 constexpr OSType kEventClassFontPanel = 'font';
-
-/// Keeps the current port and makes another current for as long as it lives.
-class CPortSwitch {
-public:
-    explicit CPortSwitch(GrafPtr inPort)
-    {
-        GetPort(&fSaved);
-        SetPort(inPort);
-    }
-    ~CPortSwitch() { SetPort(fSaved); }
-    CPortSwitch(const CPortSwitch&) = delete;
-    CPortSwitch& operator=(const CPortSwitch&) = delete;
-
-private:
-    GrafPtr fSaved = nullptr;
-};
 
 /// Scrolls the text by lines, vertically and horizontally, towards its end for positive amounts; the distances
 /// actually scrolled come back.

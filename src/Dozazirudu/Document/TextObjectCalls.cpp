@@ -286,6 +286,7 @@ OSStatus RUVSetSelection(RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffset
     TCharOffsetRange current {};
     engine->GetSelectionRange(&current);
     engine->SetSelectionRange(range, !(range == current), !engine->KeyboardSyncDisabled(), true);
+    iRUVObject->UpdateTFP();
     return noErr;
 }
 
@@ -309,19 +310,6 @@ OSStatus RUVGetLineCount(RUVObject iRUVObject, ItemCount* oLineTotal)
     if (!engine->GetVisibilityState())
         engine->GetFormatter()->FormatAll();
     *oLineTotal = static_cast<ItemCount>(engine->GetFormatter()->CountLines());
-    return noErr;
-}
-
-OSStatus RUVGetLineMetrics(RUVObject iRUVObject, UInt32 iLineNumber, Fixed* oLineWidth, Fixed* oLineHeight)
-{
-    PX_REQUIRE(IsValid(iRUVObject) && oLineWidth != nullptr && oLineHeight != nullptr, "ruvGetLineMetrics_paramErr",
-        OSStatus { paramErr });
-    SInt16 ascent = 0;
-    SInt16 descent = 0;
-    SInt16 leading = 0;
-    PX_TRY(iRUVObject->fDozazirudu->GetLineMetrics(
-               iLineNumber, oLineWidth, oLineHeight, &ascent, &descent, &leading, true),
-        "ruvGetLineMetrics_getLineMetrics");
     return noErr;
 }
 

@@ -290,6 +290,7 @@ OSStatus OpaqueRUVObject::BindToDocumentPort(WindowRef inOldWindow, Boolean inIn
         RemoveIdleProcedure();
         RemoveIdleMenuHandler();
         RemoveWindowClosedSafetyNet();
+        FreeScrollBars();
         fDozazirudu->ReleaseDwContextRef(true);
         StopAndDetachMovies(nullptr);
         fDozazirudu->SetTextPort(nullptr);
@@ -304,6 +305,7 @@ OSStatus OpaqueRUVObject::BindToDocumentPort(WindowRef inOldWindow, Boolean inIn
         display->SetDisplayIsWindow(inIntoWindow);
     fDozazirudu->CreateDwContextRef(port);
     PrepareToDraw drawing(this);
+    MakeScrollBars();
     WindowResized();
     if (fDozazirudu->GetVisibilityState() && (fActiv || fScrollBarActiveState)) {
         AdjustControls(true, true);
@@ -641,10 +643,21 @@ OSStatus RUVGetPxRect(RUVObject iRUVObject, RUVRectKey iRUVRectKey, PxRect* oRec
     case kRUVDestinationRectKey: engine->GetFrames()->GetDestinationBounds(&result); break;
     case kRUVTextRectKey: PX_PROPAGATE(iRUVObject->GetTextRectBounds(&result)); break;
     case kRUVVerticalScrollBarRectKey:
-    case kRUVHorizontalScrollBarRectKey:
-        // No scroll-bar control is made for an object, so neither rectangle has an area.
+    case kRUVHorizontalScrollBarRectKey: {
+        const Boolean isVert = iRUVRectKey == kRUVVerticalScrollBarRectKey;
+        if (!iRUVObject->ScrollBarOf(isVert)->HasControl())
+            return noErr;
+        Rect view {};
+        engine->GetViewRect(&view);
+        result =
+            TLongRect(isVert ? frame.top : view.bottom, isVert ? view.right : frame.left, frame.bottom, frame.right);
         break;
+    }
     case kRUVScrollableTextRectKey: {
+        if (iRUVObject->fHScroll.HasControl() && !iRUVObject->isWrapAroundViewRect()) {
+            PX_PROPAGATE(iRUVObject->GetTextRectBounds(&result));
+            break;
+        }
         SInt32 height = 0;
         if (engine->GetDisplay() != nullptr)
             engine->GetDisplay()->GetTotalLineHight(&height);

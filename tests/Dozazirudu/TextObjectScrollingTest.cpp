@@ -1,0 +1,242 @@
+// Scrolling text objects: their own scroll bars beside the frame, following the text and scrolling it when clicked,
+// the client's scroll information, RUVScroll by pixels, lines and views, the scroll keys, and points in floating
+// coordinates.
+
+#include "TextObjectFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <Plexa/Controls.h>
+#include <Plexa/Windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr SInt16 kThumbPart = 129;
+constexpr SInt16 kDownArrowPart = 21;
+constexpr SInt16 kPageDownPart = 23;
+
+std::u16string ManyLines(int inCount, std::u16string_view inLine = u"a line of text")
+{
+    std::u16string text;
+    for (int line = 0; line < inCount; ++line) {
+        text += inLine;
+        text += u'\r';
+    }
+    return text;
+}
+
+struct ScrollingFixture : ::testing::Test {
+    static constexpr SInt16 kWidth = 300;
+    static constexpr SInt16 kHeight = 200;
+
+    void SetUp() override { Make(kRUVWantVScrollBarMask | kRUVWantHScrollBarMask); }
+    void Make(RUVFrameOptions inOptions)
+    {
+        const Rect bounds { 100, 100, 100 + kHeight, 100 + kWidth };
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &fWindow), noErr);
+        ASSERT_EQ(RUVNewObject(nullptr, fWindow, nullptr, inOptions, 0, 0, 0, &fObject, nullptr, nullptr), noErr);
+    }
+    void TearDown() override
+    {
+        RUVDeleteObject(fObject);
+        DisposeWindow(fWindow);
+    }
+    OSStatus Set(std::u16string_view inText)
+    {
+        return RUVSetData(fObject, 'utxt', inText.data(), inText.size() * sizeof(char16_t), 0, kRUVEndOffset);
+    }
+    /// The text, shown from its start.
+    void Fill(std::u16string_view inText)
+    {
+        ASSERT_EQ(Set(inText), noErr);
+        ASSERT_EQ(RUVSetSelection(fObject, 0, 0), noErr);
+        RUVShowSelection(fObject, false);
+        ASSERT_EQ(VerticalScrolled(), 0);
+    }
+    SInt32 VerticalScrolled() const { return fObject->fDozazirudu->GetFrames()->GetVScrolledPix(); }
+    SInt32 HorizontalScrolled() const { return fObject->fDozazirudu->GetFrames()->GetHScrolledPix(); }
+    SInt32 ScrollLines(SInt32 inLines)
+    {
+        SInt32 delta = inLines;
+        EXPECT_EQ(RUVScroll(fObject, kRUVScrollByLines, kRUVScrollByPixels, &delta, nullptr), noErr);
+        return delta;
+    }
+    SInt32 LastLineBottom() { return fObject->fDozazirudu->GetFrames()->GetTotalHeight(); }
+
+    WindowRef fWindow = nullptr;
+    RUVObject fObject = nullptr;
+};
+
+}
+
+TEST_F(ScrollingFixture, BarsSitBesideTheFrameAndOverhangItByOnePixel)
+{
+    Rect vertical {};
+    Rect horizontal {};
+    ASSERT_TRUE(fObject->fVScroll.HasControl());
+    ASSERT_TRUE(fObject->fHScroll.HasControl());
+    GetControlBounds(fObject->fVScroll, &vertical);
+    GetControlBounds(fObject->fHScroll, &horizontal);
+    const SInt16 adjust = OpaqueRUVObject::GetScrollbarWidthAdjust();
+    EXPECT_EQ(vertical.right - vertical.left, adjust + 1);
+    EXPECT_EQ(vertical.top, -1);
+    EXPECT_EQ(vertical.right, kWidth + 1);
+    // The vertical bar stops above the horizontal one, which runs the full width.
+    EXPECT_EQ(vertical.bottom, horizontal.top + 1);
+    EXPECT_EQ(horizontal.bottom - horizontal.top, adjust + 1);
+    EXPECT_EQ(horizontal.left, -1);
+    EXPECT_EQ(horizontal.right, kWidth + 1);
+
+    PxRect rect {};
+    ASSERT_EQ(RUVGetPxRect(fObject, kRUVVerticalScrollBarRectKey, &rect), noErr);
+    EXPECT_EQ(rect.origin.x, static_cast<float>(kWidth - adjust));
+    EXPECT_EQ(rect.size.width, static_cast<float>(adjust));
+    ASSERT_EQ(RUVGetPxRect(fObject, kRUVHorizontalScrollBarRectKey, &rect), noErr);
+    EXPECT_EQ(rect.origin.y, static_cast<float>(kHeight - adjust));
+}
+
+TEST_F(ScrollingFixture, TheBarFollowsTheTextAndItsScrolledPosition)
+{
+    Fill(ManyLines(60));
+    Rect view {};
+    fObject->fDozazirudu->GetViewRect(&view);
+    const SInt32 max = GetControl32BitMaximum(fObject->fVScroll);
+    EXPECT_EQ(max, LastLineBottom() - (view.bottom - view.top));
+    EXPECT_GT(max, 0);
+    const SInt32 moved = ScrollLines(3);
+    EXPECT_GT(moved, 0);
+    EXPECT_EQ(GetControl32BitValue(fObject->fVScroll), moved);
+    EXPECT_EQ(ScrollLines(-3), -moved);
+    EXPECT_EQ(GetControl32BitValue(fObject->fVScroll), 0);
+
+    // A text shorter than the view: no range on the bar, a negative maximum for the client.
+    ASSERT_EQ(Set(u"short"), noErr);
+    EXPECT_EQ(GetControl32BitMaximum(fObject->fVScroll), 0);
+    EXPECT_LT(fObject->GetMaxScrollValueFromDocument(true), 0);
+}
+
+TEST_F(ScrollingFixture, ClicksOnTheBarScrollByArrowPageAndThumb)
+{
+    Fill(ManyLines(80));
+    Rect view {};
+    fObject->fDozazirudu->GetViewRect(&view);
+    ControlRef bar = fObject->fVScroll;
+    fObject->TrackScrollBarAction(bar, kDownArrowPart);
+    EXPECT_EQ(VerticalScrolled(), 16);
+    fObject->TrackScrollBarAction(bar, kPageDownPart);
+    EXPECT_EQ(VerticalScrolled(), 16 + (view.bottom - view.top));
+
+    // The thumb at the bottom goes to the very end, at the top to the very start.
+    SetControl32BitValue(bar, GetControl32BitMaximum(bar));
+    fObject->TrackScrollBarAction(bar, kThumbPart);
+    EXPECT_EQ(VerticalScrolled(), GetControl32BitMaximum(bar));
+    SetControl32BitValue(bar, 0);
+    fObject->TrackScrollBarAction(bar, kThumbPart);
+    EXPECT_EQ(VerticalScrolled(), 0);
+}
+
+TEST_F(ScrollingFixture, RUVScrollAnswersTheDistanceActuallyScrolled)
+{
+    EXPECT_EQ(RUVScroll(fObject, kRUVScrollByLines, kRUVScrollByLines, nullptr, nullptr), noErr);
+    Fill(ManyLines(40));
+    SInt32 vertical = 1;
+    ASSERT_EQ(RUVScroll(fObject, kRUVScrollByViews, kRUVScrollByPixels, &vertical, nullptr), noErr);
+    Rect view {};
+    fObject->fDozazirudu->GetViewRect(&view);
+    EXPECT_EQ(vertical, view.bottom - view.top);
+    vertical = 100000;
+    ASSERT_EQ(RUVScroll(fObject, kRUVScrollByPixels, kRUVScrollByPixels, &vertical, nullptr), noErr);
+    EXPECT_EQ(VerticalScrolled(), GetControl32BitMaximum(fObject->fVScroll));
+    // At the bottom already: nothing more.
+    EXPECT_EQ(ScrollLines(3), 0);
+
+    // Lines across are 16 pixels each.
+    const RUVControlTag tag = kRUVWordWrapStateTag;
+    RUVControlData noWrap {};
+    noWrap.uValue = kRUVNoAutoWrap;
+    ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &noWrap), noErr);
+    ASSERT_EQ(Set(ManyLines(3, std::u16string(200, u'w'))), noErr);
+    SInt32 across = 2;
+    ASSERT_EQ(RUVScroll(fObject, kRUVScrollByPixels, kRUVScrollByLines, nullptr, &across), noErr);
+    EXPECT_EQ(across, 32);
+    EXPECT_EQ(HorizontalScrolled(), 32);
+    EXPECT_EQ(GetControl32BitValue(fObject->fHScroll), 32);
+}
+
+TEST_F(ScrollingFixture, ScrollKeysMoveTheViewAndNotTheSelection)
+{
+    Fill(ManyLines(80));
+    fObject->CheckScrollKeys(12);
+    EXPECT_GT(VerticalScrolled(), 0);
+    fObject->CheckScrollKeys(4);
+    EXPECT_EQ(VerticalScrolled(), GetControl32BitMaximum(fObject->fVScroll));
+    fObject->CheckScrollKeys(1);
+    EXPECT_EQ(VerticalScrolled(), 0);
+    RUVOffset start = 9;
+    RUVOffset end = 9;
+    RUVGetSelection(fObject, &start, &end);
+    EXPECT_EQ(start, 0U);
+    EXPECT_EQ(end, 0U);
+}
+
+TEST_F(ScrollingFixture, PageDownWithoutBarOrCallbackDoesNotScroll)
+{
+    RUVDeleteObject(fObject);
+    DisposeWindow(fWindow);
+    Make(0);
+    Fill(ManyLines(80));
+    fObject->CheckScrollKeys(12);
+    EXPECT_EQ(VerticalScrolled(), 0);
+    fObject->CheckScrollKeys(4);
+    EXPECT_GT(VerticalScrolled(), 0);
+}
+
+TEST_F(ScrollingFixture, TheBarsStayActiveOnlyWhenAskedAndNotForAHiddenObject)
+{
+    RUVFocus(fObject, false);
+    EXPECT_FALSE(IsControlActive(fObject->fVScroll));
+    ASSERT_EQ(RUVSetScrollbarState(fObject, true), noErr);
+    EXPECT_TRUE(IsControlActive(fObject->fVScroll));
+    const RUVControlTag tag = kRUVVisibilityTag;
+    RUVControlData hidden {};
+    ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &hidden), noErr);
+    EXPECT_EQ(RUVSetScrollbarState(fObject, false), paramErr);
+    EXPECT_TRUE(fObject->fScrollBarActiveState);
+}
+
+TEST_F(TextObjectFixtureBase, TheClientLearnsOfScrollingWithoutBars)
+{
+    struct Report {
+        SInt32 value;
+        SInt32 maximum;
+        UInt32 orientation;
+    };
+    static std::vector<Report> reports;
+    reports.clear();
+    RUVRegisterScrollInfoProc(
+        fObject,
+        [](SInt32 inValue, SInt32 inMax, UInt32 inOrientation, SInt32) {
+            reports.push_back({ inValue, inMax, inOrientation });
+        },
+        0);
+    ASSERT_EQ(Set(u"short"), noErr);
+    fObject->AdjustControls(false, true);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.front().orientation, 1U);
+    EXPECT_LT(reports.front().maximum, 0);
+
+    // Points in floating coordinates are truncated, and outside the frame are refused with the offset stored.
+    RUVOffset offset = 99;
+    const PxPoint inside { 1.9f, 2.5f };
+    EXPECT_EQ(RUVPxPointToOffset(fObject, &inside, &offset), noErr);
+    EXPECT_EQ(offset, 0U);
+    const PxPoint outside { 2.0f, static_cast<float>(kHeight + 40) };
+    EXPECT_NE(RUVPxPointToOffset(fObject, &outside, &offset), noErr);
+    PxPoint point {};
+    ASSERT_EQ(RUVOffsetToPxPoint(fObject, 5, &point), noErr);
+    EXPECT_GT(point.x, 0.0f);
+    EXPECT_EQ(RUVOffsetToPxPoint(fObject, 6, &point), paramErr);
+}
