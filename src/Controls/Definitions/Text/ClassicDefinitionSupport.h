@@ -4,9 +4,13 @@
 
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
+#include "ToolboxUtils/Drawing/PortUtilities.h"
 
 #include <Platform/Collections.h>
+#include <Platform/SketchaPorts.h>
 #include <Plexa/ControlDefProcs.h>
+#include <Plexa/Private/ViewsPrivate.h>
+#include <Plexa/Views.h>
 
 #include <cstring>
 #include <optional>
@@ -73,3 +77,34 @@ OSStatus AnswerValue(ControlDataAccessRec& ioAccess, const Value& inValue, Answe
     std::memcpy(ioAccess.dataPtr, &inValue, sizeof(Value));
     return noErr;
 }
+
+/// In a composited window the port's origin moves for the scope so that the view's own coordinates, in which its
+/// records lie, land on it, and nothing is drawn meanwhile: the view is redrawn in the window's next pass, the only
+/// drawing that knows where the view shows. A port-based window needs nothing.
+class [[nodiscard]] FieldOrigin {
+public:
+    explicit FieldOrigin(ControlRef inControl)
+        : fControl(inControl)
+        , fShifted(_IsControlCompositingEnabled(inControl))
+    {
+        if (!fShifted)
+            return;
+        SaveSkDrawingState(kDrawingStateAll);
+        EmptySkVisRgn();
+        PxPoint origin {};
+        PxViewConvertPoint(&origin, nullptr, inControl);
+        SetOrigin(static_cast<SInt16>(origin.x), static_cast<SInt16>(origin.y));
+    }
+    FieldOrigin(const FieldOrigin&) = delete;
+    ~FieldOrigin()
+    {
+        if (!fShifted)
+            return;
+        RestoreSkDrawingState();
+        PxViewSetNeedsDisplay(fControl, true);
+    }
+
+private:
+    ControlRef fControl;
+    bool fShifted;
+};

@@ -61,6 +61,7 @@ template<typename Work>
 void InRecordPort(const EditTextGlobals& inGlobals, TEHandle inRecord, Work inWork)
 {
     const SavedPort port(PortOf(inRecord) != nullptr ? PortOf(inRecord) : GetSkGlobalsThePort());
+    const FieldOrigin origin(inGlobals.control);
     WithTextStyle(inGlobals, inWork);
 }
 
@@ -270,6 +271,10 @@ void RedrawBullets(const EditTextGlobals& inGlobals)
 {
     if (!IsControlVisible(inGlobals.control))
         return;
+    if (IsCompositedField(inGlobals.control)) {
+        PxViewSetNeedsDisplay(inGlobals.control, true);
+        return;
+    }
     const TEHandle record = inGlobals.Data().text;
     const Rect view = (**record).viewRect;
     if ((**record).teLength > 0)
@@ -426,6 +431,7 @@ OSStatus PasteFromService(const EditTextGlobals& inGlobals, EventRef inEvent)
     read = std::clamp<Size>(read, 0, size);
     const SavedPort port(
         PortOf(inGlobals.Data().text) != nullptr ? PortOf(inGlobals.Data().text) : GetSkGlobalsThePort());
+    const FieldOrigin origin(inGlobals.control);
     WithTextStyle(inGlobals, [&] {
         TEDelete(record);
         TEInsert(buffer.data(), static_cast<SInt32>(read), record);

@@ -2,6 +2,7 @@
 // a password, and a dialog variant that shares its dialog's record.
 #pragma once
 
+#include "Controls/Definitions/Text/ClassicDefinitionSupport.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
@@ -80,33 +81,6 @@ constexpr OSType kEditTextInlineInterface = 'tmTE';
 constexpr SInt16 kTextModeNormal = srcOr;
 constexpr SInt16 kTextModeGrayish = grayishTextOr;
 constexpr SInt16 kTextModeLockedText = 0;
-
-/// In a composited window the port's origin moves for the scope so that the record's local coordinates land on the
-/// field, with the rest of the drawing state kept.
-class [[nodiscard]] FieldOrigin {
-public:
-    explicit FieldOrigin(ControlRef inControl)
-        : fShifted(_IsControlCompositingEnabled(inControl))
-    {
-        if (!fShifted)
-            return;
-        SaveSkDrawingState(kDrawingStateAll & ~kDrawingStateVisRgn);
-        PxPoint corner {};
-        ControlRef root = nullptr;
-        GetRootControl(GetControlOwner(inControl), &root);
-        PxViewConvertPoint(&corner, inControl, root);
-        SetOrigin(static_cast<SInt16>(-corner.x), static_cast<SInt16>(-corner.y));
-    }
-    FieldOrigin(const FieldOrigin&) = delete;
-    ~FieldOrigin()
-    {
-        if (fShifted)
-            RestoreSkDrawingState();
-    }
-
-private:
-    bool fShifted;
-};
 
 /// The globals of a message or a callback for the control.
 void SetupGlobals(ControlRef inControl, SInt16 inMessage, PxRefCon inParam, EditTextGlobals& outGlobals);

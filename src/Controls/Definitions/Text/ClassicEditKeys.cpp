@@ -174,7 +174,6 @@ OSType CommandOfKey(UInt16 inModifiers, SInt16 inKeyCode, SInt16 inCharacter)
 
 void HandleRawKey(const EditTextGlobals& inGlobals, SInt16 inCharacter)
 {
-    const FieldOrigin origin(inGlobals.control);
     if (IsPasswordField(inGlobals)) {
         TEKey(inCharacter, inGlobals.Data().password);
         SyncBulletsToPassword(inGlobals);
@@ -331,6 +330,7 @@ OSStatus EditTextEventHandler(EventHandlerCallRef, EventRef inEvent, void* inCon
         PX_VERIFY(ReadParam(inEvent, kEventParamDirectObject, typePxCommand, command));
         if (!IsEditCommand(command.commandID))
             return eventNotHandledErr;
+        const FieldOrigin origin(control);
         HandleCommand(command.commandID, globals);
         return noErr;
     }
@@ -419,6 +419,7 @@ SInt16 HandleKeyDown(const EditTextGlobals& inGlobals, const ControlKeyDownRec& 
     if (inGlobals.Data().locked || !ShouldControlAcceptInput(inGlobals.control) || !HasFocus(inGlobals))
         return kControlNoPart;
     const SavedPort port(WindowPortOf(inGlobals.control));
+    const FieldOrigin origin(inGlobals.control);
     bool handled = false;
     WithTextStyle(inGlobals, [&] { handled = EditTextField(inGlobals, inKey); });
     return handled ? kControlEditTextPart : kControlNoPart;
@@ -450,6 +451,8 @@ void HandleEditCommand(const EditTextGlobals& inGlobals, SInt16 inMessage)
     if (!HasFocus(inGlobals))
         return;
     static constexpr OSType kCommands[] = { kCutCommand, kCopyCommand, kPasteCommand, kClearCommand };
+    const SavedPort port(WindowPortOf(inGlobals.control));
+    const FieldOrigin origin(inGlobals.control);
     WithTextStyle(inGlobals, [&] { HandleCommand(kCommands[inMessage - kControlMsgFirstEditCommand], inGlobals); });
 }
 

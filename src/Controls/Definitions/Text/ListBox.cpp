@@ -280,9 +280,13 @@ void DrawOurControl(const CDEFGlobals& inGlobals)
     DeviceLooper::Draw(area.Get(), [&](const DeviceLooper::Pass& inPass) { MyDrawingProc(inGlobals, inPass); });
 }
 
-/// Draws the view in its window's port.
+/// Draws the view in its window's port; a composited window draws it in its next pass.
 void Redraw(const CDEFGlobals& inGlobals)
 {
+    if (_IsControlCompositingEnabled(inGlobals.control)) {
+        PxViewSetNeedsDisplay(inGlobals.control, true);
+        return;
+    }
     const SavedPort port(OwnerPort(inGlobals.control));
     DrawOurControl(inGlobals);
 }
@@ -433,6 +437,7 @@ SInt32 HandleKeyDown(const CDEFGlobals& inGlobals, const ControlKeyDownRec& inKe
             return kControlNoPart;
     }
     const SavedPort port(OwnerPort(inGlobals.control));
+    const FieldOrigin origin(inGlobals.control);
     const StSaveColorPenState saved;
     NormalizeColorAndPen();
     const ListDrawing drawing(list);
@@ -446,6 +451,7 @@ SInt32 HandleTracking(const CDEFGlobals& inGlobals, const ControlTrackingRec& in
     if (list == nullptr)
         return kControlNoPart;
     const SavedPort port(OwnerPort(inGlobals.control));
+    const FieldOrigin origin(inGlobals.control);
     const StSaveColorPenState saved;
     NormalizeColorAndPen();
     SetSupervisors(list, nullptr);
@@ -471,6 +477,7 @@ SInt32 HandleFocus(const CDEFGlobals& inGlobals, SInt16 inPart)
     inGlobals.Data().focus = part;
     {
         const SavedPort port(OwnerPort(inGlobals.control));
+        const FieldOrigin origin(inGlobals.control);
         const StSaveColorPenState saved;
         NormalizeColorAndPen();
         const ListDrawing drawing(list);
@@ -486,8 +493,12 @@ void HandleActivate(const CDEFGlobals& inGlobals, bool inActive)
     const ListHandle list = inGlobals.List();
     if (list == nullptr)
         return;
-    const ListDrawing drawing(list);
-    LActivate(inActive, list);
+    {
+        const SavedPort port(OwnerPort(inGlobals.control));
+        const FieldOrigin origin(inGlobals.control);
+        const ListDrawing drawing(list);
+        LActivate(inActive, list);
+    }
     Redraw(inGlobals);
 }
 
@@ -616,6 +627,7 @@ void ScrollByWheel(CDEFGlobals& ioGlobals, EventRef inEvent)
     const auto axis = GetParamOrZero<EventMouseWheelAxis>(inEvent, kEventParamMouseWheelAxis);
     const auto delta = static_cast<SInt16>(-GetParamOrZero<SInt32>(inEvent, kEventParamMouseWheelDelta));
     const SavedPort port(OwnerPort(ioGlobals.control));
+    const FieldOrigin origin(ioGlobals.control);
     SetUp(ioGlobals);
     {
         const StSaveColorPenState saved;

@@ -88,6 +88,22 @@ Rect BoundsOf(ControlRef inControl)
     return bounds;
 }
 
+/// Points the record at the current port for the scope.
+class [[nodiscard]] RecordPort {
+public:
+    explicit RecordPort(TEHandle inRecord)
+        : fRecord(inRecord)
+        , fSaved(std::exchange((**inRecord).inPort, GetSkGlobalsThePort()))
+    {
+    }
+    RecordPort(const RecordPort&) = delete;
+    ~RecordPort() { (**fRecord).inPort = fSaved; }
+
+private:
+    TEHandle fRecord;
+    GrafPtr fSaved;
+};
+
 // Text, layout and the scroll bar.
 
 void LoadTextAndStyle(const ScrollTextBoxGlobals& inGlobals, SInt16 inID)
@@ -181,6 +197,9 @@ void ScrollTrackProc(ControlRef inBar, ControlPartCode inPart)
     PX_REQUIRE(GetSuperControl(inBar, &box) == noErr && box != nullptr, "CantGetScrollTextBox");
     const ScrollTextBoxGlobals globals = GlobalsOf(box);
     PX_REQUIRE(globals.data != nullptr, "NoPrivateData");
+    const SavedPort port(GetWindowPort(GetControlOwner(box)));
+    const FieldOrigin origin(box);
+    const RecordPort recordPort(globals.Data().text);
     if (inPart != kViewPartIndicator) {
         SInt32 value = GetControl32BitValue(inBar);
         const SInt32 page = GetControlViewSize(inBar);
@@ -288,6 +307,7 @@ bool StepWhereVisible(const ScrollTextBoxGlobals& inGlobals)
     if (_CopyControlAggregateClipRegion(inGlobals.control, sAggregateClip, &hasClip) == noErr
         && (!hasClip || RectInRgn(&windowBounds, sAggregateClip))) {
         const FieldOrigin origin(inGlobals.control);
+        const RecordPort recordPort(inGlobals.Data().text);
         const SavedClip clip;
         const Rect bounds = BoundsOf(inGlobals.control);
         ClipRect(&bounds);
