@@ -116,6 +116,7 @@ void Gallery::InstallMenus()
             { KYSTR("Indicators"), kShowPage + 3, '3' },
             { KYSTR("Clocks"), kShowPage + 4, '4' },
             { KYSTR("Containers"), kShowPage + 5, '5' },
+            { KYSTR("Classic Text"), kShowPage + 6, '6' },
             {},
             { .title = KYSTR("Accent"), .submenu = MakeAccentMenu() },
         }));
@@ -153,7 +154,8 @@ void Gallery::MakeMainWindow()
     const PxViewRef content = ContentOf(fMain);
     const ControlTabEntry tabs[kPageCount] = { { nullptr, KYSTR("Buttons"), true },
         { nullptr, KYSTR("Pictures"), true }, { nullptr, KYSTR("Indicators"), true },
-        { nullptr, KYSTR("Clocks"), true }, { nullptr, KYSTR("Containers"), true } };
+        { nullptr, KYSTR("Clocks"), true }, { nullptr, KYSTR("Containers"), true },
+        { nullptr, KYSTR("Classic Text"), true } };
     const PxViewRef chooser = Named(
         Bound(Add(content, Box(kMargin, kTabsTop, kWidth - 2 * kMargin, kPageHeight + kPagesTop - kTabsTop + kMargin),
                   CreateTabsControl, kControlTabSizeLarge, kControlTabDirectionNorth, UInt16 { kPageCount }, tabs),
@@ -162,8 +164,8 @@ void Gallery::MakeMainWindow()
     Listen<Gallery*, TurnPage>(
         GetControlEventTarget(chooser), { kEventClassControl, kEventControlValueFieldChanged }, this);
 
-    constexpr void (*kFillers[kPageCount])(
-        PxViewRef) = { FillButtonsPage, FillPicturesPage, FillIndicatorsPage, FillClockPage, FillContainersPage };
+    constexpr void (*kFillers[kPageCount])(PxViewRef) = { FillButtonsPage, FillPicturesPage, FillIndicatorsPage,
+        FillClockPage, FillContainersPage, FillClassicTextPage };
     for (int page = 0; page < kPageCount; ++page) {
         const Rect bounds = Box(2 * kMargin, kPagesTop, kPageWidth, kPageHeight);
         fPages[page] = Bound(Add(content, bounds, CreateUserPaneControl, kControlSupportsEmbedding), kAllEdges);
@@ -241,6 +243,7 @@ bool Gallery::Perform(UInt32 inCommand)
     case kShowPalette: Raise(fPalette, MakePalette); return true;
     case kShowTextured: Raise(fTextured, MakeTexturedWindow); return true;
     case kShowPortWindow: Raise(fPortWindow, MakePortWindow); return true;
+    case kShowForm: ShowForm(); return true;
     case kShowSheet:
         if (fSheet == nullptr)
             fSheet = MakeSheet();

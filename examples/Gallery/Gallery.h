@@ -15,6 +15,7 @@ enum GalleryCommand : UInt32 {
     kDismiss = 'done',
     kUseBlue = 'blue',
     kUseGraphite = 'grap',
+    kShowForm = 'form',
     kShowPage = 'pag0', ///< Plus the page's number, from 1.
 };
 
@@ -34,7 +35,7 @@ enum GalleryView : SInt32 {
 };
 
 constexpr OSType kGallerySignature = 'glry';
-constexpr int kPageCount = 5;
+constexpr int kPageCount = 6;
 constexpr int kIndicatorsPage = 3, kClockPage = 4;
 
 class Gallery {
@@ -78,6 +79,9 @@ void FillPicturesPage(PxViewRef inPage);
 void FillIndicatorsPage(PxViewRef inPage);
 void FillClockPage(PxViewRef inPage);
 void FillContainersPage(PxViewRef inPage);
+void FillClassicTextPage(PxViewRef inPage);
+/// A modal dialog made from its resources, whose edit items are edit fields.
+void ShowForm();
 
 WindowRef MakePalette();
 WindowRef MakeSheet();

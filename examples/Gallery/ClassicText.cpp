@@ -1,0 +1,174 @@
+// The page of classic text: edit fields over classic edit records, a scrolling text box, a list box, and a dialog
+// from its resources whose edit items are fields too.
+
+#include "Parts.h"
+
+#include <Platform/Resources.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kHalfWidth = 332, kRightHalf = kPageWidth - kHalfWidth;
+constexpr SInt16 kCreditsID = 1280, kFormID = 1281;
+constexpr UInt8 kButtonItem = 4, kStaticTextItem = 8, kEditTextItem = 16;
+constexpr SInt16 kMovableModalProcID = 5;
+constexpr UInt32 kFormFlags = kDialogFlagsUseThemeBackground | kDialogFlagsUseControlHierarchy;
+
+const char kCredits[] = "Classic text boxes show text from the application's resources.\r\r"
+                        "Without a scroll bar the text waits a moment, then moves up a few pixels at a time.\r\r"
+                        "At the end it waits again, and starts over from the top.\r\r"
+                        "With a scroll bar the reader moves it.";
+
+/// Big-endian bytes, as resources keep them.
+class Bytes {
+public:
+    Bytes& Word(SInt32 inValue)
+    {
+        fBytes.push_back(static_cast<char>(inValue >> 8));
+        fBytes.push_back(static_cast<char>(inValue));
+        return *this;
+    }
+    Bytes& Long(SInt32 inValue) { return Word(inValue >> 16).Word(inValue); }
+    Bytes& Byte(UInt8 inValue)
+    {
+        fBytes.push_back(static_cast<char>(inValue));
+        return *this;
+    }
+    Bytes& Rectangle(const Rect& inRect)
+    {
+        return Word(inRect.top).Word(inRect.left).Word(inRect.bottom).Word(inRect.right);
+    }
+    Bytes& Counted(const std::string& inText)
+    {
+        Byte(static_cast<UInt8>(inText.size()));
+        fBytes.append(inText);
+        return *this;
+    }
+    Bytes& Raw(const char* inText)
+    {
+        fBytes.append(inText);
+        return *this;
+    }
+    Bytes& Even()
+    {
+        if (fBytes.size() % 2 != 0)
+            Byte(0);
+        return *this;
+    }
+
+    void AddAs(ResType inType, SInt16 inID) const
+    {
+        const RMResourceEntry entry { inType, inID, nullptr, fBytes.data(), static_cast<Size>(fBytes.size()) };
+        RMAddSystemResource(&entry);
+    }
+
+private:
+    std::string fBytes;
+};
+
+struct Item {
+    UInt8 kind;
+    Rect bounds;
+    std::string text;
+};
+
+void AddFormResources()
+{
+    const Item items[] = { { kButtonItem, Box(230, 120, 70, 20), "OK" },
+        { kStaticTextItem, Box(16, 16, 90, 16), "Name:" }, { kEditTextItem, Box(110, 16, 186, 16), "Ada" },
+        { kStaticTextItem, Box(16, 48, 90, 16), "City:" }, { kEditTextItem, Box(110, 48, 186, 16), "London" },
+        { kStaticTextItem, Box(16, 80, 90, 16), "Note:" }, { kEditTextItem, Box(110, 80, 186, 16), "Tab moves" } };
+    Bytes list;
+    list.Word(static_cast<SInt32>(std::size(items)) - 1);
+    for (const Item& item : items)
+        list.Long(0).Rectangle(item.bounds).Byte(item.kind).Counted(item.text).Even();
+    list.AddAs('DITL', kFormID);
+    Bytes form;
+    form.Rectangle(Box(200, 160, 320, 152)).Word(kMovableModalProcID).Byte(1).Byte(0).Byte(0).Byte(0);
+    form.Long(0).Word(kFormID).Counted("A form").Even().Word(0);
+    form.AddAs('DLOG', kFormID);
+    Bytes extension;
+    extension.Word(0).Long(static_cast<SInt32>(kFormFlags));
+    extension.AddAs('dlgx', kFormID);
+}
+
+void FillFields(PxViewRef inPage)
+{
+    const PxViewRef group = Stretching(AddGroup(inPage, Box(0, 0, kHalfWidth, 190), KYSTR("Edit fields")));
+    constexpr int kFieldLeft = 100, kFieldWidth = kHalfWidth - kFieldLeft - kInset;
+    AddLabel(group, Box(kInset, kFirstRow, 80, 16), KYSTR("Plain:"));
+    Add(group, Box(kFieldLeft, kFirstRow, kFieldWidth, 16), CreateEditTextControl, KYSTR("Type here"), false, false,
+        nullptr);
+    AddLabel(group, Box(kInset, kFirstRow + 32, 80, 16), KYSTR("Password:"));
+    Add(group, Box(kFieldLeft, kFirstRow + 32, kFieldWidth, 16), CreateEditTextControl, KYSTR("hidden"), true, false,
+        nullptr);
+    ControlFontStyleRec tinted {};
+    tinted.flags = kControlUseBackColorMask | kControlUseJustMask;
+    tinted.backColor = { 0xF4F4, 0xF0F0, 0xFFFF };
+    tinted.just = teFlushRight;
+    AddLabel(group, Box(kInset, kFirstRow + 64, 80, 16), KYSTR("Right:"));
+    Add(group, Box(kFieldLeft, kFirstRow + 64, kFieldWidth, 16), CreateEditTextControl, KYSTR("1,234.50"), false, false,
+        &tinted);
+    const PxViewRef locked = Add(group, Box(kFieldLeft, kFirstRow + 96, kFieldWidth, 16), CreateEditTextControl,
+        KYSTR("Locked, not typed into"), false, false, nullptr);
+    const Boolean isLocked = true;
+    SetControlData(locked, kControlNoPart, kControlEditTextLockedTag, sizeof(isLocked), &isLocked);
+    AddLabel(group, Box(kInset, kFirstRow + 96, 80, 16), KYSTR("Locked:"));
+    AddButton(group, Box(kFieldLeft, kFirstRow + 124, 150, 20), KYSTR("Show a Form…"), kShowForm);
+}
+
+void FillBoxes(PxViewRef inPage)
+{
+    Bytes().Raw(kCredits).AddAs('TEXT', kCreditsID);
+    const PxViewRef group =
+        Bound(AddGroup(inPage, Box(kRightHalf, 0, kHalfWidth, 190), KYSTR("Scrolling text")), kRight | kTop);
+    constexpr int kWide = kHalfWidth - 2 * kInset;
+    Add(group, Box(kInset, kFirstRow, kWide, 60), CreateScrollingTextBoxControl, kCreditsID, false, UInt32 { 0 },
+        UInt32 { 0 }, UInt16 { 1 });
+    Add(group, Box(kInset, kFirstRow + 76, kWide, 60), CreateScrollingTextBoxControl, kCreditsID, true, UInt32 { 90 },
+        UInt32 { 3 }, UInt16 { 1 });
+}
+
+void FillList(PxViewRef inPage)
+{
+    const PxViewRef group =
+        Bound(AddGroup(inPage, Box(0, 202, kPageWidth, kPageHeight - 202), KYSTR("A list box")), kAllEdges);
+    constexpr SInt16 kRows = 24, kCellHeight = 16;
+    const PxViewRef box = Add(group, Box(kInset, kFirstRow, 260, 128), CreateListBoxControl, false, kRows, SInt16 { 1 },
+        false, true, kCellHeight, SInt16 { 0 }, false, static_cast<const ListDefSpec*>(nullptr));
+    if (box == nullptr)
+        return;
+    ListHandle list = nullptr;
+    GetControlData(box, kControlNoPart, kControlListBoxListHandleTag, sizeof(list), &list, nullptr);
+    static const char* const kNames[] = { "Amber", "Beryl", "Coral", "Dune", "Ember", "Fern", "Garnet", "Heather" };
+    for (SInt16 row = 0; row < kRows; ++row) {
+        const std::string name = std::string(kNames[row % std::size(kNames)]) + " " + std::to_string(row / 8 + 1);
+        LSetCell(name.data(), static_cast<SInt16>(name.size()), Cell { row, 0 }, list);
+    }
+    AddLabel(group, Box(300, kFirstRow, 340, 60),
+        KYSTR("Click a row, or give the list the focus and use the arrow keys, Home, End and the page keys."));
+}
+
+}
+
+void FillClassicTextPage(PxViewRef inPage)
+{
+    AddFormResources();
+    FillFields(inPage);
+    FillBoxes(inPage);
+    FillList(inPage);
+}
+
+void ShowForm()
+{
+    const DialogRef form = GetNewDialog(kFormID, nullptr, reinterpret_cast<WindowRef>(-1));
+    if (form == nullptr)
+        return;
+    SetDialogDefaultItem(form, 1);
+    DialogItemIndex hit = 0;
+    while (hit != 1)
+        ModalDialog(nullptr, &hit);
+    DisposeDialog(form);
+}
