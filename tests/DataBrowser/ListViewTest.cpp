@@ -188,3 +188,23 @@ TEST_F(ListViewTest, DrawingAsksTheClientOncePerVisibleCell)
     GetDataBrowserScrollPosition(fBrowser, &top, &left);
     EXPECT_GT(top, 32767u) << "content past 16 bits scrolls";
 }
+
+TEST_F(ListViewTest, TheSelectionIsFoundFromTheSelectedItemsAmongManyRows)
+{
+    gNames.assign(100000, "row");
+    AddNames(100000);
+    const DataBrowserItemID picked[] = { 70000, 30000 };
+    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 2, picked, kDataBrowserItemsAssign), noErr);
+    DataBrowserItemID first = 0;
+    DataBrowserItemID last = 0;
+    EXPECT_EQ(GetDataBrowserSelectionAnchor(fBrowser, &first, &last), noErr);
+    EXPECT_EQ(first, 30000u);
+    EXPECT_EQ(last, 70000u);
+    EXPECT_EQ(List().KeyDown(0, kDownArrowCharCode, 0), kBrowserViewContentHitPart);
+    EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, 70001));
+    EXPECT_FALSE(IsDataBrowserItemSelected(fBrowser, 70000));
+    EXPECT_FALSE(IsDataBrowserItemSelected(fBrowser, 30000));
+    EXPECT_EQ(List().KeyDown(0, kUpArrowCharCode, 0x0200), kBrowserViewContentHitPart);
+    EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, 70000)) << "shift extends upward";
+    EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, 70001));
+}

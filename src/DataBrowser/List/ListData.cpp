@@ -231,6 +231,66 @@ void TListData::ForEachCell(TableCellState inState, ICellCallback& inCallback, b
     ApplyToTree(containers, kDataBrowserNoItem, true);
 }
 
+// The selected rows, found from the selected items rather than by looking at every row.
+
+bool TListData::NearestSelectedRow(UInt32 inFrom, bool inForward, UInt32& outRow) const
+{
+    bool found = false;
+    ContainerVisitor containers([&](TContainer& inContainer, UInt32) {
+        ItemVisitor visitor([&](TContainer::ListItemRef& inRef, UInt32) {
+            const UInt32 row = inRef.ItemIndex();
+            const bool beyond = inForward ? row >= inFrom : row <= inFrom;
+            if (beyond && (!found || (inForward ? row < outRow : row > outRow))) {
+                outRow = row;
+                found = true;
+            }
+            return true;
+        });
+        inContainer.ForEachItem(kSelectedState, visitor, true);
+        return true;
+    });
+    ApplyToTree(containers, kDataBrowserNoItem, true);
+    return found;
+}
+
+bool TListData::FirstSelection(Cell32& ioCell) const
+{
+    return NearestSelectedRow(0, true, ioCell.row);
+}
+
+bool TListData::LastSelection(Cell32& ioCell) const
+{
+    const UInt32 rows = GetNumRows();
+    return rows > 0 && NearestSelectedRow(rows - 1, false, ioCell.row);
+}
+
+bool TListData::NextSelection(Cell32& ioCell, bool, bool inVNext) const
+{
+    if (ioCell.row >= GetNumRows() || ioCell.column >= GetNumColumns())
+        return false;
+    if (RowIsSelected(ioCell.row))
+        return true;
+    if (!inVNext)
+        return false;
+    if (NearestSelectedRow(ioCell.row, true, ioCell.row))
+        return true;
+    ioCell.row = GetNumRows();
+    return false;
+}
+
+bool TListData::PrevSelection(Cell32& ioCell, bool, bool inVPrev) const
+{
+    if (ioCell.row == 0 || ioCell.column == 0)
+        return false;
+    ioCell.row = std::min(ioCell.row, GetNumRows());
+    ioCell.column = std::min(ioCell.column, GetNumColumns());
+    if (RowIsSelected(ioCell.row))
+        return true;
+    if (!inVPrev)
+        return false;
+    return NearestSelectedRow(ioCell.row, false, ioCell.row);
+}
+
 // Row heights
 
 bool TListData::CustomHeightRuleHolds(const TContainer::ListItemRef& inItemRef) const

@@ -46,6 +46,10 @@ public:
     bool CellIsSelected(const Cell32& inCell) const override { return RowIsSelected(inCell.row); }
     bool SelectCell(const Cell32& inCell, BinaryState inSelect) override { return SelectRow(inCell.row, inSelect); }
     void ForEachCell(TableCellState inState, ICellCallback& inCallback, bool inIterateColumns) const override;
+    bool LastSelection(Cell32& ioCell) const override;
+    bool FirstSelection(Cell32& ioCell) const override;
+    bool PrevSelection(Cell32& ioCell, bool inHPrev, bool inVPrev) const override;
+    bool NextSelection(Cell32& ioCell, bool inHNext, bool inVNext) const override;
     TableViewRowIndex ItemRow(UInt32 inItemID) const override;
     BrowserItemID CellID(const Cell32& inCell) const override { return RowID(inCell.row); }
     BrowserItemID RowID(UInt32 inRow) const override;
@@ -99,6 +103,8 @@ private:
     void ParseTree(bool inAscending);
     void SynchRows(UInt32 inStart, UInt32 inEnd, bool inUpdateReferences);
     void MeasureTree();
+    /// The nearest selected row at or after (or before) a row, from the stored rows of the selected items alone.
+    bool NearestSelectedRow(UInt32 inFrom, bool inForward, UInt32& outRow) const;
     bool CustomHeightRuleHolds(const TContainer::ListItemRef& inItemRef) const;
     void SetLayoutRowCount(UInt32 inRows);
     const IClientProxy& Client() const;
