@@ -161,6 +161,9 @@ PLEXA_EXPORT OSStatus RUVGetLineCount(RUVObject iRUVObject, ItemCount* oLineTota
 PLEXA_EXPORT OSStatus RUVGetLineMetrics(
     RUVObject iRUVObject, UInt32 iLineNumber, Fixed* oLineWidth, Fixed* oLineHeight);
 /// Where the offset's caret stands: the top left of its line's box at the character.
+/// As RUVGetLineMetrics, with the line's ascent, descent and leading where they are wanted.
+PLEXA_EXPORT OSStatus RUVGetAllLineMetrics(RUVObject iRUVObject, UInt32 iLineNumber, Fixed* oLineWidth,
+    Fixed* oLineHeight, SInt16* oAscent, SInt16* oDescent, SInt16* oLeading);
 PLEXA_EXPORT OSStatus RUVOffsetToPoint(RUVObject iRUVObject, RUVOffset iOffset, Point* oPoint);
 /// The offset nearest the point, on a boundary between clusters; below the last line the end of the text with
 /// kRUVPointOutsideLineErr, outside the frame kRUVPointOutsideFrameErr. The offset is stored either way.
@@ -509,20 +512,25 @@ PLEXA_EXPORT OSStatus RUVEchoMode(
     RUVObject iRUVObject, UniChar iEchoCharacter, TextEncoding iEncoding, Boolean iTurnEchoOn);
 /// Lets the object of a text view be driven by the binding, drawing and focus calls.
 PLEXA_EXPORT void RUVSetPxTextViewAdminMode(RUVObject iRUVObject, Boolean iEnable);
+/// Gives the object's default fonts the size of the theme's small system font.
+PLEXA_EXPORT OSStatus RUVSetSmallSystemDefaultFontSize(RUVObject iRUVObject);
+/// The object that stands for the text to accessibility clients, made on first request; the text object keeps it.
+PLEXA_EXPORT OSStatus RUVGetAccessibilityPxObject(RUVObject iRUVObject, PxObjectRef* oObject);
 
-typedef void (*RUVInvalidationProcPtr)(const Rect* iInvalidatedArea, SInt32 iRefCon);
-typedef void (*RUVMouseLocationProcPtr)(Boolean isGlobalToLocal, Point* ioPoint, SInt32 iRefCon);
-typedef void (*RUVScrollProcPtr)(float iHPix, float iVPix, const Rect* iScrollRect, SInt32 iRefCon);
-typedef void (*RUVScrollInfoProcPtr)(SInt32 iValue, SInt32 iMaximumValue, UInt32 iScrollBarOrientation, SInt32 iRefCon);
+typedef void (*RUVInvalidationProcPtr)(const Rect* iInvalidatedArea, PxRefCon iRefCon);
+typedef void (*RUVMouseLocationProcPtr)(Boolean isGlobalToLocal, Point* ioPoint, PxRefCon iRefCon);
+typedef void (*RUVScrollProcPtr)(float iHPix, float iVPix, const Rect* iScrollRect, PxRefCon iRefCon);
+typedef void (*RUVScrollInfoProcPtr)(
+    SInt32 iValue, SInt32 iMaximumValue, UInt32 iScrollBarOrientation, PxRefCon iRefCon);
 typedef const UniChar* (*RUVShouldChangeInRangeProcPtr)(SInt32 inStart, SInt32 inEnd, const UniChar* inCandidateText,
     SInt32 inCharCount, void* inRefcon, SInt32* outCharCount, Boolean* outCancelEdit);
 typedef void (*RUVDidChangeProcPtr)(
     const UniChar* inUnconfirmedText, SInt32 inCharCount, SInt32 inInlineStart, SInt32 inInlineEnd, void* inRefcon);
 
-PLEXA_EXPORT void RUVRegisterInvalidationProc(RUVObject iRUVObject, RUVInvalidationProcPtr iProc, SInt32 iRefCon);
-PLEXA_EXPORT void RUVRegisterMouseLocationProc(RUVObject iRUVObject, RUVMouseLocationProcPtr iProc, SInt32 iRefCon);
-PLEXA_EXPORT void RUVRegisterScrollProc(RUVObject iRUVObject, RUVScrollProcPtr iProc, SInt32 iRefCon);
-PLEXA_EXPORT void RUVRegisterScrollInfoProc(RUVObject iRUVObject, RUVScrollInfoProcPtr iProc, SInt32 iRefCon);
+PLEXA_EXPORT void RUVRegisterInvalidationProc(RUVObject iRUVObject, RUVInvalidationProcPtr iProc, PxRefCon iRefCon);
+PLEXA_EXPORT void RUVRegisterMouseLocationProc(RUVObject iRUVObject, RUVMouseLocationProcPtr iProc, PxRefCon iRefCon);
+PLEXA_EXPORT void RUVRegisterScrollProc(RUVObject iRUVObject, RUVScrollProcPtr iProc, PxRefCon iRefCon);
+PLEXA_EXPORT void RUVRegisterScrollInfoProc(RUVObject iRUVObject, RUVScrollInfoProcPtr iProc, PxRefCon iRefCon);
 PLEXA_EXPORT OSStatus _RUVSetShouldChangeInRangeProc(
     RUVObject iRUVObject, RUVShouldChangeInRangeProcPtr iShouldChangeProc, const void* iRefcon);
 PLEXA_EXPORT OSStatus _RUVSetDidChangeProc(

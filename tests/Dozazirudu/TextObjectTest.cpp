@@ -129,7 +129,7 @@ TEST_F(TextObjectFixture, AnEditAsksACompositingClientToRedrawOnlyTheChangedLine
     ASSERT_EQ(Set(u"first line\rsecond line\rthird line"), noErr);
     static std::vector<Rect> areas;
     areas.clear();
-    fObject->fDozazirudu->SetInvalidationProc([](const Rect* inRect, SInt32) { areas.push_back(*inRect); }, 0);
+    fObject->fDozazirudu->SetInvalidationProc([](const Rect* inRect, PxRefCon) { areas.push_back(*inRect); }, 0);
     fObject->fDozazirudu->GetDisplay()->ClearInvalidatedArea();
     Fixed width = 0;
     Fixed height = 0;

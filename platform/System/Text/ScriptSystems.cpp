@@ -206,6 +206,11 @@ ScriptCode FontScript()
     return ExplicitScript(smCurrentScript);
 }
 
+TextEncoding CreateTextEncoding(UInt32 inBase, UInt32 inVariant, UInt32 inFormat)
+{
+    return (inBase & kEncodingBaseMask) | (inVariant << kEncodingVariantShift) | (inFormat << kEncodingFormatShift);
+}
+
 UInt32 GetTextEncodingBase(TextEncoding inEncoding)
 {
     return inEncoding & kEncodingBaseMask;

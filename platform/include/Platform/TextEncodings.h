@@ -49,6 +49,7 @@ enum PX_TYPED(OSStatus) {
 };
 
 /// Compose an encoding and take one apart.
+PLEXA_EXPORT TextEncoding CreateTextEncoding(UInt32 inBase, UInt32 inVariant, UInt32 inFormat);
 PLEXA_EXPORT UInt32 GetTextEncodingBase(TextEncoding inEncoding);
 
 /// The encoding of a script; paramErr when the script is unknown. The font name may be null.

@@ -353,7 +353,7 @@ struct OpaqueRUVObject : public DozaziruduBaseObject {
     /// Holds a link that style commands apply, until the object goes.
     void KeepStyleLink(CHyperLink* inLink);
     void ReleaseStyleLinks();
-    void SetScrollInfoProc(RUVScrollInfoProcPtr inProc, SInt32 inRefCon)
+    void SetScrollInfoProc(RUVScrollInfoProcPtr inProc, PxRefCon inRefCon)
     {
         fRUVScrollInfoUPP = inProc;
         fScrollInfoRefCon = inRefCon;
@@ -405,7 +405,7 @@ struct OpaqueRUVObject : public DozaziruduBaseObject {
     CCallback fCallBack;
     void* fRefCon = nullptr;
     RUVScrollInfoProcPtr fRUVScrollInfoUPP = nullptr;
-    SInt32 fScrollInfoRefCon = 0;
+    PxRefCon fScrollInfoRefCon = 0;
     SInt32 fVerticalScrollMax = 0;
     SInt32 fHorizontalScrollMax = 0;
     SInt32 fPrevVScrollVal = 0;

@@ -650,25 +650,25 @@ bool CanRegister(RUVObject inObject)
 
 }
 
-void RUVRegisterInvalidationProc(RUVObject iRUVObject, RUVInvalidationProcPtr iProc, SInt32 iRefCon)
+void RUVRegisterInvalidationProc(RUVObject iRUVObject, RUVInvalidationProcPtr iProc, PxRefCon iRefCon)
 {
     if (CanRegister(iRUVObject))
         iRUVObject->fDozazirudu->SetInvalidationProc(iProc, iRefCon);
 }
 
-void RUVRegisterMouseLocationProc(RUVObject iRUVObject, RUVMouseLocationProcPtr iProc, SInt32 iRefCon)
+void RUVRegisterMouseLocationProc(RUVObject iRUVObject, RUVMouseLocationProcPtr iProc, PxRefCon iRefCon)
 {
     if (CanRegister(iRUVObject))
         iRUVObject->fDozazirudu->SetMouseLocationProc(iProc, iRefCon);
 }
 
-void RUVRegisterScrollProc(RUVObject iRUVObject, RUVScrollProcPtr iProc, SInt32 iRefCon)
+void RUVRegisterScrollProc(RUVObject iRUVObject, RUVScrollProcPtr iProc, PxRefCon iRefCon)
 {
     if (CanRegister(iRUVObject))
         iRUVObject->fDozazirudu->SetScrollProc(iProc, iRefCon);
 }
 
-void RUVRegisterScrollInfoProc(RUVObject iRUVObject, RUVScrollInfoProcPtr iProc, SInt32 iRefCon)
+void RUVRegisterScrollInfoProc(RUVObject iRUVObject, RUVScrollInfoProcPtr iProc, PxRefCon iRefCon)
 {
     PX_REQUIRE_AS(iRUVObject != nullptr, "iRUVObject != NULL", "EXIT");
     PX_REQUIRE_AS(iRUVObject->fDozazirudu != nullptr && iRUVObject->fDozazirudu->GetVisibilityState(),

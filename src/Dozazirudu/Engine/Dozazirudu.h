@@ -374,24 +374,24 @@ public:
     Boolean GetKbdSyncDisabledState() const { return fDisableKeyboardSync; }
 
     // Client callbacks.
-    void SetInvalidationProc(RUVInvalidationProcPtr inProc, SInt32 inRefCon)
+    void SetInvalidationProc(RUVInvalidationProcPtr inProc, PxRefCon inRefCon)
     {
         fRUVInvalidationUPP = inProc;
         fInvalidationRefCon = inRefCon;
     }
-    void SetMouseLocationProc(RUVMouseLocationProcPtr inProc, SInt32 inRefCon)
+    void SetMouseLocationProc(RUVMouseLocationProcPtr inProc, PxRefCon inRefCon)
     {
         fRUVMouseLocationUPP = inProc;
         fMouseLocationRefCon = inRefCon;
     }
-    void SetScrollProc(RUVScrollProcPtr inProc, SInt32 inRefCon)
+    void SetScrollProc(RUVScrollProcPtr inProc, PxRefCon inRefCon)
     {
         fRUVScrollUPP = inProc;
         fScrollRefCon = inRefCon;
     }
     RUVScrollProcPtr GetScrollProc() const { return fRUVScrollUPP; }
     RUVMouseLocationProcPtr GetMouseLocationProc() const { return fRUVMouseLocationUPP; }
-    SInt32 GetMouseLocationRefCon() const { return fMouseLocationRefCon; }
+    PxRefCon GetMouseLocationRefCon() const { return fMouseLocationRefCon; }
     RUVInvalidationProcPtr GetInvalidationProc() const { return fRUVInvalidationUPP; }
     /// Tells the client that the rectangle's pixels move by the amounts, when it asked to be told.
     void BroadcastScrollUnits(float inH, float inV, const Rect& inRect) const
@@ -524,11 +524,11 @@ protected:
     Boolean fScrollFrame = true;
     Rect fLocalView {};
     RUVInvalidationProcPtr fRUVInvalidationUPP = nullptr;
-    SInt32 fInvalidationRefCon = 0;
+    PxRefCon fInvalidationRefCon = 0;
     RUVMouseLocationProcPtr fRUVMouseLocationUPP = nullptr;
-    SInt32 fMouseLocationRefCon = 0;
+    PxRefCon fMouseLocationRefCon = 0;
     RUVScrollProcPtr fRUVScrollUPP = nullptr;
-    SInt32 fScrollRefCon = 0;
+    PxRefCon fScrollRefCon = 0;
     Boolean fIsGroupUndo = false;
     RUVTalvinEventInfo fTalvinEventInfo {};
     CTalvinEventHandler* fTalvinEventHandler = nullptr;

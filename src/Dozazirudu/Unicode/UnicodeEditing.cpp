@@ -13,6 +13,7 @@
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <vector>
@@ -73,6 +74,11 @@ TReplaceParams* CUnicodeDozazirudu::ShouldChangeInRange(SInt32 inStart, SInt32 i
     Boolean cancel = false;
     SInt32 newCount = inCount;
     const UniChar* text = CallShouldChangeInRangeProc(inStart, inEnd, inText, inCount, &newCount, &cancel);
+    // Text other than the candidate is the callback's, made with malloc, and is taken over here.
+    struct FreeAnswer {
+        void operator()(const UniChar* inAnswer) const { std::free(const_cast<UniChar*>(inAnswer)); }
+    };
+    const std::unique_ptr<const UniChar, FreeAnswer> answered(text != inText ? text : nullptr);
     *outNewCount = newCount;
     if (cancel)
         return nullptr;
