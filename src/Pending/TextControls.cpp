@@ -6,12 +6,6 @@
 #include <Plexa/TextControls.h>
 #include <Plexa/TextView.h>
 
-OSStatus CreateEditUnicodeTextControl(
-    WindowRef, const Rect*, KyStringRef, Boolean, const ControlFontStyleRec*, ControlRef*)
-{
-    return unimpErr;
-}
-
 OSStatus CreateShrinkToFitEditControl(WindowRef, const Rect*, ConstStr255Param, const ControlFontStyleRec*, ControlRef*)
 {
     return unimpErr;
