@@ -240,16 +240,9 @@ OSStatus TControlText::HandleFocus(bool inHasFocus)
         } else {
             status = PX_VERIFY_AS(SetSelection(fFocusStartOffset, fFocusEndOffset), "result == 0 ");
         }
-        {
-            const StyleBracket bracket(*this);
-            TUnicodeText::SetFocus(focus);
-        }
-        UpdateSecureEventInput(focus);
-        PX_VERIFY(AdjustKeyboardMenu(focus, true));
-        fFocus = focus;
+        ChangeFocus(focus);
     }
-    if (fFocus && GetOwningView()->IsVisible() && GetOwningView()->ShouldAcceptInput())
-        PX_VERIFY(ShowHideCursorCore(true));
+    ShowCaretWhenFocused();
     return status;
 }
 
@@ -265,17 +258,27 @@ OSStatus TControlText::HandleActivate(bool inActivate)
         } else {
             status = SetSelection(fFocusStartOffset, fFocusEndOffset);
         }
-        {
-            const StyleBracket bracket(*this);
-            TUnicodeText::SetFocus(focus);
-        }
-        UpdateSecureEventInput(focus);
-        PX_VERIFY(AdjustKeyboardMenu(focus, true));
-        fFocus = focus;
+        ChangeFocus(focus);
     }
+    ShowCaretWhenFocused();
+    return status;
+}
+
+void TControlText::ChangeFocus(bool inFocus)
+{
+    {
+        const StyleBracket bracket(*this);
+        TUnicodeText::SetFocus(inFocus);
+    }
+    UpdateSecureEventInput(inFocus);
+    PX_VERIFY(AdjustKeyboardMenu(inFocus, true));
+    fFocus = inFocus;
+}
+
+void TControlText::ShowCaretWhenFocused()
+{
     if (fFocus && GetOwningView()->IsVisible() && GetOwningView()->ShouldAcceptInput())
         PX_VERIFY(ShowHideCursorCore(true));
-    return status;
 }
 
 OSStatus TControlText::ConfirmSelection()
@@ -595,6 +598,17 @@ std::optional<T> TakeFixed(SInt32 inSize, const void* inBuffer)
     return value;
 }
 
+/// Stores a fixed-size value that a set gives, or answers the wrong size.
+template<typename T>
+OSStatus TakeInto(T& outValue, SInt32 inSize, const void* inBuffer)
+{
+    const auto value = TakeFixed<T>(inSize, inBuffer);
+    if (!value)
+        return kDataSizeMismatchErr;
+    outValue = *value;
+    return noErr;
+}
+
 }
 
 OSStatus TControlText::SetTaggedData(OSType inTag, SInt32 inSize, const void* inBuffer)
@@ -662,27 +676,10 @@ OSStatus TControlText::SetTaggedData(OSType inTag, SInt32 inSize, const void* in
         SetKeyScriptBehavior(*behavior, fFocus);
         return noErr;
     }
-    case kControlEditTextKeyFilterTag: {
-        const auto filter = TakeFixed<ControlKeyFilterUPP>(inSize, inBuffer);
-        if (!filter)
-            return kDataSizeMismatchErr;
-        fFilter = *filter;
-        return noErr;
-    }
-    case kControlEditTextValidationProcTag: {
-        const auto validation = TakeFixed<ControlEditTextValidationUPP>(inSize, inBuffer);
-        if (!validation)
-            return kDataSizeMismatchErr;
-        fValidationProc = *validation;
-        return noErr;
-    }
-    case kControlEditTextPostUpdateProcTag: {
-        const auto postUpdate = TakeFixed<EditUnicodePostUpdateUPP>(inSize, inBuffer);
-        if (!postUpdate)
-            return paramErr;
-        fUnicodePostUpdateUPP = *postUpdate;
-        return noErr;
-    }
+    case kControlEditTextKeyFilterTag: return TakeInto(fFilter, inSize, inBuffer);
+    case kControlEditTextValidationProcTag: return TakeInto(fValidationProc, inSize, inBuffer);
+    case kControlEditTextPostUpdateProcTag:
+        return TakeInto(fUnicodePostUpdateUPP, inSize, inBuffer) == noErr ? noErr : OSStatus { paramErr };
     }
     return kDataNotSupportedErr;
 }

@@ -31,6 +31,29 @@ constexpr ArchiveKey<KyStringRef> kTextKey { "PxTextString", PX_KEY_LABELS("PxTe
 constexpr ArchiveKey<bool> kSingleLineKey { "PxSingleLine", PX_KEY_LABELS("PxTextField", "SingleLine") };
 constexpr ArchiveKey<bool> kPasswordKey { "PxPassword", PX_KEY_LABELS("PxTextField", "Password") };
 
+/// The tags that the text object answers for the field.
+bool IsTextObjectTag(OSType inTag)
+{
+    switch (inTag) {
+    case kControlEditTextKeyScriptBehaviorTag:
+    case kControlEditTextSelectionTag:
+    case kControlEditTextTextTag:
+    case kControlEditTextSingleLineTag:
+    case kControlEditTextPostUpdateProcTag:
+    case kControlEditTextValidationProcTag:
+    case kControlEditTextPasswordTag:
+    case kControlEditTextPasswordKyStringTag:
+    case kControlEditTextKeyFilterTag:
+    case kControlEditTextFixedTextTag:
+    case kControlEditTextStyleTag:
+    case kControlEditTextInsertKyStringTag:
+    case kControlEditTextInsertTextBufferTag:
+    case kControlEditTextCharCountTag:
+    case kControlEditTextKyStringTag: return true;
+    }
+    return false;
+}
+
 SInt16 Metric(ThemeMetric inMetric)
 {
     return static_cast<SInt16>(MetricValue(inMetric));
@@ -364,27 +387,13 @@ void PxTextField::HandleEditCommandSelf(ControlDefProcMessage inMessage)
 
 OSStatus PxTextField::GetDataSelf(OSType inTag, ControlPartCode inPart, Size inSize, Size* outSize, void* outBuffer)
 {
-    switch (inTag) {
-    case kControlEditTextKeyScriptBehaviorTag:
-    case kControlEditTextSelectionTag:
-    case kControlEditTextTextTag:
-    case kControlEditTextSingleLineTag:
-    case kControlEditTextPostUpdateProcTag:
-    case kControlEditTextValidationProcTag:
-    case kControlEditTextPasswordTag:
-    case kControlEditTextPasswordKyStringTag:
-    case kControlEditTextKeyFilterTag:
-    case kControlEditTextFixedTextTag:
-    case kControlEditTextStyleTag:
-    case kControlEditTextInsertKyStringTag:
-    case kControlEditTextInsertTextBufferTag:
-    case kControlEditTextCharCountTag:
-    case kControlEditTextKyStringTag: {
+    if (IsTextObjectTag(inTag)) {
         SInt32 size = 0;
         const OSStatus status = fUnicodeText.GetTaggedData(inTag, static_cast<SInt32>(inSize), &size, outBuffer);
         StoreIfWanted(outSize, Size { size });
         return status;
     }
+    switch (inTag) {
     case kControlEditTextLockedTag: return AnswerData(Boolean(fLocked), inSize, outSize, outBuffer);
     case kControlEditUnicodeTextRoundTag: return AnswerData(Boolean(fRound), inSize, outSize, outBuffer);
     }
@@ -393,22 +402,9 @@ OSStatus PxTextField::GetDataSelf(OSType inTag, ControlPartCode inPart, Size inS
 
 OSStatus PxTextField::SetDataSelf(OSType inTag, ControlPartCode inPart, Size inSize, const void* inData)
 {
+    if (IsTextObjectTag(inTag))
+        return fUnicodeText.SetTaggedData(inTag, static_cast<SInt32>(inSize), inData);
     switch (inTag) {
-    case kControlEditTextKeyScriptBehaviorTag:
-    case kControlEditTextSelectionTag:
-    case kControlEditTextTextTag:
-    case kControlEditTextSingleLineTag:
-    case kControlEditTextPostUpdateProcTag:
-    case kControlEditTextValidationProcTag:
-    case kControlEditTextPasswordTag:
-    case kControlEditTextPasswordKyStringTag:
-    case kControlEditTextKeyFilterTag:
-    case kControlEditTextFixedTextTag:
-    case kControlEditTextStyleTag:
-    case kControlEditTextInsertKyStringTag:
-    case kControlEditTextInsertTextBufferTag:
-    case kControlEditTextCharCountTag:
-    case kControlEditTextKyStringTag: return fUnicodeText.SetTaggedData(inTag, static_cast<SInt32>(inSize), inData);
     case kControlEditTextLockedTag: return SetLocked(inSize, inData);
     case kControlEditUnicodeTextRoundTag: return SetRound(inSize, inData);
     case kControlEditUnicodeTextSearchTag: return SetSearchFeatures(inSize, inData);

@@ -347,6 +347,9 @@ private:
     void GenerateFontStyle(ControlFontStyleRec* outStyle);
     OSStatus SetFontCore();
     OSStatus ConfirmSelection();
+    /// The engine's focus and caret, secure input and the keyboard script, for a change of focus or activation.
+    void ChangeFocus(bool inFocus);
+    void ShowCaretWhenFocused();
     /// Rebuilds the engine's drawing context for a window, with user input allowed for the change.
     OSStatus RebuildContextFor(WindowRef inWindow);
     void ResetFields();
