@@ -512,8 +512,6 @@ PLEXA_EXPORT OSStatus RUVEchoMode(
     RUVObject iRUVObject, UniChar iEchoCharacter, TextEncoding iEncoding, Boolean iTurnEchoOn);
 /// Lets the object of a text view be driven by the binding, drawing and focus calls.
 PLEXA_EXPORT void RUVSetPxTextViewAdminMode(RUVObject iRUVObject, Boolean iEnable);
-/// Gives the object's default fonts the size of the theme's small system font.
-PLEXA_EXPORT OSStatus RUVSetSmallSystemDefaultFontSize(RUVObject iRUVObject);
 /// The object that stands for the text to accessibility clients, made on first request; the text object keeps it.
 PLEXA_EXPORT OSStatus RUVGetAccessibilityPxObject(RUVObject iRUVObject, PxObjectRef* oObject);
 

@@ -1,8 +1,7 @@
-// What the text fields and views ask of a text object beyond the editing calls: a line's full metrics, the default
-// size of the small system font, and the object that stands for the text to accessibility clients.
+// What the text fields and views ask of a text object beyond the editing calls: a line's full metrics and the
+// object that stands for the text to accessibility clients.
 
 #include "Dozazirudu/Document/Document.h"
-#include "Dozazirudu/Unicode/ScriptFontMapping.h"
 #include "Support/Report.h"
 #include "TBObjects/PxObjectInternal.h"
 
@@ -45,14 +44,6 @@ OSStatus RUVGetAllLineMetrics(RUVObject iRUVObject, UInt32 iLineNumber, Fixed* o
     if (oLeading != nullptr)
         *oLeading = leading;
     return noErr;
-}
-
-OSStatus RUVSetSmallSystemDefaultFontSize(RUVObject iRUVObject)
-{
-    PX_REQUIRE(IsValid(iRUVObject), "ruvSetSmallSystemDefaultFontSize_paramErr", OSStatus { paramErr });
-    CScriptFontMappingArray* const defaults = iRUVObject->fDozazirudu->GetFontDefaults();
-    PX_REQUIRE(defaults != nullptr, "ruvSetSmallSystemDefaultFontSize_noDefaults", OSStatus { paramErr });
-    return defaults->SetSmallSystemFontDescriptionsSize();
 }
 
 OSStatus RUVGetAccessibilityPxObject(RUVObject iRUVObject, PxObjectRef* oObject)

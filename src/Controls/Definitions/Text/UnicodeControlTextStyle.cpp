@@ -139,19 +139,19 @@ OSStatus TControlText::SetFontCore()
 {
     GrafPtr port = nullptr;
     GetPort(&port);
-    TextTypeAttribute attributes[3] {};
+    RUVTypeAttributes attributes[3] {};
     ItemCount count = 0;
-    RunaFontID fontID = 0;
-    Fixed size = 0;
-    Style face = 0;
+    const auto add = [&](RUVTypeRunAttributes inTag, ByteCount inSize, UInt32 inValue) {
+        attributes[count] = { inTag, inSize, {} };
+        attributes[count++].data.dataValue = inValue;
+    };
 
     const SInt16 family = GetPortTextFont(port);
-    if (family != fLastFontState.GetFond()) {
-        if (PX_VERIFY(RunaFONDtoFontID(family, kPlainStyle, &fontID)) == noErr) {
-            fLastFontState.SetFond(family);
-            fLastFontState.SetFont(fontID);
-            attributes[count++] = { kTextAttributeFontTag, sizeof(fontID), &fontID };
-        }
+    if (RunaFontID fontID = 0;
+        family != fLastFontState.GetFond() && PX_VERIFY(RunaFONDtoFontID(family, kPlainStyle, &fontID)) == noErr) {
+        fLastFontState.SetFond(family);
+        fLastFontState.SetFont(fontID);
+        add(kTextAttributeFontIDTag, sizeof(UInt32), fontID);
     }
     SInt16 portSize = GetPortTextSize(port);
     if (portSize != ((fLastFontState.GetSize() + 0x8000) >> 16)) {
@@ -162,18 +162,13 @@ OSStatus TControlText::SetFontCore()
                 : kDefaultFontSize;
         }
         fLastFontState.SetSize(Fixed { portSize } << 16);
-        size = fLastFontState.GetSize();
-        attributes[count++] = { kTextAttributeSizeTag, sizeof(size), &size };
+        add(kTextAttributeSizeTag, sizeof(Fixed), static_cast<UInt32>(fLastFontState.GetSize()));
     }
-    const Style portFace = GetPortTextFace(port);
-    if (portFace != fLastFontState.GetStyle()) {
-        fLastFontState.SetStyle(portFace);
-        face = portFace;
-        attributes[count++] = { kTextAttributeFaceTag, sizeof(face), &face };
+    if (const Style face = GetPortTextFace(port); face != fLastFontState.GetStyle()) {
+        fLastFontState.SetStyle(face);
+        add(kRUVStyleAttribute, sizeof(Style), face);
     }
-    if (count == 0)
-        return noErr;
-    return SetTypeAttributes(0, kTextEnd, count, attributes);
+    return count != 0 ? SetTypeAttributes(0, kTextEnd, count, attributes) : noErr;
 }
 
 OSStatus TControlText::SetFontStyle(const ControlFontStyleRec& inStyle)

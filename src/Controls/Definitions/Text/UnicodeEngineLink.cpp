@@ -1,7 +1,7 @@
 // The views' link to the text engine's handlers, attributes and scrolling.
 //
-// The engine does not install handlers of its own on a view's target yet, nor take type attributes or scroll by
-// offset: the link types a key's text into the engine itself, and the other calls change nothing.
+// The engine does not install handlers of its own on a view's target yet, nor scroll by offset: the link types a key's
+// text into the engine itself, and the other calls change nothing.
 
 #include "Controls/Definitions/Text/UnicodeEngineLink.h"
 
@@ -54,11 +54,6 @@ OSStatus PassTextInputToEngine(RUVObject inObject, EventHandlerCallRef inCallRef
     const bool hasRecord = keyboardEvent && *keyboardEvent != nullptr
         && ConvertEventRefToEventRecord(*keyboardEvent, &record) && record.what != nullEvent;
     return RUVPsuedoUnicodeKeyDown(inObject, hasRecord ? &record : nullptr, text.data(), text.size() * sizeof(UniChar));
-}
-
-OSStatus SetEngineTypeAttributes(RUVObject inObject, UInt32, UInt32, ItemCount, const TextTypeAttribute*)
-{
-    return inObject != nullptr ? noErr : paramErr;
 }
 
 void ShowEngineOffset(RUVObject, UInt32) { }

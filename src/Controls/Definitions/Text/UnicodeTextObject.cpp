@@ -381,17 +381,18 @@ OSStatus TUnicodeText::CreateDataHandleEncoded(UInt32 inStart, UInt32 inEnd, UIn
 }
 
 OSStatus TUnicodeText::SetTypeAttributes(
-    UInt32 inStart, UInt32 inEnd, ItemCount inCount, const TextTypeAttribute* inAttributes)
+    UInt32 inStart, UInt32 inEnd, ItemCount inCount, const RUVTypeAttributes* inAttributes)
 {
     PX_CHECK(fText != NULL);
     const TRUVCallState state(this);
-    return SetEngineTypeAttributes(fText, inStart, inEnd, inCount, inAttributes);
+    return RUVSetTypeAttributes(fText, inCount, inAttributes, inStart, inEnd);
 }
 
 OSStatus TUnicodeText::SetTextColor(const RGBColor& inColor)
 {
     constexpr ByteCount kColorSize = 6;
-    const TextTypeAttribute color { kTextAttributeColorTag, kColorSize, &inColor };
+    RUVTypeAttributes color { kRUVColorAttribute, kColorSize, {} };
+    color.data.dataPtr = const_cast<RGBColor*>(&inColor);
     return SetTypeAttributes(0, kTextEnd, 1, &color);
 }
 

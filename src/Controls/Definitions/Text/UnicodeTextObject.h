@@ -83,7 +83,7 @@ public:
     void SetAdminMode(bool inOn);
     OSStatus CreateDataHandle(UInt32 inStart, UInt32 inEnd, Handle* outHandle);
     OSStatus CreateDataHandleEncoded(UInt32 inStart, UInt32 inEnd, UInt32 inEncoding, Handle* outHandle);
-    OSStatus SetTypeAttributes(UInt32 inStart, UInt32 inEnd, ItemCount inCount, const TextTypeAttribute* inAttributes);
+    OSStatus SetTypeAttributes(UInt32 inStart, UInt32 inEnd, ItemCount inCount, const RUVTypeAttributes* inAttributes);
     OSStatus SetTextColor(const RGBColor& inColor);
     OSStatus SetBackgroundColor(const RGBColor& inColor);
     void TellBaseHandlerToRefuseEvent(EventRef inEvent);
