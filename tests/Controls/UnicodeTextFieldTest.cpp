@@ -9,6 +9,8 @@
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
 
+#include <algorithm>
+#include <list>
 #include <set>
 #include <string>
 
@@ -65,6 +67,34 @@ protected:
     {
         return std::set(inPixels.begin(), inPixels.end()).size() > 2;
     }
+
+    /// Notes each text-field event that reaches the field, and answers with the function when there is one.
+    void NoteFieldEvent(ControlRef inField, UInt32 inKind, std::function<OSStatus(EventRef)> inAnswer = {})
+    {
+        const std::string word = inKind == kEventTextAccepted ? "accepted"
+            : inKind == kEventTextShouldChangeInRange         ? "should"
+                                                              : "did";
+        InstallHandler(inField, inKind, [this, word, inAnswer](EventRef inEvent) {
+            fLog.push_back(word);
+            return inAnswer ? inAnswer(inEvent) : OSStatus { eventNotHandledErr };
+        });
+    }
+
+    EventHandlerRef InstallHandler(ControlRef inField, UInt32 inKind, std::function<OSStatus(EventRef)> inHandler)
+    {
+        auto& handler = fHandlers.emplace_back(std::move(inHandler));
+        const EventTypeSpec type { kEventClassTextField, inKind };
+        EventHandlerRef installed = nullptr;
+        InstallEventHandler(
+            GetControlEventTarget(inField),
+            [](EventHandlerCallRef, EventRef inEvent, void* inUserData) {
+                return (*static_cast<std::function<OSStatus(EventRef)>*>(inUserData))(inEvent);
+            },
+            1, &type, &handler, &installed);
+        return installed;
+    }
+
+    std::list<std::function<OSStatus(EventRef)>> fHandlers;
 };
 
 INSTANTIATE_TEST_SUITE_P(Compositing, UnicodeTextFieldTest, testing::Bool());
@@ -159,6 +189,157 @@ TEST_P(UnicodeTextFieldTest, TypedKeysGoIntoTheFocusedFieldAndShow)
     EXPECT_EQ(TextOf(field), "Typed");
     EXPECT_NE(Look(kField), empty);
     EXPECT_TRUE(Inked(Look(kField)));
+}
+
+}
+
+namespace {
+
+int sValidations = 0;
+
+TEST_P(UnicodeTextFieldTest, DialogKeysGoToTheWindowAndReturnAcceptsTheText)
+{
+    const ControlRef field = Make(KYSTR("ab"));
+    NoteFieldEvent(field, kEventTextAccepted);
+    Focus(field);
+    fDesk.Key(kVirtualKeyTab).Run();
+    EXPECT_EQ(TextOf(field).find('\t'), std::string::npos);
+
+    // Without buttons Return is typed; with a default button it is refused. Both accept the text.
+    Focus(field);
+    ControlRef button = nullptr;
+    fDesk.Key(kVirtualKeyReturn).Run();
+    EXPECT_EQ(TakeLog(), (Log { "accepted" }));
+    const std::string typed = TextOf(field);
+    const Rect buttonBounds { 100, 20, 120, 100 };
+    ASSERT_EQ(CreatePushButtonControl(fWindow, &buttonBounds, KYSTR("OK"), &button), noErr);
+    SetWindowDefaultButton(fWindow, button);
+    fDesk.Key(kVirtualKeyReturn).Run();
+    EXPECT_EQ(TextOf(field), typed);
+    EXPECT_EQ(TakeLog(), (Log { "accepted" }));
+}
+
+TEST_P(UnicodeTextFieldTest, TheKeyFilterAndTheEditShortcutsComeBeforeTheText)
+{
+    const ControlRef field = Make(KYSTR("abc"));
+    Focus(field);
+    const ControlKeyFilterUPP swallowX = [](ControlRef, SInt16*, SInt16* ioCharCode, EventModifiers*) {
+        return *ioCharCode == 'x' ? ControlKeyFilterResult { kControlKeyFilterBlockKey }
+                                  : ControlKeyFilterResult { kControlKeyFilterPassKey };
+    };
+    ASSERT_EQ(SetViewData(field, kControlEditTextKeyFilterTag, swallowX), noErr);
+    sValidations = 0;
+    const ControlEditTextValidationUPP validate = [](ControlRef) { ++sValidations; };
+    ASSERT_EQ(SetViewData(field, kControlEditTextValidationProcTag, validate), noErr);
+    EXPECT_EQ(SetViewData(field, kControlEditTextSelectionTag, ControlEditTextSelectionRec { 3, 3 }), noErr);
+    fDesk.Type("xyx").Run();
+    EXPECT_EQ(TextOf(field), "abcy");
+
+    fDesk.Key(kVirtualKeyA, kDwSFlagCommand).Run();
+    EXPECT_EQ(SelectionOf(field).selEnd, 4);
+    fDesk.Key(kVirtualKeyC, kDwSFlagCommand).Run();
+    EXPECT_EQ(sValidations, 0);
+    fDesk.Key(kVirtualKeyV, kDwSFlagCommand).Run();
+    EXPECT_EQ(sValidations, 1);
+    EXPECT_EQ(TextOf(field), "abcy");
+}
+
+TEST_P(UnicodeTextFieldTest, AShouldChangeHandlerDecidesWhatIsTyped)
+{
+    const ControlRef field = Make(KYSTR(""));
+    NoteFieldEvent(field, kEventTextShouldChangeInRange, [](EventRef inEvent) -> OSStatus {
+        const std::string candidate = ToStdString(GetParamOrZero<KyStringRef>(inEvent, kEventParamCandidateText));
+        if (candidate == "n")
+            return noErr;
+        if (candidate == "c")
+            return userCanceledErr;
+        if (candidate == "u") {
+            const UniChar three[] = { 'U', 'V', 'W' };
+            SetEventParameter(inEvent, kEventParamReplacementText, typeUnicodeText, sizeof(three), three);
+            return noErr;
+        }
+        return eventNotHandledErr;
+    });
+    NoteFieldEvent(field, kEventTextDidChange);
+    Focus(field);
+    fDesk.Type("ancu").Run();
+    EXPECT_EQ(TextOf(field), "aUVW");
+    const Log log = TakeLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "should"), 4);
+    EXPECT_EQ(log.back(), "did");
+
+    // Text set through the tags sends neither.
+    EXPECT_EQ(SetViewData(field, kControlEditTextKyStringTag, KyStringRef(KYSTR("set"))), noErr);
+    EXPECT_TRUE(TakeLog().empty());
+}
+
+TEST_P(UnicodeTextFieldTest, AHandlerInstalledLaterHearsOfChangesAtOnceAndFocusLossAcceptsOnce)
+{
+    const ControlRef field = Make(KYSTR(""));
+    Focus(field);
+    fDesk.Type("a").Run();
+    NoteFieldEvent(field, kEventTextDidChange);
+    NoteFieldEvent(field, kEventTextAccepted);
+    fDesk.Type("b").Run();
+    EXPECT_EQ(TakeLog(), (Log { "did" }));
+    ClearKeyboardFocus(fWindow);
+    EXPECT_EQ(TakeLog(), (Log { "accepted" }));
+    Focus(field);
+    ClearKeyboardFocus(fWindow);
+    EXPECT_TRUE(TakeLog().empty());
+}
+
+TEST_P(UnicodeTextFieldTest, TheRoundAndSearchLooksAndTheCancelPart)
+{
+    const ControlRef field = Make(KYSTR("find"));
+    const Boolean shown = true;
+    EXPECT_EQ(SetViewData(field, kControlEditUnicodeTextCancelSearchTag, UInt32 { 1 }), kDataNotSupportedErr);
+    EXPECT_EQ(SetViewData(field, kControlEditUnicodeTextSearchTag, UInt32 { 1 }), noErr);
+    Boolean round = false;
+    EXPECT_EQ(GetViewData(field, kControlEditUnicodeTextRoundTag, &round), noErr);
+    EXPECT_TRUE(round);
+    // The cancel part is hit where its image goes, shown or not.
+    PxRect structure {};
+    PxViewGetBounds(field, &structure);
+    const PxPoint nearRightEdge { structure.origin.x + structure.size.width - 3, structure.origin.y + 4 };
+    PxViewPartCode part = 0;
+    PxViewGetPartHit(field, &nearRightEdge, &part);
+    EXPECT_EQ(part, 30);
+    EXPECT_EQ(SetViewData(field, kControlEditUnicodeTextCancelSearchTag, shown), noErr);
+    EXPECT_EQ(SetViewData(field, kControlEditUnicodeTextRoundTag, Boolean(false)), noErr);
+    EXPECT_EQ(SetViewData(field, kControlEditUnicodeTextCancelSearchTag, shown), kDataNotSupportedErr);
+    PxViewGetPartHit(field, &nearRightEdge, &part);
+    EXPECT_EQ(part, kControlEditTextPart);
+}
+
+TEST_P(UnicodeTextFieldTest, ALockedFieldTakesNoFocus)
+{
+    const ControlRef field = Make(KYSTR("locked"));
+    Focus(field);
+    EXPECT_EQ(InputTest::Focus(), field);
+    EXPECT_EQ(SetViewData(field, kControlEditTextLockedTag, Boolean(true)), noErr);
+    EXPECT_EQ(InputTest::Focus(), nullptr);
+    SetKeyboardFocus(fWindow, field, kControlEditTextPart);
+    EXPECT_EQ(InputTest::Focus(), nullptr);
+}
+
+TEST_P(UnicodeTextFieldTest, AnArchiveKeepsTheSwitchesAndNoPassword)
+{
+    const ControlRef field = Make(KYSTR("kept"));
+    EXPECT_EQ(SetViewData(field, kControlEditTextSingleLineTag, Boolean(true)), noErr);
+    const auto copy = RoundTrip(field);
+    const ControlRef restored = AsControl(copy);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(TextOf(restored), "kept");
+    Boolean singleLine = false;
+    EXPECT_EQ(GetViewData(restored, kControlEditTextSingleLineTag, &singleLine), noErr);
+    EXPECT_TRUE(singleLine);
+
+    const ControlRef password = Make(KYSTR("secret"), true);
+    const auto passwordCopy = RoundTrip(password);
+    const ControlRef restoredPassword = AsControl(passwordCopy);
+    ASSERT_NE(restoredPassword, nullptr);
+    EXPECT_EQ(TextOf(restoredPassword, kControlEditTextPasswordKyStringTag), "");
 }
 
 }

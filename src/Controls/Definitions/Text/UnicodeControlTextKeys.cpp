@@ -195,7 +195,7 @@ OSStatus TControlText::HandleInputUpdateActiveAreaCore(
     if (inIsKeyText) {
         result = TextInputFilter(inEvent, fLastKeyDown);
         if (result == eventNotHandledErr)
-            result = PassTextInputToEngine(GetRUVObject(), inCallRef, inEvent);
+            result = CallNextEventHandler(inCallRef, inEvent);
         else if (result == eventTargetRefusedErr)
             TellBaseHandlerToRefuseEvent(inEvent);
     } else {
@@ -203,7 +203,7 @@ OSStatus TControlText::HandleInputUpdateActiveAreaCore(
         CheckForAutoConfirmEvent(inEvent);
         TextInputFilter(inEvent, fLastKeyDown);
         BeginTrackInlineHole();
-        result = PassTextInputToEngine(GetRUVObject(), inCallRef, inEvent);
+        result = CallNextEventHandler(inCallRef, inEvent);
         EndTrackInlineHole(inEvent);
     }
 

@@ -1,5 +1,4 @@
-// What the text objects of the views need of the text engine's event handlers and its scrolling, in one place: the
-// calls of the engine's interface that the views use for them.
+// What the text objects of the views need of the text engine's scrolling, and the layout attributes they set.
 #pragma once
 
 #include <Plexa/UnicodeTextObjects.h>
@@ -10,13 +9,6 @@ enum : RUVTypeRunAttributes {
     kTextAttributeSizeTag = 262,
 };
 
-/// Makes a view's target the engine's target.
-OSStatus LinkEngineToTarget(RUVObject inObject, PxViewRef inView);
-/// Marks an event so that the engine's own handler refuses it too.
-void RefuseEventInEngine(RUVObject inObject, EventRef inEvent);
-/// Hands a text-input event on to the engine's handler; where the target has none, the engine types the event's
-/// text itself.
-OSStatus PassTextInputToEngine(RUVObject inObject, EventHandlerCallRef inCallRef, EventRef inEvent);
 /// Scrolls the text so that an offset shows.
 void ShowEngineOffset(RUVObject inObject, UInt32 inOffset);
 /// Scrolls by pixels; the deltas applied come back.

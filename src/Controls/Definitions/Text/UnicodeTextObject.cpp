@@ -113,7 +113,8 @@ OSStatus TUnicodeText::Init(PxView* inOwningView, const PxRect& inBounds, UInt32
     PX_VERIFY(SetControls(sfFontFallbacks != nullptr ? 2 : 1, tags, data));
 
     if (const OSStatus status =
-            PX_VERIFY(LinkEngineToTarget(fText, fOwningView->GetPxViewRef()), "Init_CantSetEventTarget");
+            PX_VERIFY(RUVSetEventTarget(fText, reinterpret_cast<PxObjectRef>(fOwningView->GetPxViewRef())),
+                "Init_CantSetEventTarget");
         status != noErr)
         return fail(status);
     if (IsTargetInterestedInEventType(GetOwningTarget(), kEventClassTextField, kEventTextShouldChangeInRange))
@@ -410,7 +411,7 @@ void TUnicodeText::TellBaseHandlerToRefuseEvent(EventRef inEvent)
 {
     PX_CHECK(fText != NULL);
     const TRUVCallState state(this);
-    RefuseEventInEngine(fText, inEvent);
+    RUVTellHandlerToRefuseEvent(fText, inEvent);
 }
 
 UInt32 TUnicodeText::GetChangeCount()
