@@ -161,9 +161,6 @@ PLEXA_EXPORT OSStatus RUVGetLineCount(RUVObject iRUVObject, ItemCount* oLineTota
 PLEXA_EXPORT OSStatus RUVGetLineMetrics(
     RUVObject iRUVObject, UInt32 iLineNumber, Fixed* oLineWidth, Fixed* oLineHeight);
 /// Where the offset's caret stands: the top left of its line's box at the character.
-/// As RUVGetLineMetrics, with the line's ascent, descent and leading where they are wanted.
-PLEXA_EXPORT OSStatus RUVGetAllLineMetrics(RUVObject iRUVObject, UInt32 iLineNumber, Fixed* oLineWidth,
-    Fixed* oLineHeight, SInt16* oAscent, SInt16* oDescent, SInt16* oLeading);
 PLEXA_EXPORT OSStatus RUVOffsetToPoint(RUVObject iRUVObject, RUVOffset iOffset, Point* oPoint);
 /// The offset nearest the point, on a boundary between clusters; below the last line the end of the text with
 /// kRUVPointOutsideLineErr, outside the frame kRUVPointOutsideFrameErr. The offset is stored either way.

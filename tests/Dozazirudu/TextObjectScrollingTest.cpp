@@ -218,7 +218,7 @@ TEST_F(TextObjectFixtureBase, TheClientLearnsOfScrollingWithoutBars)
     reports.clear();
     RUVRegisterScrollInfoProc(
         fObject,
-        [](SInt32 inValue, SInt32 inMax, UInt32 inOrientation, SInt32) {
+        [](SInt32 inValue, SInt32 inMax, UInt32 inOrientation, PxRefCon) {
             reports.push_back({ inValue, inMax, inOrientation });
         },
         0);

@@ -1,5 +1,5 @@
-// What the text fields and views ask of a text object beyond the editing calls: a line's full metrics and the
-// object that stands for the text to accessibility clients.
+// The object that stands for a text object's text to accessibility clients, which the views that own the text
+// answer for.
 
 #include "Dozazirudu/Document/Document.h"
 #include "Support/Report.h"
@@ -24,26 +24,6 @@ public:
     }
 };
 
-}
-
-OSStatus RUVGetAllLineMetrics(RUVObject iRUVObject, UInt32 iLineNumber, Fixed* oLineWidth, Fixed* oLineHeight,
-    SInt16* oAscent, SInt16* oDescent, SInt16* oLeading)
-{
-    PX_REQUIRE(IsValid(iRUVObject) && oLineWidth != nullptr && oLineHeight != nullptr, "ruvGetAllLineMetrics_paramErr",
-        OSStatus { paramErr });
-    SInt16 ascent = 0;
-    SInt16 descent = 0;
-    SInt16 leading = 0;
-    PX_TRY(iRUVObject->fDozazirudu->GetLineMetrics(
-               iLineNumber, oLineWidth, oLineHeight, &ascent, &descent, &leading, true),
-        "ruvGetAllLineMetrics_getLineMetrics");
-    if (oAscent != nullptr)
-        *oAscent = ascent;
-    if (oDescent != nullptr)
-        *oDescent = descent;
-    if (oLeading != nullptr)
-        *oLeading = leading;
-    return noErr;
 }
 
 OSStatus RUVGetAccessibilityPxObject(RUVObject iRUVObject, PxObjectRef* oObject)

@@ -352,7 +352,7 @@ void TUnicodeText::ShowOffset(UInt32 inOffset)
 {
     PX_CHECK(fText != NULL);
     const TRUVCallState state(this);
-    ShowEngineOffset(fText, inOffset);
+    RUVShowOffset(fText, inOffset);
 }
 
 void TUnicodeText::SetAdminMode(bool inOn)
@@ -525,7 +525,7 @@ OSStatus TUnicodeText::ScrollPixels(float inDH, float inDV, float* outDH, float*
     const TRUVCallState state(this);
     SInt32 vertical = static_cast<SInt32>(inDV);
     SInt32 horizontal = static_cast<SInt32>(inDH);
-    const OSStatus status = ScrollEnginePixels(fText, &vertical, &horizontal);
+    const OSStatus status = RUVScroll(fText, kRUVScrollByPixels, kRUVScrollByPixels, &vertical, &horizontal);
     if (outDH != nullptr)
         *outDH = static_cast<float>(horizontal);
     if (outDV != nullptr)

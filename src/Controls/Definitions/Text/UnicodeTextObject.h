@@ -3,7 +3,6 @@
 // port-based drawing, focus, keys and the field's control data).
 #pragma once
 
-#include "Controls/Definitions/Text/UnicodeEngineLink.h"
 #include "Controls/Source/PxViewInternal.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
 
@@ -34,6 +33,12 @@ private:
 inline constexpr UInt32 kTextEnd = 0x7FFFFFFF;
 /// The engine's current selection, as both offsets.
 inline constexpr UInt32 kCurrentSelection = 0xFFFFFFFF;
+
+/// The layout library's attribute tags that the text fields set, beside the engine's own colour and face.
+enum : RUVTypeRunAttributes {
+    kTextAttributeFontIDTag = 261,
+    kTextAttributeSizeTag = 262,
+};
 
 /// The edit commands that a text object takes besides cut, copy, paste and clear.
 inline constexpr UInt32 kTextCommandUndo = 'undo';
