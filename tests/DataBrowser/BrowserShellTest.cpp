@@ -4,7 +4,10 @@
 
 #include "DataBrowser/Browser/Browser.h"
 #include "DataBrowser/Core/Geometry32.h"
+#include "DataBrowser/Core/RenderContext.h"
 #include "DataBrowser/View/BrowserView.h"
+#include "Events/EventParameters.h"
+#include "Support/KyValues.h"
 #include "Support/ReportLog.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "Windows/Geometry/WindowRects.h"
@@ -98,7 +101,11 @@ public:
 
     IDataProxy& DataProxy() override { return fData; }
     const IDataProxy& DataProxy() const override { return fData; }
-    bool CancelEditSession(bool) override { return true; }
+    bool CancelEditSession(bool) override
+    {
+        ++cancellations;
+        return true;
+    }
     DataBrowserViewStyle ViewStyle() const override { return kDataBrowserListView; }
     OSStatus RevealItem(BrowserItemID, BrowserPropertyID, DataBrowserRevealOptions) override { return noErr; }
     OSStatus StartEditSession(BrowserItemID, BrowserPropertyID) override { return kDataNotSupportedErr; }
@@ -113,6 +120,12 @@ public:
     UInt32 HScrollIncrement() const override { return kLine; }
     UInt32 VScrollIncrement() const override { return kLine; }
     bool ClearSelection() override { return fData.SelectAll(kTurnOff); }
+    bool CanTypeSelect() const override { return typeSelects; }
+    bool TypeSelect(KyStringRef inString) override
+    {
+        typed.push_back(ToStdString(inString));
+        return true;
+    }
     void ClickItem(Point) override { }
     TrackingResult TrackItem(Point, SInt32, UInt16) override { return {}; }
     bool DragItem(DragRef, const EventRecord&, SInt32&) override { return false; }
@@ -122,6 +135,9 @@ public:
     using TBrowserView::fOffset;
 
     ListProxy fData;
+    int cancellations = 0;
+    bool typeSelects = false;
+    std::vector<std::string> typed;
     UInt32 height = 100000;
     UInt32 width = 200;
 };
@@ -488,6 +504,147 @@ TEST_F(BrowserViewGeometryTest, AutoScrollingBelowTheContentReportsTheDistance)
     EXPECT_EQ(view.AutoScrollView(above, true, true), 0u);
     view.AutoScrollView(below, view.AutoScrollView(below, true, true), nullptr);
     EXPECT_EQ(view.GetScrollPosition().v, 20 * kLine);
+}
+
+class BrowserEventsTest : public BrowserShellTest {
+protected:
+    OSStatus Send(NewEvent& inEvent) { return SendEventToEventTarget(inEvent, GetControlEventTarget(fBrowser)); }
+
+    OSStatus TypeText(const std::u16string& inText)
+    {
+        NewEvent event(kEventClassTextInput, kEventTextInputUnicodeForKeyEvent);
+        SetEventParameter(
+            event, kEventParamTextInputSendText, typeUnicodeText, inText.size() * sizeof(char16_t), inText.data());
+        return Send(event);
+    }
+};
+
+TEST_F(BrowserEventsTest, AWheelScrollsAlongItsAxis)
+{
+    PlainView& view = InstallView(true, true);
+    view.width = 100000;
+    view.PostHScrollUpdate();
+    view.PostVScrollUpdate();
+    for (const EventMouseWheelAxis axis : { kEventMouseWheelAxisY, kEventMouseWheelAxisX }) {
+        NewEvent wheel(kEventClassMouse, kEventMouseWheelMoved);
+        wheel.With(kEventParamMouseLocation, typeSkPoint, Point { 150, 150 })
+            .With(kEventParamMouseWheelAxis, typeMouseWheelAxis, axis)
+            .With(kEventParamMouseWheelDelta, typeSInt32, SInt32 { -2 });
+        EXPECT_EQ(Send(wheel), noErr);
+    }
+    EXPECT_EQ(view.GetScrollPosition().v, 2 * kLine);
+    EXPECT_EQ(view.GetScrollPosition().h, 2 * kLine);
+}
+
+TEST_F(BrowserEventsTest, OnlyAResizeOfTheWindowEndsTheEditSession)
+{
+    PlainView& view = InstallView();
+    const int before = view.cancellations;
+    MoveWindow(fWindow, 150, 150, false);
+    EXPECT_EQ(view.cancellations, before);
+    SizeWindow(fWindow, 350, 250, false);
+    EXPECT_GT(view.cancellations, before);
+}
+
+TEST_F(BrowserEventsTest, TypedTextSelectsByTheStringSoFarAndATabGoesOn)
+{
+    PlainView& view = InstallView();
+    view.typeSelects = true;
+    EXPECT_EQ(TypeText(u"\t"), eventNotHandledErr);
+    EXPECT_EQ(TypeText(u"zz"), noErr);
+    EXPECT_EQ(view.typed, (std::vector<std::string> { "z", "zz" }));
+
+    // A pause of more than twice the key-repeat threshold begins a new string.
+    view.typed.clear();
+    const EventTime start = GetCurrentEventTime();
+    fObject->KeyDown(0, 'm', 0, start + 10, true);
+    fObject->KeyDown(0, 'e', 0, start + 10.1, true);
+    fObject->KeyDown(0, 'k', 0, start + 13, true);
+    EXPECT_EQ(view.typed, (std::vector<std::string> { "m", "me", "k" }));
+
+    view.typeSelects = false;
+    EXPECT_EQ(TypeText(u"q"), eventNotHandledErr);
+}
+
+TEST_F(BrowserEventsTest, TheSelectAllCommandFollowsTheSelectionFlags)
+{
+    InstallView();
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(1, 0, &menu), noErr);
+    AppendMenuItemTextWithKyString(menu, KYSTR("Select All"), 0, 'sall', nullptr);
+    DisableMenuItem(menu, 1);
+    PxCommand command {};
+    command.commandID = 'sall';
+    command.attributes = kPxCommandFromMenu;
+    command.menu.menuRef = menu;
+    command.menu.menuItemIndex = 1;
+    NewEvent update(kEventClassCommand, kEventCommandUpdateStatus);
+    update.With(kEventParamDirectObject, typePxCommand, command);
+    EXPECT_EQ(Send(update), noErr);
+    EXPECT_TRUE(IsMenuItemEnabled(menu, 1));
+
+    SetDataBrowserSelectionFlags(fBrowser, kBrowserSelectOnlyOne);
+    EXPECT_EQ(Send(update), noErr);
+    EXPECT_FALSE(IsMenuItemEnabled(menu, 1));
+    ReleaseMenu(menu);
+}
+
+class BrowserControlTest : public BrowserShellTest { };
+
+TEST_F(BrowserControlTest, FocusByNextPartTogglesAndIsReported)
+{
+    EXPECT_EQ(fObject->Focus(kControlFocusNextPart), 1);
+    EXPECT_TRUE(fObject->Focused());
+    EXPECT_EQ(fObject->Focus(kControlFocusNextPart), 0);
+    EXPECT_FALSE(fObject->Focused());
+    EXPECT_EQ(fObject->Focus(kControlNoPart), 0);
+}
+
+TEST_F(BrowserControlTest, AnyPartOfTheViewHitsAsTheContent)
+{
+    EXPECT_EQ(fObject->HitTest(Point { 50, 50 }), kControlNoPart);
+    InstallView();
+    EXPECT_EQ(fObject->HitTest(Point { 50, 50 }), kBrowserViewContentHitPart);
+    EXPECT_EQ(fObject->HitTest(Point { 500, 500 }), kControlNoPart);
+}
+
+TEST_F(BrowserControlTest, WithoutAViewTheBestSizeIsNothing)
+{
+    ControlCalcSizeRec size { 5, 5, 5 };
+    EXPECT_EQ(fObject->CalcBestRect(size), noErr);
+    EXPECT_EQ(size.height, 0);
+    EXPECT_EQ(size.width, 0);
+    EXPECT_EQ(size.baseLine, 0);
+    const TRegion region;
+    EXPECT_EQ(fObject->CalcRegion(region, -1), errDataBrowserNotConfigured);
+}
+
+TEST_F(BrowserControlTest, ADoubleClickIsWithinTheTimeAndTheDistance)
+{
+    InstallView();
+    SetDataBrowserSelectionFlags(fBrowser, 0);
+    const Point first { 50, 50 };
+    ASSERT_NE(fObject->Track(first, 0, 0), kControlNoPart);
+    const SInt32 clicked = fObject->LastClickTime();
+    const auto limit = static_cast<SInt32>(GetDblTime());
+    const Point near { 50, 51 };
+    const Point far { 50, 50 + 100 };
+    EXPECT_TRUE(fObject->DoubleClick(near, clicked + limit));
+    EXPECT_FALSE(fObject->DoubleClick(near, clicked + limit + 1));
+    EXPECT_FALSE(fObject->DoubleClick(far, clicked + 1));
+}
+
+TEST_F(BrowserControlTest, CountingItemsOfAnItemThatIsNoContainerIsRefused)
+{
+    InstallView();
+    UInt32 count = 77;
+    EXPECT_EQ(
+        GetDataBrowserItemCount(fBrowser, 5, kBrowserItemAnyState, false, &count), errDataBrowserPropertyNotSupported);
+    EXPECT_EQ(count, 77u);
+    EXPECT_EQ(SetDataBrowserTarget(fBrowser, 0), noErr);
+    DataBrowserItemID target = 9;
+    EXPECT_EQ(GetDataBrowserTarget(fBrowser, &target), noErr);
+    EXPECT_EQ(target, 0u);
 }
 
 }
