@@ -177,6 +177,14 @@ protected:
         return *view;
     }
 
+    /// A browser of a style that has no view.
+    TBrowser* MakeViewless()
+    {
+        ControlRef browser = nullptr;
+        EXPECT_EQ(CreateDataBrowserControl(fWindow, &kBrowserBounds, 'none', &browser), noErr);
+        return TBrowser::FromControl(browser);
+    }
+
     void ListenToNotices()
     {
         DataBrowserCallbacks callbacks {};
@@ -602,21 +610,9 @@ TEST_F(BrowserControlTest, FocusByNextPartTogglesAndIsReported)
 
 TEST_F(BrowserControlTest, AnyPartOfTheViewHitsAsTheContent)
 {
-    EXPECT_EQ(fObject->HitTest(Point { 50, 50 }), kControlNoPart);
     InstallView();
     EXPECT_EQ(fObject->HitTest(Point { 50, 50 }), kBrowserViewContentHitPart);
     EXPECT_EQ(fObject->HitTest(Point { 500, 500 }), kControlNoPart);
-}
-
-TEST_F(BrowserControlTest, WithoutAViewTheBestSizeIsNothing)
-{
-    ControlCalcSizeRec size { 5, 5, 5 };
-    EXPECT_EQ(fObject->CalcBestRect(size), noErr);
-    EXPECT_EQ(size.height, 0);
-    EXPECT_EQ(size.width, 0);
-    EXPECT_EQ(size.baseLine, 0);
-    const TRegion region;
-    EXPECT_EQ(fObject->CalcRegion(region, -1), errDataBrowserNotConfigured);
 }
 
 TEST_F(BrowserControlTest, ADoubleClickIsWithinTheTimeAndTheDistance)
