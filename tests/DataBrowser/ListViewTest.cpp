@@ -208,3 +208,27 @@ TEST_F(ListViewTest, TheSelectionIsFoundFromTheSelectedItemsAmongManyRows)
     EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, 70000)) << "shift extends upward";
     EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, 70001));
 }
+
+TEST_F(ListViewTest, ItemsAddedOneByOneAndRemovedKeepTheirRowsInOrder)
+{
+    gNames = { "a", "b", "c", "d", "e" };
+    for (const DataBrowserItemID item : { 5u, 3u, 1u, 4u, 2u })
+        ASSERT_EQ(AddDataBrowserItems(fBrowser, kDataBrowserRootContainer, 1, &item, 0), noErr);
+    EXPECT_EQ(List().GetNumRows(), 5u);
+    const DataBrowserItemID removed = 1;
+    ASSERT_EQ(RemoveDataBrowserItems(fBrowser, kDataBrowserRootContainer, 1, &removed, 0), noErr);
+    const DataBrowserItemID expected[] = { 5, 3, 4, 2 };
+    ASSERT_EQ(List().GetNumRows(), std::size(expected));
+    for (UInt32 row = 0; row < std::size(expected); ++row) {
+        DataBrowserItemID item = 0;
+        EXPECT_EQ(GetDataBrowserTableViewItemID(fBrowser, row, &item), noErr);
+        EXPECT_EQ(item, expected[row]) << "row " << row;
+        DataBrowserTableViewRowIndex index = 0;
+        EXPECT_EQ(GetDataBrowserTableViewItemRow(fBrowser, expected[row], &index), noErr);
+        EXPECT_EQ(index, row);
+    }
+    const DataBrowserItemID missing = 9;
+    EXPECT_EQ(RemoveDataBrowserItems(fBrowser, kDataBrowserRootContainer, 1, &missing, 0), errDataBrowserItemNotFound);
+    EXPECT_EQ(RemoveDataBrowserItems(fBrowser, kDataBrowserRootContainer, 0, nullptr, 0), noErr);
+    EXPECT_EQ(List().GetNumRows(), 0u);
+}

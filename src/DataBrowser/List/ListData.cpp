@@ -86,12 +86,14 @@ void TListData::SetLayoutRowCount(UInt32 inRows)
 
 TContainer::ListItemRef TListData::ItemRef(UInt32 inRow) const
 {
+    SettleRows();
     PX_REQUIRE(inRow < fFlattenedTree.NumElements(), nullptr, TContainer::ListItemRef());
     return *fFlattenedTree[inRow];
 }
 
 BrowserItemID TListData::RowID(UInt32 inRow) const
 {
+    SettleRows();
     if (inRow >= fFlattenedTree.NumElements())
         return kDataBrowserNoItem;
     const TContainer::ListItemRef ref = *fFlattenedTree[inRow];
@@ -100,6 +102,7 @@ BrowserItemID TListData::RowID(UInt32 inRow) const
 
 TableViewRowIndex TListData::ItemRow(UInt32 inItemID) const
 {
+    SettleRows();
     if (inItemID == Root())
         return kNoRow;
     if (TListContainer* open = ListContainer(inItemID); open != nullptr && open != &fRootContainer)
@@ -136,7 +139,7 @@ UInt32 TListData::NumItems(BrowserItemID inContainerID, BrowserItemState inState
 {
     const bool whole = inContainerID == kDataBrowserNoItem || inContainerID == TContainerTree::Target();
     if (whole && inState == kBrowserItemAnyState && inRecurse)
-        return fFlattenedTree.NumElements();
+        return fRowsStale ? TreeRowCount() : fFlattenedTree.NumElements();
     return TContainerTree::NumItems(inContainerID, inState, inRecurse);
 }
 
@@ -147,6 +150,7 @@ TContainer* TListData::GetContainer(BrowserItemID inContainerID, bool inThrowIfN
 
 TContainer* TListData::CreateContainer(TContainer::ListItemRef& inItemRef)
 {
+    SettleRows();
     PX_REQUIRE(inItemRef.Valid(), nullptr, static_cast<TContainer*>(nullptr));
     const UInt32 depth = static_cast<TListContainer*>(inItemRef.Parent())->Depth() + 1;
     return new TListContainer(inItemRef.ItemIndex() + 1, depth);
@@ -156,6 +160,7 @@ TContainer* TListData::CreateContainer(TContainer::ListItemRef& inItemRef)
 
 void TListData::CachedData(const Cell32& inCell, BrowserObj* inObject)
 {
+    SettleRows();
     if (inCell.row >= fFlattenedTree.NumElements())
         return;
     TContainer::ListItemRef ref = *fFlattenedTree[inCell.row];
@@ -165,6 +170,7 @@ void TListData::CachedData(const Cell32& inCell, BrowserObj* inObject)
 
 BrowserObjPtr TListData::CachedData(const Cell32& inCell) const
 {
+    SettleRows();
     if (inCell.row >= fFlattenedTree.NumElements())
         return nullptr;
     const TContainer::ListItemRef ref = *fFlattenedTree[inCell.row];
@@ -173,6 +179,7 @@ BrowserObjPtr TListData::CachedData(const Cell32& inCell) const
 
 bool TListData::RowIsSelected(UInt32 inRow) const
 {
+    SettleRows();
     if (inRow >= fFlattenedTree.NumElements())
         return false;
     const TContainer::ListItemRef ref = *fFlattenedTree[inRow];
@@ -181,6 +188,7 @@ bool TListData::RowIsSelected(UInt32 inRow) const
 
 bool TListData::SelectRow(UInt32 inRow, BinaryState inSelect)
 {
+    SettleRows();
     if (inRow >= fFlattenedTree.NumElements())
         return false;
     TContainer::ListItemRef ref = *fFlattenedTree[inRow];
@@ -207,6 +215,7 @@ bool TListData::SelectAll(BinaryState inSelect)
 
 void TListData::ForEachCell(TableCellState inState, ICellCallback& inCallback, bool inIterateColumns) const
 {
+    SettleRows();
     BrowserItemState filter = kBrowserItemAnyState;
     if (inState == kSelectedCellsOnly)
         filter = kSelectedState;
@@ -235,6 +244,7 @@ void TListData::ForEachCell(TableCellState inState, ICellCallback& inCallback, b
 
 bool TListData::NearestSelectedRow(UInt32 inFrom, bool inForward, UInt32& outRow) const
 {
+    SettleRows();
     bool found = false;
     ContainerVisitor containers([&](TContainer& inContainer, UInt32) {
         ItemVisitor visitor([&](TContainer::ListItemRef& inRef, UInt32) {
@@ -301,6 +311,7 @@ bool TListData::CustomHeightRuleHolds(const TContainer::ListItemRef& inItemRef) 
 
 UInt16 TListData::RowHeight(UInt32 inRow) const
 {
+    SettleRows();
     if (inRow < fFlattenedTree.NumElements()) {
         const TContainer::ListItemRef ref = *fFlattenedTree[inRow];
         if (CustomHeightRuleHolds(ref))
@@ -311,6 +322,7 @@ UInt16 TListData::RowHeight(UInt32 inRow) const
 
 void TListData::RowHeight(UInt32 inRow, UInt16 inHeight)
 {
+    SettleRows();
     if (inRow >= fFlattenedTree.NumElements())
         return;
     TContainer::ListItemRef ref = *fFlattenedTree[inRow];
@@ -323,6 +335,7 @@ void TListData::RowHeight(UInt32 inRow, UInt16 inHeight)
 
 bool TListData::RowHasCustomHeight(UInt32 inRow) const
 {
+    SettleRows();
     if (inRow >= fFlattenedTree.NumElements())
         return false;
     const TContainer::ListItemRef ref = *fFlattenedTree[inRow];
@@ -337,11 +350,13 @@ OSStatus TListData::MoveRow(UInt32 inRow, UInt32 inNewIndex)
 
 void TListData::SynchronizeRows()
 {
+    SettleRows();
     SynchRows(0, fFlattenedTree.NumElements(), false);
 }
 
 void TListData::ExpandingContainers(bool inExpanding)
 {
+    SettleRows();
     if (inExpanding == ExpandingContainers())
         return;
     fFlags = inExpanding ? (fFlags | kExpandingContainers) : (fFlags & ~kExpandingContainers);
@@ -350,7 +365,7 @@ void TListData::ExpandingContainers(bool inExpanding)
 
 // Laying out the rows
 
-UInt32 TListData::FlattenTree(TListContainer& inContainer, UInt32& ioRow, UInt32 inDepth)
+UInt32 TListData::FlattenTree(TListContainer& inContainer, UInt32& ioRow, UInt32 inDepth) const
 {
     inContainer.Depth(inDepth);
     if (&inContainer != &fRootContainer)
@@ -375,8 +390,9 @@ UInt32 TListData::FlattenTree(TListContainer& inContainer, UInt32& ioRow, UInt32
 void TListData::ParseTree(bool inAscending)
 {
     if (inAscending == Ascending()) {
+        fRowsStale = false;
         fTreeDepth = 0;
-        const UInt32 total = TContainerTree::NumItems(kDataBrowserNoItem, kBrowserItemAnyState, true);
+        const UInt32 total = TreeRowCount();
         if (fFlattenedTree.TrueNumElements() < total)
             fFlattenedTree.AddElements(total - fFlattenedTree.TrueNumElements(), TContainer::ListItemRef());
         UInt32 row = 0;
@@ -388,7 +404,7 @@ void TListData::ParseTree(bool inAscending)
     SynchRows(0, fFlattenedTree.NumElements(), false);
 }
 
-void TListData::SynchRows(UInt32 inStart, UInt32 inEnd, bool inUpdateReferences)
+void TListData::SynchRows(UInt32 inStart, UInt32 inEnd, bool inUpdateReferences) const
 {
     PX_CHECK(inEnd <= fFlattenedTree.TrueNumElements());
     inEnd = std::min(inEnd, fFlattenedTree.TrueNumElements());
@@ -412,7 +428,8 @@ void TListData::SynchRows(UInt32 inStart, UInt32 inEnd, bool inUpdateReferences)
         }
         if (variableHeights) {
             const TContainer::ListItemRef& ref = *fFlattenedTree[row];
-            View().TTableLayout::RowHeight(
+            // The layout is the view's, which this data serves; laying rows out changes no data.
+            const_cast<TTableView&>(View()).TTableLayout::RowHeight(
                 row, CustomHeightRuleHolds(ref) ? ref.ItemHeight() : View().GetDefaultRowHeight());
         }
         ++row;
@@ -422,6 +439,27 @@ void TListData::SynchRows(UInt32 inStart, UInt32 inEnd, bool inUpdateReferences)
         fFlattenedTree.RemoveInvalidItems();
     }
     PX_CHECK(fFlattenedTree.NoInvalidItems());
+}
+
+UInt32 TListData::TreeRowCount() const
+{
+    return TContainerTree::NumItems(kDataBrowserNoItem, kBrowserItemAnyState, true);
+}
+
+void TListData::SettleRows() const
+{
+    if (!fRowsStale)
+        return;
+    fRowsStale = false;
+    const UInt32 total = TreeRowCount();
+    fFlattenedTree.RemoveElements();
+    fFlattenedTree.invalidItems = 0;
+    fFlattenedTree.AddElements(total, TContainer::ListItemRef());
+    UInt32 row = 0;
+    const UInt32 written = FlattenTree(const_cast<TListContainer&>(fRootContainer), row, 0);
+    PX_CHECK(written == total);
+    if (View().GetVariableHeightRows())
+        SynchRows(0, total, false);
 }
 
 void TListData::MeasureTree()
@@ -488,6 +526,7 @@ OSStatus TListData::CloseContainer(BrowserItemID inContainerID)
     TContainerTree::CloseContainer(inContainerID, Client());
     fFlattenedTree.RemoveElements();
     fFlattenedTree.invalidItems = 0;
+    fRowsStale = false;
     PX_CHECK(TContainerTree::NumItems(kDataBrowserNoItem, kBrowserItemAnyState, true) == 0);
     View().RefreshRows(0, kTableEnd);
     SetLayoutRowCount(0);
@@ -496,6 +535,7 @@ OSStatus TListData::CloseContainer(BrowserItemID inContainerID)
 
 OSStatus TListData::CloseContainer(TContainer::ListItemRef& inItemRef, bool)
 {
+    SettleRows();
     if (!inItemRef.Valid())
         return errDataBrowserItemNotFound;
     UInt32 rows = fFlattenedTree.NumElements();
@@ -550,20 +590,18 @@ OSStatus TListData::AddItems(
         if (container == nullptr)
             return errDataBrowserPropertyNotSupported;
     }
-    UInt32 row = container->StartIndex();
+    const UInt32 firstChanged = fRowsStale ? 0 : container->StartIndex();
     const ListIndenter indenter(ListViewOf(View()));
     const UInt32 added = container->AddItems(inContainerID, inNumItems, inItems, inSorter, Client(), this);
-    if (added > 0) {
-        fFlattenedTree.AddElements(added, row, TContainer::ListItemRef());
-        FlattenTree(*container, row, container->Depth());
-    }
     if (container->NumItems(kBrowserItemAnyState) > 0)
         fTreeDepth = std::max(fTreeDepth, container->Depth());
     if (added > 0) {
-        const UInt32 total = fFlattenedTree.NumElements();
-        SetLayoutRowCount(total);
-        View().RefreshRows(container->StartIndex(), kTableEnd);
-        SynchRows(container->StartIndex(), total, true);
+        fRowsStale = true;
+        SetLayoutRowCount(TreeRowCount());
+        // Rows of their own height must be in the layout before anyone measures it.
+        if (View().GetVariableHeightRows())
+            SettleRows();
+        View().RefreshRows(firstChanged, kTableEnd);
         SendAccessibilityRowCountChangedNotification();
     }
     return noErr;
@@ -572,6 +610,7 @@ OSStatus TListData::AddItems(
 OSStatus TListData::RemoveItems(
     BrowserItemID inContainerID, UInt32 inItemsToRemove, const BrowserItemID* inItems, const IDataSorter&)
 {
+    SettleRows();
     TListContainer* container = ListContainer(inContainerID);
     if (container == nullptr)
         return noErr;
@@ -607,6 +646,7 @@ OSStatus TListData::RemoveItems(
 OSStatus TListData::UpdateItems(BrowserItemID inContainer, UInt32 inNumItems, const BrowserItemID* inItems,
     const IDataSorter& inSorter, BrowserPropertyID inProperty, bool inSortIfNecessary)
 {
+    SettleRows();
     TListContainer* container = ListContainer(inContainer);
     if (container == nullptr)
         return errDataBrowserItemNotFound;
@@ -640,6 +680,7 @@ OSStatus TListData::UpdateItems(BrowserItemID inContainer, UInt32 inNumItems, co
 
 OSStatus TListData::RefreshItems(BrowserItemID inContainer) const
 {
+    SettleRows();
     TListContainer* container = ListContainer(inContainer);
     if (container == nullptr)
         return errDataBrowserItemNotFound;
@@ -651,6 +692,7 @@ OSStatus TListData::RefreshItems(BrowserItemID inContainer) const
 
 OSStatus TListData::SortItems(BrowserItemID inContainer, const IDataSorter& inSorter, bool inRecurse)
 {
+    SettleRows();
     if (!TContainerTree::SortItems(inContainer, inSorter, Client(), inRecurse))
         return kMessageNotSupportedErr;
     RefreshItems(inContainer);

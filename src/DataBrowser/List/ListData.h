@@ -99,18 +99,25 @@ public:
 private:
     TListContainer& RootContainer() const { return const_cast<TListContainer&>(fRootContainer); }
     TListContainer* ListContainer(BrowserItemID inContainerID) const;
-    UInt32 FlattenTree(TListContainer& inContainer, UInt32& ioRow, UInt32 inDepth);
+    UInt32 FlattenTree(TListContainer& inContainer, UInt32& ioRow, UInt32 inDepth) const;
     void ParseTree(bool inAscending);
-    void SynchRows(UInt32 inStart, UInt32 inEnd, bool inUpdateReferences);
+    void SynchRows(UInt32 inStart, UInt32 inEnd, bool inUpdateReferences) const;
     void MeasureTree();
     /// The nearest selected row at or after (or before) a row, from the stored rows of the selected items alone.
     bool NearestSelectedRow(UInt32 inFrom, bool inForward, UInt32& outRow) const;
     bool CustomHeightRuleHolds(const TContainer::ListItemRef& inItemRef) const;
+    UInt32 TreeRowCount() const;
     void SetLayoutRowCount(UInt32 inRows);
     const IClientProxy& Client() const;
 
-    UInt32 fTreeDepth = 0;
+    /// Lays the rows out again when a change left them stale; every reader of rows or stored rows calls it first.
+    void SettleRows() const;
+
+    mutable UInt32 fTreeDepth = 0;
     UInt8 fFlags = 0;
     TListContainer fRootContainer { 0, 0 };
     mutable TContainer::ItemRefArray fFlattenedTree;
+    /// Additions lay out no rows at once: the rows, stored rows and first rows wait for the next reader, so that many
+    /// additions in a row cost one layout.
+    mutable bool fRowsStale = false;
 };
