@@ -232,3 +232,36 @@ TEST_F(ListViewTest, ItemsAddedOneByOneAndRemovedKeepTheirRowsInOrder)
     EXPECT_EQ(RemoveDataBrowserItems(fBrowser, kDataBrowserRootContainer, 0, nullptr, 0), noErr);
     EXPECT_EQ(List().GetNumRows(), 0u);
 }
+
+TEST(ListColumnDescriptionTest, OnlyBothReservedWordsMakeADescriptionObsolete)
+{
+    DataBrowserListViewColumnDescObsolete old {};
+    old.propertyDesc = { 'old ', 'text', 0 };
+    old.headerBtnDesc.reserved1 = -1;
+    old.headerBtnDesc.reserved2 = -1;
+    old.headerBtnDesc.minimumWidth = 40;
+    old.headerBtnDesc.maximumWidth = 90;
+    old.headerBtnDesc.sortOrder = 2;
+    old.headerBtnDesc.titleFontSize = 11;
+    DataBrowserListViewColumnDesc converted;
+    bool obsolete = false;
+    ASSERT_EQ(ConvertListViewColumnDesc(&old, converted, &obsolete), noErr);
+    EXPECT_TRUE(obsolete);
+    EXPECT_EQ(converted.propertyDesc.propertyID, static_cast<DataBrowserPropertyID>('old '));
+    EXPECT_EQ(converted.headerBtnDesc.minimumWidth, 40);
+    EXPECT_EQ(converted.headerBtnDesc.initialOrder, 2);
+    EXPECT_EQ(converted.headerBtnDesc.btnFontStyle.size, 11);
+    EXPECT_EQ(converted.headerBtnDesc.btnFontStyle.flags, 0x47);
+
+    DataBrowserListViewColumnDesc current {};
+    current.propertyDesc = { 'new ', 'text', 0 };
+    current.headerBtnDesc.initialOrder = 1;
+    current.headerBtnDesc.btnFontStyle.font = -1;
+    current.headerBtnDesc.btnFontStyle.size = -1;
+    current.headerBtnDesc.minimumWidth = 0xFFFF;
+    ASSERT_EQ(ConvertListViewColumnDesc(&current, converted, &obsolete), noErr);
+    EXPECT_FALSE(obsolete) << "a real initial order never reads as the reserved words";
+    EXPECT_EQ(converted.headerBtnDesc.minimumWidth, 0xFFFF);
+    current.headerBtnDesc.version = 1;
+    EXPECT_EQ(ConvertListViewColumnDesc(&current, converted, &obsolete), paramErr);
+}

@@ -49,12 +49,12 @@ void InitHeaderBtnFontInfo(ControlFontStyleRec& outFontStyle, const DataBrowserL
     outFontStyle.style = inHeader.titleFontStyle;
 }
 
-OSStatus ConvertListViewColumnDesc(const void* inColumnDesc, DataBrowserListViewColumnDesc& outDesc)
+OSStatus ConvertListViewColumnDesc(const void* inColumnDesc, DataBrowserListViewColumnDesc& outDesc, bool* outObsolete)
 {
     PX_REQUIRE(inColumnDesc != nullptr, nullptr, OSStatus(paramErr));
-    // The earlier description is told by its two reserved words, both -1; read in place, they never are in a
-    // current description, whose fields at those offsets are the initial order and the title font.
-    const auto* obsolete = static_cast<const DataBrowserListViewColumnDescObsolete*>(inColumnDesc);
+    // The earlier description is told by its two reserved words, both -1. A current description holds its initial
+    // order and its title font at those offsets, and a real initial order is never -1.
+    const auto* old = static_cast<const DataBrowserListViewColumnDescObsolete*>(inColumnDesc);
     SInt16 reserved1 = 0;
     SInt16 reserved2 = 0;
     const auto* bytes = static_cast<const char*>(inColumnDesc);
@@ -66,18 +66,21 @@ OSStatus ConvertListViewColumnDesc(const void* inColumnDesc, DataBrowserListView
         bytes + offsetof(DataBrowserListViewColumnDescObsolete, headerBtnDesc)
             + offsetof(DataBrowserListViewHeaderDescObsolete, reserved2),
         sizeof(reserved2));
-    if (reserved1 == kObsoleteReserved && reserved2 == kObsoleteReserved) {
+    const bool obsolete = reserved1 == kObsoleteReserved && reserved2 == kObsoleteReserved;
+    if (outObsolete != nullptr)
+        *outObsolete = obsolete;
+    if (obsolete) {
         outDesc = DataBrowserListViewColumnDesc {};
-        outDesc.propertyDesc = obsolete->propertyDesc;
+        outDesc.propertyDesc = old->propertyDesc;
         DataBrowserListViewHeaderDesc& header = outDesc.headerBtnDesc;
         header.version = 0;
-        header.titleString = obsolete->titleString;
-        header.titleOffset = obsolete->headerBtnDesc.titleOffset;
-        header.minimumWidth = obsolete->headerBtnDesc.minimumWidth;
-        header.maximumWidth = obsolete->headerBtnDesc.maximumWidth;
-        header.initialOrder = obsolete->headerBtnDesc.sortOrder;
-        header.btnContentInfo = obsolete->headerBtnDesc.btnContentInfo;
-        InitHeaderBtnFontInfo(header.btnFontStyle, obsolete->headerBtnDesc);
+        header.titleString = old->titleString;
+        header.titleOffset = old->headerBtnDesc.titleOffset;
+        header.minimumWidth = old->headerBtnDesc.minimumWidth;
+        header.maximumWidth = old->headerBtnDesc.maximumWidth;
+        header.initialOrder = old->headerBtnDesc.sortOrder;
+        header.btnContentInfo = old->headerBtnDesc.btnContentInfo;
+        InitHeaderBtnFontInfo(header.btnFontStyle, old->headerBtnDesc);
     } else {
         outDesc = *static_cast<const DataBrowserListViewColumnDesc*>(inColumnDesc);
     }
@@ -186,9 +189,16 @@ OSStatus TListView::SendMessage(SInt32 inMessage, void* ioParameters)
         PX_REQUIRE(record != nullptr && record->p.arg1 != nullptr, nullptr, OSStatus(paramErr));
         record->p.arg2 = std::min(record->p.arg2, GetNumColumns());
         DataBrowserListViewColumnDesc desc;
-        PX_PROPAGATE(ConvertListViewColumnDesc(record->p.arg1, desc));
+        bool obsolete = false;
+        PX_PROPAGATE(ConvertListViewColumnDesc(record->p.arg1, desc, &obsolete));
         const OSStatus status = AddColumn(record->p.arg2, desc);
-        record->p.arg1->headerBtnDesc.maximumWidth = desc.headerBtnDesc.maximumWidth;
+        // The widened maximum goes back into the caller's record, in the layout that the caller used.
+        auto* bytes = reinterpret_cast<char*>(record->p.arg1);
+        const size_t maximum = obsolete ? offsetof(DataBrowserListViewColumnDescObsolete, headerBtnDesc)
+                + offsetof(DataBrowserListViewHeaderDescObsolete, maximumWidth)
+                                        : offsetof(DataBrowserListViewColumnDesc, headerBtnDesc)
+                + offsetof(DataBrowserListViewHeaderDesc, maximumWidth);
+        std::memcpy(bytes + maximum, &desc.headerBtnDesc.maximumWidth, sizeof(UInt16));
         return status;
     }
     case kDataBrowserAutoSizeColumnsMsg: AutoSizeColumns(); return noErr;

@@ -119,5 +119,6 @@ private:
 };
 
 /// Either form of column description as the current one; -50 when the result's version is not 0.
-OSStatus ConvertListViewColumnDesc(const void* inColumnDesc, DataBrowserListViewColumnDesc& outDesc);
+OSStatus ConvertListViewColumnDesc(
+    const void* inColumnDesc, DataBrowserListViewColumnDesc& outDesc, bool* outObsolete = nullptr);
 void InitHeaderBtnFontInfo(ControlFontStyleRec& outFontStyle, const DataBrowserListViewHeaderDescObsolete& inHeader);
