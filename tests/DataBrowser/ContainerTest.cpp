@@ -2,6 +2,8 @@
 
 #include "FakeClient.h"
 
+#include "DataBrowser/Table/ContentObjects.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -272,4 +274,51 @@ TEST(ItemRefTest, HeightIndexAndFlagsLiveInTheItemRecord)
     EXPECT_EQ(item.ItemIndex(), 7u);
     EXPECT_FALSE(TContainer::ListItemRef().Valid());
     EXPECT_TRUE(TContainer::ListItemRef().FlaggedForRemoval());
+}
+
+namespace {
+
+class FakeContent : public BrowserObj {
+public:
+    explicit FakeContent(bool& outDestroyed)
+        : fDestroyed(outDestroyed)
+    {
+        MarkCachedDataValidAsOfCurrentTime();
+    }
+    ~FakeContent() override { fDestroyed = true; }
+    Rect& Bounds() override { return fBounds; }
+    void Draw(UInt32, const TDeviceRenderer::Context&) override { }
+    const TItemData& Data() const override { return fData; }
+    const Rect& const_Bounds() const override { return fBounds; }
+
+private:
+    bool& fDestroyed;
+    Rect fBounds {};
+    BrowserSInt32Data fData;
+};
+
+} // namespace
+
+TEST(ItemRefTest, CachedContentLastsUntilTheContainerDeclaresItStale)
+{
+    FakeClient client;
+    FakeTree tree(client);
+    const BrowserItemID one[] = { 5 };
+    tree.AddItems(0, 1, one, FakeSorter(client));
+    TContainer::ListItemRef item = tree.RootContainer()->FindItem(5);
+    bool destroyed = false;
+    auto* content = new FakeContent(destroyed);
+    item.ItemProperty(7, content);
+    EXPECT_EQ(item.ItemProperty(7), content);
+    EXPECT_EQ(item.ItemProperty(8), nullptr);
+    EXPECT_EQ(content->RefCount(), 1u) << "the cache holds it";
+
+    tree.RootContainer()->InvalidateCache();
+    EXPECT_EQ(item.ItemProperty(7), nullptr);
+    EXPECT_TRUE(destroyed) << "a stale object is dropped and released";
+
+    bool removedDestroyed = false;
+    item.ItemProperty(7, new FakeContent(removedDestroyed));
+    tree.RemoveItems(0, 1, one, FakeSorter(client));
+    EXPECT_TRUE(removedDestroyed) << "removing the item releases its cache";
 }

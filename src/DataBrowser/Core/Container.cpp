@@ -3,9 +3,11 @@
 #include "DataBrowser/Core/Container.h"
 
 #include "DataBrowser/Core/ContainerTree.h"
+#include "DataBrowser/Table/ContentObjects.h"
 #include "Support/Report.h"
 
 #include <Platform/Clock.h>
+#include <Platform/KyDictionary.h>
 
 #include <algorithm>
 #include <cinttypes>
@@ -805,7 +807,48 @@ UInt32 TContainer::ListItemRef::PreflightRemoval(
     return 1 + removed;
 }
 
-void TContainer::ListItemRef::DropCache()
+BrowserObj* TContainer::ListItemRef::ItemProperty(BrowserPropertyID inProperty) const
+{
+    ItemData& data = Data();
+    if (data.cache == nullptr)
+        return nullptr;
+    const void* key = reinterpret_cast<const void*>(static_cast<uintptr_t>(inProperty));
+    auto* cached = static_cast<BrowserObj*>(const_cast<void*>(KyDictionaryGetValue(data.cache, key)));
+    if (cached == nullptr || !cached->CachedDataIsOlderThan(Parent()->CacheTimeStamp()))
+        return cached;
+    KyDictionaryRemoveValue(data.cache, key);
+    if (KyDictionaryGetCount(data.cache) == 0)
+        DropCache();
+    return nullptr;
+}
+
+void TContainer::ListItemRef::ItemProperty(BrowserPropertyID inProperty, BrowserObj* inData)
+{
+    static constexpr KyDictionaryValueCallBacks kCellContentCallBacks {
+        0, RetainReferenceCountedObject, ReleaseReferenceCountedObject, nullptr, nullptr
+    };
+    ItemData& data = Data();
+    if (inData == nullptr && inProperty == kBrowserItemNoProperty) {
+        DropCache();
+        return;
+    }
+    const void* key = reinterpret_cast<const void*>(static_cast<uintptr_t>(inProperty));
+    if (inData == nullptr) {
+        if (data.cache == nullptr)
+            return;
+        KyDictionaryRemoveValue(data.cache, key);
+        if (KyDictionaryGetCount(data.cache) == 0)
+            DropCache();
+        return;
+    }
+    PX_CHECK(inProperty != kBrowserItemNoProperty);
+    if (data.cache == nullptr)
+        data.cache = KyDictionaryCreateMutable(nullptr, 0, nullptr, &kCellContentCallBacks);
+    if (data.cache != nullptr)
+        KyDictionarySetValue(data.cache, key, static_cast<ReferenceCountedObject*>(inData));
+}
+
+void TContainer::ListItemRef::DropCache() const
 {
     ItemData& data = Data();
     if (data.cache != nullptr) {

@@ -199,7 +199,7 @@ public:
 
 private:
     ItemData& Data() const;
-    void DropCache();
+    void DropCache() const;
 
     NonOwningSharedPtr_TContainer parent;
     UInt32 stackIndex = kNoStackIndex;
