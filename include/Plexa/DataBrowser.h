@@ -2,6 +2,9 @@
 #pragma once
 
 #include <Platform/AXElement.h>
+#include <Platform/DateTime.h>
+#include <Platform/DwGeometry.h>
+#include <Platform/Icons.h>
 #include <Platform/KyBase.h>
 #include <Platform/OvDescriptors.h>
 #include <Plexa/ControlContent.h>
@@ -10,6 +13,7 @@
 #include <Plexa/HelpTags.h>
 #include <Plexa/KeyCodes.h>
 #include <Plexa/TextControls.h>
+#include <Plexa/ThemeButtons.h>
 
 PX_BEGIN_C
 
@@ -704,5 +708,69 @@ PLEXA_EXPORT OSStatus AXUIElementGetDataBrowserItemInfo(AXUIElementRef inElement
 /// A new element, which the caller releases; NULL for anything but a browser.
 PLEXA_EXPORT AXUIElementRef AXUIElementCreateWithDataBrowserAndItemInfo(
     ControlRef inBrowser, const DataBrowserAccessibilityItemInfo* inInfo);
+
+// Item data: the value block that the item-data procedure is handed. Each call accepts the record types it names
+// and answers errDataBrowserInvalidPropertyData (-4974) for any other, for NULL and for a block that is no record.
+typedef void* DataBrowserItemDataRef;
+
+/// Reading a date whose seconds need more than 32 bits: the low 32 bits were written.
+enum {
+    kDataBrowserDateTimeTruncated = 34816
+};
+
+/// The record's type ('text', 'icnr', 'ticn', 'menu', 'sint', 'trck', '#ID#', 'edit', 'bool', 'drwi', 'date'), or
+/// 'null' for NULL and for a block that is no record.
+PLEXA_EXPORT DataBrowserPropertyType GetDataBrowserItemDataType(DataBrowserItemDataRef inItemData);
+/// 'text', 'ticn'. The string is retained; a string read is retained for the caller.
+PLEXA_EXPORT OSStatus SetDataBrowserItemDataText(DataBrowserItemDataRef inItemData, KyStringRef inText);
+PLEXA_EXPORT OSStatus GetDataBrowserItemDataText(DataBrowserItemDataRef inItemData, KyStringRef* outText);
+/// 'icnr', 'ticn'. The icon is acquired; an icon read is acquired for the caller.
+PLEXA_EXPORT OSStatus SetDataBrowserItemDataIcon(DataBrowserItemDataRef inItemData, IconRef inIcon);
+PLEXA_EXPORT OSStatus GetDataBrowserItemDataIcon(DataBrowserItemDataRef inItemData, IconRef* outIcon);
+/// 'icnr', 'ticn'. The image is retained; an image copied is retained for the caller.
+PLEXA_EXPORT OSStatus _SetDataBrowserItemDataImage(DataBrowserItemDataRef inItemData, DwImageRef inImage);
+PLEXA_EXPORT OSStatus _CopyDataBrowserItemDataImage(DataBrowserItemDataRef inItemData, DwImageRef* outImage);
+/// 'icnr', 'ticn': the label colour and the icon transform.
+PLEXA_EXPORT OSStatus SetDataBrowserItemDataRGBColor(DataBrowserItemDataRef inItemData, const RGBColor* inColor);
+PLEXA_EXPORT OSStatus GetDataBrowserItemDataRGBColor(DataBrowserItemDataRef inItemData, RGBColor* outColor);
+PLEXA_EXPORT OSStatus SetDataBrowserItemDataIconTransform(
+    DataBrowserItemDataRef inItemData, IconTransformType inTransform);
+PLEXA_EXPORT OSStatus GetDataBrowserItemDataIconTransform(
+    DataBrowserItemDataRef inItemData, IconTransformType* outTransform);
+/// Set: 'sint', 'trck' (its value), 'menu' (the chosen item, 0 to 65535, else kDataNotSupportedErr).
+/// Get: 'trck', 'menu'.
+PLEXA_EXPORT OSStatus SetDataBrowserItemDataValue(DataBrowserItemDataRef inItemData, SInt32 inValue);
+PLEXA_EXPORT OSStatus GetDataBrowserItemDataValue(DataBrowserItemDataRef inItemData, SInt32* outValue);
+/// 'trck'.
+PLEXA_EXPORT OSStatus SetDataBrowserItemDataMinimum(DataBrowserItemDataRef inItemData, SInt32 inMinimum);
+PLEXA_EXPORT OSStatus GetDataBrowserItemDataMinimum(DataBrowserItemDataRef inItemData, SInt32* outMinimum);
+PLEXA_EXPORT OSStatus SetDataBrowserItemDataMaximum(DataBrowserItemDataRef inItemData, SInt32 inMaximum);
+PLEXA_EXPORT OSStatus GetDataBrowserItemDataMaximum(DataBrowserItemDataRef inItemData, SInt32* outMaximum);
+/// 'menu'. The menu is retained and the one it replaces released; a valid menu read is retained for the caller.
+PLEXA_EXPORT OSStatus SetDataBrowserItemDataMenu(DataBrowserItemDataRef inItemData, MenuRef inMenu);
+PLEXA_EXPORT OSStatus GetDataBrowserItemDataMenu(DataBrowserItemDataRef inItemData, MenuRef* outMenu);
+PLEXA_EXPORT OSStatus SetDataBrowserItemDataMenuRef(DataBrowserItemDataRef inItemData, MenuRef inMenu);
+PLEXA_EXPORT OSStatus GetDataBrowserItemDataMenuRef(DataBrowserItemDataRef inItemData, MenuRef* outMenu);
+/// '#ID#'.
+PLEXA_EXPORT OSStatus SetDataBrowserItemDataItemID(DataBrowserItemDataRef inItemData, DataBrowserItemID inItemID);
+PLEXA_EXPORT OSStatus GetDataBrowserItemDataItemID(DataBrowserItemDataRef inItemData, DataBrowserItemID* outItemID);
+/// 'edit': the property whose editability is asked.
+PLEXA_EXPORT OSStatus GetDataBrowserItemDataProperty(
+    DataBrowserItemDataRef inItemData, DataBrowserPropertyID* outProperty);
+/// 'bool', 'edit': the answer; 'drwi': the button value (read back as its low byte).
+PLEXA_EXPORT OSStatus SetDataBrowserItemDataBooleanValue(DataBrowserItemDataRef inItemData, Boolean inValue);
+PLEXA_EXPORT OSStatus GetDataBrowserItemDataBooleanValue(DataBrowserItemDataRef inItemData, Boolean* outValue);
+/// 'drwi'.
+PLEXA_EXPORT OSStatus SetDataBrowserItemDataButtonValue(DataBrowserItemDataRef inItemData, ThemeButtonValue inValue);
+PLEXA_EXPORT OSStatus GetDataBrowserItemDataButtonValue(DataBrowserItemDataRef inItemData, ThemeButtonValue* outValue);
+/// 'drwi'. A state other than 0 (inactive) or 1 (active), or a change of an inactive cell, is kDataNotSupportedErr.
+PLEXA_EXPORT OSStatus SetDataBrowserItemDataDrawState(DataBrowserItemDataRef inItemData, ThemeDrawState inState);
+PLEXA_EXPORT OSStatus GetDataBrowserItemDataDrawState(DataBrowserItemDataRef inItemData, ThemeDrawState* outState);
+/// 'date': seconds since 1904. Setting a date gives the record a value.
+PLEXA_EXPORT OSStatus SetDataBrowserItemDataLongDateTime(DataBrowserItemDataRef inItemData, const LongDateTime* inDate);
+PLEXA_EXPORT OSStatus GetDataBrowserItemDataLongDateTime(DataBrowserItemDataRef inItemData, LongDateTime* outDate);
+/// The same in 32 bits; reading a date beyond them writes its low bits and answers kDataBrowserDateTimeTruncated.
+PLEXA_EXPORT OSStatus SetDataBrowserItemDataDateTime(DataBrowserItemDataRef inItemData, UInt32 inSeconds);
+PLEXA_EXPORT OSStatus GetDataBrowserItemDataDateTime(DataBrowserItemDataRef inItemData, UInt32* outSeconds);
 
 PX_END_C

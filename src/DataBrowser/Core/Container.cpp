@@ -824,9 +824,8 @@ BrowserObj* TContainer::ListItemRef::ItemProperty(BrowserPropertyID inProperty) 
 
 void TContainer::ListItemRef::ItemProperty(BrowserPropertyID inProperty, BrowserObj* inData)
 {
-    static constexpr KyDictionaryValueCallBacks kCellContentCallBacks {
-        0, RetainReferenceCountedObject, ReleaseReferenceCountedObject, nullptr, nullptr
-    };
+    static constexpr KyDictionaryValueCallBacks kCellContentCallBacks { 0, RetainReferenceCountedObject,
+        ReleaseReferenceCountedObject, nullptr, nullptr };
     ItemData& data = Data();
     if (inData == nullptr && inProperty == kBrowserItemNoProperty) {
         DropCache();
