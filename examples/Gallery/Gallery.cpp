@@ -117,6 +117,7 @@ void Gallery::InstallMenus()
             { KYSTR("Clocks"), kShowPage + 4, '4' },
             { KYSTR("Containers"), kShowPage + 5, '5' },
             { KYSTR("Classic Text"), kShowPage + 6, '6' },
+            { KYSTR("Text"), kShowPage + 7, '7' },
             {},
             { .title = KYSTR("Accent"), .submenu = MakeAccentMenu() },
         }));
@@ -155,7 +156,7 @@ void Gallery::MakeMainWindow()
     const ControlTabEntry tabs[kPageCount] = { { nullptr, KYSTR("Buttons"), true },
         { nullptr, KYSTR("Pictures"), true }, { nullptr, KYSTR("Indicators"), true },
         { nullptr, KYSTR("Clocks"), true }, { nullptr, KYSTR("Containers"), true },
-        { nullptr, KYSTR("Classic Text"), true } };
+        { nullptr, KYSTR("Classic Text"), true }, { nullptr, KYSTR("Text"), true } };
     const PxViewRef chooser = Named(
         Bound(Add(content, Box(kMargin, kTabsTop, kWidth - 2 * kMargin, kPageHeight + kPagesTop - kTabsTop + kMargin),
                   CreateTabsControl, kControlTabSizeLarge, kControlTabDirectionNorth, UInt16 { kPageCount }, tabs),
@@ -165,7 +166,7 @@ void Gallery::MakeMainWindow()
         GetControlEventTarget(chooser), { kEventClassControl, kEventControlValueFieldChanged }, this);
 
     constexpr void (*kFillers[kPageCount])(PxViewRef) = { FillButtonsPage, FillPicturesPage, FillIndicatorsPage,
-        FillClockPage, FillContainersPage, FillClassicTextPage };
+        FillClockPage, FillContainersPage, FillClassicTextPage, FillUnicodeTextPage };
     for (int page = 0; page < kPageCount; ++page) {
         const Rect bounds = Box(2 * kMargin, kPagesTop, kPageWidth, kPageHeight);
         fPages[page] = Bound(Add(content, bounds, CreateUserPaneControl, kControlSupportsEmbedding), kAllEdges);

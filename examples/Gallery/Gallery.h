@@ -35,7 +35,7 @@ enum GalleryView : SInt32 {
 };
 
 constexpr OSType kGallerySignature = 'glry';
-constexpr int kPageCount = 6;
+constexpr int kPageCount = 7;
 constexpr int kIndicatorsPage = 3, kClockPage = 4;
 
 class Gallery {
@@ -80,6 +80,7 @@ void FillIndicatorsPage(PxViewRef inPage);
 void FillClockPage(PxViewRef inPage);
 void FillContainersPage(PxViewRef inPage);
 void FillClassicTextPage(PxViewRef inPage);
+void FillUnicodeTextPage(PxViewRef inPage);
 /// A modal dialog made from its resources, whose edit items are edit fields.
 void ShowForm();
 

@@ -4,7 +4,6 @@
 #include <Plexa/Private/KeywordEditorPrivate.h>
 #include <Plexa/SearchField.h>
 #include <Plexa/TextControls.h>
-#include <Plexa/TextView.h>
 
 OSStatus CreateShrinkToFitEditControl(WindowRef, const Rect*, ConstStr255Param, const ControlFontStyleRec*, ControlRef*)
 {
@@ -57,31 +56,6 @@ Boolean PxComboBoxIsListVisible(PxViewRef)
 }
 
 OSStatus PxComboBoxSetListVisible(PxViewRef, Boolean)
-{
-    return unimpErr;
-}
-
-OSStatus PxTextViewCreate(const PxRect*, OptionBits, RUVFrameOptions, PxViewRef*)
-{
-    return unimpErr;
-}
-
-OSStatus PxTextViewSetBackgroundColor(PxViewRef, DwColorRef)
-{
-    return unimpErr;
-}
-
-OSStatus PxTextViewCopyBackgroundColor(PxViewRef, DwColorRef*)
-{
-    return unimpErr;
-}
-
-RUVObject PxTextViewGetRUVObject(PxViewRef)
-{
-    return nullptr;
-}
-
-OSStatus PxTextViewChangeAttributes(PxViewRef, OptionBits, OptionBits)
 {
     return unimpErr;
 }
