@@ -322,3 +322,23 @@ TEST(ItemRefTest, CachedContentLastsUntilTheContainerDeclaresItStale)
     tree.RemoveItems(0, 1, one, FakeSorter(client));
     EXPECT_TRUE(removedDestroyed) << "removing the item releases its cache";
 }
+
+TEST(ContainerDebugTest, TheDumpShowsEveryItemAndAValidContainerNoFault)
+{
+    FakeClient client;
+    FakeTree tree(client);
+    const BrowserItemID items[] = { 0x2A, 7 };
+    tree.AddItems(0, 2, items, FakeSorter(client));
+    testing::internal::CaptureStdout();
+    TContainer::DebugDump(tree.RootContainer(), nullptr);
+    const std::string dump = testing::internal::GetCapturedStdout();
+    EXPECT_NE(dump.find("contains 2 items"), std::string::npos);
+    EXPECT_NE(dump.find("0\t2a\t"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("1\t7\t"), std::string::npos) << dump;
+
+    testing::internal::CaptureStdout();
+    TContainer::DebugValidate(tree.RootContainer(), "check\n", nullptr);
+    const std::string validation = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(validation.find("\t\t"), std::string::npos) << validation;
+    EXPECT_NE(validation.find("with 2 items\n... done"), std::string::npos) << validation;
+}
