@@ -343,3 +343,53 @@ TEST_P(UnicodeTextFieldTest, AnArchiveKeepsTheSwitchesAndNoPassword)
 }
 
 }
+
+namespace {
+
+/// The field's one child: the element of its text.
+Ref<AXUIElementRef> TextElementOf(ControlRef inField)
+{
+    const auto field = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(inField), 0));
+    Ref<KyTypeRef> children;
+    EXPECT_EQ(AXUIElementCopyAttributeValue(field, KYSTR("AXChildren"), children.Out()), noErr);
+    const auto array = static_cast<KyArrayRef>(children.Get());
+    if (array == nullptr || KyArrayGetCount(array) != 1)
+        return nullptr;
+    return Retained(static_cast<AXUIElementRef>(const_cast<void*>(KyArrayGetValueAtIndex(array, 0))));
+}
+
+TEST_P(UnicodeTextFieldTest, ItsTextSpeaksForItAndAPasswordOnlyAsBullets)
+{
+    const ControlRef field = Make(KYSTR("Hello world"));
+    const ControlRef password = Make(KYSTR("abc"), true, { 50, 20, 66, 220 });
+    Settle();
+    const auto text = TextElementOf(field);
+    ASSERT_NE(text, nullptr);
+    Ref<KyTypeRef> value;
+    ASSERT_EQ(AXUIElementCopyAttributeValue(text, KYSTR("AXRole"), value.Out()), noErr);
+    EXPECT_EQ(ToStdString(static_cast<KyStringRef>(value.Get())), "AXTextField");
+    ASSERT_EQ(AXUIElementCopyAttributeValue(text, KYSTR("AXValue"), value.Out()), noErr);
+    EXPECT_EQ(ToStdString(static_cast<KyStringRef>(value.Get())), "Hello world");
+
+    const KyRange range = KyRangeMake(2, 3);
+    const auto rangeValue = Adopted(AXValueCreate(kAXValueKyRangeType, &range));
+    EXPECT_EQ(AXUIElementSetAttributeValue(text, KYSTR("AXSelectedTextRange"), rangeValue), noErr);
+    ASSERT_EQ(AXUIElementCopyAttributeValue(text, KYSTR("AXSelectedText"), value.Out()), noErr);
+    EXPECT_EQ(ToStdString(static_cast<KyStringRef>(value.Get())), "llo");
+    const KyRange overflowing = KyRangeMake(-1, 3);
+    const auto badRange = Adopted(AXValueCreate(kAXValueKyRangeType, &overflowing));
+    EXPECT_NE(AXUIElementSetAttributeValue(text, KYSTR("AXSelectedTextRange"), badRange), noErr);
+    const SInt32 number = 5;
+    const auto notText = Adopted(KyNumberCreate(nullptr, kKyNumberSInt32Type, &number));
+    EXPECT_NE(AXUIElementSetAttributeValue(text, KYSTR("AXValue"), notText), noErr);
+    EXPECT_EQ(TextOf(field), "Hello world");
+
+    const auto secret = TextElementOf(password);
+    ASSERT_NE(secret, nullptr);
+    ASSERT_EQ(AXUIElementCopyAttributeValue(secret, KYSTR("AXValue"), value.Out()), noErr);
+    EXPECT_EQ(ToStdString(static_cast<KyStringRef>(value.Get())), "\u2022\u2022\u2022");
+    ASSERT_EQ(AXUIElementCopyAttributeValue(secret, KYSTR("AXSelectedText"), value.Out()), noErr);
+    EXPECT_EQ(ToStdString(static_cast<KyStringRef>(value.Get())), "");
+}
+
+}

@@ -6,7 +6,7 @@
 #include "Appearance/AppearanceCore/ThemeImageMap.h"
 #include "Appearance/AppearanceCore/ThemeImages.h"
 #include "Controls/Definitions/StandardControl.h"
-#include "Controls/Definitions/Text/UnicodeTextObject.h"
+#include "Controls/Definitions/Text/UnicodeTextAccessibility.h"
 #include "Controls/Source/ViewPortDrawing.h"
 
 #include <Platform/AXElement.h>
@@ -513,20 +513,8 @@ void PxTextField::DrawSelf(ControlPartCode, PxShapeRef inLimit, DwContextRef inC
 
 PxObjectRef PxTextField::AccessibilityObject()
 {
-    if (fAccessibilityObject != nullptr)
-        return fAccessibilityObject;
-    fAccessibilityObject = fUnicodeText.GetAccessibilityPxObject();
-    PX_REQUIRE_AS(fAccessibilityObject != nullptr, "fAccessibilityObject != NULL", "GetRUVAXObject_CantGetObject",
-        PxObjectRef {});
-    static const EventTypeSpec kAccessibilityEvents[] = {
-        { kEventClassAccessibility, kEventAccessibleGetAllAttributeNames },
-        { kEventClassAccessibility, kEventAccessibleGetNamedAttribute },
-        { kEventClassAccessibility, kEventAccessibleSetNamedAttribute },
-        { kEventClassAccessibility, kEventAccessibleIsNamedAttributeSettable },
-    };
-    PX_VERIFY(InstallEventHandler(PxObjectGetEventTarget(fAccessibilityObject), AccessibilityHandler,
-        std::size(kAccessibilityEvents), kAccessibilityEvents, this, &fAccessibilityHandler));
-    return fAccessibilityObject;
+    return TextAccessibilityObjectWithHandler(
+        fUnicodeText, AccessibilityHandler, this, fAccessibilityObject, fAccessibilityHandler);
 }
 
 OSStatus PxTextField::GetAccessibleChildrenSelf(UInt64 inIdentifier, KyMutableArrayRef ioChildren)
@@ -572,25 +560,14 @@ OSStatus PxTextField::AccessibilityHandler(EventHandlerCallRef inCallRef, EventR
 
 OSStatus PxTextField::HandleAccessibilityEvent(EventHandlerCallRef inCallRef, EventRef inEvent)
 {
-    AXUIElementRef element = nullptr;
-    PX_TRY(ReadParam(inEvent, kEventParamAccessibleObject, typeAccessibleObjectRef, element),
-        "RUVAXHandler_CantGetAccessibleObject");
-    UInt64 identifier = 0;
-    AXUIElementGetIdentifier(element, &identifier);
+    TextAccessibilityRequest request;
+    PX_PROPAGATE(ReadTextAccessibilityRequest(inEvent, &request));
+    const auto [identifier, name, attribute] = request;
     if (GetEventKind(inEvent) == kEventAccessibleGetAllAttributeNames) {
-        KyMutableArrayRef names = nullptr;
-        PX_TRY(ReadParam(inEvent, kEventParamAccessibleAttributeNames, typeKyMutableArrayRef, names),
-            "RUVAXHandler_CantGetParam");
-        CallNextEventHandler(inCallRef, inEvent);
-        fUnicodeText.GetAllAccessibleAttributeNames(names);
-        for (const KyStringRef name : { KYSTR("AXParent"), KYSTR("AXWindow"), KYSTR("AXRole"),
-                 KYSTR("AXRoleDescription"), KYSTR("AXTopLevelUIElement"), KYSTR("AXPosition"), KYSTR("AXSize") })
-            KyArrayAppendValue(names, name);
-        return noErr;
+        return AnswerTextAttributeNames(inCallRef, inEvent, fUnicodeText,
+            { KYSTR("AXParent"), KYSTR("AXWindow"), KYSTR("AXRole"), KYSTR("AXRoleDescription"),
+                KYSTR("AXTopLevelUIElement"), KYSTR("AXPosition"), KYSTR("AXSize") });
     }
-    KyStringRef name = nullptr;
-    PX_TRY(ReadParam(inEvent, kEventParamAccessibleAttributeName, typeKyStringRef, name), "CantGetAttributeName");
-    const UInt32 attribute = GetAccessibilityAttributeID(name);
     OSStatus status = eventNotHandledErr;
     switch (GetEventKind(inEvent)) {
     case kEventAccessibleGetNamedAttribute:
@@ -599,13 +576,8 @@ OSStatus PxTextField::HandleAccessibilityEvent(EventHandlerCallRef inCallRef, Ev
             status = fUnicodeText.GetNamedAccessibleAttribute(name, attribute, inEvent);
         return status;
     case kEventAccessibleSetNamedAttribute:
-        if (attribute == kAXAttributeFocused) {
-            Boolean focused = false;
-            PX_TRY(ReadParam(inEvent, kEventParamAccessibleAttributeValue, typeBoolean, focused), "CantGetAttribute");
-            if (focused && GetFocusPartSelf() != kControlEditTextPart)
-                return SetKeyboardFocus(GetWindowRef(), GetControlRef(), kControlEditTextPart);
-            return noErr;
-        }
+        if (attribute == kAXAttributeFocused)
+            return FocusFromAccessibility(*this, inEvent);
         return fUnicodeText.SetNamedAccessibleAttribute(name, attribute, inEvent);
     case kEventAccessibleIsNamedAttributeSettable:
         status = IsFieldAttributeSettable(attribute, inEvent);
@@ -622,13 +594,9 @@ OSStatus PxTextField::HandleAccessibilityEvent(EventHandlerCallRef inCallRef, Ev
 
 OSStatus PxTextField::GetFieldAttribute(UInt64 inIdentifier, KyStringRef inName, UInt32 inAttributeID, EventRef ioEvent)
 {
+    if (const OSStatus role = AnswerTextFieldRole(inAttributeID, ioEvent); role != eventNotHandledErr)
+        return role;
     switch (inAttributeID) {
-    case kAXAttributeRole:
-        return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeKyStringRef, KYSTR("AXTextField"));
-    case kAXAttributeRoleDescription: {
-        const auto description = Adopted(_AXCopyRoleDescription(KYSTR("AXTextField")));
-        return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeKyStringRef, description.Get());
-    }
     case kAXAttributeEnabled:
     case kAXAttributePosition:
     case kAXAttributeSize: return GetNamedAccessibleAttributeSelf(0, inName, inAttributeID, ioEvent);

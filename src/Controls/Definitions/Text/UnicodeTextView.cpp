@@ -3,7 +3,7 @@
 
 #include "Accessibility/AccessibilityInternal.h"
 #include "Controls/Definitions/StandardControl.h"
-#include "Controls/Definitions/Text/UnicodeTextObject.h"
+#include "Controls/Definitions/Text/UnicodeTextAccessibility.h"
 
 #include <Platform/AXElement.h>
 #include <Platform/DwColor.h>
@@ -523,20 +523,8 @@ OSStatus PxTextView::IsNamedAccessibleAttributeSettableSelf(
 
 PxObjectRef PxTextView::TextAccessibilityObject()
 {
-    if (fTextAccessibilityObject != nullptr)
-        return fTextAccessibilityObject;
-    fTextAccessibilityObject = fTextObject.GetAccessibilityPxObject();
-    PX_REQUIRE_AS(fTextAccessibilityObject != nullptr, "fTextAccessibilityObject != NULL",
-        "GetRUVAXObject_CantGetObject", PxObjectRef {});
-    static const EventTypeSpec kAccessibilityEvents[] = {
-        { kEventClassAccessibility, kEventAccessibleGetAllAttributeNames },
-        { kEventClassAccessibility, kEventAccessibleGetNamedAttribute },
-        { kEventClassAccessibility, kEventAccessibleSetNamedAttribute },
-        { kEventClassAccessibility, kEventAccessibleIsNamedAttributeSettable },
-    };
-    PX_VERIFY(InstallEventHandler(PxObjectGetEventTarget(fTextAccessibilityObject), AccessibilityHandler,
-        std::size(kAccessibilityEvents), kAccessibilityEvents, this, &fAccessibilityHandler));
-    return fTextAccessibilityObject;
+    return TextAccessibilityObjectWithHandler(
+        fTextObject, AccessibilityHandler, this, fTextAccessibilityObject, fAccessibilityHandler);
 }
 
 AXUIElementRef PxTextView::CreateTextElement()
@@ -576,25 +564,14 @@ OSStatus PxTextView::AccessibilityHandler(EventHandlerCallRef inCallRef, EventRe
 
 OSStatus PxTextView::HandleAccessibilityEvent(EventHandlerCallRef inCallRef, EventRef inEvent)
 {
-    AXUIElementRef element = nullptr;
-    PX_TRY(ReadParam(inEvent, kEventParamAccessibleObject, typeAccessibleObjectRef, element),
-        "RUVAXHandler_CantGetAccessibleObject");
-    UInt64 identifier = 0;
-    AXUIElementGetIdentifier(element, &identifier);
+    TextAccessibilityRequest request;
+    PX_PROPAGATE(ReadTextAccessibilityRequest(inEvent, &request));
+    const auto [identifier, name, attribute] = request;
     if (GetEventKind(inEvent) == kEventAccessibleGetAllAttributeNames) {
-        KyMutableArrayRef names = nullptr;
-        PX_TRY(ReadParam(inEvent, kEventParamAccessibleAttributeNames, typeKyMutableArrayRef, names),
-            "RUVAXHandler_CantGetParam");
-        CallNextEventHandler(inCallRef, inEvent);
-        fTextObject.GetAllAccessibleAttributeNames(names);
-        for (const KyStringRef name : { KYSTR("AXParent"), KYSTR("AXWindow"), KYSTR("AXPosition"), KYSTR("AXSize"),
-                 KYSTR("AXRole"), KYSTR("AXRoleDescription"), KYSTR("AXTopLevelUIElement") })
-            KyArrayAppendValue(names, name);
-        return noErr;
+        return AnswerTextAttributeNames(inCallRef, inEvent, fTextObject,
+            { KYSTR("AXParent"), KYSTR("AXWindow"), KYSTR("AXPosition"), KYSTR("AXSize"), KYSTR("AXRole"),
+                KYSTR("AXRoleDescription"), KYSTR("AXTopLevelUIElement") });
     }
-    KyStringRef name = nullptr;
-    PX_TRY(ReadParam(inEvent, kEventParamAccessibleAttributeName, typeKyStringRef, name), "CantGetAttribute");
-    const UInt32 attribute = GetAccessibilityAttributeID(name);
     switch (GetEventKind(inEvent)) {
     case kEventAccessibleGetNamedAttribute: {
         const OSStatus status = GetTextElementAttribute(identifier, name, attribute, inEvent);
@@ -602,13 +579,8 @@ OSStatus PxTextView::HandleAccessibilityEvent(EventHandlerCallRef inCallRef, Eve
                                             : fTextObject.GetNamedAccessibleAttribute(name, attribute, inEvent);
     }
     case kEventAccessibleSetNamedAttribute:
-        if (attribute == kAXAttributeFocused) {
-            Boolean focused = false;
-            PX_TRY(ReadParam(inEvent, kEventParamAccessibleAttributeValue, typeBoolean, focused), "CantGetAttribute");
-            if (focused && GetFocusPartSelf() != kControlEditTextPart)
-                return SetKeyboardFocus(GetWindowRef(), GetControlRef(), kControlEditTextPart);
-            return noErr;
-        }
+        if (attribute == kAXAttributeFocused)
+            return FocusFromAccessibility(*this, inEvent);
         return fTextObject.SetNamedAccessibleAttribute(name, attribute, inEvent);
     case kEventAccessibleIsNamedAttributeSettable: {
         if (identifier != 0)
@@ -624,13 +596,9 @@ OSStatus PxTextView::HandleAccessibilityEvent(EventHandlerCallRef inCallRef, Eve
 OSStatus PxTextView::GetTextElementAttribute(
     UInt64 inIdentifier, KyStringRef inName, UInt32 inAttributeID, EventRef ioEvent)
 {
+    if (const OSStatus role = AnswerTextFieldRole(inAttributeID, ioEvent); role != eventNotHandledErr)
+        return role;
     switch (inAttributeID) {
-    case kAXAttributeRole:
-        return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeKyStringRef, KYSTR("AXTextField"));
-    case kAXAttributeRoleDescription: {
-        const auto description = Adopted(_AXCopyRoleDescription(KYSTR("AXTextField")));
-        return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeKyStringRef, description.Get());
-    }
     case kAXAttributeFocused:
         return SetParam(
             ioEvent, kEventParamAccessibleAttributeValue, typeBoolean, Boolean(GetFocusPartSelf() != kControlNoPart));

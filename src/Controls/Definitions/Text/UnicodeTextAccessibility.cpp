@@ -1,0 +1,78 @@
+// The accessibility bridge of the views that own a text object.
+
+#include "Controls/Definitions/Text/UnicodeTextAccessibility.h"
+
+#include "Events/EventParameters.h"
+
+#include <Platform/AXElement.h>
+#include <Plexa/Accessibility.h>
+#include <Plexa/AccessibilityEvents.h>
+#include <Plexa/Controls.h>
+#include <Plexa/PxObject.h>
+
+#include "Accessibility/AccessibilityInternal.h"
+
+PxObjectRef TextAccessibilityObjectWithHandler(TUnicodeText& inText, EventHandlerUPP inHandler, void* inUserData,
+    PxObjectRef& ioObject, EventHandlerRef& ioHandler)
+{
+    if (ioObject != nullptr)
+        return ioObject;
+    ioObject = inText.GetAccessibilityPxObject();
+    PX_REQUIRE_AS(ioObject != nullptr, "fAccessibilityObject != NULL", "GetRUVAXObject_CantGetObject", PxObjectRef {});
+    static const EventTypeSpec kAccessibilityEvents[] = {
+        { kEventClassAccessibility, kEventAccessibleGetAllAttributeNames },
+        { kEventClassAccessibility, kEventAccessibleGetNamedAttribute },
+        { kEventClassAccessibility, kEventAccessibleSetNamedAttribute },
+        { kEventClassAccessibility, kEventAccessibleIsNamedAttributeSettable },
+    };
+    PX_VERIFY(InstallEventHandler(PxObjectGetEventTarget(ioObject), inHandler, std::size(kAccessibilityEvents),
+        kAccessibilityEvents, inUserData, &ioHandler));
+    return ioObject;
+}
+
+OSStatus ReadTextAccessibilityRequest(EventRef inEvent, TextAccessibilityRequest* outRequest)
+{
+    AXUIElementRef element = nullptr;
+    PX_TRY(ReadParam(inEvent, kEventParamAccessibleObject, typeAccessibleObjectRef, element),
+        "RUVAXHandler_CantGetAccessibleObject");
+    AXUIElementGetIdentifier(element, &outRequest->identifier);
+    if (GetEventKind(inEvent) == kEventAccessibleGetAllAttributeNames)
+        return noErr;
+    PX_TRY(ReadParam(inEvent, kEventParamAccessibleAttributeName, typeKyStringRef, outRequest->name),
+        "CantGetAttributeName");
+    outRequest->attribute = GetAccessibilityAttributeID(outRequest->name);
+    return noErr;
+}
+
+OSStatus AnswerTextAttributeNames(EventHandlerCallRef inCallRef, EventRef inEvent, TUnicodeText& inText,
+    std::initializer_list<KyStringRef> inViewNames)
+{
+    KyMutableArrayRef names = nullptr;
+    PX_TRY(ReadParam(inEvent, kEventParamAccessibleAttributeNames, typeKyMutableArrayRef, names),
+        "RUVAXHandler_CantGetParam");
+    CallNextEventHandler(inCallRef, inEvent);
+    inText.GetAllAccessibleAttributeNames(names);
+    for (const KyStringRef name : inViewNames)
+        KyArrayAppendValue(names, name);
+    return noErr;
+}
+
+OSStatus AnswerTextFieldRole(UInt32 inAttribute, EventRef ioEvent)
+{
+    const KyStringRef kRole = KYSTR("AXTextField");
+    if (inAttribute == kAXAttributeRole)
+        return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeKyStringRef, kRole);
+    if (inAttribute != kAXAttributeRoleDescription)
+        return eventNotHandledErr;
+    const auto description = Adopted(_AXCopyRoleDescription(kRole));
+    return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeKyStringRef, description.Get());
+}
+
+OSStatus FocusFromAccessibility(PxView& inView, EventRef inEvent)
+{
+    Boolean focused = false;
+    PX_TRY(ReadParam(inEvent, kEventParamAccessibleAttributeValue, typeBoolean, focused), "CantGetAttribute");
+    if (focused && inView.GetFocusPart() != kControlEditTextPart)
+        return SetKeyboardFocus(inView.GetWindowRef(), inView.GetControlRef(), kControlEditTextPart);
+    return noErr;
+}
