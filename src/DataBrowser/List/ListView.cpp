@@ -2,6 +2,7 @@
 // metrics and the geometry of its parts.
 #include "DataBrowser/List/ListView.h"
 
+#include "Accessibility/Elements.h"
 #include "DataBrowser/Browser/Browser.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
@@ -29,6 +30,9 @@ constexpr SInt16 kIconRefHeader = kControlContentIconRef;
 constexpr DataBrowserItemNotification kSortColumnChangedNotification = 1001;
 constexpr SInt16 kObsoleteReserved = -1;
 constexpr SInt16 kObsoleteHeaderFontFlags = 0x47;
+
+/// The outline's element: type 1 in the high word of the first identifier.
+constexpr UInt64 kOutlineIdentifier = UInt64(1) << 32;
 
 enum : UInt16 {
     kBrowserContentMetaPartLow = 0xFFE2,  ///< -30.
@@ -445,6 +449,24 @@ void TListView::SortColumn(UInt32 inColumn)
     }
     fListData.SetSortOrder(order, false);
     SendMessage(kDataBrowserSortOrderChangedMsg, nullptr);
+}
+
+// Accessibility
+
+AXUIElementRef TListView::CopyAXUIElementRef() const
+{
+    return AXUIElementCreateWithPxObjectAndTwoIdentifiers(
+        reinterpret_cast<PxObjectRef>(Browser().GetControlRef()), kOutlineIdentifier, 0);
+}
+
+KyStringRef TListView::GetCustomSelectedSetChangedNotificationName() const
+{
+    return KYSTR("AXSelectedRowsChanged");
+}
+
+KyStringRef TListView::GetCustomRowCountChangedNotificationName() const
+{
+    return KYSTR("AXRowCountChanged");
 }
 
 // Geometry

@@ -66,6 +66,10 @@ public:
     SInt32 ColumnWidth(UInt32 inColumn, UInt16 inWidth) override { return ColumnWidth(inColumn, inWidth, false); }
     void MoveColumn(UInt32 inFrom, UInt32 inTo) override { MoveColumn(inFrom, inTo, StretchLastColumn()); }
     using TTableView::CalcBounds;
+    /// The outline element of the browser's control; the caller releases it.
+    AXUIElementRef CopyAXUIElementRef() const override;
+    KyStringRef GetCustomSelectedSetChangedNotificationName() const override;
+    KyStringRef GetCustomRowCountChangedNotificationName() const override;
 
     UInt16 HeaderBtnHeight() const { return fHeaderBtnHeight; }
     OSStatus HeaderBtnHeight(UInt16 inHeight, bool inRedraw);
