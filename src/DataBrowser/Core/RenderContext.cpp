@@ -287,7 +287,7 @@ Context::Context(bool inCompositing, DwContextRef inContext, RgnHandle inClipRgn
     , _updateRgnEmpty(EmptyRgn(_updateRgn))
     , fWeCreatedTheContext(inContext == nullptr)
     , fCompositing(inCompositing)
-    , _clip(_port, inClipRgn)
+    , _clip(_port, _updateRgnEmpty ? nullptr : inClipRgn)
     , _dwsContextObj(InitDwSContext(inContext, inWithAlpha))
 {
     PX_CHECK(_port != NULL);
@@ -300,7 +300,7 @@ Context::Context(bool inCompositing, DwContextRef inContext, const Rect& inClipR
     , _updateRgnEmpty(EmptyRect(&inClipRect))
     , fWeCreatedTheContext(inContext == nullptr)
     , fCompositing(inCompositing)
-    , _clip(_port, &inClipRect)
+    , _clip(_port, _updateRgnEmpty ? nullptr : &inClipRect)
     , _dwsContextObj(InitDwSContext(inContext, inWithAlpha))
 {
     PX_CHECK(_port != NULL);

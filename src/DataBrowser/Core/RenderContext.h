@@ -140,6 +140,7 @@ namespace TDeviceRenderer {
 
 /// What every draw routine of the data browser is handed: the port, the area to draw, whether the view draws
 /// composited, and the 2-D context. Without a context one is made for the port, with the port's coordinates.
+/// The port's clip is narrowed to the area while the context lives; an empty area limits nothing.
 class Context {
 public:
     Context(bool inCompositing, DwContextRef inContext, RgnHandle inClipRgn, CGrafPtr inPort = nullptr,
