@@ -70,6 +70,11 @@ public:
     AXUIElementRef CopyAXUIElementRef() const override;
     KyStringRef GetCustomSelectedSetChangedNotificationName() const override;
     KyStringRef GetCustomRowCountChangedNotificationName() const override;
+    /// Filled rows take the alternate fill, whose text is white.
+    HiliteMode GetActiveHiliteMode() const override
+    {
+        return fListData.FillHilite() ? kAlternateFill : TTableView::GetActiveHiliteMode();
+    }
 
     UInt16 HeaderBtnHeight() const { return fHeaderBtnHeight; }
     OSStatus HeaderBtnHeight(UInt16 inHeight, bool inRedraw);
