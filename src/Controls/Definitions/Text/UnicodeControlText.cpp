@@ -611,6 +611,28 @@ OSStatus TakeInto(T& outValue, SInt32 inSize, const void* inBuffer)
 
 }
 
+bool TControlText::IsTaggedDataTag(OSType inTag)
+{
+    switch (inTag) {
+    case kControlEditTextKeyScriptBehaviorTag:
+    case kControlEditTextSelectionTag:
+    case kControlEditTextTextTag:
+    case kControlEditTextSingleLineTag:
+    case kControlEditTextPostUpdateProcTag:
+    case kControlEditTextValidationProcTag:
+    case kControlEditTextPasswordTag:
+    case kControlEditTextPasswordKyStringTag:
+    case kControlEditTextKeyFilterTag:
+    case kControlEditTextFixedTextTag:
+    case kControlEditTextStyleTag:
+    case kControlEditTextInsertKyStringTag:
+    case kControlEditTextInsertTextBufferTag:
+    case kControlEditTextCharCountTag:
+    case kControlEditTextKyStringTag: return true;
+    }
+    return false;
+}
+
 OSStatus TControlText::SetTaggedData(OSType inTag, SInt32 inSize, const void* inBuffer)
 {
     const auto bytes = [&]() { return inBuffer != nullptr ? ByteCount(std::max<SInt32>(inSize, 0)) : ByteCount { 0 }; };

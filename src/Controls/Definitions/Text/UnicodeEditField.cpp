@@ -31,29 +31,6 @@ constexpr ArchiveKey<KyStringRef> kTextKey { "PxTextString", PX_KEY_LABELS("PxTe
 constexpr ArchiveKey<bool> kSingleLineKey { "PxSingleLine", PX_KEY_LABELS("PxTextField", "SingleLine") };
 constexpr ArchiveKey<bool> kPasswordKey { "PxPassword", PX_KEY_LABELS("PxTextField", "Password") };
 
-/// The tags that the text object answers for the field.
-bool IsTextObjectTag(OSType inTag)
-{
-    switch (inTag) {
-    case kControlEditTextKeyScriptBehaviorTag:
-    case kControlEditTextSelectionTag:
-    case kControlEditTextTextTag:
-    case kControlEditTextSingleLineTag:
-    case kControlEditTextPostUpdateProcTag:
-    case kControlEditTextValidationProcTag:
-    case kControlEditTextPasswordTag:
-    case kControlEditTextPasswordKyStringTag:
-    case kControlEditTextKeyFilterTag:
-    case kControlEditTextFixedTextTag:
-    case kControlEditTextStyleTag:
-    case kControlEditTextInsertKyStringTag:
-    case kControlEditTextInsertTextBufferTag:
-    case kControlEditTextCharCountTag:
-    case kControlEditTextKyStringTag: return true;
-    }
-    return false;
-}
-
 SInt16 Metric(ThemeMetric inMetric)
 {
     return static_cast<SInt16>(MetricValue(inMetric));
@@ -387,7 +364,7 @@ void PxTextField::HandleEditCommandSelf(ControlDefProcMessage inMessage)
 
 OSStatus PxTextField::GetDataSelf(OSType inTag, ControlPartCode inPart, Size inSize, Size* outSize, void* outBuffer)
 {
-    if (IsTextObjectTag(inTag)) {
+    if (TControlText::IsTaggedDataTag(inTag)) {
         SInt32 size = 0;
         const OSStatus status = fUnicodeText.GetTaggedData(inTag, static_cast<SInt32>(inSize), &size, outBuffer);
         StoreIfWanted(outSize, Size { size });
@@ -402,7 +379,7 @@ OSStatus PxTextField::GetDataSelf(OSType inTag, ControlPartCode inPart, Size inS
 
 OSStatus PxTextField::SetDataSelf(OSType inTag, ControlPartCode inPart, Size inSize, const void* inData)
 {
-    if (IsTextObjectTag(inTag))
+    if (TControlText::IsTaggedDataTag(inTag))
         return fUnicodeText.SetTaggedData(inTag, static_cast<SInt32>(inSize), inData);
     switch (inTag) {
     case kControlEditTextLockedTag: return SetLocked(inSize, inData);

@@ -316,6 +316,8 @@ public:
     OSStatus SetColorsCore();
 
     // Control data.
+    /// Whether a tag is one of the text field tags that the text object answers.
+    static bool IsTaggedDataTag(OSType inTag);
     OSStatus SetTaggedData(OSType inTag, SInt32 inSize, const void* inBuffer);
     OSStatus GetTaggedData(OSType inTag, SInt32 inSize, SInt32* outSize, void* outBuffer);
 

@@ -1,0 +1,165 @@
+// The dual-icon text view, through a field of its kind with a menu icon on the left and a momentary one on the
+// right: its parts, the walk of its focus, its icons' actions, the accepted text, and the icons' accessibility.
+
+#include "InputTest.h"
+
+#include "Controls/Definitions/Text/UnicodeDualIconTextView.h"
+#include "Controls/Source/ViewClassSupport.h"
+#include "Support/KyValues.h"
+
+#include <Platform/Platform.h>
+#include <Plexa/Plexa.h>
+
+namespace {
+
+constexpr ControlPartCode kMenuPart = 1, kCancelPart = 2;
+constexpr float kIconWidth = 16;
+
+class IconField : public PxDualIconTextView {
+public:
+    using PxDualIconTextView::PxDualIconTextView;
+    static KyStringRef GetClassID() { return RegisteredClassID<IconField, PxView>(KYSTR("test.IconField")); }
+
+    bool HasLeftIcon() override { return true; }
+    bool HasRightIcon() override { return true; }
+    ControlPartCode GetLeftIconPart() override { return kMenuPart; }
+    ControlPartCode GetRightIconPart() override { return kCancelPart; }
+    IconBehavior GetLeftIconBehavior() override { return kDisplayMenu; }
+    void LeftIconPressed() override { ++leftPresses; }
+    void RightIconPressed() override { ++rightPresses; }
+    void GetLeftIconBounds(PxRect* outBounds) override { *outBounds = Edge(0); }
+    void GetRightIconBounds(PxRect* outBounds) override { *outBounds = Edge(GetBounds().size.width - kIconWidth); }
+    void GetTextFieldBounds(PxRect* outBounds) override { *outBounds = DwRectInset(GetBounds(), kIconWidth, 0); }
+
+    int leftPresses = 0;
+    int rightPresses = 0;
+
+private:
+    PxRect Edge(float inLeft)
+    {
+        const PxRect bounds = GetBounds();
+        return { { bounds.origin.x + inLeft, bounds.origin.y }, { kIconWidth, bounds.size.height } };
+    }
+};
+
+class DualIconTextViewTest : public InputTest {
+protected:
+    IconField& MakeField(KyStringRef inText)
+    {
+        const Rect bounds { 20, 20, 40, 220 };
+        Ref<EventRef> event;
+        EXPECT_EQ(CreateControlConstructEvent(fRoot, &bounds, nullptr, event.Out()), noErr);
+        SetParam(event, kEventParamText, inText);
+        PxObjectRef object = nullptr;
+        EXPECT_EQ(PxObjectCreate(IconField::GetClassID(), event, &object), noErr);
+        fField = reinterpret_cast<ControlRef>(object);
+        SetControlVisibility(fField, true, true);
+        return *ViewCast<IconField>(fField);
+    }
+
+    ControlPartCode PartAt(float inX)
+    {
+        PxRect bounds {};
+        PxViewGetBounds(fField, &bounds);
+        const PxPoint point { bounds.origin.x + inX, bounds.origin.y + 5 };
+        PxViewPartCode part = 0;
+        PxViewGetPartHit(fField, &point, &part);
+        return part;
+    }
+
+    ControlRef fField = nullptr;
+};
+
+TEST_F(DualIconTextViewTest, TheFocusWalksFromIconToTextToIconOnlyWithFullKeyboardAccess)
+{
+    IconField& field = MakeField(KYSTR("text"));
+    EXPECT_EQ(PartAt(4), kMenuPart);
+    EXPECT_EQ(PartAt(100), kControlEditTextPart);
+    EXPECT_EQ(PartAt(196), kCancelPart);
+
+    const auto walk = [&field](ControlFocusPart inDirection, bool inEverything) {
+        std::vector<ControlPartCode> parts;
+        for (int step = 0; step < 4; ++step) {
+            ControlPartCode part = -9;
+            field.SetFocusPartSelf(inDirection, inEverything, &part);
+            parts.push_back(part);
+            if (part == kControlNoPart)
+                break;
+        }
+        return parts;
+    };
+    EXPECT_EQ(walk(kControlFocusNextPart, true), (std::vector<ControlPartCode> { kMenuPart, 5, kCancelPart, 0 }));
+    EXPECT_EQ(walk(kControlFocusPrevPart, true), (std::vector<ControlPartCode> { kCancelPart, 5, kMenuPart, 0 }));
+    EXPECT_EQ(walk(kControlFocusNextPart, false), (std::vector<ControlPartCode> { 5, 0 }));
+
+    const Boolean locked = true;
+    EXPECT_EQ(SetControlData(fField, 0, kControlEditTextLockedTag, 2, &locked), kDataSizeMismatchErr);
+    EXPECT_EQ(SetControlData(fField, 0, kControlEditTextLockedTag, 1, &locked), noErr);
+    ControlPartCode part = -9;
+    EXPECT_FALSE(field.SetFocusPartSelf(kControlEditTextPart, false, &part));
+    EXPECT_EQ(part, -9);
+}
+
+TEST_F(DualIconTextViewTest, AMenuIconActsAtOnceAndAMomentaryOneWhenReleasedOverIt)
+{
+    IconField& field = MakeField(KYSTR("text"));
+    ControlPartCode hit = 0;
+    EXPECT_EQ(field.SimulateHitSelf(kMenuPart, 0, &hit), noErr);
+    EXPECT_EQ(hit, kMenuPart);
+    EXPECT_EQ(field.leftPresses, 1);
+    EXPECT_EQ(field.rightPresses, 0);
+    Settle();
+    const PxRect frame = FrameOf(fField);
+    fDesk.Click(At(frame.origin.x + 196, frame.origin.y + 5)).Run();
+    EXPECT_EQ(field.rightPresses, 1);
+    fDesk.Press(At(frame.origin.x + 196, frame.origin.y + 5)).MoveTo(At(frame.origin.x + 100, 250)).Release().Run();
+    EXPECT_EQ(field.rightPresses, 1);
+}
+
+TEST_F(DualIconTextViewTest, ReturnInTheTextSelectsItAll)
+{
+    MakeField(KYSTR("all of it"));
+    ASSERT_EQ(SetKeyboardFocus(fWindow, fField, kControlEditTextPart), noErr);
+    Settle();
+    EXPECT_EQ(SetViewData(fField, kControlEditTextSelectionTag, ControlEditTextSelectionRec { 2, 2 }), noErr);
+    fDesk.Key(kVirtualKeyReturn).Run();
+    ControlEditTextSelectionRec selection {};
+    EXPECT_EQ(GetViewData(fField, kControlEditTextSelectionTag, &selection), noErr);
+    EXPECT_EQ(selection.selStart, 0);
+    EXPECT_EQ(selection.selEnd, 9);
+    KyStringRef text = nullptr;
+    EXPECT_EQ(GetViewData(fField, kControlEditTextKyStringTag, &text), noErr);
+    EXPECT_EQ(ToStdString(text), "all of it");
+    KyRelease(text);
+}
+
+TEST_F(DualIconTextViewTest, TheTextElementStandsForTheFieldWithTheIconsAsItsLastChildren)
+{
+    MakeField(KYSTR("text"));
+    Settle();
+    const auto field = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(fField), 0));
+    Ref<KyTypeRef> children;
+    ASSERT_EQ(AXUIElementCopyAttributeValue(field, KYSTR("AXChildren"), children.Out()), noErr);
+    ASSERT_EQ(KyArrayGetCount(static_cast<KyArrayRef>(children.Get())), 1);
+    const auto text = static_cast<AXUIElementRef>(
+        const_cast<void*>(KyArrayGetValueAtIndex(static_cast<KyArrayRef>(children.Get()), 0)));
+
+    Ref<KyTypeRef> icons;
+    ASSERT_EQ(AXUIElementCopyAttributeValue(text, KYSTR("AXChildren"), icons.Out()), noErr);
+    const auto array = static_cast<KyArrayRef>(icons.Get());
+    ASSERT_GE(KyArrayGetCount(array), 2);
+    const KyIndex count = KyArrayGetCount(array);
+    std::vector<std::string> roles;
+    for (KyIndex index = count - 2; index < count; ++index) {
+        const auto icon = static_cast<AXUIElementRef>(const_cast<void*>(KyArrayGetValueAtIndex(array, index)));
+        UInt64 identifier = 0;
+        AXUIElementGetIdentifier(icon, &identifier);
+        EXPECT_EQ(identifier, UInt64(index == count - 2 ? 150 : 151));
+        Ref<KyTypeRef> role;
+        ASSERT_EQ(AXUIElementCopyAttributeValue(icon, KYSTR("AXRole"), role.Out()), noErr);
+        roles.push_back(ToStdString(static_cast<KyStringRef>(role.Get())));
+    }
+    EXPECT_EQ(roles, (std::vector<std::string> { "AXMenuButton", "AXButton" }));
+}
+
+}
