@@ -265,3 +265,25 @@ TEST(ListColumnDescriptionTest, OnlyBothReservedWordsMakeADescriptionObsolete)
     current.headerBtnDesc.version = 1;
     EXPECT_EQ(ConvertListViewColumnDesc(&current, converted, &obsolete), paramErr);
 }
+
+TEST_F(ListViewTest, AlternatingRowsAreStripedBeyondTheColumns)
+{
+    AddNames(3);
+    UInt16 height = 0;
+    GetDataBrowserTableViewRowHeight(fBrowser, &height);
+    const Rect content = List().ContentBounds();
+    const Rect first = List().RowBounds(0, content, List().GetScrollPosition());
+    PxViewRef view = reinterpret_cast<PxViewRef>(fBrowser);
+    const auto pixelOfRow = [&](UInt32 inRow) {
+        PxPoint point { float(content.right - 5), float(first.top + inRow * height + height / 2) };
+        PxViewConvertPoint(&point, view, nullptr);
+        return Desk::Pixel(DwPoint { kContent.left + point.x, kContent.top + point.y });
+    };
+    fDesk.Run();
+    EXPECT_EQ(pixelOfRow(0), pixelOfRow(1)) << "plain rows share the background";
+    ASSERT_EQ(DataBrowserChangeAttributes(fBrowser, kBrowserAttributeAlternatesRowColors, 0), noErr);
+    PxViewSetNeedsDisplay(view, true);
+    fDesk.Run();
+    EXPECT_NE(pixelOfRow(0), pixelOfRow(1));
+    EXPECT_EQ(pixelOfRow(0), pixelOfRow(2));
+}

@@ -4,7 +4,10 @@
 
 #include "Accessibility/Elements.h"
 #include "DataBrowser/Browser/Browser.h"
+#include "DataBrowser/Core/RenderContext.h"
+#include "DataBrowser/Table/TableCell.h"
 #include "Support/Report.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Plexa/ThemeColors.h>
@@ -30,6 +33,18 @@ constexpr SInt16 kIconRefHeader = kControlContentIconRef;
 constexpr DataBrowserItemNotification kSortColumnChangedNotification = 1001;
 constexpr SInt16 kObsoleteReserved = -1;
 constexpr SInt16 kObsoleteHeaderFontFlags = 0x47;
+
+constexpr ThemeBrush kEvenRowBrush = 56;
+constexpr ThemeBrush kOddRowBrush = 57;
+constexpr ThemeBrush kColumnDividerBrush = 58;
+constexpr ThemeBrush kSortColumnBrush = 9;
+constexpr float kDividerWidth = 1.0f;
+constexpr float kPixelCenter = 0.5f;
+
+ThemeBrush RowBrush(UInt32 inRow)
+{
+    return inRow % 2 == 0 ? kEvenRowBrush : kOddRowBrush;
+}
 
 /// The outline's element: type 1 in the high word of the first identifier.
 constexpr UInt64 kOutlineIdentifier = UInt64(1) << 32;
@@ -449,6 +464,70 @@ void TListView::SortColumn(UInt32 inColumn)
     }
     fListData.SetSortOrder(order, false);
     SendMessage(kDataBrowserSortOrderChangedMsg, nullptr);
+}
+
+// Rows and their background
+
+void TListView::ApplyBackgroundColorForCell(
+    const Cell32& inCell, DwContextRef inContext, bool inApplyToCurrentPort) const
+{
+    ThemeBrush brush = Browser().BackgroundBrush();
+    if (Browser().GetAlternatesRowColors()) {
+        brush = RowBrush(inCell.row);
+    } else if (brush == kListViewBackgroundBrush && inCell.column < GetNumColumns() && fHeaderBtnHeight != 0
+        && (fListData.ColumnFlags(inCell.column) & kListViewSortableColumn) != 0
+        && fListData.ColumnID(inCell.column) == DataProxy().GetSortProperty()) {
+        brush = kSortColumnBrush;
+    }
+    if (inContext != nullptr)
+        PX_VERIFY(PxThemeSetFill(brush, nullptr, inContext, kPxThemeOrientationNormal));
+    if (inApplyToCurrentPort)
+        PX_VERIFY(SetThemeBackground(brush, 32, true));
+}
+
+void TListView::DrawBackgroundSelf(
+    const Rect& inBounds, const TDeviceRenderer::Context& inContext, DBDrawFlags inDrawFlags) const
+{
+    const Rect content = ContentBounds();
+    DwContextRef context = inContext.dwsContext();
+    if (Browser().GetAlternatesRowColors()) {
+        Cell32 first;
+        Cell32 last;
+        PointInCell(first, TopLeftOf(inBounds), content, GetScrollPosition());
+        PointInCell(last, Point { static_cast<SInt16>(inBounds.bottom - 1), static_cast<SInt16>(inBounds.right - 1) },
+            content, GetScrollPosition());
+        for (const UInt32 parity : { 1u, 0u }) {
+            PX_VERIFY(PxThemeSetFill(RowBrush(parity), nullptr, context, kPxThemeOrientationNormal));
+            for (UInt32 row = first.row + (first.row % 2 != parity); row <= last.row; row += 2) {
+                const Rect bounds = RowBounds(row, content, GetScrollPosition());
+                PxRect box;
+                DwContextFillRect(context, *PxRectFromSkRect(&bounds, &box));
+            }
+        }
+    } else {
+        TTableView::DrawBackgroundSelf(inBounds, inContext, inDrawFlags);
+    }
+    if (!Browser().GetDrawsColumnDividers())
+        return;
+    PX_VERIFY(PxThemeSetStroke(kColumnDividerBrush, nullptr, context, kPxThemeOrientationNormal));
+    DwContextSetLineWidth(context, kDividerWidth);
+    const UInt32 numColumns = GetNumColumns();
+    for (UInt32 column = 1; column <= numColumns; ++column) {
+        const float x = (column < numColumns ? LeftEdge(column, content, GetScrollPosition())
+                                             : RightEdge(numColumns - 1, content, GetScrollPosition()))
+            + kPixelCenter;
+        if (x <= inBounds.left || x >= inBounds.right)
+            continue;
+        DwContextMoveToPoint(context, x, content.top);
+        DwContextAddLineToPoint(context, x, content.bottom);
+        DwContextStrokePath(context);
+    }
+}
+
+void TListView::DrawCell(const TTableCell& inCell, UInt32 inItemState, const TDeviceRenderer::Context& inContext) const
+{
+    ApplyBackgroundColorForCell(inCell.Coordinates(), inContext.dwsContext(), true);
+    TTableView::DrawCell(inCell, inItemState, inContext);
 }
 
 // Accessibility

@@ -70,6 +70,13 @@ public:
     AXUIElementRef CopyAXUIElementRef() const override;
     KyStringRef GetCustomSelectedSetChangedNotificationName() const override;
     KyStringRef GetCustomRowCountChangedNotificationName() const override;
+    void ApplyBackgroundColorForCell(
+        const Cell32& inCell, DwContextRef inContext, bool inApplyToCurrentPort) const override;
+    void DrawBackgroundSelf(
+        const Rect& inBounds, const TDeviceRenderer::Context& inContext, DBDrawFlags inDrawFlags) const override;
+    using TTableView::DrawCell;
+    void DrawCell(
+        const TTableCell& inCell, UInt32 inItemState, const TDeviceRenderer::Context& inContext) const override;
     /// Filled rows take the alternate fill, whose text is white.
     HiliteMode GetActiveHiliteMode() const override
     {
