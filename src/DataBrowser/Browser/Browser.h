@@ -14,6 +14,8 @@
 #include <Plexa/PxArchive.h>
 #include <Plexa/TextControls.h>
 
+class ArchiveReader;
+class ArchiveWriter;
 class TBrowserView;
 namespace TDeviceRenderer {
 class Context;
@@ -340,6 +342,9 @@ public:
         DataBrowserDragFlags inFlags) const override;
 
 private:
+    OSStatus ReadArchive(PxArchiveRef inArchive);
+    OSStatus ReadListArchive(ArchiveReader& ioReader);
+    OSStatus EncodeColumns(ArchiveWriter& ioWriter) const;
     void CreateEditText();
     OSStatus SetDataSelf(OSType inTag, Size inSize, char* inBuffer, OSStatus inViewStatus);
     OSStatus GetDataSelf(
