@@ -11,6 +11,7 @@
 #include <Plexa/ScrollView.h>
 #include <Plexa/SegmentedView.h>
 #include <Plexa/TextControls.h>
+#include <Plexa/TextView.h>
 #include <Plexa/Views.h>
 
 namespace {
@@ -78,8 +79,14 @@ std::vector<std::vector<UInt8>> Seeds()
     PxSegmentedViewSetSegmentLabel(segments, 1, KYSTR("One"));
     PxSegmentedViewSetSegmentBehavior(segments, 2, kPxSegmentBehaviorRadio);
     PxSegmentedViewSetSegmentCommand(segments, 2, 'two ');
+    ControlRef field = nullptr, password = nullptr, textView = nullptr;
+    CreateEditUnicodeTextControl(FuzzWindow(), &kBounds, KYSTR("Field"), false, &style, &field);
+    SetControlData(field, 0, kControlEditTextSingleLineTag, sizeof(oneLine), &oneLine);
+    CreateEditUnicodeTextControl(FuzzWindow(), &kBounds, KYSTR("secret"), true, nullptr, &password);
+    const PxRect textBounds { { 0, 0 }, { 80, 40 } };
+    PxTextViewCreate(&textBounds, 0, kRUVReadOnlyMask, &textView);
     return { Encoded(nullptr), Encoded(button), Encoded(checkBox), Encoded(staticText), Encoded(scrollView),
-        Encoded(segments) };
+        Encoded(segments), Encoded(field), Encoded(password), Encoded(textView) };
 }
 
 }

@@ -8,6 +8,7 @@
 #include "ToolboxUtils/Drawing/Geometry.h"
 
 #include <Platform/DwContext.h>
+#include <Platform/KyDictionary.h>
 #include <Platform/KyString.h>
 #include <Platform/TextEncodings.h>
 #include <Plexa/Controls.h>
@@ -35,6 +36,8 @@ constexpr UInt32 kAllDrawItems = 0xFFFFFFFF;
 constexpr RUVControlTag kFontSubstitutionTag = kRUVDoFontSubstitutionTag;
 constexpr RUVControlTag kFontFallbacksTag = kRUVFontFallbacksTag;
 constexpr RUVDataType kUnicodeTextType = 'utxt';
+/// What the move of the engine's handlers answers when it cannot make its dictionary of targets.
+constexpr OSStatus kTargetDictionaryErr = -4960;
 
 /// The fallbacks shared by every text object, made by the first that needs them and kept for the process.
 RunaFontFallbacks sfFontFallbacks = nullptr;
@@ -711,6 +714,23 @@ OSStatus TUnicodeText::SendTextAcceptedEvent()
     PX_VERIFY(SetParam(event.Get(), kEventParamDirectObject, fOwningView->GetControlRef()));
     event.Notify(GetOwningTarget());
     return noErr;
+}
+
+OSStatus TUnicodeText::InstallZORETalvinEventHandlersOnTarget(EventTargetRef inTarget)
+{
+    const void* keys[] = { KYSTR("TextInput"), KYSTR("TSMDocumentAccess") };
+    const void* targets[] = { inTarget, inTarget };
+    const auto targetDictionary =
+        Adopted(KyDictionaryCreate(nullptr, keys, targets, std::size(keys), &kKyTypeDictionaryKeyCallBacks, nullptr));
+    PX_REQUIRE_AS(targetDictionary != nullptr, "targetDictionary!= NULL", "Init_CantCreateTargetDict",
+        OSStatus { kTargetDictionaryErr });
+    RUVTalvinEventInfo cleared {};
+    RUVTalvinEventInfo installed { true, 0, 1, targetDictionary };
+    const RUVControlTag tags[] = { kRUVTalvinEventHandlersTag, kRUVTalvinEventHandlersTag };
+    RUVControlData data[2] {};
+    data[0].pointerValue = &cleared;
+    data[1].pointerValue = &installed;
+    return SetControls(std::size(tags), tags, data);
 }
 
 // The compositing callbacks.

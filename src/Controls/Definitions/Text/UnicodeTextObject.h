@@ -120,6 +120,8 @@ public:
     void RegisterCompositingCallbacks();
     void RemoveCompositingCallbacks();
     OSStatus SendTextAcceptedEvent();
+    /// Moves the engine's own text-input and document-access handlers to another target.
+    OSStatus InstallZORETalvinEventHandlersOnTarget(EventTargetRef inTarget);
 
     // Accessibility, for the owning views' answers.
     KyStringRef GetAccessibleRole() const;
