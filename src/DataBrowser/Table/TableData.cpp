@@ -9,10 +9,16 @@
 #include <Plexa/EventLoop.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
 namespace {
+
+/// A column's own data follows its descriptor at an offset that suits any type, and the elements keep it so.
+constexpr UInt32 kColumnDataAlignment = alignof(std::max_align_t);
+constexpr UInt32 kColumnDataOffset =
+    (sizeof(TableViewColumnDesc) + kColumnDataAlignment - 1) / kColumnDataAlignment * kColumnDataAlignment;
 
 constexpr EventTimerInterval kNextPass = 0.0;
 constexpr EventTimerInterval kNoRepeat = -1.0;
@@ -298,13 +304,14 @@ void TTableData::ColumnFlags(UInt32 inIndex, UInt32 inFlags)
 
 UInt32 TTableData::ColumnDataSize() const
 {
-    return fColumnInfo.ElementSize() - sizeof(TableViewColumnDesc);
+    return fColumnInfo.ElementSize() <= sizeof(TableViewColumnDesc) ? 0 : fColumnInfo.ElementSize() - kColumnDataOffset;
 }
 
 void TTableData::ColumnDataSize(UInt32 inDataSize)
 {
     PX_REQUIRE(fColumnInfo.NumElements() == 0, nullptr);
-    fColumnInfo.ElementSize(inDataSize + sizeof(TableViewColumnDesc));
+    const UInt32 padded = (inDataSize + kColumnDataAlignment - 1) / kColumnDataAlignment * kColumnDataAlignment;
+    fColumnInfo.ElementSize(inDataSize == 0 ? UInt32 { sizeof(TableViewColumnDesc) } : kColumnDataOffset + padded);
 }
 
 void* TTableData::ColumnData(UInt32 inIndex)
@@ -316,5 +323,5 @@ const void* TTableData::ColumnData(UInt32 inIndex) const
 {
     PX_REQUIRE(inIndex < GetNumColumns(), nullptr, static_cast<const void*>(nullptr));
     PX_REQUIRE(ColumnDataSize() > 0, nullptr, static_cast<const void*>(nullptr));
-    return reinterpret_cast<const char*>(fColumnInfo[inIndex]) + sizeof(TableViewColumnDesc);
+    return reinterpret_cast<const char*>(fColumnInfo[inIndex]) + kColumnDataOffset;
 }
