@@ -287,3 +287,56 @@ TEST_F(ListViewTest, AlternatingRowsAreStripedBeyondTheColumns)
     EXPECT_NE(pixelOfRow(0), pixelOfRow(1));
     EXPECT_EQ(pixelOfRow(0), pixelOfRow(2));
 }
+
+namespace {
+
+OSStatus AnswerTree(
+    ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserPropertyID inProperty, void* ioData, Boolean inSet)
+{
+    if (inProperty == kItemIsContainerProperty && !inSet)
+        return SetDataBrowserItemDataBooleanValue(ioData, inItem == 1 || inItem == 10);
+    return AnswerName(inBrowser, inItem, inProperty, ioData, inSet);
+}
+
+void AddChildrenWhenOpened(ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserItemNotification inMessage, void*)
+{
+    if (inMessage != kContainerOpenedNotification)
+        return;
+    const DataBrowserItemID children[] = { inItem * 10, inItem * 10 + 1 };
+    AddDataBrowserItems(inBrowser, inItem, 2, children, 0);
+}
+
+} // namespace
+
+TEST_F(ListViewTest, OpenContainersShowTheirItemsDirectlyBelowThemAndCloseAgain)
+{
+    gNames.assign(200, "item");
+    DataBrowserCallbacks callbacks {};
+    InitDataBrowserCallbacks(&callbacks);
+    callbacks.u.v1.itemDataCallback = &AnswerTree;
+    callbacks.u.v1.itemNotificationCallback = &AddChildrenWhenOpened;
+    ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+    AddNames(3);
+    const auto rows = [&] {
+        std::vector<DataBrowserItemID> items;
+        for (UInt32 row = 0; row < List().GetNumRows(); ++row) {
+            DataBrowserItemID item = 0;
+            GetDataBrowserTableViewItemID(fBrowser, row, &item);
+            items.push_back(item);
+        }
+        return items;
+    };
+    ASSERT_EQ(OpenDataBrowserContainer(fBrowser, 1), noErr);
+    EXPECT_EQ(rows(), (std::vector<DataBrowserItemID> { 1, 10, 11, 2, 3 }));
+    ASSERT_EQ(OpenDataBrowserContainer(fBrowser, 10), noErr);
+    EXPECT_EQ(rows(), (std::vector<DataBrowserItemID> { 1, 10, 100, 101, 11, 2, 3 }));
+    EXPECT_EQ(List().ListData().RowDepth(2), 2);
+    EXPECT_EQ(List().ListData().ParentID(2), 10u);
+    DataBrowserTableViewRowIndex row = 0;
+    EXPECT_EQ(GetDataBrowserTableViewItemRow(fBrowser, 11, &row), noErr);
+    EXPECT_EQ(row, 4u);
+    ASSERT_EQ(CloseDataBrowserContainer(fBrowser, 1), noErr);
+    EXPECT_EQ(rows(), (std::vector<DataBrowserItemID> { 1, 2, 3 }));
+    EXPECT_EQ(GetDataBrowserTableViewItemRow(fBrowser, 3, &row), noErr);
+    EXPECT_EQ(row, 2u);
+}
