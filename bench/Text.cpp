@@ -140,3 +140,48 @@ void Type()
 const Workload sType("type", Type);
 
 }
+
+namespace {
+
+/// The same keystrokes, typed into an edit field that holds the document: each goes the field's road to the text,
+/// as a text-input event at the focused field.
+void TypeInField()
+{
+    constexpr Rect kBounds { 60, 20, 60 + kHeight, 20 + kWidth };
+    WindowRef window = nullptr;
+    CreateNewWindow(kDocumentWindowClass,
+        kWindowStandardDocumentAttributes | kWindowCompositingAttribute | kWindowStandardHandlerAttribute, &kBounds,
+        &window);
+    const Rect fieldBounds { 4, 4, SInt16(kHeight - 4), SInt16(kWidth - 4) };
+    const std::u16string lines = Lines(kTextLines);
+    const KyStringRef document = KyStringCreateWithCharacters(
+        nullptr, reinterpret_cast<const UniChar*>(lines.data()), static_cast<KyIndex>(lines.size()));
+    ControlRef field = nullptr;
+    Require(CreateEditUnicodeTextControl(window, &fieldBounds, document, false, nullptr, &field) == noErr, "no field");
+    KyRelease(document);
+    ShowWindow(window);
+    SetKeyboardFocus(window, field, kControlEditTextPart);
+    const ControlEditTextSelectionRec end { 0x7FFF, 0x7FFF };
+    SetControlData(field, kControlNoPart, kControlEditTextSelectionTag, sizeof(end), &end);
+    Present(window);
+    const int keystrokes = Scaled(kKeystrokes);
+    const UniChar character = 'x';
+    Report(keystrokes, [&] {
+        for (int i = 0; i < keystrokes; ++i) {
+            EventRef event = nullptr;
+            CreateEvent(nullptr, kEventClassTextInput, kEventTextInputUnicodeForKeyEvent, 0, 0, &event);
+            SetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText, sizeof(character), &character);
+            SendEventToEventTarget(event, GetControlEventTarget(field));
+            ReleaseEvent(event);
+            Present(window);
+        }
+    });
+    UInt32 count = 0;
+    GetControlData(field, kControlNoPart, kControlEditTextCharCountTag, sizeof(count), &count, nullptr);
+    Require(count == lines.size() + static_cast<size_t>(kRuns * keystrokes), "text not typed");
+    DisposeWindow(window);
+}
+
+const Workload sTypeInField("type-field", TypeInField);
+
+}

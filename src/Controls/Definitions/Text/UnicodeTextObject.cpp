@@ -384,6 +384,13 @@ OSStatus TUnicodeText::CreateDataHandleEncoded(UInt32 inStart, UInt32 inEnd, UIn
     return RUVGetDataEncoded(fText, inStart, inEnd, outHandle, inEncoding);
 }
 
+OSStatus TUnicodeText::GetContinuousTypeAttributes(UInt32* outFlags, ItemCount inCount, RUVTypeAttributes* ioAttributes)
+{
+    PX_CHECK(fText != NULL);
+    const TRUVCallState state(this);
+    return RUVGetContinuousTypeAttributes(fText, outFlags, inCount, ioAttributes);
+}
+
 OSStatus TUnicodeText::SetTypeAttributes(
     UInt32 inStart, UInt32 inEnd, ItemCount inCount, const RUVTypeAttributes* inAttributes)
 {

@@ -88,6 +88,7 @@ public:
     void SetAdminMode(bool inOn);
     OSStatus CreateDataHandle(UInt32 inStart, UInt32 inEnd, Handle* outHandle);
     OSStatus CreateDataHandleEncoded(UInt32 inStart, UInt32 inEnd, UInt32 inEncoding, Handle* outHandle);
+    OSStatus GetContinuousTypeAttributes(UInt32* outFlags, ItemCount inCount, RUVTypeAttributes* ioAttributes);
     OSStatus SetTypeAttributes(UInt32 inStart, UInt32 inEnd, ItemCount inCount, const RUVTypeAttributes* inAttributes);
     OSStatus SetTextColor(const RGBColor& inColor);
     OSStatus SetBackgroundColor(const RGBColor& inColor);
