@@ -393,3 +393,27 @@ TEST_P(UnicodeTextFieldTest, ItsTextSpeaksForItAndAPasswordOnlyAsBullets)
 }
 
 }
+
+namespace {
+
+TEST_P(UnicodeTextFieldTest, APasswordAsksForSecureInputOnlyWhileFocused)
+{
+    const ControlRef password = Make(KYSTR("secret"), true);
+    EXPECT_FALSE(IsSecureEventInputEnabled());
+    Focus(password);
+    EXPECT_TRUE(IsSecureEventInputEnabled());
+    ClearKeyboardFocus(fWindow);
+    EXPECT_FALSE(IsSecureEventInputEnabled());
+}
+
+TEST_P(UnicodeTextFieldTest, TheFirstFunctionKeyUndoesTheTyping)
+{
+    const ControlRef field = Make(KYSTR(""));
+    Focus(field);
+    fDesk.Type("abc").Run();
+    EXPECT_EQ(TextOf(field), "abc");
+    fDesk.Key(kVirtualKeyF1, kDwSFlagFunction).Run();
+    EXPECT_EQ(TextOf(field), "");
+}
+
+}
