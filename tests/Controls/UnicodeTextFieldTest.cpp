@@ -417,3 +417,33 @@ TEST_P(UnicodeTextFieldTest, TheFirstFunctionKeyUndoesTheTyping)
 }
 
 }
+
+namespace {
+
+/// The types the field offers the services menu: copying first, then pasting.
+std::pair<KyIndex, KyIndex> ServiceTypeCounts(ControlRef inField)
+{
+    const auto copyTypes = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+    const auto pasteTypes = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+    EventRef event = nullptr;
+    CreateEvent(nullptr, kEventClassService, kEventServiceGetTypes, 0, 0, &event);
+    KyMutableArrayRef copy = copyTypes;
+    KyMutableArrayRef paste = pasteTypes;
+    SetEventParameter(event, kEventParamServiceCopyTypes, typeKyMutableArrayRef, sizeof(copy), &copy);
+    SetEventParameter(event, kEventParamServicePasteTypes, typeKyMutableArrayRef, sizeof(paste), &paste);
+    SendEventToEventTarget(event, GetControlEventTarget(inField));
+    ReleaseEvent(event);
+    return { KyArrayGetCount(copyTypes), KyArrayGetCount(pasteTypes) };
+}
+
+TEST_P(UnicodeTextFieldTest, ServicesMayCopyASelectionButNeverAPassword)
+{
+    const ControlRef field = Make(KYSTR("words"));
+    const ControlRef password = Make(KYSTR("secret"), true, { 50, 20, 66, 220 });
+    Focus(field);
+    EXPECT_EQ(ServiceTypeCounts(field), (std::pair<KyIndex, KyIndex> { 1, 1 }));
+    Focus(password);
+    EXPECT_EQ(ServiceTypeCounts(password), (std::pair<KyIndex, KyIndex> { 0, 1 }));
+}
+
+}
