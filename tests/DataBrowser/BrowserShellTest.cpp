@@ -4,6 +4,7 @@
 
 #include "DataBrowser/Browser/Browser.h"
 #include "DataBrowser/Core/Geometry32.h"
+#include "DataBrowser/Core/ItemData.h"
 #include "DataBrowser/Core/RenderContext.h"
 #include "DataBrowser/View/BrowserView.h"
 #include "Events/EventParameters.h"
@@ -303,6 +304,24 @@ TEST_F(BrowserShellTest, UnderTheOneItemFlagOnlyTheFirstListedItemIsSelected)
     EXPECT_TRUE(EnableDataBrowserEditCommand(fBrowser, 'sall'));
     EXPECT_EQ(ExecuteDataBrowserEditCommand(fBrowser, 'sall'), noErr);
     EXPECT_EQ(view.fData.fSelected.size(), 3u);
+}
+
+TEST_F(BrowserShellTest, TheReservedPropertyTellsWhetherAnItemMayBeDeselected)
+{
+    PlainView& view = InstallView();
+    AddDataBrowserItems(fBrowser, kDataBrowserRootContainer, 3, nullptr, 0);
+    SetDataBrowserSelectionFlags(fBrowser, kBrowserNeverEmpty);
+    const struct {
+        std::set<BrowserItemID> selected;
+        Boolean deselectable;
+    } cases[] = { { { 2 }, false }, { { 1, 3 }, true } };
+    for (const auto& c : cases) {
+        view.fData.fSelected = c.selected;
+        BrowserBooleanData answer(!c.deselectable);
+        EXPECT_EQ(fObject->GetClientData(1, kDataBrowserReservedProperty, static_cast<void*>(answer), false), noErr);
+        EXPECT_EQ(answer._Boolean(), c.deselectable) << c.selected.size();
+    }
+    EXPECT_EQ(fObject->GetClientData(1, 'name', nullptr, false), errDataBrowserPropertyNotSupported);
 }
 
 TEST_F(BrowserShellTest, EditCommandsWithoutAnEditSession)

@@ -296,7 +296,8 @@ OSStatus TBrowser::GetClientData(BrowserItemID inItem, BrowserPropertyID inPrope
     if (inProperty == kDataBrowserReservedProperty) {
         if (DataProxy().SelectionFlags.IsFlagOn(kBrowserNeverEmpty)) {
             if (const BrowserBooleanData::pointer record(ioData); record)
-                record->_Boolean(DataProxy().NumItems(kDataBrowserNoItem, kBrowserItemIsSelected, true) > 1);
+                // The model keeps its count of selected items, so the question costs no walk of the containers.
+                record->_Boolean(DataProxy().NumSelectedItems() > 1);
         }
         return noErr;
     }

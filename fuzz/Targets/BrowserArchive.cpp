@@ -1,0 +1,58 @@
+// A data browser decoded from an archive: the browser's keys, its column entries and what they hold.
+
+#include "FuzzTarget.h"
+
+#include <Plexa/Controls.h>
+#include <Plexa/DataBrowser.h>
+#include <Plexa/PxArchive.h>
+#include <Plexa/PxObject.h>
+
+namespace {
+
+const KyStringRef kBrowserKey = KYSTR("browser");
+
+void Run(ByteSpan inInput)
+{
+    const KyDataRef data = KyDataCreate(nullptr, inInput.data(), static_cast<KyIndex>(inInput.size()));
+    PxArchiveRef decoder = nullptr;
+    if (PxArchiveCreateForDecoding(data, 0, &decoder) == noErr) {
+        if (KyTypeRef browser = nullptr; PxArchiveCopyDecodedKyType(decoder, kBrowserKey, &browser) == noErr)
+            KyRelease(browser);
+        KyRelease(decoder);
+    }
+    KyRelease(data);
+}
+
+std::vector<UInt8> Encoded(DataBrowserViewStyle inStyle, bool inSettings)
+{
+    constexpr Rect kBounds { 10, 10, 210, 310 };
+    ControlRef browser = nullptr;
+    CreateDataBrowserControl(FuzzWindow(), &kBounds, inStyle, &browser);
+    if (inSettings) {
+        SetDataBrowserTableViewRowHeight(browser, 30);
+        SetDataBrowserTableViewColumnWidth(browser, 120);
+        SetDataBrowserSelectionFlags(browser, kBrowserSelectOnlyOne);
+        SetDataBrowserHasScrollBars(browser, false, true);
+        SetDataBrowserListViewHeaderBtnHeight(browser, 24);
+    }
+    PxArchiveRef encoder = nullptr;
+    PxArchiveCreateForEncoding(&encoder);
+    if (browser != nullptr)
+        PxArchiveEncodeKyType(encoder, kBrowserKey, browser);
+    KyDataRef data = nullptr;
+    PxArchiveCopyEncodedData(encoder, &data);
+    KyRelease(encoder);
+    if (browser != nullptr)
+        DisposeControl(browser);
+    return TakeDataBytes(data);
+}
+
+std::vector<std::vector<UInt8>> Seeds()
+{
+    return { Encoded(kDataBrowserListView, false), Encoded(kDataBrowserListView, true),
+        Encoded(kDataBrowserColumnView, true) };
+}
+
+}
+
+PLEXA_FUZZ_TARGET(BrowserArchive, Run, Seeds);
