@@ -10,6 +10,7 @@
 #include <Platform/RunaFonts.h>
 #include <Platform/SketchaTypes.h>
 #include <Plexa/ClassicEvents.h>
+#include <Plexa/Drag.h>
 #include <Plexa/Types.h>
 
 PX_BEGIN_C
@@ -660,6 +661,13 @@ PLEXA_EXPORT void RUVClick(RUVObject iRUVObject, const EventRecord* iEvent);
 PLEXA_EXPORT void RUVAdjustCursor(RUVObject iRUVObject, RgnHandle iCursorRgn);
 /// Where the mouse is, for a composited object whose client tracks it.
 PLEXA_EXPORT void RUVSetMouseLocation(RUVObject iRUVObject, Point currentPt);
+/// A drag over the object, for a client that installs its own drag handlers: the drop caret follows the mouse, and
+/// the text scrolls while the mouse stays just outside it.
+PLEXA_EXPORT OSErr RUVDragTracker(RUVObject iRUVObject, RUVFrameID iRUVFrameID, DragTrackingMessage iMessage,
+    WindowRef iWindow, DragRef iDragReference, Boolean iDifferentObjectSameWindow);
+/// A drop on the object, as one change that undoes; a drag within its window moves the text.
+PLEXA_EXPORT OSErr RUVDragReceiver(RUVObject iRUVObject, RUVFrameID iRUVFrameID, WindowRef iWindow,
+    DragRef iDragReference, Boolean iDifferentObjectSameWindow);
 
 // Event handlers.
 

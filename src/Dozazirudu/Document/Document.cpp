@@ -343,6 +343,7 @@ OSStatus OpaqueRUVObject::IDozaziruduDoc(Boolean /*show*/, Boolean showRuler, RU
         handlers.framesHandler = new (std::nothrow) CVariableSizeFrames;
     PX_PROPAGATE(MakeEngine(frameOptions, &handlers));
     SetEngineModes(frameOptions);
+    fDragger.IEasyTextDrag(fDozazirudu, this);
     SetPageWidthAndView(frameOptions, frame);
     if (oRUVFrameID != nullptr) {
         CSectFrames sected;
@@ -375,6 +376,7 @@ void OpaqueRUVObject::Free()
     RemoveIdleMenuHandler();
     RemoveIdleProcedure();
     RemoveWindowClosedSafetyNet();
+    fDragger.Free();
     if (fDozazirudu != nullptr) {
         if (fDozazirudu->GetSingleLevelUndoState())
             CommitLastCommand();
@@ -484,6 +486,8 @@ OSStatus RUVNewObject(const FSSpec* iFileSpec, WindowRef iWindow, const Rect* iF
     PX_PROPAGATE(SetUpNewObject(object, iFrameOptions, iWindow, iFrame, frameType, iFileType, iFileSpec,
         iPermanentEncoding, oRUVFrameID, "ruvNewObject_iDozaziruduDoc", oRUVObject));
     object->fRefCon = iRefCon;
+    if (iWindow != nullptr)
+        object->InitDragging(object->fSupportDragAndDrop);
     return noErr;
 }
 

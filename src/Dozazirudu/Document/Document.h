@@ -3,6 +3,7 @@
 // the text object calls.
 #pragma once
 
+#include "Dozazirudu/Document/EasyTextDrag.h"
 #include "Dozazirudu/Engine/Dozazirudu.h"
 
 #include <Plexa/ControlTypes.h>
@@ -230,6 +231,19 @@ struct OpaqueRUVObject : public DozaziruduBaseObject {
     Boolean AdjustCursor(Point inLocalPoint);
     /// Whether the click dragged the selection.
     Boolean IsDragEvent(const EventRecord& inEvent);
+    /// Starts the drag client, with the engine's handlers on the window when asked.
+    void InitDragging(Boolean inInstallHandlers);
+    /// Lets go of the window's drag handlers, when the object takes part in drags.
+    void FreeDragClient()
+    {
+        if (fSupportDragAndDrop)
+            fDragger.Free();
+    }
+    OSStatus DragTracking(SInt16 inMessage, DragRef inDrag, Boolean inSameWindDifferentObj);
+    OSStatus DragReceive(DragRef inDrag, Boolean inSameWindDifferentObj);
+    /// Scrolls the text while a drag stays in the band just outside the view.
+    void CheckDragScroll(DragRef inDrag);
+    CEasyTextDrag* GetDragObject() { return &fDragger; }
     /// The mouse location that a composited object's client tracks for it.
     void SetCurrentMouseLocation(Point inPoint);
 
@@ -415,6 +429,8 @@ struct OpaqueRUVObject : public DozaziruduBaseObject {
     EventLoopTimerRef fIdleTimerRef = nullptr;
     EventHandlerRef fIdleEventHandlerRef = nullptr;
     KyDictionaryRef fDefaultHandlerDictionary = nullptr;
+    CEasyTextDrag fDragger;
+    SInt32 fDragTicks = -1;
     std::vector<CHyperLink*> fStyleLinks;
 
 private:
@@ -459,6 +475,9 @@ OSStatus ExtractContinuousUnicodeStyleInfo(
 
 /// The setter of object control 'cbcb': installs the groups that the information names, or removes them.
 OSStatus SetTalvinCallBackState(OpaqueRUVObject* inDocument, RUVTalvinEventInfo* inInfo);
+/// An image of the type as one embedded run; its data go behind a picture file's header for 'PICT'.
+OSStatus MakeImageRun(
+    CDozazirudu* inEngine, RUVDataType inType, const void* inData, ByteCount inSize, CRunObject** outRun);
 /// Starts the engine library once, before the first object.
 OSStatus ReallyInitDozazirudu(Boolean iSystemC);
 /// Whether the engine library still waits for its start.

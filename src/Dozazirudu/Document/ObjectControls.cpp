@@ -227,8 +227,8 @@ void SetSelectionDrawing(CDozazirudu* inEngine, bool inOn)
 
 void SetDragAndDrop(OpaqueRUVObject* inObject, Boolean inOn)
 {
-    // Drags themselves come with the drag client; the object keeps whether it takes part in them.
     inObject->SetDragAndDropSupportState(inOn);
+    inObject->InitDragging(inOn);
 }
 
 OSStatus SetRunaiControls(OpaqueRUVObject* inObject, UInt32 inTag, const RUVControlData& inData)

@@ -265,12 +265,6 @@ OSStatus RUVPsuedoUnicodeKeyDown(RUVObject ruvObj, const EventRecord* event, con
 
 // Clicks.
 
-Boolean OpaqueRUVObject::IsDragEvent(const EventRecord& /*inEvent*/)
-{
-    // The engine's drag of the selection starts here once the document has a drag client.
-    return false;
-}
-
 void OpaqueRUVObject::TrackClick(const EventRecord& inEvent)
 {
     ClickCommandInfo clickInfo {};
@@ -332,8 +326,8 @@ Boolean OpaqueRUVObject::AdjustCursor(Point inLocalPoint)
     fDozazirudu->GetViewRect(&view);
     if (!PtInRect(inLocalPoint, &view))
         return false;
-    // Over a draggable selection the drag client sets the cursor first, once the document has one.
-    fDozazirudu->SetCursor(inLocalPoint);
+    if (!fDragger.AdjustCursor(inLocalPoint))
+        fDozazirudu->SetCursor(inLocalPoint);
     return true;
 }
 

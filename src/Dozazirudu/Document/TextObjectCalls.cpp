@@ -88,36 +88,6 @@ OSStatus TranslateSystemText(
     return noErr;
 }
 
-/// An image of the type as one embedded run; its data go behind a picture file's header for 'PICT'.
-OSStatus MakeImageRun(
-    CDozazirudu* inEngine, RUVDataType inType, const void* inData, ByteCount inSize, CRunObject** outRun)
-{
-    constexpr RUVDataType kPictureType = 'PICT';
-    const Size header = inType == kPictureType ? Size { kPictFileHeaderSize } : 0;
-    SInt16 error = noErr;
-    Handle data = AllocateTempHandle(static_cast<Size>(inSize) + header, false, &error);
-    PX_REQUIRE_AS(data != nullptr && error == noErr, "data != NULL", "NoPictureMemory", OSStatus { memFullErr });
-    std::memset(*data, 0, static_cast<size_t>(header));
-    std::memcpy(*data + header, inData, inSize);
-    auto* run = new (std::nothrow) CMvGraphicImportRun;
-    if (run == nullptr) {
-        DisposeHandle(data);
-        return memFullErr;
-    }
-    run->IMvGraphicImportRun(nullptr);
-    run->SetDefaults(0, nullptr);
-    run->SetStyledTextObject(inEngine);
-    const OSStatus status = run->ImportPublicDataAsType(data, inType);
-    if (status != noErr) {
-        PX_REPORT("status == 0 ", "ImportPublicDataAsType", status);
-        DisposeHandle(data);
-        run->Free();
-        return status == kMvNoImporterErr ? OSStatus { paramErr } : status;
-    }
-    *outRun = run;
-    return noErr;
-}
-
 /// The kinds of data that become one embedded run: an image through its importer; no run class is built for a
 /// movie or a sound.
 OSStatus MakeObjectRun(
@@ -448,5 +418,34 @@ OSStatus RUVFindElementByIndex(RUVObject iRUVObject, RUVOffset iContainerStart, 
     }
     *oElementStart = static_cast<RUVOffset>(element.Start());
     *oElementEnd = static_cast<RUVOffset>(element.End());
+    return noErr;
+}
+
+OSStatus MakeImageRun(
+    CDozazirudu* inEngine, RUVDataType inType, const void* inData, ByteCount inSize, CRunObject** outRun)
+{
+    constexpr RUVDataType kPictureType = 'PICT';
+    const Size header = inType == kPictureType ? Size { kPictFileHeaderSize } : 0;
+    SInt16 error = noErr;
+    Handle data = AllocateTempHandle(static_cast<Size>(inSize) + header, false, &error);
+    PX_REQUIRE_AS(data != nullptr && error == noErr, "data != NULL", "NoPictureMemory", OSStatus { memFullErr });
+    std::memset(*data, 0, static_cast<size_t>(header));
+    std::memcpy(*data + header, inData, inSize);
+    auto* run = new (std::nothrow) CMvGraphicImportRun;
+    if (run == nullptr) {
+        DisposeHandle(data);
+        return memFullErr;
+    }
+    run->IMvGraphicImportRun(nullptr);
+    run->SetDefaults(0, nullptr);
+    run->SetStyledTextObject(inEngine);
+    const OSStatus status = run->ImportPublicDataAsType(data, inType);
+    if (status != noErr) {
+        PX_REPORT("status == 0 ", "ImportPublicDataAsType", status);
+        DisposeHandle(data);
+        run->Free();
+        return status == kMvNoImporterErr ? OSStatus { paramErr } : status;
+    }
+    *outRun = run;
     return noErr;
 }

@@ -235,6 +235,7 @@ OSStatus OpaqueRUVObject::AttachObjectToWindow(GrafPtr iWindow, Boolean isActual
     } else {
         const void* destination = iWindow;
         if (oldWindow != nullptr && oldWindow != destination) {
+            FreeDragClient();
             RemoveIdleProcedure();
             RemoveIdleMenuHandler();
             RemoveWindowClosedSafetyNet();
@@ -265,6 +266,7 @@ OSStatus OpaqueRUVObject::AttachObjectToWindowRef(WindowRef iWindowRef, Boolean 
         return stopped;
     }
     if (oldWindow != nullptr && oldWindow != iWindowRef) {
+        FreeDragClient();
         RemoveIdleProcedure();
         RemoveIdleMenuHandler();
         RemoveWindowClosedSafetyNet();
@@ -287,6 +289,7 @@ OSStatus OpaqueRUVObject::InstallHandlersOnDocumentWindow(WindowRef inOldWindow)
 OSStatus OpaqueRUVObject::BindToDocumentPort(WindowRef inOldWindow, Boolean inIntoWindow, Boolean inUnbinding)
 {
     if (inUnbinding) {
+        FreeDragClient();
         RemoveIdleProcedure();
         RemoveIdleMenuHandler();
         RemoveWindowClosedSafetyNet();
@@ -313,6 +316,7 @@ OSStatus OpaqueRUVObject::BindToDocumentPort(WindowRef inOldWindow, Boolean inIn
     }
     if (fActiv && inOldWindow != GetDocumentWindowRef())
         InstallIdleProcedure();
+    InitDragging(fSupportDragAndDrop);
     return noErr;
 }
 

@@ -1,0 +1,344 @@
+// Drags into, out of and within a text object: the drag client that says what the object accepts and puts a drop
+// on its undo list, the document's tracking with scrolling while the mouse stays just outside the text, receipt,
+// and the entries for clients that install their own drag handlers.
+
+#include "Dozazirudu/Document/EasyTextDrag.h"
+
+#include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/Document/ObjectHandlerSupport.h"
+#include "Dozazirudu/Drag/DropCommand.h"
+#include "Dozazirudu/IO/FileSuites.h"
+#include "Dozazirudu/Media/GraphicsRun.h"
+#include "Dozazirudu/Media/ImageRun.h"
+#include "Dozazirudu/Selection/Selection.h"
+#include "Support/Report.h"
+#include "ToolboxUtils/Data/FileHelpers.h"
+#include <Platform/Clock.h>
+#include <Platform/Files.h>
+#include <Platform/Memory.h>
+#include <Platform/SketchaGeometry.h>
+#include <Plexa/WindowPainting.h>
+
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr SInt16 kAutoScrollBand = 15;
+constexpr UInt32 kAutoScrollDelayTicks = 19;
+constexpr SInt16 kFilterDropCommand = 1024;
+constexpr OSType kFileFlavor = 'hfs ';
+constexpr OSType kUnknownFileType = '?\?\?\?';
+constexpr OSType kPlainTextType = 'TEXT';
+constexpr OSType kMovieFileType = 'MooV';
+constexpr OSType kMovieType = 'moov';
+constexpr OSType kClippingType = 'clps';
+constexpr OSType kSoundFileType = 'sfil';
+constexpr OSType kUnicodeType = 'utxt';
+constexpr OSType kEngineType = 'rozo';
+constexpr SInt32 kLargestImageFile = 64 * 1024 * 1024;
+
+/// Whether an installed importer reads the type as an image.
+Boolean IsImageType(OSType inType)
+{
+    return CMvGraphicImportRun::GetComponentForType(inType) != nullptr;
+}
+
+/// A type that the engine knows what to do with: text, its own format, a movie, a sound or an image.
+Boolean IsKnownType(OSType inType)
+{
+    switch (inType) {
+    case kPlainTextType:
+    case kUnicodeType:
+    case kEngineType:
+    case kMovieFileType:
+    case kMovieType:
+    case kSoundFileType:
+    case kClippingType: return true;
+    default: return IsImageType(inType);
+    }
+}
+
+/// The type itself when it is known; -22015 for a known type that this object may not take.
+OSStatus ValidateDataType(const OpaqueRUVObject* inDocument, OSType inType, OSType* outValidType)
+{
+    *outValidType = IsKnownType(inType) ? inType : 0;
+    if (*outValidType != 0 && !inDocument->fDozazirudu->AllowType(inType))
+        return kRUVUnsupportedDataTypeErr;
+    return noErr;
+}
+
+Boolean HasDataFilter(const OpaqueRUVObject* inDocument)
+{
+    UInt32 flags = 0;
+    return inDocument->GetDataFilter(&flags) != nullptr;
+}
+
+Boolean AllowFileType(const OpaqueRUVObject* inDocument, OSType inType)
+{
+    for (SInt16 index = 0; index < inDocument->fCountSupportedFiles; ++index)
+        if (inDocument->fSupportedFileTypes[index] == inType)
+            return true;
+    return inDocument->fDozazirudu->AllowType(inType);
+}
+
+OSStatus ReadFileFlavor(DragRef inDrag, DragItemRef inItem, FileFlavor* outFlavor)
+{
+    Size size = sizeof(*outFlavor);
+    PX_PROPAGATE(GetFlavorData(inDrag, inItem, kFileFlavor, outFlavor, &size, 0));
+    return size == static_cast<Size>(sizeof(*outFlavor)) ? OSStatus { noErr } : OSStatus { paramErr };
+}
+
+/// The bytes of a file's data, up to the largest image the importers take.
+OSStatus ReadFileData(const FSSpec& inFile, std::vector<UInt8>* outBytes)
+{
+    SInt16 file = 0;
+    PX_PROPAGATE(FSpOpenDF(&inFile, fsRdPerm, &file));
+    SInt32 length = 0;
+    OSStatus status = GetEOF(file, &length);
+    if (status == noErr && (length < 0 || length > kLargestImageFile))
+        status = paramErr;
+    if (status == noErr) {
+        outBytes->resize(static_cast<size_t>(length));
+        status = FSRead(file, &length, outBytes->data());
+    }
+    FSClose(file);
+    return status;
+}
+
+/// The type of a file whose catalogue type says nothing, from its name's extension.
+OSType TypeFromExtension(const FSSpec& inFile)
+{
+    const std::string_view name(reinterpret_cast<const char*>(inFile.name + 1), inFile.name[0]);
+    return GetFileExtensionAsType(name);
+}
+
+}
+
+// The drag client.
+
+void CEasyTextDrag::IEasyTextDrag(CDozazirudu* inEngine, OpaqueRUVObject* inDocument)
+{
+    IDozaziruduDrag(inEngine);
+    fDocument = inDocument;
+}
+
+OSStatus CEasyTextDrag::ClientDragTracking(SInt16 inMessage, DragRef inDrag, Boolean inSameWindDifferentObj)
+{
+    return fDocument != nullptr ? fDocument->DragTracking(inMessage, inDrag, inSameWindDifferentObj) : noErr;
+}
+
+OSStatus CEasyTextDrag::ClientDragReceive(DragRef inDrag, Boolean inSameWindDifferentObj)
+{
+    return fDocument != nullptr ? fDocument->DragReceive(inDrag, inSameWindDifferentObj) : noErr;
+}
+
+Boolean CEasyTextDrag::ClientFilterData(CDozaziruduIOSuite* inSuite, OSType inType)
+{
+    return fDocument != nullptr
+        && fDocument->CallDataFilter(kFilterDropCommand, inSuite, inType, nullptr, 0, -1, -1, nullptr);
+}
+
+Boolean CEasyTextDrag::DoesClientNeedFiltering()
+{
+    return fDocument != nullptr && HasDataFilter(fDocument);
+}
+
+WindowRef CEasyTextDrag::GetClientWindow()
+{
+    return fDocument != nullptr ? fDocument->GetDocumentWindowRef() : nullptr;
+}
+
+OSStatus CEasyTextDrag::ClientNewDropCommand(CDozaziruduDropCommand* inCommand)
+{
+    if (fDocument == nullptr || inCommand == nullptr)
+        return dragNotAcceptedErr;
+    return fDocument->NewCommand(inCommand);
+}
+
+OSStatus CEasyTextDrag::ClientConvertFromHandleOfType(char** inData, OSType inType, CRunObject** outRun)
+{
+    if (fDocument == nullptr || inData == nullptr)
+        return dragNotAcceptedErr;
+    return MakeImageRun(GetDozazirudu(), inType, *inData, static_cast<ByteCount>(GetHandleSize(inData)), outRun);
+}
+
+OSStatus CEasyTextDrag::ClientConvertFileData(FileFlavor* inFile, CRunObject** outRun)
+{
+    if (fDocument == nullptr || !AllowFileType(fDocument, inFile->fileType))
+        return dragNotAcceptedErr;
+    // No movie or sound runs are built: only an image file becomes a run.
+    if (!IsImageType(inFile->fileType))
+        return dragNotAcceptedErr;
+    std::vector<UInt8> bytes;
+    PX_PROPAGATE(ReadFileData(inFile->fileSpec, &bytes));
+    return MakeImageRun(GetDozazirudu(), inFile->fileType, bytes.data(), bytes.size(), outRun);
+}
+
+Boolean CEasyTextDrag::ObjectCanAcceptDrag(DragRef inDrag, DragItemRef inItem)
+{
+    for (const OSType type : { kFileFlavor, kPlainTextType, kUnicodeType, kMovieType, kMovieFileType, kClippingType }) {
+        FlavorFlags flags = 0;
+        if (GetFlavorFlags(inDrag, inItem, type, &flags) == noErr)
+            return true;
+    }
+    // No sound components are installed here; images need an importer for one of the item's flavours.
+    if (!CGraphicsRun::DoesClientSupportGraphics(fDocument->ObjectBelongsToSystemClient()))
+        return false;
+    UInt16 count = 0;
+    CountDragItemFlavors(inDrag, inItem, &count);
+    for (UInt16 index = 1; index <= count; ++index) {
+        FlavorType flavor = 0;
+        if (GetFlavorType(inDrag, inItem, index, &flavor) == noErr && IsImageType(flavor))
+            return true;
+    }
+    return false;
+}
+
+OSStatus CEasyTextDrag::CanAcceptDragItem(DragRef inDrag, DragItemRef inItem)
+{
+    if (fDocument == nullptr || !fDocument->UserCanModify() || !ObjectCanAcceptDrag(inDrag, inItem))
+        return dragNotAcceptedErr;
+    if (const OSStatus engine = CDozaziruduDrag::CanAcceptDragItem(inDrag, inItem); engine != dragNotAcceptedErr)
+        return engine;
+    FileFlavor file {};
+    PX_PROPAGATE(ReadFileFlavor(inDrag, inItem, &file));
+    OSType type = file.fileType;
+    if (type == 0 || type == kPlainTextType || type == kUnknownFileType)
+        type = TypeFromExtension(file.fileSpec);
+    if (type == 0)
+        return noErr;
+    for (SInt16 index = 0; index < fDocument->fCountSupportedFiles; ++index)
+        if (fDocument->fSupportedFileTypes[index] == type)
+            return noErr;
+    OSType validType = 0;
+    if (ValidateDataType(fDocument, type, &validType) != kRUVUnsupportedDataTypeErr && validType != 0)
+        return noErr;
+    UInt16 count = 0;
+    CountDragItemFlavors(inDrag, inItem, &count);
+    for (UInt16 index = 1; index <= count; ++index) {
+        FlavorType flavor = 0;
+        if (GetFlavorType(inDrag, inItem, index, &flavor) == noErr && IsImageType(flavor))
+            return noErr;
+    }
+    return validType != 0 ? OSStatus { dragNotAcceptedErr } : OSStatus { noErr };
+}
+
+OSStatus CEasyTextDrag::ReceiveDragItem(
+    DragRef inDrag, DragItemRef inItem, TCharOffset inReceiveOffset, CDozaziruduDropCommand* inCommand)
+{
+    // Text, the engine's own data and files of either come in through the engine, and image files through
+    // ClientConvertFileData; a file read as a whole document waits for the document reader.
+    return CDozaziruduDrag::ReceiveDragItem(inDrag, inItem, inReceiveOffset, inCommand);
+}
+
+// The document's side.
+
+void OpaqueRUVObject::InitDragging(Boolean inInstallHandlers)
+{
+    fDragger.DozaziruduDragStart(inInstallHandlers);
+}
+
+Boolean OpaqueRUVObject::IsDragEvent(const EventRecord& inEvent)
+{
+    Boolean trashed = false;
+    const Boolean dragged = fDragger.Drag(inEvent, &trashed);
+    if (trashed) {
+        CommitLastCommand();
+        fChangeCount.IncrementCount();
+        fDoCounters.Increment(kCounterEdits);
+        AdjustControls(false, true);
+    }
+    return dragged;
+}
+
+OSStatus OpaqueRUVObject::DragTracking(SInt16 inMessage, DragRef inDrag, Boolean inSameWindDifferentObj)
+{
+    if (inMessage != kDragTrackingInWindow)
+        fDragTicks = -1;
+    else if (fActiv)
+        CheckDragScroll(inDrag);
+    return fDragger.DragTracking(inMessage, inDrag, HasDataFilter(this), inSameWindDifferentObj);
+}
+
+void OpaqueRUVObject::CheckDragScroll(DragRef inDrag)
+{
+    CPortSwitch port(GetDocumentPort());
+    Point mouse {};
+    GetDragMouse(inDrag, nullptr, &mouse);
+    GlobalToLocal(&mouse);
+    Rect view {};
+    fDozazirudu->GetViewRect(&view);
+    Rect band = view;
+    InsetRect(&band, -kAutoScrollBand, -kAutoScrollBand);
+    if (PtInRect(mouse, &view) || !PtInRect(mouse, &band)) {
+        fDragTicks = -1;
+        return;
+    }
+    const auto now = static_cast<UInt32>(TickCount());
+    if (fDragTicks < 0) {
+        fDragTicks = static_cast<SInt32>(now);
+        return;
+    }
+    const UInt32 elapsed = now - static_cast<UInt32>(fDragTicks);
+    if (elapsed <= kAutoScrollDelayTicks || fDozazirudu->GetSelection() == nullptr)
+        return;
+    TLongPoint delta {};
+    Point where = mouse;
+    fDozazirudu->GetSelection()->CalcAutoScrollParams(&where, elapsed, &delta);
+    if (delta.h == 0 && delta.v == 0)
+        return;
+    Point global = where;
+    LocalToGlobal(&global);
+    SetDragMouse(inDrag, global);
+    fDragger.PreScroll(inDrag, static_cast<SInt16>(delta.h), static_cast<SInt16>(delta.v));
+    if (CDozaziruduDisplay* display = fDozazirudu->GetDisplay(); display != nullptr)
+        display->Scroll(&delta);
+    AdjustControls(false, false);
+    fDragger.PostScroll(inDrag);
+}
+
+OSStatus OpaqueRUVObject::DragReceive(DragRef inDrag, Boolean inSameWindDifferentObj)
+{
+    PX_REQUIRE_AS(UserCanModify(), "this->UserCanModify()", "dragReceive_readOnly", OSStatus { dragNotAcceptedErr });
+    PX_TRY_AS(fDragger.DragReceive(inDrag, inSameWindDifferentObj), "status == 0 ", "dragReceive_dragReceive");
+    if (DrawingIntoWindow())
+        InvalWindowRect(fWindow, &fDocViewRect);
+    return noErr;
+}
+
+// Entries.
+
+namespace {
+
+OSStatus CheckDragObject(RUVObject inObject, const char* inLabel)
+{
+    PX_REQUIRE_AS(inObject != nullptr && inObject->fDozazirudu != nullptr,
+        "iRUVObject != NULL && iRUVObject->fDozazirudu != NULL", inLabel, OSStatus { paramErr });
+    PX_REQUIRE_AS(inObject->UserCanModify(), "iRUVObject->UserCanModify()", inLabel, OSStatus { paramErr });
+    PX_REQUIRE_AS(inObject->fDozazirudu->GetVisibilityState(), "iRUVObject->fDozazirudu->GetVisibilityState()", inLabel,
+        OSStatus { paramErr });
+    return noErr;
+}
+
+}
+
+OSErr RUVDragTracker(RUVObject iRUVObject, RUVFrameID /*iRUVFrameID*/, DragTrackingMessage iMessage, WindowRef iWindow,
+    DragRef iDragReference, Boolean iDifferentObjectSameWindow)
+{
+    PX_PROPAGATE(CheckDragObject(iRUVObject, "ruvDragTracker_paramErr"));
+    PX_TRY_AS(DragTrackingForDragFilter(
+                  iMessage, iWindow, iRUVObject->GetDragObject(), iDragReference, iDifferentObjectSameWindow),
+        "status == 0 ", "ruvDragTracker_dragTrackingForDragFilter");
+    return noErr;
+}
+
+OSErr RUVDragReceiver(RUVObject iRUVObject, RUVFrameID /*iRUVFrameID*/, WindowRef iWindow, DragRef iDragReference,
+    Boolean iDifferentObjectSameWindow)
+{
+    PX_PROPAGATE(CheckDragObject(iRUVObject, "ruvDragReceiver_paramErr"));
+    PX_TRY_AS(DragReceiveContinuation(iWindow, iRUVObject->GetDragObject(), iDragReference, iDifferentObjectSameWindow),
+        "status == 0 ", "ruvDragReceiver_dragReceiveContinuation");
+    return noErr;
+}
