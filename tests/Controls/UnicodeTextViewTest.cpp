@@ -119,3 +119,39 @@ TEST_F(UnicodeTextViewTest, FrameOptionsAreArchivedOnlyBeyondTheViewsOwn)
 }
 
 }
+
+namespace {
+
+TEST_F(UnicodeTextViewTest, InAScrollViewItAnswersItsScrollingInformation)
+{
+    PxViewRef scrollView = nullptr;
+    ASSERT_EQ(PxScrollViewCreate(kPxScrollViewOptionsVertScroll, &scrollView), noErr);
+    PxViewAddSubview(fRoot, scrollView);
+    PxViewSetVisible(scrollView, true);
+    const PxRect frame { { 0, 0 }, { 300, 150 } };
+    PxViewSetFrame(scrollView, &frame);
+    const PxRect bounds { { 0, 0 }, { 280, 150 } };
+    PxViewRef view = nullptr;
+    ASSERT_EQ(PxTextViewCreate(&bounds, 0, 0, &view), noErr);
+    PxViewAddSubview(scrollView, view);
+    PxViewSetVisible(view, true);
+
+    EventRef info = nullptr;
+    CreateEvent(nullptr, kEventClassScrollable, kEventScrollableGetInfo, 0, 0, &info);
+    ASSERT_EQ(SendEventToEventTarget(info, PxViewGetEventTarget(view)), noErr);
+    EXPECT_EQ(GetParamOrZero<PxSize>(info, kEventParamLineSize).width, 2.0f);
+    EXPECT_EQ(GetParamOrZero<PxSize>(info, kEventParamLineSize).height, 16.0f);
+    EXPECT_EQ(GetParamOrZero<PxSize>(info, kEventParamViewSize).height, 150.0f);
+    ReleaseEvent(info);
+
+    // Outside a scroll view it answers none.
+    PxViewRef alone = nullptr;
+    ASSERT_EQ(PxTextViewCreate(&bounds, 0, 0, &alone), noErr);
+    PxViewAddSubview(fRoot, alone);
+    CreateEvent(nullptr, kEventClassScrollable, kEventScrollableGetInfo, 0, 0, &info);
+    SendEventToEventTarget(info, PxViewGetEventTarget(alone));
+    EXPECT_FALSE(HasParam(info, kEventParamLineSize));
+    ReleaseEvent(info);
+}
+
+}
