@@ -342,3 +342,19 @@ TEST(ContainerDebugTest, TheDumpShowsEveryItemAndAValidContainerNoFault)
     EXPECT_EQ(validation.find("\t\t"), std::string::npos) << validation;
     EXPECT_NE(validation.find("with 2 items\n... done"), std::string::npos) << validation;
 }
+
+TEST_F(ContainerTest, TheSelectedCountFollowsEveryOpenContainer)
+{
+    Add(0, { 1, 2 });
+    const BrowserItemID two[] = { 2 };
+    fTree.SetSelection(1, two, kDataBrowserItemsAdd);
+    Open(1, { 10, 11 });
+    const BrowserItemID children[] = { 10, 11 };
+    fTree.SetSelection(2, children, kDataBrowserItemsAdd);
+    EXPECT_EQ(fTree.NumSelectedItems(), 3u);
+    const BrowserItemID one[] = { 1 };
+    fTree.RemoveItems(0, 1, one, FakeSorter(fClient));
+    EXPECT_EQ(fTree.NumSelectedItems(), 1u) << "closing a container deselects its items";
+    fTree.SetSelection(1, two, kDataBrowserItemsToggle);
+    EXPECT_EQ(fTree.NumSelectedItems(), 0u);
+}

@@ -327,6 +327,13 @@ UInt32 TContainer::OrderAddedItems(BrowserItemID inContainerID, UInt32 inOldNumI
     return inAdded;
 }
 
+void TContainer::JoinSelectionCount(UInt32* ioCount)
+{
+    fSelectionCount = ioCount;
+    if (ioCount != nullptr)
+        *ioCount += fSelectedItems.Count();
+}
+
 void TContainer::SortClientOrder(const IDataSorter& inSorter)
 {
     const ClientCompare comparator(fItemStack, inSorter);
@@ -540,6 +547,8 @@ bool TContainer::AddToSelectionSet(ListItemRef& inItemRef, const IClientProxy& i
     if (!inItemRef.ItemSelected())
         return inItemRef.ItemSelected(kTurnOn, inClient, false);
     fSelectedItems.Added(*this, inItemRef.GetStackIndex());
+    if (fSelectionCount != nullptr)
+        ++*fSelectionCount;
     return true;
 }
 
@@ -552,6 +561,8 @@ bool TContainer::RemoveFromSelectionSet(BrowserItemID inItemID, const IClientPro
         PX_REPORT("Item not found in selection set", nullptr, errDataBrowserItemNotFound);
         return false;
     }
+    if (fSelectionCount != nullptr && PX_CHECK(*fSelectionCount > 0))
+        --*fSelectionCount;
     return true;
 }
 

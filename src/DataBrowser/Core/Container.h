@@ -91,6 +91,10 @@ public:
     bool AddToDisclosureSet(ListItemRef& inItemRef, const IClientProxy& inClient);
     bool RemoveFromDisclosureSet(BrowserItemID inItemID, const IClientProxy& inClient);
 
+    /// Joins a count of selected items that spans containers, adding this one's selected items to it; changes of
+    /// the selection keep it up to date from then on.
+    void JoinSelectionCount(UInt32* ioCount);
+
     /// Stable-sorts the display order by the sorter's comparison.
     void SortClientOrder(const IDataSorter& inSorter);
 
@@ -142,6 +146,7 @@ private:
     UInt32 fInvalidItems = 0;
     /// Stack indexes at or past this one are reserved by an addition whose items are not yet announced.
     UInt32 fPendingFrom = kNoStackIndex;
+    UInt32* fSelectionCount = nullptr;
     TypeSafeArray_ItemData fItemStack;
     StackIndexSet fSelectedItems { kItemSelectedBit };
     StackIndexSet fDisclosedItems { kItemDisclosedBit };

@@ -160,10 +160,11 @@ TContainerTree::TContainerTree(TContainer* inRoot)
 
 UInt32 TContainerTree::NumSelectedItems() const
 {
-    UInt32 selected = fRoot.Get() == nullptr ? 0 : fRoot.Get()->NumItems(kBrowserItemIsSelected);
-    for (const auto& [id, container] : fContainers)
-        selected += container->NumItems(kBrowserItemIsSelected);
-    return selected;
+    if (!fRootCounted && fRoot.Get() != nullptr) {
+        fRoot.Get()->JoinSelectionCount(&fNumSelectedItems);
+        fRootCounted = true;
+    }
+    return fNumSelectedItems;
 }
 
 TContainerTree::~TContainerTree()
@@ -248,6 +249,7 @@ OSStatus TContainerTree::AddContainer(BrowserItemID inContainerID, TContainer* i
         return paramErr;
     }
     fContainers.emplace(inContainerID, inContainer);
+    inContainer->JoinSelectionCount(&fNumSelectedItems);
     return noErr;
 }
 

@@ -27,7 +27,7 @@ public:
     OSStatus ForEachItem(
         BrowserItemID inContainerID, BrowserItemState inState, IDataCallback& inCallback, bool inRecurse) override;
     UInt32 NumItems(BrowserItemID inContainerID, BrowserItemState inState, bool inRecurse) const override;
-    /// The sum of the open containers' selection counts, which each keeps as items change.
+    /// Kept as items are selected and deselected in any open container.
     UInt32 NumSelectedItems() const override;
 
     /// 0 and the root give the root; the result may be null.
@@ -76,6 +76,11 @@ protected:
     NonOwningSharedPtr_TContainer fRoot;
     /// Every open container but the root. A walk takes a snapshot, so containers may close under it.
     std::map<BrowserItemID, TContainer*> fContainers;
+
+private:
+    /// The root joins the count when it is first read, since a derived model may make the root after the tree.
+    mutable UInt32 fNumSelectedItems = 0;
+    mutable bool fRootCounted = false;
 };
 
 /// Sorts each container it visits by the client's order.
