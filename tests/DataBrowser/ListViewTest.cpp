@@ -340,3 +340,40 @@ TEST_F(ListViewTest, OpenContainersShowTheirItemsDirectlyBelowThemAndCloseAgain)
     EXPECT_EQ(GetDataBrowserTableViewItemRow(fBrowser, 3, &row), noErr);
     EXPECT_EQ(row, 2u);
 }
+
+namespace {
+
+std::vector<std::pair<DataBrowserItemID, DataBrowserItemNotification>> gNotices;
+
+void RecordNotice(ControlRef, DataBrowserItemID inItem, DataBrowserItemNotification inMessage, void*)
+{
+    gNotices.emplace_back(inItem, inMessage);
+}
+
+} // namespace
+
+TEST_F(ListViewTest, AColumnForTheSortPropertyBecomesTheSortColumnAndOnlyTextOrIconHeadersAreTaken)
+{
+    gNotices.clear();
+    DataBrowserCallbacks callbacks {};
+    InitDataBrowserCallbacks(&callbacks);
+    callbacks.u.v1.itemDataCallback = &AnswerName;
+    callbacks.u.v1.itemNotificationCallback = &RecordNotice;
+    ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+    DataBrowserListViewColumnDesc column {};
+    column.propertyDesc = { 'pict', kTextPropertyType, 0 };
+    column.headerBtnDesc.btnContentInfo.contentType = kControlContentPictHandle;
+    EXPECT_EQ(AddDataBrowserListViewColumn(fBrowser, &column, 1), paramErr);
+    UInt32 columns = 0;
+    GetDataBrowserTableViewColumnCount(fBrowser, &columns);
+    EXPECT_EQ(columns, 1u);
+
+    ASSERT_EQ(SetDataBrowserSortProperty(fBrowser, 'size'), noErr);
+    gNotices.clear();
+    AddColumn('size', 1);
+    EXPECT_EQ(List().SortColumn(), 1u);
+    EXPECT_NE(std::ranges::find(gNotices, std::pair<DataBrowserItemID, DataBrowserItemNotification>(0, 1001)),
+        gNotices.end());
+    AddColumn('date', 0);
+    EXPECT_EQ(List().SortColumn(), 2u) << "the sort column stays with its column";
+}
