@@ -15,6 +15,7 @@
 
 #include <Plexa/Plexa.h>
 #include <Plexa/Private/BuiltInClassesPrivate.h>
+#include <Plexa/TextEdit.h>
 
 #include <gtest/gtest.h>
 
@@ -419,6 +420,28 @@ TEST_F(BrowserShellTest, GeneralTagsCheckTheirSizes)
     ItemStateRec record { { 1, &state } };
     EXPECT_EQ(SetControlData(fBrowser, kControlNoPart, kDataBrowserItemStateTag, sizeof(record), &record),
         kDataNotSupportedErr);
+}
+
+TEST(InlineEditBounds, ANarrowFieldWidensAwayFromItsTextWithinTheContent)
+{
+    const Rect content { 0, 0, 300, 400 };
+    const struct {
+        SInt32 justification;
+        Rect field;
+        Rect widened;
+    } cases[] = {
+        { teFlushLeft, { 10, 100, 30, 150 }, { 10, 100, 30, 249 } },
+        { teFlushLeft, { 10, 300, 30, 350 }, { 10, 300, 30, 400 } },
+        { teFlushRight, { 10, 100, 30, 180 }, { 10, 31, 30, 180 } },
+        { teFlushRight, { 10, 10, 30, 60 }, { 10, 0, 30, 60 } },
+        { teCenter, { 10, 100, 30, 150 }, { 10, 51, 30, 200 } },
+        { teFlushLeft, { 10, 0, 30, 200 }, { 10, 0, 30, 200 } },
+    };
+    for (const auto& c : cases) {
+        Rect field = c.field;
+        WidenEditBounds(field, content, c.justification);
+        EXPECT_EQ(field, c.widened) << c.justification << " from " << c.field.left << ".." << c.field.right;
+    }
 }
 
 class BrowserViewGeometryTest : public BrowserShellTest { };

@@ -54,6 +54,10 @@ enum : OptionBits {
 inline constexpr UInt32 kFirstBrowserMetric = 1;
 inline constexpr UInt32 kBrowserMetricCount = 5;
 
+/// Widens an inline edit field narrower than the narrowest allowed away from its text's anchored side (a text
+/// justification), but not past the content.
+void WidenEditBounds(Rect& ioBounds, const Rect& inContent, SInt32 inJustification);
+
 /// The frame around a browser: the list-box frame, the focus ring's outset, and the larger of the two.
 SInt32 ListBoxFrameSize();
 SInt32 FocusRingSize();

@@ -2,6 +2,7 @@
 // field's own filter and validation, and the client's preparation of an edit.
 #include "DataBrowser/Browser/Browser.h"
 
+#include "DataBrowser/Table/ContentObjects.h"
 #include "DataBrowser/View/BrowserView.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
@@ -143,18 +144,19 @@ SInt32 MetricValue(ThemeMetric inMetric)
     return value;
 }
 
-/// Widens a field narrower than the minimum away from its text's anchored side, within the content.
-void WidenEditBounds(Rect& ioBounds, const Rect& inContent, SInt16 inJustification)
+}
+
+void WidenEditBounds(Rect& ioBounds, const Rect& inContent, SInt32 inJustification)
 {
     const auto width = static_cast<UInt16>(ioBounds.right - ioBounds.left);
     const bool narrow = width < kMinimumEditWidth;
     switch (inJustification) {
-    case teFlushRight:
+    case kFlushRight:
         if (narrow)
             ioBounds.left = static_cast<SInt16>(ioBounds.right - kMinimumEditWidth);
         ioBounds.left = std::max(ioBounds.left, inContent.left);
         break;
-    case teCenter: {
+    case kCenter: {
         if (narrow) {
             const SInt16 middle = static_cast<SInt16>((ioBounds.left + ioBounds.right) / 2);
             ioBounds.left = static_cast<SInt16>(middle - kMinimumEditWidth / 2);
@@ -164,17 +166,16 @@ void WidenEditBounds(Rect& ioBounds, const Rect& inContent, SInt16 inJustificati
         ioBounds.right = std::min(ioBounds.right, inContent.right);
         break;
     }
-    default:
+    case kFlushLeft:
         if (narrow)
             ioBounds.right = static_cast<SInt16>(ioBounds.left + kMinimumEditWidth);
         ioBounds.right = std::min(ioBounds.right, inContent.right);
         break;
+    default: PX_CHECK_MESSAGE(false, "", "fontStyle.just not parsed"); break;
     }
 }
 
-}
-
-OSStatus TBrowser::EditText(KyStringRef& ioText, Rect& ioBounds, const FontCache::FontStyle&)
+OSStatus TBrowser::EditText(KyStringRef& ioText, Rect& ioBounds, const FontCache::FontStyle& inStyle)
 {
     if (ioText == nullptr) {
         if (fTextEditRef == nullptr)
@@ -205,7 +206,7 @@ OSStatus TBrowser::EditText(KyStringRef& ioText, Rect& ioBounds, const FontCache
     ioBounds.bottom = static_cast<SInt16>(ioBounds.bottom + whitespace);
     const Rect content = fBrowserView->Bounds(kBrowserViewContentPart);
     ioBounds.bottom = content.bottom;
-    WidenEditBounds(ioBounds, content, fFontStyleRec.just);
+    WidenEditBounds(ioBounds, content, inStyle.Just());
     SetControlBounds(fTextEditRef, &ioBounds);
     PX_VERIFY(SetControlData(fTextEditRef, kControlNoPart, kControlTextStringTag, sizeof(ioText), &ioText));
     SetKeyboardFocus(GetWindow(), fTextEditRef, kBrowserViewEditTextPart);
