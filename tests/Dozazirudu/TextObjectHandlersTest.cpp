@@ -2,15 +2,20 @@
 // options allow, refused events, a client's dictionary that follows the object to another window, the groups
 // that share one handler, panes, and an object whose events come through another object's target.
 
+#include "Dozazirudu/Document/CommandObject.h"
 #include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/Document/ObjectHandlerSupport.h"
 #include "Dozazirudu/Document/TalvinEventHandler.h"
 #include "Events/EventParameters.h"
+#include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 
 #include <Platform/KyDictionary.h>
 #include <Platform/KyString.h>
 #include <Plexa/Application.h>
+#include <Plexa/InterfaceFiles.h>
+#include <Plexa/MenuCommands.h>
 #include <Plexa/MenuItems.h>
 #include <Plexa/Menus.h>
 #include <Plexa/Windows.h>
@@ -293,4 +298,22 @@ TEST(TextObjectHandlersTest, AnObjectBoundToNoWindowInstallsNothing)
     EXPECT_EQ(RUVGetCommandEventSupport(object, &options), noErr);
     EXPECT_EQ(options, 0U);
     RUVDeleteObject(object);
+}
+
+TEST(TextObjectContextualMenuTest, WithoutEditCommandsTheMenuLosesCutCopyPasteAndTheirSeparator)
+{
+    FwBrevRef brev = nullptr;
+    ASSERT_EQ(CreateBrevReferenceWithKyBundle(PlexkitGetBundle(), KYSTR("ContextualSpellCheckingMenu"), &brev), noErr);
+    for (const Boolean keepEditItems : { true, false }) {
+        MenuRef menu = nullptr;
+        ASSERT_EQ(CreateMenuFromBrev(brev, KYSTR("SpellCheck"), &menu), noErr);
+        ASSERT_EQ(CountMenuItems(menu), 8);
+        EXPECT_EQ(PrepareContextualMenu(menu, keepEditItems), noErr);
+        EXPECT_EQ(CountMenuItems(menu), keepEditItems ? 8 : 4);
+        MenuCommand first = 0;
+        GetMenuItemCommandID(menu, 1, &first);
+        EXPECT_EQ(first, keepEditItems ? kCutCommand : MenuCommand { 'spme' });
+        ReleaseMenu(menu);
+    }
+    DisposeBrevReference(brev);
 }

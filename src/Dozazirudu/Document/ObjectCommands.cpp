@@ -9,7 +9,9 @@
 #include "Dozazirudu/Document/TalvinEventHandler.h"
 #include "Events/EventParameters.h"
 #include "Support/Report.h"
+#include "ToolboxUtils/Runtime/Runtime.h"
 #include <Plexa/CommandEvents.h>
+#include <Plexa/InterfaceFiles.h>
 #include <Plexa/MenuCommands.h>
 #include <Plexa/MenuItems.h>
 #include <Plexa/MenuTracking.h>
@@ -111,6 +113,18 @@ OSStatus PrepareContextualMenu(MenuRef inMenu, Boolean inKeepEditItems)
         }
     }
     return status;
+}
+
+void CDozazirudu::LoadContextualMenu()
+{
+    if (fContextualMenu != nullptr)
+        return;
+    FwBrevRef brev = nullptr;
+    if (PX_VERIFY(CreateBrevReferenceWithKyBundle(PlexkitGetBundle(), KYSTR("ContextualSpellCheckingMenu"), &brev))
+        != noErr)
+        return;
+    PX_VERIFY(CreateMenuFromBrev(brev, KYSTR("SpellCheck"), &fContextualMenu));
+    DisposeBrevReference(brev);
 }
 
 void CDozazirudu::DisplayContextualMenu(Point inGlobalWhere)

@@ -365,11 +365,17 @@ void CDozazirudu::FreeEventHandlers()
     delete fTalvinEventHandler;
     fTalvinEventHandler = nullptr;
     RemoveCommandHandler();
+    if (fContextualMenu != nullptr)
+        ReleaseMenu(fContextualMenu);
+    fContextualMenu = nullptr;
 }
 
 void CDozazirudu::SetCommandOptions(UInt32 inOptions, OpaqueRUVObject* /*inDocument*/)
 {
-    // Spelling commands need a spell checker, which this engine does not make: their bits are only kept.
+    // The contextual menu comes with the first options; spelling commands need a spell checker, which this engine
+    // does not make, so their bits are only kept.
+    if (inOptions != 0)
+        LoadContextualMenu();
     if ((inOptions & kRUVSupportFontCommandProcessing) != 0) {
         SetKyPSupport(true);
         SetKyPUpdating(true);

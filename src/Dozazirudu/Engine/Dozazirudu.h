@@ -439,6 +439,8 @@ public:
     Boolean GetTFPSupport() const { return fKyPSupport; }
     /// Shows the contextual menu, trimmed to the commands the object answers, at a point in global coordinates.
     void DisplayContextualMenu(Point inGlobalWhere);
+    /// The contextual menu of the library's interface file, once.
+    void LoadContextualMenu();
     /// Whether the calls that bind, draw and focus are open: always, except for a text view outside its
     /// administrator mode.
     Boolean IsFunctionEnabled() const { return !fIsPxTextView || fIsPxTextViewAdm; }
