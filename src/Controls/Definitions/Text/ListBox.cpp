@@ -1,6 +1,7 @@
 // The list box: a list of the list manager inside a view, with its scroll bars embedded, the list-box frame and
 // focus ring around it, and clicks, arrow and paging keys and the scroll wheel turned into list operations.
 
+#include "Controls/Definitions/Text/ListBox.h"
 #include "Appearance/AppearanceCore/ThemeContext.h"
 #include "Appearance/Ports/DeviceLooper.h"
 #include "Controls/Definitions/ControlDefinitionsInternal.h"
@@ -27,8 +28,6 @@
 
 #include <cstdio>
 #include <cstring>
-
-PxRefCon ListBoxCDEF(SInt16 inVariant, ControlRef inControl, ControlDefProcMessage inMessage, PxRefCon inParam);
 
 namespace {
 
