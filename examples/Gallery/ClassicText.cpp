@@ -99,8 +99,9 @@ void FillFields(PxViewRef inPage)
     const PxViewRef group = Stretching(AddGroup(inPage, Box(0, 0, kHalfWidth, 190), KYSTR("Edit fields")));
     constexpr int kFieldLeft = 100, kFieldWidth = kHalfWidth - kFieldLeft - kInset;
     AddLabel(group, Box(kInset, kFirstRow, 80, 16), KYSTR("Plain:"));
-    Add(group, Box(kFieldLeft, kFirstRow, kFieldWidth, 16), CreateEditTextControl, KYSTR("Type here"), false, false,
-        nullptr);
+    Named(Add(group, Box(kFieldLeft, kFirstRow, kFieldWidth, 16), CreateEditTextControl, KYSTR("Type here"), false,
+              false, nullptr),
+        kClassicFieldView);
     AddLabel(group, Box(kInset, kFirstRow + 32, 80, 16), KYSTR("Password:"));
     Add(group, Box(kFieldLeft, kFirstRow + 32, kFieldWidth, 16), CreateEditTextControl, KYSTR("hidden"), true, false,
         nullptr);
@@ -140,6 +141,7 @@ void FillList(PxViewRef inPage)
         false, true, kCellHeight, SInt16 { 0 }, false, static_cast<const ListDefSpec*>(nullptr));
     if (box == nullptr)
         return;
+    Named(box, kClassicListView);
     ListHandle list = nullptr;
     GetControlData(box, kControlNoPart, kControlListBoxListHandleTag, sizeof(list), &list, nullptr);
     static const char* const kNames[] = { "Amber", "Beryl", "Coral", "Dune", "Ember", "Fern", "Garnet", "Heather" };

@@ -32,11 +32,13 @@ enum GalleryView : SInt32 {
     kListScrollBarView,
     kScrolledListView,
     kLiveClockView,
+    kClassicFieldView,
+    kClassicListView,
 };
 
 constexpr OSType kGallerySignature = 'glry';
 constexpr int kPageCount = 7;
-constexpr int kIndicatorsPage = 3, kClockPage = 4;
+constexpr int kIndicatorsPage = 3, kClockPage = 4, kClassicTextPage = 6;
 
 class Gallery {
 public:

@@ -92,3 +92,48 @@ TEST_F(PagesTest, TheIndicatorsWidenWithTheWindow)
 }
 
 }
+
+namespace {
+
+class ClassicTextPageTest : public GalleryTest {
+protected:
+    ClassicTextPageTest()
+    {
+        fGallery.Perform(kShowPage + kClassicTextPage);
+        fDesk.Wait(0.1).Run();
+    }
+
+    std::string FieldText() const
+    {
+        char text[64] {};
+        Size size = 0;
+        GetControlData(
+            fGallery.View(kClassicFieldView), kControlNoPart, kControlEditTextTextTag, sizeof(text), text, &size);
+        return std::string(text, static_cast<size_t>(std::min<Size>(size, sizeof(text))));
+    }
+};
+
+TEST_F(ClassicTextPageTest, AClickedFieldTakesTypedKeys)
+{
+    fDesk.Click(Within(fGallery.View(kClassicFieldView), 0.9f)).Wait(0.2).Key(kVirtualKeyRightArrow);
+    fDesk.Type(" now").Wait(0.1).Run();
+    EXPECT_EQ(FieldText(), "Type here now");
+}
+
+TEST_F(ClassicTextPageTest, TheListTakesAClickAndTheArrowKeys)
+{
+    const PxViewRef box = fGallery.View(kClassicListView);
+    ListHandle list = nullptr;
+    GetControlData(box, kControlNoPart, kControlListBoxListHandleTag, sizeof(list), &list, nullptr);
+    ASSERT_NE(list, nullptr);
+    PxRect bounds {};
+    PxViewGetBounds(box, &bounds);
+    PxPoint second { bounds.origin.x + 40, bounds.origin.y + 16 + 8 };
+    PxPointConvert(&second, kPxSpaceView, box, kPxSpacePixel, nullptr);
+    fDesk.Click(second).Wait(0.1).Key(kVirtualKeyDownArrow).Wait(0.1).Run();
+    Cell selected { 0, 0 };
+    ASSERT_TRUE(LGetSelect(true, &selected, list));
+    EXPECT_EQ(selected.v, 2);
+}
+
+}
