@@ -116,8 +116,10 @@ bool PointToLine(SInt16 inV, SInt16* outLine, TEHandle inTE)
     SInt32 distance = inV - te.destRect.top;
     if (distance <= 0)
         return false;
-    if (HasFixedHeights(te) && te.lineHeight > 0) {
-        *outLine = static_cast<SInt16>(std::min<SInt32>(distance / te.lineHeight, INT16_MAX));
+    if (HasFixedHeights(te)) {
+        // Lines without height all lie above the point; only a styled record has a table of heights.
+        *outLine =
+            te.lineHeight > 0 ? static_cast<SInt16>(std::min<SInt32>(distance / te.lineHeight, INT16_MAX)) : te.nLines;
     } else {
         const LHElement* heights = LineHeights(inTE);
         SInt16 line = 0;

@@ -205,6 +205,18 @@ ControlKeyFilterResult BlockX(ControlRef, SInt16*, SInt16* ioCharCode, EventModi
     return kControlKeyFilterPassKey;
 }
 
+TEST_P(ClassicEditFieldTest, ANegativeFontSizeLeavesTheRecordUnstyled)
+{
+    ControlFontStyleRec style {};
+    style.flags = kControlUseSizeMask;
+    style.size = -1;
+    const ControlRef field = Make("ab", false, kField, &style);
+    FocusOn(field);
+    EXPECT_EQ(Key(field, 'x'), kControlEditTextPart);
+    EXPECT_EQ(Bytes(field), "x");
+    EXPECT_GE((**Record(field)).txSize, 0);
+}
+
 TEST_P(ClassicEditFieldTest, TheKeyFilterBlocksAndChangesKeys)
 {
     const ControlRef field = Make("");

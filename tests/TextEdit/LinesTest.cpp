@@ -68,6 +68,13 @@ TEST_F(TextEditTest, PointsAndOffsetsAgree)
     EXPECT_EQ(TEGetOffset({ static_cast<SInt16>(kDest.top + 5), 200 }, record), 11);
 }
 
+TEST_F(TextEditTest, LinesWithoutHeightPutEveryPointBelowThem)
+{
+    const OwnedTE record = Make("one\rtwo");
+    (**record).lineHeight = 0;
+    EXPECT_EQ(TEGetOffset({ static_cast<SInt16>(kDest.top + 20), 5 }, record), 7);
+}
+
 TEST_F(TextEditTest, EditsRecalculateAsAFullPassWould)
 {
     const std::string words[] = { "a ", "bb ", "ccc ", "dddd ", "\r",

@@ -94,6 +94,12 @@ SInt32 Metric(ThemeMetric inMetric)
     return value;
 }
 
+/// A size that an unstyled record takes: a size of -1 would mark it styled, which it is not.
+SInt16 UnstyledSize(SInt16 inSize)
+{
+    return std::max<SInt16>(inSize, 0);
+}
+
 bool HasFocus(const EditTextGlobals& inGlobals)
 {
     return inGlobals.Data().focus != kControlNoPart;
@@ -587,7 +593,7 @@ void SetTextStyle(const EditTextGlobals& inGlobals, EditTextSavedStyleState& out
         (**current).just = style.just;
     (**current).txFont = GetPortTextFont(outState.fontStatePort);
     (**current).txFace = static_cast<Style>(GetPortTextFace(outState.fontStatePort));
-    (**current).txSize = GetPortTextSize(outState.fontStatePort);
+    (**current).txSize = UnstyledSize(GetPortTextSize(outState.fontStatePort));
     (**current).txMode = kTextModeNormal;
     FontInfo info {};
     GetFontInfo(&info);
@@ -612,7 +618,7 @@ void RestoreTextStyle(const EditTextGlobals& inGlobals, const EditTextSavedStyle
         GetPort(&port);
         (**record).txFont = GetPortTextFont(port);
         (**record).txFace = static_cast<Style>(GetPortTextFace(port));
-        (**record).txSize = GetPortTextSize(port);
+        (**record).txSize = UnstyledSize(GetPortTextSize(port));
     }
 }
 
