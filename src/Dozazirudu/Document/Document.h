@@ -149,6 +149,8 @@ public:
 
 /// The keys that move about without changing the text: home, end, the page keys and the arrows.
 Boolean NonModKeys(UInt8 inKey);
+/// Offers a key to the text services first, unless it is a navigation or command key; true when they took it.
+Boolean TSMCheck(OpaqueRUVObject* inObject, EventRecord* inEvent);
 
 struct OpaqueRUVObject : public DozaziruduBaseObject {
     OSStatus IDozaziruduDoc(Boolean show, Boolean showRuler, RUVFrameOptions frameOptions, WindowRef window,

@@ -113,6 +113,20 @@ void PutUnicodeText(TKeyDownParams* ioParams, UInt8 inKey, const UniChar* inChar
 
 }
 
+Boolean TSMCheck(OpaqueRUVObject* inObject, EventRecord* inEvent)
+{
+    PX_REQUIRE_AS(inEvent != nullptr, "iEvent != NULL", "tsmCheck_paramErr", Boolean { false });
+    const auto key = static_cast<UInt8>(inEvent->message & charCodeMask);
+    if (!TraditionalChineseOverride(inEvent) && IsDocumentKey(key, inEvent->modifiers))
+        return false;
+    auto* engine = dynamic_cast<CTSMDozazirudu*>(inObject->fDozazirudu);
+    if (!CTSMDozazirudu::CanUseTSM() || engine == nullptr || !engine->IsTSMEvent(inEvent))
+        return false;
+    if (engine->GetVisibilityState())
+        inObject->CheckLastEditAction(true);
+    return true;
+}
+
 Boolean NonModKeys(UInt8 inKey)
 {
     return inKey == kHomeKey || inKey == kEndKey || inKey == kPageUpKey || inKey == kPageDownKey || IsArrow(inKey);
@@ -216,8 +230,10 @@ void RUVKeyDown(RUVObject iRUVObject, const EventRecord* iEvent)
     PX_REQUIRE_AS(iEvent != nullptr, "iEvent != NULL", "ruvKeyDown_paramErr");
     PX_REQUIRE_AS(iRUVObject->UserCanModify(), "iRUVObject->UserCanModify()", "ruvKeyDown_paramErr");
     PX_REQUIRE_AS(iRUVObject->IsRUVObjectActive(), "iRUVObject->IsRUVObjectActive()", "ruvKeyDown_paramErr");
-    // Input methods reach the object through text-input events, so no key is taken by the text services here.
-    iRUVObject->DoKeyDown(*iEvent);
+    EventRecord event = *iEvent;
+    if (TSMCheck(iRUVObject, &event))
+        return;
+    iRUVObject->DoKeyDown(event);
 }
 
 OSStatus RUVPsuedoUnicodeKeyDown(RUVObject ruvObj, const EventRecord* event, const UniChar* chars, ByteCount byteCount)

@@ -19,7 +19,9 @@
 #include <Platform/Scripts.h>
 #include <Platform/SketchaGeometry.h>
 #include <Platform/SketchaPorts.h>
+#include <Platform/SketchaText.h>
 
+#include <cstring>
 #include <new>
 
 CObjectsRanges* CTSMDozazirudu::fHiliteRanges = nullptr;
@@ -152,6 +154,25 @@ OSStatus CTSMDozazirudu::SetTSMDocAccessProperty(Boolean inState)
         return TSMSetDocumentProperty(
             document, kDocumentAccessProperty, sizeof(kDocumentAccessValue), &kDocumentAccessValue);
     return TSMRemoveDocumentProperty(document, kDocumentAccessProperty);
+}
+
+Boolean CTSMDozazirudu::IsTSMEvent(const EventRecord* /*inEvent*/)
+{
+    GrafPtr port = GetTextPort();
+    if (fInlineRun == nullptr || port == nullptr)
+        return false;
+    alignas(SInt32) UInt8 value[kAttrValueBufferSize] {};
+    fInlineRun->GetAttributeValue(kAttrFont, value);
+    SInt16 family = 0;
+    std::memcpy(&family, value, sizeof(family));
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(port);
+    const SInt16 portFamily = GetPortTextFont(port);
+    TextFont(family);
+    TextFont(portFamily);
+    SetPort(saved);
+    return false;
 }
 
 Boolean CTSMDozazirudu::HasActiveInputArea(SInt32* outStart, SInt32* outEnd) const

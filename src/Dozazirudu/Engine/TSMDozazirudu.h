@@ -73,6 +73,9 @@ public:
     /// The area's ends through the pointers that are not null; false without an area.
     Boolean HasActiveInputArea(SInt32* outStart, SInt32* outEnd) const;
     OSStatus SetTSMDocAccessProperty(Boolean inState);
+    /// Whether the text services take a classic key: never here, as input methods send text-input events; the
+    /// port's font is the inline run's while they are asked.
+    Boolean IsTSMEvent(const EventRecord* inEvent);
     /// The offset under a point in global coordinates, relative to the area's start, and where the point lies.
     void PosToOffsetEvent(Point inWhere, Boolean inDragging, SInt16* outWhere, TCharOffset* outOffset);
     /// Where an offset from the area's start (the selection's without an area) lies in global coordinates, with its
