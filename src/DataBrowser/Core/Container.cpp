@@ -224,8 +224,11 @@ UInt32 TContainer::AddItems(BrowserItemID inContainerID, UInt32 inNumItems, cons
     }
 
     // The IDs in ID order, each once and without those already here; then back in the order of the list.
-    std::stable_sort(candidates.begin(), candidates.end(),
-        [](const Candidate& inA, const Candidate& inB) { return inA.id < inB.id; });
+    const auto byID = [](const Candidate& inA, const Candidate& inB) { return inA.id < inB.id; };
+    const auto byPosition = [](const Candidate& inA, const Candidate& inB) { return inA.position < inB.position; };
+    // A list in ID order, as a null list is, needs none of the sorts.
+    if (!std::is_sorted(candidates.begin(), candidates.end(), byID))
+        std::stable_sort(candidates.begin(), candidates.end(), byID);
     std::vector<Candidate> fresh;
     fresh.reserve(candidates.size());
     for (const Candidate& candidate : candidates) {
@@ -236,21 +239,22 @@ UInt32 TContainer::AddItems(BrowserItemID inContainerID, UInt32 inNumItems, cons
     const UInt32 skipped = inSorter.preSorted ? static_cast<UInt32>(candidates.size() - fresh.size()) : 0;
     const auto added = static_cast<UInt32>(fresh.size());
     std::vector<Candidate> inListOrder = fresh;
-    std::sort(inListOrder.begin(), inListOrder.end(),
-        [](const Candidate& inA, const Candidate& inB) { return inA.position < inB.position; });
+    if (!std::is_sorted(inListOrder.begin(), inListOrder.end(), byPosition))
+        std::sort(inListOrder.begin(), inListOrder.end(), byPosition);
     const ItemData blank {};
     fItemStack.AddElements(added, blank);
     fClientOrderArray.AddElements(added, kNoStackIndex);
-    std::vector<std::pair<BrowserItemID, UInt32>> byID(added);
+    std::vector<std::pair<BrowserItemID, UInt32>> idAndStackIndex(added);
     for (UInt32 i = 0; i < added; ++i) {
         fItemStack[oldNumItems + i]->ID = inListOrder[i].id;
         *fClientOrderArray[oldNumItems + i] = oldNumItems + i;
-        byID[i] = { inListOrder[i].id, oldNumItems + i };
+        idAndStackIndex[i] = { inListOrder[i].id, oldNumItems + i };
     }
-    std::sort(byID.begin(), byID.end());
+    if (!std::is_sorted(idAndStackIndex.begin(), idAndStackIndex.end()))
+        std::sort(idAndStackIndex.begin(), idAndStackIndex.end());
     std::vector<UInt32> newStackIndexes(added);
     for (UInt32 i = 0; i < added; ++i)
-        newStackIndexes[i] = byID[i].second;
+        newStackIndexes[i] = idAndStackIndex[i].second;
     MergeIntoIDOrder(newStackIndexes);
 
     fInvalidItems += added;
@@ -877,15 +881,6 @@ void TContainer::ItemRefArray::RemoveInvalidItems()
 {
     RemoveElements(invalidItems, NumElements());
     invalidItems = 0;
-}
-
-BrowserItemID StackCompare::ConvertToID(const void* inElement) const
-{
-    UInt32 index = 0;
-    std::memcpy(&index, inElement, sizeof(index));
-    if (!PX_CHECK(index < itemStack.NumElements()))
-        return kBrowserNoItem;
-    return itemStack[index]->ID;
 }
 
 bool ItemIDCompare::operator()(const void* inA, const void* inB) const

@@ -7,6 +7,7 @@
 #include "DataBrowser/Core/StableSort.h"
 #include "DataBrowser/Core/TypedArrays.h"
 
+#include <cstring>
 #include <vector>
 
 class BrowserObj;
@@ -240,7 +241,14 @@ public:
         : itemStack(inItemStack)
     {
     }
-    BrowserItemID ConvertToID(const void* inElement) const;
+    BrowserItemID ConvertToID(const void* inElement) const
+    {
+        UInt32 index = 0;
+        std::memcpy(&index, inElement, sizeof(index));
+        if (!PX_CHECK(index < itemStack.NumElements())) [[unlikely]]
+            return kBrowserNoItem;
+        return itemStack[index]->ID;
+    }
 
 protected:
     TContainer::TypeSafeArray_ItemData& itemStack;

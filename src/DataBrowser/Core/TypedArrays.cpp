@@ -28,18 +28,6 @@ void PxArrayDBAdapter::ElementSize(UInt32 inNewElementSize)
     SetItemSize(inNewElementSize);
 }
 
-void* PxArrayDBAdapter::operator[](UInt32 inIndex)
-{
-    PX_CHECK(inIndex < GetCount());
-    return GetValuePtr(inIndex);
-}
-
-const void* PxArrayDBAdapter::operator[](UInt32 inIndex) const
-{
-    PX_CHECK(inIndex < GetCount());
-    return GetValuePtr(inIndex);
-}
-
 UInt32 PxArrayDBAdapter::AddElements(UInt32 inCount, const void* inData)
 {
     return AddElements(inCount, NumElements(), inData);

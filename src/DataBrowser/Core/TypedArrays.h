@@ -2,6 +2,7 @@
 #pragma once
 
 #include "DataBrowser/Core/HandleArray.h"
+#include "Support/Report.h"
 #include "ToolboxUtils/Data/PxArray.h"
 
 #include <Plexa/DataBrowser.h>
@@ -16,8 +17,17 @@ public:
     /// Only while the array is empty.
     void ElementSize(UInt32 inNewElementSize);
 
-    void* operator[](UInt32 inIndex);
-    const void* operator[](UInt32 inIndex) const;
+    /// Inline, as every comparison of a sort reads two elements.
+    void* operator[](UInt32 inIndex)
+    {
+        PX_CHECK(inIndex < GetCount());
+        return GetValuePtr(inIndex);
+    }
+    const void* operator[](UInt32 inIndex) const
+    {
+        PX_CHECK(inIndex < GetCount());
+        return GetValuePtr(inIndex);
+    }
 
     /// Appends copies of the one element at inData.
     UInt32 AddElements(UInt32 inCount, const void* inData);
