@@ -378,4 +378,40 @@ TEST_P(ClassicEditFieldTest, ServicesRefuseAPasswordAndATooLongPaste)
     EXPECT_EQ(Bytes(plain), "ab0123456789");
 }
 
+TEST_P(ClassicEditFieldTest, MenuItemsFollowTheTextAndTheSelection)
+{
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(300, 0, &menu), noErr);
+    for (const char* title : { "Cut", "Copy", "Paste", "Clear", "Select All", "Other" })
+        AppendMenuItemTextWithKyString(menu, MakeString(title), 0, 0, nullptr);
+    const ControlRef field = Make("");
+    const auto status = [&](UInt32 inCommand, MenuItemIndex inItem, UInt32 inAttributes = kPxCommandFromMenu) {
+        EnableMenuItem(menu, inItem);
+        Ref<EventRef> event;
+        CreateEvent(nullptr, kEventClassCommand, kEventCommandUpdateStatus, 0, kEventAttributeNone, event.Out());
+        PxCommand command {};
+        command.attributes = inAttributes;
+        command.commandID = inCommand;
+        command.menu = { menu, inItem };
+        ::SetParam(event.Get(), kEventParamDirectObject, command);
+        const OSStatus answer = SendEventToEventTarget(event, GetControlEventTarget(field));
+        return std::pair { answer, IsMenuItemEnabled(menu, inItem) != 0 };
+    };
+    EXPECT_EQ(status('sall', 5), std::pair(OSStatus { noErr }, false)) << "nothing to select";
+    EXPECT_EQ(status('copy', 2), std::pair(OSStatus { noErr }, false)) << "an empty selection";
+    EXPECT_EQ(status('sall', 5, 0).first, eventNotHandledErr) << "not from a menu";
+    EXPECT_EQ(status('othr', 6).first, eventNotHandledErr);
+
+    SetBytes(field, "words");
+    FocusOn(field);
+    EXPECT_TRUE(status('sall', 5).second);
+    EXPECT_TRUE(status('cut ', 1).second);
+    EXPECT_TRUE(status('clea', 4).second);
+    ClearCurrentScrap();
+    EXPECT_FALSE(status('past', 3).second) << "an empty clipboard";
+    Key(field, 'c', cmdKey);
+    EXPECT_TRUE(status('past', 3).second);
+    DisposeMenu(menu);
+}
+
 }
