@@ -616,6 +616,19 @@ TEST_F(BrowserEventsTest, TypedTextSelectsByTheStringSoFarAndATabGoesOn)
     EXPECT_EQ(TypeText(u"q"), eventNotHandledErr);
 }
 
+TEST_F(BrowserEventsTest, TextOfNoCharactersOrAnOddByteCountIsReadSafely)
+{
+    PlainView& view = InstallView();
+    view.typeSelects = true;
+    const ReportLog reports;
+    EXPECT_EQ(TypeText(u""), eventNotHandledErr);
+    const char16_t oneAndAHalf[] = { u'x', u'y' };
+    NewEvent event(kEventClassTextInput, kEventTextInputUnicodeForKeyEvent);
+    SetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText, 3, oneAndAHalf);
+    EXPECT_EQ(Send(event), noErr);
+    EXPECT_EQ(view.typed, (std::vector<std::string> { "x" }));
+}
+
 TEST_F(BrowserEventsTest, TheSelectAllCommandFollowsTheSelectionFlags)
 {
     InstallView();
