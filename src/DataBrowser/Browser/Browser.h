@@ -248,6 +248,7 @@ public:
     static ControlKeyFilterResult KeyFilterProc(
         ControlRef inControl, SInt16* ioKeyCode, SInt16* ioCharCode, EventModifiers* ioModifiers);
     static void EditTextValidation(ControlRef inControl);
+    static OSStatus SetBackground(ControlRef inControl, SInt16 inMessage, SInt16 inDepth, Boolean inIsColorDevice);
 
     TBrowserView* View() const { return fBrowserView; }
     /// The data model of the current view; the browser must have one.

@@ -12,6 +12,7 @@
 #include <Plexa/KeyCodes.h>
 #include <Plexa/TextControls.h>
 #include <Plexa/TextEdit.h>
+#include <Plexa/ThemeColors.h>
 #include <Plexa/ThemeMetrics.h>
 #include <Plexa/Windows.h>
 
@@ -21,6 +22,8 @@ namespace {
 
 constexpr UInt16 kCommandKeyModifier = 0x0100;
 constexpr SInt16 kEscapeKeyCodeInKeyFilter = 0x3500;
+constexpr ThemeBrush kEditFieldBackground = kThemeBrushWhite;
+constexpr SInt16 kEditFieldDepth = 32;
 constexpr EventTime kTicksPerSecond = 60;
 constexpr EventTime kLongestKeyGap = 1.0;
 constexpr EventTime kTypeSelectGapFactor = 2.0;
@@ -123,6 +126,17 @@ void TBrowser::CreateEditText()
     const ControlEditTextValidationUPP validation = &TBrowser::EditTextValidation;
     PX_VERIFY(SetControlData(
         fTextEditRef, kControlNoPart, kControlEditTextValidationProcTag, sizeof(validation), &validation));
+    PX_VERIFY_AS(SetControlColorProc(fTextEditRef, &TBrowser::SetBackground),
+        "::SetControlColorProc(EditText(), SetBackground) == 0 ");
+}
+
+OSStatus TBrowser::SetBackground(ControlRef inControl, SInt16 inMessage, SInt16, Boolean)
+{
+    const auto* browser = reinterpret_cast<const TBrowser*>(GetControlReference(inControl));
+    // The field is white on every device, whatever it was asked to draw on.
+    if (browser != nullptr && browser->fBrowserView != nullptr && inMessage == kControlMsgSetUpBackground)
+        SetThemeBackground(kEditFieldBackground, kEditFieldDepth, true);
+    return noErr;
 }
 
 bool TBrowser::PrepEditText(BrowserItemID inItem, BrowserPropertyID inProperty, KyStringRef& ioText, Rect& ioBounds,
