@@ -262,7 +262,8 @@ OSStatus CTalvinEventHandler::InitTalvinEventHandler(RUVTalvinEventInfo* inInfo)
         if (group == &kFontMenuGroup)
             fFontMenuObject = static_cast<RUVFontMenuObject>(const_cast<void*>(value));
         else if (group == &kCommandUpdateGroup)
-            fActionKeyMapper = reinterpret_cast<RUVActionKeyMapperProcPtr>(ValueOf(dictionary, kActionKeyMapperKey));
+            fActionKeyMapper = reinterpret_cast<RUVActionKeyMapperProcPtr>(
+                const_cast<void*>(ValueOf(dictionary, kActionKeyMapperKey)));
     }
 
     // A buffer that the last read left empty is still there: it is kept, not made again.
