@@ -17,7 +17,7 @@
 namespace {
 
 constexpr Rect kField { 20, 20, 40, 220 };
-constexpr UInt8 kBullet = 0x80;
+constexpr UInt8 kBullet = 0xA5;
 
 class ClassicEditFieldTest : public InputTest, public testing::WithParamInterface<bool> {
 protected:

@@ -2,6 +2,9 @@
 
 #include "System/Fixtures.h"
 
+#include <optional>
+#include <string>
+
 namespace {
 
 OSStatus DiamondFallback(const UniChar* inSource, ByteCount, ByteCount* outUsed, UInt8* outText, ByteCount,
@@ -147,4 +150,46 @@ TEST(CompatibilityTest, EveryFixIsInForceUntilItIsWithdrawn)
     EXPECT_TRUE(CompatibilityFixIsInForce(KYSTR("398536")));
     EXPECT_FALSE(_KyExecutableLinkedOnOrAfter(4));
     EXPECT_TRUE(_KyExecutableLinkedOnOrAfter(3));
+}
+
+namespace {
+
+/// A length-prefixed entry of the untoken table, or nothing when the token lies beyond its last.
+std::optional<std::string> TokenString(ScriptCode inScript, UInt16 inToken)
+{
+    Handle table = nullptr;
+    SInt32 offset = 0, length = 0;
+    GetIntlResourceTable(inScript, smUnTokenTable, &table, &offset, &length);
+    if (table == nullptr)
+        return std::nullopt;
+    EXPECT_LE(offset + length, GetHandleSize(table));
+    const auto* bytes = reinterpret_cast<const UInt8*>(*table) + offset;
+    const auto wordAt = [&](size_t inIndex) { return bytes[2 * inIndex] << 8 | bytes[2 * inIndex + 1]; };
+    EXPECT_EQ(wordAt(0), length);
+    if (inToken > wordAt(1))
+        return std::nullopt;
+    const auto* entry = bytes + wordAt(2 + inToken);
+    return std::string(reinterpret_cast<const char*>(entry) + 1, *entry);
+}
+
+}
+
+TEST(ScriptTest, EachScriptsTokensGiveItsBulletAndItsDecimalPoint)
+{
+    constexpr UInt16 kBulletToken = 78;
+    EXPECT_EQ(TokenString(smRoman, kBulletToken), "\xA5");
+    EXPECT_EQ(TokenString(smRoman, 0), "");
+    EXPECT_EQ(TokenString(smRoman, kBulletToken + 1), std::nullopt);
+    EXPECT_EQ(TokenString(smJapanese, kBulletToken).value_or("").size(), 2u);
+    EXPECT_EQ(TokenString(smCyrillic, kBulletToken).value_or("").size(), 1u);
+
+    Handle parts = nullptr;
+    SInt32 offset = 0, length = 0;
+    GetIntlResourceTable(smSystemScript, smNumberPartsTable, &parts, &offset, &length);
+    ASSERT_NE(parts, nullptr);
+    EXPECT_EQ(length, 172);
+    EXPECT_EQ((*parts)[offset + 29], '.');
+    GetIntlResourceTable(smRoman, 1, &parts, &offset, &length);
+    EXPECT_EQ(parts, nullptr);
+    EXPECT_EQ(length, 0);
 }

@@ -1,10 +1,12 @@
 // The international resources. The system's 'itl0' is made from the user's locale when it is first wanted, with
-// each installed script's bundle ('itlb'), formats ('itl0') and long-date words ('itl1'), and the system's 'itlc'.
+// each installed script's bundle ('itlb'), formats ('itl0'), long-date words ('itl1') and tokens ('itl4'), and the
+// system's 'itlc'.
 
 #include <Platform/Resources.h>
 #include <Platform/Scripts.h>
 
 #include "System/Bytes.h"
+#include "System/Text/Codec.h"
 #include "System/Text/ScriptSystems.h"
 
 #include <unicode/udat.h>
@@ -30,6 +32,11 @@ constexpr ResID kBritishFormatsID = 2;
 constexpr ResID kGermanFormatsID = 3;
 constexpr SInt16 kLastIntlResource = 5;
 constexpr size_t kLongestPattern = 64;
+constexpr size_t kTokensHeaderSize = 64;
+constexpr size_t kNumberPartsSize = 172;
+constexpr size_t kDecimalPointPlace = 29;
+constexpr UInt16 kBulletToken = 78;
+constexpr UInt16 kLastToken = kBulletToken;
 
 // Where the header of an 'itl4' resource holds the offset and the length of a table.
 constexpr struct {
@@ -202,6 +209,56 @@ ByteVector Configuration()
     return writer.Take();
 }
 
+/// The first bullet-like character that the script's encoding holds.
+std::string BulletOfScript(ScriptCode inScript)
+{
+    constexpr char32_t kBulletCandidates[] = { U'\u2022', U'\u30FB', U'\u00B7', U'*' };
+    for (const char32_t candidate : kBulletCandidates) {
+        std::string bytes = EncodedCharacter(candidate, EncodingOfScript(inScript));
+        if (!bytes.empty())
+            return bytes;
+    }
+    return "*";
+}
+
+/// The table's length, its last token, one offset for each token, then the strings: the bullet, and an empty
+/// string for every token that has none.
+ByteVector UntokenTable(ScriptCode inScript)
+{
+    const std::string bullet = BulletOfScript(inScript);
+    const size_t emptyEntry = 4 + 2 * (kLastToken + 1);
+    const size_t bulletEntry = emptyEntry + 1;
+    BigEndianWriter writer;
+    writer.Write<UInt16>(bulletEntry + 1 + bullet.size()).Write<UInt16>(kLastToken);
+    for (UInt16 token = 0; token <= kLastToken; ++token)
+        writer.Write<UInt16>(token == kBulletToken ? bulletEntry : emptyEntry);
+    writer.Write<UInt8>(0).Write<UInt8>(bullet.size()).WriteBytes(bullet.data(), bullet.size());
+    return writer.Take();
+}
+
+/// The version, then the symbols of number formats; only the decimal point is filled in.
+ByteVector NumberParts(char inDecimalPoint)
+{
+    BigEndianWriter writer;
+    writer.Write<UInt16>(kIntlDataVersion).WriteZeros(kDecimalPointPlace - writer.Position());
+    writer.Write<UInt8>(inDecimalPoint).WriteZeros(kNumberPartsSize - writer.Position());
+    return writer.Take();
+}
+
+/// A header that gives where each table lies, then the tables.
+ByteVector Tokens(ScriptCode inScript, const Intl0Rec& inFormats)
+{
+    const ByteVector tables[] = { UntokenTable(inScript), NumberParts(inFormats.decimalPt) };
+    BigEndianWriter writer;
+    writer.WriteZeros(kTokensHeaderSize);
+    for (size_t index = 0; index < std::size(tables); ++index) {
+        writer.Patch<UInt32>(kTablePlaces[index].offsetPosition, writer.Position());
+        writer.Patch<UInt32>(kTablePlaces[index].lengthPosition, tables[index].size());
+        writer.WriteBytes(tables[index]);
+    }
+    return writer.Take();
+}
+
 void AddSystemResources()
 {
     const Intl0Rec formats = SystemFormats();
@@ -214,16 +271,22 @@ void AddSystemResources()
             AddFormats(id, formats);
         AddResource(kLongDatesType, id, longDates);
         AddResource(kBundleType, script, Bundle(script));
+        AddResource(kTokensType, static_cast<ResID>(GetScriptVariable(script, smScriptToken)), Tokens(script, formats));
     }
     AddResource(kConfigurationType, 0, Configuration());
+}
+
+void EnsureSystemResources()
+{
+    static std::once_flag sOnce;
+    std::call_once(sOnce, AddSystemResources);
 }
 
 }
 
 Handle GetIntlResource(SInt16 inNumber)
 {
-    static std::once_flag sOnce;
-    std::call_once(sOnce, AddSystemResources);
+    EnsureSystemResources();
     if (inNumber < 0 || inNumber > kLastIntlResource)
         return nullptr;
     const Handle resource = GetResource(kFormatsType + inNumber, 0);
@@ -236,6 +299,7 @@ void GetIntlResourceTable(ScriptCode inScript, SInt16 inTable, Handle* outHandle
     StoreIfWanted(outHandle, nullptr);
     StoreIfWanted(outOffset, 0);
     StoreIfWanted(outLength, 0);
+    EnsureSystemResources();
     for (const auto& place : kTablePlaces) {
         if (place.table != inTable)
             continue;
