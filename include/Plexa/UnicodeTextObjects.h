@@ -5,6 +5,9 @@
 #include <Platform/DwTypes.h>
 #include <Platform/Files.h>
 #include <Platform/KyBase.h>
+#include <Platform/KyData.h>
+#include <Platform/KyDictionary.h>
+#include <Platform/KyURL.h>
 #include <Platform/Memory.h>
 #include <Platform/Runa.h>
 #include <Platform/RunaFonts.h>
@@ -647,6 +650,39 @@ PLEXA_EXPORT OSStatus RUVPxPointToOffset(RUVObject iRUVObject, const PxPoint* iP
 PLEXA_EXPORT OSStatus RUVOffsetToPxPoint(RUVObject iRUVObject, RUVOffset iOffset, PxPoint* oPxPoint);
 /// Lays the whole text out again and redraws it.
 PLEXA_EXPORT void RUVRecalcTextLayout(RUVObject iRUVObject);
+
+// Documents in files and data.
+
+/// Reads the open file (a type of 0 is found from the file) in place of the range.
+PLEXA_EXPORT OSStatus RUVSetDataFromFile(RUVObject iRUVObject, SInt16 iFileRefNum, OSType iFileType,
+    ByteCount iBytesToRead, RUVOffset iStartOffset, RUVOffset iEndOffset);
+/// Reads the file or rich-text bundle of the URL in place of the range; the URL becomes the object's document.
+PLEXA_EXPORT OSStatus RUVSetDataFromKyURLRef(
+    RUVObject iRUVObject, KyURLRef iURL, RUVOffset iStartOffset, RUVOffset iEndOffset);
+/// As RUVSetDataFromKyURLRef with the document type of the options, handing back the document's attributes (a new
+/// dictionary, or none).
+PLEXA_EXPORT OSStatus RUVReadFromKyURL(RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffset iEndOffset,
+    KyDictionaryRef iDataOptions, KyURLRef iKyURL, KyDictionaryRef* oDocumentAttributes);
+/// Reads the data in place of the range: plain text without options, else the options' document type.
+PLEXA_EXPORT OSStatus RUVReadFromKyData(RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffset iEndOffset,
+    KyDictionaryRef iDataOptions, KyDataRef iData, KyDictionaryRef* oDocumentAttributes);
+/// Saves the whole document into the open data fork (plain text's styles into the resource fork) in the form of the
+/// type; the resource type ('styl' or 'KWSR'), encoding and file, when given, become the object's first.
+PLEXA_EXPORT OSStatus RUVSave(RUVObject iRUVObject, OSType iType, OSType iResType, UInt32 iPermanentEncoding,
+    const FSSpec* iFileSpecification, SInt16 iDataReference, SInt16 iResourceReference);
+/// Reads the document's file again in place of the whole text; without a file the text is emptied.
+PLEXA_EXPORT OSStatus RUVRevert(RUVObject iRUVObject);
+/// The whole document as 'TEXT', 'utxt', 'rozo' or 'RTF ' in new data, which the caller releases.
+PLEXA_EXPORT OSStatus RUVFlattenObjectToKyDataRef(RUVObject iRUVObject, RUVDataType iRUVDataType, KyDataRef* oDataRef);
+/// Saves the whole document into the existing file or rich-text bundle of the URL, which becomes its document.
+PLEXA_EXPORT OSStatus RUVSaveObjectToKyURLRef(RUVObject iRUVObject, RUVDataType iRUVDataType, KyURLRef iURLRef);
+/// Appends the range in the form the options select to the data, and how many bytes that was.
+PLEXA_EXPORT OSStatus RUVWriteRangeToKyData(RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffset iEndOffset,
+    KyDictionaryRef iDataOptions, KyDictionaryRef iDocumentAttributes, KyMutableDataRef iData, ByteCount* oDataLength);
+/// Saves the whole document with the attributes into the existing file or bundle of the URL, in the form the options
+/// select.
+PLEXA_EXPORT OSStatus RUVWriteRangeToKyURL(RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffset iEndOffset,
+    KyDictionaryRef iDataOptions, KyDictionaryRef iDocumentAttributes, KyURLRef iKyURL);
 
 // Classic events.
 

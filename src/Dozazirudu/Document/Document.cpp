@@ -329,7 +329,7 @@ void OpaqueRUVObject::FlushToLineEndForRightToLeft()
 }
 
 OSStatus OpaqueRUVObject::IDozaziruduDoc(Boolean /*show*/, Boolean showRuler, RUVFrameOptions frameOptions,
-    WindowRef window, const Rect* frame, UInt32 frameType, OSType /*fileType*/, const FSSpec* fileSpec,
+    WindowRef window, const Rect* frame, UInt32 frameType, OSType fileType, const FSSpec* fileSpec,
     UInt32 iPermanentEncoding, UInt32* oRUVFrameID)
 {
     const bool showRequest = HasOption(frameOptions, kRUVShowWindowMask);
@@ -354,9 +354,12 @@ OSStatus OpaqueRUVObject::IDozaziruduDoc(Boolean /*show*/, Boolean showRuler, RU
     fScrollBarActiveState = false;
     FlushToLineEndForRightToLeft();
     fDozazirudu->SetDrawSelectionWhenInactiveState(!HasOption(frameOptions, kRUVDontDrawSelectionWhenInactiveMask));
-    // No document reader is built in, so an object cannot be made from a file.
-    PX_REQUIRE(fileSpec == nullptr, "iDozaziruduDoc_readFromFile", OSStatus { kRUVUnsupportedDataTypeErr });
-    fFileSpec.name[0] = 0;
+    if (fileSpec != nullptr) {
+        fFileSpec = *fileSpec;
+        PX_TRY_AS(ReadFromFile(fileSpec, true, fileType), "status == 0 ", "iDozaziruduDoc_readFromFile");
+    } else {
+        fFileSpec.name[0] = 0;
+    }
     if (HasOption(frameOptions, kRUVReadOnlyMask)) {
         SetClientCanModify();
         SetViaRUVNewObject(true);

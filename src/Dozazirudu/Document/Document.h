@@ -19,6 +19,8 @@ class CDozaziruduEditCommand;
 class CDozaziruduIOSuite;
 class CHyperLink;
 class CUnicodeDozazirudu;
+class CFileIOSuite;
+class CStream;
 
 /// A count of changes; it wraps below zero.
 class CCounter {
@@ -257,6 +259,69 @@ struct OpaqueRUVObject : public DozaziruduBaseObject {
     OSStatus InstallHandlersOnDocumentWindow(WindowRef inOldWindow);
     void ManageTalvinEventDictionaries(KyDictionaryRef inDictionary);
 
+    // Reading documents.
+    Boolean IsTypeSupported(OSType inType, OSType inClassID) const;
+    /// The type itself when some run takes it, else 0; a kind of data the client does not allow is refused.
+    OSStatus ValidateDataTypeOrZeroType(OSType inOrigType, OSType* outConvertedType) const;
+    Boolean IsFileSupported(const FSSpec& inSpec) const;
+    /// 'rozo' for a document of the engine's own format without links, 0 for a picture, else 'TEXT'.
+    OSType HeuristicFileType(const FSSpec& inSpec, SInt16 inFileRef) const;
+    /// The type of the name's extension, else of the content.
+    OSType TypeFromName(const FSSpec& inSpec, SInt16 inFileRef) const;
+    Boolean FileIsKnownProgramEditor(const FSSpec& inSpec) const;
+    Boolean AllowFileType(OSType inType) const;
+    SInt16 GetCountSupportedFiles() const { return fCountSupportedFiles; }
+    OSType GetIndexedSupportedFileType(SInt16 inIndex) const;
+    OSStatus CreateMovieRunFromFile(const FSSpec& inSpec, CRunObject** outRun);
+    OSStatus CreateSoundRunFromFile(const FSSpec& inSpec, CRunObject** outRun, OSType inType);
+    OSStatus CreateResourceSoundRunFromFile(const FSSpec& inSpec, CRunObject** outRun, OSType inType);
+    OSStatus CreateGraphicsRunFromFile(const FSSpec& inSpec, CRunObject** outRun);
+    /// Takes the handle.
+    OSStatus CreateGraphicsRunFromHandleOfType(Handle inData, OSType inType, CRunObject** outRun);
+    /// A new dictionary of the attributes under the text objects' keys, from those keys or from the bundle's.
+    void ConvertDocAttributes(KyDictionaryRef inAttributes, KyDictionaryRef* outAttributes, Boolean inFromZORE) const;
+    OSStatus InsertFromFile(const FSSpec& inSpec, SInt16 inFileRef, OSType inFileType, const TCharOffsetRange& inRange,
+        Boolean newDoc, UInt32 inBytesToRead, Boolean inSetSelection, KyDictionaryRef* oDocumentAttributes,
+        KyDictionaryRef inOptions);
+    OSStatus InsertFromStream(KyDataRef inData, OSType inFileType, UInt32 encoding, const TCharOffsetRange& inRange,
+        Boolean newDoc, UInt32 bytesToRead, Boolean inSetSelection, KyDictionaryRef* oDocumentAttributes);
+    /// The document's own file, read at creation or on revert.
+    OSStatus ReadFromFile(const FSSpec* inFileSpec, Boolean inNewDoc, OSType inFileType);
+    /// The file or bundle of the URL (none: the document's), which becomes the document's.
+    OSStatus ReadFromKyURLRef(KyURLRef inURL, RUVOffset inStart, RUVOffset inEnd);
+    /// As above with a type (0: found from the file), attributes handed back and data options; the URL becomes the
+    /// document's only after a read that succeeded.
+    OSStatus ReadFromKyURLRef(KyURLRef inURL, RUVOffset inStart, RUVOffset inEnd, OSType inFileType,
+        KyDictionaryRef* oDocumentAttributes, KyDictionaryRef inOptions);
+    /// The range a read replaces: the selection for kRUVUseCurrentSelection; another becomes the selection unless the
+    /// text is empty.
+    TCharOffsetRange ReadRange(RUVOffset inStart, RUVOffset inEnd, Boolean* outTextWasEmpty);
+    /// The URL becomes the document's, the old one released.
+    void SetDocumentURL(KyURLRef inURL);
+
+    // Writing and saving documents.
+    SInt16 GetFileFormat(OSType inFileType) const;
+    void DataOptionsGetTypeAndEncoding(KyDictionaryRef inDataOptions, OSType* outFileType, UInt32* outEncoding) const;
+    OSStatus WriteDozaziruduIOSuite(CStream* ioStream, TCharOffsetRange inRange, UInt32 inEncoding);
+    /// Takes the suite, which it frees.
+    OSStatus WriteTersaIOSuite(CFileIOSuite* ioSuite, CStream* ioStream, TCharOffsetRange inRange, SInt16 inResRef,
+        Boolean inSaveAsStylResources, KyDictionaryRef inOptions);
+    OSStatus WriteStream(CStream* ioStream, OSType inFileType, SInt16 inResRef, RUVOffset inStart, RUVOffset inEnd,
+        KyDictionaryRef inOptions);
+    OSStatus WriteFile(OSType inFileType, SInt16 inDataRef, SInt16 inResRef, KyDictionaryRef inOptions);
+    OSStatus WriteFile(OSType inFileType, SInt16 inDataRef, SInt16 inResRef, RUVOffset inStart, RUVOffset inEnd,
+        KyDictionaryRef inOptions);
+    OSStatus WriteKyDataRef(OSType inFileType, KyDataRef* outData);
+    OSStatus WriteKyDataRef(KyMutableDataRef ioData, RUVOffset inStart, RUVOffset inEnd,
+        KyDictionaryRef inDocAttributes, ByteCount* outDataLength, KyDictionaryRef inOptions);
+    OSStatus Save(OSType inFileType, SInt16 inDataRef, SInt16 inResRef, KyDataRef* outData, KyDictionaryRef inOptions);
+    OSStatus Save(OSType inFileType, KyURLRef inURL);
+    OSStatus Save(KyURLRef inURL, RUVOffset inStart, RUVOffset inEnd, KyDictionaryRef inDocumentAttributes,
+        KyDictionaryRef inOptions);
+    OSStatus Save(KyMutableDataRef ioData, RUVOffset inStart, RUVOffset inEnd, KyDictionaryRef inDocAttributes,
+        ByteCount* outDataSize, KyDictionaryRef inOptions);
+    OSStatus Revert();
+
     // Action groups and change counts.
     Boolean GetGroupingActionState() const { return fGAState; }
     void StartGroupingAction(Boolean inOpen, Boolean inFirst, KyStringRef inKey);
@@ -456,6 +521,22 @@ private:
     const CDozaziruduEditCommand* KeyTarget(Boolean inUndo) const;
     void PerformKey(TKeyDownParams& ioParams, const EventRecord& inEvent);
     void ShowKeyResult(const TKeyDownParams& inParams, const EventRecord& inEvent);
+    CDozaziruduIOSuite* MakeReadingSuite(OSType inType, const FSSpec& inSpec, CStream* inStream, Boolean inDataInMemory,
+        KyDictionaryRef inOptions, OSStatus* outStatus);
+    OSStatus ReadSuite(CDozaziruduIOSuite* inSuite, CStream* inStream, OSType inType, Boolean inSetSelection,
+        KyDictionaryRef* oDocumentAttributes, const AttrObjModifier* inRange);
+    /// Reads the suite (none: the status stays) as one replacement, frees it and the stream it does not own.
+    OSStatus ReadAndRelease(CDozaziruduIOSuite* inSuite, CStream* inStream, OSType inType, OSStatus inStatus,
+        Boolean inSetSelection, KyDictionaryRef* oDocumentAttributes, const AttrObjModifier* inRange);
+    OSStatus ResolveFileType(const FSSpec& inSpec, SInt16 inFileRef, OSType* ioType) const;
+    OSStatus InsertRun(CRunObject* inRun, const TCharOffsetRange& inRange, Boolean inSetSelection);
+    OSStatus OpenURLFile(KyURLRef inURL, OSType* ioType, FSSpec* outSpec, SInt16* outFileRef, SInt32* outLength) const;
+    OSStatus SaveToFileOfURL(KyURLRef inURL, OSType inFileType, KyDictionaryRef inOptions, const char* inLabel);
+    void ConfirmInlineInput();
+    /// After a save: the last command committed, no change left.
+    void SavedNow();
+    /// Every paragraph flush with the side the default line direction starts from.
+    void SetWholeTextJustification();
     void TrackClick(const EventRecord& inEvent);
     OSStatus BindToDocumentPort(WindowRef inOldWindow, Boolean inIntoWindow, Boolean inUnbinding);
     /// The seven default groups, all on one target.

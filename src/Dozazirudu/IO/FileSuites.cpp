@@ -2,6 +2,8 @@
 
 #include "Dozazirudu/IO/FileSuites.h"
 
+#include "Dozazirudu/Media/TempFile.h"
+
 #include "Dozazirudu/IO/AttributeValues.h"
 
 #include "Dozazirudu/Attributes/Rulers.h"
@@ -633,17 +635,33 @@ OSStatus CRichTextAndMultimediaIOSuite::InitIOSuite(const FSSpec& inFile, Opaque
     return CRichTextFormatIOSuite::InitIOSuite(inFile, inDocument, inResFork, inWriteSTYL, inLocal, inStream, inReset);
 }
 
+OSStatus CRichTextFormatIOSuite::ReadRichTextData(
+    KyStringRef* outText, KyArrayRef* outRuns, KyDictionaryRef* outAttributes) const
+{
+    std::vector<UInt8> bytes;
+    PX_PROPAGATE(ReadInput(&bytes));
+    const auto data = Adopted(KyDataCreate(nullptr, bytes.data(), static_cast<KyIndex>(bytes.size())));
+    PX_REQUIRE(data != nullptr, "ReadRTFDocument_Err", OSStatus(memFullErr));
+    // Data may hold the flattened form with attachments as well as plain rich text.
+    if (CallReadRTFDData(data.Get(), outText, outRuns, outAttributes) == noErr)
+        return noErr;
+    return CallReadRTFData(data.Get(), outText, outRuns, outAttributes);
+}
+
 OSStatus CRichTextFormatIOSuite::ConvertFromPublicScrap(UInt8* outFlags)
 {
     *outFlags = 0;
-    FSRef ref;
-    KyURLRef file = FSpMakeFSRef(&fFileSpec, &ref) == noErr ? KyURLCreateFromFSRef(nullptr, &ref) : nullptr;
-    PX_REQUIRE_AS(file != nullptr, "rtfURL != NULL", "ReadRTFDocument_Err", OSStatus(noErr));
-    const auto owned = Adopted(file);
     KyStringRef text = nullptr;
     KyArrayRef runs = nullptr;
     KyDictionaryRef attributes = nullptr;
-    OSStatus status = CallReadRTFDoc(file, &text, &runs, &attributes);
+    FSRef ref;
+    KyURLRef file = fFileSpec.name[0] != 0 && FSpMakeFSRef(&fFileSpec, &ref) == noErr
+        ? KyURLCreateFromFSRef(nullptr, &ref)
+        : nullptr;
+    PX_REQUIRE_AS(file != nullptr || fInStream != nullptr, "rtfURL != NULL", "ReadRTFDocument_Err", OSStatus(noErr));
+    const auto owned = Adopted(file);
+    OSStatus status =
+        file != nullptr ? CallReadRTFDoc(file, &text, &runs, &attributes) : ReadRichTextData(&text, &runs, &attributes);
     const auto ownedText = Adopted(text);
     const auto ownedRuns = Adopted(runs);
     const auto ownedAttributes = Adopted(attributes);
@@ -695,12 +713,34 @@ OSStatus CRichTextAndMultimediaIOSuite::CallZOREFileBundle(KyStringRef inText, K
 
 OSStatus CRichTextFormatIOSuite::CallZOREFileBundle(KyStringRef inText, KyArrayRef inRuns)
 {
-    KyDataRef data = nullptr;
-    const OSStatus status = CallFlattenRTFDoc(inText, inRuns, GetIODocAttributes(), &data);
-    if (data == nullptr)
-        return status;
-    const auto owned = Adopted(data);
-    return fStream->WriteBytes(KyDataGetBytePtr(data), static_cast<SInt32>(KyDataGetLength(data)));
+    // Rich text goes out as rich text that other programs read: the bundle writes it into a private file, whose
+    // bytes go onto the stream. The reader still takes the flattened form that earlier writes left.
+    auto* file = new (std::nothrow) CDozaziruduTempFile;
+    PX_REQUIRE_AS(file != nullptr, "tempFile != NULL", "callZOREFileBundle_Err", OSStatus(memFullErr));
+    file->IDozaziruduTempFile();
+    OSStatus status = file->Create(nullptr);
+    FSSpec spec {};
+    file->GetSpec(&spec);
+    FSRef ref;
+    const auto url =
+        Adopted(status == noErr && FSpMakeFSRef(&spec, &ref) == noErr ? KyURLCreateFromFSRef(nullptr, &ref) : nullptr);
+    if (status == noErr && url == nullptr)
+        status = fnfErr;
+    if (status == noErr) {
+        const auto attributes =
+            Adopted(GetIODocAttributes() != nullptr ? ConvertToBzDocAttributes(GetIODocAttributes()) : nullptr);
+        status = CallWriteRTFDoc(url.Get(), inText, inRuns, attributes.Get());
+    }
+    SInt32 size = 0;
+    if (status == noErr)
+        status = file->GetSize(&size);
+    std::vector<UInt8> bytes(static_cast<size_t>(std::max<SInt32>(size, 0)));
+    if (status == noErr && size > 0)
+        status = file->Read(0, bytes.data(), size);
+    if (status == noErr)
+        status = fStream->WriteBytes(bytes.data(), size);
+    file->Free();
+    return status;
 }
 
 // Kinds of files.

@@ -147,7 +147,10 @@ public:
         UInt8 inFlags) override;
 
 protected:
+    /// Writes the text and its runs as rich text onto the stream.
     virtual OSStatus CallZOREFileBundle(KyStringRef inText, KyArrayRef inRuns);
+    /// Rich text, or its flattened form, from the input stream: what a suite reads without a file.
+    OSStatus ReadRichTextData(KyStringRef* outText, KyArrayRef* outRuns, KyDictionaryRef* outAttributes) const;
 
     FSSpec fFileSpec {};
     Boolean fWithAttachments = false;

@@ -1,0 +1,290 @@
+// Documents of text objects in files and data: each form saved and read back, the kind of a file found from its
+// name and content, rich-text bundles, the own format's selection and links, revert, and writing ranges into data.
+
+#include "Dozazirudu/Attributes/HyperLink.h"
+#include "Dozazirudu/Attributes/RunObject.h"
+#include "Dozazirudu/IO/RichTextBundle.h"
+#include "TextObjectFixture.h"
+
+#include "Support/TestFolder.h"
+
+#include <Platform/KyString.h>
+#include <Platform/KyURL.h>
+#include <Plexa/TextDocumentKeys.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path PathFor(const std::string& inName)
+{
+    return fs::canonical(TestFolder()) / inName;
+}
+
+std::string Contents(const std::string& inName)
+{
+    std::ifstream read(PathFor(inName), std::ios::binary);
+    return { std::istreambuf_iterator<char>(read), {} };
+}
+
+KyURLRef URLFor(const std::string& inName)
+{
+    const std::string path = PathFor(inName).string();
+    return KyURLCreateFromFileSystemRepresentation(
+        nullptr, reinterpret_cast<const UInt8*>(path.c_str()), static_cast<KyIndex>(path.size()), false);
+}
+
+struct FilesFixture : TextObjectFixtureBase {
+    void TearDown() override
+    {
+        for (KyURLRef url : fURLs)
+            KyRelease(url);
+        TextObjectFixtureBase::TearDown();
+    }
+    /// The URL of a file of that content, made anew.
+    KyURLRef File(const std::string& inName, const std::string& inContents = {})
+    {
+        std::ofstream(PathFor(inName), std::ios::binary) << inContents;
+        fURLs.push_back(URLFor(inName));
+        return fURLs.back();
+    }
+    OSStatus SaveAs(const std::string& inName, RUVDataType inType, const std::string& inOld = {})
+    {
+        return RUVSaveObjectToKyURLRef(fObject, inType, File(inName, inOld));
+    }
+    /// A fresh object that reads the file.
+    OSStatus ReadInto(RUVObject* outObject, KyURLRef inURL)
+    {
+        const PxRect frame { { 0, 0 }, { kWidth, kHeight } };
+        EXPECT_EQ(RUVCreateObject(&frame, kRUVDoCompositingMask, outObject), noErr);
+        return RUVSetDataFromKyURLRef(*outObject, inURL, 0, 0);
+    }
+    static std::u16string TextOf(RUVObject inObject)
+    {
+        Handle data = nullptr;
+        EXPECT_EQ(RUVGetData(inObject, 0, kRUVEndOffset, &data), noErr);
+        std::u16string text(reinterpret_cast<const char16_t*>(*data), GetHandleSize(data) / sizeof(char16_t));
+        DisposeHandle(data);
+        return text;
+    }
+
+    std::vector<KyURLRef> fURLs;
+};
+
+UInt32 BigEndianWord(const std::string& inBytes, size_t inAt)
+{
+    UInt32 word = 0;
+    for (size_t index = 0; index < 4; ++index)
+        word = word << 8 | static_cast<UInt8>(inBytes[inAt + index]);
+    return word;
+}
+
+}
+
+TEST_F(FilesFixture, EachFormIsSavedAndReadBackAndAShorterSaveLeavesNoTail)
+{
+    ASSERT_EQ(Set(u"saved text"), noErr);
+    struct Case {
+        const char* name;
+        RUVDataType type;
+    };
+    for (const Case& c : { Case { "plain.txt", 'TEXT' }, Case { "wide.utxt", 'utxt' }, Case { "own.rozo", 'rozo' },
+             Case { "rich.rtf", 'RTF ' } }) {
+        ASSERT_EQ(SaveAs(c.name, c.type, std::string(500, 'x')), noErr) << c.name;
+        EXPECT_EQ(RUVGetChangeCount(fObject), 0U);
+        EXPECT_EQ(Contents(c.name).find("xxx"), std::string::npos) << c.name;
+        RUVObject read = nullptr;
+        EXPECT_EQ(ReadInto(&read, fURLs.back()), noErr) << c.name;
+        EXPECT_EQ(TextOf(read), u"saved text") << c.name;
+        RUVDeleteObject(read);
+    }
+    EXPECT_EQ(Contents("plain.txt"), "saved text");
+    const std::string wide = Contents("wide.utxt");
+    EXPECT_EQ(wide.substr(0, 4), std::string("\xFE\xFF\0s", 4));
+    EXPECT_EQ(wide.size(), 2 + 2 * 10U);
+    // Rich text that other programs read, not the flattened form.
+    EXPECT_EQ(Contents("rich.rtf").rfind("{\\rtf", 0), 0U);
+}
+
+TEST_F(FilesFixture, AnOwnFormatDocumentEndsWithItsSelectionAndKeepsItsLinksOnTheirRuns)
+{
+    ASSERT_EQ(Set(u"see the link here"), noErr);
+    ASSERT_EQ(RUVSetSelection(fObject, 4, 7), noErr);
+    ASSERT_EQ(SaveAs("nolinks.rozo", 'rozo'), noErr);
+    const std::string bytes = Contents("nolinks.rozo");
+    ASSERT_GT(bytes.size(), 20U);
+    EXPECT_EQ(BigEndianWord(bytes, 0) + 20, bytes.size());
+    EXPECT_EQ(BigEndianWord(bytes, bytes.size() - 16), 4U);
+    EXPECT_EQ(BigEndianWord(bytes, bytes.size() - 8), 7U);
+    RUVObject read = nullptr;
+    ASSERT_EQ(ReadInto(&read, fURLs.back()), noErr);
+    RUVOffset start = 0, end = 0;
+    RUVGetSelection(read, &start, &end);
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(RUVOffset { 4 }, RUVOffset { 7 }));
+    RUVDeleteObject(read);
+
+    // A link on the middle run comes back on that run only.
+    const KyStringRef address = KyStringCreateWithCString(nullptr, "https://example.org/", kKyStringEncodingUTF8);
+    const KyURLRef link = KyURLCreateWithString(nullptr, address, nullptr);
+    KyRelease(address);
+    RUVTypeAttributes entry {};
+    entry.tag = kRUVURLAttribute;
+    entry.data.urlReference = link;
+    ASSERT_EQ(RUVSetTypeAttributes(fObject, 1, &entry, 8, 12), noErr);
+    KyRelease(link);
+    ASSERT_EQ(SaveAs("links.rozo", 'rozo'), noErr);
+    ASSERT_EQ(ReadInto(&read, fURLs.back()), noErr);
+    const auto linkAt = [read](SInt32 inOffset) {
+        const CRunObject* run = read->fDozazirudu->CharToRun({ inOffset, false });
+        CHyperLink* found = nullptr;
+        return run != nullptr && run->GetAttributeValue(kAttrHyperLink, &found) && found != nullptr;
+    };
+    EXPECT_FALSE(linkAt(2));
+    EXPECT_TRUE(linkAt(9));
+    EXPECT_FALSE(linkAt(14));
+    RUVDeleteObject(read);
+}
+
+TEST_F(FilesFixture, TheKindOfAFileComesFromItsNameAndThenItsContent)
+{
+    struct Case {
+        const char* name;
+        std::string contents;
+        OSStatus status;
+        std::u16string text;
+    };
+    const std::string ownFormat = [this] {
+        EXPECT_EQ(Set(u"own"), noErr);
+        KyDataRef data = nullptr;
+        EXPECT_EQ(RUVFlattenObjectToKyDataRef(fObject, 'rozo', &data), noErr);
+        std::string bytes(reinterpret_cast<const char*>(KyDataGetBytePtr(data)), KyDataGetLength(data));
+        KyRelease(data);
+        return bytes;
+    }();
+    const Case cases[] = {
+        { "upper.RTF", "{\\rtf1 rich}", noErr, u"rich" },
+        { "noextension", ownFormat, noErr, u"own" },
+        { "marked.txt", std::string("\xFE\xFF\0h\0i", 6), noErr, u"hi" },
+        { "bom.txt",
+            "\xEF\xBB\xBF"
+            "abc",
+            noErr,
+            u"\xD4\xAA\xF8"
+            u"abc" },
+        { "plain", "just text", noErr, u"just text" },
+    };
+    for (const Case& c : cases) {
+        RUVObject read = nullptr;
+        EXPECT_EQ(ReadInto(&read, File(c.name, c.contents)), c.status) << c.name;
+        EXPECT_EQ(TextOf(read), c.text) << c.name;
+        RUVDeleteObject(read);
+    }
+    // An extension of another case is a type of its own, which no reader takes.
+    RUVObject read = nullptr;
+    EXPECT_NE(ReadInto(&read, File("mixed.Rtf", "{\\rtf1 rich}")), noErr);
+    EXPECT_EQ(TextOf(read), u"");
+    RUVDeleteObject(read);
+}
+
+TEST_F(FilesFixture, AFolderIsReadOnlyAsARichTextBundle)
+{
+    fs::create_directories(PathFor("doc.RTFD"));
+    std::ofstream(PathFor("doc.RTFD") / "text.rtf", std::ios::binary) << "{\\rtf1 bundled}";
+    fURLs.push_back(URLFor("doc.RTFD"));
+    RUVObject read = nullptr;
+    EXPECT_EQ(ReadInto(&read, fURLs.back()), noErr);
+    EXPECT_EQ(TextOf(read), u"bundled");
+    RUVDeleteObject(read);
+
+    fs::create_directories(PathFor("plain.folder"));
+    fURLs.push_back(URLFor("plain.folder"));
+    EXPECT_EQ(ReadInto(&read, fURLs.back()), kRUVUnsupportedDataTypeErr);
+    RUVDeleteObject(read);
+}
+
+TEST_F(FilesFixture, AFlattenedRichTextFileOfEarlierSavesStillReads)
+{
+    // Earlier saves of rich text wrote the bundle's flattened form into the file.
+    const std::string rich = "{\\rtf1 earlier}";
+    const KyDataRef source =
+        KyDataCreate(nullptr, reinterpret_cast<const UInt8*>(rich.data()), static_cast<KyIndex>(rich.size()));
+    KyStringRef text = nullptr;
+    KyArrayRef runs = nullptr;
+    KyDictionaryRef attributes = nullptr;
+    ASSERT_EQ(CallReadRTFData(source, &text, &runs, &attributes), noErr);
+    KyDataRef flattened = nullptr;
+    ASSERT_EQ(CallFlattenRTFDoc(text, runs, nullptr, &flattened), noErr);
+    for (KyTypeRef owned : { KyTypeRef(source), KyTypeRef(text), KyTypeRef(runs), KyTypeRef(attributes) })
+        if (owned != nullptr)
+            KyRelease(owned);
+    const std::string bytes(reinterpret_cast<const char*>(KyDataGetBytePtr(flattened)), KyDataGetLength(flattened));
+    KyRelease(flattened);
+    RUVObject read = nullptr;
+    EXPECT_EQ(ReadInto(&read, File("old.rtf", bytes)), noErr);
+    EXPECT_EQ(TextOf(read), u"earlier");
+    RUVDeleteObject(read);
+}
+
+TEST_F(FilesFixture, RangesAreAppendedToDataInTheFormTheOptionsSelect)
+{
+    ASSERT_EQ(Set(u"abcdef"), noErr);
+    KyMutableDataRef data = KyDataCreateMutable(nullptr, 0);
+    ByteCount length = 99;
+    EXPECT_EQ(RUVWriteRangeToKyData(fObject, 2, 2, nullptr, nullptr, data, &length), paramErr);
+    EXPECT_EQ(KyDataGetLength(data), 0);
+    const void* keys[] = { kRUVDataOptionDocumentTypeKey };
+    const void* values[] = { kRUVPlainTextDocumentType };
+    const KyDictionaryRef plain = KyDictionaryCreate(nullptr, keys, values, 1, &kKyTypeDictionaryKeyCallBacks, nullptr);
+    ASSERT_EQ(RUVWriteRangeToKyData(fObject, 1, 4, plain, nullptr, data, &length), noErr);
+    EXPECT_EQ(length, 3U);
+    ASSERT_EQ(RUVWriteRangeToKyData(fObject, 4, 6, plain, nullptr, data, &length), noErr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(KyDataGetBytePtr(data)), KyDataGetLength(data)), "bcdef");
+
+    // Data reads back: plain text without options, the own format with its selection record.
+    ASSERT_EQ(RUVReadFromKyData(fObject, 0, kRUVEndOffset, nullptr, data, nullptr), noErr);
+    EXPECT_EQ(Text(), u"bcdef");
+    KyDataRef own = nullptr;
+    ASSERT_EQ(RUVFlattenObjectToKyDataRef(fObject, 'rozo', &own), noErr);
+    const void* ownValues[] = { kRUVZOREDocumentType };
+    const KyDictionaryRef zore =
+        KyDictionaryCreate(nullptr, keys, ownValues, 1, &kKyTypeDictionaryKeyCallBacks, nullptr);
+    ASSERT_EQ(RUVReadFromKyData(fObject, 0, kRUVEndOffset, zore, own, nullptr), noErr);
+    EXPECT_EQ(Text(), u"bcdef");
+    KyDataRef refused = nullptr;
+    EXPECT_EQ(RUVFlattenObjectToKyDataRef(fObject, 'RTFD', &refused), paramErr);
+    KyRelease(own);
+    KyRelease(zore);
+    KyRelease(plain);
+    KyRelease(data);
+}
+
+TEST_F(FilesFixture, RevertReadsTheSavedFileAgainAndWithoutOneEmptiesTheText)
+{
+    ASSERT_EQ(Set(u"unsaved"), noErr);
+    ASSERT_EQ(RUVRevert(fObject), noErr);
+    EXPECT_EQ(Text(), u"");
+    EXPECT_EQ(RUVGetChangeCount(fObject), 0U);
+
+    ASSERT_EQ(Set(u"first version"), noErr);
+    ASSERT_EQ(SaveAs("kept.txt", 'TEXT'), noErr);
+    ASSERT_EQ(Set(u"changed"), noErr);
+    ASSERT_EQ(RUVRevert(fObject), noErr);
+    EXPECT_EQ(Text(), u"first version");
+    EXPECT_EQ(RUVGetChangeCount(fObject), 0U);
+}
+
+TEST(TextObjectFileTest, AnObjectMadeWithAFileReadsIt)
+{
+    std::ofstream(PathFor("made.txt"), std::ios::binary) << "from the file";
+    FSRef ref {};
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(PathFor("made.txt").c_str()), &ref, nullptr), noErr);
+    FSSpec spec {};
+    ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr), noErr);
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVNewObject(&spec, nullptr, nullptr, 0, 0, 0, 0, &object, nullptr, nullptr), noErr);
+    EXPECT_EQ(FilesFixture::TextOf(object), u"from the file");
+    RUVDeleteObject(object);
+}
