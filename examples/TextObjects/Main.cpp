@@ -1,16 +1,20 @@
-// plexa-textobjects [--screenshot FILE]: a document window that one text object fills, bound to the window and drawn
-// through its port, holding paragraphs in three scripts, one of them right to left, and characters that only a
-// fallback font has. The object's own event handlers take the keys, clicks and the wheel and answer the Edit menu:
-// typing, selecting words and lines, cut, copy, paste, select all, Command-Z to undo and Command-Shift-Z to redo.
+// plexa-textobjects [--open FILE] [--screenshot FILE]: a document window that one text object fills, with its own
+// scroll bar and grow box, bound to the window and drawn through its port, holding paragraphs in three scripts, one
+// of them right to left, and characters that only a fallback font has. The object's own event handlers take the keys,
+// clicks and the wheel and answer the Edit menu: typing, selecting words and lines, cut, copy, paste, select all,
+// Command-Z to undo and Command-Shift-Z to redo. The Style menu makes the selection bold, italic, larger, smaller or
+// red. With --open the window shows that file (plain text, UTF-16, rich text or the engine's own format, by its
+// name and content), and Command-S saves it back in the same form.
 //
 // With --screenshot the program shows the object's work step by step and takes a picture after each: a word
-// selected, a line selected, text typed as one action group, the group undone and redone. FILE names the last; the
-// others take the step's name before its extension (shot-word.png, shot-line.png and so on).
+// selected, a line selected, text typed as one action group, the group undone and redone, a word styled, the text
+// scrolled. FILE names the last; the others take the step's name before its extension (shot-word.png and so on).
 
 #include <Plexa/Plexa.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -27,6 +31,8 @@ constexpr std::u16string_view kParagraphs = u"Plexa lays out styled Unicode text
 constexpr std::u16string_view kTyped = u" Typed, then undone and redone.";
 
 RUVObject gText = nullptr;
+/// The file the window shows, if any.
+KyURLRef gFile = nullptr;
 
 /// One item of the Edit menu: its title, command and key equivalent.
 struct EditItem {
@@ -62,6 +68,91 @@ void InstallEditMenu()
     }
     InsertMenu(menu, 0);
     ReleaseMenu(menu);
+}
+
+/// One item of the Style menu and the attribute it applies to the selection.
+struct StyleItem {
+    KyStringRef title;
+    MenuCommand command;
+    RUVTypeAttributes attribute;
+};
+
+RGBColor gRed { 0xD000, 0x1000, 0x1000 };
+
+RUVTypeAttributes Attribute(RUVTypeRunAttributes inTag, UInt32 inValue)
+{
+    RUVTypeAttributes attribute {};
+    attribute.tag = inTag;
+    attribute.size = sizeof(UInt32);
+    attribute.data.dataValue = inValue;
+    return attribute;
+}
+
+const StyleItem* StyleItems(size_t* outCount)
+{
+    static const StyleItem items[] = {
+        { KYSTR("Bold"), 'bold', Attribute(kRUVStyleAttribute, kFaceBold) },
+        { KYSTR("Italic"), 'ital', Attribute(kRUVStyleAttribute, kFaceItalic) },
+        { KYSTR("Larger"), 'bigr', Attribute(kRUVSizeAttribute, 1) },
+        { KYSTR("Smaller"), 'smlr', Attribute(kRUVSizeAttribute, 0x80000000) },
+        { KYSTR("Red"), 'red ', RUVTypeAttributes { kRUVColorAttribute, sizeof(RGBColor), { &gRed } } },
+    };
+    *outCount = sizeof(items) / sizeof(items[0]);
+    return items;
+}
+
+/// The type a file is saved as, from its name: the same form it was read in.
+RUVDataType TypeOfName(std::string_view inPath)
+{
+    const auto endsWith = [inPath](std::string_view inEnd) {
+        return inPath.size() >= inEnd.size() && inPath.substr(inPath.size() - inEnd.size()) == inEnd;
+    };
+    if (endsWith(".txt"))
+        return 'TEXT';
+    if (endsWith(".utxt"))
+        return 'utxt';
+    if (endsWith(".rtf"))
+        return 'RTF ';
+    return 'rozo';
+}
+
+/// The Style menu's commands and Save; the object's handlers have answered every other command.
+OSStatus AppCommand(EventHandlerCallRef, EventRef inEvent, void*)
+{
+    PxCommand command {};
+    GetEventParameter(inEvent, kEventParamDirectObject, typePxCommand, nullptr, sizeof(command), nullptr, &command);
+    if (command.commandID == 'save' && gFile != nullptr) {
+        UInt8 path[1024] = {};
+        KyURLGetFileSystemRepresentation(gFile, true, path, sizeof(path));
+        return RUVSaveObjectToKyURLRef(gText, TypeOfName(reinterpret_cast<const char*>(path)), gFile);
+    }
+    size_t count = 0;
+    const StyleItem* items = StyleItems(&count);
+    for (size_t index = 0; index < count; ++index)
+        if (items[index].command == command.commandID)
+            return RUVSetTypeAttributes(
+                gText, 1, &items[index].attribute, kRUVUseCurrentSelection, kRUVUseCurrentSelection);
+    return eventNotHandledErr;
+}
+
+void InstallStyleMenu()
+{
+    constexpr MenuID kStyleMenuID = 3;
+    MenuRef menu = nullptr;
+    if (CreateNewMenu(kStyleMenuID, 0, &menu) != noErr)
+        return;
+    SetMenuTitleWithKyString(menu, KYSTR("Style"));
+    size_t count = 0;
+    const StyleItem* items = StyleItems(&count);
+    for (size_t index = 0; index < count; ++index)
+        AppendMenuItemTextWithKyString(menu, items[index].title, 0, items[index].command, nullptr);
+    MenuItemIndex save = 0;
+    AppendMenuItemTextWithKyString(menu, KYSTR("Save"), 0, 'save', &save);
+    SetItemCmd(menu, save, 'S');
+    InsertMenu(menu, 0);
+    ReleaseMenu(menu);
+    static const EventTypeSpec kCommands[] = { { kEventClassCommand, kEventCommandProcess } };
+    InstallEventHandler(GetApplicationEventTarget(), NewEventHandlerUPP(AppCommand), 1, kCommands, nullptr, nullptr);
 }
 
 /// A character typed as the keyboard types it: the object's handler takes the text-input event.
@@ -138,6 +229,16 @@ bool ShowTheSteps(const std::string& inLast)
     Command('undo');
     pictured = Picture(StepFile(inLast, "undone")) && pictured;
     Command('redo');
+    pictured = Picture(StepFile(inLast, "redone")) && pictured;
+    // A word made bold, larger and red through the Style menu's commands.
+    SelectElement(kRUVWordElement, 0);
+    for (const MenuCommand style :
+        { MenuCommand { 'bold' }, MenuCommand { 'bigr' }, MenuCommand { 'bigr' }, MenuCommand { 'red ' } })
+        Command(style);
+    pictured = Picture(StepFile(inLast, "styled")) && pictured;
+    // The text scrolled by two lines, its scroll bar following.
+    SInt32 lines = 2;
+    RUVScroll(gText, kRUVScrollByLines, kRUVScrollByPixels, &lines, nullptr);
     return Picture(inLast) && pictured;
 }
 
@@ -145,7 +246,14 @@ bool ShowTheSteps(const std::string& inLast)
 
 int main(int argc, char** argv)
 {
-    const bool takesPictures = argc > 2 && std::string_view(argv[1]) == "--screenshot";
+    const char* open = nullptr;
+    const char* pictures = nullptr;
+    for (int index = 1; index + 1 < argc; index += 2) {
+        if (std::string_view(argv[index]) == "--open")
+            open = argv[index + 1];
+        else if (std::string_view(argv[index]) == "--screenshot")
+            pictures = argv[index + 1];
+    }
     const Rect bounds { 80, 80, static_cast<SInt16>(80 + kHeight), static_cast<SInt16>(80 + kWidth) };
     WindowRef window = nullptr;
     if (CreateNewWindow(
@@ -155,24 +263,37 @@ int main(int argc, char** argv)
     SetWindowTitleWithKyString(window, KYSTR("Text objects"));
 
     // The object fills the window's port and draws into it.
-    if (RUVNewObject(nullptr, window, nullptr, kRUVAlwaysWrapAtViewEdgeMask | kRUVDoFontSubstitutionMask, 0, 0,
-            kRUVTextEncodingUnicode, &gText, nullptr, nullptr)
+    constexpr RUVFrameOptions kOptions =
+        kRUVAlwaysWrapAtViewEdgeMask | kRUVDoFontSubstitutionMask | kRUVWantVScrollBarMask | kRUVDrawGrowIconMask;
+    if (RUVNewObject(nullptr, window, nullptr, kOptions, 0, 0, kRUVTextEncodingUnicode, &gText, nullptr, nullptr)
         != noErr)
         return EXIT_FAILURE;
-    RUVSetData(gText, 'utxt', kParagraphs.data(), kParagraphs.size() * sizeof(char16_t), 0, kRUVEndOffset);
+    if (open != nullptr) {
+        gFile = KyURLCreateFromFileSystemRepresentation(
+            nullptr, reinterpret_cast<const UInt8*>(open), static_cast<KyIndex>(std::strlen(open)), false);
+        if (gFile == nullptr || RUVSetDataFromKyURLRef(gText, gFile, 0, 0) != noErr) {
+            std::fprintf(stderr, "plexa-textobjects: cannot read %s\n", open);
+            return EXIT_FAILURE;
+        }
+    } else {
+        RUVSetData(gText, 'utxt', kParagraphs.data(), kParagraphs.size() * sizeof(char16_t), 0, kRUVEndOffset);
+    }
     RUVClearUndo(gText);
     // The object's own handlers draw it, take its keys, clicks and wheel, and answer the Edit menu.
     RUVSetCommandEventSupport(gText, kRUVSupportEditCommandProcessing | kRUVSupportEditCommandUpdating);
     InstallEditMenu();
+    InstallStyleMenu();
     ShowWindow(window);
     RUVFocus(gText, true);
 
     int result = EXIT_SUCCESS;
-    if (takesPictures)
-        result = ShowTheSteps(argv[2]) ? EXIT_SUCCESS : EXIT_FAILURE;
+    if (pictures != nullptr)
+        result = ShowTheSteps(pictures) ? EXIT_SUCCESS : EXIT_FAILURE;
     else
         RunApplicationEventLoop();
     RUVDeleteObject(gText);
     DisposeWindow(window);
+    if (gFile != nullptr)
+        KyRelease(gFile);
     return result;
 }

@@ -410,6 +410,8 @@ OSStatus RUVInitDozazirudu(
     PX_REQUIRE_AS(gZORENeedsInitializing, "gZORENeedsInitializing", "ruvInitDozazirudu_notFirstTime",
         OSStatus { kRUVNotFirstInitErr });
     gInitOptions = iUsageFlags;
+    // The embedded runs registered at the start follow what the client will embed.
+    SetEmbeddedRunUsageFlags(iUsageFlags);
     if (iDefaultFonts != nullptr && iCountDefaultFonts != 0) {
         try {
             gInitDefaultFonts->assign(iDefaultFonts, iDefaultFonts + iCountDefaultFonts);
