@@ -144,6 +144,22 @@ TEST_P(ClassicEditFieldTest, ShowsOneBulletForEachPasswordCharacter)
         GetControlData(plain, 0, kControlEditTextPasswordTag, sizeof(buffer), buffer, nullptr), kDataNotSupportedErr);
 }
 
+TEST_P(ClassicEditFieldTest, ShowsWholeTwoByteBulletsInATwoByteScript)
+{
+    constexpr SInt16 kJapaneseFont = 0x4000;
+    ControlFontStyleRec style { .flags = kControlUseFontMask, .font = kJapaneseFont };
+    const ControlRef field = Make(nullptr, true, kField, &style);
+    SetBytes(field, "\x82\xA0\x82\xA2\x82\xA4\x82\xA6\x82\xA8", kControlEditTextPasswordTag);
+    const std::string bullets = Bytes(field);
+    ASSERT_EQ(bullets.size(), 10u);
+    const std::string bullet = bullets.substr(0, 2);
+    EXPECT_GE(UInt8(bullet[0]), 0x80);
+    std::string expected;
+    for (int count = 0; count < 5; ++count)
+        expected += bullet;
+    EXPECT_EQ(bullets, expected);
+}
+
 TEST_P(ClassicEditFieldTest, TakesAndGivesUpTheFocus)
 {
     const ControlRef field = Make("Hello");
