@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -376,4 +377,174 @@ TEST_F(ListViewTest, AColumnForTheSortPropertyBecomesTheSortColumnAndOnlyTextOrI
         gNotices.end());
     AddColumn('date', 0);
     EXPECT_EQ(List().SortColumn(), 2u) << "the sort column stays with its column";
+}
+
+namespace {
+
+constexpr UInt32 kManyRows = 100000;
+constexpr DataBrowserPropertyID kSizeColumn = 'size';
+constexpr DataBrowserPropertyID kKindColumn = 'kind';
+constexpr DataBrowserTableViewColumnIndex kAppendColumn = 0xFFFFFFFF;
+
+/// Names run against the item IDs, sizes with them, and kinds in short cycles; other properties have none.
+std::string NumberedText(DataBrowserItemID inItem, DataBrowserPropertyID inProperty)
+{
+    char text[16] {};
+    switch (inProperty) {
+    case kNameColumn: std::snprintf(text, sizeof text, "n%06u", unsigned(kManyRows + 1 - inItem)); break;
+    case kSizeColumn: std::snprintf(text, sizeof text, "%06u", unsigned(inItem)); break;
+    case kKindColumn: std::snprintf(text, sizeof text, "k%u", unsigned(inItem % 7)); break;
+    default: break;
+    }
+    return text;
+}
+
+Boolean CompareNumbered(ControlRef, DataBrowserItemID inOne, DataBrowserItemID inTwo, DataBrowserPropertyID inProperty)
+{
+    const int order = NumberedText(inOne, inProperty).compare(NumberedText(inTwo, inProperty));
+    return order < 0 || (order == 0 && inOne < inTwo);
+}
+
+OSStatus AnswerNumbered(
+    ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID inProperty, void* ioData, Boolean inSet)
+{
+    BrowserTextData::pointer record(ioData);
+    const std::string text = NumberedText(inItem, inProperty);
+    if (inSet || !record || inItem == 0 || text.empty())
+        return errDataBrowserPropertyNotSupported;
+    KyStringRef string = KyStringCreateWithCString(nullptr, text.c_str(), kKyStringEncodingUTF8);
+    record->_KyStringRef(string);
+    KyRelease(string);
+    return noErr;
+}
+
+class ListHeaderTest : public ListViewTest {
+protected:
+    void SetUp() override
+    {
+        gNotices.clear();
+        ListViewTest::SetUp();
+        DataBrowserCallbacks callbacks {};
+        InitDataBrowserCallbacks(&callbacks);
+        callbacks.u.v1.itemDataCallback = &AnswerNumbered;
+        callbacks.u.v1.itemCompareCallback = &CompareNumbered;
+        callbacks.u.v1.itemNotificationCallback = &RecordNotice;
+        ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+        ASSERT_EQ(RemoveDataBrowserTableViewColumn(fBrowser, kNameColumn), noErr);
+        AddTitled(kNameColumn, "Name", kListViewSortableColumn);
+        AddTitled(kSizeColumn, "Size", kListViewSortableColumn);
+        AddTitled(kKindColumn, "Kind", 0);
+    }
+
+    void AddTitled(DataBrowserPropertyID inProperty, const char* inTitle, DataBrowserPropertyFlags inFlags)
+    {
+        DataBrowserListViewColumnDesc column {};
+        column.propertyDesc = { inProperty, kTextPropertyType, inFlags };
+        column.headerBtnDesc.minimumWidth = 80;
+        column.headerBtnDesc.maximumWidth = 80;
+        column.headerBtnDesc.titleString = KyStringCreateWithCString(nullptr, inTitle, kKyStringEncodingUTF8);
+        column.headerBtnDesc.btnFontStyle.font = -4;
+        column.headerBtnDesc.initialOrder = 1;
+        ASSERT_EQ(AddDataBrowserListViewColumn(fBrowser, &column, kAppendColumn), noErr);
+        KyRelease(column.headerBtnDesc.titleString);
+    }
+
+    /// A point of a column's header button on the screen, a few pixels in from its left edge.
+    Desk::Spot HeaderSpot(UInt32 inColumn) const
+    {
+        const Rect header = const_cast<ListHeaderTest*>(this)->List().Bounds(kListViewHeaderRowPart);
+        const Rect column = const_cast<ListHeaderTest*>(this)->List().ColBounds(
+            inColumn, header, const_cast<ListHeaderTest*>(this)->List().GetScrollPosition());
+        return DwPoint { float(kContent.left + kBrowserBounds.left + column.left + 4),
+            float(kContent.top + kBrowserBounds.top + (header.top + header.bottom) / 2) };
+    }
+
+    /// The pixels of the right end of a column's header button, where a sort direction shows.
+    std::vector<UInt32> RightEnd(UInt32 inColumn) const
+    {
+        constexpr SInt16 kEndWidth = 20;
+        auto& list = const_cast<ListHeaderTest*>(this)->List();
+        const Rect header = list.Bounds(kListViewHeaderRowPart);
+        const Rect column = list.ColBounds(inColumn, header, list.GetScrollPosition());
+        const SInt16 left = SInt16(kContent.left + kBrowserBounds.left);
+        const SInt16 top = SInt16(kContent.top + kBrowserBounds.top);
+        return Desk::Pixels(Rect { SInt16(top + header.top + 2), SInt16(left + column.right - kEndWidth),
+            SInt16(top + header.bottom - 2), SInt16(left + column.right - 2) });
+    }
+
+    DataBrowserItemID FirstRowItem() const
+    {
+        DataBrowserItemID item = 0;
+        EXPECT_EQ(GetDataBrowserTableViewItemID(fBrowser, 0, &item), noErr);
+        return item;
+    }
+
+    bool Noticed(DataBrowserItemNotification inMessage) const
+    {
+        return std::ranges::find(gNotices, std::pair<DataBrowserItemID, DataBrowserItemNotification>(0, inMessage))
+            != gNotices.end();
+    }
+};
+
+} // namespace
+
+TEST_F(ListHeaderTest, AHeaderClickSortsByItsColumnAndASecondReverses)
+{
+    AddNames(kManyRows);
+    fDesk.Run();
+    const Rect header = List().Bounds(kListViewHeaderRowPart);
+    EXPECT_EQ(List().HitTest(Point { SInt16(header.top + 2), SInt16(header.left + 2) }, 0), kListViewHeaderHitPart);
+    fDesk.Click(HeaderSpot(0)).Run();
+    DataBrowserPropertyID property = 0;
+    GetDataBrowserSortProperty(fBrowser, &property);
+    EXPECT_EQ(property, kNameColumn);
+    EXPECT_EQ(List().SortColumn(), 0u);
+    EXPECT_EQ(FirstRowItem(), kManyRows) << "names run against the IDs";
+    EXPECT_TRUE(Noticed(13));
+
+    fDesk.Click(HeaderSpot(0)).Run();
+    DataBrowserSortOrder order = 0;
+    GetDataBrowserSortOrder(fBrowser, &order);
+    EXPECT_EQ(order, 2) << "a click on the sort column reverses it";
+    EXPECT_EQ(FirstRowItem(), 1u);
+
+    fDesk.Click(HeaderSpot(1)).Run();
+    GetDataBrowserSortProperty(fBrowser, &property);
+    EXPECT_EQ(property, kSizeColumn);
+    EXPECT_EQ(FirstRowItem(), 1u) << "another column sorts in the order it last had, increasing";
+}
+
+TEST_F(ListHeaderTest, AClickOnAnUnsortableHeaderOnlyTellsTheClient)
+{
+    AddNames(20);
+    fDesk.Run();
+    ASSERT_EQ(SetDataBrowserSortProperty(fBrowser, kSizeColumn), noErr);
+    gNotices.clear();
+    fDesk.Click(HeaderSpot(2)).Run();
+    DataBrowserPropertyID property = 0;
+    GetDataBrowserSortProperty(fBrowser, &property);
+    EXPECT_EQ(property, kSizeColumn);
+    EXPECT_TRUE(Noticed(13));
+}
+
+TEST_F(ListHeaderTest, TheSortColumnsButtonIsDrawnOnAndTitlesAreKept)
+{
+    ASSERT_EQ(SetDataBrowserSortProperty(fBrowser, kSizeColumn), noErr);
+    fDesk.Run();
+    EXPECT_NE(RightEnd(1), RightEnd(2)) << "the sort column's button shows its direction";
+    EXPECT_EQ(RightEnd(0), RightEnd(2));
+
+    const auto title = [&](UInt32 inColumn) {
+        KyStringRef string = List().GetOutlineHeaderButtonTitle(inColumn);
+        char text[16] {};
+        if (string != nullptr)
+            KyStringGetCString(string, text, sizeof text, kKyStringEncodingUTF8);
+        return std::string(text);
+    };
+    EXPECT_EQ(title(1), "Size");
+    DataBrowserListViewHeaderDesc header {};
+    header.minimumWidth = 80;
+    header.maximumWidth = 80;
+    List().SetHeaderBtnData(2, header);
+    EXPECT_EQ(List().GetOutlineHeaderButtonTitle(2), nullptr) << "no title and no icon leave no content";
 }

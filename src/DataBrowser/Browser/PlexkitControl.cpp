@@ -249,19 +249,19 @@ ControlPartCode PlexkitControl::KeyDown(const EventRecord& inEvent)
 void PlexkitControl::GlobalToViewPoint(Point* ioPoint) const
 {
     PlexkitGlobalToWindowPoint(GetWindow(), ioPoint);
-    *ioPoint = ConvertPoint(*ioPoint, ContentViewOf(GetWindow()), ViewOf(fControl));
+    *ioPoint = ConvertPoint(*ioPoint, nullptr, ViewOf(fControl));
 }
 
 void PlexkitControl::ViewToGlobalPoint(Point* ioPoint) const
 {
-    *ioPoint = ConvertPoint(*ioPoint, ViewOf(fControl), ContentViewOf(GetWindow()));
+    *ioPoint = ConvertPoint(*ioPoint, ViewOf(fControl), nullptr);
     PlexkitWindowToGlobalPoint(GetWindow(), ioPoint);
 }
 
 void PlexkitControl::ViewToGlobalRect(Rect* ioRect) const
 {
     PxRect rect = ToPxRect(*ioRect);
-    PxViewConvertRect(&rect, ViewOf(fControl), ContentViewOf(GetWindow()));
+    PxViewConvertRect(&rect, ViewOf(fControl), nullptr);
     *ioRect = ToSkRect(rect);
     PlexkitWindowToGlobalRect(GetWindow(), ioRect);
 }

@@ -6,12 +6,17 @@
 #include "DataBrowser/Browser/Browser.h"
 #include "DataBrowser/Core/RenderContext.h"
 #include "DataBrowser/Table/TableCell.h"
+#include "DataBrowser/Table/TextObj.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
+#include <Platform/KyString.h>
+#include <Plexa/MouseTracking.h>
+#include <Plexa/ThemeButtons.h>
 #include <Plexa/ThemeColors.h>
 #include <Plexa/ThemeMetrics.h>
+#include <Plexa/WindowPainting.h>
 
 #include <algorithm>
 #include <cstring>
@@ -31,6 +36,15 @@ constexpr UInt16 kMaxColumnWidth = 0xFFFF;
 constexpr SInt16 kTextOnlyHeader = kControlNoContent;
 constexpr SInt16 kIconRefHeader = kControlContentIconRef;
 constexpr DataBrowserItemNotification kSortColumnChangedNotification = 1001;
+constexpr DataBrowserItemNotification kUserStateChangedNotification = 13;
+constexpr BrowserSortOrder kIncreasingOrder = 1;
+constexpr ThemeButtonAdornment kHeaderNoShadowAdornment = 0x400;
+constexpr ThemeButtonAdornment kHeaderSortUpAdornment = 0x100;
+constexpr ThemeButtonAdornment kHeaderRightNeighbourSortedAdornment = 0x80;
+constexpr ThemeButtonAdornment kHeaderLeftNeighbourSortedAdornment = 0x40;
+constexpr BrowserSortOrder kDecreasingOrder = 2;
+constexpr SInt16 kSystemFont = -4;
+constexpr SInt16 kSmallSystemFont = -2;
 constexpr SInt16 kObsoleteReserved = -1;
 constexpr SInt16 kObsoleteHeaderFontFlags = 0x47;
 
@@ -57,6 +71,24 @@ enum : UInt16 {
 } // namespace
 
 // Column descriptions
+
+namespace {
+
+/// The header's text content, in the small system font where the view font is asked for.
+BrowserObj* HeaderContent(const DataBrowserListViewHeaderDesc& inHeaderDesc)
+{
+    if (inHeaderDesc.titleString == nullptr || KyStringGetLength(inHeaderDesc.titleString) == 0)
+        return nullptr;
+    ControlFontStyleRec style = inHeaderDesc.btnFontStyle;
+    if (style.font == kSystemFont)
+        style.font = kSmallSystemFont;
+    auto* text = new TextObj(0);
+    text->Font() = FontCache::FontStyle(&style);
+    text->OriginalString(inHeaderDesc.titleString);
+    return text;
+}
+
+} // namespace
 
 void InitHeaderBtnFontInfo(ControlFontStyleRec& outFontStyle, const DataBrowserListViewHeaderDescObsolete& inHeader)
 {
@@ -313,10 +345,92 @@ void TListView::SetHeaderBtnData(UInt32 inColumn, const DataBrowserListViewHeade
     info.minimumWidth = inHeaderDesc.minimumWidth;
     info.maximumWidth = inHeaderDesc.maximumWidth;
     info.titleOffset = inHeaderDesc.titleOffset;
-    const SInt16 flags = inHeaderDesc.btnFontStyle.flags;
-    info.columnAlign =
-        (flags & kFontStyleUseJust) != 0 ? static_cast<Alignment>(inHeaderDesc.btnFontStyle.just) : kFlushDefault;
+    if ((inHeaderDesc.btnFontStyle.flags & kFontStyleUseJust) != 0)
+        info.columnAlign = NormalizeAlignment(static_cast<Alignment>(inHeaderDesc.btnFontStyle.just));
     info.sortOrder = inHeaderDesc.initialOrder;
+    if (info.btnContent != nullptr)
+        info.btnContent->Release();
+    info.btnContent = HeaderContent(inHeaderDesc);
+    RefreshColumns(inColumn, inColumn);
+    CellGeometry().UpdateColumnTimeStamp(inColumn);
+}
+
+KyStringRef TListView::GetOutlineHeaderButtonTitle(UInt32 inColumn) const
+{
+    PX_REQUIRE(inColumn < GetNumColumns(), nullptr, nullptr);
+    const auto* label = dynamic_cast<const LabelObj*>(ColumnHeader(inColumn).btnContent);
+    return label != nullptr ? label->OriginalString() : nullptr;
+}
+
+// Header clicks
+
+ControlPartCode TListView::HitTest(Point inWhere, UInt16 inModifiers) const
+{
+    const ControlPartCode part = TTableView::HitTest(inWhere, inModifiers);
+    if (part != kControlNoPart || fHeaderBtnHeight == 0)
+        return part;
+    const Rect header = Bounds(kListViewHeaderAndCornerPart);
+    return PtInRect(inWhere, &header) ? ControlPartCode(kListViewHeaderHitPart) : part;
+}
+
+Rect TListView::HeaderButtonRect(UInt32 inColumn) const
+{
+    Rect button = Bounds(kListViewHeaderRowPart);
+    const Rect column = ColBounds(inColumn, button, GetScrollPosition());
+    button.left = column.left;
+    button.right = column.right;
+    const bool stretchedLast = StretchLastColumn() && inColumn + 1 == GetNumColumns();
+    button.right = static_cast<SInt16>(button.right + (stretchedLast ? Browser().GetScrollBarWidth() : 1));
+    return button;
+}
+
+bool TListView::TrackHeaderButton(const Rect& inButton)
+{
+    Point where {};
+    MouseTrackingResult result = kMouseTrackingMouseDown;
+    while (result != kMouseTrackingMouseUp && result != kMouseTrackingUserCancelled) {
+        if (TrackMouseLocation(kTrackMouseGlobalPort, &where, &result) != noErr)
+            return false;
+    }
+    Browser().GlobalToViewPoint(&where);
+    return result == kMouseTrackingMouseUp && PtInRect(where, &inButton);
+}
+
+void TListView::HeaderClicked(UInt32 inColumn)
+{
+    const BrowserPropertyID column = fListData.ColumnID(inColumn);
+    if (column == DataProxy().GetSortProperty()) {
+        const bool increasing = DataProxy().GetSortOrder() == kIncreasingOrder;
+        PX_VERIFY(Browser().SetSortOrder(increasing ? kDecreasingOrder : kIncreasingOrder));
+    } else {
+        PX_VERIFY(Browser().SetSortProperty(column));
+    }
+}
+
+void TListView::TrackMouse(ControlPartCode& ioPart, Point inWhere, SInt32 inWhen, UInt16 inModifiers)
+{
+    if (ioPart != kListViewHeaderHitPart || Browser().ContextualMenuClick()) {
+        TBrowserView::TrackMouse(ioPart, inWhere, inWhen, inModifiers);
+        return;
+    }
+    const Rect row = Bounds(kListViewHeaderRowPart);
+    const UInt32 numColumns = GetNumColumns();
+    UInt32 column = numColumns;
+    for (UInt32 index = 0; index < numColumns; ++index) {
+        const Rect bounds = ColBounds(index, row, GetScrollPosition());
+        if (inWhere.h >= bounds.left && inWhere.h < bounds.right)
+            column = index;
+    }
+    if (column < numColumns) {
+        const DataBrowserPropertyFlags flags = fListData.ColumnFlags(column);
+        if ((flags & kListViewSortableColumn) != 0)
+            ioPart = TrackHeaderButton(HeaderButtonRect(column)) ? kListViewHeaderHitPart : kControlNoPart;
+        else
+            ioPart = kControlNoPart;
+        if (ioPart == kListViewHeaderHitPart)
+            HeaderClicked(column);
+    }
+    ClientProxy()->NotifyItemEvent(DataProxy().Root(), kUserStateChangedNotification, nullptr);
 }
 
 OSStatus TListView::RemoveColumn(UInt32 inColumn)
@@ -594,6 +708,160 @@ void TListView::CalcBounds(UInt16 inPart, Rect& ioBounds) const
         TTableView::CalcBounds(inPart, ioBounds);
         return;
     }
+}
+
+// The header row
+
+ThemeButtonDrawInfo TListView::HeaderButtonInfo(UInt32 inColumn) const
+{
+    ThemeButtonDrawInfo info { kThemeStateActive, kThemeButtonOff, kHeaderNoShadowAdornment };
+    if (inColumn >= GetNumColumns())
+        return info;
+    info.state = ColumnHeader(inColumn).state;
+    const BrowserPropertyID sortProperty = DataProxy().GetSortProperty();
+    if (sortProperty == kDataBrowserNoProperty)
+        return info;
+    if (fListData.ColumnID(inColumn) == sortProperty) {
+        info.value = kThemeButtonOn;
+        if (fListData.Ascending())
+            info.adornment |= kHeaderSortUpAdornment;
+    }
+    if (fListData.ColumnID(inColumn + 1) == sortProperty)
+        info.adornment |= kHeaderRightNeighbourSortedAdornment;
+    if (inColumn > 0 && fListData.ColumnID(inColumn - 1) == sortProperty)
+        info.adornment |= kHeaderLeftNeighbourSortedAdornment;
+    return info;
+}
+
+void TListView::DrawHeaderContent(
+    UInt32 inColumn, const Rect& inButton, ThemeDrawState inState, const TDeviceRenderer::Context& inContext) const
+{
+    const TableDataLock lock(fListData);
+    const ColumnHeaderInfo& header = ColumnHeader(inColumn);
+    BrowserObj* content = header.btnContent;
+    if (content == nullptr)
+        return;
+    // The content keeps its layout relative to the button's corner, so that scrolling lays nothing out again.
+    Rect r { 0, 0, static_cast<SInt16>(inButton.bottom - inButton.top),
+        static_cast<SInt16>(inButton.right - inButton.left) };
+    const bool lastColumn = inColumn + 1 == GetNumColumns();
+    if (HasVScrollBar() && StretchLastColumn() && lastColumn && header.columnAlign == kFlushRight)
+        r.right = static_cast<SInt16>(r.right - Browser().GetScrollBarWidth());
+    InsetRect(&r, static_cast<SInt16>(kListViewCellContentInset + header.titleOffset), 0);
+    if (inColumn == fDisclosureColumn)
+        r.left = static_cast<SInt16>(r.left + GetDisclosureColumnEdgeInset()
+            + ThemeMetricValue(kThemeMetricDisclosureTriangleWidth) + GetDisclosureTriangleAndContentGap()
+            - kListViewCellContentInset);
+    const ExtraUncachedLayoutInfo extra { static_cast<UInt16>(GetIconAndTextGap()) };
+    content->AcceptDataIfNewerThanCache(r, header.columnAlign, extra, CellGeometry().ColumnTimeStamp(inColumn));
+    content->OffsetBy(inButton.left, inButton.top);
+    content->Draw(inState, inContext);
+    content->OffsetBy(static_cast<SInt16>(-inButton.left), static_cast<SInt16>(-inButton.top));
+}
+
+void TListView::DrawHeaderButton(UInt32 inColumn, const Rect& inButton, const TDeviceRenderer::Context& inContext) const
+{
+    ThemeButtonDrawInfo info = HeaderButtonInfo(inColumn);
+    if (!Browser().Active())
+        info.state = kThemeStateInactive;
+    Rect button = inButton;
+    button.top = static_cast<SInt16>(button.top - Browser().GetScrollBarOverlap());
+    const PxThemeButtonDrawInfo drawInfo { 0, info.state, kThemeListHeaderButton, info.value, info.adornment, {} };
+    const PxRect bounds = ToPxRect(button);
+    PX_VERIFY(PxThemeDrawButton(&bounds, &drawInfo, inContext.dwsContext(), kPxThemeOrientationNormal, nullptr));
+    if (inColumn < GetNumColumns())
+        DrawHeaderContent(inColumn, button, info.state, inContext);
+}
+
+void TListView::DrawHeaderRow(const TDeviceRenderer::Context& inContext) const
+{
+    if (fHeaderBtnHeight == 0 || GetNumColumns() == 0)
+        return;
+    Rect r = Bounds(kListViewHeaderRowPart);
+    r.right = static_cast<SInt16>(r.right + Browser().GetScrollBarOverlap());
+    const UInt32 left = LeftVisibleColumn(r, GetScrollPosition(), false);
+    const UInt32 right = RightVisibleColumn(r, GetScrollPosition(), false);
+    const UInt32 first = std::min(left, right);
+    const UInt32 last = std::max(left, right);
+    DwContextRef context = inContext.dwsContext();
+    if (!PX_CHECK(context != nullptr))
+        return;
+    DwContextSaveGState(context);
+    DwContextClipToRect(context, ToPxRect(r));
+    r.right = static_cast<SInt16>(r.right - Browser().GetScrollBarWidth());
+    SInt16 lastRight = r.left;
+    for (UInt32 column = first; column <= last && column < GetNumColumns(); ++column) {
+        const Rect button = HeaderButtonRect(column);
+        lastRight = button.right;
+        if (!inContext.RectInUpdateRgn(button))
+            continue;
+        if (!Browser().CompositingEnabled())
+            ValidWindowRect(Browser().GetWindow(), &button);
+        DrawHeaderButton(column, button, inContext);
+    }
+    if (!StretchLastColumn()) {
+        r.right = static_cast<SInt16>(r.right + Browser().GetScrollBarWidth());
+        if (lastRight < r.right)
+            DrawHeaderButton(
+                GetNumColumns(), Rect { r.top, static_cast<SInt16>(lastRight - 1), r.bottom, r.right }, inContext);
+    }
+    DwContextRestoreGState(context);
+}
+
+void TListView::DrawView(UInt16 inPart, const TDeviceRenderer::Context& inContext)
+{
+    switch (inPart) {
+    case kListViewHeaderRowPart: DrawHeaderRow(inContext); return;
+    case kBrowserViewNoPart:
+    case kListViewHeaderCornerPart:
+    case kBrowserViewContentOnlyPart: return;
+    case kListViewHeaderAndCornerPart:
+        DrawView(kListViewHeaderRowPart, inContext);
+        DrawView(kListViewHeaderCornerPart, inContext);
+        return;
+    case kListViewListAreaPart:
+        DrawView(kListViewHeaderAndCornerPart, inContext);
+        TTableView::DrawView(kBrowserViewContentPart, inContext);
+        TBrowserView::DrawView(kBrowserViewVScrollBarPart, inContext);
+        return;
+    case kBrowserContentMetaPartLow:
+    case kBrowserContentMetaPartHigh:
+        DrawView(kListViewHeaderAndCornerPart, inContext);
+        TTableView::DrawView(inPart, inContext);
+        TBrowserView::DrawView(kBrowserViewVScrollBarPart, inContext);
+        return;
+    case kBrowserViewWholeViewPart:
+        DrawView(kListViewHeaderAndCornerPart, inContext);
+        TTableView::DrawView(inPart, inContext);
+        return;
+    default: TTableView::DrawView(inPart, inContext); return;
+    }
+}
+
+void TListView::DrawCol(UInt32 inColumn, DBDrawFlags inDrawFlags) const
+{
+    TTableView::DrawCol(inColumn, inDrawFlags);
+    if (fHeaderBtnHeight == 0)
+        return;
+    const Rect row = Bounds(kListViewHeaderRowPart);
+    Rect button = row;
+    const Rect column = ColBounds(inColumn, row, GetScrollPosition());
+    button.left = column.left;
+    button.right = column.right;
+    Rect clip = button;
+    if ((inDrawFlags & kDFDontClipToContent) == 0)
+        SectRect(&clip, &row, &clip);
+    CGrafPtr port = nullptr;
+    GetPort(&port);
+    const TDeviceRenderer::Context context(Browser().CompositingEnabled(), nullptr, clip, port, false);
+    DrawHeaderButton(inColumn, button, context);
+}
+
+void TListView::ActiveStateChanged(bool inActive)
+{
+    if (Browser().CompositingEnabled() && Browser().Visible())
+        Browser().InvalidateRect(Bounds(kListViewHeaderAndCornerPart));
+    TTableView::ActiveStateChanged(inActive);
 }
 
 // The depth guard

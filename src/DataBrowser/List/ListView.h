@@ -106,6 +106,13 @@ public:
     ColumnHeaderInfo& ColumnHeader(UInt32 inColumn);
     const ColumnHeaderInfo& ColumnHeader(UInt32 inColumn) const;
     void SetHeaderBtnData(UInt32 inColumn, const DataBrowserListViewHeaderDesc& inHeaderDesc);
+    /// The header's untruncated title, not retained; null for a column without text in its header.
+    KyStringRef GetOutlineHeaderButtonTitle(UInt32 inColumn) const;
+    ControlPartCode HitTest(Point inWhere, UInt16 inModifiers) const override;
+    void TrackMouse(ControlPartCode& ioPart, Point inWhere, SInt32 inWhen, UInt16 inModifiers) override;
+    void DrawView(UInt16 inPart, const TDeviceRenderer::Context& inContext) override;
+    void DrawCol(UInt32 inColumn, DBDrawFlags inDrawFlags) const override;
+    void ActiveStateChanged(bool inActive) override;
 
 private:
     /// Room for the triangle and the indentation at the current tree depth.
@@ -113,6 +120,17 @@ private:
     SInt16 BrowserMetric(UInt32 inMetric, SInt16 inDefault) const;
     void AutoSizeColumns();
     void SortOrderChanged();
+    /// The column's header button: the header row between the column's edges, one pixel wider.
+    Rect HeaderButtonRect(UInt32 inColumn) const;
+    /// Follows the mouse until it is released; whether it was released on the button.
+    bool TrackHeaderButton(const Rect& inButton);
+    void HeaderClicked(UInt32 inColumn);
+    void DrawHeaderRow(const TDeviceRenderer::Context& inContext) const;
+    /// One header button; a column equal to the column count is the filler past the last column.
+    void DrawHeaderButton(UInt32 inColumn, const Rect& inButton, const TDeviceRenderer::Context& inContext) const;
+    void DrawHeaderContent(
+        UInt32 inColumn, const Rect& inButton, ThemeDrawState inState, const TDeviceRenderer::Context& inContext) const;
+    ThemeButtonDrawInfo HeaderButtonInfo(UInt32 inColumn) const;
 
     DisclosureState fDisclosureButtonState = kDSNormal;
     UInt32 fDisclosureButtonRow = 0;
