@@ -4,6 +4,7 @@
 
 #include "Support/Report.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -77,11 +78,17 @@ char* _upper_bound(const Run& inRun, char* inFirst, char* inLast, const void* in
     return inFirst;
 }
 
-/// The forward rotation by swaps: the elements from middle come first.
+/// The rotation that puts the elements from middle first. Item arrays of 32-bit elements move each element once,
+/// in place; other sizes rotate forward by swaps through the buffer.
 void _rotate(const Run& inRun, char* inFirst, char* inMiddle, char* inLast)
 {
     if (inFirst == inMiddle || inMiddle == inLast)
         return;
+    if (inRun.size == sizeof(UInt32)) {
+        auto* const first = reinterpret_cast<UInt32*>(inFirst);
+        std::rotate(first, first + inRun.Distance(inFirst, inMiddle), first + inRun.Distance(inFirst, inLast));
+        return;
+    }
     char* next = inMiddle;
     for (;;) {
         inRun.Swap(inFirst, next);
