@@ -654,20 +654,12 @@ void TContainer::StackIndexSet::Clear()
     fStale = false;
 }
 
-bool TContainer::ListItemRef::Valid() const
-{
-    return parent.Get() != nullptr && stackIndex < parent.Get()->fItemStack.NumElements();
-}
-
-TContainer::ItemData& TContainer::ListItemRef::Data() const
+TContainer::ItemData& TContainer::ListItemRef::NoItem()
 {
     static ItemData sNoItem {};
-    if (!PX_CHECK(Valid())) {
-        sNoItem = {};
-        return sNoItem;
-    }
-    const TArrayLock locked(parent->fItemStack);
-    return *parent->fItemStack[stackIndex];
+    PX_CHECK_AS(false, "Valid()");
+    sNoItem = {};
+    return sNoItem;
 }
 
 TContainer::ListItemRef TContainer::ListItemRef::operator++(int)

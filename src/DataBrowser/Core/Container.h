@@ -168,7 +168,7 @@ public:
     {
     }
 
-    bool Valid() const;
+    bool Valid() const { return parent.Get() != nullptr && stackIndex < parent.Get()->fItemStack.NumElements(); }
     TContainer* Parent() const { return parent; }
     void Invalidate() { parent.Clear(); }
     UInt32 GetStackIndex() const { return stackIndex; }
@@ -204,7 +204,14 @@ public:
     UInt32 PreflightRemoval(const IClientProxy& inClient, TContainerTree* inContainers, ItemRefArray* inFlattenedTree);
 
 private:
-    ItemData& Data() const;
+    ItemData& Data() const
+    {
+        if (!Valid()) [[unlikely]]
+            return NoItem();
+        return *parent.Get()->fItemStack[stackIndex];
+    }
+    /// Reports the use of an invalid reference and gives a blank record to write to.
+    static ItemData& NoItem();
     void DropCache() const;
 
     NonOwningSharedPtr_TContainer parent;

@@ -41,8 +41,7 @@ void ReleaseReferenceCountedObject(KyAllocatorRef, const void* inValue)
         const_cast<ReferenceCountedObject*>(static_cast<const ReferenceCountedObject*>(inValue))->Release();
 }
 
-void* _NonOwningSharedPtr::CheckPtr() const
+void _NonOwningSharedPtr::ReportNull()
 {
-    PX_CHECK_MESSAGE(fPtr != NULL, "fPtr != NULL", "Nil pointer dereferenced");
-    return fPtr;
+    PX_CHECK_MESSAGE(false, "fPtr != NULL", "Nil pointer dereferenced");
 }

@@ -47,7 +47,13 @@ public:
     bool operator==(const _NonOwningSharedPtr& inOther) const { return fPtr == inOther.fPtr; }
 
 private:
-    void* CheckPtr() const;
+    void* CheckPtr() const
+    {
+        if (fPtr == nullptr) [[unlikely]]
+            ReportNull();
+        return fPtr;
+    }
+    static void ReportNull();
 
     void* fPtr;
 };
