@@ -45,9 +45,15 @@ Boolean CompareCells(ControlRef, DataBrowserItemID inOne, DataBrowserItemID inTw
     return inOne > inTwo;
 }
 
+/// Whether the client compares items: only the sorting workload does, as only the peers' sorting program sorts.
+enum class Comparing {
+    kNo,
+    kYes
+};
+
 class TableWindow {
 public:
-    TableWindow()
+    explicit TableWindow(Comparing inComparing)
     {
         constexpr Rect kBounds { 60, 20, 660, 1020 };
         CreateNewWindow(kDocumentWindowClass,
@@ -58,7 +64,8 @@ public:
         DataBrowserCallbacks callbacks {};
         InitDataBrowserCallbacks(&callbacks);
         callbacks.u.v1.itemDataCallback = AnswerCell;
-        callbacks.u.v1.itemCompareCallback = CompareCells;
+        if (inComparing == Comparing::kYes)
+            callbacks.u.v1.itemCompareCallback = CompareCells;
         SetDataBrowserCallbacks(fBrowser, &callbacks);
         for (int column = 0; column < kColumns; ++column) {
             DataBrowserListViewColumnDesc desc {};
@@ -103,7 +110,7 @@ private:
 
 void RunTable()
 {
-    TableWindow table;
+    TableWindow table(Comparing::kNo);
     Report(Rows(), [&] {
         table.Fill();
         table.ShowRow(Rows() / 2);
@@ -113,7 +120,7 @@ void RunTable()
 
 void RunSort()
 {
-    TableWindow table;
+    TableWindow table(Comparing::kYes);
     table.Fill();
     table.ShowRow(Rows() / 2);
     Report(2 * Rows(), [&] {
