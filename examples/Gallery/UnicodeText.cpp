@@ -1,4 +1,5 @@
-// The page of Unicode text: edit fields over the Unicode text engine, plain, secret and round, and a text view.
+// The page of Unicode text: edit fields over the Unicode text engine, plain and secret, a search field and a text
+// view.
 
 #include "Parts.h"
 
@@ -6,7 +7,7 @@ namespace {
 
 constexpr int kHalfWidth = 332, kRightHalf = kPageWidth - kHalfWidth;
 constexpr int kFieldLeft = 100, kFieldWidth = kHalfWidth - kFieldLeft - kInset, kFieldHeight = 16, kRowStep = 32;
-constexpr UInt32 kSearchWithCancel = 1;
+constexpr int kSearchHeight = 22, kSearchLift = (kSearchHeight - kFieldHeight) / 2;
 
 const char kLetter[] = "A text view holds as many lines as it is given, and wraps them at its edge.\n\n"
                        "Click anywhere in it and type; the arrow keys move the caret, shift extends the "
@@ -21,16 +22,39 @@ PxViewRef AddField(PxViewRef inGroup, int inRow, const char* inLabel, const char
         Boolean(inPassword), static_cast<const ControlFontStyleRec*>(nullptr));
 }
 
+/// The search field clears itself when its cancel icon is clicked.
+bool ClearSearch(EventRef, PxViewRef inField)
+{
+    const KyStringRef empty = KYSTR("");
+    SetControlData(inField, kControlNoPart, kControlEditTextKyStringTag, sizeof(empty), &empty);
+    return true;
+}
+
+void AddSearchField(PxViewRef inGroup, int inRow)
+{
+    const int top = kFirstRow + inRow * kRowStep;
+    AddLabel(inGroup, Box(kInset, top, 80, kFieldHeight), Text("Search:").Get());
+    const PxRect bounds { { float(kFieldLeft), float(top - kSearchLift) },
+        { float(kFieldWidth), float(kSearchHeight) } };
+    MenuRef menu = MakeMenu(KYSTR("Search"), { { KYSTR("All Fields") }, { KYSTR("Names Only") } });
+    PxViewRef field = nullptr;
+    const OSStatus status = PxSearchFieldCreate(&bounds, kPxSearchFieldAttributesCancel, menu, KYSTR("Search"), &field);
+    ReleaseMenu(menu);
+    if (status != noErr)
+        return;
+    PxViewAddSubview(inGroup, field);
+    PxViewSetVisible(field, true);
+    Listen<PxViewRef, ClearSearch>(
+        GetControlEventTarget(field), { kEventClassSearchField, kEventSearchFieldCancelClicked }, field);
+}
+
 void FillFields(PxViewRef inPage)
 {
     const PxViewRef group = Stretching(AddGroup(inPage, Box(0, 0, kHalfWidth, 190), KYSTR("Unicode fields")));
     AddField(group, 0, "Plain:", "Type here", false);
     AddField(group, 1, "Password:", "hidden", true);
-    const PxViewRef search = AddField(group, 2, "Search:", "Find", false);
-    SetControlData(
-        search, kControlNoPart, kControlEditUnicodeTextSearchTag, sizeof(kSearchWithCancel), &kSearchWithCancel);
+    AddSearchField(group, 2);
     const Boolean shown = true;
-    SetControlData(search, kControlNoPart, kControlEditUnicodeTextCancelSearchTag, sizeof(shown), &shown);
     const PxViewRef locked = AddField(group, 3, "Locked:", "Locked, not typed into", false);
     SetControlData(locked, kControlNoPart, kControlEditTextLockedTag, sizeof(shown), &shown);
 }

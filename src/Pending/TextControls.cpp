@@ -2,7 +2,6 @@
 
 #include <Plexa/ComboBox.h>
 #include <Plexa/Private/KeywordEditorPrivate.h>
-#include <Plexa/SearchField.h>
 #include <Plexa/TextControls.h>
 
 OSStatus CreateShrinkToFitEditControl(WindowRef, const Rect*, ConstStr255Param, const ControlFontStyleRec*, ControlRef*)
@@ -56,41 +55,6 @@ Boolean PxComboBoxIsListVisible(PxViewRef)
 }
 
 OSStatus PxComboBoxSetListVisible(PxViewRef, Boolean)
-{
-    return unimpErr;
-}
-
-OSStatus PxSearchFieldCreate(const PxRect*, OptionBits, MenuRef, KyStringRef, PxViewRef*)
-{
-    return unimpErr;
-}
-
-OSStatus PxSearchFieldChangeAttributes(PxViewRef, OptionBits, OptionBits)
-{
-    return unimpErr;
-}
-
-OSStatus PxSearchFieldGetAttributes(PxViewRef, OptionBits*)
-{
-    return unimpErr;
-}
-
-OSStatus PxSearchFieldSetSearchMenu(PxViewRef, MenuRef)
-{
-    return unimpErr;
-}
-
-OSStatus PxSearchFieldGetSearchMenu(PxViewRef, MenuRef*)
-{
-    return unimpErr;
-}
-
-OSStatus PxSearchFieldSetDescriptiveText(PxViewRef, KyStringRef)
-{
-    return unimpErr;
-}
-
-OSStatus PxSearchFieldCopyDescriptiveText(PxViewRef, KyStringRef*)
 {
     return unimpErr;
 }

@@ -1,0 +1,245 @@
+// The search field: its geometry in each size, the events of its icons, its descriptive text, its attributes and
+// its archive.
+
+#include "InputTest.h"
+
+#include "Controls/Definitions/Text/UnicodeDualIconTextView.h"
+#include "Controls/Source/ViewClassSupport.h"
+#include "Support/KyValues.h"
+
+#include <Platform/Platform.h>
+#include <Plexa/Plexa.h>
+
+namespace {
+
+constexpr ControlPartCode kSearchPart = 31, kCancelPart = 30;
+constexpr float kWidth = 200;
+constexpr OptionBits kBoth = kPxSearchFieldAttributesCancel | kPxSearchFieldAttributesSearchIcon;
+const Rect kFieldArea { 20, 20, 42, 220 };
+
+class SearchFieldTest : public InputTest {
+protected:
+    void TearDown() override
+    {
+        if (fMenu != nullptr)
+            ReleaseMenu(fMenu);
+        InputTest::TearDown();
+    }
+
+    MenuRef Menu()
+    {
+        if (fMenu == nullptr)
+            CreateNewMenu(500, 0, &fMenu);
+        return fMenu;
+    }
+
+    /// A field 200 wide, in the window at (20, 20) when asked.
+    PxViewRef Make(OptionBits inAttributes, MenuRef inMenu, KyStringRef inText = nullptr, bool inShown = true)
+    {
+        const PxRect bounds { { 0, 0 }, { kWidth, 22 } };
+        PxViewRef field = nullptr;
+        EXPECT_EQ(PxSearchFieldCreate(&bounds, inAttributes, inMenu, inText, &field), noErr);
+        if (inShown) {
+            EXPECT_EQ(PxViewAddSubview(fRoot, field), noErr);
+            const PxRect frame { { float(kFieldArea.left), float(kFieldArea.top) }, { kWidth, 22 } };
+            PxViewSetFrame(field, &frame);
+            SetControlVisibility(field, true, true);
+        }
+        return field;
+    }
+
+    static PxDualIconTextView& Dual(PxViewRef inField) { return *ViewCast<PxDualIconTextView>(inField); }
+
+    /// A rectangle of the field relative to its bounds' origin.
+    static PxRect Local(PxViewRef inField, PxRect inRect)
+    {
+        PxRect bounds {};
+        PxViewGetBounds(inField, &bounds);
+        return { { inRect.origin.x - bounds.origin.x, inRect.origin.y - bounds.origin.y }, inRect.size };
+    }
+
+    static PxRect TextRect(PxViewRef inField)
+    {
+        PxRect text {};
+        Dual(inField).GetTextFieldBounds(&text);
+        return Local(inField, text);
+    }
+
+    /// Counts the search field events of each kind that reach the field, and takes them.
+    void Count(PxViewRef inField)
+    {
+        static constexpr EventTypeSpec kTypes[] = { { kEventClassSearchField, kEventSearchFieldCancelClicked },
+            { kEventClassSearchField, kEventSearchFieldSearchClicked } };
+        const auto note = [](EventHandlerCallRef, EventRef inEvent, void* inData) -> OSStatus {
+            auto& counts = *static_cast<std::array<int, 3>*>(inData);
+            ++counts[GetEventKind(inEvent)];
+            return noErr;
+        };
+        InstallEventHandler(GetControlEventTarget(inField), note, 2, kTypes, &fCounts, nullptr);
+    }
+
+    std::string TextOf(PxViewRef inField)
+    {
+        KyStringRef text = nullptr;
+        EXPECT_EQ(GetViewData(inField, kControlEditTextKyStringTag, &text), noErr);
+        const std::string result = text != nullptr ? ToStdString(text) : "";
+        KyRelease(text);
+        return result;
+    }
+
+    MenuRef fMenu = nullptr;
+    std::array<int, 3> fCounts {};
+};
+
+TEST_F(SearchFieldTest, TheGeometryFollowsTheThemeInEachSize)
+{
+    const PxViewRef field = Make(kPxSearchFieldAttributesCancel, Menu());
+    PxDualIconTextView& view = Dual(field);
+    PxRect frame {}, left {}, right {}, total {};
+    view.GetViewFrameBounds(&frame);
+    view.GetLeftIconBounds(&left);
+    view.GetRightIconBounds(&right);
+    view.GetTotalBounds(&total);
+    EXPECT_EQ(Local(field, frame), (PxRect { { 0, 0 }, { 200, 22 } }));
+    EXPECT_EQ(TextRect(field), (PxRect { { 25, 3 }, { 152, 17 } }));
+    EXPECT_EQ(Local(field, left), (PxRect { { 0, 0 }, { 25, 22 } }));
+    EXPECT_EQ(Local(field, right), (PxRect { { 178, 0 }, { 22, 22 } }));
+    EXPECT_EQ(Local(field, total), (PxRect { { -4, -4 }, { 208, 30 } }));
+
+    struct Case {
+        OptionBits attributes;
+        bool menu;
+        PxRect text;
+    };
+    const Case cases[] = {
+        { kBoth, false, { { 20, 3 }, { 157, 17 } } }, // a plain magnifying glass lets the text start 5 further left
+        { 0, false, { { 13, 3 }, { 174, 17 } } },     // no icons: the plain insets
+        { kPxSearchFieldAttributesSearchIcon, false, { { 20, 3 }, { 167, 17 } } },
+    };
+    for (const Case& c : cases) {
+        const PxViewRef other = Make(c.attributes, c.menu ? Menu() : nullptr, nullptr, false);
+        EXPECT_EQ(TextRect(other), c.text) << c.attributes;
+        PxRect none {};
+        if ((c.attributes & kPxSearchFieldAttributesCancel) == 0) {
+            Dual(other).GetRightIconBounds(&none);
+            EXPECT_TRUE(DwRectIsEmpty(none));
+        }
+        KyRelease(other);
+    }
+
+    EXPECT_EQ(SetViewData(field, kControlSizeTag, ControlSize { kControlSizeMini }), noErr);
+    view.GetViewFrameBounds(&frame);
+    EXPECT_EQ(frame.size.height, 15);
+    const PxRect mini = TextRect(field);
+    EXPECT_EQ(mini.origin.y, 2);
+    EXPECT_EQ(mini.size.height, 11);
+    EXPECT_NE(SetViewData(field, kControlSizeTag, ControlSize { kControlSizeLarge }), noErr);
+}
+
+TEST_F(SearchFieldTest, TheIconsSendTheirEventsAndCancelLeavesTheText)
+{
+    const PxViewRef field = Make(kPxSearchFieldAttributesCancel, Menu(), nullptr);
+    Count(field);
+    SetViewData(field, kControlEditTextKyStringTag, KYSTR("query"));
+    Settle();
+    // The menu icon acts at mouse-down: the application's handler takes the event before the menu opens.
+    fDesk.Click(At(kFieldArea.left + 10, kFieldArea.top + 10)).Run();
+    EXPECT_EQ(fCounts[kEventSearchFieldSearchClicked], 1);
+    fDesk.Click(At(kFieldArea.left + 190, kFieldArea.top + 10)).Run();
+    EXPECT_EQ(fCounts[kEventSearchFieldCancelClicked], 1);
+    EXPECT_EQ(TextOf(field), "query");
+
+    // A plain magnifying glass acts only when released over it.
+    const PxViewRef plain = Make(kPxSearchFieldAttributesSearchIcon, nullptr, nullptr, false);
+    ControlPartCode hit = 0;
+    fCounts = {};
+    Count(plain);
+    EXPECT_EQ(Dual(plain).SimulateHitSelf(kSearchPart, 0, &hit), noErr);
+    EXPECT_EQ(fCounts[kEventSearchFieldSearchClicked], 1);
+    EXPECT_EQ(Dual(plain).GetLeftIconBehavior(), PxDualIconTextView::kMomentary);
+    EXPECT_EQ(Dual(field).GetLeftIconBehavior(), PxDualIconTextView::kDisplayMenu);
+    KyRelease(plain);
+}
+
+TEST_F(SearchFieldTest, TheDescriptiveTextShowsOnlyWhileEmptyAndUnfocused)
+{
+    const PxViewRef field = Make(kBoth, nullptr, KYSTR("Search here"));
+    const Rect text { 20, 45, 40, 195 };
+    const auto described = Look(text);
+    PxSearchFieldSetDescriptiveText(field, nullptr);
+    const auto plain = Look(text);
+    EXPECT_NE(described, plain);
+    const auto grey = std::count_if(described.begin(), described.end(), [](UInt32 inPixel) {
+        const UInt32 red = (inPixel >> 16) & 0xFF, green = (inPixel >> 8) & 0xFF, blue = inPixel & 0xFF;
+        return red == green && green == blue && red >= 0x70 && red < 0xF0;
+    });
+    EXPECT_GT(grey, 0);
+
+    PxSearchFieldSetDescriptiveText(field, KYSTR("Search here"));
+    SetViewData(field, kControlEditTextKyStringTag, KYSTR("w"));
+    const auto typed = Look(text);
+    PxSearchFieldSetDescriptiveText(field, nullptr);
+    EXPECT_EQ(Look(text), typed);
+}
+
+TEST_F(SearchFieldTest, TheAttributeCallsCheckTheirWordsAndTheView)
+{
+    const PxViewRef field = Make(kPxSearchFieldAttributesCancel, Menu());
+    OptionBits attributes = 0;
+    EXPECT_EQ(PxSearchFieldGetAttributes(field, &attributes), noErr);
+    EXPECT_EQ(attributes, kBoth); // a menu is a search icon
+    EXPECT_EQ(PxSearchFieldChangeAttributes(field, 4, 0), paramErr);
+    EXPECT_EQ(PxSearchFieldChangeAttributes(field, 0, 8), paramErr);
+    EXPECT_EQ(PxSearchFieldGetAttributes(field, nullptr), paramErr);
+    EXPECT_EQ(PxSearchFieldGetAttributes(field, &attributes), noErr);
+    EXPECT_EQ(attributes, kBoth);
+
+    EXPECT_EQ(PxSearchFieldSetSearchMenu(field, nullptr), noErr);
+    EXPECT_EQ(PxSearchFieldGetAttributes(field, &attributes), noErr);
+    EXPECT_EQ(attributes, kPxSearchFieldAttributesCancel);
+    MenuRef menu = Menu();
+    EXPECT_EQ(PxSearchFieldGetSearchMenu(field, &menu), noErr);
+    EXPECT_EQ(menu, nullptr);
+
+    // Any other view is refused, and so is a missing out-parameter.
+    KyStringRef text = KYSTR("x");
+    EXPECT_EQ(PxSearchFieldGetAttributes(fRoot, &attributes), paramErr);
+    EXPECT_EQ(PxSearchFieldCopyDescriptiveText(fRoot, &text), paramErr);
+    EXPECT_EQ(PxSearchFieldSetDescriptiveText(nullptr, text), paramErr);
+    EXPECT_EQ(PxSearchFieldGetSearchMenu(field, nullptr), paramErr);
+    EXPECT_EQ(PxSearchFieldCreate(nullptr, 0, nullptr, nullptr, nullptr), paramErr);
+}
+
+TEST_F(SearchFieldTest, RemovingTheFocusedCancelIconClearsTheFocus)
+{
+    const PxViewRef field = Make(kBoth, nullptr);
+    ASSERT_EQ(SetKeyboardFocus(fWindow, field, kCancelPart), noErr);
+    ControlRef focus = nullptr;
+    GetKeyboardFocus(fWindow, &focus);
+    EXPECT_EQ(focus, field);
+    EXPECT_EQ(PxSearchFieldChangeAttributes(field, 0, kPxSearchFieldAttributesCancel), noErr);
+    GetKeyboardFocus(fWindow, &focus);
+    EXPECT_EQ(focus, nullptr);
+}
+
+TEST_F(SearchFieldTest, AnArchiveKeepsTheAttributesMenuAndDescription)
+{
+    const PxViewRef field = Make(kPxSearchFieldAttributesCancel, Menu(), KYSTR("Find"));
+    const auto copy = RoundTrip(field);
+    const PxViewRef restored = AsControl(copy);
+    ASSERT_NE(restored, nullptr);
+    OptionBits attributes = 0;
+    EXPECT_EQ(PxSearchFieldGetAttributes(restored, &attributes), noErr);
+    EXPECT_EQ(attributes, kBoth);
+    MenuRef menu = nullptr;
+    EXPECT_EQ(PxSearchFieldGetSearchMenu(restored, &menu), noErr);
+    EXPECT_NE(menu, nullptr);
+    KyStringRef text = nullptr;
+    EXPECT_EQ(PxSearchFieldCopyDescriptiveText(restored, &text), noErr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(ToStdString(text), "Find");
+    KyRelease(text);
+    EXPECT_EQ(TextRect(restored), (PxRect { { 25, 3 }, { 152, 17 } }));
+}
+
+}
