@@ -137,6 +137,10 @@ TEST_F(ListViewTest, AddedColumnsKeepTheirPlaceAndWidth)
 TEST_F(ListViewTest, TypingSelectsTheBestMatchingRow)
 {
     AddNames(3);
+    KyStringRef first = KyStringCreateWithCString(nullptr, "m", kKyStringEncodingUTF8);
+    EXPECT_FALSE(List().TypeSelect(first)) << "no column is flagged for type selection";
+    KyRelease(first);
+    List().ListData().ColumnFlags(0, kListViewTypeSelectColumn);
     const struct {
         const char* typed;
         DataBrowserItemID selected;
@@ -307,16 +311,22 @@ void AddChildrenWhenOpened(ControlRef inBrowser, DataBrowserItemID inItem, DataB
     AddDataBrowserItems(inBrowser, inItem, 2, children, 0);
 }
 
-} // namespace
-
-TEST_F(ListViewTest, OpenContainersShowTheirItemsDirectlyBelowThemAndCloseAgain)
+/// Items 1 and 10 are containers, and an opened container gets two children.
+void UseTree(ControlRef inBrowser)
 {
     gNames.assign(200, "item");
     DataBrowserCallbacks callbacks {};
     InitDataBrowserCallbacks(&callbacks);
     callbacks.u.v1.itemDataCallback = &AnswerTree;
     callbacks.u.v1.itemNotificationCallback = &AddChildrenWhenOpened;
-    ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+    EXPECT_EQ(SetDataBrowserCallbacks(inBrowser, &callbacks), noErr);
+}
+
+} // namespace
+
+TEST_F(ListViewTest, OpenContainersShowTheirItemsDirectlyBelowThemAndCloseAgain)
+{
+    UseTree(fBrowser);
     AddNames(3);
     const auto rows = [&] {
         std::vector<DataBrowserItemID> items;
@@ -385,6 +395,8 @@ constexpr UInt32 kManyRows = 100000;
 constexpr DataBrowserPropertyID kSizeColumn = 'size';
 constexpr DataBrowserPropertyID kKindColumn = 'kind';
 constexpr DataBrowserTableViewColumnIndex kAppendColumn = 0xFFFFFFFF;
+constexpr UInt16 kOptionKeys = 0x800;
+constexpr UInt16 kShiftKeys = 0x200;
 
 /// Names run against the item IDs, sizes with them, and kinds in short cycles; other properties have none.
 std::string NumberedText(DataBrowserItemID inItem, DataBrowserPropertyID inProperty)
@@ -547,4 +559,37 @@ TEST_F(ListHeaderTest, TheSortColumnsButtonIsDrawnOnAndTitlesAreKept)
     header.maximumWidth = 80;
     List().SetHeaderBtnData(2, header);
     EXPECT_EQ(List().GetOutlineHeaderButtonTitle(2), nullptr) << "no title and no icon leave no content";
+}
+
+TEST_F(ListViewTest, ArrowKeysOpenAndCloseTheSelectedContainersAndOptionGoesDeeper)
+{
+    UseTree(fBrowser);
+    AddNames(3);
+    EXPECT_EQ(List().KeyDown(0, kRightArrowCharCode, 0), kBrowserViewContentHitPart);
+    EXPECT_EQ(List().GetNumRows(), 3u) << "without a disclosure column the keys open nothing";
+    List().DisclosureID(kNameColumn);
+    const DataBrowserItemID items[] = { 1, 2 };
+    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 2, items, kDataBrowserItemsAssign), noErr);
+    EXPECT_EQ(List().KeyDown(0, kRightArrowCharCode, kOptionKeys), kBrowserViewContentHitPart);
+    EXPECT_EQ(List().GetNumRows(), 7u) << "1 opens with its container 10 inside; 2 is no container";
+    EXPECT_EQ(List().KeyDown(0, kLeftArrowCharCode, 0), kBrowserViewContentHitPart);
+    EXPECT_EQ(List().GetNumRows(), 3u);
+}
+
+TEST_F(ListHeaderTest, TabMakesTheNextSortableColumnTheSortColumn)
+{
+    ASSERT_EQ(SetDataBrowserSortProperty(fBrowser, kNameColumn), noErr);
+    const struct {
+        UInt16 modifiers;
+        UInt32 sortColumn;
+    } cases[] = { { 0, 1 }, { 0, 0 }, { kShiftKeys, 1 }, { kOptionKeys, 1 }, { UInt16(kOptionKeys | kShiftKeys), 0 } };
+    for (const auto& c : cases) {
+        EXPECT_EQ(List().KeyDown(0, kTabCharCode, c.modifiers), kBrowserViewContentHitPart);
+        EXPECT_EQ(List().SortColumn(), c.sortColumn) << c.modifiers << " skips the unsortable kind column";
+    }
+    EXPECT_FALSE(List().CanTypeSelect());
+    EXPECT_EQ(List().GetTypeSelectColumnIndex(), 3u);
+    AddTitled('type', "Type", kListViewTypeSelectColumn);
+    EXPECT_TRUE(List().CanTypeSelect());
+    EXPECT_EQ(List().GetTypeSelectColumnIndex(), 3u);
 }

@@ -864,6 +864,96 @@ void TListView::ActiveStateChanged(bool inActive)
     TTableView::ActiveStateChanged(inActive);
 }
 
+// Keys
+
+namespace {
+
+/// Opens or closes each container of a walk over the selected items.
+class Discloser final : public TContainer::ItemFunction {
+public:
+    Discloser(TListView& inList, bool inDisclose, bool inRecurse)
+        : list(inList)
+        , disclose(inDisclose)
+        , recurse(inRecurse)
+    {
+    }
+
+    bool ApplyToItem(TContainer::ListItemRef& inItemRef, UInt32 inItemState) override
+    {
+        const TableViewRowIndex row = inItemRef.ItemIndex();
+        list.RefreshRows(row, row);
+        PX_CHECK((inItemState & kBrowserItemIsSelected) != 0);
+        if (disclose)
+            list.ListData().OpenContainer(inItemRef, recurse);
+        else if ((inItemState & kBrowserItemIsDisclosed) != 0)
+            list.ListData().CloseContainer(inItemRef, recurse);
+        return true;
+    }
+
+private:
+    TListView& list;
+    bool disclose;
+    bool recurse;
+};
+
+constexpr UInt16 kOptionModifierKey = 0x800;
+constexpr UInt16 kShiftModifierKey = 0x200;
+
+} // namespace
+
+UInt32 TListView::GetTypeSelectColumnIndex() const
+{
+    const UInt32 numColumns = GetNumColumns();
+    for (UInt32 column = 0; column < numColumns; ++column) {
+        if ((fListData.ColumnFlags(column) & kListViewTypeSelectColumn) != 0)
+            return column;
+    }
+    return numColumns;
+}
+
+void TListView::DiscloseSelection(bool inDisclose, bool inRecurse)
+{
+    if (fDisclosureColumn == kNoDisclosureColumn)
+        return;
+    const ListIndenter indenter(*this);
+    Discloser discloser(*this, inDisclose, inRecurse);
+    const BrowserItemState state =
+        inDisclose ? kBrowserItemIsSelected : BrowserItemState(kBrowserItemIsSelected | kBrowserItemIsDisclosed);
+    fListData.ForEachItem(kDataBrowserNoItem, state, discloser, true);
+}
+
+void TListView::TabToSortColumn(UInt16 inModifiers)
+{
+    if (DataProxy().GetSortProperty() == kDataBrowserNoProperty || fSortColumn >= GetNumColumns())
+        return;
+    bool backward = (inModifiers & kShiftModifierKey) != 0;
+    Cell32 cell { 0, fSortColumn };
+    if ((inModifiers & kOptionModifierKey) != 0) {
+        cell.column = backward ? GetNumColumns() - 1 : 0;
+        backward = !backward;
+    }
+    const UInt32 start = cell.column;
+    do {
+        if (backward)
+            PrevCell(cell, true, false, true);
+        else
+            NextCell(cell, true, false, true);
+    } while (cell.column != start && (fListData.ColumnFlags(cell.column) & kListViewSortableColumn) == 0);
+    ScrollToColumn(cell.column, false);
+    PX_VERIFY(Browser().SetSortProperty(fListData.ColumnID(cell.column)));
+}
+
+ControlPartCode TListView::KeyDown(SInt16 inKeyCode, SInt16 inCharCode, UInt16 inModifiers)
+{
+    const bool option = (inModifiers & kOptionModifierKey) != 0;
+    switch (inCharCode) {
+    case kLeftArrowCharCode: DiscloseSelection(false, option); return kBrowserViewContentHitPart;
+    case kRightArrowCharCode: DiscloseSelection(true, option); return kBrowserViewContentHitPart;
+    case kTabCharCode: TabToSortColumn(inModifiers); return kBrowserViewContentHitPart;
+    default: return TTableView::KeyDown(inKeyCode, inCharCode, inModifiers);
+    }
+}
+
 // The depth guard
 
 ListIndenter::ListIndenter(TListView& inList)

@@ -111,6 +111,9 @@ public:
     ControlPartCode HitTest(Point inWhere, UInt16 inModifiers) const override;
     void TrackMouse(ControlPartCode& ioPart, Point inWhere, SInt32 inWhen, UInt16 inModifiers) override;
     void DrawView(UInt16 inPart, const TDeviceRenderer::Context& inContext) override;
+    ControlPartCode KeyDown(SInt16 inKeyCode, SInt16 inCharCode, UInt16 inModifiers) override;
+    bool CanTypeSelect() const override { return GetTypeSelectColumnIndex() < GetNumColumns(); }
+    UInt32 GetTypeSelectColumnIndex() const override;
     void DrawCol(UInt32 inColumn, DBDrawFlags inDrawFlags) const override;
     void ActiveStateChanged(bool inActive) override;
 
@@ -125,6 +128,10 @@ private:
     /// Follows the mouse until it is released; whether it was released on the button.
     bool TrackHeaderButton(const Rect& inButton);
     void HeaderClicked(UInt32 inColumn);
+    /// Opens or closes the selected containers, and with the option key those inside them.
+    void DiscloseSelection(bool inDisclose, bool inRecurse);
+    /// Makes the next sortable column, or with shift the previous one, the sort column.
+    void TabToSortColumn(UInt16 inModifiers);
     void DrawHeaderRow(const TDeviceRenderer::Context& inContext) const;
     /// One header button; a column equal to the column count is the filler past the last column.
     void DrawHeaderButton(UInt32 inColumn, const Rect& inButton, const TDeviceRenderer::Context& inContext) const;
