@@ -182,7 +182,8 @@ TEHandle TENew(const Rect* inDestRect, const Rect* inViewRect)
     te.lineHeight = static_cast<SInt16>(info.ascent + info.descent + info.leading);
     te.txFont = GetPortTextFont(te.inPort);
     te.txFace = GetPortTextFace(te.inPort);
-    te.txSize = GetPortTextSize(te.inPort);
+    // A record of one style never takes the size -1 that marks a record with styles, whatever the port has.
+    te.txSize = std::max<SInt16>(GetPortTextSize(te.inPort), 0);
     MarkStyle(&te.txFacePad, te.txFont);
     UnlockHandle(reinterpret_cast<Handle>(hTE));
     return hTE;

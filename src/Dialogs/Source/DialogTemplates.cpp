@@ -324,11 +324,12 @@ _DialogRec* CreateDialog(const DialogCreationRequest& inRequest, DialogParts& io
     bool positioned = false;
     _DialogRec* dialog = nullptr;
     if (inRequest.flags != 0) {
-        const DialogRef made =
-            NewFeaturesDialog(nullptr, &inRequest.bounds, inRequest.title, false, procID, inRequest.behind,
-                inRequest.goAway, inRequest.refCon, std::exchange(ioParts.dialogItems, nullptr), inRequest.flags);
+        // A dialog that could not be made has not taken the items, which stay the parts' to release.
+        const DialogRef made = NewFeaturesDialog(nullptr, &inRequest.bounds, inRequest.title, false, procID,
+            inRequest.behind, inRequest.goAway, inRequest.refCon, ioParts.dialogItems, inRequest.flags);
         PX_REQUIRE_AS(made != nullptr, "dialog != NULL", "exception_CreateDialog_NewFeaturesDialogFailed",
             static_cast<_DialogRec*>(nullptr));
+        ioParts.dialogItems = nullptr;
         dialog = GetPrivateDialogRefFromPublicDialogRef(made);
         if ((inRequest.flags & kDialogFeatureThemeSavvy) == 0 && hasColors)
             UseDialogColorTable(dialog, colors);
@@ -350,9 +351,10 @@ _DialogRec* CreateDialog(const DialogCreationRequest& inRequest, DialogParts& io
         }
         const bool visibleNow = inRequest.visible && !inRequest.isAlert && ioParts.fontTable == nullptr;
         const DialogRef made = NewDialog(nullptr, &bounds, inRequest.title, visibleNow, procID, inRequest.behind,
-            inRequest.goAway, inRequest.refCon, std::exchange(ioParts.dialogItems, nullptr));
+            inRequest.goAway, inRequest.refCon, ioParts.dialogItems);
         PX_REQUIRE_AS(made != nullptr, "dialog != NULL", "exception_CreateDialog_NewDialogFailed",
             static_cast<_DialogRec*>(nullptr));
+        ioParts.dialogItems = nullptr;
         dialog = GetPrivateDialogRefFromPublicDialogRef(made);
     }
     if (ioParts.fontTable != nullptr)

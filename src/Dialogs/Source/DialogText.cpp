@@ -382,6 +382,8 @@ void SetUpTextAttributes(_DialogRec* inDialog, SInt16 inIndex, GrafPortInfo* out
                 const SInt16 current = GetPortTextSize(port);
                 size = static_cast<SInt16>(size + (current != 0 ? current : GetDefFontSize()));
             }
+            // No size is below 0, the default; -1 in the edit record would mark it as one with styles.
+            size = std::max<SInt16>(size, 0);
             TextSize(size);
             if (record != nullptr)
                 (**record).txSize = size;
