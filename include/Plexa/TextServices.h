@@ -5,6 +5,7 @@
 #include <Plexa/InputSources.h>
 
 #include <Platform/Components.h>
+#include <Platform/OvEvents.h>
 #include <Platform/UnicodeKeyTranslation.h>
 #include <Plexa/KeyboardLayouts.h>
 #include <Plexa/Types.h>
@@ -213,6 +214,10 @@ PLEXA_EXPORT ComponentResult GetInputModePaletteMenu(
 /// Sends a text service's request to the document that the service works in, rewritten into that document's
 /// encoding on the way and its answer back into the service's; eventNotHandledErr when nobody takes it.
 PLEXA_EXPORT OSStatus SendTextInputEvent(EventRef inEvent);
+/// The same for a request in its inter-application form, whose sender is its 'srvi' parameter; the reply gets the
+/// document's answer. The send arguments are those of sending any inter-application event.
+PLEXA_EXPORT OSStatus SendOvFromTSMComponent(const OrvelEvent* inEvent, OrvelEvent* outReply, OvSendMode inSendMode,
+    OvSendPriority inSendPriority, SInt32 inTimeOutInTicks, OvIdleUPP inIdleProc, OvFilterUPP inFilterProc);
 
 // Text services that the application opens in a document itself.
 

@@ -1,6 +1,9 @@
-// The text service of the tests.
+// The text service of the tests, and an instance of it in a document.
 
 #include "TextServicesMgr/Fixtures.h"
+
+#include "TextServicesMgr/Sources/InlineHoles.h"
+#include "TextServicesMgr/Sources/TSMInternal.h"
 
 namespace {
 
@@ -96,4 +99,22 @@ std::ostream& operator<<(std::ostream& ioStream, const Update& inUpdate)
     for (const SInt16 style : inUpdate.styles)
         ioStream << " " << style;
     return ioStream << "}";
+}
+
+void InputMethodTest::SetUp()
+{
+    fDocument = NewDocument({ kTextServiceDocumentInterfaceType });
+    fInstance = OpenComponent(fService.GetComponent());
+    ASSERT_NE(fInstance, nullptr);
+    const ScriptLanguageRecord roman { smRoman, langEnglish };
+    ASSERT_EQ(SetComponentInstanceElemInfo(fInstance, fService.GetComponent(), roman,
+                  TextServiceTextType::UnicodePrimary, fDocument, kKeyboardInputMethodClass),
+        noErr);
+}
+
+void InputMethodTest::TearDown()
+{
+    RemoveAllCompInlineHoles(fInstance);
+    RemoveComponentInstanceElem(fInstance);
+    CloseComponent(fInstance);
 }

@@ -96,6 +96,17 @@ protected:
     std::vector<EventHandlerRef> fHandlers;
 };
 
+/// A document of the text-service interface and an open instance of the test's Roman input method in it.
+class InputMethodTest : public TextServicesTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TestTextService fService { kKeyboardInputMethodClass, smRoman };
+    TSMDocumentID fDocument = nullptr;
+    ComponentInstance fInstance = nullptr;
+};
+
 /// The Unicode text that a text input event carries.
 std::u16string SentText(EventRef inEvent);
 

@@ -6,6 +6,7 @@
 #include "InputServices/InputServices.h"
 #include "InputSources/InputSources.h"
 #include "InputSources/LayoutFiles.h"
+#include "InputSources/TextInputGlobals.h"
 #include "Keyboards/Source/TextServicesCalls.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
@@ -299,4 +300,34 @@ TEST_F(InputSourceSelectionTest, ADocumentsSubsetKeepsOnlyUsableSourcesAndItsOve
     desk.Wait(0.5).Then([document] { EXPECT_EQ(ActivateTSMDocument(document), noErr); }).Run();
     EXPECT_EQ(IdentifierOf(Adopted(TSMCurrentKeyboardInputSourceRefCreate())), kSecondID);
     DeactivateTSMDocument(document);
+}
+
+TEST_F(InputSourceSelectionTest, WithSourcesKeptPerDocumentALimitedDocumentReturnsToTheSourceLastUsedInIt)
+{
+    if (fHandedOver)
+        return;
+    ASSERT_EQ(TSMEnableInputSource(fSecond), noErr);
+    ASSERT_EQ(TSMSelectInputSource(fBuiltIn), noErr);
+    const auto both = Adopted(NewSet({ fBuiltIn.Get(), fSecond.Get() }));
+    const TSMDocumentID document = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    ASSERT_EQ(SetTSMDocumentKyTypeProperty(document, kTSMDocumentEnabledInputSourcesPropertyTag, both), noErr);
+    KyRetain(fSecond.Get());
+    RecordOf(document).iDocLastUsedInputSource = fSecond.Get();
+    const auto activate = [this, document] {
+        Desk desk;
+        desk.Wait(0.5)
+            .Then([this, document] {
+                ASSERT_EQ(TSMSelectInputSource(fBuiltIn), noErr);
+                EXPECT_EQ(ActivateTSMDocument(document), noErr);
+            })
+            .Run();
+        const SInt32 current = IdentifierOf(Adopted(TSMCurrentKeyboardInputSourceRefCreate()));
+        DeactivateTSMDocument(document);
+        return current;
+    };
+    TSMSetTextInputGlobalProperty(kTSMTextInputGlobalPropertyPerContextInput, kKyBooleanTrue);
+    EXPECT_EQ(activate(), kSecondID);
+    // With one source for all documents the last-used one is not taken.
+    TSMSetTextInputGlobalProperty(kTSMTextInputGlobalPropertyPerContextInput, kKyBooleanFalse);
+    EXPECT_EQ(activate(), 0);
 }

@@ -7,25 +7,8 @@
 
 namespace {
 
-class TextFiltersTest : public TextServicesTest {
+class TextFiltersTest : public InputMethodTest {
 protected:
-    void SetUp() override
-    {
-        fDocument = NewDocument({ kTextServiceDocumentInterfaceType });
-        fInstance = OpenComponent(fService.GetComponent());
-        ASSERT_NE(fInstance, nullptr);
-        const ScriptLanguageRecord roman { smRoman, langEnglish };
-        ASSERT_EQ(SetComponentInstanceElemInfo(fInstance, fService.GetComponent(), roman,
-                      TextServiceTextType::UnicodePrimary, fDocument, kKeyboardInputMethodClass),
-            noErr);
-    }
-    void TearDown() override
-    {
-        RemoveAllCompInlineHoles(fInstance);
-        RemoveComponentInstanceElem(fInstance);
-        CloseComponent(fInstance);
-    }
-
     EventRef NewRequest(UInt32 inKind)
     {
         EventRef event = nullptr;
@@ -43,10 +26,6 @@ protected:
         GetEventParameter(inEvent, kEventParamTextInputReplyText, typeUnicodeText, nullptr, size, nullptr, text.data());
         return text;
     }
-
-    TestTextService fService { kKeyboardInputMethodClass, smRoman };
-    TSMDocumentID fDocument = nullptr;
-    ComponentInstance fInstance = nullptr;
 };
 
 }

@@ -211,6 +211,11 @@ OSErr OvSizeOfParam(const OvRecord* inRecord, OvKeyword inKeyword, DescType* out
     return Member(Parameters(inRecord), inKeyword).Into(outType, nullptr, 0, outSize);
 }
 
+OSErr OvPutAttributePtr(OrvelEvent* ioEvent, OvKeyword inKeyword, DescType inType, const void* inData, Size inSize)
+{
+    return PutKeyed(Attributes(ioEvent), inKeyword, FromData(inType, inData, inSize));
+}
+
 OSErr OvGetAttributePtr(const OrvelEvent* inEvent, OvKeyword inKeyword, DescType inDesiredType, DescType* outType,
     void* outData, Size inRoom, Size* outSize)
 {

@@ -198,6 +198,13 @@ void HPurge(Handle inHandle)
     ChangeState(inHandle, kHandlePurgeableMask, kHandlePurgeableMask);
 }
 
+void MoveHHi(Handle inHandle)
+{
+    if (const HandleRecord* record = RecordWithBlock(inHandle);
+        record != nullptr && (record->state & kHandleLockedMask) != 0)
+        Report(memLockedErr);
+}
+
 SInt8 HGetState(Handle inHandle)
 {
     const HandleRecord* record = CheckedRecord(inHandle);

@@ -6,7 +6,8 @@
 PX_BEGIN_C
 
 enum PX_TYPED(OSStatus) {
-    memWZErr = -111
+    memWZErr = -111,
+    memLockedErr = -117
 };
 
 /// The bits of a handle's state.
@@ -48,6 +49,10 @@ PLEXA_EXPORT void HLock(Handle inHandle);
 PLEXA_EXPORT void HPurge(Handle inHandle);
 PLEXA_EXPORT SInt8 HGetState(Handle inHandle);
 PLEXA_EXPORT void HSetState(Handle inHandle, SInt8 inState);
+
+/// Moves the block out of the way of later allocations, before it is locked for long; memLockedErr for a locked
+/// block. Blocks are never compacted here, so an unlocked block is already where it can stay.
+PLEXA_EXPORT void MoveHHi(Handle inHandle);
 
 /// The handle whose block a pointer is; null and memWZErr when it is none.
 PLEXA_EXPORT Handle RecoverHandle(Ptr inBlock);

@@ -100,7 +100,9 @@ PLEXA_EXPORT OSErr OvGetParamDesc(
     const OvRecord* inRecord, OvKeyword inKeyword, DescType inDesiredType, OvDesc* outDesc);
 PLEXA_EXPORT OSErr OvSizeOfParam(const OvRecord* inRecord, OvKeyword inKeyword, DescType* outType, Size* outSize);
 
-/// The attributes of an event.
+/// The attributes of an event. Putting one replaces what the attribute was.
+PLEXA_EXPORT OSErr OvPutAttributePtr(
+    OrvelEvent* ioEvent, OvKeyword inKeyword, DescType inType, const void* inData, Size inSize);
 PLEXA_EXPORT OSErr OvGetAttributePtr(const OrvelEvent* inEvent, OvKeyword inKeyword, DescType inDesiredType,
     DescType* outType, void* outData, Size inRoom, Size* outSize);
 

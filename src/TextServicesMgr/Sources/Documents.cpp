@@ -36,13 +36,7 @@ constexpr SInt16 kForceKeyScriptBit = 0x80;
 constexpr OSType kAcceptedInterfaceTypes[] = { kTextServiceDocumentInterfaceType, kTSMDocumentTSMTEPropertyTag,
     kTSMDocumentUnicodePropertyTag, kTSMDocumentInterAppUnicodePropertyTag };
 
-/// The process's documents, one a slot; a free slot holds null. It grows by one slot when full and never shrinks.
-struct DocumentTable {
-    SInt16 docIDCount = 0;
-    std::vector<TSMDocumentID> docIDStart = std::vector<TSMDocumentID>(1);
-};
-
-std::optional<DocumentTable> gDocsTable;
+DocumentTable* gDocsTablePtr = nullptr;
 
 Handle HandleOf(TSMDocumentID inDocument)
 {
@@ -56,35 +50,36 @@ bool IsAllOnes(TSMDocumentID inDocument)
 
 bool IsInTable(TSMDocumentID inDocument)
 {
-    return gDocsTable && std::ranges::find(gDocsTable->docIDStart, inDocument) != gDocsTable->docIDStart.end();
+    return gDocsTablePtr != nullptr
+        && std::ranges::find(gDocsTablePtr->docIDStart, inDocument) != gDocsTablePtr->docIDStart.end();
 }
 
 OSErr utRecordDocumentID(TSMDocumentID inDocument)
 {
-    if (!gDocsTable)
+    if (gDocsTablePtr == nullptr)
         return tsmNeverRegisteredErr;
-    auto& slots = gDocsTable->docIDStart;
-    if (gDocsTable->docIDCount == static_cast<SInt16>(slots.size()))
+    auto& slots = gDocsTablePtr->docIDStart;
+    if (gDocsTablePtr->docIDCount == static_cast<SInt16>(slots.size()))
         slots.push_back(nullptr);
     *std::ranges::find(slots, nullptr) = inDocument;
-    ++gDocsTable->docIDCount;
+    ++gDocsTablePtr->docIDCount;
     return noErr;
 }
 
 OSErr utRemoveDocumentID(TSMDocumentID inDocument, SInt16* outRemaining)
 {
-    if (!gDocsTable)
+    if (gDocsTablePtr == nullptr)
         return tsmNeverRegisteredErr;
     OSErr result = noErr;
-    if (gDocsTable->docIDCount > 0) {
+    if (gDocsTablePtr->docIDCount > 0) {
         SInt16 cleared = 0;
-        for (auto& slot : gDocsTable->docIDStart) {
+        for (auto& slot : gDocsTablePtr->docIDStart) {
             if (slot == inDocument) {
                 slot = nullptr;
                 ++cleared;
             }
         }
-        gDocsTable->docIDCount = static_cast<SInt16>(gDocsTable->docIDCount - cleared);
+        gDocsTablePtr->docIDCount = static_cast<SInt16>(gDocsTablePtr->docIDCount - cleared);
         if (cleared == 0)
             result = tsmNeverRegisteredErr;
     }
@@ -92,7 +87,7 @@ OSErr utRemoveDocumentID(TSMDocumentID inDocument, SInt16* outRemaining)
         gPreviousDocID = nullptr;
     if (gActiveDocID == inDocument)
         gActiveDocID = nullptr;
-    *outRemaining = gDocsTable->docIDCount;
+    *outRemaining = gDocsTablePtr->docIDCount;
     return result;
 }
 
@@ -168,7 +163,7 @@ TSMDocumentRecord& RecordOf(TSMDocumentID inDocument)
 
 Boolean utTSMAwareApplicationP()
 {
-    return gDocsTable.has_value();
+    return gDocsTablePtr != nullptr;
 }
 
 OSErr utVerifyTSMDocID(TSMDocumentID inDocument)
@@ -182,7 +177,7 @@ OSErr utVerifyTSMDocID(TSMDocumentID inDocument)
 
 OSErr utVerifyTSMGlobals()
 {
-    if (!gDocsTable)
+    if (gDocsTablePtr == nullptr)
         return tsmNeverRegisteredErr;
     if (gActiveDocID != nullptr) {
         if (const OSErr err = utVerifyTSMDocID(gActiveDocID); err != noErr) {
@@ -219,8 +214,7 @@ OSErr utNewTSMDocument(SInt16 inInterfaceCount, const OSType* inInterfaceTypes, 
     *outDocument = nullptr;
     if (inInterfaceCount < 1 || inInterfaceTypes == nullptr)
         return tsmUnsupportedTypeErr;
-    if (!gDocsTable)
-        gDocsTable.emplace();
+    GetTSMDocumentTable();
     const Handle block = NewHandleClear(sizeof(TSMDocumentRecord));
     if (block == nullptr)
         return memFullErr;
@@ -434,9 +428,9 @@ OSErr DeleteTSMDocument(TSMDocumentID inDocument)
 
 bool IsLiveTSMTERecord(TSMTERecHandle inRecord)
 {
-    if (inRecord == nullptr || !gDocsTable)
+    if (inRecord == nullptr || gDocsTablePtr == nullptr)
         return false;
-    return std::ranges::any_of(gDocsTable->docIDStart, [inRecord](TSMDocumentID inDocument) {
+    return std::ranges::any_of(gDocsTablePtr->docIDStart, [inRecord](TSMDocumentID inDocument) {
         return inDocument != nullptr && GetTSMDocumentTypeProperty(inDocument, kTSMDocumentTSMTEPropertyTag)
             && GetTSMDocumentRefCon(inDocument) == reinterpret_cast<PxRefCon>(inRecord);
     });
@@ -512,9 +506,22 @@ TSMInputSourceRef ActivationOverrideOf(TSMDocumentID inDocument)
 {
     const auto subset = Adopted(
         static_cast<KySetRef>(CopyTSMDocumentKyTypeProperty(inDocument, kTSMDocumentEnabledInputSourcesPropertyTag)));
-    const auto stored = Adopted(static_cast<TSMInputSourceRef>(
+    auto stored = Adopted(static_cast<TSMInputSourceRef>(
         const_cast<void*>(CopyTSMDocumentKyTypeProperty(inDocument, kTSMDocumentInputSourceOverridePropertyTag))));
+    // With input sources kept per document, one that limits its sources and sets none returns to the one last used
+    // in it.
+    const TSMDocumentRecord& record = RecordOf(inDocument);
+    if (stored == nullptr && subset != nullptr && record.iDocUseThisScript != kNoScript
+        && record.iDocLastUsedInputSource != nullptr && AreInputSourcesPerDocument())
+        stored = Retained(record.iDocLastUsedInputSource);
     return ValidateInputSourceOverride(subset, stored);
+}
+
+bool AreInputSourcesPerDocument()
+{
+    const auto perContext =
+        AdoptedAs<KyBooleanRef>(TSMCopyTextInputGlobalProperty(kTSMTextInputGlobalPropertyPerContextInput));
+    return perContext != nullptr && KyBooleanGetValue(perContext);
 }
 
 KySetRef ValidateEnabledInputSourceSubset(KySetRef inSubset)
@@ -552,4 +559,17 @@ TSMInputSourceRef ValidateInputSourceOverride(KySetRef inSubset, TSMInputSourceR
 void TearDownCurrentInputSourceStack()
 {
     TSMSetSavedCurrentInputSource(nullptr);
+}
+
+DocumentTable* GetTSMDocumentTable()
+{
+    if (gDocsTablePtr == nullptr)
+        SetTSMDocumentTable(new (std::nothrow) DocumentTable);
+    return gDocsTablePtr;
+}
+
+void SetTSMDocumentTable(DocumentTable* inTable)
+{
+    if (inTable != gDocsTablePtr)
+        delete std::exchange(gDocsTablePtr, inTable);
 }

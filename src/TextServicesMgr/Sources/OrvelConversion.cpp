@@ -166,6 +166,8 @@ const Row* RowOfID(OvEventID inID)
     return found != std::end(gOrvelEventToTextInputConversion) ? &*found : nullptr;
 }
 
+}
+
 OSErr CreateOrvelEvent(TSMDocumentID inDocument, OvEventID inID, OrvelEvent* outEvent)
 {
     OvInitializeDesc(outEvent);
@@ -179,6 +181,8 @@ OSErr CreateOrvelEvent(TSMDocumentID inDocument, OvEventID inID, OrvelEvent* out
         "CreateOrvelEvent_CantCreate");
     return noErr;
 }
+
+namespace {
 
 /// Copies one parameter of the text input event into the inter-application event; the status, or noErr when it is
 /// rightly skipped.

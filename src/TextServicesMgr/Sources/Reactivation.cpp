@@ -198,9 +198,7 @@ Boolean _IsTSMDocumentUsingAsciiInput(TSMDocumentID inDocument, TSMInputSourceRe
             document = fallback;
     }
     Ref<TSMInputSourceRef> source;
-    const auto perContext =
-        AdoptedAs<KyBooleanRef>(TSMCopyTextInputGlobalProperty(kTSMTextInputGlobalPropertyPerContextInput));
-    if (perContext != nullptr && KyBooleanGetValue(perContext) && document != nullptr)
+    if (document != nullptr && AreInputSourcesPerDocument())
         source = Retained(RecordOf(document).iDocLastUsedInputSource);
     if (source == nullptr)
         source = Adopted(TSMCurrentKeyboardInputSourceRefCreate());

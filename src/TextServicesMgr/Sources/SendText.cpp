@@ -10,6 +10,7 @@
 #include "TextServicesMgr/Sources/InputRouting.h"
 #include "ToolboxUtils/Data/DescriptorHelpers.h"
 
+#include <Platform/Memory.h>
 #include <Platform/Scripts.h>
 #include <Plexa/Application.h>
 #include <Plexa/EventTargets.h>
@@ -20,8 +21,6 @@
 
 namespace {
 
-/// Wait for the reply, and keep the request out of any recording.
-constexpr OvSendMode kTSMOvSendMode = kOvWaitReply | kOvDontRecord;
 /// Asks the document to work out again which input sources its own setting overrides.
 constexpr UInt32 kEventTextInputComputeOverrideInputSources = 15;
 
@@ -94,6 +93,53 @@ OSStatus SendTSMEvent(TSMDocumentID inDocument, EventRef inEvent, Boolean inFrom
         return status;
     EventRef event = inEvent;
     return ConvertOvToTextInputEvent(&request, &reply, &event, true);
+}
+
+OSStatus SendTSMOv(
+    TSMDocumentID inDocument, const OvSendParameters& inParameters, Boolean inFromTextService, Boolean inInlineInput)
+{
+    const OrvelEvent* request = inParameters.theOrvelEvent;
+    OrvelEvent* reply = inParameters.replyOrvelEvent;
+    if (!inFromTextService && !inInlineInput)
+        return doOrvelEvents(inDocument, request, reply);
+    if (inDocument != nullptr && GetTSMDocumentTypeProperty(inDocument, kTSMDocumentInterAppUnicodePropertyTag))
+        return ovSend(request, reply, inParameters.sendMode, inParameters.sendPriority, inParameters.timeOutInTicks,
+            inParameters.idleProc, inParameters.filterProc);
+    // The application's own handlers answer the text-input form, and their answer becomes the reply.
+    Ref<EventRef> event;
+    PX_TRY(ConvertOvToTextInputEvent(request, nullptr, event.Out(), false), "SendTSMOv_CantConvert");
+    const OSStatus status = SendEventToEventTarget(event, GetEventDispatcherTarget());
+    if (reply == nullptr)
+        return status;
+    SInt16 returnID = 0;
+    OvGetAttributePtr(request, keyReturnIDAttr, typeSInt16, nullptr, &returnID, sizeof(returnID), nullptr);
+    PX_TRY(OvCreateOrvelEvent(kCoreEventClass, kOvAnswer, nullptr, returnID, kAnyTransactionID, reply),
+        "SendTSMOv_CantMakeReply");
+    PX_TRY(ConvertTextInputEventToOv(event, nullptr, reply, false), "SendTSMOv_CantConvertReply");
+    return status;
+}
+
+OSErr SendOrvelEvent(TSMDocumentID inDocument, const OrvelEvent* inEvent, OrvelEvent* outReply)
+{
+    OvInitializeDesc(outReply);
+    OvSendParameters parameters;
+    parameters.theOrvelEvent = inEvent;
+    parameters.replyOrvelEvent = outReply;
+    PX_PROPAGATE(static_cast<OSErr>(SendTSMOv(inDocument, parameters, false, true)));
+    SInt16 error = noErr;
+    if (OvGetParamPtr(outReply, keyErrorNumber, typeSInt16, nullptr, &error, sizeof(error), nullptr) != noErr)
+        return noErr;
+    return error;
+}
+
+OSErr OvPutParamHdl(OvRecord* ioRecord, OvKeyword inKeyword, DescType inType, Handle inData)
+{
+    PX_REQUIRE(inData != nullptr, "OvPutParamHdl_NoHandle", OSErr { paramErr });
+    const SInt8 state = HGetState(inData);
+    HLock(inData);
+    const OSErr status = OvPutParamPtr(ioRecord, inKeyword, inType, *inData, GetHandleSize(inData));
+    HSetState(inData, state);
+    return status;
 }
 
 OSErr SendFilterTextEvent(TSMDocumentID inDocument, UInt32 inByteCount, const UniChar* inText,

@@ -123,6 +123,16 @@ inline TSMInputSourceRef InputSourceValue(KyTypeRef inValue)
 
 // Documents.
 
+/// The process's documents, one a slot; a free slot holds null. It grows by one slot when full and never shrinks.
+struct DocumentTable {
+    SInt16 docIDCount = 0;
+    std::vector<TSMDocumentID> docIDStart = std::vector<TSMDocumentID>(1);
+};
+/// The table, made on first use; null when it cannot be made, and the process then counts as not aware of text
+/// services. Setting another disposes of the one before.
+DocumentTable* GetTSMDocumentTable();
+void SetTSMDocumentTable(DocumentTable* inTable);
+
 extern TSMDocumentID gActiveDocID;
 extern TSMDocumentID gActivatingDocID;
 extern TSMDocumentID gCreatingNewDocID;
@@ -149,6 +159,8 @@ void PushPopCurrentInputSource(TSMInputSourceRef inOverride);
 KySetRef ValidateEnabledInputSourceSubset(KySetRef inSubset);
 /// A new reference to the input source a document with this subset and override should start with, or null.
 TSMInputSourceRef ValidateInputSourceOverride(KySetRef inSubset, TSMInputSourceRef inOverride);
+/// Whether the user keeps input sources per document rather than one for all.
+bool AreInputSourcesPerDocument();
 /// The validated override of the document's own setting, as a new reference, or null.
 TSMInputSourceRef ActivationOverrideOf(TSMDocumentID inDocument);
 /// Forgets the saved source, as when the user chose one.
@@ -344,6 +356,32 @@ Boolean TSMKeyEvent(EventRef inEvent, TSMDocumentID inDocument);
 SInt32 TSMEventToInputMethod(EventRef inEvent, TSMDocumentID inDocument, OSType inClass);
 SInt32 TSMEventToTextService(EventRef inEvent, ComponentInstance inInstance, TSMDocumentID inDocument, Boolean inClone);
 OSStatus SendTSMEvent(TSMDocumentID inDocument, EventRef inEvent, Boolean inFromTextService, Boolean inInlineInput);
+
+/// The manager's own sends wait for the reply, and keep the request out of any recording.
+constexpr OvSendMode kTSMOvSendMode = kOvWaitReply | kOvDontRecord;
+
+/// The arguments of one inter-application send.
+struct OvSendParameters {
+    OvFilterUPP filterProc = nullptr;
+    OvIdleUPP idleProc = nullptr;
+    SInt32 timeOutInTicks = kOvDefaultTimeout;
+    OvSendPriority sendPriority = kOvNormalPriority;
+    OvSendMode sendMode = kTSMOvSendMode;
+    OrvelEvent* replyOrvelEvent = nullptr;
+    const OrvelEvent* theOrvelEvent = nullptr;
+};
+/// Takes an inter-application request to the document by its road: the bottom-line window, the inter-application
+/// library for a document that takes only those, or the application's text-input handlers, whose answer fills the
+/// reply.
+OSStatus SendTSMOv(
+    TSMDocumentID inDocument, const OvSendParameters& inParameters, Boolean inFromTextService, Boolean inInlineInput);
+/// A request of the manager's own to the current process, of class 'tmTE' for a classic edit record's document and
+/// 'tsvc' otherwise.
+OSErr CreateOrvelEvent(TSMDocumentID inDocument, OvEventID inID, OrvelEvent* outEvent);
+/// Sends a request of the manager's own, made by CreateOrvelEvent, and answers the reply's error number.
+OSErr SendOrvelEvent(TSMDocumentID inDocument, const OrvelEvent* inEvent, OrvelEvent* outReply);
+/// Puts the whole of a handle's bytes as a parameter; paramErr for no handle.
+OSErr OvPutParamHdl(OvRecord* ioRecord, OvKeyword inKeyword, DescType inType, Handle inData);
 OSErr SendUnicodeTextOvToUnicodeDoc(TSMDocumentID inDocument, ScriptCode inScript, UInt32 inUnicodeByteCount,
     const UniChar* inUnicode, UInt32 inCodeCount, const UInt8* inCodes, EventRef inKeyEvent);
 /// Tells the document that the enabled input sources changed.
@@ -384,6 +422,15 @@ Boolean IsDeadKeySessionActive();
 
 OSStatus PreFilterTextInputEvent(EventRef ioEvent, ComponentInstance inInstance);
 OSStatus PostFilterTextInputEvent(EventRef ioEvent, ComponentInstance inInstance);
+/// The same for the inter-application form: the pre-filter rewrites the request, the post-filter the reply.
+OSStatus PreFilterTSMOvEvent(OrvelEvent* ioEvent, ComponentInstance inInstance);
+OSStatus PostFilterTSMOvEvent(const OrvelEvent* inEvent, OrvelEvent* ioReply, ComponentInstance inInstance);
+/// A copy of a parameter of any size in a new locked handle, which the caller disposes of; no handle, and the status
+/// of sizing it, for a missing or empty parameter.
+OSErr OvGetData(const OvRecord* inRecord, OvKeyword inKeyword, DescType inDesiredType, DescType* outType,
+    Handle* outData, Size* outSize);
+/// Locks a handle where it will stay, and answers its state before.
+SInt8 LockHandleHigh(Handle inHandle);
 /// Unicode text that no keyboard input method took goes to the document as typed text.
 OSStatus SendUnicodeTextAsUnicodeForKeyEvent(EventRef inEvent, TSMDocumentID inDocument);
 

@@ -1,7 +1,8 @@
 // What an input method sends is rewritten into the document's terms on its way, and the document's answer back
 // into the input method's: the text and its offsets go through the inline holes.
 
-#include "TextServicesMgr/Sources/InlineHoles.h"
+#include "TextServicesMgr/Sources/TextInputFilters.h"
+
 #include "TextServicesMgr/Sources/InlineSessions.h"
 
 #include "Support/Report.h"
@@ -15,21 +16,6 @@ namespace {
 
 constexpr EventParamName kEventParamTextInputSendUnicodeEncoding = 'tsse';
 constexpr EventParamName kEventParamTextInputSendLegacyEncoding = 'tssm';
-constexpr SInt32 kRegionClassInActiveInputArea = 3;
-constexpr SInt32 kRegionClassInBody = 2;
-/// The text-region requests: 1 to 3 carry a leading edge, 2 to 4 a range; 4 makes a new hole and 5 answers only
-/// with a range.
-constexpr UInt32 kTextRegionRequestFirst = 1;
-constexpr UInt32 kTextRegionRequestWithRangeFirst = 2;
-constexpr UInt32 kTextRegionRequestWithEdgeLast = 3;
-constexpr UInt32 kTextRegionRequestNewHole = 4;
-constexpr UInt32 kTextRegionRequestRangeOnly = 5;
-
-struct TextTypes {
-    EventParamType inputMethod;
-    EventParamType application;
-};
-
 std::optional<std::vector<UInt8>> ReadBytes(EventRef inEvent, EventParamName inName, EventParamType inType)
 {
     UInt32 size = 0;
@@ -63,6 +49,8 @@ OSStatus WriteBytes(EventRef inEvent, EventParamName inName, EventParamType inTy
         inEvent, inName, inType, static_cast<UInt32>(inBytes.size()), inBytes.empty() ? &kDummy : inBytes.data());
 }
 
+}
+
 OSStatus SetupUpdateActiveInputAreaEvent(ComponentInstance inInstance, TextTypes& outTypes, bool inTouchDocument)
 {
     const ComponentInstanceXElem* element = FindComponentInstanceElem(inInstance);
@@ -75,6 +63,8 @@ OSStatus SetupUpdateActiveInputAreaEvent(ComponentInstance inInstance, TextTypes
     outTypes.application = utIsTSMDocUnicodeAware(element->compInstanceTSMDoc) ? typeUnicodeText : typeChar;
     return noErr;
 }
+
+namespace {
 
 ScriptLanguageRecord ScriptOfEvent(EventRef inEvent, EventParamName inName, ComponentInstance inInstance)
 {
@@ -132,11 +122,14 @@ void FilterUpdateActiveInputAreaEvent(std::vector<UInt8>& ioText, SInt32& ioFixL
     }
 }
 
-/// Whether the arrays of ranges and offsets hold what their counts say, and their new ranges lie within the text.
-bool AreRangesSound(const std::optional<std::vector<UInt8>>& inUpdate,
+}
+
+bool IsUpdateSound(SInt32 inFixLength, const std::optional<std::vector<UInt8>>& inUpdate,
     const std::optional<std::vector<UInt8>>& inHilite, const std::optional<std::vector<UInt8>>& inClauses,
     size_t inTextSize)
 {
+    if (inFixLength < -1 || inFixLength > static_cast<SInt32>(inTextSize))
+        return false;
     if ((inUpdate && !IsWholeRangeArray(*inUpdate)) || (inHilite && !IsWholeRangeArray(*inHilite))
         || (inClauses && !IsWholeOffsetArray(*inClauses)))
         return false;
@@ -187,6 +180,8 @@ OSStatus ConvertUpdateActiveInputAreaEvent(ComponentInstance inInstance, UInt32 
     return noErr;
 }
 
+namespace {
+
 OSStatus HandleUpdateActiveInputArea(EventRef ioEvent, ComponentInstance inInstance)
 {
     TextTypes types {};
@@ -206,8 +201,7 @@ OSStatus HandleUpdateActiveInputArea(EventRef ioEvent, ComponentInstance inInsta
     auto clauses = ReadBytes(ioEvent, kEventParamTextInputSendClauseRng, typeOffsetArray);
     auto pin = Read<TextRange>(ioEvent, kEventParamTextInputSendPinRng, typeTextRange);
     // What the input method sends is checked against itself before anything changes.
-    const bool fixInText = *fixLength >= -1 && *fixLength <= static_cast<SInt32>(text->size());
-    PX_REQUIRE(fixInText && AreRangesSound(update, hilite, clauses, text->size()),
+    PX_REQUIRE(IsUpdateSound(*fixLength, update, hilite, clauses, text->size()),
         "HandleUpdateActiveInputArea_BadRanges", OSStatus { paramErr });
 
     if (types.inputMethod == typeUnicodeText)
@@ -241,8 +235,7 @@ OSStatus HandleOffset2Pos(EventRef ioEvent, ComponentInstance inInstance)
     PX_REQUIRE(offset.has_value(), "HandleOffset2Pos_NoOffset", +eventParameterNotFoundErr);
     const Boolean leadingEdge = Read<Boolean>(ioEvent, kEventParamTextInputSendLeadingEdge, typeBoolean).value_or(true);
     const UInt32 holeID = Read<UInt32>(ioEvent, kEventParamTextInputSendInlineHoleID, typeUInt32).value_or(0);
-    if (InlineHoleRec* hole = FindInlineHoleByOwner(inInstance, holeID))
-        PX_PROPAGATE(CvtGetO2PFromIMToAppEncodings(*offset, *hole));
+    PX_PROPAGATE(ConvertOffsetToPosEvent(inInstance, holeID, *offset));
     PX_PROPAGATE(Write(ioEvent, kEventParamTextInputSendInlineHoleID, typeUInt32, holeID));
     PX_PROPAGATE(Write(ioEvent, kEventParamTextInputSendTextOffset, typeLongInteger, *offset));
     return Write(ioEvent, kEventParamTextInputSendLeadingEdge, typeBoolean, leadingEdge);
@@ -265,8 +258,7 @@ OSStatus HandlePos2Offset(EventRef ioEvent, ComponentInstance inInstance)
     const Boolean leadingEdge =
         Read<Boolean>(ioEvent, kEventParamTextInputReplyLeadingEdge, typeBoolean).value_or(true);
     const ScriptLanguageRecord script = ScriptOfEvent(ioEvent, kEventParamTextInputReplySLRec, nullptr);
-    if (InlineHoleRec* hole = FindInlineHoleByOwner(owner, holeID))
-        PX_PROPAGATE(CvtGetP2OFromAppToIMEncodings(*offset, *hole));
+    PX_PROPAGATE(ConvertPosToOffsetEvent(owner, holeID, *offset));
     PX_PROPAGATE(Write(ioEvent, kEventParamTextInputReplyComponentInstance, typeComponentInstance, owner));
     PX_PROPAGATE(Write(ioEvent, kEventParamTextInputReplyInlineHoleID, typeUInt32, holeID));
     PX_PROPAGATE(Write(ioEvent, kEventParamTextInputReplyTextOffset, typeLongInteger, *offset));
@@ -274,12 +266,7 @@ OSStatus HandlePos2Offset(EventRef ioEvent, ComponentInstance inInstance)
     return Write(ioEvent, kEventParamTextInputReplySLRec, typeIntlWritingCode, script);
 }
 
-/// What the get-text and text-region filters need of the asking instance: a null one stands for the active
-/// document and a Unicode input method.
-struct GetTextSetup {
-    TextTypes types {};
-    TSMDocumentID document = nullptr;
-};
+}
 
 OSStatus SetupGetTextEvent(ComponentInstance inInstance, GetTextSetup& outSetup)
 {
@@ -301,6 +288,8 @@ OSStatus SetupControlTextRegionEvent(ComponentInstance inInstance, GetTextSetup&
     return SetupGetTextEvent(inInstance, outSetup);
 }
 
+namespace {
+
 /// Fills in the record of a request that has none: the instance's, else the current one.
 OSStatus PutScriptOfRequest(EventRef ioEvent, ComponentInstance inInstance)
 {
@@ -320,8 +309,8 @@ ScriptLanguageRecord ScriptOfReply(EventRef ioEvent)
     return current;
 }
 
-/// The document's text for the asking instance, in the input method's encoding. The hole of the owner is used only
-/// when the owner is the one that asks.
+}
+
 OSStatus ConvertGetTextEvent(ComponentInstance inOwner, ComponentInstance inInstance, UInt32 inHoleID,
     const std::vector<UInt8>& inText, std::optional<std::vector<UInt8>>& outText, TextEncoding inIMEncoding,
     TextEncoding inAppEncoding, TSMDocumentID inDocument)
@@ -336,6 +325,8 @@ OSStatus ConvertGetTextEvent(ComponentInstance inOwner, ComponentInstance inInst
     outText = std::move(converted);
     return noErr;
 }
+
+namespace {
 
 /// Writes the reply text in the input method's type: the converted text, or an empty one for a reply without text.
 OSStatus WriteReplyText(
@@ -418,22 +409,42 @@ OSStatus HandlePostControlRegion(EventRef ioEvent, ComponentInstance inInstance)
         owner = Read<ComponentInstance>(ioEvent, kEventParamTextInputReplyComponentInstance, typeComponentInstance)
                     .value_or(inInstance);
     }
-    OSStatus status = noErr;
-    if (request == kTextRegionRequestNewHole) {
-        InlineHoleRec* made = nullptr;
-        status = NewInlineHole(inInstance, holeID, HoleKind::TextRegion, &made);
-    }
     std::optional<std::vector<UInt8>> converted;
-    if (status == noErr && text)
-        status = ConvertGetTextEvent(owner, inInstance, holeID, *text, converted,
-            EncodingOf(ioEvent, kEventParamTextInputSendUnicodeEncoding),
-            EncodingOf(ioEvent, kEventParamTextInputSendLegacyEncoding), setup.document);
+    const OSStatus status = ConvertControlTextRegionEvent(request, owner, inInstance, holeID, text, converted,
+        EncodingOf(ioEvent, kEventParamTextInputSendUnicodeEncoding),
+        EncodingOf(ioEvent, kEventParamTextInputSendLegacyEncoding), setup.document);
     if (!PX_CHECK_AS(status == noErr, "err == noErr", "HandlePostControlRegion_CantConvert"))
         return status;
     return carriesText ? WriteReplyText(ioEvent, converted, text.has_value(), setup.types.inputMethod)
                        : OSStatus { noErr };
 }
 
+}
+
+OSStatus ConvertControlTextRegionEvent(UInt32 inRequest, ComponentInstance inOwner, ComponentInstance inInstance,
+    UInt32 inHoleID, const std::optional<std::vector<UInt8>>& inText, std::optional<std::vector<UInt8>>& outText,
+    TextEncoding inIMEncoding, TextEncoding inAppEncoding, TSMDocumentID inDocument)
+{
+    if (inRequest == kTextRegionRequestNewHole) {
+        InlineHoleRec* made = nullptr;
+        PX_PROPAGATE(NewInlineHole(inInstance, inHoleID, HoleKind::TextRegion, &made));
+    }
+    if (!inText)
+        return noErr;
+    return ConvertGetTextEvent(
+        inOwner, inInstance, inHoleID, *inText, outText, inIMEncoding, inAppEncoding, inDocument);
+}
+
+OSStatus ConvertOffsetToPosEvent(ComponentInstance inOwner, UInt32 inHoleID, SInt32& ioOffset)
+{
+    InlineHoleRec* hole = FindInlineHoleByOwner(inOwner, inHoleID);
+    return hole != nullptr ? CvtGetO2PFromIMToAppEncodings(ioOffset, *hole) : OSStatus { noErr };
+}
+
+OSStatus ConvertPosToOffsetEvent(ComponentInstance inOwner, UInt32 inHoleID, SInt32& ioOffset)
+{
+    InlineHoleRec* hole = FindInlineHoleByOwner(inOwner, inHoleID);
+    return hole != nullptr ? CvtGetP2OFromAppToIMEncodings(ioOffset, *hole) : OSStatus { noErr };
 }
 
 OSStatus PreFilterTextInputEvent(EventRef ioEvent, ComponentInstance inInstance)

@@ -5,6 +5,7 @@
 #include "Events/EventParameters.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
+#include "ToolboxUtils/Data/DescriptorHelpers.h"
 
 #include <Platform/Scripts.h>
 #include <Plexa/Private/EventsPrivate.h>
@@ -17,6 +18,8 @@ namespace {
 constexpr EventParamName kEventParamTextInputSendUnicodeEncoding = 'tsse';
 constexpr EventParamName kEventParamTextInputSendLegacyEncoding = 'tssm';
 constexpr UInt8 kPlaceholderCharacter = 'a';
+constexpr OvKeyword kOvSenderKeyword = 'srvi';
+constexpr OvKeyword kOvRefConKeyword = 'refc';
 
 /// A request comes from a text service, rather than an input method, when its component is of another class.
 bool IsFromTextService(ComponentInstance inInstance)
@@ -148,4 +151,37 @@ OSStatus SendTextInputEvent(EventRef inEvent)
     if (status != noErr || !isTextInput || !hasInstance)
         return status;
     return PostFilterTextInputEvent(inEvent, instance);
+}
+
+OSStatus SendOvFromTSMComponent(const OrvelEvent* inEvent, OrvelEvent* outReply, OvSendMode inSendMode,
+    OvSendPriority inSendPriority, SInt32 inTimeOutInTicks, OvIdleUPP inIdleProc, OvFilterUPP inFilterProc)
+{
+    PX_REQUIRE(inEvent != nullptr, "SendOvFromTSMComponent_NoEvent", +paramErr);
+    TSMDocumentID document = gActiveDocID;
+    ComponentInstance instance = nullptr;
+    const bool hasInstance =
+        OvGetParamPtr(inEvent, kOvSenderKeyword, typeComponentInstance, nullptr, &instance, sizeof(instance), nullptr)
+            == noErr
+        && instance != nullptr;
+    const bool fromTextService = hasInstance && IsFromTextService(instance);
+    // The filters rewrite a copy: the caller's request stays as it sent it.
+    ScopedDesc request;
+    PX_TRY(OvDuplicateDesc(inEvent, &request), "SendOvFromTSMComponent_CantCopy");
+    PX_TRY(PreFilterTSMOvEvent(&request, instance), "SendOvFromTSMComponent_PreFilter");
+    const bool inlineInput = utIsAppTSMAwareAndNotUsingIW() == noErr;
+    if ((fromTextService || inlineInput) && hasInstance) {
+        PX_TRY(utMapInstance2DocID(instance, &document), "SendOvFromTSMComponent_NoDocument");
+        if (GetTSMDocumentTypeProperty(document, kTSMDocumentTSMTEPropertyTag)) {
+            const OvEventClass editRecordClass = kTSMDocumentTSMTEPropertyTag;
+            PX_TRY(OvPutAttributePtr(&request, keyEventClassAttr, typeType, &editRecordClass, sizeof(editRecordClass)),
+                "SendOvFromTSMComponent_CantSetClass");
+        }
+        const PxRefCon refCon = GetTSMDocumentRefCon(document);
+        PX_VERIFY(OvPutParamPtr(&request, kOvRefConKeyword, typeLongInteger, &refCon, sizeof(refCon)),
+            "SendOvFromTSMComponent_CantSetRefCon");
+    }
+    OvSendParameters parameters { inFilterProc, inIdleProc, inTimeOutInTicks, inSendPriority,
+        inSendMode | kOvDontRecord, outReply, &request };
+    PX_PROPAGATE(SendTSMOv(document, parameters, fromTextService, inlineInput));
+    return PostFilterTSMOvEvent(&request, outReply, instance);
 }
