@@ -1,7 +1,11 @@
-// Text services that an application lists and opens in a document itself.
+// Text services that an application lists and opens in a document itself, and the character palette that its menu
+// opens.
 
 #include "TextServicesMgr/Sources/InlineHoles.h"
+#include "TextServicesMgr/Sources/InputRouting.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
+
+#include "InputServices/InputServices.h"
 
 #include "Support/Report.h"
 
@@ -191,4 +195,28 @@ ComponentResult CloseTextService(TSMDocumentID inDocument, ComponentInstance inI
     RemoveAllCompInlineHoles(inInstance);
     RemoveComponentInstanceElem(inInstance);
     return CloseComponent(inInstance);
+}
+
+OSStatus LaunchOrvelCharacterPalette()
+{
+    constexpr OSType kPaletteClass = 'cplt', kPaletteManufacturer = 'oset';
+    const OSType interfaceType = kTextServiceDocumentInterfaceType;
+    TextServiceListHandle list = nullptr;
+    Component palette = nullptr;
+    if (GetServiceList(1, &interfaceType, &list, nullptr) == noErr && list != nullptr) {
+        for (SInt16 entry = 0; entry < (*list)->fTextServiceCount && palette == nullptr; ++entry) {
+            const Component component = (*list)->fServices[entry].fComponent;
+            ComponentDescription description {};
+            if (GetComponentInfo(component, &description, nullptr, nullptr, nullptr) == noErr
+                && description.componentSubType == kPaletteClass
+                && description.componentManufacturer == kPaletteManufacturer)
+                palette = component;
+        }
+    }
+    if (list != nullptr)
+        DisposeHandle(reinterpret_cast<Handle>(list));
+    if (palette == nullptr)
+        return tsmTextServiceNotFoundErr;
+    PX_PROPAGATE(EnableTextService(palette));
+    return SelectTextService(palette);
 }
