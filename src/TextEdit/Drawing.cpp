@@ -17,6 +17,7 @@ namespace {
 constexpr UInt8 kHiliteModeColorBit = 0x80;
 constexpr SInt16 kHiliteMode = 50;
 constexpr UInt16 kHalfGrey = 0x8000;
+constexpr SInt16 kClauseGap = 2;
 constexpr Pattern kWhitePattern = { { 0, 0, 0, 0, 0, 0, 0, 0 } };
 constexpr Pattern kSolidPattern = { { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF } };
 constexpr Pattern kEvenGrey = { { 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55 } };
@@ -124,30 +125,77 @@ SInt16 CompareSelRect(const Rect& inOffsetRect, const Rect& inSelRect)
     return 0;
 }
 
-void Underline(Rect inRect, SInt16 inThickness, bool inEndIn)
+/// Paints a line of the thickness at the bottom of the rectangle; a clause that ends inside it stops 2 pixels short,
+/// so that neighbouring clauses stay apart.
+void PaintUnderline(Rect inRect, SInt16 inThickness, bool inEndIn)
 {
     inRect.top = static_cast<SInt16>(inRect.bottom - inThickness);
     if (inEndIn)
-        inRect.right = static_cast<SInt16>(inRect.right - 2);
+        inRect.right = static_cast<SInt16>(inRect.right - kClauseGap);
     PaintRect(&inRect);
 }
 
-void DrawInlineRange(const Rect& inRect, SInt16 inStyle, bool inEndIn)
+void SingleUnderline(const Rect& inRect, bool, bool inEndIn)
 {
-    const bool isRaw = inStyle == kInlineRaw || inStyle == kInlineSelectedRaw;
-    const bool isSelected = inStyle == kInlineSelectedRaw || inStyle == kInlineSelectedConverted;
-    if (isRaw) {
-        Point corner = { inRect.top, inRect.left };
-        LocalToGlobal(&corner);
-        PenPat(((corner.h ^ corner.v) & 1) == 0 ? &kEvenGrey : &kOddGrey);
-        const RGBColor grey = { kHalfGrey, kHalfGrey, kHalfGrey };
-        HiliteColor(&grey);
-    } else {
-        PenPat(&kSolidPattern);
-        const RGBColor black = { 0, 0, 0 };
-        HiliteColor(&black);
+    PaintUnderline(inRect, 1, inEndIn);
+}
+
+void DoubleUnderline(const Rect& inRect, bool, bool inEndIn)
+{
+    PaintUnderline(inRect, 2, inEndIn);
+}
+
+/// Unconfirmed text: a 50 % grey checkerboard that lines up with the screen.
+void UseRawTextPen(const Rect& inRect)
+{
+    Point corner = { inRect.top, inRect.left };
+    LocalToGlobal(&corner);
+    PenPat(((corner.h ^ corner.v) & 1) == 0 ? &kEvenGrey : &kOddGrey);
+    const RGBColor grey = { kHalfGrey, kHalfGrey, kHalfGrey };
+    HiliteColor(&grey);
+}
+
+/// Converted text: solid black.
+void UseConvertedTextPen()
+{
+    PenPat(&kSolidPattern);
+    const RGBColor black = { 0, 0, 0 };
+    HiliteColor(&black);
+}
+
+void DrawRawText(const Rect& inRect, bool inStartIn, bool inEndIn)
+{
+    UseRawTextPen(inRect);
+    SingleUnderline(inRect, inStartIn, inEndIn);
+}
+
+void DrawSelectedRawText(const Rect& inRect, bool inStartIn, bool inEndIn)
+{
+    UseRawTextPen(inRect);
+    DoubleUnderline(inRect, inStartIn, inEndIn);
+}
+
+void DrawConvertedText(const Rect& inRect, bool inStartIn, bool inEndIn)
+{
+    UseConvertedTextPen();
+    SingleUnderline(inRect, inStartIn, inEndIn);
+}
+
+void DrawSelectedConvertedText(const Rect& inRect, bool inStartIn, bool inEndIn)
+{
+    UseConvertedTextPen();
+    DoubleUnderline(inRect, inStartIn, inEndIn);
+}
+
+void DrawInlineRange(const Rect& inRect, SInt16 inStyle, bool inStartIn, bool inEndIn)
+{
+    switch (inStyle) {
+    case kInlineRaw: DrawRawText(inRect, inStartIn, inEndIn); break;
+    case kInlineSelectedRaw: DrawSelectedRawText(inRect, inStartIn, inEndIn); break;
+    case kInlineConverted: DrawConvertedText(inRect, inStartIn, inEndIn); break;
+    case kInlineSelectedConverted: DrawSelectedConvertedText(inRect, inStartIn, inEndIn); break;
+    default: break;
     }
-    Underline(inRect, isSelected ? 2 : 1, inEndIn);
 }
 
 }
@@ -389,7 +437,8 @@ void TSMHighHook(const Rect* inRect, TEPtr inTE)
         const SInt16 startSide = CompareSelRect(*inRect, Rec(hTE).selRect);
         if (startSide == 1)
             continue;
-        if (startSide == 0)
+        const bool startIn = startSide == 0;
+        if (startIn)
             draw.left = Rec(hTE).selRect.right;
         DoCaret(hTE, static_cast<SInt16>(r.fEnd));
         const SInt16 endSide = CompareSelRect(*inRect, Rec(hTE).selRect);
@@ -398,9 +447,7 @@ void TSMHighHook(const Rect* inRect, TEPtr inTE)
         const bool endIn = endSide == 0;
         if (endIn)
             draw.right = Rec(hTE).selRect.right;
-        const SInt16 style = r.fHiliteStyle;
-        if (style >= kInlineRaw && style <= kInlineSelectedConverted)
-            DrawInlineRange(draw, style, endIn);
+        DrawInlineRange(draw, r.fHiliteStyle, startIn, endIn);
     }
     HSetState(ranges, state);
     HiliteColor(&hilite);

@@ -405,14 +405,24 @@ TEStyleRec& StyleRec(TEHandle inTE)
     return **GetStyleHandle(inTE);
 }
 
+STElement* GetStyleTable(TEStylePtr inStyles)
+{
+    return *inStyles->styleTab;
+}
+
+LHElement* GetLHTable(TEStylePtr inStyles)
+{
+    return *inStyles->lhTab;
+}
+
 STElement* StyleTable(TEHandle inTE)
 {
-    return *StyleRec(inTE).styleTab;
+    return GetStyleTable(&StyleRec(inTE));
 }
 
 LHElement* LineHeights(TEHandle inTE)
 {
-    return *StyleRec(inTE).lhTab;
+    return GetLHTable(&StyleRec(inTE));
 }
 
 StScrpHandle NullScrap(TEHandle inTE)

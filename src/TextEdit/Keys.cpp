@@ -279,6 +279,43 @@ void HandleVerticalArrow(TEHandle inTE, bool inDown, bool* ioWantNullScrapCleare
     FinishArrow(inTE, current, leadingEdge, kbLeadingEdge, kbLeadingEdge, ioWantNullScrapCleared);
 }
 
+void HandleLeftArrow(TEHandle inTE, bool* ioWantNullScrapCleared, bool inShift, bool inOption)
+{
+    HandleHorizontalArrow(inTE, false, ioWantNullScrapCleared, inShift, inOption);
+}
+
+void HandleRightArrow(TEHandle inTE, bool* ioWantNullScrapCleared, bool inShift, bool inOption)
+{
+    HandleHorizontalArrow(inTE, true, ioWantNullScrapCleared, inShift, inOption);
+}
+
+/// The option key does nothing to a vertical move.
+void HandleUpArrow(TEHandle inTE, bool* ioWantNullScrapCleared, bool inShift, bool)
+{
+    HandleVerticalArrow(inTE, false, ioWantNullScrapCleared, inShift);
+}
+
+void HandleDownArrow(TEHandle inTE, bool* ioWantNullScrapCleared, bool inShift, bool)
+{
+    HandleVerticalArrow(inTE, true, ioWantNullScrapCleared, inShift);
+}
+
+void HandleArrow(TEHandle inTE, UInt8 inArrow, bool* ioWantNullScrapCleared, bool inShift, bool inOption)
+{
+    switch (inArrow) {
+    case kLeftArrowCharCode: HandleLeftArrow(inTE, ioWantNullScrapCleared, inShift, inOption); break;
+    case kRightArrowCharCode: HandleRightArrow(inTE, ioWantNullScrapCleared, inShift, inOption); break;
+    case kUpArrowCharCode: HandleUpArrow(inTE, ioWantNullScrapCleared, inShift, inOption); break;
+    default: HandleDownArrow(inTE, ioWantNullScrapCleared, inShift, inOption); break;
+    }
+}
+
+/// Whether typed bytes are put together into two-byte characters.
+bool Internal2ByteBufOK(TEHandle inTE)
+{
+    return Dispatch(inTE).twoByteCharBuffer != -1;
+}
+
 void DeleteKey(TEHandle inTE, bool inBackward, bool inOption, bool* ioClearNullScrap, bool* outDeleted)
 {
     if (CheckFlushTextBuffer(inTE))
@@ -325,7 +362,7 @@ void InsertKey(TEHandle inTE, UInt8 inByte, bool* ioClearNullScrap)
         FlushTextBuffer(inTE);
     UInt8 bytes[2] = { inByte, 0 };
     SInt32 count = 1;
-    if (Dispatch(inTE).twoByteCharBuffer != -1) {
+    if (Internal2ByteBufOK(inTE)) {
         UInt16 character = 0;
         const SInt16 kind = AppendInternal2ByteBuf(inTE, inByte, &character);
         if (kind == 1)
@@ -461,10 +498,7 @@ void TEKey(SInt16 inKey, TEHandle inTE)
     case kDownArrowCharCode:
         if (CheckFlushTextBuffer(inTE))
             FlushTextBuffer(inTE);
-        if (character == kLeftArrowCharCode || character == kRightArrowCharCode)
-            HandleHorizontalArrow(inTE, character == kRightArrowCharCode, &clearNullScrap, shift, option);
-        else
-            HandleVerticalArrow(inTE, character == kDownArrowCharCode, &clearNullScrap, shift);
+        HandleArrow(inTE, character, &clearNullScrap, shift, option);
         changed = true;
         break;
     case kBackspaceCharCode:

@@ -135,6 +135,9 @@ SInt32 LineCapacity(TEHandle inTE);
 
 TEStyleHandle GetStyleHandle(TEHandle inTE);
 TEStyleRec& StyleRec(TEHandle inTE);
+/// The first entries of the style table and the line-height table of a record's styles.
+STElement* GetStyleTable(TEStylePtr inStyles);
+LHElement* GetLHTable(TEStylePtr inStyles);
 STElement* StyleTable(TEHandle inTE);
 LHElement* LineHeights(TEHandle inTE);
 StScrpHandle NullScrap(TEHandle inTE);
