@@ -593,3 +593,23 @@ TEST_F(ListHeaderTest, TabMakesTheNextSortableColumnTheSortColumn)
     EXPECT_TRUE(List().CanTypeSelect());
     EXPECT_EQ(List().GetTypeSelectColumnIndex(), 3u);
 }
+
+TEST_F(ListViewTest, ContainersInTheDisclosureColumnShowATriangleThatTurnsWhenOpened)
+{
+    UseTree(fBrowser);
+    AddNames(3);
+    List().DisclosureID(kNameColumn);
+    const Rect content = List().ContentBounds();
+    const auto triangle = [&](UInt32 inRow) {
+        Rect r = List().CellBounds(Cell32 { inRow, 0 }, content, List().GetScrollPosition());
+        r.right = SInt16(r.left + List().GetDisclosureColumnEdgeInset() + 16);
+        OffsetRect(&r, SInt16(kContent.left + kBrowserBounds.left), SInt16(kContent.top + kBrowserBounds.top));
+        return Desk::Pixels(r);
+    };
+    fDesk.Run();
+    const std::vector<UInt32> closed = triangle(0);
+    EXPECT_NE(closed, triangle(1)) << "item 1 is a container, item 2 is not";
+    ASSERT_EQ(OpenDataBrowserContainer(fBrowser, 1), noErr);
+    fDesk.Run();
+    EXPECT_NE(triangle(0), closed) << "an open container's triangle points down";
+}

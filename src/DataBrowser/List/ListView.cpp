@@ -38,6 +38,7 @@ constexpr SInt16 kIconRefHeader = kControlContentIconRef;
 constexpr DataBrowserItemNotification kSortColumnChangedNotification = 1001;
 constexpr DataBrowserItemNotification kUserStateChangedNotification = 13;
 constexpr BrowserSortOrder kIncreasingOrder = 1;
+constexpr DataBrowserPropertyPart kDisclosurePart = 'disc';
 constexpr ThemeButtonAdornment kHeaderNoShadowAdornment = 0x400;
 constexpr ThemeButtonAdornment kHeaderSortUpAdornment = 0x100;
 constexpr ThemeButtonAdornment kHeaderRightNeighbourSortedAdornment = 0x80;
@@ -642,6 +643,88 @@ void TListView::DrawCell(const TTableCell& inCell, UInt32 inItemState, const TDe
 {
     ApplyBackgroundColorForCell(inCell.Coordinates(), inContext.dwsContext(), true);
     TTableView::DrawCell(inCell, inItemState, inContext);
+    const UInt32 column = inCell.Coordinates().column;
+    if (column < GetNumColumns() && fListData.ColumnStyle(column) != 0 && column == fDisclosureColumn
+        && ClientProxy()->ItemIsContainer(inCell.ItemID()))
+        DrawDisclosureTriangleForCell(inCell, inContext);
+}
+
+OSStatus TListView::CalcBounds(
+    const TTableCell& inCell, Rect& ioBounds, DataBrowserPropertyPart inPart, bool inExternalCalc) const
+{
+    ioBounds = inCell.Bounds();
+    const DataBrowserPropertyType type = inCell.DataType();
+    if (type == 0)
+        return errDataBrowserPropertyNotSupported;
+    SInt16 inset = GetCellContentInset();
+    ioBounds.bottom = static_cast<SInt16>(ioBounds.bottom - 1);
+    if (inPart == 0)
+        return CalcHorizontalLayout(
+            &ioBounds, type, inPart, static_cast<UInt16>(inset), static_cast<UInt16>(GetIconAndTextGap()));
+    const UInt32 column = inCell.Coordinates().column;
+    if (column == fDisclosureColumn) {
+        const SInt16 indent =
+            static_cast<SInt16>(GetDisclosureColumnPerDepthGap() * fListData.RowDepth(inCell.Coordinates().row));
+        const SInt16 triangle = ThemeMetricValue(kThemeMetricDisclosureTriangleWidth);
+        if (inPart == kDisclosurePart) {
+            ioBounds.left = static_cast<SInt16>(ioBounds.left + GetDisclosureColumnEdgeInset() + indent);
+            ioBounds.right = static_cast<SInt16>(ioBounds.left
+                + (inExternalCalc
+                        ? GetDisclosureColumnEdgeInset() + triangle + GetDisclosureTriangleAndContentGap() - inset
+                        : triangle));
+            const auto height = static_cast<UInt16>(ThemeMetricValue(kThemeMetricDisclosureTriangleHeight));
+            if (ExpandingContainers())
+                ioBounds.bottom = static_cast<SInt16>(ioBounds.top + height);
+            VCenteredRect(&ioBounds, height);
+            return noErr;
+        }
+        ioBounds.left = static_cast<SInt16>(ioBounds.left + GetDisclosureColumnEdgeInset() + triangle
+            + GetDisclosureTriangleAndContentGap() + indent - inset);
+    }
+    {
+        const TableDataLock lock(fListData);
+        if (column < GetNumColumns() && type != kCustomPropertyType)
+            inset = static_cast<SInt16>(inset + ColumnHeader(column).titleOffset);
+    }
+    return CalcHorizontalLayout(
+        &ioBounds, type, inPart, static_cast<UInt16>(inset), static_cast<UInt16>(GetIconAndTextGap()));
+}
+
+Rect TListView::DisclosureTriangleRect(const TTableCell& inCell) const
+{
+    Rect r {};
+    PX_VERIFY(CalcBounds(inCell, r, kDisclosurePart, false));
+    return r;
+}
+
+void TListView::DrawDisclosureTriangleForCell(const TTableCell& inCell, const TDeviceRenderer::Context& inContext) const
+{
+    constexpr ThemeDrawState kBitFormState = 0x80000000;
+    constexpr ThemeDrawState kBitFormInactive = 0x1;
+    constexpr ThemeDrawState kBitFormPressed = 0x40000000;
+    constexpr ThemeButtonAdornment kIndicatorOnly = 0x20;
+    constexpr ThemeButtonAdornment kHalfTurned = 0x480;
+    const UInt32 row = inCell.Coordinates().row;
+    const bool tracked = row == fDisclosureButtonRow && fDisclosureButtonState != kDSNormal;
+    Rect r = DisclosureTriangleRect(inCell);
+    ThemeDrawState state = kBitFormState;
+    if (!Browser().Active())
+        state |= kBitFormInactive;
+    if (tracked && fDisclosureButtonState == kDSPressed)
+        state |= kBitFormPressed;
+    ThemeButtonValue value = fListData.RowIsDisclosed(row) ? kThemeDisclosureDown : kThemeDisclosureRight;
+    if (tracked && fDisclosureButtonState == kDSClosed)
+        value = kThemeDisclosureRight;
+    if (tracked && fDisclosureButtonState == kDSOpened)
+        value = kThemeDisclosureDown;
+    ThemeButtonAdornment adornment = kIndicatorOnly;
+    if (tracked && fDisclosureButtonState == kDSMiddle)
+        adornment |= kHalfTurned;
+    if ((adornment & kHeaderNoShadowAdornment) != 0 || value == kThemeDisclosureDown)
+        OffsetRect(&r, -1, 0);
+    const PxThemeButtonDrawInfo info { 0, state, kThemeDisclosureButton, value, adornment, {} };
+    const PxRect bounds = ToPxRect(r);
+    PX_VERIFY(PxThemeDrawButton(&bounds, &info, inContext.dwsContext(), kPxThemeOrientationNormal, nullptr));
 }
 
 // Accessibility

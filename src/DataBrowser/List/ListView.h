@@ -75,6 +75,8 @@ public:
     void DrawBackgroundSelf(
         const Rect& inBounds, const TDeviceRenderer::Context& inContext, DBDrawFlags inDrawFlags) const override;
     using TTableView::DrawCell;
+    OSStatus CalcBounds(
+        const TTableCell& inCell, Rect& ioBounds, DataBrowserPropertyPart inPart, bool inExternalCalc) const override;
     void DrawCell(
         const TTableCell& inCell, UInt32 inItemState, const TDeviceRenderer::Context& inContext) const override;
     /// Filled rows take the alternate fill, whose text is white.
@@ -132,6 +134,9 @@ private:
     void DiscloseSelection(bool inDisclose, bool inRecurse);
     /// Makes the next sortable column, or with shift the previous one, the sort column.
     void TabToSortColumn(UInt16 inModifiers);
+    /// Where a disclosure-column cell's triangle lies: after the edge inset and the row's indentation.
+    Rect DisclosureTriangleRect(const TTableCell& inCell) const;
+    void DrawDisclosureTriangleForCell(const TTableCell& inCell, const TDeviceRenderer::Context& inContext) const;
     void DrawHeaderRow(const TDeviceRenderer::Context& inContext) const;
     /// One header button; a column equal to the column count is the filler past the last column.
     void DrawHeaderButton(UInt32 inColumn, const Rect& inButton, const TDeviceRenderer::Context& inContext) const;
