@@ -17,7 +17,9 @@
 #include <Plexa/ImageWell.h>
 #include <Plexa/Menus.h>
 #include <Plexa/PictureView.h>
+#include <Plexa/SearchField.h>
 #include <Plexa/TextControls.h>
+#include <Plexa/TextView.h>
 #include <Plexa/Views.h>
 
 namespace {
@@ -182,11 +184,11 @@ public:
 
     ControlRef newControlRef(WindowRef) override
     {
-        const OptionBits attributes = fHasCancelIcon ? OptionBits { kFwSearchFieldCancelIcon } : 0;
+        const OptionBits attributes = fHasCancelIcon ? OptionBits { kPxSearchFieldAttributesCancel } : 0;
         // The field keeps a reference of its own.
         const Ref<MenuRef> menu = fMenu != nullptr ? fMenu->instantiate() : nullptr;
         ControlRef control = nullptr;
-        FwCreateSearchField(fViewFrame, attributes, menu, fDescriptiveText, &control);
+        PxSearchFieldCreate(&fViewFrame, attributes, menu, fDescriptiveText, &control);
         return control;
     }
 
@@ -210,7 +212,7 @@ public:
     ControlRef newControlRef(WindowRef) override
     {
         ControlRef control = nullptr;
-        FwCreateTextView(fViewFrame, 0, fFrameOptions, &control);
+        PxTextViewCreate(&fViewFrame, 0, fFrameOptions, &control);
         return control;
     }
 

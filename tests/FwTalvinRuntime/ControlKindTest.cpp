@@ -131,9 +131,23 @@ TEST_F(ControlKindTest, StaticTextTakesItsOwnJustificationAndTheFileFont)
 TEST_F(ControlKindTest, KindsTheToolboxCannotMakeYetLeaveTheRestOfTheWindow)
 {
     const auto views = Views(Build(OpenWindow(R"(<object class="FwTalvinComboBox"/>
-        <object class="FwTalvinTextView"/><object class="FwTalvinPxMovieView"/><object class="FwTalvinSearchField"/>
-        <object class="FwTalvinUserPane"/>)")));
+        <object class="FwTalvinPxMovieView"/><object class="FwTalvinUserPane"/>)")));
     EXPECT_EQ(views.size(), 1u);
+}
+
+TEST_F(ControlKindTest, SearchFieldsAndTextViewsTakeTheirSettings)
+{
+    const ControlRef field = Single(R"(<object class="FwTalvinSearchField">
+        <boolean name="hasCancelIcon">TRUE</boolean><string name="descriptiveText">Find</string></object>)");
+    OptionBits attributes = 0;
+    ASSERT_EQ(PxSearchFieldGetAttributes(field, &attributes), noErr);
+    EXPECT_EQ(attributes, OptionBits { kPxSearchFieldAttributesCancel });
+    Ref<KyStringRef> text;
+    ASSERT_EQ(PxSearchFieldCopyDescriptiveText(field, text.Out()), noErr);
+    EXPECT_EQ(ToStdString(text), "Find");
+
+    const ControlRef view = Single(R"(<object class="FwTalvinTextView"/>)");
+    EXPECT_NE(PxTextViewGetRUVObject(view), nullptr);
 }
 
 TEST_F(ControlKindTest, ImageAndScrollViewsTakeTheirFramesAndLooks)
