@@ -486,39 +486,45 @@ OSStatus TTableView::RevealItem(BrowserItemID inItem, BrowserPropertyID inProper
     return noErr;
 }
 
+namespace {
+
+/// The scroll offset along one axis that shows the span from inStart to inEnd in a view inExtent long: unchanged when
+/// the span already shows, else just far enough; centred on the span when asked.
+UInt32 OffsetRevealing(UInt32 inOffset, UInt32 inStart, UInt32 inEnd, UInt32 inExtent, bool inCenter)
+{
+    if (inCenter) {
+        const UInt32 middle = inStart + (inEnd - inStart) / 2;
+        return inExtent / 2 > middle ? 0 : middle - inExtent / 2;
+    }
+    if (inOffset > inStart)
+        return inStart;
+    if (UInt64(inOffset) + inExtent < inEnd)
+        return inEnd - inExtent;
+    return inOffset;
+}
+
+UInt32 Extent(SInt16 inStart, SInt16 inEnd)
+{
+    return static_cast<UInt32>(std::max(0, inEnd - inStart));
+}
+
+}
+
 void TTableView::ScrollToRow(UInt32 inRow, bool inCenter)
 {
-    const UInt32 top = CellGeometry().TopEdge(inRow);
-    const UInt32 bottom = CellGeometry().BottomEdge(inRow);
     const Rect content = ContentBounds();
-    const UInt32 height = static_cast<UInt32>(std::max(0, content.bottom - content.top));
     UPoint32 offset = GetScrollPosition();
-    if (offset.v > top)
-        offset.v = top;
-    else if (UInt64(offset.v) + height < bottom)
-        offset.v = bottom - height;
-    if (inCenter) {
-        const UInt32 middle = static_cast<UInt32>((UInt64(top) + bottom) / 2);
-        offset.v = height / 2 > middle ? 0 : middle - height / 2;
-    }
+    offset.v = OffsetRevealing(offset.v, CellGeometry().TopEdge(inRow), CellGeometry().BottomEdge(inRow),
+        Extent(content.top, content.bottom), inCenter);
     SetScrollPosition(offset, true, true);
 }
 
 void TTableView::ScrollToColumn(UInt32 inColumn, bool inCenter)
 {
-    const UInt32 left = CellGeometry().LeftEdge(inColumn);
-    const UInt32 right = CellGeometry().RightEdge(inColumn);
     const Rect content = ContentBounds();
-    const UInt32 width = static_cast<UInt32>(std::max(0, content.right - content.left));
     UPoint32 offset = GetScrollPosition();
-    if (offset.h > left)
-        offset.h = left;
-    else if (UInt64(offset.h) + width < right)
-        offset.h = right - width;
-    if (inCenter) {
-        const UInt32 middle = left + (right - left) / 2;
-        offset.h = width / 2 > middle ? 0 : middle - width / 2;
-    }
+    offset.h = OffsetRevealing(offset.h, CellGeometry().LeftEdge(inColumn), CellGeometry().RightEdge(inColumn),
+        Extent(content.left, content.right), inCenter);
     SetScrollPosition(offset, true, true);
 }
 

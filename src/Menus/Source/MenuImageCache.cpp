@@ -83,6 +83,7 @@ Boolean RedrawCachedMenuPixelsWithTrackingData(MenuRef inMenu, const Rect* inMen
     return true;
 }
 
+// The two old forms without tracking data are retired: each only reports its successor and refuses.
 OSStatus CacheMenuPixels(MenuRef, const Rect*)
 {
     PX_CHECK_MESSAGE(false, "false",
