@@ -1,0 +1,362 @@
+// Documents: a window filled by a scrolling text view, read from a file and saved into one in the form its name
+// says, and closed only once the user has said what becomes of its changes.
+
+#include "Editor.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+constexpr SInt16 kWidth = 620;
+constexpr SInt16 kHeight = 440;
+constexpr SInt16 kFirstLeft = 60;
+constexpr SInt16 kFirstTop = 60;
+constexpr RUVFrameOptions kFrameOptions = kRUVAlwaysWrapAtViewEdgeMask | kRUVDoFontSubstitutionMask;
+
+/// Every open document, in the order they were opened.
+std::vector<Document*>& Documents()
+{
+    static auto* const documents = new std::vector<Document*>;
+    return *documents;
+}
+
+/// The form a file is read and written in, from the end of its name: rich text, the engine's own form with every
+/// style and picture, UTF-16 or, for any other name, plain text in UTF-8.
+struct Form {
+    const char* extension;
+    KyStringRef documentType;
+    KyStringEncoding encoding;
+};
+
+Form FormOfName(const std::string& inPath)
+{
+    static const Form kForms[] = {
+        { ".rtf", kRUVRTFDocumentType, kKyStringEncodingUTF8 },
+        { ".rtfd", kRUVRTFDDocumentType, kKyStringEncodingUTF8 },
+        { ".rozo", kRUVZOREDocumentType, kKyStringEncodingUTF8 },
+        { ".utxt", kRUVPlainTextDocumentType, kKyStringEncodingUnicode },
+    };
+    std::string extension = std::filesystem::path(inPath).extension().string();
+    std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    for (const Form& form : kForms)
+        if (extension == form.extension)
+            return form;
+    return { ".txt", kRUVPlainTextDocumentType, kKyStringEncodingUTF8 };
+}
+
+/// The options that select a form for the text object's readers and writers; the caller releases them.
+KyDictionaryRef OptionsFor(const Form& inForm)
+{
+    const SInt32 encoding = SInt32(inForm.encoding);
+    KyNumberRef number = KyNumberCreate(nullptr, kKyNumberSInt32Type, &encoding);
+    const void* keys[] = { kRUVDataOptionDocumentTypeKey, kRUVDataOptionCharacterEncodingKey };
+    const void* values[] = { inForm.documentType, number };
+    KyDictionaryRef options =
+        KyDictionaryCreate(nullptr, keys, values, 2, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks);
+    KyRelease(number);
+    return options;
+}
+
+KyURLRef NewURL(const std::string& inPath, bool inIsFolder)
+{
+    return KyURLCreateFromFileSystemRepresentation(
+        nullptr, reinterpret_cast<const UInt8*>(inPath.c_str()), KyIndex(inPath.size()), inIsFolder);
+}
+
+std::string UntitledName()
+{
+    static int sCount = 0;
+    return ++sCount == 1 ? "Untitled" : "Untitled " + std::to_string(sCount);
+}
+
+/// After the text view has taken an event, the window shows whether the document has changes.
+OSStatus FollowChanges(EventHandlerCallRef inCall, EventRef inEvent, void* inDocument)
+{
+    const OSStatus status = CallNextEventHandler(inCall, inEvent);
+    auto* document = static_cast<Document*>(inDocument);
+    SetWindowModified(document->Window(), document->HasChanges());
+    return status;
+}
+
+OSStatus CloseRequested(EventHandlerCallRef, EventRef, void* inDocument)
+{
+    static_cast<Document*>(inDocument)->Close();
+    return noErr;
+}
+
+WindowRef NewWindow()
+{
+    const SInt16 step = SInt16(22 * (Documents().size() % 8));
+    const Rect bounds { SInt16(kFirstTop + step), SInt16(kFirstLeft + step), SInt16(kFirstTop + step + kHeight),
+        SInt16(kFirstLeft + step + kWidth) };
+    WindowRef window = nullptr;
+    constexpr WindowAttributes kAttributes = kWindowStandardDocumentAttributes | kWindowStandardHandlerAttribute
+        | kWindowCompositingAttribute | kWindowLiveResizeAttribute;
+    CreateNewWindow(kDocumentWindowClass, kAttributes, &bounds, &window);
+    return window;
+}
+
+/// A scroll view that fills the window's content and follows its size, scrolling a text view.
+PxViewRef FillWithTextView(WindowRef inWindow)
+{
+    const PxViewRef content = PxViewGetRoot(inWindow);
+    PxViewRef inside = nullptr;
+    PxViewFindByID(content, kPxViewWindowContentID, &inside);
+    PxRect bounds {};
+    PxViewGetBounds(inside, &bounds);
+    PxViewRef scroll = nullptr;
+    if (PxScrollViewCreate(kPxScrollViewOptionsVertScroll | kPxScrollViewOptionsAllowGrow, &scroll) != noErr)
+        return nullptr;
+    PxViewAddSubview(inside, scroll);
+    PxViewSetFrame(scroll, &bounds);
+    const auto side = [](PxBindingKind inKind) { return PxSideBinding { nullptr, inKind }; };
+    const PxLayoutInfo layout { .binding = { side(kPxLayoutBindMin), side(kPxLayoutBindMin), side(kPxLayoutBindMax),
+                                    side(kPxLayoutBindMax) } };
+    PxViewSetLayoutInfo(scroll, &layout);
+    PxViewSetVisible(scroll, true);
+    PxViewRef text = nullptr;
+    if (PxTextViewCreate(&bounds, 0, kFrameOptions, &text) != noErr)
+        return nullptr;
+    PxViewAddSubview(scroll, text);
+    PxViewSetVisible(text, true);
+    return text;
+}
+
+}
+
+Text::Text(const std::string& inText)
+    : fString(KyStringCreateWithCString(nullptr, inText.c_str(), kKyStringEncodingUTF8))
+{
+}
+
+Text::~Text()
+{
+    if (fString != nullptr)
+        KyRelease(fString);
+}
+
+std::string Utf8(KyStringRef inString)
+{
+    if (inString == nullptr)
+        return {};
+    const KyIndex length = KyStringGetMaximumSizeForEncoding(KyStringGetLength(inString), kKyStringEncodingUTF8) + 1;
+    std::string text(size_t(length), '\0');
+    KyStringGetCString(inString, text.data(), length, kKyStringEncodingUTF8);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+Document::Document(WindowRef inWindow, PxViewRef inTextView)
+    : fWindow(inWindow)
+    , fTextView(inTextView)
+{
+    Documents().push_back(this);
+    static const EventTypeSpec kChanges[] = { { kEventClassTextInput, kEventTextInputUnicodeForKeyEvent },
+        { kEventClassCommand, kEventCommandProcess }, { kEventClassControl, kEventControlDragReceive } };
+    InstallEventHandler(PxViewGetEventTarget(fTextView), FollowChanges, 3, kChanges, this, nullptr);
+    static const EventTypeSpec kClose[] = { { kEventClassWindow, kEventWindowClose } };
+    InstallEventHandler(GetWindowEventTarget(fWindow), CloseRequested, 1, kClose, this, nullptr);
+    RUVSetCommandEventSupport(Object(), kRUVSupportEditCommandProcessing | kRUVSupportEditCommandUpdating);
+}
+
+Document::~Document()
+{
+    std::erase(Documents(), this);
+}
+
+Document* Document::New()
+{
+    const WindowRef window = NewWindow();
+    const PxViewRef text = window != nullptr ? FillWithTextView(window) : nullptr;
+    if (text == nullptr) {
+        if (window != nullptr)
+            DisposeWindow(window);
+        return nullptr;
+    }
+    auto* document = new Document(window, text);
+    SetWindowTitleWithKyString(window, Text(UntitledName()).Get());
+    ShowWindow(window);
+    SetKeyboardFocus(window, text, kControlFocusNextPart);
+    return document;
+}
+
+Document* Document::Open(const std::string& inPath)
+{
+    for (Document* document : Documents()) {
+        if (document->fPath == inPath) {
+            SelectWindow(document->fWindow);
+            return document;
+        }
+    }
+    Document* document = New();
+    if (document == nullptr)
+        return nullptr;
+    if (const OSStatus status = document->Read(inPath); status != noErr) {
+        document->Dispose();
+        Complain(
+            "The document “" + std::filesystem::path(inPath).filename().string() + "” could not be opened.", status);
+        return nullptr;
+    }
+    return document;
+}
+
+Document* Document::OpenOrCreate(const std::string& inPath)
+{
+    std::error_code error;
+    if (std::filesystem::exists(inPath, error))
+        return Open(inPath);
+    Document* document = New();
+    if (document != nullptr)
+        document->Named(inPath);
+    return document;
+}
+
+Document* Document::Of(WindowRef inWindow)
+{
+    const auto found = std::ranges::find(Documents(), inWindow, &Document::fWindow);
+    return found != Documents().end() ? *found : nullptr;
+}
+
+Document* Document::Front()
+{
+    return Of(FrontNonFloatingWindow());
+}
+
+const std::vector<Document*>& Document::All()
+{
+    return Documents();
+}
+
+RUVObject Document::Object() const
+{
+    return PxTextViewGetRUVObject(fTextView);
+}
+
+bool Document::HasChanges() const
+{
+    return RUVGetChangeCount(Object()) != fSavedChanges;
+}
+
+OSStatus Document::Read(const std::string& inPath)
+{
+    const Form form = FormOfName(inPath);
+    KyURLRef url = NewURL(inPath, form.documentType == kRUVRTFDDocumentType);
+    KyDictionaryRef options = OptionsFor(form);
+    const OSStatus status = RUVReadFromKyURL(Object(), 0, kRUVEndOffset, options, url, nullptr);
+    KyRelease(options);
+    KyRelease(url);
+    if (status != noErr)
+        return status;
+    RUVSetSelection(Object(), 0, 0);
+    RUVClearUndo(Object());
+    Named(inPath);
+    return noErr;
+}
+
+void Document::Named(const std::string& inPath)
+{
+    fPath = inPath;
+    SetWindowTitleWithKyString(fWindow, Text(std::filesystem::path(inPath).filename().string()).Get());
+    MarkSaved();
+}
+
+void Document::MarkSaved()
+{
+    fSavedChanges = RUVGetChangeCount(Object());
+    SetWindowModified(fWindow, false);
+}
+
+OSStatus Document::SaveTo(const std::string& inPath)
+{
+    const Form form = FormOfName(inPath);
+    const bool isBundle = form.documentType == kRUVRTFDDocumentType;
+    // The writers save into a file or bundle that exists.
+    std::error_code error;
+    if (isBundle)
+        std::filesystem::create_directories(inPath, error);
+    else if (!std::filesystem::exists(inPath, error))
+        std::fclose(std::fopen(inPath.c_str(), "wb"));
+    KyURLRef url = NewURL(inPath, isBundle);
+    KyDictionaryRef options = OptionsFor(form);
+    const OSStatus status = RUVWriteRangeToKyURL(Object(), 0, kRUVEndOffset, options, nullptr, url);
+    KyRelease(options);
+    KyRelease(url);
+    if (status == noErr)
+        Named(inPath);
+    return status;
+}
+
+void Document::Save(const std::function<void(bool)>& inDone)
+{
+    if (fPath.empty())
+        return SaveAs(inDone);
+    const OSStatus status = SaveTo(fPath);
+    if (status != noErr)
+        Complain("The document could not be saved.", status);
+    if (inDone)
+        inDone(status == noErr);
+}
+
+void Document::SaveAs(const std::function<void(bool)>& inDone)
+{
+    KyStringRef title = nullptr;
+    CopyWindowTitleAsKyString(fWindow, &title);
+    const std::string suggestion = fPath.empty() ? Utf8(title) + ".rtf" : fPath;
+    if (title != nullptr)
+        KyRelease(title);
+    AskForPath(fWindow, "Save As:", suggestion, [this, inDone](const std::string& inPath) {
+        const OSStatus status = SaveTo(inPath);
+        if (status != noErr)
+            Complain("The document could not be saved as “" + inPath + "”.", status);
+        if (inDone)
+            inDone(status == noErr);
+    });
+}
+
+void Document::Close(const std::function<void(bool)>& inDone)
+{
+    if (fAsking)
+        return;
+    if (!HasChanges()) {
+        Dispose();
+        if (inDone)
+            inDone(true);
+        return;
+    }
+    fAsking = true;
+    KyStringRef title = nullptr;
+    CopyWindowTitleAsKyString(fWindow, &title);
+    AskToSave(fWindow, Utf8(title), [this, inDone](SaveAnswer inAnswer) {
+        fAsking = false;
+        switch (inAnswer) {
+        case SaveAnswer::kSave:
+            Save([this, inDone](bool inSaved) {
+                if (inSaved)
+                    Dispose();
+                if (inDone)
+                    inDone(inSaved);
+            });
+            return;
+        case SaveAnswer::kDontSave:
+            Dispose();
+            if (inDone)
+                inDone(true);
+            return;
+        case SaveAnswer::kCancel:
+            if (inDone)
+                inDone(false);
+            return;
+        }
+    });
+    if (title != nullptr)
+        KyRelease(title);
+}
+
+void Document::Dispose()
+{
+    DisposeWindow(fWindow);
+    delete this;
+}

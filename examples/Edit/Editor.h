@@ -1,0 +1,104 @@
+// The editor's parts: documents in windows, the menus that act on them, and the questions it asks in sheets.
+#pragma once
+
+#include <Plexa/Plexa.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+/// The editor's own commands; the rest are the library's.
+enum : UInt32 {
+    kNewCommand = 'new ',
+    kOpenCommand = 'open',
+    kSaveCommand = 'save',
+    kSaveAsCommand = 'svas',
+    kPlainCommand = 'plan',
+    /// A size item's command is this and its size in points in the low byte.
+    kSizeCommand = 'sz\0\0',
+    /// A style item's command is this and its style bit in the low byte.
+    kStyleCommand = 'st\0\0',
+};
+constexpr UInt32 kCommandKindMask = 0xFFFF0000;
+constexpr UInt32 kCommandValueMask = 0x000000FF;
+/// Sizes in points are 16.16 numbers.
+constexpr int kFixedShift = 16;
+
+/// A style attribute of a value of four bytes at most.
+RUVTypeAttributes Attribute(RUVTypeRunAttributes inTag, UInt32 inValue);
+
+/// A string made from UTF-8, for as long as the object lasts.
+class Text {
+public:
+    explicit Text(const std::string& inText);
+    Text(const Text&) = delete;
+    Text& operator=(const Text&) = delete;
+    ~Text();
+
+    KyStringRef Get() const { return fString; }
+
+private:
+    KyStringRef fString;
+};
+
+/// A Ky string's characters in UTF-8.
+std::string Utf8(KyStringRef inString);
+
+/// One document: its window, the text view that fills it and the file it was read from or saved to.
+class Document {
+public:
+    /// A new window, untitled, or showing the file: null when the file cannot be read.
+    static Document* New();
+    static Document* Open(const std::string& inPath);
+    /// The file named, or a new document that will be saved there when there is no such file yet.
+    static Document* OpenOrCreate(const std::string& inPath);
+    /// The document of the window, or of the frontmost document window.
+    static Document* Of(WindowRef inWindow);
+    static Document* Front();
+    static const std::vector<Document*>& All();
+
+    WindowRef Window() const { return fWindow; }
+    RUVObject Object() const;
+    const std::string& Path() const { return fPath; }
+    bool HasChanges() const;
+
+    /// Saves into its file, or asks for one first; then calls the function with whether it was saved.
+    void Save(const std::function<void(bool)>& inDone = nullptr);
+    void SaveAs(const std::function<void(bool)>& inDone = nullptr);
+    OSStatus SaveTo(const std::string& inPath);
+    /// Closes the window, asking first in a sheet whether to save its changes; the function hears whether it closed.
+    void Close(const std::function<void(bool)>& inDone = nullptr);
+
+private:
+    explicit Document(WindowRef inWindow, PxViewRef inTextView);
+    ~Document();
+    OSStatus Read(const std::string& inPath);
+    void Named(const std::string& inPath);
+    void Dispose();
+    void MarkSaved();
+
+    WindowRef fWindow;
+    PxViewRef fTextView;
+    std::string fPath;
+    ItemCount fSavedChanges = 0;
+    bool fAsking = false;
+};
+
+/// Asks in a sheet of the window (none: a window of its own) for a file's path; the function gets it unless the
+/// user cancels.
+void AskForPath(WindowRef inParent, const std::string& inQuestion, const std::string& inSuggestion,
+    const std::function<void(const std::string&)>& inAnswer);
+/// Asks in a sheet whether to save the document's changes before it closes: the function hears the answer.
+enum class SaveAnswer {
+    kSave,
+    kDontSave,
+    kCancel
+};
+void AskToSave(WindowRef inWindow, const std::string& inName, const std::function<void(SaveAnswer)>& inAnswer);
+/// Tells the user in an alert that something failed.
+void Complain(const std::string& inWhat, OSStatus inStatus);
+
+/// The menu bar and the commands of its menus.
+void InstallMenus();
+/// Fills a document with the sample: several scripts, right-to-left text, styles and a picture.
+void FillWithSample(RUVObject inObject);

@@ -1,0 +1,281 @@
+// The menu bar: File and Edit, and the Font, Size and Style of the selection. The text object answers the Edit
+// menu itself; the editor answers the rest, and checks the font, size and styles that the whole selection has.
+
+#include "Editor.h"
+
+#include <initializer_list>
+
+namespace {
+
+constexpr MenuID kFileMenuID = 200;
+constexpr MenuID kEditMenuID = 201;
+constexpr MenuID kFontMenuID = 202;
+constexpr MenuID kSizeMenuID = 203;
+constexpr MenuID kStyleMenuID = 204;
+constexpr MenuID kFirstFontSubmenuID = 1000;
+constexpr UInt32 kBiggerCommand = 'bigr';
+constexpr UInt32 kSmallerCommand = 'smlr';
+/// What the size attribute takes to make the text one size larger or smaller.
+constexpr UInt32 kOneSizeLarger = 1;
+constexpr UInt32 kOneSizeSmaller = 0x80000000;
+constexpr UInt8 kSizes[] = { 9, 10, 11, 12, 14, 18, 24, 36, 48 };
+
+struct Item {
+    KyStringRef title = nullptr; ///< none: a separator
+    UInt32 command = 0;
+    char key = 0;
+    UInt8 modifiers = 0;
+};
+
+MenuRef MakeMenu(MenuID inID, KyStringRef inTitle, std::initializer_list<Item> inItems)
+{
+    MenuRef menu = nullptr;
+    CreateNewMenu(inID, 0, &menu);
+    SetMenuTitleWithKyString(menu, inTitle);
+    for (const Item& item : inItems) {
+        const MenuItemAttributes attributes = item.title == nullptr ? MenuItemAttributes(kMenuItemAttrSeparator) : 0;
+        MenuItemIndex index = 0;
+        AppendMenuItemTextWithKyString(
+            menu, item.title != nullptr ? item.title : KYSTR(""), attributes, item.command, &index);
+        if (item.key != 0)
+            SetMenuItemCommandKey(menu, index, false, UInt16(item.key));
+        SetMenuItemModifiers(menu, index, item.modifiers);
+    }
+    return menu;
+}
+
+void AddToMenuBar(MenuRef inMenu)
+{
+    InsertMenu(inMenu, 0);
+    ReleaseMenu(inMenu);
+}
+
+MenuRef MakeSizeMenu()
+{
+    MenuRef menu = MakeMenu(kSizeMenuID, KYSTR("Size"), {});
+    for (const UInt8 size : kSizes)
+        AppendMenuItemTextWithKyString(
+            menu, Text(std::to_string(size) + " Point").Get(), 0, kSizeCommand | size, nullptr);
+    AppendMenuItemTextWithKyString(menu, KYSTR(""), kMenuItemAttrSeparator, 0, nullptr);
+    MenuItemIndex index = 0;
+    AppendMenuItemTextWithKyString(menu, KYSTR("Bigger"), 0, kBiggerCommand, &index);
+    SetMenuItemCommandKey(menu, index, false, '=');
+    AppendMenuItemTextWithKyString(menu, KYSTR("Smaller"), 0, kSmallerCommand, &index);
+    SetMenuItemCommandKey(menu, index, false, '-');
+    return menu;
+}
+
+OSStatus Apply(RUVObject inObject, const RUVTypeAttributes& inAttribute)
+{
+    return RUVSetTypeAttributes(inObject, 1, &inAttribute, kRUVUseCurrentSelection, kRUVUseCurrentSelection);
+}
+
+/// Plain text: each run of the selection loses the styles it has, as one change.
+void MakePlain(RUVObject inObject)
+{
+    RUVOffset start = 0, end = 0;
+    RUVGetSelection(inObject, &start, &end);
+    ItemCount count = 0;
+    RUVCountRunsInRange(inObject, start, end, &count);
+    struct Run {
+        RUVOffset start, end;
+        UInt32 style;
+    };
+    std::vector<Run> runs;
+    for (ItemCount index = 0; index < count; ++index) {
+        Run run {};
+        RUVDataType type = 0;
+        RUVTypeAttributes face = Attribute(kRUVStyleAttribute, 0);
+        if (RUVGetIndexedRunInfoFromRange(inObject, index, start, end, &run.start, &run.end, &type, 1, &face) == noErr
+            && SInt32(face.data.dataValue) != kRUVTagNotForRunValue && face.data.dataValue != 0) {
+            run.style = face.data.dataValue;
+            runs.push_back(run);
+        }
+    }
+    RUVBeginActionGroup(inObject, kRUVActionChangeStyle);
+    for (const Run& run : runs) {
+        const RUVTypeAttributes toggle = Attribute(kRUVStyleAttribute, run.style);
+        RUVSetTypeAttributes(inObject, 1, &toggle, std::max(run.start, start), std::min(run.end, end));
+    }
+    RUVEndActionGroup(inObject);
+    RUVSetSelection(inObject, start, end);
+}
+
+/// The font of a Font menu item (or of one of its submenus' items) for the selection.
+bool ApplyFont(RUVObject inObject, const PxCommand& inCommand)
+{
+    if ((inCommand.attributes & kPxCommandFromMenu) == 0 || inCommand.menu.menuRef == nullptr)
+        return false;
+    FMFontFamily family = 0;
+    FMFontStyle style = 0;
+    if (GetFontFamilyFromMenuSelection(inCommand.menu.menuRef, inCommand.menu.menuItemIndex, &family, &style) != noErr)
+        return false;
+    const RUVTypeAttributes attributes[] = { Attribute(kRUVFontAttribute, UInt16(family)) };
+    RUVSetTypeAttributes(inObject, 1, attributes, kRUVUseCurrentSelection, kRUVUseCurrentSelection);
+    return true;
+}
+
+/// The selection's font, size and style, where the whole selection shares them.
+struct Shared {
+    bool hasFont = false, hasSize = false, hasStyle = false;
+    UInt32 font = 0, points = 0, style = 0;
+};
+
+Shared SharedAttributes(RUVObject inObject)
+{
+    RUVTypeAttributes attributes[] = { Attribute(kRUVFontAttribute, 0), Attribute(kRUVSizeAttribute, 0),
+        Attribute(kRUVStyleAttribute, 0) };
+    RUVContinuousFlags flags = 0;
+    Shared shared;
+    if (RUVGetContinuousTypeAttributes(inObject, &flags, 3, attributes) != noErr)
+        return shared;
+    shared.hasFont = (flags & kRUVFontContinuousMask) != 0;
+    shared.hasSize = (flags & kRUVSizeContinuousMask) != 0;
+    shared.hasStyle = (flags & kRUVStyleContinuousMask) != 0;
+    shared.font = attributes[0].data.dataValue & 0xFFFF;
+    shared.points = attributes[1].data.dataValue >> kFixedShift;
+    shared.style = attributes[2].data.dataValue;
+    return shared;
+}
+
+/// Marks the items of the selection's font, size and styles as a menu opens.
+OSStatus MarkMenu(EventHandlerCallRef, EventRef inEvent, void*)
+{
+    MenuRef menu = nullptr;
+    GetEventParameter(inEvent, kEventParamDirectObject, typeMenuRef, nullptr, sizeof(menu), nullptr, &menu);
+    const Document* document = Document::Front();
+    const Shared shared = document != nullptr ? SharedAttributes(document->Object()) : Shared {};
+    for (MenuItemIndex item = 1; item <= CountMenuItems(menu); ++item) {
+        MenuCommand command = 0;
+        GetMenuItemCommandID(menu, item, &command);
+        bool checked = false;
+        if (GetMenuID(menu) == kFontMenuID) {
+            FMFontFamily family = 0;
+            FMFontStyle style = 0;
+            checked = shared.hasFont && GetFontFamilyFromMenuSelection(menu, item, &family, &style) == noErr
+                && UInt16(family) == shared.font;
+        } else if ((command & kCommandKindMask) == kSizeCommand)
+            checked = shared.hasSize && (command & kCommandValueMask) == shared.points;
+        else if ((command & kCommandKindMask) == kStyleCommand)
+            checked = shared.hasStyle && (shared.style & (command & kCommandValueMask)) != 0;
+        else if (command == kPlainCommand)
+            checked = shared.hasStyle && shared.style == 0;
+        CheckMenuItem(menu, item, checked);
+        const bool needsDocument = GetMenuID(menu) != kFileMenuID || command == kSaveCommand
+            || command == kSaveAsCommand || command == kPxCommandClose;
+        if (document == nullptr && needsDocument)
+            DisableMenuItem(menu, item);
+        else
+            EnableMenuItem(menu, item);
+    }
+    return eventNotHandledErr;
+}
+
+/// The File menu's commands.
+bool DoFileCommand(UInt32 inCommand, Document* inDocument)
+{
+    switch (inCommand) {
+    case kNewCommand: Document::New(); return true;
+    case kOpenCommand:
+        AskForPath(inDocument != nullptr ? inDocument->Window() : nullptr, "Open the file:", "",
+            [](const std::string& inPath) { Document::Open(inPath); });
+        return true;
+    case kSaveCommand:
+        if (inDocument != nullptr)
+            inDocument->Save();
+        return inDocument != nullptr;
+    case kSaveAsCommand:
+        if (inDocument != nullptr)
+            inDocument->SaveAs();
+        return inDocument != nullptr;
+    case kPxCommandClose:
+        if (inDocument != nullptr)
+            inDocument->Close();
+        return inDocument != nullptr;
+    default: return false;
+    }
+}
+
+/// The Size and Style menus' commands, and the Font menu's items.
+bool DoStyleCommand(const PxCommand& inCommand, RUVObject inObject)
+{
+    const UInt32 command = inCommand.commandID;
+    const UInt32 value = command & kCommandValueMask;
+    if ((command & kCommandKindMask) == kSizeCommand)
+        return Apply(inObject, Attribute(kRUVSizeAttribute, value << kFixedShift)) == noErr;
+    if ((command & kCommandKindMask) == kStyleCommand)
+        return Apply(inObject, Attribute(kRUVStyleAttribute, value)) == noErr;
+    switch (command) {
+    case kBiggerCommand: return Apply(inObject, Attribute(kRUVSizeAttribute, kOneSizeLarger)) == noErr;
+    case kSmallerCommand: return Apply(inObject, Attribute(kRUVSizeAttribute, kOneSizeSmaller)) == noErr;
+    case kPlainCommand: MakePlain(inObject); return true;
+    default: return ApplyFont(inObject, inCommand);
+    }
+}
+
+void ShowAboutBox()
+{
+    const void* keys[] = { KYSTR("PxAboutBoxName"), KYSTR("PxAboutBoxVersion"), KYSTR("PxAboutBoxDescription") };
+    const void* values[] = { KYSTR("Plexa Edit"), KYSTR("1.0"),
+        KYSTR("A small editor of styled Unicode text, in as many windows as you like.") };
+    KyDictionaryRef options =
+        KyDictionaryCreate(nullptr, keys, values, 3, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks);
+    PxAboutBox(options);
+    KyRelease(options);
+}
+
+OSStatus DoCommand(EventHandlerCallRef, EventRef inEvent, void*)
+{
+    PxCommand command {};
+    GetEventParameter(inEvent, kEventParamDirectObject, typePxCommand, nullptr, sizeof(command), nullptr, &command);
+    if (command.commandID == kPxCommandAbout) {
+        ShowAboutBox();
+        return noErr;
+    }
+    Document* document = Document::Front();
+    if (DoFileCommand(command.commandID, document))
+        return noErr;
+    if (document == nullptr || !DoStyleCommand(command, document->Object()))
+        return eventNotHandledErr;
+    SetWindowModified(document->Window(), document->HasChanges());
+    return noErr;
+}
+
+}
+
+RUVTypeAttributes Attribute(RUVTypeRunAttributes inTag, UInt32 inValue)
+{
+    RUVTypeAttributes attribute {};
+    attribute.tag = inTag;
+    attribute.size = sizeof(UInt32);
+    attribute.data.dataValue = inValue;
+    return attribute;
+}
+
+void InstallMenus()
+{
+    AddToMenuBar(MakeMenu(kFileMenuID, KYSTR("File"),
+        { { KYSTR("New"), kNewCommand, 'N' }, { KYSTR("Open…"), kOpenCommand, 'O' }, {},
+            { KYSTR("Close"), kPxCommandClose, 'W' }, { KYSTR("Save"), kSaveCommand, 'S' },
+            { KYSTR("Save As…"), kSaveAsCommand, 'S', kMenuShiftModifier } }));
+    AddToMenuBar(MakeMenu(kEditMenuID, KYSTR("Edit"),
+        { { KYSTR("Undo"), 'undo', 'Z' }, { KYSTR("Redo"), 'redo', 'Z', kMenuShiftModifier }, {},
+            { KYSTR("Cut"), kPxCommandCut, 'X' }, { KYSTR("Copy"), kPxCommandCopy, 'C' },
+            { KYSTR("Paste"), kPxCommandPaste, 'V' }, { KYSTR("Clear"), kPxCommandClear },
+            { KYSTR("Select All"), 'sall', 'A' } }));
+    MenuRef fonts = MakeMenu(kFontMenuID, KYSTR("Font"), {});
+    CreateStandardFontMenu(fonts, 0, kFirstFontSubmenuID, 0, nullptr);
+    AddToMenuBar(fonts);
+    AddToMenuBar(MakeSizeMenu());
+    AddToMenuBar(MakeMenu(kStyleMenuID, KYSTR("Style"),
+        { { KYSTR("Plain Text"), kPlainCommand, 'T' }, {}, { KYSTR("Bold"), kStyleCommand | kFaceBold, 'B' },
+            { KYSTR("Italic"), kStyleCommand | kFaceItalic, 'I' },
+            { KYSTR("Underline"), kStyleCommand | kFaceUnderline, 'U' },
+            { KYSTR("Outline"), kStyleCommand | kFaceOutline }, { KYSTR("Shadow"), kStyleCommand | kFaceShadow } }));
+
+    static const EventTypeSpec kCommands[] = { { kEventClassCommand, kEventCommandProcess } };
+    InstallEventHandler(GetApplicationEventTarget(), DoCommand, 1, kCommands, nullptr, nullptr);
+    static const EventTypeSpec kOpening[] = { { kEventClassMenu, kEventMenuOpening } };
+    for (const MenuID menu : { kFileMenuID, kFontMenuID, kSizeMenuID, kStyleMenuID })
+        InstallEventHandler(GetMenuEventTarget(GetMenuHandle(menu)), MarkMenu, 1, kOpening, nullptr, nullptr);
+}

@@ -1,0 +1,200 @@
+// The questions the editor asks: which file to open or save as, in a sheet with a field for its path, and what to do
+// with the changes of a window that closes, in the standard sheet; and the alert that says what failed.
+
+#include "Editor.h"
+
+#include <memory>
+
+namespace {
+
+constexpr SInt16 kPromptWidth = 460;
+constexpr SInt16 kPromptHeight = 120;
+constexpr SInt16 kMargin = 20;
+constexpr SInt16 kLabelHeight = 16;
+constexpr SInt16 kFieldHeight = 18;
+constexpr SInt16 kButtonWidth = 82;
+constexpr SInt16 kButtonHeight = 20;
+constexpr SInt16 kButtonGap = 12;
+
+constexpr Rect Box(int inLeft, int inTop, int inWidth, int inHeight)
+{
+    return { SInt16(inTop), SInt16(inLeft), SInt16(inTop + inHeight), SInt16(inLeft + inWidth) };
+}
+
+UInt32 CommandOf(EventRef inEvent)
+{
+    PxCommand command {};
+    GetEventParameter(inEvent, kEventParamDirectObject, typePxCommand, nullptr, sizeof(command), nullptr, &command);
+    return command.commandID;
+}
+
+/// A path asked for: its window, its field, and what becomes of the answer.
+struct PathQuestion {
+    WindowRef window = nullptr;
+    WindowRef parent = nullptr;
+    PxViewRef field = nullptr;
+    std::function<void(const std::string&)> answer;
+    EventHandlerRef handler = nullptr;
+};
+
+std::string FieldText(PxViewRef inField)
+{
+    KyStringRef text = nullptr;
+    GetControlData(inField, kControlNoPart, kControlEditTextKyStringTag, sizeof(text), &text, nullptr);
+    std::string path = Utf8(text);
+    if (text != nullptr)
+        KyRelease(text);
+    return path;
+}
+
+void EndQuestion(PathQuestion* inQuestion)
+{
+    RemoveEventHandler(inQuestion->handler);
+    if (inQuestion->parent != nullptr)
+        HideSheetWindow(inQuestion->window);
+    DisposeWindow(inQuestion->window);
+    delete inQuestion;
+}
+
+OSStatus AnswerPath(EventHandlerCallRef, EventRef inEvent, void* inQuestion)
+{
+    auto* question = static_cast<PathQuestion*>(inQuestion);
+    const UInt32 command = CommandOf(inEvent);
+    if (command != kPxCommandOK && command != kPxCommandCancel)
+        return eventNotHandledErr;
+    const std::string path = command == kPxCommandOK ? FieldText(question->field) : std::string();
+    const auto answer = std::move(question->answer);
+    EndQuestion(question);
+    if (!path.empty())
+        answer(path);
+    return noErr;
+}
+
+PxViewRef AddTo(WindowRef inWindow, PxViewRef inView)
+{
+    PxViewRef content = nullptr;
+    PxViewFindByID(PxViewGetRoot(inWindow), kPxViewWindowContentID, &content);
+    PxViewAddSubview(content, inView);
+    PxViewSetVisible(inView, true);
+    return inView;
+}
+
+PxViewRef AddButton(WindowRef inWindow, int inRight, KyStringRef inTitle, UInt32 inCommand)
+{
+    const Rect bounds =
+        Box(inRight - kButtonWidth, kPromptHeight - kMargin - kButtonHeight, kButtonWidth, kButtonHeight);
+    PxViewRef button = nullptr;
+    CreatePushButtonControl(inWindow, &bounds, inTitle, &button);
+    SetControlCommandID(button, inCommand);
+    return AddTo(inWindow, button);
+}
+
+/// The sheet (or, with no window to hang from, a small window) with the question, the path's field and its buttons.
+WindowRef MakePathWindow(
+    WindowRef inParent, const std::string& inQuestion, const std::string& inSuggestion, PxViewRef* outField)
+{
+    const Rect bounds = Box(200, 200, kPromptWidth, kPromptHeight);
+    WindowRef window = nullptr;
+    const WindowClass kind = inParent != nullptr ? kSheetWindowClass : kMovableModalWindowClass;
+    CreateNewWindow(kind, kWindowCompositingAttribute | kWindowStandardHandlerAttribute, &bounds, &window);
+    if (window == nullptr)
+        return nullptr;
+    SetThemeWindowBackground(window, kThemeBrushDialogBackgroundActive, false);
+    const int width = kPromptWidth - 2 * kMargin;
+    const Rect labelBounds = Box(kMargin, kMargin, width, kLabelHeight);
+    PxViewRef label = nullptr;
+    CreateStaticTextControl(window, &labelBounds, Text(inQuestion).Get(), nullptr, &label);
+    AddTo(window, label);
+    const Rect fieldBounds = Box(kMargin + 3, kMargin + kLabelHeight + 10, width - 6, kFieldHeight);
+    CreateEditUnicodeTextControl(window, &fieldBounds, Text(inSuggestion).Get(), false, nullptr, outField);
+    AddTo(window, *outField);
+    const ControlEditTextSelectionRec all { 0, SInt16(inSuggestion.size()) };
+    SetControlData(*outField, kControlNoPart, kControlEditTextSelectionTag, sizeof(all), &all);
+    const int right = kPromptWidth - kMargin;
+    SetWindowDefaultButton(window, AddButton(window, right, KYSTR("OK"), kPxCommandOK));
+    SetWindowCancelButton(
+        window, AddButton(window, right - kButtonWidth - kButtonGap, KYSTR("Cancel"), kPxCommandCancel));
+    return window;
+}
+
+/// The standard sheet's buttons send their commands to the window it hangs from, which hears them once.
+struct SaveQuestion {
+    std::function<void(SaveAnswer)> answer;
+    EventHandlerRef handler = nullptr;
+};
+
+OSStatus AnswerSave(EventHandlerCallRef, EventRef inEvent, void* inQuestion)
+{
+    auto* question = static_cast<SaveQuestion*>(inQuestion);
+    SaveAnswer answer = SaveAnswer::kCancel;
+    switch (CommandOf(inEvent)) {
+    case kPxCommandOK: answer = SaveAnswer::kSave; break;
+    case kPxCommandOther: answer = SaveAnswer::kDontSave; break;
+    case kPxCommandCancel: break;
+    default: return eventNotHandledErr;
+    }
+    RemoveEventHandler(question->handler);
+    const auto reply = std::move(question->answer);
+    delete question;
+    reply(answer);
+    return noErr;
+}
+
+}
+
+void AskForPath(WindowRef inParent, const std::string& inQuestion, const std::string& inSuggestion,
+    const std::function<void(const std::string&)>& inAnswer)
+{
+    auto question = std::make_unique<PathQuestion>();
+    question->window = MakePathWindow(inParent, inQuestion, inSuggestion, &question->field);
+    if (question->window == nullptr)
+        return;
+    question->parent = inParent;
+    question->answer = inAnswer;
+    static const EventTypeSpec kCommands[] = { { kEventClassCommand, kEventCommandProcess } };
+    InstallEventHandler(
+        GetWindowEventTarget(question->window), AnswerPath, 1, kCommands, question.get(), &question->handler);
+    const WindowRef window = question->window;
+    const PxViewRef field = question->field;
+    question.release();
+    if (inParent != nullptr)
+        ShowSheetWindow(window, inParent);
+    else {
+        RepositionWindow(window, nullptr, kWindowCenterOnMainScreen);
+        ShowWindow(window);
+    }
+    SetKeyboardFocus(window, field, kControlFocusNextPart);
+}
+
+void AskToSave(WindowRef inWindow, const std::string& inName, const std::function<void(SaveAnswer)>& inAnswer)
+{
+    AlertStdKyStringAlertParamRec params {};
+    GetStandardAlertDefaultParams(&params, kStdKyStringAlertVersionOne);
+    params.defaultText = KYSTR("Save");
+    params.cancelText = KYSTR("Cancel");
+    params.otherText = KYSTR("Don’t Save");
+    params.defaultButton = kStdAlertOKButton;
+    params.cancelButton = kStdAlertCancelButton;
+    DialogRef sheet = nullptr;
+    const Text message("Do you want to save the changes you made in the document “" + inName + "”?");
+    const Text explanation("Your changes will be lost if you don’t save them.");
+    if (CreateStandardSheet(
+            kAlertCautionAlert, message.Get(), explanation.Get(), &params, GetWindowEventTarget(inWindow), &sheet)
+        != noErr)
+        return inAnswer(SaveAnswer::kCancel);
+    auto* question = new SaveQuestion { inAnswer };
+    static const EventTypeSpec kCommands[] = { { kEventClassCommand, kEventCommandProcess } };
+    InstallEventHandler(GetWindowEventTarget(inWindow), AnswerSave, 1, kCommands, question, &question->handler);
+    ShowSheetWindow(GetDialogWindow(sheet), inWindow);
+}
+
+void Complain(const std::string& inWhat, OSStatus inStatus)
+{
+    DialogRef alert = nullptr;
+    const Text message(inWhat);
+    const Text explanation("The system answered with status " + std::to_string(inStatus) + ".");
+    if (CreateStandardAlert(kAlertStopAlert, message.Get(), explanation.Get(), nullptr, &alert) != noErr)
+        return;
+    DialogItemIndex item = 0;
+    RunStandardAlert(alert, nullptr, &item);
+}
