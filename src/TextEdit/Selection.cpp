@@ -310,6 +310,7 @@ void RecalDraw(TEHandle inTE, SInt16 inFrom, SInt16 inLength, bool inTextInserte
     Dispatch(inTE).fRecalcTextInserted = inTextInserted;
     SInt16 first = 0, last = 0;
     CallTERecalc(inTE, inLength, &first, &last);
+    SetRecalcChangedEnd(kNoRecalcChangedEnd);
     Rec(inTE).selStart = saved;
     Dispatch(inTE).fWantsOffScreen = inOffScreen;
     CallTEDoDraw(inTE, first, last);

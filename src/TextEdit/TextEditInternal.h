@@ -213,7 +213,8 @@ SInt16 GetPreviousCharacter(TEHandle inTE, SInt16 inOffset);
 SInt16 GetNextCharacter(TEHandle inTE, SInt16 inOffset);
 /// Where the line breaker says a line that starts at an offset ends.
 SInt16 CallTEFindLine(SInt16 inLineStart, TEHandle inTE);
-/// Where the text that an edit changed ends, for the recalculation that follows it.
+/// Where the text that an edit changed ends, for the recalculation that follows it; kNoRecalcChangedEnd forgets it.
+constexpr SInt32 kNoRecalcChangedEnd = -1;
 void SetRecalcChangedEnd(SInt32 inEnd);
 /// Forgets the sums of line heights kept for fast line rectangles.
 void LineHeightsChanged();

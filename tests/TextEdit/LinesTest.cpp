@@ -3,6 +3,7 @@
 #include "TextEditTest.h"
 
 #include <random>
+#include <span>
 
 TEST_F(TextEditTest, LinesWrapAtWordsAndCutOverlongOnes)
 {
@@ -75,30 +76,144 @@ TEST_F(TextEditTest, LinesWithoutHeightPutEveryPointBelowThem)
     EXPECT_EQ(TEGetOffset({ static_cast<SInt16>(kDest.top + 20), 5 }, record), 7);
 }
 
+namespace {
+
+std::vector<SInt32> HeightsOf(TEHandle inTE)
+{
+    std::vector<SInt32> heights;
+    for (SInt32 line = 1; line <= (**inTE).nLines; ++line)
+        heights.push_back(TEGetHeight(line, line, inTE));
+    return heights;
+}
+
+/// One random edit: a deletion, an insertion, typed keys with backspaces, or a new size for the selection.
+void RandomEdit(TEHandle inTE, std::mt19937& ioRandom, std::span<const std::string> inWords, bool inStyled)
+{
+    const auto length = (**inTE).teLength;
+    const auto start = static_cast<SInt32>(ioRandom() % (length + 1));
+    const auto end = std::min<SInt32>(start + static_cast<SInt32>(ioRandom() % 12), length);
+    TESetSelect(start, end, inTE);
+    const std::string& word = inWords[ioRandom() % inWords.size()];
+    switch (ioRandom() % 4) {
+    case 0: TEDelete(inTE); break;
+    case 1: TEInsert(word.data(), static_cast<SInt32>(word.size()), inTE); break;
+    case 2:
+        for (const char character : word + "\b\b")
+            TEKey(static_cast<UInt8>(character), inTE);
+        break;
+    default:
+        if (inStyled) {
+            TextStyle style {};
+            style.tsSize = static_cast<SInt16>(9 + ioRandom() % 20);
+            TESetStyle(kTEStyleSize, &style, true, inTE);
+        }
+        break;
+    }
+}
+
+}
+
 TEST_F(TextEditTest, EditsRecalculateAsAFullPassWould)
 {
-    const std::string words[] = { "a ", "bb ", "ccc ", "dddd ", "\r",
-        "eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee " };
+    const std::string words[] = { "a ", "bb ", "ccc ", "dddd ", "\r", "\r\r",
+        "eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee ", "ff gg hh ii jj kk ll mm nn oo pp " };
     std::mt19937 random(7);
-    std::string text;
-    for (int i = 0; i < 120; ++i)
-        text += words[random() % std::size(words)];
     for (const bool styled : { false, true }) {
+        std::string text;
+        for (int i = 0; i < 120; ++i)
+            text += words[random() % std::size(words)];
         const OwnedTE record = Make(text, styled);
         for (int edit = 0; edit < 60; ++edit) {
-            const auto length = (**record).teLength;
-            const auto start = static_cast<SInt32>(random() % (length + 1));
-            const auto end = std::min<SInt32>(start + static_cast<SInt32>(random() % 12), length);
-            TESetSelect(start, end, record);
-            if (edit % 3 == 0)
-                TEDelete(record);
-            else if (const std::string& word = words[random() % std::size(words)]; true)
-                TEInsert(word.data(), static_cast<SInt32>(word.size()), record);
+            RandomEdit(record, random, words, styled);
             const std::vector<SInt16> incremental = LinesOf(record);
+            const std::vector<SInt32> heights = HeightsOf(record);
             TECalText(record);
             ASSERT_EQ(incremental, LinesOf(record)) << "edit " << edit << (styled ? " styled" : "");
+            ASSERT_EQ(heights, HeightsOf(record)) << "edit " << edit << (styled ? " styled" : "");
         }
     }
+}
+
+namespace {
+
+int gLineBreakWords = 0;
+std::pair<SInt16, SInt16> gDrawn;
+
+/// Words run between spaces and returns; counts the words that the line breaker asks for.
+void CountingFindWord(UInt16 inPos, SInt16 inCaller, TEPtr inTE, TEHandle, UInt16* outStart, UInt16* outEnd)
+{
+    if (inCaller == teFindWordLineBreak)
+        ++gLineBreakWords;
+    const char* text = *inTE->hText;
+    const auto inWord = [&](SInt32 inOffset) { return text[inOffset] != ' ' && text[inOffset] != '\r'; };
+    SInt32 start = inPos, end = inPos;
+    while (start > 0 && inWord(start - 1))
+        --start;
+    while (end < inTE->teLength && inWord(end))
+        ++end;
+    *outStart = static_cast<UInt16>(start);
+    *outEnd = static_cast<UInt16>(end);
+}
+
+void RecordingDoText(TEPtr, UInt16 inFirst, UInt16 inLast, SInt16 inSelector, GrafPtr* outPort, SInt16* outPosition)
+{
+    if (inSelector == teDoTextDraw)
+        gDrawn = { static_cast<SInt16>(inFirst), static_cast<SInt16>(inLast) };
+    GetPort(outPort);
+    *outPosition = 0;
+}
+
+class RecalcTest : public TextEditTest {
+protected:
+    void SetUp() override { TESetFindWordHook(CountingFindWord); }
+    void TearDown() override
+    {
+        TESetFindWordHook(nullptr);
+        TESetDoTextHook(nullptr);
+    }
+};
+
+}
+
+TEST_F(RecalcTest, TypingInALongParagraphBreaksOnlyTheLinesNearIt)
+{
+    std::string text;
+    for (int word = 0; word < 1500; ++word)
+        text += word % 7 == 0 ? "seventh " : "word ";
+    for (const bool styled : { false, true }) {
+        const OwnedTE record = Make(text, styled);
+        ASSERT_GT((**record).nLines, 200);
+        const struct {
+            const char* what;
+            std::string keys;
+        } cases[] = { { "letter", "x" }, { "space", " " }, { "backspace", "\b" }, { "word", "wonderful " },
+            { "return", "\r" }, { "two backspaces", "\b\b" } };
+        for (const auto& c : cases) {
+            const SInt32 middle = (**record).lineStarts[(**record).nLines / 2] + 3;
+            TESetSelect(middle, middle, record);
+            gLineBreakWords = 0;
+            Type(record, c.keys);
+            EXPECT_LE(gLineBreakWords, 6 * static_cast<int>(c.keys.size())) << c.what << (styled ? " styled" : "");
+            const std::vector<SInt16> incremental = LinesOf(record);
+            TECalText(record);
+            EXPECT_EQ(incremental, LinesOf(record)) << c.what << (styled ? " styled" : "");
+        }
+    }
+}
+
+TEST_F(RecalcTest, OnlyChangedLinesAreRedrawnWhenNothingBelowMoves)
+{
+    TESetDoTextHook(RecordingDoText);
+    const OwnedTE record = Make("aaa bbb\rccc ddd\reee");
+    TESetSelect(1, 1, record);
+    TEKey('x', record);
+    EXPECT_EQ(LinesOf(record), (std::vector<SInt16> { 0, 9, 17, 20 }));
+    EXPECT_EQ(gDrawn, (std::pair<SInt16, SInt16> { 1, 9 }));
+
+    // A new line moves everything below it.
+    TEKey('\r', record);
+    EXPECT_EQ(LinesOf(record), (std::vector<SInt16> { 0, 3, 10, 18, 21 }));
+    EXPECT_EQ(gDrawn.second, 21);
 }
 
 TEST_F(TextEditTest, SelectionRectangleRunsFromTheHigherPoint)
