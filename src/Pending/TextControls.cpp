@@ -4,11 +4,6 @@
 #include <Plexa/Private/KeywordEditorPrivate.h>
 #include <Plexa/TextControls.h>
 
-OSStatus CreateShrinkToFitEditControl(WindowRef, const Rect*, ConstStr255Param, const ControlFontStyleRec*, ControlRef*)
-{
-    return unimpErr;
-}
-
 OSStatus PxComboBoxCreate(const PxRect*, KyStringRef, const ControlFontStyleRec*, KyArrayRef, OptionBits, PxViewRef*)
 {
     return unimpErr;

@@ -1,0 +1,298 @@
+// The shrink-to-fit edit field: its display window that fits the text, its tags, focus, keys, clicks, edit commands
+// and paste, in both kinds of window.
+
+#include "InputTest.h"
+
+#include "Controls/Source/ViewClassSupport.h"
+#include "Support/KyValues.h"
+
+#include <Platform/Platform.h>
+#include <Plexa/Plexa.h>
+
+#include <string>
+
+namespace {
+
+constexpr Rect kField { 20, 20, 40, 220 };
+constexpr ControlPartCode kFieldPart = 5;
+constexpr SInt16 kFunctionKey = 16;
+constexpr SInt16 kF2 = 120, kF3 = 99, kF4 = 118;
+
+int gValidations = 0;
+
+class ShrinkToFitEditFieldTest : public InputTest, public testing::WithParamInterface<bool> {
+protected:
+    ShrinkToFitEditFieldTest()
+        : InputTest(GetParam() ? WindowAttributes { kWindowCompositingAttribute } : 0)
+    {
+    }
+
+    ControlRef Make(const char* inText = "", const Rect& inBounds = kField)
+    {
+        Str255 text {};
+        text[0] = static_cast<UInt8>(std::strlen(inText));
+        std::memcpy(text + 1, inText, text[0]);
+        ControlRef control = nullptr;
+        // The display window floats, and shows only while the application is in front.
+        Settle();
+        EXPECT_EQ(CreateShrinkToFitEditControl(fWindow, &inBounds, text, nullptr, &control), noErr);
+        return control;
+    }
+
+    static std::string Text(ControlRef inControl)
+    {
+        KyStringRef text = nullptr;
+        EXPECT_EQ(GetViewData(inControl, kControlEditTextKyStringTag, &text), noErr);
+        std::string result = ToStdString(text);
+        KyRelease(text);
+        return result;
+    }
+
+    static void SetText(ControlRef inControl, KyStringRef inText)
+    {
+        EXPECT_EQ(SetViewData(inControl, kControlEditTextKyStringTag, inText), noErr);
+    }
+
+    static WindowRef Display(ControlRef inControl)
+    {
+        WindowRef window = nullptr;
+        EXPECT_EQ(GetViewData(inControl, kControlShrinkToFitDisplayWindowTag, &window), noErr);
+        return window;
+    }
+
+    static Rect DisplayBounds(ControlRef inControl)
+    {
+        Rect bounds {};
+        GetWindowBounds(Display(inControl), kWindowContentRgn, &bounds);
+        return bounds;
+    }
+
+    static ControlEditTextSelectionRec Selection(ControlRef inControl)
+    {
+        ControlEditTextSelectionRec selection {};
+        EXPECT_EQ(GetViewData(inControl, kControlEditTextSelectionTag, &selection), noErr);
+        return selection;
+    }
+
+    void FocusOn(ControlRef inControl) { EXPECT_EQ(SetKeyboardFocus(fWindow, inControl, kFieldPart), noErr); }
+
+    static ControlPartCode Key(ControlRef inControl, SInt16 inCharacter, UInt16 inModifiers = 0, SInt16 inCode = 0)
+    {
+        return HandleControlKey(inControl, inCode, inCharacter, inModifiers);
+    }
+
+    static void Type(ControlRef inControl, const std::string& inText)
+    {
+        for (const char character : inText)
+            Key(inControl, character);
+    }
+
+    static PxRefCon Track(ControlRef inControl, UInt16 inModifiers)
+    {
+        ControlTrackingRec tracking { { 25, 30 }, inModifiers, nullptr };
+        return SendControlMessage(inControl, kControlMsgHandleTracking, &tracking);
+    }
+
+    static Size ViewWidth() { return kField.right - kField.left; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Compositing, ShrinkToFitEditFieldTest, testing::Bool());
+
+TEST_P(ShrinkToFitEditFieldTest, StartsEmptyAndAnswersItsTags)
+{
+    const ControlRef field = Make("ignored at creation");
+    ControlKind kind {};
+    ASSERT_EQ(GetControlKind(field, &kind), noErr);
+    EXPECT_EQ(kind.signature, kControlKindSignatureOrvel);
+    EXPECT_EQ(kind.kind, kControlKindShrinkToFitEditText);
+    EXPECT_EQ(Text(field), "");
+
+    EXPECT_EQ(SetControlData(field, 0, kControlEditTextTextTag, 11, "Hello there"), noErr);
+    char buffer[5] {};
+    Size size = 0;
+    EXPECT_EQ(GetControlData(field, 0, kControlEditTextTextTag, sizeof(buffer), buffer, &size), noErr);
+    EXPECT_EQ(size, 11) << "the full length";
+    EXPECT_EQ(std::string(buffer, sizeof(buffer)), "Hello");
+    SetText(field, KYSTR("Other"));
+    EXPECT_EQ(Text(field), "Other");
+
+    const ControlEditTextSelectionRec selection { 1, 3 };
+    EXPECT_EQ(SetViewData(field, kControlEditTextSelectionTag, selection), noErr);
+    EXPECT_EQ(Selection(field).selStart, 0) << "an unfocused field has no selection";
+    EXPECT_EQ(Selection(field).selEnd, 0);
+
+    EXPECT_NE(Display(field), nullptr);
+
+    UInt8 any[32] {};
+    EXPECT_EQ(SetControlData(field, 0, 'what', 4, any), kDataNotSupportedErr);
+    EXPECT_EQ(GetControlData(field, 0, 'what', 4, any, nullptr), kDataNotSupportedErr);
+    EXPECT_EQ(
+        SetControlData(field, 0, kControlShrinkToFitDisplayWindowTag, sizeof(WindowRef), any), kDataNotSupportedErr);
+    for (const OSType tag :
+        { kControlEditTextKeyFilterTag, kControlEditTextValidationProcTag, kControlEditTextInlinePreUpdateProcTag,
+            kControlEditTextInlinePostUpdateProcTag, kControlEditTextSelectionTag, kControlEditTextKeyScriptBehaviorTag,
+            kControlEditTextStyleTag, kControlEditTextKyStringTag })
+        EXPECT_EQ(SetControlData(field, 0, tag, 2, any), kDataSizeMismatchErr) << tag;
+    EXPECT_EQ(GetControlData(field, 0, kControlKindTag, 4, any, nullptr), kDataSizeMismatchErr);
+    DisposeControl(field);
+}
+
+TEST_P(ShrinkToFitEditFieldTest, TheDisplayWindowFitsTheTextAndNeverPassesTheView)
+{
+    const ControlRef field = Make();
+    const WindowRef display = Display(field);
+    EXPECT_TRUE(IsWindowVisible(display));
+    SetText(field, KYSTR("ab"));
+    const Rect small = DisplayBounds(field);
+    SetText(field, KYSTR("a much longer line of text"));
+    const Rect wider = DisplayBounds(field);
+    EXPECT_GT(wider.right - wider.left, small.right - small.left);
+    EXPECT_GT(small.bottom - small.top, 0);
+
+    Rect parent {};
+    GetWindowBounds(fWindow, kWindowContentRgn, &parent);
+    EXPECT_EQ(small.left, parent.left + kField.left) << "over the view's place";
+    EXPECT_EQ(small.top, parent.top + kField.top);
+
+    SetText(field, KYSTR("a line that is much too long for the view to hold on one line, far too long indeed"));
+    const Rect widest = DisplayBounds(field);
+    EXPECT_LE(widest.right - widest.left, ViewWidth() + 2);
+    EXPECT_LE(widest.bottom - widest.top, kField.bottom - kField.top + 2);
+    DisposeControl(field);
+    EXPECT_FALSE(IsValidWindowPtr(display)) << "disposed with the field";
+}
+
+TEST_P(ShrinkToFitEditFieldTest, ANewFieldHidesTheOlderOnesWindow)
+{
+    const ControlRef first = Make();
+    const ControlRef second = Make();
+    EXPECT_FALSE(IsWindowVisible(Display(first)));
+    EXPECT_TRUE(IsWindowVisible(Display(second)));
+    SetControlVisibility(second, false, false);
+    EXPECT_FALSE(IsWindowVisible(Display(second)));
+    SetControlVisibility(second, true, false);
+    EXPECT_TRUE(IsWindowVisible(Display(second)));
+    DisposeControl(first);
+    DisposeControl(second);
+    WindowGroupRef group = GetWindowGroup(fWindow);
+    EXPECT_EQ(group, GetWindowGroupOfClass(kDocumentWindowClass)) << "the parent is back in its own group";
+}
+
+TEST_P(ShrinkToFitEditFieldTest, FocusComesOnlyByItsPart)
+{
+    const ControlRef field = Make();
+    for (const ControlPartCode part : { kControlFocusNextPart, kControlFocusPrevPart })
+        EXPECT_EQ(SendControlMessage(field, kControlMsgFocus, reinterpret_cast<void*>(PxRefCon { part })), 0);
+    EXPECT_EQ(
+        SendControlMessage(field, kControlMsgFocus, reinterpret_cast<void*>(PxRefCon { kFieldPart })), kFieldPart);
+    EXPECT_EQ(SendControlMessage(field, kControlMsgFocus, reinterpret_cast<void*>(PxRefCon { kFieldPart })), kFieldPart)
+        << "a focused field keeps the focus";
+    EXPECT_EQ(SendControlMessage(field, kControlMsgFocus, nullptr), 0);
+    DisposeControl(field);
+}
+
+TEST_P(ShrinkToFitEditFieldTest, TypedKeysChangeTheTextAndTabIsNotTaken)
+{
+    const ControlRef field = Make();
+    gValidations = 0;
+    EXPECT_EQ(SetViewData(field, kControlEditTextValidationProcTag,
+                  ControlEditTextValidationUPP { [](ControlRef) { ++gValidations; } }),
+        noErr);
+    EXPECT_EQ(Key(field, 'x'), kControlNoPart) << "not focused";
+    FocusOn(field);
+    const Rect before = DisplayBounds(field);
+    Type(field, "hello");
+    EXPECT_EQ(Text(field), "hello");
+    EXPECT_EQ(gValidations, 5);
+    EXPECT_GT(DisplayBounds(field).right, before.right);
+    EXPECT_EQ(Key(field, kTabCharCode), kControlNoPart);
+    for (const SInt16 paging : { kHomeCharCode, kEndCharCode, kPageUpCharCode, kPageDownCharCode })
+        EXPECT_EQ(Key(field, paging), kFieldPart);
+    EXPECT_EQ(Text(field), "hello");
+
+    EXPECT_EQ(Key(field, 'a', cmdKey), kFieldPart);
+    EXPECT_EQ(Selection(field).selEnd - Selection(field).selStart, 5);
+    EXPECT_EQ(Key(field, 'q', cmdKey), kFieldPart);
+    EXPECT_EQ(Text(field), "hello") << "other command keys do nothing";
+    EXPECT_EQ(Key(field, kFunctionKey, 0, kF2), kFieldPart);
+    EXPECT_EQ(Text(field), "");
+    EXPECT_EQ(Key(field, kFunctionKey, 0, kF4), kFieldPart);
+    EXPECT_EQ(Key(field, kFunctionKey, 0, kF4), kFieldPart);
+    EXPECT_EQ(Text(field), "hellohello");
+    Key(field, 'a', cmdKey);
+    EXPECT_EQ(Key(field, kFunctionKey, 0, kF3), kFieldPart);
+    EXPECT_EQ(Text(field), "hellohello");
+
+    static int sFiltered = 0;
+    sFiltered = 0;
+    const ControlKeyFilterUPP filter = [](ControlRef, SInt16*, SInt16* ioCharacter, EventModifiers*) {
+        ++sFiltered;
+        return *ioCharacter == 'z' ? ControlKeyFilterResult { kControlKeyFilterBlockKey }
+                                   : ControlKeyFilterResult { kControlKeyFilterPassKey };
+    };
+    EXPECT_EQ(SetViewData(field, kControlEditTextKeyFilterTag, filter), noErr);
+    EXPECT_EQ(Key(field, 'z'), kControlNoPart);
+    EXPECT_EQ(Text(field), "hellohello");
+    EXPECT_EQ(sFiltered, 1);
+    DisposeControl(field);
+}
+
+TEST_P(ShrinkToFitEditFieldTest, AClickSelectsAnUnfocusedFieldAndAShiftClickClearsIt)
+{
+    const ControlRef field = Make();
+    EXPECT_EQ(Track(field, 0), kFieldPart);
+    EXPECT_EQ(GetControlHilite(field), kFieldPart);
+    EXPECT_EQ(Track(field, shiftKey), 0);
+    EXPECT_EQ(GetControlHilite(field), kControlNoPart);
+    DisposeControl(field);
+}
+
+TEST_P(ShrinkToFitEditFieldTest, EditCommandsAndPaste)
+{
+    const ControlRef field = Make();
+    const auto ask = [field](ControlDefProcMessage inMessage) {
+        return SendControlMessage(field, inMessage, reinterpret_cast<void*>(PxRefCon { 1 }));
+    };
+    constexpr ControlDefProcMessage kCut = 42, kCopy = 43, kPaste = 44, kClear = 45;
+    EXPECT_EQ(ask(kPaste), 0) << "no focus";
+    FocusOn(field);
+    ClearCurrentScrap();
+    EXPECT_EQ(ask(kPaste), 1) << "even with an empty scrap";
+    for (const ControlDefProcMessage message : { kCut, kCopy, kClear })
+        EXPECT_EQ(ask(message), 0) << message;
+
+    ScrapRef scrap = nullptr;
+    GetCurrentScrap(&scrap);
+    const UniChar units[] = { 'u', 'n', 'i' };
+    PutScrapFlavor(scrap, 'TEXT', 0, 4, "text");
+    PutScrapFlavor(scrap, 'utxt', 0, sizeof(units) + 1, units);
+    SendControlMessage(field, kPaste, nullptr);
+    EXPECT_EQ(Text(field), "uni") << "Unicode first, and the odd byte dropped";
+    Key(field, 'a', cmdKey);
+    EXPECT_EQ(ask(kCut), 1);
+    SendControlMessage(field, kClear, nullptr);
+    EXPECT_EQ(Text(field), "");
+    ClearCurrentScrap();
+    SendControlMessage(field, kPaste, nullptr);
+    EXPECT_EQ(Text(field), "") << "nothing to paste";
+    DisposeControl(field);
+}
+
+TEST_P(ShrinkToFitEditFieldTest, AFailedCreationLeavesNothingBehind)
+{
+    const auto countWindows = [] {
+        int count = 0;
+        for (WindowRef window = GetWindowList(); window != nullptr; window = GetNextWindow(window))
+            ++count;
+        return count;
+    };
+    const int before = countWindows();
+    ControlRef field = reinterpret_cast<ControlRef>(1);
+    Str255 none {};
+    EXPECT_NE(CreateShrinkToFitEditControl(nullptr, &kField, none, nullptr, &field), noErr);
+    EXPECT_EQ(field, nullptr);
+    EXPECT_EQ(countWindows(), before);
+    EXPECT_EQ(CreateShrinkToFitEditControl(fWindow, nullptr, none, nullptr, &field), paramErr);
+}
+
+}
