@@ -1,0 +1,83 @@
+// The editor program on a virtual X server of the test's own, driven by xdotool: a sentence typed, saved, the window
+// closed and the file opened again shows the same, and the shortcut quits. Without Xvfb and xdotool it is skipped.
+
+#include "Support/TestFolder.h"
+#include "Support/XServer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+
+namespace {
+
+/// Where the editor puts the first line of its first window's text, and the middle of that window.
+constexpr Rect kFirstLine { 62, 62, 80, 660 };
+/// Right of where the caret of an empty document stands.
+constexpr Rect kEmptyLine { 62, 70, 80, 660 };
+constexpr DwPoint kBelowTheText { 300, 400 };
+constexpr Rect kContentMiddle { 280, 370, 281, 371 };
+constexpr UInt32 kWhite = 0xFFFFFFFF;
+
+const char kSentence[] = "The quick brown fox jumps over the lazy dog, 42 times.";
+
+std::string Contents(const std::string& inPath)
+{
+    std::ifstream file(inPath, std::ios::binary);
+    return { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+}
+
+std::vector<UInt32> White(const Rect& inArea)
+{
+    return std::vector<UInt32>(size_t((inArea.bottom - inArea.top) * (inArea.right - inArea.left)), kWhite);
+}
+
+class XEditorTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!XServer::IsAvailable())
+            GTEST_SKIP() << "Xvfb and xdotool are needed";
+        ASSERT_TRUE(fX.Start()) << "the X server did not start";
+    }
+
+    void Do(const std::string& inCommands) const { ASSERT_TRUE(fX.Do(inCommands)) << inCommands; }
+
+    /// Puts the caret at the end of the text, where typing left it.
+    void ClickBelowTheText() const { Do("mousemove " + XServer::At(kBelowTheText) + " click 1"); }
+
+    XServer fX;
+};
+
+TEST_F(XEditorTest, ATypedSentenceIsSavedAndOpensAgainUnchanged)
+{
+    const std::string path = TestFolder() + "/typed.txt";
+    const pid_t editor = fX.Launch("editor", { EDITOR_PATH, path });
+    ASSERT_TRUE(fX.Shows(kEmptyLine, White(kEmptyLine))) << "the editor's window did not come up";
+
+    Do(std::string("type --delay 20 '") + kSentence + "'");
+    ASSERT_TRUE(fX.Changes(kEmptyLine, White(kEmptyLine))) << "the typing did not show";
+    Do("key ctrl+s");
+    EXPECT_TRUE(XServer::Eventually([&] { return Contents(path) == kSentence; })) << Contents(path);
+    ClickBelowTheText();
+    const std::vector<UInt32> typed = fX.Pixels(kFirstLine);
+
+    Do("key ctrl+w");
+    ASSERT_TRUE(fX.Changes(kContentMiddle, White(kContentMiddle))) << "the window did not close";
+    Do("key ctrl+o");
+    // The question of a path comes up with its field focused and empty.
+    Do("sleep 0.5 type --delay 10 '" + path + "'");
+    Do("key Return");
+    ASSERT_TRUE(fX.Shows(kContentMiddle, White(kContentMiddle))) << "the file did not open";
+    ClickBelowTheText();
+    EXPECT_TRUE(fX.Shows(kFirstLine, typed)) << "the opened file does not show what was typed";
+    EXPECT_EQ(Contents(path), kSentence);
+
+    Do("key ctrl+q");
+    int status = -1;
+    ASSERT_TRUE(fX.Ended(editor, &status)) << "the editor did not quit";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS) << "status " << status;
+}
+
+}
