@@ -124,6 +124,16 @@ OSStatus ClickMouseDown(Point inPoint, bool inExtend, TEHandle inTE, TEClickCont
     return kClickGoesOn;
 }
 
+/// Merges the range of the click's kind at an offset with the anchor: a drag after a double click grows by words,
+/// after a triple click by lines.
+void AdjustHiliteForMouseMovement(
+    SInt16 inCurrCharOffset, TEClickContextHdl inContext, bool inLeadingEdge, TEHandle inTE)
+{
+    SInt16 start, end;
+    GetSelectionForClickMode(inCurrCharOffset, (**inContext).fClickKind, inLeadingEdge, &start, &end, inTE);
+    AdjustHiliteFromAnchor(start, end, inTE);
+}
+
 OSStatus ClickMouseMoved(Point inPoint, TEHandle inTE, TEClickContextHdl inContext)
 {
     bool leadingEdge = false;
@@ -135,15 +145,13 @@ OSStatus ClickMouseMoved(Point inPoint, TEHandle inTE, TEClickContextHdl inConte
         return ClickTermination(inContext, inTE);
     if (offset == (**inContext).fPrevCharOffset && leadingEdge == static_cast<bool>((**inContext).fPrevLeadingEdge))
         return kClickGoesOn;
-    SInt16 start, end;
-    GetSelectionForClickMode(offset, (**inContext).fClickKind, leadingEdge, &start, &end, inTE);
-    AdjustHiliteFromAnchor(start, end, inTE);
+    AdjustHiliteForMouseMovement(offset, inContext, leadingEdge, inTE);
     (**inContext).fPrevCharOffset = offset;
     (**inContext).fPrevLeadingEdge = leadingEdge;
     return kClickGoesOn;
 }
 
-OSStatus ClickMouseUp(TEHandle inTE, TEClickContextHdl inContext)
+OSStatus ClickMouseUp(Point, TEHandle inTE, TEClickContextHdl inContext)
 {
     const bool leadingEdge = HadLeadingEdgeClick(inTE);
     ShowCaret(inTE);
@@ -192,7 +200,9 @@ void TEClick(Point inPoint, Boolean inExtend, TEHandle inTE)
     if (status != kClickGoesOn)
         context = nullptr;
     gTrackingTEClick = false;
-    ClickMouseUp(inTE, context);
+    Point released;
+    GetMouse(&released);
+    ClickMouseUp(released, inTE, context);
     PushCaretTimer(inTE);
 }
 

@@ -72,11 +72,27 @@ Rect Widened(Rect inRect, const TERec& inTE)
     return inRect;
 }
 
-bool PreDrawLine(const Rect& inLineRect, bool inErase)
+bool PreDrawLine(const Rect& inLineRect, bool inOffScreen, bool inErase, TEHandle inTE)
 {
+    if (inOffScreen) {
+        const auto width = static_cast<SInt16>(inLineRect.right - inLineRect.left);
+        const auto hite = static_cast<SInt16>(inLineRect.bottom - inLineRect.top);
+        if (UpdateOffScrWorld(width, hite, inTE)) {
+            SetOnScreenRect(inLineRect, inTE);
+        } else {
+            EndOffScreen(inTE);
+            inOffScreen = false;
+        }
+    }
     if (inErase)
         EraseRect(&inLineRect);
-    return false;
+    return inOffScreen;
+}
+
+void PostDrawLine(bool inOffScreen, TEHandle inTE)
+{
+    if (inOffScreen)
+        CopyOffScreenBits(inTE);
 }
 
 void DrawLineText(TEHandle inTE, SInt16 inStart, SInt16 inEnd)
@@ -227,17 +243,22 @@ void DoDraw(TEHandle inTE, SInt16 inStart, SInt16 inEnd)
     Rect lineRect;
     SInt16 ascent = 0;
     GetLineRect(firstLine, &lineRect, &ascent, inTE);
+    const Rect firstErase = Widened(lineRect, te);
+    bool offScreen = Dispatch(inTE).fWantsOffScreen
+        && BeginOffScreen(static_cast<SInt16>(firstErase.right - firstErase.left),
+            static_cast<SInt16>(firstErase.bottom - firstErase.top), inTE);
     for (SInt16 line = firstLine; line <= lastLine; ++line) {
         const SInt16 lineStart = line < te.nLines ? te.lineStarts[line] : te.teLength;
         const SInt16 lineEnd = LineEnd(line, inTE);
         GetLineRect(line, &lineRect, &ascent, inTE);
-        PreDrawLine(Widened(lineRect, te), !scrolling);
+        offScreen = PreDrawLine(Widened(lineRect, te), offScreen, !scrolling, inTE);
         const bool onlyReturn =
             lineEnd - lineStart == 1 && CallEOLHook(inTE, static_cast<UInt8>((*te.hText)[lineStart]));
         MoveTo(static_cast<SInt16>(lineRect.left + GetLineLeftIndent(line, nullptr, inTE)),
             static_cast<SInt16>(lineRect.top + ascent));
         if (!onlyReturn && lineEnd > lineStart)
             DrawLineText(inTE, lineStart, lineEnd);
+        PostDrawLine(offScreen, inTE);
     }
     SetPreserveGlyph(preserved);
     if (lastLine + 1 >= te.nLines) {

@@ -153,6 +153,7 @@ TEHandle CommonNew(const Rect* inDestRect, const Rect* inViewRect)
     SInt32 version = 0;
     if (Gestalt(gestaltSketchaVersion, &version) == noErr && version > kOffScreenDrawingVersion)
         Dispatch(hTE).fOffScreenData = NewHandleClear(sizeof(OffScreenDataRec));
+    CheckHooks(*hTE);
     return hTE;
 }
 
@@ -297,30 +298,29 @@ void SetFeatureFlag(TEHandle inTE, SInt16 inFeature, bool inValue)
     Dispatch(inTE).newTEFlags = static_cast<SInt32>(flags);
 }
 
-TEEntry::TEEntry(TEHandle inTE, bool inLock)
-    : fTE(inTE)
+void StdEntry(TETempRecord* theRecord, bool inDoLock, TEHandle inTE)
 {
     TERec& te = Rec(inTE);
-    GetPort(&fSaved.fCurrentPort);
+    GetPort(&theRecord->fCurrentPort);
     SetPort(te.inPort);
-    fSaved.fCurClip = NewRgn();
-    if (fSaved.fCurClip != nullptr) {
-        GetClip(fSaved.fCurClip);
+    theRecord->fCurClip = NewRgn();
+    if (theRecord->fCurClip != nullptr) {
+        GetClip(theRecord->fCurClip);
         if (const RgnHandle view = NewRgn()) {
             RectRgn(view, &te.viewRect);
-            SectRgn(view, fSaved.fCurClip, view);
+            SectRgn(view, theRecord->fCurClip, view);
             SetClip(view);
             DisposeRgn(view);
         }
     }
-    fSaved.fMemoryState = HGetState(reinterpret_cast<Handle>(inTE));
-    GetForeColor(&fSaved.fForeColor);
-    fSaved.fPortFont = GetPortTextFont(te.inPort);
-    fSaved.fPortSize = GetPortTextSize(te.inPort);
-    fSaved.fPortFace = GetPortTextFace(te.inPort);
-    fSaved.fPortMode = GetPortTextMode(te.inPort);
-    fSaved.fLocked = inLock;
-    if (inLock)
+    theRecord->fMemoryState = HGetState(reinterpret_cast<Handle>(inTE));
+    GetForeColor(&theRecord->fForeColor);
+    theRecord->fPortFont = GetPortTextFont(te.inPort);
+    theRecord->fPortSize = GetPortTextSize(te.inPort);
+    theRecord->fPortFace = GetPortTextFace(te.inPort);
+    theRecord->fPortMode = GetPortTextMode(te.inPort);
+    theRecord->fLocked = inDoLock;
+    if (inDoLock)
         Lock(inTE);
     if (IsUnstyledText(te)) {
         TextFont(te.txFont);
@@ -331,22 +331,45 @@ TEEntry::TEEntry(TEHandle inTE, bool inLock)
     CleanupSelection(te);
 }
 
+void StdExit(TETempRecord* theRecord, TEHandle inTE)
+{
+    TextFont(theRecord->fPortFont);
+    TextSize(theRecord->fPortSize);
+    TextFace(theRecord->fPortFace);
+    TextMode(theRecord->fPortMode);
+    RGBForeColor(&theRecord->fForeColor);
+    if (theRecord->fCurClip != nullptr) {
+        SetClip(theRecord->fCurClip);
+        DisposeRgn(theRecord->fCurClip);
+        theRecord->fCurClip = nullptr;
+    }
+    if (theRecord->fLocked)
+        Unlock(inTE);
+    HSetState(reinterpret_cast<Handle>(inTE), theRecord->fMemoryState);
+    ResizeKeepingState(Rec(inTE).hText, Rec(inTE).teLength);
+    SetPort(theRecord->fCurrentPort);
+}
+
+void CheckHooks(TEPtr inTE)
+{
+    PX_CHECK(inTE != nullptr && inTE->hDispatchRec != nullptr, "CheckHooks_NoDispatchRecord");
+    if (inTE == nullptr || inTE->hDispatchRec == nullptr)
+        return;
+    const TEDispatchRec& dispatch = **inTE->hDispatchRec;
+    PX_CHECK(dispatch.eolHook != nullptr && dispatch.drawHook != nullptr && dispatch.widthHook != nullptr
+            && dispatch.hitTestHook != nullptr && dispatch.nWidthHook != nullptr && dispatch.textWidthHook != nullptr,
+        "CheckHooks_MissingHook");
+}
+
+TEEntry::TEEntry(TEHandle inTE, bool inLock)
+    : fTE(inTE)
+{
+    StdEntry(&fSaved, inLock, inTE);
+}
+
 TEEntry::~TEEntry()
 {
-    TextFont(fSaved.fPortFont);
-    TextSize(fSaved.fPortSize);
-    TextFace(fSaved.fPortFace);
-    TextMode(fSaved.fPortMode);
-    RGBForeColor(&fSaved.fForeColor);
-    if (fSaved.fCurClip != nullptr) {
-        SetClip(fSaved.fCurClip);
-        DisposeRgn(fSaved.fCurClip);
-    }
-    if (fSaved.fLocked)
-        Unlock(fTE);
-    HSetState(reinterpret_cast<Handle>(fTE), fSaved.fMemoryState);
-    ResizeKeepingState(Rec(fTE).hText, Rec(fTE).teLength);
-    SetPort(fSaved.fCurrentPort);
+    StdExit(&fSaved, fTE);
 }
 
 void CleanupSelection(TERec& ioTE)

@@ -142,6 +142,126 @@ void TESelView(TEHandle inTE)
         DoSelView(Rec(inTE).selStart, false, inTE);
 }
 
+namespace {
+
+constexpr SInt16 kDeepestScreen = 0;
+
+OffScreenDataRec* OffScreenData(TEHandle inTE)
+{
+    const Handle data = Dispatch(inTE).fOffScreenData;
+    if (data == nullptr || GetHandleSize(data) < static_cast<Size>(sizeof(OffScreenDataRec)))
+        return nullptr;
+    return reinterpret_cast<OffScreenDataRec*>(*data);
+}
+
+/// Keeps the off-screen data handle locked for the life of a call, restoring its state afterwards.
+class LockedOffScreenData {
+public:
+    explicit LockedOffScreenData(TEHandle inTE)
+        : fHandle(Dispatch(inTE).fOffScreenData)
+        , fState(fHandle != nullptr ? HGetState(fHandle) : SInt8 {})
+    {
+        if (fHandle != nullptr)
+            HLock(fHandle);
+    }
+    ~LockedOffScreenData()
+    {
+        if (fHandle != nullptr)
+            HSetState(fHandle, fState);
+    }
+    LockedOffScreenData(const LockedOffScreenData&) = delete;
+    LockedOffScreenData& operator=(const LockedOffScreenData&) = delete;
+
+private:
+    Handle fHandle;
+    SInt8 fState;
+};
+
+void ForgetWorld(OffScreenDataRec& ioData, TEHandle inTE)
+{
+    if (ioData.fOffScrWorld != nullptr)
+        DisposeGWorld(ioData.fOffScrWorld);
+    ioData.fOffScrWorld = nullptr;
+    ioData.fOffScrPixMap = nullptr;
+    ioData.fOffScrWidth = 0;
+    ioData.fOffScrHite = 0;
+    Dispatch(inTE).fOffScreenInitialized = false;
+}
+
+bool NewOffScrWorld(SInt16 inWidth, SInt16 inHite, TEHandle inTE)
+{
+    const LockedOffScreenData locked(inTE);
+    OffScreenDataRec* data = OffScreenData(inTE);
+    if (data == nullptr)
+        return false;
+    ForgetWorld(*data, inTE);
+    const Rect bounds { 0, 0, inHite, inWidth };
+    GWorldPtr world = nullptr;
+    if (NewGWorld(&world, kDeepestScreen, &bounds, nullptr, nullptr, 0) != noErr || world == nullptr)
+        return false;
+    data->fOffScrWorld = world;
+    data->fOffScrPixMap = GetGWorldPixMap(world);
+    data->fOffScrWidth = inWidth;
+    data->fOffScrHite = inHite;
+    Dispatch(inTE).fOffScreenInitialized = true;
+    return true;
+}
+
+}
+
+bool UpdateOffScrWorld(SInt16 inWidth, SInt16 inHite, TEHandle inTE)
+{
+    const OffScreenDataRec* data = OffScreenData(inTE);
+    if (data == nullptr)
+        return false;
+    if (data->fOffScrWorld == nullptr || data->fOffScrWidth < inWidth || data->fOffScrHite < inHite)
+        return NewOffScrWorld(inWidth, inHite, inTE);
+    return true;
+}
+
+bool BeginOffScreen(SInt16, SInt16, TEHandle)
+{
+    // The record's port draws into the window's buffer, which reaches the screen only when it is flushed: a line
+    // drawn there never flickers, so no line needs a world of its own.
+    return false;
+}
+
+void EndOffScreen(TEHandle inTE)
+{
+    const LockedOffScreenData locked(inTE);
+    const OffScreenDataRec* data = OffScreenData(inTE);
+    if (data == nullptr)
+        return;
+    if (data->fOnScreenPort != nullptr)
+        SetGWorld(data->fOnScreenPort, data->fOnScreenDev);
+    if (data->fOffScrPixMap != nullptr)
+        UnlockPixels(data->fOffScrPixMap);
+}
+
+void SetOnScreenRect(const Rect& inOnScrRect, TEHandle inTE)
+{
+    OffScreenDataRec* data = OffScreenData(inTE);
+    if (data == nullptr)
+        return;
+    data->fOnScrRect = inOnScrRect;
+    SetOrigin(inOnScrRect.left, inOnScrRect.top);
+}
+
+void CopyOffScreenBits(TEHandle inTE)
+{
+    const LockedOffScreenData locked(inTE);
+    const OffScreenDataRec* data = OffScreenData(inTE);
+    if (data == nullptr || data->fOffScrWorld == nullptr || data->fOnScreenPort == nullptr)
+        return;
+    CGrafPtr port = nullptr;
+    GDHandle device = nullptr;
+    GetGWorld(&port, &device);
+    SetGWorld(data->fOnScreenPort, data->fOnScreenDev);
+    CopyBits(GetPortBitMapForCopyBits(data->fOffScrWorld), GetPortBitMapForCopyBits(data->fOnScreenPort),
+        &data->fOnScrRect, &data->fOnScrRect, srcCopy, nullptr);
+    SetGWorld(port, device);
+}
+
 void DisposeOffScrWorld(TEHandle inTE)
 {
     const Handle data = Dispatch(inTE).fOffScreenData;

@@ -14,10 +14,10 @@
 #include <cstddef>
 
 struct OffScreenDataRec {
-    GrafPtr fOnScreenPort;
-    void* fOnScreenDev;
-    GrafPtr fOffScrWorld;
-    void* fOffScrPixMap;
+    CGrafPtr fOnScreenPort;
+    GDHandle fOnScreenDev;
+    GWorldPtr fOffScrWorld;
+    PixMapHandle fOffScrPixMap;
     SInt16 fOffScrHite;
     SInt16 fOffScrWidth;
     Rect fOnScrRect;
@@ -81,6 +81,13 @@ struct TETempRecord {
     SInt16 fPortMode;
     UInt32 fOldD2;
 };
+
+/// The entry and exit brackets: the record's port current and clipped to its view, its text state set, and
+/// everything put back on exit, the text handle shrunk to the text.
+void StdEntry(TETempRecord* theRecord, bool inDoLock, TEHandle inTE);
+void StdExit(TETempRecord* theRecord, TEHandle inTE);
+/// A development check that a record's hooks are all installed.
+void CheckHooks(TEPtr inTE);
 
 /// Brackets a call that edits, draws or measures: the record's port current and clipped to its view.
 class TEEntry {
@@ -282,6 +289,12 @@ SInt16 DeleteSelection(TEHandle inTE, bool* outWantNullScrapCleared, ScriptCode*
 void DoSelView(SInt16 inOffset, bool inLeadingEdge, TEHandle inTE);
 void DoScroll(SInt16 inDH, SInt16 inDV, bool inPin, TEHandle inTE);
 void DisposeOffScrWorld(TEHandle inTE);
+/// Line drawing off screen: lines are drawn straight into the record's port, so BeginOffScreen answers false.
+bool BeginOffScreen(SInt16 inWidth, SInt16 inHite, TEHandle inTE);
+bool UpdateOffScrWorld(SInt16 inWidth, SInt16 inHite, TEHandle inTE);
+void EndOffScreen(TEHandle inTE);
+void SetOnScreenRect(const Rect& inOnScrRect, TEHandle inTE);
+void CopyOffScreenBits(TEHandle inTE);
 
 // Editing.
 SInt16 PasteText(const void* inText, SInt16 inLength, SInt16 inStyleCount, ScrpSTElement* inStyles,

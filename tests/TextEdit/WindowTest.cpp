@@ -156,3 +156,28 @@ TEST_F(WindowTest, OptionDeletesByWordAndShiftExtendsByArrow)
     EXPECT_EQ(Selection(fRecord), std::make_pair(SInt16(5), SInt16(6)));
     fDesk.KeyUp(kVirtualKeyShift).Run();
 }
+
+TEST_F(WindowTest, DraggingAfterADoubleClickGrowsByWholeWords)
+{
+    const std::string_view text = "alpha beta gamma delta";
+    TESetText(text.data(), static_cast<SInt32>(text.size()), fRecord);
+    const auto spot = [&](SInt16 inOffset) {
+        Point local = TEGetPoint(inOffset, fRecord);
+        local.v = static_cast<SInt16>(local.v - 3);
+        return local;
+    };
+    const auto global = [](Point inLocal) {
+        return Point { static_cast<SInt16>(inLocal.v + kContent.top), static_cast<SInt16>(inLocal.h + kContent.left) };
+    };
+    const Point inBeta = spot(8);
+    TEClick(inBeta, false, fRecord);
+    fDesk.Press(global(inBeta)).Run();
+    fDesk.MoveTo(global(spot(19)))
+        .Wait(0.2)
+        .Then([&] { EXPECT_EQ(Selection(fRecord), std::make_pair(SInt16(6), SInt16(22))); })
+        .MoveTo(global(spot(2)))
+        .Wait(0.2)
+        .Release()
+        .Run([&] { TEClick(inBeta, false, fRecord); });
+    EXPECT_EQ(Selection(fRecord), std::make_pair(SInt16(0), SInt16(10)));
+}
