@@ -3,8 +3,10 @@
 #include "DataBrowser/List/ListView.h"
 #include "DataBrowser/Browser/Browser.h"
 #include "DataBrowser/Core/ItemData.h"
+#include "DataBrowser/Core/KyWrappers.h"
 #include "DataBrowser/Table/ContentObjects.h"
 #include "Support/Desk.h"
+#include "Support/KyValues.h"
 #include "Windows/Geometry/WindowRects.h"
 
 #include <Platform/KyString.h>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -612,4 +615,192 @@ TEST_F(ListViewTest, ContainersInTheDisclosureColumnShowATriangleThatTurnsWhenOp
     ASSERT_EQ(OpenDataBrowserContainer(fBrowser, 1), noErr);
     fDesk.Run();
     EXPECT_NE(triangle(0), closed) << "an open container's triangle points down";
+}
+
+namespace {
+
+/// The list's columns in display order, and their client widths.
+std::vector<DataBrowserPropertyID> ColumnOrder(TListView& inList)
+{
+    std::vector<DataBrowserPropertyID> order;
+    for (UInt32 column = 0; column < inList.GetNumColumns(); ++column)
+        order.push_back(inList.ListData().ColumnID(column));
+    return order;
+}
+
+std::vector<UInt16> ColumnWidths(TListView& inList)
+{
+    std::vector<UInt16> widths;
+    for (UInt32 column = 0; column < inList.GetNumColumns(); ++column)
+        widths.push_back(inList.ColumnWidth(column));
+    return widths;
+}
+
+/// A user state from literal arrays; an empty array leaves its key out.
+Ref<KyDictionaryRef> MakeState(const std::vector<KyTypeRef>& inColumns, const std::vector<SInt16>& inWidths,
+    const std::vector<SInt16>& inOrders, std::optional<SInt32> inSortColumn)
+{
+    TKyDictionary state;
+    if (!inColumns.empty()) {
+        TKyArray columns;
+        for (KyTypeRef value : inColumns)
+            columns.AppendData(value);
+        state.SetArrayProperty(TKyKey("COLUMNS", kKyStringEncodingASCII), columns.Array());
+    }
+    const auto shorts = [&](const char* inKey, const std::vector<SInt16>& inValues) {
+        if (inValues.empty())
+            return;
+        TKyShortArray array;
+        for (SInt16 value : inValues)
+            array.Append(value);
+        state.SetArrayProperty(TKyKey(inKey, kKyStringEncodingASCII), array.Array());
+    };
+    shorts("COLWIDS", inWidths);
+    shorts("SORTDIR", inOrders);
+    if (inSortColumn)
+        state.SetLongProperty(TKyKey("SORTCOL", kKyStringEncodingASCII), *inSortColumn);
+    return Retained(static_cast<KyDictionaryRef>(state.Dictionary()));
+}
+
+} // namespace
+
+TEST_F(ListHeaderTest, TheUserStateRestoresTheColumnsOrderWidthsAndSort)
+{
+    ASSERT_EQ(SetDataBrowserSortProperty(fBrowser, kSizeColumn), noErr);
+    List().ColumnWidth(0, 90);
+    List().ColumnWidth(2, 120);
+    KyDictionaryRef saved = nullptr;
+    ASSERT_EQ(GetDataBrowserUserState(fBrowser, &saved), noErr);
+    const Ref<KyDictionaryRef> state = Adopted(saved);
+    const auto order = ColumnOrder(List());
+    const auto widths = ColumnWidths(List());
+
+    List().MoveColumn(0, 2);
+    List().ColumnWidth(0, 70);
+    ASSERT_EQ(SetDataBrowserSortProperty(fBrowser, kKindColumn), noErr);
+    ASSERT_EQ(SetDataBrowserSortOrder(fBrowser, 2), noErr);
+    ASSERT_EQ(SetDataBrowserUserState(fBrowser, state), noErr);
+    EXPECT_EQ(ColumnOrder(List()), order);
+    EXPECT_EQ(ColumnWidths(List()), widths);
+    DataBrowserPropertyID property = 0;
+    GetDataBrowserSortProperty(fBrowser, &property);
+    EXPECT_EQ(property, kSizeColumn);
+    EXPECT_EQ(List().ColumnHeader(2).sortOrder, 1) << "the kind column's reversal is undone";
+
+    // A list without columns saves only the sort property.
+    for (DataBrowserPropertyID column : order)
+        ASSERT_EQ(RemoveDataBrowserTableViewColumn(fBrowser, column), noErr);
+    ASSERT_EQ(GetDataBrowserUserState(fBrowser, &saved), noErr);
+    const Ref<KyDictionaryRef> empty = Adopted(saved);
+    EXPECT_EQ(KyDictionaryGetCount(empty), 1);
+    EXPECT_EQ(SetDataBrowserUserState(fBrowser, nullptr), paramErr);
+    EXPECT_EQ(GetDataBrowserUserState(fBrowser, nullptr), paramErr);
+}
+
+TEST_F(ListHeaderTest, AUserStateAppliesOnlyTheEntriesThatFitTheColumns)
+{
+    const auto id = [](DataBrowserPropertyID inID) { return MakeNumber(SInt32(inID)); };
+    const Ref<KyNumberRef> name = id(kNameColumn), size = id(kSizeColumn), kind = id(kKindColumn), unknown = id('none');
+    const Ref<KyNumberRef> fraction = MakeNumber(Float64(2.5));
+    const Ref<KyStringRef> text = MakeString("size");
+    const std::vector<DataBrowserPropertyID> initial { kNameColumn, kSizeColumn, kKindColumn };
+    const struct {
+        const char* what;
+        Ref<KyDictionaryRef> state;
+        std::vector<DataBrowserPropertyID> order;
+        std::vector<UInt16> widths;
+        DataBrowserPropertyID sortProperty;
+    } cases[] = {
+        { "without SORTDIR only SORTCOL applies", MakeState({ kind, name, size }, { 50, 50, 50 }, {}, kSizeColumn),
+            initial, { 80, 80, 80 }, kSizeColumn },
+        { "an unknown ID leaves its place alone", MakeState({ unknown, kind }, { 60, 70 }, { 1, 1 }, std::nullopt),
+            { kNameColumn, kKindColumn, kSizeColumn }, { 80, 70, 80 }, 0 },
+        { "entries past the column count are skipped",
+            MakeState({ kind, size, name, kind, size, name }, { 61, 62, 63, 64, 65, 66 }, { 1, 1, 1, 1, 1, 1 }, 0),
+            { kKindColumn, kSizeColumn, kNameColumn }, { 61, 62, 63 }, 0 },
+        { "entries that are not whole numbers are skipped",
+            MakeState({ text, fraction, kind }, { 1, 2, 3 }, { 0, 0, 0 }, std::nullopt),
+            { kNameColumn, kSizeColumn, kKindColumn }, { 80, 80, 3 }, 0 },
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(SetDataBrowserSortProperty(fBrowser, 0), noErr);
+        for (UInt32 column = 0; column < initial.size(); ++column) {
+            List().MoveColumn(List().ListData().ColumnIndex(initial[column]), column);
+            List().ColumnWidth(column, 80);
+        }
+        EXPECT_EQ(SetDataBrowserUserState(fBrowser, c.state), noErr) << c.what;
+        EXPECT_EQ(ColumnOrder(List()), c.order) << c.what;
+        EXPECT_EQ(ColumnWidths(List()), c.widths) << c.what;
+        DataBrowserPropertyID property = 1;
+        GetDataBrowserSortProperty(fBrowser, &property);
+        EXPECT_EQ(property, c.sortProperty) << c.what;
+    }
+}
+
+TEST_F(ListHeaderTest, TheListsOwnTagsReadBackWhatWasSet)
+{
+    UInt16 height = 0;
+    ASSERT_EQ(SetDataBrowserListViewHeaderBtnHeight(fBrowser, 30), noErr);
+    ASSERT_EQ(GetDataBrowserListViewHeaderBtnHeight(fBrowser, &height), noErr);
+    EXPECT_EQ(height, 30);
+    EXPECT_EQ(SetControlData(fBrowser, 0, kDataBrowserListViewHeaderBtnHeightTag, 4, &height), paramErr);
+
+    Boolean plain = true;
+    ASSERT_EQ(GetDataBrowserListViewUsePlainBackground(fBrowser, &plain), noErr);
+    EXPECT_FALSE(plain);
+    ASSERT_EQ(SetDataBrowserListViewUsePlainBackground(fBrowser, true), noErr);
+    ASSERT_EQ(GetDataBrowserListViewUsePlainBackground(fBrowser, &plain), noErr);
+    EXPECT_TRUE(plain);
+
+    ASSERT_EQ(SetDataBrowserListViewDisclosureColumn(fBrowser, kSizeColumn, true), noErr);
+    DataBrowserTableViewColumnID disclosure = 0;
+    Boolean expanding = false;
+    ASSERT_EQ(GetDataBrowserListViewDisclosureColumn(fBrowser, &disclosure, &expanding), noErr);
+    EXPECT_EQ(disclosure, kSizeColumn);
+    EXPECT_TRUE(expanding);
+    EXPECT_EQ(List().DisclosureColumn(), 1u);
+    ASSERT_EQ(SetDataBrowserListViewDisclosureColumn(fBrowser, 0, false), noErr);
+    ASSERT_EQ(GetDataBrowserListViewDisclosureColumn(fBrowser, &disclosure, nullptr), noErr);
+    EXPECT_EQ(disclosure, 0u);
+}
+
+TEST_F(ListHeaderTest, HeaderDescriptionsAndTheHeaderFontGoThroughTheTags)
+{
+    DataBrowserListViewHeaderDesc desc {};
+    desc.titleOffset = 7;
+    EXPECT_EQ(GetDataBrowserListViewHeaderDesc(fBrowser, 'none', &desc), errDataBrowserPropertyNotFound);
+    EXPECT_EQ(desc.titleOffset, 0) << "left cleared";
+    desc.version = 1;
+    EXPECT_EQ(GetDataBrowserListViewHeaderDesc(fBrowser, kSizeColumn, &desc), paramErr);
+
+    desc = DataBrowserListViewHeaderDesc {};
+    ASSERT_EQ(GetDataBrowserListViewHeaderDesc(fBrowser, kSizeColumn, &desc), noErr);
+    EXPECT_EQ(ToStdString(desc.titleString), "Size");
+    EXPECT_EQ(desc.minimumWidth, 80);
+    KyRelease(desc.titleString);
+    desc.titleString = KyStringCreateWithCString(nullptr, "Bytes", kKyStringEncodingUTF8);
+    desc.btnFontStyle.flags = kControlUseSizeMask;
+    desc.btnFontStyle.size = 18;
+    desc.maximumWidth = 300;
+    ASSERT_EQ(SetDataBrowserListViewHeaderDesc(fBrowser, kSizeColumn, &desc), noErr);
+    KyRelease(desc.titleString);
+    EXPECT_EQ(SetDataBrowserListViewHeaderDesc(fBrowser, 'none', &desc), errDataBrowserPropertyNotFound);
+    desc = DataBrowserListViewHeaderDesc {};
+    ASSERT_EQ(GetDataBrowserListViewHeaderDesc(fBrowser, kSizeColumn, &desc), noErr);
+    EXPECT_EQ(ToStdString(desc.titleString), "Bytes");
+    EXPECT_EQ(desc.maximumWidth, 300);
+    KyRelease(desc.titleString);
+
+    ControlFontStyleRec font {};
+    SInt32 size = 0;
+    ASSERT_EQ(GetControlData(fBrowser, kListViewHeaderHitPart, 'font', sizeof font, &font, &size), noErr);
+    EXPECT_EQ(size, SInt32(sizeof font));
+    EXPECT_EQ(font.flags & kControlUseSizeMask, 0) << "the columns' sizes differ";
+    font.flags = kControlUseSizeMask;
+    font.size = 10;
+    ASSERT_EQ(SetControlData(fBrowser, kListViewHeaderHitPart, 'font', sizeof font, &font), noErr);
+    font = ControlFontStyleRec {};
+    ASSERT_EQ(GetControlData(fBrowser, kListViewHeaderHitPart, 'font', sizeof font, &font, nullptr), noErr);
+    EXPECT_EQ(font.size, 10);
+    EXPECT_EQ(SetControlData(fBrowser, kListViewHeaderHitPart, 'font', 2, &font), paramErr);
 }

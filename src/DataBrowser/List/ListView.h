@@ -2,6 +2,7 @@
 // column, a sort column, and columns that keep their header information and remembered sort order.
 #pragma once
 
+#include "DataBrowser/Core/KyWrappers.h"
 #include "DataBrowser/List/ListData.h"
 #include "DataBrowser/Table/ContentObjects.h"
 #include "DataBrowser/Table/TableView.h"
@@ -57,6 +58,10 @@ public:
     DataBrowserViewStyle ViewStyle() const override { return kDataBrowserListView; }
 
     OSStatus SendMessage(SInt32 inMessage, void* ioParameters) override;
+    /// Part 0 takes the list's own tags, the header part a column's description or the header font.
+    OSStatus SetData(ControlPartCode inPart, OSType inTag, Size inSize, char* inBuffer) override;
+    OSStatus GetData(
+        ControlPartCode inPart, OSType inTag, Size inSize, char* outBuffer, SInt32* outActualSize) override;
     void SetBounds(const Rect& inNewBounds, const Rect& inOldBounds) override;
     SInt16 GetMetricDefaultValue(UInt32 inMetric) const override;
     void CalcBounds(UInt16 inPart, Rect& ioBounds) const override;
@@ -119,7 +124,19 @@ public:
     void DrawCol(UInt32 inColumn, DBDrawFlags inDrawFlags) const override;
     void ActiveStateChanged(bool inActive) override;
 
+    /// -4972 for a column that the list does not have.
+    OSStatus SetHeaderDesc(BrowserPropertyID inColumnID, const DataBrowserListViewHeaderDesc& inDesc);
+    /// The description is cleared first; the caller owns the title it gets.
+    OSStatus GetHeaderDesc(BrowserPropertyID inColumnID, DataBrowserListViewHeaderDesc& outDesc) const;
+    /// Restores the columns' order, widths and sort directions, and the sort property, as far as the state holds them.
+    OSStatus ApplyUserState(KyDictionaryRef inState);
+    /// The caller releases it.
+    KyDictionaryRef CopyUserState() const;
+
 private:
+    OSStatus SetHeaderData(OSType inSelector, Size inSize, char* inBuffer);
+    OSStatus GetHeaderData(OSType inSelector, Size inSize, char* outBuffer, SInt32* outActualSize) const;
+    void ArrangeColumns(const TKyLongArray& inColumns, const TKyShortArray& inWidths, const TKyShortArray& inOrders);
     /// Room for the triangle and the indentation at the current tree depth.
     SInt16 DisclosureAllowance() const;
     SInt16 BrowserMetric(UInt32 inMetric, SInt16 inDefault) const;

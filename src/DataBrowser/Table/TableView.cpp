@@ -22,15 +22,6 @@ constexpr UInt16 kShiftModifier = 0x0200;
 /// The arrow characters of the anchor directions up, down, left and right.
 constexpr SInt16 kAnchorArrows[] = { kUpArrowCharCode, kDownArrowCharCode, kLeftArrowCharCode, kRightArrowCharCode };
 
-/// The record in a tag's buffer, or null when the buffer is missing or is not exactly one record.
-template<typename Record>
-Record* RecordIn(Size inSize, char* inBuffer)
-{
-    if (inBuffer == nullptr || inSize != static_cast<Size>(sizeof(Record)))
-        return nullptr;
-    return reinterpret_cast<Record*>(inBuffer);
-}
-
 /// The record that each table tag carries, by its size.
 constexpr struct {
     OSType tag;

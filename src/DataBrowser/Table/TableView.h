@@ -19,6 +19,15 @@ enum : DataBrowserPropertyFlags {
     kPropertyIsSelectionColumn = 0x00010000,
 };
 
+/// The record in a tag's buffer, or null when the buffer is missing or is not exactly one record.
+template<typename Record>
+Record* RecordIn(Size inSize, char* inBuffer)
+{
+    if (inBuffer == nullptr || inSize != static_cast<Size>(sizeof(Record)))
+        return nullptr;
+    return reinterpret_cast<Record*>(inBuffer);
+}
+
 /// The drawing state bit of the cell under a drag.
 inline constexpr DataBrowserItemState kItemIsDragTarget = 4;
 
