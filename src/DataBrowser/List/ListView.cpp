@@ -153,12 +153,7 @@ TListView::TListView(IBrowser& inBrowser)
     fListData.ColumnDataSize(sizeof(ColumnHeaderInfo));
     Browser().BackgroundBrush(kListViewBackgroundBrush);
     fHeaderBtnHeight = static_cast<UInt16>(ThemeMetricValue(kThemeMetricListHeaderHeight));
-    if (Browser().CompositingEnabled()) {
-        if (HasHScrollBar())
-            ResetScrollBarValueAndFrame(HScrollBar);
-        if (HasVScrollBar())
-            ResetScrollBarValueAndFrame(VScrollBar);
-    }
+    ResetCompositedScrollBars();
 }
 
 TListView::~TListView()

@@ -50,12 +50,7 @@ OSStatus TListView::SetData(ControlPartCode inPart, OSType inTag, Size inSize, c
         if (height == nullptr)
             return paramErr;
         PX_PROPAGATE(HeaderBtnHeight(*height, true));
-        if (Browser().CompositingEnabled()) {
-            if (HasHScrollBar())
-                ResetScrollBarValueAndFrame(HScrollBar);
-            if (HasVScrollBar())
-                ResetScrollBarValueAndFrame(VScrollBar);
-        }
+        ResetCompositedScrollBars();
         return noErr;
     }
     case kDataBrowserListViewPlainBackgroundTag: {

@@ -399,6 +399,16 @@ void TBrowserView::PostVScrollUpdate()
     SetVScrollMaximum();
 }
 
+void TBrowserView::ResetCompositedScrollBars()
+{
+    if (!Browser().CompositingEnabled())
+        return;
+    if (HasHScrollBar())
+        ResetScrollBarValueAndFrame(HScrollBar);
+    if (HasVScrollBar())
+        ResetScrollBarValueAndFrame(VScrollBar);
+}
+
 void TBrowserView::ResetScrollBarValueAndFrame(WhichScrollBar inWhich)
 {
     PX_CHECK(Browser().CompositingEnabled());
@@ -694,12 +704,7 @@ OSStatus TBrowserView::SetData(ControlPartCode inPart, OSType inTag, Size inSize
         const auto& pair = *reinterpret_cast<const BooleanPairRec*>(inBuffer);
         HasHScrollBar(*pair.p.arg1 != 0);
         HasVScrollBar(*pair.p.arg2 != 0);
-        if (Browser().CompositingEnabled()) {
-            if (HasHScrollBar())
-                ResetScrollBarValueAndFrame(HScrollBar);
-            if (HasVScrollBar())
-                ResetScrollBarValueAndFrame(VScrollBar);
-        }
+        ResetCompositedScrollBars();
         return noErr;
     }
     case kDataBrowserScrollPositionTag: {

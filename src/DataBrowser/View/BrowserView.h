@@ -200,6 +200,8 @@ public:
     void SetHScrollMaximum();
     void SetVScrollMaximum();
     void ResetScrollBarValueAndFrame(WhichScrollBar inWhich);
+    /// In compositing mode, both scroll bars that the view has take their values and frames again.
+    void ResetCompositedScrollBars();
     void ResetScrollBarUserPaneFrame();
     void CompositingModeChanged(bool inCompositing);
 

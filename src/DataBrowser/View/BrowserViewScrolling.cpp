@@ -170,10 +170,7 @@ void TBrowserView::Scroll(SInt32& ioHoriz, SInt32& ioVert)
     if (Browser().CompositingEnabled()) {
         if (!EmptyRgn(uncovered))
             PxViewSetNeedsDisplayInRegion(reinterpret_cast<PxViewRef>(Browser().GetControlRef()), uncovered, true);
-        if (HasHScrollBar())
-            ResetScrollBarValueAndFrame(HScrollBar);
-        if (HasVScrollBar())
-            ResetScrollBarValueAndFrame(VScrollBar);
+        ResetCompositedScrollBars();
         return;
     }
     if (!LiveScrolling()) {
