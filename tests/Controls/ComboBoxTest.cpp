@@ -1,0 +1,370 @@
+// The combo box: its strings and attributes, typing with completion, the keys around its list, the list's place on
+// the screen, its archive and what accessibility clients see, in both kinds of window.
+
+#include "InputTest.h"
+
+#include "Controls/Definitions/Text/ComboBox.h"
+#include "Controls/Source/ViewClassSupport.h"
+#include "Support/KyValues.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+
+#include <Platform/Platform.h>
+#include <Plexa/Plexa.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kWidth = 200;
+constexpr float kHeight = 22;
+constexpr double kPastCompletion = 0.4;
+
+Ref<KyArrayRef> Strings(std::initializer_list<const char*> inStrings)
+{
+    const auto array = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+    for (const char* text : inStrings)
+        KyArrayAppendValue(array, Adopted(KyStringCreateWithCString(nullptr, text, kKyStringEncodingUTF8)).Get());
+    return Ref<KyArrayRef>(Retained(static_cast<KyArrayRef>(array.Get())));
+}
+
+std::vector<std::string> StdStrings(KyArrayRef inArray)
+{
+    std::vector<std::string> result;
+    for (KyIndex index = 0; index < KyArrayGetCount(inArray); ++index)
+        result.push_back(ToStdString(static_cast<KyStringRef>(KyArrayGetValueAtIndex(inArray, index))));
+    return result;
+}
+
+class ComboBoxTest : public InputTest, public testing::WithParamInterface<bool> {
+protected:
+    ComboBoxTest()
+        : InputTest(GetParam() ? WindowAttributes { kWindowCompositingAttribute } : 0)
+    {
+    }
+
+    // The list floats, so it shows only once the application is active.
+    void SetUp() override
+    {
+        InputTest::SetUp();
+        Settle();
+    }
+
+    void TearDown() override
+    {
+        for (PxViewRef loose : fLoose)
+            KyRelease(loose);
+        InputTest::TearDown();
+    }
+
+    /// A combo box in the window at (20, 20), or not in any window.
+    PxViewRef Make(KyArrayRef inStrings, OptionBits inAttributes = kPxComboBoxStandardAttributes, float inTop = 20,
+        bool inShown = true)
+    {
+        const PxRect bounds { { 0, 0 }, { kWidth, kHeight } };
+        PxViewRef comboBox = nullptr;
+        EXPECT_EQ(PxComboBoxCreate(&bounds, nullptr, nullptr, inStrings, inAttributes, &comboBox), noErr);
+        if (!inShown) {
+            fLoose.push_back(comboBox);
+            return comboBox;
+        }
+        EXPECT_EQ(PxViewAddSubview(fRoot, comboBox), noErr);
+        const PxRect frame { { 20, inTop }, { kWidth, kHeight } };
+        PxViewSetFrame(comboBox, &frame);
+        SetControlVisibility(comboBox, true, true);
+        return comboBox;
+    }
+
+    void Focus(PxViewRef inComboBox)
+    {
+        ASSERT_EQ(SetKeyboardFocus(fWindow, inComboBox, kControlEditTextPart), noErr);
+        Settle();
+    }
+
+    static std::string TextOf(PxViewRef inComboBox)
+    {
+        KyStringRef text = nullptr;
+        EXPECT_EQ(GetViewData(inComboBox, kControlEditTextKyStringTag, &text), noErr);
+        const std::string result = ToStdString(text);
+        KyRelease(text);
+        return result;
+    }
+
+    static std::pair<int, int> SelectionOf(PxViewRef inComboBox)
+    {
+        ControlEditTextSelectionRec selection {};
+        EXPECT_EQ(GetViewData(inComboBox, kControlEditTextSelectionTag, &selection), noErr);
+        return { selection.selStart, selection.selEnd };
+    }
+
+    static PxComboBox& Box(PxViewRef inComboBox) { return *ViewCast<PxComboBox>(inComboBox); }
+
+    static Rect ListBounds(PxViewRef inComboBox)
+    {
+        Rect bounds {};
+        GetWindowBounds(Box(inComboBox).GetDisclosureListWindow(), kWindowContentRgn, &bounds);
+        return bounds;
+    }
+
+    /// Notes the index of each list selection that the combo box reports.
+    void NoteSelections(PxViewRef inComboBox)
+    {
+        static constexpr EventTypeSpec kType { kEventClassPxComboBox, kEventComboBoxListItemSelected };
+        const auto note = [](EventHandlerCallRef, EventRef inEvent, void* ioIndexes) -> OSStatus {
+            KyIndex index = -2;
+            ReadParam(inEvent, kEventParamComboBoxListSelectedItemIndex, typeKyIndex, index);
+            static_cast<std::vector<KyIndex>*>(ioIndexes)->push_back(index);
+            return eventNotHandledErr;
+        };
+        InstallEventHandler(GetControlEventTarget(inComboBox), note, 1, &kType, &fSelections, nullptr);
+    }
+
+    std::vector<PxViewRef> fLoose;
+    std::vector<KyIndex> fSelections;
+};
+
+TEST_P(ComboBoxTest, TheStringsKeepTheirOrderOrSortNumericallyWithoutCase)
+{
+    const PxViewRef comboBox = Make(Strings({ "item10", "Cherry", "item2" }), kPxComboBoxStandardAttributes, 20, false);
+    OptionBits attributes = 0;
+    ASSERT_EQ(PxComboBoxGetAttributes(comboBox, &attributes), noErr);
+    EXPECT_EQ(attributes, 11u);
+    EXPECT_EQ(PxComboBoxInsertTextItemAtIndex(comboBox, 1, KYSTR("avocado")), noErr);
+    EXPECT_EQ(PxComboBoxInsertTextItemAtIndex(comboBox, 99, KYSTR("zebra")), noErr);
+    KyArrayRef list = nullptr;
+    ASSERT_EQ(GetViewData(comboBox, kPxComboBoxListTag, &list), noErr);
+    EXPECT_EQ(StdStrings(list), (std::vector<std::string> { "item10", "avocado", "Cherry", "item2", "zebra" }));
+    KyRelease(list);
+
+    EXPECT_EQ(PxComboBoxChangeAttributes(comboBox, kPxComboBoxAutoSortAttribute, 0), noErr);
+    KyIndex at = -1;
+    EXPECT_EQ(PxComboBoxAppendTextItem(comboBox, KYSTR("cherry"), &at), noErr);
+    EXPECT_EQ(at, 2);
+    EXPECT_EQ(PxComboBoxInsertTextItemAtIndex(comboBox, 0, KYSTR("item3")), noErr);
+    ASSERT_EQ(GetViewData(comboBox, kPxComboBoxListTag, &list), noErr);
+    EXPECT_EQ(StdStrings(list),
+        (std::vector<std::string> { "avocado", "Cherry", "cherry", "item2", "item3", "item10", "zebra" }));
+    KyRelease(list);
+
+    KyStringRef copied = nullptr;
+    EXPECT_EQ(PxComboBoxCopyTextItemAtIndex(comboBox, 5, &copied), noErr);
+    EXPECT_EQ(ToStdString(copied), "item10");
+    KyRelease(copied);
+    EXPECT_EQ(PxComboBoxRemoveItemAtIndex(comboBox, 0), noErr);
+    EXPECT_EQ(PxComboBoxGetItemCount(comboBox), 6u);
+}
+
+TEST_P(ComboBoxTest, CallsRefuseWhatIsNoComboBoxAndBadArguments)
+{
+    const PxViewRef comboBox = Make(Strings({ "one" }), kPxComboBoxStandardAttributes, 20, false);
+    const PxViewRef other = fRoot;
+    KyStringRef string = nullptr;
+    OptionBits attributes = 0;
+    EXPECT_EQ(PxComboBoxGetItemCount(other), 0u);
+    EXPECT_FALSE(PxComboBoxIsListVisible(other));
+    EXPECT_EQ(PxComboBoxAppendTextItem(other, KYSTR("x"), nullptr), paramErr);
+    EXPECT_EQ(PxComboBoxSetListVisible(other, true), paramErr);
+    EXPECT_EQ(PxComboBoxGetAttributes(other, &attributes), paramErr);
+    EXPECT_EQ(PxComboBoxAppendTextItem(comboBox, nullptr, nullptr), paramErr);
+    EXPECT_EQ(PxComboBoxInsertTextItemAtIndex(comboBox, -1, KYSTR("x")), paramErr);
+    EXPECT_EQ(PxComboBoxCopyTextItemAtIndex(comboBox, 1, &string), paramErr);
+    EXPECT_EQ(PxComboBoxCopyTextItemAtIndex(comboBox, 0, nullptr), paramErr);
+    EXPECT_EQ(PxComboBoxRemoveItemAtIndex(comboBox, 1), paramErr);
+    EXPECT_EQ(PxComboBoxGetAttributes(comboBox, nullptr), paramErr);
+    const PxRect bounds {};
+    EXPECT_EQ(PxComboBoxCreate(&bounds, nullptr, nullptr, nullptr, 0, nullptr), paramErr);
+
+    // Equal words change nothing; a bit in both ends up clear.
+    EXPECT_EQ(PxComboBoxChangeAttributes(comboBox, 0, 0), paramErr);
+    EXPECT_EQ(PxComboBoxChangeAttributes(comboBox, 4, 4), paramErr);
+    EXPECT_EQ(PxComboBoxChangeAttributes(comboBox, 4, 12), noErr);
+    EXPECT_EQ(PxComboBoxGetAttributes(comboBox, &attributes), noErr);
+    EXPECT_EQ(attributes, 3u);
+    EXPECT_FALSE(Box(comboBox).IsAttributeEnabled(kPxComboBoxAutoSortAttribute));
+}
+
+TEST_P(ComboBoxTest, TypingCompletesFromTheListAfterAPauseAndOpensIt)
+{
+    const PxViewRef comboBox = Make(Strings({ "Abacus", "Abbey", "Other" }));
+    NoteSelections(comboBox);
+    Focus(comboBox);
+    fDesk.Type("ab").Run();
+    EXPECT_FALSE(PxComboBoxIsListVisible(comboBox));
+    fDesk.Wait(kPastCompletion).Run();
+    EXPECT_TRUE(PxComboBoxIsListVisible(comboBox));
+    EXPECT_EQ(TextOf(comboBox), "Abacus");
+    EXPECT_EQ(SelectionOf(comboBox), std::make_pair(2, 6));
+    EXPECT_EQ(fSelections, std::vector<KyIndex> { 0 });
+
+    // Typing over the completed tail leaves no match: the list's selection goes, the text stays.
+    fDesk.Type("x").Wait(kPastCompletion).Run();
+    EXPECT_EQ(TextOf(comboBox), "Abx");
+    EXPECT_EQ(Box(comboBox).GetDisclosureListWindow() != nullptr, true);
+    EXPECT_TRUE(PxComboBoxIsListVisible(comboBox));
+
+    // Escape closes the list and is taken; a second one travels on.
+    fDesk.Key(kVirtualKeyEscape).Run();
+    EXPECT_FALSE(PxComboBoxIsListVisible(comboBox));
+    EXPECT_EQ(TextOf(comboBox), "Abx");
+}
+
+TEST_P(ComboBoxTest, ArrowsWalkTheListAndReturnChoosesTheCompletion)
+{
+    const PxViewRef comboBox = Make(Strings({ "red", "green", "blue" }));
+    NoteSelections(comboBox);
+    Focus(comboBox);
+    fDesk.Key(kVirtualKeyDownArrow).Run();
+    EXPECT_TRUE(PxComboBoxIsListVisible(comboBox));
+    EXPECT_EQ(GetControlHilite(comboBox), kComboBoxDisclosurePart);
+    fDesk.Key(kVirtualKeyDownArrow).Run();
+    EXPECT_EQ(TextOf(comboBox), "red");
+    fDesk.Key(kVirtualKeyDownArrow).Key(kVirtualKeyDownArrow).Key(kVirtualKeyDownArrow).Run();
+    EXPECT_EQ(TextOf(comboBox), "blue");
+    fDesk.Key(kVirtualKeyUpArrow).Run();
+    EXPECT_EQ(TextOf(comboBox), "green");
+    EXPECT_EQ(fSelections, (std::vector<KyIndex> { 0, 1, 2, 1 }));
+
+    // Return with an auto-completed string chooses it: the list closes and the whole text is selected.
+    fDesk.Key(kVirtualKeyEscape).Run();
+    ASSERT_EQ(SetViewData(comboBox, kControlEditTextKyStringTag, KyStringRef(KYSTR(""))), noErr);
+    fDesk.Type("bl").Wait(kPastCompletion).Run();
+    ASSERT_TRUE(PxComboBoxIsListVisible(comboBox));
+    EXPECT_EQ(TextOf(comboBox), "blue");
+    fDesk.Key(kVirtualKeyReturn).Run();
+    EXPECT_FALSE(PxComboBoxIsListVisible(comboBox));
+    EXPECT_EQ(GetControlHilite(comboBox), kControlNoPart);
+    EXPECT_EQ(SelectionOf(comboBox), std::make_pair(0, 4));
+}
+
+TEST_P(ComboBoxTest, TheListIsSixRowsAndOpensAboveAFieldNearTheScreensBottom)
+{
+    const PxViewRef comboBox = Make(Strings({ "a", "b", "c", "d", "e", "f", "g", "h" }));
+    ASSERT_EQ(PxComboBoxSetListVisible(comboBox, true), noErr);
+    ASSERT_TRUE(PxComboBoxIsListVisible(comboBox));
+    UInt16 rowHeight = 0;
+    ASSERT_EQ(GetDataBrowserTableViewRowHeight(Box(comboBox).GetDataBrowserView(), &rowHeight), noErr);
+    const Rect below = ListBounds(comboBox);
+    EXPECT_EQ(RectHeight(below), 6 * rowHeight);
+    EXPECT_GT(below.top, kContent.top + 20 + 10);
+    UInt32 width = 0;
+    EXPECT_EQ(GetViewData(comboBox, kPxComboBoxListWidthTag, &width), noErr);
+    EXPECT_EQ(SInt32(width), RectWidth(below));
+
+    // A click elsewhere in the window closes it.
+    fDesk.Click(At(300, 200)).Run();
+    EXPECT_FALSE(PxComboBoxIsListVisible(comboBox));
+
+    Rect screen {};
+    GetAvailableWindowPositioningBounds(GetMainDevice(), &screen);
+    const PxRect frame { { 20, float(screen.bottom - kContent.top - 40) }, { kWidth, kHeight } };
+    MoveWindow(fWindow, kContent.left, kContent.top, false);
+    PxViewSetFrame(comboBox, &frame);
+    SizeWindow(fWindow, RectWidth(kContent), SInt16(screen.bottom - kContent.top), false);
+    ASSERT_EQ(PxComboBoxSetListVisible(comboBox, true), noErr);
+    const Rect above = ListBounds(comboBox);
+    EXPECT_LT(above.bottom, SInt16(kContent.top + frame.origin.y + kHeight));
+    EXPECT_EQ(PxComboBoxSetListVisible(comboBox, false), noErr);
+}
+
+TEST_P(ComboBoxTest, AnEmptyListNeverOpens)
+{
+    const PxViewRef comboBox = Make(nullptr);
+    Focus(comboBox);
+    EXPECT_EQ(PxComboBoxSetListVisible(comboBox, true), noErr);
+    fDesk.Type("x").Wait(kPastCompletion).Key(kVirtualKeyDownArrow).Run();
+    EXPECT_FALSE(PxComboBoxIsListVisible(comboBox));
+    EXPECT_EQ(Box(comboBox).GetDisclosureListWindow(), nullptr);
+}
+
+TEST_P(ComboBoxTest, TheArchiveKeepsTextStringsAndOnlyUnusualAttributes)
+{
+    const PxViewRef comboBox = Make(Strings({ "one", "two" }), kPxComboBoxStandardAttributes, 20, false);
+    const auto encoded = [](PxViewRef inView) {
+        Ref<PxArchiveRef> writer;
+        Ref<KyDataRef> data;
+        EXPECT_EQ(PxArchiveCreateForEncoding(writer.Out()), noErr);
+        EXPECT_EQ(PxArchiveEncodeKyType(writer, KYSTR("view"), inView), noErr);
+        EXPECT_EQ(PxArchiveCopyEncodedData(writer, data.Out()), noErr);
+        return std::string(reinterpret_cast<const char*>(KyDataGetBytePtr(data)), size_t(KyDataGetLength(data)));
+    };
+    EXPECT_EQ(encoded(comboBox).find("PxAttributes"), std::string::npos);
+    EXPECT_NE(encoded(comboBox).find("PxComboList"), std::string::npos);
+
+    PxComboBoxChangeAttributes(comboBox, kPxComboBoxAutoSortAttribute, 0);
+    const auto copy = RoundTrip(comboBox);
+    const PxViewRef restored = AsControl(copy);
+    ASSERT_NE(restored, nullptr);
+    OptionBits attributes = 0;
+    EXPECT_EQ(PxComboBoxGetAttributes(restored, &attributes), noErr);
+    EXPECT_EQ(attributes, 15u);
+    EXPECT_EQ(PxComboBoxGetItemCount(restored), 2u);
+}
+
+TEST_P(ComboBoxTest, AccessibilitySeesTheButtonAndTheOpenList)
+{
+    const PxViewRef comboBox = Make(Strings({ "one", "two" }));
+    const auto children = [&] {
+        const auto element =
+            Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(comboBox), 0));
+        Ref<KyTypeRef> value;
+        EXPECT_EQ(AXUIElementCopyAttributeValue(element, KYSTR("AXChildren"), value.Out()), noErr);
+        const auto array = KyCast<KyArrayRef>(value.Get());
+        return array != nullptr ? KyArrayGetCount(array) : -1;
+    };
+    EXPECT_EQ(children(), 1);
+    const auto button = Adopted(
+        AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(comboBox), kComboBoxDisclosurePart));
+    EXPECT_EQ(AXUIElementPerformAction(button, KYSTR("AXPress")), noErr);
+    Settle();
+    EXPECT_TRUE(PxComboBoxIsListVisible(comboBox));
+    EXPECT_EQ(children(), 2);
+
+    const auto box = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(comboBox), 0));
+    EXPECT_EQ(AXUIElementSetAttributeValue(box, KYSTR("AXExpanded"), kKyBooleanFalse), noErr);
+    EXPECT_FALSE(PxComboBoxIsListVisible(comboBox));
+    Ref<KyTypeRef> role;
+    EXPECT_EQ(AXUIElementCopyAttributeValue(box, KYSTR("AXRole"), role.Out()), noErr);
+    EXPECT_EQ(ToStdString(KyCast<KyStringRef>(role.Get())), "AXComboBox");
+}
+
+TEST_P(ComboBoxTest, TenThousandAppendedStringsOpenAsFastAsAHundred)
+{
+    using Clock = std::chrono::steady_clock;
+    struct Times {
+        double build, open, reopen;
+    };
+    const auto measure = [&](int inCount) {
+        const PxViewRef comboBox = Make(nullptr);
+        const auto start = Clock::now();
+        for (int index = 0; index < inCount; ++index) {
+            const auto text = Adopted(KyStringCreateWithFormat(nullptr, nullptr, KYSTR("item %d"), index));
+            KyIndex at = -1;
+            EXPECT_EQ(PxComboBoxAppendTextItem(comboBox, text, &at), noErr);
+            EXPECT_EQ(at, index);
+        }
+        const auto built = Clock::now();
+        EXPECT_EQ(PxComboBoxSetListVisible(comboBox, true), noErr);
+        EXPECT_TRUE(PxComboBoxIsListVisible(comboBox));
+        const auto opened = Clock::now();
+        PxComboBoxSetListVisible(comboBox, false);
+        const auto closed = Clock::now();
+        EXPECT_EQ(PxComboBoxSetListVisible(comboBox, true), noErr);
+        const auto reopened = Clock::now();
+        PxComboBoxSetListVisible(comboBox, false);
+        const auto seconds = [](auto inFrom, auto inTo) {
+            return std::chrono::duration<double>(inTo - inFrom).count();
+        };
+        return Times { seconds(start, built), seconds(built, opened), seconds(closed, reopened) };
+    };
+    const Times few = measure(100);
+    const Times many = measure(10000);
+    // Building is linear; opening costs about as much for many strings as for a few.
+    EXPECT_LT(many.build, 200 * few.build + 0.5);
+    EXPECT_LT(many.open, 10 * few.open + 0.05);
+    EXPECT_LT(many.reopen, 10 * few.reopen + 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ComboBoxTest, testing::Bool());
+
+}
