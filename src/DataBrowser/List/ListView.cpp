@@ -187,29 +187,6 @@ OSStatus TListView::HeaderBtnHeight(UInt16 inHeight, bool)
     return noErr;
 }
 
-OSStatus TListView::SetData(ControlPartCode inPart, OSType inTag, Size inSize, char* inBuffer)
-{
-    if (inPart != 0 || inTag != kDataBrowserListViewHeaderBtnHeightTag)
-        return TTableView::SetData(inPart, inTag, inSize, inBuffer);
-    UInt16 height = 0;
-    if (inSize != sizeof(height) || inBuffer == nullptr)
-        return paramErr;
-    std::memcpy(&height, inBuffer, sizeof(height));
-    return HeaderBtnHeight(height, true);
-}
-
-OSStatus TListView::GetData(ControlPartCode inPart, OSType inTag, Size inSize, char* outBuffer, SInt32* outActualSize)
-{
-    if (inPart != 0 || inTag != kDataBrowserListViewHeaderBtnHeightTag)
-        return TTableView::GetData(inPart, inTag, inSize, outBuffer, outActualSize);
-    if (inSize != sizeof(fHeaderBtnHeight) || outBuffer == nullptr)
-        return paramErr;
-    if (outActualSize != nullptr)
-        *outActualSize = sizeof(fHeaderBtnHeight);
-    std::memcpy(outBuffer, &fHeaderBtnHeight, sizeof(fHeaderBtnHeight));
-    return noErr;
-}
-
 // Metrics
 
 SInt16 TListView::BrowserMetric(UInt32 inMetric, SInt16 inDefault) const

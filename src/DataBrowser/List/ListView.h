@@ -92,10 +92,6 @@ public:
 
     UInt16 HeaderBtnHeight() const { return fHeaderBtnHeight; }
     OSStatus HeaderBtnHeight(UInt16 inHeight, bool inRedraw);
-    /// The list's own tags beside the table's: the header's height.
-    OSStatus SetData(ControlPartCode inPart, OSType inTag, Size inSize, char* inBuffer) override;
-    OSStatus GetData(
-        ControlPartCode inPart, OSType inTag, Size inSize, char* outBuffer, SInt32* outActualSize) override;
     UInt32 SortColumn() const { return fSortColumn; }
     BrowserPropertyID SortColumnID() const { return fListData.ColumnID(fSortColumn); }
     void SortColumn(UInt32 inColumn);
