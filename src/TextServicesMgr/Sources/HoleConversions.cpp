@@ -13,53 +13,166 @@ namespace {
 /// Room for what one byte of text becomes.
 constexpr size_t kOutputBytesPerInputByte = 10;
 
-/// Distinct offsets above 0 and at most the end of the text, in ascending order.
-class OffsetTable {
-public:
-    explicit OffsetTable(size_t inEnd)
-        : fEnd(inEnd)
-    {
-    }
+constexpr SInt32 kNewRangesFirst = 1;
+constexpr SInt32 kOldRangesFirst = 0;
+constexpr SInt32 kEveryRange = 1;
+constexpr SInt32 kPairStep = 2;
 
-    /// paramErr for an offset beyond the text.
-    OSStatus Enter(SInt32 inOffset)
-    {
-        if (inOffset < 0 || static_cast<size_t>(inOffset) > fEnd)
-            return paramErr;
-        if (inOffset > 0)
-            fOffsets.push_back(static_cast<ByteOffset>(inOffset));
+TextRangeArray* RangeArrayOf(std::vector<UInt8>* inArray)
+{
+    return inArray != nullptr && IsWholeRangeArray(*inArray) ? reinterpret_cast<TextRangeArray*>(inArray->data())
+                                                             : nullptr;
+}
+
+OffsetArray* OffsetArrayOf(std::vector<UInt8>* inArray)
+{
+    return inArray != nullptr && IsWholeOffsetArray(*inArray) ? reinterpret_cast<OffsetArray*>(inArray->data())
+                                                              : nullptr;
+}
+
+OSStatus GrowConvOffsetArray(ConversionOffsetsTable& ioTable, ItemCount inNewCount)
+{
+    try {
+        ioTable.fOffset.reserve(inNewCount + 1);
+    } catch (const std::bad_alloc&) {
+        return memFullErr;
+    }
+    ioTable.fAllocCount = inNewCount;
+    return noErr;
+}
+
+/// Whether a value is missing from the first inCount offsets, which are sorted.
+bool NotInArray(ByteOffset inValue, const ByteOffset* inOffsets, ItemCount inCount)
+{
+    return !std::binary_search(inOffsets, inOffsets + inCount, inValue);
+}
+
+/// Sorts the offsets in use and drops repeats, so that each offset is found by halving.
+void SortConvOffsetArray(ConversionOffsetsTable& ioTable, ByteOffset)
+{
+    std::ranges::sort(ioTable.fOffset);
+    const auto [first, last] = std::ranges::unique(ioTable.fOffset);
+    ioTable.fOffset.erase(first, last);
+}
+
+/// Enters one offset; paramErr for one beyond the text. 0 maps to 0 and is not entered.
+OSStatus CopySingleOffset(SInt32 inOffset, ByteOffset inLast, ConversionOffsetsTable& ioTable)
+{
+    if (static_cast<ByteOffset>(inOffset) > inLast)
+        return paramErr;
+    if (inOffset == 0 || (!ioTable.fOffset.empty() && ioTable.fOffset.back() == static_cast<ByteOffset>(inOffset)))
         return noErr;
-    }
+    if (ioTable.fOffset.size() >= ioTable.fAllocCount)
+        PX_PROPAGATE(GrowConvOffsetArray(ioTable, ioTable.fAllocCount + 1));
+    ioTable.fOffset.push_back(static_cast<ByteOffset>(inOffset));
+    return noErr;
+}
 
-    /// The offsets without the end, which the converter is never given; sorted once.
-    const std::vector<ByteOffset>& Sources()
-    {
-        std::ranges::sort(fOffsets);
-        const auto [first, last] = std::ranges::unique(fOffsets);
-        fOffsets.erase(first, last);
-        if (!fOffsets.empty() && fOffsets.back() == fEnd)
-            fOffsets.pop_back();
-        return fOffsets;
+OSStatus CopyTextRangeOffsets(TextRange& ioRange, ByteOffset inLast, ConversionOffsetsTable& ioTable, bool inClamp)
+{
+    const auto last = static_cast<SInt32>(inLast);
+    if (inClamp) {
+        ioRange.fStart = std::clamp(ioRange.fStart, 0, last);
+        ioRange.fEnd = std::clamp(ioRange.fEnd, 0, last);
+    } else if (ioRange.fStart < 0 || ioRange.fStart > last || ioRange.fEnd < 0 || ioRange.fEnd > last) {
+        return paramErr;
     }
+    PX_PROPAGATE(CopySingleOffset(ioRange.fStart, inLast, ioTable));
+    return CopySingleOffset(ioRange.fEnd, inLast, ioTable);
+}
 
-    /// The partner of an offset; one that was not entered stays as it is.
-    SInt32 Map(SInt32 inOffset, const std::vector<ByteOffset>& inTargets, size_t inConvertedEnd) const
-    {
-        if (inOffset <= 0)
-            return inOffset;
-        if (static_cast<size_t>(inOffset) == fEnd)
-            return static_cast<SInt32>(inConvertedEnd);
-        const auto found = std::ranges::lower_bound(fOffsets, static_cast<ByteOffset>(inOffset));
-        if (found == fOffsets.end() || *found != static_cast<ByteOffset>(inOffset))
-            return inOffset;
-        const auto index = static_cast<size_t>(found - fOffsets.begin());
-        return static_cast<SInt32>(index < inTargets.size() ? inTargets[index] : inConvertedEnd);
+/// Enters both ends of the ranges from a first index, a step apart, skipping those beyond the text, and the end.
+OSStatus CopyTextRangeArrayOffsets(
+    std::vector<UInt8>* inArray, SInt32 inFirst, SInt32 inStep, ByteOffset inLast, ConversionOffsetsTable& ioTable)
+{
+    if (inFirst < 0 || inStep < 1)
+        return paramErr;
+    TextRangeArray* array = RangeArrayOf(inArray);
+    if (array == nullptr)
+        return noErr;
+    for (SInt32 index = inFirst; index < array->fNumOfRanges; index += inStep) {
+        CopySingleOffset(array->fRange[index].fStart, inLast, ioTable);
+        CopySingleOffset(array->fRange[index].fEnd, inLast, ioTable);
     }
+    return CopySingleOffset(static_cast<SInt32>(inLast), inLast, ioTable);
+}
 
-private:
-    size_t fEnd;
-    std::vector<ByteOffset> fOffsets;
+OSStatus CopyOffsetArrayOffsets(std::vector<UInt8>* inArray, ByteOffset inLast, ConversionOffsetsTable& ioTable)
+{
+    OffsetArray* array = OffsetArrayOf(inArray);
+    OSStatus status = noErr;
+    for (SInt16 index = 0; array != nullptr && index < array->fNumOfOffsets; ++index)
+        status = CopySingleOffset(array->fOffset[index], inLast, ioTable);
+    return status;
+}
+
+/// The partners of a sorted table's offsets, as the converter gave them.
+struct OffsetPairs {
+    const ByteOffset* sources;
+    const ByteOffset* targets;
+    ItemCount count;
 };
+
+OSStatus ReplaceSingleOffset(SInt32& ioOffset, const OffsetPairs& inPairs)
+{
+    const auto offset = static_cast<ByteOffset>(ioOffset);
+    if (ioOffset <= 0 || NotInArray(offset, inPairs.sources, inPairs.count))
+        return noErr;
+    const ByteOffset* found = std::lower_bound(inPairs.sources, inPairs.sources + inPairs.count, offset);
+    ioOffset = static_cast<SInt32>(inPairs.targets[found - inPairs.sources]);
+    return noErr;
+}
+
+OSStatus ReplaceTextRangeOffsets(TextRange* ioRange, const OffsetPairs& inPairs)
+{
+    if (ioRange == nullptr)
+        return paramErr;
+    ReplaceSingleOffset(ioRange->fStart, inPairs);
+    return ReplaceSingleOffset(ioRange->fEnd, inPairs);
+}
+
+OSStatus ReplaceTextRangeArrayOffsets(
+    std::vector<UInt8>* ioArray, SInt32 inFirst, SInt32 inStep, const OffsetPairs& inPairs)
+{
+    TextRangeArray* array = RangeArrayOf(ioArray);
+    if (array == nullptr || inFirst < 0 || inStep < 1)
+        return paramErr;
+    for (SInt32 index = inFirst; index < array->fNumOfRanges; index += inStep)
+        ReplaceTextRangeOffsets(&array->fRange[index], inPairs);
+    return noErr;
+}
+
+OSStatus ReplaceOffsetArrayOffsets(std::vector<UInt8>* ioArray, const OffsetPairs& inPairs)
+{
+    OffsetArray* array = OffsetArrayOf(ioArray);
+    if (array == nullptr)
+        return paramErr;
+    for (SInt16 index = 0; index < array->fNumOfOffsets; ++index)
+        ReplaceSingleOffset(array->fOffset[index], inPairs);
+    return noErr;
+}
+
+/// Sorts the source table and sets the end of the text aside: the converter is never given it.
+bool SortAndSetEndAside(ConversionOffsetsTable& ioTable, ByteOffset inEnd)
+{
+    SortConvOffsetArray(ioTable, inEnd);
+    if (ioTable.fOffset.empty() || ioTable.fOffset.back() != inEnd)
+        return false;
+    ioTable.fOffset.pop_back();
+    return true;
+}
+
+/// After a conversion: the end, and every offset the converter did not map, go to the end of the converted text.
+OffsetPairs PairUp(ConversionOffsetsTable& ioSource, bool inEndSetAside, ByteOffset inEnd,
+    ConversionOffsetsTable& ioTarget, ItemCount inMapped, ByteCount inConvertedEnd)
+{
+    if (inEndSetAside)
+        ioSource.fOffset.push_back(inEnd);
+    ioTarget.fOffset.resize(ioSource.fOffset.size());
+    for (size_t index = std::min<size_t>(inMapped, ioTarget.fOffset.size()); index < ioTarget.fOffset.size(); ++index)
+        ioTarget.fOffset[index] = static_cast<ByteOffset>(inConvertedEnd);
+    return { ioSource.fOffset.data(), ioTarget.fOffset.data(), static_cast<ItemCount>(ioSource.fOffset.size()) };
+}
 
 struct Converted {
     std::vector<UInt8> text;
@@ -101,62 +214,88 @@ std::optional<Converted> Convert(InlineHoleRec& inHole, bool inTowardsApplicatio
     return result;
 }
 
-/// Each range of a range array from a first index, a step apart.
-template<typename Step>
-void ForRanges(std::vector<UInt8>* inArray, size_t inFirst, size_t inStep, Step inStepDo)
+/// Converts text with the offsets of a source table, and pairs each with its partner in the target table; nothing
+/// when the converter fails.
+std::optional<OffsetPairs> ConvertWithOffsets(InlineHoleRec& ioHole, bool inTowardsApplication,
+    std::span<const UInt8> inText, ConversionOffsetsTable& ioSource, ConversionOffsetsTable& ioTarget,
+    std::vector<UInt8>* outText = nullptr)
 {
-    if (inArray == nullptr || !IsWholeRangeArray(*inArray))
-        return;
-    auto* array = reinterpret_cast<TextRangeArray*>(inArray->data());
-    for (size_t index = inFirst; index < static_cast<size_t>(array->fNumOfRanges); index += inStep)
-        inStepDo(array->fRange[index]);
+    const auto end = static_cast<ByteOffset>(inText.size());
+    const bool endAside = SortAndSetEndAside(ioSource, end);
+    ioTarget = ioSource;
+    auto converted = Convert(ioHole, inTowardsApplication, inText, ioSource.fOffset);
+    if (!converted)
+        return std::nullopt;
+    ioTarget.fOffset = converted->offsets;
+    const OffsetPairs pairs =
+        PairUp(ioSource, endAside, end, ioTarget, converted->offsets.size(), converted->text.size());
+    if (outText != nullptr)
+        *outText = std::move(converted->text);
+    return pairs;
 }
-
-void ForOffsets(std::vector<UInt8>* inArray, auto inStep)
-{
-    if (inArray == nullptr || !IsWholeOffsetArray(*inArray))
-        return;
-    auto* array = reinterpret_cast<OffsetArray*>(inArray->data());
-    for (SInt16 index = 0; index < array->fNumOfOffsets; ++index)
-        inStep(array->fOffset[index]);
-}
-
-constexpr size_t kNewRangesFirst = 1;
-constexpr size_t kOldRangesFirst = 0;
-constexpr size_t kPairStep = 2;
 
 /// The old ranges of the update refer to the hole's previous text, whose copy the hole keeps.
 void ConvertOldRanges(InlineHoleRec& ioHole, std::vector<UInt8>* ioUpdate)
 {
-    if (!ioHole.fIMTextCache)
+    if (!ioHole.fIMTextCache || RangeArrayOf(ioUpdate) == nullptr)
         return;
     const std::vector<UInt8>& previous = *ioHole.fIMTextCache;
-    OffsetTable table(previous.size());
-    ForRanges(ioUpdate, kOldRangesFirst, kPairStep, [&](const TextRange& inRange) {
-        table.Enter(inRange.fStart);
-        table.Enter(inRange.fEnd);
-    });
-    const std::vector<ByteOffset>& sources = table.Sources();
-    const auto converted = Convert(ioHole, true, previous, sources);
-    if (!converted)
-        return;
-    ForRanges(ioUpdate, kOldRangesFirst, kPairStep, [&](TextRange& ioRange) {
-        ioRange.fStart = table.Map(ioRange.fStart, converted->offsets, converted->text.size());
-        ioRange.fEnd = table.Map(ioRange.fEnd, converted->offsets, converted->text.size());
-    });
+    ConversionOffsetsTable& source = ioHole.fInlineHoleRec[kInputMethodSide].fCnvOffsets;
+    source.fOffset.clear();
+    CopyTextRangeArrayOffsets(ioUpdate, kOldRangesFirst, kPairStep, static_cast<ByteOffset>(previous.size()), source);
+    const auto pairs =
+        ConvertWithOffsets(ioHole, true, previous, source, ioHole.fInlineHoleRec[kApplicationSide].fCnvOffsets);
+    if (pairs)
+        ReplaceTextRangeArrayOffsets(ioUpdate, kOldRangesFirst, kPairStep, *pairs);
 }
 
-OSStatus MapOneOffset(SInt32& ioOffset, InlineHoleRec& inHole, bool inTowardsApplication)
+OSStatus MapOneOffset(SInt32& ioOffset, InlineHoleRec& ioHole, bool inTowardsApplication)
 {
-    const InlineHoleInfoRec& source = inHole.fInlineHoleRec[inTowardsApplication ? kInputMethodSide : kApplicationSide];
-    if (ioOffset <= 0 || source.fTextBytes.empty())
+    InlineHoleInfoRec& source = ioHole.fInlineHoleRec[inTowardsApplication ? kInputMethodSide : kApplicationSide];
+    InlineHoleInfoRec& target = ioHole.fInlineHoleRec[inTowardsApplication ? kApplicationSide : kInputMethodSide];
+    const auto length = static_cast<ByteOffset>(source.fTextBytes.size());
+    source.fCnvOffsets.fOffset.clear();
+    PX_PROPAGATE(CopySingleOffset(static_cast<SInt32>(length), length, source.fCnvOffsets));
+    if (ioOffset >= 0)
+        PX_PROPAGATE(CopySingleOffset(ioOffset, length, source.fCnvOffsets));
+    if (ioOffset <= 0 || length == 0)
         return noErr;
-    OffsetTable table(source.fTextBytes.size());
-    PX_PROPAGATE(table.Enter(ioOffset));
-    const auto converted = Convert(inHole, inTowardsApplication, source.fTextBytes, table.Sources());
-    if (converted && !converted->text.empty())
-        ioOffset = table.Map(ioOffset, converted->offsets, converted->text.size());
+    std::vector<UInt8> scratch;
+    const auto pairs = ConvertWithOffsets(
+        ioHole, inTowardsApplication, source.fTextBytes, source.fCnvOffsets, target.fCnvOffsets, &scratch);
+    if (pairs && !scratch.empty())
+        ReplaceSingleOffset(ioOffset, *pairs);
     return noErr;
+}
+
+/// Every offset of an update, entered into the input method's side with the text's end as the last offset.
+OSStatus EnterUpdateOffsets(
+    const UpdateRanges& ioRanges, SInt32 inFixLength, ByteOffset inEnd, ConversionOffsetsTable& ioTable)
+{
+    ioTable.fOffset.clear();
+    PX_PROPAGATE(CopyTextRangeArrayOffsets(ioRanges.update, kNewRangesFirst, kPairStep, inEnd, ioTable));
+    PX_PROPAGATE(CopyTextRangeArrayOffsets(ioRanges.hilite, 0, kEveryRange, inEnd, ioTable));
+    if (ioRanges.pin != nullptr)
+        PX_PROPAGATE(CopyTextRangeOffsets(*ioRanges.pin, inEnd, ioTable, true));
+    PX_REQUIRE(CopyOffsetArrayOffsets(ioRanges.clauses, inEnd, ioTable) == noErr,
+        "CvtUpdateFromIMToAppEncodings_ClauseBeyondText", OSStatus { paramErr });
+    if (inFixLength >= 0)
+        PX_TRY(CopySingleOffset(inFixLength, inEnd, ioTable), "CvtUpdateFromIMToAppEncodings_FixBeyondText");
+    return noErr;
+}
+
+void ReplaceUpdateOffsets(const UpdateRanges& ioRanges, SInt32& ioFixLength, const OffsetPairs& inPairs)
+{
+    if (RangeArrayOf(ioRanges.update) != nullptr)
+        ReplaceTextRangeArrayOffsets(ioRanges.update, kNewRangesFirst, kPairStep, inPairs);
+    if (RangeArrayOf(ioRanges.hilite) != nullptr)
+        ReplaceTextRangeArrayOffsets(ioRanges.hilite, 0, kEveryRange, inPairs);
+    if (ioRanges.pin != nullptr)
+        ReplaceTextRangeOffsets(ioRanges.pin, inPairs);
+    if (OffsetArrayOf(ioRanges.clauses) != nullptr)
+        ReplaceOffsetArrayOffsets(ioRanges.clauses, inPairs);
+    if (ioFixLength >= 0)
+        ReplaceSingleOffset(ioFixLength, inPairs);
 }
 
 }
@@ -165,52 +304,23 @@ OSStatus CvtUpdateFromIMToAppEncodings(std::span<const UInt8> inText, bool inHas
     SInt32& ioFixLength, ScriptLanguageRecord& ioScript, const UpdateRanges& ioRanges, InlineHoleRec& ioHole)
 {
     outText.clear();
-    OffsetTable table(inText.size());
-    const auto enterRange = [&](const TextRange& inRange) {
-        table.Enter(inRange.fStart);
-        table.Enter(inRange.fEnd);
-    };
-    ForRanges(ioRanges.update, kNewRangesFirst, kPairStep, enterRange);
-    ForRanges(ioRanges.hilite, 0, 1, enterRange);
-    if (ioRanges.pin != nullptr) {
-        const auto end = static_cast<SInt32>(inText.size());
-        ioRanges.pin->fStart = std::clamp(ioRanges.pin->fStart, 0, end);
-        ioRanges.pin->fEnd = std::clamp(ioRanges.pin->fEnd, 0, end);
-        enterRange(*ioRanges.pin);
-    }
-    OSStatus status = noErr;
-    ForOffsets(ioRanges.clauses, [&](SInt32 inOffset) { status = table.Enter(inOffset); });
-    PX_REQUIRE(status == noErr, "CvtUpdateFromIMToAppEncodings_ClauseBeyondText", status);
-    if (ioFixLength >= 0)
-        PX_TRY(table.Enter(ioFixLength), "CvtUpdateFromIMToAppEncodings_FixBeyondText");
-
+    ConversionOffsetsTable& source = ioHole.fInlineHoleRec[kInputMethodSide].fCnvOffsets;
+    PX_PROPAGATE(EnterUpdateOffsets(ioRanges, ioFixLength, static_cast<ByteOffset>(inText.size()), source));
     if (ioHole.fIM2AppConvertUnicodeType == HoleConversion::UnicodeToLegacy) {
         if (const ComponentInstanceXElem* element = FindComponentInstanceElem(ioHole.fInlineHoleOwner))
             ioScript = element->compInstanceSLRec;
     }
-    if (!inHasText) {
-        ConvertOldRanges(ioHole, ioRanges.update);
-        return noErr;
+    if (inHasText) {
+        std::vector<UInt8> converted;
+        const auto pairs = ConvertWithOffsets(
+            ioHole, true, inText, source, ioHole.fInlineHoleRec[kApplicationSide].fCnvOffsets, &converted);
+        if (!pairs)
+            return kTECUnmappableElementErr;
+        if (!converted.empty())
+            ReplaceUpdateOffsets(ioRanges, ioFixLength, *pairs);
+        outText = std::move(converted);
     }
-    const std::vector<ByteOffset>& sources = table.Sources();
-    auto converted = Convert(ioHole, true, inText, sources);
-    if (!converted)
-        return kTECUnmappableElementErr;
-    const size_t end = converted->text.size();
-    const auto map = [&](SInt32& ioOffset) { ioOffset = table.Map(ioOffset, converted->offsets, end); };
-    const auto mapRange = [&](TextRange& ioRange) {
-        map(ioRange.fStart);
-        map(ioRange.fEnd);
-    };
-    ForRanges(ioRanges.update, kNewRangesFirst, kPairStep, mapRange);
-    ForRanges(ioRanges.hilite, 0, 1, mapRange);
-    if (ioRanges.pin != nullptr)
-        mapRange(*ioRanges.pin);
-    ForOffsets(ioRanges.clauses, map);
-    if (ioFixLength >= 0)
-        map(ioFixLength);
     ConvertOldRanges(ioHole, ioRanges.update);
-    outText = std::move(converted->text);
     return noErr;
 }
 

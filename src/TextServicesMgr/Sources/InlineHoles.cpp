@@ -7,9 +7,14 @@
 
 namespace {
 
-InlineHoleRec*& ListHeadOf(TSMDocumentID inDocument)
+constexpr SInt32 MaxL(SInt32 inA, SInt32 inB)
 {
-    return reinterpret_cast<InlineHoleRec*&>(RecordOf(inDocument).iDocInlineHoleList);
+    return inA > inB ? inA : inB;
+}
+
+constexpr SInt32 MinL(SInt32 inA, SInt32 inB)
+{
+    return inA < inB ? inA : inB;
 }
 
 TSMDocumentID DocumentOf(ComponentInstance inOwner)
@@ -22,7 +27,7 @@ TSMDocumentID DocumentOf(ComponentInstance inOwner)
 InlineHoleRec* FindInlineHoleListByOwner(ComponentInstance inOwner)
 {
     const TSMDocumentID document = DocumentOf(inOwner);
-    return document != nullptr ? ListHeadOf(document) : nullptr;
+    return document != nullptr ? GetTSMDocInlineHoleList(document) : nullptr;
 }
 
 /// The encoding that 32 stands for: that of the owner's script and language.
@@ -154,6 +159,20 @@ std::span<TextRange> RangesOf(std::vector<UInt8>* inArray)
     return { array->fOffset, static_cast<size_t>(std::max<SInt16>(array->fNumOfOffsets, 0)) };
 }
 
+/// The pin of an update: its pin range, else the caret given, else the end, where the caret then goes.
+void GetInlineHolePinLimits(const TextRange* inPinRange, InlineHoleInfoRec& ioSide, TextRange& outPin)
+{
+    const auto length = static_cast<SInt32>(ioSide.fTextLen);
+    if (inPinRange != nullptr) {
+        outPin = { MaxL(inPinRange->fStart, 0), MinL(inPinRange->fEnd, length), 0 };
+        return;
+    }
+    if (ioSide.fCaretStatus == 0)
+        ioSide.fCaretPosition = static_cast<ByteOffset>(length);
+    const auto caret = static_cast<SInt32>(ioSide.fCaretPosition);
+    outPin = { caret, caret, 0 };
+}
+
 bool IsCaretStyle(SInt16 inStyle)
 {
     return inStyle == kTSMHiliteCaretPosition || inStyle == -kTSMHiliteCaretPosition;
@@ -194,8 +213,8 @@ OSStatus NewInlineHole(ComponentInstance inOwner, UInt32 inHoleID, HoleKind inKi
     hole->fInlineHoleOwner = inOwner;
     hole->fInlineHoleID = inHoleID;
     hole->fInlineHoleKind = inKind;
-    hole->fNext = ListHeadOf(document);
-    ListHeadOf(document) = hole;
+    hole->fNext = GetTSMDocInlineHoleList(document);
+    SetTSMDocInlineHoleList(document, hole);
     *outHole = hole;
     return noErr;
 }
@@ -223,10 +242,16 @@ void RemoveInlineHole(InlineHoleRec* inHole)
     const TSMDocumentID document = DocumentOf(inHole->fInlineHoleOwner);
     if (document == nullptr)
         return;
-    for (InlineHoleRec** link = &ListHeadOf(document); *link != nullptr; link = &(*link)->fNext) {
-        if (*link == inHole) {
-            *link = inHole->fNext;
-            delete inHole;
+    InlineHoleRec* head = GetTSMDocInlineHoleList(document);
+    if (head == inHole) {
+        SetTSMDocInlineHoleList(document, inHole->fNext);
+        DisposeInlineHole(inHole);
+        return;
+    }
+    for (InlineHoleRec* previous = head; previous != nullptr; previous = previous->fNext) {
+        if (previous->fNext == inHole) {
+            previous->fNext = inHole->fNext;
+            DisposeInlineHole(inHole);
             return;
         }
     }
@@ -237,15 +262,27 @@ void RemoveAllCompInlineHoles(ComponentInstance inOwner)
     const TSMDocumentID document = DocumentOf(inOwner);
     if (document == nullptr)
         return;
-    for (InlineHoleRec** link = &ListHeadOf(document); *link != nullptr;) {
-        InlineHoleRec* hole = *link;
-        if (hole->fInlineHoleOwner == inOwner) {
-            *link = hole->fNext;
-            delete hole;
-        } else {
-            link = &hole->fNext;
-        }
+    for (InlineHoleRec* hole = GetTSMDocInlineHoleList(document); hole != nullptr;) {
+        InlineHoleRec* next = hole->fNext;
+        if (hole->fInlineHoleOwner == inOwner)
+            RemoveInlineHole(hole);
+        hole = next;
     }
+}
+
+void DisposeInlineHole(InlineHoleRec* inHole)
+{
+    delete inHole;
+}
+
+InlineHoleRec* GetTSMDocInlineHoleList(TSMDocumentID inDocument)
+{
+    return static_cast<InlineHoleRec*>(RecordOf(inDocument).iDocInlineHoleList);
+}
+
+void SetTSMDocInlineHoleList(TSMDocumentID inDocument, InlineHoleRec* inList)
+{
+    RecordOf(inDocument).iDocInlineHoleList = inList;
 }
 
 void CacheIMTextBytes(InlineHoleRec& ioHole, std::span<const UInt8> inText, bool inHasText)
@@ -296,8 +333,8 @@ OSStatus DoTSMUpdateActiveInputArea(std::span<const UInt8> inText, bool inHasTex
         side.fTextLen -= static_cast<ByteCount>(fixLength);
     }
     side.fCaretStatus = caretStatus;
-    if (inRanges.pin == nullptr && caretStatus == 0)
-        side.fCaretPosition = side.fTextLen;
+    TextRange pin {};
+    GetInlineHolePinLimits(inRanges.pin, side, pin);
     if (confirmsAll && caretStatus == 0)
         side.fCaretPosition = side.fTextLen;
     return noErr;

@@ -21,12 +21,19 @@ enum class HoleKind : UInt32 {
     TextRegion = 2
 };
 
+/// The offsets of one side that a conversion maps: distinct, above 0, and sorted before the converter sees them.
+struct ConversionOffsetsTable {
+    ItemCount fAllocCount = 1;
+    std::vector<ByteOffset> fOffset; ///< its size is the count in use
+};
+
 /// One side of a hole.
 struct InlineHoleInfoRec {
     ByteCount fTextLen = 0;
     ByteOffset fCaretPosition = 0;
     SInt16 fCaretStatus = 0;
     std::vector<UInt8> fTextBytes;
+    ConversionOffsetsTable fCnvOffsets;
 };
 
 /// The two converters of a hole; which of each direction goes towards the application follows from its conversion.
@@ -60,6 +67,11 @@ InlineHoleRec* FindInlineHoleByOwner(ComponentInstance inOwner, UInt32 inHoleID)
 InlineHoleRec* FindTSMInlineInputHole(ComponentInstance inOwner);
 void RemoveInlineHole(InlineHoleRec* inHole);
 void RemoveAllCompInlineHoles(ComponentInstance inOwner);
+/// Frees a hole that is in no list: its texts, offset tables, cache and converters.
+void DisposeInlineHole(InlineHoleRec* inHole);
+/// The first hole of a document, through which its list is walked, and its replacement.
+InlineHoleRec* GetTSMDocInlineHoleList(TSMDocumentID inDocument);
+void SetTSMDocInlineHoleList(TSMDocumentID inDocument, InlineHoleRec* inList);
 void CacheIMTextBytes(InlineHoleRec& ioHole, std::span<const UInt8> inText, bool inHasText);
 
 /// The ranges and offsets that travel with one update of the active input area; each may be absent.

@@ -111,6 +111,38 @@ DefaultIMInstanceElem& GetDefIMInstanceElem(TSMDocumentID inDocument, ScriptCode
     return (*collection)[inClass][inScript];
 }
 
+OSErr DefIMInstanceCollectionIteratorOfClassInit(
+    OSType inClass, TSMDocumentID inDocument, DefIMInstanceCollectionIteratorRec* outIterator)
+{
+    PX_REQUIRE(outIterator != nullptr, "DefIMInstanceCollectionIteratorOfClassInit_NoIterator", OSErr { paramErr });
+    *outIterator = DefIMInstanceCollectionIteratorRec {};
+    outIterator->tsClass = inClass;
+    const auto& collection = RecordOf(inDocument).iDocDefIMInstanceCollection;
+    if (collection == nullptr)
+        return noErr;
+    const auto ofClass = collection->find(inClass);
+    if (ofClass == collection->end())
+        return noErr;
+    outIterator->defIMInstanceCollectionOfClass = &ofClass->second;
+    for (const auto& [script, element] : ofClass->second)
+        outIterator->scriptCodeArray.push_back(script);
+    return noErr;
+}
+
+ScriptCode GetNextDefIMInstanceElem(DefIMInstanceCollectionIteratorRec* ioIterator)
+{
+    const auto next = static_cast<size_t>(ioIterator->curElemIndex + 1);
+    if (next >= ioIterator->scriptCodeArray.size())
+        return kNoMoreDefIMScripts;
+    ioIterator->curElemIndex = static_cast<SInt16>(next);
+    return ioIterator->scriptCodeArray[next];
+}
+
+void DefIMInstanceCollectionIteratorDispose(DefIMInstanceCollectionIteratorRec* ioIterator)
+{
+    *ioIterator = DefIMInstanceCollectionIteratorRec {};
+}
+
 ComponentInstanceXElem* FindComponentInstanceElem(ComponentInstance inInstance)
 {
     return FindElem([&](const ComponentInstanceXElem& inElem) { return inElem.compInstance == inInstance; });

@@ -353,8 +353,11 @@ void utCloseAllIMForDoc(TSMDocumentID inDocument)
         return;
     std::vector<std::pair<OSType, ScriptCode>> opened;
     for (const auto& [tsClass, scripts] : *collection) {
-        for (const auto& [script, element] : scripts)
+        DefIMInstanceCollectionIteratorRec iterator;
+        DefIMInstanceCollectionIteratorOfClassInit(tsClass, inDocument, &iterator);
+        for (ScriptCode script; (script = GetNextDefIMInstanceElem(&iterator)) != kNoMoreDefIMScripts;)
             opened.emplace_back(tsClass, script);
+        DefIMInstanceCollectionIteratorDispose(&iterator);
     }
     for (const auto& [tsClass, script] : opened) {
         const DefaultIMInstanceElem* element = FindDefIMInstanceElem(inDocument, script, tsClass);

@@ -85,6 +85,16 @@ std::vector<std::pair<OSType, Component>> BuildSelectedIMInfoArray()
     return pairs;
 }
 
+std::vector<std::pair<OSType, Component>> ExcludeIMInfoFromIMInstanceInfo(
+    const std::vector<std::pair<OSType, Component>>& inInstances,
+    const std::vector<std::pair<OSType, Component>>& inSelected)
+{
+    std::vector<std::pair<OSType, Component>> left;
+    std::ranges::copy_if(inInstances, std::back_inserter(left),
+        [&](const auto& inPair) { return std::ranges::find(inSelected, inPair) == inSelected.end(); });
+    return left;
+}
+
 OSErr utUpdateSelectableInputMethod(Component inComponent, OSType inClass, Boolean inSelect)
 {
     const TSMComponentID id = ConvertToTSMID(inComponent);
@@ -212,10 +222,8 @@ OSErr utOpenActivateAllSelectedIMInDoc(TSMDocumentID inDocument, Boolean inActiv
         if (const OSErr err = utOpenActivateSelectedInputMethodInDoc(component, inDocument, tsClass, inActivate))
             result = err;
     }
-    for (const auto& [tsClass, component] : DocumentPairs(inDocument)) {
-        if (std::ranges::find(selected, std::pair { tsClass, component }) == selected.end())
-            utCloseSelectedInputMethodInDoc(inDocument, component, tsClass, true);
-    }
+    for (const auto& [tsClass, component] : ExcludeIMInfoFromIMInstanceInfo(DocumentPairs(inDocument), selected))
+        utCloseSelectedInputMethodInDoc(inDocument, component, tsClass, true);
     return result;
 }
 

@@ -20,6 +20,10 @@ Boolean IsSelectableComponentInIMInfo(OSType inClass, Component inComponent);
 Boolean IsSelectableIMInfoComponentSelected(OSType inClass, Component inComponent);
 /// The (class, component) pairs that the process table counts as selected.
 std::vector<std::pair<OSType, Component>> BuildSelectedIMInfoArray();
+/// The (class, component) pairs of a document's instances that the selected ones do not hold.
+std::vector<std::pair<OSType, Component>> ExcludeIMInfoFromIMInstanceInfo(
+    const std::vector<std::pair<OSType, Component>>& inInstances,
+    const std::vector<std::pair<OSType, Component>>& inSelected);
 /// Adds the component to the stored selection of its class, or takes it out.
 OSErr utUpdateSelectableInputMethod(Component inComponent, OSType inClass, Boolean inSelect);
 /// Loads the stored selection of one component into the process table.

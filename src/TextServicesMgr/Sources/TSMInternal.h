@@ -204,6 +204,20 @@ void SetDefIMInfoMenu(ScriptCode inScript, OSType inClass, MenuRef inMenu);
 std::vector<OSType> DefIMInfoClasses();
 DefaultIMInstanceElem* FindDefIMInstanceElem(TSMDocumentID inDocument, ScriptCode inScript, OSType inClass);
 DefaultIMInstanceElem& GetDefIMInstanceElem(TSMDocumentID inDocument, ScriptCode inScript, OSType inClass);
+
+/// The scripts for which a document holds a default input method's element of one class, taken when the walk began.
+struct DefIMInstanceCollectionIteratorRec {
+    SInt16 curElemIndex = -1;
+    OSType tsClass = 0;
+    const std::map<ScriptCode, DefaultIMInstanceElem>* defIMInstanceCollectionOfClass = nullptr;
+    std::vector<ScriptCode> scriptCodeArray;
+};
+/// What the walk answers when no script is left.
+constexpr ScriptCode kNoMoreDefIMScripts = 32;
+OSErr DefIMInstanceCollectionIteratorOfClassInit(
+    OSType inClass, TSMDocumentID inDocument, DefIMInstanceCollectionIteratorRec* outIterator);
+ScriptCode GetNextDefIMInstanceElem(DefIMInstanceCollectionIteratorRec* ioIterator);
+void DefIMInstanceCollectionIteratorDispose(DefIMInstanceCollectionIteratorRec* ioIterator);
 ComponentInstanceXElem* FindComponentInstanceElem(ComponentInstance inInstance);
 ComponentInstanceXElem* FindCompInstanceElemByComponentAndDocAndClass(
     Component inComponent, TSMDocumentID inDocument, OSType inClass);
