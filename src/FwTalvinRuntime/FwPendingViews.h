@@ -9,17 +9,6 @@
 #include <optional>
 #include <vector>
 
-/// The combo box's attribute bits.
-enum : OptionBits {
-    kFwComboBoxAutoComplete = 1u << 0,
-    kFwComboBoxAutoDisclosure = 1u << 1,
-    kFwComboBoxAutoSort = 1u << 2,
-    kFwComboBoxAutoSizeList = 1u << 3,
-};
-
-OSStatus FwCreateComboBox(const PxRect& inFrame, KyStringRef inText, const ControlFontStyleRec* inStyle,
-    KyArrayRef inList, OptionBits inAttributes, ControlRef* outView);
-
 /// Starts the media library, then makes a movie view without a movie.
 OSStatus FwCreateMovieView(OptionBits inAttributes, ControlRef* outView);
 

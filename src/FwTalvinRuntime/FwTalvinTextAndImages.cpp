@@ -12,6 +12,7 @@
 #include "ToolboxUtils/Drawing/IconReference.h"
 
 #include <Platform/Files.h>
+#include <Plexa/ComboBox.h>
 #include <Plexa/IconView.h>
 #include <Plexa/ImageView.h>
 #include <Plexa/ImageWell.h>
@@ -134,13 +135,14 @@ public:
         if (!isNormalSizeControl())
             UseFont(style, systemFont());
         OptionBits attributes = 0;
-        SetBits(attributes, kFwComboBoxAutoComplete, fAutoCompletion);
-        SetBits(attributes, kFwComboBoxAutoDisclosure, fAutoDisclosure);
-        SetBits(attributes, kFwComboBoxAutoSort, fAutoSort);
-        SetBits(attributes, kFwComboBoxAutoSizeList, fAutoSizeList);
+        SetBits(attributes, kPxComboBoxAutoCompletionAttribute, fAutoCompletion);
+        SetBits(attributes, kPxComboBoxAutoDisclosureAttribute, fAutoDisclosure);
+        SetBits(attributes, kPxComboBoxAutoSortAttribute, fAutoSort);
+        SetBits(attributes, kPxComboBoxAutoSizeListAttribute, fAutoSizeList);
         const auto items = Items();
         ControlRef control = nullptr;
-        FwCreateComboBox(fViewFrame, getTitle(), isNormalSizeControl() ? nullptr : &style, items, attributes, &control);
+        PxComboBoxCreate(
+            &fViewFrame, getTitle(), isNormalSizeControl() ? nullptr : &style, items, attributes, &control);
         return control;
     }
 

@@ -1,12 +1,6 @@
-// Until the combo box and the movie view exist, a design file's objects of those kinds make no
-// view.
+// Until the movie view exists, a design file's objects of that kind make no view.
 
 #include "FwTalvinRuntime/FwPendingViews.h"
-
-OSStatus FwCreateComboBox(const PxRect&, KyStringRef, const ControlFontStyleRec*, KyArrayRef, OptionBits, ControlRef*)
-{
-    return unimpErr;
-}
 
 OSStatus FwCreateMovieView(OptionBits, ControlRef*)
 {

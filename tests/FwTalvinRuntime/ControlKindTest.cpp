@@ -130,9 +130,35 @@ TEST_F(ControlKindTest, StaticTextTakesItsOwnJustificationAndTheFileFont)
 
 TEST_F(ControlKindTest, KindsTheToolboxCannotMakeYetLeaveTheRestOfTheWindow)
 {
-    const auto views = Views(Build(OpenWindow(R"(<object class="FwTalvinComboBox"/>
-        <object class="FwTalvinPxMovieView"/><object class="FwTalvinUserPane"/>)")));
+    const auto views = Views(Build(OpenWindow(R"(<object class="FwTalvinPxMovieView"/>
+        <object class="FwTalvinUserPane"/>)")));
     EXPECT_EQ(views.size(), 1u);
+}
+
+TEST_F(ControlKindTest, ComboBoxesTakeTheirSwitchesTextAndStrings)
+{
+    const ControlRef comboBox = Single(R"(<object class="FwTalvinComboBox"><string name="title">Pick</string>
+        <boolean name="autoCompletion">FALSE</boolean><boolean name="autoSort">TRUE</boolean>
+        <array name="list" count="2"><string>beta</string><string>Alpha</string></array>
+        </object>)");
+    OptionBits attributes = 0;
+    ASSERT_EQ(PxComboBoxGetAttributes(comboBox, &attributes), noErr);
+    EXPECT_EQ(attributes,
+        OptionBits {
+            kPxComboBoxAutoDisclosureAttribute | kPxComboBoxAutoSortAttribute | kPxComboBoxAutoSizeListAttribute });
+    ASSERT_EQ(PxComboBoxGetItemCount(comboBox), 2u);
+    std::vector<std::string> strings;
+    for (KyIndex index = 0; index < 2; ++index) {
+        Ref<KyStringRef> string;
+        ASSERT_EQ(PxComboBoxCopyTextItemAtIndex(comboBox, index, string.Out()), noErr);
+        strings.push_back(ToStdString(string));
+    }
+    EXPECT_EQ(strings, (std::vector<std::string> { "Alpha", "beta" }));
+    Ref<KyStringRef> text;
+    ASSERT_EQ(GetControlData(comboBox, kControlEditTextPart, kControlEditTextKyStringTag, sizeof(KyStringRef),
+                  text.Out(), nullptr),
+        noErr);
+    EXPECT_EQ(ToStdString(text), "Pick");
 }
 
 TEST_F(ControlKindTest, SearchFieldsAndTextViewsTakeTheirSettings)
