@@ -4,6 +4,7 @@
 #include "DataBrowser/Browser/Browser.h"
 #include "DataBrowser/Core/ItemData.h"
 #include "DataBrowser/Core/KyWrappers.h"
+#include "DataBrowser/List/ListColumns.h"
 #include "DataBrowser/Table/ContentObjects.h"
 #include "Support/Desk.h"
 #include "Support/KyValues.h"
@@ -803,4 +804,167 @@ TEST_F(ListHeaderTest, HeaderDescriptionsAndTheHeaderFontGoThroughTheTags)
     ASSERT_EQ(GetControlData(fBrowser, kListViewHeaderHitPart, 'font', sizeof font, &font, nullptr), noErr);
     EXPECT_EQ(font.size, 10);
     EXPECT_EQ(SetControlData(fBrowser, kListViewHeaderHitPart, 'font', 2, &font), paramErr);
+}
+
+namespace {
+
+/// A list whose columns can be resized between 30 and 200 pixels, and whose name and size columns can be moved.
+class ListColumnsTest : public ListHeaderTest {
+protected:
+    void SetUp() override
+    {
+        ListHeaderTest::SetUp();
+        for (DataBrowserPropertyID property : { kNameColumn, kSizeColumn, kKindColumn }) {
+            DataBrowserListViewHeaderDesc desc {};
+            ASSERT_EQ(GetDataBrowserListViewHeaderDesc(fBrowser, property, &desc), noErr);
+            desc.minimumWidth = property == kKindColumn ? 80 : 30;
+            desc.maximumWidth = property == kKindColumn ? 80 : 200;
+            ASSERT_EQ(SetDataBrowserListViewHeaderDesc(fBrowser, property, &desc), noErr);
+            KyRelease(desc.titleString);
+        }
+        ASSERT_EQ(SetDataBrowserPropertyFlags(fBrowser, kNameColumn, kListViewSortableColumn | kListViewMovableColumn),
+            noErr);
+        ASSERT_EQ(SetDataBrowserPropertyFlags(fBrowser, kSizeColumn, kListViewMovableColumn), noErr);
+        fDesk.Run();
+    }
+
+    /// A point of the header row, in the view's coordinates, and the same point on the screen.
+    Point HeaderPoint(SInt16 inH) const
+    {
+        const Rect header = const_cast<ListColumnsTest*>(this)->List().Bounds(kListViewHeaderRowPart);
+        return Point { SInt16((header.top + header.bottom) / 2), inH };
+    }
+    static Desk::Spot OnScreen(Point inViewPoint)
+    {
+        return Point { SInt16(inViewPoint.v + kContent.top + kBrowserBounds.top),
+            SInt16(inViewPoint.h + kContent.left + kBrowserBounds.left) };
+    }
+    SInt16 Edge(UInt32 inColumn)
+    {
+        return List().RightEdge(inColumn, List().ContentBounds(), List().GetScrollPosition());
+    }
+};
+
+} // namespace
+
+TEST_F(ListColumnsTest, AColumnEdgeIsAFivePixelZoneAndTheLeftColumnWins)
+{
+    const SInt16 edge = Edge(0);
+    ColumnResizer resizer(List());
+    for (SInt16 offset = -5; offset <= 3; ++offset) {
+        const bool inZone = offset >= -3 && offset <= 1;
+        EXPECT_EQ(resizer.ResizeEdge(SInt16(edge + offset)), inZone) << offset;
+        ControlPartCode part = 0;
+        const bool cursor = List().SetCursor(HeaderPoint(SInt16(edge + offset)), 0, part);
+        EXPECT_EQ(part, kListViewHeaderHitPart);
+        EXPECT_EQ(cursor, inZone) << offset;
+    }
+    EXPECT_FALSE(List().SetCursor(HeaderPoint(Edge(2)), 0, *std::make_unique<ControlPartCode>()))
+        << "the kind column's minimum is its maximum: no cursor";
+    const Rect content = List().ContentBounds();
+    ControlPartCode part = 0;
+    EXPECT_FALSE(List().SetCursor(Point { SInt16(content.top + 5), edge }, 0, part)) << "only the header row";
+}
+
+TEST_F(ListColumnsTest, DraggingAnEdgeResizesTheColumnWithinItsLimits)
+{
+    const struct {
+        SInt16 move;
+        UInt16 width;
+    } cases[] = { { 40, 120 }, { -200, 30 }, { 300, 200 }, { -5, 195 } };
+    for (const auto& c : cases) {
+        const Point start = HeaderPoint(Edge(0));
+        const Point end = HeaderPoint(SInt16(start.h + c.move));
+        fDesk.Press(OnScreen(start)).MoveTo(OnScreen(end)).Release().Run();
+        EXPECT_EQ(List().ColumnWidth(0), c.width) << c.move;
+    }
+    DataBrowserPropertyID sort = 0;
+    GetDataBrowserSortProperty(fBrowser, &sort);
+    EXPECT_EQ(sort, 0u) << "a press on an edge does not sort";
+    EXPECT_TRUE(Noticed(13));
+
+    // No column goes below 15 pixels, whatever its minimum.
+    DataBrowserListViewHeaderDesc desc {};
+    ASSERT_EQ(GetDataBrowserListViewHeaderDesc(fBrowser, kSizeColumn, &desc), noErr);
+    desc.minimumWidth = 0;
+    ASSERT_EQ(SetDataBrowserListViewHeaderDesc(fBrowser, kSizeColumn, &desc), noErr);
+    KyRelease(desc.titleString);
+    fDesk.Press(OnScreen(HeaderPoint(Edge(1)))).MoveTo(OnScreen(HeaderPoint(SInt16(Edge(1) - 150)))).Release().Run();
+    EXPECT_EQ(List().ColumnWidth(1), 15);
+}
+
+TEST_F(ListColumnsTest, WithoutAHorizontalScrollBarAColumnGrowsOnlyIntoTheFreeRoom)
+{
+    ASSERT_EQ(SetDataBrowserHasScrollBars(fBrowser, false, true), noErr);
+    const SInt16 room = SInt16(List().ContentBounds().right - Edge(2));
+    ASSERT_GT(room, 0);
+    fDesk.Press(OnScreen(HeaderPoint(Edge(0)))).MoveTo(OnScreen(HeaderPoint(SInt16(Edge(0) + 150)))).Release().Run();
+    EXPECT_EQ(List().ColumnWidth(0), 80 + room);
+
+    // A single stretched column has no edge to drag.
+    List().StretchLastColumn(true);
+    ASSERT_EQ(RemoveDataBrowserTableViewColumn(fBrowser, kKindColumn), noErr);
+    ASSERT_EQ(RemoveDataBrowserTableViewColumn(fBrowser, kSizeColumn), noErr);
+    EXPECT_FALSE(List().ResizeColumn(HeaderPoint(Edge(0))));
+}
+
+TEST_F(ListColumnsTest, DraggingAMovableButtonMovesItsColumnPastTheMiddles)
+{
+    AddNames(20);
+    fDesk.Run();
+    const auto order = [&] { return ColumnOrder(List()); };
+    // Less than 21 pixels sideways is still a click, which sorts.
+    const Point start =
+        HeaderPoint(SInt16(List().LeftEdge(0, List().ContentBounds(), List().GetScrollPosition()) + 10));
+    fDesk.Press(OnScreen(start)).MoveTo(OnScreen(HeaderPoint(SInt16(start.h + 15)))).Release().Run();
+    DataBrowserPropertyID sort = 0;
+    GetDataBrowserSortProperty(fBrowser, &sort);
+    EXPECT_EQ(sort, kNameColumn);
+    EXPECT_EQ(order(), (std::vector<DataBrowserPropertyID> { kNameColumn, kSizeColumn, kKindColumn }));
+
+    gNotices.clear();
+    fDesk.Press(OnScreen(start))
+        .MoveTo(OnScreen(HeaderPoint(SInt16(start.h + 30))))
+        .MoveTo(OnScreen(HeaderPoint(SInt16(Edge(1) - 5))))
+        .MoveTo(OnScreen(HeaderPoint(SInt16(Edge(2) - 5))))
+        .Release()
+        .Run();
+    EXPECT_EQ(order(), (std::vector<DataBrowserPropertyID> { kSizeColumn, kNameColumn, kKindColumn }))
+        << "the unmovable kind column keeps the end";
+    EXPECT_TRUE(Noticed(13));
+    EXPECT_EQ(List().ListData().ColumnStyle(1), kTextPropertyType) << "the moved column has its type back";
+    EXPECT_EQ(ToStdString(List().GetOutlineHeaderButtonTitle(1)), "Name") << "and its header";
+    EXPECT_EQ(List().LiveColumnDrag(), nullptr);
+    GetDataBrowserSortProperty(fBrowser, &sort);
+    EXPECT_EQ(sort, kNameColumn) << "a move does not sort";
+    EXPECT_EQ(List().SortColumn(), 1u) << "the sort column follows its column";
+
+    // A movable column is not moved over an unmovable first one.
+    ASSERT_EQ(SetDataBrowserPropertyFlags(fBrowser, kSizeColumn, 0), noErr);
+    const Point second = HeaderPoint(SInt16(Edge(0) + 10));
+    fDesk.Press(OnScreen(second))
+        .MoveTo(OnScreen(HeaderPoint(SInt16(second.h - 30))))
+        .MoveTo(OnScreen(HeaderPoint(2)))
+        .Release()
+        .Run();
+    EXPECT_EQ(order(), (std::vector<DataBrowserPropertyID> { kSizeColumn, kNameColumn, kKindColumn }));
+}
+
+TEST_F(ListColumnsTest, OnlyTheListsOwnLiveTokenMakesAColumnDrag)
+{
+    DragRef drag = nullptr;
+    ASSERT_EQ(NewDrag(&drag), noErr);
+    const DragItemRef item = reinterpret_cast<DragItemRef>(&List());
+    EXPECT_FALSE(ColumnDrag::IsColumnDrag(drag, List())) << "no flavour";
+    const void* forged = &List();
+    ASSERT_EQ(AddDragItemFlavor(drag, item, 'movc', &forged, sizeof forged, flavorSenderOnly), noErr);
+    EXPECT_FALSE(ColumnDrag::IsColumnDrag(drag, List())) << "no live drag";
+    DragRef shortDrag = nullptr;
+    ASSERT_EQ(NewDrag(&shortDrag), noErr);
+    const UInt32 fourBytes = 0x12345678;
+    ASSERT_EQ(AddDragItemFlavor(shortDrag, item, 'movc', &fourBytes, sizeof fourBytes, flavorSenderOnly), noErr);
+    EXPECT_FALSE(ColumnDrag::DragWithin(shortDrag, List()));
+    EXPECT_EQ(List().DragReceive(drag), dragNotAcceptedErr) << "a foreign drag goes to the table, which refuses it";
+    DisposeDrag(drag);
+    DisposeDrag(shortDrag);
 }

@@ -16,6 +16,7 @@
 #include <Plexa/ThemeButtons.h>
 #include <Plexa/ThemeColors.h>
 #include <Plexa/ThemeMetrics.h>
+#include <Plexa/Views.h>
 #include <Plexa/WindowPainting.h>
 
 #include <algorithm>
@@ -380,16 +381,48 @@ Rect TListView::HeaderButtonRect(UInt32 inColumn) const
     return button;
 }
 
-bool TListView::TrackHeaderButton(const Rect& inButton)
+ControlPartCode TListView::TrackHeaderButton(UInt32 inColumn, const Rect& inButton, Point inStartPt)
 {
-    Point where {};
+    // A movable column's button that the mouse leaves sideways by more than this starts a move instead.
+    constexpr SInt16 kMoveSlop = 20;
+    const bool movable = (fListData.ColumnFlags(inColumn) & kListViewMovableColumn) != 0;
+    const Rect content = ContentBounds();
+    const SInt16 left = static_cast<SInt16>(inStartPt.h - kMoveSlop);
+    const SInt16 right = static_cast<SInt16>(inStartPt.h + kMoveSlop);
+    Point where = inStartPt;
+    bool inside = true;
+    NewHeaderState(inColumn, kThemeStatePressed);
     MouseTrackingResult result = kMouseTrackingMouseDown;
     while (result != kMouseTrackingMouseUp && result != kMouseTrackingUserCancelled) {
         if (TrackMouseLocation(kTrackMouseGlobalPort, &where, &result) != noErr)
-            return false;
+            break;
+        Browser().GlobalToViewPoint(&where);
+        const bool nowInside = PtInRect(where, &inButton);
+        if (nowInside != inside)
+            NewHeaderState(inColumn, nowInside ? kThemeStatePressed : kThemeStateActive);
+        inside = nowInside;
+        if (inside && movable && (where.h < left || where.h > right)
+            && inColumn <= RightVisibleColumn(content, GetScrollPosition(), false)) {
+            NewHeaderState(inColumn, kThemeStateActive);
+            return kBrowserViewDraggedPart;
+        }
     }
-    Browser().GlobalToViewPoint(&where);
-    return result == kMouseTrackingMouseUp && PtInRect(where, &inButton);
+    NewHeaderState(inColumn, kThemeStateActive);
+    return result == kMouseTrackingMouseUp && inside ? ControlPartCode(kListViewHeaderHitPart)
+                                                     : ControlPartCode(kControlNoPart);
+}
+
+void TListView::NewHeaderState(UInt32 inColumn, ThemeDrawState inState)
+{
+    {
+        const TableDataLock lock(fListData);
+        ColumnHeader(inColumn).state = inState;
+    }
+    Browser().InvalidateRect(HeaderButtonRect(inColumn));
+    if (Browser().CompositingEnabled())
+        PxViewRender(reinterpret_cast<PxViewRef>(Browser().GetControlRef()));
+    else
+        DrawCol(inColumn, kDFNoDrawFlags);
 }
 
 void TListView::HeaderClicked(UInt32 inColumn)
@@ -403,28 +436,41 @@ void TListView::HeaderClicked(UInt32 inColumn)
     }
 }
 
+UInt32 TListView::HeaderColumnAt(Point inWhere) const
+{
+    const Rect row = Bounds(kListViewHeaderRowPart);
+    const UInt32 numColumns = GetNumColumns();
+    for (UInt32 index = 0; index < numColumns; ++index) {
+        const Rect bounds = ColBounds(index, row, GetScrollPosition());
+        if (inWhere.h >= bounds.left && inWhere.h < bounds.right)
+            return index;
+    }
+    return numColumns;
+}
+
 void TListView::TrackMouse(ControlPartCode& ioPart, Point inWhere, SInt32 inWhen, UInt16 inModifiers)
 {
     if (ioPart != kListViewHeaderHitPart || Browser().ContextualMenuClick()) {
         TBrowserView::TrackMouse(ioPart, inWhere, inWhen, inModifiers);
         return;
     }
-    const Rect row = Bounds(kListViewHeaderRowPart);
-    const UInt32 numColumns = GetNumColumns();
-    UInt32 column = numColumns;
-    for (UInt32 index = 0; index < numColumns; ++index) {
-        const Rect bounds = ColBounds(index, row, GetScrollPosition());
-        if (inWhere.h >= bounds.left && inWhere.h < bounds.right)
-            column = index;
-    }
-    if (column < numColumns) {
+    const UInt32 column = HeaderColumnAt(inWhere);
+    if (!ResizeColumn(inWhere) && column < GetNumColumns()) {
+        LastClickCell().column = column;
         const DataBrowserPropertyFlags flags = fListData.ColumnFlags(column);
         if ((flags & kListViewSortableColumn) != 0)
-            ioPart = TrackHeaderButton(HeaderButtonRect(column)) ? kListViewHeaderHitPart : kControlNoPart;
+            ioPart = TrackHeaderButton(column, HeaderButtonRect(column), inWhere);
+        else if ((flags & kListViewMovableColumn) != 0)
+            ioPart = kBrowserViewDraggedPart;
         else
             ioPart = kControlNoPart;
         if (ioPart == kListViewHeaderHitPart)
             HeaderClicked(column);
+        if (ioPart == kBrowserViewDraggedPart) {
+            ioPart = kListViewHeaderHitPart;
+            if (GetNumColumns() > 1)
+                TrackColumnDrag(inWhere, inWhen, inModifiers);
+        }
     }
     ClientProxy()->NotifyItemEvent(DataProxy().Root(), kUserStateChangedNotification, nullptr);
 }

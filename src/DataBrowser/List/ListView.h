@@ -25,6 +25,9 @@ enum : DataBrowserPropertyFlags {
 };
 
 inline constexpr UInt32 kNoSortColumn = 0xFFFFFFFF;
+
+class ColumnDrag;
+class ColumnResizer;
 inline constexpr UInt32 kNoDisclosureColumn = 0xFFFFFFFF;
 
 class TListView : public TTableView {
@@ -123,6 +126,19 @@ public:
     UInt32 GetTypeSelectColumnIndex() const override;
     void DrawCol(UInt32 inColumn, DBDrawFlags inDrawFlags) const override;
     void ActiveStateChanged(bool inActive) override;
+    bool SetCursor(Point inWhere, UInt16 inModifiers, ControlPartCode& outPart) const override;
+    /// This list's own column drags go no further; other drags go to the table.
+    bool DragEnter(DragRef inDrag) override;
+    bool DragLeave(DragRef inDrag) override;
+    bool DragWithin(DragRef inDrag) override;
+    OSStatus DragReceive(DragRef inDrag) override;
+
+    /// Whether a column edge was under the point, and its column was resized.
+    bool ResizeColumn(Point inStartPt);
+    /// Moves the last clicked column by a drag.
+    void TrackColumnDrag(Point inWhere, SInt32 inWhen, UInt16 inModifiers);
+    /// The column drag under way, or null.
+    ColumnDrag* LiveColumnDrag() const { return fColumnDrag; }
 
     /// -4972 for a column that the list does not have.
     OSStatus SetHeaderDesc(BrowserPropertyID inColumnID, const DataBrowserListViewHeaderDesc& inDesc);
@@ -136,6 +152,10 @@ public:
 private:
     OSStatus SetHeaderData(OSType inSelector, Size inSize, char* inBuffer);
     OSStatus GetHeaderData(OSType inSelector, Size inSize, char* outBuffer, SInt32* outActualSize) const;
+    /// The columns whose right edges can be dragged: all but a stretched last one.
+    UInt32 ResizableColumnsEnd() const;
+    /// Points the resizer at the first column whose edge zone holds the point in the header row.
+    bool FindColumnEdge(ColumnResizer& ioResizer, Point inWhere) const;
     void ArrangeColumns(const TKyLongArray& inColumns, const TKyShortArray& inWidths, const TKyShortArray& inOrders);
     /// Room for the triangle and the indentation at the current tree depth.
     SInt16 DisclosureAllowance() const;
@@ -144,8 +164,13 @@ private:
     void SortOrderChanged();
     /// The column's header button: the header row between the column's edges, one pixel wider.
     Rect HeaderButtonRect(UInt32 inColumn) const;
-    /// Follows the mouse until it is released; whether it was released on the button.
-    bool TrackHeaderButton(const Rect& inButton);
+    /// Follows a press on a column's button, showing it pressed while the mouse is inside: the header part when it
+    /// was released there, the dragged part when a movable column's button was pulled sideways, else no part.
+    ControlPartCode TrackHeaderButton(UInt32 inColumn, const Rect& inButton, Point inStartPt);
+    /// Stores the button's drawing state and shows it at once.
+    void NewHeaderState(UInt32 inColumn, ThemeDrawState inState);
+    /// The column whose header holds the point horizontally, or the column count.
+    UInt32 HeaderColumnAt(Point inWhere) const;
     void HeaderClicked(UInt32 inColumn);
     /// Opens or closes the selected containers, and with the option key those inside them.
     void DiscloseSelection(bool inDisclose, bool inRecurse);
@@ -168,6 +193,7 @@ private:
     UInt32 fSortColumn = kNoSortColumn;
     UInt32 fDisclosureColumn = kNoDisclosureColumn;
     UInt32 fDisclosureColumnDepth = 0;
+    ColumnDrag* fColumnDrag = nullptr;
 };
 
 /// Follows the tree depth through a change: at its end the disclosure column widens or narrows by the per-depth gap
