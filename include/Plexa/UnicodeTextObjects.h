@@ -752,4 +752,8 @@ typedef void (*RUVContextualMenuSetupProcPtr)(MenuRef iContextualMenu, RUVObject
 PLEXA_EXPORT OSStatus RUVSetContextualMenuSetup(
     RUVObject iRUVObject, RUVContextualMenuSetupProcPtr iMenuSetupProc, void* iUserData);
 
+/// Spell checking while the user types, for an object whose command support includes the spelling commands.
+PLEXA_EXPORT OSStatus RUVSetSpellCheckAsYouType(RUVObject iRUVObject, Boolean iCheckAsYouType);
+PLEXA_EXPORT Boolean RUVGetSpellCheckAsYouType(RUVObject iRUVObject);
+
 PX_END_C

@@ -6,9 +6,11 @@
 
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Document/ObjectHandlerSupport.h"
+#include "Dozazirudu/Document/SpellChecker.h"
 #include "Dozazirudu/Document/TalvinEventHandler.h"
 #include "Events/EventParameters.h"
 #include "Support/Report.h"
+#include "ToolboxUtils/Data/InternationalSupport.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 #include <Plexa/CommandEvents.h>
 #include <Plexa/InterfaceFiles.h>
@@ -81,8 +83,13 @@ OSStatus CCommandObject::HandlerDispatcher(EventRef inEvent)
     PX_TRY_AS(ReadParam(inEvent, kEventParamDirectObject, typePxCommand, command), "status == 0 ", "EXIT");
     const UInt32 kind = GetEventKind(inEvent);
     if (IsOneOf(command.commandID, kSpellingCommands)) {
-        // This engine makes no spell checker, so that another handler in the chain may answer.
-        PX_CHECK_AS(fDozaziruduObject->GetSpellChecker() != nullptr, "spellChecker != NULL");
+        CSpellChecker* spellChecker = fDozaziruduObject->GetSpellChecker();
+        if (!PX_CHECK_AS(spellChecker != nullptr, "spellChecker != NULL"))
+            return eventNotHandledErr;
+        if (kind == kEventCommandProcess && (fCommandOptions & kRUVSupportSpellingCommandProcessing) != 0)
+            return spellChecker->HandleCommands(inEvent);
+        if (kind == kEventCommandUpdateStatus && (fCommandOptions & kRUVSupportSpellingCommandUpdating) != 0)
+            return spellChecker->HandleCommandUpdates(inEvent);
         return eventNotHandledErr;
     }
     if (!IsOneOf(command.commandID, kEditCommands))
@@ -115,16 +122,13 @@ OSStatus PrepareContextualMenu(MenuRef inMenu, Boolean inKeepEditItems)
     return status;
 }
 
-void CDozazirudu::LoadContextualMenu()
+MenuRef GetContextualMenuFromBrev()
 {
-    if (fContextualMenu != nullptr)
-        return;
-    FwBrevRef brev = nullptr;
-    if (PX_VERIFY(CreateBrevReferenceWithKyBundle(PlexkitGetBundle(), KYSTR("ContextualSpellCheckingMenu"), &brev))
-        != noErr)
-        return;
-    PX_VERIFY(CreateMenuFromBrev(brev, KYSTR("SpellCheck"), &fContextualMenu));
-    DisposeBrevReference(brev);
+    static const FwBrevRef sBrev = PlexkitLoadPreferredLanguageBrev(KYSTR("ContextualSpellCheckingMenu"));
+    MenuRef menu = nullptr;
+    if (sBrev != nullptr)
+        PX_VERIFY(CreateMenuFromBrev(sBrev, KYSTR("SpellCheck"), &menu));
+    return menu;
 }
 
 void CDozazirudu::DisplayContextualMenu(Point inGlobalWhere)
@@ -133,12 +137,20 @@ void CDozazirudu::DisplayContextualMenu(Point inGlobalWhere)
     if (fContextualMenu == nullptr
         || (options & (kRUVSupportEditCommandProcessing | kRUVSupportSpellingCommandProcessing)) == 0)
         return;
+    TCharOffsetRange target {};
+    GetSelectionRange(&target);
+    if (SpellCheckingIsOn())
+        target = ContextualMenuTarget(inGlobalWhere, target);
     MenuRef menu = nullptr;
-    if (DuplicateMenu(fContextualMenu, &menu) != noErr || menu == nullptr)
+    if (DuplicateMenu(fContextualMenu, &menu) != noErr || menu == nullptr) {
+        PX_REPORT("status == 0 ", nullptr, noErr);
         return;
+    }
     PrepareContextualMenu(menu, (options & kRUVSupportEditCommandProcessing) != 0);
-    // Without a spell checker the spelling items have nothing to do.
-    RemoveSpellCheckingItemsFromContextualMenu(menu);
+    if (SpellCheckingIsOn())
+        fSpellChecker->PrepareContextualMenuForSelection(target, menu);
+    else
+        RemoveSpellCheckingItemsFromContextualMenu(menu);
     if (fMenuSetupCallBack != nullptr)
         fMenuSetupCallBack(menu, fRUVDocumentObject, fMenuSetupCallBackData);
     UInt32 selectionType = 0;

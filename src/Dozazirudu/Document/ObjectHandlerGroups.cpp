@@ -7,6 +7,7 @@
 #include "Dozazirudu/Document/CommandObject.h"
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Document/FontMenuObject.h"
+#include "Dozazirudu/Document/SpellChecker.h"
 #include "Dozazirudu/Engine/TSMDozazirudu.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Support/Report.h"
@@ -366,17 +367,23 @@ void CDozazirudu::FreeEventHandlers()
     delete fTalvinEventHandler;
     fTalvinEventHandler = nullptr;
     RemoveCommandHandler();
+    FreeSpellChecker();
     if (fContextualMenu != nullptr)
         ReleaseMenu(fContextualMenu);
     fContextualMenu = nullptr;
 }
 
-void CDozazirudu::SetCommandOptions(UInt32 inOptions, OpaqueRUVObject* /*inDocument*/)
+void CDozazirudu::SetCommandOptions(UInt32 inOptions, OpaqueRUVObject* inDocument)
 {
-    // The contextual menu comes with the first options; spelling commands need a spell checker, which this engine
-    // does not make, so their bits are only kept.
+    const UInt32 oldOptions = GetCommandOptions();
     if (inOptions != 0)
-        LoadContextualMenu();
+        SetSpellChecking(true);
+    if ((inOptions & kRUVSupportSpellingCommandProcessing) == 0
+        && (oldOptions & kRUVSupportSpellingCommandProcessing) != 0 && fSpellChecker != nullptr) {
+        if (fSpellChecker->EmptyMarks() && inDocument != nullptr)
+            inDocument->ForceUpdate();
+        fSpellChecker->ShowHidePanel(false);
+    }
     if ((inOptions & kRUVSupportFontCommandProcessing) != 0) {
         SetKyPSupport(true);
         SetKyPUpdating(true);

@@ -404,6 +404,8 @@ OSStatus CDozazirudu::ReplaceRange(
     if (fSingleLineOnly && newLen > 0)
         ReplaceLineTerminators(rangeStart, newLen);
     UpdateCaretHeight();
+    if (!invisible)
+        OffsetSpellingMarks(KyRange { rangeStart, newLen - oldLen });
     SInt32 first = -1, last = -1;
     const OSStatus status = fFormatter->ReplaceRange(rangeStart, oldLen + extra, newLen + extra, &first, &last);
     TCharOffset caret(rangeStart + newLen, params.fTrailEdge);

@@ -439,8 +439,23 @@ public:
     Boolean GetTFPSupport() const { return fKyPSupport; }
     /// Shows the contextual menu, trimmed to the commands the object answers, at a point in global coordinates.
     void DisplayContextualMenu(Point inGlobalWhere);
-    /// The contextual menu of the library's interface file, once.
-    void LoadContextualMenu();
+    // Spell checking, through the spell checker made with the first command options.
+    OSStatus SetSpellChecking(unsigned char inAsYouType);
+    void SetCheckAsYouType(unsigned char inAsYouType);
+    Boolean GetCheckAsYouType() const;
+    /// Whether there is a spell checker and the command options ask for spelling commands.
+    Boolean SpellCheckingIsOn() const;
+    void UpdateSpellingMarks(const TCharOffsetRange& inRange);
+    /// Moves the marks after a replace; the range's length is the change in length.
+    void OffsetSpellingMarks(KyRange inReplaceRange);
+    /// Checks the words of inserted text while the spell checker checks as the user types.
+    void SpellCheckInsertedText(TCharOffsetRange& ioInsertedRange, unsigned char inMustTest);
+    Boolean NeedSpellCheckMarkSelection() const;
+    void ExtraAdornment(KyRange inRange) override;
+    /// Frees the spell checker; the engine's tear-down calls it.
+    void FreeSpellChecker();
+    /// The range a contextual menu works on: the selection, or the word under the click when it lies outside it.
+    TCharOffsetRange ContextualMenuTarget(Point inGlobalWhere, const TCharOffsetRange& inSelection);
     /// Whether the calls that bind, draw and focus are open: always, except for a text view outside its
     /// administrator mode.
     Boolean IsFunctionEnabled() const { return !fIsPxTextView || fIsPxTextViewAdm; }
@@ -558,5 +573,7 @@ protected:
     static CDozaziruduScrap* fLocalScrap;
 };
 
+/// The contextual menu of the library's interface file, made once for the process; null when it cannot be.
+MenuRef GetContextualMenuFromBrev();
 /// Takes the spelling items and their separators out of a contextual menu, from the last item to the first.
 void RemoveSpellCheckingItemsFromContextualMenu(MenuRef inMenu);

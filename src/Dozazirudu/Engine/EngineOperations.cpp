@@ -4,6 +4,8 @@
 
 #include "Dozazirudu/Engine/Dozazirudu.h"
 
+#include "Dozazirudu/Document/SpellChecker.h"
+
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/IO/IOSuite.h"
@@ -372,12 +374,16 @@ void CDozazirudu::Idle()
 
 void CDozazirudu::Focus(unsigned char inBecomingFocused, unsigned char inTurnSelOn)
 {
+    if (inBecomingFocused && SpellCheckingIsOn())
+        fSpellChecker->Activate();
     if (fDisplay != nullptr)
         fDisplay->Focus(inBecomingFocused, inTurnSelOn);
     if (!inBecomingFocused) {
         if (fPendingRun != nullptr)
             fPendingRun->SaveCurrentKeyboardScript();
         Compact();
+        if (SpellCheckingIsOn())
+            fSpellChecker->Deactivate();
     }
 }
 

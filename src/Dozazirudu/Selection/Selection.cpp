@@ -130,7 +130,8 @@ void CSelection::SetSelStat(SInt8 inState, Boolean inAdjustSpellingMarks)
     }
     fSelStat = inState;
     fCaretState = inState == kSelectionActive;
-    (void)inAdjustSpellingMarks;
+    if (inAdjustSpellingMarks && fDozazirudu != nullptr)
+        fDozazirudu->UpdateSpellingMarks(fSelRange);
     Draw(nullptr);
 }
 
@@ -155,6 +156,10 @@ Boolean CSelection::SetSelectionRange(const TCharOffsetRange& inRange, Boolean i
     fSelRange.CheckBounds();
     SetSelStat(forceOn ? kSelectionActive : previous, inAdjustSpellingMarks);
     DelayCaret();
+    if (inAdjustSpellingMarks && fDozazirudu != nullptr) {
+        fLastSelRange.rangeEnd.offset = std::min(fLastSelRange.End(), fDozazirudu->CountCharsBytes());
+        fDozazirudu->SpellCheckInsertedText(fLastSelRange, false);
+    }
     return differs;
 }
 

@@ -365,6 +365,8 @@ void CSelection::Draw(const Rect* inRect)
             DrawInactivSelection(nullptr);
         }
     }
+    if (fDozazirudu->NeedSpellCheckMarkSelection())
+        fDozazirudu->ExtraAdornment(KyRange { fSelRange.Start(), fSelRange.Len() });
 }
 
 void CSelection::SelectRange(const TCharOffsetRange& inRange, SInt8 inCaretDir, const Rect* inRect)

@@ -287,6 +287,8 @@ OSStatus CUnicodeDozazirudu::UnicodeReplaceRange(SInt32 rangeStart, SInt32 range
         GetTextLayout(TCharOffset(0, true), true, true);
     UpdateCaretHeight();
 
+    if (!invisible)
+        OffsetSpellingMarks(KyRange { rangeStart, count - oldLen });
     // The lines follow the text even when the edit is not shown.
     SInt32 first = -1, last = -1;
     const OSStatus status = fFormatter->ReplaceRange(rangeStart, oldLen + extra, count + extra, &first, &last);

@@ -1,0 +1,588 @@
+// The spell checker of a text engine, over the spelling plug-in that the toolbox loads once for the process.
+
+#include "Dozazirudu/Document/SpellChecker.h"
+
+#include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/Document/DrawingSetUp.h"
+#include "Dozazirudu/Engine/Dozazirudu.h"
+#include "Dozazirudu/Media/MediaLibrary.h"
+#include "Dozazirudu/Selection/Selection.h"
+#include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
+#include "Events/EventParameters.h"
+#include "Support/Ref.h"
+#include "Support/Report.h"
+#include "ToolboxUtils/Runtime/Runtime.h"
+
+#include <Platform/KyBundle.h>
+#include <Platform/KyPlugIn.h>
+#include <Platform/KyURL.h>
+#include <Plexa/CommandEvents.h>
+#include <Plexa/MenuCommands.h>
+#include <Plexa/MenuItems.h>
+#include <Plexa/UnicodeTextObjects.h>
+#include <Plexa/Views.h>
+#include <Plexa/Windows.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr MenuCommand kCheckSpellingCommand = 'cksp';
+constexpr MenuCommand kLearnSpellingCommand = 'lrwd';
+constexpr MenuCommand kShowSpellingPanelCommand = 'shsp';
+constexpr MenuCommand kIgnoreSpellingCommand = 'igsp';
+constexpr MenuCommand kCheckAsYouTypeCommand = 'aspc';
+constexpr MenuCommand kChangeSpellingCommand = 'chsp';
+constexpr MenuCommand kGuessesSeparator = 'sep2';
+constexpr EventParamName kEventParamIgnoredWord = 'igwd';
+constexpr EventParamName kEventParamNewWord = 'nwrd';
+constexpr SInt16 kCheckMarkCharacter = 18;
+constexpr SInt16 kNoMarkCharacter = 0;
+constexpr UInt16 kUnmarkDrawFlags = kDrawEraseLines;
+constexpr double kMarkRectWidening = 1.0;
+
+KyPlugInRef gSpellingPlugIn = nullptr;
+CSCSpellCheckerStruct** gSpellingInterface = nullptr;
+
+/// The spelling plug-in's interface, loaded the first time a spell checker is made; null when it cannot be.
+CSCSpellCheckerStruct** LoadPlugIn()
+{
+    if (gSpellingPlugIn == nullptr) {
+        const std::string path = PlugInPath(kSpellCheckerBundleName);
+        const auto url = Adopted(KyURLCreateFromFileSystemRepresentation(
+            nullptr, reinterpret_cast<const UInt8*>(path.data()), static_cast<KyIndex>(path.size()), true));
+        gSpellingPlugIn = url != nullptr ? KyPlugInCreate(nullptr, url) : nullptr;
+        if (gSpellingPlugIn == nullptr)
+            std::fputs("Could not create KyPluginRef.\n", stderr);
+    }
+    if (gSpellingPlugIn == nullptr || gSpellingInterface != nullptr)
+        return gSpellingInterface;
+    const auto type = Adopted(CopySpellCheckerUUID(kSpellCheckerPlugInType));
+    const auto factories = Adopted(KyPlugInFindFactoriesForPlugInTypeInPlugIn(type, gSpellingPlugIn));
+    if (factories == nullptr || KyArrayGetCount(factories) == 0) {
+        std::fputs("Could not find any factories.\n", stderr);
+        return nullptr;
+    }
+    auto** instance = static_cast<CSCSpellCheckerStruct**>(
+        KyPlugInInstanceCreate(nullptr, static_cast<KyUUIDRef>(KyArrayGetValueAtIndex(factories, 0)), type));
+    if (instance == nullptr) {
+        std::fputs("Failed to create instance.\n", stderr);
+        return nullptr;
+    }
+    const auto interfaceID = Adopted(CopySpellCheckerUUID(kSpellCheckerInterfaceID));
+    (*instance)->QueryInterface(
+        instance, KyUUIDGetUUIDBytes(interfaceID), reinterpret_cast<void**>(&gSpellingInterface));
+    (*instance)->Release(instance);
+    if (gSpellingInterface == nullptr)
+        std::fputs("Failed to get interface.\n", stderr);
+    return gSpellingInterface;
+}
+
+bool Contains(KyRange inMark, SInt32 inOffset)
+{
+    return inOffset >= inMark.location && inOffset <= inMark.location + inMark.length;
+}
+
+void ChangeCallBack(KyStringRef inWord, void* inUserData)
+{
+    if (inUserData != nullptr)
+        static_cast<CSpellChecker*>(inUserData)->ChangeSpelling(inWord);
+}
+
+void CheckCallBack(void* inUserData)
+{
+    if (inUserData != nullptr)
+        static_cast<CSpellChecker*>(inUserData)->CheckSpelling(nullptr, nullptr, nullptr);
+}
+
+void IgnoreCallBack(KyStringRef inWord, void* inUserData)
+{
+    if (inUserData != nullptr)
+        static_cast<CSpellChecker*>(inUserData)->IgnoreSpelling(inWord, nullptr);
+}
+
+void ForgetCallBack(KyStringRef inWord, void* /*inUserData*/)
+{
+    KyShow(inWord);
+}
+
+/// The library's text for a misspelling without guesses, loaded once.
+KyStringRef NoGuessesText()
+{
+    static const KyStringRef sText = KyBundleCopyLocalizedString(
+        PlexkitGetBundle(), KYSTR("NoGuessesFound"), KYSTR("NoGuessesFound"), KYSTR("ContextualMenu"));
+    return sText;
+}
+
+}
+
+CSCCallBacks& CSpellChecker::CallBacks()
+{
+    static CSCCallBacks sCallBacks = { 0, ChangeCallBack, CheckCallBack, IgnoreCallBack, ForgetCallBack, nullptr };
+    return sCallBacks;
+}
+
+CSpellChecker::CSpellChecker(CDozazirudu* inEngine)
+    : fDozaziruduObject(inEngine)
+{
+    fSpellCheckingInterface = LoadPlugIn();
+}
+
+CSpellChecker::~CSpellChecker()
+{
+    // The plug-in must not call back into a checker that is gone.
+    if (CallBacks().userData == this)
+        CallBacks().userData = nullptr;
+    if (fSpellCheckerRef != nullptr)
+        KyRelease(fSpellCheckerRef);
+}
+
+SInt32 CSpellChecker::DocumentTag()
+{
+    if (fDocumentTag == 0 && CanCallPlugIn())
+        fDocumentTag = (*fSpellCheckingInterface)->CSCUniqueSpellDocumentTag(fSpellCheckingInterface);
+    return fDocumentTag;
+}
+
+WindowRef CSpellChecker::EngineWindow() const
+{
+    if (GrafPtr port = fDozaziruduObject->GetTextPort(); port != nullptr)
+        if (WindowRef window = GetWindowFromPort(port); window != nullptr)
+            return window;
+    PxObjectRef view = fDozaziruduObject->GetStandardObject();
+    return view != nullptr ? PxViewGetWindow(reinterpret_cast<PxViewRef>(view)) : nullptr;
+}
+
+void CSpellChecker::Activate()
+{
+    fActive = true;
+    if (!CanCallPlugIn())
+        return;
+    WindowRef window = EngineWindow();
+    if (window == nullptr)
+        return;
+    auto* const plugIn = *fSpellCheckingInterface;
+    if (fSpellCheckerRef != nullptr && plugIn->CSCGetWindowRef(fSpellCheckingInterface, fSpellCheckerRef) != window) {
+        KyRelease(fSpellCheckerRef);
+        fSpellCheckerRef = nullptr;
+    }
+    if (fSpellCheckerRef == nullptr) {
+        CallBacks().userData = this;
+        fSpellCheckerRef = plugIn->CSCCreateSpellCheckerRef(fSpellCheckingInterface, window, &CallBacks());
+    }
+    if (fSpellCheckerRef != nullptr)
+        plugIn->CSCActivateSpellChecker(fSpellCheckingInterface, fSpellCheckerRef, DocumentTag());
+}
+
+void CSpellChecker::Deactivate()
+{
+    fActive = false;
+    if (fSpellCheckerRef != nullptr && CanCallPlugIn())
+        (*fSpellCheckingInterface)->CSCDeactivateSpellChecker(fSpellCheckingInterface, fSpellCheckerRef, DocumentTag());
+}
+
+Boolean CSpellChecker::EmptyMarks()
+{
+    const Boolean hadMarks = !fMisspelledWords.empty();
+    fMisspelledWords.clear();
+    return hadMarks;
+}
+
+void CSpellChecker::MarkSpellingsRange(KyRange inRange, Boolean inFromCheck)
+{
+    if (!inFromCheck)
+        UpdateMarks(TCharOffsetRange(
+            static_cast<SInt32>(inRange.location), static_cast<SInt32>(inRange.location + inRange.length)));
+    const auto same = std::ranges::find_if(
+        fMisspelledWords, [&](const KyRange& inMark) { return inMark.location == inRange.location; });
+    if (same != fMisspelledWords.end()) {
+        *same = inRange;
+        return;
+    }
+    const auto after = std::ranges::find_if(
+        fMisspelledWords, [&](const KyRange& inMark) { return inMark.location > inRange.location; });
+    fMisspelledWords.insert(after, inRange);
+}
+
+void CSpellChecker::RemoveMarkAt(size_t inIndex)
+{
+    const KyRange mark = fMisspelledWords[inIndex];
+    fMisspelledWords.erase(fMisspelledWords.begin() + static_cast<std::ptrdiff_t>(inIndex));
+    Unmark(mark);
+}
+
+void CSpellChecker::UpdateMarks(const TCharOffsetRange& inRange)
+{
+    if (fMisspelledWords.empty())
+        return;
+    if (fContinuousSpellCheckingEnabled) {
+        if (fSelectionFromBatch)
+            return;
+        for (size_t index = 0; index < fMisspelledWords.size(); ++index) {
+            if (Contains(fMisspelledWords[index], inRange.Start())
+                || Contains(fMisspelledWords[index], inRange.End())) {
+                RemoveMarkAt(index);
+                return;
+            }
+        }
+        return;
+    }
+    if (SelectionIsMarkedWord())
+        return;
+    const std::vector<KyRange> marks = std::move(fMisspelledWords);
+    fMisspelledWords.clear();
+    for (const KyRange& mark : marks)
+        Unmark(mark);
+}
+
+void CSpellChecker::Unmark(KyRange inMark)
+{
+    CDozaziruduDisplay* display = fDozaziruduObject->GetDisplay();
+    if (display == nullptr)
+        return;
+    const CPortSwitch port(fDozaziruduObject->IsCompositing() ? nullptr : fDozaziruduObject->GetTextPort());
+    const auto start = static_cast<SInt32>(inMark.location);
+    display->DrawChars(start, start + static_cast<SInt32>(inMark.length), kUnmarkDrawFlags);
+    if (CSelection* selection = fDozaziruduObject->GetSelection(); selection != nullptr)
+        selection->Draw(nullptr);
+}
+
+Boolean CSpellChecker::MarkHoldsSelectionEnd(KyRange inMark) const
+{
+    TCharOffsetRange selection {};
+    fDozaziruduObject->GetSelectionRange(&selection);
+    const SInt32 end = static_cast<SInt32>(inMark.location + inMark.length);
+    return Contains(inMark, selection.Start()) || (selection.End() > inMark.location && selection.End() <= end);
+}
+
+void CSpellChecker::DrawMarks(KyRange inLineRange, Boolean /*inUnused*/)
+{
+    if (fMisspelledWords.empty() || inLineRange.length == 0 || !CanCallPlugIn())
+        return;
+    auto* engine = dynamic_cast<CUnicodeDozazirudu*>(fDozaziruduObject);
+    if (engine == nullptr)
+        return;
+    const bool skipTyped = fContinuousSpellCheckingEnabled && !fSelectionFromBatch;
+    for (const KyRange& mark : fMisspelledWords) {
+        if (skipTyped && MarkHoldsSelectionEnd(mark))
+            continue;
+        if (mark.location < inLineRange.location || mark.location > inLineRange.location + inLineRange.length)
+            continue;
+        DwRect rect {};
+        DwContextRef context = nullptr;
+        if (!engine->GetUnderlineRectUnderWord(mark, &rect, &context))
+            continue;
+        if (context != nullptr)
+            (*fSpellCheckingInterface)->CSCMarkText(fSpellCheckingInterface, context, rect);
+        else
+            InvalidateMarkRect(rect);
+    }
+}
+
+void CSpellChecker::InvalidateMarkRect(const DwRect& inRect)
+{
+    CDozaziruduDisplay* display = fDozaziruduObject->GetDisplay();
+    if (display == nullptr)
+        return;
+    // The rectangle is in the view's flipped drawing coordinates.
+    Rect bounds {};
+    if (GrafPtr port = fDozaziruduObject->GetTextPort(); port != nullptr)
+        GetPortBounds(port, &bounds);
+    else
+        fDozaziruduObject->GetViewRect(&bounds);
+    const double height = bounds.bottom - bounds.top;
+    Rect area {};
+    area.left = static_cast<SInt16>(inRect.origin.x - kMarkRectWidening);
+    area.right = static_cast<SInt16>(inRect.origin.x + inRect.size.width + kMarkRectWidening + 1);
+    area.top = static_cast<SInt16>(height - inRect.origin.y - inRect.size.height);
+    area.bottom = static_cast<SInt16>(height - inRect.origin.y + 1);
+    display->AddToInvalidatedArea(&area);
+    display->BroadcastInvalidatedArea();
+}
+
+void CSpellChecker::Offset(KyRange inChange)
+{
+    for (KyRange& mark : fMisspelledWords) {
+        if (mark.location > inChange.location)
+            mark.location += inChange.length;
+    }
+}
+
+Boolean CSpellChecker::SelectionNeedsMark() const
+{
+    TCharOffsetRange selection {};
+    fDozaziruduObject->GetSelectionRange(&selection);
+    return std::ranges::any_of(fMisspelledWords, [&](const KyRange& inMark) {
+        return inMark.location == selection.Start() && inMark.length == selection.Len();
+    });
+}
+
+Boolean CSpellChecker::SelectionIsMarkedWord() const
+{
+    return SelectionNeedsMark();
+}
+
+KyStringRef CSpellChecker::CopyText(KyRange inRange) const
+{
+    const UniChar* characters = fDozaziruduObject->LockChars(false);
+    KyStringRef text = KyStringCreateWithCharacters(nullptr, characters + inRange.location, inRange.length);
+    fDozaziruduObject->UnlockChars();
+    return text;
+}
+
+KyStringRef CSpellChecker::CopySelectedText() const
+{
+    TCharOffsetRange selection {};
+    fDozaziruduObject->GetSelectionRange(&selection);
+    return CopyText(KyRange { selection.Start(), selection.Len() });
+}
+
+void CSpellChecker::RemoveAllMarksForWord(KyStringRef inWord)
+{
+    for (size_t index = fMisspelledWords.size(); index-- > 0;) {
+        const auto text = Adopted(CopyText(fMisspelledWords[index]));
+        if (KyStringCompare(text, inWord, kKyCompareCaseInsensitive | kKyCompareNonliteral) == kKyCompareEqualTo)
+            RemoveMarkAt(index);
+    }
+}
+
+void CSpellChecker::ShowHidePanel(Boolean inShow)
+{
+    if (!CanCallPlugIn())
+        return;
+    if (inShow)
+        (*fSpellCheckingInterface)->CSCShowSpellingPanel(fSpellCheckingInterface);
+    else
+        (*fSpellCheckingInterface)->CSCHideSpellingPanel(fSpellCheckingInterface);
+}
+
+OSStatus CSpellChecker::SpellingPanel(EventRef /*inEvent*/)
+{
+    ShowHidePanel(true);
+    return noErr;
+}
+
+OSStatus CSpellChecker::CheckSpelling(const TCharOffsetRange* inRange, KyArrayRef* outGuesses, Boolean* outFound)
+{
+    if (outGuesses != nullptr)
+        *outGuesses = nullptr;
+    if (fDozaziruduObject == nullptr || !CanCallPlugIn())
+        return eventNotHandledErr;
+    TCharOffsetRange selection {};
+    fDozaziruduObject->GetSelectionRange(&selection);
+    const bool batch = inRange == nullptr;
+    const KyRange searched =
+        batch ? KyRange { 0, fDozaziruduObject->CountCharsBytes() } : KyRange { inRange->Start(), inRange->Len() };
+    const SInt32 start = batch ? selection.End() : 0;
+    fSelectionFromBatch = false;
+    const auto text = Adopted(CopyText(searched));
+    auto* const plugIn = *fSpellCheckingInterface;
+    KyRange word = plugIn->CSCCheckSpellingOfStringInDocument(
+        fSpellCheckingInterface, text, start, nullptr, true, DocumentTag(), nullptr);
+    const Boolean found = word.length != 0;
+    if (outFound != nullptr)
+        *outFound = found;
+    if (!found)
+        return noErr;
+    const auto misspelt = Adopted(CopyText(KyRange { searched.location + word.location, word.length }));
+    if (batch) {
+        plugIn->CSCUpdateSpellingPanelWithMisspelledWord(fSpellCheckingInterface, misspelt);
+        fSelectionFromBatch = true;
+        fSelectedMisspelledRange = selection;
+        fDozaziruduObject->SetSelectionRange(
+            TCharOffsetRange(static_cast<SInt32>(word.location), static_cast<SInt32>(word.location + word.length)),
+            true, true, false);
+    } else {
+        word.location += searched.location;
+    }
+    MarkSpellingsRange(word, true);
+    TCharOffsetRange line {};
+    fDozaziruduObject->CharToLine(TCharOffset(static_cast<SInt32>(word.location), false), &line);
+    DrawMarks(KyRange { line.Start(), line.Len() }, false);
+    if (outGuesses != nullptr)
+        *outGuesses = plugIn->CSCGuessesForWord(fSpellCheckingInterface, misspelt);
+    return noErr;
+}
+
+void CSpellChecker::ChangeSpelling(KyStringRef inWord)
+{
+    if (inWord != nullptr && KyStringGetLength(inWord) > 0)
+        fDozaziruduObject->ReplaceSelectionWithKyString(inWord, nullptr);
+}
+
+OSStatus CSpellChecker::IgnoreSpelling(KyStringRef inWord, EventRef inEvent)
+{
+    OSStatus status = noErr;
+    Ref<KyStringRef> word = Retained(inWord);
+    if (word == nullptr && inEvent != nullptr) {
+        KyStringRef parameter = nullptr;
+        status = GetEventParameter(
+            inEvent, kEventParamIgnoredWord, typeKyStringRef, nullptr, sizeof(parameter), nullptr, &parameter);
+        PX_CHECK_AS(status == noErr || status == eventParameterNotFoundErr,
+            "status==noErr || status==eventParameterNotFoundErr");
+        if (status == noErr)
+            word = Retained(parameter);
+    }
+    if (word == nullptr) {
+        // A word taken from the selection is an answered command, not a missing parameter.
+        word = Adopted(CopySelectedText());
+        status = noErr;
+    }
+    if (word == nullptr || KyStringGetLength(word) == 0 || !CanCallPlugIn())
+        return status;
+    (*fSpellCheckingInterface)->CSCIgnoreWord(fSpellCheckingInterface, word, DocumentTag());
+    TCharOffsetRange selection {};
+    fDozaziruduObject->GetSelectionRange(&selection);
+    if (selection.Len() == KyStringGetLength(word))
+        RemoveAllMarksForWord(word);
+    return status;
+}
+
+OSStatus CSpellChecker::LearnSpelling(EventRef /*inEvent*/)
+{
+    const auto word = Adopted(CopySelectedText());
+    if (word == nullptr || KyStringGetLength(word) == 0)
+        return noErr;
+    (*fSpellCheckingInterface)->CSCLearnWord(fSpellCheckingInterface, word);
+    RemoveAllMarksForWord(word);
+    return noErr;
+}
+
+OSStatus CSpellChecker::EnableAsYouType(EventRef inEvent)
+{
+    PxCommand command {};
+    PX_TRY_AS(ReadParam(inEvent, kEventParamDirectObject, typePxCommand, command), "status == 0 ", "EXIT");
+    if ((command.attributes & kPxCommandFromMenu) == 0 || command.menu.menuRef == nullptr)
+        return eventNotHandledErr;
+    SInt16 mark = kNoMarkCharacter;
+    GetItemMark(command.menu.menuRef, command.menu.menuItemIndex, &mark);
+    if (mark == kCheckMarkCharacter) {
+        SetCheckWhileTyping(false);
+        CheckMenuItem(command.menu.menuRef, command.menu.menuItemIndex, false);
+        return noErr;
+    }
+    if (mark == kNoMarkCharacter) {
+        SetCheckWhileTyping(true);
+        CheckMenuItem(command.menu.menuRef, command.menu.menuItemIndex, true);
+        return noErr;
+    }
+    return eventNotHandledErr;
+}
+
+OSStatus CSpellChecker::HandleCommands(EventRef inEvent)
+{
+    if (!fActive || !CanCallPlugIn() || GetEventClass(inEvent) != kEventClassCommand
+        || GetEventKind(inEvent) != kEventCommandProcess)
+        return eventNotHandledErr;
+    PxCommand command {};
+    PX_TRY_AS(ReadParam(inEvent, kEventParamDirectObject, typePxCommand, command), "status == 0 ", "EXIT");
+    switch (command.commandID) {
+    case kCheckSpellingCommand: return CheckSpelling(nullptr, nullptr, nullptr);
+    case kLearnSpellingCommand: return LearnSpelling(inEvent);
+    case kShowSpellingPanelCommand: return SpellingPanel(inEvent);
+    case kIgnoreSpellingCommand: return IgnoreSpelling(nullptr, inEvent);
+    case kCheckAsYouTypeCommand: return EnableAsYouType(inEvent);
+    case kChangeSpellingCommand: {
+        KyStringRef word = nullptr;
+        const OSStatus status =
+            GetEventParameter(inEvent, kEventParamNewWord, typeKyStringRef, nullptr, sizeof(word), nullptr, &word);
+        PX_CHECK_AS(status == noErr || status == eventParameterNotFoundErr,
+            "status == noErr || status == eventParameterNotFoundErr");
+        Ref<KyStringRef> itemText;
+        if ((command.attributes & kPxCommandFromMenu) != 0 && command.menu.menuRef != nullptr) {
+            KyStringRef text = nullptr;
+            if (CopyMenuItemTextAsKyString(command.menu.menuRef, command.menu.menuItemIndex, &text) == noErr)
+                itemText = Adopted(text);
+        }
+        ChangeSpelling(itemText != nullptr ? itemText.Get() : (status == noErr ? word : nullptr));
+        return noErr;
+    }
+    default: return eventNotHandledErr;
+    }
+}
+
+OSStatus CSpellChecker::HandleCommandUpdates(EventRef inEvent)
+{
+    if (!fActive || GetEventClass(inEvent) != kEventClassCommand || GetEventKind(inEvent) != kEventCommandUpdateStatus)
+        return eventNotHandledErr;
+    PxCommand command {};
+    PX_TRY_AS(ReadParam(inEvent, kEventParamDirectObject, typePxCommand, command), "status == 0 ", "EXIT");
+    MenuRef menu = command.menu.menuRef;
+    MenuItemIndex item = command.menu.menuItemIndex;
+    if (item == 0)
+        PX_TRY_AS(GetIndMenuItemWithCommandID(menu, command.commandID, 1, &menu, &item), "status == 0 ", "EXIT");
+    const auto enable = [&](bool inEnabled) {
+        if (inEnabled)
+            EnableMenuItem(menu, item);
+        else
+            DisableMenuItem(menu, item);
+    };
+    switch (command.commandID) {
+    case kCheckSpellingCommand:
+    case kShowSpellingPanelCommand: enable(true); return noErr;
+    case kCheckAsYouTypeCommand:
+        enable(true);
+        CheckMenuItem(menu, item, fContinuousSpellCheckingEnabled);
+        return noErr;
+    case kChangeSpellingCommand:
+    case kIgnoreSpellingCommand:
+    case kLearnSpellingCommand: enable(SelectionIsMarkedWord()); return noErr;
+    default: return eventNotHandledErr;
+    }
+}
+
+void CSpellChecker::PrepareContextualMenuForSelection(const TCharOffsetRange& inRange, MenuRef inMenu)
+{
+    TCharOffsetRange startLine {}, endLine {}, startWord {}, endWord {};
+    const SInt32 firstLine = fDozaziruduObject->CharToLine(inRange.rangeStart, &startLine);
+    const SInt32 lastLine = fDozaziruduObject->CharToLine(inRange.rangeEnd, &endLine);
+    fDozaziruduObject->CharToWord(inRange.rangeStart, &startWord);
+    fDozaziruduObject->CharToWord(inRange.rangeEnd, &endWord);
+    Boolean found = false;
+    Ref<KyArrayRef> guesses;
+    if (firstLine == lastLine && startWord.Start() == endWord.Start() && startWord.End() == endWord.End()) {
+        KyArrayRef words = nullptr;
+        CheckSpelling(&inRange, &words, &found);
+        guesses = Adopted(words);
+    }
+    if (!found) {
+        for (MenuItemIndex item = CountMenuItems(inMenu); item >= 1; --item) {
+            MenuCommand command = 0;
+            if (GetMenuItemCommandID(inMenu, item, &command) == noErr
+                && (command == kLearnSpellingCommand || command == kIgnoreSpellingCommand
+                    || command == kGuessesSeparator))
+                DeleteMenuItem(inMenu, item);
+        }
+    }
+    if (guesses == nullptr)
+        return;
+    if (KyArrayGetCount(guesses) == 0) {
+        PX_VERIFY_AS(
+            InsertMenuItemTextWithKyString(inMenu, NoGuessesText(), 0, kMenuItemAttrDisabled, 0), "status == 0 ");
+        return;
+    }
+    PX_VERIFY_AS(InsertMenuItemTextWithKyString(inMenu, KYSTR("-"), 0, kMenuItemAttrSeparator, 0), "status == 0 ");
+    for (KyIndex index = KyArrayGetCount(guesses); index-- > 0;) {
+        const auto guess = static_cast<KyStringRef>(KyArrayGetValueAtIndex(guesses, index));
+        if (PX_VERIFY_AS(InsertMenuItemTextWithKyString(inMenu, guess, 0, 0, kChangeSpellingCommand), "status == 0 ",
+                "EXIT_ERROR")
+            != noErr)
+            return;
+    }
+}
+
+// The entries.
+
+OSStatus RUVSetSpellCheckAsYouType(RUVObject iRUVObject, Boolean iCheckAsYouType)
+{
+    PX_REQUIRE_AS(iRUVObject != nullptr, "iRUVObject != NULL", "EXIT", OSStatus { paramErr });
+    iRUVObject->fDozazirudu->SetCheckAsYouType(iCheckAsYouType);
+    return noErr;
+}
+
+Boolean RUVGetSpellCheckAsYouType(RUVObject iRUVObject)
+{
+    return iRUVObject != nullptr && iRUVObject->fDozazirudu->GetCheckAsYouType();
+}

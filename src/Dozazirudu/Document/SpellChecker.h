@@ -1,0 +1,77 @@
+// The spell checker of a text engine: misspelt words found through the spelling plug-in, kept as marks, drawn
+// with the plug-in's underline, and the spelling commands, their status and the contextual menu's guesses.
+#pragma once
+
+#include "Dozazirudu/Common/DozaziruduCommon.h"
+#include "Dozazirudu/Document/SpellCheckerInterface.h"
+
+#include <Plexa/Events.h>
+#include <Plexa/Menus.h>
+
+#include <vector>
+
+class CDozazirudu;
+
+class CSpellChecker {
+public:
+    explicit CSpellChecker(CDozazirudu* inEngine);
+    virtual ~CSpellChecker();
+    CSpellChecker(const CSpellChecker&) = delete;
+    CSpellChecker& operator=(const CSpellChecker&) = delete;
+
+    Boolean CanCallPlugIn() const { return fSpellCheckingInterface != nullptr; }
+    CDozazirudu* DozaziruduObject() const { return fDozaziruduObject; }
+
+    void Activate();
+    void Deactivate();
+    /// Forgets every mark; whether there were any.
+    Boolean EmptyMarks();
+    void MarkSpellingsRange(KyRange inRange, Boolean inFromCheck);
+    void UpdateMarks(const TCharOffsetRange& inRange);
+    void DrawMarks(KyRange inLineRange, Boolean inUnused);
+    void InvalidateMarkRect(const DwRect& inRect);
+    /// Moves the marks after a change of text by the change's length.
+    void Offset(KyRange inChange);
+    Boolean SelectionNeedsMark() const;
+    void RemoveAllMarksForWord(KyStringRef inWord);
+    void ShowHidePanel(Boolean inShow);
+    OSStatus SpellingPanel(EventRef inEvent);
+    /// Checks a range word by word, or the whole text from the selection's end when none is given.
+    OSStatus CheckSpelling(const TCharOffsetRange* inRange, KyArrayRef* outGuesses, Boolean* outFound);
+    void ChangeSpelling(KyStringRef inWord);
+    OSStatus IgnoreSpelling(KyStringRef inWord, EventRef inEvent);
+    OSStatus LearnSpelling(EventRef inEvent);
+    OSStatus EnableAsYouType(EventRef inEvent);
+    OSStatus HandleCommands(EventRef inEvent);
+    OSStatus HandleCommandUpdates(EventRef inEvent);
+    void PrepareContextualMenuForSelection(const TCharOffsetRange& inRange, MenuRef inMenu);
+    Boolean CheckWhileTyping() const { return fContinuousSpellCheckingEnabled; }
+    void SetCheckWhileTyping(Boolean inCheck) { fContinuousSpellCheckingEnabled = inCheck; }
+    /// The marks, in order of their locations.
+    const std::vector<KyRange>& Marks() const { return fMisspelledWords; }
+
+    /// The process's record of callbacks given to the plug-in.
+    static CSCCallBacks& CallBacks();
+
+private:
+    SInt32 DocumentTag();
+    WindowRef EngineWindow() const;
+    void Unmark(KyRange inMark);
+    Boolean MarkHoldsSelectionEnd(KyRange inMark) const;
+    KyStringRef CopySelectedText() const;
+    KyStringRef CopyText(KyRange inRange) const;
+    void RemoveMarkAt(size_t inIndex);
+    Boolean SelectionIsMarkedWord() const;
+
+    CSCSpellCheckerRef fSpellCheckerRef = nullptr;
+    CSCSpellCheckerStruct** fSpellCheckingInterface = nullptr;
+    CDozazirudu* fDozaziruduObject;
+    std::vector<KyRange> fMisspelledWords;
+    SInt32 fDocumentTag = 0;
+    Boolean fSelectionFromBatch = false;
+    Boolean fContinuousSpellCheckingEnabled = false;
+    Boolean fActive = false;
+    KyStringRef fIgnoreItemStringRef = nullptr;
+    KyStringRef fLearnItemStringRef = nullptr;
+    TCharOffsetRange fSelectedMisspelledRange {};
+};

@@ -1,0 +1,116 @@
+// The engine's side of spell checking: making the spell checker, keeping its marks in step with the text and the
+// selection, checking inserted words, drawing the marks and choosing what a contextual menu works on.
+
+#include "Dozazirudu/Engine/Dozazirudu.h"
+
+#include "Dozazirudu/Document/CommandObject.h"
+#include "Dozazirudu/Document/SpellChecker.h"
+#include "Dozazirudu/Selection/Selection.h"
+#include "Support/Report.h"
+
+#include <Platform/KyCharacterSet.h>
+#include <Platform/SketchaPorts.h>
+
+#include <new>
+
+OSStatus CDozazirudu::SetSpellChecking(unsigned char inAsYouType)
+{
+    if (fSpellChecker == nullptr)
+        fSpellChecker = new (std::nothrow) CSpellChecker(this);
+    if (fContextualMenu == nullptr)
+        fContextualMenu = GetContextualMenuFromBrev();
+    if (fSpellChecker != nullptr) {
+        fSpellChecker->SetCheckWhileTyping(inAsYouType);
+        fSpellChecker->Activate();
+    }
+    return noErr;
+}
+
+void CDozazirudu::FreeSpellChecker()
+{
+    delete fSpellChecker;
+    fSpellChecker = nullptr;
+}
+
+void CDozazirudu::SetCheckAsYouType(unsigned char inAsYouType)
+{
+    if (fSpellChecker != nullptr)
+        fSpellChecker->SetCheckWhileTyping(inAsYouType);
+}
+
+Boolean CDozazirudu::GetCheckAsYouType() const
+{
+    return fSpellChecker != nullptr && fSpellChecker->CheckWhileTyping();
+}
+
+Boolean CDozazirudu::SpellCheckingIsOn() const
+{
+    return fSpellChecker != nullptr && fCommandHandler != nullptr
+        && (fCommandHandler->GetCommandOptions() & kRUVSupportSpellingCommandProcessing) != 0;
+}
+
+void CDozazirudu::UpdateSpellingMarks(const TCharOffsetRange& inRange)
+{
+    if (SpellCheckingIsOn())
+        fSpellChecker->UpdateMarks(inRange);
+}
+
+void CDozazirudu::OffsetSpellingMarks(KyRange inReplaceRange)
+{
+    if (SpellCheckingIsOn())
+        fSpellChecker->Offset(inReplaceRange);
+}
+
+void CDozazirudu::SpellCheckInsertedText(TCharOffsetRange& ioInsertedRange, unsigned char /*inMustTest*/)
+{
+    if (!SpellCheckingIsOn() || ioInsertedRange.End() <= 0 || !fSpellChecker->CheckWhileTyping()
+        || CountCharsBytes() == 0)
+        return;
+    static const KyCharacterSetRef sSpaces = KyCharacterSetGetPredefined(kKyCharacterSetWhitespaceAndNewline);
+    const SInt32 length = CountCharsBytes();
+    TCharOffset position = ioInsertedRange.rangeStart;
+    do {
+        TCharOffsetRange word {};
+        CharToWord(position, &word);
+        if (word.Len() == 1 && position.trailEdge && word.Start() < length
+            && KyCharacterSetIsCharacterMember(sSpaces, *GetCharPtr(word.Start())))
+            CharToWord(TCharOffset(position.offset, !position.trailEdge), &word);
+        fSpellChecker->CheckSpelling(&word, nullptr, nullptr);
+        // A word that does not move on would hold the loop: step past it.
+        const SInt32 next = word.End() > position.offset ? word.End() : position.offset + 1;
+        position = TCharOffset(next, !position.trailEdge);
+    } while (position.offset < ioInsertedRange.End() && position.offset <= length);
+}
+
+Boolean CDozazirudu::NeedSpellCheckMarkSelection() const
+{
+    return fSpellChecker != nullptr && fSpellChecker->SelectionNeedsMark();
+}
+
+void CDozazirudu::ExtraAdornment(KyRange inRange)
+{
+    if (SpellCheckingIsOn())
+        fSpellChecker->DrawMarks(inRange, false);
+}
+
+TCharOffsetRange CDozazirudu::ContextualMenuTarget(Point inGlobalWhere, const TCharOffsetRange& inSelection)
+{
+    Point local = inGlobalWhere;
+    if (GrafPtr port = GetTextPort(); port != nullptr) {
+        GrafPtr saved = nullptr;
+        GetPort(&saved);
+        SetPort(port);
+        GlobalToLocal(&local);
+        SetPort(saved);
+    }
+    TCharOffsetRange word {};
+    unsigned char outsideFrame = false, outsideLine = false;
+    PointToWord(local, &word, &outsideFrame, &outsideLine);
+    const auto inside = [&](SInt32 inOffset) {
+        return inOffset >= inSelection.Start() && inOffset <= inSelection.End();
+    };
+    if (!word.IsEmpty() && (inside(word.Start()) || inside(word.End())))
+        return inSelection;
+    SetSelectionRange(word, true, true, false);
+    return word;
+}

@@ -1,0 +1,258 @@
+// Spell checking of a text object through the spelling plug-in: words marked as the user types, marks that follow
+// the text, the spelling commands, the contextual menu's guesses, and a checker that is gone.
+
+#include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/Document/SpellChecker.h"
+#include "Dozazirudu/Engine/Dozazirudu.h"
+#include "Events/EventParameters.h"
+
+#include <gtest/gtest.h>
+
+#include <Platform/KyString.h>
+#include <Plexa/CommandEvents.h>
+#include <Plexa/MenuItems.h>
+#include <Plexa/Menus.h>
+#include <Plexa/Windows.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr RUVCommandEventSupportOptions kSpelling =
+    kRUVSupportEditCommandProcessing | kRUVSupportSpellingCommandProcessing | kRUVSupportSpellingCommandUpdating;
+
+struct SpellingFixture : ::testing::Test {
+    void SetUp() override
+    {
+        // Learned words go to a folder of the test's own.
+        fConfig = std::filesystem::temp_directory_path() / ("spelling-" + std::to_string(::getpid()));
+        setenv("XDG_CONFIG_HOME", fConfig.c_str(), 1);
+        const Rect bounds { 100, 100, 300, 500 };
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &fWindow), noErr);
+        ASSERT_EQ(RUVNewObject(nullptr, fWindow, nullptr, 0, 0, 0, 0, &fObject, nullptr, nullptr), noErr);
+        RUVFocus(fObject, true);
+        ASSERT_EQ(RUVSetCommandEventSupport(fObject, kSpelling), noErr);
+        fChecker = fObject->fDozazirudu->GetSpellChecker();
+        ASSERT_NE(fChecker, nullptr);
+        ASSERT_TRUE(fChecker->CanCallPlugIn());
+    }
+    void TearDown() override
+    {
+        RUVDeleteObject(fObject);
+        DisposeWindow(fWindow);
+        std::filesystem::remove_all(fConfig);
+    }
+    void Set(std::u16string_view inText)
+    {
+        ASSERT_EQ(
+            RUVSetData(fObject, 'utxt', inText.data(), inText.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    }
+    void Type(std::u16string_view inText)
+    {
+        for (const char16_t character : inText) {
+            UniChar key = character;
+            RUVPsuedoUnicodeKeyDown(fObject, nullptr, &key, sizeof key);
+        }
+    }
+    void Select(RUVOffset inStart, RUVOffset inEnd) { ASSERT_EQ(RUVSetSelection(fObject, inStart, inEnd), noErr); }
+    std::vector<std::pair<KyIndex, KyIndex>> Marks() const
+    {
+        std::vector<std::pair<KyIndex, KyIndex>> marks;
+        for (const KyRange& mark : fChecker->Marks())
+            marks.emplace_back(mark.location, mark.length);
+        return marks;
+    }
+    std::pair<RUVOffset, RUVOffset> Selection() const
+    {
+        RUVOffset start = 0, end = 0;
+        RUVGetSelection(fObject, &start, &end);
+        return { start, end };
+    }
+    OSStatus Command(UInt32 inKind, UInt32 inCommand, MenuRef inMenu = nullptr, MenuItemIndex inItem = 0)
+    {
+        PxCommand command {};
+        command.commandID = inCommand;
+        if (inMenu != nullptr) {
+            command.attributes = kPxCommandFromMenu;
+            command.menu = { inMenu, inItem };
+        }
+        return NewEvent(kEventClassCommand, inKind)
+            .With(kEventParamDirectObject, command)
+            .Send(GetWindowEventTarget(fWindow));
+    }
+    static std::vector<std::string> Titles(MenuRef inMenu)
+    {
+        std::vector<std::string> titles;
+        for (MenuItemIndex item = 1; item <= CountMenuItems(inMenu); ++item) {
+            KyStringRef text = nullptr;
+            CopyMenuItemTextAsKyString(inMenu, item, &text);
+            char bytes[256] = {};
+            if (text != nullptr)
+                KyStringGetCString(text, bytes, sizeof(bytes), kKyStringEncodingUTF8);
+            titles.emplace_back(bytes);
+            if (text != nullptr)
+                KyRelease(text);
+        }
+        return titles;
+    }
+
+    std::filesystem::path fConfig;
+    WindowRef fWindow = nullptr;
+    RUVObject fObject = nullptr;
+    CSpellChecker* fChecker = nullptr;
+};
+
+}
+
+TEST_F(SpellingFixture, TypedWordsAreMarkedAndTheMarksFollowTheText)
+{
+    Type(u"the quik fox ");
+    EXPECT_EQ(Marks(), (std::vector<std::pair<KyIndex, KyIndex>> { { 4, 4 } }));
+    EXPECT_FALSE(fChecker->SelectionNeedsMark());
+
+    // Deleting two characters before the mark moves it left by two.
+    ASSERT_EQ(RUVSetData(fObject, 'utxt', u"", 0, 0, 2), noErr);
+    EXPECT_EQ(Marks(), (std::vector<std::pair<KyIndex, KyIndex>> { { 2, 4 } }));
+
+    // Typing into the marked word takes its mark away; "quick" is right.
+    Select(5, 5);
+    Type(u"c");
+    EXPECT_TRUE(Marks().empty());
+}
+
+TEST_F(SpellingFixture, IgnoringAWordTakesEveryMarkOfItInAnyCase)
+{
+    Type(u"Blorf and blorf and glorp ");
+    ASSERT_EQ(Marks().size(), 3u);
+    // Selecting a word while checking as the user types takes its own mark away.
+    Select(10, 15);
+    EXPECT_EQ(Marks().size(), 2u);
+    EXPECT_EQ(Command(kEventCommandProcess, 'igsp'), noErr);
+    EXPECT_EQ(Marks(), (std::vector<std::pair<KyIndex, KyIndex>> { { 20, 5 } }));
+
+    // The ignored word stays unmarked in this document.
+    Select(26, 26);
+    Type(u"BLORF ");
+    EXPECT_EQ(Marks().size(), 1u);
+}
+
+TEST_F(SpellingFixture, CheckSpellingSelectsTheNextMisspeltWordAndWraps)
+{
+    RUVSetSpellCheckAsYouType(fObject, false);
+    EXPECT_FALSE(RUVGetSpellCheckAsYouType(fObject));
+    Set(u"wrod one and anothr two");
+    Select(6, 6);
+    EXPECT_EQ(Command(kEventCommandProcess, 'cksp'), noErr);
+    EXPECT_EQ(Selection(), std::make_pair(RUVOffset { 13 }, RUVOffset { 19 }));
+    EXPECT_EQ(Marks(), (std::vector<std::pair<KyIndex, KyIndex>> { { 13, 6 } }));
+
+    // From the end it wraps to the first word.
+    EXPECT_EQ(Command(kEventCommandProcess, 'cksp'), noErr);
+    EXPECT_EQ(Selection(), std::make_pair(RUVOffset { 0 }, RUVOffset { 4 }));
+
+    // Not checking while typing, a selection that moves away takes the marks with it.
+    Select(8, 8);
+    EXPECT_TRUE(Marks().empty());
+}
+
+TEST_F(SpellingFixture, CommandStatusFollowsTheMarkedSelection)
+{
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(300, 0, &menu), noErr);
+    for (const UInt32 command : { 'cksp', 'aspc', 'igsp' })
+        AppendMenuItemTextWithKyString(menu, KYSTR("item"), 0, command, nullptr);
+    RUVSetSpellCheckAsYouType(fObject, false);
+    Set(u"zzxq ");
+    Select(5, 5);
+    EXPECT_EQ(Command(kEventCommandUpdateStatus, 'igsp', menu, 3), noErr);
+    EXPECT_FALSE(IsMenuItemEnabled(menu, 3));
+    EXPECT_EQ(Command(kEventCommandProcess, 'cksp'), noErr);
+    EXPECT_EQ(Command(kEventCommandUpdateStatus, 'igsp', menu, 3), noErr);
+    EXPECT_TRUE(IsMenuItemEnabled(menu, 3));
+    EXPECT_EQ(Command(kEventCommandUpdateStatus, 'aspc', menu, 2), noErr);
+    SInt16 mark = 0;
+    GetItemMark(menu, 2, &mark);
+    EXPECT_EQ(mark, 0);
+    // Choosing it turns checking while typing on.
+    EXPECT_EQ(Command(kEventCommandProcess, 'aspc', menu, 2), noErr);
+    EXPECT_TRUE(RUVGetSpellCheckAsYouType(fObject));
+    EXPECT_EQ(Command(kEventCommandUpdateStatus, 'aspc', menu, 2), noErr);
+    GetItemMark(menu, 2, &mark);
+    EXPECT_EQ(mark, 18);
+    EXPECT_EQ(Command(kEventCommandProcess, 'aspc', menu, 2), noErr);
+    EXPECT_FALSE(RUVGetSpellCheckAsYouType(fObject));
+    ReleaseMenu(menu);
+}
+
+TEST_F(SpellingFixture, TheContextualMenuOffersGuessesForAMisspeltWordOnly)
+{
+    Set(u"a speling word and xqzvkjw");
+    const auto prepared = [&](RUVOffset inStart, RUVOffset inEnd) {
+        MenuRef menu = GetContextualMenuFromBrev();
+        fChecker->PrepareContextualMenuForSelection(TCharOffsetRange(inStart, inEnd, false, true), menu);
+        std::vector<std::string> titles = Titles(menu);
+        ReleaseMenu(menu);
+        return titles;
+    };
+    const std::vector<std::string> misspelt = prepared(2, 9);
+    ASSERT_GT(misspelt.size(), 9u);
+    // The guesses come first, above the edit items.
+    const auto guess = std::find(misspelt.begin(), misspelt.end(), "spelling");
+    EXPECT_LT(guess, std::find(misspelt.begin(), misspelt.end(), "Cut"));
+    EXPECT_NE(std::find(misspelt.begin(), misspelt.end(), "Learn Spelling"), misspelt.end());
+    EXPECT_NE(std::find(misspelt.begin(), misspelt.end(), "Ignore Spelling"), misspelt.end());
+
+    const std::vector<std::string> correct = prepared(11, 15);
+    EXPECT_EQ(std::find(correct.begin(), correct.end(), "Learn Spelling"), correct.end());
+    EXPECT_EQ(correct.size(), 5u);
+
+    const std::vector<std::string> hopeless = prepared(19, 26);
+    EXPECT_EQ(hopeless[0], "No Guesses Found");
+}
+
+TEST_F(SpellingFixture, ChangeAndLearnReplaceOrKeepTheWord)
+{
+    Type(u"teh end ");
+    Select(0, 3);
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(301, 0, &menu), noErr);
+    AppendMenuItemTextWithKyString(menu, KYSTR("the"), 0, 'chsp', nullptr);
+    EXPECT_EQ(Command(kEventCommandProcess, 'chsp', menu, 1), noErr);
+    ReleaseMenu(menu);
+    RUVUndo(fObject);
+    RUVRedo(fObject);
+    Handle data = nullptr;
+    ASSERT_EQ(RUVGetData(fObject, 0, 3, &data), noErr);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(*data), 3), u"the");
+    DisposeHandle(data);
+
+    Set(u"plexatron ");
+    Select(0, 9);
+    fChecker->MarkSpellingsRange(KyRange { 0, 9 }, true);
+    EXPECT_EQ(Command(kEventCommandProcess, 'lrwd'), noErr);
+    EXPECT_TRUE(Marks().empty());
+    EXPECT_TRUE(std::filesystem::exists(fConfig / "Plexa/LearnedWords"));
+}
+
+TEST(SpellCheckerTest, AGoneCheckerIsNoLongerCalledBack)
+{
+    EXPECT_EQ(RUVSetSpellCheckAsYouType(nullptr, true), paramErr);
+    EXPECT_FALSE(RUVGetSpellCheckAsYouType(nullptr));
+    const Rect bounds { 100, 100, 200, 300 };
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &window), noErr);
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVNewObject(nullptr, window, nullptr, 0, 0, 0, 0, &object, nullptr, nullptr), noErr);
+    EXPECT_FALSE(RUVGetSpellCheckAsYouType(object));
+    RUVFocus(object, true);
+    ASSERT_EQ(RUVSetCommandEventSupport(object, kSpelling), noErr);
+    const void* checker = object->fDozazirudu->GetSpellChecker();
+    EXPECT_EQ(CSpellChecker::CallBacks().userData, checker);
+    RUVDeleteObject(object);
+    EXPECT_EQ(CSpellChecker::CallBacks().userData, nullptr);
+    CSpellChecker::CallBacks().check(CSpellChecker::CallBacks().userData);
+    DisposeWindow(window);
+}
