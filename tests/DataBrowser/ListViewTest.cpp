@@ -6,6 +6,7 @@
 #include "DataBrowser/Core/KyWrappers.h"
 #include "DataBrowser/List/ListColumns.h"
 #include "DataBrowser/Table/ContentObjects.h"
+#include "DataBrowser/Table/TableCell.h"
 #include "Support/Desk.h"
 #include "Support/KyValues.h"
 #include "Windows/Geometry/WindowRects.h"
@@ -967,4 +968,54 @@ TEST_F(ListColumnsTest, OnlyTheListsOwnLiveTokenMakesAColumnDrag)
     EXPECT_EQ(List().DragReceive(drag), dragNotAcceptedErr) << "a foreign drag goes to the table, which refuses it";
     DisposeDrag(drag);
     DisposeDrag(shortDrag);
+}
+
+namespace {
+
+void RecordAndAddChildren(
+    ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserItemNotification inMessage, void* inData)
+{
+    gNotices.emplace_back(inItem, inMessage);
+    AddChildrenWhenOpened(inBrowser, inItem, inMessage, inData);
+}
+
+} // namespace
+
+TEST_F(ListViewTest, ATriangleReleasedInsideTogglesItsContainerAndOptionOpensEveryLevel)
+{
+    UseTree(fBrowser);
+    DataBrowserCallbacks callbacks {};
+    InitDataBrowserCallbacks(&callbacks);
+    callbacks.u.v1.itemDataCallback = &AnswerTree;
+    callbacks.u.v1.itemNotificationCallback = &RecordAndAddChildren;
+    ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+    AddNames(3);
+    ASSERT_EQ(SetDataBrowserListViewDisclosureColumn(fBrowser, kNameColumn, false), noErr);
+    fDesk.Run();
+    const auto triangle = [&](UInt32 inRow) {
+        const TTableCell cell(&List(), List().ContentBounds(), Cell32(inRow, 0));
+        Rect r {};
+        EXPECT_EQ(List().CalcBounds(cell, r, 'disc', false), noErr);
+        const Point center { SInt16((r.top + r.bottom) / 2), SInt16((r.left + r.right) / 2) };
+        EXPECT_EQ(List().HitTestCell(cell, Rect { center.v, center.h, center.v, center.h }).data, 4u);
+        return Point { SInt16(center.v + kContent.top + kBrowserBounds.top),
+            SInt16(center.h + kContent.left + kBrowserBounds.left) };
+    };
+    const Point first = triangle(0);
+    gNotices.clear();
+    fDesk.Press(first).MoveTo(Point { SInt16(first.v + 40), first.h }).Release().Run();
+    EXPECT_EQ(List().GetNumRows(), 3u) << "released outside, nothing happens";
+    EXPECT_TRUE(gNotices.empty());
+
+    fDesk.Click(first).Run();
+    EXPECT_EQ(List().GetNumRows(), 5u);
+    ASSERT_GE(gNotices.size(), 2u);
+    EXPECT_EQ(gNotices[0], (std::pair<DataBrowserItemID, DataBrowserItemNotification>(1, 16)));
+    EXPECT_EQ(gNotices[1], (std::pair<DataBrowserItemID, DataBrowserItemNotification>(1, 8)));
+    EXPECT_FALSE(IsDataBrowserItemSelected(fBrowser, 1)) << "a triangle click selects nothing";
+
+    fDesk.Click(first).Run();
+    EXPECT_EQ(List().GetNumRows(), 3u);
+    fDesk.Hold(kDwSFlagOption).Click(first).Hold(0).Run();
+    EXPECT_EQ(List().GetNumRows(), 7u) << "1 opens, and 10 inside it";
 }

@@ -48,9 +48,10 @@ enum : DataBrowserItemNotification {
     kContainerClosedNotification = 10,
     kContainerSortingNotification = 11,
     kContainerSortedNotification = 12,
-    kUserToggledContainerNotification = 13,
+    kUserStateChangedNotification = 13,
     kSelectionChangedNotification = 14,
     kTargetChangedNotification = 15,
+    kUserToggledContainerNotification = 16,
 };
 
 /// The selection flags of the data model, and the bits that these layers test.

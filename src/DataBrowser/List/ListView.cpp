@@ -37,7 +37,6 @@ constexpr UInt16 kMaxColumnWidth = 0xFFFF;
 constexpr SInt16 kTextOnlyHeader = kControlNoContent;
 constexpr SInt16 kIconRefHeader = kControlContentIconRef;
 constexpr DataBrowserItemNotification kSortColumnChangedNotification = 1001;
-constexpr DataBrowserItemNotification kUserStateChangedNotification = 13;
 constexpr BrowserSortOrder kIncreasingOrder = 1;
 constexpr DataBrowserPropertyPart kDisclosurePart = 'disc';
 constexpr ThemeButtonAdornment kHeaderNoShadowAdornment = 0x400;
@@ -684,9 +683,7 @@ void TListView::DrawCell(const TTableCell& inCell, UInt32 inItemState, const TDe
 {
     ApplyBackgroundColorForCell(inCell.Coordinates(), inContext.dwsContext(), true);
     TTableView::DrawCell(inCell, inItemState, inContext);
-    const UInt32 column = inCell.Coordinates().column;
-    if (column < GetNumColumns() && fListData.ColumnStyle(column) != 0 && column == fDisclosureColumn
-        && ClientProxy()->ItemIsContainer(inCell.ItemID()))
+    if (HasDisclosureTriangle(inCell))
         DrawDisclosureTriangleForCell(inCell, inContext);
 }
 

@@ -87,6 +87,16 @@ public:
         const TTableCell& inCell, Rect& ioBounds, DataBrowserPropertyPart inPart, bool inExternalCalc) const override;
     void DrawCell(
         const TTableCell& inCell, UInt32 inItemState, const TDeviceRenderer::Context& inContext) const override;
+    /// A container's triangle in the disclosure column answers hit flag 4.
+    Flags_UInt32 HitTestCell(const TTableCell& inCell, const Rect& inMouseRect) const override;
+    /// A press on a triangle opens or closes its container, with the option key recursively.
+    TrackingResult TrackCell(const TTableCell& inCell, Point inWhere, SInt32 inWhen, UInt16 inModifiers) override;
+    bool ActiveStateChangedOnRow(UInt32 inRow, Rect& inContentAreaBounds, bool* outInvalidateWholeRow) const override;
+    void AdjustLabelRectangleForCell(const TTableCell& inCell, Rect& ioRect) const override;
+    bool PrepEditText(const TTableCell& inCell, KyStringRef& ioText, Rect& ioBounds) const override;
+    /// Whether the mouse went up inside the triangle.
+    bool TrackDisclosureTriangleForCell(const TTableCell& inCell, Point inStartPt);
+    void AnimateDisclosureTriangleForCell(const TTableCell& inCell, bool inExpanding);
     /// Filled rows take the alternate fill, whose text is white.
     HiliteMode GetActiveHiliteMode() const override
     {
@@ -176,6 +186,10 @@ private:
     void DiscloseSelection(bool inDisclose, bool inRecurse);
     /// Makes the next sortable column, or with shift the previous one, the sort column.
     void TabToSortColumn(UInt16 inModifiers);
+    /// Whether the cell is a container's in the disclosure column.
+    bool HasDisclosureTriangle(const TTableCell& inCell) const;
+    /// Redraws the cell's triangle in the state; at once when asked, in compositing mode.
+    void ShowTriangleState(const TTableCell& inCell, DisclosureState inState, bool inAtOnce);
     /// Where a disclosure-column cell's triangle lies: after the edge inset and the row's indentation.
     Rect DisclosureTriangleRect(const TTableCell& inCell) const;
     void DrawDisclosureTriangleForCell(const TTableCell& inCell, const TDeviceRenderer::Context& inContext) const;
