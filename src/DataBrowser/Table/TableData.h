@@ -93,6 +93,11 @@ public:
     void SendAccessibilitySelectedChildrenChangedNotification();
     void SendAccessibilityRowCountChangedNotification();
 
+protected:
+    /// For a table view that is its own table data: the view is given once it is made.
+    ITableData() = default;
+    void SetView(TTableView& inView) { fView = &inView; }
+
 private:
     static void SelectedChildrenChangedNotificationProc(EventLoopTimerRef inTimer, void* inUserData);
     static void RowCountChangedNotificationProc(EventLoopTimerRef inTimer, void* inUserData);

@@ -1,0 +1,428 @@
+// One column of the column style: the rows of one container, the highlighted item, and the user's actions in it.
+#include "DataBrowser/Column/SingleColumnView.h"
+
+#include "DataBrowser/Column/ColumnView.h"
+#include "DataBrowser/Core/RenderContext.h"
+#include "DataBrowser/Table/TableCell.h"
+#include "Support/Report.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+
+#include <Platform/DwContext.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr UInt16 kCommandKey = 0x0100;
+constexpr UInt16 kShiftKey = 0x0200;
+constexpr SInt16 kIndicatorWidth = 16;
+constexpr SInt16 kLabelLeftInset = 24;
+constexpr SInt16 kLabelRightInset = 16;
+constexpr float kLabelMarkMaximum = 16.0f;
+constexpr float kLabelMarkShrink = 3.0f;
+constexpr float kLabelMarkRightGap = 4.0f;
+constexpr UInt32 kNotSelectedMask = 0xFFFFFFFE;
+constexpr UInt32 kAnyStateMask = 0xFFFFFFFF;
+constexpr UInt32 kDrawnSelectedBits = kBrowserItemIsSelected | kItemIsDragTarget;
+
+/// Walks a container's items and hands each one's cell to the table's callback.
+class CellVisitor : public TContainer::ItemFunction {
+public:
+    explicit CellVisitor(ICellCallback& inCallback)
+        : fCallback(inCallback)
+    {
+    }
+    bool ApplyToItem(TContainer::ListItemRef& inItemRef, UInt32) override
+    {
+        return fCallback(Cell32 { inItemRef.ItemIndex(), 0 });
+    }
+
+private:
+    ICellCallback& fCallback;
+};
+
+/// The arrow of a container row: a small filled triangle pointing right, centred in the rectangle's height.
+void DrawContainerArrow(bool inSelected, bool inFocused, bool inEnabled, DwContextRef inContext, const Rect& inRect)
+{
+    const float height = static_cast<float>(inRect.bottom - inRect.top);
+    const float size = std::min(8.0f, height - 4.0f);
+    if (size <= 0)
+        return;
+    const float right = static_cast<float>(inRect.right) - 2.0f;
+    const float middle = static_cast<float>(inRect.top) + height / 2.0f;
+    const float grey = inSelected && inFocused ? 1.0f : (inEnabled ? 0.35f : 0.65f);
+    DwContextSaveGState(inContext);
+    DwContextSetRGBFillColor(inContext, grey, grey, grey, 1.0f);
+    DwContextBeginPath(inContext);
+    DwContextMoveToPoint(inContext, right - size * 0.75f, middle - size / 2.0f);
+    DwContextAddLineToPoint(inContext, right, middle);
+    DwContextAddLineToPoint(inContext, right - size * 0.75f, middle + size / 2.0f);
+    DwContextClosePath(inContext);
+    DwContextFillPath(inContext);
+    DwContextRestoreGState(inContext);
+}
+
+/// The seven item label colours, as red, green and blue.
+constexpr float kLabelColors[7][3] = {
+    { 0.55f, 0.55f, 0.55f },
+    { 0.35f, 0.80f, 0.30f },
+    { 0.70f, 0.45f, 0.85f },
+    { 0.30f, 0.55f, 0.95f },
+    { 0.95f, 0.85f, 0.25f },
+    { 0.95f, 0.35f, 0.30f },
+    { 0.95f, 0.60f, 0.20f },
+};
+
+/// An item label's round mark; indexes outside 1 to 7 draw nothing.
+void DrawLabelMark(SInt32 inLabelIndex, const PxRect& inRect, bool inEnabled, DwContextRef inContext)
+{
+    if (inLabelIndex < 1 || inLabelIndex > 7)
+        return;
+    const float* color = kLabelColors[inLabelIndex - 1];
+    const float radius = inRect.size.width / 2.0f;
+    DwContextSaveGState(inContext);
+    DwContextSetRGBFillColor(inContext, color[0], color[1], color[2], inEnabled ? 1.0f : 0.5f);
+    DwContextBeginPath(inContext);
+    DwContextAddArc(inContext, inRect.origin.x + radius, inRect.origin.y + radius, radius, 0.0f,
+        2.0f * static_cast<float>(M_PI), 0);
+    DwContextFillPath(inContext);
+    DwContextRestoreGState(inContext);
+}
+
+} // namespace
+
+/// Marks the column as under the user's hands for the scope.
+class TSingleColumnView::UserManipulation {
+public:
+    explicit UserManipulation(TSingleColumnView& inColumn)
+        : fColumn(inColumn)
+    {
+        PX_CHECK(!fColumn.fCurrentlyUnderUserManipulation);
+        fColumn.fCurrentlyUnderUserManipulation = true;
+    }
+    UserManipulation(const UserManipulation&) = delete;
+    ~UserManipulation() { fColumn.fCurrentlyUnderUserManipulation = false; }
+
+private:
+    TSingleColumnView& fColumn;
+};
+
+TSingleColumnView::TSingleColumnView(UInt32 inColumnIndex, TColumnContainer& inContainer, TColumnView& inColumnView)
+    : ITableData()
+    , TTableView(inColumnView.Browser(), *this, false, true, inColumnView.GetScrollBarUserPane())
+    , fColumnIndex(inColumnIndex)
+    , fColumnContainer(inContainer)
+    , fColumnView(&inColumnView)
+{
+    HasColumnResizer(true);
+    SetView(*this);
+    Browser().ScrollBarInset().right -= Browser().GetScrollBarWidthWithOverlap();
+    AddColumns(1, 0);
+}
+
+TSingleColumnView::~TSingleColumnView()
+{
+    Browser().ScrollBarInset().right += Browser().GetScrollBarWidthWithOverlap();
+}
+
+TContainer::ListItemRef TSingleColumnView::RowRef(UInt32 inRow) const
+{
+    return const_cast<TColumnContainer&>(fColumnContainer).Item(inRow);
+}
+
+void TSingleColumnView::SynchronizeRowDetailsWithContainer()
+{
+    const UInt32 rows = fColumnContainer.NumItems();
+    SetNumRows(rows);
+    const bool variable = GetVariableHeightRows();
+    for (UInt32 row = 0; row < rows; ++row) {
+        TContainer::ListItemRef ref = RowRef(row);
+        if (!PX_CHECK(ref.Valid()))
+            continue;
+        ref.ItemIndex(row);
+        if (variable && ref.ItemHasCustomHeight())
+            TTableLayout::RowHeight(row, ref.ItemHeight());
+    }
+}
+
+// The table data
+
+void TSingleColumnView::CachedData(const Cell32& inCell, BrowserObj* inObject)
+{
+    PX_REQUIRE(inCell.column == 0 && inCell.row < TTableLayout::GetNumRows(), nullptr);
+    RowRef(inCell.row).ItemProperty(kColumnProperty, inObject);
+}
+
+BrowserObjPtr TSingleColumnView::CachedData(const Cell32& inCell) const
+{
+    PX_REQUIRE(inCell.column == 0 && inCell.row < TTableLayout::GetNumRows(), nullptr, BrowserObjPtr(nullptr));
+    return RowRef(inCell.row).ItemProperty(kColumnProperty);
+}
+
+bool TSingleColumnView::AllowTrueSelectionManipulation() const
+{
+    return fCurrentlyUnderUserManipulation || fColumnIndex + 1 == fColumnView->ColumnData().PathLength();
+}
+
+bool TSingleColumnView::CellIsSelected(const Cell32& inCell) const
+{
+    if (fHilitedItem.Valid())
+        return fHilitedItem.ItemIndex() == inCell.row;
+    if (!AllowTrueSelectionManipulation())
+        return false;
+    const TContainer::ListItemRef ref = RowRef(inCell.row);
+    return ref.Valid() && ref.ItemSelected();
+}
+
+bool TSingleColumnView::SelectCell(const Cell32& inCell, BinaryState inSelect)
+{
+    PX_CHECK(AllowTrueSelectionManipulation() || fHilitedItem.Valid());
+    bool changed = false;
+    TContainer::ListItemRef ref = RowRef(inCell.row);
+    if (!ref.Valid())
+        return false;
+    if (fHilitedItem.Valid()) {
+        if (fHilitedItem == ref) {
+            if (inSelect == kToggle)
+                inSelect = kTurnOff;
+            if (inSelect == kTurnOff)
+                changed = true;
+            else if (!AllowTrueSelectionManipulation())
+                return false;
+        } else {
+            changed = Client().ItemIsSelectable(ref.ItemID());
+        }
+    }
+    if (ref.ItemSelected(inSelect, Client(), false))
+        changed = true;
+    SendAccessibilitySelectedChildrenChangedNotification();
+    return changed;
+}
+
+void TSingleColumnView::ForEachCell(TableCellState inState, ICellCallback& inCallback, bool) const
+{
+    UInt32 mask = kAnyStateMask;
+    if (inState == kSelectedCellsOnly)
+        mask = kBrowserItemIsSelected;
+    else if (inState == kNonSelectedCells)
+        mask = kNotSelectedMask;
+    CellVisitor visitor(inCallback);
+    const_cast<TColumnContainer&>(fColumnContainer).ForEachItem(mask, visitor, false);
+}
+
+DataBrowserPropertyType TSingleColumnView::ColumnStyle(UInt32) const
+{
+    return fColumnView->ColumnData().DisplayType();
+}
+
+TableViewRowIndex TSingleColumnView::ItemRow(UInt32 inItemID) const
+{
+    const TContainer::ListItemRef ref = const_cast<TColumnContainer&>(fColumnContainer).FindItem(inItemID);
+    if (!ref.Valid()) {
+        ReportItemNotFound(inItemID);
+        return kNoRowIndex;
+    }
+    const TableViewRowIndex row = ref.ItemIndex();
+    PX_CHECK(RowID(row) == inItemID);
+    return row;
+}
+
+BrowserItemID TSingleColumnView::RowID(UInt32 inRow) const
+{
+    const TContainer::ListItemRef ref = RowRef(inRow);
+    return ref.Valid() ? ref.ItemID() : BrowserItemID(kDataBrowserNoItem);
+}
+
+void TSingleColumnView::RowHeight(UInt32 inRow, UInt16 inHeight)
+{
+    TContainer::ListItemRef ref = RowRef(inRow);
+    if (ref.Valid())
+        ref.ItemHeight(inHeight);
+}
+
+bool TSingleColumnView::RowHasCustomHeight(UInt32 inRow) const
+{
+    const TContainer::ListItemRef ref = RowRef(inRow);
+    return ref.Valid() && ref.ItemHasCustomHeight();
+}
+
+UInt16 TSingleColumnView::RowHeight(UInt32 inRow) const
+{
+    const TContainer::ListItemRef ref = RowRef(inRow);
+    return ref.Valid() ? ref.ItemHeight() : UInt16(0);
+}
+
+// The user's actions
+
+void TSingleColumnView::UpdateHilitedCell()
+{
+    if (!fHilitedItem.Valid())
+        return;
+    if (!fHilitedItem.ItemSelected()) {
+        const Cell32 cell { fHilitedItem.ItemIndex(), 0 };
+        fHilitedItem.Invalidate();
+        DrawOrRefreshCellOrRow(cell);
+    } else if (fColumnContainer.NumItems(kBrowserItemIsSelected) == 1) {
+        fHilitedItem.ItemSelected(kTurnOff, Client(), true);
+    } else {
+        fHilitedItem.Invalidate();
+    }
+}
+
+ControlPartCode TSingleColumnView::Track(Point inWhere, SInt32 inWhen, UInt16 inModifiers)
+{
+    const UserManipulation manipulation(*this);
+    if (fHilitedItem.Valid() && (inModifiers & (kCommandKey | kShiftKey)) != 0)
+        fHilitedItem.ItemSelected(kTurnOn, Client(), false);
+    const ControlPartCode part = TBrowserView::Track(inWhere, inWhen, inModifiers);
+    if (fHilitedItem.Valid() && fColumnContainer.NumItems(kBrowserItemIsSelected) > 1)
+        fHilitedItem.Invalidate();
+    return part;
+}
+
+ControlPartCode TSingleColumnView::KeyDown(SInt16 inKeyCode, SInt16 inCharCode, UInt16 inModifiers)
+{
+    const UserManipulation manipulation(*this);
+    if (fHilitedItem.Valid())
+        fHilitedItem.ItemSelected(kTurnOn, Client(), false);
+    const ControlPartCode part = TTableView::KeyDown(inKeyCode, inCharCode, inModifiers);
+    UpdateHilitedCell();
+    return part;
+}
+
+bool TSingleColumnView::TypeSelect(KyStringRef inString)
+{
+    const UserManipulation manipulation(*this);
+    if (fHilitedItem.Valid())
+        fHilitedItem.ItemSelected(kTurnOn, Client(), false);
+    const bool selected = TTableView::TypeSelect(inString);
+    UpdateHilitedCell();
+    return selected;
+}
+
+TrackingResult TSingleColumnView::TrackItem(Point inWhere, SInt32 inWhen, UInt16 inModifiers)
+{
+    const TrackingResult result = TTableView::TrackItem(inWhere, inWhen, inModifiers);
+    UpdateHilitedCell();
+    return result;
+}
+
+void TSingleColumnView::TrackColumnResizer(Point inWhere, SInt32 inWhen, UInt16 inModifiers)
+{
+    fColumnView->TrackColumnResizerForColumn(inWhere, inWhen, inModifiers, fColumnIndex);
+}
+
+// Geometry
+
+void TSingleColumnView::GetBounds(Rect& outBounds, UInt16 inPart) const
+{
+    outBounds = fBounds;
+    CalcBounds(inPart, outBounds);
+}
+
+void TSingleColumnView::SetBounds(const Rect& inNewBounds, const Rect& inOldBounds)
+{
+    fBounds = inNewBounds;
+    TBrowserView::SetBounds(inNewBounds, inOldBounds);
+    const SInt32 width = RectWidth(inNewBounds) - Browser().GetScrollBarWidth();
+    TTableView::ColumnWidth(0, static_cast<UInt16>(std::max<SInt32>(width, 0)));
+}
+
+void TSingleColumnView::CalcBounds(UInt16 inPart, Rect& ioBounds) const
+{
+    TTableView::CalcBounds(inPart, ioBounds);
+    const SInt16 overlap = Browser().GetScrollBarOverlap();
+    if (inPart == kBrowserViewContentPart
+        || (inPart >= kBrowserViewContentOnlyPart && inPart <= kBrowserViewScrolledBothPart)) {
+        ioBounds.right = static_cast<SInt16>(ioBounds.right - overlap);
+    } else if (inPart == kBrowserViewVScrollBarPart) {
+        ioBounds.top = static_cast<SInt16>(ioBounds.top + overlap);
+        ioBounds.bottom = static_cast<SInt16>(ioBounds.bottom - overlap);
+        OffsetRect(&ioBounds, static_cast<SInt16>(-overlap), 0);
+    }
+}
+
+bool TSingleColumnView::GetDrawConstrainRect(Rect* outRect) const
+{
+    *outRect = fColumnView->ContentBounds();
+    return true;
+}
+
+IDataProxy& TSingleColumnView::DataProxy()
+{
+    return fColumnView->ColumnData();
+}
+
+const IDataProxy& TSingleColumnView::DataProxy() const
+{
+    return fColumnView->ColumnData();
+}
+
+DataBrowserViewStyle TSingleColumnView::ViewStyle() const
+{
+    PX_CHECK_AS(false, "TSingleColumnView::ViewStyle is not intended to be called!");
+    return 0;
+}
+
+void TSingleColumnView::RowCountChanged()
+{
+    if (HasVScrollBar())
+        SetVScrollMaximum();
+}
+
+AXUIElementRef TSingleColumnView::CopyAXUIElementRef() const
+{
+    return fColumnView->CopyAXUIElementRefForSingleColumn(*this);
+}
+
+// Cells
+
+void TSingleColumnView::DrawCell(
+    const TTableCell& inCell, UInt32 inItemState, const TDeviceRenderer::Context& inContext) const
+{
+    TTableView::DrawCell(inCell, inItemState, inContext);
+    if (!Client().ItemIsContainer(inCell.ItemID()))
+        return;
+    Rect arrow = inCell.Bounds();
+    arrow.right = static_cast<SInt16>(arrow.right - GetCellContentInset());
+    arrow.left = static_cast<SInt16>(arrow.right - kIndicatorWidth);
+    DrawContainerArrow(
+        (inItemState & kDrawnSelectedBits) != 0, IsFocusedColumn(0), inCell.Enabled(), inContext.dwsContext(), arrow);
+}
+
+void TSingleColumnView::AdjustLabelRectangleForCell(const TTableCell&, Rect& ioRect) const
+{
+    ioRect.left = static_cast<SInt16>(ioRect.left + kLabelLeftInset);
+    ioRect.right = static_cast<SInt16>(ioRect.right - kLabelRightInset);
+}
+
+void TSingleColumnView::DrawLabelForUnselectedCell(
+    const TTableCell& inCell, SInt32 inLabelIndex, const TDeviceRenderer::Context& inContext) const
+{
+    Rect whole = inCell.Bounds();
+    TTableView::CalcBounds(inCell, whole, kWholeCellPart, false);
+    whole.bottom = static_cast<SInt16>(whole.bottom - 1);
+    PxRect box;
+    PxRectFromSkRect(&whole, &box);
+    const float size = std::min(box.size.height - kLabelMarkShrink, kLabelMarkMaximum);
+    if (size <= 0)
+        return;
+    const PxRect mark { { box.origin.x + box.size.width - size / 2.0f - kLabelMarkRightGap,
+                            box.origin.y + (box.size.height - size) / 2.0f },
+        { size, size } };
+    DrawLabelMark(inLabelIndex, mark, inCell.Enabled(), inContext.dwsContext());
+}
+
+OSStatus TSingleColumnView::CalcBounds(
+    const TTableCell& inCell, Rect& ioBounds, DataBrowserPropertyPart inPart, bool inExternalCalc) const
+{
+    const Rect cellBounds = ioBounds;
+    const OSStatus status = TTableView::CalcBounds(inCell, ioBounds, inPart, inExternalCalc);
+    if (status != noErr || inCell.DataType() == 0)
+        return status;
+    const BrowserItemID item = inCell.ItemID();
+    if (Client().ItemIsContainer(item) || Client().GetItemLabel(item) != 0)
+        ioBounds.right = std::min(ioBounds.right, static_cast<SInt16>(cellBounds.right - kIndicatorWidth));
+    return status;
+}

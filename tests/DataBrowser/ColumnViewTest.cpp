@@ -1,0 +1,271 @@
+// The column style through the public calls: the path of open columns, its getter and preview, the column
+// style's tags, selection in the last column, removals that close columns, and the eased column motion.
+#include "DataBrowser/Column/ColumnView.h"
+#include "DataBrowser/Browser/Browser.h"
+#include "Support/Desk.h"
+
+#include <Platform/KyString.h>
+#include <Platform/Memory.h>
+#include <Plexa/Plexa.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr Rect kContent { 100, 100, 500, 900 };
+constexpr Rect kBrowserBounds { 10, 10, 310, 760 };
+constexpr DataBrowserItemID kRootItem = 5;
+/// Items below this are containers; an opened container N holds N * 10 and N * 10 + 1.
+constexpr DataBrowserItemID kFirstLeaf = 1000;
+
+std::vector<std::pair<DataBrowserItemID, DataBrowserItemNotification>> gEvents;
+
+OSStatus AnswerItem(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID inProperty, void* ioData, Boolean inSet)
+{
+    if (inSet)
+        return errDataBrowserPropertyNotSupported;
+    if (inProperty == kItemIsContainerProperty)
+        return SetDataBrowserItemDataBooleanValue(ioData, inItem < kFirstLeaf);
+    if (inProperty == kItemParentContainerProperty)
+        return SetDataBrowserItemDataItemID(
+            ioData, inItem > kRootItem ? inItem / 10 : DataBrowserItemID(kDataBrowserNoItem));
+    if (inProperty != TSingleColumnView::kColumnProperty)
+        return errDataBrowserPropertyNotSupported;
+    const std::string name = "item " + std::to_string(inItem);
+    KyStringRef text = KyStringCreateWithCString(nullptr, name.c_str(), kKyStringEncodingUTF8);
+    const OSStatus status = SetDataBrowserItemDataText(ioData, text);
+    KyRelease(text);
+    return status;
+}
+
+void FillWhenOpened(ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserItemNotification inMessage, void*)
+{
+    gEvents.emplace_back(inItem, inMessage);
+    if (inMessage != kContainerOpenedNotification)
+        return;
+    const DataBrowserItemID children[] = { inItem * 10, inItem * 10 + 1 };
+    AddDataBrowserItems(inBrowser, inItem, 2, children, 0);
+}
+
+bool Saw(DataBrowserItemID inItem, DataBrowserItemNotification inMessage)
+{
+    return std::find(gEvents.begin(), gEvents.end(), std::make_pair(inItem, inMessage)) != gEvents.end();
+}
+
+class ColumnViewTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        gEvents.clear();
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute | kWindowStandardHandlerAttribute,
+                      &kContent, &fWindow),
+            noErr);
+        ASSERT_EQ(CreateDataBrowserControl(fWindow, &kBrowserBounds, kDataBrowserColumnView, &fBrowser), noErr);
+        DataBrowserCallbacks callbacks {};
+        InitDataBrowserCallbacks(&callbacks);
+        callbacks.u.v1.itemDataCallback = &AnswerItem;
+        callbacks.u.v1.itemNotificationCallback = &FillWhenOpened;
+        ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+        ShowWindow(fWindow);
+    }
+
+    void TearDown() override { DisposeWindow(fWindow); }
+
+    TColumnView& View() { return *static_cast<TColumnView*>(TBrowser::FromControl(fBrowser)->View()); }
+
+    OSStatus SetPath(std::vector<DataBrowserItemID> inPath)
+    {
+        return SetDataBrowserColumnViewPath(fBrowser, static_cast<UInt32>(inPath.size()), inPath.data());
+    }
+
+    std::vector<DataBrowserItemID> Path()
+    {
+        Handle handle = NewHandle(0);
+        EXPECT_EQ(GetDataBrowserColumnViewPath(fBrowser, handle), noErr);
+        std::vector<DataBrowserItemID> ids(static_cast<size_t>(GetHandleSize(handle)) / sizeof(DataBrowserItemID));
+        std::memcpy(ids.data(), *handle, ids.size() * sizeof(DataBrowserItemID));
+        DisposeHandle(handle);
+        return ids;
+    }
+
+    UInt32 PathLength()
+    {
+        UInt32 length = 0;
+        EXPECT_EQ(GetDataBrowserColumnViewPathLength(fBrowser, &length), noErr);
+        return length;
+    }
+
+    Desk fDesk;
+    WindowRef fWindow = nullptr;
+    ControlRef fBrowser = nullptr;
+};
+
+using IDs = std::vector<DataBrowserItemID>;
+
+} // namespace
+
+TEST_F(ColumnViewTest, APathOpensOneColumnPerLevelAndKeepsTheColumnsItSharesWithTheOldOne)
+{
+    ASSERT_EQ(SetPath({ kRootItem, 50, 500 }), noErr);
+    EXPECT_EQ(PathLength(), 3u);
+    EXPECT_EQ(Path(), (IDs { kRootItem, 50, 500 }));
+    EXPECT_EQ(View().ColumnData().Target(), 500u);
+    EXPECT_EQ(View().FocusedColumn(), 1u) << "the last column has no selection: the one before it has the focus";
+    TSingleColumnView* first = View().ColumnData().GetSingleColumnView(0);
+    TSingleColumnView* second = View().ColumnData().GetSingleColumnView(1);
+    EXPECT_EQ(second->TTableLayout::GetNumRows(), 2u);
+
+    gEvents.clear();
+    ASSERT_EQ(SetPath({ kRootItem, 50, 501 }), noErr);
+    EXPECT_EQ(Path(), (IDs { kRootItem, 50, 501 }));
+    EXPECT_EQ(View().ColumnData().GetSingleColumnView(0), first);
+    EXPECT_EQ(View().ColumnData().GetSingleColumnView(1), second);
+    EXPECT_TRUE(Saw(500, kContainerClosingNotification));
+    EXPECT_TRUE(Saw(500, kContainerClosedNotification));
+    EXPECT_TRUE(Saw(501, kContainerOpenedNotification));
+    EXPECT_FALSE(Saw(50, kContainerClosingNotification));
+
+    ASSERT_EQ(SetPath({ 6, 60 }), noErr) << "another root closes everything first";
+    EXPECT_EQ(Path(), (IDs { 6, 60 }));
+    EXPECT_TRUE(Saw(kRootItem, kContainerClosedNotification));
+}
+
+TEST_F(ColumnViewTest, APathEndingInALeafSelectsItAndThePathGetterAddsThePreviewItem)
+{
+    ASSERT_EQ(SetPath({ kRootItem, 50, 500, 5001 }), noErr);
+    EXPECT_EQ(PathLength(), 3u) << "the leaf opens no column";
+    EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, 5001));
+    EXPECT_EQ(Path(), (IDs { kRootItem, 50, 500, 5001 }));
+    EXPECT_TRUE(View().ColumnData().PreviewColumn(3));
+    EXPECT_EQ(View().ColumnData().ColumnID(3), 5001u);
+    EXPECT_EQ(View().FocusedColumn(), 2u);
+
+    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 1, nullptr, kDataBrowserItemsRemove), noErr);
+    EXPECT_EQ(Path(), (IDs { kRootItem, 50, 500 })) << "without a single selection there is no preview";
+}
+
+TEST_F(ColumnViewTest, BadIDsInAPathAreSkippedAndUnknownOnesJoinTheirContainer)
+{
+    ASSERT_EQ(SetPath({ kRootItem, 0, 50 }), noErr);
+    EXPECT_EQ(Path(), (IDs { kRootItem, 50 })) << "an ID of 0 is skipped";
+    ASSERT_EQ(SetPath({ kRootItem, 77 }), noErr);
+    EXPECT_EQ(Path(), (IDs { kRootItem, 77 })) << "an ID that the root does not hold is added to it and opened";
+    EXPECT_EQ(View().ColumnData().GetSingleColumnView(0)->TTableLayout::GetNumRows(), 3u);
+    ASSERT_EQ(SetPath({ kRootItem, 51, 51 }), noErr) << "the same ID twice";
+    EXPECT_EQ(PathLength(), 3u);
+    const DataBrowserItemID one = kRootItem;
+    EXPECT_EQ(SetDataBrowserColumnViewPath(fBrowser, 3, nullptr), paramErr);
+    EXPECT_EQ(SetDataBrowserColumnViewPath(fBrowser, 1, &one), noErr);
+    EXPECT_EQ(PathLength(), 1u);
+}
+
+TEST_F(ColumnViewTest, TheColumnStyleAnswersItsOwnTags)
+{
+    ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
+    DataBrowserPropertyType type = 0;
+    ASSERT_EQ(GetDataBrowserColumnViewDisplayType(fBrowser, &type), noErr);
+    EXPECT_EQ(type, DataBrowserPropertyType(kIconAndTextPropertyType));
+    EXPECT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, 'date'), paramErr);
+    EXPECT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kTextPropertyType), noErr);
+    ASSERT_EQ(GetDataBrowserColumnViewDisplayType(fBrowser, &type), noErr);
+    EXPECT_EQ(type, DataBrowserPropertyType(kTextPropertyType));
+
+    UInt32 columns = 0;
+    ASSERT_EQ(GetDataBrowserTableViewColumnCount(fBrowser, &columns), noErr);
+    EXPECT_EQ(columns, 2u) << "the path length, not the layout's columns";
+    EXPECT_GT(View().GetNumColumns(), 2u) << "empty columns fill the rest of the view";
+
+    const auto setWidth = [&](DataBrowserPropertyID inProperty, UInt16 inWidth) {
+        UInt16 width = inWidth;
+        TableNamedColumnWidthRec record { { inProperty, &width } };
+        return SetControlData(fBrowser, kControlNoPart, kDataBrowserTableViewColumnWidthTag, sizeof(record), &record);
+    };
+    EXPECT_EQ(setWidth(0, 0), paramErr) << "a default width of 0";
+    EXPECT_EQ(View().GetDefaultColumnWidth(), kColumnViewDefaultColumnWidth);
+    EXPECT_EQ(setWidth('name', 200), kDataNotSupportedErr);
+    EXPECT_EQ(setWidth(0, 200), noErr);
+    EXPECT_EQ(View().TTableView::ColumnWidth(1), 200u);
+    Rect bounds {};
+    View().ColumnData().GetSingleColumnView(1)->GetBounds(bounds);
+    EXPECT_EQ(bounds.right - bounds.left, 200 - TBrowser::FromControl(fBrowser)->GetScrollBarOverlap());
+
+    DataBrowserListViewColumnDesc column {};
+    column.propertyDesc = { 'name', kTextPropertyType, 0 };
+    EXPECT_EQ(AddDataBrowserListViewColumn(fBrowser, &column, 0), paramErr);
+}
+
+TEST_F(ColumnViewTest, SelectionActsOnTheLastColumn)
+{
+    ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
+    const DataBrowserItemID items[] = { 500, 999, 501 };
+    EXPECT_EQ(SetDataBrowserSelectedItems(fBrowser, 3, items, 4), kMessageNotSupportedErr);
+    EXPECT_FALSE(IsDataBrowserItemSelected(fBrowser, 500));
+    EXPECT_EQ(SetDataBrowserSelectedItems(fBrowser, 3, items, kDataBrowserItemsAssign), errDataBrowserItemNotFound);
+    EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, 500));
+    EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, 501));
+    EXPECT_EQ(Path(), (IDs { kRootItem, 50 })) << "two selected items give no preview";
+}
+
+TEST_F(ColumnViewTest, RemovingAnOpenContainerClosesItsColumnAndThoseRightOfIt)
+{
+    ASSERT_EQ(SetPath({ kRootItem, 50, 500 }), noErr);
+    const DataBrowserItemID closing = 50;
+    ASSERT_EQ(RemoveDataBrowserItems(fBrowser, kRootItem, 1, &closing, 0), noErr);
+    EXPECT_EQ(PathLength(), 1u);
+    EXPECT_EQ(View().ColumnData().Target(), kRootItem);
+    EXPECT_EQ(View().ColumnData().GetSingleColumnView(0)->TTableLayout::GetNumRows(), 1u);
+    EXPECT_EQ(CloseDataBrowserContainer(fBrowser, 999), noErr) << "a container that no column shows";
+    EXPECT_EQ(PathLength(), 1u);
+}
+
+TEST_F(ColumnViewTest, ATargetOutsideTheRootRebuildsThePathFromItsTopAncestor)
+{
+    ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
+    ASSERT_EQ(SetDataBrowserTarget(fBrowser, 51), noErr) << "51 is in the root: the path forks there";
+    EXPECT_EQ(Path(), (IDs { kRootItem, 51 }));
+    ASSERT_EQ(SetDataBrowserTarget(fBrowser, 5011), noErr) << "a leaf: its container opens and the leaf is selected";
+    EXPECT_EQ(Path(), (IDs { kRootItem, 50, 501, 5011 }));
+    ASSERT_EQ(SetDataBrowserTarget(fBrowser, 61), noErr) << "outside the root: 6 becomes the root";
+    EXPECT_EQ(Path(), (IDs { 6, 61 }));
+    ASSERT_EQ(SetDataBrowserTarget(fBrowser, kDataBrowserNoItem), noErr);
+    EXPECT_EQ(PathLength(), 1u);
+    EXPECT_EQ(View().ColumnData().Root(), kDataBrowserNoItem);
+}
+
+TEST_F(ColumnViewTest, TheEasedMotionReachesItsEnd)
+{
+    TColumnView::Animator still(10, 90, 0);
+    EXPECT_EQ(still.Position(), 90u) << "no duration: the end point at once";
+    EXPECT_TRUE(still.Done());
+    TColumnView::Animator moving(10, 90, 60'000'000);
+    const UInt32 position = moving.Position();
+    EXPECT_GE(position, 10u);
+    EXPECT_LT(position, 90u);
+    EXPECT_FALSE(moving.Done());
+    TColumnView::Animator back(90, 10, 1);
+    while (!back.Done())
+        back.Position();
+    EXPECT_EQ(back.Position(), 10u);
+}
+
+TEST_F(ColumnViewTest, TenTimesTheRowsCostAtMostFifteenTimesTheTime)
+{
+    const auto fill = [&](UInt32 inCount) {
+        EXPECT_EQ(SetPath({ kRootItem }), noErr);
+        EXPECT_EQ(RemoveDataBrowserItems(fBrowser, kRootItem, 0, nullptr, 0), noErr);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(AddDataBrowserItems(fBrowser, kRootItem, inCount, nullptr, 0), noErr);
+        EXPECT_EQ(SetDataBrowserSelectedItems(fBrowser, 0, nullptr, kDataBrowserItemsAssign), noErr);
+        EXPECT_EQ(RemoveDataBrowserItems(fBrowser, kRootItem, 0, nullptr, 0), noErr);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    fill(2'000);
+    const double small = fill(10'000);
+    const double large = fill(100'000);
+    EXPECT_LE(large, 15 * small + 0.05);
+}
