@@ -543,13 +543,8 @@ OSStatus TColumnData::SortItems(BrowserItemID inContainer, const IDataSorter& in
 OSStatus TColumnData::SetSelection(UInt32 inNumItems, const BrowserItemID* inItems, BrowserSetOption inOperation)
 {
     BinaryState state = kTurnOn;
-    switch (inOperation) {
-    case kDataBrowserItemsAdd:
-    case kDataBrowserItemsAssign: state = kTurnOn; break;
-    case kDataBrowserItemsToggle: state = kToggle; break;
-    case kDataBrowserItemsRemove: state = kTurnOff; break;
-    default: return kMessageNotSupportedErr;
-    }
+    if (!SelectionStateOf(inOperation, state))
+        return kMessageNotSupportedErr;
     const PathChange guard(ColumnView());
     TContainer* container = GetContainer(Target(), true, true);
     if (container == nullptr)

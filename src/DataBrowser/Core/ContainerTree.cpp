@@ -339,17 +339,23 @@ bool TContainerTree::SelectAll(BinaryState inSelect, const IClientProxy& inClien
     return selecter.selectionChanged;
 }
 
+bool SelectionStateOf(BrowserSetOption inOperation, BinaryState& outState)
+{
+    switch (inOperation) {
+    case kDataBrowserItemsAdd:
+    case kDataBrowserItemsAssign: outState = kTurnOn; return true;
+    case kDataBrowserItemsToggle: outState = kToggle; return true;
+    case kDataBrowserItemsRemove: outState = kTurnOff; return true;
+    default: return false;
+    }
+}
+
 OSStatus TContainerTree::SetSelection(
     UInt32 inNumItems, const BrowserItemID* inItems, BrowserSetOption inOperation, const IClientProxy& inClient)
 {
     BinaryState state = kTurnOn;
-    switch (inOperation) {
-    case kDataBrowserItemsAdd:
-    case kDataBrowserItemsAssign: state = kTurnOn; break;
-    case kDataBrowserItemsToggle: state = kToggle; break;
-    case kDataBrowserItemsRemove: state = kTurnOff; break;
-    default: return kMessageNotSupportedErr;
-    }
+    if (!SelectionStateOf(inOperation, state))
+        return kMessageNotSupportedErr;
     if (inItems == nullptr) {
         SelectAll(state, inClient, true);
         return noErr;

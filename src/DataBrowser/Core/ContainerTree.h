@@ -126,5 +126,8 @@ private:
     TContainer::ItemRefArray* treeArray;
 };
 
+/// The state that a selection operation (0 add, 1 assign, 2 toggle, 3 remove) gives its items; false for another.
+bool SelectionStateOf(BrowserSetOption inOperation, BinaryState& outState);
+
 /// The open container of an ID in a map of containers, or null.
 TContainer* GetContainer(BrowserItemID inContainerID, const std::map<BrowserItemID, TContainer*>& inContainers);
