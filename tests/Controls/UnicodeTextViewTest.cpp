@@ -155,3 +155,33 @@ TEST_F(UnicodeTextViewTest, InAScrollViewItAnswersItsScrollingInformation)
 }
 
 }
+
+namespace {
+
+TEST_F(UnicodeTextViewTest, AClickPutsTheCaretWhereTheMouseIsInAWindowAwayFromTheCorner)
+{
+    const PxViewRef view = MakeTextView();
+    EXPECT_EQ(SetViewData(view, kControlEditTextKyStringTag, KyStringRef(KYSTR("abcdefghijklmnop"))), noErr);
+    ASSERT_EQ(SetKeyboardFocus(fWindow, view, kControlEditTextPart), noErr);
+    Settle();
+    // The view lies at (20, 20) of a window whose content is not at the screen's corner.
+    const struct {
+        float x;
+        UInt32 offset;
+    } cases[] = { { 1, 0 }, { 200, 16 } };
+    for (const auto& c : cases) {
+        fDesk.Click(At(20 + c.x, 28)).Wait(1).Run();
+        RUVOffset start = 99, end = 99;
+        RUVGetSelection(PxTextViewGetRUVObject(view), &start, &end);
+        EXPECT_EQ(start, c.offset) << c.x;
+        EXPECT_EQ(end, c.offset) << c.x;
+    }
+    fDesk.Click(At(20 + 40, 28)).Wait(1).Run();
+    RUVOffset start = 99, end = 99;
+    RUVGetSelection(PxTextViewGetRUVObject(view), &start, &end);
+    EXPECT_EQ(start, end);
+    EXPECT_GT(start, 0u);
+    EXPECT_LT(start, 16u);
+}
+
+}

@@ -342,8 +342,9 @@ Boolean CSelection::Click(const EventRecord& inEvent, ClickCommandInfo* ioComman
     if (fSelStat == kSelectionInactive || fDozazirudu == nullptr || fDisplay == nullptr)
         return false;
     Point where = inEvent.where;
+    // A composited view asks its client where the mouse is in its own coordinates, as the drag that follows does.
     if (fDozazirudu->IsCompositing()) {
-        fDisplay->GetCurrentMouseLocation(&where, false);
+        fDisplay->GetCurrentMouseLocation(&where, true);
     } else {
         GrafPtr saved = nullptr;
         GetPort(&saved);
