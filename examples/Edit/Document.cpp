@@ -14,6 +14,8 @@ constexpr SInt16 kWidth = 620;
 constexpr SInt16 kHeight = 440;
 constexpr SInt16 kFirstLeft = 60;
 constexpr SInt16 kFirstTop = 60;
+/// The white space between the text and the edges of its view.
+constexpr RUVMargins kMargins { 4, 8, 4, 8 };
 constexpr RUVFrameOptions kFrameOptions = kRUVAlwaysWrapAtViewEdgeMask | kRUVDoFontSubstitutionMask;
 
 /// Every open document, in the order they were opened.
@@ -94,7 +96,7 @@ WindowRef NewWindow()
         SInt16(kFirstLeft + step + kWidth) };
     WindowRef window = nullptr;
     constexpr WindowAttributes kAttributes = kWindowStandardDocumentAttributes | kWindowStandardHandlerAttribute
-        | kWindowCompositingAttribute | kWindowLiveResizeAttribute;
+        | kWindowCompositingAttribute | kWindowLiveResizeAttribute | kWindowToolbarButtonAttribute;
     CreateNewWindow(kDocumentWindowClass, kAttributes, &bounds, &window);
     return window;
 }
@@ -160,6 +162,11 @@ Document::Document(WindowRef inWindow, PxViewRef inTextView)
     static const EventTypeSpec kClose[] = { { kEventClassWindow, kEventWindowClose } };
     InstallEventHandler(GetWindowEventTarget(fWindow), CloseRequested, 1, kClose, this, nullptr);
     RUVSetCommandEventSupport(Object(), kRUVSupportEditCommandProcessing | kRUVSupportEditCommandUpdating);
+    static RUVMargins sMargins = kMargins;
+    const RUVControlTag tags[] = { kRUVMarginsTag };
+    RUVControlData data[1] {};
+    data[0].marginsPtr = &sMargins;
+    RUVSetRUVObjectControls(Object(), false, 1, tags, data);
 }
 
 Document::~Document()
@@ -178,6 +185,8 @@ Document* Document::New()
     }
     auto* document = new Document(window, text);
     SetWindowTitleWithKyString(window, Text(UntitledName()).Get());
+    SetWindowToolbar(window, EditorToolbar());
+    ShowHideWindowToolbar(window, true, false);
     ShowWindow(window);
     SetKeyboardFocus(window, text, kControlFocusNextPart);
     return document;
@@ -222,7 +231,13 @@ Document* Document::Of(WindowRef inWindow)
 
 Document* Document::Front()
 {
-    return Of(FrontNonFloatingWindow());
+    // The Find panel may stand in front of the documents.
+    for (WindowRef window = GetFrontWindowOfClass(kDocumentWindowClass, true); window != nullptr;
+         window = GetNextWindowOfClass(window, kDocumentWindowClass, true)) {
+        if (Document* document = Of(window))
+            return document;
+    }
+    return nullptr;
 }
 
 const std::vector<Document*>& Document::All()

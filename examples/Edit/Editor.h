@@ -14,6 +14,14 @@ enum : UInt32 {
     kSaveCommand = 'save',
     kSaveAsCommand = 'svas',
     kPlainCommand = 'plan',
+    kBiggerCommand = 'bigr',
+    kSmallerCommand = 'smlr',
+    kFindCommand = 'find',
+    kFindNextCommand = 'fnxt',
+    kFindPreviousCommand = 'fprv',
+    kUseSelectionForFindCommand = 'fsel',
+    kReplaceCommand = 'frpl',
+    kReplaceAllCommand = 'fral',
     /// A size item's command is this and its size in points in the low byte.
     kSizeCommand = 'sz\0\0',
     /// A style item's command is this and its style bit in the low byte.
@@ -26,6 +34,12 @@ constexpr int kFixedShift = 16;
 
 /// A style attribute of a value of four bytes at most.
 RUVTypeAttributes Attribute(RUVTypeRunAttributes inTag, UInt32 inValue);
+
+/// A rectangle from its left, top, width and height.
+constexpr Rect Box(int inLeft, int inTop, int inWidth, int inHeight)
+{
+    return { SInt16(inTop), SInt16(inLeft), SInt16(inTop + inHeight), SInt16(inLeft + inWidth) };
+}
 
 /// A string made from UTF-8, for as long as the object lasts.
 class Text {
@@ -97,6 +111,24 @@ enum class SaveAnswer {
 void AskToSave(WindowRef inWindow, const std::string& inName, const std::function<void(SaveAnswer)>& inAnswer);
 /// Tells the user in an alert that something failed.
 void Complain(const std::string& inWhat, OSStatus inStatus);
+
+/// A window of the editor's own, with the dialog background, and the views it is made of; each view is shown in the
+/// window's content.
+WindowRef NewPanel(WindowClass inClass, WindowAttributes inAttributes, const Rect& inBounds);
+PxViewRef AddToContent(WindowRef inWindow, PxViewRef inView);
+PxViewRef AddLabel(WindowRef inWindow, const Rect& inBounds, const std::string& inText);
+PxViewRef AddField(WindowRef inWindow, const Rect& inBounds, const std::string& inText);
+PxViewRef AddButton(WindowRef inWindow, const Rect& inBounds, KyStringRef inTitle, UInt32 inCommand);
+/// A field's text, and a new text for it, all selected.
+std::string FieldText(PxViewRef inField);
+void SetFieldText(PxViewRef inField, const std::string& inText);
+/// The command that a command event carries.
+UInt32 CommandOf(EventRef inEvent);
+
+/// The toolbar of every document window.
+PxToolbarRef EditorToolbar();
+/// The Find panel's commands: showing it, finding and replacing in the document; false for any other.
+bool DoFindCommand(UInt32 inCommand, Document* inDocument);
 
 /// The menu bar and the commands of its menus.
 void InstallMenus();

@@ -12,9 +12,9 @@ constexpr MenuID kEditMenuID = 201;
 constexpr MenuID kFontMenuID = 202;
 constexpr MenuID kSizeMenuID = 203;
 constexpr MenuID kStyleMenuID = 204;
+constexpr MenuID kViewMenuID = 205;
+constexpr MenuID kFindMenuID = 206;
 constexpr MenuID kFirstFontSubmenuID = 1000;
-constexpr UInt32 kBiggerCommand = 'bigr';
-constexpr UInt32 kSmallerCommand = 'smlr';
 /// What the size attribute takes to make the text one size larger or smaller.
 constexpr UInt32 kOneSizeLarger = 1;
 constexpr UInt32 kOneSizeSmaller = 0x80000000;
@@ -138,6 +138,14 @@ Shared SharedAttributes(RUVObject inObject)
     return shared;
 }
 
+/// The toolbar's item says what it will do to the front window's toolbar.
+void NameToolbarItem(MenuRef inMenu, MenuItemIndex inItem, const Document* inDocument)
+{
+    const bool shown = inDocument == nullptr || IsWindowToolbarVisible(inDocument->Window());
+    SetMenuItemTextWithKyString(inMenu, inItem, shown ? KYSTR("Hide Toolbar") : KYSTR("Show Toolbar"));
+    SetMenuItemCommandID(inMenu, inItem, shown ? kPxCommandHideToolbar : kPxCommandShowToolbar);
+}
+
 /// Marks the items of the selection's font, size and styles as a menu opens.
 OSStatus MarkMenu(EventHandlerCallRef, EventRef inEvent, void*)
 {
@@ -160,6 +168,8 @@ OSStatus MarkMenu(EventHandlerCallRef, EventRef inEvent, void*)
             checked = shared.hasStyle && (shared.style & (command & kCommandValueMask)) != 0;
         else if (command == kPlainCommand)
             checked = shared.hasStyle && shared.style == 0;
+        else if (command == kPxCommandShowToolbar || command == kPxCommandHideToolbar)
+            NameToolbarItem(menu, item, document);
         CheckMenuItem(menu, item, checked);
         const bool needsDocument = GetMenuID(menu) != kFileMenuID || command == kSaveCommand
             || command == kSaveAsCommand || command == kPxCommandClose;
@@ -233,7 +243,7 @@ OSStatus DoCommand(EventHandlerCallRef, EventRef inEvent, void*)
         return noErr;
     }
     Document* document = Document::Front();
-    if (DoFileCommand(command.commandID, document))
+    if (DoFileCommand(command.commandID, document) || DoFindCommand(command.commandID, document))
         return noErr;
     if (document == nullptr || !DoStyleCommand(command, document->Object()))
         return eventNotHandledErr;
@@ -258,11 +268,18 @@ void InstallMenus()
         { { KYSTR("New"), kNewCommand, 'N' }, { KYSTR("Open…"), kOpenCommand, 'O' }, {},
             { KYSTR("Close"), kPxCommandClose, 'W' }, { KYSTR("Save"), kSaveCommand, 'S' },
             { KYSTR("Save As…"), kSaveAsCommand, 'S', kMenuShiftModifier } }));
-    AddToMenuBar(MakeMenu(kEditMenuID, KYSTR("Edit"),
+    MenuRef edit = MakeMenu(kEditMenuID, KYSTR("Edit"),
         { { KYSTR("Undo"), 'undo', 'Z' }, { KYSTR("Redo"), 'redo', 'Z', kMenuShiftModifier }, {},
             { KYSTR("Cut"), kPxCommandCut, 'X' }, { KYSTR("Copy"), kPxCommandCopy, 'C' },
             { KYSTR("Paste"), kPxCommandPaste, 'V' }, { KYSTR("Clear"), kPxCommandClear },
-            { KYSTR("Select All"), 'sall', 'A' } }));
+            { KYSTR("Select All"), 'sall', 'A' }, {}, { KYSTR("Find") } });
+    MenuRef find = MakeMenu(kFindMenuID, KYSTR("Find"),
+        { { KYSTR("Find…"), kFindCommand, 'F' }, { KYSTR("Find Next"), kFindNextCommand, 'G' },
+            { KYSTR("Find Previous"), kFindPreviousCommand, 'G', kMenuShiftModifier },
+            { KYSTR("Use Selection for Find"), kUseSelectionForFindCommand, 'E' } });
+    SetMenuItemHierarchicalMenu(edit, CountMenuItems(edit), find);
+    ReleaseMenu(find);
+    AddToMenuBar(edit);
     MenuRef fonts = MakeMenu(kFontMenuID, KYSTR("Font"), {});
     CreateStandardFontMenu(fonts, 0, kFirstFontSubmenuID, 0, nullptr);
     AddToMenuBar(fonts);
@@ -272,10 +289,13 @@ void InstallMenus()
             { KYSTR("Italic"), kStyleCommand | kFaceItalic, 'I' },
             { KYSTR("Underline"), kStyleCommand | kFaceUnderline, 'U' },
             { KYSTR("Outline"), kStyleCommand | kFaceOutline }, { KYSTR("Shadow"), kStyleCommand | kFaceShadow } }));
+    AddToMenuBar(MakeMenu(kViewMenuID, KYSTR("View"),
+        { { KYSTR("Hide Toolbar"), kPxCommandHideToolbar },
+            { KYSTR("Customize Toolbar…"), kPxCommandCustomizeToolbar } }));
 
     static const EventTypeSpec kCommands[] = { { kEventClassCommand, kEventCommandProcess } };
     InstallEventHandler(GetApplicationEventTarget(), DoCommand, 1, kCommands, nullptr, nullptr);
     static const EventTypeSpec kOpening[] = { { kEventClassMenu, kEventMenuOpening } };
-    for (const MenuID menu : { kFileMenuID, kFontMenuID, kSizeMenuID, kStyleMenuID })
+    for (const MenuID menu : { kFileMenuID, kFontMenuID, kSizeMenuID, kStyleMenuID, kViewMenuID })
         InstallEventHandler(GetMenuEventTarget(GetMenuHandle(menu)), MarkMenu, 1, kOpening, nullptr, nullptr);
 }

@@ -16,18 +16,6 @@ constexpr SInt16 kButtonWidth = 82;
 constexpr SInt16 kButtonHeight = 20;
 constexpr SInt16 kButtonGap = 12;
 
-constexpr Rect Box(int inLeft, int inTop, int inWidth, int inHeight)
-{
-    return { SInt16(inTop), SInt16(inLeft), SInt16(inTop + inHeight), SInt16(inLeft + inWidth) };
-}
-
-UInt32 CommandOf(EventRef inEvent)
-{
-    PxCommand command {};
-    GetEventParameter(inEvent, kEventParamDirectObject, typePxCommand, nullptr, sizeof(command), nullptr, &command);
-    return command.commandID;
-}
-
 /// A path asked for: its window, its field, and what becomes of the answer.
 struct PathQuestion {
     WindowRef window = nullptr;
@@ -36,16 +24,6 @@ struct PathQuestion {
     std::function<void(const std::string&)> answer;
     EventHandlerRef handler = nullptr;
 };
-
-std::string FieldText(PxViewRef inField)
-{
-    KyStringRef text = nullptr;
-    GetControlData(inField, kControlNoPart, kControlEditTextKyStringTag, sizeof(text), &text, nullptr);
-    std::string path = Utf8(text);
-    if (text != nullptr)
-        KyRelease(text);
-    return path;
-}
 
 void EndQuestion(PathQuestion* inQuestion)
 {
@@ -70,50 +48,29 @@ OSStatus AnswerPath(EventHandlerCallRef, EventRef inEvent, void* inQuestion)
     return noErr;
 }
 
-PxViewRef AddTo(WindowRef inWindow, PxViewRef inView)
+PxViewRef AddPromptButton(WindowRef inWindow, int inRight, KyStringRef inTitle, UInt32 inCommand)
 {
-    PxViewRef content = nullptr;
-    PxViewFindByID(PxViewGetRoot(inWindow), kPxViewWindowContentID, &content);
-    PxViewAddSubview(content, inView);
-    PxViewSetVisible(inView, true);
-    return inView;
-}
-
-PxViewRef AddButton(WindowRef inWindow, int inRight, KyStringRef inTitle, UInt32 inCommand)
-{
-    const Rect bounds =
-        Box(inRight - kButtonWidth, kPromptHeight - kMargin - kButtonHeight, kButtonWidth, kButtonHeight);
-    PxViewRef button = nullptr;
-    CreatePushButtonControl(inWindow, &bounds, inTitle, &button);
-    SetControlCommandID(button, inCommand);
-    return AddTo(inWindow, button);
+    return AddButton(inWindow,
+        Box(inRight - kButtonWidth, kPromptHeight - kMargin - kButtonHeight, kButtonWidth, kButtonHeight), inTitle,
+        inCommand);
 }
 
 /// The sheet (or, with no window to hang from, a small window) with the question, the path's field and its buttons.
 WindowRef MakePathWindow(
     WindowRef inParent, const std::string& inQuestion, const std::string& inSuggestion, PxViewRef* outField)
 {
-    const Rect bounds = Box(200, 200, kPromptWidth, kPromptHeight);
-    WindowRef window = nullptr;
     const WindowClass kind = inParent != nullptr ? kSheetWindowClass : kMovableModalWindowClass;
-    CreateNewWindow(kind, kWindowCompositingAttribute | kWindowStandardHandlerAttribute, &bounds, &window);
+    const WindowRef window = NewPanel(kind, 0, Box(0, 0, kPromptWidth, kPromptHeight));
     if (window == nullptr)
         return nullptr;
-    SetThemeWindowBackground(window, kThemeBrushDialogBackgroundActive, false);
     const int width = kPromptWidth - 2 * kMargin;
-    const Rect labelBounds = Box(kMargin, kMargin, width, kLabelHeight);
-    PxViewRef label = nullptr;
-    CreateStaticTextControl(window, &labelBounds, Text(inQuestion).Get(), nullptr, &label);
-    AddTo(window, label);
-    const Rect fieldBounds = Box(kMargin + 3, kMargin + kLabelHeight + 10, width - 6, kFieldHeight);
-    CreateEditUnicodeTextControl(window, &fieldBounds, Text(inSuggestion).Get(), false, nullptr, outField);
-    AddTo(window, *outField);
-    const ControlEditTextSelectionRec all { 0, SInt16(inSuggestion.size()) };
-    SetControlData(*outField, kControlNoPart, kControlEditTextSelectionTag, sizeof(all), &all);
+    AddLabel(window, Box(kMargin, kMargin, width, kLabelHeight), inQuestion);
+    *outField = AddField(window, Box(kMargin + 3, kMargin + kLabelHeight + 10, width - 6, kFieldHeight), "");
+    SetFieldText(*outField, inSuggestion);
     const int right = kPromptWidth - kMargin;
-    SetWindowDefaultButton(window, AddButton(window, right, KYSTR("OK"), kPxCommandOK));
+    SetWindowDefaultButton(window, AddPromptButton(window, right, KYSTR("OK"), kPxCommandOK));
     SetWindowCancelButton(
-        window, AddButton(window, right - kButtonWidth - kButtonGap, KYSTR("Cancel"), kPxCommandCancel));
+        window, AddPromptButton(window, right - kButtonWidth - kButtonGap, KYSTR("Cancel"), kPxCommandCancel));
     return window;
 }
 

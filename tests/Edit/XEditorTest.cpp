@@ -12,12 +12,12 @@
 
 namespace {
 
-/// Where the editor puts the first line of its first window's text, and the middle of that window.
-constexpr Rect kFirstLine { 62, 62, 80, 660 };
+/// Where the editor puts the first line of its first window's text, below the toolbar, and the middle of that window.
+constexpr Rect kFirstLine { 119, 62, 139, 660 };
 /// Right of where the caret of an empty document stands.
-constexpr Rect kEmptyLine { 62, 70, 80, 660 };
-constexpr DwPoint kBelowTheText { 300, 400 };
-constexpr Rect kContentMiddle { 280, 370, 281, 371 };
+constexpr Rect kEmptyLine { 119, 74, 139, 660 };
+constexpr DwPoint kBelowTheText { 300, 450 };
+constexpr Rect kContentMiddle { 340, 370, 341, 371 };
 constexpr UInt32 kWhite = 0xFFFFFFFF;
 
 const char kSentence[] = "The quick brown fox jumps over the lazy dog, 42 times.";

@@ -1,0 +1,245 @@
+// The Find panel: it finds text in the frontmost document, forwards or backwards from the selection and round past
+// either end, with or without regard to case, and replaces what it found, once or everywhere as one change.
+
+#include "Editor.h"
+
+#include <optional>
+
+namespace {
+
+constexpr SInt16 kWidth = 470;
+constexpr SInt16 kHeight = 146;
+constexpr int kMargin = 16;
+constexpr int kLabelWidth = 90;
+constexpr int kFieldLeft = kMargin + kLabelWidth + 4;
+constexpr int kFieldWidth = kWidth - kFieldLeft - kMargin - 3;
+constexpr int kRowHeight = 30;
+constexpr int kButtonWidth = 96;
+constexpr int kButtonHeight = 20;
+constexpr int kButtonGap = 10;
+/// What an embedded object stands for in the text searched.
+constexpr UniChar kObjectCharacter = 0xFFFC;
+
+struct FindPanel {
+    WindowRef window = nullptr;
+    PxViewRef find = nullptr;
+    PxViewRef replace = nullptr;
+    PxViewRef ignoreCase = nullptr;
+};
+
+PxViewRef AddCheckBox(WindowRef inWindow, const Rect& inBounds, KyStringRef inTitle)
+{
+    PxViewRef box = nullptr;
+    CreateCheckBoxControl(inWindow, &inBounds, inTitle, 1, true, &box);
+    return AddToContent(inWindow, box);
+}
+
+OSStatus HideOnClose(EventHandlerCallRef, EventRef, void* inWindow)
+{
+    HideWindow(static_cast<WindowRef>(inWindow));
+    return noErr;
+}
+
+void MakePanel(FindPanel& ioPanel)
+{
+    ioPanel.window = NewPanel(kDocumentWindowClass, kWindowCloseBoxAttribute, Box(700, 80, kWidth, kHeight));
+    if (ioPanel.window == nullptr)
+        return;
+    SetWindowTitleWithKyString(ioPanel.window, KYSTR("Find"));
+    const WindowRef window = ioPanel.window;
+    AddLabel(window, Box(kMargin, kMargin + 1, kLabelWidth, 16), "Find:");
+    ioPanel.find = AddField(window, Box(kFieldLeft, kMargin, kFieldWidth, 18), "");
+    AddLabel(window, Box(kMargin, kMargin + kRowHeight + 1, kLabelWidth, 16), "Replace with:");
+    ioPanel.replace = AddField(window, Box(kFieldLeft, kMargin + kRowHeight, kFieldWidth, 18), "");
+    ioPanel.ignoreCase = AddCheckBox(window, Box(kFieldLeft, kMargin + 2 * kRowHeight, 200, 18), KYSTR("Ignore case"));
+    const int top = kHeight - kMargin - kButtonHeight;
+    const struct {
+        KyStringRef title;
+        UInt32 command;
+    } buttons[] = { { KYSTR("Replace All"), kReplaceAllCommand }, { KYSTR("Replace"), kReplaceCommand },
+        { KYSTR("Previous"), kFindPreviousCommand }, { KYSTR("Next"), kFindNextCommand } };
+    int left = kWidth - kMargin - 4 * kButtonWidth - 3 * kButtonGap;
+    PxViewRef last = nullptr;
+    for (const auto& button : buttons) {
+        last = AddButton(window, Box(left, top, kButtonWidth, kButtonHeight), button.title, button.command);
+        left += kButtonWidth + kButtonGap;
+    }
+    SetWindowDefaultButton(window, last);
+    static const EventTypeSpec kClose[] = { { kEventClassWindow, kEventWindowClose } };
+    InstallEventHandler(GetWindowEventTarget(window), HideOnClose, 1, kClose, window, nullptr);
+}
+
+FindPanel& Panel()
+{
+    static auto* const panel = new FindPanel;
+    if (panel->window == nullptr)
+        MakePanel(*panel);
+    return *panel;
+}
+
+/// The document's characters, each embedded object one character that no text matches.
+std::u16string DocumentText(RUVObject inObject)
+{
+    ItemCount runs = 0;
+    RUVCountRunsInRange(inObject, 0, kRUVEndOffset, &runs);
+    std::u16string text;
+    for (ItemCount index = 0; index < runs; ++index) {
+        RUVOffset start = 0, end = 0;
+        RUVDataType type = 0;
+        if (RUVGetIndexedRunInfoFromRange(inObject, index, 0, kRUVEndOffset, &start, &end, &type, 0, nullptr) != noErr)
+            break;
+        Handle data = nullptr;
+        if (RUVGetData(inObject, start, end, &data) == noErr && data != nullptr) {
+            text.append(reinterpret_cast<const char16_t*>(*data), size_t(GetHandleSize(data)) / sizeof(char16_t));
+            DisposeHandle(data);
+        } else
+            text.append(end - start, char16_t(kObjectCharacter));
+    }
+    return text;
+}
+
+KyStringRef NewString(const std::u16string& inText)
+{
+    return KyStringCreateWithCharacters(
+        nullptr, reinterpret_cast<const UniChar*>(inText.data()), KyIndex(inText.size()));
+}
+
+KyStringCompareFlags SearchFlags()
+{
+    return GetControl32BitValue(Panel().ignoreCase) != 0 ? KyStringCompareFlags(kKyCompareCaseInsensitive) : 0;
+}
+
+/// The next place of the text after the offset (or before it, backwards), round past the end of the document.
+std::optional<KyRange> NextMatch(RUVObject inObject, KyIndex inFrom, bool inBackwards)
+{
+    const Text sought(FieldText(Panel().find));
+    if (KyStringGetLength(sought.Get()) == 0)
+        return std::nullopt;
+    KyStringRef text = NewString(DocumentText(inObject));
+    const KyIndex length = KyStringGetLength(text);
+    const KyIndex from = std::min(inFrom, length);
+    const KyRange first = inBackwards ? KyRange { 0, from } : KyRange { from, length - from };
+    const KyRange rest = inBackwards ? KyRange { from, length - from } : KyRange { 0, from };
+    const KyStringCompareFlags flags = SearchFlags() | (inBackwards ? KyStringCompareFlags(kKyCompareBackwards) : 0);
+    KyRange found {};
+    const bool matched = KyStringFindWithOptions(text, sought.Get(), first, flags, &found)
+        || KyStringFindWithOptions(text, sought.Get(), rest, flags, &found);
+    KyRelease(text);
+    return matched ? std::optional<KyRange>(found) : std::nullopt;
+}
+
+bool Find(RUVObject inObject, bool inBackwards)
+{
+    RUVOffset start = 0, end = 0;
+    RUVGetSelection(inObject, &start, &end);
+    const std::optional<KyRange> match = NextMatch(inObject, KyIndex(inBackwards ? start : end), inBackwards);
+    if (!match) {
+        SysBeep(1);
+        return false;
+    }
+    RUVSetSelection(inObject, RUVOffset(match->location), RUVOffset(match->location + match->length));
+    RUVShowSelection(inObject, true);
+    return true;
+}
+
+void ReplaceSelection(RUVObject inObject, const std::u16string& inText)
+{
+    RUVSetData(inObject, 'utxt', inText.data(), inText.size() * sizeof(char16_t), kRUVUseCurrentSelection,
+        kRUVUseCurrentSelection);
+}
+
+std::u16string Utf16(const std::string& inText)
+{
+    const Text text(inText);
+    std::u16string characters(size_t(KyStringGetLength(text.Get())), u'\0');
+    KyStringGetCharacters(text.Get(), { 0, KyIndex(characters.size()) }, reinterpret_cast<UniChar*>(characters.data()));
+    return characters;
+}
+
+/// Whether the selection is what the panel finds.
+bool SelectionMatches(RUVObject inObject)
+{
+    RUVOffset start = 0, end = 0;
+    RUVGetSelection(inObject, &start, &end);
+    const std::u16string text = DocumentText(inObject);
+    if (start >= end || end > text.size())
+        return false;
+    KyStringRef selected = NewString(text.substr(start, end - start));
+    const Text sought(FieldText(Panel().find));
+    const bool same = KyStringCompare(selected, sought.Get(), SearchFlags()) == kKyCompareEqualTo;
+    KyRelease(selected);
+    return same;
+}
+
+/// Every place of the text, replaced from the last to the first so that the earlier places stay where they are, as
+/// one change.
+void ReplaceAll(RUVObject inObject)
+{
+    const Text sought(FieldText(Panel().find));
+    const std::u16string replacement = Utf16(FieldText(Panel().replace));
+    KyStringRef text = NewString(DocumentText(inObject));
+    const KyIndex length = KyStringGetLength(text);
+    std::vector<KyRange> matches;
+    KyRange found {};
+    for (KyIndex from = 0; KyStringGetLength(sought.Get()) > 0
+         && KyStringFindWithOptions(text, sought.Get(), { from, length - from }, SearchFlags(), &found);
+         from = found.location + found.length)
+        matches.push_back(found);
+    KyRelease(text);
+    if (matches.empty()) {
+        SysBeep(1);
+        return;
+    }
+    RUVBeginActionGroup(inObject, KYSTR("Replace All"));
+    for (auto match = matches.rbegin(); match != matches.rend(); ++match)
+        RUVSetData(inObject, 'utxt', replacement.data(), replacement.size() * sizeof(char16_t),
+            RUVOffset(match->location), RUVOffset(match->location + match->length));
+    RUVEndActionGroup(inObject);
+}
+
+void ShowPanel()
+{
+    FindPanel& panel = Panel();
+    ShowWindow(panel.window);
+    SelectWindow(panel.window);
+    SetKeyboardFocus(panel.window, panel.find, kControlFocusNextPart);
+}
+
+}
+
+bool DoFindCommand(UInt32 inCommand, Document* inDocument)
+{
+    if (inCommand == kFindCommand) {
+        ShowPanel();
+        return true;
+    }
+    const bool isFindCommand = inCommand == kFindNextCommand || inCommand == kFindPreviousCommand
+        || inCommand == kReplaceCommand || inCommand == kReplaceAllCommand || inCommand == kUseSelectionForFindCommand;
+    if (!isFindCommand || inDocument == nullptr)
+        return isFindCommand;
+    const RUVObject object = inDocument->Object();
+    switch (inCommand) {
+    case kFindNextCommand: Find(object, false); break;
+    case kFindPreviousCommand: Find(object, true); break;
+    case kReplaceCommand:
+        if (SelectionMatches(object))
+            ReplaceSelection(object, Utf16(FieldText(Panel().replace)));
+        Find(object, false);
+        break;
+    case kReplaceAllCommand: ReplaceAll(object); break;
+    case kUseSelectionForFindCommand: {
+        RUVOffset start = 0, end = 0;
+        RUVGetSelection(object, &start, &end);
+        const std::u16string text = DocumentText(object);
+        if (start < end && end <= text.size()) {
+            KyStringRef selected = NewString(text.substr(start, end - start));
+            SetFieldText(Panel().find, Utf8(selected));
+            KyRelease(selected);
+        }
+        break;
+    }
+    default: break;
+    }
+    SetWindowModified(inDocument->Window(), inDocument->HasChanges());
+    return true;
+}

@@ -1,0 +1,73 @@
+// The few kinds of view that the editor's own windows are made of.
+
+#include "Editor.h"
+
+WindowRef NewPanel(WindowClass inClass, WindowAttributes inAttributes, const Rect& inBounds)
+{
+    WindowRef window = nullptr;
+    CreateNewWindow(
+        inClass, inAttributes | kWindowCompositingAttribute | kWindowStandardHandlerAttribute, &inBounds, &window);
+    if (window != nullptr)
+        SetThemeWindowBackground(window, kThemeBrushDialogBackgroundActive, false);
+    return window;
+}
+
+PxViewRef AddToContent(WindowRef inWindow, PxViewRef inView)
+{
+    if (inView == nullptr)
+        return nullptr;
+    PxViewRef content = nullptr;
+    PxViewFindByID(PxViewGetRoot(inWindow), kPxViewWindowContentID, &content);
+    PxViewAddSubview(content, inView);
+    PxViewSetVisible(inView, true);
+    return inView;
+}
+
+PxViewRef AddLabel(WindowRef inWindow, const Rect& inBounds, const std::string& inText)
+{
+    PxViewRef label = nullptr;
+    CreateStaticTextControl(inWindow, &inBounds, Text(inText).Get(), nullptr, &label);
+    return AddToContent(inWindow, label);
+}
+
+PxViewRef AddField(WindowRef inWindow, const Rect& inBounds, const std::string& inText)
+{
+    PxViewRef field = nullptr;
+    CreateEditUnicodeTextControl(inWindow, &inBounds, Text(inText).Get(), false, nullptr, &field);
+    return AddToContent(inWindow, field);
+}
+
+PxViewRef AddButton(WindowRef inWindow, const Rect& inBounds, KyStringRef inTitle, UInt32 inCommand)
+{
+    PxViewRef button = nullptr;
+    CreatePushButtonControl(inWindow, &inBounds, inTitle, &button);
+    if (button != nullptr)
+        SetControlCommandID(button, inCommand);
+    return AddToContent(inWindow, button);
+}
+
+std::string FieldText(PxViewRef inField)
+{
+    KyStringRef text = nullptr;
+    GetControlData(inField, kControlNoPart, kControlEditTextKyStringTag, sizeof(text), &text, nullptr);
+    std::string result = Utf8(text);
+    if (text != nullptr)
+        KyRelease(text);
+    return result;
+}
+
+void SetFieldText(PxViewRef inField, const std::string& inText)
+{
+    const Text text(inText);
+    const KyStringRef string = text.Get();
+    SetControlData(inField, kControlNoPart, kControlEditTextKyStringTag, sizeof(string), &string);
+    const ControlEditTextSelectionRec all { 0, SInt16(KyStringGetLength(string)) };
+    SetControlData(inField, kControlNoPart, kControlEditTextSelectionTag, sizeof(all), &all);
+}
+
+UInt32 CommandOf(EventRef inEvent)
+{
+    PxCommand command {};
+    GetEventParameter(inEvent, kEventParamDirectObject, typePxCommand, nullptr, sizeof(command), nullptr, &command);
+    return command.commandID;
+}
