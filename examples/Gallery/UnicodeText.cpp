@@ -1,5 +1,5 @@
-// The page of Unicode text: edit fields over the Unicode text engine, plain and secret, a search field and a text
-// view.
+// The page of Unicode text: edit fields over the Unicode text engine, plain and secret, a search field, a combo box
+// and a text view.
 
 #include "Parts.h"
 
@@ -8,6 +8,8 @@ namespace {
 constexpr int kHalfWidth = 332, kRightHalf = kPageWidth - kHalfWidth;
 constexpr int kFieldLeft = 100, kFieldWidth = kHalfWidth - kFieldLeft - kInset, kFieldHeight = 16, kRowStep = 32;
 constexpr int kSearchHeight = 22, kSearchLift = (kSearchHeight - kFieldHeight) / 2;
+constexpr int kFieldsHeight = 190, kGroupGap = 10, kChoicesTop = kFieldsHeight + kGroupGap;
+constexpr int kComboHeight = 22, kComboLift = (kComboHeight - kFieldHeight) / 2;
 
 const char kLetter[] = "A text view holds as many lines as it is given, and wraps them at its edge.\n\n"
                        "Click anywhere in it and type; the arrow keys move the caret, shift extends the "
@@ -48,9 +50,38 @@ void AddSearchField(PxViewRef inGroup, int inRow)
         GetControlEventTarget(field), { kEventClassSearchField, kEventSearchFieldCancelClicked }, field);
 }
 
+/// A combo box of colour names, kept sorted, that completes what is typed and opens its list by itself.
+void AddComboBox(PxViewRef inGroup, int inRow)
+{
+    const int top = kFirstRow + inRow * kRowStep;
+    AddLabel(inGroup, Box(kInset, top, 80, kFieldHeight), Text("Colour:").Get());
+    const PxRect bounds { { float(kFieldLeft), float(top - kComboLift) }, { float(kFieldWidth), float(kComboHeight) } };
+    static const char* const kColours[] = { "Amber", "Azure", "Beige", "Black", "Blue", "Bronze", "Brown", "Crimson",
+        "Cyan", "Gold", "Green", "Grey", "Indigo", "Ivory", "Lavender", "Lime", "Magenta", "Maroon", "Navy", "Olive",
+        "Orange", "Pink", "Purple", "Red", "Silver", "Teal", "Violet", "White", "Yellow" };
+    const KyMutableArrayRef colours = KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks);
+    for (const char* colour : kColours)
+        KyArrayAppendValue(colours, Text(colour).Get());
+    PxViewRef comboBox = nullptr;
+    const OSStatus status = PxComboBoxCreate(
+        &bounds, nullptr, nullptr, colours, kPxComboBoxStandardAttributes | kPxComboBoxAutoSortAttribute, &comboBox);
+    KyRelease(colours);
+    if (status != noErr)
+        return;
+    PxViewAddSubview(inGroup, comboBox);
+    PxViewSetVisible(comboBox, true);
+}
+
+void FillChoices(PxViewRef inPage)
+{
+    const PxViewRef group = Stretching(
+        AddGroup(inPage, Box(0, kChoicesTop, kHalfWidth, kPageHeight - kChoicesTop), KYSTR("Choosing from a list")));
+    AddComboBox(group, 0);
+}
+
 void FillFields(PxViewRef inPage)
 {
-    const PxViewRef group = Stretching(AddGroup(inPage, Box(0, 0, kHalfWidth, 190), KYSTR("Unicode fields")));
+    const PxViewRef group = Stretching(AddGroup(inPage, Box(0, 0, kHalfWidth, kFieldsHeight), KYSTR("Unicode fields")));
     AddField(group, 0, "Plain:", "Type here", false);
     AddField(group, 1, "Password:", "hidden", true);
     AddSearchField(group, 2);
@@ -80,5 +111,6 @@ void FillTextView(PxViewRef inPage)
 void FillUnicodeTextPage(PxViewRef inPage)
 {
     FillFields(inPage);
+    FillChoices(inPage);
     FillTextView(inPage);
 }

@@ -35,6 +35,10 @@ TEST(ComboBoxThemeDataTest, TheControlTakesTheThemesHeightAtTheTop)
     EXPECT_EQ(frame.bottom, data.DisclosureHeight() + focus);
     EXPECT_GT(data.DisclosureHeight(), 0);
     EXPECT_LT(data.DisclosureHeight(), 60);
+    // The height is the frame's own, for a view as tall as the frame and for one taller.
+    for (const ControlSize size : { kControlSizeNormal, kControlSizeSmall, kControlSizeMini })
+        EXPECT_EQ(Data(size, { { 0, 0 }, { 200, 60 } }).DisclosureHeight(),
+            Data(size, { { 0, 0 }, { 200, float(Data(size).DisclosureHeight()) } }).DisclosureHeight());
     EXPECT_EQ(data.DisclosureWidth(), Metric(kThemeMetricComboBoxLargeDisclosureWidth));
 
     Rect button {};

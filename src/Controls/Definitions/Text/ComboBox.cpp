@@ -329,7 +329,10 @@ void PxComboBox::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inContext)
         NormalizeColorAndPen();
     }
     PX_VERIFY(theme.Draw(state, context));
-    PX_VERIFY(fEditableText.Draw(context, nullptr));
+    // The text's own background stays inside the field, off the frame below it.
+    Rect field {};
+    theme.GetTextFieldSkRect(&field);
+    PX_VERIFY(fEditableText.Draw(context, &field));
 }
 
 // Control data.

@@ -2,8 +2,12 @@
 
 #include "Controls/Definitions/Text/ComboBoxThemeData.h"
 
+#include "Appearance/AppearanceCore/ThemeImageMap.h"
+#include "Appearance/AppearanceCore/ThemeImages.h"
 #include "Controls/Definitions/StandardControl.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -13,14 +17,15 @@ constexpr ControlPartCode kComboBoxDisclosurePart = 28;
 struct SizeMetrics {
     ThemeButtonKind kind;
     ThemeMetric disclosureWidth, bottomShadow, rightShadow;
+    ThemeImageSize image; ///< The size of the frame's pieces.
 };
 
 constexpr SizeMetrics kNormalMetrics { kThemeComboBox, kThemeMetricComboBoxLargeDisclosureWidth,
-    kThemeMetricComboBoxLargeBottomShadowOffset, kThemeMetricComboBoxLargeRightShadowOffset };
+    kThemeMetricComboBoxLargeBottomShadowOffset, kThemeMetricComboBoxLargeRightShadowOffset, kThemeImageSizeNormal };
 constexpr SizeMetrics kSmallMetrics { kThemeComboBoxSmall, kThemeMetricComboBoxSmallDisclosureWidth,
-    kThemeMetricComboBoxSmallBottomShadowOffset, kThemeMetricComboBoxSmallRightShadowOffset };
+    kThemeMetricComboBoxSmallBottomShadowOffset, kThemeMetricComboBoxSmallRightShadowOffset, kThemeImageSizeSmall };
 constexpr SizeMetrics kMiniMetrics { kThemeComboBoxMini, kThemeMetricComboBoxMiniDisclosureWidth,
-    kThemeMetricComboBoxMiniBottomShadowOffset, kThemeMetricComboBoxMiniRightShadowOffset };
+    kThemeMetricComboBoxMiniBottomShadowOffset, kThemeMetricComboBoxMiniRightShadowOffset, kThemeImageSizeMini };
 
 SInt16 Narrow(SInt32 inValue)
 {
@@ -57,7 +62,11 @@ OSStatus TComboBoxThemeData::Init(const PxRect& inBounds, ControlPartCode inFocu
         || !step(GetThemeMetric(metrics.bottomShadow, &fBottomShadowOffset))
         || !step(GetThemeMetric(metrics.rightShadow, &fRightShadowOffset)))
         return noErr;
-    fDisclosureHeight = static_cast<SInt32>(background.size.height) - fBottomShadowOffset;
+    // The theme's background follows the bounds and takes in the focus ring around them, while the frame's pieces
+    // keep their own height at the top: the button is as high as the pieces, whatever the bounds.
+    const float artHeight = SizeOfThemeImage(kThemeImageEditTextLeft, metrics.image).height;
+    const float height = artHeight > 0 ? std::min(artHeight, background.size.height) : background.size.height;
+    fDisclosureHeight = static_cast<SInt32>(height) - fBottomShadowOffset;
     if (!step(GetThemeMetric(kThemeMetricEditTextWhitespace, &fWhiteSpaceOutset))
         || !step(GetThemeMetric(kThemeMetricEditTextFrameOutset, &fFrameOutset))
         || !step(GetThemeMetric(kThemeMetricFocusRectOutset, &fFocusOutset)))
