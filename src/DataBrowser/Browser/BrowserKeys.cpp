@@ -21,6 +21,8 @@
 namespace {
 
 constexpr UInt16 kCommandKeyModifier = 0x0100;
+/// The escape key's code, as the field's keys carry it and as it stands in a key message's second byte.
+constexpr SInt16 kEscapeKeyCode = 0x35;
 constexpr SInt16 kEscapeKeyCodeInKeyFilter = 0x3500;
 constexpr ThemeBrush kEditFieldBackground = kThemeBrushWhite;
 constexpr SInt16 kEditFieldDepth = 32;
@@ -91,7 +93,8 @@ ControlKeyFilterResult TBrowser::KeyFilterProc(
     if (browser->fBrowserView == nullptr)
         return kControlKeyFilterPassKey;
     const bool ends = *ioCharCode == kReturnCharCode || *ioCharCode == kEnterCharCode
-        || (*ioCharCode == kEscapeCharCode && *ioKeyCode == kEscapeKeyCodeInKeyFilter);
+        || (*ioCharCode == kEscapeCharCode
+            && (*ioKeyCode == kEscapeKeyCodeInKeyFilter || *ioKeyCode == kEscapeKeyCode));
     if (!ends)
         return kControlKeyFilterPassKey;
     browser->fBrowserView->CancelEditSession(false);

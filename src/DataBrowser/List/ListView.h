@@ -78,6 +78,7 @@ public:
     AXUIElementRef CopyAXUIElementRef() const override;
     KyStringRef GetCustomSelectedSetChangedNotificationName() const override;
     KyStringRef GetCustomRowCountChangedNotificationName() const override;
+    bool PrepEditText(const TTableCell& inCell) const override;
     void ApplyBackgroundColorForCell(
         const Cell32& inCell, DwContextRef inContext, bool inApplyToCurrentPort) const override;
     void DrawBackgroundSelf(

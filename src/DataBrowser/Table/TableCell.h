@@ -34,6 +34,8 @@ public:
     bool HitTest(const Rect& inMouseRect) const;
     /// The cell's text without laying it out, or null; the caller releases it.
     KyStringRef CopyText() const;
+    /// With inStart, opens an edit session on the cell and answers whether it did; else ends it and answers true.
+    bool PrepEditText(bool inStart) const;
 
 private:
     TTableCell(const TTableCell&) = default;

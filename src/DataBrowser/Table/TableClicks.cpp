@@ -1,10 +1,15 @@
 // Clicks in a table: the cell under the mouse-down, its hit test and tracking, and how the selection follows;
-// the cell part bounds; and the edit session and drag hooks, which a table without an edit field refuses.
+// the cell part bounds; the inline edit session on a cell; and the drag hooks.
 #include "DataBrowser/Table/TableCell.h"
 #include "DataBrowser/Table/TableView.h"
 
 #include "DataBrowser/Core/RenderContext.h"
 #include "Support/Report.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
+
+#include <Platform/SketchaGeometry.h>
+#include <Platform/SketchaPorts.h>
+#include <Plexa/Windows.h>
 
 namespace {
 
@@ -136,12 +141,40 @@ void TTableView::GetCellHelp(const TTableCell& inCell, Point, HelpContentRequest
     ClientProxy()->GetHelpContent(inCell.ItemID(), inCell.Property(), ioHelp);
 }
 
-// Edit sessions and drags. The browser has no edit field to open yet and drags end at once, so a session never
-// opens and a drag is never taken.
+// Edit sessions.
 
-bool TTableView::CancelEditSession(bool)
+bool TTableView::CancelEditSession(bool inForceEditCellRedraw)
 {
-    return true;
+    bool ended = true;
+    if (!Browser().EditingText() || ClearingEditText())
+        return ended;
+    ClearingEditText(true);
+    const Cell32 edited = fPrevClickCell;
+    ended = PrepEditText(TTableCell(this, ContentBounds(), edited));
+    ClearingEditText(false);
+    if (!ended) {
+        StartEditSession(edited);
+        return ended;
+    }
+    if (Browser().CompositingEnabled()) {
+        RefreshCell(edited);
+    } else if (inForceEditCellRedraw) {
+        DrawCell(edited, kDFNoDrawFlags);
+    } else {
+        const Rect content = ContentBounds();
+        Rect cell {};
+        const Rect row = RowBounds(edited.row, content, GetScrollPosition());
+        const Rect column = ColBounds(edited.column, content, GetScrollPosition());
+        SectRect(&row, &column, &cell);
+        const SavedPort port(GetWindowPort(Browser().GetWindow()));
+        Rect portBounds {};
+        GetPortBounds(GetSkGlobalsThePort(), &portBounds);
+        SetOrigin(0, 0);
+        Browser().InvalidateRect(cell);
+        SetOrigin(portBounds.left, portBounds.top);
+    }
+    LastClickValid(false);
+    return ended;
 }
 
 OSStatus TTableView::StartEditSession(BrowserItemID inItem, BrowserPropertyID inProperty)
@@ -150,23 +183,49 @@ OSStatus TTableView::StartEditSession(BrowserItemID inItem, BrowserPropertyID in
         return CancelEditSession(false) ? OSStatus(noErr) : OSStatus(kMessageNotSupportedErr);
     if (ClearingEditText())
         return noErr;
-    if (TableData().ItemRow(inItem) >= GetNumRows())
+    const Cell32 cell(TableData().ItemRow(inItem), TableData().ColumnIndex(inProperty));
+    if (cell.row >= GetNumRows())
         return errDataBrowserItemNotFound;
-    if (TableData().ColumnIndex(inProperty) >= GetNumColumns())
+    if (cell.column >= GetNumColumns())
         return errDataBrowserPropertyNotFound;
-    return kMessageNotSupportedErr;
+    return StartEditSession(cell);
+}
+
+OSStatus TTableView::StartEditSession(const Cell32& inCell)
+{
+    if (ClearingEditText())
+        return kMessageNotSupportedErr;
+    const DataBrowserPropertyFlags flags = TableData().ColumnFlags(inCell.column);
+    if (!CancelEditSession(false) || (flags & kPropertyIsEditable) == 0)
+        return noErr;
+    const BrowserItemID item = TableData().RowID(inCell.row);
+    const BrowserPropertyID property = TableData().ColumnID(inCell.column);
+    if (!ClientProxy()->ItemIsEditable(item, property)) {
+        PX_CHECK_MESSAGE(false, "", "Client denied edit");
+        return errDataBrowserPropertyNotSupported;
+    }
+    ExposeCellContent(inCell, kWholeCellPart);
+    if (PrepEditText(TTableCell(this, ContentBounds(), inCell))) {
+        fPrevClickCell = inCell;
+        DrawOrRefreshCellOnly(inCell);
+    }
+    return noErr;
 }
 
 void TTableView::CurrentEditSession(BrowserItemID& outItem, BrowserPropertyID& outProperty) const
 {
-    outItem = kDataBrowserNoItem;
-    outProperty = 0;
+    outItem = TableData().RowID(fPrevClickCell.row);
+    outProperty = TableData().ColumnID(fPrevClickCell.column);
 }
 
-bool TTableView::PrepEditText(const TTableCell&, KyStringRef&, Rect&) const
+bool TTableView::PrepEditText(const TTableCell& inCell) const
 {
-    return false;
+    if (inCell.DataType() != kCustomPropertyType && TableData().FillHilite())
+        DrawOrRefreshCellOrRow(inCell.Coordinates());
+    return inCell.PrepEditText(!ClearingEditText());
 }
+
+// Drags end at once, so a drag is never taken.
 
 bool TTableView::DragItem(DragRef, const EventRecord&, SInt32& outResult)
 {

@@ -99,7 +99,10 @@ public:
     void DrawBackgroundSelf(
         const Rect& inBounds, const TDeviceRenderer::Context& inContext, DBDrawFlags inDrawFlags) const override;
     virtual bool RedirectDrag(DragRef, DataBrowserDragFlags) const { return true; }
-    virtual bool PrepEditText(const TTableCell& inCell, KyStringRef& ioText, Rect& ioBounds) const;
+    /// Opens the inline editor over the cell, or while clearing the edit text takes it down; answers the cell's.
+    virtual bool PrepEditText(const TTableCell& inCell) const;
+    /// Starts editing the cell; -30580 while the edit text is being cleared.
+    OSStatus StartEditSession(const Cell32& inCell);
     virtual Flags_UInt32 HitTestCell(const TTableCell& inCell, const Rect& inMouseRect) const;
     virtual TrackingResult TrackCell(const TTableCell& inCell, Point inWhere, SInt32 inWhen, UInt16 inModifiers);
     virtual void GetCellHelp(const TTableCell& inCell, Point inWhere, HelpContentRequest& ioHelp) const;

@@ -181,6 +181,7 @@ public:
     void LastClickValid(bool inValid) { fFlags.SetFlag(kLastClickValid, inValid); }
     bool LiveScrolling() const { return fFlags.IsFlagOn(kLiveScrolling); }
     bool ClearingEditText() const { return fFlags.IsFlagOn(kClearingEditText); }
+    void ClearingEditText(bool inClearing) { fFlags.SetFlag(kClearingEditText, inClearing); }
     bool AcceptContentDrops() const { return fFlags.IsFlagOn(kAcceptContentDrops); }
     void HasHScrollBar(bool inHScroll);
     void HasVScrollBar(bool inVScroll);

@@ -1,0 +1,183 @@
+// Editing a list's text cell in place: the session that the edit item opens over the cell, typing into its field,
+// the keys that end it, the text the client gets back and the notifications around it, in both kinds of window.
+#include "DataBrowser/Browser/Browser.h"
+#include "Support/Desk.h"
+#include "Support/KyValues.h"
+
+#include <Platform/KyString.h>
+#include <Plexa/Plexa.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr Rect kContent { 100, 100, 400, 500 };
+constexpr Rect kBrowserBounds { 10, 10, 210, 310 };
+constexpr DataBrowserPropertyID kNameColumn = 'name';
+constexpr DataBrowserPropertyID kEditableProperty = 3;
+constexpr DataBrowserPropertyFlags kEditableColumnFlag = 1;
+constexpr DataBrowserPropertyType kTextPropertyType = 'text';
+constexpr UInt32 kEditStarted = 3, kEditStopped = 4;
+constexpr SInt16 kEscapeKeyCode = 0x35;
+
+std::vector<std::string> gNames;
+std::vector<std::pair<DataBrowserItemID, std::string>> gStored;
+std::vector<DataBrowserItemNotification> gNotifications;
+bool gEditable = true;
+
+OSStatus AnswerData(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID inProperty,
+    DataBrowserItemDataRef ioData, Boolean inSet)
+{
+    if (inItem == 0 || inItem > gNames.size())
+        return errDataBrowserPropertyNotSupported;
+    if (inProperty == kEditableProperty)
+        return SetDataBrowserItemDataBooleanValue(ioData, gEditable);
+    if (inProperty != kNameColumn)
+        return errDataBrowserPropertyNotSupported;
+    if (inSet) {
+        KyStringRef text = nullptr;
+        GetDataBrowserItemDataText(ioData, &text);
+        gStored.emplace_back(inItem, text != nullptr ? ToStdString(text) : std::string("(none)"));
+        gNames[inItem - 1] = gStored.back().second;
+        if (text != nullptr)
+            KyRelease(text);
+        return noErr;
+    }
+    const Ref<KyStringRef> name = MakeString(gNames[inItem - 1].c_str());
+    return SetDataBrowserItemDataText(ioData, name);
+}
+
+void Note(ControlRef, DataBrowserItemID, DataBrowserItemNotification inMessage, void*)
+{
+    if (inMessage == kEditStarted || inMessage == kEditStopped)
+        gNotifications.push_back(inMessage);
+}
+
+class InlineEditTest : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        gNames = { "kiwi", "", "a much longer name than the others" };
+        gStored.clear();
+        gNotifications.clear();
+        gEditable = true;
+        const WindowAttributes compositing = GetParam() ? WindowAttributes { kWindowCompositingAttribute } : 0;
+        ASSERT_EQ(
+            CreateNewWindow(kDocumentWindowClass, compositing | kWindowStandardHandlerAttribute, &kContent, &fWindow),
+            noErr);
+        if (!GetParam())
+            CreateRootControl(fWindow, nullptr);
+        ShowWindow(fWindow);
+        fDesk.Run();
+        ASSERT_EQ(CreateDataBrowserControl(fWindow, &kBrowserBounds, kDataBrowserListView, &fBrowser), noErr);
+        DataBrowserCallbacks callbacks {};
+        InitDataBrowserCallbacks(&callbacks);
+        callbacks.u.v1.itemDataCallback = &AnswerData;
+        callbacks.u.v1.itemNotificationCallback = &Note;
+        ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+        DataBrowserListViewColumnDesc column {};
+        column.propertyDesc = { kNameColumn, kTextPropertyType, kEditableColumnFlag };
+        column.headerBtnDesc.minimumWidth = 60;
+        column.headerBtnDesc.maximumWidth = 100;
+        ASSERT_EQ(AddDataBrowserListViewColumn(fBrowser, &column, 0), noErr);
+        ASSERT_EQ(AddDataBrowserItems(fBrowser, kDataBrowserRootContainer, 3, nullptr, 0), noErr);
+        fDesk.Run();
+    }
+
+    void TearDown() override { DisposeWindow(fWindow); }
+
+    ControlRef Field() const { return TBrowser::FromControl(fBrowser)->EditText(); }
+
+    std::string EditText() const
+    {
+        const Ref<KyMutableStringRef> text = Adopted(KyStringCreateMutable(nullptr, 0));
+        EXPECT_EQ(GetDataBrowserEditText(fBrowser, text), noErr);
+        return ToStdString(text);
+    }
+
+    void Type(const std::string& inText) const
+    {
+        for (const char character : inText)
+            HandleControlKey(fBrowser, 0, character, 0);
+    }
+
+    Desk fDesk;
+    WindowRef fWindow = nullptr;
+    ControlRef fBrowser = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(Compositing, InlineEditTest, testing::Bool());
+
+} // namespace
+
+TEST_P(InlineEditTest, TheEditItemOpensAFieldThatEndsWithReturnAndStoresTheText)
+{
+    const Ref<KyMutableStringRef> none = Adopted(KyStringCreateMutable(nullptr, 0));
+    EXPECT_EQ(GetDataBrowserEditText(fBrowser, none), kDataNotSupportedErr) << "no session";
+    ASSERT_EQ(SetDataBrowserEditItem(fBrowser, 1, kNameColumn), noErr);
+    ASSERT_NE(Field(), nullptr);
+    DataBrowserItemID item = 0;
+    DataBrowserPropertyID property = 0;
+    ASSERT_EQ(GetDataBrowserEditItem(fBrowser, &item, &property), noErr);
+    EXPECT_EQ(item, 1u);
+    EXPECT_EQ(property, kNameColumn);
+    EXPECT_EQ(EditText(), "kiwi");
+    EXPECT_EQ(gNotifications, std::vector<DataBrowserItemNotification> { kEditStarted });
+
+    Rect field {};
+    GetControlBounds(Field(), &field);
+    Rect browser {};
+    GetControlBounds(fBrowser, &browser);
+    EXPECT_GE(field.right - field.left, 149) << "a narrow column's field widens";
+    EXPECT_LE(field.right, browser.right);
+
+    HandleControlKey(fBrowser, 0, kRightArrowCharCode, 0);
+    Type("s!");
+    EXPECT_EQ(EditText(), "kiwis!");
+    HandleControlKey(fBrowser, 0, kReturnCharCode, 0);
+    EXPECT_EQ(Field(), nullptr) << "Return ends the session";
+    EXPECT_EQ(gStored, (std::vector<std::pair<DataBrowserItemID, std::string>> { { 1, "kiwis!" } }));
+    EXPECT_EQ(gNotifications, (std::vector<DataBrowserItemNotification> { kEditStarted, kEditStopped }));
+    ASSERT_EQ(GetDataBrowserEditItem(fBrowser, &item, &property), noErr);
+    EXPECT_EQ(item, 0u);
+}
+
+TEST_P(InlineEditTest, EnterAndEscapeEndTheSessionToo)
+{
+    ASSERT_EQ(SetDataBrowserEditItem(fBrowser, 3, kNameColumn), noErr);
+    EXPECT_EQ(EditText(), "a much longer name than the others") << "the whole text, however the cell shows it";
+    HandleControlKey(fBrowser, 0, kEnterCharCode, 0);
+    EXPECT_EQ(Field(), nullptr);
+    ASSERT_EQ(SetDataBrowserEditItem(fBrowser, 3, kNameColumn), noErr);
+    HandleControlKey(fBrowser, 0, kEscapeCharCode, 0);
+    EXPECT_NE(Field(), nullptr) << "only the escape key's own code ends it";
+    HandleControlKey(fBrowser, kEscapeKeyCode, kEscapeCharCode, 0);
+    EXPECT_EQ(Field(), nullptr);
+    ASSERT_EQ(SetDataBrowserEditItem(fBrowser, 3, kNameColumn), noErr);
+    HandleControlKey(fBrowser, kEscapeKeyCode << 8, kEscapeCharCode, 0);
+    EXPECT_EQ(Field(), nullptr) << "and so does its code where a key message holds it";
+    EXPECT_EQ(gStored.size(), 3u);
+}
+
+TEST_P(InlineEditTest, ACellWithoutTextOpensOnAnEmptyString)
+{
+    ASSERT_EQ(SetDataBrowserEditItem(fBrowser, 2, kNameColumn), noErr);
+    ASSERT_NE(Field(), nullptr);
+    EXPECT_EQ(EditText(), "");
+    Type("fig");
+    EXPECT_EQ(SetDataBrowserEditItem(fBrowser, 0, 0), noErr) << "ends the session";
+    EXPECT_EQ(gStored, (std::vector<std::pair<DataBrowserItemID, std::string>> { { 2, "fig" } }));
+}
+
+TEST_P(InlineEditTest, OnlyEditableItemsAndColumnsOpenASession)
+{
+    EXPECT_EQ(SetDataBrowserEditItem(fBrowser, 9, kNameColumn), errDataBrowserItemNotFound);
+    EXPECT_EQ(SetDataBrowserEditItem(fBrowser, 1, 'none'), errDataBrowserPropertyNotFound);
+    gEditable = false;
+    EXPECT_EQ(SetDataBrowserEditItem(fBrowser, 1, kNameColumn), errDataBrowserPropertyNotSupported);
+    EXPECT_EQ(Field(), nullptr);
+    EXPECT_TRUE(gNotifications.empty());
+}
