@@ -152,8 +152,8 @@ void TListView::AdjustLabelRectangleForCell(const TTableCell& inCell, Rect& ioRe
         ioRect.right = static_cast<SInt16>(ioRect.right - kLabelInset);
 }
 
-bool TListView::PrepEditText(const TTableCell& inCell, KyStringRef& ioText, Rect& ioBounds) const
+bool TListView::PrepEditText(const TTableCell& inCell) const
 {
     ApplyBackgroundColorForCell(inCell.Coordinates(), nullptr, true);
-    return TTableView::PrepEditText(inCell, ioText, ioBounds);
+    return TTableView::PrepEditText(inCell);
 }

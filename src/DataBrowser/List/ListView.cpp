@@ -623,12 +623,6 @@ void TListView::SortColumn(UInt32 inColumn)
 
 // Rows and their background
 
-bool TListView::PrepEditText(const TTableCell& inCell) const
-{
-    ApplyBackgroundColorForCell(inCell.Coordinates(), nullptr, true);
-    return TTableView::PrepEditText(inCell);
-}
-
 void TListView::ApplyBackgroundColorForCell(
     const Cell32& inCell, DwContextRef inContext, bool inApplyToCurrentPort) const
 {

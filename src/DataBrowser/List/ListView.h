@@ -78,7 +78,6 @@ public:
     AXUIElementRef CopyAXUIElementRef() const override;
     KyStringRef GetCustomSelectedSetChangedNotificationName() const override;
     KyStringRef GetCustomRowCountChangedNotificationName() const override;
-    bool PrepEditText(const TTableCell& inCell) const override;
     void ApplyBackgroundColorForCell(
         const Cell32& inCell, DwContextRef inContext, bool inApplyToCurrentPort) const override;
     void DrawBackgroundSelf(
@@ -94,7 +93,7 @@ public:
     TrackingResult TrackCell(const TTableCell& inCell, Point inWhere, SInt32 inWhen, UInt16 inModifiers) override;
     bool ActiveStateChangedOnRow(UInt32 inRow, Rect& inContentAreaBounds, bool* outInvalidateWholeRow) const override;
     void AdjustLabelRectangleForCell(const TTableCell& inCell, Rect& ioRect) const override;
-    bool PrepEditText(const TTableCell& inCell, KyStringRef& ioText, Rect& ioBounds) const override;
+    bool PrepEditText(const TTableCell& inCell) const override;
     /// Whether the mouse went up inside the triangle.
     bool TrackDisclosureTriangleForCell(const TTableCell& inCell, Point inStartPt);
     void AnimateDisclosureTriangleForCell(const TTableCell& inCell, bool inExpanding);
