@@ -1,5 +1,5 @@
-// Documents: a window filled by a scrolling text view, read from a file and saved into one in the form its name
-// says, and closed only once the user has said what becomes of its changes.
+// Documents: a window filled by a text object with its scroll bar, read from a file and saved into one in the form its
+// name says, and closed only once the user has said what becomes of its changes.
 
 #include "Editor.h"
 
@@ -16,7 +16,9 @@ constexpr SInt16 kFirstLeft = 60;
 constexpr SInt16 kFirstTop = 60;
 /// The white space between the text and the edges of its view.
 constexpr RUVMargins kMargins { 4, 8, 4, 8 };
-constexpr RUVFrameOptions kFrameOptions = kRUVAlwaysWrapAtViewEdgeMask | kRUVDoFontSubstitutionMask;
+/// The object fills the window's port, below the toolbar, with its own scroll bar and grow box.
+constexpr RUVFrameOptions kFrameOptions =
+    kRUVAlwaysWrapAtViewEdgeMask | kRUVDoFontSubstitutionMask | kRUVWantVScrollBarMask | kRUVDrawGrowIconMask;
 
 /// Every open document, in the order they were opened.
 std::vector<Document*>& Documents()
@@ -74,12 +76,13 @@ std::string UntitledName()
     return ++sCount == 1 ? "Untitled" : "Untitled " + std::to_string(sCount);
 }
 
-/// After the text view has taken an event, the window shows whether the document has changes.
-OSStatus FollowChanges(EventHandlerCallRef inCall, EventRef inEvent, void* inDocument)
+/// After the text object has taken an event, the window shows whether the document has changes. The event may have
+/// closed the document, so it is looked up again by its window.
+OSStatus FollowChanges(EventHandlerCallRef inCall, EventRef inEvent, void* inWindow)
 {
     const OSStatus status = CallNextEventHandler(inCall, inEvent);
-    auto* document = static_cast<Document*>(inDocument);
-    SetWindowModified(document->Window(), document->HasChanges());
+    if (const Document* document = Document::Of(static_cast<WindowRef>(inWindow)))
+        SetWindowModified(document->Window(), document->HasChanges());
     return status;
 }
 
@@ -95,36 +98,10 @@ WindowRef NewWindow()
     const Rect bounds { SInt16(kFirstTop + step), SInt16(kFirstLeft + step), SInt16(kFirstTop + step + kHeight),
         SInt16(kFirstLeft + step + kWidth) };
     WindowRef window = nullptr;
-    constexpr WindowAttributes kAttributes = kWindowStandardDocumentAttributes | kWindowStandardHandlerAttribute
-        | kWindowCompositingAttribute | kWindowLiveResizeAttribute | kWindowToolbarButtonAttribute;
+    constexpr WindowAttributes kAttributes =
+        kWindowStandardDocumentAttributes | kWindowStandardHandlerAttribute | kWindowToolbarButtonAttribute;
     CreateNewWindow(kDocumentWindowClass, kAttributes, &bounds, &window);
     return window;
-}
-
-/// A scroll view that fills the window's content and follows its size, scrolling a text view.
-PxViewRef FillWithTextView(WindowRef inWindow)
-{
-    const PxViewRef content = PxViewGetRoot(inWindow);
-    PxViewRef inside = nullptr;
-    PxViewFindByID(content, kPxViewWindowContentID, &inside);
-    PxRect bounds {};
-    PxViewGetBounds(inside, &bounds);
-    PxViewRef scroll = nullptr;
-    if (PxScrollViewCreate(kPxScrollViewOptionsVertScroll | kPxScrollViewOptionsAllowGrow, &scroll) != noErr)
-        return nullptr;
-    PxViewAddSubview(inside, scroll);
-    PxViewSetFrame(scroll, &bounds);
-    const auto side = [](PxBindingKind inKind) { return PxSideBinding { nullptr, inKind }; };
-    const PxLayoutInfo layout { .binding = { side(kPxLayoutBindMin), side(kPxLayoutBindMin), side(kPxLayoutBindMax),
-                                    side(kPxLayoutBindMax) } };
-    PxViewSetLayoutInfo(scroll, &layout);
-    PxViewSetVisible(scroll, true);
-    PxViewRef text = nullptr;
-    if (PxTextViewCreate(&bounds, 0, kFrameOptions, &text) != noErr)
-        return nullptr;
-    PxViewAddSubview(scroll, text);
-    PxViewSetVisible(text, true);
-    return text;
 }
 
 }
@@ -151,14 +128,15 @@ std::string Utf8(KyStringRef inString)
     return text;
 }
 
-Document::Document(WindowRef inWindow, PxViewRef inTextView)
+Document::Document(WindowRef inWindow, RUVObject inObject)
     : fWindow(inWindow)
-    , fTextView(inTextView)
+    , fObject(inObject)
 {
     Documents().push_back(this);
+    // The object's own handlers are on the window too: this one, installed after them, hears each event first.
     static const EventTypeSpec kChanges[] = { { kEventClassTextInput, kEventTextInputUnicodeForKeyEvent },
-        { kEventClassCommand, kEventCommandProcess }, { kEventClassControl, kEventControlDragReceive } };
-    InstallEventHandler(PxViewGetEventTarget(fTextView), FollowChanges, 3, kChanges, this, nullptr);
+        { kEventClassCommand, kEventCommandProcess }, { kEventClassMouse, kEventMouseUp } };
+    InstallEventHandler(GetWindowEventTarget(fWindow), FollowChanges, 3, kChanges, fWindow, nullptr);
     static const EventTypeSpec kClose[] = { { kEventClassWindow, kEventWindowClose } };
     InstallEventHandler(GetWindowEventTarget(fWindow), CloseRequested, 1, kClose, this, nullptr);
     RUVSetCommandEventSupport(Object(), kRUVSupportEditCommandProcessing | kRUVSupportEditCommandUpdating);
@@ -177,18 +155,21 @@ Document::~Document()
 Document* Document::New()
 {
     const WindowRef window = NewWindow();
-    const PxViewRef text = window != nullptr ? FillWithTextView(window) : nullptr;
-    if (text == nullptr) {
-        if (window != nullptr)
-            DisposeWindow(window);
+    if (window == nullptr)
         return nullptr;
-    }
-    auto* document = new Document(window, text);
-    SetWindowTitleWithKyString(window, Text(UntitledName()).Get());
+    // The toolbar comes first, so that the object's frame is the content below it.
     SetWindowToolbar(window, EditorToolbar());
     ShowHideWindowToolbar(window, true, false);
+    RUVObject object = nullptr;
+    if (RUVNewObject(nullptr, window, nullptr, kFrameOptions, 0, 0, kRUVTextEncodingUnicode, &object, nullptr, nullptr)
+        != noErr) {
+        DisposeWindow(window);
+        return nullptr;
+    }
+    auto* document = new Document(window, object);
+    SetWindowTitleWithKyString(window, Text(UntitledName()).Get());
     ShowWindow(window);
-    SetKeyboardFocus(window, text, kControlFocusNextPart);
+    RUVFocus(object, true);
     return document;
 }
 
@@ -243,11 +224,6 @@ Document* Document::Front()
 const std::vector<Document*>& Document::All()
 {
     return Documents();
-}
-
-RUVObject Document::Object() const
-{
-    return PxTextViewGetRUVObject(fTextView);
 }
 
 bool Document::HasChanges() const
@@ -372,6 +348,7 @@ void Document::Close(const std::function<void(bool)>& inDone)
 
 void Document::Dispose()
 {
+    RUVDeleteObject(fObject);
     DisposeWindow(fWindow);
     delete this;
 }

@@ -58,7 +58,7 @@ private:
 /// A Ky string's characters in UTF-8.
 std::string Utf8(KyStringRef inString);
 
-/// One document: its window, the text view that fills it and the file it was read from or saved to.
+/// One document: its window, the text object that fills it and the file it was read from or saved to.
 class Document {
 public:
     /// A new window, untitled, or showing the file: null when the file cannot be read.
@@ -72,7 +72,7 @@ public:
     static const std::vector<Document*>& All();
 
     WindowRef Window() const { return fWindow; }
-    RUVObject Object() const;
+    RUVObject Object() const { return fObject; }
     const std::string& Path() const { return fPath; }
     bool HasChanges() const;
 
@@ -84,7 +84,7 @@ public:
     void Close(const std::function<void(bool)>& inDone = nullptr);
 
 private:
-    explicit Document(WindowRef inWindow, PxViewRef inTextView);
+    Document(WindowRef inWindow, RUVObject inObject);
     ~Document();
     OSStatus Read(const std::string& inPath);
     void Named(const std::string& inPath);
@@ -92,7 +92,7 @@ private:
     void MarkSaved();
 
     WindowRef fWindow;
-    PxViewRef fTextView;
+    RUVObject fObject;
     std::string fPath;
     ItemCount fSavedChanges = 0;
     bool fAsking = false;
