@@ -752,6 +752,18 @@ typedef void (*RUVContextualMenuSetupProcPtr)(MenuRef iContextualMenu, RUVObject
 PLEXA_EXPORT OSStatus RUVSetContextualMenuSetup(
     RUVObject iRUVObject, RUVContextualMenuSetupProcPtr iMenuSetupProc, void* iUserData);
 
+/// A font menu: the client's empty menu filled with every font by family and style, with submenus from the first
+/// submenu ID on for families of several styles. Disposing of it disposes of its submenus, not of the menu.
+PLEXA_EXPORT OSStatus RUVNewFontMenuObject(
+    MenuRef iFontMenuHandle, SInt16 iMenuID, SInt16 iStartHierMenuID, RUVFontMenuObject* oRUVFontMenuObject);
+PLEXA_EXPORT OSStatus RUVGetFontMenuHandle(RUVFontMenuObject iFontMenuObject, MenuRef* oFontMenuHandle);
+/// Checks the item of the selection's font, or disables the whole menu for no object.
+PLEXA_EXPORT OSStatus RUVPrepareFontMenu(RUVObject iRUVObject, RUVFontMenuObject iFontMenuObject);
+/// Sets the chosen item's font on the object's selection.
+PLEXA_EXPORT OSStatus RUVDoFontMenuSelection(
+    RUVObject iRUVObject, RUVFontMenuObject iFontMenuObject, SInt16 iMenuID, SInt16 iMenuItem);
+PLEXA_EXPORT OSStatus RUVDisposeFontMenuObject(RUVFontMenuObject iFontMenuObject);
+
 /// Spell checking while the user types, for an object whose command support includes the spelling commands.
 PLEXA_EXPORT OSStatus RUVSetSpellCheckAsYouType(RUVObject iRUVObject, Boolean iCheckAsYouType);
 PLEXA_EXPORT Boolean RUVGetSpellCheckAsYouType(RUVObject iRUVObject);

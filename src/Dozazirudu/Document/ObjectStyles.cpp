@@ -5,6 +5,7 @@
 #include "Dozazirudu/Attributes/HyperLink.h"
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Document/EditCommand.h"
+#include "Dozazirudu/Document/FontMenuObject.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/Storage/RunsRanges.h"
 #include "Dozazirudu/Unicode/RunaWrappers.h"
@@ -340,35 +341,16 @@ Boolean GetFontNameFromRunObject(const CAttrObject* inRun, Str255 outName)
     return true;
 }
 
-/// The named instance of its font whose axis values the style's variations are, or -1.
+/// The named instance of its font that the style's variations select.
 SInt16 StyleFontInstance(RunaStyle inStyle)
 {
-    constexpr ItemCount kMostAxes = 16;
     RunaFontID font = 0;
     ByteCount actual = 0;
     if (RunaGetAttributeWrapper(inStyle, kRunaFontTag, sizeof(font), &font, &actual) != noErr)
         return kNoFontInstance;
-    std::array<RunaFontVariationAxis, kMostAxes> axes {};
-    std::array<RunaFontVariationValue, kMostAxes> values {};
-    ItemCount count = 0;
-    ItemCount instances = 0;
-    if (RunaGetAllFontVariationsWrapper(inStyle, kMostAxes, axes.data(), values.data(), &count) != noErr
-        || RunaCountFontInstances(font, &instances) != noErr || count == 0)
-        return kNoFontInstance;
-    for (ItemCount index = 0; index < instances; ++index) {
-        std::array<RunaFontVariationAxis, kMostAxes> instanceAxes {};
-        std::array<RunaFontVariationValue, kMostAxes> instanceValues {};
-        ItemCount instanceCount = 0;
-        if (RunaGetFontInstance(font, index, kMostAxes, instanceAxes.data(), instanceValues.data(), &instanceCount)
-            != noErr)
-            continue;
-        bool matches = instanceCount == count;
-        for (ItemCount axis = 0; matches && axis < std::min(count, kMostAxes); ++axis)
-            matches = instanceAxes[axis] == axes[axis] && instanceValues[axis] == values[axis];
-        if (matches)
-            return static_cast<SInt16>(index);
-    }
-    return kNoFontInstance;
+    SInt16 instance = kNoFontInstance;
+    runaGetStyleFontInstance(inStyle, font, &instance);
+    return instance;
 }
 
 /// The tags and sizes of the attributes the style sets; none for an empty style.
@@ -478,6 +460,9 @@ void ContinuousRunaEntry(CUnicodeDozazirudu* inEngine, RUVTypeAttributes* ioEntr
     SInt16 instance = kNoFontInstance;
     if (ExtractContinuousUnicodeStyleInfo(&style, &instance, inEngine) != noErr || style == nullptr)
         return;
+    // A selection within one run has the instance of that run's style.
+    if (instance == kNoFontInstance)
+        instance = StyleFontInstance(style);
     if (ioEntry->tag == kAttrRunaStyle) {
         if (ioEntry->size > 3) {
             ioEntry->data.dataPtr = style;

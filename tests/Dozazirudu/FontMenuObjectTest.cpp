@@ -1,0 +1,212 @@
+// The font menu object: the menus built from the installed fonts, their items' settings, the check marks that
+// follow the selection, the fonts that a choice sets, and what it leaves alone.
+
+#include "Dozazirudu/Document/FontMenuObject.h"
+
+#include "TextObjectFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <Platform/KyString.h>
+#include <Platform/RunaFonts.h>
+#include <Plexa/MenuItems.h>
+#include <Plexa/MenuList.h>
+#include <Plexa/MenuProperties.h>
+
+#include <string>
+
+namespace {
+
+constexpr MenuID kFontMenuID = 140;
+constexpr SInt16 kFirstSubmenuID = 200;
+
+std::string ItemText(MenuRef inMenu, MenuItemIndex inItem)
+{
+    KyStringRef text = nullptr;
+    CopyMenuItemTextAsKyString(inMenu, inItem, &text);
+    char bytes[256] = {};
+    if (text != nullptr) {
+        KyStringGetCString(text, bytes, sizeof(bytes), kKyStringEncodingUTF8);
+        KyRelease(text);
+    }
+    return bytes;
+}
+
+MenuItemIndex FindItem(MenuRef inMenu, std::string_view inText)
+{
+    for (MenuItemIndex item = 1; item <= CountMenuItems(inMenu); ++item)
+        if (ItemText(inMenu, item) == inText)
+            return item;
+    return 0;
+}
+
+struct FontMenuFixture : TextObjectFixtureBase {
+    void SetUp() override
+    {
+        TextObjectFixtureBase::SetUp();
+        ASSERT_EQ(CreateNewMenu(kFontMenuID, 0, &fMenu), noErr);
+        ASSERT_EQ(RUVNewFontMenuObject(fMenu, kFontMenuID, kFirstSubmenuID, &fFontMenu), noErr);
+        ASSERT_NE(fFontMenu, nullptr);
+    }
+    void TearDown() override
+    {
+        RUVDisposeFontMenuObject(fFontMenu);
+        ReleaseMenu(fMenu);
+        TextObjectFixtureBase::TearDown();
+    }
+    /// The submenu of a family and the item of one of its styles.
+    std::pair<MenuID, MenuItemIndex> Style(std::string_view inFamily, std::string_view inStyle)
+    {
+        MenuID submenu = 0;
+        GetMenuItemHierarchicalID(fMenu, FindItem(fMenu, inFamily), &submenu);
+        MenuRef menu = GetMenuHandle(submenu);
+        return { submenu, menu != nullptr ? FindItem(menu, inStyle) : MenuItemIndex { 0 } };
+    }
+    RunaFontID SelectionFont()
+    {
+        RUVTypeAttributes font { kRunaFontTag, sizeof(RunaFontID), {} };
+        RUVContinuousFlags flags = 0;
+        EXPECT_EQ(RUVGetContinuousTypeAttributes(fObject, &flags, 1, &font), noErr);
+        return font.data.dataValue;
+    }
+    SInt16 Mark(MenuRef inMenu, MenuItemIndex inItem)
+    {
+        SInt16 mark = 0;
+        GetItemMark(inMenu, inItem, &mark);
+        return mark;
+    }
+
+    MenuRef fMenu = nullptr;
+    RUVFontMenuObject fFontMenu = nullptr;
+};
+
+}
+
+TEST_F(FontMenuFixture, FamiliesOfSeveralStylesGetSubmenusWhoseItemsCarryTheirFonts)
+{
+    const MenuItemIndex single = FindItem(fMenu, "DejaVu Math TeX Gyre");
+    ASSERT_NE(single, 0);
+    MenuID none = 0;
+    GetMenuItemHierarchicalID(fMenu, single, &none);
+    EXPECT_EQ(none, 0);
+    MenuCommand command = 0;
+    GetMenuItemCommandID(fMenu, single, &command);
+    EXPECT_EQ(command, 'ruvf');
+    SInt16 instance = 0;
+    ByteCount size = 0;
+    EXPECT_EQ(GetMenuItemProperty(fMenu, single, 'rozo', 'inix', sizeof(instance), &size, &instance), noErr);
+    EXPECT_EQ(instance, kFontDefaultInstance);
+
+    const auto [submenuID, bold] = Style("DejaVu Sans", "Bold");
+    EXPECT_GE(submenuID, kFirstSubmenuID);
+    ASSERT_NE(bold, 0);
+    MenuRef submenu = GetMenuHandle(submenuID);
+    PxRefCon font = 0;
+    GetMenuItemRefCon(submenu, bold, &font);
+    std::array<char, 64> name {};
+    ByteCount length = 0;
+    ASSERT_EQ(RunaFindFontName(static_cast<RunaFontID>(font), kFontStyleName, kFontLegacyPlatform, kFontRomanScript,
+                  kFontNoLanguageCode, name.size(), name.data(), &length, nullptr),
+        noErr);
+    EXPECT_EQ(std::string(name.data(), length), "Bold");
+
+    // The families are in order, each once.
+    EXPECT_LT(FindItem(fMenu, "DejaVu Sans"), FindItem(fMenu, "DejaVu Serif"));
+    EXPECT_LT(FindItem(fMenu, "Inter"), FindItem(fMenu, "Orvel Sans"));
+}
+
+TEST_F(FontMenuFixture, ChoosingAStyleSetsItsFontAndMovesTheMarks)
+{
+    ASSERT_EQ(Set(u"some text"), noErr);
+    RUVSetSelection(fObject, 0, 4);
+    const auto [sansID, sansBold] = Style("DejaVu Sans", "Bold");
+    ASSERT_EQ(RUVDoFontMenuSelection(fObject, fFontMenu, sansID, sansBold), noErr);
+    PxRefCon font = 0;
+    GetMenuItemRefCon(GetMenuHandle(sansID), sansBold, &font);
+    EXPECT_EQ(SelectionFont(), font);
+    const MenuItemIndex sans = FindItem(fMenu, "DejaVu Sans");
+    EXPECT_EQ(Mark(GetMenuHandle(sansID), sansBold), 18);
+    EXPECT_EQ(Mark(fMenu, sans), '-');
+
+    const auto [serifID, serifItalic] = Style("DejaVu Serif", "Italic");
+    RUVSetSelection(fObject, 5, 9);
+    ASSERT_EQ(RUVDoFontMenuSelection(fObject, fFontMenu, serifID, serifItalic), noErr);
+    EXPECT_EQ(Mark(GetMenuHandle(sansID), sansBold), 0);
+    EXPECT_EQ(Mark(fMenu, sans), 0);
+    EXPECT_EQ(Mark(fMenu, FindItem(fMenu, "DejaVu Serif")), '-');
+
+    // Preparing the menu for a selection in the first font checks that one again.
+    RUVSetSelection(fObject, 0, 4);
+    EXPECT_EQ(RUVPrepareFontMenu(fObject, fFontMenu), noErr);
+    EXPECT_EQ(Mark(GetMenuHandle(sansID), sansBold), 18);
+    // Two fonts in the selection: no mark at all.
+    RUVSetSelection(fObject, 0, 9);
+    EXPECT_EQ(RUVPrepareFontMenu(fObject, fFontMenu), noErr);
+    EXPECT_EQ(Mark(GetMenuHandle(sansID), sansBold), 0);
+    EXPECT_EQ(Mark(fMenu, sans), 0);
+}
+
+TEST_F(FontMenuFixture, RefusalsChangeNothing)
+{
+    ASSERT_EQ(Set(u"text"), noErr);
+    RUVSetSelection(fObject, 0, 4);
+    const RunaFontID before = SelectionFont();
+    const auto [sansID, sansBold] = Style("DejaVu Sans", "Bold");
+    EXPECT_EQ(RUVDoFontMenuSelection(fObject, fFontMenu, sansID, 0), paramErr);
+    EXPECT_EQ(RUVDoFontMenuSelection(fObject, fFontMenu, 99, 1), paramErr);
+    EXPECT_EQ(RUVDoFontMenuSelection(fObject, nullptr, sansID, sansBold), paramErr);
+    ASSERT_EQ(SetPrivileges(kRUVReadOnly), noErr);
+    EXPECT_EQ(RUVDoFontMenuSelection(fObject, fFontMenu, sansID, sansBold), kRUVErrReadOnlyText);
+    EXPECT_EQ(SelectionFont(), before);
+    EXPECT_EQ(Mark(GetMenuHandle(sansID), sansBold), 0);
+
+    EXPECT_EQ(RUVPrepareFontMenu(nullptr, fFontMenu), noErr);
+    EXPECT_FALSE(IsMenuItemEnabled(fMenu, 0));
+    EXPECT_EQ(RUVPrepareFontMenu(fObject, nullptr), paramErr);
+    RUVFontMenuObject none = nullptr;
+    EXPECT_EQ(RUVNewFontMenuObject(nullptr, 1, 2, &none), paramErr);
+    EXPECT_EQ(RUVGetFontMenuHandle(fFontMenu, nullptr), paramErr);
+    MenuRef menu = nullptr;
+    EXPECT_EQ(RUVGetFontMenuHandle(fFontMenu, &menu), noErr);
+    EXPECT_EQ(menu, fMenu);
+}
+
+TEST_F(FontMenuFixture, DisposingRemovesOnlyTheSubmenus)
+{
+    const MenuID submenu = Style("DejaVu Sans", "Bold").first;
+    ASSERT_NE(GetMenuHandle(submenu), nullptr);
+    ASSERT_EQ(RUVDisposeFontMenuObject(fFontMenu), noErr);
+    fFontMenu = nullptr;
+    EXPECT_EQ(GetMenuHandle(submenu), nullptr);
+    EXPECT_GT(CountMenuItems(fMenu), 0);
+    EXPECT_EQ(RUVDisposeFontMenuObject(nullptr), paramErr);
+}
+
+TEST(FontMenuBuildingTest, NamesAreCutAndRecordsSortedWithoutDuplicates)
+{
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(141, 0, &menu), noErr);
+    const std::string longName(300, 'a');
+    const MenuItemIndex item =
+        AppendMenuName(menu, static_cast<UInt32>(longName.size()), reinterpret_cast<const UInt8*>(longName.data()), 0);
+    EXPECT_EQ(ItemText(menu, item).size(), 255u);
+    // A name that starts like a separator stays text.
+    const MenuItemIndex dash = AppendMenuName(menu, 1, reinterpret_cast<const UInt8*>("-"), 0);
+    EXPECT_EQ(ItemText(menu, dash), "-");
+    ReleaseMenu(menu);
+
+    RunaFontID fonts[2] = {};
+    ItemCount count = 0;
+    ASSERT_EQ(RunaGetFontIDs(fonts, 2, &count), noErr);
+    std::vector<FontNamesRecord*> list;
+    ASSERT_EQ(
+        InsertFontInSortedList(BuildFontNamesRecord(fonts[1], kFontDefaultInstance, kFontStyleName), &list), noErr);
+    ASSERT_EQ(
+        InsertFontInSortedList(BuildFontNamesRecord(fonts[0], kFontDefaultInstance, kFontStyleName), &list), noErr);
+    EXPECT_EQ(InsertFontInSortedList(BuildFontNamesRecord(fonts[0], kFontDefaultInstance, kFontStyleName), &list), -48);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_LT(CompareFontNames(*list[0], *list[1]), 0);
+    for (FontNamesRecord* record : list)
+        delete record;
+    EXPECT_EQ(InstanceMatchingDefaultVariations(fonts[0]), kFontDefaultInstance);
+}
