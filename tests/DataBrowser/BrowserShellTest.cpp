@@ -699,3 +699,48 @@ TEST_F(BrowserControlTest, CountingItemsOfAnItemThatIsNoContainerIsRefused)
 }
 
 }
+
+namespace {
+
+MenuRef gClientMenu = nullptr;
+std::vector<UInt32> gChoice;
+
+void HandOutMenu(ControlRef, MenuRef* outMenu, UInt32* outHelpType, KyStringRef*, OvDesc*)
+{
+    *outMenu = gClientMenu;
+    *outHelpType = 3;
+}
+
+void HearChoice(ControlRef, MenuRef inMenu, UInt32 inSelectionType, SInt16 inMenuID, MenuItemIndex inMenuItem)
+{
+    gChoice = { inMenu == gClientMenu, inSelectionType, static_cast<UInt32>(inMenuID), inMenuItem };
+}
+
+} // namespace
+
+TEST_F(BrowserShellTest, TheClientsContextualMenuIsHeldFromItsRequestToTheChoice)
+{
+    ASSERT_EQ(CreateNewMenu(7, 0, &gClientMenu), noErr);
+    MenuRef menu = nullptr;
+    UInt32 helpType = 9;
+    KyStringRef help = nullptr;
+    OvDesc selection { typeNull, nullptr };
+    fObject->GetContextualMenu(menu, helpType, help, selection);
+    EXPECT_EQ(menu, nullptr) << "without a procedure the outputs keep their values";
+    EXPECT_EQ(helpType, 9u);
+
+    DataBrowserCallbacks callbacks {};
+    InitDataBrowserCallbacks(&callbacks);
+    callbacks.u.v1.getContextualMenuCallback = &HandOutMenu;
+    callbacks.u.v1.selectContextualMenuCallback = &HearChoice;
+    ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+    const ItemCount before = GetMenuRetainCount(gClientMenu);
+    fObject->GetContextualMenu(menu, helpType, help, selection);
+    EXPECT_EQ(menu, gClientMenu);
+    EXPECT_EQ(helpType, 3u);
+    EXPECT_EQ(GetMenuRetainCount(gClientMenu), before + 1);
+    fObject->SelectContextualMenu(menu, 1, 7, 2);
+    EXPECT_EQ(gChoice, (std::vector<UInt32> { 1, 1, 7, 2 }));
+    EXPECT_EQ(GetMenuRetainCount(gClientMenu), before);
+    ReleaseMenu(gClientMenu);
+}

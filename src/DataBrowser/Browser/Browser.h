@@ -297,6 +297,12 @@ public:
     UInt32 GetControlFeatures() const override;
     ControlPartCode Focus(ControlPartCode inPart) override;
     bool ShowContextualMenu(Point inWhere, bool inAllowed) override;
+    /// Asks the client for its menu, which is retained until SelectContextualMenu; without a procedure the outputs
+    /// keep what the caller put in them.
+    void GetContextualMenu(
+        MenuRef& ioMenu, UInt32& ioHelpType, KyStringRef& ioHelpItemString, OvDesc& ioSelection) const;
+    /// Tells the client what was chosen, and gives back the reference that GetContextualMenu took.
+    void SelectContextualMenu(MenuRef& ioMenu, UInt32 inSelectionType, SInt16 inMenuID, UInt16 inMenuItem) const;
     bool SetCursor(Point inWhere, UInt16 inModifiers) const override;
     void AddRemoveSubControl(ControlRef inControl, bool inAdded) override;
     void HelpContent(Point inWhere, SInt16 inRequest, SInt16* ioProvided, HMHelpContentRec* ioContent) const override;

@@ -104,6 +104,26 @@ ClickActivationResult TBrowser::GetClickActivation(Point inWhere, UInt16 inModif
                                                                                   : kActivateAndHandleClick;
 }
 
+void TBrowser::GetContextualMenu(
+    MenuRef& ioMenu, UInt32& ioHelpType, KyStringRef& ioHelpItemString, OvDesc& ioSelection) const
+{
+    const DataBrowserGetContextualMenuUPP get = fStandardCallbacks.u.v1.getContextualMenuCallback;
+    if (get == nullptr)
+        return;
+    get(fControl, &ioMenu, &ioHelpType, &ioHelpItemString, &ioSelection);
+    if (IsValidMenu(ioMenu))
+        RetainMenu(ioMenu);
+}
+
+void TBrowser::SelectContextualMenu(
+    MenuRef& ioMenu, UInt32 inSelectionType, SInt16 inMenuID, UInt16 inMenuItem) const
+{
+    if (const DataBrowserSelectContextualMenuUPP select = fStandardCallbacks.u.v1.selectContextualMenuCallback)
+        select(fControl, ioMenu, inSelectionType, inMenuID, inMenuItem);
+    if (IsValidMenu(ioMenu))
+        ReleaseMenu(ioMenu);
+}
+
 bool TBrowser::ShowContextualMenu(Point inWhere, bool inTrackAtPointFirst)
 {
     const ContextualMenuClicker clicker(*this);
@@ -114,11 +134,7 @@ bool TBrowser::ShowContextualMenu(Point inWhere, bool inTrackAtPointFirst)
     KyStringRef helpString = nullptr;
     OvDesc selection { typeNull, nullptr };
     bool shown = false;
-    if (const DataBrowserGetContextualMenuUPP get = fStandardCallbacks.u.v1.getContextualMenuCallback) {
-        get(fControl, &menu, &helpType, &helpString, &selection);
-        if (IsValidMenu(menu))
-            RetainMenu(menu);
-    }
+    GetContextualMenu(menu, helpType, helpString, selection);
     if (menu != nullptr || helpType != 0) {
         shown = true;
         Point global = inWhere;
@@ -132,10 +148,7 @@ bool TBrowser::ShowContextualMenu(Point inWhere, bool inTrackAtPointFirst)
         fCurrentlyDisplayedContextualMenu = menu;
         ContextualMenuSelect(menu, global, false, helpType, helpItem, &selection, &selectionType, &menuID, &menuItem);
         fCurrentlyDisplayedContextualMenu = nullptr;
-        if (const DataBrowserSelectContextualMenuUPP select = fStandardCallbacks.u.v1.selectContextualMenuCallback)
-            select(fControl, menu, selectionType, menuID, menuItem);
-        if (IsValidMenu(menu))
-            ReleaseMenu(menu);
+        SelectContextualMenu(menu, selectionType, menuID, menuItem);
     }
     if (helpString != nullptr)
         ReleaseKyTypeRef(helpString);
