@@ -254,8 +254,6 @@ private:
     void TrackScrollBar(Point inWhere);
     bool StartDrag(
         ControlPartCode& ioPart, Point inGlobal, SInt32 inWhen, UInt16 inModifiers, const TrackingResult& inResult);
-    /// Scrolls the view with the mouse until it is released.
-    void PanView(Point inWhere);
 };
 
 using NonOwningSharedPtr_TBrowserView = NonOwningSharedPtr<TBrowserView>;

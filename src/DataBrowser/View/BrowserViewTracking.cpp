@@ -49,6 +49,53 @@ bool NextMousePoint(const IBrowser& inBrowser, Point* outWhere)
     return result != kMouseTrackingMouseUp && result != kMouseTrackingUserCancelled;
 }
 
+/// Scrolls a view with the mouse while the button is held, so that the content follows the mouse.
+class PanView {
+public:
+    explicit PanView(TBrowserView& inView)
+        : fView(&inView)
+    {
+        PX_CHECK_AS(fView != nullptr, "view != NULL");
+    }
+
+    /// One step: scrolls by the mouse's movement since the last step; false once the button is up.
+    bool Continue(Point& ioMousePt, MouseTrackingResult inResult)
+    {
+        if (inResult == kMouseTrackingMouseUp || inResult == kMouseTrackingUserCancelled)
+            return false;
+        SInt32 horiz = ioMousePt.h - lastPt.h;
+        SInt32 vert = ioMousePt.v - lastPt.v;
+        fView->Scroll(horiz, vert);
+        ioMousePt.h = static_cast<SInt16>(lastPt.h + horiz);
+        ioMousePt.v = static_cast<SInt16>(lastPt.v + vert);
+        return true;
+    }
+
+    void Track(Point inStart)
+    {
+        SetThemeCursor(kThemeOpenHandCursor);
+        lastPt = inStart;
+        for (;;) {
+            MouseTrackingResult result = kMouseTrackingMouseUp;
+            Point where {};
+            if (TrackMouseLocation(kTrackMouseGlobalPort, &where, &result) != noErr)
+                break;
+            fView->Browser().GlobalToViewPoint(&where);
+            if (!Continue(where, result))
+                break;
+            lastPt = where;
+        }
+        SetThemeCursor(kThemeArrowCursor);
+        fView->PostHScrollUpdate();
+        fView->PostVScrollUpdate();
+    }
+
+    Point lastPt {};
+
+private:
+    NonOwningSharedPtr_TBrowserView fView;
+};
+
 }
 
 ControlPartCode TBrowserView::Track(Point inWhere, SInt32 inWhen, UInt16 inModifiers)
@@ -146,7 +193,8 @@ void TBrowserView::TrackMouse(ControlPartCode& ioPart, Point inWhere, SInt32 inW
     }
     const bool canScroll = fMaxOffset.h != 0 || fMaxOffset.v != 0;
     if (canScroll && (inModifiers & (kCommandModifier | kOptionModifier)) == (kCommandModifier | kOptionModifier)) {
-        PanView(inWhere);
+        PanView panner(*this);
+        panner.Track(inWhere);
         return;
     }
     const Flags_BrowserSelectionFlags& flags = DataProxy().SelectionFlags;
@@ -184,23 +232,6 @@ bool TBrowserView::StartDrag(
     }
     PX_VERIFY(DisposeDrag(drag));
     return dragged;
-}
-
-void TBrowserView::PanView(Point inWhere)
-{
-    SetThemeCursor(kThemeOpenHandCursor);
-    Point last = inWhere;
-    Point where = inWhere;
-    while (NextMousePoint(Browser(), &where)) {
-        SInt32 horiz = where.h - last.h;
-        SInt32 vert = where.v - last.v;
-        Scroll(horiz, vert);
-        last.h = static_cast<SInt16>(last.h + horiz);
-        last.v = static_cast<SInt16>(last.v + vert);
-    }
-    SetThemeCursor(kThemeArrowCursor);
-    PostHScrollUpdate();
-    PostVScrollUpdate();
 }
 
 void TBrowserView::TrackSelection(Point inStart, bool inDrawMarquee, const Rect* inLimitRect, const UPoint32* inOffset)
