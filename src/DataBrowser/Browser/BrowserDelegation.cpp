@@ -115,8 +115,7 @@ void TBrowser::GetContextualMenu(
         RetainMenu(ioMenu);
 }
 
-void TBrowser::SelectContextualMenu(
-    MenuRef& ioMenu, UInt32 inSelectionType, SInt16 inMenuID, UInt16 inMenuItem) const
+void TBrowser::SelectContextualMenu(MenuRef& ioMenu, UInt32 inSelectionType, SInt16 inMenuID, UInt16 inMenuItem) const
 {
     if (const DataBrowserSelectContextualMenuUPP select = fStandardCallbacks.u.v1.selectContextualMenuCallback)
         select(fControl, ioMenu, inSelectionType, inMenuID, inMenuItem);
