@@ -127,22 +127,19 @@ void TDragTile::EraseStrip(const Rect& inStrip, const TOffscreenGWorld* inBackPi
 
 void TDragTile::EraseDelta(const TOffscreenGWorld* inBackPix, const UPoint32& inScrollOffset) const
 {
-    if (_lastRect.top != _currentRect.top) {
+    // Across each axis: the part of the last place that the tile left, behind its leading edge.
+    const auto eraseAlong = [&](SInt16 Rect::*inLow, SInt16 Rect::*inHigh) {
+        if (_lastRect.*inLow == _currentRect.*inLow)
+            return;
         Rect strip = _lastRect;
-        if (_currentRect.top > _lastRect.top)
-            strip.bottom = _currentRect.top;
+        if (_currentRect.*inLow > _lastRect.*inLow)
+            strip.*inHigh = _currentRect.*inLow;
         else
-            strip.top = _currentRect.bottom;
+            strip.*inLow = _currentRect.*inHigh;
         EraseStrip(strip, inBackPix, inScrollOffset);
-    }
-    if (_lastRect.left != _currentRect.left) {
-        Rect strip = _lastRect;
-        if (_currentRect.left > _lastRect.left)
-            strip.right = _currentRect.left;
-        else
-            strip.left = _currentRect.right;
-        EraseStrip(strip, inBackPix, inScrollOffset);
-    }
+    };
+    eraseAlong(&Rect::top, &Rect::bottom);
+    eraseAlong(&Rect::left, &Rect::right);
 }
 
 // The list of tiles
