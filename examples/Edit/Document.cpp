@@ -139,7 +139,10 @@ Document::Document(WindowRef inWindow, RUVObject inObject)
     InstallEventHandler(GetWindowEventTarget(fWindow), FollowChanges, 3, kChanges, fWindow, nullptr);
     static const EventTypeSpec kClose[] = { { kEventClassWindow, kEventWindowClose } };
     InstallEventHandler(GetWindowEventTarget(fWindow), CloseRequested, 1, kClose, this, nullptr);
-    RUVSetCommandEventSupport(Object(), kRUVSupportEditCommandProcessing | kRUVSupportEditCommandUpdating);
+    RUVSetCommandEventSupport(Object(),
+        kRUVSupportEditCommandProcessing | kRUVSupportEditCommandUpdating | kRUVSupportSpellingCommandProcessing
+            | kRUVSupportSpellingCommandUpdating);
+    RUVSetSpellCheckAsYouType(Object(), true);
     static RUVMargins sMargins = kMargins;
     const RUVControlTag tags[] = { kRUVMarginsTag };
     RUVControlData data[1] {};

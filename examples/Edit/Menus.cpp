@@ -14,6 +14,10 @@ constexpr MenuID kSizeMenuID = 203;
 constexpr MenuID kStyleMenuID = 204;
 constexpr MenuID kViewMenuID = 205;
 constexpr MenuID kFindMenuID = 206;
+constexpr MenuID kSpellingMenuID = 207;
+/// The text object's spelling commands, which it answers and enables by itself.
+constexpr UInt32 kCheckSpellingCommand = 'cksp';
+constexpr UInt32 kCheckAsYouTypeCommand = 'aspc';
 constexpr MenuID kFirstFontSubmenuID = 1000;
 /// What the size attribute takes to make the text one size larger or smaller.
 constexpr UInt32 kOneSizeLarger = 1;
@@ -272,13 +276,18 @@ void InstallMenus()
         { { KYSTR("Undo"), 'undo', 'Z' }, { KYSTR("Redo"), 'redo', 'Z', kMenuShiftModifier }, {},
             { KYSTR("Cut"), kPxCommandCut, 'X' }, { KYSTR("Copy"), kPxCommandCopy, 'C' },
             { KYSTR("Paste"), kPxCommandPaste, 'V' }, { KYSTR("Clear"), kPxCommandClear },
-            { KYSTR("Select All"), 'sall', 'A' }, {}, { KYSTR("Find") } });
+            { KYSTR("Select All"), 'sall', 'A' }, {}, { KYSTR("Find") }, { KYSTR("Spelling") } });
     MenuRef find = MakeMenu(kFindMenuID, KYSTR("Find"),
         { { KYSTR("Find…"), kFindCommand, 'F' }, { KYSTR("Find Next"), kFindNextCommand, 'G' },
             { KYSTR("Find Previous"), kFindPreviousCommand, 'G', kMenuShiftModifier },
             { KYSTR("Use Selection for Find"), kUseSelectionForFindCommand, 'E' } });
-    SetMenuItemHierarchicalMenu(edit, CountMenuItems(edit), find);
+    MenuRef spelling = MakeMenu(kSpellingMenuID, KYSTR("Spelling"),
+        { { KYSTR("Check Spelling"), kCheckSpellingCommand, ';' },
+            { KYSTR("Check Spelling While Typing"), kCheckAsYouTypeCommand } });
+    SetMenuItemHierarchicalMenu(edit, CountMenuItems(edit) - 1, find);
+    SetMenuItemHierarchicalMenu(edit, CountMenuItems(edit), spelling);
     ReleaseMenu(find);
+    ReleaseMenu(spelling);
     AddToMenuBar(edit);
     MenuRef fonts = MakeMenu(kFontMenuID, KYSTR("Font"), {});
     CreateStandardFontMenu(fonts, 0, kFirstFontSubmenuID, 0, nullptr);
