@@ -9,6 +9,7 @@
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -160,6 +161,23 @@ TEST_P(ShrinkToFitEditFieldTest, TheDisplayWindowFitsTheTextAndNeverPassesTheVie
     EXPECT_LE(widest.bottom - widest.top, kField.bottom - kField.top + 2);
     DisposeControl(field);
     EXPECT_FALSE(IsValidWindowPtr(display)) << "disposed with the field";
+}
+
+TEST_P(ShrinkToFitEditFieldTest, TextDrawsWhereTheWindowGrewAfterAnEmptyStart)
+{
+    const ControlRef field = Make("", Rect {});
+    SetControlBounds(field, &kField);
+    SetText(field, KYSTR("WWWWWWWW"));
+    Draw1Control(field);
+    fDesk.Run();
+    const Rect shown = DisplayBounds(field);
+    ASSERT_GT(shown.right - shown.left, 40);
+    const std::vector<UInt32> pixels = Desk::Pixels(shown);
+    const auto dark = std::ranges::count_if(pixels, [](UInt32 inPixel) {
+        return ((inPixel >> 16) & 0xFF) < 0x60 && ((inPixel >> 8) & 0xFF) < 0x60 && (inPixel & 0xFF) < 0x60;
+    });
+    EXPECT_GT(dark, 20) << "the text is drawn, not only the white behind it";
+    DisposeControl(field);
 }
 
 TEST_P(ShrinkToFitEditFieldTest, ANewFieldHidesTheOlderOnesWindow)

@@ -61,6 +61,7 @@ constexpr DwWindowLevelKey kDesktopFieldLevelKey = 18;
 constexpr RUVFrameOptions kTextFrameOptions = 0x80169840;
 constexpr ThemeFontID kFallbackThemeFont = 200;
 constexpr RUVControlTag kDrawingContextControl = kRUVLayoutDrawingContextTag;
+constexpr UInt32 kDrawingContextOptions = 1;
 constexpr UInt32 kNoSubstitutionAttribute = 276;
 constexpr UInt32 kSizeChangedAttribute = 0x4;
 constexpr Fixed kHalfPixel = 0x8000;
@@ -240,10 +241,29 @@ Rect FitTextRect(const ShrinkToFitEditFieldGlobals& inGlobals, const Rect& inVie
     return fit;
 }
 
+/// A port's drawing context is clipped to the port as it was when it was made: after the display window changed its
+/// size the text object gets a new one, else it would draw only where the old window reached.
+void RenewDrawingContext(const ShrinkToFitEditFieldGlobals& inGlobals)
+{
+    ShrinkToFitEditFieldPrivateDataRec& data = inGlobals.Data();
+    DwContextRef context = nullptr;
+    if (_PxThemeCreatePortContext(DisplayPort(inGlobals), kDrawingContextOptions, &context) != noErr)
+        return;
+    const RUVControlTag tag = kDrawingContextControl;
+    RUVControlData value {};
+    value.pointerValue = context;
+    PX_VERIFY(RUVSetRUVObjectControls(data.textObject, false, 1, &tag, &value));
+    if (data.context != nullptr)
+        _PxThemeReleasePortContext(data.context, kDrawingContextOptions);
+    data.context = context;
+}
+
 /// Moves the display window without its group following, which would move the parent window too.
 void MoveDisplayWindow(const ShrinkToFitEditFieldGlobals& inGlobals, const Rect& inContent)
 {
     const ShrinkToFitEditFieldPrivateDataRec& data = inGlobals.Data();
+    Rect old {};
+    GetWindowBounds(data.displayWindow, kWindowContentRgn, &old);
     const WindowGroupRef group = data.displayWindowGroup;
     const bool movesTogether = group != nullptr && TestWindowGroupAttributes(group, kWindowGroupAttrMoveTogether);
     if (movesTogether)
@@ -251,6 +271,8 @@ void MoveDisplayWindow(const ShrinkToFitEditFieldGlobals& inGlobals, const Rect&
     PX_VERIFY(SetWindowBounds(data.displayWindow, kWindowContentRgn, &inContent));
     if (movesTogether)
         PX_VERIFY(ChangeWindowGroupAttributes(group, kWindowGroupAttrMoveTogether, 0));
+    if (Width(old) != Width(inContent) || Height(old) != Height(inContent))
+        RenewDrawingContext(inGlobals);
 }
 
 /// Where the display window goes for a text rectangle; its extra left offset comes out in ioOffset.
@@ -734,7 +756,7 @@ void DeleteTextAndFree(ShrinkToFitEditFieldGlobals& ioGlobals)
 {
     ShrinkToFitEditFieldPrivateDataRec& data = ioGlobals.Data();
     if (data.context != nullptr)
-        _PxThemeReleasePortContext(std::exchange(data.context, nullptr), 1);
+        _PxThemeReleasePortContext(std::exchange(data.context, nullptr), kDrawingContextOptions);
     RUVDeleteObject(std::exchange(data.textObject, nullptr));
     FreeRecord(ioGlobals);
 }
@@ -761,7 +783,7 @@ void SetTextObjectControls(ShrinkToFitEditFieldGlobals& ioGlobals, RUVObject inT
         tags[count] = kRUVFontFallbacksTag;
         values[count++].pointerValue = sFontFallbacks;
     }
-    if (_PxThemeCreatePortContext(DisplayPort(ioGlobals), 1, &ioGlobals.Data().context) == noErr) {
+    if (_PxThemeCreatePortContext(DisplayPort(ioGlobals), kDrawingContextOptions, &ioGlobals.Data().context) == noErr) {
         tags[count] = kDrawingContextControl;
         values[count++].pointerValue = ioGlobals.Data().context;
     }
