@@ -1,7 +1,13 @@
-// The page of Unicode text: edit fields over the Unicode text engine, plain and secret, a search field, a combo box
-// and a text view.
+// The page of Unicode text: edit fields over the Unicode text engine, plain and secret, a search field, a combo box,
+// a keyword editor and a text view.
 
 #include "Parts.h"
+
+#include <Plexa/Private/AtomViewPrivate.h>
+#include <Plexa/Private/KeywordEditorPrivate.h>
+
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -10,6 +16,7 @@ constexpr int kFieldLeft = 100, kFieldWidth = kHalfWidth - kFieldLeft - kInset, 
 constexpr int kSearchHeight = 22, kSearchLift = (kSearchHeight - kFieldHeight) / 2;
 constexpr int kFieldsHeight = 190, kGroupGap = 10, kChoicesTop = kFieldsHeight + kGroupGap;
 constexpr int kComboHeight = 22, kComboLift = (kComboHeight - kFieldHeight) / 2;
+constexpr int kKeywordsHeight = 44;
 
 const char kLetter[] = "A text view holds as many lines as it is given, and wraps them at its edge.\n\n"
                        "Click anywhere in it and type; the arrow keys move the caret, shift extends the "
@@ -72,11 +79,76 @@ void AddComboBox(PxViewRef inGroup, int inRow)
     PxViewSetVisible(comboBox, true);
 }
 
+/// The words the keyword editor offers, each of which becomes a bubble; any other word becomes plain text.
+const char* const kKeywords[] = { "cat", "catalogue", "cattle", "dog", "dolphin", "donkey", "horse", "hound" };
+
+bool IsKeyword(const std::string& inWord)
+{
+    for (const char* keyword : kKeywords)
+        if (inWord == keyword)
+            return true;
+    return false;
+}
+
+std::string Utf8Of(KyStringRef inString)
+{
+    char buffer[256] = {};
+    KyStringGetCString(inString, buffer, sizeof(buffer), kKyStringEncodingUTF8);
+    return buffer;
+}
+
+/// Answers the editor: the keywords that begin with the typed text, and an atom for a confirmed word.
+OSStatus AnswerKeywordEditor(EventHandlerCallRef, EventRef inEvent, void*)
+{
+    KyStringRef typed = nullptr;
+    GetEventParameter(
+        inEvent, kEventParamFieldContentsString, typeKyStringRef, nullptr, sizeof(typed), nullptr, &typed);
+    const std::string word = typed != nullptr ? Utf8Of(typed) : std::string();
+    if (GetEventKind(inEvent) == kEventKeywordEditorSearch) {
+        const KyMutableArrayRef candidates = KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks);
+        for (const char* keyword : kKeywords)
+            if (!word.empty() && std::strncmp(keyword, word.c_str(), word.size()) == 0)
+                KyArrayAppendValue(candidates, Text(keyword).Get());
+        const KyArrayRef answer = candidates;
+        SetEventParameter(inEvent, kEventParamCandidates, typeKyArrayRef, sizeof(answer), &answer);
+        KyRelease(candidates);
+        return noErr;
+    }
+    if (word.empty())
+        return eventNotHandledErr;
+    const KyMutableDictionaryRef data =
+        KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks);
+    KyDictionarySetValue(data, KYSTR("DescriptionString"), typed);
+    KyDictionarySetValue(data, KYSTR("Qualified"), IsKeyword(word) ? kKyBooleanTrue : kKyBooleanFalse);
+    PxViewRef atom = nullptr;
+    const OSStatus status = _PxAtomViewCreate(data, &atom);
+    KyRelease(data);
+    if (status != noErr)
+        return status;
+    return SetEventParameter(inEvent, kEventParamAtom, typeControlRef, sizeof(atom), &atom);
+}
+
+void AddKeywordEditor(PxViewRef inGroup, int inRow)
+{
+    const int top = kFirstRow + inRow * kRowStep;
+    AddLabel(inGroup, Box(kInset, top, 80, kFieldHeight), Text("Keywords:").Get());
+    const PxRect bounds { { float(kFieldLeft), float(top) }, { float(kFieldWidth), float(kKeywordsHeight) } };
+    PxViewRef editor = nullptr;
+    if (_PxKeywordEditorCreate(&bounds, 0, nullptr, &editor) != noErr)
+        return;
+    PxViewAddSubview(inGroup, editor);
+    PxViewSetVisible(editor, true);
+    static constexpr EventTypeSpec kQuestions[] = { { kEventClassKeywordEditor, kEventKeywordEditorSearch },
+        { kEventClassKeywordEditor, kEventKeywordEditorCreateAtom } };
+    InstallEventHandler(GetControlEventTarget(editor), AnswerKeywordEditor, 2, kQuestions, nullptr, nullptr);
+}
+
 void FillChoices(PxViewRef inPage)
 {
     const PxViewRef group = Stretching(
         AddGroup(inPage, Box(0, kChoicesTop, kHalfWidth, kPageHeight - kChoicesTop), KYSTR("Choosing from a list")));
     AddComboBox(group, 0);
+    AddKeywordEditor(group, 1);
 }
 
 void FillFields(PxViewRef inPage)

@@ -3,6 +3,7 @@
 #include "Controls/Definitions/Text/ComboBox.h"
 
 #include "Controls/Definitions/StandardControl.h"
+#include "Controls/Source/ViewPortDrawing.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Plexa/Controls.h>
@@ -18,7 +19,6 @@ namespace {
 
 constexpr UInt32 kComboBoxBehaviors = 0x00800314;
 constexpr UInt32 kAllAutoInvalidation = 15;
-constexpr SInt16 kViewDrawingDepth = 32;
 
 constexpr EventTypeSpec kComboBoxEvents[] = {
     { kEventClassKeyboard, kEventRawKeyDown },

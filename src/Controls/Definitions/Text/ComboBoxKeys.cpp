@@ -102,11 +102,7 @@ OSStatus PxComboBox::HandleNavigationCharCode(UInt32 inCharCode, UInt32 inModifi
     case kPageDownCharCode: {
         if (!IsListVisible())
             return eventNotHandledErr;
-        const ListScrollBehavior behavior = inCharCode == kHomeCharCode ? ListScrollBehavior::kHome
-            : inCharCode == kEndCharCode                                ? ListScrollBehavior::kEnd
-            : inCharCode == kPageUpCharCode                             ? ListScrollBehavior::kPageUp
-                                                                        : ListScrollBehavior::kPageDown;
-        return fList.ScrollList(behavior);
+        return fList.ScrollList(ScrollBehaviorForKey(inCharCode));
     }
     case kUpArrowCharCode:
     case kDownArrowCharCode: break;
@@ -120,19 +116,7 @@ OSStatus PxComboBox::HandleNavigationCharCode(UInt32 inCharCode, UInt32 inModifi
         return DisplayList();
     if ((inModifiers & kCommandKeyModifier) != 0)
         return fList.ScrollList(up ? ListScrollBehavior::kPageUp : ListScrollBehavior::kPageDown);
-    KyIndex index = 0;
-    if (const KyStringRef selected = fList.GetSelectionString()) {
-        index = KyArrayGetFirstIndexOfValue(fList.GetList(), { 0, count }, selected);
-        if (index == kKyNotFound)
-            index = 0;
-        else if (up && index > 0)
-            --index;
-        else if (!up && index < count - 1)
-            ++index;
-    }
-    KyStringRef string = nullptr;
-    PX_PROPAGATE(fList.GetItemAtIndex(index, &string));
-    return fList.RevealItem(string, true);
+    return fList.SelectNeighbour(up);
 }
 
 OSStatus PxComboBox::ConfirmText()
@@ -151,16 +135,7 @@ OSStatus PxComboBox::ConfirmText()
 
 void PxComboBox::SetTimerFireDelay(EventTimerInterval inInterval)
 {
-    if (inInterval == kEventDurationForever) {
-        if (fTimer != nullptr)
-            PX_VERIFY(SetEventLoopTimerNextFireTime(fTimer, kEventDurationForever));
-        return;
-    }
-    if (fTimer != nullptr) {
-        PX_VERIFY(SetEventLoopTimerNextFireTime(fTimer, kComboBoxTimerDelay));
-        return;
-    }
-    PX_VERIFY(InstallEventLoopTimer(GetCurrentEventLoop(), kComboBoxTimerDelay, 0, PxComboBoxTimerProc, this, &fTimer));
+    ArmCompletionTimer(fTimer, inInterval != kEventDurationForever, kComboBoxTimerDelay, PxComboBoxTimerProc, this);
 }
 
 void PxComboBox::PxComboBoxTimerProc(EventLoopTimerRef, void* inUserData)
@@ -267,17 +242,7 @@ OSStatus PxComboBox::LayoutList()
 
 OSStatus PxComboBox::ItemSelected(KyStringRef inString, KyIndex inIndex)
 {
-    UInt32 start = 0, end = 0;
-    PX_VERIFY(fEditableText.GetSelection(&start, &end), "ItemSelected_CantGetSelection");
-    if (start > 0) {
-        const auto before = Adopted(fEditableText.CopySelectionTextToKyString(0, start));
-        if (before == nullptr)
-            PX_REPORT("before != NULL", "ItemSelected_CantGetSelectionText", noErr);
-        else if (!KyStringHasPrefix(inString, before))
-            start = 0;
-    }
-    PX_TRY(fEditableText.SetSelectionTextKyString(0, kTextEnd, inString), "ItemSelected_CantSetString");
-    PX_VERIFY(fEditableText.SetSelection(start, kTextEnd));
+    PX_PROPAGATE(PutListStringInField(fEditableText, inString));
     constexpr EventTargetOptions kToEveryHandler = kEventTargetSendToAllHandlers;
     NewEvent event(kEventClassPxComboBox, kEventComboBoxListItemSelected);
     event.With(kEventParamDirectObject, typeControlRef, GetControlRef())

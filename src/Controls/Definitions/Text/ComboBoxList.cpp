@@ -3,14 +3,20 @@
 
 #include "Controls/Definitions/Text/ComboBoxList.h"
 
+#include "Accessibility/AccessibilityInternal.h"
 #include "Controls/Definitions/Text/ComboBox.h"
+#include "Events/EventParameters.h"
 
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Source/WindowSystemProperties.h"
 
 #include <Platform/KyBase.h>
+#include <Plexa/Accessibility.h>
+#include <Plexa/AccessibilityEvents.h>
 #include <Plexa/Controls.h>
+#include <Plexa/EventLoop.h>
+#include <Plexa/KeyCodes.h>
 #include <Plexa/Private/WindowsPrivate.h>
 #include <Plexa/PxObject.h>
 #include <Plexa/ThemeMetrics.h>
@@ -63,6 +69,42 @@ bool BeginsWith(KyStringRef inString, KyStringRef inPrefix)
     return head != nullptr && CompareListStrings(head, inPrefix) == kKyCompareEqualTo;
 }
 
+}
+
+ListScrollBehavior ScrollBehaviorForKey(UInt32 inCharCode)
+{
+    switch (inCharCode) {
+    case kHomeCharCode: return ListScrollBehavior::kHome;
+    case kEndCharCode: return ListScrollBehavior::kEnd;
+    case kPageUpCharCode: return ListScrollBehavior::kPageUp;
+    default: return ListScrollBehavior::kPageDown;
+    }
+}
+
+void ArmCompletionTimer(
+    EventLoopTimerRef& ioTimer, bool inArm, EventTimerInterval inDelay, EventLoopTimerUPP inProc, void* inUserData)
+{
+    if (ioTimer != nullptr)
+        PX_VERIFY(SetEventLoopTimerNextFireTime(ioTimer, inArm ? inDelay : kEventDurationForever));
+    else if (inArm)
+        PX_VERIFY(InstallEventLoopTimer(GetCurrentEventLoop(), inDelay, 0, inProc, inUserData, &ioTimer));
+}
+
+OSStatus PutListStringInField(TControlText& ioText, KyStringRef inString)
+{
+    UInt32 start = 0, end = 0;
+    if (PX_VERIFY(ioText.GetSelection(&start, &end), "ItemSelected_CantGetSelection") != noErr)
+        start = 0;
+    if (start > 0) {
+        const auto before = Adopted(ioText.CopySelectionTextToKyString(0, start));
+        if (before == nullptr)
+            PX_REPORT("before != NULL", "ItemSelected_CantGetSelectionText", noErr);
+        else if (!KyStringHasPrefix(inString, before))
+            start = 0;
+    }
+    PX_TRY(ioText.SetSelectionTextKyString(0, kTextEnd, inString), "ItemSelected_CantSetString");
+    PX_VERIFY(ioText.SetSelection(start, kTextEnd));
+    return noErr;
 }
 
 KyComparisonResult CompareListStrings(KyStringRef inLeft, KyStringRef inRight)
@@ -569,6 +611,27 @@ OSStatus TStringListWindow::RevealItem(KyStringRef inString, bool inSelect)
     return status;
 }
 
+OSStatus TStringListWindow::SelectNeighbour(bool inUp)
+{
+    const KyIndex count = GetItemCount();
+    if (count == 0)
+        return noErr;
+    KyIndex index = 0;
+    if (fSelectedItem != nullptr) {
+        index = IndexOfString(fSelectedItem);
+        PX_CHECK(index != kKyNotFound);
+        if (index == kKyNotFound)
+            index = 0;
+        else if (inUp && index > 0)
+            --index;
+        else if (!inUp && index < count - 1)
+            ++index;
+    }
+    KyStringRef string = nullptr;
+    PX_PROPAGATE(GetItemAtIndex(index, &string));
+    return RevealItem(string, true);
+}
+
 OSStatus TStringListWindow::ClearSelection()
 {
     if (fSelectedItem == nullptr)
@@ -718,4 +781,80 @@ OSStatus TComboBoxList::ItemChosen(KyStringRef inString)
 {
     fSelectedItem = inString;
     return fComboBox->ItemChosen(inString);
+}
+
+// The keyword editor's list.
+
+TTextDataList::TTextDataList(PxView* inParentView, KyArrayRef inList)
+    : TStringListWindow(inParentView, inList)
+{
+}
+
+TTextDataList::~TTextDataList()
+{
+    if (fWindowHandler != nullptr)
+        RemoveEventHandler(fWindowHandler);
+}
+
+void TTextDataList::SetUpWindow(WindowRef inWindow)
+{
+    static constexpr EventTypeSpec kTextDataListEvents[] = {
+        { kEventClassAccessibility, kEventAccessibleGetNamedAttribute },
+    };
+    PX_VERIFY(InstallEventHandler(GetWindowEventTarget(inWindow), ListEventHandlerProc, std::size(kTextDataListEvents),
+        kTextDataListEvents, this, &fWindowHandler));
+}
+
+OSStatus TTextDataList::RevealItem(KyStringRef inString, bool inSelect)
+{
+    const KyIndex index = IndexOfString(inString);
+    OSStatus status = noErr;
+    if (ListBrowser() != nullptr)
+        status = RevealDataBrowserItem(ListBrowser(),
+            index == kKyNotFound ? DataBrowserItemID { kDataBrowserNoItem } : ItemOfIndex(index), kListColumn,
+            inSelect ? kRevealAndSelect : kRevealWithoutSelecting);
+    if (inSelect && status == noErr)
+        fSelectedItem =
+            index == kKyNotFound ? nullptr : static_cast<KyStringRef>(KyArrayGetValueAtIndex(GetList(), index));
+    return status;
+}
+
+OSStatus TTextDataList::SendListEvent(UInt32 inKind)
+{
+    NewEvent event(kEventClassTextDataList, inKind);
+    PX_REQUIRE(event.Status() == noErr, "CantCreateEvent", event.Status());
+    event.Send(GetControlEventTarget(Owner()->GetControlRef()));
+    return noErr;
+}
+
+OSStatus TTextDataList::ItemSelected(KyStringRef inString)
+{
+    fSelectedItem = inString;
+    return SendListEvent(kEventTextDataListItemSelected);
+}
+
+OSStatus TTextDataList::ItemChosen(KyStringRef inString)
+{
+    fSelectedItem = inString;
+    return SendListEvent(kEventTextDataListItemChosen);
+}
+
+OSStatus TTextDataList::ListEventHandlerProc(EventHandlerCallRef, EventRef inEvent, void* inUserData)
+{
+    auto* const list = static_cast<TTextDataList*>(inUserData);
+    PX_REQUIRE(list != nullptr && IsEvent(inEvent, kEventClassAccessibility, kEventAccessibleGetNamedAttribute),
+        nullptr, OSStatus { eventNotHandledErr });
+    return list->HandleAccessibilityEvent(inEvent);
+}
+
+OSStatus TTextDataList::HandleAccessibilityEvent(EventRef inEvent)
+{
+    KyStringRef name = nullptr;
+    PX_TRY(ReadParam(inEvent, kEventParamAccessibleAttributeName, typeKyStringRef, name), "NoAccessibleAttributeName");
+    if (GetAccessibilityAttributeID(name) != kAXAttributeParent)
+        return eventNotHandledErr;
+    const auto parent = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(Owner()->GetEncodedRef(), 0));
+    PX_REQUIRE(parent != nullptr, "CantCreateAccessibleObject", OSStatus { eventNotHandledErr });
+    return PX_VERIFY(
+        SetParam(inEvent, kEventParamAccessibleAttributeValue, typeAccessibleObjectRef, parent.Get()), "CantSetParent");
 }

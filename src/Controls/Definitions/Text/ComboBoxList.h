@@ -3,16 +3,27 @@
 // decides when it opens and closes, where it goes and how large it is.
 #pragma once
 
+#include "Controls/Definitions/Text/UnicodeTextObject.h"
 #include "Controls/Source/PxViewInternal.h"
 
 #include <Platform/KyArray.h>
 #include <Platform/KyString.h>
 #include <Plexa/DataBrowser.h>
+#include <Plexa/EventTimers.h>
 #include <Plexa/WindowGroups.h>
 
 #include <unordered_map>
 
 class PxComboBox;
+
+/// The events by which the keyword editor's list tells its view that a row was selected or chosen.
+enum : OSType {
+    kEventClassTextDataList = 'txdl',
+};
+enum : UInt32 {
+    kEventTextDataListItemSelected = 1,
+    kEventTextDataListItemChosen = 2,
+};
 
 /// How the list scrolls by behaviour.
 enum class ListScrollBehavior {
@@ -21,6 +32,18 @@ enum class ListScrollBehavior {
     kPageUp = 2,
     kPageDown = 3
 };
+
+/// How Home, End, Page Up and Page Down scroll a shown list.
+ListScrollBehavior ScrollBehaviorForKey(UInt32 inCharCode);
+
+/// The one-shot timer that runs a completion a pause after the last typed key: made on first arming, armed again by
+/// each typed key, disarmed by any other.
+void ArmCompletionTimer(
+    EventLoopTimerRef& ioTimer, bool inArm, EventTimerInterval inDelay, EventLoopTimerUPP inProc, void* inUserData);
+
+/// Puts a string selected in the list into a field, leaving what the user typed in front of the selection unselected
+/// when the string begins with it, and selecting the rest. The status is that of replacing the text.
+OSStatus PutListStringInField(TControlText& ioText, KyStringRef inString);
 
 /// The strings' order: case-insensitive, localised and numeric.
 KyComparisonResult CompareListStrings(KyStringRef inLeft, KyStringRef inRight);
@@ -52,6 +75,8 @@ public:
     OSStatus ScrollList(SInt32 inVerticalDelta, SInt32 inHorizontalDelta);
     OSStatus ScrollList(ListScrollBehavior inBehavior);
     virtual OSStatus RevealItem(KyStringRef inString, bool inSelect);
+    /// Selects the string before or after the selected one, staying at either end; the first when none is selected.
+    OSStatus SelectNeighbour(bool inUp);
     void SetAutoSort(bool inOn);
     bool IsAutoSortEnabled() const { return fAutoSort; }
     OSStatus SetFontStyle(const ControlFontStyleRec& inStyle);

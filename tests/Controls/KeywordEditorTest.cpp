@@ -1,0 +1,250 @@
+// The keyword editor: atoms laid out in rows, the text entry's place among them, the keys that move and delete,
+// the pause in typing that asks for candidates, and Return that asks for an atom, in both kinds of window.
+
+#include "InputTest.h"
+
+#include "Controls/Definitions/Text/KeywordEditor.h"
+#include "Controls/Source/ViewClassSupport.h"
+#include "Support/KyValues.h"
+
+#include <Platform/Platform.h>
+#include <Plexa/Plexa.h>
+#include <Plexa/Private/AtomViewPrivate.h>
+#include <Plexa/Private/KeywordEditorPrivate.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kPastSearch = 0.4;
+constexpr float kEditorWidth = 200, kEditorHeight = 18;
+
+class KeywordEditorTest : public InputTest, public testing::WithParamInterface<bool> {
+protected:
+    KeywordEditorTest()
+        : InputTest(GetParam() ? WindowAttributes { kWindowCompositingAttribute } : 0)
+    {
+    }
+
+    void SetUp() override
+    {
+        InputTest::SetUp();
+        Settle();
+    }
+
+    PxViewRef MakeEditor()
+    {
+        const PxRect bounds { { 0, 0 }, { kEditorWidth, kEditorHeight } };
+        PxViewRef editor = nullptr;
+        EXPECT_EQ(_PxKeywordEditorCreate(&bounds, 0, nullptr, &editor), noErr);
+        EXPECT_EQ(PxViewAddSubview(fRoot, editor), noErr);
+        const PxRect frame { { 20, 20 }, bounds.size };
+        PxViewSetFrame(editor, &frame);
+        PxViewSetVisible(editor, true);
+        return editor;
+    }
+
+    /// A plain view of the size of an atom, whose reference the editor takes.
+    static PxViewRef MakeAtom(float inWidth = 60, float inHeight = 18)
+    {
+        const PxRect bounds { { 0, 0 }, { inWidth, inHeight } };
+        PxObjectRef atom = nullptr;
+        EXPECT_EQ(PxObjectCreate(kPxViewClassID,
+                      NewEvent(kEventClassPxObject, kEventPxObjectInitialize).With(kEventParamBounds, bounds), &atom),
+            noErr);
+        return reinterpret_cast<PxViewRef>(atom);
+    }
+
+    static void AddAtoms(PxViewRef inEditor, std::initializer_list<PxViewRef> inAtoms)
+    {
+        const auto array = MakeMutableArray();
+        for (const PxViewRef atom : inAtoms)
+            KyArrayAppendValue(array, atom);
+        ASSERT_EQ(_PxKeywordEditorAddAtoms(inEditor, array), noErr);
+    }
+
+    static PxRect FrameOf(PxViewRef inView)
+    {
+        PxRect frame {};
+        PxViewGetFrame(inView, &frame);
+        return frame;
+    }
+
+    static PxKeywordEditor& Editor(PxViewRef inView) { return *ViewCast<PxKeywordEditor>(inView); }
+
+    static std::string TextOf(PxViewRef inEditor)
+    {
+        KyStringRef text = nullptr;
+        EXPECT_EQ(GetViewData(inEditor, kControlEditTextKyStringTag, &text), noErr);
+        const std::string result = ToStdString(text);
+        KyRelease(text);
+        return result;
+    }
+
+    /// Answers the editor's questions: the candidates are those given, and each confirmed string becomes an atom.
+    void Answer(PxViewRef inEditor, std::vector<std::string> inCandidates)
+    {
+        fCandidates = std::move(inCandidates);
+        static constexpr EventTypeSpec kTypes[] = { { kEventClassKeywordEditor, kEventKeywordEditorSearch },
+            { kEventClassKeywordEditor, kEventKeywordEditorCreateAtom } };
+        const auto answer = [](EventHandlerCallRef, EventRef inEvent, void* inTest) -> OSStatus {
+            auto& test = *static_cast<KeywordEditorTest*>(inTest);
+            KyStringRef text = nullptr;
+            ReadParam(inEvent, kEventParamFieldContentsString, typeKyStringRef, text);
+            if (GetEventKind(inEvent) == kEventKeywordEditorSearch) {
+                test.fSearches.push_back(ToStdString(text));
+                const auto strings = MakeMutableArray();
+                for (const std::string& candidate : test.fCandidates)
+                    KyArrayAppendValue(strings, MakeString(candidate.c_str()).Get());
+                const KyArrayRef value = strings;
+                return ::SetParam(inEvent, kEventParamCandidates, typeKyArrayRef, value);
+            }
+            Boolean fromList = false;
+            ReadParam(inEvent, kEventParamFromListSelection, typeBoolean, fromList);
+            test.fMadeAtoms.push_back(ToStdString(text) + (fromList ? " listed" : ""));
+            const ControlRef atom = test.MakeAtom();
+            return ::SetParam(inEvent, kEventParamAtom, typeControlRef, atom);
+        };
+        InstallEventHandler(GetControlEventTarget(inEditor), answer, 2, kTypes, this, nullptr);
+    }
+
+    void Focus(PxViewRef inEditor)
+    {
+        ASSERT_EQ(SetKeyboardFocus(fWindow, inEditor, kControlEditTextPart), noErr);
+        Settle();
+    }
+
+    std::vector<std::string> fCandidates, fSearches, fMadeAtoms;
+};
+
+INSTANTIATE_TEST_SUITE_P(Windows, KeywordEditorTest, testing::Bool());
+
+TEST_P(KeywordEditorTest, AtomsFillRowsAndTheEditorGrowsForANewRow)
+{
+    const PxViewRef editor = MakeEditor();
+    const PxViewRef atoms[] = { MakeAtom(), MakeAtom(), MakeAtom(), MakeAtom() };
+    AddAtoms(editor, { atoms[0], atoms[1], atoms[2] });
+    const PxRect origin = FrameOf(editor);
+    const auto local = [&](PxViewRef inAtom) {
+        PxRect frame = FrameOf(inAtom);
+        if (!GetParam()) {
+            frame.origin.x -= origin.origin.x;
+            frame.origin.y -= origin.origin.y;
+        }
+        return frame;
+    };
+    EXPECT_EQ(local(atoms[0]).origin.x, 2);
+    EXPECT_EQ(local(atoms[1]).origin.x, 72);
+    EXPECT_EQ(local(atoms[2]).origin.x, 142);
+    const float firstRow = local(atoms[0]).origin.y;
+    EXPECT_EQ(FrameOf(editor).size.height, kEditorHeight);
+
+    AddAtoms(editor, { atoms[3] });
+    EXPECT_EQ(local(atoms[3]).origin.x, 2);
+    EXPECT_EQ(local(atoms[3]).origin.y, firstRow + 21);
+    EXPECT_EQ(FrameOf(editor).size.height, kEditorHeight + 21);
+
+    KyArrayRef copy = nullptr;
+    ASSERT_EQ(_PxKeywordEditorCreateAtomArray(editor, &copy), noErr);
+    EXPECT_EQ(KyArrayGetCount(copy), 4);
+    EXPECT_EQ(KyArrayGetValueAtIndex(copy, 3), atoms[3]);
+    KyRelease(copy);
+}
+
+TEST_P(KeywordEditorTest, APauseAsksForCandidatesOnceAndCompletesTheWord)
+{
+    const PxViewRef editor = MakeEditor();
+    Answer(editor, { "cat", "catalogue" });
+    Focus(editor);
+    fDesk.Type("ca").Run();
+    EXPECT_TRUE(fSearches.empty());
+    fDesk.Wait(kPastSearch).Run();
+    EXPECT_EQ(fSearches, std::vector<std::string> { "ca" });
+    EXPECT_EQ(TextOf(editor), "cat");
+    ControlEditTextSelectionRec selection {};
+    EXPECT_EQ(GetViewData(editor, kControlEditTextSelectionTag, &selection), noErr);
+    EXPECT_EQ(selection.selStart, 2);
+    EXPECT_EQ(selection.selEnd, 3);
+    EXPECT_EQ(GetControlHilite(editor), 28);
+
+    // Return turns the completed word into an atom in front of the text and hides the list.
+    fDesk.Key(kVirtualKeyReturn).Run();
+    EXPECT_EQ(fMadeAtoms, std::vector<std::string> { "cat listed" });
+    EXPECT_EQ(TextOf(editor), "");
+    EXPECT_EQ(Editor(editor).GetLocation(), 2);
+    KyArrayRef atoms = nullptr;
+    ASSERT_EQ(_PxKeywordEditorCreateAtomArray(editor, &atoms), noErr);
+    EXPECT_EQ(KyArrayGetCount(atoms), 1);
+    KyRelease(atoms);
+    EXPECT_EQ(fSearches.size(), 1u);
+}
+
+TEST_P(KeywordEditorTest, ArrowsAndDeleteStepOverAtomsOnlyWhenNothingIsTyped)
+{
+    const PxViewRef editor = MakeEditor();
+    AddAtoms(editor, { MakeAtom(), MakeAtom() });
+    Focus(editor);
+    PxKeywordEditor& keywords = Editor(editor);
+    EXPECT_EQ(keywords.GetLocation(), 0);
+    fDesk.Key(kVirtualKeyRightArrow).Key(kVirtualKeyRightArrow).Run();
+    EXPECT_EQ(keywords.GetLocation(), 4);
+    fDesk.Key(kVirtualKeyRightArrow).Run();
+    EXPECT_EQ(keywords.GetLocation(), 4);
+    fDesk.Type("x").Key(kVirtualKeyLeftArrow).Run();
+    EXPECT_EQ(keywords.GetLocation(), 4);
+    fDesk.Key(kVirtualKeyDelete).Run();
+    EXPECT_EQ(TextOf(editor), "x");
+    fDesk.Key(kVirtualKeyRightArrow).Key(kVirtualKeyDelete).Run();
+    EXPECT_EQ(TextOf(editor), "");
+    fDesk.Key(kVirtualKeyDelete).Run();
+    EXPECT_EQ(keywords.GetLocation(), 2);
+    KyArrayRef atoms = nullptr;
+    ASSERT_EQ(_PxKeywordEditorCreateAtomArray(editor, &atoms), noErr);
+    EXPECT_EQ(KyArrayGetCount(atoms), 1);
+    KyRelease(atoms);
+}
+
+TEST_P(KeywordEditorTest, AClickedAtomIsSelectedAndDeletingTheFirstLeavesNoPlace)
+{
+    const PxViewRef editor = MakeEditor();
+    const PxViewRef first = MakeAtom(), second = MakeAtom();
+    AddAtoms(editor, { first, second });
+    Focus(editor);
+    PxKeywordEditor& keywords = Editor(editor);
+    const auto hit = [](PxViewRef inAtom) {
+        NewEvent(kEventClassControl, kEventControlHit)
+            .With(kEventParamDirectObject, typeControlRef, inAtom)
+            .Send(GetControlEventTarget(inAtom));
+    };
+    hit(second);
+    EXPECT_EQ(keywords.GetLocation(), 3);
+    fDesk.Key(kVirtualKeyLeftArrow).Run();
+    EXPECT_EQ(keywords.GetLocation(), 1);
+    fDesk.Key(kVirtualKeyDelete).Run();
+    EXPECT_EQ(keywords.GetLocation(), -1);
+
+    // An atom kept beyond the editor's life no longer reports to it.
+    KyRetain(second);
+    DisposeControl(editor);
+    hit(second);
+    KyRelease(second);
+}
+
+TEST_P(KeywordEditorTest, CallsRefuseOtherViewsAndTheTextTagsReachTheText)
+{
+    KyArrayRef atoms = nullptr;
+    EXPECT_EQ(_PxKeywordEditorCreateAtomArray(fRoot, &atoms), paramErr);
+    EXPECT_EQ(_PxKeywordEditorAddAtoms(fRoot, MakeMutableArray()), paramErr);
+    EXPECT_EQ(_PxKeywordEditorCreate(nullptr, 0, nullptr, nullptr), paramErr);
+    const PxViewRef editor = MakeEditor();
+    EXPECT_EQ(_PxKeywordEditorAddAtoms(editor, nullptr), paramErr);
+    EXPECT_EQ(_PxKeywordEditorCreateAtomArray(editor, nullptr), paramErr);
+    ASSERT_EQ(SetViewData(editor, kControlEditTextKyStringTag, KyStringRef(KYSTR("typed"))), noErr);
+    EXPECT_EQ(TextOf(editor), "typed");
+    ControlKind kind {};
+    GetControlKind(editor, &kind);
+    EXPECT_EQ(kind.kind, OSType { kControlKindKeywordEditor });
+}
+
+}
