@@ -99,6 +99,22 @@ OSErr GetNextProcess(ProcessSerialNumber* ioProcess)
     return procNotFound;
 }
 
+OSStatus GetProcessForPID(pid_t inPID, ProcessSerialNumber* outProcess)
+{
+    if (outProcess == nullptr)
+        return paramErr;
+    ProcessSerialNumber process { 0, kNoProcess };
+    while (GetNextProcess(&process) == noErr) {
+        TPSProcessInfoRec info {};
+        if (TPSGetProcessInfo(&process, &info, nullptr, 0) == noErr && info.unixPID == inPID) {
+            *outProcess = process;
+            return noErr;
+        }
+    }
+    *outProcess = { 0, kNoProcess };
+    return procNotFound;
+}
+
 OSErr SameProcess(const ProcessSerialNumber* inFirst, const ProcessSerialNumber* inSecond, Boolean* outSame)
 {
     if (inFirst == nullptr || inSecond == nullptr || outSame == nullptr)

@@ -149,3 +149,21 @@ TEST_F(KeyRoadTest, TheDiagnosticKeyStreamTypesTheVowelThatItsDeadKeyComposes)
     fDesk.Then([] { SendKeyEventStream(); }).Wait(0.5).Run();
     EXPECT_EQ(fTexts, (std::vector<std::u16string> { u"\u00E9" }));
 }
+
+TEST_F(KeyRoadTest, WithTracingOnTheKeyRoadPrintsItsSteps)
+{
+    if (RanInFreshProcess())
+        return;
+    setenv("TSMEventTracing", "1", 1);
+    ASSERT_TRUE(TSMTracingEvents());
+    WatchText();
+    testing::internal::CaptureStdout();
+    fDesk.Type("a").Run();
+    const std::string trace = testing::internal::GetCapturedStdout();
+    for (const char* line : { "Posted observer: kEventRawKeyDown\n", "Posted observer: Event at head of queue...\n",
+             "TSMProcessRawKeyEvent: Processing kEventRawKeyDown\n",
+             "TSMProcessRawKeyEvent: Commiting general event Dead state: 0\n",
+             "TSMProcessRawKeyEvent: Processing kEventRawKeyUp\n", "Dequeue observer: kEventRawKeyDown\n" })
+        EXPECT_NE(trace.find(line), std::string::npos) << line;
+    EXPECT_EQ(fTexts, (std::vector<std::u16string> { u"a" }));
+}

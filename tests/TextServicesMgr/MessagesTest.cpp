@@ -17,6 +17,8 @@
 #include <chrono>
 #include <thread>
 
+#include <unistd.h>
+
 namespace {
 
 KyStringRef String(const char* inText)
@@ -48,6 +50,20 @@ TEST(MessagesTest, AProcessPortIsNamedAfterItsSerialNumber)
     EXPECT_EQ(KyMessagePortCreateLocal(nullptr, unsafe, Record, nullptr), nullptr);
     EXPECT_EQ(KyMessagePortCreateRemote(nullptr, unsafe), nullptr);
     KyRelease(unsafe);
+}
+
+TEST(MessagesTest, TheKeyFocusProcessIsFoundByItsProcessID)
+{
+    ProcessSerialNumber focus {}, current {}, found {};
+    ASSERT_EQ(GetCurrentProcess(&current), noErr);
+    ASSERT_EQ(TPSGetKeyFocusProcess(&focus), noErr);
+    if (!TPSEqualProcess(&focus, &current))
+        GTEST_SKIP() << "another process has the key focus";
+    ASSERT_EQ(GetKeyFocusProcess(&found), noErr);
+    EXPECT_TRUE(TPSEqualProcess(&found, &current));
+    EXPECT_EQ(GetProcessForPID(getpid(), &found), noErr);
+    EXPECT_TRUE(TPSEqualProcess(&found, &current));
+    EXPECT_EQ(GetProcessForPID(-5, &found), procNotFound);
 }
 
 TEST(MessagesTest, WithoutAPeerASendFailsAtOnce)

@@ -2,6 +2,8 @@
 // while the host's window lacks the focus, the system process stands for whatever has it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <Platform/Base.h>
 #include <Platform/KyBase.h>
 
@@ -53,6 +55,8 @@ PLEXA_EXPORT OSErr GetFrontProcess(ProcessSerialNumber* outProcess);
 PLEXA_EXPORT OSErr _GetFrontUIProcess(ProcessSerialNumber* outProcess);
 /// Steps through the applications, starting from {0, kNoProcess}; procNotFound after the last.
 PLEXA_EXPORT OSErr GetNextProcess(ProcessSerialNumber* ioProcess);
+/// The application whose Unix process id is given; procNotFound when none is.
+PLEXA_EXPORT OSStatus GetProcessForPID(pid_t inPID, ProcessSerialNumber* outProcess);
 PLEXA_EXPORT OSErr SameProcess(
     const ProcessSerialNumber* inFirst, const ProcessSerialNumber* inSecond, Boolean* outSame);
 PLEXA_EXPORT OSErr GetProcessInformation(const ProcessSerialNumber* inProcess, ProcessInfoRec* ioInfo);

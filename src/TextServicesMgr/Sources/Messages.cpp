@@ -399,11 +399,20 @@ OSStatus TSMSendMessageWithReplyToTSMInProcess(
     return Send(inMessageID, data.Get(), outReply, inPortName);
 }
 
+OSStatus GetKeyFocusProcess(ProcessSerialNumber* outProcess)
+{
+    ProcessSerialNumber focus {};
+    PX_PROPAGATE(TPSGetKeyFocusProcess(&focus));
+    TPSProcessInfoRec info {};
+    PX_PROPAGATE(TPSGetProcessInfo(&focus, &info, nullptr, 0));
+    return GetProcessForPID(info.unixPID, outProcess);
+}
+
 OSStatus TSMSendMessageToKeyFocusProcessTSMWithReply(
     SInt32 inMessageID, KyPropertyListRef inPayload, KyDataRef* outReply)
 {
     ProcessSerialNumber focus {};
-    PX_PROPAGATE(TPSGetKeyFocusProcess(&focus));
+    PX_PROPAGATE(GetKeyFocusProcess(&focus));
     const auto name = Adopted(CreateTSMPortName(focus));
     return TSMSendMessageWithReplyToTSMInProcess(inMessageID, inPayload, outReply, name.Get());
 }

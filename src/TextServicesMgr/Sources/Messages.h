@@ -48,6 +48,8 @@ OSStatus TSMSendMessageToKeyFocusProcessTSM(SInt32 inMessageID, KyPropertyListRe
 /// The same sends, waiting at most ten seconds for the peer's reply when one is asked for (the caller releases it).
 OSStatus TSMSendMessageToUIServerWithReply(SInt32 inMessageID, KyPropertyListRef inPayload, KyDataRef* outReply);
 OSStatus TSMSendMessageToKeyboardViewerWithReply(SInt32 inMessageID, KyPropertyListRef inPayload, KyDataRef* outReply);
+/// The process that has the key focus, found again by its Unix process id.
+OSStatus GetKeyFocusProcess(ProcessSerialNumber* outProcess);
 OSStatus TSMSendMessageToKeyFocusProcessTSMWithReply(
     SInt32 inMessageID, KyPropertyListRef inPayload, KyDataRef* outReply);
 /// Sends the payload's own data, without the envelope, to another process's text services.

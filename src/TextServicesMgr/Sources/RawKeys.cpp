@@ -20,7 +20,64 @@
 #include <Plexa/TextInputEvents.h>
 #include <Plexa/WindowEvents.h>
 
+#include <cstdio>
+
 namespace {
+
+constexpr const char* kEventKindStrings[] = { "kEventRawKeyDown", "kEventRawKeyRepeat", "kEventRawKeyUp",
+    "kEventRawKeyModifiersChanged" };
+
+const char* KindName(EventRef inEvent)
+{
+    const UInt32 kind = GetEventKind(inEvent);
+    return kind >= kEventRawKeyDown && kind <= kEventRawKeyModifiersChanged ? kEventKindStrings[kind - 1] : "";
+}
+
+/// One line of the key road's trace, printed only while tracing is on.
+template<typename... Values>
+void TraceLine(const char* inFormat, Values... inValues)
+{
+    if (!TSMTracingEvents())
+        return;
+    if constexpr (sizeof...(Values) == 0)
+        std::fputs(inFormat, stdout);
+    else
+        std::printf(inFormat, inValues...);
+    std::putchar('\n');
+}
+
+/// The event's own dead-key states, for the trace.
+void TraceEventStates(const char* inStatesFormat, const char* inGeneralFormat, EventRef inEvent)
+{
+    UInt32 general = 0;
+    GetKeyboardEventDeadKeyState(inEvent, &general);
+    TraceLine(inStatesFormat, static_cast<long>(GetParamOrZero<UInt32>(inEvent, kEventParamUnicodeDeadKeyState)),
+        static_cast<long>(GetParamOrZero<UInt32>(inEvent, kEventParamLegacyDeadKeyState)));
+    TraceLine(inGeneralFormat, static_cast<long>(general));
+}
+
+void TraceProcessStates(const char* inFormat)
+{
+    UInt32 unicode = 0, legacy = 0;
+    GetMultiDeadKeyState(&unicode, &legacy);
+    TraceLine(inFormat, static_cast<long>(unicode), static_cast<long>(legacy));
+}
+
+/// A dead-key state of the source event, or 0 with a trace of why there is none.
+UInt32 SourceState(EventRef inEvent, EventParamName inName, const char* inFound, const char* inMissing)
+{
+    UInt32 state = 0;
+    const OSStatus err = inName == 0
+        ? GetKeyboardEventDeadKeyState(inEvent, &state)
+        : GetEventParameter(inEvent, inName, typeUInt32, nullptr, sizeof(state), nullptr, &state);
+    if (err == noErr) {
+        TraceLine(inFound, static_cast<long>(state));
+        return state;
+    }
+    state = 0;
+    TraceLine(inMissing, static_cast<long>(err), static_cast<long>(state));
+    return state;
+}
 
 bool IsKeyTransRelatedEvent(EventRef inEvent)
 {
@@ -40,17 +97,32 @@ EventRef NextKeyInQueue()
     return FindSpecificEventInQueue(GetCurrentEventQueue(), TSMKeyTransRelatedComparator, nullptr);
 }
 
+constexpr EventParamName kGeneralDeadKeyState = 0;
+
 void KeyboardTranslateEventFromEvent(EventRef inEvent, EventRef inNext)
 {
     UInt32 savedUnicode = gUCHRDeadKeyState;
     UInt32 savedLegacy = gKCHRDeadKeyState;
     GetMultiDeadKeyState(&savedUnicode, &savedLegacy);
-    SaveMultiDeadKeyState(GetParamOrZero<UInt32>(inEvent, kEventParamUnicodeDeadKeyState),
-        GetParamOrZero<UInt32>(inEvent, kEventParamLegacyDeadKeyState));
-    if (UInt32 state = 0; GetKeyboardEventDeadKeyState(inEvent, &state) == noErr)
-        SaveDeadKeyState(state);
+    TraceLine("KTEventFromEvent: Saving global dead states uchr = %ld, KCHR = %ld", static_cast<long>(savedUnicode),
+        static_cast<long>(savedLegacy));
+    const UInt32 legacy = SourceState(inEvent, kEventParamLegacyDeadKeyState, "KTEventFromEvent: KCHR state = %ld",
+        "KTEventFromEvent: Couldn't obtain KCHR state from event... Err = %ld, using state = %ld");
+    const UInt32 unicode = SourceState(inEvent, kEventParamUnicodeDeadKeyState, "KTEventFromEvent: 'uchr' state = %ld",
+        "KTEventFromEvent: Couldn't obtain 'uchr' state from event... Err = %ld, using state = %ld");
+    SaveMultiDeadKeyState(unicode, legacy);
+    UInt32 general = 0;
+    if (GetKeyboardEventDeadKeyState(inEvent, &general) == noErr)
+        SaveDeadKeyState(general);
+    SourceState(inEvent, kGeneralDeadKeyState, "KTEventFromEvent: general dead state = %ld",
+        "KTEventFromEvent: Couldn't obtain general dead state from event... Err = %ld, using state = %ld");
     TSMProcessRawKeyCode(inNext);
+    TraceEventStates("KTEventFromEvent: Resulting event Dead states uchr = %ld, KCHR = %ld",
+        "KTEventFromEvent: Resulting general event Dead state: %ld", inNext);
     SaveMultiDeadKeyState(savedUnicode, savedLegacy);
+    TraceLine("KTEventFromEvent: Restoring global dead states uchr = %ld, KCHR = %ld", static_cast<long>(savedUnicode),
+        static_cast<long>(savedLegacy));
+    TraceLine("");
 }
 
 /// The event's dead-key states become the process's.
@@ -77,6 +149,7 @@ OSStatus TranslatedDeadKeyState(EventRef inEvent, UInt32& outState)
 {
     OSStatus status = GetKeyboardEventDeadKeyState(inEvent, &outState);
     if (status == eventParameterNotFoundErr) {
+        TraceLine("TSMProcessRawKeyEvent: *** UnTranslated %s", KindName(inEvent));
         PX_PROPAGATE(TSMProcessRawKeyCode(inEvent));
         status = GetKeyboardEventDeadKeyState(inEvent, &outState);
     }
@@ -130,6 +203,9 @@ OSStatus ProcessKeyPress(EventRef inEvent)
     UInt32 state = 0;
     PX_PROPAGATE(TranslatedDeadKeyState(inEvent, state));
     CommitDeadKeyStates(inEvent, state);
+    TraceEventStates("TSMProcessRawKeyEvent: Commiting event Dead states uchr = %ld, KCHR = %ld",
+        "TSMProcessRawKeyEvent: Commiting general event Dead state: %ld", inEvent);
+    TraceLine("");
     PX_PROPAGATE(FillKeyBuffers(inEvent));
     if (TSMSimulateClient() && EventIsTSMKeyTest(inEvent) == noErr)
         return noErr;
@@ -153,21 +229,40 @@ OSStatus ProcessKeyRelease(EventRef inEvent)
 
 void KeyEventPostedObserver(EventLoopObserverTime, EventRef inEvent, void*)
 {
-    if (IsKeyTransRelatedEvent(inEvent) && NextKeyInQueue() == inEvent)
+    if (!IsKeyTransRelatedEvent(inEvent))
+        return;
+    TraceLine("Posted observer: %s", KindName(inEvent));
+    if (NextKeyInQueue() == inEvent) {
+        TraceLine("Posted observer: Event at head of queue...");
+        TraceProcessStates("Posted observer: Translating with Dead states uchr = %ld, KCHR = %ld");
         TSMProcessRawKeyCode(inEvent);
+        TraceEventStates("Posted observer: Resulting event Dead states uchr = %ld, KCHR = %ld",
+            "Posted observer: Resulting general event Dead state: %ld", inEvent);
+    }
+    TraceLine("");
 }
 
 void KeyEventDeQueuedObserver(EventLoopObserverTime, EventRef inEvent, void*)
 {
     if (!IsKeyTransRelatedEvent(inEvent))
         return;
+    TraceLine("Dequeue observer: %s", KindName(inEvent));
     EventRef next = NextKeyInQueue();
-    if (next == nullptr || next == inEvent)
-        return;
-    if (GetEventKind(next) == kEventRawKeyUp || GetEventKind(inEvent) == kEventRawKeyUp)
+    if (next == nullptr || next == inEvent) {
+        TraceLine("Dequeue observer: No more key events in queue!");
+    } else if (GetEventKind(next) == kEventRawKeyUp || GetEventKind(inEvent) == kEventRawKeyUp) {
+        TraceLine(GetEventKind(next) == kEventRawKeyUp
+                ? "Dequeue observer: NEXT event is keyUp, calling TSMProcessRawKeyCode..."
+                : "Dequeue observer: NEXT event is keyDown, THIS event is keyUp");
+        TraceProcessStates("Dequeue observer: Translating event with global dead states uchr = %ld, KCHR = %ld");
         TSMProcessRawKeyCode(next);
-    else
+        TraceEventStates("Dequeue observer: Resulting event Dead states uchr = %ld, KCHR = %ld",
+            "Dequeue observer: Resulting general event Dead state: %ld", next);
+    } else {
+        TraceLine("Dequeue observer: NEXT event is keyDown, THIS event keyDown... calling KeyTransEventFromEvent");
         KeyboardTranslateEventFromEvent(inEvent, next);
+    }
+    TraceLine("");
 }
 
 OSStatus TSMProcessRawKeyCode(EventRef ioEvent)
@@ -197,10 +292,15 @@ OSStatus TSMProcessRawKeyEvent(EventRef inEvent)
         return eventNotHandledErr;
     switch (GetEventKind(inEvent)) {
     case kEventRawKeyDown:
-    case kEventRawKeyRepeat: return ProcessKeyPress(inEvent);
+    case kEventRawKeyRepeat:
+        TraceLine("TSMProcessRawKeyEvent: Processing %s", KindName(inEvent));
+        return ProcessKeyPress(inEvent);
     case kEventRawKeyUp: {
+        TraceLine("TSMProcessRawKeyEvent: Processing %s", KindName(inEvent));
         UInt32 state = 0;
-        PX_PROPAGATE(TranslatedDeadKeyState(inEvent, state));
+        const OSStatus status = TranslatedDeadKeyState(inEvent, state);
+        TraceLine("");
+        PX_PROPAGATE(status);
         return ProcessKeyRelease(inEvent);
     }
     case kEventRawKeyModifiersChanged: return ProcessKeyRelease(inEvent);
@@ -236,11 +336,20 @@ void ResetEventQueueAndEventDeadKeyState(EventRef inEvent)
     const UInt32 kind = GetEventKind(inEvent);
     if (GetEventClass(inEvent) != kEventClassKeyboard || (kind != kEventRawKeyDown && kind != kEventRawKeyRepeat))
         return;
+    TraceLine("ResetQueueAndEvent:  Clearing state in current event");
     SetKeyboardEventDeadKeyState(inEvent, 0);
     SetParam(inEvent, kEventParamUnicodeDeadKeyState, UInt32 { 0 });
     SetParam(inEvent, kEventParamLegacyDeadKeyState, UInt32 { 0 });
-    if (EventRef next = NextKeyInQueue(); next != nullptr && next != inEvent)
+    EventRef next = NextKeyInQueue();
+    if (next == nullptr) {
+        TraceLine("ResetQueueAndEvent:  No key events in queue...");
+    } else if (next == inEvent) {
+        TraceLine("ResetQueueAndEvent:  current event still in queue, Done.");
+    } else {
+        TraceLine("ResetQueueAndEvent:  Found another event (%s), calling KTEventFromEvent...", KindName(next));
         KeyboardTranslateEventFromEvent(inEvent, next);
+    }
+    TraceLine("");
 }
 
 namespace {
