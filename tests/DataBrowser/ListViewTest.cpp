@@ -1019,3 +1019,165 @@ TEST_F(ListViewTest, ATriangleReleasedInsideTogglesItsContainerAndOptionOpensEve
     fDesk.Hold(kDwSFlagOption).Click(first).Hold(0).Run();
     EXPECT_EQ(List().GetNumRows(), 7u) << "1 opens, and 10 inside it";
 }
+
+namespace {
+
+/// A list of twenty rows and its elements, asked through the accessibility client calls.
+class ListAccessibilityTest : public ListHeaderTest {
+protected:
+    void SetUp() override
+    {
+        ListHeaderTest::SetUp();
+        AddNames(20);
+        fDesk.Run();
+    }
+
+    Ref<AXUIElementRef> Element(UInt32 inType, UInt32 inRow = 0, UInt32 inColumn = 0, UInt32 inPart = 0) const
+    {
+        return Adopted(TListView::AccessibilityID(inType, inRow, inColumn, inPart).AXUIElementCreate(fBrowser));
+    }
+
+    /// A value, or null when there is none.
+    static Ref<KyTypeRef> Value(AXUIElementRef inElement, const char* inAttribute, AXError* outError = nullptr)
+    {
+        KyTypeRef value = nullptr;
+        const AXError error = AXUIElementCopyAttributeValue(inElement, MakeString(inAttribute), &value);
+        if (outError != nullptr)
+            *outError = error;
+        return Adopted(value);
+    }
+
+    static std::string Text(AXUIElementRef inElement, const char* inAttribute)
+    {
+        const Ref<KyTypeRef> value = Value(inElement, inAttribute);
+        return ToStdString(KyCast<KyStringRef>(value.Get()));
+    }
+
+    static KyIndex Count(AXUIElementRef inElement, const char* inAttribute)
+    {
+        const Ref<KyTypeRef> value = Value(inElement, inAttribute);
+        return KyArrayGetCount(KyCast<KyArrayRef>(value.Get()));
+    }
+
+    using ID = TListView::AccessibilityID;
+};
+
+} // namespace
+
+TEST_F(ListAccessibilityTest, TheOutlineHoldsRowsColumnsAndTheHeader)
+{
+    const auto outline = Element(ID::kOutline);
+    EXPECT_EQ(Text(outline, "AXRole"), "AXOutline");
+    EXPECT_FALSE(Text(outline, "AXRoleDescription").empty());
+    EXPECT_EQ(Count(outline, "AXRows"), 20);
+    EXPECT_EQ(Count(outline, "AXColumns"), 3);
+    EXPECT_EQ(Count(outline, "AXChildren"), 20 + 3 + 1);
+    const KyIndex visible = Count(outline, "AXVisibleRows");
+    EXPECT_GT(visible, 0);
+    EXPECT_LT(visible, 20) << "only the rows in the view";
+    EXPECT_EQ(Count(outline, "AXVisibleColumns"), 3);
+
+    const Ref<KyTypeRef> rows = Value(outline, "AXRows");
+    const auto firstRow = static_cast<AXUIElementRef>(KyArrayGetValueAtIndex(KyCast<KyArrayRef>(rows.Get()), 0));
+    EXPECT_EQ(Text(firstRow, "AXRole"), "AXRow");
+    EXPECT_EQ(Count(firstRow, "AXChildren"), 3);
+    EXPECT_EQ(Text(Element(ID::kScrollView), "AXRole"), "AXScrollArea");
+    EXPECT_EQ(Count(Element(ID::kScrollView), "AXChildren"), 3) << "the outline and both scroll bars";
+    EXPECT_EQ(Text(Element(ID::kCell, 2, 0, 'text'), "AXValue"), NumberedText(3, kNameColumn));
+    EXPECT_EQ(Text(Element(ID::kCell, 2, 0, 'text'), "AXRole"), "AXStaticText");
+    EXPECT_EQ(Text(Element(ID::kHeaderButton, 0, 1), "AXTitle"), "Size");
+
+    // Elements of rows and columns that are gone, or forged past them, are invalid.
+    AXError error = 0;
+    Value(Element(ID::kRow, 20), "AXRole", &error);
+    EXPECT_EQ(error, kAXErrorInvalidUIElement);
+    Value(Element(ID::kColumn, 0, 3), "AXRole", &error);
+    EXPECT_EQ(error, kAXErrorInvalidUIElement);
+    Value(Element(ID::kHeaderButton, 0, 7), "AXRole", &error);
+    EXPECT_EQ(error, kAXErrorInvalidUIElement);
+    Value(Element(ID::kCell, 1, 0, 'chbx'), "AXRole", &error);
+    EXPECT_EQ(error, kAXErrorInvalidUIElement) << "a part that a text column does not have";
+}
+
+TEST_F(ListAccessibilityTest, SelectedRowsAreReadAndSetThroughTheOutline)
+{
+    const auto outline = Element(ID::kOutline);
+    const DataBrowserItemID items[] = { 3, 5 };
+    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 2, items, kDataBrowserItemsAssign), noErr);
+    EXPECT_EQ(Count(outline, "AXSelectedRows"), 2);
+
+    const auto button = Element(ID::kHeaderButton, 0, 1);
+    const void* wrong[] = { button.Get() };
+    const Ref<KyArrayRef> forged = Adopted(KyArrayCreate(nullptr, wrong, 1, &kKyTypeArrayCallBacks));
+    EXPECT_EQ(AXUIElementSetAttributeValue(outline, KYSTR("AXSelectedRows"), forged), kAXErrorIllegalArgument);
+    EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, 3)) << "nothing changes";
+
+    const auto row = Element(ID::kRow, 7);
+    const void* one[] = { row.Get() };
+    const Ref<KyArrayRef> seventh = Adopted(KyArrayCreate(nullptr, one, 1, &kKyTypeArrayCallBacks));
+    EXPECT_EQ(AXUIElementSetAttributeValue(outline, KYSTR("AXSelectedRows"), seventh), 0);
+    EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, 8));
+    EXPECT_FALSE(IsDataBrowserItemSelected(fBrowser, 3));
+    const Ref<KyArrayRef> none = Adopted(KyArrayCreate(nullptr, nullptr, 0, &kKyTypeArrayCallBacks));
+    EXPECT_EQ(AXUIElementSetAttributeValue(outline, KYSTR("AXSelectedRows"), none), 0);
+    EXPECT_EQ(Count(outline, "AXSelectedRows"), 0);
+    EXPECT_EQ(AXUIElementSetAttributeValue(outline, KYSTR("AXFocused"), kKyBooleanFalse), kAXErrorIllegalArgument);
+}
+
+TEST_F(ListAccessibilityTest, HeaderButtonsTellAndChangeTheSort)
+{
+    const auto name = Element(ID::kHeaderButton, 0, 0);
+    EXPECT_EQ(Text(name, "AXSortDirection"), "AXUnknownSortDirection");
+    EXPECT_EQ(AXUIElementPerformAction(name, KYSTR("AXPress")), 0);
+    EXPECT_EQ(Text(name, "AXSortDirection"), "AXAscendingSortDirection");
+    EXPECT_EQ(Text(Element(ID::kHeaderButton, 0, 1), "AXSortDirection"), "AXUnknownSortDirection");
+    EXPECT_EQ(AXUIElementPerformAction(name, KYSTR("AXPress")), 0);
+    EXPECT_EQ(Text(name, "AXSortDirection"), "AXDescendingSortDirection");
+}
+
+TEST_F(ListAccessibilityTest, ContainersDiscloseTheirRowsToClients)
+{
+    UseTree(fBrowser);
+    ASSERT_EQ(SetDataBrowserListViewDisclosureColumn(fBrowser, kNameColumn, false), noErr);
+    const auto first = Element(ID::kRow, 0);
+    EXPECT_EQ(AXUIElementSetAttributeValue(first, KYSTR("AXDisclosing"), kKyBooleanTrue), 0);
+    EXPECT_EQ(List().GetNumRows(), 22u);
+    const DataBrowserItemID child = 10;
+    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 1, &child, kDataBrowserItemsAssign), noErr);
+    EXPECT_EQ(Count(first, "AXDisclosedRows"), 2) << "selected children count too";
+    const auto second = Element(ID::kRow, 1);
+    EXPECT_EQ(Value(Element(ID::kRow, 1), "AXDisclosureLevel") != nullptr, true);
+    EXPECT_EQ(Value(first, "AXDisclosedByRow"), nullptr) << "a top-level row";
+    EXPECT_NE(Value(second, "AXDisclosedByRow"), nullptr);
+    EXPECT_EQ(AXUIElementSetAttributeValue(Element(ID::kRow, 5), KYSTR("AXDisclosing"), kKyBooleanTrue),
+        kAXErrorAttributeUnsupported)
+        << "no container";
+    EXPECT_EQ(Text(Element(ID::kCell, 0, 0, 'disc'), "AXRole"), "AXDisclosureTriangle");
+    EXPECT_EQ(AXUIElementPerformAction(Element(ID::kCell, 0, 0, 'disc'), KYSTR("AXPress")), 0);
+    EXPECT_EQ(List().GetNumRows(), 20u);
+}
+
+TEST_F(ListAccessibilityTest, ItemDescriptionsAndElementsConvertBothWays)
+{
+    DataBrowserAccessibilityItemInfo info {};
+    EXPECT_EQ(
+        AXUIElementGetDataBrowserItemInfo(Element(ID::kColumn, 0, 1), fBrowser, 1, &info), errDataBrowserItemNotFound);
+    ASSERT_EQ(AXUIElementGetDataBrowserItemInfo(Element(ID::kCell, 4, 1, 'text'), fBrowser, 1, &info), noErr);
+    EXPECT_EQ(info.u.v1.item, 5u);
+    EXPECT_EQ(info.u.v1.columnProperty, kSizeColumn);
+    EXPECT_EQ(info.u.v1.rowIndex, 4u);
+    const Ref<AXUIElementRef> back = Adopted(AXUIElementCreateWithDataBrowserAndItemInfo(fBrowser, &info));
+    ASSERT_NE(back, nullptr);
+    ID id;
+    id.FillFromAXUIElement(back);
+    EXPECT_EQ(id.type, UInt32(ID::kCell));
+    EXPECT_EQ(id.row, 4u);
+    info.u.v1.rowIndex = 6;
+    EXPECT_EQ(Adopted(AXUIElementCreateWithDataBrowserAndItemInfo(fBrowser, &info)), nullptr)
+        << "the row holds another item";
+    DataBrowserAccessibilityItemInfo outline {};
+    const Ref<AXUIElementRef> target = Adopted(AXUIElementCreateWithDataBrowserAndItemInfo(fBrowser, &outline));
+    ASSERT_NE(target, nullptr);
+    id.FillFromAXUIElement(target);
+    EXPECT_EQ(id.type, UInt32(ID::kOutline));
+}

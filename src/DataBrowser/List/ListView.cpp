@@ -61,9 +61,6 @@ ThemeBrush RowBrush(UInt32 inRow)
     return inRow % 2 == 0 ? kEvenRowBrush : kOddRowBrush;
 }
 
-/// The outline's element: type 1 in the high word of the first identifier.
-constexpr UInt64 kOutlineIdentifier = UInt64(1) << 32;
-
 enum : UInt16 {
     kBrowserContentMetaPartLow = 0xFFE2,  ///< -30.
     kBrowserContentMetaPartHigh = 0xFFE3, ///< -29.
@@ -763,24 +760,6 @@ void TListView::DrawDisclosureTriangleForCell(const TTableCell& inCell, const TD
     const PxThemeButtonDrawInfo info { 0, state, kThemeDisclosureButton, value, adornment, {} };
     const PxRect bounds = ToPxRect(r);
     PX_VERIFY(PxThemeDrawButton(&bounds, &info, inContext.dwsContext(), kPxThemeOrientationNormal, nullptr));
-}
-
-// Accessibility
-
-AXUIElementRef TListView::CopyAXUIElementRef() const
-{
-    return AXUIElementCreateWithPxObjectAndTwoIdentifiers(
-        reinterpret_cast<PxObjectRef>(Browser().GetControlRef()), kOutlineIdentifier, 0);
-}
-
-KyStringRef TListView::GetCustomSelectedSetChangedNotificationName() const
-{
-    return KYSTR("AXSelectedRowsChanged");
-}
-
-KyStringRef TListView::GetCustomRowCountChangedNotificationName() const
-{
-    return KYSTR("AXRowCountChanged");
 }
 
 // Geometry

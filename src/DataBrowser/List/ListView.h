@@ -2,6 +2,7 @@
 // column, a sort column, and columns that keep their header information and remembered sort order.
 #pragma once
 
+#include "Accessibility/AccessibilityInternal.h"
 #include "DataBrowser/Core/KyWrappers.h"
 #include "DataBrowser/List/ListData.h"
 #include "DataBrowser/Table/ContentObjects.h"
@@ -51,6 +52,33 @@ public:
         ThemeDrawState state;
     };
 
+    /// An accessibility element of the list: its type and cell part, then its row and column, as two identifiers.
+    struct AccessibilityID {
+        enum : UInt32 {
+            kScrollView = 0,
+            kOutline = 1,
+            kHeader = 2,
+            kHeaderButton = 3,
+            kRow = 4,
+            kCell = 5,
+            kColumn = 6,
+            kInvalid = 0xFFFFFFFF,
+        };
+
+        AccessibilityID() = default;
+        AccessibilityID(UInt32 inType, UInt32 inRow, UInt32 inCol, UInt32 inCellPart);
+        UInt64 Identifier() const;
+        UInt64 AdditionalIdentifier() const;
+        void FillFromAXUIElement(AXUIElementRef inElement);
+        /// The caller releases it.
+        AXUIElementRef AXUIElementCreate(ControlRef inControl) const;
+
+        UInt32 type = kInvalid;
+        UInt32 cellPart = 0;
+        UInt32 row = 0;
+        UInt32 col = 0;
+    };
+
     explicit TListView(IBrowser& inBrowser);
     ~TListView() override;
 
@@ -76,6 +104,16 @@ public:
     using TTableView::CalcBounds;
     /// The outline element of the browser's control; the caller releases it.
     AXUIElementRef CopyAXUIElementRef() const override;
+    AXUIElementRef CopyAXUIElementRefForFocus() const override;
+    OSStatus HandleAccessibilityEvent(EventHandlerCallRef inCall, EventRef inEvent) override;
+    OSStatus GetItemInfoForAXUIElement(AXUIElementRef inElement, UInt32 inDesiredInfoVersion,
+        DataBrowserAccessibilityItemInfo& outInfo) const override;
+    AXUIElementRef CreateAXUIElementForItemInfo(const DataBrowserAccessibilityItemInfo& inInfo) const override;
+    /// The element of a row's cell in a column, as a row's child and a column's row.
+    AccessibilityID RowGetChildAtCell(UInt32 inRow, UInt32 inColumn) const;
+    /// Whether the cell element names a part that its column's type has; either output may be null.
+    bool CellIsLegalID(
+        const AccessibilityID& inID, bool* outIsDisclosureCell, DataBrowserPropertyType* outColumnType) const;
     KyStringRef GetCustomSelectedSetChangedNotificationName() const override;
     KyStringRef GetCustomRowCountChangedNotificationName() const override;
     void ApplyBackgroundColorForCell(
@@ -160,6 +198,48 @@ public:
     KyDictionaryRef CopyUserState() const;
 
 private:
+    Ref<AXUIElementRef> Element(const AccessibilityID& inID) const;
+    void AppendElement(KyMutableArrayRef ioArray, const AccessibilityID& inID) const;
+    OSStatus AnswerElement(EventRef ioEvent, const AccessibilityID& inID,
+        EventParamName inName = kEventParamAccessibleAttributeValue,
+        EventParamType inType = typeAccessibleObjectRef) const;
+    /// A position in global coordinates or a size, by the attribute.
+    OSStatus AnswerFrame(
+        EventRef ioEvent, UInt32 inAttribute, SInt64 inLeft, SInt64 inTop, UInt32 inWidth, UInt32 inHeight) const;
+    OSStatus AnswerFrame(EventRef ioEvent, UInt32 inAttribute, const Rect& inViewRect) const;
+    bool HeaderIsShowing() const;
+    /// The first visible row or column and the end of the visible ones.
+    std::pair<UInt32, UInt32> VisibleRows() const;
+    std::pair<UInt32, UInt32> VisibleColumns() const;
+    bool RowIsLegal(const AccessibilityID& inID) const;
+    bool ColumnIsLegal(const AccessibilityID& inID) const;
+    OSStatus GetAttributeNames(const AccessibilityID& inID, KyMutableArrayRef ioNames) const;
+    OSStatus GetAttribute(const AccessibilityID& inID, KyStringRef inName, UInt32 inAttribute, EventRef ioEvent);
+    OSStatus ScrollAreaAttribute(UInt32 inAttribute, EventRef ioEvent);
+    OSStatus OutlineAttribute(UInt32 inAttribute, EventRef ioEvent);
+    OSStatus HeaderAttribute(UInt32 inAttribute, EventRef ioEvent);
+    OSStatus HeaderButtonAttribute(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent);
+    OSStatus RowAttribute(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent);
+    OSStatus ColumnAttribute(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent);
+    /// The selected rows' elements in row order, from the selection.
+    Ref<KyMutableArrayRef> SelectedRowElements() const;
+    OSStatus IsAttributeSettable(const AccessibilityID& inID, UInt32 inAttribute, bool& outSettable) const;
+    OSStatus SetAttribute(const AccessibilityID& inID, UInt32 inAttribute, EventRef inEvent);
+    OSStatus SetSelectedRows(EventRef inEvent);
+    OSStatus GetActionNames(const AccessibilityID& inID, KyMutableArrayRef ioNames) const;
+    OSStatus PerformAction(const AccessibilityID& inID, UInt32 inAction, bool inQueued);
+    OSStatus GetChildAtPoint(const AccessibilityID& inID, EventRef ioEvent);
+    OSStatus GetFocusedChild(const AccessibilityID& inID, EventRef ioEvent);
+    bool IsDisclosureCell(UInt32 inRow, UInt32 inColumn) const;
+    AccessibilityID CellGetParent(const AccessibilityID& inID, UInt32 inType, bool inDisclosure) const;
+    bool CellIsEnabled(const AccessibilityID& inID) const;
+    Rect CellPartBounds(const AccessibilityID& inID) const;
+    OSStatus CellGetAllAttributeNames(const AccessibilityID& inID, KyMutableArrayRef ioNames) const;
+    OSStatus CellGetAttribute(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent);
+    OSStatus CellGetAllActionNames(const AccessibilityID& inID, KyMutableArrayRef ioNames) const;
+    OSStatus CellPerformAction(const AccessibilityID& inID, UInt32 inAction, bool inQueued);
+    OSStatus CellGetChildAtPoint(const AccessibilityID& inID, Point inWhere, EventRef ioEvent);
+
     OSStatus SetHeaderData(OSType inSelector, Size inSize, char* inBuffer);
     OSStatus GetHeaderData(OSType inSelector, Size inSize, char* outBuffer, SInt32* outActualSize) const;
     /// The columns whose right edges can be dragged: all but a stretched last one.

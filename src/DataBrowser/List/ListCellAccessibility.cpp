@@ -1,0 +1,278 @@
+// The cells of a list as accessibility elements: a cell is a group of its parts, or one part that stands alone, by
+// its column's type; a part is legal only for the types that have it.
+#include "DataBrowser/Browser/Browser.h"
+#include "DataBrowser/List/AccessibleAnswers.h"
+#include "DataBrowser/List/ListView.h"
+#include "DataBrowser/Table/TableCell.h"
+#include "Support/KyValues.h"
+#include "Support/Report.h"
+
+#include <Plexa/AccessibilityEvents.h>
+#include <Plexa/Controls.h>
+
+namespace {
+
+using ID = TListView::AccessibilityID;
+
+constexpr UInt32 kHitDisclosure = 4;
+
+constexpr UInt32 kWholeCell = 0;
+constexpr UInt32 kDisclosurePart = 'disc';
+constexpr UInt32 kTextPart = 'text';
+constexpr UInt32 kDatePart = 'date';
+constexpr UInt32 kIconAndTextPart = 'ticn';
+constexpr UInt32 kIconPart = 'icnr';
+constexpr UInt32 kCheckboxPart = 'chbx';
+constexpr UInt32 kPopupPart = 'menu';
+constexpr UInt32 kSliderPart = 'sldr';
+constexpr UInt32 kSliderIndicatorPart = 'slin';
+constexpr UInt32 kProgressPart = 'prog';
+constexpr UInt32 kRankPart = 'rank';
+constexpr UInt32 kCustomPart = '\?\?\?\?';
+
+/// Column types whose one part has the type's own code.
+bool IsSinglePartType(UInt32 inType)
+{
+    switch (inType) {
+    case kPopupPart:
+    case kCheckboxPart:
+    case kIconPart:
+    case kProgressPart:
+    case kRankPart:
+    case kTextPart: return true;
+    default: return false;
+    }
+}
+
+const char* RoleOfPart(UInt32 inPart)
+{
+    switch (inPart) {
+    case kWholeCell: return "AXGroup";
+    case kDisclosurePart: return "AXDisclosureTriangle";
+    case kPopupPart: return "AXMenuButton";
+    case kCheckboxPart: return "AXCheckBox";
+    case kProgressPart: return "AXProgressIndicator";
+    case kRankPart: return "AXRelevanceIndicator";
+    case kSliderPart: return "AXSlider";
+    case kSliderIndicatorPart: return "AXValueIndicator";
+    case kTextPart: return "AXStaticText";
+    case kIconPart: return "AXImage";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+TListView::AccessibilityID TListView::RowGetChildAtCell(UInt32 inRow, UInt32 inColumn) const
+{
+    PX_CHECK(inRow < GetNumRows() && inColumn < GetNumColumns());
+    const UInt32 type = fListData.ColumnStyle(inColumn);
+    UInt32 part = kWholeCell;
+    if (IsDisclosureCell(inRow, inColumn))
+        part = kWholeCell;
+    else if (IsSinglePartType(type) || type == kSliderPart)
+        part = type;
+    else if (type == kDatePart)
+        part = kTextPart;
+    return AccessibilityID(AccessibilityID::kCell, inRow, inColumn, part);
+}
+
+bool TListView::IsDisclosureCell(UInt32 inRow, UInt32 inColumn) const
+{
+    return fDisclosureColumn < GetNumColumns() && inColumn == fDisclosureColumn
+        && ClientProxy()->ItemIsContainer(fListData.RowID(inRow));
+}
+
+bool TListView::CellIsLegalID(
+    const AccessibilityID& inID, bool* outIsDisclosureCell, DataBrowserPropertyType* outColumnType) const
+{
+    if (!PX_CHECK(inID.row < GetNumRows() && inID.col < GetNumColumns()))
+        return false;
+    const UInt32 type = fListData.ColumnStyle(inID.col);
+    const bool disclosure = IsDisclosureCell(inID.row, inID.col);
+    const UInt32 part = inID.cellPart;
+    const bool groupPart = disclosure && (part == kWholeCell || part == kDisclosurePart);
+    bool legal = false;
+    if (IsSinglePartType(type))
+        legal = part == type || groupPart;
+    else if (type == kSliderPart)
+        legal = part == kSliderPart || part == kSliderIndicatorPart || groupPart;
+    else if (type == kDatePart)
+        legal = part == kTextPart || groupPart;
+    else if (type == kIconAndTextPart)
+        legal = part == kWholeCell || part == kTextPart || part == kIconPart || (disclosure && part == kDisclosurePart);
+    else if (type == kCustomPart)
+        legal = part == kWholeCell;
+    if (!PX_CHECK(legal))
+        return false;
+    if (outIsDisclosureCell != nullptr)
+        *outIsDisclosureCell = disclosure;
+    if (outColumnType != nullptr)
+        *outColumnType = type;
+    return true;
+}
+
+TListView::AccessibilityID TListView::CellGetParent(const AccessibilityID& inID, UInt32 inType, bool inDisclosure) const
+{
+    const AccessibilityID row(AccessibilityID::kRow, inID.row, 0, 0);
+    const AccessibilityID whole(AccessibilityID::kCell, inID.row, inID.col, kWholeCell);
+    if (inType == kCustomPart)
+        return row;
+    if (inType == kSliderPart && inID.cellPart == kSliderIndicatorPart)
+        return AccessibilityID(AccessibilityID::kCell, inID.row, inID.col, kSliderPart);
+    if (inType == kIconAndTextPart)
+        return inID.cellPart != kWholeCell ? whole : row;
+    return inID.cellPart != kWholeCell && inDisclosure ? whole : row;
+}
+
+bool TListView::CellIsEnabled(const AccessibilityID& inID) const
+{
+    return IsControlEnabled(Browser().GetControlRef()) && ClientProxy()->ItemIsEnabled(fListData.RowID(inID.row));
+}
+
+OSStatus TListView::CellGetAllAttributeNames(const AccessibilityID& inID, KyMutableArrayRef ioNames) const
+{
+    if (!CellIsLegalID(inID, nullptr, nullptr))
+        return kAXErrorInvalidUIElement;
+    AppendAccessibleNames(ioNames,
+        { "AXRole", "AXRoleDescription", "AXParent", "AXSize", "AXPosition", "AXWindow", "AXTopLevelUIElement" });
+    switch (inID.cellPart) {
+    case kWholeCell: AppendAccessibleNames(ioNames, { "AXChildren" }); break;
+    case kDisclosurePart:
+    case kPopupPart: AppendAccessibleNames(ioNames, { "AXEnabled", "AXValue" }); break;
+    case kCheckboxPart:
+    case kProgressPart:
+    case kRankPart: AppendAccessibleNames(ioNames, { "AXEnabled", "AXValue", "AXMinValue", "AXMaxValue" }); break;
+    case kSliderPart:
+        AppendAccessibleNames(
+            ioNames, { "AXChildren", "AXEnabled", "AXValue", "AXMinValue", "AXMaxValue", "AXOrientation" });
+        break;
+    case kSliderIndicatorPart: AppendAccessibleNames(ioNames, { "AXEnabled" }); break;
+    case kTextPart: {
+        const Ref<KyStringRef> text = Adopted(TTableCell(this, Cell32(inID.row, inID.col)).CopyText());
+        if (text != nullptr)
+            AppendAccessibleNames(ioNames, { "AXValue" });
+        AppendAccessibleNames(ioNames, { "AXEnabled" });
+        break;
+    }
+    default: break;
+    }
+    return noErr;
+}
+
+Rect TListView::CellPartBounds(const AccessibilityID& inID) const
+{
+    const TTableCell cell(this, ContentBounds(), Cell32(inID.row, inID.col));
+    // The indicator moves within the slider; the slider's bounds stand for it.
+    const UInt32 part = inID.cellPart == kSliderIndicatorPart ? kSliderPart : inID.cellPart;
+    Rect bounds = cell.Bounds();
+    if (part != kWholeCell)
+        CalcBounds(cell, bounds, part, false);
+    return bounds;
+}
+
+OSStatus TListView::CellGetAttribute(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent)
+{
+    bool disclosure = false;
+    DataBrowserPropertyType type = 0;
+    if (!CellIsLegalID(inID, &disclosure, &type))
+        return kAXErrorInvalidUIElement;
+    const UInt32 part = inID.cellPart;
+    const char* role = RoleOfPart(part);
+    switch (inAttribute) {
+    case kAXAttributeRole:
+        return role != nullptr ? AnswerAccessibleString(ioEvent, role) : OSStatus(eventNotHandledErr);
+    case kAXAttributeRoleDescription:
+        return role != nullptr ? AnswerAccessibleRoleDescription(ioEvent, role) : OSStatus(eventNotHandledErr);
+    case kAXAttributeParent:
+        return AnswerElement(ioEvent, CellGetParent(inID, type, disclosure), kEventParamAccessibleAttributeValue,
+            typeAccessibleObjectRef);
+    case kAXAttributePosition:
+    case kAXAttributeSize: {
+        Rect bounds = CellPartBounds(inID);
+        Browser().ViewToGlobalRect(&bounds);
+        if (inAttribute == kAXAttributeSize)
+            return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typePxSize,
+                PxSize { float(bounds.right - bounds.left), float(bounds.bottom - bounds.top) });
+        return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typePxPoint,
+            PxPoint { float(bounds.left), float(bounds.top) });
+    }
+    case kAXAttributeEnabled:
+        if (part == kWholeCell || part == kIconPart)
+            return eventNotHandledErr;
+        return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeBoolean, Boolean(CellIsEnabled(inID)));
+    case kAXAttributeChildren: {
+        if (part != kWholeCell && part != kSliderPart)
+            return eventNotHandledErr;
+        const auto children = MakeMutableArray();
+        const auto add = [&](UInt32 inPart) { AppendElement(children, ID(ID::kCell, inID.row, inID.col, inPart)); };
+        if (part == kSliderPart) {
+            add(kSliderIndicatorPart);
+        } else {
+            if (disclosure)
+                add(kDisclosurePart);
+            if (type == kIconAndTextPart) {
+                add(kIconPart);
+                add(kTextPart);
+            } else if (type != kCustomPart) {
+                add(type == kDatePart ? kTextPart : type);
+            }
+        }
+        return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeKyTypeRef, KyTypeRef(children.Get()));
+    }
+    case kAXAttributeValue:
+        if (part == kDisclosurePart)
+            return SetParam(
+                ioEvent, kEventParamAccessibleAttributeValue, typeSInt32, SInt32(fListData.RowIsDisclosed(inID.row)));
+        if (part == kTextPart || part == kPopupPart) {
+            const Ref<KyStringRef> text = Adopted(TTableCell(this, Cell32(inID.row, inID.col)).CopyText());
+            return text != nullptr
+                ? SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeKyTypeRef, KyTypeRef(text.Get()))
+                : OSStatus(eventNotHandledErr);
+        }
+        return eventNotHandledErr;
+    case kAXAttributeOrientation:
+        return part == kSliderPart ? AnswerAccessibleString(ioEvent, "AXHorizontalOrientation")
+                                   : OSStatus(eventNotHandledErr);
+    default: return eventNotHandledErr;
+    }
+}
+
+OSStatus TListView::CellGetAllActionNames(const AccessibilityID& inID, KyMutableArrayRef ioNames) const
+{
+    if (!CellIsLegalID(inID, nullptr, nullptr))
+        return kAXErrorInvalidUIElement;
+    if (inID.cellPart == kDisclosurePart)
+        AppendAccessibleNames(ioNames, { "AXPress" });
+    return noErr;
+}
+
+OSStatus TListView::CellPerformAction(const AccessibilityID& inID, UInt32 inAction, bool)
+{
+    if (!CellIsLegalID(inID, nullptr, nullptr))
+        return kAXErrorInvalidUIElement;
+    if (inID.cellPart != kDisclosurePart || inAction != kAXActionPress)
+        return eventNotHandledErr;
+    if (CellIsEnabled(inID))
+        fListData.DiscloseRow(inID.row, fListData.RowIsDisclosed(inID.row) ? kTurnOff : kTurnOn, false);
+    return noErr;
+}
+
+OSStatus TListView::CellGetChildAtPoint(const AccessibilityID& inID, Point inWhere, EventRef ioEvent)
+{
+    DataBrowserPropertyType type = 0;
+    if (!CellIsLegalID(inID, nullptr, &type))
+        return kAXErrorInvalidUIElement;
+    if (inID.cellPart != kWholeCell || type == kCustomPart)
+        return noErr;
+    const TTableCell cell(this, ContentBounds(), Cell32(inID.row, inID.col));
+    const UInt32 hit = HitTestCell(cell, Rect { inWhere.v, inWhere.h, inWhere.v, inWhere.h }).data;
+    if (hit == 0)
+        return noErr;
+    UInt32 part = type == kDatePart ? kTextPart : type;
+    if (hit == kHitDisclosure)
+        part = kDisclosurePart;
+    else if (type == kIconAndTextPart)
+        part = kIconPart;
+    return AnswerElement(ioEvent, ID(ID::kCell, inID.row, inID.col, part), kEventParamAccessibleChild, typeKyTypeRef);
+}
