@@ -3,6 +3,7 @@
 #include "FuzzTarget.h"
 
 #include <Plexa/CheckBox.h>
+#include <Plexa/ComboBox.h>
 #include <Plexa/Controls.h>
 #include <Plexa/ImageView.h>
 #include <Plexa/PushButton.h>
@@ -85,8 +86,15 @@ std::vector<std::vector<UInt8>> Seeds()
     CreateEditUnicodeTextControl(FuzzWindow(), &kBounds, KYSTR("secret"), true, nullptr, &password);
     const PxRect textBounds { { 0, 0 }, { 80, 40 } };
     PxTextViewCreate(&textBounds, 0, kRUVReadOnlyMask, &textView);
+    const auto strings = KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks);
+    KyArrayAppendValue(strings, KYSTR("item10"));
+    KyArrayAppendValue(strings, KYSTR("item2"));
+    const PxRect comboBounds { { 0, 0 }, { 120, 22 } };
+    ControlRef comboBox = nullptr;
+    PxComboBoxCreate(&comboBounds, KYSTR("item"), &style, strings, kPxComboBoxAutoSortAttribute, &comboBox);
+    KyRelease(strings);
     return { Encoded(nullptr), Encoded(button), Encoded(checkBox), Encoded(staticText), Encoded(scrollView),
-        Encoded(segments), Encoded(field), Encoded(password), Encoded(textView) };
+        Encoded(segments), Encoded(field), Encoded(password), Encoded(textView), Encoded(comboBox) };
 }
 
 }

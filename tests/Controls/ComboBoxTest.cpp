@@ -175,6 +175,17 @@ TEST_P(ComboBoxTest, CallsRefuseWhatIsNoComboBoxAndBadArguments)
     const PxRect bounds {};
     EXPECT_EQ(PxComboBoxCreate(&bounds, nullptr, nullptr, nullptr, 0, nullptr), paramErr);
 
+    // A list holds strings only.
+    const auto mixed = Adopted(KyArrayCreateMutableCopy(nullptr, 0, Strings({ "one" })));
+    const SInt32 seven = 7;
+    const auto number = Adopted(KyNumberCreate(nullptr, kKyNumberSInt32Type, &seven));
+    KyArrayAppendValue(mixed, number.Get());
+    EXPECT_EQ(SetViewData(comboBox, kPxComboBoxListTag, KyArrayRef(mixed.Get())), paramErr);
+    EXPECT_EQ(PxComboBoxGetItemCount(comboBox), 1u);
+    PxViewRef refused = nullptr;
+    const PxRect someBounds { { 0, 0 }, { kWidth, kHeight } };
+    EXPECT_EQ(PxComboBoxCreate(&someBounds, nullptr, nullptr, mixed, 0, &refused), paramErr);
+
     // Equal words change nothing; a bit in both ends up clear.
     EXPECT_EQ(PxComboBoxChangeAttributes(comboBox, 0, 0), paramErr);
     EXPECT_EQ(PxComboBoxChangeAttributes(comboBox, 4, 4), paramErr);

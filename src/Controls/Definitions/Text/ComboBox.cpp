@@ -30,6 +30,16 @@ constexpr ArchiveKey<KyStringRef> kDefaultTextKey { "PxDefaultText", PX_KEY_LABE
 constexpr ArchiveKey<SInt32> kAttributesKey { "PxAttributes", PX_KEY_LABELS("PxComboBox", "Attributes") };
 const KyStringRef kComboListKey = KYSTR("PxComboList");
 
+/// A list shows and measures its strings, so it holds nothing else.
+bool IsArrayOfStrings(KyArrayRef inArray)
+{
+    const KyIndex count = KyArrayGetCount(inArray);
+    for (KyIndex index = 0; index < count; ++index)
+        if (KyCast<KyStringRef>(KyArrayGetValueAtIndex(inArray, index)) == nullptr)
+            return false;
+    return true;
+}
+
 }
 
 KyStringRef PxComboBox::GetClassID()
@@ -74,6 +84,7 @@ OSStatus PxComboBox::Initialize(EventRef inEvent)
     ReadParam(inEvent, kEventParamControlFontStyle, typeControlFontStyleRec, fStyle);
     ReadParam(inEvent, kEventParamOptionBits, typeUInt32, fAttributes);
     const KyArrayRef list = GetParamOrZero<KyArrayRef>(inEvent, kEventParamComboBoxList);
+    PX_REQUIRE(list == nullptr || IsArrayOfStrings(list), "PxComboBox_ListNotStrings", OSStatus { paramErr });
     return InitializeCommon(text, list);
 }
 
@@ -108,11 +119,7 @@ OSStatus PxComboBox::DecodeComboList(PxArchiveRef inArchive, Ref<KyArrayRef>& ou
         return status;
     // Only an array of strings is a list; anything else in its place is damage, not an empty list.
     const auto array = KyCast<KyArrayRef>(value.Get());
-    PX_REQUIRE(array != nullptr, nullptr, OSStatus { paramErr });
-    const KyIndex count = KyArrayGetCount(array);
-    for (KyIndex index = 0; index < count; ++index)
-        PX_REQUIRE(
-            KyCast<KyStringRef>(KyArrayGetValueAtIndex(array, index)) != nullptr, nullptr, OSStatus { paramErr });
+    PX_REQUIRE(array != nullptr && IsArrayOfStrings(array), nullptr, OSStatus { paramErr });
     outList = Retained(array);
     return noErr;
 }
@@ -366,6 +373,7 @@ OSStatus PxComboBox::SetListData(OSType inTag, Size inSize, const void* inData)
     case kPxComboBoxListTag: {
         KyArrayRef list = nullptr;
         PX_PROPAGATE(TakeData(list, inSize, inData));
+        PX_REQUIRE(list == nullptr || IsArrayOfStrings(list), "SetList_NotStrings", OSStatus { paramErr });
         const OSStatus status = fList.SetList(list);
         fListRequiresLayout = true;
         return status;
