@@ -7,6 +7,7 @@
 #include "ToolboxUtils/Drawing/PortUtilities.h"
 
 #include <Platform/Collections.h>
+#include <Platform/Memory.h>
 #include <Platform/SketchaPorts.h>
 #include <Plexa/ControlDefProcs.h>
 #include <Plexa/Private/ViewsPrivate.h>
@@ -35,6 +36,16 @@ std::optional<Value> ReadCreationItem(Collection inCollection, OSType inTag)
     if (GetCollectionItem(inCollection, inTag, kCreationItemID, &size, &value) != noErr)
         return std::nullopt;
     return value;
+}
+
+/// A cleared private record, stored as the control's data handle; null when there is no memory for it.
+template<typename Record>
+Record** NewPrivateRecord(ControlRef inControl)
+{
+    const Handle block = NewHandleClear(sizeof(Record));
+    if (block != nullptr)
+        SetControlDataHandle(inControl, block);
+    return reinterpret_cast<Record**>(block);
 }
 
 /// The current port's colour and pen, normal for the scope.

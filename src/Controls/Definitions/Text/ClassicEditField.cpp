@@ -221,10 +221,8 @@ std::vector<UInt8> BytesOfText(KyStringRef inText)
 
 OSStatus HandleInitializeCore(EditTextGlobals& ioGlobals, const CreationSettings& inSettings, KyStringRef inText)
 {
-    const Handle block = NewHandleClear(sizeof(EditTextPrivateDataRec));
-    PX_REQUIRE(block != nullptr, "cantAllocatePrivateData", OSStatus { memFullErr });
-    SetControlDataHandle(ioGlobals.control, block);
-    ioGlobals.data = reinterpret_cast<EditTextPrivateData>(block);
+    ioGlobals.data = NewPrivateRecord<EditTextPrivateDataRec>(ioGlobals.control);
+    PX_REQUIRE(ioGlobals.data != nullptr, "cantAllocatePrivateData", OSStatus { memFullErr });
     EditTextPrivateDataRec& data = ioGlobals.Data();
     data.style = inSettings.style.value_or(ControlFontStyleRec {});
     data.completelyRestoreTextStyle = true;

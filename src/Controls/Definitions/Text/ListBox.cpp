@@ -735,10 +735,8 @@ OSStatus MakeList(CDEFGlobals& ioGlobals, const CreationSettings& inSettings)
 
 OSStatus HandleInitializeCore(CDEFGlobals& ioGlobals, const CreationSettings& inSettings)
 {
-    const Handle block = NewHandleClear(sizeof(PrivateDataRec));
-    PX_REQUIRE_AS(block != nullptr, "handle != nil", "cantAllocatePrivateData", OSStatus { memFullErr });
-    SetControlDataHandle(ioGlobals.control, block);
-    ioGlobals.data = reinterpret_cast<PrivateData>(block);
+    ioGlobals.data = NewPrivateRecord<PrivateDataRec>(ioGlobals.control);
+    PX_REQUIRE_AS(ioGlobals.data != nullptr, "handle != nil", "cantAllocatePrivateData", OSStatus { memFullErr });
     PrivateDataRec& data = ioGlobals.Data();
     data.lastRect = BoundsOf(ioGlobals.control);
     data.autoSize = inSettings.autoSize;

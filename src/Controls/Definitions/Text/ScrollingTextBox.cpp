@@ -364,10 +364,8 @@ OSStatus MakeScrollBar(const ScrollTextBoxGlobals& inGlobals)
 
 OSStatus HandleInitializeCore(ScrollTextBoxGlobals& ioGlobals, const CreationSettings& inSettings)
 {
-    const Handle block = NewHandleClear(sizeof(ScrollTextBoxPrivateDataRec));
-    PX_REQUIRE(block != nullptr, "cantAllocatePrivateData", OSStatus { memFullErr });
-    SetControlDataHandle(ioGlobals.control, block);
-    ioGlobals.data = reinterpret_cast<ScrollTextBoxPrivateData>(block);
+    ioGlobals.data = NewPrivateRecord<ScrollTextBoxPrivateDataRec>(ioGlobals.control);
+    PX_REQUIRE(ioGlobals.data != nullptr, "cantAllocatePrivateData", OSStatus { memFullErr });
     const Rect bounds = BoundsOf(ioGlobals.control);
     const TEHandle text = TEStyleNew(&bounds, &bounds);
     if (text == nullptr) {

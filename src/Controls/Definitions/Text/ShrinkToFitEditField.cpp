@@ -824,10 +824,8 @@ OSStatus MakeTextObject(ShrinkToFitEditFieldGlobals& ioGlobals, const Rect& inRe
 
 OSStatus HandleInitializeCore(ShrinkToFitEditFieldGlobals& ioGlobals, const CreationItems& inItems)
 {
-    const Handle block = NewHandleClear(sizeof(ShrinkToFitEditFieldPrivateDataRec));
-    PX_REQUIRE_AS(block != nullptr, "handle != nil", "CantAllocatePrivateData", OSStatus { memFullErr });
-    SetControlDataHandle(ioGlobals.control, block);
-    ioGlobals.data = reinterpret_cast<ShrinkToFitEditFieldPrivateData>(block);
+    ioGlobals.data = NewPrivateRecord<ShrinkToFitEditFieldPrivateDataRec>(ioGlobals.control);
+    PX_REQUIRE_AS(ioGlobals.data != nullptr, "handle != nil", "CantAllocatePrivateData", OSStatus { memFullErr });
     ShrinkToFitEditFieldPrivateDataRec& data = ioGlobals.Data();
     data.displayWindow = inItems.displayWindow;
     data.originalWindowGroup = inItems.originalGroup;
