@@ -181,3 +181,13 @@ TEST_P(InlineEditTest, OnlyEditableItemsAndColumnsOpenASession)
     EXPECT_EQ(Field(), nullptr);
     EXPECT_TRUE(gNotifications.empty());
 }
+
+TEST_P(InlineEditTest, AClickOnTheTextOpensTheFieldWhereTheUserTypes)
+{
+    const Point onKiwi { static_cast<SInt16>(kContent.top + kBrowserBounds.top + 30),
+        static_cast<SInt16>(kContent.left + kBrowserBounds.left + 20) };
+    fDesk.Click(onKiwi).Wait(1.5).Then([&] { EXPECT_NE(Field(), nullptr) << "the automatic edit opened"; });
+    fDesk.Key(kVirtualKeyRightArrow).Type("s").Key(kVirtualKeyReturn).Run();
+    EXPECT_EQ(Field(), nullptr);
+    EXPECT_EQ(gStored, (std::vector<std::pair<DataBrowserItemID, std::string>> { { 1, "kiwis" } }));
+}
