@@ -8,7 +8,6 @@
 #include "Controls/Definitions/Text/ShrinkToFitEditField.h"
 #include "Controls/Source/DefinitionEvents.h"
 #include "Events/EventParameters.h"
-#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 
@@ -92,16 +91,23 @@ private:
     StSaveColorPenState fColors;
 };
 
-/// The caller's view kept alive while the field may be disposed of by a procedure it calls.
+/// The view and its display window kept alive while a procedure that the field calls may dispose of them: the
+/// display window's port stays current until the caller's drawing state is put back.
 class [[nodiscard]] RetainedView {
 public:
-    explicit RetainedView(ControlRef inControl)
-        : fControl(inControl)
+    explicit RetainedView(const ShrinkToFitEditFieldGlobals& inGlobals)
+        : fControl(inGlobals.control)
+        , fDisplay(inGlobals.Data().displayWindow)
     {
         KyRetain(reinterpret_cast<KyTypeRef>(fControl));
+        KyRetain(reinterpret_cast<KyTypeRef>(fDisplay));
     }
     RetainedView(const RetainedView&) = delete;
-    ~RetainedView() { KyRelease(reinterpret_cast<KyTypeRef>(fControl)); }
+    ~RetainedView()
+    {
+        KyRelease(reinterpret_cast<KyTypeRef>(fDisplay));
+        KyRelease(reinterpret_cast<KyTypeRef>(fControl));
+    }
 
     /// The field's globals while it still has its record.
     std::optional<ShrinkToFitEditFieldGlobals> Alive() const
@@ -113,6 +119,7 @@ public:
 
 private:
     ControlRef fControl;
+    WindowRef fDisplay;
 };
 
 void AdjustKeyboardMenu(const ShrinkToFitEditFieldGlobals& inGlobals, bool inActivating, bool inFocusing)
@@ -493,7 +500,7 @@ PxRefCon HandleKeyDown(const ShrinkToFitEditFieldGlobals& inGlobals, const Contr
 {
     if (!IsActiveField(inGlobals) || !inGlobals.Focused())
         return kControlNoPart;
-    const RetainedView retained(inGlobals.control);
+    const RetainedView retained(inGlobals);
     PxRefCon answer = kControlNoPart;
     {
         const FocusColors colors(inGlobals);
@@ -634,7 +641,7 @@ OSStatus HandleTextInputEvent(
             return eventTargetRefusedErr;
         changes = WillEventChangeText(character);
     }
-    const RetainedView retained(inGlobals.control);
+    const RetainedView retained(inGlobals);
     const SavedPort port;
     const OSStatus reply = RunTextInput(inGlobals, inCallRef, inEvent, changes);
     if (const auto alive = retained.Alive())
@@ -664,9 +671,6 @@ OSStatus TextInputHandler(EventHandlerCallRef inCallRef, EventRef inEvent, void*
         return eventNotHandledErr;
     if (GetEventClass(inEvent) == kEventClassControl)
         return OwningWindowChanged(globals, inEvent);
-    const WindowRef display = globals.Data().displayWindow;
-    KyRetain(reinterpret_cast<KyTypeRef>(display));
-    const ScopeExit release([display] { KyRelease(reinterpret_cast<KyTypeRef>(display)); });
     return HandleTextInputEvent(globals, inCallRef, inEvent);
 }
 
