@@ -307,3 +307,79 @@ TEST_F(TextServicesTest, TheTextServiceLanguageIsCheckedAndAKeyboardLayoutIsNoIn
     Component component = nullptr;
     EXPECT_EQ(GetDefaultInputMethod(&component, &roman), tsmDefaultIsNotInputMethodErr);
 }
+
+namespace {
+
+/// A document that takes Unicode: the window keeps its text in a text object and the requests come as events.
+class BottomLineTextObjectTest : public TextServicesTest {
+protected:
+    void SetUp() override
+    {
+        fDocument = NewDocument({ kTSMDocumentUnicodePropertyTag });
+        ASSERT_EQ(UseInputWindow(fDocument, true), noErr);
+        ASSERT_EQ(ActivateTSMDocument(fDocument), noErr);
+        InstallHandler(GetEventDispatcherTarget(), { kEventClassTextInput, kEventTextInputUnicodeForKeyEvent },
+            [this](EventRef inEvent) {
+                fTyped += SentText(inEvent);
+                return OSStatus { noErr };
+            });
+    }
+
+    OSStatus Update(std::u16string_view inText, SInt32 inFixBytes, std::vector<UInt8> inHilite)
+    {
+        EventRef event = nullptr;
+        CreateEvent(
+            nullptr, kEventClassTextInput, kEventTextInputUpdateActiveInputArea, 0, kEventAttributeNone, &event);
+        SetEventParameter(event, kEventParamTextInputSendComponentInstance, typeComponentInstance, sizeof(kInputMethod),
+            &kInputMethod);
+        SetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText,
+            static_cast<UInt32>(inText.size() * sizeof(UniChar)), inText.data());
+        SetEventParameter(event, kEventParamTextInputSendFixLen, typeLongInteger, sizeof(inFixBytes), &inFixBytes);
+        if (!inHilite.empty())
+            SetEventParameter(event, kEventParamTextInputSendHiliteRng, typeTextRangeArray,
+                static_cast<UInt32>(inHilite.size()), inHilite.data());
+        const OSStatus status = doTextInputEvents(fDocument, event);
+        ReleaseEvent(event);
+        return status;
+    }
+
+    SWMContextXRec& Context() { return *ContextOf(gSWMContext); }
+
+    std::u16string ObjectText()
+    {
+        const std::vector<UInt8> bytes = TextObjectText(Context().ruvObj);
+        return std::u16string(reinterpret_cast<const char16_t*>(bytes.data()), bytes.size() / sizeof(char16_t));
+    }
+
+    TSMDocumentID fDocument = nullptr;
+    std::u16string fTyped;
+};
+
+constexpr SInt32 kBytes = sizeof(UniChar);
+
+}
+
+TEST_F(BottomLineTextObjectTest, AUnicodeDocumentsInputIsShownInATextObjectAndConfirmedTextIsTyped)
+{
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(
+        Update(u"nih", 0, RangeArray({ { 0, 3 * kBytes, kTSMHiliteRawText }, { 3 * kBytes, 3 * kBytes, 1 } })), noErr);
+    ASSERT_NE(Context().ruvObj, nullptr);
+    EXPECT_EQ(ObjectText(), u"nih");
+    EXPECT_TRUE(IsWindowVisible(Context().swmWindow));
+    EXPECT_TRUE(fTyped.empty());
+    ASSERT_EQ(Update(u"niho", 2 * kBytes,
+                  RangeArray({ { 2 * kBytes, 4 * kBytes, kTSMHiliteConvertedText }, { 4 * kBytes, 4 * kBytes, 1 } })),
+        noErr);
+    // The confirmed text is typed at once and stays shown before the open inline text until all is confirmed.
+    EXPECT_EQ(fTyped, u"ni");
+    EXPECT_EQ(ObjectText(), u"niho");
+    ASSERT_EQ(Update(u"ho", -1, {}), noErr);
+    EXPECT_EQ(fTyped, u"niho");
+    EXPECT_EQ(ObjectText(), u"");
+
+    // The window draws the object's text; without one a request finds no window state to answer for.
+    DrawWindow(Context(), nullptr);
+    EXPECT_EQ(HandleTalvinShowHideInputWindow(nullptr, nullptr), tsmDocNotActiveErr);
+}

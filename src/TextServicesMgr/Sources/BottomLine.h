@@ -8,6 +8,9 @@
 #include <Plexa/Menus.h>
 #include <Plexa/Private/TextInputEventsPrivate.h>
 #include <Plexa/TextEdit.h>
+#include <Plexa/UnicodeTextObjects.h>
+
+#include <Platform/DwContext.h>
 
 #include <vector>
 
@@ -53,6 +56,9 @@ struct SWMContextXRec {
     ScriptCode fontMenuScript = kNoScript;
     ScriptCode mixedInputModeSessionScript = kNoScript;
     std::vector<SWMScriptTextHiliteElem> swmScriptTextHiliteTable = std::vector<SWMScriptTextHiliteElem>(1);
+    RUVObject ruvObj = nullptr; ///< the text of text-object mode
+    RUVFrameID ruvFrameID = 0;
+    DwContextRef ruvDwContext = nullptr; ///< the drawing context that the text object lays its lines out in
 };
 
 inline SWMContextXRec* ContextOf(void* inContext)
@@ -102,6 +108,8 @@ private:
 
 OSErr HandleUpdateActive(TSMDocumentID inDocument, const OrvelEvent* inEvent, OrvelEvent* ioReply);
 void DoUpdate(SWMContextXRec& ioContext);
+/// Draws the window's text, its highlight and its controls into the window's port.
+void DrawWindow(SWMContextXRec& ioContext, RgnHandle inUpdate);
 void ChangeScript(SWMContextXRec& ioContext, ScriptCode inScript, Boolean inIsInitial);
 /// Line height ascent + descent + leading + 3 and the ascent of the port's font.
 void ApplyLineMetrics(TEHandle inTE);
@@ -116,6 +124,17 @@ void swmHandleScriptChange(ScriptCode inNewScript);
 OSErr HandlePos2Offset(SWMContextXRec* inContext, const OrvelEvent* inEvent, OrvelEvent* ioReply);
 OSErr HandleOffset2Pos(SWMContextXRec* inContext, const OrvelEvent* inEvent, OrvelEvent* ioReply);
 OSErr HandleShowHideInputWindow(SWMContextXRec* inContext, const OrvelEvent* inEvent, OrvelEvent* ioReply);
+
+// Text-object mode: the window's text object answers the requests of a document that takes Unicode.
+
+OSStatus HandleTalvinUpdateActive(TSMDocumentID inDocument, EventRef inEvent);
+OSStatus HandleTalvinPos2Offset(SWMContextXRec* inContext, EventRef inEvent);
+OSStatus HandleTalvinOffset2Pos(SWMContextXRec* inContext, EventRef inEvent);
+OSStatus HandleTalvinShowHideInputWindow(SWMContextXRec* inContext, EventRef inEvent);
+/// A copy of the text object's whole text, in UTF-16.
+std::vector<UInt8> TextObjectText(RUVObject inObject);
+/// Selects all of the text object's text and clears it.
+void ClearTextObject(RUVObject inObject);
 void PostAllText(SWMContextXRec& ioContext, TSMDocumentID inDocument);
 /// Posts confirmed text to the document as typed text, with its other encoding and a keyboard event.
 void TSMPostText(TSMDocumentID inDocument, const void* inText, ByteCount inLength, Boolean inIsUnicode);

@@ -159,6 +159,11 @@ OSErr HandleShowHideInputWindow(SWMContextXRec* inContext, const OrvelEvent* inE
 
 void PostAllText(SWMContextXRec& ioContext, TSMDocumentID inDocument)
 {
+    if (IsUnicodeInputWindowEnabled(gActiveDocID)) {
+        const std::vector<UInt8> text = TextObjectText(ioContext.ruvObj);
+        TSMPostText(inDocument, text.data(), text.size(), true);
+        return;
+    }
     if (ioContext.te == nullptr)
         return;
     const TERec& te = **ioContext.te;

@@ -465,7 +465,8 @@ void RestoreTextForScript(SWMContextXRec& ioContext, ScriptCode inScript)
     if (entry == nullptr)
         return;
     if (entry->swmTextData != nullptr) {
-        if (ioContext.te != nullptr)
+        // A text object keeps its own text across the change; only an edit record takes the kept text back.
+        if (!IsUnicodeInputWindowEnabled(gActiveDocID) && ioContext.te != nullptr)
             TESetText(*entry->swmTextData, std::min<SInt32>(entry->swmTextLength, GetHandleSize(entry->swmTextData)),
                 ioContext.te);
         DisposeHandle(entry->swmTextData);
@@ -490,7 +491,8 @@ void IfScriptIsChanged(SWMContextXRec& ioContext)
     if (current.fScript == oldScript)
         return;
     KeepTextForScript(ioContext, oldScript);
-    if (ioContext.te != nullptr)
+    const bool editRecordMode = !IsUnicodeInputWindowEnabled(gActiveDocID);
+    if (editRecordMode && ioContext.te != nullptr)
         TESetText("", 0, ioContext.te);
     DisposeHandle(ioContext.hiliteArrayHandle);
     ioContext.hiliteArrayHandle = nullptr;
@@ -552,31 +554,39 @@ void DoUpdate(SWMContextXRec& ioContext)
     BeginUpdate(window);
     RgnHandle visible = NewRgn();
     GetPortVisibleRegion(GetWindowPort(window), visible);
-    if (!EmptyRgn(visible)) {
-        const WindowPortScope port(window);
-        if (ioContext.te != nullptr) {
-            ApplyLineMetrics(ioContext.te);
-            TECalText(ioContext.te);
-        }
-        Rect bounds {};
-        GetPortBounds(GetWindowPort(window), &bounds);
-        EraseRect(&bounds);
-        DrawGrowIcon(window);
-        if (ioContext.te != nullptr) {
-            const TextRange pin = ioContext.thePinRange;
-            if (pin.fStart >= 0) {
-                const bool sameLine = TEGetPoint(static_cast<SInt16>(pin.fStart), ioContext.te).v
-                    == TEGetPoint(static_cast<SInt16>(pin.fEnd), ioContext.te).v;
-                ScrollToSelection(sameLine ? pin.fStart : pin.fEnd, pin.fEnd, ioContext.te);
-            }
-            TEUpdate(&bounds, ioContext.te);
-            if (ioContext.hiliteArrayHandle != nullptr)
-                DrawHilite(false, ioContext, false, false, true);
-        }
-        UpdateControls(window, visible);
-    }
+    if (!EmptyRgn(visible))
+        DrawWindow(ioContext, visible);
     DisposeRgn(visible);
     EndUpdate(window);
+}
+
+void DrawWindow(SWMContextXRec& ioContext, RgnHandle inUpdate)
+{
+    const WindowRef window = ioContext.swmWindow;
+    const WindowPortScope port(window);
+    const bool editRecordMode = !IsUnicodeInputWindowEnabled(gActiveDocID);
+    if (editRecordMode && ioContext.te != nullptr) {
+        ApplyLineMetrics(ioContext.te);
+        TECalText(ioContext.te);
+    }
+    Rect bounds {};
+    GetPortBounds(GetWindowPort(window), &bounds);
+    EraseRect(&bounds);
+    DrawGrowIcon(window);
+    if (editRecordMode && ioContext.te != nullptr) {
+        const TextRange pin = ioContext.thePinRange;
+        if (pin.fStart >= 0) {
+            const bool sameLine = TEGetPoint(static_cast<SInt16>(pin.fStart), ioContext.te).v
+                == TEGetPoint(static_cast<SInt16>(pin.fEnd), ioContext.te).v;
+            ScrollToSelection(sameLine ? pin.fStart : pin.fEnd, pin.fEnd, ioContext.te);
+        }
+        TEUpdate(&bounds, ioContext.te);
+        if (ioContext.hiliteArrayHandle != nullptr)
+            DrawHilite(false, ioContext, false, false, true);
+    }
+    if (!editRecordMode && ioContext.ruvObj != nullptr)
+        RUVDraw(ioContext.ruvObj, GetWindowPort(window));
+    UpdateControls(window, inUpdate);
 }
 
 void ChangeScript(SWMContextXRec& ioContext, ScriptCode inScript, Boolean inIsInitial)
@@ -615,6 +625,15 @@ void swmHandleScriptChange(ScriptCode inNewScript)
 
 void KeepTextForScript(SWMContextXRec& ioContext, ScriptCode inScript)
 {
+    if (IsUnicodeInputWindowEnabled(gActiveDocID)) {
+        const std::vector<UInt8> text = TextObjectText(ioContext.ruvObj);
+        if (text.empty() || SetSWMScriptTextLength(ioContext, inScript, static_cast<SInt16>(text.size())) != noErr)
+            return;
+        Handle copy = nullptr;
+        if (PtrToHand(text.data(), &copy, static_cast<Size>(text.size())) == noErr)
+            SetSWMScriptTextData(ioContext, inScript, copy);
+        return;
+    }
     const TEHandle hTE = ioContext.te;
     if (hTE == nullptr || (**hTE).teLength == 0)
         return;

@@ -313,6 +313,10 @@ void CloseSWMWindowWithClick(SWMContextXRec& ioContext)
         if ((**ioContext.te).teLength > 0)
             PostAllText(ioContext, gActiveDocID);
         TESetText("", 0, ioContext.te);
+    } else if (IsUnicodeInputWindowEnabled(gActiveDocID) && ioContext.ruvObj != nullptr) {
+        if (RUVDataSize(ioContext.ruvObj) > 0)
+            PostAllText(ioContext, gActiveDocID);
+        ClearTextObject(ioContext.ruvObj);
     }
     HideWindow(ioContext.swmWindow);
     DisposeHandle(ioContext.hiliteArrayHandle);
@@ -373,7 +377,9 @@ void FlushWindowText(SWMContextXRec& ioContext)
     GetTextServiceLanguage(&current);
     if (current.fScript != ioContext.sl.fScript)
         KeepTextForScript(ioContext, ioContext.sl.fScript);
-    if (ioContext.te != nullptr)
+    if (IsUnicodeInputWindowEnabled(gActiveDocID))
+        ClearTextObject(ioContext.ruvObj);
+    else if (ioContext.te != nullptr)
         TESetText("", 0, ioContext.te);
     DisposeHandle(ioContext.hiliteArrayHandle);
     ioContext.hiliteArrayHandle = nullptr;
@@ -542,6 +548,10 @@ void swmDoClose(void* inContext)
         return;
     if (context->te != nullptr)
         TEDispose(context->te);
+    if (context->ruvObj != nullptr)
+        RUVDeleteObject(context->ruvObj);
+    if (context->ruvDwContext != nullptr)
+        DwContextRelease(context->ruvDwContext);
     if (context->swmWindow != nullptr)
         DisposeWindow(context->swmWindow);
     ReleaseScriptTexts(*context);
@@ -665,21 +675,11 @@ OSStatus doTextInputEvents(TSMDocumentID inDocument, EventRef inEvent)
 {
     SWMContextXRec* context = ContextOf(RecordOf(inDocument).iDocSWMContext);
     switch (GetEventKind(inEvent)) {
-    // The text object that would keep Unicode text in the window is not made here: its updates and position
-    // requests are not taken.
-    case kEventTextInputUpdateActiveInputArea:
-    case kEventTextInputOffsetToPos:
-    case kEventTextInputPosToOffset:
+    case kEventTextInputUpdateActiveInputArea: return HandleTalvinUpdateActive(inDocument, inEvent);
+    case kEventTextInputOffsetToPos: return HandleTalvinOffset2Pos(context, inEvent);
+    case kEventTextInputPosToOffset: return HandleTalvinPos2Offset(context, inEvent);
+    case kEventTextInputShowHideBottomWindow: return HandleTalvinShowHideInputWindow(context, inEvent);
     case kEventTextInputGetSelectedText: return eventNotHandledErr;
-    case kEventTextInputShowHideBottomWindow: {
-        if (context == nullptr)
-            return tsmDocNotActiveErr;
-        Boolean show = false;
-        if (ReadParam(inEvent, kEventParamTextInputSendShowHide, typeBoolean, show) == noErr)
-            HandleInputWindowShowHideEvent(context, show);
-        const Boolean visible = context->swmWindow != nullptr && IsWindowVisible(context->swmWindow);
-        return SetParam(inEvent, kEventParamTextInputReplyShowHide, typeBoolean, visible);
-    }
     default: return noErr;
     }
 }

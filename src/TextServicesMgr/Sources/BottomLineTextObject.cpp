@@ -1,0 +1,171 @@
+// The bottom-line window's text-object mode: for a document that takes Unicode, the window keeps the unconfirmed
+// text in a text object of its own, whose handlers answer the input method's requests; the window only takes the
+// confirmed text out and posts it.
+
+#include "TextServicesMgr/Sources/BottomLine.h"
+
+#include "Events/EventParameters.h"
+#include "Support/Report.h"
+#include "TextServicesMgr/Sources/InlineSessions.h"
+
+#include <Platform/Memory.h>
+#include <Platform/Scripts.h>
+#include <Platform/SketchaContexts.h>
+#include <Platform/SketchaPorts.h>
+#include <Platform/SketchaText.h>
+#include <Plexa/TextInputEvents.h>
+#include <Plexa/Windows.h>
+
+#include <span>
+
+namespace {
+
+constexpr RUVFrameOptions kNoFrameOptions = 0;
+constexpr RUVFrameType kDefaultFrameType = 0;
+constexpr RUVFileType kUnicodeTextData = 'utxt';
+constexpr UInt32 kFontSubstitutionOn = 1;
+/// The text object counts its offsets in UTF-16 units, the requests in bytes.
+constexpr UInt32 kBytesPerUnit = sizeof(UniChar);
+
+/// Makes the window's text object, laid out in a drawing context of the window's port.
+OSStatus MakeTextObject(SWMContextXRec& ioContext)
+{
+    const auto keyScript = static_cast<ScriptCode>(GetScriptManagerVariable(smKeyScript));
+    const WindowPortScope port(ioContext.swmWindow);
+    DwContextRef drawing = nullptr;
+    PX_VERIFY(CreateDwContextForPort(GetWindowPort(ioContext.swmWindow), &drawing),
+        "HandleTalvinUpdateActive_NoDrawingContext");
+    const Rect frame = GetTERect(ioContext.swmWindow);
+    RUVObject object = nullptr;
+    RUVFrameID frameID = 0;
+    const OSStatus made = RUVNewObject(nullptr, ioContext.swmWindow, &frame, kNoFrameOptions, kDefaultFrameType,
+        kUnicodeTextData, kRUVTextEncodingUnicode, &object, &frameID, nullptr);
+    if (made != noErr || object == nullptr) {
+        PX_REPORT("err == noErr", "HandleTalvinUpdateActive_CantMakeTextObject", made);
+        if (drawing != nullptr)
+            DwContextRelease(drawing);
+        return made != noErr ? made : OSStatus { memFullErr };
+    }
+    const RUVControlTag tags[] = { kRUVLayoutDrawingContextTag, kRUVDoFontSubstitutionTag };
+    RUVControlData values[std::size(tags)] {};
+    values[0].pointerValue = drawing;
+    values[1].uValue = kFontSubstitutionOn;
+    PX_VERIFY(RUVSetRUVObjectControls(object, false, std::size(tags), tags, values),
+        "HandleTalvinUpdateActive_CantSetControls");
+    // The window floats and never becomes the active window, so its object takes the focus at once: it answers
+    // the requests handed to it without a sender's reference constant only while it has the focus.
+    RUVFocus(object, true);
+    ioContext.ruvObj = object;
+    ioContext.ruvFrameID = frameID;
+    ioContext.ruvDwContext = drawing;
+    ChangeScript(ioContext, keyScript, true);
+    ioContext.sl.fScript = keyScript;
+    SyncFontMenuItem(ioContext, GetPortTextFont(GetWindowPort(ioContext.swmWindow)));
+    return noErr;
+}
+
+/// Hands a request to the window's event target, where the text object's handlers answer it.
+OSStatus SendToTextObject(const SWMContextXRec& inContext, EventRef inEvent)
+{
+    PX_PROPAGATE(SetRequestRefCon(inEvent, 0));
+    return SendEventToEventTarget(inEvent, GetWindowEventTarget(inContext.swmWindow));
+}
+
+/// Posts the confirmed start of an update's text. The object keeps confirmed text that stands before an open inline
+/// area, as taking it out there would leave the area where that text was; once all is confirmed, the object is
+/// emptied.
+void PostConfirmedText(
+    TSMDocumentID inDocument, SWMContextXRec& ioContext, std::span<const UInt8> inText, UInt32 inFixBytes)
+{
+    if (inFixBytes == inText.size())
+        ClearTextObject(ioContext.ruvObj);
+    TSMPostText(inDocument, inText.data(), inFixBytes, true);
+    ioContext.mixedInputModeSessionScript = kNoScript;
+}
+
+OSStatus ForwardPositionRequest(SWMContextXRec* inContext, EventRef inEvent)
+{
+    if (inContext == nullptr)
+        return tsmDocNotActiveErr;
+    if (inContext->swmWindow == nullptr)
+        return noErr;
+    return SendToTextObject(*inContext, inEvent);
+}
+
+}
+
+std::vector<UInt8> TextObjectText(RUVObject inObject)
+{
+    Handle data = nullptr;
+    if (inObject == nullptr || RUVGetData(inObject, 0, kRUVEndOffset, &data) != noErr || data == nullptr)
+        return {};
+    const std::vector<UInt8> text(*data, *data + GetHandleSize(data));
+    DisposeHandle(data);
+    return text;
+}
+
+void ClearTextObject(RUVObject inObject)
+{
+    if (inObject == nullptr)
+        return;
+    RUVSetSelection(inObject, 0, kRUVEndOffset);
+    RUVClear(inObject);
+}
+
+OSStatus HandleTalvinUpdateActive(TSMDocumentID inDocument, EventRef inEvent)
+{
+    TSMDocumentRecord& record = RecordOf(inDocument);
+    if (record.iDocSWMContext == nullptr)
+        record.iDocSWMContext = gSWMContext;
+    SWMContextXRec* context = ContextOf(record.iDocSWMContext);
+    if (context == nullptr)
+        return noErr;
+    if (context->swmWindow == nullptr)
+        PX_PROPAGATE(PX_VERIFY(InitBottomLineWindow(*context), "HandleTalvinUpdateActive_NoWindow"));
+    if (context->ruvObj == nullptr)
+        PX_PROPAGATE(MakeTextObject(*context));
+    SInt32 fixLength = 0;
+    PX_VERIFY(ReadParam(inEvent, kEventParamTextInputSendFixLen, typeLongInteger, fixLength),
+        "HandleTalvinUpdateActive_NoFixLength");
+    UInt32 size = 0;
+    PX_VERIFY(GetEventParameter(inEvent, kEventParamTextInputSendText, typeUnicodeText, nullptr, 0, &size, nullptr),
+        "HandleTalvinUpdateActive_NoText");
+    std::vector<UInt8> text(size);
+    if (size > 0)
+        GetEventParameter(inEvent, kEventParamTextInputSendText, typeUnicodeText, nullptr, size, nullptr, text.data());
+    if (fixLength == -1)
+        fixLength = static_cast<SInt32>(size);
+    if (!IsWindowVisible(context->swmWindow) && fixLength != static_cast<SInt32>(size)) {
+        ShowWindow(context->swmWindow);
+        ActivateSWMWindow(true, *context);
+    }
+    ScriptCode sessionScript = kNoScript;
+    if (TSMGetSharedInlineHoleInfo(&sessionScript))
+        context->mixedInputModeSessionScript = sessionScript;
+    const OSStatus shown = SendToTextObject(*context, inEvent);
+    PX_CHECK_AS(shown == noErr, "err == noErr", "HandleTalvinUpdateActive_NotShown");
+    if (fixLength > 0 && static_cast<UInt32>(fixLength) <= size)
+        PostConfirmedText(inDocument, *context, text, static_cast<UInt32>(fixLength));
+    return noErr;
+}
+
+OSStatus HandleTalvinPos2Offset(SWMContextXRec* inContext, EventRef inEvent)
+{
+    return ForwardPositionRequest(inContext, inEvent);
+}
+
+OSStatus HandleTalvinOffset2Pos(SWMContextXRec* inContext, EventRef inEvent)
+{
+    return ForwardPositionRequest(inContext, inEvent);
+}
+
+OSStatus HandleTalvinShowHideInputWindow(SWMContextXRec* inContext, EventRef inEvent)
+{
+    if (inContext == nullptr)
+        return tsmDocNotActiveErr;
+    Boolean show = false;
+    if (ReadParam(inEvent, kEventParamTextInputSendShowHide, typeBoolean, show) == noErr)
+        HandleInputWindowShowHideEvent(inContext, show);
+    const Boolean visible = inContext->swmWindow != nullptr && IsWindowVisible(inContext->swmWindow);
+    return SetParam(inEvent, kEventParamTextInputReplyShowHide, typeBoolean, visible);
+}
