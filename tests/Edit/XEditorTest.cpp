@@ -1,5 +1,6 @@
 // The editor program on a virtual X server of the test's own, driven by xdotool: a sentence typed, saved, the window
-// closed and the file opened again shows the same, and the shortcut quits. Without Xvfb and xdotool it is skipped.
+// closed and the file opened again shows the same, plain text keeps its letters in UTF-8, and the shortcut quits.
+// Without Xvfb and xdotool it is skipped.
 
 #include "Support/TestFolder.h"
 #include "Support/XServer.h"
@@ -47,6 +48,15 @@ protected:
     /// Puts the caret at the end of the text, where typing left it.
     void ClickBelowTheText() const { Do("mousemove " + XServer::At(kBelowTheText) + " click 1"); }
 
+    /// Quits with the shortcut: the editor ends, and well.
+    void Quit(pid_t inEditor)
+    {
+        Do("key ctrl+q");
+        int status = -1;
+        ASSERT_TRUE(fX.Ended(inEditor, &status)) << "the editor did not quit";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS) << "status " << status;
+    }
+
     XServer fX;
 };
 
@@ -74,10 +84,22 @@ TEST_F(XEditorTest, ATypedSentenceIsSavedAndOpensAgainUnchanged)
     EXPECT_TRUE(fX.Shows(kFirstLine, typed)) << "the opened file does not show what was typed";
     EXPECT_EQ(Contents(path), kSentence);
 
-    Do("key ctrl+q");
-    int status = -1;
-    ASSERT_TRUE(fX.Ended(editor, &status)) << "the editor did not quit";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS) << "status " << status;
+    Quit(editor);
+}
+
+TEST_F(XEditorTest, PlainTextIsReadAndSavedAsUtf8)
+{
+    const std::string path = TestFolder() + "/letters.txt";
+    const std::string letters = "café αβγ €\nЖ";
+    std::ofstream(path, std::ios::binary) << letters;
+    const pid_t editor = fX.Launch("editor", { EDITOR_PATH, path });
+    ASSERT_TRUE(fX.Shows(kContentMiddle, White(kContentMiddle))) << "the editor's window did not come up";
+    ASSERT_TRUE(fX.Changes(kEmptyLine, White(kEmptyLine))) << "the file did not open";
+    // The caret stands at the start of the text that was read.
+    Do("type --delay 20 'ok '");
+    Do("key ctrl+s");
+    EXPECT_TRUE(XServer::Eventually([&] { return Contents(path) == "ok " + letters; })) << Contents(path);
+    Quit(editor);
 }
 
 }
