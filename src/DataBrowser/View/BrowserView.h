@@ -246,9 +246,22 @@ protected:
     NonOwningSharedPtr<IBrowser> fOwner;
     Boolean fDrawDragHilite = false;
 
-    /// Tracks a marquee from the point until the mouse is released, keeping the selection in step with it.
+    /// Tracks a marquee from the point until the mouse is released, keeping the selection in step with it; in a
+    /// composited window only, where the view's drawing paints the marquee.
     void TrackSelection(Point inStart, bool inDrawMarquee, const Rect* inLimitRect, const UPoint32* inOffset);
 
+public:
+    /// The procedures of the general marquee loop, with the view as their data.
+    static UInt32 ScrollSelection(Point inMousePt, void* inView);
+    static void RefreshSelection(RgnHandle inRegion, void* inView);
+    static Point UpdateSelection(
+        const UPoint32& inStartPt, const UPoint32& inLastPt, UPoint32& ioCurrentPt, void* inView, UInt32 inScrollFlags);
+    /// One step of a marquee: records the cell under the point, scrolls when due and follows the selection;
+    /// answers the distance scrolled.
+    Point UpdateSelectionStep(
+        const UPoint32& inStartPt, const UPoint32& inLastPt, UPoint32& ioCurrentPt, UInt32 inScrollFlags);
+
+protected:
 private:
     void SetScrollMaximum(WhichScrollBar inWhich);
     void TrackScrollBar(Point inWhere);
@@ -284,6 +297,19 @@ constexpr UInt32 OffsetOfScrollValue(SInt32 inValue)
 {
     return static_cast<UInt32>(inValue) + 0x80000000u;
 }
+
+/// The procedures through which the general marquee loop reaches its caller: the auto-scroll flags for a mouse
+/// point, the redrawing of an area without the marquee, and one step of the selection (the distance scrolled).
+using TrackSelectionScrollProc = UInt32 (*)(Point inMousePt, void* inData);
+using TrackSelectionRefreshProc = void (*)(RgnHandle inRegion, void* inData);
+using TrackSelectionUpdateProc = Point (*)(
+    const UPoint32& inStartPt, const UPoint32& inLastPt, UPoint32& ioCurrentPt, void* inData, UInt32 inScrollFlags);
+
+/// Tracks a marquee in the current port of a port-based window until the mouse is released, painting it
+/// translucent over the content through two offscreen worlds. The refresh and update procedures are required.
+void TrackSelection(Point inStartPtIn16Bit, bool inDrawMarquee, const Rect* inLimitRect, const Rect* inScrollRect,
+    const UPoint32* inInitialOffset, TrackSelectionScrollProc inScrollProc, TrackSelectionRefreshProc inRefreshProc,
+    TrackSelectionUpdateProc inUpdateProc, void* inData);
 
 /// The column resizer's image, made once and kept, with its size.
 DwImageRef GetColumnResizerImage(float* outHeight, float* outWidth);

@@ -37,18 +37,6 @@ bool DragOriginatedElsewhere(DragRef inDrag)
     return (attributes & kDragInsideSenderApplication) == 0;
 }
 
-/// Whether the mouse is still down after the next thing it did, with where it is in the view.
-bool NextMousePoint(const IBrowser& inBrowser, Point* outWhere)
-{
-    MouseTrackingResult result = kMouseTrackingMouseUp;
-    Point where {};
-    if (TrackMouseLocation(kTrackMouseGlobalPort, &where, &result) != noErr)
-        return false;
-    inBrowser.GlobalToViewPoint(&where);
-    *outWhere = where;
-    return result != kMouseTrackingMouseUp && result != kMouseTrackingUserCancelled;
-}
-
 /// Scrolls a view with the mouse while the button is held, so that the content follows the mouse.
 class PanView {
 public:
@@ -199,7 +187,14 @@ void TBrowserView::TrackMouse(ControlPartCode& ioPart, Point inWhere, SInt32 inW
     }
     const Flags_BrowserSelectionFlags& flags = DataProxy().SelectionFlags;
     if (flags.IsFlagOn(kDragSelectFlag) && (flags() & kNoMarqueeFlags) == 0 && (result.flags & kTrackingItemHit) == 0) {
-        TrackSelection(inWhere, result.flags.IsFlagOn(kTrackingDrawMarquee), &content, &fOffset);
+        const bool drawMarquee = result.flags.IsFlagOn(kTrackingDrawMarquee);
+        if (Browser().CompositingEnabled()) {
+            TrackSelection(inWhere, drawMarquee, &content, &fOffset);
+        } else {
+            const Rect whole = Bounds(kBrowserViewWholeViewPart);
+            ::TrackSelection(inWhere, drawMarquee, &content, &whole, &fOffset, &TBrowserView::ScrollSelection,
+                &TBrowserView::RefreshSelection, &TBrowserView::UpdateSelection, this);
+        }
         LastClickValid(false);
         return;
     }
@@ -232,44 +227,6 @@ bool TBrowserView::StartDrag(
     }
     PX_VERIFY(DisposeDrag(drag));
     return dragged;
-}
-
-void TBrowserView::TrackSelection(Point inStart, bool inDrawMarquee, const Rect* inLimitRect, const UPoint32* inOffset)
-{
-    const UPoint32 start =
-        MakeUPoint32(static_cast<UInt32>(std::max<SInt32>(inStart.v - inLimitRect->top, 0)) + inOffset->v,
-            static_cast<UInt32>(std::max<SInt32>(inStart.h - inLimitRect->left, 0)) + inOffset->h);
-    UPoint32 last = start;
-    Point where = inStart;
-    const auto toScrollSpace = [&](Point inPoint) {
-        const Rect content = Bounds(kBrowserViewContentPart);
-        const SInt32 v = std::clamp<SInt32>(inPoint.v, content.top, content.bottom) - content.top;
-        const SInt32 h = std::clamp<SInt32>(inPoint.h, content.left, content.right) - content.left;
-        return MakeUPoint32(static_cast<UInt32>(v) + fOffset.v, static_cast<UInt32>(h) + fOffset.h);
-    };
-    while (NextMousePoint(Browser(), &where)) {
-        if (const UInt32 flags = AutoScrollView(where, true, true); flags != 0)
-            AutoScrollView(where, flags, nullptr);
-        const UPoint32 current = toScrollSpace(where);
-        if (current == last)
-            continue;
-        UpdateSelection(start, last, current);
-        last = current;
-        if (!inDrawMarquee)
-            continue;
-        const Rect content = Bounds(kBrowserViewContentPart);
-        SignalRedraw(kBrowserViewContentPart);
-        URect32 marquee {};
-        Pt2Rect(start, current, marquee);
-        OffsetRect(
-            marquee, -static_cast<SInt32>(fOffset.h) + content.left, -static_cast<SInt32>(fOffset.v) + content.top);
-        fMarqueeRect = static_cast<Rect>(marquee);
-        SignalRedraw(kBrowserViewContentPart);
-    }
-    if (inDrawMarquee) {
-        fMarqueeRect = Rect {};
-        SignalRedraw(kBrowserViewContentPart);
-    }
 }
 
 bool TBrowserView::HiliteContentDrop(DragRef inDrag) const

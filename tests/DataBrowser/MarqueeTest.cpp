@@ -1,0 +1,93 @@
+// Selection by rectangle in a list, in a composited window and in a port-based one, where the loop paints the
+// marquee itself through offscreen worlds.
+#include "DataBrowser/Browser/Browser.h"
+#include "DataBrowser/List/ListView.h"
+#include "Support/Desk.h"
+
+#include <Platform/KyString.h>
+#include <Plexa/Plexa.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr Rect kContent { 100, 100, 400, 500 };
+constexpr Rect kBrowserBounds { 10, 10, 260, 310 };
+constexpr DataBrowserPropertyID kNameColumn = 'name';
+
+OSStatus AnswerName(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID inProperty, void* ioData, Boolean inSet)
+{
+    if (inSet || inProperty != kNameColumn)
+        return errDataBrowserPropertyNotSupported;
+    KyStringRef name = KyStringCreateWithFormat(nullptr, nullptr, KYSTR("row %u"), static_cast<unsigned>(inItem));
+    const OSStatus status = SetDataBrowserItemDataText(ioData, name);
+    KyRelease(name);
+    return status;
+}
+
+class MarqueeTest : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        const WindowAttributes compositing = GetParam() ? WindowAttributes(kWindowCompositingAttribute) : 0;
+        ASSERT_EQ(
+            CreateNewWindow(kDocumentWindowClass, compositing | kWindowStandardHandlerAttribute, &kContent, &fWindow),
+            noErr);
+        ASSERT_EQ(CreateDataBrowserControl(fWindow, &kBrowserBounds, kDataBrowserListView, &fBrowser), noErr);
+        DataBrowserCallbacks callbacks {};
+        InitDataBrowserCallbacks(&callbacks);
+        callbacks.u.v1.itemDataCallback = &AnswerName;
+        ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+        DataBrowserListViewColumnDesc column {};
+        column.propertyDesc = { kNameColumn, 'text', 0 };
+        column.headerBtnDesc.minimumWidth = 100;
+        column.headerBtnDesc.maximumWidth = 200;
+        ASSERT_EQ(AddDataBrowserListViewColumn(fBrowser, &column, 0), noErr);
+        ASSERT_EQ(AddDataBrowserItems(fBrowser, kDataBrowserNoItem, 4, nullptr, 0), noErr);
+        ShowWindow(fWindow);
+        fDesk.Run();
+    }
+
+    void TearDown() override { DisposeWindow(fWindow); }
+
+    TListView& List() { return *static_cast<TListView*>(TBrowser::FromControl(fBrowser)->View()); }
+
+    /// A point of the view on the screen: the view's coordinates are the control's own in a composited window and
+    /// the window's in a port-based one.
+    static Desk::Spot OnScreen(Point inViewPoint)
+    {
+        const SInt16 top = GetParam() ? kBrowserBounds.top : 0;
+        const SInt16 left = GetParam() ? kBrowserBounds.left : 0;
+        return Point { SInt16(inViewPoint.v + kContent.top + top), SInt16(inViewPoint.h + kContent.left + left) };
+    }
+
+    Point RowPoint(UInt32 inRow)
+    {
+        const Rect row = List().RowBounds(inRow, List().ContentBounds(), List().GetScrollPosition());
+        return Point { SInt16((row.top + row.bottom) / 2), SInt16(row.left + 20) };
+    }
+
+    Desk fDesk;
+    WindowRef fWindow = nullptr;
+    ControlRef fBrowser = nullptr;
+};
+
+} // namespace
+
+TEST_P(MarqueeTest, ADragFromEmptySpaceSelectsTheRowsItSpans)
+{
+    const Rect content = List().ContentBounds();
+    const Point below { SInt16(content.bottom - 10), SInt16(content.left + 40) };
+    const Point middle = RowPoint(1);
+    fDesk.Press(OnScreen(below)).MoveTo(OnScreen(RowPoint(3))).MoveTo(OnScreen(middle)).Release().Run();
+    EXPECT_FALSE(IsDataBrowserItemSelected(fBrowser, 1));
+    for (DataBrowserItemID item = 2; item <= 4; ++item)
+        EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, item)) << item;
+
+    const Point outside { SInt16(content.top - 40), SInt16(content.left + 40) };
+    fDesk.Press(OnScreen(below)).MoveTo(OnScreen(outside)).Release().Run();
+    for (DataBrowserItemID item = 1; item <= 4; ++item)
+        EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, item)) << "a mouse beyond the view is taken at its edge";
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositing, MarqueeTest, testing::Bool());
