@@ -212,3 +212,21 @@ TEST(PortTextTest, TextLiesWhereItIsMeasuredAndMovesThePen)
 }
 
 }
+
+TEST(DrawingTest, SavedRegionBitsComeBackOnlyWithinTheRegion)
+{
+    const World world;
+    PaintWith(redColor, world.bounds);
+    const OwnedRegion ring(MakeRect(2, 2, 30, 30));
+    DiffRgn(ring, OwnedRegion(MakeRect(6, 6, 26, 26)), ring);
+    const SkRegionBitsRef bits = SkSaveRegionBits(ring);
+    ASSERT_NE(bits, nullptr);
+    PaintWith(blueColor, world.bounds);
+    EXPECT_EQ(SkRestoreRegionBits(ring, bits), noErr);
+    EXPECT_EQ(ColorAt(3, 3), kRed) << "inside the ring";
+    EXPECT_EQ(ColorAt(10, 10), kBlue) << "the hole keeps what was painted since";
+    EXPECT_EQ(ColorAt(35, 35), kBlue) << "outside the region";
+    EXPECT_EQ(SkSaveRegionBits(OwnedRegion()), nullptr) << "nothing to save";
+    EXPECT_EQ(SkRestoreRegionBits(ring, nullptr), paramErr);
+    SkDisposeRegionBits(nullptr);
+}

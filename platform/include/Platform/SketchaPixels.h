@@ -70,6 +70,16 @@ PLEXA_EXPORT void CopyMask(const BitMap* inSource, const BitMap* inMask, const B
 /// receives.
 PLEXA_EXPORT void ScrollRect(const Rect* inRect, SInt16 inDH, SInt16 inDV, RgnHandle outUpdate);
 
+/// The pixels of the current port under a region of its local coordinates, kept so that they can be put back.
+typedef struct OpaqueSkRegionBits* SkRegionBitsRef;
+
+/// Saves what the current port shows under the region; null when the region is empty or there is no memory.
+PLEXA_EXPORT SkRegionBitsRef SkSaveRegionBits(RgnHandle inRegion);
+/// Puts saved pixels back into the current port within the region, and frees them. paramErr without pixels.
+PLEXA_EXPORT OSStatus SkRestoreRegionBits(RgnHandle inRegion, SkRegionBitsRef inBits);
+/// Frees saved pixels without putting them back; nothing for null.
+PLEXA_EXPORT void SkDisposeRegionBits(SkRegionBitsRef inBits);
+
 /// The colours of one pixel map, opaque where the other is black. The caller disposes of the image's data.
 PLEXA_EXPORT OSStatus CreateRGBA32FromPixMaps(PixMapHandle inSource, PixMapHandle inMask, RGBA32Image* outImage);
 /// Frees the `baseAddr` of such an image.

@@ -183,6 +183,7 @@ public:
     bool ClearingEditText() const { return fFlags.IsFlagOn(kClearingEditText); }
     void ClearingEditText(bool inClearing) { fFlags.SetFlag(kClearingEditText, inClearing); }
     bool AcceptContentDrops() const { return fFlags.IsFlagOn(kAcceptContentDrops); }
+    void AcceptContentDrops(bool inAccept) { fFlags.SetFlag(kAcceptContentDrops, inAccept); }
     void HasHScrollBar(bool inHScroll);
     void HasVScrollBar(bool inVScroll);
     void HasColumnResizer(bool inHasColumnResizer);
@@ -212,6 +213,12 @@ public:
     void DrawDragHiliteAsNecessary(const TDeviceRenderer::Context& inContext);
     /// The content area less the same area inset by 3, which the caller releases; null when it cannot be made.
     PxShapeRef CopyDragHiliteShape() const;
+    /// Asks the client again whether the drag may drop on the root, and shows or hides the content highlight.
+    void UpdateDragHilight(DragRef inDrag, bool inPassThrough);
+    /// Port-based windows: paints the highlight again within an area that was just redrawn.
+    void RepaintDragHilightWithinRegion(DragRef inDrag, RgnHandle inRegion);
+    /// Composited windows: marks the highlight's band as needing display.
+    void InvalidateDragHiliteRegion() const;
 
     /// Always 0. With inConstrain each coordinate is cut to the maximum; with inRedrawNow a port-based window is
     /// brought up to date at once.
@@ -310,6 +317,20 @@ using TrackSelectionUpdateProc = Point (*)(
 void TrackSelection(Point inStartPtIn16Bit, bool inDrawMarquee, const Rect* inLimitRect, const Rect* inScrollRect,
     const UPoint32* inInitialOffset, TrackSelectionScrollProc inScrollProc, TrackSelectionRefreshProc inRefreshProc,
     TrackSelectionUpdateProc inUpdateProc, void* inData);
+
+/// Whether a drag began outside this application's views.
+bool DragOriginatedElsewhere(DragRef inDrag);
+
+/// The content highlight of a drag in a port-based window, painted straight onto the port over the saved pixels
+/// under it and removed by putting them back. One drag at a time has one.
+Boolean DragHasHilightNonCompositing(DragRef inDrag);
+OSStatus ShowDragHilightNonCompositing(DragRef inDrag, RgnHandle inHiliteFrame, Boolean inInside);
+OSStatus HideDragHilightNonCompositing(DragRef inDrag);
+OSStatus UpdateDragHilightNonCompositing(DragRef inDrag, RgnHandle inUpdateRgn);
+/// Around auto-scrolling: the band leaves the screen, follows each step, and comes back at the end.
+OSStatus DragHilightPreScrollNonCompositing(DragRef inDrag);
+OSStatus DragHilightScrollUpdateNonCompositing(DragRef inDrag);
+OSStatus DragHilightPostScrollNonCompositing(DragRef inDrag);
 
 /// The column resizer's image, made once and kept, with its size.
 DwImageRef GetColumnResizerImage(float* outHeight, float* outWidth);

@@ -30,12 +30,16 @@ bool IsScrollBarPart(ControlPartCode inPart)
     return (inPart >= 20 && inPart <= 23) || inPart == 28 || inPart == 29 || inPart == 129;
 }
 
+}
+
 bool DragOriginatedElsewhere(DragRef inDrag)
 {
     DragAttributes attributes = 0;
     GetDragAttributes(inDrag, &attributes);
     return (attributes & kDragInsideSenderApplication) == 0;
 }
+
+namespace {
 
 /// Scrolls a view with the mouse while the button is held, so that the content follows the mouse.
 class PanView {
@@ -245,45 +249,11 @@ bool TBrowserView::AcceptAsContentDrop(DragRef inDrag) const
     return (static_cast<UInt16>(modifiers) & kContentDropModifiers) != 0;
 }
 
-bool TBrowserView::DragEnter(DragRef inDrag)
-{
-    CancelEditSession(false);
-    if (DragOriginatedElsewhere(inDrag))
-        ClearSelection();
-    fDrawDragHilite = HiliteContentDrop(inDrag);
-    SignalRedraw(kBrowserViewContentPart);
-    return true;
-}
-
-bool TBrowserView::DragWithin(DragRef inDrag)
-{
-    Point global {};
-    Point pinned {};
-    if (GetDragMouse(inDrag, &global, &pinned) == noErr) {
-        Browser().GlobalToViewPoint(&global);
-        if (const UInt32 flags = AutoScrollView(global, true, true); flags != 0)
-            AutoScrollView(global, flags, nullptr);
-    }
-    return true;
-}
-
-bool TBrowserView::DragLeave(DragRef)
-{
-    fFlags.SetFlagOff(kAutoScrolling | kDragScrollPause);
-    Browser().SetDragStateFlags(0);
-    if (fDrawDragHilite) {
-        fDrawDragHilite = false;
-        SignalRedraw(kBrowserViewContentPart);
-    }
-    LastClickValid(false);
-    return true;
-}
-
 OSStatus TBrowserView::DragReceive(DragRef inDrag)
 {
     LastClickValid(false);
     if (AcceptContentDrops() && AcceptAsContentDrop(inDrag)
-        && Browser().ReceiveDrag(Root(), kDataBrowserNoProperty, inDrag, 0))
+        && Browser().ReceiveDrag(Root(), kDataBrowserNoProperty, inDrag, Browser().GetDragStateFlags()))
         return noErr;
     return dragNotAcceptedErr;
 }

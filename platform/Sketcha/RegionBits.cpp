@@ -1,0 +1,63 @@
+// Saving the pixels under a region of a port and putting them back, as a highlight drawn straight onto the screen
+// does to remove itself without a redraw.
+#include <Platform/SketchaPixels.h>
+#include <Platform/SketchaPorts.h>
+#include <Platform/SketchaRegions.h>
+
+#include <new>
+
+struct OpaqueSkRegionBits {
+    Rect bounds;
+    GWorldPtr world;
+};
+
+namespace {
+
+CGrafPtr CurrentPort()
+{
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    return reinterpret_cast<CGrafPtr>(port);
+}
+
+} // namespace
+
+SkRegionBitsRef SkSaveRegionBits(RgnHandle inRegion)
+{
+    const CGrafPtr port = CurrentPort();
+    if (inRegion == nullptr || EmptyRgn(inRegion) || port == nullptr)
+        return nullptr;
+    Rect bounds {};
+    GetRegionBounds(inRegion, &bounds);
+    GWorldPtr world = nullptr;
+    if (NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0) != noErr || world == nullptr)
+        return nullptr;
+    auto* bits = new (std::nothrow) OpaqueSkRegionBits { bounds, world };
+    if (bits == nullptr) {
+        DisposeGWorld(world);
+        return nullptr;
+    }
+    CopyBits(GetPortBitMapForCopyBits(port), GetPortBitMapForCopyBits(reinterpret_cast<CGrafPtr>(world)), &bounds,
+        &bounds, srcCopy, nullptr);
+    return bits;
+}
+
+OSStatus SkRestoreRegionBits(RgnHandle inRegion, SkRegionBitsRef inBits)
+{
+    if (inBits == nullptr)
+        return paramErr;
+    const CGrafPtr port = CurrentPort();
+    if (port != nullptr)
+        CopyBits(GetPortBitMapForCopyBits(reinterpret_cast<CGrafPtr>(inBits->world)), GetPortBitMapForCopyBits(port),
+            &inBits->bounds, &inBits->bounds, srcCopy, inRegion);
+    SkDisposeRegionBits(inBits);
+    return port != nullptr ? noErr : paramErr;
+}
+
+void SkDisposeRegionBits(SkRegionBitsRef inBits)
+{
+    if (inBits == nullptr)
+        return;
+    DisposeGWorld(inBits->world);
+    delete inBits;
+}

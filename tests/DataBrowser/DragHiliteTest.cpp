@@ -1,0 +1,68 @@
+// The content highlight of a drag in a port-based window: painted over the port, removed by putting the saved pixels
+// back, kept right around auto-scrolling.
+#include "DataBrowser/View/BrowserView.h"
+#include "Support/Desk.h"
+#include "Support/PortFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace PortTest;
+
+namespace {
+
+/// The module only compares drags; any distinct addresses stand for two drags.
+DragRef FakeDrag(int& inTag)
+{
+    return reinterpret_cast<DragRef>(&inTag);
+}
+
+/// Below the menu bar, which is not part of the desktop: a band there would be cut off.
+constexpr Rect kFrame = MakeRect(0, 40, 40, 80);
+
+} // namespace
+
+TEST(DragHiliteTest, TheBandIsPaintedInsideTheFrameAndRemovedWithoutARedraw)
+{
+    const Desk desk;
+    const World world(40, 80);
+    int tag = 0;
+    const DragRef drag = FakeDrag(tag);
+    EXPECT_FALSE(DragHasHilightNonCompositing(drag));
+    ASSERT_EQ(ShowDragHilightNonCompositing(drag, OwnedRegion(kFrame), true), noErr);
+    EXPECT_TRUE(DragHasHilightNonCompositing(drag));
+    EXPECT_NE(ColorAt(1, 60), kWhite) << "in the band";
+    EXPECT_NE(ColorAt(38, 60), kWhite);
+    EXPECT_EQ(ColorAt(3, 60), kWhite) << "the band is 3 pixels wide";
+    EXPECT_EQ(ColorAt(20, 60), kWhite);
+
+    EXPECT_EQ(DragHilightPreScrollNonCompositing(drag), noErr);
+    EXPECT_EQ(ColorAt(1, 60), kWhite) << "off the screen while the view scrolls";
+    PaintWith(redColor, MakeRect(0, 40, 40, 50));
+    EXPECT_EQ(DragHilightPostScrollNonCompositing(drag), noErr);
+    EXPECT_NE(ColorAt(1, 60), kWhite) << "back after the scroll";
+    EXPECT_EQ(HideDragHilightNonCompositing(drag), noErr);
+    EXPECT_EQ(ColorAt(1, 60), kWhite);
+    EXPECT_EQ(ColorAt(1, 42), kRed) << "what the scroll drew shows again, not what was under the band before it";
+    EXPECT_FALSE(DragHasHilightNonCompositing(drag));
+    EXPECT_EQ(HideDragHilightNonCompositing(drag), noErr) << "nothing shown";
+}
+
+TEST(DragHiliteTest, AThinFrameIsAllBandAndOneDragAtATimeHasOne)
+{
+    const Desk desk;
+    const World world(40, 80);
+    int first = 0;
+    int second = 0;
+    ASSERT_EQ(ShowDragHilightNonCompositing(FakeDrag(first), OwnedRegion(MakeRect(0, 40, 40, 45)), true), noErr);
+    EXPECT_NE(ColorAt(20, 42), kWhite) << "no room for a hole";
+    EXPECT_EQ(ColorAt(20, 48), kWhite);
+    EXPECT_EQ(ShowDragHilightNonCompositing(FakeDrag(first), OwnedRegion(MakeRect(0, 50, 40, 80)), true), noErr);
+    EXPECT_EQ(ColorAt(20, 42), kWhite) << "showing again hides the band shown before";
+    EXPECT_NE(ColorAt(20, 51), kWhite);
+    EXPECT_EQ(HideDragHilightNonCompositing(FakeDrag(first)), noErr);
+    EXPECT_FALSE(DragHasHilightNonCompositing(FakeDrag(second)));
+    EXPECT_EQ(ShowDragHilightNonCompositing(FakeDrag(second), OwnedRegion(MakeRect(0, 0, 40, 5)), true), memFullErr)
+        << "under the menu bar, off the desktop, there is no band";
+    EXPECT_FALSE(DragHasHilightNonCompositing(FakeDrag(second)));
+    EXPECT_EQ(UpdateDragHilightNonCompositing(FakeDrag(second), nullptr), paramErr);
+}
