@@ -216,6 +216,18 @@ OSStatus UCConvertUTCDateTimeToKyAbsoluteTime(const UTCDateTime* inDate, double*
     return noErr;
 }
 
+OSStatus UCConvertLongDateTimeToKyAbsoluteTime(LongDateTime inLocalSeconds, double* outTime)
+{
+    if (outTime == nullptr)
+        return paramErr;
+    // In floating point, so that no date of the whole 64-bit range overflows on its way to 2001.
+    const double local = static_cast<double>(inLocalSeconds) - static_cast<double>(kSecondsFrom1904To2001);
+    const auto zone = Adopted(KyTimeZoneCopySystem());
+    const double estimate = local - KyTimeZoneGetSecondsFromGMT(zone, local);
+    *outTime = local - KyTimeZoneGetSecondsFromGMT(zone, estimate);
+    return noErr;
+}
+
 ToggleResults ToggleDate(
     LongDateTime* ioSeconds, LongDateField inField, SInt8 inDelta, SInt16 inCharacter, const TogglePB* inParameters)
 {

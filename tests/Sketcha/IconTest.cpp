@@ -155,3 +155,27 @@ TEST(IconTest, ARegisteredIconFlattensAndGoesWithItsLastReference)
 }
 
 }
+
+TEST(IconTest, RectanglesHitTheShapeAndTheOpenLookIsAVariantOrATransform)
+{
+    const Ref<IconRef> arrow = SystemIcon(kRightContainerArrowIcon);
+    const Rect corner = MakeRect(kLarge.left, kLarge.top, kLarge.left + 3, kLarge.top + 3);
+    EXPECT_FALSE(RectInIconRef(&corner, &kLarge, kAlignNone, 0, arrow)) << "the arrow leaves its corners clear";
+    const Rect middle = MakeRect(18, 18, 22, 22);
+    EXPECT_TRUE(RectInIconRef(&middle, &kLarge, kAlignNone, 0, arrow));
+    EXPECT_FALSE(RectInIconRef(nullptr, &kLarge, kAlignNone, 0, arrow));
+
+    IconTransformType transform = -1;
+    const auto open = Adopted(GetIconRefVariant(arrow, kOpenIconVariant, &transform));
+    ASSERT_NE(open.Get(), nullptr);
+    EXPECT_NE(open.Get(), arrow.Get()) << "the arrow has an open look of its own";
+    EXPECT_EQ(transform, kTransformNone);
+    const auto again = Adopted(GetIconRefVariant(arrow, kOpenIconVariant, nullptr));
+    EXPECT_EQ(again.Get(), open.Get());
+
+    const Ref<IconRef> folder = SystemIcon(kGenericFolderIcon);
+    const auto openFolder = Adopted(GetIconRefVariant(folder, kOpenIconVariant, &transform));
+    EXPECT_EQ(openFolder.Get(), folder.Get());
+    EXPECT_EQ(transform, kTransformOpen);
+    EXPECT_EQ(GetIconRefVariant(nullptr, kOpenIconVariant, &transform), nullptr);
+}

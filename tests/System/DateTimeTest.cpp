@@ -105,3 +105,19 @@ TEST(DateTest, TheFormatsFollowTheLocale)
     EXPECT_EQ(formats.timeCycle, timeCycle24);
     EXPECT_NE(formats.shrtDateFmt & dayLdingZ, 0);
 }
+
+TEST(DateTest, ALocalDateBecomesAnAbsoluteTimeThroughTheUsersZone)
+{
+    const LongDateTime start2001 = SecondsOf("2001-1-1 0:0");
+    double absolute = 1;
+    ASSERT_EQ(UCConvertLongDateTimeToKyAbsoluteTime(start2001, &absolute), noErr);
+    const KyTimeZoneRef zone = KyTimeZoneCopySystem();
+    EXPECT_EQ(absolute, -KyTimeZoneGetSecondsFromGMT(zone, absolute));
+    KyRelease(zone);
+    for (const LongDateTime extreme : { INT64_MIN, INT64_MAX }) {
+        ASSERT_EQ(UCConvertLongDateTimeToKyAbsoluteTime(extreme, &absolute), noErr);
+        EXPECT_TRUE(std::isfinite(absolute));
+        EXPECT_EQ(absolute > 0, extreme > 0);
+    }
+    EXPECT_EQ(UCConvertLongDateTimeToKyAbsoluteTime(0, nullptr), paramErr);
+}

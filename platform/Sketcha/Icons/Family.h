@@ -46,6 +46,8 @@ Image MaskedImage(const Raster& inColors, const Raster& inMask);
 std::vector<UInt8> BitsOf(const Image& inImage, bool inOnlyDark);
 /// Null for a type that is none of the system's.
 IconDrawing SystemIconDrawing(OSType inType);
+/// The artwork of a look of a system icon that differs from the icon itself, or null.
+IconDrawing SystemIconVariantDrawing(OSType inType, OSType inVariant);
 Image RenderIcon(const IconDrawing& inDrawing, int inSide);
 
 }

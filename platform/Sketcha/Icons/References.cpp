@@ -29,6 +29,8 @@ using IconName = std::pair<OSType, OSType>;
 struct Registry {
     std::map<IconRef, std::unique_ptr<OpaqueIconRef>> icons;
     std::map<IconName, IconRef> names;
+    /// The looks of system icons that have artwork of their own, each kept from its first use on.
+    std::map<std::pair<IconRef, OSType>, IconRef> variants;
 };
 
 Immortal<Registry> sRegistry;
@@ -286,4 +288,32 @@ Boolean PtInIconRef(
     const Point* inPoint, const Rect* inRect, IconAlignmentType inAlign, IconServicesUsageFlags, IconRef inIcon)
 {
     return inPoint != nullptr && AreaOfIcon(inRect, inAlign, inIcon).Contains(inPoint->h, inPoint->v);
+}
+
+Boolean RectInIconRef(
+    const Rect* inTestRect, const Rect* inIconRect, IconAlignmentType inAlign, IconServicesUsageFlags, IconRef inIcon)
+{
+    if (inTestRect == nullptr)
+        return false;
+    return !(AreaOfIcon(inIconRect, inAlign, inIcon) & Area(ToBox(inTestRect))).IsEmpty();
+}
+
+IconRef GetIconRefVariant(IconRef inIcon, OSType inVariant, IconTransformType* outTransform)
+{
+    if (!IsValidIconRef(inIcon))
+        return nullptr;
+    IconRef look = inIcon;
+    IconTransformType transform = inVariant == kOpenIconVariant ? kTransformOpen : kTransformNone;
+    const std::pair key { inIcon, inVariant };
+    if (const auto found = sRegistry->variants.find(key); found != sRegistry->variants.end()) {
+        look = found->second;
+        transform = kTransformNone;
+    } else if (const IconDrawing drawing = SystemIconVariantDrawing(inIcon->systemType, inVariant)) {
+        look = sRegistry->variants[key] = NewIcon(Family::FromDrawing(drawing));
+        transform = kTransformNone;
+    }
+    if (outTransform != nullptr)
+        *outTransform = transform;
+    AcquireIconRef(look);
+    return look;
 }

@@ -175,9 +175,25 @@ void DrawToolbarCustomize(Pencil& ioPencil)
     ioPencil.Polygon({ { 12, 24 }, { 15, 27 }, { 8, 30 }, { 8, 28 } }).Fill(kCharcoal);
 }
 
+/// The small arrow beside a container, pointing toward its contents; white in its open look, for a selected row.
+void DrawContainerArrow(Pencil& ioPencil, Pixel inColor)
+{
+    ioPencil.Polygon({ { 11, 6 }, { 23, 16 }, { 11, 26 } }).Fill(inColor);
+}
+
 struct Artwork {
     OSType type;
     void (*draw)(Pencil&);
+};
+
+struct VariantArtwork {
+    OSType type;
+    OSType variant;
+    void (*draw)(Pencil&);
+};
+
+constexpr VariantArtwork kVariantArtwork[] = {
+    { kRightContainerArrowIcon, kOpenIconVariant, [](Pencil& ioPencil) { DrawContainerArrow(ioPencil, kPaper); } },
 };
 
 constexpr Artwork kArtwork[] = {
@@ -205,8 +221,21 @@ constexpr Artwork kArtwork[] = {
     { kGenericFolderIcon, DrawFolder },
     { kGenericFileServerIcon, DrawServer },
     { kToolbarCustomizeIcon, DrawToolbarCustomize },
+    { kRightContainerArrowIcon, [](Pencil& ioPencil) { DrawContainerArrow(ioPencil, kSlate); } },
 };
 
+}
+
+IconDrawing SystemIconVariantDrawing(OSType inType, OSType inVariant)
+{
+    const auto* artwork = std::ranges::find_if(kVariantArtwork,
+        [&](const VariantArtwork& inEntry) { return inEntry.type == inType && inEntry.variant == inVariant; });
+    if (inType == 0 || artwork == std::end(kVariantArtwork))
+        return nullptr;
+    return [artwork](DwContextRef inContext) {
+        Pencil pencil(inContext);
+        artwork->draw(pencil);
+    };
 }
 
 IconDrawing SystemIconDrawing(OSType inType)

@@ -41,6 +41,8 @@ PLEXA_EXPORT void LongDateToSeconds(const LongDateRec* inDate, LongDateTime* out
 
 /// The same moment in seconds since 2001.
 PLEXA_EXPORT OSStatus UCConvertUTCDateTimeToKyAbsoluteTime(const UTCDateTime* inDate, double* outTime);
+/// The same for a local date and time, through the user's time zone at that moment.
+PLEXA_EXPORT OSStatus UCConvertLongDateTimeToKyAbsoluteTime(LongDateTime inLocalSeconds, double* outTime);
 
 typedef SInt8 LongDateField;
 enum PX_TYPED(LongDateField) {

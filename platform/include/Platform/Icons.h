@@ -110,6 +110,7 @@ enum PX_TYPED(OSType) {
     kGenericFolderIcon = 'fldr',
     kGenericFileServerIcon = 'srvr',
     kToolbarCustomizeIcon = 'tcus',
+    kRightContainerArrowIcon = 'rcar',
     kOpenIconVariant = 'open',
 };
 
@@ -168,6 +169,12 @@ PLEXA_EXPORT OSErr IconRefToRgn(
     RgnHandle outRegion, const Rect* inRect, IconAlignmentType inAlign, IconServicesUsageFlags inFlags, IconRef inIcon);
 PLEXA_EXPORT Boolean PtInIconRef(const Point* inPoint, const Rect* inRect, IconAlignmentType inAlign,
     IconServicesUsageFlags inFlags, IconRef inIcon);
+/// Whether any of the icon's shape, drawn in inIconRect, lies in the test rectangle.
+PLEXA_EXPORT Boolean RectInIconRef(const Rect* inTestRect, const Rect* inIconRect, IconAlignmentType inAlign,
+    IconServicesUsageFlags inFlags, IconRef inIcon);
+/// A look of the icon, such as kOpenIconVariant, for the caller to release, with the transform to draw it in. An
+/// icon without that look gives itself; its open look is then the open transform. Null for an invalid icon.
+PLEXA_EXPORT IconRef GetIconRefVariant(IconRef inIcon, OSType inVariant, IconTransformType* outTransform);
 
 typedef OSErr (*IconActionProcPtr)(ResType inType, Handle* ioMember, void* inUserData);
 typedef IconActionProcPtr IconActionUPP;
