@@ -116,6 +116,8 @@ void AddWindowArt(Artwork& ioArt);
 
 /// Writes the toolbar's pictures into a folder; false when one cannot be written.
 bool WriteToolbarPictures(const std::string& inFolder);
+/// Writes the data browser's label strips and popup arrows into a folder; false when one cannot be written.
+bool WriteBrowserPictures(const std::string& inFolder);
 
 /// The parts of a progress bar, for the layouts that draw it.
 Painter ProgressTrough(const ProgressGeometry& inGeometry);

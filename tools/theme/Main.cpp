@@ -30,6 +30,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "plexa-theme: cannot write the toolbar's pictures beside %s\n", argv[1]);
         return 1;
     }
+    if (!WriteBrowserPictures(folder.empty() ? "." : folder)) {
+        std::fprintf(stderr, "plexa-theme: cannot write the data browser's pictures beside %s\n", argv[1]);
+        return 1;
+    }
     if (file.Write(argv[1]) != noErr || !(std::ofstream(argv[2]) << art.MapSource() << std::flush)) {
         std::fprintf(stderr, "plexa-theme: cannot write %s and %s\n", argv[1], argv[2]);
         return 1;

@@ -246,24 +246,39 @@ ControlPartCode PlexkitControl::KeyDown(const EventRecord& inEvent)
     return HandleControlKey(fControl, keyCode, charCode, inEvent.modifiers);
 }
 
+void ControlGlobalToViewPoint(ControlRef inControl, Point* ioPoint)
+{
+    PlexkitGlobalToWindowPoint(GetControlOwner(inControl), ioPoint);
+    *ioPoint = ConvertPoint(*ioPoint, nullptr, ViewOf(inControl));
+}
+
+void ControlViewToGlobalPoint(ControlRef inControl, Point* ioPoint)
+{
+    *ioPoint = ConvertPoint(*ioPoint, ViewOf(inControl), nullptr);
+    PlexkitWindowToGlobalPoint(GetControlOwner(inControl), ioPoint);
+}
+
+void ControlViewToGlobalRect(ControlRef inControl, Rect* ioRect)
+{
+    PxRect rect = ToPxRect(*ioRect);
+    PxViewConvertRect(&rect, ViewOf(inControl), nullptr);
+    *ioRect = ToSkRect(rect);
+    PlexkitWindowToGlobalRect(GetControlOwner(inControl), ioRect);
+}
+
 void PlexkitControl::GlobalToViewPoint(Point* ioPoint) const
 {
-    PlexkitGlobalToWindowPoint(GetWindow(), ioPoint);
-    *ioPoint = ConvertPoint(*ioPoint, nullptr, ViewOf(fControl));
+    ControlGlobalToViewPoint(fControl, ioPoint);
 }
 
 void PlexkitControl::ViewToGlobalPoint(Point* ioPoint) const
 {
-    *ioPoint = ConvertPoint(*ioPoint, ViewOf(fControl), nullptr);
-    PlexkitWindowToGlobalPoint(GetWindow(), ioPoint);
+    ControlViewToGlobalPoint(fControl, ioPoint);
 }
 
 void PlexkitControl::ViewToGlobalRect(Rect* ioRect) const
 {
-    PxRect rect = ToPxRect(*ioRect);
-    PxViewConvertRect(&rect, ViewOf(fControl), nullptr);
-    *ioRect = ToSkRect(rect);
-    PlexkitWindowToGlobalRect(GetWindow(), ioRect);
+    ControlViewToGlobalRect(fControl, ioRect);
 }
 
 const HMControlContentUPP Plexkit_CDEF::sHelpContentProc = &Plexkit_CDEF::HMControlContent;

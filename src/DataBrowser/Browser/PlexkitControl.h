@@ -52,6 +52,11 @@ protected:
     ControlRef fControl;
 };
 
+/// Between global coordinates and those of a control's view, in place, for code that has only the control.
+void ControlGlobalToViewPoint(ControlRef inControl, Point* ioPoint);
+void ControlViewToGlobalPoint(ControlRef inControl, Point* ioPoint);
+void ControlViewToGlobalRect(ControlRef inControl, Rect* ioRect);
+
 /// The control features that the message dispatch tests, by the names of its reports.
 enum : UInt32 {
     kPlexkitFeatureEmbedding = kControlSupportsEmbedding,

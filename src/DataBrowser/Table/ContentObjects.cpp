@@ -2,6 +2,7 @@
 #include "DataBrowser/Table/ContentObjects.h"
 
 #include "Controls/Definitions/ControlDefinitionsInternal.h"
+#include "DataBrowser/Core/Geometry32.h"
 #include "DataBrowser/Core/RenderContext.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
@@ -9,6 +10,7 @@
 #include <Platform/Clock.h>
 #include <Platform/KyString.h>
 #include <Platform/Scripts.h>
+#include <Platform/SketchaRegions.h>
 #include <Plexa/International.h>
 #include <Plexa/Private/ThemePrivate.h>
 #include <Plexa/ThemeColors.h>
@@ -218,12 +220,16 @@ bool BrowserObj::AcceptDataIfNewerThanCache(
     return true;
 }
 
-bool BrowserObj::HitTest(const Rect&) const
+bool BrowserObj::HitTest(const Rect& inRect) const
 {
-    return false;
+    Rect common;
+    return SectRectEmptyIsValid(&const_Bounds(), &inRect, &common);
 }
 
-void BrowserObj::GetDragRgn(RgnHandle) const { }
+void BrowserObj::GetDragRgn(RgnHandle ioRgn) const
+{
+    RectRgn(ioRgn, &const_Bounds());
+}
 
 void BrowserObj::MarkCachedDataValidAsOfCurrentTime()
 {

@@ -137,6 +137,7 @@ public:
     virtual void Draw(UInt32 inState, const TDeviceRenderer::Context& inContext) = 0;
     virtual const TItemData& Data() const = 0;
     virtual const Rect& const_Bounds() const = 0;
+    /// The principal rectangle; one that only touches it counts as a hit.
     virtual bool HitTest(const Rect& inRect) const;
     virtual void GetDragRgn(RgnHandle ioRgn) const;
 

@@ -3,7 +3,9 @@
 #include "DataBrowser/Table/TableCell.h"
 
 #include "DataBrowser/Core/RenderContext.h"
-#include "DataBrowser/Table/TextObj.h"
+#include "DataBrowser/Table/DateTimeObj.h"
+#include "DataBrowser/Table/IconObj.h"
+#include "DataBrowser/Table/TrackObj.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 
@@ -26,7 +28,18 @@ bool DrawsText(DataBrowserPropertyType inType)
 /// The record tag of the content that each type shows.
 OSType RecordTypeOf(DataBrowserPropertyType inType)
 {
-    return inType == kTextPropertyType ? BrowserTextData::kType : OSType(0);
+    switch (inType) {
+    case kTextPropertyType: return BrowserTextData::kType;
+    case kIconPropertyType: return BrowserIconData::kType;
+    case kIconAndTextPropertyType: return BrowserIconAndTextData::kType;
+    case kDateTimePropertyType: return BrowserDateTimeData::kType;
+    case kCheckboxPropertyType: return BrowserButtonDrawInfoData::kType;
+    case kPopupMenuPropertyType: return BrowserPopupMenuData::kType;
+    case kSliderPropertyType:
+    case kProgressBarPropertyType:
+    case kRelevanceRankPropertyType: return BrowserTrackData::kType;
+    default: return 0;
+    }
 }
 
 } // namespace
@@ -101,20 +114,53 @@ FontCache::FontStyle TTableCell::CellFontStyle(UInt32 inState) const
 
 // The content object's round trip
 
-BrowserObj* TTableCell::MakeContent(DataBrowserPropertyType inType) const
+Rect TTableCell::ContentRect() const
+{
+    Rect contentRect = bounds;
+    table->CalcBounds(*this, contentRect, kWholeCellPart, false);
+    return contentRect;
+}
+
+UInt32 TTableCell::State() const
+{
+    return enabled ? kThemeStateActive : kThemeStateUnavailable;
+}
+
+BrowserObj* TTableCell::MakeContent(
+    DataBrowserPropertyType inType, const Rect& inContentRect, const ExtraUncachedLayoutInfo& inLayoutInfo) const
 {
     switch (inType) {
     case kTextPropertyType: return new TextObj(OptionByte());
+    case kIconPropertyType: return new IconObj;
+    case kIconAndTextPropertyType: return new IconAndTextObj(OptionByte());
+    case kDateTimePropertyType: return new DateTimeObj(OptionByte());
+    case kCheckboxPropertyType: return new CheckboxButton(inContentRect, alignment, inLayoutInfo);
+    case kPopupMenuPropertyType: return new PopupMenuButton(inContentRect, alignment, inLayoutInfo, OptionByte());
+    case kSliderPropertyType:
+    case kProgressBarPropertyType:
+    case kRelevanceRankPropertyType: return new TrackObj(inType);
     default: return nullptr;
     }
+}
+
+void TTableCell::LayOutNew(BrowserObj& ioObject, DataBrowserPropertyType inType, const Rect& inContentRect,
+    const ExtraUncachedLayoutInfo& inLayoutInfo, UInt32 inState) const
+{
+    if (inType == kPopupMenuPropertyType)
+        static_cast<PopupMenuButton&>(ioObject).AcceptDataIfNewerThanCache(
+            inContentRect, CellFontStyle(inState), inLayoutInfo, TickCount());
+    else if (DrawsText(inType))
+        static_cast<LabelObj&>(ioObject).AcceptDataIfNewerThanCache(
+            inContentRect, CellFontStyle(inState), inLayoutInfo, TickCount());
+    else
+        ioObject.AcceptDataIfNewerThanCache(inContentRect, alignment, inLayoutInfo, TickCount());
 }
 
 void TTableCell::ObtainContent(StackBasedRefCount_BrowserObj& ioHolder, bool& outAlreadyOffset, UInt32 inState) const
 {
     outAlreadyOffset = false;
     const DataBrowserPropertyType type = DataType();
-    Rect contentRect = bounds;
-    table->CalcBounds(*this, contentRect, kWholeCellPart, false);
+    const Rect contentRect = ContentRect();
     ExtraUncachedLayoutInfo layoutInfo;
     layoutInfo.fIconAndTextGap = static_cast<UInt16>(table->GetIconAndTextGap());
 
@@ -136,16 +182,18 @@ void TTableCell::ObtainContent(StackBasedRefCount_BrowserObj& ioHolder, bool& ou
     }
     if (ioHolder.Get() != nullptr)
         return;
-    BrowserObj* fresh = MakeContent(type);
+    BrowserObj* fresh = MakeContent(type, contentRect, layoutInfo);
     if (fresh == nullptr)
         return;
     ioHolder = fresh;
     Client().GetClientData(ItemID(), Property(), const_cast<TItemData&>(fresh->Data()), false);
-    if (DrawsText(type))
-        static_cast<LabelObj*>(fresh)->AcceptDataIfNewerThanCache(
-            contentRect, CellFontStyle(inState), layoutInfo, TickCount());
-    else
-        fresh->AcceptDataIfNewerThanCache(contentRect, alignment, layoutInfo, TickCount());
+    LayOutNew(*fresh, type, contentRect, layoutInfo, inState);
+}
+
+TTableCell::Content::Content(const TTableCell& inCell, UInt32 inState)
+    : fCell(inCell)
+{
+    fCell.ObtainContent(fHolder, fAlreadyOffset, inState);
 }
 
 void TTableCell::ReturnContent(StackBasedRefCount_BrowserObj& ioHolder, bool inAlreadyOffset) const
@@ -194,41 +242,50 @@ void TTableCell::DrawHiliteAndLabel(UInt32 inItemState, const TDeviceRenderer::C
         return;
     }
     table->AdjustLabelRectangleForCell(*this, strip);
-    // The label strips are the icon-and-label content's artwork; without it the strip is left to the hook above.
+    PxRect box;
+    DrawLabelInRect(label, *PxRectFromSkRect(&strip, &box), coordinates.column == 0,
+        coordinates.column + 1 == table->GetNumColumns(), enabled, inContext.dwsContext());
 }
 
 void TTableCell::Draw(UInt32 inItemState, const TDeviceRenderer::Context& inContext) const
 {
-    const UInt32 state = enabled ? kThemeStateActive : kThemeStateUnavailable;
+    const UInt32 state = State();
     HiliteMode hiliteMode = kNotHilited;
     bool drawTheHilite = true;
     DrawHiliteAndLabel(inItemState, inContext, hiliteMode, drawTheHilite);
 
     const DataBrowserPropertyType type = DataType();
     if (type == kCustomPropertyType) {
-        Rect contentRect = bounds;
-        table->CalcBounds(*this, contentRect, kWholeCellPart, false);
         const FontCache::FontStyle font = CellFontStyle(state);
         const SaveFontStateAsNeeded port(font);
-        Client().Draw(ItemID(), Property(), inItemState, contentRect, kCustomDrawDepth, true);
+        Client().Draw(ItemID(), Property(), inItemState, ContentRect(), kCustomDrawDepth, true);
         return;
     }
-    StackBasedRefCount_BrowserObj holder;
-    bool alreadyOffset = false;
-    ObtainContent(holder, alreadyOffset, state);
-    if (holder.Get() != nullptr && type == kTextPropertyType)
-        static_cast<TextObj*>(holder.Get())->Draw(hiliteMode, drawTheHilite, state, inContext);
-    ReturnContent(holder, alreadyOffset);
-}
-
-bool TTableCell::HitTest(const Rect& inMouseRect) const
-{
-    StackBasedRefCount_BrowserObj holder;
-    bool alreadyOffset = false;
-    ObtainContent(holder, alreadyOffset, enabled ? kThemeStateActive : kThemeStateUnavailable);
-    const bool hit = holder.Get() != nullptr && holder->HitTest(inMouseRect);
-    ReturnContent(holder, alreadyOffset);
-    return hit;
+    const Content content(*this, state);
+    if (content.Get() == nullptr)
+        return;
+    switch (type) {
+    case kTextPropertyType:
+    case kDateTimePropertyType: content.As<TextObj>()->Draw(hiliteMode, drawTheHilite, state, inContext); break;
+    case kIconPropertyType: content.As<IconObj>()->Draw(hiliteMode, drawTheHilite, state, inContext); break;
+    case kIconAndTextPropertyType: {
+        auto* pair = content.As<IconAndTextObj>();
+        if (table->Browser().EditingText() && coordinates == table->PrevClickCell())
+            pair->Icon().Draw(hiliteMode, drawTheHilite, state, inContext);
+        else
+            pair->Draw(hiliteMode, drawTheHilite, state, table->IsFocusedColumn(coordinates.column), inContext);
+        break;
+    }
+    case kCheckboxPropertyType: content.Get()->Draw(state, inContext); break;
+    case kPopupMenuPropertyType:
+        if (content.As<PopupMenuButton>()->MenuData()._MenuRef() != nullptr)
+            content.As<ButtonObj>()->Draw(hiliteMode, drawTheHilite, state, inContext);
+        break;
+    case kSliderPropertyType: SliderOf(content)->Draw(state, inContext); break;
+    case kProgressBarPropertyType:
+    case kRelevanceRankPropertyType: content.Get()->Draw(state, inContext); break;
+    default: break;
+    }
 }
 
 KyStringRef TTableCell::CopyText() const

@@ -37,7 +37,7 @@ ControlPartCode TTableView::HitTest(Point inWhere, UInt16 inModifiers) const
     if (!PointInCell(cell, inWhere, content, GetScrollPosition()))
         return kBrowserViewContentHitPart;
     const TTableCell worker(this, content, cell);
-    if (HitTestCell(worker, Rect { inWhere.v, inWhere.h, inWhere.v, inWhere.h }) == 0)
+    if (HitTestCell(worker, inWhere) == 0)
         return kBrowserViewContentHitPart;
     if (TableData().CellIsSelected(cell) && (inModifiers & kCommandKey) != 0
         && DataProxy().SelectionFlags.IsFlagOn(kCommandTogglesFlag))
@@ -53,16 +53,19 @@ void TTableView::ClickItem(Point inWhere)
 
 Flags_UInt32 TTableView::HitTestCell(const TTableCell& inCell, const Rect& inMouseRect) const
 {
-    return Flags_UInt32(inCell.HitTest(inMouseRect) ? UInt32(kTrackingItemHit) : 0);
+    Rect scratch;
+    return inCell.HitTest(scratch, inMouseRect, nullptr);
 }
 
-TrackingResult TTableView::TrackCell(const TTableCell& inCell, Point inWhere, SInt32, UInt16)
+Flags_UInt32 TTableView::HitTestCell(const TTableCell& inCell, const Point& inPoint) const
 {
-    TrackingResult result;
-    if (HitTestCell(inCell, Rect { inWhere.v, inWhere.h, inWhere.v, inWhere.h }) != 0)
-        result.flags = Flags_UInt32(kTrackingItemHit | kTrackingMayAutoEdit);
-    result.clickedItem = inCell.ItemID();
-    return result;
+    return HitTestCell(inCell, Rect { inPoint.v, inPoint.h, inPoint.v, inPoint.h });
+}
+
+Flags_UInt32 TTableView::TrackCell(const TTableCell& inCell, Point inWhere, SInt32 inWhen, UInt16 inModifiers,
+    const TDeviceRenderer::Context* inContext)
+{
+    return inCell.Track(inWhere, inWhen, inModifiers, inContext);
 }
 
 TrackingResult TTableView::TrackItem(Point inWhere, SInt32 inWhen, UInt16 inModifiers)
@@ -77,9 +80,7 @@ TrackingResult TTableView::TrackItem(Point inWhere, SInt32 inWhen, UInt16 inModi
     const Rect content = ContentBounds();
     const TTableCell cell(this, content, fLastClickCell);
     const Cell32 coordinates = cell.Coordinates();
-    if (!Browser().CompositingEnabled())
-        ApplyBackgroundColorForCell(coordinates, nullptr, true);
-    result = TrackCell(cell, inWhere, inWhen, inModifiers);
+    result.flags = TrackCellInPlace(cell, inWhere, inWhen, inModifiers);
     result.clickedItem = cell.ItemID();
     Flags_UInt32& flags = result.flags;
     if (flags.data != kTrackingDone) {
@@ -113,6 +114,21 @@ TrackingResult TTableView::TrackItem(Point inWhere, SInt32 inWhen, UInt16 inModi
     return result;
 }
 
+Flags_UInt32 TTableView::TrackCellInPlace(const TTableCell& inCell, Point inWhere, SInt32 inWhen, UInt16 inModifiers)
+{
+    if (Browser().CompositingEnabled())
+        return TrackCell(inCell, inWhere, inWhen, inModifiers, nullptr);
+    Rect trackRect;
+    CalcBounds(inCell, trackRect, 0, false);
+    const Rect content = ContentBounds();
+    SectRectEmptyIsValid(&trackRect, &content, &trackRect);
+    CGrafPtr port = nullptr;
+    GetPort(&port);
+    const TDeviceRenderer::Context context(false, nullptr, trackRect, port, false);
+    ApplyBackgroundColorForCell(inCell.Coordinates(), context.dwsContext(), true);
+    return TrackCell(inCell, inWhere, inWhen, inModifiers, &context);
+}
+
 OSStatus TTableView::CalcBounds(const TTableCell& inCell, Rect& ioBounds, DataBrowserPropertyPart inPart, bool) const
 {
     ioBounds = inCell.Bounds();
@@ -136,9 +152,60 @@ void TTableView::HelpContent(Point inWhere, HelpContentRequest& ioHelp) const
     GetCellHelp(TTableCell(this, content, cell), inWhere, ioHelp);
 }
 
-void TTableView::GetCellHelp(const TTableCell& inCell, Point, HelpContentRequest& ioHelp) const
+void TTableView::GetCellHelp(const TTableCell& inCell, Point inWhere, HelpContentRequest& ioHelp) const
 {
-    ClientProxy()->GetHelpContent(inCell.ItemID(), inCell.Property(), ioHelp);
+    inCell.GetHelpContent(inWhere, ioHelp);
+}
+
+bool TTableView::RightToLeftSys()
+{
+    return !LeftToRightSys();
+}
+
+// Single cells, for accessibility. None checks the row or the column against the table's size.
+
+void TTableView::GetCellPartBounds(UInt32 inRow, UInt32 inColumn, DataBrowserPropertyPart inPart, Rect* outBounds) const
+{
+    PX_REQUIRE(outBounds != nullptr, nullptr);
+    const TTableCell cell(this, ContentBounds(), Cell32(inRow, inColumn));
+    CalcBounds(cell, *outBounds, inPart, false);
+}
+
+void TTableView::GetCellIndicatorBounds(UInt32 inRow, UInt32 inColumn, Rect* outBounds) const
+{
+    PX_REQUIRE(outBounds != nullptr, nullptr);
+    TTableCell(this, ContentBounds(), Cell32(inRow, inColumn)).GetIndicatorBounds(outBounds);
+}
+
+void TTableView::GetCellValueMinMax(
+    UInt32 inRow, UInt32 inColumn, SInt32* outValue, SInt32* outMin, SInt32* outMax) const
+{
+    TTableCell(this, ContentBounds(), Cell32(inRow, inColumn)).GetValueMinMax(outValue, outMin, outMax);
+}
+
+void TTableView::AdjustCellValue(UInt32 inRow, UInt32 inColumn, UInt32 inAccessibilityActionID) const
+{
+    TTableCell(this, ContentBounds(), Cell32(inRow, inColumn)).AdjustValue(inAccessibilityActionID);
+}
+
+void TTableView::SetCellValue(UInt32 inRow, UInt32 inColumn, SInt32 inValue) const
+{
+    TTableCell(this, ContentBounds(), Cell32(inRow, inColumn)).SetValue(inValue);
+}
+
+void TTableView::PressCell(UInt32 inRow, UInt32 inColumn) const
+{
+    TTableCell(this, ContentBounds(), Cell32(inRow, inColumn)).Press();
+}
+
+KyStringRef TTableView::CopyCellText(UInt32 inRow, UInt32 inColumn) const
+{
+    return TTableCell(this, ContentBounds(), Cell32(inRow, inColumn)).CopyTitle();
+}
+
+Flags_UInt32 TTableView::HitTestCell(UInt32 inRow, UInt32 inColumn, Point inPoint) const
+{
+    return HitTestCell(TTableCell(this, ContentBounds(), Cell32(inRow, inColumn)), inPoint);
 }
 
 // Edit sessions.

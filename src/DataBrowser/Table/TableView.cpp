@@ -1,5 +1,6 @@
 // The table view's construction, its data tags and messages, its columns and rows, metrics and extent.
 #include "DataBrowser/Table/TableView.h"
+#include "DataBrowser/Table/DateTimeObj.h"
 
 #include "DataBrowser/Table/ContentObjects.h"
 #include "DataBrowser/Table/TableCell.h"
@@ -57,9 +58,13 @@ TTableView::TTableView(
     , fTableData(&inTableData)
 {
     Browser().BackgroundBrush(kThemeBrushWhite);
+    RegisterDateTimeChangeHandler(this, &TTableView::DateTimeChangeHandler);
 }
 
-TTableView::~TTableView() = default;
+TTableView::~TTableView()
+{
+    UnregisterDateTimeChangeHandler(this);
+}
 
 // Messages
 

@@ -104,7 +104,10 @@ public:
     /// Starts editing the cell; -30580 while the edit text is being cleared.
     OSStatus StartEditSession(const Cell32& inCell);
     virtual Flags_UInt32 HitTestCell(const TTableCell& inCell, const Rect& inMouseRect) const;
-    virtual TrackingResult TrackCell(const TTableCell& inCell, Point inWhere, SInt32 inWhen, UInt16 inModifiers);
+    Flags_UInt32 HitTestCell(const TTableCell& inCell, const Point& inPoint) const;
+    /// The context draws at once in a port-based window; it is null in a compositing one.
+    virtual Flags_UInt32 TrackCell(const TTableCell& inCell, Point inWhere, SInt32 inWhen, UInt16 inModifiers,
+        const TDeviceRenderer::Context* inContext);
     virtual void GetCellHelp(const TTableCell& inCell, Point inWhere, HelpContentRequest& ioHelp) const;
     virtual bool AddDragItem(const TTableCell& inCell, DragRef inDrag) const;
     virtual DataBrowserDragFlags AcceptDrag(const TTableCell& inCell, DragRef inDrag) const;
@@ -119,6 +122,20 @@ public:
     virtual DataBrowserPropertyFlags GetViewSpecificPropertyFlags(const TTableCell&) const { return 0; }
     virtual bool IsFocusedColumn(UInt32) const { return false; }
     virtual HiliteMode GetActiveHiliteMode() const { return kFillHilited; }
+
+    /// Whether the system's text runs right to left.
+    static bool RightToLeftSys();
+
+    // Single cells by row and column, for accessibility.
+    void GetCellPartBounds(UInt32 inRow, UInt32 inColumn, DataBrowserPropertyPart inPart, Rect* outBounds) const;
+    void GetCellIndicatorBounds(UInt32 inRow, UInt32 inColumn, Rect* outBounds) const;
+    void GetCellValueMinMax(UInt32 inRow, UInt32 inColumn, SInt32* outValue, SInt32* outMin, SInt32* outMax) const;
+    void AdjustCellValue(UInt32 inRow, UInt32 inColumn, UInt32 inAccessibilityActionID) const;
+    void SetCellValue(UInt32 inRow, UInt32 inColumn, SInt32 inValue) const;
+    void PressCell(UInt32 inRow, UInt32 inColumn) const;
+    /// The caller releases the text.
+    KyStringRef CopyCellText(UInt32 inRow, UInt32 inColumn) const;
+    Flags_UInt32 HitTestCell(UInt32 inRow, UInt32 inColumn, Point inPoint) const;
 
     // Columns and rows.
     void AddColumn(UInt32 inPosition, const DataBrowserPropertyDesc& inColumnDesc);
@@ -169,6 +186,8 @@ private:
     template<typename BoundsOf, typename DrawOf>
     void DrawNow(DBDrawFlags inDrawFlags, const char* inWhat, BoundsOf inBoundsOf, DrawOf inDrawOf) const;
     void NotifySelectionChanged() const;
+    /// Lets the cell track a press, with a render context clipped to it in a port-based window.
+    Flags_UInt32 TrackCellInPlace(const TTableCell& inCell, Point inWhere, SInt32 inWhen, UInt16 inModifiers);
     bool ArrowWalk(Cell32& ioCell, bool inForward, bool inVertical, bool inCommand, bool inShift);
     /// One arrow key: toward the end of the table (down, right) or toward its start.
     void ArrowKey(Cell32* ioCurrentSelection, UInt32* ioSelectionVariable, UInt32 inSelectionLimit, UInt16 inModifiers,

@@ -26,12 +26,17 @@ public:
     void SelectionRect(Rect& outRect) const;
     bool Truncated() const;
     void OriginalString(KyStringRef inString);
+    /// The record of the string shown, which after a layout may be a truncated copy of the original.
+    BrowserTextData& TextData() { return data; }
+    const BrowserTextData& TextData() const { return data; }
+    UInt8 Options() const { return options; }
 
-private:
+protected:
     /// Re-places a string that only got a wider cell, without measuring it.
     void AcceptDataIfNewerThanCacheSimple(const Rect& inBounds, Alignment inAlignment, UInt32 inTimeStamp,
         bool& outCacheModified, bool& outNeedsComplexRelayout);
 
+private:
     KyStringRef original = nullptr;
     Rect textRect {};
     UInt8 options;

@@ -1,0 +1,378 @@
+// Cells of every kind in a list view: check boxes, popups, sliders, progress bars, dates and icons with text,
+// clicked, pressed, stepped and set, as the mouse and accessibility clients reach them, and what they hit.
+#include "DataBrowser/Browser/Browser.h"
+#include "DataBrowser/Core/ItemData.h"
+#include "DataBrowser/List/ListView.h"
+#include "DataBrowser/Table/TableCell.h"
+#include "Support/Desk.h"
+
+#include <Platform/Files.h>
+#include <Platform/KyString.h>
+#include <Plexa/Plexa.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr Rect kContent { 100, 100, 400, 700 };
+constexpr Rect kBrowserBounds { 10, 10, 250, 590 };
+constexpr DataBrowserPropertyFlags kEditable = 1;
+constexpr DataBrowserPropertyFlags kMixedState = 0x100;
+constexpr DataBrowserTableViewColumnIndex kAppendColumn = 0xFFFFFFFF;
+
+enum Column : UInt32 {
+    kName,
+    kBox,
+    kMixed,
+    kSlider,
+    kProgress,
+    kChoice,
+    kColumnCount
+};
+
+constexpr DataBrowserPropertyID kProperties[kColumnCount] = { 'name', 'box ', 'mix ', 'sldr', 'prog', 'menu' };
+constexpr DataBrowserPropertyType kTypes[kColumnCount] = { 'ticn', 'chbx', 'chbx', 'sldr', 'prog', 'menu' };
+constexpr DataBrowserPropertyFlags kFlags[kColumnCount] = { 0, kEditable, kEditable | kMixedState, kEditable, 0,
+    kEditable };
+constexpr UInt16 kWidths[kColumnCount] = { 120, 40, 40, 160, 100, 100 };
+
+/// What the client holds and what it was asked.
+struct Client {
+    std::map<DataBrowserItemID, UInt16> boxes;
+    std::map<DataBrowserItemID, SInt32> sliders;
+    std::vector<SInt32> sliderSets;
+    std::vector<UInt16> boxSets;
+    std::map<DataBrowserPropertyID, UInt32> gets;
+    bool refuse = false;
+    std::string name = "Fig";
+    MenuRef menu = nullptr;
+    MenuItemIndex chosen = 2;
+};
+
+Client* gClient = nullptr;
+
+OSStatus GetValue(DataBrowserItemID inItem, DataBrowserPropertyID inProperty, void* ioData)
+{
+    Client& client = *gClient;
+    ++client.gets[inProperty];
+    if (inProperty == kProperties[kName]) {
+        BrowserIconAndTextData::pointer record(ioData);
+        IconRef folder = nullptr;
+        GetIconRef(kOnSystemDisk, kSystemIconsCreator, kGenericFolderIcon, &folder);
+        record->_IconRef(folder);
+        ReleaseIconRef(folder);
+        KyStringRef name = KyStringCreateWithCString(nullptr, client.name.c_str(), kKyStringEncodingUTF8);
+        record->_KyStringRef(name);
+        KyRelease(name);
+    } else if (inProperty == kProperties[kBox] || inProperty == kProperties[kMixed]) {
+        BrowserButtonDrawInfoData::pointer(ioData)->_ThemeButtonDrawInfo().value = client.boxes[inItem];
+    } else if (inProperty == kProperties[kSlider]) {
+        ThemeTrackDrawInfo& info = BrowserTrackData::pointer(ioData)->_ThemeTrackDrawInfo();
+        info.min = -10;
+        info.max = 100;
+        info.value = client.sliders.contains(inItem) ? client.sliders[inItem] : 50;
+    } else if (inProperty == kProperties[kProgress]) {
+        ThemeTrackDrawInfo& info = BrowserTrackData::pointer(ioData)->_ThemeTrackDrawInfo();
+        info.min = 10;
+        info.max = 20;
+        info.value = 15;
+    } else if (inProperty == kProperties[kChoice]) {
+        BrowserPopupMenuData::pointer record(ioData);
+        record->_MenuRef(client.menu);
+        record->_MenuItemIndex(client.chosen);
+    } else {
+        return errDataBrowserPropertyNotSupported;
+    }
+    return noErr;
+}
+
+OSStatus SetValue(DataBrowserItemID inItem, DataBrowserPropertyID inProperty, void* ioData)
+{
+    Client& client = *gClient;
+    if (inProperty == kProperties[kBox] || inProperty == kProperties[kMixed]) {
+        const UInt16 value = BrowserButtonDrawInfoData::pointer(ioData)->_ThemeButtonDrawInfo().value;
+        client.boxSets.push_back(value);
+        if (!client.refuse)
+            client.boxes[inItem] = value;
+    } else if (inProperty == kProperties[kSlider]) {
+        const SInt32 value = BrowserTrackData::pointer(ioData)->_ThemeTrackDrawInfo().value;
+        client.sliderSets.push_back(value);
+        if (!client.refuse)
+            client.sliders[inItem] = value;
+    } else if (inProperty == kProperties[kChoice]) {
+        if (!client.refuse)
+            client.chosen = BrowserPopupMenuData::pointer(ioData)->_MenuItemIndex();
+    } else {
+        return errDataBrowserPropertyNotSupported;
+    }
+    return client.refuse ? OSStatus(paramErr) : OSStatus(noErr);
+}
+
+OSStatus AnswerItem(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID inProperty, void* ioData, Boolean inSet)
+{
+    return inSet ? SetValue(inItem, inProperty, ioData) : GetValue(inItem, inProperty, ioData);
+}
+
+class CellActionsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        gClient = &fClient;
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute | kWindowStandardHandlerAttribute,
+                      &kContent, &fWindow),
+            noErr);
+        ASSERT_EQ(CreateDataBrowserControl(fWindow, &kBrowserBounds, kDataBrowserListView, &fBrowser), noErr);
+        DataBrowserCallbacks callbacks {};
+        InitDataBrowserCallbacks(&callbacks);
+        callbacks.u.v1.itemDataCallback = &AnswerItem;
+        ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+        for (UInt32 column = 0; column < kColumnCount; ++column) {
+            DataBrowserListViewColumnDesc desc {};
+            desc.propertyDesc = { kProperties[column], kTypes[column], kFlags[column] };
+            desc.headerBtnDesc.minimumWidth = kWidths[column];
+            desc.headerBtnDesc.maximumWidth = kWidths[column];
+            ASSERT_EQ(AddDataBrowserListViewColumn(fBrowser, &desc, kAppendColumn), noErr);
+        }
+        ASSERT_EQ(CreateNewMenu(200, 0, &fClient.menu), noErr);
+        for (const char* item : { "Plum", "Pear", "Quince" }) {
+            KyStringRef text = KyStringCreateWithCString(nullptr, item, kKyStringEncodingUTF8);
+            AppendMenuItemTextWithKyString(fClient.menu, text, 0, 0, nullptr);
+            KyRelease(text);
+        }
+        ASSERT_EQ(AddDataBrowserItems(fBrowser, kDataBrowserRootContainer, 3, nullptr, 0), noErr);
+        ShowWindow(fWindow);
+        // Cached cells count from the tick after the items' container was last changed.
+        fDesk.Wait(0.1).Run();
+    }
+
+    void TearDown() override
+    {
+        DisposeWindow(fWindow);
+        ReleaseMenu(fClient.menu);
+        gClient = nullptr;
+    }
+
+    TListView& List() { return *static_cast<TListView*>(TBrowser::FromControl(fBrowser)->View()); }
+
+    Rect CellRect(UInt32 inRow, UInt32 inColumn)
+    {
+        return List().CellBounds(Cell32(inRow, inColumn), List().ContentBounds(), List().GetScrollPosition());
+    }
+
+    /// A point of a cell on the screen, from the cell's left edge and its middle.
+    Desk::Spot CellSpot(UInt32 inRow, UInt32 inColumn, SInt16 inFromLeft = -1)
+    {
+        const Rect cell = CellRect(inRow, inColumn);
+        const SInt16 h = inFromLeft < 0 ? SInt16((cell.left + cell.right) / 2) : SInt16(cell.left + inFromLeft);
+        return Point { SInt16(kContent.top + kBrowserBounds.top + (cell.top + cell.bottom) / 2),
+            SInt16(kContent.left + kBrowserBounds.left + h) };
+    }
+
+    Client fClient;
+    Desk fDesk;
+    WindowRef fWindow = nullptr;
+    ControlRef fBrowser = nullptr;
+};
+
+} // namespace
+
+TEST_F(CellActionsTest, CheckBoxesCycleThroughTheirStatesAndARefusalKeepsTheValue)
+{
+    const struct {
+        Column column;
+        std::vector<UInt16> cycle;
+    } cases[] = { { kBox, { 1, 0, 1 } }, { kMixed, { 1, 2, 0, 1 } } };
+    for (const auto& c : cases) {
+        fClient.boxSets.clear();
+        for (size_t step = 0; step < c.cycle.size(); ++step)
+            List().AdjustCellValue(0, c.column, 1);
+        EXPECT_EQ(fClient.boxSets, c.cycle) << c.column;
+        SInt32 value = -1;
+        List().GetCellValueMinMax(0, c.column, &value, nullptr, nullptr);
+        EXPECT_EQ(value, c.cycle.back());
+    }
+    fClient.boxes[2] = 2;
+    List().AdjustCellValue(1, kBox, 1);
+    EXPECT_EQ(fClient.boxSets.back(), 1) << "a mixed value in a two-state column becomes on";
+
+    fClient.refuse = true;
+    List().AdjustCellValue(0, kBox, 1);
+    SInt32 value = -1;
+    List().GetCellValueMinMax(0, kBox, &value, nullptr, nullptr);
+    EXPECT_EQ(value, 1) << "the refused value is taken back";
+}
+
+TEST_F(CellActionsTest, ClickingACheckBoxTogglesItAndAClickBesideItDoesNot)
+{
+    fDesk.Run();
+    fDesk.Click(CellSpot(0, kBox)).Run();
+    EXPECT_EQ(fClient.boxes[1], 1);
+    fDesk.Click(CellSpot(0, kBox)).Run();
+    EXPECT_EQ(fClient.boxes[1], 0);
+    fDesk.Click(CellSpot(1, kBox, 2)).Run();
+    EXPECT_EQ(fClient.boxSets.size(), 2u) << "a click beside the box toggles nothing";
+
+    fDesk.Press(CellSpot(2, kBox)).MoveTo(CellSpot(2, kName)).Release().Run();
+    EXPECT_EQ(fClient.boxSets.size(), 2u) << "a press released outside the box toggles nothing";
+    fDesk.Press(CellSpot(2, kBox)).MoveTo(CellSpot(2, kName)).MoveTo(CellSpot(2, kBox)).Release().Run();
+    EXPECT_EQ(fClient.boxes[3], 1) << "back inside before the release counts";
+}
+
+TEST_F(CellActionsTest, DraggingASliderHandsEveryStepToTheClient)
+{
+    fDesk.Run();
+    const Rect cell = CellRect(0, kSlider);
+    SInt32 value = 0;
+    SInt32 minimum = 0;
+    SInt32 maximum = 0;
+    List().GetCellValueMinMax(0, kSlider, &value, &minimum, &maximum);
+    EXPECT_EQ(value, 50);
+    EXPECT_EQ(minimum, -10);
+    EXPECT_EQ(maximum, 100);
+    Rect thumb {};
+    List().GetCellIndicatorBounds(0, kSlider, &thumb);
+    EXPECT_FALSE(EmptyRect(&thumb));
+    EXPECT_GE(thumb.left, cell.left);
+    EXPECT_LE(thumb.right, cell.right);
+
+    const Point center { SInt16((thumb.top + thumb.bottom) / 2), SInt16((thumb.left + thumb.right) / 2) };
+    const SInt16 left = SInt16(kContent.left + kBrowserBounds.left);
+    const SInt16 top = SInt16(kContent.top + kBrowserBounds.top);
+    const Point from { SInt16(top + center.v), SInt16(left + center.h) };
+    fDesk.Press(from)
+        .MoveTo(Point { from.v, SInt16(from.h + 10) })
+        .MoveTo(Point { from.v, SInt16(from.h + 20) })
+        .MoveTo(Point { from.v, SInt16(from.h + 30) })
+        .Release()
+        .Run();
+    ASSERT_GE(fClient.sliderSets.size(), 2u) << "the client sees the values during the drag";
+    EXPECT_TRUE(std::ranges::is_sorted(fClient.sliderSets));
+    EXPECT_GT(fClient.sliders[1], 50);
+    Rect moved {};
+    List().GetCellIndicatorBounds(0, kSlider, &moved);
+    EXPECT_GT(moved.left, thumb.left) << "the thumb follows the value";
+}
+
+TEST_F(CellActionsTest, SlidersStepAndSetWithinWhatTheClientAccepts)
+{
+    List().AdjustCellValue(0, kSlider, 2);
+    List().AdjustCellValue(0, kSlider, 3);
+    List().AdjustCellValue(0, kSlider, 3);
+    EXPECT_EQ(fClient.sliderSets, (std::vector<SInt32> { 51, 50, 49 }));
+    List().SetCellValue(0, kSlider, 500);
+    EXPECT_EQ(fClient.sliderSets.back(), 500) << "a set value is handed on unlimited";
+
+    fClient.sliders[2] = 100;
+    fClient.sliders[3] = -10;
+    List().DropCachedColumnData(kSlider);
+    const size_t sets = fClient.sliderSets.size();
+    List().AdjustCellValue(1, kSlider, 2);
+    EXPECT_EQ(fClient.sliderSets.size(), sets) << "a slider at its maximum is not stepped";
+    List().AdjustCellValue(2, kSlider, 3);
+    EXPECT_EQ(fClient.sliderSets.size(), sets) << "nor one at its minimum";
+
+    fClient.refuse = true;
+    List().SetCellValue(0, kSlider, 7);
+    SInt32 value = 0;
+    List().GetCellValueMinMax(0, kSlider, &value, nullptr, nullptr);
+    EXPECT_EQ(value, 500) << "a refusal puts the old value back";
+}
+
+TEST_F(CellActionsTest, ProgressBarsReportTheirRangeAndAreNotOperated)
+{
+    SInt32 value = 0;
+    SInt32 minimum = 0;
+    SInt32 maximum = 0;
+    List().GetCellValueMinMax(0, kProgress, &value, &minimum, &maximum);
+    EXPECT_EQ(value, 15);
+    EXPECT_EQ(minimum, 10);
+    EXPECT_EQ(maximum, 20);
+    const UInt32 gets = fClient.gets[kProperties[kProgress]];
+    List().GetCellValueMinMax(0, kProgress, &value, &minimum, &maximum);
+    EXPECT_EQ(fClient.gets[kProperties[kProgress]], gets) << "the cached object answers the second time";
+    const Rect cell = CellRect(0, kProgress);
+    const Point middle { SInt16((cell.top + cell.bottom) / 2), SInt16((cell.left + cell.right) / 2) };
+    EXPECT_EQ(UInt32(List().HitTestCell(0, kProgress, middle)), 1u);
+    EXPECT_EQ(UInt32(List().HitTestCell(0, kProgress, Point { SInt16(cell.top + 1), middle.h })), 0u);
+}
+
+TEST_F(CellActionsTest, PopupsGiveTheirItemAsTitleAndAreHitOnlyWithAMenu)
+{
+    KyStringRef title = List().CopyCellText(0, kChoice);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(KyStringCompare(title, KYSTR("Pear"), 0), kKyCompareEqualTo);
+    KyRelease(title);
+    const Rect cell = CellRect(0, kChoice);
+    const Point middle { SInt16((cell.top + cell.bottom) / 2), SInt16((cell.left + cell.right) / 2) };
+    EXPECT_EQ(UInt32(List().HitTestCell(0, kChoice, middle)), kTrackingDone);
+}
+
+TEST_F(CellActionsTest, AnIconAndTextCellIsHitByItsIconAndItsTextApart)
+{
+    fDesk.Run();
+    const Rect cell = CellRect(0, kName);
+    Rect icon {};
+    List().GetCellPartBounds(0, kName, kIconPropertyType, &icon);
+    Rect text {};
+    List().GetCellPartBounds(0, kName, kTextPropertyType, &text);
+    const SInt16 middle = SInt16((cell.top + cell.bottom) / 2);
+    const TTableCell worker(&List(), Cell32(0, kName));
+    Rect hit {};
+    EXPECT_EQ(UInt32(worker.HitTest(hit, Point { middle, SInt16((icon.left + icon.right) / 2) }, nullptr)), 1u);
+    EXPECT_LE(hit.right, text.left) << "the icon's own rectangle";
+    EXPECT_EQ(UInt32(worker.HitTest(hit, Point { middle, SInt16(text.left + 4) }, nullptr)), 3u);
+    EXPECT_GE(hit.left, text.left);
+    EXPECT_EQ(UInt32(worker.HitTest(hit, Point { SInt16(cell.top), SInt16(icon.left) }, nullptr)), 0u)
+        << "a corner of the icon's rectangle outside its shape";
+    KyStringRef shown = List().CopyCellText(0, kName);
+    EXPECT_EQ(KyStringCompare(shown, KYSTR("Fig"), 0), kKyCompareEqualTo);
+    KyRelease(shown);
+}
+
+TEST_F(CellActionsTest, ATruncatedTextOffersItsWholeStringAsHelp)
+{
+    fClient.name = "A name much too long for its column to show whole";
+    List().DropCachedColumnData(kName);
+    Rect text {};
+    List().GetCellPartBounds(0, kName, kTextPropertyType, &text);
+    const Point where { SInt16((text.top + text.bottom) / 2), SInt16(text.left + 8) };
+    HMHelpContentRec record {};
+    record.content[0].contentType = kHMNoContent;
+    record.content[1].contentType = kHMNoContent;
+    HMContentProvidedType provided = kHMContentNotProvided;
+    HelpContentRequest request { kHMSupplyContent, &provided, &record };
+    TTableCell(&List(), Cell32(0, kName)).GetHelpContent(where, request);
+    ASSERT_EQ(record.content[0].contentType, kHMKyStringContent);
+    KyStringRef whole = KyStringCreateWithCString(nullptr, fClient.name.c_str(), kKyStringEncodingUTF8);
+    EXPECT_EQ(KyStringCompare(record.content[0].u.tagKyString, whole, 0), kKyCompareEqualTo);
+    KyRelease(whole);
+    EXPECT_EQ(record.tagSide, kHMInsideLeftCenterAligned);
+    EXPECT_EQ(provided, kHMContentProvided);
+    request.request = kHMDisposeContent;
+    TTableCell(&List(), Cell32(0, kName)).GetHelpContent(where, request);
+
+    HMHelpContentRec beside {};
+    beside.content[0].contentType = kHMNoContent;
+    beside.content[1].contentType = kHMNoContent;
+    provided = kHMContentNotProvided;
+    HelpContentRequest besideRequest { kHMSupplyContent, &provided, &beside };
+    const Rect cell = CellRect(0, kName);
+    TTableCell(&List(), Cell32(0, kName))
+        .GetHelpContent(Point { SInt16(cell.top), SInt16(cell.right - 1) }, besideRequest);
+    EXPECT_EQ(beside.content[0].contentType, kHMNoContent) << "no help over the blank part of a cell";
+    EXPECT_EQ(provided, kHMContentNotProvided);
+}
+
+TEST_F(CellActionsTest, CellsOfAnUneditableColumnOrADisabledKindAreNotOperated)
+{
+    List().AdjustCellValue(0, kName, 1);
+    List().SetCellValue(0, kProgress, 3);
+    List().PressCell(0, kBox);
+    EXPECT_TRUE(fClient.boxSets.empty());
+    EXPECT_TRUE(fClient.sliderSets.empty());
+    EXPECT_EQ(List().CopyCellText(0, kBox), nullptr);
+}

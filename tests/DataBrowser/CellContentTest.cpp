@@ -1,0 +1,218 @@
+// The content objects of dates, icons with text and tracks: their text, layout and defaults.
+#include "DataBrowser/Table/DateTimeObj.h"
+#include "DataBrowser/Table/IconObj.h"
+#include "DataBrowser/Table/TrackObj.h"
+#include "Support/Ref.h"
+#include "Windows/Geometry/WindowRects.h"
+
+#include <Platform/Clock.h>
+#include <Platform/DateTime.h>
+#include <Platform/Files.h>
+#include <Platform/KyNotificationCenter.h>
+#include <Platform/KyRunLoop.h>
+#include <Platform/KyString.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const ExtraUncachedLayoutInfo kLayoutInfo { 6 };
+constexpr SInt16 kRowHeight = 18;
+
+std::string Text(KyStringRef inString)
+{
+    if (inString == nullptr)
+        return "(null)";
+    char buffer[256] = "";
+    KyStringGetCString(inString, buffer, sizeof buffer, kKyStringEncodingUTF8);
+    return buffer;
+}
+
+class CellContentTest : public testing::Test {
+protected:
+    void SetUp() override { SimulatedClockStart(); }
+
+    /// The text a date cell of that width shows, and the format it chose.
+    static std::string DateText(
+        bool inHasValue, LongDateTime inDate, SInt16 inWidth, UInt32 inOptions = 0, DateTimeFormat* outFormat = nullptr)
+    {
+        const auto object = Adopted(new DateTimeObj(inOptions));
+        object->DateData()._NoValue(!inHasValue);
+        object->DateData()._LongDateTime(inDate);
+        object->AcceptDataIfNewerThanCache(
+            Rect { 0, 0, kRowHeight, inWidth }, FontCache::FontStyle(), kLayoutInfo, TickCount());
+        if (outFormat != nullptr)
+            *outFormat = object->Format();
+        return Text(object->OriginalString());
+    }
+
+    static LongDateTime Now()
+    {
+        UInt32 now = 0;
+        GetDateTime(&now);
+        return now;
+    }
+};
+
+void CountChange(void* inCount)
+{
+    ++*static_cast<int*>(inCount);
+}
+
+} // namespace
+
+TEST_F(CellContentTest, DatesWithoutAValueShowDashesAndOthersTheWidestFormatThatFits)
+{
+    EXPECT_EQ(DateText(false, Now(), 300), "----");
+    EXPECT_EQ(DateText(true, 0, 300), "----") << "a date of 0 has no value either";
+
+    DateTimeFormat wide = kNumDateFormats;
+    const std::string full = DateText(true, Now(), 1000, 0, &wide);
+    EXPECT_EQ(wide, kFullDateTime);
+    DateTimeFormat narrow = kNumDateFormats;
+    const std::string shortest = DateText(true, Now(), 10, 0, &narrow);
+    EXPECT_EQ(narrow, kShortDateOnly);
+    EXPECT_LT(shortest.size(), full.size());
+    EXPECT_EQ(shortest.find(':'), std::string::npos) << "the narrowest format leaves the time out";
+    EXPECT_NE(full.find(':'), std::string::npos);
+
+    const FontCache::FontStyle font;
+    DateTimeFormat wider = kFullDateTime;
+    for (const UInt16 width : { 1000, 240, 200, 160, 120, 80, 40, 0 }) {
+        const DateTimeFormat format = DateTimeStringFormat(font, width);
+        EXPECT_GE(format, wider) << "a narrower cell never gets a wider format, at " << width;
+        wider = format;
+    }
+    EXPECT_EQ(wider, kShortDateOnly);
+}
+
+TEST_F(CellContentTest, DateOptionsChooseTheDateTheTimeAndTheWordForToday)
+{
+    const LongDateTime now = Now();
+    const std::string today = DateText(true, now, 1000, kDateTimeRelative);
+    EXPECT_EQ(today.rfind("Today, ", 0), 0u) << today;
+    const std::string yesterday = DateText(true, now - 86400, 1000, kDateTimeRelative);
+    EXPECT_EQ(yesterday.rfind("Yesterday, ", 0), 0u) << yesterday;
+    const std::string earlier = DateText(true, now - 3 * 86400, 1000, kDateTimeRelative);
+    EXPECT_NE(earlier.rfind("Yesterday", 0), 0u) << earlier;
+    EXPECT_NE(earlier.rfind("Today", 0), 0u);
+    // Far from now, only the whole 64-bit count tells a date from today.
+    const std::string far = DateText(true, now + (SInt64(1) << 32), 1000, kDateTimeRelative);
+    EXPECT_NE(far.rfind("Today", 0), 0u) << far;
+
+    EXPECT_EQ(DateText(true, now, 1000, kDateTimeDateOnly | kDateTimeTimeOnly), "");
+    const std::string time = DateText(true, now, 1000, kDateTimeTimeOnly);
+    EXPECT_NE(time.find(':'), std::string::npos);
+    EXPECT_EQ(time.find(','), std::string::npos) << "a time alone has no separator";
+    const std::string seconds = DateText(true, now, 1000, kDateTimeTimeOnly | kDateTimeSecondsToo);
+    EXPECT_GT(std::ranges::count(seconds, ':'), std::ranges::count(time, ':'));
+}
+
+TEST_F(CellContentTest, DatesAtTheEndsOfTheirRangeAreShown)
+{
+    for (const LongDateTime extreme : { INT64_MIN, INT64_MIN + 1, INT64_MAX, LongDateTime(-1) }) {
+        for (const UInt32 options : { UInt32(0), UInt32(kDateTimeRelative) }) {
+            const std::string text = DateText(true, extreme, 300, options);
+            EXPECT_FALSE(text.empty()) << extreme;
+            EXPECT_NE(text, "----");
+        }
+    }
+}
+
+TEST_F(CellContentTest, ADateCellIsFormattedAgainOnlyWhenItsFormatChanges)
+{
+    const auto object = Adopted(new DateTimeObj(0));
+    object->DateData()._NoValue(false);
+    object->DateData()._LongDateTime(Now());
+    object->AcceptDataIfNewerThanCache(Rect { 0, 0, kRowHeight, 10 }, FontCache::FontStyle(), kLayoutInfo, TickCount());
+    EXPECT_EQ(object->Format(), kShortDateOnly);
+    Delay(1, nullptr);
+    EXPECT_TRUE(
+        object->AcceptDataIfNewerThanCache(Rect { 0, 0, kRowHeight, 1000 }, kFlushLeft, kLayoutInfo, TickCount()));
+    EXPECT_EQ(object->Format(), kFullDateTime);
+    const KyStringRef before = object->OriginalString();
+    Delay(1, nullptr);
+    object->AcceptDataIfNewerThanCache(Rect { 0, 0, kRowHeight, 1100 }, kFlushLeft, kLayoutInfo, TickCount());
+    EXPECT_EQ(object->OriginalString(), before) << "a wider cell in the same format keeps its text";
+}
+
+TEST_F(CellContentTest, TablesHearOfAChangeOfTheDateFormats)
+{
+    int changes = 0;
+    DateText(true, Now(), 300);
+    RegisterDateTimeChangeHandler(&changes, &CountChange);
+    KyNotificationCenterPostNotification(KyNotificationCenterGetDistributedCenter(),
+        KYSTR("OrvelDatePreferencesChangedNotification"), nullptr, nullptr, true);
+    KyNotificationCenterPostNotification(KyNotificationCenterGetDistributedCenter(),
+        KYSTR("OrvelTimePreferencesChangedNotification"), nullptr, nullptr, true);
+    KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0.2, false);
+    UnregisterDateTimeChangeHandler(&changes);
+    EXPECT_EQ(changes, 2);
+    KyNotificationCenterPostNotification(KyNotificationCenterGetDistributedCenter(),
+        KYSTR("OrvelDatePreferencesChangedNotification"), nullptr, nullptr, true);
+    KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0.2, false);
+    EXPECT_EQ(changes, 2) << "an unregistered table hears nothing";
+}
+
+TEST_F(CellContentTest, AnIconWithTextMovesAsOneWhenItsCellOnlyWidens)
+{
+    IconRef folder = nullptr;
+    ASSERT_EQ(GetIconRef(kOnSystemDisk, kSystemIconsCreator, kGenericFolderIcon, &folder), noErr);
+    const auto LaidOut = [&](Alignment inAlignment) {
+        auto object = Adopted(new IconAndTextObj(0));
+        auto& data = const_cast<BrowserIconAndTextData&>(static_cast<const BrowserIconAndTextData&>(object->Data()));
+        data._IconRef(folder);
+        data._KyStringRef(KYSTR("Plum"));
+        FontCache::FontStyle font;
+        font.Just(inAlignment);
+        object->AcceptDataIfNewerThanCache(Rect { 0, 0, kRowHeight, 200 }, font, kLayoutInfo, TickCount());
+        return object;
+    };
+    const auto centred = LaidOut(kCenter);
+    const Rect icon = centred->Icon().const_Bounds();
+    const Rect text = centred->Text().const_Bounds();
+    EXPECT_LT(icon.right, text.left);
+    EXPECT_EQ(text.left - icon.right, 6) << "the gap of the layout information";
+    Delay(1, nullptr);
+    EXPECT_TRUE(centred->AcceptDataIfNewerThanCache(Rect { 0, 0, kRowHeight, 240 }, kCenter, kLayoutInfo, TickCount()));
+    EXPECT_EQ(centred->Icon().const_Bounds().left, icon.left + 20) << "half the growth";
+    EXPECT_EQ(centred->Text().const_Bounds().left, text.left + 20);
+
+    const auto left = LaidOut(kFlushLeft);
+    const Rect leftIcon = left->Icon().const_Bounds();
+    Delay(1, nullptr);
+    EXPECT_FALSE(
+        left->AcceptDataIfNewerThanCache(Rect { 0, 0, kRowHeight, 240 }, kFlushLeft, kLayoutInfo, TickCount()));
+    EXPECT_EQ(left->Icon().const_Bounds(), leftIcon);
+    Delay(1, nullptr);
+    EXPECT_TRUE(left->AcceptDataIfNewerThanCache(Rect { 0, 0, 40, 240 }, kFlushLeft, kLayoutInfo, TickCount()));
+    EXPECT_EQ(left->Icon().const_Bounds().bottom - left->Icon().const_Bounds().top, 32)
+        << "a taller row is laid out anew, with the larger icon";
+    ReleaseIconRef(folder);
+}
+
+TEST_F(CellContentTest, TracksTakeTheirKindFromTheColumnAndRefuseAPressUnlessActive)
+{
+    const struct {
+        UInt32 type;
+        ThemeTrackKind kind;
+    } cases[] = { { kSliderPropertyType, kThemeMediumSlider }, { kProgressBarPropertyType, kThemeMediumProgressBar },
+        { kRelevanceRankPropertyType, kThemeRelevanceBar }, { kTextPropertyType, kThemeMediumScrollBar } };
+    for (const auto& c : cases) {
+        const auto track = Adopted(new TrackObj(c.type));
+        EXPECT_EQ(track->Info().kind, c.kind);
+        EXPECT_EQ(track->Info().min, 0);
+        EXPECT_EQ(track->Info().max, 100);
+        EXPECT_TRUE(track->Horizontal());
+    }
+    const auto slider = Adopted(new TrackObj(kSliderPropertyType));
+    slider->AcceptDataIfNewerThanCache(Rect { 0, 0, kRowHeight, 100 }, kFlushLeft, kLayoutInfo, TickCount());
+    slider->Info().enableState = kThemeTrackNothingToScroll;
+    const TrackObj::Scroller scroller(TrackObj::kNoGhost);
+    EXPECT_FALSE(slider->Track(Point { 9, 50 }, 0, scroller, true, nullptr, nullptr));
+    const auto bar = Adopted(new TrackObj(kProgressBarPropertyType));
+    bar->AcceptDataIfNewerThanCache(Rect { 0, 0, kRowHeight, 100 }, kFlushLeft, kLayoutInfo, TickCount());
+    EXPECT_FALSE(bar->Track(Point { 9, 50 }, 0, scroller, true, nullptr, nullptr)) << "a progress bar is not tracked";
+}
