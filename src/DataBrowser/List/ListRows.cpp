@@ -50,16 +50,15 @@ Flags_UInt32 TListView::HitTestCell(const TTableCell& inCell, const Rect& inMous
     return TTableView::HitTestCell(inCell, inMouseRect);
 }
 
-TrackingResult TListView::TrackCell(const TTableCell& inCell, Point inWhere, SInt32 inWhen, UInt16 inModifiers)
+Flags_UInt32 TListView::TrackCell(const TTableCell& inCell, Point inWhere, SInt32 inWhen, UInt16 inModifiers,
+    const TDeviceRenderer::Context* inContext)
 {
     if (!HasDisclosureTriangle(inCell))
-        return TTableView::TrackCell(inCell, inWhere, inWhen, inModifiers);
+        return TTableView::TrackCell(inCell, inWhere, inWhen, inModifiers, inContext);
     const Rect triangle = DisclosureTriangleRect(inCell);
     if (!PtInRect(inWhere, &triangle))
-        return TTableView::TrackCell(inCell, inWhere, inWhen, inModifiers);
-    TrackingResult result;
-    result.flags = Flags_UInt32(kTrackingDone);
-    result.clickedItem = inCell.ItemID();
+        return TTableView::TrackCell(inCell, inWhere, inWhen, inModifiers, inContext);
+    const Flags_UInt32 result(kTrackingDone);
     if (Browser().ContextualMenuClick() || !inCell.Enabled())
         return result;
     const UInt32 row = inCell.Coordinates().row;

@@ -126,9 +126,11 @@ public:
     void DrawCell(
         const TTableCell& inCell, UInt32 inItemState, const TDeviceRenderer::Context& inContext) const override;
     /// A container's triangle in the disclosure column answers hit flag 4.
+    using TTableView::HitTestCell;
     Flags_UInt32 HitTestCell(const TTableCell& inCell, const Rect& inMouseRect) const override;
     /// A press on a triangle opens or closes its container, with the option key recursively.
-    TrackingResult TrackCell(const TTableCell& inCell, Point inWhere, SInt32 inWhen, UInt16 inModifiers) override;
+    Flags_UInt32 TrackCell(const TTableCell& inCell, Point inWhere, SInt32 inWhen, UInt16 inModifiers,
+        const TDeviceRenderer::Context* inContext) override;
     bool ActiveStateChangedOnRow(UInt32 inRow, Rect& inContentAreaBounds, bool* outInvalidateWholeRow) const override;
     void AdjustLabelRectangleForCell(const TTableCell& inCell, Rect& ioRect) const override;
     bool PrepEditText(const TTableCell& inCell) const override;
