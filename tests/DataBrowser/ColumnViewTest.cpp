@@ -1,8 +1,10 @@
 // The column style through the public calls: the path of open columns, its getter and preview, the column
 // style's tags, selection in the last column, removals that close columns, and the eased column motion.
 #include "DataBrowser/Column/ColumnView.h"
+#include "Accessibility/Elements.h"
 #include "DataBrowser/Browser/Browser.h"
 #include "Support/Desk.h"
+#include "Support/KyValues.h"
 
 #include <Platform/KyString.h>
 #include <Platform/Memory.h>
@@ -268,4 +270,66 @@ TEST_F(ColumnViewTest, TenTimesTheRowsCostAtMostFifteenTimesTheTime)
     const double small = fill(10'000);
     const double large = fill(100'000);
     EXPECT_LE(large, 15 * small + 0.05);
+}
+
+namespace {
+
+using AXID = TColumnView::AccessibilityID;
+
+Ref<KyTypeRef> AXValue(AXUIElementRef inElement, const char* inAttribute, AXError* outError = nullptr)
+{
+    KyTypeRef value = nullptr;
+    const AXError error = AXUIElementCopyAttributeValue(inElement, MakeString(inAttribute), &value);
+    if (outError != nullptr)
+        *outError = error;
+    return Adopted(value);
+}
+
+std::string AXText(AXUIElementRef inElement, const char* inAttribute)
+{
+    return ToStdString(KyCast<KyStringRef>(AXValue(inElement, inAttribute).Get()));
+}
+
+KyIndex AXCount(AXUIElementRef inElement, const char* inAttribute)
+{
+    const Ref<KyTypeRef> value = AXValue(inElement, inAttribute);
+    return value == nullptr ? -1 : KyArrayGetCount(KyCast<KyArrayRef>(value.Get()));
+}
+
+} // namespace
+
+TEST_F(ColumnViewTest, AccessibilityClientsSeeTheBrowserItsColumnsAndTheirRows)
+{
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kTextPropertyType), noErr);
+    ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
+    fDesk.Run();
+    const auto element = [&](UInt32 inType, UInt32 inColumn = 0, UInt32 inRow = 0, UInt32 inPart = 0) {
+        const AXID id(inType, inColumn, inRow, inPart);
+        return Adopted(AXUIElementCreateWithPxObjectAndTwoIdentifiers(
+            reinterpret_cast<PxObjectRef>(fBrowser), id.Identifier(), id.AdditionalIdentifier()));
+    };
+    const auto browser = element(AXID::kBrowser);
+    EXPECT_EQ(AXText(browser, "AXRole"), "AXBrowser");
+    EXPECT_EQ(AXCount(browser, "AXChildren"), 1);
+    EXPECT_EQ(AXCount(browser, "AXColumns"), KyIndex(View().GetNumColumns()));
+    const auto list = element(AXID::kColumnList, 1);
+    EXPECT_EQ(AXText(list, "AXRole"), "AXList");
+    EXPECT_EQ(AXCount(list, "AXChildren"), 2);
+    const auto row = element(AXID::kRow, 1, 0, kTextPropertyType);
+    EXPECT_EQ(AXText(row, "AXRole"), "AXStaticText");
+    EXPECT_EQ(AXText(row, "AXValue"), "item 500");
+
+    AXError error = noErr;
+    AXValue(element(AXID::kRow, 1, 7, kTextPropertyType), "AXRole", &error);
+    EXPECT_EQ(error, kAXErrorInvalidUIElement) << "a row past the column's rows";
+    AXValue(element(AXID::kColumnList, 9), "AXRole", &error);
+    EXPECT_EQ(error, kAXErrorInvalidUIElement) << "a column past the path";
+    AXValue(element(AXID::kRow, 0, 0, kIconPropertyType), "AXRole", &error);
+    EXPECT_EQ(error, kAXErrorInvalidUIElement) << "a text column's row has no icon part";
+
+    EXPECT_EQ(AXUIElementSetAttributeValue(list, MakeString("AXFocused"), kKyBooleanFalse), kAXErrorIllegalArgument);
+    ASSERT_EQ(View().FocusedColumn(), 0u);
+    ASSERT_EQ(AXUIElementSetAttributeValue(list, MakeString("AXFocused"), kKyBooleanTrue), noErr);
+    EXPECT_EQ(View().FocusedColumn(), 1u);
+    EXPECT_EQ(Path(), (IDs { kRootItem, 50, 500 })) << "the column's first row is highlighted and opened";
 }

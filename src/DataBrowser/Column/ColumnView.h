@@ -140,6 +140,7 @@ public:
     SInt16 ResizeColumn(UInt32 inColumn, SInt16 inDelta, UInt32 inMinimumColumnWidth);
     SInt16 ResizeMultipleColumns(UInt32 inColumn, SInt16 inDelta, UInt32 inMinimumColumnWidth);
 
+    OSStatus HandleAccessibilityEvent(EventHandlerCallRef inCall, EventRef inEvent) override;
     OSStatus GetItemInfoForAXUIElement(AXUIElementRef inElement, UInt32 inDesiredInfoVersion,
         DataBrowserAccessibilityItemInfo& outInfo) const override;
     AXUIElementRef CreateAXUIElementForItemInfo(const DataBrowserAccessibilityItemInfo& inInfo) const override;
@@ -149,6 +150,20 @@ public:
 private:
     AXUIElementRef CreateElement(const AccessibilityID& inID) const;
     bool RowIsLegalID(const AccessibilityID& inID) const;
+    /// Whether an element's identifiers name something the view has now; a forged or stale one does not.
+    bool IsLegalID(const AccessibilityID& inID) const;
+    bool BrowserHasFocus() const;
+    OSStatus AnswerElement(EventRef ioEvent, const AccessibilityID& inID, EventParamName inName) const;
+    void AppendElement(KyMutableArrayRef ioArray, const AccessibilityID& inID) const;
+    /// The scroll areas of the layout columns, or of those that show.
+    void AppendColumnAreas(KyMutableArrayRef ioArray, bool inVisibleOnly) const;
+    OSStatus GetChildAtPoint(const AccessibilityID& inID, EventRef ioEvent) const;
+    OSStatus GetFocusedChild(const AccessibilityID& inID, EventRef ioEvent) const;
+    OSStatus GetAttributeNames(const AccessibilityID& inID, KyMutableArrayRef ioNames) const;
+    OSStatus GetAttribute(const AccessibilityID& inID, KyStringRef inName, UInt32 inAttribute, EventRef ioEvent);
+    OSStatus ListAttribute(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent) const;
+    OSStatus RowAttribute(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent) const;
+    OSStatus SetListFocus(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent);
     /// The row part of the elements that a column hands out for its rows.
     UInt32 RowPartOfColumn(UInt32 inColumn) const;
     /// Gives every path column its rectangle at the current scroll position.

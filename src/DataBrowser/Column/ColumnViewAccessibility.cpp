@@ -4,12 +4,19 @@
 #include "DataBrowser/Column/ColumnView.h"
 
 #include "Accessibility/Elements.h"
+#include "Controls/Source/PxViewInternal.h"
+#include "DataBrowser/List/AccessibleAnswers.h"
+#include "Support/KyValues.h"
 #include "Support/Report.h"
+
+#include <Plexa/AccessibilityEvents.h>
+#include <Plexa/Controls.h>
 
 namespace {
 
 constexpr UInt32 kDescriptionVersion0 = 0;
 constexpr UInt32 kDescriptionVersion1 = 1;
+constexpr SInt16 kColumnDownArrowChar = 31;
 
 } // namespace
 
@@ -162,4 +169,385 @@ AXUIElementRef TColumnView::CreateAXUIElementForItemInfo(const DataBrowserAccess
     if (!PX_CHECK(RowIsLegalID(id)))
         return nullptr;
     return CreateElement(id);
+}
+
+// Events
+
+namespace {
+
+using ID = TColumnView::AccessibilityID;
+
+Ref<KyMutableArrayRef> NewArray()
+{
+    return MakeMutableArray();
+}
+
+OSStatus AnswerArray(EventRef ioEvent, KyMutableArrayRef inArray)
+{
+    return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeKyTypeRef, KyTypeRef(inArray));
+}
+
+OSStatus AnswerBoolean(EventRef ioEvent, bool inValue)
+{
+    return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeBoolean, Boolean(inValue));
+}
+
+const char* RoleOf(const ID& inID)
+{
+    switch (inID.type) {
+    case ID::kBrowser: return "AXBrowser";
+    case ID::kColumnScrollArea:
+    case ID::kHorizScrollArea: return "AXScrollArea";
+    case ID::kColumnList: return "AXList";
+    case ID::kRow:
+        if (inID.rowPart == kTextPropertyType)
+            return "AXStaticText";
+        return inID.rowPart == kIconPropertyType ? "AXImage" : "AXGroup";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+bool TColumnView::IsLegalID(const AccessibilityID& inID) const
+{
+    switch (inID.type) {
+    case AccessibilityID::kBrowser:
+    case AccessibilityID::kHorizScrollArea: return true;
+    case AccessibilityID::kColumnScrollArea: return PX_CHECK(inID.col < GetNumColumns());
+    case AccessibilityID::kColumnList: return PX_CHECK(inID.col < fColumnData.PathLength());
+    case AccessibilityID::kRow: return RowIsLegalID(inID);
+    default: return false;
+    }
+}
+
+OSStatus TColumnView::AnswerElement(EventRef ioEvent, const AccessibilityID& inID, EventParamName inName) const
+{
+    const Ref<AXUIElementRef> element = Adopted(CreateElement(inID));
+    if (element == nullptr)
+        return memFullErr;
+    return SetParam(ioEvent, inName, typeKyTypeRef, KyTypeRef(element.Get()));
+}
+
+void TColumnView::AppendElement(KyMutableArrayRef ioArray, const AccessibilityID& inID) const
+{
+    if (const Ref<AXUIElementRef> element = Adopted(CreateElement(inID)))
+        KyArrayAppendValue(ioArray, element.Get());
+}
+
+bool TColumnView::BrowserHasFocus() const
+{
+    ControlRef focus = nullptr;
+    GetKeyboardFocus(Browser().GetWindow(), &focus);
+    return focus == Browser().GetControlRef();
+}
+
+OSStatus TColumnView::HandleAccessibilityEvent(EventHandlerCallRef, EventRef inEvent)
+{
+    if (GetEventClass(inEvent) != kEventClassAccessibility)
+        return eventNotHandledErr;
+    const UInt32 kind = GetEventKind(inEvent);
+    switch (kind) {
+    case kEventAccessibleGetChildAtPoint:
+    case kEventAccessibleGetFocusedChild:
+    case kEventAccessibleGetAllAttributeNames:
+    case kEventAccessibleGetNamedAttribute:
+    case kEventAccessibleSetNamedAttribute:
+    case kEventAccessibleIsNamedAttributeSettable: break;
+    default: return eventNotHandledErr;
+    }
+    AXUIElementRef element = nullptr;
+    const OSStatus read = ReadParam(inEvent, kEventParamAccessibleObject, typeKyTypeRef, element);
+    if (!PX_CHECK(read == noErr))
+        return read;
+    AccessibilityID id;
+    id.FillFromAXUIElement(element);
+    if (!IsLegalID(id))
+        return kAXErrorInvalidUIElement;
+    switch (kind) {
+    case kEventAccessibleGetChildAtPoint: return GetChildAtPoint(id, inEvent);
+    case kEventAccessibleGetFocusedChild: return GetFocusedChild(id, inEvent);
+    case kEventAccessibleGetAllAttributeNames: {
+        KyMutableArrayRef names = nullptr;
+        PX_PROPAGATE(ReadParam(inEvent, kEventParamAccessibleAttributeNames, typeKyMutableArrayRef, names));
+        return GetAttributeNames(id, names);
+    }
+    default: break;
+    }
+    KyStringRef name = nullptr;
+    PX_PROPAGATE(ReadParam(inEvent, kEventParamAccessibleAttributeName, typeKyStringRef, name));
+    const UInt32 attribute = GetAccessibilityAttributeID(name);
+    const bool list = id.type == AccessibilityID::kColumnList;
+    switch (kind) {
+    case kEventAccessibleIsNamedAttributeSettable:
+        if (!list)
+            return eventNotHandledErr;
+        return SetParam(
+            inEvent, kEventParamAccessibleAttributeSettable, typeBoolean, Boolean(attribute == kAXAttributeFocused));
+    case kEventAccessibleSetNamedAttribute: return list ? SetListFocus(id, attribute, inEvent) : eventNotHandledErr;
+    default: return GetAttribute(id, name, attribute, inEvent);
+    }
+}
+
+OSStatus TColumnView::GetChildAtPoint(const AccessibilityID& inID, EventRef ioEvent) const
+{
+    Point where {};
+    PX_PROPAGATE(ReadParam(ioEvent, kEventParamMouseLocation, typeSkPoint, where));
+    Browser().GlobalToViewPoint(&where);
+    const Rect content = ContentBounds();
+    Cell32 cell {};
+    const bool inCell = PointInCell(cell, where, content, GetScrollPosition());
+    switch (inID.type) {
+    case AccessibilityID::kBrowser:
+        if (!PtInRect(where, &content))
+            return noErr;
+        return AnswerElement(
+            ioEvent, AccessibilityID(AccessibilityID::kHorizScrollArea, 0, 0, 0), kEventParamAccessibleChild);
+    case AccessibilityID::kHorizScrollArea:
+        if (!inCell)
+            return noErr;
+        return AnswerElement(ioEvent, AccessibilityID(AccessibilityID::kColumnScrollArea, cell.column, 0, 0),
+            kEventParamAccessibleChild);
+    case AccessibilityID::kColumnScrollArea:
+    case AccessibilityID::kColumnList: {
+        const TSingleColumnView* column = fColumnData.GetSingleColumnView(inID.col);
+        Cell32 row {};
+        if (column == nullptr || !column->PointInCell(row, where, column->ContentBounds(), column->GetScrollPosition()))
+            return noErr;
+        const AccessibilityID child = inID.type == AccessibilityID::kColumnScrollArea
+            ? AccessibilityID(AccessibilityID::kColumnList, inID.col, 0, 0)
+            : AccessibilityID(AccessibilityID::kRow, inID.col, row.row, RowPartOfColumn(inID.col));
+        return AnswerElement(ioEvent, child, kEventParamAccessibleChild);
+    }
+    default: return noErr;
+    }
+}
+
+OSStatus TColumnView::GetFocusedChild(const AccessibilityID& inID, EventRef ioEvent) const
+{
+    if (!BrowserHasFocus() || fFocusedColumn >= GetNumColumns())
+        return noErr;
+    switch (inID.type) {
+    case AccessibilityID::kBrowser:
+        return AnswerElement(
+            ioEvent, AccessibilityID(AccessibilityID::kHorizScrollArea, 0, 0, 0), kEventParamAccessibleChild);
+    case AccessibilityID::kHorizScrollArea:
+        return AnswerElement(ioEvent, AccessibilityID(AccessibilityID::kColumnScrollArea, fFocusedColumn, 0, 0),
+            kEventParamAccessibleChild);
+    case AccessibilityID::kColumnScrollArea:
+        if (inID.col != fFocusedColumn || fFocusedColumn >= fColumnData.PathLength())
+            return noErr;
+        return AnswerElement(
+            ioEvent, AccessibilityID(AccessibilityID::kColumnList, inID.col, 0, 0), kEventParamAccessibleChild);
+    default: return noErr;
+    }
+}
+
+OSStatus TColumnView::GetAttributeNames(const AccessibilityID& inID, KyMutableArrayRef ioNames) const
+{
+    switch (inID.type) {
+    case AccessibilityID::kBrowser:
+        AppendAccessibleNames(
+            ioNames, { "AXRole", "AXRoleDescription", "AXChildren", "AXColumns", "AXVisibleColumns" });
+        if (HasHScrollBar())
+            AppendAccessibleNames(ioNames, { "AXHorizontalScrollBar" });
+        return noErr;
+    case AccessibilityID::kHorizScrollArea:
+    case AccessibilityID::kColumnScrollArea:
+        AppendAccessibleNames(ioNames,
+            { "AXRole", "AXRoleDescription", "AXChildren", "AXVisibleChildren", "AXParent", "AXWindow",
+                "AXTopLevelUIElement", "AXSize", "AXPosition", "AXEnabled",
+                inID.type == AccessibilityID::kHorizScrollArea ? "AXHorizontalScrollBar" : "AXVerticalScrollBar",
+                "AXContents" });
+        return noErr;
+    case AccessibilityID::kColumnList:
+        AppendAccessibleNames(ioNames,
+            { "AXRole", "AXRoleDescription", "AXChildren", "AXVisibleChildren", "AXSelectedChildren", "AXParent",
+                "AXWindow", "AXTopLevelUIElement", "AXSize", "AXPosition", "AXFocused", "AXEnabled", "AXOrientation" });
+        return noErr;
+    case AccessibilityID::kRow: {
+        AppendAccessibleNames(ioNames,
+            { "AXRole", "AXRoleDescription", "AXParent", "AXWindow", "AXTopLevelUIElement", "AXSize", "AXPosition" });
+        if (inID.rowPart == 0)
+            AppendAccessibleNames(ioNames, { "AXChildren" });
+        if (inID.rowPart == kTextPropertyType) {
+            if (const Ref<KyStringRef> text = Adopted(GetBrowserCellTitle(inID.col, inID.row)))
+                AppendAccessibleNames(ioNames, { "AXValue" });
+            AppendAccessibleNames(ioNames, { "AXEnabled" });
+        }
+        return noErr;
+    }
+    default: return eventNotHandledErr;
+    }
+}
+
+void TColumnView::AppendColumnAreas(KyMutableArrayRef ioArray, bool inVisibleOnly) const
+{
+    const Rect content = ContentBounds();
+    const UPoint32 scroll = GetScrollPosition();
+    for (UInt32 column = 0; column < GetNumColumns(); ++column) {
+        const Rect bounds = ColBounds(column, content, scroll);
+        if (inVisibleOnly && (bounds.left >= content.right || bounds.right <= content.left))
+            continue;
+        AppendElement(ioArray, AccessibilityID(AccessibilityID::kColumnScrollArea, column, 0, 0));
+    }
+}
+
+OSStatus TColumnView::GetAttribute(
+    const AccessibilityID& inID, KyStringRef inName, UInt32 inAttribute, EventRef ioEvent)
+{
+    if (inAttribute == kAXAttributeWindow || inAttribute == kAXAttributeTopLevelUIElement) {
+        PxView* const view = PxView::FindPxView(Browser().GetControlRef());
+        return view != nullptr ? view->GetNamedAccessibleAttributeSelf(0, inName, inAttribute, ioEvent)
+                               : OSStatus(eventNotHandledErr);
+    }
+    const char* role = RoleOf(inID);
+    if (inAttribute == kAXAttributeRole)
+        return AnswerAccessibleString(ioEvent, role);
+    if (inAttribute == kAXAttributeRoleDescription)
+        return AnswerAccessibleRoleDescription(ioEvent, role);
+    if (inAttribute == kAXAttributeEnabled) {
+        bool enabled = IsControlEnabled(Browser().GetControlRef());
+        if (inID.type == AccessibilityID::kRow)
+            enabled = enabled && Browser().ItemIsEnabled(fColumnData.GetSingleColumnView(inID.col)->RowID(inID.row));
+        return AnswerBoolean(ioEvent, enabled);
+    }
+    const Ref<KyMutableArrayRef> array = NewArray();
+    switch (inID.type) {
+    case AccessibilityID::kBrowser:
+        if (inAttribute == kAXAttributeChildren) {
+            AppendElement(array.Get(), AccessibilityID(AccessibilityID::kHorizScrollArea, 0, 0, 0));
+            return AnswerArray(ioEvent, array.Get());
+        }
+        if (inAttribute == kAXAttributeColumns || inAttribute == kAXAttributeVisibleColumns) {
+            AppendColumnAreas(array.Get(), inAttribute == kAXAttributeVisibleColumns);
+            return AnswerArray(ioEvent, array.Get());
+        }
+        return eventNotHandledErr;
+    case AccessibilityID::kHorizScrollArea:
+        if (inAttribute == kAXAttributeParent)
+            return AnswerElement(
+                ioEvent, AccessibilityID(AccessibilityID::kBrowser, 0, 0, 0), kEventParamAccessibleAttributeValue);
+        if (inAttribute == kAXAttributeChildren || inAttribute == kAXAttributeContents
+            || inAttribute == kAXAttributeVisibleChildren) {
+            AppendColumnAreas(array.Get(), inAttribute == kAXAttributeVisibleChildren);
+            return AnswerArray(ioEvent, array.Get());
+        }
+        return eventNotHandledErr;
+    case AccessibilityID::kColumnScrollArea:
+        if (inAttribute == kAXAttributeParent)
+            return AnswerElement(ioEvent, AccessibilityID(AccessibilityID::kHorizScrollArea, 0, 0, 0),
+                kEventParamAccessibleAttributeValue);
+        if (inAttribute == kAXAttributeChildren || inAttribute == kAXAttributeContents
+            || inAttribute == kAXAttributeVisibleChildren) {
+            if (inID.col < fColumnData.PathLength())
+                AppendElement(array.Get(), AccessibilityID(AccessibilityID::kColumnList, inID.col, 0, 0));
+            return AnswerArray(ioEvent, array.Get());
+        }
+        return eventNotHandledErr;
+    case AccessibilityID::kColumnList: return ListAttribute(inID, inAttribute, ioEvent);
+    case AccessibilityID::kRow: return RowAttribute(inID, inAttribute, ioEvent);
+    default: return eventNotHandledErr;
+    }
+}
+
+OSStatus TColumnView::ListAttribute(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent) const
+{
+    const TSingleColumnView& column = *fColumnData.GetSingleColumnView(inID.col);
+    const Ref<KyMutableArrayRef> array = NewArray();
+    const auto appendRows = [&](auto inWanted) {
+        for (UInt32 row = 0; row < column.TTableLayout::GetNumRows(); ++row) {
+            if (inWanted(row))
+                AppendElement(
+                    array.Get(), AccessibilityID(AccessibilityID::kRow, inID.col, row, RowPartOfColumn(inID.col)));
+        }
+        return AnswerArray(ioEvent, array.Get());
+    };
+    switch (inAttribute) {
+    case kAXAttributeParent:
+        return AnswerElement(ioEvent, AccessibilityID(AccessibilityID::kColumnScrollArea, inID.col, 0, 0),
+            kEventParamAccessibleAttributeValue);
+    case kAXAttributeFocused: return AnswerBoolean(ioEvent, BrowserHasFocus() && inID.col == fFocusedColumn);
+    case kAXAttributeChildren: return appendRows([](UInt32) { return true; });
+    case kAXAttributeSelectedChildren:
+        return appendRows([&](UInt32 inRow) { return column.CellIsSelected(Cell32 { inRow, 0 }); });
+    case kAXAttributeVisibleChildren: {
+        const Rect content = column.ContentBounds();
+        const UInt32 top = column.TopVisibleRow(content, column.GetScrollPosition(), false);
+        const UInt32 bottom = column.BottomVisibleRow(content, column.GetScrollPosition(), false);
+        return appendRows([&](UInt32 inRow) { return inRow >= top && inRow <= bottom; });
+    }
+    case kAXAttributeOrientation: return AnswerAccessibleString(ioEvent, "AXVerticalOrientation");
+    default: return eventNotHandledErr;
+    }
+}
+
+OSStatus TColumnView::RowAttribute(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent) const
+{
+    const TSingleColumnView& column = *fColumnData.GetSingleColumnView(inID.col);
+    switch (inAttribute) {
+    case kAXAttributeParent:
+        if (inID.rowPart != 0 && column.ColumnStyle(0) == kIconAndTextPropertyType)
+            return AnswerElement(ioEvent, AccessibilityID(AccessibilityID::kRow, inID.col, inID.row, 0),
+                kEventParamAccessibleAttributeValue);
+        return AnswerElement(ioEvent, AccessibilityID(AccessibilityID::kColumnList, inID.col, 0, 0),
+            kEventParamAccessibleAttributeValue);
+    case kAXAttributeChildren: {
+        if (inID.rowPart != 0)
+            return eventNotHandledErr;
+        const Ref<KyMutableArrayRef> array = NewArray();
+        const DataBrowserPropertyType style = column.ColumnStyle(0);
+        if (style == kIconAndTextPropertyType) {
+            AppendElement(array.Get(), AccessibilityID(AccessibilityID::kRow, inID.col, inID.row, kIconPropertyType));
+            AppendElement(array.Get(), AccessibilityID(AccessibilityID::kRow, inID.col, inID.row, kTextPropertyType));
+        } else if (style == kCustomPropertyType) {
+            AppendElement(array.Get(), AccessibilityID(AccessibilityID::kRow, inID.col, inID.row, kCustomPropertyType));
+        }
+        return AnswerArray(ioEvent, array.Get());
+    }
+    case kAXAttributeValue: {
+        if (inID.rowPart != kTextPropertyType)
+            return eventNotHandledErr;
+        const Ref<KyStringRef> text = Adopted(GetBrowserCellTitle(inID.col, inID.row));
+        if (text == nullptr)
+            return eventNotHandledErr;
+        return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeKyStringRef, KyStringRef(text.Get()));
+    }
+    case kAXAttributeSize:
+    case kAXAttributePosition: {
+        const Rect bounds =
+            column.CellBounds(Cell32 { inID.row, 0 }, column.ContentBounds(), column.GetScrollPosition());
+        if (inAttribute == kAXAttributeSize) {
+            const PxSize size { float(bounds.right - bounds.left), float(bounds.bottom - bounds.top) };
+            return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typePxSize, size);
+        }
+        Point corner { bounds.top, bounds.left };
+        Browser().ViewToGlobalPoint(&corner);
+        return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeSkPoint, corner);
+    }
+    default: return eventNotHandledErr;
+    }
+}
+
+OSStatus TColumnView::SetListFocus(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent)
+{
+    if (inAttribute != kAXAttributeFocused)
+        return eventNotHandledErr;
+    Boolean focus = false;
+    const OSStatus read = ReadParam(ioEvent, kEventParamAccessibleAttributeValue, typeBoolean, focus);
+    if (!PX_CHECK(read == noErr))
+        return read;
+    if (!focus)
+        return kAXErrorIllegalArgument;
+    if (!BrowserHasFocus())
+        PX_PROPAGATE(SetKeyboardFocus(Browser().GetWindow(), Browser().GetControlRef(), kControlFocusNextPart));
+    if (inID.col == fFocusedColumn)
+        return noErr;
+    ChangeFocusedColumn(inID.col, true);
+    TSingleColumnView& column = *fColumnData.GetSingleColumnView(inID.col);
+    if (!column.HilitedItem().Valid())
+        column.KeyDown(0, kColumnDownArrowChar, 0);
+    ProcessSelection(inID.col);
+    RefreshColumns(0, kTableEnd);
+    return noErr;
 }
