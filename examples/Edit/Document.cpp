@@ -328,16 +328,33 @@ void Document::SaveAs(const std::function<void(bool)>& inDone)
 {
     KyStringRef title = nullptr;
     CopyWindowTitleAsKyString(fWindow, &title);
-    const std::string suggestion = fPath.empty() ? Utf8(title) + ".rtf" : fPath;
+    // A new document is offered a name in the current folder, in rich text.
+    const std::string suggestion =
+        fPath.empty() ? (std::filesystem::current_path() / (Utf8(title) + ".rtf")).string() : fPath;
     if (title != nullptr)
         KyRelease(title);
     AskForPath(fWindow, "Save As:", suggestion, [this, inDone](const std::string& inPath) {
-        const OSStatus status = SaveTo(inPath);
-        if (status != noErr)
-            Complain("The document could not be saved as “" + inPath + "”.", status);
-        if (inDone)
-            inDone(status == noErr);
+        std::error_code error;
+        if (inPath == fPath || !std::filesystem::exists(inPath, error))
+            return SaveAsAnswered(inPath, inDone);
+        // The path's sheet has gone by now, so that this one can hang from the window.
+        AskToReplace(
+            fWindow, std::filesystem::path(inPath).filename().string(), [this, inPath, inDone](bool inReplace) {
+                if (inReplace)
+                    SaveAsAnswered(inPath, inDone);
+                else if (inDone)
+                    inDone(false);
+            });
     });
+}
+
+void Document::SaveAsAnswered(const std::string& inPath, const std::function<void(bool)>& inDone)
+{
+    const OSStatus status = SaveTo(inPath);
+    if (status != noErr)
+        Complain("The document could not be saved as “" + inPath + "”.", status);
+    if (inDone)
+        inDone(status == noErr);
 }
 
 void Document::Close(const std::function<void(bool)>& inDone)

@@ -87,6 +87,7 @@ private:
     Document(WindowRef inWindow, RUVObject inObject);
     ~Document();
     OSStatus Read(const std::string& inPath);
+    void SaveAsAnswered(const std::string& inPath, const std::function<void(bool)>& inDone);
     void Named(const std::string& inPath);
     void Dispose();
     void MarkSaved();
@@ -109,6 +110,8 @@ enum class SaveAnswer {
     kCancel
 };
 void AskToSave(WindowRef inWindow, const std::string& inName, const std::function<void(SaveAnswer)>& inAnswer);
+/// Asks in a sheet whether a file that exists is to be replaced: the function hears whether it is.
+void AskToReplace(WindowRef inWindow, const std::string& inName, const std::function<void(bool)>& inAnswer);
 /// Tells the user in an alert that something failed.
 void Complain(const std::string& inWhat, OSStatus inStatus);
 

@@ -74,7 +74,7 @@ WindowRef MakePathWindow(
     return window;
 }
 
-/// The standard sheet's buttons send their commands to the window it hangs from, which hears them once.
+/// The standard sheets' buttons send their commands to the window they hang from, which hears them once.
 struct SaveQuestion {
     std::function<void(SaveAnswer)> answer;
     EventHandlerRef handler = nullptr;
@@ -123,18 +123,22 @@ void AskForPath(WindowRef inParent, const std::string& inQuestion, const std::st
     SetKeyboardFocus(window, field, kControlFocusNextPart);
 }
 
-void AskToSave(WindowRef inWindow, const std::string& inName, const std::function<void(SaveAnswer)>& inAnswer)
+namespace {
+
+/// A standard sheet with the buttons given (the other one may be null), whose answer the function hears.
+void AskInSheet(WindowRef inWindow, const std::string& inMessage, const std::string& inExplanation,
+    KyStringRef inDefault, KyStringRef inOther, const std::function<void(SaveAnswer)>& inAnswer)
 {
     AlertStdKyStringAlertParamRec params {};
     GetStandardAlertDefaultParams(&params, kStdKyStringAlertVersionOne);
-    params.defaultText = KYSTR("Save");
+    params.defaultText = inDefault;
     params.cancelText = KYSTR("Cancel");
-    params.otherText = KYSTR("Don’t Save");
+    params.otherText = inOther;
     params.defaultButton = kStdAlertOKButton;
     params.cancelButton = kStdAlertCancelButton;
     DialogRef sheet = nullptr;
-    const Text message("Do you want to save the changes you made in the document “" + inName + "”?");
-    const Text explanation("Your changes will be lost if you don’t save them.");
+    const Text message(inMessage);
+    const Text explanation(inExplanation);
     if (CreateStandardSheet(
             kAlertCautionAlert, message.Get(), explanation.Get(), &params, GetWindowEventTarget(inWindow), &sheet)
         != noErr)
@@ -143,6 +147,21 @@ void AskToSave(WindowRef inWindow, const std::string& inName, const std::functio
     static const EventTypeSpec kCommands[] = { { kEventClassCommand, kEventCommandProcess } };
     InstallEventHandler(GetWindowEventTarget(inWindow), AnswerSave, 1, kCommands, question, &question->handler);
     ShowSheetWindow(GetDialogWindow(sheet), inWindow);
+}
+
+}
+
+void AskToSave(WindowRef inWindow, const std::string& inName, const std::function<void(SaveAnswer)>& inAnswer)
+{
+    AskInSheet(inWindow, "Do you want to save the changes you made in the document “" + inName + "”?",
+        "Your changes will be lost if you don’t save them.", KYSTR("Save"), KYSTR("Don’t Save"), inAnswer);
+}
+
+void AskToReplace(WindowRef inWindow, const std::string& inName, const std::function<void(bool)>& inAnswer)
+{
+    AskInSheet(inWindow, "“" + inName + "” already exists. Do you want to replace it?",
+        "A file with the same name already exists. Replacing it will overwrite its current contents.", KYSTR("Replace"),
+        nullptr, [inAnswer](SaveAnswer inChoice) { inAnswer(inChoice == SaveAnswer::kSave); });
 }
 
 void Complain(const std::string& inWhat, OSStatus inStatus)
