@@ -1181,3 +1181,30 @@ TEST_F(ListAccessibilityTest, ItemDescriptionsAndElementsConvertBothWays)
     id.FillFromAXUIElement(target);
     EXPECT_EQ(id.type, UInt32(ID::kOutline));
 }
+
+TEST_F(ListViewTest, RowsRenumberedLaterStillFollowEveryRemovalAndClose)
+{
+    UseTree(fBrowser);
+    AddNames(4);
+    ASSERT_EQ(OpenDataBrowserContainer(fBrowser, 1), noErr);
+    ASSERT_EQ(OpenDataBrowserContainer(fBrowser, 10), noErr);
+    // No row is read between these changes, so each leaves the rows to be laid out once at the end.
+    const DataBrowserItemID child = 100;
+    ASSERT_EQ(RemoveDataBrowserItems(fBrowser, 10, 1, &child, 0), noErr);
+    const DataBrowserItemID second = 2;
+    ASSERT_EQ(RemoveDataBrowserItems(fBrowser, kDataBrowserRootContainer, 1, &second, 0), noErr);
+    ASSERT_EQ(CloseDataBrowserContainer(fBrowser, 10), noErr);
+    ASSERT_EQ(OpenDataBrowserContainer(fBrowser, 10), noErr);
+    std::vector<DataBrowserItemID> items;
+    for (UInt32 row = 0; row < List().GetNumRows(); ++row) {
+        DataBrowserItemID item = 0;
+        GetDataBrowserTableViewItemID(fBrowser, row, &item);
+        items.push_back(item);
+    }
+    EXPECT_EQ(items, (std::vector<DataBrowserItemID> { 1, 10, 100, 101, 11, 3, 4 })) << "10 opened again gets both";
+    DataBrowserTableViewRowIndex row = 0;
+    ASSERT_EQ(GetDataBrowserTableViewItemRow(fBrowser, 4, &row), noErr);
+    EXPECT_EQ(row, 6u);
+    EXPECT_EQ(List().ListData().RowDepth(2), 2);
+    EXPECT_EQ(List().ListData().ParentRow(2), 1u);
+}

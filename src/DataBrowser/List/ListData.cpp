@@ -150,10 +150,11 @@ TContainer* TListData::GetContainer(BrowserItemID inContainerID, bool inThrowIfN
 
 TContainer* TListData::CreateContainer(TContainer::ListItemRef& inItemRef)
 {
-    SettleRows();
     PX_REQUIRE(inItemRef.Valid(), nullptr, static_cast<TContainer*>(nullptr));
     const UInt32 depth = static_cast<TListContainer*>(inItemRef.Parent())->Depth() + 1;
-    return new TListContainer(inItemRef.ItemIndex() + 1, depth);
+    // Stale rows give every container its first row when they are laid out again.
+    const UInt32 start = fRowsStale ? 0 : inItemRef.ItemIndex() + 1;
+    return new TListContainer(start, depth);
 }
 
 // Cells
@@ -507,9 +508,7 @@ OSStatus TListData::OpenContainer(TContainer::ListItemRef& inItemRef, bool inRec
                 }
             }
         }
-        const TableViewRowIndex row = ItemRow(item);
-        if (row < GetNumRows())
-            View().TTableLayout::RowHeight(row, RowHeight(row));
+        UpdateContainerRowHeight(item);
     }
     return noErr;
 }
@@ -535,25 +534,28 @@ OSStatus TListData::CloseContainer(BrowserItemID inContainerID)
 
 OSStatus TListData::CloseContainer(TContainer::ListItemRef& inItemRef, bool)
 {
-    SettleRows();
     if (!inItemRef.Valid())
         return errDataBrowserItemNotFound;
-    UInt32 rows = fFlattenedTree.NumElements();
     const CacheSelectionNotifications cache(&View().Browser(), false);
     const ListIndenter indenter(ListViewOf(View()));
-    const UInt32 row = inItemRef.ItemIndex();
+    const UInt32 firstChanged = fRowsStale ? 0 : inItemRef.ItemIndex() + 1;
+    fRowsStale = true;
     const UInt32 removed = TContainerTree::CloseChildContainer(inItemRef, Client(), nullptr);
-    if (removed > 0 && removed <= rows) {
-        fFlattenedTree.RemoveElements(removed, row + 1);
-        rows -= removed;
-        View().RefreshRows(row + 1, kTableEnd);
-        SetLayoutRowCount(rows);
-        SynchRows(row + 1, rows, true);
-        MeasureTree();
-    }
+    fRowsStale = true;
+    if (removed > 0)
+        RowsRemoved(firstChanged);
+    UpdateContainerRowHeight(inItemRef.ItemID());
+    return noErr;
+}
+
+void TListData::UpdateContainerRowHeight(BrowserItemID inItem)
+{
+    // Only rows of their own heights change with a container's state; uniform rows need no layout.
+    if (!View().GetVariableHeightRows())
+        return;
+    const TableViewRowIndex row = ItemRow(inItem);
     if (row < GetNumRows())
         View().TTableLayout::RowHeight(row, RowHeight(row));
-    return noErr;
 }
 
 OSStatus TListData::DiscloseRow(UInt32 inRow, BinaryState inDisclose, bool inRecurse)
@@ -610,37 +612,42 @@ OSStatus TListData::AddItems(
 OSStatus TListData::RemoveItems(
     BrowserItemID inContainerID, UInt32 inItemsToRemove, const BrowserItemID* inItems, const IDataSorter&)
 {
-    SettleRows();
     TListContainer* container = ListContainer(inContainerID);
     if (container == nullptr)
         return noErr;
-    UInt32 rows = fFlattenedTree.NumElements();
     const bool wholeContainer = inItems == nullptr;
     const ListIndenter indenter(ListViewOf(View()));
     const CacheSelectionNotifications cache(&View().Browser(), false);
     // A null list removes the whole subtree of this container, which is what is expected to go.
     if (wholeContainer)
-        inItemsToRemove =
-            container == &fRootContainer ? rows : TContainerTree::NumItems(inContainerID, kBrowserItemAnyState, true);
+        inItemsToRemove = container == &fRootContainer
+            ? TreeRowCount()
+            : TContainerTree::NumItems(inContainerID, kBrowserItemAnyState, true);
+    const UInt32 firstChanged = fRowsStale ? 0 : container->StartIndex();
+    // The rows below are renumbered by the next reader, once for any number of removals.
+    fRowsStale = true;
     UInt32 listedFound = 0;
     const UInt32 removed =
-        container->RemoveItems(false, false, inItemsToRemove, inItems, Client(), this, &fFlattenedTree, &listedFound);
-    if (removed > 0) {
-        View().RefreshRows(container->StartIndex(), kTableEnd);
-        rows -= std::min(rows, removed);
-        fFlattenedTree.invalidItems = 0;
-        SetLayoutRowCount(rows);
-        SynchRows(container->StartIndex(), rows + removed, true);
-        MeasureTree();
-        SendAccessibilityRowCountChangedNotification();
-    }
-    const UInt32 expected = wholeContainer ? inItemsToRemove : inItemsToRemove;
+        container->RemoveItems(false, false, inItemsToRemove, inItems, Client(), this, nullptr, &listedFound);
+    fRowsStale = true;
+    if (removed > 0)
+        RowsRemoved(firstChanged);
     const UInt32 found = wholeContainer ? removed : listedFound;
-    if (found < expected) {
+    if (found < inItemsToRemove) {
         PX_CHECK_MESSAGE(false, "itemsRemoved == itemsToRemove", "One or more items not found");
         return errDataBrowserItemNotFound;
     }
     return noErr;
+}
+
+void TListData::RowsRemoved(UInt32 inFirstChanged)
+{
+    View().RefreshRows(inFirstChanged, kTableEnd);
+    SetLayoutRowCount(TreeRowCount());
+    if (View().GetVariableHeightRows())
+        SettleRows();
+    MeasureTree();
+    SendAccessibilityRowCountChangedNotification();
 }
 
 OSStatus TListData::UpdateItems(BrowserItemID inContainer, UInt32 inNumItems, const BrowserItemID* inItems,

@@ -103,6 +103,10 @@ private:
     void ParseTree(bool inAscending);
     void SynchRows(UInt32 inStart, UInt32 inEnd, bool inUpdateReferences) const;
     void MeasureTree();
+    /// After a removal or a close: the rows from the first changed one are redrawn and the layout follows the tree.
+    void RowsRemoved(UInt32 inFirstChanged);
+    /// A container's row takes the height that its state gives it.
+    void UpdateContainerRowHeight(BrowserItemID inItem);
     /// The nearest selected row at or after (or before) a row, from the stored rows of the selected items alone.
     bool NearestSelectedRow(UInt32 inFrom, bool inForward, UInt32& outRow) const;
     bool CustomHeightRuleHolds(const TContainer::ListItemRef& inItemRef) const;
