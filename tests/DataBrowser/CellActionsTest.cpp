@@ -112,6 +112,27 @@ OSStatus SetValue(DataBrowserItemID inItem, DataBrowserPropertyID inProperty, vo
     return client.refuse ? OSStatus(paramErr) : OSStatus(noErr);
 }
 
+std::vector<DataBrowserItemID> gAdded;
+std::vector<DataBrowserItemID> gReceived;
+bool gAddsItems = true;
+
+Boolean AddItem(ControlRef, DragRef, DataBrowserItemID inItem, DragItemRef*)
+{
+    gAdded.push_back(inItem);
+    return gAddsItems;
+}
+
+Boolean AcceptItem(ControlRef, DragRef, DataBrowserItemID inItem)
+{
+    return inItem != kDataBrowserNoItem;
+}
+
+Boolean ReceiveItem(ControlRef, DragRef, DataBrowserItemID inItem)
+{
+    gReceived.push_back(inItem);
+    return true;
+}
+
 OSStatus AnswerItem(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID inProperty, void* ioData, Boolean inSet)
 {
     return inSet ? SetValue(inItem, inProperty, ioData) : GetValue(inItem, inProperty, ioData);
@@ -129,6 +150,12 @@ protected:
         DataBrowserCallbacks callbacks {};
         InitDataBrowserCallbacks(&callbacks);
         callbacks.u.v1.itemDataCallback = &AnswerItem;
+        callbacks.u.v1.addDragItemCallback = &AddItem;
+        callbacks.u.v1.acceptDragCallback = &AcceptItem;
+        callbacks.u.v1.receiveDragCallback = &ReceiveItem;
+        gAdded.clear();
+        gReceived.clear();
+        gAddsItems = true;
         ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
         for (UInt32 column = 0; column < kColumnCount; ++column) {
             DataBrowserListViewColumnDesc desc {};
@@ -375,4 +402,41 @@ TEST_F(CellActionsTest, CellsOfAnUneditableColumnOrADisabledKindAreNotOperated)
     EXPECT_TRUE(fClient.boxSets.empty());
     EXPECT_TRUE(fClient.sliderSets.empty());
     EXPECT_EQ(List().CopyCellText(0, kBox), nullptr);
+}
+
+TEST_F(CellActionsTest, ASelectedRowIsDraggedOntoAnotherAndOnlyItsItemIsAdded)
+{
+    List().ListData().ColumnFlags(kName, kPropertyIsSelectionColumn);
+    ASSERT_EQ(SetAutomaticControlDragTrackingEnabledForWindow(fWindow, true), noErr);
+    ASSERT_EQ(SetControlDragTrackingEnabled(fBrowser, true), noErr);
+    DataBrowserItemID first = 1;
+    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 1, &first, kDataBrowserItemsAssign), noErr);
+    fDesk.Run();
+    Rect text {};
+    List().GetCellPartBounds(0, kName, kTextPropertyType, &text);
+    const SInt16 onText = SInt16(text.left + 4 - CellRect(0, kName).left);
+    const Desk::Spot from = CellSpot(0, kName, onText);
+    const Desk::Spot to = CellSpot(2, kName, onText);
+    fDesk.Press(from).MoveTo(CellSpot(1, kName, onText)).MoveTo(to).Wait(0.3).MoveTo(to).Release().Run();
+    EXPECT_EQ(gAdded, (std::vector<DataBrowserItemID> { 1 })) << "one request per selected row";
+    EXPECT_EQ(gReceived, (std::vector<DataBrowserItemID> { 3 }));
+    EXPECT_EQ(TBrowser::FromControl(fBrowser)->GetDragStateFlags(), 0u) << "no drop target is left";
+}
+
+TEST_F(CellActionsTest, NoDragStartsWhenTheClientAddsNothingAndASelectedCellTakesNoDrop)
+{
+    List().ListData().ColumnFlags(kName, kPropertyIsSelectionColumn);
+    DataBrowserItemID first = 1;
+    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 1, &first, kDataBrowserItemsAssign), noErr);
+    gAddsItems = false;
+    DragRef drag = nullptr;
+    ASSERT_EQ(NewDrag(&drag), noErr);
+    const EventRecord event {};
+    SInt32 result = 1;
+    EXPECT_FALSE(List().DragItem(drag, event, result));
+    EXPECT_EQ(gAdded.size(), 1u);
+    List().LastClickCell() = Cell32(0, kName);
+    List().LastClickValid(true);
+    EXPECT_EQ(List().DragReceive(drag), dragNotAcceptedErr);
+    DisposeDrag(drag);
 }

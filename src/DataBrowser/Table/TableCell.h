@@ -49,6 +49,8 @@ public:
     Flags_UInt32 Track(
         Point inWhere, SInt32 inWhen, UInt16 inModifiers, const TDeviceRenderer::Context* inContext) const;
     void GetHelpContent(Point inWhere, HelpContentRequest& ioHelp) const;
+    /// The outline of the cell's content, in the view's coordinates.
+    void GetDragRgn(RgnHandle ioDragRgn) const;
 
     // Values for accessibility.
     /// The slider thumb's rectangle; nothing for other types.

@@ -149,6 +149,24 @@ Flags_UInt32 TTableCell::Track(
     return HitTest(contentRect, inWhere, nullptr);
 }
 
+void TTableCell::GetDragRgn(RgnHandle ioDragRgn) const
+{
+    const UInt32 state = State();
+    const DataBrowserPropertyType type = DataType();
+    if (type == kCustomPropertyType) {
+        const FontCache::FontStyle font = CellFontStyle(state);
+        const SaveFontStateAsNeeded port(font);
+        Client().GetDragRgn(ItemID(), Property(), ContentRect(), ioDragRgn);
+        return;
+    }
+    const Content content(*this, state);
+    BrowserObj* object = content.Get();
+    if (object == nullptr
+        || (type == kPopupMenuPropertyType && content.As<PopupMenuButton>()->MenuData()._MenuRef() == nullptr))
+        return;
+    object->GetDragRgn(ioDragRgn);
+}
+
 OSStatus TTableCell::SetClientData(const BrowserObj& inObject) const
 {
     return Client().GetClientData(ItemID(), Property(), const_cast<TItemData&>(inObject.Data()), true);

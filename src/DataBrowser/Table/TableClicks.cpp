@@ -294,12 +294,6 @@ bool TTableView::PrepEditText(const TTableCell& inCell) const
 
 // Drags end at once, so a drag is never taken.
 
-bool TTableView::DragItem(DragRef, const EventRecord&, SInt32& outResult)
-{
-    outResult = 0;
-    return false;
-}
-
 bool TTableView::AddDragItem(const TTableCell& inCell, DragRef inDrag) const
 {
     return ClientProxy()->AddDragItem(inCell.ItemID(), inDrag);

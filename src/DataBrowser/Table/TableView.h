@@ -72,7 +72,11 @@ public:
     void ClickItem(Point inWhere) override;
     void DrawView(UInt16 inPart, const TDeviceRenderer::Context& inContext) override;
     TrackingResult TrackItem(Point inWhere, SInt32 inWhen, UInt16 inModifiers) override;
+    /// Drags the selected cells, with an image of them; false when the client added none of their items.
     bool DragItem(DragRef inDrag, const EventRecord& inEvent, SInt32& outResult) override;
+    bool DragWithin(DragRef inDrag) override;
+    bool DragLeave(DragRef inDrag) override;
+    OSStatus DragReceive(DragRef inDrag) override;
     void UpdateSelection(const UPoint32& inStart, const UPoint32& inLast, const UPoint32& inCurrent) override;
 
     // The table view's own operations.
@@ -186,6 +190,11 @@ private:
     template<typename BoundsOf, typename DrawOf>
     void DrawNow(DBDrawFlags inDrawFlags, const char* inWhat, BoundsOf inBoundsOf, DrawOf inDrawOf) const;
     void NotifySelectionChanged() const;
+    /// The cell is no longer the drop target: it is drawn again without the mark.
+    void DragLeaveCell(DragRef inDrag, const Cell32& inCell);
+    void RepaintDragHilightWithinCell(DragRef inDrag, const Cell32& inCell);
+    /// The selected cells drawn unselected on a clear ground, cut to the mask, as the drag's image.
+    void SetDragImageOfCells(DragRef inDrag, RgnHandle inMask, const Rect& inContent) const;
     /// Lets the cell track a press, with a render context clipped to it in a port-based window.
     Flags_UInt32 TrackCellInPlace(const TTableCell& inCell, Point inWhere, SInt32 inWhen, UInt16 inModifiers);
     bool ArrowWalk(Cell32& ioCell, bool inForward, bool inVertical, bool inCommand, bool inShift);
