@@ -314,3 +314,33 @@ TEST_P(ShrinkToFitEditFieldTest, AFailedCreationLeavesNothingBehind)
 }
 
 }
+
+namespace {
+
+Ref<KyTypeRef> Attribute(AXUIElementRef inElement, const char* inName)
+{
+    Ref<KyTypeRef> value;
+    EXPECT_EQ(AXUIElementCopyAttributeValue(inElement, MakeString(inName), value.Out()), noErr) << inName;
+    return value;
+}
+
+TEST_P(ShrinkToFitEditFieldTest, ItsTextStandsForItAsATextField)
+{
+    const ControlRef field = Make();
+    SetText(field, KYSTR("spoken"));
+    Settle();
+    const Rect shown = DisplayBounds(field);
+    Ref<AXUIElementRef> text;
+    ASSERT_EQ(AXUIElementCopyElementAtPosition(Adopted(AXUIElementCreateApplication()),
+                  static_cast<float>(shown.left + 5), static_cast<float>(shown.top + 5), text.Out()),
+        noErr);
+    ASSERT_NE(text.Get(), nullptr);
+    EXPECT_EQ(ToStdString(static_cast<KyStringRef>(Attribute(text, "AXRole").Get())), "AXTextField");
+    EXPECT_EQ(Attribute(text, "AXFocused").Get(), kKyBooleanFalse);
+    FocusOn(field);
+    EXPECT_EQ(Attribute(text, "AXFocused").Get(), kKyBooleanTrue);
+    EXPECT_EQ(AXUIElementSetAttributeValue(text, KYSTR("AXFocused"), kKyBooleanFalse), kAXErrorIllegalArgument);
+    DisposeControl(field);
+}
+
+}
