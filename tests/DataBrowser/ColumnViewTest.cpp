@@ -315,6 +315,16 @@ TEST_F(ColumnViewTest, AccessibilityClientsSeeTheBrowserItsColumnsAndTheirRows)
     const auto list = element(AXID::kColumnList, 1);
     EXPECT_EQ(AXText(list, "AXRole"), "AXList");
     EXPECT_EQ(AXCount(list, "AXChildren"), 2);
+    const auto width = [&](AXUIElementRef inElement) {
+        DwSize size {};
+        const Ref<KyTypeRef> value = AXValue(inElement, "AXSize");
+        EXPECT_TRUE(
+            value != nullptr && AXValueGetValue(static_cast<AXValueRef>(value.Get()), kAXValueDwSizeType, &size));
+        return size.width;
+    };
+    EXPECT_EQ(width(element(AXID::kColumnScrollArea, 1)), kColumnViewDefaultColumnWidth);
+    EXPECT_EQ(width(list), kColumnViewDefaultColumnWidth - TBrowser::FromControl(fBrowser)->GetScrollBarWidth())
+        << "the list stops at the column's scroll bar";
     const auto row = element(AXID::kRow, 1, 0, kTextPropertyType);
     EXPECT_EQ(AXText(row, "AXRole"), "AXStaticText");
     EXPECT_EQ(AXText(row, "AXValue"), "item 500");

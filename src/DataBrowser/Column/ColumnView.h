@@ -164,6 +164,10 @@ private:
     OSStatus ListAttribute(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent) const;
     OSStatus RowAttribute(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent) const;
     OSStatus SetListFocus(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent);
+    OSStatus AnswerFrame(
+        EventRef ioEvent, UInt32 inAttribute, SInt64 inLeft, SInt64 inTop, SInt64 inWidth, SInt64 inHeight) const;
+    OSStatus AnswerScrollBar(EventRef ioEvent, const TBrowserView& inView, WhichScrollBar inWhich) const;
+    OSStatus AnswerColumnFrame(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent) const;
     /// The row part of the elements that a column hands out for its rows.
     UInt32 RowPartOfColumn(UInt32 inColumn) const;
     /// Gives every path column its rectangle at the current scroll position.

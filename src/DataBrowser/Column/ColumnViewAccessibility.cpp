@@ -12,6 +12,8 @@
 #include <Plexa/AccessibilityEvents.h>
 #include <Plexa/Controls.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr UInt32 kDescriptionVersion0 = 0;
@@ -207,7 +209,57 @@ const char* RoleOf(const ID& inID)
     }
 }
 
+bool IsFrame(UInt32 inAttribute)
+{
+    return inAttribute == kAXAttributeSize || inAttribute == kAXAttributePosition;
+}
+
 } // namespace
+
+OSStatus TColumnView::AnswerFrame(
+    EventRef ioEvent, UInt32 inAttribute, SInt64 inLeft, SInt64 inTop, SInt64 inWidth, SInt64 inHeight) const
+{
+    if (inAttribute == kAXAttributeSize) {
+        const PxSize size { float(inWidth), float(inHeight) };
+        return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typePxSize, size);
+    }
+    const auto pinned = [](SInt64 inValue) { return static_cast<SInt16>(std::clamp<SInt64>(inValue, -32768, 32767)); };
+    Point corner { pinned(inTop), pinned(inLeft) };
+    Browser().ViewToGlobalPoint(&corner);
+    return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeSkPoint, corner);
+}
+
+OSStatus TColumnView::AnswerScrollBar(EventRef ioEvent, const TBrowserView& inView, WhichScrollBar inWhich) const
+{
+    if (!(inWhich == VScrollBar ? inView.HasVScrollBar() : inView.HasHScrollBar()))
+        return eventNotHandledErr;
+    const ControlRef bar = const_cast<TBrowserView&>(inView).AcquireScrollBar(inWhich);
+    const Ref<AXUIElementRef> element = bar != nullptr
+        ? Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(bar), 0))
+        : Ref<AXUIElementRef>();
+    if (element == nullptr)
+        return memFullErr;
+    return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeKyTypeRef, KyTypeRef(element.Get()));
+}
+
+/// The frame of a layout column's scroll area, or of a path column's list inside it.
+OSStatus TColumnView::AnswerColumnFrame(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent) const
+{
+    const Rect content = ContentBounds();
+    const UPoint32 scroll = GetScrollPosition();
+    const SInt64 left = SInt64(CellGeometry().LeftEdge(inID.col)) + content.left - scroll.h;
+    const SInt64 rowTop = SInt64(CellGeometry().TopEdge(0)) + content.top - scroll.v;
+    const SInt64 width = SInt64(CellGeometry().RightEdge(inID.col)) - CellGeometry().LeftEdge(inID.col);
+    const SInt64 rowHeight = RowHeight(0);
+    if (inID.type == AccessibilityID::kColumnScrollArea)
+        return AnswerFrame(ioEvent, inAttribute, left, rowTop, width, rowHeight);
+    const TSingleColumnView& column = *fColumnData.GetSingleColumnView(inID.col);
+    const SInt64 inner = SInt64(column.CellGeometry().TopEdge(0)) - column.GetScrollPosition().v;
+    const SInt64 top = std::min<SInt64>(0, inner);
+    const SInt64 bottom = std::max<SInt64>(top + column.Height(), rowHeight);
+    const SInt64 listWidth = width - (column.HasVScrollBar() ? Browser().GetScrollBarWidth() : 0);
+    return AnswerFrame(ioEvent, inAttribute, left, rowTop + inner, listWidth, bottom - top);
+}
 
 bool TColumnView::IsLegalID(const AccessibilityID& inID) const
 {
@@ -419,6 +471,8 @@ OSStatus TColumnView::GetAttribute(
             AppendElement(array.Get(), AccessibilityID(AccessibilityID::kHorizScrollArea, 0, 0, 0));
             return AnswerArray(ioEvent, array.Get());
         }
+        if (inAttribute == kAXAttributeHorizontalScrollBar)
+            return AnswerScrollBar(ioEvent, *this, HScrollBar);
         if (inAttribute == kAXAttributeColumns || inAttribute == kAXAttributeVisibleColumns) {
             AppendColumnAreas(array.Get(), inAttribute == kAXAttributeVisibleColumns);
             return AnswerArray(ioEvent, array.Get());
@@ -428,6 +482,17 @@ OSStatus TColumnView::GetAttribute(
         if (inAttribute == kAXAttributeParent)
             return AnswerElement(
                 ioEvent, AccessibilityID(AccessibilityID::kBrowser, 0, 0, 0), kEventParamAccessibleAttributeValue);
+        if (inAttribute == kAXAttributeHorizontalScrollBar)
+            return AnswerScrollBar(ioEvent, *this, HScrollBar);
+        if (IsFrame(inAttribute)) {
+            const Rect content = ContentBounds();
+            const SInt64 start = SInt64(CellGeometry().LeftEdge(0)) + content.left - GetScrollPosition().h;
+            const SInt64 end = start + Width();
+            const SInt64 left = std::min<SInt64>(content.left, start);
+            const SInt64 right = std::max<SInt64>(content.right, end);
+            return AnswerFrame(ioEvent, inAttribute, SInt64(content.left) - GetScrollPosition().h, content.top,
+                right - left, content.bottom - content.top);
+        }
         if (inAttribute == kAXAttributeChildren || inAttribute == kAXAttributeContents
             || inAttribute == kAXAttributeVisibleChildren) {
             AppendColumnAreas(array.Get(), inAttribute == kAXAttributeVisibleChildren);
@@ -438,6 +503,12 @@ OSStatus TColumnView::GetAttribute(
         if (inAttribute == kAXAttributeParent)
             return AnswerElement(ioEvent, AccessibilityID(AccessibilityID::kHorizScrollArea, 0, 0, 0),
                 kEventParamAccessibleAttributeValue);
+        if (IsFrame(inAttribute))
+            return AnswerColumnFrame(inID, inAttribute, ioEvent);
+        if (inAttribute == kAXAttributeVerticalScrollBar) {
+            const TSingleColumnView* column = fColumnData.GetSingleColumnView(inID.col);
+            return column != nullptr ? AnswerScrollBar(ioEvent, *column, VScrollBar) : OSStatus(eventNotHandledErr);
+        }
         if (inAttribute == kAXAttributeChildren || inAttribute == kAXAttributeContents
             || inAttribute == kAXAttributeVisibleChildren) {
             if (inID.col < fColumnData.PathLength())
@@ -478,6 +549,8 @@ OSStatus TColumnView::ListAttribute(const AccessibilityID& inID, UInt32 inAttrib
         return appendRows([&](UInt32 inRow) { return inRow >= top && inRow <= bottom; });
     }
     case kAXAttributeOrientation: return AnswerAccessibleString(ioEvent, "AXVerticalOrientation");
+    case kAXAttributeSize:
+    case kAXAttributePosition: return AnswerColumnFrame(inID, inAttribute, ioEvent);
     default: return eventNotHandledErr;
     }
 }
