@@ -17,6 +17,8 @@ namespace {
 constexpr Rect kContent { 100, 100, 400, 500 };
 constexpr Rect kBrowserBounds { 10, 10, 210, 310 };
 constexpr DataBrowserPropertyID kNameColumn = 'name';
+constexpr DataBrowserPropertyID kIconColumn = 'icon';
+constexpr DataBrowserPropertyType kIconAndTextType = 'ticn';
 constexpr DataBrowserPropertyID kEditableProperty = 3;
 constexpr DataBrowserPropertyFlags kEditableColumnFlag = 1;
 constexpr DataBrowserPropertyType kTextPropertyType = 'text';
@@ -26,6 +28,7 @@ constexpr SInt16 kEscapeKeyCode = 0x35;
 std::vector<std::string> gNames;
 std::vector<std::pair<DataBrowserItemID, std::string>> gStored;
 std::vector<DataBrowserItemNotification> gNotifications;
+std::vector<DataBrowserPropertyType> gStoredTypes;
 bool gEditable = true;
 
 OSStatus AnswerData(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID inProperty,
@@ -35,12 +38,13 @@ OSStatus AnswerData(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID 
         return errDataBrowserPropertyNotSupported;
     if (inProperty == kEditableProperty)
         return SetDataBrowserItemDataBooleanValue(ioData, gEditable);
-    if (inProperty != kNameColumn)
+    if (inProperty != kNameColumn && inProperty != kIconColumn)
         return errDataBrowserPropertyNotSupported;
     if (inSet) {
         KyStringRef text = nullptr;
         GetDataBrowserItemDataText(ioData, &text);
         gStored.emplace_back(inItem, text != nullptr ? ToStdString(text) : std::string("(none)"));
+        gStoredTypes.push_back(GetDataBrowserItemDataType(ioData));
         gNames[inItem - 1] = gStored.back().second;
         if (text != nullptr)
             KyRelease(text);
@@ -62,6 +66,7 @@ protected:
     {
         gNames = { "kiwi", "", "a much longer name than the others" };
         gStored.clear();
+        gStoredTypes.clear();
         gNotifications.clear();
         gEditable = true;
         const WindowAttributes compositing = GetParam() ? WindowAttributes { kWindowCompositingAttribute } : 0;
@@ -83,6 +88,8 @@ protected:
         column.headerBtnDesc.minimumWidth = 60;
         column.headerBtnDesc.maximumWidth = 100;
         ASSERT_EQ(AddDataBrowserListViewColumn(fBrowser, &column, 0), noErr);
+        column.propertyDesc = { kIconColumn, kIconAndTextType, kEditableColumnFlag };
+        ASSERT_EQ(AddDataBrowserListViewColumn(fBrowser, &column, 1), noErr);
         ASSERT_EQ(AddDataBrowserItems(fBrowser, kDataBrowserRootContainer, 3, nullptr, 0), noErr);
         fDesk.Run();
     }
@@ -190,4 +197,17 @@ TEST_P(InlineEditTest, AClickOnTheTextOpensTheFieldWhereTheUserTypes)
     fDesk.Key(kVirtualKeyRightArrow).Type("s").Key(kVirtualKeyReturn).Run();
     EXPECT_EQ(Field(), nullptr);
     EXPECT_EQ(gStored, (std::vector<std::pair<DataBrowserItemID, std::string>> { { 1, "kiwis" } }));
+}
+
+TEST_P(InlineEditTest, AnIconAndTextCellStoresItsTextAsAnIconAndTextRecord)
+{
+    ASSERT_EQ(SetDataBrowserEditItem(fBrowser, 1, kIconColumn), noErr);
+    ASSERT_NE(Field(), nullptr);
+    EXPECT_EQ(EditText(), "kiwi");
+    HandleControlKey(fBrowser, 0, kRightArrowCharCode, 0);
+    Type("!");
+    HandleControlKey(fBrowser, 0, kReturnCharCode, 0);
+    EXPECT_EQ(gStored, (std::vector<std::pair<DataBrowserItemID, std::string>> { { 1, "kiwi!" } }));
+    EXPECT_EQ(gStoredTypes, std::vector<DataBrowserPropertyType> { kIconAndTextType });
+    EXPECT_EQ(gNotifications, (std::vector<DataBrowserItemNotification> { kEditStarted, kEditStopped }));
 }

@@ -2,6 +2,7 @@
 // gets, the cell's own text blanked while the field covers it, and after the session the edited text handed back to
 // the client, with the notifications that bracket the session.
 
+#include "DataBrowser/Table/IconObj.h"
 #include "DataBrowser/Table/TableCell.h"
 #include "DataBrowser/Table/TextObj.h"
 
@@ -11,6 +12,8 @@
 namespace {
 
 constexpr DataBrowserPropertyPart kTextPart = 'text';
+/// The colour an edited icon-and-text cell stores with its text: black.
+constexpr RGBColor kDefaultIconColor { 0, 0, 0 };
 
 /// A string held for the scope.
 class [[nodiscard]] HeldText {
@@ -32,6 +35,12 @@ public:
 private:
     KyStringRef fText = nullptr;
 };
+
+/// Takes the string out of a content object's text record, so that the object draws no text under the field.
+void BlankText(const TextObj& inText)
+{
+    const_cast<BrowserTextData&>(static_cast<const BrowserTextData&>(inText.Data()))._KyStringRef(nullptr);
+}
 
 }
 
@@ -58,14 +67,20 @@ bool TTableCell::PrepEditText(bool inStart) const
             }
             if (!accepted)
                 return false;
-        } else if (type == kTextPropertyType) {
+        } else if (type == kTextPropertyType || type == kIconAndTextPropertyType) {
             ObtainContent(holder, alreadyOffset, enabled ? kThemeStateActive : kThemeStateUnavailable);
-            auto* content = static_cast<TextObj*>(holder.Get());
-            if (content == nullptr)
+            if (holder.Get() == nullptr)
                 return false;
-            text.Retain(content->OriginalString());
+            text.Retain(static_cast<LabelObj*>(holder.Get())->OriginalString());
             // The cached object draws no text under the field while the session lasts.
-            const_cast<BrowserTextData&>(static_cast<const BrowserTextData&>(content->Data()))._KyStringRef(nullptr);
+            if (type == kTextPropertyType) {
+                BlankText(*static_cast<TextObj*>(holder.Get()));
+            } else {
+                auto* pair = static_cast<IconAndTextObj*>(holder.Get());
+                const_cast<BrowserIconAndTextData&>(static_cast<const BrowserIconAndTextData&>(pair->Data()))
+                    ._KyStringRef(nullptr);
+                BlankText(pair->Text());
+            }
             CalcHorizontalLayout(&contentRect, type, kTextPart, 0, static_cast<UInt16>(table->GetIconAndTextGap()));
         } else {
             ObtainContent(holder, alreadyOffset, enabled ? kThemeStateActive : kThemeStateUnavailable);
@@ -88,6 +103,9 @@ bool TTableCell::PrepEditText(bool inStart) const
     text.Reset(edited);
     if (type == kTextPropertyType || type == kCustomPropertyType) {
         BrowserTextData record(text.Get());
+        Client().GetClientData(ItemID(), Property(), record, true);
+    } else if (type == kIconAndTextPropertyType) {
+        BrowserIconAndTextData record(nullptr, text.Get(), kDefaultIconColor, 0, nullptr);
         Client().GetClientData(ItemID(), Property(), record, true);
     }
     Client().NotifyItemEvent(ItemID(), kEditStoppedNotification, nullptr);
