@@ -206,10 +206,13 @@ void TTableCell::PressPopup(Point inWhere) const
     const MenuItemIndex old = popup->MenuData()._MenuItemIndex();
     if (!popup->Track(inWhere, table->Browser().GetControlRef()))
         return;
-    if (SetClientData(*popup) != noErr)
+    if (SetClientData(*popup) != noErr) {
         popup->MenuData()._MenuItemIndex(old);
-    else
-        popup->MarkCachedDataInvalid();
+        return;
+    }
+    // The menu closes over a cell that still shows the old item: it is drawn again with the new one.
+    popup->MarkCachedDataInvalid();
+    table->RefreshCell(coordinates);
 }
 
 void TTableCell::PressSlider(Point inWhere, UInt16 inModifiers, const TDeviceRenderer::Context* inContext) const
