@@ -5,6 +5,7 @@
 #include "DataBrowser/List/ListView.h"
 #include "DataBrowser/Table/TableCell.h"
 #include "Support/Desk.h"
+#include "Support/KyValues.h"
 
 #include <Platform/Files.h>
 #include <Platform/KyString.h>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -439,4 +441,47 @@ TEST_F(CellActionsTest, NoDragStartsWhenTheClientAddsNothingAndASelectedCellTake
     List().LastClickValid(true);
     EXPECT_EQ(List().DragReceive(drag), dragNotAcceptedErr);
     DisposeDrag(drag);
+}
+
+namespace {
+
+Ref<AXUIElementRef> CellElement(ControlRef inBrowser, UInt32 inRow, UInt32 inColumn, UInt32 inPart)
+{
+    return Adopted(TListView::AccessibilityID(TListView::AccessibilityID::kCell, inRow, inColumn, inPart)
+                       .AXUIElementCreate(inBrowser));
+}
+
+std::optional<double> NumberAttribute(AXUIElementRef inElement, const char* inAttribute)
+{
+    KyTypeRef value = nullptr;
+    if (AXUIElementCopyAttributeValue(inElement, MakeString(inAttribute), &value) != 0)
+        return std::nullopt;
+    const Ref<KyTypeRef> held = Adopted(value);
+    return NumberValue<double>(held.Get());
+}
+
+} // namespace
+
+TEST_F(CellActionsTest, ValueCellsShowClientsTheirValuesAndTakeNewOnes)
+{
+    const auto slider = CellElement(fBrowser, 0, kSlider, 'sldr');
+    EXPECT_NEAR(NumberAttribute(slider, "AXValue").value_or(-1), 60.0 / 110.0, 1e-6) << "50 in -10 to 100";
+    EXPECT_EQ(NumberAttribute(slider, "AXMaxValue"), 1.0);
+    const Ref<KyNumberRef> half = MakeNumber(Float32(0.5));
+    EXPECT_EQ(AXUIElementSetAttributeValue(slider, KYSTR("AXValue"), half), 0);
+    ASSERT_FALSE(fClient.sliderSets.empty());
+    EXPECT_EQ(fClient.sliderSets.back(), 45) << "-10 + 110 / 2";
+    EXPECT_EQ(AXUIElementSetAttributeValue(slider, KYSTR("AXValue"), KYSTR("half")), kAXErrorIllegalArgument);
+    EXPECT_EQ(fClient.sliderSets.size(), 1u);
+
+    const auto progress = CellElement(fBrowser, 0, kProgress, 'prog');
+    EXPECT_EQ(NumberAttribute(progress, "AXValue"), 15);
+    EXPECT_EQ(NumberAttribute(progress, "AXMinValue"), 10);
+    EXPECT_EQ(NumberAttribute(progress, "AXMaxValue"), 20);
+
+    const auto box = CellElement(fBrowser, 1, kBox, 'chbx');
+    EXPECT_EQ(NumberAttribute(box, "AXValue"), 0);
+    EXPECT_EQ(AXUIElementPerformAction(box, KYSTR("AXPress")), 0);
+    EXPECT_EQ(fClient.boxes[2], 1) << "the press turns it on";
+    EXPECT_EQ(NumberAttribute(box, "AXValue"), 1);
 }

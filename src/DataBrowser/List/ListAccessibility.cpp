@@ -641,7 +641,11 @@ OSStatus TListView::IsAttributeSettable(const AccessibilityID& inID, UInt32 inAt
         return noErr;
     }
     case ID::kColumn: return ColumnIsLegal(inID) ? OSStatus(noErr) : kAXErrorInvalidUIElement;
-    case ID::kCell: return CellIsLegalID(inID, nullptr, nullptr) ? OSStatus(noErr) : kAXErrorInvalidUIElement;
+    case ID::kCell:
+        if (!CellIsLegalID(inID, nullptr, nullptr))
+            return kAXErrorInvalidUIElement;
+        outSettable = CellIsAttributeSettable(inID, inAttribute);
+        return outSettable ? OSStatus(noErr) : OSStatus(eventNotHandledErr);
     default: return noErr;
     }
 }
@@ -685,8 +689,7 @@ OSStatus TListView::SetAttribute(const AccessibilityID& inID, UInt32 inAttribute
         return status;
     }
     case ID::kColumn: return ColumnIsLegal(inID) ? OSStatus(eventNotHandledErr) : kAXErrorInvalidUIElement;
-    case ID::kCell:
-        return CellIsLegalID(inID, nullptr, nullptr) ? OSStatus(eventNotHandledErr) : kAXErrorInvalidUIElement;
+    case ID::kCell: return CellSetAttribute(inID, inAttribute, inEvent);
     default: return eventNotHandledErr;
     }
 }

@@ -10,11 +10,18 @@
 #include <Plexa/AccessibilityEvents.h>
 #include <Plexa/Controls.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
 namespace {
 
 using ID = TListView::AccessibilityID;
 
 constexpr UInt32 kHitDisclosure = 4;
+constexpr UInt32 kHitIconAndTextText = 3;
+constexpr OSStatus kAXErrorBadValue = -4960;
 
 constexpr UInt32 kWholeCell = 0;
 constexpr UInt32 kDisclosurePart = 'disc';
@@ -149,7 +156,7 @@ OSStatus TListView::CellGetAllAttributeNames(const AccessibilityID& inID, KyMuta
         break;
     case kSliderIndicatorPart: AppendAccessibleNames(ioNames, { "AXEnabled" }); break;
     case kTextPart: {
-        const Ref<KyStringRef> text = Adopted(TTableCell(this, Cell32(inID.row, inID.col)).CopyText());
+        const Ref<KyStringRef> text = Adopted(CopyCellText(inID.row, inID.col));
         if (text != nullptr)
             AppendAccessibleNames(ioNames, { "AXValue" });
         AppendAccessibleNames(ioNames, { "AXEnabled" });
@@ -162,12 +169,11 @@ OSStatus TListView::CellGetAllAttributeNames(const AccessibilityID& inID, KyMuta
 
 Rect TListView::CellPartBounds(const AccessibilityID& inID) const
 {
-    const TTableCell cell(this, ContentBounds(), Cell32(inID.row, inID.col));
-    // The indicator moves within the slider; the slider's bounds stand for it.
-    const UInt32 part = inID.cellPart == kSliderIndicatorPart ? kSliderPart : inID.cellPart;
-    Rect bounds = cell.Bounds();
-    if (part != kWholeCell)
-        CalcBounds(cell, bounds, part, false);
+    Rect bounds {};
+    if (inID.cellPart == kSliderIndicatorPart)
+        GetCellIndicatorBounds(inID.row, inID.col, &bounds);
+    else
+        GetCellPartBounds(inID.row, inID.col, inID.cellPart, &bounds);
     return bounds;
 }
 
@@ -221,16 +227,8 @@ OSStatus TListView::CellGetAttribute(const AccessibilityID& inID, UInt32 inAttri
         return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeKyTypeRef, KyTypeRef(children.Get()));
     }
     case kAXAttributeValue:
-        if (part == kDisclosurePart)
-            return SetParam(
-                ioEvent, kEventParamAccessibleAttributeValue, typeSInt32, SInt32(fListData.RowIsDisclosed(inID.row)));
-        if (part == kTextPart || part == kPopupPart) {
-            const Ref<KyStringRef> text = Adopted(TTableCell(this, Cell32(inID.row, inID.col)).CopyText());
-            return text != nullptr
-                ? SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeKyTypeRef, KyTypeRef(text.Get()))
-                : OSStatus(eventNotHandledErr);
-        }
-        return eventNotHandledErr;
+    case kAXAttributeMinValue:
+    case kAXAttributeMaxValue: return CellValue(inID, inAttribute, ioEvent);
     case kAXAttributeOrientation:
         return part == kSliderPart ? AnswerAccessibleString(ioEvent, "AXHorizontalOrientation")
                                    : OSStatus(eventNotHandledErr);
@@ -238,24 +236,124 @@ OSStatus TListView::CellGetAttribute(const AccessibilityID& inID, UInt32 inAttri
     }
 }
 
+OSStatus TListView::CellValue(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent)
+{
+    const UInt32 part = inID.cellPart;
+    const auto answerSigned = [&](SInt32 inValue) {
+        return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeSInt32, inValue);
+    };
+    if (part == kDisclosurePart)
+        return inAttribute == kAXAttributeValue ? answerSigned(fListData.RowIsDisclosed(inID.row))
+                                                : OSStatus(eventNotHandledErr);
+    if (part == kTextPart || part == kPopupPart) {
+        const Ref<KyStringRef> text = Adopted(CopyCellText(inID.row, inID.col));
+        if (inAttribute != kAXAttributeValue || text == nullptr)
+            return eventNotHandledErr;
+        return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeKyTypeRef, KyTypeRef(text.Get()));
+    }
+    if (part != kCheckboxPart && part != kProgressPart && part != kRankPart && part != kSliderPart)
+        return eventNotHandledErr;
+    SInt32 value = 0;
+    SInt32 minimum = 0;
+    SInt32 maximum = 0;
+    GetCellValueMinMax(inID.row, inID.col, &value, &minimum, &maximum);
+    if (part == kCheckboxPart) {
+        minimum = 0;
+        maximum = 1;
+    }
+    if (part != kSliderPart)
+        return answerSigned(inAttribute == kAXAttributeValue ? value
+                : inAttribute == kAXAttributeMinValue        ? minimum
+                                                             : maximum);
+    // A slider reads as a fraction of its range; an empty or reversed range reads as its start.
+    Float32 fraction = 0;
+    if (inAttribute == kAXAttributeValue && maximum > minimum)
+        fraction = Float32(Float64(value) - minimum) / Float32(Float64(maximum) - minimum);
+    else if (inAttribute == kAXAttributeMaxValue)
+        fraction = 1;
+    const Ref<KyNumberRef> number = MakeNumber(fraction);
+    if (number == nullptr)
+        return kAXErrorBadValue;
+    return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeKyTypeRef, KyTypeRef(number.Get()));
+}
+
+bool TListView::CellIsAttributeSettable(const AccessibilityID& inID, UInt32 inAttribute) const
+{
+    return inID.cellPart == kSliderPart && inAttribute == kAXAttributeValue;
+}
+
+OSStatus TListView::CellSetAttribute(const AccessibilityID& inID, UInt32 inAttribute, EventRef inEvent)
+{
+    if (!CellIsLegalID(inID, nullptr, nullptr))
+        return kAXErrorInvalidUIElement;
+    if (!CellIsAttributeSettable(inID, inAttribute))
+        return eventNotHandledErr;
+    KyTypeRef value = nullptr;
+    ReadParam(inEvent, kEventParamAccessibleAttributeValue, typeKyTypeRef, value);
+    const std::optional<Float32> fraction = value != nullptr ? NumberValue<Float32>(value) : std::nullopt;
+    if (!fraction)
+        return kAXErrorIllegalArgument;
+    SInt32 current = 0;
+    SInt32 minimum = 0;
+    SInt32 maximum = 0;
+    GetCellValueMinMax(inID.row, inID.col, &current, &minimum, &maximum);
+    const Float32 product = Float32(Float64(maximum) - minimum) * *fraction;
+    SInt64 offset = std::numeric_limits<SInt32>::min();
+    if (!std::isnan(product))
+        offset = SInt64(
+            std::clamp<Float64>(product, std::numeric_limits<SInt32>::min(), std::numeric_limits<SInt32>::max()));
+    const SInt64 wanted = std::clamp<SInt64>(SInt64(minimum) + offset, minimum, std::max(minimum, maximum));
+    SetCellValue(inID.row, inID.col, SInt32(wanted));
+    return noErr;
+}
+
 OSStatus TListView::CellGetAllActionNames(const AccessibilityID& inID, KyMutableArrayRef ioNames) const
 {
     if (!CellIsLegalID(inID, nullptr, nullptr))
         return kAXErrorInvalidUIElement;
-    if (inID.cellPart == kDisclosurePart)
-        AppendAccessibleNames(ioNames, { "AXPress" });
+    switch (inID.cellPart) {
+    case kDisclosurePart:
+    case kCheckboxPart:
+    case kPopupPart: AppendAccessibleNames(ioNames, { "AXPress" }); break;
+    case kSliderPart: AppendAccessibleNames(ioNames, { "AXIncrement", "AXDecrement" }); break;
+    default: break;
+    }
     return noErr;
 }
 
-OSStatus TListView::CellPerformAction(const AccessibilityID& inID, UInt32 inAction, bool)
+OSStatus TListView::CellPerformAction(const AccessibilityID& inID, UInt32 inAction, bool inQueued)
 {
     if (!CellIsLegalID(inID, nullptr, nullptr))
         return kAXErrorInvalidUIElement;
-    if (inID.cellPart != kDisclosurePart || inAction != kAXActionPress)
-        return eventNotHandledErr;
-    if (CellIsEnabled(inID))
-        fListData.DiscloseRow(inID.row, fListData.RowIsDisclosed(inID.row) ? kTurnOff : kTurnOn, false);
-    return noErr;
+    const bool enabled = CellIsEnabled(inID);
+    switch (inID.cellPart) {
+    case kDisclosurePart:
+        if (inAction != kAXActionPress)
+            return eventNotHandledErr;
+        if (enabled)
+            fListData.DiscloseRow(inID.row, fListData.RowIsDisclosed(inID.row) ? kTurnOff : kTurnOn, false);
+        return noErr;
+    case kCheckboxPart:
+        if (inAction != kAXActionPress)
+            return eventNotHandledErr;
+        if (enabled)
+            AdjustCellValue(inID.row, inID.col, kAXActionPress);
+        return noErr;
+    case kPopupPart:
+        if (inAction != kAXActionPress || !enabled)
+            return eventNotHandledErr;
+        if (!inQueued)
+            return eventDeferAccessibilityEventErr;
+        PressCell(inID.row, inID.col);
+        return noErr;
+    case kSliderPart:
+        if (inAction != kAXActionIncrement && inAction != kAXActionDecrement)
+            return eventNotHandledErr;
+        if (enabled)
+            AdjustCellValue(inID.row, inID.col, inAction);
+        return noErr;
+    default: return eventNotHandledErr;
+    }
 }
 
 OSStatus TListView::CellGetChildAtPoint(const AccessibilityID& inID, Point inWhere, EventRef ioEvent)
@@ -263,16 +361,23 @@ OSStatus TListView::CellGetChildAtPoint(const AccessibilityID& inID, Point inWhe
     DataBrowserPropertyType type = 0;
     if (!CellIsLegalID(inID, nullptr, &type))
         return kAXErrorInvalidUIElement;
-    if (inID.cellPart != kWholeCell || type == kCustomPart)
+    if (type == kCustomPart)
         return noErr;
-    const TTableCell cell(this, ContentBounds(), Cell32(inID.row, inID.col));
-    const UInt32 hit = HitTestCell(cell, Rect { inWhere.v, inWhere.h, inWhere.v, inWhere.h }).data;
-    if (hit == 0)
+    const UInt32 hit = HitTestCell(inID.row, inID.col, inWhere).data;
+    const auto answer = [&](UInt32 inPart) {
+        return AnswerElement(
+            ioEvent, ID(ID::kCell, inID.row, inID.col, inPart), kEventParamAccessibleChild, typeKyTypeRef);
+    };
+    if (type == kSliderPart && inID.cellPart == kSliderPart) {
+        Rect indicator {};
+        GetCellIndicatorBounds(inID.row, inID.col, &indicator);
+        return hit != 0 && PtInRect(inWhere, &indicator) ? answer(kSliderIndicatorPart) : OSStatus(noErr);
+    }
+    if (inID.cellPart != kWholeCell || hit == 0)
         return noErr;
-    UInt32 part = type == kDatePart ? kTextPart : type;
     if (hit == kHitDisclosure)
-        part = kDisclosurePart;
-    else if (type == kIconAndTextPart)
-        part = kIconPart;
-    return AnswerElement(ioEvent, ID(ID::kCell, inID.row, inID.col, part), kEventParamAccessibleChild, typeKyTypeRef);
+        return answer(kDisclosurePart);
+    if (type == kIconAndTextPart)
+        return answer(hit == kHitIconAndTextText ? kTextPart : kIconPart);
+    return answer(type == kDatePart ? kTextPart : type);
 }

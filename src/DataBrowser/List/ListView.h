@@ -238,6 +238,9 @@ private:
     Rect CellPartBounds(const AccessibilityID& inID) const;
     OSStatus CellGetAllAttributeNames(const AccessibilityID& inID, KyMutableArrayRef ioNames) const;
     OSStatus CellGetAttribute(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent);
+    OSStatus CellValue(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent);
+    bool CellIsAttributeSettable(const AccessibilityID& inID, UInt32 inAttribute) const;
+    OSStatus CellSetAttribute(const AccessibilityID& inID, UInt32 inAttribute, EventRef inEvent);
     OSStatus CellGetAllActionNames(const AccessibilityID& inID, KyMutableArrayRef ioNames) const;
     OSStatus CellPerformAction(const AccessibilityID& inID, UInt32 inAction, bool inQueued);
     OSStatus CellGetChildAtPoint(const AccessibilityID& inID, Point inWhere, EventRef ioEvent);
