@@ -222,6 +222,7 @@ TEST_F(ColumnViewTest, RemovingAnOpenContainerClosesItsColumnAndThoseRightOfIt)
     EXPECT_EQ(View().ColumnData().Target(), kRootItem);
     EXPECT_EQ(View().ColumnData().GetSingleColumnView(0)->TTableLayout::GetNumRows(), 1u);
     EXPECT_EQ(CloseDataBrowserContainer(fBrowser, 999), noErr) << "a container that no column shows";
+
     EXPECT_EQ(PathLength(), 1u);
 }
 

@@ -588,6 +588,35 @@ OSStatus TColumnData::AddItems(
     return added == inNumItems ? noErr : kNotAllItemsAddedErr;
 }
 
+std::vector<TColumnData::HilitedID> TColumnData::HilitedIn(const TContainer& inContainer) const
+{
+    std::vector<HilitedID> hilited;
+    for (UInt32 index = 0; index < PathLength(); ++index) {
+        const TSingleColumnView& column = *fColumnArray[index];
+        if (&column.ColumnContainer() == &inContainer && column.HilitedItem().Valid())
+            hilited.push_back({ index, column.HilitedItem().ItemID() });
+    }
+    return hilited;
+}
+
+void TColumnData::FollowHilitedItems(TContainer& inContainer, const std::vector<HilitedID>& inHilited)
+{
+    // A removal moves the items that stay, so a highlighted item is found again by its ID; one that went takes the
+    // columns opened from it along.
+    for (const HilitedID& entry : inHilited) {
+        if (entry.column >= PathLength() || &fColumnArray[entry.column]->ColumnContainer() != &inContainer)
+            continue;
+        TContainer::ListItemRef& hilited = fColumnArray[entry.column]->HilitedItem();
+        const TContainer::ListItemRef found = inContainer.FindItem(entry.item);
+        if (found.Valid()) {
+            hilited = found;
+            continue;
+        }
+        hilited.Invalidate();
+        TrimPath(entry.column + 1);
+    }
+}
+
 OSStatus TColumnData::RemoveItems(
     BrowserItemID inContainerID, UInt32 inItemsToRemove, const BrowserItemID* inItems, const IDataSorter&)
 {
@@ -597,6 +626,7 @@ OSStatus TColumnData::RemoveItems(
         const CatchContainerClosures closures(ColumnView().Browser(), *this);
         const TBrowserView::NotifyTargetChange target(ColumnView());
         TContainer* container = GetContainer(inContainerID, false, false);
+        const std::vector<HilitedID> hilited = container != nullptr ? HilitedIn(*container) : std::vector<HilitedID>();
         if (container != nullptr) {
             const UInt32 removed =
                 container->RemoveItems(false, false, inItemsToRemove, inItems, Client(), nullptr, nullptr);
@@ -613,6 +643,8 @@ OSStatus TColumnData::RemoveItems(
             if (column != kNoColumn && column > 0)
                 TrimPath(column);
         }
+        if (container != nullptr)
+            FollowHilitedItems(*container, hilited);
     }
     return status;
 }

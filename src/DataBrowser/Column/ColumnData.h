@@ -6,6 +6,8 @@
 #include "DataBrowser/Table/TableData.h"
 #include "ToolboxUtils/Data/PxArray.h"
 
+#include <vector>
+
 class TColumnView;
 class TSingleColumnView;
 
@@ -95,7 +97,15 @@ public:
     OSStatus AddToPath(TContainer::ListItemRef& inItemRef);
 
 private:
+    /// A column's highlighted item by its ID, which a removal does not move.
+    struct HilitedID {
+        UInt32 column;
+        BrowserItemID item;
+    };
+
     const IClientProxy& Client() const;
+    std::vector<HilitedID> HilitedIn(const TContainer& inContainer) const;
+    void FollowHilitedItems(TContainer& inContainer, const std::vector<HilitedID>& inHilited);
     TColumnContainer& LastContainer() const;
     /// The single selected item of the last column's container, or an invalid reference.
     TContainer::ListItemRef SingleSelection() const;
