@@ -281,9 +281,10 @@ TEST_P(ShrinkToFitEditFieldTest, EditCommandsAndPaste)
 
     ScrapRef scrap = nullptr;
     GetCurrentScrap(&scrap);
-    const UniChar units[] = { 'u', 'n', 'i' };
+    // Three characters and half of a fourth.
+    UniChar units[] = { 'u', 'n', 'i', 'x' };
     PutScrapFlavor(scrap, 'TEXT', 0, 4, "text");
-    PutScrapFlavor(scrap, 'utxt', 0, sizeof(units) + 1, units);
+    PutScrapFlavor(scrap, 'utxt', 0, 3 * sizeof(UniChar) + 1, units);
     SendControlMessage(field, kPaste, nullptr);
     EXPECT_EQ(Text(field), "uni") << "Unicode first, and the odd byte dropped";
     Key(field, 'a', cmdKey);
