@@ -1208,3 +1208,61 @@ TEST_F(ListViewTest, RowsRenumberedLaterStillFollowEveryRemovalAndClose)
     EXPECT_EQ(List().ListData().RowDepth(2), 2);
     EXPECT_EQ(List().ListData().ParentRow(2), 1u);
 }
+
+namespace {
+
+Boolean AddItemToDrag(ControlRef, DragRef inDrag, DataBrowserItemID inItem, DragItemRef* outItemRef)
+{
+    *outItemRef = inItem;
+    return AddDragItemFlavor(inDrag, inItem, 'TEXT', &inItem, sizeof inItem, 0) == noErr;
+}
+
+/// Only the container 1 takes drops.
+Boolean AcceptOnFirst(ControlRef, DragRef, DataBrowserItemID inItem)
+{
+    return inItem == 1;
+}
+
+} // namespace
+
+TEST_F(ListViewTest, NestedItemsAreMarkedAndARefusedDropGoesToTheParentRow)
+{
+    UseTree(fBrowser);
+    DataBrowserCallbacks callbacks {};
+    InitDataBrowserCallbacks(&callbacks);
+    callbacks.u.v1.itemDataCallback = &AnswerTree;
+    callbacks.u.v1.itemNotificationCallback = &AddChildrenWhenOpened;
+    callbacks.u.v1.addDragItemCallback = &AddItemToDrag;
+    callbacks.u.v1.acceptDragCallback = &AcceptOnFirst;
+    ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+    AddNames(3);
+    ASSERT_EQ(OpenDataBrowserContainer(fBrowser, 1), noErr);
+    const Rect content = List().ContentBounds();
+    const auto dragOf = [&](UInt32 inRow) {
+        DragRef drag = nullptr;
+        EXPECT_EQ(NewDrag(&drag), noErr);
+        EXPECT_TRUE(List().AddDragItem(TTableCell(&List(), content, Cell32(inRow, 0)), drag));
+        return drag;
+    };
+    DragRef topLevel = dragOf(3);
+    DragRef nested = dragOf(1);
+    EXPECT_FALSE(List().NestedDragItem(topLevel)) << "item 2 is at the top";
+    EXPECT_TRUE(List().NestedDragItem(nested)) << "item 10 is inside 1";
+    EXPECT_TRUE(List().AcceptAsContentDrop(nested));
+
+    // Over item 11, which refuses, the drag goes to its parent 1, which accepts.
+    List().LastClickCell() = Cell32(2, 0);
+    List().LastClickValid(true);
+    DataBrowserDragFlags flags = 0;
+    EXPECT_FALSE(List().RedirectDrag(nested, flags));
+    EXPECT_NE(flags & 4, 0u);
+    EXPECT_EQ(List().LastClickCell().row, 0u);
+    // Over the top-level item 2 there is no parent to go to.
+    List().LastClickCell() = Cell32(3, 0);
+    EXPECT_TRUE(List().RedirectDrag(nested, flags));
+
+    List().LastClickValid(false);
+    EXPECT_EQ(List().DragReceive(nested), dragNotAcceptedErr) << "a nested drag needs a row to land on";
+    DisposeDrag(topLevel);
+    DisposeDrag(nested);
+}

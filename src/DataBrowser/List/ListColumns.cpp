@@ -431,10 +431,3 @@ bool TListView::DragWithin(DragRef inDrag)
 {
     return ColumnDrag::DragWithin(inDrag, *this) || TTableView::DragWithin(inDrag);
 }
-
-OSStatus TListView::DragReceive(DragRef inDrag)
-{
-    if (ColumnDrag::DragReceive(inDrag, *this))
-        return noErr;
-    return TTableView::DragReceive(inDrag);
-}

@@ -181,7 +181,16 @@ public:
     bool DragEnter(DragRef inDrag) override;
     bool DragLeave(DragRef inDrag) override;
     bool DragWithin(DragRef inDrag) override;
+    /// The list's column drags are taken; nested items of its own may be dropped on the content or a parent row.
     OSStatus DragReceive(DragRef inDrag) override;
+    /// Marks a drag of nested items on its first item.
+    bool AddDragItem(const TTableCell& inCell, DragRef inDrag) const override;
+    /// Whether the drag's first item carries the mark of nested items.
+    bool NestedDragItem(DragRef inDrag) const;
+    bool AcceptAsContentDrop(DragRef inDrag) const override;
+    bool HiliteContentDrop(DragRef inDrag) const override;
+    /// A drag that a row refused goes to the row's parent when the parent takes it.
+    bool RedirectDrag(DragRef inDrag, DataBrowserDragFlags& ioDropFlags) override;
 
     /// Whether a column edge was under the point, and its column was resized.
     bool ResizeColumn(Point inStartPt);
@@ -247,6 +256,7 @@ private:
 
     OSStatus SetHeaderData(OSType inSelector, Size inSize, char* inBuffer);
     OSStatus GetHeaderData(OSType inSelector, Size inSize, char* outBuffer, SInt32* outActualSize) const;
+    bool DragMouseInHeader(DragRef inDrag) const;
     /// The columns whose right edges can be dragged: all but a stretched last one.
     UInt32 ResizableColumnsEnd() const;
     /// Points the resizer at the first column whose edge zone holds the point in the header row.

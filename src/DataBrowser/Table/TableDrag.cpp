@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr DataBrowserDragFlags kDropOnItemAccepted = 0x04;
 constexpr UInt32 kRowBytesMask = 0x3FFF;
 constexpr SInt16 kDragImageDepth = 32;
 constexpr UInt32 kNoRow = 0xFFFFFFFF;

@@ -28,6 +28,9 @@ Record* RecordIn(Size inSize, char* inBuffer)
     return reinterpret_cast<Record*>(inBuffer);
 }
 
+/// The drag state bit of a cell that accepted the drag.
+inline constexpr DataBrowserDragFlags kDropOnItemAccepted = 0x04;
+
 /// The drawing state bit of the cell under a drag.
 inline constexpr DataBrowserItemState kItemIsDragTarget = 4;
 
@@ -102,7 +105,9 @@ public:
         DBDrawFlags inDrawFlags) const override;
     void DrawBackgroundSelf(
         const Rect& inBounds, const TDeviceRenderer::Context& inContext, DBDrawFlags inDrawFlags) const override;
-    virtual bool RedirectDrag(DragRef, DataBrowserDragFlags) const { return true; }
+    /// Whether the whole content may take the highlight of a drag that the cell under it refused; a view may move the
+    /// target to another cell and give its acceptance.
+    virtual bool RedirectDrag(DragRef, DataBrowserDragFlags&) { return true; }
     /// Opens the inline editor over the cell, or while clearing the edit text takes it down; answers the cell's.
     virtual bool PrepEditText(const TTableCell& inCell) const;
     /// Starts editing the cell; -30580 while the edit text is being cleared.
