@@ -344,3 +344,54 @@ TEST_F(ColumnViewTest, AccessibilityClientsSeeTheBrowserItsColumnsAndTheirRows)
     EXPECT_EQ(View().FocusedColumn(), 1u);
     EXPECT_EQ(Path(), (IDs { kRootItem, 50, 500 })) << "the column's first row is highlighted and opened";
 }
+
+TEST(ColumnViewPortTest, APortBasedWindowDrawsAndClicksItsColumns)
+{
+    Desk desk;
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute, &kContent, &window), noErr);
+    ControlRef browser = nullptr;
+    ASSERT_EQ(CreateDataBrowserControl(window, &kBrowserBounds, kDataBrowserColumnView, &browser), noErr);
+    DataBrowserCallbacks callbacks {};
+    InitDataBrowserCallbacks(&callbacks);
+    callbacks.u.v1.itemDataCallback = &AnswerItem;
+    callbacks.u.v1.itemNotificationCallback = &FillWhenOpened;
+    ASSERT_EQ(SetDataBrowserCallbacks(browser, &callbacks), noErr);
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(browser, kTextPropertyType), noErr);
+    const DataBrowserItemID path[] = { kRootItem };
+    ASSERT_EQ(SetDataBrowserColumnViewPath(browser, 1, path), noErr);
+    ShowWindow(window);
+    desk.Run();
+    auto& view = *static_cast<TColumnView*>(TBrowser::FromControl(browser)->View());
+    TSingleColumnView& first = *view.ColumnData().GetSingleColumnView(0);
+    const Rect row = first.CellBounds(Cell32 { 1, 0 }, first.ContentBounds(), first.GetScrollPosition());
+    const Point spot { SInt16(kContent.top + (row.top + row.bottom) / 2), SInt16(kContent.left + row.left + 20) };
+    desk.Click(spot).Run();
+    UInt32 length = 0;
+    EXPECT_EQ(GetDataBrowserColumnViewPathLength(browser, &length), noErr);
+    EXPECT_EQ(length, 2u) << "the click opened item 51";
+    EXPECT_EQ(view.ColumnData().Target(), 51u);
+    DisposeWindow(window);
+}
+
+TEST_F(ColumnViewTest, ClicksOpenThePathAndMoveTheFocus)
+{
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kTextPropertyType), noErr);
+    ASSERT_EQ(SetPath({ kRootItem }), noErr);
+    fDesk.Run();
+    const auto clickRow = [&](UInt32 inColumn, UInt32 inRow) {
+        TSingleColumnView& column = *View().ColumnData().GetSingleColumnView(inColumn);
+        const Rect row = column.CellBounds(Cell32 { inRow, 0 }, column.ContentBounds(), column.GetScrollPosition());
+        const Point spot { SInt16(kContent.top + kBrowserBounds.top + (row.top + row.bottom) / 2),
+            SInt16(kContent.left + kBrowserBounds.left + row.left + 20) };
+        fDesk.Click(spot).Run();
+    };
+    clickRow(0, 0);
+    EXPECT_EQ(Path(), (IDs { kRootItem, 50 }));
+    clickRow(1, 1);
+    EXPECT_EQ(Path(), (IDs { kRootItem, 50, 501 }));
+    EXPECT_EQ(View().FocusedColumn(), 1u);
+    clickRow(0, 1);
+    EXPECT_EQ(Path(), (IDs { kRootItem, 51 })) << "another item of the first column replaces the rest of the path";
+    EXPECT_EQ(View().FocusedColumn(), 0u);
+}
