@@ -59,6 +59,19 @@ bool Saw(DataBrowserItemID inItem, DataBrowserItemNotification inMessage)
     return std::find(gEvents.begin(), gEvents.end(), std::make_pair(inItem, inMessage)) != gEvents.end();
 }
 
+/// A column browser in the window over the tree of FillWhenOpened, or null.
+ControlRef MakeColumnBrowser(WindowRef inWindow)
+{
+    ControlRef browser = nullptr;
+    if (CreateDataBrowserControl(inWindow, &kBrowserBounds, kDataBrowserColumnView, &browser) != noErr)
+        return nullptr;
+    DataBrowserCallbacks callbacks {};
+    InitDataBrowserCallbacks(&callbacks);
+    callbacks.u.v1.itemDataCallback = &AnswerItem;
+    callbacks.u.v1.itemNotificationCallback = &FillWhenOpened;
+    return SetDataBrowserCallbacks(browser, &callbacks) == noErr ? browser : nullptr;
+}
+
 class ColumnViewTest : public testing::Test {
 protected:
     void SetUp() override
@@ -67,12 +80,8 @@ protected:
         ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute | kWindowStandardHandlerAttribute,
                       &kContent, &fWindow),
             noErr);
-        ASSERT_EQ(CreateDataBrowserControl(fWindow, &kBrowserBounds, kDataBrowserColumnView, &fBrowser), noErr);
-        DataBrowserCallbacks callbacks {};
-        InitDataBrowserCallbacks(&callbacks);
-        callbacks.u.v1.itemDataCallback = &AnswerItem;
-        callbacks.u.v1.itemNotificationCallback = &FillWhenOpened;
-        ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+        fBrowser = MakeColumnBrowser(fWindow);
+        ASSERT_NE(fBrowser, nullptr);
         ShowWindow(fWindow);
     }
 
@@ -350,13 +359,8 @@ TEST(ColumnViewPortTest, APortBasedWindowDrawsAndClicksItsColumns)
     Desk desk;
     WindowRef window = nullptr;
     ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute, &kContent, &window), noErr);
-    ControlRef browser = nullptr;
-    ASSERT_EQ(CreateDataBrowserControl(window, &kBrowserBounds, kDataBrowserColumnView, &browser), noErr);
-    DataBrowserCallbacks callbacks {};
-    InitDataBrowserCallbacks(&callbacks);
-    callbacks.u.v1.itemDataCallback = &AnswerItem;
-    callbacks.u.v1.itemNotificationCallback = &FillWhenOpened;
-    ASSERT_EQ(SetDataBrowserCallbacks(browser, &callbacks), noErr);
+    const ControlRef browser = MakeColumnBrowser(window);
+    ASSERT_NE(browser, nullptr);
     ASSERT_EQ(SetDataBrowserColumnViewDisplayType(browser, kTextPropertyType), noErr);
     const DataBrowserItemID path[] = { kRootItem };
     ASSERT_EQ(SetDataBrowserColumnViewPath(browser, 1, path), noErr);
