@@ -101,3 +101,52 @@ TEST(KeyConvertersTest, TheProcessConvertersAreMadeOnceForAScriptAndRefusedForNo
     EXPECT_NE(PrepTextToUnicodeConverter(kNoSuchScript, 0, &again), noErr);
     EXPECT_EQ(again, nullptr);
 }
+
+TEST_F(TextFiltersTest, AnUpdateForALegacyDocumentHasItsTextAndEveryOffsetConverted)
+{
+    constexpr SInt32 kBytes = sizeof(UniChar);
+    const std::u16string text = u"\u00E9t\u00E9";
+    std::vector<UInt8> hilite(offsetof(TextRangeArray, fRange) + 3 * sizeof(TextRange));
+    auto* ranges = reinterpret_cast<TextRangeArray*>(hilite.data());
+    ranges->fNumOfRanges = 3;
+    ranges->fRange[0] = { 0, kBytes, kTSMHiliteConvertedText };
+    ranges->fRange[1] = { kBytes, 3 * kBytes, kTSMHiliteRawText };
+    ranges->fRange[2] = { 3 * kBytes, 3 * kBytes, kTSMHiliteCaretPosition };
+    std::vector<UInt8> clauses(offsetof(OffsetArray, fOffset) + 2 * sizeof(SInt32));
+    auto* offsets = reinterpret_cast<OffsetArray*>(clauses.data());
+    offsets->fNumOfOffsets = 2;
+    offsets->fOffset[0] = 0;
+    offsets->fOffset[1] = 2 * kBytes;
+    const SInt32 fix = kBytes;
+    EventRef event = NewRequest(kEventTextInputUpdateActiveInputArea);
+    SetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText,
+        static_cast<UInt32>(text.size() * sizeof(UniChar)), text.data());
+    SetEventParameter(event, kEventParamTextInputSendFixLen, typeLongInteger, sizeof(fix), &fix);
+    SetEventParameter(event, kEventParamTextInputSendHiliteRng, typeTextRangeArray, static_cast<UInt32>(hilite.size()),
+        hilite.data());
+    SetEventParameter(
+        event, kEventParamTextInputSendClauseRng, typeOffsetArray, static_cast<UInt32>(clauses.size()), clauses.data());
+    ASSERT_EQ(PreFilterTextInputEvent(event, fInstance), noErr);
+
+    // One byte a character in the document's encoding: each offset is now counted in those bytes.
+    char converted[8] {};
+    UInt32 size = 0;
+    GetEventParameter(event, kEventParamTextInputSendText, typeChar, nullptr, sizeof(converted), &size, converted);
+    EXPECT_EQ(std::string(converted, size), "\x8Et\x8E");
+    SInt32 fixAfter = 0;
+    GetEventParameter(
+        event, kEventParamTextInputSendFixLen, typeLongInteger, nullptr, sizeof(fixAfter), nullptr, &fixAfter);
+    EXPECT_EQ(fixAfter, 1);
+    GetEventParameter(event, kEventParamTextInputSendHiliteRng, typeTextRangeArray, nullptr,
+        static_cast<UInt32>(hilite.size()), nullptr, hilite.data());
+    ranges = reinterpret_cast<TextRangeArray*>(hilite.data());
+    const std::vector<std::pair<SInt32, SInt32>> expected { { 0, 1 }, { 1, 3 }, { 3, 3 } };
+    for (size_t index = 0; index < expected.size(); ++index)
+        EXPECT_EQ(std::make_pair(ranges->fRange[index].fStart, ranges->fRange[index].fEnd), expected[index]) << index;
+    GetEventParameter(event, kEventParamTextInputSendClauseRng, typeOffsetArray, nullptr,
+        static_cast<UInt32>(clauses.size()), nullptr, clauses.data());
+    offsets = reinterpret_cast<OffsetArray*>(clauses.data());
+    EXPECT_EQ(offsets->fOffset[0], 0);
+    EXPECT_EQ(offsets->fOffset[1], 2);
+    ReleaseEvent(event);
+}
