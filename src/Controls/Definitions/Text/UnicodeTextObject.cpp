@@ -5,6 +5,7 @@
 
 #include "Controls/Source/Input/ViewTracking.h"
 #include "Events/EventParameters.h"
+#include "Support/Numeric.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 
 #include <Platform/DwContext.h>
@@ -22,6 +23,7 @@
 #include <Plexa/TextInputEvents.h>
 #include <Plexa/Windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -526,7 +528,9 @@ void TUnicodeText::SizeFrame(const PxSize& inSize)
 {
     PX_CHECK(fText != NULL);
     const TRUVCallState state(this);
-    RUVResizeFrame(fText, static_cast<UInt32>(inSize.width), static_cast<UInt32>(inSize.height), fFrameID);
+    // A frame of a negative size, as a damaged archive can give, is an empty one.
+    const auto extent = [](float inValue) { return static_cast<UInt32>(std::max<SInt32>(ToSInt32(inValue), 0)); };
+    RUVResizeFrame(fText, extent(inSize.width), extent(inSize.height), fFrameID);
 }
 
 OSStatus TUnicodeText::ScrollPixels(float inDH, float inDV, float* outDH, float* outDV)
