@@ -1,0 +1,140 @@
+// The editor's documents on the in-memory screen: finding round the end, replacing everywhere as one change, Plain
+// Text over mixed styles, and the question a changed window asks before it closes.
+
+#include "Editor.h"
+#include "Support/Desk.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+namespace {
+
+class DocumentTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallMenus();
+        fDocument = Document::New();
+        ASSERT_NE(fDocument, nullptr);
+        fDesk.Run();
+    }
+
+    RUVObject Object() const { return fDocument->Object(); }
+
+    void Set(std::u16string_view inText) const
+    {
+        RUVSetData(Object(), 'utxt', inText.data(), inText.size() * sizeof(char16_t), 0, kRUVEndOffset);
+    }
+
+    std::u16string TextOf() const
+    {
+        Handle data = nullptr;
+        RUVGetData(Object(), 0, kRUVEndOffset, &data);
+        std::u16string text(reinterpret_cast<const char16_t*>(*data), size_t(GetHandleSize(data)) / 2);
+        DisposeHandle(data);
+        return text;
+    }
+
+    std::pair<RUVOffset, RUVOffset> Selection() const
+    {
+        RUVOffset start = 0, end = 0;
+        RUVGetSelection(Object(), &start, &end);
+        return { start, end };
+    }
+
+    static void Command(UInt32 inCommand)
+    {
+        PxCommand command {};
+        command.commandID = inCommand;
+        ProcessPxCommand(&command);
+    }
+
+    /// The style of the text at the offset.
+    UInt32 StyleAt(RUVOffset inOffset) const
+    {
+        RUVTypeAttributes face = Attribute(kRUVStyleAttribute, 0);
+        RUVOffset start = 0, end = 0;
+        RUVDataType type = 0;
+        RUVGetIndexedRunInfoFromRange(Object(), 0, inOffset, inOffset + 1, &start, &end, &type, 1, &face);
+        return face.data.dataValue;
+    }
+
+    /// The sheet that hangs from the window, if any.
+    static WindowRef SheetOf(WindowRef inParent)
+    {
+        for (WindowRef window = GetWindowList(); window != nullptr; window = GetNextWindow(window)) {
+            WindowRef parent = nullptr;
+            if (IsWindowVisible(window) && GetSheetWindowParent(window, &parent) == noErr && parent == inParent)
+                return window;
+        }
+        return nullptr;
+    }
+
+    Desk fDesk;
+    Document* fDocument = nullptr;
+};
+
+TEST_F(DocumentTest, FindGoesRoundTheEndsAndReplaceAllIsOneChange)
+{
+    Set(u"Cat, cat and concatenate");
+    RUVSetSelection(Object(), 5, 8);
+    ASSERT_TRUE(DoFindCommand(kUseSelectionForFindCommand, fDocument));
+    // Case is ignored at first; from the end of the text the search goes round to the start.
+    RUVSetSelection(Object(), kRUVEndOffset, kRUVEndOffset);
+    DoFindCommand(kFindNextCommand, fDocument);
+    EXPECT_EQ(Selection(), std::make_pair(RUVOffset(0), RUVOffset(3)));
+    DoFindCommand(kFindNextCommand, fDocument);
+    EXPECT_EQ(Selection(), std::make_pair(RUVOffset(5), RUVOffset(8)));
+    DoFindCommand(kFindPreviousCommand, fDocument);
+    EXPECT_EQ(Selection(), std::make_pair(RUVOffset(0), RUVOffset(3)));
+    DoFindCommand(kFindPreviousCommand, fDocument);
+    EXPECT_EQ(Selection(), std::make_pair(RUVOffset(16), RUVOffset(19)));
+
+    // The replacement is empty: every place goes, and one undo brings them all back.
+    DoFindCommand(kReplaceAllCommand, fDocument);
+    EXPECT_EQ(TextOf(), u",  and conenate");
+    RUVUndo(Object());
+    EXPECT_EQ(TextOf(), u"Cat, cat and concatenate");
+}
+
+TEST_F(DocumentTest, PlainTextTakesEveryStyleOffMixedRuns)
+{
+    Set(u"bold italic plain");
+    RUVSetSelection(Object(), 0, 4);
+    Command(kStyleCommand | kFaceBold);
+    RUVSetSelection(Object(), 5, 11);
+    Command(kStyleCommand | kFaceItalic | kFaceBold);
+    ASSERT_EQ(StyleAt(0), UInt32(kFaceBold));
+    ASSERT_EQ(StyleAt(6), UInt32(kFaceBold | kFaceItalic));
+    RUVSelectAll(Object());
+    Command(kPlainCommand);
+    for (const RUVOffset offset : { 0u, 6u, 13u })
+        EXPECT_EQ(StyleAt(offset), 0u) << offset;
+    EXPECT_TRUE(fDocument->HasChanges());
+}
+
+TEST_F(DocumentTest, AChangedWindowAsksBeforeItClosesAndCancelKeepsIt)
+{
+    Set(u"changed");
+    ASSERT_TRUE(fDocument->HasChanges());
+    const struct {
+        UInt32 answer;
+        bool closes;
+    } cases[] = { { kPxCommandCancel, false }, { kPxCommandOther, true } };
+    for (const auto& c : cases) {
+        bool heard = false, closed = false;
+        fDocument->Close([&](bool inClosed) { heard = true, closed = inClosed; });
+        fDesk.Run();
+        const WindowRef sheet = SheetOf(fDocument->Window());
+        ASSERT_NE(sheet, nullptr) << "no question was asked";
+        EXPECT_EQ(Document::All().size(), 1u);
+        CloseStandardSheet(GetDialogFromWindow(sheet), c.answer);
+        fDesk.Run();
+        EXPECT_TRUE(heard);
+        EXPECT_EQ(closed, c.closes);
+        EXPECT_EQ(Document::All().empty(), c.closes);
+    }
+}
+
+}
