@@ -837,7 +837,7 @@ OSStatus TListView::GetChildAtPoint(const AccessibilityID& inID, EventRef ioEven
 OSStatus TListView::GetFocusedChild(const AccessibilityID& inID, EventRef ioEvent)
 {
     if (inID.type == ID::kCell)
-        return eventNotHandledErr;
+        return CellGetChildAtFocus(inID, ioEvent);
     if (inID.type == ID::kRow && !RowIsLegal(inID))
         return kAXErrorInvalidUIElement;
     if (!Browser().EditingText())

@@ -194,15 +194,7 @@ OSStatus TListView::CellGetAttribute(const AccessibilityID& inID, UInt32 inAttri
         return AnswerElement(ioEvent, CellGetParent(inID, type, disclosure), kEventParamAccessibleAttributeValue,
             typeAccessibleObjectRef);
     case kAXAttributePosition:
-    case kAXAttributeSize: {
-        Rect bounds = CellPartBounds(inID);
-        Browser().ViewToGlobalRect(&bounds);
-        if (inAttribute == kAXAttributeSize)
-            return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typePxSize,
-                PxSize { float(bounds.right - bounds.left), float(bounds.bottom - bounds.top) });
-        return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typePxPoint,
-            PxPoint { float(bounds.left), float(bounds.top) });
-    }
+    case kAXAttributeSize: return CellGetSizeOrPositionAttributeInternal(inID, inAttribute, ioEvent);
     case kAXAttributeEnabled:
         if (part == kWholeCell || part == kIconPart)
             return eventNotHandledErr;
@@ -234,6 +226,24 @@ OSStatus TListView::CellGetAttribute(const AccessibilityID& inID, UInt32 inAttri
                                    : OSStatus(eventNotHandledErr);
     default: return eventNotHandledErr;
     }
+}
+
+OSStatus TListView::CellGetSizeOrPositionAttributeInternal(
+    const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent) const
+{
+    Rect bounds = CellPartBounds(inID);
+    Browser().ViewToGlobalRect(&bounds);
+    if (inAttribute == kAXAttributeSize)
+        return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typePxSize,
+            PxSize { float(bounds.right - bounds.left), float(bounds.bottom - bounds.top) });
+    return SetParam(
+        ioEvent, kEventParamAccessibleAttributeValue, typePxPoint, PxPoint { float(bounds.left), float(bounds.top) });
+}
+
+OSStatus TListView::CellGetChildAtFocus(const AccessibilityID&, EventRef) const
+{
+    // A cell has no focused child.
+    return eventNotHandledErr;
 }
 
 OSStatus TListView::CellValue(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent)

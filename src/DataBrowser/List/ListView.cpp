@@ -2,6 +2,8 @@
 // metrics and the geometry of its parts.
 #include "DataBrowser/List/ListView.h"
 
+#include "DataBrowser/List/HeaderButton.h"
+
 #include "Accessibility/Elements.h"
 #include "DataBrowser/Browser/Browser.h"
 #include "DataBrowser/Core/RenderContext.h"
@@ -410,10 +412,8 @@ ControlPartCode TListView::TrackHeaderButton(UInt32 inColumn, const Rect& inButt
 
 void TListView::NewHeaderState(UInt32 inColumn, ThemeDrawState inState)
 {
-    {
-        const TableDataLock lock(fListData);
-        ColumnHeader(inColumn).state = inState;
-    }
+    const ExtraUncachedLayoutInfo extra { static_cast<UInt16>(GetIconAndTextGap()) };
+    HeaderButton(*this, HeaderButtonRect(inColumn), inColumn, extra).NewState(inState);
     Browser().InvalidateRect(HeaderButtonRect(inColumn));
     if (Browser().CompositingEnabled())
         PxViewRender(reinterpret_cast<PxViewRef>(Browser().GetControlRef()));
@@ -861,16 +861,11 @@ void TListView::DrawHeaderContent(
 
 void TListView::DrawHeaderButton(UInt32 inColumn, const Rect& inButton, const TDeviceRenderer::Context& inContext) const
 {
-    ThemeButtonDrawInfo info = HeaderButtonInfo(inColumn);
-    if (!Browser().Active())
-        info.state = kThemeStateInactive;
+    constexpr UInt32 kColumnsOwnState = 1;
     Rect button = inButton;
     button.top = static_cast<SInt16>(button.top - Browser().GetScrollBarOverlap());
-    const PxThemeButtonDrawInfo drawInfo { 0, info.state, kThemeListHeaderButton, info.value, info.adornment, {} };
-    const PxRect bounds = ToPxRect(button);
-    PX_VERIFY(PxThemeDrawButton(&bounds, &drawInfo, inContext.dwsContext(), kPxThemeOrientationNormal, nullptr));
-    if (inColumn < GetNumColumns())
-        DrawHeaderContent(inColumn, button, info.state, inContext);
+    const ExtraUncachedLayoutInfo extra { static_cast<UInt16>(GetIconAndTextGap()) };
+    HeaderButton(const_cast<TListView&>(*this), button, inColumn, extra).Draw(kColumnsOwnState, inContext);
 }
 
 void TListView::DrawHeaderRow(const TDeviceRenderer::Context& inContext) const

@@ -196,6 +196,11 @@ public:
     bool ResizeColumn(Point inStartPt);
     /// Moves the last clicked column by a drag.
     void TrackColumnDrag(Point inWhere, SInt32 inWhen, UInt16 inModifiers);
+    /// The drawing values of a column's header button, or of the filler at the column count.
+    ThemeButtonDrawInfo HeaderButtonInfo(UInt32 inColumn) const;
+    /// The column's header content laid out on its button and drawn in the state.
+    void DrawHeaderContent(
+        UInt32 inColumn, const Rect& inButton, ThemeDrawState inState, const TDeviceRenderer::Context& inContext) const;
     /// The column drag under way, or null.
     ColumnDrag* LiveColumnDrag() const { return fColumnDrag; }
 
@@ -247,6 +252,9 @@ private:
     Rect CellPartBounds(const AccessibilityID& inID) const;
     OSStatus CellGetAllAttributeNames(const AccessibilityID& inID, KyMutableArrayRef ioNames) const;
     OSStatus CellGetAttribute(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent);
+    OSStatus CellGetSizeOrPositionAttributeInternal(
+        const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent) const;
+    OSStatus CellGetChildAtFocus(const AccessibilityID& inID, EventRef ioEvent) const;
     OSStatus CellValue(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent);
     bool CellIsAttributeSettable(const AccessibilityID& inID, UInt32 inAttribute) const;
     OSStatus CellSetAttribute(const AccessibilityID& inID, UInt32 inAttribute, EventRef inEvent);
@@ -291,9 +299,6 @@ private:
     void DrawHeaderRow(const TDeviceRenderer::Context& inContext) const;
     /// One header button; a column equal to the column count is the filler past the last column.
     void DrawHeaderButton(UInt32 inColumn, const Rect& inButton, const TDeviceRenderer::Context& inContext) const;
-    void DrawHeaderContent(
-        UInt32 inColumn, const Rect& inButton, ThemeDrawState inState, const TDeviceRenderer::Context& inContext) const;
-    ThemeButtonDrawInfo HeaderButtonInfo(UInt32 inColumn) const;
 
     DisclosureState fDisclosureButtonState = kDSNormal;
     UInt32 fDisclosureButtonRow = 0;
