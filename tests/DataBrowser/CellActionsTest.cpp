@@ -375,11 +375,14 @@ TEST_F(CellActionsTest, ATruncatedTextOffersItsWholeStringAsHelp)
     HMContentProvidedType provided = kHMContentNotProvided;
     HelpContentRequest request { kHMSupplyContent, &provided, &record };
     TTableCell(&List(), Cell32(0, kName)).GetHelpContent(where, request);
-    ASSERT_EQ(record.content[0].contentType, kHMKyStringContent);
+    // The record is packed: its fields are read into locals before they are compared.
+    const HMContentType offered = record.content[0].contentType;
+    ASSERT_EQ(offered, kHMKyStringContent);
     KyStringRef whole = KyStringCreateWithCString(nullptr, fClient.name.c_str(), kKyStringEncodingUTF8);
     EXPECT_EQ(KyStringCompare(record.content[0].u.tagKyString, whole, 0), kKyCompareEqualTo);
     KyRelease(whole);
-    EXPECT_EQ(record.tagSide, kHMInsideLeftCenterAligned);
+    const HMTagDisplaySide side = record.tagSide;
+    EXPECT_EQ(side, kHMInsideLeftCenterAligned);
     EXPECT_EQ(provided, kHMContentProvided);
     request.request = kHMDisposeContent;
     TTableCell(&List(), Cell32(0, kName)).GetHelpContent(where, request);
@@ -392,7 +395,8 @@ TEST_F(CellActionsTest, ATruncatedTextOffersItsWholeStringAsHelp)
     const Rect cell = CellRect(0, kName);
     TTableCell(&List(), Cell32(0, kName))
         .GetHelpContent(Point { SInt16(cell.top), SInt16(cell.right - 1) }, besideRequest);
-    EXPECT_EQ(beside.content[0].contentType, kHMNoContent) << "no help over the blank part of a cell";
+    const HMContentType besideType = beside.content[0].contentType;
+    EXPECT_EQ(besideType, kHMNoContent) << "no help over the blank part of a cell";
     EXPECT_EQ(provided, kHMContentNotProvided);
 }
 
