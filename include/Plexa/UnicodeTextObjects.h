@@ -764,6 +764,31 @@ PLEXA_EXPORT OSStatus RUVDoFontMenuSelection(
     RUVObject iRUVObject, RUVFontMenuObject iFontMenuObject, SInt16 iMenuID, SInt16 iMenuItem);
 PLEXA_EXPORT OSStatus RUVDisposeFontMenuObject(RUVFontMenuObject iFontMenuObject);
 
+// Printing.
+
+/// A print job that an application drives itself: the object's pages and what printing changed, to be restored.
+typedef struct RUVPrintJob {
+    void* pagesInfo;
+    SInt32 rozoDrawOrigin[2];
+    SInt32 rozoFramesOrigin[2];
+    Rect savedMargins;
+    SInt16 savedFormatWidth;
+} RUVPrintJob;
+
+/// Shows the page-setup dialog of the printing library; the text takes the new page width.
+PLEXA_EXPORT OSStatus RUVPageSetup(RUVObject iRUVObject);
+/// Shows the print dialog and prints the chosen pages.
+PLEXA_EXPORT OSStatus RUVPrint(RUVObject iRUVObject);
+/// Cuts the text into pages of whole lines for pages of the given size, from the first page to the last.
+PLEXA_EXPORT OSStatus RUVBeginPrinting(RUVObject iRUVObject, RUVPrintJob* iPrintJob, SInt16 iPageWidth,
+    SInt16 iPageHeight, UInt32 iFirstPage, UInt32 iLastPage);
+/// The number of pages of the job.
+PLEXA_EXPORT UInt32 RUVCountLinesToPrint(RUVPrintJob* iPrintJob);
+/// Draws a page, counted from 0, into the current port at its top left.
+PLEXA_EXPORT void RUVPrintPage(RUVObject iRUVObject, RUVPrintJob* iPrintJob, UInt32 iPageNo, SInt16 iPageWidth);
+/// Gives the object back its width, origin and margins.
+PLEXA_EXPORT void RUVEndPrinting(RUVObject iRUVObject, RUVPrintJob* iPrintJob);
+
 /// Spell checking while the user types, for an object whose command support includes the spelling commands.
 PLEXA_EXPORT OSStatus RUVSetSpellCheckAsYouType(RUVObject iRUVObject, Boolean iCheckAsYouType);
 PLEXA_EXPORT Boolean RUVGetSpellCheckAsYouType(RUVObject iRUVObject);

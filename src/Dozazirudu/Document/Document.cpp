@@ -344,6 +344,7 @@ OSStatus OpaqueRUVObject::IDozaziruduDoc(Boolean /*show*/, Boolean showRuler, RU
     PX_PROPAGATE(MakeEngine(frameOptions, &handlers));
     SetEngineModes(frameOptions);
     fDragger.IEasyTextDrag(fDozazirudu, this);
+    fPrinter.IPrinter(fDozazirudu);
     SetPageWidthAndView(frameOptions, frame);
     if (oRUVFrameID != nullptr) {
         CSectFrames sected;
@@ -380,6 +381,7 @@ void OpaqueRUVObject::Free()
     RemoveIdleProcedure();
     RemoveWindowClosedSafetyNet();
     fDragger.Free();
+    fPrinter.Free(true);
     if (fDozazirudu != nullptr) {
         if (fDozazirudu->GetSingleLevelUndoState())
             CommitLastCommand();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Dozazirudu/Document/EasyTextDrag.h"
+#include "Dozazirudu/Document/Printer.h"
 #include "Dozazirudu/Engine/Dozazirudu.h"
 
 #include <Plexa/ControlTypes.h>
@@ -497,6 +498,7 @@ struct OpaqueRUVObject : public DozaziruduBaseObject {
     EventHandlerRef fIdleEventHandlerRef = nullptr;
     KyDictionaryRef fDefaultHandlerDictionary = nullptr;
     CEasyTextDrag fDragger;
+    CPrinter fPrinter;
     SInt32 fDragTicks = -1;
     std::vector<CHyperLink*> fStyleLinks;
 

@@ -1,0 +1,391 @@
+// The printing library: sessions whose dialogs accept at once and whose documents become PDF files. Each page is
+// drawn into an offscreen port of the page's size, which is current while the page is open, and goes into the
+// file when the page ends.
+//
+// The file is PLEXA_PRINT_FILE, or "Printed.pdf" in the folder for temporary files. PLEXA_PRINT_PAGES ("3-4", "2")
+// chooses pages in the print dialog and PLEXA_PRINT_CANCEL=1 makes both dialogs cancel, as a user could.
+
+#include "Dozazirudu/Document/PrintingCalls.h"
+
+#include <Platform/SketchaDrawing.h>
+#include <Platform/SketchaPixels.h>
+#include <Platform/SketchaPorts.h>
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr double kLetterWidth = 612;
+constexpr double kLetterHeight = 792;
+constexpr double kMargin = 36;
+constexpr UInt32 kAllPages = 0x7FFFFFFF;
+constexpr SInt16 kPageDepth = 32;
+constexpr OSStatus kPrintingErr = -30870;
+constexpr OSStatus kNoDocumentErr = -30871;
+constexpr char kDefaultFileName[] = "Printed.pdf";
+
+enum class Kind {
+    session,
+    settings,
+    format
+};
+
+/// Every object of the library starts with its kind, so that one release fits all.
+struct Object {
+    explicit Object(Kind inKind)
+        : kind(inKind)
+    {
+    }
+    virtual ~Object() = default;
+    Kind kind;
+};
+
+struct Settings : Object {
+    Settings()
+        : Object(Kind::settings)
+    {
+    }
+    UInt32 firstPage = 1;
+    UInt32 lastPage = kAllPages;
+    UInt32 copies = 1;
+    bool valid = false;
+};
+
+struct Format : Object {
+    Format()
+        : Object(Kind::format)
+    {
+    }
+    PMRect paper { 0, 0, kLetterHeight, kLetterWidth };
+    bool valid = false;
+};
+
+struct CairoDeleter {
+    void operator()(cairo_surface_t* inSurface) const { cairo_surface_destroy(inSurface); }
+    void operator()(cairo_t* inContext) const { cairo_destroy(inContext); }
+};
+
+struct Session : Object {
+    Session()
+        : Object(Kind::session)
+    {
+    }
+    ~Session() override { EndPage(); }
+    void EndPage()
+    {
+        if (page != nullptr) {
+            SetGWorld(savedPort, savedDevice);
+            DisposeGWorld(page);
+        }
+        page = nullptr;
+    }
+    std::unique_ptr<cairo_surface_t, CairoDeleter> file;
+    std::unique_ptr<cairo_t, CairoDeleter> context;
+    GWorldPtr page = nullptr;
+    PMRect pageFrame {};
+    CGrafPtr savedPort = nullptr;
+    GDHandle savedDevice = nullptr;
+};
+
+bool Cancels()
+{
+    const char* cancel = std::getenv("PLEXA_PRINT_CANCEL");
+    return cancel != nullptr && *cancel == '1';
+}
+
+std::string OutputPath()
+{
+    if (const char* path = std::getenv("PLEXA_PRINT_FILE"); path != nullptr && *path != '\0')
+        return path;
+    std::error_code error;
+    return (std::filesystem::temp_directory_path(error) / kDefaultFileName).string();
+}
+
+/// The pages the user asks for: "N" or "N-M"; every page when there is no answer or it makes no sense.
+void ChosenPages(UInt32* outFirst, UInt32* outLast)
+{
+    *outFirst = 1;
+    *outLast = kAllPages;
+    const char* pages = std::getenv("PLEXA_PRINT_PAGES");
+    if (pages == nullptr)
+        return;
+    char* end = nullptr;
+    const unsigned long first = std::strtoul(pages, &end, 10);
+    unsigned long last = first;
+    if (end != nullptr && *end == '-')
+        last = std::strtoul(end + 1, &end, 10);
+    if (first == 0 || last < first || first > kAllPages || last > kAllPages)
+        return;
+    *outFirst = static_cast<UInt32>(first);
+    *outLast = static_cast<UInt32>(last);
+}
+
+template<typename T>
+T* As(void* inObject, Kind inKind)
+{
+    auto* object = static_cast<Object*>(inObject);
+    return object != nullptr && object->kind == inKind ? static_cast<T*>(object) : nullptr;
+}
+
+Session* SessionOf(PMPrintSession inSession)
+{
+    return As<Session>(inSession, Kind::session);
+}
+
+Settings* SettingsOf(PMPrintSettings inSettings)
+{
+    return As<Settings>(inSettings, Kind::settings);
+}
+
+Format* FormatOf(PMPageFormat inFormat)
+{
+    return As<Format>(inFormat, Kind::format);
+}
+
+template<typename T, typename Reference>
+OSStatus Create(Reference* outReference)
+{
+    if (outReference == nullptr)
+        return paramErr;
+    *outReference = reinterpret_cast<Reference>(static_cast<Object*>(new T));
+    return noErr;
+}
+
+/// Draws the page's pixels, alpha, red, green and blue bytes, into the file.
+void PaintPage(Session& inSession)
+{
+    PixMapHandle pixels = GetGWorldPixMap(inSession.page);
+    if (pixels == nullptr || !LockPixels(pixels))
+        return;
+    const int width = static_cast<int>(inSession.pageFrame.right - inSession.pageFrame.left);
+    const int height = static_cast<int>(inSession.pageFrame.bottom - inSession.pageFrame.top);
+    std::unique_ptr<cairo_surface_t, CairoDeleter> image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    cairo_surface_flush(image.get());
+    const auto* source = reinterpret_cast<const UInt8*>(GetPixBaseAddr(pixels));
+    unsigned char* target = cairo_image_surface_get_data(image.get());
+    const int targetRowBytes = cairo_image_surface_get_stride(image.get());
+    for (int y = 0; y < height; ++y) {
+        const UInt8* from = source + static_cast<ptrdiff_t>(y) * GetPixRowBytes(pixels);
+        auto* to = reinterpret_cast<uint32_t*>(target + static_cast<ptrdiff_t>(y) * targetRowBytes);
+        for (int x = 0; x < width; ++x, from += 4)
+            to[x] = (uint32_t { from[1] } << 16) | (uint32_t { from[2] } << 8) | from[3];
+    }
+    cairo_surface_mark_dirty(image.get());
+    UnlockPixels(pixels);
+    cairo_save(inSession.context.get());
+    cairo_set_source_surface(
+        inSession.context.get(), image.get(), kMargin + inSession.pageFrame.left, kMargin + inSession.pageFrame.top);
+    cairo_paint(inSession.context.get());
+    cairo_restore(inSession.context.get());
+}
+
+}
+
+#define PRINTING_EXPORT extern "C" __attribute__((visibility("default")))
+
+PRINTING_EXPORT OSStatus PMCreateSession(PMPrintSession* outSession)
+{
+    return Create<Session>(outSession);
+}
+
+PRINTING_EXPORT OSStatus PMCreatePrintSettings(PMPrintSettings* outSettings)
+{
+    return Create<Settings>(outSettings);
+}
+
+PRINTING_EXPORT OSStatus PMCreatePageFormat(PMPageFormat* outFormat)
+{
+    return Create<Format>(outFormat);
+}
+
+PRINTING_EXPORT OSStatus PMRelease(PMObject inObject)
+{
+    if (inObject == nullptr)
+        return paramErr;
+    delete static_cast<Object*>(inObject);
+    return noErr;
+}
+
+PRINTING_EXPORT OSStatus PMSessionDefaultPrintSettings(PMPrintSession inSession, PMPrintSettings inSettings)
+{
+    Settings* settings = SettingsOf(inSettings);
+    if (SessionOf(inSession) == nullptr || settings == nullptr)
+        return paramErr;
+    *settings = Settings();
+    settings->valid = true;
+    return noErr;
+}
+
+PRINTING_EXPORT OSStatus PMSessionValidatePrintSettings(
+    PMPrintSession inSession, PMPrintSettings inSettings, Boolean* outChanged)
+{
+    Settings* settings = SettingsOf(inSettings);
+    if (SessionOf(inSession) == nullptr || settings == nullptr)
+        return paramErr;
+    const bool changed = !settings->valid;
+    settings->valid = true;
+    if (outChanged != nullptr)
+        *outChanged = changed;
+    return noErr;
+}
+
+PRINTING_EXPORT OSStatus PMSessionDefaultPageFormat(PMPrintSession inSession, PMPageFormat inFormat)
+{
+    Format* format = FormatOf(inFormat);
+    if (SessionOf(inSession) == nullptr || format == nullptr)
+        return paramErr;
+    *format = Format();
+    format->valid = true;
+    return noErr;
+}
+
+PRINTING_EXPORT OSStatus PMSessionValidatePageFormat(
+    PMPrintSession inSession, PMPageFormat inFormat, Boolean* outChanged)
+{
+    Format* format = FormatOf(inFormat);
+    if (SessionOf(inSession) == nullptr || format == nullptr)
+        return paramErr;
+    const bool changed = !format->valid;
+    format->valid = true;
+    if (outChanged != nullptr)
+        *outChanged = changed;
+    return noErr;
+}
+
+PRINTING_EXPORT OSStatus PMGetPhysicalPageSize(PMPageFormat inFormat, PMRect* outRect)
+{
+    const Format* format = FormatOf(inFormat);
+    if (format == nullptr || outRect == nullptr)
+        return paramErr;
+    *outRect = format->paper;
+    return noErr;
+}
+
+/// The printable part of the page, from its own top left.
+PRINTING_EXPORT OSStatus PMGetAdjustedPageRect(PMPageFormat inFormat, PMRect* outRect)
+{
+    const Format* format = FormatOf(inFormat);
+    if (format == nullptr || outRect == nullptr)
+        return paramErr;
+    *outRect = { 0, 0, format->paper.bottom - format->paper.top - 2 * kMargin,
+        format->paper.right - format->paper.left - 2 * kMargin };
+    return noErr;
+}
+
+PRINTING_EXPORT OSStatus PMGetFirstPage(PMPrintSettings inSettings, UInt32* outPage)
+{
+    const Settings* settings = SettingsOf(inSettings);
+    if (settings == nullptr || outPage == nullptr)
+        return paramErr;
+    *outPage = settings->firstPage;
+    return noErr;
+}
+
+PRINTING_EXPORT OSStatus PMGetLastPage(PMPrintSettings inSettings, UInt32* outPage)
+{
+    const Settings* settings = SettingsOf(inSettings);
+    if (settings == nullptr || outPage == nullptr)
+        return paramErr;
+    *outPage = settings->lastPage;
+    return noErr;
+}
+
+PRINTING_EXPORT OSStatus PMGetCopies(PMPrintSettings inSettings, UInt32* outCopies)
+{
+    const Settings* settings = SettingsOf(inSettings);
+    if (settings == nullptr || outCopies == nullptr)
+        return paramErr;
+    *outCopies = settings->copies;
+    return noErr;
+}
+
+// The dialogs.
+
+PRINTING_EXPORT OSStatus PMSessionPageSetupDialog(PMPrintSession inSession, PMPageFormat inFormat, Boolean* outAccepted)
+{
+    if (SessionOf(inSession) == nullptr || FormatOf(inFormat) == nullptr || outAccepted == nullptr)
+        return paramErr;
+    *outAccepted = !Cancels();
+    return noErr;
+}
+
+PRINTING_EXPORT OSStatus PMSessionPrintDialog(
+    PMPrintSession inSession, PMPrintSettings inSettings, PMPageFormat inFormat, Boolean* outAccepted)
+{
+    Settings* settings = SettingsOf(inSettings);
+    if (SessionOf(inSession) == nullptr || settings == nullptr || FormatOf(inFormat) == nullptr
+        || outAccepted == nullptr)
+        return paramErr;
+    *outAccepted = !Cancels();
+    if (*outAccepted)
+        ChosenPages(&settings->firstPage, &settings->lastPage);
+    return noErr;
+}
+
+PRINTING_EXPORT OSStatus PMSessionBeginDocument(
+    PMPrintSession inSession, PMPrintSettings inSettings, PMPageFormat inFormat)
+{
+    Session* session = SessionOf(inSession);
+    const Format* format = FormatOf(inFormat);
+    if (session == nullptr || SettingsOf(inSettings) == nullptr || format == nullptr || session->file != nullptr)
+        return paramErr;
+    session->file.reset(cairo_pdf_surface_create(
+        OutputPath().c_str(), format->paper.right - format->paper.left, format->paper.bottom - format->paper.top));
+    if (cairo_surface_status(session->file.get()) != CAIRO_STATUS_SUCCESS) {
+        session->file.reset();
+        return kPrintingErr;
+    }
+    session->context.reset(cairo_create(session->file.get()));
+    return noErr;
+}
+
+PRINTING_EXPORT OSStatus PMSessionBeginPage(PMPrintSession inSession, PMPageFormat inFormat, const PMRect* inPageFrame)
+{
+    Session* session = SessionOf(inSession);
+    if (session == nullptr || FormatOf(inFormat) == nullptr || inPageFrame == nullptr)
+        return paramErr;
+    if (session->context == nullptr)
+        return kNoDocumentErr;
+    session->EndPage();
+    session->pageFrame = *inPageFrame;
+    const Rect bounds { 0, 0, static_cast<SInt16>(inPageFrame->bottom - inPageFrame->top),
+        static_cast<SInt16>(inPageFrame->right - inPageFrame->left) };
+    if (bounds.bottom <= 0 || bounds.right <= 0
+        || NewGWorld(&session->page, kPageDepth, &bounds, nullptr, nullptr, 0) != noErr)
+        return kPrintingErr;
+    GetGWorld(&session->savedPort, &session->savedDevice);
+    SetGWorld(session->page, nullptr);
+    EraseRect(&bounds);
+    return noErr;
+}
+
+PRINTING_EXPORT OSStatus PMSessionEndPage(PMPrintSession inSession)
+{
+    Session* session = SessionOf(inSession);
+    if (session == nullptr || session->page == nullptr)
+        return paramErr;
+    PaintPage(*session);
+    cairo_show_page(session->context.get());
+    session->EndPage();
+    return noErr;
+}
+
+PRINTING_EXPORT OSStatus PMSessionEndDocument(PMPrintSession inSession)
+{
+    Session* session = SessionOf(inSession);
+    if (session == nullptr || session->context == nullptr)
+        return paramErr;
+    session->EndPage();
+    session->context.reset();
+    cairo_surface_finish(session->file.get());
+    const bool written = cairo_surface_status(session->file.get()) == CAIRO_STATUS_SUCCESS;
+    session->file.reset();
+    return written ? noErr : kPrintingErr;
+}

@@ -1,0 +1,205 @@
+// Printing a text object: pages of whole lines, a chosen page range, a line taller than the page, what a job
+// restores, pages drawn into the application's port, and whole jobs through the printing library into PDF files.
+
+#include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/Frames/Frames.h"
+
+#include <gtest/gtest.h>
+
+#include <Platform/SketchaDrawing.h>
+#include <Platform/SketchaPixels.h>
+#include <Platform/SketchaPorts.h>
+#include <Plexa/Windows.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr SInt16 kPageWidth = 300;
+constexpr SInt16 kPageHeight = 100;
+
+struct PrintingFixture : ::testing::Test {
+    void SetUp() override
+    {
+        const Rect bounds { 100, 100, 400, 500 };
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &fWindow), noErr);
+        ASSERT_EQ(RUVNewObject(nullptr, fWindow, nullptr, 0, 0, 0, 0, &fObject, nullptr, nullptr), noErr);
+        std::u16string text;
+        for (int line = 1; line <= 30; ++line)
+            text += u"line " + std::u16string(1, static_cast<char16_t>(u'A' + line % 26)) + u"\r";
+        ASSERT_EQ(RUVSetData(fObject, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+        fFile = std::filesystem::temp_directory_path() / ("printed-" + std::to_string(::getpid()) + ".pdf");
+        setenv("PLEXA_PRINT_FILE", fFile.c_str(), 1);
+        unsetenv("PLEXA_PRINT_PAGES");
+        unsetenv("PLEXA_PRINT_CANCEL");
+    }
+    void TearDown() override
+    {
+        RUVDeleteObject(fObject);
+        DisposeWindow(fWindow);
+        std::filesystem::remove(fFile);
+    }
+    Fixed LineHeight(UInt32 inLine)
+    {
+        Fixed width = 0, height = 0;
+        EXPECT_EQ(RUVGetLineMetrics(fObject, inLine, &width, &height), noErr);
+        return height;
+    }
+    std::vector<TPrintPageInfo> Pages(const RUVPrintJob& inJob)
+    {
+        std::vector<TPrintPageInfo> pages;
+        auto* table = static_cast<CRanges*>(inJob.pagesInfo);
+        for (SInt32 index = 0; table != nullptr && index < table->CountElements(); ++index)
+            pages.push_back(*static_cast<TPrintPageInfo*>(table->GetElementPtr(index)));
+        return pages;
+    }
+    std::string PrintedFile() const
+    {
+        std::ifstream file(fFile, std::ios::binary);
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        return bytes.str();
+    }
+    static size_t PageCount(const std::string& inPDF)
+    {
+        size_t count = 0;
+        for (size_t at = inPDF.find("/Type /Page"); at != std::string::npos; at = inPDF.find("/Type /Page", at + 1))
+            count += inPDF.compare(at, 12, "/Type /Pages") != 0;
+        return count;
+    }
+
+    WindowRef fWindow = nullptr;
+    RUVObject fObject = nullptr;
+    std::filesystem::path fFile;
+};
+
+}
+
+TEST_F(PrintingFixture, PagesHoldWholeLinesAndARangeKeepsItsOwnTops)
+{
+    RUVPrintJob job {};
+    ASSERT_EQ(RUVBeginPrinting(fObject, &job, kPageWidth, kPageHeight, 1, 1000), noErr);
+    const std::vector<TPrintPageInfo> all = Pages(job);
+    ASSERT_GT(all.size(), 3u);
+    EXPECT_EQ(RUVCountLinesToPrint(&job), all.size());
+    const SInt32 lineHeight = LineHeight(0) >> 16;
+    EXPECT_EQ(all[0].top, 0);
+    EXPECT_EQ(all[0].height, kPageHeight / lineHeight * lineHeight);
+    for (size_t page = 1; page < all.size(); ++page)
+        EXPECT_EQ(all[page].top, all[page - 1].top + all[page - 1].height);
+    RUVEndPrinting(fObject, &job);
+    EXPECT_EQ(job.pagesInfo, nullptr);
+
+    ASSERT_EQ(RUVBeginPrinting(fObject, &job, kPageWidth, kPageHeight, 3, 4), noErr);
+    const std::vector<TPrintPageInfo> range = Pages(job);
+    ASSERT_EQ(range.size(), 2u);
+    EXPECT_EQ(range[0].top, all[2].top);
+    EXPECT_EQ(range[1].top, all[3].top);
+    RUVEndPrinting(fObject, &job);
+
+    // The application's road counts in 16 bits: the last page becomes -1.
+    ASSERT_EQ(RUVBeginPrinting(fObject, &job, kPageWidth, kPageHeight, 1, 0x7FFFFFFF), noErr);
+    EXPECT_EQ(RUVCountLinesToPrint(&job), 0u);
+    RUVEndPrinting(fObject, &job);
+    EXPECT_EQ(RUVBeginPrinting(fObject, nullptr, kPageWidth, kPageHeight, 1, 2), paramErr);
+    EXPECT_EQ(RUVBeginPrinting(nullptr, &job, kPageWidth, kPageHeight, 1, 2), paramErr);
+}
+
+TEST_F(PrintingFixture, ALineTallerThanThePagePrintsAlone)
+{
+    RUVTypeAttributes size { kRUVSizeAttribute, sizeof(Fixed), {} };
+    size.data.dataValue = static_cast<UInt32>(120 << 16);
+    ASSERT_EQ(RUVSetTypeAttributes(fObject, 1, &size, 0, 3), noErr);
+    const SInt32 tall = LineHeight(0) >> 16;
+    ASSERT_GT(tall, kPageHeight);
+    RUVPrintJob job {};
+    ASSERT_EQ(RUVBeginPrinting(fObject, &job, kPageWidth, kPageHeight, 1, 1000), noErr);
+    const std::vector<TPrintPageInfo> pages = Pages(job);
+    ASSERT_GT(pages.size(), 2u);
+    EXPECT_EQ(pages[0].top, 0);
+    EXPECT_EQ(pages[0].height, kPageHeight);
+    // The next page starts with the next line, not inside the tall one.
+    EXPECT_EQ(pages[1].top, tall);
+    RUVEndPrinting(fObject, &job);
+}
+
+TEST_F(PrintingFixture, AJobGivesBackWidthOriginAndMargins)
+{
+    CFrames* frames = fObject->fDozazirudu->GetFrames();
+    TLongPoint before {};
+    fObject->fDozazirudu->GetTextBoundsSize(&before, false, 0);
+    SInt32 originH = 0, originV = 0;
+    frames->GetDrawOrigin(&originH, &originV);
+    RUVPrintJob job {};
+    ASSERT_EQ(RUVBeginPrinting(fObject, &job, kPageWidth, kPageHeight, 1, 10), noErr);
+    TLongPoint during {};
+    fObject->fDozazirudu->GetTextBoundsSize(&during, false, 0);
+    EXPECT_EQ(during.h, kPageWidth);
+    EXPECT_EQ(job.savedFormatWidth, before.h);
+
+    // A page is drawn into the current port; one past the table draws nothing.
+    GWorldPtr port = nullptr;
+    const Rect bounds { 0, 0, kPageHeight, kPageWidth };
+    ASSERT_EQ(NewGWorld(&port, 32, &bounds, nullptr, nullptr, 0), noErr);
+    CGrafPtr saved = nullptr;
+    GDHandle device = nullptr;
+    GetGWorld(&saved, &device);
+    SetGWorld(port, nullptr);
+    EraseRect(&bounds);
+    // Pixels are alpha, red, green, blue: a dark red byte is ink.
+    const auto inked = [&] {
+        const PixMapHandle pixels = GetGWorldPixMap(port);
+        const auto* base = reinterpret_cast<const UInt8*>(GetPixBaseAddr(pixels));
+        int dark = 0;
+        for (SInt32 y = 0; y < kPageHeight; ++y)
+            for (SInt32 x = 0; x < kPageWidth; ++x)
+                dark += base[y * GetPixRowBytes(pixels) + 4 * x + 1] < 0x80;
+        return dark;
+    };
+    RUVPrintPage(fObject, &job, RUVCountLinesToPrint(&job), kPageWidth);
+    EXPECT_EQ(inked(), 0);
+    RUVPrintPage(fObject, &job, 1, kPageWidth);
+    EXPECT_GT(inked(), 0);
+    SetGWorld(saved, device);
+    DisposeGWorld(port);
+
+    RUVEndPrinting(fObject, &job);
+    TLongPoint after {};
+    fObject->fDozazirudu->GetTextBoundsSize(&after, false, 0);
+    EXPECT_EQ(after.h, before.h);
+    SInt32 h = -1, v = -1;
+    frames->GetDrawOrigin(&h, &v);
+    EXPECT_EQ(std::make_pair(h, v), std::make_pair(originH, originV));
+}
+
+TEST_F(PrintingFixture, PrintingWritesTheChosenPagesToAFile)
+{
+    ASSERT_EQ(RUVPrint(fObject), noErr);
+    const std::string all = PrintedFile();
+    ASSERT_EQ(all.compare(0, 5, "%PDF-"), 0);
+    const size_t pages = PageCount(all);
+    EXPECT_GE(pages, 1u);
+
+    setenv("PLEXA_PRINT_PAGES", "1-1", 1);
+    std::filesystem::remove(fFile);
+    ASSERT_EQ(RUVPrint(fObject), noErr);
+    EXPECT_EQ(PageCount(PrintedFile()), 1u);
+
+    setenv("PLEXA_PRINT_CANCEL", "1", 1);
+    std::filesystem::remove(fFile);
+    EXPECT_EQ(RUVPrint(fObject), -128);
+    EXPECT_FALSE(std::filesystem::exists(fFile));
+    TLongPoint before {};
+    fObject->fDozazirudu->GetTextBoundsSize(&before, false, 0);
+    EXPECT_EQ(RUVPageSetup(fObject), -128);
+    TLongPoint after {};
+    fObject->fDozazirudu->GetTextBoundsSize(&after, false, 0);
+    EXPECT_EQ(after.h, before.h);
+    unsetenv("PLEXA_PRINT_CANCEL");
+    EXPECT_EQ(RUVPageSetup(fObject), noErr);
+    EXPECT_EQ(RUVPrint(nullptr), paramErr);
+}
