@@ -764,6 +764,72 @@ PLEXA_EXPORT OSStatus RUVDoFontMenuSelection(
     RUVObject iRUVObject, RUVFontMenuObject iFontMenuObject, SInt16 iMenuID, SInt16 iMenuItem);
 PLEXA_EXPORT OSStatus RUVDisposeFontMenuObject(RUVFontMenuObject iFontMenuObject);
 
+// Finding.
+
+/// What to look for: bytes of text in an encoding.
+typedef struct RUVMatchTextRecord {
+    const void* iTextPtr;
+    UInt32 iTextToMatchLength;
+    TextEncoding iTextEncoding;
+} RUVMatchTextRecord;
+typedef UInt32 RUVMatchOptions;
+enum {
+    kRUVIgnoreCaseMask = 1U << 0,
+    kRUVEntireWordMask = 1U << 1,
+};
+/// A client's search: the text of the object from the search start, its encoding (0 for objects), its absolute
+/// offset and length in characters; it sets the match's offsets and whether it found one.
+typedef OSStatus (*RUVFindProcPtr)(const RUVMatchTextRecord* iMatchData, RUVDataType iDataType,
+    RUVMatchOptions iMatchOptions, const UniChar* iSearchTextPtr, TextEncoding iEncoding, RUVOffset iAbsStartOffset,
+    UniCharCount iLength, RUVOffset* oStartMatchOffset, RUVOffset* oEndMatchOffset, Boolean* oFound, PxRefCon iRefCon);
+typedef RUVFindProcPtr RUVFindUPP;
+/// Finds text ('TEXT', 'utxt') or an embedded object ('PICT', 'moov', 'snd ') in the range; with no text run (or
+/// object) in it, noErr with both offsets 0xFFFFFFFF.
+PLEXA_EXPORT OSStatus RUVFind(RUVObject iRUVObject, const RUVMatchTextRecord* iMatchTextDataPtr, RUVDataType iDataType,
+    RUVMatchOptions iMatchOptions, RUVOffset iStartSearchOffset, RUVOffset iEndSearchOffset, RUVFindUPP iFindProc,
+    PxRefCon iRefCon, RUVOffset* oStartMatchOffset, RUVOffset* oEndMatchOffset);
+/// The built-in search, with the engine as the reference constant.
+PLEXA_EXPORT OSStatus DefaultUnicodeFindProc(const void* iMatchTextPtr, UInt32 iMatchTextLength,
+    TextEncoding iMatchEncoding, RUVDataType iDataType, const UniChar* iSearchTextPtr, TextEncoding iSearchEncoding,
+    RUVOffset iAbsStartOffset, UniCharCount iSearchTextLength, RUVOffset* oStartMatchOffset, RUVOffset* oEndMatchOffset,
+    Boolean* oFound, PxRefCon iRefCon, RUVMatchOptions iMatchOptions);
+
+// The entries that name the port: each binds the object to it first.
+
+typedef Boolean RUVScrollBarState;
+PLEXA_EXPORT OSStatus RUVLLScroll(RUVObject iRUVObject, GrafPtr iPort, SInt32 idv, SInt32 idh);
+PLEXA_EXPORT void RUVLLClick(RUVObject iRUVObject, GrafPtr iPort, const EventRecord* iEvent);
+PLEXA_EXPORT void RUVLLSelectAll(RUVObject iRUVObject, GrafPtr iPort);
+PLEXA_EXPORT void RUVLLFocus(RUVObject iRUVObject, GrafPtr iPort, Boolean iBecomingFocused);
+/// Draws into a printing port without binding.
+PLEXA_EXPORT void RUVLLDraw(RUVObject iRUVObject, GrafPtr iPort);
+PLEXA_EXPORT void RUVLLIdle(RUVObject iRUVObject, GrafPtr iPort);
+PLEXA_EXPORT void RUVLLUndo(RUVObject iRUVObject, GrafPtr iPort);
+PLEXA_EXPORT void RUVLLRedo(RUVObject iRUVObject, GrafPtr iPort);
+PLEXA_EXPORT OSStatus RUVLLCut(RUVObject iRUVObject, GrafPtr iPort);
+PLEXA_EXPORT OSStatus RUVLLCopy(RUVObject iRUVObject, GrafPtr iPort);
+PLEXA_EXPORT OSStatus RUVLLPaste(RUVObject iRUVObject, GrafPtr iPort);
+PLEXA_EXPORT OSStatus RUVLLClear(RUVObject iRUVObject, GrafPtr iPort);
+PLEXA_EXPORT void RUVLLGetSelection(
+    RUVObject iRUVObject, GrafPtr iPort, RUVOffset* oStartOffset, RUVOffset* oEndOffset);
+PLEXA_EXPORT void RUVLLShowSelection(RUVObject iRUVObject, GrafPtr iPort, Boolean iShowEnd);
+PLEXA_EXPORT OSStatus RUVLLSetSelection(
+    RUVObject iRUVObject, GrafPtr iPort, RUVOffset iStartOffset, RUVOffset iEndOffset);
+/// Hides the object while the change is made.
+PLEXA_EXPORT OSStatus RUVLLSetTypeAttributes(RUVObject iRUVObject, GrafPtr iPort, ItemCount iAttrCount,
+    const RUVTypeAttributes iAttributes[], RUVOffset iStartOffset, RUVOffset iEndOffset);
+/// Hides the object while the change is made.
+PLEXA_EXPORT OSStatus RUVLLSetData(RUVObject iRUVObject, GrafPtr iPort, RUVDataType iDataType, const void* iDataPtr,
+    ByteCount iDataSize, RUVOffset iStartOffset, RUVOffset iEndOffset);
+PLEXA_EXPORT OSStatus RUVLLActivate(
+    RUVObject iRUVObject, GrafPtr iPort, RUVFrameID iRUVFrameID, RUVScrollBarState iActiveState);
+PLEXA_EXPORT OSStatus RUVLLSetBackground(RUVObject iRUVObject, GrafPtr iPort, const RUVBackground* iBackgroundInfo);
+/// The window the object is bound to; whether it draws into a window.
+PLEXA_EXPORT Boolean RUVLLGetAttachedWindow(RUVObject iRUVObject, WindowRef* attachedWindow);
+/// Binds the object to nothing; the port it was bound to comes back.
+PLEXA_EXPORT OSStatus RUVLLDetachRUVObject(RUVObject iRUVObject, GrafPtr* oDetachedPort);
+PLEXA_EXPORT OSStatus RUVIsObjectAttachedToSpecificWindow(RUVObject iRUVObject, WindowRef iWindow, Boolean* oAttached);
+
 // Printing.
 
 /// A print job that an application drives itself: the object's pages and what printing changed, to be restored.

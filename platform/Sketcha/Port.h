@@ -127,6 +127,7 @@ struct OpaqueGrafPtr {
     std::shared_ptr<Dwend::Surface> surface; ///< A window's pixels, or those of an offscreen world of depth 32.
     UInt32 window = 0;
     int lockCount = 0;
+    struct CQDProcs* grafProcs = nullptr;
 
     std::vector<UInt8> shallowPixels;
     Sketcha::Embedded<GDevice> ownDevice;

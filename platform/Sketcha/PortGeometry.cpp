@@ -56,6 +56,17 @@ Rect* GetPortBounds(CGrafPtr inPort, Rect* outBounds)
     return outBounds;
 }
 
+CQDProcsPtr GetPortGrafProcs(CGrafPtr inPort)
+{
+    return Port::Of(inPort).grafProcs;
+}
+
+void SetPortGrafProcs(CGrafPtr inPort, CQDProcsPtr inProcs)
+{
+    if (Port::Exists(inPort))
+        Port::Of(inPort).grafProcs = inProcs;
+}
+
 PixMapHandle GetPortPixMap(CGrafPtr inPort)
 {
     return Port::Of(inPort).map.Handle();

@@ -26,6 +26,17 @@ PLEXA_EXPORT void SetOrigin(SInt16 inH, SInt16 inV);
 PLEXA_EXPORT void MovePortTo(SInt16 inLeft, SInt16 inTop);
 PLEXA_EXPORT void PortSize(SInt16 inWidth, SInt16 inHeight);
 PLEXA_EXPORT Rect* GetPortBounds(CGrafPtr inPort, Rect* outBounds);
+
+/// What a port's drawing procedures say about it. Selector 2 of the printer-status procedure asks whether the
+/// port prints, into a Boolean.
+typedef OSStatus (*QDPrinterStatusProcPtr)(SInt16 inSelector, CGrafPtr inPort, void* ioStatus);
+typedef struct CQDProcs {
+    QDPrinterStatusProcPtr printerStatusProc;
+} CQDProcs;
+typedef CQDProcs* CQDProcsPtr;
+/// The port's procedures, or null; the caller keeps the record alive while the port has it.
+PLEXA_EXPORT CQDProcsPtr GetPortGrafProcs(CGrafPtr inPort);
+PLEXA_EXPORT void SetPortGrafProcs(CGrafPtr inPort, CQDProcsPtr inProcs);
 /// The port's own pixel map, in local coordinates. For a window's port its base address is the screen's, unless locked.
 PLEXA_EXPORT PixMapHandle GetPortPixMap(CGrafPtr inPort);
 PLEXA_EXPORT const BitMap* GetPortBitMapForCopyBits(CGrafPtr inPort);

@@ -232,11 +232,11 @@ void CPrinter::Free(Boolean inFreeAll)
     for (PMObject* reference :
         { reinterpret_cast<PMObject*>(&fPrintSession), reinterpret_cast<PMObject*>(&fPrintSettings) }) {
         if (*reference != nullptr)
-            Printing::PMRelease(*reference);
+            PrintingLibrary::PMRelease(*reference);
         *reference = nullptr;
     }
     if (inFreeAll && fPageFormat != nullptr) {
-        Printing::PMRelease(fPageFormat);
+        PrintingLibrary::PMRelease(fPageFormat);
         fPageFormat = nullptr;
     }
 }
@@ -252,33 +252,35 @@ OSErr CPrinter::PowerOn()
                  inSettings ? reinterpret_cast<PMObject*>(&fPrintSettings) : nullptr,
                  reinterpret_cast<PMObject*>(&fPrintSession) }) {
             if (reference != nullptr && *reference != nullptr)
-                Printing::PMRelease(*reference);
+                PrintingLibrary::PMRelease(*reference);
             if (reference != nullptr)
                 *reference = nullptr;
         }
         return static_cast<OSErr>(inStatus);
     };
     if (fPrintSession == nullptr)
-        PX_TRY_AS(Printing::PMCreateSession(&fPrintSession), "status == noErr", "EXIT");
+        PX_TRY_AS(PrintingLibrary::PMCreateSession(&fPrintSession), "status == noErr", "EXIT");
     if (fPrintSettings != nullptr) {
-        if (const OSStatus status = Printing::PMSessionValidatePrintSettings(fPrintSession, fPrintSettings, nullptr);
+        if (const OSStatus status =
+                PrintingLibrary::PMSessionValidatePrintSettings(fPrintSession, fPrintSettings, nullptr);
             status != noErr)
             return fail(status, "EXIT_DISPOSE_SETTINGS", false, true);
     } else {
-        if (const OSStatus status = Printing::PMCreatePrintSettings(&fPrintSettings); status != noErr)
+        if (const OSStatus status = PrintingLibrary::PMCreatePrintSettings(&fPrintSettings); status != noErr)
             return fail(status, "EXIT_DISPOSE_SESSION", false, false);
-        if (const OSStatus status = Printing::PMSessionDefaultPrintSettings(fPrintSession, fPrintSettings);
+        if (const OSStatus status = PrintingLibrary::PMSessionDefaultPrintSettings(fPrintSession, fPrintSettings);
             status != noErr)
             return fail(status, "EXIT_DISPOSE_SETTINGS", false, true);
     }
     if (fPageFormat != nullptr) {
-        if (const OSStatus status = Printing::PMSessionValidatePageFormat(fPrintSession, fPageFormat, nullptr);
+        if (const OSStatus status = PrintingLibrary::PMSessionValidatePageFormat(fPrintSession, fPageFormat, nullptr);
             status != noErr)
             return fail(status, "EXIT_DISPOSE_FORMAT", true, true);
     } else {
-        if (const OSStatus status = Printing::PMCreatePageFormat(&fPageFormat); status != noErr)
+        if (const OSStatus status = PrintingLibrary::PMCreatePageFormat(&fPageFormat); status != noErr)
             return fail(status, "EXIT_DISPOSE_SETTINGS", false, true);
-        if (const OSStatus status = Printing::PMSessionDefaultPageFormat(fPrintSession, fPageFormat); status != noErr)
+        if (const OSStatus status = PrintingLibrary::PMSessionDefaultPageFormat(fPrintSession, fPageFormat);
+            status != noErr)
             return fail(status, "EXIT_DISPOSE_FORMAT", true, true);
     }
     fIsOn = true;
@@ -296,7 +298,7 @@ void CPrinter::PowerOff()
 void CPrinter::CalcPageDimensions()
 {
     PMRect paper {};
-    const OSStatus status = Printing::PMGetPhysicalPageSize(fPageFormat, &paper);
+    const OSStatus status = PrintingLibrary::PMGetPhysicalPageSize(fPageFormat, &paper);
     PX_REQUIRE_AS(status == noErr, "status == noErr", "EXIT");
     fPageWidth = static_cast<SInt16>(paper.right - paper.left);
     fPageHeight = static_cast<SInt16>(paper.bottom - paper.top);
@@ -308,7 +310,7 @@ OSErr CPrinter::UserSetup()
     if (status == noErr) {
         InitCursor();
         Boolean accepted = false;
-        status = Printing::PMSessionPageSetupDialog(fPrintSession, fPageFormat, &accepted);
+        status = PrintingLibrary::PMSessionPageSetupDialog(fPrintSession, fPageFormat, &accepted);
         if (status == noErr && !accepted)
             status = kUserCancelledErr;
         CalcPageDimensions();
@@ -322,15 +324,15 @@ Boolean CPrinter::PoseJobDialog(UInt32* outFirstPage, UInt32* outLastPage, Boole
     InitCursor();
     *outSpool = false;
     Boolean accepted = false;
-    OSStatus status = Printing::PMSessionPrintDialog(fPrintSession, fPrintSettings, fPageFormat, &accepted);
+    OSStatus status = PrintingLibrary::PMSessionPrintDialog(fPrintSession, fPrintSettings, fPageFormat, &accepted);
     PX_CHECK_AS(status == noErr, "status == noErr", "EXIT");
     if (status != noErr || !accepted)
         return false;
-    status = Printing::PMGetAdjustedPageRect(fPageFormat, outPageRect);
+    status = PrintingLibrary::PMGetAdjustedPageRect(fPageFormat, outPageRect);
     if (status == noErr)
-        status = Printing::PMGetFirstPage(fPrintSettings, outFirstPage);
+        status = PrintingLibrary::PMGetFirstPage(fPrintSettings, outFirstPage);
     if (status == noErr)
-        status = Printing::PMGetLastPage(fPrintSettings, outLastPage);
+        status = PrintingLibrary::PMGetLastPage(fPrintSettings, outLastPage);
     return PX_VERIFY_AS(status, "status == noErr", "EXIT") == noErr;
 }
 
@@ -351,11 +353,11 @@ OSErr CPrinter::PrintPage(UInt32 inPageNo, SInt16 inPageWidth)
         return paramErr;
     const TPrintPageInfo page = *PageEntry(pages, static_cast<SInt32>(inPageNo - 1));
     const PMRect frame { 0, 0, static_cast<double>(page.height), static_cast<double>(inPageWidth) };
-    const OSStatus status = Printing::PMSessionBeginPage(fPrintSession, fPageFormat, &frame);
+    const OSStatus status = PrintingLibrary::PMSessionBeginPage(fPrintSession, fPageFormat, &frame);
     PX_REQUIRE_AS(status == noErr, "status == noErr", "TALVIN_EXIT", static_cast<OSErr>(status));
     // The session makes its page the current port.
     DrawPage(fDozazirudu, page, inPageWidth, kDrawPageFlags);
-    return static_cast<OSErr>(Printing::PMSessionEndPage(fPrintSession));
+    return static_cast<OSErr>(PrintingLibrary::PMSessionEndPage(fPrintSession));
 }
 
 void CPrinter::EndPrinting()
@@ -402,12 +404,13 @@ OSErr CPrinter::Print()
     if (status == noErr && count == 0)
         PX_REPORT("countPagesToPrint", "NothingToPrint", noErr);
     if (status == noErr && count > 0) {
-        status = static_cast<OSErr>(Printing::PMSessionBeginDocument(fPrintSession, fPrintSettings, fPageFormat));
+        status =
+            static_cast<OSErr>(PrintingLibrary::PMSessionBeginDocument(fPrintSession, fPrintSettings, fPageFormat));
         for (SInt32 page = 1; status == noErr && page <= count; ++page) {
             status = PrintPage(static_cast<UInt32>(page), width);
             PX_CHECK_AS(status == noErr, "!(err)", "PrintPage");
         }
-        const OSErr ended = static_cast<OSErr>(Printing::PMSessionEndDocument(fPrintSession));
+        const OSErr ended = static_cast<OSErr>(PrintingLibrary::PMSessionEndDocument(fPrintSession));
         PX_CHECK_AS(ended == noErr, "!(err)", "PrCloseDoc");
         if (status == noErr)
             status = ended;
@@ -428,7 +431,7 @@ OSErr CPrinter::Print()
 
 // The printing library.
 
-namespace Printing {
+namespace PrintingLibrary {
 
 OSStatus PMCreateSession(PMPrintSession* outSession)
 {

@@ -46,7 +46,7 @@ public:
 };
 
 // The printing library's calls, bound by name on first use; a missing one answers a failure.
-namespace Printing {
+namespace PrintingLibrary {
 
 OSStatus PMCreateSession(PMPrintSession* outSession);
 OSStatus PMCreatePrintSettings(PMPrintSettings* outSettings);

@@ -1,0 +1,241 @@
+// The entries that name the port: each binds the object to the port it is given, a window's or a plain one, and
+// then makes the text object call of the same name. Changes of text and style hide the object while they work;
+// drawing into a printing port draws there without binding.
+
+#include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Document/Document.h"
+#include "Support/Report.h"
+
+#include <Platform/SketchaPorts.h>
+#include <Plexa/Windows.h>
+
+namespace {
+
+constexpr SInt16 kPrinterStatusPrinting = 2;
+
+/// Binds the object to a port: as a window when the port is a window's, else as the port itself.
+OSStatus SetNewWindow(OpaqueRUVObject* ruv, GrafPtr newPort, GrafPtr* oldPort, Boolean* isRealWindow)
+{
+    const CDozaziruduDisplay* display = ruv->fDozazirudu->GetDisplay();
+    *isRealWindow = display != nullptr && display->GetDisplayIsWindow();
+    *oldPort = ruv->fWindow != nullptr ? GetWindowPort(ruv->fWindow) : ruv->fGWorldWindow;
+    if (WindowRef window = newPort != nullptr ? GetWindowFromPort(newPort) : nullptr; window != nullptr)
+        return ruv->AttachObjectToWindow(reinterpret_cast<GrafPtr>(window), true);
+    return ruv->AttachObjectToWindow(newPort, false);
+}
+
+void SetVisibilityState(OpaqueRUVObject* ruv, Boolean visible)
+{
+    const RUVControlTag tag = kRUVVisibilityTag;
+    RUVControlData data {};
+    data.uValue = visible;
+    PX_VERIFY_AS(RUVSetRUVObjectControls(ruv, false, 1, &tag, &data), "status == 0 ");
+}
+
+/// Whether the port prints: its printer-status procedure says so.
+Boolean Printing(GrafPtr iPort)
+{
+    const CQDProcs* procs = iPort != nullptr ? GetPortGrafProcs(iPort) : nullptr;
+    if (procs == nullptr || procs->printerStatusProc == nullptr)
+        return false;
+    Boolean printing = false;
+    PX_VERIFY_AS(procs->printerStatusProc(kPrinterStatusPrinting, iPort, &printing), "status == 0 ");
+    return printing;
+}
+
+/// Checks the object and binds it; false when the call must not be made.
+bool Bound(RUVObject inObject, GrafPtr inPort, const char* inLabel, OSStatus* outStatus = nullptr)
+{
+    if (!PX_CHECK_AS(inObject != nullptr, "iRUVObject != NULL", inLabel)) {
+        if (outStatus != nullptr)
+            *outStatus = paramErr;
+        return false;
+    }
+    GrafPtr old = nullptr;
+    Boolean isWindow = false;
+    const OSStatus status = SetNewWindow(inObject, inPort, &old, &isWindow);
+    if (outStatus != nullptr)
+        *outStatus = status;
+    return PX_CHECK_AS(status == noErr, "status == 0 ", "ERROR_EXIT");
+}
+
+constexpr char kParmErrLabel[] = "PARMERR_EXIT";
+constexpr char kParamErrLabel[] = "PARAMERR_EXIT";
+
+/// Binds, then makes a call that answers a status.
+template<typename Call>
+OSStatus BoundCall(RUVObject inObject, GrafPtr inPort, Call inCall)
+{
+    OSStatus status = noErr;
+    if (!Bound(inObject, inPort, kParmErrLabel, &status))
+        return status;
+    return inCall();
+}
+
+/// Binds, hides the object for the call, and shows it again.
+template<typename Call>
+OSStatus HiddenCall(RUVObject inObject, GrafPtr inPort, Call inCall)
+{
+    OSStatus status = noErr;
+    if (!Bound(inObject, inPort, kParmErrLabel, &status))
+        return status;
+    SetVisibilityState(inObject, false);
+    status = inCall();
+    PX_CHECK_AS(status == noErr, "status == 0 ");
+    SetVisibilityState(inObject, true);
+    return status;
+}
+
+}
+
+OSStatus RUVLLScroll(RUVObject iRUVObject, GrafPtr iPort, SInt32 idv, SInt32 idh)
+{
+    PX_REQUIRE_AS(iRUVObject != nullptr, "itxn != NULL", kParamErrLabel, OSStatus { paramErr });
+    PX_REQUIRE_AS(iPort != nullptr, "iPort != NULL", kParamErrLabel, OSStatus { paramErr });
+    OSStatus status = noErr;
+    if (!Bound(iRUVObject, iPort, kParamErrLabel, &status))
+        return status;
+    iRUVObject->ScrollEngine(TLongPoint(idv, idh));
+    iRUVObject->DrawEachControl();
+    return noErr;
+}
+
+void RUVLLClick(RUVObject iRUVObject, GrafPtr iPort, const EventRecord* iEvent)
+{
+    if (Bound(iRUVObject, iPort, kParmErrLabel))
+        RUVClick(iRUVObject, iEvent);
+}
+
+void RUVLLSelectAll(RUVObject iRUVObject, GrafPtr iPort)
+{
+    if (Bound(iRUVObject, iPort, kParamErrLabel))
+        RUVSelectAll(iRUVObject);
+}
+
+void RUVLLFocus(RUVObject iRUVObject, GrafPtr iPort, Boolean iBecomingFocused)
+{
+    if (Bound(iRUVObject, iPort, kParmErrLabel))
+        RUVFocus(iRUVObject, iBecomingFocused);
+}
+
+void RUVLLDraw(RUVObject iRUVObject, GrafPtr iPort)
+{
+    if (!PX_CHECK_AS(iRUVObject != nullptr, "iRUVObject != NULL", kParmErrLabel))
+        return;
+    if (Printing(iPort)) {
+        RUVDraw(iRUVObject, iPort);
+        return;
+    }
+    if (Bound(iRUVObject, iPort, kParmErrLabel))
+        RUVDraw(iRUVObject, nullptr);
+}
+
+void RUVLLIdle(RUVObject iRUVObject, GrafPtr iPort)
+{
+    if (Bound(iRUVObject, iPort, kParmErrLabel))
+        RUVIdle(iRUVObject);
+}
+
+void RUVLLUndo(RUVObject iRUVObject, GrafPtr iPort)
+{
+    if (Bound(iRUVObject, iPort, kParmErrLabel))
+        RUVUndo(iRUVObject);
+}
+
+void RUVLLRedo(RUVObject iRUVObject, GrafPtr iPort)
+{
+    if (Bound(iRUVObject, iPort, kParmErrLabel))
+        RUVRedo(iRUVObject);
+}
+
+OSStatus RUVLLCut(RUVObject iRUVObject, GrafPtr iPort)
+{
+    return BoundCall(iRUVObject, iPort, [&] { return RUVCut(iRUVObject); });
+}
+
+OSStatus RUVLLCopy(RUVObject iRUVObject, GrafPtr iPort)
+{
+    return BoundCall(iRUVObject, iPort, [&] { return RUVCopy(iRUVObject); });
+}
+
+OSStatus RUVLLPaste(RUVObject iRUVObject, GrafPtr iPort)
+{
+    return BoundCall(iRUVObject, iPort, [&] { return RUVPaste(iRUVObject); });
+}
+
+OSStatus RUVLLClear(RUVObject iRUVObject, GrafPtr iPort)
+{
+    return BoundCall(iRUVObject, iPort, [&] { return RUVClear(iRUVObject); });
+}
+
+void RUVLLGetSelection(RUVObject iRUVObject, GrafPtr iPort, RUVOffset* oStartOffset, RUVOffset* oEndOffset)
+{
+    if (Bound(iRUVObject, iPort, kParmErrLabel))
+        RUVGetSelection(iRUVObject, oStartOffset, oEndOffset);
+}
+
+void RUVLLShowSelection(RUVObject iRUVObject, GrafPtr iPort, Boolean iShowEnd)
+{
+    if (Bound(iRUVObject, iPort, kParmErrLabel))
+        RUVShowSelection(iRUVObject, iShowEnd);
+}
+
+OSStatus RUVLLSetSelection(RUVObject iRUVObject, GrafPtr iPort, RUVOffset iStartOffset, RUVOffset iEndOffset)
+{
+    return BoundCall(iRUVObject, iPort, [&] { return RUVSetSelection(iRUVObject, iStartOffset, iEndOffset); });
+}
+
+OSStatus RUVLLSetTypeAttributes(RUVObject iRUVObject, GrafPtr iPort, ItemCount iAttrCount,
+    const RUVTypeAttributes iAttributes[], RUVOffset iStartOffset, RUVOffset iEndOffset)
+{
+    return HiddenCall(iRUVObject, iPort,
+        [&] { return RUVSetTypeAttributes(iRUVObject, iAttrCount, iAttributes, iStartOffset, iEndOffset); });
+}
+
+OSStatus RUVLLSetData(RUVObject iRUVObject, GrafPtr iPort, RUVDataType iDataType, const void* iDataPtr,
+    ByteCount iDataSize, RUVOffset iStartOffset, RUVOffset iEndOffset)
+{
+    return HiddenCall(iRUVObject, iPort,
+        [&] { return RUVSetData(iRUVObject, iDataType, iDataPtr, iDataSize, iStartOffset, iEndOffset); });
+}
+
+OSStatus RUVLLActivate(RUVObject iRUVObject, GrafPtr iPort, RUVFrameID iRUVFrameID, RUVScrollBarState iActiveState)
+{
+    return BoundCall(iRUVObject, iPort, [&] { return RUVActivate(iRUVObject, iRUVFrameID, iActiveState); });
+}
+
+OSStatus RUVLLSetBackground(RUVObject iRUVObject, GrafPtr iPort, const RUVBackground* iBackgroundInfo)
+{
+    return BoundCall(iRUVObject, iPort, [&] { return RUVSetBackground(iRUVObject, iBackgroundInfo); });
+}
+
+Boolean RUVLLGetAttachedWindow(RUVObject iRUVObject, WindowRef* attachedWindow)
+{
+    PX_REQUIRE_AS(iRUVObject != nullptr, "iRUVObject != NULL", kParmErrLabel, Boolean { false });
+    if (attachedWindow != nullptr)
+        *attachedWindow = iRUVObject->fWindow;
+    const CDozaziruduDisplay* display = iRUVObject->fDozazirudu->GetDisplay();
+    return display != nullptr && display->GetDisplayIsWindow();
+}
+
+OSStatus RUVLLDetachRUVObject(RUVObject iRUVObject, GrafPtr* oDetachedPort)
+{
+    PX_REQUIRE_AS(iRUVObject != nullptr, "iRUVObject != NULL", kParamErrLabel, OSStatus { paramErr });
+    GrafPtr old = nullptr;
+    Boolean isWindow = false;
+    const OSStatus status = SetNewWindow(iRUVObject, nullptr, &old, &isWindow);
+    if (oDetachedPort != nullptr)
+        *oDetachedPort = old;
+    return status;
+}
+
+OSStatus RUVIsObjectAttachedToSpecificWindow(RUVObject iRUVObject, WindowRef iWindow, Boolean* oAttached)
+{
+    if (oAttached != nullptr)
+        *oAttached = false;
+    if (iRUVObject == nullptr || oAttached == nullptr)
+        return noErr;
+    const CDozaziruduDisplay* display = iRUVObject->fDozazirudu->GetDisplay();
+    *oAttached = display != nullptr && display->GetDisplayIsWindow() && iRUVObject->fWindow == iWindow;
+    return noErr;
+}
