@@ -1,10 +1,13 @@
-// plexa-textobjects [--open FILE] [--screenshot FILE]: a document window that one text object fills, with its own
+// plexa-textobjects [--open FILE] [--screenshot FILE] [--print FILE]: a document window that one text object fills,
+// with its own
 // scroll bar and grow box, bound to the window and drawn through its port, holding paragraphs in three scripts, one
 // of them right to left, and characters that only a fallback font has. The object's own event handlers take the keys,
 // clicks and the wheel and answer the Edit menu: typing, selecting words and lines, cut, copy, paste, select all,
 // Command-Z to undo and Command-Shift-Z to redo. The Style menu makes the selection bold, italic, larger, smaller or
 // red. With --open the window shows that file (plain text, UTF-16, rich text or the engine's own format, by its
-// name and content), and Command-S saves it back in the same form.
+// name and content), and Command-S saves it back in the same form. Misspelt words are underlined as they are typed;
+// a contextual click on one offers guesses. The Font menu lists every font, by family and style, and sets the one
+// chosen on the selection. Command-P prints the text; with --print it goes into that PDF file and the program ends.
 //
 // With --screenshot the program shows the object's work step by step and takes a picture after each: a word
 // selected, a line selected, text typed as one action group, the group undone and redone, a word styled, the text
@@ -31,6 +34,7 @@ constexpr std::u16string_view kParagraphs = u"Plexa lays out styled Unicode text
 constexpr std::u16string_view kTyped = u" Typed, then undone and redone.";
 
 RUVObject gText = nullptr;
+RUVFontMenuObject gFontMenu = nullptr;
 /// The file the window shows, if any.
 KyURLRef gFile = nullptr;
 
@@ -54,6 +58,8 @@ void InstallEditMenu()
         { KYSTR("Paste"), 'past', 'V', 0 },
         { KYSTR("Clear"), 'clea', 0, 0 },
         { KYSTR("Select All"), 'sall', 'A', 0 },
+        { KYSTR("Check Spelling"), 'cksp', ';', 0 },
+        { KYSTR("Check Spelling as You Type"), 'aspc', 0, 0 },
     };
     MenuRef menu = nullptr;
     if (CreateNewMenu(kEditMenuID, 0, &menu) != noErr)
@@ -121,6 +127,11 @@ OSStatus AppCommand(EventHandlerCallRef, EventRef inEvent, void*)
 {
     PxCommand command {};
     GetEventParameter(inEvent, kEventParamDirectObject, typePxCommand, nullptr, sizeof(command), nullptr, &command);
+    if (command.commandID == 'ruvf' && (command.attributes & kPxCommandFromMenu) != 0)
+        return RUVDoFontMenuSelection(gText, gFontMenu, static_cast<SInt16>(GetMenuID(command.menu.menuRef)),
+            static_cast<SInt16>(command.menu.menuItemIndex));
+    if (command.commandID == 'prnt')
+        return RUVPrint(gText);
     if (command.commandID == 'save' && gFile != nullptr) {
         UInt8 path[1024] = {};
         KyURLGetFileSystemRepresentation(gFile, true, path, sizeof(path));
@@ -149,10 +160,34 @@ void InstallStyleMenu()
     MenuItemIndex save = 0;
     AppendMenuItemTextWithKyString(menu, KYSTR("Save"), 0, 'save', &save);
     SetItemCmd(menu, save, 'S');
+    MenuItemIndex print = 0;
+    AppendMenuItemTextWithKyString(menu, KYSTR("Print"), 0, 'prnt', &print);
+    SetItemCmd(menu, print, 'P');
     InsertMenu(menu, 0);
     ReleaseMenu(menu);
     static const EventTypeSpec kCommands[] = { { kEventClassCommand, kEventCommandProcess } };
     InstallEventHandler(GetApplicationEventTarget(), NewEventHandlerUPP(AppCommand), 1, kCommands, nullptr, nullptr);
+}
+
+/// The Font menu, which the font menu object fills; its check follows the selection when the menu opens.
+void InstallFontMenu()
+{
+    constexpr MenuID kFontMenuID = 4;
+    constexpr SInt16 kFirstSubmenuID = 200;
+    MenuRef menu = nullptr;
+    if (CreateNewMenu(kFontMenuID, 0, &menu) != noErr)
+        return;
+    SetMenuTitleWithKyString(menu, KYSTR("Font"));
+    if (RUVNewFontMenuObject(menu, kFontMenuID, kFirstSubmenuID, &gFontMenu) != noErr)
+        return;
+    InsertMenu(menu, 0);
+    ReleaseMenu(menu);
+    static const EventTypeSpec kOpening[] = { { kEventClassMenu, kEventMenuEnableItems } };
+    const auto prepare = [](EventHandlerCallRef, EventRef, void*) -> OSStatus {
+        RUVPrepareFontMenu(gText, gFontMenu);
+        return eventNotHandledErr;
+    };
+    InstallEventHandler(GetMenuEventTarget(menu), NewEventHandlerUPP(prepare), 1, kOpening, nullptr, nullptr);
 }
 
 /// A character typed as the keyboard types it: the object's handler takes the text-input event.
@@ -248,11 +283,14 @@ int main(int argc, char** argv)
 {
     const char* open = nullptr;
     const char* pictures = nullptr;
+    const char* printed = nullptr;
     for (int index = 1; index + 1 < argc; index += 2) {
         if (std::string_view(argv[index]) == "--open")
             open = argv[index + 1];
         else if (std::string_view(argv[index]) == "--screenshot")
             pictures = argv[index + 1];
+        else if (std::string_view(argv[index]) == "--print")
+            printed = argv[index + 1];
     }
     const Rect bounds { 80, 80, static_cast<SInt16>(80 + kHeight), static_cast<SInt16>(80 + kWidth) };
     WindowRef window = nullptr;
@@ -279,19 +317,29 @@ int main(int argc, char** argv)
         RUVSetData(gText, 'utxt', kParagraphs.data(), kParagraphs.size() * sizeof(char16_t), 0, kRUVEndOffset);
     }
     RUVClearUndo(gText);
-    // The object's own handlers draw it, take its keys, clicks and wheel, and answer the Edit menu.
-    RUVSetCommandEventSupport(gText, kRUVSupportEditCommandProcessing | kRUVSupportEditCommandUpdating);
+    // The object's own handlers draw it, take its keys, clicks and wheel, and answer the Edit menu and the spelling
+    // commands.
+    RUVSetCommandEventSupport(gText,
+        kRUVSupportEditCommandProcessing | kRUVSupportEditCommandUpdating | kRUVSupportSpellingCommandProcessing
+            | kRUVSupportSpellingCommandUpdating);
     InstallEditMenu();
     InstallStyleMenu();
+    InstallFontMenu();
     ShowWindow(window);
     RUVFocus(gText, true);
 
     int result = EXIT_SUCCESS;
-    if (pictures != nullptr)
+    if (printed != nullptr) {
+        // The printing library writes the file that this names.
+        setenv("PLEXA_PRINT_FILE", printed, 1);
+        result = RUVPrint(gText) == noErr ? EXIT_SUCCESS : EXIT_FAILURE;
+    } else if (pictures != nullptr)
         result = ShowTheSteps(pictures) ? EXIT_SUCCESS : EXIT_FAILURE;
     else
         RunApplicationEventLoop();
     RUVDeleteObject(gText);
+    if (gFontMenu != nullptr)
+        RUVDisposeFontMenuObject(gFontMenu);
     DisposeWindow(window);
     if (gFile != nullptr)
         KyRelease(gFile);
