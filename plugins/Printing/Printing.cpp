@@ -158,7 +158,7 @@ OSStatus Create(Reference* outReference)
     return noErr;
 }
 
-/// Draws the page's pixels, alpha, red, green and blue bytes, into the file.
+/// Draws the page's pixels, 32-bit native words of alpha, red, green and blue, into the file.
 void PaintPage(Session& inSession)
 {
     PixMapHandle pixels = GetGWorldPixMap(inSession.page);
@@ -166,24 +166,16 @@ void PaintPage(Session& inSession)
         return;
     const int width = static_cast<int>(inSession.pageFrame.right - inSession.pageFrame.left);
     const int height = static_cast<int>(inSession.pageFrame.bottom - inSession.pageFrame.top);
-    std::unique_ptr<cairo_surface_t, CairoDeleter> image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
-    cairo_surface_flush(image.get());
-    const auto* source = reinterpret_cast<const UInt8*>(GetPixBaseAddr(pixels));
-    unsigned char* target = cairo_image_surface_get_data(image.get());
-    const int targetRowBytes = cairo_image_surface_get_stride(image.get());
-    for (int y = 0; y < height; ++y) {
-        const UInt8* from = source + static_cast<ptrdiff_t>(y) * GetPixRowBytes(pixels);
-        auto* to = reinterpret_cast<uint32_t*>(target + static_cast<ptrdiff_t>(y) * targetRowBytes);
-        for (int x = 0; x < width; ++x, from += 4)
-            to[x] = (uint32_t { from[1] } << 16) | (uint32_t { from[2] } << 8) | from[3];
-    }
-    cairo_surface_mark_dirty(image.get());
-    UnlockPixels(pixels);
+    std::unique_ptr<cairo_surface_t, CairoDeleter> image(
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(GetPixBaseAddr(pixels)),
+            CAIRO_FORMAT_RGB24, width, height, GetPixRowBytes(pixels)));
     cairo_save(inSession.context.get());
     cairo_set_source_surface(
         inSession.context.get(), image.get(), kMargin + inSession.pageFrame.left, kMargin + inSession.pageFrame.top);
     cairo_paint(inSession.context.get());
     cairo_restore(inSession.context.get());
+    image.reset();
+    UnlockPixels(pixels);
 }
 
 }

@@ -150,7 +150,7 @@ TEST_F(PrintingFixture, AJobGivesBackWidthOriginAndMargins)
     GetGWorld(&saved, &device);
     SetGWorld(port, nullptr);
     EraseRect(&bounds);
-    // Pixels are alpha, red, green, blue: a dark red byte is ink.
+    // Pixels are native words of alpha, red, green and blue: a dark green byte is ink.
     const auto inked = [&] {
         const PixMapHandle pixels = GetGWorldPixMap(port);
         const auto* base = reinterpret_cast<const UInt8*>(GetPixBaseAddr(pixels));
