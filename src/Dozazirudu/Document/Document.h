@@ -194,6 +194,7 @@ struct OpaqueRUVObject : public DozaziruduBaseObject {
     UInt32 GetAutoScrollBehaviorValue() const { return fAutoScrollBehaviorValue; }
     Boolean isWrapAroundViewRect() const { return fWrapAroundViewRect; }
     PxObjectRef GetPxObjectRef() const { return fPxObjectRef; }
+    void SetPxObjectRef(PxObjectRef inObject) { fPxObjectRef = inObject; }
     CDozaziruduEditCommand* GetTheLastCommand() const { return fLastCommand; }
     void CacheShowSelectionInfo(Boolean inShowEnd)
     {

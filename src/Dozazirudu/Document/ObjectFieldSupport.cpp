@@ -1,7 +1,8 @@
-// The object that stands for a text object's text to accessibility clients, which the views that own the text
-// answer for.
+// The object that stands for a text object's text to accessibility clients: the views that own the text answer
+// for a plain one, and an adapter answers for a text that no view owns.
 
 #include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/Document/ObjectAccessibility.h"
 #include "Support/Report.h"
 #include "TBObjects/PxObjectInternal.h"
 
@@ -27,6 +28,15 @@ public:
 }
 
 OSStatus RUVGetAccessibilityPxObject(RUVObject iRUVObject, PxObjectRef* oObject)
+{
+    PX_REQUIRE_AS(iRUVObject != nullptr && oObject != nullptr, "iRUVObject != NULL",
+        "ruvGetAccessibilityPxObject_paramErr", OSStatus { paramErr });
+    const PxObjectRef owner = iRUVObject->GetPxObjectRef();
+    *oObject = owner != nullptr ? owner : ZorePxObjectAdapter::Create(iRUVObject);
+    return noErr;
+}
+
+OSStatus RUVGetViewAccessibilityPxObject(RUVObject iRUVObject, PxObjectRef* oObject)
 {
     PX_REQUIRE(
         IsValid(iRUVObject) && oObject != nullptr, "ruvGetAccessibilityPxObject_paramErr", OSStatus { paramErr });

@@ -575,11 +575,7 @@ void CTSMDozazirudu::ConvertByteOffsetsToUniCharOffsets(
     }
 }
 
-namespace {
-
-/// A point of the text's drawing space in global coordinates, or back: through the client in a compositing view,
-/// else through the text's port. Without either the point stays as it is.
-void ConvertPoint(CDozazirudu* inEngine, Point* ioPoint, Boolean inGlobalToLocal)
+void ConvertEnginePoint(CDozazirudu* inEngine, Point* ioPoint, Boolean inGlobalToLocal)
 {
     if (inEngine->IsCompositing()) {
         if (const auto convert = inEngine->GetMouseLocationProc())
@@ -599,8 +595,6 @@ void ConvertPoint(CDozazirudu* inEngine, Point* ioPoint, Boolean inGlobalToLocal
     SetPort(saved);
 }
 
-}
-
 OSStatus CTSMDozazirudu::OffsetToPosEvent(SInt32 inOffset, Point* outPoint, SInt16* outLineHeight,
     SInt16* outLineAscent, CRunObject** outInlineRun, CRunObject** outFirstSelectedRun)
 {
@@ -613,7 +607,7 @@ OSStatus CTSMDozazirudu::OffsetToPosEvent(SInt32 inOffset, Point* outPoint, SInt
         return kTSMOffsetOutsideTextErr;
     SInt16 height = 0;
     Point point = fDisplay->CharToPoint(TCharOffset(offset, false), &height);
-    ConvertPoint(this, &point, false);
+    ConvertEnginePoint(this, &point, false);
     TLineHeightInfo line {};
     fFrameFormatter->GetLineHeightInfo(fFormatter->OffsetToLine(TCharOffset(offset, false)), &line, true);
     StoreIfWanted(outPoint, point);
@@ -630,7 +624,7 @@ void CTSMDozazirudu::PosToOffsetEvent(Point inWhere, Boolean inDragging, SInt16*
     if (fDisplay == nullptr)
         return;
     Point where = inWhere;
-    ConvertPoint(this, &where, true);
+    ConvertEnginePoint(this, &where, true);
     Rect view {};
     fDisplay->GetViewRect(&view);
     if (!PtInRect(where, &view))

@@ -143,3 +143,7 @@ protected:
     static Boolean fClientCallsTSMEvent;
     static Boolean fOrvelEventHandlersActive;
 };
+
+/// A point of the text's drawing space in global coordinates, or back: through the client in a compositing view,
+/// else through the text's port. Without either the point stays as it is.
+void ConvertEnginePoint(CDozazirudu* inEngine, Point* ioPoint, Boolean inGlobalToLocal);

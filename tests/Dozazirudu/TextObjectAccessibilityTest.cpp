@@ -1,0 +1,280 @@
+// The accessibility object of a text object that no view owns: its attributes, with and without a parameter.
+
+#include "Dozazirudu/Document/ObjectAccessibility.h"
+#include "Dozazirudu/Selection/Selection.h"
+#include "Events/EventParameters.h"
+#include "TextObjectFixture.h"
+
+#include <Platform/AXElement.h>
+#include <Platform/AXValue.h>
+#include <Platform/KyArray.h>
+#include <Platform/KyNumber.h>
+#include <Platform/KyString.h>
+#include <Plexa/Accessibility.h>
+#include <Plexa/AccessibilityEvents.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr EventParamName kParamParameter = 'atpa';
+constexpr EventParamName kParamSettable = 'atst';
+
+std::string Utf8(KyStringRef inString)
+{
+    char buffer[256] = {};
+    KyStringGetCString(inString, buffer, sizeof(buffer), kKyStringEncodingUTF8);
+    return buffer;
+}
+
+struct TextObjectAccessibilityTest : TextObjectFixtureBase {
+    void SetUp() override
+    {
+        TextObjectFixtureBase::SetUp();
+        ASSERT_EQ(RUVGetAccessibilityPxObject(fObject, &fAdapter), noErr);
+        ASSERT_NE(fAdapter, nullptr);
+        fElement = AXUIElementCreateWithPxObjectAndIdentifier(fAdapter, 0);
+    }
+    void TearDown() override
+    {
+        KyRelease(fElement);
+        TextObjectFixtureBase::TearDown();
+    }
+
+    /// An accessibility request to the adapter, as the bridge sends it.
+    NewEvent Request(UInt32 inKind)
+    {
+        NewEvent event(kEventClassAccessibility, inKind);
+        event.With(kEventParamAccessibleObject, typeAccessibleObjectRef, fElement);
+        return event;
+    }
+
+    std::vector<std::string> Names(UInt32 inKind)
+    {
+        KyMutableArrayRef names = KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks);
+        NewEvent event = Request(inKind);
+        event.With(kEventParamAccessibleAttributeNames, typeKyMutableArrayRef, names);
+        EXPECT_EQ(event.Send(PxObjectGetEventTarget(fAdapter)), noErr);
+        std::vector<std::string> result;
+        for (KyIndex i = 0; i < KyArrayGetCount(names); ++i)
+            result.push_back(Utf8(static_cast<KyStringRef>(KyArrayGetValueAtIndex(names, i))));
+        KyRelease(names);
+        return result;
+    }
+
+    /// Asks for an attribute, with a parameter when one is given; the answer is retained for the caller.
+    OSStatus Get(KyStringRef inName, KyTypeRef* outValue, KyTypeRef inParameter = nullptr)
+    {
+        NewEvent event = Request(kEventAccessibleGetNamedAttribute);
+        event.With(kEventParamAccessibleAttributeName, typeKyStringRef, inName)
+            .WithIf(inParameter != nullptr, kParamParameter, typeKyTypeRef, inParameter);
+        const OSStatus status = event.Send(PxObjectGetEventTarget(fAdapter));
+        *outValue = nullptr;
+        if (status == noErr) {
+            if (const auto value = GetParam<KyTypeRef>(event, kEventParamAccessibleAttributeValue, typeKyTypeRef))
+                *outValue = KyRetain(*value);
+        }
+        return status;
+    }
+
+    std::string GetText(KyStringRef inName, KyTypeRef inParameter = nullptr)
+    {
+        KyTypeRef value = nullptr;
+        EXPECT_EQ(Get(inName, &value, inParameter), noErr);
+        const std::string text = value != nullptr ? Utf8(static_cast<KyStringRef>(value)) : "";
+        if (value != nullptr)
+            KyRelease(value);
+        return text;
+    }
+
+    SInt32 GetNumber(KyStringRef inName, KyTypeRef inParameter = nullptr)
+    {
+        KyTypeRef value = nullptr;
+        EXPECT_EQ(Get(inName, &value, inParameter), noErr);
+        SInt32 number = -1;
+        EXPECT_TRUE(
+            value != nullptr && KyNumberGetValue(static_cast<KyNumberRef>(value), kKyNumberSInt32Type, &number));
+        if (value != nullptr)
+            KyRelease(value);
+        return number;
+    }
+
+    KyRange GetRange(KyStringRef inName, KyTypeRef inParameter = nullptr)
+    {
+        KyTypeRef value = nullptr;
+        EXPECT_EQ(Get(inName, &value, inParameter), noErr);
+        KyRange range { -1, -1 };
+        EXPECT_TRUE(value != nullptr && AXValueGetValue(static_cast<AXValueRef>(value), kAXValueKyRangeType, &range));
+        if (value != nullptr)
+            KyRelease(value);
+        return range;
+    }
+
+    OSStatus SetAttribute(KyStringRef inName, KyTypeRef inValue)
+    {
+        NewEvent event = Request(kEventAccessibleSetNamedAttribute);
+        event.With(kEventParamAccessibleAttributeName, typeKyStringRef, inName)
+            .With(kEventParamAccessibleAttributeValue, typeKyTypeRef, inValue);
+        return event.Send(PxObjectGetEventTarget(fAdapter));
+    }
+
+    OSStatus Settable(KyStringRef inName, Boolean* outSettable)
+    {
+        NewEvent event = Request(kEventAccessibleIsNamedAttributeSettable);
+        event.With(kEventParamAccessibleAttributeName, typeKyStringRef, inName);
+        const OSStatus status = event.Send(PxObjectGetEventTarget(fAdapter));
+        *outSettable = GetParamOrZero<Boolean>(event, kParamSettable);
+        return status;
+    }
+
+    void HideSelection() { fObject->fDozazirudu->GetSelection()->DisableDrawing(); }
+
+    PxObjectRef fAdapter = nullptr;
+    AXUIElementRef fElement = nullptr;
+};
+
+KyTypeRef NewRange(KyIndex inLocation, KyIndex inLength)
+{
+    const KyRange range { inLocation, inLength };
+    return reinterpret_cast<KyTypeRef>(AXValueCreate(kAXValueKyRangeType, &range));
+}
+
+KyTypeRef NewNumber(int inValue)
+{
+    return KyNumberCreate(nullptr, kKyNumberIntType, &inValue);
+}
+
+}
+
+TEST_F(TextObjectAccessibilityTest, IsMadeOnceUnderItsClassAndKeptByTheDocument)
+{
+    EXPECT_TRUE(PxObjectIsOfClass(fAdapter, KYSTR("orvel.ZorePxObjectAdapter")));
+    PxObjectRef again = nullptr;
+    ASSERT_EQ(RUVGetAccessibilityPxObject(fObject, &again), noErr);
+    EXPECT_EQ(again, fAdapter);
+    EXPECT_EQ(RUVGetAccessibilityPxObject(nullptr, &again), paramErr);
+}
+
+TEST_F(TextObjectAccessibilityTest, ListsTheSelectionAttributesOnlyWhileTheSelectionIsShown)
+{
+    const std::vector<std::string> always { "AXFocused", "AXValue", "AXNumberOfCharacters" };
+    std::vector<std::string> shown = always;
+    shown.insert(shown.end(), { "AXSelectedText", "AXSelectedTextRange", "AXInsertionPointLineNumber" });
+    EXPECT_EQ(Names(kEventAccessibleGetAllAttributeNames), shown);
+    HideSelection();
+    EXPECT_EQ(Names(kEventAccessibleGetAllAttributeNames), always);
+    KyTypeRef value = nullptr;
+    EXPECT_EQ(Get(KYSTR("AXSelectedText"), &value), kAXErrorNoValue);
+    EXPECT_EQ(Get(KYSTR("AXInsertionPointLineNumber"), &value), kAXErrorNoValue);
+    EXPECT_EQ(Names(kEventAccessibleGetAllParameterizedAttributeNames),
+        (std::vector<std::string> { "AXLineForIndex", "AXRangeForLine", "AXStringForRange", "AXRangeForPosition",
+            "AXRangeForIndex", "AXBoundsForRange", "AXStyleRangeForIndex", "AXAttributedStringForRange" }));
+}
+
+TEST_F(TextObjectAccessibilityTest, AnswersTheValueLengthAndSelection)
+{
+    KyTypeRef value = nullptr;
+    EXPECT_EQ(GetText(KYSTR("AXValue")), "");
+    ASSERT_EQ(Set(u"Hello, world"), noErr);
+    ASSERT_EQ(RUVSetSelection(fObject, 7, 12), noErr);
+    EXPECT_EQ(GetText(KYSTR("AXValue")), "Hello, world");
+    EXPECT_EQ(GetText(KYSTR("AXSelectedText")), "world");
+    const KyRange selected = GetRange(KYSTR("AXSelectedTextRange"));
+    EXPECT_EQ(selected.location, 7);
+    EXPECT_EQ(selected.length, 5);
+    EXPECT_EQ(Get(KYSTR("AXInsertionPointLineNumber"), &value), kAXErrorNoValue);
+    // Passed on to the object's own handler, which answers the role.
+    EXPECT_EQ(Get(KYSTR("AXRole"), &value), noErr);
+    KyRelease(value);
+}
+
+TEST_F(TextObjectAccessibilityTest, CountsCharactersAsUtf16Units)
+{
+    NewEvent event = Request(kEventAccessibleGetNamedAttribute);
+    event.With(kEventParamAccessibleAttributeName, typeKyStringRef, KYSTR("AXNumberOfCharacters"));
+    ASSERT_EQ(event.Send(PxObjectGetEventTarget(fAdapter)), noErr);
+    EXPECT_EQ(GetParam<UInt32>(event, kEventParamAccessibleAttributeValue, typeUInt32).value_or(99), 0U);
+    ASSERT_EQ(Set(u"ab\U0001F600"), noErr);
+    ASSERT_EQ(event.Send(PxObjectGetEventTarget(fAdapter)), noErr);
+    EXPECT_EQ(GetParam<UInt32>(event, kEventParamAccessibleAttributeValue, typeUInt32).value_or(99), 4U);
+}
+
+TEST_F(TextObjectAccessibilityTest, SetsTheSelectionTheSelectedTextAndTheValue)
+{
+    ASSERT_EQ(Set(u"abcdefgh"), noErr);
+    KyTypeRef range = NewRange(2, 3);
+    EXPECT_EQ(SetAttribute(KYSTR("AXSelectedTextRange"), range), noErr);
+    KyRelease(range);
+    RUVOffset start = 0;
+    RUVOffset end = 0;
+    RUVGetSelection(fObject, &start, &end);
+    EXPECT_EQ(start, 2U);
+    EXPECT_EQ(end, 5U);
+    EXPECT_EQ(SetAttribute(KYSTR("AXSelectedText"), reinterpret_cast<KyTypeRef>(KYSTR("XY"))), noErr);
+    EXPECT_EQ(Text(), u"abXYfgh");
+    EXPECT_EQ(SetAttribute(KYSTR("AXValue"), reinterpret_cast<KyTypeRef>(KYSTR("new text"))), noErr);
+    EXPECT_EQ(Text(), u"new text");
+    range = NewRange(-1, 3);
+    EXPECT_EQ(SetAttribute(KYSTR("AXSelectedTextRange"), range), kAXErrorIllegalArgument);
+    KyRelease(range);
+    const KyTypeRef number = NewNumber(3);
+    EXPECT_EQ(SetAttribute(KYSTR("AXValue"), number), kAXErrorIllegalArgument);
+    KyRelease(number);
+}
+
+TEST_F(TextObjectAccessibilityTest, TellsWhichAttributesAreSettable)
+{
+    struct Case {
+        KyStringRef name;
+        OSStatus status;
+        Boolean settable;
+    };
+    const Case cases[] = {
+        { KYSTR("AXFocused"), noErr, true },
+        { KYSTR("AXSelectedText"), noErr, true },
+        { KYSTR("AXSelectedTextRange"), noErr, true },
+        { KYSTR("AXNumberOfCharacters"), eventNotHandledErr, false },
+        { KYSTR("AXRole"), noErr, false },
+    };
+    for (const Case& item : cases) {
+        Boolean settable = !item.settable;
+        EXPECT_EQ(Settable(item.name, &settable), item.status) << Utf8(item.name);
+        EXPECT_EQ(settable, item.settable) << Utf8(item.name);
+    }
+    Boolean settable = true;
+    HideSelection();
+    EXPECT_EQ(Settable(KYSTR("AXSelectedText"), &settable), noErr);
+    EXPECT_FALSE(settable);
+}
+
+TEST_F(TextObjectAccessibilityTest, AnswersLinesRangesStringsAndBounds)
+{
+    ASSERT_EQ(Set(u"first\rsecond\rthird"), noErr);
+    ASSERT_EQ(RUVSetSelection(fObject, 14, 14), noErr);
+    EXPECT_EQ(GetNumber(KYSTR("AXInsertionPointLineNumber")), 2);
+
+    KyTypeRef index = NewNumber(8);
+    EXPECT_EQ(GetNumber(KYSTR("AXLineForIndex"), index), 1);
+    KyRelease(index);
+    KyTypeRef line = NewNumber(1);
+    const KyRange second = GetRange(KYSTR("AXRangeForLine"), line);
+    KyRelease(line);
+    EXPECT_EQ(second.location, 6);
+    EXPECT_EQ(second.length, 7);
+    line = NewNumber(99);
+    KyTypeRef value = nullptr;
+    EXPECT_EQ(Get(KYSTR("AXRangeForLine"), &value, line), kAXErrorIllegalArgument);
+    KyRelease(line);
+
+    KyTypeRef range = NewRange(6, 6);
+    EXPECT_EQ(GetText(KYSTR("AXStringForRange"), range), "second");
+    ASSERT_EQ(Get(KYSTR("AXBoundsForRange"), &value, range), noErr);
+    DwRect bounds {};
+    ASSERT_TRUE(AXValueGetValue(static_cast<AXValueRef>(value), kAXValueDwRectType, &bounds));
+    KyRelease(value);
+    EXPECT_GT(bounds.size.width, 0);
+    EXPECT_GT(bounds.size.height, 0);
+    EXPECT_EQ(Get(KYSTR("AXRangeForIndex"), &value, range), eventNotHandledErr);
+    KyRelease(range);
+}
