@@ -489,3 +489,34 @@ TEST_F(CellActionsTest, ValueCellsShowClientsTheirValuesAndTakeNewOnes)
     EXPECT_EQ(fClient.boxes[2], 1) << "the press turns it on";
     EXPECT_EQ(NumberAttribute(box, "AXValue"), 1);
 }
+
+TEST_F(CellActionsTest, AnItemChosenFromAPopupIsHandedOnAndShown)
+{
+    const Desk::Spot onPopup = CellSpot(0, kChoice);
+    const Rect cell = CellRect(0, kChoice);
+    const SInt16 left = SInt16(kContent.left + kBrowserBounds.left);
+    const SInt16 top = SInt16(kContent.top + kBrowserBounds.top);
+    const Rect onScreen { SInt16(top + cell.top), SInt16(left + cell.left), SInt16(top + cell.bottom),
+        SInt16(left + cell.right) };
+    const std::vector<UInt32> before = Desk::Pixels(onScreen);
+    const Point below { SInt16(onPopup.where.y + 21), SInt16(onPopup.where.x) };
+    fDesk.Press(onPopup).Wait(0.3).MoveTo(below).Wait(0.2).Release().Run();
+    EXPECT_EQ(fClient.chosen, 3) << "the item under the current one";
+    fDesk.Wait(0.1).Run();
+    EXPECT_NE(Desk::Pixels(onScreen), before) << "the cell shows the new item";
+    KyStringRef title = List().CopyCellText(0, kChoice);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(KyStringCompare(title, KYSTR("Quince"), 0), kKyCompareEqualTo);
+    KyRelease(title);
+
+    fClient.refuse = true;
+    fDesk.Press(onPopup)
+        .Wait(0.3)
+        .MoveTo(Point { SInt16(onPopup.where.y - 21), SInt16(onPopup.where.x) })
+        .Wait(0.2)
+        .Release()
+        .Run();
+    title = List().CopyCellText(0, kChoice);
+    EXPECT_EQ(KyStringCompare(title, KYSTR("Quince"), 0), kKyCompareEqualTo) << "a refused choice is taken back";
+    KyRelease(title);
+}
