@@ -10,8 +10,9 @@
 // chosen on the selection. Command-P prints the text; with --print it goes into that PDF file and the program ends.
 //
 // With --screenshot the program shows the object's work step by step and takes a picture after each: a word
-// selected, a line selected, text typed as one action group, the group undone and redone, a word styled, the text
-// scrolled. FILE names the last; the others take the step's name before its extension (shot-word.png and so on).
+// selected, a line selected, text typed as one action group, the group undone and redone, a word styled, misspelt
+// words typed and underlined, the contextual menu of one with its guesses, the Font menu open, the text scrolled.
+// FILE names the last; the others take the step's name before its extension (shot-word.png and so on).
 
 #include <Plexa/Plexa.h>
 
@@ -32,6 +33,7 @@ constexpr std::u16string_view kParagraphs = u"Plexa lays out styled Unicode text
                                             u"עברית: השועל החום המהיר קופץ מעל הכלב העצלן.\n"
                                             u"Only a fallback font has this one: ∮ ☃.";
 constexpr std::u16string_view kTyped = u" Typed, then undone and redone.";
+constexpr std::u16string_view kMisspelt = u" Teh quik brwn fox ";
 
 RUVObject gText = nullptr;
 RUVFontMenuObject gFontMenu = nullptr;
@@ -245,8 +247,74 @@ bool Picture(const std::string& inFile)
     return false;
 }
 
+/// The menu that is open for a picture.
+MenuRef gTrackedMenu = nullptr;
+
+/// A picture taken while a menu is open, which then closes; the menu tracks in its own loop meanwhile.
+struct OpenMenuPicture {
+    std::string file;
+    bool taken = false;
+};
+
+void TakePictureOfOpenMenu(OpenMenuPicture* ioPicture)
+{
+    EventLoopTimerRef timer = nullptr;
+    const auto shoot = [](EventLoopTimerRef, void* inPicture) {
+        auto* picture = static_cast<OpenMenuPicture*>(inPicture);
+        picture->taken = DwSWriteScreenToPNG(picture->file.c_str()) == kDwSErrorSuccess;
+        CancelMenuTracking(gTrackedMenu, true, 0);
+    };
+    InstallEventLoopTimerInMode(GetMainEventLoop(), kKyRunLoopCommonModes, kSettlingTime, 0, shoot, ioPicture, &timer);
+}
+
+/// A secondary click at a character of the text, as the mouse makes it.
+void ContextualClickAt(WindowRef inWindow, RUVOffset inOffset)
+{
+    Point where {};
+    RUVOffsetToPoint(gText, inOffset, &where);
+    where.v = static_cast<SInt16>(where.v + 4);
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortWindowPort(inWindow);
+    LocalToGlobal(&where);
+    SetPort(saved);
+    EventRef click = nullptr;
+    CreateEvent(nullptr, kEventClassWindow, kEventWindowClickContentRgn, GetCurrentEventTime(), 0, &click);
+    SetEventParameter(click, kEventParamDirectObject, typeWindowRef, sizeof(inWindow), &inWindow);
+    SetEventParameter(click, kEventParamMouseLocation, typeSkPoint, sizeof(where), &where);
+    const EventMouseButton button = kEventMouseButtonSecondary;
+    SetEventParameter(click, kEventParamMouseButton, typeMouseButton, sizeof(button), &button);
+    SendEventToEventTarget(click, GetWindowEventTarget(inWindow));
+    ReleaseEvent(click);
+}
+
+/// Misspelt words typed and underlined, then the guesses for one of them and the Font menu, each open.
+bool ShowSpellingAndFonts(const std::string& inLast, WindowRef inWindow)
+{
+    RUVSetSelection(gText, kRUVEndOffset, kRUVEndOffset);
+    RUVOffset end = 0;
+    RUVGetSelection(gText, &end, &end);
+    for (const char16_t character : kMisspelt)
+        TypeCharacter(character);
+    bool pictured = Picture(StepFile(inLast, "spelled"));
+    OpenMenuPicture guesses { StepFile(inLast, "guesses") };
+    TakePictureOfOpenMenu(&guesses);
+    RUVSetContextualMenuSetup(
+        gText, [](MenuRef inMenu, RUVObject, void*) { gTrackedMenu = inMenu; }, nullptr);
+    ContextualClickAt(inWindow, end + 2);
+    OpenMenuPicture fonts { StepFile(inLast, "fonts") };
+    TakePictureOfOpenMenu(&fonts);
+    RUVSetSelection(gText, 0, 5);
+    MenuRef fontMenu = nullptr;
+    RUVGetFontMenuHandle(gFontMenu, &fontMenu);
+    RUVPrepareFontMenu(gText, gFontMenu);
+    gTrackedMenu = fontMenu;
+    PopUpMenuSelect(fontMenu, 120, 120, 0);
+    return pictured && guesses.taken && fonts.taken;
+}
+
 /// The steps of the pictures: select a word, then a line, type at the end, undo the typing and redo it.
-bool ShowTheSteps(const std::string& inLast)
+bool ShowTheSteps(const std::string& inLast, WindowRef inWindow)
 {
     constexpr SInt32 kThirdWord = 2;
     constexpr SInt32 kSecondLine = 1;
@@ -271,6 +339,7 @@ bool ShowTheSteps(const std::string& inLast)
         { MenuCommand { 'bold' }, MenuCommand { 'bigr' }, MenuCommand { 'bigr' }, MenuCommand { 'red ' } })
         Command(style);
     pictured = Picture(StepFile(inLast, "styled")) && pictured;
+    pictured = ShowSpellingAndFonts(inLast, inWindow) && pictured;
     // The text scrolled by two lines, its scroll bar following.
     SInt32 lines = 2;
     RUVScroll(gText, kRUVScrollByLines, kRUVScrollByPixels, &lines, nullptr);
@@ -334,7 +403,7 @@ int main(int argc, char** argv)
         setenv("PLEXA_PRINT_FILE", printed, 1);
         result = RUVPrint(gText) == noErr ? EXIT_SUCCESS : EXIT_FAILURE;
     } else if (pictures != nullptr)
-        result = ShowTheSteps(pictures) ? EXIT_SUCCESS : EXIT_FAILURE;
+        result = ShowTheSteps(pictures, window) ? EXIT_SUCCESS : EXIT_FAILURE;
     else
         RunApplicationEventLoop();
     RUVDeleteObject(gText);
