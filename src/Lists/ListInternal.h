@@ -50,6 +50,24 @@ SInt32 CellCount(ListHandle inList);
 UInt32 GetEntry(ListHandle inList, SInt32 inIndex);
 void SetEntry(ListHandle inList, SInt32 inIndex, UInt32 inValue);
 UInt32 SelectedMask(ListHandle inList);
+
+/// The offset array with the list's kind looked up once, for the loops that visit every cell: the kind lives in a
+/// table keyed by the list, too slow to consult once a cell in a list of millions. The cells are not added or
+/// removed while one is in use.
+class CellEntries {
+public:
+    explicit CellEntries(ListHandle inList);
+    SInt32 Count() const { return fCount; }
+    UInt32 Get(SInt32 inIndex) const;
+    bool IsSelected(SInt32 inIndex) const { return (Get(inIndex) & fMask) != 0; }
+
+private:
+    ListHandle fList;
+    bool fModern;
+    SInt32 fCount;
+    UInt32 fMask;
+};
+
 SInt32 EntryOffset(ListHandle inList, SInt32 inIndex);
 /// Where the entries of a list handle start.
 UInt8* CellArrayBytes(ListHandle inList);

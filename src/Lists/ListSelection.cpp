@@ -96,10 +96,11 @@ void DoShiftSelection(ListHandle inList, const LClickRec& inClick, Cell inCell)
         return inSome.v >= top && inSome.v <= bottom && inSome.h >= left && inSome.h <= right;
     };
     if (!inClick.useLExtendStyle) {
-        for (SInt32 index = 0; index < CellCount(inList); ++index) {
+        const CellEntries entries(inList);
+        for (SInt32 index = 0; index < entries.Count(); ++index) {
             Cell cell;
             IndexToCell(inList, index, &cell);
-            if ((GetEntry(inList, index) & SelectedMask(inList)) != 0 && !inside(cell))
+            if (entries.IsSelected(index) && !inside(cell))
                 SetCell(inList, cell, false);
         }
     }
@@ -250,9 +251,9 @@ void TrackClick(ListHandle inList, Point inPoint, LClickRec& ioClick)
 
 void ForEachSelectedCell(ListHandle inList, void (*inProc)(ListHandle, SInt32))
 {
-    const UInt32 mask = SelectedMask(inList);
-    for (SInt32 index = 0; index < CellCount(inList); ++index) {
-        if ((GetEntry(inList, index) & mask) != 0)
+    const CellEntries entries(inList);
+    for (SInt32 index = 0; index < entries.Count(); ++index) {
+        if (entries.IsSelected(index))
             inProc(inList, index);
     }
 }

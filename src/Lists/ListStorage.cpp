@@ -132,10 +132,13 @@ UInt8* CellArrayBytes(ListHandle inList)
     return reinterpret_cast<UInt8*>(*inList) + kCellArrayOffset;
 }
 
-UInt32 GetEntry(ListHandle inList, SInt32 inIndex)
+namespace {
+
+UInt32 ReadEntry(ListHandle inList, SInt32 inIndex, bool inModern)
 {
-    const UInt8* at = CellArrayBytes(inList) + static_cast<SInt64>(inIndex) * EntryWidth(inList);
-    if (IsModernList(inList)) {
+    const UInt8* at = CellArrayBytes(inList)
+        + static_cast<SInt64>(inIndex) * static_cast<SInt64>(inModern ? sizeof(UInt32) : sizeof(UInt16));
+    if (inModern) {
         UInt32 entry;
         std::memcpy(&entry, at, sizeof(entry));
         return entry;
@@ -143,6 +146,26 @@ UInt32 GetEntry(ListHandle inList, SInt32 inIndex)
     UInt16 entry;
     std::memcpy(&entry, at, sizeof(entry));
     return entry;
+}
+
+}
+
+UInt32 GetEntry(ListHandle inList, SInt32 inIndex)
+{
+    return ReadEntry(inList, inIndex, IsModernList(inList));
+}
+
+CellEntries::CellEntries(ListHandle inList)
+    : fList(inList)
+    , fModern(IsModernList(inList))
+    , fCount(CellCount(inList))
+    , fMask(SelectedMask(inList))
+{
+}
+
+UInt32 CellEntries::Get(SInt32 inIndex) const
+{
+    return ReadEntry(fList, inIndex, fModern);
 }
 
 void SetEntry(ListHandle inList, SInt32 inIndex, UInt32 inValue)
