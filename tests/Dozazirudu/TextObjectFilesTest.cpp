@@ -288,3 +288,20 @@ TEST(TextObjectFileTest, AnObjectMadeWithAFileReadsIt)
     EXPECT_EQ(FilesFixture::TextOf(object), u"from the file");
     RUVDeleteObject(object);
 }
+
+TEST_F(FilesFixture, ASaveAfterAGroupWasUndoneLeavesNothingToRedoAndLosesNoCommand)
+{
+    // Under the leak checker a command cut off from the undo list shows as lost.
+    RUVBeginActionGroup(fObject, KYSTR("typing"));
+    ASSERT_EQ(RUVSetData(fObject, 'utxt', u"ab", 4, 0, 0), noErr);
+    ASSERT_EQ(RUVSetData(fObject, 'utxt', u"cd", 4, 2, 2), noErr);
+    RUVEndActionGroup(fObject);
+    RUVUndo(fObject);
+    ASSERT_EQ(TextOf(fObject), u"");
+    ASSERT_EQ(SaveAs("undone.rozo", 'rozo'), noErr);
+    EXPECT_FALSE(RUVCanRedo(fObject, nullptr));
+    EXPECT_FALSE(RUVCanUndo(fObject, nullptr));
+    ASSERT_EQ(RUVSetData(fObject, 'utxt', u"ef", 4, 0, 0), noErr);
+    EXPECT_EQ(TextOf(fObject), u"ef");
+    EXPECT_TRUE(RUVCanUndo(fObject, nullptr));
+}

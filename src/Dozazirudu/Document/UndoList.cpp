@@ -134,6 +134,15 @@ void OpaqueRUVObject::CommitLastCommand()
         if (last->fNextCmd != nullptr)
             last->fNextCmd->fPreviousCmd = fLastCommand;
         --fNumberOfUndos;
+        // With no command left before it, nothing reaches the commands after the committed one: they go with it.
+        if (fLastCommand == nullptr) {
+            for (CDozaziruduEditCommand* next = last->fNextCmd; next != nullptr;) {
+                CDozaziruduEditCommand* following = next->fNextCmd;
+                FreeCommand(next);
+                next = following;
+            }
+            fNumberOfUndos = 0;
+        }
     }
     FreeCommand(last);
 }
