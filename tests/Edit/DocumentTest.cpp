@@ -3,6 +3,7 @@
 
 #include "Editor.h"
 #include "Support/Desk.h"
+#include "Support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,16 @@ protected:
         fDocument = Document::New();
         ASSERT_NE(fDocument, nullptr);
         fDesk.Run();
+    }
+
+    /// What is left closes without a question, its undo list with it.
+    void TearDown() override
+    {
+        const std::vector<Document*> left = Document::All();
+        for (Document* document : left) {
+            document->SaveTo(TestFolder() + "/left.rozo");
+            document->Close();
+        }
     }
 
     RUVObject Object() const { return fDocument->Object(); }
