@@ -12,6 +12,8 @@
 
 #include <Platform/SketchaDrawing.h>
 
+#include <type_traits>
+
 namespace {
 
 constexpr UInt32 kContentHit = kTrackingItemHit;
@@ -260,7 +262,7 @@ void TTableCell::GetHelpContent(Point inWhere, HelpContentRequest& ioHelp) const
         }
         return;
     }
-    KyStringRef defaults[std::size(record->content)] {};
+    KyStringRef defaults[std::extent_v<decltype(HMHelpContentRec::content)>] {};
     if (supply) {
         for (size_t index = 0; index < std::size(record->content); ++index) {
             HMHelpContent& content = record->content[index];
