@@ -28,6 +28,18 @@ ValueOrError ValueForAccessibleFraction(const PxView& inView, EventRef inEvent)
     return { static_cast<SInt32>(std::clamp(value, std::min(minimum, maximum), std::max(minimum, maximum))), noErr };
 }
 
+OSStatus AnswerDragConstraint(
+    EventRef ioEvent, const char* inLabel, const std::function<void(IndicatorDragConstraint&)>& inCalcLimits)
+{
+    Point mouse {};
+    PX_TRY(ReadParam(ioEvent, kEventParamMouseLocation, mouse), inLabel);
+    IndicatorDragConstraint constraint {};
+    constraint.limitRect.top = mouse.v;
+    constraint.limitRect.left = mouse.h;
+    inCalcLimits(constraint);
+    return SetParam(ioEvent, kEventParamControlIndicatorDragConstraint, typeIndicatorDragConstraint, constraint);
+}
+
 void CallActionProc(PxView& inView, ControlPartCode inPart)
 {
     if (const ControlActionUPP action = inView.GetContrlAction(); IsCallableAction(action))

@@ -7,6 +7,8 @@
 
 #include <Plexa/ThemeTracks.h>
 
+#include <functional>
+
 /// An indicator lies along its longer side; a square one stands upright.
 inline bool IsWiderThanHigh(const PxView& inView)
 {
@@ -23,6 +25,11 @@ struct ValueOrError {
 /// The value that a client's fraction of the range stands for, which is the nearer end of the range when the fraction
 /// lies outside it. kAXErrorIllegalArgument when the client gave no number, or one that is not a number.
 ValueOrError ValueForAccessibleFraction(const PxView& inView, EventRef inEvent);
+
+/// Answers a request for the limits of a thumb's drag: the limit rectangle starts at the event's mouse location and
+/// inCalcLimits does the rest. inLabel names the failure to read the location.
+OSStatus AnswerDragConstraint(
+    EventRef ioEvent, const char* inLabel, const std::function<void(IndicatorDragConstraint&)>& inCalcLimits);
 
 /// Calls the view's action procedure, if it has one, with a part.
 void CallActionProc(PxView& inView, ControlPartCode inPart);

@@ -313,15 +313,9 @@ OSStatus PxScrollBar::HandleEvent(EventRef inEvent)
         ghosting ? DrawGhostThumb(region) : LiveUpdate(region);
         return noErr;
     }
-    case kEventControlGetIndicatorDragConstraint: {
-        Point mouse {};
-        PX_TRY(ReadParam(inEvent, kEventParamMouseLocation, mouse), "MissingParameter");
-        IndicatorDragConstraint constraint {};
-        constraint.limitRect.top = mouse.v;
-        constraint.limitRect.left = mouse.h;
-        CalcDragLimits(constraint);
-        return SetParam(inEvent, kEventParamControlIndicatorDragConstraint, typeIndicatorDragConstraint, constraint);
-    }
+    case kEventControlGetIndicatorDragConstraint:
+        return AnswerDragConstraint(inEvent, "MissingParameter",
+            [this](IndicatorDragConstraint& ioConstraint) { CalcDragLimits(ioConstraint); });
     case kEventControlGetScrollToHereStartPoint: return GetScrollToHereStartPoint(inEvent);
     case kEventControlGhostingFinished: {
         PxPoint offset {};

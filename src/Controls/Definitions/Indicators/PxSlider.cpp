@@ -365,15 +365,9 @@ OSStatus PxSlider::HandleStateChangedHook(EventHandlerCallRef, EventRef inEvent,
 OSStatus PxSlider::HandleEvent(EventRef inEvent)
 {
     switch (GetEventKind(inEvent)) {
-    case kEventControlGetIndicatorDragConstraint: {
-        Point mouse {};
-        PX_TRY(ReadParam(inEvent, kEventParamMouseLocation, mouse), "CantGetMouseLocation");
-        IndicatorDragConstraint constraint {};
-        constraint.limitRect.top = mouse.v;
-        constraint.limitRect.left = mouse.h;
-        CalcDragLimits(constraint);
-        return SetParam(inEvent, kEventParamControlIndicatorDragConstraint, typeIndicatorDragConstraint, constraint);
-    }
+    case kEventControlGetIndicatorDragConstraint:
+        return AnswerDragConstraint(inEvent, "CantGetMouseLocation",
+            [this](IndicatorDragConstraint& ioConstraint) { CalcDragLimits(ioConstraint); });
     case kEventControlGetScrollToHereStartPoint: {
         Point mouse {};
         PX_TRY(ReadParam(inEvent, kEventParamMouseLocation, mouse), "CantGetMouseLocation");
