@@ -307,30 +307,35 @@ void PxStandardMenuView::ReleaseItemCache()
     fItemCache->item = 0;
 }
 
-void RetainItemIcon(const MenuItemDataRec& inData)
+namespace {
+
+/// Hands an item's icon to the call that counts its kind: an icon reference, or an image, a resource or a dictionary.
+template<typename OnIconRef, typename OnObject>
+void CountItemIcon(const MenuItemDataRec& inData, OnIconRef inOnIconRef, OnObject inOnObject)
 {
     if (inData.iconHandle == nullptr)
         return;
     switch (inData.iconType) {
-    case kMenuIconRefType: AcquireIconRef(reinterpret_cast<IconRef>(inData.iconHandle)); break;
+    case kMenuIconRefType: inOnIconRef(reinterpret_cast<IconRef>(inData.iconHandle)); break;
     case kMenuDwImageRefType:
     case kMenuIconResourceType:
-    case kMenuIconDictionaryType: KyRetain(reinterpret_cast<KyTypeRef>(inData.iconHandle)); break;
+    case kMenuIconDictionaryType: inOnObject(reinterpret_cast<KyTypeRef>(inData.iconHandle)); break;
     default: break;
     }
 }
 
+}
+
+void RetainItemIcon(const MenuItemDataRec& inData)
+{
+    CountItemIcon(
+        inData, [](IconRef inIcon) { AcquireIconRef(inIcon); }, [](KyTypeRef inObject) { KyRetain(inObject); });
+}
+
 void ReleaseItemIcon(const MenuItemDataRec& inData)
 {
-    if (inData.iconHandle == nullptr)
-        return;
-    switch (inData.iconType) {
-    case kMenuIconRefType: ReleaseIconRef(reinterpret_cast<IconRef>(inData.iconHandle)); break;
-    case kMenuDwImageRefType:
-    case kMenuIconResourceType:
-    case kMenuIconDictionaryType: KyRelease(reinterpret_cast<KyTypeRef>(inData.iconHandle)); break;
-    default: break;
-    }
+    CountItemIcon(
+        inData, [](IconRef inIcon) { ReleaseIconRef(inIcon); }, [](KyTypeRef inObject) { KyRelease(inObject); });
 }
 
 void PxStandardMenuView::FreeLayout(std::unique_ptr<ItemLayout[]>& ioLayout, UInt32 inCount)
