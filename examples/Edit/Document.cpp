@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -355,6 +356,27 @@ void Document::SaveAsAnswered(const std::string& inPath, const std::function<voi
         Complain("The document could not be saved as “" + inPath + "”.", status);
     if (inDone)
         inDone(status == noErr);
+}
+
+void Document::Print()
+{
+    constexpr const char* kPrintFileSetting = "PLEXA_PRINT_FILE";
+    const char* chosen = std::getenv(kPrintFileSetting);
+    const bool named = chosen != nullptr && *chosen != '\0';
+    if (!named) {
+        KyStringRef title = nullptr;
+        CopyWindowTitleAsKyString(fWindow, &title);
+        std::filesystem::path file =
+            fPath.empty() ? std::filesystem::current_path() / Utf8(title) : std::filesystem::path(fPath);
+        if (title != nullptr)
+            KyRelease(title);
+        setenv(kPrintFileSetting, file.replace_extension(".pdf").c_str(), 1);
+    }
+    const OSStatus status = RUVPrint(fObject);
+    if (!named)
+        unsetenv(kPrintFileSetting);
+    if (status != noErr && status != userCanceledErr)
+        Complain("The document could not be printed.", status);
 }
 
 void Document::Close(const std::function<void(bool)>& inDone)

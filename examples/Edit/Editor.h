@@ -13,6 +13,7 @@ enum : UInt32 {
     kOpenCommand = 'open',
     kSaveCommand = 'save',
     kSaveAsCommand = 'svas',
+    kPageSetupCommand = 'page',
     kPlainCommand = 'plan',
     kBiggerCommand = 'bigr',
     kSmallerCommand = 'smlr',
@@ -80,6 +81,9 @@ public:
     void Save(const std::function<void(bool)>& inDone = nullptr);
     void SaveAs(const std::function<void(bool)>& inDone = nullptr);
     OSStatus SaveTo(const std::string& inPath);
+    /// Prints the document into a PDF file beside its own (the printing library's setting PLEXA_PRINT_FILE, when
+    /// given, names another).
+    void Print();
     /// Closes the window, asking first in a sheet whether to save its changes; the function hears whether it closed.
     void Close(const std::function<void(bool)>& inDone = nullptr);
 

@@ -176,7 +176,8 @@ OSStatus MarkMenu(EventHandlerCallRef, EventRef inEvent, void*)
             NameToolbarItem(menu, item, document);
         CheckMenuItem(menu, item, checked);
         const bool needsDocument = GetMenuID(menu) != kFileMenuID || command == kSaveCommand
-            || command == kSaveAsCommand || command == kPxCommandClose;
+            || command == kSaveAsCommand || command == kPxCommandClose || command == kPageSetupCommand
+            || command == kPxCommandPrint;
         if (document == nullptr && needsDocument)
             DisableMenuItem(menu, item);
         else
@@ -205,6 +206,14 @@ bool DoFileCommand(UInt32 inCommand, Document* inDocument)
     case kPxCommandClose:
         if (inDocument != nullptr)
             inDocument->Close();
+        return inDocument != nullptr;
+    case kPageSetupCommand:
+        if (inDocument != nullptr)
+            RUVPageSetup(inDocument->Object());
+        return inDocument != nullptr;
+    case kPxCommandPrint:
+        if (inDocument != nullptr)
+            inDocument->Print();
         return inDocument != nullptr;
     default: return false;
     }
@@ -271,7 +280,9 @@ void InstallMenus()
     AddToMenuBar(MakeMenu(kFileMenuID, KYSTR("File"),
         { { KYSTR("New"), kNewCommand, 'N' }, { KYSTR("Open…"), kOpenCommand, 'O' }, {},
             { KYSTR("Close"), kPxCommandClose, 'W' }, { KYSTR("Save"), kSaveCommand, 'S' },
-            { KYSTR("Save As…"), kSaveAsCommand, 'S', kMenuShiftModifier } }));
+            { KYSTR("Save As…"), kSaveAsCommand, 'S', kMenuShiftModifier }, {},
+            { KYSTR("Page Setup…"), kPageSetupCommand, 'P', kMenuShiftModifier },
+            { KYSTR("Print…"), kPxCommandPrint, 'P' } }));
     MenuRef edit = MakeMenu(kEditMenuID, KYSTR("Edit"),
         { { KYSTR("Undo"), 'undo', 'Z' }, { KYSTR("Redo"), 'redo', 'Z', kMenuShiftModifier }, {},
             { KYSTR("Cut"), kPxCommandCut, 'X' }, { KYSTR("Copy"), kPxCommandCopy, 'C' },

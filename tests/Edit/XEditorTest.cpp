@@ -1,5 +1,6 @@
 // The editor program on a virtual X server of the test's own, driven by xdotool: a sentence typed, saved, the window
-// closed and the file opened again shows the same, plain text keeps its letters in UTF-8, and the shortcut quits.
+// closed and the file opened again shows the same, plain text keeps its letters in UTF-8 and prints into a PDF file,
+// and the shortcut quits.
 // Without Xvfb and xdotool it is skipped.
 
 #include "Support/TestFolder.h"
@@ -99,6 +100,9 @@ TEST_F(XEditorTest, PlainTextIsReadAndSavedAsUtf8)
     Do("type --delay 20 'ok '");
     Do("key ctrl+s");
     EXPECT_TRUE(XServer::Eventually([&] { return Contents(path) == "ok " + letters; })) << Contents(path);
+    // Printing goes into a PDF file beside the document.
+    Do("key ctrl+p");
+    EXPECT_TRUE(XServer::Eventually([&] { return Contents(TestFolder() + "/letters.pdf").starts_with("%PDF"); }));
     Quit(editor);
 }
 
