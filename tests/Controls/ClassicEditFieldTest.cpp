@@ -431,3 +431,35 @@ TEST_P(ClassicEditFieldTest, MenuItemsFollowTheTextAndTheSelection)
 }
 
 }
+
+// A drag selects from the press to the mouse, also in a field that lies inside another view, whose own coordinates
+// are not the window's.
+TEST_P(ClassicEditFieldTest, DraggingSelectsFromThePressToTheMouse)
+{
+    constexpr Rect kGroup { 40, 60, 140, 360 };
+    constexpr Rect kInGroup { 50, 80, 70, 280 };
+    ControlRef group = nullptr;
+    ASSERT_EQ(CreateGroupBoxControl(fWindow, &kGroup, nullptr, true, &group), noErr);
+    const ControlRef alone = Make("alpha beta gamma delta");
+    const ControlRef nested = Make("alpha beta gamma delta", false, kInGroup);
+    ASSERT_EQ(EmbedControl(nested, group), noErr);
+    // A port-based window keeps the embedded field's bounds in its own coordinates.
+    Rect nestedBounds = kInGroup;
+    if (GetParam())
+        OffsetRect(&nestedBounds, kGroup.left, kGroup.top);
+    Settle();
+    for (const auto& [field, bounds] : { std::pair { alone, kField }, std::pair { nested, nestedBounds } }) {
+        const TEHandle record = Record(field);
+        // Points of the text in the window's content, from the record's own, which lie in the field's coordinates
+        // in a composited window and in the window's otherwise.
+        const auto spot = [&](SInt16 inOffset) {
+            const Point local = TEGetPoint(inOffset, record);
+            const bool viewLocal = GetParam();
+            return At(local.h + (viewLocal ? bounds.left : 0) + 1, local.v + (viewLocal ? bounds.top : 0) - 3);
+        };
+        fDesk.Press(spot(6)).MoveTo(spot(12)).MoveTo(spot(16)).Wait(0.2).Release().Run();
+        Settle();
+        EXPECT_EQ(Selection(field).selStart, 6) << (field == alone ? "alone" : "nested");
+        EXPECT_EQ(Selection(field).selEnd, 16) << (field == alone ? "alone" : "nested");
+    }
+}

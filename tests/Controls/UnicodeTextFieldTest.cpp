@@ -447,3 +447,38 @@ TEST_P(UnicodeTextFieldTest, ServicesMayCopyASelectionButNeverAPassword)
 }
 
 }
+
+namespace {
+
+// A click puts the caret where it falls, though focusing the field selects all of it first, and a drag selects from
+// the press to the mouse, also in a field that lies inside another view.
+TEST_P(UnicodeTextFieldTest, AClickPlacesTheCaretAndADragSelectsFromThePress)
+{
+    constexpr Rect kGroup { 60, 60, 160, 360 };
+    constexpr Rect kInGroup { 30, 80, 46, 280 };
+    ControlRef group = nullptr;
+    ASSERT_EQ(CreateGroupBoxControl(fWindow, &kGroup, nullptr, true, &group), noErr);
+    const ControlRef alone = Make(KYSTR("alpha beta gamma delta"));
+    // A port-based window takes the embedded field's bounds in its own coordinates, a composited one in the group's.
+    Rect nestedBounds = kInGroup;
+    OffsetRect(&nestedBounds, kGroup.left, kGroup.top);
+    const ControlRef nested = Make(KYSTR("alpha beta gamma delta"), false, GetParam() ? kInGroup : nestedBounds);
+    ASSERT_EQ(EmbedControl(nested, group), noErr);
+    Settle();
+    for (const auto& [field, bounds] : { std::pair { alone, kField }, std::pair { nested, nestedBounds } }) {
+        const float middle = (bounds.left + bounds.right) / 2.0F, row = (bounds.top + bounds.bottom) / 2.0F;
+        fDesk.Wait(1).Click(At(middle, row)).Run();
+        Settle();
+        const ControlEditTextSelectionRec caret = SelectionOf(field);
+        EXPECT_EQ(caret.selStart, caret.selEnd);
+        EXPECT_GT(caret.selStart, 0);
+        EXPECT_LT(caret.selStart, 22);
+
+        fDesk.Wait(1).Press(At(middle, row)).MoveTo(At(bounds.right - 2, row)).Wait(0.2).Release().Run();
+        Settle();
+        EXPECT_EQ(SelectionOf(field).selStart, caret.selStart);
+        EXPECT_EQ(SelectionOf(field).selEnd, 22);
+    }
+}
+
+}

@@ -91,7 +91,9 @@ OSStatus AnswerValue(ControlDataAccessRec& ioAccess, const Value& inValue, Answe
 
 /// In a composited window the port's origin moves for the scope so that the view's own coordinates, in which its
 /// records lie, land on it, and nothing is drawn meanwhile: the view is redrawn in the window's next pass, the only
-/// drawing that knows where the view shows. A port-based window needs nothing.
+/// drawing that knows where the view shows. The window's port starts at its content, not at its frame, so the shift is
+/// the view's place in the content view; mouse locations that the port converts then lie in the view's coordinates
+/// too. A port-based window needs nothing.
 class [[nodiscard]] FieldOrigin {
 public:
     explicit FieldOrigin(ControlRef inControl)
@@ -102,8 +104,10 @@ public:
             return;
         SaveSkDrawingState(kDrawingStateAll);
         EmptySkVisRgn();
+        PxViewRef content = nullptr;
+        PX_VERIFY(PxViewFindByID(PxViewGetRoot(PxViewGetWindow(inControl)), kPxViewWindowContentID, &content));
         PxPoint origin {};
-        PxViewConvertPoint(&origin, nullptr, inControl);
+        PxViewConvertPoint(&origin, content, inControl);
         SetOrigin(static_cast<SInt16>(origin.x), static_cast<SInt16>(origin.y));
     }
     FieldOrigin(const FieldOrigin&) = delete;
