@@ -343,6 +343,21 @@ protected:
         return status;
     }
 
+    void TearDown() override
+    {
+        // The window lives as long as the process, but its text object keeps its runs inside byte streams, where
+        // the leak checker cannot follow them: it goes with the test.
+        if (gSWMContext == nullptr)
+            return;
+        SWMContextXRec& context = Context();
+        if (context.ruvObj != nullptr)
+            RUVDeleteObject(context.ruvObj);
+        context.ruvObj = nullptr;
+        if (context.ruvDwContext != nullptr)
+            DwContextRelease(context.ruvDwContext);
+        context.ruvDwContext = nullptr;
+    }
+
     SWMContextXRec& Context() { return *ContextOf(gSWMContext); }
 
     std::u16string ObjectText()
