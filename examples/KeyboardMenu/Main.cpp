@@ -117,7 +117,7 @@ struct Snapshot {
 /// Opens the keyboard menu with a click on its title, pictures it open, then chooses its second item.
 void ChooseSecondItemByMenu(Snapshot& ioPicture)
 {
-    constexpr DwPoint kTitle { 236, 11 }, kSecondItem { 290, 55 };
+    static constexpr DwPoint kTitle { 236, 11 }, kSecondItem { 290, 55 };
     DwSInjectMouseMove(kTitle);
     DwSInjectMouseButton(0, true, 1);
     EventLoopTimerRef timer = nullptr;
