@@ -248,6 +248,34 @@ TEST_P(ComboBoxTest, ArrowsWalkTheListAndReturnChoosesTheCompletion)
     EXPECT_EQ(SelectionOf(comboBox), std::make_pair(0, 4));
 }
 
+TEST_P(ComboBoxTest, TheHighlightNeverStaysOnARowWhoseStringMoved)
+{
+    const PxViewRef comboBox = Make(Strings({ "red", "green", "blue" }));
+    Focus(comboBox);
+    fDesk.Key(kVirtualKeyDownArrow).Key(kVirtualKeyDownArrow).Key(kVirtualKeyDownArrow).Run();
+    ASSERT_EQ(TextOf(comboBox), "green");
+    const ControlRef browser = Box(comboBox).GetDataBrowserView();
+    ASSERT_NE(browser, nullptr);
+    const auto selectedRows = [&]() {
+        std::vector<DataBrowserItemID> rows;
+        for (DataBrowserItemID row = 1; row <= DataBrowserItemID(PxComboBoxGetItemCount(comboBox)); ++row)
+            if (IsDataBrowserItemSelected(browser, row))
+                rows.push_back(row);
+        return rows;
+    };
+    ASSERT_EQ(selectedRows(), (std::vector<DataBrowserItemID> { 2 }));
+
+    // Sorting moves the chosen "red" from the first row to the third, and the highlight with it.
+    fDesk.Key(kVirtualKeyUpArrow).Run();
+    ASSERT_EQ(TextOf(comboBox), "red");
+    EXPECT_EQ(PxComboBoxChangeAttributes(comboBox, kPxComboBoxAutoSortAttribute, 0), noErr);
+    EXPECT_EQ(selectedRows(), (std::vector<DataBrowserItemID> { 3 }));
+
+    // A new string shifts the rows below it: no row stays lit.
+    EXPECT_EQ(PxComboBoxInsertTextItemAtIndex(comboBox, 0, KYSTR("amber")), noErr);
+    EXPECT_EQ(selectedRows(), std::vector<DataBrowserItemID> {});
+}
+
 TEST_P(ComboBoxTest, TheListIsSixRowsAndOpensAboveAFieldNearTheScreensBottom)
 {
     const PxViewRef comboBox = Make(Strings({ "a", "b", "c", "d", "e", "f", "g", "h" }));

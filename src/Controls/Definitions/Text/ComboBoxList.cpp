@@ -265,9 +265,21 @@ void TStringListWindow::SetAutoSort(bool inOn)
         return;
     fAutoSort = inOn;
     SortList();
-    if (fListDB != nullptr)
-        PX_VERIFY(UpdateDataBrowserItems(
-            fListDB, kDataBrowserRootContainer, 0, nullptr, kDataBrowserNoProperty, kDataBrowserNoProperty));
+    if (fListDB == nullptr)
+        return;
+    // The rows keep their places while the strings move, so the highlight follows the chosen string.
+    PX_VERIFY(DeselectAllRows());
+    PX_VERIFY(UpdateDataBrowserItems(
+        fListDB, kDataBrowserRootContainer, 0, nullptr, kDataBrowserNoProperty, kDataBrowserNoProperty));
+    if (fSelectedItem != nullptr)
+        PX_VERIFY(RevealItem(fSelectedItem, true));
+}
+
+OSStatus TStringListWindow::DeselectAllRows()
+{
+    // No list of items would mean every row.
+    static constexpr DataBrowserItemID kNoRows[] = { kDataBrowserNoItem };
+    return SetDataBrowserSelectedItems(fListDB, 0, kNoRows, kDataBrowserItemsAssign);
 }
 
 OSStatus TStringListWindow::SyncRowsWithList(KyIndex inOldCount)
@@ -288,6 +300,8 @@ OSStatus TStringListWindow::SyncRowsWithList(KyIndex inOldCount)
             status = RemoveDataBrowserItems(
                 fListDB, kDataBrowserRootContainer, UInt32(removed.size()), removed.data(), kDataBrowserNoProperty);
         }
+        if (status == noErr)
+            status = DeselectAllRows();
         if (status == noErr)
             status = UpdateDataBrowserItems(
                 fListDB, kDataBrowserRootContainer, 0, nullptr, kDataBrowserNoProperty, kDataBrowserNoProperty);

@@ -116,6 +116,8 @@ private:
     /// After the array changed under rows that already exist: the browser gets the rows it lacks, or loses those it
     /// has too many, and shows every row's string afresh.
     OSStatus SyncRowsWithList(KyIndex inOldCount);
+    /// Takes the highlight off every row, as the strings under the rows have changed.
+    OSStatus DeselectAllRows();
     /// The widest string in the views font. Strings are measured as they come, so that opening a long list costs
     /// no more than a short one; only a removal has them all measured again, when the width is next asked for.
     UInt16 WidestStringWidth();
