@@ -195,6 +195,25 @@ TEST_P(ComboBoxTest, CallsRefuseWhatIsNoComboBoxAndBadArguments)
     EXPECT_FALSE(Box(comboBox).IsAttributeEnabled(kPxComboBoxAutoSortAttribute));
 }
 
+TEST_P(ComboBoxTest, OnlyTheTextTagsReachTheText)
+{
+    const PxViewRef comboBox = Make(Strings({ "one" }), kPxComboBoxStandardAttributes, 20, false);
+    static constexpr char kText[] = "plain";
+    EXPECT_EQ(SetControlData(comboBox, kControlEditTextPart, kControlEditTextTextTag, 5, kText), noErr);
+    // A combo box can be made neither a password field nor a field of several lines.
+    static constexpr char kSecret[] = "secret";
+    EXPECT_NE(SetControlData(comboBox, kControlEditTextPart, kControlEditTextPasswordTag, 6, kSecret), noErr);
+    const Boolean singleLine = false;
+    EXPECT_NE(
+        SetControlData(comboBox, kControlEditTextPart, kControlEditTextSingleLineTag, sizeof(singleLine), &singleLine),
+        noErr);
+    EXPECT_NE(SetControlData(comboBox, kControlEditTextPart, kControlEditTextInsertTextBufferTag, 6, kSecret), noErr);
+    EXPECT_EQ(TextOf(comboBox), "plain");
+    UInt32 count = 0;
+    EXPECT_EQ(GetViewData(comboBox, kControlEditTextCharCountTag, &count), noErr);
+    EXPECT_EQ(count, 5u);
+}
+
 TEST_P(ComboBoxTest, TypingCompletesFromTheListAfterAPauseAndOpensIt)
 {
     const PxViewRef comboBox = Make(Strings({ "Abacus", "Abbey", "Other" }));

@@ -15,6 +15,9 @@
 #include <Plexa/PxObject.h>
 #include <Plexa/Windows.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr UInt32 kComboBoxBehaviors = 0x00800314;
@@ -31,6 +34,16 @@ constexpr ArchiveKey<SInt32> kAttributesKey { "PxAttributes", PX_KEY_LABELS("PxC
 const KyStringRef kComboListKey = KYSTR("PxComboList");
 
 /// A list shows and measures its strings, so it holds nothing else.
+/// The tags that the text object answers for the combo box; every other tag is the view's own.
+bool IsTextTag(OSType inTag)
+{
+    static constexpr OSType kTextTags[] = { kControlEditTextKyStringTag, kControlEditTextCharCountTag,
+        kControlEditTextKeyFilterTag, kControlEditTextFixedTextTag, kControlEditTextKeyScriptBehaviorTag,
+        kControlEditTextSelectionTag, kControlEditTextTextTag, kControlEditTextPostUpdateProcTag,
+        kControlEditTextValidationProcTag };
+    return std::ranges::find(kTextTags, inTag) != std::end(kTextTags);
+}
+
 bool IsArrayOfStrings(KyArrayRef inArray)
 {
     const KyIndex count = KyArrayGetCount(inArray);
@@ -424,7 +437,7 @@ OSStatus PxComboBox::SetDataSelf(OSType inTag, ControlPartCode inPart, Size inSi
             std::memcpy(&fStyle, inData, sizeof(fStyle));
         return fEditableText.SetTaggedData(inTag, SInt32(inSize), inData);
     }
-    if (TControlText::IsTaggedDataTag(inTag))
+    if (IsTextTag(inTag))
         return fEditableText.SetTaggedData(inTag, SInt32(inSize), inData);
     if (const OSStatus status = SetListData(inTag, inSize, inData); status != eventNotHandledErr)
         return status;
@@ -433,7 +446,7 @@ OSStatus PxComboBox::SetDataSelf(OSType inTag, ControlPartCode inPart, Size inSi
 
 OSStatus PxComboBox::GetDataSelf(OSType inTag, ControlPartCode inPart, Size inSize, Size* outSize, void* outBuffer)
 {
-    if (inTag != kControlFontStyleTag && TControlText::IsTaggedDataTag(inTag)) {
+    if (IsTextTag(inTag)) {
         SInt32 size = 0;
         const OSStatus status = fEditableText.GetTaggedData(inTag, SInt32(inSize), &size, outBuffer);
         StoreIfWanted(outSize, Size { size });
