@@ -4,9 +4,12 @@
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Document/LineDirection.h"
 #include "Dozazirudu/Engine/Formatter.h"
+#include "Support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <Platform/KyNumber.h>
+#include <Platform/KyPreferences.h>
 #include <Plexa/ThemeMetrics.h>
 #include <Plexa/Windows.h>
 
@@ -269,4 +272,30 @@ TEST_F(ControlsFixture, EchoModeNeedsAVisibleObjectAndTurnsDragsOff)
     ASSERT_EQ(SetOne(kRUVVisibilityTag, 0), noErr);
     EXPECT_EQ(RUVEchoMode(fMade.object, u'*', 0, false), paramErr);
     EXPECT_EQ(RUVEchoMode(nullptr, u'*', 0, false), paramErr);
+}
+
+TEST(TextObjectStart, ARightToLeftPreferenceMakesObjectsThatRunRightToLeft)
+{
+    // The preference is read once per process, so the test needs a process of its own.
+    if (RanInFreshProcess())
+        return;
+    KyPreferencesSetAppValue(KYSTR("OrvelTextDirection"), kKyBooleanTrue, kKyPreferencesCurrentApplication);
+    ASSERT_EQ(GetDefaultLineDirection(), -1);
+    Made made;
+    ASSERT_EQ(Create(kRUVDoCompositingMask, &made), noErr);
+    EXPECT_EQ(made.object->fDozazirudu->GetDirection(), kDirectionRightToLeft);
+    const RUVControlTag tag = kRUVLineDirectionTag;
+    RUVControlData data {};
+    ASSERT_EQ(RUVGetRUVObjectControls(made.object, 1, &tag, &data), noErr);
+    EXPECT_EQ(data.sValue, 1);
+
+    // The line's start is on the right: a Hebrew paragraph's end caret lies left of its start caret.
+    const std::u16string_view hebrew = u"\u05E9\u05DC\u05D5\u05DD.";
+    ASSERT_EQ(RUVSetData(made.object, 'utxt', hebrew.data(), hebrew.size() * sizeof(char16_t), 0, 0), noErr);
+    Point start {};
+    Point end {};
+    ASSERT_EQ(RUVOffsetToPoint(made.object, 0, &start), noErr);
+    ASSERT_EQ(RUVOffsetToPoint(made.object, static_cast<RUVOffset>(hebrew.size()), &end), noErr);
+    EXPECT_LT(end.h, start.h);
+    KyPreferencesSetAppValue(KYSTR("OrvelTextDirection"), nullptr, kKyPreferencesCurrentApplication);
 }

@@ -7,6 +7,7 @@
 #include "Dozazirudu/Document/SpellChecker.h"
 
 #include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Document/LineDirection.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/IO/IOSuite.h"
 #include "Dozazirudu/IO/Scrap.h"
@@ -457,7 +458,7 @@ void CDozazirudu::SetWordWrap(unsigned char inWrap, CDisplayChanges* ioChanges)
 
 void CDozazirudu::SetDirection(char inDirection, CDisplayChanges* ioChanges)
 {
-    const char resolved = inDirection == kDirectionNotSet ? kDirectionLeftToRight : inDirection;
+    const char resolved = inDirection == kDirectionNotSet ? static_cast<char>(GetDefaultLineDirection()) : inDirection;
     if (fDisplay != nullptr)
         fDisplay->SetDirection(resolved);
     fFormatter->SetDirection(resolved);

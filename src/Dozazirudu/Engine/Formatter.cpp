@@ -4,6 +4,7 @@
 #include "Dozazirudu/Engine/Formatter.h"
 
 #include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/Document/LineDirection.h"
 #include "Dozazirudu/Engine/Dozazirudu.h"
 #include "Dozazirudu/Engine/EngineGlobals.h"
 #include "Dozazirudu/Unicode/RunaWrappers.h"
@@ -18,8 +19,6 @@ CParagCtrlChars* gParagCtrlChars = nullptr;
 
 namespace {
 
-/// The system's default line direction: left to right.
-constexpr char kDefaultLineDirection = 0;
 constexpr UInt32 kWholeText = 0x7FFFFFFF;
 
 SInt16 WholePixels(Fixed inValue)
@@ -36,7 +35,7 @@ void CFormatter::IFormatter()
     fLayoutRanges = nullptr;
     fLastLineIndex = -1;
     fParagraphRuler = nullptr;
-    fDirection = kDefaultLineDirection;
+    fDirection = static_cast<char>(GetDefaultLineDirection());
     fObject = nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 
 #include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Document/LineDirection.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/Media/GraphicsRun.h"
 #include "Dozazirudu/Selection/Selection.h"
@@ -50,10 +51,10 @@ struct TLayoutControls {
     }
 };
 
-/// The user's preferred line direction: left to right.
+/// The user's preferred line direction, as the layout control takes it.
 UInt8 LineDirectionPreference()
 {
-    return kRunaLeftToRight;
+    return GetLineDirectionPreference() ? kRunaRightToLeft : kRunaLeftToRight;
 }
 
 }
