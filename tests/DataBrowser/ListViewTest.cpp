@@ -1135,6 +1135,29 @@ TEST_F(ListAccessibilityTest, HeaderButtonsTellAndChangeTheSort)
     EXPECT_EQ(Text(name, "AXSortDirection"), "AXDescendingSortDirection");
 }
 
+TEST_F(ListAccessibilityTest, APointOverTheHeaderOrARowFindsItsButtonOrCell)
+{
+    const auto at = [](const Desk::Spot& inSpot) {
+        Ref<AXUIElementRef> hit;
+        EXPECT_EQ(AXUIElementCopyElementAtPosition(
+                      Adopted(AXUIElementCreateApplication()), inSpot.where.x, inSpot.where.y, hit.Out()),
+            noErr);
+        return hit;
+    };
+    const auto button = at(HeaderSpot(1));
+    ASSERT_NE(button.Get(), nullptr);
+    EXPECT_EQ(Text(button, "AXTitle"), "Size");
+
+    const Rect content = List().ContentBounds();
+    const Rect column = List().ColBounds(1, content, List().GetScrollPosition());
+    // Over the text of the third row's Size cell.
+    const SInt16 thirdRow = SInt16(content.top + 5 * List().GetDefaultRowHeight() / 2);
+    const auto cell = at(DwPoint { float(kContent.left + kBrowserBounds.left + column.left + 20),
+        float(kContent.top + kBrowserBounds.top + thirdRow) });
+    ASSERT_NE(cell.Get(), nullptr);
+    EXPECT_EQ(Text(cell, "AXValue"), NumberedText(3, kSizeColumn));
+}
+
 TEST_F(ListAccessibilityTest, ContainersDiscloseTheirRowsToClients)
 {
     UseTree(fBrowser);

@@ -803,7 +803,7 @@ OSStatus TListView::GetChildAtPoint(const AccessibilityID& inID, EventRef ioEven
                                        : OSStatus(eventNotHandledErr);
     }
     case ID::kOutline: {
-        const ControlPartCode part = TBrowserView::HitTest(where, 0);
+        const ControlPartCode part = HitTest(where, 0);
         if (part == kListViewHeaderHitPart)
             return answer(ID(ID::kHeader, 0, 0, 0), typeAccessibleObjectRef);
         if (part != kBrowserViewDraggedPart)
