@@ -3,6 +3,7 @@
 
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Frames/Frames.h"
+#include "Support/ReportLog.h"
 
 #include <gtest/gtest.h>
 
@@ -202,4 +203,16 @@ TEST_F(PrintingFixture, PrintingWritesTheChosenPagesToAFile)
     unsetenv("PLEXA_PRINT_CANCEL");
     EXPECT_EQ(RUVPageSetup(fObject), noErr);
     EXPECT_EQ(RUVPrint(nullptr), paramErr);
+}
+
+TEST_F(PrintingFixture, ADocumentThatCannotBeginIsNotEnded)
+{
+    const std::filesystem::path unwritable = fFile.parent_path() / "no-such-folder" / "printed.pdf";
+    setenv("PLEXA_PRINT_FILE", unwritable.c_str(), 1);
+    ReportLog log;
+    EXPECT_NE(RUVPrint(fObject), noErr);
+    EXPECT_FALSE(std::filesystem::exists(unwritable));
+    EXPECT_FALSE(log.HasLabel("PrCloseDoc"));
+    setenv("PLEXA_PRINT_FILE", fFile.c_str(), 1);
+    EXPECT_EQ(RUVPrint(fObject), noErr);
 }

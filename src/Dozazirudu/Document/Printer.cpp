@@ -406,14 +406,17 @@ OSErr CPrinter::Print()
     if (status == noErr && count > 0) {
         status =
             static_cast<OSErr>(PrintingLibrary::PMSessionBeginDocument(fPrintSession, fPrintSettings, fPageFormat));
-        for (SInt32 page = 1; status == noErr && page <= count; ++page) {
-            status = PrintPage(static_cast<UInt32>(page), width);
-            PX_CHECK_AS(status == noErr, "!(err)", "PrintPage");
+        // A document that never began has nothing to end.
+        if (status == noErr) {
+            for (SInt32 page = 1; status == noErr && page <= count; ++page) {
+                status = PrintPage(static_cast<UInt32>(page), width);
+                PX_CHECK_AS(status == noErr, "!(err)", "PrintPage");
+            }
+            const OSErr ended = static_cast<OSErr>(PrintingLibrary::PMSessionEndDocument(fPrintSession));
+            PX_CHECK_AS(ended == noErr, "!(err)", "PrCloseDoc");
+            if (status == noErr)
+                status = ended;
         }
-        const OSErr ended = static_cast<OSErr>(PrintingLibrary::PMSessionEndDocument(fPrintSession));
-        PX_CHECK_AS(ended == noErr, "!(err)", "PrCloseDoc");
-        if (status == noErr)
-            status = ended;
     }
     if (status == noErr) {
         PowerOff();
