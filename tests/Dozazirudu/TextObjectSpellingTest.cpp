@@ -187,6 +187,33 @@ TEST_F(SpellingFixture, CommandStatusFollowsTheMarkedSelection)
     ReleaseMenu(menu);
 }
 
+TEST_F(SpellingFixture, WithoutThePlugInNoSpellingItemIsEnabled)
+{
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(302, 0, &menu), noErr);
+    const UInt32 commands[] = { 'cksp', 'shsp', 'aspc' };
+    for (const UInt32 command : commands)
+        AppendMenuItemTextWithKyString(menu, KYSTR("item"), 0, command, nullptr);
+    CSpellChecker alone(fObject->fDozazirudu, nullptr);
+    alone.Activate();
+    for (MenuItemIndex item = 1; item <= 3; ++item) {
+        SCOPED_TRACE(item);
+        DisableMenuItem(menu, item);
+        PxCommand command {};
+        command.commandID = commands[item - 1];
+        command.attributes = kPxCommandFromMenu;
+        command.menu = { menu, item };
+        const auto update =
+            NewEvent(kEventClassCommand, kEventCommandUpdateStatus).With(kEventParamDirectObject, command);
+        EXPECT_EQ(alone.HandleCommandUpdates(update), eventNotHandledErr);
+        EXPECT_FALSE(IsMenuItemEnabled(menu, item));
+        // The checker with its plug-in enables the same item.
+        EXPECT_EQ(fChecker->HandleCommandUpdates(update), noErr);
+        EXPECT_TRUE(IsMenuItemEnabled(menu, item));
+    }
+    ReleaseMenu(menu);
+}
+
 TEST_F(SpellingFixture, TheContextualMenuOffersGuessesForAMisspeltWordOnly)
 {
     Set(u"a speling word and xqzvkjw");

@@ -125,9 +125,14 @@ CSCCallBacks& CSpellChecker::CallBacks()
 }
 
 CSpellChecker::CSpellChecker(CDozazirudu* inEngine)
-    : fDozaziruduObject(inEngine)
+    : CSpellChecker(inEngine, LoadPlugIn())
 {
-    fSpellCheckingInterface = LoadPlugIn();
+}
+
+CSpellChecker::CSpellChecker(CDozazirudu* inEngine, CSCSpellCheckerStruct** inPlugIn)
+    : fSpellCheckingInterface(inPlugIn)
+    , fDozaziruduObject(inEngine)
+{
 }
 
 CSpellChecker::~CSpellChecker()
@@ -505,7 +510,8 @@ OSStatus CSpellChecker::HandleCommands(EventRef inEvent)
 
 OSStatus CSpellChecker::HandleCommandUpdates(EventRef inEvent)
 {
-    if (!fActive || GetEventClass(inEvent) != kEventClassCommand || GetEventKind(inEvent) != kEventCommandUpdateStatus)
+    if (!fActive || !CanCallPlugIn() || GetEventClass(inEvent) != kEventClassCommand
+        || GetEventKind(inEvent) != kEventCommandUpdateStatus)
         return eventNotHandledErr;
     PxCommand command {};
     PX_TRY_AS(ReadParam(inEvent, kEventParamDirectObject, typePxCommand, command), "status == 0 ", "EXIT");

@@ -15,6 +15,8 @@ class CDozazirudu;
 class CSpellChecker {
 public:
     explicit CSpellChecker(CDozazirudu* inEngine);
+    /// A checker that speaks to the given plug-in interface; none leaves every operation without effect.
+    CSpellChecker(CDozazirudu* inEngine, CSCSpellCheckerStruct** inPlugIn);
     virtual ~CSpellChecker();
     CSpellChecker(const CSpellChecker&) = delete;
     CSpellChecker& operator=(const CSpellChecker&) = delete;
