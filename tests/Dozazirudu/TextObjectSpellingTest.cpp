@@ -240,6 +240,30 @@ TEST_F(SpellingFixture, TheContextualMenuOffersGuessesForAMisspeltWordOnly)
     EXPECT_EQ(hopeless[0], "No Guesses Found");
 }
 
+TEST(ContextualMenuTargetTest, ACompositedObjectTakesTheWordUnderTheClientsPoint)
+{
+    static constexpr SInt16 kClientShift = 60;
+    RUVObject object = nullptr;
+    const PxRect frame { { 0, 0 }, { 400, 100 } };
+    ASSERT_EQ(RUVCreateObject(&frame, kRUVDoCompositingMask, &object), noErr);
+    // The client's view lies to the right of the screen's origin.
+    RUVRegisterMouseLocationProc(
+        object,
+        [](Boolean inGlobalToLocal, Point* ioPoint, PxRefCon) {
+            ioPoint->h = static_cast<SInt16>(ioPoint->h + (inGlobalToLocal ? -kClientShift : kClientShift));
+        },
+        0);
+    const std::u16string_view text = u"alpha beta gamma delta";
+    ASSERT_EQ(RUVSetData(object, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    Point local {};
+    ASSERT_EQ(RUVOffsetToPoint(object, 7, &local), noErr);
+    const Point global { static_cast<SInt16>(local.v + 2), static_cast<SInt16>(local.h + 1 + kClientShift) };
+    const TCharOffsetRange word =
+        object->fDozazirudu->ContextualMenuTarget(global, TCharOffsetRange(0, 0, false, true));
+    EXPECT_EQ(std::make_pair(word.Start(), word.End()), std::make_pair(SInt32 { 6 }, SInt32 { 10 }));
+    RUVDeleteObject(object);
+}
+
 TEST_F(SpellingFixture, ChangeAndLearnReplaceOrKeepTheWord)
 {
     Type(u"teh end ");

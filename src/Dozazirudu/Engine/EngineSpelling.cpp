@@ -5,6 +5,7 @@
 
 #include "Dozazirudu/Document/CommandObject.h"
 #include "Dozazirudu/Document/SpellChecker.h"
+#include "Dozazirudu/Engine/TSMDozazirudu.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Support/Report.h"
 
@@ -96,13 +97,7 @@ void CDozazirudu::ExtraAdornment(KyRange inRange)
 TCharOffsetRange CDozazirudu::ContextualMenuTarget(Point inGlobalWhere, const TCharOffsetRange& inSelection)
 {
     Point local = inGlobalWhere;
-    if (GrafPtr port = GetTextPort(); port != nullptr) {
-        GrafPtr saved = nullptr;
-        GetPort(&saved);
-        SetPort(port);
-        GlobalToLocal(&local);
-        SetPort(saved);
-    }
+    ConvertEnginePoint(this, &local, true);
     TCharOffsetRange word {};
     unsigned char outsideFrame = false, outsideLine = false;
     PointToWord(local, &word, &outsideFrame, &outsideLine);
