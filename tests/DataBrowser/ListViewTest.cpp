@@ -26,15 +26,16 @@ namespace {
 constexpr Rect kContent { 100, 100, 400, 500 };
 constexpr Rect kBrowserBounds { 10, 10, 210, 310 };
 constexpr DataBrowserPropertyID kNameColumn = 'name';
+constexpr DataBrowserPropertyID kIconNameColumn = 'icnm';
 
 std::vector<std::string> gNames;
 UInt32 gDataCalls = 0;
 
-OSStatus AnswerName(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID inProperty, void* ioData, Boolean inSet)
+/// Puts the item's name into a text record, or into an icon-and-text record for the icon column.
+template<typename Record>
+OSStatus PutName(void* ioData, DataBrowserItemID inItem)
 {
-    if (inSet || inProperty != kNameColumn)
-        return errDataBrowserPropertyNotSupported;
-    BrowserTextData::pointer record(ioData);
+    typename Record::pointer record(ioData);
     if (!record || inItem == 0 || inItem > gNames.size())
         return errDataBrowserPropertyNotSupported;
     ++gDataCalls;
@@ -42,6 +43,17 @@ OSStatus AnswerName(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID 
     record->_KyStringRef(name);
     KyRelease(name);
     return noErr;
+}
+
+OSStatus AnswerName(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID inProperty, void* ioData, Boolean inSet)
+{
+    if (inSet)
+        return errDataBrowserPropertyNotSupported;
+    if (inProperty == kNameColumn)
+        return PutName<BrowserTextData>(ioData, inItem);
+    if (inProperty == kIconNameColumn)
+        return PutName<BrowserIconAndTextData>(ioData, inItem);
+    return errDataBrowserPropertyNotSupported;
 }
 
 class ListViewTest : public testing::Test {
@@ -64,10 +76,11 @@ protected:
 
     void TearDown() override { DisposeWindow(fWindow); }
 
-    void AddColumn(DataBrowserPropertyID inProperty, UInt32 inPosition)
+    void AddColumn(
+        DataBrowserPropertyID inProperty, UInt32 inPosition, DataBrowserPropertyType inType = kTextPropertyType)
     {
         DataBrowserListViewColumnDesc column {};
-        column.propertyDesc = { inProperty, kTextPropertyType, 0 };
+        column.propertyDesc = { inProperty, inType, 0 };
         column.headerBtnDesc.minimumWidth = 60;
         column.headerBtnDesc.maximumWidth = 200;
         ASSERT_EQ(AddDataBrowserListViewColumn(fBrowser, &column, inPosition), noErr);
@@ -139,8 +152,15 @@ TEST_F(ListViewTest, AddedColumnsKeepTheirPlaceAndWidth)
     EXPECT_EQ(GetDataBrowserTableViewColumnPosition(fBrowser, 'size', &position), errDataBrowserPropertyNotFound);
 }
 
-TEST_F(ListViewTest, TypingSelectsTheBestMatchingRow)
+class ListViewTypingTest : public ListViewTest, public testing::WithParamInterface<DataBrowserPropertyType> { };
+
+TEST_P(ListViewTypingTest, TypingSelectsTheBestMatchingRow)
 {
+    const bool iconColumn = GetParam() == kIconAndTextPropertyType;
+    if (iconColumn) {
+        ASSERT_EQ(RemoveDataBrowserTableViewColumn(fBrowser, kNameColumn), noErr);
+        AddColumn(kIconNameColumn, 0, kIconAndTextPropertyType);
+    }
     AddNames(3);
     KyStringRef first = KyStringCreateWithCString(nullptr, "m", kKyStringEncodingUTF8);
     EXPECT_FALSE(List().TypeSelect(first)) << "no column is flagged for type selection";
@@ -160,6 +180,9 @@ TEST_F(ListViewTest, TypingSelectsTheBestMatchingRow)
         EXPECT_EQ(count, 1u) << c.typed;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(TextAndIconColumns, ListViewTypingTest,
+    testing::Values(DataBrowserPropertyType(kTextPropertyType), DataBrowserPropertyType(kIconAndTextPropertyType)));
 
 TEST_F(ListViewTest, ArrowKeysMoveTheSelectionAndAnchorMessagesAreArrows)
 {

@@ -288,17 +288,47 @@ void TTableCell::Draw(UInt32 inItemState, const TDeviceRenderer::Context& inCont
     }
 }
 
+namespace {
+
+KyStringRef RetainedOrNull(KyStringRef inText)
+{
+    return inText == nullptr ? nullptr : static_cast<KyStringRef>(KyRetain(inText));
+}
+
+/// The string a cached label object of the wanted kind shows, or null.
+template<typename Object>
+KyStringRef CachedOriginal(BrowserObj* inCached)
+{
+    auto* label = dynamic_cast<Object*>(inCached);
+    return label == nullptr ? nullptr : label->OriginalString();
+}
+
+} // namespace
+
+template<typename Record>
+KyStringRef TTableCell::CopyRecordText() const
+{
+    Record record;
+    Client().GetClientData(ItemID(), Property(), record, false);
+    return RetainedOrNull(record._KyStringRef());
+}
+
 KyStringRef TTableCell::CopyText() const
 {
-    const DataBrowserPropertyType type = DataType();
-    if (type != kTextPropertyType)
-        return nullptr;
-    if (BrowserObj* cached = table->TableData().CachedData(coordinates)) {
-        if (auto* text = dynamic_cast<TextObj*>(cached); text != nullptr && text->OriginalString() != nullptr)
-            return static_cast<KyStringRef>(KyRetain(text->OriginalString()));
+    BrowserObj* cached = table->TableData().CachedData(coordinates);
+    switch (DataType()) {
+    case kTextPropertyType:
+        if (KyStringRef text = CachedOriginal<TextObj>(cached); text != nullptr)
+            return RetainedOrNull(text);
+        return CopyRecordText<BrowserTextData>();
+    case kIconAndTextPropertyType:
+        if (KyStringRef text = CachedOriginal<IconAndTextObj>(cached); text != nullptr)
+            return RetainedOrNull(text);
+        return CopyRecordText<BrowserIconAndTextData>();
+    case kDateTimePropertyType:
+        if (KyStringRef text = CachedOriginal<DateTimeObj>(cached); text != nullptr)
+            return RetainedOrNull(text);
+        return RetainedOrNull(GetText());
+    default: return nullptr;
     }
-    BrowserTextData record;
-    Client().GetClientData(ItemID(), Property(), record, false);
-    KyStringRef text = record._KyStringRef();
-    return text == nullptr ? nullptr : static_cast<KyStringRef>(KyRetain(text));
 }

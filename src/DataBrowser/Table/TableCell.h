@@ -34,7 +34,8 @@ public:
     operator Cell32() const { return coordinates; }
 
     void Draw(UInt32 inItemState, const TDeviceRenderer::Context& inContext) const;
-    /// The cell's text without laying it out, or null; the caller releases it.
+    /// A text, icon-and-text or date cell's text, or null; the caller releases it. Only a date cell that has no
+    /// cached content is laid out to get its text.
     KyStringRef CopyText() const;
     /// With inStart, opens an edit session on the cell and answers whether it did; else ends it and answers true.
     bool PrepEditText(bool inStart) const;
@@ -92,6 +93,9 @@ private:
 
     /// The theme draw state of the cell: active when enabled, else unavailable.
     UInt32 State() const;
+    /// Asks the client for the cell's record of the given kind and answers its string, retained, or null.
+    template<typename Record>
+    KyStringRef CopyRecordText() const;
     /// Hands the content object's record to the client as a new value; noErr when it took it.
     OSStatus SetClientData(const BrowserObj& inObject) const;
     /// Hands a changed value on and refreshes the cell, or puts the old value back when the client refuses it.
