@@ -386,6 +386,27 @@ TEST_P(ComboBoxTest, AccessibilitySeesTheButtonAndTheOpenList)
     EXPECT_EQ(ToStdString(KyCast<KyStringRef>(role.Get())), "AXComboBox");
 }
 
+TEST_P(ComboBoxTest, AListWindowThatOutlivesItsComboBoxAnswersForItself)
+{
+    const PxViewRef comboBox = Make(Strings({ "one", "two" }));
+    ASSERT_EQ(PxComboBoxSetListVisible(comboBox, true), noErr);
+    const WindowRef list = Box(comboBox).GetDisclosureListWindow();
+    ASSERT_NE(list, nullptr);
+    const auto element = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(list), 0));
+    const auto windowOf = [&] {
+        Ref<KyTypeRef> value;
+        const OSStatus status = AXUIElementCopyAttributeValue(element, KYSTR("AXWindow"), value.Out());
+        const auto window = static_cast<AXUIElementRef>(value.Get());
+        return status == noErr && window != nullptr ? AXUIElementGetPxObject(window) : nullptr;
+    };
+    // While the combo box lives, its list belongs to the combo box's window.
+    EXPECT_EQ(windowOf(), reinterpret_cast<PxObjectRef>(fWindow));
+    RetainWindow(list);
+    DisposeControl(comboBox);
+    EXPECT_NE(windowOf(), reinterpret_cast<PxObjectRef>(fWindow));
+    ReleaseWindow(list);
+}
+
 TEST_P(ComboBoxTest, TenThousandAppendedStringsOpenAsFastAsAHundred)
 {
     using Clock = std::chrono::steady_clock;

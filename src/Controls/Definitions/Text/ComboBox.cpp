@@ -77,8 +77,7 @@ PxComboBox::~PxComboBox()
         RemoveEventHandler(fListDisplayHandler);
     if (fTextAXHandler != nullptr)
         RemoveEventHandler(fTextAXHandler);
-    if (fAdapter != nullptr)
-        KyRelease(fAdapter);
+    ReleaseAdapter();
     fEditableText.Dispose();
 }
 

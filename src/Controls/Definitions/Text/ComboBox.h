@@ -89,6 +89,8 @@ public:
     OSStatus ConfirmText();
     /// Makes the list's accessibility adapter, once.
     void SetupAccessibilityForDisclosureList(WindowRef inListWindow);
+    /// Takes the adapter off the list window before letting it go, as the window can outlive it.
+    void ReleaseAdapter();
 
 private:
     enum SelectionMatch {

@@ -62,6 +62,8 @@ public:
     }
 
     void SetComboBox(PxComboBox* inComboBox, WindowRef inListWindow);
+    /// Leaves the list window, which may outlive the adapter.
+    void DetachList();
 
     OSStatus GetAccessibleChildrenSelf(UInt64 inIdentifier, KyMutableArrayRef ioChildren) override;
     OSStatus GetAccessibleParentSelf(UInt64 inIdentifier, AXUIElementRef* outParent) override;
@@ -77,6 +79,7 @@ private:
 
     PxComboBox* fComboBox = nullptr;
     WindowRef fListWindow = nullptr;
+    EventHandlerRef fListHandler = nullptr;
 };
 
 void TComboBoxMenuAccessibility::SetComboBox(PxComboBox* inComboBox, WindowRef inListWindow)
@@ -86,7 +89,14 @@ void TComboBoxMenuAccessibility::SetComboBox(PxComboBox* inComboBox, WindowRef i
     fListWindow = inListWindow;
     static constexpr EventTypeSpec kEvents[] = { { kEventClassAccessibility, kEventAccessibleGetNamedAttribute } };
     PX_VERIFY(InstallEventHandler(
-        GetWindowEventTarget(inListWindow), ClassEventHandler, std::size(kEvents), kEvents, this, nullptr));
+        GetWindowEventTarget(inListWindow), ClassEventHandler, std::size(kEvents), kEvents, this, &fListHandler));
+}
+
+void TComboBoxMenuAccessibility::DetachList()
+{
+    if (fListHandler != nullptr)
+        RemoveEventHandler(fListHandler);
+    fListHandler = nullptr;
 }
 
 OSStatus TComboBoxMenuAccessibility::GetAccessibleChildrenSelf(UInt64, KyMutableArrayRef ioChildren)
@@ -165,6 +175,16 @@ OSStatus TComboBoxMenuAccessibility::EventHandler(EventRef inEvent)
 AXUIElementRef PxComboBox::CreateElement(PxObjectRef inObject, UInt64 inIdentifier) const
 {
     return AXUIElementCreateWithPxObjectAndIdentifier(inObject, inIdentifier);
+}
+
+void PxComboBox::ReleaseAdapter()
+{
+    if (fAdapter == nullptr)
+        return;
+    if (auto* const adapter = FindObject<TComboBoxMenuAccessibility>(fAdapter))
+        adapter->DetachList();
+    KyRelease(fAdapter);
+    fAdapter = nullptr;
 }
 
 void PxComboBox::SetupAccessibilityForDisclosureList(WindowRef inListWindow)
