@@ -188,9 +188,10 @@ private:
     void SetAllColumnWidths(UInt16 inWidth, UInt32 inRunLength, UInt32 inRemainder, const UPoint32& inScroll);
 
     UInt16 fPreferredRowHeight;
-    TColumnData fColumnData;
+    // Set before the column data, whose first column reads the focused column while it is made.
     UInt32 fPrevPathIndex = 0;
     UInt32 fFocusedColumn = 0;
+    TColumnData fColumnData;
 };
 
 /// The user pane that holds the columns' scroll bars in a composited window, or null without compositing.
