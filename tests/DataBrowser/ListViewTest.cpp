@@ -789,6 +789,31 @@ TEST_F(ListHeaderTest, TheListsOwnTagsReadBackWhatWasSet)
     EXPECT_EQ(disclosure, 0u);
 }
 
+TEST_F(ListHeaderTest, ARightJustifiedColumnLaysItsCellsOutAtItsRightEnd)
+{
+    AddNames(3);
+    DataBrowserListViewHeaderDesc desc {};
+    ASSERT_EQ(GetDataBrowserListViewHeaderDesc(fBrowser, kSizeColumn, &desc), noErr);
+    desc.btnFontStyle.flags |= kControlUseJustMask;
+    desc.btnFontStyle.just = kFlushRight;
+    ASSERT_EQ(SetDataBrowserListViewHeaderDesc(fBrowser, kSizeColumn, &desc), noErr);
+    KyRelease(desc.titleString);
+    fDesk.Run();
+
+    // The cell's short text sits at the end that its column is justified to.
+    constexpr SInt16 kNearEnd = 12;
+    const Rect content = List().ContentBounds();
+    const SInt16 middle = SInt16(content.top + List().GetDefaultRowHeight() / 2);
+    const auto overText = [&](UInt32 inColumn, bool inRightEnd) {
+        const Rect column = List().ColBounds(inColumn, content, List().GetScrollPosition());
+        const SInt16 h = inRightEnd ? SInt16(column.right - kNearEnd) : SInt16(column.left + kNearEnd);
+        return List().HitTest(Point { middle, h }, 0) == kBrowserViewDraggedPart;
+    };
+    EXPECT_TRUE(overText(1, true));
+    EXPECT_FALSE(overText(1, false));
+    EXPECT_TRUE(overText(0, false)) << "the other columns keep the default";
+}
+
 TEST_F(ListHeaderTest, HeaderDescriptionsAndTheHeaderFontGoThroughTheTags)
 {
     DataBrowserListViewHeaderDesc desc {};

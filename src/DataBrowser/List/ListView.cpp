@@ -718,8 +718,11 @@ OSStatus TListView::CalcBounds(
     }
     {
         const TableDataLock lock(fListData);
-        if (column < GetNumColumns() && type != kCustomPropertyType)
-            inset = static_cast<SInt16>(inset + ColumnHeader(column).titleOffset);
+        if (column < GetNumColumns()) {
+            if (type != kCustomPropertyType)
+                inset = static_cast<SInt16>(inset + ColumnHeader(column).titleOffset);
+            inCell.TakeAlignment(ColumnHeader(column).columnAlign);
+        }
     }
     return CalcHorizontalLayout(
         &ioBounds, type, inPart, static_cast<UInt16>(inset), static_cast<UInt16>(GetIconAndTextGap()));

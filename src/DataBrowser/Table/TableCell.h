@@ -31,6 +31,8 @@ public:
     const Rect& Bounds() const { return bounds; }
     bool Enabled() const { return enabled; }
     const Cell32& Coordinates() const { return coordinates; }
+    /// The view lays the cell out in its column's alignment; the content takes it.
+    void TakeAlignment(Alignment inAlignment) const { alignment = inAlignment; }
     operator Cell32() const { return coordinates; }
 
     void Draw(UInt32 inItemState, const TDeviceRenderer::Context& inContext) const;
@@ -129,7 +131,7 @@ private:
     void DrawHiliteAndLabel(UInt32 inItemState, const TDeviceRenderer::Context& inContext, HiliteMode& outHiliteMode,
         bool& outDrawTheHilite) const;
 
-    Alignment alignment = kFlushDefault;
+    mutable Alignment alignment = kFlushDefault;
     Rect bounds {};
     bool enabled = false;
     Cell32 coordinates;
