@@ -158,6 +158,30 @@ OSStatus Create(Reference* outReference)
     return noErr;
 }
 
+/// Gives a session's print settings or page format the default values, which are valid.
+template<typename T>
+OSStatus ResetToDefaults(PMPrintSession inSession, T* inObject)
+{
+    if (SessionOf(inSession) == nullptr || inObject == nullptr)
+        return paramErr;
+    *inObject = T();
+    inObject->valid = true;
+    return noErr;
+}
+
+/// Makes a session's print settings or page format valid, telling whether that changed them.
+template<typename T>
+OSStatus MarkValid(PMPrintSession inSession, T* inObject, Boolean* outChanged)
+{
+    if (SessionOf(inSession) == nullptr || inObject == nullptr)
+        return paramErr;
+    const bool changed = !inObject->valid;
+    inObject->valid = true;
+    if (outChanged != nullptr)
+        *outChanged = changed;
+    return noErr;
+}
+
 /// Draws the page's pixels, 32-bit native words of alpha, red, green and blue, into the file.
 void PaintPage(Session& inSession)
 {
@@ -207,48 +231,24 @@ PRINTING_EXPORT OSStatus PMRelease(PMObject inObject)
 
 PRINTING_EXPORT OSStatus PMSessionDefaultPrintSettings(PMPrintSession inSession, PMPrintSettings inSettings)
 {
-    Settings* settings = SettingsOf(inSettings);
-    if (SessionOf(inSession) == nullptr || settings == nullptr)
-        return paramErr;
-    *settings = Settings();
-    settings->valid = true;
-    return noErr;
+    return ResetToDefaults(inSession, SettingsOf(inSettings));
 }
 
 PRINTING_EXPORT OSStatus PMSessionValidatePrintSettings(
     PMPrintSession inSession, PMPrintSettings inSettings, Boolean* outChanged)
 {
-    Settings* settings = SettingsOf(inSettings);
-    if (SessionOf(inSession) == nullptr || settings == nullptr)
-        return paramErr;
-    const bool changed = !settings->valid;
-    settings->valid = true;
-    if (outChanged != nullptr)
-        *outChanged = changed;
-    return noErr;
+    return MarkValid(inSession, SettingsOf(inSettings), outChanged);
 }
 
 PRINTING_EXPORT OSStatus PMSessionDefaultPageFormat(PMPrintSession inSession, PMPageFormat inFormat)
 {
-    Format* format = FormatOf(inFormat);
-    if (SessionOf(inSession) == nullptr || format == nullptr)
-        return paramErr;
-    *format = Format();
-    format->valid = true;
-    return noErr;
+    return ResetToDefaults(inSession, FormatOf(inFormat));
 }
 
 PRINTING_EXPORT OSStatus PMSessionValidatePageFormat(
     PMPrintSession inSession, PMPageFormat inFormat, Boolean* outChanged)
 {
-    Format* format = FormatOf(inFormat);
-    if (SessionOf(inSession) == nullptr || format == nullptr)
-        return paramErr;
-    const bool changed = !format->valid;
-    format->valid = true;
-    if (outChanged != nullptr)
-        *outChanged = changed;
-    return noErr;
+    return MarkValid(inSession, FormatOf(inFormat), outChanged);
 }
 
 PRINTING_EXPORT OSStatus PMGetPhysicalPageSize(PMPageFormat inFormat, PMRect* outRect)
