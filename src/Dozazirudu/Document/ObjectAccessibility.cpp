@@ -258,7 +258,8 @@ OSStatus ZorePxObjectAdapter::ReplaceWithString(EventRef inEvent, RUVOffset inSt
         return kAXErrorIllegalArgument;
     const auto text = reinterpret_cast<KyStringRef>(value);
     const KyIndex length = KyStringGetLength(text);
-    const std::unique_ptr<UniChar[]> characters(new (std::nothrow) UniChar[static_cast<size_t>(length) * 2 + 1]);
+    // One unit more than the string holds, so that an empty string still has a buffer.
+    const std::unique_ptr<UniChar[]> characters(new (std::nothrow) UniChar[static_cast<size_t>(length) + 1]);
     if (characters == nullptr)
         return memFullErr;
     KyStringGetCharacters(text, KyRange { 0, length }, characters.get());
