@@ -1,6 +1,6 @@
 // A design file's settings of a new data browser, applied through the browser's public calls in the file's order.
 // A call that fails leaves its setting unapplied, and the rest are applied all the same.
-#include "FwTalvinRuntime/FwPendingViews.h"
+#include "FwTalvinRuntime/FwDataBrowserSettings.h"
 
 #include <Plexa/DataBrowser.h>
 

@@ -1,6 +1,6 @@
 // The data browsers of a design file, in a list view with its columns or in a column view.
 
-#include "FwTalvinRuntime/FwPendingViews.h"
+#include "FwTalvinRuntime/FwDataBrowserSettings.h"
 #include "FwTalvinRuntime/FwTalvinClasses.h"
 #include "FwTalvinRuntime/FwTalvinControl.h"
 #include "FwTalvinRuntime/FwTalvinDecoding.h"

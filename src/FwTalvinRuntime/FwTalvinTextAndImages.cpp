@@ -1,7 +1,7 @@
 // The text views of a design file (static text, edit fields, combo boxes, search fields, text views), its image
 // views (icons, pictures, image wells, image views) and its movie views.
 
-#include "FwTalvinRuntime/FwPendingViews.h"
+#include "Dozazirudu/Media/MediaLibrary.h"
 #include "FwTalvinRuntime/FwTalvinClasses.h"
 #include "FwTalvinRuntime/FwTalvinContent.h"
 #include "FwTalvinRuntime/FwTalvinControl.h"
@@ -362,10 +362,12 @@ public:
         DecodeIntInto(inDecoder, "attributes", fAttributes);
     }
 
+    /// A media library without movie support reports both calls, and no view is made.
     ControlRef newControlRef(WindowRef) override
     {
         ControlRef control = nullptr;
-        FwCreateMovieView(fAttributes, &control);
+        Media::EnterMovies();
+        Media::PxMovieViewCreate(nullptr, fAttributes, &control);
         return control;
     }
 

@@ -1,6 +1,7 @@
 // The kinds of view that a design file names, with the settings of each kind.
 
 #include "DesignFileFixture.h"
+#include "Support/ReportLog.h"
 
 using ControlKindTest = DesignFileFixture;
 
@@ -128,11 +129,17 @@ TEST_F(ControlKindTest, StaticTextTakesItsOwnJustificationAndTheFileFont)
     }
 }
 
-TEST_F(ControlKindTest, KindsTheToolboxCannotMakeYetLeaveTheRestOfTheWindow)
+TEST_F(ControlKindTest, MovieViewsReportTheMissingMovieSupportAndLeaveTheRestOfTheWindow)
 {
-    const auto views = Views(Build(OpenWindow(R"(<object class="FwTalvinPxMovieView"/>
-        <object class="FwTalvinUserPane"/>)")));
-    EXPECT_EQ(views.size(), 1u);
+    const ReportLog log;
+    const auto views = Views(Build(OpenWindow(R"(<object class="FwTalvinPxMovieView"><int name="attributes">3</int>
+        </object><object class="FwTalvinUserPane"/>)")));
+    ASSERT_EQ(views.size(), 1u);
+    ControlKind kind {};
+    GetControlKind(views[0], &kind);
+    EXPECT_EQ(kind.kind, kControlKindUserPane);
+    EXPECT_TRUE(log.HasLabel("EnterMovies"));
+    EXPECT_TRUE(log.HasLabel("PxMovieViewCreate"));
 }
 
 TEST_F(ControlKindTest, ComboBoxesTakeTheirSwitchesTextAndStrings)

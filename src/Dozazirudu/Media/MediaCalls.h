@@ -1,17 +1,20 @@
-// The calls of the media library's graphics importers, which the text engine binds by name when it first needs
-// them, and the library's own name and place in the toolbox's bundle.
+// The calls of the media library's graphics importers and movies, which the toolbox binds by name when it first
+// needs them, and the library's own name and place in the toolbox's bundle.
 #pragma once
 
 #include <Platform/DwGeometry.h>
 #include <Platform/Files.h>
 #include <Platform/SketchaPictures.h>
 #include <Platform/SketchaTypes.h>
+#include <Plexa/Types.h>
 
 /// An importer that decodes one image.
 typedef struct OpaqueGraphicsImporter* GraphicsImportComponent;
 /// A container of tagged values, as an importer describes itself in one.
 typedef Handle MvAtomContainer;
 typedef SInt32 MvAtom;
+/// A movie of the library.
+typedef struct OpaqueMovie* Movie;
 
 /// The importer type through which a data handle is attached.
 constexpr OSType kMvHandleDataType = 'hndl';
@@ -52,4 +55,6 @@ using GraphicsImportGetMIMETypeListProc = OSStatus (*)(GraphicsImportComponent, 
 using MvFindChildByIDProc = MvAtom (*)(MvAtomContainer, MvAtom, OSType, SInt16, SInt16*);
 using MvCopyAtomDataToPtrProc = OSErr (*)(MvAtomContainer, MvAtom, Boolean, SInt32, void*, SInt32*);
 using MvDisposeAtomContainerProc = OSErr (*)(MvAtomContainer);
+using EnterMoviesProc = OSErr (*)();
+using PxMovieViewCreateProc = OSStatus (*)(Movie, OptionBits, PxViewRef*);
 }

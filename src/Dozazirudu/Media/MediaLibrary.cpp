@@ -35,6 +35,7 @@ Proc Bound(Proc& ioCached, const char* inName)
     return proc != nullptr ? proc(__VA_ARGS__) : (failure)
 
 constexpr OSErr kMissing = kMvNoImporterErr;
+constexpr OSErr kMissingMovies = unimpErr;
 
 }
 
@@ -185,6 +186,16 @@ OSErr MvCopyAtomDataToPtr(MvAtomContainer inContainer, MvAtom inAtom, Boolean in
 OSErr MvDisposeAtomContainer(MvAtomContainer inContainer)
 {
     MEDIA_CALL("MvDisposeAtomContainer", MvDisposeAtomContainerProc, kMissing, inContainer);
+}
+
+OSErr EnterMovies()
+{
+    MEDIA_CALL("EnterMovies", EnterMoviesProc, kMissingMovies);
+}
+
+OSStatus PxMovieViewCreate(Movie inMovie, OptionBits inAttributes, PxViewRef* outView)
+{
+    MEDIA_CALL("PxMovieViewCreate", PxMovieViewCreateProc, kMissingMovies, inMovie, inAttributes, outView);
 }
 
 }

@@ -41,4 +41,9 @@ OSErr MvCopyAtomDataToPtr(MvAtomContainer inContainer, MvAtom inAtom, Boolean in
     void* outData, SInt32* outActualSize);
 OSErr MvDisposeAtomContainer(MvAtomContainer inContainer);
 
+/// Starts the library's movie support.
+OSErr EnterMovies();
+/// A movie view without a window or a frame, showing the movie (which may be null).
+OSStatus PxMovieViewCreate(Movie inMovie, OptionBits inAttributes, PxViewRef* outView);
+
 }

@@ -1,5 +1,4 @@
-// The views of a design file whose view classes the toolbox does not have yet. Each call answers unimpErr, and
-// the object then makes no view.
+// What a design file sets on a new data browser.
 #pragma once
 
 #include <Plexa/ControlContent.h>
@@ -8,9 +7,6 @@
 
 #include <optional>
 #include <vector>
-
-/// Starts the media library, then makes a movie view without a movie.
-OSStatus FwCreateMovieView(OptionBits inAttributes, ControlRef* outView);
 
 /// What a design file sets on a new data browser, in either view style. The columns are borrowed.
 struct FwDataBrowserSettings {
