@@ -2,6 +2,7 @@
 // to its spell checker, each family only as far as the command options allow; and the contextual menu, trimmed
 // to the commands the object answers.
 
+#include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Document/CommandObject.h"
 
 #include "Dozazirudu/Document/Document.h"
@@ -131,12 +132,12 @@ MenuRef GetContextualMenuFromBrev()
     return menu;
 }
 
-void CDozazirudu::DisplayContextualMenu(Point inGlobalWhere)
+Boolean CDozazirudu::DisplayContextualMenu(Point inGlobalWhere)
 {
     const UInt32 options = GetCommandOptions();
     if (fContextualMenu == nullptr
         || (options & (kRUVSupportEditCommandProcessing | kRUVSupportSpellingCommandProcessing)) == 0)
-        return;
+        return false;
     TCharOffsetRange target {};
     GetSelectionRange(&target);
     if (SpellCheckingIsOn())
@@ -144,7 +145,7 @@ void CDozazirudu::DisplayContextualMenu(Point inGlobalWhere)
     MenuRef menu = nullptr;
     if (DuplicateMenu(fContextualMenu, &menu) != noErr || menu == nullptr) {
         PX_REPORT("status == 0 ", nullptr, noErr);
-        return;
+        return false;
     }
     PrepareContextualMenu(menu, (options & kRUVSupportEditCommandProcessing) != 0);
     if (SpellCheckingIsOn())
@@ -153,12 +154,16 @@ void CDozazirudu::DisplayContextualMenu(Point inGlobalWhere)
         RemoveSpellCheckingItemsFromContextualMenu(menu);
     if (fMenuSetupCallBack != nullptr)
         fMenuSetupCallBack(menu, fRUVDocumentObject, fMenuSetupCallBackData);
+    // A compositing client knows where the mouse is; the click's point is its own.
+    Point where = inGlobalWhere;
+    if (IsCompositing() && fDisplay != nullptr)
+        fDisplay->GetCurrentMouseLocation(&where, false);
     UInt32 selectionType = 0;
     MenuID menuID = 0;
     MenuItemIndex item = 0;
-    ContextualMenuSelect(
-        menu, inGlobalWhere, false, kCMHelpItemRemoveHelp, nullptr, nullptr, &selectionType, &menuID, &item);
+    ContextualMenuSelect(menu, where, false, kCMHelpItemRemoveHelp, nullptr, nullptr, &selectionType, &menuID, &item);
     DisposeMenu(menu);
+    return true;
 }
 
 OSStatus RUVSetContextualMenuSetup(RUVObject iRUVObject, RUVContextualMenuSetupProcPtr iMenuSetupProc, void* iUserData)

@@ -437,8 +437,9 @@ public:
     SInt8 GetSelectionDisplayLevel() const;
     /// Whether the engine supports the font panel.
     Boolean GetTFPSupport() const { return fKyPSupport; }
-    /// Shows the contextual menu, trimmed to the commands the object answers, at a point in global coordinates.
-    void DisplayContextualMenu(Point inGlobalWhere);
+    /// Shows the contextual menu, trimmed to the commands the object answers, at a point in global coordinates;
+    /// false when there was no menu to show.
+    Boolean DisplayContextualMenu(Point inGlobalWhere);
     // Spell checking, through the spell checker made with the first command options.
     OSStatus SetSpellChecking(unsigned char inAsYouType);
     void SetCheckAsYouType(unsigned char inAsYouType);

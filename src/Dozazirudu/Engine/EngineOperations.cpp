@@ -245,6 +245,8 @@ void CDozazirudu::Click(
 {
     TCharOffsetRange before {};
     GetSelectionRange(&before);
+    if ((inEvent.modifiers & controlKey) != 0 && DisplayContextualMenu(inEvent.where))
+        return;
     if (fSelection == nullptr || !fSelection->Click(inEvent, ioCommand, inClickProc, inClickProcData))
         return;
     TCharOffsetRange after {};
