@@ -13,6 +13,9 @@
 #include <Plexa/ThemeMetrics.h>
 #include <Plexa/Windows.h>
 
+#include <algorithm>
+#include <string_view>
+
 namespace {
 
 constexpr SInt16 kWidth = 400;
@@ -298,4 +301,34 @@ TEST(TextObjectStart, ARightToLeftPreferenceMakesObjectsThatRunRightToLeft)
     ASSERT_EQ(RUVOffsetToPoint(made.object, static_cast<RUVOffset>(hebrew.size()), &end), noErr);
     EXPECT_LT(end.h, start.h);
     KyPreferencesSetAppValue(KYSTR("OrvelTextDirection"), nullptr, kKyPreferencesCurrentApplication);
+}
+
+TEST(TextObjectStart, ARightToLeftPreferenceMakesNewObjectsFlushRightThroughWholeReplaces)
+{
+    if (RanInFreshProcess())
+        return;
+    KyPreferencesSetAppValue(KYSTR("OrvelTextDirection"), kKyBooleanTrue, kKyPreferencesCurrentApplication);
+    struct Restore {
+        ~Restore() { KyPreferencesSetAppValue(KYSTR("OrvelTextDirection"), nullptr, kKyPreferencesCurrentApplication); }
+    } restore;
+    Made made;
+    ASSERT_EQ(Create(kRUVDoCompositingMask, &made), noErr);
+    const RUVControlTag tag = kRUVJustificationTag;
+    RUVControlData data {};
+    ASSERT_EQ(RUVGetRUVObjectControls(made.object, 1, &tag, &data), noErr);
+    EXPECT_EQ(data.sValue, kRUVFlushRight);
+
+    // Each text replaces the whole of the last, which brings the object's default paragraph back: a line of
+    // either script starts on the right.
+    for (const std::u16string_view text : { std::u16string_view(u"abc def"),
+             std::u16string_view(u"\u05E9\u05DC\u05D5\u05DD"), std::u16string_view(u"xyz") }) {
+        SCOPED_TRACE(text.size());
+        ASSERT_EQ(
+            RUVSetData(made.object, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+        Point first {};
+        Point last {};
+        ASSERT_EQ(RUVOffsetToPoint(made.object, 0, &first), noErr);
+        ASSERT_EQ(RUVOffsetToPoint(made.object, static_cast<RUVOffset>(text.size()), &last), noErr);
+        EXPECT_GT(std::min(first.h, last.h), kWidth / 2);
+    }
 }

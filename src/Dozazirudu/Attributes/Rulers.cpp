@@ -2,6 +2,7 @@
 
 #include "Dozazirudu/Attributes/Rulers.h"
 
+#include "Dozazirudu/Document/LineDirection.h"
 #include "Dozazirudu/Storage/Stream.h"
 #include "Support/Report.h"
 
@@ -212,7 +213,10 @@ void CBasicRuler::SetDefaults(SInt32 inMessage, void* inExtra)
 {
     CRulerObject::SetDefaults(inMessage, inExtra);
     const char direction = inExtra != nullptr ? *static_cast<const char*>(inExtra) : kDirectionNotSet;
-    const char just = direction == kDirectionRightToLeft ? kJustRight : kJustLeft;
+    // A paragraph without a direction of its own follows the user's line direction.
+    const bool rightToLeft = direction == kDirectionRightToLeft
+        || (direction == kDirectionNotSet && GetDefaultLineDirection() == kDirectionRightToLeft);
+    const char just = rightToLeft ? kJustRight : kJustLeft;
     const SInt32 notSet = kRulerValueNotSet;
     const SInt32 flush = just == kJustRight ? kFractOne : kRulerValueNotSet;
     SetAttributeValue(kAttrJustification, &just);
