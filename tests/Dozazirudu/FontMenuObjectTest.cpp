@@ -3,6 +3,8 @@
 
 #include "Dozazirudu/Document/FontMenuObject.h"
 
+#include "Support/FreshProcess.h"
+#include "Support/TestFolder.h"
 #include "TextObjectFixture.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +15,13 @@
 #include <Plexa/MenuList.h>
 #include <Plexa/MenuProperties.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -209,4 +217,80 @@ TEST(FontMenuBuildingTest, NamesAreCutAndRecordsSortedWithoutDuplicates)
     for (FontNamesRecord* record : list)
         delete record;
     EXPECT_EQ(InstanceMatchingDefaultVariations(fonts[0]), kFontDefaultInstance);
+}
+
+namespace {
+
+/// A font configuration of the test's own, which gives three faces of one installed family names of their own: one
+/// that users may choose and two that the system keeps to itself.
+constexpr char kRenamingConfiguration[] = R"(<?xml version="1.0"?>
+<fontconfig>
+  <dir>/usr/share/fonts</dir>
+  <cachedir>%s</cachedir>
+  <match target="scan">
+    <test name="family"><string>DejaVu Sans Mono</string></test>
+    <test name="style"><string>Oblique</string></test>
+    <edit name="family" mode="assign_replace"><string>Plexa Test Shown</string></edit>
+  </match>
+  <match target="scan">
+    <test name="family"><string>DejaVu Sans Mono</string></test>
+    <test name="style"><string>Bold</string></test>
+    <edit name="family" mode="assign_replace"><string>%%Plexa Test Percent</string></edit>
+  </match>
+  <match target="scan">
+    <test name="family"><string>DejaVu Sans Mono</string></test>
+    <edit name="family" mode="assign_replace"><string>.Plexa Test Dot</string></edit>
+  </match>
+</fontconfig>
+)";
+
+bool IsFamily(std::string_view inName)
+{
+    RunaFontID font = 0;
+    return RunaFindFontFromName(inName.data(), inName.size(), kFontFamilyName, kFontNoPlatformCode, kFontNoScriptCode,
+               kFontNoLanguageCode, &font)
+        == noErr;
+}
+
+/// Every item's text, with those of the submenus.
+std::vector<std::string> AllItemTexts(MenuRef inMenu)
+{
+    std::vector<std::string> texts;
+    for (MenuItemIndex item = 1; item <= CountMenuItems(inMenu); ++item) {
+        texts.push_back(ItemText(inMenu, item));
+        MenuRef submenu = nullptr;
+        if (GetMenuItemHierarchicalMenu(inMenu, item, &submenu) == noErr && submenu != nullptr)
+            std::ranges::copy(AllItemTexts(submenu), std::back_inserter(texts));
+    }
+    return texts;
+}
+
+}
+
+TEST(FontMenuHiddenFamiliesTest, FamiliesNamedWithADotOrAPercentAreLeftOut)
+{
+    // The font catalogue is read once per process, from the configuration of its start.
+    if (RanInFreshProcess())
+        return;
+    const std::string configuration = TestFolder() + "/fonts.conf";
+    {
+        char text[sizeof kRenamingConfiguration + 256] = {};
+        std::snprintf(text, sizeof text, kRenamingConfiguration, (TestFolder() + "/font-cache").c_str());
+        std::ofstream(configuration) << text;
+    }
+    setenv("FONTCONFIG_FILE", configuration.c_str(), 1);
+    ASSERT_TRUE(IsFamily("Plexa Test Shown"));
+    ASSERT_TRUE(IsFamily(".Plexa Test Dot"));
+    ASSERT_TRUE(IsFamily("%Plexa Test Percent"));
+
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(kFontMenuID, 0, &menu), noErr);
+    RUVFontMenuObject fontMenu = nullptr;
+    ASSERT_EQ(RUVNewFontMenuObject(menu, kFontMenuID, kFirstSubmenuID, &fontMenu), noErr);
+    const std::vector<std::string> texts = AllItemTexts(menu);
+    EXPECT_NE(std::ranges::find(texts, "Plexa Test Shown"), texts.end());
+    for (const std::string& text : texts)
+        EXPECT_TRUE(text.empty() || (text[0] != '.' && text[0] != '%')) << text;
+    RUVDisposeFontMenuObject(fontMenu);
+    ReleaseMenu(menu);
 }
