@@ -118,9 +118,11 @@ std::vector<DataBrowserItemID> gAdded;
 std::vector<DataBrowserItemID> gReceived;
 bool gAddsItems = true;
 
-Boolean AddItem(ControlRef, DragRef, DataBrowserItemID inItem, DragItemRef*)
+Boolean AddItem(ControlRef, DragRef inDrag, DataBrowserItemID inItem, DragItemRef* ioItemRef)
 {
     gAdded.push_back(inItem);
+    if (gAddsItems)
+        AddDragItemFlavor(inDrag, *ioItemRef, 'item', &inItem, sizeof(inItem), 0);
     return gAddsItems;
 }
 

@@ -14,17 +14,6 @@ namespace {
 constexpr FlavorType kNestedItemsFlavor = 'root';
 constexpr FlavorFlags kNestedItemsFlavorFlags = flavorSenderOnly | flavorNotSaved;
 
-/// The drag's first item, or 0 when it has none.
-DragItemRef FirstDragItem(DragRef inDrag)
-{
-    UInt16 count = 0;
-    PX_CHECK(CountDragItems(inDrag, &count) == noErr);
-    DragItemRef item = 0;
-    if (count == 0 || !PX_CHECK(GetDragItemReferenceNumber(inDrag, 1, &item) == noErr))
-        return 0;
-    return item;
-}
-
 } // namespace
 
 bool TListView::AddDragItem(const TTableCell& inCell, DragRef inDrag) const
@@ -32,26 +21,23 @@ bool TListView::AddDragItem(const TTableCell& inCell, DragRef inDrag) const
     const bool added = TTableView::AddDragItem(inCell, inDrag);
     if (!added || fListData.RowDepth(inCell.Coordinates().row) == 0)
         return added;
-    UInt16 count = 0;
-    if (!PX_CHECK(CountDragItems(inDrag, &count) == noErr) || count == 0)
-        return added;
-    const DragItemRef first = FirstDragItem(inDrag);
+    const std::optional<DragItemRef> first = FirstDragItem(inDrag);
     FlavorFlags flags = 0;
-    if (first != 0 && GetFlavorFlags(inDrag, first, kNestedItemsFlavor, &flags) != noErr) {
+    if (first && GetFlavorFlags(inDrag, *first, kNestedItemsFlavor, &flags) != noErr) {
         const TListView* token = this;
-        AddDragItemFlavor(inDrag, first, kNestedItemsFlavor, &token, sizeof(token), kNestedItemsFlavorFlags);
+        AddDragItemFlavor(inDrag, *first, kNestedItemsFlavor, &token, sizeof(token), kNestedItemsFlavorFlags);
     }
     return added;
 }
 
 bool TListView::NestedDragItem(DragRef inDrag) const
 {
-    const DragItemRef first = FirstDragItem(inDrag);
-    if (first == 0)
+    const std::optional<DragItemRef> first = FirstDragItem(inDrag);
+    if (!first)
         return false;
     PX_CHECK(!DragOriginatedElsewhere(inDrag));
     FlavorFlags flags = 0;
-    return GetFlavorFlags(inDrag, first, kNestedItemsFlavor, &flags) == noErr;
+    return GetFlavorFlags(inDrag, *first, kNestedItemsFlavor, &flags) == noErr;
 }
 
 bool TListView::AcceptAsContentDrop(DragRef inDrag) const

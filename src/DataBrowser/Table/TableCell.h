@@ -54,6 +54,10 @@ public:
     void GetHelpContent(Point inWhere, HelpContentRequest& ioHelp) const;
     /// The outline of the cell's content, in the view's coordinates.
     void GetDragRgn(RgnHandle ioDragRgn) const;
+    /// What the client accepts of a drag over the cell: a custom cell's client sees its content rectangle.
+    DataBrowserDragFlags AcceptDrag(DragRef inDrag) const;
+    /// Whether the client took the drop; only a custom cell's client is handed the drop flags.
+    bool ReceiveDrag(DragRef inDrag, DataBrowserDragFlags inFlags) const;
 
     // Values for accessibility.
     /// The slider thumb's rectangle; nothing for other types.

@@ -169,6 +169,17 @@ void TTableCell::GetDragRgn(RgnHandle ioDragRgn) const
     object->GetDragRgn(ioDragRgn);
 }
 
+DataBrowserDragFlags TTableCell::AcceptDrag(DragRef inDrag) const
+{
+    const Rect content = ContentRect();
+    return Client().AcceptDrag(ItemID(), Property(), inDrag, DataType() == kCustomPropertyType ? &content : nullptr);
+}
+
+bool TTableCell::ReceiveDrag(DragRef inDrag, DataBrowserDragFlags inFlags) const
+{
+    return Client().ReceiveDrag(ItemID(), Property(), inDrag, DataType() == kCustomPropertyType ? inFlags : 0);
+}
+
 OSStatus TTableCell::SetClientData(const BrowserObj& inObject) const
 {
     return Client().GetClientData(ItemID(), Property(), const_cast<TItemData&>(inObject.Data()), true);

@@ -292,7 +292,7 @@ bool TTableView::PrepEditText(const TTableCell& inCell) const
     return inCell.PrepEditText(!ClearingEditText());
 }
 
-// Drags end at once, so a drag is never taken.
+// Drags of cells and drops on them, which the cell hands to the client.
 
 bool TTableView::AddDragItem(const TTableCell& inCell, DragRef inDrag) const
 {
@@ -301,10 +301,10 @@ bool TTableView::AddDragItem(const TTableCell& inCell, DragRef inDrag) const
 
 DataBrowserDragFlags TTableView::AcceptDrag(const TTableCell& inCell, DragRef inDrag) const
 {
-    return ClientProxy()->AcceptDrag(inCell.ItemID(), inCell.Property(), inDrag, &inCell.Bounds());
+    return inCell.AcceptDrag(inDrag);
 }
 
 bool TTableView::ReceiveDrag(const TTableCell& inCell, DragRef inDrag, DataBrowserDragFlags inFlags) const
 {
-    return ClientProxy()->ReceiveDrag(inCell.ItemID(), inCell.Property(), inDrag, inFlags);
+    return inCell.ReceiveDrag(inDrag, inFlags);
 }

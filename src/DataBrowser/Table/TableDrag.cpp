@@ -83,7 +83,7 @@ bool TTableView::DragItem(DragRef inDrag, const EventRecord& inEvent, SInt32& ou
         return false;
     SetDragImageOfCells(inDrag, dragImageMask, content);
     // The drag shows its image, so the outline region goes on empty.
-    outResult = TrackDrag(inDrag, &inEvent, dragRegion);
+    outResult = TBrowserView::DragItem(inDrag, inEvent, dragRegion);
     return true;
 }
 

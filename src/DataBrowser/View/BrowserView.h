@@ -11,6 +11,8 @@
 #include <Plexa/DataBrowser.h>
 #include <Plexa/Drag.h>
 
+#include <optional>
+
 /// The parts of a browser view, as unsigned 16-bit codes.
 enum : UInt16 {
     kBrowserViewNoPart = 0,
@@ -155,6 +157,9 @@ public:
     virtual void ScrollPositionChanged(bool inHorizChange, bool inVertChange);
     virtual bool HiliteContentDrop(DragRef inDrag) const;
     virtual bool AcceptAsContentDrop(DragRef inDrag) const;
+    /// Whether the drag was started by another view: its first item carries no sender mark of this view's own.
+    /// A drag without items counts as this view's.
+    bool DragOriginatedElsewhere(DragRef inDrag) const;
     virtual bool ClearSelection() = 0;
     virtual void ClickItem(Point inWhere) = 0;
     /// One step of scroll-bar tracking or of a wheel event; answers the bar's new value in ioValue.
@@ -164,6 +169,8 @@ public:
     virtual void ScrollView(const Rect& inRect, SInt32 inHoriz, SInt32 inVert, RgnHandle ioUpdateRgn) const;
     virtual TrackingResult TrackItem(Point inWhere, SInt32 inWhen, UInt16 inModifiers) = 0;
     virtual bool DragItem(DragRef inDrag, const EventRecord& inEvent, SInt32& outResult) = 0;
+    /// Marks the drag's first item as sent by this view and runs the drag; 0 at once for a drag without items.
+    OSStatus DragItem(DragRef inDrag, const EventRecord& inEvent, RgnHandle inDragRegion);
     virtual void TrackMouse(ControlPartCode& ioPart, Point inWhere, SInt32 inWhen, UInt16 inModifiers);
     virtual void TrackColumnResizer(Point inWhere, SInt32 inWhen, UInt16 inModifiers);
     /// Brings the selection in line with a marquee that moved from inLast to inCurrent.
@@ -318,8 +325,13 @@ void TrackSelection(Point inStartPtIn16Bit, bool inDrawMarquee, const Rect* inLi
     const UPoint32* inInitialOffset, TrackSelectionScrollProc inScrollProc, TrackSelectionRefreshProc inRefreshProc,
     TrackSelectionUpdateProc inUpdateProc, void* inData);
 
-/// Whether a drag began outside this application's views.
-bool DragOriginatedElsewhere(DragRef inDrag);
+/// The flavour on the first item of a drag that a browser view started. Its data is the view's address, which is
+/// only ever compared with a view's own and never followed.
+inline constexpr FlavorType kDragSenderFlavor = 'from';
+inline constexpr FlavorFlags kDragSenderFlavorFlags = flavorNotSaved;
+
+/// The reference of the drag's first item; none for a drag without items.
+std::optional<DragItemRef> FirstDragItem(DragRef inDrag);
 
 /// The content highlight of a drag in a port-based window, painted straight onto the port over the saved pixels
 /// under it and removed by putting them back. One drag at a time has one.

@@ -15,6 +15,7 @@
 #include <Plexa/Views.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -32,11 +33,16 @@ bool IsScrollBarPart(ControlPartCode inPart)
 
 }
 
-bool DragOriginatedElsewhere(DragRef inDrag)
+std::optional<DragItemRef> FirstDragItem(DragRef inDrag)
 {
-    DragAttributes attributes = 0;
-    GetDragAttributes(inDrag, &attributes);
-    return (attributes & kDragInsideSenderApplication) == 0;
+    UInt16 count = 0;
+    if (CountDragItems(inDrag, &count) != noErr || count == 0)
+        return std::nullopt;
+    DragItemRef item = 0;
+    if (!PX_CHECK_AS(GetDragItemReferenceNumber(inDrag, 1, &item) == noErr,
+            "GetDragItemReferenceNumber(theDrag, 1, &itemRef) == 0 "))
+        return std::nullopt;
+    return item;
 }
 
 namespace {
@@ -231,6 +237,32 @@ bool TBrowserView::StartDrag(
     }
     PX_VERIFY(DisposeDrag(drag));
     return dragged;
+}
+
+OSStatus TBrowserView::DragItem(DragRef inDrag, const EventRecord& inEvent, RgnHandle inDragRegion)
+{
+    const std::optional<DragItemRef> first = FirstDragItem(inDrag);
+    if (!first)
+        return noErr;
+    Browser().AutoEditStopWaiting();
+    LastClickValid(false);
+    const auto originator = reinterpret_cast<std::uintptr_t>(this);
+    PX_VERIFY_AS(
+        AddDragItemFlavor(inDrag, *first, kDragSenderFlavor, &originator, sizeof(originator), kDragSenderFlavorFlags),
+        "::AddDragItemFlavor(theDrag, itemRef, kDragSenderFlavor, &originator, sizeof(originator), flags) == 0 ");
+    return TrackDrag(inDrag, &inEvent, inDragRegion);
+}
+
+bool TBrowserView::DragOriginatedElsewhere(DragRef inDrag) const
+{
+    const std::optional<DragItemRef> first = FirstDragItem(inDrag);
+    if (!first)
+        return false;
+    std::uintptr_t sender = 0;
+    Size size = sizeof(sender);
+    if (GetFlavorData(inDrag, *first, kDragSenderFlavor, &sender, &size, 0) != noErr || size != Size(sizeof(sender)))
+        return true;
+    return sender != reinterpret_cast<std::uintptr_t>(this);
 }
 
 bool TBrowserView::HiliteContentDrop(DragRef inDrag) const
