@@ -35,6 +35,7 @@ struct FwXElement {
     std::map<std::string, FwXElement*> properties;
     std::vector<FwXElement*> entries; ///< In a dictionary, keys and values by turns.
     bool isInstantiating = false;
+    FwXElement* previous = nullptr; ///< The object below this one on the decoder's stack, while it reads itself.
 };
 
 FwXElement::Kind KindOfElement(std::string_view inName)
@@ -65,6 +66,11 @@ void AddChild(FwXElement& ioParent, FwXElement& inChild, KyStringRef inName)
     else if (ioParent.kind == FwXElement::kArray || ioParent.kind == FwXElement::kDictionary)
         ioParent.entries.push_back(&inChild);
 }
+
+/// The object whose properties the typed reads see is the top of the stack: an object pushes itself while it
+/// makes and reads itself, and pops itself after.
+void FwXDecoderPush(FwXDecoderRef inDecoder, FwXElement& ioElement);
+void FwXDecoderPop(FwXDecoderRef inDecoder);
 
 }
 
@@ -118,7 +124,8 @@ struct FwXDecoder {
 
     void* InstantiateObject(FwXElement& ioElement)
     {
-        const ScopedValue current(currentElement, &ioElement);
+        FwXDecoderPush(this, ioElement);
+        const ScopeExit pop([this] { FwXDecoderPop(this); });
         void* object = callBacks->allocObject(context, ioElement.text != nullptr ? ioElement.text.Get() : KYSTR(""));
         if (object == nullptr)
             return nullptr;
@@ -186,6 +193,19 @@ struct FwXDecoder {
 };
 
 namespace {
+
+void FwXDecoderPush(FwXDecoderRef inDecoder, FwXElement& ioElement)
+{
+    ioElement.previous = inDecoder->currentElement;
+    inDecoder->currentElement = &ioElement;
+}
+
+void FwXDecoderPop(FwXDecoderRef inDecoder)
+{
+    FwXElement* const top = inDecoder->currentElement;
+    inDecoder->currentElement = top->previous;
+    top->previous = nullptr;
+}
 
 template<typename T, typename Convert>
 T DecodeScalar(FwXDecoderRef inDecoder, KyStringRef inName, T inDefault, Convert inConvert)
