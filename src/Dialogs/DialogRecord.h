@@ -116,13 +116,15 @@ public:
     void SetTSMTEAware(bool inAware) { fTSMTEAware = inAware; }
     bool GetNavCompositing() const { return fNavCompositing; }
     void SetNavCompositing(bool inNavCompositing) { fNavCompositing = inNavCompositing; }
+    bool GetItemsLocked() const { return fItemsLocked; }
+    void SetItemsLocked(bool inLocked) { fItemsLocked = inLocked; }
 
     DialogRef GetDialogPtr() const;
 
-    bool TestAttribute(UInt32 inBits) const { return (fFeatures & inBits) != 0; }
-    void SetAttribute(UInt32 inBits) { fFeatures |= inBits; }
-    bool IsThemeSavvy() const { return TestAttribute(kDialogFeatureThemeSavvy); }
-    bool ItemsAreControls() const { return TestAttribute(kDialogFeatureItemsAreControls); }
+    bool TestDialogAttribute(UInt32 inBits) const { return (fFeatures & inBits) != 0; }
+    void SetDialogAttribute(UInt32 inBits) { fFeatures |= inBits; }
+    bool IsDialogThemeSavvy() const { return TestDialogAttribute(kDialogFeatureThemeSavvy); }
+    bool ItemsAreControls() const { return TestDialogAttribute(kDialogFeatureItemsAreControls); }
     bool IsMovableModal() const;
 
     /// The number of items; 0 without a list.
@@ -147,6 +149,7 @@ private:
     bool fRunning = false;
     bool fTSMTEAware = false;
     bool fNavCompositing = false;
+    bool fItemsLocked = false; ///< A locked list keeps its items in place: it cannot grow.
     UInt32 fDebugEnd = 0;
 };
 
@@ -182,6 +185,32 @@ bool DisposeItem(_DialogRec* inDialog, SInt16 inIndex, DialogItem& ioItem, PxRef
 void StandardSetup(_DialogRec* inDialog);
 /// Reads a list in its resource form; null when the bytes do not hold one.
 std::unique_ptr<DialogItemList> ParseItemList(const void* inBytes, size_t inSize);
+class BigEndianReader;
+/// Moves a reader at an item of a list in its resource form to the next item: 14 bytes and the item's data, to an
+/// even offset. The last item may lack its padding byte.
+void DoAdvanceDITLPtr(BigEndianReader& ioReader);
+/// Locks the item list and answers whether it was locked already. A walk that keeps an item across calls that may
+/// run the application's code holds the lock, so that the list cannot grow and move its items meanwhile.
+bool LockDITL(_DialogRec* inDialog);
+/// Puts back the state that LockDITL answered; a dialog disposed of meanwhile is left alone.
+void RestoreDITLState(DialogRef inDialog, bool inWasLocked);
+/// The list's lock for as long as it lives.
+class LockedDITL {
+public:
+    explicit LockedDITL(_DialogRec* inDialog)
+        : fDialog(inDialog->GetDialogPtr())
+        , fWasLocked(LockDITL(inDialog))
+    {
+    }
+    LockedDITL(const LockedDITL&) = delete;
+    ~LockedDITL() { RestoreDITLState(fDialog, fWasLocked); }
+
+private:
+    DialogRef fDialog;
+    bool fWasLocked;
+};
+/// Keeps the list's first count items, when the dialog has a list. The list never grows this way.
+void SetDITLCount(_DialogRec* inDialog, SInt16 inCount);
 /// Moves a view with the pen hidden around it.
 void MoveItemView(ControlRef inView, Point inTopLeft, bool inHidePen);
 

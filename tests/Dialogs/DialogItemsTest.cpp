@@ -1,6 +1,8 @@
 // The dialog record and its window, and the item list: reading, setting, finding, hiding, moving and sizing items.
 #include "DialogTest.h"
 
+#include "Dialogs/DialogRecord.h"
+
 namespace {
 
 constexpr Rect kButton { 160, 230, 180, 300 };
@@ -72,6 +74,18 @@ TEST_F(DialogItemsTest, OnlyTheLowByteOfTheModalFlagsIsKept)
     UInt32 flags = 0;
     ASSERT_EQ(__GetDialogFlags(dialog, &flags), noErr);
     EXPECT_EQ(flags, 0x34u);
+}
+
+TEST_F(DialogItemsTest, AttributesAddToTheCreationFeaturesAndATestAsksForAnyOfItsBits)
+{
+    _DialogRec* record = GetPrivateDialogRefFromPublicDialogRef(MakeStandard(kDialogFlagsUseThemeControls));
+    ASSERT_NE(record, nullptr);
+    EXPECT_FALSE(record->IsDialogThemeSavvy());
+    EXPECT_TRUE(record->TestDialogAttribute(kDialogFlagsUseThemeBackground | kDialogFlagsUseThemeControls));
+    EXPECT_FALSE(record->TestDialogAttribute(kDialogFlagsUseThemeBackground));
+    record->SetDialogAttribute(kDialogFlagsUseThemeBackground);
+    EXPECT_TRUE(record->IsDialogThemeSavvy());
+    EXPECT_EQ(record->GetFeatures(), UInt32 { kDialogFlagsUseThemeBackground | kDialogFlagsUseThemeControls });
 }
 
 TEST_F(DialogItemsTest, AnEmptyListHasNoItems)

@@ -219,3 +219,24 @@ TEST_F(ItemChangesTest, ParameterTextIsDrawnWithoutChangingTheItemsText)
     DrawDialog(dialog);
     EXPECT_EQ(ItemText(dialog, 1), "^0");
 }
+
+TEST_F(ItemChangesTest, AListCannotGrowWhileItsItemsAreBeingDrawn)
+{
+    static OSStatus sInsertedWhileDrawing = noErr;
+    const DialogRef dialog = Make(ItemListWriter().Add(kUserItemKind, kFirst).Add(kStaticTextItemKind, kSecond, "two"));
+    const UserItemUPP draw = [](DialogRef inDialog, SInt16) {
+        sInsertedWhileDrawing = InsertDialogItem(inDialog, 0, kStaticTextItemKind, nullptr, &kThird);
+    };
+    SetDialogItem(dialog, 1, kUserItemKind, reinterpret_cast<Handle>(draw), &kFirst);
+    {
+        const ReportLog log;
+        DrawDialog(dialog);
+        EXPECT_TRUE(log.HasLabel("SetHandleSizeFailed"));
+    }
+    EXPECT_EQ(sInsertedWhileDrawing, memFullErr);
+    EXPECT_EQ(CountDITL(dialog), 2);
+    EXPECT_EQ(ItemText(dialog, 2), "two");
+    EXPECT_EQ(InsertDialogItem(dialog, 0, kStaticTextItemKind, nullptr, &kThird), noErr)
+        << "the lock ends with the walk";
+    EXPECT_EQ(CountDITL(dialog), 3);
+}

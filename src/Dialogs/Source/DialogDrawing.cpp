@@ -63,13 +63,13 @@ void DrawIconItem(_DialogRec* inDialog, const DialogItem& inItem)
         return;
     const Size size = GetHandleSize(icon);
     if (size >= kSmallestPlainIcon && size <= kLargestPlainIcon) {
-        if (inDialog->IsThemeSavvy())
+        if (inDialog->IsDialogThemeSavvy())
             PlotIconHandle(&inItem.rect, kAlignNone, transform, icon);
         else
             PlotIcon(&inItem.rect, icon);
     } else if (size != 0) {
         auto* color = reinterpret_cast<CIconHandle>(icon);
-        if (inDialog->IsThemeSavvy())
+        if (inDialog->IsDialogThemeSavvy())
             PlotCIconHandle(&inItem.rect, kAlignNone, transform, color);
         else
             PlotCIcon(&inItem.rect, color);
@@ -122,7 +122,7 @@ void DrawTextItem(_DialogRec* inDialog, SInt16 inIndex, DialogItem& ioItem)
 {
     const bool editText = ioItem.Kind() == kDialogItemEditText;
     Rect erase = ioItem.rect;
-    if (editText && inDialog->IsThemeSavvy())
+    if (editText && inDialog->IsDialogThemeSavvy())
         InsetRect(&erase, -kEditFrameOutset, -kEditFrameOutset);
     if (inDialog->GetEditField() == inIndex && !editText)
         inDialog->SetEditField(-1);
@@ -133,7 +133,7 @@ void DrawTextItem(_DialogRec* inDialog, SInt16 inIndex, DialogItem& ioItem)
             TEUpdate(&ioItem.rect, inDialog->GetTEHandle());
         }
         DrawEditTextFrame(inDialog, ioItem);
-        if (inDialog->IsThemeSavvy() && IsHilited(inDialog))
+        if (inDialog->IsDialogThemeSavvy() && IsHilited(inDialog))
             DrawFocusRing(inDialog, ioItem.rect, true);
         return;
     }
@@ -175,7 +175,7 @@ void DrawDialogCommon(DialogRef inDialog, RgnHandle inRegion, const char* inMess
     GlyphState glyphs {};
     NormalizeGlyphState(&glyphs);
     StandardSetup(dialog);
-    if (dialog->IsThemeSavvy())
+    if (dialog->IsDialogThemeSavvy())
         DrawDialogFrame(dialog);
     if (inRegion != nullptr)
         UpdateControls(dialog->GetWindow(), inRegion);
@@ -249,7 +249,7 @@ void DrawEditTextFrame(_DialogRec* inDialog, const DialogItem& inItem)
 {
     Rect frame = inItem.rect;
     InsetRect(&frame, -kEditFrameOutset, -kEditFrameOutset);
-    if (inDialog->IsThemeSavvy()) {
+    if (inDialog->IsDialogThemeSavvy()) {
         DrawThemeEditTextFrame(&frame, DrawStateOf(inDialog));
         return;
     }
@@ -280,7 +280,7 @@ void ApplyDialogBrushes(_DialogRec* inDialog, const Rect& inRect, bool inForegro
 
 void EraseDialogBackgroundRect(_DialogRec* inDialog, const Rect& inRect)
 {
-    if (!inDialog->IsThemeSavvy()) {
+    if (!inDialog->IsDialogThemeSavvy()) {
         EraseRect(&inRect);
         return;
     }

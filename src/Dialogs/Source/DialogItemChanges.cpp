@@ -39,6 +39,12 @@ Point AppendOffset(_DialogRec* inDialog, const Rect& inPort, SInt16 inMethod)
     }
 }
 
+/// A locked list cannot grow, as growing may move the items that its walk holds.
+bool CanGrow(const _DialogRec* inDialog)
+{
+    return !inDialog->GetItemsLocked();
+}
+
 /// Opens the first visible edit field when none is open; true when one was opened.
 bool ReopenField(_DialogRec* inDialog)
 {
@@ -60,7 +66,9 @@ OSErr AppendDITLCommon(_DialogRec* inDialog, Handle inItems, Handle inFontTable,
 
     std::unique_ptr<DialogItemList> added =
         ParseItemList(*inItems, inItems != nullptr ? static_cast<size_t>(GetHandleSize(inItems)) : 0);
-    const OSErr err = added != nullptr ? OSErr { noErr } : OSErr { paramErr };
+    const OSErr err = added == nullptr ? OSErr { paramErr }
+        : CanGrow(inDialog)            ? OSErr { noErr }
+                                       : OSErr { memFullErr };
     PX_REQUIRE_AS(err == 0, "err == 0 ", "PtrAndHandFailed", err);
     inDialog->CreateDefaultItems();
     DialogItemList& list = *inDialog->GetItems();
@@ -68,6 +76,7 @@ OSErr AppendDITLCommon(_DialogRec* inDialog, Handle inItems, Handle inFontTable,
     list.insert(list.end(), std::make_move_iterator(added->begin()), std::make_move_iterator(added->end()));
 
     bool growsRight = false, growsDown = false;
+    const LockedDITL locked(inDialog);
     for (SInt16 index = firstNew; index < inDialog->CountItems(); ++index) {
         DialogItem& item = *inDialog->GetItemPtr(index);
         OffsetRect(&item.rect, offset.h, offset.v);
@@ -110,6 +119,7 @@ bool CloseFieldInRange(_DialogRec* inDialog, SInt16 inFirst, SInt16 inLast)
 
 void DisposeRange(_DialogRec* inDialog, SInt16 inFirst, SInt16 inLast)
 {
+    const LockedDITL locked(inDialog);
     for (SInt16 index = inFirst; index <= inLast; ++index)
         DisposeItem(inDialog, index, *inDialog->GetItemPtr(index), kDisposeItemShortening);
 }
@@ -144,7 +154,7 @@ void ShortenDITL(DialogRef inDialog, DialogItemIndex inNumberItems)
     const auto first = static_cast<SInt16>(std::max(0, last - inNumberItems + 1));
     const bool closed = CloseFieldInRange(dialog, first, last);
     DisposeRange(dialog, first, last);
-    dialog->GetItems()->resize(static_cast<size_t>(first));
+    SetDITLCount(dialog, first);
     if (closed)
         ReopenField(dialog);
 }
@@ -158,6 +168,7 @@ OSStatus InsertDialogItem(
     PX_REQUIRE_AS(inBox != NULL, "box != NULL", "invalidBox", OSStatus { paramErr });
     PX_REQUIRE_AS(!dialog->ItemsAreControls() || IsValidControlHandle(reinterpret_cast<ControlRef>(inHandle)),
         "IsValidControlHandle((ControlHandle) itemHandle)", "invalidControlItem", OSStatus { paramErr });
+    PX_REQUIRE_AS(CanGrow(dialog), "err == 0 ", "SetHandleSizeFailed", OSStatus { memFullErr });
     dialog->CreateDefaultItems();
     DialogItemList& list = *dialog->GetItems();
     const auto index = static_cast<SInt16>(std::min<size_t>(static_cast<size_t>(inAfterItem), list.size()));

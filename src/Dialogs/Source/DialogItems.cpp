@@ -91,21 +91,50 @@ std::unique_ptr<DialogItemList> ParseItemList(const void* inBytes, size_t inSize
         return nullptr;
     auto list = std::make_unique<DialogItemList>(count);
     for (DialogItem& item : *list) {
-        reader.Skip(kResourceItemSlotSize);
-        item.rect = reader.Read<Rect>();
-        item.type = reader.Read<UInt8>();
-        const ByteSpan data = reader.ReadBytes(reader.Read<UInt8>());
+        BigEndianReader fields = reader;
+        fields.Skip(kResourceItemSlotSize);
+        item.rect = fields.Read<Rect>();
+        item.type = fields.Read<UInt8>();
+        const ByteSpan data = fields.ReadBytes(fields.Read<UInt8>());
+        DoAdvanceDITLPtr(reader);
         if (!reader.Ok())
             return nullptr;
         item.data.assign(data.begin(), data.end());
-        reader.Skip(std::min<size_t>(data.size() % 2, reader.Remaining()));
     }
     return list;
+}
+
+void DoAdvanceDITLPtr(BigEndianReader& ioReader)
+{
+    ioReader.Skip(kResourceItemHeaderSize - sizeof(UInt8));
+    ioReader.Skip(ioReader.Read<UInt8>());
+    ioReader.Align(sizeof(SInt16));
+}
+
+bool LockDITL(_DialogRec* inDialog)
+{
+    const bool wasLocked = inDialog->GetItemsLocked();
+    inDialog->SetItemsLocked(true);
+    return wasLocked;
+}
+
+void RestoreDITLState(DialogRef inDialog, bool inWasLocked)
+{
+    if (_DialogRec* dialog = GetPrivateDialogRefFromPublicDialogRef(inDialog))
+        dialog->SetItemsLocked(inWasLocked);
+}
+
+void SetDITLCount(_DialogRec* inDialog, SInt16 inCount)
+{
+    DialogItemList* list = inDialog->GetItems();
+    if (list != nullptr && inCount >= 0 && static_cast<size_t>(inCount) < list->size())
+        list->resize(static_cast<size_t>(inCount));
 }
 
 void ForEachDialogItem(
     _DialogRec* inDialog, bool (*inCallback)(_DialogRec*, SInt16, DialogItem&, PxRefCon), PxRefCon inRefCon)
 {
+    const LockedDITL locked(inDialog);
     for (SInt16 index = 0; index < inDialog->CountItems(); ++index) {
         if (!inCallback(inDialog, index, *inDialog->GetItemPtr(index), inRefCon))
             return;
@@ -148,7 +177,7 @@ Rect GetAdjustedRect(_DialogRec* inDialog, SInt16 inIndex, const DialogItem& inI
     Rect area = inItem.rect;
     SInt16 outset = kItemOutset;
     if (inItem.Kind() == kDialogItemEditText) {
-        if (!inDialog->IsThemeSavvy())
+        if (!inDialog->IsDialogThemeSavvy())
             outset = kPlainEditOutset;
         else
             outset = inDialog->GetEditField() == inIndex ? kFocusedEditOutset : kThemeEditOutset;
@@ -483,11 +512,8 @@ void GetDITLItemRectangle(Handle inItems, DialogItemIndex inItem, Rect* outRect)
     if (!PX_CHECK_AS(
             reader.Ok() && inItem <= numItems + 1, "inItem <= (**(DITLHeaderHandle)inDITLHandle).numItems + 1"))
         return;
-    for (DialogItemIndex item = 1; item < inItem; ++item) {
-        reader.Skip(kResourceItemHeaderSize - 1);
-        const UInt8 length = reader.Read<UInt8>();
-        reader.Skip(length + length % 2);
-    }
+    for (DialogItemIndex item = 1; item < inItem; ++item)
+        DoAdvanceDITLPtr(reader);
     reader.Skip(kResourceItemSlotSize);
     const Rect rect = reader.Read<Rect>();
     if (reader.Ok())

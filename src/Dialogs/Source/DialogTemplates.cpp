@@ -200,7 +200,7 @@ void NewDialogCommon(_DialogRec* inDialog, std::unique_ptr<DialogItemList> inIte
         DisposeHandle((**record).hText);
         (**record).hText = nullptr;
         inDialog->SetTEHandle(record);
-        if (inDialog->IsThemeSavvy())
+        if (inDialog->IsDialogThemeSavvy())
             TEFeatureFlag(kWhiteBackgroundFeature, kTEFeatureSet, record);
     }
     if (hasItems)

@@ -66,7 +66,7 @@ void CloseOpenPlainField(_DialogRec* inDialog)
         TEScroll(static_cast<SInt16>(-(dest.left - view.left)), static_cast<SInt16>(-(dest.top - view.top)), record);
         TEDeactivate(record);
     }
-    if (inDialog->IsThemeSavvy()) {
+    if (inDialog->IsDialogThemeSavvy()) {
         DrawFocusRing(inDialog, item->rect, false);
         DrawEditTextFrame(inDialog, *item);
     }
@@ -82,7 +82,7 @@ void OpenPlainField(_DialogRec* inDialog)
         const ItemTextStyle style(inDialog, field);
         TEActivate(inDialog->GetTEHandle());
     }
-    if (inDialog->IsThemeSavvy() && IsWindowHilited(inDialog->GetWindow()))
+    if (inDialog->IsDialogThemeSavvy() && IsWindowHilited(inDialog->GetWindow()))
         DrawFocusRing(inDialog, item->rect, true);
 }
 
@@ -402,7 +402,7 @@ void SetUpTextAttributes(_DialogRec* inDialog, SInt16 inIndex, GrafPortInfo* out
             backGiven = true;
         }
     }
-    if (!inDialog->IsThemeSavvy())
+    if (!inDialog->IsDialogThemeSavvy())
         return;
     const DialogItem* item = inDialog->GetItemPtr(inIndex);
     if (item == nullptr)

@@ -209,7 +209,7 @@ bool HandleMouseDown(_DialogRec* inDialog, const EventRecord& inEvent, SInt16* o
 bool HandleViewTab(_DialogRec* inDialog, const EventRecord& inEvent, SInt16* outItem)
 {
     const WindowRef window = inDialog->GetWindow();
-    if (inDialog->TestAttribute(kDialogFeatureTabUsesRootFocusOrder)) {
+    if (inDialog->TestDialogAttribute(kDialogFeatureTabUsesRootFocusOrder)) {
         ControlRef control = nullptr;
         if (PX_CHECK_AS(
                 GetRootControl(window, &control) == noErr, "GetRootControl( dialog->GetWindow(), &control ) == 0 "))
@@ -284,7 +284,7 @@ void HandleUpdate(_DialogRec* inDialog)
 void HandleActivate(_DialogRec* inDialog, const EventRecord& inEvent)
 {
     const bool active = (inEvent.modifiers & activeFlag) != 0;
-    if (inDialog->IsThemeSavvy())
+    if (inDialog->IsDialogThemeSavvy())
         DrawDialogFrame(inDialog);
     if (inDialog->ItemsAreControls()) {
         ControlRef root = nullptr;
@@ -302,7 +302,7 @@ void HandleActivate(_DialogRec* inDialog, const EventRecord& inEvent)
         const ItemTextStyle style(inDialog, inDialog->GetEditField());
         active ? TEActivate(inDialog->GetTEHandle()) : TEDeactivate(inDialog->GetTEHandle());
     }
-    if (inDialog->IsThemeSavvy())
+    if (inDialog->IsDialogThemeSavvy())
         DrawFocusRing(inDialog, field->rect, active);
 }
 
@@ -516,7 +516,7 @@ void ModalDialog(ModalFilterUPP inFilter, DialogItemIndex* outItemHit)
     _DialogRec* dialog = GetPrivateDialogRefFromWindowRef(dialogWindow);
     PX_REQUIRE(dialog != NULL, "exception_ModalDialog_FrontWindowIsNotDialog");
     PX_CHECK(IsDialogKind(dialogWindow));
-    const bool movable = dialog->IsMovableModal() && dialog->TestAttribute(kDialogFeatureMovableModalHandling);
+    const bool movable = dialog->IsMovableModal() && dialog->TestDialogAttribute(kDialogFeatureMovableModalHandling);
     UInt32 flags =
         dialog->GetModalFlags() | (movable ? kModalFlagRunModally : kModalFlagRunModally | kModalFlagRunNotMovable);
     if (inFilter == nullptr)
@@ -574,7 +574,11 @@ Boolean DialogSelect(const EventRecord* inEvent, DialogRef* outDialog, DialogIte
     GlyphState glyphs {};
     NormalizeGlyphState(&glyphs);
     SInt16 item = -1;
-    const bool hit = inEvent->what != osEvt && HandleEvent(dialog, *inEvent, &item);
+    bool hit = false;
+    if (inEvent->what != osEvt) {
+        const LockedDITL locked(dialog);
+        hit = HandleEvent(dialog, *inEvent, &item);
+    }
     RestoreGlyphState(&glyphs);
     if (!hit)
         return false;
@@ -598,7 +602,7 @@ OSStatus GetModalDialogEventMask(DialogRef inDialog, EventMask* outMask)
         return paramErr;
     if (dialog->GetModalEventMask() != 0)
         *outMask = dialog->GetModalEventMask();
-    else if (dialog->IsMovableModal() && dialog->TestAttribute(kDialogFeatureMovableModalHandling))
+    else if (dialog->IsMovableModal() && dialog->TestDialogAttribute(kDialogFeatureMovableModalHandling))
         *outMask = kMovableModalEventMask;
     else
         *outMask = kDefaultModalEventMask;
