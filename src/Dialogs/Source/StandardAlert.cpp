@@ -142,7 +142,7 @@ void InsertStandardItems(_DialogRec* inDialog)
     }
 }
 
-OSStatus CreateStandardAlertFromBrev(bool inTwoTexts, bool inSheet, _DialogRec** outDialog)
+OSStatus _CreateStandardAlertFromBrev(bool inTwoTexts, bool inSheet, _DialogRec** outDialog)
 {
     *outDialog = nullptr;
     _DialogRec* ref = NewDialogRecord(kAllDialogFeatures);
@@ -417,7 +417,7 @@ OSStatus CreateStdAlert(AlertType inType, KyStringRef inError, KyStringRef inExp
     {
         const ResFileRefNum previous = CurResFile();
         UseResFile(kSystemResFile);
-        CreateStandardAlertFromBrev(inExplanation != nullptr, inSheet, &dialog);
+        _CreateStandardAlertFromBrev(inExplanation != nullptr, inSheet, &dialog);
         UseResFile(previous);
     }
     if (dialog == nullptr)
@@ -461,6 +461,14 @@ OSStatus CreateStdAlert(AlertType inType, KyStringRef inError, KyStringRef inExp
     }
     _SetWindowFullTabbingOverride(window, true);
     *outDialog = ref;
+    return noErr;
+}
+
+/// Shows a new alert in front of the active window and makes its port current.
+OSStatus ShowStdAlert(_DialogRec* inDialog)
+{
+    ShowNewDialog(inDialog);
+    SetPort(inDialog->GetPort());
     return noErr;
 }
 
@@ -551,6 +559,12 @@ OSStatus StdSheetHandler(EventHandlerCallRef, EventRef inEvent, void* inDialog)
     return noErr;
 }
 
+EventHandlerUPP GetSheetHandler()
+{
+    static const EventHandlerUPP sHandler = NewEventHandlerUPP(StdSheetHandler);
+    return sHandler;
+}
+
 void SetDialogControlItemCommandID(_DialogRec* inDialog, SInt16 inItem, UInt32 inCommandID)
 {
     ControlRef control = nullptr;
@@ -604,8 +618,7 @@ OSStatus RunStandardAlert(DialogRef inAlert, ModalFilterUPP inFilter, DialogItem
     if (outItemHit != nullptr)
         *outItemHit = -1;
     const SavedPort port;
-    ShowNewDialog(dialog);
-    SetPort(dialog->GetPort());
+    PX_TRY_AS(ShowStdAlert(dialog), "err == 0 ", "exception_ShowStandardAlert_CouldntShowAlert");
     const WindowRef window = dialog->GetWindow();
     const auto flags = kDialogStdAlertFlagsTag.Get(window);
     DialogItemIndex hit = 0;
@@ -669,9 +682,8 @@ OSStatus CreateStandardSheet(AlertType inType, KyStringRef inError, KyStringRef 
     PX_CHECK_AS(kDialogSheetTargetTag.Set(window, inNotifyTarget) == noErr,
         "SetWindowSystemProperty( window, kDialogSheetTargetTag, sizeof( notifyTarget ), &notifyTarget ) == 0 ");
     InstallStandardEventHandler(GetWindowEventTarget(window));
-    static const EventHandlerUPP sHandler = NewEventHandlerUPP(StdSheetHandler);
     static constexpr EventTypeSpec kEvents[] = { { kEventClassCommand, kEventCommandProcess } };
-    InstallEventHandler(GetWindowEventTarget(window), sHandler, std::size(kEvents), kEvents, dialog, nullptr);
+    InstallEventHandler(GetWindowEventTarget(window), GetSheetHandler(), std::size(kEvents), kEvents, dialog, nullptr);
     return noErr;
 }
 
