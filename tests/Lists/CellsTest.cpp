@@ -207,4 +207,42 @@ TEST_F(CellsTest, AccessorsCheckTheirListAndKeepTheirBytes)
     EXPECT_EQ(CreateCustomList(&view, &bad, cellSize, &spec, fWindow, true, false, false, false, &made), paramErr);
 }
 
+TEST_F(CellsTest, EachFlagSetterTurnsOnlyItsOwnBitOnAndOff)
+{
+    const ListHandle list = Make(1, 1);
+    const struct {
+        void (*set)(ListHandle, bool);
+        bool (*get)(ListHandle);
+        bool selection;
+        UInt8 bit;
+    } cases[] = {
+        { SetListOnlyOne, GetListOnlyOne, true, OnlyOne },
+        { SetListExtendDrag, GetListExtendDrag, true, ExtendDrag },
+        { SetListNoDisjoint, GetListNoDisjoint, true, NoDisjoint },
+        { SetListNoExtend, GetListNoExtend, true, NoExtend },
+        { SetListNoRect, GetListNoRect, true, NoRect },
+        { SetListUseSense, GetListUseSense, true, UseSense },
+        { SetListNoNilHilite, GetListNoNilHilite, true, NoNilHilite },
+        { SetListAutoScrollVertical, GetListAutoScrollVertical, false, kListAutoScrollVertical },
+        { SetListAutoScrollHorizontal, GetListAutoScrollHorizontal, false, kListAutoScrollHorizontal },
+    };
+    const auto bits = [&](bool inSelection) {
+        return static_cast<UInt8>(inSelection ? GetListSelectionFlags(list) : GetListFlags(list));
+    };
+    for (const auto& c : cases) {
+        SetListSelectionFlags(list, 0);
+        SetListFlags(list, 0);
+        c.set(list, true);
+        EXPECT_EQ(bits(c.selection), c.bit) << int { c.bit };
+        EXPECT_EQ(bits(!c.selection), 0) << int { c.bit };
+        EXPECT_TRUE(c.get(list));
+        SetListSelectionFlags(list, 0xFF);
+        SetListFlags(list, 0xFF);
+        c.set(list, false);
+        EXPECT_EQ(bits(c.selection), 0xFF & ~c.bit) << int { c.bit };
+        EXPECT_EQ(bits(!c.selection), 0xFF) << int { c.bit };
+        EXPECT_FALSE(c.get(list));
+    }
+}
+
 } // namespace
