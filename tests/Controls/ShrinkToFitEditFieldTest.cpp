@@ -3,8 +3,11 @@
 
 #include "InputTest.h"
 
+#include "Controls/Definitions/Text/ShrinkToFitEditField.h"
 #include "Controls/Source/ViewClassSupport.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
@@ -177,6 +180,39 @@ TEST_P(ShrinkToFitEditFieldTest, TextDrawsWhereTheWindowGrewAfterAnEmptyStart)
         return ((inPixel >> 16) & 0xFF) < 0x60 && ((inPixel >> 8) & 0xFF) < 0x60 && (inPixel & 0xFF) < 0x60;
     });
     EXPECT_GT(dark, 20) << "the text is drawn, not only the white behind it";
+    DisposeControl(field);
+}
+
+TEST_P(ShrinkToFitEditFieldTest, WithoutARegionToKeepTheClipInTheFieldStillDraws)
+{
+    const ControlRef field = Make();
+    SetText(field, KYSTR("WWWWWWWW"));
+    fDesk.Run();
+    const Rect shown = DisplayBounds(field);
+    const Rect local { 0, 0, SInt16(shown.bottom - shown.top), SInt16(shown.right - shown.left) };
+    const auto white = [&] {
+        return std::ranges::count(Desk::Pixels(shown), 0xFFFFFFu, [](UInt32 inPixel) { return inPixel & 0xFFFFFF; });
+    };
+    GrafPtr before = nullptr;
+    GetPort(&before);
+    SetPortWindowPort(Display(field));
+    ClipRect(&local);
+    PaintRect(&local);
+    const Rect corner { 0, 0, 1, 1 };
+    ClipRect(&corner);
+    fDesk.Run();
+    ASSERT_EQ(white(), 0) << "painted over";
+
+    const ReportLog reports;
+    DrawClippedToField(ShrinkToFitGlobalsOf(field), nullptr);
+    ASSERT_EQ(reports.Reports().size(), 1u);
+    EXPECT_EQ(reports.Reports()[0].text, "Plexa: savedClip != NULL");
+    const OwnedRegion clip;
+    GetClip(clip);
+    EXPECT_GT(BoundsOf(clip).right, corner.right) << "the clip is not put back";
+    SetPort(before);
+    fDesk.Run();
+    EXPECT_GT(white(), 20) << "the field is drawn all the same";
     DisposeControl(field);
 }
 

@@ -405,20 +405,25 @@ void HandleDraw(const ShrinkToFitEditFieldGlobals& inGlobals)
     Rect bounds {};
     if (inGlobals.data == nullptr || !ControlIsVisible(inGlobals.control, &port, &bounds))
         return;
-    const ShrinkToFitEditFieldPrivateDataRec& data = inGlobals.Data();
     const SavedPort saved(DisplayPort(inGlobals));
-    const OwnedRegion clip;
     const OwnedRegion savedClip;
-    if (!PX_CHECK(savedClip.Get() != NULL && clip.Get() != NULL))
-        return;
-    GetClip(savedClip);
-    RectRgn(clip, &data.lastRuvDestRect);
+    DrawClippedToField(inGlobals, savedClip);
+}
+
+void DrawClippedToField(const ShrinkToFitEditFieldGlobals& inGlobals, RgnHandle ioSavedClip)
+{
+    const ShrinkToFitEditFieldPrivateDataRec& data = inGlobals.Data();
+    // Without a region to keep it in, the clip is left as the drawing sets it.
+    if (PX_CHECK_AS(ioSavedClip != nullptr, "savedClip != NULL"))
+        GetClip(ioSavedClip);
+    const OwnedRegion clip(data.lastRuvDestRect);
     const OwnedRegion control(MovedToOrigin(CalcControlRect(inGlobals, data.ruvDestRect), 0, 0));
     UnionRgn(clip, control, clip);
     SetClip(clip);
     const auto draw = [&](const DeviceLooper::Pass& inPass) { MyDrawingProc(inGlobals, inPass); };
     DeviceLooper::Draw(clip.Get(), draw);
-    SetClip(savedClip);
+    if (ioSavedClip != nullptr)
+        SetClip(ioSavedClip);
 }
 
 // Best size, data tags.

@@ -73,6 +73,9 @@ bool AdjustRectanglesAfterTextChange(const ShrinkToFitEditFieldGlobals& inGlobal
 void AdjustAndNotify(const ShrinkToFitEditFieldGlobals& inGlobals, bool inForceAdjustment);
 /// Draws the field into its display window.
 void HandleDraw(const ShrinkToFitEditFieldGlobals& inGlobals);
+/// Draws the field into the current port, its display window's, clipped to the field. The clip that was set is kept
+/// in the given region and put back after; without a region the drawing still happens and leaves its own clip.
+void DrawClippedToField(const ShrinkToFitEditFieldGlobals& inGlobals, RgnHandle ioSavedClip);
 /// The text object's visibility counter: every hide is paired with a show.
 void SetTextVisibility(const ShrinkToFitEditFieldGlobals& inGlobals, bool inVisible);
 /// The display window's port, current for the scope, with the port that was current put back after.
