@@ -91,6 +91,39 @@ protected:
             Key(inControl, character);
     }
 
+    /// A key's text as the input method hands it to the field, with the key and its event record.
+    static OSStatus Input(ControlRef inControl, SInt16 inCharacter, UInt16 inModifiers = 0, SInt16 inCode = 0)
+    {
+        NewEvent key(kEventClassKeyboard, kEventRawKeyDown);
+        key.With(kEventParamKeyKivCharCodes, static_cast<char>(inCharacter))
+            .With(kEventParamKeyCode, UInt32(inCode))
+            .With(kEventParamKeyModifiers, UInt32(inModifiers));
+        EventRecord record {};
+        record.what = keyDown;
+        record.message = UInt32(inCode) << 8 | UInt8(inCharacter);
+        record.modifiers = inModifiers;
+        const UniChar text = UInt8(inCharacter);
+        NewEvent input(kEventClassTextInput, kEventTextInputUnicodeForKeyEvent);
+        SetEventParameter(input, kEventParamTextInputSendText, typeUnicodeText, sizeof(text), &text);
+        input.With(kEventParamTextInputSendKeyboardEvent, key.Get())
+            .With(kEventParamTextInputSendKeyboardEventRecord, typeEventRecord, record);
+        return input.Send(GetControlEventTarget(inControl));
+    }
+
+    /// Notes the text of the input that the field passes on to its window, which takes it.
+    void NoteInputAtTheWindow()
+    {
+        static constexpr EventTypeSpec kType { kEventClassTextInput, kEventTextInputUnicodeForKeyEvent };
+        const auto note = [](EventHandlerCallRef, EventRef inEvent, void* ioText) -> OSStatus {
+            UniChar text = 0;
+            GetEventParameter(
+                inEvent, kEventParamTextInputSendText, typeUnicodeText, nullptr, sizeof(text), nullptr, &text);
+            static_cast<std::u16string*>(ioText)->push_back(text);
+            return noErr;
+        };
+        InstallEventHandler(GetWindowEventTarget(fWindow), note, 1, &kType, &fPassedOn, nullptr);
+    }
+
     static PxRefCon Track(ControlRef inControl, UInt16 inModifiers)
     {
         ControlTrackingRec tracking { { 25, 30 }, inModifiers, nullptr };
@@ -98,6 +131,8 @@ protected:
     }
 
     static Size ViewWidth() { return kField.right - kField.left; }
+
+    std::u16string fPassedOn;
 };
 
 INSTANTIATE_TEST_SUITE_P(Compositing, ShrinkToFitEditFieldTest, testing::Bool());
@@ -288,6 +323,58 @@ TEST_P(ShrinkToFitEditFieldTest, TypedKeysChangeTheTextAndTabIsNotTaken)
     EXPECT_EQ(Key(field, 'z'), kControlNoPart);
     EXPECT_EQ(Text(field), "hellohello");
     EXPECT_EQ(sFiltered, 1);
+    DisposeControl(field);
+}
+
+TEST_P(ShrinkToFitEditFieldTest, TextFromTheInputMethodPassesTabAndFilteredKeysOnAndRunsTheEditKeys)
+{
+    const ControlRef field = Make();
+    NoteInputAtTheWindow();
+    Input(field, 'x');
+    EXPECT_EQ(fPassedOn, u"x") << "not focused";
+    FocusOn(field);
+    for (const char character : std::string("hello"))
+        EXPECT_EQ(Input(field, character), noErr);
+    EXPECT_EQ(Text(field), "hello");
+    fPassedOn.clear();
+    EXPECT_EQ(Input(field, kTabCharCode), noErr);
+    EXPECT_EQ(fPassedOn, u"\t") << "past the text object, to the next target";
+    EXPECT_EQ(Text(field), "hello");
+
+    EXPECT_EQ(Input(field, 'A', cmdKey), noErr);
+    EXPECT_EQ(Selection(field).selEnd - Selection(field).selStart, 5);
+    EXPECT_EQ(Input(field, kFunctionKey, 0, kF3), noErr);
+    EXPECT_EQ(Text(field), "hello") << "copied";
+    EXPECT_EQ(Input(field, kFunctionKey, 0, kF2), noErr);
+    EXPECT_EQ(Text(field), "");
+    EXPECT_EQ(Input(field, 'v', cmdKey), noErr);
+    EXPECT_EQ(Input(field, kFunctionKey, 0, kF4), noErr);
+    EXPECT_EQ(Text(field), "hellohello");
+    EXPECT_EQ(Input(field, 'a', cmdKey), noErr);
+    EXPECT_EQ(Input(field, 'X', cmdKey), noErr);
+    EXPECT_EQ(Text(field), "");
+    EXPECT_EQ(fPassedOn, u"\t") << "the edit keys are taken";
+
+    // The filter sees the key and modifiers of the event record.
+    static std::vector<std::pair<SInt16, EventModifiers>> sFiltered;
+    sFiltered.clear();
+    const ControlKeyFilterUPP filter = [](ControlRef, SInt16*, SInt16* ioCharacter, EventModifiers* ioModifiers) {
+        sFiltered.emplace_back(*ioCharacter, *ioModifiers);
+        switch (*ioCharacter) {
+        case 'z': return ControlKeyFilterResult { kControlKeyFilterBlockKey };
+        case 'p': return ControlKeyFilterResult { kControlKeyFilterPassEvent };
+        default: return ControlKeyFilterResult { kControlKeyFilterPassKey };
+        }
+    };
+    EXPECT_EQ(SetViewData(field, kControlEditTextKeyFilterTag, filter), noErr);
+    fPassedOn.clear();
+    EXPECT_EQ(Input(field, 'z', shiftKey), noErr);
+    EXPECT_EQ(Input(field, 'p'), noErr);
+    EXPECT_EQ(Input(field, 'k'), noErr);
+    EXPECT_EQ(Text(field), "k") << "neither a blocked key nor a passed event is typed";
+    EXPECT_EQ(fPassedOn, u"p");
+    EXPECT_EQ(
+        sFiltered, (std::vector<std::pair<SInt16, EventModifiers>> { { 'z', shiftKey }, { 'p', 0 }, { 'k', 0 } }));
     DisposeControl(field);
 }
 

@@ -579,7 +579,10 @@ OSStatus TextInputFilter(const ShrinkToFitEditFieldGlobals& inGlobals, EventRef 
     const auto shortcut = ShortcutCommand(keyCode, character, modifiers);
     if (!shortcut || *shortcut == EditCommand::none)
         return eventNotHandledErr;
+    // The text object edits only while it is shown, and text input hides it until the input is in.
+    SetTextVisibility(inGlobals, true);
     HandleInternalEditCommand(inGlobals, *shortcut);
+    SetTextVisibility(inGlobals, false);
     return noErr;
 }
 
