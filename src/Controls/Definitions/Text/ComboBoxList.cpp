@@ -90,7 +90,7 @@ void ArmCompletionTimer(
         PX_VERIFY(InstallEventLoopTimer(GetCurrentEventLoop(), inDelay, 0, inProc, inUserData, &ioTimer));
 }
 
-OSStatus PutListStringInField(TControlText& ioText, KyStringRef inString)
+OSStatus PutListStringInField(TControlText& ioText, KyStringRef inString, OSStatus* outSelected)
 {
     UInt32 start = 0, end = 0;
     if (PX_VERIFY(ioText.GetSelection(&start, &end), "ItemSelected_CantGetSelection") != noErr)
@@ -103,7 +103,9 @@ OSStatus PutListStringInField(TControlText& ioText, KyStringRef inString)
             start = 0;
     }
     PX_TRY(ioText.SetSelectionTextKyString(0, kTextEnd, inString), "ItemSelected_CantSetString");
-    PX_VERIFY(ioText.SetSelection(start, kTextEnd));
+    const OSStatus selected = PX_VERIFY(ioText.SetSelection(start, kTextEnd));
+    if (outSelected != nullptr)
+        *outSelected = selected;
     return noErr;
 }
 

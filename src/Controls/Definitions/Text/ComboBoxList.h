@@ -42,8 +42,9 @@ void ArmCompletionTimer(
     EventLoopTimerRef& ioTimer, bool inArm, EventTimerInterval inDelay, EventLoopTimerUPP inProc, void* inUserData);
 
 /// Puts a string selected in the list into a field, leaving what the user typed in front of the selection unselected
-/// when the string begins with it, and selecting the rest. The status is that of replacing the text.
-OSStatus PutListStringInField(TControlText& ioText, KyStringRef inString);
+/// when the string begins with it, and selecting the rest. The status is that of replacing the text; when it was
+/// replaced, the status of selecting goes to `outSelected`, if given.
+OSStatus PutListStringInField(TControlText& ioText, KyStringRef inString, OSStatus* outSelected = nullptr);
 
 /// The strings' order: case-insensitive, localised and numeric.
 KyComparisonResult CompareListStrings(KyStringRef inLeft, KyStringRef inRight);

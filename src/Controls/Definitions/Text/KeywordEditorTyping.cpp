@@ -247,7 +247,9 @@ OSStatus PxKeywordEditor::ItemChosen(KyStringRef inString)
 OSStatus PxKeywordEditor::ItemSelected(KyStringRef inString)
 {
     PX_REQUIRE(inString != nullptr, nullptr, OSStatus { paramErr });
-    return PutListStringInField(fUnicodeText, inString);
+    OSStatus selected = noErr;
+    PX_PROPAGATE(PutListStringInField(fUnicodeText, inString, &selected));
+    return selected;
 }
 
 // The completion list.
