@@ -120,8 +120,22 @@ protected:
         InstallEventHandler(GetControlEventTarget(inComboBox), note, 1, &kType, &fSelections, nullptr);
     }
 
+    /// Notes the character of each key that travels past the combo box to its window.
+    void NoteKeysAtTheWindow()
+    {
+        static constexpr EventTypeSpec kType { kEventClassKeyboard, kEventRawKeyDown };
+        const auto note = [](EventHandlerCallRef, EventRef inEvent, void* ioKeys) -> OSStatus {
+            UInt32 character = 0;
+            GetKeyboardEventKeyChar(inEvent, &character);
+            static_cast<std::vector<UInt32>*>(ioKeys)->push_back(character);
+            return eventNotHandledErr;
+        };
+        InstallEventHandler(GetWindowEventTarget(fWindow), note, 1, &kType, &fWindowKeys, nullptr);
+    }
+
     std::vector<PxViewRef> fLoose;
     std::vector<KyIndex> fSelections;
+    std::vector<UInt32> fWindowKeys;
 };
 
 TEST_P(ComboBoxTest, TheStringsKeepTheirOrderOrSortNumericallyWithoutCase)
@@ -218,6 +232,7 @@ TEST_P(ComboBoxTest, TypingCompletesFromTheListAfterAPauseAndOpensIt)
 {
     const PxViewRef comboBox = Make(Strings({ "Abacus", "Abbey", "Other" }));
     NoteSelections(comboBox);
+    NoteKeysAtTheWindow();
     Focus(comboBox);
     fDesk.Type("ab").Run();
     EXPECT_FALSE(PxComboBoxIsListVisible(comboBox));
@@ -234,15 +249,20 @@ TEST_P(ComboBoxTest, TypingCompletesFromTheListAfterAPauseAndOpensIt)
     EXPECT_TRUE(PxComboBoxIsListVisible(comboBox));
 
     // Escape closes the list and is taken; a second one travels on.
+    fWindowKeys.clear();
     fDesk.Key(kVirtualKeyEscape).Run();
     EXPECT_FALSE(PxComboBoxIsListVisible(comboBox));
     EXPECT_EQ(TextOf(comboBox), "Abx");
+    EXPECT_EQ(fWindowKeys, std::vector<UInt32> {});
+    fDesk.Key(kVirtualKeyEscape).Run();
+    EXPECT_EQ(fWindowKeys, std::vector<UInt32> { kEscapeCharCode });
 }
 
 TEST_P(ComboBoxTest, ArrowsWalkTheListAndReturnChoosesTheCompletion)
 {
     const PxViewRef comboBox = Make(Strings({ "red", "green", "blue" }));
     NoteSelections(comboBox);
+    NoteKeysAtTheWindow();
     Focus(comboBox);
     fDesk.Key(kVirtualKeyDownArrow).Run();
     EXPECT_TRUE(PxComboBoxIsListVisible(comboBox));
@@ -255,16 +275,19 @@ TEST_P(ComboBoxTest, ArrowsWalkTheListAndReturnChoosesTheCompletion)
     EXPECT_EQ(TextOf(comboBox), "green");
     EXPECT_EQ(fSelections, (std::vector<KyIndex> { 0, 1, 2, 1 }));
 
-    // Return with an auto-completed string chooses it: the list closes and the whole text is selected.
+    // Return with an auto-completed string chooses it: the list closes and the whole text is selected. The key
+    // still travels on, to a default button or the window.
     fDesk.Key(kVirtualKeyEscape).Run();
     ASSERT_EQ(SetViewData(comboBox, kControlEditTextKyStringTag, KyStringRef(KYSTR(""))), noErr);
     fDesk.Type("bl").Wait(kPastCompletion).Run();
     ASSERT_TRUE(PxComboBoxIsListVisible(comboBox));
     EXPECT_EQ(TextOf(comboBox), "blue");
+    fWindowKeys.clear();
     fDesk.Key(kVirtualKeyReturn).Run();
     EXPECT_FALSE(PxComboBoxIsListVisible(comboBox));
     EXPECT_EQ(GetControlHilite(comboBox), kControlNoPart);
     EXPECT_EQ(SelectionOf(comboBox), std::make_pair(0, 4));
+    EXPECT_EQ(fWindowKeys, std::vector<UInt32> { kReturnCharCode });
 }
 
 TEST_P(ComboBoxTest, TheHighlightNeverStaysOnARowWhoseStringMoved)

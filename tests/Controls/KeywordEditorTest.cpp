@@ -5,6 +5,7 @@
 
 #include "Controls/Definitions/Text/KeywordEditor.h"
 #include "Controls/Source/ViewClassSupport.h"
+#include "Events/EventTargetRec.h"
 #include "Support/KyValues.h"
 
 #include <Platform/Platform.h>
@@ -209,7 +210,12 @@ TEST_P(KeywordEditorTest, AClickedAtomIsSelectedAndDeletingTheFirstLeavesNoPlace
 {
     const PxViewRef editor = MakeEditor();
     const PxViewRef first = MakeAtom(), second = MakeAtom();
+    const auto handlersOn = [](PxViewRef inAtom) {
+        return FindEventTarget(GetControlEventTarget(inAtom))->installedHandlers.size();
+    };
+    const size_t own = handlersOn(second);
     AddAtoms(editor, { first, second });
+    EXPECT_EQ(handlersOn(second), own + 1) << "the editor watches its atoms";
     Focus(editor);
     PxKeywordEditor& keywords = Editor(editor);
     const auto hit = [](PxViewRef inAtom) {
@@ -227,6 +233,7 @@ TEST_P(KeywordEditorTest, AClickedAtomIsSelectedAndDeletingTheFirstLeavesNoPlace
     // An atom kept beyond the editor's life no longer reports to it.
     KyRetain(second);
     DisposeControl(editor);
+    EXPECT_EQ(handlersOn(second), own);
     hit(second);
     KyRelease(second);
 }
