@@ -30,6 +30,10 @@ constexpr DataBrowserTableViewColumnIndex kAppendColumn = 0xFFFFFFFF;
 constexpr FlavorType kItemFlavor = 'item';
 constexpr DataBrowserDragFlags kOnItem = 4;
 constexpr UInt32 kScrollableCount = 60;
+/// From a cell's left edge: on its text, and past the end of any item's name.
+constexpr SInt16 kOnText = 12;
+constexpr SInt16 kBesideText = 150;
+constexpr DataBrowserTableViewHiliteStyle kFillRows = 1;
 /// In the window, below both browsers.
 constexpr Point kBelowBoth { kContent.top + 280, kContent.left + 20 };
 
@@ -152,11 +156,11 @@ protected:
     static TListView& List(ControlRef inBrowser) { return static_cast<TListView&>(ViewOf(inBrowser)); }
 
     /// A point on the screen of a row's text, or of the content below the last row.
-    static Desk::Spot RowSpot(ControlRef inBrowser, UInt32 inRow)
+    static Desk::Spot RowSpot(ControlRef inBrowser, UInt32 inRow, SInt16 inFromLeft = kOnText)
     {
         TListView& list = List(inBrowser);
         const Rect cell = list.CellBounds(Cell32(inRow, 0), list.ContentBounds(), list.GetScrollPosition());
-        Point where { SInt16((cell.top + cell.bottom) / 2), SInt16(cell.left + 12) };
+        Point where { SInt16((cell.top + cell.bottom) / 2), SInt16(cell.left + inFromLeft) };
         TBrowser::FromControl(inBrowser)->ViewToGlobalPoint(&where);
         return where;
     }
@@ -227,8 +231,15 @@ TEST_P(BrowserDragTest, ARowDraggedToAnotherBrowserDropsOnItsContentAndNamesItsS
 TEST_P(BrowserDragTest, ARowDroppedOnAnotherBrowsersRowGoesToThatItem)
 {
     Select(fLeft, 2);
+    ASSERT_EQ(SetDataBrowserTableViewHiliteStyle(fRight, kFillRows), noErr);
+    fDesk.Run();
+    const UInt32 before = Desk::Pixel(RowSpot(fRight, 2, kBesideText));
+    UInt32 target = before;
     fDesk.Press(RowSpot(fLeft, 1)).MoveTo(RowSpot(fLeft, 2)).MoveTo(RowSpot(fRight, 0)).Wait(0.1);
-    fDesk.MoveTo(RowSpot(fRight, 2)).Release().Run();
+    fDesk.MoveTo(RowSpot(fRight, 2)).Wait(0.1).Then([&] { target = Desk::Pixel(RowSpot(fRight, 2, kBesideText)); });
+    fDesk.Release().Wait(0.1).Run();
+    EXPECT_NE(target, before) << "the row under the drag shows that it takes the drop";
+    EXPECT_EQ(Desk::Pixel(RowSpot(fRight, 2, kBesideText)), before);
     EXPECT_EQ(fRightClient.received, (std::vector<DataBrowserItemID> { 3 }));
     EXPECT_TRUE(fRightClient.fromElsewhere[0]);
     EXPECT_EQ(fLeftClient.completed, (std::vector<OSStatus> { noErr }));
