@@ -524,7 +524,7 @@ OSStatus CUnicodeDozazirudu::DoRunaFontMatching(
     return status;
 }
 
-void CUnicodeDozazirudu::DoRunaFontMatchingForTFP(
+void CUnicodeDozazirudu::DoRunaFontMatchingForKyP(
     const TCharOffsetRange& inRange, RunaFontID* ioFont, Boolean* outHavingSubstitution)
 {
     if (fLayoutRanges == nullptr)
