@@ -511,3 +511,8 @@ void CDozazirudu::GetSelectionRange(TCharOffsetRange* outRange) const
     else
         *outRange = TCharOffsetRange(0, 0);
 }
+
+CRulerObject* CDozazirudu::CharToRuler(TCharOffset inOffset) const
+{
+    return fRulersRanges != nullptr ? static_cast<CRulerObject*>(fRulersRanges->OffsetToObject(inOffset)) : nullptr;
+}

@@ -236,7 +236,7 @@ public:
     virtual void GetTextBoundsSize(TLongPoint* outSize, unsigned char inScaled, SInt32 frameNo) const;
     virtual void SetTextBoundsSize(const TLongPoint& inSize, CDisplayChanges* ioChanges, SInt32 frameNo);
     virtual void ReplaceSelectionWithKyString(KyStringRef /*inString*/, TCharOffsetRange* /*outRange*/) { }
-    virtual void DoRunaFontMatchingForTFP(
+    virtual void DoRunaFontMatchingForKyP(
         const TCharOffsetRange& /*inRange*/, RunaFontID* /*ioFont*/, Boolean* /*outHavingSubstitution*/)
     {
     }
@@ -319,6 +319,8 @@ public:
         SInt16* outLeading, unsigned char inNeedFormatting);
     void GetDefaultHight(SInt32* outHeight);
     void GetSelectionRange(TCharOffsetRange* outRange) const;
+    /// The paragraph format in force at the offset; none without a ruler table.
+    CRulerObject* CharToRuler(TCharOffset inOffset) const;
     CSelection* GetSelection() const { return fSelection; }
     CDozaziruduDisplay* GetDisplay() const { return fDisplay; }
     CFormatter* GetFormatter() const { return fFormatter; }

@@ -647,8 +647,11 @@ OSStatus CUnicodeDozazirudu::UpdateRangeRulers(
     if (tag == kAttrDefaultTab)
         PX_TRY_AS(fLayoutRanges->SetTabs(AttrBufferValue<RUVTab>(inModifier.fAttrValue.data())), "err == noErr",
             "updateRangeRulers_setTabs");
+    // A whole format of margins and stops (the ruler bar's margin and indent together) would be dropped below;
+    // one that carries a justification would need its layout controls made, so it is left to the single change.
+    const bool formatWithoutJust = inModifier.fObj != nullptr && !inModifier.fObj->IsAttributeON(kAttrJustification);
     if (tag == kAttrDefaultTab || tag == kAttrTabs || tag == kAttrIndent || tag == kAttrLeftMargin
-        || tag == kAttrRightMargin)
+        || tag == kAttrRightMargin || formatWithoutJust)
         return CDozazirudu::UpdateRangeRulers(inRange, inModifier, inInvisible);
     if (tag != kAttrJustification)
         return noErr;
