@@ -8,6 +8,7 @@
 
 #include "Support/TestFolder.h"
 
+#include <Platform/KyNumber.h>
 #include <Platform/KyString.h>
 #include <Platform/KyURL.h>
 #include <Plexa/TextDocumentKeys.h>
@@ -304,4 +305,38 @@ TEST_F(FilesFixture, ASaveAfterAGroupWasUndoneLeavesNothingToRedoAndLosesNoComma
     ASSERT_EQ(RUVSetData(fObject, 'utxt', u"ef", 4, 0, 0), noErr);
     EXPECT_EQ(TextOf(fObject), u"ef");
     EXPECT_TRUE(RUVCanUndo(fObject, nullptr));
+}
+
+namespace {
+
+KyDictionaryRef PlainTextOptions(SInt32 inEncoding)
+{
+    KyNumberRef number = KyNumberCreate(nullptr, kKyNumberSInt32Type, &inEncoding);
+    const void* keys[] = { kRUVDataOptionDocumentTypeKey, kRUVDataOptionCharacterEncodingKey };
+    const void* values[] = { kRUVPlainTextDocumentType, number };
+    KyDictionaryRef options =
+        KyDictionaryCreate(nullptr, keys, values, 2, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks);
+    KyRelease(number);
+    return options;
+}
+
+TEST_F(FilesFixture, PlainTextReadsInTheEncodingTheOptionsName)
+{
+    const struct {
+        std::string bytes;
+        SInt32 encoding;
+        std::u16string text;
+    } cases[] = {
+        { "caf\xC3\xA9 \xE2\x82\xAC", SInt32(kKyStringEncodingUTF8), u"caf\u00E9 \u20AC" },
+        { "\xEF\xBB\xBFmark", SInt32(kKyStringEncodingUTF8), u"mark" },
+        { "caf\x8E", SInt32(kKyStringEncodingRoman), u"caf\u00E9" },
+    };
+    for (const auto& c : cases) {
+        KyDictionaryRef options = PlainTextOptions(c.encoding);
+        EXPECT_EQ(RUVReadFromKyURL(fObject, 0, kRUVEndOffset, options, File("plain.txt", c.bytes), nullptr), noErr);
+        KyRelease(options);
+        EXPECT_EQ(Text(), c.text) << c.bytes;
+    }
+}
+
 }

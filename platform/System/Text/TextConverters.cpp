@@ -19,6 +19,18 @@ namespace {
 
 constexpr UInt8 kQuestionMark = '?';
 constexpr size_t kLongestCharacter = 2;
+/// The lead bytes of UTF-8 sequences of two, three and four bytes begin at these.
+constexpr UInt8 kUTF8TwoByteLead = 0xC0, kUTF8ThreeByteLead = 0xE0, kUTF8FourByteLead = 0xF0;
+
+/// The bytes of the character that a byte begins: a UTF-8 lead byte tells its sequence's length, a double-byte
+/// script's lead byte takes the next one along.
+size_t CharacterLength(UInt8 inByte, TextEncoding inEncoding)
+{
+    if (inEncoding == kTextEncodingUTF8) {
+        return inByte >= kUTF8FourByteLead ? 4 : inByte >= kUTF8ThreeByteLead ? 3 : inByte >= kUTF8TwoByteLead ? 2 : 1;
+    }
+    return Kybase::IsLeadByte(inByte, inEncoding) ? kLongestCharacter : 1;
+}
 
 bool IsUTF16(TextEncoding inEncoding)
 {
@@ -194,7 +206,7 @@ OSStatus ConvertFromTextToUnicode(TextToUnicodeInfo ioConverter, ByteCount inSou
     size_t written = 0;
     OSStatus status = noErr;
     while (read < source.size()) {
-        const size_t length = Kybase::IsLeadByte(source[read], ioConverter->encoding) ? kLongestCharacter : 1;
+        const size_t length = CharacterLength(source[read], ioConverter->encoding);
         if (read + length > source.size()) {
             status = kTECPartialCharErr;
             break;
