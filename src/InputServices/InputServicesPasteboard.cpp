@@ -205,6 +205,12 @@ SInt32 PublishPasteboardData(
     return KyPasteboardSetData(inPasteboard, begun.generation, inItem, inFlavor, inData, 0);
 }
 
+void TakePasteboardErrorInfo(PasteboardInputMethodErrorInfo& ioInfo, PasteboardInputMethodErrorInfo* outInfo)
+{
+    StoreIfWanted(outInfo, ioInfo);
+    ioInfo.error = noErr;
+}
+
 KyPasteboardRef GetNamedPasteboard(KyPasteboardRef& ioCached, KyStringRef inName)
 {
     if (ioCached == nullptr)

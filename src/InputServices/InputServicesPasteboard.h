@@ -6,6 +6,8 @@
 // published data is checked against the data's length.
 #pragma once
 
+#include "Support/Numeric.h"
+
 #include <Platform/Components.h>
 #include <Platform/KyPasteboard.h>
 
@@ -39,6 +41,41 @@ template<typename T>
 void WritePackedField(UInt8* ioRecord, size_t inOffset, T inValue)
 {
     std::memcpy(ioRecord + inOffset, &inValue, sizeof(T));
+}
+
+/// The record at an iterator's place; null when the place is outside the records.
+template<typename Record>
+Record* RecordAtPlace(std::vector<Record>& ioRecords, SInt32 inPlace)
+{
+    return inPlace >= 0 && size_t(inPlace) < ioRecords.size() ? &ioRecords[size_t(inPlace)] : nullptr;
+}
+
+/// Whether an iterator's record is marked for deletion. A place outside the records counts as marked.
+template<typename Record, typename Mark>
+Boolean IsMarkedForDeletion(const Record* inRecord, Mark Record::*inMark)
+{
+    return inRecord == nullptr || inRecord->*inMark != 0;
+}
+
+/// Marks an iterator's record for deletion; false when there is no record.
+template<typename Record, typename Mark>
+bool MarkForDeletion(Record* ioRecord, Mark Record::*inMark)
+{
+    if (ioRecord == nullptr)
+        return false;
+    ioRecord->*inMark = 1;
+    return true;
+}
+
+/// What an iterator hands out of an input method's record: all zero for one marked for deletion.
+template<typename Record, typename Mark>
+void StoreInputMethod(const Record& inRecord, Mark Record::*inMark, ScriptCode inScript, ScriptCode* outScript,
+    TextServiceClass* outClass, TSMComponentID* outComponent)
+{
+    const bool marked = inRecord.*inMark != 0;
+    StoreIfWanted(outScript, marked ? ScriptCode { 0 } : inScript);
+    StoreIfWanted(outClass, marked ? TextServiceClass { 0 } : inRecord.tsClass);
+    StoreIfWanted(outComponent, marked ? TSMComponentID { 0 } : static_cast<TSMComponentID>(inRecord.component));
 }
 
 /// Begins a generation and sets one flavour in it; noErr, or the error of either step.
@@ -112,6 +149,8 @@ struct PasteboardInputMethodErrorInfo {
     OSStatus error = noErr;
     KyIndex errGeneration = 0;
 };
+/// Hands out the last publishing error, and clears it.
+void TakePasteboardErrorInfo(PasteboardInputMethodErrorInfo& ioInfo, PasteboardInputMethodErrorInfo* outInfo);
 
 struct PasteboardInputMethodIterator;
 using PasteboardInputMethodIteratorRef = PasteboardInputMethodIterator*;

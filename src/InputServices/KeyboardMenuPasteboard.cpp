@@ -441,9 +441,7 @@ Boolean CreatePasteboardInputMethodIterator(PasteboardInputMethodIteratorRef* it
 static KeyboardMenuStateRec* StateRecord(SInt32 inIndex)
 {
     auto& state = TheState().state;
-    if (!state || inIndex < 0 || size_t(inIndex) >= state->records.size())
-        return nullptr;
-    return &state->records[size_t(inIndex)];
+    return state ? RecordAtPlace(state->records, inIndex) : nullptr;
 }
 
 /// A record of the current local state, while the iterator's place is still in it.
@@ -459,10 +457,8 @@ static Boolean GetPasteboardInputMethodIndex(
     const KeyboardMenuStateRec* record = StateRecord(inIndex);
     if (record == nullptr)
         return false;
-    const bool marked = record->deactivate != 0;
-    StoreIfWanted(outScript, marked ? ScriptCode { 0 } : static_cast<ScriptCode>(record->script & kScriptCodeMask));
-    StoreIfWanted(outClass, marked ? TextServiceClass { 0 } : record->tsClass);
-    StoreIfWanted(outComponent, marked ? TSMComponentID { 0 } : static_cast<TSMComponentID>(record->component));
+    StoreInputMethod(*record, &KeyboardMenuStateRec::deactivate,
+        static_cast<ScriptCode>(record->script & kScriptCodeMask), outScript, outClass, outComponent);
     return true;
 }
 
@@ -477,17 +473,14 @@ Boolean GetNextPasteboardInputMethod(PasteboardInputMethodIteratorRef inIter, Sc
 
 OSStatus MarkDeletePasteboardInputMethod(PasteboardInputMethodIteratorRef inIter)
 {
-    if (KeyboardMenuStateRec* record = IteratorRecord(inIter))
-        record->deactivate = 1;
-    else
+    if (!MarkForDeletion(IteratorRecord(inIter), &KeyboardMenuStateRec::deactivate))
         PX_REPORT("gPasteboardBuffer->arraySize > index", "PBMarkDeleteRec_Err", noErr);
     return noErr;
 }
 
 Boolean IsMarkDeletePasteboardInputMethod(PasteboardInputMethodIteratorRef inIter)
 {
-    const KeyboardMenuStateRec* record = IteratorRecord(inIter);
-    return record == nullptr || record->deactivate != 0;
+    return IsMarkedForDeletion(IteratorRecord(inIter), &KeyboardMenuStateRec::deactivate);
 }
 
 void DisposePasteboardInputMethodIterator(PasteboardInputMethodIteratorRef inIter)
@@ -497,9 +490,7 @@ void DisposePasteboardInputMethodIterator(PasteboardInputMethodIteratorRef inIte
 
 void GetPasteboardInputMethodErrorInfo(PasteboardInputMethodErrorInfo* outInfo)
 {
-    auto& info = TheState().errorInfo;
-    StoreIfWanted(outInfo, info);
-    info.error = noErr;
+    TakePasteboardErrorInfo(TheState().errorInfo, outInfo);
 }
 
 Boolean GetPasteboardCurrentGeneration(KyIndex* outGeneration)

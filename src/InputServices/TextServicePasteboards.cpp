@@ -422,10 +422,7 @@ Boolean CreatePasteboardSelectedInputMethodIterator(PasteboardSelectedInputMetho
 static TSComponentRec* CurrentSlot(PasteboardSelectedInputMethodIteratorRef inIter)
 {
     auto& selected = TheState().selected;
-    if (inIter == nullptr || !selected || inIter->currentIndex < 0
-        || size_t(inIter->currentIndex) >= selected->slots.size())
-        return nullptr;
-    return &selected->slots[size_t(inIter->currentIndex)];
+    return inIter != nullptr && selected ? RecordAtPlace(selected->slots, inIter->currentIndex) : nullptr;
 }
 
 Boolean GetNextPasteboardSelectedInputMethod(PasteboardSelectedInputMethodIteratorRef inIter, ScriptCode* outScript,
@@ -438,24 +435,19 @@ Boolean GetNextPasteboardSelectedInputMethod(PasteboardSelectedInputMethodIterat
     const TSComponentRec* rec = CurrentSlot(inIter);
     if (rec == nullptr)
         return false;
-    const bool marked = rec->toBeDeleted != 0;
-    StoreIfWanted(outScript, marked ? ScriptCode { 0 } : rec->script);
-    StoreIfWanted(outClass, marked ? TextServiceClass { 0 } : rec->tsClass);
-    StoreIfWanted(outComponent, marked ? TSMComponentID { 0 } : static_cast<TSMComponentID>(rec->component));
+    StoreInputMethod(*rec, &TSComponentRec::toBeDeleted, rec->script, outScript, outClass, outComponent);
     return true;
 }
 
 OSStatus MarkDeletePasteboardSelectedInputMethod(PasteboardSelectedInputMethodIteratorRef inIter)
 {
-    if (TSComponentRec* rec = CurrentSlot(inIter))
-        rec->toBeDeleted = 1;
+    MarkForDeletion(CurrentSlot(inIter), &TSComponentRec::toBeDeleted);
     return noErr;
 }
 
 Boolean IsMarkDeletePasteboardSelectedInputMethod(PasteboardSelectedInputMethodIteratorRef inIter)
 {
-    const TSComponentRec* rec = CurrentSlot(inIter);
-    return rec == nullptr || rec->toBeDeleted != 0;
+    return IsMarkedForDeletion(CurrentSlot(inIter), &TSComponentRec::toBeDeleted);
 }
 
 void DisposePasteboardSelectedInputMethodIterator(PasteboardSelectedInputMethodIteratorRef inIter)
@@ -465,9 +457,7 @@ void DisposePasteboardSelectedInputMethodIterator(PasteboardSelectedInputMethodI
 
 void GetPasteboardSelectedInputMethodErrorInfo(PasteboardInputMethodErrorInfo* outInfo)
 {
-    auto& info = TheState().errorInfo;
-    StoreIfWanted(outInfo, info);
-    info.error = noErr;
+    TakePasteboardErrorInfo(TheState().errorInfo, outInfo);
 }
 
 void DumpSelectedInputMethodsPB(Boolean inGetPB)
