@@ -11,7 +11,8 @@
 //
 // With --screenshot the program shows the object's work step by step and takes a picture after each: a word
 // selected, a line selected, text typed as one action group, the group undone and redone, a word styled, misspelt
-// words typed and underlined, the contextual menu of one with its guesses, the Font menu open, the text scrolled.
+// words typed and underlined, the contextual menu of one with its guesses, the Font menu open, the spelling panel
+// with the first misspelt word, the text scrolled.
 // FILE names the last; the others take the step's name before its extension (shot-word.png and so on).
 
 #include <Plexa/Plexa.h>
@@ -313,6 +314,18 @@ bool ShowSpellingAndFonts(const std::string& inLast, WindowRef inWindow)
     return pictured && guesses.taken && fonts.taken;
 }
 
+/// The spelling panel with the first misspelt word, found from the start of the text, and its guesses.
+bool ShowSpellingPanel(const std::string& inLast)
+{
+    RUVSetSelection(gText, 0, 0);
+    Command('shsp');
+    Command('cksp');
+    const bool pictured = Picture(StepFile(inLast, "panel"));
+    if (WindowRef panel = GetFrontWindowOfClass(kUtilityWindowClass, true); panel != nullptr)
+        HideWindow(panel);
+    return pictured;
+}
+
 /// The steps of the pictures: select a word, then a line, type at the end, undo the typing and redo it.
 bool ShowTheSteps(const std::string& inLast, WindowRef inWindow)
 {
@@ -340,6 +353,7 @@ bool ShowTheSteps(const std::string& inLast, WindowRef inWindow)
         Command(style);
     pictured = Picture(StepFile(inLast, "styled")) && pictured;
     pictured = ShowSpellingAndFonts(inLast, inWindow) && pictured;
+    pictured = ShowSpellingPanel(inLast) && pictured;
     // The text scrolled by two lines, its scroll bar following.
     SInt32 lines = 2;
     RUVScroll(gText, kRUVScrollByLines, kRUVScrollByPixels, &lines, nullptr);

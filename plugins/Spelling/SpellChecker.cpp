@@ -2,6 +2,7 @@
 // the chosen language, with the user's learned words kept in a private file and the ignored words of each document.
 
 #include "Dozazirudu/Document/SpellCheckerInterface.h"
+#include "SpellingPanel.h"
 
 #include <Platform/KyDictionary.h>
 #include <Platform/KyNumber.h>
@@ -130,14 +131,17 @@ private:
     Hunhandle* fHandle = nullptr;
 };
 
+void LearnInDictionary(KyStringRef inWord);
+
 /// The state of the process's one checker: its language, its panel and the ignored words of each document.
-struct Checker {
+struct Checker : SpellingPanelClient {
     std::string language = kDefaultLanguage;
     std::unique_ptr<Dictionary> dictionary = std::make_unique<Dictionary>(kDefaultLanguage);
-    bool panelVisible = false;
     SInt32 lastTag = 0;
     std::map<SInt32, std::set<std::u16string>> ignored;
-    std::u16string panelWord;
+    /// The engine's record, given with each checker object; the panel's requests go through it.
+    const CSCCallBacks* callBacks = nullptr;
+    SpellingPanel panel { *this };
 
     bool IsMisspelt(std::u16string_view inWord, SInt32 inTag) const
     {
@@ -145,6 +149,32 @@ struct Checker {
         if (ignoredWords != ignored.end() && ignoredWords->second.contains(LowerCase(inWord)))
             return false;
         return !dictionary->Knows(Utf8Of(inWord));
+    }
+
+    std::vector<std::string> GuessesFor(KyStringRef inWord) override
+    {
+        return dictionary->Guesses(Utf8Of(CharactersOf(inWord)));
+    }
+    void Change(KyStringRef inWord) override
+    {
+        if (callBacks != nullptr && callBacks->change != nullptr)
+            callBacks->change(inWord, callBacks->userData);
+    }
+    void FindNext() override
+    {
+        if (callBacks != nullptr && callBacks->check != nullptr)
+            callBacks->check(callBacks->userData);
+    }
+    void Ignore(KyStringRef inWord) override
+    {
+        if (callBacks != nullptr && callBacks->ignore != nullptr)
+            callBacks->ignore(inWord, callBacks->userData);
+    }
+    /// A learned word is also ignored in the document, which takes its marks away there.
+    void Learn(KyStringRef inWord) override
+    {
+        LearnInDictionary(inWord);
+        Ignore(inWord);
     }
 };
 
@@ -216,17 +246,17 @@ UInt32 Count(void* /*inThis*/)
 
 void ShowPanel(void* /*inThis*/)
 {
-    TheChecker().panelVisible = true;
+    TheChecker().panel.Show();
 }
 
 Boolean IsPanelVisible(void* /*inThis*/)
 {
-    return TheChecker().panelVisible;
+    return TheChecker().panel.IsVisible();
 }
 
 void HidePanel(void* /*inThis*/)
 {
-    TheChecker().panelVisible = false;
+    TheChecker().panel.Hide();
 }
 
 SInt32 UniqueTag(void* /*inThis*/)
@@ -263,7 +293,7 @@ SInt32 CountWords(void* /*inThis*/, KyStringRef inString, KyStringRef /*inLangua
 
 void ShowWord(void* /*inThis*/, KyStringRef inWord)
 {
-    TheChecker().panelWord = inWord != nullptr ? CharactersOf(inWord) : std::u16string();
+    TheChecker().panel.ShowWord(inWord);
 }
 
 void IgnoreWord(void* /*inThis*/, KyStringRef inWord, SInt32 inTag)
@@ -327,12 +357,17 @@ Boolean SetLanguage(void* /*inThis*/, KyStringRef inLanguage)
     return true;
 }
 
-void SetWordField(void* inThis, KyStringRef inWord)
+void SetWordField(void* /*inThis*/, KyStringRef inWord)
 {
-    ShowWord(inThis, inWord);
+    TheChecker().panel.SetFieldWord(inWord);
 }
 
 void LearnWord(void* /*inThis*/, KyStringRef inWord)
+{
+    LearnInDictionary(inWord);
+}
+
+void LearnInDictionary(KyStringRef inWord)
 {
     if (inWord == nullptr)
         return;
@@ -350,8 +385,9 @@ void LearnWord(void* /*inThis*/, KyStringRef inWord)
     ::chmod(path.c_str(), kPrivateFileMode);
 }
 
-CSCSpellCheckerRef CreateChecker(void* /*inThis*/, WindowRef inWindow, const CSCCallBacks* /*inCallBacks*/)
+CSCSpellCheckerRef CreateChecker(void* /*inThis*/, WindowRef inWindow, const CSCCallBacks* inCallBacks)
 {
+    TheChecker().callBacks = inCallBacks;
     KyMutableDictionaryRef checker =
         KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks);
     const auto address = static_cast<SInt64>(reinterpret_cast<intptr_t>(inWindow));

@@ -5,17 +5,26 @@
 #include "Dozazirudu/Document/SpellChecker.h"
 #include "Dozazirudu/Engine/Dozazirudu.h"
 #include "Events/EventParameters.h"
+#include "Support/Desk.h"
 
 #include <gtest/gtest.h>
 
 #include <Platform/KyString.h>
 #include <Plexa/CommandEvents.h>
+#include <Plexa/Controls.h>
+#include <Plexa/Lists.h>
 #include <Plexa/MenuItems.h>
 #include <Plexa/Menus.h>
+#include <Plexa/TextControls.h>
+#include <Plexa/WindowEvents.h>
+#include <Plexa/WindowGeometry.h>
+#include <Plexa/WindowOrder.h>
 #include <Plexa/Windows.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -306,4 +315,144 @@ TEST(SpellCheckerTest, AGoneCheckerIsNoLongerCalledBack)
     EXPECT_EQ(CSpellChecker::CallBacks().userData, nullptr);
     CSpellChecker::CallBacks().check(CSpellChecker::CallBacks().userData);
     DisposeWindow(window);
+}
+
+namespace {
+
+std::string Utf8(KyStringRef inText)
+{
+    char bytes[256] = {};
+    if (inText != nullptr)
+        KyStringGetCString(inText, bytes, sizeof(bytes), kKyStringEncodingUTF8);
+    return bytes;
+}
+
+/// The spelling panel as the user sees it: its window, the word in its field, its guesses and its buttons.
+struct PanelView {
+    PanelView()
+    {
+        window = GetFrontWindowOfClass(kUtilityWindowClass, true);
+        ControlRef root = nullptr;
+        UInt16 count = 0;
+        if (window == nullptr || GetRootControl(window, &root) != noErr || CountSubControls(root, &count) != noErr)
+            return;
+        for (UInt16 index = 1; index <= count; ++index) {
+            ControlRef control = nullptr;
+            GetIndexedSubControl(root, index, &control);
+            KyStringRef text = nullptr;
+            if (ListHandle found = nullptr;
+                GetControlData(control, kControlNoPart, kControlListBoxListHandleTag, sizeof(found), &found, nullptr)
+                == noErr) {
+                list = found;
+            } else if (GetControlData(
+                           control, kControlEditTextPart, kControlEditTextKyStringTag, sizeof(text), &text, nullptr)
+                == noErr) {
+                field = control;
+                KyRelease(text);
+            } else if (CopyControlTitleAsKyString(control, &text) == noErr) {
+                buttons.emplace_back(Utf8(text), control);
+                KyRelease(text);
+            }
+        }
+    }
+    std::string Word() const
+    {
+        KyStringRef text = nullptr;
+        GetControlData(field, kControlEditTextPart, kControlEditTextKyStringTag, sizeof(text), &text, nullptr);
+        const std::string word = Utf8(text);
+        if (text != nullptr)
+            KyRelease(text);
+        return word;
+    }
+    std::vector<std::string> Guesses() const
+    {
+        std::vector<std::string> guesses;
+        for (SInt16 row = 0; list != nullptr && row < (**list).dataBounds.bottom; ++row) {
+            char bytes[256] = {};
+            SInt16 length = sizeof(bytes) - 1;
+            LGetCell(bytes, &length, Cell { row, 0 }, list);
+            guesses.emplace_back(bytes, static_cast<size_t>(length));
+        }
+        return guesses;
+    }
+    Point Global(Rect inLocal) const
+    {
+        Rect content {};
+        GetWindowBounds(window, kWindowContentRgn, &content);
+        return { static_cast<SInt16>(content.top + (inLocal.top + inLocal.bottom) / 2),
+            static_cast<SInt16>(content.left + (inLocal.left + inLocal.right) / 2) };
+    }
+    Point Button(std::string_view inTitle) const
+    {
+        Rect bounds {};
+        for (const auto& [title, control] : buttons)
+            if (title == inTitle)
+                GetControlBounds(control, &bounds);
+        return Global(bounds);
+    }
+    Point Guess(SInt16 inRow) const
+    {
+        Rect cell {};
+        LRect(&cell, Cell { inRow, 0 }, list);
+        return Global(cell);
+    }
+
+    WindowRef window = nullptr;
+    ControlRef field = nullptr;
+    ListHandle list = nullptr;
+    std::vector<std::pair<std::string, ControlRef>> buttons;
+};
+
+}
+
+TEST_F(SpellingFixture, ThePanelsButtonsChangeFindIgnoreAndLearnInTheDocument)
+{
+    Desk desk;
+    ShowWindow(fWindow);
+    RUVSetSpellCheckAsYouType(fObject, false);
+    Set(u"teh cat and quik dog plexatronic ");
+    Select(0, 0);
+    ASSERT_EQ(Command(kEventCommandProcess, 'shsp'), noErr);
+    ASSERT_EQ(Command(kEventCommandProcess, 'cksp'), noErr);
+    const PanelView panel;
+    ASSERT_NE(panel.window, nullptr);
+    ASSERT_EQ(panel.buttons.size(), 4u);
+    EXPECT_EQ(panel.Word(), "teh");
+    const std::vector<std::string> guesses = panel.Guesses();
+    const auto the = std::find(guesses.begin(), guesses.end(), "the");
+    ASSERT_NE(the, guesses.end());
+
+    // Choosing a guess puts it in the field, and Change puts it in the document.
+    desk.Click(panel.Guess(static_cast<SInt16>(the - guesses.begin()))).Click(panel.Button("Change")).Run();
+    Handle data = nullptr;
+    ASSERT_EQ(RUVGetData(fObject, 0, 4, &data), noErr);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(*data), 4), u"the ");
+    DisposeHandle(data);
+
+    desk.Click(panel.Button("Find Next")).Run();
+    EXPECT_EQ(Selection(), std::make_pair(RUVOffset { 12 }, RUVOffset { 16 }));
+    EXPECT_EQ(panel.Word(), "quik");
+    desk.Click(panel.Button("Ignore")).Click(panel.Button("Find Next")).Run();
+    EXPECT_EQ(Selection(), std::make_pair(RUVOffset { 21 }, RUVOffset { 32 }));
+    EXPECT_EQ(Marks(), (std::vector<std::pair<KyIndex, KyIndex>> { { 21, 11 } }));
+
+    desk.Click(panel.Button("Learn")).Run();
+    EXPECT_TRUE(Marks().empty());
+    std::ifstream learned(fConfig / "Plexa/LearnedWords");
+    const std::string words((std::istreambuf_iterator<char>(learned)), std::istreambuf_iterator<char>());
+    EXPECT_NE(words.find("plexatronic"), std::string::npos);
+    // Nothing is left to find: the selection stays.
+    desk.Click(panel.Button("Find Next")).Run();
+    EXPECT_EQ(Selection(), std::make_pair(RUVOffset { 21 }, RUVOffset { 32 }));
+
+    // Closing the panel only hides it, and so does turning spell checking off.
+    EXPECT_EQ(NewEvent(kEventClassWindow, kEventWindowClose)
+                  .With(kEventParamDirectObject, panel.window)
+                  .Send(GetWindowEventTarget(panel.window)),
+        noErr);
+    EXPECT_FALSE(IsWindowVisible(panel.window));
+    ASSERT_EQ(Command(kEventCommandProcess, 'shsp'), noErr);
+    EXPECT_TRUE(IsWindowVisible(panel.window));
+    ASSERT_EQ(RUVSetCommandEventSupport(fObject, kRUVSupportEditCommandProcessing), noErr);
+    EXPECT_FALSE(IsWindowVisible(panel.window));
 }
