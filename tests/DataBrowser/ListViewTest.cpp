@@ -7,6 +7,7 @@
 #include "DataBrowser/List/ListColumns.h"
 #include "DataBrowser/Table/ContentObjects.h"
 #include "DataBrowser/Table/TableCell.h"
+#include "Events/EventParameters.h"
 #include "Support/Desk.h"
 #include "Support/KyValues.h"
 #include "Windows/Geometry/WindowRects.h"
@@ -1181,6 +1182,27 @@ TEST_F(ListAccessibilityTest, HeaderButtonsTellAndChangeTheSort)
     EXPECT_EQ(Text(Element(ID::kHeaderButton, 0, 1), "AXSortDirection"), "AXUnknownSortDirection");
     EXPECT_EQ(AXUIElementPerformAction(name, KYSTR("AXPress")), 0);
     EXPECT_EQ(Text(name, "AXSortDirection"), "AXDescendingSortDirection");
+}
+
+TEST_F(ListAccessibilityTest, AHeaderButtonPastTheColumnsIsInvalidForEveryRequest)
+{
+    const auto forged = Element(ID::kHeaderButton, 0, 3);
+    const auto names = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+    const auto ask = [&](UInt32 inKind) {
+        NewEvent event(kEventClassAccessibility, inKind);
+        event.With(kEventParamAccessibleObject, typeKyTypeRef, KyTypeRef(forged.Get()))
+            .With(kEventParamAccessibleActionNames, typeKyMutableArrayRef, names.Get())
+            .With(kEventParamAccessibleAttributeNames, typeKyMutableArrayRef, names.Get())
+            .With(kEventParamAccessibleActionName, typeKyStringRef, KYSTR("AXPress"))
+            .With(kEventParamAccessibleAttributeName, typeKyStringRef, KYSTR("AXTitle"));
+        return List().HandleAccessibilityEvent(nullptr, event);
+    };
+    for (const UInt32 kind : { kEventAccessibleGetAllActionNames, kEventAccessiblePerformNamedAction,
+             kEventAccessibleIsNamedAttributeSettable, kEventAccessibleSetNamedAttribute,
+             kEventAccessibleGetAllAttributeNames, kEventAccessibleGetNamedAttribute })
+        EXPECT_EQ(ask(kind), kAXErrorInvalidUIElement) << "request " << kind;
+    EXPECT_EQ(KyArrayGetCount(names), 0) << "no names for a button that is not there";
+    EXPECT_EQ(AXUIElementPerformAction(forged, KYSTR("AXPress")), kAXErrorInvalidUIElement);
 }
 
 TEST_F(ListAccessibilityTest, APointOverTheHeaderOrARowFindsItsButtonOrCell)

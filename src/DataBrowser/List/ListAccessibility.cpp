@@ -217,6 +217,9 @@ OSStatus TListView::HandleAccessibilityEvent(EventHandlerCallRef, EventRef inEve
         return read;
     ID id;
     id.FillFromAXUIElement(element);
+    // A header button past the columns is gone, or forged, whatever is asked of it.
+    if (id.type == ID::kHeaderButton && !ColumnIsLegal(id))
+        return kAXErrorInvalidUIElement;
     switch (kind) {
     case kEventAccessibleGetChildAtPoint: return GetChildAtPoint(id, inEvent);
     case kEventAccessibleGetFocusedChild: return GetFocusedChild(id, inEvent);
@@ -284,8 +287,6 @@ OSStatus TListView::GetAttributeNames(const AccessibilityID& inID, KyMutableArra
             { "AXRole", "AXRoleDescription", "AXParent", "AXSize", "AXPosition", "AXChildren", "AXVisibleChildren" });
         return noErr;
     case ID::kHeaderButton:
-        if (!ColumnIsLegal(inID))
-            return kAXErrorInvalidUIElement;
         AppendAccessibleNames(ioNames,
             { "AXRole", "AXRoleDescription", "AXParent", "AXSize", "AXPosition", "AXSubrole", "AXTitle",
                 "AXSortDirection" });
@@ -504,8 +505,6 @@ OSStatus TListView::HeaderAttribute(UInt32 inAttribute, EventRef ioEvent)
 
 OSStatus TListView::HeaderButtonAttribute(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent)
 {
-    if (!ColumnIsLegal(inID))
-        return kAXErrorInvalidUIElement;
     const Rect header = Bounds(kListViewHeaderAndCornerPart);
     switch (inAttribute) {
     case kAXAttributeRole: return AnswerAccessibleString(ioEvent, "AXButton");
@@ -759,12 +758,15 @@ OSStatus TListView::PerformAction(const AccessibilityID& inID, UInt32 inAction, 
         return noErr;
     }
     case ID::kHeaderButton: {
-        if (inAction != kAXActionPress || !ColumnIsLegal(inID))
+        if (inAction != kAXActionPress)
             return noErr;
-        if (inID.col != fSortColumn)
-            return Browser().SetSortProperty(fListData.ColumnID(inID.col));
+        if (inID.col != fSortColumn) {
+            Browser().SetSortProperty(fListData.ColumnID(inID.col));
+            return noErr;
+        }
         const bool increasing = DataProxy().GetSortOrder() == kIncreasingOrder;
-        return Browser().SetSortOrder(increasing ? kDecreasingOrder : kIncreasingOrder);
+        Browser().SetSortOrder(increasing ? kDecreasingOrder : kIncreasingOrder);
+        return noErr;
     }
     case ID::kCell: return CellPerformAction(inID, inAction, inQueued);
     default: return noErr;
