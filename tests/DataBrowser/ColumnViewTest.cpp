@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,11 +27,15 @@ constexpr DataBrowserItemID kRootItem = 5;
 constexpr DataBrowserItemID kFirstLeaf = 1000;
 
 std::vector<std::pair<DataBrowserItemID, DataBrowserItemNotification>> gEvents;
+/// Runs for every question about whether an item can be selected, when set.
+std::function<void(DataBrowserItemID)> gOnSelectableAsked;
 
 OSStatus AnswerItem(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID inProperty, void* ioData, Boolean inSet)
 {
     if (inSet)
         return errDataBrowserPropertyNotSupported;
+    if (inProperty == kItemIsSelectableProperty && gOnSelectableAsked)
+        gOnSelectableAsked(inItem);
     if (inProperty == kItemIsContainerProperty)
         return SetDataBrowserItemDataBooleanValue(ioData, inItem < kFirstLeaf);
     if (inProperty == kItemParentContainerProperty)
@@ -77,6 +82,7 @@ protected:
     void SetUp() override
     {
         gEvents.clear();
+        gOnSelectableAsked = nullptr;
         ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute | kWindowStandardHandlerAttribute,
                       &kContent, &fWindow),
             noErr);
@@ -85,7 +91,11 @@ protected:
         ShowWindow(fWindow);
     }
 
-    void TearDown() override { DisposeWindow(fWindow); }
+    void TearDown() override
+    {
+        gOnSelectableAsked = nullptr;
+        DisposeWindow(fWindow);
+    }
 
     TColumnView& View() { return *static_cast<TColumnView*>(TBrowser::FromControl(fBrowser)->View()); }
 
@@ -141,9 +151,22 @@ TEST_F(ColumnViewTest, APathOpensOneColumnPerLevelAndKeepsTheColumnsItSharesWith
     EXPECT_TRUE(Saw(501, kContainerOpenedNotification));
     EXPECT_FALSE(Saw(50, kContainerClosingNotification));
 
-    ASSERT_EQ(SetPath({ 6, 60 }), noErr) << "another root closes everything first";
-    EXPECT_EQ(Path(), (IDs { 6, 60 }));
-    EXPECT_TRUE(Saw(kRootItem, kContainerClosedNotification));
+    gEvents.clear();
+    ASSERT_EQ(SetPath({ 6, 60, 600 }), noErr) << "another root closes everything first";
+    EXPECT_EQ(Path(), (IDs { 6, 60, 600 }));
+    // The root is closed first; then each container below it, told closing and closed in turn.
+    using Event = std::pair<DataBrowserItemID, DataBrowserItemNotification>;
+    std::vector<Event> closings;
+    for (const auto& event : gEvents)
+        if (event.second == kContainerClosingNotification || event.second == kContainerClosedNotification)
+            closings.push_back(event);
+    ASSERT_EQ(closings.size(), 6u);
+    EXPECT_EQ(closings[0], Event(kRootItem, kContainerClosingNotification));
+    EXPECT_EQ(closings[1], Event(kRootItem, kContainerClosedNotification));
+    for (size_t i = 2; i < closings.size(); i += 2) {
+        EXPECT_EQ(closings[i].second, DataBrowserItemNotification(kContainerClosingNotification));
+        EXPECT_EQ(closings[i + 1], Event(closings[i].first, kContainerClosedNotification));
+    }
 }
 
 TEST_F(ColumnViewTest, APathEndingInALeafSelectsItAndThePathGetterAddsThePreviewItem)
@@ -398,4 +421,32 @@ TEST_F(ColumnViewTest, ClicksOpenThePathAndMoveTheFocus)
     clickRow(0, 1);
     EXPECT_EQ(Path(), (IDs { kRootItem, 51 })) << "another item of the first column replaces the rest of the path";
     EXPECT_EQ(View().FocusedColumn(), 0u);
+}
+
+TEST_F(ColumnViewTest, RowsSelectedBesideTheHighlightedItemCountAsSelectedWhileTheUserActs)
+{
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kTextPropertyType), noErr);
+    ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
+    const DataBrowserItemID third = 52;
+    ASSERT_EQ(AddDataBrowserItems(fBrowser, kRootItem, 1, &third, 0), noErr);
+    fDesk.Run();
+    TSingleColumnView& first = *View().ColumnData().GetSingleColumnView(0);
+    ASSERT_EQ(first.TTableLayout::GetNumRows(), 3u);
+    const Rect row = first.CellBounds(Cell32 { 2, 0 }, first.ContentBounds(), first.GetScrollPosition());
+    const Point spot { SInt16(kContent.top + kBrowserBounds.top + (row.top + row.bottom) / 2),
+        SInt16(kContent.left + kBrowserBounds.left + row.left + 20) };
+    // While the shift-click selects from the highlighted item 50 down to 52, the rows it has already
+    // selected must read as selected.
+    UInt32 mostSelected = 0;
+    gOnSelectableAsked = [&](DataBrowserItemID) {
+        UInt32 selected = 0;
+        for (UInt32 index = 0; index < 3; ++index)
+            selected += first.CellIsSelected(Cell32 { index, 0 }) ? 1 : 0;
+        mostSelected = std::max(mostSelected, selected);
+    };
+    fDesk.Hold(kDwSFlagShift).Click(spot).Hold(0).Run();
+    gOnSelectableAsked = nullptr;
+    EXPECT_EQ(mostSelected, 2u) << "the highlighted item and the row selected after it";
+    EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, 51));
+    EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, 52));
 }

@@ -382,8 +382,12 @@ void TColumnData::CloseRoot()
         if (std::find(open.begin(), open.end(), id) == open.end())
             open.push_back(id);
     }
-    client.ContainerIsClosing(fRootContainer.ID());
+    // The root closes first, then the containers below it, each told closing and closed in turn.
+    const BrowserItemID oldRoot = fRootContainer.ID();
+    client.ContainerIsClosing(oldRoot);
     fRootContainer.RemoveItems(client, nullptr, nullptr);
+    PX_CHECK(fRootContainer.Release(true));
+    client.ContainerIsClosed(oldRoot);
     for (UInt32 index = PathLength(); index > 1; --index) {
         delete fColumnArray[index - 1];
         fColumnArray.RemoveValue(index - 1);
@@ -398,9 +402,6 @@ void TColumnData::CloseRoot()
         RemoveContainer(id);
         client.ContainerIsClosed(id);
     }
-    const BrowserItemID oldRoot = fRootContainer.ID();
-    PX_CHECK(fRootContainer.Release(true));
-    client.ContainerIsClosed(oldRoot);
     TSingleColumnView& first = *fColumnArray[0];
     PX_CHECK(&first.ColumnContainer() == &fRootContainer);
     first.HilitedItem().Invalidate();

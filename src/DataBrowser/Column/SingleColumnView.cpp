@@ -167,8 +167,8 @@ bool TSingleColumnView::AllowTrueSelectionManipulation() const
 
 bool TSingleColumnView::CellIsSelected(const Cell32& inCell) const
 {
-    if (fHilitedItem.Valid())
-        return fHilitedItem.ItemIndex() == inCell.row;
+    if (fHilitedItem.Valid() && fHilitedItem.ItemIndex() == inCell.row)
+        return true;
     if (!AllowTrueSelectionManipulation())
         return false;
     const TContainer::ListItemRef ref = RowRef(inCell.row);
