@@ -149,6 +149,19 @@ void GetDateTime(UInt32* outSeconds)
     StoreIfWanted(outSeconds, HostLocalSeconds() + sClockOffset);
 }
 
+void GetLongDateTime(LongDateTime* outSeconds)
+{
+    StoreIfWanted(outSeconds, HostLocalSeconds() + sClockOffset);
+}
+
+OSErr SetLongDateTime(LongDateTime inSeconds)
+{
+    if (inSeconds < -kFarthestSeconds || inSeconds > kFarthestSeconds)
+        return paramErr;
+    sClockOffset = inSeconds - HostLocalSeconds();
+    return noErr;
+}
+
 OSErr ReadDateTime(UInt32* outSeconds)
 {
     GetDateTime(outSeconds);
@@ -157,8 +170,7 @@ OSErr ReadDateTime(UInt32* outSeconds)
 
 OSErr SetDateTime(UInt32 inSeconds)
 {
-    sClockOffset = inSeconds - HostLocalSeconds();
-    return noErr;
+    return SetLongDateTime(inSeconds);
 }
 
 void SetTime(const DateTimeRec* inDate)

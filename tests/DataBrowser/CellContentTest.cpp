@@ -50,8 +50,8 @@ protected:
 
     static LongDateTime Now()
     {
-        UInt32 now = 0;
-        GetDateTime(&now);
+        LongDateTime now = 0;
+        GetLongDateTime(&now);
         return now;
     }
 };
@@ -108,6 +108,24 @@ TEST_F(CellContentTest, DateOptionsChooseTheDateTheTimeAndTheWordForToday)
     EXPECT_EQ(time.find(','), std::string::npos) << "a time alone has no separator";
     const std::string seconds = DateText(true, now, 1000, kDateTimeTimeOnly | kDateTimeSecondsToo);
     EXPECT_GT(std::ranges::count(seconds, ':'), std::ranges::count(time, ':'));
+}
+
+TEST_F(CellContentTest, TodayIsFoundPastTheEndOfTheThirtyTwoBitClockAndAfterTheClockGoesBack)
+{
+    const LongDateTime real = Now();
+    // Noon of a day in 2050, when 32-bit seconds since 1904 have long wrapped.
+    LongDateRec noon { 0, 2050, 6, 15, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
+    LongDateTime later = 0;
+    LongDateToSeconds(&noon, &later);
+    ASSERT_EQ(SetLongDateTime(later), noErr);
+    const std::string then = DateText(true, later - 3600, 1000, kDateTimeRelative);
+    const std::string dayBefore = DateText(true, later - 86400, 1000, kDateTimeRelative);
+    ASSERT_EQ(SetLongDateTime(real), noErr);
+    EXPECT_EQ(then.rfind("Today, ", 0), 0u) << then;
+    EXPECT_EQ(dayBefore.rfind("Yesterday, ", 0), 0u) << dayBefore;
+    const std::string back = DateText(true, Now(), 1000, kDateTimeRelative);
+    EXPECT_EQ(back.rfind("Today, ", 0), 0u) << "the clock set back finds its day again: " << back;
+    EXPECT_EQ(SetLongDateTime(INT64_MAX), paramErr);
 }
 
 TEST_F(CellContentTest, DatesAtTheEndsOfTheirRangeAreShown)

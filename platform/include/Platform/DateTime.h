@@ -32,6 +32,10 @@ PLEXA_EXPORT OSErr ReadDateTime(UInt32* outSeconds);
 
 /// Set the clock for this process; the host's clock stays as it is.
 PLEXA_EXPORT OSErr SetDateTime(UInt32 inSeconds);
+
+/// The same clock in signed 64-bit seconds, which go on past 2040 where the 32-bit count wraps.
+PLEXA_EXPORT void GetLongDateTime(LongDateTime* outSeconds);
+PLEXA_EXPORT OSErr SetLongDateTime(LongDateTime inSeconds);
 PLEXA_EXPORT void SetTime(const DateTimeRec* inDate);
 
 PLEXA_EXPORT void LongSecondsToDate(const LongDateTime* inSeconds, LongDateRec* outDate);

@@ -212,13 +212,13 @@ void DateTimeCache::BuildDateTimeString(
 
 void DateTimeCache::UpdateRelStrings()
 {
-    UInt32 now = 0;
-    GetDateTime(&now);
-    if (SInt64(now) <= Tomorrow())
+    LongDateTime now = 0;
+    GetLongDateTime(&now);
+    // A clock set back before today's start needs the day found again as much as one past tomorrow.
+    if (now >= Today() && now <= Tomorrow())
         return;
-    const LongDateTime seconds = now;
     LongDateRec date {};
-    LongSecondsToDate(&seconds, &date);
+    LongSecondsToDate(&now, &date);
     date.hour = date.minute = date.second = 0;
     LongDateTime start = 0;
     LongDateToSeconds(&date, &start);
