@@ -93,12 +93,14 @@ ThemeFontID ThemeFont(const ControlFontStyleRec* inFontStyle)
 {
     if (inFontStyle == nullptr)
         return kThemeCurrentPortFont;
-    ThemeFontID font = kThemeCurrentPortFont;
+    // The calculation applies the style to the current port: its font is put back as it was.
     FontState saved {};
-    if (PX_VERIFY(CalculateControlFont(nullptr, nullptr, inFontStyle, false, &font, nullptr, &saved)) != noErr)
-        return kThemeCurrentPortFont;
+    SaveFontState(&saved);
+    ThemeFontID font = kThemeCurrentPortFont;
+    const OSStatus status =
+        PX_VERIFY(CalculateControlFont(nullptr, nullptr, inFontStyle, false, &font, nullptr, nullptr));
     RestoreFontState(&saved);
-    return font;
+    return status == noErr ? font : ThemeFontID(kThemeCurrentPortFont);
 }
 
 void Update() { }
