@@ -10,6 +10,7 @@
 #include "Events/EventParameters.h"
 #include "Support/Desk.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 #include "Windows/Geometry/WindowRects.h"
 
 #include <Platform/KyString.h>
@@ -813,6 +814,17 @@ TEST_F(ListHeaderTest, ARightJustifiedColumnLaysItsCellsOutAtItsRightEnd)
     EXPECT_TRUE(overText(1, true));
     EXPECT_FALSE(overText(1, false));
     EXPECT_TRUE(overText(0, false)) << "the other columns keep the default";
+}
+
+TEST_F(ListHeaderTest, TitlesOfAnInactiveListAreDrawnInTheInactiveState)
+{
+    const ReportLog reports;
+    PxViewSetNeedsDisplay(reinterpret_cast<PxViewRef>(fBrowser), true);
+    fDesk.Run();
+    ASSERT_EQ(DeactivateControl(fBrowser), noErr);
+    PxViewSetNeedsDisplay(reinterpret_cast<PxViewRef>(fBrowser), true);
+    fDesk.Run();
+    EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
 }
 
 TEST_F(ListHeaderTest, HeaderDescriptionsAndTheHeaderFontGoThroughTheTags)

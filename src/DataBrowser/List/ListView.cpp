@@ -855,6 +855,12 @@ void TListView::DrawHeaderContent(
         r.left = static_cast<SInt16>(r.left + GetDisclosureColumnEdgeInset()
             + ThemeMetricValue(kThemeMetricDisclosureTriangleWidth) + GetDisclosureTriangleAndContentGap()
             - kListViewCellContentInset);
+    // A title drawn in another state than its last lays itself out again in that state's font.
+    if (auto* label = dynamic_cast<LabelObj*>(content); label != nullptr && label->Font().State() != inState) {
+        PX_CHECK(label->Font().Just() == NormalizeAlignment(header.columnAlign));
+        content->MarkCachedDataInvalid();
+        label->Font().State(inState);
+    }
     const ExtraUncachedLayoutInfo extra { static_cast<UInt16>(GetIconAndTextGap()) };
     content->AcceptDataIfNewerThanCache(r, header.columnAlign, extra, CellGeometry().ColumnTimeStamp(inColumn));
     content->OffsetBy(inButton.left, inButton.top);
