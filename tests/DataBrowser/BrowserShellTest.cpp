@@ -208,6 +208,20 @@ TEST_F(BrowserShellTest, TheClassRegistersOnceUnderItsIdentifier)
     EXPECT_EQ(Plexkit_CDEF::FromControl(fBrowser), fObject);
 }
 
+TEST_F(BrowserShellTest, MakingAndMovingABrowserOfEachStyleReportsNothing)
+{
+    // The new view's font and bounds are set before it has a view to look after: neither is a fault.
+    const ReportLog log;
+    for (const DataBrowserViewStyle style : { kDataBrowserListView, kDataBrowserColumnView }) {
+        ControlRef browser = nullptr;
+        ASSERT_EQ(CreateDataBrowserControl(fWindow, &kBrowserBounds, style, &browser), noErr);
+        MoveControl(browser, 20, 30);
+        SizeControl(browser, 250, 150);
+    }
+    for (const ReportLog::Report& report : log.Reports())
+        ADD_FAILURE() << report.text << " " << report.message;
+}
+
 TEST_F(BrowserShellTest, WithoutAViewEveryRequestAnswersThatThereIsNone)
 {
     ControlRef browser = nullptr;

@@ -119,6 +119,9 @@ public:
     }
     operator T*() const { return fPtr; }
     T* operator->() const { return fPtr; }
+    /// Comparisons look at the pointer without the check, as the non-owning pointer's do.
+    bool operator==(const T* inPtr) const { return fPtr == inPtr; }
+    bool operator!=(const T* inPtr) const { return fPtr != inPtr; }
 
 private:
     NonOwningSharedPtr<T> fPtr;
