@@ -58,6 +58,16 @@ function(plexa_glob_sources result folder)
     set(${result} ${sources} PARENT_SCOPE)
 endfunction()
 
+# Copies a program's Resources folder, if it has one, into the bundle beside the program, where its main bundle is
+# found.
+function(plexa_copy_bundle_resources folder program)
+    file(GLOB_RECURSE resources CONFIGURE_DEPENDS RELATIVE ${folder}/Resources ${folder}/Resources/*)
+    foreach(resource ${resources})
+        configure_file(${folder}/Resources/${resource}
+            ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${program}.bundle/Resources/${resource} COPYONLY)
+    endforeach()
+endfunction()
+
 # A shared library of all the sources below the current folder. A release build exports only what is marked.
 function(plexa_add_library name)
     plexa_glob_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})

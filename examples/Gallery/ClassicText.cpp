@@ -3,17 +3,12 @@
 
 #include "Parts.h"
 
-#include <Platform/Resources.h>
-
 #include <string>
-#include <vector>
 
 namespace {
 
 constexpr int kHalfWidth = 332, kRightHalf = kPageWidth - kHalfWidth;
 constexpr SInt16 kCreditsID = 1280, kFormID = 1281;
-constexpr UInt8 kButtonItem = 4, kStaticTextItem = 8, kEditTextItem = 16;
-constexpr SInt16 kMovableModalProcID = 5;
 constexpr UInt32 kFormFlags = kDialogFlagsUseThemeBackground | kDialogFlagsUseControlHierarchy;
 
 const char kCredits[] = "Classic text boxes show text from the application's resources.\r\r"
@@ -21,70 +16,14 @@ const char kCredits[] = "Classic text boxes show text from the application's res
                         "At the end it waits again, and starts over from the top.\r\r"
                         "With a scroll bar the reader moves it.";
 
-/// Big-endian bytes, as resources keep them.
-class Bytes {
-public:
-    Bytes& Word(SInt32 inValue)
-    {
-        fBytes.push_back(static_cast<char>(inValue >> 8));
-        fBytes.push_back(static_cast<char>(inValue));
-        return *this;
-    }
-    Bytes& Long(SInt32 inValue) { return Word(inValue >> 16).Word(inValue); }
-    Bytes& Byte(UInt8 inValue)
-    {
-        fBytes.push_back(static_cast<char>(inValue));
-        return *this;
-    }
-    Bytes& Rectangle(const Rect& inRect)
-    {
-        return Word(inRect.top).Word(inRect.left).Word(inRect.bottom).Word(inRect.right);
-    }
-    Bytes& Counted(const std::string& inText)
-    {
-        Byte(static_cast<UInt8>(inText.size()));
-        fBytes.append(inText);
-        return *this;
-    }
-    Bytes& Raw(const char* inText)
-    {
-        fBytes.append(inText);
-        return *this;
-    }
-    Bytes& Even()
-    {
-        if (fBytes.size() % 2 != 0)
-            Byte(0);
-        return *this;
-    }
-
-    void AddAs(ResType inType, SInt16 inID) const
-    {
-        const RMResourceEntry entry { inType, inID, nullptr, fBytes.data(), static_cast<Size>(fBytes.size()) };
-        RMAddSystemResource(&entry);
-    }
-
-private:
-    std::string fBytes;
-};
-
-struct Item {
-    UInt8 kind;
-    Rect bounds;
-    std::string text;
-};
-
 void AddFormResources()
 {
-    const Item items[] = { { kButtonItem, Box(230, 120, 70, 20), "OK" },
-        { kStaticTextItem, Box(16, 16, 90, 16), "Name:" }, { kEditTextItem, Box(110, 16, 186, 16), "Ada" },
-        { kStaticTextItem, Box(16, 48, 90, 16), "City:" }, { kEditTextItem, Box(110, 48, 186, 16), "London" },
-        { kStaticTextItem, Box(16, 80, 90, 16), "Note:" }, { kEditTextItem, Box(110, 80, 186, 16), "Tab moves" } };
-    Bytes list;
-    list.Word(static_cast<SInt32>(std::size(items)) - 1);
-    for (const Item& item : items)
-        list.Long(0).Rectangle(item.bounds).Byte(item.kind).Counted(item.text).Even();
-    list.AddAs('DITL', kFormID);
+    const TemplateItem items[] = { { kButtonItemKind, Box(230, 120, 70, 20), "OK" },
+        { kStaticTextItemKind, Box(16, 16, 90, 16), "Name:" }, { kEditTextItemKind, Box(110, 16, 186, 16), "Ada" },
+        { kStaticTextItemKind, Box(16, 48, 90, 16), "City:" }, { kEditTextItemKind, Box(110, 48, 186, 16), "London" },
+        { kStaticTextItemKind, Box(16, 80, 90, 16), "Note:" },
+        { kEditTextItemKind, Box(110, 80, 186, 16), "Tab moves" } };
+    ItemList(items).AddAs('DITL', kFormID);
     Bytes form;
     form.Rectangle(Box(200, 160, 320, 152)).Word(kMovableModalProcID).Byte(1).Byte(0).Byte(0).Byte(0);
     form.Long(0).Word(kFormID).Counted("A form").Even().Word(0);

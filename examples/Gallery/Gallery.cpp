@@ -2,11 +2,23 @@
 
 #include "Parts.h"
 
+#include <memory>
+
 namespace {
 
 constexpr int kWidth = 760;
 constexpr int kHeight = 520;
 constexpr int kMargin = 20;
+
+/// The pages, in the order of their tabs and of the View menu.
+struct Page {
+    const char* title;
+    void (*fill)(PxViewRef);
+};
+constexpr Page kPages[kPageCount] = { { "Buttons", FillButtonsPage }, { "Pictures", FillPicturesPage },
+    { "Indicators", FillIndicatorsPage }, { "Clocks", FillClockPage }, { "Containers", FillContainersPage },
+    { "Classic Text", FillClassicTextPage }, { "Text", FillUnicodeTextPage }, { "Lists", FillListsPage },
+    { "Dialogs", FillDialogsPage } };
 
 bool HandleCommand(EventRef inEvent, Gallery* inGallery)
 {
@@ -47,6 +59,8 @@ void Raise(WindowRef& ioWindow, WindowRef (*inMake)())
 {
     if (ioWindow == nullptr)
         ioWindow = inMake();
+    if (ioWindow == nullptr)
+        return;
     ShowWindow(ioWindow);
     SelectWindow(ioWindow);
 }
@@ -109,18 +123,14 @@ void Gallery::InstallMenus()
             {},
             { KYSTR("Close"), kPxCommandClose, 'W' },
         }));
-    AddToMenuBar(MakeMenu(KYSTR("View"),
-        {
-            { KYSTR("Buttons"), kShowPage + 1, '1' },
-            { KYSTR("Pictures"), kShowPage + 2, '2' },
-            { KYSTR("Indicators"), kShowPage + 3, '3' },
-            { KYSTR("Clocks"), kShowPage + 4, '4' },
-            { KYSTR("Containers"), kShowPage + 5, '5' },
-            { KYSTR("Classic Text"), kShowPage + 6, '6' },
-            { KYSTR("Text"), kShowPage + 7, '7' },
-            {},
-            { .title = KYSTR("Accent"), .submenu = MakeAccentMenu() },
-        }));
+    const MenuRef view = MakeMenu(KYSTR("View"), {});
+    for (int page = 1; page <= kPageCount; ++page) {
+        const Page& entry = kPages[page - 1];
+        AppendItem(view, { Text(entry.title).Get(), kShowPage + page, static_cast<char>('0' + page) });
+    }
+    AppendItem(view, {});
+    AppendItem(view, { .title = KYSTR("Accent"), .submenu = MakeAccentMenu() });
+    AddToMenuBar(view);
 
     constexpr MenuID kFirstFontSubmenuID = 1000;
     const MenuRef fonts = MakeMenu(KYSTR("Font"), {});
@@ -153,10 +163,10 @@ void Gallery::MakeMainWindow()
     // The pages lie over the pane of the tabs that choose them.
     constexpr int kTabsTop = 16, kPagesTop = 54;
     const PxViewRef content = ContentOf(fMain);
-    const ControlTabEntry tabs[kPageCount] = { { nullptr, KYSTR("Buttons"), true },
-        { nullptr, KYSTR("Pictures"), true }, { nullptr, KYSTR("Indicators"), true },
-        { nullptr, KYSTR("Clocks"), true }, { nullptr, KYSTR("Containers"), true },
-        { nullptr, KYSTR("Classic Text"), true }, { nullptr, KYSTR("Text"), true } };
+    std::vector<std::unique_ptr<Text>> titles;
+    ControlTabEntry tabs[kPageCount] {};
+    for (int page = 0; page < kPageCount; ++page)
+        tabs[page] = { nullptr, titles.emplace_back(std::make_unique<Text>(kPages[page].title))->Get(), true };
     const PxViewRef chooser = Named(
         Bound(Add(content, Box(kMargin, kTabsTop, kWidth - 2 * kMargin, kPageHeight + kPagesTop - kTabsTop + kMargin),
                   CreateTabsControl, kControlTabSizeLarge, kControlTabDirectionNorth, UInt16 { kPageCount }, tabs),
@@ -165,12 +175,10 @@ void Gallery::MakeMainWindow()
     Listen<Gallery*, TurnPage>(
         GetControlEventTarget(chooser), { kEventClassControl, kEventControlValueFieldChanged }, this);
 
-    constexpr void (*kFillers[kPageCount])(PxViewRef) = { FillButtonsPage, FillPicturesPage, FillIndicatorsPage,
-        FillClockPage, FillContainersPage, FillClassicTextPage, FillUnicodeTextPage };
     for (int page = 0; page < kPageCount; ++page) {
         const Rect bounds = Box(2 * kMargin, kPagesTop, kPageWidth, kPageHeight);
         fPages[page] = Bound(Add(content, bounds, CreateUserPaneControl, kControlSupportsEmbedding), kAllEdges);
-        kFillers[page](fPages[page]);
+        kPages[page].fill(fPages[page]);
     }
 
     constexpr int kButtonWidth = 96, kButtonStep = 108, kButtonTop = kHeight - 40;
@@ -263,6 +271,12 @@ bool Gallery::Perform(UInt32 inCommand)
         }
         return true;
     case kDismiss: Dismiss(); return true;
+    case kShowStopAlert:
+    case kShowNoteAlert:
+    case kShowCautionAlert:
+    case kShowPlainAlert:
+    case kShowStandardSheet:
+    case kShowModalDialog: return ShowDialog(inCommand, fMain, View(kAnswerView));
     case kUseBlue:
     case kUseGraphite: UseVariant(inCommand); return true;
     }

@@ -17,6 +17,12 @@ enum GalleryCommand : UInt32 {
     kUseGraphite = 'grap',
     kShowForm = 'form',
     kShowPage = 'pag0', ///< Plus the page's number, from 1.
+    kShowStopAlert = 'stop',
+    kShowNoteAlert = 'note',
+    kShowCautionAlert = 'caut',
+    kShowPlainAlert = 'plai',
+    kShowStandardSheet = 'ssht',
+    kShowModalDialog = 'mdlg',
 };
 
 /// The views that are wired to each other.
@@ -34,11 +40,28 @@ enum GalleryView : SInt32 {
     kLiveClockView,
     kClassicFieldView,
     kClassicListView,
+    kListManagerView,
+    kDataBrowserView,
+    kColumnBrowserView,
+    kAnswerView,
+    kStaticTextView,
+    kSegmentedView,
+    kSplitView,
+    kScrollView,
 };
 
+/// The data browser's columns, and its rows.
+enum GalleryColumn : DataBrowserPropertyID {
+    kNameColumn = 'name',
+    kSizeColumn = 'size',
+    kKindColumn = 'kind',
+};
+constexpr UInt32 kBrowserRows = 100000;
+
 constexpr OSType kGallerySignature = 'glry';
-constexpr int kPageCount = 7;
-constexpr int kIndicatorsPage = 3, kClockPage = 4, kClassicTextPage = 6;
+constexpr int kPageCount = 9;
+constexpr int kIndicatorsPage = 3, kClockPage = 4, kClassicTextPage = 6, kTextPage = 7, kListsPage = 8,
+              kDialogsPage = 9;
 
 class Gallery {
 public:
@@ -83,9 +106,15 @@ void FillClockPage(PxViewRef inPage);
 void FillContainersPage(PxViewRef inPage);
 void FillClassicTextPage(PxViewRef inPage);
 void FillUnicodeTextPage(PxViewRef inPage);
+void FillListsPage(PxViewRef inPage);
+void FillDialogsPage(PxViewRef inPage);
 /// A modal dialog made from its resources, whose edit items are edit fields.
 void ShowForm();
+/// Runs the dialog or alert of the command, or shows the sheet, and says what was chosen on the page; false for
+/// another command.
+bool ShowDialog(UInt32 inCommand, WindowRef inParent, PxViewRef inAnswer);
 
+/// The palette is built from the gallery's design file.
 WindowRef MakePalette();
 WindowRef MakeSheet();
 WindowRef MakeDrawer(WindowRef inParent);

@@ -46,10 +46,14 @@ bool DrawInPort(EventRef, void*)
 
 WindowRef MakePalette()
 {
-    const WindowRef window =
-        MakeWindow(kFloatingWindowClass, kWindowCloseBoxAttribute, Box(930, 130, 170, 116), KYSTR("Palette"));
-    AddLabel(ContentOf(window), Box(kMargin, 14, 130, 16), KYSTR("Accent"), kThemeSmallSystemFont);
-    AddAccentButtons(ContentOf(window), 40);
+    FwBrevRef file = nullptr;
+    if (CreateBrevReference(KYSTR("Gallery"), &file) != noErr)
+        return nullptr;
+    WindowRef window = nullptr;
+    CreateWindowFromBrev(file, KYSTR("Palette"), &window);
+    DisposeBrevReference(file);
+    if (window != nullptr)
+        HideWhenClosed(window);
     return window;
 }
 

@@ -2,29 +2,16 @@
 
 #include "Parts.h"
 
+#include <Platform/Memory.h>
+#include <Platform/Resources.h>
+
+#include <cstring>
+
 namespace {
 
 bool HideOnClose(EventRef, WindowRef inWindow)
 {
     HideWindow(inWindow);
-    return true;
-}
-
-bool DrawLabel(EventRef inEvent, PxViewRef inLabel)
-{
-    DwContextRef context = nullptr;
-    GetEventParameter(inEvent, kEventParamDwContextRef, typeDwContextRef, nullptr, sizeof(context), nullptr, &context);
-    PxRect bounds {};
-    PxViewGetBounds(inLabel, &bounds);
-    KyStringRef text = nullptr;
-    if (context == nullptr || CopyControlTitleAsKyString(inLabel, &text) != noErr)
-        return false;
-
-    PxThemeTextInfo info { .state = kThemeStateActive, .fontID = ThemeFontID(GetControlReference(inLabel)) };
-    const ThemeTextColor color = IsControlActive(inLabel) ? kThemeTextColorDialogActive : kThemeTextColorDialogInactive;
-    PxThemeSetTextFill(color, nullptr, context, kPxThemeOrientationNormal);
-    PxThemeDrawTextBox(text, &bounds, &info, context, kPxThemeOrientationNormal);
-    KyRelease(text);
     return true;
 }
 
@@ -49,8 +36,13 @@ WindowRef MakeWindow(
     SetWindowTitleWithKyString(window, inTitle);
     if (!(inAttributes & kWindowMetalAttribute) && inClass != kDrawerWindowClass)
         SetThemeWindowBackground(window, kThemeBrushDialogBackgroundActive, false);
-    Listen<WindowRef, HideOnClose>(GetWindowEventTarget(window), { kEventClassWindow, kEventWindowClose }, window);
+    HideWhenClosed(window);
     return window;
+}
+
+void HideWhenClosed(WindowRef inWindow)
+{
+    Listen<WindowRef, HideOnClose>(GetWindowEventTarget(inWindow), { kEventClassWindow, kEventWindowClose }, inWindow);
 }
 
 PxViewRef ContentOf(WindowRef inWindow)
@@ -63,11 +55,10 @@ PxViewRef ContentOf(WindowRef inWindow)
 
 PxViewRef AddLabel(PxViewRef inParent, Rect inBounds, KyStringRef inText, ThemeFontID inFont)
 {
-    const PxViewRef label = Add(inParent, inBounds, CreateUserPaneControl, 0);
-    SetControlTitleWithKyString(label, inText);
-    SetControlReference(label, inFont);
-    Listen<PxViewRef, DrawLabel>(GetControlEventTarget(label), { kEventClassControl, kEventControlDraw }, label);
-    return label;
+    ControlFontStyleRec style {};
+    style.flags = kControlUseThemeFontIDMask;
+    style.font = static_cast<SInt16>(inFont);
+    return Add(inParent, inBounds, CreateStaticTextControl, inText, static_cast<const ControlFontStyleRec*>(&style));
 }
 
 PxViewRef AddButton(PxViewRef inParent, Rect inBounds, KyStringRef inTitle, UInt32 inCommand)
@@ -111,23 +102,50 @@ void Follow(PxViewRef inLeader, PxViewRef inFollower)
         GetControlEventTarget(inLeader), { kEventClassControl, kEventControlValueFieldChanged }, inFollower);
 }
 
+Handle Bytes::ToHandle() const
+{
+    const Handle handle = NewHandle(static_cast<Size>(fBytes.size()));
+    if (handle != nullptr)
+        std::memcpy(*handle, fBytes.data(), fBytes.size());
+    return handle;
+}
+
+void Bytes::AddAs(ResType inType, SInt16 inID) const
+{
+    const RMResourceEntry entry { inType, inID, nullptr, fBytes.data(), static_cast<Size>(fBytes.size()) };
+    RMAddSystemResource(&entry);
+}
+
+Bytes ItemList(std::span<const TemplateItem> inItems)
+{
+    Bytes list;
+    list.Word(static_cast<SInt32>(inItems.size()) - 1);
+    for (const TemplateItem& item : inItems)
+        list.Long(0).Rectangle(item.bounds).Byte(static_cast<UInt8>(item.kind)).Counted(item.text).Even();
+    return list;
+}
+
 MenuRef MakeMenu(KyStringRef inTitle, std::initializer_list<Item> inItems)
 {
     static MenuID sNextID = 200;
     MenuRef menu = nullptr;
     CreateNewMenu(sNextID++, 0, &menu);
     SetMenuTitleWithKyString(menu, inTitle);
-    for (const Item& item : inItems) {
-        const MenuItemAttributes attributes = item.title == nullptr ? MenuItemAttributes(kMenuItemAttrSeparator) : 0;
-        MenuItemIndex index = 0;
-        AppendMenuItemTextWithKyString(
-            menu, item.title != nullptr ? item.title : KYSTR(""), attributes, item.command, &index);
-        if (item.key != 0)
-            SetMenuItemCommandKey(menu, index, false, item.key);
-        if (item.submenu != nullptr) {
-            SetMenuItemHierarchicalMenu(menu, index, item.submenu);
-            ReleaseMenu(item.submenu);
-        }
-    }
+    for (const Item& item : inItems)
+        AppendItem(menu, item);
     return menu;
+}
+
+void AppendItem(MenuRef inMenu, const Item& inItem)
+{
+    const MenuItemAttributes attributes = inItem.title == nullptr ? MenuItemAttributes(kMenuItemAttrSeparator) : 0;
+    MenuItemIndex index = 0;
+    AppendMenuItemTextWithKyString(
+        inMenu, inItem.title != nullptr ? inItem.title : KYSTR(""), attributes, inItem.command, &index);
+    if (inItem.key != 0)
+        SetMenuItemCommandKey(inMenu, index, false, inItem.key);
+    if (inItem.submenu != nullptr) {
+        SetMenuItemHierarchicalMenu(inMenu, index, inItem.submenu);
+        ReleaseMenu(inItem.submenu);
+    }
 }

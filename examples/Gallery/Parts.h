@@ -4,6 +4,8 @@
 #include "Gallery.h"
 
 #include <initializer_list>
+#include <span>
+#include <string>
 
 /// Each page of the main window is this wide and this high at first.
 constexpr int kPageWidth = 680;
@@ -11,6 +13,8 @@ constexpr int kPageHeight = 390;
 /// Where a group's contents begin.
 constexpr int kInset = 16;
 constexpr int kFirstRow = 36;
+/// The window definition of a movable modal dialog.
+constexpr SInt16 kMovableModalProcID = 5;
 
 /// A string made from UTF-8, for as long as the object lasts.
 class Text {
@@ -61,6 +65,8 @@ EventHandlerRef Listen(EventTargetRef inTarget, EventTypeSpec inType, Context in
 WindowRef MakeWindow(
     WindowClass inClass, WindowAttributes inAttributes, Rect inBounds, KyStringRef inTitle, bool inComposites = true);
 PxViewRef ContentOf(WindowRef inWindow);
+/// Hides the window, rather than disposing of it, when it is closed.
+void HideWhenClosed(WindowRef inWindow);
 
 PxViewRef AddLabel(PxViewRef inParent, Rect inBounds, KyStringRef inText, ThemeFontID inFont = kThemeSystemFont);
 PxViewRef AddButton(PxViewRef inParent, Rect inBounds, KyStringRef inTitle, UInt32 inCommand = 0);
@@ -99,3 +105,60 @@ struct Item {
 
 /// The caller releases the menu.
 MenuRef MakeMenu(KyStringRef inTitle, std::initializer_list<Item> inItems);
+void AppendItem(MenuRef inMenu, const Item& inItem);
+
+/// Big-endian bytes, as resources keep them.
+class Bytes {
+public:
+    Bytes& Word(SInt32 inValue)
+    {
+        fBytes.push_back(static_cast<char>(inValue >> 8));
+        fBytes.push_back(static_cast<char>(inValue));
+        return *this;
+    }
+    Bytes& Long(SInt32 inValue) { return Word(inValue >> 16).Word(inValue); }
+    Bytes& Byte(UInt8 inValue)
+    {
+        fBytes.push_back(static_cast<char>(inValue));
+        return *this;
+    }
+    Bytes& Rectangle(const Rect& inRect)
+    {
+        return Word(inRect.top).Word(inRect.left).Word(inRect.bottom).Word(inRect.right);
+    }
+    Bytes& Counted(const std::string& inText)
+    {
+        Byte(static_cast<UInt8>(inText.size()));
+        fBytes.append(inText);
+        return *this;
+    }
+    Bytes& Raw(const char* inText)
+    {
+        fBytes.append(inText);
+        return *this;
+    }
+    Bytes& Even()
+    {
+        if (fBytes.size() % 2 != 0)
+            Byte(0);
+        return *this;
+    }
+
+    /// A new handle of the bytes, which the caller disposes of; null without memory.
+    Handle ToHandle() const;
+    /// Adds the bytes to the resources that every program sees.
+    void AddAs(ResType inType, SInt16 inID) const;
+
+private:
+    std::string fBytes;
+};
+
+/// One item of a dialog's item list.
+struct TemplateItem {
+    DialogItemType kind;
+    Rect bounds;
+    std::string text;
+};
+
+/// The items in the form of an item-list resource.
+Bytes ItemList(std::span<const TemplateItem> inItems);

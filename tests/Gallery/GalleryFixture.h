@@ -3,6 +3,7 @@
 
 #include "Gallery.h"
 #include "Support/Desk.h"
+#include "Support/ReportLog.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,36 @@
 class GalleryTest : public testing::Test {
 protected:
     GalleryTest() { fDesk.Run(); }
+
+    /// Nothing that a person does in the gallery is a failed precondition of the library, beyond the reports that
+    /// the library makes by design on this machine.
+    void TearDown() override
+    {
+        for (const ReportLog::Report& report : fReports.Reports()) {
+            if (!IsExpected(report))
+                ADD_FAILURE() << report.label << ": " << report.text << " " << report.message << " (" << report.file
+                              << ")";
+        }
+    }
+
+    static bool IsExpected(const ReportLog::Report& inReport)
+    {
+        static const char* const kExpected[] = {
+            // The list manager looks for a text list definition among the resources, finds none and goes on.
+            "Plexa: ResError() == 0 ",
+            // It draws its scroll bars at once, which a compositing window reports.
+            "Draw1Control is being called in a composited window! You should call PxViewSetNeedsDisplay instead.",
+            // A menu is measured outside menu tracking, where its type is refused.
+            "exception_GetMenuType_NotTrackingMenus",
+            // No input method of a class is installed.
+            "Plexa: dict != NULL",
+        };
+        for (const char* expected : kExpected) {
+            if (inReport.text == expected || inReport.message == expected || inReport.label == expected)
+                return true;
+        }
+        return false;
+    }
 
     /// The global point at a fraction of a view's width, and half its height.
     static DwPoint Within(PxViewRef inView, float inAcross = 0.5f)
@@ -49,6 +80,7 @@ protected:
         return Middle(bounds);
     }
 
+    ReportLog fReports;
     Desk fDesk;
     Gallery fGallery;
 };

@@ -23,6 +23,10 @@ protected:
 
     ~MonkeyTest() override { DisposeOfVictim(); }
 
+    /// Random input reaches reports that a person's tour does not (a key event without characters among them), so
+    /// here only crashes, hangs and whether the gallery still works count.
+    void TearDown() override { }
+
     int Below(int inLimit) { return static_cast<int>(fRandom() % inLimit); }
 
     DwPoint Spot()

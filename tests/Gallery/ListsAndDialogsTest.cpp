@@ -1,0 +1,288 @@
+// The Lists and Dialogs pages as a person uses them: the data browser sorted by its headers, scrolled and opened,
+// the column view and the list manager clicked, every alert, the sheet and the dialogs answered.
+
+#include "Gallery/GalleryFixture.h"
+
+#include <Platform/Memory.h>
+
+#include <string>
+
+namespace {
+
+/// The global point at an offset from a view's top left corner.
+DwPoint Offset(PxViewRef inView, float inAcross, float inDown)
+{
+    PxRect bounds {};
+    PxViewGetBounds(inView, &bounds);
+    PxPoint point { bounds.origin.x + inAcross, bounds.origin.y + inDown };
+    PxPointConvert(&point, kPxSpaceView, inView, kPxSpacePixel, nullptr);
+    return point;
+}
+
+class ListsPageTest : public GalleryTest {
+protected:
+    ListsPageTest()
+    {
+        fGallery.Perform(kShowPage + kListsPage);
+        fDesk.Wait(0.2).Run();
+        fBrowser = fGallery.View(kDataBrowserView);
+        GetDataBrowserTableViewRowHeight(fBrowser, &fRowHeight);
+        GetDataBrowserListViewHeaderBtnHeight(fBrowser, &fHeaderHeight);
+    }
+
+    DataBrowserItemID ItemAtRow(DataBrowserTableViewRowIndex inRow) const
+    {
+        DataBrowserItemID item = 0;
+        GetDataBrowserTableViewItemID(fBrowser, inRow, &item);
+        return item;
+    }
+
+    /// Whether the first rows follow one another in the client's order of the property, or in the reverse order.
+    bool FirstRowsAreSorted(DataBrowserPropertyID inProperty, bool inReversed) const
+    {
+        constexpr DataBrowserTableViewRowIndex kRows = 40;
+        DataBrowserCallbacks callbacks {};
+        InitDataBrowserCallbacks(&callbacks);
+        GetDataBrowserCallbacks(fBrowser, &callbacks);
+        for (DataBrowserTableViewRowIndex row = 1; row < kRows; ++row) {
+            const DataBrowserItemID earlier = ItemAtRow(row - 1), later = ItemAtRow(row);
+            const bool outOfOrder = inReversed
+                ? callbacks.u.v1.itemCompareCallback(fBrowser, earlier, later, inProperty)
+                : callbacks.u.v1.itemCompareCallback(fBrowser, later, earlier, inProperty);
+            if (outOfOrder)
+                return false;
+        }
+        return true;
+    }
+
+    /// The middle of a row, a little way in from the browser's left side.
+    DwPoint RowSpot(DataBrowserTableViewRowIndex inRow, float inAcross) const
+    {
+        return Offset(fBrowser, inAcross, fHeaderHeight + (inRow + 0.5f) * fRowHeight);
+    }
+
+    PxViewRef fBrowser = nullptr;
+    UInt16 fRowHeight = 0;
+    UInt16 fHeaderHeight = 0;
+};
+
+TEST_F(ListsPageTest, TheBrowserHoldsAHundredThousandRowsSortedByName)
+{
+    UInt32 rows = 0;
+    GetDataBrowserItemCount(fBrowser, kDataBrowserRootContainer, kBrowserItemAnyState, false, &rows);
+    EXPECT_EQ(rows, kBrowserRows);
+    DataBrowserPropertyID sortedBy = 0;
+    GetDataBrowserSortProperty(fBrowser, &sortedBy);
+    EXPECT_EQ(sortedBy, kNameColumn);
+    EXPECT_EQ(ItemAtRow(0), 1u);
+    EXPECT_TRUE(FirstRowsAreSorted(kNameColumn, false));
+}
+
+TEST_F(ListsPageTest, AHeaderClickSortsByItsColumnAndASecondClickTurnsTheOrder)
+{
+    constexpr float kNameWidth = 180, kIntoSize = 40;
+    const DwPoint sizeHeader = Offset(fBrowser, kNameWidth + kIntoSize, fHeaderHeight / 2.0f);
+    fDesk.Click(sizeHeader).Wait(0.3).Run();
+    DataBrowserPropertyID sortedBy = 0;
+    GetDataBrowserSortProperty(fBrowser, &sortedBy);
+    EXPECT_EQ(sortedBy, kSizeColumn);
+    EXPECT_TRUE(FirstRowsAreSorted(kSizeColumn, false));
+
+    fDesk.Click(sizeHeader).Wait(0.3).Run();
+    DataBrowserSortOrder order = 0;
+    GetDataBrowserSortOrder(fBrowser, &order);
+    EXPECT_EQ(order, 2) << "decreasing";
+    EXPECT_TRUE(FirstRowsAreSorted(kSizeColumn, true));
+}
+
+TEST_F(ListsPageTest, TheWheelScrollsTheRows)
+{
+    fDesk.MoveTo(RowSpot(2, 100)).Scroll(-10).Wait(0.3).Run();
+    UInt32 top = 0;
+    GetDataBrowserScrollPosition(fBrowser, &top, nullptr);
+    EXPECT_GT(top, 0u);
+    fDesk.Scroll(-10).Wait(0.3).Run();
+    UInt32 further = 0;
+    GetDataBrowserScrollPosition(fBrowser, &further, nullptr);
+    EXPECT_GT(further, top);
+}
+
+TEST_F(ListsPageTest, TheTriangleOfAFolderOpensIt)
+{
+    constexpr DataBrowserTableViewRowIndex kFolderRow = 4;
+    constexpr DataBrowserItemID kFolder = 5;
+    ASSERT_EQ(ItemAtRow(kFolderRow), kFolder);
+    fDesk.Click(RowSpot(kFolderRow, 14)).Wait(0.3).Run();
+
+    DataBrowserItemState state = 0;
+    GetDataBrowserItemState(fBrowser, kFolder, &state);
+    EXPECT_NE(state & kBrowserItemIsDisclosed, 0u);
+    UInt32 inside = 0;
+    GetDataBrowserItemCount(fBrowser, kFolder, kBrowserItemAnyState, false, &inside);
+    EXPECT_EQ(inside, 3u);
+    EXPECT_EQ(ItemAtRow(kFolderRow + 4), kFolder + 1) << "the folder's items come between it and the next row";
+}
+
+TEST_F(ListsPageTest, AClickInTheColumnViewOpensThePlaceInTheNextColumn)
+{
+    const PxViewRef columns = fGallery.View(kColumnBrowserView);
+    // The column view's rows are as high as the list's, in the same font.
+    const float rowHeight = fRowHeight;
+    constexpr int kEuropeRow = 3;
+    constexpr DataBrowserItemID kEurope = 4;
+    fDesk.Click(Offset(columns, 40, (kEuropeRow + 0.5f) * rowHeight)).Wait(0.5).Run();
+
+    const Handle path = NewHandle(0);
+    GetDataBrowserColumnViewPath(columns, path);
+    const auto length = static_cast<size_t>(GetHandleSize(path)) / sizeof(DataBrowserItemID);
+    ASSERT_GT(length, 0u);
+    EXPECT_EQ(reinterpret_cast<const DataBrowserItemID*>(*path)[length - 1], kEurope);
+    DisposeHandle(path);
+    UInt32 countries = 0;
+    GetDataBrowserItemCount(columns, kEurope, kBrowserItemAnyState, false, &countries);
+    EXPECT_EQ(countries, 3u);
+}
+
+TEST_F(ListsPageTest, TheListManagerSelectsAClickedCellAndMovesWithTheArrows)
+{
+    const PxViewRef box = fGallery.View(kListManagerView);
+    ListHandle list = nullptr;
+    GetControlData(box, kControlNoPart, kControlListBoxListHandleTag, sizeof(list), &list, nullptr);
+    ASSERT_NE(list, nullptr);
+    constexpr float kCellWidth = 56, kCellHeight = 16;
+    const DwPoint spot = Offset(box, 1.5f * kCellWidth, 2.5f * kCellHeight);
+    fDesk.Click(spot).Wait(0.1).Key(kVirtualKeyDownArrow).Wait(0.1).Run();
+    Cell selected { 0, 0 };
+    ASSERT_TRUE(LGetSelect(true, &selected, list));
+    EXPECT_EQ(selected.v, 3);
+    EXPECT_EQ(selected.h, 1);
+}
+
+class DialogsPageTest : public GalleryTest {
+protected:
+    DialogsPageTest()
+    {
+        fGallery.Perform(kShowPage + kDialogsPage);
+        fDesk.Wait(0.2).Run();
+    }
+
+    std::string Answer() const
+    {
+        KyStringRef text = nullptr;
+        GetControlData(
+            fGallery.View(kAnswerView), kControlNoPart, kControlStaticTextKyStringTag, sizeof(text), &text, nullptr);
+        char buffer[256] {};
+        if (text != nullptr) {
+            KyStringGetCString(text, buffer, sizeof(buffer), kKyStringEncodingUTF8);
+            KyRelease(text);
+        }
+        return buffer;
+    }
+
+    /// Runs a command that blocks until the key answers it.
+    void AnswerWithKey(UInt32 inCommand, UInt16 inKey)
+    {
+        fDesk.Then([&] { fGallery.Perform(inCommand); }).Wait(0.5).Key(inKey).Wait(0.5).Run();
+    }
+};
+
+TEST_F(DialogsPageTest, EveryAlertTellsWhichButtonAnsweredIt)
+{
+    const struct {
+        UInt32 command;
+        UInt16 key;
+        const char* answer;
+    } cases[] = {
+        { kShowStopAlert, kVirtualKeyReturn, "The stop alert: OK." },
+        { kShowNoteAlert, kVirtualKeyReturn, "The note alert: OK." },
+        { kShowCautionAlert, kVirtualKeyReturn, "The caution alert: Save." },
+        { kShowCautionAlert, kVirtualKeyEscape, "The caution alert: Cancel." },
+        { kShowPlainAlert, kVirtualKeyReturn, "The plain alert: Search." },
+        { kShowPlainAlert, kVirtualKeyEscape, "The plain alert: Cancel." },
+    };
+    for (const auto& c : cases) {
+        bool shown = false;
+        fDesk.Then([&] { fGallery.Perform(c.command); })
+            .Wait(0.5)
+            .Then([&] { shown = FrontOf(kMovableAlertWindowClass) != nullptr; })
+            .Key(c.key)
+            .Wait(0.5)
+            .Run();
+        EXPECT_TRUE(shown) << c.answer;
+        EXPECT_EQ(Answer(), c.answer);
+        EXPECT_EQ(FrontOf(kMovableAlertWindowClass), nullptr) << c.answer;
+    }
+}
+
+TEST_F(DialogsPageTest, TheSheetAnswersOnTheMainWindow)
+{
+    for (const auto& [key, answer] : { std::pair { kVirtualKeyEscape, "The sheet: Cancel." },
+             std::pair { kVirtualKeyReturn, "The sheet: Replace." } }) {
+        fGallery.Perform(kShowStandardSheet);
+        fDesk.Wait(1).Run();
+        WindowRef sheet = nullptr;
+        GetSheetWindowParent(GetFrontWindowOfClass(kSheetWindowClass, true), &sheet);
+        EXPECT_EQ(sheet, fGallery.MainWindow()) << answer;
+        fDesk.Key(key).Wait(1).Run();
+        EXPECT_EQ(Answer(), answer);
+        EXPECT_EQ(FrontOf(kSheetWindowClass), nullptr) << answer;
+    }
+}
+
+TEST_F(DialogsPageTest, TheModalDialogKeepsWhatWasClicked)
+{
+    // The dialog's content lies where its bounds put it, and its items where the item list puts them.
+    constexpr DwPoint kBothSides { 220 + 28, 180 + 49 }, kCurrentPage { 220 + 158, 180 + 87 };
+    fDesk.Then([&] { fGallery.Perform(kShowModalDialog); })
+        .Wait(0.5)
+        .Click(kBothSides)
+        .Wait(0.2)
+        .Click(kCurrentPage)
+        .Wait(0.2)
+        .Key(kVirtualKeyReturn)
+        .Wait(0.5)
+        .Run();
+    EXPECT_EQ(Answer(), "The modal dialog: OK, collated, on both sides, the current page.");
+    AnswerWithKey(kShowModalDialog, kVirtualKeyEscape);
+    EXPECT_EQ(Answer(), "The modal dialog: Cancel.");
+}
+
+TEST_F(DialogsPageTest, TheDialogFromResourcesClosesOnReturn)
+{
+    bool shown = false;
+    fDesk.Then([&] { fGallery.Perform(kShowForm); })
+        .Wait(0.5)
+        .Then([&] { shown = FrontOf(kMovableModalWindowClass) != nullptr; })
+        .Key(kVirtualKeyReturn)
+        .Wait(0.5)
+        .Run();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(FrontOf(kMovableModalWindowClass), nullptr);
+}
+
+TEST_F(GalleryTest, EveryPageOpensFromTheViewMenuAndItsTab)
+{
+    constexpr UInt16 kDigits[kPageCount] = { kVirtualKey1, kVirtualKey2, kVirtualKey3, kVirtualKey4, kVirtualKey5,
+        kVirtualKey6, kVirtualKey7, kVirtualKey8, kVirtualKey9 };
+    for (int page = kPageCount; page >= 1; --page) {
+        fDesk.Key(kDigits[page - 1], kDwSFlagCommand).Wait(0.1).Run();
+        EXPECT_EQ(GetControl32BitValue(fGallery.View(kPageChooserView)), page);
+    }
+}
+
+TEST_F(GalleryTest, ThePaletteFromTheDesignFileSendsItsCommands)
+{
+    fGallery.Perform(kShowPalette);
+    fDesk.Wait(0.5).Run();
+    const WindowRef palette = FrontOf(kFloatingWindowClass);
+    ASSERT_NE(palette, nullptr);
+    const Rect content = ContentBounds(palette);
+    constexpr float kGraphiteAcross = 85, kGraphiteDown = 82;
+    fDesk.Click(DwPoint { content.left + kGraphiteAcross, content.top + kGraphiteDown }).Wait(0.2).Run();
+    UniChar mark = 0;
+    GetMenuCommandMark(nullptr, kUseGraphite, &mark);
+    EXPECT_EQ(mark, kCheckCharCode);
+    fGallery.Perform(kUseBlue);
+}
+
+}
