@@ -5,6 +5,9 @@
 #include "Dozazirudu/Selection/Selection.h"
 #include "UnicodeEngineFixture.h"
 
+#include <Platform/VirtualKeys.h>
+#include <Plexa/ClassicEvents.h>
+
 namespace {
 
 /// The engine's selection, with its click ranges in reach.
@@ -120,4 +123,67 @@ TEST_F(SelectionEngineFixture, ClickCountsSelectCharacterWordLineAndParagraph)
     ASSERT_TRUE(fSelection->ClickRange(Inside(15), kSelParagClicks, &next));
     EXPECT_EQ(next.Start(), 14);
     EXPECT_EQ(next.End(), 18);
+}
+
+TEST_F(SelectionEngineFixture, ArrowsMoveVisuallyThroughRightToLeftText)
+{
+    // "ab " then three Hebrew letters shown right to left, then " cd".
+    ASSERT_EQ(SetText(u"ab \u05D0\u05D1\u05D2 cd"), noErr);
+    const auto caretAt = [&](SInt32 inOffset) {
+        SInt16 height = 0;
+        return fEngine->GetDisplay()->CharToPoint(TCharOffset(inOffset, false), &height).h;
+    };
+    // Between the first and second letters: the first is on the right.
+    ASSERT_LT(caretAt(5), caretAt(4));
+    Select(4, 4);
+    fSelection->ArrowKey(kLRArrowCharacterCode, 0);
+    EXPECT_EQ(Selected().Start(), 3) << "right moves toward the run's logical start";
+    Select(4, 4);
+    fSelection->ArrowKey(kRLArrowCharacterCode, 0);
+    EXPECT_EQ(Selected().Start(), 5) << "left moves on through the run";
+    // In the left-to-right words either side the arrows keep their sense.
+    Select(1, 1);
+    fSelection->ArrowKey(kLRArrowCharacterCode, 0);
+    EXPECT_EQ(Selected().Start(), 2);
+}
+
+TEST_F(SelectionEngineFixture, TypedAheadKeysMakeOneReplaceOfAtMostFiftyAndStopAtAnEditingKey)
+{
+    ASSERT_EQ(SetText(u""), noErr);
+    FlushEvents(everyEvent, 0);
+    const auto key = [](char inCharacter) {
+        EventRecord record {};
+        record.what = keyDown;
+        record.message = static_cast<UInt8>(inCharacter);
+        return record;
+    };
+    // The queue's keys come with their key codes, from which their characters are read again.
+    const auto post = [](char inCharacter, UInt16 inKeyCode) {
+        PostEvent(keyDown, static_cast<UInt32>(inKeyCode) << 8 | static_cast<UInt8>(inCharacter));
+    };
+    const std::pair<char, UInt16> letters[] = { { 'a', kVirtualKeyA }, { 'b', kVirtualKeyB }, { 'c', kVirtualKeyC } };
+    for (int index = 0; index < 59; ++index)
+        post(letters[index % 3].first, letters[index % 3].second);
+    TKeyDownParams params {};
+    fEngine->CalcKeyDownParams(key('x'), true, &params);
+    EXPECT_EQ(params.countNewChars, 50);
+    fEngine->KeyDown(key('x'), &params);
+    ASSERT_EQ(Text().size(), 50u);
+    EXPECT_EQ(Text().substr(0, 4), u"xabc");
+    int left = 0;
+    for (EventRecord next {}; GetNextEvent(keyDownMask, &next);)
+        ++left;
+    EXPECT_EQ(left, 10);
+
+    // A backspace waiting behind the typed keys ends them and stays in the queue.
+    post('b', kVirtualKeyB);
+    post('\b', kVirtualKeyDelete);
+    post('c', kVirtualKeyC);
+    TKeyDownParams shortRun {};
+    fEngine->CalcKeyDownParams(key('a'), true, &shortRun);
+    EXPECT_EQ(shortRun.countNewChars, 2);
+    EventRecord next {};
+    ASSERT_TRUE(EventAvail(keyDownMask, &next));
+    EXPECT_EQ(next.message & charCodeMask, static_cast<UInt32>('\b'));
+    FlushEvents(everyEvent, 0);
 }

@@ -275,3 +275,72 @@ TEST(TextBoxOptionsTest, FontSubstitutionKeepsTheCallersOwnFallbacks)
     }
     RunaDisposeFontFallbacks(own);
 }
+
+TEST_F(TextBoxFixture, TheHeightIsTheWholePartOfTheLinesTimesTheirAscentAndDescentPlusOne)
+{
+    // A line 14.25 pixels high: four lines are 57 whole pixels, not four times a rounded line.
+    constexpr Fixed kAscent = (10 << 16) + 0xC000, kDescent = (3 << 16) + 0x8000;
+    RunaStyle style = nullptr;
+    ASSERT_EQ(RunaCreateStyle(&style), noErr);
+    const RunaAttributeTag tags[] = { kRunaAscentTag, kRunaDescentTag };
+    const ByteCount sizes[] = { sizeof(Fixed), sizeof(Fixed) };
+    const ConstRunaAttributeValuePtr values[] = { &kAscent, &kDescent };
+    ASSERT_EQ(RunaSetAttributes(style, 2, tags, sizes, values), noErr);
+    const auto measured = [&](std::u16string_view inText) {
+        Rect box { 10, 10, 190, 280 };
+        RUVTextBoxOptionsData options { kRUVTextBoxOptionsMeasureOnly, 0, 0, 0, nullptr };
+        EXPECT_EQ(RUVDrawUnicodeTextBox(reinterpret_cast<const UniChar*>(inText.data()),
+                      static_cast<UniCharCount>(inText.size()), &box, style, &options),
+            noErr);
+        return Height(box);
+    };
+    EXPECT_EQ(measured(u"one"), 15);
+    EXPECT_EQ(measured(u"one\ntwo\nthree\nfour"), 58);
+    RunaDisposeStyle(style);
+}
+
+TEST_F(TextBoxFixture, KeepingTheBoxMeasuresOnlyTheLinesThatReachItsHeight)
+{
+    const std::u16string text = u"many words that make many lines in a narrow box";
+    const auto linesMeasured = [&](RUVTextBoxOptions inOptions) {
+        Rect box { 10, 10, 30, 80 };
+        const RUVTextBoxOptionsData data { inOptions | kRUVTextBoxOptionsMeasureOnly, 0, 0, 0, nullptr };
+        RUVTextBoxParamsPriv params;
+        EXPECT_EQ(params.ITextBoxParamsPriv(&data, nullptr), noErr);
+        RUVTextBoxObject object;
+        EXPECT_EQ(
+            object.ITextBoxObject(reinterpret_cast<const UniChar*>(text.data()), text.size(), &box, nullptr, &params),
+            noErr);
+        EXPECT_EQ(object.DrawText(text.size(), &box), noErr);
+        // Each line measured leaves its soft break in the layout.
+        ItemCount breaks = 0;
+        RunaGetSoftLineBreaks(object.GetLayout(), 0, text.size(), 0, nullptr, &breaks);
+        return breaks;
+    };
+    const ItemCount all = linesMeasured(0);
+    // A line is about 15 pixels: the second reaches the box's 20.
+    EXPECT_EQ(linesMeasured(kRUVTextBoxOptionsKeepBox), 2u);
+    EXPECT_GT(all, 2u);
+}
+
+TEST_F(TextBoxFixture, MeasuringOnlyDrawsNothingAndVerticalColumnsRunRightToLeft)
+{
+    const auto ink = [&](std::u16string_view inText, RUVTextBoxOptions inOptions) {
+        Bitmap bitmap(kPortWidth, kPortHeight);
+        Rect box { 10, 100, 60, 280 };
+        RUVTextBoxOptionsData options { inOptions | kRUVTextBoxOptionsContext, 0, 0, 0,
+            static_cast<DwContextRef>(bitmap) };
+        EXPECT_EQ(RUVDrawUnicodeTextBox(reinterpret_cast<const UniChar*>(inText.data()),
+                      static_cast<UniCharCount>(inText.size()), &box, nullptr, &options),
+            noErr);
+        return bitmap.Inked();
+    };
+    EXPECT_TRUE(DwRectIsNull(ink(u"Nothing drawn", kRUVTextBoxOptionsMeasureOnly)));
+
+    // The box is 50 pixels tall: each word takes a column of its own, the second left of the first.
+    const DwRect first = ink(u"wwww", kRUVTextBoxOptionsVertical);
+    const DwRect both = ink(u"wwww mmmm", kRUVTextBoxOptionsVertical);
+    ASSERT_FALSE(DwRectIsNull(first));
+    EXPECT_NEAR(both.origin.x + both.size.width, first.origin.x + first.size.width, 1);
+    EXPECT_LT(both.origin.x, first.origin.x - first.size.width / 2);
+}

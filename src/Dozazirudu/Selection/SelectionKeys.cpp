@@ -10,6 +10,7 @@
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/Frames/FrameFormatter.h"
 #include "Dozazirudu/Unicode/TextLayoutRanges.h"
+#include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Support/Report.h"
 
 #include <Platform/KyString.h>
@@ -122,9 +123,12 @@ Boolean CSelection::ArrowKey(UInt8 inKey, SInt32 inModifiers)
             WordMove(&newRange, forward);
         } else if (shift || sel.IsEmpty()) {
             const TCharOffset edge = sel.IsEmpty() ? sel.rangeEnd : MovingEdge(sel, forward);
-            // The Unicode engine answers a signed distance, the base engine a count: only the size is taken.
-            const SInt32 step = std::abs(fDozazirudu->AdvanceOffset(edge.offset, forward, false));
-            newRange = Caret({ edge.offset + (forward ? step : -step), false });
+            // The Unicode engine answers where the caret lands on screen, which in right-to-left text lies against
+            // the key's logical direction; the base engine answers a count of characters in the key's direction.
+            const SInt32 advance = fDozazirudu->AdvanceOffset(edge.offset, forward, false);
+            const bool landsOnScreen = dynamic_cast<CUnicodeDozazirudu*>(fDozazirudu) != nullptr;
+            const SInt32 delta = landsOnScreen || forward ? advance : -advance;
+            newRange = Caret({ edge.offset + delta, false });
         } else {
             newRange = Caret(forward ? sel.rangeEnd : sel.rangeStart);
         }
