@@ -377,6 +377,29 @@ TEST_F(ColumnViewTest, AccessibilityClientsSeeTheBrowserItsColumnsAndTheirRows)
     EXPECT_EQ(Path(), (IDs { kRootItem, 50, 500 })) << "the column's first row is highlighted and opened";
 }
 
+TEST_F(ColumnViewTest, TheLastColumnsSelectionChangesPostOncePerLoopPass)
+{
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kTextPropertyType), noErr);
+    ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
+    fDesk.Run();
+    const auto count = [](AXUIElementRef, KyStringRef, void* ioCount) { ++*static_cast<int*>(ioCount); };
+    int posted = 0;
+    const auto observer = Adopted(AXObserverCreate(count, &posted));
+    const AXID id(AXID::kColumnList, 1, 0, 0);
+    const auto list = Adopted(AXUIElementCreateWithPxObjectAndTwoIdentifiers(
+        reinterpret_cast<PxObjectRef>(fBrowser), id.Identifier(), id.AdditionalIdentifier()));
+    ASSERT_EQ(AXObserverAddNotification(observer, list, KYSTR("AXSelectedChildrenChanged")), noErr);
+    fDesk.Run();
+    posted = 0;
+    const DataBrowserItemID leaves[] = { 500, 501 };
+    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 2, leaves, kDataBrowserItemsAssign), noErr);
+    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 1, leaves, kDataBrowserItemsRemove), noErr);
+    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 0, nullptr, kDataBrowserItemsAssign), noErr);
+    EXPECT_EQ(posted, 0) << "nothing is posted before the loop runs";
+    fDesk.Run();
+    EXPECT_EQ(posted, 1);
+}
+
 TEST(ColumnViewPortTest, APortBasedWindowDrawsAndClicksItsColumns)
 {
     Desk desk;

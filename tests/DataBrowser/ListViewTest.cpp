@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -1215,6 +1216,32 @@ TEST_F(ListAccessibilityTest, AHeaderButtonPastTheColumnsIsInvalidForEveryReques
         EXPECT_EQ(ask(kind), kAXErrorInvalidUIElement) << "request " << kind;
     EXPECT_EQ(KyArrayGetCount(names), 0) << "no names for a button that is not there";
     EXPECT_EQ(AXUIElementPerformAction(forged, KYSTR("AXPress")), kAXErrorInvalidUIElement);
+}
+
+TEST_F(ListAccessibilityTest, SelectionAndRowCountChangesPostOncePerLoopPass)
+{
+    const auto count = [](AXUIElementRef, KyStringRef, void* ioCount) { ++*static_cast<int*>(ioCount); };
+    int selected = 0, rows = 0;
+    const auto selections = Adopted(AXObserverCreate(count, &selected));
+    const auto rowCounts = Adopted(AXObserverCreate(count, &rows));
+    const auto outline = Element(ID::kOutline);
+    ASSERT_EQ(AXObserverAddNotification(selections, outline, KYSTR("AXSelectedRowsChanged")), noErr);
+    ASSERT_EQ(AXObserverAddNotification(rowCounts, outline, KYSTR("AXRowCountChanged")), noErr);
+    fDesk.Run();
+    selected = rows = 0;
+
+    const DataBrowserItemID some[] = { 2, 4 }, more[] = { 21, 22, 23 };
+    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 2, some, kDataBrowserItemsAssign), noErr);
+    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 1, some, kDataBrowserItemsRemove), noErr);
+    ASSERT_EQ(AddDataBrowserItems(fBrowser, kDataBrowserRootContainer, 3, more, 0), noErr);
+    ASSERT_EQ(RemoveDataBrowserItems(fBrowser, kDataBrowserRootContainer, 1, more, 0), noErr);
+    EXPECT_EQ(std::pair(selected, rows), std::pair(0, 0)) << "nothing is posted before the loop runs";
+    fDesk.Run();
+    EXPECT_EQ(std::pair(selected, rows), std::pair(1, 1));
+
+    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 1, some, kDataBrowserItemsToggle), noErr);
+    fDesk.Run();
+    EXPECT_EQ(std::pair(selected, rows), std::pair(2, 1)) << "a later pass posts again, only what changed";
 }
 
 TEST_F(ListAccessibilityTest, APointOverTheHeaderOrARowFindsItsButtonOrCell)
