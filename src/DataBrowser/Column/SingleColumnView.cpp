@@ -417,7 +417,7 @@ void TSingleColumnView::DrawLabelForUnselectedCell(
 OSStatus TSingleColumnView::CalcBounds(
     const TTableCell& inCell, Rect& ioBounds, DataBrowserPropertyPart inPart, bool inExternalCalc) const
 {
-    const Rect cellBounds = ioBounds;
+    const Rect cellBounds = inCell.Bounds();
     const OSStatus status = TTableView::CalcBounds(inCell, ioBounds, inPart, inExternalCalc);
     if (status != noErr || inCell.DataType() == 0)
         return status;
