@@ -44,6 +44,11 @@ OSStatus AnswerItem(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID 
     if (inProperty != TSingleColumnView::kColumnProperty)
         return errDataBrowserPropertyNotSupported;
     const std::string name = "item " + std::to_string(inItem);
+    IconRef folder = nullptr;
+    if (GetIconRef(kOnSystemDisk, kSystemIconsCreator, kGenericFolderIcon, &folder) == noErr) {
+        SetDataBrowserItemDataIcon(ioData, folder);
+        ReleaseIconRef(folder);
+    }
     KyStringRef text = KyStringCreateWithCString(nullptr, name.c_str(), kKyStringEncodingUTF8);
     const OSStatus status = SetDataBrowserItemDataText(ioData, text);
     KyRelease(text);
@@ -375,6 +380,41 @@ TEST_F(ColumnViewTest, AccessibilityClientsSeeTheBrowserItsColumnsAndTheirRows)
     ASSERT_EQ(AXUIElementSetAttributeValue(list, MakeString("AXFocused"), kKyBooleanTrue), noErr);
     EXPECT_EQ(View().FocusedColumn(), 1u);
     EXPECT_EQ(Path(), (IDs { kRootItem, 50, 500 })) << "the column's first row is highlighted and opened";
+}
+
+TEST_F(ColumnViewTest, AnIconAndTextRowFindsItsIconAndItsTextAtTheirOwnFrames)
+{
+    ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
+    fDesk.Run();
+    const auto element = [&](UInt32 inRowPart) {
+        const AXID id(AXID::kRow, 1, 1, inRowPart);
+        return Adopted(AXUIElementCreateWithPxObjectAndTwoIdentifiers(
+            reinterpret_cast<PxObjectRef>(fBrowser), id.Identifier(), id.AdditionalIdentifier()));
+    };
+    const auto frame = [&](UInt32 inRowPart) {
+        DwRect area {};
+        const auto part = element(inRowPart);
+        EXPECT_TRUE(AXValueGetValue(
+            static_cast<AXValueRef>(AXValue(part, "AXPosition").Get()), kAXValueDwPointType, &area.origin));
+        EXPECT_TRUE(
+            AXValueGetValue(static_cast<AXValueRef>(AXValue(part, "AXSize").Get()), kAXValueDwSizeType, &area.size));
+        return area;
+    };
+    const DwRect row = frame(0), icon = frame(kIconPropertyType), text = frame(kTextPropertyType);
+    EXPECT_GT(icon.size.width, 0);
+    EXPECT_GT(text.size.width, 0) << "a container's text stops short of its arrow, within its own cell";
+    EXPECT_LT(icon.size.width, row.size.width) << "a part's frame is its own, not the whole row's";
+    EXPECT_LT(text.size.width, row.size.width);
+    EXPECT_LE(icon.origin.x + icon.size.width, text.origin.x) << "the icon comes before the text";
+    const auto roleAt = [&](const DwRect& inArea) {
+        Ref<AXUIElementRef> hit;
+        EXPECT_EQ(AXUIElementCopyElementAtPosition(Adopted(AXUIElementCreateApplication()),
+                      inArea.origin.x + inArea.size.width / 2, inArea.origin.y + inArea.size.height / 2, hit.Out()),
+            noErr);
+        return hit == nullptr ? std::string() : AXText(hit, "AXRole");
+    };
+    EXPECT_EQ(roleAt(icon), "AXImage");
+    EXPECT_EQ(roleAt(text), "AXStaticText");
 }
 
 TEST_F(ColumnViewTest, TheLastColumnsSelectionChangesPostOncePerLoopPass)

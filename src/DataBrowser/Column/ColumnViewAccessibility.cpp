@@ -371,6 +371,18 @@ OSStatus TColumnView::GetChildAtPoint(const AccessibilityID& inID, EventRef ioEv
             : AccessibilityID(AccessibilityID::kRow, inID.col, row.row, RowPartOfColumn(inID.col));
         return AnswerElement(ioEvent, child, kEventParamAccessibleChild);
     }
+    case AccessibilityID::kRow: {
+        // Only an icon-and-text row is a group with parts of its own.
+        const TSingleColumnView& column = *fColumnData.GetSingleColumnView(inID.col);
+        if (inID.rowPart != 0 || column.ColumnStyle(0) != kIconAndTextPropertyType)
+            return noErr;
+        const UInt32 hit = column.HitTestCell(inID.row, 0, where).data;
+        if (hit == 0)
+            return noErr;
+        const UInt32 part = hit == kHitIconAndTextText ? kTextPropertyType : kIconPropertyType;
+        return AnswerElement(
+            ioEvent, AccessibilityID(AccessibilityID::kRow, inID.col, inID.row, part), kEventParamAccessibleChild);
+    }
     default: return noErr;
     }
 }
@@ -588,15 +600,16 @@ OSStatus TColumnView::RowAttribute(const AccessibilityID& inID, UInt32 inAttribu
     }
     case kAXAttributeSize:
     case kAXAttributePosition: {
-        const Rect bounds =
-            column.CellBounds(Cell32 { inID.row, 0 }, column.ContentBounds(), column.GetScrollPosition());
+        Rect bounds {};
+        column.GetCellPartBounds(inID.row, 0, inID.rowPart, &bounds);
         if (inAttribute == kAXAttributeSize) {
             const PxSize size { float(bounds.right - bounds.left), float(bounds.bottom - bounds.top) };
             return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typePxSize, size);
         }
         Point corner { bounds.top, bounds.left };
         Browser().ViewToGlobalPoint(&corner);
-        return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeSkPoint, corner);
+        const PxPoint position { float(corner.h), float(corner.v) };
+        return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typePxPoint, position);
     }
     default: return eventNotHandledErr;
     }

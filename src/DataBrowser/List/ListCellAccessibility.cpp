@@ -20,7 +20,6 @@ namespace {
 using ID = TListView::AccessibilityID;
 
 constexpr UInt32 kHitDisclosure = 4;
-constexpr UInt32 kHitIconAndTextText = 3;
 constexpr OSStatus kAXErrorBadValue = -4960;
 
 constexpr UInt32 kWholeCell = 0;

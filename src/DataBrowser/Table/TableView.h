@@ -33,6 +33,8 @@ inline constexpr DataBrowserDragFlags kDropOnItemAccepted = 0x04;
 
 /// The drawing state bit of the cell under a drag.
 inline constexpr DataBrowserItemState kItemIsDragTarget = 4;
+/// The hit-test part of an icon-and-text cell's text.
+inline constexpr UInt32 kHitIconAndTextText = 3;
 
 class TTableView : public TBrowserView, public TTableLayout {
 public:
