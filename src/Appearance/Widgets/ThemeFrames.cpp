@@ -194,6 +194,9 @@ OSStatus PxThemeDrawFocusRect(
     if (!inHasFocus)
         return noErr;
     PX_REQUIRE_RECT(inRect);
+    // The ring lies wholly outside the rectangle, so a drawing clipped to its inside shows none of it.
+    if (DwRectContainsRect(*inRect, DwContextGetClipBoundingBox(inContext)))
+        return noErr;
 
     const auto flipped = Flipped::Downward(inContext, inOrientation, *inRect);
     const FocusRing ring(inContext, true, kDwFocusRingOrderingNone, kNoAccumulate);
