@@ -662,8 +662,12 @@ OSStatus TStringListWindow::ClearSelection()
 
 OSStatus TStringListWindow::SetFontStyle(const ControlFontStyleRec& inStyle)
 {
+    const bool made = fListWindow == nullptr;
     PX_TRY(LazyInit(), "CBLSetFontStyle_CantLazyInit");
     PX_VERIFY(SetControlData(fListDB, kControlNoPart, kControlFontStyleTag, sizeof(inStyle), &inStyle));
+    // Rows added just now have shown nothing in another font; refreshing them would sort and flatten them again.
+    if (made)
+        return noErr;
     return UpdateDataBrowserItems(
         fListDB, kDataBrowserRootContainer, 0, nullptr, kDataBrowserNoProperty, kDataBrowserNoProperty);
 }
