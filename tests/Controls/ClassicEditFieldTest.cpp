@@ -183,6 +183,9 @@ TEST_P(ClassicEditFieldTest, TakesAndGivesUpTheFocus)
     EXPECT_EQ(Focus(), nullptr);
     EXPECT_EQ(Key(field, 'x'), kControlNoPart);
     EXPECT_EQ(Bytes(field), "Hello");
+    ControlTrackingRec click { { 30, 60 }, 0, nullptr };
+    EXPECT_EQ(SendControlMessage(field, kControlMsgHandleTracking, &click), 0);
+    EXPECT_EQ(Focus(), nullptr);
 }
 
 TEST_P(ClassicEditFieldTest, LockingTheFocusedFieldClearsTheFocus)

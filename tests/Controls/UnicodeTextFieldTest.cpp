@@ -95,6 +95,7 @@ protected:
     }
 
     std::list<std::function<OSStatus(EventRef)>> fHandlers;
+    std::list<std::pair<std::string*, char>> fPressers;
 };
 
 INSTANTIATE_TEST_SUITE_P(Compositing, UnicodeTextFieldTest, testing::Bool());
@@ -191,6 +192,24 @@ TEST_P(UnicodeTextFieldTest, TypedKeysGoIntoTheFocusedFieldAndShow)
     EXPECT_TRUE(Inked(Look(kField)));
 }
 
+TEST_P(UnicodeTextFieldTest, InactiveTextDrawsAtAboutSixTenthsOfItsInk)
+{
+    if (!GetParam())
+        GTEST_SKIP() << "the text is dimmed through the view's context, which only a composited window gives";
+    const ControlRef field = Make(KYSTR("MMMM WWWW"));
+    const auto darkest = [&] {
+        UInt32 least = 0xFF;
+        for (const UInt32 pixel : Look(kField))
+            least = std::min(least, std::max({ pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF }));
+        return least;
+    };
+    EXPECT_LT(darkest(), 0x30u);
+    DeactivateControl(field);
+    // Black at 0.6235 over white leaves 0x60.
+    const UInt32 dimmed = darkest();
+    EXPECT_GE(dimmed, 0x58u);
+    EXPECT_LE(dimmed, 0x68u);
+}
 }
 
 namespace {
@@ -242,6 +261,94 @@ TEST_P(UnicodeTextFieldTest, TheKeyFilterAndTheEditShortcutsComeBeforeTheText)
     fDesk.Key(kVirtualKeyV, kDwSFlagCommand).Run();
     EXPECT_EQ(sValidations, 1);
     EXPECT_EQ(TextOf(field), "abcy");
+}
+
+TEST_P(UnicodeTextFieldTest, ReturnEnterAndEscapeGoToTheButtonsAndAFieldEditorNeverTypesThem)
+{
+    const ControlRef field = Make(KYSTR("ab"));
+    NoteFieldEvent(field, kEventTextAccepted);
+    std::string pressed;
+    const auto button = [&](SInt16 inTop, char inName) {
+        const Rect bounds { inTop, 20, SInt16(inTop + 20), 100 };
+        ControlRef made = nullptr;
+        EXPECT_EQ(CreatePushButtonControl(fWindow, &bounds, KYSTR("B"), &made), noErr);
+        static constexpr EventTypeSpec kHit { kEventClassControl, kEventControlHit };
+        const auto note = [](EventHandlerCallRef, EventRef, void* ioName) -> OSStatus {
+            auto& [text, name] = *static_cast<std::pair<std::string*, char>*>(ioName);
+            *text += name;
+            return eventNotHandledErr;
+        };
+        InstallEventHandler(
+            GetControlEventTarget(made), note, 1, &kHit, &fPressers.emplace_back(&pressed, inName), nullptr);
+        return made;
+    };
+    SetWindowDefaultButton(fWindow, button(100, 'd'));
+    SetWindowCancelButton(fWindow, button(130, 'c'));
+    Focus(field);
+    fDesk.Key(kVirtualKeyReturn).Wait(1).Key(kVirtualKeyKeypadEnter).Wait(1).Key(kVirtualKeyEscape).Wait(1).Run();
+    EXPECT_EQ(pressed, "ddc");
+    EXPECT_EQ(TextOf(field), "ab");
+    EXPECT_EQ(TakeLog(), (Log { "accepted", "accepted" }));
+
+    // A field editor keeps the dialog keys out of its text though the window has no buttons.
+    SetWindowDefaultButton(fWindow, nullptr);
+    SetWindowCancelButton(fWindow, nullptr);
+    ASSERT_EQ(PxViewChangeAttributes(field, kPxViewAttributeIsFieldEditor, 0), noErr);
+    fDesk.Key(kVirtualKeyReturn).Key(kVirtualKeyKeypadEnter).Key(kVirtualKeyEscape).Run();
+    EXPECT_EQ(TextOf(field), "ab");
+    EXPECT_EQ(TakeLog(), (Log { "accepted", "accepted" }));
+    EXPECT_EQ(pressed, "ddc");
+}
+
+TEST_P(UnicodeTextFieldTest, TheEditKeysRunTheirCommandsAndThoseThatChangeTheTextValidate)
+{
+    const ControlRef field = Make(KYSTR("abc"));
+    sValidations = 0;
+    const ControlEditTextValidationUPP validate = [](ControlRef) { ++sValidations; };
+    ASSERT_EQ(SetViewData(field, kControlEditTextValidationProcTag, validate), noErr);
+    Focus(field);
+    const auto command = [field](UInt32 inCommand) {
+        PxCommand process {};
+        process.commandID = inCommand;
+        return NewEvent(kEventClassCommand, kEventCommandProcess)
+            .With(kEventParamDirectObject, typePxCommand, process)
+            .Send(GetControlEventTarget(field));
+    };
+    const struct {
+        UInt16 key;
+        DwSEventFlags modifiers;
+        const char* text;
+        int validations;
+    } keys[] = {
+        { kVirtualKeyX, kDwSFlagCommand, "", 1 },
+        { kVirtualKeyZ, kDwSFlagCommand, "abc", 2 },
+        { kVirtualKeyA, kDwSFlagCommand, "abc", 2 },
+        { kVirtualKeyF3, kDwSFlagFunction, "abc", 2 },
+        { kVirtualKeyF2, kDwSFlagFunction, "", 3 },
+        { kVirtualKeyF4, kDwSFlagFunction, "abc", 4 },
+        { kVirtualKeyF1, kDwSFlagFunction, "", 5 },
+    };
+    for (const auto& key : keys) {
+        fDesk.Key(key.key, key.modifiers).Run();
+        EXPECT_EQ(TextOf(field), key.text) << key.key;
+        EXPECT_EQ(sValidations, key.validations) << key.key;
+    }
+    EXPECT_EQ(command('redo'), noErr);
+    EXPECT_EQ(TextOf(field), "abc");
+    EXPECT_EQ(sValidations, 6);
+    fDesk.Key(kVirtualKeyA, kDwSFlagCommand).Run();
+    EXPECT_EQ(command(kPxCommandClear), noErr);
+    EXPECT_EQ(TextOf(field), "");
+    EXPECT_EQ(sValidations, 7);
+
+    // A key filter that passes the event on keeps the key out of the text.
+    const ControlKeyFilterUPP passQ = [](ControlRef, SInt16*, SInt16* ioCharCode, EventModifiers*) {
+        return *ioCharCode == 'q' ? ControlKeyFilterResult { kControlKeyFilterPassEvent }
+                                  : ControlKeyFilterResult { kControlKeyFilterPassKey };
+    };
+    ASSERT_EQ(SetViewData(field, kControlEditTextKeyFilterTag, passQ), noErr);
+    fDesk.Type("pqr").Run();
+    EXPECT_EQ(TextOf(field), "pr");
 }
 
 TEST_P(UnicodeTextFieldTest, AShouldChangeHandlerDecidesWhatIsTyped)
