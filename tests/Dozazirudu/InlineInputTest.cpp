@@ -3,10 +3,15 @@
 
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Selection/Selection.h"
+#include "Support/Bitmap.h"
+#include "TextObjectFixture.h"
 #include "UnicodeEngineFixture.h"
+
+#include <Platform/DwContext.h>
 
 #include <Plexa/Private/TextInputEventsPrivate.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -280,4 +285,83 @@ TEST_F(InlineInputFixture, TheInputMethodAsksWhereOffsetsAndPointsLie)
     EXPECT_EQ(where, kTSMInsideOfBody);
     fEngine->PosToOffsetEvent(before, true, &where, &offset);
     EXPECT_EQ(offset.offset, 0) << "dragging holds the offset to the area";
+}
+
+namespace {
+
+/// The underline of a piece of text, as drawn: how thick it is and how dark.
+struct Underline {
+    /// In pixels, from the coverage of the rows that it crosses.
+    double thickness = 0;
+    /// The brightest colour channel where it covers most: 0 for black.
+    int level = 0;
+};
+
+struct InlineUnderlineFixture : TextObjectFixtureBase {
+    /// The rows of the first line that the piece's middle covers without a gap are its underline's; glyphs of x
+    /// leave gaps.
+    Underline Below(const Bitmap& inBitmap, RUVOffset inStart, RUVOffset inEnd, int inLineHeight)
+    {
+        Point start {}, end {};
+        RUVOffsetToPoint(fObject, inStart, &start);
+        RUVOffsetToPoint(fObject, inEnd, &end);
+        const int left = std::min(start.h, end.h) + 2, right = std::max(start.h, end.h) - 4;
+        const auto pixel = [&](int inX, int inRow) {
+            return inBitmap.Pixels()[static_cast<size_t>(inRow * kWidth + inX)];
+        };
+        Underline underline;
+        int strongest = 0;
+        for (int row = 0; row < inLineHeight; ++row) {
+            bool covered = true;
+            for (int x = left; x < right && covered; ++x)
+                covered = (pixel(x, row) >> 24) != 0;
+            if (!covered)
+                continue;
+            const UInt32 middle = pixel((left + right) / 2, row);
+            const int alpha = static_cast<int>(middle >> 24);
+            underline.thickness += alpha / 255.0;
+            if (alpha > strongest) {
+                strongest = alpha;
+                // Premultiplied: the colour is the channel over the coverage.
+                const int channel =
+                    std::max({ int((middle >> 16) & 0xFF), int((middle >> 8) & 0xFF), int(middle & 0xFF) });
+                underline.level = channel * 255 / alpha;
+            }
+        }
+        return underline;
+    }
+};
+
+}
+
+TEST_F(InlineUnderlineFixture, RawTextIsUnderlinedGreyConvertedBlackAndTheSelectedPartTwiceAsThick)
+{
+    ASSERT_EQ(Set(u""), noErr);
+    auto* engine = dynamic_cast<CUnicodeDozazirudu*>(fObject->fDozazirudu);
+    ASSERT_NE(engine, nullptr);
+    const std::u16string text = u"xxxxxxxxxxxxxxxx";
+    Ranges hilites { { 0, 4, kTSMHiliteRawText }, { 4, 8, kTSMHiliteSelectedRawText },
+        { 8, 12, kTSMHiliteConvertedText }, { 12, 16, kTSMHiliteSelectedConvertedText } };
+    Ranges changed { { 0, 16, 0 } };
+    ASSERT_EQ(engine->UpdateActiveInputEvent(reinterpret_cast<const UniChar*>(text.data()),
+                  static_cast<SInt32>(text.size()), 0, changed.Get(), hilites.Get()),
+        noErr);
+    Fixed width = 0, height = 0;
+    ASSERT_EQ(RUVGetLineMetrics(fObject, 0, &width, &height), noErr);
+    Bitmap bitmap(kWidth, kHeight);
+    DwContextTranslateCTM(bitmap, 0, kHeight);
+    DwContextScaleCTM(bitmap, 1, -1);
+    const Rect all { 0, 0, kHeight, kWidth };
+    RUVRedraw(fObject, bitmap, &all);
+    const int line = static_cast<int>(height >> 16);
+    const Underline raw = Below(bitmap, 0, 4, line), selectedRaw = Below(bitmap, 4, 8, line);
+    const Underline converted = Below(bitmap, 8, 12, line), selectedConverted = Below(bitmap, 12, 16, line);
+    EXPECT_NEAR(raw.thickness, 1, 0.25);
+    EXPECT_NEAR(selectedRaw.thickness, 2, 0.25);
+    EXPECT_NEAR(converted.thickness, 1, 0.25);
+    EXPECT_NEAR(selectedConverted.thickness, 2, 0.25);
+    EXPECT_GT(raw.level, 0x40);
+    EXPECT_GT(selectedRaw.level, 0x40);
+    EXPECT_LT(converted.level, 0x20);
+    EXPECT_LT(selectedConverted.level, 0x20);
 }

@@ -485,3 +485,34 @@ TEST_F(EngineTest, ADocumentBeingLoadedShowsItsWindowOnceTwoViewsOfTextAreLaidOu
 }
 
 }
+
+namespace {
+
+TEST_F(EngineTest, ALayoutTakenOverFromTheParagraphBeforeTakesThisParagraphsRuler)
+{
+    constexpr Fract kFlushRight = 0x40000000;
+    constexpr SInt32 kParagraphs = 200;
+    std::u16string text;
+    for (int index = 0; index < kParagraphs; ++index)
+        text += u"p\r";
+    ASSERT_EQ(SetText(text), noErr);
+    // Every other paragraph is flush right, so that each neighbour has another ruler.
+    const char flushRight = kJustRight;
+    const AttrObjModifier right(kAttrJustification, &flushRight, sizeof(flushRight), 0);
+    for (SInt32 paragraph = 0; paragraph < kParagraphs; paragraph += 2)
+        ASSERT_EQ(fEngine->UpdateRangeRulers(TCharOffsetRange(paragraph * 2, paragraph * 2 + 1), right, true), noErr);
+    Paragraphs().MakeRoom(-1);
+    // Walking in order past a full cache, each layout is the previous paragraph's, handed on.
+    for (SInt32 paragraph = 0; paragraph < kParagraphs; ++paragraph) {
+        SCOPED_TRACE(paragraph);
+        RunaTextLayout layout = fEngine->GetIndexedTextLayout(paragraph, false, true);
+        ASSERT_NE(layout, nullptr);
+        Fract flush = 0;
+        ByteCount size = 0;
+        RunaGetLayoutControl(layout, kRunaLineFlushFactorTag, sizeof(flush), &flush, &size);
+        EXPECT_EQ(flush == kFlushRight, paragraph % 2 == 0);
+    }
+    EXPECT_LE(Paragraphs().CountFilledLayouts(), kMaxAllocatedLayouts);
+}
+
+}

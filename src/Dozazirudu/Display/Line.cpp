@@ -1,6 +1,7 @@
 #include "Dozazirudu/Display/Line.h"
 
 #include "Dozazirudu/Unicode/RunaWrappers.h"
+#include "Dozazirudu/Unicode/UnicodeTextRun.h"
 #include "Support/Report.h"
 
 #include <Platform/Memory.h>
@@ -734,7 +735,12 @@ void CLine::AdornRunaLine(const Rect& inLineRect, SInt16 inAscent)
     SInt32 length = 0;
     for (SInt32 index = 0; index <= fLastRun; ++index) {
         const LineRunInfo& run = RunAt(index);
-        if (run.runObj != nullptr && !run.runObj->IsTextRun()) {
+        if (run.runObj != nullptr && run.runObj->IsUnicodeTextRun()) {
+            // Inline input is underlined after the text.
+            LineRunDisplayInfo info {};
+            GetRunDisplayInfo(run, &info);
+            static_cast<CUnicodeTextRun*>(run.runObj)->DrawInlineHighlight(info, inLineRect, inAscent);
+        } else if (run.runObj != nullptr && !run.runObj->IsTextRun()) {
             LineRunDisplayInfo info {};
             GetRunDisplayInfo(run, &info);
             const Fixed position = FixGraphicDrawSpot(run, info, inLineRect);

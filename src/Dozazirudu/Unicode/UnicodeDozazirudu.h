@@ -91,6 +91,8 @@ public:
     RunaTextLayout GetIndexedTextLayout(SInt32 inIndex, Boolean inWantBreaks, Boolean inDeletePreviousOne);
     SInt32 AbsOffsetToRelativeOffset(const TCharOffset& inOffset) const;
     void RestoreLayoutAttributes(CRulerObject* inRuler, RunaTextLayout inLayout);
+    /// Takes off a layout the controls that a ruler may set.
+    static void ClearRulerControls(RunaTextLayout inLayout);
     void RestoreLayoutStyles(RunaTextLayout inLayout, SInt32 inOffset, SInt32 inLength);
     void FillUnhighlightBackGroundColor(RunaRGBAlphaColor* outColor);
     OSStatus UpdateRunaUnlightFunction(const RunaUnhighlightData& inData);

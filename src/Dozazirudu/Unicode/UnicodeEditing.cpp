@@ -475,8 +475,12 @@ RunaTextLayout CUnicodeDozazirudu::GetTextLayout(TCharOffset inOffset, Boolean i
         const CAttrObject* previousRuler = takenOver
             ? fRulersRanges->OffsetToObject(TCharOffset(fLayoutRanges->GetRangeStart(index - 1), false))
             : nullptr;
-        if (ruler != nullptr && (!takenOver || previousRuler != ruler))
+        if (ruler != nullptr && (!takenOver || previousRuler != ruler)) {
+            // What the previous paragraph's ruler set stays on its layout unless this one sets it too.
+            if (takenOver)
+                ClearRulerControls(layout);
             RestoreLayoutAttributes(ruler, layout);
+        }
         restyle = true;
     }
     if (restyle) {
@@ -547,6 +551,13 @@ void CUnicodeDozazirudu::FillUnhighlightBackGroundColor(RunaRGBAlphaColor* outCo
 OSStatus CUnicodeDozazirudu::UpdateRunaUnlightFunction(const RunaUnhighlightData& inData)
 {
     return fLayoutRanges != nullptr ? fLayoutRanges->SetUnhighlightBackground(&inData) : noErr;
+}
+
+void CUnicodeDozazirudu::ClearRulerControls(RunaTextLayout inLayout)
+{
+    static constexpr RunaAttributeTag kRulerControls[] = { kRunaLineJustificationFactorTag, kRunaLineLayoutOptionsTag,
+        kRunaLineWidthTag, kRunaLineFlushFactorTag, kRunaLineRotationTag };
+    PX_VERIFY(RunaClearLayoutControls(inLayout, std::size(kRulerControls), kRulerControls));
 }
 
 void CUnicodeDozazirudu::RestoreLayoutAttributes(CRulerObject* inRuler, RunaTextLayout inLayout)
