@@ -6,6 +6,7 @@
 #include "Controls/Source/PxViewInternal.h"
 #include "Controls/Source/ViewClassSupport.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
@@ -314,6 +315,17 @@ TEST_P(ScrollViewTest, TheTargetHearsWhenItComesAndGoes)
     EXPECT_EQ(target.notes, (std::vector<UInt32> { kEventScrollableEmbedded, kEventScrollableRemoved }));
     EXPECT_EQ(Wheel(view, kEventMouseWheelAxisY, 1), eventNotHandledErr);
     EXPECT_FALSE(PxScrollViewCanNavigate(view, kPxScrollViewPageDown));
+}
+
+TEST_P(ScrollViewTest, ATargetThatDoesNotAnswerTheNoticesIsNoFault)
+{
+    const PxViewRef view = MakeScrollView(kPxScrollViewOptionsVertScroll);
+    const ReportLog log;
+    const PxViewRef pane = Make(nullptr);
+    ASSERT_EQ(PxViewAddSubview(view, pane), noErr);
+    ASSERT_EQ(PxViewRemoveFromSuperview(pane), noErr);
+    for (const ReportLog::Report& report : log.Reports())
+        ADD_FAILURE() << report.label << ": " << report.text;
 }
 
 TEST_P(ScrollViewTest, ClipViewScrollsOverTheExtentsOfItsSubviews)

@@ -125,6 +125,7 @@ private:
         AdjustTargetViewBounds();
     }
     void BindToSubView(PxView* inView);
+    void Notify(PxView* inSubview, UInt32 inKind, const char* inLabel);
     void ScrollToBarValues(bool inOnlyShownBars);
     bool ScrollVertical(float inDistance);
     bool ScrollHorizontal(float inDistance);
@@ -469,16 +470,22 @@ void PxScrollView::SubviewAddedSelf(PxView* inSubview)
     BindToSubView(inSubview);
     if (inSubview == nullptr)
         return;
-    PX_VERIFY(NewEvent(kEventClassScrollable, kEventScrollableEmbedded).Send(inSubview->GetEventTarget()),
-        "SubviewAddedSelf_CantCreateEvent");
+    Notify(inSubview, kEventScrollableEmbedded, "SubviewAddedSelf_CantCreateEvent");
+}
+
+// Whether the subview answers the notice is its own affair: only a notice that cannot be made is reported.
+void PxScrollView::Notify(PxView* inSubview, UInt32 inKind, const char* inLabel)
+{
+    const NewEvent notice(kEventClassScrollable, inKind);
+    if (PX_VERIFY_AS(notice.Status(), "event != NULL", inLabel) == noErr)
+        notice.Send(inSubview->GetEventTarget());
 }
 
 void PxScrollView::SubviewRemovedSelf(PxView* inSubview)
 {
     if (inSubview == fTargetView && inSubview != nullptr) {
         BindToSubView(nullptr);
-        PX_VERIFY(NewEvent(kEventClassScrollable, kEventScrollableRemoved).Send(inSubview->GetEventTarget()),
-            "SubviewRemovedSelf_CantCreateEvent");
+        Notify(inSubview, kEventScrollableRemoved, "SubviewRemovedSelf_CantCreateEvent");
     } else if (inSubview == fHorizScrollBar) {
         fHorizScrollBar = nullptr;
     } else if (inSubview == fVertScrollBar) {
