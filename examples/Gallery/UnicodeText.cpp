@@ -1,20 +1,27 @@
 // The page of Unicode text: edit fields over the Unicode text engine, plain and secret, a search field, a combo box,
-// a keyword editor and a text view.
+// a keyword editor, static text, segmented views, and a split view of a text view in a scroll view beside a
+// paragraph that the segments set.
 
 #include "Parts.h"
 
 #include <Plexa/Private/AtomViewPrivate.h>
 #include <Plexa/Private/KeywordEditorPrivate.h>
+#include <Plexa/Private/SplitViewPrivate.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kHalfWidth = 332, kRightHalf = kPageWidth - kHalfWidth;
 constexpr int kFieldLeft = 100, kFieldWidth = kHalfWidth - kFieldLeft - kInset, kFieldHeight = 16, kRowStep = 32;
 constexpr int kSearchHeight = 22, kSearchLift = (kSearchHeight - kFieldHeight) / 2;
-constexpr int kFieldsHeight = 190, kGroupGap = 10, kChoicesTop = kFieldsHeight + kGroupGap;
+constexpr int kFieldsHeight = 160, kGroupGap = 10, kChoicesTop = kFieldsHeight + kGroupGap;
+constexpr int kChoicesHeight = 124, kStaticTop = kChoicesTop + kChoicesHeight + kGroupGap;
+constexpr int kSegmentsHeight = 100, kSplitTop = kSegmentsHeight + kGroupGap;
+constexpr int kSegmentHeight = 22;
 constexpr int kComboHeight = 22, kComboLift = (kComboHeight - kFieldHeight) / 2;
 constexpr int kKeywordsHeight = 44;
 
@@ -145,8 +152,8 @@ void AddKeywordEditor(PxViewRef inGroup, int inRow)
 
 void FillChoices(PxViewRef inPage)
 {
-    const PxViewRef group = Stretching(
-        AddGroup(inPage, Box(0, kChoicesTop, kHalfWidth, kPageHeight - kChoicesTop), KYSTR("Choosing from a list")));
+    const PxViewRef group =
+        Stretching(AddGroup(inPage, Box(0, kChoicesTop, kHalfWidth, kChoicesHeight), KYSTR("Choosing from a list")));
     AddComboBox(group, 0);
     AddKeywordEditor(group, 1);
 }
@@ -162,27 +169,167 @@ void FillFields(PxViewRef inPage)
     SetControlData(locked, kControlNoPart, kControlEditTextLockedTag, sizeof(shown), &shown);
 }
 
-void FillTextView(PxViewRef inPage)
+/// Static text that wraps, that is cut short in the middle, and that is small.
+void FillStaticText(PxViewRef inPage)
 {
-    const PxViewRef group =
-        Bound(AddGroup(inPage, Box(kRightHalf, 0, kHalfWidth, kPageHeight), KYSTR("A text view")), kAllEdges);
-    const PxRect bounds { { float(kInset), float(kFirstRow) },
-        { float(kHalfWidth - 2 * kInset), float(kPageHeight - kFirstRow - kInset) } };
+    const PxViewRef group = Bound(
+        AddGroup(inPage, Box(0, kStaticTop, kHalfWidth, kPageHeight - kStaticTop), KYSTR("Static text")), kAllEdges);
+    constexpr int kWide = kHalfWidth - 2 * kInset;
+    const PxViewRef shortened = Named(Stretching(AddLabel(group, Box(kInset, kFirstRow - 6, kWide, kFieldHeight),
+                                          KYSTR("A line too long for its place loses its middle, and keeps both ends "
+                                                "so that the reader still knows where it went."))),
+        kStaticTextView);
+    const SInt16 kMiddle = truncMiddle;
+    const Boolean kOneLine = false;
+    SetControlData(shortened, kControlNoPart, kControlStaticTextIsMultilineTag, sizeof(kOneLine), &kOneLine);
+    SetControlData(shortened, kControlNoPart, kControlStaticTextTruncTag, sizeof(kMiddle), &kMiddle);
+    AddLabel(group, Box(kInset, kFirstRow + 16, kWide, 28),
+        KYSTR("Small text wraps at the edge of its box, as labels and notes beside a control do."),
+        kThemeSmallSystemFont);
+}
+
+/// The segments that align the paragraph, and those that set its face.
+enum SegmentChoice : SInt32 {
+    kAlignLeft = 1,
+    kAlignCentre,
+    kAlignRight,
+};
+constexpr SInt16 kAlignments[] = { teFlushLeft, teCenter, teFlushRight };
+constexpr Style kFaces[] = { kFaceBold, kFaceItalic, kFaceUnderline };
+
+struct Paragraph {
+    PxViewRef text;
+    PxViewRef alignment;
+    PxViewRef face;
+};
+
+/// Gives the paragraph the alignment and the faces that the segments show.
+void ApplySegments(const Paragraph* inParagraph)
+{
+    ControlFontStyleRec style {};
+    style.flags = kControlUseJustMask | kControlUseFaceMask;
+    const SInt32 chosen = GetControl32BitValue(inParagraph->alignment);
+    style.just = chosen >= kAlignLeft && chosen <= kAlignRight ? kAlignments[chosen - 1] : SInt16(teFlushLeft);
+    for (UInt32 segment = 1; segment <= std::size(kFaces); ++segment) {
+        if (PxSegmentedViewGetSegmentValue(inParagraph->face, segment) != 0)
+            style.style = static_cast<SInt16>(style.style | kFaces[segment - 1]);
+    }
+    SetControlData(inParagraph->text, kControlNoPart, kControlStaticTextStyleTag, sizeof(style), &style);
+    PxViewSetNeedsDisplay(inParagraph->text, true);
+}
+
+bool Align(EventRef, Paragraph* inParagraph)
+{
+    ApplySegments(inParagraph);
+    return false;
+}
+
+/// A segment that toggles keeps its own value, which its owner turns over when it is hit.
+bool ToggleFace(EventRef inEvent, Paragraph* inParagraph)
+{
+    ControlPartCode part = kControlNoPart;
+    GetEventParameter(inEvent, kEventParamControlPart, typeControlPartCode, nullptr, sizeof(part), nullptr, &part);
+    if (part >= 1 && static_cast<size_t>(part) <= std::size(kFaces)) {
+        const auto segment = static_cast<UInt32>(part);
+        PxSegmentedViewSetSegmentValue(
+            inParagraph->face, segment, PxSegmentedViewGetSegmentValue(inParagraph->face, segment) == 0);
+    }
+    ApplySegments(inParagraph);
+    return false;
+}
+
+/// Each segment is as wide as its label.
+PxViewRef AddSegments(
+    PxViewRef inGroup, int inRow, std::initializer_list<const char*> inLabels, PxSegmentBehavior inBehavior)
+{
+    constexpr float kSegmentsWidth = kHalfWidth - 2 * kInset;
+    const PxRect bounds { { float(kInset), float(kFirstRow + inRow * (kSegmentHeight + 8)) },
+        { kSegmentsWidth, float(kSegmentHeight) } };
     PxViewRef view = nullptr;
-    if (PxTextViewCreate(&bounds, kPxTextViewOptionDimWhenInactive, 0, &view) != noErr)
-        return;
-    PxViewAddSubview(group, view);
+    if (PxSegmentedViewCreate(&bounds, &view) != noErr)
+        return nullptr;
+    PxSegmentedViewSetSegmentCount(view, static_cast<UInt32>(inLabels.size()));
+    UInt32 segment = 0;
+    for (const char* label : inLabels) {
+        PxSegmentedViewSetSegmentBehavior(view, ++segment, inBehavior);
+        PxSegmentedViewSetSegmentLabel(view, segment, Text(label).Get());
+    }
+    PxViewAddSubview(inGroup, view);
+    PxViewSetVisible(view, true);
+    return view;
+}
+
+Paragraph FillSegments(PxViewRef inPage)
+{
+    const PxViewRef group = Bound(
+        AddGroup(inPage, Box(kRightHalf, 0, kHalfWidth, kSegmentsHeight), KYSTR("Segmented views")), kTop | kRight);
+    const PxViewRef alignment =
+        Named(AddSegments(group, 0, { "Left", "Centre", "Right" }, kPxSegmentBehaviorRadio), kSegmentedView);
+    const PxViewRef face = AddSegments(group, 1, { "Bold", "Italic", "Underline" }, kPxSegmentBehaviorToggles);
+    SetControl32BitValue(alignment, kAlignLeft);
+    return { nullptr, alignment, face };
+}
+
+/// A text view in a scroll view, which is the split view's first pane.
+PxViewRef MakeScrolledTextView(float inWidth, float inHeight)
+{
+    PxViewRef scrollView = nullptr;
+    if (PxScrollViewCreate(kPxScrollViewOptionsVertScroll, &scrollView) != noErr)
+        return nullptr;
+    const PxRect frame { { 0, 0 }, { inWidth, inHeight } };
+    PxViewSetFrame(scrollView, &frame);
+    PxViewSetVisible(scrollView, true);
+    Named(scrollView, kScrollView);
+    PxViewRef view = nullptr;
+    if (PxTextViewCreate(&frame, kPxTextViewOptionDimWhenInactive, 0, &view) != noErr)
+        return scrollView;
+    PxViewAddSubview(scrollView, view);
     PxViewSetVisible(view, true);
     const Text letter(kLetter);
     const KyStringRef text = letter.Get();
     SetControlData(view, kControlNoPart, kControlEditTextKyStringTag, sizeof(text), &text);
+    return scrollView;
 }
 
+void FillSplitView(PxViewRef inPage, Paragraph inParagraph)
+{
+    const PxViewRef group =
+        Bound(AddGroup(inPage, Box(kRightHalf, kSplitTop, kHalfWidth, kPageHeight - kSplitTop), KYSTR("A split view")),
+            kAllEdges);
+    const float width = kHalfWidth - 2 * kInset, height = kPageHeight - kSplitTop - kFirstRow - kInset + 6;
+    const PxRect bounds { { float(kInset), float(kFirstRow - 6) }, { width, height } };
+    PxViewRef split = nullptr;
+    if (_PxSplitViewCreate(GetControlOwner(group), &bounds, &split) != noErr)
+        return;
+    PxViewAddSubview(group, split);
+    Named(Bound(split, kAllEdges), kSplitView);
+    constexpr float kFirstShare = 0.6f;
+    const Boolean vertical = true;
+    const PxViewRef scrolled = MakeScrolledTextView(width * kFirstShare, height);
+    inParagraph.text = AddLabel(group, Box(0, 0, int(width * (1 - kFirstShare)), int(height)),
+        KYSTR("A paragraph of static text beside the divider. Drag the divider and it wraps again; the first row "
+              "of segments above takes one choice and aligns it, the second takes any and sets its face."));
+    SetControlData(split, kControlNoPart, kPxSplitViewIsVerticalTag, sizeof(vertical), &vertical);
+    SetControlData(split, kControlNoPart, kPxSplitViewSplitRatioTag, sizeof(kFirstShare), &kFirstShare);
+    SetControlData(split, kControlNoPart, kPxSplitViewSubviewATag, sizeof(scrolled), &scrolled);
+    SetControlData(split, kControlNoPart, kPxSplitViewSubviewBTag, sizeof(inParagraph.text), &inParagraph.text);
+
+    // The paragraph and its segments live as long as the page.
+    static auto* const paragraphs = new std::vector<Paragraph>;
+    Paragraph* const paragraph = &paragraphs->emplace_back(inParagraph);
+    if (inParagraph.alignment != nullptr)
+        Listen<Paragraph*, Align>(GetControlEventTarget(inParagraph.alignment),
+            { kEventClassControl, kEventControlValueFieldChanged }, paragraph);
+    if (inParagraph.face != nullptr)
+        Listen<Paragraph*, ToggleFace>(
+            GetControlEventTarget(inParagraph.face), { kEventClassControl, kEventControlHit }, paragraph);
+}
 }
 
 void FillUnicodeTextPage(PxViewRef inPage)
 {
     FillFields(inPage);
     FillChoices(inPage);
-    FillTextView(inPage);
+    FillStaticText(inPage);
+    FillSplitView(inPage, FillSegments(inPage));
 }
