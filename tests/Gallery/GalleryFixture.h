@@ -43,6 +43,16 @@ protected:
         return false;
     }
 
+    /// The global point at an offset from a view's top left corner.
+    static DwPoint PointIn(PxViewRef inView, float inAcross, float inDown)
+    {
+        PxRect bounds {};
+        PxViewGetBounds(inView, &bounds);
+        PxPoint point { bounds.origin.x + inAcross, bounds.origin.y + inDown };
+        PxPointConvert(&point, kPxSpaceView, inView, kPxSpacePixel, nullptr);
+        return point;
+    }
+
     /// The global point at a fraction of a view's width, and half its height.
     static DwPoint Within(PxViewRef inView, float inAcross = 0.5f)
     {

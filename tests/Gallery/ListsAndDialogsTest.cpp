@@ -9,16 +9,6 @@
 
 namespace {
 
-/// The global point at an offset from a view's top left corner.
-DwPoint Offset(PxViewRef inView, float inAcross, float inDown)
-{
-    PxRect bounds {};
-    PxViewGetBounds(inView, &bounds);
-    PxPoint point { bounds.origin.x + inAcross, bounds.origin.y + inDown };
-    PxPointConvert(&point, kPxSpaceView, inView, kPxSpacePixel, nullptr);
-    return point;
-}
-
 class ListsPageTest : public GalleryTest {
 protected:
     ListsPageTest()
@@ -58,7 +48,7 @@ protected:
     /// The middle of a row, a little way in from the browser's left side.
     DwPoint RowSpot(DataBrowserTableViewRowIndex inRow, float inAcross) const
     {
-        return Offset(fBrowser, inAcross, fHeaderHeight + (inRow + 0.5f) * fRowHeight);
+        return PointIn(fBrowser, inAcross, fHeaderHeight + (inRow + 0.5f) * fRowHeight);
     }
 
     PxViewRef fBrowser = nullptr;
@@ -81,7 +71,7 @@ TEST_F(ListsPageTest, TheBrowserHoldsAHundredThousandRowsSortedByName)
 TEST_F(ListsPageTest, AHeaderClickSortsByItsColumnAndASecondClickTurnsTheOrder)
 {
     constexpr float kNameWidth = 180, kIntoSize = 40;
-    const DwPoint sizeHeader = Offset(fBrowser, kNameWidth + kIntoSize, fHeaderHeight / 2.0f);
+    const DwPoint sizeHeader = PointIn(fBrowser, kNameWidth + kIntoSize, fHeaderHeight / 2.0f);
     fDesk.Click(sizeHeader).Wait(0.3).Run();
     DataBrowserPropertyID sortedBy = 0;
     GetDataBrowserSortProperty(fBrowser, &sortedBy);
@@ -130,7 +120,7 @@ TEST_F(ListsPageTest, AClickInTheColumnViewOpensThePlaceInTheNextColumn)
     const float rowHeight = fRowHeight;
     constexpr int kEuropeRow = 3;
     constexpr DataBrowserItemID kEurope = 4;
-    fDesk.Click(Offset(columns, 40, (kEuropeRow + 0.5f) * rowHeight)).Wait(0.5).Run();
+    fDesk.Click(PointIn(columns, 40, (kEuropeRow + 0.5f) * rowHeight)).Wait(0.5).Run();
 
     const Handle path = NewHandle(0);
     GetDataBrowserColumnViewPath(columns, path);
@@ -150,7 +140,7 @@ TEST_F(ListsPageTest, TheListManagerSelectsAClickedCellAndMovesWithTheArrows)
     GetControlData(box, kControlNoPart, kControlListBoxListHandleTag, sizeof(list), &list, nullptr);
     ASSERT_NE(list, nullptr);
     constexpr float kCellWidth = 56, kCellHeight = 16;
-    const DwPoint spot = Offset(box, 1.5f * kCellWidth, 2.5f * kCellHeight);
+    const DwPoint spot = PointIn(box, 1.5f * kCellWidth, 2.5f * kCellHeight);
     fDesk.Click(spot).Wait(0.1).Key(kVirtualKeyDownArrow).Wait(0.1).Run();
     Cell selected { 0, 0 };
     ASSERT_TRUE(LGetSelect(true, &selected, list));

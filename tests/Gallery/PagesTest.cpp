@@ -18,9 +18,7 @@ protected:
         const PxViewRef view = fGallery.View(inView);
         PxRect bounds {};
         PxViewGetBounds(view, &bounds);
-        PxPoint point { bounds.origin.x + bounds.size.width * inAcross, bounds.origin.y + bounds.size.height * inDown };
-        PxPointConvert(&point, kPxSpaceView, view, kPxSpacePixel, nullptr);
-        return point;
+        return PointIn(view, bounds.size.width * inAcross, bounds.size.height * inDown);
     }
 
     /// Every control that animates answers the same tag.

@@ -15,17 +15,6 @@ protected:
         fDesk.Wait(0.2).Run();
     }
 
-    /// The global point at an offset from a view's top left corner.
-    DwPoint Offset(GalleryView inView, float inAcross, float inDown) const
-    {
-        const PxViewRef view = fGallery.View(inView);
-        PxRect bounds {};
-        PxViewGetBounds(view, &bounds);
-        PxPoint point { bounds.origin.x + inAcross, bounds.origin.y + inDown };
-        PxPointConvert(&point, kPxSpaceView, view, kPxSpacePixel, nullptr);
-        return point;
-    }
-
     /// The paragraph is the split view's second pane.
     ControlFontStyleRec ParagraphStyle() const
     {
@@ -48,12 +37,12 @@ TEST_F(TextPageTest, TheSegmentsAlignTheParagraphAndSetItsFace)
 {
     // The segments are as wide as their labels: "Right" and "Bold" lie this far in.
     constexpr float kRightAcross = 185, kBoldAcross = 38, kFirstRowDown = 11, kSecondRowDown = 41;
-    fDesk.Click(Offset(kSegmentedView, kRightAcross, kFirstRowDown)).Wait(0.2).Run();
+    fDesk.Click(PointIn(fGallery.View(kSegmentedView), kRightAcross, kFirstRowDown)).Wait(0.2).Run();
     EXPECT_EQ(GetControl32BitValue(fGallery.View(kSegmentedView)), 3);
     EXPECT_EQ(ParagraphStyle().just, teFlushRight);
     EXPECT_EQ(ParagraphStyle().style, kFacePlain);
 
-    const DwPoint bold = Offset(kSegmentedView, kBoldAcross, kSecondRowDown);
+    const DwPoint bold = PointIn(fGallery.View(kSegmentedView), kBoldAcross, kSecondRowDown);
     fDesk.Click(bold).Wait(0.2).Run();
     EXPECT_EQ(ParagraphStyle().style, kFaceBold);
     EXPECT_EQ(ParagraphStyle().just, teFlushRight) << "the alignment stays";
@@ -65,7 +54,7 @@ TEST_F(TextPageTest, DraggingTheDividerWidensOnePaneAndNarrowsTheOther)
 {
     constexpr float kMove = 60, kDown = 100;
     const float before = PaneWidth();
-    const DwPoint divider = Offset(kSplitView, before + 2, kDown);
+    const DwPoint divider = PointIn(fGallery.View(kSplitView), before + 2, kDown);
     fDesk.Drag(divider, DwPoint { divider.x - kMove, divider.y }).Wait(0.2).Run();
     EXPECT_EQ(PaneWidth(), before - kMove);
 }
