@@ -3,10 +3,12 @@
 
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Selection/Selection.h"
+#include "Support/Desk.h"
 #include "UnicodeEngineFixture.h"
 
 #include <Platform/VirtualKeys.h>
 #include <Plexa/ClassicEvents.h>
+#include <Plexa/InputState.h>
 
 namespace {
 
@@ -186,4 +188,27 @@ TEST_F(SelectionEngineFixture, TypedAheadKeysMakeOneReplaceOfAtMostFiftyAndStopA
     ASSERT_TRUE(EventAvail(keyDownMask, &next));
     EXPECT_EQ(next.message & charCodeMask, static_cast<UInt32>('\b'));
     FlushEvents(everyEvent, 0);
+}
+
+TEST_F(SelectionEngineFixture, TypingHoldsTheCaretsBlink)
+{
+    Desk desk;
+    const double blink = GetCaretTime() / 60.0;
+    ASSERT_EQ(SetText(u"ab"), noErr);
+    Select(2, 2);
+    const auto blinkedAfter = [&](double inBlinks) {
+        const SInt8 before = fSelection->GetSelStat();
+        desk.Wait(blink * inBlinks).Run();
+        fSelection->Idle();
+        return fSelection->GetSelStat() != before;
+    };
+    ASSERT_TRUE(blinkedAfter(1.1));
+    // A key typed in the middle of an interval starts the interval again.
+    desk.Wait(blink * 0.6).Run();
+    EventRecord key {};
+    key.what = keyDown;
+    key.message = 'c';
+    fEngine->KeyDown(key, nullptr);
+    EXPECT_FALSE(blinkedAfter(0.6));
+    EXPECT_TRUE(blinkedAfter(0.6));
 }
