@@ -1,6 +1,6 @@
 // Requests of accessibility clients to a list and to a column browser, as other processes send them: forged and
 // stale element identifiers, attribute and action names known and unknown, values of every type or none, and
-// parameters left out.
+// parameters left out; and the translation of those elements to the browser's items and back.
 
 #include "FuzzTarget.h"
 
@@ -159,6 +159,21 @@ Ref<KyTypeRef> ValueOf(ControlRef inBrowser, bool inList, const UInt8* inBytes)
     }
 }
 
+/// The element's item, asked for in a version of the request's choosing, and an element made back from a forged one.
+void TranslateItemInfo(ControlRef inBrowser, AXUIElementRef inElement, const UInt8* inRequest)
+{
+    const UInt32 version = inRequest[23] >> 1;
+    DataBrowserAccessibilityItemInfo info {};
+    AXUIElementGetDataBrowserItemInfo(inElement, inBrowser, version, &info);
+    info.version = version;
+    info.u.v1 = { FieldOf(inRequest[2], inRequest[3]), FieldOf(inRequest[4], inRequest[5]),
+        inRequest[10] % 2 != 0 ? kNameProperty : FieldOf(inRequest[11], inRequest[12]),
+        FieldOf(inRequest[13], inRequest[14]), FieldOf(inRequest[6], inRequest[7]),
+        FieldOf(inRequest[8], inRequest[9]) };
+    if (const AXUIElementRef made = AXUIElementCreateWithDataBrowserAndItemInfo(inBrowser, &info))
+        KyRelease(made);
+}
+
 void Send(ControlRef inBrowser, bool inList, const UInt8* inRequest)
 {
     const UInt8 carried = inRequest[1];
@@ -188,6 +203,7 @@ void Send(ControlRef inBrowser, bool inList, const UInt8* inRequest)
     event.WithIf((carried & kMouse) != 0, kEventParamMouseLocation, typeSkPoint, mouse);
     event.WithIf((carried & kQueued) != 0, kEventParamAccessibleEventQueued, typeBoolean, Boolean(inRequest[23] & 1));
     event.Send(GetControlEventTarget(inBrowser), kEventTargetDontPropagate);
+    TranslateItemInfo(inBrowser, element, inRequest);
 }
 
 void Run(ByteSpan inInput)

@@ -1,9 +1,12 @@
 // A drag that claims to come from a browser: its sender mark of any length, with or without a view's real address in
-// front, on the drag's first item or a later one, offered to two lists while it enters, moves, drops and leaves.
+// front, on the drag's first item or a later one, perhaps with a nested-items mark as well, offered to two lists
+// while it enters, moves, drops on their content or on one of their rows with any drop flags, and leaves.
 
 #include "FuzzTarget.h"
 
 #include "DataBrowser/Browser/Browser.h"
+#include "DataBrowser/Core/ClientProxy.h"
+#include "DataBrowser/Table/TableView.h"
 #include "DataBrowser/View/BrowserView.h"
 
 #include <Plexa/Controls.h>
@@ -16,6 +19,10 @@
 namespace {
 
 constexpr FlavorType kItemFlavor = 'item';
+constexpr FlavorType kNestedItemsFlavor = 'root';
+constexpr DataBrowserItemID kContainer = 1;
+/// The rows of a list with its container open: the container, its two items, and two more.
+constexpr UInt32 kRowCount = 5;
 constexpr DataBrowserPropertyID kNameProperty = 'name';
 constexpr DataBrowserTableViewColumnIndex kAppendColumn = 0xFFFFFFFF;
 constexpr Rect kLeftBounds { 10, 10, 110, 150 };
@@ -27,6 +34,8 @@ enum Choice : UInt8 {
     kSecondItem = 0x04,
     kNoItems = 0x08,
     kClientAccepts = 0x10,
+    kNestedMark = 0x20,
+    kDropOnRow = 0x40, ///< The next two bytes choose the row and the drop flags.
 };
 
 bool gClientAccepts = false;
@@ -41,6 +50,21 @@ Boolean Receive(ControlRef, DragRef, DataBrowserItemID)
     return gClientAccepts;
 }
 
+OSStatus AnswerItem(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID inProperty, void* ioData, Boolean)
+{
+    if (inProperty == kItemIsContainerProperty)
+        return SetDataBrowserItemDataBooleanValue(ioData, inItem == kContainer);
+    return errDataBrowserPropertyNotSupported;
+}
+
+void FillWhenOpened(ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserItemNotification inMessage, void*)
+{
+    if (inMessage != kContainerOpenedNotification)
+        return;
+    const DataBrowserItemID children[] = { inItem * 10, inItem * 10 + 1 };
+    AddDataBrowserItems(inBrowser, inItem, 2, children, 0);
+}
+
 ControlRef MakeList(const Rect& inBounds)
 {
     ControlRef browser = nullptr;
@@ -48,6 +72,8 @@ ControlRef MakeList(const Rect& inBounds)
         return nullptr;
     DataBrowserCallbacks callbacks {};
     InitDataBrowserCallbacks(&callbacks);
+    callbacks.u.v1.itemDataCallback = &AnswerItem;
+    callbacks.u.v1.itemNotificationCallback = &FillWhenOpened;
     callbacks.u.v1.acceptDragCallback = &Accept;
     callbacks.u.v1.receiveDragCallback = &Receive;
     SetDataBrowserCallbacks(browser, &callbacks);
@@ -55,7 +81,9 @@ ControlRef MakeList(const Rect& inBounds)
     column.propertyDesc = { kNameProperty, 'text', 0 };
     column.headerBtnDesc.maximumWidth = 100;
     AddDataBrowserListViewColumn(browser, &column, kAppendColumn);
+    SetDataBrowserListViewDisclosureColumn(browser, kNameProperty, true);
     AddDataBrowserItems(browser, kDataBrowserRootContainer, 3, nullptr, 0);
+    OpenDataBrowserContainer(browser, kContainer);
     return browser;
 }
 
@@ -72,11 +100,18 @@ std::vector<UInt8> MarkOf(UInt8 inChoice, ByteSpan inRest, const TBrowserView& i
     return mark;
 }
 
-void Offer(TBrowserView& ioView, DragRef inDrag)
+/// Enters, moves and drops, on the content or, as the mouse would have left it, on a row with the given drop flags.
+void Offer(TBrowserView& ioView, DragRef inDrag, UInt8 inChoice, ByteSpan inRest)
 {
     ioView.DragOriginatedElsewhere(inDrag);
     ioView.DragEnter(inDrag);
     ioView.DragWithin(inDrag);
+    if ((inChoice & kDropOnRow) != 0 && inRest.size() >= 2) {
+        auto& table = static_cast<TTableView&>(ioView);
+        table.LastClickCell() = Cell32(inRest[0] % kRowCount, 0);
+        table.LastClickValid(true);
+        table.Browser().SetDragStateFlags(inRest[1]);
+    }
     ioView.DragReceive(inDrag);
     ioView.DragLeave(inDrag);
 }
@@ -100,9 +135,11 @@ void Run(ByteSpan inInput)
             const std::vector<UInt8> mark = MarkOf(choice, rest, leftView);
             const DragItemRef marked = (choice & kMarkOnSecondItem) != 0 ? 2 : 1;
             AddDragItemFlavor(drag, marked, kDragSenderFlavor, mark.data(), Size(mark.size()), kDragSenderFlavorFlags);
+            if ((choice & kNestedMark) != 0)
+                AddDragItemFlavor(drag, 1, kNestedItemsFlavor, rest.data(), Size(rest.size()), flavorSenderOnly);
         }
-        Offer(leftView, drag);
-        Offer(rightView, drag);
+        Offer(leftView, drag, choice, rest);
+        Offer(rightView, drag, choice, rest);
         DisposeDrag(drag);
     }
     if (left != nullptr)
@@ -114,7 +151,8 @@ void Run(ByteSpan inInput)
 std::vector<std::vector<UInt8>> Seeds()
 {
     return { { kLeftAddressFirst | kClientAccepts }, { kClientAccepts, 0x78, 0x56, 0x34, 0x12 },
-        { kLeftAddressFirst | kSecondItem | kMarkOnSecondItem, 1, 2, 3 }, { kNoItems } };
+        { kLeftAddressFirst | kSecondItem | kMarkOnSecondItem, 1, 2, 3 }, { kNoItems },
+        { kLeftAddressFirst | kNestedMark | kDropOnRow | kClientAccepts, 1, 4 } };
 }
 
 }
