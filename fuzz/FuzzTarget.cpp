@@ -2,6 +2,8 @@
 
 #include "FuzzTarget.h"
 
+#include "DataBrowser/Core/ClientProxy.h"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -227,4 +229,13 @@ std::vector<UInt8> TextRangeArrayBytes(std::initializer_list<TextRange> inRanges
     array->fNumOfRanges = static_cast<SInt16>(inRanges.size());
     std::ranges::copy(inRanges, array->fRange);
     return bytes;
+}
+
+void FillOpenedBrowserContainer(
+    ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserItemNotification inMessage, void*)
+{
+    if (inMessage != kContainerOpenedNotification)
+        return;
+    const DataBrowserItemID children[] = { inItem * 10, inItem * 10 + 1 };
+    AddDataBrowserItems(inBrowser, inItem, 2, children, 0);
 }

@@ -98,3 +98,7 @@ std::vector<UInt8> TakeHandleBytes(Handle inHandle);
 
 /// The bytes of a data object, which is released.
 std::vector<UInt8> TakeDataBytes(KyDataRef inData);
+
+/// A data browser client's notification procedure: an opened container N gets the items N * 10 and N * 10 + 1.
+void FillOpenedBrowserContainer(
+    ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserItemNotification inMessage, void* inData);

@@ -73,14 +73,6 @@ OSStatus AnswerItem(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID 
     return status;
 }
 
-void FillWhenOpened(ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserItemNotification inMessage, void*)
-{
-    if (inMessage != kContainerOpenedNotification)
-        return;
-    const DataBrowserItemID children[] = { inItem * 10, inItem * 10 + 1 };
-    AddDataBrowserItems(inBrowser, inItem, 2, children, 0);
-}
-
 ControlRef MakeBrowser(DataBrowserViewStyle inStyle)
 {
     ControlRef browser = nullptr;
@@ -89,7 +81,7 @@ ControlRef MakeBrowser(DataBrowserViewStyle inStyle)
     DataBrowserCallbacks callbacks {};
     InitDataBrowserCallbacks(&callbacks);
     callbacks.u.v1.itemDataCallback = &AnswerItem;
-    callbacks.u.v1.itemNotificationCallback = &FillWhenOpened;
+    callbacks.u.v1.itemNotificationCallback = &FillOpenedBrowserContainer;
     SetDataBrowserCallbacks(browser, &callbacks);
     if (inStyle == kDataBrowserListView) {
         for (const auto& [property, type] :

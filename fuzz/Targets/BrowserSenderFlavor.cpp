@@ -57,14 +57,6 @@ OSStatus AnswerItem(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID 
     return errDataBrowserPropertyNotSupported;
 }
 
-void FillWhenOpened(ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserItemNotification inMessage, void*)
-{
-    if (inMessage != kContainerOpenedNotification)
-        return;
-    const DataBrowserItemID children[] = { inItem * 10, inItem * 10 + 1 };
-    AddDataBrowserItems(inBrowser, inItem, 2, children, 0);
-}
-
 ControlRef MakeList(const Rect& inBounds)
 {
     ControlRef browser = nullptr;
@@ -73,7 +65,7 @@ ControlRef MakeList(const Rect& inBounds)
     DataBrowserCallbacks callbacks {};
     InitDataBrowserCallbacks(&callbacks);
     callbacks.u.v1.itemDataCallback = &AnswerItem;
-    callbacks.u.v1.itemNotificationCallback = &FillWhenOpened;
+    callbacks.u.v1.itemNotificationCallback = &FillOpenedBrowserContainer;
     callbacks.u.v1.acceptDragCallback = &Accept;
     callbacks.u.v1.receiveDragCallback = &Receive;
     SetDataBrowserCallbacks(browser, &callbacks);
