@@ -192,6 +192,33 @@ TEST_P(UnicodeTextFieldTest, TypedKeysGoIntoTheFocusedFieldAndShow)
     EXPECT_TRUE(Inked(Look(kField)));
 }
 
+TEST_P(UnicodeTextFieldTest, TheCaretBlinksAtTheCaretTimeUntilTheFocusGoes)
+{
+    if (!GetParam())
+        GTEST_SKIP() << "only in a composited window is each blink a drawing of the view";
+    const ControlRef field = Make(KYSTR("ab"));
+    int draws = 0;
+    On(field, kEventControlDraw, [&](EventRef) {
+        ++draws;
+        return OSStatus { eventNotHandledErr };
+    });
+    Focus(field);
+    ASSERT_EQ(SetViewData(field, kControlEditTextSelectionTag, ControlEditTextSelectionRec { 2, 2 }), noErr);
+    Settle();
+    constexpr double kTicksPerSecond = 60;
+    const double period = GetCaretTime() / kTicksPerSecond;
+    constexpr int kPeriods = 6;
+    draws = 0;
+    fDesk.Wait(kPeriods * period).Run();
+    EXPECT_GE(draws, kPeriods - 2);
+    EXPECT_LE(draws, kPeriods + 2);
+    ClearKeyboardFocus(fWindow);
+    Settle();
+    draws = 0;
+    fDesk.Wait(3 * period).Run();
+    EXPECT_EQ(draws, 0) << "the timer waits for the focus";
+}
+
 TEST_P(UnicodeTextFieldTest, InactiveTextDrawsAtAboutSixTenthsOfItsInk)
 {
     if (!GetParam())
