@@ -647,6 +647,54 @@ TEST_F(ListViewTest, ContainersInTheDisclosureColumnShowATriangleThatTurnsWhenOp
 
 namespace {
 
+SInt32 gLabel = 0;
+
+/// The tree, whose item 1 carries the label gLabel.
+OSStatus AnswerLabelledTree(
+    ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserPropertyID inProperty, void* ioData, Boolean inSet)
+{
+    if (inProperty == kItemLabelProperty && !inSet)
+        return inItem == 1 ? SetDataBrowserItemDataValue(ioData, gLabel) : OSStatus(errDataBrowserPropertyNotSupported);
+    return AnswerTree(inBrowser, inItem, inProperty, ioData, inSet);
+}
+
+} // namespace
+
+TEST_F(ListViewTest, ASelectedRowShowsItsLabelBesideTheTriangleOrTheIcon)
+{
+    UseTree(fBrowser);
+    DataBrowserCallbacks callbacks {};
+    InitDataBrowserCallbacks(&callbacks);
+    callbacks.u.v1.itemDataCallback = &AnswerLabelledTree;
+    ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+    AddColumn(kIconNameColumn, 1, kIconAndTextPropertyType);
+    AddNames(3);
+    List().DisclosureID(kNameColumn);
+    constexpr DataBrowserTableViewHiliteStyle kFillRows = 1;
+    ASSERT_EQ(SetDataBrowserTableViewHiliteStyle(fBrowser, kFillRows), noErr);
+    const DataBrowserItemID first = 1;
+    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 1, &first, kDataBrowserItemsAssign), noErr);
+    const Rect content = List().ContentBounds();
+    const auto pixels = [&](UInt32 inColumn, SInt16 inWidth) {
+        Rect r = List().CellBounds(Cell32 { 0, inColumn }, content, List().GetScrollPosition());
+        r.right = SInt16(r.left + inWidth);
+        OffsetRect(&r, SInt16(kContent.left + kBrowserBounds.left), SInt16(kContent.top + kBrowserBounds.top));
+        PxViewSetNeedsDisplay(reinterpret_cast<PxViewRef>(fBrowser), true);
+        fDesk.Run();
+        return Desk::Pixels(r);
+    };
+    const SInt16 triangleEnd = SInt16(List().GetDisclosureColumnEdgeInset() + 18);
+    constexpr SInt16 kIconStart = 12;
+    gLabel = 0;
+    const std::vector<UInt32> plainTriangle = pixels(0, triangleEnd), plainIcon = pixels(1, kIconStart);
+    gLabel = 3;
+    EXPECT_NE(pixels(0, triangleEnd), plainTriangle) << "a square of the label's colour around the triangle";
+    EXPECT_NE(pixels(1, kIconStart), plainIcon) << "a small square left of the icon";
+    gLabel = 0;
+}
+
+namespace {
+
 /// The list's columns in display order, and their client widths.
 std::vector<DataBrowserPropertyID> ColumnOrder(TListView& inList)
 {

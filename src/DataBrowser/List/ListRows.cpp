@@ -1,7 +1,9 @@
 // The list's rows: the disclosure triangle's hit test, its press and its turn, the opening and closing that follow,
 // the triangle's look through activation, and the room of labels and edit fields in the list's cells.
 #include "DataBrowser/Browser/Browser.h"
+#include "DataBrowser/Core/RenderContext.h"
 #include "DataBrowser/List/ListView.h"
+#include "DataBrowser/Table/IconObj.h"
 #include "DataBrowser/Table/TableCell.h"
 #include "Support/Report.h"
 
@@ -17,6 +19,10 @@ constexpr UInt16 kOptionModifier = 0x0800;
 /// How long the half-turned triangle shows.
 constexpr UInt32 kTurnTicks = 4;
 constexpr SInt16 kLabelInset = 4;
+/// The label square around a disclosure triangle, and the one left of an icon-and-text content.
+constexpr SInt16 kTriangleLabelSize = 16;
+constexpr SInt16 kIconLabelSize = 6;
+constexpr SInt16 kIconLabelGap = 8;
 
 /// Restores the coalescing of mouse movements that it turned on.
 class [[nodiscard]] MouseCoalescer {
@@ -149,6 +155,32 @@ void TListView::AdjustLabelRectangleForCell(const TTableCell& inCell, Rect& ioRe
         ioRect.left = static_cast<SInt16>(ioRect.left + kLabelInset);
     if (column + 1 == GetNumColumns())
         ioRect.right = static_cast<SInt16>(ioRect.right - kLabelInset);
+}
+
+void TListView::DrawLabelForUnselectedCell(
+    const TTableCell& inCell, SInt32 inLabelIndex, const TDeviceRenderer::Context& inContext) const
+{
+    // A highlighted row shows its label as a small square beside the triangle or the icon.
+    const DataBrowserPropertyType type = inCell.DataType();
+    Rect r {};
+    if (inCell.Coordinates().column == fDisclosureColumn && type != 0) {
+        r = DisclosureTriangleRect(inCell);
+        r.right = static_cast<SInt16>(r.right + (kTriangleLabelSize - RectWidth(r)) / 2 - 1);
+        r.left = static_cast<SInt16>(r.right - kTriangleLabelSize);
+        r.bottom = static_cast<SInt16>(r.bottom + (kTriangleLabelSize - RectHeight(r)) / 2);
+        r.top = static_cast<SInt16>(r.bottom - kTriangleLabelSize);
+    } else if (type == kIconAndTextPropertyType) {
+        if (CalcBounds(inCell, r, kWholeCellPart, false) != noErr)
+            return;
+        r.left = static_cast<SInt16>(r.left - kIconLabelGap);
+        r.right = static_cast<SInt16>(r.left + kIconLabelSize);
+        r.bottom = static_cast<SInt16>(r.bottom + (kIconLabelSize - RectHeight(r)) / 2);
+        r.top = static_cast<SInt16>(r.bottom - kIconLabelSize);
+    } else {
+        return;
+    }
+    PxRect box;
+    DrawLabelInRect(inLabelIndex, *PxRectFromSkRect(&r, &box), true, true, inCell.Enabled(), inContext.dwsContext());
 }
 
 bool TListView::PrepEditText(const TTableCell& inCell) const

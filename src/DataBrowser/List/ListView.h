@@ -133,6 +133,8 @@ public:
         const TDeviceRenderer::Context* inContext) override;
     bool ActiveStateChangedOnRow(UInt32 inRow, Rect& inContentAreaBounds, bool* outInvalidateWholeRow) const override;
     void AdjustLabelRectangleForCell(const TTableCell& inCell, Rect& ioRect) const override;
+    void DrawLabelForUnselectedCell(
+        const TTableCell& inCell, SInt32 inLabelIndex, const TDeviceRenderer::Context& inContext) const override;
     bool PrepEditText(const TTableCell& inCell) const override;
     /// Whether the mouse went up inside the triangle.
     bool TrackDisclosureTriangleForCell(const TTableCell& inCell, Point inStartPt);
