@@ -165,6 +165,7 @@ void FillDataBrowserList(PxViewRef inPage)
     AddColumn(browser, kSizeColumn, "Size", 100);
     AddColumn(browser, kKindColumn, "Kind", 100);
     SetDataBrowserListViewDisclosureColumn(browser, kNameColumn, false);
+    SetDataBrowserHasScrollBars(browser, false, true);
     SetDataBrowserSortProperty(browser, kNameColumn);
     AddDataBrowserItems(browser, kDataBrowserRootContainer, kBrowserRows, nullptr, kNameColumn);
 }
@@ -274,7 +275,9 @@ void FillColumnView(PxViewRef inPage)
         return;
     Named(browser, kColumnBrowserView);
     SetDataBrowserColumnViewDisplayType(browser, kTextType);
-    SetDataBrowserColumnViewPath(browser, 1, &kWorld);
+    // It opens at a continent, so that its countries show beside it.
+    constexpr DataBrowserItemID kPathToEurope[] = { kWorld, 4 };
+    SetDataBrowserColumnViewPath(browser, static_cast<UInt32>(std::size(kPathToEurope)), kPathToEurope);
 }
 
 /// A grid of cells named as a spreadsheet names them, wider and taller than its box.

@@ -118,19 +118,19 @@ TEST_F(ListsPageTest, AClickInTheColumnViewOpensThePlaceInTheNextColumn)
     const PxViewRef columns = fGallery.View(kColumnBrowserView);
     // The column view's rows are as high as the list's, in the same font.
     const float rowHeight = fRowHeight;
-    constexpr int kEuropeRow = 3;
-    constexpr DataBrowserItemID kEurope = 4;
-    fDesk.Click(PointIn(columns, 40, (kEuropeRow + 0.5f) * rowHeight)).Wait(0.5).Run();
+    constexpr int kAsiaRow = 2;
+    constexpr DataBrowserItemID kAsia = 3;
+    fDesk.Click(PointIn(columns, 40, (kAsiaRow + 0.5f) * rowHeight)).Wait(0.5).Run();
 
     const Handle path = NewHandle(0);
     GetDataBrowserColumnViewPath(columns, path);
     const auto length = static_cast<size_t>(GetHandleSize(path)) / sizeof(DataBrowserItemID);
     ASSERT_GT(length, 0u);
-    EXPECT_EQ(reinterpret_cast<const DataBrowserItemID*>(*path)[length - 1], kEurope);
+    EXPECT_EQ(reinterpret_cast<const DataBrowserItemID*>(*path)[length - 1], kAsia);
     DisposeHandle(path);
     UInt32 countries = 0;
-    GetDataBrowserItemCount(columns, kEurope, kBrowserItemAnyState, false, &countries);
-    EXPECT_EQ(countries, 3u);
+    GetDataBrowserItemCount(columns, kAsia, kBrowserItemAnyState, false, &countries);
+    EXPECT_EQ(countries, 2u);
 }
 
 TEST_F(ListsPageTest, TheListManagerSelectsAClickedCellAndMovesWithTheArrows)
