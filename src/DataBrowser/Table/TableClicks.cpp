@@ -33,6 +33,7 @@ ControlPartCode TTableView::HitTest(Point inWhere, UInt16 inModifiers) const
     if (part != kBrowserViewContentHitPart)
         return part;
     const Rect content = ContentBounds();
+    PX_CHECK_AS(PtInRect(inWhere, &content), "::PtInRect(where, &viewRect)");
     Cell32 cell;
     if (!PointInCell(cell, inWhere, content, GetScrollPosition()))
         return kBrowserViewContentHitPart;
