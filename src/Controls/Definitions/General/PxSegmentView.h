@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class PxSegmentView : public PxFocusableView {
 public:
@@ -112,6 +113,8 @@ public:
     float CalcSegmentWidth(UInt32 inIndex);
     PxRect CalcSegmentBounds();
     PxRect CalcOneSegmentBounds(UInt32 inIndex);
+    /// The bounds of every segment, the first first, in one pass over the widths.
+    std::vector<PxRect> CalcEverySegmentBounds();
 
 private:
     struct SegmentEntry {
@@ -141,12 +144,12 @@ private:
 
     void LoadMetrics();
     float CalcSegmentContentWidth(UInt32 inIndex);
-    PxRect CalcContentBounds(UInt32 inIndex);
+    PxRect CalcContentBounds(UInt32 inIndex, const PxRect& inSegment);
     ThemeFontID LabelFont() const;
     OSStatus DrawSegment(const PxRect& inBounds, UInt32 inIndex, bool inLeadingSeparator, bool inTrailingSeparator,
         bool inDrawFocus, DwContextRef inContext);
-    void DrawSegmentContent(
-        UInt32 inIndex, ThemeDrawState inState, IconTransformType inTransform, DwContextRef inContext);
+    void DrawSegmentContent(const PxRect& inSegment, UInt32 inIndex, ThemeDrawState inState,
+        IconTransformType inTransform, DwContextRef inContext);
     void InvalidateMinimally();
     void ReactToPartHit(ControlPartCode inPart, UInt32 inModifiers);
     UInt32 GetNextFocusableSegment(UInt32 inStart, bool inForward, bool inWrap) const;

@@ -129,12 +129,25 @@ PxRect PxSegmentView::CalcOneSegmentBounds(UInt32 inIndex)
     return { { x, bounds.origin.y }, { CalcSegmentWidth(inIndex), static_cast<float>(fMetrics.height) } };
 }
 
-PxRect PxSegmentView::CalcContentBounds(UInt32 inIndex)
+std::vector<PxRect> PxSegmentView::CalcEverySegmentBounds()
 {
-    const PxRect segment = CalcOneSegmentBounds(inIndex);
+    const PxRect bounds = GetBounds();
+    std::vector<PxRect> segments;
+    segments.reserve(fSegmentCount);
+    float x = bounds.origin.x;
+    for (UInt32 index = 1; index <= fSegmentCount; ++index) {
+        const float width = CalcSegmentWidth(index);
+        segments.push_back({ { x, bounds.origin.y }, { width, static_cast<float>(fMetrics.height) } });
+        x += width;
+    }
+    return segments;
+}
+
+PxRect PxSegmentView::CalcContentBounds(UInt32 inIndex, const PxRect& inSegment)
+{
     const SInt32 cap = inIndex == 1 ? fMetrics.leftCapWidth : fMetrics.middleCapWidth;
-    return { { segment.origin.x + static_cast<float>(cap),
-                 segment.origin.y + static_cast<float>(fMetrics.contentTopOffset) },
+    return { { inSegment.origin.x + static_cast<float>(cap),
+                 inSegment.origin.y + static_cast<float>(fMetrics.contentTopOffset) },
         { GetSegmentContentWidth(inIndex, nullptr), static_cast<float>(fMetrics.contentHeight) } };
 }
 
@@ -192,10 +205,11 @@ void PxSegmentView::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inContext
     const auto value = static_cast<UInt32>(std::max<SInt32>(GetValue(), 0));
     const UInt32 hilite = GetRawHilite();
     const auto focus = static_cast<UInt32>(std::max<ControlPartCode>(GetFocusPartSelf(), 0));
+    const std::vector<PxRect> segments = CalcEverySegmentBounds();
     const auto draw = [&](UInt32 inIndex, bool inLeading, bool inTrailing, bool inFocus) {
         if (inIndex == 0 || inIndex > fSegmentCount)
             return;
-        PX_VERIFY_AS(DrawSegment(CalcOneSegmentBounds(inIndex), inIndex, inLeading, inTrailing, inFocus, context),
+        PX_VERIFY_AS(DrawSegment(segments[inIndex - 1], inIndex, inLeading, inTrailing, inFocus, context),
             "DrawSegment( segmentBounds, index, leadingSeparator, trailingSeparator, drawFocus, context ) == 0 ");
     };
     const auto isSpecial = [&](UInt32 inIndex) { return inIndex == hilite || inIndex == value || inIndex == focus; };
@@ -241,15 +255,15 @@ OSStatus PxSegmentView::DrawSegment(const PxRect& inBounds, UInt32 inIndex, bool
     const IconTransformType transform =
         entry.enabled ? CalculateTransformForControl(GetControlRef(), part) : IconTransformType { kTransformDisabled };
     const OSStatus status = _PxThemeDrawSegment(&inBounds, &info, inContext, kPxThemeOrientationNormal);
-    DrawSegmentContent(inIndex, info.state, transform, inContext);
+    DrawSegmentContent(inBounds, inIndex, info.state, transform, inContext);
     return status;
 }
 
-void PxSegmentView::DrawSegmentContent(
-    UInt32 inIndex, ThemeDrawState inState, IconTransformType inTransform, DwContextRef inContext)
+void PxSegmentView::DrawSegmentContent(const PxRect& inSegment, UInt32 inIndex, ThemeDrawState inState,
+    IconTransformType inTransform, DwContextRef inContext)
 {
     const SegmentEntry& entry = Entry(inIndex);
-    const PxRect content = CalcContentBounds(inIndex);
+    const PxRect content = CalcContentBounds(inIndex, inSegment);
     if (entry.label != nullptr) {
         PxThemeTextInfo info {};
         info.state = inState;
@@ -282,14 +296,15 @@ void PxSegmentView::InvalidateMinimally()
         return;
     if (GetFocusPartSelf() > 0)
         return Invalidate();
+    const std::vector<PxRect> segments = CalcEverySegmentBounds();
     for (UInt32 index = 1; index <= fSegmentCount; ++index) {
+        PxRect segment = segments[index - 1];
         if (IsSegmentOn(index)) {
-            PxRect segment = CalcOneSegmentBounds(index);
             segment.origin.x -= 1;
             segment.size.width += 1;
             Invalidate(segment);
         } else {
-            Invalidate(CalcContentBounds(index));
+            Invalidate(CalcContentBounds(index, segment));
         }
     }
 }
@@ -301,8 +316,9 @@ bool PxSegmentView::IsHitByPointInternal(const PxPoint& inPoint, ControlPartCode
     StoreIfWanted(outPart, ControlPartCode { kControlNoPart });
     if (!DwRectContainsPoint(CalcSegmentBounds(), inPoint))
         return false;
+    const std::vector<PxRect> segments = CalcEverySegmentBounds();
     for (UInt32 index = 1; index <= fSegmentCount; ++index) {
-        if (!DwRectContainsPoint(CalcOneSegmentBounds(index), inPoint))
+        if (!DwRectContainsPoint(segments[index - 1], inPoint))
             continue;
         if (inForAccessibility || IsSegmentEnabled(index))
             StoreIfWanted(outPart, static_cast<ControlPartCode>(index));
