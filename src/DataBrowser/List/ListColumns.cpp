@@ -85,7 +85,8 @@ bool ColumnResizer::Continue(Point inMousePt, MouseTrackingResult inTrackingResu
             changed.right = static_cast<SInt16>(changed.right + view->Browser().GetScrollBarWidth());
         const TRegion uncovered;
         view->ScrollView(changed, change, 0, uncovered);
-        if (change < 0 && !EmptyRgn(uncovered))
+        // A wider column also pushes the filler button's end out of sight: its strip is drawn again as well.
+        if (!EmptyRgn(uncovered))
             view->TBrowserView::Draw(nullptr, kListViewListAreaPart, uncovered);
         view->DrawCol(column, kDFNoDrawFlags);
         view->TBrowserView::Draw(nullptr, kBrowserViewHScrollBarPart, nullptr);
