@@ -4,6 +4,7 @@
 #include "DataBrowser/Browser/Browser.h"
 #include "DataBrowser/Core/ItemData.h"
 #include "DataBrowser/Core/KyWrappers.h"
+#include "DataBrowser/Core/RenderContext.h"
 #include "DataBrowser/List/ListColumns.h"
 #include "DataBrowser/Table/ContentObjects.h"
 #include "DataBrowser/Table/TableCell.h"
@@ -65,8 +66,8 @@ protected:
     {
         gNames = { "kiwi", "Melon", "zebra" };
         gDataCalls = 0;
-        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute | kWindowStandardHandlerAttribute,
-                      &kContent, &fWindow),
+        ASSERT_EQ(
+            CreateNewWindow(kDocumentWindowClass, WindowKind() | kWindowStandardHandlerAttribute, &kContent, &fWindow),
             noErr);
         ASSERT_EQ(CreateDataBrowserControl(fWindow, &kBrowserBounds, kDataBrowserListView, &fBrowser), noErr);
         DataBrowserCallbacks callbacks {};
@@ -78,6 +79,8 @@ protected:
     }
 
     void TearDown() override { DisposeWindow(fWindow); }
+
+    virtual WindowAttributes WindowKind() const { return kWindowCompositingAttribute; }
 
     void AddColumn(
         DataBrowserPropertyID inProperty, UInt32 inPosition, DataBrowserPropertyType inType = kTextPropertyType)
@@ -1002,6 +1005,53 @@ TEST_F(ListColumnsTest, DraggingAnEdgeResizesTheColumnWithinItsLimits)
     KyRelease(desc.titleString);
     fDesk.Press(OnScreen(HeaderPoint(Edge(1)))).MoveTo(OnScreen(HeaderPoint(SInt16(Edge(1) - 150)))).Release().Run();
     EXPECT_EQ(List().ColumnWidth(1), 15);
+}
+
+namespace {
+
+class ListPortColumnsTest : public ListColumnsTest {
+protected:
+    WindowAttributes WindowKind() const override { return kWindowNoAttributes; }
+};
+
+} // namespace
+
+TEST_F(ListPortColumnsTest, ResizingAColumnInAPortBasedWindowMovesTheHeadersRightOfIt)
+{
+    // In a port-based window the view's coordinates are the window's.
+    const auto onScreen = [](Point inViewPoint) {
+        return Desk::Spot(Point { SInt16(inViewPoint.v + kContent.top), SInt16(inViewPoint.h + kContent.left) });
+    };
+    // Focused first, so that the click redraws nothing but what the resize draws.
+    ASSERT_EQ(SetKeyboardFocus(fWindow, fBrowser, kControlFocusNextPart), noErr);
+    fDesk.Run();
+    const Point start = HeaderPoint(Edge(0));
+    fDesk.Press(onScreen(start)).MoveTo(onScreen(HeaderPoint(SInt16(start.h + 30)))).Release().Run();
+    ASSERT_EQ(List().ColumnWidth(0), 110);
+    // The header row right of the resized column, where the buttons moved and the filler's end was pushed out.
+    Rect row = List().Bounds(kListViewHeaderRowPart);
+    row.left = SInt16(Edge(0) + 2);
+    InsetRect(&row, 0, 2);
+    OffsetRect(&row, kContent.left, kContent.top);
+    const std::vector<UInt32> resized = Desk::Pixels(row);
+    const Rect window { 0, 0, SInt16(kContent.bottom - kContent.top), SInt16(kContent.right - kContent.left) };
+    ASSERT_EQ(InvalWindowRect(fWindow, &window), noErr);
+    fDesk.Run();
+    EXPECT_EQ(resized, Desk::Pixels(row)) << "the header row after the resize is what a full redraw shows";
+}
+
+TEST_F(ListPortColumnsTest, AHorizontalScrollMovesTheHeaderRowWithTheRows)
+{
+    const Rect whole = List().Bounds(kBrowserViewWholeViewPart);
+    const Rect header = List().Bounds(kListViewHeaderRowPart);
+    const Rect content = List().ContentBounds();
+    const TRegion uncovered;
+    List().ScrollView(whole, 10, 0, uncovered);
+    const SInt16 middle = SInt16((content.top + content.bottom) / 2);
+    EXPECT_TRUE(PtInRgn(Point { middle, SInt16(content.left + 2) }, uncovered)) << "the rows' uncovered strip";
+    EXPECT_TRUE(PtInRgn(Point { SInt16((header.top + header.bottom) / 2), SInt16(header.left + 2) }, uncovered))
+        << "the header's uncovered strip";
+    EXPECT_FALSE(PtInRgn(Point { middle, SInt16(content.left + 40) }, uncovered));
 }
 
 TEST_F(ListColumnsTest, WithoutAHorizontalScrollBarAColumnGrowsOnlyIntoTheFreeRoom)

@@ -55,6 +55,10 @@ constexpr ThemeBrush kEvenRowBrush = 56;
 constexpr ThemeBrush kOddRowBrush = 57;
 constexpr ThemeBrush kColumnDividerBrush = 58;
 constexpr ThemeBrush kSortColumnBrush = 9;
+/// What a scrolled header row shows where it uncovers the port.
+constexpr ThemeBrush kHeaderScrollBrush = 29;
+/// The filler button's right end, which a horizontal scroll must draw again.
+constexpr SInt16 kFillerEndWidth = 2;
 constexpr float kDividerWidth = 1.0f;
 constexpr float kPixelCenter = 0.5f;
 
@@ -910,6 +914,46 @@ void TListView::DrawHeaderRow(const TDeviceRenderer::Context& inContext) const
                 GetNumColumns(), Rect { r.top, static_cast<SInt16>(lastRight - 1), r.bottom, r.right }, inContext);
     }
     DwContextRestoreGState(context);
+}
+
+void TListView::ScrollView(const Rect& inRect, SInt32 inHoriz, SInt32 inVert, RgnHandle ioUpdateRgn) const
+{
+    PX_CHECK(inHoriz != 0 || inVert != 0);
+    TBrowserView::ScrollView(inRect, inHoriz, inVert, ioUpdateRgn);
+    if (inHoriz == 0)
+        return;
+    // The header row moves with the columns.
+    PX_VERIFY(SetThemeBackground(kHeaderScrollBrush, 32, true));
+    const Rect header = Bounds(kListViewHeaderRowPart);
+    Rect area {};
+    SectRect(&header, &inRect, &area);
+    // A region of its own: scrolling replaces what the region held.
+    const TRegion uncovered;
+    Browser().ScrollRect(
+        area, static_cast<SInt16>(inHoriz), 0, ioUpdateRgn != nullptr ? RgnHandle(uncovered) : nullptr);
+    if (ioUpdateRgn == nullptr)
+        return;
+    UnionRgn(ioUpdateRgn, uncovered, ioUpdateRgn);
+    if (StretchLastColumn() || GetNumColumns() == 0)
+        return;
+    const SInt16 overlap = Browser().GetScrollBarOverlap();
+    Rect r = header;
+    r.right = static_cast<SInt16>(r.right + overlap - Browser().GetScrollBarWidth());
+    Rect filler = header;
+    filler.left = ColBounds(GetNumColumns() - 1, r, GetScrollPosition()).right;
+    filler.right = static_cast<SInt16>(header.right + overlap);
+    if (inHoriz < 0)
+        filler.left = static_cast<SInt16>(filler.left - inHoriz);
+    if (filler.left >= header.right)
+        return;
+    filler.left = static_cast<SInt16>(filler.right - kFillerEndWidth);
+    SectRect(&filler, &inRect, &filler);
+    if (EmptyRect(&filler))
+        return;
+    if (inHoriz < 0)
+        OffsetRect(&filler, static_cast<SInt16>(inHoriz), 0);
+    const TRegion end(filler);
+    UnionRgn(ioUpdateRgn, end, ioUpdateRgn);
 }
 
 void TListView::DrawView(UInt16 inPart, const TDeviceRenderer::Context& inContext)

@@ -177,6 +177,7 @@ public:
     bool CanTypeSelect() const override { return GetTypeSelectColumnIndex() < GetNumColumns(); }
     UInt32 GetTypeSelectColumnIndex() const override;
     void DrawCol(UInt32 inColumn, DBDrawFlags inDrawFlags) const override;
+    void ScrollView(const Rect& inRect, SInt32 inHoriz, SInt32 inVert, RgnHandle ioUpdateRgn) const override;
     void ActiveStateChanged(bool inActive) override;
     bool SetCursor(Point inWhere, UInt16 inModifiers, ControlPartCode& outPart) const override;
     /// This list's own column drags go no further; other drags go to the table.
