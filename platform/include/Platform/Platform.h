@@ -93,6 +93,7 @@
 #include <Platform/SketchaText.h>
 #include <Platform/SketchaTypes.h>
 #include <Platform/Sound.h>
+#include <Platform/TalkingAlerts.h>
 #include <Platform/TextEncodings.h>
 #include <Platform/Threads.h>
 #include <Platform/TypeIdentifiers.h>

@@ -1,6 +1,6 @@
 // The alert sound, spoken notifications, and the sound services: the header of an AIFF or AIFF-C file written for
-// a sound, and the playing of a 'snd ' resource. This platform has no sound output and no speech: a sound is
-// checked and played to no device.
+// a sound, and the playing of a 'snd ' resource. This platform has no sound output and speaks only alerts: a sound
+// is checked and played to no device.
 #pragma once
 
 #include <Platform/Base.h>
