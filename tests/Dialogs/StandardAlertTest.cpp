@@ -3,6 +3,7 @@
 
 #include "Support/KyValues.h"
 #include "Support/Ref.h"
+#include "Support/SpeechSynthesiser.h"
 #include "Windows/Source/WindowSystemProperties.h"
 
 namespace {
@@ -184,6 +185,26 @@ TEST_F(StandardAlertTest, RunningPressesTheDefaultAndTheHelpButtonCanKeepTheAler
     EXPECT_EQ(hit, kStdAlertHelpButton);
     ASSERT_NE(GetDialogWindow(alert), nullptr);
     DisposeDialog(alert);
+}
+
+TEST_F(StandardAlertTest, ARunningAlertIsSpokenAfterItsDelayUnlessItIsAnsweredFirst)
+{
+    DialogItemIndex hit = 0;
+    {
+        const SpeechSynthesiser speaker;
+        const DialogRef alert = MakeAlert(Params(), KYSTR("Your changes will be lost."));
+        ASSERT_NE(alert, nullptr);
+        std::string spoken;
+        fDesk.Wait(0.2).Then([&] { spoken = speaker.WaitForSpeech(); }).Key(kVirtualKeyReturn);
+        fDesk.Run([&] { RunStandardAlert(alert, nullptr, &hit); });
+        EXPECT_EQ(spoken, "Save the changes?\nYour changes will be lost.");
+    }
+    const SpeechSynthesiser speaker(1);
+    const DialogRef alert = MakeAlert(Params());
+    ASSERT_NE(alert, nullptr);
+    fDesk.Key(kVirtualKeyReturn);
+    fDesk.Run([&] { RunStandardAlert(alert, nullptr, &hit); });
+    EXPECT_EQ(speaker.WaitForSpeech(std::chrono::milliseconds(1500)), "") << "closing the alert ends its speech";
 }
 
 TEST_F(StandardAlertTest, TheClassicCallRunsAnAlertOfCountedStrings)

@@ -4,6 +4,7 @@
 #include "Dialogs/DialogCreation.h"
 
 #include "Events/EventParameters.h"
+#include "Support/KyValues.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Data/StringUtilities.h"
@@ -16,6 +17,7 @@
 #include <Platform/Processes.h>
 #include <Platform/Resources.h>
 #include <Platform/SketchaGeometry.h>
+#include <Platform/TalkingAlerts.h>
 #include <Plexa/CommandEvents.h>
 #include <Plexa/ControlEvents.h>
 #include <Plexa/Controls.h>
@@ -36,6 +38,7 @@ constexpr WindowProperty<UInt8> kIconPositionProperty { 'dpip' };
 constexpr WindowProperty<UInt32> kDialogStdAlertFlagsTag { 'dflg' };
 constexpr WindowProperty<SInt16> kDialogStdAlertKeyNavItem { 'dknv' };
 constexpr WindowProperty<EventTargetRef> kDialogSheetTargetTag { 'dtrg' };
+constexpr WindowProperty<TalkingAlertReference> kDialogTalkingAlertTag { 'dtar' };
 constexpr WindowProperty<SInt16> kAlertIconProperty { 'dlrt' };
 constexpr UInt8 kStandardAlertIconPosition = 1;
 constexpr UInt32 kAllDialogFeatures = 0xFFFF;
@@ -472,11 +475,42 @@ OSStatus ShowStdAlert(_DialogRec* inDialog)
     return noErr;
 }
 
+/// Hands the alert's title and message to the spoken-alert service, and keeps the reference in its window.
+void RegisterTalkingAlert(_DialogRec* inDialog)
+{
+    const Ref<KyMutableDictionaryRef> properties = MakeMutableDictionary();
+    const PxViewRef root = PxViewGetRoot(inDialog->GetWindow());
+    const std::pair<SInt32, KyStringRef> kTexts[] = { { kStdAlertMainText, kTalkingAlertTitleTextKey },
+        { kStdAlertDescText, kTalkingAlertMainTextKey } };
+    for (const auto& [item, key] : kTexts) {
+        PxViewRef view = nullptr;
+        KyStringRef text = nullptr;
+        if (PxViewFindByID(root, { kDialogItemSignature, item }, &view) == noErr
+            && GetControlData(view, kControlNoPart, kControlStaticTextKyStringTag, sizeof(text), &text, nullptr)
+                == noErr
+            && text != nullptr)
+            KyDictionarySetValue(properties, key, Adopted(text));
+    }
+    if (const TalkingAlertReference reference = RegisterTalkingAlertWithProperties(properties))
+        kDialogTalkingAlertTag.Set(inDialog->GetWindow(), reference);
+}
+
+/// A click in the alert or its closing ends its spoken alert.
+void CancelTalkingAlertOf(_DialogRec* inDialog)
+{
+    if (const auto reference = kDialogTalkingAlertTag.Get(inDialog->GetWindow()); reference && *reference != 0)
+        CancelTalkingAlert(*reference);
+}
+
 OSStatus StandardAlertWindowHandler(EventHandlerCallRef, EventRef inEvent, void* inDialog)
 {
     auto* dialog = static_cast<_DialogRec*>(inDialog);
     if (!PX_CHECK(dialog != NULL))
         return eventNotHandledErr;
+    if (GetEventClass(inEvent) != kEventClassControl) {
+        CancelTalkingAlertOf(dialog);
+        return eventNotHandledErr;
+    }
     const auto control = GetParam<ControlRef>(inEvent, kEventParamDirectObject, typeControlRef);
     if (!PX_CHECK_AS(control.has_value(),
             "GetEventParameter( inEvent, kEventParamDirectObject, typeControlRef, NULL, sizeof( control ), NULL, "
@@ -601,7 +635,8 @@ OSStatus CreateStandardAlert(AlertType inType, KyStringRef inError, KyStringRef 
     if (params.movable)
         ChangeWindowAttributes(window, kWindowAsyncDragAttribute, kWindowNoAttributes);
     static const EventHandlerUPP sHandler = NewEventHandlerUPP(StandardAlertWindowHandler);
-    static constexpr EventTypeSpec kEvents[] = { { kEventClassControl, kEventControlHit } };
+    static constexpr EventTypeSpec kEvents[] = { { kEventClassControl, kEventControlHit },
+        { kEventClassMouse, kEventMouseDown }, { kEventClassWindow, kEventWindowClosed } };
     PX_CHECK_AS(InstallEventHandler(GetWindowEventTarget(window), sHandler, std::size(kEvents), kEvents,
                     GetPrivateDialogRefFromPublicDialogRef(*outAlert), nullptr)
             == noErr,
@@ -621,6 +656,8 @@ OSStatus RunStandardAlert(DialogRef inAlert, ModalFilterUPP inFilter, DialogItem
     PX_TRY_AS(ShowStdAlert(dialog), "err == 0 ", "exception_ShowStandardAlert_CouldntShowAlert");
     const WindowRef window = dialog->GetWindow();
     const auto flags = kDialogStdAlertFlagsTag.Get(window);
+    if (flags && kDialogTalkingAlertTag.Get(window).value_or(0) == 0 && TalkingAlertsEnabled())
+        RegisterTalkingAlert(dialog);
     DialogItemIndex hit = 0;
     do
         ModalDialog(inFilter, &hit);
