@@ -45,6 +45,13 @@ protected:
         return true;
     }
 
+    float ColumnWidth(DataBrowserPropertyID inColumn) const
+    {
+        UInt16 width = 0;
+        GetDataBrowserTableViewNamedColumnWidth(fBrowser, inColumn, &width);
+        return width;
+    }
+
     /// The middle of a row, a little way in from the browser's left side.
     DwPoint RowSpot(DataBrowserTableViewRowIndex inRow, float inAcross) const
     {
@@ -70,8 +77,8 @@ TEST_F(ListsPageTest, TheBrowserHoldsAHundredThousandRowsSortedByName)
 
 TEST_F(ListsPageTest, AHeaderClickSortsByItsColumnAndASecondClickTurnsTheOrder)
 {
-    constexpr float kNameWidth = 180, kIntoSize = 40;
-    const DwPoint sizeHeader = PointIn(fBrowser, kNameWidth + kIntoSize, fHeaderHeight / 2.0f);
+    constexpr float kIntoSize = 40;
+    const DwPoint sizeHeader = PointIn(fBrowser, ColumnWidth(kNameColumn) + kIntoSize, fHeaderHeight / 2.0f);
     fDesk.Click(sizeHeader).Wait(0.3).Run();
     DataBrowserPropertyID sortedBy = 0;
     GetDataBrowserSortProperty(fBrowser, &sortedBy);
@@ -83,6 +90,29 @@ TEST_F(ListsPageTest, AHeaderClickSortsByItsColumnAndASecondClickTurnsTheOrder)
     GetDataBrowserSortOrder(fBrowser, &order);
     EXPECT_EQ(order, 2) << "decreasing";
     EXPECT_TRUE(FirstRowsAreSorted(kSizeColumn, true));
+}
+
+TEST_F(ListsPageTest, AHeaderDraggedAcrossTheOthersMovesItsColumn)
+{
+    // The kind column is the last, at the right. The move starts once the mouse has gone far enough sideways, and
+    // the column passes one neighbour at each step.
+    PxRect bounds {};
+    PxViewGetBounds(fBrowser, &bounds);
+    constexpr float kIntoKind = 60, kStep = 30, kIntoName = 10;
+    const float down = fHeaderHeight / 2.0f;
+    float across = bounds.size.width - kIntoKind;
+    fDesk.Press(PointIn(fBrowser, across, down));
+    while ((across -= kStep) > kIntoName)
+        fDesk.MoveTo(PointIn(fBrowser, across, down));
+    fDesk.MoveTo(PointIn(fBrowser, kIntoName, down)).Release().Wait(0.5).Run();
+    DataBrowserTableViewColumnIndex position = 99;
+    GetDataBrowserTableViewColumnPosition(fBrowser, kKindColumn, &position);
+    EXPECT_EQ(position, 0u);
+    GetDataBrowserTableViewColumnPosition(fBrowser, kNameColumn, &position);
+    EXPECT_EQ(position, 1u);
+    DataBrowserPropertyID sortedBy = 0;
+    GetDataBrowserSortProperty(fBrowser, &sortedBy);
+    EXPECT_EQ(sortedBy, kNameColumn) << "a drag is no click";
 }
 
 TEST_F(ListsPageTest, TheWheelScrollsTheRows)
