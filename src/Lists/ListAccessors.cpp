@@ -326,23 +326,23 @@ ListBounds GetPartialFitDataBounds(ListHandle inList)
     return limits;
 }
 
-// One getter and one setter for each flag bit.
-#define PX_LIST_FLAG_ACCESSORS(name, field, bit)                                                                       \
-    bool GetList##name(ListHandle inList)                                                                              \
+// One getter and one setter for each flag bit, named in full so that a search for either finds it here.
+#define PX_LIST_FLAG_ACCESSORS(getter, setter, field, bit)                                                             \
+    bool getter(ListHandle inList)                                                                                     \
     {                                                                                                                  \
         return ((**inList).field & (bit)) != 0;                                                                        \
     }                                                                                                                  \
-    void SetList##name(ListHandle inList, bool inOn)                                                                   \
+    void setter(ListHandle inList, bool inOn)                                                                          \
     {                                                                                                                  \
         SetBit((**inList).field, (bit), inOn);                                                                         \
     }
 
-PX_LIST_FLAG_ACCESSORS(OnlyOne, selFlags, OnlyOne)
-PX_LIST_FLAG_ACCESSORS(ExtendDrag, selFlags, ExtendDrag)
-PX_LIST_FLAG_ACCESSORS(NoDisjoint, selFlags, NoDisjoint)
-PX_LIST_FLAG_ACCESSORS(NoExtend, selFlags, NoExtend)
-PX_LIST_FLAG_ACCESSORS(NoRect, selFlags, NoRect)
-PX_LIST_FLAG_ACCESSORS(UseSense, selFlags, UseSense)
-PX_LIST_FLAG_ACCESSORS(NoNilHilite, selFlags, NoNilHilite)
-PX_LIST_FLAG_ACCESSORS(AutoScrollVertical, listFlags, kListAutoScrollVertical)
-PX_LIST_FLAG_ACCESSORS(AutoScrollHorizontal, listFlags, kListAutoScrollHorizontal)
+PX_LIST_FLAG_ACCESSORS(GetListOnlyOne, SetListOnlyOne, selFlags, OnlyOne)
+PX_LIST_FLAG_ACCESSORS(GetListExtendDrag, SetListExtendDrag, selFlags, ExtendDrag)
+PX_LIST_FLAG_ACCESSORS(GetListNoDisjoint, SetListNoDisjoint, selFlags, NoDisjoint)
+PX_LIST_FLAG_ACCESSORS(GetListNoExtend, SetListNoExtend, selFlags, NoExtend)
+PX_LIST_FLAG_ACCESSORS(GetListNoRect, SetListNoRect, selFlags, NoRect)
+PX_LIST_FLAG_ACCESSORS(GetListUseSense, SetListUseSense, selFlags, UseSense)
+PX_LIST_FLAG_ACCESSORS(GetListNoNilHilite, SetListNoNilHilite, selFlags, NoNilHilite)
+PX_LIST_FLAG_ACCESSORS(GetListAutoScrollVertical, SetListAutoScrollVertical, listFlags, kListAutoScrollVertical)
+PX_LIST_FLAG_ACCESSORS(GetListAutoScrollHorizontal, SetListAutoScrollHorizontal, listFlags, kListAutoScrollHorizontal)

@@ -103,18 +103,18 @@ void SetListReference(ListHandle inList, PxRefCon inRefCon);
 void GetListScrollBars(ListHandle inList, ControlRef* outVertical, ControlRef* outHorizontal);
 ListBounds GetPartialFitDataBounds(ListHandle inList);
 bool ListDrawingIsOn(ListHandle inList);
-#define PX_LIST_FLAG_DECLARATIONS(name)                                                                                \
-    bool GetList##name(ListHandle inList);                                                                             \
-    void SetList##name(ListHandle inList, bool inOn);
-PX_LIST_FLAG_DECLARATIONS(OnlyOne)
-PX_LIST_FLAG_DECLARATIONS(ExtendDrag)
-PX_LIST_FLAG_DECLARATIONS(NoDisjoint)
-PX_LIST_FLAG_DECLARATIONS(NoExtend)
-PX_LIST_FLAG_DECLARATIONS(NoRect)
-PX_LIST_FLAG_DECLARATIONS(UseSense)
-PX_LIST_FLAG_DECLARATIONS(NoNilHilite)
-PX_LIST_FLAG_DECLARATIONS(AutoScrollVertical)
-PX_LIST_FLAG_DECLARATIONS(AutoScrollHorizontal)
+#define PX_LIST_FLAG_DECLARATIONS(getter, setter)                                                                      \
+    bool getter(ListHandle inList);                                                                                    \
+    void setter(ListHandle inList, bool inOn);
+PX_LIST_FLAG_DECLARATIONS(GetListOnlyOne, SetListOnlyOne)
+PX_LIST_FLAG_DECLARATIONS(GetListExtendDrag, SetListExtendDrag)
+PX_LIST_FLAG_DECLARATIONS(GetListNoDisjoint, SetListNoDisjoint)
+PX_LIST_FLAG_DECLARATIONS(GetListNoExtend, SetListNoExtend)
+PX_LIST_FLAG_DECLARATIONS(GetListNoRect, SetListNoRect)
+PX_LIST_FLAG_DECLARATIONS(GetListUseSense, SetListUseSense)
+PX_LIST_FLAG_DECLARATIONS(GetListNoNilHilite, SetListNoNilHilite)
+PX_LIST_FLAG_DECLARATIONS(GetListAutoScrollVertical, SetListAutoScrollVertical)
+PX_LIST_FLAG_DECLARATIONS(GetListAutoScrollHorizontal, SetListAutoScrollHorizontal)
 
 // Steps shared between the parts.
 void AddDeleteUpdate(ListHandle inList, Cell inCell);
