@@ -879,6 +879,58 @@ TEST_F(ListHeaderTest, TitlesOfAnInactiveListAreDrawnInTheInactiveState)
     EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
 }
 
+TEST_F(ListHeaderTest, AHeaderWithAnIconShowsItAndGivesItBack)
+{
+    IconRef folder = nullptr;
+    ASSERT_EQ(GetIconRef(kOnSystemDisk, kSystemIconsCreator, kGenericFolderIcon, &folder), noErr);
+    const auto header = [&](DataBrowserPropertyID inColumn) {
+        DataBrowserListViewHeaderDesc desc {};
+        EXPECT_EQ(GetDataBrowserListViewHeaderDesc(fBrowser, inColumn, &desc), noErr);
+        return desc;
+    };
+    const auto setIcon = [&](DataBrowserPropertyID inColumn, bool inTitled) {
+        DataBrowserListViewHeaderDesc desc = header(inColumn);
+        KyStringRef title = desc.titleString;
+        if (!inTitled)
+            desc.titleString = nullptr;
+        desc.btnContentInfo.contentType = kControlContentIconRef;
+        desc.btnContentInfo.u.iconRef = folder;
+        EXPECT_EQ(SetDataBrowserListViewHeaderDesc(fBrowser, inColumn, &desc), noErr);
+        KyRelease(title);
+    };
+    const auto nameStart = [&] {
+        auto& list = List();
+        const Rect row = list.Bounds(kListViewHeaderRowPart);
+        const Rect column = list.ColBounds(0, row, list.GetScrollPosition());
+        const SInt16 left = SInt16(kContent.left + kBrowserBounds.left + column.left);
+        const SInt16 top = SInt16(kContent.top + kBrowserBounds.top);
+        return Desk::Pixels(
+            Rect { SInt16(top + row.top + 1), SInt16(left + 2), SInt16(top + row.bottom - 1), SInt16(left + 40) });
+    };
+    const std::vector<UInt32> titleOnly = nameStart();
+    setIcon(kNameColumn, true);
+    setIcon(kKindColumn, false);
+    PxViewSetNeedsDisplay(reinterpret_cast<PxViewRef>(fBrowser), true);
+    fDesk.Run();
+    EXPECT_NE(nameStart(), titleOnly) << "the icon is drawn before the title";
+
+    const DataBrowserListViewHeaderDesc titled = header(kNameColumn);
+    EXPECT_EQ(titled.btnContentInfo.contentType, kControlContentIconRef);
+    EXPECT_EQ(titled.btnContentInfo.u.iconRef, folder);
+    EXPECT_EQ(ToStdString(titled.titleString), "Name");
+    const DataBrowserListViewHeaderDesc iconOnly = header(kKindColumn);
+    EXPECT_EQ(iconOnly.btnContentInfo.contentType, kControlContentIconRef);
+    EXPECT_EQ(iconOnly.titleString, nullptr) << "an icon alone has no title";
+    EXPECT_EQ(List().GetOutlineHeaderButtonTitle(2), nullptr);
+    for (const DataBrowserListViewHeaderDesc& desc : { titled, iconOnly }) {
+        ReleaseIconRef(desc.btnContentInfo.u.iconRef);
+        if (desc.titleString != nullptr)
+            KyRelease(desc.titleString);
+    }
+    EXPECT_EQ(header(kSizeColumn).btnContentInfo.contentType, kControlNoContent) << "a title alone has no icon";
+    ReleaseIconRef(folder);
+}
+
 TEST_F(ListHeaderTest, HeaderDescriptionsAndTheHeaderFontGoThroughTheTags)
 {
     DataBrowserListViewHeaderDesc desc {};

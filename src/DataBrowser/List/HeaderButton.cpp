@@ -1,13 +1,62 @@
 #include "DataBrowser/List/HeaderButton.h"
 
 #include "DataBrowser/Browser/Browser.h"
+#include "DataBrowser/Table/IconObj.h"
 #include "Support/Report.h"
+
+#include <Platform/Icons.h>
+#include <Platform/KyString.h>
 
 namespace {
 
 constexpr UInt32 kOwnState = 1;
+constexpr SInt16 kSystemFont = -4;
+constexpr SInt16 kSmallSystemFont = -2;
+
+/// The description's title font, with the view's system font made the small one.
+FontCache::FontStyle TitleFont(const DataBrowserListViewHeaderDesc& inDesc)
+{
+    ControlFontStyleRec style = inDesc.btnFontStyle;
+    if (style.font == kSystemFont)
+        style.font = kSmallSystemFont;
+    return FontCache::FontStyle(&style);
+}
 
 } // namespace
+
+BrowserObj* HeaderButton::Content(
+    DataBrowserPropertyType inPropertyType, bool inPreferTextOnly, const DataBrowserListViewHeaderDesc& inDesc)
+{
+    const KyStringRef title =
+        inDesc.titleString != nullptr && KyStringGetLength(inDesc.titleString) > 0 ? inDesc.titleString : nullptr;
+    const ControlButtonContentInfo& info = inDesc.btnContentInfo;
+    const IconRef icon =
+        info.contentType == kControlContentIconRef && IsValidIconRef(info.u.iconRef) ? info.u.iconRef : nullptr;
+    const DwImageRef image = info.contentType == kControlContentDwImageRef ? info.u.imageRef : nullptr;
+    const bool hasIcon = icon != nullptr || image != nullptr;
+    if (title == nullptr && !hasIcon)
+        return nullptr;
+    if (title == nullptr) {
+        auto* content = new IconObj;
+        content->IconData()._IconRef(icon);
+        content->IconData()._DwImageRef(image);
+        return content;
+    }
+    if (hasIcon || (inPropertyType == kIconAndTextPropertyType && !inPreferTextOnly)) {
+        auto* content = new IconAndTextObj(0);
+        content->Font() = TitleFont(inDesc);
+        content->Text().OriginalString(title);
+        BrowserIconAndTextData& data = content->IconAndTextData();
+        PX_VERIFY(data._KyStringRef(title));
+        data._IconRef(icon);
+        data._DwImageRef(image);
+        return content;
+    }
+    auto* content = new TextObj(0);
+    content->Font() = TitleFont(inDesc);
+    content->OriginalString(title);
+    return content;
+}
 
 HeaderButton::HeaderButton(
     TListView& inList, const Rect& inRect, UInt32 inColumn, const ExtraUncachedLayoutInfo& inExtraInfo)

@@ -17,6 +17,11 @@ public:
     /// Keeps the state for the column, so that the button draws in it until it changes.
     void NewState(UInt32 inState) override;
 
+    /// The content that shows a description's title and icon in a column of the type; null for neither. The caller
+    /// owns it.
+    static BrowserObj* Content(
+        DataBrowserPropertyType inPropertyType, bool inPreferTextOnly, const DataBrowserListViewHeaderDesc& inDesc);
+
 private:
     NonOwningSharedPtr<TListView> list;
     const UInt32 column;

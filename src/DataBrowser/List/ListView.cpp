@@ -46,8 +46,6 @@ constexpr ThemeButtonAdornment kHeaderSortUpAdornment = 0x100;
 constexpr ThemeButtonAdornment kHeaderRightNeighbourSortedAdornment = 0x80;
 constexpr ThemeButtonAdornment kHeaderLeftNeighbourSortedAdornment = 0x40;
 constexpr BrowserSortOrder kDecreasingOrder = 2;
-constexpr SInt16 kSystemFont = -4;
-constexpr SInt16 kSmallSystemFont = -2;
 constexpr SInt16 kObsoleteReserved = -1;
 constexpr SInt16 kObsoleteHeaderFontFlags = 0x47;
 
@@ -75,24 +73,6 @@ enum : UInt16 {
 } // namespace
 
 // Column descriptions
-
-namespace {
-
-/// The header's text content, in the small system font where the view font is asked for.
-BrowserObj* HeaderContent(const DataBrowserListViewHeaderDesc& inHeaderDesc)
-{
-    if (inHeaderDesc.titleString == nullptr || KyStringGetLength(inHeaderDesc.titleString) == 0)
-        return nullptr;
-    ControlFontStyleRec style = inHeaderDesc.btnFontStyle;
-    if (style.font == kSystemFont)
-        style.font = kSmallSystemFont;
-    auto* text = new TextObj(0);
-    text->Font() = FontCache::FontStyle(&style);
-    text->OriginalString(inHeaderDesc.titleString);
-    return text;
-}
-
-} // namespace
 
 void InitHeaderBtnFontInfo(ControlFontStyleRec& outFontStyle, const DataBrowserListViewHeaderDescObsolete& inHeader)
 {
@@ -349,7 +329,8 @@ void TListView::SetHeaderBtnData(UInt32 inColumn, const DataBrowserListViewHeade
     info.sortOrder = inHeaderDesc.initialOrder;
     if (info.btnContent != nullptr)
         info.btnContent->Release();
-    info.btnContent = HeaderContent(inHeaderDesc);
+    info.btnContent = HeaderButton::Content(fListData.ColumnStyle(inColumn),
+        (fListData.ColumnFlags(inColumn) & kListViewNoGapForIconInHeaderButton) != 0, inHeaderDesc);
     RefreshColumns(inColumn, inColumn);
     CellGeometry().UpdateColumnTimeStamp(inColumn);
 }

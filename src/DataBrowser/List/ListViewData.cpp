@@ -29,6 +29,24 @@ LabelObj* TextContent(BrowserObj* inContent)
     return dynamic_cast<LabelObj*>(inContent);
 }
 
+/// The icon, or else the image, of a header content, acquired for the caller.
+void FillHeaderIcon(const BrowserObj& inContent, ControlButtonContentInfo& outInfo)
+{
+    // The accessors take the record's value block, as a client is given it.
+    const DataBrowserItemDataRef record = const_cast<TItemData&>(inContent.Data());
+    IconRef icon = nullptr;
+    if (GetDataBrowserItemDataIcon(record, &icon) == noErr && icon != nullptr) {
+        outInfo.contentType = kControlContentIconRef;
+        outInfo.u.iconRef = icon;
+        return;
+    }
+    DwImageRef image = nullptr;
+    if (_CopyDataBrowserItemDataImage(record, &image) == noErr && image != nullptr) {
+        outInfo.contentType = kControlContentDwImageRef;
+        outInfo.u.imageRef = image;
+    }
+}
+
 /// The actual size, when the caller asks for it.
 void ReportSize(SInt32* outActualSize, size_t inSize)
 {
@@ -166,6 +184,8 @@ OSStatus TListView::GetHeaderDesc(BrowserPropertyID inColumnID, DataBrowserListV
     outDesc.titleOffset = header.titleOffset;
     outDesc.minimumWidth = header.minimumWidth;
     outDesc.maximumWidth = header.maximumWidth;
+    if (header.btnContent != nullptr)
+        FillHeaderIcon(*header.btnContent, outDesc.btnContentInfo);
     if (LabelObj* text = TextContent(header.btnContent)) {
         outDesc.btnFontStyle = *static_cast<const ControlFontStyleRec*>(text->Font());
         if (KyStringRef title = text->OriginalString())

@@ -54,6 +54,7 @@ public:
     FontCache::FontStyle& Font() override { return text.Font(); }
     KyStringRef OriginalString() const override { return text.OriginalString(); }
 
+    BrowserIconAndTextData& IconAndTextData() { return data; }
     IconObj& Icon() { return icon; }
     const IconObj& Icon() const { return icon; }
     TextObj& Text() { return text; }
