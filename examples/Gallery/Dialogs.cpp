@@ -1,5 +1,5 @@
-// The page of dialogs: the four standard alerts, a standard sheet, a modal dialog made in code and one made from its
-// resources, and what was last chosen in any of them.
+// The page of dialogs: the four standard alerts, a standard sheet, a modal dialog made in code, one made from its
+// resources and an alert from its template, and what was last chosen in any of them.
 
 #include "Parts.h"
 
@@ -223,6 +223,39 @@ void RunOptionsDialog(PxViewRef inAnswer)
     DisposeDialog(dialog);
 }
 
+// The alert from its template: its items, and the stages, each of which shows it with OK as the default and beeps
+// no more.
+constexpr SInt16 kTemplateAlertID = 1282;
+constexpr UInt16 kShowEveryTime = 0x4444;
+
+enum TemplateAlertItem : DialogItemIndex {
+    kTemplateOK = 1,
+    kTemplateCancel,
+};
+
+void AddTemplateAlertResources()
+{
+    const TemplateItem items[] = {
+        { kButtonItemKind, Box(276, 92, 70, 20), "OK" },
+        { kButtonItemKind, Box(194, 92, 70, 20), "Cancel" },
+        { kStaticTextItemKind, Box(72, 14, 274, 64),
+            "This alert comes from its template and item list, as older applications keep them." },
+    };
+    ItemList(items).AddAs('DITL', kTemplateAlertID);
+    Bytes alert;
+    alert.Rectangle(Box(240, 200, 362, 126)).Word(kTemplateAlertID).Word(kShowEveryTime);
+    alert.AddAs('ALRT', kTemplateAlertID);
+}
+
+void RunTemplateAlert(PxViewRef inAnswer)
+{
+    const DialogItemIndex hit = CautionAlert(kTemplateAlertID, nullptr);
+    Say(inAnswer,
+        hit == kTemplateOK           ? "The alert from its template: OK."
+            : hit == kTemplateCancel ? "The alert from its template: Cancel."
+                                     : "The alert from its template was not shown.");
+}
+
 void AddChoice(PxViewRef inGroup, int inRow, const char* inTitle, UInt32 inCommand, const char* inNote)
 {
     const int top = kFirstRow + inRow * kRowStep;
@@ -258,6 +291,7 @@ void FillDialogs(PxViewRef inPage)
     AddChoice(group, 0, "Standard Sheet…", kShowStandardSheet, "On the main window");
     AddChoice(group, 1, "Modal Dialog…", kShowModalDialog, "Made in code");
     AddChoice(group, 2, "Dialog from Resources…", kShowForm, "From its templates");
+    AddChoice(group, 3, "Alert from Resources…", kShowTemplateAlert, "The classic caution");
 }
 
 void FillAnswer(PxViewRef inPage)
@@ -275,6 +309,7 @@ void FillAnswer(PxViewRef inPage)
 
 void FillDialogsPage(PxViewRef inPage)
 {
+    AddTemplateAlertResources();
     FillAlerts(inPage);
     FillDialogs(inPage);
     FillAnswer(inPage);
@@ -284,6 +319,10 @@ bool ShowDialog(UInt32 inCommand, WindowRef inParent, PxViewRef inAnswer)
 {
     if (inCommand == kShowModalDialog) {
         RunOptionsDialog(inAnswer);
+        return true;
+    }
+    if (inCommand == kShowTemplateAlert) {
+        RunTemplateAlert(inAnswer);
         return true;
     }
     const AlertSpec* alert = FindAlert(inCommand);

@@ -276,7 +276,8 @@ bool Gallery::Perform(UInt32 inCommand)
     case kShowCautionAlert:
     case kShowPlainAlert:
     case kShowStandardSheet:
-    case kShowModalDialog: return ShowDialog(inCommand, fMain, View(kAnswerView));
+    case kShowModalDialog:
+    case kShowTemplateAlert: return ShowDialog(inCommand, fMain, View(kAnswerView));
     case kUseBlue:
     case kUseGraphite: UseVariant(inCommand); return true;
     }

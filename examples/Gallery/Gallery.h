@@ -23,6 +23,7 @@ enum GalleryCommand : UInt32 {
     kShowPlainAlert = 'plai',
     kShowStandardSheet = 'ssht',
     kShowModalDialog = 'mdlg',
+    kShowTemplateAlert = 'talr',
 };
 
 /// The views that are wired to each other.

@@ -199,10 +199,18 @@ protected:
         return buffer;
     }
 
-    /// Runs a command that blocks until the key answers it.
-    void AnswerWithKey(UInt32 inCommand, UInt16 inKey)
+    /// Runs a command that blocks until the key answers it, and tells whether a window of the class showed
+    /// meanwhile.
+    bool AnswerWithKey(UInt32 inCommand, UInt16 inKey, WindowClass inShown = kMovableModalWindowClass)
     {
-        fDesk.Then([&] { fGallery.Perform(inCommand); }).Wait(0.5).Key(inKey).Wait(0.5).Run();
+        bool shown = false;
+        fDesk.Then([&] { fGallery.Perform(inCommand); })
+            .Wait(0.5)
+            .Then([&] { shown = FrontOf(inShown) != nullptr; })
+            .Key(inKey)
+            .Wait(0.5)
+            .Run();
+        return shown;
     }
 };
 
@@ -221,14 +229,7 @@ TEST_F(DialogsPageTest, EveryAlertTellsWhichButtonAnsweredIt)
         { kShowPlainAlert, kVirtualKeyEscape, "The plain alert: Cancel." },
     };
     for (const auto& c : cases) {
-        bool shown = false;
-        fDesk.Then([&] { fGallery.Perform(c.command); })
-            .Wait(0.5)
-            .Then([&] { shown = FrontOf(kMovableAlertWindowClass) != nullptr; })
-            .Key(c.key)
-            .Wait(0.5)
-            .Run();
-        EXPECT_TRUE(shown) << c.answer;
+        EXPECT_TRUE(AnswerWithKey(c.command, c.key, kMovableAlertWindowClass)) << c.answer;
         EXPECT_EQ(Answer(), c.answer);
         EXPECT_EQ(FrontOf(kMovableAlertWindowClass), nullptr) << c.answer;
     }
@@ -267,16 +268,19 @@ TEST_F(DialogsPageTest, TheModalDialogKeepsWhatWasClicked)
     EXPECT_EQ(Answer(), "The modal dialog: Cancel.");
 }
 
+TEST_F(DialogsPageTest, TheAlertFromItsTemplateAnswersEachTime)
+{
+    for (const auto& [key, answer] : { std::pair { kVirtualKeyReturn, "The alert from its template: OK." },
+             std::pair { kVirtualKeyEscape, "The alert from its template: Cancel." },
+             std::pair { kVirtualKeyReturn, "The alert from its template: OK." } }) {
+        EXPECT_TRUE(AnswerWithKey(kShowTemplateAlert, key, kModalWindowClass)) << answer;
+        EXPECT_EQ(Answer(), answer);
+    }
+}
+
 TEST_F(DialogsPageTest, TheDialogFromResourcesClosesOnReturn)
 {
-    bool shown = false;
-    fDesk.Then([&] { fGallery.Perform(kShowForm); })
-        .Wait(0.5)
-        .Then([&] { shown = FrontOf(kMovableModalWindowClass) != nullptr; })
-        .Key(kVirtualKeyReturn)
-        .Wait(0.5)
-        .Run();
-    EXPECT_TRUE(shown);
+    EXPECT_TRUE(AnswerWithKey(kShowForm, kVirtualKeyReturn));
     EXPECT_EQ(FrontOf(kMovableModalWindowClass), nullptr);
 }
 
