@@ -698,6 +698,45 @@ TEST_F(ListViewTest, ASelectedRowShowsItsLabelBesideTheTriangleOrTheIcon)
 
 namespace {
 
+bool gFirstDisabled = false;
+
+OSStatus AnswerTreeWithFirstDisabled(
+    ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserPropertyID inProperty, void* ioData, Boolean inSet)
+{
+    if (inProperty == kItemIsEnabledProperty && !inSet && inItem == 1)
+        return SetDataBrowserItemDataBooleanValue(ioData, !gFirstDisabled);
+    return AnswerTree(inBrowser, inItem, inProperty, ioData, inSet);
+}
+
+} // namespace
+
+TEST_F(ListViewTest, ADisabledContainersTriangleIsDrawnDisabled)
+{
+    UseTree(fBrowser);
+    DataBrowserCallbacks callbacks {};
+    InitDataBrowserCallbacks(&callbacks);
+    callbacks.u.v1.itemDataCallback = &AnswerTreeWithFirstDisabled;
+    ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+    AddNames(3);
+    List().DisclosureID(kNameColumn);
+    const auto triangle = [&] {
+        const Rect content = List().ContentBounds();
+        Rect r = List().CellBounds(Cell32 { 0, 0 }, content, List().GetScrollPosition());
+        r.right = SInt16(r.left + List().GetDisclosureColumnEdgeInset() + 16);
+        OffsetRect(&r, SInt16(kContent.left + kBrowserBounds.left), SInt16(kContent.top + kBrowserBounds.top));
+        PxViewSetNeedsDisplay(reinterpret_cast<PxViewRef>(fBrowser), true);
+        fDesk.Run();
+        return Desk::Pixels(r);
+    };
+    gFirstDisabled = false;
+    const std::vector<UInt32> enabled = triangle();
+    gFirstDisabled = true;
+    EXPECT_NE(triangle(), enabled);
+    gFirstDisabled = false;
+}
+
+namespace {
+
 /// The list's columns in display order, and their client widths.
 std::vector<DataBrowserPropertyID> ColumnOrder(TListView& inList)
 {

@@ -724,6 +724,7 @@ void TListView::DrawDisclosureTriangleForCell(const TTableCell& inCell, const TD
 {
     constexpr ThemeDrawState kBitFormState = 0x80000000;
     constexpr ThemeDrawState kBitFormInactive = 0x1;
+    constexpr ThemeDrawState kBitFormDisabled = 0x2;
     constexpr ThemeDrawState kBitFormPressed = 0x40000000;
     constexpr ThemeButtonAdornment kIndicatorOnly = 0x20;
     constexpr ThemeButtonAdornment kHalfTurned = 0x480;
@@ -733,6 +734,8 @@ void TListView::DrawDisclosureTriangleForCell(const TTableCell& inCell, const TD
     ThemeDrawState state = kBitFormState;
     if (!Browser().Active())
         state |= kBitFormInactive;
+    if (!inCell.Enabled())
+        state |= kBitFormDisabled;
     if (tracked && fDisclosureButtonState == kDSPressed)
         state |= kBitFormPressed;
     ThemeButtonValue value = fListData.RowIsDisclosed(row) ? kThemeDisclosureDown : kThemeDisclosureRight;
