@@ -347,9 +347,10 @@ TEST_P(ShrinkToFitEditFieldTest, TextFromTheInputMethodPassesTabAndFilteredKeysO
     EXPECT_EQ(Text(field), "hello") << "copied";
     EXPECT_EQ(Input(field, kFunctionKey, 0, kF2), noErr);
     EXPECT_EQ(Text(field), "");
+    EXPECT_EQ(Input(field, 'k'), noErr);
     EXPECT_EQ(Input(field, 'v', cmdKey), noErr);
     EXPECT_EQ(Input(field, kFunctionKey, 0, kF4), noErr);
-    EXPECT_EQ(Text(field), "hellohello");
+    EXPECT_EQ(Text(field), "khellohello");
     EXPECT_EQ(Input(field, 'a', cmdKey), noErr);
     EXPECT_EQ(Input(field, 'X', cmdKey), noErr);
     EXPECT_EQ(Text(field), "");
@@ -375,6 +376,9 @@ TEST_P(ShrinkToFitEditFieldTest, TextFromTheInputMethodPassesTabAndFilteredKeysO
     EXPECT_EQ(fPassedOn, u"p");
     EXPECT_EQ(
         sFiltered, (std::vector<std::pair<SInt16, EventModifiers>> { { 'z', shiftKey }, { 'p', 0 }, { 'k', 0 } }));
+    // The last copy replaces what the cut left on the scrap, which holds on to the text's runs until then.
+    EXPECT_EQ(Input(field, 'a', cmdKey), noErr);
+    EXPECT_EQ(Input(field, 'c', cmdKey), noErr);
     DisposeControl(field);
 }
 
