@@ -123,3 +123,8 @@ float DwColorGetAlpha(DwColorRef inColor)
 {
     return inColor != nullptr ? inColor->value.ToRgba().alpha : 0;
 }
+
+const float* DwColorGetComponents(DwColorRef inColor)
+{
+    return inColor != nullptr ? inColor->value.components.data() : nullptr;
+}

@@ -7,7 +7,10 @@
 
 #include <Platform/AXElement.h>
 #include <Platform/AXValue.h>
+#include <Platform/DwColor.h>
 #include <Platform/KyArray.h>
+#include <Platform/KyAttributedString.h>
+#include <Platform/KyDictionary.h>
 #include <Platform/KyNumber.h>
 #include <Platform/KyString.h>
 #include <Plexa/Accessibility.h>
@@ -277,4 +280,89 @@ TEST_F(TextObjectAccessibilityTest, AnswersLinesRangesStringsAndBounds)
     EXPECT_GT(bounds.size.height, 0);
     EXPECT_EQ(Get(KYSTR("AXRangeForIndex"), &value, range), eventNotHandledErr);
     KyRelease(range);
+}
+
+namespace {
+
+/// The legacy style bit of underlined text.
+constexpr UInt32 kUnderlineFace = 4;
+
+/// The attributes of an attributed string at an index, and the stretch they cover.
+struct Stretch {
+    KyRange run;
+    double size;
+    std::string family;
+    DwColorRef color;
+    SInt32 underline;
+};
+
+Stretch StretchAt(KyAttributedStringRef inString, KyIndex inIndex)
+{
+    Stretch stretch { { -1, -1 }, 0, {}, nullptr, kAXUnderlineStyleNone };
+    const KyDictionaryRef attributes = KyAttributedStringGetAttributes(inString, inIndex, &stretch.run);
+    if (attributes == nullptr)
+        return stretch;
+    const auto font = static_cast<KyDictionaryRef>(KyDictionaryGetValue(attributes, kAXFontTextAttribute));
+    if (font != nullptr) {
+        KyNumberGetValue(
+            static_cast<KyNumberRef>(KyDictionaryGetValue(font, kAXFontSizeKey)), kKyNumberDoubleType, &stretch.size);
+        stretch.family = Utf8(static_cast<KyStringRef>(KyDictionaryGetValue(font, kAXFontFamilyKey)));
+    }
+    stretch.color =
+        static_cast<DwColorRef>(const_cast<void*>(KyDictionaryGetValue(attributes, kAXForegroundColorTextAttribute)));
+    if (const void* underline = KyDictionaryGetValue(attributes, kAXUnderlineTextAttribute))
+        KyNumberGetValue(static_cast<KyNumberRef>(underline), kKyNumberSInt32Type, &stretch.underline);
+    return stretch;
+}
+
+}
+
+TEST_F(TextObjectAccessibilityTest, AnswersTheAttributedStringOfARangeRunByRun)
+{
+    ASSERT_EQ(Set(u"plain bold tail"), noErr);
+    RGBColor red { 65535, 0, 0 };
+    RUVTypeAttributes styles[3] {};
+    styles[0].tag = kRUVSizeAttribute;
+    styles[0].size = sizeof(UInt32);
+    styles[0].data.dataValue = 20U << 16;
+    styles[1].tag = kRUVStyleAttribute;
+    styles[1].size = sizeof(UInt32);
+    styles[1].data.dataValue = kUnderlineFace;
+    styles[2].tag = kRUVColorAttribute;
+    styles[2].size = sizeof(red);
+    styles[2].data.dataPtr = &red;
+    ASSERT_EQ(RUVSetTypeAttributes(fObject, 3, styles, 6, 10), noErr);
+
+    KyTypeRef range = NewRange(3, 9);
+    KyTypeRef value = nullptr;
+    ASSERT_EQ(Get(KYSTR("AXAttributedStringForRange"), &value, range), noErr);
+    KyRelease(range);
+    ASSERT_NE(value, nullptr);
+    const auto answer = static_cast<KyAttributedStringRef>(value);
+    EXPECT_EQ(Utf8(KyAttributedStringGetString(answer)), "in bold t");
+
+    // The run before the range is clipped to its start; each run has a font of its own size.
+    const Stretch before = StretchAt(answer, 0);
+    EXPECT_EQ(before.run.location, 0);
+    EXPECT_EQ(before.run.length, 3);
+    EXPECT_EQ(before.underline, kAXUnderlineStyleNone);
+    EXPECT_FALSE(before.family.empty());
+    const Stretch styled = StretchAt(answer, 3);
+    EXPECT_EQ(styled.run.location, 3);
+    EXPECT_EQ(styled.run.length, 4);
+    EXPECT_EQ(styled.size, 20.0);
+    EXPECT_NE(styled.size, before.size);
+    EXPECT_EQ(styled.underline, kAXUnderlineStyleSingle);
+    ASSERT_NE(styled.color, nullptr);
+    const float* components = DwColorGetComponents(styled.color);
+    EXPECT_EQ(components[0], 1.0F);
+    EXPECT_EQ(components[1], 0.0F);
+    EXPECT_EQ(components[3], 1.0F);
+    EXPECT_EQ(StretchAt(answer, 7).run.length, 2);
+    KyRelease(value);
+
+    for (const KyTypeRef bad : { NewRange(-1, 3), NewRange(2, kRUVEndOffset), NewNumber(3) }) {
+        EXPECT_EQ(Get(KYSTR("AXAttributedStringForRange"), &value, bad), kAXErrorIllegalArgument);
+        KyRelease(bad);
+    }
 }

@@ -17,6 +17,21 @@ enum PX_TYPED(AXValueType) {
     kAXValueAXErrorType = 5,
 };
 
+/// The attributes of a run of an attributed string that a text element answers, and the keys of its font.
+#define kAXFontTextAttribute KYSTR("AXFontText")
+#define kAXForegroundColorTextAttribute KYSTR("AXForegroundColorText")
+#define kAXUnderlineTextAttribute KYSTR("AXUnderlineText")
+#define kAXFontNameKey KYSTR("AXFontName")
+#define kAXFontFamilyKey KYSTR("AXFontFamily")
+#define kAXFontSizeKey KYSTR("AXFontSize")
+
+/// The values of kAXUnderlineTextAttribute.
+enum PX_TYPED(SInt32) {
+    kAXUnderlineStyleNone = 0,
+    kAXUnderlineStyleSingle = 1,
+    kAXUnderlineStyleDouble = 9,
+};
+
 PLEXA_EXPORT KyTypeID AXValueGetTypeID(void);
 
 /// Wraps a copy of a value, for the caller to release; NULL for an unknown type.

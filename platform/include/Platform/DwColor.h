@@ -24,6 +24,8 @@ PLEXA_EXPORT DwColorRef DwColorCreateWithPattern(
 PLEXA_EXPORT DwColorRef DwColorRetain(DwColorRef inColor);
 /// The number of components, alpha included.
 PLEXA_EXPORT float DwColorGetAlpha(DwColorRef inColor);
+/// The components in the colour's space followed by alpha, lent for as long as the colour lives; null for none.
+PLEXA_EXPORT const float* DwColorGetComponents(DwColorRef inColor);
 
 typedef SInt32 DwPatternTiling;
 enum PX_TYPED(DwPatternTiling) {

@@ -6,6 +6,7 @@
 #include "Accessibility/AccessibilityInternal.h"
 #include "Dozazirudu/Common/DrawingRoutines.h"
 #include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/Document/ObjectAttributeEvents.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/Engine/TSMDozazirudu.h"
 #include "Dozazirudu/Selection/Selection.h"
@@ -43,8 +44,8 @@ bool SameName(KyStringRef inName, KyStringRef inConstant)
 /// Whether the adapter answers the attribute with a parameter; the others it lists pass on.
 bool IsAnsweredWithParameter(KyStringRef inName)
 {
-    for (const KyStringRef name :
-        { KYSTR("AXLineForIndex"), KYSTR("AXRangeForLine"), KYSTR("AXStringForRange"), KYSTR("AXBoundsForRange") })
+    for (const KyStringRef name : { KYSTR("AXLineForIndex"), KYSTR("AXRangeForLine"), KYSTR("AXStringForRange"),
+             KYSTR("AXBoundsForRange"), KYSTR("AXAttributedStringForRange") })
         if (SameName(inName, name))
             return true;
     return false;
@@ -105,19 +106,6 @@ bool ReadNumber(KyTypeRef inValue, SInt32* outValue)
 {
     return inValue != nullptr && KyGetTypeID(inValue) == KyNumberGetTypeID()
         && KyNumberGetValue(reinterpret_cast<KyNumberRef>(inValue), kKyNumberSInt32Type, outValue);
-}
-
-/// A range value's offsets, clamped to what an offset can hold; false for anything else.
-bool ReadRange(KyTypeRef inValue, RUVOffset* outStart, RUVOffset* outEnd)
-{
-    KyRange range {};
-    if (inValue == nullptr || !AXValueGetValue(reinterpret_cast<AXValueRef>(inValue), kAXValueKyRangeType, &range)
-        || range.location < 0 || range.length < 0 || range.location > kWholeTextEnd
-        || range.length > kWholeTextEnd - range.location)
-        return false;
-    *outStart = static_cast<RUVOffset>(range.location);
-    *outEnd = static_cast<RUVOffset>(range.location + range.length);
-    return true;
 }
 
 SInt16 ClampToShort(SInt32 inValue)
@@ -235,12 +223,14 @@ OSStatus ZorePxObjectAdapter::GetNamedAccessibleParamrizedAttribute(KyStringRef 
         return AnswerRange(static_cast<RUVOffset>(line.Start()), static_cast<RUVOffset>(line.End()), ioEvent);
     }
     if (SameName(inName, KYSTR("AXStringForRange"))) {
-        if (!ReadRange(parameter, &start, &end))
+        if (!ReadAccessibleRange(parameter, &start, &end))
             return kAXErrorIllegalArgument;
         return AnswerText(fdocObject, start, end, ioEvent);
     }
+    if (SameName(inName, KYSTR("AXAttributedStringForRange")))
+        return SetTextAttributeString(ioEvent, fdocObject);
     if (SameName(inName, KYSTR("AXBoundsForRange"))) {
-        if (!ReadRange(parameter, &start, &end))
+        if (!ReadAccessibleRange(parameter, &start, &end))
             return kAXErrorIllegalArgument;
         const DwRect bounds = RangeBounds(engine, start, end);
         return AnswerObject(reinterpret_cast<KyTypeRef>(AXValueCreate(kAXValueDwRectType, &bounds)), ioEvent);
@@ -288,7 +278,7 @@ OSStatus ZorePxObjectAdapter::SetNamedAccessibleAttribute(KyStringRef /*inName*/
         PX_PROPAGATE(ReadParam(inEvent, kEventParamAccessibleAttributeValue, typeKyTypeRef, value));
         RUVOffset start = 0;
         RUVOffset end = 0;
-        if (!ReadRange(value, &start, &end))
+        if (!ReadAccessibleRange(value, &start, &end))
             return kAXErrorIllegalArgument;
         return RUVSetSelection(fdocObject, start, end);
     }

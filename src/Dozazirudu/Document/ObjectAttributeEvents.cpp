@@ -8,15 +8,26 @@
 #include "Dozazirudu/Document/ObjectHandlerSupport.h"
 #include "Dozazirudu/Document/TalvinEventHandler.h"
 #include "Events/EventParameters.h"
+#include "Support/KyValues.h"
+#include "Support/Ref.h"
 #include "Support/Report.h"
+#include <Platform/AXElement.h>
+#include <Platform/AXValue.h>
+#include <Platform/DwColor.h>
 #include <Platform/Fonts.h>
+#include <Platform/KyAttributedString.h>
 #include <Platform/KyData.h>
 #include <Platform/KyDictionary.h>
+#include <Platform/KyNumber.h>
 #include <Platform/KyString.h>
+#include <Platform/Memory.h>
 #include <Platform/Runa.h>
+#include <Platform/RunaFonts.h>
+#include <Plexa/AccessibilityEvents.h>
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 namespace {
 
@@ -156,6 +167,121 @@ OSStatus ReplyRunRange(EventRef inEvent, UInt32 inAsked, RUVOffset inStart, RUVO
     return SetParam(inEvent, kRunRangeReplyParam, typeKyRange, range);
 }
 
+// The attributed string of a range.
+
+constexpr EventParamName kAttributeParameter = 'atpa';
+constexpr UInt32 kRunaUnderlineAttribute = 258;
+constexpr UInt32 kRunaColorAttribute = 263;
+constexpr UInt32 kRunaUnderlineKindAttribute = 290;
+constexpr UInt16 kRunaDoubleUnderline = 2;
+constexpr UInt16 kWhiteComponent = 65535;
+constexpr float kComponentScale = 65535.0F;
+constexpr float kFixedScale = 65536.0F;
+constexpr size_t kLongestFontName = 256;
+
+enum : size_t {
+    kEntryFont,
+    kEntrySize,
+    kEntryColor,
+    kEntryUnderline,
+    kEntryUnderlineKind,
+    kRunEntryCount
+};
+
+/// The first name of the font under the code, in any platform's form; null when it has none.
+Ref<KyStringRef> CopyFontName(RunaFontID inFont, FontNameCode inCode)
+{
+    std::array<char, kLongestFontName> bytes {};
+    ByteCount length = 0;
+    ItemCount index = 0;
+    if (RunaFindFontName(inFont, inCode, kFontNoPlatformCode, kFontNoScriptCode, kFontNoLanguageCode, bytes.size(),
+            bytes.data(), &length, &index)
+        != noErr)
+        return {};
+    FontPlatformCode platform = kFontLegacyPlatform;
+    RunaGetIndFontName(inFont, index, 0, nullptr, nullptr, nullptr, &platform, nullptr, nullptr);
+    const KyStringEncoding encoding =
+        platform == kFontUnicodePlatform ? kKyStringEncodingUTF16BE : kKyStringEncodingRoman;
+    return Adopted(KyStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(bytes.data()),
+        static_cast<KyIndex>(std::min<ByteCount>(length, bytes.size())), encoding, false));
+}
+
+Ref<KyDictionaryRef> MakeDictionary(std::span<const void* const> inKeys, std::span<const void* const> inValues)
+{
+    return Adopted(
+        KyDictionaryCreate(nullptr, const_cast<const void**>(inKeys.data()), const_cast<const void**>(inValues.data()),
+            static_cast<KyIndex>(inKeys.size()), &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
+}
+
+Ref<KyDictionaryRef> FontAttributes(RunaFontID inFont, Fixed inSize)
+{
+    const Ref<KyStringRef> name = CopyFontName(inFont, kFontPostScriptName);
+    const Ref<KyStringRef> family = CopyFontName(inFont, kFontFamilyName);
+    const float size = static_cast<float>(inSize) / kFixedScale;
+    const Ref<KyNumberRef> number = Adopted(KyNumberCreate(nullptr, kKyNumberFloat32Type, &size));
+    if (!PX_CHECK_AS(name && family && number, "status == noErr", "EXIT"))
+        return {};
+    const void* keys[] = { kAXFontNameKey, kAXFontFamilyKey, kAXFontSizeKey };
+    const void* values[] = { name.Get(), family.Get(), number.Get() };
+    return MakeDictionary(keys, values);
+}
+
+Ref<DwColorRef> MakeColor(const RGBColor& inColor)
+{
+    const float components[] = { inColor.red / kComponentScale, inColor.green / kComponentScale,
+        inColor.blue / kComponentScale, 1.0F };
+    DwColorSpaceRef space = DwColorSpaceCreateDisplayRGB();
+    Ref<DwColorRef> color = Adopted(DwColorCreate(space, components));
+    DwColorSpaceRelease(space);
+    return color;
+}
+
+/// The dictionary of one run from the five entries read for it; null when a part cannot be made.
+Ref<KyDictionaryRef> RunAttributes(const RUVTypeAttributes (&inEntries)[kRunEntryCount], const RGBColor& inColor)
+{
+    const Ref<KyDictionaryRef> font = FontAttributes(static_cast<RunaFontID>(inEntries[kEntryFont].data.dataValue),
+        static_cast<Fixed>(inEntries[kEntrySize].data.dataValue));
+    PX_REQUIRE_AS(font, "fontAttributes != NULL", "EXIT", Ref<KyDictionaryRef> {});
+    const Ref<DwColorRef> color = MakeColor(inColor);
+    UInt8 underline = 0;
+    std::memcpy(&underline, &inEntries[kEntryUnderline].data.dataValue, sizeof(underline));
+    UInt16 kind = 0;
+    std::memcpy(&kind, &inEntries[kEntryUnderlineKind].data.dataValue, sizeof(kind));
+    const Ref<KyNumberRef> style = MakeNumber(
+        kind == kRunaDoubleUnderline ? SInt32 { kAXUnderlineStyleDouble } : SInt32 { kAXUnderlineStyleSingle });
+    PX_REQUIRE_AS(color && style, "attributes != NULL", "EXIT", Ref<KyDictionaryRef> {});
+    const void* keys[] = { kAXFontTextAttribute, kAXForegroundColorTextAttribute, kAXUnderlineTextAttribute };
+    const void* values[] = { font.Get(), color.Get(), style.Get() };
+    const size_t count = underline != 0 ? std::size(keys) : std::size(keys) - 1;
+    return MakeDictionary(std::span(keys, count), std::span(values, count));
+}
+
+/// Gives a run of the range its attributes in the answer, clipped to the range.
+OSStatus AddRunAttributes(
+    RUVObject inObject, ItemCount inRun, RUVOffset inStart, RUVOffset inEnd, KyMutableAttributedStringRef ioString)
+{
+    RGBColor color { kWhiteComponent, kWhiteComponent, kWhiteComponent };
+    RUVTypeAttributes entries[kRunEntryCount] = { Attribute(kRunaFontAttribute, sizeof(UInt32), 0),
+        Attribute(kRunaSizeAttribute, sizeof(Fixed), 0), Attribute(kRunaColorAttribute, sizeof(RGBColor), 0),
+        Attribute(kRunaUnderlineAttribute, sizeof(Boolean), 0),
+        Attribute(kRunaUnderlineKindAttribute, sizeof(UInt16), 0) };
+    entries[kEntryColor].data.dataPtr = &color;
+    RUVOffset runStart = 0, runEnd = 0;
+    PX_TRY_AS(RUVGetIndexedRunInfoFromRange(
+                  inObject, inRun, inStart, inEnd, &runStart, &runEnd, nullptr, kRunEntryCount, entries),
+        "status == noErr", "EXIT");
+    const Ref<KyDictionaryRef> attributes = RunAttributes(entries, color);
+    if (!attributes)
+        return memFullErr;
+    runStart = std::max(runStart, inStart);
+    runEnd = std::min(runEnd, inEnd);
+    if (runEnd > runStart)
+        KyAttributedStringSetAttributes(ioString,
+            KyRange { static_cast<KyIndex>(runStart - inStart), static_cast<KyIndex>(runEnd - runStart) },
+            attributes.Get(), true);
+    return noErr;
+}
+
 }
 
 OSStatus SetFontFeature(UInt16 iType, UInt16 iSelector, RUVObject iRUVObject)
@@ -181,6 +307,46 @@ OSStatus SetFontVariation(UInt32 variationAxis, SInt32 variationValue, RUVObject
 OSStatus SetRunaiTag(UInt32 iTag, RUVAttributeData iValue, UInt32 iSize, RUVObject iRUVObject)
 {
     return SetOnSelection(iRUVObject, RUVTypeAttributes { iTag, iSize, iValue });
+}
+
+bool ReadAccessibleRange(KyTypeRef inValue, RUVOffset* outStart, RUVOffset* outEnd)
+{
+    KyRange range {};
+    if (inValue == nullptr || KyGetTypeID(inValue) != AXValueGetTypeID()
+        || !AXValueGetValue(reinterpret_cast<AXValueRef>(inValue), kAXValueKyRangeType, &range) || range.location < 0
+        || range.length < 0 || range.location > kRUVEndOffset || range.length > kRUVEndOffset - range.location)
+        return false;
+    *outStart = static_cast<RUVOffset>(range.location);
+    *outEnd = static_cast<RUVOffset>(range.location + range.length);
+    return true;
+}
+
+OSStatus SetTextAttributeString(EventRef inEvent, RUVObject iRUVObject)
+{
+    KyTypeRef parameter = nullptr;
+    RUVOffset start = 0, end = 0;
+    const OSStatus read = ReadParam(inEvent, kAttributeParameter, typeKyTypeRef, parameter);
+    PX_REQUIRE_AS(read == noErr && parameter != nullptr, "status == noErr && rangeValue!= NULL", "EXIT",
+        read != noErr ? read : OSStatus { paramErr });
+    PX_REQUIRE_AS(ReadAccessibleRange(parameter, &start, &end), "status == noErr && rangeValue!= NULL", "EXIT",
+        OSStatus { kAXErrorIllegalArgument });
+    ItemCount runs = 0;
+    PX_TRY_AS(RUVCountRunsInRange(iRUVObject, start, end, &runs), "status == noErr", "EXIT");
+    Handle text = nullptr;
+    PX_TRY_AS(RUVGetData(iRUVObject, start, end, &text), "status == noErr", "EXIT");
+    PX_REQUIRE_AS(text != nullptr, "text != NULL", "EXIT", OSStatus { memFullErr });
+    const auto count = static_cast<KyIndex>(static_cast<size_t>(GetHandleSize(text)) / sizeof(UniChar));
+    const Ref<KyStringRef> string =
+        Adopted(KyStringCreateWithCharacters(nullptr, reinterpret_cast<const UniChar*>(*text), count));
+    DisposeHandle(text);
+    PX_REQUIRE_AS(string, "string != NULL", "EXIT", OSStatus { memFullErr });
+    const Ref<KyMutableAttributedStringRef> answer = Adopted(KyAttributedStringCreateMutable(nullptr, count));
+    PX_REQUIRE_AS(answer, "mutableAttributedString != NULL", "EXIT", OSStatus { memFullErr });
+    KyAttributedStringReplaceString(answer.Get(), KyRange { 0, 0 }, string.Get());
+    for (ItemCount run = 0; run < runs; ++run)
+        PX_PROPAGATE(AddRunAttributes(iRUVObject, run, start, end, answer.Get()));
+    KyTypeRef value = answer.Get();
+    return SetEventParameter(inEvent, kEventParamAccessibleAttributeValue, typeKyTypeRef, sizeof(value), &value);
 }
 
 void SetTypographicFeatures(KyDictionaryRef typographyDictionary, RUVObject iRUVObject)

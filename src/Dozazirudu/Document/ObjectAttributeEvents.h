@@ -1,7 +1,15 @@
 // Style changes that events ask of a text object, each applied to the selection as one change that undoes.
 #pragma once
 
+#include <Plexa/Types.h>
 #include <Plexa/UnicodeTextObjects.h>
+
+/// The offsets of an accessibility range value; false for another value, a negative range or one past what an
+/// offset holds.
+bool ReadAccessibleRange(KyTypeRef inValue, RUVOffset* outStart, RUVOffset* outEnd);
+/// Answers an accessibility request for the attributed string of the range in its parameter: the characters with,
+/// per style run, the font, the colour and the underline. The status of the last call that gives one.
+OSStatus SetTextAttributeString(EventRef inEvent, RUVObject iRUVObject);
 
 /// Applies the font panel's typography: font features, single layout attributes and font variations, each array
 /// taken as far as the shortest that goes with it; failures of single items are passed over.
