@@ -131,7 +131,7 @@ struct TextObjectAccessibilityTest : TextObjectFixtureBase {
         return status;
     }
 
-    void HideSelection() { fObject->fDozazirudu->GetSelection()->DisableDrawing(); }
+    void HideSelection() { fObject->fDozazirudu->GetSelectionHandler()->DisableDrawing(); }
 
     PxObjectRef fAdapter = nullptr;
     AXUIElementRef fElement = nullptr;

@@ -2,6 +2,8 @@
 
 #include "Dozazirudu/Attributes/SkTextRun.h"
 
+#include "Dozazirudu/Common/DrawingRoutines.h"
+
 #include "Dozazirudu/Engine/EngineGlobals.h"
 #include "Dozazirudu/Storage/Stream.h"
 #include "Support/Report.h"
@@ -226,9 +228,9 @@ void CSkTextRun::SaveRunEnv(Boolean inForDrawing)
     GrafPtr port = CurrentPort();
     if (port == nullptr)
         return;
-    fFont = GetPortTextFont(port);
-    fFontSize = GetPortTextSize(port);
-    fFace = GetPortTextFace(port);
+    fFont = GetThisPortFontFamily(port);
+    fFontSize = GetThisPortFontSize(port);
+    fFace = GetThisPortFontFace(port);
     if (inForDrawing && IsColorPort())
         ::GetForeColor(&fForeColor);
 }
@@ -241,8 +243,8 @@ bool CSkTextRun::SetCursor(Point /*inWhere*/) const
 
 bool CSkTextRun::FilterControlChar(UInt8 inChar) const
 {
-    constexpr UInt8 kBackspace = 8, kFirstArrow = 28, kLastArrow = 31, kFirstPrintable = 32;
-    PX_CHECK(inChar < kFirstPrintable);
+    constexpr UInt8 kBackspace = 8, kFirstArrow = 28, kLastArrow = 31;
+    PX_CHECK(IsCtrlChar(inChar));
     if (inChar == kBackspace || inChar == kCarriageReturnChar || inChar == kLineFeedChar)
         return false;
     return !(inChar >= kFirstArrow && inChar <= kLastArrow);
@@ -255,8 +257,8 @@ void CSkTextRun::CalcHeightInfo(SInt16* outAscent, SInt16* outDescent, SInt16* o
     GrafPtr port = CurrentPort();
     if (port == nullptr)
         return;
-    const SInt16 font = GetPortTextFont(port), size = GetPortTextSize(port);
-    const Style face = GetPortTextFace(port);
+    const SInt16 font = GetThisPortFontFamily(port), size = GetThisPortFontSize(port);
+    const Style face = GetThisPortFontFace(port);
     SetRunEnv(false);
     FontInfo info {};
     GetFontInfo(&info);

@@ -206,6 +206,15 @@ inline SInt32 MaxLong(SInt32 inA, SInt32 inB)
     return inA > inB ? inA : inB;
 }
 void SwapLong(SInt32* ioA, SInt32* ioB);
+inline SInt16 ShortAbs(SInt16 inValue)
+{
+    return static_cast<SInt16>(inValue < 0 ? -inValue : inValue);
+}
+/// A byte of the control range, below the space.
+inline bool IsCtrlChar(UInt8 inByte)
+{
+    return inByte < ' ';
+}
 /// The quotient truncated towards zero, plus 1 when there is a remainder, whatever its sign.
 SInt32 LongRoundUp(SInt32 inValue, SInt16 inDivisor);
 SInt16 ShortRoundUp(SInt16 inValue, SInt16 inDivisor);

@@ -16,6 +16,7 @@
 #include <Platform/SketchaPixels.h>
 #include <Platform/SketchaPorts.h>
 #include <Platform/SketchaRegions.h>
+#include <Platform/SketchaText.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -264,6 +265,53 @@ bool DoScrollRect(const Rect& inRect, SInt32 inDH, SInt32 inDV, RgnHandle ioInva
             RGBBackColor(&saved);
     }
     return !EmptyRgn(ioInvalid);
+}
+
+namespace {
+
+GrafPtr CurrentDrawingPort()
+{
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    return port;
+}
+
+}
+
+SInt16 GetThisPortFontFamily(GrafPtr inPort)
+{
+    return inPort != nullptr ? GetPortTextFont(inPort) : SInt16 { 0 };
+}
+
+SInt16 GetThisPortFontSize(GrafPtr inPort)
+{
+    return inPort != nullptr ? GetPortTextSize(inPort) : SInt16 { 0 };
+}
+
+Style GetThisPortFontFace(GrafPtr inPort)
+{
+    return inPort != nullptr ? GetPortTextFace(inPort) : Style { 0 };
+}
+
+SInt16 GetGlobalPortFontFamily()
+{
+    return GetThisPortFontFamily(CurrentDrawingPort());
+}
+
+SInt16 GetGlobalPortFontSize()
+{
+    return GetThisPortFontSize(CurrentDrawingPort());
+}
+
+Style GetGlobalPortFontFace()
+{
+    return GetThisPortFontFace(CurrentDrawingPort());
+}
+
+void SetGlobalPortFontFamily(SInt16 inFamily)
+{
+    if (CurrentDrawingPort() != nullptr)
+        TextFont(inFamily);
 }
 
 SInt16 GetMaxPixDepth(const Rect& inRect)

@@ -39,5 +39,13 @@ void DoDwScrollRect(
 /// Scrolls a rectangle of the port; whether the invalid region is not empty.
 bool DoScrollRect(const Rect& inRect, SInt32 inDH, SInt32 inDV, RgnHandle ioInvalid, const Rect& inClip,
     const RGBColor* inBackColor, Boolean inMove, GrafPtr inPort, DwContextRef inContext);
+/// The text font, size and style of the current port (0 without one), or of a given port.
+SInt16 GetGlobalPortFontFamily();
+SInt16 GetGlobalPortFontSize();
+Style GetGlobalPortFontFace();
+void SetGlobalPortFontFamily(SInt16 inFamily);
+SInt16 GetThisPortFontFamily(GrafPtr inPort);
+SInt16 GetThisPortFontSize(GrafPtr inPort);
+Style GetThisPortFontFace(GrafPtr inPort);
 /// The pixel depth of the deepest screen the rectangle (local coordinates) lies on; 1 without colour.
 SInt16 GetMaxPixDepth(const Rect& inRect);

@@ -7,6 +7,7 @@
 #include "Dozazirudu/Engine/EngineGlobals.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/Selection/Selection.h"
+#include "Dozazirudu/Unicode/RunaWrappers.h"
 #include "Support/Report.h"
 
 #include <Platform/DwContext.h>
@@ -346,7 +347,7 @@ void CDozaziruduDisplay::ClipForDw()
         return;
     DwContextSaveGState(fDwContext);
     if (GrafPtr port = fStyledText->GetTextPort(); port != nullptr)
-        ClipDwSContextToSkClip(fDwContext, port);
+        DwClipToSkClipWrapper(fDwContext, port);
 }
 
 void CDozaziruduDisplay::RestoreDwendState()

@@ -200,9 +200,9 @@ void OpaqueRUVObject::SetPlainTextResType(OSType inType)
 UInt32 OpaqueRUVObject::GetSleepTicks() const
 {
     constexpr UInt32 kNeverTicks = 0x7FFFFFFF;
-    if (!fActiv || fDozazirudu == nullptr || fDozazirudu->GetSelection() == nullptr)
+    if (!fActiv || fDozazirudu == nullptr || fDozazirudu->GetSelectionHandler() == nullptr)
         return kNeverTicks;
-    return fDozazirudu->GetSelection()->GetIdleTime();
+    return fDozazirudu->GetSelectionHandler()->GetIdleTime();
 }
 
 GrafPtr OpaqueRUVObject::GetDocumentPort() const
@@ -284,7 +284,7 @@ void OpaqueRUVObject::SetEngineModes(RUVFrameOptions inOptions)
         engine->SetSingleLineOnlyState(true);
     if (HasOption(inOptions, kRUVDoFontSubstitutionMask))
         engine->SetFontSubstitutionOptions(true, &changes);
-    if (CSelection* selection = engine->GetSelection(); selection != nullptr)
+    if (CSelection* selection = engine->GetSelectionHandler(); selection != nullptr)
         selection->SetForceSelectionDrawingOnArrowKey(HasOption(inOptions, kRUVForceSelectionDrawingOnArrowKeyMask));
     engine->SetIsSystemClient(HasOption(inOptions, kRUVSystemClientMask));
     if (engine->IsSystemClient())
@@ -292,8 +292,8 @@ void OpaqueRUVObject::SetEngineModes(RUVFrameOptions inOptions)
     engine->SetCompositeMode(HasOption(inOptions, kRUVDoCompositingMask));
     engine->SetPxTextViewMode(HasOption(inOptions, kRUVPxTextViewMask));
     engine->SetKbdSyncDisabledState(HasOption(inOptions, kRUVNoKeyboardSyncMask));
-    if (HasOption(inOptions, kRUVNoSelectionMask) && engine->GetSelection() != nullptr)
-        engine->GetSelection()->DisableDrawing();
+    if (HasOption(inOptions, kRUVNoSelectionMask) && engine->GetSelectionHandler() != nullptr)
+        engine->GetSelectionHandler()->DisableDrawing();
     engine->DisplayChanged(changes);
 }
 
@@ -303,7 +303,7 @@ void OpaqueRUVObject::SetPageWidthAndView(RUVFrameOptions inOptions, const Rect*
     fWrapAroundViewRect = HasOption(inOptions, kRUVAlwaysWrapAtViewEdgeMask);
     SInt16 width = -1;
     if (fWrapAroundViewRect || fIsAPane) {
-        width = static_cast<SInt16>(std::abs(fDocViewRect.right - fDocViewRect.left));
+        width = ShortAbs(static_cast<SInt16>(fDocViewRect.right - fDocViewRect.left));
         if (HasOption(inOptions, kRUVWantVScrollBarMask))
             width = static_cast<SInt16>(width - GetScrollbarWidthAdjust());
     }

@@ -432,6 +432,8 @@ struct OpaqueRUVObject : public DozaziruduBaseObject {
     void SetHighlightColor(DwColorRef inColor);
     void SetAutoScrollBehaviorValue(UInt32 inValue);
     void SetDocAttributes(KyDictionaryRef inAttributes);
+    /// The document attributes the object keeps for its next save, or none; borrowed.
+    KyDictionaryRef GetDocAttributes() const { return fNewDocAttributes; }
     Boolean ContainsEmbeddedMedia();
     /// Holds a link that style commands apply, until the object goes.
     void KeepStyleLink(CHyperLink* inLink);

@@ -408,7 +408,7 @@ OSStatus RUVDrawObject(RUVObject iRUVObject, const PxRect* iClipRect, UInt32 iDr
         PxRectToSkRect(iClipRect, &clip);
         SectRect(&area, &clip, &area);
     }
-    CSelection* selection = engine->GetSelection();
+    CSelection* selection = engine->GetSelectionHandler();
     const bool hide =
         selection != nullptr && selection->GetDrawingLevel() >= 0 && (iDrawItems & kRUVDrawTextWithSelectionMask) == 0;
     const bool text = (iDrawItems & (kRUVDrawTextWithoutSelectionMask | kRUVDrawTextWithSelectionMask)) != 0;

@@ -48,7 +48,7 @@ SInt16 LastEditFlags(CDozazirudu* inEngine)
 
 void SetSelectionShown(CDozazirudu* inEngine, SInt8 inState)
 {
-    if (CSelection* selection = inEngine->GetSelection(); selection != nullptr)
+    if (CSelection* selection = inEngine->GetSelectionHandler(); selection != nullptr)
         selection->SetSelStat(inState, true);
 }
 

@@ -117,7 +117,7 @@ SInt16 ClampToShort(SInt32 inValue)
 DwRect RangeBounds(CDozazirudu* inEngine, RUVOffset inStart, RUVOffset inEnd)
 {
     TLongRect longRect {};
-    inEngine->GetSelection()->CalcRangeRect(
+    inEngine->GetSelectionHandler()->CalcRangeRect(
         TCharOffsetRange(static_cast<SInt32>(inStart), static_cast<SInt32>(inEnd)), &longRect, true);
     Point topLeft { ClampToShort(longRect.top), ClampToShort(longRect.left) };
     Point bottomRight { ClampToShort(longRect.bottom), ClampToShort(longRect.right) };

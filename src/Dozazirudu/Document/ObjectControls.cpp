@@ -217,7 +217,7 @@ void SetAutoIndentState(OpaqueRUVObject* inObject, Boolean inNewAutoIndentState)
 
 void SetSelectionDrawing(CDozazirudu* inEngine, bool inOn)
 {
-    if (CSelection* selection = inEngine->GetSelection(); selection != nullptr) {
+    if (CSelection* selection = inEngine->GetSelectionHandler(); selection != nullptr) {
         if (inOn)
             selection->EnableDrawing();
         else
@@ -457,7 +457,8 @@ OSStatus ReadValue(OpaqueRUVObject* inObject, RUVControlTag inTag, RUVControlDat
         return noErr;
     case kRUVNoUserIOTag: flag(engine != nullptr && !inObject->UserCanModify()); return noErr;
     case kRUVSelectionStateTag:
-        flag(engine == nullptr || engine->GetSelection() == nullptr || engine->GetSelection()->GetDrawingLevel() >= 0);
+        flag(engine == nullptr || engine->GetSelectionHandler() == nullptr
+            || engine->GetSelectionHandler()->GetDrawingLevel() >= 0);
         return noErr;
     case kRUVInlineStateTag: flag(engine != nullptr && engine->GetInputWindowState()); return noErr;
     case kRUVWordWrapStateTag: flag(engine != nullptr && !engine->GetFormatter()->HasWordWrap()); return noErr;
@@ -561,7 +562,7 @@ void OpaqueRUVObject::SetHighlightColor(DwColorRef inColor)
 void OpaqueRUVObject::SetAutoScrollBehaviorValue(UInt32 inValue)
 {
     fAutoScrollBehaviorValue = inValue;
-    if (CSelection* selection = fDozazirudu->GetSelection(); selection != nullptr)
+    if (CSelection* selection = fDozazirudu->GetSelectionHandler(); selection != nullptr)
         selection->SetAutoScroll(inValue != 1);
 }
 

@@ -282,11 +282,11 @@ void OpaqueRUVObject::CheckDragScroll(DragRef inDrag)
         return;
     }
     const UInt32 elapsed = now - static_cast<UInt32>(fDragTicks);
-    if (elapsed <= kAutoScrollDelayTicks || fDozazirudu->GetSelection() == nullptr)
+    if (elapsed <= kAutoScrollDelayTicks || fDozazirudu->GetSelectionHandler() == nullptr)
         return;
     TLongPoint delta {};
     Point where = mouse;
-    fDozazirudu->GetSelection()->CalcAutoScrollParams(&where, elapsed, &delta);
+    fDozazirudu->GetSelectionHandler()->CalcAutoScrollParams(&where, elapsed, &delta);
     if (delta.h == 0 && delta.v == 0)
         return;
     Point global = where;

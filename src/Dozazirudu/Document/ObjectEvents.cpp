@@ -189,7 +189,7 @@ void OpaqueRUVObject::ShowKeyResult(const TKeyDownParams& inParams, const EventR
     } else {
         if ((inEvent.modifiers & optionKey) != 0 && (key == kUpArrowKey || key == kDownArrowKey) && DoPageScroll(key))
             return;
-        const CSelection* selection = fDozazirudu->GetSelection();
+        const CSelection* selection = fDozazirudu->GetSelectionHandler();
         const Boolean reducing = selection != nullptr && selection->IsReducingSelection();
         if (key == kLeftArrowKey && reducing)
             showEnd = true;

@@ -350,7 +350,7 @@ OSStatus OpaqueRUVObject::ReadSuite(CDozaziruduIOSuite* inSuite, CStream* inStre
             PX_REPORT("status == 0 ", "ReadHyperLinks", links);
         if (inSetSelection) {
             fDozazirudu->SetSelectionRange(selection, true, true, true);
-            if (CSelection* handler = fDozazirudu->GetSelection(); handler != nullptr)
+            if (CSelection* handler = fDozazirudu->GetSelectionHandler(); handler != nullptr)
                 handler->UpdateAnchors(selection, true, true);
         }
         return noErr;

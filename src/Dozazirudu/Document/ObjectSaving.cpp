@@ -122,7 +122,7 @@ OSStatus OpaqueRUVObject::WriteDozaziruduIOSuite(CStream* ioStream, TCharOffsetR
     TCharOffsetRange selection {};
     fDozazirudu->GetSelectionRange(&selection);
     return WriteDocumentStream(ioStream, inRange.Start(), inRange.Len(), fDozazirudu->GetRunsRanges(),
-        fDozazirudu->GetRulersRanges(), fDozazirudu->GetCharArray(), selection, inEncoding, fNewDocAttributes);
+        fDozazirudu->GetRulersRanges(), fDozazirudu->GetCharArray(), selection, inEncoding, GetDocAttributes());
 }
 
 OSStatus OpaqueRUVObject::WriteTersaIOSuite(CFileIOSuite* ioSuite, CStream* ioStream, TCharOffsetRange inRange,
@@ -140,8 +140,8 @@ OSStatus OpaqueRUVObject::WriteTersaIOSuite(CFileIOSuite* ioSuite, CStream* ioSt
     }
     if (auto* rich = dynamic_cast<CRichTextFormatIOSuite*>(ioSuite); rich != nullptr) {
         rich->SetDocumentHasAttachments(ContainsEmbeddedMedia());
-        if (fNewDocAttributes != nullptr)
-            rich->SetIODocAttributes(fNewDocAttributes);
+        if (GetDocAttributes() != nullptr)
+            rich->SetIODocAttributes(GetDocAttributes());
     }
     if (status == noErr)
         status = fDozazirudu->OutputRangeIOSuite(&inRange, ioSuite, kIOFlagsAll);

@@ -132,7 +132,7 @@ Boolean OpaqueRUVObject::ShouldScroll() const
     switch (fAutoScrollBehaviorValue) {
     case kNeverScroll: return false;
     case kScrollWhenPreviousEndShown: {
-        CSelection* selection = fDozazirudu->GetSelection();
+        CSelection* selection = fDozazirudu->GetSelectionHandler();
         CDozaziruduDisplay* display = fDozazirudu->GetDisplay();
         if (selection == nullptr || display == nullptr)
             return false;
@@ -225,7 +225,7 @@ void OpaqueRUVObject::CheckScrollKeys(UInt8 inKey)
 Boolean OpaqueRUVObject::DoPageScroll(UInt16 inKey)
 {
     CDozaziruduDisplay* display = fDozazirudu->GetDisplay();
-    CSelection* selection = fDozazirudu->GetSelection();
+    CSelection* selection = fDozazirudu->GetSelectionHandler();
     if (display == nullptr || selection == nullptr)
         return false;
     const SInt16 lastEdit = display->GetLastEditAction();

@@ -563,7 +563,7 @@ OSStatus RUVPrint(RUVObject iRUVObject)
         "ruvPrint_paramErr", OSStatus { kRUVFunctionDisabledErr });
     iRUVObject->Focus(false);
     iRUVObject->SetScrollBarActiveState(false);
-    CSelection* selection = iRUVObject->fDozazirudu->GetSelection();
+    CSelection* selection = iRUVObject->fDozazirudu->GetSelectionHandler();
     if (selection != nullptr)
         selection->DisableDrawing();
     const OSErr status = iRUVObject->fPrinter.Print();

@@ -250,7 +250,7 @@ void CSpellChecker::Unmark(KyRange inMark)
     const CPortSwitch port(fDozaziruduObject->IsCompositing() ? nullptr : fDozaziruduObject->GetTextPort());
     const auto start = static_cast<SInt32>(inMark.location);
     display->DrawChars(start, start + static_cast<SInt32>(inMark.length), kUnmarkDrawFlags);
-    if (CSelection* selection = fDozaziruduObject->GetSelection(); selection != nullptr)
+    if (CSelection* selection = fDozaziruduObject->GetSelectionHandler(); selection != nullptr)
         selection->Draw(nullptr);
 }
 

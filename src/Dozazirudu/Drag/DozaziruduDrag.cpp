@@ -191,7 +191,8 @@ GrafPtr CDozaziruduDrag::GetObjectGrafPort() const
 
 Boolean CDozaziruduDrag::IsPointInDragableSelection(Point inLocal)
 {
-    return fDozazirudu->GetSelection() != nullptr && fDozazirudu->GetSelection()->IsPointInHilite(inLocal);
+    return fDozazirudu->GetSelectionHandler() != nullptr
+        && fDozazirudu->GetSelectionHandler()->IsPointInHilite(inLocal);
 }
 
 Boolean CDozaziruduDrag::AdjustCursor(Point inLocal)
@@ -220,7 +221,8 @@ Boolean CDozaziruduDrag::Drag(const EventRecord& inEvent, Boolean* outTrashed)
         SetPort(saved);
     }
     // A double click never drags, nor does a click that is released before the mouse moves.
-    if (!IsPointInDragableSelection(local) || fDozazirudu->GetSelection()->CalcCountClicks(local, inEvent.when) > 1
+    if (!IsPointInDragableSelection(local)
+        || fDozazirudu->GetSelectionHandler()->CalcCountClicks(local, inEvent.when) > 1
         || !WaitMouseMoved(inEvent.where))
         return false;
     DragRef drag = nullptr;
@@ -256,7 +258,7 @@ Boolean CDozaziruduDrag::Drag(const EventRecord& inEvent, Boolean* outTrashed)
 
 RgnHandle CDozaziruduDrag::CalcDragRgn()
 {
-    CSelection* selection = fDozazirudu->GetSelection();
+    CSelection* selection = fDozazirudu->GetSelectionHandler();
     selection->ClearRunaiRegion();
     selection->Draw(nullptr);
     RgnHandle region = selection->GetSelectRgn(true, true);
@@ -521,7 +523,7 @@ void CDozaziruduDrag::SetDropCaret(TCharOffset inOffset)
         return;
     RgnHandle saved = Focus();
     InvertCaret(fdropCaretOffset, kCaretErase);
-    CSelection* selection = fDozazirudu->GetSelection();
+    CSelection* selection = fDozazirudu->GetSelectionHandler();
     if (fsavedSelStat >= 0 && selection != nullptr) {
         selection->SetSelStat(fsavedSelStat, true);
         fsavedSelStat = -1;
@@ -583,7 +585,8 @@ void CDozaziruduDrag::InvertCaret(TCharOffset inOffset, SInt16 inMode)
 
 void CDozaziruduDrag::DrawDropCaret()
 {
-    if (fIsDragTracking && fDozazirudu->GetSelection() != nullptr && !fDozazirudu->GetSelection()->IsDragSelectMode())
+    if (fIsDragTracking && fDozazirudu->GetSelectionHandler() != nullptr
+        && !fDozazirudu->GetSelectionHandler()->IsDragSelectMode())
         InvertCaret(fdropCaretOffset, kCaretDraw);
 }
 

@@ -139,7 +139,7 @@ OSStatus CDozaziruduDropCommand::UndoIt(SInt16* /*outUserAction*/)
     const TCharOffsetRange moved(fMovedOffset.offset, fMovedOffset.offset + fDropLength);
     if (fOldIOSuite == nullptr && !fOldSelRange.IsEmpty())
         return noErr;
-    fDozazirudu->GetSelection()->SetSelStat(0, false);
+    fDozazirudu->GetSelectionHandler()->SetSelStat(0, false);
     OSStatus status = fDozazirudu->ReplaceRange(fUndoOffset, fUndoOffset + fDropLength, TReplaceParams(), false, false);
     if (fDragIsMove) {
         if (!PX_CHECK_AS(fDropSuites.size() == 1, "fDropSuites->CountElements() == 1"))

@@ -321,7 +321,7 @@ public:
     void GetSelectionRange(TCharOffsetRange* outRange) const;
     /// The paragraph format in force at the offset; none without a ruler table.
     CRulerObject* CharToRuler(TCharOffset inOffset) const;
-    CSelection* GetSelection() const { return fSelection; }
+    CSelection* GetSelectionHandler() const { return fSelection; }
     CDozaziruduDisplay* GetDisplay() const { return fDisplay; }
     CFormatter* GetFormatter() const { return fFormatter; }
     CFrameFormatter* GetFrameFormatter() const { return fFrameFormatter; }

@@ -162,6 +162,10 @@ public:
 
     /// Translates the characters run by run to 'TEXT' or 'utxt' and moves the ends of the tables to the translated
     /// text. The array's element size is the source's: 1 for bytes, 2 for UTF-16.
+    /// The script of the run at the offset and the characters from there to the run's end (the rest of the text,
+    /// in the system script, without runs): 0, or -1 past the last run.
+    static SInt16 ObjectsRangesIterator(const CArray* inChars, CObjectsRanges* inRuns, SInt32 inOffset,
+        SInt32* outLength, SInt16* outScript, CAttrObject** outRun = nullptr);
     OSStatus TranslateRuns(CObjectsRanges* ioRuns, CObjectsRanges* ioRulers, const CArray* inChars, OSType inTargetType,
         TTranslatedText* outText, Boolean inWriteOut);
     /// The suite's text in a new handle: translated for encoding 1, else as stored. The caller disposes of it.

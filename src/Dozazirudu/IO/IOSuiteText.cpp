@@ -53,6 +53,8 @@ SInt16 RunScript(const CAttrObject* inRun)
     return run->GetAttributeValue(kAttrFont, &font) ? GetScriptFromFont(font) : system;
 }
 
+constexpr SInt16 kNoFurtherRun = -1;
+
 bool IsTranslatedScript(SInt16 inScript)
 {
     return (inScript >= kFirstScript && inScript <= kLastScript) || inScript == smUnicodeScript;
@@ -140,6 +142,22 @@ void SetRangeEnds(CObjectsRanges* ioTable, const std::vector<UInt32>& inEnds)
 
 }
 
+SInt16 CDozaziruduIOSuite::ObjectsRangesIterator(const CArray* inChars, CObjectsRanges* inRuns, SInt32 inOffset,
+    SInt32* outLength, SInt16* outScript, CAttrObject** outRun)
+{
+    const SInt32 count = inChars->CountElements();
+    CAttrObject* run = nullptr;
+    SInt32 length = count - inOffset;
+    if (inOffset >= count
+        || (inRuns != nullptr && (inRuns->GetNextObjectRange(inOffset, &run, &length) < 0 || length <= 0)))
+        return kNoFurtherRun;
+    *outLength = std::min(length, count - inOffset);
+    *outScript = RunScript(run);
+    if (outRun != nullptr)
+        *outRun = run;
+    return 0;
+}
+
 OSStatus CDozaziruduIOSuite::TranslateRuns(CObjectsRanges* ioRuns, CObjectsRanges* ioRulers, const CArray* inChars,
     OSType inTargetType, TTranslatedText* outText, Boolean inWriteOut)
 {
@@ -156,13 +174,10 @@ OSStatus CDozaziruduIOSuite::TranslateRuns(CObjectsRanges* ioRuns, CObjectsRange
     std::vector<UInt32> runEnds;
     SInt32 position = 0;
     SInt32 translatedEnd = 0;
-    while (position < count) {
-        CAttrObject* run = nullptr;
-        SInt32 length = count - position;
-        if (ioRuns != nullptr && (ioRuns->GetNextObjectRange(position, &run, &length) < 0 || length <= 0))
-            break;
-        length = std::min(length, count - position);
-        SInt16 script = RunScript(run);
+    CAttrObject* run = nullptr;
+    SInt32 length = 0;
+    SInt16 script = 0;
+    while (ObjectsRangesIterator(inChars, ioRuns, position, &length, &script, &run) == 0) {
         if (IsTranslatedScript(script)) {
             TextEncoding encoding = static_cast<TextEncoding>(option);
             if (option == static_cast<SInt32>(kTextEncodingUnknown)) {

@@ -213,16 +213,23 @@ void CFileStream::Free()
     fLoaded.clear();
 }
 
-OSErr CFileStream::Transfer(void* ioBytes, SInt32 inCount, bool inWrite) const
+void CFileStream::FillIOBlockRec(TFileIOBlock* outBlock, void* inBytes, SInt32 inCount) const
 {
-    PX_PROPAGATE(SetFPos(fFileRefNum, fsFromStart, fStreamOffset + GetPosition()));
-    SInt32 count = inCount;
-    return inWrite ? FSWrite(fFileRefNum, &count, ioBytes) : FSRead(fFileRefNum, &count, ioBytes);
+    *outBlock = { fFileRefNum, inBytes, inCount, fStreamOffset + GetPosition() };
+}
+
+OSErr CFileStream::Transfer(TFileIOBlock& ioBlock, bool inWrite)
+{
+    PX_PROPAGATE(SetFPos(ioBlock.refNum, fsFromStart, ioBlock.position));
+    return inWrite ? FSWrite(ioBlock.refNum, &ioBlock.count, ioBlock.buffer)
+                   : FSRead(ioBlock.refNum, &ioBlock.count, ioBlock.buffer);
 }
 
 OSStatus CFileStream::WriteBytes(const void* inBytes, SInt32 inCount)
 {
-    const OSErr err = Transfer(const_cast<void*>(inBytes), inCount, true);
+    TFileIOBlock block {};
+    FillIOBlockRec(&block, const_cast<void*>(inBytes), inCount);
+    const OSErr err = Transfer(block, true);
     if (err == noErr) {
         SetPosition(GetPosition() + inCount);
         fLength = std::max(fLength, fStreamOffset + GetPosition());
@@ -238,9 +245,10 @@ OSStatus CFileStream::FillBuffer()
         if (fBufferHead == nullptr)
             return memFullErr;
     }
-    PX_PROPAGATE(SetFPos(fFileRefNum, fsFromStart, fStreamOffset + GetPosition()));
-    SInt32 count = kFileStreamBufferSize;
-    OSErr err = FSRead(fFileRefNum, &count, fBufferHead.get());
+    TFileIOBlock block {};
+    FillIOBlockRec(&block, fBufferHead.get(), kFileStreamBufferSize);
+    OSErr err = Transfer(block, false);
+    const SInt32 count = block.count;
     // The file's tail may be shorter than the buffer.
     if (err == eofErr && count > 0)
         err = noErr;
@@ -259,7 +267,9 @@ OSStatus CFileStream::ReadBytes(void* outBuffer, SInt32 inCount, Boolean inAdvan
         return paramErr;
     const SInt32 position = GetPosition();
     if (inCount > kFileStreamBufferSize) {
-        PX_TRY_AS(Transfer(outBuffer, inCount, false), "err == noErr", "ReadBytes_Exit");
+        TFileIOBlock block {};
+        FillIOBlockRec(&block, outBuffer, inCount);
+        PX_TRY_AS(Transfer(block, false), "err == noErr", "ReadBytes_Exit");
     } else {
         const SInt32 length = fLength - fStreamOffset;
         PX_REQUIRE_AS(position < length && inCount <= length - position,

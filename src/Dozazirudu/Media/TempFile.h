@@ -50,6 +50,15 @@ constexpr SInt32 kFileStreamBufferSize = 16384;
 /// The end of a file stream that follows the file's end.
 constexpr UInt32 kStreamToFileEnd = 0x7FFFFFFF;
 
+/// One synchronous read or write of a file stream: the file, the bytes, how many (then how many moved) and where,
+/// counted from the start of the file.
+struct TFileIOBlock {
+    SInt16 refNum;
+    void* buffer;
+    SInt32 count;
+    SInt32 position;
+};
+
 class CFileStream : public CStream {
 public:
     void IFileStream(SInt16 inFileRefNum, SInt32 inStreamFileOffset, Boolean inCloseOnFree, UInt32 inBytesToRead);
@@ -69,8 +78,9 @@ public:
     SInt16 GetFileRefNum() const { return fFileRefNum; }
 
 private:
-    /// Reads or writes at the stream's position, from the start of the file.
-    OSErr Transfer(void* ioBytes, SInt32 inCount, bool inWrite) const;
+    /// A block for the bytes at the stream's position.
+    void FillIOBlockRec(TFileIOBlock* outBlock, void* inBytes, SInt32 inCount) const;
+    static OSErr Transfer(TFileIOBlock& ioBlock, bool inWrite);
     OSStatus FillBuffer();
 
     SInt16 fFileRefNum = 0;

@@ -2,6 +2,8 @@
 
 #include "Dozazirudu/Unicode/EncodingTranslator.h"
 
+#include "Dozazirudu/Common/DrawingRoutines.h"
+
 #include "Dozazirudu/Attributes/SkTextRun.h"
 #include "Dozazirudu/Storage/Array.h"
 #include "Dozazirudu/Storage/StyledText.h"
@@ -471,9 +473,9 @@ void CEncodingTranslator::ConvertTECStyleToScrapStyle(
         GetTempGPort(&port);
         SetPort(port);
     }
-    const SInt16 savedFont = GetPortTextFont(port);
-    const SInt16 savedSize = GetPortTextSize(port);
-    const Style savedFace = GetPortTextFace(port);
+    const SInt16 savedFont = GetGlobalPortFontFamily();
+    const SInt16 savedSize = GetGlobalPortFontSize();
+    const Style savedFace = GetGlobalPortFontFace();
 
     const auto count = static_cast<SInt16>(std::min<ItemCount>(inCount, kMaxScrapRuns));
     ioStyle->scrpNStyles = count;
@@ -493,7 +495,7 @@ void CEncodingTranslator::ConvertTECStyleToScrapStyle(
             face = kBoldFace;
         }
         const auto size = static_cast<SInt16>(GetScriptVariable(script, smScriptPrefFondSize) & kLowWordMask);
-        TextFont(font);
+        SetGlobalPortFontFamily(font);
         TextSize(size);
         TextFace(face);
         FontInfo info {};
@@ -508,7 +510,7 @@ void CEncodingTranslator::ConvertTECStyleToScrapStyle(
         entry.scrpSize = size;
         entry.scrpColor = kBlack;
     }
-    TextFont(savedFont);
+    SetGlobalPortFontFamily(savedFont);
     TextSize(savedSize);
     TextFace(savedFace);
     if (port != saved)

@@ -23,6 +23,11 @@ OSStatus RunaDisposeTextLayoutWrapper(RunaTextLayout iTextLayout)
     return RunaDisposeTextLayout(iTextLayout);
 }
 
+OSStatus DwClipToSkClipWrapper(DwContextRef inContext, GrafPtr inPort)
+{
+    return ClipDwSContextToSkClip(inContext, inPort);
+}
+
 OSStatus RunaGetTextLayoutRefConWrapper(RunaTextLayout iTextLayout, PxRefCon* oRefCon)
 {
     return RunaGetTextLayoutRefCon(iTextLayout, oRefCon);
@@ -295,7 +300,7 @@ void BeginLayoutDwContext(RunaTextLayout iTextLayout, GrafPtr iTextPort, DwConte
     const ConstRunaAttributeValuePtr value = ioDwContext;
     RunaSetLayoutControls(iTextLayout, 1, &tag, &size, &value);
     SyncDwContextOriginWithPort(*ioDwContext, iTextPort);
-    ClipDwSContextToSkClip(*ioDwContext, iTextPort);
+    DwClipToSkClipWrapper(*ioDwContext, iTextPort);
 }
 
 void EndLayoutDwContext(RunaTextLayout iTextLayout, GrafPtr iTextPort, DwContextRef* ioDwContext)

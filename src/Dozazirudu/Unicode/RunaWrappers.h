@@ -12,6 +12,8 @@ OSStatus RunaCreateTextLayoutWithTextPtrWrapper(ConstUniCharArrayPtr iText, UniC
     UniCharCount iTextLength, UniCharCount iTextTotalLength, ItemCount iNumberOfRuns, const UniCharCount iRunLengths[],
     RunaStyle iStyles[], RunaTextLayout* oTextLayout);
 OSStatus RunaDisposeTextLayoutWrapper(RunaTextLayout iTextLayout);
+/// Clips a drawing context to the port's clip region.
+OSStatus DwClipToSkClipWrapper(DwContextRef inContext, GrafPtr inPort);
 OSStatus RunaGetTextLayoutRefConWrapper(RunaTextLayout iTextLayout, PxRefCon* oRefCon);
 OSStatus RunaSetTextLayoutRefConWrapper(RunaTextLayout iTextLayout, PxRefCon iRefCon);
 OSStatus RunaSetTextPointerLocationWrapper(RunaTextLayout iTextLayout, ConstUniCharArrayPtr iText,

@@ -416,9 +416,9 @@ OSStatus RUVTextBoxObject::SetStyleFromGrafPtr(RunaStyle iStyle, GrafPtr iGrafPt
     if (iGrafPtr != nullptr)
         SetPort(iGrafPtr);
     const GrafPtr port = CurrentPort();
-    const SInt16 font = port != nullptr ? GetPortTextFont(port) : 0;
-    SInt16 size = port != nullptr ? GetPortTextSize(port) : 0;
-    Style face = port != nullptr ? GetPortTextFace(port) : Style { 0 };
+    const SInt16 font = GetThisPortFontFamily(port);
+    SInt16 size = GetThisPortFontSize(port);
+    Style face = GetThisPortFontFace(port);
     RunaFontID fontID = 0;
     FMFontStyle intrinsic = 0;
     FMFont fmFont = 0;

@@ -458,7 +458,7 @@ TCharOffsetRange CUnicodeTextRun::UpdateRange(const void* inValue) const
     const SInt32 start = AttrBufferSpanStart(inValue), end = AttrBufferSpanEnd(inValue);
     if (start == -1 && end == -1) {
         TCharOffsetRange selection { 0, 0 };
-        if (CSelection* owned = fOwner->GetSelection())
+        if (CSelection* owned = fOwner->GetSelectionHandler())
             owned->GetSelectionRange(&selection);
         return selection;
     }
