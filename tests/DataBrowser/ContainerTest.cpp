@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 namespace {
 
 using Events = std::vector<FakeClient::Event>;
@@ -59,6 +62,59 @@ TEST_F(ContainerTest, AnIDTwiceIsAddedOnceAndZeroIsSkipped)
     EXPECT_EQ(fTree.NumItems(0, kBrowserItemAnyState, false), 3u);
     const Events added { { 5, 1 }, { 3, 1 }, { 9, 1 } };
     EXPECT_EQ(Only(fClient.TakeEvents(), kItemAddedNotification), added);
+}
+
+/// IDs 1 to 101 in a scrambled order, some of them twice, with zeros among them.
+std::vector<BrowserItemID> ScrambledBatch()
+{
+    constexpr BrowserItemID kIDs = 101;
+    constexpr BrowserItemID kStep = 37;
+    constexpr BrowserItemID kCount = 150;
+    std::vector<BrowserItemID> batch;
+    for (BrowserItemID i = 0; i < kCount; ++i)
+        batch.push_back(i % 25 == 24 ? 0 : (i * kStep) % kIDs + 1);
+    return batch;
+}
+
+/// The IDs of a batch that are new to a container, each once, in the batch's order.
+std::vector<BrowserItemID> FirstNewIDs(const std::vector<BrowserItemID>& inBatch, std::set<BrowserItemID> ioHeld)
+{
+    std::vector<BrowserItemID> fresh;
+    for (const BrowserItemID id : inBatch)
+        if (id != 0 && ioHeld.insert(id).second)
+            fresh.push_back(id);
+    return fresh;
+}
+
+TEST_F(ContainerTest, AScrambledBatchAddsEachNewIDOnceInListOrderAndEveryIDIsFound)
+{
+    for (const bool preSorted : { false, true }) {
+        SCOPED_TRACE(preSorted ? "pre-sorted" : "sorted by the client");
+        FakeClient client;
+        FakeTree tree(client);
+        // A pre-sorted batch keeps its own order only in an empty container.
+        const std::vector<BrowserItemID> held =
+            preSorted ? std::vector<BrowserItemID> {} : std::vector<BrowserItemID> { 20, 40, 60, 80, 200 };
+        tree.AddItems(0, static_cast<UInt32>(held.size()), held.data(), FakeSorter(client));
+        client.TakeEvents();
+
+        const std::vector<BrowserItemID> batch = ScrambledBatch();
+        tree.AddItems(0, static_cast<UInt32>(batch.size()), batch.data(), FakeSorter(client, preSorted));
+        const std::vector<BrowserItemID> fresh = FirstNewIDs(batch, { held.begin(), held.end() });
+        Events added;
+        for (const BrowserItemID id : fresh)
+            added.emplace_back(id, kItemAddedNotification);
+        EXPECT_EQ(Only(client.TakeEvents(), kItemAddedNotification), added);
+
+        std::vector<BrowserItemID> all = held;
+        all.insert(all.end(), fresh.begin(), fresh.end());
+        std::vector<BrowserItemID> ascending = all;
+        std::sort(ascending.begin(), ascending.end());
+        EXPECT_EQ(tree.Order(0), preSorted ? all : ascending);
+        for (const BrowserItemID id : all)
+            EXPECT_EQ(tree.ItemState(id), 0u) << id;
+        EXPECT_EQ(tree.ItemState(102), kNotFound);
+    }
 }
 
 TEST_F(ContainerTest, AnAddedItemIsFoundWhileItsNotificationRunsAndTheNextIsNot)

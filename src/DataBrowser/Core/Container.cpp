@@ -13,6 +13,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -204,60 +205,26 @@ UInt32 TContainer::AddItems(BrowserItemID inContainerID, UInt32 inNumItems, cons
     const IDataSorter& inSorter, const IClientProxy& inClient, TContainerTree* inContainers)
 {
     const UInt32 oldNumItems = NumItems();
-    struct Candidate {
-        BrowserItemID id;
-        UInt32 position;
-    };
-    std::vector<Candidate> candidates;
-    candidates.reserve(inNumItems);
-    for (UInt32 i = 0; i < inNumItems; ++i) {
-        const BrowserItemID id = inItems != nullptr ? inItems[i] : i + 1;
-        if (id == kBrowserNoItem) {
-            PX_REPORT("Invalid DataBrowserItemID found in insertion set", nullptr, errDataBrowserItemNotFound);
-            continue;
-        }
-        if (inContainers != nullptr && inContainers->GetContainer(id, false, false) != nullptr) {
-            PX_REPORT("Cannot duplicate open container DataBrowserItemID", nullptr, paramErr);
-            continue;
-        }
-        candidates.push_back({ id, i });
-    }
+    if (inNumItems == 0)
+        return OrderAddedItems(inContainerID, oldNumItems, 0, 0, inSorter, inClient);
 
-    // The IDs in ID order, each once and without those already here; then back in the order of the list.
-    const auto byID = [](const Candidate& inA, const Candidate& inB) { return inA.id < inB.id; };
-    const auto byPosition = [](const Candidate& inA, const Candidate& inB) { return inA.position < inB.position; };
-    // A list in ID order, as a null list is, needs none of the sorts.
-    if (!std::is_sorted(candidates.begin(), candidates.end(), byID))
-        std::stable_sort(candidates.begin(), candidates.end(), byID);
-    std::vector<Candidate> fresh;
-    fresh.reserve(candidates.size());
-    for (const Candidate& candidate : candidates) {
-        if ((!fresh.empty() && fresh.back().id == candidate.id) || FindItem(candidate.id).Valid())
-            continue;
-        fresh.push_back(candidate);
-    }
-    const UInt32 skipped = inSorter.preSorted ? static_cast<UInt32>(candidates.size() - fresh.size()) : 0;
-    const auto added = static_cast<UInt32>(fresh.size());
-    std::vector<Candidate> inListOrder = fresh;
-    if (!std::is_sorted(inListOrder.begin(), inListOrder.end(), byPosition))
-        std::sort(inListOrder.begin(), inListOrder.end(), byPosition);
-    const ItemData blank {};
-    fItemStack.AddElements(added, blank);
-    fClientOrderArray.AddElements(added, kNoStackIndex);
-    std::vector<std::pair<BrowserItemID, UInt32>> idAndStackIndex(added);
-    for (UInt32 i = 0; i < added; ++i) {
-        fItemStack[oldNumItems + i]->ID = inListOrder[i].id;
-        *fClientOrderArray[oldNumItems + i] = oldNumItems + i;
-        idAndStackIndex[i] = { inListOrder[i].id, oldNumItems + i };
-    }
-    if (!std::is_sorted(idAndStackIndex.begin(), idAndStackIndex.end()))
-        std::sort(idAndStackIndex.begin(), idAndStackIndex.end());
-    std::vector<UInt32> newStackIndexes(added);
-    for (UInt32 i = 0; i < added; ++i)
-        newStackIndexes[i] = idAndStackIndex[i].second;
-    MergeIntoIDOrder(newStackIndexes);
+    // The whole batch is reserved at the end of the three arrays and worked on there, so that it needs no other room.
+    fItemStack.AddElements(inNumItems, ItemData {});
+    fClientOrderArray.AddElements(inNumItems, kNoStackIndex);
+    fItemIDOrderArray.AddElements(inNumItems, kNoStackIndex);
+    fInvalidItems += inNumItems;
+    const UInt32 candidates = TakeCandidates(inNumItems, inItems, inContainers);
+    const UInt32 repeated = DropRepeatedCandidates(oldNumItems, candidates);
+    const UInt32 added = candidates - repeated;
+    const UInt32 skipped = inSorter.preSorted ? repeated : 0;
+    const UInt32 extraElements = inNumItems - added;
+    fItemStack.RemoveElements(extraElements, oldNumItems + added);
+    fClientOrderArray.RemoveElements(extraElements, oldNumItems + added);
+    fItemIDOrderArray.RemoveElements(extraElements, oldNumItems + added);
+    PX_CHECK(extraElements <= fInvalidItems);
+    fInvalidItems -= std::min(fInvalidItems, extraElements);
+    MergeIntoIDOrder(oldNumItems, added);
 
-    fInvalidItems += added;
     fPendingFrom = oldNumItems;
     for (UInt32 s = oldNumItems; s < oldNumItems + added; ++s) {
         fPendingFrom = s + 1;
@@ -271,23 +238,93 @@ UInt32 TContainer::AddItems(BrowserItemID inContainerID, UInt32 inNumItems, cons
     return OrderAddedItems(inContainerID, oldNumItems, added, skipped, inSorter, inClient);
 }
 
-void TContainer::MergeIntoIDOrder(const std::vector<UInt32>& inNewStackIndexes)
+UInt32 TContainer::TakeCandidates(UInt32 inNumItems, const BrowserItemID* inItems, TContainerTree* inContainers)
 {
-    const auto added = static_cast<UInt32>(inNewStackIndexes.size());
-    if (added == 0)
-        return;
-    UInt32 old = fItemIDOrderArray.NumElements();
-    fItemIDOrderArray.AddElements(added, kNoStackIndex);
-    UInt32* order = fItemIDOrderArray.Elements();
-    const auto idOf = [&](UInt32 inStackIndex) { return fItemStack[inStackIndex]->ID; };
-    // From the back, so that the merge needs no room beyond the array's own.
-    UInt32 fresh = added;
-    for (UInt32 write = old + added; fresh > 0;) {
-        if (old > 0 && idOf(order[old - 1]) > idOf(inNewStackIndexes[fresh - 1]))
-            order[--write] = order[--old];
-        else
-            order[--write] = inNewStackIndexes[--fresh];
+    const UInt32 first = fItemStack.NumElements() - inNumItems;
+    ItemData* stack = fItemStack.Elements() + first;
+    UInt32 taken = 0;
+    for (UInt32 i = 0; i < inNumItems; ++i) {
+        const BrowserItemID id = inItems != nullptr ? inItems[i] : i + 1;
+        if (id == kBrowserNoItem) {
+            PX_REPORT("Invalid DataBrowserItemID found in insertion set", nullptr, errDataBrowserItemNotFound);
+            continue;
+        }
+        if (inContainers != nullptr && inContainers->GetContainer(id, false, false) != nullptr) {
+            PX_REPORT("Cannot duplicate open container DataBrowserItemID", nullptr, paramErr);
+            continue;
+        }
+        stack[taken++].ID = id;
     }
+    return taken;
+}
+
+UInt32 TContainer::DropRepeatedCandidates(UInt32 inOldNumItems, UInt32 inCandidates)
+{
+    if (inCandidates == 0)
+        return 0;
+    ItemData* stack = fItemStack.Elements();
+    UInt32* byID = fItemIDOrderArray.Elements() + inOldNumItems;
+    // The candidates in ID order, the earlier of a repeated ID in the list first; a list in ID order, as a null list
+    // is, needs no sort.
+    std::iota(byID, byID + inCandidates, inOldNumItems);
+    const auto lessByID = [&](UInt32 inA, UInt32 inB) { return stack[inA].ID < stack[inB].ID; };
+    if (!std::is_sorted(byID, byID + inCandidates, lessByID))
+        std::stable_sort(byID, byID + inCandidates, lessByID);
+
+    // A repeat of a candidate before it, or of an item already here, gives up its stack slot.
+    UInt32 repeated = 0;
+    for (UInt32 k = 0; k < inCandidates; ++k) {
+        const BrowserItemID id = stack[byID[k]].ID;
+        const bool again = k > 0 && stack[byID[k - 1]].ID == id;
+        if (again || (inOldNumItems > 0 && HoldsItem(id, inOldNumItems))) {
+            stack[byID[k]].ID = kBrowserNoItem;
+            ++repeated;
+        }
+    }
+    if (repeated > 0)
+        CompactCandidates(inOldNumItems, inCandidates);
+    for (UInt32 s = inOldNumItems; s < inOldNumItems + inCandidates - repeated; ++s)
+        *fClientOrderArray[s] = s;
+    return repeated;
+}
+
+bool TContainer::HoldsItem(BrowserItemID inID, UInt32 inCount) const
+{
+    const UInt32 position = FindItem(inID, 0, inCount, fItemIDOrderArray);
+    return position < inCount && fItemStack[*fItemIDOrderArray[position]]->ID == inID;
+}
+
+void TContainer::CompactCandidates(UInt32 inOldNumItems, UInt32 inCandidates)
+{
+    ItemData* stack = fItemStack.Elements();
+    UInt32* byID = fItemIDOrderArray.Elements() + inOldNumItems;
+    // The client order's reserved slots hold each candidate's new stack index while the stack closes its gaps.
+    UInt32* newIndex = fClientOrderArray.Elements() + inOldNumItems;
+    UInt32 kept = inOldNumItems;
+    for (UInt32 k = 0; k < inCandidates; ++k) {
+        ItemData& candidate = stack[inOldNumItems + k];
+        newIndex[k] = candidate.ID == kBrowserNoItem ? kNoStackIndex : kept;
+        if (candidate.ID != kBrowserNoItem)
+            stack[kept++] = candidate;
+    }
+    UInt32 write = 0;
+    for (UInt32 k = 0; k < inCandidates; ++k) {
+        if (const UInt32 s = newIndex[byID[k] - inOldNumItems]; s != kNoStackIndex)
+            byID[write++] = s;
+    }
+}
+
+void TContainer::MergeIntoIDOrder(UInt32 inOldNumItems, UInt32 inAdded)
+{
+    if (inOldNumItems == 0 || inAdded == 0)
+        return;
+    UInt32* order = fItemIDOrderArray.Elements();
+    const ItemData* stack = fItemStack.Elements();
+    const auto lessByID = [&](UInt32 inA, UInt32 inB) { return stack[inA].ID < stack[inB].ID; };
+    // New IDs above all the old ones, the usual case, are in place already.
+    if (lessByID(order[inOldNumItems - 1], order[inOldNumItems]))
+        return;
+    std::inplace_merge(order, order + inOldNumItems, order + inOldNumItems + inAdded, lessByID);
 }
 
 UInt32 TContainer::OrderAddedItems(BrowserItemID inContainerID, UInt32 inOldNumItems, UInt32 inAdded, UInt32 inSkipped,

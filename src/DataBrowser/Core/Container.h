@@ -135,8 +135,17 @@ public:
 private:
     friend class ListItemRef;
 
-    /// Adds stack indexes, given in ID order, to the ID order in one merge.
-    void MergeIntoIDOrder(const std::vector<UInt32>& inNewStackIndexes);
+    /// Writes the listed IDs that may be added into the reserved stack slots, in list order; returns their count.
+    UInt32 TakeCandidates(UInt32 inNumItems, const BrowserItemID* inItems, TContainerTree* inContainers);
+    /// Leaves each ID once and only the IDs not here yet, in list order in the stack and in ID order in the ID
+    /// order's reserved slots; returns how many were given up.
+    UInt32 DropRepeatedCandidates(UInt32 inOldNumItems, UInt32 inCandidates);
+    /// Closes the gaps of given-up candidates in the stack and renumbers their ID-ordered slots to match.
+    void CompactCandidates(UInt32 inOldNumItems, UInt32 inCandidates);
+    /// Whether an item with the ID is among the first entries of the ID order.
+    bool HoldsItem(BrowserItemID inID, UInt32 inCount) const;
+    /// Merges the new items' ID-ordered run, which follows the old items' run, into one order.
+    void MergeIntoIDOrder(UInt32 inOldNumItems, UInt32 inAdded);
     UInt32 OrderAddedItems(BrowserItemID inContainerID, UInt32 inOldNumItems, UInt32 inAdded, UInt32 inSkipped,
         const IDataSorter& inSorter, const IClientProxy& inClient);
     /// Moves a kept item's row entry to its stack index after a compaction.
