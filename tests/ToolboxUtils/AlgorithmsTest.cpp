@@ -38,8 +38,13 @@ TEST(ArrayTest, AgreesWithAVectorThroughRandomEdits)
                 array.InsertValueByPtr(at, &item);
                 model.insert(model.begin() + at, item);
             } else if (edit == 2) {
-                array.ReplaceValuesByPtr({ at, 1 }, &item, 2, true);
-                model.insert(model.erase(model.begin() + at), 2, item);
+                const auto copies = static_cast<UInt32>(1 + random() % 7);
+                array.ReplaceValuesByPtr({ at, 1 }, &item, copies, true);
+                model.insert(model.erase(model.begin() + at), copies, item);
+            } else if (edit == 5) {
+                const int block[] = { item, -item, item + 1 };
+                array.ReplaceValuesByPtr({ at, 1 }, block, 3, false);
+                model.insert(model.erase(model.begin() + at), std::begin(block), std::end(block));
             } else if (edit == 3 && at > 0) {
                 array.MoveValues({ 0, 1 }, at);
                 std::rotate(model.begin(), model.begin() + 1, model.begin() + at + 1);

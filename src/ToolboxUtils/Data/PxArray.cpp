@@ -81,9 +81,25 @@ void PxArray::ReplaceValuesByPtr(KyRange inRange, const void* inItemsPtr, UInt32
     MoveSlots(fStartItem + end, fStartItem + first + inItemsCount, following);
     fCurrentCount = first + inItemsCount + following;
 
-    const size_t stride = inSingleSourceItem || inItemsPtr == nullptr ? 0 : BytesOf(1);
-    for (UInt32 index = 0; index < inItemsCount; ++index)
-        Store(first + index, static_cast<const UInt8*>(inItemsPtr) + index * stride);
+    if (inItemsCount == 0)
+        return;
+    if (inItemsPtr == nullptr)
+        std::memset(GetValuePtr(first), 0, BytesOf(inItemsCount));
+    else if (!inSingleSourceItem)
+        std::memmove(GetValuePtr(first), inItemsPtr, BytesOf(inItemsCount));
+    else
+        Repeat(first, inItemsPtr, inItemsCount);
+}
+
+void PxArray::Repeat(UInt32 inFirst, const void* inItemPtr, UInt32 inCount)
+{
+    Store(inFirst, inItemPtr);
+    // Each copy doubles the run of copies made so far.
+    for (UInt32 done = 1; done < inCount;) {
+        const UInt32 now = std::min(done, inCount - done);
+        std::memcpy(GetValuePtr(inFirst + done), GetValuePtr(inFirst), BytesOf(now));
+        done += now;
+    }
 }
 
 void PxArray::RemoveValue(UInt32 inIndex)

@@ -52,6 +52,8 @@ private:
     void Reserve(size_t inSlots);
     void MoveSlots(UInt32 inFrom, UInt32 inTo, UInt32 inCount);
     void Store(UInt32 inIndex, const void* inItemPtr);
+    /// Stores copies of one item outside the array from an index on.
+    void Repeat(UInt32 inFirst, const void* inItemPtr, UInt32 inCount);
     bool IsValidMove(KyRange inRange, UInt32 inDestination) const;
 
     std::vector<UInt8> fStorage;
