@@ -9,8 +9,10 @@
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -89,6 +91,36 @@ TEST_P(ImageViewTest, DrawsTheImageUprightAndScrollsOverIt)
     PxViewSetNeedsDisplay(view, true);
     EXPECT_EQ(Drawn(22, 22), 0xFF00FF00);
     EXPECT_EQ(Drawn(22, 55), kBlue);
+}
+
+TEST_P(ImageViewTest, TheImageIsDrawnOnceIntoTheCacheAndEveryRedrawCopiesFromIt)
+{
+    if (!GetParam())
+        GTEST_SKIP() << "a port window keeps the pixels an image first showed, so a redrawn image looks the same";
+    // An image over pixels of its own, read again whenever it is drawn.
+    constexpr size_t kSide = 100;
+    std::vector<UInt32> pixels(kSide * kSide, kRed);
+    const auto provider =
+        Adopted(DwDataProviderCreateWithData(nullptr, pixels.data(), pixels.size() * sizeof(UInt32), nullptr));
+    const auto image = Adopted(DwImageCreate(kSide, kSide, 8, 32, kSide * sizeof(UInt32), GetDisplayRGBColorspace(),
+        kDwImageAlphaPremultipliedFirst, provider, nullptr, false, kDwRenderingIntentDefault));
+    ASSERT_NE(image.Get(), nullptr);
+    const PxViewRef view = MakeView(image);
+    EXPECT_EQ(Drawn(25, 25), kRed);
+
+    std::ranges::fill(pixels, kBlue);
+    PxViewSetNeedsDisplay(view, true);
+    EXPECT_EQ(Drawn(25, 25), kRed) << "redrawn from the cache";
+    ASSERT_EQ(PxView::FindPxView(view)->ScrollToLocation({ 10, 10 }), noErr);
+    PxViewSetNeedsDisplay(view, true);
+    EXPECT_EQ(Drawn(25, 25), kRed) << "scrolled over the cache";
+    ASSERT_EQ(PxImageViewSetAlpha(view, 0.5f), noErr);
+    const UInt32 blended = Drawn(25, 25);
+    EXPECT_GT(blended >> 16 & 0xFF, blended & 0xFF) << "the alpha keeps the cache";
+
+    ASSERT_EQ(PxImageViewSetScaleToFit(view, true), noErr);
+    EXPECT_EQ(Drawn(25, 25) & 0xFF, 0xFFu) << "a new scale draws the image again";
+    DisposeControl(view);
 }
 
 TEST_P(ImageViewTest, ScaleToFitFillsTheBounds)
