@@ -235,6 +235,42 @@ TEST_F(ContainerTest, RemovingASelectedItemDeselectsItFirst)
     EXPECT_EQ(State(3), 0u);
 }
 
+TEST_F(ContainerTest, RemovingEveryItemDeselectsEachOneSelectedWhenItsTurnComes)
+{
+    Add(0, { 1, 2, 3 });
+    const BrowserItemID two[] = { 2 };
+    fTree.SetSelection(1, two, kDataBrowserItemsAdd);
+    const BrowserItemID one[] = { 1 };
+    fClient.onEvent = [&](BrowserItemID inItem, UInt32 inMessage) {
+        if (inItem == 3 && inMessage == kItemRemovedNotification)
+            fTree.SetSelection(1, one, kDataBrowserItemsAdd);
+    };
+    fClient.TakeEvents();
+    fTree.RemoveItems(0, 0, nullptr, FakeSorter(fClient));
+    Events changes;
+    for (const auto& event : fClient.TakeEvents())
+        if (event.second != kSelectionChangedNotification)
+            changes.push_back(event);
+    const Events expected { { 3, kItemRemovedNotification }, { 1, kItemSelectedNotification },
+        { 2, kItemDeselectedNotification }, { 2, kItemRemovedNotification }, { 1, kItemDeselectedNotification },
+        { 1, kItemRemovedNotification } };
+    EXPECT_EQ(changes, expected);
+    EXPECT_EQ(fTree.NumSelectedItems(), 0u);
+}
+
+TEST_F(ContainerTest, AnIDWithAnOpenContainerIsNotAddedAgain)
+{
+    Add(0, { 1, 2 });
+    fClient.containers.insert(2);
+    Open(1, { 10, 2, 11 });
+    EXPECT_EQ(fTree.Order(1), (std::vector<BrowserItemID> { 2, 10, 11 }));
+    ASSERT_EQ(fTree.Open(2), noErr);
+    Add(1, { 12, 2 });
+    Add(2, { 2, 20 });
+    EXPECT_EQ(fTree.Order(1), (std::vector<BrowserItemID> { 2, 10, 11, 12 }));
+    EXPECT_EQ(fTree.Order(2), (std::vector<BrowserItemID> { 20 })) << "an item cannot hold itself";
+}
+
 TEST_F(ContainerTest, RemovingAnOpenContainerClosesItFirst)
 {
     Add(0, { 1, 2 });

@@ -242,6 +242,11 @@ UInt32 TContainer::TakeCandidates(UInt32 inNumItems, const BrowserItemID* inItem
 {
     const UInt32 first = fItemStack.NumElements() - inNumItems;
     ItemData* stack = fItemStack.Elements() + first;
+    const bool anyOpen = inContainers != nullptr && inContainers->HasOpenContainers();
+    const BrowserItemID root = inContainers != nullptr ? inContainers->Root() : kBrowserNoItem;
+    const auto isOpen = [&](BrowserItemID inID) {
+        return anyOpen ? inContainers->GetContainer(inID, false, false) != nullptr : inID == root;
+    };
     UInt32 taken = 0;
     for (UInt32 i = 0; i < inNumItems; ++i) {
         const BrowserItemID id = inItems != nullptr ? inItems[i] : i + 1;
@@ -249,7 +254,7 @@ UInt32 TContainer::TakeCandidates(UInt32 inNumItems, const BrowserItemID* inItem
             PX_REPORT("Invalid DataBrowserItemID found in insertion set", nullptr, errDataBrowserItemNotFound);
             continue;
         }
-        if (inContainers != nullptr && inContainers->GetContainer(id, false, false) != nullptr) {
+        if (inContainers != nullptr && isOpen(id)) {
             PX_REPORT("Cannot duplicate open container DataBrowserItemID", nullptr, paramErr);
             continue;
         }
@@ -392,7 +397,9 @@ UInt32 TContainer::RemoveItems(
     UInt32 removed = 0;
     for (UInt32 s = fItemStack.NumElements(); s-- > 0;) {
         ListItemRef item(this, s);
-        item.ItemSelected(kTurnOff, inClient, true);
+        // Only a selected item has anything to undo; a client may select one while it hears of a removal.
+        if (fSelectedItems.Count() > 0)
+            item.ItemSelected(kTurnOff, inClient, true);
         removed += item.PreflightRemoval(inClient, inContainers, inFlattenedTree);
     }
     Sorted(true);

@@ -37,6 +37,8 @@ public:
 
     TContainer* RootContainer() const { return fRoot; }
     UInt16 NumContainers() const;
+    /// Whether a container below the root is open; without one, only 0 and the root name a container.
+    bool HasOpenContainers() const { return !fContainers.empty(); }
     /// Searches every open container; an absent item is reported and gives an invalid reference.
     TContainer::ListItemRef FindItem(BrowserItemID inItemID, bool inThrowIfNotFound) const;
     /// Deletes the container when it cannot be registered.
