@@ -374,15 +374,20 @@ UInt32 TListData::FlattenTree(TListContainer& inContainer, UInt32& ioRow, UInt32
     fTreeDepth = std::max(fTreeDepth, inDepth);
     const UInt32 count = inContainer.NumItems(kBrowserItemAnyState);
     const bool ascending = Ascending();
+    // Without open containers below the root, no row has rows of its own to follow it.
+    const bool anyOpen = HasOpenContainers();
+    TContainer::TypeSafeArray_StackIndex& order = inContainer.ClientOrder();
     UInt32 written = 0;
     for (UInt32 i = 0; i < count; ++i) {
-        TContainer::ListItemRef ref = inContainer.Item(ascending ? i : count - 1 - i);
+        const UInt32 stackIndex = *order[ascending ? i : count - 1 - i];
         ++written;
-        PX_CHECK(ref.Valid());
-        ref.ItemIndex(ioRow);
-        *fFlattenedTree[ioRow] = ref;
+        TContainer::ItemData* record = inContainer.Record(stackIndex);
+        record->index = ioRow;
+        *fFlattenedTree[ioRow] = TContainer::ListItemRef(&inContainer, stackIndex);
         ++ioRow;
-        if (TListContainer* open = ListContainer(ref.ItemID()); open != nullptr && open != &fRootContainer)
+        if (!anyOpen)
+            continue;
+        if (TListContainer* open = ListContainer(record->ID); open != nullptr && open != &fRootContainer)
             written += FlattenTree(*open, ioRow, inDepth + 1);
     }
     return written;
