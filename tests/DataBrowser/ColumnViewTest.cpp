@@ -3,6 +3,7 @@
 #include "DataBrowser/Column/ColumnView.h"
 #include "Accessibility/Elements.h"
 #include "DataBrowser/Browser/Browser.h"
+#include "Events/EventParameters.h"
 #include "Support/Desk.h"
 #include "Support/KyValues.h"
 
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -415,6 +417,50 @@ TEST_F(ColumnViewTest, AnIconAndTextRowFindsItsIconAndItsTextAtTheirOwnFrames)
     };
     EXPECT_EQ(roleAt(icon), "AXImage");
     EXPECT_EQ(roleAt(text), "AXStaticText");
+}
+
+TEST_F(ColumnViewTest, ScrollAreasHoldTheirScrollBarsAfterTheirColumns)
+{
+    ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
+    fDesk.Run();
+    const auto element = [&](UInt32 inType, UInt32 inColumn = 0) {
+        const AXID id(inType, inColumn, 0, 0);
+        return Adopted(AXUIElementCreateWithPxObjectAndTwoIdentifiers(
+            reinterpret_cast<PxObjectRef>(fBrowser), id.Identifier(), id.AdditionalIdentifier()));
+    };
+    const auto last = [](AXUIElementRef inArea, const char* inAttribute) {
+        const Ref<KyTypeRef> children = AXValue(inArea, inAttribute);
+        const auto array = KyCast<KyArrayRef>(children.Get());
+        const KyIndex count = array != nullptr ? KyArrayGetCount(array) : 0;
+        return count > 0 ? AXText(static_cast<AXUIElementRef>(KyArrayGetValueAtIndex(array, count - 1)), "AXRole")
+                         : std::string();
+    };
+    TColumnView& view = View();
+    const auto horizontal = element(AXID::kHorizScrollArea);
+    const KyIndex columns = KyIndex(view.GetNumColumns());
+    ASSERT_TRUE(view.HasHScrollBar());
+    EXPECT_EQ(AXCount(horizontal, "AXChildren"), columns + 1);
+    EXPECT_EQ(last(horizontal, "AXChildren"), "AXScrollBar");
+    EXPECT_EQ(AXCount(horizontal, "AXContents"), columns) << "the contents are the columns alone";
+    const auto second = element(AXID::kColumnScrollArea, 1);
+    TSingleColumnView& column = *view.ColumnData().GetSingleColumnView(1);
+    const KyIndex bars = column.HasVScrollBar() ? 1 : 0;
+    EXPECT_EQ(AXCount(second, "AXChildren"), 1 + bars);
+    EXPECT_EQ(AXCount(second, "AXVisibleChildren"), 1 + bars);
+    EXPECT_EQ(last(second, "AXChildren"), bars != 0 ? "AXScrollBar" : "AXList");
+
+    // A point on the horizontal scroll bar finds the bar itself as the horizontal area's child.
+    Rect bar {};
+    view.GetBounds(bar, kBrowserViewHScrollBarPart);
+    Point middle { SInt16((bar.top + bar.bottom) / 2), SInt16((bar.left + bar.right) / 2) };
+    TBrowser::FromControl(fBrowser)->ViewToGlobalPoint(&middle);
+    NewEvent request(kEventClassAccessibility, kEventAccessibleGetChildAtPoint);
+    request.With(kEventParamAccessibleObject, typeKyTypeRef, KyTypeRef(horizontal.Get()))
+        .With(kEventParamMouseLocation, typeSkPoint, middle);
+    ASSERT_EQ(view.HandleAccessibilityEvent(nullptr, request), noErr);
+    const std::optional<KyTypeRef> child = GetParam<KyTypeRef>(request, kEventParamAccessibleChild, typeKyTypeRef);
+    ASSERT_TRUE(child.has_value());
+    EXPECT_EQ(AXText(static_cast<AXUIElementRef>(*child), "AXRole"), "AXScrollBar");
 }
 
 TEST_F(ColumnViewTest, TheLastColumnsSelectionChangesPostOncePerLoopPass)

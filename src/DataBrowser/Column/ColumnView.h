@@ -166,7 +166,11 @@ private:
     OSStatus SetListFocus(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent);
     OSStatus AnswerFrame(
         EventRef ioEvent, UInt32 inAttribute, SInt64 inLeft, SInt64 inTop, SInt64 inWidth, SInt64 inHeight) const;
-    OSStatus AnswerScrollBar(EventRef ioEvent, const TBrowserView& inView, WhichScrollBar inWhich) const;
+    /// Puts the view's scroll bar's own element into the parameter.
+    OSStatus AnswerScrollBar(
+        EventRef ioEvent, const TBrowserView& inView, WhichScrollBar inWhich, EventParamName inParam) const;
+    /// Appends the view's scroll bar's own element, when the view has that bar.
+    static void AppendScrollBar(KyMutableArrayRef ioArray, const TBrowserView& inView, WhichScrollBar inWhich);
     OSStatus AnswerColumnFrame(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent) const;
     /// The row part of the elements that a column hands out for its rows.
     UInt32 RowPartOfColumn(UInt32 inColumn) const;

@@ -229,17 +229,51 @@ OSStatus TColumnView::AnswerFrame(
     return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeSkPoint, corner);
 }
 
-OSStatus TColumnView::AnswerScrollBar(EventRef ioEvent, const TBrowserView& inView, WhichScrollBar inWhich) const
+namespace {
+
+bool HasScrollBar(const TBrowserView& inView, TBrowserView::WhichScrollBar inWhich)
 {
-    if (!(inWhich == VScrollBar ? inView.HasVScrollBar() : inView.HasHScrollBar()))
-        return eventNotHandledErr;
+    return inWhich == TBrowserView::VScrollBar ? inView.HasVScrollBar() : inView.HasHScrollBar();
+}
+
+/// The scroll bar's own element; null when it cannot be made.
+Ref<AXUIElementRef> ScrollBarElement(const TBrowserView& inView, TBrowserView::WhichScrollBar inWhich)
+{
     const ControlRef bar = const_cast<TBrowserView&>(inView).AcquireScrollBar(inWhich);
-    const Ref<AXUIElementRef> element = bar != nullptr
-        ? Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(bar), 0))
-        : Ref<AXUIElementRef>();
+    return bar != nullptr ? Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(bar), 0))
+                          : Ref<AXUIElementRef>();
+}
+
+/// Whether the point, in the browser view's coordinates, lies on the view's scroll bar.
+bool PointOnScrollBar(const TBrowserView& inView, TBrowserView::WhichScrollBar inWhich, Point inWhere)
+{
+    if (!HasScrollBar(inView, inWhich))
+        return false;
+    Rect bounds {};
+    inView.GetBounds(
+        bounds, inWhich == TBrowserView::VScrollBar ? kBrowserViewVScrollBarPart : kBrowserViewHScrollBarPart);
+    return PtInRect(inWhere, &bounds);
+}
+
+} // namespace
+
+OSStatus TColumnView::AnswerScrollBar(
+    EventRef ioEvent, const TBrowserView& inView, WhichScrollBar inWhich, EventParamName inParam) const
+{
+    if (!HasScrollBar(inView, inWhich))
+        return eventNotHandledErr;
+    const Ref<AXUIElementRef> element = ScrollBarElement(inView, inWhich);
     if (element == nullptr)
         return memFullErr;
-    return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeKyTypeRef, KyTypeRef(element.Get()));
+    return SetParam(ioEvent, inParam, typeKyTypeRef, KyTypeRef(element.Get()));
+}
+
+void TColumnView::AppendScrollBar(KyMutableArrayRef ioArray, const TBrowserView& inView, WhichScrollBar inWhich)
+{
+    if (!HasScrollBar(inView, inWhich))
+        return;
+    if (const Ref<AXUIElementRef> element = ScrollBarElement(inView, inWhich); element != nullptr)
+        KyArrayAppendValue(ioArray, element.Get());
 }
 
 /// The frame of a layout column's scroll area, or of a path column's list inside it.
@@ -347,22 +381,28 @@ OSStatus TColumnView::GetChildAtPoint(const AccessibilityID& inID, EventRef ioEv
     PX_PROPAGATE(ReadParam(ioEvent, kEventParamMouseLocation, typeSkPoint, where));
     Browser().GlobalToViewPoint(&where);
     const Rect content = ContentBounds();
-    Cell32 cell {};
-    const bool inCell = PointInCell(cell, where, content, GetScrollPosition());
     switch (inID.type) {
     case AccessibilityID::kBrowser:
         if (!PtInRect(where, &content))
             return noErr;
         return AnswerElement(
             ioEvent, AccessibilityID(AccessibilityID::kHorizScrollArea, 0, 0, 0), kEventParamAccessibleChild);
-    case AccessibilityID::kHorizScrollArea:
-        if (!inCell)
+    case AccessibilityID::kHorizScrollArea: {
+        if (PointOnScrollBar(*this, HScrollBar, where))
+            return AnswerScrollBar(ioEvent, *this, HScrollBar, kEventParamAccessibleChild);
+        const UInt32 column =
+            CellGeometry().ColumnAtOffset(UInt32(SInt64(where.h) + GetScrollPosition().h - content.left));
+        if (column >= GetNumColumns())
             return noErr;
-        return AnswerElement(ioEvent, AccessibilityID(AccessibilityID::kColumnScrollArea, cell.column, 0, 0),
-            kEventParamAccessibleChild);
+        return AnswerElement(
+            ioEvent, AccessibilityID(AccessibilityID::kColumnScrollArea, column, 0, 0), kEventParamAccessibleChild);
+    }
     case AccessibilityID::kColumnScrollArea:
     case AccessibilityID::kColumnList: {
         const TSingleColumnView* column = fColumnData.GetSingleColumnView(inID.col);
+        if (inID.type == AccessibilityID::kColumnScrollArea && column != nullptr
+            && PointOnScrollBar(*column, VScrollBar, where))
+            return AnswerScrollBar(ioEvent, *column, VScrollBar, kEventParamAccessibleChild);
         Cell32 row {};
         if (column == nullptr || !column->PointInCell(row, where, column->ContentBounds(), column->GetScrollPosition()))
             return noErr;
@@ -484,7 +524,7 @@ OSStatus TColumnView::GetAttribute(
             return AnswerArray(ioEvent, array.Get());
         }
         if (inAttribute == kAXAttributeHorizontalScrollBar)
-            return AnswerScrollBar(ioEvent, *this, HScrollBar);
+            return AnswerScrollBar(ioEvent, *this, HScrollBar, kEventParamAccessibleAttributeValue);
         if (inAttribute == kAXAttributeColumns || inAttribute == kAXAttributeVisibleColumns) {
             AppendColumnAreas(array.Get(), inAttribute == kAXAttributeVisibleColumns);
             return AnswerArray(ioEvent, array.Get());
@@ -495,7 +535,7 @@ OSStatus TColumnView::GetAttribute(
             return AnswerElement(
                 ioEvent, AccessibilityID(AccessibilityID::kBrowser, 0, 0, 0), kEventParamAccessibleAttributeValue);
         if (inAttribute == kAXAttributeHorizontalScrollBar)
-            return AnswerScrollBar(ioEvent, *this, HScrollBar);
+            return AnswerScrollBar(ioEvent, *this, HScrollBar, kEventParamAccessibleAttributeValue);
         if (IsFrame(inAttribute)) {
             const Rect content = ContentBounds();
             const SInt64 start = SInt64(CellGeometry().LeftEdge(0)) + content.left - GetScrollPosition().h;
@@ -508,6 +548,8 @@ OSStatus TColumnView::GetAttribute(
         if (inAttribute == kAXAttributeChildren || inAttribute == kAXAttributeContents
             || inAttribute == kAXAttributeVisibleChildren) {
             AppendColumnAreas(array.Get(), inAttribute == kAXAttributeVisibleChildren);
+            if (inAttribute != kAXAttributeContents)
+                AppendScrollBar(array.Get(), *this, HScrollBar);
             return AnswerArray(ioEvent, array.Get());
         }
         return eventNotHandledErr;
@@ -519,12 +561,17 @@ OSStatus TColumnView::GetAttribute(
             return AnswerColumnFrame(inID, inAttribute, ioEvent);
         if (inAttribute == kAXAttributeVerticalScrollBar) {
             const TSingleColumnView* column = fColumnData.GetSingleColumnView(inID.col);
-            return column != nullptr ? AnswerScrollBar(ioEvent, *column, VScrollBar) : OSStatus(eventNotHandledErr);
+            return column != nullptr
+                ? AnswerScrollBar(ioEvent, *column, VScrollBar, kEventParamAccessibleAttributeValue)
+                : OSStatus(eventNotHandledErr);
         }
         if (inAttribute == kAXAttributeChildren || inAttribute == kAXAttributeContents
             || inAttribute == kAXAttributeVisibleChildren) {
-            if (inID.col < fColumnData.PathLength())
+            if (inID.col < fColumnData.PathLength()) {
                 AppendElement(array.Get(), AccessibilityID(AccessibilityID::kColumnList, inID.col, 0, 0));
+                if (inAttribute != kAXAttributeContents)
+                    AppendScrollBar(array.Get(), *fColumnData.GetSingleColumnView(inID.col), VScrollBar);
+            }
             return AnswerArray(ioEvent, array.Get());
         }
         return eventNotHandledErr;
