@@ -3,6 +3,7 @@
 // services and publishing them.
 
 #include "InputServices/InputServices.h"
+#include "InputServices/KeyboardMenuServices.h"
 
 #include "Support/Report.h"
 
@@ -112,6 +113,7 @@ void BuildFromComponentManager()
 
 void BuildAllTextServiceCollections()
 {
+    CallRegisterSystemComponents();
     if (!BuildFromPasteboard())
         BuildFromComponentManager();
 }

@@ -51,6 +51,12 @@ void ForEachInstalledInputMethod(const char* inLabel, Visitor inVisit)
         auto bundleID = Adopted(_CopyComponentBundleIdentifier(component));
         if (!PX_CHECK(bundleID != nullptr, inLabel))
             continue;
+        // The library's own text services have no bundle folder, and declare no input modes.
+        if (GetComponentBuiltInInfo(component) != nullptr) {
+            if (!inVisit(InstalledInputMethod { component, description.componentSubType, std::move(bundleID), {} }))
+                return;
+            continue;
+        }
         FSRef file {};
         if (PX_VERIFY_AS(_GetComponentFSRef(component, &file), "status == 0 ", inLabel) != noErr)
             continue;
@@ -185,7 +191,9 @@ void BuildInputMethodInfoForCache(CacheBuildContext& ioContext)
         if (ioContext.inputSourceArray == nullptr)
             ioContext.inputSourceArray = MakeMutableArray();
         KyArrayAppendValue(ioContext.inputSourceArray, MakeInputMethodEntry(inMethod.subType, inMethod.bundleID));
-        if (auto modes = Adopted(islcCopyInputModeInfo_NoLoad(inMethod.url, inMethod.bundleID)))
+        if (auto modes = inMethod.url == nullptr
+                ? nullptr
+                : Adopted(islcCopyInputModeInfo_NoLoad(inMethod.url, inMethod.bundleID)))
             ioContext.modeSavvyInputMethods.emplace_back(GetComponentID(inMethod.component), std::move(modes));
         return true;
     });
@@ -206,7 +214,9 @@ Boolean DiffComponentMgrAndInpSrcCache(KyArrayRef inInpSrcArray, CacheCompareCon
     auto installed = MakeMutableArray();
     ForEachInstalledInputMethod("DiffComponentMgrAndInpSrcCache_GetNext", [&](const InstalledInputMethod& inMethod) {
         KyArrayAppendValue(installed, inMethod.bundleID);
-        if (auto modes = Adopted(islcCopyInputModeInfo_NoLoad(inMethod.url, inMethod.bundleID)))
+        if (auto modes = inMethod.url == nullptr
+                ? nullptr
+                : Adopted(islcCopyInputModeInfo_NoLoad(inMethod.url, inMethod.bundleID)))
             ioContext.modeSavvyInputMethods.emplace_back(GetComponentID(inMethod.component), std::move(modes));
         return true;
     });

@@ -316,6 +316,8 @@ KyBundleRef islGetComponentInputSourceBundleRef(KyMutableDictionaryRef inDict)
         return static_cast<KyBundleRef>(const_cast<void*>(held));
     const auto component = NumberValue<SInt32>(islGetInputSourceIdentifier(inDict));
     PX_REQUIRE_AS(component.has_value(), "kyComponent != NULL", nullptr, (KyBundleRef) nullptr);
+    if (GetComponentBuiltInInfo(GetComponentFromID(static_cast<UInt32>(*component))) != nullptr)
+        return nullptr;
     FSRef file {};
     const OSStatus status = _GetComponentFSRef(GetComponentFromID(static_cast<UInt32>(*component)), &file);
     PX_REQUIRE_AS(status == noErr, "status == 0 ", nullptr, (KyBundleRef) nullptr);

@@ -8,6 +8,7 @@
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 
+#include <Platform/Components.h>
 #include <Platform/KyBundle.h>
 #include <Platform/KyDictionary.h>
 #include <Platform/KyNumber.h>
@@ -95,10 +96,14 @@ Ref<KyTypeRef> CreateKLPropertyForInputSource(KyStringRef inProperty, KyMutableD
     return Retained(value);
 }
 
+/// The bundle's information dictionary; for a text service that lives in the library, the one it was given.
 KyDictionaryRef InfoDictionary(KyMutableDictionaryRef inDict)
 {
-    const KyBundleRef bundle = islGetComponentInputSourceBundleRef(inDict);
-    return bundle != nullptr ? KyBundleGetInfoDictionary(bundle) : nullptr;
+    if (const KyBundleRef bundle = islGetComponentInputSourceBundleRef(inDict))
+        return KyBundleGetInfoDictionary(bundle);
+    const auto component = NumberValue<SInt32>(islGetInputSourceIdentifier(inDict));
+    return component.has_value() ? GetComponentBuiltInInfo(GetComponentFromID(static_cast<UInt32>(*component)))
+                                 : nullptr;
 }
 
 /// An input method that works through modes is never selected itself; its modes are.

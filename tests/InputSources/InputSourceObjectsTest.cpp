@@ -84,7 +84,7 @@ TEST_F(InputSourceObjectsTest, WithNothingStoredTheDefaultLayoutIsEnabledAndEver
     EXPECT_FALSE(TSMIsInputSourceAccessUnrestricted());
     TSMUnrestrictInputSourceAccess();
     ASSERT_EQ(TSMGetInputSourceCount(&count), noErr);
-    ASSERT_EQ(count, 2);
+    ASSERT_EQ(count, 4) << "the two layouts and the library's two palettes";
     const auto first = SourceAt(0);
     const auto again = SourceAt(0);
     EXPECT_NE(first.Get(), again.Get());

@@ -204,32 +204,3 @@ TEST_F(TextServicesTest, ADocumentIsSwitchedToTheInputWindowAndBack)
     EXPECT_EQ(TSMSetDocumentProperty(nullptr, kTSMDocumentUseInputWindowPropertyTag, sizeof(value), &value), paramErr);
     EXPECT_EQ(UseInputWindow(reinterpret_cast<TSMDocumentID>(UINTPTR_MAX), true), paramErr);
 }
-
-namespace {
-
-/// A character palette that answers every request.
-ComponentResult PaletteEntry(ComponentParameters*, Handle)
-{
-    return noErr;
-}
-
-}
-
-TEST_F(TextServicesTest, TheCharacterPaletteIsTheInstalledServiceOfItsClassAndMaker)
-{
-    EXPECT_EQ(LaunchOrvelCharacterPalette(), tsmTextServiceNotFoundErr);
-    // A palette of another maker is not the one.
-    const TestTextService other { 'cplt', smRoman };
-    EXPECT_EQ(LaunchOrvelCharacterPalette(), tsmTextServiceNotFoundErr);
-    const ComponentDescription description { kTextServiceComponentType, 'cplt', 'oset', 0, 0 };
-    // Text services are enabled by name.
-    static constexpr UInt8 kName[] = { 7, 'P', 'a', 'l', 'e', 't', 't', 'e' };
-    Handle name = nullptr;
-    ASSERT_EQ(PtrToHand(kName, &name, sizeof(kName)), noErr);
-    const Component palette = RegisterComponent(&description, PaletteEntry, 0, name, nullptr, nullptr);
-    DisposeHandle(name);
-    ASSERT_NE(palette, nullptr);
-    EXPECT_EQ(LaunchOrvelCharacterPalette(), noErr);
-    UnregisterComponent(palette);
-    EXPECT_EQ(LaunchOrvelCharacterPalette(), tsmTextServiceNotFoundErr);
-}

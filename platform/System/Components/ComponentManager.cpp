@@ -3,6 +3,8 @@
 #include <Platform/Components.h>
 #include <Platform/Files.h>
 #include <Platform/KyBundle.h>
+#include <Platform/KyDictionary.h>
+#include <Platform/KyString.h>
 #include <Platform/KyURL.h>
 #include <Platform/Memory.h>
 
@@ -18,12 +20,15 @@ struct ComponentRecord {
     std::vector<UInt8> icon;
     SInt32 instanceCount = 0;
     UInt32 identifier = 0;
-    KyURLRef bundleURL = nullptr; ///< Retained.
+    KyURLRef bundleURL = nullptr;          ///< Retained.
+    KyDictionaryRef builtInInfo = nullptr; ///< Retained; for a component without a bundle folder.
 
     ~ComponentRecord()
     {
         if (bundleURL != nullptr)
             KyRelease(bundleURL);
+        if (builtInInfo != nullptr)
+            KyRelease(builtInInfo);
     }
 };
 
@@ -295,6 +300,23 @@ OSErr SetComponentBundleURL(Component inComponent, KyURLRef inBundleURL)
     return noErr;
 }
 
+OSErr SetComponentBuiltInInfo(Component inComponent, KyDictionaryRef inInfo)
+{
+    if (!IsRegistered(inComponent))
+        return invalidComponentID;
+    if (inInfo != nullptr)
+        KyRetain(inInfo);
+    if (inComponent->builtInInfo != nullptr)
+        KyRelease(inComponent->builtInInfo);
+    inComponent->builtInInfo = inInfo;
+    return noErr;
+}
+
+KyDictionaryRef GetComponentBuiltInInfo(Component inComponent)
+{
+    return IsRegistered(inComponent) && inComponent->bundleURL == nullptr ? inComponent->builtInInfo : nullptr;
+}
+
 OSStatus _GetComponentFSRef(Component inComponent, FSRef* outRef)
 {
     if (!IsRegistered(inComponent))
@@ -306,8 +328,17 @@ OSStatus _GetComponentFSRef(Component inComponent, FSRef* outRef)
 
 KyStringRef _CopyComponentBundleIdentifier(Component inComponent)
 {
-    if (!IsRegistered(inComponent) || inComponent->bundleURL == nullptr)
+    if (!IsRegistered(inComponent))
         return nullptr;
+    if (inComponent->bundleURL == nullptr) {
+        const auto identifier = inComponent->builtInInfo != nullptr
+            ? static_cast<KyStringRef>(KyDictionaryGetValue(inComponent->builtInInfo, kKyBundleIdentifierKey))
+            : nullptr;
+        if (identifier == nullptr || KyGetTypeID(identifier) != KyStringGetTypeID())
+            return nullptr;
+        KyRetain(identifier);
+        return identifier;
+    }
     const KyBundleRef bundle = KyBundleCreate(nullptr, inComponent->bundleURL);
     if (bundle == nullptr)
         return nullptr;

@@ -113,10 +113,20 @@ PLEXA_EXPORT Component GetComponentFromID(UInt32 inID);
 /// the bundle away. invalidComponentID for one that is not registered.
 PLEXA_EXPORT OSErr SetComponentBundleURL(Component inComponent, KyURLRef inBundleURL);
 
+/// Gives a component that lives in the process, without a bundle folder, the information dictionary that a bundle
+/// would hold; its bundle identifier is the dictionary's kKyBundleIdentifierKey. A null dictionary takes it away.
+/// invalidComponentID for one that is not registered.
+PLEXA_EXPORT OSErr SetComponentBuiltInInfo(Component inComponent, KyDictionaryRef inInfo);
+
+/// The information dictionary given to a component that lives in the process (borrowed); NULL for a component with
+/// a bundle folder, or none.
+PLEXA_EXPORT KyDictionaryRef GetComponentBuiltInInfo(Component inComponent);
+
 /// The file (the bundle folder) of a component; fnfErr when it has none or the folder is gone.
 PLEXA_EXPORT OSStatus _GetComponentFSRef(Component inComponent, struct FSRef* outRef);
 
-/// The identifier of the bundle that holds a component, which the caller releases; NULL when it has none.
+/// The identifier of the bundle that holds a component, or that of the information given to a component that lives
+/// in the process, which the caller releases; NULL when it has none.
 PLEXA_EXPORT KyStringRef _CopyComponentBundleIdentifier(Component inComponent);
 
 PX_END_C

@@ -11,6 +11,7 @@
 #include "Keyboards/Source/KeyboardMenuConfig.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
+#include "TextServicesMgr/Sources/TSMInternal.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
@@ -576,6 +577,7 @@ void CallRegisterSystemComponents()
     ComponentDescription everything {};
     everything.componentFlagsMask = kRegisterSystemComponentsMask;
     CountComponents(&everything);
+    RegisterOwnTextServices();
     gCallRegisterSystemComponentsDone = true;
 }
 

@@ -5,12 +5,17 @@
 #include "TextServicesMgr/Sources/Diagnostics.h"
 
 #include "Events/EventParameters.h"
+#include "InputServices/InputServices.h"
+#include "InputServices/InputServicesPasteboard.h"
+#include "Keyboards/Source/InputItems.h"
+#include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <Platform/Components.h>
 #include <Platform/DwSEvents.h>
 #include <Platform/Memory.h>
+#include <Platform/Scripts.h>
 #include <Platform/VirtualKeys.h>
 #include <Plexa/EventQueue.h>
 #include <Plexa/EventTargets.h>
@@ -52,6 +57,77 @@ void ToggleTestTextFilter()
     static constexpr EventTypeSpec kFilter { kEventClassTextInput, kEventTextInputFilterText };
     InstallEventHandler(
         GetUserFocusEventTarget(), TSMTestTextFilterHandler, 1, &kFilter, nullptr, &sTextFilterEventHandlerRef);
+}
+
+bool sCharPaletteState = false;
+bool sFiftyOnState = false;
+
+#define kKanaInputMode KYSTR("kana")
+
+/// The first installed keyboard input method of the Japanese script; null when there is none.
+Component FirstJapaneseInputMethod()
+{
+    const std::vector<TSMComponentID> installed =
+        GetInputMethodListOfClassForScript(kKeyboardInputMethodClass, smJapanese);
+    return installed.empty() ? nullptr : ConvertToComponentID(installed.front());
+}
+
+/// Removes the Japanese script's default input mode and disables that mode of its input method.
+void RemoveJapaneseDefaultInputMode()
+{
+    if (FirstJapaneseInputMethod() == nullptr)
+        return;
+    KyStringRef mode = nullptr;
+    TSMComponentID component = 0;
+    if (CopyDefaultInputMode(smJapanese, &mode, &component) != noErr || mode == nullptr)
+        return;
+    const auto owned = Adopted(mode);
+    RemoveDefaultInputMode(smJapanese, true);
+    DisableInputMode(owned, ConvertToComponentID(component));
+}
+
+/// Reads what the mode tests change, without changing anything.
+void ReadJapaneseInputModeState()
+{
+    if (const Component inputMethod = FirstJapaneseInputMethod())
+        IsInputModeEnabled(kKanaInputMode, inputMethod);
+    KyStringRef mode = nullptr;
+    TSMComponentID component = 0;
+    if (CopyDefaultInputMode(smJapanese, &mode, &component) == noErr && mode != nullptr)
+        KyRelease(mode);
+}
+
+void ReadEnabledInputSourcesAndModes()
+{
+    KyDictionaryRef enabled = nullptr;
+    if (CopyEnabledInputSourcesAndInputModes(&enabled) == noErr && enabled != nullptr)
+        KyRelease(enabled);
+}
+
+/// Enables the kana mode of the first Japanese input method and makes it the script's default mode.
+void StoreKanaAsDefaultInputMode()
+{
+    const Component inputMethod = FirstJapaneseInputMethod();
+    if (inputMethod == nullptr)
+        return;
+    EnableInputMode(kKanaInputMode, inputMethod);
+    WriteDefaultInputMode(smJapanese, kKanaInputMode, smJapanese, ConvertToTSMID(inputMethod));
+}
+
+/// Switches a palette input method on (enabled and selected) or off, flipping its state when it is found.
+void TogglePalette(const char* inBundleID, bool& ioState)
+{
+    const Component palette = TSMGetComponentForBundle(MakeString(inBundleID));
+    if (palette == nullptr)
+        return;
+    ioState = !ioState;
+    if (ioState) {
+        EnableTextService(palette);
+        SelectTextService(palette);
+    } else {
+        DeselectTextService(palette);
+        DisableTextService(palette);
+    }
 }
 
 /// The legacy code that the key gives without its modifiers; 0 when it gives none.
@@ -114,9 +190,15 @@ OSStatus EventIsTSMKeyTest(EventRef inEvent)
         return eventNotHandledErr;
     switch (TestKeyOf(inEvent)) {
     case 'c': PrintAllTextServices(); break;
+    case 'd': RemoveJapaneseDefaultInputMode(); break;
     case 'e': PostKanaEisuuKeyEvent(false); break;
     case 'f': ToggleTestTextFilter(); break;
+    case 'i': ReadJapaneseInputModeState(); break;
     case 'k': PostKanaEisuuKeyEvent(true); break;
+    case 'm': ReadEnabledInputSourcesAndModes(); break;
+    case 'o': TogglePalette("orvel.50onPaletteIM", sFiftyOnState); break;
+    case 'p': TogglePalette("orvel.CharacterPaletteIM", sCharPaletteState); break;
+    case 's': StoreKanaAsDefaultInputMode(); break;
     default: return eventNotHandledErr;
     }
     if (GetParamOrZero<UInt32>(inEvent, kEventParamUnicodeDeadKeyState) != 0)

@@ -4,6 +4,7 @@
 #include "TextServicesMgr/Sources/DynamicInputModes.h"
 
 #include "InputServices/InputServices.h"
+#include "InputServices/KeyboardMenuServices.h"
 #include "InputServices/TextServicesLinks.h"
 #include "InputSources/InputSourceListeners.h"
 #include "Support/KyValues.h"
@@ -197,6 +198,7 @@ Boolean TSMGetComponentFromNameAndClass(
 Component TSMGetComponentForBundle(KyStringRef inBundleID)
 {
     ComponentDescription wanted { kTextServiceComponentType, 0, 0, kBundledTextServiceFlag, kBundledTextServiceFlag };
+    CallRegisterSystemComponents();
     for (Component c = FindNextComponent(nullptr, &wanted); c != nullptr; c = FindNextComponent(c, &wanted)) {
         ComponentDescription description {};
         Str255 name {};

@@ -6,6 +6,7 @@
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
 #include "InputServices/InputServices.h"
+#include "InputServices/KeyboardMenuServices.h"
 
 #include "Support/Report.h"
 
@@ -203,6 +204,7 @@ OSStatus LaunchOrvelCharacterPalette()
     const OSType interfaceType = kTextServiceDocumentInterfaceType;
     TextServiceListHandle list = nullptr;
     Component palette = nullptr;
+    CallRegisterSystemComponents();
     if (GetServiceList(1, &interfaceType, &list, nullptr) == noErr && list != nullptr) {
         for (SInt16 entry = 0; entry < (*list)->fTextServiceCount && palette == nullptr; ++entry) {
             const Component component = (*list)->fServices[entry].fComponent;

@@ -261,6 +261,8 @@ void utCloseAllIMForDoc(TSMDocumentID inDocument);
 void utCloseIM4Document(TSMDocumentID inDocument, ScriptCode inScript, OSType inClass, Boolean inHide);
 /// Registers the input methods that come with the system, once.
 void RegisterOwnTextServices();
+/// Registers the character palette and the 50-on palette; called by the above.
+void RegisterOwnPaletteInputMethods();
 /// The default input method of a class for the script, found and kept on first use; null for the keyboard layout.
 Component GetDefaultInputMethodOfClass(ScriptCode inScript, OSType inClass);
 

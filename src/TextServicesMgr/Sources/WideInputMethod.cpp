@@ -213,7 +213,9 @@ void RegisterOwnTextServices()
     static const bool sRegistered = [] {
         const ComponentDescription description { kTextServiceComponentType, kKeyboardInputMethodClass, kOwnManufacturer,
             static_cast<UInt32>(smJapanese) << kTextServiceScriptShift | langJapanese, 0 };
-        return RegisterComponent(&description, Entry, 0, nullptr, nullptr, nullptr) != nullptr;
+        const bool registered = RegisterComponent(&description, Entry, 0, nullptr, nullptr, nullptr) != nullptr;
+        RegisterOwnPaletteInputMethods();
+        return registered;
     }();
     (void)sRegistered;
 }

@@ -1,0 +1,111 @@
+// The two palette input methods that come with the system: the character palette, which Show Character Palette
+// selects, and the 50-on palette of the Japanese script. Each is a text service that a document opens and activates
+// like any input method; their palette windows belong to the input-method user-interface server, another process,
+// so in the process they take no keys and have no menu.
+
+#include "TextServicesMgr/Sources/TSMInternal.h"
+
+#include "Support/KyValues.h"
+
+#include <Platform/KyBundle.h>
+#include <Platform/Memory.h>
+#include <Platform/Scripts.h>
+
+#include <cstring>
+
+namespace {
+
+/// The character palette's maker and class are the ones the application's Show Character Palette looks for.
+constexpr OSType kCharacterPaletteManufacturer = 'oset';
+constexpr OSType kFiftyOnPaletteManufacturer = 'plex';
+constexpr OSType kPaletteClass = 'cplt';
+constexpr UInt32 kBundledTextServiceFlag = 0x8000;
+constexpr ComponentResult kNotTaken = 0;
+
+struct PaletteInputMethod {
+    OSType manufacturer;
+    ScriptCode script;
+    LangCode language;
+    const char* name;
+    const char* bundleID;
+    ComponentRoutineProcPtr entry;
+};
+
+ComponentResult AnswerScriptSupport(ComponentParameters* inParams, ScriptLanguageRecord inSupported)
+{
+    const Handle support =
+        NewHandleClear(static_cast<Size>(offsetof(ScriptLanguageSupport, fScriptLanguageArray) + sizeof(inSupported)));
+    if (support == nullptr)
+        return memFullErr;
+    auto* block = reinterpret_cast<ScriptLanguageSupport*>(*support);
+    block->fScriptLanguageCount = 1;
+    block->fScriptLanguageArray[0] = inSupported;
+    *reinterpret_cast<ScriptLanguageSupportHandle*>(inParams->params[0]) =
+        reinterpret_cast<ScriptLanguageSupportHandle>(support);
+    return noErr;
+}
+
+ComponentResult AnswerPaletteRequest(ComponentParameters* inParams, ScriptLanguageRecord inSupported)
+{
+    switch (inParams->what) {
+    case kComponentCanDoSelect:
+        return inParams->params[0] >= kCMGetScriptLangSupport && inParams->params[0] <= kCMHidePaletteWindows;
+    case kCMGetScriptLangSupport: return AnswerScriptSupport(inParams, inSupported);
+    case kCMTextServiceEvent: return kNotTaken;
+    case kCMGetTextServiceMenu: return tsmTSHasNoMenuErr;
+    default: return noErr;
+    }
+}
+
+ComponentResult CharacterPaletteEntry(ComponentParameters* inParams, Handle)
+{
+    return AnswerPaletteRequest(inParams, { kUnicodeScript, langEnglish });
+}
+
+ComponentResult FiftyOnPaletteEntry(ComponentParameters* inParams, Handle)
+{
+    return AnswerPaletteRequest(inParams, { smJapanese, langJapanese });
+}
+
+constexpr PaletteInputMethod kPalettes[] = {
+    { kCharacterPaletteManufacturer, smRoman, langEnglish, "Character Palette", "orvel.CharacterPaletteIM",
+        CharacterPaletteEntry },
+    { kFiftyOnPaletteManufacturer, smJapanese, langJapanese, "50-On Palette", "orvel.50onPaletteIM",
+        FiftyOnPaletteEntry },
+};
+
+Handle PascalNameHandle(const char* inName)
+{
+    const size_t length = std::strlen(inName);
+    const Handle name = NewHandle(static_cast<Size>(length + 1));
+    if (name == nullptr)
+        return nullptr;
+    (*name)[0] = static_cast<char>(length);
+    std::memcpy(*name + 1, inName, length);
+    return name;
+}
+
+void RegisterPalette(const PaletteInputMethod& inPalette)
+{
+    const ComponentDescription description { kTextServiceComponentType, kPaletteClass, inPalette.manufacturer,
+        kBundledTextServiceFlag | static_cast<UInt32>(inPalette.script) << kTextServiceScriptShift
+            | static_cast<UInt32>(inPalette.language),
+        0 };
+    const Handle name = PascalNameHandle(inPalette.name);
+    const Component component = RegisterComponent(&description, inPalette.entry, 0, name, nullptr, nullptr);
+    DisposeHandle(name);
+    if (component == nullptr)
+        return;
+    const auto info = MakeMutableDictionary();
+    KyDictionarySetValue(info, kKyBundleIdentifierKey, MakeString(inPalette.bundleID));
+    KyDictionarySetValue(info, kKyBundleNameKey, MakeString(inPalette.name));
+    SetComponentBuiltInInfo(component, info);
+}
+
+}
+
+void RegisterOwnPaletteInputMethods()
+{
+    for (const PaletteInputMethod& palette : kPalettes)
+        RegisterPalette(palette);
+}

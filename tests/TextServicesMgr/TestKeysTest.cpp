@@ -1,0 +1,135 @@
+// The test keys of client simulation that switch the palettes and the Japanese script's default input mode, and the
+// character palette that comes with the library.
+
+#include "TextServicesMgr/Fixtures.h"
+
+#include "InputServices/FakeInputMethods.h"
+#include "InputServices/InputServices.h"
+#include "InputServices/InputServicesPasteboard.h"
+#include "Support/FreshProcess.h"
+#include "TextServicesMgr/Sources/Diagnostics.h"
+#include "TextServicesMgr/Sources/InputRouting.h"
+
+#include <Platform/VirtualKeys.h>
+
+namespace {
+
+constexpr const char* kKanaBundle = "orvel.test.testkeys";
+#define kKanaMode KYSTR("kana")
+
+/// Presses shift-option and a letter key; the test action's status.
+OSStatus PressTestKey(UInt8 inCharacter, UInt32 inKeyCode)
+{
+    EventRef typed = nullptr;
+    EXPECT_EQ(CreateKeyboardEvent(kEventRawKeyDown, 0, inCharacter, inKeyCode, shiftKey | optionKey, &typed), noErr);
+    const OSStatus status = EventIsTSMKeyTest(typed);
+    ReleaseEvent(typed);
+    return status;
+}
+
+bool IsEnabled(Component inComponent)
+{
+    ComponentDescription description {};
+    Handle name = NewHandle(0);
+    EXPECT_EQ(GetComponentInfo(inComponent, &description, name, nullptr, nullptr), noErr);
+    Str255 text {};
+    std::memcpy(text, *name, static_cast<size_t>(GetHandleSize(name)));
+    DisposeHandle(name);
+    return IsInputMethodOfClassEnabled(description.componentSubType, text);
+}
+
+/// The Japanese script's default input mode; empty when it has none.
+std::string DefaultJapaneseMode()
+{
+    KyStringRef mode = nullptr;
+    TSMComponentID component = 0;
+    if (CopyDefaultInputMode(smJapanese, &mode, &component) != noErr || mode == nullptr)
+        return {};
+    return ToStdString(Adopted(mode));
+}
+
+class TestKeysTest : public TextServicesTest {
+protected:
+    void SetUp() override
+    {
+        if ((fHandedOver = RanInFreshProcess()))
+            return;
+        fKana =
+            RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese, kKanaBundle, { { "kana", false } });
+        GetTextServiceClasses();
+    }
+
+    Component fKana = nullptr;
+    bool fHandedOver = false;
+};
+
+}
+
+TEST_F(TestKeysTest, ShowCharacterPaletteSelectsTheLibrarysOwnPalette)
+{
+    if (fHandedOver)
+        return;
+    const TestTextService otherMaker { kCharacterPaletteInputMethodClass, smRoman };
+    ASSERT_EQ(LaunchOrvelCharacterPalette(), noErr);
+    const Component palette = TSMGetComponentForBundle(MakeString("orvel.CharacterPaletteIM"));
+
+    ASSERT_NE(palette, nullptr);
+    ComponentDescription description {};
+    ASSERT_EQ(GetComponentInfo(palette, &description, nullptr, nullptr, nullptr), noErr);
+    EXPECT_EQ(description.componentSubType, kCharacterPaletteInputMethodClass);
+    EXPECT_EQ(description.componentManufacturer, OSType('oset'));
+    EXPECT_TRUE(IsTextServiceSelected(palette));
+    EXPECT_FALSE(IsTextServiceSelected(otherMaker.GetComponent()));
+    // The active document opens the selected palette.
+    SetTSMContextActiveState(true);
+    SetTSMSimulatedFrontMostState(true);
+    const TSMDocumentID document = NewDocument({ kTextServiceDocumentInterfaceType });
+    ASSERT_EQ(ActivateTSMDocument(document), noErr);
+    EXPECT_GT(CountComponentInstances(palette), 0);
+    DeactivateTSMDocument(document);
+}
+
+TEST_F(TestKeysTest, PaletteKeysSwitchTheirPaletteOnAndThenOff)
+{
+    if (fHandedOver)
+        return;
+    const struct {
+        UInt8 key;
+        UInt32 keyCode;
+        const char* bundle;
+    } cases[] = {
+        { 'p', kVirtualKeyP, "orvel.CharacterPaletteIM" },
+        { 'o', kVirtualKeyO, "orvel.50onPaletteIM" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bundle);
+        const Component palette = TSMGetComponentForBundle(MakeString(c.bundle));
+        ASSERT_NE(palette, nullptr);
+        EXPECT_FALSE(IsTextServiceSelected(palette));
+        EXPECT_EQ(PressTestKey(c.key, c.keyCode), noErr);
+        EXPECT_TRUE(IsEnabled(palette));
+        EXPECT_TRUE(IsTextServiceSelected(palette));
+        EXPECT_EQ(PressTestKey(c.key, c.keyCode), noErr);
+        EXPECT_FALSE(IsTextServiceSelected(palette));
+        EXPECT_FALSE(IsEnabled(palette));
+    }
+}
+
+TEST_F(TestKeysTest, ModeKeysStoreTheKanaModeAsTheDefaultAndRemoveIt)
+{
+    if (fHandedOver)
+        return;
+    ASSERT_EQ(DefaultJapaneseMode(), "");
+    ASSERT_FALSE(IsInputModeEnabled(kKanaMode, fKana));
+    EXPECT_EQ(PressTestKey('s', kVirtualKeyS), noErr);
+    EXPECT_EQ(DefaultJapaneseMode(), "kana");
+    EXPECT_TRUE(IsInputModeEnabled(kKanaMode, fKana));
+    // The reading keys change nothing.
+    EXPECT_EQ(PressTestKey('i', kVirtualKeyI), noErr);
+    EXPECT_EQ(PressTestKey('m', kVirtualKeyM), noErr);
+    EXPECT_EQ(DefaultJapaneseMode(), "kana");
+    EXPECT_TRUE(IsInputModeEnabled(kKanaMode, fKana));
+    EXPECT_EQ(PressTestKey('d', kVirtualKeyD), noErr);
+    EXPECT_EQ(DefaultJapaneseMode(), "");
+    EXPECT_FALSE(IsInputModeEnabled(kKanaMode, fKana));
+}
