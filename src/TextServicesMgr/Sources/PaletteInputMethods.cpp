@@ -31,26 +31,12 @@ struct PaletteInputMethod {
     ComponentRoutineProcPtr entry;
 };
 
-ComponentResult AnswerScriptSupport(ComponentParameters* inParams, ScriptLanguageRecord inSupported)
-{
-    const Handle support =
-        NewHandleClear(static_cast<Size>(offsetof(ScriptLanguageSupport, fScriptLanguageArray) + sizeof(inSupported)));
-    if (support == nullptr)
-        return memFullErr;
-    auto* block = reinterpret_cast<ScriptLanguageSupport*>(*support);
-    block->fScriptLanguageCount = 1;
-    block->fScriptLanguageArray[0] = inSupported;
-    *reinterpret_cast<ScriptLanguageSupportHandle*>(inParams->params[0]) =
-        reinterpret_cast<ScriptLanguageSupportHandle>(support);
-    return noErr;
-}
-
 ComponentResult AnswerPaletteRequest(ComponentParameters* inParams, ScriptLanguageRecord inSupported)
 {
     switch (inParams->what) {
     case kComponentCanDoSelect:
         return inParams->params[0] >= kCMGetScriptLangSupport && inParams->params[0] <= kCMHidePaletteWindows;
-    case kCMGetScriptLangSupport: return AnswerScriptSupport(inParams, inSupported);
+    case kCMGetScriptLangSupport: return AnswerScriptLanguageSupport(inParams, { &inSupported, 1 });
     case kCMTextServiceEvent: return kNotTaken;
     case kCMGetTextServiceMenu: return tsmTSHasNoMenuErr;
     default: return noErr;

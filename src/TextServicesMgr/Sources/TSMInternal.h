@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 constexpr UInt32 kTSMDocumentSignature = 'TDOC';
@@ -263,6 +264,9 @@ void utCloseIM4Document(TSMDocumentID inDocument, ScriptCode inScript, OSType in
 void RegisterOwnTextServices();
 /// Registers the character palette and the 50-on palette; called by the above.
 void RegisterOwnPaletteInputMethods();
+/// Answers an input method's script-support request with a block listing the records given.
+ComponentResult AnswerScriptLanguageSupport(
+    ComponentParameters* inParams, std::span<const ScriptLanguageRecord> inSupported);
 /// The default input method of a class for the script, found and kept on first use; null for the keyboard layout.
 Component GetDefaultInputMethodOfClass(ScriptCode inScript, OSType inClass);
 

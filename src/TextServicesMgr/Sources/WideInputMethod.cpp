@@ -16,6 +16,7 @@
 #include <Plexa/TypeCodes.h>
 
 #include <map>
+#include <span>
 #include <string>
 
 namespace {
@@ -174,21 +175,6 @@ ComponentResult TakeEvent(ComponentInstance inInstance, EventRef inEvent)
     return Compose(inInstance, Compositions()[inInstance], character);
 }
 
-ComponentResult ScriptSupport(ComponentParameters* inParams)
-{
-    static constexpr ScriptLanguageRecord kSupported[] = { { smJapanese, langJapanese }, { kUnicodeScript, 0 } };
-    const Handle support =
-        NewHandleClear(static_cast<Size>(offsetof(ScriptLanguageSupport, fScriptLanguageArray) + sizeof(kSupported)));
-    if (support == nullptr)
-        return memFullErr;
-    auto* block = reinterpret_cast<ScriptLanguageSupport*>(*support);
-    block->fScriptLanguageCount = static_cast<SInt16>(std::size(kSupported));
-    std::ranges::copy(kSupported, block->fScriptLanguageArray);
-    *reinterpret_cast<ScriptLanguageSupportHandle*>(inParams->params[0]) =
-        reinterpret_cast<ScriptLanguageSupportHandle>(support);
-    return noErr;
-}
-
 ComponentResult Entry(ComponentParameters* inParams, Handle)
 {
     const ComponentInstance instance = GetComponentParametersInstance(inParams);
@@ -197,7 +183,10 @@ ComponentResult Entry(ComponentParameters* inParams, Handle)
     case kComponentCloseSelect: Compositions().erase(instance); return noErr;
     case kComponentCanDoSelect:
         return inParams->params[0] >= kCMGetScriptLangSupport && inParams->params[0] <= kCMHidePaletteWindows;
-    case kCMGetScriptLangSupport: return ScriptSupport(inParams);
+    case kCMGetScriptLangSupport: {
+        static constexpr ScriptLanguageRecord kSupported[] = { { smJapanese, langJapanese }, { kUnicodeScript, 0 } };
+        return AnswerScriptLanguageSupport(inParams, kSupported);
+    }
     case kCMTextServiceEvent: return TakeEvent(instance, reinterpret_cast<EventRef>(inParams->params[0]));
     case kCMDeactivateTextService:
     case kCMFixTextService: Confirm(instance, Compositions()[instance]); return noErr;
@@ -206,6 +195,21 @@ ComponentResult Entry(ComponentParameters* inParams, Handle)
     }
 }
 
+}
+
+ComponentResult AnswerScriptLanguageSupport(
+    ComponentParameters* inParams, std::span<const ScriptLanguageRecord> inSupported)
+{
+    const Handle support = NewHandleClear(
+        static_cast<Size>(offsetof(ScriptLanguageSupport, fScriptLanguageArray) + inSupported.size_bytes()));
+    if (support == nullptr)
+        return memFullErr;
+    auto* block = reinterpret_cast<ScriptLanguageSupport*>(*support);
+    block->fScriptLanguageCount = static_cast<SInt16>(inSupported.size());
+    std::ranges::copy(inSupported, block->fScriptLanguageArray);
+    *reinterpret_cast<ScriptLanguageSupportHandle*>(inParams->params[0]) =
+        reinterpret_cast<ScriptLanguageSupportHandle>(support);
+    return noErr;
 }
 
 void RegisterOwnTextServices()
