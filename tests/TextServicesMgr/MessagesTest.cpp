@@ -3,6 +3,8 @@
 
 #include "TextServicesMgr/Fixtures.h"
 
+#include "Support/ByteStream.h"
+
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "TextServicesMgr/Sources/CurrentDocument.h"
@@ -97,7 +99,12 @@ TEST(MessagesTest, TheServerReceivesTheSenderAndThePayloadInTheEnvelope)
         KyStringRef objectKey = String("tsmMessageObjectKey");
         const auto sender = static_cast<KyDataRef>(KyDictionaryGetValue(envelope, senderKey));
         ASSERT_NE(sender, nullptr);
-        EXPECT_EQ(KyDataGetLength(sender), 8);
+        ASSERT_EQ(KyDataGetLength(sender), 8);
+        ProcessSerialNumber current {};
+        GetCurrentProcess(&current);
+        BigEndianReader serial(KyDataGetBytePtr(sender), 8);
+        EXPECT_EQ(serial.Read<UInt32>(), current.highLongOfPSN);
+        EXPECT_EQ(serial.Read<UInt32>(), current.lowLongOfPSN);
         EXPECT_EQ(KyDictionaryGetValue(envelope, objectKey) != nullptr, message.id == kUIServerSourceChanged);
         KyRelease(senderKey);
         KyRelease(objectKey);

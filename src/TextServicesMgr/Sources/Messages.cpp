@@ -13,6 +13,7 @@
 #include "Menus/Source/MenuSharedUtils.h"
 #include "Support/KyValues.h"
 #include "Support/Ref.h"
+#include "Support/ByteStream.h"
 #include "Support/Report.h"
 
 #include <Platform/KyDictionary.h>
@@ -76,8 +77,10 @@ KyDataRef EnvelopeOf(KyPropertyListRef inPayload, OSStatus* outErr)
         *outErr = err;
         return nullptr;
     }
-    const UInt32 words[2] = { current.highLongOfPSN, current.lowLongOfPSN };
-    const auto sender = Adopted(KyDataCreate(nullptr, reinterpret_cast<const UInt8*>(words), sizeof(words)));
+    // The serial number travels big-endian, high word first, whatever the order of this machine.
+    BigEndianWriter serial;
+    serial.Write<UInt32>(current.highLongOfPSN).Write<UInt32>(current.lowLongOfPSN);
+    const auto sender = Adopted(KyDataCreate(nullptr, serial.Bytes().data(), KyIndex(serial.Bytes().size())));
     const auto envelope = Adopted(
         KyDictionaryCreateMutable(nullptr, 2, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
     const auto senderKey = Adopted(String("tsmMessagePSNKey"));
