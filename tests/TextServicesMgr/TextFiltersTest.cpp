@@ -150,3 +150,41 @@ TEST_F(TextFiltersTest, AnUpdateForALegacyDocumentHasItsTextAndEveryOffsetConver
     EXPECT_EQ(offsets->fOffset[1], 2);
     ReleaseEvent(event);
 }
+
+TEST_F(TextFiltersTest, AConverterFailureIsReturnedWithTheConvertersStatusAndHandsNoTextOut)
+{
+    // A legacy input method in a Unicode document: each of its texts goes through a converter.
+    const TSMDocumentID unicodeDocument = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    const auto useLegacyMethod = [&](ScriptCode inScript) {
+        const ScriptLanguageRecord record { inScript, LangCode(inScript == smJapanese ? langJapanese : langEnglish) };
+        ASSERT_EQ(SetComponentInstanceElemInfo(fInstance, fService.GetComponent(), record, TextServiceTextType::Legacy,
+                      unicodeDocument, kKeyboardInputMethodClass),
+            noErr);
+    };
+
+    // The application's text holds a character that the input method's script cannot write.
+    useLegacyMethod(smRoman);
+    const std::u16string unmappable = u"a\u4E2D";
+    std::vector<UInt8> out { 1, 2, 3 };
+    EXPECT_EQ(CvtGetRgnFromAppToIMEncodings({ reinterpret_cast<const UInt8*>(unmappable.data()), 2 * sizeof(UniChar) },
+                  out, fInstance, kNoTextEncoding, kTextEncodingUnicodeDefault, nullptr),
+        kTECUnmappableElementErr);
+    EXPECT_TRUE(out.empty());
+    const std::u16string mappable = u"caf\u00E9";
+    EXPECT_EQ(CvtGetRgnFromAppToIMEncodings({ reinterpret_cast<const UInt8*>(mappable.data()), 4 * sizeof(UniChar) },
+                  out, fInstance, kNoTextEncoding, kTextEncodingUnicodeDefault, nullptr),
+        noErr);
+    EXPECT_EQ(std::string(out.begin(), out.end()), "caf\x8E");
+
+    // The input method's update ends inside a two-byte character.
+    useLegacyMethod(smJapanese);
+    InlineHoleRec hole;
+    ASSERT_EQ(
+        SetUpHoleConverters(hole, *FindComponentInstanceElem(fInstance), kNoTextEncoding, kTextEncodingUnicodeDefault),
+        noErr);
+    static constexpr UInt8 kCutCharacter[] = { 'a', 0x82 };
+    SInt32 fixLength = 0;
+    ScriptLanguageRecord script {};
+    EXPECT_EQ(CvtUpdateFromIMToAppEncodings(kCutCharacter, true, out, fixLength, script, {}, hole), kTECPartialCharErr);
+    EXPECT_TRUE(out.empty());
+}

@@ -179,9 +179,10 @@ struct Converted {
     std::vector<ByteOffset> offsets;
 };
 
-/// Converts towards the application or back, moving the offsets; nothing when the converter fails.
+/// Converts towards the application or back, moving the offsets; nothing, with the converter's status, when the
+/// converter fails.
 std::optional<Converted> Convert(InlineHoleRec& inHole, bool inTowardsApplication, std::span<const UInt8> inText,
-    const std::vector<ByteOffset>& inOffsets)
+    const std::vector<ByteOffset>& inOffsets, OSStatus* outStatus = nullptr)
 {
     Converted result;
     if (inHole.fIM2AppConvertUnicodeType == HoleConversion::None) {
@@ -207,6 +208,8 @@ std::optional<Converted> Convert(InlineHoleRec& inHole, bool inTowardsApplicatio
             &mapped, targets, result.text.size(), &read, &length, reinterpret_cast<UniChar*>(result.text.data()));
     if (status != noErr && status != kTECUsedFallbacksStatus) {
         PX_REPORT("err == noErr", "CvtUpdateFromIMToAppEncodings_CantConvert", status);
+        if (outStatus != nullptr)
+            *outStatus = status;
         return std::nullopt;
     }
     result.text.resize(length);
@@ -214,16 +217,16 @@ std::optional<Converted> Convert(InlineHoleRec& inHole, bool inTowardsApplicatio
     return result;
 }
 
-/// Converts text with the offsets of a source table, and pairs each with its partner in the target table; nothing
-/// when the converter fails.
+/// Converts text with the offsets of a source table, and pairs each with its partner in the target table; nothing,
+/// with the converter's status, when the converter fails.
 std::optional<OffsetPairs> ConvertWithOffsets(InlineHoleRec& ioHole, bool inTowardsApplication,
     std::span<const UInt8> inText, ConversionOffsetsTable& ioSource, ConversionOffsetsTable& ioTarget,
-    std::vector<UInt8>* outText = nullptr)
+    std::vector<UInt8>* outText = nullptr, OSStatus* outStatus = nullptr)
 {
     const auto end = static_cast<ByteOffset>(inText.size());
     const bool endAside = SortAndSetEndAside(ioSource, end);
     ioTarget = ioSource;
-    auto converted = Convert(ioHole, inTowardsApplication, inText, ioSource.fOffset);
+    auto converted = Convert(ioHole, inTowardsApplication, inText, ioSource.fOffset, outStatus);
     if (!converted)
         return std::nullopt;
     ioTarget.fOffset = converted->offsets;
@@ -312,10 +315,11 @@ OSStatus CvtUpdateFromIMToAppEncodings(std::span<const UInt8> inText, bool inHas
     }
     if (inHasText) {
         std::vector<UInt8> converted;
+        OSStatus status = noErr;
         const auto pairs = ConvertWithOffsets(
-            ioHole, true, inText, source, ioHole.fInlineHoleRec[kApplicationSide].fCnvOffsets, &converted);
+            ioHole, true, inText, source, ioHole.fInlineHoleRec[kApplicationSide].fCnvOffsets, &converted, &status);
         if (!pairs)
-            return kTECUnmappableElementErr;
+            return status;
         if (!converted.empty())
             ReplaceUpdateOffsets(ioRanges, ioFixLength, *pairs);
         outText = std::move(converted);
@@ -337,21 +341,28 @@ OSStatus CvtGetP2OFromAppToIMEncodings(SInt32& ioOffset, InlineHoleRec& inHole)
 OSStatus CvtGetRgnFromAppToIMEncodings(std::span<const UInt8> inText, std::vector<UInt8>& outText,
     ComponentInstance inInstance, TextEncoding inIMEncoding, TextEncoding inAppEncoding, InlineHoleRec* inHole)
 {
-    outText.assign(inText.begin(), inText.end());
+    outText.clear();
     InlineHoleRec transient;
     InlineHoleRec* hole = inHole;
     if (hole != nullptr) {
         PX_PROPAGATE(RetargetInlineHole(*hole, inIMEncoding, inAppEncoding));
     } else {
         const ComponentInstanceXElem* element = FindComponentInstanceElem(inInstance);
-        if (element == nullptr)
+        if (element == nullptr) {
+            outText.assign(inText.begin(), inText.end());
             return noErr;
+        }
         PX_PROPAGATE(SetUpHoleConverters(transient, *element, inIMEncoding, inAppEncoding));
         hole = &transient;
     }
-    if (hole->fIM2AppConvertUnicodeType == HoleConversion::None || inText.empty())
+    if (hole->fIM2AppConvertUnicodeType == HoleConversion::None || inText.empty()) {
+        outText.assign(inText.begin(), inText.end());
         return noErr;
-    if (auto converted = Convert(*hole, false, inText, {}))
-        outText = std::move(converted->text);
+    }
+    OSStatus status = noErr;
+    auto converted = Convert(*hole, false, inText, {}, &status);
+    if (!converted)
+        return status;
+    outText = std::move(converted->text);
     return noErr;
 }

@@ -11,9 +11,9 @@
 #include "Keyboards/Source/InternationalPrefs.h"
 #include "Keyboards/Source/KeyboardMenu.h"
 #include "Menus/Source/MenuSharedUtils.h"
+#include "Support/ByteStream.h"
 #include "Support/KyValues.h"
 #include "Support/Ref.h"
-#include "Support/ByteStream.h"
 #include "Support/Report.h"
 
 #include <Platform/KyDictionary.h>
