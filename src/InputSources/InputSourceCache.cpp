@@ -6,6 +6,7 @@
 #include "InputSources/InputMethodDiscovery.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
 
+#include "InputServices/KeyboardMenuServices.h"
 #include "Keyboards/Source/KeyboardLayoutAccess.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
@@ -206,6 +207,9 @@ bool IsValidInputSourceCache(ByteSpan inBlock)
 const IntlFCCachedData* InitializeInputSourceCache(
     UInt32 inUpdateOptions, InputSourceCacheRebuildCallback inCacheRebuildCallback)
 {
+    // The library's own text services are among those that the cache lists; registered later, they would make it
+    // out of date at once.
+    CallRegisterSystemComponents();
     const UInt32 rebuildLevel = sCacheRebuildLevel;
     const FileInterrogatorUPP interrogator = NewFileInterrogatorUPP(KeyboardLayoutFileInterrogator);
     PX_REQUIRE(interrogator != nullptr, "InitializeInputSourceCache_NoUPP", (const IntlFCCachedData*)nullptr);

@@ -56,7 +56,8 @@ TEST(InputMethodDiscoveryTest, AnInputMethodAndItsDeclaredModesJoinTheCache)
     EXPECT_TRUE(
         KyEqual(TSMGetInputSourceProperty(methods[0], kTSMInputSourcePropertyBundleID), KYSTR("orvel.test.kana")));
     EXPECT_NE(TSMGetInputSourceProperty(methods[0], kTSMInputSourcePropertyBundleRef), nullptr);
-    EXPECT_EQ(SourcesOfKind(kTSMInputSourceKindNonKeyboardInputMethod).size(), 1u);
+    // The test's palette and the library's own two.
+    EXPECT_EQ(SourcesOfKind(kTSMInputSourceKindNonKeyboardInputMethod).size(), 3u);
     const auto modes = SourcesOfKind(kTSMInputSourceKindKeyboardInputMode);
     ASSERT_EQ(modes.size(), 2u);
     EXPECT_TRUE(islcCanLoadInputMethodFromBundleID(KYSTR("orvel.test.kana"), 0));

@@ -31,7 +31,7 @@ TEST_F(InputSourceCacheEntriesTest, EachEntryHasADescriptorThatFindsItAgain)
 {
     if (fHandedOver)
         return;
-    ASSERT_EQ(islcGetInputSourceCountInCache(), 2);
+    ASSERT_EQ(islcGetInputSourceCountInCache(), 4) << "the two layouts, then the library's two palettes";
     const auto descriptor = Adopted(islcCopyInputSourceDataInCacheAtIndex(1));
     ASSERT_NE(descriptor, nullptr);
     EXPECT_TRUE(KyEqual(KyDictionaryGetValue(descriptor, kCacheDescriptorKindKey), KYSTR("Keyboard Layout")));
@@ -55,7 +55,7 @@ TEST_F(InputSourceCacheEntriesTest, EachEntryHasADescriptorThatFindsItAgain)
     auto other = Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, descriptor));
     KyDictionarySetValue(other, kCacheDescriptorLayoutNameKey, KYSTR("Elsewhere"));
     EXPECT_FALSE(islcGetInputSourceCacheIndexFromData(other, &index, nullptr));
-    EXPECT_EQ(islcGetInputSourceDataInCacheAtIndex(2, nullptr), nullptr);
+    EXPECT_EQ(islcGetInputSourceDataInCacheAtIndex(islcGetInputSourceCountInCache(), nullptr), nullptr);
 }
 
 TEST_F(InputSourceCacheEntriesTest, LayoutsAreFoundByNameAndTheirNamesCheckedByIdentifier)
