@@ -188,3 +188,25 @@ TEST_F(TextFiltersTest, AConverterFailureIsReturnedWithTheConvertersStatusAndHan
     EXPECT_EQ(CvtUpdateFromIMToAppEncodings(kCutCharacter, true, out, fixLength, script, {}, hole), kTECPartialCharErr);
     EXPECT_TRUE(out.empty());
 }
+
+TEST_F(TextFiltersTest, AnUpdateWithoutTextLeavesNoTextForOffsetsToBeMappedIn)
+{
+    const std::u16string text = u"\u00E9\u00E9";
+    const std::span<const UInt8> bytes { reinterpret_cast<const UInt8*>(text.data()), 2 * sizeof(UniChar) };
+    ASSERT_EQ(DoTSMUpdateActiveInputArea(
+                  bytes, true, kInputMethodSide, 0, {}, 0, fInstance, kNoTextEncoding, kNoTextEncoding, true),
+        noErr);
+    InlineHoleRec* hole = FindInlineHoleByOwner(fInstance, 0);
+    ASSERT_NE(hole, nullptr);
+    SInt32 offset = 2 * sizeof(UniChar);
+    // Each two-byte character is one byte in the document's encoding.
+    EXPECT_EQ(CvtGetO2PFromIMToAppEncodings(offset, *hole), noErr);
+    EXPECT_EQ(offset, 2);
+
+    ASSERT_EQ(DoTSMUpdateActiveInputArea(
+                  {}, false, kInputMethodSide, 0, {}, 0, fInstance, kNoTextEncoding, kNoTextEncoding, false),
+        noErr);
+    offset = 2 * sizeof(UniChar);
+    EXPECT_EQ(CvtGetO2PFromIMToAppEncodings(offset, *hole), paramErr) << "the offset lies past the empty text";
+    EXPECT_EQ(offset, 2 * SInt32(sizeof(UniChar)));
+}

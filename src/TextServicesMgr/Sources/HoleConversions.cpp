@@ -256,7 +256,8 @@ OSStatus MapOneOffset(SInt32& ioOffset, InlineHoleRec& ioHole, bool inTowardsApp
 {
     InlineHoleInfoRec& source = ioHole.fInlineHoleRec[inTowardsApplication ? kInputMethodSide : kApplicationSide];
     InlineHoleInfoRec& target = ioHole.fInlineHoleRec[inTowardsApplication ? kApplicationSide : kInputMethodSide];
-    const auto length = static_cast<ByteOffset>(source.fTextBytes.size());
+    const std::span<const UInt8> text = CurrentText(source);
+    const auto length = static_cast<ByteOffset>(text.size());
     source.fCnvOffsets.fOffset.clear();
     PX_PROPAGATE(CopySingleOffset(static_cast<SInt32>(length), length, source.fCnvOffsets));
     if (ioOffset >= 0)
@@ -264,8 +265,8 @@ OSStatus MapOneOffset(SInt32& ioOffset, InlineHoleRec& ioHole, bool inTowardsApp
     if (ioOffset <= 0 || length == 0)
         return noErr;
     std::vector<UInt8> scratch;
-    const auto pairs = ConvertWithOffsets(
-        ioHole, inTowardsApplication, source.fTextBytes, source.fCnvOffsets, target.fCnvOffsets, &scratch);
+    const auto pairs =
+        ConvertWithOffsets(ioHole, inTowardsApplication, text, source.fCnvOffsets, target.fCnvOffsets, &scratch);
     if (pairs && !scratch.empty())
         ReplaceSingleOffset(ioOffset, *pairs);
     return noErr;

@@ -7,6 +7,7 @@
 
 #include <Plexa/Private/TextInputEventsPrivate.h>
 
+#include <algorithm>
 #include <span>
 
 /// How the text goes from the input method to the application.
@@ -35,6 +36,12 @@ struct InlineHoleInfoRec {
     std::vector<UInt8> fTextBytes;
     ConversionOffsetsTable fCnvOffsets;
 };
+
+/// A side's current text: its bytes up to its length (an update without text keeps the bytes it had, with length 0).
+inline std::span<const UInt8> CurrentText(const InlineHoleInfoRec& inSide)
+{
+    return std::span(inSide.fTextBytes).first(std::min<size_t>(inSide.fTextLen, inSide.fTextBytes.size()));
+}
 
 /// The two converters of a hole; which of each direction goes towards the application follows from its conversion.
 struct HoleConverters {

@@ -103,7 +103,7 @@ void FilterUpdateActiveInputAreaEvent(std::vector<UInt8>& ioText, SInt32& ioFixL
     if (ranges->fNumOfRanges == 0) {
         const InlineHoleRec* hole = FindInlineHoleByOwner(inInstance, inHoleID);
         PX_REQUIRE(hole != nullptr, "FilterUpdateActiveInputAreaEvent_NoHole");
-        const auto previous = static_cast<SInt32>(hole->fInlineHoleRec[kInputMethodSide].fTextBytes.size());
+        const auto previous = static_cast<SInt32>(CurrentText(hole->fInlineHoleRec[kInputMethodSide]).size());
         ioUpdate->assign(offsetof(TextRangeArray, fRange) + 2 * sizeof(TextRange), 0);
         ranges = reinterpret_cast<TextRangeArray*>(ioUpdate->data());
         ranges->fNumOfRanges = 2;
