@@ -210,3 +210,50 @@ TEST_F(TextFiltersTest, AnUpdateWithoutTextLeavesNoTextForOffsetsToBeMappedIn)
     EXPECT_EQ(CvtGetO2PFromIMToAppEncodings(offset, *hole), paramErr) << "the offset lies past the empty text";
     EXPECT_EQ(offset, 2 * SInt32(sizeof(UniChar)));
 }
+
+namespace {
+
+SInt32 sAnsweredVersion = 0;
+
+ComponentResult VersionedInputMethodEntry(ComponentParameters* inParams, Handle)
+{
+    return inParams->what == kComponentVersionSelect ? sAnsweredVersion : noErr;
+}
+
+}
+
+TEST_F(TextFiltersTest, OneOlderInputMethodGetsNoEmptySelectedText)
+{
+    const struct {
+        OSType manufacturer;
+        SInt32 version;
+        OSStatus expected;
+    } cases[] = {
+        { 'EGB2', 0x000D0000, eventParameterNotFoundErr },
+        { 'EGB2', 0x000D0001, noErr },
+        { 'test', 0x000C0000, noErr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        sAnsweredVersion = c.version;
+        const ComponentDescription description { kTextServiceComponentType, kKeyboardInputMethodClass, c.manufacturer,
+            0, 0 };
+        const Component component =
+            RegisterComponent(&description, VersionedInputMethodEntry, 0, nullptr, nullptr, nullptr);
+        const ComponentInstance instance = OpenComponent(component);
+        ASSERT_EQ(SetComponentInstanceElemInfo(instance, component, { smRoman, langEnglish },
+                      TextServiceTextType::UnicodePrimary, fDocument, kKeyboardInputMethodClass),
+            noErr);
+        for (const bool withEmptyText : { false, true }) {
+            EventRef request = NewRequest(kEventTextInputGetSelectedText);
+            if (withEmptyText)
+                SetEventParameter(request, kEventParamTextInputReplyText, typeChar, 0, "");
+            EXPECT_EQ(PostFilterTextInputEvent(request, instance), c.expected);
+            EXPECT_EQ(UnicodeReply(request), c.expected == noErr || withEmptyText ? u"" : u"<none>");
+            ReleaseEvent(request);
+        }
+        RemoveComponentInstanceElem(instance);
+        CloseComponent(instance);
+        UnregisterComponent(component);
+    }
+}

@@ -258,6 +258,13 @@ SInt32 ComponentFunctionImplemented(ComponentInstance inInstance, SInt16 inSelec
     return Send(inInstance, kComponentCanDoSelect, { inSelector });
 }
 
+SInt32 GetComponentVersion(ComponentInstance inInstance)
+{
+    if (!IsOpen(inInstance))
+        return badComponentInstance;
+    return static_cast<SInt32>(Send(inInstance, kComponentVersionSelect, {}));
+}
+
 ComponentInstance GetComponentParametersInstance(const ComponentParameters* inParams)
 {
     const size_t words = inParams->paramSize / sizeof(intptr_t);

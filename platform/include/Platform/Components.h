@@ -96,6 +96,10 @@ PLEXA_EXPORT void SetComponentInstanceStorage(ComponentInstance inInstance, Hand
 /// Whether the instance answers a selector (its can-do request); 0 for none.
 PLEXA_EXPORT SInt32 ComponentFunctionImplemented(ComponentInstance inInstance, SInt16 inSelector);
 
+/// The version that the instance gives for its component (its version request: interface in the high word,
+/// revision in the low one); 0 when it answers none, badComponentInstance for one that is not open.
+PLEXA_EXPORT SInt32 GetComponentVersion(ComponentInstance inInstance);
+
 /// Hands a request to the instance that follows its parameters; badComponentInstance for one that is not open.
 PLEXA_EXPORT ComponentResult CallComponentDispatch(ComponentParameters* ioParams);
 

@@ -347,11 +347,28 @@ OSStatus HandlePreGetText(EventRef ioEvent, ComponentInstance inInstance)
     return PutScriptOfRequest(ioEvent, inInstance);
 }
 
+/// One older keyboard input method cannot take an empty selected text: below its version 13.1 it gets none.
+bool TakesNoEmptyText(ComponentInstance inInstance)
+{
+    constexpr OSType kNoEmptyTextManufacturer = 'EGB2';
+    constexpr SInt32 kFirstVersionTakingEmptyText = 0x000D0001;
+    ComponentDescription description {};
+    const Component component = GetComponentFromInstance(inInstance);
+    if (component == nullptr || GetComponentInfo(component, &description, nullptr, nullptr, nullptr) != noErr)
+        return false;
+    return description.componentType == kTextServiceComponentType
+        && description.componentSubType == kKeyboardInputMethodClass
+        && description.componentManufacturer == kNoEmptyTextManufacturer
+        && GetComponentVersion(inInstance) < kFirstVersionTakingEmptyText;
+}
+
 OSStatus HandlePostGetText(EventRef ioEvent, ComponentInstance inInstance)
 {
     GetTextSetup setup;
     PX_PROPAGATE(SetupGetTextEvent(inInstance, setup));
     const auto text = ReadBytes(ioEvent, kEventParamTextInputReplyText, setup.types.application);
+    if ((!text || text->empty()) && TakesNoEmptyText(inInstance))
+        return eventParameterNotFoundErr;
     ScriptOfReply(ioEvent);
     const UInt32 holeID = Read<UInt32>(ioEvent, kEventParamTextInputReplyInlineHoleID, typeUInt32).value_or(0);
     const ComponentInstance owner =
