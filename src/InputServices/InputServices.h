@@ -83,7 +83,7 @@ std::vector<TextServiceClass> GetTextServiceClasses();
 std::vector<TSMComponentID> GetInputMethodListOfClass(const std::vector<TextServiceClass>& inClasses);
 /// The IDs of a class for a script; empty when there are none.
 std::vector<TSMComponentID> GetInputMethodListOfClassForScript(TextServiceClass inClass, ScriptCode inScript);
-/// The installed text service of a class and script with that name; 0 for none.
+/// The installed text service of a class with that name, whatever its script; 0 for none.
 TSMComponentID utTSMGetInputMethodComponent(ScriptCode inScript, TextServiceClass inClass, ConstStringPtr inName);
 /// The installed text service of a class with that name; 0 for none.
 TSMComponentID utTSMGetInputMethodComponentByNameAndClass(ConstStringPtr inName, TextServiceClass inClass);

@@ -135,11 +135,12 @@ const SuperCollection* GetGlobalCollection()
     return s.collection ? &*s.collection : nullptr;
 }
 
-/// The installed text service of a class, a name and perhaps a script: from the published collection when there
-/// is one, else by asking the component manager for the names of the class's text services. Nothing: 0.
-TSMComponentID FindTextService(ConstStringPtr inName, TextServiceClass inClass, std::optional<ScriptCode> inScript)
+/// The installed text service of a class and a name: from the published collection when there is one, else by
+/// asking the component manager for the names of the class's text services. A null name is reported. Nothing: 0.
+TSMComponentID FindTextService(ConstStringPtr inName, TextServiceClass inClass)
 {
-    if (inName == nullptr || inName[0] == 0)
+    PX_REQUIRE_AS(inName != nullptr, "inName != NULL", "utTSMGetInputMethodComponent_NoName", TSMComponentID { 0 });
+    if (inName[0] == 0)
         return 0;
     PasteboardTextServiceCollectionIteratorRef iterator = nullptr;
     if (CreatePasteboardTextServiceCollectionIterator(kPBInstalledTextServiceComponent, &iterator)) {
@@ -149,7 +150,7 @@ TSMComponentID FindTextService(ConstStringPtr inName, TextServiceClass inClass, 
         Str255 name;
         TSMComponentID found = 0;
         while (found == 0 && GetNextPasteboardTextServiceCollection(iterator, &id, &tsClass, &script, name)) {
-            if (tsClass == inClass && (!inScript || script == *inScript) && ComponentNamesEqual(name, inName))
+            if (tsClass == inClass && ComponentNamesEqual(name, inName))
                 found = static_cast<TSMComponentID>(id);
         }
         DisposePasteboardTextServiceCollectionIterator(iterator);
@@ -159,8 +160,6 @@ TSMComponentID FindTextService(ConstStringPtr inName, TextServiceClass inClass, 
     if (scripts == nullptr)
         return 0;
     for (const auto& [script, ids] : *scripts) {
-        if (inScript && script != *inScript)
-            continue;
         for (const TSMComponentID id : ids) {
             ComponentDescription description {};
             Str255 name;
@@ -218,12 +217,13 @@ std::vector<TSMComponentID> GetInputMethodListOfClassForScript(TextServiceClass 
     return found->second;
 }
 
-TSMComponentID utTSMGetInputMethodComponent(ScriptCode inScript, TextServiceClass inClass, ConstStringPtr inName)
+TSMComponentID utTSMGetInputMethodComponent(ScriptCode, TextServiceClass inClass, ConstStringPtr inName)
 {
-    return FindTextService(inName, inClass, inScript);
+    // The script is not compared: an input method is found under whichever script it was published.
+    return FindTextService(inName, inClass);
 }
 
 TSMComponentID utTSMGetInputMethodComponentByNameAndClass(ConstStringPtr inName, TextServiceClass inClass)
 {
-    return FindTextService(inName, inClass, std::nullopt);
+    return FindTextService(inName, inClass);
 }

@@ -7,6 +7,7 @@
 #include "InputServices/TextServicesLinks.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
@@ -85,7 +86,14 @@ TEST_F(TextServiceClassesTest, TextServicesAreNumberedInOrderSkippingEmptyNamesA
     EXPECT_TRUE(GetInputMethodListOfClassForScript(kKeyboardInputMethodClass, smKorean).empty());
     EXPECT_TRUE(GetInputMethodListOfClass({ kKeyboardInputMethodClass, kInkInputMethodClass }).empty());
     EXPECT_EQ(utTSMGetInputMethodComponent(smJapanese, kKeyboardInputMethodClass, PName("Kana")), 2);
-    EXPECT_EQ(utTSMGetInputMethodComponent(smRoman, kKeyboardInputMethodClass, PName("Kana")), 0);
+    // The script an input method is asked for under is not compared.
+    EXPECT_EQ(utTSMGetInputMethodComponent(smRoman, kKeyboardInputMethodClass, PName("Kana")), 2);
+    EXPECT_EQ(utTSMGetInputMethodComponent(smJapanese, kCharacterPaletteInputMethodClass, PName("Kana")), 0);
+    {
+        ReportLog log;
+        EXPECT_EQ(utTSMGetInputMethodComponent(smJapanese, kKeyboardInputMethodClass, nullptr), 0);
+        EXPECT_TRUE(log.HasLabel("utTSMGetInputMethodComponent_NoName"));
+    }
     EXPECT_EQ(utTSMGetInputMethodComponentByNameAndClass(PName("kana"), kKeyboardInputMethodClass), 0);
     EXPECT_EQ(utTSMGetInputMethodComponentByNameAndClass(PName("Palette"), kCharacterPaletteInputMethodClass), 3);
 }
