@@ -58,7 +58,7 @@ SInt16 DefaultTEFindLine(SInt16 inLineStart, TEHandle inTE)
                                                                        : te.teLength;
     } else if (IsStyledText(te)) {
         SInt16 run = GetStyleForOffset(inLineStart, inTE);
-        const TEStyleRec& styles = StyleRec(inTE);
+        TEStyleRec& styles = StyleRec(inTE);
         auto runEnd = [&](SInt16 inRun) {
             const SInt16 next = styles.runs[inRun + 1].startChar;
             return inRun + 1 >= styles.nRuns || next < 0 ? te.teLength : std::min(next, te.teLength);
@@ -73,6 +73,12 @@ SInt16 DefaultTEFindLine(SInt16 inLineStart, TEHandle inTE)
         }
         if (!eolFound)
             offset = te.teLength;
+        // A walk that took the last run to the end of the text reached the closing run, which is then repaired.
+        if (run + 1 >= styles.nRuns && offset >= te.teLength) {
+            StyleRun& closing = styles.runs[styles.nRuns];
+            if (closing.startChar != te.teLength + 1)
+                closing.startChar = static_cast<SInt16>(te.teLength + 1);
+        }
         callFindWord = !eolFound;
     } else {
         eolFound = DoLineBreak(text, te.teLength, inLineStart, te.teLength, &width, &offset, inTE);

@@ -271,3 +271,19 @@ TEST_F(TextEditTest, ACaretPlacedAtAWrappedLineStartStaysOnThatLine)
     TEKey(31, record);
     EXPECT_EQ(Selection(record).first, lines[2]);
 }
+
+TEST_F(TextEditTest, BreakingTheLastLineRepairsTheClosingRun)
+{
+    const OwnedTE record = Make("one two three", true);
+    TEStyleHandle styles = TEGetStyleHandle(record);
+    ASSERT_NE(styles, nullptr);
+    const SInt16 length = (*record)->teLength;
+    for (const SInt16 broken : { SInt16(length - 3), SInt16(length + 5) }) {
+        SCOPED_TRACE(broken);
+        (*styles)->runs[(*styles)->nRuns].startChar = broken;
+        TECalText(record);
+        EXPECT_EQ((*styles)->runs[(*styles)->nRuns].startChar, length + 1);
+        EXPECT_EQ((*record)->nLines, 1);
+        EXPECT_EQ((*record)->lineStarts[1], length);
+    }
+}
