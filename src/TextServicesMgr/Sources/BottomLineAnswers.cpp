@@ -215,9 +215,13 @@ void TSMPostText(TSMDocumentID inDocument, const void* inText, ByteCount inLengt
         return;
     }
     const auto unicodeBytes = static_cast<UInt32>(unicode.size() * sizeof(UniChar));
-    SetKeyboardEventUnicodes(key, unicode.data(), unicodeBytes);
-    if (!legacy.empty())
-        SetKeyboardEventKivCharCodes(key, legacy.data(), static_cast<UInt32>(legacy.size()));
+    OSStatus err = SetKeyboardEventUnicodes(key, unicode.data(), unicodeBytes);
+    if (err == noErr && !legacy.empty())
+        err = SetKeyboardEventKivCharCodes(key, legacy.data(), static_cast<UInt32>(legacy.size()));
+    if (err != noErr) {
+        PX_REPORT("err == noErr", "TSMPostText_CantSetKeyText", err);
+        return;
+    }
     SendUnicodeTextOvToUnicodeDoc(inDocument, script.fScript, unicodeBytes, unicode.data(),
         static_cast<UInt32>(legacy.size()), legacy.data(), key);
 }
