@@ -257,3 +257,42 @@ TEST_F(TextFiltersTest, OneOlderInputMethodGetsNoEmptySelectedText)
         UnregisterComponent(component);
     }
 }
+
+TEST_F(TextFiltersTest, ALegacyInputMethodsConfirmedTextGoesThroughTheApplicationsFilterInUnicode)
+{
+    ASSERT_EQ(ActivateTSMDocument(fDocument), noErr);
+    // The same input method, now sending legacy text.
+    RemoveComponentInstanceElem(fInstance);
+    ASSERT_EQ(SetComponentInstanceElemInfo(fInstance, fService.GetComponent(), { smRoman, langEnglish },
+                  TextServiceTextType::Legacy, fDocument, kKeyboardInputMethodClass),
+        noErr);
+    std::vector<std::u16string> filtered;
+    InstallHandler(
+        GetEventDispatcherTarget(), { kEventClassTextInput, kEventTextInputFilterText }, [&](EventRef inEvent) {
+            filtered.push_back(SentText(inEvent));
+            const std::u16string replacement = u"\u00FCx";
+            SetEventParameter(inEvent, kEventParamTextInputReplyText, typeUnicodeText,
+                static_cast<UInt32>(replacement.size() * sizeof(UniChar)), replacement.data());
+            return OSStatus { noErr };
+        });
+    EventRef event = NewRequest(kEventTextInputUpdateActiveInputArea);
+    SetEventParameter(event, kEventParamTextInputSendText, typeChar, 2,
+        "\x8E"
+        "b");
+    const SInt32 fix = 1;
+    SetEventParameter(event, kEventParamTextInputSendFixLen, typeLongInteger, sizeof(fix), &fix);
+    ASSERT_EQ(PreFilterTextInputEvent(event, fInstance), noErr);
+    EXPECT_EQ(filtered, (std::vector<std::u16string> { u"\u00E9" }));
+    char text[8] {};
+    UInt32 size = 0;
+    GetEventParameter(event, kEventParamTextInputSendText, typeChar, nullptr, sizeof(text), &size, text);
+    EXPECT_EQ(std::string(text, size),
+        "\x9F"
+        "xb");
+    SInt32 fixAfter = 0;
+    GetEventParameter(
+        event, kEventParamTextInputSendFixLen, typeLongInteger, nullptr, sizeof(fixAfter), nullptr, &fixAfter);
+    EXPECT_EQ(fixAfter, 2);
+    ReleaseEvent(event);
+    DeactivateTSMDocument(fDocument);
+}

@@ -66,6 +66,9 @@ OSStatus SetupUpdateActiveInputAreaEvent(ComponentInstance inInstance, TextTypes
 
 namespace {
 
+/// Room for the Unicode form of legacy text: a code may stand for several characters.
+constexpr size_t kUnicodeBytesPerLegacyByte = 10;
+
 ScriptLanguageRecord ScriptOfEvent(EventRef inEvent, EventParamName inName, ComponentInstance inInstance)
 {
     if (const auto record = Read<ScriptLanguageRecord>(inEvent, inName, typeIntlWritingCode))
@@ -75,23 +78,60 @@ ScriptLanguageRecord ScriptOfEvent(EventRef inEvent, EventParamName inName, Comp
     return utGetCurrentScriptInfo(nullptr, nullptr);
 }
 
+/// The application's replacement for confirmed text in the input method's type; nothing when it gives none. The
+/// application filters Unicode: a legacy input method's text goes there and back in its script's encoding.
+std::optional<std::vector<UInt8>> AskFilterForReplacement(
+    std::span<const UInt8> inConfirmed, EventParamType inType, const ScriptLanguageRecord& inScript)
+{
+    std::vector<UniChar> unicode;
+    if (inType == typeUnicodeText) {
+        const auto* characters = reinterpret_cast<const UniChar*>(inConfirmed.data());
+        unicode.assign(characters, characters + inConfirmed.size() / sizeof(UniChar));
+    } else {
+        unicode.resize(inConfirmed.size() * kUnicodeBytesPerLegacyByte / sizeof(UniChar));
+        UInt32 produced = 0;
+        if (GetUnicodeFromCharCodes(inConfirmed.data(), static_cast<UInt32>(inConfirmed.size()), inScript.fScript,
+                inScript.fLanguage, 0, &produced, unicode.data(), false)
+            != noErr)
+            return std::nullopt;
+        unicode.resize(produced / sizeof(UniChar));
+    }
+    std::vector<UniChar> replacement;
+    bool answered = false;
+    if (SendFilterTextEvent(
+            gActiveDocID, static_cast<UInt32>(unicode.size() * sizeof(UniChar)), unicode.data(), replacement, answered)
+            != noErr
+        || !answered)
+        return std::nullopt;
+    const auto replacementBytes = static_cast<UInt32>(replacement.size() * sizeof(UniChar));
+    if (inType == typeUnicodeText) {
+        const auto* bytes = reinterpret_cast<const UInt8*>(replacement.data());
+        return std::vector<UInt8>(bytes, bytes + replacementBytes);
+    }
+    std::vector<UInt8> legacy(replacementBytes);
+    UInt32 count = 0;
+    if (GetCharCodesFromUnicode(inScript.fScript, inScript.fLanguage, 0, replacementBytes, replacement.data(),
+            static_cast<UInt32>(legacy.size()), &count, legacy.data())
+        != noErr)
+        return std::nullopt;
+    legacy.resize(count);
+    return legacy;
+}
+
 /// Lets the application filter the confirmed part of the text; the unconfirmed rest follows its answer.
 void FilterUpdateActiveInputAreaEvent(std::vector<UInt8>& ioText, SInt32& ioFixLength,
-    std::optional<std::vector<UInt8>>& ioUpdate, ComponentInstance inInstance, UInt32 inHoleID)
+    std::optional<std::vector<UInt8>>& ioUpdate, ComponentInstance inInstance, UInt32 inHoleID, EventParamType inType,
+    const ScriptLanguageRecord& inScript)
 {
     // A fix length of -1 confirms the whole text.
     const SInt32 fixLength = ioFixLength == -1 ? static_cast<SInt32>(ioText.size()) : ioFixLength;
     if (fixLength <= 0)
         return;
-    std::vector<UniChar> replacement;
-    bool answered = false;
-    if (SendFilterTextEvent(gActiveDocID, static_cast<UInt32>(fixLength),
-            reinterpret_cast<const UniChar*>(ioText.data()), replacement, answered)
-            != noErr
-        || !answered)
+    auto replacement =
+        AskFilterForReplacement(std::span(ioText).first(static_cast<size_t>(fixLength)), inType, inScript);
+    if (!replacement)
         return;
-    const auto* bytes = reinterpret_cast<const UInt8*>(replacement.data());
-    std::vector<UInt8> text(bytes, bytes + replacement.size() * sizeof(UniChar));
+    std::vector<UInt8> text = std::move(*replacement);
     const SInt32 delta = static_cast<SInt32>(text.size()) - fixLength;
     text.insert(text.end(), ioText.begin() + fixLength, ioText.end());
     ioText = std::move(text);
@@ -204,8 +244,7 @@ OSStatus HandleUpdateActiveInputArea(EventRef ioEvent, ComponentInstance inInsta
     PX_REQUIRE(IsUpdateSound(*fixLength, update, hilite, clauses, text->size()),
         "HandleUpdateActiveInputArea_BadRanges", OSStatus { paramErr });
 
-    if (types.inputMethod == typeUnicodeText)
-        FilterUpdateActiveInputAreaEvent(*text, *fixLength, update, inInstance, holeID);
+    FilterUpdateActiveInputAreaEvent(*text, *fixLength, update, inInstance, holeID, types.inputMethod, script);
     std::vector<UInt8> converted;
     const UpdateRanges ranges { update ? &*update : nullptr, hilite ? &*hilite : nullptr, clauses ? &*clauses : nullptr,
         pin ? &*pin : nullptr };
