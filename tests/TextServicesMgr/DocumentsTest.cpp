@@ -99,6 +99,12 @@ TEST_F(TextServicesTest, DeletingTheActiveDocumentLeavesTheDefaultOneActive)
     EXPECT_EQ(read, value);
     EXPECT_EQ(TSMGetDocumentProperty(first, kApplicationTag, sizeof(read), nullptr, &read), tsmDocPropertyNotFoundErr);
     EXPECT_EQ(TSMRemoveDocumentProperty(nullptr, kApplicationTag), noErr);
+    // The default document is a Unicode one that types through the bottom-line window.
+    UInt32 size = 0;
+    EXPECT_EQ(TSMGetDocumentProperty(nullptr, kTSMDocumentUnicodePropertyTag, 0, &size, nullptr), noErr);
+    EXPECT_EQ(TSMGetDocumentProperty(nullptr, kTSMDocumentUseInputWindowPropertyTag, 0, &size, nullptr), noErr);
+    EXPECT_EQ(
+        TSMGetDocumentProperty(nullptr, kTSMDocumentTSMTEPropertyTag, 0, &size, nullptr), tsmDocPropertyNotFoundErr);
 }
 
 TEST_F(TextServicesTest, InterfaceTypesCannotBeSetOrRemoved)

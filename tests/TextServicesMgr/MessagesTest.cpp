@@ -75,6 +75,26 @@ TEST(MessagesTest, WithoutAPeerASendFailsAtOnce)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
+TEST(MessagesTest, ASendThatWaitsGivesUpWhenThePeerNeverAnswers)
+{
+    EXPECT_EQ(TSMReplyTimeout(), 10.0);
+    // A port that is open but never served: its run loop does not take the message.
+    const auto name = Adopted(KyStringCreateWithCString(nullptr, "orvel.tsm.uiserver", kKyStringEncodingUTF8));
+    KyMessagePortRef silent = KyMessagePortCreateLocal(nullptr, name, Record, nullptr);
+    ASSERT_NE(silent, nullptr);
+    constexpr KyTimeInterval kShortWait = 0.3;
+    SetTSMReplyTimeout(kShortWait);
+    KyDataRef reply = nullptr;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(TSMSendMessageToUIServerWithReply(kUIServerInputModesConfigChanged, nullptr, &reply), -2);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    SetTSMReplyTimeout(10.0);
+    EXPECT_EQ(reply, nullptr);
+    EXPECT_GE(waited, std::chrono::milliseconds(250));
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    KyMessagePortRelease(silent);
+}
+
 TEST(MessagesTest, TheServerReceivesTheSenderAndThePayloadInTheEnvelope)
 {
     std::vector<Received> received;

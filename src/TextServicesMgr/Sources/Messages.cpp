@@ -39,6 +39,7 @@ constexpr const char* kUIServerPortName = "orvel.tsm.uiserver";
 constexpr const char* kKeyboardViewerPortName = "orvel.tsm.keyboardviewer";
 constexpr const char* kProcessPortPrefix = "orvel.tsm.portname.psn_";
 constexpr KyTimeInterval kReplyTimeout = 10.0;
+KyTimeInterval sReplyTimeout = kReplyTimeout;
 constexpr SInt32 kPortNotMade = -1;
 constexpr SInt32 kNoMainRunLoop = -2;
 constexpr SInt32 kNoRunLoopSource = -3;
@@ -106,7 +107,7 @@ OSStatus Send(SInt32 inMessageID, KyDataRef inData, KyDataRef* outReply, KyStrin
     if (remote == nullptr)
         return kNoPeer;
     const bool waits = outReply != nullptr;
-    const KyTimeInterval timeout = waits ? kReplyTimeout : 0;
+    const KyTimeInterval timeout = waits ? sReplyTimeout : 0;
     const SInt32 sent = KyMessagePortSendRequest(
         remote.Get(), inMessageID, inData, timeout, timeout, waits ? kKyRunLoopCommonModes : nullptr, outReply);
     return sent == kKyMessagePortSuccess ? OSStatus { noErr } : kNotTaken;
@@ -642,4 +643,14 @@ void EnabledScriptsInfoChangedCallback(UInt8, UInt32, UInt32)
         return;
     const auto allowed = Adopted(SectSelectableInputSourcesSetFromCurrentState(gActiveDocID));
     SendRestrictEnabledInputSourcesMessageToUIServer(allowed);
+}
+
+KyTimeInterval TSMReplyTimeout()
+{
+    return sReplyTimeout;
+}
+
+void SetTSMReplyTimeout(KyTimeInterval inSeconds)
+{
+    sReplyTimeout = inSeconds;
 }

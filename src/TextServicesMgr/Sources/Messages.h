@@ -45,7 +45,11 @@ OSStatus TSMSendMessageToUIServer(SInt32 inMessageID, KyPropertyListRef inPayloa
 OSStatus TSMSendMessageToKeyboardViewer(SInt32 inMessageID, KyPropertyListRef inPayload);
 /// A one-way send of the payload itself to the key-focus process's text services.
 OSStatus TSMSendMessageToKeyFocusProcessTSM(SInt32 inMessageID, KyPropertyListRef inPayload);
-/// The same sends, waiting at most ten seconds for the peer's reply when one is asked for (the caller releases it).
+/// How long a send that asks for a reply waits for it: ten seconds, unless a test set it shorter.
+KyTimeInterval TSMReplyTimeout();
+void SetTSMReplyTimeout(KyTimeInterval inSeconds);
+
+/// The same sends, waiting at most the reply time for the peer's reply when one is asked for (the caller releases it).
 OSStatus TSMSendMessageToUIServerWithReply(SInt32 inMessageID, KyPropertyListRef inPayload, KyDataRef* outReply);
 OSStatus TSMSendMessageToKeyboardViewerWithReply(SInt32 inMessageID, KyPropertyListRef inPayload, KyDataRef* outReply);
 /// The process that has the key focus, found again by its Unix process id.
