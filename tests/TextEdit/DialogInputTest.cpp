@@ -83,6 +83,9 @@ TEST_F(DialogInputTest, ARegisteredDialogGetsADocumentOfTheEditRecordAndAnotherO
 
     EXPECT_FALSE(IsTSMTEDialog(fOther));
     EXPECT_EQ(GetTSMTEDialogDocumentID(fOther), nullptr);
+    // Making a dialog that was never registered answers so, and leaves it to the bottom-line window.
+    EXPECT_EQ(PrepareNewDialogForTSMTE(fOther), tsmNeverRegisteredErr);
+    EXPECT_FALSE(IsTSMTEDialog(fOther));
     EXPECT_EQ(PrepareModalDialogForTSMTE(fOther, &filter), noErr);
     EXPECT_EQ(filter, SWM_MDFilterProc);
     EXPECT_TRUE(GetUseInputWindowState(nullptr));
