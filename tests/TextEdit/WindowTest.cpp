@@ -181,3 +181,54 @@ TEST_F(WindowTest, DraggingAfterADoubleClickGrowsByWholeWords)
         .Run([&] { TEClick(inBeta, false, fRecord); });
     EXPECT_EQ(Selection(fRecord), std::make_pair(SInt16(0), SInt16(10)));
 }
+
+namespace {
+
+int sClickLoopCalls = 0;
+
+Boolean CountClickLoop(TEPtr)
+{
+    ++sClickLoopCalls;
+    return true;
+}
+
+}
+
+TEST_F(WindowTest, AHeldPressIsPolledAndADragOffTheCharacterBreaksTheClickCount)
+{
+    const std::string_view text = "alpha beta gamma delta";
+    TESetText(text.data(), static_cast<SInt32>(text.size()), fRecord);
+    const auto global = [&](SInt16 inOffset) {
+        const Point local = TEGetPoint(inOffset, fRecord);
+        return Point { static_cast<SInt16>(local.v - 3 + kContent.top), static_cast<SInt16>(local.h + kContent.left) };
+    };
+    Point inBeta = TEGetPoint(8, fRecord);
+    inBeta.v = static_cast<SInt16>(inBeta.v - 3);
+
+    // A press held still for 0.4 s is asked after every 0.04 s.
+    TESetClickLoop(CountClickLoop, fRecord);
+    sClickLoopCalls = 0;
+    fDesk.Press(global(8)).Run();
+    fDesk.Wait(0.4).Release().Run([&] { TEClick(inBeta, false, fRecord); });
+    EXPECT_GE(sClickLoopCalls, 8);
+    EXPECT_LE(sClickLoopCalls, 13);
+
+    // Without a drag, a quick second click on the same character takes its word.
+    (**fRecord).clickTime = 0;
+    TEClick(inBeta, false, fRecord);
+    TEClick(inBeta, false, fRecord);
+    EXPECT_EQ(Selection(fRecord), std::make_pair(SInt16(6), SInt16(10)));
+
+    // A press that wanders to another character and back starts the count again.
+    (**fRecord).clickTime = 0;
+    TEClick(inBeta, false, fRecord);
+    fDesk.Press(global(8)).Run();
+    fDesk.MoveTo(global(19))
+        .Wait(0.05)
+        .MoveTo(global(8))
+        .Wait(0.05)
+        .Release()
+        .Run([&] { TEClick(inBeta, false, fRecord); });
+    TEClick(inBeta, false, fRecord);
+    EXPECT_EQ(Selection(fRecord), std::make_pair(SInt16(8), SInt16(8)));
+}
