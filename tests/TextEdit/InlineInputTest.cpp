@@ -158,8 +158,10 @@ TEST_F(InlineInputTest, AFirstUpdateReplacesTheSelectionAndUpdateRangesReplaceOn
     EXPECT_EQ(Send(Raw("abcd")), noErr);
     EXPECT_EQ(TextOf(record), "abcd world");
     EXPECT_EQ(HoleOf(record), std::make_pair(SInt32 { 0 }, SInt32 { 4 }));
-    // While the hole is open the selection cannot be changed.
+    // While the hole is open the selection cannot be changed, by a call or by a click.
     TESetSelect(6, 8, record);
+    EXPECT_EQ(Selection(record), std::make_pair(SInt16(4), SInt16(4)));
+    TEClick(TEGetPoint(8, record), false, record);
     EXPECT_EQ(Selection(record), std::make_pair(SInt16(4), SInt16(4)));
 
     // The old range 1..3 of the hole becomes the new text's 1..2: "bc" turns into "X".
@@ -172,6 +174,8 @@ TEST_F(InlineInputTest, AFirstUpdateReplacesTheSelectionAndUpdateRangesReplaceOn
     // An empty update-range array changes no text.
     EXPECT_EQ(Send(Update("zzz", 0).WithBytes('udng', typeTextRangeArray, RangeArray({}))), noErr);
     EXPECT_EQ(TextOf(record), "aXd world");
+    // An update that confirms nothing and brings no highlight ranges leaves the whole hole selected.
+    EXPECT_EQ(Selection(record), std::make_pair(SInt16(0), SInt16(3)));
 }
 
 TEST_F(InlineInputTest, UpdatesThatDoNotFitTheirDataOrTheRecordAreRefusedWithNothingChanged)
