@@ -4,6 +4,7 @@
 #include "TextEditTest.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -223,12 +224,31 @@ TEST_F(WindowTest, AHeldPressIsPolledAndADragOffTheCharacterBreaksTheClickCount)
     (**fRecord).clickTime = 0;
     TEClick(inBeta, false, fRecord);
     fDesk.Press(global(8)).Run();
-    fDesk.MoveTo(global(19))
-        .Wait(0.05)
-        .MoveTo(global(8))
-        .Wait(0.05)
-        .Release()
-        .Run([&] { TEClick(inBeta, false, fRecord); });
+    fDesk.MoveTo(global(19)).Wait(0.05).MoveTo(global(8)).Wait(0.05).Release().Run([&] {
+        TEClick(inBeta, false, fRecord);
+    });
     TEClick(inBeta, false, fRecord);
     EXPECT_EQ(Selection(fRecord), std::make_pair(SInt16(8), SInt16(8)));
+}
+
+TEST_F(WindowTest, AKeyOrAClickPushesTheNextBlinkHalfAPeriodAhead)
+{
+    TEDeactivate(fRecord);
+    TEFeatureFlag(teFeatureIdleTimer, kTEFeatureSet, fRecord);
+    TEActivate(fRecord);
+    const double half = GetCaretTime() / 60.0 / 2;
+    const std::function<void()> actions[] = {
+        [&] { TEKey('a', fRecord); },
+        [&] { TEClick(TEGetPoint(0, fRecord), false, fRecord); },
+    };
+    for (const auto& act : actions) {
+        fDesk.Wait(half * 0.7).Run();
+        act();
+        const SInt16 after = (**fRecord).caretState;
+        // The firing that was due 0.3 of a half period later does not come.
+        fDesk.Wait(half * 0.7).Run();
+        EXPECT_EQ((**fRecord).caretState, after);
+        fDesk.Wait(half * 0.6).Run();
+        EXPECT_NE((**fRecord).caretState, after);
+    }
 }
