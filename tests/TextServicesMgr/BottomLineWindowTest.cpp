@@ -14,6 +14,7 @@ namespace {
 
 const auto kInputMethod = reinterpret_cast<ComponentInstance>(uintptr_t { 0x6160 });
 constexpr ScriptLanguageRecord kRoman { smRoman, 0 };
+constexpr DescType kPointType = 'Skpt';
 
 std::vector<UInt8> RangeArray(std::initializer_list<TextRange> inRanges, SInt16 inCount = -1)
 {
@@ -66,6 +67,28 @@ protected:
             OvPutParamPtr(&event, 'udng', typeTextRangeArray, inUpdate->data(), static_cast<Size>(inUpdate->size()));
         ScopedDesc reply;
         return doOrvelEvents(fDocument, &event, &reply);
+    }
+
+    /// Asks the window's document a question of the input method's; the reply's status.
+    template<typename Parameter>
+    OSErr Ask(OvEventID inID, OvKeyword inKeyword, DescType inType, const Parameter& inValue, ScopedDesc& outReply)
+    {
+        ScopedDesc event;
+        ScopedDesc none;
+        OvCreateOrvelEvent('tsvc', inID, &none, kAutoGenerateReturnID, kAnyTransactionID, &event);
+        OvPutParamPtr(&event, 'srvi', typeComponentInstance, &kInputMethod, sizeof(kInputMethod));
+        OvPutParamPtr(&event, inKeyword, inType, &inValue, sizeof(inValue));
+        OvCreateOrvelEvent('tsvc', inID, &none, kAutoGenerateReturnID, kAnyTransactionID, &outReply);
+        return doOrvelEvents(fDocument, &event, &outReply);
+    }
+
+    template<typename T>
+    static T Answer(const ScopedDesc& inReply, OvKeyword inKeyword, DescType inType)
+    {
+        T value {};
+        EXPECT_EQ(OvGetParamPtr(&inReply, inKeyword, inType, nullptr, &value, sizeof(T), nullptr), noErr)
+            << std::string(reinterpret_cast<const char*>(&inKeyword), 4);
+        return value;
     }
 
     SWMContextXRec& Context() { return *ContextOf(gSWMContext); }
@@ -174,6 +197,41 @@ TEST_F(BottomLineWindowTest, ConfirmedTextLeavesTheWindowAsTypedText)
     EXPECT_EQ(fTyped, u"niho");
     EXPECT_EQ(WindowText(), "");
     EXPECT_EQ(Context().hiliteArrayHandle, nullptr);
+}
+
+TEST_F(BottomLineWindowTest, TheWindowAnswersWhereItsTextIsAndWhetherItShows)
+{
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(Update("abc", 0), noErr);
+    ScopedDesc reply;
+    EXPECT_EQ(Ask('st2p', 'ofst', typeLongInteger, SInt32 { 1 }, reply), noErr);
+    const Point second = Answer<Point>(reply, 'gpos', kPointType);
+    const Rect content = ContentOf(Context().swmWindow);
+    EXPECT_TRUE(PtInRect(second, &content));
+    EXPECT_EQ(Answer<Fixed>(reply, 'kang', typeFixed), Fixed { 0x005A0000 });
+    // An offset past the text is refused, and a position is given all the same.
+    ScopedDesc past;
+    EXPECT_EQ(Ask('st2p', 'ofst', typeLongInteger, SInt32 { 9 }, past), -1800);
+    Answer<Point>(past, 'gpos', kPointType);
+
+    // A point in the text finds its offset inside the input area; one outside the window does not.
+    ScopedDesc inside;
+    const Point below { static_cast<SInt16>(second.v - 2), static_cast<SInt16>(second.h + 1) };
+    EXPECT_EQ(Ask('p2st', 'cpos', kPointType, below, inside), noErr);
+    EXPECT_EQ(Answer<SInt16>(inside, 'rgnc', typeShortInteger), 3);
+    EXPECT_EQ(Answer<SInt32>(inside, 'ofst', typeLongInteger), 1);
+    Answer<Boolean>(inside, 'klef', typeBoolean);
+    ScopedDesc outside;
+    EXPECT_EQ(Ask('p2st', 'cpos', kPointType, Point { 5, 5 }, outside), noErr);
+    EXPECT_EQ(Answer<SInt16>(outside, 'rgnc', typeShortInteger), 1);
+
+    for (const Boolean show : { false, true }) {
+        ScopedDesc shown;
+        EXPECT_EQ(Ask('shiw', 'shiw', typeBoolean, show, shown), noErr);
+        EXPECT_EQ(Answer<Boolean>(shown, 'shiw', typeBoolean), show);
+        EXPECT_EQ(IsWindowVisible(Context().swmWindow), show);
+    }
 }
 
 TEST_F(BottomLineWindowTest, UpdatesThatDoNotFitTheirDataAreRefusedWithTheWindowUnchanged)
@@ -356,6 +414,28 @@ protected:
         if (context.ruvDwContext != nullptr)
             DwContextRelease(context.ruvDwContext);
         context.ruvDwContext = nullptr;
+    }
+
+    /// Asks the window's document a question of the input method's; the reply's status.
+    template<typename Parameter>
+    OSErr Ask(OvEventID inID, OvKeyword inKeyword, DescType inType, const Parameter& inValue, ScopedDesc& outReply)
+    {
+        ScopedDesc event;
+        ScopedDesc none;
+        OvCreateOrvelEvent('tsvc', inID, &none, kAutoGenerateReturnID, kAnyTransactionID, &event);
+        OvPutParamPtr(&event, 'srvi', typeComponentInstance, &kInputMethod, sizeof(kInputMethod));
+        OvPutParamPtr(&event, inKeyword, inType, &inValue, sizeof(inValue));
+        OvCreateOrvelEvent('tsvc', inID, &none, kAutoGenerateReturnID, kAnyTransactionID, &outReply);
+        return doOrvelEvents(fDocument, &event, &outReply);
+    }
+
+    template<typename T>
+    static T Answer(const ScopedDesc& inReply, OvKeyword inKeyword, DescType inType)
+    {
+        T value {};
+        EXPECT_EQ(OvGetParamPtr(&inReply, inKeyword, inType, nullptr, &value, sizeof(T), nullptr), noErr)
+            << std::string(reinterpret_cast<const char*>(&inKeyword), 4);
+        return value;
     }
 
     SWMContextXRec& Context() { return *ContextOf(gSWMContext); }
