@@ -258,6 +258,9 @@ TEST_F(BottomLineWindowTest, UpdatesThatDoNotFitTheirDataAreRefusedWithTheWindow
         EXPECT_EQ(WindowText(), "abc") << c.what;
     }
     EXPECT_TRUE(fTyped.empty());
+    // An odd last range has no partner and is ignored, whatever it holds.
+    EXPECT_EQ(Update("abXc", 0, {}, RangeArray({ { 1, 2, 0 }, { 1, 3, 0 }, { 0, 99, 0 } })), noErr);
+    EXPECT_EQ(WindowText(), "abXc");
 }
 
 TEST_F(BottomLineWindowTest, AStoredPlaceIsUsedOnlyWhenItIsWhole)
