@@ -419,28 +419,6 @@ protected:
         context.ruvDwContext = nullptr;
     }
 
-    /// Asks the window's document a question of the input method's; the reply's status.
-    template<typename Parameter>
-    OSErr Ask(OvEventID inID, OvKeyword inKeyword, DescType inType, const Parameter& inValue, ScopedDesc& outReply)
-    {
-        ScopedDesc event;
-        ScopedDesc none;
-        OvCreateOrvelEvent('tsvc', inID, &none, kAutoGenerateReturnID, kAnyTransactionID, &event);
-        OvPutParamPtr(&event, 'srvi', typeComponentInstance, &kInputMethod, sizeof(kInputMethod));
-        OvPutParamPtr(&event, inKeyword, inType, &inValue, sizeof(inValue));
-        OvCreateOrvelEvent('tsvc', inID, &none, kAutoGenerateReturnID, kAnyTransactionID, &outReply);
-        return doOrvelEvents(fDocument, &event, &outReply);
-    }
-
-    template<typename T>
-    static T Answer(const ScopedDesc& inReply, OvKeyword inKeyword, DescType inType)
-    {
-        T value {};
-        EXPECT_EQ(OvGetParamPtr(&inReply, inKeyword, inType, nullptr, &value, sizeof(T), nullptr), noErr)
-            << std::string(reinterpret_cast<const char*>(&inKeyword), 4);
-        return value;
-    }
-
     SWMContextXRec& Context() { return *ContextOf(gSWMContext); }
 
     std::u16string ObjectText()
