@@ -12,12 +12,14 @@ struct Underline {
     bool grey;
 };
 
-Underline UnderlineOf(SInt16 inStyle, TEHandle inTE)
+/// Highlights the first five bytes as a hole with these ranges.
+void DrawHoleRanges(std::initializer_list<TextRange> inRanges, TEHandle inTE)
 {
-    const Handle ranges = NewHandleClear(static_cast<Size>(kTextRangeArrayHeader + sizeof(TextRange)));
+    const Handle ranges =
+        NewHandleClear(static_cast<Size>(kTextRangeArrayHeader + inRanges.size() * sizeof(TextRange)));
     auto& array = *reinterpret_cast<TextRangeArray*>(*ranges);
-    array.fNumOfRanges = 1;
-    array.fRange[0] = { 0, 5, inStyle };
+    array.fNumOfRanges = static_cast<SInt16>(inRanges.size());
+    std::ranges::copy(inRanges, array.fRange);
     TEInlineHoleRec hole {};
     hole.fHiliteRange = ranges;
     TextRegionRange saved;
@@ -28,6 +30,11 @@ Underline UnderlineOf(SInt16 inStyle, TEHandle inTE)
     }
     EndTSMHilite(inTE, previous, saved);
     DisposeHandle(ranges);
+}
+
+Underline UnderlineOf(SInt16 inStyle, TEHandle inTE)
+{
+    DrawHoleRanges({ { 0, 5, inStyle } }, inTE);
 
     Rect line;
     SInt16 ascent = 0;
@@ -62,4 +69,21 @@ TEST_F(TextEditTest, InlineStylesDrawTheirUnderlines)
         EXPECT_EQ(underline.grey, c.grey) << c.style;
         EXPECT_EQ(Selection(record), std::make_pair(SInt16(8), SInt16(8)));
     }
+}
+
+TEST_F(TextEditTest, AClauseThatEndsInsideTheHoleStopsTwoPixelsShort)
+{
+    const OwnedTE record = Make("abcdefgh");
+    TEActivate(record);
+    DrawHoleRanges({ { 0, 3, kTSMHiliteConvertedText }, { 3, 5, kTSMHiliteConvertedText } }, record);
+    Rect line;
+    SInt16 ascent = 0;
+    GetLineRect(0, &line, &ascent, record);
+    const auto v = static_cast<SInt16>(line.bottom - 1);
+    const auto clauseEnd = static_cast<SInt16>(TEGetPoint(3, record).h);
+    EXPECT_EQ(PortTest::ColorAt(clauseEnd - 3, v), PortTest::kBlack);
+    EXPECT_EQ(PortTest::ColorAt(clauseEnd - 2, v), PortTest::kWhite);
+    EXPECT_EQ(PortTest::ColorAt(clauseEnd - 1, v), PortTest::kWhite);
+    // The next clause starts its line at once.
+    EXPECT_EQ(PortTest::ColorAt(clauseEnd + 1, v), PortTest::kBlack);
 }
