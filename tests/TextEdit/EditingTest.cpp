@@ -136,6 +136,32 @@ TEST_F(TextEditTest, BufferedTypingWaitsForTheIdle)
     EXPECT_EQ(Selection(record).first, 4);
 }
 
+namespace {
+
+std::vector<std::string> sDrawn;
+
+void RecordDrawing(UInt16 inOffset, UInt16 inLength, Ptr inText, TEPtr, TEHandle)
+{
+    sDrawn.emplace_back(inText + inOffset, inLength);
+}
+
+}
+
+TEST_F(TextEditTest, BufferedTypingIsDrawnInOneRedraw)
+{
+    const OwnedTE record = Make("");
+    TEFeatureFlag(teFeatureTextBuffering, kTEFeatureSet, record);
+    TEActivate(record);
+    void* hook = reinterpret_cast<void*>(RecordDrawing);
+    TECustomHook(teHookDraw, &hook, record);
+    sDrawn.clear();
+    Type(record, "abc");
+    EXPECT_TRUE(sDrawn.empty());
+    TEIdle(record);
+    EXPECT_EQ(sDrawn, (std::vector<std::string> { "abc" }));
+    TECustomHook(teHookDraw, &hook, record);
+}
+
 TEST_F(TextEditTest, TextNeverPassesItsLimit)
 {
     const std::string full(32767, 'a');
