@@ -287,3 +287,27 @@ TEST_F(TextEditTest, BreakingTheLastLineRepairsTheClosingRun)
         EXPECT_EQ((*record)->lineStarts[1], length);
     }
 }
+
+TEST_F(TextEditTest, WhenTheLineTableCannotGrowTheLastStoredLineTakesTheRest)
+{
+    for (const bool styled : { false, true }) {
+        SCOPED_TRACE(styled);
+        const OwnedTE record = Make("one\rtwo\r", styled);
+        _RefuseHandleGrowth(reinterpret_cast<Handle>(record.Get()), true);
+        std::string more;
+        for (int line = 0; line < 200; ++line)
+            more += "x\r";
+        TESetSelect(8, 8, record);
+        TEInsert(more.data(), static_cast<SInt32>(more.size()), record);
+        const TERec& te = **record;
+        EXPECT_EQ(te.teLength, 8 + 400);
+        ASSERT_GT(te.nLines, 0);
+        EXPECT_LT(te.nLines, 202);
+        EXPECT_EQ(te.lineStarts[te.nLines], te.teLength);
+        for (SInt16 line = 0; line < te.nLines; ++line)
+            EXPECT_LT(te.lineStarts[line], te.lineStarts[line + 1]) << line;
+        _RefuseHandleGrowth(reinterpret_cast<Handle>(record.Get()), false);
+        TECalText(record);
+        EXPECT_EQ((**record).nLines, 202);
+    }
+}

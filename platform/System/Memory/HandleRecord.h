@@ -9,6 +9,8 @@ struct HandleRecord {
     Size size = 0;
     Size capacity = 0;
     UInt8 state = 0;
+    /// Set while the handle may not grow, as when memory has run out.
+    bool growthRefused = false;
 
     /// Set while the handle is a resource: the place in which its file remembers it, which is cleared with it.
     Handle* resourceSlot = nullptr;

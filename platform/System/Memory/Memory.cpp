@@ -58,7 +58,7 @@ HandleRecord* RecordWithBlock(Handle inHandle)
 
 OSErr Resize(HandleRecord& ioRecord, SInt64 inSize)
 {
-    if (inSize < 0 || inSize > INT32_MAX)
+    if (inSize < 0 || inSize > INT32_MAX || (ioRecord.growthRefused && inSize > ioRecord.size))
         return Report(memFullErr);
     const bool fits = ioRecord.block != nullptr && inSize <= ioRecord.capacity;
     const bool isPinned = ioRecord.block != nullptr && (ioRecord.state & kHandleLockedMask) != 0;
@@ -180,6 +180,12 @@ Size GetHandleSize(Handle inHandle)
 {
     const HandleRecord* record = RecordWithBlock(inHandle);
     return record != nullptr ? record->size : 0;
+}
+
+void _RefuseHandleGrowth(Handle inHandle, Boolean inRefuse)
+{
+    if (HandleRecord* record = CheckedRecord(inHandle))
+        record->growthRefused = inRefuse;
 }
 
 void SetHandleSize(Handle inHandle, Size inSize)
