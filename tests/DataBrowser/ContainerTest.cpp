@@ -271,6 +271,51 @@ TEST_F(ContainerTest, AnIDWithAnOpenContainerIsNotAddedAgain)
     EXPECT_EQ(fTree.Order(2), (std::vector<BrowserItemID> { 20 })) << "an item cannot hold itself";
 }
 
+TEST_F(ContainerTest, RemovingFewOrManyItemsKeepsTheRestWholeAndTellsInOrder)
+{
+    // Few removals are searched for, many counted into a table; both must leave the same arrays behind.
+    const std::vector<std::vector<BrowserItemID>> removals { { 60, 1, 37 },
+        { 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 4, 9, 16, 25, 36, 49, 64, 81, 100, 6, 10, 15, 28, 45, 66, 91, 7, 11, 17,
+            19, 23, 29, 31, 37, 41, 43, 47, 53 } };
+    for (const auto& removal : removals) {
+        SCOPED_TRACE(removal.size());
+        FakeClient client;
+        FakeTree tree(client);
+        // Keys that fall as IDs rise give a display order unlike both the stack's and the IDs'.
+        std::vector<BrowserItemID> batch = ScrambledBatch();
+        for (const BrowserItemID id : batch)
+            client.keys[id] = -static_cast<int>(id);
+        tree.AddItems(0, static_cast<UInt32>(batch.size()), batch.data(), FakeSorter(client));
+        const BrowserItemID selected[] = { 1, 37, 50, 99 };
+        tree.SetSelection(4, selected, kDataBrowserItemsAdd);
+        const std::vector<BrowserItemID> before = tree.Order(0);
+        client.TakeEvents();
+
+        tree.RemoveItems(0, static_cast<UInt32>(removal.size()), removal.data(), FakeSorter(client));
+        const std::set<BrowserItemID> gone(removal.begin(), removal.end());
+        Events expected;
+        for (const BrowserItemID id : selected)
+            if (gone.contains(id))
+                expected.emplace_back(id, kItemDeselectedNotification);
+        std::vector<BrowserItemID> kept;
+        for (const BrowserItemID id : before) {
+            if (gone.contains(id))
+                expected.emplace_back(id, kItemRemovedNotification);
+            else
+                kept.push_back(id);
+        }
+        EXPECT_EQ(client.TakeEvents(), expected);
+        EXPECT_EQ(tree.Order(0), kept);
+        for (const BrowserItemID id : kept) {
+            const bool isSelected = std::ranges::find(selected, id) != std::end(selected);
+            EXPECT_EQ(tree.ItemState(id), isSelected ? kBrowserItemIsSelected : 0u) << id;
+        }
+        for (const BrowserItemID id : gone)
+            EXPECT_EQ(tree.ItemState(id), kNotFound) << id;
+        EXPECT_EQ(tree.NumItems(0, kBrowserItemIsSelected, false), 2u);
+    }
+}
+
 TEST_F(ContainerTest, RemovingAnOpenContainerClosesItFirst)
 {
     Add(0, { 1, 2 });

@@ -476,40 +476,41 @@ UInt32 TContainer::RemoveFlaggedItems(
     const IClientProxy& inClient, TContainerTree* inContainers, ItemRefArray* inFlattenedTree)
 {
     const UInt32 numElements = fItemStack.NumElements();
-    std::vector<UInt32> decrements(numElements);
-    UInt32 flagged = 0;
+    std::vector<UInt32> flaggedIndexes;
+    const ItemData* records = fItemStack.Elements();
     for (UInt32 s = 0; s < numElements; ++s) {
-        if ((fItemStack[s]->state & kItemFlaggedForRemovalBit) != 0)
-            ++flagged;
-        decrements[s] = flagged;
+        if ((records[s].state & kItemFlaggedForRemovalBit) != 0)
+            flaggedIndexes.push_back(s);
     }
-    if (flagged == 0)
+    if (flaggedIndexes.empty())
         return 0;
-    const auto isFlagged = [&](UInt32 inStackIndex) {
-        return (fItemStack[inStackIndex]->state & kItemFlaggedForRemovalBit) != 0;
-    };
+    const auto flagged = static_cast<UInt32>(flaggedIndexes.size());
+    const StackDecrements decrements(std::move(flaggedIndexes));
 
     // Every flagged item goes first, in display order, so that its notifications see the arrays whole.
     UInt32 removed = 0;
     for (UInt32 position = 0; position < numElements; ++position) {
         const UInt32 s = *fClientOrderArray[position];
-        if (isFlagged(s))
+        if (decrements.Flagged(s))
             removed += ListItemRef(this, s).PreflightRemoval(inClient, inContainers, inFlattenedTree);
     }
 
     const auto compact = [&](TypeSafeArray_StackIndex& ioArray, bool inMoveRows) {
-        UInt32 write = 0;
         const UInt32 entries = ioArray.NumElements();
+        UInt32* order = ioArray.Elements();
+        UInt32 write = 0;
         for (UInt32 read = 0; read < entries; ++read) {
-            const UInt32 s = *ioArray[read];
-            if (isFlagged(s)) {
+            const UInt32 s = order[read];
+            bool isFlagged = false;
+            const UInt32 decrement = decrements.Of(s, isFlagged);
+            if (isFlagged) {
                 PX_CHECK_AS((fItemStack[s]->state & kItemSelectedBit) == 0, "!ItemSelected()");
                 continue;
             }
-            PX_CHECK_AS(s >= decrements[s], "*(fItemIDOrderArray[idIndex]) >= decrementAmount");
-            if (inMoveRows && inFlattenedTree != nullptr)
-                LowerRow(*inFlattenedTree, s, decrements[s]);
-            *ioArray[write++] = s - decrements[s];
+            PX_CHECK_AS(s >= decrement, "*(fItemIDOrderArray[idIndex]) >= decrementAmount");
+            if (inMoveRows && inFlattenedTree != nullptr && decrement > 0)
+                LowerRow(*inFlattenedTree, s, decrement);
+            order[write++] = s - decrement;
         }
         ioArray.RemoveElements(entries - write, write);
     };
@@ -517,20 +518,55 @@ UInt32 TContainer::RemoveFlaggedItems(
     compact(fClientOrderArray, true);
     fSelectedItems.Lower(decrements);
     fDisclosedItems.Lower(decrements);
+    CompactStack(decrements.FlaggedIndexes());
 
-    UInt32 write = 0;
-    for (UInt32 s = 0; s < numElements; ++s) {
-        if (isFlagged(s))
-            continue;
-        if (write != s)
-            *fItemStack[write] = *fItemStack[s];
-        ++write;
-    }
-    fItemStack.RemoveElements(numElements - write, write);
     PX_CHECK(fItemStack.NumElements() == numElements - flagged);
     PX_CHECK(fInvalidItems >= flagged);
     fInvalidItems -= std::min(fInvalidItems, flagged);
     return removed;
+}
+
+void TContainer::CompactStack(const std::vector<UInt32>& inFlagged)
+{
+    const UInt32 numElements = fItemStack.NumElements();
+    ItemData* records = fItemStack.Elements();
+    const auto flagged = static_cast<UInt32>(inFlagged.size());
+    UInt32 write = inFlagged.front();
+    for (UInt32 k = 0; k < flagged; ++k) {
+        const UInt32 runStart = inFlagged[k] + 1;
+        const UInt32 runEnd = k + 1 < flagged ? inFlagged[k + 1] : numElements;
+        if (runEnd <= runStart)
+            continue;
+        std::memmove(records + write, records + runStart, (runEnd - runStart) * sizeof(ItemData));
+        write += runEnd - runStart;
+    }
+    fItemStack.RemoveElements(numElements - write, write);
+}
+
+TContainer::StackDecrements::StackDecrements(std::vector<UInt32> inFlagged)
+    : fFlagged(std::move(inFlagged))
+    , fFirst(fFlagged.front())
+    , fLast(fFlagged.back())
+{
+    if (fFlagged.size() <= kSearchedFlaggedItems)
+        return;
+    fTable.assign(size_t { fLast } + 1, 0);
+    UInt32 count = 0;
+    UInt32 next = 0;
+    for (UInt32 s = fFirst; s <= fLast; ++s) {
+        if (next < fFlagged.size() && fFlagged[next] == s) {
+            ++count;
+            ++next;
+        }
+        fTable[s] = count;
+    }
+}
+
+UInt32 TContainer::StackDecrements::Searched(UInt32 inStackIndex, bool& outFlagged) const
+{
+    const auto after = std::upper_bound(fFlagged.begin(), fFlagged.end(), inStackIndex);
+    outFlagged = after != fFlagged.begin() && *(after - 1) == inStackIndex;
+    return static_cast<UInt32>(after - fFlagged.begin());
 }
 
 void TContainer::LowerRow(ItemRefArray& ioRows, UInt32 inStackIndex, UInt32 inDecrement)
@@ -683,12 +719,13 @@ bool TContainer::StackIndexSet::Removed(TContainer& inContainer, BrowserItemID i
     return true;
 }
 
-void TContainer::StackIndexSet::Lower(const std::vector<UInt32>& inDecrements)
+void TContainer::StackIndexSet::Lower(const StackDecrements& inDecrements)
 {
     if (fStale)
         return;
+    bool flagged = false;
     for (UInt32 i = 0; i < fEntries.NumElements(); ++i)
-        *fEntries[i] -= inDecrements[*fEntries[i]];
+        *fEntries[i] -= inDecrements.Of(*fEntries[i], flagged);
 }
 
 void TContainer::StackIndexSet::Clear()

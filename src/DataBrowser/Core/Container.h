@@ -41,6 +41,7 @@ public:
     class ItemRefArray;
     class ItemFunction;
     class StackIndexSet;
+    class StackDecrements;
 
     using TypeSafeArray_ItemData = TypeSafeArray<ItemData>;
     using TypeSafeArray_StackIndex = TypeSafeArray<UInt32>;
@@ -121,7 +122,7 @@ public:
         /// False when the item was not in the set.
         bool Removed(TContainer& inContainer, BrowserItemID inItemID);
         /// Follows a compaction of the item stack.
-        void Lower(const std::vector<UInt32>& inDecrements);
+        void Lower(const StackDecrements& inDecrements);
         void Clear();
         void Invalidate() { fStale = true; }
 
@@ -132,8 +133,50 @@ public:
         bool fStale = false;
     };
 
+    /// How far each stack index moves down when the flagged items leave the stack: the number of flagged indexes
+    /// up to it. A few flagged indexes are searched; for many, the decrements are counted once into a table.
+    class StackDecrements {
+    public:
+        /// The flagged indexes, ascending; at least one.
+        explicit StackDecrements(std::vector<UInt32> inFlagged);
+        /// Inline, as a removal asks it for every entry of both orders.
+        UInt32 Of(UInt32 inStackIndex, bool& outFlagged) const
+        {
+            outFlagged = false;
+            if (inStackIndex < fFirst)
+                return 0;
+            if (inStackIndex > fLast)
+                return static_cast<UInt32>(fFlagged.size());
+            if (fTable.empty())
+                return Searched(inStackIndex, outFlagged);
+            const UInt32 decrement = fTable[inStackIndex];
+            outFlagged = decrement != (inStackIndex > 0 ? fTable[inStackIndex - 1] : 0);
+            return decrement;
+        }
+        bool Flagged(UInt32 inStackIndex) const
+        {
+            bool flagged = false;
+            Of(inStackIndex, flagged);
+            return flagged;
+        }
+        const std::vector<UInt32>& FlaggedIndexes() const { return fFlagged; }
+
+    private:
+        static constexpr size_t kSearchedFlaggedItems = 32;
+
+        UInt32 Searched(UInt32 inStackIndex, bool& outFlagged) const;
+
+        std::vector<UInt32> fFlagged;
+        UInt32 fFirst;
+        UInt32 fLast;
+        std::vector<UInt32> fTable;
+    };
+
 private:
     friend class ListItemRef;
+
+    /// Moves each run of kept records after a flagged index down to the next free slot, and drops the rest.
+    void CompactStack(const std::vector<UInt32>& inFlagged);
 
     /// Writes the listed IDs that may be added into the reserved stack slots, in list order; returns their count.
     UInt32 TakeCandidates(UInt32 inNumItems, const BrowserItemID* inItems, TContainerTree* inContainers);
