@@ -4,6 +4,7 @@
 #include "TextServicesMgr/Fixtures.h"
 
 #include "Support/FreshProcess.h"
+#include "Support/PortFixture.h"
 #include "TextServicesMgr/Sources/BottomLine.h"
 #include "ToolboxUtils/Data/DescriptorHelpers.h"
 #include "ToolboxUtils/Data/ToolboxPreferences.h"
@@ -232,6 +233,25 @@ TEST_F(BottomLineWindowTest, TheWindowAnswersWhereItsTextIsAndWhetherItShows)
         EXPECT_EQ(Answer<Boolean>(shown, 'shiw', typeBoolean), show);
         EXPECT_EQ(IsWindowVisible(Context().swmWindow), show);
     }
+}
+
+TEST_F(BottomLineWindowTest, ConvertedTextIsUnderlinedToTwoPixelsShortOfItsEnd)
+{
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(Update("abcdef", 0,
+                  RangeArray({ { 0, 3, kTSMHiliteConvertedText }, { 3, 6, kTSMHiliteRawText }, { 6, 6, 1 } })),
+        noErr);
+    DrawWindow(Context(), nullptr);
+    SetPortWindowPort(Context().swmWindow);
+    Rect line {};
+    GetLineRect(0, &line, Context());
+    constexpr SInt16 kUnderlineRise = 3;
+    const auto v = static_cast<SInt16>(line.bottom - kUnderlineRise);
+    const SInt16 clauseEnd = TEGetPoint(3, Context().te).h;
+    EXPECT_EQ(PortTest::ColorAt(TEGetPoint(1, Context().te).h, v), PortTest::kBlack);
+    EXPECT_EQ(PortTest::ColorAt(clauseEnd - 3, v), PortTest::kBlack);
+    EXPECT_EQ(PortTest::ColorAt(clauseEnd - 2, v), PortTest::kWhite);
 }
 
 TEST_F(BottomLineWindowTest, UpdatesThatDoNotFitTheirDataAreRefusedWithTheWindowUnchanged)
