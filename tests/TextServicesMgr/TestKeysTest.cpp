@@ -8,7 +8,6 @@
 #include "InputServices/InputServicesPasteboard.h"
 #include "Support/FreshProcess.h"
 #include "TextServicesMgr/Sources/Diagnostics.h"
-#include "TextServicesMgr/Sources/InputRouting.h"
 
 #include <Platform/VirtualKeys.h>
 
@@ -70,7 +69,10 @@ TEST_F(TestKeysTest, ShowCharacterPaletteSelectsTheLibrarysOwnPalette)
     if (fHandedOver)
         return;
     const TestTextService otherMaker { kCharacterPaletteInputMethodClass, smRoman };
-    ASSERT_EQ(LaunchOrvelCharacterPalette(), noErr);
+    // The application's command, as its menu item sends it.
+    PxCommand command {};
+    command.commandID = kPxCommandShowCharacterPalette;
+    ASSERT_EQ(ProcessPxCommand(&command), noErr);
     const Component palette = TSMGetComponentForBundle(MakeString("orvel.CharacterPaletteIM"));
 
     ASSERT_NE(palette, nullptr);
