@@ -882,6 +882,21 @@ TEST_F(ListHeaderTest, TheListsOwnTagsReadBackWhatWasSet)
     EXPECT_EQ(disclosure, 0u);
 }
 
+TEST_F(ListHeaderTest, AHeadersContentIsHeldUntilItsTitleIsReplacedOrItsColumnRemoved)
+{
+    const ReportLog reports;
+    DataBrowserListViewHeaderDesc desc {};
+    ASSERT_EQ(GetDataBrowserListViewHeaderDesc(fBrowser, kKindColumn, &desc), noErr);
+    KyRelease(desc.titleString);
+    desc.titleString = KyStringCreateWithCString(nullptr, "Type", kKyStringEncodingUTF8);
+    ASSERT_EQ(SetDataBrowserListViewHeaderDesc(fBrowser, kKindColumn, &desc), noErr);
+    KyRelease(desc.titleString);
+    ASSERT_EQ(RemoveDataBrowserTableViewColumn(fBrowser, kSizeColumn), noErr);
+    AddNames(3);
+    fDesk.Run();
+    EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
+}
+
 TEST_F(ListHeaderTest, ARightJustifiedColumnLaysItsCellsOutAtItsRightEnd)
 {
     AddNames(3);

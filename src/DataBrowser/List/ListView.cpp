@@ -331,6 +331,9 @@ void TListView::SetHeaderBtnData(UInt32 inColumn, const DataBrowserListViewHeade
         info.btnContent->Release();
     info.btnContent = HeaderButton::Content(fListData.ColumnStyle(inColumn),
         (fListData.ColumnFlags(inColumn) & kListViewNoGapForIconInHeaderButton) != 0, inHeaderDesc);
+    // The header holds its content until it is replaced, its column removed or the view gone.
+    if (info.btnContent != nullptr)
+        info.btnContent->Retain();
     RefreshColumns(inColumn, inColumn);
     CellGeometry().UpdateColumnTimeStamp(inColumn);
 }
