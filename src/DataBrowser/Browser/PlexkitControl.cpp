@@ -394,8 +394,13 @@ Plexkit_CDEF::PrepPort::PrepPort(const Plexkit_CDEF& inControl, bool inUseWindow
 {
     if (Compositing(inControl.GetControlRef()))
         return;
-    if (inUseWindowPort)
-        fPortSetter = std::make_unique<TGrafPortSetter>(GetWindowPort(inControl.GetWindow()));
+    if (inUseWindowPort) {
+        // A view that has left its window, or has none yet, has no port to prepare.
+        const WindowRef window = inControl.GetWindow();
+        if (window == nullptr)
+            return;
+        fPortSetter = std::make_unique<TGrafPortSetter>(GetWindowPort(window));
+    }
     GrafPtr port = nullptr;
     GetPort(&port);
     Rect bounds {};

@@ -446,7 +446,7 @@ TScrollBarPrep::TScrollBarPrep(TBrowserView& inView, ControlRef inScrollBar, con
 
 TScrollBarPrep::~TScrollBarPrep()
 {
-    if (fScrollBar != nullptr && fPreviouslyVisible == 0)
+    if (fScrollBar != nullptr && fPreviouslyVisible == 0 && IsValidControlHandle(fScrollBar))
         SetControlVisibility(fScrollBar, false, false);
 }
 

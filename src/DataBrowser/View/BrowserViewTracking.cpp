@@ -152,7 +152,8 @@ void TBrowserView::TrackScrollBar(Point inWhere)
             const TScrollBarPrep prepared(*this, bar, bounds);
             const SInt32 before = GetControl32BitValue(bar);
             TrackControl(bar, inWhere, &TBrowserView::TrackScrollCallback);
-            changed = GetControl32BitValue(bar) != before;
+            // A handler may have disposed of the browser, and its scroll bar with it, while the bar was tracked.
+            changed = IsValidControlHandle(bar) && GetControl32BitValue(bar) != before;
         }
         fFlags.SetFlagOff(kLiveScrolling);
         if (changed) {
