@@ -3,6 +3,7 @@
 
 #include "Editor.h"
 #include "Support/Desk.h"
+#include "Support/ReportLog.h"
 #include "Support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,8 @@ protected:
         fDesk.Run();
     }
 
-    /// What is left closes without a question, its undo list with it.
+    /// What is left closes without a question, its undo list with it. Nothing that the editor does is a failed
+    /// precondition of the library.
     void TearDown() override
     {
         const std::vector<Document*> left = Document::All();
@@ -29,7 +31,13 @@ protected:
             document->SaveTo(TestFolder() + "/left.rozo");
             document->Close();
         }
+        fReports.ExpectOnly(kExpectedReports);
     }
+
+    static constexpr const char* kExpectedReports[] = {
+        // No input method of a class is installed on this machine.
+        "Plexa: dict != NULL",
+    };
 
     RUVObject Object() const { return fDocument->Object(); }
 
@@ -75,13 +83,16 @@ protected:
     static WindowRef SheetOf(WindowRef inParent)
     {
         for (WindowRef window = GetWindowList(); window != nullptr; window = GetNextWindow(window)) {
+            WindowClass kind = 0;
             WindowRef parent = nullptr;
-            if (IsWindowVisible(window) && GetSheetWindowParent(window, &parent) == noErr && parent == inParent)
+            if (IsWindowVisible(window) && GetWindowClass(window, &kind) == noErr && kind == kSheetWindowClass
+                && GetSheetWindowParent(window, &parent) == noErr && parent == inParent)
                 return window;
         }
         return nullptr;
     }
 
+    ReportLog fReports;
     Desk fDesk;
     Document* fDocument = nullptr;
 };

@@ -15,33 +15,18 @@ protected:
 
     /// Nothing that a person does in the gallery is a failed precondition of the library, beyond the reports that
     /// the library makes by design on this machine.
-    void TearDown() override
-    {
-        for (const ReportLog::Report& report : fReports.Reports()) {
-            if (!IsExpected(report))
-                ADD_FAILURE() << report.label << ": " << report.text << " " << report.message << " (" << report.file
-                              << ")";
-        }
-    }
+    void TearDown() override { fReports.ExpectOnly(kExpectedReports); }
 
-    static bool IsExpected(const ReportLog::Report& inReport)
-    {
-        static const char* const kExpected[] = {
-            // The list manager looks for a text list definition among the resources, finds none and goes on.
-            "Plexa: ResError() == 0 ",
-            // It draws its scroll bars at once, which a compositing window reports.
-            "Draw1Control is being called in a composited window! You should call PxViewSetNeedsDisplay instead.",
-            // A menu is measured outside menu tracking, where its type is refused.
-            "exception_GetMenuType_NotTrackingMenus",
-            // No input method of a class is installed.
-            "Plexa: dict != NULL",
-        };
-        for (const char* expected : kExpected) {
-            if (inReport.text == expected || inReport.message == expected || inReport.label == expected)
-                return true;
-        }
-        return false;
-    }
+    static constexpr const char* kExpectedReports[] = {
+        // The list manager looks for a text list definition among the resources, finds none and goes on.
+        "Plexa: ResError() == 0 ",
+        // It draws its scroll bars at once, which a compositing window reports.
+        "Draw1Control is being called in a composited window! You should call PxViewSetNeedsDisplay instead.",
+        // A menu is measured outside menu tracking, where its type is refused.
+        "exception_GetMenuType_NotTrackingMenus",
+        // No input method of a class is installed.
+        "Plexa: dict != NULL",
+    };
 
     /// The global point at an offset from a view's top left corner.
     static DwPoint PointIn(PxViewRef inView, float inAcross, float inDown)

@@ -3,7 +3,10 @@
 
 #include <Platform/Debug.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,21 @@ public:
     bool HasLabel(const std::string& inLabel) const
     {
         return std::ranges::count(fReports, inLabel, &Report::label) > 0;
+    }
+
+    /// Fails the test for every report whose text, message or label is none of these. A text that many places
+    /// report is named with its file: "src/Folder/File.cpp: text".
+    void ExpectOnly(std::span<const char* const> inExpected) const
+    {
+        for (const Report& report : fReports) {
+            const auto names = [&](const char* inName) {
+                return report.text == inName || report.message == inName || report.label == inName
+                    || report.file + ": " + report.text == inName;
+            };
+            if (std::ranges::none_of(inExpected, names))
+                ADD_FAILURE() << report.label << ": " << report.text << " " << report.message << " (" << report.file
+                              << ")";
+        }
     }
 
 private:
