@@ -4,8 +4,14 @@
 #include "Gallery/GalleryFixture.h"
 #include "Parts.h"
 
+#include <Plexa/Private/StandardEventsPrivate.h>
+#include <Plexa/Private/TextInputEventsPrivate.h>
+
+#include <cstddef>
 #include <cstdio>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -15,17 +21,100 @@ int Setting(const char* inName, int inUsual)
     return value != nullptr ? std::atoi(value) : inUsual;
 }
 
+/// Texts that a keyboard or an input method may send: several scripts, right-to-left letters, a combining mark, a
+/// character beyond the basic plane, a line break and a tab.
+const std::u16string kTexts[] = { u"a", u"Z", u"\u00e9", u"e\u0301", u"\u05e9\u05dc\u05d5\u05dd",
+    u"\u0645\u0631\u062d\u0628\u0627", u"\u65e5\u672c", u"\U0001F600", u"\n", u"\t", u"word ", u"\u0915\u094D\u0937" };
+
+constexpr DataBrowserPropertyID kVictimColumn = 'name';
+constexpr DataBrowserPropertyType kTextColumn = 'text';
+constexpr DataBrowserTableViewColumnIndex kAtTheEnd = 0xFFFFFFFF;
+constexpr UInt32 kVictimRows = 30;
+
+OSStatus AnswerVictimRow(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID inProperty, void* ioData, Boolean)
+{
+    if (inProperty != kVictimColumn)
+        return errDataBrowserPropertyNotSupported;
+    return SetDataBrowserItemDataText(ioData, Text(("Row " + std::to_string(inItem)).c_str()).Get());
+}
+
+/// A text input event for the view with the keyboard focus.
+class TextInput {
+public:
+    explicit TextInput(UInt32 inKind) { CreateEvent(nullptr, kEventClassTextInput, inKind, 0, 0, &fEvent); }
+    TextInput(const TextInput&) = delete;
+    ~TextInput()
+    {
+        ReleaseEvent(fEvent);
+        if (fKey != nullptr)
+            ReleaseEvent(fKey);
+    }
+
+    TextInput& With(const std::u16string& inText)
+    {
+        SetEventParameter(
+            fEvent, kEventParamTextInputSendText, typeUnicodeText, inText.size() * sizeof(char16_t), inText.data());
+        return *this;
+    }
+    /// The first inFixed bytes of the text are confirmed (-1: all of it); the rest is raw input, highlighted.
+    TextInput& Fixing(SInt32 inFixed, SInt32 inLength)
+    {
+        SetEventParameter(fEvent, kEventParamTextInputSendFixLen, typeLongInteger, sizeof(inFixed), &inFixed);
+        std::vector<UInt8> bytes(offsetof(TextRangeArray, fRange) + sizeof(TextRange));
+        auto* ranges = reinterpret_cast<TextRangeArray*>(bytes.data());
+        ranges->fNumOfRanges = 1;
+        ranges->fRange[0] = { inFixed < 0 ? inLength : inFixed, inLength, kTSMHiliteRawText };
+        SetEventParameter(fEvent, kEventParamTextInputSendHiliteRng, typeTextRangeArray, bytes.size(), bytes.data());
+        return *this;
+    }
+    /// Text typed for a key comes with the key that typed it.
+    TextInput& ForKey(char inCharacter)
+    {
+        constexpr UInt32 kNoKeyCode = 0;
+        CreateKeyboardEvent(kEventRawKeyDown, GetCurrentEventTime(), UInt8(inCharacter), kNoKeyCode, 0, &fKey);
+        SetEventParameter(fEvent, kEventParamTextInputSendKeyboardEvent, typeEventRef, sizeof(fKey), &fKey);
+        return *this;
+    }
+    void Send() const { SendEventToEventTarget(fEvent, GetUserFocusEventTarget()); }
+
+private:
+    EventRef fEvent = nullptr;
+    EventRef fKey = nullptr;
+};
+
 class MonkeyTest : public GalleryTest, public testing::WithParamInterface<int> {
 protected:
-    static constexpr Rect kVictimBounds = Box(500, 300, 320, 220);
+    static constexpr Rect kVictimBounds = Box(500, 300, 420, 344);
     /// Where the victim's views are, so that they are often hit.
-    static constexpr Rect kVictimViews = Box(510, 310, 300, 165);
+    static constexpr Rect kVictimViews = Box(510, 310, 400, 324);
 
     ~MonkeyTest() override { DisposeOfVictim(); }
 
-    /// Random input reaches reports that a person's tour does not (a key event without characters among them), so
-    /// here only crashes, hangs and whether the gallery still works count.
-    void TearDown() override { }
+    /// Random input reaches reports that a person's tour does not, and these are the library's answers to it.
+    void TearDown() override
+    {
+        std::vector<const char*> expected(std::begin(kExpectedReports), std::end(kExpectedReports));
+        expected.insert(expected.end(), std::begin(kRandomInputReports), std::end(kRandomInputReports));
+        fReports.ExpectOnly(expected);
+    }
+
+    static constexpr const char* kRandomInputReports[] = {
+        // A key code that the layout gives no characters reaches the menus and the focused field.
+        "exception_IsMenuKeyEvent_CantGetCharCount",
+        "src/Controls/Definitions/Text/UnicodeControlTextKeys.cpp: Plexa: err == noErr",
+        // A handler deletes the victim's menu while the menu bar tracks it.
+        "Plexa: menu != nullptr",
+        // A paste when the scrap holds nothing that a text object reads.
+        "ruvPaste_convertFromPublic",
+        // No input method keeps its choices on a pasteboard on this machine.
+        "GetPasteboardDefaultInputMethod_Err",
+        "SetPasteboardKeyScript_Err",
+        // Not yet mended: a field outside compositing is drawn as it takes the focus before its text object knows its
+        // window, and a text object deleted with inline input open confirms the input and draws it before its lines
+        // are laid out again.
+        "ruvDrawObject_paramErr",
+        "Plexa: fInvalidRunsBounds == 0",
+    };
 
     int Below(int inLimit) { return static_cast<int>(fRandom() % inLimit); }
 
@@ -42,7 +131,7 @@ protected:
         constexpr DwSEventFlags kModifiers[] = { 0, 0, kDwSFlagCommand, kDwSFlagCommand, kDwSFlagShift, kDwSFlagOption,
             kDwSFlagControl };
         constexpr int kKeyCodes = 127;
-        switch (Below(12)) {
+        switch (Below(16)) {
         case 0: fDesk.Click(Spot(), Desk::kRight); break;
         case 1: fDesk.DoubleClick(Spot()); break;
         case 2:
@@ -51,8 +140,46 @@ protected:
         case 5: fDesk.Key(UInt16(Below(kKeyCodes)), kModifiers[Below(std::size(kModifiers))]); break;
         case 6: fDesk.MoveTo(Spot()).Scroll(Below(7) - 3).Wait(Below(4) * 0.2); break;
         case 7: fDesk.Key(Below(2) ? kVirtualKeyEscape : kVirtualKeyReturn); break;
+        case 8: {
+            const std::u16string& text = AnyText();
+            fDesk.Then([&text] {
+                TextInput(kEventTextInputUnicodeForKeyEvent)
+                    .With(text)
+                    .ForKey(text[0] < 0x80 ? char(text[0]) : '?')
+                    .Send();
+            });
+            break;
+        }
+        case 9: AddInlineInput(); break;
+        case 10: {
+            // A word chosen and then dragged elsewhere, as text is.
+            const DwPoint word = Spot();
+            fDesk.DoubleClick(word).Drag(word, Spot());
+            break;
+        }
         default: fDesk.Click(Spot());
         }
+    }
+
+    const std::u16string& AnyText() { return kTexts[Below(std::size(kTexts))]; }
+
+    /// An input method composes a few texts and then confirms the last, or is cut short by the next step.
+    void AddInlineInput()
+    {
+        std::u16string composing;
+        for (int update = Below(4); update >= 0; --update) {
+            composing += AnyText();
+            const auto length = SInt32(composing.size() * sizeof(char16_t));
+            fDesk.Then([this, composing, length] {
+                TextInput(kEventTextInputUpdateActiveInputArea).With(composing).Fixing(0, length).Send();
+            });
+        }
+        if (Below(3) == 0)
+            return;
+        const auto length = SInt32(composing.size() * sizeof(char16_t));
+        fDesk.Then([composing, length] {
+            TextInput(kEventTextInputUpdateActiveInputArea).With(composing).Fixing(-1, length).Send();
+        });
     }
 
     /// What the handlers have disposed of in mid-event.
@@ -124,18 +251,24 @@ protected:
             kDocumentWindowClass, kWindowStandardDocumentAttributes, kVictimBounds, KYSTR("Victim"), Below(3) != 0);
         const PxViewRef content = ContentOf(fVictim);
         const PxViewRef views[] = {
-            AddButton(content, Box(10, 10, 300, 40), KYSTR("Button")),
-            Add(content, Box(10, 60, 300, 40), CreateCheckBoxControl, KYSTR("Check box"), 0, true),
-            Add(content, Box(10, 110, 300, 30), CreateSliderControl, 50, 0, 100, kControlSliderDoesNotPoint, 0, true,
+            AddButton(content, Box(10, 10, 190, 30), KYSTR("Button")),
+            Add(content, Box(210, 10, 190, 30), CreateCheckBoxControl, KYSTR("Check box"), 0, true),
+            Add(content, Box(10, 50, 190, 30), CreateSliderControl, 50, 0, 100, kControlSliderDoesNotPoint, 0, true,
                 [](ControlRef, ControlPartCode) {}),
-            Add(content, Box(10, 160, 300, 15), CreateScrollBarControl, 50, 0, 100, 200, false, nullptr),
+            Add(content, Box(210, 55, 190, 15), CreateScrollBarControl, 50, 0, 100, 200, false, nullptr),
+            Add(content, Box(10, 90, 400, 24), CreateEditUnicodeTextControl, KYSTR("A field"), false, nullptr),
+            AddTextView(content, Box(10, 124, 400, 80)),
+            AddBrowser(content, Box(10, 214, 400, 110)),
         };
         for (const PxViewRef view : views) {
             if (view == nullptr)
                 continue;
-            for (const UInt32 kind : { UInt32(kEventControlHit), UInt32(kEventControlValueFieldChanged),
-                     UInt32(kEventControlHiliteChanged) })
+            for (const UInt32 kind :
+                { UInt32(kEventControlHit), UInt32(kEventControlValueFieldChanged), UInt32(kEventControlHiliteChanged),
+                    UInt32(kEventControlSetFocusPart), UInt32(kEventControlDragReceive) })
                 Listen<MonkeyTest*, Sabotage>(GetControlEventTarget(view), { kEventClassControl, kind }, this);
+            for (const UInt32 kind : { kEventTextInputUnicodeForKeyEvent, kEventTextInputUpdateActiveInputArea })
+                Listen<MonkeyTest*, Sabotage>(GetControlEventTarget(view), { kEventClassTextInput, kind }, this);
         }
         for (const UInt32 kind : { kEventWindowBoundsChanged, kEventWindowDeactivated })
             Listen<MonkeyTest*, Sabotage>(GetWindowEventTarget(fVictim), { kEventClassWindow, kind }, this);
@@ -147,6 +280,38 @@ protected:
             Listen<MonkeyTest*, Sabotage>(GetMenuEventTarget(fMenu), { kEventClassMenu, kind }, this);
         InsertMenu(fMenu, 0);
         GetMenuTitleRect(GetMenuID(fMenu), &fVictimMenuTitle);
+    }
+
+    static PxViewRef AddTextView(PxViewRef inContent, Rect inBounds)
+    {
+        const PxRect frame { { float(inBounds.left), float(inBounds.top) },
+            { float(inBounds.right - inBounds.left), float(inBounds.bottom - inBounds.top) } };
+        PxViewRef view = nullptr;
+        if (PxTextViewCreate(&frame, 0, 0, &view) != noErr)
+            return nullptr;
+        PxViewAddSubview(inContent, view);
+        PxViewSetVisible(view, true);
+        const KyStringRef text = KYSTR("A text object, with a few words to choose and drag.");
+        SetControlData(view, kControlNoPart, kControlEditTextKyStringTag, sizeof(text), &text);
+        return view;
+    }
+
+    static PxViewRef AddBrowser(PxViewRef inContent, Rect inBounds)
+    {
+        const PxViewRef browser = Add(inContent, inBounds, CreateDataBrowserControl, kDataBrowserListView);
+        if (browser == nullptr)
+            return nullptr;
+        DataBrowserCallbacks callbacks {};
+        InitDataBrowserCallbacks(&callbacks);
+        callbacks.u.v1.itemDataCallback = AnswerVictimRow;
+        SetDataBrowserCallbacks(browser, &callbacks);
+        DataBrowserListViewColumnDesc column {};
+        column.propertyDesc = { kVictimColumn, kTextColumn, 0 };
+        column.headerBtnDesc.maximumWidth = UInt16(inBounds.right - inBounds.left);
+        column.headerBtnDesc.titleString = KYSTR("Name");
+        AddDataBrowserListViewColumn(browser, &column, kAtTheEnd);
+        AddDataBrowserItems(browser, kDataBrowserRootContainer, kVictimRows, nullptr, kDataBrowserNoProperty);
+        return browser;
     }
 
     std::mt19937 fRandom { static_cast<unsigned>(Setting("PLEXA_MONKEY_SEED", 0) + GetParam()) };
