@@ -2,7 +2,9 @@
 
 #include "Workload.h"
 
+#include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -138,6 +140,27 @@ void Type()
 }
 
 const Workload sType("type", Type);
+
+/// Keystrokes at the end of a document of about a megabyte, and then of a few kilobytes, each printed after its
+/// name: the one should cost what the other does. Both fill the view, so that each repaint draws as much.
+void TypeLarge()
+{
+    constexpr int kSmallLines = 100;
+    const int keystrokes = Scaled(kKeystrokes);
+    for (const auto& [name, lines] : { std::pair { "large", kDocumentLines }, std::pair { "small", kSmallLines } }) {
+        TextWindow window;
+        window.Load(Lines(lines));
+        std::printf("%s ", name);
+        Report(keystrokes, [&] {
+            for (int i = 0; i < keystrokes; ++i)
+                window.Type(u'x');
+        });
+        Require(window.EndsWith(u'x', kRuns * keystrokes), "text not typed");
+        Require(window.EndIsShown(), "end not shown");
+    }
+}
+
+const Workload sTypeLarge("type-large", TypeLarge);
 
 }
 
