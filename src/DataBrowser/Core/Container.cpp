@@ -267,15 +267,30 @@ UInt32 TContainer::DropRepeatedCandidates(UInt32 inOldNumItems, UInt32 inCandida
 {
     if (inCandidates == 0)
         return 0;
-    ItemData* stack = fItemStack.Elements();
+    const ItemData* stack = fItemStack.Elements();
     UInt32* byID = fItemIDOrderArray.Elements() + inOldNumItems;
-    // The candidates in ID order, the earlier of a repeated ID in the list first; a list in ID order, as a null list
-    // is, needs no sort.
+    // The candidates in ID order, the earlier of a repeated ID in the list first. A list whose IDs rise strictly, as
+    // a null list's do, needs no sort and repeats none of its own; starting above every item here, it repeats none.
     std::iota(byID, byID + inCandidates, inOldNumItems);
-    const auto lessByID = [&](UInt32 inA, UInt32 inB) { return stack[inA].ID < stack[inB].ID; };
-    if (!std::is_sorted(byID, byID + inCandidates, lessByID))
+    const auto notBelow = [&](UInt32 inA, UInt32 inB) { return stack[inA].ID >= stack[inB].ID; };
+    const bool rising = std::adjacent_find(byID, byID + inCandidates, notBelow) == byID + inCandidates;
+    if (!rising) {
+        const auto lessByID = [&](UInt32 inA, UInt32 inB) { return stack[inA].ID < stack[inB].ID; };
         std::stable_sort(byID, byID + inCandidates, lessByID);
+    }
+    const bool aboveAll = inOldNumItems == 0 || stack[*fItemIDOrderArray[inOldNumItems - 1]].ID < stack[byID[0]].ID;
+    const UInt32 repeated = rising && aboveAll ? 0 : MarkRepeatedCandidates(inOldNumItems, inCandidates);
+    if (repeated > 0)
+        CompactCandidates(inOldNumItems, inCandidates);
+    UInt32* order = fClientOrderArray.Elements() + inOldNumItems;
+    std::iota(order, order + (inCandidates - repeated), inOldNumItems);
+    return repeated;
+}
 
+UInt32 TContainer::MarkRepeatedCandidates(UInt32 inOldNumItems, UInt32 inCandidates)
+{
+    ItemData* stack = fItemStack.Elements();
+    const UInt32* byID = fItemIDOrderArray.Elements() + inOldNumItems;
     // A repeat of a candidate before it, or of an item already here, gives up its stack slot.
     UInt32 repeated = 0;
     for (UInt32 k = 0; k < inCandidates; ++k) {
@@ -286,10 +301,6 @@ UInt32 TContainer::DropRepeatedCandidates(UInt32 inOldNumItems, UInt32 inCandida
             ++repeated;
         }
     }
-    if (repeated > 0)
-        CompactCandidates(inOldNumItems, inCandidates);
-    for (UInt32 s = inOldNumItems; s < inOldNumItems + inCandidates - repeated; ++s)
-        *fClientOrderArray[s] = s;
     return repeated;
 }
 

@@ -183,6 +183,8 @@ private:
     /// Leaves each ID once and only the IDs not here yet, in list order in the stack and in ID order in the ID
     /// order's reserved slots; returns how many were given up.
     UInt32 DropRepeatedCandidates(UInt32 inOldNumItems, UInt32 inCandidates);
+    /// Gives up each candidate whose ID comes before it in the list or is here already; returns how many.
+    UInt32 MarkRepeatedCandidates(UInt32 inOldNumItems, UInt32 inCandidates);
     /// Closes the gaps of given-up candidates in the stack and renumbers their ID-ordered slots to match.
     void CompactCandidates(UInt32 inOldNumItems, UInt32 inCandidates);
     /// Whether an item with the ID is among the first entries of the ID order.
