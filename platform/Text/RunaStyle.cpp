@@ -408,7 +408,8 @@ OSStatus RunaGetAttribute(RunaStyle iStyle, RunaAttributeTag iTag, ByteCount iEx
     case kRunaLeadingTag: put(ToFixed(resolved.leading)); break;
     default: break;
     }
-    if (oValue != nullptr)
+    // A tag of no known kind has no default to copy.
+    if (oValue != nullptr && !value.empty())
         std::memcpy(oValue, value.data(), std::min<size_t>(iExpectedValueSize, value.size()));
     StoreIfWanted(oActualValueSize, value.size());
     return kRunaNotSetErr;

@@ -71,6 +71,13 @@ TEST(RunaStyleTest, UnsetAttributesGiveTheirDefaultsWithNotSet)
     EXPECT_EQ(ascentStatus, kRunaNotSetErr);
     EXPECT_GT(ascent, 8 * kOne);
     EXPECT_EQ(Get<Boolean>(style, kRunaSkBoldfaceTag), (std::pair<OSStatus, Boolean>(kRunaNotSetErr, 0)));
+    // A tag of no known kind has no default: nothing is copied and its size is 0.
+    constexpr RunaAttributeTag kUnknownTag = 290;
+    UInt16 untouched = 7;
+    ByteCount actual = 1;
+    EXPECT_EQ(RunaGetAttribute(style, kUnknownTag, sizeof(untouched), &untouched, &actual), kRunaNotSetErr);
+    EXPECT_EQ(untouched, 7);
+    EXPECT_EQ(actual, 0U);
 
     // Ascent follows the size until it is set itself.
     Set<Fixed>(style, kRunaSizeTag, 24 * kOne);
