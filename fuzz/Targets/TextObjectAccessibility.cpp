@@ -122,6 +122,9 @@ void Run(ByteSpan inInput)
     for (size_t start = 0; start + kRequestSize <= requests.size() && start < kMostRequests * kRequestSize;
          start += kRequestSize)
         Send(holder, element.Get(), requests.data() + start);
+    // The undo records keep the replaced runs at unaligned places in their streams, where the leak checker does not
+    // look: without them, what one input leaves is plainly reachable from the object.
+    RUVClearUndo(holder.object);
 }
 
 std::vector<UInt8> Request(
