@@ -254,6 +254,30 @@ TEST_F(BottomLineWindowTest, ConvertedTextIsUnderlinedToTwoPixelsShortOfItsEnd)
     EXPECT_EQ(PortTest::ColorAt(clauseEnd - 2, v), PortTest::kWhite);
 }
 
+TEST_F(BottomLineWindowTest, ACaretAtTheStartOfAWrappedLineStandsAtTheEndOfTheLineBefore)
+{
+    if (RanInFreshProcess())
+        return;
+    std::string text;
+    while (text.size() < 400)
+        text += "word ";
+    ASSERT_EQ(Update(text, 0), noErr);
+    const TEHandle te = Context().te;
+    ASSERT_GT((**te).nLines, 1);
+    const SInt16 second = (**te).lineStarts[1];
+    ASSERT_EQ(Update(text, 0, RangeArray({ { second, second, 1 } })), noErr);
+    DrawWindow(Context(), nullptr);
+    SetPortWindowPort(Context().swmWindow);
+    const Point lineStart = TEGetPoint(second, te);
+    const Point firstLine = TEGetPoint(0, te);
+    const auto endOfFirst =
+        static_cast<SInt16>(firstLine.h + TextWidth(*(**te).hText, 0, static_cast<SInt16>(second - 1)) - 1);
+    // The caret is drawn where the first line's last word ends, not at the second line's left edge.
+    EXPECT_GT(lineStart.v, firstLine.v);
+    EXPECT_EQ(Context().oldCursorBottom.h, endOfFirst);
+    EXPECT_NE(Context().oldCursorBottom.h, lineStart.h - 1);
+}
+
 TEST_F(BottomLineWindowTest, UpdatesThatDoNotFitTheirDataAreRefusedWithTheWindowUnchanged)
 {
     if (RanInFreshProcess())
