@@ -190,6 +190,23 @@ TEST_F(FontMenuFixture, DisposingRemovesOnlyTheSubmenus)
     EXPECT_EQ(RUVDisposeFontMenuObject(nullptr), paramErr);
 }
 
+TEST_F(FontMenuFixture, DisposingLeavesAClientMenuUnderASubmenuID)
+{
+    const MenuID submenu = Style("DejaVu Sans", "Bold").first;
+    MenuRef made = GetMenuHandle(submenu);
+    ASSERT_NE(made, nullptr);
+    // The client takes the ID over for a menu of its own.
+    DeleteMenu(submenu);
+    MenuRef own = nullptr;
+    ASSERT_EQ(CreateNewMenu(submenu, 0, &own), noErr);
+    InsertMenu(own, -1);
+    ASSERT_EQ(RUVDisposeFontMenuObject(fFontMenu), noErr);
+    fFontMenu = nullptr;
+    EXPECT_EQ(GetMenuHandle(submenu), own);
+    DeleteMenu(submenu);
+    DisposeMenu(own);
+}
+
 TEST(FontMenuBuildingTest, NamesAreCutAndRecordsSortedWithoutDuplicates)
 {
     MenuRef menu = nullptr;

@@ -144,14 +144,10 @@ OpaqueRUVFontMenuObject::OpaqueRUVFontMenuObject(MenuRef inMenu, SInt16 inMenuID
 
 OpaqueRUVFontMenuObject::~OpaqueRUVFontMenuObject()
 {
-    // Only the submenus this object made: never the client's menu.
-    if (!fMadeSubmenus)
-        return;
-    for (SInt32 menuID = fLowHierMenu; menuID <= fHighHierMenu; ++menuID) {
-        MenuRef menu = GetMenuHandle(static_cast<MenuID>(menuID));
-        if (menu == nullptr || menu == fFontMenuHdl)
-            continue;
-        DeleteMenu(static_cast<MenuID>(menuID));
+    // Only the submenus this object made: a menu of the client's under one of their IDs stays.
+    for (const auto& [menuID, menu] : fMadeSubmenus) {
+        if (GetMenuHandle(menuID) == menu)
+            DeleteMenu(menuID);
         DisposeMenu(menu);
     }
 }
@@ -288,7 +284,7 @@ OSStatus OpaqueRUVFontMenuObject::FontListToHierarchialMenu(
             InsertMenu(submenu, -1);
             SetMenuItemHierarchicalID(inMenu, familyItem, submenuID);
             fHighHierMenu = submenuID;
-            fMadeSubmenus = true;
+            fMadeSubmenus.emplace_back(submenuID, submenu);
         }
         first = end;
     }

@@ -9,6 +9,7 @@
 #include <Plexa/Menus.h>
 #include <Plexa/UnicodeTextObjects.h>
 
+#include <utility>
 #include <vector>
 
 /// The instance index of a font at its default variation values, and of no instance.
@@ -68,7 +69,8 @@ private:
     OSStatus FontListToHierarchialMenu(
         MenuRef inMenu, SInt16 inFirstID, const std::vector<FontNamesRecord*>& inList, SInt16* outSubmenus);
     OSStatus fBuildStatus = noErr;
-    Boolean fMadeSubmenus = false;
+    /// The submenus this object made and inserted, each under its ID: the only menus that it disposes of.
+    std::vector<std::pair<MenuID, MenuRef>> fMadeSubmenus;
 };
 
 // The building steps, each usable alone.
