@@ -456,3 +456,10 @@ TEST_F(SpellingFixture, ThePanelsButtonsChangeFindIgnoreAndLearnInTheDocument)
     ASSERT_EQ(RUVSetCommandEventSupport(fObject, kRUVSupportEditCommandProcessing), noErr);
     EXPECT_FALSE(IsWindowVisible(panel.window));
 }
+
+TEST(SpellCheckerTest, AMarkDescribesItsLocationAndLength)
+{
+    const KyRange mark { 12, 5 };
+    EXPECT_EQ(DescribeMark(&mark), "< 12, 5 >");
+    EXPECT_EQ(DescribeMark(nullptr), "<NULL>");
+}

@@ -42,6 +42,8 @@ constexpr SInt16 kCheckMarkCharacter = 18;
 constexpr SInt16 kNoMarkCharacter = 0;
 constexpr UInt16 kUnmarkDrawFlags = kDrawEraseLines;
 constexpr double kMarkRectWidening = 1.0;
+/// Room for two 64-bit numbers in a mark's description.
+constexpr size_t kMarkDescriptionSize = 48;
 
 KyPlugInRef gSpellingPlugIn = nullptr;
 CSCSpellCheckerStruct** gSpellingInterface = nullptr;
@@ -116,6 +118,16 @@ KyStringRef NoGuessesText()
     return sText;
 }
 
+}
+
+std::string DescribeMark(const KyRange* inMark)
+{
+    if (inMark == nullptr)
+        return "<NULL>";
+    char text[kMarkDescriptionSize] = {};
+    std::snprintf(
+        text, sizeof(text), "< %ld, %ld >", static_cast<long>(inMark->location), static_cast<long>(inMark->length));
+    return text;
 }
 
 CSCCallBacks& CSpellChecker::CallBacks()

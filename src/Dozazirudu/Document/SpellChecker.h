@@ -8,9 +8,13 @@
 #include <Plexa/Events.h>
 #include <Plexa/Menus.h>
 
+#include <string>
 #include <vector>
 
 class CDozazirudu;
+
+/// How a mark shows in a dump of the marks: "< location, length >", or "<NULL>" for none.
+std::string DescribeMark(const KyRange* inMark);
 
 class CSpellChecker {
 public:
