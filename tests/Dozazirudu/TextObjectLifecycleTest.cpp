@@ -277,6 +277,22 @@ TEST_F(ControlsFixture, EchoModeNeedsAVisibleObjectAndTurnsDragsOff)
     EXPECT_EQ(RUVEchoMode(nullptr, u'*', 0, false), paramErr);
 }
 
+namespace {
+
+/// The line-direction preference, set for one test and removed after it.
+struct ScopedDirectionPreference {
+    explicit ScopedDirectionPreference(KyPropertyListRef inValue) { Set(inValue); }
+    ~ScopedDirectionPreference() { Set(nullptr); }
+    ScopedDirectionPreference(const ScopedDirectionPreference&) = delete;
+    ScopedDirectionPreference& operator=(const ScopedDirectionPreference&) = delete;
+    static void Set(KyPropertyListRef inValue)
+    {
+        KyPreferencesSetAppValue(KYSTR("OrvelTextDirection"), inValue, kKyPreferencesCurrentApplication);
+    }
+};
+
+}
+
 TEST(TextObjectStart, ARightToLeftPreferenceMakesObjectsThatRunRightToLeft)
 {
     // The preference is read once per process, so the test needs a process of its own.
@@ -303,14 +319,21 @@ TEST(TextObjectStart, ARightToLeftPreferenceMakesObjectsThatRunRightToLeft)
     KyPreferencesSetAppValue(KYSTR("OrvelTextDirection"), nullptr, kKyPreferencesCurrentApplication);
 }
 
+TEST(TextObjectStart, APreferenceWrittenAsAWordIsReadAsABoolean)
+{
+    if (RanInFreshProcess())
+        return;
+    const ScopedDirectionPreference preference(KYSTR("YES"));
+    Made made;
+    ASSERT_EQ(Create(kRUVDoCompositingMask, &made), noErr);
+    EXPECT_EQ(made.object->fDozazirudu->GetDirection(), kDirectionRightToLeft);
+}
+
 TEST(TextObjectStart, ARightToLeftPreferenceMakesNewObjectsFlushRightThroughWholeReplaces)
 {
     if (RanInFreshProcess())
         return;
-    KyPreferencesSetAppValue(KYSTR("OrvelTextDirection"), kKyBooleanTrue, kKyPreferencesCurrentApplication);
-    struct Restore {
-        ~Restore() { KyPreferencesSetAppValue(KYSTR("OrvelTextDirection"), nullptr, kKyPreferencesCurrentApplication); }
-    } restore;
+    const ScopedDirectionPreference preference(kKyBooleanTrue);
     Made made;
     ASSERT_EQ(Create(kRUVDoCompositingMask, &made), noErr);
     const RUVControlTag tag = kRUVJustificationTag;

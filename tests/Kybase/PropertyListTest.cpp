@@ -87,6 +87,29 @@ TEST(PreferencesTest, TheApplicationsValueHidesTheGlobalOne)
     EXPECT_FALSE(isValid);
 }
 
+TEST(PreferencesTest, ABooleanIsReadFromBooleansNumbersAndWords)
+{
+    const KyStringRef key = KYSTR("BooleanKey");
+    const int values[] = { 1, 0 };
+    const auto one = Adopted(KyNumberCreate(nullptr, kKyNumberIntType, &values[0]));
+    const auto zero = Adopted(KyNumberCreate(nullptr, kKyNumberIntType, &values[1]));
+    const struct {
+        KyPropertyListRef value;
+        bool valid;
+        bool expected;
+    } cases[] = { { kKyBooleanTrue, true, true }, { kKyBooleanFalse, true, false }, { one.Get(), true, true },
+        { zero.Get(), true, false }, { KYSTR("Yes"), true, true }, { KYSTR("TRUE"), true, true },
+        { KYSTR("no"), true, false }, { KYSTR("1"), false, false }, { KYSTR("word"), false, false },
+        { nullptr, false, false } };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(&item - cases);
+        KyPreferencesSetAppValue(key, item.value, kKyPreferencesCurrentApplication);
+        Boolean valid = !item.valid;
+        EXPECT_EQ(KyPreferencesGetAppBooleanValue(key, kKyPreferencesCurrentApplication, &valid), item.expected);
+        EXPECT_EQ(valid, item.valid);
+    }
+}
+
 TEST(PreferencesTest, ProcessesThatWriteDifferentKeysLoseNeither)
 {
     constexpr int kKeys = 30;

@@ -11,6 +11,8 @@
 #include <Platform/KyNumber.h>
 #include <Platform/KyPreferences.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <fcntl.h>
@@ -174,6 +176,23 @@ std::optional<KyIndex> IntegerOf(KyPropertyListRef inValue)
     return error == std::errc() && *end == '\0' ? std::optional(value) : std::nullopt;
 }
 
+std::optional<bool> BooleanOf(KyPropertyListRef inValue)
+{
+    if (KyGetTypeID(inValue) == KyBooleanGetTypeID())
+        return inValue == kKyBooleanTrue;
+    if (KyGetTypeID(inValue) == KyNumberGetTypeID())
+        return IntegerOf(inValue).value_or(0) != 0;
+    if (KyGetTypeID(inValue) != KyStringGetTypeID())
+        return std::nullopt;
+    std::string text = ToUTF8(AsString(inValue));
+    std::ranges::transform(text, text.begin(), [](unsigned char inChar) { return std::tolower(inChar); });
+    if (text == "true" || text == "yes")
+        return true;
+    if (text == "false" || text == "no")
+        return false;
+    return std::nullopt;
+}
+
 }
 
 KyPropertyListRef KyPreferencesCopyValue(
@@ -213,6 +232,13 @@ KyIndex KyPreferencesGetAppIntegerValue(KyStringRef inKey, KyStringRef inApplica
     const auto value = IntegerOf(Adopted(KyPreferencesCopyAppValue(inKey, inApplication)));
     StoreIfWanted(outValid, value.has_value());
     return value.value_or(0);
+}
+
+Boolean KyPreferencesGetAppBooleanValue(KyStringRef inKey, KyStringRef inApplication, Boolean* outValid)
+{
+    const auto value = BooleanOf(Adopted(KyPreferencesCopyAppValue(inKey, inApplication)));
+    StoreIfWanted(outValid, value.has_value());
+    return value.value_or(false);
 }
 
 void KyPreferencesSetAppValue(KyStringRef inKey, KyPropertyListRef inValue, KyStringRef inApplication)

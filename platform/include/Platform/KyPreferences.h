@@ -26,6 +26,9 @@ PLEXA_EXPORT Boolean KyPreferencesSynchronize(KyStringRef inApplication, KyStrin
 PLEXA_EXPORT KyPropertyListRef KyPreferencesCopyAppValue(KyStringRef inKey, KyStringRef inApplication);
 /// As above, converted from a Boolean, a number or a string; else 0, with outValid (which may be NULL) false.
 PLEXA_EXPORT KyIndex KyPreferencesGetAppIntegerValue(KyStringRef inKey, KyStringRef inApplication, Boolean* outValid);
+/// As above, for a Boolean, a number (true when not zero) or a string of "true", "yes", "false" or "no" in any
+/// case; else false, with outValid (which may be NULL) false.
+PLEXA_EXPORT Boolean KyPreferencesGetAppBooleanValue(KyStringRef inKey, KyStringRef inApplication, Boolean* outValid);
 /// Sets a value for the current user and any host.
 PLEXA_EXPORT void KyPreferencesSetAppValue(KyStringRef inKey, KyPropertyListRef inValue, KyStringRef inApplication);
 /// Synchronises every domain that is searched for the application.

@@ -39,9 +39,13 @@ Boolean GetLineDirectionPreference()
         return gLineDirectionRightToLeft;
     if (gLineDirectionState == kLineDirectionChanged)
         KyPreferencesAppSynchronize(kKyPreferencesCurrentApplication);
+    // A key that holds no Boolean is read as a number.
+    const KyStringRef key = KYSTR("OrvelTextDirection");
     Boolean valid = false;
-    gLineDirectionRightToLeft =
-        KyPreferencesGetAppIntegerValue(KYSTR("OrvelTextDirection"), kKyPreferencesCurrentApplication, &valid) != 0;
+    gLineDirectionRightToLeft = KyPreferencesGetAppBooleanValue(key, kKyPreferencesCurrentApplication, &valid);
+    if (!valid)
+        gLineDirectionRightToLeft =
+            KyPreferencesGetAppIntegerValue(key, kKyPreferencesCurrentApplication, nullptr) != 0;
     gLineDirectionState = kLineDirectionLoaded;
     return gLineDirectionRightToLeft;
 }
