@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -297,6 +298,7 @@ TEST_F(ColumnViewTest, TheEasedMotionReachesItsEnd)
 
 TEST_F(ColumnViewTest, TenTimesTheRowsCostAtMostFifteenTimesTheTime)
 {
+    constexpr int kTimedRuns = 3;
     const auto fill = [&](UInt32 inCount) {
         EXPECT_EQ(SetPath({ kRootItem }), noErr);
         EXPECT_EQ(RemoveDataBrowserItems(fBrowser, kRootItem, 0, nullptr, 0), noErr);
@@ -306,9 +308,16 @@ TEST_F(ColumnViewTest, TenTimesTheRowsCostAtMostFifteenTimesTheTime)
         EXPECT_EQ(RemoveDataBrowserItems(fBrowser, kRootItem, 0, nullptr, 0), noErr);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
+    // The quickest of a few runs: a busy machine may stall any one of them.
+    const auto quickest = [&](UInt32 inCount) {
+        double best = fill(inCount);
+        for (int run = 1; run < kTimedRuns; ++run)
+            best = std::min(best, fill(inCount));
+        return best;
+    };
     fill(2'000);
-    const double small = fill(10'000);
-    const double large = fill(100'000);
+    const double small = quickest(10'000);
+    const double large = quickest(100'000);
     EXPECT_LE(large, 15 * small + 0.05);
 }
 
