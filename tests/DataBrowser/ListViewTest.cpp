@@ -882,6 +882,20 @@ TEST_F(ListHeaderTest, TheListsOwnTagsReadBackWhatWasSet)
     EXPECT_EQ(disclosure, 0u);
 }
 
+/// A list outside compositing, whose window the test disposes of itself.
+class ListPortWindowTest : public ListViewTest {
+protected:
+    WindowAttributes WindowKind() const override { return kWindowNoAttributes; }
+    void TearDown() override { }
+};
+
+TEST_F(ListPortWindowTest, ABrowserOutsideCompositingGoesWithItsWindowWithoutAReport)
+{
+    const ReportLog reports;
+    DisposeWindow(fWindow);
+    EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
+}
+
 TEST_F(ListHeaderTest, AHeadersContentIsHeldUntilItsTitleIsReplacedOrItsColumnRemoved)
 {
     const ReportLog reports;
