@@ -417,6 +417,9 @@ struct OpaqueRUVObject : public DozaziruduBaseObject {
     void SetVisibilityState(Boolean inVisible);
     void SyncCaretState(Boolean inOn);
     OSStatus UpdateTFP();
+    /// A style of the selection's font and size for the font panel, when the whole selection shares both; the
+    /// caller disposes of it.
+    RunaStyle NewPanelStyle();
     void InstallIdleProcedure();
     void RemoveIdleProcedure();
     void RemoveIdleMenuHandler();

@@ -37,7 +37,6 @@ constexpr double kTicksPerSecond = 60.0;
 constexpr SInt16 kDisplayRedraw = 8;
 constexpr SInt16 kDisplayScrollSize = 16;
 constexpr SInt16 kDisplayRedrawAll = 32;
-constexpr OSType kRunaStyleType = 'astl';
 
 constexpr EventTypeSpec kIdleMenuTrackingEvents[] = {
     { kEventClassMenu, kEventMenuBeginTracking },
@@ -288,17 +287,55 @@ OSStatus OpaqueRUVObject::UpdateTFP()
 {
     if (fDozazirudu == nullptr || !fDozazirudu->GetTFPUpdating() || !FPIsFontPanelVisible())
         return noErr;
-    // The panel is given the style of the selection when one text run holds all of it.
-    RunaStyle style = nullptr;
-    if (auto* run = dynamic_cast<CUnicodeTextRun*>(fDozazirudu->GetContinuousRun()); run != nullptr)
-        style = run->GetRunaiStyle();
+    RunaStyle style = NewPanelStyle();
     EventTargetRef target = nullptr;
     if (GrafPtr port = fDozazirudu->GetTextPort(); port != nullptr && GetWindowFromPort(port) != nullptr)
         target = GetWindowEventTarget(GetWindowFromPort(port));
     else if (fStandardObjectRef != nullptr)
         target = PxObjectGetEventTarget(fStandardObjectRef);
-    SetFontInfoForSelection(kRunaStyleType, style != nullptr ? 1 : 0, style != nullptr ? &style : nullptr, target);
+    SetFontInfoForSelection(
+        kFontPanelRunaStyleType, style != nullptr ? 1 : 0, style != nullptr ? &style : nullptr, target);
+    if (style != nullptr)
+        RunaDisposeStyle(style);
     return noErr;
+}
+
+RunaStyle OpaqueRUVObject::NewPanelStyle()
+{
+    // The colour is asked for with the font and size, though the panel is told only those two.
+    RGBColor color {};
+    RUVTypeAttributes attributes[] = { { kRunaFontTag, sizeof(RunaFontID), {} },
+        { kRUVSizeAttribute, sizeof(Fixed), {} }, { kRunaColorTag, sizeof(RGBColor), {} } };
+    attributes[2].data.dataPtr = &color;
+    RUVContinuousFlags flags = 0;
+    constexpr RUVContinuousFlags kFontAndSize = kRUVFontContinuousMask | kRUVSizeContinuousMask;
+    if (RUVGetContinuousTypeAttributes(this, &flags, std::size(attributes), attributes) != noErr
+        || (flags & kFontAndSize) != kFontAndSize)
+        return nullptr;
+    RunaFontID font = attributes[0].data.dataValue;
+    if (fDozazirudu->GetFontSubstitutionOptions()) {
+        TCharOffsetRange range;
+        fDozazirudu->GetSelectionRange(&range);
+        Boolean substituted = false;
+        RunaFontID drawn = font;
+        fDozazirudu->DoRunaFontMatchingForKyP(range, &drawn, &substituted);
+        // A selection drawn in several fonts has no one font to show.
+        if (substituted && drawn == kInvalidFont)
+            return nullptr;
+        font = drawn;
+    }
+    RunaStyle style = nullptr;
+    PX_REQUIRE_AS(RunaCreateStyle(&style) == noErr && style != nullptr, "oStyle != NULL", "Error", RunaStyle {});
+    const auto size = Fixed(attributes[1].data.dataValue);
+    const RunaAttributeTag tags[] = { kRunaFontTag, kRunaSizeTag };
+    const ByteCount sizes[] = { sizeof(font), sizeof(size) };
+    const ConstRunaAttributeValuePtr values[] = { &font, &size };
+    if (!PX_CHECK_AS(
+            RunaSetAttributes(style, std::size(tags), tags, sizes, values) == noErr, "status == noErr", "Error")) {
+        RunaDisposeStyle(style);
+        return nullptr;
+    }
+    return style;
 }
 
 // The caret's idle timer and the window-closed safety net.

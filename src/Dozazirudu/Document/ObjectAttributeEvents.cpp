@@ -24,6 +24,7 @@
 #include <Platform/Runa.h>
 #include <Platform/RunaFonts.h>
 #include <Plexa/AccessibilityEvents.h>
+#include <Plexa/FontPanel.h>
 
 #include <algorithm>
 #include <cstring>
@@ -34,9 +35,6 @@ namespace {
 constexpr UInt32 kRunaFontAttribute = 261;
 constexpr UInt32 kRunaSizeAttribute = 262;
 constexpr SInt32 kFixedOne = 0x10000;
-constexpr EventParamName kPanelSizeParam = 'fmsz';
-constexpr EventParamName kPanelFontParam = 'auid';
-constexpr EventParamName kPanelFeaturesParam = 'dict';
 constexpr UInt32 kAskedForSize = 1U << 1;
 constexpr UInt32 kAskedForRange = 1U << 2;
 constexpr EventParamName kAskedIndexParam = 'tdsi';
@@ -375,8 +373,8 @@ RUVContinuousFlags GetStyle(SInt16* oSize, SInt16* oFace, UInt32* oFontID, RUVOb
 OSStatus ApplyFontPanelSelection(EventRef inEvent, RUVObject inObject)
 {
     // Only a positive size is one: others would read as the attribute's relative steps.
-    const SInt16 size = std::max<SInt16>(GetParamOrZero<SInt16>(inEvent, kPanelSizeParam), 0);
-    const UInt32 font = GetParam<UInt32>(inEvent, kPanelFontParam, typeUInt32).value_or(0);
+    const SInt16 size = std::max<SInt16>(GetParamOrZero<SInt16>(inEvent, kEventParamFontPanelSize), 0);
+    const UInt32 font = GetParam<UInt32>(inEvent, kEventParamFontPanelFont, typeUInt32).value_or(0);
     SInt16 currentSize = 0;
     SInt16 face = 0;
     UInt32 currentFont = 0;
@@ -389,7 +387,7 @@ OSStatus ApplyFontPanelSelection(EventRef inEvent, RUVObject inObject)
         changes[count++] = Attribute(kRUVSizeAttribute, sizeof(SInt16), static_cast<UInt32>(size) << 16);
     RUVSetTypeAttributes(inObject, count, changes, kRUVUseCurrentSelection, kRUVUseCurrentSelection);
     KyDictionaryRef features = nullptr;
-    const OSStatus status = ReadParam(inEvent, kPanelFeaturesParam, typeKyDictionaryRef, features);
+    const OSStatus status = ReadParam(inEvent, kEventParamFontPanelFeatures, typeKyDictionaryRef, features);
     if (status == noErr && features != nullptr)
         SetTypographicFeatures(features, inObject);
     return status;

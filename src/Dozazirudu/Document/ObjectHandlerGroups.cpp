@@ -15,6 +15,7 @@
 #include <Platform/KyString.h>
 #include <Plexa/Application.h>
 #include <Plexa/CommandEvents.h>
+#include <Plexa/FontPanel.h>
 #include <Plexa/MenuEvents.h>
 #include <Plexa/Menus.h>
 #include <Plexa/MouseEvents.h>
@@ -51,7 +52,8 @@ constexpr EventTypeSpec kDocumentAccessTypes[] = {
     { kEventClassTSMDocumentAccess, kTSMDocAccessGetFont },
     { kEventClassTSMDocumentAccess, kTSMDocAccessGetGlyphInfo },
 };
-constexpr EventTypeSpec kFontPanelTypes[] = { { 'font', 1 }, { 'font', 2 } };
+constexpr EventTypeSpec kFontPanelTypes[] = { { kEventClassFont, kEventFontPanelClosed },
+    { kEventClassFont, kEventFontSelection } };
 constexpr EventTypeSpec kWheelTypes[] = { { kEventClassMouse, kEventMouseWheelMoved } };
 constexpr EventTypeSpec kWindowTypes[] = {
     { kEventClassWindow, kEventWindowActivated },

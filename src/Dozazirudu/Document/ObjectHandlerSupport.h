@@ -21,9 +21,6 @@ enum : UInt32 {
     kRUVFontMenuCommand = 'ruvf',
 };
 
-/// The class of the font panel's events.
-constexpr OSType kEventClassFontPanel = 'font';
-
 /// Scrolls the text by lines, vertically and horizontally, towards its end for positive amounts; the distances
 /// actually scrolled come back.
 OSStatus ScrollObjectByLines(RUVObject inObject, SInt32* ioVertical, SInt32* ioHorizontal);

@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr UInt32 kFontPanelClosed = 1;
-constexpr UInt32 kFontPanelSelection = 2;
 constexpr UInt16 kVerticalWheelAxis = kEventMouseWheelAxisY;
 constexpr MenuItemIndex kWholeMenu = 0;
 
@@ -87,7 +85,7 @@ OSStatus CTalvinEventHandler::HandleTalvinEvents(EventHandlerCallRef /*inCallRef
         case kEventCommandUpdateStatus: return HandleCommandUpdates(inEvent);
         default: return noErr;
         }
-    case kEventClassFontPanel: return HandleFontPanelEvent(inEvent);
+    case kEventClassFont: return HandleFontPanelEvent(inEvent);
     case kEventClassMenu: return HandleMenuEvents(inEvent);
     case kEventClassMouse: return HandleWheelMouseEvent(inEvent);
     case kEventClassTSMDocumentAccess: return HandleTSMDocumentAccessEvent(inEvent);
@@ -312,9 +310,8 @@ OSStatus CTalvinEventHandler::HandleWheelMouseEvent(EventRef inEvent)
 
 OSStatus CTalvinEventHandler::HandleFontPanelEvent(EventRef inEvent)
 {
-    if (!ftxnObject->GetTFPSupport() || GetEventKind(inEvent) != kFontPanelSelection
+    if (!ftxnObject->GetTFPSupport() || GetEventKind(inEvent) != kEventFontSelection
         || !fdocObject->IsRUVObjectActive())
         return eventNotHandledErr;
-    static_assert(kFontPanelClosed != kFontPanelSelection);
     return ApplyFontPanelSelection(inEvent, fdocObject);
 }

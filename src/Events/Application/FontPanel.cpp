@@ -1,17 +1,20 @@
-// The font panel's calls, forwarded to the common panels library when that is installed.
+// The font panel's calls, forwarded to the common panels library in the PlugIns folder when that is installed. Each
+// entry is looked up once, at its first call.
+
+#include "Dozazirudu/Media/MediaLibrary.h"
 
 #include <Plexa/FontPanel.h>
 #include <Plexa/Types.h>
 
-#include <dlfcn.h>
-
 namespace {
+
+constexpr char kCommonPanelsLibraryName[] = "libPlexaCommonPanels.so";
 
 template<typename Function>
 Function* PanelsEntry(const char* inName)
 {
-    static void* const sLibrary = dlopen("libPlexaCommonPanels.so", RTLD_LAZY | RTLD_LOCAL);
-    return sLibrary != nullptr ? reinterpret_cast<Function*>(dlsym(sLibrary, inName)) : nullptr;
+    static auto* const sPath = new std::string(PlugInPath(kCommonPanelsLibraryName));
+    return reinterpret_cast<Function*>(LookupOrNullSymbol(inName, sPath->c_str()));
 }
 
 }
