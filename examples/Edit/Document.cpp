@@ -105,7 +105,11 @@ std::string UntitledName()
 /// closed the document, so it is looked up again by its window.
 OSStatus FollowChanges(EventHandlerCallRef inCall, EventRef inEvent, void* inWindow)
 {
-    const OSStatus status = CallNextEventHandler(inCall, inEvent);
+    OSStatus status = CallNextEventHandler(inCall, inEvent);
+    // The font panel's choices are taken by the text object's handler on the application, which is the window's
+    // next target: it is handed the event here, so that the change is seen.
+    if (status == eventNotHandledErr && GetEventClass(inEvent) == kEventClassFont)
+        status = SendEventToEventTarget(inEvent, GetApplicationEventTarget());
     if (const Document* document = Document::Of(static_cast<WindowRef>(inWindow)))
         SetWindowModified(document->Window(), document->HasChanges());
     return status;
@@ -160,13 +164,14 @@ Document::Document(WindowRef inWindow, RUVObject inObject)
     Documents().push_back(this);
     // The object's own handlers are on the window too: this one, installed after them, hears each event first.
     static const EventTypeSpec kChanges[] = { { kEventClassTextInput, kEventTextInputUnicodeForKeyEvent },
-        { kEventClassCommand, kEventCommandProcess }, { kEventClassMouse, kEventMouseUp } };
-    InstallEventHandler(GetWindowEventTarget(fWindow), FollowChanges, 3, kChanges, fWindow, nullptr);
+        { kEventClassCommand, kEventCommandProcess }, { kEventClassMouse, kEventMouseUp },
+        { kEventClassFont, kEventFontSelection } };
+    InstallEventHandler(GetWindowEventTarget(fWindow), FollowChanges, std::size(kChanges), kChanges, fWindow, nullptr);
     static const EventTypeSpec kClose[] = { { kEventClassWindow, kEventWindowClose } };
     InstallEventHandler(GetWindowEventTarget(fWindow), CloseRequested, 1, kClose, this, nullptr);
     RUVSetCommandEventSupport(Object(),
         kRUVSupportEditCommandProcessing | kRUVSupportEditCommandUpdating | kRUVSupportSpellingCommandProcessing
-            | kRUVSupportSpellingCommandUpdating);
+            | kRUVSupportSpellingCommandUpdating | kRUVSupportFontCommandProcessing);
     RUVSetSpellCheckAsYouType(Object(), true);
     static RUVMargins sMargins = kMargins;
     const RUVControlTag tags[] = { kRUVMarginsTag };

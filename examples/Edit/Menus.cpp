@@ -1,5 +1,6 @@
 // The menu bar: File and Edit, and the Font, Size and Style of the selection. The text object answers the Edit
-// menu itself; the editor answers the rest, and checks the font, size and styles that the whole selection has.
+// menu and Show Fonts itself; the editor answers the rest, and checks the font, size and styles that the whole
+// selection has.
 
 #include "Editor.h"
 
@@ -174,10 +175,12 @@ OSStatus MarkMenu(EventHandlerCallRef, EventRef inEvent, void*)
             checked = shared.hasStyle && shared.style == 0;
         else if (command == kPxCommandShowToolbar || command == kPxCommandHideToolbar)
             NameToolbarItem(menu, item, document);
+        else if (command == kPxCommandShowHideFontPanel)
+            SetMenuItemTextWithKyString(menu, item, FPIsFontPanelVisible() ? KYSTR("Hide Fonts") : KYSTR("Show Fonts"));
         CheckMenuItem(menu, item, checked);
-        const bool needsDocument = GetMenuID(menu) != kFileMenuID || command == kSaveCommand
-            || command == kSaveAsCommand || command == kPxCommandClose || command == kPageSetupCommand
-            || command == kPxCommandPrint;
+        const bool needsDocument = (GetMenuID(menu) != kFileMenuID && command != kPxCommandShowHideFontPanel)
+            || command == kSaveCommand || command == kSaveAsCommand || command == kPxCommandClose
+            || command == kPageSetupCommand || command == kPxCommandPrint;
         if (document == nullptr && needsDocument)
             DisableMenuItem(menu, item);
         else
@@ -300,8 +303,8 @@ void InstallMenus()
     ReleaseMenu(find);
     ReleaseMenu(spelling);
     AddToMenuBar(edit);
-    MenuRef fonts = MakeMenu(kFontMenuID, KYSTR("Font"), {});
-    CreateStandardFontMenu(fonts, 0, kFirstFontSubmenuID, 0, nullptr);
+    MenuRef fonts = MakeMenu(kFontMenuID, KYSTR("Font"), { { KYSTR("Show Fonts"), kPxCommandShowHideFontPanel }, {} });
+    CreateStandardFontMenu(fonts, CountMenuItems(fonts), kFirstFontSubmenuID, 0, nullptr);
     AddToMenuBar(fonts);
     AddToMenuBar(MakeSizeMenu());
     AddToMenuBar(MakeMenu(kStyleMenuID, KYSTR("Style"),

@@ -160,8 +160,9 @@ const char* const kDefaultItems[] = { "orvel.plexa.edit.new", "orvel.plexa.edit.
     "orvel.plexa.toolbar.flexiblespace", "orvel.plexa.edit.find" };
 const char* const kAllowedItems[] = { "orvel.plexa.edit.new", "orvel.plexa.edit.open", "orvel.plexa.edit.save",
     "orvel.plexa.edit.bold", "orvel.plexa.edit.italic", "orvel.plexa.edit.underline", "orvel.plexa.edit.bigger",
-    "orvel.plexa.edit.smaller", "orvel.plexa.edit.find", "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.separator",
-    "orvel.plexa.toolbar.space", "orvel.plexa.toolbar.flexiblespace", "orvel.plexa.toolbar.customize" };
+    "orvel.plexa.edit.smaller", "orvel.plexa.edit.find", "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts",
+    "orvel.plexa.toolbar.separator", "orvel.plexa.toolbar.space", "orvel.plexa.toolbar.flexiblespace",
+    "orvel.plexa.toolbar.customize" };
 
 DwImageRef Picture(Painter inPaint)
 {

@@ -1,6 +1,7 @@
 // The editor's documents on the in-memory screen: finding round the end, replacing everywhere as one change, Plain
 // Text over mixed styles, and the question a changed window asks before it closes.
 
+#include "CommonPanels/FontPanel.h"
 #include "Editor.h"
 #include "Support/Desk.h"
 #include "Support/ReportLog.h"
@@ -11,6 +12,9 @@
 #include <string_view>
 
 namespace {
+
+/// More rows than any list has.
+constexpr int kSizeListScrollAll = 1000;
 
 class DocumentTest : public testing::Test {
 protected:
@@ -37,6 +41,9 @@ protected:
     static constexpr const char* kExpectedReports[] = {
         // No input method of a class is installed on this machine.
         "Plexa: dict != NULL",
+        // The font panel's list boxes: the list manager looks for a text list definition among the resources, finds
+        // none and goes on.
+        "Plexa: ResError() == 0 ",
     };
 
     RUVObject Object() const { return fDocument->Object(); }
@@ -134,6 +141,38 @@ TEST_F(DocumentTest, PlainTextTakesEveryStyleOffMixedRuns)
     for (const RUVOffset offset : { 0u, 6u, 13u })
         EXPECT_EQ(StyleAt(offset), 0u) << offset;
     EXPECT_TRUE(fDocument->HasChanges());
+}
+
+TEST_F(DocumentTest, ShowFontsOpensThePanelWhoseSizeRestylesTheDocument)
+{
+    Set(u"sized");
+    RUVSelectAll(Object());
+    ASSERT_EQ(fDocument->SaveTo(TestFolder() + "/sized.rozo"), noErr);
+    fDesk.Run();
+    ASSERT_FALSE(IsWindowModified(fDocument->Window()));
+    Command(kPxCommandShowHideFontPanel);
+    fDesk.Run();
+    ASSERT_TRUE(FPIsFontPanelVisible());
+    const WindowRef panel = GetFrontWindowOfClass(kFloatingWindowClass, true);
+    ControlRef sizes = nullptr;
+    GetControlByID(panel, &FontPanel::kSizeListID, &sizes);
+    ListHandle list = nullptr;
+    GetControlData(sizes, kControlNoPart, kControlListBoxListHandleTag, sizeof(list), &list, nullptr);
+    ASSERT_NE(list, nullptr);
+    // The first size, at the top of the list.
+    Rect cell {}, content {};
+    LScroll(0, -SInt16(kSizeListScrollAll), list);
+    LRect(&cell, Cell { 0, 0 }, list);
+    GetWindowBounds(panel, kWindowContentRgn, &content);
+    fDesk.Click(Point { SInt16(content.top + cell.top + 4), SInt16(content.left + cell.left + 4) }).Run();
+    RUVTypeAttributes size = Attribute(kRUVSizeAttribute, 0);
+    RUVContinuousFlags flags = 0;
+    RUVGetContinuousTypeAttributes(Object(), &flags, 1, &size);
+    EXPECT_EQ(size.data.dataValue >> kFixedShift, 9u);
+    EXPECT_TRUE(IsWindowModified(fDocument->Window())) << "the window shows the change";
+    // The panel has the focus now, and the application hides it.
+    fDesk.Then([] { Command(kPxCommandShowHideFontPanel); }).Run();
+    EXPECT_FALSE(FPIsFontPanelVisible());
 }
 
 TEST_F(DocumentTest, AChangedWindowAsksBeforeItClosesAndCancelKeepsIt)
