@@ -5,6 +5,7 @@
 #include "DataBrowser/Core/ItemData.h"
 #include "DataBrowser/Core/KyWrappers.h"
 #include "DataBrowser/Core/RenderContext.h"
+#include "DataBrowser/List/HeaderButton.h"
 #include "DataBrowser/List/ListColumns.h"
 #include "DataBrowser/Table/ContentObjects.h"
 #include "DataBrowser/Table/TableCell.h"
@@ -533,6 +534,20 @@ protected:
 };
 
 } // namespace
+
+TEST_F(ListHeaderTest, AButtonBuiltWithAnEmptyRectangleTakesItsColumnsHeaderBounds)
+{
+    fDesk.Run();
+    TListView& list = List();
+    const ExtraUncachedLayoutInfo extra { 0 };
+    const Rect header = list.Bounds(kListViewHeaderAndCornerPart);
+    const Rect expected = list.ColBounds(1, header, list.GetScrollPosition());
+    ASSERT_GT(expected.left, header.left) << "the second column does not start at the header's left";
+    EXPECT_TRUE(EqualRect(&HeaderButton(list, Rect {}, 1, extra).Bounds(), &expected));
+
+    const Rect given { 1, 2, 3, 4 };
+    EXPECT_TRUE(EqualRect(&HeaderButton(list, given, 1, extra).Bounds(), &given)) << "a given rectangle stands";
+}
 
 TEST_F(ListHeaderTest, AHeaderClickSortsByItsColumnAndASecondReverses)
 {

@@ -22,6 +22,14 @@ FontCache::FontStyle TitleFont(const DataBrowserListViewHeaderDesc& inDesc)
     return FontCache::FontStyle(&style);
 }
 
+/// An empty rectangle stands for the column's own bounds in the header at the current scroll position.
+Rect ButtonRect(const TListView& inList, const Rect& inRect, UInt32 inColumn)
+{
+    if (!EmptyRect(&inRect) || inColumn >= inList.GetNumColumns())
+        return inRect;
+    return inList.ColBounds(inColumn, inList.Bounds(kListViewHeaderAndCornerPart), inList.GetScrollPosition());
+}
+
 } // namespace
 
 BrowserObj* HeaderButton::Content(
@@ -60,7 +68,7 @@ BrowserObj* HeaderButton::Content(
 
 HeaderButton::HeaderButton(
     TListView& inList, const Rect& inRect, UInt32 inColumn, const ExtraUncachedLayoutInfo& inExtraInfo)
-    : ButtonObj(inRect, kNoAlignment, inExtraInfo, kThemeListHeaderButton)
+    : ButtonObj(ButtonRect(inList, inRect, inColumn), kNoAlignment, inExtraInfo, kThemeListHeaderButton)
     , list(&inList)
     , column(inColumn)
 {
