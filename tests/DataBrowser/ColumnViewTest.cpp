@@ -361,6 +361,19 @@ TEST_F(ColumnViewTest, AccessibilityClientsSeeTheBrowserItsColumnsAndTheirRows)
     EXPECT_EQ(AXText(browser, "AXRole"), "AXBrowser");
     EXPECT_EQ(AXCount(browser, "AXChildren"), 1);
     EXPECT_EQ(AXCount(browser, "AXColumns"), KyIndex(View().GetNumColumns()));
+    KyArrayRef names = nullptr;
+    ASSERT_EQ(AXUIElementCopyAttributeNames(browser, &names), 0);
+    const Ref<KyArrayRef> held = Adopted(names);
+    const auto count = [&](const char* inName) {
+        int found = 0;
+        for (KyIndex index = 0; index < KyArrayGetCount(names); ++index)
+            found += ToStdString(KyCast<KyStringRef>(KyArrayGetValueAtIndex(names, index))) == inName ? 1 : 0;
+        return found;
+    };
+    EXPECT_EQ(count("AXSize"), 1) << "the control's own names come with the browser's";
+    EXPECT_EQ(count("AXParent"), 1);
+    EXPECT_EQ(count("AXChildren"), 1) << "named once";
+    EXPECT_EQ(count("AXVisibleColumns"), 1);
     const auto list = element(AXID::kColumnList, 1);
     EXPECT_EQ(AXText(list, "AXRole"), "AXList");
     EXPECT_EQ(AXCount(list, "AXChildren"), 2);

@@ -160,6 +160,8 @@ private:
     OSStatus GetChildAtPoint(const AccessibilityID& inID, EventRef ioEvent) const;
     OSStatus GetFocusedChild(const AccessibilityID& inID, EventRef ioEvent) const;
     OSStatus GetAttributeNames(const AccessibilityID& inID, KyMutableArrayRef ioNames) const;
+    /// The browser element's names: its role, the names the control gives for itself, then its columns.
+    void AppendBrowserNames(KyMutableArrayRef ioNames) const;
     OSStatus GetAttribute(const AccessibilityID& inID, KyStringRef inName, UInt32 inAttribute, EventRef ioEvent);
     OSStatus ListAttribute(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent) const;
     OSStatus RowAttribute(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent) const;

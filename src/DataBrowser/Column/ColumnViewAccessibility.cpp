@@ -447,12 +447,22 @@ OSStatus TColumnView::GetFocusedChild(const AccessibilityID& inID, EventRef ioEv
     }
 }
 
+void TColumnView::AppendBrowserNames(KyMutableArrayRef ioNames) const
+{
+    AppendAccessibleNames(ioNames, { "AXRole", "AXRoleDescription" });
+    if (PxView* const view = PxView::FindPxView(Browser().GetControlRef()))
+        view->PxView::GetAllAccessibleAttributeNamesSelf(0, ioNames);
+    const KyStringRef children = KYSTR("AXChildren");
+    if (!KyArrayContainsValue(ioNames, KyRange { 0, KyArrayGetCount(ioNames) }, children))
+        KyArrayAppendValue(ioNames, children);
+    AppendAccessibleNames(ioNames, { "AXColumns", "AXVisibleColumns" });
+}
+
 OSStatus TColumnView::GetAttributeNames(const AccessibilityID& inID, KyMutableArrayRef ioNames) const
 {
     switch (inID.type) {
     case AccessibilityID::kBrowser:
-        AppendAccessibleNames(
-            ioNames, { "AXRole", "AXRoleDescription", "AXChildren", "AXColumns", "AXVisibleColumns" });
+        AppendBrowserNames(ioNames);
         if (HasHScrollBar())
             AppendAccessibleNames(ioNames, { "AXHorizontalScrollBar" });
         return noErr;
