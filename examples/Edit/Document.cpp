@@ -8,9 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string_view>
 
 namespace {
 
@@ -72,27 +69,6 @@ KyURLRef NewURL(const std::string& inPath, bool inIsFolder)
 {
     return KyURLCreateFromFileSystemRepresentation(
         nullptr, reinterpret_cast<const UInt8*>(inPath.c_str()), KyIndex(inPath.size()), inIsFolder);
-}
-
-/// A file of UTF-8 text, without the mark of its byte order, in place of the whole text; paramErr for a file that
-/// cannot be read or is no UTF-8, which the object's own reader then takes.
-OSStatus ReadUtf8(RUVObject inObject, const std::string& inPath)
-{
-    static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    std::ifstream file(inPath, std::ios::binary);
-    std::string bytes { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
-    if (!file.good() && !file.eof())
-        return paramErr;
-    if (bytes.starts_with(kByteOrderMark))
-        bytes.erase(0, kByteOrderMark.size());
-    KyStringRef text = KyStringCreateWithBytes(
-        nullptr, reinterpret_cast<const UInt8*>(bytes.data()), KyIndex(bytes.size()), kKyStringEncodingUTF8, false);
-    if (text == nullptr)
-        return paramErr;
-    std::u16string characters(size_t(KyStringGetLength(text)), u'\0');
-    KyStringGetCharacters(text, { 0, KyIndex(characters.size()) }, reinterpret_cast<UniChar*>(characters.data()));
-    KyRelease(text);
-    return RUVSetData(inObject, 'utxt', characters.data(), characters.size() * sizeof(char16_t), 0, kRUVEndOffset);
 }
 
 std::string UntitledName()
@@ -267,17 +243,11 @@ bool Document::HasChanges() const
 OSStatus Document::Read(const std::string& inPath)
 {
     const Form form = FormOfName(inPath);
-    // The object reads plain text in the script's encoding: UTF-8 is read here.
-    OSStatus status = form.encoding == kKyStringEncodingUTF8 && form.documentType == kRUVPlainTextDocumentType
-        ? ReadUtf8(Object(), inPath)
-        : OSStatus(paramErr);
-    if (status != noErr) {
-        KyURLRef url = NewURL(inPath, form.documentType == kRUVRTFDDocumentType);
-        KyDictionaryRef options = OptionsFor(form);
-        status = RUVReadFromKyURL(Object(), 0, kRUVEndOffset, options, url, nullptr);
-        KyRelease(options);
-        KyRelease(url);
-    }
+    KyURLRef url = NewURL(inPath, form.documentType == kRUVRTFDDocumentType);
+    KyDictionaryRef options = OptionsFor(form);
+    const OSStatus status = RUVReadFromKyURL(Object(), 0, kRUVEndOffset, options, url, nullptr);
+    KyRelease(options);
+    KyRelease(url);
     if (status != noErr)
         return status;
     RUVSetSelection(Object(), 0, 0);
