@@ -1,5 +1,6 @@
 // The editor's documents on the in-memory screen: finding round the end, replacing everywhere as one change, Plain
-// Text over mixed styles, and the question a changed window asks before it closes.
+// Text over mixed styles, the question a changed window asks before it closes, and text dragged within a window and
+// from one to another.
 
 #include "CommonPanels/FontPanel.h"
 #include "Editor.h"
@@ -53,10 +54,12 @@ protected:
         RUVSetData(Object(), 'utxt', inText.data(), inText.size() * sizeof(char16_t), 0, kRUVEndOffset);
     }
 
-    std::u16string TextOf() const
+    std::u16string TextOf() const { return TextOf(Object()); }
+
+    static std::u16string TextOf(RUVObject inObject)
     {
         Handle data = nullptr;
-        RUVGetData(Object(), 0, kRUVEndOffset, &data);
+        RUVGetData(inObject, 0, kRUVEndOffset, &data);
         std::u16string text(reinterpret_cast<const char16_t*>(*data), size_t(GetHandleSize(data)) / 2);
         DisposeHandle(data);
         return text;
@@ -98,6 +101,21 @@ protected:
         }
         return nullptr;
     }
+
+    /// The global point in the middle of the character at an offset of a document's text.
+    static Point PointOf(const Document* inDocument, RUVOffset inOffset)
+    {
+        Point local {};
+        RUVOffsetToPoint(inDocument->Object(), inOffset, &local);
+        Rect content {};
+        GetWindowBounds(inDocument->Window(), kWindowContentRgn, &content);
+        return { SInt16(content.top + local.v + kIntoCharacter.v), SInt16(content.left + local.h + kIntoCharacter.h) };
+    }
+
+    /// From the point of a character's offset, at the top of its line, down and across into the character.
+    static constexpr Point kIntoCharacter { 6, 2 };
+    /// How far right of the first window the second one stands, and how far down.
+    static constexpr SInt16 kBesideFirst = 340, kBelowFirst = 40;
 
     ReportLog fReports;
     Desk fDesk;
@@ -196,6 +214,30 @@ TEST_F(DocumentTest, AChangedWindowAsksBeforeItClosesAndCancelKeepsIt)
         EXPECT_EQ(closed, c.closes);
         EXPECT_EQ(Document::All().empty(), c.closes);
     }
+}
+
+TEST_F(DocumentTest, TextDraggedWithinAWindowMovesAndIntoAnotherCopies)
+{
+    Set(u"alpha beta gamma");
+    RUVSetSelection(Object(), 6, 11);
+    fDesk.Run();
+    fDesk.Drag(PointOf(fDocument, 8), PointOf(fDocument, 0)).Wait(0.2).Run();
+    EXPECT_EQ(TextOf(), u"beta alpha gamma");
+    EXPECT_TRUE(fDocument->HasChanges());
+
+    // The second window stands beside the first, leaving the start of the first's text in sight.
+    Document* other = Document::New();
+    ASSERT_NE(other, nullptr);
+    Rect first {};
+    GetWindowBounds(fDocument->Window(), kWindowContentRgn, &first);
+    MoveWindow(other->Window(), SInt16(first.left + kBesideFirst), SInt16(first.top + kBelowFirst), false);
+    const std::u16string_view word = u"delta";
+    RUVSetData(other->Object(), 'utxt', word.data(), word.size() * sizeof(char16_t), 0, kRUVEndOffset);
+    RUVSelectAll(other->Object());
+    fDesk.Run();
+    fDesk.Drag(PointOf(other, 2), PointOf(fDocument, 0)).Wait(0.2).Run();
+    EXPECT_EQ(TextOf(), u"deltabeta alpha gamma");
+    EXPECT_EQ(TextOf(other->Object()), word);
 }
 
 }
