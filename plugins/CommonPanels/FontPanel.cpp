@@ -42,6 +42,8 @@ constexpr SInt16 kSmallestSize = 1;
 constexpr SInt16 kLargestSize = 999;
 constexpr int kFixedShift = 16;
 constexpr char kBlanks[] = " \t\r\n";
+/// What the size field shows for a selection of several sizes, or of none.
+constexpr char kNoSize[] = "–";
 
 constexpr EventTypeSpec kWindowEvents[] = { { kEventClassWindow, kEventWindowClose } };
 constexpr EventTypeSpec kListEvents[] = { { kEventClassControl, kEventControlHit } };
@@ -356,7 +358,7 @@ void FontPanel::ShowSize()
             LAutoScroll(list);
         }
     }
-    KyStringRef text = fSize ? StringOfUtf8(std::to_string(*fSize)) : nullptr;
+    KyStringRef text = StringOfUtf8(fSize ? std::to_string(*fSize) : kNoSize);
     KyStringRef shown = text != nullptr ? text : KYSTR("");
     SetControlData(fSizeField, kControlEditTextPart, kControlEditTextKyStringTag, sizeof(shown), &shown);
     if (text != nullptr)
