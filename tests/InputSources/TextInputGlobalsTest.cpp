@@ -2,6 +2,7 @@
 
 #include "InputSources/TextInputGlobals.h"
 #include "InputSources/InputSourcePrefs.h"
+#include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
@@ -42,10 +43,23 @@ KeyboardLayoutRef BuiltInLayout()
     return layout;
 }
 
+class TextInputGlobalsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The stored and published answers, the script manager's flags and the override are the process's own.
+        fHandedOver = RanInFreshProcess();
+    }
+
+    bool fHandedOver = false;
+};
+
 }
 
-TEST(TextInputGlobalsTest, PerContextInputFollowsTheStoredValueElseTheScriptManagersFlag)
+TEST_F(TextInputGlobalsTest, PerContextInputFollowsTheStoredValueElseTheScriptManagersFlag)
 {
+    if (fHandedOver)
+        return;
     const auto key = kTSMTextInputGlobalPropertyPerContextInput;
     EXPECT_EQ(TSMGetTextInputGlobalProperty(KYSTR("SomethingElse")), nullptr);
     EXPECT_EQ(TSMGetTextInputGlobalProperty(key), kKyBooleanTrue);
@@ -66,20 +80,26 @@ TEST(TextInputGlobalsTest, PerContextInputFollowsTheStoredValueElseTheScriptMana
     EXPECT_EQ(isPrefsGetGlobalTextInputProperty(key), kKyBooleanTrue);
 }
 
-TEST(TextInputGlobalsTest, StoredNumbersAndStringsAreReadAsTheirValue)
+TEST_F(TextInputGlobalsTest, StoredNumbersAndStringsAreReadAsTheirValue)
 {
+    if (fHandedOver)
+        return;
     isPrefsSetGlobalTextInputProperty(kTSMTextInputGlobalPropertyPerContextInput, MakeString("0"));
     EXPECT_EQ(TSMGetTextInputGlobalProperty(kTSMTextInputGlobalPropertyPerContextInput), kKyBooleanFalse);
 }
 
-TEST(TextInputGlobalsTest, WithTheFlagSetAndNothingStoredPerContextInputIsOff)
+TEST_F(TextInputGlobalsTest, WithTheFlagSetAndNothingStoredPerContextInputIsOff)
 {
+    if (fHandedOver)
+        return;
     SetScriptManagerVariable(smGenFlags, GetScriptManagerVariable(smGenFlags) | kDisableKeyboardSyncFlag);
     EXPECT_EQ(TSMGetTextInputGlobalProperty(kTSMTextInputGlobalPropertyPerContextInput), kKyBooleanFalse);
 }
 
-TEST(TextInputGlobalsTest, TheFrontProcessPublishesItsOverrideAndAClearedOneIsAnEmptyDictionary)
+TEST_F(TextInputGlobalsTest, TheFrontProcessPublishesItsOverrideAndAClearedOneIsAnEmptyDictionary)
 {
+    if (fHandedOver)
+        return;
     SetTSMSimulatedFrontMostState(true);
     const KeyboardLayoutRef layout = BuiltInLayout();
     ASSERT_EQ(TSMSetKeyboardLayoutOverride_Internal(layout), noErr);
@@ -104,8 +124,10 @@ TEST(TextInputGlobalsTest, TheFrontProcessPublishesItsOverrideAndAClearedOneIsAn
     SetTSMSimulatedFrontMostState(false);
 }
 
-TEST(TextInputGlobalsTest, ALayoutWithOnlyByteDataSendsNoUnicodeTable)
+TEST_F(TextInputGlobalsTest, ALayoutWithOnlyByteDataSendsNoUnicodeTable)
 {
+    if (fHandedOver)
+        return;
     IsSendWindowServerKeyboardLayoutUpdate(true);
     EXPECT_EQ(Adopted(DwSCopyKeyTranslationTable(DwSMainConnectionID(), 'uchr')), nullptr);
     const auto bytes = Adopted(DwSCopyKeyTranslationTable(DwSMainConnectionID(), 'KCHR'));
