@@ -7,12 +7,22 @@ class InputTest : public WindowedViewTest {
 protected:
     using WindowedViewTest::WindowedViewTest;
 
-    // The record of actions is shared by all tests; each starts from an empty one.
+    // The record of actions and the full-tabbing setting are shared by all tests; each starts from an empty record
+    // and leaves the setting as it found it.
     void SetUp() override
     {
         WindowedViewTest::SetUp();
         sActions.clear();
+        fFullTabbing = _IsFullTabbingEnabled();
     }
+
+    void TearDown() override
+    {
+        _SetFullTabbingEnabled(fFullTabbing);
+        WindowedViewTest::TearDown();
+    }
+
+    Boolean fFullTabbing = false;
 
     struct Action {
         ControlPartCode part;
