@@ -431,6 +431,10 @@ TEST_F(ToolbarSheetTest, AnItemDraggedFromThePaletteJoinsTheToolbar)
         .Run();
     EXPECT_EQ(IdentifiersOf(fToolbar),
         (std::vector<std::string> { "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts" }));
+    // The sheet outlives its window's test unless it is closed, and the next test would find it in front.
+    SendCommand(sheet, kPxCommandOK);
+    fDesk.Wait(1).Run();
+    EXPECT_EQ(GetFrontWindowOfClass(kSheetWindowClass, true), nullptr);
 }
 
 }
