@@ -11,14 +11,6 @@ namespace {
 constexpr int kManagerWidth = 200, kBrowsersLeft = kManagerWidth + 12, kBrowsersWidth = kPageWidth - kBrowsersLeft;
 constexpr int kListHeight = 206, kColumnsTop = kListHeight + 10;
 
-// What the browser asks of its client, and the column flags, as the browser numbers them.
-constexpr DataBrowserPropertyID kItemIsContainerProperty = 4, kItemParentContainerProperty = 11;
-constexpr DataBrowserPropertyID kColumnViewTextProperty = 8;
-constexpr DataBrowserItemNotification kContainerOpenedNotification = 8;
-constexpr DataBrowserPropertyFlags kMovableColumn = 0x20000, kSortableColumn = 0x40000;
-constexpr DataBrowserPropertyType kTextType = 'text';
-constexpr DataBrowserSortOrder kIncreasingOrder = 1;
-
 // The list's rows: every fifth is a folder of three items; a folder's items are numbered after all the rows.
 constexpr DataBrowserItemID kFirstChild = 1000000;
 constexpr DataBrowserItemID kChildrenPerFolder = 3;
@@ -125,7 +117,7 @@ void AddColumn(ControlRef inBrowser, DataBrowserPropertyID inProperty, const cha
     constexpr DataBrowserTableViewColumnIndex kAtTheEnd = 0xFFFFFFFF;
     const Text title(inTitle);
     DataBrowserListViewColumnDesc column {};
-    column.propertyDesc = { inProperty, kTextType, kMovableColumn | kSortableColumn };
+    column.propertyDesc = { inProperty, kDataBrowserTextType, kListViewMovableColumn | kListViewSortableColumn };
     column.headerBtnDesc.minimumWidth = kLeastWidth;
     column.headerBtnDesc.maximumWidth = kMostWidth;
     column.headerBtnDesc.titleString = title.Get();
@@ -274,7 +266,7 @@ void FillColumnView(PxViewRef inPage)
     if (browser == nullptr)
         return;
     Named(browser, kColumnBrowserView);
-    SetDataBrowserColumnViewDisplayType(browser, kTextType);
+    SetDataBrowserColumnViewDisplayType(browser, kDataBrowserTextType);
     // It opens at a continent, so that its countries show beside it.
     constexpr DataBrowserItemID kPathToEurope[] = { kWorld, 4 };
     SetDataBrowserColumnViewPath(browser, static_cast<UInt32>(std::size(kPathToEurope)), kPathToEurope);

@@ -64,6 +64,90 @@ enum {
     kDataBrowserRootContainer = 0,
     kDataBrowserNoProperty = 0,
     kDataBrowserReservedProperty = 1023, ///< Kept by the browser itself.
+    kBrowserNoItem = 0,
+    kBrowserItemNoProperty = 0,
+};
+
+/// The properties that the browser asks of the client's item-data procedure.
+enum PX_TYPED(DataBrowserPropertyID) {
+    kItemIsEnabledProperty = 1,
+    kItemIsSelectableProperty = 2,
+    kItemIsEditableProperty = 3,
+    kItemIsContainerProperty = 4,
+    kContainerIsOpenableProperty = 5,
+    kContainerIsSortableProperty = 7,
+    kColumnViewTextProperty = 8, ///< The text of an item in a column view.
+    kItemAliasedContainerProperty = 9,
+    kItemParentContainerProperty = 11,
+    kItemLabelProperty = 12,
+    kItemIsDeselectableProperty = kDataBrowserReservedProperty,
+};
+
+/// What the item-notification procedure is told.
+enum PX_TYPED(DataBrowserItemNotification) {
+    kItemAddedNotification = 1,
+    kItemRemovedNotification = 2,
+    kEditStartedNotification = 3,
+    kEditStoppedNotification = 4,
+    kItemSelectedNotification = 5,
+    kItemDeselectedNotification = 6,
+    kItemDoubleClickedNotification = 7,
+    kContainerOpenedNotification = 8,
+    kContainerClosingNotification = 9,
+    kContainerClosedNotification = 10,
+    kContainerSortingNotification = 11,
+    kContainerSortedNotification = 12,
+    kUserStateChangedNotification = 13,
+    kSelectionChangedNotification = 14,
+    kTargetChangedNotification = 15,
+    kUserToggledContainerNotification = 16,
+};
+
+/// A change of an on-off state: select, disclose and the like.
+typedef SInt32 BinaryState;
+enum PX_TYPED(BinaryState) {
+    kTurnOff = 0,
+    kTurnOn = 1,
+    kToggle = -1,
+};
+
+/// The sort orders.
+enum PX_TYPED(DataBrowserSortOrder) {
+    kIncreasingOrder = 1,
+    kDecreasingOrder = 2,
+};
+
+/// The property types of a column, which choose how its cells are drawn.
+enum PX_TYPED(DataBrowserPropertyType) {
+    kDataBrowserTextType = 'text',
+    kDataBrowserIconType = 'icnr',
+    kDataBrowserIconAndTextType = 'ticn',
+    kDataBrowserDateTimeType = 'date',
+    kDataBrowserCheckboxType = 'chbx',
+    kDataBrowserPopupMenuType = 'menu',
+    kDataBrowserSliderType = 'sldr',
+    kDataBrowserProgressBarType = 'prog',
+    kDataBrowserRelevanceRankType = 'rank',
+    kDataBrowserCustomType = 0x3F3F3F3F, ///< Four question marks: the client draws.
+};
+
+/// A column's property flags: the table's, the option byte of its cells, and the list view's own.
+enum PX_TYPED(DataBrowserPropertyFlags) {
+    kPropertyIsEditable = 0x00000001,
+    kPropertyFlagsOptionMask = 0x0000FF00,
+    kPropertyFlagsOptionShift = 8,
+    kPropertyIsSelectionColumn = 0x00010000,
+    kListViewMovableColumn = 0x20000,
+    kListViewSortableColumn = 0x40000,
+    kListViewTypeSelectColumn = 0x80000,
+    kListViewNoGapForIconInHeaderButton = 0x100000, ///< The header shows its title alone.
+};
+
+/// The bits of the attribute word.
+enum PX_TYPED(DataBrowserAttributes) {
+    kBrowserAttributeResizesWindow = 0x1,
+    kBrowserAttributeAlternatesRowColors = 0x2,
+    kBrowserAttributeDrawsColumnDividers = 0x4,
 };
 
 enum PX_TYPED(DataBrowserItemState) {
@@ -75,6 +159,10 @@ enum PX_TYPED(DataBrowserItemState) {
 enum PX_TYPED(DataBrowserSelectionFlags) {
     kBrowserSelectOnlyOne = 2, ///< At most one item is selected.
     kBrowserNeverEmpty = 64,   ///< The selection never becomes empty.
+    kSelectionFlagDragSelect = 0x01,
+    kSelectionFlagNoDisjoint = 0x08,
+    kSelectionFlagNeverEmpty = kBrowserNeverEmpty,
+    kDefaultSelectionFlags = kSelectionFlagDragSelect | kSelectionFlagNoDisjoint,
 };
 
 /// How a selection change combines the items given with the selection.

@@ -366,7 +366,7 @@ TEST(BrowserCellDragTest, OnlyACustomCellHandsItsContentRectangleAndFlagsToTheCl
     custom.u.v1.receiveDragCallback = &ReceiveCustom;
     ASSERT_EQ(SetDataBrowserCustomCallbacks(browser, &custom), noErr);
     const std::pair<DataBrowserPropertyID, DataBrowserPropertyType> columns[] = { { kNameProperty, 'text' },
-        { kCustomProperty, kCustomPropertyType } };
+        { kCustomProperty, kDataBrowserCustomType } };
     for (const auto& [property, type] : columns) {
         DataBrowserListViewColumnDesc column {};
         column.propertyDesc = { property, type, 0 };

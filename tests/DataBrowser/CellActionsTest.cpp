@@ -347,9 +347,9 @@ TEST_F(CellActionsTest, AnIconAndTextCellIsHitByItsIconAndItsTextApart)
     fDesk.Run();
     const Rect cell = CellRect(0, kName);
     Rect icon {};
-    List().GetCellPartBounds(0, kName, kIconPropertyType, &icon);
+    List().GetCellPartBounds(0, kName, kDataBrowserIconType, &icon);
     Rect text {};
-    List().GetCellPartBounds(0, kName, kTextPropertyType, &text);
+    List().GetCellPartBounds(0, kName, kDataBrowserTextType, &text);
     const SInt16 middle = SInt16((cell.top + cell.bottom) / 2);
     const TTableCell worker(&List(), Cell32(0, kName));
     Rect hit {};
@@ -369,7 +369,7 @@ TEST_F(CellActionsTest, ATruncatedTextOffersItsWholeStringAsHelp)
     fClient.name = "A name much too long for its column to show whole";
     List().DropCachedColumnData(kName);
     Rect text {};
-    List().GetCellPartBounds(0, kName, kTextPropertyType, &text);
+    List().GetCellPartBounds(0, kName, kDataBrowserTextType, &text);
     const Point where { SInt16((text.top + text.bottom) / 2), SInt16(text.left + 8) };
     HMHelpContentRec record {};
     record.content[0].contentType = kHMNoContent;
@@ -421,7 +421,7 @@ TEST_F(CellActionsTest, ASelectedRowIsDraggedOntoAnotherAndOnlyItsItemIsAdded)
     ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 1, &first, kDataBrowserItemsAssign), noErr);
     fDesk.Run();
     Rect text {};
-    List().GetCellPartBounds(0, kName, kTextPropertyType, &text);
+    List().GetCellPartBounds(0, kName, kDataBrowserTextType, &text);
     const SInt16 onText = SInt16(text.left + 4 - CellRect(0, kName).left);
     const Desk::Spot from = CellSpot(0, kName, onText);
     const Desk::Spot to = CellSpot(2, kName, onText);

@@ -216,8 +216,9 @@ TEST_F(CellContentTest, TracksTakeTheirKindFromTheColumnAndRefuseAPressUnlessAct
     const struct {
         UInt32 type;
         ThemeTrackKind kind;
-    } cases[] = { { kSliderPropertyType, kThemeMediumSlider }, { kProgressBarPropertyType, kThemeMediumProgressBar },
-        { kRelevanceRankPropertyType, kThemeRelevanceBar }, { kTextPropertyType, kThemeMediumScrollBar } };
+    } cases[] = { { kDataBrowserSliderType, kThemeMediumSlider },
+        { kDataBrowserProgressBarType, kThemeMediumProgressBar }, { kDataBrowserRelevanceRankType, kThemeRelevanceBar },
+        { kDataBrowserTextType, kThemeMediumScrollBar } };
     for (const auto& c : cases) {
         const auto track = Adopted(new TrackObj(c.type));
         EXPECT_EQ(track->Info().kind, c.kind);
@@ -225,12 +226,12 @@ TEST_F(CellContentTest, TracksTakeTheirKindFromTheColumnAndRefuseAPressUnlessAct
         EXPECT_EQ(track->Info().max, 100);
         EXPECT_TRUE(track->Horizontal());
     }
-    const auto slider = Adopted(new TrackObj(kSliderPropertyType));
+    const auto slider = Adopted(new TrackObj(kDataBrowserSliderType));
     slider->AcceptDataIfNewerThanCache(Rect { 0, 0, kRowHeight, 100 }, kFlushLeft, kLayoutInfo, TickCount());
     slider->Info().enableState = kThemeTrackNothingToScroll;
     const TrackObj::Scroller scroller(TrackObj::kNoGhost);
     EXPECT_FALSE(slider->Track(Point { 9, 50 }, 0, scroller, true, nullptr, nullptr));
-    const auto bar = Adopted(new TrackObj(kProgressBarPropertyType));
+    const auto bar = Adopted(new TrackObj(kDataBrowserProgressBarType));
     bar->AcceptDataIfNewerThanCache(Rect { 0, 0, kRowHeight, 100 }, kFlushLeft, kLayoutInfo, TickCount());
     EXPECT_FALSE(bar->Track(Point { 9, 50 }, 0, scroller, true, nullptr, nullptr)) << "a progress bar is not tracked";
 }

@@ -211,11 +211,11 @@ TEST_F(ColumnViewTest, TheColumnStyleAnswersItsOwnTags)
     ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
     DataBrowserPropertyType type = 0;
     ASSERT_EQ(GetDataBrowserColumnViewDisplayType(fBrowser, &type), noErr);
-    EXPECT_EQ(type, DataBrowserPropertyType(kIconAndTextPropertyType));
+    EXPECT_EQ(type, DataBrowserPropertyType(kDataBrowserIconAndTextType));
     EXPECT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, 'date'), paramErr);
-    EXPECT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kTextPropertyType), noErr);
+    EXPECT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);
     ASSERT_EQ(GetDataBrowserColumnViewDisplayType(fBrowser, &type), noErr);
-    EXPECT_EQ(type, DataBrowserPropertyType(kTextPropertyType));
+    EXPECT_EQ(type, DataBrowserPropertyType(kDataBrowserTextType));
 
     UInt32 columns = 0;
     ASSERT_EQ(GetDataBrowserTableViewColumnCount(fBrowser, &columns), noErr);
@@ -237,7 +237,7 @@ TEST_F(ColumnViewTest, TheColumnStyleAnswersItsOwnTags)
     EXPECT_EQ(bounds.right - bounds.left, 200 - TBrowser::FromControl(fBrowser)->GetScrollBarOverlap());
 
     DataBrowserListViewColumnDesc column {};
-    column.propertyDesc = { 'name', kTextPropertyType, 0 };
+    column.propertyDesc = { 'name', kDataBrowserTextType, 0 };
     EXPECT_EQ(AddDataBrowserListViewColumn(fBrowser, &column, 0), paramErr);
 }
 
@@ -349,7 +349,7 @@ KyIndex AXCount(AXUIElementRef inElement, const char* inAttribute)
 
 TEST_F(ColumnViewTest, AccessibilityClientsSeeTheBrowserItsColumnsAndTheirRows)
 {
-    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kTextPropertyType), noErr);
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);
     ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
     fDesk.Run();
     const auto element = [&](UInt32 inType, UInt32 inColumn = 0, UInt32 inRow = 0, UInt32 inPart = 0) {
@@ -387,16 +387,16 @@ TEST_F(ColumnViewTest, AccessibilityClientsSeeTheBrowserItsColumnsAndTheirRows)
     EXPECT_EQ(width(element(AXID::kColumnScrollArea, 1)), kColumnViewDefaultColumnWidth);
     EXPECT_EQ(width(list), kColumnViewDefaultColumnWidth - TBrowser::FromControl(fBrowser)->GetScrollBarWidth())
         << "the list stops at the column's scroll bar";
-    const auto row = element(AXID::kRow, 1, 0, kTextPropertyType);
+    const auto row = element(AXID::kRow, 1, 0, kDataBrowserTextType);
     EXPECT_EQ(AXText(row, "AXRole"), "AXStaticText");
     EXPECT_EQ(AXText(row, "AXValue"), "item 500");
 
     AXError error = noErr;
-    AXValue(element(AXID::kRow, 1, 7, kTextPropertyType), "AXRole", &error);
+    AXValue(element(AXID::kRow, 1, 7, kDataBrowserTextType), "AXRole", &error);
     EXPECT_EQ(error, kAXErrorInvalidUIElement) << "a row past the column's rows";
     AXValue(element(AXID::kColumnList, 9), "AXRole", &error);
     EXPECT_EQ(error, kAXErrorInvalidUIElement) << "a column past the path";
-    AXValue(element(AXID::kRow, 0, 0, kIconPropertyType), "AXRole", &error);
+    AXValue(element(AXID::kRow, 0, 0, kDataBrowserIconType), "AXRole", &error);
     EXPECT_EQ(error, kAXErrorInvalidUIElement) << "a text column's row has no icon part";
 
     EXPECT_EQ(AXUIElementSetAttributeValue(list, MakeString("AXFocused"), kKyBooleanFalse), kAXErrorIllegalArgument);
@@ -424,7 +424,7 @@ TEST_F(ColumnViewTest, AnIconAndTextRowFindsItsIconAndItsTextAtTheirOwnFrames)
             AXValueGetValue(static_cast<AXValueRef>(AXValue(part, "AXSize").Get()), kAXValueDwSizeType, &area.size));
         return area;
     };
-    const DwRect row = frame(0), icon = frame(kIconPropertyType), text = frame(kTextPropertyType);
+    const DwRect row = frame(0), icon = frame(kDataBrowserIconType), text = frame(kDataBrowserTextType);
     EXPECT_GT(icon.size.width, 0);
     EXPECT_GT(text.size.width, 0) << "a container's text stops short of its arrow, within its own cell";
     EXPECT_LT(icon.size.width, row.size.width) << "a part's frame is its own, not the whole row's";
@@ -487,7 +487,7 @@ TEST_F(ColumnViewTest, ScrollAreasHoldTheirScrollBarsAfterTheirColumns)
 
 TEST_F(ColumnViewTest, TheLastColumnsSelectionChangesPostOncePerLoopPass)
 {
-    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kTextPropertyType), noErr);
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);
     ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
     fDesk.Run();
     const auto count = [](AXUIElementRef, KyStringRef, void* ioCount) { ++*static_cast<int*>(ioCount); };
@@ -515,7 +515,7 @@ TEST(ColumnViewPortTest, APortBasedWindowDrawsAndClicksItsColumns)
     ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute, &kContent, &window), noErr);
     const ControlRef browser = MakeColumnBrowser(window);
     ASSERT_NE(browser, nullptr);
-    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(browser, kTextPropertyType), noErr);
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(browser, kDataBrowserTextType), noErr);
     const DataBrowserItemID path[] = { kRootItem };
     ASSERT_EQ(SetDataBrowserColumnViewPath(browser, 1, path), noErr);
     ShowWindow(window);
@@ -534,7 +534,7 @@ TEST(ColumnViewPortTest, APortBasedWindowDrawsAndClicksItsColumns)
 
 TEST_F(ColumnViewTest, ClicksOpenThePathAndMoveTheFocus)
 {
-    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kTextPropertyType), noErr);
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);
     ASSERT_EQ(SetPath({ kRootItem }), noErr);
     fDesk.Run();
     const auto clickRow = [&](UInt32 inColumn, UInt32 inRow) {
@@ -556,7 +556,7 @@ TEST_F(ColumnViewTest, ClicksOpenThePathAndMoveTheFocus)
 
 TEST_F(ColumnViewTest, RowsSelectedBesideTheHighlightedItemCountAsSelectedWhileTheUserActs)
 {
-    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kTextPropertyType), noErr);
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);
     ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
     const DataBrowserItemID third = 52;
     ASSERT_EQ(AddDataBrowserItems(fBrowser, kRootItem, 1, &third, 0), noErr);

@@ -21,7 +21,6 @@ constexpr DataBrowserPropertyID kIconColumn = 'icon';
 constexpr DataBrowserPropertyType kIconAndTextType = 'ticn';
 constexpr DataBrowserPropertyID kEditableProperty = 3;
 constexpr DataBrowserPropertyFlags kEditableColumnFlag = 1;
-constexpr DataBrowserPropertyType kTextPropertyType = 'text';
 constexpr UInt32 kEditStarted = 3, kEditStopped = 4;
 constexpr SInt16 kEscapeKeyCode = 0x35;
 
@@ -84,7 +83,7 @@ protected:
         callbacks.u.v1.itemNotificationCallback = &Note;
         ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
         DataBrowserListViewColumnDesc column {};
-        column.propertyDesc = { kNameColumn, kTextPropertyType, kEditableColumnFlag };
+        column.propertyDesc = { kNameColumn, kDataBrowserTextType, kEditableColumnFlag };
         column.headerBtnDesc.minimumWidth = 60;
         column.headerBtnDesc.maximumWidth = 100;
         ASSERT_EQ(AddDataBrowserListViewColumn(fBrowser, &column, 0), noErr);

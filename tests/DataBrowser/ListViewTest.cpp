@@ -84,7 +84,7 @@ protected:
     virtual WindowAttributes WindowKind() const { return kWindowCompositingAttribute; }
 
     void AddColumn(
-        DataBrowserPropertyID inProperty, UInt32 inPosition, DataBrowserPropertyType inType = kTextPropertyType)
+        DataBrowserPropertyID inProperty, UInt32 inPosition, DataBrowserPropertyType inType = kDataBrowserTextType)
     {
         DataBrowserListViewColumnDesc column {};
         column.propertyDesc = { inProperty, inType, 0 };
@@ -163,10 +163,10 @@ class ListViewTypingTest : public ListViewTest, public testing::WithParamInterfa
 
 TEST_P(ListViewTypingTest, TypingSelectsTheBestMatchingRow)
 {
-    const bool iconColumn = GetParam() == kIconAndTextPropertyType;
+    const bool iconColumn = GetParam() == kDataBrowserIconAndTextType;
     if (iconColumn) {
         ASSERT_EQ(RemoveDataBrowserTableViewColumn(fBrowser, kNameColumn), noErr);
-        AddColumn(kIconNameColumn, 0, kIconAndTextPropertyType);
+        AddColumn(kIconNameColumn, 0, kDataBrowserIconAndTextType);
     }
     AddNames(3);
     KyStringRef first = KyStringCreateWithCString(nullptr, "m", kKyStringEncodingUTF8);
@@ -189,7 +189,8 @@ TEST_P(ListViewTypingTest, TypingSelectsTheBestMatchingRow)
 }
 
 INSTANTIATE_TEST_SUITE_P(TextAndIconColumns, ListViewTypingTest,
-    testing::Values(DataBrowserPropertyType(kTextPropertyType), DataBrowserPropertyType(kIconAndTextPropertyType)));
+    testing::Values(
+        DataBrowserPropertyType(kDataBrowserTextType), DataBrowserPropertyType(kDataBrowserIconAndTextType)));
 
 TEST_F(ListViewTest, ArrowKeysMoveTheSelectionAndAnchorMessagesAreArrows)
 {
@@ -407,7 +408,7 @@ TEST_F(ListViewTest, AColumnForTheSortPropertyBecomesTheSortColumnAndOnlyTextOrI
     callbacks.u.v1.itemNotificationCallback = &RecordNotice;
     ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
     DataBrowserListViewColumnDesc column {};
-    column.propertyDesc = { 'pict', kTextPropertyType, 0 };
+    column.propertyDesc = { 'pict', kDataBrowserTextType, 0 };
     column.headerBtnDesc.btnContentInfo.contentType = kControlContentPictHandle;
     EXPECT_EQ(AddDataBrowserListViewColumn(fBrowser, &column, 1), paramErr);
     UInt32 columns = 0;
@@ -486,7 +487,7 @@ protected:
     void AddTitled(DataBrowserPropertyID inProperty, const char* inTitle, DataBrowserPropertyFlags inFlags)
     {
         DataBrowserListViewColumnDesc column {};
-        column.propertyDesc = { inProperty, kTextPropertyType, inFlags };
+        column.propertyDesc = { inProperty, kDataBrowserTextType, inFlags };
         column.headerBtnDesc.minimumWidth = 80;
         column.headerBtnDesc.maximumWidth = 80;
         column.headerBtnDesc.titleString = KyStringCreateWithCString(nullptr, inTitle, kKyStringEncodingUTF8);
@@ -685,7 +686,7 @@ TEST_F(ListViewTest, ASelectedRowShowsItsLabelBesideTheTriangleOrTheIcon)
     InitDataBrowserCallbacks(&callbacks);
     callbacks.u.v1.itemDataCallback = &AnswerLabelledTree;
     ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
-    AddColumn(kIconNameColumn, 1, kIconAndTextPropertyType);
+    AddColumn(kIconNameColumn, 1, kDataBrowserIconAndTextType);
     AddNames(3);
     List().DisclosureID(kNameColumn);
     constexpr DataBrowserTableViewHiliteStyle kFillRows = 1;
@@ -1228,7 +1229,7 @@ TEST_F(ListColumnsTest, DraggingAMovableButtonMovesItsColumnPastTheMiddles)
     EXPECT_EQ(order(), (std::vector<DataBrowserPropertyID> { kSizeColumn, kNameColumn, kKindColumn }))
         << "the unmovable kind column keeps the end";
     EXPECT_TRUE(Noticed(13));
-    EXPECT_EQ(List().ListData().ColumnStyle(1), kTextPropertyType) << "the moved column has its type back";
+    EXPECT_EQ(List().ListData().ColumnStyle(1), kDataBrowserTextType) << "the moved column has its type back";
     EXPECT_EQ(ToStdString(List().GetOutlineHeaderButtonTitle(1)), "Name") << "and its header";
     EXPECT_EQ(List().LiveColumnDrag(), nullptr);
     GetDataBrowserSortProperty(fBrowser, &sort);

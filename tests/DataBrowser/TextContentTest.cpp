@@ -118,13 +118,13 @@ TEST(CellGeometryFunctionsTest, IconRectanglesFollowTheCellHeight)
 TEST(CellGeometryFunctionsTest, PartsOutsideTheTypeAreRefusedAfterTheInset)
 {
     Rect rect { 0, 0, 20, 100 };
-    EXPECT_EQ(CalcHorizontalLayout(&rect, kIconPropertyType, kTextPropertyType, 6, 6), -4973);
+    EXPECT_EQ(CalcHorizontalLayout(&rect, kDataBrowserIconType, kDataBrowserTextType, 6, 6), -4973);
     EXPECT_EQ(rect, (Rect { 0, 6, 20, 94 }));
     rect = Rect { 0, 0, 20, 100 };
-    EXPECT_EQ(CalcHorizontalLayout(&rect, kIconAndTextPropertyType, kTextPropertyType, 6, 4), noErr);
+    EXPECT_EQ(CalcHorizontalLayout(&rect, kDataBrowserIconAndTextType, kDataBrowserTextType, 6, 4), noErr);
     EXPECT_EQ(rect, (Rect { 0, 26, 20, 94 }));
     rect = Rect { 0, 0, 20, 100 };
-    EXPECT_EQ(CalcHorizontalLayout(&rect, kTextPropertyType, 0, 6, 4), noErr);
+    EXPECT_EQ(CalcHorizontalLayout(&rect, kDataBrowserTextType, 0, 6, 4), noErr);
     EXPECT_EQ(rect, (Rect { 0, 0, 20, 100 }));
 }
 

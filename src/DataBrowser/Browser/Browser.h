@@ -43,13 +43,6 @@ enum : UInt8 {
     kBrowserHideTargetNotifications = 0x20,
 };
 
-/// The bits of the browser's attribute word.
-enum : OptionBits {
-    kBrowserAttributeResizesWindow = 0x1,
-    kBrowserAttributeAlternatesRowColors = 0x2,
-    kBrowserAttributeDrawsColumnDividers = 0x4,
-};
-
 /// The metrics that a client may override, numbered from 1.
 inline constexpr UInt32 kFirstBrowserMetric = 1;
 inline constexpr UInt32 kBrowserMetricCount = 5;

@@ -120,7 +120,7 @@ TSingleColumnView* TSingleColumnViewArray::operator[](UInt32 inIndex) const
 TColumnData::TColumnData(TColumnView& inColumnView)
     : ITableData(inColumnView)
     , TContainerTree(&fRootContainer)
-    , fDisplayType(kIconAndTextPropertyType)
+    , fDisplayType(kDataBrowserIconAndTextType)
 {
     fColumnArray.AppendValue(NewColumn(0, fRootContainer));
 }
@@ -216,7 +216,7 @@ TableViewColumnIndex TColumnData::ColumnIndex(UInt32 inContainerID) const
 
 DataBrowserPropertyType TColumnData::ColumnStyle(UInt32 inIndex) const
 {
-    return PreviewColumn(inIndex) ? DataBrowserPropertyType(kCustomPropertyType) : fDisplayType;
+    return PreviewColumn(inIndex) ? DataBrowserPropertyType(kDataBrowserCustomType) : fDisplayType;
 }
 
 OSStatus TColumnData::DisplayType(DataBrowserPropertyType inType)

@@ -29,10 +29,10 @@ constexpr double kAnimatorPi = 3.14159;
 bool IsDisplayType(DataBrowserPropertyType inType)
 {
     switch (inType) {
-    case kIconPropertyType:
-    case kTextPropertyType:
-    case kIconAndTextPropertyType:
-    case kCustomPropertyType: return true;
+    case kDataBrowserIconType:
+    case kDataBrowserTextType:
+    case kDataBrowserIconAndTextType:
+    case kDataBrowserCustomType: return true;
     default: return false;
     }
 }
@@ -518,7 +518,7 @@ KyStringRef TColumnView::GetBrowserCellTitle(UInt32 inColumn, UInt32 inRow) cons
     if (column == nullptr || inRow >= column->TTableLayout::GetNumRows())
         return nullptr;
     const DataBrowserPropertyType type = fColumnData.DisplayType();
-    if (type != kTextPropertyType && type != kIconAndTextPropertyType)
+    if (type != kDataBrowserTextType && type != kDataBrowserIconAndTextType)
         return nullptr;
     const TTableCell cell(column, Cell32 { inRow, 0 });
     return cell.CopyText();

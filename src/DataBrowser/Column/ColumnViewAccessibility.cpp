@@ -65,11 +65,11 @@ bool TColumnView::RowIsLegalID(const AccessibilityID& inID) const
     if (!PX_CHECK(column != nullptr) || !PX_CHECK(inID.row < column->TTableLayout::GetNumRows()))
         return false;
     switch (column->ColumnStyle(0)) {
-    case kIconPropertyType: return inID.rowPart == kIconPropertyType;
-    case kTextPropertyType: return inID.rowPart == kTextPropertyType;
-    case kCustomPropertyType: return inID.rowPart == 0;
-    case kIconAndTextPropertyType:
-        return inID.rowPart == 0 || inID.rowPart == kTextPropertyType || inID.rowPart == kIconPropertyType;
+    case kDataBrowserIconType: return inID.rowPart == kDataBrowserIconType;
+    case kDataBrowserTextType: return inID.rowPart == kDataBrowserTextType;
+    case kDataBrowserCustomType: return inID.rowPart == 0;
+    case kDataBrowserIconAndTextType:
+        return inID.rowPart == 0 || inID.rowPart == kDataBrowserTextType || inID.rowPart == kDataBrowserIconType;
     default: PX_CHECK_AS(false, "oh my. an unsupported display type in column view!"); return false;
     }
 }
@@ -77,7 +77,7 @@ bool TColumnView::RowIsLegalID(const AccessibilityID& inID) const
 UInt32 TColumnView::RowPartOfColumn(UInt32 inColumn) const
 {
     const DataBrowserPropertyType style = fColumnData.GetSingleColumnView(inColumn)->ColumnStyle(0);
-    return style == kTextPropertyType || style == kIconPropertyType ? style : 0;
+    return style == kDataBrowserTextType || style == kDataBrowserIconType ? style : 0;
 }
 
 AXUIElementRef TColumnView::CopyAXUIElementRefForFocus() const
@@ -202,9 +202,9 @@ const char* RoleOf(const ID& inID)
     case ID::kHorizScrollArea: return "AXScrollArea";
     case ID::kColumnList: return "AXList";
     case ID::kRow:
-        if (inID.rowPart == kTextPropertyType)
+        if (inID.rowPart == kDataBrowserTextType)
             return "AXStaticText";
-        return inID.rowPart == kIconPropertyType ? "AXImage" : "AXGroup";
+        return inID.rowPart == kDataBrowserIconType ? "AXImage" : "AXGroup";
     default: return nullptr;
     }
 }
@@ -414,12 +414,12 @@ OSStatus TColumnView::GetChildAtPoint(const AccessibilityID& inID, EventRef ioEv
     case AccessibilityID::kRow: {
         // Only an icon-and-text row is a group with parts of its own.
         const TSingleColumnView& column = *fColumnData.GetSingleColumnView(inID.col);
-        if (inID.rowPart != 0 || column.ColumnStyle(0) != kIconAndTextPropertyType)
+        if (inID.rowPart != 0 || column.ColumnStyle(0) != kDataBrowserIconAndTextType)
             return noErr;
         const UInt32 hit = column.HitTestCell(inID.row, 0, where).data;
         if (hit == 0)
             return noErr;
-        const UInt32 part = hit == kHitIconAndTextText ? kTextPropertyType : kIconPropertyType;
+        const UInt32 part = hit == kHitIconAndTextText ? kDataBrowserTextType : kDataBrowserIconType;
         return AnswerElement(
             ioEvent, AccessibilityID(AccessibilityID::kRow, inID.col, inID.row, part), kEventParamAccessibleChild);
     }
@@ -484,7 +484,7 @@ OSStatus TColumnView::GetAttributeNames(const AccessibilityID& inID, KyMutableAr
             { "AXRole", "AXRoleDescription", "AXParent", "AXWindow", "AXTopLevelUIElement", "AXSize", "AXPosition" });
         if (inID.rowPart == 0)
             AppendAccessibleNames(ioNames, { "AXChildren" });
-        if (inID.rowPart == kTextPropertyType) {
+        if (inID.rowPart == kDataBrowserTextType) {
             if (const Ref<KyStringRef> text = Adopted(GetBrowserCellTitle(inID.col, inID.row)))
                 AppendAccessibleNames(ioNames, { "AXValue" });
             AppendAccessibleNames(ioNames, { "AXEnabled" });
@@ -629,7 +629,7 @@ OSStatus TColumnView::RowAttribute(const AccessibilityID& inID, UInt32 inAttribu
     const TSingleColumnView& column = *fColumnData.GetSingleColumnView(inID.col);
     switch (inAttribute) {
     case kAXAttributeParent:
-        if (inID.rowPart != 0 && column.ColumnStyle(0) == kIconAndTextPropertyType)
+        if (inID.rowPart != 0 && column.ColumnStyle(0) == kDataBrowserIconAndTextType)
             return AnswerElement(ioEvent, AccessibilityID(AccessibilityID::kRow, inID.col, inID.row, 0),
                 kEventParamAccessibleAttributeValue);
         return AnswerElement(ioEvent, AccessibilityID(AccessibilityID::kColumnList, inID.col, 0, 0),
@@ -639,16 +639,19 @@ OSStatus TColumnView::RowAttribute(const AccessibilityID& inID, UInt32 inAttribu
             return eventNotHandledErr;
         const Ref<KyMutableArrayRef> array = NewArray();
         const DataBrowserPropertyType style = column.ColumnStyle(0);
-        if (style == kIconAndTextPropertyType) {
-            AppendElement(array.Get(), AccessibilityID(AccessibilityID::kRow, inID.col, inID.row, kIconPropertyType));
-            AppendElement(array.Get(), AccessibilityID(AccessibilityID::kRow, inID.col, inID.row, kTextPropertyType));
-        } else if (style == kCustomPropertyType) {
-            AppendElement(array.Get(), AccessibilityID(AccessibilityID::kRow, inID.col, inID.row, kCustomPropertyType));
+        if (style == kDataBrowserIconAndTextType) {
+            AppendElement(
+                array.Get(), AccessibilityID(AccessibilityID::kRow, inID.col, inID.row, kDataBrowserIconType));
+            AppendElement(
+                array.Get(), AccessibilityID(AccessibilityID::kRow, inID.col, inID.row, kDataBrowserTextType));
+        } else if (style == kDataBrowserCustomType) {
+            AppendElement(
+                array.Get(), AccessibilityID(AccessibilityID::kRow, inID.col, inID.row, kDataBrowserCustomType));
         }
         return AnswerArray(ioEvent, array.Get());
     }
     case kAXAttributeValue: {
-        if (inID.rowPart != kTextPropertyType)
+        if (inID.rowPart != kDataBrowserTextType)
             return eventNotHandledErr;
         const Ref<KyStringRef> text = Adopted(GetBrowserCellTitle(inID.col, inID.row));
         if (text == nullptr)

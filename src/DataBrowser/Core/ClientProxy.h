@@ -10,58 +10,6 @@
 
 class IBrowser;
 
-inline constexpr BrowserItemID kBrowserNoItem = kDataBrowserNoItem;
-inline constexpr BrowserPropertyID kBrowserItemNoProperty = kDataBrowserNoProperty;
-
-/// The argument of every select, disclose and like on-off operation.
-enum BinaryState : SInt32 {
-    kTurnOff = 0,
-    kTurnOn = 1,
-    kToggle = -1,
-};
-
-/// The properties that the browser itself asks of the client.
-enum : BrowserPropertyID {
-    kItemIsEnabledProperty = 1,
-    kItemIsSelectableProperty = 2,
-    kItemIsEditableProperty = 3,
-    kItemIsContainerProperty = 4,
-    kContainerIsOpenableProperty = 5,
-    kContainerIsSortableProperty = 7,
-    kItemAliasedContainerProperty = 9,
-    kItemParentContainerProperty = 11,
-    kItemLabelProperty = 12,
-    kItemIsDeselectableProperty = kDataBrowserReservedProperty,
-};
-
-/// The item notifications, by number.
-enum : DataBrowserItemNotification {
-    kItemAddedNotification = 1,
-    kItemRemovedNotification = 2,
-    kEditStartedNotification = 3,
-    kEditStoppedNotification = 4,
-    kItemSelectedNotification = 5,
-    kItemDeselectedNotification = 6,
-    kItemDoubleClickedNotification = 7,
-    kContainerOpenedNotification = 8,
-    kContainerClosingNotification = 9,
-    kContainerClosedNotification = 10,
-    kContainerSortingNotification = 11,
-    kContainerSortedNotification = 12,
-    kUserStateChangedNotification = 13,
-    kSelectionChangedNotification = 14,
-    kTargetChangedNotification = 15,
-    kUserToggledContainerNotification = 16,
-};
-
-/// The selection flags of the data model, and the bits that these layers test.
-enum : BrowserSelectionFlags {
-    kSelectionFlagDragSelect = 0x01,
-    kSelectionFlagNoDisjoint = 0x08,
-    kSelectionFlagNeverEmpty = kBrowserNeverEmpty,
-    kDefaultSelectionFlags = kSelectionFlagDragSelect | kSelectionFlagNoDisjoint,
-};
-
 /// -1 a negative answer, 1 a positive one, 0 none.
 using ClientTrackingResult = SInt32;
 

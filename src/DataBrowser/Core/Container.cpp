@@ -243,7 +243,7 @@ UInt32 TContainer::TakeCandidates(UInt32 inNumItems, const BrowserItemID* inItem
     const UInt32 first = fItemStack.NumElements() - inNumItems;
     ItemData* stack = fItemStack.Elements() + first;
     const bool anyOpen = inContainers != nullptr && inContainers->HasOpenContainers();
-    const BrowserItemID root = inContainers != nullptr ? inContainers->Root() : kBrowserNoItem;
+    const BrowserItemID root = inContainers != nullptr ? inContainers->Root() : BrowserItemID(kBrowserNoItem);
     const auto isOpen = [&](BrowserItemID inID) {
         return anyOpen ? inContainers->GetContainer(inID, false, false) != nullptr : inID == root;
     };

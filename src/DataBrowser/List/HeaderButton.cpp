@@ -50,7 +50,7 @@ BrowserObj* HeaderButton::Content(
         content->IconData()._DwImageRef(image);
         return content;
     }
-    if (hasIcon || (inPropertyType == kIconAndTextPropertyType && !inPreferTextOnly)) {
+    if (hasIcon || (inPropertyType == kDataBrowserIconAndTextType && !inPreferTextOnly)) {
         auto* content = new IconAndTextObj(0);
         content->Font() = TitleFont(inDesc);
         content->Text().OriginalString(title);

@@ -21,8 +21,6 @@ namespace {
 
 using ID = TListView::AccessibilityID;
 
-constexpr BrowserSortOrder kIncreasingOrder = 1;
-constexpr BrowserSortOrder kDecreasingOrder = 2;
 constexpr UInt32 kInfoVersion0 = 0;
 constexpr UInt32 kInfoVersion1 = 1;
 constexpr SInt16 kShowMenuInset = 5;

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr BrowserSortOrder kIncreasingOrder = 1;
-constexpr BrowserSortOrder kDecreasingOrder = 2;
 constexpr TableViewRowIndex kNoRow = 0xFFFFFFFF;
 constexpr BrowserItemState kSelectedState = kBrowserItemIsSelected;
 

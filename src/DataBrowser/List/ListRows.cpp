@@ -169,7 +169,7 @@ void TListView::DrawLabelForUnselectedCell(
         r.left = static_cast<SInt16>(r.right - kTriangleLabelSize);
         r.bottom = static_cast<SInt16>(r.bottom + (kTriangleLabelSize - RectHeight(r)) / 2);
         r.top = static_cast<SInt16>(r.bottom - kTriangleLabelSize);
-    } else if (type == kIconAndTextPropertyType) {
+    } else if (type == kDataBrowserIconAndTextType) {
         if (CalcBounds(inCell, r, kWholeCellPart, false) != noErr)
             return;
         r.left = static_cast<SInt16>(r.left - kIconLabelGap);

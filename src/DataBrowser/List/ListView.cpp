@@ -39,13 +39,11 @@ constexpr UInt16 kMaxColumnWidth = 0xFFFF;
 constexpr SInt16 kTextOnlyHeader = kControlNoContent;
 constexpr SInt16 kIconRefHeader = kControlContentIconRef;
 constexpr DataBrowserItemNotification kSortColumnChangedNotification = 1001;
-constexpr BrowserSortOrder kIncreasingOrder = 1;
 constexpr DataBrowserPropertyPart kDisclosurePart = 'disc';
 constexpr ThemeButtonAdornment kHeaderNoShadowAdornment = 0x400;
 constexpr ThemeButtonAdornment kHeaderSortUpAdornment = 0x100;
 constexpr ThemeButtonAdornment kHeaderRightNeighbourSortedAdornment = 0x80;
 constexpr ThemeButtonAdornment kHeaderLeftNeighbourSortedAdornment = 0x40;
-constexpr BrowserSortOrder kDecreasingOrder = 2;
 constexpr SInt16 kObsoleteReserved = -1;
 constexpr SInt16 kObsoleteHeaderFontFlags = 0x47;
 
@@ -707,7 +705,7 @@ OSStatus TListView::CalcBounds(
     {
         const TableDataLock lock(fListData);
         if (column < GetNumColumns()) {
-            if (type != kCustomPropertyType)
+            if (type != kDataBrowserCustomType)
                 inset = static_cast<SInt16>(inset + ColumnHeader(column).titleOffset);
             inCell.TakeAlignment(ColumnHeader(column).columnAlign);
         }

@@ -17,14 +17,6 @@ enum : UInt16 {
     kListViewListAreaPart = 64,
 };
 
-/// The list view's column flags.
-enum : DataBrowserPropertyFlags {
-    kListViewMovableColumn = 0x20000,
-    kListViewSortableColumn = 0x40000,
-    kListViewTypeSelectColumn = 0x80000,
-    kListViewNoGapForIconInHeaderButton = 0x100000,
-};
-
 inline constexpr UInt32 kNoSortColumn = 0xFFFFFFFF;
 
 class ColumnDrag;

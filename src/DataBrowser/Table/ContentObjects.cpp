@@ -428,10 +428,10 @@ void CalcPopupMenuRect(Rect* ioRect)
 
 void CalcTrackRect(Rect* ioRect, UInt32 inKind)
 {
-    const bool progress = inKind == kProgressBarPropertyType
+    const bool progress = inKind == kDataBrowserProgressBarType
         || std::find(std::begin(kProgressTrackKinds), std::end(kProgressTrackKinds), inKind)
             != std::end(kProgressTrackKinds);
-    const bool relevance = inKind == kRelevanceRankPropertyType || inKind == kRelevanceTrackKind;
+    const bool relevance = inKind == kDataBrowserRelevanceRankType || inKind == kRelevanceTrackKind;
     if (!progress && !relevance)
         return;
     InsetRect(ioRect, 0, 2);
@@ -448,36 +448,36 @@ OSStatus CalcHorizontalLayout(Rect* ioRect, DataBrowserPropertyType inType, Data
     if (inPart == kWholeCellPart)
         return noErr;
     switch (inType) {
-    case kTextPropertyType:
-    case kDateTimePropertyType: return inPart == kTextPropertyType ? noErr : kNoSuchPartErr;
-    case kIconPropertyType:
-        if (inPart != kIconPropertyType)
+    case kDataBrowserTextType:
+    case kDataBrowserDateTimeType: return inPart == kDataBrowserTextType ? noErr : kNoSuchPartErr;
+    case kDataBrowserIconType:
+        if (inPart != kDataBrowserIconType)
             return kNoSuchPartErr;
         CalcIconRect(ioRect);
         return noErr;
-    case kCheckboxPropertyType:
-        if (inPart != kCheckboxPropertyType)
+    case kDataBrowserCheckboxType:
+        if (inPart != kDataBrowserCheckboxType)
             return kNoSuchPartErr;
         CalcCheckboxRect(ioRect);
         return noErr;
-    case kPopupMenuPropertyType:
-        if (inPart != kPopupMenuPropertyType)
+    case kDataBrowserPopupMenuType:
+        if (inPart != kDataBrowserPopupMenuType)
             return kNoSuchPartErr;
         CalcPopupMenuRect(ioRect);
         return noErr;
-    case kProgressBarPropertyType:
-    case kSliderPropertyType:
-    case kRelevanceRankPropertyType:
+    case kDataBrowserProgressBarType:
+    case kDataBrowserSliderType:
+    case kDataBrowserRelevanceRankType:
         if (inPart != inType)
             return kNoSuchPartErr;
         CalcTrackRect(ioRect, inType);
         return noErr;
-    case kIconAndTextPropertyType: {
-        if (inPart != kIconPropertyType && inPart != kTextPropertyType)
+    case kDataBrowserIconAndTextType: {
+        if (inPart != kDataBrowserIconType && inPart != kDataBrowserTextType)
             return kNoSuchPartErr;
         Rect icon = *ioRect;
         CalcIconRect(&icon);
-        if (inPart == kIconPropertyType)
+        if (inPart == kDataBrowserIconType)
             *ioRect = icon;
         else
             ioRect->left = static_cast<SInt16>(icon.right + inIconAndTextGap);

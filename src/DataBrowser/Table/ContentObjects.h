@@ -42,20 +42,6 @@ struct ExtraUncachedLayoutInfo {
     UInt16 fIconAndTextGap = 0;
 };
 
-/// The property types of cells.
-enum : DataBrowserPropertyType {
-    kTextPropertyType = 'text',
-    kIconPropertyType = 'icnr',
-    kIconAndTextPropertyType = 'ticn',
-    kDateTimePropertyType = 'date',
-    kCheckboxPropertyType = 'chbx',
-    kPopupMenuPropertyType = 'menu',
-    kSliderPropertyType = 'sldr',
-    kProgressBarPropertyType = 'prog',
-    kRelevanceRankPropertyType = 'rank',
-    kCustomPropertyType = 0x3F3F3F3F, ///< Four question marks: the client draws.
-};
-
 /// The part that stands for the whole cell.
 inline constexpr DataBrowserPropertyPart kWholeCellPart = '----';
 

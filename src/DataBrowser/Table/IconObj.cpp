@@ -293,8 +293,10 @@ bool CalcIconAndTextLayout(KyStringRef& ioString, Rect inEnclRect, Rect* outIcon
     *outIconRect = inEnclRect;
     if (inFontStyle.Just() == kNoAlignment)
         return false;
-    PX_VERIFY(CalcHorizontalLayout(outIconRect, kIconAndTextPropertyType, kIconPropertyType, 0, inIconAndTextGap));
-    PX_VERIFY(CalcHorizontalLayout(outTextRect, kIconAndTextPropertyType, kTextPropertyType, 0, inIconAndTextGap));
+    PX_VERIFY(
+        CalcHorizontalLayout(outIconRect, kDataBrowserIconAndTextType, kDataBrowserIconType, 0, inIconAndTextGap));
+    PX_VERIFY(
+        CalcHorizontalLayout(outTextRect, kDataBrowserIconAndTextType, kDataBrowserTextType, 0, inIconAndTextGap));
     const bool truncated = CalcStringRect(ioString, *outTextRect, outTextRect, inFontStyle, kFlushLeft, inTruncation);
     const Alignment alignment = NormalizeAlignment(inFontStyle.Just());
     if (alignment == kFlushLeft)

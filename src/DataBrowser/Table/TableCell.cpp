@@ -21,23 +21,23 @@ constexpr SInt16 kCustomDrawDepth = 32;
 
 bool DrawsText(DataBrowserPropertyType inType)
 {
-    return inType == kTextPropertyType || inType == kDateTimePropertyType || inType == kPopupMenuPropertyType
-        || inType == kIconAndTextPropertyType;
+    return inType == kDataBrowserTextType || inType == kDataBrowserDateTimeType || inType == kDataBrowserPopupMenuType
+        || inType == kDataBrowserIconAndTextType;
 }
 
 /// The record tag of the content that each type shows.
 OSType RecordTypeOf(DataBrowserPropertyType inType)
 {
     switch (inType) {
-    case kTextPropertyType: return BrowserTextData::kType;
-    case kIconPropertyType: return BrowserIconData::kType;
-    case kIconAndTextPropertyType: return BrowserIconAndTextData::kType;
-    case kDateTimePropertyType: return BrowserDateTimeData::kType;
-    case kCheckboxPropertyType: return BrowserButtonDrawInfoData::kType;
-    case kPopupMenuPropertyType: return BrowserPopupMenuData::kType;
-    case kSliderPropertyType:
-    case kProgressBarPropertyType:
-    case kRelevanceRankPropertyType: return BrowserTrackData::kType;
+    case kDataBrowserTextType: return BrowserTextData::kType;
+    case kDataBrowserIconType: return BrowserIconData::kType;
+    case kDataBrowserIconAndTextType: return BrowserIconAndTextData::kType;
+    case kDataBrowserDateTimeType: return BrowserDateTimeData::kType;
+    case kDataBrowserCheckboxType: return BrowserButtonDrawInfoData::kType;
+    case kDataBrowserPopupMenuType: return BrowserPopupMenuData::kType;
+    case kDataBrowserSliderType:
+    case kDataBrowserProgressBarType:
+    case kDataBrowserRelevanceRankType: return BrowserTrackData::kType;
     default: return 0;
     }
 }
@@ -46,12 +46,13 @@ OSType RecordTypeOf(DataBrowserPropertyType inType)
 
 bool ActiveWhenDisabledType(DataBrowserPropertyType inType)
 {
-    return inType != kProgressBarPropertyType && inType != kRelevanceRankPropertyType;
+    return inType != kDataBrowserProgressBarType && inType != kDataBrowserRelevanceRankType;
 }
 
 bool ActiveWhenNotEditableType(DataBrowserPropertyType inType)
 {
-    return inType != kPopupMenuPropertyType && inType != kCheckboxPropertyType && inType != kSliderPropertyType;
+    return inType != kDataBrowserPopupMenuType && inType != kDataBrowserCheckboxType
+        && inType != kDataBrowserSliderType;
 }
 
 TTableCell::TTableCell(const TTableView* inTable, const Cell32& inCell, const Rect& inCellBounds)
@@ -130,15 +131,15 @@ BrowserObj* TTableCell::MakeContent(
     DataBrowserPropertyType inType, const Rect& inContentRect, const ExtraUncachedLayoutInfo& inLayoutInfo) const
 {
     switch (inType) {
-    case kTextPropertyType: return new TextObj(OptionByte());
-    case kIconPropertyType: return new IconObj;
-    case kIconAndTextPropertyType: return new IconAndTextObj(OptionByte());
-    case kDateTimePropertyType: return new DateTimeObj(OptionByte());
-    case kCheckboxPropertyType: return new CheckboxButton(inContentRect, alignment, inLayoutInfo);
-    case kPopupMenuPropertyType: return new PopupMenuButton(inContentRect, alignment, inLayoutInfo, OptionByte());
-    case kSliderPropertyType:
-    case kProgressBarPropertyType:
-    case kRelevanceRankPropertyType: return new TrackObj(inType);
+    case kDataBrowserTextType: return new TextObj(OptionByte());
+    case kDataBrowserIconType: return new IconObj;
+    case kDataBrowserIconAndTextType: return new IconAndTextObj(OptionByte());
+    case kDataBrowserDateTimeType: return new DateTimeObj(OptionByte());
+    case kDataBrowserCheckboxType: return new CheckboxButton(inContentRect, alignment, inLayoutInfo);
+    case kDataBrowserPopupMenuType: return new PopupMenuButton(inContentRect, alignment, inLayoutInfo, OptionByte());
+    case kDataBrowserSliderType:
+    case kDataBrowserProgressBarType:
+    case kDataBrowserRelevanceRankType: return new TrackObj(inType);
     default: return nullptr;
     }
 }
@@ -146,7 +147,7 @@ BrowserObj* TTableCell::MakeContent(
 void TTableCell::LayOutNew(BrowserObj& ioObject, DataBrowserPropertyType inType, const Rect& inContentRect,
     const ExtraUncachedLayoutInfo& inLayoutInfo, UInt32 inState) const
 {
-    if (inType == kPopupMenuPropertyType)
+    if (inType == kDataBrowserPopupMenuType)
         static_cast<PopupMenuButton&>(ioObject).AcceptDataIfNewerThanCache(
             inContentRect, CellFontStyle(inState), inLayoutInfo, TickCount());
     else if (DrawsText(inType))
@@ -220,7 +221,7 @@ void TTableCell::DrawHiliteAndLabel(UInt32 inItemState, const TDeviceRenderer::C
     outDrawTheHilite = true;
     const bool marked = (inItemState & (kBrowserItemIsSelected | kItemIsDragTarget)) != 0;
     const bool drawHilited =
-        type != kCustomPropertyType && marked && (fillsRows || (PropertyFlags() & kPropertyIsSelectionColumn) != 0);
+        type != kDataBrowserCustomType && marked && (fillsRows || (PropertyFlags() & kPropertyIsSelectionColumn) != 0);
     Rect strip = bounds;
     strip.bottom -= 1;
     if (drawHilited) {
@@ -255,7 +256,7 @@ void TTableCell::Draw(UInt32 inItemState, const TDeviceRenderer::Context& inCont
     DrawHiliteAndLabel(inItemState, inContext, hiliteMode, drawTheHilite);
 
     const DataBrowserPropertyType type = DataType();
-    if (type == kCustomPropertyType) {
+    if (type == kDataBrowserCustomType) {
         const FontCache::FontStyle font = CellFontStyle(state);
         const SaveFontStateAsNeeded port(font);
         Client().Draw(ItemID(), Property(), inItemState, ContentRect(), kCustomDrawDepth, true);
@@ -265,10 +266,10 @@ void TTableCell::Draw(UInt32 inItemState, const TDeviceRenderer::Context& inCont
     if (content.Get() == nullptr)
         return;
     switch (type) {
-    case kTextPropertyType:
-    case kDateTimePropertyType: content.As<TextObj>()->Draw(hiliteMode, drawTheHilite, state, inContext); break;
-    case kIconPropertyType: content.As<IconObj>()->Draw(hiliteMode, drawTheHilite, state, inContext); break;
-    case kIconAndTextPropertyType: {
+    case kDataBrowserTextType:
+    case kDataBrowserDateTimeType: content.As<TextObj>()->Draw(hiliteMode, drawTheHilite, state, inContext); break;
+    case kDataBrowserIconType: content.As<IconObj>()->Draw(hiliteMode, drawTheHilite, state, inContext); break;
+    case kDataBrowserIconAndTextType: {
         auto* pair = content.As<IconAndTextObj>();
         if (table->Browser().EditingText() && coordinates == table->PrevClickCell())
             pair->Icon().Draw(hiliteMode, drawTheHilite, state, inContext);
@@ -276,14 +277,14 @@ void TTableCell::Draw(UInt32 inItemState, const TDeviceRenderer::Context& inCont
             pair->Draw(hiliteMode, drawTheHilite, state, table->IsFocusedColumn(coordinates.column), inContext);
         break;
     }
-    case kCheckboxPropertyType: content.Get()->Draw(state, inContext); break;
-    case kPopupMenuPropertyType:
+    case kDataBrowserCheckboxType: content.Get()->Draw(state, inContext); break;
+    case kDataBrowserPopupMenuType:
         if (content.As<PopupMenuButton>()->MenuData()._MenuRef() != nullptr)
             content.As<ButtonObj>()->Draw(hiliteMode, drawTheHilite, state, inContext);
         break;
-    case kSliderPropertyType: SliderOf(content)->Draw(state, inContext); break;
-    case kProgressBarPropertyType:
-    case kRelevanceRankPropertyType: content.Get()->Draw(state, inContext); break;
+    case kDataBrowserSliderType: SliderOf(content)->Draw(state, inContext); break;
+    case kDataBrowserProgressBarType:
+    case kDataBrowserRelevanceRankType: content.Get()->Draw(state, inContext); break;
     default: break;
     }
 }
@@ -317,15 +318,15 @@ KyStringRef TTableCell::CopyText() const
 {
     BrowserObj* cached = table->TableData().CachedData(coordinates);
     switch (DataType()) {
-    case kTextPropertyType:
+    case kDataBrowserTextType:
         if (KyStringRef text = CachedOriginal<TextObj>(cached); text != nullptr)
             return RetainedOrNull(text);
         return CopyRecordText<BrowserTextData>();
-    case kIconAndTextPropertyType:
+    case kDataBrowserIconAndTextType:
         if (KyStringRef text = CachedOriginal<IconAndTextObj>(cached); text != nullptr)
             return RetainedOrNull(text);
         return CopyRecordText<BrowserIconAndTextData>();
-    case kDateTimePropertyType:
+    case kDataBrowserDateTimeType:
         if (KyStringRef text = CachedOriginal<DateTimeObj>(cached); text != nullptr)
             return RetainedOrNull(text);
         return RetainedOrNull(GetText());

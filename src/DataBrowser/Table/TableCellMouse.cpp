@@ -82,7 +82,7 @@ Flags_UInt32 TTableCell::HitTest(Rect& outContentRect, const Rect& inMouseRect, 
     const UInt32 state = State();
     outContentRect = ContentRect();
     const DataBrowserPropertyType type = DataType();
-    if (type == kCustomPropertyType) {
+    if (type == kDataBrowserCustomType) {
         const FontCache::FontStyle font = CellFontStyle(state);
         const SaveFontStateAsNeeded port(font);
         return Flags_UInt32(static_cast<UInt32>(Client().HitTest(ItemID(), Property(), outContentRect, inMouseRect)));
@@ -93,26 +93,26 @@ Flags_UInt32 TTableCell::HitTest(Rect& outContentRect, const Rect& inMouseRect, 
         return Flags_UInt32(0);
     UInt32 result = 0;
     switch (type) {
-    case kTextPropertyType:
+    case kDataBrowserTextType:
         if (object->HitTest(inMouseRect)) {
             result = kTextHit;
             OfferWholeText(*content.As<TextObj>(), outHelp);
         }
         break;
-    case kIconPropertyType:
-    case kDateTimePropertyType:
-    case kProgressBarPropertyType:
-    case kRelevanceRankPropertyType: result = object->HitTest(inMouseRect) ? kContentHit : 0; break;
-    case kCheckboxPropertyType: result = object->HitTest(inMouseRect) ? kOwnControlHit : 0; break;
-    case kPopupMenuPropertyType:
+    case kDataBrowserIconType:
+    case kDataBrowserDateTimeType:
+    case kDataBrowserProgressBarType:
+    case kDataBrowserRelevanceRankType: result = object->HitTest(inMouseRect) ? kContentHit : 0; break;
+    case kDataBrowserCheckboxType: result = object->HitTest(inMouseRect) ? kOwnControlHit : 0; break;
+    case kDataBrowserPopupMenuType:
         if (content.As<PopupMenuButton>()->MenuData()._MenuRef() != nullptr && object->HitTest(inMouseRect))
             result = kOwnControlHit;
         break;
-    case kSliderPropertyType:
+    case kDataBrowserSliderType:
         SliderOf(content);
         result = kOwnControlHit;
         break;
-    case kIconAndTextPropertyType: {
+    case kDataBrowserIconAndTextType: {
         const auto* pair = content.As<IconAndTextObj>();
         if (pair->Icon().HitTest(inMouseRect)) {
             result = kContentHit;
@@ -134,16 +134,16 @@ Flags_UInt32 TTableCell::Track(
 {
     if (enabled && !table->Browser().ContextualMenuClick()) {
         switch (DataType()) {
-        case kCustomPropertyType: {
+        case kDataBrowserCustomType: {
             const FontCache::FontStyle font = CellFontStyle(State());
             const SaveFontStateAsNeeded port(font);
             Rect contentRect = ContentRect();
             return Flags_UInt32(static_cast<UInt32>(
                 Client().TrackItem(ItemID(), Property(), contentRect, inWhere, inWhen, inModifiers)));
         }
-        case kCheckboxPropertyType: PressCheckbox(inWhere, inContext); return Flags_UInt32(kOwnControlHit);
-        case kPopupMenuPropertyType: PressPopup(inWhere); return Flags_UInt32(kOwnControlHit);
-        case kSliderPropertyType: PressSlider(inWhere, inModifiers, inContext); return Flags_UInt32(kOwnControlHit);
+        case kDataBrowserCheckboxType: PressCheckbox(inWhere, inContext); return Flags_UInt32(kOwnControlHit);
+        case kDataBrowserPopupMenuType: PressPopup(inWhere); return Flags_UInt32(kOwnControlHit);
+        case kDataBrowserSliderType: PressSlider(inWhere, inModifiers, inContext); return Flags_UInt32(kOwnControlHit);
         default: break;
         }
     }
@@ -155,7 +155,7 @@ void TTableCell::GetDragRgn(RgnHandle ioDragRgn) const
 {
     const UInt32 state = State();
     const DataBrowserPropertyType type = DataType();
-    if (type == kCustomPropertyType) {
+    if (type == kDataBrowserCustomType) {
         const FontCache::FontStyle font = CellFontStyle(state);
         const SaveFontStateAsNeeded port(font);
         Client().GetDragRgn(ItemID(), Property(), ContentRect(), ioDragRgn);
@@ -164,7 +164,7 @@ void TTableCell::GetDragRgn(RgnHandle ioDragRgn) const
     const Content content(*this, state);
     BrowserObj* object = content.Get();
     if (object == nullptr
-        || (type == kPopupMenuPropertyType && content.As<PopupMenuButton>()->MenuData()._MenuRef() == nullptr))
+        || (type == kDataBrowserPopupMenuType && content.As<PopupMenuButton>()->MenuData()._MenuRef() == nullptr))
         return;
     object->GetDragRgn(ioDragRgn);
 }
@@ -172,12 +172,12 @@ void TTableCell::GetDragRgn(RgnHandle ioDragRgn) const
 DataBrowserDragFlags TTableCell::AcceptDrag(DragRef inDrag) const
 {
     const Rect content = ContentRect();
-    return Client().AcceptDrag(ItemID(), Property(), inDrag, DataType() == kCustomPropertyType ? &content : nullptr);
+    return Client().AcceptDrag(ItemID(), Property(), inDrag, DataType() == kDataBrowserCustomType ? &content : nullptr);
 }
 
 bool TTableCell::ReceiveDrag(DragRef inDrag, DataBrowserDragFlags inFlags) const
 {
-    return Client().ReceiveDrag(ItemID(), Property(), inDrag, DataType() == kCustomPropertyType ? inFlags : 0);
+    return Client().ReceiveDrag(ItemID(), Property(), inDrag, DataType() == kDataBrowserCustomType ? inFlags : 0);
 }
 
 OSStatus TTableCell::SetClientData(const BrowserObj& inObject) const

@@ -39,7 +39,7 @@ TrackObj* TTableCell::SliderOf(const Content& inContent) const
 void TTableCell::GetIndicatorBounds(Rect* outBounds) const
 {
     PX_REQUIRE(outBounds != nullptr, nullptr);
-    if (DataType() != kSliderPropertyType) {
+    if (DataType() != kDataBrowserSliderType) {
         PX_CHECK_MESSAGE(false, "false", "GetIndicatorBounds not yet supported for the cell type");
         return;
     }
@@ -56,7 +56,7 @@ void TTableCell::GetValueMinMax(SInt32* outValue, SInt32* outMin, SInt32* outMax
 {
     const DataBrowserPropertyType type = DataType();
     switch (type) {
-    case kCheckboxPropertyType: {
+    case kDataBrowserCheckboxType: {
         const Content content(*this, State());
         if (auto* box = content.As<CheckboxButton>(); box != nullptr && outValue != nullptr)
             *outValue = box->DrawInfoData()._ThemeButtonDrawInfo().value;
@@ -64,11 +64,11 @@ void TTableCell::GetValueMinMax(SInt32* outValue, SInt32* outMin, SInt32* outMax
         PX_CHECK_MESSAGE(outMax == nullptr, "outMax == NULL", "get cell maximum not supported for checkboxes");
         return;
     }
-    case kSliderPropertyType:
-    case kProgressBarPropertyType:
-    case kRelevanceRankPropertyType: {
+    case kDataBrowserSliderType:
+    case kDataBrowserProgressBarType:
+    case kDataBrowserRelevanceRankType: {
         const Content content(*this, State());
-        TrackObj* track = type == kSliderPropertyType ? SliderOf(content) : content.As<TrackObj>();
+        TrackObj* track = type == kDataBrowserSliderType ? SliderOf(content) : content.As<TrackObj>();
         if (track == nullptr)
             return;
         const ThemeTrackDrawInfo& info = track->Info();
@@ -89,9 +89,9 @@ KyStringRef TTableCell::ShownText(const Content& inContent) const
     if (inContent.Get() == nullptr)
         return nullptr;
     switch (DataType()) {
-    case kTextPropertyType:
-    case kDateTimePropertyType: return inContent.As<TextObj>()->OriginalString();
-    case kIconAndTextPropertyType: return inContent.As<IconAndTextObj>()->Text().OriginalString();
+    case kDataBrowserTextType:
+    case kDataBrowserDateTimeType: return inContent.As<TextObj>()->OriginalString();
+    case kDataBrowserIconAndTextType: return inContent.As<IconAndTextObj>()->Text().OriginalString();
     default: return nullptr;
     }
 }
@@ -99,7 +99,7 @@ KyStringRef TTableCell::ShownText(const Content& inContent) const
 KyStringRef TTableCell::GetText() const
 {
     const DataBrowserPropertyType type = DataType();
-    if (type != kTextPropertyType && type != kDateTimePropertyType && type != kIconAndTextPropertyType)
+    if (type != kDataBrowserTextType && type != kDataBrowserDateTimeType && type != kDataBrowserIconAndTextType)
         return nullptr;
     const Content content(*this, State());
     return ShownText(content);
@@ -108,14 +108,14 @@ KyStringRef TTableCell::GetText() const
 KyStringRef TTableCell::CopyTitle() const
 {
     switch (DataType()) {
-    case kTextPropertyType:
-    case kDateTimePropertyType:
-    case kIconAndTextPropertyType: {
+    case kDataBrowserTextType:
+    case kDataBrowserDateTimeType:
+    case kDataBrowserIconAndTextType: {
         const Content content(*this, State());
         KyStringRef text = ShownText(content);
         return text != nullptr ? KyStringCreateCopy(nullptr, text) : nullptr;
     }
-    case kPopupMenuPropertyType: {
+    case kDataBrowserPopupMenuType: {
         const Content content(*this, State());
         auto* popup = content.As<PopupMenuButton>();
         if (popup == nullptr || popup->MenuData()._MenuRef() == nullptr)
@@ -135,7 +135,7 @@ void TTableCell::AdjustValue(UInt32 inAccessibilityActionID) const
     if (!enabled)
         return;
     switch (DataType()) {
-    case kCheckboxPropertyType: {
+    case kDataBrowserCheckboxType: {
         PX_CHECK_AS(inAccessibilityActionID == kAXPressActionID, "accessibilityActionID == kAXPressActionID");
         const Content content(*this, State());
         auto* box = content.As<CheckboxButton>();
@@ -148,7 +148,7 @@ void TTableCell::AdjustValue(UInt32 inAccessibilityActionID) const
         OfferOrRestore(*box, value, old);
         return;
     }
-    case kSliderPropertyType: {
+    case kDataBrowserSliderType: {
         const bool increment = inAccessibilityActionID == kAXIncrementActionID;
         PX_CHECK_AS(increment || inAccessibilityActionID == kAXDecrementActionID,
             "accessibilityActionID == kAXIncrementActionID || accessibilityActionID == kAXDecrementActionID");
@@ -180,7 +180,7 @@ void TTableCell::SetValue(SInt32 inValue) const
 {
     if (!enabled)
         return;
-    if (DataType() != kSliderPropertyType) {
+    if (DataType() != kDataBrowserSliderType) {
         PX_CHECK_MESSAGE(false, "false", "SetValue not yet supported for the cell type");
         return;
     }
@@ -198,7 +198,7 @@ void TTableCell::Press() const
 {
     if (!enabled)
         return;
-    if (DataType() != kPopupMenuPropertyType) {
+    if (DataType() != kDataBrowserPopupMenuType) {
         PX_CHECK_MESSAGE(false, "false", "Press not yet supported for the cell type");
         return;
     }

@@ -288,7 +288,7 @@ void TTableView::CurrentEditSession(BrowserItemID& outItem, BrowserPropertyID& o
 
 bool TTableView::PrepEditText(const TTableCell& inCell) const
 {
-    if (inCell.DataType() != kCustomPropertyType && TableData().FillHilite())
+    if (inCell.DataType() != kDataBrowserCustomType && TableData().FillHilite())
         DrawOrRefreshCellOrRow(inCell.Coordinates());
     return inCell.PrepEditText(!ClearingEditText());
 }

@@ -58,7 +58,7 @@ bool TTableCell::PrepEditText(bool inStart) const
     IBrowser& browser = table->Browser();
 
     if (inStart) {
-        if (type == kCustomPropertyType) {
+        if (type == kDataBrowserCustomType) {
             Boolean shrinkToFit = true;
             bool accepted = false;
             {
@@ -67,13 +67,13 @@ bool TTableCell::PrepEditText(bool inStart) const
             }
             if (!accepted)
                 return false;
-        } else if (type == kTextPropertyType || type == kIconAndTextPropertyType) {
+        } else if (type == kDataBrowserTextType || type == kDataBrowserIconAndTextType) {
             ObtainContent(holder, alreadyOffset, enabled ? kThemeStateActive : kThemeStateUnavailable);
             if (holder.Get() == nullptr)
                 return false;
             text.Retain(static_cast<LabelObj*>(holder.Get())->OriginalString());
             // The cached object draws no text under the field while the session lasts.
-            if (type == kTextPropertyType) {
+            if (type == kDataBrowserTextType) {
                 BlankText(*static_cast<TextObj*>(holder.Get()));
             } else {
                 auto* pair = static_cast<IconAndTextObj*>(holder.Get());
@@ -101,10 +101,10 @@ bool TTableCell::PrepEditText(bool inStart) const
     KyStringRef edited = nullptr;
     browser.EditText(edited, contentRect, fontStyle);
     text.Reset(edited);
-    if (type == kTextPropertyType || type == kCustomPropertyType) {
+    if (type == kDataBrowserTextType || type == kDataBrowserCustomType) {
         BrowserTextData record(text.Get());
         Client().GetClientData(ItemID(), Property(), record, true);
-    } else if (type == kIconAndTextPropertyType) {
+    } else if (type == kDataBrowserIconAndTextType) {
         BrowserIconAndTextData record(nullptr, text.Get(), kDefaultIconColor, 0, nullptr);
         Client().GetClientData(ItemID(), Property(), record, true);
     }

@@ -246,7 +246,7 @@ bool TTableView::GetItemAndPropertyOfSelection(
             const UInt32 column = (selected.column + step) % numColumns;
             const DataBrowserPropertyType type = TableData().ColumnStyle(column);
             if ((TableData().ColumnFlags(column) & kPropertyIsEditable) != 0
-                && (type == kTextPropertyType || type == kIconAndTextPropertyType)) {
+                && (type == kDataBrowserTextType || type == kDataBrowserIconAndTextType)) {
                 cell.column = column;
                 found = true;
             }
@@ -410,7 +410,7 @@ bool TTableView::TypeSelect(KyStringRef inMatchString)
     if (column >= GetNumColumns())
         return false;
     const DataBrowserPropertyType type = TableData().ColumnStyle(column);
-    if (type != kTextPropertyType && type != kIconAndTextPropertyType && type != kDateTimePropertyType)
+    if (type != kDataBrowserTextType && type != kDataBrowserIconAndTextType && type != kDataBrowserDateTimeType)
         return false;
     const IClientProxy& client = *ClientProxy();
     const UInt32 numRows = GetNumRows();

@@ -11,14 +11,6 @@
 class TTableCell;
 class BrowserObj;
 
-/// The column flags that the table reads.
-enum : DataBrowserPropertyFlags {
-    kPropertyIsEditable = 0x00000001,
-    kPropertyFlagsOptionMask = 0x0000FF00,
-    kPropertyFlagsOptionShift = 8,
-    kPropertyIsSelectionColumn = 0x00010000,
-};
-
 /// The record in a tag's buffer, or null when the buffer is missing or is not exactly one record.
 template<typename Record>
 Record* RecordIn(Size inSize, char* inBuffer)

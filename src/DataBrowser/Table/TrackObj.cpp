@@ -314,9 +314,9 @@ TrackObj::TrackObj(UInt32 inKind)
     if (!LeftToRightSys())
         info.attributes |= kThemeTrackRightToLeft;
     switch (inKind) {
-    case kSliderPropertyType: info.kind = kThemeMediumSlider; break;
-    case kProgressBarPropertyType: info.kind = kThemeMediumProgressBar; break;
-    case kRelevanceRankPropertyType: info.kind = kThemeRelevanceBar; break;
+    case kDataBrowserSliderType: info.kind = kThemeMediumSlider; break;
+    case kDataBrowserProgressBarType: info.kind = kThemeMediumProgressBar; break;
+    case kDataBrowserRelevanceRankType: info.kind = kThemeRelevanceBar; break;
     default: break;
     }
     if (IsScrollBar()) {
