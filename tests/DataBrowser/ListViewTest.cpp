@@ -963,6 +963,36 @@ TEST_F(ListHeaderTest, TitlesOfAnInactiveListAreDrawnInTheInactiveState)
     EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
 }
 
+TEST_F(ListHeaderTest, ATitleInAThemeFontIsDrawnAsInTheControlFontNamingIt)
+{
+    constexpr UInt32 kKindPosition = 2;
+    constexpr SInt16 kTitleWidth = 40;
+    const auto titleArea = [&](const char* inTitle, SInt16 inFlags, SInt16 inFont) {
+        DataBrowserListViewHeaderDesc desc {};
+        EXPECT_EQ(GetDataBrowserListViewHeaderDesc(fBrowser, kKindColumn, &desc), noErr);
+        KyRelease(desc.titleString);
+        desc.titleString = KyStringCreateWithCString(nullptr, inTitle, kKyStringEncodingUTF8);
+        desc.btnFontStyle = ControlFontStyleRec {};
+        desc.btnFontStyle.flags = inFlags;
+        desc.btnFontStyle.font = inFont;
+        EXPECT_EQ(SetDataBrowserListViewHeaderDesc(fBrowser, kKindColumn, &desc), noErr);
+        KyRelease(desc.titleString);
+        PxViewSetNeedsDisplay(reinterpret_cast<PxViewRef>(fBrowser), true);
+        fDesk.Run();
+        const Rect header = List().Bounds(kListViewHeaderRowPart);
+        const Rect column = List().ColBounds(kKindPosition, header, List().GetScrollPosition());
+        const SInt16 left = SInt16(kContent.left + kBrowserBounds.left + column.left + 2);
+        const SInt16 top = SInt16(kContent.top + kBrowserBounds.top);
+        return Desk::Pixels(
+            Rect { SInt16(top + header.top + 2), left, SInt16(top + header.bottom - 2), SInt16(left + kTitleWidth) });
+    };
+    const std::vector<UInt32> untitled = titleArea("", 0, 0);
+    const std::vector<UInt32> named = titleArea("Kind", kControlUseFontMask, kControlFontSmallSystemFont);
+    const std::vector<UInt32> themed = titleArea("Kind", kControlUseThemeFontIDMask, kThemeSmallSystemFont);
+    EXPECT_NE(named, untitled);
+    EXPECT_EQ(themed, named) << "the theme font's id draws the title as the control font that names it";
+}
+
 TEST_F(ListHeaderTest, AHeaderWithAnIconShowsItAndGivesItBack)
 {
     IconRef folder = nullptr;

@@ -76,7 +76,7 @@ ControlFontStyleRec ParseFontStyle(const ControlFontStyleRec* inFontStyle)
         style.just = static_cast<SInt16>(NormalizeAlignment(static_cast<Alignment>(style.just)));
     if ((style.flags & kFontStyleAsGiven) != 0)
         return style;
-    if ((style.flags & kFontStyleUseFont) == 0)
+    if ((style.flags & (kFontStyleUseFont | kFontStyleUseThemeFont)) == 0)
         style.font = kDefaultControlFont;
     if ((style.flags & kFontStyleUseSize) == 0)
         style.size = 0;

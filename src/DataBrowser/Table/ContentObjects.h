@@ -52,6 +52,7 @@ enum : SInt16 {
     kFontStyleUseSize = 0x0004,
     kFontStyleUseMode = 0x0020,
     kFontStyleUseJust = 0x0040,
+    kFontStyleUseThemeFont = 0x0080, ///< The font field holds a theme font's id.
     kFontStyleAsGiven = 0x0200,
 };
 
