@@ -319,11 +319,6 @@ void KyMessagePortInvalidate(KyMessagePortRef inPort)
         unlink(inPort->path.c_str());
 }
 
-Boolean KyMessagePortIsValid(KyMessagePortRef inPort)
-{
-    return inPort != nullptr && inPort->fd >= 0;
-}
-
 void KyMessagePortRelease(KyMessagePortRef inPort)
 {
     KyMessagePortInvalidate(inPort);

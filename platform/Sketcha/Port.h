@@ -8,10 +8,6 @@
 
 #include <optional>
 
-struct OpaquePolygon {
-    std::vector<Point> corners;
-};
-
 namespace Sketcha {
 
 using Port = OpaqueGrafPtr;
@@ -142,6 +138,5 @@ struct OpaqueGrafPtr {
     Sketcha::PlainPixPat plainBackground;
 
     std::optional<Area> openRegion;
-    PolyHandle openPolygon = nullptr;
     std::optional<Sketcha::PictureRecording> openPicture;
 };

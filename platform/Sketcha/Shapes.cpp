@@ -71,11 +71,6 @@ void LineTo(SInt16 inH, SInt16 inV)
     const Point from = std::exchange(port.state.penLocation, to);
     if (port.openRegion)
         AddToOpenRegion(Area::RightOfEdge(from, to));
-    if (port.openPolygon != nullptr) {
-        if (port.openPolygon->corners.empty())
-            port.openPolygon->corners.push_back(from);
-        port.openPolygon->corners.push_back(to);
-    }
     Paint(Area::Stroke(from, to, port.state.penSize));
 }
 
@@ -145,12 +140,6 @@ void FrameRoundRect(const Rect* inRect, SInt16 inOvalWidth, SInt16 inOvalHeight)
     Frame([&](int inX, int inY) {
         return Area::RoundRect(Inset(ToBox(inRect), inX, inY), inOvalWidth - 2 * inX, inOvalHeight - 2 * inY);
     });
-}
-
-void ClosePoly()
-{
-    if (std::exchange(Port::Current().openPolygon, nullptr) != nullptr)
-        ShowPen();
 }
 
 void OpenRgn()

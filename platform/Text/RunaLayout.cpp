@@ -124,9 +124,8 @@ OSStatus CheckText(const void* inText, UniCharArrayOffset inOffset, UniCharCount
     return noErr;
 }
 
-OSStatus CreateLayout(const UniChar* inPointer, UniChar** inHandle, UniCharArrayOffset inOffset, UniCharCount inLength,
-    UniCharCount inTotal, ItemCount inRunCount, const UniCharCount inRunLengths[], RunaStyle inStyles[],
-    RunaTextLayout* outLayout)
+OSStatus CreateLayout(const UniChar* inText, UniCharArrayOffset inOffset, UniCharCount inLength, UniCharCount inTotal,
+    ItemCount inRunCount, const UniCharCount inRunLengths[], RunaStyle inStyles[], RunaTextLayout* outLayout)
 {
     if (outLayout == nullptr || (inRunCount != 0 && (inRunLengths == nullptr || inStyles == nullptr)))
         return paramErr;
@@ -135,7 +134,7 @@ OSStatus CreateLayout(const UniChar* inPointer, UniChar** inHandle, UniCharArray
             return kRunaInvalidStyleErr;
     }
     auto layout = std::make_unique<OpaqueRunaTextLayout>();
-    layout->SetText(inPointer, inHandle, inOffset, inLength, inTotal);
+    layout->SetText(inText, inOffset, inLength, inTotal);
     UInt32 start = inOffset;
     for (ItemCount run = 0; run < inRunCount && start < layout->End(); ++run) {
         const UInt32 length = std::min<UInt32>(inRunLengths[run], layout->End() - start);
@@ -158,11 +157,9 @@ OpaqueRunaTextLayout::~OpaqueRunaTextLayout()
         KeepColor(&color->second, nullptr);
 }
 
-void OpaqueRunaTextLayout::SetText(
-    const UniChar* inPointer, UniChar** inHandle, UInt32 inOffset, UInt32 inLength, UInt32 inTotal)
+void OpaqueRunaTextLayout::SetText(const UniChar* inPointer, UInt32 inOffset, UInt32 inLength, UInt32 inTotal)
 {
     fPointer = inPointer;
-    fHandle = inHandle;
     fOffset = inOffset;
     fTotalLength = inTotal;
     if (fRuns.empty())
@@ -412,17 +409,7 @@ OSStatus RunaCreateTextLayoutWithTextPtr(ConstUniCharArrayPtr iText, UniCharArra
     if (const OSStatus status = CheckText(iText, iTextOffset, iTextLength, iTextTotalLength); status != noErr)
         return status;
     return CreateLayout(
-        iText, nullptr, iTextOffset, iTextLength, iTextTotalLength, iNumberOfRuns, iRunLengths, iStyles, oTextLayout);
-}
-
-OSStatus RunaCreateTextLayoutWithTextHandle(UniCharArrayHandle iText, UniCharArrayOffset iTextOffset,
-    UniCharCount iTextLength, UniCharCount iTextTotalLength, ItemCount iNumberOfRuns, const UniCharCount iRunLengths[],
-    RunaStyle iStyles[], RunaTextLayout* oTextLayout)
-{
-    if (const OSStatus status = CheckText(iText, iTextOffset, iTextLength, iTextTotalLength); status != noErr)
-        return status;
-    return CreateLayout(
-        nullptr, iText, iTextOffset, iTextLength, iTextTotalLength, iNumberOfRuns, iRunLengths, iStyles, oTextLayout);
+        iText, iTextOffset, iTextLength, iTextTotalLength, iNumberOfRuns, iRunLengths, iStyles, oTextLayout);
 }
 
 OSStatus RunaDisposeTextLayout(RunaTextLayout iTextLayout)
@@ -460,7 +447,7 @@ OSStatus RunaSetTextPointerLocation(RunaTextLayout iTextLayout, ConstUniCharArra
     return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
         const OSStatus status = CheckText(iText, iTextOffset, iTextLength, iTextTotalLength);
         if (status == noErr)
-            ioLayout.SetText(iText, nullptr, iTextOffset, iTextLength, iTextTotalLength);
+            ioLayout.SetText(iText, iTextOffset, iTextLength, iTextTotalLength);
         return status;
     });
 }
@@ -470,9 +457,8 @@ OSStatus RunaGetTextLocation(RunaTextLayout iTextLayout, void** oText, Boolean* 
 {
     return WithLayout(iTextLayout, [&](const OpaqueRunaTextLayout& inLayout) -> OSStatus {
         if (oText != nullptr)
-            *oText = inLayout.fHandle != nullptr ? static_cast<void*>(inLayout.fHandle)
-                                                 : const_cast<UniChar*>(inLayout.fPointer);
-        StoreIfWanted(oTextIsStoredInHandle, inLayout.fHandle != nullptr);
+            *oText = const_cast<UniChar*>(inLayout.fPointer);
+        StoreIfWanted(oTextIsStoredInHandle, false);
         StoreIfWanted(oOffset, inLayout.fOffset);
         StoreIfWanted(oTextLength, inLayout.fLength);
         StoreIfWanted(oTextTotalLength, inLayout.fTotalLength);
@@ -485,8 +471,6 @@ OSStatus RunaTextMoved(RunaTextLayout iTextLayout, ConstUniCharArrayPtr iNewLoca
     return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
         if (iNewLocation == nullptr)
             return paramErr;
-        if (ioLayout.fHandle != nullptr)
-            return kRunaInvalidTextLayoutErr;
         ioLayout.fPointer = iNewLocation;
         return noErr;
     });

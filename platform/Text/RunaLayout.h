@@ -121,12 +121,12 @@ struct OpaqueRunaTextLayout {
     ~OpaqueRunaTextLayout();
 
     /// The caller's text, from its first unit: the layout's own lies at fOffset.
-    const UniChar* Characters() const { return fHandle != nullptr ? *fHandle : fPointer; }
+    const UniChar* Characters() const { return fPointer; }
     UInt32 Start() const { return fOffset; }
     UInt32 End() const { return fOffset + fLength; }
     bool Holds(UInt32 inOffset) const { return inOffset >= Start() && inOffset <= End(); }
 
-    void SetText(const UniChar* inPointer, UniChar** inHandle, UInt32 inOffset, UInt32 inLength, UInt32 inTotal);
+    void SetText(const UniChar* inPointer, UInt32 inOffset, UInt32 inLength, UInt32 inTotal);
     /// Adjusts runs, breaks and paragraphs to an edit of inOld units at a place that now hold inNew.
     void Edited(UInt32 inStart, UInt32 inOld, UInt32 inNew);
     void SetRunStyle(RunaStyle inStyle, UInt32 inStart, UInt32 inLength);
@@ -160,7 +160,6 @@ struct OpaqueRunaTextLayout {
     }
 
     const UniChar* fPointer = nullptr;
-    UniChar** fHandle = nullptr;
     UInt32 fOffset = 0;
     UInt32 fLength = 0;
     UInt32 fTotalLength = 0;

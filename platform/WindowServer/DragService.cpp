@@ -63,7 +63,6 @@ struct Drag {
     std::map<PasteboardItemID, DwRect> itemBounds;
     OvDesc dropLocation {};
     UInt32 standardDropLocation = 0;
-    Ref<KyStringRef> trashLabel;
     VantorTrashDrawProcPtr trashProc = nullptr;
     void* trashRefCon = nullptr;
     VantorInputProcPtr inputProc = nullptr;
@@ -696,17 +695,10 @@ OSStatus VantorGetStandardDropLocation(VantorRef inDrag, UInt32* outLocation)
     return WithDrag(inDrag, [&](const Drag& inFound) { *outLocation = inFound.standardDropLocation; });
 }
 
-OSStatus VantorSetTrashLabel(VantorRef inDrag, KyStringRef inLabel, UInt32)
+OSStatus VantorSetTrashLabel(VantorRef inDrag, KyStringRef, UInt32)
 {
-    return WithDrag(inDrag, [&](Drag& ioDrag) {
-        ioDrag.trashLabel = inLabel != nullptr ? Adopted(KyStringCreateCopy(nullptr, inLabel)) : nullptr;
-    });
-}
-
-KyStringRef VantorGetTrashLabel(VantorRef inDrag)
-{
-    const Drag* drag = Find(inDrag);
-    return drag != nullptr ? drag->trashLabel.Get() : nullptr;
+    // The desktop here shows no trash to label, so only the drag is checked.
+    return WithDrag(inDrag, [](Drag&) {});
 }
 
 OSStatus VantorSetTrashDrawProc(VantorRef inDrag, VantorTrashDrawProcPtr inProc, void* inRefCon)

@@ -192,20 +192,9 @@ OSStatus CoreQuayloRestoreProcessImage()
     return Known(LockedServer()->launcher.ResetPicture(Launcher::kApplicationItem));
 }
 
-namespace {
-
-std::atomic<bool> sVistraKeysDisabled { false };
-
-}
-
-void CoreQuayloDisableVistraKeysIfNecessary(Boolean inDisable)
+void CoreQuayloDisableVistraKeysIfNecessary(Boolean)
 {
-    sVistraKeysDisabled = inDisable != 0;
-}
-
-Boolean CoreQuayloVistraKeysDisabled()
-{
-    return sVistraKeysDisabled;
+    // The desktop here has no window-overview keys, so there is nothing to turn off or on.
 }
 
 Boolean CoreQuayloGetAutoHideEnabled()

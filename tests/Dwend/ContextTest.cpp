@@ -149,6 +149,20 @@ TEST_F(ContextTest, PatternStartsAtItsPhaseWhateverTheTransform)
     EXPECT_EQ(fBitmap.At(12, 11), kGreen);
 }
 
+TEST(DwFunction, ReleaseHandsTheInfoBackOnceTheLastReferenceGoes)
+{
+    int releases = 0;
+    const DwFunctionCallbacks callbacks { 0, [](void*, const float*, float* outValues) { outValues[0] = 0; },
+        [](void* inInfo) { ++*static_cast<int*>(inInfo); } };
+    DwFunctionRef function = DwFunctionCreate(&releases, 1, nullptr, 1, nullptr, &callbacks);
+    ASSERT_NE(function, nullptr);
+    KyRetain(function);
+    DwFunctionRelease(function);
+    EXPECT_EQ(releases, 0);
+    DwFunctionRelease(function);
+    EXPECT_EQ(releases, 1);
+}
+
 TEST_F(ContextTest, ShadingRunsThroughUserSpaceAndStopsAtAnEndNotExtended)
 {
     const DwFunctionCallbacks callbacks { 0,

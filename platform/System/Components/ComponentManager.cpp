@@ -34,10 +34,12 @@ struct ComponentRecord {
 
 struct ComponentInstanceRecord {
     ComponentRecord* component;
-    Handle storage = nullptr;
 };
 
 namespace {
+
+/// What a component's entry is given as its instance's storage: instances keep none here.
+constexpr Handle kNoStorage = nullptr;
 
 struct Registry {
     std::vector<std::unique_ptr<ComponentRecord>> components;
@@ -115,7 +117,7 @@ ComponentResult Send(ComponentInstanceRecord* inInstance, SInt16 inSelector, std
     params.paramSize = static_cast<UInt8>(inWords.size() * sizeof(intptr_t));
     std::ranges::copy(inWords, params.params);
     params.params[inWords.size()] = reinterpret_cast<intptr_t>(inInstance);
-    return inInstance->component->entry(&params, inInstance->storage);
+    return inInstance->component->entry(&params, kNoStorage);
 }
 
 }
@@ -203,7 +205,7 @@ OSErr OpenAComponent(Component inComponent, ComponentInstance* outInstance)
     ++inComponent->instanceCount;
     const ComponentResult opened = Send(instance, kComponentOpenSelect, { reinterpret_cast<intptr_t>(instance) });
     if (opened != noErr) {
-        // A component that refuses to open is told to close, as it may have made its storage already.
+        // A component that refuses to open is told to close, as it may have set itself up already.
         Send(instance, kComponentCloseSelect, { reinterpret_cast<intptr_t>(instance) });
         --inComponent->instanceCount;
         std::erase_if(instances, [&](const auto& i) { return i.get() == instance; });
@@ -240,17 +242,6 @@ Component GetComponentFromInstance(ComponentInstance inInstance)
     return IsOpen(inInstance) ? inInstance->component : nullptr;
 }
 
-Handle GetComponentInstanceStorage(ComponentInstance inInstance)
-{
-    return IsOpen(inInstance) ? inInstance->storage : nullptr;
-}
-
-void SetComponentInstanceStorage(ComponentInstance inInstance, Handle inStorage)
-{
-    if (IsOpen(inInstance))
-        inInstance->storage = inStorage;
-}
-
 SInt32 ComponentFunctionImplemented(ComponentInstance inInstance, SInt16 inSelector)
 {
     if (!IsOpen(inInstance))
@@ -280,7 +271,7 @@ ComponentResult CallComponentDispatch(ComponentParameters* ioParams)
     ComponentInstance instance = GetComponentParametersInstance(ioParams);
     if (!IsOpen(instance))
         return badComponentInstance;
-    return instance->component->entry(ioParams, instance->storage);
+    return instance->component->entry(ioParams, kNoStorage);
 }
 
 UInt32 GetComponentID(Component inComponent)

@@ -515,10 +515,3 @@ void WriteResource(Handle inResource)
             gResourceError = chain->WriteFile(*file);
     });
 }
-
-void UpdateResFile(ResFileRefNum inFile)
-{
-    const LockedChain chain;
-    ChainedFile* file = chain->FileOf(inFile);
-    gResourceError = file == nullptr ? OSErr(resFNotFound) : file->writable ? chain->WriteFile(*file) : OSErr(noErr);
-}

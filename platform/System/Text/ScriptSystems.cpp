@@ -243,21 +243,6 @@ OSStatus RevertTextEncodingToScriptInfo(
     return noErr;
 }
 
-namespace {
-
-struct SwitchingState {
-    UInt32 scripts = 0xFFFFFFFF;
-    UInt32 unicode = 3;
-};
-
-SwitchingState& Switching()
-{
-    static SwitchingState sState;
-    return sState;
-}
-
-}
-
 const SInt16* LMGetItlSysCachePtr()
 {
     static const auto sList = [] {
@@ -269,15 +254,8 @@ const SInt16* LMGetItlSysCachePtr()
     return sList.data();
 }
 
-void LMSetKeyboardSwitchingState(UInt8 inState, UInt32 inScripts, UInt32 inUnicode)
+void LMSetKeyboardSwitchingState(UInt8 inState, UInt32, UInt32)
 {
+    // The allowed scripts and the Unicode flags are kept by the keyboard menu, which is their only reader.
     SetScriptManagerVariable(smKeyDisableState, inState);
-    Switching() = { inScripts, inUnicode };
-}
-
-void LMGetKeyboardSwitchingState(UInt8* outState, UInt32* outScripts, UInt32* outUnicode)
-{
-    StoreIfWanted(outState, GetScriptManagerVariable(smKeyDisableState));
-    StoreIfWanted(outScripts, Switching().scripts);
-    StoreIfWanted(outUnicode, Switching().unicode);
 }

@@ -183,11 +183,6 @@ OSStatus ChangeUnicodeToTextInfo(UnicodeToTextInfo ioConverter, const UnicodeMap
 }
 
 // Each conversion ends on a whole character, so there is never a state to forget.
-OSStatus ResetTextToUnicodeInfo(TextToUnicodeInfo ioConverter)
-{
-    return ioConverter != nullptr ? noErr : paramErr;
-}
-
 OSStatus ResetUnicodeToTextInfo(UnicodeToTextInfo ioConverter)
 {
     return ioConverter != nullptr ? noErr : paramErr;

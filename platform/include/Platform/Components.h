@@ -89,10 +89,6 @@ PLEXA_EXPORT SInt32 CountComponentInstances(Component inComponent);
 /// The component of an instance; null for one that is not open.
 PLEXA_EXPORT Component GetComponentFromInstance(ComponentInstance inInstance);
 
-/// The storage that the component keeps for an instance.
-PLEXA_EXPORT Handle GetComponentInstanceStorage(ComponentInstance inInstance);
-PLEXA_EXPORT void SetComponentInstanceStorage(ComponentInstance inInstance, Handle inStorage);
-
 /// Whether the instance answers a selector (its can-do request); 0 for none.
 PLEXA_EXPORT SInt32 ComponentFunctionImplemented(ComponentInstance inInstance, SInt16 inSelector);
 

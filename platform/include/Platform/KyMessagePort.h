@@ -44,7 +44,6 @@ PLEXA_EXPORT KyRunLoopSourceRef KyMessagePortCreateRunLoopSource(
     KyAllocatorRef inAllocator, KyMessagePortRef inLocal, KyIndex inOrder);
 /// Stops a port: a local one stops listening and gives its name up.
 PLEXA_EXPORT void KyMessagePortInvalidate(KyMessagePortRef inPort);
-PLEXA_EXPORT Boolean KyMessagePortIsValid(KyMessagePortRef inPort);
 /// Invalidates and frees the port; its run-loop source must be invalid first.
 PLEXA_EXPORT void KyMessagePortRelease(KyMessagePortRef inPort);
 

@@ -108,10 +108,9 @@ PLEXA_EXPORT OSStatus CoreQuayloSetProcessImage(DwSWindowID inImage);
 PLEXA_EXPORT OSStatus CoreQuayloCompositeProcessImage(DwSWindowID inImage, UInt32 inOperation, UInt32 inFlags);
 PLEXA_EXPORT OSStatus CoreQuayloRestoreProcessImage(void);
 
-/// Turns the window-overview keys off for the process while unconfirmed input is open, and on again. Nothing here
-/// handles those keys: the state is only kept, and answered by CoreQuayloVistraKeysDisabled.
+/// Turns the window-overview keys off for the process while unconfirmed input is open, and on again. The desktop
+/// here has no such keys, so the call changes nothing.
 PLEXA_EXPORT void CoreQuayloDisableVistraKeysIfNecessary(Boolean inDisable);
-PLEXA_EXPORT Boolean CoreQuayloVistraKeysDisabled(void);
 
 PLEXA_EXPORT Boolean CoreQuayloGetAutoHideEnabled(void);
 PLEXA_EXPORT void CoreQuayloSetAutoHideEnabled(Boolean inEnabled);

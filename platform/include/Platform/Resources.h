@@ -79,9 +79,8 @@ PLEXA_EXPORT void DetachResource(Handle inResource);
 PLEXA_EXPORT void AddResource(Handle inData, ResType inType, ResID inID, ConstStr255Param inName);
 /// Marks a resource whose handle was changed, so that it is written.
 PLEXA_EXPORT void ChangedResource(Handle inResource);
-/// Writes the resource's file when the resource was added or changed; closing the file or UpdateResFile does too.
+/// Writes the resource's file when the resource was added or changed; closing the file does too.
 PLEXA_EXPORT void WriteResource(Handle inResource);
-PLEXA_EXPORT void UpdateResFile(ResFileRefNum inFile);
 
 typedef struct OpaqueMappedResourceFile* MappedResourceFileRef;
 

@@ -311,17 +311,13 @@ PLEXA_EXPORT OSStatus RunaUnflattenStyleRunsFromStream(RunaFlattenedDataStreamFo
 PLEXA_EXPORT OSStatus RunaCreateTextLayoutWithTextPtr(ConstUniCharArrayPtr iText, UniCharArrayOffset iTextOffset,
     UniCharCount iTextLength, UniCharCount iTextTotalLength, ItemCount iNumberOfRuns, const UniCharCount iRunLengths[],
     RunaStyle iStyles[], RunaTextLayout* oTextLayout);
-/// The same over text in a handle, which is read through the handle each time, so that it may move.
-PLEXA_EXPORT OSStatus RunaCreateTextLayoutWithTextHandle(UniCharArrayHandle iText, UniCharArrayOffset iTextOffset,
-    UniCharCount iTextLength, UniCharCount iTextTotalLength, ItemCount iNumberOfRuns, const UniCharCount iRunLengths[],
-    RunaStyle iStyles[], RunaTextLayout* oTextLayout);
 PLEXA_EXPORT OSStatus RunaDisposeTextLayout(RunaTextLayout iTextLayout);
 PLEXA_EXPORT OSStatus RunaGetTextLayoutRefCon(RunaTextLayout iTextLayout, PxRefCon* oRefCon);
 PLEXA_EXPORT OSStatus RunaSetTextLayoutRefCon(RunaTextLayout iTextLayout, PxRefCon iRefCon);
 /// Points the layout at other text, all of it analysed afresh; the runs are stretched or cut to the new length.
 PLEXA_EXPORT OSStatus RunaSetTextPointerLocation(RunaTextLayout iTextLayout, ConstUniCharArrayPtr iText,
     UniCharArrayOffset iTextOffset, UniCharCount iTextLength, UniCharCount iTextTotalLength);
-/// oText gets the pointer, or the handle when oTextIsStoredInHandle comes back true. Every output may be null.
+/// oText gets the pointer; oTextIsStoredInHandle comes back false, as layouts hold pointers. Every output may be null.
 PLEXA_EXPORT OSStatus RunaGetTextLocation(RunaTextLayout iTextLayout, void** oText, Boolean* oTextIsStoredInHandle,
     UniCharArrayOffset* oOffset, UniCharCount* oTextLength, UniCharCount* oTextTotalLength);
 /// The same characters now lie elsewhere: nothing is analysed again.

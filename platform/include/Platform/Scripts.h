@@ -262,10 +262,9 @@ PLEXA_EXPORT const SInt16* LMGetScriptMapPtr(void);
 /// The installed scripts in the script services' order, as words: the count, then the script codes.
 PLEXA_EXPORT const SInt16* LMGetItlSysCachePtr(void);
 
-/// The application's restriction of key switching: a state code (also the smKeyDisableState variable), the
+/// The application's restriction of key switching: a state code, which becomes the smKeyDisableState variable, the
 /// allowed scripts as bits, and the Unicode script's flags.
 PLEXA_EXPORT void LMSetKeyboardSwitchingState(UInt8 inState, UInt32 inScripts, UInt32 inUnicode);
-PLEXA_EXPORT void LMGetKeyboardSwitchingState(UInt8* outState, UInt32* outScripts, UInt32* outUnicode);
 
 /// Convert between a number and its decimal digits.
 PLEXA_EXPORT void NumToString(SInt32 inNumber, StringPtr outString);

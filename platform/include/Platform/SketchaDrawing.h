@@ -107,9 +107,6 @@ PLEXA_EXPORT void PaintOval(const Rect* inRect);
 PLEXA_EXPORT void InvertOval(const Rect* inRect);
 PLEXA_EXPORT void FrameRoundRect(const Rect* inRect, SInt16 inOvalWidth, SInt16 inOvalHeight);
 
-/// Hides the pen and collects the lines drawn until ClosePoly. The caller kills the polygon.
-PLEXA_EXPORT void ClosePoly(void);
-
 /// One pixel of the current port; black outside its pixels.
 PLEXA_EXPORT void GetCPixel(SInt16 inH, SInt16 inV, RGBColor* outColor);
 

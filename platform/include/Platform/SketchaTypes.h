@@ -5,7 +5,6 @@
 
 PX_BEGIN_C
 
-typedef struct OpaquePolygon* PolyHandle;
 typedef GrafPtr GWorldPtr;
 typedef SInt16 SkErr;
 

@@ -140,7 +140,6 @@ PLEXA_EXPORT OSStatus ChangeTextToUnicodeInfo(TextToUnicodeInfo ioConverter, con
 PLEXA_EXPORT OSStatus ChangeUnicodeToTextInfo(UnicodeToTextInfo ioConverter, const UnicodeMapping* inMapping);
 
 /// Forgets a character cut at the end of the last conversion.
-PLEXA_EXPORT OSStatus ResetTextToUnicodeInfo(TextToUnicodeInfo ioConverter);
 PLEXA_EXPORT OSStatus ResetUnicodeToTextInfo(UnicodeToTextInfo ioConverter);
 
 /// Converts bytes to UTF-16. Offsets into the source, ascending, become offsets into the result (both in bytes);

@@ -123,9 +123,8 @@ PLEXA_EXPORT OSStatus VantorGetDropLocation(VantorRef inDrag, OvDesc* outLocatio
 PLEXA_EXPORT OSStatus VantorSetStandardDropLocation(VantorRef inDrag, UInt32 inLocation);
 PLEXA_EXPORT OSStatus VantorGetStandardDropLocation(VantorRef inDrag, UInt32* outLocation);
 
+/// The desktop here shows no trash, so the label is not kept; the call fails only for a drag that is not open.
 PLEXA_EXPORT OSStatus VantorSetTrashLabel(VantorRef inDrag, KyStringRef inLabel, UInt32 inOptions);
-/// Borrowed; null when none was set.
-PLEXA_EXPORT KyStringRef VantorGetTrashLabel(VantorRef inDrag);
 PLEXA_EXPORT OSStatus VantorSetTrashDrawProc(VantorRef inDrag, VantorTrashDrawProcPtr inProc, void* inRefCon);
 /// Null removes it.
 PLEXA_EXPORT OSStatus VantorSetInputProc(VantorRef inDrag, VantorInputProcPtr inProc, void* inRefCon);
