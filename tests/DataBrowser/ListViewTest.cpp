@@ -1041,7 +1041,9 @@ TEST_F(ListHeaderTest, AHeaderWithAnIconShowsItAndGivesItBack)
         if (desc.titleString != nullptr)
             KyRelease(desc.titleString);
     }
-    EXPECT_EQ(header(kSizeColumn).btnContentInfo.contentType, kControlNoContent) << "a title alone has no icon";
+    const DataBrowserListViewHeaderDesc titleOnlyDesc = header(kSizeColumn);
+    EXPECT_EQ(titleOnlyDesc.btnContentInfo.contentType, kControlNoContent) << "a title alone has no icon";
+    KyRelease(titleOnlyDesc.titleString);
     ReleaseIconRef(folder);
 }
 
