@@ -2,6 +2,8 @@
 
 #include "FontPanel.h"
 
+#include "Shared/ListBoxCells.h"
+
 #include <Plexa/ControlEvents.h>
 #include <Plexa/Controls.h>
 #include <Plexa/EventParameterNames.h>
@@ -25,6 +27,10 @@
 
 namespace {
 
+using PanelCells::CellBytes;
+using PanelCells::ListOf;
+using PanelCells::StringOfUtf8;
+
 // The panel's place on the screen and the places of its parts in its window.
 constexpr Rect kPanelBounds = { 80, 640, 330, 1110 };
 constexpr Rect kFamilyLabelBounds = { 8, 12, 24, 212 };
@@ -36,7 +42,6 @@ constexpr Rect kSizeFieldBounds = { 28, 396, 50, 458 };
 constexpr Rect kSizeListBounds = { 58, 396, 238, 458 };
 constexpr SInt16 kRowHeight = 16;
 constexpr KyIndex kLongestCell = 255;
-constexpr UInt8 kUnshownCharacter = '?';
 constexpr SInt16 kSizes[] = { 9, 10, 11, 12, 13, 14, 18, 24, 36, 48, 64, 72, 96, 144 };
 constexpr SInt16 kSmallestSize = 1;
 constexpr SInt16 kLargestSize = 999;
@@ -48,34 +53,6 @@ constexpr char kNoSize[] = "–";
 constexpr EventTypeSpec kWindowEvents[] = { { kEventClassWindow, kEventWindowClose } };
 constexpr EventTypeSpec kListEvents[] = { { kEventClassControl, kEventControlHit } };
 constexpr EventTypeSpec kFieldEvents[] = { { kEventClassTextField, kEventTextAccepted } };
-
-KyStringRef StringOfUtf8(const std::string& inText)
-{
-    return KyStringCreateWithBytes(
-        nullptr, reinterpret_cast<const UInt8*>(inText.data()), KyIndex(inText.size()), kKyStringEncodingUTF8, false);
-}
-
-/// A list cell's bytes: the text in the system's 8-bit encoding.
-std::string CellBytes(const std::string& inText)
-{
-    KyStringRef text = StringOfUtf8(inText);
-    if (text == nullptr)
-        return {};
-    UInt8 bytes[kLongestCell] = {};
-    KyIndex used = 0;
-    KyStringGetBytes(text, KyRange { 0, KyStringGetLength(text) }, KyStringGetSystemEncoding(), kUnshownCharacter,
-        false, bytes, kLongestCell, &used);
-    KyRelease(text);
-    return std::string(reinterpret_cast<const char*>(bytes), size_t(used));
-}
-
-ListHandle ListOf(ControlRef inListBox)
-{
-    ListHandle list = nullptr;
-    if (inListBox != nullptr)
-        GetControlData(inListBox, kControlNoPart, kControlListBoxListHandleTag, sizeof(list), &list, nullptr);
-    return list;
-}
 
 /// Fills the list with one row for each text, the row of the index selected and scrolled into view.
 void FillList(ControlRef inListBox, const std::vector<std::string>& inRows, std::optional<size_t> inSelected)

@@ -2,6 +2,8 @@
 
 #include "SpellingPanel.h"
 
+#include "Shared/ListBoxCells.h"
+
 #include <Plexa/CommandEvents.h>
 #include <Plexa/ControlEvents.h>
 #include <Plexa/Controls.h>
@@ -19,6 +21,10 @@
 
 namespace {
 
+using PanelCells::CellBytes;
+using PanelCells::ListOf;
+using PanelCells::StringOfUtf8;
+
 // The panel's place on the screen and the places of its parts in its window.
 constexpr Rect kPanelBounds = { 96, 560, 316, 920 };
 constexpr Rect kFieldBounds = { 12, 12, 34, 252 };
@@ -29,39 +35,10 @@ constexpr SInt16 kButtonTop = 12;
 constexpr SInt16 kButtonHeight = 20;
 constexpr SInt16 kButtonPitch = 32;
 constexpr SInt16 kGuessRowHeight = 16;
-constexpr KyIndex kLongestCell = 255;
-constexpr UInt8 kUnshownCharacter = '?';
 
 constexpr EventTypeSpec kWindowEvents[] = { { kEventClassCommand, kEventCommandProcess },
     { kEventClassWindow, kEventWindowClose } };
 constexpr EventTypeSpec kListEvents[] = { { kEventClassControl, kEventControlHit } };
-
-KyStringRef StringOfUtf8(const std::string& inBytes)
-{
-    return KyStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(inBytes.data()),
-        static_cast<KyIndex>(inBytes.size()), kKyStringEncodingUTF8, false);
-}
-
-/// A list cell's bytes: the word in the system's 8-bit encoding.
-std::string CellBytes(const std::string& inWord)
-{
-    KyStringRef word = StringOfUtf8(inWord);
-    if (word == nullptr)
-        return {};
-    UInt8 bytes[kLongestCell] = {};
-    KyIndex used = 0;
-    KyStringGetBytes(word, KyRange { 0, KyStringGetLength(word) }, KyStringGetSystemEncoding(), kUnshownCharacter,
-        false, bytes, kLongestCell, &used);
-    KyRelease(word);
-    return std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(used));
-}
-
-ListHandle ListOf(ControlRef inListBox)
-{
-    ListHandle list = nullptr;
-    GetControlData(inListBox, kControlNoPart, kControlListBoxListHandleTag, sizeof(list), &list, nullptr);
-    return list;
-}
 
 }
 
