@@ -1222,6 +1222,63 @@ TEST_F(ListPortColumnsTest, AHorizontalScrollMovesTheHeaderRowWithTheRows)
     EXPECT_FALSE(PtInRgn(Point { middle, SInt16(content.left + 40) }, uncovered));
 }
 
+namespace {
+
+/// The titled columns in a window without compositing, where the view's coordinates are the window's.
+class ListPortHeaderTest : public ListHeaderTest {
+protected:
+    WindowAttributes WindowKind() const override { return kWindowNoAttributes; }
+
+    static Rect OnScreen(Rect inViewRect)
+    {
+        OffsetRect(&inViewRect, kContent.left, kContent.top);
+        return inViewRect;
+    }
+};
+
+} // namespace
+
+TEST_F(ListPortHeaderTest, PressingAHeaderDrawsNothingBelowTheHeaderRow)
+{
+    AddNames(20);
+    // Focused first, so that the press itself redraws nothing but the button.
+    ASSERT_EQ(SetKeyboardFocus(fWindow, fBrowser, kControlFocusNextPart), noErr);
+    fDesk.Run();
+    const Rect content = List().ContentBounds();
+    Rect rows = List().ColBounds(0, content, List().GetScrollPosition());
+    SectRect(&rows, &content, &rows);
+    InsetRect(&rows, 2, 2);
+    // The pressed column's rows painted over by hand: only a draw of the rows would take the mark away.
+    constexpr RGBColor kMarkColor { 0xFFFF, 0, 0 };
+    constexpr UInt32 kMarkPixel = 0xFFFF0000;
+    SetPortWindowPort(fWindow);
+    RGBForeColor(&kMarkColor);
+    PaintRect(&rows);
+    fDesk.Run();
+    const auto marked = [&] {
+        const std::vector<UInt32> pixels = Desk::Pixels(OnScreen(rows));
+        return std::ranges::all_of(pixels, [](UInt32 inPixel) { return inPixel == kMarkPixel; });
+    };
+    ASSERT_TRUE(marked());
+
+    const Rect header = List().Bounds(kListViewHeaderRowPart);
+    Rect button = List().ColBounds(0, header, List().GetScrollPosition());
+    button.top = header.top;
+    button.bottom = header.bottom;
+    button = OnScreen(button);
+    const std::vector<UInt32> released = Desk::Pixels(button);
+    const SInt16 middle = SInt16((header.top + header.bottom) / 2);
+    const Desk::Spot press = Point { SInt16(middle + kContent.top), SInt16(button.left + 10) };
+    const Desk::Spot away = Point { SInt16(middle + kContent.top), SInt16(button.right + 30) };
+    std::vector<UInt32> pressed;
+    fDesk.Press(press).Then([&] { pressed = Desk::Pixels(button); }).MoveTo(away).Release().Run();
+    EXPECT_NE(pressed, released) << "the button was drawn pressed";
+    EXPECT_TRUE(marked()) << "the button's redraws reached the rows below it";
+    DataBrowserPropertyID sort = 0;
+    GetDataBrowserSortProperty(fBrowser, &sort);
+    EXPECT_EQ(sort, 0u) << "released away from the button";
+}
+
 TEST_F(ListColumnsTest, WithoutAHorizontalScrollBarAColumnGrowsOnlyIntoTheFreeRoom)
 {
     ASSERT_EQ(SetDataBrowserHasScrollBars(fBrowser, false, true), noErr);

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -373,6 +374,13 @@ ControlPartCode TListView::TrackHeaderButton(UInt32 inColumn, const Rect& inButt
     const Rect content = ContentBounds();
     const SInt16 left = static_cast<SInt16>(inStartPt.h - kMoveSlop);
     const SInt16 right = static_cast<SInt16>(inStartPt.h + kMoveSlop);
+    // Outside compositing the button's redraws while it tracks stay within the header row.
+    std::optional<TClipRegionSetter> clip;
+    if (!Browser().CompositingEnabled()) {
+        CGrafPtr port = nullptr;
+        GetPort(&port);
+        clip.emplace(port, TRegion(Bounds(kListViewHeaderRowPart)));
+    }
     Point where = inStartPt;
     bool inside = true;
     NewHeaderState(inColumn, kThemeStatePressed);
