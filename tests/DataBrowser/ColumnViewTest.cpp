@@ -32,6 +32,9 @@ constexpr DataBrowserItemID kFirstLeaf = 1000;
 std::vector<std::pair<DataBrowserItemID, DataBrowserItemNotification>> gEvents;
 /// Runs for every question about whether an item can be selected, when set.
 std::function<void(DataBrowserItemID)> gOnSelectableAsked;
+/// The item whose label the client answers, and that label.
+DataBrowserItemID gLabelledItem = 0;
+constexpr SInt32 kRedLabel = 6;
 
 OSStatus AnswerItem(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID inProperty, void* ioData, Boolean inSet)
 {
@@ -41,6 +44,9 @@ OSStatus AnswerItem(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID 
         gOnSelectableAsked(inItem);
     if (inProperty == kItemIsContainerProperty)
         return SetDataBrowserItemDataBooleanValue(ioData, inItem < kFirstLeaf);
+    if (inProperty == kItemLabelProperty)
+        return inItem == gLabelledItem ? SetDataBrowserItemDataValue(ioData, kRedLabel)
+                                       : OSStatus(errDataBrowserPropertyNotSupported);
     if (inProperty == kItemParentContainerProperty)
         return SetDataBrowserItemDataItemID(
             ioData, inItem > kRootItem ? inItem / 10 : DataBrowserItemID(kDataBrowserNoItem));
@@ -91,6 +97,7 @@ protected:
     {
         gEvents.clear();
         gOnSelectableAsked = nullptr;
+        gLabelledItem = 0;
         ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute | kWindowStandardHandlerAttribute,
                       &kContent, &fWindow),
             noErr);
@@ -580,4 +587,40 @@ TEST_F(ColumnViewTest, RowsSelectedBesideTheHighlightedItemCountAsSelectedWhileT
     EXPECT_EQ(mostSelected, 2u) << "the highlighted item and the row selected after it";
     EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, 51));
     EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, 52));
+}
+
+TEST_F(ColumnViewTest, ContainerRowsShowTheirArrowAndASelectedRowItsLabelMark)
+{
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);
+    gLabelledItem = 5000;
+    ASSERT_EQ(SetPath({ kRootItem, 50, 500 }), noErr);
+    const DataBrowserItemID labelled = gLabelledItem;
+    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 1, &labelled, kDataBrowserItemsAssign), noErr);
+    fDesk.Run();
+    // A cell's strip where the arrow goes, on the screen, and a spot of plain row left of it.
+    const auto cell = [&](UInt32 inColumn, UInt32 inRow) {
+        TSingleColumnView& column = *View().ColumnData().GetSingleColumnView(inColumn);
+        Rect bounds = column.CellBounds(Cell32 { inRow, 0 }, column.ContentBounds(), column.GetScrollPosition());
+        OffsetRect(&bounds, SInt16(kContent.left + kBrowserBounds.left), SInt16(kContent.top + kBrowserBounds.top));
+        bounds.right = SInt16(bounds.right - column.GetCellContentInset());
+        return bounds;
+    };
+    constexpr SInt16 kArrowWidth = 16;
+    const auto inked = [&](UInt32 inColumn, UInt32 inRow) {
+        const Rect bounds = cell(inColumn, inRow);
+        const Rect arrow { bounds.top, SInt16(bounds.right - kArrowWidth), bounds.bottom, bounds.right };
+        const UInt32 plain = Desk::Pixel(Point { SInt16((bounds.top + bounds.bottom) / 2), SInt16(arrow.left - 4) });
+        const std::vector<UInt32> pixels = Desk::Pixels(arrow);
+        return std::ranges::count_if(pixels, [&](UInt32 inPixel) { return inPixel != plain; });
+    };
+    EXPECT_GT(inked(0, 1), 0) << "an unselected container";
+    EXPECT_GT(inked(1, 0), 0) << "the highlighted container";
+    EXPECT_EQ(inked(2, 1), 0) << "a leaf has no arrow";
+
+    // The selected row's label is a mark of the label's colour centred a little in from the cell's right end.
+    const Rect selected = cell(2, 0);
+    const UInt32 mark = Desk::Pixel(Point { SInt16((selected.top + selected.bottom) / 2), SInt16(selected.right - 4) });
+    const int red = int((mark >> 16) & 0xFF), green = int((mark >> 8) & 0xFF), blue = int(mark & 0xFF);
+    EXPECT_GT(red, green + 0x40) << std::hex << mark;
+    EXPECT_GT(red, blue + 0x40) << std::hex << mark;
 }

@@ -3,14 +3,12 @@
 
 #include "DataBrowser/Column/ColumnView.h"
 #include "DataBrowser/Core/RenderContext.h"
+#include "DataBrowser/Table/IconObj.h"
 #include "DataBrowser/Table/TableCell.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 
-#include <Platform/DwContext.h>
-
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -41,54 +39,6 @@ public:
 private:
     ICellCallback& fCallback;
 };
-
-/// The arrow of a container row: a small filled triangle pointing right, centred in the rectangle's height.
-void DrawContainerArrow(bool inSelected, bool inFocused, bool inEnabled, DwContextRef inContext, const Rect& inRect)
-{
-    const float height = static_cast<float>(inRect.bottom - inRect.top);
-    const float size = std::min(8.0f, height - 4.0f);
-    if (size <= 0)
-        return;
-    const float right = static_cast<float>(inRect.right) - 2.0f;
-    const float middle = static_cast<float>(inRect.top) + height / 2.0f;
-    const float grey = inSelected && inFocused ? 1.0f : (inEnabled ? 0.35f : 0.65f);
-    DwContextSaveGState(inContext);
-    DwContextSetRGBFillColor(inContext, grey, grey, grey, 1.0f);
-    DwContextBeginPath(inContext);
-    DwContextMoveToPoint(inContext, right - size * 0.75f, middle - size / 2.0f);
-    DwContextAddLineToPoint(inContext, right, middle);
-    DwContextAddLineToPoint(inContext, right - size * 0.75f, middle + size / 2.0f);
-    DwContextClosePath(inContext);
-    DwContextFillPath(inContext);
-    DwContextRestoreGState(inContext);
-}
-
-/// The seven item label colours, as red, green and blue.
-constexpr float kLabelColors[7][3] = {
-    { 0.55f, 0.55f, 0.55f },
-    { 0.35f, 0.80f, 0.30f },
-    { 0.70f, 0.45f, 0.85f },
-    { 0.30f, 0.55f, 0.95f },
-    { 0.95f, 0.85f, 0.25f },
-    { 0.95f, 0.35f, 0.30f },
-    { 0.95f, 0.60f, 0.20f },
-};
-
-/// An item label's round mark; indexes outside 1 to 7 draw nothing.
-void DrawLabelMark(SInt32 inLabelIndex, const PxRect& inRect, bool inEnabled, DwContextRef inContext)
-{
-    if (inLabelIndex < 1 || inLabelIndex > 7)
-        return;
-    const float* color = kLabelColors[inLabelIndex - 1];
-    const float radius = inRect.size.width / 2.0f;
-    DwContextSaveGState(inContext);
-    DwContextSetRGBFillColor(inContext, color[0], color[1], color[2], inEnabled ? 1.0f : 0.5f);
-    DwContextBeginPath(inContext);
-    DwContextAddArc(inContext, inRect.origin.x + radius, inRect.origin.y + radius, radius, 0.0f,
-        2.0f * static_cast<float>(M_PI), 0);
-    DwContextFillPath(inContext);
-    DwContextRestoreGState(inContext);
-}
 
 } // namespace
 
@@ -387,8 +337,8 @@ void TSingleColumnView::DrawCell(
     Rect arrow = inCell.Bounds();
     arrow.right = static_cast<SInt16>(arrow.right - GetCellContentInset());
     arrow.left = static_cast<SInt16>(arrow.right - kIndicatorWidth);
-    DrawContainerArrow(
-        (inItemState & kDrawnSelectedBits) != 0, IsFocusedColumn(0), inCell.Enabled(), inContext.dwsContext(), arrow);
+    DrawContainerIndicator(
+        (inItemState & kDrawnSelectedBits) != 0, IsFocusedColumn(0), inCell.Enabled(), inContext, &arrow);
 }
 
 void TSingleColumnView::AdjustLabelRectangleForCell(const TTableCell&, Rect& ioRect) const
@@ -411,7 +361,7 @@ void TSingleColumnView::DrawLabelForUnselectedCell(
     const PxRect mark { { box.origin.x + box.size.width - size / 2.0f - kLabelMarkRightGap,
                             box.origin.y + (box.size.height - size) / 2.0f },
         { size, size } };
-    DrawLabelMark(inLabelIndex, mark, inCell.Enabled(), inContext.dwsContext());
+    DrawLabelInRect(inLabelIndex, mark, true, true, inCell.Enabled(), inContext.dwsContext());
 }
 
 OSStatus TSingleColumnView::CalcBounds(
