@@ -8,6 +8,7 @@ constexpr Rect kCancel { 160, 140, 180, 210 };
 constexpr Rect kCheck { 120, 20, 136, 200 };
 constexpr Rect kField { 40, 60, 56, 300 };
 constexpr Rect kSecondField { 70, 60, 86, 300 };
+constexpr SInt16 kModalProcID = 1, kMovableModalProcID = 5;
 
 class ModalDialogTest : public DialogTest {
 protected:
@@ -179,6 +180,25 @@ TEST_F(ModalDialogTest, TheEventMaskIsTheDefaultUnlessOneIsSet)
     EXPECT_EQ(mask, everyEvent);
     const ReportLog log;
     EXPECT_EQ(SetModalDialogEventMask(nullptr, 0), paramErr);
+}
+
+TEST_F(ModalDialogTest, AMovableModalDialogThatHandlesItsMovesTakesEveryEvent)
+{
+    const struct {
+        SInt16 procID;
+        UInt32 flags;
+        EventMask mask;
+    } cases[] = {
+        { kMovableModalProcID, kDialogFlagsHandleMovableModal, 0xFFFF },
+        { kMovableModalProcID, kDialogFlagsUseThemeBackground, 0x817E },
+        { kModalProcID, kDialogFlagsHandleMovableModal, 0x817E },
+    };
+    for (const auto& c : cases) {
+        const DialogRef dialog = Make(ItemListWriter().Add(kButtonItemKind, kOK, "OK"), c.flags, c.procID);
+        EventMask mask = 0;
+        EXPECT_EQ(GetModalDialogEventMask(dialog, &mask), noErr);
+        EXPECT_EQ(mask, c.mask) << c.procID << " " << c.flags;
+    }
 }
 
 TEST_F(ModalDialogTest, TheStandardFilterTurnsOnlyAKeyDownReturnIntoTheDefaultItem)

@@ -153,13 +153,29 @@ TEST_F(StandardAlertTest, ALongOKTitleWidensItLeftwardsAndAShortOneNeverNarrowsI
 TEST_F(StandardAlertTest, ThreeButtonsKeepTheirGapAndTheWindowGrows)
 {
     AlertStdKyStringAlertParamRec params = Params();
+    params.cancelText = kAlertDefaultKyStringText;
+    params.otherText = KYSTR("Later");
+    const DialogRef usual = MakeAlert(params, KYSTR("Your changes will be lost."));
+    ASSERT_NE(usual, nullptr);
+    fDialogs.push_back(usual);
     params.cancelText = KYSTR("Cancel the Whole Operation");
     params.otherText = KYSTR("Don't Save Any of the Documents");
-    const DialogRef alert = MakeAlert(params);
-    ASSERT_NE(alert, nullptr);
-    fDialogs.push_back(alert);
-    EXPECT_GE(ItemRect(alert, kStdAlertCancelButton).left, ItemRect(alert, kStdAlertOtherButton).right + 46);
-    EXPECT_GE(BoundsOf(GetDialogPort(alert)).right, ItemRect(alert, kStdAlertOKButton).right);
+    const DialogRef spread = MakeAlert(params, KYSTR("Your changes will be lost."));
+    ASSERT_NE(spread, nullptr);
+    fDialogs.push_back(spread);
+
+    const Rect other = ItemRect(spread, kStdAlertOtherButton);
+    EXPECT_EQ(ItemRect(spread, kStdAlertCancelButton).left, other.right + 46) << "the gap is made up exactly";
+    const SInt16 moved = ItemRect(spread, kStdAlertOKButton).right - ItemRect(usual, kStdAlertOKButton).right;
+    EXPECT_GT(moved, 0) << "OK moves right";
+    const auto widthOf = [](DialogRef inDialog) {
+        const Rect bounds = BoundsOf(GetDialogPort(inDialog));
+        return bounds.right - bounds.left;
+    };
+    EXPECT_EQ(widthOf(spread) - widthOf(usual), moved);
+    for (const SInt16 text : { kStdAlertMainText, kStdAlertDescText })
+        EXPECT_EQ(ItemRect(spread, text).right - ItemRect(usual, text).right, moved) << text;
+    EXPECT_EQ(ItemRect(spread, kStdAlertOKButton).left - ItemRect(usual, kStdAlertOKButton).left, moved);
 }
 
 TEST_F(StandardAlertTest, RunningPressesTheDefaultAndTheHelpButtonCanKeepTheAlert)
@@ -218,12 +234,15 @@ TEST_F(StandardAlertTest, TheClassicCallRunsAnAlertOfCountedStrings)
     EXPECT_EQ(hit, kStdAlertCancelButton);
 }
 
-TEST_F(StandardAlertTest, SheetButtonsSendTheirCommandsAndCloseTheSheet)
+TEST_F(StandardAlertTest, SheetButtonsSendTheirCommandsAndAllButHelpCloseTheSheet)
 {
-    WindowRef parent = nullptr;
+    WindowRef parent = nullptr, listener = nullptr;
     const Rect bounds { 100, 100, 400, 600 };
     ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute, &bounds, &parent), noErr);
     ShowWindow(parent);
+    // The commands reach the listener only by being sent, not on their way up from the sheet.
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute, &bounds, &listener), noErr);
+    const EventTargetRef notified = GetWindowEventTarget(listener);
     AlertStdKyStringAlertParamRec params = Params();
     params.cancelText = kAlertDefaultKyStringText;
     params.otherText = kAlertDefaultKyStringText;
@@ -231,10 +250,12 @@ TEST_F(StandardAlertTest, SheetButtonsSendTheirCommandsAndCloseTheSheet)
     const struct {
         SInt16 item;
         UInt32 command;
+        bool closes;
     } cases[] = {
-        { kStdAlertOKButton, kPxCommandOK },
-        { kStdAlertCancelButton, kPxCommandCancel },
-        { kStdAlertOtherButton, kPxCommandOther },
+        { kStdAlertOKButton, kPxCommandOK, true },
+        { kStdAlertCancelButton, kPxCommandCancel, true },
+        { kStdAlertOtherButton, kPxCommandOther, true },
+        { kStdAlertHelpButton, kPxCommandHelp, false },
     };
     static UInt32 sReceived = 0;
     const EventTypeSpec commands[] = { { kEventClassCommand, kEventCommandProcess } };
@@ -245,28 +266,31 @@ TEST_F(StandardAlertTest, SheetButtonsSendTheirCommandsAndCloseTheSheet)
         return noErr;
     };
     EventHandlerRef handler = nullptr;
-    InstallEventHandler(GetWindowEventTarget(parent), NewEventHandlerUPP(receiver), 1, commands, nullptr, &handler);
+    InstallEventHandler(notified, NewEventHandlerUPP(receiver), 1, commands, nullptr, &handler);
     for (const auto& c : cases) {
         sReceived = 0;
         DialogRef sheet = nullptr;
-        ASSERT_EQ(CreateStandardSheet(
-                      kAlertNoteAlert, KYSTR("Replace?"), nullptr, &params, GetWindowEventTarget(parent), &sheet),
-            noErr);
+        ASSERT_EQ(CreateStandardSheet(kAlertNoteAlert, KYSTR("Replace?"), nullptr, &params, notified, &sheet), noErr);
         ShowSheetWindow(GetDialogWindow(sheet), parent);
         fDesk.Wait(0.5).Then([&] { PxViewSimulateClick(View(sheet, c.item), kViewPartButton, 0, nullptr); }).Wait(1);
         fDesk.Run();
         EXPECT_EQ(sReceived, c.command) << c.item;
-        EXPECT_EQ(GetDialogWindow(sheet), nullptr) << c.item;
+        if (c.closes) {
+            EXPECT_EQ(GetDialogWindow(sheet), nullptr) << c.item;
+            continue;
+        }
+        ASSERT_NE(GetDialogWindow(sheet), nullptr) << "the help button keeps the sheet";
+        EXPECT_TRUE(IsWindowVisible(GetDialogWindow(sheet)));
+        EXPECT_EQ(CloseStandardSheet(sheet, 0), noErr);
     }
     DialogRef sheet = nullptr;
-    ASSERT_EQ(
-        CreateStandardSheet(kAlertNoteAlert, KYSTR("Replace?"), nullptr, &params, GetWindowEventTarget(parent), &sheet),
-        noErr);
+    ASSERT_EQ(CreateStandardSheet(kAlertNoteAlert, KYSTR("Replace?"), nullptr, &params, notified, &sheet), noErr);
     sReceived = 0;
     EXPECT_EQ(CloseStandardSheet(sheet, 0), noErr);
     EXPECT_EQ(sReceived, 0u);
     const ReportLog log;
     EXPECT_EQ(CloseStandardSheet(nullptr, 0), kDialogSheetInvalidErr);
     RemoveEventHandler(handler);
+    DisposeWindow(listener);
     DisposeWindow(parent);
 }

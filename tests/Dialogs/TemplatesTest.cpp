@@ -1,6 +1,7 @@
 // Dialogs and alerts from their templates in the resource chain: positions, extensions, colours and the stages.
 #include "DialogTest.h"
 
+#include "Dialogs/DialogCreation.h"
 #include "Dialogs/DialogResources.h"
 
 namespace {
@@ -209,20 +210,67 @@ TEST_F(TemplatesTest, AShownAlertMakesItsFirstItemTheDefaultAndASecondButtonTheC
 TEST_F(TemplatesTest, AnAlertWithAnIconHasTheIconViewWhileItRuns)
 {
     AddResource('ALRT', 540, AlertTemplate(500, 0x4444));
-    ResetAlertStage();
-    ControlRef icon = nullptr;
-    Rect bounds {};
-    fDesk.Wait(0.2)
-        .Then([&] {
-            GetControlByID(ActiveNonFloatingWindow(), &kIconID, &icon);
-            if (icon != nullptr)
+    const struct {
+        DialogItemIndex (*call)(SInt16, ModalFilterUPP);
+        SInt16 iconID;
+    } cases[] = {
+        { StopAlert, kStopIcon },
+        { CautionAlert, kCautionIcon },
+        { NoteAlert, kNoteIcon },
+        { Alert, -1 },
+    };
+    for (const auto& c : cases) {
+        ResetAlertStage();
+        ControlRef icon = nullptr;
+        Rect bounds {};
+        ControlButtonContentInfo content {};
+        fDesk.Wait(0.2)
+            .Then([&] {
+                GetControlByID(ActiveNonFloatingWindow(), &kIconID, &icon);
+                if (icon == nullptr)
+                    return;
                 GetControlBounds(icon, &bounds);
-        })
-        .Key(kVirtualKeyReturn);
-    fDesk.Run([&] { CautionAlert(540, nullptr); });
-    ASSERT_NE(icon, nullptr);
-    EXPECT_EQ(bounds.left, 20);
-    EXPECT_EQ(bounds.top, 10);
-    EXPECT_EQ(bounds.right, 52);
-    EXPECT_EQ(bounds.bottom, 42);
+                GetControlData(icon, kControlNoPart, kControlContentTag, sizeof(content), &content, nullptr);
+            })
+            .Key(kVirtualKeyReturn);
+        fDesk.Run([&] { c.call(540, nullptr); });
+        if (c.iconID == -1) {
+            EXPECT_EQ(icon, nullptr) << "a plain alert has no icon";
+            continue;
+        }
+        ASSERT_NE(icon, nullptr) << c.iconID;
+        EXPECT_EQ(bounds.left, 20);
+        EXPECT_EQ(bounds.top, 10);
+        EXPECT_EQ(bounds.right, 52);
+        EXPECT_EQ(bounds.bottom, 42);
+        EXPECT_EQ(content.contentType, kControlContentAlertIconRes) << c.iconID;
+        EXPECT_EQ(content.u.resID, c.iconID);
+    }
+}
+
+TEST_F(TemplatesTest, AnAlertsPlainAndMovableDefinitionsBecomeTheModalOnes)
+{
+    const struct {
+        bool isAlert;
+        SInt16 procID;
+        WindowClass windowClass;
+    } cases[] = {
+        { true, 7, kModalWindowClass },
+        { true, 9, kMovableModalWindowClass },
+        { true, 1, kModalWindowClass },
+        { false, 5, kMovableModalWindowClass },
+    };
+    for (const auto& c : cases) {
+        DialogParts parts;
+        parts.dialogItems = ItemListWriter().Add(kButtonItemKind, kOK, "OK").MakeHandle();
+        const DialogCreationRequest request { { 100, 100, 200, 400 }, CountedString("Alert"), false, c.procID, kInFront,
+            false, 0, 0, c.isAlert, 0 };
+        _DialogRec* made = CreateDialog(request, parts);
+        DisposeDialogParts(parts);
+        ASSERT_NE(made, nullptr) << c.procID;
+        fDialogs.push_back(made->GetDialogPtr());
+        WindowClass windowClass = 0;
+        GetWindowClass(made->GetWindow(), &windowClass);
+        EXPECT_EQ(windowClass, c.windowClass) << c.procID;
+    }
 }
