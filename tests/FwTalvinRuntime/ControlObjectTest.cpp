@@ -13,6 +13,67 @@ std::string Button(const std::string& inKeys)
     return R"(<object class="FwTalvinButton"><string name="bounds">10 10 30 90</string>)" + inKeys + "</object>";
 }
 
+/// A view class of the test's own: each view starts with an ID of its own and takes subviews, and the class notes the
+/// order in which its views are made.
+class MarkedViews {
+public:
+    static constexpr ControlID kOwnID { 'mark', 9 };
+
+    /// The class stays registered: its views outlive the test body, with the windows of the fixture.
+    MarkedViews()
+    {
+        static const OSStatus registered = PxObjectRegisterSubclass(KYSTR("test.marked"), kPxViewClassID, 0,
+            NewEventHandlerUPP(HandleEvent), std::size(kEvents), kEvents, nullptr, nullptr);
+        EXPECT_EQ(registered, noErr);
+        sMade.clear();
+    }
+
+    /// The IDs of the views in the order they were made.
+    static std::vector<SInt32> IDsInOrderMade()
+    {
+        std::vector<SInt32> ids;
+        for (const PxObjectRef object : sMade) {
+            ControlID id {};
+            GetControlID(reinterpret_cast<ControlRef>(object), &id);
+            ids.push_back(id.id);
+        }
+        return ids;
+    }
+
+    static inline std::vector<PxObjectRef> sMade;
+
+private:
+    static constexpr EventTypeSpec kEvents[] = { { kEventClassPxObject, kEventPxObjectConstruct },
+        { kEventClassPxObject, kEventPxObjectInitialize }, { kEventClassPxObject, kEventPxObjectDestruct } };
+
+    static OSStatus HandleEvent(EventHandlerCallRef inCall, EventRef inEvent, void* inView)
+    {
+        if (GetEventKind(inEvent) == kEventPxObjectDestruct)
+            return noErr;
+        if (GetEventKind(inEvent) == kEventPxObjectConstruct) {
+            const auto object = GetParamOrZero<PxObjectRef>(inEvent, kEventParamPxObjectInstance);
+            sMade.push_back(object);
+            return SetParam(inEvent, kEventParamPxObjectInstance, static_cast<void*>(object));
+        }
+        if (const OSStatus status = CallNextEventHandler(inCall, inEvent); status != noErr)
+            return status;
+        const auto view = static_cast<ControlRef>(inView);
+        SetControlID(view, &kOwnID);
+        return PxViewChangeFeatures(view, kPxViewAllowsSubviews, 0);
+    }
+};
+
+std::string Marked(const std::string& inKeys, const std::string& inSubviews = "")
+{
+    return R"(<object class="FwTalvinPxView"><string name="classID">test.marked</string>)" + inKeys
+        + R"(<array name="subviews" count="9">)" + inSubviews + "</array></object>";
+}
+
+std::string MarkedWithID(SInt32 inID, const std::string& inSubviews = "")
+{
+    return Marked("<int name=\"controlID\">" + std::to_string(inID) + "</int>", inSubviews);
+}
+
 ControlSize SizeOf(ControlRef inView)
 {
     ControlSize size = kControlSizeNormal;
@@ -41,12 +102,22 @@ TEST_F(ControlObjectTest, FrameBecomesBoundsAndAbsentKeysKeepDefaults)
 
 TEST_F(ControlObjectTest, CommonSettingsReachTheView)
 {
-    ControlID id {};
-    GetControlID(Single(Button(R"(<int name="controlID">5</int>)")), &id);
-    EXPECT_EQ(id.signature, 0u);
-    EXPECT_EQ(id.id, 5);
-    EXPECT_EQ(GetControlID(Single(Button("")), &id), noErr);
-    EXPECT_EQ(id.id, 0);
+    const MarkedViews marked;
+    const struct {
+        const char* keys;
+        ControlID id;
+    } ids[] = {
+        { R"(<int name="controlID">5</int>)", { 0, 5 } },
+        { R"(<ostype name="controlSignature">abcd</ostype>)", { 'abcd', 0 } },
+        { R"(<int name="controlID">0</int>)", MarkedViews::kOwnID },
+        { "", MarkedViews::kOwnID },
+    };
+    for (const auto& c : ids) {
+        ControlID id {};
+        EXPECT_EQ(GetControlID(Single(Marked(c.keys)), &id), noErr);
+        EXPECT_EQ(id.signature, c.id.signature) << c.keys;
+        EXPECT_EQ(id.id, c.id.id) << c.keys;
+    }
 
     EXPECT_EQ(SizeOf(Single(Button(R"(<int name="controlSize">0</int><boolean name="small">true</boolean>)"))),
         kControlSizeSmall);
@@ -102,6 +173,15 @@ TEST_F(ControlObjectTest, SubviewsAreBuiltInOrderAndEachBuildMakesNewViews)
     const auto again = Views(Build(brev));
     ASSERT_EQ(again.size(), 3u);
     EXPECT_NE(again[0], views[0]);
+}
+
+TEST_F(ControlObjectTest, EachViewIsMadeBeforeItsSubviewsAndTheNextInTheList)
+{
+    const MarkedViews marked;
+    const WindowRef window = Build(OpenWindow(
+        MarkedWithID(1, MarkedWithID(11, MarkedWithID(111)) + MarkedWithID(12)) + MarkedWithID(2) + MarkedWithID(3)));
+    EXPECT_EQ(MarkedViews::IDsInOrderMade(), (std::vector<SInt32> { 1, 11, 111, 12, 2, 3 }));
+    EXPECT_EQ(Views(window).size(), 3u);
 }
 
 TEST_F(ControlObjectTest, LayoutRulesNameTheViewsOfTheirBuild)

@@ -29,14 +29,21 @@ protected:
     {
         const std::string folder = TestFolder() + "/File" + std::to_string(++fFiles) + ".brev";
         std::filesystem::create_directories(folder);
-        std::ofstream(folder + "/objects.xfw") << R"(<?xml version="1.0" standalone="yes"?>
-<object class="BzFwObjectData"><dictionary name="nameTable" count="9">)"
-                                               << inNameTable << "</dictionary></object>";
+        Rewrite(inNameTable);
         const auto url =
             Adopted(KyURLCreateWithFileSystemPath(nullptr, MakeString(folder), kKyURLPOSIXPathStyle, true));
         FwBrevRef brev = nullptr;
         EXPECT_EQ(CreateBrevReferenceFromURLInSimulator(url, &brev, false), noErr);
         return fFileRefs.emplace_back(brev).Get();
+    }
+
+    /// Replaces the objects of the file opened last.
+    void Rewrite(const std::string& inNameTable) const
+    {
+        const std::string folder = TestFolder() + "/File" + std::to_string(fFiles) + ".brev";
+        std::ofstream(folder + "/objects.xfw") << R"(<?xml version="1.0" standalone="yes"?>
+<object class="BzFwObjectData"><dictionary name="nameTable" count="9">)"
+                                               << inNameTable << "</dictionary></object>";
     }
 
     /// A file with one window "W" of these keys, whose root holds these subviews.

@@ -40,8 +40,12 @@ TEST_F(WindowObjectTest, WindowWithoutKeysIsAHiddenStandardDocumentWindow)
     CopyWindowTitleAsKyString(window, title.Out());
     EXPECT_EQ(ToStdString(title), "");
 
+    // The file is read once: what it holds later is not seen by the same reference.
+    Rewrite(R"(<string>W</string><object class="FwTalvinWindow"><string name="title">Changed</string></object>)");
     const WindowRef second = Build(brev);
     EXPECT_NE(second, window);
+    CopyWindowTitleAsKyString(second, title.Out());
+    EXPECT_EQ(ToStdString(title), "");
     WindowRef none = window;
     EXPECT_EQ(CreateWindowFromBrev(brev, KYSTR("M"), &none), kFwRuntimeWrongObjectTypeErr);
     EXPECT_EQ(none, nullptr);
@@ -55,7 +59,17 @@ TEST_F(WindowObjectTest, SwitchesBrushesAndLimitsFollowTheFile)
     const auto window = [&](const std::string& inKeys) {
         return Build(Open("<string>W</string><object class=\"FwTalvinWindow\">" + inKeys + "</object>"));
     };
-    EXPECT_NE(AttributesOf(window(R"(<boolean name="hasShadow">FALSE</boolean>)")) & kWindowNoShadowAttribute, 0u);
+    const struct {
+        const char* keys;
+        bool shadowless;
+    } shadows[] = {
+        { R"(<boolean name="hasShadow">FALSE</boolean>)", true },
+        { R"(<int name="talvinWindowClass">14</int>)", true },
+        { R"(<int name="talvinWindowClass">14</int><boolean name="hasShadow">TRUE</boolean>)", false },
+        { R"(<boolean name="hasShadow">TRUE</boolean>)", false },
+    };
+    for (const auto& c : shadows)
+        EXPECT_EQ((AttributesOf(window(c.keys)) & kWindowNoShadowAttribute) != 0, c.shadowless) << c.keys;
     EXPECT_NE(
         AttributesOf(window(R"(<boolean name="isConstrained">FALSE</boolean>)")) & kWindowNoConstrainAttribute, 0u);
     EXPECT_EQ(AttributesOf(window(R"(<boolean name="hasCloseBox">FALSE</boolean>)")) & kWindowCloseBoxAttribute, 0u);
@@ -79,7 +93,14 @@ TEST_F(WindowObjectTest, SwitchesBrushesAndLimitsFollowTheFile)
         <string name="title">Limits</string>)"),
         &minimum, &maximum);
     EXPECT_EQ(minimum.width, 200);
-    EXPECT_GT(maximum.width, 10000);
+    WindowRef plain = nullptr;
+    const Rect bounds { 100, 100, 200, 200 };
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowNoAttributes, &bounds, &plain), noErr);
+    PxSize usualMinimum {}, usualMaximum {};
+    GetWindowResizeLimits(plain, &usualMinimum, &usualMaximum);
+    DisposeWindow(plain);
+    EXPECT_EQ(maximum.width, usualMaximum.width) << "the largest width sets no maximum";
+    EXPECT_EQ(maximum.height, usualMaximum.height);
     GetWindowResizeLimits(
         window(R"(<int name="WindowMaxWidth">600</int><int name="WindowMaxHeight">500</int>)"), &minimum, &maximum);
     EXPECT_EQ(maximum.width, 600);
