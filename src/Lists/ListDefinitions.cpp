@@ -2,6 +2,7 @@
 
 #include "Lists/ListInternal.h"
 
+#include "Dialogs/LibraryResources.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Data/DefinitionRegistry.h"
 #include "ToolboxUtils/Data/StringUtilities.h"
@@ -294,6 +295,7 @@ OSStatus LoadListDefinition(SInt16 inID, ListDefUPP* outProc, Handle* outHandle)
     ProcPtr registered = nullptr;
     if (inID == kTextLDEF) {
         *outProc = GetTextListUPP();
+        ProvideLibraryResources();
         *outHandle = GetResource(kListDefinitionType, kTextLDEF);
         PX_CHECK_AS(ResError() == noErr, "ResError() == 0 ");
     } else if (inID == kIconLDEF) {

@@ -42,9 +42,6 @@ protected:
     static constexpr const char* kExpectedReports[] = {
         // No input method of a class is installed on this machine.
         "Plexa: dict != NULL",
-        // The font panel's list boxes: the list manager looks for a text list definition among the resources, finds
-        // none and goes on.
-        "Plexa: ResError() == 0 ",
     };
 
     RUVObject Object() const { return fDocument->Object(); }

@@ -18,8 +18,6 @@ protected:
     void TearDown() override { fReports.ExpectOnly(kExpectedReports); }
 
     static constexpr const char* kExpectedReports[] = {
-        // The list manager looks for a text list definition among the resources, finds none and goes on.
-        "Plexa: ResError() == 0 ",
         // It draws its scroll bars at once, which a compositing window reports.
         "Draw1Control is being called in a composited window! You should call PxViewSetNeedsDisplay instead.",
         // A menu is measured outside menu tracking, where its type is refused.

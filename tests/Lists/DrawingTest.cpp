@@ -2,7 +2,11 @@
 
 #include "ListTest.h"
 
+#include "Support/PortFixture.h"
+#include "Support/TestFolder.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -132,6 +136,50 @@ TEST_F(DrawingTest, AHandleNeverRunsItsBytes)
     EXPECT_FALSE(log.Reports().empty());
     SetListDefinition(list, nullptr);
     DisposeHandle(own);
+}
+
+TEST_F(DrawingTest, TheLibrarysTextDefinitionDrawsAsTextAndAnotherResourceDrawsNothing)
+{
+    using PortTest::ColorsIn;
+    using PortTest::kRed;
+    const ReportLog log;
+    const ListHandle list = Make(1, 1, Rect { 10, 10, 110, 110 }, Point { 16, 100 });
+    const Handle text = GetResource('LDEF', kTextLDEF);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(GetListDefinition(list), text);
+    Set(list, Cell { 0, 0 }, "x");
+    Rect cell;
+    LRect(&cell, Cell { 0, 0 }, list);
+    const auto allRed = [&] {
+        return std::ranges::all_of(ColorsIn(cell), [](UInt32 inColor) { return inColor == kRed; });
+    };
+    PortTest::PaintWith(redColor, cell);
+    LDraw(Cell { 0, 0 }, list);
+    EXPECT_FALSE(allRed());
+    EXPECT_TRUE(log.Reports().empty());
+
+    constexpr ResID kOtherID = 128;
+    constexpr char kBytes[] = "code";
+    const RMResourceEntry entry { 'LDEF', kOtherID, nullptr, kBytes, sizeof(kBytes) };
+    const std::string path = TestFolder() + "/definitions";
+    ASSERT_EQ(RMWriteResourceFile(path.c_str(), &entry, 1), noErr);
+    FSRef ref {};
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr), noErr);
+    const ResFileRefNum file = FSOpenResFile(&ref, fsRdPerm);
+    ASSERT_GT(file, 0);
+    SetListDefinition(list, GetResource('LDEF', kOtherID));
+    PortTest::PaintWith(redColor, cell);
+    LDraw(Cell { 0, 0 }, list);
+    EXPECT_TRUE(allRed());
+    ASSERT_EQ(log.Reports().size(), 1u);
+    EXPECT_EQ(log.Reports()[0].message, "Some evil person specified a non-existent LDEF.\rThis is your final warning!");
+
+    // The library's resource put back draws as text again, through the handle.
+    SetListDefinition(list, text);
+    CloseResFile(file);
+    LDraw(Cell { 0, 0 }, list);
+    EXPECT_FALSE(allRed());
+    EXPECT_EQ(log.Reports().size(), 1u);
 }
 
 TEST_F(DrawingTest, SelectionFollowsTheFlags)

@@ -1,9 +1,10 @@
-// The library's own resources: the about dialog and the library's version.
+// The library's own resources: the about dialog, the library's version and the text list definition.
 #include "Dialogs/LibraryResources.h"
 
 #include "Support/ByteStream.h"
 
 #include <Plexa/Dialogs.h>
+#include <Plexa/Lists.h>
 
 #include <string_view>
 
@@ -12,6 +13,10 @@ namespace {
 constexpr ResType kTemplateType = 'DLOG', kExtensionType = 'dlgx', kItemListType = 'DITL', kStringListType = 'STR#';
 constexpr ResType kControlTemplateType = 'CNTL', kTextType = 'TEXT', kVersionType = 'vers';
 constexpr ResID kVersionID = 1;
+constexpr ResType kListDefinitionType = 'LDEF';
+
+/// The text list definition's bytes are never run: the list manager draws a list holding this resource as text.
+constexpr std::string_view kTextListDefinition = "Plexa text list definition";
 
 constexpr Rect kAboutBounds { 0, 0, 246, 340 };
 constexpr SInt16 kMovableModalProcID = 5;
@@ -135,6 +140,7 @@ void ProvideLibraryResources()
         Add(kStringListType, kAboutDialogID, Strings());
         Add(kTextType, kAboutDialogID, std::vector<UInt8>(kCredits.begin(), kCredits.end()));
         Add(kVersionType, kVersionID, Version());
+        Add(kListDefinitionType, kTextLDEF, std::vector<UInt8>(kTextListDefinition.begin(), kTextListDefinition.end()));
         return true;
     }();
     (void)sProvided;
