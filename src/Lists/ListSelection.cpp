@@ -18,11 +18,14 @@
 #include <Platform/SketchaGeometry.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
 constexpr OptionBits kListTrackingOptions = 1;
 constexpr EventTimeout kWaitForever = -1.0;
+
+constexpr ListBounds kNoCells {};
 
 struct LClickRec {
     Cell anchorCell;
@@ -30,6 +33,11 @@ struct LClickRec {
     bool shiftDown;
     bool setIt;
     bool useLExtendStyle;
+    // What a Shift drag knows between mouse moves, so that each move visits only the cells it may change: the range
+    // last set to setIt, and, once known, a range holding every selected cell.
+    ListBounds setCells;
+    ListBounds selectedCells;
+    bool selectionKnown;
 };
 
 bool SameCell(Cell inFirst, Cell inSecond)
@@ -61,56 +69,131 @@ Point LocalToViewPoint(ListHandle inList, ControlRef inBar, Point inPoint)
     return ToSkPoint(point);
 }
 
+/// The cells of the rectangle between two corners, both included, that the list has.
+ListBounds CellsBetween(ListHandle inList, Cell inAnchor, Cell inCell)
+{
+    const ListBounds& data = (**inList).dataBounds;
+    const auto from = [](SInt16 inLow, SInt16 inLimit) { return std::max(inLow, inLimit); };
+    const auto to = [](SInt16 inHigh, SInt16 inLimit) {
+        return static_cast<SInt16>(std::min(inHigh + 1, int { inLimit }));
+    };
+    return ListBounds { from(std::min(inAnchor.v, inCell.v), data.top), from(std::min(inAnchor.h, inCell.h), data.left),
+        to(std::max(inAnchor.v, inCell.v), data.bottom), to(std::max(inAnchor.h, inCell.h), data.right) };
+}
+
+bool InCells(const ListBounds& inCells, Cell inCell)
+{
+    return inCell.v >= inCells.top && inCell.v < inCells.bottom && inCell.h >= inCells.left && inCell.h < inCells.right;
+}
+
+ListBounds OneCell(Cell inCell)
+{
+    return ListBounds { inCell.v, inCell.h, static_cast<SInt16>(inCell.v + 1), static_cast<SInt16>(inCell.h + 1) };
+}
+
+ListBounds WithCell(const ListBounds& inCells, Cell inCell)
+{
+    return ListBounds { std::min(inCells.top, inCell.v), std::min(inCells.left, inCell.h),
+        std::max(inCells.bottom, static_cast<SInt16>(inCell.v + 1)),
+        std::max(inCells.right, static_cast<SInt16>(inCell.h + 1)) };
+}
+
+/// Visits the selected cells in index order. The visit may change their selection, but adds and removes no cells.
+template<typename Visit>
+void ForEachSelected(ListHandle inList, const Visit& inVisit)
+{
+    const CellEntries entries(inList);
+    for (SInt32 index = 0; index < entries.Count(); ++index) {
+        if (!entries.IsSelected(index))
+            continue;
+        Cell cell;
+        IndexToCell(inList, index, &cell);
+        inVisit(cell);
+    }
+}
+
+/// The corner of the selection that a Shift-click extends from: the top-left one when the cell lies at or right of
+/// and below it, else the bottom-right one; the cell itself when nothing is selected.
 void GetAnchorCell(ListHandle inList, Cell inCell, Cell* outAnchor)
 {
-    Cell cell { 0, 0 };
-    bool any = false;
-    SInt16 top = 0, left = 0, bottom = 0, right = 0;
-    while (LGetSelect(true, &cell, inList)) {
-        if (!any) {
-            top = bottom = cell.v;
-            left = right = cell.h;
-            any = true;
-        }
-        top = std::min(top, cell.v);
-        bottom = std::max(bottom, cell.v);
-        left = std::min(left, cell.h);
-        right = std::max(right, cell.h);
-        if (!LNextCell(true, true, &cell, inList))
-            break;
-    }
-    if (!any) {
+    std::optional<ListBounds> selected;
+    ForEachSelected(
+        inList, [&](Cell inSelected) { selected = WithCell(selected.value_or(OneCell(inSelected)), inSelected); });
+    if (!selected) {
         *outAnchor = inCell;
         return;
     }
-    const bool belowRight = inCell.h >= left && inCell.v >= top && !SameCell(inCell, Cell { top, left });
-    *outAnchor = belowRight ? Cell { top, left } : Cell { bottom, right };
+    const Cell topLeft { selected->top, selected->left };
+    const bool belowRight = inCell.h >= topLeft.h && inCell.v >= topLeft.v && !SameCell(inCell, topLeft);
+    *outAnchor = belowRight
+        ? topLeft
+        : Cell { static_cast<SInt16>(selected->bottom - 1), static_cast<SInt16>(selected->right - 1) };
+}
+
+/// Visits the cells of a range that lie outside another, row by row.
+template<typename Visit>
+void ForEachCellOutside(const ListBounds& inRange, const ListBounds& inSkipped, const Visit& inVisit)
+{
+    const auto columns = [&](int inRow, int inFrom, int inTo) {
+        for (int column = inFrom; column < inTo; ++column)
+            inVisit(Cell { static_cast<SInt16>(inRow), static_cast<SInt16>(column) });
+    };
+    const bool skipsColumns = inSkipped.left < inSkipped.right;
+    for (int row = inRange.top; row < inRange.bottom; ++row) {
+        if (skipsColumns && row >= inSkipped.top && row < inSkipped.bottom) {
+            columns(row, inRange.left, std::min(inRange.right, inSkipped.left));
+            columns(row, std::max(inRange.left, inSkipped.right), inRange.right);
+        } else {
+            columns(row, inRange.left, inRange.right);
+        }
+    }
+}
+
+/// Deselects every selected cell outside the range. The first time all cells are looked at; after that the selected
+/// ones lie in the range noted then, which is all that is visited.
+void DeselectOutside(ListHandle inList, LClickRec& ioClick, const ListBounds& inRange)
+{
+    // A cell that refuses to change (an empty one, with NoNilHilite) stays where the selection is.
+    ListBounds selected = inRange;
+    const auto deselect = [&](Cell inCell) {
+        SetCell(inList, inCell, false);
+        if (CellIsSelected(inCell, inList))
+            selected = WithCell(selected, inCell);
+    };
+    if (ioClick.selectionKnown) {
+        ForEachCellOutside(ioClick.selectedCells, inRange, [&](Cell inCell) {
+            if (CellIsSelected(inCell, inList))
+                deselect(inCell);
+        });
+    } else {
+        ForEachSelected(inList, [&](Cell inCell) {
+            if (!InCells(inRange, inCell))
+                deselect(inCell);
+        });
+    }
+    ioClick.selectedCells = selected;
+    ioClick.selectionKnown = true;
 }
 
 /// Sets the rectangle between the anchor and the cell to the drag's state and, unless extending, clears the rest.
-void DoShiftSelection(ListHandle inList, const LClickRec& inClick, Cell inCell)
+/// Cells that the last call set are already in that state and are not visited again.
+void DoShiftSelection(ListHandle inList, LClickRec& ioClick, Cell inCell)
 {
-    const SInt16 top = std::min(inClick.anchorCell.v, inCell.v), bottom = std::max(inClick.anchorCell.v, inCell.v);
-    const SInt16 left = std::min(inClick.anchorCell.h, inCell.h), right = std::max(inClick.anchorCell.h, inCell.h);
-    const auto inside = [&](Cell inSome) {
-        return inSome.v >= top && inSome.v <= bottom && inSome.h >= left && inSome.h <= right;
-    };
-    if (!inClick.useLExtendStyle) {
-        const CellEntries entries(inList);
-        for (SInt32 index = 0; index < entries.Count(); ++index) {
-            Cell cell;
-            IndexToCell(inList, index, &cell);
-            if (entries.IsSelected(index) && !inside(cell))
-                SetCell(inList, cell, false);
-        }
-    }
-    const ListBounds& data = (**inList).dataBounds;
-    for (SInt16 row = std::max(top, data.top); row <= bottom && row < data.bottom; ++row) {
-        for (SInt16 column = std::max(left, data.left); column <= right && column < data.right; ++column) {
-            if (CellIsSelected(Cell { row, column }, inList) != inClick.setIt)
-                SetCell(inList, Cell { row, column }, inClick.setIt);
-        }
-    }
+    const ListBounds range = CellsBetween(inList, ioClick.anchorCell, inCell);
+    if (!ioClick.useLExtendStyle)
+        DeselectOutside(inList, ioClick, range);
+    ForEachCellOutside(range, ioClick.setCells, [&](Cell inSome) {
+        if (CellIsSelected(inSome, inList) != ioClick.setIt)
+            SetCell(inList, inSome, ioClick.setIt);
+    });
+    ioClick.setCells = range;
+}
+
+/// Forgets what a Shift drag knew of the selection: the application may have changed it.
+void ForgetSelection(LClickRec& ioClick)
+{
+    ioClick.setCells = kNoCells;
+    ioClick.selectionKnown = false;
 }
 
 void HandleInitialClick(ListHandle inList, UInt16 inModifiers, LClickRec& ioClick)
@@ -158,12 +241,12 @@ void HandleInitialClick(ListHandle inList, UInt16 inModifiers, LClickRec& ioClic
     }
 }
 
-void HandleDragSelection(ListHandle inList, const LClickRec& inClick, Cell inCurrent, Cell inPrevious)
+void HandleDragSelection(ListHandle inList, LClickRec& ioClick, Cell inCurrent, Cell inPrevious)
 {
-    if (inClick.commandDown) {
-        SetCell(inList, inCurrent, inClick.setIt);
-    } else if (inClick.shiftDown) {
-        DoShiftSelection(inList, inClick, inCurrent);
+    if (ioClick.commandDown) {
+        SetCell(inList, inCurrent, ioClick.setIt);
+    } else if (ioClick.shiftDown) {
+        DoShiftSelection(inList, ioClick, inCurrent);
     } else if (!SameCell(inCurrent, inPrevious)) {
         if (inPrevious.h != -1)
             SetCell(inList, inPrevious, false);
@@ -229,8 +312,11 @@ void TrackClick(ListHandle inList, Point inPoint, LClickRec& ioClick)
     MouseTrackingResult result = 0;
     do {
         (**inList).mouseLoc = point;
-        if (const ListClickLoopUPP loop = (**inList).lClickLoop; loop != nullptr && !loop())
-            return;
+        if (const ListClickLoopUPP loop = (**inList).lClickLoop; loop != nullptr) {
+            if (!loop())
+                return;
+            ForgetSelection(ioClick);
+        }
         EventTimeout wait = kWaitForever;
         if (HandleAutoScrolling(inList, point))
             wait = CalculateDecayedScrollDelay(scrollStart, GetCurrentEventTime());
@@ -291,13 +377,14 @@ Boolean LGetSelect(Boolean inNext, Cell* ioCell, ListHandle inList)
     SInt32 index = 0;
     if (!ValidCellToIndex(inList, *ioCell, &index))
         return false;
-    Cell cell = *ioCell;
-    do {
-        if (CellIsSelected(cell, inList)) {
-            *ioCell = cell;
+    // Row by row from the cell is index order.
+    const CellEntries entries(inList);
+    for (; index < entries.Count(); ++index) {
+        if (entries.IsSelected(index)) {
+            IndexToCell(inList, index, ioCell);
             return true;
         }
-    } while (LNextCell(true, true, &cell, inList));
+    }
     return false;
 }
 

@@ -72,6 +72,31 @@ TEST_F(CellsTest, RowsAreAddedAndDeleted)
     EXPECT_EQ(CellCount(empty), 0);
 }
 
+TEST_F(CellsTest, ARowAddedToAHundredThousandCellsCostsOneMoveOfTheirEntries)
+{
+    constexpr SInt16 kColumns = 4, kAdded = 50;
+    const auto addRows = [&](SInt16 inRows) {
+        const ListHandle list = Make(inRows, kColumns);
+        LSetDrawingMode(false, list);
+        const double took = Quickest([&] {
+            for (SInt16 row = 0; row < kAdded; ++row)
+                EXPECT_EQ(LAddRow(1, 0, list), 0);
+        });
+        EXPECT_EQ(CellCount(list), (inRows + 3 * kAdded) * kColumns);
+        return took;
+    };
+    // The same number of moves of the same bytes, on their own.
+    constexpr size_t kEntriesSize = (100'000 + 1) * sizeof(UInt16);
+    std::vector<UInt8> entries(kEntriesSize + kColumns * sizeof(UInt16) * kAdded, 1);
+    const double moves = Quickest([&] {
+        for (SInt16 row = 0; row < kAdded; ++row)
+            std::memmove(entries.data() + kColumns * sizeof(UInt16), entries.data(), kEntriesSize);
+    });
+    EXPECT_EQ(entries.back(), 1);
+    const double few = addRows(25), many = addRows(25'000);
+    EXPECT_LE(many, few + 10 * moves + 0.005);
+}
+
 TEST_F(CellsTest, ColumnsAreAddedAndDeletedInEveryRow)
 {
     const ListHandle list = Make(2, 2);

@@ -11,10 +11,14 @@ constexpr Point kCell { 16, 100 };
 class ClickTest : public ListTest {
 protected:
     /// The middle of a cell's left part, in the port and on the screen.
-    static Point Local(SInt16 inRow) { return Point { static_cast<SInt16>(kView.top + inRow * kCell.v + 5), 20 }; }
-    static Point Global(SInt16 inRow)
+    static Point Local(SInt16 inRow, SInt16 inColumn = 0, Point inSize = kCell)
     {
-        const Point local = Local(inRow);
+        return Point { static_cast<SInt16>(kView.top + inRow * inSize.v + 5),
+            static_cast<SInt16>(kView.left + inColumn * inSize.h + 10) };
+    }
+    static Point Global(SInt16 inRow, SInt16 inColumn = 0, Point inSize = kCell)
+    {
+        const Point local = Local(inRow, inColumn, inSize);
         return Point { static_cast<SInt16>(local.v + kContent.top), static_cast<SInt16>(local.h + kContent.left) };
     }
 
@@ -26,6 +30,17 @@ protected:
         desk.Press(Global(inRow)).Release();
         desk.Run([&] { doubleClick = LClick(Local(inRow), inModifiers, inList); });
         return doubleClick;
+    }
+
+    /// Presses on the first cell, moves over the others and lets go.
+    static void Drag(ListHandle inList, const std::vector<Cell>& inPath, UInt16 inModifiers, Point inSize = kCell)
+    {
+        Desk desk;
+        desk.Press(Global(inPath.front().v, inPath.front().h, inSize));
+        for (const Cell cell : inPath)
+            desk.MoveTo(Global(cell.v, cell.h, inSize));
+        desk.Release();
+        desk.Run([&] { LClick(Local(inPath.front().v, inPath.front().h, inSize), inModifiers, inList); });
     }
 };
 
@@ -67,6 +82,78 @@ TEST_F(ClickTest, APlainDragMovesASingleSelection)
     Point mouse;
     GetListMouseLocation(list, &mouse);
     EXPECT_EQ(mouse.v, Local(3).v);
+}
+
+TEST_F(ClickTest, AShiftDragReshapesTheRectangleFromTheAnchorAndClearsWhatItLeaves)
+{
+    constexpr Point kSmall { 16, 25 };
+    const ListHandle list = Make(4, 4, kView, kSmall);
+    Drag(list, { Cell { 0, 0 } }, 0, kSmall);
+    Drag(list, { Cell { 3, 3 } }, kCommandKeyModifier, kSmall);
+    EXPECT_EQ(Cells(list), "*,,,|,,,|,,,|,,,*");
+    // The anchor is the top-left corner; the cell selected outside goes at the press, the rows and columns left
+    // behind as the mouse moves.
+    Drag(list, { Cell { 1, 1 }, Cell { 2, 2 }, Cell { 1, 3 }, Cell { 3, 1 } }, kShiftKeyModifier, kSmall);
+    EXPECT_EQ(Cells(list), "*,*,,|*,*,,|*,*,,|*,*,,");
+    // Above the selection, the anchor is its bottom-right corner.
+    for (SInt16 row = 0; row < 4; ++row)
+        for (SInt16 column = 0; column < 4; ++column)
+            LSetSelect(false, Cell { row, column }, list);
+    LSetSelect(true, Cell { 1, 1 }, list);
+    LSetSelect(true, Cell { 3, 3 }, list);
+    Drag(list, { Cell { 0, 2 }, Cell { 2, 0 }, Cell { 1, 2 } }, kShiftKeyModifier, kSmall);
+    EXPECT_EQ(Cells(list), ",,,|,,*,*|,,*,*|,,*,*");
+}
+
+TEST_F(ClickTest, TenThousandCellsScrollAndSelectAsFastAsAHundredAndAMillionNearlySo)
+{
+    constexpr Point kSmall { 16, 25 };
+    // Scrolls a row at a time down and back, clicks a cell and drags with Shift, to and fro over a few cells.
+    const auto use = [&](SInt16 inRows, SInt16 inColumns) {
+        const ListHandle list = Make(inRows, inColumns, kView, kSmall, true);
+        std::vector<Cell> path;
+        for (SInt16 step = 0; step < 40; ++step)
+            path.push_back(Cell { static_cast<SInt16>(2 + step % 4), static_cast<SInt16>(step % 3) });
+        const double took = Quickest([&] {
+            for (SInt16 rows : { 1, -1 })
+                for (int step = 0; step < 15; ++step)
+                    LScroll(0, rows, list);
+            Drag(list, { Cell { 1, 0 } }, 0, kSmall);
+            Drag(list, path, kShiftKeyModifier, kSmall);
+        });
+        EXPECT_TRUE(CellIsSelected(Cell { 3, 0 }, list));
+        EXPECT_FALSE(CellIsSelected(Cell { 6, 0 }, list));
+        LDispose(list);
+        Forget(list);
+        return took;
+    };
+    const double hundred = use(25, 4), tenThousand = use(2'500, 4), million = use(31'250, 32);
+    EXPECT_LE(tenThousand, 1.5 * hundred + 0.02);
+    EXPECT_LE(million, 2 * hundred + 0.1);
+}
+
+ListHandle gLoopList = nullptr;
+bool gLoopSelects = false;
+
+Boolean SelectTheLastRowOnce()
+{
+    if (gLoopSelects)
+        LSetSelect(true, Cell { 7, 0 }, gLoopList);
+    gLoopSelects = false;
+    return true;
+}
+
+TEST_F(ClickTest, ASelectionThatTheClickLoopMakesIsClearedByTheNextShiftDragStep)
+{
+    const ListHandle list = Make(8, 1, kView, kCell);
+    ClickRow(list, 0);
+    gLoopList = list;
+    gLoopSelects = true;
+    SetListClickLoop(list, SelectTheLastRowOnce);
+    Drag(list, { Cell { 2, 0 }, Cell { 3, 0 } }, kShiftKeyModifier);
+    EXPECT_FALSE(gLoopSelects);
+    EXPECT_EQ(Cells(list), "*|*|*|*||||");
+    SetListClickLoop(list, nullptr);
 }
 
 } // namespace
