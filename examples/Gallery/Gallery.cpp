@@ -86,6 +86,12 @@ Gallery::Gallery()
 Gallery::~Gallery()
 {
     RemoveEventHandler(fCommandHandler);
+    for (const TextWindow& window : fTextWindows) {
+        if (window.window != nullptr) {
+            RUVDeleteObject(window.text);
+            DisposeWindow(window.window);
+        }
+    }
     for (const WindowRef window : { fSheet, fDrawer, fModal, fPalette, fTextured, fPortWindow, fMain }) {
         if (window != nullptr)
             DisposeWindow(window);
@@ -120,6 +126,7 @@ void Gallery::InstallMenus()
             {},
             { KYSTR("Textured Window"), kShowTextured, 'T' },
             { KYSTR("Port-Based Window"), kShowPortWindow, 'O' },
+            { KYSTR("Text Windows"), kShowTextWindows, 'E' },
             {},
             { KYSTR("Close"), kPxCommandClose, 'W' },
         }));
@@ -231,9 +238,26 @@ void Gallery::UseVariant(UInt32 inCommand)
         if (window != nullptr)
             PxViewSetNeedsDisplay(ContentOf(window), true);
     }
-    if (Rect bounds {}; fPortWindow != nullptr)
-        InvalWindowRect(fPortWindow, GetWindowPortBounds(fPortWindow, &bounds));
+    for (const WindowRef window : { fPortWindow, fTextWindows[0].window, fTextWindows[1].window }) {
+        if (Rect bounds {}; window != nullptr)
+            InvalWindowRect(window, GetWindowPortBounds(window, &bounds));
+    }
     InvalMenuBar();
+}
+
+void Gallery::ShowTextWindows()
+{
+    for (int index = 0; index < kTextWindowCount; ++index) {
+        TextWindow& window = fTextWindows[index];
+        if (window.window == nullptr)
+            window = MakeTextWindow(index);
+        if (window.window != nullptr)
+            ShowWindow(window.window);
+    }
+    if (const WindowRef first = fTextWindows[0].window) {
+        SelectWindow(first);
+        RUVFocus(fTextWindows[0].text, true);
+    }
 }
 
 void Gallery::Dismiss()
@@ -252,6 +276,7 @@ bool Gallery::Perform(UInt32 inCommand)
     case kShowPalette: Raise(fPalette, MakePalette); return true;
     case kShowTextured: Raise(fTextured, MakeTexturedWindow); return true;
     case kShowPortWindow: Raise(fPortWindow, MakePortWindow); return true;
+    case kShowTextWindows: ShowTextWindows(); return true;
     case kShowForm: ShowForm(); return true;
     case kShowSheet:
         if (fSheet == nullptr)

@@ -24,6 +24,7 @@ enum GalleryCommand : UInt32 {
     kShowStandardSheet = 'ssht',
     kShowModalDialog = 'mdlg',
     kShowTemplateAlert = 'talr',
+    kShowTextWindows = 'txtw',
 };
 
 /// The views that are wired to each other.
@@ -49,6 +50,9 @@ enum GalleryView : SInt32 {
     kSegmentedView,
     kSplitView,
     kScrollView,
+    kPlainFieldView,
+    kSearchFieldView,
+    kTextView,
 };
 
 /// The data browser's columns, and its rows.
@@ -58,6 +62,13 @@ enum GalleryColumn : DataBrowserPropertyID {
     kKindColumn = 'kind',
 };
 constexpr UInt32 kBrowserRows = 100000;
+
+/// A window whose content is one text object, out of which and into which text is dragged.
+struct TextWindow {
+    WindowRef window = nullptr;
+    RUVObject text = nullptr;
+};
+constexpr int kTextWindowCount = 2;
 
 constexpr OSType kGallerySignature = 'glry';
 constexpr int kPageCount = 9;
@@ -72,6 +83,8 @@ public:
 
     WindowRef MainWindow() const { return fMain; }
     PxViewRef View(GalleryView inView) const;
+    /// Empty until the text windows are first shown.
+    const TextWindow& TextWindowAt(int inIndex) const { return fTextWindows[inIndex]; }
 
     /// False for a command that is not the gallery's.
     bool Perform(UInt32 inCommand);
@@ -86,6 +99,7 @@ private:
     void Animate(int inPage);
     void UseVariant(UInt32 inCommand);
     void Dismiss();
+    void ShowTextWindows();
 
     WindowRef fMain = nullptr;
     WindowRef fPalette = nullptr;
@@ -94,6 +108,7 @@ private:
     WindowRef fModal = nullptr;
     WindowRef fTextured = nullptr;
     WindowRef fPortWindow = nullptr;
+    TextWindow fTextWindows[kTextWindowCount];
     PxViewRef fPages[kPageCount] {};
     MenuRef fContextualMenu = nullptr;
     std::vector<MenuID> fMenuBar; ///< The menus that it put in the menu bar.
@@ -122,3 +137,5 @@ WindowRef MakeDrawer(WindowRef inParent);
 WindowRef MakeModal();
 WindowRef MakeTexturedWindow();
 WindowRef MakePortWindow();
+/// The text windows stand one beside the other, by their index.
+TextWindow MakeTextWindow(int inIndex);

@@ -2,6 +2,8 @@
 
 #include "Parts.h"
 
+#include <string_view>
+
 namespace {
 
 constexpr int kMargin = 20;
@@ -26,6 +28,25 @@ void AddAccentButtons(PxViewRef inParent, int inTop)
     AddButton(inParent, Box(kMargin, inTop, 130, 20), KYSTR("Blue"), kUseBlue);
     AddButton(inParent, Box(kMargin, inTop + 32, 130, 20), KYSTR("Graphite"), kUseGraphite);
 }
+
+/// Where each text window stands, and what it holds at first.
+struct TextWindowStart {
+    Rect bounds;
+    const char* title;
+    std::u16string_view text;
+};
+constexpr TextWindowStart kTextWindowStarts[kTextWindowCount] = {
+    { Box(900, 60, 340, 110), "Draft",
+        u"Choose a word with a double click, and drag it to the other window: it is copied there, and stays "
+        u"here." },
+    { Box(900, 196, 340, 110), "Notes", u"Words dropped in this window are copies. Drag one back, or type." },
+};
+constexpr RUVDataType kUnicodeText = 'utxt';
+/// The white space between the text and the window's edges.
+constexpr RUVMargins kTextMargins { 4, 8, 4, 8 };
+/// The object fills the window, wraps at its edge and scrolls with its own bar.
+constexpr RUVFrameOptions kTextWindowOptions =
+    kRUVAlwaysWrapAtViewEdgeMask | kRUVDoFontSubstitutionMask | kRUVWantVScrollBarMask;
 
 bool DrawInPort(EventRef, void*)
 {
@@ -100,4 +121,29 @@ WindowRef MakePortWindow()
     Add(ContentOf(window), Box(kMargin, 131, 130, 18), CreateCheckBoxControl, KYSTR("Still works"), 1, true);
     AddButton(ContentOf(window), Box(184, 130, 96, 20), KYSTR("Close"), kPxCommandClose);
     return window;
+}
+
+TextWindow MakeTextWindow(int inIndex)
+{
+    const TextWindowStart& start = kTextWindowStarts[inIndex];
+    constexpr WindowAttributes kAttributes = kWindowCloseBoxAttribute | kWindowCollapseBoxAttribute;
+    const WindowRef window =
+        MakeWindow(kDocumentWindowClass, kAttributes, start.bounds, Text(start.title).Get(), false);
+    RUVObject text = nullptr;
+    if (RUVNewObject(
+            nullptr, window, nullptr, kTextWindowOptions, 0, 0, kRUVTextEncodingUnicode, &text, nullptr, nullptr)
+        != noErr) {
+        DisposeWindow(window);
+        return {};
+    }
+    RUVSetData(text, kUnicodeText, start.text.data(), start.text.size() * sizeof(char16_t), 0, kRUVEndOffset);
+    static RUVMargins sMargins = kTextMargins;
+    const RUVControlTag tags[] = { kRUVMarginsTag };
+    RUVControlData data[std::size(tags)] {};
+    data[0].marginsPtr = &sMargins;
+    RUVSetRUVObjectControls(text, false, std::size(tags), tags, data);
+    // What the window opens with is not a change to undo.
+    RUVClearUndo(text);
+    RUVSetCommandEventSupport(text, kRUVSupportEditCommandProcessing | kRUVSupportEditCommandUpdating);
+    return { window, text };
 }

@@ -60,6 +60,7 @@ void AddSearchField(PxViewRef inGroup, int inRow)
         return;
     PxViewAddSubview(inGroup, field);
     PxViewSetVisible(field, true);
+    Named(field, kSearchFieldView);
     Listen<PxViewRef, ClearSearch>(
         GetControlEventTarget(field), { kEventClassSearchField, kEventSearchFieldCancelClicked }, field);
 }
@@ -161,7 +162,7 @@ void FillChoices(PxViewRef inPage)
 void FillFields(PxViewRef inPage)
 {
     const PxViewRef group = Stretching(AddGroup(inPage, Box(0, 0, kHalfWidth, kFieldsHeight), KYSTR("Unicode fields")));
-    AddField(group, 0, "Plain:", "Type here", false);
+    Named(AddField(group, 0, "Plain:", "Type here", false), kPlainFieldView);
     AddField(group, 1, "Password:", "hidden", true);
     AddSearchField(group, 2);
     const Boolean shown = true;
@@ -285,6 +286,7 @@ PxViewRef MakeScrolledTextView(float inWidth, float inHeight)
         return scrollView;
     PxViewAddSubview(scrollView, view);
     PxViewSetVisible(view, true);
+    Named(view, kTextView);
     const Text letter(kLetter);
     const KyStringRef text = letter.Get();
     SetControlData(view, kControlNoPart, kControlEditTextKyStringTag, sizeof(text), &text);
