@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
+#include <string>
 
 class GalleryTest : public testing::Test {
 protected:
@@ -51,6 +53,21 @@ protected:
         Rect bounds {};
         GetWindowBounds(inWindow, kWindowContentRgn, &bounds);
         return bounds;
+    }
+
+    /// A view's text as its control data gives it, in UTF-8.
+    static std::string TextOf(PxViewRef inView, ResType inTag = kControlEditTextKyStringTag)
+    {
+        KyStringRef text = nullptr;
+        GetControlData(inView, kControlNoPart, inTag, sizeof(text), &text, nullptr);
+        if (text == nullptr)
+            return {};
+        const KyIndex size = KyStringGetMaximumSizeForEncoding(KyStringGetLength(text), kKyStringEncodingUTF8) + 1;
+        std::string utf8(static_cast<size_t>(size), '\0');
+        KyStringGetCString(text, utf8.data(), size, kKyStringEncodingUTF8);
+        KyRelease(text);
+        utf8.resize(std::strlen(utf8.c_str()));
+        return utf8;
     }
 
     static WindowRef FrontOf(WindowClass inClass) { return GetFrontWindowOfClass(inClass, true); }

@@ -186,18 +186,7 @@ protected:
         fDesk.Wait(0.2).Run();
     }
 
-    std::string Answer() const
-    {
-        KyStringRef text = nullptr;
-        GetControlData(
-            fGallery.View(kAnswerView), kControlNoPart, kControlStaticTextKyStringTag, sizeof(text), &text, nullptr);
-        char buffer[256] {};
-        if (text != nullptr) {
-            KyStringGetCString(text, buffer, sizeof(buffer), kKyStringEncodingUTF8);
-            KyRelease(text);
-        }
-        return buffer;
-    }
+    std::string Answer() const { return TextOf(fGallery.View(kAnswerView), kControlStaticTextKyStringTag); }
 
     /// Runs a command that blocks until the key answers it, and tells whether a window of the class showed
     /// meanwhile.

@@ -1,9 +1,15 @@
-// The Text page as a person uses it: the segments set the paragraph beside the split view's divider, and the
-// divider moves the panes.
+// The Text page as a person uses it: typing into a field, choosing a word with a double click, copying from one field
+// and pasting into another, the segments that set the paragraph beside the split view's divider, and the divider
+// that moves the panes; and a word dragged from one text window into the other.
 
 #include "Gallery/GalleryFixture.h"
 
 #include <Platform/Fonts.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,6 +29,33 @@ protected:
         ControlFontStyleRec style {};
         GetControlData(paragraph, kControlNoPart, kControlStaticTextStyleTag, sizeof(style), &style, nullptr);
         return style;
+    }
+
+    PxViewRef Plain() const { return fGallery.View(kPlainFieldView); }
+
+    static ControlEditTextSelectionRec SelectionOf(PxViewRef inView)
+    {
+        ControlEditTextSelectionRec selection {};
+        GetControlData(inView, kControlNoPart, kControlEditTextSelectionTag, sizeof(selection), &selection, nullptr);
+        return selection;
+    }
+
+    /// The screen's rectangle of a view, from its left edge across so far.
+    static Rect Strip(PxViewRef inView, float inFrom, float inTo)
+    {
+        const DwPoint topLeft = PointIn(inView, inFrom, 0);
+        PxRect bounds {};
+        PxViewGetBounds(inView, &bounds);
+        return { SInt16(topLeft.y), SInt16(topLeft.x), SInt16(topLeft.y + bounds.size.height),
+            SInt16(topLeft.x + inTo - inFrom) };
+    }
+
+    /// The pixels of text, a caret or a highlight: darker than the field's white.
+    static long CountInked(const Rect& inArea)
+    {
+        constexpr UInt32 kWhite = 0xFFFFFFFF;
+        const std::vector<UInt32> pixels = Desk::Pixels(inArea);
+        return std::ranges::count_if(pixels, [](UInt32 inPixel) { return inPixel != kWhite; });
     }
 
     float PaneWidth() const
@@ -57,6 +90,97 @@ TEST_F(TextPageTest, DraggingTheDividerWidensOnePaneAndNarrowsTheOther)
     const DwPoint divider = PointIn(fGallery.View(kSplitView), before + 2, kDown);
     fDesk.Drag(divider, DwPoint { divider.x - kMove, divider.y }).Wait(0.2).Run();
     EXPECT_EQ(PaneWidth(), before - kMove);
+}
+
+// Where the words of the plain field "Type here" lie, in points from its left edge.
+constexpr float kInHere = 40, kPastTheText = 70, kFarRight = 150;
+
+TEST_F(TextPageTest, TypedKeysAppearInTheFieldAndOnTheScreen)
+{
+    const Rect beyond = Strip(Plain(), kPastTheText, kFarRight);
+    fDesk.Click(Within(Plain(), 0.9f)).Wait(0.2).Run();
+    EXPECT_EQ(CountInked(beyond), 0) << "nothing is drawn past the text and the caret";
+
+    fDesk.Type(" more, typed").Wait(0.2).Run();
+    EXPECT_EQ(TextOf(Plain()), "Type here more, typed");
+    EXPECT_EQ(SelectionOf(Plain()).selStart, 21) << "the caret follows what was typed";
+    EXPECT_GT(CountInked(beyond), 40) << "the new letters are on the screen";
+}
+
+TEST_F(TextPageTest, ADoubleClickChoosesTheWordUnderIt)
+{
+    const Rect word = Strip(Plain(), kInHere - 8, kInHere + 8);
+    fDesk.Click(Within(Plain(), 0.9f)).Wait(0.2).Run();
+    const long unchosen = CountInked(word);
+    fDesk.DoubleClick(PointIn(Plain(), kInHere, 8)).Wait(0.2).Run();
+    const ControlEditTextSelectionRec chosen = SelectionOf(Plain());
+    EXPECT_EQ(chosen.selStart, 5);
+    EXPECT_EQ(chosen.selEnd, 9) << "\"here\", without the space before it";
+    EXPECT_GT(CountInked(word), 2 * unchosen) << "the word is highlighted";
+}
+
+TEST_F(TextPageTest, AWordCopiedFromOneFieldIsPastedIntoAnother)
+{
+    const PxViewRef search = fGallery.View(kSearchFieldView);
+    fDesk.DoubleClick(PointIn(Plain(), kInHere, 8)).Wait(0.2).Key(kVirtualKeyC, kDwSFlagCommand).Wait(0.2);
+    fDesk.Click(Within(search)).Wait(0.2).Key(kVirtualKeyV, kDwSFlagCommand).Wait(0.2).Run();
+    EXPECT_EQ(TextOf(search), "here");
+    EXPECT_EQ(TextOf(Plain()), "Type here") << "copying takes nothing away";
+
+    fDesk.Key(kVirtualKeyV, kDwSFlagCommand).Wait(0.2).Run();
+    EXPECT_EQ(TextOf(search), "herehere") << "the clipboard keeps the word";
+}
+
+class TextWindowsTest : public GalleryTest {
+protected:
+    TextWindowsTest() { fDesk.Key(kVirtualKeyE, kDwSFlagCommand).Wait(0.5).Run(); }
+
+    const TextWindow& Draft() const { return fGallery.TextWindowAt(0); }
+    const TextWindow& Notes() const { return fGallery.TextWindowAt(1); }
+
+    static std::u16string TextOf(const TextWindow& inWindow)
+    {
+        Handle data = nullptr;
+        if (RUVGetData(inWindow.text, 0, kRUVEndOffset, &data) != noErr)
+            return {};
+        std::u16string text(reinterpret_cast<const char16_t*>(*data), size_t(GetHandleSize(data)) / sizeof(char16_t));
+        DisposeHandle(data);
+        return text;
+    }
+
+    /// The global point inside the character at an offset; the object gives the top of its line.
+    static Point PointOf(const TextWindow& inWindow, RUVOffset inOffset)
+    {
+        constexpr Point kIntoCharacter { 6, 2 };
+        Point local {};
+        RUVOffsetToPoint(inWindow.text, inOffset, &local);
+        const Rect content = ContentBounds(inWindow.window);
+        return { SInt16(content.top + local.v + kIntoCharacter.v), SInt16(content.left + local.h + kIntoCharacter.h) };
+    }
+};
+
+TEST_F(TextWindowsTest, AWordDraggedIntoTheOtherWindowIsCopied)
+{
+    ASSERT_NE(Draft().text, nullptr);
+    ASSERT_NE(Notes().text, nullptr);
+    EXPECT_EQ(FrontWindow(), Draft().window);
+    const std::u16string draft = TextOf(Draft()), notes = TextOf(Notes());
+    // "Choose a word": the word is the characters from 9 to 13.
+    constexpr RUVOffset kWordStart = 9, kWordEnd = 13, kInWord = 10;
+    // A press soon after a double click on the same spot would be a third click, which chooses the paragraph.
+    constexpr double kPastTheDoubleClick = 1;
+    fDesk.DoubleClick(PointOf(Draft(), kInWord)).Wait(kPastTheDoubleClick).Run();
+    RUVOffset start = 0, end = 0;
+    RUVGetSelection(Draft().text, &start, &end);
+    ASSERT_EQ(std::pair(start, end), std::pair(kWordStart, kWordEnd));
+
+    const Point target = PointOf(Notes(), 0);
+    const Rect firstLine { target.v, SInt16(target.h - 2), SInt16(target.v + 8), SInt16(target.h + 60) };
+    const std::vector<UInt32> before = Desk::Pixels(firstLine);
+    fDesk.Drag(PointOf(Draft(), kInWord), target).Wait(0.2).Run();
+    EXPECT_EQ(TextOf(Notes()), u"word" + notes);
+    EXPECT_EQ(TextOf(Draft()), draft) << "a drag between windows copies";
+    EXPECT_NE(Desk::Pixels(firstLine), before) << "the copy is drawn";
 }
 
 }
