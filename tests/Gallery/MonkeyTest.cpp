@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,35 @@ public:
 private:
     EventRef fEvent = nullptr;
     EventRef fKey = nullptr;
+};
+
+/// Tells, for a long run, by which step each kind of report first came, and how far the run has gone.
+class FirstReports {
+public:
+    explicit FirstReports(unsigned inSeed)
+        : fSeed(inSeed)
+    {
+    }
+
+    void Note(const ReportLog& inLog, int inSteps)
+    {
+        constexpr int kStepsBetweenProgress = 10000;
+        const auto& reports = inLog.Reports();
+        for (; fSeen < reports.size(); ++fSeen) {
+            const ReportLog::Report& report = reports[fSeen];
+            if (fKinds.insert(report.file + ": " + report.text + " " + report.label).second)
+                std::printf("Seed %u, by step %d: %s: %s %s (%s)\n", fSeed, inSteps, report.label.c_str(),
+                    report.text.c_str(), report.message.c_str(), report.file.c_str());
+        }
+        if (inSteps % kStepsBetweenProgress == 0)
+            std::printf("Seed %u: %d steps, %zu reports\n", fSeed, inSteps, reports.size());
+        std::fflush(stdout);
+    }
+
+private:
+    unsigned fSeed;
+    std::size_t fSeen = 0;
+    std::set<std::string> fKinds;
 };
 
 class MonkeyTest : public GalleryTest, public testing::WithParamInterface<int> {
@@ -314,7 +344,9 @@ protected:
         return browser;
     }
 
-    std::mt19937 fRandom { static_cast<unsigned>(Setting("PLEXA_MONKEY_SEED", 0) + GetParam()) };
+    const unsigned fSeed = static_cast<unsigned>(Setting("PLEXA_MONKEY_SEED", 0) + GetParam());
+    std::mt19937 fRandom { fSeed };
+    FirstReports fFirsts { fSeed };
     WindowRef fVictim = nullptr;
     MenuRef fMenu = nullptr;
     Rect fVictimMenuTitle {};
@@ -335,6 +367,7 @@ TEST_P(MonkeyTest, GalleryStillWorksAfterRandomInput)
         for (int step = 0; step < kStepsPerRound; ++step)
             AddStep();
         fDesk.Key(kVirtualKeyEscape).Key(kVirtualKeyEscape).Wait(1).Then([&] { RemoveEventHandler(staying); }).Run();
+        fFirsts.Note(fReports, done + kStepsPerRound);
     }
 
     DisposeOfVictim();
