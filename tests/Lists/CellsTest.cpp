@@ -145,6 +145,55 @@ TEST_F(CellsTest, AModernListKeepsLongCellsWhole)
     EXPECT_EQ(length, 32767);
     EXPECT_EQ(GetEntry(list, 1), kBigCellSelectedMask | 30000);
     EXPECT_EQ(GetListMaxIndex(list), 8);
+
+    // A cell longer than 16 bits hold, and the next one across a 64 KB boundary, keep their lengths; a length handed
+    // out in 16 bits is clamped.
+    LAddToCell(big.data(), 10000, Cell { 0, 0 }, list);
+    const std::string other(30000, 'z');
+    LSetCell(other.data(), 30000, Cell { 0, 1 }, list);
+    GetListCellDataLocation(list, Cell { 0, 1 }, &offset, &length);
+    EXPECT_EQ(offset, 40000);
+    EXPECT_EQ(length, 30000);
+    SInt16 shortLength = 0;
+    const Cell first { 0, 0 }, second { 0, 1 };
+    LGetCellDataLength(list, &first, &shortLength);
+    EXPECT_EQ(shortLength, 32767);
+    LGetCellDataLength(list, &second, &shortLength);
+    EXPECT_EQ(shortLength, 30000);
+    EXPECT_EQ(Get(list, second), std::string(256, 'z'));
+}
+
+TEST_F(CellsTest, ListsPastSixteenThousandCellsWorkAndAnArrayPastTwoGigabytesIsRefused)
+{
+    constexpr SInt16 kRows = 20'000, kLast = kRows - 1;
+    const ListHandle many = Make(kRows, 1);
+    Set(many, Cell { kLast, 0 }, "z");
+    LSetSelect(true, Cell { kLast, 0 }, many);
+    Cell cell { 0, 0 };
+    EXPECT_TRUE(LGetSelect(true, &cell, many));
+    EXPECT_EQ(cell.v, kLast);
+    EXPECT_EQ(Get(many, Cell { kLast, 0 }), "z");
+    EXPECT_EQ(GetListMaxIndex(many), kRows * 2);
+    EXPECT_EQ((**many).maxIndex, INT16_MAX);
+    EXPECT_EQ(LAddRow(1, 0, many), 0);
+    EXPECT_EQ(Get(many, Cell { kRows, 0 }), "z");
+    EXPECT_TRUE(CellIsSelected(Cell { kRows, 0 }, many));
+
+    const ReportLog log;
+    const Rect view { 10, 10, 110, 110 };
+    const ListBounds everything { 0, 0, INT16_MAX, INT16_MAX };
+    const Point size { 16, 50 };
+    ListHandle refused = nullptr;
+    EXPECT_EQ(
+        NewListRef(&view, &everything, &size, nullptr, fWindow, true, false, false, false, 0, &refused), memFullErr);
+    EXPECT_EQ(refused, nullptr);
+    // 32767 rows of 16385 four-byte entries are past 2^31 bytes.
+    const ListHandle tall = MakeModern(INT16_MAX, 1);
+    EXPECT_EQ(LAddColumn(16'384, 1, tall), -1);
+    EXPECT_EQ((**tall).dataBounds.right, 1);
+    EXPECT_EQ(CellCount(tall), INT16_MAX);
+    EXPECT_TRUE(log.HasLabel("CreateListFailed"));
+    EXPECT_TRUE(log.HasLabel("exception_LAddColumn_OutOfMemory"));
 }
 
 TEST_F(CellsTest, CellsAreWalkedAndSearched)

@@ -51,6 +51,12 @@ TEST_F(ClickTest, ASecondQuickClickOnTheSameCellIsADoubleClick)
     EXPECT_TRUE(ClickRow(list, 2));
     EXPECT_FALSE(ClickRow(list, 3));
     EXPECT_FALSE(ClickRow(list, 2));
+    // Past the double-click time the same cell is clicked once again.
+    Desk pause;
+    pause.Wait(GetDblTime() / 60.0 + 0.5);
+    pause.Run();
+    EXPECT_FALSE(ClickRow(list, 2));
+    EXPECT_TRUE(ClickRow(list, 2));
     EXPECT_TRUE(CellIsSelected(Cell { 2, 0 }, list));
     EXPECT_FALSE(CellIsSelected(Cell { 3, 0 }, list));
     EXPECT_EQ(LLastClick(list).v, 2);

@@ -182,6 +182,31 @@ TEST_F(DrawingTest, TheLibrarysTextDefinitionDrawsAsTextAndAnotherResourceDrawsN
     EXPECT_EQ(log.Reports().size(), 1u);
 }
 
+TEST_F(DrawingTest, AnIconCellPlotsOnlyALiveHandle)
+{
+    constexpr Point kCellSize { 48, 100 };
+    const ListHandle list = Make(2, 1, Rect { 10, 10, 110, 110 }, kCellSize, false, kIconLDEF);
+    // A black square and its mask, as an icon list.
+    const std::vector<UInt8> square(256, 0xFF);
+    Handle live = nullptr, dead = nullptr;
+    ASSERT_EQ(PtrToHand(square.data(), &live, static_cast<Size>(square.size())), noErr);
+    ASSERT_EQ(PtrToHand(square.data(), &dead, static_cast<Size>(square.size())), noErr);
+    DisposeHandle(dead);
+    const ReportLog log;
+    LSetCell(&live, sizeof(Handle), Cell { 0, 0 }, list);
+    LSetCell(&dead, sizeof(Handle), Cell { 1, 0 }, list);
+    // The icon is centred in its cell.
+    const auto iconMiddle = [&](SInt16 inRow) {
+        Rect cell;
+        LRect(&cell, Cell { inRow, 0 }, list);
+        return PortTest::ColorAt((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    };
+    EXPECT_EQ(iconMiddle(0), PortTest::kBlack);
+    EXPECT_NE(iconMiddle(1), PortTest::kBlack);
+    EXPECT_TRUE(log.Reports().empty());
+    DisposeHandle(live);
+}
+
 TEST_F(DrawingTest, SelectionFollowsTheFlags)
 {
     const ListHandle list = Make(5, 5);
