@@ -4,6 +4,7 @@
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Support/Bitmap.h"
+#include "Support/ReportLog.h"
 #include "TextObjectFixture.h"
 #include "UnicodeEngineFixture.h"
 
@@ -298,6 +299,26 @@ struct Underline {
 };
 
 struct InlineUnderlineFixture : TextObjectFixtureBase {
+    OSStatus Update(const std::u16string& inText, TextRangeArray* inHilites, TextRangeArray* inUpdates)
+    {
+        auto* engine = dynamic_cast<CUnicodeDozazirudu*>(fObject->fDozazirudu);
+        return engine->UpdateActiveInputEvent(reinterpret_cast<const UniChar*>(inText.data()),
+            static_cast<SInt32>(inText.size()), 0, inUpdates, inHilites);
+    }
+    /// Draws the object whole, the right way up, into a fresh bitmap of its size.
+    void Draw(const Bitmap& ioBitmap)
+    {
+        DwContextTranslateCTM(ioBitmap, 0, kHeight);
+        DwContextScaleCTM(ioBitmap, 1, -1);
+        const Rect all { 0, 0, kHeight, kWidth };
+        RUVRedraw(fObject, ioBitmap, &all);
+    }
+    int LineHeight()
+    {
+        Fixed width = 0, height = 0;
+        EXPECT_EQ(RUVGetLineMetrics(fObject, 0, &width, &height), noErr);
+        return static_cast<int>(height >> 16);
+    }
     /// The rows of the first line that the piece's middle covers without a gap are its underline's; glyphs of x
     /// leave gaps.
     Underline Below(const Bitmap& inBitmap, RUVOffset inStart, RUVOffset inEnd, int inLineHeight)
@@ -337,23 +358,13 @@ struct InlineUnderlineFixture : TextObjectFixtureBase {
 TEST_F(InlineUnderlineFixture, RawTextIsUnderlinedGreyConvertedBlackAndTheSelectedPartTwiceAsThick)
 {
     ASSERT_EQ(Set(u""), noErr);
-    auto* engine = dynamic_cast<CUnicodeDozazirudu*>(fObject->fDozazirudu);
-    ASSERT_NE(engine, nullptr);
-    const std::u16string text = u"xxxxxxxxxxxxxxxx";
     Ranges hilites { { 0, 4, kTSMHiliteRawText }, { 4, 8, kTSMHiliteSelectedRawText },
         { 8, 12, kTSMHiliteConvertedText }, { 12, 16, kTSMHiliteSelectedConvertedText } };
     Ranges changed { { 0, 16, 0 } };
-    ASSERT_EQ(engine->UpdateActiveInputEvent(reinterpret_cast<const UniChar*>(text.data()),
-                  static_cast<SInt32>(text.size()), 0, changed.Get(), hilites.Get()),
-        noErr);
-    Fixed width = 0, height = 0;
-    ASSERT_EQ(RUVGetLineMetrics(fObject, 0, &width, &height), noErr);
-    Bitmap bitmap(kWidth, kHeight);
-    DwContextTranslateCTM(bitmap, 0, kHeight);
-    DwContextScaleCTM(bitmap, 1, -1);
-    const Rect all { 0, 0, kHeight, kWidth };
-    RUVRedraw(fObject, bitmap, &all);
-    const int line = static_cast<int>(height >> 16);
+    ASSERT_EQ(Update(u"xxxxxxxxxxxxxxxx", hilites.Get(), changed.Get()), noErr);
+    const int line = LineHeight();
+    const Bitmap bitmap(kWidth, kHeight);
+    Draw(bitmap);
     const Underline raw = Below(bitmap, 0, 4, line), selectedRaw = Below(bitmap, 4, 8, line);
     const Underline converted = Below(bitmap, 8, 12, line), selectedConverted = Below(bitmap, 12, 16, line);
     EXPECT_NEAR(raw.thickness, 1, 0.25);
@@ -364,4 +375,28 @@ TEST_F(InlineUnderlineFixture, RawTextIsUnderlinedGreyConvertedBlackAndTheSelect
     EXPECT_GT(selectedRaw.level, 0x40);
     EXPECT_LT(converted.level, 0x20);
     EXPECT_LT(selectedConverted.level, 0x20);
+}
+
+TEST_F(InlineUnderlineFixture, ANewHighlightOfTheSameTextIsWhatTheNextDrawingShows)
+{
+    const ReportLog log;
+    ASSERT_EQ(Set(u""), noErr);
+    const std::u16string text = u"xxxxxxxxxxxxxxxx";
+    Ranges raw { { 0, 16, kTSMHiliteRawText } };
+    Ranges changed { { 0, 16, 0 } };
+    ASSERT_EQ(Update(text, raw.Get(), changed.Get()), noErr);
+    const int line = LineHeight();
+    const Bitmap before(kWidth, kHeight);
+    Draw(before);
+    EXPECT_GT(Below(before, 0, 16, line).level, 0x40);
+
+    // The input method converts the text and selects it, without changing a character.
+    Ranges converted { { 0, 16, kTSMHiliteSelectedConvertedText } };
+    ASSERT_EQ(Update(text, converted.Get(), nullptr), noErr);
+    const Bitmap after(kWidth, kHeight);
+    Draw(after);
+    const Underline underline = Below(after, 0, 16, line);
+    EXPECT_NEAR(underline.thickness, 2, 0.25);
+    EXPECT_LT(underline.level, 0x20);
+    log.ExpectOnly({});
 }

@@ -18,7 +18,12 @@ struct TextObjectFixtureBase : ::testing::Test {
         const PxRect frame { { 0, 0 }, { kWidth, kHeight } };
         ASSERT_EQ(RUVCreateObject(&frame, kRUVDoCompositingMask | kRUVAlwaysWrapAtViewEdgeMask, &fObject), noErr);
     }
-    void TearDown() override { RUVDeleteObject(fObject); }
+    void TearDown() override
+    {
+        // A test may have deleted the object itself.
+        if (fObject != nullptr)
+            RUVDeleteObject(fObject);
+    }
 
     OSStatus Set(std::u16string_view inText, RUVOffset inStart = 0, RUVOffset inEnd = kRUVEndOffset)
     {

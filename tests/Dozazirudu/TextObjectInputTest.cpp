@@ -6,6 +6,8 @@
 #include "Dozazirudu/Document/TalvinEventHandler.h"
 #include "Dozazirudu/Engine/TSMDozazirudu.h"
 #include "Events/EventParameters.h"
+#include "Support/Bitmap.h"
+#include "Support/ReportLog.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,8 @@ struct InputFixture : TextObjectFixtureBase {
         DisposeWindow(fHolder);
     }
     OSStatus Send(EventRef inEvent) { return SendEventToEventTarget(inEvent, GetWindowEventTarget(fHolder)); }
+    /// Unconfirmed text from an input method, raw all over, none of it fixed.
+    OSStatus Compose(std::u16string_view inText, SInt16 inStyle = kTSMHiliteRawText);
     /// Text typed for a key whose own character may differ from the text.
     OSStatus TypeForKey(std::u16string_view inText, char inKeyCharacter)
     {
@@ -59,6 +63,17 @@ std::vector<UInt8> Ranges(SInt16 inCount, std::initializer_list<TextRange> inRan
     for (const TextRange& range : inRanges)
         array->fRange[index++] = range;
     return bytes;
+}
+
+OSStatus InputFixture::Compose(std::u16string_view inText, SInt16 inStyle)
+{
+    const SInt32 bytes = static_cast<SInt32>(inText.size() * sizeof(char16_t));
+    const std::vector<UInt8> hilite = Ranges(1, { { 0, bytes, inStyle } });
+    NewEvent update(kEventClassTextInput, kEventTextInputUpdateActiveInputArea);
+    SetEventParameter(update, kEventParamTextInputSendText, typeUnicodeText, bytes, inText.data());
+    update.With(kEventParamTextInputSendFixLen, typeLongInteger, SInt32 { 0 });
+    SetEventParameter(update, kEventParamTextInputSendHiliteRng, typeTextRangeArray, hilite.size(), hilite.data());
+    return Send(update);
 }
 
 }
@@ -160,4 +175,26 @@ TEST_F(InputFixture, TheFontOfARunIsRepliedWithItsSizeAndRangeAsAsked)
     NewEvent past(kEventClassTSMDocumentAccess, kTSMDocAccessGetFont);
     past.With('tdsi', typeKyIndex, KyIndex { 1000 }).With('tdca', typeUInt32, UInt32 { 0 });
     EXPECT_EQ(Send(past), noErr);
+}
+
+TEST_F(InputFixture, AnObjectDeletedWithInlineInputOpenConfirmsItQuietly)
+{
+    const ReportLog log;
+    std::u16string lines;
+    for (int line = 0; line < 60; ++line)
+        lines += u"line\r";
+    ASSERT_EQ(Set(lines), noErr);
+    // Scrolled and drawn again, and the lines are where they are drawn.
+    SInt32 down = 30, across = 0;
+    ASSERT_EQ(RUVScroll(fObject, kRUVScrollByPixels, kRUVScrollByPixels, &down, &across), noErr);
+    const Bitmap bitmap(kWidth, kHeight);
+    const Rect all { 0, 0, kHeight, kWidth };
+    RUVRedraw(fObject, bitmap, &all);
+
+    RUVSetSelection(fObject, 10, 10);
+    ASSERT_EQ(Compose(u"xyz"), noErr);
+    ASSERT_EQ(Compose(u"xyz", kTSMHiliteSelectedConvertedText), noErr);
+    EXPECT_TRUE(static_cast<CTSMDozazirudu*>(fObject->fDozazirudu)->IsInlineInputActive());
+    RUVDeleteObject(std::exchange(fObject, nullptr));
+    log.ExpectOnly({});
 }

@@ -489,6 +489,8 @@ void CDozaziruduDisplay::Scroll(TLongPoint* ioValues)
         return;
     if (fStyledText->IsCompositing()) {
         CompositingScroll(ioValues);
+        // The client draws again what moved, from the frames as they now stand.
+        fInvalidRunsBounds = false;
         return;
     }
     TempRegion clip;

@@ -50,6 +50,8 @@ void CDozaziruduDisplay::Draw(const Rect& updateRect, UInt16 drawFlags)
 {
     if (!ReadyForDrawing())
         return;
+    // Whatever scrolled or changed while nothing could be drawn is laid out again here, line by line.
+    fInvalidRunsBounds = false;
     TDrawEnv env {};
     env.allowNesting = false;
     SetDrawEnv(&env, false);

@@ -359,8 +359,9 @@ void CTSMDozazirudu::HiliteEvent(CObjectsRanges* inRuns)
         return;
     if (fSelection != nullptr)
         fSelection->SetSelStat(kSelectionOff, true);
+    // The area keeps its text and its lines: only the line laid out last must be laid out again with the new runs.
     if (fDisplay != nullptr)
-        fDisplay->InvalidateRunsBounds();
+        fDisplay->InvalidDraw(false);
     if (inRuns != nullptr && inRuns->CountRanges() > 0) {
         fRunsRanges->ReplaceRange(start, length, inRuns, false);
         ForgetHandedOverRuns(inRuns);
