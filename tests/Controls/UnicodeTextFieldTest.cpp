@@ -5,6 +5,7 @@
 
 #include "Controls/Source/ViewClassSupport.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
@@ -615,4 +616,26 @@ TEST_P(UnicodeTextFieldTest, AClickPlacesTheCaretAndADragSelectsFromThePress)
     }
 }
 
+}
+
+TEST_P(UnicodeTextFieldTest, AFocusedFieldGoesQuietlyWithItsWindow)
+{
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, fAttributes | kWindowStandardHandlerAttribute, &kContent, &window),
+        noErr);
+    if (!GetParam())
+        CreateRootControl(window, nullptr);
+    ShowWindow(window);
+    ControlRef field = nullptr;
+    ASSERT_EQ(CreateEditUnicodeTextControl(window, &kField, KYSTR("going"), false, nullptr, &field), noErr);
+    DrawControls(window);
+    Settle();
+    ASSERT_EQ(SetKeyboardFocus(window, field, kControlEditTextPart), noErr);
+    Settle();
+
+    // Its text object lets go of the window as it closes; the field loses the focus after that.
+    const ReportLog log;
+    DisposeWindow(window);
+    Settle();
+    log.ExpectOnly({});
 }

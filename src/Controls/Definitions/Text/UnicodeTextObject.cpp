@@ -464,6 +464,9 @@ void TUnicodeText::DrawWithPort(GrafPtr)
 {
     PX_CHECK(fText != NULL);
     const TRUVCallState state(this);
+    // The object lets go of its window as the window closes, and the view may still be drawn on its way out.
+    if (fText != nullptr && RUVGetWindowRef(fText) == nullptr)
+        return;
     RUVDrawObject(fText, nullptr, kAllDrawItems);
 }
 
