@@ -139,11 +139,6 @@ protected:
         // No input method keeps its choices on a pasteboard on this machine.
         "GetPasteboardDefaultInputMethod_Err",
         "SetPasteboardKeyScript_Err",
-        // Not yet mended: a field outside compositing is drawn as it takes the focus before its text object knows its
-        // window, and a text object deleted with inline input open confirms the input and draws it before its lines
-        // are laid out again.
-        "ruvDrawObject_paramErr",
-        "Plexa: fInvalidRunsBounds == 0",
     };
 
     int Below(int inLimit) { return static_cast<int>(fRandom() % inLimit); }
