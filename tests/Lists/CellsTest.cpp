@@ -192,7 +192,14 @@ TEST_F(CellsTest, ListsPastSixteenThousandCellsWorkAndAnArrayPastTwoGigabytesIsR
     EXPECT_EQ(LAddColumn(16'384, 1, tall), -1);
     EXPECT_EQ((**tall).dataBounds.right, 1);
     EXPECT_EQ(CellCount(tall), INT16_MAX);
+    // The same number of cells as rows is refused too, and leaves the handle as it was.
+    const ListHandle wide = MakeModern(1, INT16_MAX);
+    const Size before = GetHandleSize(reinterpret_cast<Handle>(wide));
+    EXPECT_EQ(LAddRow(16'384, 1, wide), -1);
+    EXPECT_EQ((**wide).dataBounds.bottom, 1);
+    EXPECT_EQ(GetHandleSize(reinterpret_cast<Handle>(wide)), before);
     EXPECT_TRUE(log.HasLabel("CreateListFailed"));
+    EXPECT_TRUE(log.HasLabel("exception_LAddRow_OutOfMemory"));
     EXPECT_TRUE(log.HasLabel("exception_LAddColumn_OutOfMemory"));
 }
 
