@@ -10,6 +10,8 @@ namespace {
 constexpr int kHalfWidth = 332, kRightHalf = kPageWidth - kHalfWidth;
 constexpr SInt16 kCreditsID = 1280, kFormID = 1281;
 constexpr UInt32 kFormFlags = kDialogFlagsUseThemeBackground | kDialogFlagsUseControlHierarchy;
+/// The form's buttons among its items: Return answers OK, Escape Cancel.
+constexpr DialogItemIndex kFormOK = 1, kFormCancel = 8;
 
 const char kCredits[] = "Classic text boxes show text from the application's resources.\r\r"
                         "Without a scroll bar the text waits a moment, then moves up a few pixels at a time.\r\r"
@@ -22,7 +24,8 @@ void AddFormResources()
         { kStaticTextItemKind, Box(16, 16, 90, 16), "Name:" }, { kEditTextItemKind, Box(110, 16, 186, 16), "Ada" },
         { kStaticTextItemKind, Box(16, 48, 90, 16), "City:" }, { kEditTextItemKind, Box(110, 48, 186, 16), "London" },
         { kStaticTextItemKind, Box(16, 80, 90, 16), "Note:" },
-        { kEditTextItemKind, Box(110, 80, 186, 16), "Tab moves" } };
+        { kEditTextItemKind, Box(110, 80, 186, 16), "Tab moves" },
+        { kButtonItemKind, Box(150, 120, 70, 20), "Cancel" } };
     ItemList(items).AddAs('DITL', kFormID);
     Bytes form;
     form.Rectangle(Box(200, 160, 320, 152)).Word(kMovableModalProcID).Byte(1).Byte(0).Byte(0).Byte(0);
@@ -107,9 +110,10 @@ void ShowForm()
     const DialogRef form = GetNewDialog(kFormID, nullptr, reinterpret_cast<WindowRef>(-1));
     if (form == nullptr)
         return;
-    SetDialogDefaultItem(form, 1);
+    SetDialogDefaultItem(form, kFormOK);
+    SetDialogCancelItem(form, kFormCancel);
     DialogItemIndex hit = 0;
-    while (hit != 1)
+    while (hit != kFormOK && hit != kFormCancel)
         ModalDialog(nullptr, &hit);
     DisposeDialog(form);
 }

@@ -267,10 +267,12 @@ TEST_F(DialogsPageTest, TheAlertFromItsTemplateAnswersEachTime)
     }
 }
 
-TEST_F(DialogsPageTest, TheDialogFromResourcesClosesOnReturn)
+TEST_F(DialogsPageTest, TheDialogFromResourcesClosesOnReturnAndOnEscape)
 {
-    EXPECT_TRUE(AnswerWithKey(kShowForm, kVirtualKeyReturn));
-    EXPECT_EQ(FrontOf(kMovableModalWindowClass), nullptr);
+    for (const UInt16 key : { kVirtualKeyReturn, kVirtualKeyEscape }) {
+        EXPECT_TRUE(AnswerWithKey(kShowForm, key)) << key;
+        EXPECT_EQ(FrontOf(kMovableModalWindowClass), nullptr) << key;
+    }
 }
 
 TEST_F(GalleryTest, EveryPageOpensFromTheViewMenuAndItsTab)
