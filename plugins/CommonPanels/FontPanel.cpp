@@ -27,9 +27,10 @@
 
 namespace {
 
-using PanelCells::CellBytes;
 using PanelCells::ListOf;
+using PanelCells::SetRows;
 using PanelCells::StringOfUtf8;
+using PanelCells::Utf8TextDefinition;
 
 // The panel's place on the screen and the places of its parts in its window.
 constexpr Rect kPanelBounds = { 80, 640, 330, 1110 };
@@ -61,13 +62,7 @@ void FillList(ControlRef inListBox, const std::vector<std::string>& inRows, std:
     if (list == nullptr)
         return;
     LSetDrawingMode(false, list);
-    LDelRow(0, 0, list);
-    if (!inRows.empty())
-        LAddRow(SInt16(inRows.size()), 0, list);
-    for (size_t row = 0; row < inRows.size(); ++row) {
-        const std::string cell = CellBytes(inRows[row]);
-        LSetCell(cell.data(), SInt16(cell.size()), Cell { SInt16(row), 0 }, list);
-    }
+    SetRows(list, inRows);
     if (inSelected && *inSelected < inRows.size()) {
         LSetSelect(true, Cell { SInt16(*inSelected), 0 }, list);
         LAutoScroll(list);
@@ -194,7 +189,8 @@ bool FontPanel::Make()
 ControlRef FontPanel::AddList(const Rect& inBounds, const ControlID& inID)
 {
     ControlRef list = nullptr;
-    if (CreateListBoxControl(fWindow, &inBounds, false, 0, 1, false, true, kRowHeight, 0, false, nullptr, &list)
+    if (CreateListBoxControl(
+            fWindow, &inBounds, false, 0, 1, false, true, kRowHeight, 0, false, Utf8TextDefinition(), &list)
         != noErr)
         return nullptr;
     SetControlID(list, &inID);

@@ -21,9 +21,10 @@
 
 namespace {
 
-using PanelCells::CellBytes;
 using PanelCells::ListOf;
+using PanelCells::SetRows;
 using PanelCells::StringOfUtf8;
+using PanelCells::Utf8TextDefinition;
 
 // The panel's place on the screen and the places of its parts in its window.
 constexpr Rect kPanelBounds = { 96, 560, 316, 920 };
@@ -101,8 +102,8 @@ void SpellingPanel::Make()
         return;
     SetWindowTitleWithKyString(fWindow, KYSTR("Spelling"));
     CreateEditUnicodeTextControl(fWindow, &kFieldBounds, KYSTR(""), false, nullptr, &fField);
-    CreateListBoxControl(
-        fWindow, &kGuessesBounds, false, 0, 1, false, true, kGuessRowHeight, 0, false, nullptr, &fGuessList);
+    CreateListBoxControl(fWindow, &kGuessesBounds, false, 0, 1, false, true, kGuessRowHeight, 0, false,
+        Utf8TextDefinition(), &fGuessList);
     const std::pair<KyStringRef, UInt32> buttons[] = { { KYSTR("Change"), kChangeCommand },
         { KYSTR("Find Next"), kFindNextCommand }, { KYSTR("Ignore"), kIgnoreCommand },
         { KYSTR("Learn"), kLearnCommand } };
@@ -189,12 +190,7 @@ void SpellingPanel::FillGuesses()
     if (list == nullptr)
         return;
     LSetDrawingMode(false, list);
-    LDelRow(0, 0, list);
-    LAddRow(static_cast<SInt16>(fGuesses.size()), 0, list);
-    for (size_t row = 0; row < fGuesses.size(); ++row) {
-        const std::string cell = CellBytes(fGuesses[row]);
-        LSetCell(cell.data(), static_cast<SInt16>(cell.size()), Cell { static_cast<SInt16>(row), 0 }, list);
-    }
+    SetRows(list, fGuesses);
     LSetDrawingMode(true, list);
     Draw1Control(fGuessList);
 }

@@ -10,6 +10,7 @@
 #include <Platform/Runa.h>
 #include <Plexa/Plexa.h>
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -127,6 +128,35 @@ protected:
         return std::string(bytes, std::min<size_t>(length, sizeof(bytes)));
     }
 
+    /// How far from its left the ink of the first family cell reaches, and its pixels, once it holds the text and is
+    /// drawn.
+    struct Ink {
+        int width = 0;
+        std::vector<UInt32> pixels;
+    };
+    Ink DrawnFirstFamily(std::string_view inText)
+    {
+        ListHandle list = List(FontPanel::kFamilyListID);
+        LScroll(0, SInt16(-GetListVisibleCells(list, &fVisible)->top), list);
+        LSetSelect(false, ::Cell { 0, 0 }, list);
+        LSetCell(inText.data(), SInt16(inText.size()), ::Cell { 0, 0 }, list);
+        LDraw(::Cell { 0, 0 }, list);
+        fDesk.Run();
+        Rect cell {};
+        LRect(&cell, ::Cell { 0, 0 }, list);
+        Rect content {};
+        GetWindowBounds(fPanel, kWindowContentRgn, &content);
+        OffsetRect(&cell, content.left, content.top);
+        Ink ink { 0, Desk::Pixels(cell) };
+        const size_t columns = size_t(cell.right - cell.left);
+        // The cell's last column is past any short text: its background.
+        const UInt32 background = ink.pixels[columns - 1];
+        for (size_t index = 0; index < ink.pixels.size(); ++index)
+            if (ink.pixels[index] != background)
+                ink.width = std::max(ink.width, int(index % columns) + 1);
+        return ink;
+    }
+
     Desk fDesk;
     WindowRef fWindow = nullptr;
     RUVObject fObject = nullptr;
@@ -236,6 +266,19 @@ TEST_F(FontPanelTest, ClosingThePanelTellsTheSelectionsWindowAndNothingElseChang
     EXPECT_EQ(FPShowHideFontPanel(), noErr);
     EXPECT_FALSE(FPIsFontPanelVisible());
     EXPECT_EQ(heard.kinds, (std::vector<UInt32> { kEventFontPanelClosed, kEventFontPanelClosed }));
+}
+
+TEST_F(FontPanelTest, ANameInAnyScriptShowsAsItIs)
+{
+    ShowPanel();
+    // Eight Greek letters, as a family's name comes from the catalogue in UTF-8.
+    const Ink greek = DrawnFirstFamily("\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac");
+    const Ink latin = DrawnFirstFamily("Ellinika");
+    const Ink unknown = DrawnFirstFamily("????????");
+    EXPECT_GT(greek.width, 0);
+    EXPECT_NE(greek.pixels, unknown.pixels);
+    // Drawn as eight letters, not as sixteen bytes taken one by one.
+    EXPECT_LT(greek.width, latin.width * 2);
 }
 
 }
