@@ -173,6 +173,39 @@ enum PX_TYPED(DataBrowserSetOption) {
     kDataBrowserItemsRemove = 3,
 };
 
+/// The parts of a cell, as its part bounds and its accessibility elements name them.
+enum PX_TYPED(DataBrowserPropertyPart) {
+    kBrowserWholeCellPart = '----',  ///< The cell's content, inside the content inset.
+    kBrowserDisclosurePart = 'disc', ///< The disclosure triangle.
+    kBrowserTextPart = 'text',
+    kBrowserIconPart = 'icnr',
+    kBrowserCheckboxPart = 'chbx',
+    kBrowserPopupMenuPart = 'menu',
+    kBrowserSliderPart = 'sldr',
+    kBrowserSliderIndicatorPart = 'slin',
+    kBrowserProgressBarPart = 'prog',
+    kBrowserRelevanceRankPart = 'rank',
+};
+
+/// The edit commands by number; each also goes by its command ID, as kPxCommandCut and its kin.
+enum PX_TYPED(DataBrowserEditCommand) {
+    kBrowserEditUndo = 0,
+    kBrowserEditCut = 1,
+    kBrowserEditCopy = 2,
+    kBrowserEditPaste = 3,
+    kBrowserEditClear = 4,
+    kBrowserEditSelectAll = 5,
+};
+
+/// The metrics that a client may override.
+enum PX_TYPED(DataBrowserMetric) {
+    kBrowserMetricContentInset = 1, ///< From a cell's edges to its content.
+    kBrowserMetricIconAndTextGap = 2,
+    kBrowserMetricDisclosureEdgeInset = 3, ///< From a disclosure cell's left edge to its triangle.
+    kBrowserMetricTriangleGap = 4,         ///< From the triangle to the cell's content.
+    kBrowserMetricPerDepthGap = 5,         ///< The indentation of each level of a tree.
+};
+
 /// What the calls answer beyond noErr, paramErr and the view core's errors.
 enum {
     errDataBrowserNotConfigured = -4970, ///< The browser has no view.
@@ -238,7 +271,15 @@ typedef DataBrowserItemDragRgnProcPtr DataBrowserItemDragRgnUPP;
 typedef DataBrowserItemAcceptDragProcPtr DataBrowserItemAcceptDragUPP;
 typedef DataBrowserItemReceiveDragProcPtr DataBrowserItemReceiveDragUPP;
 
-/// The procedures a client installs; version must be 0.
+/// The record versions that the browser reads.
+enum {
+    kBrowserCallbacksVersion = 0,  ///< Both callback records.
+    kBrowserItemInfoVersion0 = 0,  ///< Accessibility item information: container, item, column and part.
+    kBrowserItemInfoVersion1 = 1,  ///< The same, with the row and column indexes.
+    kBrowserHeaderDescVersion = 0, ///< A list column's header description.
+};
+
+/// The procedures a client installs; version must be kBrowserCallbacksVersion.
 typedef struct DataBrowserCallbacks {
     UInt32 version;
     union {
@@ -257,7 +298,7 @@ typedef struct DataBrowserCallbacks {
     } u;
 } DataBrowserCallbacks;
 
-/// The procedures of a client that draws its own cells; version must be 0.
+/// The procedures of a client that draws its own cells; version must be kBrowserCallbacksVersion.
 typedef struct DataBrowserCustomCallbacks {
     UInt32 version;
     union {
@@ -289,7 +330,7 @@ typedef struct DataBrowserAccessibilityItemInfoV1 {
     DataBrowserTableViewColumnIndex columnIndex;
 } DataBrowserAccessibilityItemInfoV1;
 
-/// What an accessibility element of a browser stands for; version is 0 or 1.
+/// What an accessibility element of a browser stands for; version is kBrowserItemInfoVersion0 or 1.
 typedef struct DataBrowserAccessibilityItemInfo {
     UInt32 version;
     union {
@@ -305,7 +346,7 @@ typedef struct DataBrowserPropertyDesc {
     DataBrowserPropertyFlags propertyFlags;
 } DataBrowserPropertyDesc;
 
-/// A list column's header button; version must be 0.
+/// A list column's header button; version must be kBrowserHeaderDescVersion.
 typedef struct DataBrowserListViewHeaderDesc {
     UInt32 version;
     UInt16 minimumWidth;

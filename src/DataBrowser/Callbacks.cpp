@@ -8,7 +8,7 @@ namespace {
 template<typename Callbacks>
 OSStatus ClearProcedures(Callbacks* ioCallbacks)
 {
-    if (ioCallbacks == nullptr || ioCallbacks->version != 0)
+    if (ioCallbacks == nullptr || ioCallbacks->version != kBrowserCallbacksVersion)
         return paramErr;
     ioCallbacks->u.v1 = {};
     return noErr;

@@ -348,9 +348,13 @@ TEST_F(BrowserShellTest, EditCommandsWithoutAnEditSession)
         OSStatus executed;
     } cases[] = {
         { 'undo', false, noErr },
+        { kBrowserEditUndo, false, noErr },
         { 'redo', false, noErr },
         { 'copy', false, noErr },
+        { kBrowserEditCut, false, noErr },
+        { kBrowserEditClear, false, noErr },
         { 'xxxx', false, kMessageNotSupportedErr },
+        { kBrowserEditSelectAll + 1, false, kMessageNotSupportedErr },
     };
     const ReportLog reports;
     for (const auto& c : cases) {
@@ -379,21 +383,21 @@ TEST_F(BrowserShellTest, ANewSortPropertyTellsTheClientAndTheSameOneDoesNothing)
 TEST_F(BrowserShellTest, MetricsAreOverriddenWithinTheirRangeOnly)
 {
     InstallView();
-    EXPECT_EQ(DataBrowserSetMetric(fBrowser, 6, false, 1), paramErr);
-    EXPECT_EQ(DataBrowserSetMetric(fBrowser, 1, false, 3.9f), noErr);
+    EXPECT_EQ(DataBrowserSetMetric(fBrowser, kBrowserMetricPerDepthGap + 1, false, 1), paramErr);
+    EXPECT_EQ(DataBrowserSetMetric(fBrowser, kBrowserMetricContentInset, false, 3.9f), noErr);
     Boolean usingDefault = true;
     Float32 value = 0;
-    EXPECT_EQ(DataBrowserGetMetric(fBrowser, 1, &usingDefault, &value), noErr);
+    EXPECT_EQ(DataBrowserGetMetric(fBrowser, kBrowserMetricContentInset, &usingDefault, &value), noErr);
     EXPECT_FALSE(usingDefault);
     EXPECT_EQ(value, 3.0f);
-    EXPECT_EQ(DataBrowserSetMetric(fBrowser, 1, true, 0), noErr);
-    EXPECT_EQ(DataBrowserGetMetric(fBrowser, 1, &usingDefault, &value), noErr);
+    EXPECT_EQ(DataBrowserSetMetric(fBrowser, kBrowserMetricContentInset, true, 0), noErr);
+    EXPECT_EQ(DataBrowserGetMetric(fBrowser, kBrowserMetricContentInset, &usingDefault, &value), noErr);
     EXPECT_TRUE(usingDefault);
 
     ControlRef button = nullptr;
     ASSERT_EQ(CreatePushButtonControl(fWindow, &kBrowserBounds, KYSTR("OK"), &button), noErr);
     const ReportLog reports;
-    EXPECT_EQ(DataBrowserSetMetric(button, 1, false, 2), paramErr);
+    EXPECT_EQ(DataBrowserSetMetric(button, kBrowserMetricContentInset, false, 2), paramErr);
     EXPECT_TRUE(reports.HasLabel("NotADataBrowserControl"));
 }
 

@@ -1380,7 +1380,7 @@ TEST_F(ListViewTest, ATriangleReleasedInsideTogglesItsContainerAndOptionOpensEve
     const auto triangle = [&](UInt32 inRow) {
         const TTableCell cell(&List(), List().ContentBounds(), Cell32(inRow, 0));
         Rect r {};
-        EXPECT_EQ(List().CalcBounds(cell, r, 'disc', false), noErr);
+        EXPECT_EQ(List().CalcBounds(cell, r, kBrowserDisclosurePart, false), noErr);
         const Point center { SInt16((r.top + r.bottom) / 2), SInt16((r.left + r.right) / 2) };
         EXPECT_EQ(List().HitTestCell(cell, Rect { center.v, center.h, center.v, center.h }).data, 4u);
         return Point { SInt16(center.v + kContent.top + kBrowserBounds.top),
@@ -1607,8 +1607,8 @@ TEST_F(ListAccessibilityTest, ContainersDiscloseTheirRowsToClients)
     EXPECT_EQ(AXUIElementSetAttributeValue(Element(ID::kRow, 5), KYSTR("AXDisclosing"), kKyBooleanTrue),
         kAXErrorAttributeUnsupported)
         << "no container";
-    EXPECT_EQ(Text(Element(ID::kCell, 0, 0, 'disc'), "AXRole"), "AXDisclosureTriangle");
-    EXPECT_EQ(AXUIElementPerformAction(Element(ID::kCell, 0, 0, 'disc'), KYSTR("AXPress")), 0);
+    EXPECT_EQ(Text(Element(ID::kCell, 0, 0, kBrowserDisclosurePart), "AXRole"), "AXDisclosureTriangle");
+    EXPECT_EQ(AXUIElementPerformAction(Element(ID::kCell, 0, 0, kBrowserDisclosurePart), KYSTR("AXPress")), 0);
     EXPECT_EQ(List().GetNumRows(), 20u);
 }
 

@@ -44,8 +44,8 @@ enum : UInt8 {
 };
 
 /// The metrics that a client may override, numbered from 1.
-inline constexpr UInt32 kFirstBrowserMetric = 1;
-inline constexpr UInt32 kBrowserMetricCount = 5;
+inline constexpr UInt32 kFirstBrowserMetric = kBrowserMetricContentInset;
+inline constexpr UInt32 kBrowserMetricCount = kBrowserMetricPerDepthGap;
 
 /// Widens an inline edit field narrower than the narrowest allowed away from its text's anchored side (a text
 /// justification), but not past the content.

@@ -110,7 +110,7 @@ OSStatus WriteColumn(
     PX_TRY_AS(GetDataBrowserTableViewColumnProperty(inBrowser, inIndex, &property), "err == 0 ",
         "TBrowser_CantGetTableViewColumnProperty");
     DataBrowserListViewHeaderDesc header {};
-    header.version = 0;
+    header.version = kBrowserHeaderDescVersion;
     header.titleString = nullptr;
     PX_TRY_AS(GetDataBrowserListViewHeaderDesc(inBrowser, property, &header), "err == 0 ",
         "TBrowser_CantGetListViewHeaderDesc");

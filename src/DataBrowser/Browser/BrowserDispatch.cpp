@@ -27,12 +27,6 @@ constexpr UInt16 kRedrawWholeView = 0xFFFF;
 
 constexpr ControlPartCode kControlEntireControl = kControlNoPart;
 constexpr ControlKind kDataBrowserKind { kControlKindSignatureOrvel, kControlKindDataBrowser };
-constexpr DataBrowserEditCommand kEditCommandUndoNumber = 0;
-constexpr DataBrowserEditCommand kEditCommandCutNumber = 1;
-constexpr DataBrowserEditCommand kEditCommandCopyNumber = 2;
-constexpr DataBrowserEditCommand kEditCommandPasteNumber = 3;
-constexpr DataBrowserEditCommand kEditCommandClearNumber = 4;
-constexpr DataBrowserEditCommand kEditCommandSelectAllNumber = 5;
 constexpr OSType kCommandUndo = 'undo';
 constexpr OSType kCommandRedo = 'redo';
 constexpr OSType kCommandSelectAll = 'sall';
@@ -42,13 +36,13 @@ constexpr SInt16 kSelectAllEnd = 32767;
 ControlDefProcMessage EditFieldMessage(DataBrowserEditCommand inCommand)
 {
     switch (inCommand) {
-    case kEditCommandCutNumber:
+    case kBrowserEditCut:
     case kPxCommandCut: return kControlMsgFirstEditCommand;
-    case kEditCommandCopyNumber:
+    case kBrowserEditCopy:
     case kPxCommandCopy: return kControlMsgFirstEditCommand + 1;
-    case kEditCommandPasteNumber:
+    case kBrowserEditPaste:
     case kPxCommandPaste: return kControlMsgFirstEditCommand + 2;
-    case kEditCommandClearNumber:
+    case kBrowserEditClear:
     case kPxCommandClear: return kControlMsgLastEditCommand;
     default: return 0;
     }
@@ -56,12 +50,12 @@ ControlDefProcMessage EditFieldMessage(DataBrowserEditCommand inCommand)
 
 bool IsUndoOrRedo(DataBrowserEditCommand inCommand)
 {
-    return inCommand == kEditCommandUndoNumber || inCommand == kCommandUndo || inCommand == kCommandRedo;
+    return inCommand == kBrowserEditUndo || inCommand == kCommandUndo || inCommand == kCommandRedo;
 }
 
 bool IsSelectAll(DataBrowserEditCommand inCommand)
 {
-    return inCommand == kEditCommandSelectAllNumber || inCommand == kCommandSelectAll;
+    return inCommand == kBrowserEditSelectAll || inCommand == kCommandSelectAll;
 }
 
 template<typename Value>

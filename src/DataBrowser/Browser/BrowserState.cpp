@@ -31,8 +31,6 @@ namespace {
 constexpr SInt16 kFrameEdge = 1;
 constexpr ControlDefProcMessage kBrowserFontChangedMessage = kDataBrowserViewInstalledMsg;
 constexpr OptionBits kScrollInvalidatesUncovered = 1;
-/// The only version of the procedure records.
-constexpr UInt32 kBrowserCallbacksVersion = 0;
 
 SInt32 ThemeMetricValue(ThemeMetric inMetric)
 {

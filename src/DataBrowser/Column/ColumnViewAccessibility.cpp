@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr UInt32 kDescriptionVersion0 = 0;
-constexpr UInt32 kDescriptionVersion1 = 1;
 constexpr SInt16 kColumnDownArrowChar = 31;
 
 } // namespace
@@ -97,13 +95,13 @@ AXUIElementRef TColumnView::CopyAXUIElementRefForSingleColumn(const TSingleColum
 OSStatus TColumnView::GetItemInfoForAXUIElement(
     AXUIElementRef inElement, UInt32 inDesiredInfoVersion, DataBrowserAccessibilityItemInfo& outInfo) const
 {
-    if (!PX_CHECK(inDesiredInfoVersion == kDescriptionVersion0 || inDesiredInfoVersion == kDescriptionVersion1))
+    if (!PX_CHECK(inDesiredInfoVersion == kBrowserItemInfoVersion0 || inDesiredInfoVersion == kBrowserItemInfoVersion1))
         return paramErr;
     outInfo = {};
     outInfo.version = inDesiredInfoVersion;
     AccessibilityID id;
     id.FillFromAXUIElement(inElement);
-    const bool version1 = inDesiredInfoVersion == kDescriptionVersion1;
+    const bool version1 = inDesiredInfoVersion == kBrowserItemInfoVersion1;
     DataBrowserAccessibilityItemInfoV1& info = outInfo.u.v1;
     switch (id.type) {
     case AccessibilityID::kColumnScrollArea:
@@ -137,9 +135,9 @@ OSStatus TColumnView::GetItemInfoForAXUIElement(
 AXUIElementRef TColumnView::CreateAXUIElementForItemInfo(const DataBrowserAccessibilityItemInfo& inInfo) const
 {
     const UInt32 version = inInfo.version;
-    if (!PX_CHECK(version == kDescriptionVersion0 || version == kDescriptionVersion1))
+    if (!PX_CHECK(version == kBrowserItemInfoVersion0 || version == kBrowserItemInfoVersion1))
         return nullptr;
-    const bool version1 = version == kDescriptionVersion1;
+    const bool version1 = version == kBrowserItemInfoVersion1;
     const DataBrowserAccessibilityItemInfoV1& info = inInfo.u.v1;
     const UInt32 rowIndex = version1 ? info.rowIndex : 0;
     if (info.columnProperty == kColumnViewPreviewProperty) {

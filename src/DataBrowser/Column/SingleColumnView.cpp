@@ -351,7 +351,7 @@ void TSingleColumnView::DrawLabelForUnselectedCell(
     const TTableCell& inCell, SInt32 inLabelIndex, const TDeviceRenderer::Context& inContext) const
 {
     Rect whole = inCell.Bounds();
-    TTableView::CalcBounds(inCell, whole, kWholeCellPart, false);
+    TTableView::CalcBounds(inCell, whole, kBrowserWholeCellPart, false);
     whole.bottom = static_cast<SInt16>(whole.bottom - 1);
     PxRect box;
     PxRectFromSkRect(&whole, &box);

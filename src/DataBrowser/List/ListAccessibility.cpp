@@ -21,13 +21,9 @@ namespace {
 
 using ID = TListView::AccessibilityID;
 
-constexpr UInt32 kInfoVersion0 = 0;
-constexpr UInt32 kInfoVersion1 = 1;
 constexpr SInt16 kShowMenuInset = 5;
 constexpr BrowserSetOption kAssignOperation = 1;
 constexpr BrowserSetOption kRemoveOperation = 3;
-
-constexpr UInt32 kSliderIndicatorPart = 'slin';
 
 /// A new array of the library's objects.
 Ref<KyMutableArrayRef> NewArray()
@@ -856,11 +852,11 @@ OSStatus TListView::GetFocusedChild(const AccessibilityID& inID, EventRef ioEven
 OSStatus TListView::GetItemInfoForAXUIElement(
     AXUIElementRef inElement, UInt32 inDesiredInfoVersion, DataBrowserAccessibilityItemInfo& outInfo) const
 {
-    if (!PX_CHECK(inDesiredInfoVersion == kInfoVersion0 || inDesiredInfoVersion == kInfoVersion1))
+    if (!PX_CHECK(inDesiredInfoVersion == kBrowserItemInfoVersion0 || inDesiredInfoVersion == kBrowserItemInfoVersion1))
         return paramErr;
     outInfo = {};
     outInfo.version = inDesiredInfoVersion;
-    const bool version1 = inDesiredInfoVersion == kInfoVersion1;
+    const bool version1 = inDesiredInfoVersion == kBrowserItemInfoVersion1;
     DataBrowserAccessibilityItemInfoV1& info = outInfo.u.v1;
     ID id;
     id.FillFromAXUIElement(inElement);
@@ -875,7 +871,7 @@ OSStatus TListView::GetItemInfoForAXUIElement(
             info.rowIndex = id.row;
         return noErr;
     case ID::kCell:
-        if (id.cellPart == kSliderIndicatorPart || !RowIsLegal(id) || !ColumnIsLegal(id))
+        if (id.cellPart == kBrowserSliderIndicatorPart || !RowIsLegal(id) || !ColumnIsLegal(id))
             return errDataBrowserItemNotFound;
         info.container = fListData.ParentID(id.row);
         info.item = fListData.RowID(id.row);
@@ -893,9 +889,9 @@ OSStatus TListView::GetItemInfoForAXUIElement(
 AXUIElementRef TListView::CreateAXUIElementForItemInfo(const DataBrowserAccessibilityItemInfo& inInfo) const
 {
     const UInt32 version = inInfo.version;
-    if (version != kInfoVersion0 && version != kInfoVersion1)
+    if (version != kBrowserItemInfoVersion0 && version != kBrowserItemInfoVersion1)
         return nullptr;
-    const bool version1 = version == kInfoVersion1;
+    const bool version1 = version == kBrowserItemInfoVersion1;
     const DataBrowserAccessibilityItemInfoV1& info = inInfo.u.v1;
     const UInt32 rowIndex = version1 ? info.rowIndex : 0;
     const UInt32 columnIndex = version1 ? info.columnIndex : 0;
@@ -919,7 +915,8 @@ AXUIElementRef TListView::CreateAXUIElementForItemInfo(const DataBrowserAccessib
     if (column >= GetNumColumns() || fListData.ColumnID(column) != info.columnProperty)
         return nullptr;
     const ID cell(ID::kCell, row, column, info.propertyPart);
-    if (info.propertyPart != 0 && (info.propertyPart == kSliderIndicatorPart || !CellIsLegalID(cell, nullptr, nullptr)))
+    if (info.propertyPart != 0
+        && (info.propertyPart == kBrowserSliderIndicatorPart || !CellIsLegalID(cell, nullptr, nullptr)))
         return nullptr;
     return cell.AXUIElementCreate(control);
 }

@@ -23,29 +23,17 @@ constexpr UInt32 kHitDisclosure = 4;
 constexpr OSStatus kAXErrorBadValue = -4960;
 
 constexpr UInt32 kWholeCell = 0;
-constexpr UInt32 kDisclosurePart = 'disc';
-constexpr UInt32 kTextPart = 'text';
-constexpr UInt32 kDatePart = 'date';
-constexpr UInt32 kIconAndTextPart = 'ticn';
-constexpr UInt32 kIconPart = 'icnr';
-constexpr UInt32 kCheckboxPart = 'chbx';
-constexpr UInt32 kPopupPart = 'menu';
-constexpr UInt32 kSliderPart = 'sldr';
-constexpr UInt32 kSliderIndicatorPart = 'slin';
-constexpr UInt32 kProgressPart = 'prog';
-constexpr UInt32 kRankPart = 'rank';
-constexpr UInt32 kCustomPart = '\?\?\?\?';
 
 /// Column types whose one part has the type's own code.
 bool IsSinglePartType(UInt32 inType)
 {
     switch (inType) {
-    case kPopupPart:
-    case kCheckboxPart:
-    case kIconPart:
-    case kProgressPart:
-    case kRankPart:
-    case kTextPart: return true;
+    case kDataBrowserPopupMenuType:
+    case kDataBrowserCheckboxType:
+    case kDataBrowserIconType:
+    case kDataBrowserProgressBarType:
+    case kDataBrowserRelevanceRankType:
+    case kDataBrowserTextType: return true;
     default: return false;
     }
 }
@@ -54,15 +42,15 @@ const char* RoleOfPart(UInt32 inPart)
 {
     switch (inPart) {
     case kWholeCell: return "AXGroup";
-    case kDisclosurePart: return "AXDisclosureTriangle";
-    case kPopupPart: return "AXMenuButton";
-    case kCheckboxPart: return "AXCheckBox";
-    case kProgressPart: return "AXProgressIndicator";
-    case kRankPart: return "AXRelevanceIndicator";
-    case kSliderPart: return "AXSlider";
-    case kSliderIndicatorPart: return "AXValueIndicator";
-    case kTextPart: return "AXStaticText";
-    case kIconPart: return "AXImage";
+    case kBrowserDisclosurePart: return "AXDisclosureTriangle";
+    case kBrowserPopupMenuPart: return "AXMenuButton";
+    case kBrowserCheckboxPart: return "AXCheckBox";
+    case kBrowserProgressBarPart: return "AXProgressIndicator";
+    case kBrowserRelevanceRankPart: return "AXRelevanceIndicator";
+    case kBrowserSliderPart: return "AXSlider";
+    case kBrowserSliderIndicatorPart: return "AXValueIndicator";
+    case kBrowserTextPart: return "AXStaticText";
+    case kBrowserIconPart: return "AXImage";
     default: return nullptr;
     }
 }
@@ -76,10 +64,10 @@ TListView::AccessibilityID TListView::RowGetChildAtCell(UInt32 inRow, UInt32 inC
     UInt32 part = kWholeCell;
     if (IsDisclosureCell(inRow, inColumn))
         part = kWholeCell;
-    else if (IsSinglePartType(type) || type == kSliderPart)
+    else if (IsSinglePartType(type) || type == kDataBrowserSliderType)
         part = type;
-    else if (type == kDatePart)
-        part = kTextPart;
+    else if (type == kDataBrowserDateTimeType)
+        part = kBrowserTextPart;
     return AccessibilityID(AccessibilityID::kCell, inRow, inColumn, part);
 }
 
@@ -97,17 +85,18 @@ bool TListView::CellIsLegalID(
     const UInt32 type = fListData.ColumnStyle(inID.col);
     const bool disclosure = IsDisclosureCell(inID.row, inID.col);
     const UInt32 part = inID.cellPart;
-    const bool groupPart = disclosure && (part == kWholeCell || part == kDisclosurePart);
+    const bool groupPart = disclosure && (part == kWholeCell || part == kBrowserDisclosurePart);
     bool legal = false;
     if (IsSinglePartType(type))
         legal = part == type || groupPart;
-    else if (type == kSliderPart)
-        legal = part == kSliderPart || part == kSliderIndicatorPart || groupPart;
-    else if (type == kDatePart)
-        legal = part == kTextPart || groupPart;
-    else if (type == kIconAndTextPart)
-        legal = part == kWholeCell || part == kTextPart || part == kIconPart || (disclosure && part == kDisclosurePart);
-    else if (type == kCustomPart)
+    else if (type == kDataBrowserSliderType)
+        legal = part == kBrowserSliderPart || part == kBrowserSliderIndicatorPart || groupPart;
+    else if (type == kDataBrowserDateTimeType)
+        legal = part == kBrowserTextPart || groupPart;
+    else if (type == kDataBrowserIconAndTextType)
+        legal = part == kWholeCell || part == kBrowserTextPart || part == kBrowserIconPart
+            || (disclosure && part == kBrowserDisclosurePart);
+    else if (type == kDataBrowserCustomType)
         legal = part == kWholeCell;
     if (!PX_CHECK(legal))
         return false;
@@ -122,11 +111,11 @@ TListView::AccessibilityID TListView::CellGetParent(const AccessibilityID& inID,
 {
     const AccessibilityID row(AccessibilityID::kRow, inID.row, 0, 0);
     const AccessibilityID whole(AccessibilityID::kCell, inID.row, inID.col, kWholeCell);
-    if (inType == kCustomPart)
+    if (inType == kDataBrowserCustomType)
         return row;
-    if (inType == kSliderPart && inID.cellPart == kSliderIndicatorPart)
-        return AccessibilityID(AccessibilityID::kCell, inID.row, inID.col, kSliderPart);
-    if (inType == kIconAndTextPart)
+    if (inType == kDataBrowserSliderType && inID.cellPart == kBrowserSliderIndicatorPart)
+        return AccessibilityID(AccessibilityID::kCell, inID.row, inID.col, kBrowserSliderPart);
+    if (inType == kDataBrowserIconAndTextType)
         return inID.cellPart != kWholeCell ? whole : row;
     return inID.cellPart != kWholeCell && inDisclosure ? whole : row;
 }
@@ -144,17 +133,19 @@ OSStatus TListView::CellGetAllAttributeNames(const AccessibilityID& inID, KyMuta
         { "AXRole", "AXRoleDescription", "AXParent", "AXSize", "AXPosition", "AXWindow", "AXTopLevelUIElement" });
     switch (inID.cellPart) {
     case kWholeCell: AppendAccessibleNames(ioNames, { "AXChildren" }); break;
-    case kDisclosurePart:
-    case kPopupPart: AppendAccessibleNames(ioNames, { "AXEnabled", "AXValue" }); break;
-    case kCheckboxPart:
-    case kProgressPart:
-    case kRankPart: AppendAccessibleNames(ioNames, { "AXEnabled", "AXValue", "AXMinValue", "AXMaxValue" }); break;
-    case kSliderPart:
+    case kBrowserDisclosurePart:
+    case kBrowserPopupMenuPart: AppendAccessibleNames(ioNames, { "AXEnabled", "AXValue" }); break;
+    case kBrowserCheckboxPart:
+    case kBrowserProgressBarPart:
+    case kBrowserRelevanceRankPart:
+        AppendAccessibleNames(ioNames, { "AXEnabled", "AXValue", "AXMinValue", "AXMaxValue" });
+        break;
+    case kBrowserSliderPart:
         AppendAccessibleNames(
             ioNames, { "AXChildren", "AXEnabled", "AXValue", "AXMinValue", "AXMaxValue", "AXOrientation" });
         break;
-    case kSliderIndicatorPart: AppendAccessibleNames(ioNames, { "AXEnabled" }); break;
-    case kTextPart: {
+    case kBrowserSliderIndicatorPart: AppendAccessibleNames(ioNames, { "AXEnabled" }); break;
+    case kBrowserTextPart: {
         const Ref<KyStringRef> text = Adopted(CopyCellText(inID.row, inID.col));
         if (text != nullptr)
             AppendAccessibleNames(ioNames, { "AXValue" });
@@ -169,7 +160,7 @@ OSStatus TListView::CellGetAllAttributeNames(const AccessibilityID& inID, KyMuta
 Rect TListView::CellPartBounds(const AccessibilityID& inID) const
 {
     Rect bounds {};
-    if (inID.cellPart == kSliderIndicatorPart)
+    if (inID.cellPart == kBrowserSliderIndicatorPart)
         GetCellIndicatorBounds(inID.row, inID.col, &bounds);
     else
         GetCellPartBounds(inID.row, inID.col, inID.cellPart, &bounds);
@@ -195,24 +186,24 @@ OSStatus TListView::CellGetAttribute(const AccessibilityID& inID, UInt32 inAttri
     case kAXAttributePosition:
     case kAXAttributeSize: return CellGetSizeOrPositionAttributeInternal(inID, inAttribute, ioEvent);
     case kAXAttributeEnabled:
-        if (part == kWholeCell || part == kIconPart)
+        if (part == kWholeCell || part == kBrowserIconPart)
             return eventNotHandledErr;
         return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeBoolean, Boolean(CellIsEnabled(inID)));
     case kAXAttributeChildren: {
-        if (part != kWholeCell && part != kSliderPart)
+        if (part != kWholeCell && part != kBrowserSliderPart)
             return eventNotHandledErr;
         const auto children = MakeMutableArray();
         const auto add = [&](UInt32 inPart) { AppendElement(children, ID(ID::kCell, inID.row, inID.col, inPart)); };
-        if (part == kSliderPart) {
-            add(kSliderIndicatorPart);
+        if (part == kBrowserSliderPart) {
+            add(kBrowserSliderIndicatorPart);
         } else {
             if (disclosure)
-                add(kDisclosurePart);
-            if (type == kIconAndTextPart) {
-                add(kIconPart);
-                add(kTextPart);
-            } else if (type != kCustomPart) {
-                add(type == kDatePart ? kTextPart : type);
+                add(kBrowserDisclosurePart);
+            if (type == kDataBrowserIconAndTextType) {
+                add(kBrowserIconPart);
+                add(kBrowserTextPart);
+            } else if (type != kDataBrowserCustomType) {
+                add(type == kDataBrowserDateTimeType ? kBrowserTextPart : type);
             }
         }
         return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeKyTypeRef, KyTypeRef(children.Get()));
@@ -221,8 +212,8 @@ OSStatus TListView::CellGetAttribute(const AccessibilityID& inID, UInt32 inAttri
     case kAXAttributeMinValue:
     case kAXAttributeMaxValue: return CellValue(inID, inAttribute, ioEvent);
     case kAXAttributeOrientation:
-        return part == kSliderPart ? AnswerAccessibleString(ioEvent, "AXHorizontalOrientation")
-                                   : OSStatus(eventNotHandledErr);
+        return part == kBrowserSliderPart ? AnswerAccessibleString(ioEvent, "AXHorizontalOrientation")
+                                          : OSStatus(eventNotHandledErr);
     default: return eventNotHandledErr;
     }
 }
@@ -251,26 +242,27 @@ OSStatus TListView::CellValue(const AccessibilityID& inID, UInt32 inAttribute, E
     const auto answerSigned = [&](SInt32 inValue) {
         return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeSInt32, inValue);
     };
-    if (part == kDisclosurePart)
+    if (part == kBrowserDisclosurePart)
         return inAttribute == kAXAttributeValue ? answerSigned(fListData.RowIsDisclosed(inID.row))
                                                 : OSStatus(eventNotHandledErr);
-    if (part == kTextPart || part == kPopupPart) {
+    if (part == kBrowserTextPart || part == kBrowserPopupMenuPart) {
         const Ref<KyStringRef> text = Adopted(CopyCellText(inID.row, inID.col));
         if (inAttribute != kAXAttributeValue || text == nullptr)
             return eventNotHandledErr;
         return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeKyTypeRef, KyTypeRef(text.Get()));
     }
-    if (part != kCheckboxPart && part != kProgressPart && part != kRankPart && part != kSliderPart)
+    if (part != kBrowserCheckboxPart && part != kBrowserProgressBarPart && part != kBrowserRelevanceRankPart
+        && part != kBrowserSliderPart)
         return eventNotHandledErr;
     SInt32 value = 0;
     SInt32 minimum = 0;
     SInt32 maximum = 0;
     GetCellValueMinMax(inID.row, inID.col, &value, &minimum, &maximum);
-    if (part == kCheckboxPart) {
+    if (part == kBrowserCheckboxPart) {
         minimum = 0;
         maximum = 1;
     }
-    if (part != kSliderPart)
+    if (part != kBrowserSliderPart)
         return answerSigned(inAttribute == kAXAttributeValue ? value
                 : inAttribute == kAXAttributeMinValue        ? minimum
                                                              : maximum);
@@ -288,7 +280,7 @@ OSStatus TListView::CellValue(const AccessibilityID& inID, UInt32 inAttribute, E
 
 bool TListView::CellIsAttributeSettable(const AccessibilityID& inID, UInt32 inAttribute) const
 {
-    return inID.cellPart == kSliderPart && inAttribute == kAXAttributeValue;
+    return inID.cellPart == kBrowserSliderPart && inAttribute == kAXAttributeValue;
 }
 
 OSStatus TListView::CellSetAttribute(const AccessibilityID& inID, UInt32 inAttribute, EventRef inEvent)
@@ -321,10 +313,10 @@ OSStatus TListView::CellGetAllActionNames(const AccessibilityID& inID, KyMutable
     if (!CellIsLegalID(inID, nullptr, nullptr))
         return kAXErrorInvalidUIElement;
     switch (inID.cellPart) {
-    case kDisclosurePart:
-    case kCheckboxPart:
-    case kPopupPart: AppendAccessibleNames(ioNames, { "AXPress" }); break;
-    case kSliderPart: AppendAccessibleNames(ioNames, { "AXIncrement", "AXDecrement" }); break;
+    case kBrowserDisclosurePart:
+    case kBrowserCheckboxPart:
+    case kBrowserPopupMenuPart: AppendAccessibleNames(ioNames, { "AXPress" }); break;
+    case kBrowserSliderPart: AppendAccessibleNames(ioNames, { "AXIncrement", "AXDecrement" }); break;
     default: break;
     }
     return noErr;
@@ -336,26 +328,26 @@ OSStatus TListView::CellPerformAction(const AccessibilityID& inID, UInt32 inActi
         return kAXErrorInvalidUIElement;
     const bool enabled = CellIsEnabled(inID);
     switch (inID.cellPart) {
-    case kDisclosurePart:
+    case kBrowserDisclosurePart:
         if (inAction != kAXActionPress)
             return eventNotHandledErr;
         if (enabled)
             fListData.DiscloseRow(inID.row, fListData.RowIsDisclosed(inID.row) ? kTurnOff : kTurnOn, false);
         return noErr;
-    case kCheckboxPart:
+    case kBrowserCheckboxPart:
         if (inAction != kAXActionPress)
             return eventNotHandledErr;
         if (enabled)
             AdjustCellValue(inID.row, inID.col, kAXActionPress);
         return noErr;
-    case kPopupPart:
+    case kBrowserPopupMenuPart:
         if (inAction != kAXActionPress || !enabled)
             return eventNotHandledErr;
         if (!inQueued)
             return eventDeferAccessibilityEventErr;
         PressCell(inID.row, inID.col);
         return noErr;
-    case kSliderPart:
+    case kBrowserSliderPart:
         if (inAction != kAXActionIncrement && inAction != kAXActionDecrement)
             return eventNotHandledErr;
         if (enabled)
@@ -370,23 +362,23 @@ OSStatus TListView::CellGetChildAtPoint(const AccessibilityID& inID, Point inWhe
     DataBrowserPropertyType type = 0;
     if (!CellIsLegalID(inID, nullptr, &type))
         return kAXErrorInvalidUIElement;
-    if (type == kCustomPart)
+    if (type == kDataBrowserCustomType)
         return noErr;
     const UInt32 hit = HitTestCell(inID.row, inID.col, inWhere).data;
     const auto answer = [&](UInt32 inPart) {
         return AnswerElement(
             ioEvent, ID(ID::kCell, inID.row, inID.col, inPart), kEventParamAccessibleChild, typeKyTypeRef);
     };
-    if (type == kSliderPart && inID.cellPart == kSliderPart) {
+    if (type == kDataBrowserSliderType && inID.cellPart == kBrowserSliderPart) {
         Rect indicator {};
         GetCellIndicatorBounds(inID.row, inID.col, &indicator);
-        return hit != 0 && PtInRect(inWhere, &indicator) ? answer(kSliderIndicatorPart) : OSStatus(noErr);
+        return hit != 0 && PtInRect(inWhere, &indicator) ? answer(kBrowserSliderIndicatorPart) : OSStatus(noErr);
     }
     if (inID.cellPart != kWholeCell || hit == 0)
         return noErr;
     if (hit == kHitDisclosure)
-        return answer(kDisclosurePart);
-    if (type == kIconAndTextPart)
-        return answer(hit == kHitIconAndTextText ? kTextPart : kIconPart);
-    return answer(type == kDatePart ? kTextPart : type);
+        return answer(kBrowserDisclosurePart);
+    if (type == kDataBrowserIconAndTextType)
+        return answer(hit == kHitIconAndTextText ? kBrowserTextPart : kBrowserIconPart);
+    return answer(type == kDataBrowserDateTimeType ? kBrowserTextPart : type);
 }

@@ -170,7 +170,7 @@ void TListView::DrawLabelForUnselectedCell(
         r.bottom = static_cast<SInt16>(r.bottom + (kTriangleLabelSize - RectHeight(r)) / 2);
         r.top = static_cast<SInt16>(r.bottom - kTriangleLabelSize);
     } else if (type == kDataBrowserIconAndTextType) {
-        if (CalcBounds(inCell, r, kWholeCellPart, false) != noErr)
+        if (CalcBounds(inCell, r, kBrowserWholeCellPart, false) != noErr)
             return;
         r.left = static_cast<SInt16>(r.left - kIconLabelGap);
         r.right = static_cast<SInt16>(r.left + kIconLabelSize);

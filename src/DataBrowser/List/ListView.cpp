@@ -29,9 +29,6 @@ namespace {
 
 constexpr SInt16 kListViewCellContentInset = 12;
 constexpr ThemeBrush kListViewBackgroundBrush = 10;
-constexpr UInt32 kEdgeInsetMetric = 3;
-constexpr UInt32 kTriangleGapMetric = 4;
-constexpr UInt32 kPerDepthGapMetric = 5;
 constexpr SInt16 kDefaultEdgeInset = 8;
 constexpr SInt16 kDefaultTriangleGap = 8;
 constexpr SInt16 kDefaultPerDepthGap = 24;
@@ -40,7 +37,6 @@ constexpr UInt16 kMaxColumnWidth = 0xFFFF;
 constexpr SInt16 kTextOnlyHeader = kControlNoContent;
 constexpr SInt16 kIconRefHeader = kControlContentIconRef;
 constexpr DataBrowserItemNotification kSortColumnChangedNotification = 1001;
-constexpr DataBrowserPropertyPart kDisclosurePart = 'disc';
 constexpr ThemeButtonAdornment kHeaderNoShadowAdornment = 0x400;
 constexpr ThemeButtonAdornment kHeaderSortUpAdornment = 0x100;
 constexpr ThemeButtonAdornment kHeaderRightNeighbourSortedAdornment = 0x80;
@@ -107,7 +103,7 @@ OSStatus ConvertListViewColumnDesc(const void* inColumnDesc, DataBrowserListView
         outDesc = DataBrowserListViewColumnDesc {};
         outDesc.propertyDesc = old->propertyDesc;
         DataBrowserListViewHeaderDesc& header = outDesc.headerBtnDesc;
-        header.version = 0;
+        header.version = kBrowserHeaderDescVersion;
         header.titleString = old->titleString;
         header.titleOffset = old->headerBtnDesc.titleOffset;
         header.minimumWidth = old->headerBtnDesc.minimumWidth;
@@ -118,7 +114,7 @@ OSStatus ConvertListViewColumnDesc(const void* inColumnDesc, DataBrowserListView
     } else {
         outDesc = *static_cast<const DataBrowserListViewColumnDesc*>(inColumnDesc);
     }
-    return outDesc.headerBtnDesc.version == 0 ? OSStatus(noErr) : OSStatus(paramErr);
+    return outDesc.headerBtnDesc.version == kBrowserHeaderDescVersion ? OSStatus(noErr) : OSStatus(paramErr);
 }
 
 // Construction
@@ -179,25 +175,25 @@ SInt16 TListView::BrowserMetric(UInt32 inMetric, SInt16 inDefault) const
 
 SInt16 TListView::GetDisclosureColumnEdgeInset() const
 {
-    return BrowserMetric(kEdgeInsetMetric, kDefaultEdgeInset);
+    return BrowserMetric(kBrowserMetricDisclosureEdgeInset, kDefaultEdgeInset);
 }
 
 SInt16 TListView::GetDisclosureTriangleAndContentGap() const
 {
-    return BrowserMetric(kTriangleGapMetric, kDefaultTriangleGap);
+    return BrowserMetric(kBrowserMetricTriangleGap, kDefaultTriangleGap);
 }
 
 SInt16 TListView::GetDisclosureColumnPerDepthGap() const
 {
-    return BrowserMetric(kPerDepthGapMetric, kDefaultPerDepthGap);
+    return BrowserMetric(kBrowserMetricPerDepthGap, kDefaultPerDepthGap);
 }
 
 SInt16 TListView::GetMetricDefaultValue(UInt32 inMetric) const
 {
     switch (inMetric) {
-    case kEdgeInsetMetric: return kDefaultEdgeInset;
-    case kTriangleGapMetric: return kDefaultTriangleGap;
-    case kPerDepthGapMetric: return kDefaultPerDepthGap;
+    case kBrowserMetricDisclosureEdgeInset: return kDefaultEdgeInset;
+    case kBrowserMetricTriangleGap: return kDefaultTriangleGap;
+    case kBrowserMetricPerDepthGap: return kDefaultPerDepthGap;
     default: return TTableView::GetMetricDefaultValue(inMetric);
     }
 }
@@ -695,7 +691,7 @@ OSStatus TListView::CalcBounds(
         const SInt16 indent =
             static_cast<SInt16>(GetDisclosureColumnPerDepthGap() * fListData.RowDepth(inCell.Coordinates().row));
         const SInt16 triangle = ThemeMetricValue(kThemeMetricDisclosureTriangleWidth);
-        if (inPart == kDisclosurePart) {
+        if (inPart == kBrowserDisclosurePart) {
             ioBounds.left = static_cast<SInt16>(ioBounds.left + GetDisclosureColumnEdgeInset() + indent);
             ioBounds.right = static_cast<SInt16>(ioBounds.left
                 + (inExternalCalc
@@ -725,7 +721,7 @@ OSStatus TListView::CalcBounds(
 Rect TListView::DisclosureTriangleRect(const TTableCell& inCell) const
 {
     Rect r {};
-    PX_VERIFY(CalcBounds(inCell, r, kDisclosurePart, false));
+    PX_VERIFY(CalcBounds(inCell, r, kBrowserDisclosurePart, false));
     return r;
 }
 

@@ -172,7 +172,7 @@ OSStatus TListView::SetHeaderDesc(BrowserPropertyID inColumnID, const DataBrowse
 
 OSStatus TListView::GetHeaderDesc(BrowserPropertyID inColumnID, DataBrowserListViewHeaderDesc& outDesc) const
 {
-    if (outDesc.version != 0)
+    if (outDesc.version != kBrowserHeaderDescVersion)
         return paramErr;
     std::memset(&outDesc, 0, sizeof(outDesc));
     const UInt32 column = fListData.ColumnIndex(inColumnID);
@@ -232,7 +232,7 @@ OSStatus TListView::GetHeaderData(OSType inSelector, Size inSize, char* outBuffe
         if (outBuffer == nullptr)
             return noErr;
         auto* desc = reinterpret_cast<DataBrowserListViewHeaderDesc*>(outBuffer);
-        if (inSize >= static_cast<Size>(sizeof(desc->version)) && desc->version != 0)
+        if (inSize >= static_cast<Size>(sizeof(desc->version)) && desc->version != kBrowserHeaderDescVersion)
             return paramErr;
         return inSize == static_cast<Size>(sizeof(*desc)) ? GetHeaderDesc(inSelector, *desc) : OSStatus(noErr);
     }

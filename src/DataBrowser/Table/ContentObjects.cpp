@@ -445,7 +445,7 @@ OSStatus CalcHorizontalLayout(Rect* ioRect, DataBrowserPropertyType inType, Data
     if (inPart == 0)
         return noErr;
     InsetRect(ioRect, static_cast<SInt16>(inOffset), 0);
-    if (inPart == kWholeCellPart)
+    if (inPart == kBrowserWholeCellPart)
         return noErr;
     switch (inType) {
     case kDataBrowserTextType:

@@ -42,9 +42,6 @@ struct ExtraUncachedLayoutInfo {
     UInt16 fIconAndTextGap = 0;
 };
 
-/// The part that stands for the whole cell.
-inline constexpr DataBrowserPropertyPart kWholeCellPart = '----';
-
 /// The control font style's flags that these objects read.
 enum : SInt16 {
     kFontStyleUseFont = 0x0001,

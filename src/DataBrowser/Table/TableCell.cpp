@@ -118,7 +118,7 @@ FontCache::FontStyle TTableCell::CellFontStyle(UInt32 inState) const
 Rect TTableCell::ContentRect() const
 {
     Rect contentRect = bounds;
-    table->CalcBounds(*this, contentRect, kWholeCellPart, false);
+    table->CalcBounds(*this, contentRect, kBrowserWholeCellPart, false);
     return contentRect;
 }
 

@@ -272,7 +272,7 @@ OSStatus TTableView::StartEditSession(const Cell32& inCell)
         PX_CHECK_MESSAGE(false, "", "Client denied edit");
         return errDataBrowserPropertyNotSupported;
     }
-    ExposeCellContent(inCell, kWholeCellPart);
+    ExposeCellContent(inCell, kBrowserWholeCellPart);
     if (PrepEditText(TTableCell(this, ContentBounds(), inCell))) {
         fPrevClickCell = inCell;
         DrawOrRefreshCellOnly(inCell);

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr DataBrowserPropertyPart kTextPart = 'text';
 /// The colour an edited icon-and-text cell stores with its text: black.
 constexpr RGBColor kDefaultIconColor { 0, 0, 0 };
 
@@ -48,7 +47,7 @@ bool TTableCell::PrepEditText(bool inStart) const
 {
     const DataBrowserPropertyType type = DataType();
     Rect contentRect = bounds;
-    table->CalcBounds(*this, contentRect, kWholeCellPart, false);
+    table->CalcBounds(*this, contentRect, kBrowserWholeCellPart, false);
     const FontCache::FontStyle fontStyle = CellFontStyle(enabled ? kThemeStateActive : kThemeStateUnavailable);
     PX_CHECK_AS(
         Client().ItemIsEditable(ItemID(), Property()), "table->ClientProxy(). ItemIsEditable(ItemID(), Property())");
@@ -81,7 +80,8 @@ bool TTableCell::PrepEditText(bool inStart) const
                     ._KyStringRef(nullptr);
                 BlankText(pair->Text());
             }
-            CalcHorizontalLayout(&contentRect, type, kTextPart, 0, static_cast<UInt16>(table->GetIconAndTextGap()));
+            CalcHorizontalLayout(
+                &contentRect, type, kBrowserTextPart, 0, static_cast<UInt16>(table->GetIconAndTextGap()));
         } else {
             ObtainContent(holder, alreadyOffset, enabled ? kThemeStateActive : kThemeStateUnavailable);
             ReturnContent(holder, alreadyOffset);

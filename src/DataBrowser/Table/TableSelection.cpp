@@ -293,20 +293,20 @@ void TTableView::ArrowKey(Cell32* ioCurrentSelection, UInt32* ioSelectionVariabl
         *ioSelectionVariable = inTowardEnd ? inSelectionLimit - 1 : 0;
         Cell32 probe = cell;
         if (NextCell(probe, false, false, false) && TableData().CellIsSelected(cell)) {
-            ExposeCellContent(cell, kWholeCellPart);
+            ExposeCellContent(cell, kBrowserWholeCellPart);
             return;
         }
         Cell32 start = cell;
         if (SelectCellAndRedraw(start, false, shift) || ArrowWalk(start, !inTowardEnd, inVertical, false, shift)) {
             cell = start;
-            ExposeCellContent(cell, kWholeCellPart);
+            ExposeCellContent(cell, kBrowserWholeCellPart);
         }
         return;
     }
     const Cell32 remembered = cell;
     if (!ArrowWalk(cell, inTowardEnd, inVertical, (inModifiers & kCommandKey) != 0, shift))
         cell = remembered;
-    ExposeCellContent(cell, kWholeCellPart);
+    ExposeCellContent(cell, kBrowserWholeCellPart);
 }
 
 void TTableView::LeftUpArrow(
@@ -391,7 +391,7 @@ ControlPartCode TTableView::KeyDown(SInt16 inKeyCode, SInt16 inCharCode, UInt16 
                 if (rows && FirstSelectionColumn() != kNoSelectionColumn)
                     cell.column = FirstSelectionColumn();
                 NotifySelectionChanged();
-                ExposeCellContent(cell, kWholeCellPart);
+                ExposeCellContent(cell, kBrowserWholeCellPart);
                 break;
             }
         }
@@ -452,7 +452,7 @@ bool TTableView::TypeSelect(KyStringRef inMatchString)
     const bool selected = SelectCellAndRedraw(cell, kTurnOn, false);
     if (cleared || selected)
         NotifySelectionChanged();
-    ExposeCellContent(cell, kWholeCellPart);
+    ExposeCellContent(cell, kBrowserWholeCellPart);
     return true;
 }
 
@@ -479,7 +479,7 @@ OSStatus TTableView::RevealItem(BrowserItemID inItem, BrowserPropertyID inProper
     else if (inItem != kDataBrowserNoItem && center)
         ScrollToCell(cell, true);
     else if (inItem != kDataBrowserNoItem)
-        ExposeCellContent(cell, kWholeCellPart);
+        ExposeCellContent(cell, kBrowserWholeCellPart);
     if ((inOptions & kRevealWithoutSelecting) == 0 && inItem != kDataBrowserNoItem
         && (TableData().RowBasedData() || inProperty != 0) && SelectCellAndRedraw(cell, kTurnOn, true))
         NotifySelectionChanged();
@@ -547,7 +547,7 @@ void TTableView::ExposeCellContent(const Cell32& inCell, DataBrowserPropertyPart
         ScrollToColumn(inCell.column, false);
     const TTableCell worker(this, inCell);
     Rect shown = worker.Bounds();
-    if (inPart != kWholeCellPart && inPart != 0)
+    if (inPart != kBrowserWholeCellPart && inPart != 0)
         CalcBounds(worker, shown, inPart, false);
     UPoint32 offset = GetScrollPosition();
     const auto move = [](UInt32& ioCoordinate, SInt32 inDelta) {

@@ -14,8 +14,6 @@
 namespace {
 
 constexpr SInt16 kRowHeightAboveFont = 4;
-constexpr UInt32 kContentInsetMetric = 1;
-constexpr UInt32 kIconAndTextGapMetric = 2;
 constexpr DataBrowserPropertyType kDateColumnType = 'date';
 constexpr SInt16 kMax16Bit = 32767;
 constexpr UInt16 kShiftModifier = 0x0200;
@@ -432,20 +430,20 @@ void TTableView::DropCachedColumnData(UInt32 inColumn)
 SInt16 TTableView::GetCellContentInset() const
 {
     SInt16 value = 0;
-    return Browser().GetMetricOverride(kContentInsetMetric, &value) ? value : SInt16(fCellContentInset);
+    return Browser().GetMetricOverride(kBrowserMetricContentInset, &value) ? value : SInt16(fCellContentInset);
 }
 
 SInt16 TTableView::GetIconAndTextGap() const
 {
     SInt16 value = 0;
-    return Browser().GetMetricOverride(kIconAndTextGapMetric, &value) ? value : SInt16(fIconAndTextGap);
+    return Browser().GetMetricOverride(kBrowserMetricIconAndTextGap, &value) ? value : SInt16(fIconAndTextGap);
 }
 
 SInt16 TTableView::GetMetricDefaultValue(UInt32 inMetric) const
 {
     switch (inMetric) {
-    case kContentInsetMetric: return fCellContentInset;
-    case kIconAndTextGapMetric: return fIconAndTextGap;
+    case kBrowserMetricContentInset: return fCellContentInset;
+    case kBrowserMetricIconAndTextGap: return fIconAndTextGap;
     default: return TBrowserView::GetMetricDefaultValue(inMetric);
     }
 }
