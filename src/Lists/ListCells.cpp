@@ -64,8 +64,9 @@ void MoveEntries(ListHandle inList, SInt64 inFrom, SInt64 inTo, SInt64 inCount)
 
 void FillEntries(ListHandle inList, SInt64 inFrom, SInt64 inCount, UInt32 inValue)
 {
+    const CellEntries entries(inList);
     for (SInt64 i = 0; i < inCount; ++i)
-        SetEntry(inList, static_cast<SInt32>(inFrom + i), inValue);
+        entries.Set(static_cast<SInt32>(inFrom + i), inValue);
 }
 
 /// Replaces a run of the cell data by other bytes, keeping a classic list under its 15-bit offsets.
@@ -135,27 +136,27 @@ void OpenColumnGap(ListHandle inList, SInt32 inColumn, SInt32 inCount, SInt32 in
 /// Takes count columns out of every row, moving the kept entries and their bytes down.
 SInt32 CompactColumns(ListHandle inList, SInt32 inColumn, SInt32 inCount, SInt32 inColumns, SInt32 inRows)
 {
-    const UInt32 mask = SelectedMask(inList);
+    const CellEntries entries(inList);
+    const UInt32 mask = entries.SelectedMask();
+    const auto offset = [&](SInt64 inIndex) { return entries.Offset(static_cast<SInt32>(inIndex)); };
     UInt8* const bytes = reinterpret_cast<UInt8*>(*(**inList).cells);
     SInt64 write = inColumn, read = inColumn + inCount;
     SInt32 total = 0;
     for (SInt32 row = 0; row < inRows; ++row) {
-        total +=
-            EntryOffset(inList, static_cast<SInt32>(read)) - EntryOffset(inList, static_cast<SInt32>(read - inCount));
+        total += offset(read) - offset(read - inCount);
         const bool last = row == inRows - 1;
         const SInt64 keep = last ? inColumns - inColumn - inCount : inColumns - inCount;
         if (keep > 0) {
-            const SInt32 from = EntryOffset(inList, static_cast<SInt32>(read));
-            const SInt32 to = EntryOffset(inList, static_cast<SInt32>(read + keep));
+            const SInt32 from = offset(read), to = offset(read + keep);
             std::memmove(bytes + from - total, bytes + from, to - from);
             for (SInt64 i = 0; i < keep; ++i) {
-                const UInt32 entry = GetEntry(inList, static_cast<SInt32>(read + i));
-                SetEntry(inList, static_cast<SInt32>(write + i), ((entry & ~mask) - total) | (entry & mask));
+                const UInt32 entry = entries.Get(static_cast<SInt32>(read + i));
+                entries.Set(static_cast<SInt32>(write + i), ((entry & ~mask) - total) | (entry & mask));
             }
             write += keep;
         }
         if (last)
-            SetEntry(inList, static_cast<SInt32>(write), EntryOffset(inList, static_cast<SInt32>(read + keep)) - total);
+            entries.Set(static_cast<SInt32>(write), offset(read + keep) - total);
         else
             read += inColumns;
     }
@@ -180,17 +181,17 @@ void AdjustCellArray(ListHandle inList, Cell inCell, SInt32 inDelta, bool inStar
     SInt32 index = 0;
     if (inDelta == 0 || !ValidCellToIndex(inList, inCell, &index))
         return;
-    const UInt32 mask = SelectedMask(inList);
-    const bool modern = IsModernList(inList);
-    for (SInt32 i = inStartNext ? index + 1 : index; i <= CellCount(inList); ++i) {
-        const UInt32 entry = GetEntry(inList, i);
+    const CellEntries entries(inList);
+    const UInt32 mask = entries.SelectedMask();
+    for (SInt32 i = inStartNext ? index + 1 : index; i <= entries.Count(); ++i) {
+        const UInt32 entry = entries.Get(i);
         const SInt64 sum = SInt64 { static_cast<SInt32>(entry & ~mask) } + inDelta;
-        if (modern)
+        if (entries.IsModern())
             PX_CHECK_AS(sum < SInt64 { kBigCellSelectedMask },
                 "(((*cellPtr & ~kBigCellSelectedMask) + offset) & kBigCellSelectedMask) == 0");
         else
             PX_CHECK_AS(sum < kSmallListDataLimit, "((*oldCellPtr) + (SmallListDataOffset) offset) < 32767");
-        SetEntry(inList, i, (static_cast<UInt32>(sum) & ~mask) | (entry & mask));
+        entries.Set(i, (static_cast<UInt32>(sum) & ~mask) | (entry & mask));
     }
 }
 

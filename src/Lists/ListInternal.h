@@ -52,14 +52,18 @@ void SetEntry(ListHandle inList, SInt32 inIndex, UInt32 inValue);
 UInt32 SelectedMask(ListHandle inList);
 
 /// The offset array with the list's kind looked up once, for the loops that visit every cell: the kind lives in a
-/// table keyed by the list, too slow to consult once a cell in a list of millions. The cells are not added or
-/// removed while one is in use.
+/// table keyed by the list, too slow to consult once a cell in a list of millions. The count is the one when it was
+/// made: the cells are not added or removed while one is in use.
 class CellEntries {
 public:
     explicit CellEntries(ListHandle inList);
     SInt32 Count() const { return fCount; }
+    bool IsModern() const { return fModern; }
+    UInt32 SelectedMask() const { return fMask; }
     UInt32 Get(SInt32 inIndex) const;
+    void Set(SInt32 inIndex, UInt32 inValue) const;
     bool IsSelected(SInt32 inIndex) const { return (Get(inIndex) & fMask) != 0; }
+    SInt32 Offset(SInt32 inIndex) const { return static_cast<SInt32>(Get(inIndex) & ~fMask); }
 
 private:
     ListHandle fList;

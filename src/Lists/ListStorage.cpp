@@ -148,6 +148,18 @@ UInt32 ReadEntry(ListHandle inList, SInt32 inIndex, bool inModern)
     return entry;
 }
 
+void WriteEntry(ListHandle inList, SInt32 inIndex, UInt32 inValue, bool inModern)
+{
+    UInt8* at = CellArrayBytes(inList)
+        + static_cast<SInt64>(inIndex) * static_cast<SInt64>(inModern ? sizeof(UInt32) : sizeof(UInt16));
+    if (inModern) {
+        std::memcpy(at, &inValue, sizeof(inValue));
+        return;
+    }
+    const auto entry = static_cast<UInt16>(inValue);
+    std::memcpy(at, &entry, sizeof(entry));
+}
+
 }
 
 UInt32 GetEntry(ListHandle inList, SInt32 inIndex)
@@ -159,7 +171,7 @@ CellEntries::CellEntries(ListHandle inList)
     : fList(inList)
     , fModern(IsModernList(inList))
     , fCount(CellCount(inList))
-    , fMask(SelectedMask(inList))
+    , fMask(::SelectedMask(inList))
 {
 }
 
@@ -168,15 +180,14 @@ UInt32 CellEntries::Get(SInt32 inIndex) const
     return ReadEntry(fList, inIndex, fModern);
 }
 
+void CellEntries::Set(SInt32 inIndex, UInt32 inValue) const
+{
+    WriteEntry(fList, inIndex, inValue, fModern);
+}
+
 void SetEntry(ListHandle inList, SInt32 inIndex, UInt32 inValue)
 {
-    UInt8* at = CellArrayBytes(inList) + static_cast<SInt64>(inIndex) * EntryWidth(inList);
-    if (IsModernList(inList)) {
-        std::memcpy(at, &inValue, sizeof(inValue));
-        return;
-    }
-    const auto entry = static_cast<UInt16>(inValue);
-    std::memcpy(at, &entry, sizeof(entry));
+    WriteEntry(inList, inIndex, inValue, IsModernList(inList));
 }
 
 UInt32 SelectedMask(ListHandle inList)
