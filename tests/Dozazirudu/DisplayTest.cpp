@@ -25,7 +25,7 @@ struct DisplayFixture : ::testing::Test {
     {
         const PxRect frame { { 0, 0 }, { kWidth, kHeight } };
         ASSERT_EQ(RUVCreateObject(&frame, kRUVDoCompositingMask | kRUVAlwaysWrapAtViewEdgeMask, &fObject), noErr);
-        fDisplay = fObject->fDozazirudu->GetDisplay();
+        fDisplay = fObject->fDozazirudu->GetDisplayHandler();
     }
     void TearDown() override { RUVDeleteObject(fObject); }
 

@@ -247,7 +247,7 @@ TEST(InlineInputOffsetsTest, ByteCountsAndOffsetsBecomeCharacterCounts)
 TEST_F(InlineInputFixture, TheInputMethodAsksWhereOffsetsAndPointsLie)
 {
     fEngine->SetCompositeMode(true);
-    fEngine->GetDisplay()->SetViewRect({ 0, 0, 400, 2000 });
+    fEngine->GetDisplayHandler()->SetViewRect({ 0, 0, 400, 2000 });
     Point point {};
     SInt16 height = 0, ascent = 0;
     CRunObject* inlineRun = nullptr;

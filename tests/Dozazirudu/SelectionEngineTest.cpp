@@ -54,7 +54,7 @@ struct SelectionEngineFixture : UnicodeEngineFixture {
     Point Inside(SInt32 inOffset)
     {
         SInt16 height = 0;
-        const Point start = fEngine->GetDisplay()->CharToPoint(TCharOffset(inOffset, false), &height);
+        const Point start = fEngine->GetDisplayHandler()->CharToPoint(TCharOffset(inOffset, false), &height);
         return { static_cast<SInt16>(start.v + height / 2), static_cast<SInt16>(start.h + 2) };
     }
 
@@ -133,7 +133,7 @@ TEST_F(SelectionEngineFixture, ArrowsMoveVisuallyThroughRightToLeftText)
     ASSERT_EQ(SetText(u"ab \u05D0\u05D1\u05D2 cd"), noErr);
     const auto caretAt = [&](SInt32 inOffset) {
         SInt16 height = 0;
-        return fEngine->GetDisplay()->CharToPoint(TCharOffset(inOffset, false), &height).h;
+        return fEngine->GetDisplayHandler()->CharToPoint(TCharOffset(inOffset, false), &height).h;
     };
     // Between the first and second letters: the first is on the right.
     ASSERT_LT(caretAt(5), caretAt(4));

@@ -130,7 +130,7 @@ TEST_F(TextObjectFixture, AnEditAsksACompositingClientToRedrawOnlyTheChangedLine
     static std::vector<Rect> areas;
     areas.clear();
     fObject->fDozazirudu->SetInvalidationProc([](const Rect* inRect, PxRefCon) { areas.push_back(*inRect); }, 0);
-    fObject->fDozazirudu->GetDisplay()->ClearInvalidatedArea();
+    fObject->fDozazirudu->GetDisplayHandler()->ClearInvalidatedArea();
     Fixed width = 0;
     Fixed height = 0;
     ASSERT_EQ(RUVGetLineMetrics(fObject, 1, &width, &height), noErr);
@@ -195,7 +195,7 @@ TEST(TextObjectInAPort, EditsRedrawInThePortAndMoveWhatFollows)
     ASSERT_EQ(RUVCreateObject(&frame, kRUVAlwaysWrapAtViewEdgeMask, &object), noErr);
     CDozazirudu* engine = object->fDozazirudu;
     engine->SetTextPort(world);
-    engine->GetDisplay()->SetViewRect(kBounds);
+    engine->GetDisplayHandler()->SetViewRect(kBounds);
     auto inkedRows = [world] {
         const PixMapHandle pixels = GetGWorldPixMap(world);
         const auto* base = reinterpret_cast<const UInt8*>(GetPixBaseAddr(pixels));

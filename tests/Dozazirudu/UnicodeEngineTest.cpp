@@ -385,7 +385,7 @@ TEST_F(EngineTest, AnEchoCharacterStandsForTheTextUntilItIsTurnedOff)
 {
     ASSERT_EQ(SetText(u"secret"), noErr);
     fEngine->SetEchoChar(0x2022, 256, true);
-    EXPECT_NE(fEngine->GetDisplay()->GetEchoText(), nullptr);
+    EXPECT_NE(fEngine->GetDisplayHandler()->GetEchoText(), nullptr);
     EXPECT_EQ(Lines().CountLines(), 1);
     fEngine->SetEchoChar(0, 0, false);
     EXPECT_EQ(Text(), u"secret");

@@ -322,9 +322,9 @@ void OpaqueRUVObject::FlushToLineEndForRightToLeft()
     const Fract flush = kFlushToEnd;
     const AttrObjModifier modifier(kAttrFlushFactor, &flush, sizeof(flush), 0);
     fDozazirudu->UpdateRangeRulers(TCharOffsetRange(0, 0, false, true), modifier, true);
-    if (GetDocumentPort() != nullptr && fDozazirudu->GetDisplay() != nullptr) {
+    if (GetDocumentPort() != nullptr && fDozazirudu->GetDisplayHandler() != nullptr) {
         TLongPoint amount(0, kScrollToTheEnd);
-        fDozazirudu->GetDisplay()->Scroll(&amount);
+        fDozazirudu->GetDisplayHandler()->Scroll(&amount);
     }
 }
 

@@ -70,7 +70,7 @@ Rect IdleClip(OpaqueRUVObject* inDocument)
 {
     Rect view {};
     inDocument->GetViewRect(&view);
-    CDozaziruduDisplay* display = inDocument->fDozazirudu->GetDisplay();
+    CDozaziruduDisplay* display = inDocument->fDozazirudu->GetDisplayHandler();
     if (display != nullptr && display->HasClientRequestedClipBound()) {
         Rect bound {};
         display->GetClientRequestedClipBound(&bound);
@@ -147,8 +147,8 @@ PrepareToDraw::PrepareToDraw(OpaqueRUVObject* inDocument)
         return;
     Rect frame {};
     fDocument->GetFrameRect(&frame);
-    if (fDocument->fDozazirudu != nullptr && fDocument->fDozazirudu->GetDisplay() != nullptr)
-        fClipNarrowed = fDocument->fDozazirudu->GetDisplay()->ClipFurther(&frame, fSavedClip);
+    if (fDocument->fDozazirudu != nullptr && fDocument->fDozazirudu->GetDisplayHandler() != nullptr)
+        fClipNarrowed = fDocument->fDozazirudu->GetDisplayHandler()->ClipFurther(&frame, fSavedClip);
     else
         fClipNarrowed = ClipFurther(&frame, fSavedClip);
 }
@@ -228,7 +228,7 @@ OSStatus ReDrawObject(RUVObject iRUVObject, const CDisplayChanges& inChanges)
 
 OSStatus OpaqueRUVObject::SetBackground(const RUVBackground* inInfo)
 {
-    CDozaziruduDisplay* display = fDozazirudu->GetDisplay();
+    CDozaziruduDisplay* display = fDozazirudu->GetDisplayHandler();
     if (display == nullptr)
         return noErr;
     if (inInfo->bgType != kRUVBackgroundColorType)
@@ -353,7 +353,7 @@ void OpaqueRUVObject::InstallIdleProcedure()
             GetEventTypeCount(kIdleMenuTrackingEvents), kIdleMenuTrackingEvents, this, &fIdleEventHandlerRef);
         PX_CHECK_AS(status == noErr, "status == noErr");
     }
-    if (fDozazirudu->GetDisplay() != nullptr && fDozazirudu->GetDisplay()->GetDisplayIsWindow())
+    if (fDozazirudu->GetDisplayHandler() != nullptr && fDozazirudu->GetDisplayHandler()->GetDisplayIsWindow())
         InstallWindowClosedSafetyNet(GetDocumentWindowRef());
 }
 
@@ -466,7 +466,7 @@ void RUVRedraw(RUVObject iRUVObject, DwContextRef iDwContextRef, const Rect* iRe
     PX_REQUIRE(iDwContextRef != nullptr, "EXIT");
     PX_REQUIRE_AS(iRedrawRect != nullptr && !EmptyRect(iRedrawRect), "!EmptyRect( iRedrawRect )", "EXIT");
     CDozazirudu* engine = iRUVObject->fDozazirudu;
-    CDozaziruduDisplay& display = *engine->GetDisplay();
+    CDozaziruduDisplay& display = *engine->GetDisplayHandler();
     CDisplayChanges changes;
     engine->SetDwContextRef(iDwContextRef, &changes, true);
     display.SetRedrawMode(true);

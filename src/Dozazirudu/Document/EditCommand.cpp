@@ -43,7 +43,7 @@ void FreeSuite(CDozaziruduIOSuite*& ioSuite)
 
 SInt16 LastEditFlags(CDozazirudu* inEngine)
 {
-    return inEngine->GetDisplay() != nullptr ? inEngine->GetDisplay()->GetLastEditAction() : 0;
+    return inEngine->GetDisplayHandler() != nullptr ? inEngine->GetDisplayHandler()->GetLastEditAction() : 0;
 }
 
 void SetSelectionShown(CDozazirudu* inEngine, SInt8 inState)

@@ -16,7 +16,7 @@ constexpr SInt16 kPrinterStatusPrinting = 2;
 /// Binds the object to a port: as a window when the port is a window's, else as the port itself.
 OSStatus SetNewWindow(OpaqueRUVObject* ruv, GrafPtr newPort, GrafPtr* oldPort, Boolean* isRealWindow)
 {
-    const CDozaziruduDisplay* display = ruv->fDozazirudu->GetDisplay();
+    const CDozaziruduDisplay* display = ruv->fDozazirudu->GetDisplayHandler();
     *isRealWindow = display != nullptr && display->GetDisplayIsWindow();
     *oldPort = ruv->fWindow != nullptr ? GetWindowPort(ruv->fWindow) : ruv->fGWorldWindow;
     if (WindowRef window = newPort != nullptr ? GetWindowFromPort(newPort) : nullptr; window != nullptr)
@@ -214,7 +214,7 @@ Boolean RUVLLGetAttachedWindow(RUVObject iRUVObject, WindowRef* attachedWindow)
     PX_REQUIRE_AS(iRUVObject != nullptr, "iRUVObject != NULL", kParmErrLabel, Boolean { false });
     if (attachedWindow != nullptr)
         *attachedWindow = iRUVObject->fWindow;
-    const CDozaziruduDisplay* display = iRUVObject->fDozazirudu->GetDisplay();
+    const CDozaziruduDisplay* display = iRUVObject->fDozazirudu->GetDisplayHandler();
     return display != nullptr && display->GetDisplayIsWindow();
 }
 
@@ -235,7 +235,7 @@ OSStatus RUVIsObjectAttachedToSpecificWindow(RUVObject iRUVObject, WindowRef iWi
         *oAttached = false;
     if (iRUVObject == nullptr || oAttached == nullptr)
         return noErr;
-    const CDozaziruduDisplay* display = iRUVObject->fDozazirudu->GetDisplay();
+    const CDozaziruduDisplay* display = iRUVObject->fDozazirudu->GetDisplayHandler();
     *oAttached = display != nullptr && display->GetDisplayIsWindow() && iRUVObject->fWindow == iWindow;
     return noErr;
 }

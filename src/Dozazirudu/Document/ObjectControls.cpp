@@ -367,7 +367,7 @@ void ResetEveryOption(OpaqueRUVObject* inObject)
     inObject->SetLayoutOptions(0);
     inObject->SetBaseLines(nullptr);
     engine->SetCompositeMode(false);
-    if (CDozaziruduDisplay* display = engine->GetDisplay(); display != nullptr)
+    if (CDozaziruduDisplay* display = engine->GetDisplayHandler(); display != nullptr)
         display->SetClientRequestedClipBound(nullptr);
     engine->SetSingleLevelUndoState(false);
     SetTab(inObject, &gDefaultTab);
@@ -427,7 +427,7 @@ OSStatus ApplyValue(OpaqueRUVObject* inObject, RUVControlTag inTag, const RUVCon
     case kRUVSingleLevelUndoTag: engine->SetSingleLevelUndoState(on); break;
     case kRUVCompositingTag: engine->SetCompositeMode(on); break;
     case kRUVClipBoundTag:
-        if (CDozaziruduDisplay* display = engine->GetDisplay(); display != nullptr)
+        if (CDozaziruduDisplay* display = engine->GetDisplayHandler(); display != nullptr)
             display->SetClientRequestedClipBound(isDefault ? nullptr : static_cast<const Rect*>(inData.pointerValue));
         break;
     case kRUVAutoScrollBehaviorTag: inObject->SetAutoScrollBehaviorValue(isDefault ? 0 : inData.uValue); break;
@@ -490,8 +490,8 @@ OSStatus ReadValue(OpaqueRUVObject* inObject, RUVControlTag inTag, RUVControlDat
     case kRUVSingleLevelUndoTag: flag(engine != nullptr && engine->GetSingleLevelUndoState()); return noErr;
     case kRUVCompositingTag: flag(engine != nullptr && engine->IsCompositing()); return noErr;
     case kRUVClipBoundTag:
-        if (engine != nullptr && ioData->pointerValue != nullptr && engine->GetDisplay() != nullptr)
-            engine->GetDisplay()->GetClientRequestedClipBound(static_cast<Rect*>(ioData->pointerValue));
+        if (engine != nullptr && ioData->pointerValue != nullptr && engine->GetDisplayHandler() != nullptr)
+            engine->GetDisplayHandler()->GetClientRequestedClipBound(static_cast<Rect*>(ioData->pointerValue));
         else if (engine == nullptr)
             ioData->wideValue = 0;
         return noErr;

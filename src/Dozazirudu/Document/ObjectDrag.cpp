@@ -293,7 +293,7 @@ void OpaqueRUVObject::CheckDragScroll(DragRef inDrag)
     LocalToGlobal(&global);
     SetDragMouse(inDrag, global);
     fDragger.PreScroll(inDrag, static_cast<SInt16>(delta.h), static_cast<SInt16>(delta.v));
-    if (CDozaziruduDisplay* display = fDozazirudu->GetDisplay(); display != nullptr)
+    if (CDozaziruduDisplay* display = fDozazirudu->GetDisplayHandler(); display != nullptr)
         display->Scroll(&delta);
     AdjustControls(false, false);
     fDragger.PostScroll(inDrag);

@@ -176,7 +176,7 @@ void OpaqueRUVObject::ShowKeyResult(const TKeyDownParams& inParams, const EventR
         CheckScrollKeys(key);
         return;
     }
-    CDozaziruduDisplay* display = fDozazirudu->GetDisplay();
+    CDozaziruduDisplay* display = fDozazirudu->GetDisplayHandler();
     if (display != nullptr && display->GetDirection() == kDirectionRightToLeft) {
         if (key == kLeftArrowKey)
             key = kRightArrowKey;
@@ -323,7 +323,7 @@ void RUVClick(RUVObject iRUVObject, const EventRecord* iEvent)
 
 void OpaqueRUVObject::SetCurrentMouseLocation(Point inPoint)
 {
-    if (CDozaziruduDisplay* display = fDozazirudu->GetDisplay(); display != nullptr)
+    if (CDozaziruduDisplay* display = fDozazirudu->GetDisplayHandler(); display != nullptr)
         display->SetCurrentMouseLocation(inPoint);
 }
 

@@ -264,7 +264,7 @@ void OpaqueRUVObject::AdjustSingleScrollbar(Boolean isVert, Boolean checkMaxVal,
 {
     CScrollBar* bar = WantsScrollBar(isVert) && ScrollBarOf(isVert)->HasControl() ? ScrollBarOf(isVert) : nullptr;
     const bool callback = fRUVScrollInfoUPP != nullptr && !ignoreScrollInfoUPP;
-    CDozaziruduDisplay* display = fDozazirudu->GetDisplay();
+    CDozaziruduDisplay* display = fDozazirudu->GetDisplayHandler();
     if ((bar == nullptr && !callback) || display == nullptr)
         return;
     Rect v {};
@@ -328,7 +328,7 @@ void OpaqueRUVObject::InvalidateScrollBars(Boolean eraseNow)
         InvalidateRect(&vertical);
     if (fHasHScrollBar)
         InvalidateRect(&horizontal);
-    CDozaziruduDisplay* display = fDozazirudu->GetDisplay();
+    CDozaziruduDisplay* display = fDozazirudu->GetDisplayHandler();
     if (!eraseNow || display == nullptr || GetDocumentPort() == nullptr)
         return;
     PrepareToDraw drawing(this);

@@ -71,7 +71,7 @@ SInt32 Width(const Rect& inRect)
 /// The height of lines from the view's edge on, towards the end for a positive count.
 SInt32 VerticalLinesPixels(CDozazirudu* inEngine, SInt32 inLines)
 {
-    CDozaziruduDisplay* display = inEngine->GetDisplay();
+    CDozaziruduDisplay* display = inEngine->GetDisplayHandler();
     Rect view {};
     inEngine->GetViewRect(&view);
     const SInt32 step = inLines < 0 ? 1 : -1;
@@ -123,7 +123,7 @@ TLongPoint ScrolledPixels(CDozazirudu* inEngine)
 
 void OpaqueRUVObject::ScrollEngine(TLongPoint inAmount)
 {
-    if (CDozaziruduDisplay* display = fDozazirudu->GetDisplay(); display != nullptr)
+    if (CDozaziruduDisplay* display = fDozazirudu->GetDisplayHandler(); display != nullptr)
         display->Scroll(&inAmount);
 }
 
@@ -133,7 +133,7 @@ Boolean OpaqueRUVObject::ShouldScroll() const
     case kNeverScroll: return false;
     case kScrollWhenPreviousEndShown: {
         CSelection* selection = fDozazirudu->GetSelectionHandler();
-        CDozaziruduDisplay* display = fDozazirudu->GetDisplay();
+        CDozaziruduDisplay* display = fDozazirudu->GetDisplayHandler();
         if (selection == nullptr || display == nullptr)
             return false;
         TCharOffsetRange previous {};
@@ -149,7 +149,7 @@ Boolean OpaqueRUVObject::ShouldScroll() const
 
 void OpaqueRUVObject::ShowSelection(Boolean matchPrevious, Boolean showSelEnd)
 {
-    CDozaziruduDisplay* display = fDozazirudu->GetDisplay();
+    CDozaziruduDisplay* display = fDozazirudu->GetDisplayHandler();
     if (display == nullptr)
         return;
     Rect view {};
@@ -167,7 +167,7 @@ void OpaqueRUVObject::ShowSelection(Boolean matchPrevious, Boolean showSelEnd)
 
 void OpaqueRUVObject::ShowOffset(RUVOffset inOffset)
 {
-    CDozaziruduDisplay* display = fDozazirudu->GetDisplay();
+    CDozaziruduDisplay* display = fDozazirudu->GetDisplayHandler();
     if (display == nullptr)
         return;
     const auto offset = static_cast<SInt32>(inOffset);
@@ -191,7 +191,7 @@ void OpaqueRUVObject::CheckScrollKeys(UInt8 inKey)
     case kEndKey: {
         amount.v = kToTheEnd;
         amount.h = kToTheEnd;
-        CDozaziruduDisplay* display = fDozazirudu->GetDisplay();
+        CDozaziruduDisplay* display = fDozazirudu->GetDisplayHandler();
         if (!fDozazirudu->GetFormatter()->HasWordWrap() && display != nullptr) {
             const SInt32 count = fDozazirudu->CountCharsBytes();
             const TCharOffsetRange end(count, count, false, true);
@@ -224,7 +224,7 @@ void OpaqueRUVObject::CheckScrollKeys(UInt8 inKey)
 
 Boolean OpaqueRUVObject::DoPageScroll(UInt16 inKey)
 {
-    CDozaziruduDisplay* display = fDozazirudu->GetDisplay();
+    CDozaziruduDisplay* display = fDozazirudu->GetDisplayHandler();
     CSelection* selection = fDozazirudu->GetSelectionHandler();
     if (display == nullptr || selection == nullptr)
         return false;
@@ -383,7 +383,7 @@ OSStatus RUVPxPointToOffset(RUVObject iRUVObject, const PxPoint* iPxPoint, RUVOf
     TCharOffsetRange range {};
     Boolean outsideFrame = false;
     Boolean outsideLine = false;
-    iRUVObject->fDozazirudu->GetDisplay()->LongPointToChar(point, &range, &outsideFrame, &outsideLine);
+    iRUVObject->fDozazirudu->GetDisplayHandler()->LongPointToChar(point, &range, &outsideFrame, &outsideLine);
     *oOffset = static_cast<RUVOffset>(range.Start());
     PX_REQUIRE(outsideFrame == false, "ruvPxPointToOffset_outsideFrame", OSStatus { kRUVPointOutsideFrameErr });
     PX_REQUIRE(outsideLine == false, "ruvPxPointToOffset_outsideLine", OSStatus { kRUVPointOutsideLineErr });
@@ -395,7 +395,7 @@ OSStatus RUVOffsetToPxPoint(RUVObject iRUVObject, RUVOffset iOffset, PxPoint* oP
     PX_REQUIRE_AS(IsVisible(iRUVObject) && iOffset <= static_cast<UInt32>(iRUVObject->fDozazirudu->CountCharsBytes())
             && oPxPoint != nullptr,
         "oPxPoint != NULL", "ruvOffsetToPxPoint_paramErr", OSStatus { paramErr });
-    const TLongPoint point = iRUVObject->fDozazirudu->GetDisplay()->CharToLongPoint(
+    const TLongPoint point = iRUVObject->fDozazirudu->GetDisplayHandler()->CharToLongPoint(
         TCharOffset(static_cast<SInt32>(iOffset), false), nullptr);
     *oPxPoint = PxPoint { static_cast<float>(point.h), static_cast<float>(point.v) };
     return noErr;

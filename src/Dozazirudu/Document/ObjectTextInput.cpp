@@ -91,7 +91,7 @@ public:
         fOrigin = { bounds.top, bounds.left };
         fMoved = true;
         SetOrigin(0, 0);
-        CDozaziruduDisplay* display = inEngine->GetDisplay();
+        CDozaziruduDisplay* display = inEngine->GetDisplayHandler();
         if (!inWithClip || display == nullptr)
             return;
         fSavedClip = gTempRegions->GetRegion();
@@ -106,7 +106,7 @@ public:
         if (fMoved)
             SetOrigin(fOrigin.h, fOrigin.v);
         if (fSavedClip != nullptr) {
-            if (CDozaziruduDisplay* display = fEngine->GetDisplay(); display != nullptr)
+            if (CDozaziruduDisplay* display = fEngine->GetDisplayHandler(); display != nullptr)
                 display->SetPortClipRgn(fSavedClip);
             gTempRegions->DoneWithRegion(fSavedClip);
         }

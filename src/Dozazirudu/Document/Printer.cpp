@@ -201,7 +201,7 @@ void DrawPage(CDozazirudu* inEngine, const TPrintPageInfo& inPage, SInt16 inPage
 {
     inEngine->GetFrames()->SetDrawOrigin(0, inPage.top);
     const Rect area { 0, 0, inPage.height, inPageWidth };
-    CDozaziruduDisplay* display = inEngine->GetDisplay();
+    CDozaziruduDisplay* display = inEngine->GetDisplayHandler();
     const DwContextRef context = display != nullptr ? display->GetDwContextRef() : nullptr;
     if (context != nullptr)
         display->SetDwContextRef(nullptr);
@@ -393,7 +393,7 @@ OSErr CPrinter::Print()
     DwContextRef context = nullptr;
     if (hadContext) {
         context = fDozazirudu->GetDwContextRef();
-        fDozazirudu->GetDisplay()->SetDwContextRef(nullptr);
+        fDozazirudu->GetDisplayHandler()->SetDwContextRef(nullptr);
     }
     const auto width = static_cast<SInt16>(std::lround(pageRect.right - pageRect.left));
     const auto height = static_cast<SInt16>(std::lround(pageRect.bottom - pageRect.top));

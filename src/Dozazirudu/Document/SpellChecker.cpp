@@ -256,7 +256,7 @@ void CSpellChecker::UpdateMarks(const TCharOffsetRange& inRange)
 
 void CSpellChecker::Unmark(KyRange inMark)
 {
-    CDozaziruduDisplay* display = fDozaziruduObject->GetDisplay();
+    CDozaziruduDisplay* display = fDozaziruduObject->GetDisplayHandler();
     if (display == nullptr)
         return;
     const CPortSwitch port(fDozaziruduObject->IsCompositing() ? nullptr : fDozaziruduObject->GetTextPort());
@@ -300,7 +300,7 @@ void CSpellChecker::DrawMarks(KyRange inLineRange, Boolean /*inUnused*/)
 
 void CSpellChecker::InvalidateMarkRect(const DwRect& inRect)
 {
-    CDozaziruduDisplay* display = fDozaziruduObject->GetDisplay();
+    CDozaziruduDisplay* display = fDozaziruduObject->GetDisplayHandler();
     if (display == nullptr)
         return;
     // The rectangle is in the view's flipped drawing coordinates.

@@ -39,7 +39,7 @@ UInt32 TextLength(RUVObject inObject)
 
 CDozaziruduDisplay& DisplayOf(RUVObject inObject)
 {
-    return *inObject->fDozazirudu->GetDisplay();
+    return *inObject->fDozazirudu->GetDisplayHandler();
 }
 
 /// The replacement keeps the style at the start when it replaces the whole text.

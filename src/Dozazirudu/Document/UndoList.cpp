@@ -453,7 +453,8 @@ KyStringRef OpaqueRUVObject::GetCommandActionStatus(const CDozaziruduEditCommand
 
 void OpaqueRUVObject::CheckLastEditAction(Boolean inShowSelectionEnd)
 {
-    const SInt16 flags = fDozazirudu->GetDisplay() != nullptr ? fDozazirudu->GetDisplay()->GetLastEditAction() : 0;
+    const SInt16 flags =
+        fDozazirudu->GetDisplayHandler() != nullptr ? fDozazirudu->GetDisplayHandler()->GetLastEditAction() : 0;
     if (flags & kLastEditAdjustScrollBars)
         AdjustControls(false, true);
     if (flags & kLastEditShowSelection)

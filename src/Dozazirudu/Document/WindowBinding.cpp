@@ -102,7 +102,7 @@ void OpaqueRUVObject::SetViewRect(const Rect* inRect)
         view.right = static_cast<SInt16>(view.right - adjust);
     if (fHasHScrollBar || (fDrawGrowIcon && !fHasVScrollBar))
         view.bottom = static_cast<SInt16>(view.bottom - adjust);
-    if (CDozaziruduDisplay* display = fDozazirudu->GetDisplay(); display != nullptr)
+    if (CDozaziruduDisplay* display = fDozazirudu->GetDisplayHandler(); display != nullptr)
         display->SetViewRect(view);
 }
 
@@ -128,7 +128,7 @@ void OpaqueRUVObject::SetWordWrap(Boolean inAutoWrap)
     CDisplayChanges changes;
     fDozazirudu->SetWordWrap(inAutoWrap, &changes);
     TLongPoint scrolled {};
-    if (CDozaziruduDisplay* display = fDozazirudu->GetDisplay(); display != nullptr)
+    if (CDozaziruduDisplay* display = fDozazirudu->GetDisplayHandler(); display != nullptr)
         display->GetScrolledValues(&scrolled);
     Rect view {};
     GetViewRect(&view);
@@ -147,7 +147,7 @@ void OpaqueRUVObject::SetWordWrap(Boolean inAutoWrap)
         fDozazirudu->GetTextBoundsSize(&size, false, 0);
         Rect beyond = view;
         beyond.left = Clip16(originH + size.h);
-        if (!EmptyRect(&beyond) && fDozazirudu->GetDisplay() != nullptr && GetDocumentPort() != nullptr) {
+        if (!EmptyRect(&beyond) && fDozazirudu->GetDisplayHandler() != nullptr && GetDocumentPort() != nullptr) {
             PrepareToDraw drawing(this);
             EraseRect(&beyond);
         }
@@ -157,7 +157,7 @@ void OpaqueRUVObject::SetWordWrap(Boolean inAutoWrap)
     const SInt16 digest = fDozazirudu->DisplayChanged(changes);
     if (scrolled.v == 0 && scrolled.h == 0) {
         fDozazirudu->GetFrames()->FramesScrolled(0, 0);
-    } else if (CDozaziruduDisplay* display = fDozazirudu->GetDisplay(); display != nullptr) {
+    } else if (CDozaziruduDisplay* display = fDozazirudu->GetDisplayHandler(); display != nullptr) {
         TLongPoint again = scrolled;
         display->Scroll(&again);
     }
@@ -297,14 +297,14 @@ OSStatus OpaqueRUVObject::BindToDocumentPort(WindowRef inOldWindow, Boolean inIn
         fDozazirudu->ReleaseDwContextRef(true);
         StopAndDetachMovies(nullptr);
         fDozazirudu->SetTextPort(nullptr);
-        if (CDozaziruduDisplay* display = fDozazirudu->GetDisplay(); display != nullptr)
+        if (CDozaziruduDisplay* display = fDozazirudu->GetDisplayHandler(); display != nullptr)
             display->SetDisplayIsWindow(false);
         return noErr;
     }
     GrafPtr port = GetDocumentPort();
     PX_REQUIRE_AS(port != nullptr, "winPort != NULL", "AttachObject_ParamErr", OSStatus { paramErr });
     fDozazirudu->SetTextPort(port);
-    if (CDozaziruduDisplay* display = fDozazirudu->GetDisplay(); display != nullptr)
+    if (CDozaziruduDisplay* display = fDozazirudu->GetDisplayHandler(); display != nullptr)
         display->SetDisplayIsWindow(inIntoWindow);
     fDozazirudu->CreateDwContextRef(port);
     PrepareToDraw drawing(this);
@@ -362,8 +362,8 @@ OSStatus OpaqueRUVObject::TextRectBounds(TLongRect* outTextRect, Boolean inSumLi
     const SInt32 lines = engine->GetFormatter()->CountLines();
     SInt32 height = 0;
     SInt32 width = 0;
-    if (!inSumLineHeights && engine->CountCharsBytes() > 0 && engine->GetDisplay() != nullptr)
-        engine->GetDisplay()->GetTotalLineHight(&height);
+    if (!inSumLineHeights && engine->CountCharsBytes() > 0 && engine->GetDisplayHandler() != nullptr)
+        engine->GetDisplayHandler()->GetTotalLineHight(&height);
     else if (!inSumLineHeights)
         engine->GetDefaultHight(&height);
     for (SInt32 line = 0; line < lines; ++line) {
@@ -445,7 +445,7 @@ void RUVSetViewRect(RUVObject iRUVObject, const Rect* iViewRect)
     PX_REQUIRE_AS(IsValid(iRUVObject) && iViewRect != nullptr, "iViewRect != NULL", "ruvSetViewRect_paramErr");
     PX_REQUIRE_AS(
         IsFunctionEnabled(iRUVObject), "iRUVObject->fDozazirudu->IsFunctionEnabled()", "ruvSetViewRect_Disabled");
-    if (CDozaziruduDisplay* display = iRUVObject->fDozazirudu->GetDisplay(); display != nullptr)
+    if (CDozaziruduDisplay* display = iRUVObject->fDozazirudu->GetDisplayHandler(); display != nullptr)
         display->SetViewRect(*iViewRect);
     if (iRUVObject->fDozazirudu->GetVisibilityState())
         ShowTextStart(iRUVObject);
@@ -486,8 +486,8 @@ void RUVSetFrameBounds(
     if (!(iTop < iBottom && iLeft < iRight && engine->GetVisibilityState()))
         return;
     TLongPoint scrolled {};
-    if (engine->GetDisplay() != nullptr)
-        engine->GetDisplay()->GetScrolledValues(&scrolled);
+    if (engine->GetDisplayHandler() != nullptr)
+        engine->GetDisplayHandler()->GetScrolledValues(&scrolled);
     const auto* inlineEngine = dynamic_cast<const CTSMDozazirudu*>(engine);
     if (inlineEngine != nullptr && !inlineEngine->IsInlineInputActive() && scrolled.v == 0 && scrolled.h == 0) {
         const Boolean syncDisabled = engine->GetKbdSyncDisabledState();
@@ -663,8 +663,8 @@ OSStatus RUVGetPxRect(RUVObject iRUVObject, RUVRectKey iRUVRectKey, PxRect* oRec
             break;
         }
         SInt32 height = 0;
-        if (engine->GetDisplay() != nullptr)
-            engine->GetDisplay()->GetTotalLineHight(&height);
+        if (engine->GetDisplayHandler() != nullptr)
+            engine->GetDisplayHandler()->GetTotalLineHight(&height);
         oRectangle->size.height = static_cast<float>(height >> 16);
         return noErr;
     }

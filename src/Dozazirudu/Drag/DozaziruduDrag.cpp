@@ -435,20 +435,20 @@ OSStatus CDozaziruduDrag::CanAcceptDragItem(DragRef inDrag, DragItemRef inItem)
 RgnHandle CDozaziruduDrag::Focus()
 {
     RgnHandle saved = nullptr;
-    if (fDozazirudu->GetDisplay() != nullptr)
-        fDozazirudu->GetDisplay()->Focus(&saved);
+    if (fDozazirudu->GetDisplayHandler() != nullptr)
+        fDozazirudu->GetDisplayHandler()->Focus(&saved);
     return saved;
 }
 
 void CDozaziruduDrag::Unfocus(RgnHandle inSavedClip)
 {
-    if (fDozazirudu->GetDisplay() != nullptr)
-        fDozazirudu->GetDisplay()->UnFocus(inSavedClip);
+    if (fDozazirudu->GetDisplayHandler() != nullptr)
+        fDozazirudu->GetDisplayHandler()->UnFocus(inSavedClip);
 }
 
 void CDozaziruduDrag::DragInWindow(DragRef inDrag, Boolean inSameWindDifferentObj)
 {
-    CDozaziruduDisplay* display = fDozazirudu->GetDisplay();
+    CDozaziruduDisplay* display = fDozazirudu->GetDisplayHandler();
     if (display == nullptr)
         return;
     Point mouse {}, pinned {};
@@ -480,13 +480,14 @@ void CDozaziruduDrag::ShowDragFeedBack(TCharOffset inOffset, DragRef inDrag, Boo
     const DragAttributes attributes = AttributesOf(inDrag);
     if ((attributes & kDragHasLeftSenderWindow) != 0 && fDozazirudu->GetFrameFormatter() != nullptr) {
         const SInt32 frame = fDozazirudu->GetFrameFormatter()->CharToFrame(inOffset);
-        if (frame != fhilitedFrame && fDozazirudu->GetFrames() != nullptr && fDozazirudu->GetDisplay() != nullptr) {
+        if (frame != fhilitedFrame && fDozazirudu->GetFrames() != nullptr
+            && fDozazirudu->GetDisplayHandler() != nullptr) {
             HideDragHilite(inDrag);
             Rect bounds {}, view {};
             fDozazirudu->GetFrames()->GetTextBounds(frame, &bounds, true);
             bounds.bottom = std::min(bounds.bottom, kFrameBottomClamp);
             InsetRect(&bounds, kHiliteInset, kHiliteInset);
-            fDozazirudu->GetDisplay()->GetViewRect(&view);
+            fDozazirudu->GetDisplayHandler()->GetViewRect(&view);
             SectRect(&bounds, &view, &bounds);
             RgnHandle region = NewRgn();
             RectRgn(region, &bounds);
@@ -539,13 +540,13 @@ void CDozaziruduDrag::SetDropCaret(TCharOffset inOffset)
     InvertCaret(inOffset, kCaretDraw);
     Unfocus(saved);
     fdropCaretOffset = inOffset;
-    if (fDozazirudu->GetDisplay() != nullptr)
-        fDozazirudu->GetDisplay()->BroadcastInvalidatedArea();
+    if (fDozazirudu->GetDisplayHandler() != nullptr)
+        fDozazirudu->GetDisplayHandler()->BroadcastInvalidatedArea();
 }
 
 void CDozaziruduDrag::InvertCaret(TCharOffset inOffset, SInt16 inMode)
 {
-    CDozaziruduDisplay* display = fDozazirudu->GetDisplay();
+    CDozaziruduDisplay* display = fDozazirudu->GetDisplayHandler();
     if (inOffset.offset < 0 || display == nullptr)
         return;
     SInt16 height = 0;

@@ -129,8 +129,8 @@ OSStatus CDozaziruduDropCommand::DoIt(SInt16* outUserAction)
                 fNewIOSuite = SaveIOSuite(inserted, kIOFlagsAll);
         }
     }
-    if (outUserAction != nullptr && fDozazirudu->GetDisplay() != nullptr)
-        *outUserAction = fDozazirudu->GetDisplay()->GetLastEditAction();
+    if (outUserAction != nullptr && fDozazirudu->GetDisplayHandler() != nullptr)
+        *outUserAction = fDozazirudu->GetDisplayHandler()->GetLastEditAction();
     return status;
 }
 

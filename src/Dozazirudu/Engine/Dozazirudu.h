@@ -322,7 +322,7 @@ public:
     /// The paragraph format in force at the offset; none without a ruler table.
     CRulerObject* CharToRuler(TCharOffset inOffset) const;
     CSelection* GetSelectionHandler() const { return fSelection; }
-    CDozaziruduDisplay* GetDisplay() const { return fDisplay; }
+    CDozaziruduDisplay* GetDisplayHandler() const { return fDisplay; }
     CFormatter* GetFormatter() const { return fFormatter; }
     CFrameFormatter* GetFrameFormatter() const { return fFrameFormatter; }
     CFrames* GetFrames() const { return fFrames; }

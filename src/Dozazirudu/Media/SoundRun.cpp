@@ -204,7 +204,7 @@ void CResourceSoundRun::GetDimensions(SInt16* outHeight, SInt16* outWidth)
 
 void CResourceSoundRun::DrawInRect(const Rect& inRect)
 {
-    CDozaziruduDisplay* display = fDozazirudu != nullptr ? fDozazirudu->GetDisplay() : nullptr;
+    CDozaziruduDisplay* display = fDozazirudu != nullptr ? fDozazirudu->GetDisplayHandler() : nullptr;
     DwContextRef context = display != nullptr ? fDozazirudu->GetDwContextRef() : nullptr;
     if (context == nullptr)
         return;
