@@ -260,6 +260,32 @@ void Gallery::ShowTextWindows()
     }
 }
 
+void Gallery::ShowSheet()
+{
+    if (fSheet == nullptr)
+        fSheet = MakeSheet();
+    // A sheet hides while its window is collapsed, and stays attached: the window comes back with it.
+    if (IsWindowCollapsed(fMain))
+        CollapseWindow(fMain, false);
+    WindowRef parent = nullptr;
+    GetSheetWindowParent(fSheet, &parent);
+    if (parent == nullptr)
+        ShowSheetWindow(fSheet, fMain);
+}
+
+void Gallery::ToggleTheDrawer()
+{
+    if (fDrawer == nullptr)
+        fDrawer = MakeDrawer(fMain);
+    // A drawer opens only on a window in sight; one that was open comes back with its window.
+    if (IsWindowCollapsed(fMain)) {
+        CollapseWindow(fMain, false);
+        if (GetDrawerState(fDrawer) == kWindowDrawerOpen)
+            return;
+    }
+    ToggleDrawer(fDrawer);
+}
+
 void Gallery::Dismiss()
 {
     if (fModal != nullptr && IsWindowVisible(fModal)) {
@@ -278,17 +304,8 @@ bool Gallery::Perform(UInt32 inCommand)
     case kShowPortWindow: Raise(fPortWindow, MakePortWindow); return true;
     case kShowTextWindows: ShowTextWindows(); return true;
     case kShowForm: ShowForm(); return true;
-    case kShowSheet:
-        if (fSheet == nullptr)
-            fSheet = MakeSheet();
-        if (!IsWindowVisible(fSheet))
-            ShowSheetWindow(fSheet, fMain);
-        return true;
-    case kToggleDrawer:
-        if (fDrawer == nullptr)
-            fDrawer = MakeDrawer(fMain);
-        ToggleDrawer(fDrawer);
-        return true;
+    case kShowSheet: ShowSheet(); return true;
+    case kToggleDrawer: ToggleTheDrawer(); return true;
     case kShowModal:
         if (fModal == nullptr || !IsWindowVisible(fModal)) {
             Raise(fModal, MakeModal);

@@ -98,6 +98,8 @@ private:
     /// Only what the page shows may move, so that an idle gallery keeps still.
     void Animate(int inPage);
     void UseVariant(UInt32 inCommand);
+    void ShowSheet();
+    void ToggleTheDrawer();
     void Dismiss();
     void ShowTextWindows();
 

@@ -82,6 +82,29 @@ TEST_F(GalleryTest, EveryWindowOpensByItsShortcutAndTheBlockingOnesCloseOnReturn
     EXPECT_TRUE(fDesk.DidQuit());
 }
 
+TEST_F(GalleryTest, TheSheetAndTheDrawerBringACollapsedMainWindowBack)
+{
+    const WindowRef main = fGallery.MainWindow();
+    for (const auto& [key, windowClass] :
+        { std::pair { kVirtualKeyS, kSheetWindowClass }, { kVirtualKeyD, kDrawerWindowClass } }) {
+        // Once before the window collapses and once after, when the sheet or drawer is hidden with it.
+        fDesk.Key(key, kDwSFlagCommand).Wait(1).Then([&] { CollapseWindow(main, true); }).Wait(1).Run();
+        ASSERT_TRUE(IsWindowCollapsed(main));
+        fDesk.Key(key, kDwSFlagCommand).Wait(1).Run();
+        EXPECT_FALSE(IsWindowCollapsed(main)) << windowClass;
+        EXPECT_NE(FrontOf(windowClass), nullptr) << windowClass;
+        // Return answers the sheet; the drawer stays open.
+        fDesk.Key(kVirtualKeyReturn).Wait(1).Run();
+    }
+    // A closed drawer opens once its window is back.
+    fDesk.Key(kVirtualKeyD, kDwSFlagCommand).Wait(1).Then([&] { CollapseWindow(main, true); }).Wait(1);
+    fDesk.Key(kVirtualKeyD, kDwSFlagCommand).Wait(1).Run();
+    EXPECT_FALSE(IsWindowCollapsed(main));
+    const WindowRef drawer = FrontOf(kDrawerWindowClass);
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_EQ(GetDrawerState(drawer), kWindowDrawerOpen);
+}
+
 TEST_F(GalleryTest, EveryMenuOpensAndLeavesNoTrace)
 {
     const Rect screen { 0, 0, 400, 700 };
