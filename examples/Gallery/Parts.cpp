@@ -149,3 +149,12 @@ void AppendItem(MenuRef inMenu, const Item& inItem)
         ReleaseMenu(inItem.submenu);
     }
 }
+
+std::string Utf8Of(KyStringRef inString)
+{
+    const KyIndex size = KyStringGetMaximumSizeForEncoding(KyStringGetLength(inString), kKyStringEncodingUTF8) + 1;
+    std::string utf8(static_cast<size_t>(size), '\0');
+    KyStringGetCString(inString, utf8.data(), size, kKyStringEncodingUTF8);
+    utf8.resize(std::strlen(utf8.c_str()));
+    return utf8;
+}

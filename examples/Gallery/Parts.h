@@ -95,6 +95,9 @@ inline PxViewRef Stretching(PxViewRef inView)
 /// Gives the second view every value that the first one gets.
 void Follow(PxViewRef inLeader, PxViewRef inFollower);
 
+/// A string in UTF-8, however long.
+std::string Utf8Of(KyStringRef inString);
+
 /// An item without a title is a separator.
 struct Item {
     KyStringRef title = nullptr;

@@ -98,13 +98,6 @@ bool IsKeyword(const std::string& inWord)
     return false;
 }
 
-std::string Utf8Of(KyStringRef inString)
-{
-    char buffer[256] = {};
-    KyStringGetCString(inString, buffer, sizeof(buffer), kKyStringEncodingUTF8);
-    return buffer;
-}
-
 /// Answers the editor: the keywords that begin with the typed text, and an atom for a confirmed word.
 OSStatus AnswerKeywordEditor(EventHandlerCallRef, EventRef inEvent, void*)
 {

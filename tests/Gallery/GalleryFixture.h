@@ -2,12 +2,12 @@
 #pragma once
 
 #include "Gallery.h"
+#include "Parts.h"
 #include "Support/Desk.h"
 #include "Support/ReportLog.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -62,11 +62,8 @@ protected:
         GetControlData(inView, kControlNoPart, inTag, sizeof(text), &text, nullptr);
         if (text == nullptr)
             return {};
-        const KyIndex size = KyStringGetMaximumSizeForEncoding(KyStringGetLength(text), kKyStringEncodingUTF8) + 1;
-        std::string utf8(static_cast<size_t>(size), '\0');
-        KyStringGetCString(text, utf8.data(), size, kKyStringEncodingUTF8);
+        std::string utf8 = Utf8Of(text);
         KyRelease(text);
-        utf8.resize(std::strlen(utf8.c_str()));
         return utf8;
     }
 
