@@ -186,6 +186,15 @@ protected:
         }
     }
 
+    /// Closes menus, cancels what can be cancelled and answers an alert that has only OK, however deep the
+    /// windows that block one another go.
+    void EndWhatIsOpen()
+    {
+        constexpr int kDeepestBlocking = 3;
+        for (int level = 0; level < kDeepestBlocking; ++level)
+            fDesk.Key(kVirtualKeyEscape).Key(kVirtualKeyReturn);
+    }
+
     const std::u16string& AnyText() { return kTexts[Below(std::size(kTexts))]; }
 
     /// An input method composes a few texts and then confirms the last, or is cut short by the next step.
@@ -361,7 +370,8 @@ TEST_P(MonkeyTest, GalleryStillWorksAfterRandomInput)
             [&] { InstallEventHandler(GetApplicationEventTarget(), refuse, 1, &quit, nullptr, &staying); });
         for (int step = 0; step < kStepsPerRound; ++step)
             AddStep();
-        fDesk.Key(kVirtualKeyEscape).Key(kVirtualKeyEscape).Wait(1).Then([&] { RemoveEventHandler(staying); }).Run();
+        EndWhatIsOpen();
+        fDesk.Wait(1).Then([&] { RemoveEventHandler(staying); }).Run();
         fFirsts.Note(fReports, done + kStepsPerRound);
     }
 
