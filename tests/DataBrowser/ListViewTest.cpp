@@ -1721,3 +1721,28 @@ TEST_F(ListViewTest, NestedItemsAreMarkedAndARefusedDropGoesToTheParentRow)
     DisposeDrag(topLevel);
     DisposeDrag(nested);
 }
+
+TEST_F(ListHeaderTest, AMarqueeTallerThanSixteenBitsSelectsEveryRowItSpans)
+{
+    AddNames(kManyRows);
+    ASSERT_EQ(SetDataBrowserScrollPosition(fBrowser, 0xFFFFFFFF, 0), noErr);
+    fDesk.Run();
+    UInt16 height = 0;
+    ASSERT_EQ(GetDataBrowserTableViewRowHeight(fBrowser, &height), noErr);
+    // From the last row's bottom, left of the names, up to the middle of a row some 60,000 pixels above and across
+    // the names' start.
+    constexpr UInt32 kSpannedRows = 3000;
+    const UInt32 bottom = kManyRows * height - 1;
+    const UInt32 top = (kManyRows - kSpannedRows) * height + height / 2;
+    ASSERT_GT(bottom - top, UInt32(kMax16BitCoordinate));
+    const ReportLog reports;
+    List().UpdateSelection(MakeUPoint32(bottom, 5), MakeUPoint32(bottom, 6), MakeUPoint32(top, 60));
+    UInt32 selected = 0;
+    ASSERT_EQ(
+        GetDataBrowserItemCount(fBrowser, kDataBrowserRootContainer, kBrowserItemIsSelected, false, &selected), noErr);
+    EXPECT_EQ(selected, kSpannedRows);
+    const DataBrowserItemID farthest = kManyRows - kSpannedRows + 1;
+    EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, farthest));
+    EXPECT_FALSE(IsDataBrowserItemSelected(fBrowser, farthest - 1));
+    EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
+}

@@ -9,6 +9,7 @@
 #include <Plexa/KeyCodes.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -25,6 +26,31 @@ enum : UInt16 {
     kShiftKey = 0x0200,
     kOptionKey = 0x0800,
 };
+
+/// How far around a cell the marquee is kept when both are brought to 16-bit coordinates: far enough for content
+/// that spills out of its cell, near enough that the cell and that part of the marquee always fit.
+constexpr UInt32 kMarqueeReach = 8192;
+
+/// The table area within reach of a cell.
+URect32 AroundCell(const URect32& inCell)
+{
+    const auto grow = [](UInt32 inEdge) { return inEdge + std::min(kMarqueeReach, kMaxScrollCoordinate - inEdge); };
+    return URect32(inCell.top - std::min(inCell.top, kMarqueeReach), inCell.left - std::min(inCell.left, kMarqueeReach),
+        grow(inCell.bottom), grow(inCell.right));
+}
+
+/// The part of a marquee rectangle within an area, in coordinates whose origin is the area's top-left; nothing when
+/// the marquee does not meet the area (touching meets, as a marquee of no width still hits).
+std::optional<Rect> MarqueeWithin(const URect32& inMarquee, const URect32& inArea)
+{
+    if (inMarquee.top > inArea.bottom || inMarquee.bottom < inArea.top || inMarquee.left > inArea.right
+        || inMarquee.right < inArea.left)
+        return std::nullopt;
+    URect32 within(std::max(inMarquee.top, inArea.top), std::max(inMarquee.left, inArea.left),
+        std::min(inMarquee.bottom, inArea.bottom), std::min(inMarquee.right, inArea.right));
+    within -= inArea.TopLeft();
+    return Rect(within);
+}
 
 enum : DataBrowserRevealOptions {
     kRevealCentered = 0x01,
@@ -193,28 +219,25 @@ void TTableView::UpdateSelection(const UPoint32& inStart, const UPoint32& inLast
             const Cell32 cell(row, column);
             URect32 cellBounds;
             CellGeometry().CellBounds(cellBounds, cell);
-            const UPoint32 shift = MakeUPoint32(
-                std::min({ std::min<UInt32>(cellBounds.top, 32767), selectionRect.top, oldSelectionRect.top }),
-                std::min({ std::min<UInt32>(cellBounds.left, 32767), selectionRect.left, oldSelectionRect.left }));
+            // Cell and marquee meet in 16-bit coordinates around the cell, however far the marquee reaches.
+            const URect32 area = AroundCell(cellBounds);
+            const std::optional<Rect> now16 = MarqueeWithin(selectionRect, area);
+            const std::optional<Rect> before16 = MarqueeWithin(oldSelectionRect, area);
+            if (!now16 && !before16)
+                continue;
             URect32 movedCell = cellBounds;
-            URect32 movedNow = selectionRect;
-            URect32 movedBefore = oldSelectionRect;
-            movedCell -= shift;
-            movedNow -= shift;
-            movedBefore -= shift;
+            movedCell -= area.TopLeft();
             const Rect cell16 = movedCell;
-            const Rect now16 = movedNow;
-            const Rect before16 = movedBefore;
             if (TableData().FillHilite()) {
                 Rect inset = cell16;
                 InsetRect(&inset, 1, 1);
                 Rect scratch;
-                hitNow = SectRectEmptyIsValid(&inset, &now16, &scratch) || hitNow;
-                hitBefore = SectRectEmptyIsValid(&inset, &before16, &scratch) || hitBefore;
+                hitNow = (now16 && SectRectEmptyIsValid(&inset, &*now16, &scratch)) || hitNow;
+                hitBefore = (before16 && SectRectEmptyIsValid(&inset, &*before16, &scratch)) || hitBefore;
             } else {
                 const TTableCell worker(this, cell, cell16);
-                hitNow = HitTestCell(worker, now16) != 0 || hitNow;
-                hitBefore = HitTestCell(worker, before16) != 0 || hitBefore;
+                hitNow = (now16 && HitTestCell(worker, *now16) != 0) || hitNow;
+                hitBefore = (before16 && HitTestCell(worker, *before16) != 0) || hitBefore;
             }
             if (!rows && hitNow != hitBefore)
                 SelectCellAndRedraw(cell, kToggle, false);
