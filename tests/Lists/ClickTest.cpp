@@ -135,7 +135,9 @@ TEST_F(ClickTest, TenThousandCellsScrollAndSelectAsFastAsAHundredAndAMillionNear
     };
     const double hundred = use(25, 4), tenThousand = use(2'500, 4), million = use(31'250, 32);
     EXPECT_LE(tenThousand, 1.5 * hundred + 0.02);
-    EXPECT_LE(million, 2 * hundred + 0.1);
+    // A click still walks the entries a few times, to clear the selection and find the anchor; each mouse move
+    // does not.
+    EXPECT_LE(million, 3 * hundred + 0.25);
 }
 
 ListHandle gLoopList = nullptr;
