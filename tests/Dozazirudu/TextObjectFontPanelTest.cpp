@@ -117,3 +117,12 @@ TEST_F(FontPanelFixture, FeaturesCountByTheShortestArrayAndAValuePastTheEndStops
     KyRelease(attributes);
     KyRelease(features);
 }
+
+TEST_F(FontPanelFixture, FeaturesThatAreNoDictionaryAreLeftAlone)
+{
+    const UInt8 bytes[] = { 1, 2, 3, 4 };
+    KyDataRef data = KyDataCreate(nullptr, bytes, sizeof(bytes));
+    EXPECT_EQ(Choose(0, reinterpret_cast<KyDictionaryRef>(data)), noErr);
+    EXPECT_EQ(Undos(), 0);
+    KyRelease(data);
+}

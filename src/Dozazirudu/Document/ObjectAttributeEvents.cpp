@@ -388,7 +388,8 @@ OSStatus ApplyFontPanelSelection(EventRef inEvent, RUVObject inObject)
     RUVSetTypeAttributes(inObject, count, changes, kRUVUseCurrentSelection, kRUVUseCurrentSelection);
     KyDictionaryRef features = nullptr;
     const OSStatus status = ReadParam(inEvent, kEventParamFontPanelFeatures, typeKyDictionaryRef, features);
-    if (status == noErr && features != nullptr)
+    // The parameter's type code does not make its object a dictionary.
+    if (status == noErr && features != nullptr && KyGetTypeID(features) == KyDictionaryGetTypeID())
         SetTypographicFeatures(features, inObject);
     return status;
 }

@@ -209,7 +209,8 @@ OSStatus CDozaziruduTEScrap::UnicodeConvertFromPublicScrap(UInt8* outFlags)
     // 'utxt' holds UTF-16 in this machine's order; the external form is big-endian unless its mark says otherwise.
     // One leading mark is no character.
     std::vector<UniChar> text(static_cast<size_t>(KyDataGetLength(data.Get())) / sizeof(UniChar));
-    std::memcpy(text.data(), KyDataGetBytePtr(data.Get()), text.size() * sizeof(UniChar));
+    if (!text.empty())
+        std::memcpy(text.data(), KyDataGetBytePtr(data.Get()), text.size() * sizeof(UniChar));
     if (external && !text.empty() && text[0] != kByteOrderMark)
         text = NativeUnicode(KyDataGetBytePtr(data.Get()), static_cast<SInt32>(text.size()));
     const UniChar* units = text.data();
