@@ -1,6 +1,7 @@
 // The engine's drag support: the flavours a drag of the selection offers and supplies, items received into
 // another text, dropped text files, and drops that are refused.
 
+#include "SampleRuns.h"
 #include "UnicodeEngineFixture.h"
 
 #include "Dozazirudu/Drag/DozaziruduDrag.h"
@@ -78,6 +79,16 @@ TEST_F(DragTest, ASelectionOfTextOffersItsFlavoursAndSuppliesThemWhenAsked)
     EXPECT_EQ(std::memcmp(text.data(), u"drag", 8), 0);
     EXPECT_EQ(FlavorData('TEXT'), (std::vector<UInt8> { 'd', 'r', 'a', 'g' }));
     EXPECT_GT(FlavorData('rozo').size(), 8u);
+}
+
+TEST_F(DragTest, AnEmbeddedObjectOffersItsOwnTypeBesideTheEngineFormats)
+{
+    ASSERT_EQ(SetText(u"ab"), noErr);
+    TReplaceParams params(PictureRun::Make());
+    ASSERT_EQ(fEngine->ReplaceRange(1, 1, params, false, false), noErr);
+    fEngine->SetSelectionRange(TCharOffsetRange(1, 2), false, false, false);
+    ASSERT_EQ(fDrag.AddDragFlavors(fDragRef), noErr);
+    EXPECT_EQ(Flavors(), (std::vector<FlavorType> { 'lcal', 'rozo', 'PICT' }));
 }
 
 TEST_F(DragTest, AnotherTextReceivesTheOwnFormatAndAReferenceItDidNotHandOutIsNotFollowed)

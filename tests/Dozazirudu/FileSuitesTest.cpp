@@ -133,6 +133,34 @@ TEST_F(FileSuiteFixture, ASettingsRecordGivesOneRunOneRulerAndTheSelection)
     EXPECT_EQ(fSelection, TCharOffsetRange(2, 7));
 }
 
+TEST_F(FileSuiteFixture, ASettingsRecordWithoutATabWidthKeepsTheDefaultTab)
+{
+    CBasicRuler* fresh = CBasicRuler::Make();
+    fresh->SetDefaults(0, nullptr);
+    const SInt16 defaultTab = AttributeOf<RUVTab>(fresh, kAttrDefaultTab).value;
+    fresh->Free();
+    const struct {
+        SInt16 spaceWidth;
+        SInt16 tabWidth;
+        SInt16 tab;
+    } cases[] = { { 4, 5, 20 }, { 0, 5, defaultTab }, { 4, 0, defaultTab } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.spaceWidth << " x " << c.tabWidth);
+        const FSSpec file = MakeFile("tabs-" + std::to_string(c.spaceWidth) + "-" + std::to_string(c.tabWidth), "tab");
+        KWSRRecord record {};
+        record.fontSize = 12;
+        record.spaceWidth = c.spaceWidth;
+        record.tabWidth = c.tabWidth;
+        AddForkResource(file, kSettingsResourceType, kSettingsResourceID, StoreSettingsRecord(record));
+        fRuns.FreeData(true);
+        fRulers.FreeData(true);
+        fChars.SetElementsCount(0);
+        ASSERT_EQ(ReadPlain(file, "tab"), noErr);
+        ASSERT_EQ(fRulers.CountRanges(), 1);
+        EXPECT_EQ(AttributeOf<RUVTab>(fRulers.RangeIndexToObject(0), kAttrDefaultTab).value, c.tab);
+    }
+}
+
 TEST_F(FileSuiteFixture, AShortSettingsRecordReadsAsIfPaddedWithZeros)
 {
     KWSRRecord record {};

@@ -4,6 +4,8 @@
 
 #include "Dozazirudu/Attributes/RunObject.h"
 
+#include <Platform/Memory.h>
+
 class SampleRun : public CRunObject {
 public:
     /// The height is an attribute, so that runs of different heights are not equal.
@@ -83,4 +85,30 @@ public:
     char fDirection = 0;
     Fixed fCharWidth = 0;
     SInt32 fDefaultsMessage = 0;
+};
+
+/// An embedded picture: a run that is not text, whose public type is a picture's and which exports a few bytes.
+class PictureRun : public SampleRun {
+public:
+    static PictureRun* Make()
+    {
+        auto* run = new PictureRun;
+        run->IRunObject(nullptr);
+        run->SetDefaults(0, nullptr);
+        run->fText = false;
+        return run;
+    }
+    CAttrObject* CreateNew() const override { return Make(); }
+    OSType GetPublicType() const override { return 'PICT'; }
+    OSStatus ExportPublicData(Handle* outData) override
+    {
+        const UInt8 picture[] = { 7, 8, 9 };
+        return PtrToHand(picture, outData, sizeof(picture));
+    }
+    /// Takes the block it is given, and keeps nothing of it.
+    OSStatus ImportPublicData(Handle inData) override
+    {
+        DisposeHandle(inData);
+        return noErr;
+    }
 };

@@ -2,6 +2,7 @@
 // prefers the flavours, and rich text taken in from run descriptions.
 
 #include "Dozazirudu/IO/Scrap.h"
+#include "Dozazirudu/IO/RichTextBundle.h"
 #include "IOSuiteFixture.h"
 #include "SampleRuns.h"
 
@@ -63,7 +64,7 @@ struct ScrapFixture : IOSuiteFixture {
         return Adopted(data);
     }
     /// Another application's copy.
-    void Offer(std::initializer_list<std::pair<OSType, std::vector<UInt8>>> inFlavors)
+    void Offer(const std::vector<std::pair<OSType, std::vector<UInt8>>>& inFlavors)
     {
         PasteboardClear(fPasteboard);
         for (const auto& [flavor, bytes] : inFlavors) {
@@ -91,30 +92,41 @@ struct ScrapFixture : IOSuiteFixture {
     UInt8 fPasteFlags = 0;
 };
 
-/// An embedded picture: a run that is not text and exports a few bytes as 'PICT'.
-class PictureRun : public SampleRun {
-public:
-    static PictureRun* Make()
-    {
-        auto* run = new PictureRun;
-        run->IRunObject(nullptr);
-        run->SetDefaults(0, nullptr);
-        run->fText = false;
-        return run;
-    }
-    CAttrObject* CreateNew() const override { return Make(); }
-    OSType GetPublicType() const override { return 'PICT'; }
-    OSStatus ExportPublicData(Handle* outData) override
-    {
-        const UInt8 picture[] = { 7, 8, 9 };
-        return PtrToHand(picture, outData, sizeof(picture));
-    }
-};
-
 std::vector<UInt8> NativeBytes(const std::u16string& inText)
 {
     const auto* bytes = reinterpret_cast<const UInt8*>(inText.data());
     return { bytes, bytes + inText.size() * sizeof(char16_t) };
+}
+
+std::vector<UInt8> BigEndianBytes(std::u16string_view inText)
+{
+    std::vector<UInt8> bytes;
+    for (const char16_t unit : inText)
+        bytes.insert(bytes.end(), { static_cast<UInt8>(unit >> 8), static_cast<UInt8>(unit & 0xFF) });
+    return bytes;
+}
+
+std::vector<UInt8> ClassicBytes(std::string_view inText)
+{
+    return { inText.begin(), inText.end() };
+}
+
+/// A bundle of rich text in one run and with no attachments, flattened as the clipboard carries it.
+std::vector<UInt8> BundleBytes(KyStringRef inText)
+{
+    const auto description = Adopted(
+        KyDictionaryCreateMutable(nullptr, 0, &kKyCopyStringDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
+    SetRTFRunLocation(description.Get(), 0);
+    SetRTFRunLength(description.Get(), static_cast<UInt32>(KyStringGetLength(inText)));
+    const auto runs = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+    KyArrayAppendValue(runs.Get(), description.Get());
+    KyDataRef data = nullptr;
+    EXPECT_EQ(CallFlattenRTFDoc(inText, runs.Get(), nullptr, &data), noErr);
+    if (data == nullptr)
+        return {};
+    std::vector<UInt8> bytes(KyDataGetBytePtr(data), KyDataGetBytePtr(data) + KyDataGetLength(data));
+    KyRelease(data);
+    return bytes;
 }
 
 }
@@ -174,6 +186,42 @@ TEST_F(ScrapFixture, APastePrefersTheOwnFlavourOverUnicodeText)
     EXPECT_EQ(fPasteFlags, kIOFlagText | kIOFlagRuns);
     EXPECT_FALSE(fScrap.IsLocal());
     EXPECT_EQ(Text(fTarget), u"own");
+}
+
+TEST_F(ScrapFixture, APasteTakesTheRichestFlavourOnOffer)
+{
+    gRegisteredRuns.Add(PictureRun::Make());
+    const std::vector<UInt8> classic = ClassicBytes("classic");
+    const std::vector<UInt8> rich = ClassicBytes("{\\rtf1 rich}");
+    const std::vector<UInt8> picture { 7, 8, 9 };
+    const struct {
+        const char* name;
+        std::vector<std::pair<OSType, std::vector<UInt8>>> offered;
+        std::u16string text;
+    } cases[] = {
+        { "rich text with attachments first",
+            { { 'TEXT', classic }, { 'utxt', NativeBytes(u"unicode") }, { 'RTF ', rich },
+                { 'RTFD', BundleBytes(KYSTR("bundle")) } },
+            u"bundle" },
+        { "then rich text", { { 'TEXT', classic }, { 'utxt', NativeBytes(u"unicode") }, { 'RTF ', rich } }, u"rich" },
+        { "then Unicode text in this machine's order",
+            { { 'TEXT', classic }, { 'ut16', BigEndianBytes(u"external") }, { 'utxt', NativeBytes(u"unicode") } },
+            u"unicode" },
+        { "then Unicode text in the external order", { { 'TEXT', classic }, { 'ut16', BigEndianBytes(u"external") } },
+            u"external" },
+        { "empty Unicode text", { { 'utxt', {} } }, u"" },
+        { "only one mark goes", { { 'ut16', BigEndianBytes(u"\uFEFF\uFEFFmarked") } }, u"\uFEFFmarked" },
+        { "then classic text", { { 'PICT', picture }, { 'TEXT', classic } }, u"classic" },
+        { "and last one object", { { 'PICT', picture } }, u"\uFFFC" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Offer(c.offered);
+        fTarget.SetElementsCount(0);
+        fTargetRuns.FreeData(true);
+        ASSERT_EQ(Paste(), noErr);
+        EXPECT_EQ(Text(fTarget), c.text);
+    }
 }
 
 TEST_F(ScrapFixture, UnicodeTextLosesItsMarkAndTakesTheRunsOfItsStyles)

@@ -2,10 +2,15 @@
 // type identifiers of a range, and an object bound to a window: its geometry, focus, caret timer and the window that
 // closes under it.
 
+#include "Events/EventParameters.h"
+#include "Support/Desk.h"
 #include "TextObjectFixture.h"
 
 #include <cstring>
 
+#include <Plexa/Application.h>
+#include <Plexa/MenuEvents.h>
+#include <Plexa/WindowGeometry.h>
 #include <Plexa/Windows.h>
 
 #include <Platform/KyArray.h>
@@ -181,6 +186,18 @@ TEST_F(WindowFixture, AFocusedObjectBlinksOnATimerThatGoesWithTheFocus)
     EXPECT_EQ(fObject->fIdleEventHandlerRef, nullptr);
 }
 
+TEST_F(WindowFixture, TheCaretStopsBlinkingWhileAMenuTracksAndStartsAgainAfter)
+{
+    RUVFocus(fObject, true);
+    ASSERT_NE(fObject->fIdleTimerRef, nullptr);
+    NewEvent(kEventClassMenu, kEventMenuBeginTracking).Send(GetApplicationEventTarget());
+    EXPECT_EQ(fObject->fIdleTimerRef, nullptr);
+    // The watch on the menus stays, to hear the tracking end.
+    EXPECT_NE(fObject->fIdleEventHandlerRef, nullptr);
+    NewEvent(kEventClassMenu, kEventMenuEndTracking).Send(GetApplicationEventTarget());
+    EXPECT_NE(fObject->fIdleTimerRef, nullptr);
+}
+
 TEST_F(WindowFixture, ClosingTheWindowUnbindsTheObject)
 {
     RUVFocus(fObject, true);
@@ -286,4 +303,46 @@ TEST(TextObjectInAPortOfItsOwn, ADrawErasesWhatTheTextDoesNotCover)
         EXPECT_EQ(base[y * rowBytes + 4 * (kPortWidth - 5) + 1], 0xFF) << y;
     RUVDeleteObject(object);
     DisposeGWorld(world);
+}
+
+namespace {
+
+/// A shown window that the mouse resizes.
+struct GrowFixture : ::testing::Test {
+    void SetUp() override
+    {
+        const Rect bounds { 100, 100, 300, 400 };
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &fWindow), noErr);
+        ShowWindow(fWindow);
+        ASSERT_EQ(RUVNewObject(nullptr, fWindow, nullptr, 0, 0, 0, 0, &fObject, nullptr, nullptr), noErr);
+        fDesk.Run();
+    }
+    void TearDown() override
+    {
+        RUVDeleteObject(fObject);
+        DisposeWindow(fWindow);
+    }
+
+    Desk fDesk;
+    WindowRef fWindow = nullptr;
+    RUVObject fObject = nullptr;
+};
+
+}
+
+TEST_F(GrowFixture, AWindowGrownSmallStopsAtTheLeastSizeAndTheFrameFollows)
+{
+    Rect content {};
+    GetWindowBounds(fWindow, kWindowContentRgn, &content);
+    EventRecord press {};
+    press.what = mouseDown;
+    press.where = Point { static_cast<SInt16>(content.bottom - 3), static_cast<SInt16>(content.right - 3) };
+    const Point nearTheCorner { static_cast<SInt16>(content.top + 5), static_cast<SInt16>(content.left + 5) };
+    fDesk.MoveTo(nearTheCorner).Press(nearTheCorner).Release().Run([&] { RUVGrowWindow(fObject, &press); });
+    GetWindowBounds(fWindow, kWindowContentRgn, &content);
+    EXPECT_EQ(content.right - content.left, 64);
+    EXPECT_EQ(content.bottom - content.top, 64);
+    Rect view {};
+    RUVGetViewRect(fObject, &view);
+    EXPECT_EQ(view.right - view.left, 64);
 }

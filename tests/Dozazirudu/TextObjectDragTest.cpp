@@ -2,12 +2,17 @@
 // read-only object refuses every item, and the text scrolls only while the mouse stays in the band just outside it.
 
 #include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/Document/DrawingSetUp.h"
+#include "Support/Desk.h"
 
 #include <gtest/gtest.h>
 
+#include <Platform/Clock.h>
+#include <Platform/DwSEvents.h>
 #include <Platform/SketchaPorts.h>
 #include <Plexa/Drag.h>
 #include <Plexa/WindowGeometry.h>
+#include <Plexa/WindowOrder.h>
 #include <Plexa/Windows.h>
 
 #include <string>
@@ -105,4 +110,119 @@ TEST_F(DragFixture, TheTextScrollsOnlyWhileTheMouseStaysInTheBandOutsideIt)
     fObject->fDragTicks = 5;
     EXPECT_EQ(Track(kDragTrackingLeaveWindow), noErr);
     EXPECT_EQ(fObject->fDragTicks, -1);
+}
+
+TEST_F(DragFixture, TheTextScrollsOnlyAfterTheMouseHasWaitedInTheBand)
+{
+    std::u16string lines;
+    for (int line = 0; line < 60; ++line)
+        lines += u"a line\r";
+    ASSERT_EQ(RUVSetData(fObject, 'utxt', lines.data(), lines.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    ASSERT_EQ(RUVSetSelection(fObject, 0, 0), noErr);
+    RUVShowSelection(fObject, false);
+    const auto scrolled = [&] { return fObject->fDozazirudu->GetFrames()->GetVScrolledPix(); };
+    ASSERT_EQ(scrolled(), 0);
+    Rect view {};
+    fObject->fDozazirudu->GetViewRect(&view);
+    MouseAt(Point { static_cast<SInt16>(view.bottom + 10), 20 });
+    // The wait is counted in ticks from the first check in the band: 18 are too few, 21 enough.
+    fObject->fDragTicks = static_cast<SInt32>(TickCount() - 18);
+    fObject->CheckDragScroll(fDrag);
+    EXPECT_EQ(scrolled(), 0);
+    fObject->fDragTicks = static_cast<SInt32>(TickCount() - 21);
+    fObject->CheckDragScroll(fDrag);
+    EXPECT_GT(scrolled(), 0);
+}
+
+namespace {
+
+constexpr std::u16string_view kWords = u"alpha beta gamma";
+constexpr RUVOffset kBetaStart = 6;
+constexpr RUVOffset kBetaEnd = 10;
+
+/// A shown window whose object takes the mouse through its own handlers, with "beta" selected.
+struct WindowDragFixture : ::testing::Test {
+    void SetUp() override
+    {
+        const Rect bounds { 100, 100, 300, 500 };
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass,
+                      kWindowStandardDocumentAttributes | kWindowStandardHandlerAttribute, &bounds, &fWindow),
+            noErr);
+        ShowWindow(fWindow);
+        SelectWindow(fWindow);
+        ASSERT_EQ(RUVNewObject(nullptr, fWindow, nullptr, 0, 0, 0, 0, &fObject, nullptr, nullptr), noErr);
+        RUVFocus(fObject, true);
+        ASSERT_EQ(
+            RUVSetData(fObject, 'utxt', kWords.data(), kWords.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+        RUVClearUndo(fObject);
+        // A first click brings the window and the application forward, whatever earlier tests left in front.
+        fDesk.Click(PointOf(static_cast<RUVOffset>(kWords.size()))).Run();
+        ASSERT_EQ(RUVSetSelection(fObject, kBetaStart, kBetaEnd), noErr);
+    }
+    void TearDown() override
+    {
+        RUVDeleteObject(fObject);
+        DisposeWindow(fWindow);
+    }
+    /// The global point in the middle of the character at an offset.
+    Point PointOf(RUVOffset inOffset) const
+    {
+        Point where {};
+        EXPECT_EQ(RUVOffsetToPoint(fObject, inOffset, &where), noErr);
+        where.v = static_cast<SInt16>(where.v + kIntoCharacter.v);
+        where.h = static_cast<SInt16>(where.h + kIntoCharacter.h);
+        CPortSwitch port(GetWindowPort(fWindow));
+        LocalToGlobal(&where);
+        return where;
+    }
+    std::u16string Text() const
+    {
+        Handle data = nullptr;
+        EXPECT_EQ(RUVGetData(fObject, 0, kRUVEndOffset, &data), noErr);
+        std::u16string text(reinterpret_cast<const char16_t*>(*data), GetHandleSize(data) / sizeof(char16_t));
+        DisposeHandle(data);
+        return text;
+    }
+
+    static constexpr Point kIntoCharacter { 6, 2 };
+    Desk fDesk;
+    WindowRef fWindow = nullptr;
+    RUVObject fObject = nullptr;
+};
+
+}
+
+TEST_F(WindowDragFixture, DraggedTextMovesWithinItsWindowAndOptionCopiesIt)
+{
+    const struct {
+        DwSEventFlags modifiers;
+        std::u16string_view after;
+    } cases[] = {
+        { 0, u"betaalpha  gamma" },
+        { kDwSFlagOption, u"betaalpha beta gamma" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.modifiers);
+        fDesk.Hold(c.modifiers).Drag(PointOf(kBetaStart + 2), PointOf(0)).Hold(0).Wait(0.2).Run();
+        EXPECT_EQ(Text(), c.after);
+        // The move or the copy undoes as one change.
+        ASSERT_TRUE(RUVCanUndo(fObject, nullptr));
+        RUVUndo(fObject);
+        EXPECT_EQ(Text(), kWords);
+        RUVClearUndo(fObject);
+        ASSERT_EQ(RUVSetSelection(fObject, kBetaStart, kBetaEnd), noErr);
+    }
+}
+
+TEST_F(WindowDragFixture, NeitherADoubleClickNorADropOnTheDraggedTextChangesAnything)
+{
+    const Point inBeta = PointOf(kBetaStart + 2);
+    // The second press of a double click extends by words instead of dragging.
+    fDesk.Click(inBeta).Press(inBeta, Desk::kLeft, 2).MoveTo(PointOf(2)).MoveTo(PointOf(0)).Release().Run();
+    EXPECT_EQ(Text(), kWords);
+    // Dropped where it stands, the text refuses the drop.
+    ASSERT_EQ(RUVSetSelection(fObject, kBetaStart, kBetaEnd), noErr);
+    fDesk.Drag(inBeta, PointOf(kBetaStart + 3)).Wait(0.2).Run();
+    EXPECT_EQ(Text(), kWords);
+    EXPECT_FALSE(RUVCanUndo(fObject, nullptr));
 }

@@ -2,11 +2,15 @@
 // the client's scroll information, RUVScroll by pixels, lines and views, the scroll keys, and points in floating
 // coordinates.
 
+#include "Events/EventParameters.h"
 #include "TextObjectFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <Plexa/Controls.h>
+#include <Plexa/MouseEvents.h>
+#include <Plexa/ThemeMetrics.h>
+#include <Plexa/WindowGeometry.h>
 #include <Plexa/Windows.h>
 
 #include <string>
@@ -81,6 +85,10 @@ TEST_F(ScrollingFixture, BarsSitBesideTheFrameAndOverhangItByOnePixel)
     GetControlBounds(fObject->fVScroll, &vertical);
     GetControlBounds(fObject->fHScroll, &horizontal);
     const SInt16 adjust = OpaqueRUVObject::GetScrollbarWidthAdjust();
+    // The adjust is the theme's scroll bar width less one: 14 for the built-in theme's 15.
+    SInt32 metric = 0;
+    ASSERT_EQ(GetThemeMetric(kThemeMetricScrollBarWidth, &metric), noErr);
+    EXPECT_EQ(adjust, metric - 1);
     EXPECT_EQ(vertical.right - vertical.left, adjust + 1);
     EXPECT_EQ(vertical.top, -1);
     EXPECT_EQ(vertical.right, kWidth + 1);
@@ -164,6 +172,42 @@ TEST_F(ScrollingFixture, RUVScrollAnswersTheDistanceActuallyScrolled)
     EXPECT_EQ(across, 32);
     EXPECT_EQ(HorizontalScrolled(), 32);
     EXPECT_EQ(GetControl32BitValue(fObject->fHScroll), 32);
+}
+
+TEST_F(ScrollingFixture, TheWheelScrollsTheOppositeOfItsDeltaInLinesOverTheViewOnly)
+{
+    Fill(ManyLines(60));
+    const SInt32 twoLines = ScrollLines(2);
+    ScrollLines(-2);
+    ASSERT_GT(twoLines, 0);
+    RUVFocus(fObject, true);
+    Rect content {};
+    GetWindowBounds(fWindow, kWindowContentRgn, &content);
+    const Point inside { static_cast<SInt16>(content.top + 20), static_cast<SInt16>(content.left + 20) };
+    const Point outside { static_cast<SInt16>(content.bottom + 20), static_cast<SInt16>(content.left + 20) };
+    const auto wheel = [&](Point inWhere, EventMouseWheelAxis inAxis, SInt32 inDelta) {
+        NewEvent moved(kEventClassMouse, kEventMouseWheelMoved);
+        moved.With(kEventParamMouseLocation, typeSkPoint, inWhere)
+            .With(kEventParamMouseWheelAxis, typeMouseWheelAxis, inAxis)
+            .With(kEventParamMouseWheelDelta, typeSInt32, inDelta);
+        return moved.Send(GetWindowEventTarget(fWindow));
+    };
+    EXPECT_EQ(wheel(inside, kEventMouseWheelAxisY, -2), noErr);
+    EXPECT_EQ(VerticalScrolled(), twoLines);
+    EXPECT_EQ(wheel(inside, kEventMouseWheelAxisY, 2), noErr);
+    EXPECT_EQ(VerticalScrolled(), 0);
+    EXPECT_NE(wheel(outside, kEventMouseWheelAxisY, -2), noErr);
+    EXPECT_EQ(VerticalScrolled(), 0);
+
+    // Across, a line is 16 pixels.
+    const RUVControlTag tag = kRUVWordWrapStateTag;
+    RUVControlData noWrap {};
+    noWrap.uValue = kRUVNoAutoWrap;
+    ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &noWrap), noErr);
+    ASSERT_EQ(Set(ManyLines(3, std::u16string(200, u'w'))), noErr);
+    EXPECT_EQ(wheel(inside, kEventMouseWheelAxisX, -3), noErr);
+    EXPECT_EQ(HorizontalScrolled(), 48);
+    EXPECT_EQ(VerticalScrolled(), 0);
 }
 
 TEST_F(ScrollingFixture, ScrollKeysMoveTheViewAndNotTheSelection)

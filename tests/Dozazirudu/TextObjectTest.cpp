@@ -41,6 +41,10 @@ TEST_F(TextObjectFixture, UnicodeTextGoesInAndComesOutAsItWasWithoutAByteOrderMa
 {
     ASSERT_EQ(Set(u"\uFEFFh\u00E9llo \U0001F600"), noErr);
     EXPECT_EQ(Text(), u"h\u00E9llo \U0001F600");
+    // Only the first mark goes: a second one is a character of the text.
+    ASSERT_EQ(Set(u"\uFEFF\uFEFFmarked"), noErr);
+    EXPECT_EQ(Text(), u"\uFEFFmarked");
+    ASSERT_EQ(Set(u"\uFEFFh\u00E9llo \U0001F600"), noErr);
     EXPECT_EQ(RUVDataSize(fObject), 2 * Text().size());
     ASSERT_EQ(Set(u"J", 0, 1), noErr);
     EXPECT_EQ(Text(), u"J\u00E9llo \U0001F600");

@@ -231,6 +231,20 @@ TEST_F(UndoFixture, TypingCountsOnceInTheChangeCountAndByKeyInTheTextCount)
     EXPECT_EQ(Count(kRUVAllChangesCountMask), 0U);
 }
 
+TEST_F(UndoFixture, AStyleChangeCountsUnderTheStyleMaskAndBothMasksAddUp)
+{
+    Type("hello");
+    RUVTypeAttributes size { kRUVSizeAttribute, sizeof(Fixed), {} };
+    size.data.dataValue = UInt32 { 24 } << 16;
+    ASSERT_EQ(RUVSetTypeAttributes(fObject, 1, &size, 0, 5), noErr);
+    EXPECT_EQ(Count(kRUVTextChangesCountMask), 5U);
+    EXPECT_EQ(Count(kRUVStyleChangesCountMask), 1U);
+    EXPECT_EQ(Count(kRUVAllChangesCountMask), 6U);
+    // Clearing one kind leaves the other.
+    ASSERT_EQ(RUVClearActionChangeCount(fObject, kRUVStyleChangesCountMask), noErr);
+    EXPECT_EQ(Count(kRUVAllChangesCountMask), 5U);
+}
+
 TEST_F(UndoFixture, UndoingAChangeMadeBeforeASaveTakesTheCountBelowZero)
 {
     ASSERT_EQ(Set(u"saved"), noErr);
