@@ -404,6 +404,22 @@ TEST_F(ScrapFixture, ASuiteThatGoesMakesWhatTheClipboardStillPromises)
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(KyDataGetBytePtr(text.Get())), 9), u"kept text");
 }
 
+TEST_F(ScrapFixture, APromiseThatTheSuiteCouldNotKeepOutlivesItWithoutAKeeper)
+{
+    const UniChar object = kObjectReplacementChar;
+    fChars.ReplaceElements(0, 1, 0, &object);
+    fRuns.InsertObjectRange(0, 1, PictureRun::Make(), false);
+    const UniChar text[] = { 'a', 'b' };
+    fChars.ReplaceElements(0, 2, 1, text);
+    fRuns.InsertObjectRange(1, 3, PlainUnicodeRun::Make(), false);
+    ASSERT_EQ(fScrap.Output(0, 3, &fRuns, nullptr, &fChars, kIOFlagsAll, true), noErr);
+    fScrap.Free();
+    // The rich text of a picture the bundle cannot write stays promised, and nothing is asked of the suite.
+    EXPECT_EQ(PasteboardResolvePromises(fPasteboard), noPasteboardPromiseKeeperErr);
+    EXPECT_EQ(DataOf('RTFD').Get(), nullptr);
+    EXPECT_NE(DataOf('utxt').Get(), nullptr);
+}
+
 TEST_F(ScrapFixture, ASuiteOfClassicTextHandsItOutAsUnicodeText)
 {
     MakeText(u"classic", { 7 });

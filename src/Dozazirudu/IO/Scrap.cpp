@@ -56,6 +56,8 @@ const std::vector<TFlavorPair>& FlavorStrings()
 /// pasteboard, which may outlive the suite that put the promises.
 Boolean sObserving = false;
 PasteboardRef sObservedPasteboard = nullptr;
+/// The suite that the clipboard calls on to keep its promises.
+const CDozaziruduScrap* sPromiseKeeperSuite = nullptr;
 
 void DozaziruduScrapEventObserver(EventLoopObserverTime, EventRef inEvent, void* inPasteboard);
 
@@ -160,6 +162,12 @@ void CDozaziruduScrap::Free()
 {
     // The clipboard outlives the suite: what it still promises must be made now, while the suite can make it.
     MakeGoodOnPromises();
+    // A promise that could not be kept stays without a keeper rather than with one that is gone.
+    if (sPromiseKeeperSuite == this) {
+        if (fLastScrap != nullptr)
+            PasteboardSetPromiseKeeper(fLastScrap, nullptr, nullptr);
+        sPromiseKeeperSuite = nullptr;
+    }
     if (fLastScrap != nullptr)
         KyRelease(std::exchange(fLastScrap, nullptr));
     CDozaziruduIOSuite::Free();
@@ -267,8 +275,10 @@ OSStatus CDozaziruduScrap::PutPublicScrapData(KyDataRef inData, OSType inFlavor)
 {
     PasteboardRef pasteboard = GetCurrPublicScrap();
     PX_REQUIRE(pasteboard != nullptr, "CantGetPasteboard", OSStatus(paramErr));
-    if (inData == nullptr)
+    if (inData == nullptr) {
         PX_TRY_AS(PasteboardSetPromiseKeeper(pasteboard, PromiseKeeper, this), "err == noErr", "CantSetPromiseKeeper");
+        sPromiseKeeperSuite = this;
+    }
     const auto identifier = Adopted(MapTypeToFileTypeString(inFlavor));
     const OSStatus status = PasteboardPutItemFlavor(pasteboard, reinterpret_cast<PasteboardItemID>(kScrapItemID),
         identifier.Get(), inData, kPasteboardFlavorNoFlags);
