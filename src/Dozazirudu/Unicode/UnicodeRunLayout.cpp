@@ -35,9 +35,20 @@ Rect DrawingBounds(const CUnicodeDozazirudu& inOwner)
     return bounds;
 }
 
+/// A count of pixels, or a difference of fixed values, held to what a fixed value can hold.
+Fixed ClampedFixed(SInt64 inValue)
+{
+    return static_cast<Fixed>(std::clamp<SInt64>(inValue, INT32_MIN, INT32_MAX));
+}
+
+Fixed PixelsToFixed(SInt32 inPixels)
+{
+    return ClampedFixed(SInt64 { inPixels } * kOnePixel);
+}
+
 Fixed FlipY(Fixed inY, const Rect& inBounds)
 {
-    return static_cast<Fixed>((inBounds.bottom - inBounds.top) * kOnePixel - inY);
+    return ClampedFixed(SInt64 { PixelsToFixed(inBounds.bottom - inBounds.top) } - inY);
 }
 
 /// The pieces of the line being laid out, as the display keeps them.
@@ -124,7 +135,8 @@ void CUnicodeTextRun::Draw(const LineRunDisplayInfo& inInfo, Fixed inLeftEdge, c
     RunaTextLayout layout = StretchLayout(inInfo.runChars, &start, &relative);
     if (layout == nullptr)
         return;
-    const Fixed y = FlipY(static_cast<Fixed>((inLineRect.top + inAscent) * kOnePixel), DrawingBounds(*fOwner));
+    // A line far down the text, or one of a very tall font, passes what a fixed coordinate can hold.
+    const Fixed y = FlipY(PixelsToFixed(inLineRect.top + inAscent), DrawingBounds(*fOwner));
     PX_VERIFY_AS(RunaDrawTextWrapper(layout, relative, static_cast<UniCharCount>(inInfo.runLen), inLeftEdge, y, fOwner),
         "status == noErr");
 }
@@ -300,7 +312,7 @@ Fixed CUnicodeTextRun::FullJustifPortion(const LineRunDisplayInfo& inInfo)
             UnjustifiedWidth(layout, relative, inInfo.runLen, &after), "status == noErr", "RunaMeasureTextFailure")
         != noErr)
         return 0;
-    return static_cast<Fixed>((image.right - image.left) * kOnePixel) - after;
+    return ClampedFixed(SInt64 { PixelsToFixed(image.right - image.left) } - after);
 }
 
 void CUnicodeTextRun::GetHeightInfo(
@@ -392,7 +404,7 @@ void CUnicodeTextRun::DrawInlineHighlight(const LineRunDisplayInfo& inInfo, cons
         return;
     RunoTrapezoid* bounds = fOwner->GetRunoTrapezoidsPtr();
     ItemCount count = 0;
-    const Fixed baseline = static_cast<Fixed>((inLineRect.top + inAscent) * kOnePixel);
+    const Fixed baseline = PixelsToFixed(inLineRect.top + inAscent);
     if (PX_VERIFY_AS(RunaGetGlyphBoundsWrapper(layout, 0, baseline, relative, static_cast<UniCharCount>(inInfo.runLen),
                          kRunaUseFractionalOrigins, kMaxRunoTrapezoids, bounds, &count),
             "status == noErr", "EXIT")
