@@ -76,6 +76,8 @@ Desk::~Desk()
         SwitchBack();
     if (fResized)
         ResizeScreen(int(fScreen.width), int(fScreen.height));
+    // Modifiers still held would be held for the next test's desk too.
+    Hold(0);
     if (!fSteps.empty())
         Run();
     SimulatedClockCancelActions();

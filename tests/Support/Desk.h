@@ -63,7 +63,7 @@ public:
     Desk& Scroll(int inUp, int inLeft = 0);
     Desk& ScrollPixels(int inUp, int inLeft = 0);
 
-    /// Holds exactly these modifiers (kDwSFlagCommand and its kin) from now on; 0 lets go.
+    /// Holds exactly these modifiers (kDwSFlagCommand and its kin) from now on; 0 lets go, as the desk's end does.
     Desk& Hold(DwSEventFlags inModifiers);
     /// Pressing a key that is down repeats it.
     Desk& KeyDown(UInt16 inKeyCode);
