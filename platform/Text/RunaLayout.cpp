@@ -8,6 +8,7 @@
 #include <Platform/DwColor.h>
 #include <Platform/KyBase.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -28,25 +29,32 @@ Registry& Layouts()
     return *sRegistry;
 }
 
+/// What a layout must work out again when a control changes.
+enum class Redo {
+    kNothing,
+    kLines,
+    kAnalysis
+};
+
 struct ControlKind {
     RunaAttributeTag tag;
     ByteCount size;
-    /// Changing it means shaping again, not only setting the lines again.
-    bool changesAnalysis;
+    Redo redo;
 };
+// The highlight colour and the context only say how lines are drawn, not where their glyphs go.
 constexpr ControlKind kControlKinds[] = {
-    { kRunaLineWidthTag, sizeof(RunaTextMeasurement), false },
-    { kRunaLineRotationTag, sizeof(Fixed), false },
-    { kRunaLineDirectionTag, sizeof(UInt8), true },
-    { kRunaLineJustificationFactorTag, sizeof(Fract), false },
-    { kRunaLineFlushFactorTag, sizeof(Fract), false },
-    { kRunaLineBaselineValuesTag, sizeof(RunaBaselineDeltas), false },
-    { kRunaLineLayoutOptionsTag, sizeof(RunaLineLayoutOptions), true },
-    { kRunaLineAscentTag, sizeof(Fixed), false },
-    { kRunaLineDescentTag, sizeof(Fixed), false },
-    { kRunaLineFontFallbacksTag, sizeof(RunaFontFallbacks), true },
-    { kRunaLineHighlightColorTag, sizeof(DwColorRef), false },
-    { kRunaDwContextTag, sizeof(DwContextRef), false },
+    { kRunaLineWidthTag, sizeof(RunaTextMeasurement), Redo::kLines },
+    { kRunaLineRotationTag, sizeof(Fixed), Redo::kLines },
+    { kRunaLineDirectionTag, sizeof(UInt8), Redo::kAnalysis },
+    { kRunaLineJustificationFactorTag, sizeof(Fract), Redo::kLines },
+    { kRunaLineFlushFactorTag, sizeof(Fract), Redo::kLines },
+    { kRunaLineBaselineValuesTag, sizeof(RunaBaselineDeltas), Redo::kLines },
+    { kRunaLineLayoutOptionsTag, sizeof(RunaLineLayoutOptions), Redo::kAnalysis },
+    { kRunaLineAscentTag, sizeof(Fixed), Redo::kLines },
+    { kRunaLineDescentTag, sizeof(Fixed), Redo::kLines },
+    { kRunaLineFontFallbacksTag, sizeof(RunaFontFallbacks), Redo::kAnalysis },
+    { kRunaLineHighlightColorTag, sizeof(DwColorRef), Redo::kNothing },
+    { kRunaDwContextTag, sizeof(DwContextRef), Redo::kNothing },
 };
 
 const ControlKind* ControlKindOf(RunaAttributeTag inTag)
@@ -91,22 +99,31 @@ OSStatus CheckControls(ItemCount inCount, const RunaAttributeTag inTag[], const 
     return noErr;
 }
 
+/// Makes the layout forget the most that any of the changed controls asks.
+void Forget(OpaqueRunaTextLayout& ioLayout, Redo inRedo)
+{
+    if (inRedo == Redo::kAnalysis)
+        ioLayout.ClearAnalyses();
+    else if (inRedo == Redo::kLines)
+        ioLayout.ClearLines();
+}
+
 /// Sets controls into a table, retaining colours, and tells the layout what it must forget.
 void StoreControls(RunaTextLayout ioLayout, std::map<RunaAttributeTag, OpaqueRunaTextLayout::Value>& ioTable,
     ItemCount inCount, const RunaAttributeTag inTag[], const ByteCount inSize[],
     const ConstRunaAttributeValuePtr inValue[])
 {
-    bool changesAnalysis = false;
+    Redo redo = Redo::kNothing;
     for (ItemCount index = 0; index < inCount; ++index) {
         const auto* bytes = static_cast<const UInt8*>(inValue[index]);
         OpaqueRunaTextLayout::Value value(bytes, bytes + inSize[index]);
         const auto old = ioTable.find(inTag[index]);
         if (inTag[index] == kRunaLineHighlightColorTag)
             KeepColor(old != ioTable.end() ? &old->second : nullptr, &value);
-        changesAnalysis |= ControlKindOf(inTag[index])->changesAnalysis;
+        redo = std::max(redo, ControlKindOf(inTag[index])->redo);
         ioTable[inTag[index]] = std::move(value);
     }
-    changesAnalysis ? ioLayout->ClearAnalyses() : ioLayout->ClearLines();
+    Forget(*ioLayout, redo);
 }
 
 template<typename Function>
@@ -556,12 +573,15 @@ OSStatus RunaClearLayoutControls(RunaTextLayout iLayout, ItemCount iTagCount, co
             if (iTagCount == kRunaClearAll || std::find(iTag, iTag + iTagCount, tag) != iTag + iTagCount)
                 tags.push_back(tag);
         }
+        Redo redo = Redo::kNothing;
         for (const RunaAttributeTag tag : tags) {
             if (tag == kRunaLineHighlightColorTag)
                 KeepColor(&ioLayout.fControls[tag], nullptr);
             ioLayout.fControls.erase(tag);
+            const ControlKind* kind = ControlKindOf(tag);
+            redo = std::max(redo, kind != nullptr ? kind->redo : Redo::kAnalysis);
         }
-        ioLayout.ClearAnalyses();
+        Forget(ioLayout, redo);
         return noErr;
     });
 }

@@ -377,6 +377,27 @@ TEST(RunaLayoutTest, DeviceMetricsPutEveryCaretOnAWholePoint)
     EXPECT_TRUE(wholeEverywhere());
 }
 
+TEST(RunaLayoutTest, ClearedControlsLeaveTheLinesAsThoughTheyHadNeverBeenSet)
+{
+    Paragraph paragraph(u"fractional widths");
+    const float end = X(paragraph.Caret(paragraph.text.size(), false));
+    const auto clear = [&](RunaAttributeTag inTag) {
+        EXPECT_EQ(RunaClearLayoutControls(paragraph.layout, 1, &inTag), noErr);
+    };
+    paragraph.SetControl<Fixed>(kRunaLineWidthTag, 200 * kOne);
+    paragraph.SetControl<Fract>(kRunaLineFlushFactorTag, kFractOne);
+    EXPECT_NEAR(X(paragraph.Caret(paragraph.text.size(), false)), 200, 0.01);
+    clear(kRunaLineFlushFactorTag);
+    EXPECT_NEAR(X(paragraph.Caret(paragraph.text.size(), false)), end, 0.01);
+
+    paragraph.SetControl<RunaLineLayoutOptions>(kRunaLineLayoutOptionsTag, kRunaLineUseDeviceMetricsMask);
+    EXPECT_EQ(paragraph.Caret(paragraph.text.size(), false).fX % kOne, 0);
+    clear(kRunaLineLayoutOptionsTag);
+    EXPECT_FLOAT_EQ(X(paragraph.Caret(paragraph.text.size(), false)), end);
+    clear(kRunaDwContextTag);
+    EXPECT_FLOAT_EQ(X(paragraph.Caret(paragraph.text.size(), false)), end);
+}
+
 TEST(RunaLayoutTest, TabsStopAtTheirPositionsByKind)
 {
     Paragraph paragraph(u"a\tbb\tcc");
