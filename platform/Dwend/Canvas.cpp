@@ -2,7 +2,9 @@
 
 #include "Dwend/Canvas.h"
 
+#include <array>
 #include <cstring>
+#include <optional>
 #include <pixman.h>
 
 namespace Dwend {
@@ -88,21 +90,70 @@ void Canvas::Replace(const Clip& inClip, const PixelBox& inArea, UInt32 inPixel)
     });
 }
 
+namespace {
+
+/// What one ink gives over a pixel at each coverage, worked out once: text stamps the same few inks on the same
+/// background thousands of times a frame, and a look-up costs less than the two multiplications it stands for.
+struct InkTable {
+    static constexpr size_t kCoverages = kOpaque + 1;
+
+    InkTable(UInt32 inInk, UInt32 inUnder)
+        : ink(inInk)
+        , under(inUnder)
+    {
+        for (UInt32 coverage = 0; coverage < kCoverages; ++coverage) {
+            source[coverage] = ScalePixel(inInk, coverage);
+            rest[coverage] = kOpaque - AlphaOf(source[coverage]);
+            overUnder[coverage] = source[coverage] + ScalePixel(inUnder, rest[coverage]);
+        }
+    }
+
+    UInt32 Over(UInt32 inPixel, UInt8 inCoverage) const
+    {
+        return inPixel == under ? overUnder[inCoverage] : source[inCoverage] + ScalePixel(inPixel, rest[inCoverage]);
+    }
+
+    UInt32 ink;
+    /// The pixel that the ink most often lands on, whose blends are kept whole.
+    UInt32 under;
+    std::array<UInt32, kCoverages> source;
+    std::array<UInt32, kCoverages> rest;
+    std::array<UInt32, kCoverages> overUnder;
+};
+
+/// The tables of this thread's latest inks and backgrounds; the oldest gives way.
+const InkTable& InkTableFor(UInt32 inInk, UInt32 inUnder)
+{
+    constexpr size_t kKeptTables = 4;
+    thread_local std::array<std::optional<InkTable>, kKeptTables> sTables;
+    thread_local size_t sNext = 0;
+    for (const auto& table : sTables) {
+        if (table && table->ink == inInk && table->under == inUnder)
+            return *table;
+    }
+    auto& replaced = sTables[std::exchange(sNext, (sNext + 1) % kKeptTables)];
+    return replaced.emplace(inInk, inUnder);
+}
+
+}
+
 void Canvas::BlendThrough(const Clip& inClip, const Coverage& inCoverage, int inShiftX, int inShiftY, UInt32 inPixel)
 {
-    inClip.ForEachBox(inCoverage.box.Offset(inShiftX, inShiftY).Intersection(Bounds()), [&](const PixelBox& inBox) {
+    const PixelBox area = inCoverage.box.Offset(inShiftX, inShiftY).Intersection(Bounds());
+    if (area.IsEmpty())
+        return;
+    // A glyph's corner is where its background most likely shows.
+    const InkTable& table = InkTableFor(inPixel, *At(area.left, area.top));
+    inClip.ForEachBox(area, [&](const PixelBox& inBox) {
         const int width = inBox.Width();
         for (int y = inBox.top; y < inBox.bottom; ++y) {
             const UInt8* coverage = inCoverage.At(inBox.left - inShiftX, y - inShiftY);
             UInt32* row = At(inBox.left, y);
             for (int x = 0; x < width; ++x) {
-                if (coverage[x] == 0)
-                    continue;
-                const UInt32 source = ScalePixel(inPixel, coverage[x]);
-                row[x] = source + ScalePixel(row[x], kOpaque - AlphaOf(source));
+                if (coverage[x] != 0)
+                    row[x] = table.Over(row[x], coverage[x]);
             }
         }
     });
 }
-
 }

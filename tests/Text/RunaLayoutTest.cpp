@@ -2,6 +2,7 @@
 // font has: laid out, broken into lines, hit-tested, its carets placed, highlighted and drawn into a context and a
 // port. The rest of the text stack uses the layout service as these tests do.
 
+#include "Support/Bitmap.h"
 #include "Support/Numeric.h"
 #include "Support/PortFixture.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -311,6 +313,39 @@ TEST(RunaLayoutTest, AContextAndAPortShowTheSamePixelsAndNothingOutsideTheInk)
     const Fixed flipped = (world.bounds.bottom - world.bounds.top) * kOne - kBaseline;
     ASSERT_EQ(RunaDrawText(inContext.layout, kRunaFromTextBeginning, kRunaToTextEnd, kX, flipped), noErr);
     EXPECT_EQ(ColorsIn(world.bounds), byPort);
+}
+
+TEST(RunaLayoutTest, TextInInkAfterInkShowsWhatEachInkShowsAlone)
+{
+    // More inks than the blends a thread keeps worked out, over stripes of two backgrounds.
+    constexpr float kAlphas[] = { 1, 0.85f, 0.7f, 0.55f, 0.4f, 0.25f };
+    constexpr int kWidth = 260;
+    constexpr int kHeight = 40;
+    constexpr int kStripe = 3;
+    const auto draw = [&](float inAlpha) {
+        Bitmap bitmap(kWidth, kHeight);
+        DwContextSetRGBFillColor(bitmap, 1, 1, 1, 1);
+        DwContextFillRect(bitmap, DwRectMake(0, 0, kWidth, kHeight));
+        DwContextSetRGBFillColor(bitmap, 0.5f, 0.75f, 1, 1);
+        for (int y = 0; y < kHeight; y += 2 * kStripe)
+            DwContextFillRect(bitmap, DwRectMake(0, y, kWidth, kStripe));
+        Paragraph paragraph = TheParagraph();
+        paragraph.SetControl<DwContextRef>(kRunaDwContextTag, bitmap);
+        DwContextSetAlpha(bitmap, inAlpha);
+        EXPECT_EQ(RunaDrawText(paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, 10 * kOne, 12 * kOne), noErr);
+        return bitmap.Pixels();
+    };
+    std::vector<std::vector<UInt32>> alone;
+    for (const float alpha : kAlphas)
+        std::thread([&] { alone.push_back(draw(alpha)); }).join();
+    for (size_t index = 1; index < alone.size(); ++index)
+        EXPECT_NE(alone[index], alone[index - 1]);
+    for (int turn = 0; turn < 2; ++turn) {
+        for (size_t index = 0; index < alone.size(); ++index) {
+            const size_t ink = turn == 0 ? index : alone.size() - 1 - index;
+            EXPECT_EQ(draw(kAlphas[ink]), alone[ink]) << "alpha " << kAlphas[ink];
+        }
+    }
 }
 
 TEST(RunaLayoutTest, HighlightingChangesOnlyTheRangesOutlineAndUnhighlightingRestoresIt)
