@@ -116,5 +116,7 @@ void InputMethodTest::TearDown()
 {
     RemoveAllCompInlineHoles(fInstance);
     RemoveComponentInstanceElem(fInstance);
+    // An opening left behind would meet the next test's instance, which may come at the same address.
+    EXPECT_EQ(FindComponentInstanceElem(fInstance), nullptr) << "the test left an opening of its input method";
     CloseComponent(fInstance);
 }

@@ -155,7 +155,9 @@ TEST_F(TextFiltersTest, AConverterFailureIsReturnedWithTheConvertersStatusAndHan
 {
     // A legacy input method in a Unicode document: each of its texts goes through a converter.
     const TSMDocumentID unicodeDocument = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    // The element is counted per opening: each change replaces the one opening, so that tear-down leaves none.
     const auto useLegacyMethod = [&](ScriptCode inScript) {
+        RemoveComponentInstanceElem(fInstance);
         const ScriptLanguageRecord record { inScript, LangCode(inScript == smJapanese ? langJapanese : langEnglish) };
         ASSERT_EQ(SetComponentInstanceElemInfo(fInstance, fService.GetComponent(), record, TextServiceTextType::Legacy,
                       unicodeDocument, kKeyboardInputMethodClass),
