@@ -1,6 +1,7 @@
 // The file types of the installed importers, listed once for the process.
 
 #include "Dozazirudu/Common/DozaziruduCommon.h"
+#include "Support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,12 @@ Component Register(OSType inType, OSType inSubType, OSType inManufacturer, UInt3
 
 }
 
+// Each list is made on its first use in the process, so each test runs where no other test has asked for it yet.
+
 TEST(ImportTypesTest, GraphicsImportersGiveTheirTypesAndJPEGOnceForTheProcess)
 {
+    if (RanInFreshProcess())
+        return;
     Register('grip', 'PNGf', 'appl');
     Register('grip', 'TIFF', 'appl');
     Register('grip', 'HIDE', 'appl', 0x1000);
@@ -43,6 +48,8 @@ TEST(ImportTypesTest, GraphicsImportersGiveTheirTypesAndJPEGOnceForTheProcess)
 
 TEST(ImportTypesTest, SoundTypesComeFromMovieImportersOfSound)
 {
+    if (RanInFreshProcess())
+        return;
     Register('eat ', 'WAVE', 'soun');
     Register('eat ', 'MPEG', 'vide');
     UInt32* types = nullptr;
