@@ -36,8 +36,14 @@ constexpr DwWindowLevelKey kPopUpMenuLevelKey = 11;
 constexpr UInt32 kTitleAttributeID = 4;
 constexpr float kCancelFocusThreshold = 0.25f;
 constexpr float kPlaceholderGrey = 0.5f;
-constexpr ThemeFontID kMiniPlaceholderFont = 109;
 constexpr PxThemeTextTruncation kTruncateEnd = 2;
+// How far a plain magnifying glass lets the text move left, by size, and how far the text of the mini size moves up.
+constexpr float kTextFieldNormalHorizontalNoMenuFudge = -5;
+constexpr float kTextFieldSmallHorizontalNoMenuFudge = -4;
+constexpr float kTextFieldMiniHorizontalNoMenuFudge = -3;
+constexpr float kTextFieldVerticalFudgeNormalSize = 0;
+constexpr float kTextFieldVerticalFudgeSmallSize = 0;
+constexpr float kTextFieldVerticalFudgeMiniSize = -1;
 
 constexpr EventTypeSpec kSearchFieldEvents[] = {
     { kEventClassSearchField, kEventSearchFieldSearchClicked },
@@ -55,23 +61,34 @@ struct SizeMetrics {
     ThemeMetric contentHeight, insetTop, insetBottom;
     ThemeMetric leftWithSearch, leftPlain, rightWithCancel, rightPlain;
     ThemeMetric searchWidth, cancelWidth;
-    float noMenuFudge;    ///< How far a plain magnifying glass lets the text move left.
-    float verticalFudge;  ///< How far the text rectangle moves up, and grows.
+    float noMenuFudge;    ///< Added to the text's left edge when the magnifying glass is plain.
+    float verticalFudge;  ///< Added to the text rectangle's top, which grows by as much.
     ThemeImageSize image; ///< The icons' image size.
     UInt16 frame;         ///< The round frame's kind.
     ThemeFontID font;     ///< The descriptive text's font.
 };
 
 constexpr SizeMetrics kNormalMetrics { kThemeMetricRoundTextFieldContentHeight,
-    kThemeMetricRoundTextFieldContentInsetTop, kThemeMetricRoundTextFieldContentInsetBottom, 109,
-    kThemeMetricRoundTextFieldContentInsetLeft, 110, kThemeMetricRoundTextFieldContentInsetRight, 10000, 10001, 5, 0,
-    kThemeImageSizeNormal, kPxThemeFrameTextFieldRound, kThemeSystemFont };
+    kThemeMetricRoundTextFieldContentInsetTop, kThemeMetricRoundTextFieldContentInsetBottom,
+    kThemeMetricRoundTextFieldSearchInsetLeft, kThemeMetricRoundTextFieldContentInsetLeft,
+    kThemeMetricRoundTextFieldCancelInsetRight, kThemeMetricRoundTextFieldContentInsetRight,
+    kThemeMetricSearchFieldSearchIconWidth, kThemeMetricSearchFieldCancelIconWidth,
+    kTextFieldNormalHorizontalNoMenuFudge, kTextFieldVerticalFudgeNormalSize, kThemeImageSizeNormal,
+    kPxThemeFrameTextFieldRound, kThemeSystemFont };
 constexpr SizeMetrics kSmallMetrics { kThemeMetricRoundTextFieldSmallContentHeight,
-    kThemeMetricRoundTextFieldSmallContentInsetTop, kThemeMetricRoundTextFieldSmallContentInsetBottom, 123, 120, 124,
-    121, 10002, 10003, 4, 0, kThemeImageSizeSmall, kPxThemeFrameTextFieldRoundSmall, kThemeSmallSystemFont };
+    kThemeMetricRoundTextFieldSmallContentInsetTop, kThemeMetricRoundTextFieldSmallContentInsetBottom,
+    kThemeMetricRoundTextFieldSmallSearchInsetLeft, kThemeMetricRoundTextFieldSmallContentInsetLeft,
+    kThemeMetricRoundTextFieldSmallCancelInsetRight, kThemeMetricRoundTextFieldSmallContentInsetRight,
+    kThemeMetricSmallSearchFieldSearchIconWidth, kThemeMetricSmallSearchFieldCancelIconWidth,
+    kTextFieldSmallHorizontalNoMenuFudge, kTextFieldVerticalFudgeSmallSize, kThemeImageSizeSmall,
+    kPxThemeFrameTextFieldRoundSmall, kThemeSmallSystemFont };
 constexpr SizeMetrics kMiniMetrics { kThemeMetricRoundTextFieldMiniContentHeight,
-    kThemeMetricRoundTextFieldMiniContentInsetTop, kThemeMetricRoundTextFieldMiniContentInsetBottom, 116, 113, 117, 114,
-    10004, 10005, 3, 1, kThemeImageSizeMini, kPxThemeFrameTextFieldRoundMini, kMiniPlaceholderFont };
+    kThemeMetricRoundTextFieldMiniContentInsetTop, kThemeMetricRoundTextFieldMiniContentInsetBottom,
+    kThemeMetricRoundTextFieldMiniSearchInsetLeft, kThemeMetricRoundTextFieldMiniContentInsetLeft,
+    kThemeMetricRoundTextFieldMiniCancelInsetRight, kThemeMetricRoundTextFieldMiniContentInsetRight,
+    kThemeMetricMiniSearchFieldSearchIconWidth, kThemeMetricMiniSearchFieldCancelIconWidth,
+    kTextFieldMiniHorizontalNoMenuFudge, kTextFieldVerticalFudgeMiniSize, kThemeImageSizeMini,
+    kPxThemeFrameTextFieldRoundMini, kThemeMiniSystemFont };
 
 float Metric(ThemeMetric inMetric)
 {
@@ -282,8 +299,8 @@ void PxSearchField::GetFieldBounds(PxRect* outBounds)
     outBounds->origin.x += left;
     outBounds->size.width -= left + right;
     if (!HasMenu() && (fAttributes & kPxSearchFieldAttributesSearchIcon) != 0) {
-        outBounds->origin.x -= metrics.noMenuFudge;
-        outBounds->size.width += metrics.noMenuFudge;
+        outBounds->origin.x += metrics.noMenuFudge;
+        outBounds->size.width -= metrics.noMenuFudge;
     }
     outBounds->origin.y += Metric(metrics.insetTop);
     outBounds->size.height = Metric(metrics.contentHeight);
@@ -292,8 +309,8 @@ void PxSearchField::GetFieldBounds(PxRect* outBounds)
 void PxSearchField::GetTextFieldBounds(PxRect* outBounds)
 {
     GetFieldBounds(outBounds);
-    outBounds->origin.y -= Metrics().verticalFudge;
-    outBounds->size.height += Metrics().verticalFudge;
+    outBounds->origin.y += Metrics().verticalFudge;
+    outBounds->size.height -= Metrics().verticalFudge;
 }
 
 void PxSearchField::GetLeftIconBounds(PxRect* outBounds)
