@@ -15,6 +15,15 @@ public:
     DozaziruduBaseObject() = default;
 };
 
+/// Ends an engine object that was made with new and set up by its own call: frees what it holds, then deletes it.
+/// With Owned (`Owned<CStream*, FreeAndDelete<CStream>>`) it has one owner.
+template<typename T>
+void FreeAndDelete(T* inObject)
+{
+    inObject->Free();
+    delete inObject;
+}
+
 /// The character that stands for an embedded object; its style run is the object's run.
 constexpr UniChar kObjectReplacementChar = 0xFFFC;
 

@@ -14,6 +14,7 @@
 #include "Dozazirudu/Media/TempFile.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Support/KyValues.h"
+#include "Support/Ref.h"
 #include "Support/Report.h"
 
 #include <Platform/KyNumber.h>
@@ -23,7 +24,9 @@
 #include <Plexa/TextDocumentKeys.h>
 #include <Plexa/Windows.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <string_view>
 
@@ -59,13 +62,9 @@ bool IsTextKind(OSType inType)
 /// Whether two types are the same, letter case aside.
 bool SameTypeIgnoringCase(OSType inFirst, OSType inSecond)
 {
-    for (int shift = 0; shift < 32; shift += 8) {
-        const auto first = static_cast<unsigned char>((inFirst >> shift) & 0xFF);
-        const auto second = static_cast<unsigned char>((inSecond >> shift) & 0xFF);
-        if (std::tolower(first) != std::tolower(second))
-            return false;
-    }
-    return true;
+    using Letters = std::array<unsigned char, sizeof(OSType)>;
+    return std::ranges::equal(std::bit_cast<Letters>(inFirst), std::bit_cast<Letters>(inSecond),
+        [](unsigned char inLeft, unsigned char inRight) { return std::tolower(inLeft) == std::tolower(inRight); });
 }
 
 bool TypeInList(OSType inType, const UInt32* inTypes, UInt32 inCount)
@@ -130,11 +129,8 @@ bool OptionsNameType(KyDictionaryRef inOptions, KyStringRef inDocumentType)
         && KyStringCompare(type, inDocumentType, 0) == kKyCompareEqualTo;
 }
 
-void FreeSuite(CDozaziruduIOSuite* inSuite)
-{
-    inSuite->Free();
-    delete inSuite;
-}
+using OwnedSuite = Owned<CDozaziruduIOSuite*, FreeAndDelete<CDozaziruduIOSuite>>;
+using OwnedStream = Owned<CStream*, FreeAndDelete<CStream>>;
 
 }
 
@@ -368,38 +364,36 @@ OSStatus OpaqueRUVObject::ReadSuite(CDozaziruduIOSuite* inSuite, CStream* inStre
 CDozaziruduIOSuite* OpaqueRUVObject::MakeReadingSuite(OSType inType, const FSSpec& inSpec, CStream* inStream,
     Boolean inDataInMemory, KyDictionaryRef inOptions, OSStatus* outStatus)
 {
-    CDozaziruduIOSuite* suite = nullptr;
+    OwnedSuite suite;
     OSStatus status = memFullErr;
     if (inType == kIOClassicTextType || inType == kPlainTextAltType) {
         auto* plain = new (std::nothrow) CTersaIOSuite;
+        suite.Reset(plain);
         if (plain != nullptr)
             status = plain->ITersaIOSuite(
                 inSpec, kNoResourceFork, fSaveResType == kStyleResourceType, false, true, inStream, inDataInMemory);
-        suite = plain;
     } else if (inType == kIOUnicodeTextType) {
         auto* unicode = new (std::nothrow) CSimpleUnicodeIOSuite;
+        suite.Reset(unicode);
         if (unicode != nullptr)
             status = unicode->ISimpleUnicodeIOSuite(false, true, inStream);
-        suite = unicode;
     } else if (inType == kRichTextType || inType == kRichTextBundleType) {
         auto* rich = inType == kRichTextBundleType && !inDataInMemory ? new (std::nothrow) CRichTextAndMultimediaIOSuite
                                                                       : new (std::nothrow) CRichTextFormatIOSuite;
+        suite.Reset(rich);
         if (rich != nullptr)
             status = rich->InitIOSuite(inSpec, this, kNoResourceFork, false, true, inStream, false);
-        suite = rich;
     } else {
-        suite = new (std::nothrow) CDozaziruduIOSuite;
+        suite.Reset(new (std::nothrow) CDozaziruduIOSuite);
         if (suite != nullptr)
             status = suite->IDozaziruduIOSuite(false, inStream, false, kIOClassicTextType, 0);
     }
-    if (suite != nullptr && status == noErr && inOptions != nullptr)
-        suite->SetDataOptions(inOptions);
-    if (suite != nullptr && status != noErr) {
-        FreeSuite(suite);
-        suite = nullptr;
-    }
     *outStatus = status;
-    return suite;
+    if (status != noErr)
+        return nullptr;
+    if (inOptions != nullptr)
+        suite->SetDataOptions(inOptions);
+    return suite.Leak();
 }
 
 namespace {
@@ -495,16 +489,13 @@ OSStatus OpaqueRUVObject::InsertFromFile(const FSSpec& inSpec, SInt16 inFileRef,
 OSStatus OpaqueRUVObject::ReadAndRelease(CDozaziruduIOSuite* inSuite, CStream* inStream, OSType inType,
     OSStatus inStatus, Boolean inSetSelection, KyDictionaryRef* oDocumentAttributes, const AttrObjModifier* inRange)
 {
-    // A file suite owns its input stream from its making on.
-    const bool suiteOwnsStream = inSuite != nullptr && inType != kIOSuiteDataType;
     OSStatus status = inStatus;
-    if (inSuite != nullptr) {
-        status = ReadSuite(inSuite, inStream, inType, inSetSelection, oDocumentAttributes, inRange);
-        FreeSuite(inSuite);
-    }
-    if (!suiteOwnsStream) {
-        inStream->Free();
-        delete inStream;
+    {
+        // A file suite owns its input stream from its making on; the suite goes first.
+        const OwnedStream stream(inSuite != nullptr && inType != kIOSuiteDataType ? nullptr : inStream);
+        const OwnedSuite suite(inSuite);
+        if (suite != nullptr)
+            status = ReadSuite(suite, inStream, inType, inSetSelection, oDocumentAttributes, inRange);
     }
     if (status != noErr)
         AdjustControls(false, true);
