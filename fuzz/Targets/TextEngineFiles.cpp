@@ -1,11 +1,14 @@
 // The text engine's other document files and flavours from outside: plain text with a classic style scrap or a
-// settings record, UTF-16 files of any size and mark, and Unicode style runs pasted with their text.
+// settings record in its resource fork, in the system's encoding or as UTF-8, UTF-16 files of any size and mark, and
+// Unicode style runs pasted with their text.
 
 #include "FuzzTarget.h"
 #include "TextEngineRuns.h"
 
 #include "Dozazirudu/Attributes/Rulers.h"
 #include "Dozazirudu/IO/Scrap.h"
+
+#include "Support/KyValues.h"
 
 #include <Platform/Runa.h>
 
@@ -50,21 +53,49 @@ void ReadInto(CDozaziruduIOSuite& ioSuite)
     chars.Free();
 }
 
+/// A file in the scratch folder whose resource fork holds the one resource.
+FSSpec PlainTextFile(const RMResourceEntry& inResource)
+{
+    const std::string path = ScratchFolder() + "/plain-text";
+    FSRef ref {};
+    FSSpec spec {};
+    if (RMWriteResourceFile(path.c_str(), &inResource, 1) == noErr
+        && FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) == noErr)
+        FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr);
+    return spec;
+}
+
+/// Reading options that take plain text as UTF-8, as an application that knows the file's encoding gives them.
+Ref<KyMutableDictionaryRef> UTF8Options()
+{
+    Ref<KyMutableDictionaryRef> options = MakeMutableDictionary();
+    KyDictionarySetValue(
+        options.Get(), kRUVDataOptionCharacterEncodingKey, MakeNumber<SInt32>(kTextEncodingUTF8).Get());
+    return options;
+}
+
 void Run(ByteSpan inInput)
 {
     RegisterClasses();
     const std::vector<ByteSpan> parts = SplitInput(inInput, 4);
     const auto text = static_cast<SInt32>(parts[0].size());
 
-    // Plain text with the styles of its resource fork, given in memory.
-    for (const bool settings : { false, true }) {
+    // Plain text, read from its stream, with the styles or the settings of its file's resource fork, in the
+    // system's encoding or as UTF-8.
+    const struct {
+        ResType type;
+        ResID id;
+        ByteSpan resource;
+        bool utf8;
+    } plainReads[] = { { kStyleResourceType, kStyleResourceID, parts[1], false },
+        { kSettingsResourceType, kSettingsResourceID, parts[2], false },
+        { kStyleResourceType, kStyleResourceID, parts[1], true } };
+    for (const auto& read : plainReads) {
         CTersaIOSuite suite;
-        suite.ITersaIOSuite(FSSpec {}, kNoResourceFork, false, true, false, nullptr, true);
-        suite.PutText(parts[0].data(), text, kIOClassicTextType);
-        if (settings)
-            suite.PutSettingsRuns(ParseSettingsRecord(parts[2].data(), static_cast<SInt32>(parts[2].size())), text);
-        else
-            suite.PutRunsFromTEStyles(ParseStyleScrap(parts[1].data(), static_cast<SInt32>(parts[1].size())), text);
+        suite.ITersaIOSuite(PlainTextFile(EntryOf(read.type, read.id, read.resource)), kNoResourceFork, false, true,
+            true, new InputStream(parts[0]), false);
+        if (read.utf8)
+            suite.SetDataOptions(UTF8Options().Get());
         ReadInto(suite);
         suite.Free();
     }
@@ -105,7 +136,11 @@ std::vector<std::vector<UInt8>> Seeds()
     record.selectionEnd = 2;
     const std::vector<UInt8> unicode = { 0xFF, 0xFE, 'h', 0, 'i', 0 };
     const std::vector<UInt8> text = { 'h', 0, 'e', 0, 'l', 0, 'l', 0 };
-    return { JoinParts({ text, styles, StoreSettingsRecord(record), unicode }), JoinParts({ {}, {}, {}, {} }) };
+    // A marked UTF-8 text with two- and four-byte characters, and a sequence cut short at its end.
+    const std::vector<UInt8> utf8 = { 0xEF, 0xBB, 0xBF, 'c', 'a', 'f', 0xC3, 0xA9, ' ', 0xF0, 0x9F, 0x98, 0x80, 0xE2,
+        0x82 };
+    return { JoinParts({ text, styles, StoreSettingsRecord(record), unicode }), JoinParts({ utf8, styles, {}, {} }),
+        JoinParts({ {}, {}, {}, {} }) };
 }
 
 }
