@@ -150,6 +150,25 @@ TEST_F(EngineTest, ParagraphsSplitAndJoinAsTerminatorsComeAndGo)
     EXPECT_EQ(Lines().CountLines(), 2);
 }
 
+TEST_F(EngineTest, ACharacterTypedBetweenACRAndItsLFPartsTheParagraphAndItsLine)
+{
+    for (const Boolean wrap : { true, false }) {
+        CDisplayChanges changes;
+        fEngine->SetWordWrap(wrap, &changes);
+        fEngine->DisplayChanged(changes);
+        ASSERT_EQ(SetText(u"one\r\ntwo"), noErr);
+        ASSERT_EQ(Lines().CountLines(), 2);
+        ASSERT_EQ(Replace(4, 4, u"x"), noErr);
+        const SInt32 ends[] = { 4, 6, 9 };
+        ASSERT_EQ(Paragraphs().CountRanges(), 3);
+        ASSERT_EQ(Lines().CountLines(), 3) << "wrapping " << int(wrap);
+        for (SInt32 index = 0; index < 3; ++index) {
+            EXPECT_EQ(Paragraphs().GetRangeEnd(index), ends[index]) << index;
+            EXPECT_EQ(Lines().GetLineEnd(index), ends[index]) << "wrapping " << int(wrap) << ", line " << index;
+        }
+    }
+}
+
 TEST_F(EngineTest, WordsWrapAtTheFrameWidthAndEveryLineIsNotEmpty)
 {
     SetWidth(80);

@@ -247,13 +247,25 @@ bool CFormatter::IsMonostyleWithoutFS() const
     return engine != nullptr && engine->GetMonostyledTextState() && !engine->GetFontSubstitutionOptions();
 }
 
+SInt32 CFormatter::FirstLayoutToBreak(SInt32 inStart) const
+{
+    const SInt32 layout = std::max<SInt32>(fLayoutRanges->OffsetToRangeIndex(TCharOffset(inStart, false)), 0);
+    const SInt32 layoutStart = fLayoutRanges->GetRangeStart(layout);
+    const SInt32 lineStart = GetLineStart(std::max<SInt32>(OffsetToLine(TCharOffset(layoutStart, false)), 0));
+    // A line that begins before the paragraph still runs on from the paragraph before, which the edit ended sooner
+    // (a character typed between a CR and its LF): that paragraph is broken again too.
+    if (lineStart >= layoutStart)
+        return layout;
+    return std::max<SInt32>(fLayoutRanges->OffsetToRangeIndex(TCharOffset(lineStart, false)), 0);
+}
+
 OSStatus CFormatter::BatchBreakLines(SInt32 inStart, SInt32 inEnd, SInt32* outFirstLine, SInt32* outLastLine)
 {
     if (fLayoutRanges == nullptr) {
         PX_REPORT("fLayoutRanges != NULL", "batchBreakLines_notAUnicodeDozazirudu", -1);
         return -1;
     }
-    const SInt32 firstLayout = std::max<SInt32>(fLayoutRanges->OffsetToRangeIndex(TCharOffset(inStart, false)), 0);
+    const SInt32 firstLayout = FirstLayoutToBreak(inStart);
     const SInt32 lastLayout = std::max<SInt32>(fLayoutRanges->OffsetToRangeIndex(TCharOffset(inEnd, true)), 0);
     const SInt32 firstLineOffset = fLayoutRanges->GetRangeStart(firstLayout);
     const SInt32 firstFormatLine = std::max<SInt32>(OffsetToLine(TCharOffset(firstLineOffset, false)), 0);
@@ -353,6 +365,8 @@ OSStatus CFormatter::DontBatchBreakLines(SInt32 inStart, SInt32 inEnd, SInt32* o
     }
     const Boolean monostyle = IsMonostyleWithoutFS();
     SInt32 first = fLayoutRanges->OffsetToRangeIndex(TCharOffset(inStart, false));
+    if (first >= 0)
+        first = FirstLayoutToBreak(inStart);
     const SInt32 last = fLayoutRanges->OffsetToRangeIndex(TCharOffset(inEnd, true));
     if (outFirstLine != nullptr)
         *outFirstLine = first;

@@ -84,6 +84,8 @@ public:
     OSStatus FormatAll();
     OSStatus FormatRange(SInt32 inStart, SInt32 inEnd, SInt32* outFirstLine, SInt32* outLastLine);
     OSStatus DoFormatting(SInt32 inStart, SInt32 inEnd, SInt32* outFirstLine, SInt32* outLastLine);
+    /// The first paragraph layout that an edit from the offset makes to be broken into lines again.
+    SInt32 FirstLayoutToBreak(SInt32 inStart) const;
     OSStatus BatchBreakLines(SInt32 inStart, SInt32 inEnd, SInt32* outFirstLine, SInt32* outLastLine);
     OSStatus DontBatchBreakLines(SInt32 inStart, SInt32 inEnd, SInt32* outFirstLine, SInt32* outLastLine);
     static OSStatus BatchBreakLineCallback(RunaLineBreakPB* ioParams, void* inRefCon);
