@@ -11,6 +11,7 @@
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -459,8 +460,19 @@ TEST_P(ComboBoxTest, TenThousandAppendedStringsOpenAsFastAsAHundred)
         };
         return Times { seconds(start, built), seconds(built, opened), seconds(closed, reopened) };
     };
-    const Times few = measure(100);
-    const Times many = measure(10000);
+    // The quickest of a few runs: a busy machine may stall any one of them.
+    const auto quickest = [&](int inCount) {
+        constexpr int kRuns = 3;
+        Times best = measure(inCount);
+        for (int run = 1; run < kRuns; ++run) {
+            const Times times = measure(inCount);
+            best = { std::min(best.build, times.build), std::min(best.open, times.open),
+                std::min(best.reopen, times.reopen) };
+        }
+        return best;
+    };
+    const Times few = quickest(100);
+    const Times many = quickest(10000);
     // Building is linear; opening costs about as much for many strings as for a few.
     EXPECT_LT(many.build, 200 * few.build + 0.5);
     EXPECT_LT(many.open, 10 * few.open + 0.05);
