@@ -65,6 +65,14 @@ void Raise(WindowRef& ioWindow, WindowRef (*inMake)())
     SelectWindow(ioWindow);
 }
 
+/// Whether a sheet is shown on a window: a sheet that is not has no parent.
+bool IsAttached(WindowRef inSheet)
+{
+    WindowRef parent = nullptr;
+    GetSheetWindowParent(inSheet, &parent);
+    return parent != nullptr;
+}
+
 void Mark(UInt32 inCommand, bool inIsChosen)
 {
     SetMenuCommandMark(nullptr, inCommand, inIsChosen ? UniChar(kCheckCharCode) : 0);
@@ -267,9 +275,7 @@ void Gallery::ShowSheet()
     // A sheet hides while its window is collapsed, and stays attached: the window comes back with it.
     if (IsWindowCollapsed(fMain))
         CollapseWindow(fMain, false);
-    WindowRef parent = nullptr;
-    GetSheetWindowParent(fSheet, &parent);
-    if (parent == nullptr)
+    if (!IsAttached(fSheet))
         ShowSheetWindow(fSheet, fMain);
 }
 
@@ -291,7 +297,7 @@ void Gallery::Dismiss()
     if (fModal != nullptr && IsWindowVisible(fModal)) {
         EndAppModalStateForWindow(fModal);
         HideWindow(fModal);
-    } else if (fSheet != nullptr) {
+    } else if (fSheet != nullptr && IsAttached(fSheet)) {
         HideSheetWindow(fSheet);
     }
 }

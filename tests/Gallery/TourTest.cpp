@@ -105,6 +105,16 @@ TEST_F(GalleryTest, TheSheetAndTheDrawerBringACollapsedMainWindowBack)
     EXPECT_EQ(GetDrawerState(drawer), kWindowDrawerOpen);
 }
 
+TEST_F(GalleryTest, ADoneWithNothingLeftToDismissIsIgnored)
+{
+    fDesk.Key(kVirtualKeyS, kDwSFlagCommand).Wait(1).Key(kVirtualKeyReturn).Wait(1).Run();
+    ASSERT_EQ(FrontOf(kSheetWindowClass), nullptr);
+    // As when the sheet's button is pressed again while the sheet goes.
+    fGallery.Perform(kDismiss);
+    fDesk.Wait(1).Run();
+    EXPECT_EQ(FrontOf(kSheetWindowClass), nullptr);
+}
+
 TEST_F(GalleryTest, EveryMenuOpensAndLeavesNoTrace)
 {
     const Rect screen { 0, 0, 400, 700 };
