@@ -1,0 +1,103 @@
+// Copy and paste between a text object and another process: the other process reads what the object copied, made
+// when it asks, and the object pastes what the other process put on the clipboard.
+
+#include "Dozazirudu/Document/Document.h"
+#include "Services/Peer.h"
+#include "Support/FreshProcess.h"
+#include "Support/Ref.h"
+
+#include <gtest/gtest.h>
+
+#include <Platform/KyData.h>
+#include <Platform/KyRunLoop.h>
+#include <Platform/Memory.h>
+#include <Platform/Pasteboard.h>
+#include <Platform/TypeIdentifiers.h>
+#include <Plexa/Windows.h>
+
+#include <string>
+
+namespace {
+
+constexpr std::u16string_view kCopied = u"copied words";
+constexpr std::u16string_view kAnswer = u"seen: copied words";
+/// How long the object keeps its promises while the other process reads, in turns of the run loop.
+constexpr int kMostTurns = 200;
+constexpr KyTimeInterval kTurn = 0.05;
+
+Ref<PasteboardRef> Clipboard()
+{
+    Ref<PasteboardRef> clipboard;
+    EXPECT_EQ(PasteboardCreate(kPasteboardClipboard, clipboard.Out()), noErr);
+    return clipboard;
+}
+
+/// The clipboard's first item's Unicode text, in this machine's order.
+std::u16string UnicodeText(PasteboardRef inClipboard)
+{
+    PasteboardSynchronize(inClipboard);
+    PasteboardItemID item = nullptr;
+    if (PasteboardGetItemIdentifier(inClipboard, 1, &item) != noErr)
+        return u"(no item)";
+    Ref<KyDataRef> data;
+    if (PasteboardCopyItemFlavorData(inClipboard, item, kUTTypeUTF16PlainText, data.Out()) != noErr)
+        return u"(no text)";
+    return std::u16string(reinterpret_cast<const char16_t*>(KyDataGetBytePtr(data)),
+        static_cast<size_t>(KyDataGetLength(data)) / sizeof(char16_t));
+}
+
+/// Another application's copy of some Unicode text.
+void PutUnicodeText(PasteboardRef inClipboard, std::u16string_view inText)
+{
+    ASSERT_EQ(PasteboardClear(inClipboard), noErr);
+    const auto data = Adopted(KyDataCreate(nullptr, reinterpret_cast<const UInt8*>(inText.data()),
+        static_cast<KyIndex>(inText.size() * sizeof(char16_t))));
+    ASSERT_EQ(
+        PasteboardPutItemFlavor(inClipboard, reinterpret_cast<PasteboardItemID>(1), kUTTypeUTF16PlainText, data, 0),
+        noErr);
+}
+
+std::u16string TextOf(RUVObject inObject)
+{
+    Handle data = nullptr;
+    EXPECT_EQ(RUVGetData(inObject, 0, kRUVEndOffset, &data), noErr);
+    std::u16string text(reinterpret_cast<const char16_t*>(*data), GetHandleSize(data) / sizeof(char16_t));
+    DisposeHandle(data);
+    return text;
+}
+
+}
+
+TEST(TextObjectClipboardTest, AnotherProcessPastesWhatTheObjectCopiedAndCopiesWhatItPastes)
+{
+    if (RanInFreshProcess())
+        return;
+    const Peer peer([](Peer&) {
+        const auto clipboard = Clipboard();
+        // The copy's text is made in the other process, when this one asks for it.
+        EXPECT_EQ(UnicodeText(clipboard), kCopied);
+        PutUnicodeText(clipboard, kAnswer);
+    });
+    const Rect bounds { 100, 100, 300, 400 };
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &window), noErr);
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVNewObject(nullptr, window, nullptr, 0, 0, 0, 0, &object, nullptr, nullptr), noErr);
+    RUVFocus(object, true);
+    ASSERT_EQ(RUVSetData(object, 'utxt', kCopied.data(), kCopied.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    RUVSelectAll(object);
+    ASSERT_EQ(RUVCopy(object), noErr);
+
+    // The object keeps its promises while the other process reads, until that one puts a copy of its own.
+    const auto clipboard = Clipboard();
+    PasteboardSynchronize(clipboard);
+    peer.Release();
+    for (int turn = 0; turn < kMostTurns && (PasteboardSynchronize(clipboard) & kPasteboardModified) == 0; ++turn)
+        KyRunLoopRunInMode(kKyRunLoopDefaultMode, kTurn, true);
+
+    RUVSelectAll(object);
+    ASSERT_EQ(RUVPaste(object), noErr);
+    EXPECT_EQ(TextOf(object), kAnswer);
+    RUVDeleteObject(object);
+    DisposeWindow(window);
+}
