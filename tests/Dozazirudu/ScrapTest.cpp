@@ -12,11 +12,16 @@
 
 #include <Platform/KyNumber.h>
 #include <Platform/KyString.h>
+#include <Platform/KyURL.h>
 #include <Platform/Memory.h>
 #include <Platform/TypeIdentifiers.h>
 
 #include "Support/Ref.h"
 #include "Support/Report.h"
+#include "Support/TestFolder.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -327,6 +332,54 @@ TEST_F(ScrapFixture, AnAttachmentPathOutsideItsPackageGivesADefaultRun)
     ASSERT_EQ(fScrap.Input(0, 0, &fTargetRuns, nullptr, &fTarget, nullptr, &flags, &count, nullptr), noErr);
     ASSERT_EQ(fTargetRuns.CountRanges(), 1);
     EXPECT_EQ(fTargetRuns.RangeIndexToObject(0)->GetClassId(), static_cast<OSType>('UCTx'));
+}
+
+/// A clipboard suite that makes an embedded run for every attachment file it is handed, and counts them.
+class AttachmentScrap : public CDozaziruduTEScrap {
+public:
+    CRunObject* CreateMultimediaRun(KyURLRef, KyStringRef, OpaqueRUVObject*) override
+    {
+        ++fFiles;
+        return PictureRun::Make();
+    }
+    int fFiles = 0;
+};
+
+TEST_F(ScrapFixture, AnAttachmentPathIsTakenOnlyForARegularFileThatStaysInsideThePackage)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(TestFolder()) / "attachments";
+    const fs::path package = folder / "document.rtfd";
+    fs::create_directories(package / "folder");
+    std::ofstream(package / "image.png") << "png";
+    std::ofstream(folder / "outside.png") << "png";
+    fs::create_symlink("../outside.png", package / "leaving.png");
+    fs::create_symlink("image.png", package / "staying.png");
+    const auto packageURL = Adopted(KyURLCreateFromFileSystemRepresentation(
+        nullptr, reinterpret_cast<const UInt8*>(package.c_str()), static_cast<KyIndex>(package.native().size()), true));
+    const struct {
+        const char* path;
+        int taken;
+    } cases[] = { { "image.png", 1 }, { "staying.png", 1 }, { "leaving.png", 0 }, { "../outside.png", 0 },
+        { "folder", 0 }, { "", 0 }, { "missing.png", 0 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string url = "file://" + (package / c.path).string();
+        const auto description = Adopted(KyDictionaryCreateMutable(
+            nullptr, 0, &kKyCopyStringDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
+        const double length = 1;
+        KyDictionarySetValue(
+            description.Get(), KYSTR("Length"), Adopted(KyNumberCreate(nullptr, kKyNumberDoubleType, &length)).Get());
+        KyDictionarySetValue(description.Get(), KYSTR("AttachmentFilePath"),
+            Adopted(KyStringCreateWithCString(nullptr, url.c_str(), kKyStringEncodingUTF8)).Get());
+        const auto runs = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+        KyArrayAppendValue(runs.Get(), description.Get());
+        AttachmentScrap scrap;
+        scrap.IDozaziruduTEScrap(nullptr, true);
+        EXPECT_EQ(scrap.CopyRTFData(runs.Get(), KYSTR("\uFFFC"), nullptr, nullptr, packageURL.Get()), noErr);
+        EXPECT_EQ(scrap.fFiles, c.taken);
+        scrap.Free();
+    }
 }
 
 TEST_F(ScrapFixture, ALonePicturePromisesItsOwnFlavourAndTextWithOneAddsRichText)
