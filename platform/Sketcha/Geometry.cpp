@@ -13,7 +13,6 @@ namespace {
 constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
 constexpr double kFixedOne = 1 << 16;
 constexpr int kHalfTurn = 180;
-constexpr int kFullTurn = 360;
 
 }
 
