@@ -3,6 +3,7 @@
 #include "DataBrowser/Browser/Browser.h"
 #include "DataBrowser/List/ListView.h"
 #include "Support/Desk.h"
+#include "Support/ReportLog.h"
 
 #include <Platform/KyString.h>
 #include <Plexa/Plexa.h>
@@ -88,6 +89,22 @@ TEST_P(MarqueeTest, ADragFromEmptySpaceSelectsTheRowsItSpans)
     fDesk.Press(OnScreen(below)).MoveTo(OnScreen(outside)).Release().Run();
     for (DataBrowserItemID item = 1; item <= 4; ++item)
         EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, item)) << "a mouse beyond the view is taken at its edge";
+}
+
+TEST_P(MarqueeTest, AStepThatMovesNeitherTheMouseNorTheContentChangesNothing)
+{
+    // The mouse rests on the edge of the zone above the rows: the loop asks to scroll up, by nothing.
+    constexpr UInt32 kScrollUpByNothing = 0x1;
+    const UPoint32 start = MakeUPoint32(5, 30);
+    const UPoint32 last = MakeUPoint32(60, 40);
+    UPoint32 current = last;
+    const ReportLog reports;
+    const Point offset = List().UpdateSelectionStep(start, last, current, kScrollUpByNothing);
+    EXPECT_EQ(offset.v, 0);
+    EXPECT_TRUE(current == last);
+    for (DataBrowserItemID item = 1; item <= 4; ++item)
+        EXPECT_FALSE(IsDataBrowserItemSelected(fBrowser, item)) << item;
+    EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositing, MarqueeTest, testing::Bool());

@@ -285,7 +285,9 @@ Point TBrowserView::UpdateSelectionStep(
         ioCurrentPt.v -= static_cast<UInt32>(static_cast<SInt32>(offset.v));
         ioCurrentPt.h -= static_cast<UInt32>(static_cast<SInt32>(offset.h));
     }
-    UpdateSelection(inStartPt, inLastPt, ioCurrentPt);
+    // A scroll that was due but moved nothing, with the mouse at rest, leaves the marquee as it was.
+    if (ioCurrentPt != inLastPt)
+        UpdateSelection(inStartPt, inLastPt, ioCurrentPt);
     return offset;
 }
 
