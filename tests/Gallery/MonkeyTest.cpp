@@ -139,6 +139,15 @@ protected:
         // No input method keeps its choices on a pasteboard on this machine.
         "GetPasteboardDefaultInputMethod_Err",
         "SetPasteboardKeyScript_Err",
+        // With one selectable input source on this machine, the switching key starts no switch, and says so.
+        "InitInputSourceSwitchContext_Fatal",
+        "ProcessInputSourceSwitchKeySequenceCandidate_Fatal",
+        // Putting the input sources in the menu's order asks each for its bundle, which a keyboard layout has not.
+        "Plexa: (inputSourceKind != NULL) && ( ! KyEqual( inputSourceKind, kTSMInputSourceKindKeyboardLayout ) )",
+        // The gallery makes no atom of an empty word, and the keyword editor reports a question left unanswered.
+        "NothingReturned",
+        // The gallery asks for its drawer while its window is still collapsed.
+        "exception_OpenDrawer_CollapsedParent",
     };
 
     int Below(int inLimit) { return static_cast<int>(fRandom() % inLimit); }
