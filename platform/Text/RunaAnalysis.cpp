@@ -419,3 +419,17 @@ UInt32 OpaqueRunaTextLayout::LineAt(UInt32 inOffset)
     const auto after = std::ranges::upper_bound(lines, inOffset, {}, &LineSlot::start);
     return std::max<ptrdiff_t>(after - lines.begin() - 1, 0);
 }
+
+OpaqueRunaTextLayout::LineSlot OpaqueRunaTextLayout::SlotAt(UInt32 inOffset)
+{
+    if (fLinesFound)
+        return fLines[LineAt(inOffset)];
+    // A line begins at its paragraph or at the last break inside it, and ends at the next.
+    const UInt32 index = ParagraphAt(inOffset);
+    const Paragraph& paragraph = fParagraphs[index];
+    const auto after = std::ranges::upper_bound(fSoftBreaks, inOffset);
+    const UInt32 before = after != fSoftBreaks.begin() ? *std::prev(after) : 0;
+    const UInt32 start = before > paragraph.start ? before : paragraph.start;
+    const UInt32 end = after != fSoftBreaks.end() && *after < paragraph.End() ? *after : paragraph.End();
+    return { index, start, end, 0 };
+}

@@ -619,8 +619,7 @@ OSStatus RunaGetLineControl(RunaTextLayout iTextLayout, UniCharArrayOffset iLine
         if (!value) {
             value = DefaultControl(*kind);
             if (isLine && (iTag == kRunaLineAscentTag || iTag == kRunaLineDescentTag)) {
-                const auto& slot = ioLayout.Lines()[ioLayout.LineAt(iLineStart)];
-                const LaidLine& line = ioLayout.LaidOut(slot);
+                const LaidLine& line = ioLayout.LaidOut(ioLayout.SlotAt(iLineStart));
                 const Fixed measure = ToFixed(iTag == kRunaLineAscentTag ? line.ascent : line.descent);
                 std::memcpy(value->data(), &measure, sizeof measure);
             }

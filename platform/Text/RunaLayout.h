@@ -145,6 +145,8 @@ struct OpaqueRunaTextLayout {
     /// Lines start at paragraphs and soft breaks.
     const std::vector<LineSlot>& Lines();
     UInt32 LineAt(UInt32 inOffset);
+    /// The extent of the line that holds an offset, without setting every line of the layout; no baseline.
+    LineSlot SlotAt(UInt32 inOffset);
     const Text::LaidLine& LaidOut(const LineSlot& inSlot);
 
     std::optional<Value> Control(RunaAttributeTag inTag, UInt32 inLineStart = UINT32_MAX) const;

@@ -196,6 +196,22 @@ TEST(RunaLayoutTest, TheBreakEngineReportsEachLineWithItsMeasuresAndStopsWhenAsk
     }
     EXPECT_EQ(start, paragraph.text.size());
 
+    // A line is measured by what it holds alone: only the last holds large type.
+    const std::u16string mixed = u"small words then LARGE";
+    const OwnedStyle small = MakeStyle(12 * kOne);
+    const OwnedStyle large = MakeStyle(36 * kOne);
+    RunaStyle styles[] = { small, large };
+    const UniCharCount runs[] = { 17, kRunaToTextEnd };
+    OwnedLayout layout;
+    ASSERT_EQ(RunaCreateTextLayoutWithTextPtr(reinterpret_cast<const UniChar*>(mixed.data()), 0, mixed.size(),
+                  mixed.size(), 2, runs, styles, layout.Out()),
+        noErr);
+    seen = { {}, 100 };
+    params.iTargetLineWidth = 60 * kOne;
+    ASSERT_EQ(RunaLineBreakEngine(layout, kRunaFromTextBeginning, kRunaToTextEnd, &params, record, &seen), noErr);
+    ASSERT_GT(seen.lines.size(), 2u);
+    EXPECT_LT(seen.lines.front().oLineAscent * 2, seen.lines.back().oLineAscent);
+
     seen = { {}, 1 };
     EXPECT_EQ(RunaLineBreakEngine(paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, &params, record, &seen),
         kRunaLineBreakStoppedErr);
