@@ -3,6 +3,8 @@
 #include "RoutingFixture.h"
 
 #include "Events/EventParameters.h"
+#include "Events/EventRouting.h"
+#include "Support/ReportLog.h"
 
 #include <array>
 
@@ -205,4 +207,20 @@ TEST_F(RoutingTest, FocusKeysMoveBetweenDocumentWindows)
     EXPECT_EQ(nextDocument, 1);
 }
 
+}
+
+TEST_F(RoutingTest, AFocusKeyCaughtAsAHotKeySendsItsEventWithoutAKeyEventOfItsOwn)
+{
+    Open(kDocumentWindowClass, kLeft, kDocument);
+    int sent = 0;
+    Watch(GetApplicationEventTarget(), { kEventClassApplication, kEventAppFocusNextDocumentWindow },
+        [&](EventRef) { ++sent; });
+    const ReportLog reports;
+    // As while a menu tracks: the key comes as a hot key, with no key event to take the time from.
+    fDesk.Then([] { InstallKeyFocusHotKeys(false); })
+        .Key(kVirtualKeyF4, kDwSFlagControl)
+        .Then(RemoveKeyFocusHotKeys)
+        .Run();
+    EXPECT_EQ(sent, 1);
+    EXPECT_FALSE(reports.HasLabel("GetEventTime_NilEventPassedIn"));
 }

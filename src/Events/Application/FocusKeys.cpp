@@ -150,7 +150,9 @@ bool IsInForce(const FocusKey& inKey)
 
 OSStatus CreateAndSendAppFocusEvent(UInt32 inKind, EventRef inEvent)
 {
-    return NewEvent(kEventClassApplication, inKind, kEventAttributeNone, GetEventTime(inEvent))
+    constexpr EventTime kNoEventTime = 0;
+    return NewEvent(
+        kEventClassApplication, inKind, kEventAttributeNone, inEvent != nullptr ? GetEventTime(inEvent) : kNoEventTime)
         .With(kEventParamKeyModifiers, inEvent != nullptr ? ModifiersOf(inEvent) : GetCurrentKeyModifiers())
         .Send(GetApplicationEventTarget());
 }
