@@ -401,6 +401,68 @@ void TContainer::SortClientOrder(const IDataSorter& inSorter)
     stable_sort(fClientOrderArray.Elements(), NumItems(), &buffer, sizeof(UInt32), CompareItem);
 }
 
+void TContainer::ReinsertInClientOrder(Reinsertion& ioMoves, const IDataSorter& inSorter)
+{
+    const UInt32 count = NumItems();
+    std::vector<UInt32>& positions = ioMoves.positions;
+    std::erase_if(positions, [&](UInt32 inPosition) { return !PX_CHECK(inPosition < count); });
+    std::ranges::sort(positions);
+    positions.erase(std::ranges::unique(positions).begin(), positions.end());
+    ioMoves.first = ioMoves.end = 0;
+    if (positions.empty())
+        return;
+    const TArrayLock stackLock(fItemStack);
+    const TArrayLock orderLock(fClientOrderArray);
+    UInt32* order = fClientOrderArray.Elements();
+    // A moved item with the number of kept items before it, which decides between items that sort alike, as a
+    // stable sort does.
+    struct Moved {
+        UInt32 stackIndex;
+        UInt32 position;
+        UInt32 keptBefore;
+    };
+    std::vector<Moved> moved;
+    moved.reserve(positions.size());
+    for (UInt32 i = 0; i < positions.size(); ++i)
+        moved.push_back({ order[positions[i]], positions[i], positions[i] - i });
+    UInt32 write = positions.front();
+    for (size_t i = 0; i < positions.size(); ++i) {
+        const UInt32 from = positions[i] + 1;
+        const UInt32 to = i + 1 < positions.size() ? positions[i + 1] : count;
+        std::memmove(order + write, order + from, (to - from) * sizeof(UInt32));
+        write += to - from;
+    }
+    const auto before = [&](UInt32 inA, UInt32 inB) { return inSorter(fItemStack[inA]->ID, fItemStack[inB]->ID); };
+    std::ranges::sort(moved, [&](const Moved& inA, const Moved& inB) {
+        return before(inA.stackIndex, inB.stackIndex)
+            || (!before(inB.stackIndex, inA.stackIndex) && inA.position < inB.position);
+    });
+    // The kept items are still in sorted order: each moved item goes before the first kept one that sorts after it.
+    const UInt32 keptCount = count - UInt32(moved.size());
+    std::vector<UInt32> places(moved.size());
+    UInt32 searchFrom = 0;
+    for (size_t i = 0; i < moved.size(); ++i) {
+        const Moved& item = moved[i];
+        const UInt32* place = std::partition_point(order + searchFrom, order + keptCount, [&](const UInt32& inKept) {
+            const auto keptIndex = UInt32(&inKept - order);
+            return before(inKept, item.stackIndex) || (!before(item.stackIndex, inKept) && keptIndex < item.keptBefore);
+        });
+        searchFrom = places[i] = UInt32(place - order);
+    }
+    UInt32 keptEnd = keptCount;
+    UInt32 out = count;
+    for (size_t i = moved.size(); i-- > 0;) {
+        const UInt32 run = keptEnd - places[i];
+        out -= run;
+        std::memmove(order + out, order + places[i], run * sizeof(UInt32));
+        keptEnd = places[i];
+        order[--out] = moved[i].stackIndex;
+    }
+    const auto lastPlace = UInt32(places.back() + moved.size() - 1);
+    ioMoves.first = std::min(positions.front(), places.front());
+    ioMoves.end = std::max(positions.back(), lastPlace) + 1;
+}
+
 UInt32 TContainer::RemoveItems(
     const IClientProxy& inClient, TContainerTree* inContainers, ItemRefArray* inFlattenedTree)
 {

@@ -99,6 +99,16 @@ public:
 
     /// Stable-sorts the display order by the sorter's comparison.
     void SortClientOrder(const IDataSorter& inSorter);
+    /// Items of a sorted display order whose sort keys changed: their positions in that order, and once they are
+    /// back in place, the span of positions that changed.
+    struct Reinsertion {
+        std::vector<UInt32> positions;
+        UInt32 first = 0;
+        UInt32 end = 0;
+    };
+    /// Moves the items to where a stable sort of the whole order puts them; the other items keep their order, and
+    /// each comparison involves a moved item.
+    void ReinsertInClientOrder(Reinsertion& ioMoves, const IDataSorter& inSorter);
 
     /// The stack indexes in display order.
     TypeSafeArray_StackIndex& ClientOrder() { return fClientOrderArray; }

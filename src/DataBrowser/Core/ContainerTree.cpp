@@ -377,12 +377,13 @@ OSStatus TContainerTree::SetSelection(
     return result;
 }
 
-bool TContainerTree::SortItems(
-    BrowserItemID inContainerID, const IDataSorter& inSorter, const IClientProxy& inClient, bool inRecurse)
+bool TContainerTree::SortItems(BrowserItemID inContainerID, const IDataSorter& inSorter, const IClientProxy& inClient,
+    bool inRecurse, TContainer::Reinsertion* ioMoves)
 {
     if (!inSorter.isValid)
         return false;
-    ContainerSorter sorter(inSorter, inClient);
+    PX_CHECK(ioMoves == nullptr || !inRecurse);
+    ContainerSorter sorter(inSorter, inClient, ioMoves);
     ApplyToTree(sorter, inContainerID, inRecurse);
     return sorter.sortSuccessfull;
 }
@@ -439,7 +440,10 @@ bool ContainerSorter::ApplyToContainer(NonOwningSharedPtr_TContainer& inContaine
     container.Sorted(numItems <= 1);
     if (sorter.isValid && !container.Sorted() && client.ContainerIsSortable(inContainerID)) {
         client.ContainerIsSorting(inContainerID);
-        container.SortClientOrder(sorter);
+        if (moves != nullptr)
+            container.ReinsertInClientOrder(*moves, sorter);
+        else
+            container.SortClientOrder(sorter);
         container.Sorted(true);
         client.ContainerIsSorted(inContainerID);
     }

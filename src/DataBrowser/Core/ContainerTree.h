@@ -5,6 +5,7 @@
 #include "DataBrowser/Core/Container.h"
 
 #include <map>
+#include <vector>
 
 /// Applied to each container of a walk; false stops it.
 class ContainerFunction {
@@ -58,9 +59,10 @@ public:
     /// Operations 0 add, 1 assign, 2 toggle, 3 remove; -4971 when an ID is in no open container.
     OSStatus SetSelection(
         UInt32 inNumItems, const BrowserItemID* inItems, BrowserSetOption inOperation, const IClientProxy& inClient);
-    /// True when some container ended sorted.
-    bool SortItems(
-        BrowserItemID inContainerID, const IDataSorter& inSorter, const IClientProxy& inClient, bool inRecurse);
+    /// True when some container ended sorted. With moved items of the one container sorted, the rest is
+    /// taken as sorted and only those items are put back in their places.
+    bool SortItems(BrowserItemID inContainerID, const IDataSorter& inSorter, const IClientProxy& inClient,
+        bool inRecurse, TContainer::Reinsertion* ioMoves = nullptr);
     /// Marks the container, or with 0 every open container, unsorted.
     OSStatus InvalidateSort(BrowserItemID inContainerID);
 
@@ -88,9 +90,11 @@ private:
 /// Sorts each container it visits by the client's order.
 class ContainerSorter : public ContainerFunction {
 public:
-    ContainerSorter(const IDataSorter& inSorter, const IClientProxy& inClient)
+    ContainerSorter(
+        const IDataSorter& inSorter, const IClientProxy& inClient, TContainer::Reinsertion* ioMoves = nullptr)
         : sorter(inSorter)
         , client(inClient)
+        , moves(ioMoves)
     {
     }
     bool ApplyToContainer(NonOwningSharedPtr_TContainer& inContainer, UInt32 inContainerID) override;
@@ -100,6 +104,7 @@ public:
 private:
     const IDataSorter& sorter;
     const IClientProxy& client;
+    TContainer::Reinsertion* moves;
 };
 
 /// Takes a removal down into the open containers below a container, until every listed ID is found.

@@ -7,6 +7,7 @@
 #include "Support/Report.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -370,14 +371,18 @@ UInt32 TListData::FlattenTree(TListContainer& inContainer, UInt32& ioRow, UInt32
     if (&inContainer != &fRootContainer)
         inContainer.StartIndex(ioRow);
     fTreeDepth = std::max(fTreeDepth, inDepth);
-    const UInt32 count = inContainer.NumItems(kBrowserItemAnyState);
+    return FlattenItems(inContainer, 0, inContainer.NumItems(kBrowserItemAnyState), ioRow);
+}
+
+UInt32 TListData::FlattenItems(TListContainer& inContainer, UInt32 inFirst, UInt32 inEnd, UInt32& ioRow) const
+{
     const bool ascending = Ascending();
     // Without open containers below the root, no row has rows of its own to follow it.
     const bool anyOpen = HasOpenContainers();
     TContainer::TypeSafeArray_StackIndex& order = inContainer.ClientOrder();
     UInt32 written = 0;
-    for (UInt32 i = 0; i < count; ++i) {
-        const UInt32 stackIndex = *order[ascending ? i : count - 1 - i];
+    for (UInt32 i = inFirst; i < inEnd; ++i) {
+        const UInt32 stackIndex = *order[ascending ? i : inEnd - 1 - (i - inFirst)];
         ++written;
         TContainer::ItemData* record = inContainer.Record(stackIndex);
         record->index = ioRow;
@@ -386,7 +391,7 @@ UInt32 TListData::FlattenTree(TListContainer& inContainer, UInt32& ioRow, UInt32
         if (!anyOpen)
             continue;
         if (TListContainer* open = ListContainer(record->ID); open != nullptr && open != &fRootContainer)
-            written += FlattenTree(*open, ioRow, inDepth + 1);
+            written += FlattenTree(*open, ioRow, inContainer.Depth() + 1);
     }
     return written;
 }
@@ -662,6 +667,10 @@ OSStatus TListData::UpdateItems(BrowserItemID inContainer, UInt32 inNumItems, co
         return errDataBrowserItemNotFound;
     if (inProperty != 0 && ColumnIndex(inProperty) >= GetNumColumns())
         return errDataBrowserPropertyNotFound;
+    // A container sorted before needs only its updated items put back in place; a whole update sorts it all.
+    const bool wasSorted = container->Sorted();
+    TContainer::Reinsertion updated;
+    bool whole = false;
     bool missing = false;
     for (UInt32 i = 0; inItems == nullptr || i < inNumItems; ++i) {
         const BrowserItemID item = inItems != nullptr ? inItems[i] : BrowserItemID(kDataBrowserNoItem);
@@ -670,6 +679,7 @@ OSStatus TListData::UpdateItems(BrowserItemID inContainer, UInt32 inNumItems, co
         if (item == kDataBrowserNoItem) {
             RefreshItems(inContainer);
             container->InvalidateCache();
+            whole = true;
             break;
         }
         TContainer::ListItemRef ref = container->FindItem(item);
@@ -682,9 +692,10 @@ OSStatus TListData::UpdateItems(BrowserItemID inContainer, UInt32 inNumItems, co
         PX_CHECK(RowID(row) == item);
         View().RefreshRows(row, row);
         ref.ItemProperty(inProperty, nullptr);
+        updated.positions.push_back(OrderPosition(*container, row));
     }
     if (!container->Sorted())
-        SortItems(inContainer, inSorter, false);
+        ReorderItems(inContainer, inSorter, false, wasSorted && !whole ? &updated : nullptr);
     return missing ? OSStatus(errDataBrowserItemNotFound) : OSStatus(noErr);
 }
 
@@ -702,11 +713,21 @@ OSStatus TListData::RefreshItems(BrowserItemID inContainer) const
 
 OSStatus TListData::SortItems(BrowserItemID inContainer, const IDataSorter& inSorter, bool inRecurse)
 {
+    return ReorderItems(inContainer, inSorter, inRecurse, nullptr);
+}
+
+OSStatus TListData::ReorderItems(
+    BrowserItemID inContainer, const IDataSorter& inSorter, bool inRecurse, TContainer::Reinsertion* ioMoves)
+{
     SettleRows();
-    if (!TContainerTree::SortItems(inContainer, inSorter, Client(), inRecurse))
+    if (!TContainerTree::SortItems(inContainer, inSorter, Client(), inRecurse, ioMoves))
         return kMessageNotSupportedErr;
-    RefreshItems(inContainer);
     TListContainer* container = ListContainer(inContainer);
+    if (ioMoves != nullptr && container != nullptr) {
+        LayOutPositions(*container, ioMoves->first, ioMoves->end);
+        return noErr;
+    }
+    RefreshItems(inContainer);
     if (container == nullptr)
         return noErr;
     UInt32 start = container->StartIndex();
@@ -715,6 +736,41 @@ OSStatus TListData::SortItems(BrowserItemID inContainer, const IDataSorter& inSo
     PX_CHECK(written == count);
     SynchRows(container->StartIndex(), container->StartIndex() + count, false);
     return noErr;
+}
+
+void TListData::LayOutPositions(TListContainer& inContainer, UInt32 inFirst, UInt32 inEnd)
+{
+    if (inFirst >= inEnd)
+        return;
+    // The span holds the items that it held before: their rows, with those of their open containers, are one block.
+    TContainer::TypeSafeArray_StackIndex& order = inContainer.ClientOrder();
+    UInt32 start = kNoRowIndex;
+    for (UInt32 i = inFirst; i < inEnd; ++i)
+        start = std::min(start, inContainer.Record(*order[i])->index);
+    UInt32 row = start;
+    FlattenItems(inContainer, inFirst, inEnd, row);
+    View().RefreshRows(start, row - 1);
+    SynchRows(start, row, false);
+}
+
+UInt32 TListData::OrderPosition(TListContainer& inContainer, UInt32 inRow) const
+{
+    // Stored rows rise along the display order, which runs the container's order backwards when decreasing.
+    TContainer::TypeSafeArray_StackIndex& order = inContainer.ClientOrder();
+    const UInt32 count = inContainer.NumItems(kBrowserItemAnyState);
+    const bool ascending = Ascending();
+    const auto positionOf = [&](UInt32 inShown) { return ascending ? inShown : count - 1 - inShown; };
+    UInt32 low = 0;
+    UInt32 high = count;
+    while (low < high) {
+        const UInt32 middle = low + (high - low) / 2;
+        if (inContainer.Record(*order[positionOf(middle)])->index < inRow)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    PX_CHECK(low < count && inContainer.Record(*order[positionOf(low)])->index == inRow);
+    return low < count ? positionOf(low) : 0;
 }
 
 OSStatus TListData::Target(BrowserItemID inNewTarget)

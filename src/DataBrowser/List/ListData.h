@@ -101,6 +101,15 @@ private:
     TListContainer* ListContainer(BrowserItemID inContainerID) const;
     UInt32 FlattenTree(TListContainer& inContainer, UInt32& ioRow, UInt32 inDepth) const;
     void ParseTree(bool inAscending);
+    /// Sorts as SortItems does; with moved items, only those are put back in their places.
+    OSStatus ReorderItems(
+        BrowserItemID inContainer, const IDataSorter& inSorter, bool inRecurse, TContainer::Reinsertion* ioMoves);
+    /// Lays out again the rows of a span of a container's order whose items changed places among themselves.
+    void LayOutPositions(TListContainer& inContainer, UInt32 inFirst, UInt32 inEnd);
+    /// The position in its container's order of the item shown in a row.
+    UInt32 OrderPosition(TListContainer& inContainer, UInt32 inRow) const;
+    /// Writes the rows of a span of a container's order, in display order, with the rows of its open containers.
+    UInt32 FlattenItems(TListContainer& inContainer, UInt32 inFirst, UInt32 inEnd, UInt32& ioRow) const;
     void SynchRows(UInt32 inStart, UInt32 inEnd, bool inUpdateReferences) const;
     void MeasureTree();
     /// After a removal or a close: the rows from the first changed one are redrawn and the layout follows the tree.

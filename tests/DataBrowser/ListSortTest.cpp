@@ -1,0 +1,252 @@
+// A sorted list view whose client changes the sort keys of some items: an update puts them where a full stable sort
+// of the list puts them, and does so without sorting the whole list again.
+#include "DataBrowser/Browser/Browser.h"
+#include "DataBrowser/List/ListView.h"
+#include "Support/Desk.h"
+#include "Support/ReportLog.h"
+
+#include <Plexa/Plexa.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr Rect kContent { 100, 100, 400, 500 };
+constexpr Rect kBrowserBounds { 10, 10, 210, 310 };
+constexpr DataBrowserPropertyID kKeyColumn = 'key ';
+constexpr DataBrowserPropertyID kOtherColumn = 'othr';
+constexpr DataBrowserTableViewColumnIndex kAppendColumn = 0xFFFFFFFF;
+
+/// The sort key of each item, by ID; keys repeat, so that ties show whether an order is stable.
+std::vector<UInt32> gKeys;
+UInt64 gComparisons = 0;
+std::vector<std::pair<DataBrowserItemID, DataBrowserItemNotification>> gNotices;
+
+Boolean CompareKeys(ControlRef, DataBrowserItemID inOne, DataBrowserItemID inTwo, DataBrowserPropertyID)
+{
+    ++gComparisons;
+    return gKeys[inOne] < gKeys[inTwo];
+}
+
+/// The one container, and the items that it holds once opened.
+constexpr DataBrowserItemID kContainer = 3;
+constexpr DataBrowserItemID kChildren[] { 41, 42, 43, 44 };
+
+OSStatus AnswerContainer(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID inProperty, void* ioData, Boolean)
+{
+    if (inProperty == kItemIsContainerProperty)
+        return SetDataBrowserItemDataBooleanValue(ioData, inItem == kContainer);
+    return errDataBrowserPropertyNotSupported;
+}
+
+void RecordNotice(ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserItemNotification inMessage, void*)
+{
+    gNotices.emplace_back(inItem, inMessage);
+    if (inMessage == kContainerOpenedNotification)
+        AddDataBrowserItems(inBrowser, inItem, UInt32(std::size(kChildren)), kChildren, kDataBrowserNoProperty);
+}
+
+class ListSortTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        gKeys.clear();
+        gNotices.clear();
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute | kWindowStandardHandlerAttribute,
+                      &kContent, &fWindow),
+            noErr);
+        ASSERT_EQ(CreateDataBrowserControl(fWindow, &kBrowserBounds, kDataBrowserListView, &fBrowser), noErr);
+        DataBrowserCallbacks callbacks {};
+        InitDataBrowserCallbacks(&callbacks);
+        callbacks.u.v1.itemDataCallback = &AnswerContainer;
+        callbacks.u.v1.itemCompareCallback = &CompareKeys;
+        callbacks.u.v1.itemNotificationCallback = &RecordNotice;
+        ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+        AddColumn(kKeyColumn);
+        AddColumn(kOtherColumn);
+        ASSERT_EQ(SetDataBrowserSortProperty(fBrowser, kKeyColumn), noErr);
+    }
+
+    void TearDown() override
+    {
+        DisposeWindow(fWindow);
+        fReports.ExpectOnly(fAllowedReports);
+    }
+
+    void AddColumn(DataBrowserPropertyID inProperty)
+    {
+        DataBrowserListViewColumnDesc column {};
+        column.propertyDesc = { inProperty, kDataBrowserTextType, kListViewSortableColumn };
+        column.headerBtnDesc.minimumWidth = 60;
+        column.headerBtnDesc.maximumWidth = 200;
+        ASSERT_EQ(AddDataBrowserListViewColumn(fBrowser, &column, kAppendColumn), noErr);
+    }
+
+    /// Items 1 to inCount with keys that repeat in a short cycle, in sorted order; the container's items too.
+    void AddKeyed(UInt32 inCount, UInt32 inCycle)
+    {
+        gKeys.assign(std::max<size_t>(inCount, std::size(kChildren) + kChildren[0]) + 1, 0);
+        for (UInt32 id = 1; id < gKeys.size(); ++id)
+            gKeys[id] = (id * 7) % inCycle;
+        ASSERT_EQ(AddDataBrowserItems(fBrowser, kDataBrowserNoItem, inCount, nullptr, kDataBrowserNoProperty), noErr);
+    }
+
+    std::vector<DataBrowserItemID> Rows() const
+    {
+        const UInt32 count = static_cast<TListView*>(TBrowser::FromControl(fBrowser)->View())->GetNumRows();
+        std::vector<DataBrowserItemID> rows(count);
+        for (UInt32 row = 0; row < count; ++row)
+            EXPECT_EQ(GetDataBrowserTableViewItemID(fBrowser, row, &rows[row]), noErr);
+        return rows;
+    }
+
+    /// What a full stable sort of the items, in the order that they are kept, gives for the current keys.
+    static std::vector<DataBrowserItemID> StablySorted(std::vector<DataBrowserItemID> inRows, bool inDescending)
+    {
+        if (inDescending)
+            std::ranges::reverse(inRows);
+        std::ranges::stable_sort(
+            inRows, [](DataBrowserItemID inA, DataBrowserItemID inB) { return gKeys[inA] < gKeys[inB]; });
+        if (inDescending)
+            std::ranges::reverse(inRows);
+        return inRows;
+    }
+
+    const ReportLog fReports;
+    std::vector<const char*> fAllowedReports;
+    Desk fDesk;
+    WindowRef fWindow = nullptr;
+    ControlRef fBrowser = nullptr;
+};
+
+} // namespace
+
+TEST_F(ListSortTest, UpdatedItemsGoWhereAFullStableSortPutsThem)
+{
+    struct Case {
+        DataBrowserSortOrder order;
+        std::vector<DataBrowserItemID> updated;
+        std::vector<UInt32> keys;
+    };
+    const std::vector<Case> cases {
+        { kIncreasingOrder, { 5 }, { 0 } },
+        { kIncreasingOrder, { 5, 12, 5 }, { 4, 4, 4 } },
+        { kIncreasingOrder, { 1, 2, 3, 4, 30 }, { 6, 0, 6, 3, 0 } },
+        { kDecreasingOrder, { 9, 17 }, { 0, 6 } },
+        { kDecreasingOrder, { 20, 21, 22 }, { 3, 3, 3 } },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << "order " << test.order << ", first item " << test.updated.front());
+        ASSERT_EQ(SetDataBrowserSortOrder(fBrowser, test.order), noErr);
+        ASSERT_EQ(RemoveDataBrowserItems(fBrowser, kDataBrowserNoItem, 0, nullptr, 0), noErr);
+        AddKeyed(40, 7);
+        const bool descending = test.order == kDecreasingOrder;
+        const std::vector<DataBrowserItemID> before = Rows();
+        ASSERT_EQ(before, StablySorted(before, descending));
+        for (size_t i = 0; i < test.updated.size(); ++i)
+            gKeys[test.updated[i]] = test.keys[i];
+        gNotices.clear();
+        ASSERT_EQ(UpdateDataBrowserItems(fBrowser, kDataBrowserNoItem, UInt32(test.updated.size()), test.updated.data(),
+                      kDataBrowserNoProperty, kKeyColumn),
+            noErr);
+        EXPECT_EQ(Rows(), StablySorted(before, descending));
+        const std::vector<std::pair<DataBrowserItemID, DataBrowserItemNotification>> sorting {
+            { kDataBrowserNoItem, kContainerSortingNotification }, { kDataBrowserNoItem, kContainerSortedNotification }
+        };
+        EXPECT_EQ(gNotices, sorting) << "the client hears of the sort as for a full one";
+    }
+}
+
+TEST_F(ListSortTest, AnOpenContainerMovesWithItsItemsAndItsOwnItemsMoveWithinIt)
+{
+    AddKeyed(40, 7);
+    std::vector<DataBrowserItemID> top = Rows();
+    ASSERT_EQ(OpenDataBrowserContainer(fBrowser, kContainer), noErr);
+    std::vector<DataBrowserItemID> inside(std::begin(kChildren), std::end(kChildren));
+    inside = StablySorted(inside, false);
+    const auto shown = [&] {
+        std::vector<DataBrowserItemID> rows = top;
+        rows.insert(std::ranges::find(rows, kContainer) + 1, inside.begin(), inside.end());
+        return rows;
+    };
+    ASSERT_EQ(Rows(), shown());
+
+    gKeys[kContainer] = 6;
+    top = StablySorted(top, false);
+    ASSERT_EQ(UpdateDataBrowserItems(fBrowser, kDataBrowserNoItem, 1, &kContainer, kDataBrowserNoProperty, kKeyColumn),
+        noErr);
+    EXPECT_EQ(Rows(), shown());
+
+    gKeys[kChildren[0]] = 0;
+    gKeys[kChildren[3]] = 9;
+    inside = StablySorted(inside, false);
+    const DataBrowserItemID changed[] { kChildren[3], kChildren[0] };
+    ASSERT_EQ(UpdateDataBrowserItems(fBrowser, kContainer, 2, changed, kDataBrowserNoProperty, kKeyColumn), noErr);
+    EXPECT_EQ(Rows(), shown());
+    DataBrowserTableViewRowIndex row = 0;
+    ASSERT_EQ(GetDataBrowserTableViewItemRow(fBrowser, kChildren[3], &row), noErr);
+    const std::vector<DataBrowserItemID> rows = shown();
+    EXPECT_EQ(row, UInt32(std::ranges::find(rows, kChildren[3]) - rows.begin()));
+}
+
+TEST_F(ListSortTest, AnUpdateOfAnotherPropertyOrOfTheWholeListKeepsItsWay)
+{
+    AddKeyed(30, 5);
+    const std::vector<DataBrowserItemID> before = Rows();
+    gKeys[3] = 4;
+    gKeys[8] = 0;
+    const DataBrowserItemID moved[] { 3, 8 };
+    gNotices.clear();
+    ASSERT_EQ(
+        UpdateDataBrowserItems(fBrowser, kDataBrowserNoItem, 2, moved, kDataBrowserNoProperty, kOtherColumn), noErr);
+    EXPECT_EQ(Rows(), before) << "another property than the sort property sorts nothing";
+    EXPECT_TRUE(gNotices.empty());
+
+    ASSERT_EQ(
+        UpdateDataBrowserItems(fBrowser, kDataBrowserNoItem, 0, nullptr, kDataBrowserNoProperty, kKeyColumn), noErr);
+    EXPECT_EQ(Rows(), StablySorted(before, false)) << "a whole update sorts the whole list";
+
+    fAllowedReports = { "Invalid DataBrowserItemID update requested" };
+    const DataBrowserItemID unknown[] { 8, 99 };
+    gKeys[8] = 4;
+    EXPECT_EQ(UpdateDataBrowserItems(fBrowser, kDataBrowserNoItem, 2, unknown, kDataBrowserNoProperty, kKeyColumn),
+        errDataBrowserItemNotFound);
+    const std::vector<DataBrowserItemID> rows = Rows();
+    EXPECT_EQ(rows, StablySorted(rows, false)) << "the known item still moves";
+}
+
+TEST_F(ListSortTest, UpdatingOneItemOfManyComparesItAloneAndTakesNoFullSort)
+{
+    constexpr UInt32 kManyRows = 100'000;
+    constexpr UInt32 kKeyCycle = 1000;
+    constexpr UInt32 kUpdates = 50;
+    constexpr UInt32 kSpacing = 997;
+    AddKeyed(kManyRows, kKeyCycle);
+    gKeys[kManyRows / 2] = kKeyCycle;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(
+        UpdateDataBrowserItems(fBrowser, kDataBrowserNoItem, 0, nullptr, kDataBrowserNoProperty, kKeyColumn), noErr);
+    const double wholeSort = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    gComparisons = 0;
+    const auto updating = std::chrono::steady_clock::now();
+    for (UInt32 i = 1; i <= kUpdates; ++i) {
+        // The item moves past the hundred or so items of the next key.
+        const DataBrowserItemID changed = i * kSpacing;
+        ++gKeys[changed];
+        ASSERT_EQ(UpdateDataBrowserItems(fBrowser, kDataBrowserNoItem, 1, &changed, kDataBrowserNoProperty, kKeyColumn),
+            noErr);
+    }
+    const double updates = std::chrono::duration<double>(std::chrono::steady_clock::now() - updating).count();
+    // A binary search over 100,000 rows takes some 34 comparisons; a sort takes over 100,000.
+    EXPECT_LT(gComparisons, kUpdates * 100);
+    EXPECT_LT(updates, kUpdates * wholeSort / 4)
+        << kUpdates << " updates against one whole sort of " << wholeSort << " s";
+    const std::vector<DataBrowserItemID> rows = Rows();
+    EXPECT_EQ(rows, StablySorted(rows, false));
+}
