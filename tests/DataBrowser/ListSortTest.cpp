@@ -142,8 +142,11 @@ TEST_F(ListSortTest, UpdatedItemsGoWhereAFullStableSortPutsThem)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(testing::Message() << "order " << test.order << ", first item " << test.updated.front());
-        ASSERT_EQ(SetDataBrowserSortOrder(fBrowser, test.order), noErr);
         ASSERT_EQ(RemoveDataBrowserItems(fBrowser, kDataBrowserNoItem, 0, nullptr, 0), noErr);
+        ASSERT_EQ(SetDataBrowserSortOrder(fBrowser, test.order), noErr);
+        UInt32 left = 1;
+        ASSERT_EQ(GetDataBrowserItemCount(fBrowser, kDataBrowserNoItem, kBrowserItemAnyState, true, &left), noErr);
+        ASSERT_EQ(left, 0u) << "a new order of an emptied list lays out no rows";
         AddKeyed(40, 7);
         const bool descending = test.order == kDecreasingOrder;
         const std::vector<DataBrowserItemID> before = Rows();

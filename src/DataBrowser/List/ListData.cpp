@@ -399,14 +399,10 @@ UInt32 TListData::FlattenItems(TListContainer& inContainer, UInt32 inFirst, UInt
 void TListData::ParseTree(bool inAscending)
 {
     if (inAscending == Ascending()) {
-        fRowsStale = false;
+        // Rows that a removal left to be renumbered go too: the rows are the tree's and no more.
         fTreeDepth = 0;
-        const UInt32 total = TreeRowCount();
-        if (fFlattenedTree.TrueNumElements() < total)
-            fFlattenedTree.AddElements(total - fFlattenedTree.TrueNumElements(), TContainer::ListItemRef());
-        UInt32 row = 0;
-        const UInt32 written = FlattenTree(fRootContainer, row, 0);
-        PX_CHECK(written == total);
+        fRowsStale = true;
+        SettleRows();
     } else {
         Ascending(inAscending);
     }
