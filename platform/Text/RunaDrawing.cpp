@@ -84,6 +84,20 @@ public:
         std::ranges::sort(fSorted);
     }
 
+    /// The glyphs whose clusters lie in a range of units: where the clusters run in order, only those are looked at.
+    std::pair<size_t, size_t> Within(UInt32 inStart, UInt32 inEnd) const
+    {
+        const auto& glyphs = fItem.glyphs;
+        const auto index = [&](auto inFound) { return size_t(inFound - glyphs.begin()); };
+        if (fAscending)
+            return { index(std::ranges::lower_bound(glyphs, inStart, {}, &ShapedGlyph::cluster)),
+                index(std::ranges::lower_bound(glyphs, inEnd, {}, &ShapedGlyph::cluster)) };
+        if (fDescending)
+            return { index(std::ranges::lower_bound(glyphs, inEnd, std::greater_equal {}, &ShapedGlyph::cluster)),
+                index(std::ranges::lower_bound(glyphs, inStart, std::greater_equal {}, &ShapedGlyph::cluster)) };
+        return { 0, glyphs.size() };
+    }
+
     /// For the glyphs from the first to the end of one cluster.
     UInt32 After(size_t inFirst, size_t inEnd) const
     {
@@ -122,7 +136,8 @@ std::vector<LineGlyph> GlyphsOf(const PlacedLine& inLine)
             continue;
         const ResolvedStyle& style = inLine.analysis.StyleAt(item.start);
         const NextClusters next(item);
-        for (size_t index = 0; index < item.glyphs.size();) {
+        const auto [first, last] = next.Within(line.start, line.end);
+        for (size_t index = first; index < last;) {
             const UInt32 cluster = item.glyphs[index].cluster;
             size_t clusterEnd = index;
             while (clusterEnd < item.glyphs.size() && item.glyphs[clusterEnd].cluster == cluster)

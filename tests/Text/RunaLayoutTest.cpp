@@ -478,6 +478,37 @@ TEST(RunaLayoutTest, EditsAreFollowedWhenTheLayoutIsToldOfThem)
     EXPECT_EQ(RunaTextDeleted(paragraph.layout, 10, 100), kRunaInvalidTextRangeErr);
 }
 
+TEST(RunaLayoutTest, EveryLineOfAWrappedParagraphIsDrawnInEitherDirection)
+{
+    constexpr int kWidth = 200;
+    constexpr int kHeight = 200;
+    // Rows with ink, told apart by the blank rows between lines.
+    const auto inkedBands = [](const Bitmap& inBitmap) {
+        int bands = 0;
+        bool wasInked = false;
+        for (int y = 0; y < kHeight; ++y) {
+            bool isInked = false;
+            for (int x = 0; x < kWidth && !isInked; ++x)
+                isInked = inBitmap.AlphaAt(x, y) != 0;
+            bands += isInked && !wasInked;
+            wasInked = isInked;
+        }
+        return bands;
+    };
+    for (const std::u16string& words : { std::u16string(u"one two three four five six seven eight nine ten"),
+             std::u16string(u"שלום עולם שלום עולם שלום עולם שלום עולם שלום עולם") }) {
+        Paragraph paragraph(words);
+        paragraph.SetControl<Fixed>(kRunaLineWidthTag, 80 * kOne);
+        ItemCount breaks = 0;
+        ASSERT_EQ(RunaBatchBreakLines(paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, 0, &breaks), noErr);
+        ASSERT_GE(breaks, 3u);
+        Bitmap bitmap(kWidth, kHeight);
+        paragraph.SetControl<DwContextRef>(kRunaDwContextTag, bitmap);
+        ASSERT_EQ(RunaDrawText(paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, 10 * kOne, 180 * kOne), noErr);
+        EXPECT_EQ(inkedBands(bitmap), int(breaks) + 1);
+    }
+}
+
 TEST(RunaLayoutTest, CaretsStandOnTheirOwnLineAndRangesStackFromTheirFirst)
 {
     const Paragraph paragraph(u"one\rtwo\r");
