@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <utility>
@@ -490,6 +491,32 @@ TEST_F(ColumnViewTest, ScrollAreasHoldTheirScrollBarsAfterTheirColumns)
     const std::optional<KyTypeRef> child = GetParam<KyTypeRef>(request, kEventParamAccessibleChild, typeKyTypeRef);
     ASSERT_TRUE(child.has_value());
     EXPECT_EQ(AXText(static_cast<AXUIElementRef>(*child), "AXRole"), "AXScrollBar");
+}
+
+TEST_F(ColumnViewTest, AColumnListAnswersItsSelectedAndVisibleRowsAlone)
+{
+    constexpr UInt32 kLeaves = 2000;
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);
+    ASSERT_EQ(SetPath({ kRootItem }), noErr);
+    std::vector<DataBrowserItemID> leaves(kLeaves);
+    std::iota(leaves.begin(), leaves.end(), kFirstLeaf);
+    ASSERT_EQ(AddDataBrowserItems(fBrowser, kRootItem, kLeaves, leaves.data(), 0), noErr);
+    fDesk.Run();
+    const AXID id(AXID::kColumnList, 0, 0, 0);
+    const auto list = Adopted(AXUIElementCreateWithPxObjectAndTwoIdentifiers(
+        reinterpret_cast<PxObjectRef>(fBrowser), id.Identifier(), id.AdditionalIdentifier()));
+    EXPECT_EQ(AXCount(list, "AXChildren"), KyIndex(kLeaves + 2)) << "the root's own two items and the leaves";
+    EXPECT_EQ(AXCount(list, "AXSelectedChildren"), 0);
+    const DataBrowserItemID chosen[] = { kFirstLeaf + 1999, kFirstLeaf + 3, kFirstLeaf + 700 };
+    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 3, chosen, kDataBrowserItemsAssign), noErr);
+    EXPECT_EQ(AXCount(list, "AXSelectedChildren"), 3);
+
+    TSingleColumnView& column = *View().ColumnData().GetSingleColumnView(0);
+    const Rect content = column.ContentBounds();
+    const UInt32 top = column.TopVisibleRow(content, column.GetScrollPosition(), false);
+    const UInt32 bottom = column.BottomVisibleRow(content, column.GetScrollPosition(), false);
+    ASSERT_LT(bottom, kLeaves);
+    EXPECT_EQ(AXCount(list, "AXVisibleChildren"), KyIndex(bottom - top + 1));
 }
 
 TEST_F(ColumnViewTest, TheLastColumnsSelectionChangesPostOncePerLoopPass)

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -1496,6 +1497,11 @@ TEST_F(ListAccessibilityTest, SelectedRowsAreReadAndSetThroughTheOutline)
     const Ref<KyArrayRef> forged = Adopted(KyArrayCreate(nullptr, wrong, 1, &kKyTypeArrayCallBacks));
     EXPECT_EQ(AXUIElementSetAttributeValue(outline, KYSTR("AXSelectedRows"), forged), kAXErrorIllegalArgument);
     EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, 3)) << "nothing changes";
+    const auto pastTheEnd = Element(ID::kRow, List().GetNumRows());
+    const void* past[] = { pastTheEnd.Get() };
+    const Ref<KyArrayRef> beyond = Adopted(KyArrayCreate(nullptr, past, 1, &kKyTypeArrayCallBacks));
+    EXPECT_EQ(AXUIElementSetAttributeValue(outline, KYSTR("AXSelectedRows"), beyond), kAXErrorIllegalArgument);
+    EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, 3)) << "a row at the count changes nothing either";
 
     const auto row = Element(ID::kRow, 7);
     const void* one[] = { row.Get() };
@@ -1507,6 +1513,30 @@ TEST_F(ListAccessibilityTest, SelectedRowsAreReadAndSetThroughTheOutline)
     EXPECT_EQ(AXUIElementSetAttributeValue(outline, KYSTR("AXSelectedRows"), none), 0);
     EXPECT_EQ(Count(outline, "AXSelectedRows"), 0);
     EXPECT_EQ(AXUIElementSetAttributeValue(outline, KYSTR("AXFocused"), kKyBooleanFalse), kAXErrorIllegalArgument);
+}
+
+TEST_F(ListAccessibilityTest, ManyScatteredSelectedRowsAreAnsweredFromTheSelection)
+{
+    AddNames(kManyRows);
+    std::vector<DataBrowserItemID> everyOther;
+    for (DataBrowserItemID item = 2; item <= kManyRows; item += 2)
+        everyOther.push_back(item);
+    ASSERT_EQ(
+        SetDataBrowserSelectedItems(fBrowser, UInt32(everyOther.size()), everyOther.data(), kDataBrowserItemsAssign),
+        noErr);
+    const auto outline = Element(ID::kOutline);
+    const auto start = std::chrono::steady_clock::now();
+    const Ref<KyTypeRef> value = Value(outline, "AXSelectedRows");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto rows = KyCast<KyArrayRef>(value.Get());
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(KyArrayGetCount(rows), KyIndex(everyOther.size()));
+    for (const KyIndex index : { KyIndex(0), KyIndex(1), KyIndex(everyOther.size() - 1) }) {
+        const auto element = static_cast<AXUIElementRef>(KyArrayGetValueAtIndex(rows, index));
+        EXPECT_TRUE(KyEqual(element, Element(ID::kRow, UInt32(2 * index + 1)).Get())) << "entry " << index;
+    }
+    // Stepping row by row and looking through the selection at each unselected one takes minutes.
+    EXPECT_LT(seconds, 2.0);
 }
 
 TEST_F(ListAccessibilityTest, HeaderButtonsTellAndChangeTheSort)

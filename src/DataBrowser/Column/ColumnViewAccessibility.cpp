@@ -593,27 +593,31 @@ OSStatus TColumnView::ListAttribute(const AccessibilityID& inID, UInt32 inAttrib
 {
     const TSingleColumnView& column = *fColumnData.GetSingleColumnView(inID.col);
     const Ref<KyMutableArrayRef> array = NewArray();
-    const auto appendRows = [&](auto inWanted) {
-        for (UInt32 row = 0; row < column.TTableLayout::GetNumRows(); ++row) {
-            if (inWanted(row))
-                AppendElement(
-                    array.Get(), AccessibilityID(AccessibilityID::kRow, inID.col, row, RowPartOfColumn(inID.col)));
-        }
+    const auto appendRow = [&](UInt32 inRow) {
+        AppendElement(array.Get(), AccessibilityID(AccessibilityID::kRow, inID.col, inRow, RowPartOfColumn(inID.col)));
+    };
+    const auto appendRange = [&](UInt32 inFirst, UInt32 inEnd) {
+        for (UInt32 row = inFirst; row < inEnd; ++row)
+            appendRow(row);
         return AnswerArray(ioEvent, array.Get());
     };
+    const UInt32 rows = column.TTableLayout::GetNumRows();
     switch (inAttribute) {
     case kAXAttributeParent:
         return AnswerElement(ioEvent, AccessibilityID(AccessibilityID::kColumnScrollArea, inID.col, 0, 0),
             kEventParamAccessibleAttributeValue);
     case kAXAttributeFocused: return AnswerBoolean(ioEvent, BrowserHasFocus() && inID.col == fFocusedColumn);
-    case kAXAttributeChildren: return appendRows([](UInt32) { return true; });
+    case kAXAttributeChildren: return appendRange(0, rows);
     case kAXAttributeSelectedChildren:
-        return appendRows([&](UInt32 inRow) { return column.CellIsSelected(Cell32 { inRow, 0 }); });
+        for (const UInt32 row : column.SelectedRows())
+            appendRow(row);
+        return AnswerArray(ioEvent, array.Get());
     case kAXAttributeVisibleChildren: {
         const Rect content = column.ContentBounds();
         const UInt32 top = column.TopVisibleRow(content, column.GetScrollPosition(), false);
         const UInt32 bottom = column.BottomVisibleRow(content, column.GetScrollPosition(), false);
-        return appendRows([&](UInt32 inRow) { return inRow >= top && inRow <= bottom; });
+        const UInt32 end = rows == 0 ? 0 : std::min(bottom, rows - 1) + 1;
+        return appendRange(std::min(top, end), end);
     }
     case kAXAttributeOrientation: return AnswerAccessibleString(ioEvent, "AXVerticalOrientation");
     case kAXAttributeSize:

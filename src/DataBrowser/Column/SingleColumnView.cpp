@@ -40,6 +40,23 @@ private:
     ICellCallback& fCallback;
 };
 
+/// Collects the rows of the items visited.
+class RowCollector : public TContainer::ItemFunction {
+public:
+    explicit RowCollector(std::vector<UInt32>& outRows)
+        : fRows(outRows)
+    {
+    }
+    bool ApplyToItem(TContainer::ListItemRef& inItemRef, UInt32) override
+    {
+        fRows.push_back(inItemRef.ItemIndex());
+        return true;
+    }
+
+private:
+    std::vector<UInt32>& fRows;
+};
+
 } // namespace
 
 /// Marks the column as under the user's hands for the scope.
@@ -159,6 +176,22 @@ void TSingleColumnView::ForEachCell(TableCellState inState, ICellCallback& inCal
         mask = kNotSelectedMask;
     CellVisitor visitor(inCallback);
     const_cast<TColumnContainer&>(fColumnContainer).ForEachItem(mask, visitor, false);
+}
+
+std::vector<UInt32> TSingleColumnView::SelectedRows() const
+{
+    std::vector<UInt32> rows;
+    if (fHilitedItem.Valid())
+        rows.push_back(fHilitedItem.ItemIndex());
+    if (AllowTrueSelectionManipulation()) {
+        RowCollector collect(rows);
+        const_cast<TColumnContainer&>(fColumnContainer).ForEachItem(kBrowserItemIsSelected, collect, true);
+    }
+    const UInt32 count = TTableLayout::GetNumRows();
+    std::erase_if(rows, [&](UInt32 inRow) { return inRow >= count; });
+    std::ranges::sort(rows);
+    rows.erase(std::ranges::unique(rows).begin(), rows.end());
+    return rows;
 }
 
 DataBrowserPropertyType TSingleColumnView::ColumnStyle(UInt32) const

@@ -5,6 +5,8 @@
 #include "DataBrowser/Column/ColumnData.h"
 #include "DataBrowser/Table/TableView.h"
 
+#include <vector>
+
 class TSingleColumnView : public ITableData, public TTableView {
 public:
     TSingleColumnView(UInt32 inColumnIndex, TColumnContainer& inContainer, TColumnView& inColumnView);
@@ -63,6 +65,8 @@ public:
     bool IsFocused() const { return fIsFocused; }
     void SetIsFocused(bool inFocused) { fIsFocused = inFocused; }
     bool AllowTrueSelectionManipulation() const;
+    /// The rows shown as selected, the highlighted one among them, in row order, from the selection set alone.
+    std::vector<UInt32> SelectedRows() const;
     TContainer::ListItemRef& HilitedItem() { return fHilitedItem; }
     const TContainer::ListItemRef& HilitedItem() const { return fHilitedItem; }
     void UpdateHilitedCell();

@@ -461,12 +461,8 @@ Ref<KyMutableArrayRef> TListView::SelectedRowElements() const
 {
     // The selection sets know the selected items; their rows come from the list, in row order.
     const auto array = NewArray();
-    Cell32 cell {};
-    for (bool found = fListData.FirstSelection(cell); found && cell.row < GetNumRows();) {
-        AppendElement(array, ID(ID::kRow, cell.row, 0, 0));
-        ++cell.row;
-        found = fListData.NextSelection(cell, false, true);
-    }
+    for (const UInt32 row : fListData.SelectedRows())
+        AppendElement(array, ID(ID::kRow, row, 0, 0));
     return array;
 }
 

@@ -7,6 +7,7 @@
 #include "Support/Report.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -242,25 +243,44 @@ void TListData::ForEachCell(TableCellState inState, ICellCallback& inCallback, b
 
 // The selected rows, found from the selected items rather than by looking at every row.
 
-bool TListData::NearestSelectedRow(UInt32 inFrom, bool inForward, UInt32& outRow) const
+void TListData::ForEachSelectedRow(const std::function<void(UInt32)>& inFunction) const
 {
     SettleRows();
-    bool found = false;
     ContainerVisitor containers([&](TContainer& inContainer, UInt32) {
         ItemVisitor visitor([&](TContainer::ListItemRef& inRef, UInt32) {
-            const UInt32 row = inRef.ItemIndex();
-            const bool beyond = inForward ? row >= inFrom : row <= inFrom;
-            if (beyond && (!found || (inForward ? row < outRow : row > outRow))) {
-                outRow = row;
-                found = true;
-            }
+            inFunction(inRef.ItemIndex());
             return true;
         });
         inContainer.ForEachItem(kSelectedState, visitor, true);
         return true;
     });
     ApplyToTree(containers, kDataBrowserNoItem, true);
+}
+
+bool TListData::NearestSelectedRow(UInt32 inFrom, bool inForward, UInt32& outRow) const
+{
+    bool found = false;
+    ForEachSelectedRow([&](UInt32 inRow) {
+        const bool beyond = inForward ? inRow >= inFrom : inRow <= inFrom;
+        if (beyond && (!found || (inForward ? inRow < outRow : inRow > outRow))) {
+            outRow = inRow;
+            found = true;
+        }
+    });
     return found;
+}
+
+std::vector<UInt32> TListData::SelectedRows() const
+{
+    std::vector<UInt32> rows;
+    rows.reserve(NumSelectedItems());
+    const UInt32 count = GetNumRows();
+    ForEachSelectedRow([&](UInt32 inRow) {
+        if (inRow < count)
+            rows.push_back(inRow);
+    });
+    std::ranges::sort(rows);
+    return rows;
 }
 
 bool TListData::FirstSelection(Cell32& ioCell) const

@@ -5,6 +5,9 @@
 #include "DataBrowser/Core/ContainerTree.h"
 #include "DataBrowser/Table/TableData.h"
 
+#include <functional>
+#include <vector>
+
 class TListView;
 
 /// An open container of the list: its depth in the tree and the row of its first item.
@@ -83,6 +86,8 @@ public:
     BrowserItemID ParentID(UInt32 inRow) const;
     UInt16 TreeDepth() const { return static_cast<UInt16>(fTreeDepth); }
     bool RowIsSelected(UInt32 inRow) const;
+    /// The rows of the selected items, in row order, from the selection sets alone.
+    std::vector<UInt32> SelectedRows() const;
     bool SelectRow(UInt32 inRow, BinaryState inSelect);
     bool RowIsDisclosed(UInt32 inRow) const;
     OSStatus DiscloseRow(UInt32 inRow, BinaryState inDisclose, bool inRecurse);
@@ -118,6 +123,8 @@ private:
     void UpdateContainerRowHeight(BrowserItemID inItem);
     /// The nearest selected row at or after (or before) a row, from the stored rows of the selected items alone.
     bool NearestSelectedRow(UInt32 inFrom, bool inForward, UInt32& outRow) const;
+    /// The stored row of every selected item of every open container, in no particular order.
+    void ForEachSelectedRow(const std::function<void(UInt32)>& inFunction) const;
     bool CustomHeightRuleHolds(const TContainer::ListItemRef& inItemRef) const;
     UInt32 TreeRowCount() const;
     void SetLayoutRowCount(UInt32 inRows);
