@@ -46,6 +46,8 @@ constexpr UInt16 kWidths[kColumnCount] = { 120, 40, 40, 160, 100, 100 };
 struct Client {
     std::map<DataBrowserItemID, UInt16> boxes;
     std::map<DataBrowserItemID, SInt32> sliders;
+    SInt32 sliderMin = -10;
+    SInt32 sliderMax = 100;
     std::vector<SInt32> sliderSets;
     std::vector<UInt16> boxSets;
     std::map<DataBrowserPropertyID, UInt32> gets;
@@ -74,8 +76,8 @@ OSStatus GetValue(DataBrowserItemID inItem, DataBrowserPropertyID inProperty, vo
         BrowserButtonDrawInfoData::pointer(ioData)->_ThemeButtonDrawInfo().value = client.boxes[inItem];
     } else if (inProperty == kProperties[kSlider]) {
         ThemeTrackDrawInfo& info = BrowserTrackData::pointer(ioData)->_ThemeTrackDrawInfo();
-        info.min = -10;
-        info.max = 100;
+        info.min = client.sliderMin;
+        info.max = client.sliderMax;
         info.value = client.sliders.contains(inItem) ? client.sliders[inItem] : 50;
     } else if (inProperty == kProperties[kProgress]) {
         ThemeTrackDrawInfo& info = BrowserTrackData::pointer(ioData)->_ThemeTrackDrawInfo();
@@ -490,6 +492,24 @@ TEST_F(CellActionsTest, ValueCellsShowClientsTheirValuesAndTakeNewOnes)
     EXPECT_EQ(AXUIElementPerformAction(box, KYSTR("AXPress")), 0);
     EXPECT_EQ(fClient.boxes[2], 1) << "the press turns it on";
     EXPECT_EQ(NumberAttribute(box, "AXValue"), 1);
+}
+
+TEST_F(CellActionsTest, ASliderWithoutARangeReadsAsItsStart)
+{
+    const struct {
+        SInt32 minimum;
+        SInt32 maximum;
+    } ranges[] = { { 7, 7 }, { 100, -10 } };
+    for (const auto& range : ranges) {
+        SCOPED_TRACE(testing::Message() << range.minimum << " to " << range.maximum);
+        fClient.sliderMin = range.minimum;
+        fClient.sliderMax = range.maximum;
+        List().DropCachedColumnData(kSlider);
+        const auto slider = CellElement(fBrowser, 0, kSlider, 'sldr');
+        EXPECT_EQ(NumberAttribute(slider, "AXValue"), 0.0);
+        EXPECT_EQ(NumberAttribute(slider, "AXMinValue"), 0.0);
+        EXPECT_EQ(NumberAttribute(slider, "AXMaxValue"), 1.0);
+    }
 }
 
 TEST_F(CellActionsTest, AnItemChosenFromAPopupIsHandedOnAndShown)

@@ -400,6 +400,120 @@ void RecordNotice(ControlRef, DataBrowserItemID inItem, DataBrowserItemNotificat
 
 } // namespace
 
+namespace {
+
+/// Records every notification and fills a container as it opens.
+void RecordAndFill(ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserItemNotification inMessage, void* inData)
+{
+    RecordNotice(inBrowser, inItem, inMessage, inData);
+    AddChildrenWhenOpened(inBrowser, inItem, inMessage, inData);
+}
+
+Boolean CompareIDs(ControlRef, DataBrowserItemID inOne, DataBrowserItemID inTwo, DataBrowserPropertyID)
+{
+    return inOne < inTwo;
+}
+
+/// The tree of UseTree with 1 and 10 open, every notification recorded and the items compared by their IDs.
+void OpenTree(ControlRef inBrowser)
+{
+    UseTree(inBrowser);
+    DataBrowserCallbacks callbacks {};
+    InitDataBrowserCallbacks(&callbacks);
+    callbacks.u.v1.itemDataCallback = &AnswerTree;
+    callbacks.u.v1.itemNotificationCallback = &RecordAndFill;
+    callbacks.u.v1.itemCompareCallback = &CompareIDs;
+    EXPECT_EQ(SetDataBrowserCallbacks(inBrowser, &callbacks), noErr);
+    EXPECT_EQ(AddDataBrowserItems(inBrowser, kDataBrowserRootContainer, 3, nullptr, 0), noErr);
+    EXPECT_EQ(OpenDataBrowserContainer(inBrowser, 1), noErr);
+    EXPECT_EQ(OpenDataBrowserContainer(inBrowser, 10), noErr);
+    gNotices.clear();
+}
+
+std::vector<DataBrowserItemID> ShownItems(ControlRef inBrowser)
+{
+    std::vector<DataBrowserItemID> items;
+    UInt32 count = 0;
+    EXPECT_EQ(GetDataBrowserItemCount(inBrowser, kDataBrowserRootContainer, kBrowserItemAnyState, true, &count), noErr);
+    for (UInt32 row = 0; row < count; ++row) {
+        DataBrowserItemID item = 0;
+        EXPECT_EQ(GetDataBrowserTableViewItemID(inBrowser, row, &item), noErr);
+        items.push_back(item);
+    }
+    return items;
+}
+
+} // namespace
+
+TEST_F(ListViewTest, TheHeaderAndTheMetricsStartFromTheirDefaults)
+{
+    SInt32 themeHeight = 0;
+    ASSERT_EQ(GetThemeMetric(kThemeMetricListHeaderHeight, &themeHeight), noErr);
+    UInt16 height = 0;
+    ASSERT_EQ(GetDataBrowserListViewHeaderBtnHeight(fBrowser, &height), noErr);
+    EXPECT_EQ(height, themeHeight);
+    const struct {
+        DataBrowserMetric metric;
+        Float32 value;
+    } defaults[] = { { kBrowserMetricContentInset, 12 }, { kBrowserMetricPerDepthGap, 24 } };
+    for (const auto& metric : defaults) {
+        Boolean usingDefault = false;
+        Float32 value = 0;
+        ASSERT_EQ(DataBrowserGetMetric(fBrowser, metric.metric, &usingDefault, &value), noErr);
+        EXPECT_TRUE(usingDefault) << "metric " << metric.metric;
+        EXPECT_EQ(value, metric.value) << "metric " << metric.metric;
+    }
+}
+
+TEST_F(ListViewTest, EachDepthIsIndentedByTheDepthGapAndClosingDeselectsWithOneNotice)
+{
+    OpenTree(fBrowser);
+    ASSERT_EQ(SetDataBrowserListViewDisclosureColumn(fBrowser, kNameColumn, false), noErr);
+    const auto triangleLeft = [&](DataBrowserItemID inItem) {
+        Rect bounds {};
+        EXPECT_EQ(GetDataBrowserItemPartBounds(fBrowser, inItem, kNameColumn, kBrowserDisclosurePart, &bounds), noErr);
+        return bounds.left;
+    };
+    EXPECT_EQ(triangleLeft(10) - triangleLeft(1), 24) << "one level down";
+    EXPECT_EQ(triangleLeft(100) - triangleLeft(2), 48) << "two levels down";
+
+    const DataBrowserItemID inside[] = { 11, 100, 2 };
+    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 3, inside, kDataBrowserItemsAssign), noErr);
+    gNotices.clear();
+    ASSERT_EQ(CloseDataBrowserContainer(fBrowser, 1), noErr);
+    EXPECT_EQ(std::ranges::count(gNotices, kSelectionChangedNotification,
+                  &std::pair<DataBrowserItemID, DataBrowserItemNotification>::second),
+        1);
+    EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, 2));
+    EXPECT_FALSE(IsDataBrowserItemSelected(fBrowser, 11));
+
+    // A null list empties the container, and the removal of its own subtree is all that was asked.
+    ASSERT_EQ(OpenDataBrowserContainer(fBrowser, 1), noErr);
+    ASSERT_EQ(OpenDataBrowserContainer(fBrowser, 10), noErr);
+    EXPECT_EQ(RemoveDataBrowserItems(fBrowser, 1, 0, nullptr, 0), noErr);
+    EXPECT_EQ(ShownItems(fBrowser), (std::vector<DataBrowserItemID> { 1, 2, 3 }));
+}
+
+TEST_F(ListViewTest, AnyOrderButDecreasingIsIncreasingAndDecreasingReversesEveryContainer)
+{
+    OpenTree(fBrowser);
+    ASSERT_EQ(SetDataBrowserSortProperty(fBrowser, kNameColumn), noErr);
+    const std::vector<DataBrowserItemID> increasing { 1, 10, 100, 101, 11, 2, 3 };
+    const std::vector<DataBrowserItemID> decreasing { 3, 2, 1, 11, 10, 101, 100 };
+    const struct {
+        DataBrowserSortOrder set;
+        DataBrowserSortOrder stored;
+        const std::vector<DataBrowserItemID>& rows;
+    } cases[] = { { 2, 2, decreasing }, { 0, 1, increasing }, { 2, 2, decreasing }, { 3, 1, increasing } };
+    for (const auto& test : cases) {
+        ASSERT_EQ(SetDataBrowserSortOrder(fBrowser, test.set), noErr);
+        DataBrowserSortOrder order = 0;
+        ASSERT_EQ(GetDataBrowserSortOrder(fBrowser, &order), noErr);
+        EXPECT_EQ(order, test.stored) << "order " << test.set;
+        EXPECT_EQ(ShownItems(fBrowser), test.rows) << "order " << test.set;
+    }
+}
+
 TEST_F(ListViewTest, AColumnForTheSortPropertyBecomesTheSortColumnAndOnlyTextOrIconHeadersAreTaken)
 {
     gNotices.clear();
