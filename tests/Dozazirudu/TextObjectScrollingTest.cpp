@@ -3,6 +3,7 @@
 // coordinates.
 
 #include "Events/EventParameters.h"
+#include "Support/ReportLog.h"
 #include "TextObjectFixture.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,18 @@ TEST_F(ScrollingFixture, RUVScrollAnswersTheDistanceActuallyScrolled)
     EXPECT_EQ(across, 32);
     EXPECT_EQ(HorizontalScrolled(), 32);
     EXPECT_EQ(GetControl32BitValue(fObject->fHScroll), 32);
+}
+
+TEST_F(ScrollingFixture, LinesBackFromTheEndCountOnlyTheLinesThereAre)
+{
+    Fill(ManyLines(40));
+    SInt32 toTheEnd = 100000;
+    ASSERT_EQ(RUVScroll(fObject, kRUVScrollByPixels, kRUVScrollByPixels, &toTheEnd, nullptr), noErr);
+    const SInt32 end = VerticalScrolled();
+    const ReportLog log;
+    EXPECT_LT(ScrollLines(-3), 0);
+    EXPECT_LT(VerticalScrolled(), end);
+    log.ExpectOnly({});
 }
 
 TEST_F(ScrollingFixture, TheWheelScrollsTheOppositeOfItsDeltaInLinesOverTheViewOnly)

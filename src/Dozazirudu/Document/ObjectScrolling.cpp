@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -80,8 +81,10 @@ SInt32 VerticalLinesPixels(CDozazirudu* inEngine, SInt32 inLines)
     Boolean outsideFrame = false;
     Boolean outsideLine = false;
     SInt32 line = display->PointToLine(edge, &lineRange, &outsideFrame, &outsideLine);
+    // Walking down from the bottom edge of a text scrolled to its end meets no line past the last: it ends there.
+    const SInt32 beyondWalk = step > 0 ? inEngine->GetFormatter()->CountLines() : std::numeric_limits<SInt32>::max();
     SInt64 sum = 0;
-    for (SInt32 counted = 0; counted < std::abs(inLines) && line >= 0; ++counted, line += step) {
+    for (SInt32 counted = 0; counted < std::abs(inLines) && line >= 0 && line < beyondWalk; ++counted, line += step) {
         SInt32 width = 0;
         SInt32 height = 0;
         SInt16 ascent = 0, descent = 0, leading = 0;
