@@ -148,6 +148,10 @@ protected:
         "NothingReturned",
         // The gallery asks for its drawer while its window is still collapsed.
         "exception_OpenDrawer_CollapsedParent",
+        // Copy and cut in the password field: a text that echoes its characters refuses to copy them, and says so.
+        "Plexa: !iRUVObject->GetEchoState()",
+        "ruvCut_cut",
+        "LAST_EXIT",
     };
 
     int Below(int inLimit) { return static_cast<int>(fRandom() % inLimit); }
