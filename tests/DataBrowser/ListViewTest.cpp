@@ -726,6 +726,21 @@ TEST_F(ListHeaderTest, TheSortColumnsButtonIsDrawnOnAndTitlesAreKept)
     EXPECT_EQ(List().GetOutlineHeaderButtonTitle(2), nullptr) << "no title and no icon leave no content";
 }
 
+TEST_F(ListHeaderTest, AnIconAndTextColumnsHeaderTakesItsTitleWithoutAReport)
+{
+    const ReportLog reports;
+    KyStringRef title = KyStringCreateWithCString(nullptr, "Icon", kKyStringEncodingUTF8);
+    DataBrowserListViewColumnDesc column {};
+    column.propertyDesc = { kIconNameColumn, kDataBrowserIconAndTextType, 0 };
+    column.headerBtnDesc.minimumWidth = 60;
+    column.headerBtnDesc.maximumWidth = 200;
+    column.headerBtnDesc.titleString = title;
+    ASSERT_EQ(AddDataBrowserListViewColumn(fBrowser, &column, 0), noErr);
+    KyRelease(title);
+    fDesk.Run();
+    EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
+}
+
 TEST_F(ListViewTest, ArrowKeysOpenAndCloseTheSelectedContainersAndOptionGoesDeeper)
 {
     UseTree(fBrowser);

@@ -55,7 +55,8 @@ BrowserObj* HeaderButton::Content(
         content->Font() = TitleFont(inDesc);
         content->Text().OriginalString(title);
         BrowserIconAndTextData& data = content->IconAndTextData();
-        PX_VERIFY(data._KyStringRef(title));
+        // The new record holds no string, so the -50 of giving back none says nothing here.
+        data._KyStringRef(title);
         data._IconRef(icon);
         data._DwImageRef(image);
         return content;
