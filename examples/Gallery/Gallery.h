@@ -57,9 +57,11 @@ enum GalleryView : SInt32 {
 
 /// The data browser's columns, and its rows.
 enum GalleryColumn : DataBrowserPropertyID {
-    kNameColumn = 'name',
+    kMarkColumn = 'mark', ///< A check box that the person sets.
+    kNameColumn = 'name', ///< An icon and a name that the person edits.
     kSizeColumn = 'size',
     kKindColumn = 'kind',
+    kDateColumn = 'date', ///< When the row was last changed, which some rows do not say.
 };
 constexpr UInt32 kBrowserRows = 100000;
 

@@ -1,9 +1,12 @@
 // The page of lists: a grid of cells kept by the list manager, and a data browser of 100,000 rows, as a list with
-// sortable, movable columns and folders that open, and a tree of places shown as columns.
+// sortable, movable columns, folders that open, check boxes, icons, dates and names edited in place, and a tree of
+// places shown as columns.
 
 #include "Parts.h"
 
+#include <cctype>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -19,6 +22,11 @@ constexpr DataBrowserItemID kFolderEvery = 5;
 constexpr DataBrowserItemID kKindStep = 3;
 /// Sizes that look random, from a number prime to the count of rows.
 constexpr DataBrowserItemID kSizeStep = 7919, kSizeRange = 100003;
+/// The rows were changed at times that look random within the two years before the first of December 2026, in
+/// seconds since 1904; every seventh row was never changed and has no date.
+constexpr LongDateTime kLatestChange = 3878928000;
+constexpr DataBrowserItemID kChangeStep = 104729, kChangeRange = 2 * 365 * 24 * 60 * 60;
+constexpr DataBrowserItemID kUndatedEvery = 7;
 
 const char* const kKinds[] = { "Document", "Picture", "Sound", "Text", "Movie" };
 constexpr size_t kFolderKind = std::size(kKinds);
@@ -51,21 +59,94 @@ DataBrowserItemID SizeOf(DataBrowserItemID inItem)
     return IsFolder(inItem) ? 0 : inItem * kSizeStep % kSizeRange;
 }
 
-std::string NameOf(DataBrowserItemID inItem)
+/// 0 for a row that has no date.
+LongDateTime ChangedOn(DataBrowserItemID inItem)
 {
+    if (inItem % kUndatedEvery == 0)
+        return 0;
+    return kLatestChange - static_cast<LongDateTime>(UInt64 { inItem } * kChangeStep % kChangeRange);
+}
+
+/// What the person gave the rows, which the browser asks for again at every drawing: the marks and the new names.
+/// The browser holds it in its reference and lets it go when it is disposed of.
+class Changes {
+public:
+    Changes()
+    {
+        GetIconRef(kOnSystemDisk, kSystemIconsCreator, kGenericFolderIcon, &fFolderIcon);
+        GetIconRef(kOnSystemDisk, kSystemIconsCreator, kGenericDocumentIcon, &fDocumentIcon);
+    }
+    Changes(const Changes&) = delete;
+    ~Changes()
+    {
+        ReleaseIconRef(fFolderIcon);
+        ReleaseIconRef(fDocumentIcon);
+    }
+
+    static Changes* Of(ControlRef inBrowser) { return reinterpret_cast<Changes*>(GetControlReference(inBrowser)); }
+
+    IconRef IconOf(DataBrowserItemID inItem) const { return IsFolder(inItem) ? fFolderIcon : fDocumentIcon; }
+
+    ThemeButtonValue MarkOf(DataBrowserItemID inItem) const
+    {
+        const auto mark = fMarks.find(inItem);
+        return mark == fMarks.end() ? ThemeButtonValue { kThemeButtonOff } : mark->second;
+    }
+
+    const std::string* NewNameOf(DataBrowserItemID inItem) const
+    {
+        const auto name = fNames.find(inItem);
+        return name == fNames.end() ? nullptr : &name->second;
+    }
+
+    /// Keeps the value that the person gave a cell.
+    OSStatus Take(DataBrowserItemID inItem, DataBrowserPropertyID inProperty, void* inData)
+    {
+        if (inProperty == kMarkColumn)
+            return GetDataBrowserItemDataButtonValue(inData, &fMarks[inItem]);
+        if (inProperty != kNameColumn)
+            return errDataBrowserPropertyNotSupported;
+        KyStringRef name = nullptr;
+        const OSStatus status = GetDataBrowserItemDataText(inData, &name);
+        if (status != noErr)
+            return status;
+        fNames[inItem] = name != nullptr ? Utf8Of(name) : std::string();
+        if (name != nullptr)
+            KyRelease(name);
+        return noErr;
+    }
+
+private:
+    IconRef fFolderIcon = nullptr;
+    IconRef fDocumentIcon = nullptr;
+    std::unordered_map<DataBrowserItemID, ThemeButtonValue> fMarks;
+    std::unordered_map<DataBrowserItemID, std::string> fNames;
+};
+
+std::string NameOf(const Changes& inChanges, DataBrowserItemID inItem)
+{
+    if (const std::string* name = inChanges.NewNameOf(inItem))
+        return *name;
     const Row row = RowOf(inItem);
     std::string name = (IsFolder(inItem) ? "Folder " : "Item ") + std::to_string(row.number);
     return row.child == 0 ? name : name + "." + std::to_string(row.child);
 }
 
+/// A size in kilobytes below a megabyte, else in megabytes with one decimal.
+std::string SizeText(DataBrowserItemID inKilobytes)
+{
+    constexpr DataBrowserItemID kPerMegabyte = 1024, kTenths = 10;
+    if (inKilobytes < kPerMegabyte)
+        return std::to_string(inKilobytes) + " KB";
+    const DataBrowserItemID tenths = inKilobytes * kTenths / kPerMegabyte;
+    return std::to_string(tenths / kTenths) + "." + std::to_string(tenths % kTenths) + " MB";
+}
+
 std::string CellText(DataBrowserItemID inItem, DataBrowserPropertyID inProperty)
 {
-    switch (inProperty) {
-    case kNameColumn: return NameOf(inItem);
-    case kSizeColumn: return IsFolder(inItem) ? "--" : std::to_string(SizeOf(inItem)) + " KB";
-    case kKindColumn: return KindOf(inItem) == kFolderKind ? "Folder" : kKinds[KindOf(inItem)];
-    }
-    return {};
+    if (inProperty == kSizeColumn)
+        return IsFolder(inItem) ? "--" : SizeText(SizeOf(inItem));
+    return KindOf(inItem) == kFolderKind ? "Folder" : kKinds[KindOf(inItem)];
 }
 
 OSStatus SetText(void* ioData, const std::string& inText)
@@ -73,29 +154,104 @@ OSStatus SetText(void* ioData, const std::string& inText)
     return SetDataBrowserItemDataText(ioData, Text(inText.c_str()).Get());
 }
 
-OSStatus AnswerRow(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID inProperty, void* ioData, Boolean inSet)
+OSStatus AnswerName(const Changes& inChanges, DataBrowserItemID inItem, void* ioData)
 {
-    if (inSet)
-        return errDataBrowserPropertyNotSupported;
-    if (inProperty == kItemIsContainerProperty)
-        return SetDataBrowserItemDataBooleanValue(ioData, IsFolder(inItem));
-    if (inProperty != kNameColumn && inProperty != kSizeColumn && inProperty != kKindColumn)
-        return errDataBrowserPropertyNotSupported;
-    return SetText(ioData, CellText(inItem, inProperty));
+    const OSStatus status = SetDataBrowserItemDataIcon(ioData, inChanges.IconOf(inItem));
+    return status != noErr ? status : SetText(ioData, NameOf(inChanges, inItem));
 }
 
-/// A folder's items follow it, whatever the order of the rows.
-Boolean CompareRows(ControlRef, DataBrowserItemID inOne, DataBrowserItemID inTwo, DataBrowserPropertyID inProperty)
+/// Only the names are edited as text; the marks change with a click.
+OSStatus AnswerEditable(void* ioData)
+{
+    DataBrowserPropertyID asked = kDataBrowserNoProperty;
+    GetDataBrowserItemDataProperty(ioData, &asked);
+    return SetDataBrowserItemDataBooleanValue(ioData, asked == kNameColumn);
+}
+
+OSStatus AnswerDate(DataBrowserItemID inItem, void* ioData)
+{
+    const LongDateTime changed = ChangedOn(inItem);
+    return SetDataBrowserItemDataLongDateTime(ioData, &changed);
+}
+
+OSStatus AnswerRow(
+    ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserPropertyID inProperty, void* ioData, Boolean inSet)
+{
+    Changes* changes = Changes::Of(inBrowser);
+    if (changes == nullptr)
+        return errDataBrowserPropertyNotSupported;
+    if (inSet)
+        return changes->Take(inItem, inProperty, ioData);
+    switch (inProperty) {
+    case kItemIsContainerProperty: return SetDataBrowserItemDataBooleanValue(ioData, IsFolder(inItem));
+    case kItemIsEditableProperty: return AnswerEditable(ioData);
+    case kMarkColumn: return SetDataBrowserItemDataButtonValue(ioData, changes->MarkOf(inItem));
+    case kNameColumn: return AnswerName(*changes, inItem, ioData);
+    case kSizeColumn:
+    case kKindColumn: return SetText(ioData, CellText(inItem, inProperty));
+    case kDateColumn: return AnswerDate(inItem, ioData);
+    }
+    return errDataBrowserPropertyNotSupported;
+}
+
+/// Compares two names as a person reads them: runs of digits by their value, letters without their case.
+int CompareNames(const std::string& inOne, const std::string& inTwo)
+{
+    size_t one = 0, two = 0;
+    while (one < inOne.size() && two < inTwo.size()) {
+        const auto digits = [](const std::string& inName, size_t& ioAt) {
+            UInt64 value = 0;
+            while (ioAt < inName.size() && std::isdigit(static_cast<unsigned char>(inName[ioAt])))
+                value = value * 10 + static_cast<UInt64>(inName[ioAt++] - '0');
+            return value;
+        };
+        if (std::isdigit(static_cast<unsigned char>(inOne[one]))
+            && std::isdigit(static_cast<unsigned char>(inTwo[two]))) {
+            const UInt64 valueOne = digits(inOne, one), valueTwo = digits(inTwo, two);
+            if (valueOne != valueTwo)
+                return valueOne < valueTwo ? -1 : 1;
+            continue;
+        }
+        const int charOne = std::tolower(static_cast<unsigned char>(inOne[one++]));
+        const int charTwo = std::tolower(static_cast<unsigned char>(inTwo[two++]));
+        if (charOne != charTwo)
+            return charOne < charTwo ? -1 : 1;
+    }
+    return (inOne.size() - one > 0) - (inTwo.size() - two > 0);
+}
+
+/// What a row's name sorts by: its number for a name of its own, whether a folder or not, or its new name.
+std::string NameKey(const Changes& inChanges, DataBrowserItemID inItem, const Row& inRow)
+{
+    if (const std::string* name = inChanges.NewNameOf(inItem))
+        return *name;
+    const std::string number = std::to_string(inRow.number);
+    return inRow.child == 0 ? number : number + "." + std::to_string(inRow.child);
+}
+
+/// By name, the rows go by their numbers until the person renames them; a folder's items follow it, whatever the
+/// order of the rows.
+Boolean CompareRows(
+    ControlRef inBrowser, DataBrowserItemID inOne, DataBrowserItemID inTwo, DataBrowserPropertyID inProperty)
 {
     const Row one = RowOf(inOne), two = RowOf(inTwo);
-    const auto key = [&](DataBrowserItemID inItem, const Row& inRow) -> DataBrowserItemID {
+    const Changes* changes = Changes::Of(inBrowser);
+    if (inProperty == kNameColumn && changes != nullptr
+        && (changes->NewNameOf(inOne) != nullptr || changes->NewNameOf(inTwo) != nullptr)) {
+        const int order = CompareNames(NameKey(*changes, inOne, one), NameKey(*changes, inTwo, two));
+        if (order != 0)
+            return order < 0;
+    }
+    const auto key = [&](DataBrowserItemID inItem, const Row& inRow) -> LongDateTime {
         switch (inProperty) {
         case kSizeColumn: return SizeOf(inItem);
-        case kKindColumn: return static_cast<DataBrowserItemID>(KindOf(inItem));
+        case kKindColumn: return static_cast<LongDateTime>(KindOf(inItem));
+        case kDateColumn: return ChangedOn(inItem);
+        case kMarkColumn: return changes != nullptr ? changes->MarkOf(inItem) : 0;
         }
         return inRow.number;
     };
-    const DataBrowserItemID keyOne = key(inOne, one), keyTwo = key(inTwo, two);
+    const LongDateTime keyOne = key(inOne, one), keyTwo = key(inTwo, two);
     if (keyOne != keyTwo)
         return keyOne < keyTwo;
     return one.number != two.number ? one.number < two.number : one.child < two.child;
@@ -111,19 +267,35 @@ void OpenFolder(ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserItemN
     AddDataBrowserItems(inBrowser, inItem, kChildrenPerFolder, children, kDataBrowserNoProperty);
 }
 
-void AddColumn(ControlRef inBrowser, DataBrowserPropertyID inProperty, const char* inTitle, UInt16 inWidth)
+/// Lets go of what the person gave the rows once the browser goes.
+bool ForgetChanges(EventRef, PxViewRef inBrowser)
 {
-    constexpr UInt16 kLeastWidth = 60, kMostWidth = 400;
+    delete Changes::Of(inBrowser);
+    SetControlReference(inBrowser, 0);
+    return false;
+}
+
+struct Column {
+    DataBrowserPropertyID property;
+    DataBrowserPropertyType type;
+    const char* title;
+    UInt16 width;
+    DataBrowserPropertyFlags flags = kListViewMovableColumn | kListViewSortableColumn;
+};
+
+void AddColumn(ControlRef inBrowser, const Column& inColumn)
+{
+    constexpr UInt16 kLeastWidth = 36, kMostWidth = 400;
     constexpr DataBrowserTableViewColumnIndex kAtTheEnd = 0xFFFFFFFF;
-    const Text title(inTitle);
+    const Text title(inColumn.title);
     DataBrowserListViewColumnDesc column {};
-    column.propertyDesc = { inProperty, kDataBrowserTextType, kListViewMovableColumn | kListViewSortableColumn };
+    column.propertyDesc = { inColumn.property, inColumn.type, inColumn.flags };
     column.headerBtnDesc.minimumWidth = kLeastWidth;
     column.headerBtnDesc.maximumWidth = kMostWidth;
     column.headerBtnDesc.titleString = title.Get();
     column.headerBtnDesc.initialOrder = kIncreasingOrder;
     AddDataBrowserListViewColumn(inBrowser, &column, kAtTheEnd);
-    SetDataBrowserTableViewNamedColumnWidth(inBrowser, inProperty, inWidth);
+    SetDataBrowserTableViewNamedColumnWidth(inBrowser, inColumn.property, inColumn.width);
 }
 
 PxViewRef AddBrowser(
@@ -135,6 +307,23 @@ PxViewRef AddBrowser(
     DataBrowserCallbacks callbacks = inCalls;
     SetDataBrowserCallbacks(browser, &callbacks);
     return Bound(browser, kAllEdges);
+}
+
+/// The columns fill the list's width beside its scroll bar, the name's with the room for its triangle.
+void AddListColumns(ControlRef inBrowser)
+{
+    constexpr DataBrowserPropertyFlags kMovable = kListViewMovableColumn | kListViewSortableColumn;
+    const Column columns[] = {
+        { kMarkColumn, kDataBrowserCheckboxType, "✓", 40,
+            kMovable | kPropertyIsEditable | kListViewNoGapForIconInHeaderButton },
+        { kNameColumn, kDataBrowserIconAndTextType, "Name", 100, kMovable | kPropertyIsEditable },
+        { kSizeColumn, kDataBrowserTextType, "Size", 80 },
+        { kKindColumn, kDataBrowserTextType, "Kind", 76 },
+        { kDateColumn, kDataBrowserDateTimeType, "Changed", 80 },
+    };
+    for (const Column& column : columns)
+        AddColumn(inBrowser, column);
+    SetDataBrowserListViewDisclosureColumn(inBrowser, kNameColumn, false);
 }
 
 void FillDataBrowserList(PxViewRef inPage)
@@ -153,10 +342,10 @@ void FillDataBrowserList(PxViewRef inPage)
     if (browser == nullptr)
         return;
     Named(browser, kDataBrowserView);
-    AddColumn(browser, kNameColumn, "Name", 180);
-    AddColumn(browser, kSizeColumn, "Size", 100);
-    AddColumn(browser, kKindColumn, "Kind", 100);
-    SetDataBrowserListViewDisclosureColumn(browser, kNameColumn, false);
+    SetControlReference(browser, reinterpret_cast<PxRefCon>(new Changes));
+    Listen<PxViewRef, ForgetChanges>(
+        GetControlEventTarget(browser), { kEventClassControl, kEventControlDispose }, browser);
+    AddListColumns(browser);
     SetDataBrowserHasScrollBars(browser, false, true);
     SetDataBrowserSortProperty(browser, kNameColumn);
     AddDataBrowserItems(browser, kDataBrowserRootContainer, kBrowserRows, nullptr, kNameColumn);

@@ -1,67 +1,13 @@
 // The Lists and Dialogs pages as a person uses them: the data browser sorted by its headers, scrolled and opened,
 // the column view and the list manager clicked, every alert, the sheet and the dialogs answered.
 
-#include "Gallery/GalleryFixture.h"
+#include "Gallery/ListsPageFixture.h"
 
 #include <Platform/Memory.h>
 
 #include <string>
 
 namespace {
-
-class ListsPageTest : public GalleryTest {
-protected:
-    ListsPageTest()
-    {
-        fGallery.Perform(kShowPage + kListsPage);
-        fDesk.Wait(0.2).Run();
-        fBrowser = fGallery.View(kDataBrowserView);
-        GetDataBrowserTableViewRowHeight(fBrowser, &fRowHeight);
-        GetDataBrowserListViewHeaderBtnHeight(fBrowser, &fHeaderHeight);
-    }
-
-    DataBrowserItemID ItemAtRow(DataBrowserTableViewRowIndex inRow) const
-    {
-        DataBrowserItemID item = 0;
-        GetDataBrowserTableViewItemID(fBrowser, inRow, &item);
-        return item;
-    }
-
-    /// Whether the first rows follow one another in the client's order of the property, or in the reverse order.
-    bool FirstRowsAreSorted(DataBrowserPropertyID inProperty, bool inReversed) const
-    {
-        constexpr DataBrowserTableViewRowIndex kRows = 40;
-        DataBrowserCallbacks callbacks {};
-        InitDataBrowserCallbacks(&callbacks);
-        GetDataBrowserCallbacks(fBrowser, &callbacks);
-        for (DataBrowserTableViewRowIndex row = 1; row < kRows; ++row) {
-            const DataBrowserItemID earlier = ItemAtRow(row - 1), later = ItemAtRow(row);
-            const bool outOfOrder = inReversed
-                ? callbacks.u.v1.itemCompareCallback(fBrowser, earlier, later, inProperty)
-                : callbacks.u.v1.itemCompareCallback(fBrowser, later, earlier, inProperty);
-            if (outOfOrder)
-                return false;
-        }
-        return true;
-    }
-
-    float ColumnWidth(DataBrowserPropertyID inColumn) const
-    {
-        UInt16 width = 0;
-        GetDataBrowserTableViewNamedColumnWidth(fBrowser, inColumn, &width);
-        return width;
-    }
-
-    /// The middle of a row, a little way in from the browser's left side.
-    DwPoint RowSpot(DataBrowserTableViewRowIndex inRow, float inAcross) const
-    {
-        return PointIn(fBrowser, inAcross, fHeaderHeight + (inRow + 0.5f) * fRowHeight);
-    }
-
-    PxViewRef fBrowser = nullptr;
-    UInt16 fRowHeight = 0;
-    UInt16 fHeaderHeight = 0;
-};
 
 TEST_F(ListsPageTest, TheBrowserHoldsAHundredThousandRowsSortedByName)
 {
@@ -77,38 +23,20 @@ TEST_F(ListsPageTest, TheBrowserHoldsAHundredThousandRowsSortedByName)
 
 TEST_F(ListsPageTest, AHeaderClickSortsByItsColumnAndASecondClickTurnsTheOrder)
 {
-    constexpr float kIntoSize = 40;
-    const DwPoint sizeHeader = PointIn(fBrowser, ColumnWidth(kNameColumn) + kIntoSize, fHeaderHeight / 2.0f);
-    fDesk.Click(sizeHeader).Wait(0.3).Run();
-    DataBrowserPropertyID sortedBy = 0;
-    GetDataBrowserSortProperty(fBrowser, &sortedBy);
-    EXPECT_EQ(sortedBy, kSizeColumn);
-    EXPECT_TRUE(FirstRowsAreSorted(kSizeColumn, false));
-
-    fDesk.Click(sizeHeader).Wait(0.3).Run();
-    DataBrowserSortOrder order = 0;
-    GetDataBrowserSortOrder(fBrowser, &order);
-    EXPECT_EQ(order, 2) << "decreasing";
-    EXPECT_TRUE(FirstRowsAreSorted(kSizeColumn, true));
+    ClickHeaderAndExpectSorting(kSizeColumn, kIncreasingOrder);
+    ClickHeaderAndExpectSorting(kSizeColumn, kDecreasingOrder);
 }
 
 TEST_F(ListsPageTest, AHeaderDraggedAcrossTheOthersMovesItsColumn)
 {
-    // The kind column is the last, at the right. The move starts once the mouse has gone far enough sideways, and
-    // the column passes one neighbour at each step.
-    PxRect bounds {};
-    PxViewGetBounds(fBrowser, &bounds);
-    constexpr float kIntoKind = 60, kStep = 30, kIntoName = 10;
-    const float down = fHeaderHeight / 2.0f;
-    float across = bounds.size.width - kIntoKind;
-    fDesk.Press(PointIn(fBrowser, across, down));
-    while ((across -= kStep) > kIntoName)
-        fDesk.MoveTo(PointIn(fBrowser, across, down));
-    fDesk.MoveTo(PointIn(fBrowser, kIntoName, down)).Release().Wait(0.5).Run();
+    // The kind column is the fourth. The move starts once the mouse has gone far enough sideways, and the column
+    // passes one neighbour at each step, as far as the first.
+    constexpr float kIntoKind = 30, kStep = 30, kIntoFirst = 10;
+    DragInHeader(ColumnLeft(kKindColumn) + kIntoKind, kIntoFirst, kStep);
     DataBrowserTableViewColumnIndex position = 99;
     GetDataBrowserTableViewColumnPosition(fBrowser, kKindColumn, &position);
     EXPECT_EQ(position, 0u);
-    GetDataBrowserTableViewColumnPosition(fBrowser, kNameColumn, &position);
+    GetDataBrowserTableViewColumnPosition(fBrowser, kMarkColumn, &position);
     EXPECT_EQ(position, 1u);
     DataBrowserPropertyID sortedBy = 0;
     GetDataBrowserSortProperty(fBrowser, &sortedBy);
@@ -132,7 +60,8 @@ TEST_F(ListsPageTest, TheTriangleOfAFolderOpensIt)
     constexpr DataBrowserTableViewRowIndex kFolderRow = 4;
     constexpr DataBrowserItemID kFolder = 5;
     ASSERT_EQ(ItemAtRow(kFolderRow), kFolder);
-    fDesk.Click(RowSpot(kFolderRow, 14)).Wait(0.3).Run();
+    constexpr float kIntoTriangle = 14;
+    fDesk.Click(RowSpot(kFolderRow, ColumnLeft(kNameColumn) + kIntoTriangle)).Wait(0.3).Run();
 
     DataBrowserItemState state = 0;
     GetDataBrowserItemState(fBrowser, kFolder, &state);
