@@ -1,6 +1,7 @@
 // Input from the window server's records to the application, its windows and its tracking loops.
 
 #include "RoutingFixture.h"
+#include "Support/ReportLog.h"
 
 namespace {
 
@@ -203,6 +204,38 @@ TEST_F(RoutingTest, ClickInAnInactiveWindowOnlyActivatesIt)
     EXPECT_EQ(clicks, 0);
     fDesk.Click(kInLeft).Run();
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(RoutingTest, APressThatFindsItsWindowByTheHitTestTellsTheWindowWhereItCame)
+{
+    const WindowRef window = Open(kDocumentWindowClass, kLeft, kWindowCompositingAttribute);
+    std::optional<PxPoint> where;
+    Watch(GetWindowEventTarget(window), { kEventClassMouse, kEventMouseDown },
+        [&](EventRef inEvent) { where = Param<PxPoint>(inEvent, kEventParamWindowMouseLocation, typePxPoint); });
+    const ReportLog reports;
+    // As a press addressed to a window that went before its turn came: it names no window. The button is held
+    // down on the desk, so that the view's tracking sees it let go.
+    constexpr Point kOnTheDesk { 700, 20 };
+    fDesk.Press(kOnTheDesk)
+        .MoveTo(kInLeft)
+        .Then([] {
+            const PxPoint global { float(kInLeft.h), float(kInLeft.v) };
+            EventRef press = nullptr;
+            ASSERT_EQ(CreateMouseEvent(kEventMouseDown, GetCurrentEventTime(), global, 0, &press), noErr);
+            const EventMouseButton button = kEventMouseButtonPrimary;
+            SetEventParameter(press, kEventParamMouseButton, typeMouseButton, sizeof(button), &button);
+            SendEventToEventTarget(press, GetEventDispatcherTarget());
+            ReleaseEvent(press);
+        })
+        .Release()
+        .Run();
+
+    Rect structure {};
+    GetWindowBounds(window, kWindowStructureRgn, &structure);
+    ASSERT_TRUE(where);
+    EXPECT_EQ(where->x, float(kInLeft.h - structure.left));
+    EXPECT_EQ(where->y, float(kInLeft.v - structure.top));
+    EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
 }
 
 TEST_F(RoutingTest, ReturnAndEscapePressTheDefaultAndCancelButtons)

@@ -14,6 +14,7 @@
 #include "Support/ScopeGuard.h"
 #include "TBObjects/PxObjectInternal.h"
 #include "TextServicesMgr/Sources/InputRouting.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Process/AutoreleasePool.h"
 
 #include <Platform/KyBase.h>
@@ -106,6 +107,19 @@ OSStatus HandleMouseEventForWindow(WindowRef inWindow, EventRef inEvent, WindowP
     return result;
 }
 
+/// A mouse event that found its window by the hit test is given that window, its part and where in it the event
+/// happened, as the window server's events have them, so that the window's handlers and views can read them.
+void AddFoundWindow(EventRef ioEvent, WindowRef inWindow, WindowPartCode inPart)
+{
+    if (HasParam(ioEvent, kEventParamWindowRef))
+        return;
+    auto where = GetParamOrZero<PxPoint>(ioEvent, kEventParamMouseLocation);
+    PlexkitGlobalToWindowPxPoint(inWindow, &where);
+    SetParam(ioEvent, kEventParamWindowRef, inWindow);
+    SetParam(ioEvent, kEventParamWindowMouseLocation, where);
+    SetParam(ioEvent, kEventParamWindowPartCode, inPart);
+}
+
 OSStatus HandleCrossing(EventRef inEvent)
 {
     MouseTrackingRef region = nullptr;
@@ -135,8 +149,10 @@ OSStatus HandleMouseEvent(EventRef inEvent)
     if (part == inMenuBar)
         return SendEventToEventTarget(inEvent, GetMenuBarEventTarget());
     // The window may have gone while the event waited in the queue.
-    if (IsPartOfWindow(part) && window != nullptr && IsValidWindowPtr(window))
+    if (IsPartOfWindow(part) && window != nullptr && IsValidWindowPtr(window)) {
+        AddFoundWindow(inEvent, window, part);
         return HandleMouseEventForWindow(window, inEvent, part);
+    }
     return SendEventToEventTarget(inEvent, GetApplicationEventTarget());
 }
 
