@@ -260,11 +260,12 @@ TEST_F(TemplatesTest, AnAlertsPlainAndMovableDefinitionsBecomeTheModalOnes)
         { true, 1, kModalWindowClass },
         { false, 5, kMovableModalWindowClass },
     };
+    const CountedString title("Alert");
     for (const auto& c : cases) {
         DialogParts parts;
         parts.dialogItems = ItemListWriter().Add(kButtonItemKind, kOK, "OK").MakeHandle();
-        const DialogCreationRequest request { { 100, 100, 200, 400 }, CountedString("Alert"), false, c.procID, kInFront,
-            false, 0, 0, c.isAlert, 0 };
+        const DialogCreationRequest request { { 100, 100, 200, 400 }, title, false, c.procID, kInFront, false, 0, 0,
+            c.isAlert, 0 };
         _DialogRec* made = CreateDialog(request, parts);
         DisposeDialogParts(parts);
         ASSERT_NE(made, nullptr) << c.procID;
