@@ -48,6 +48,15 @@ protected:
         return record._KyStringRef() != nullptr ? Utf8Of(record._KyStringRef()) : std::string();
     }
 
+    /// Within the name column, past the end of a row's name, where more typed into its field shows.
+    Rect TypedArea(DataBrowserTableViewRowIndex inRow) const
+    {
+        constexpr float kPastTheName = 96, kAcross = 30, kDown = 6;
+        const DwPoint middle = RowSpot(inRow, ColumnLeft(kNameColumn) + kPastTheName);
+        return Rect { SInt16(middle.y - kDown), SInt16(middle.x), SInt16(middle.y + kDown),
+            SInt16(middle.x + kAcross) };
+    }
+
     DataBrowserItemID EditedItem() const
     {
         DataBrowserItemID item = 0;
@@ -85,7 +94,11 @@ TEST_F(ListsBrowserTest, ANameEditedInPlaceIsTheRowsNameOnceTheEditEnds)
     ASSERT_EQ(NameOf(item), "Item 2");
     fDesk.Click(NameSpot(kRow)).Wait(1.5).Run();
     ASSERT_EQ(EditedItem(), item) << "a click on the name opens its field after a moment";
-    fDesk.Key(kVirtualKeyRightArrow).Type(" and more").Key(kVirtualKeyReturn).Wait(0.3).Run();
+    const Rect typedArea = TypedArea(kRow);
+    const std::vector<UInt32> before = Desk::Pixels(typedArea);
+    fDesk.Key(kVirtualKeyRightArrow).Type(" and more").Wait(0.3).Run();
+    EXPECT_NE(Desk::Pixels(typedArea), before) << "the field shows what is typed";
+    fDesk.Key(kVirtualKeyReturn).Wait(0.3).Run();
     EXPECT_EQ(EditedItem(), 0u);
     EXPECT_EQ(NameOf(item), "Item 2 and more");
 

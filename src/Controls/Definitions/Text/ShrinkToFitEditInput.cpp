@@ -646,7 +646,8 @@ OSStatus HandleTextInputEvent(
         changes = WillEventChangeText(character);
     }
     const RetainedView retained(inGlobals);
-    const SavedPort port;
+    // The display window's port stays current until the field has been drawn with what was typed.
+    const SavedPort port(DisplayPort(inGlobals));
     const OSStatus reply = RunTextInput(inGlobals, inCallRef, inEvent, changes);
     if (const auto alive = retained.Alive())
         FinishTextInput(*alive, changes);
