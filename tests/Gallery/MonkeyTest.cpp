@@ -152,6 +152,9 @@ protected:
         "Plexa: !iRUVObject->GetEchoState()",
         "ruvCut_cut",
         "LAST_EXIT",
+        // Text dragged out of a text window and dropped where nothing takes it: tracking answers that the drag was not
+        // accepted, which the text object reports.
+        "src/Dozazirudu/Drag/DozaziruduDrag.cpp: Plexa: !(err)",
     };
 
     int Below(int inLimit) { return static_cast<int>(fRandom() % inLimit); }
