@@ -6,6 +6,7 @@
 #include "Events/EventParameters.h"
 #include "Support/Desk.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 
 #include <Platform/KyString.h>
 #include <Platform/Memory.h>
@@ -650,4 +651,23 @@ TEST_F(ColumnViewTest, ContainerRowsShowTheirArrowAndASelectedRowItsLabelMark)
     const int red = int((mark >> 16) & 0xFF), green = int((mark >> 8) & 0xFF), blue = int(mark & 0xFF);
     EXPECT_GT(red, green + 0x40) << std::hex << mark;
     EXPECT_GT(red, blue + 0x40) << std::hex << mark;
+}
+
+TEST_F(ColumnViewTest, AClickPastTheLastWholeColumnDoesNothing)
+{
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);
+    ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
+    fDesk.Run();
+    // The empty columns are as many whole columns as fit: the strip right of them is in no column.
+    const Rect content = View().ContentBounds();
+    const UInt32 columns = View().GetNumColumns();
+    const Rect last = View().ColumnBounds(columns - 1, content, View().GetScrollPosition());
+    ASSERT_LT(last.right + 10, content.right);
+    const ReportLog reports;
+    const Point spot { SInt16(kContent.top + kBrowserBounds.top + (content.top + content.bottom) / 2),
+        SInt16(kContent.left + kBrowserBounds.left + (last.right + content.right) / 2) };
+    fDesk.Click(spot).Run();
+    EXPECT_EQ(Path(), (IDs { kRootItem, 50 }));
+    EXPECT_EQ(View().GetNumColumns(), columns);
+    EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
 }

@@ -241,8 +241,11 @@ void TColumnView::TrackInPathColumn(
 
 void TColumnView::TrackMouse(ControlPartCode& ioPart, Point inWhere, SInt32 inWhen, UInt16 inModifiers)
 {
-    PX_CHECK(LastClickValid());
     ioPart = 0;
+    // The empty columns are as many whole ones as fit, so the strip right of the last is in no column: a click there
+    // does nothing, as one in an empty column does.
+    if (!LastClickValid())
+        return;
     const UInt32 column = LastClickCell().column;
     if (DoubleClickAfterScroll(column, inWhere, inWhen))
         return;
