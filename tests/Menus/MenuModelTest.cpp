@@ -1,6 +1,8 @@
 // Items, links, commands and the forms in which a menu travels.
 #include "Menus/MenuFixture.h"
+#include "Menus/Source/MenuBarInternal.h"
 #include "Support/Archives.h"
+#include "Support/FreshProcess.h"
 
 #include <Platform/KyPreferences.h>
 
@@ -347,4 +349,24 @@ TEST_F(MenuModelTest, WalksDoNotEnterAMenuOnTheirOwnPath)
     EXPECT_EQ(_FlattenMenuItems(menu, true, kFlatMenuVersionOne, flat.Out()), noErr);
     SetMenuItemHierarchicalMenu(inner, 1, nullptr);
     ClearMenuBar();
+}
+
+TEST_F(MenuModelTest, TheRootMenuWithoutABarWindowAnswersTheWindowOfItsContentView)
+{
+    // The bar's window, once made, lasts as long as the process.
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(_GetMenuBarWindow(false), nullptr);
+    const Owned<MenuRef, ReleaseMenu> root(AcquireRootMenu());
+    EXPECT_EQ(_PxMenuGetDwWindowID(root), 0u);
+
+    const Rect bounds { 100, 100, 200, 200 };
+    Owned<WindowRef, DisposeWindow> window;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &bounds, window.Out()), noErr);
+    PxViewRef view = nullptr;
+    ASSERT_EQ(PxMenuGetContentView(root, kThemeMenuTypePullDown, &view), noErr);
+    ASSERT_EQ(PxViewAddSubview(PxViewGetRoot(window), view), noErr);
+    EXPECT_EQ(_PxMenuGetDwWindowID(root), GetNativeWindowFromWindowRef(window));
+    EXPECT_NE(_PxMenuGetDwWindowID(root), 0u);
+    PxViewRemoveFromSuperview(view);
 }

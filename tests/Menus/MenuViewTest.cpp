@@ -334,6 +334,30 @@ TEST_F(MenuViewTest, FloatsTravelAsIntegersRoundedAwayFromZeroAbove)
     }
 }
 
+TEST_F(MenuViewTest, TheWidestMenuTakesSixTenthsOfTheScreenExactly)
+{
+    constexpr float kGreatestShare = 0.6f;
+    // A screen whose share is not a whole number of pixels.
+    constexpr SInt16 kScreenWidth = 1023;
+    GDevice screen = **GetMainDevice();
+    screen.gdRect.right = static_cast<SInt16>(screen.gdRect.left + kScreenWidth);
+    GDevice* const screenPointer = &screen;
+    const GDHandle device = const_cast<GDHandle>(&screenPointer);
+    const float widest = kGreatestShare * kScreenWidth;
+
+    const MenuRef menu = Make(std::string(250, 'W'), 300);
+    ASSERT_GT(SizeOf(menu).width, widest);
+    PxViewRef view = nullptr;
+    ASSERT_EQ(PxMenuGetContentView(menu, kThemeMenuTypePullDown, &view), noErr);
+    NewEvent event(kEventClassMenu, kEventMenuGetFrameBounds);
+    event.With(kEventParamMenuType, ThemeMenuType { kThemeMenuTypePullDown })
+        .With(kEventParamGDevice, typeGDHandle, device)
+        .With(kEventParamAvailableBounds, ToPxRect(screen.gdRect))
+        .With(kEventParamMenuItemBounds, PxRect { { 0, 0 }, { 40, 20 } });
+    ASSERT_EQ(event.Send(GetControlEventTarget(view), kEventTargetDontPropagate), noErr);
+    EXPECT_FLOAT_EQ(GetParamOrZero<PxRect>(event, kEventParamBounds).size.width, widest);
+}
+
 #define kScaleFactorKey KYSTR("OrvelDisplayScaleFactor")
 
 /// An interface drawn at twice its size. The factor is read once per process, when the first window is made, so the
