@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr SInt16 kLastBuiltInList = 392;
@@ -148,6 +150,50 @@ TEST(ThemeImageMapTest, BitFieldStatesAndTheEndsOfTheMap)
         UInt16 index = 0;
         EXPECT_EQ(_ThemeImageMapToActual(l.id, l.size, l.state, &list, &index), l.status) << l.id << "/" << l.size;
     }
+}
+
+/// How many pixels of an image are at least this opaque when it is drawn at its own size; -1 when the map has no
+/// image there.
+int PixelsAsOpaqueAs(ThemeImageID inID, ThemeImageSize inSize, UInt32 inLeastAlpha)
+{
+    Ref<DwImageRef> image;
+    if (_ThemeImageCreate(inID, inSize, kThemeStateActive, image.Out()) != noErr)
+        return -1;
+    const auto width = static_cast<int>(DwImageGetWidth(image)), height = static_cast<int>(DwImageGetHeight(image));
+    const Bitmap picture(width, height);
+    DwContextDrawImage(picture, DwRectMake(0, 0, width, height), image);
+    return static_cast<int>(
+        std::ranges::count_if(picture.Pixels(), [=](UInt32 inPixel) { return inPixel >> 24 >= inLeastAlpha; }));
+}
+
+TEST(ThemeImageMapTest, TheFramesRingsAndFieldsImagesHaveArtworkThatShowsAtEachOfTheirSizes)
+{
+    constexpr UInt32 kAnyAlpha = 1, kHalfAlpha = 0x80;
+    const std::pair<ThemeImageID, ThemeImageID> ranges[] = { { kThemeImageWindowMetalMaskLeft,
+                                                                 kThemeImageWindowMetalMaskBottom },
+        { kThemeImageWindowPlasticMaskBottomLeft, kThemeImageWindowPlasticMaskBottom },
+        { kThemeImageWindowPlasticBevelBottomLeft, kThemeImageWindowPlasticBevelBottomRight },
+        { kThemeImageWindowPlasticBevelBottom, kThemeImageWindowPlasticBevelBottom },
+        { kThemeImageWindowPlasticTitleBarLeft, kThemeImageWindowPlasticToolbarButton },
+        { kThemeImageMenuTitleSelectedCaps, kThemeImageMenuTitleSelectedCaps },
+        { kThemeImageProgressCircleFirst, kThemeImageProgressCircleLast },
+        { kThemeImageEditFrameTopLeft, kThemeImageEditFrameBottom },
+        { kThemeImageCheckBoxCrossed, kThemeImageCheckBoxCrossed },
+        { kThemeImagePopupButtonPullDownArrow, kThemeImagePopupButtonPullDownArrow } };
+    for (const auto& [first, last] : ranges) {
+        for (ThemeImageID id = first; id <= last; ++id) {
+            EXPECT_GT(PixelsAsOpaqueAs(id, kThemeImageSizeNormal, kAnyAlpha), 0) << id;
+            for (ThemeImageSize size = kThemeImageSizeSmall; size < kThemeImageSizeCount; ++size)
+                EXPECT_NE(PixelsAsOpaqueAs(id, size, kAnyAlpha), 0) << id << "/" << size;
+        }
+    }
+    // The bevel is a rim: its middle piece is there, and clear.
+    EXPECT_GE(PixelsAsOpaqueAs(kThemeImageWindowPlasticBevelCenter, kThemeImageSizeNormal, kAnyAlpha), 0);
+    // The ring of eighths fills further with each image, over a faint track.
+    for (ThemeImageID id = kThemeImageProgressCircleFirst; id < kThemeImageProgressCircleLast; ++id)
+        EXPECT_LT(PixelsAsOpaqueAs(id, kThemeImageSizeNormal, kHalfAlpha),
+            PixelsAsOpaqueAs(id + 1, kThemeImageSizeNormal, kHalfAlpha))
+            << id;
 }
 
 TEST(ThemeImageMapTest, PlacedImagesAreCentredAndClippedToTheirOwnSize)
