@@ -2,6 +2,7 @@
 
 #include "InputTest.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 #include "Support/TestFolder.h"
 
 #include <Platform/DateTime.h>
@@ -348,7 +349,7 @@ TEST_P(ClockTest, LiveClockTicksOnTheMinuteAndPausesWhileEdited)
     EXPECT_EQ(Now().hour, 9) << "leaving the clock sets the time";
 }
 
-TEST_P(ClockTest, WithoutFormatsNothingIsDrawn)
+TEST_P(ClockTest, WithoutFormatsNothingIsDrawnAndDrawingReportsIt)
 {
     const Intl0Rec none {};
     const RMResourceEntry entry { 'itl0', 0, nullptr, &none, 4 };
@@ -359,9 +360,13 @@ TEST_P(ClockTest, WithoutFormatsNothingIsDrawn)
     const ResFileRefNum shortFile = FSOpenResFile(&file, fsRdPerm);
     Settle();
     const auto empty = LookOfClock();
-    MakeClock(kControlClockTypeMonthDayYear);
+    const ControlRef clock = MakeClock(kControlClockTypeMonthDayYear);
     Settle();
     EXPECT_EQ(LookOfClock(), empty);
+    // Drawing says why it drew nothing, as every other call does.
+    const ReportLog log;
+    Draw1Control(clock);
+    EXPECT_TRUE(log.HasLabel("CantGetIntlHandle"));
     CloseResFile(shortFile);
 }
 
