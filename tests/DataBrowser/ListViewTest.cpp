@@ -1417,6 +1417,17 @@ TEST_F(ListColumnsTest, WithoutAHorizontalScrollBarAColumnGrowsOnlyIntoTheFreeRo
     fDesk.Press(OnScreen(HeaderPoint(Edge(0)))).MoveTo(OnScreen(HeaderPoint(SInt16(Edge(0) + 150)))).Release().Run();
     EXPECT_EQ(List().ColumnWidth(0), 80 + room);
 
+    // Once the columns reach past the view, a column grows no more, and a drag to the right does not narrow it.
+    ASSERT_EQ(SetDataBrowserTableViewNamedColumnWidth(fBrowser, kSizeColumn, 200), noErr);
+    const UInt16 filling = List().ColumnWidth(0);
+    for (const auto& [move, width] : { std::pair<SInt16, int> { 20, filling }, { -20, filling - 20 } }) {
+        fDesk.Press(OnScreen(HeaderPoint(Edge(0))))
+            .MoveTo(OnScreen(HeaderPoint(SInt16(Edge(0) + move))))
+            .Release()
+            .Run();
+        EXPECT_EQ(List().ColumnWidth(0), width) << move;
+    }
+
     // A single stretched column has no edge to drag.
     List().StretchLastColumn(true);
     ASSERT_EQ(RemoveDataBrowserTableViewColumn(fBrowser, kKindColumn), noErr);

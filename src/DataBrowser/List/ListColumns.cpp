@@ -105,7 +105,9 @@ void ColumnResizer::CalcResize(UInt16& outMin, UInt16& outMax) const
     if (!view->HasHScrollBar()) {
         const UInt32 last = view->GetNumColumns() - 1;
         const SInt32 room = SInt32(viewRect.right) - view->RightEdge(last, viewRect, viewOffset);
-        const SInt32 widest = std::max<SInt32>(0, SInt32(view->ColumnWidth(column)) + room);
+        // Columns that already reach past the view keep their width: a drag to the right never narrows one.
+        const SInt32 width = view->ColumnWidth(column);
+        const SInt32 widest = std::max<SInt32>(width, width + room);
         outMax = static_cast<UInt16>(std::min<SInt32>(outMax, widest));
     }
 }
