@@ -541,6 +541,31 @@ TEST_P(UnicodeTextFieldTest, APasswordAsksForSecureInputOnlyWhileFocused)
     EXPECT_FALSE(IsSecureEventInputEnabled());
 }
 
+TEST_P(UnicodeTextFieldTest, ComposedTextRunsNoEditShortcutOfTheKeyBefore)
+{
+    const ControlRef field = Make(KYSTR("abc"));
+    Focus(field);
+    for (const UInt16 key : { kVirtualKeyA, kVirtualKeyC }) {
+        ASSERT_EQ(SetViewData(field, kControlEditTextKyStringTag, KYSTR("abc")), noErr);
+        fDesk.Key(key, kDwSFlagCommand).Run();
+        ASSERT_EQ(SetViewData(field, kControlEditTextSelectionTag, ControlEditTextSelectionRec { 3, 3 }), noErr);
+        const ReportLog log;
+        // An input method confirms a text of its own, with no key of its own.
+        EventRef event = nullptr;
+        ASSERT_EQ(
+            CreateEvent(nullptr, kEventClassTextInput, kEventTextInputUpdateActiveInputArea, 0, 0, &event), noErr);
+        const UniChar composed = u'd';
+        const SInt32 allFixed = -1;
+        SetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText, sizeof(composed), &composed);
+        SetEventParameter(event, kEventParamTextInputSendFixLen, typeLongInteger, sizeof(allFixed), &allFixed);
+        SendEventToEventTarget(event, GetControlEventTarget(field));
+        ReleaseEvent(event);
+        Settle();
+        EXPECT_EQ(TextOf(field), "abcd") << "after the shortcut of key " << key;
+        log.ExpectOnly({});
+    }
+}
+
 TEST_P(UnicodeTextFieldTest, TheFirstFunctionKeyUndoesTheTyping)
 {
     const ControlRef field = Make(KYSTR(""));

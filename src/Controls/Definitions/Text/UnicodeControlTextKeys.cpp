@@ -193,7 +193,7 @@ OSStatus TControlText::HandleInputUpdateActiveAreaCore(
         SetOrigin(0, 0);
 
     if (inIsKeyText) {
-        result = TextInputFilter(inEvent, fLastKeyDown);
+        result = TextInputFilter(inEvent, fLastKeyDown, Shortcuts::run);
         if (result == eventNotHandledErr)
             result = CallNextEventHandler(inCallRef, inEvent);
         else if (result == eventTargetRefusedErr)
@@ -201,7 +201,8 @@ OSStatus TControlText::HandleInputUpdateActiveAreaCore(
     } else {
         PX_VERIFY(SetVisibilityPriv(false));
         CheckForAutoConfirmEvent(inEvent);
-        TextInputFilter(inEvent, fLastKeyDown);
+        // Composed text is never an edit command, and the engine is hidden now: only the key filter sees the key.
+        TextInputFilter(inEvent, fLastKeyDown, Shortcuts::skip);
         BeginTrackInlineHole();
         result = CallNextEventHandler(inCallRef, inEvent);
         EndTrackInlineHole(inEvent);
@@ -223,7 +224,7 @@ OSStatus TControlText::HandleInputUpdateActiveAreaCore(
     return result;
 }
 
-OSStatus TControlText::TextInputFilter(EventRef inEvent, const ControlKeyDownRec& inFallback)
+OSStatus TControlText::TextInputFilter(EventRef inEvent, const ControlKeyDownRec& inFallback, Shortcuts inShortcuts)
 {
     OSStatus result = eventNotHandledErr;
     if (fInlineStart != -1)
@@ -245,7 +246,7 @@ OSStatus TControlText::TextInputFilter(EventRef inEvent, const ControlKeyDownRec
         else if (answer == kControlKeyFilterPassEvent)
             result = eventTargetRefusedErr;
     }
-    if (result != eventNotHandledErr)
+    if (result != eventNotHandledErr || inShortcuts == Shortcuts::skip)
         return result;
     const UInt32 command = key.charCode == kFunctionKeyCharCode ? CommandForFunctionKey(key.keyCode)
         : (key.modifiers & cmdKey) != 0                         ? CommandForCommandKey(key.charCode)

@@ -366,7 +366,12 @@ private:
     OSStatus AdjustKeyboardMenu(bool inActivating, bool inFocusing);
     void UpdateSecureEventInput(bool inOn);
     OSStatus HandleInputUpdateActiveAreaCore(EventHandlerCallRef inCallRef, EventRef inEvent, bool inIsKeyText);
-    OSStatus TextInputFilter(EventRef inEvent, const ControlKeyDownRec& inFallback);
+    /// Whether a key's edit shortcut runs after the key filter.
+    enum class Shortcuts {
+        run,
+        skip
+    };
+    OSStatus TextInputFilter(EventRef inEvent, const ControlKeyDownRec& inFallback, Shortcuts inShortcuts);
     void BeginTrackInlineHole();
     void EndTrackInlineHole(EventRef inEvent);
     void CheckForAutoConfirmEvent(EventRef inEvent);
