@@ -6,13 +6,13 @@
 #include "Controls/Definitions/Text/ComboBox.h"
 #include "Controls/Source/ViewClassSupport.h"
 #include "Support/KyValues.h"
+#include "Support/Timing.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -433,50 +433,36 @@ TEST_P(ComboBoxTest, AListWindowThatOutlivesItsComboBoxAnswersForItself)
 
 TEST_P(ComboBoxTest, TenThousandAppendedStringsOpenAsFastAsAHundred)
 {
-    using Clock = std::chrono::steady_clock;
-    struct Times {
-        double build, open, reopen;
+    // Each count builds a combo box of its own, then opens and closes its list twice: the first opening makes it.
+    struct Trial {
+        int count;
+        PxViewRef comboBox = nullptr;
     };
-    const auto measure = [&](int inCount) {
-        const PxViewRef comboBox = Make(nullptr);
-        const auto start = Clock::now();
-        for (int index = 0; index < inCount; ++index) {
-            const auto text = Adopted(KyStringCreateWithFormat(nullptr, nullptr, KYSTR("item %d"), index));
-            KyIndex at = -1;
-            EXPECT_EQ(PxComboBoxAppendTextItem(comboBox, text, &at), noErr);
-            EXPECT_EQ(at, index);
-        }
-        const auto built = Clock::now();
-        EXPECT_EQ(PxComboBoxSetListVisible(comboBox, true), noErr);
-        EXPECT_TRUE(PxComboBoxIsListVisible(comboBox));
-        const auto opened = Clock::now();
-        PxComboBoxSetListVisible(comboBox, false);
-        const auto closed = Clock::now();
-        EXPECT_EQ(PxComboBoxSetListVisible(comboBox, true), noErr);
-        const auto reopened = Clock::now();
-        PxComboBoxSetListVisible(comboBox, false);
-        const auto seconds = [](auto inFrom, auto inTo) {
-            return std::chrono::duration<double>(inTo - inFrom).count();
+    const auto build = [&](Trial& ioTrial) {
+        return [this, trial = &ioTrial] {
+            trial->comboBox = Make(nullptr);
+            for (int index = 0; index < trial->count; ++index) {
+                const auto text = Adopted(KyStringCreateWithFormat(nullptr, nullptr, KYSTR("item %d"), index));
+                KyIndex at = -1;
+                EXPECT_EQ(PxComboBoxAppendTextItem(trial->comboBox, text, &at), noErr);
+                EXPECT_EQ(at, index);
+            }
         };
-        return Times { seconds(start, built), seconds(built, opened), seconds(closed, reopened) };
     };
-    // The quickest of a few runs: a busy machine may stall any one of them.
-    const auto quickest = [&](int inCount) {
-        constexpr int kRuns = 3;
-        Times best = measure(inCount);
-        for (int run = 1; run < kRuns; ++run) {
-            const Times times = measure(inCount);
-            best = { std::min(best.build, times.build), std::min(best.open, times.open),
-                std::min(best.reopen, times.reopen) };
-        }
-        return best;
+    const auto open = [](Trial& ioTrial) {
+        return [trial = &ioTrial] {
+            EXPECT_EQ(PxComboBoxSetListVisible(trial->comboBox, true), noErr);
+            EXPECT_TRUE(PxComboBoxIsListVisible(trial->comboBox));
+            PxComboBoxSetListVisible(trial->comboBox, false);
+        };
     };
-    const Times few = quickest(100);
-    const Times many = quickest(10000);
+    Trial few { 100 }, many { 10'000 };
+    const auto [fewBuild, fewOpen, fewReopen, manyBuild, manyOpen, manyReopen] =
+        QuickestInTurns(build(few), open(few), open(few), build(many), open(many), open(many));
     // Building is linear; opening costs about as much for many strings as for a few.
-    EXPECT_LT(many.build, 200 * few.build + 0.5);
-    EXPECT_LT(many.open, 10 * few.open + 0.05);
-    EXPECT_LT(many.reopen, 10 * few.reopen + 0.05);
+    EXPECT_LT(manyBuild, 200 * fewBuild + 0.5);
+    EXPECT_LT(manyOpen, 10 * fewOpen + 0.05);
+    EXPECT_LT(manyReopen, 10 * fewReopen + 0.05);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ComboBoxTest, testing::Bool());

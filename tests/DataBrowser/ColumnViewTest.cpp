@@ -7,6 +7,7 @@
 #include "Support/Desk.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
+#include "Support/Timing.h"
 
 #include <Platform/KyString.h>
 #include <Platform/Memory.h>
@@ -15,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <numeric>
 #include <optional>
@@ -307,26 +307,17 @@ TEST_F(ColumnViewTest, TheEasedMotionReachesItsEnd)
 
 TEST_F(ColumnViewTest, TenTimesTheRowsCostAtMostFifteenTimesTheTime)
 {
-    constexpr int kTimedRuns = 3;
     const auto fill = [&](UInt32 inCount) {
-        EXPECT_EQ(SetPath({ kRootItem }), noErr);
-        EXPECT_EQ(RemoveDataBrowserItems(fBrowser, kRootItem, 0, nullptr, 0), noErr);
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(AddDataBrowserItems(fBrowser, kRootItem, inCount, nullptr, 0), noErr);
-        EXPECT_EQ(SetDataBrowserSelectedItems(fBrowser, 0, nullptr, kDataBrowserItemsAssign), noErr);
-        EXPECT_EQ(RemoveDataBrowserItems(fBrowser, kRootItem, 0, nullptr, 0), noErr);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return [&, inCount] {
+            EXPECT_EQ(SetPath({ kRootItem }), noErr);
+            EXPECT_EQ(RemoveDataBrowserItems(fBrowser, kRootItem, 0, nullptr, 0), noErr);
+            EXPECT_EQ(AddDataBrowserItems(fBrowser, kRootItem, inCount, nullptr, 0), noErr);
+            EXPECT_EQ(SetDataBrowserSelectedItems(fBrowser, 0, nullptr, kDataBrowserItemsAssign), noErr);
+            EXPECT_EQ(RemoveDataBrowserItems(fBrowser, kRootItem, 0, nullptr, 0), noErr);
+        };
     };
-    // The quickest of a few runs: a busy machine may stall any one of them.
-    const auto quickest = [&](UInt32 inCount) {
-        double best = fill(inCount);
-        for (int run = 1; run < kTimedRuns; ++run)
-            best = std::min(best, fill(inCount));
-        return best;
-    };
-    fill(2'000);
-    const double small = quickest(10'000);
-    const double large = quickest(100'000);
+    fill(2'000)();
+    const auto [small, large] = QuickestInTurns(fill(10'000), fill(100'000));
     EXPECT_LE(large, 15 * small + 0.05);
 }
 

@@ -4,13 +4,13 @@
 #include "DataBrowser/List/ListView.h"
 #include "Support/Desk.h"
 #include "Support/ReportLog.h"
+#include "Support/Timing.h"
 
 #include <Plexa/Plexa.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -231,23 +231,26 @@ TEST_F(ListSortTest, UpdatingOneItemOfManyComparesItAloneAndTakesNoFullSort)
     constexpr UInt32 kSpacing = 997;
     AddKeyed(kManyRows, kKeyCycle);
     gKeys[kManyRows / 2] = kKeyCycle;
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(
-        UpdateDataBrowserItems(fBrowser, kDataBrowserNoItem, 0, nullptr, kDataBrowserNoProperty, kKeyColumn), noErr);
-    const double wholeSort = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
-    gComparisons = 0;
-    const auto updating = std::chrono::steady_clock::now();
-    for (UInt32 i = 1; i <= kUpdates; ++i) {
-        // The item moves past the hundred or so items of the next key.
-        const DataBrowserItemID changed = i * kSpacing;
-        ++gKeys[changed];
-        ASSERT_EQ(UpdateDataBrowserItems(fBrowser, kDataBrowserNoItem, 1, &changed, kDataBrowserNoProperty, kKeyColumn),
+    const auto sortAll = [&] {
+        ASSERT_EQ(UpdateDataBrowserItems(fBrowser, kDataBrowserNoItem, 0, nullptr, kDataBrowserNoProperty, kKeyColumn),
             noErr);
-    }
-    const double updates = std::chrono::duration<double>(std::chrono::steady_clock::now() - updating).count();
+    };
+    UInt64 mostComparisons = 0;
+    const auto update = [&] {
+        gComparisons = 0;
+        for (UInt32 i = 1; i <= kUpdates; ++i) {
+            // The item moves past the hundred or so items of the next key.
+            const DataBrowserItemID changed = i * kSpacing;
+            ++gKeys[changed];
+            ASSERT_EQ(
+                UpdateDataBrowserItems(fBrowser, kDataBrowserNoItem, 1, &changed, kDataBrowserNoProperty, kKeyColumn),
+                noErr);
+        }
+        mostComparisons = std::max(mostComparisons, gComparisons);
+    };
+    const auto [wholeSort, updates] = QuickestInTurns(sortAll, update);
     // A binary search over 100,000 rows takes some 34 comparisons; a sort takes over 100,000.
-    EXPECT_LT(gComparisons, kUpdates * 100);
+    EXPECT_LT(mostComparisons, kUpdates * 100);
     EXPECT_LT(updates, kUpdates * wholeSort / 4)
         << kUpdates << " updates against one whole sort of " << wholeSort << " s";
     const std::vector<DataBrowserItemID> rows = Rows();

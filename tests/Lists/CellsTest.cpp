@@ -75,25 +75,27 @@ TEST_F(CellsTest, RowsAreAddedAndDeleted)
 TEST_F(CellsTest, ARowAddedToAHundredThousandCellsCostsOneMoveOfTheirEntries)
 {
     constexpr SInt16 kColumns = 4, kAdded = 50;
-    const auto addRows = [&](SInt16 inRows) {
-        const ListHandle list = Make(inRows, kColumns);
-        LSetDrawingMode(false, list);
-        const double took = Quickest([&] {
+    const auto addRows = [&](ListHandle inList) {
+        return [=] {
             for (SInt16 row = 0; row < kAdded; ++row)
-                EXPECT_EQ(LAddRow(1, 0, list), 0);
-        });
-        EXPECT_EQ(CellCount(list), (inRows + 3 * kAdded) * kColumns);
-        return took;
+                EXPECT_EQ(LAddRow(1, 0, inList), 0);
+        };
     };
     // The same number of moves of the same bytes, on their own.
     constexpr size_t kEntriesSize = (100'000 + 1) * sizeof(UInt16);
     std::vector<UInt8> entries(kEntriesSize + kColumns * sizeof(UInt16) * kAdded, 1);
-    const double moves = Quickest([&] {
+    const auto moveEntries = [&] {
         for (SInt16 row = 0; row < kAdded; ++row)
             std::memmove(entries.data() + kColumns * sizeof(UInt16), entries.data(), kEntriesSize);
-    });
+    };
+    constexpr SInt16 kFewRows = 25, kManyRows = 25'000;
+    const ListHandle fewList = Make(kFewRows, kColumns), manyList = Make(kManyRows, kColumns);
+    LSetDrawingMode(false, fewList);
+    LSetDrawingMode(false, manyList);
+    const auto [few, many, moves] = QuickestInTurns(addRows(fewList), addRows(manyList), moveEntries);
     EXPECT_EQ(entries.back(), 1);
-    const double few = addRows(25), many = addRows(25'000);
+    EXPECT_EQ(CellCount(fewList), (kFewRows + kTimedRuns * kAdded) * kColumns);
+    EXPECT_EQ(CellCount(manyList), (kManyRows + kTimedRuns * kAdded) * kColumns);
     EXPECT_LE(many, few + 10 * moves + 0.005);
 }
 

@@ -114,26 +114,26 @@ TEST_F(ClickTest, AShiftDragReshapesTheRectangleFromTheAnchorAndClearsWhatItLeav
 TEST_F(ClickTest, TenThousandCellsScrollAndSelectAsFastAsAHundredAndAMillionNearlySo)
 {
     constexpr Point kSmall { 16, 25 };
+    std::vector<Cell> path;
+    for (SInt16 step = 0; step < 40; ++step)
+        path.push_back(Cell { static_cast<SInt16>(2 + step % 4), static_cast<SInt16>(step % 3) });
     // Scrolls a row at a time down and back, clicks a cell and drags with Shift, to and fro over a few cells.
-    const auto use = [&](SInt16 inRows, SInt16 inColumns) {
-        const ListHandle list = Make(inRows, inColumns, kView, kSmall, true);
-        std::vector<Cell> path;
-        for (SInt16 step = 0; step < 40; ++step)
-            path.push_back(Cell { static_cast<SInt16>(2 + step % 4), static_cast<SInt16>(step % 3) });
-        const double took = Quickest([&] {
+    const auto use = [&](ListHandle inList) {
+        return [&, inList] {
             for (SInt16 rows : { 1, -1 })
                 for (int step = 0; step < 15; ++step)
-                    LScroll(0, rows, list);
-            Drag(list, { Cell { 1, 0 } }, 0, kSmall);
-            Drag(list, path, kShiftKeyModifier, kSmall);
-        });
+                    LScroll(0, rows, inList);
+            Drag(inList, { Cell { 1, 0 } }, 0, kSmall);
+            Drag(inList, path, kShiftKeyModifier, kSmall);
+        };
+    };
+    const std::vector<ListHandle> lists { Make(25, 4, kView, kSmall, true), Make(2'500, 4, kView, kSmall, true),
+        Make(31'250, 32, kView, kSmall, true) };
+    const auto [hundred, tenThousand, million] = QuickestInTurns(use(lists[0]), use(lists[1]), use(lists[2]));
+    for (const ListHandle list : lists) {
         EXPECT_TRUE(CellIsSelected(Cell { 3, 0 }, list));
         EXPECT_FALSE(CellIsSelected(Cell { 6, 0 }, list));
-        LDispose(list);
-        Forget(list);
-        return took;
-    };
-    const double hundred = use(25, 4), tenThousand = use(2'500, 4), million = use(31'250, 32);
+    }
     EXPECT_LE(tenThousand, 1.5 * hundred + 0.02);
     // A click still walks the entries a few times, to clear the selection and find the anchor; each mouse move
     // does not.

@@ -3,6 +3,7 @@
 
 #include "Lists/ListInternal.h"
 #include "Support/ReportLog.h"
+#include "Support/Timing.h"
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
@@ -11,8 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,20 +98,6 @@ protected:
         for (SInt16 row = bounds.top; row < bounds.bottom; ++row)
             for (SInt16 column = bounds.left; column < bounds.right; ++column)
                 Set(inList, Cell { row, column }, std::string(1, letter++));
-    }
-
-    /// The seconds of the quickest of a few runs of the work: a busy machine may stall any one of them.
-    static double Quickest(const std::function<void()>& inWork)
-    {
-        constexpr int kRuns = 3;
-        double best = 0;
-        for (int run = 0; run < kRuns; ++run) {
-            const auto start = std::chrono::steady_clock::now();
-            inWork();
-            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            best = run == 0 ? took : std::min(best, took);
-        }
-        return best;
     }
 
     WindowRef fWindow = nullptr;
