@@ -13,6 +13,7 @@
 #include "Support/Desk.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
+#include "Support/Timing.h"
 #include "Windows/Geometry/WindowRects.h"
 
 #include <Platform/KyString.h>
@@ -20,7 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -1665,9 +1665,8 @@ TEST_F(ListAccessibilityTest, ManyScatteredSelectedRowsAreAnsweredFromTheSelecti
         SetDataBrowserSelectedItems(fBrowser, UInt32(everyOther.size()), everyOther.data(), kDataBrowserItemsAssign),
         noErr);
     const auto outline = Element(ID::kOutline);
-    const auto start = std::chrono::steady_clock::now();
-    const Ref<KyTypeRef> value = Value(outline, "AXSelectedRows");
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    Ref<KyTypeRef> value;
+    const double seconds = Quickest([&] { value = Value(outline, "AXSelectedRows"); });
     const auto rows = KyCast<KyArrayRef>(value.Get());
     ASSERT_NE(rows, nullptr);
     ASSERT_EQ(KyArrayGetCount(rows), KyIndex(everyOther.size()));
