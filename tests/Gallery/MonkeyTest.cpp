@@ -155,6 +155,13 @@ protected:
         // Text dragged out of a text window and dropped where nothing takes it: tracking answers that the drag was not
         // accepted, which the text object reports.
         "src/Dozazirudu/Drag/DozaziruduDrag.cpp: Plexa: !(err)",
+        // A cell of the selected row clicked and left alone starts an edit of its column when the column is editable;
+        // the gallery's check boxes are, yet its client edits only the names as text, and the list says it denied one.
+        "Client denied edit",
+        // A title bar pressed for a window that an earlier event hid: the window is dragged all the same, reported.
+        "Plexa: IsWindowVisible(inWindow)",
+        // A collapse asked of a window that an earlier click collapsed already leaves it as it is, reported.
+        "exception_CollapseWindow_WindowIsAlreadyInDesiredState",
     };
 
     int Below(int inLimit) { return static_cast<int>(fRandom() % inLimit); }
