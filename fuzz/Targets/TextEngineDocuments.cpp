@@ -12,12 +12,13 @@
 namespace {
 
 /// The classes that a document names: the default run, then the two rulers.
+/// The library's own classes, or another reader's, may be registered already: they are freed before these replace them.
 void RegisterClasses()
 {
     static const bool registered = [] {
-        gRegisteredRuns.IRegisteredObjects();
+        gRegisteredRuns.Free();
         gRegisteredRuns.Add(StoredRun::Make());
-        gRegisteredRulers.IRegisteredObjects();
+        gRegisteredRulers.Free();
         gRegisteredRulers.Add(CBasicRuler::Make());
         gRegisteredRulers.Add(CAdvancedRuler::Make());
         return true;

@@ -14,12 +14,13 @@
 
 namespace {
 
+/// The default run and the basic ruler, in place of the classes registered before, which are freed.
 void RegisterClasses()
 {
     static const bool registered = [] {
-        gRegisteredRuns.IRegisteredObjects();
+        gRegisteredRuns.Free();
         gRegisteredRuns.Add(StoredRun::Make());
-        gRegisteredRulers.IRegisteredObjects();
+        gRegisteredRulers.Free();
         gRegisteredRulers.Add(CBasicRuler::Make());
         return true;
     }();
