@@ -3,6 +3,7 @@
 #include "InputTest.h"
 
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
@@ -104,6 +105,21 @@ TEST_P(AtomViewTest, AClickHitsTheBubblePart)
     });
     fDesk.Click(At(30, 28)).Run();
     EXPECT_EQ(hit, 100);
+}
+
+TEST_P(AtomViewTest, AnAtomFirstDrawnWhileInactiveResumesItsTrackingOnceActivated)
+{
+    const ReportLog reports;
+    const PxViewRef atom = MakeAtom(Data("inactive", true));
+    DeactivateControl(atom);
+    DrawControls(fWindow);
+    Settle();
+    for (int turn = 0; turn < 2; ++turn) {
+        ActivateControl(atom);
+        DeactivateControl(atom);
+    }
+    ActivateControl(atom);
+    EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
 }
 
 }

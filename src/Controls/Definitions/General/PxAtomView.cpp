@@ -107,15 +107,7 @@ public:
         StoreIfWanted(outBaseline, baseline);
         return true;
     }
-    void ActivationChangedSelf() override
-    {
-        if (fTrackingArea == nullptr)
-            return;
-        if (IsActive())
-            EnableTrackingAreaUpdates();
-        else
-            DisableTrackingAreaUpdates();
-    }
+    void ActivationChangedSelf() override { SuspendTrackingWhileInactive(); }
     void DrawSelf(ControlPartCode inPart, PxShapeRef inLimit, DwContextRef inContext) override;
     bool TrackingAreaEnteredSelf(PxViewTrackingAreaRef inArea) override { return SetTracked(inArea, true); }
     bool TrackingAreaExitedSelf(PxViewTrackingAreaRef inArea) override { return SetTracked(inArea, false); }
@@ -137,6 +129,19 @@ private:
         PX_VERIFY(PxThemeGetTextDimensions(description, 0, &info, &size.width, &size.height, outBaseline));
         return size;
     }
+    /// The tracking area's updates are suspended once for as long as the view is inactive, also when the area is
+    /// made while it already is.
+    void SuspendTrackingWhileInactive()
+    {
+        const bool suspend = fTrackingArea != nullptr && !IsActive();
+        if (suspend == fTrackingSuspended)
+            return;
+        fTrackingSuspended = suspend;
+        if (suspend)
+            DisableTrackingAreaUpdates();
+        else
+            EnableTrackingAreaUpdates();
+    }
     bool SetTracked(PxViewTrackingAreaRef inArea, bool inTracked)
     {
         PX_CHECK(inArea == fTrackingArea);
@@ -148,6 +153,7 @@ private:
     Ref<KyDictionaryRef> fData;
     PxViewTrackingAreaRef fTrackingArea = nullptr;
     bool fTracked = false;
+    bool fTrackingSuspended = false;
 };
 
 void PxAtomView::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inContext)
@@ -178,8 +184,10 @@ void PxAtomView::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inContext)
     PX_REQUIRE_AS(description != nullptr, "description != NULL", "NoString");
     PxThemeTextInfo info = AtomTextInfo();
     PX_VERIFY(PxThemeDrawTextBox(description, &textArea, &info, context, kPxThemeOrientationNormal));
-    if (fTrackingArea == nullptr)
+    if (fTrackingArea == nullptr) {
         PX_VERIFY(AddTrackingArea(bounds, 0, &fTrackingArea));
+        SuspendTrackingWhileInactive();
+    }
 }
 
 }
