@@ -662,3 +662,21 @@ TEST_F(ColumnViewTest, AClickPastTheLastWholeColumnDoesNothing)
     EXPECT_EQ(View().GetNumColumns(), columns);
     EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
 }
+
+TEST_F(ColumnViewTest, TheWheelOverTheScrollBarScrollsTheViewAcross)
+{
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);
+    constexpr UInt16 kWideColumn = 300;
+    ASSERT_EQ(SetDataBrowserTableViewNamedColumnWidth(fBrowser, kDataBrowserNoProperty, kWideColumn), noErr);
+    ASSERT_EQ(SetPath({ kRootItem, 50, 500 }), noErr);
+    fDesk.Run();
+    const UInt32 across = View().GetScrollPosition().h;
+    ASSERT_GT(across, 0u) << "the last column is scrolled into view";
+    const Rect content = View().ContentBounds();
+    const ReportLog reports;
+    const Point belowTheColumns { SInt16(kContent.top + kBrowserBounds.top + content.bottom + 5),
+        SInt16(kContent.left + kBrowserBounds.left + (content.left + content.right) / 2) };
+    fDesk.MoveTo(belowTheColumns).Scroll(0, 2).Run();
+    EXPECT_LT(View().GetScrollPosition().h, across);
+    EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
+}

@@ -267,10 +267,10 @@ void TColumnView::TrackMouse(ControlPartCode& ioPart, Point inWhere, SInt32 inWh
 
 void TColumnView::MouseWheelScroll(Point inWhere, SInt32 inVDelta, SInt32 inHDelta, bool inPixelDeltas)
 {
+    // The wheel may turn over the view's own scroll bar, which is outside every column.
     const Rect content = ContentBounds();
-    PX_CHECK(PtInRect(inWhere, &content));
     Cell32 cell {};
-    if (inVDelta != 0 && PointInCell(cell, inWhere, content, GetScrollPosition())) {
+    if (inVDelta != 0 && PtInRect(inWhere, &content) && PointInCell(cell, inWhere, content, GetScrollPosition())) {
         if (cell.column < fColumnData.PathLength())
             fColumnData.GetSingleColumnView(cell.column)
                 ->TBrowserView::MouseWheelScroll(inWhere, inVDelta, inHDelta, inPixelDeltas);
