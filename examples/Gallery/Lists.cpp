@@ -316,9 +316,9 @@ void AddListColumns(ControlRef inBrowser)
     const Column columns[] = {
         { kMarkColumn, kDataBrowserCheckboxType, "✓", 40,
             kMovable | kPropertyIsEditable | kListViewNoGapForIconInHeaderButton },
-        { kNameColumn, kDataBrowserIconAndTextType, "Name", 100, kMovable | kPropertyIsEditable },
+        { kNameColumn, kDataBrowserIconAndTextType, "Name", 92, kMovable | kPropertyIsEditable },
         { kSizeColumn, kDataBrowserTextType, "Size", 80 },
-        { kKindColumn, kDataBrowserTextType, "Kind", 76 },
+        { kKindColumn, kDataBrowserTextType, "Kind", 84 },
         { kDateColumn, kDataBrowserDateTimeType, "Changed", 80 },
     };
     for (const Column& column : columns)
