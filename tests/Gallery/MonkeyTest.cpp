@@ -129,9 +129,11 @@ protected:
     }
 
     static constexpr const char* kRandomInputReports[] = {
-        // A key code that the layout gives no characters reaches the menus and the focused field.
+        // A key code that the layout gives no characters reaches the menus, the focused field and the classic loop
+        // of a modal alert, which makes no record of a key without its character.
         "exception_IsMenuKeyEvent_CantGetCharCount",
         "src/Controls/Definitions/Text/UnicodeControlTextKeys.cpp: Plexa: err == noErr",
+        "src/Events/KeyboardEvents.cpp: Plexa: err == noErr",
         // A handler deletes the victim's menu while the menu bar tracks it.
         "Plexa: menu != nullptr",
         // A paste when the scrap holds nothing that a text object reads.
@@ -162,6 +164,11 @@ protected:
         "Plexa: IsWindowVisible(inWindow)",
         // A collapse asked of a window that an earlier click collapsed already leaves it as it is, reported.
         "exception_CollapseWindow_WindowIsAlreadyInDesiredState",
+        // A window disposed while it expands from the launcher bar: the bar's word that it has expanded comes later,
+        // for a window that is gone.
+        "exception_FinishUncollapse_NoWindow",
+        // The system menu's update and settings items open applications that this machine does not have.
+        "OpenWithLaunchServices_CantLocateAppByBundleID",
     };
 
     int Below(int inLimit) { return static_cast<int>(fRandom() % inLimit); }
