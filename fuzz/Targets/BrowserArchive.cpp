@@ -2,6 +2,7 @@
 
 #include "FuzzTarget.h"
 
+#include <Platform/KyString.h>
 #include <Plexa/Controls.h>
 #include <Plexa/DataBrowser.h>
 #include <Plexa/PxArchive.h>
@@ -23,7 +24,31 @@ void Run(ByteSpan inInput)
     KyRelease(data);
 }
 
-std::vector<UInt8> Encoded(DataBrowserViewStyle inStyle, bool inSettings)
+/// Two columns with every key that a column entry may hold.
+void AddColumns(ControlRef inBrowser)
+{
+    const struct {
+        DataBrowserPropertyID property;
+        DataBrowserPropertyType type;
+        DataBrowserPropertyFlags flags;
+        const char* title;
+    } columns[] = { { 'name', kDataBrowserTextType, kListViewSortableColumn, "Name" },
+        { 'done', kDataBrowserCheckboxType, kListViewMovableColumn | kPropertyIsEditable, "Done" } };
+    for (const auto& column : columns) {
+        DataBrowserListViewColumnDesc desc {};
+        desc.propertyDesc = { column.property, column.type, column.flags };
+        desc.headerBtnDesc.minimumWidth = 30;
+        desc.headerBtnDesc.maximumWidth = 400;
+        desc.headerBtnDesc.titleOffset = 2;
+        desc.headerBtnDesc.btnFontStyle.just = 1;
+        desc.headerBtnDesc.initialOrder = 2;
+        desc.headerBtnDesc.titleString = KyStringCreateWithCString(nullptr, column.title, kKyStringEncodingUTF8);
+        AddDataBrowserListViewColumn(inBrowser, &desc, 0xFFFFFFFF);
+        KyRelease(desc.headerBtnDesc.titleString);
+    }
+}
+
+std::vector<UInt8> Encoded(DataBrowserViewStyle inStyle, bool inSettings, bool inColumns = false)
 {
     constexpr Rect kBounds { 10, 10, 210, 310 };
     ControlRef browser = nullptr;
@@ -35,6 +60,8 @@ std::vector<UInt8> Encoded(DataBrowserViewStyle inStyle, bool inSettings)
         SetDataBrowserHasScrollBars(browser, false, true);
         SetDataBrowserListViewHeaderBtnHeight(browser, 24);
     }
+    if (inColumns)
+        AddColumns(browser);
     PxArchiveRef encoder = nullptr;
     PxArchiveCreateForEncoding(&encoder);
     if (browser != nullptr)
@@ -50,7 +77,7 @@ std::vector<UInt8> Encoded(DataBrowserViewStyle inStyle, bool inSettings)
 std::vector<std::vector<UInt8>> Seeds()
 {
     return { Encoded(kDataBrowserListView, false), Encoded(kDataBrowserListView, true),
-        Encoded(kDataBrowserColumnView, true) };
+        Encoded(kDataBrowserColumnView, true), Encoded(kDataBrowserListView, true, true) };
 }
 
 }
