@@ -7,14 +7,15 @@
 #include <Plexa/Menus.h>
 
 #include <algorithm>
-#include <vector>
+#include <unordered_set>
 
 namespace {
 
-/// Records live on the stack for the length of one call, so few are alive at once and the newest goes first.
-std::vector<const void*>& LiveBlocks()
+/// Most records live on the stack for the length of one call, but the cached content of every cell drawn holds its
+/// own, so that many may be alive at once and go in any order.
+std::unordered_set<const void*>& LiveBlocks()
 {
-    static auto* const blocks = new std::vector<const void*>;
+    static auto* const blocks = new std::unordered_set<const void*>;
     return *blocks;
 }
 
@@ -81,15 +82,12 @@ OSStatus ReplaceString(KyStringRef& ioField, KyStringRef inString)
 TItemData::TItemData(OSType inType)
     : type(inType)
 {
-    LiveBlocks().push_back(static_cast<void*>(*this));
+    LiveBlocks().insert(static_cast<void*>(*this));
 }
 
 TItemData::~TItemData()
 {
-    auto& blocks = LiveBlocks();
-    const auto found = std::find(blocks.rbegin(), blocks.rend(), static_cast<void*>(*this));
-    if (PX_CHECK(found != blocks.rend()))
-        blocks.erase(std::next(found).base());
+    PX_CHECK(LiveBlocks().erase(static_cast<void*>(*this)) == 1);
 }
 
 OSType TItemData::Type(const void* inBlock)
@@ -102,8 +100,7 @@ TItemData* TItemData::Obj(void* inBlock)
 {
     if (inBlock == nullptr)
         return nullptr;
-    const auto& blocks = LiveBlocks();
-    if (std::find(blocks.rbegin(), blocks.rend(), inBlock) == blocks.rend())
+    if (!LiveBlocks().contains(inBlock))
         return nullptr;
     return reinterpret_cast<TItemData*>(static_cast<char*>(inBlock) - sizeof(TItemData));
 }
