@@ -1,6 +1,7 @@
 // A sorted list view whose client changes the sort keys of some items: an update puts them where a full stable sort
 // of the list puts them, and does so without sorting the whole list again.
 #include "DataBrowser/Browser/Browser.h"
+#include "DataBrowser/Core/Geometry32.h"
 #include "DataBrowser/List/ListView.h"
 #include "Support/Desk.h"
 #include "Support/ReportLog.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -36,19 +39,38 @@ Boolean CompareKeys(ControlRef, DataBrowserItemID inOne, DataBrowserItemID inTwo
 /// The one container, and the items that it holds once opened.
 constexpr DataBrowserItemID kContainer = 3;
 constexpr DataBrowserItemID kChildren[] { 41, 42, 43, 44 };
+/// While set, the items up to it are containers too: item 1 holds the others, and each other item N holds the items
+/// from gFirstChild + N * 9 on.
+DataBrowserItemID gLastContainer = 0;
+DataBrowserItemID gFirstChild = 0;
+constexpr UInt32 kChildrenEach = 9;
 
 OSStatus AnswerContainer(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID inProperty, void* ioData, Boolean)
 {
     if (inProperty == kItemIsContainerProperty)
-        return SetDataBrowserItemDataBooleanValue(ioData, inItem == kContainer);
+        return SetDataBrowserItemDataBooleanValue(ioData, inItem == kContainer || inItem <= gLastContainer);
     return errDataBrowserPropertyNotSupported;
 }
 
 void RecordNotice(ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserItemNotification inMessage, void*)
 {
     gNotices.emplace_back(inItem, inMessage);
-    if (inMessage == kContainerOpenedNotification)
+    if (inMessage != kContainerOpenedNotification)
+        return;
+    if (inItem > gLastContainer) {
         AddDataBrowserItems(inBrowser, inItem, UInt32(std::size(kChildren)), kChildren, kDataBrowserNoProperty);
+        return;
+    }
+    if (inItem == 1) {
+        std::vector<DataBrowserItemID> containers(gLastContainer - 1);
+        std::iota(containers.begin(), containers.end(), 2);
+        AddDataBrowserItems(inBrowser, 1, UInt32(containers.size()), containers.data(), kDataBrowserNoProperty);
+        return;
+    }
+    DataBrowserItemID children[kChildrenEach] {};
+    for (UInt32 i = 0; i < kChildrenEach; ++i)
+        children[i] = gFirstChild + inItem * kChildrenEach + i;
+    AddDataBrowserItems(inBrowser, inItem, kChildrenEach, children, kDataBrowserNoProperty);
 }
 
 class ListSortTest : public testing::Test {
@@ -57,6 +79,7 @@ protected:
     {
         gKeys.clear();
         gNotices.clear();
+        gLastContainer = 0;
         ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute | kWindowStandardHandlerAttribute,
                       &kContent, &fWindow),
             noErr);
@@ -255,4 +278,83 @@ TEST_F(ListSortTest, UpdatingOneItemOfManyComparesItAloneAndTakesNoFullSort)
         << kUpdates << " updates against one whole sort of " << wholeSort << " s";
     const std::vector<DataBrowserItemID> rows = Rows();
     EXPECT_EQ(rows, StablySorted(rows, false));
+}
+
+TEST_F(ListSortTest, TenTimesTheRowsCostAtMostFifteenTimesTheTime)
+{
+    constexpr int kRunsEach = 3;
+    constexpr UInt32 kRowsPerContainer = kChildrenEach + 1;
+    using Clock = std::chrono::steady_clock;
+    struct Times {
+        double opening = 0;
+        double sorting = 0;
+        double selecting = 0;
+        double removing = 0;
+    };
+    const auto seconds = [](Clock::time_point inStart) {
+        return std::chrono::duration<double>(Clock::now() - inStart).count();
+    };
+    // A container of containers added and opened at every level at once, sorted by the other column and back, every row
+    // selected by a shift-click and again by a marquee, and all removed.
+    const auto run = [&](UInt32 inRows) {
+        Times times;
+        const UInt32 containers = inRows / kRowsPerContainer;
+        gLastContainer = containers + 1;
+        gFirstChild = containers;
+        gKeys.assign(gFirstChild + (gLastContainer + 1) * kChildrenEach + 1, 0);
+        for (UInt32 id = 1; id < gKeys.size(); ++id)
+            gKeys[id] = (id * 7919) % 1000;
+        TListView& list = *static_cast<TListView*>(TBrowser::FromControl(fBrowser)->View());
+        const UInt32 rows = 1 + containers * kRowsPerContainer;
+        auto start = Clock::now();
+        EXPECT_EQ(AddDataBrowserItems(fBrowser, kDataBrowserNoItem, 1, nullptr, kDataBrowserNoProperty), noErr);
+        EXPECT_EQ(list.ListData().DiscloseRow(0, kTurnOn, true), noErr);
+        EXPECT_EQ(list.GetNumRows(), rows);
+        times.opening = seconds(start);
+        start = Clock::now();
+        EXPECT_EQ(SetDataBrowserSortProperty(fBrowser, kOtherColumn), noErr);
+        EXPECT_EQ(SetDataBrowserSortOrder(fBrowser, kDecreasingOrder), noErr);
+        EXPECT_EQ(SetDataBrowserSortProperty(fBrowser, kKeyColumn), noErr);
+        EXPECT_EQ(SetDataBrowserSortOrder(fBrowser, kIncreasingOrder), noErr);
+        EXPECT_EQ(list.GetNumRows(), rows);
+        times.sorting = seconds(start);
+        start = Clock::now();
+        const UInt32 last = list.GetNumRows() - 1;
+        list.SelectCellAndRedraw(Cell32 { 0, 0 }, false, false);
+        list.SelectCellAndRedraw(Cell32 { last, 0 }, false, true);
+        UInt32 selected = 0;
+        EXPECT_EQ(
+            GetDataBrowserItemCount(fBrowser, kDataBrowserNoItem, kBrowserItemIsSelected, true, &selected), noErr);
+        EXPECT_EQ(selected, last + 1);
+        EXPECT_EQ(SetDataBrowserSelectedItems(fBrowser, 0, nullptr, kDataBrowserItemsAssign), noErr);
+        UInt16 height = 0;
+        EXPECT_EQ(GetDataBrowserTableViewRowHeight(fBrowser, &height), noErr);
+        list.UpdateSelection(MakeUPoint32(0, 5), MakeUPoint32(0, 6), MakeUPoint32(last * height + height / 2, 60));
+        EXPECT_EQ(
+            GetDataBrowserItemCount(fBrowser, kDataBrowserNoItem, kBrowserItemIsSelected, true, &selected), noErr);
+        EXPECT_EQ(selected, last + 1);
+        times.selecting = seconds(start);
+        start = Clock::now();
+        EXPECT_EQ(RemoveDataBrowserItems(fBrowser, kDataBrowserNoItem, 0, nullptr, 0), noErr);
+        times.removing = seconds(start);
+        return times;
+    };
+    // The quickest of a few runs of each step, the small and the large work in turns: a busy machine may stall any
+    // one of them. Each run takes seconds, so there are fewer runs than the other speed checks make.
+    const auto quickest = [](const Times& inBest, const Times& inRun) {
+        return Times { std::min(inBest.opening, inRun.opening), std::min(inBest.sorting, inRun.sorting),
+            std::min(inBest.selecting, inRun.selecting), std::min(inBest.removing, inRun.removing) };
+    };
+    run(2'000);
+    Times small = run(10'000);
+    Times large = run(100'000);
+    for (int i = 1; i < kRunsEach; ++i) {
+        small = quickest(small, run(10'000));
+        large = quickest(large, run(100'000));
+    }
+    const auto rule = [](double inLarge, double inSmall) { return inLarge <= 15 * inSmall + 0.05; };
+    EXPECT_PRED2(rule, large.opening, small.opening) << "opening";
+    EXPECT_PRED2(rule, large.sorting, small.sorting) << "sorting";
+    EXPECT_PRED2(rule, large.selecting, small.selecting) << "selecting";
+    EXPECT_PRED2(rule, large.removing, small.removing) << "removing";
 }

@@ -477,6 +477,7 @@ void TListData::SettleRows() const
         return;
     fRowsStale = false;
     const UInt32 total = TreeRowCount();
+    PX_CHECK(View().GetNumRows() == total);
     fFlattenedTree.RemoveElements();
     fFlattenedTree.invalidItems = 0;
     fFlattenedTree.AddElements(total, TContainer::ListItemRef());
@@ -623,7 +624,8 @@ OSStatus TListData::AddItems(
         fTreeDepth = std::max(fTreeDepth, container->Depth());
     if (added > 0) {
         fRowsStale = true;
-        SetLayoutRowCount(TreeRowCount());
+        // The layout already counts every other row of the tree, those that the client added meanwhile too.
+        SetLayoutRowCount(View().GetNumRows() + added);
         // Rows of their own height must be in the layout before anyone measures it.
         if (View().GetVariableHeightRows())
             SettleRows();
