@@ -2,7 +2,7 @@
 
 #include "Dwend/Clip.h"
 
-#include <pixman.h>
+#include "Dwend/PixelRegion.h"
 
 namespace Dwend {
 
@@ -10,16 +10,7 @@ namespace {
 
 class Region {
 public:
-    explicit Region(std::span<const PixelBox> inBoxes)
-    {
-        std::vector<pixman_box32_t> boxes;
-        boxes.reserve(inBoxes.size());
-        for (const PixelBox& box : inBoxes) {
-            if (!box.IsEmpty())
-                boxes.push_back({ box.left, box.top, box.right, box.bottom });
-        }
-        pixman_region32_init_rects(&fRegion, boxes.data(), int(boxes.size()));
-    }
+    explicit Region(std::span<const PixelBox> inBoxes) { InitRegion(fRegion, inBoxes, kEverywhere); }
     Region(const Region&) = delete;
     ~Region() { pixman_region32_fini(&fRegion); }
 

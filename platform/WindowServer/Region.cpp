@@ -2,6 +2,8 @@
 
 #include "WindowServer/Region.h"
 
+#include "Dwend/PixelRegion.h"
+
 #include <cmath>
 #include <utility>
 
@@ -40,7 +42,7 @@ bool BoxContains(const PixelBox& inBox, DwPoint inPoint)
 
 Region::Region(const PixelBox& inBox)
 {
-    const PixelBox box = inBox.Intersection(PixelBox {}.Outset(kCoordinateLimit));
+    const PixelBox box = inBox.Intersection(kReach);
     if (box.IsEmpty())
         pixman_region32_init(&fRegion);
     else
@@ -49,13 +51,7 @@ Region::Region(const PixelBox& inBox)
 
 Region::Region(std::span<const PixelBox> inBoxes)
 {
-    std::vector<pixman_box32_t> boxes;
-    boxes.reserve(inBoxes.size());
-    for (const PixelBox& box : inBoxes) {
-        if (!box.IsEmpty())
-            boxes.push_back({ box.left, box.top, box.right, box.bottom });
-    }
-    pixman_region32_init_rects(&fRegion, boxes.data(), static_cast<int>(boxes.size()));
+    Dwend::InitRegion(fRegion, inBoxes, kReach);
 }
 
 Region::Region(const Region& inOther)
@@ -113,7 +109,7 @@ bool Region::operator==(const Region& inOther) const
 
 Region Region::Offset(int inX, int inY) const
 {
-    const PixelBox room = PixelBox {}.Outset(kCoordinateLimit).Offset(-inX, -inY);
+    const PixelBox room = kReach.Offset(-inX, -inY);
     Region result = room.Intersection(Bounds()) == Bounds() ? *this : *this & room;
     if (!result.IsEmpty())
         pixman_region32_translate(&result.fRegion, inX, inY);

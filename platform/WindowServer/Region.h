@@ -14,6 +14,8 @@ using Dwend::PixelBox;
 
 /// Coordinates are kept within this distance of the origin, so that no sum of two overflows.
 constexpr int kCoordinateLimit = 1 << 29;
+/// All the pixels that a region can hold.
+constexpr PixelBox kReach { -kCoordinateLimit, -kCoordinateLimit, kCoordinateLimit, kCoordinateLimit };
 
 /// The nearest whole coordinate within the limit; NaN gives 0.
 int ToPixel(double inValue);

@@ -94,6 +94,23 @@ TEST_F(ContextTest, ClipOfSeveralRectanglesHoldsForEveryKindOfDrawing)
     }
 }
 
+TEST_F(ContextTest, ClipOfRectanglesReachesAsFarAsCanvasSpaceAndLeavesOutEmptyOnes)
+{
+    const DwRect parts[] = { DwRectMake(0, 0, 10, 10), DwRectMake(20, 0, 0, 30), DwRectMake(30, 30, -5, -5),
+        DwRectMake(0, 36, 1e30f, 4), DwRectMake(-1e30f, 12, 1e30f, 2) };
+    testing::internal::CaptureStderr();
+    DwContextClipToRects(fBitmap, parts, std::size(parts));
+    DwContextFillRect(fBitmap, kWhole);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    const struct {
+        int x, y;
+        UInt8 alpha;
+    } pixels[] = { { 5, 5, 255 }, { 20, 5, 0 }, { 15, 15, 0 }, { 39, 38, 255 }, { 0, 13, 0 } };
+    for (const auto& p : pixels)
+        EXPECT_EQ(fBitmap.AlphaAt(p.x, p.y), p.alpha) << "at " << p.x << ", " << p.y;
+}
+
 TEST_F(ContextTest, StrokeFollowsTheWidth)
 {
     DwContextScaleCTM(fBitmap, 2, 2);

@@ -48,3 +48,29 @@ TEST(ServerRegionTest, OddRectanglesAreDefined)
     DwSOffsetRegion(MakeRegion(Box(-1e30f, -1e30f, 2e30f, 2e30f)), 1000, -1000, moved.Out());
     EXPECT_TRUE(DwSPointInRegion(moved, &origin));
 }
+
+TEST(ServerRegionTest, RectListKeepsOnlyWhatItsRectanglesCover)
+{
+    constexpr float kFar = 1e30f, kLimit = 1 << 29;
+    const DwRect rects[] = { Box(0, 0, 10, 10), Box(4, 4, 0, 20), Box(40, 20, -10, -10), Box(NAN, 0, 5, 5),
+        Box(20, -kFar, 5, kFar), Box(-kFar, 30, kFar, 2) };
+    testing::internal::CaptureStderr();
+    RegionRef listed, pierced, joined = MakeRegion({});
+    ASSERT_EQ(DwSNewRegionWithRectList(rects, std::size(rects), listed.Out()), kDwSErrorSuccess);
+    for (const DwRect& rect : rects) {
+        RegionRef sum;
+        DwSUnionRegion(joined, MakeRegion(rect), sum.Out());
+        joined = std::move(sum);
+    }
+    DwSDiffRegion(listed, MakeRegion(Box(5, 5, 20, 20)), pierced.Out());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    EXPECT_TRUE(DwSRegionsEqual(listed, joined));
+    DwRect bounds;
+    DwSGetRegionBounds(listed, &bounds);
+    EXPECT_EQ(bounds.origin, At(-kLimit, -kLimit));
+    const DwPoint inInverted = At(35, 15), inEmpty = At(4, 15), inFar = At(22, -1e8f);
+    EXPECT_TRUE(DwSPointInRegion(listed, &inInverted));
+    EXPECT_FALSE(DwSPointInRegion(listed, &inEmpty));
+    EXPECT_TRUE(DwSPointInRegion(pierced, &inFar));
+}
