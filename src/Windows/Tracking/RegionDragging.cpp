@@ -16,6 +16,7 @@
 #include <Plexa/Windows.h>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -30,27 +31,35 @@ struct DragParams {
     SInt16 constraint;
 };
 
-/// What is on the screen of an outline. The pen inverts, so painting a pixel again erases it.
-class DrawnOutline {
-public:
-    ~DrawnOutline() { Erase(); }
-
-    void Show(RgnHandle inOutline)
-    {
-        XorRgn(fDrawn, inOutline, fDrawn);
-        PaintRgn(fDrawn);
-        CopyRgn(inOutline, fDrawn);
-    }
-
-    void Erase()
-    {
-        PaintRgn(fDrawn);
-        SetEmptyRgn(fDrawn);
-    }
-
-private:
-    const WorkRegion fDrawn;
+enum : SInt16 {
+    kDrawFirstOutline = 0,
+    kDrawMovedOutline = 1,
+    kEraseOutline = 2,
 };
+
+/// Draws the outline in one of the states above, given the offset so far; false stops the drag.
+using DragRgnDrawProcPtr = bool (*)(RgnHandle inOutline, Point* ioOffset, const DragParams& inParams, SInt16 inState);
+
+/// What is on the screen of the outline while a drag runs, null otherwise.
+RgnHandle gLastDragRgn = nullptr;
+
+/// The pen inverts, so painting a pixel again erases it.
+bool DrawGrayRegionProc(RgnHandle inOutline, Point*, const DragParams&, SInt16 inState)
+{
+    switch (inState) {
+    case kDrawFirstOutline: PaintRgn(inOutline); break;
+    case kEraseOutline:
+        PaintRgn(gLastDragRgn);
+        SetEmptyRgn(gLastDragRgn);
+        return true;
+    default:
+        XorRgn(gLastDragRgn, inOutline, gLastDragRgn);
+        PaintRgn(gLastDragRgn);
+        break;
+    }
+    CopyRgn(inOutline, gLastDragRgn);
+    return true;
+}
 
 void CheckForScreenBits(const DragParams& inParams, RgnHandle outLimit, RgnHandle outSlop)
 {
@@ -65,7 +74,8 @@ void CheckForScreenBits(const DragParams& inParams, RgnHandle outLimit, RgnHandl
 }
 
 /// The offset, if the button is released inside the slop region.
-std::optional<Point> ConstrainedDragRgn(Point inStart, RgnHandle ioOutline, const DragParams& inParams)
+std::optional<Point> ConstrainedDragRgn(
+    Point inStart, RgnHandle ioOutline, const DragParams& inParams, DragRgnDrawProcPtr inDraw)
 {
     const WorkRegion slopRgn;
     PX_REQUIRE_AS(slopRgn != nullptr, "slopRgn != nil", "ConstrainedDragRgn_CantGetSlopRgn", std::nullopt);
@@ -76,27 +86,37 @@ std::optional<Point> ConstrainedDragRgn(Point inStart, RgnHandle ioOutline, cons
         return std::nullopt;
 
     const TMouseCoalescer coalescer;
-    DrawnOutline drawn;
     Point offset {};
+    if (!inDraw(ioOutline, &offset, inParams, kDrawFirstOutline))
+        return offset;
+    bool inside = true;
     Point mouse {};
     GetMouse(&mouse);
     for (MouseTrackingResult result = 0;;) {
-        const bool inside = PtInRgn(mouse, slopRgn);
-        if (inside) {
+        bool goOn = true;
+        if (!PtInRgn(mouse, slopRgn)) {
+            if (std::exchange(inside, false))
+                goOn = inDraw(ioOutline, &offset, inParams, kEraseOutline);
+        } else {
+            const bool cameBack = !std::exchange(inside, true);
             const Point pinned = PtInRgn(mouse, limitRgn) ? mouse : PinPtToRect(inParams.limitRect, mouse);
             const Point wanted = MakePoint(inParams.constraint != vAxisOnly ? pinned.h - inStart.h : 0,
                 inParams.constraint != hAxisOnly ? pinned.v - inStart.v : 0);
             const Point step = MakePoint(wanted.h - offset.h, wanted.v - offset.v);
             OffsetRgn(ioOutline, step.h, step.v);
             offset = wanted;
-            drawn.Show(ioOutline);
-        } else {
-            drawn.Erase();
+            if (cameBack || step.h != 0 || step.v != 0)
+                goOn = inDraw(ioOutline, &offset, inParams, kDrawMovedOutline);
         }
         if (inParams.action != nullptr)
             inParams.action();
-        if (TrackMouseLocation(nullptr, &mouse, &result) != noErr || result == kMouseTrackingMouseUp)
+        if (!goOn)
             return inside ? std::optional(offset) : std::nullopt;
+        if (TrackMouseLocation(nullptr, &mouse, &result) != noErr || result == kMouseTrackingMouseUp) {
+            if (inside)
+                inDraw(ioOutline, &offset, inParams, kEraseOutline);
+            return inside ? std::optional(offset) : std::nullopt;
+        }
     }
 }
 
@@ -107,11 +127,13 @@ SInt32 DragGrayRgn(
 {
     PX_REQUIRE(inRegion != NULL && inLimit != NULL && inSlop != NULL, "exception_DragGrayRgn_InvalidParameter",
         kMouseUpOutOfSlop);
-    const WorkRegion interior(inRegion);
+    // The last drawn outline serves first to cut the region's interior out.
+    const WorkRegion lastDrawn(inRegion);
     PX_REQUIRE_AS(
-        interior != nullptr, "gLastDragRgn != NULL", "exception_DragGrayRgn_CannotGetWorkRegion", kMouseUpOutOfSlop);
-    InsetRgn(interior, kRegionOutlineThickness, kRegionOutlineThickness);
-    DiffRgn(inRegion, interior, inRegion);
+        lastDrawn != nullptr, "gLastDragRgn != NULL", "exception_DragGrayRgn_CannotGetWorkRegion", kMouseUpOutOfSlop);
+    InsetRgn(lastDrawn, kRegionOutlineThickness, kRegionOutlineThickness);
+    DiffRgn(inRegion, lastDrawn, inRegion);
+    SetEmptyRgn(lastDrawn);
 
     PenState savedPen {};
     GetPenState(&savedPen);
@@ -120,7 +142,14 @@ SInt32 DragGrayRgn(
     PenMode(notPatXor);
     PenPat(&gWMGrayPattern);
 
-    const std::optional<Point> offset = ConstrainedDragRgn(inStart, inRegion, { *inLimit, *inSlop, inAction, inAxis });
+    // Whatever way the drag ends, no outline stays on the screen.
+    gLastDragRgn = lastDrawn;
+    const ScopeExit endDrag([] {
+        PaintRgn(gLastDragRgn);
+        gLastDragRgn = nullptr;
+    });
+    const std::optional<Point> offset =
+        ConstrainedDragRgn(inStart, inRegion, { *inLimit, *inSlop, inAction, inAxis }, DrawGrayRegionProc);
     return offset ? static_cast<SInt32>(PackPoint(*offset)) : kMouseUpOutOfSlop;
 }
 

@@ -109,6 +109,31 @@ TEST_F(WindowTrackingTest, ARegionsOutlineKeepsToItsAxisAndItsSlop)
     EXPECT_EQ(result, kMouseUpOutOfSlop);
 }
 
+TEST_F(WindowTrackingTest, ARegionsOutlineShowsWhileItIsDraggedAndLeavesNothingBehind)
+{
+    const WindowRef window = Open(kWindowNoUpdatesAttribute);
+    const Rect box { 10, 10, 50, 50 }, limit { 0, 0, 100, 100 }, slop { 0, 0, 150, 150 };
+    fDesk.Run();
+    static Rect sScreen;
+    static std::vector<UInt32>* const sBefore = new std::vector<UInt32>;
+    static bool sShown;
+    sScreen = Screen();
+    *sBefore = Desk::Pixels(sScreen);
+    const auto drag = [&] {
+        sShown = false;
+        const RgnHandle region = NewRgn();
+        RectRgn(region, &box);
+        SetPortWindowPort(window);
+        DragGrayRgn(region, At(20, 20), &limit, &slop, 0, [] { sShown = sShown || Desk::Pixels(sScreen) != *sBefore; });
+        DisposeRgn(region);
+    };
+    for (const Point end : { At(60, 60), At(500, 260) }) {
+        fDesk.Press(At(320, 220)).Then(drag).MoveTo(At(360, 240)).MoveTo(end).Release().Run();
+        EXPECT_TRUE(sShown);
+        EXPECT_EQ(Desk::Pixels(sScreen), *sBefore);
+    }
+}
+
 TEST_F(WindowTrackingTest, ADragRepaintsNoViewAndALiveResizeOnlyWhatItUncovers)
 {
     const WindowRef window = Open(kStandard | kWindowLiveResizeAttribute);
