@@ -32,7 +32,7 @@ public:
         }
     }
 
-    PixMapList List() const { return PixMapList(ByteSpan(fBytes.data(), fBytes.size())); }
+    PixMapListRec List() const { return PixMapListRec(ByteSpan(fBytes.data(), fBytes.size())); }
 
 private:
     void Put(std::initializer_list<SInt32> inHalfWords)
@@ -73,7 +73,7 @@ TEST_F(PixMapListTest, ImagesAreRefusedUnlessTheListHasThem)
         { empty, 0, paramErr },
     };
     for (const auto& c : cases) {
-        const PixMapList list = c.bytes.List();
+        const PixMapListRec list = c.bytes.List();
         RGBA32Image image {};
         EXPECT_EQ(SetupPlotDataDw(list, c.index, &image), c.status) << c.index;
         EXPECT_EQ(CreateDwImageForPixMap({ list, 1, c.index }) != nullptr, c.status == noErr) << c.index;
@@ -87,7 +87,7 @@ TEST_F(PixMapListTest, ImagesAreRefusedUnlessTheListHasThem)
 TEST_F(PixMapListTest, MasksAreSharedWhenTheListSaysSoAndRowsArePadded)
 {
     const ListBytes shared(3, kRGBA | kSharedMask, 20, 5, { kRed, kRed, kRed });
-    const PixMapList list = shared.List();
+    const PixMapListRec list = shared.List();
     BitMap masks[3] {};
     for (SInt32 index = 0; index < 3; ++index)
         ASSERT_EQ(GetPixMapListMask(list, index, &masks[index]), noErr);
@@ -105,7 +105,7 @@ TEST_F(PixMapListTest, MasksAreSharedWhenTheListSaysSoAndRowsArePadded)
 TEST_F(PixMapListTest, AnImageIsMadeOnceAndIsOpaqueWhenItsPixelsAre)
 {
     const ListBytes bytes(3, kRGBA, 2, 2, { kRed, kHalfGreen });
-    const PixMapList list = bytes.List();
+    const PixMapListRec list = bytes.List();
     const Ref<DwImageRef> first = CreateDwImageForPixMap({ list, 1, 0 });
     const Ref<DwImageRef> again = CreateDwImageForPixMap({ list, 1, 0 });
     ASSERT_NE(first, nullptr);

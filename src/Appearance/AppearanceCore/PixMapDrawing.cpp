@@ -267,7 +267,7 @@ OSStatus StretchPixMapListDw(const DwRect& inDest, const ListImage& inImage, DwC
     return noErr;
 }
 
-OSStatus ErasePixMapListMask(const Rect& inDest, const PixMapList& inList, SInt32 inIndex)
+OSStatus ErasePixMapListMask(const Rect& inDest, const PixMapListRec& inList, SInt32 inIndex)
 {
     BitMap mask {};
     PX_PROPAGATE(GetPixMapListMask(inList, inIndex, &mask));

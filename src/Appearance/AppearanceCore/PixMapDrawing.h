@@ -8,7 +8,7 @@
 
 /// One image of a list.
 struct ListImage {
-    PixMapList list;
+    PixMapListRec list;
     SInt16 listID = 0;
     SInt32 index = 0;
 };
@@ -35,7 +35,7 @@ OSStatus PlotPixMapListDw(
 
 /// Upright where y points down.
 OSStatus StretchPixMapListDw(const DwRect& inDest, const ListImage& inImage, DwContextRef inContext);
-OSStatus ErasePixMapListMask(const Rect& inDest, const PixMapList& inList, SInt32 inIndex);
+OSStatus ErasePixMapListMask(const Rect& inDest, const PixMapListRec& inList, SInt32 inIndex);
 
 /// The point of the grid through the origin that lies at or before a rectangle's corner.
 DwPoint FindTileStartDw(const DwRect& inDest, DwPoint inTileOrigin, UInt32 inWidth, UInt32 inHeight);

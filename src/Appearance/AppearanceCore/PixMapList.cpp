@@ -17,7 +17,7 @@ size_t PaddedRowBytes(size_t inBits)
     return (inBits + kWordBits - 1) / kWordBits * sizeof(UInt16);
 }
 
-CTabHandle ColorTableOf(const PixMapList& inList)
+CTabHandle ColorTableOf(const PixMapListRec& inList)
 {
     return TTheme::GetCurrent()->GetData(kTypeColorTable, inList.ColorTableID()).As<CTabHandle>();
 }
@@ -34,7 +34,7 @@ Rect CroppedTo(Rect inImage, SInt32 inWidth, SInt32 inHeight, UInt16 inAnchor)
 
 }
 
-PixMapList::PixMapList(ByteSpan inResource)
+PixMapListRec::PixMapListRec(ByteSpan inResource)
 {
     BigEndianReader reader(inResource);
     fVersion = reader.Read<UInt16>();
@@ -54,22 +54,22 @@ PixMapList::PixMapList(ByteSpan inResource)
         *this = {};
 }
 
-size_t PixMapList::RowBytes(size_t inDepth) const
+size_t PixMapListRec::RowBytes(size_t inDepth) const
 {
     return PaddedRowBytes(Width() * inDepth);
 }
 
-size_t PixMapList::ShadowsOffset() const
+size_t PixMapListRec::ShadowsOffset() const
 {
     return ImagesOffset() + fCount * ImageSize(HasRGBA() ? kTrueColorDepth : fDepth);
 }
 
-Ptr PixMapList::At(size_t inOffset) const
+Ptr PixMapListRec::At(size_t inOffset) const
 {
     return reinterpret_cast<Ptr>(const_cast<UInt8*>(fPixels + inOffset));
 }
 
-PixMap PixMapList::MakePixMap(size_t inOffset, UInt16 inDepth) const
+PixMap PixMapListRec::MakePixMap(size_t inOffset, UInt16 inDepth) const
 {
     constexpr Fixed kResolution = 72 << 16;
     constexpr UInt16 kDeepestIndexed = 8;
@@ -86,34 +86,34 @@ PixMap PixMapList::MakePixMap(size_t inOffset, UInt16 inDepth) const
     return map;
 }
 
-BitMap PixMapList::Mask(size_t inIndex) const
+BitMap PixMapListRec::Mask(size_t inIndex) const
 {
     return { At(MaskIndex(inIndex) * ImageSize(1)), static_cast<SInt16>(RowBytes(1)), fBounds };
 }
 
-PixMap PixMapList::Pixels(size_t inIndex) const
+PixMap PixMapListRec::Pixels(size_t inIndex) const
 {
     return MakePixMap(ImagesOffset() + inIndex * ImageSize(fDepth), fDepth);
 }
 
-PixMap PixMapList::Shadow(size_t inIndex) const
+PixMap PixMapListRec::Shadow(size_t inIndex) const
 {
     return MakePixMap(ShadowsOffset() + MaskIndex(inIndex) * ImageSize(kTrueColorDepth), kTrueColorDepth);
 }
 
-RGBA32Image PixMapList::RGBA(size_t inIndex) const
+RGBA32Image PixMapListRec::RGBA(size_t inIndex) const
 {
     return { At(ImagesOffset() + inIndex * ImageSize(kTrueColorDepth)), static_cast<UInt32>(Width()),
         static_cast<UInt32>(Height()), static_cast<UInt32>(RowBytes(kTrueColorDepth)) };
 }
 
-OSStatus GetPixMapListForVariant(SInt16 inID, SInt16 inVariant, PixMapList* outList, CTabHandle* outColorTable)
+OSStatus GetPixMapListForVariant(SInt16 inID, SInt16 inVariant, PixMapListRec* outList, CTabHandle* outColorTable)
 {
     *outList = {};
     StoreIfWanted(outColorTable, nullptr);
     if (inID == 0)
         return noErr;
-    const PixMapList list(TTheme::GetCurrent()->GetDataForVariant(kTypePixMapList, inID, inVariant).bytes);
+    const PixMapListRec list(TTheme::GetCurrent()->GetDataForVariant(kTypePixMapList, inID, inVariant).bytes);
     if (!list)
         return resNotFound;
     if (outColorTable != nullptr && list.IsIndexed()) {
@@ -125,14 +125,15 @@ OSStatus GetPixMapListForVariant(SInt16 inID, SInt16 inVariant, PixMapList* outL
     return noErr;
 }
 
-OSStatus GetPixMapList(SInt16 inID, PixMapList* outList, CTabHandle* outColorTable)
+OSStatus GetPixMapList(SInt16 inID, PixMapListRec* outList, CTabHandle* outColorTable)
 {
     return GetPixMapListForVariant(inID, kThemeVariantCurrent, outList, outColorTable);
 }
 
-OSStatus SetupPlotData(const PixMapList& inList, SInt32 inIndex, CTabHandle inColorTable, PlotPixMapListData* outData)
+OSStatus SetupPlotData(
+    const PixMapListRec& inList, SInt32 inIndex, CTabHandle inColorTable, PlotPixMapListData* outData)
 {
-    if (inList.Version() == 0 || inList.Version() > PixMapList::kPixListVersionRGBA || !inList.HasImage(inIndex))
+    if (inList.Version() == 0 || inList.Version() > PixMapListRec::kPixListVersionRGBA || !inList.HasImage(inIndex))
         return paramErr;
     CTabHandle table = nullptr;
     if (inList.IsIndexed()) {
@@ -159,12 +160,12 @@ OSStatus SetupPlotData(const PixMapList& inList, SInt32 inIndex, CTabHandle inCo
     return noErr;
 }
 
-OSStatus SetupPlotDataDw(const PixMapList& inList, SInt32 inIndex, RGBA32Image* outImage)
+OSStatus SetupPlotDataDw(const PixMapListRec& inList, SInt32 inIndex, RGBA32Image* outImage)
 {
     return PX_VERIFY(GetPixMapListRGBAImage(inList, inIndex, outImage));
 }
 
-OSStatus GetPixMapListMask(const PixMapList& inList, SInt32 inIndex, BitMap* outMask)
+OSStatus GetPixMapListMask(const PixMapListRec& inList, SInt32 inIndex, BitMap* outMask)
 {
     if (inIndex < 0 || inIndex >= inList.Count())
         return paramErr;
@@ -172,7 +173,7 @@ OSStatus GetPixMapListMask(const PixMapList& inList, SInt32 inIndex, BitMap* out
     return noErr;
 }
 
-OSStatus GetPixMapListShadowMask(const PixMapList& inList, SInt32 inIndex, PixMap* outShadow)
+OSStatus GetPixMapListShadowMask(const PixMapListRec& inList, SInt32 inIndex, PixMap* outShadow)
 {
     if (!inList.HasImage(inIndex) || !inList.HasShadow() || inList.HasRGBA())
         return paramErr;
@@ -180,7 +181,7 @@ OSStatus GetPixMapListShadowMask(const PixMapList& inList, SInt32 inIndex, PixMa
     return noErr;
 }
 
-OSStatus GetPixMapListRGBAImage(const PixMapList& inList, SInt32 inIndex, RGBA32Image* outImage)
+OSStatus GetPixMapListRGBAImage(const PixMapListRec& inList, SInt32 inIndex, RGBA32Image* outImage)
 {
     if (!inList.HasImage(inIndex) || !inList.HasRGBA())
         return paramErr;
@@ -192,7 +193,7 @@ OSStatus GetPixMapListHitRegion(
     SInt16 inID, SInt32 inIndex, const DwRect& inPartRect, UInt16 inAnchor, RgnHandle ioRegion)
 {
     PX_REQUIRE(ioRegion != NULL, "GetPixMapListHitRegion_NoOutRegion", paramErr);
-    PixMapList list;
+    PixMapListRec list;
     PX_TRY(GetPixMapList(inID, &list), "GetPixMapListHitRegion_NoGetPixMapList");
     BitMap mask {};
     PX_TRY(GetPixMapListMask(list, inIndex, &mask), "GetPixMapListHitRegion_NoGetPixMapListMask");

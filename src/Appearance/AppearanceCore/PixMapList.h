@@ -9,10 +9,10 @@
 constexpr OSStatus kNoRGBADataErr = -69;
 
 /// A view of a list. One that is made of nothing, or of bytes too few for what they announce, is null.
-class PixMapList {
+class PixMapListRec {
 public:
-    PixMapList() = default;
-    explicit PixMapList(ByteSpan inResource);
+    PixMapListRec() = default;
+    explicit PixMapListRec(ByteSpan inResource);
 
     explicit operator bool() const { return fPixels != nullptr; }
 
@@ -79,14 +79,15 @@ struct PlotPixMapListData {
 
 /// Id 0 is a null list, and no error.
 OSStatus GetPixMapListForVariant(
-    SInt16 inID, SInt16 inVariant, PixMapList* outList, CTabHandle* outColorTable = nullptr);
-OSStatus GetPixMapList(SInt16 inID, PixMapList* outList, CTabHandle* outColorTable = nullptr);
+    SInt16 inID, SInt16 inVariant, PixMapListRec* outList, CTabHandle* outColorTable = nullptr);
+OSStatus GetPixMapList(SInt16 inID, PixMapListRec* outList, CTabHandle* outColorTable = nullptr);
 
-OSStatus SetupPlotData(const PixMapList& inList, SInt32 inIndex, CTabHandle inColorTable, PlotPixMapListData* outData);
-OSStatus SetupPlotDataDw(const PixMapList& inList, SInt32 inIndex, RGBA32Image* outImage);
-OSStatus GetPixMapListMask(const PixMapList& inList, SInt32 inIndex, BitMap* outMask);
-OSStatus GetPixMapListShadowMask(const PixMapList& inList, SInt32 inIndex, PixMap* outShadow);
-OSStatus GetPixMapListRGBAImage(const PixMapList& inList, SInt32 inIndex, RGBA32Image* outImage);
+OSStatus SetupPlotData(
+    const PixMapListRec& inList, SInt32 inIndex, CTabHandle inColorTable, PlotPixMapListData* outData);
+OSStatus SetupPlotDataDw(const PixMapListRec& inList, SInt32 inIndex, RGBA32Image* outImage);
+OSStatus GetPixMapListMask(const PixMapListRec& inList, SInt32 inIndex, BitMap* outMask);
+OSStatus GetPixMapListShadowMask(const PixMapListRec& inList, SInt32 inIndex, PixMap* outShadow);
+OSStatus GetPixMapListRGBAImage(const PixMapListRec& inList, SInt32 inIndex, RGBA32Image* outImage);
 
 /// The mask of an image, cropped at the anchor's corner or stretched so that it fits a part.
 OSStatus GetPixMapListHitRegion(

@@ -23,7 +23,7 @@ enum : ThemeVariantIndex {
 struct ThemeBrushRec {
     RGBColor rgb {};
     PixPatHandle ppat = nullptr;
-    PixMapList pixmapListP;
+    PixMapListRec pixmapListP;
     SInt16 pixmapID = 0;
     UInt16 pixmapIndex = 0;
     CTabHandle pixmapCTabH = nullptr;

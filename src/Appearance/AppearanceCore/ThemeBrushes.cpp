@@ -15,6 +15,12 @@ constexpr SInt16 kThemePlutID = 387;
 constexpr ResType kTypeColorList = 'clr#';
 constexpr SInt16 kColorListID = 384;
 
+/// One colour of the text-colour list, as the list stores it.
+struct ClutRef {
+    RGBColor rgb;
+};
+static_assert(sizeof(ClutRef) == 3 * sizeof(UInt16));
+
 /// In the theme's own table, which is not what the public calls mean by this number.
 constexpr SInt16 kOldTabPaneFillBrush = -5;
 
@@ -92,9 +98,9 @@ OSStatus TTheme::GetTextColor(SInt16 inIndex, RGBColor* outColor)
     BigEndianReader list(fColorList);
     list.Skip(sizeof(UInt16));
     const auto count = list.Read<SInt16>();
-    PX_REQUIRE(
-        inIndex >= 1 && inIndex <= count && list.Holds(inIndex, sizeof(RGBColor)), "InvalidColorIndex", paramErr);
-    list.Skip((inIndex - 1) * sizeof(RGBColor));
-    *outColor = list.Read<RGBColor>();
+    PX_REQUIRE(inIndex >= 1 && inIndex <= count && list.Holds(inIndex, sizeof(ClutRef)), "InvalidColorIndex", paramErr);
+    list.Skip((inIndex - 1) * sizeof(ClutRef));
+    const ClutRef entry { list.Read<RGBColor>() };
+    *outColor = entry.rgb;
     return noErr;
 }

@@ -178,7 +178,7 @@ BaseButtonInfo DecodeDisclosureParms(
     const bool isLeft = (info.value == kThemeDisclosureDown ? inPreviousValue : info.value) == kThemeDisclosureLeft;
     if (isHalfTurned)
         button.layoutState = kHalfTurnedState;
-    else if (PixMapList frames; GetPixMapList(kDisclosureFramesID, &frames) == noErr)
+    else if (PixMapListRec frames; GetPixMapList(kDisclosureFramesID, &frames) == noErr)
         button.transition = isLeft ? kLeftDisclosureTransitions : kRightDisclosureTransitions;
     return button;
 }

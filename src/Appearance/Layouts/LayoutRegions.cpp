@@ -23,7 +23,8 @@ public:
 
     void AddRect(const DwRect& inRect) { fStencils.push_back({ .rectangle = DwRectToRect(inRect) }); }
     OSStatus AddFrame(const DwRect& inRect, SInt16 inFrameID);
-    void AddTiles(const DwRect& inRect, DwPoint inAnchor, const PixMapList& inList, SInt32 inIndex, bool inForDrawing);
+    void AddTiles(
+        const DwRect& inRect, DwPoint inAnchor, const PixMapListRec& inList, SInt32 inIndex, bool inForDrawing);
 
     OSStatus ToRegion(RgnHandle outRgn) const
     {
@@ -37,7 +38,7 @@ private:
         RGBA32Image rgba;
     };
 
-    SkStencil StencilOf(const PixMapList& inList, SInt32 inIndex, bool inForDrawing);
+    SkStencil StencilOf(const PixMapListRec& inList, SInt32 inIndex, bool inForDrawing);
 
     std::vector<SkStencil> fStencils;
     std::deque<Masks> fMasks;
@@ -54,7 +55,7 @@ OSStatus StencilList::AddFrame(const DwRect& inRect, SInt16 inFrameID)
     return noErr;
 }
 
-SkStencil StencilList::StencilOf(const PixMapList& inList, SInt32 inIndex, bool inForDrawing)
+SkStencil StencilList::StencilOf(const PixMapListRec& inList, SInt32 inIndex, bool inForDrawing)
 {
     Masks& masks = fMasks.emplace_back();
     SkStencil stencil {};
@@ -68,7 +69,7 @@ SkStencil StencilList::StencilOf(const PixMapList& inList, SInt32 inIndex, bool 
 }
 
 void StencilList::AddTiles(
-    const DwRect& inRect, DwPoint inAnchor, const PixMapList& inList, SInt32 inIndex, bool inForDrawing)
+    const DwRect& inRect, DwPoint inAnchor, const PixMapListRec& inList, SInt32 inIndex, bool inForDrawing)
 {
     const SInt32 width = inList.Width();
     const SInt32 height = inList.Height();
@@ -102,7 +103,7 @@ OSStatus AddPart(const LayoutRequest& inRequest, const ThemePart& inPart, bool i
     case kFillTypeFrame: *outFrameStatus = ioStencils.AddFrame(rect, fill->fillID); return noErr;
     case kTypePixMapList:
         if (!inPart.myRectIsMyRegion) {
-            if (PixMapList list; GetPixMapList(fill->fillID, &list) == noErr && list) {
+            if (PixMapListRec list; GetPixMapList(fill->fillID, &list) == noErr && list) {
                 ioStencils.AddTiles(rect, AnchorPoint(fill->fillAnchor, rect, inRequest.rect), list,
                     CalculateSubIDDw(rect, inRequest.rect, *fill, list.Count()), inForDrawing);
             }
@@ -138,7 +139,7 @@ LayoutDataCache* StructureCacheFor(const LayoutRequest& inRequest, LayoutRegion 
 
 bool IsOnImage(const LayoutRequest& inRequest, const ThemeStateData& inFill, const DwRect& inPartRect, DwPoint inPoint)
 {
-    PixMapList list;
+    PixMapListRec list;
     if (PX_VERIFY_AS(GetPixMapList(inFill.fillID, &list), "GetPixMapList ( stateDataPtr->fillID, &thepxm, &ctab) == 0 ",
             "NoPixMap")
         != noErr)

@@ -21,8 +21,13 @@ namespace {
 
 constexpr size_t kEventNameSize = 256;
 
+/// One registered class: a copy of its description, which stays where it is while the class is registered.
+struct EventClassRec {
+    EventClassInfo eventClass;
+};
+
 struct Registry {
-    std::list<EventClassInfo> classes;        ///< In the order of registration.
+    std::list<EventClassRec> classes;         ///< In the order of registration.
     std::map<IndexKey, UInt32> installCounts; ///< Only of the types that some class watches.
 };
 
@@ -43,15 +48,16 @@ EventClassRef RefOf(const EventClassInfo* inClass)
 const EventClassInfo* FindClass(OSType inClassID)
 {
     const auto& classes = TheRegistry().classes;
-    const auto found = std::ranges::find(classes, inClassID, &EventClassInfo::classID);
-    return found != classes.end() ? &*found : nullptr;
+    const auto found =
+        std::ranges::find(classes, inClassID, [](const EventClassRec& inRec) { return inRec.eventClass.classID; });
+    return found != classes.end() ? &found->eventClass : nullptr;
 }
 
 const EventClassInfo* FindClass(EventClassRef inRef)
 {
-    for (const EventClassInfo& info : TheRegistry().classes) {
-        if (RefOf(&info) == inRef)
-            return &info;
+    for (const EventClassRec& rec : TheRegistry().classes) {
+        if (RefOf(&rec.eventClass) == inRef)
+            return &rec.eventClass;
     }
     return nullptr;
 }
@@ -132,7 +138,7 @@ OSStatus RegisterEventClass(const EventClassInfo* inClass, EventClassRef* outRef
     if (*outRef != nullptr)
         return eventClassAlreadyRegisteredErr;
 
-    *outRef = RefOf(&TheRegistry().classes.emplace_back(*inClass));
+    *outRef = RefOf(&TheRegistry().classes.emplace_back(*inClass).eventClass);
     if (inClass->installChanged != nullptr && PX_CHECK(inClass->events != NULL) && PX_CHECK(inClass->eventCount != 0)) {
         PX_VERIFY_AS(RegisterEventsWithEventRegistry(WatchedTypesOf(*inClass)),
             "RegisterEventsWithEventRegistry( inClass->events, inClass->eventCount ) == 0 ");
@@ -150,7 +156,7 @@ OSStatus UnregisterEventClass(EventClassRef inToken)
         eventClassInvalidErr);
     for (const EventTypeSpec type : WatchedTypesOf(*info))
         TheRegistry().installCounts.erase(MakeKey(type));
-    TheRegistry().classes.remove_if([info](const EventClassInfo& inClass) { return &inClass == info; });
+    TheRegistry().classes.remove_if([info](const EventClassRec& inRec) { return &inRec.eventClass == info; });
     return noErr;
 }
 
@@ -162,7 +168,7 @@ void TerminateEventClassRegistry()
             const std::lock_guard lock(sLock);
             if (TheRegistry().classes.empty())
                 return;
-            first = RefOf(&TheRegistry().classes.front());
+            first = RefOf(&TheRegistry().classes.front().eventClass);
         }
         UnregisterEventClass(first);
     }
@@ -218,10 +224,10 @@ Boolean GetEventTypeSpecByName(const char* inName, EventTypeSpec* outSpec)
 {
     const std::lock_guard lock(sLock);
     const auto& classes = TheRegistry().classes;
-    for (auto info = classes.rbegin(); info != classes.rend(); ++info) {
-        for (const EventDebugNameMap& entry : NamesOf(*info)) {
+    for (auto rec = classes.rbegin(); rec != classes.rend(); ++rec) {
+        for (const EventDebugNameMap& entry : NamesOf(rec->eventClass)) {
             if (std::strcmp(entry.eventName, inName) == 0) {
-                *outSpec = { info->classID, entry.eventID };
+                *outSpec = { rec->eventClass.classID, entry.eventID };
                 return true;
             }
         }

@@ -55,32 +55,35 @@ constexpr NotificationMapping kNotificationMappings[] = {
     { kToolboxMessageUserSessionDeactivated, "orvel.sessionDidMoveOffConsole" },
 };
 
-struct Listener {
+struct ProcNode {
     bool isSystem;
     ToolboxMessage message;
     ToolboxListenerProcPtr callback;
     void* userData;
 };
 
+/// The registered listeners, in registration order.
+using ProcNodeHeaderHandle = std::vector<ProcNode>;
+
 /// For each mapping, how many of this process's own posts are still to come back.
 ItemCount sEchoesToIgnore[std::size(kNotificationMappings)];
 
-std::vector<Listener>& Listeners()
+ProcNodeHeaderHandle& Listeners()
 {
-    static Immortal<std::vector<Listener>> sListeners;
+    static Immortal<ProcNodeHeaderHandle> sListeners;
     return *sListeners;
 }
 
 auto FindListener(ToolboxListenerProcPtr inCallback, ToolboxMessage inMessage)
 {
-    return std::ranges::find_if(Listeners(), [&](const Listener& inListener) {
+    return std::ranges::find_if(Listeners(), [&](const ProcNode& inListener) {
         return inListener.callback == inCallback && inListener.message == inMessage;
     });
 }
 
 bool HasListeners(ToolboxMessage inMessage)
 {
-    return std::ranges::count(Listeners(), inMessage, &Listener::message) > 0;
+    return std::ranges::count(Listeners(), inMessage, &ProcNode::message) > 0;
 }
 
 const NotificationMapping* MappingOf(ToolboxMessage inMessage)
@@ -97,9 +100,9 @@ ItemCount& EchoesToIgnore(const NotificationMapping& inMapping)
 void BroadcastInternal(ToolboxMessage inMessage, void* inEventData)
 {
     // A copy, as listeners may come and go meanwhile.
-    const std::vector<Listener> listeners = Listeners();
+    const ProcNodeHeaderHandle listeners = Listeners();
     for (const bool system : { true, false }) {
-        for (const Listener& listener : listeners) {
+        for (const ProcNode& listener : listeners) {
             if (listener.message == inMessage && listener.isSystem == system)
                 listener.callback(inMessage, inEventData, listener.userData);
         }
@@ -154,7 +157,7 @@ void StopObserving(const NotificationMapping& inMapping)
         KyNotificationCenterGetDistributedCenter(), token, MakeString(inMapping.name), nullptr);
 }
 
-OSStatus RegisterCallbackInternal(const Listener& inListener)
+OSStatus RegisterCallbackInternal(const ProcNode& inListener)
 {
     if (inListener.callback == nullptr)
         return paramErr;

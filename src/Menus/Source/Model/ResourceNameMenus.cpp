@@ -16,7 +16,7 @@ enum : ResType {
     kFontFamilyResType = 'FOND',
 };
 
-struct Candidate {
+struct ItemToAppendInfoRec {
     bool IsPlain() const
     {
         return script == smRoman && std::all_of(name + 1, name + 1 + name[0], [](UInt8 inByte) {
@@ -24,7 +24,7 @@ struct Candidate {
         });
     }
 
-    bool operator<(const Candidate& inOther) const
+    bool operator<(const ItemToAppendInfoRec& inOther) const
     {
         if (script != inOther.script)
             return ScriptOrder(script, inOther.script) < 0;
@@ -39,8 +39,8 @@ struct Candidate {
     Str255 name {};
 };
 
-struct CandidateList {
-    void Add(const Candidate& inCandidate)
+struct ItemsToAddToMenuRec {
+    void Add(const ItemToAppendInfoRec& inCandidate)
     {
         if (IsListedName(inCandidate.name + 1, inCandidate.name[0])
             && (filter == kResMenuAllScripts || filter == inCandidate.script))
@@ -48,7 +48,7 @@ struct CandidateList {
     }
 
     SInt16 filter;
-    std::set<Candidate> sorted {};
+    std::set<ItemToAppendInfoRec> sorted {};
 };
 
 ScriptCode ResourceIDToScriptCode(UInt16 inResourceID)
@@ -59,7 +59,7 @@ ScriptCode ResourceIDToScriptCode(UInt16 inResourceID)
     return static_cast<ScriptCode>((inResourceID - kFirstScriptID) / kIDsPerScript + 1);
 }
 
-void AddResources(CandidateList& ioList, ResType inType)
+void AddResources(ItemsToAddToMenuRec& ioList, ResType inType)
 {
     const Boolean loaded = LMGetResLoad();
     SetResLoad(false);
@@ -67,7 +67,7 @@ void AddResources(CandidateList& ioList, ResType inType)
         const Handle resource = GetIndResource(inType, static_cast<SInt16>(index));
         if (resource == nullptr)
             continue;
-        Candidate candidate;
+        ItemToAppendInfoRec candidate;
         ResID id = 0;
         GetResInfo(resource, &id, nullptr, candidate.name);
         candidate.script = ResourceIDToScriptCode(static_cast<UInt16>(id));
@@ -77,13 +77,13 @@ void AddResources(CandidateList& ioList, ResType inType)
 }
 
 /// One walk over the families, which leaves the list empty unless it completes.
-OSStatus AddFontsToInsertionList(CandidateList& ioList)
+OSStatus AddFontsToInsertionList(ItemsToAddToMenuRec& ioList)
 {
     FMFontFamilyIterator iterator;
     PX_PROPAGATE(FMCreateFontFamilyIterator(&iterator));
     OSStatus status;
     for (FMFontFamily family; (status = FMGetNextFontFamily(&iterator, &family)) == noErr;) {
-        Candidate candidate;
+        ItemToAppendInfoRec candidate;
         TextEncoding encoding = 0;
         if (FMGetFontFamilyName(family, candidate.name) == noErr
             && FMGetFontFamilyTextEncoding(family, &encoding) == noErr
@@ -109,13 +109,13 @@ void _InsertIntlResMenu(MenuData* inMenu, ResType inType, SInt16 inAfterItem, SI
             inType != kDriverResType, "theType != 'DRVR'", "AppendResMenu('DRVR') is not necessary in Talvin."))
         return;
     const bool fonts = inType == kFontResType || inType == kFontFamilyResType;
-    CandidateList list { ResolveScript(inScriptFilter) };
+    ItemsToAddToMenuRec list { ResolveScript(inScriptFilter) };
     if (!fonts)
         AddResources(list, inType);
     while (fonts && AddFontsToInsertionList(list) == kFMIterationScopeModified) { }
 
     MenuItemIndex item = NormalizeInsertionItem(inMenu, static_cast<MenuItemIndex>(std::max<SInt16>(inAfterItem, 0)));
-    for (const Candidate& candidate : list.sorted) {
+    for (const ItemToAppendInfoRec& candidate : list.sorted) {
         if (_InsertMenuItemText(inMenu, candidate.name, item++) != noErr)
             return;
         const ScriptCode script =
