@@ -3,6 +3,7 @@
 
 #include "Dozazirudu/Display/Display.h"
 #include "Support/Bitmap.h"
+#include "Support/ReportLog.h"
 #include "TextObjectFixture.h"
 
 #include <gtest/gtest.h>
@@ -222,6 +223,39 @@ TEST(TextObjectInAPort, EditsRedrawInThePortAndMoveWhatFollows)
     EXPECT_GT(inkedRows(), before);
     ASSERT_EQ(RUVSetData(object, 'utxt', nullptr, 0, 10, 14), noErr);
     EXPECT_EQ(inkedRows(), before);
+    RUVDeleteObject(object);
+    SetPort(saved);
+    DisposeGWorld(world);
+}
+
+TEST(TextObjectInAPort, PartOfTheTextDrawsQuietlyAfterAScrollWhileDrawingWasOff)
+{
+    const ReportLog log;
+    constexpr Rect kBounds { 0, 0, kHeight, kWidth };
+    GWorldPtr world = nullptr;
+    ASSERT_EQ(NewGWorld(&world, 32, &kBounds, nullptr, nullptr, 0), noErr);
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(world);
+    const PxRect frame { { 0, 0 }, { kWidth, kHeight } };
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVCreateObject(&frame, kRUVAlwaysWrapAtViewEdgeMask, &object), noErr);
+    object->fDozazirudu->SetTextPort(world);
+    CDozaziruduDisplay* display = object->fDozazirudu->GetDisplayHandler();
+    display->SetViewRect(kBounds);
+    std::u16string lines;
+    for (int line = 0; line < 60; ++line)
+        lines += u"line\r";
+    ASSERT_EQ(RUVSetData(object, 'utxt', lines.data(), lines.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    // Scrolled while nothing can be drawn, then scrolled where everything can; neither is drawn in full after.
+    display->DisableDrawing();
+    TLongPoint down(-30, 0);
+    display->Scroll(&down);
+    display->EnableDrawing();
+    display->DrawChars(0, 40, 0);
+    display->Scroll(&down);
+    display->DrawChars(0, 40, 0);
+    log.ExpectOnly({});
     RUVDeleteObject(object);
     SetPort(saved);
     DisposeGWorld(world);

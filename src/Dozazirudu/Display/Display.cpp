@@ -282,8 +282,12 @@ void CDozaziruduDisplay::EnableDrawing()
     ++fDrawVisLevel;
     if (fSelection != nullptr)
         fSelection->EnableDrawing();
-    if (fDrawVisLevel == 0)
+    if (fDrawVisLevel == 0) {
+        // Nothing was drawn while drawing was off; what is drawn from now on is laid out from the frames as they
+        // stand.
         InvalidDraw(false);
+        fInvalidRunsBounds = false;
+    }
 }
 
 void CDozaziruduDisplay::SetDrawEnv(TDrawEnv* savedDrawEnv, Boolean /*checkUpdateRgn*/)
@@ -508,6 +512,8 @@ void CDozaziruduDisplay::Scroll(TLongPoint* ioValues)
         Draw(uncovered, kDrawEraseLines);
         fUpdateOnScroll = false;
     }
+    // What moved is in place and what it uncovered is drawn, also when it uncovered nothing.
+    fInvalidRunsBounds = false;
     RestoreDrawEnv(env);
 }
 
