@@ -143,6 +143,7 @@ void TBrowserView::TrackScrollBar(Point inWhere)
             return;
         fFlags.SetFlagOn(kLiveScrolling);
         bool changed = false;
+        bool gone = false;
         {
             Rect constraint {};
             const bool constrained = GetDrawConstrainRect(&constraint);
@@ -152,9 +153,13 @@ void TBrowserView::TrackScrollBar(Point inWhere)
             const TScrollBarPrep prepared(*this, bar, bounds);
             const SInt32 before = GetControl32BitValue(bar);
             TrackControl(bar, inWhere, &TBrowserView::TrackScrollCallback);
-            // A handler may have disposed of the browser, and its scroll bar with it, while the bar was tracked.
-            changed = IsValidControlHandle(bar) && GetControl32BitValue(bar) != before;
+            // A handler may have disposed of the browser, and its scroll bar with it, while the bar was tracked:
+            // then this view is gone too, and nothing of it may be touched.
+            gone = !IsValidControlHandle(bar);
+            changed = !gone && GetControl32BitValue(bar) != before;
         }
+        if (gone)
+            return;
         fFlags.SetFlagOff(kLiveScrolling);
         if (changed) {
             if (vertical)
