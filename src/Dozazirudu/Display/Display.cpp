@@ -596,7 +596,8 @@ void CDozaziruduDisplay::CompositingScroll(TLongPoint* ioValues)
     if (!(fDozazirudu->IsPxTextViewAdm() && fDozazirudu->IsFrameScrollable())) {
         DwRect area {};
         ConvertSkRectToDwRect(view, &area);
-        if (area.size.width != 0.0 && area.size.height != 0.0)
+        // What the invalidated area leaves of the view may be nothing, or turned over: then nothing moves.
+        if (area.size.width > 0.0 && area.size.height > 0.0)
             fDozazirudu->BroadcastScrollUnits(static_cast<float>(ioValues->h), static_cast<float>(ioValues->v), view);
     }
     if (fDozazirudu->IsPxTextView() && !fDozazirudu->IsPxTextViewAdm()) {
