@@ -201,12 +201,13 @@ OSStatus PlexkitCopyUIElementAtPosition(
 
 OSStatus PlexkitCopyUIElementAtFocus(AXUIElementRef inRootElement, AXUIElementRef* outElement)
 {
-    const PxObjectRef object =
-        inRootElement != nullptr ? AXUIElementGetPxObject(inRootElement) : PxApplication::GetApplication();
-    PX_REQUIRE(object != NULL, "CantInitializeRoot", kAXErrorInvalidUIElement);
-    const auto root = inRootElement != nullptr ? Retained(inRootElement)
-                                               : Adopted(AXUIElementCreateWithPxObjectAndIdentifier(object, 0));
-    return PX_VERIFY(Accessible(root).GetFocus(outElement), "CantGetFocus");
+    if (inRootElement != nullptr) {
+        PX_REQUIRE(AXUIElementGetPxObject(inRootElement) != NULL, "CantInitializeRoot", kAXErrorInvalidUIElement);
+        return PX_VERIFY(Accessible(inRootElement).GetFocus(outElement), "CantGetFocus");
+    }
+    Accessible root;
+    PX_PROPAGATE(root.InitializeRoot());
+    return PX_VERIFY(root.GetFocus(outElement), "CantGetFocus");
 }
 
 OSStatus SetEventParameterWithAccessibilityObjectSpecifierForFocus(EventRef inEvent, EventParamName inName)

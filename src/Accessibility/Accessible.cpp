@@ -2,6 +2,7 @@
 
 #include "Accessibility/Accessible.h"
 
+#include "Events/Application/PxApplication.h"
 #include "Events/EventsCore/ParameterConversion.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
@@ -23,10 +24,15 @@ bool IsIgnored(AXUIElementRef inElement)
     return object != nullptr && object->IsAccessibilityIgnored();
 }
 
-bool IsArrayOfElements(KyTypeRef inValue)
+bool IsPropertyListAnArrayOfAccessibleObjects(KyTypeRef inPropertyList)
 {
-    const auto array = KyCast<KyArrayRef>(inValue);
+    const auto array = KyCast<KyArrayRef>(inPropertyList);
     return array != nullptr && KyArrayGetCount(array) > 0 && IsAXUIElement(KyArrayGetValueAtIndex(array, 0));
+}
+
+OSStatus SetEventParameterWithPropertyList(EventRef inEvent, EventParamName inName, KyTypeRef inPropertyList)
+{
+    return SetParam(inEvent, inName, inPropertyList);
 }
 
 /// What an ignored object answers to the same question stands in its place: its parent, or its children.
@@ -51,7 +57,7 @@ Ref<KyTypeRef> TransformAccessibleObjectsIntoElements(KyArrayRef inArray, KyStri
             continue;
         if (standIn == value) {
             KyArrayAppendValue(elements, value);
-        } else if (IsArrayOfElements(standIn)) {
+        } else if (IsPropertyListAnArrayOfAccessibleObjects(standIn)) {
             for (const KyTypeRef element : ValuesOfArray(KyCast<KyArrayRef>(standIn)))
                 KyArrayAppendValue(elements, element);
         }
@@ -110,7 +116,7 @@ OSStatus GetEventParameterAsPropertyList(
     if (IsAXUIElement(value))
         return TransformAccessibleObjectIntoElement(
             static_cast<AXUIElementRef>(value.Get()), inAttribute, inParameter, outValue);
-    if (IsArrayOfElements(value))
+    if (IsPropertyListAnArrayOfAccessibleObjects(value))
         value = TransformAccessibleObjectsIntoElements(KyCast<KyArrayRef>(value), inAttribute, inParameter);
     *outValue = value.Leak();
     return *outValue != nullptr ? OSStatus(noErr) : eventParameterNotFoundErr;
@@ -204,8 +210,10 @@ OSStatus Accessible::GetNamedAttributeDataCount(KyStringRef inName, SInt32* outC
 OSStatus Accessible::SetNamedAttributeData(KyStringRef inName, KyTypeRef inValue) const
 {
     NewEvent event = CreateAccessibilityEvent(kEventAccessibleSetNamedAttribute);
-    event.With(kEventParamAccessibleAttributeName, inName).With(kEventParamAccessibleAttributeValue, inValue);
-    return PX_VERIFY(SendEvent(event), "CantSendEvent");
+    OSStatus status = event.With(kEventParamAccessibleAttributeName, inName).Status();
+    if (status == noErr)
+        status = SetEventParameterWithPropertyList(event, kEventParamAccessibleAttributeValue, inValue);
+    return PX_VERIFY(status == noErr ? SendEvent(event) : status, "CantSendEvent");
 }
 
 OSStatus Accessible::IsNamedAttributeSettable(KyStringRef inName, Boolean* outSettable) const
@@ -269,11 +277,28 @@ OSStatus Accessible::HitTest(PxPoint inGlobalPoint, AXUIElementRef* outElement) 
     return noErr;
 }
 
+OSStatus Accessible::InitializeRoot()
+{
+    const PxObjectRef application = PxApplication::GetApplication();
+    PX_REQUIRE(application != NULL, "CantInitializeRoot", kAXErrorInvalidUIElement);
+    fObject = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(application, 0));
+    return noErr;
+}
+
+OSStatus Accessible::GetDeepFocus(AXUIElementRef* outElement) const
+{
+    *outElement = nullptr;
+    Ref<AXUIElementRef> deepest;
+    PX_PROPAGATE(FindDeepest(kEventAccessibleGetFocusedChild, nullptr, deepest));
+    *outElement = deepest.Leak();
+    return noErr;
+}
+
 OSStatus Accessible::GetFocus(AXUIElementRef* outElement) const
 {
     *outElement = nullptr;
     Ref<AXUIElementRef> deepest;
-    PX_TRY(FindDeepest(kEventAccessibleGetFocusedChild, nullptr, deepest), "CantGetDeepFocus");
+    PX_TRY(GetDeepFocus(deepest.Out()), "CantGetDeepFocus");
     if (deepest != fObject || !IsIgnored(deepest))
         *outElement = CopyNearestShown(deepest);
     return noErr;

@@ -17,6 +17,12 @@ public:
     {
     }
 
+    /// An accessible for nothing yet, to be set up by InitializeRoot.
+    Accessible() = default;
+
+    /// Makes this the accessible of the application itself.
+    OSStatus InitializeRoot();
+
     OSStatus GetAllNames(ElementType inType, KyArrayRef* outNames) const;
 
     /// The parameter may be null.
@@ -35,6 +41,8 @@ public:
 
     /// Null when nothing has the focus.
     OSStatus GetFocus(AXUIElementRef* outElement) const;
+    /// The deepest element that has the focus, or this one when none of its children has it.
+    OSStatus GetDeepFocus(AXUIElementRef* outElement) const;
     OSStatus GetDwWindow(void** outWindowID) const;
 
     NewEvent CreateAccessibilityEvent(UInt32 inKind) const;
