@@ -256,10 +256,16 @@ void EndMenuKeyCacheRebuild(bool inComplete)
     sState = inComplete && !sRebuildSpoiled ? CacheState::Valid : CacheState::Invalid;
 }
 
+/// Marks the command-key cache, and the modifiers kept with it, out of date.
+void BreakOnInvalidateMenuKeyCache()
+{
+    InvalCmdKeyCache();
+}
+
 OSStatus _InvalidateMenuKeyCache(MenuData* inMenu, MenuItemIndex inFirstItem, ItemCount inCount, OptionBits inOptions)
 {
     if (inOptions & kMenuKeyCacheInvalidateAll) {
-        InvalCmdKeyCache();
+        BreakOnInvalidateMenuKeyCache();
         if (inMenu != nullptr)
             _RemoveMenuItemSystemProperty(inMenu, 0, kMenuKeyCacheTag);
     } else if (inMenu != nullptr && IsCmdKeyCacheValid()) {

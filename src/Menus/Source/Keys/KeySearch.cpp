@@ -74,10 +74,10 @@ OSStatus Check1MenuForMatchKey(MenuData* inMenu, CheckMenuData& ioData, OptionBi
 /// The scan of one menu's own items. Their enable state is not trusted until the application has been asked.
 class ItemScan {
 public:
-    ItemScan(MenuData* inMenu, CheckMenuData& ioData)
+    ItemScan(MenuData* inMenu, CheckMenuData& ioData, OptionBits inContext)
         : fMenu(inMenu)
         , fData(ioData)
-        , fContext(GetMenuContext(ioData))
+        , fContext(inContext)
         , fEnabled(ioData.SimpleCheck())
     {
     }
@@ -171,16 +171,27 @@ private:
     bool fEnabled;
 };
 
+/// Searches one menu's own items, and the submenus under them. Sets outStop when the search must not go on to the
+/// next linked menu.
+bool CheckMenuItemsForKeyEvent(MenuData* inMenu, CheckMenuData& ioData, OptionBits inContext, bool* outStop)
+{
+    const std::optional<bool> answer = ItemScan(inMenu, ioData, inContext).Run();
+    *outStop = answer.has_value();
+    return answer.value_or(false);
+}
+
 bool Check1MenuForKeyEvent(MenuData* inMenu, CheckMenuData& ioData)
 {
+    const OptionBits context = GetMenuContext(ioData);
     for (Ref<MenuData> menu = Retained(inMenu); menu != nullptr; menu = Retained(menu->GetNextMenu())) {
         const MenuPathStep step(ioData.path, menu);
         if (!step)
             return false;
         if (!ioData.SimpleCheck())
-            PopulateMenu(menu, GetMenuContext(ioData), 0);
-        if (const auto answer = ItemScan(menu, ioData).Run())
-            return *answer;
+            PopulateMenu(menu, context, 0);
+        bool stop = false;
+        if (const bool found = CheckMenuItemsForKeyEvent(menu, ioData, context, &stop); stop)
+            return found;
     }
     return false;
 }
