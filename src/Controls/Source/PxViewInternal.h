@@ -552,7 +552,15 @@ public:
     ControlPartCode ArchaicAutoTrackInternal(bool inPlaySound, ControlPartCode inPart);
     ControlPartCode DragIndicator(const PxPoint& inStart, UInt32* ioModifiers, ControlActionUPP inAction,
         const GlyphState* inGlyphState, bool inPlaySound, bool inScrollToHere);
+    /// The indicator itself follows the mouse.
+    ControlPartCode DragLiveIndicator(const PxPoint& inStart, UInt32* ioModifiers, ControlActionUPP inAction,
+        const GlyphState* inGlyphState, bool inPlaySound, bool inScrollToHere);
+    /// A ghost of the indicator follows the mouse, and the value changes on release.
+    ControlPartCode DragShadowIndicator(const PxPoint& inStart, UInt32* ioModifiers, ControlActionUPP inAction,
+        const GlyphState* inGlyphState, bool inPlaySound, bool inScrollToHere);
     OSStatus DrawIndicator(RgnHandle inIndicator, RgnHandle inOriginalClip, bool inIsGhosting);
+    /// Inverts the outlines of either region, so that passing the last and the new one moves the outline.
+    void DrawClassicIndicator(RgnHandle inLast, RgnHandle inCurrent, RgnHandle inClip);
 
     // The keyboard focus
 

@@ -27,6 +27,15 @@ constexpr SInt32 kDefaultDragLockSeconds = 10;
 constexpr MouseTrackingResult kTrackingGoesOn = 0;
 constexpr Pattern kOutlinePattern { { 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55 } };
 
+/// The port of a composited view has the window's coordinates.
+OwnedRegion InPortOf(PxView* inView, RgnHandle inRegion)
+{
+    OwnedRegion converted = OwnedRegion::CopyOf(inRegion);
+    if (inView->IsCompositingEnabled())
+        inView->ConvertRegionToView(converted, nullptr);
+    return converted;
+}
+
 /// What the two kinds of drag share: the mouse, the drag lock, and the region that follows within the view's limits.
 class IndicatorDrag {
 public:
@@ -195,11 +204,11 @@ public:
     bool Run()
     {
         if (fView && !fViewDrawsGhost)
-            InvertOutline();
+            DrawOutline();
         while (Step()) { }
 
         if (fView && fIsShown && !fViewDrawsGhost)
-            InvertOutline();
+            DrawOutline();
         EndPress();
         if (fLast == fStart || !fIsShown || Cancelled() || TimedOut() || !fView)
             return ValueChanged();
@@ -231,10 +240,11 @@ private:
 
         const OwnedRegion changed;
         UnionRgn(before, fRegion, changed);
-        const SavedClip clip(InPort(changed));
-        if (!fViewDrawsGhost)
-            InvertOutline(before);
-        DrawGhost();
+        const SavedClip clip(InPortOf(fView.Get(), changed));
+        if (fViewDrawsGhost)
+            fView->DrawIndicator(fRegion, fClip, true);
+        else
+            fView->DrawClassicIndicator(before, fRegion, fClip);
     }
 
     void DrawGhost() const
@@ -242,7 +252,7 @@ private:
         if (fViewDrawsGhost)
             fView->DrawIndicator(fRegion, fClip, true);
         else
-            InvertOutline();
+            DrawOutline();
     }
 
     void Hide() const
@@ -251,34 +261,15 @@ private:
         if (!fView)
             return;
         if (!fViewDrawsGhost)
-            InvertOutline();
+            DrawOutline();
         else if (fView->IsCompositingEnabled())
             fView->Invalidate();
         else
             fView->Draw(kViewPartIndicator, nullptr, kDrawControlOptionsDontDrawSubviews);
     }
 
-    /// The port of a composited view has the window's coordinates.
-    OwnedRegion InPort(RgnHandle inRegion) const
-    {
-        OwnedRegion converted = OwnedRegion::CopyOf(inRegion);
-        if (fView->IsCompositingEnabled())
-            fView->ConvertRegionToView(converted, nullptr);
-        return converted;
-    }
-
-    void InvertOutline() const { InvertOutline(fRegion); }
-
-    void InvertOutline(RgnHandle inRegion) const
-    {
-        PenState pen {};
-        GetPenState(&pen);
-        PenSize(1, 1);
-        PenMode(patXor);
-        PenPat(&kOutlinePattern);
-        FrameRgn(InPort(inRegion));
-        SetPenState(&pen);
-    }
+    /// Drawn twice, the outline is gone again.
+    void DrawOutline() const { fView->DrawClassicIndicator(nullptr, fRegion, fClip); }
 
     const bool fViewDrawsGhost = fView && fView->HasFeature(kControlSupportsGhosting);
     bool fIsShown = true;
@@ -296,7 +287,7 @@ OSStatus OfferDragToDefinition(PxView* inView, PxRefCon inWhat, bool& outDragged
 }
 
 ControlPartCode PxView::DragIndicator(const PxPoint& inStart, UInt32* ioModifiers, ControlActionUPP inAction,
-    const GlyphState* inGlyphState, bool, bool inScrollToHere)
+    const GlyphState* inGlyphState, bool inPlaySound, bool inScrollToHere)
 {
     const ViewWatch self(this);
     if (GetPartHit(inStart) >= kControlDisabledPart || !self)
@@ -310,12 +301,40 @@ ControlPartCode PxView::DragIndicator(const PxPoint& inStart, UInt32* ioModifier
         != noErr)
         return kControlNoPart;
 
-    bool moved = false;
+    ControlPartCode part = kControlNoPart;
     if (self && !dragged && action != nullptr && HasFeature(kControlSupportsLiveFeedback))
-        moved = LiveDrag(this, inStart, ioModifiers, action, inGlyphState, inScrollToHere).Run();
+        part = DragLiveIndicator(inStart, ioModifiers, action, inGlyphState, inPlaySound, inScrollToHere);
     else if (self && !dragged)
-        moved = GhostDrag(this, inStart, ioModifiers, action, inGlyphState, inScrollToHere).Run();
-    return moved || (self && GetValue() != startValue) ? kViewPartIndicator : kControlNoPart;
+        part = DragShadowIndicator(inStart, ioModifiers, action, inGlyphState, inPlaySound, inScrollToHere);
+    return part != kControlNoPart || (self && GetValue() != startValue) ? kViewPartIndicator : kControlNoPart;
+}
+
+ControlPartCode PxView::DragLiveIndicator(const PxPoint& inStart, UInt32* ioModifiers, ControlActionUPP inAction,
+    const GlyphState* inGlyphState, bool, bool inScrollToHere)
+{
+    const bool moved = LiveDrag(this, inStart, ioModifiers, inAction, inGlyphState, inScrollToHere).Run();
+    return moved ? kViewPartIndicator : kControlNoPart;
+}
+
+ControlPartCode PxView::DragShadowIndicator(const PxPoint& inStart, UInt32* ioModifiers, ControlActionUPP inAction,
+    const GlyphState* inGlyphState, bool, bool inScrollToHere)
+{
+    const bool moved = GhostDrag(this, inStart, ioModifiers, inAction, inGlyphState, inScrollToHere).Run();
+    return moved ? kViewPartIndicator : kControlNoPart;
+}
+
+void PxView::DrawClassicIndicator(RgnHandle inLast, RgnHandle inCurrent, RgnHandle)
+{
+    PenState pen {};
+    GetPenState(&pen);
+    PenSize(1, 1);
+    PenMode(patXor);
+    PenPat(&kOutlinePattern);
+    for (const RgnHandle region : { inLast, inCurrent }) {
+        if (region != nullptr)
+            FrameRgn(InPortOf(this, region));
+    }
+    SetPenState(&pen);
 }
 
 OSStatus PxView::DrawIndicator(RgnHandle inIndicator, RgnHandle, bool inIsGhosting)
