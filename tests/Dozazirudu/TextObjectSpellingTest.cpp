@@ -6,6 +6,7 @@
 #include "Dozazirudu/Engine/Dozazirudu.h"
 #include "Events/EventParameters.h"
 #include "Support/Desk.h"
+#include "Support/ReportLog.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,19 @@ TEST_F(SpellingFixture, TypedWordsAreMarkedAndTheMarksFollowTheText)
     Select(5, 5);
     Type(u"c");
     EXPECT_TRUE(Marks().empty());
+}
+
+TEST_F(SpellingFixture, AShorterTextThatReplacesAllBehindTheCaretTakesTheOldMarksWithoutAReport)
+{
+    ReportLog reports;
+    Type(u"the quik fox jumps");
+    ASSERT_EQ(Marks(), (std::vector<std::pair<KyIndex, KyIndex>> { { 4, 4 } }));
+    const std::u16string_view shorter = u"a quik";
+    Set(shorter);
+    // The old mark's text went; whatever marks there are lie in the new text.
+    for (const auto& [location, length] : Marks())
+        EXPECT_TRUE(location >= 0 && location + length <= KyIndex(shorter.size())) << location;
+    EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().label;
 }
 
 TEST_F(SpellingFixture, IgnoringAWordTakesEveryMarkOfItInAnyCase)

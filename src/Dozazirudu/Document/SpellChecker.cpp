@@ -321,6 +321,10 @@ void CSpellChecker::InvalidateMarkRect(const DwRect& inRect)
 
 void CSpellChecker::Offset(KyRange inChange)
 {
+    // A mark that would move before the change stood in the text that went, and goes with it.
+    std::erase_if(fMisspelledWords, [&](const KyRange& inMark) {
+        return inMark.location > inChange.location && inMark.location + inChange.length < inChange.location;
+    });
     for (KyRange& mark : fMisspelledWords) {
         if (mark.location > inChange.location)
             mark.location += inChange.length;

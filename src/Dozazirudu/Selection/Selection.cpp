@@ -157,7 +157,10 @@ Boolean CSelection::SetSelectionRange(const TCharOffsetRange& inRange, Boolean i
     SetSelStat(forceOn ? kSelectionActive : previous, inAdjustSpellingMarks);
     DelayCaret();
     if (inAdjustSpellingMarks && fDozazirudu != nullptr) {
-        fLastSelRange.rangeEnd.offset = std::min(fLastSelRange.End(), fDozazirudu->CountCharsBytes());
+        // An edit may have left the last selection past the end of a shorter text.
+        const SInt32 length = fDozazirudu->CountCharsBytes();
+        fLastSelRange.rangeStart.offset = Clip(fLastSelRange.Start(), 0, length);
+        fLastSelRange.rangeEnd.offset = Clip(fLastSelRange.End(), 0, length);
         fDozazirudu->SpellCheckInsertedText(fLastSelRange, false);
     }
     return differs;
