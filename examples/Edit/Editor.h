@@ -23,6 +23,10 @@ enum : UInt32 {
     kUseSelectionForFindCommand = 'fsel',
     kReplaceCommand = 'frpl',
     kReplaceAllCommand = 'fral',
+    /// The text object's own Edit commands that have no name in the library.
+    kUndoCommand = 'undo',
+    kRedoCommand = 'redo',
+    kSelectAllCommand = 'sall',
     /// A size item's command is this and its size in points in the low byte.
     kSizeCommand = 'sz\0\0',
     /// A style item's command is this and its style bit in the low byte.

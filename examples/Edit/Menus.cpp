@@ -287,10 +287,10 @@ void InstallMenus()
             { KYSTR("Page Setup…"), kPageSetupCommand, 'P', kMenuShiftModifier },
             { KYSTR("Print…"), kPxCommandPrint, 'P' } }));
     MenuRef edit = MakeMenu(kEditMenuID, KYSTR("Edit"),
-        { { KYSTR("Undo"), 'undo', 'Z' }, { KYSTR("Redo"), 'redo', 'Z', kMenuShiftModifier }, {},
+        { { KYSTR("Undo"), kUndoCommand, 'Z' }, { KYSTR("Redo"), kRedoCommand, 'Z', kMenuShiftModifier }, {},
             { KYSTR("Cut"), kPxCommandCut, 'X' }, { KYSTR("Copy"), kPxCommandCopy, 'C' },
             { KYSTR("Paste"), kPxCommandPaste, 'V' }, { KYSTR("Clear"), kPxCommandClear },
-            { KYSTR("Select All"), 'sall', 'A' }, {}, { KYSTR("Find") }, { KYSTR("Spelling") } });
+            { KYSTR("Select All"), kSelectAllCommand, 'A' }, {}, { KYSTR("Find") }, { KYSTR("Spelling") } });
     MenuRef find = MakeMenu(kFindMenuID, KYSTR("Find"),
         { { KYSTR("Find…"), kFindCommand, 'F' }, { KYSTR("Find Next"), kFindNextCommand, 'G' },
             { KYSTR("Find Previous"), kFindPreviousCommand, 'G', kMenuShiftModifier },

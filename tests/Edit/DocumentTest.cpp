@@ -3,102 +3,15 @@
 // from one to another.
 
 #include "CommonPanels/FontPanel.h"
-#include "Editor.h"
-#include "Support/Desk.h"
-#include "Support/ReportLog.h"
-#include "Support/TestFolder.h"
-
-#include <gtest/gtest.h>
-
-#include <string_view>
+#include "EditorFixture.h"
 
 namespace {
 
 /// More rows than any list has.
 constexpr int kSizeListScrollAll = 1000;
 
-class DocumentTest : public testing::Test {
+class DocumentTest : public EditorFixture {
 protected:
-    void SetUp() override
-    {
-        InstallMenus();
-        fDocument = Document::New();
-        ASSERT_NE(fDocument, nullptr);
-        fDesk.Run();
-    }
-
-    /// What is left closes without a question, its undo list with it. Nothing that the editor does is a failed
-    /// precondition of the library.
-    void TearDown() override
-    {
-        const std::vector<Document*> left = Document::All();
-        for (Document* document : left) {
-            document->SaveTo(TestFolder() + "/left.rozo");
-            document->Close();
-        }
-        fReports.ExpectOnly(kExpectedReports);
-    }
-
-    static constexpr const char* kExpectedReports[] = {
-        // No input method of a class is installed on this machine.
-        "Plexa: dict != NULL",
-    };
-
-    RUVObject Object() const { return fDocument->Object(); }
-
-    void Set(std::u16string_view inText) const
-    {
-        RUVSetData(Object(), 'utxt', inText.data(), inText.size() * sizeof(char16_t), 0, kRUVEndOffset);
-    }
-
-    std::u16string TextOf() const { return TextOf(Object()); }
-
-    static std::u16string TextOf(RUVObject inObject)
-    {
-        Handle data = nullptr;
-        RUVGetData(inObject, 0, kRUVEndOffset, &data);
-        std::u16string text(reinterpret_cast<const char16_t*>(*data), size_t(GetHandleSize(data)) / 2);
-        DisposeHandle(data);
-        return text;
-    }
-
-    std::pair<RUVOffset, RUVOffset> Selection() const
-    {
-        RUVOffset start = 0, end = 0;
-        RUVGetSelection(Object(), &start, &end);
-        return { start, end };
-    }
-
-    static void Command(UInt32 inCommand)
-    {
-        PxCommand command {};
-        command.commandID = inCommand;
-        ProcessPxCommand(&command);
-    }
-
-    /// The style of the text at the offset.
-    UInt32 StyleAt(RUVOffset inOffset) const
-    {
-        RUVTypeAttributes face = Attribute(kRUVStyleAttribute, 0);
-        RUVOffset start = 0, end = 0;
-        RUVDataType type = 0;
-        RUVGetIndexedRunInfoFromRange(Object(), 0, inOffset, inOffset + 1, &start, &end, &type, 1, &face);
-        return face.data.dataValue;
-    }
-
-    /// The sheet that hangs from the window, if any.
-    static WindowRef SheetOf(WindowRef inParent)
-    {
-        for (WindowRef window = GetWindowList(); window != nullptr; window = GetNextWindow(window)) {
-            WindowClass kind = 0;
-            WindowRef parent = nullptr;
-            if (IsWindowVisible(window) && GetWindowClass(window, &kind) == noErr && kind == kSheetWindowClass
-                && GetSheetWindowParent(window, &parent) == noErr && parent == inParent)
-                return window;
-        }
-        return nullptr;
-    }
-
     /// The global point in the middle of the character at an offset of a document's text.
     static Point PointOf(const Document* inDocument, RUVOffset inOffset)
     {
@@ -113,10 +26,6 @@ protected:
     static constexpr Point kIntoCharacter { 6, 2 };
     /// How far right of the first window the second one stands, and how far down.
     static constexpr SInt16 kBesideFirst = 340, kBelowFirst = 40;
-
-    ReportLog fReports;
-    Desk fDesk;
-    Document* fDocument = nullptr;
 };
 
 TEST_F(DocumentTest, FindGoesRoundTheEndsAndReplaceAllIsOneChange)

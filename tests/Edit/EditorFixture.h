@@ -1,0 +1,165 @@
+// The editor on the in-memory screen: its menu bar and a first document window, a user at the desk who opens the
+// menus and chooses their items, and what the tests read of a document's text, selection and styles.
+#pragma once
+
+#include "Editor.h"
+#include "Support/Desk.h"
+#include "Support/ReportLog.h"
+#include "Support/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+class EditorFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallMenus();
+        fDocument = Document::New();
+        ASSERT_NE(fDocument, nullptr);
+        fDesk.Run();
+    }
+
+    /// What is left closes without a question, its undo list with it. Nothing that the editor does is a failed
+    /// precondition of the library.
+    void TearDown() override
+    {
+        const std::vector<Document*> left = Document::All();
+        for (Document* document : left) {
+            document->SaveTo(TestFolder() + "/left.rozo");
+            document->Close();
+        }
+        fReports.ExpectOnly(kExpectedReports);
+    }
+
+    static constexpr const char* kExpectedReports[] = {
+        // No input method of a class is installed on this machine.
+        "Plexa: dict != NULL",
+    };
+
+    RUVObject Object() const { return fDocument->Object(); }
+
+    void Set(std::u16string_view inText) const
+    {
+        RUVSetData(Object(), 'utxt', inText.data(), inText.size() * sizeof(char16_t), 0, kRUVEndOffset);
+    }
+
+    std::u16string TextOf() const { return TextOf(Object()); }
+
+    static std::u16string TextOf(RUVObject inObject)
+    {
+        Handle data = nullptr;
+        RUVGetData(inObject, 0, kRUVEndOffset, &data);
+        std::u16string text(reinterpret_cast<const char16_t*>(*data), size_t(GetHandleSize(data)) / 2);
+        DisposeHandle(data);
+        return text;
+    }
+
+    std::pair<RUVOffset, RUVOffset> Selection() const
+    {
+        RUVOffset start = 0, end = 0;
+        RUVGetSelection(Object(), &start, &end);
+        return { start, end };
+    }
+
+    static void Command(UInt32 inCommand)
+    {
+        PxCommand command {};
+        command.commandID = inCommand;
+        ProcessPxCommand(&command);
+    }
+
+    /// An attribute of the text at the offset: its style, or its size in points.
+    static UInt32 AttributeAt(RUVObject inObject, RUVTypeRunAttributes inTag, RUVOffset inOffset)
+    {
+        RUVTypeAttributes attribute = Attribute(inTag, 0);
+        RUVOffset start = 0, end = 0;
+        RUVDataType type = 0;
+        RUVGetIndexedRunInfoFromRange(inObject, 0, inOffset, inOffset + 1, &start, &end, &type, 1, &attribute);
+        return inTag == kRUVSizeAttribute ? attribute.data.dataValue >> kFixedShift : attribute.data.dataValue;
+    }
+
+    UInt32 StyleAt(RUVOffset inOffset) const { return AttributeAt(Object(), kRUVStyleAttribute, inOffset); }
+    UInt32 SizeAt(RUVOffset inOffset) const { return AttributeAt(Object(), kRUVSizeAttribute, inOffset); }
+
+    /// The sheet that hangs from the window, if any.
+    static WindowRef SheetOf(WindowRef inParent)
+    {
+        for (WindowRef window = GetWindowList(); window != nullptr; window = GetNextWindow(window)) {
+            WindowClass kind = 0;
+            WindowRef parent = nullptr;
+            if (IsWindowVisible(window) && GetWindowClass(window, &kind) == noErr && kind == kSheetWindowClass
+                && GetSheetWindowParent(window, &parent) == noErr && parent == inParent)
+                return window;
+        }
+        return nullptr;
+    }
+
+    /// What the user sees of a menu bar item while its menu is open.
+    struct ItemLook {
+        bool enabled = false;
+        bool checked = false;
+        Rect bounds {};
+    };
+
+    /// Opens the menu of the item with the command by a press on its title, looks at the item, and lets go away
+    /// from the menu, which chooses nothing.
+    ItemLook Look(UInt32 inCommand)
+    {
+        MenuRef menu = nullptr;
+        MenuItemIndex item = 0;
+        EXPECT_EQ(GetIndMenuItemWithCommandID(nullptr, inCommand, 1, &menu, &item), noErr);
+        ItemLook look;
+        fDesk.Press(TitleOf(menu))
+            .Wait(kMenuTime)
+            .Then([&] {
+                look.enabled = IsMenuItemEnabled(menu, item);
+                CharParameter mark = 0;
+                GetItemMark(menu, item, &mark);
+                look.checked = mark == kCheckCharCode;
+                GetMenuItemBounds(menu, item, &look.bounds);
+            })
+            .MoveTo(kAwayFromMenus)
+            .Release()
+            .Wait(kMenuTime)
+            .Run();
+        return look;
+    }
+
+    /// Chooses the item with the command from its menu with the mouse, as the user would; false if the item was
+    /// disabled, which chooses nothing.
+    bool Choose(UInt32 inCommand)
+    {
+        const ItemLook look = Look(inCommand);
+        MenuRef menu = nullptr;
+        GetIndMenuItemWithCommandID(nullptr, inCommand, 1, &menu, nullptr);
+        const Point middle { SInt16((look.bounds.top + look.bounds.bottom) / 2),
+            SInt16((look.bounds.left + look.bounds.right) / 2) };
+        fDesk.Press(TitleOf(menu)).Wait(kMenuTime).MoveTo(middle).Wait(kMenuTime).Release().Wait(kMenuTime).Run();
+        return look.enabled;
+    }
+
+    /// Presses the key with the command key held, and with the shift key too if asked.
+    void Shortcut(UInt16 inKeyCode, bool inShift = false)
+    {
+        fDesk.Key(inKeyCode, DwSEventFlags(kDwSFlagCommand | (inShift ? DwSEventFlags(kDwSFlagShift) : 0))).Run();
+    }
+
+    ReportLog fReports;
+    Desk fDesk;
+    Document* fDocument = nullptr;
+
+private:
+    static Point TitleOf(MenuRef inMenu)
+    {
+        Rect title {};
+        GetMenuTitleRect(GetMenuID(inMenu), &title);
+        return { SInt16((title.top + title.bottom) / 2), SInt16((title.left + title.right) / 2) };
+    }
+
+    /// How long the user waits for a menu to open or a choice to take effect.
+    static constexpr double kMenuTime = 0.3;
+    /// Below and right of every menu.
+    static constexpr Point kAwayFromMenus { 700, 1200 };
+};

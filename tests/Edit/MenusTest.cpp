@@ -1,0 +1,94 @@
+// The editor's Edit and Size menus as the user meets them: each item chosen with the mouse or by its key, what it
+// does to the document, and whether it is enabled and checked when its menu opens.
+
+#include "EditorFixture.h"
+
+#include <Platform/VirtualKeys.h>
+
+namespace {
+
+class MenusTest : public EditorFixture {
+protected:
+    /// An Edit menu command, chosen from its menu or by its key.
+    void Do(UInt32 inCommand, bool inByKey)
+    {
+        if (!inByKey) {
+            EXPECT_TRUE(Choose(inCommand)) << "the item was disabled";
+            return;
+        }
+        struct Shortcut {
+            UInt32 command;
+            UInt16 key;
+            bool shift;
+        };
+        static constexpr Shortcut kKeys[] = { { kUndoCommand, kVirtualKeyZ, false },
+            { kRedoCommand, kVirtualKeyZ, true }, { kPxCommandCut, kVirtualKeyX, false },
+            { kPxCommandCopy, kVirtualKeyC, false }, { kPxCommandPaste, kVirtualKeyV, false },
+            { kSelectAllCommand, kVirtualKeyA, false }, { kStyleCommand | kFaceBold, kVirtualKeyB, false } };
+        const auto* key = std::ranges::find(kKeys, inCommand, &Shortcut::command);
+        ASSERT_NE(key, std::end(kKeys));
+        EditorFixture::Shortcut(key->key, key->shift);
+    }
+
+    void Select(RUVOffset inStart, RUVOffset inEnd) const { RUVSetSelection(Object(), inStart, inEnd); }
+};
+
+TEST_F(MenusTest, UndoAndRedoTakeBackTypingAndAStyleChange)
+{
+    EXPECT_FALSE(Look(kUndoCommand).enabled) << "nothing to undo";
+    EXPECT_FALSE(Look(kRedoCommand).enabled) << "nothing to redo";
+    fDesk.Type("hello").Run();
+    ASSERT_EQ(TextOf(), u"hello");
+    EXPECT_TRUE(Look(kUndoCommand).enabled);
+    for (const bool byKey : { false, true }) {
+        SCOPED_TRACE(byKey ? "by key" : "from the menu");
+        Do(kUndoCommand, byKey);
+        EXPECT_EQ(TextOf(), u"");
+        EXPECT_TRUE(Look(kRedoCommand).enabled);
+        Do(kRedoCommand, byKey);
+        EXPECT_EQ(TextOf(), u"hello");
+
+        Do(kSelectAllCommand, byKey);
+        Do(kStyleCommand | kFaceBold, byKey);
+        ASSERT_EQ(StyleAt(0), UInt32(kFaceBold));
+        Do(kUndoCommand, byKey);
+        EXPECT_EQ(StyleAt(0), 0u);
+        EXPECT_EQ(TextOf(), u"hello") << "only the style is taken back";
+        Do(kRedoCommand, byKey);
+        EXPECT_EQ(StyleAt(4), UInt32(kFaceBold));
+        Do(kUndoCommand, byKey);
+        Select(5, 5);
+    }
+}
+
+TEST_F(MenusTest, CutCopyPasteAndSelectAllAreEnabledForTheSelection)
+{
+    EXPECT_FALSE(Look(kSelectAllCommand).enabled) << "nothing to select";
+    for (const bool byKey : { false, true }) {
+        SCOPED_TRACE(byKey ? "by key" : "from the menu");
+        Set(u"alpha beta");
+        Select(3, 3);
+        EXPECT_FALSE(Look(kPxCommandCut).enabled) << "an empty selection";
+        EXPECT_FALSE(Look(kPxCommandCopy).enabled) << "an empty selection";
+        Do(kSelectAllCommand, byKey);
+        EXPECT_EQ(Selection(), std::make_pair(RUVOffset(0), RUVOffset(10)));
+        EXPECT_TRUE(Look(kPxCommandCut).enabled);
+
+        Select(6, 10);
+        Do(kPxCommandCopy, byKey);
+        EXPECT_EQ(TextOf(), u"alpha beta");
+        EXPECT_TRUE(Look(kPxCommandPaste).enabled);
+        Select(10, 10);
+        Do(kPxCommandPaste, byKey);
+        EXPECT_EQ(TextOf(), u"alpha betabeta");
+        Select(0, 6);
+        Do(kPxCommandCut, byKey);
+        EXPECT_EQ(TextOf(), u"betabeta");
+        Select(8, 8);
+        Do(kPxCommandPaste, byKey);
+        EXPECT_EQ(TextOf(), u"betabetaalpha ");
+        EXPECT_EQ(Selection(), std::make_pair(RUVOffset(14), RUVOffset(14))) << "the caret follows the paste";
+    }
+}
+
+}
