@@ -208,7 +208,11 @@ ControlPartCode TBrowser::Track(Point inWhere, SInt32 inWhen, UInt16 inModifiers
 {
     if (fBrowserView == nullptr)
         return kControlNoPart;
+    // A handler may dispose of the browser while its view tracks: then nothing of it may be touched again.
+    const ControlRef control = fControl;
     const ControlPartCode part = fBrowserView->Track(inWhere, inWhen, inModifiers);
+    if (!IsValidControlHandle(control))
+        return part;
     if (part != kControlNoPart) {
         fLastClickLoc = inWhere;
         UpdateClickTime();

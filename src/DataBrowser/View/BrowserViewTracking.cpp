@@ -107,7 +107,11 @@ ControlPartCode TBrowserView::Track(Point inWhere, SInt32 inWhen, UInt16 inModif
     if (!CancelEditSession(true))
         return part;
     Browser().AutoEditStopWaiting();
-    SetKeyboardFocus(Browser().GetWindow(), Browser().GetControlRef(), kBrowserViewContentHitPart);
+    const ControlRef control = Browser().GetControlRef();
+    SetKeyboardFocus(Browser().GetWindow(), control, kBrowserViewContentHitPart);
+    // A handler of the focus change may have disposed of the browser, and this view with it.
+    if (!IsValidControlHandle(control))
+        return kControlNoPart;
     if (part == kControlNoPart)
         return part;
     if (part == kBrowserViewColumnResizerHitPart) {
