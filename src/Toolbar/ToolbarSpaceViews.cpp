@@ -81,7 +81,11 @@ public:
     {
         // The view core finishes every view here, whatever event made it.
         PX_PROPAGATE(PxView::Initialize(inEvent));
-        PX_PROPAGATE(ReadParam(inEvent, kEventParamToolbarItem, typePxToolbarItemRef, fToolbarItem));
+        PxToolbarItemRef item = nullptr;
+        PX_PROPAGATE(ReadParam(inEvent, kEventParamToolbarItem, typePxToolbarItemRef, item));
+        // The item view lets go of the item before its subviews go, and the handler must be removed from a target
+        // that still exists: the view holds the item until then.
+        fToolbarItem = Retained(item);
         return InstallToolboxHandler(
             PxObjectGetEventTarget(fToolbarItem), ToolbarItemHandler, kMenuRequest, this, fToolbarItemHandler.Out());
     }
@@ -182,7 +186,7 @@ private:
     Ref<DwImageRef> fPaletteImage;
     OwnedEventHandler fHandler;
     bool fConfigMode = false;
-    PxToolbarItemRef fToolbarItem = nullptr;
+    Ref<PxObjectRef> fToolbarItem;
     OwnedEventHandler fToolbarItemHandler;
 };
 
