@@ -1,6 +1,6 @@
-// The menu bar: File and Edit, and the Font, Size and Style of the selection. The text object answers the Edit
-// menu and Show Fonts itself; the editor answers the rest, and checks the font, size and styles that the whole
-// selection has.
+// The menu bar: the application's menu with the about box, File and Edit, and the Font, Size and Style of the
+// selection. The text object answers the Edit menu and Show Fonts itself; the editor answers the rest, and checks the
+// font, size and styles that the whole selection has.
 
 #include "Editor.h"
 
@@ -8,6 +8,7 @@
 
 namespace {
 
+constexpr MenuID kApplicationMenuID = 199;
 constexpr MenuID kFileMenuID = 200;
 constexpr MenuID kEditMenuID = 201;
 constexpr MenuID kFontMenuID = 202;
@@ -280,6 +281,9 @@ RUVTypeAttributes Attribute(RUVTypeRunAttributes inTag, UInt32 inValue)
 
 void InstallMenus()
 {
+    // A menu whose title is this one character is the application's own: the bar shows the program's name for it,
+    // and the standard items follow its own.
+    AddToMenuBar(MakeMenu(kApplicationMenuID, KYSTR("\x14"), { { KYSTR("About Plexa Edit"), kPxCommandAbout }, {} }));
     AddToMenuBar(MakeMenu(kFileMenuID, KYSTR("File"),
         { { KYSTR("New"), kNewCommand, 'N' }, { KYSTR("Open…"), kOpenCommand, 'O' }, {},
             { KYSTR("Close"), kPxCommandClose, 'W' }, { KYSTR("Save"), kSaveCommand, 'S' },

@@ -1,0 +1,334 @@
+// The editor's toolbar, its customisation sheet and the help tags of its items, and the about box from the
+// application's menu, all on the in-memory screen.
+
+#include "Editor.h"
+#include "HelpTags/HelpTagEngine.h"
+#include "Support/Desk.h"
+#include "Support/KyValues.h"
+#include "Support/ReportLog.h"
+#include "Toolbar/PxToolbarView.h"
+
+#include <Plexa/Private/Private.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kBoldItem = "orvel.plexa.edit.bold";
+constexpr const char* kItalicItem = "orvel.plexa.edit.italic";
+constexpr const char* kBiggerItem = "orvel.plexa.edit.bigger";
+/// Where a pointer rests that is over no window.
+constexpr Point kNowhere { 700, 1200 };
+
+bool TagShown()
+{
+    const HelpTag* tag = CurrentHelpTag();
+    return tag != nullptr && tag->state == kHelpTagOpen && IsWindowVisible(tag->window);
+}
+
+std::string TagText()
+{
+    const HelpTag* tag = CurrentHelpTag();
+    return tag != nullptr && tag->string != nullptr ? ToStdString(tag->string) : "<none>";
+}
+
+class EditorToolbarTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallMenus();
+        fDocument = Document::New();
+        ASSERT_NE(fDocument, nullptr);
+        fDesk.Run();
+        static const EventTypeSpec kCommands[] = { { kEventClassCommand, kEventCommandProcess } };
+        InstallEventHandler(GetApplicationEventTarget(), RecordCommand, 1, kCommands, this, &fRecorder);
+    }
+
+    void TearDown() override
+    {
+        RemoveEventHandler(fRecorder);
+        HMHideTag();
+        const std::vector<Document*> left = Document::All();
+        for (Document* document : left) {
+            RUVSetData(document->Object(), 'utxt', nullptr, 0, 0, kRUVEndOffset);
+            document->Close();
+        }
+        fReports.ExpectOnly(kExpectedReports);
+    }
+
+    static constexpr const char* kExpectedReports[] = {
+        // The sheet's pop-up button measures its menu outside menu tracking, where its type is refused.
+        "exception_GetMenuType_NotTrackingMenus",
+        // No input method of a class is installed on this machine.
+        "Plexa: dict != NULL",
+    };
+
+    /// Commands that the tests swallow, so that their windows and sheets do not open; the rest reach the editor.
+    static OSStatus RecordCommand(EventHandlerCallRef, EventRef inEvent, void* inTest)
+    {
+        auto* test = static_cast<EditorToolbarTest*>(inTest);
+        const UInt32 command = CommandOf(inEvent);
+        test->fCommands.push_back(command);
+        return test->fSwallow ? noErr : eventNotHandledErr;
+    }
+
+    static PxToolbarView* ToolbarViewOf(WindowRef inWindow)
+    {
+        return PxToolbarView::FromRef(_PxWindowGetToolbarView(inWindow));
+    }
+
+    static std::string IdentifierOf(PxToolbarItemRef inItem)
+    {
+        KyStringRef identifier = nullptr;
+        PxToolbarItemCopyIdentifier(inItem, &identifier);
+        const std::string name = ToStdString(identifier);
+        KyRelease(identifier);
+        return name;
+    }
+
+    /// The view of the first item of a toolbar view with the identifier.
+    static PxView* ItemView(PxToolbarView* inToolbar, const std::string& inIdentifier)
+    {
+        for (KyIndex index = 0; PxView* view = inToolbar->GetSubViewAtIndex(index); ++index) {
+            if (IdentifierOf(PxToolbarView::GetItemForSubView(view)) == inIdentifier)
+                return view;
+        }
+        return nullptr;
+    }
+
+    static std::vector<std::string> Identifiers(PxToolbarRef inToolbar)
+    {
+        KyArrayRef items = nullptr;
+        PxToolbarCopyItems(inToolbar, &items);
+        std::vector<std::string> identifiers;
+        for (KyTypeRef item : ValuesOfArray(items))
+            identifiers.push_back(IdentifierOf(static_cast<PxObjectRef>(const_cast<void*>(item))));
+        KyRelease(items);
+        return identifiers;
+    }
+
+    static bool Holds(PxToolbarRef inToolbar, const std::string& inIdentifier)
+    {
+        const std::vector<std::string> identifiers = Identifiers(inToolbar);
+        return std::ranges::find(identifiers, inIdentifier) != identifiers.end();
+    }
+
+    /// The global point in the middle of a view of a window.
+    static Point Middle(WindowRef inWindow, PxView* inView)
+    {
+        PxRect frame = inView->GetFrame();
+        inView->GetParent()->ConvertRectToView(frame, nullptr);
+        Rect structure {};
+        GetWindowBounds(inWindow, kWindowStructureRgn, &structure);
+        return { SInt16(structure.top + DwRectGetMidY(frame)), SInt16(structure.left + DwRectGetMidX(frame)) };
+    }
+
+    Point ItemSpot(const std::string& inIdentifier) const
+    {
+        PxView* view = ItemView(ToolbarViewOf(fDocument->Window()), inIdentifier);
+        EXPECT_NE(view, nullptr) << inIdentifier;
+        return view != nullptr ? Middle(fDocument->Window(), view) : kNowhere;
+    }
+
+    /// Chooses the item of a command from its menu in the menu bar, as a person does: the first press only finds
+    /// where the item is while the menu is open.
+    void Choose(UInt32 inCommand)
+    {
+        MenuRef menu = nullptr;
+        MenuItemIndex item = 0;
+        ASSERT_EQ(GetIndMenuItemWithCommandID(nullptr, inCommand, 1, &menu, &item), noErr);
+        Rect title {}, bounds {};
+        GetMenuTitleRect(GetMenuID(menu), &title);
+        const Point titleSpot { SInt16((title.top + title.bottom) / 2), SInt16((title.left + title.right) / 2) };
+        fDesk.Press(titleSpot)
+            .Wait(kMenuTime)
+            .Then([&] { GetMenuItemBounds(menu, item, &bounds); })
+            .MoveTo(kNowhere)
+            .Release()
+            .Wait(kMenuTime)
+            .Run();
+        ASSERT_FALSE(EmptyRect(&bounds)) << "the menu did not open";
+        const Point itemSpot { SInt16((bounds.top + bounds.bottom) / 2), SInt16((bounds.left + bounds.right) / 2) };
+        fDesk.Press(titleSpot).Wait(kMenuTime).MoveTo(itemSpot).Wait(kMenuTime).Release().Wait(kMenuTime).Run();
+    }
+
+    /// Long enough for a menu to open or a sheet to slide.
+    static constexpr double kMenuTime = 0.5;
+    static constexpr double kSheetTime = 1;
+
+    ReportLog fReports;
+    Desk fDesk;
+    Document* fDocument = nullptr;
+    EventHandlerRef fRecorder = nullptr;
+    std::vector<UInt32> fCommands;
+    bool fSwallow = true;
+};
+
+TEST_F(EditorToolbarTest, EachItemSendsItsCommandWhenClicked)
+{
+    const struct {
+        const char* identifier;
+        UInt32 command;
+    } items[] = {
+        { "orvel.plexa.edit.new", kNewCommand },
+        { "orvel.plexa.edit.open", kOpenCommand },
+        { "orvel.plexa.edit.save", kSaveCommand },
+        { kBoldItem, kStyleCommand | kFaceBold },
+        { kItalicItem, kStyleCommand | kFaceItalic },
+        { "orvel.plexa.edit.underline", kStyleCommand | kFaceUnderline },
+        { "orvel.plexa.edit.find", kFindCommand },
+    };
+    for (const auto& item : items) {
+        fCommands.clear();
+        fDesk.Click(ItemSpot(item.identifier)).Run();
+        EXPECT_EQ(fCommands, std::vector<UInt32> { item.command }) << item.identifier;
+    }
+}
+
+/// The first toolbar view in a window's tree.
+PxToolbarView* PaletteOf(WindowRef inSheet)
+{
+    std::vector<PxView*> pending { PxView::FindPxView(PxViewGetRoot(inSheet)) };
+    while (!pending.empty()) {
+        PxView* const view = pending.back();
+        pending.pop_back();
+        if (auto* const palette = dynamic_cast<PxToolbarView*>(view))
+            return palette;
+        for (PxView* child = view->GetFirstSubview(); child != nullptr; child = child->GetNextView())
+            pending.push_back(child);
+    }
+    return nullptr;
+}
+
+TEST_F(EditorToolbarTest, TheSheetAddsAndRemovesItemsByDragAndTheToolbarKeepsThem)
+{
+    fSwallow = false;
+    Choose(kPxCommandCustomizeToolbar);
+    fDesk.Wait(kSheetTime).Run();
+    const WindowRef sheet = GetFrontWindowOfClass(kSheetWindowClass, true);
+    ASSERT_NE(sheet, nullptr);
+    PxToolbarView* const palette = PaletteOf(sheet);
+    ASSERT_NE(palette, nullptr);
+    PxView* const bigger = ItemView(palette, kBiggerItem);
+    ASSERT_NE(bigger, nullptr) << "the palette offers every allowed item";
+    const PxToolbarRef toolbar = EditorToolbar();
+    ASSERT_FALSE(Holds(toolbar, kBiggerItem));
+
+    // Into the toolbar, right of the middle of the bold item: it lands after it.
+    const Point bold = ItemSpot(kBoldItem);
+    const Point from = Middle(sheet, bigger);
+    const Point to { bold.v, SInt16(bold.h + 12) };
+    fDesk.Press(from)
+        .MoveTo(Point { SInt16(from.v + 10), SInt16(from.h + 10) })
+        .MoveTo(to)
+        .Wait(0.3)
+        .MoveTo(Point { to.v, SInt16(to.h + 2) })
+        .Wait(0.3)
+        .Release()
+        .Wait(0.3)
+        .Run();
+    std::vector<std::string> identifiers = Identifiers(toolbar);
+    const auto boldAt = std::ranges::find(identifiers, kBoldItem);
+    ASSERT_NE(boldAt, identifiers.end());
+    ASSERT_NE(boldAt + 1, identifiers.end());
+    EXPECT_EQ(*(boldAt + 1), kBiggerItem);
+
+    // Out of the toolbar, into the text below it: the item goes.
+    const Point italic = ItemSpot(kItalicItem);
+    fDesk.Press(italic)
+        .MoveTo(Point { SInt16(italic.v + 20), SInt16(italic.h + 20) })
+        .MoveTo(Point { SInt16(italic.v + 200), SInt16(italic.h + 40) })
+        .Release()
+        .Wait(0.3)
+        .Run();
+    EXPECT_FALSE(Holds(toolbar, kItalicItem));
+
+    // Done closes the sheet, and the window's toolbar stops being customised.
+    ControlRef done = nullptr;
+    const ControlID doneID { 'tcfg', 6 };
+    ASSERT_EQ(GetControlByID(sheet, &doneID, &done), noErr);
+    fDesk.Click(Middle(sheet, PxView::FindPxView(done))).Wait(kSheetTime).Run();
+    EXPECT_EQ(GetFrontWindowOfClass(kSheetWindowClass, true), nullptr);
+    EXPECT_FALSE(ToolbarViewOf(fDocument->Window())->IsConfiguring());
+
+    // A toolbar of the same name made later, as in the editor's next run, starts with this arrangement.
+    identifiers = Identifiers(toolbar);
+    PxToolbarRef later = nullptr;
+    ASSERT_EQ(PxToolbarCreate(KYSTR("orvel.plexa.edit.toolbar"), kPxToolbarAttrAutoSavesConfig, &later), noErr);
+    PxToolbarSetDelegate(later, toolbar);
+    EXPECT_EQ(Identifiers(later), identifiers);
+    KyRelease(later);
+}
+
+TEST_F(EditorToolbarTest, AnItemShowsItsHelpTagAfterTheDelayAndHidesItWhenTheMouseLeaves)
+{
+    Duration delay = 0;
+    ASSERT_EQ(HMGetTagDelay(&delay), noErr);
+    const double delaySeconds = delay / 1000.0;
+    // A click away ends any quick succession of tags, so that this one waits for the whole delay.
+    fDesk.Click(kNowhere).Run();
+    const Point bold = ItemSpot(kBoldItem);
+    bool early = true;
+    fDesk.MoveTo(bold).Wait(delaySeconds / 2).Then([&] { early = TagShown(); }).Wait(delaySeconds).Run();
+    EXPECT_FALSE(early) << "the tag came before the delay";
+    ASSERT_TRUE(TagShown());
+    EXPECT_EQ(TagText(), "Make the selection bold");
+    Rect tag {};
+    GetWindowBounds(CurrentHelpTag()->window, kWindowStructureRgn, &tag);
+    EXPECT_FALSE(PtInRect(bold, &tag)) << "the tag covers the item";
+
+    // Off the toolbar and into the text: the tag goes.
+    fDesk.MoveTo(Point { SInt16(bold.v + 150), bold.h }).Wait(2).Run();
+    EXPECT_EQ(CurrentHelpTag(), nullptr);
+}
+
+class AboutBoxTest : public EditorToolbarTest {
+protected:
+    /// The text of a view of the about box.
+    static std::string TextOf(WindowRef inBox, SInt32 inID)
+    {
+        const ControlID id { 'abou', inID };
+        ControlRef view = nullptr;
+        if (GetControlByID(inBox, &id, &view) != noErr)
+            return "<none>";
+        KyStringRef text = nullptr;
+        GetControlData(view, kControlNoPart, kControlStaticTextKyStringTag, sizeof(text), &text, nullptr);
+        const std::string utf8 = text != nullptr ? ToStdString(text) : "<empty>";
+        if (text != nullptr)
+            KyRelease(text);
+        return utf8;
+    }
+
+    /// The window that shows the about box's name view, if any.
+    static WindowRef AboutBox()
+    {
+        for (WindowRef window = GetWindowList(); window != nullptr; window = GetNextWindow(window)) {
+            const ControlID name { 'abou', 2 };
+            ControlRef view = nullptr;
+            if (IsWindowVisible(window) && GetControlByID(window, &name, &view) == noErr)
+                return window;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(AboutBoxTest, TheApplicationMenuOpensItWithTheNameAndVersionAndItCloses)
+{
+    fSwallow = false;
+    Choose(kPxCommandAbout);
+    const WindowRef box = AboutBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(TextOf(box, 2), "Plexa Edit");
+    EXPECT_EQ(TextOf(box, 3), "1.0");
+    EXPECT_EQ(FrontNonFloatingWindow(), box);
+
+    // The close shortcut closes the box in front, not the document behind it.
+    fDesk.Key(kVirtualKeyW, kDwSFlagCommand).Wait(kSheetTime).Run();
+    EXPECT_EQ(AboutBox(), nullptr);
+    EXPECT_EQ(Document::All().size(), 1u);
+}
+
+}
