@@ -127,14 +127,17 @@ OSStatus PaintCustomTag(WindowRef inWindow)
     PX_TRY(SkBeginDwContext(port, &context), "HelpTagWindowDef_NoContext");
     Rect bounds {};
     GetPortBounds(port, &bounds);
-    const DwRect all { {}, { float(bounds.right - bounds.left), float(bounds.bottom - bounds.top) } };
+    // The context's origin is the port's point (0, height) and its y grows upward, while the window's port has
+    // global coordinates: the port's bounds lie at (left, -top) in the context.
+    const DwRect all { { float(bounds.left), float(-bounds.top) },
+        { float(bounds.right - bounds.left), float(bounds.bottom - bounds.top) } };
     DwContextClearRect(context, all);
     DwContextSetRGBFillColor(context, kBackground[0], kBackground[1], kBackground[2], kBackground[3]);
     DwContextFillRect(context, all);
     _SetThemeTextColorWithContext(kTagTextColor, 32, true, context);
+    // The text box draws in the port's coordinates, the global ones of the content.
     Rect content {};
     GetWindowBounds(inWindow, kWindowContentRgn, &content);
-    OffsetRect(&content, SInt16(-content.left), SInt16(-content.top));
     InsetRect(&content, kHorizontalInset, kVerticalInset);
     if (tag != nullptr && tag->string != nullptr)
         DrawThemeTextBox(tag->string, kTagFont, kThemeStateActive, true, &content, teFlushDefault, context);
