@@ -23,6 +23,12 @@ constexpr const char* kBiggerItem = "orvel.plexa.edit.bigger";
 /// Where a pointer rests that is over no window.
 constexpr Point kNowhere { 700, 1200 };
 
+/// From a tag's left edge into its paper, short of its text; the blue channel of a pixel, and the bounds between
+/// which the tag's pale yellow keeps it.
+constexpr SInt16 kIntoTag = 2;
+constexpr UInt32 kChannel = 0xFF;
+constexpr UInt32 kPaleBlue = 0xA0, kWhiteBlue = 0xF0;
+
 bool TagShown()
 {
     const HelpTag* tag = CurrentHelpTag();
@@ -279,6 +285,10 @@ TEST_F(EditorToolbarTest, AnItemShowsItsHelpTagAfterTheDelayAndHidesItWhenTheMou
     Rect tag {};
     GetWindowBounds(CurrentHelpTag()->window, kWindowStructureRgn, &tag);
     EXPECT_FALSE(PtInRect(bold, &tag)) << "the tag covers the item";
+    // The screen shows it, pale yellow over the white of the text, left of the first letter.
+    const UInt32 paper = Desk::Pixel(Point { SInt16((tag.top + tag.bottom) / 2), SInt16(tag.left + kIntoTag) });
+    EXPECT_GT(paper & kChannel, kPaleBlue) << std::hex << paper;
+    EXPECT_LT(paper & kChannel, kWhiteBlue) << std::hex << paper;
 
     // Off the toolbar and into the text: the tag goes.
     fDesk.MoveTo(Point { SInt16(bold.v + 150), bold.h }).Wait(2).Run();
