@@ -34,6 +34,9 @@ protected:
     }
 
     static constexpr const char* kExpectedReports[] = {
+        // The toolbar's customisation sheet measures its pop-up button's menu outside menu tracking, where the
+        // menu's type is refused.
+        "exception_GetMenuType_NotTrackingMenus",
         // No input method of a class is installed on this machine.
         "Plexa: dict != NULL",
     };

@@ -1,12 +1,10 @@
 // The editor's toolbar, its customisation sheet and the help tags of its items, and the about box from the
 // application's menu, all on the in-memory screen.
 
-#include "Editor.h"
+#include "EditorFixture.h"
 #include "HelpTags/HelpTagEngine.h"
-#include "Support/Desk.h"
 #include "Support/KyValues.h"
-#include "Support/ReportLog.h"
-#include "Toolbar/PxToolbarView.h"
+#include "Toolbar/PaletteOf.h"
 
 #include <Plexa/Private/Private.h>
 #include <gtest/gtest.h>
@@ -41,14 +39,11 @@ std::string TagText()
     return tag != nullptr && tag->string != nullptr ? ToStdString(tag->string) : "<none>";
 }
 
-class EditorToolbarTest : public testing::Test {
+class EditorToolbarTest : public EditorFixture {
 protected:
     void SetUp() override
     {
-        InstallMenus();
-        fDocument = Document::New();
-        ASSERT_NE(fDocument, nullptr);
-        fDesk.Run();
+        EditorFixture::SetUp();
         static const EventTypeSpec kCommands[] = { { kEventClassCommand, kEventCommandProcess } };
         InstallEventHandler(GetApplicationEventTarget(), RecordCommand, 1, kCommands, this, &fRecorder);
     }
@@ -57,27 +52,14 @@ protected:
     {
         RemoveEventHandler(fRecorder);
         HMHideTag();
-        const std::vector<Document*> left = Document::All();
-        for (Document* document : left) {
-            RUVSetData(document->Object(), 'utxt', nullptr, 0, 0, kRUVEndOffset);
-            document->Close();
-        }
-        fReports.ExpectOnly(kExpectedReports);
+        EditorFixture::TearDown();
     }
-
-    static constexpr const char* kExpectedReports[] = {
-        // The sheet's pop-up button measures its menu outside menu tracking, where its type is refused.
-        "exception_GetMenuType_NotTrackingMenus",
-        // No input method of a class is installed on this machine.
-        "Plexa: dict != NULL",
-    };
 
     /// Commands that the tests swallow, so that their windows and sheets do not open; the rest reach the editor.
     static OSStatus RecordCommand(EventHandlerCallRef, EventRef inEvent, void* inTest)
     {
         auto* test = static_cast<EditorToolbarTest*>(inTest);
-        const UInt32 command = CommandOf(inEvent);
-        test->fCommands.push_back(command);
+        test->fCommands.push_back(CommandOf(inEvent));
         return test->fSwallow ? noErr : eventNotHandledErr;
     }
 
@@ -139,35 +121,9 @@ protected:
         return view != nullptr ? Middle(fDocument->Window(), view) : kNowhere;
     }
 
-    /// Chooses the item of a command from its menu in the menu bar, as a person does: the first press only finds
-    /// where the item is while the menu is open.
-    void Choose(UInt32 inCommand)
-    {
-        MenuRef menu = nullptr;
-        MenuItemIndex item = 0;
-        ASSERT_EQ(GetIndMenuItemWithCommandID(nullptr, inCommand, 1, &menu, &item), noErr);
-        Rect title {}, bounds {};
-        GetMenuTitleRect(GetMenuID(menu), &title);
-        const Point titleSpot { SInt16((title.top + title.bottom) / 2), SInt16((title.left + title.right) / 2) };
-        fDesk.Press(titleSpot)
-            .Wait(kMenuTime)
-            .Then([&] { GetMenuItemBounds(menu, item, &bounds); })
-            .MoveTo(kNowhere)
-            .Release()
-            .Wait(kMenuTime)
-            .Run();
-        ASSERT_FALSE(EmptyRect(&bounds)) << "the menu did not open";
-        const Point itemSpot { SInt16((bounds.top + bounds.bottom) / 2), SInt16((bounds.left + bounds.right) / 2) };
-        fDesk.Press(titleSpot).Wait(kMenuTime).MoveTo(itemSpot).Wait(kMenuTime).Release().Wait(kMenuTime).Run();
-    }
-
-    /// Long enough for a menu to open or a sheet to slide.
-    static constexpr double kMenuTime = 0.5;
+    /// Long enough for a sheet to slide.
     static constexpr double kSheetTime = 1;
 
-    ReportLog fReports;
-    Desk fDesk;
-    Document* fDocument = nullptr;
     EventHandlerRef fRecorder = nullptr;
     std::vector<UInt32> fCommands;
     bool fSwallow = true;
@@ -194,25 +150,10 @@ TEST_F(EditorToolbarTest, EachItemSendsItsCommandWhenClicked)
     }
 }
 
-/// The first toolbar view in a window's tree.
-PxToolbarView* PaletteOf(WindowRef inSheet)
-{
-    std::vector<PxView*> pending { PxView::FindPxView(PxViewGetRoot(inSheet)) };
-    while (!pending.empty()) {
-        PxView* const view = pending.back();
-        pending.pop_back();
-        if (auto* const palette = dynamic_cast<PxToolbarView*>(view))
-            return palette;
-        for (PxView* child = view->GetFirstSubview(); child != nullptr; child = child->GetNextView())
-            pending.push_back(child);
-    }
-    return nullptr;
-}
-
 TEST_F(EditorToolbarTest, TheSheetAddsAndRemovesItemsByDragAndTheToolbarKeepsThem)
 {
     fSwallow = false;
-    Choose(kPxCommandCustomizeToolbar);
+    ASSERT_TRUE(Choose(kPxCommandCustomizeToolbar));
     fDesk.Wait(kSheetTime).Run();
     const WindowRef sheet = GetFrontWindowOfClass(kSheetWindowClass, true);
     ASSERT_NE(sheet, nullptr);
@@ -298,7 +239,7 @@ TEST_F(EditorToolbarTest, AnItemShowsItsHelpTagAfterTheDelayAndHidesItWhenTheMou
 class AboutBoxTest : public EditorToolbarTest {
 protected:
     /// The text of a view of the about box.
-    static std::string TextOf(WindowRef inBox, SInt32 inID)
+    static std::string ViewText(WindowRef inBox, SInt32 inID)
     {
         const ControlID id { 'abou', inID };
         ControlRef view = nullptr;
@@ -328,11 +269,11 @@ protected:
 TEST_F(AboutBoxTest, TheApplicationMenuOpensItWithTheNameAndVersionAndItCloses)
 {
     fSwallow = false;
-    Choose(kPxCommandAbout);
+    ASSERT_TRUE(Choose(kPxCommandAbout));
     const WindowRef box = AboutBox();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(TextOf(box, 2), "Plexa Edit");
-    EXPECT_EQ(TextOf(box, 3), "1.0");
+    EXPECT_EQ(ViewText(box, 2), "Plexa Edit");
+    EXPECT_EQ(ViewText(box, 3), "1.0");
     EXPECT_EQ(FrontNonFloatingWindow(), box);
 
     // The close shortcut closes the box in front, not the document behind it.

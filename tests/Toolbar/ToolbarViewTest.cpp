@@ -3,6 +3,7 @@
 
 #include "Controls/Source/ViewClassSupport.h"
 #include "Support/Desk.h"
+#include "Toolbar/PaletteOf.h"
 #include "Toolbar/PxToolbarItemView.h"
 #include "Toolbar/PxToolbarView.h"
 #include "Toolbar/ToolbarFixture.h"
@@ -349,21 +350,6 @@ protected:
         ControlRef view = nullptr;
         GetControlByID(inSheet, &id, &view);
         return view;
-    }
-
-    /// The first toolbar view in the sheet's tree.
-    static PxToolbarView* PaletteOf(WindowRef inSheet)
-    {
-        std::vector<PxView*> pending { PxView::FindPxView(PxViewGetRoot(inSheet)) };
-        while (!pending.empty()) {
-            PxView* const view = pending.back();
-            pending.pop_back();
-            if (auto* const palette = dynamic_cast<PxToolbarView*>(view))
-                return palette;
-            for (PxView* child = view->GetFirstSubview(); child != nullptr; child = child->GetNextView())
-                pending.push_back(child);
-        }
-        return nullptr;
     }
 
     static void SendCommand(WindowRef inWindow, UInt32 inCommand)
