@@ -280,12 +280,26 @@ protected:
         return view;
     }
 
-    /// Now and then disposes of the view that an event is about, or of one of the victim's views, or of the whole
-    /// victim window and its menu.
+    /// The victim's own view that holds a view, or null. A view that another made for itself, such as a data
+    /// browser's scroll bar, is its maker's to dispose of: its events climb to its maker's handlers.
+    PxViewRef VictimViewHolding(PxViewRef inView) const
+    {
+        if (fVictim == nullptr)
+            return nullptr;
+        const PxViewRef content = ContentOf(fVictim);
+        PxViewRef view = inView;
+        while (view != nullptr && PxViewGetSuperview(view) != content)
+            view = PxViewGetSuperview(view);
+        return view;
+    }
+
+    /// Now and then disposes of the victim's view that an event is about, or of one of the victim's views, or of the
+    /// whole victim window and its menu.
     static bool Sabotage(EventRef inEvent, MonkeyTest* inTest)
     {
-        PxViewRef view = nullptr;
-        GetEventParameter(inEvent, kEventParamDirectObject, typeControlRef, nullptr, sizeof(view), nullptr, &view);
+        PxViewRef about = nullptr;
+        GetEventParameter(inEvent, kEventParamDirectObject, typeControlRef, nullptr, sizeof(about), nullptr, &about);
+        PxViewRef view = inTest->VictimViewHolding(about);
         if (inTest->Below(2) != 0)
             return false;
         Disposals& count = inTest->fDisposals;
