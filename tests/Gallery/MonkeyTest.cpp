@@ -169,6 +169,11 @@ protected:
         "exception_FinishUncollapse_NoWindow",
         // The system menu's update and settings items open applications that this machine does not have.
         "OpenWithLaunchServices_CantLocateAppByBundleID",
+        // A data browser's edit field hides its text while the text takes a key. A key that shows the selection
+        // finds the text hidden, and a Return or Escape that ends the edit moves the focus away meanwhile, which
+        // sets the hidden text's scroll-bar state: the text puts off the one and refuses the other, and says so.
+        "src/Dozazirudu/Document/ObjectScrolling.cpp: Plexa: iRUVObject->fDozazirudu->GetVisibilityState()",
+        "src/Dozazirudu/Document/ObjectScrollBars.cpp: Plexa: iRUVObject->fDozazirudu->GetVisibilityState()",
     };
 
     int Below(int inLimit) { return static_cast<int>(fRandom() % inLimit); }
