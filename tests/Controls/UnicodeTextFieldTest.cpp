@@ -11,9 +11,12 @@
 #include <Plexa/Plexa.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <list>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -564,6 +567,45 @@ TEST_P(UnicodeTextFieldTest, ComposedTextRunsNoEditShortcutOfTheKeyBefore)
         EXPECT_EQ(TextOf(field), "abcd") << "after the shortcut of key " << key;
         log.ExpectOnly({});
     }
+}
+
+TEST_P(UnicodeTextFieldTest, AViewShortenedDuringInlineInputScrollsToTheCaretWithoutAReport)
+{
+    if (!GetParam())
+        GTEST_SKIP() << "only a composited window's view is told of the pixels that a scroll moves";
+    // Three lines of wrapped text, shown from their end.
+    constexpr Rect kTall { 20, 20, 60, 120 };
+    const ControlRef field = Make(KYSTR("several words of text on more lines"), false, kTall);
+    ASSERT_EQ(SetViewData(field, kControlEditTextSingleLineTag, Boolean(false)), noErr);
+    Focus(field);
+    ASSERT_EQ(SetViewData(field, kControlEditTextSelectionTag, ControlEditTextSelectionRec { 35, 35 }), noErr);
+    Settle();
+    const ReportLog log;
+    const auto compose = [field](std::u16string_view inText) {
+        EventRef event = nullptr;
+        ASSERT_EQ(
+            CreateEvent(nullptr, kEventClassTextInput, kEventTextInputUpdateActiveInputArea, 0, 0, &event), noErr);
+        const auto length = SInt32(inText.size() * sizeof(char16_t));
+        const SInt32 noneFixed = 0;
+        SetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText, length, inText.data());
+        SetEventParameter(event, kEventParamTextInputSendFixLen, typeLongInteger, sizeof(noneFixed), &noneFixed);
+        std::vector<UInt8> ranges(offsetof(TextRangeArray, fRange) + sizeof(TextRange));
+        auto* const raw = reinterpret_cast<TextRangeArray*>(ranges.data());
+        raw->fNumOfRanges = 1;
+        raw->fRange[0] = { 0, length, kTSMHiliteRawText };
+        SetEventParameter(event, kEventParamTextInputSendHiliteRng, typeTextRangeArray, ranges.size(), ranges.data());
+        SendEventToEventTarget(event, GetControlEventTarget(field));
+        ReleaseEvent(event);
+    };
+    // The inline text asks for the whole view to be redrawn; before it is, the view becomes shorter than that
+    // area, and the next update scrolls to the caret.
+    compose(u" x");
+    constexpr Rect kShort { 20, 20, 26, 120 };
+    SetControlBounds(field, &kShort);
+    compose(u" xy");
+    Settle();
+    log.ExpectOnly({});
+    EXPECT_EQ(TextOf(field), "several words of text on more lines xy");
 }
 
 TEST_P(UnicodeTextFieldTest, TheFirstFunctionKeyUndoesTheTyping)

@@ -14,6 +14,7 @@
 #include <Platform/SketchaRegions.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -110,6 +111,50 @@ TEST_F(DisplayFixture, ACompositingClientIsToldOfAreasInsideTheViewAndNothingWhi
     fDisplay->AddToInvalidatedArea(&more);
     fDisplay->SetRedrawMode(false);
     EXPECT_TRUE(EqualRect(&fDisplay->GetInvalidatedArea(), &expected));
+}
+
+TEST_F(DisplayFixture, AScrollMovesOnlyWhatIsLeftOfTheViewOutsideTheAreaStillToBeRedrawn)
+{
+    SetLines(20);
+    std::vector<Rect> moved;
+    RUVRegisterScrollProc(
+        fObject,
+        [](float, float, const Rect* inRect, PxRefCon inMoved) {
+            reinterpret_cast<std::vector<Rect>*>(inMoved)->push_back(*inRect);
+        },
+        reinterpret_cast<PxRefCon>(&moved));
+    const Rect whole { 0, 0, kHeight, kWidth };
+    constexpr SInt16 kShortHeight = 6;
+    const struct {
+        const char* name;
+        Rect invalid;
+        Rect view;
+        std::vector<Rect> moved;
+    } cases[] = {
+        { "nothing to redraw", {}, whole, { whole } },
+        { "a band at the top", { 0, 0, 20, kWidth }, whole, { { 20, 0, kHeight, kWidth } } },
+        { "a band from the middle down", { 40, 10, 60, 20 }, whole, { { 0, 0, 40, kWidth } } },
+        // The view has become shorter since the area to redraw was added: what of it lies beyond the view is no
+        // part of what the view shows.
+        { "more than a shorter view", whole, { 0, 0, kShortHeight, kWidth }, {} },
+        { "a band below a shorter view", { 40, 0, 60, kWidth }, { 0, 0, kShortHeight, kWidth },
+            { { 0, 0, kShortHeight, kWidth } } },
+    };
+    for (const auto& item : cases) {
+        fDisplay->SetViewRect(whole);
+        TLongPoint toTheTop(100000, 0);
+        fDisplay->Scroll(&toTheTop);
+        fDisplay->ClearInvalidatedArea();
+        fDisplay->AddToInvalidatedArea(&item.invalid);
+        fDisplay->SetViewRect(item.view);
+        moved.clear();
+        TLongPoint down(-LineHeight(), 0);
+        fDisplay->Scroll(&down);
+        ASSERT_EQ(moved.size(), item.moved.size()) << item.name;
+        for (std::size_t index = 0; index < moved.size(); ++index)
+            EXPECT_TRUE(EqualRect(&moved[index], &item.moved[index])) << item.name;
+    }
+    RUVRegisterScrollProc(fObject, nullptr, 0);
 }
 
 TEST_F(DisplayFixture, DrawingComesBackOnlyWhenEveryDisableIsUndone)

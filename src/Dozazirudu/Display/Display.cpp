@@ -582,7 +582,9 @@ void CDozaziruduDisplay::CompositingScroll(TLongPoint* ioValues)
         BroadcastInvalidatedArea();
         return;
     }
-    Rect r = fInvalidatedArea;
+    // The area may have been added while the view was larger: only what lies in the view now counts.
+    Rect r {};
+    SectRect(&fInvalidatedArea, &view, &r);
     if (r.top != 0)
         r.bottom = view.bottom;
     r.left = view.left;
