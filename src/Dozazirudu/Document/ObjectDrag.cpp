@@ -42,7 +42,7 @@ constexpr SInt32 kLargestImageFile = 64 * 1024 * 1024;
 /// Whether an installed importer reads the type as an image.
 Boolean IsImageType(OSType inType)
 {
-    return CMvGraphicImportRun::GetComponentForType(inType) != nullptr;
+    return CMvGraphicImportRun::CanImportType(inType);
 }
 
 /// A type that the engine knows what to do with: text, its own format, a movie, a sound or an image.

@@ -654,7 +654,7 @@ Boolean CDozazirudu::AllowType(OSType inType) const
         return CMovieRun::DoesClientSupportMovies(system);
     if (!CGraphicsRun::DoesClientSupportGraphics(system))
         return false;
-    return CMvGraphicImportRun::GetComponentForType(inType) != nullptr;
+    return CMvGraphicImportRun::CanImportType(inType);
 }
 
 OSStatus CDozazirudu::GetLineMetrics(UInt32 inLine, SInt32* outWidth, SInt32* outHeight, SInt16* outAscent,

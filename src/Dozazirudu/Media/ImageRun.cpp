@@ -186,6 +186,11 @@ OSType CMvGraphicImportRun::GetPublicType() const
     return type;
 }
 
+Boolean CMvGraphicImportRun::CanImportType(OSType inType)
+{
+    return std::ranges::find(AllImporterTypes(), inType) != AllImporterTypes().end();
+}
+
 OSStatus CMvGraphicImportRun::GetPublicTypes(UInt32** outTypes, UInt32* outCount)
 {
     PX_REQUIRE_AS(outTypes != nullptr && outCount != nullptr, "types != nil && typeCount != nil", "EXIT_PARAM_ERR",

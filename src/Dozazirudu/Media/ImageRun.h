@@ -53,6 +53,8 @@ public:
 
     /// The importer of the process for a type, opened once and kept.
     static GraphicsImportComponent GetComponentForType(OSType inType);
+    /// Whether an installed importer reads the type, asked without opening one.
+    static Boolean CanImportType(OSType inType);
 
 private:
     ~CMvGraphicImportRun() override = default;
