@@ -92,3 +92,47 @@ TEST_F(MenusTest, CutCopyPasteAndSelectAllAreEnabledForTheSelection)
 }
 
 }
+
+namespace {
+
+/// The sizes that the Size menu offers, in points.
+constexpr UInt32 kSizeItems[] = { 9, 10, 11, 12, 14, 18, 24, 36, 48 };
+
+TEST_F(MenusTest, EachSizeItemSetsTheSelectionsSizeAndIsTheOneChecked)
+{
+    Set(u"sized text");
+    Do(kSelectAllCommand, true);
+    for (const UInt32 size : kSizeItems) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(Choose(kSizeCommand | size));
+        EXPECT_EQ(SizeAt(0), size);
+        EXPECT_EQ(SizeAt(9), size);
+        for (const UInt32 other : kSizeItems)
+            EXPECT_EQ(Look(kSizeCommand | other).checked, other == size) << other;
+    }
+    EXPECT_TRUE(IsWindowModified(fDocument->Window()));
+
+    // Over two sizes, no size is the selection's.
+    Select(0, 5);
+    Choose(kSizeCommand | kSizeItems[0]);
+    Do(kSelectAllCommand, true);
+    for (const UInt32 size : kSizeItems)
+        EXPECT_FALSE(Look(kSizeCommand | size).checked) << size;
+}
+
+TEST_F(MenusTest, BiggerAndSmallerStepTheSizeByTheirKeys)
+{
+    Set(u"sized");
+    Do(kSelectAllCommand, true);
+    Choose(kSizeCommand | 12);
+    Shortcut(kVirtualKeyEqual);
+    const UInt32 bigger = SizeAt(0);
+    EXPECT_GT(bigger, 12u);
+    Shortcut(kVirtualKeyMinus);
+    Shortcut(kVirtualKeyMinus);
+    EXPECT_LT(SizeAt(0), 12u);
+    Choose(kBiggerCommand);
+    EXPECT_EQ(SizeAt(0), 12u);
+}
+
+}
