@@ -65,6 +65,36 @@ KyDictionaryRef OptionsFor(const Form& inForm)
     return options;
 }
 
+/// A package's rich text, beside the files of its pictures.
+constexpr char kPackageTextName[] = "text.rtf";
+/// The types of runs of text; a run of any other type is a picture or another embedded object.
+constexpr RUVDataType kTextRunTypes[] = { 'utxt', 'TEXT' };
+
+bool HoldsObjects(RUVObject inObject)
+{
+    ItemCount count = 0;
+    RUVCountRunsInRange(inObject, 0, kRUVEndOffset, &count);
+    for (ItemCount index = 0; index < count; ++index) {
+        RUVDataType type = 0;
+        if (RUVGetIndexedRunInfoFromRange(inObject, index, 0, kRUVEndOffset, nullptr, nullptr, &type, 0, nullptr)
+                == noErr
+            && std::ranges::find(kTextRunTypes, type) == std::end(kTextRunTypes))
+            return true;
+    }
+    return false;
+}
+
+/// The file or bundle that a document named so is written into. The writer of packages puts pictures beside the
+/// text and takes only a text that has some: a package without them holds its rich text alone.
+std::string WrittenPath(const std::string& inPath, RUVObject inObject)
+{
+    if (FormOfName(inPath).documentType != kRUVRTFDDocumentType || HoldsObjects(inObject))
+        return inPath;
+    std::error_code error;
+    std::filesystem::create_directories(inPath, error);
+    return (std::filesystem::path(inPath) / kPackageTextName).string();
+}
+
 KyURLRef NewURL(const std::string& inPath, bool inIsFolder)
 {
     return KyURLCreateFromFileSystemRepresentation(
@@ -109,6 +139,11 @@ WindowRef NewWindow()
     return window;
 }
 
+}
+
+void StartTextEngine()
+{
+    RUVInitDozazirudu(nullptr, 0, kRUVWantGraphicsSupportMask);
 }
 
 Text::Text(const std::string& inText)
@@ -271,15 +306,16 @@ void Document::MarkSaved()
 
 OSStatus Document::SaveTo(const std::string& inPath)
 {
-    const Form form = FormOfName(inPath);
+    const std::string target = WrittenPath(inPath, Object());
+    const Form form = FormOfName(target);
     const bool isBundle = form.documentType == kRUVRTFDDocumentType;
     // The writers save into a file or bundle that exists.
     std::error_code error;
     if (isBundle)
-        std::filesystem::create_directories(inPath, error);
-    else if (!std::filesystem::exists(inPath, error))
-        std::fclose(std::fopen(inPath.c_str(), "wb"));
-    KyURLRef url = NewURL(inPath, isBundle);
+        std::filesystem::create_directories(target, error);
+    else if (!std::filesystem::exists(target, error))
+        std::fclose(std::fopen(target.c_str(), "wb"));
+    KyURLRef url = NewURL(target, isBundle);
     KyDictionaryRef options = OptionsFor(form);
     const OSStatus status = RUVWriteRangeToKyURL(Object(), 0, kRUVEndOffset, options, nullptr, url);
     KyRelease(options);

@@ -63,6 +63,9 @@ private:
 /// A Ky string's characters in UTF-8.
 std::string Utf8(KyStringRef inString);
 
+/// Starts the text engine as the editor wants it, with pictures embedded as images: once, before any document.
+void StartTextEngine();
+
 /// One document: its window, the text object that fills it and the file it was read from or saved to.
 class Document {
 public:

@@ -81,8 +81,7 @@ int main(int argc, char** argv)
         } else
             files.emplace_back(argv[index]);
     }
-    // Pictures are embedded in the text as images.
-    RUVInitDozazirudu(nullptr, 0, kRUVWantGraphicsSupportMask);
+    StartTextEngine();
     InstallMenus();
     if (picture != nullptr)
         return TakePicture(picture);

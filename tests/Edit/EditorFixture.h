@@ -9,12 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string_view>
+#include <vector>
 
 class EditorFixture : public testing::Test {
 protected:
     void SetUp() override
     {
+        // The engine starts once in a process, as the program starts it.
+        static const bool sStarted = (StartTextEngine(), true);
+        ASSERT_TRUE(sStarted);
         InstallMenus();
         fDocument = Document::New();
         ASSERT_NE(fDocument, nullptr);
@@ -30,16 +35,14 @@ protected:
             document->SaveTo(TestFolder() + "/left.rozo");
             document->Close();
         }
-        fReports.ExpectOnly(kExpectedReports);
+        fReports.ExpectOnly(fExpectedReports);
     }
 
-    static constexpr const char* kExpectedReports[] = {
-        // The toolbar's customisation sheet measures its pop-up button's menu outside menu tracking, where the
-        // menu's type is refused.
-        "exception_GetMenuType_NotTrackingMenus",
-        // No input method of a class is installed on this machine.
-        "Plexa: dict != NULL",
-    };
+    /// Reports that a test's steps make by design, besides those every test may see.
+    void AlsoExpect(std::initializer_list<const char*> inReports)
+    {
+        fExpectedReports.insert(fExpectedReports.end(), inReports);
+    }
 
     RUVObject Object() const { return fDocument->Object(); }
 
@@ -114,7 +117,7 @@ protected:
         MenuItemIndex item = 0;
         EXPECT_EQ(GetIndMenuItemWithCommandID(nullptr, inCommand, 1, &menu, &item), noErr);
         ItemLook look;
-        fDesk.Press(TitleOf(menu))
+        fDesk.Press(TitleSpot(menu))
             .Wait(kMenuTime)
             .Then([&] {
                 look.enabled = IsMenuItemEnabled(menu, item);
@@ -139,7 +142,7 @@ protected:
         GetIndMenuItemWithCommandID(nullptr, inCommand, 1, &menu, nullptr);
         const Point middle { SInt16((look.bounds.top + look.bounds.bottom) / 2),
             SInt16((look.bounds.left + look.bounds.right) / 2) };
-        fDesk.Press(TitleOf(menu)).Wait(kMenuTime).MoveTo(middle).Wait(kMenuTime).Release().Wait(kMenuTime).Run();
+        fDesk.Press(TitleSpot(menu)).Wait(kMenuTime).MoveTo(middle).Wait(kMenuTime).Release().Wait(kMenuTime).Run();
         return look.enabled;
     }
 
@@ -154,7 +157,15 @@ protected:
     Document* fDocument = nullptr;
 
 private:
-    static Point TitleOf(MenuRef inMenu)
+    std::vector<const char*> fExpectedReports {
+        // The toolbar's customisation sheet measures its pop-up button's menu outside menu tracking, where the
+        // menu's type is refused.
+        "exception_GetMenuType_NotTrackingMenus",
+        // No input method of a class is installed on this machine.
+        "Plexa: dict != NULL",
+    };
+
+    static Point TitleSpot(MenuRef inMenu)
     {
         Rect title {};
         GetMenuTitleRect(GetMenuID(inMenu), &title);

@@ -1,0 +1,189 @@
+// The editor's files as the user meets them: Save As under a new name and over a file that exists, each form saved
+// and opened again through the File menu, and a damaged file refused with an alert.
+
+#include "EditorFixture.h"
+
+#include <Platform/VirtualKeys.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::string Contents(const std::string& inPath)
+{
+    std::ifstream file(inPath, std::ios::binary);
+    return { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+}
+
+std::string TitleOf(WindowRef inWindow)
+{
+    KyStringRef title = nullptr;
+    CopyWindowTitleAsKyString(inWindow, &title);
+    std::string text = Utf8(title);
+    if (title != nullptr)
+        KyRelease(title);
+    return text;
+}
+
+class FilesTest : public EditorFixture {
+protected:
+    /// How long the user takes to see an alert, and to see it go.
+    static constexpr double kAlertTime = 0.5;
+
+    /// Answers the question of a path, whose field holds the suggestion all selected, by typing over it.
+    void AnswerPath(const std::string& inPath)
+    {
+        ASSERT_NE(SheetOf(fDocument->Window()), nullptr) << "no path was asked for";
+        fDesk.Type(inPath).Key(kVirtualKeyReturn).Run();
+    }
+
+    /// Chooses Save As by its key and gives the path.
+    void SaveAs(const std::string& inPath)
+    {
+        Shortcut(kVirtualKeyS, true);
+        AnswerPath(inPath);
+    }
+
+    /// Answers the standard sheet that hangs from the document's window with one of its buttons.
+    void AnswerSheet(UInt32 inButton)
+    {
+        const WindowRef sheet = SheetOf(fDocument->Window());
+        ASSERT_NE(sheet, nullptr) << "no question was asked";
+        CloseStandardSheet(GetDialogFromWindow(sheet), inButton);
+        fDesk.Run();
+    }
+
+    /// Chooses Open by its key and gives the path: the document that comes to the front, if another.
+    Document* OpenByMenu(const std::string& inPath)
+    {
+        Shortcut(kVirtualKeyO);
+        AnswerPath(inPath);
+        Document* front = Document::Front();
+        return front != fDocument ? front : nullptr;
+    }
+
+    static std::string PathOf(const std::string& inName) { return TestFolder() + "/" + inName; }
+
+    static bool FrontIsAlert()
+    {
+        WindowClass kind = 0;
+        return GetWindowClass(FrontWindow(), &kind) == noErr && kind == kMovableAlertWindowClass;
+    }
+};
+
+TEST_F(FilesTest, SaveAsNamesTheWindowAfterTheNewFileAndAsksBeforeReplacingOne)
+{
+    Set(u"first words");
+    ASSERT_TRUE(TitleOf(fDocument->Window()).starts_with("Untitled"));
+    const std::string path = PathOf("renamed.txt");
+    std::filesystem::remove(path);
+    SaveAs(path);
+    EXPECT_EQ(Contents(path), "first words");
+    EXPECT_EQ(fDocument->Path(), path);
+    EXPECT_EQ(TitleOf(fDocument->Window()), "renamed.txt");
+    EXPECT_FALSE(IsWindowModified(fDocument->Window()));
+    EXPECT_EQ(SheetOf(fDocument->Window()), nullptr) << "the sheet stays";
+
+    // Another document's file is there already: cancelling the question keeps it, replacing overwrites it.
+    const std::string other = PathOf("other.txt");
+    std::ofstream(other, std::ios::binary) << "kept";
+    Set(u"second words");
+    const struct {
+        UInt32 button;
+        const char* contents;
+        const char* title;
+    } cases[] = { { kPxCommandCancel, "kept", "renamed.txt" }, { kPxCommandOK, "second words", "other.txt" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        SaveAs(other);
+        AnswerSheet(c.button);
+        EXPECT_EQ(Contents(other), c.contents);
+        EXPECT_EQ(TitleOf(fDocument->Window()), c.title);
+    }
+    EXPECT_EQ(Contents(path), "first words") << "the first file is left as it was";
+}
+
+/// A styled text: a bold word, then a larger one, then plain letters of other scripts.
+constexpr std::u16string_view kStyled = u"Bold größer αβγ Жж";
+constexpr RUVOffset kBoldEnd = 4, kLargeStart = 5, kLargeEnd = 11;
+constexpr UInt32 kLargeSize = 24;
+
+TEST_F(FilesTest, EachFormKeepsTheTextAndTheStylesItCanHold)
+{
+    const struct {
+        const char* name;
+        bool keepsStyles;
+    } forms[] = { { "styled.rtf", true }, { "styled.rtfd", true }, { "styled.rozo", true }, { "styled.utxt", false },
+        { "styled.txt", false } };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        const std::string path = PathOf(form.name);
+        // Another window writes the file and closes, leaving the first in front.
+        Document* writer = Document::New();
+        ASSERT_NE(writer, nullptr);
+        RUVSetData(writer->Object(), 'utxt', kStyled.data(), kStyled.size() * sizeof(char16_t), 0, kRUVEndOffset);
+        RUVSetSelection(writer->Object(), 0, kBoldEnd);
+        Command(kStyleCommand | kFaceBold);
+        RUVSetSelection(writer->Object(), kLargeStart, kLargeEnd);
+        Command(kSizeCommand | kLargeSize);
+        const UInt32 plainSize = AttributeAt(writer->Object(), kRUVSizeAttribute, 0);
+        ASSERT_NE(plainSize, kLargeSize);
+        ASSERT_EQ(writer->SaveTo(path), noErr);
+        writer->Close();
+        ASSERT_EQ(Document::Front(), fDocument);
+
+        Document* opened = OpenByMenu(path);
+        ASSERT_NE(opened, nullptr) << "the file did not open";
+        EXPECT_EQ(opened->Path(), path);
+        const RUVObject object = opened->Object();
+        EXPECT_EQ(TextOf(object), kStyled);
+        EXPECT_FALSE(opened->HasChanges());
+        EXPECT_EQ(AttributeAt(object, kRUVStyleAttribute, 0), form.keepsStyles ? UInt32(kFaceBold) : 0u);
+        EXPECT_EQ(AttributeAt(object, kRUVSizeAttribute, kLargeStart), form.keepsStyles ? kLargeSize : plainSize);
+        EXPECT_EQ(AttributeAt(object, kRUVStyleAttribute, kLargeEnd + 1), 0u);
+        EXPECT_EQ(AttributeAt(object, kRUVSizeAttribute, kLargeEnd + 1), plainSize);
+        opened->Close();
+        fDesk.Run();
+    }
+    EXPECT_EQ(Contents(PathOf("styled.utxt")).size(), sizeof(char16_t) * (1 + kStyled.size()))
+        << "UTF-16 after its byte-order mark";
+}
+
+TEST_F(FilesTest, ADamagedFileIsRefusedWithAnAlert)
+{
+    // What the readers report of the damage, as they are meant to: the engine's own form announces more bytes than
+    // the file holds, a package has no text, and a folder read as a file gives no bytes.
+    AlsoExpect({ "EndMark", "IOSuiteInput", "LAST_EXIT", "readFromKyURLRef_insertFromFile",
+        "ReadRTFDocument_CallReadRTFDoc_Err", "ReadBytes_Exit", "GetPublicScrapDataFailed" });
+    // A package is a folder, and this one lacks its text; the Unicode text is a folder where a file should be.
+    for (const char* folder : { "damaged.rtfd", "damaged.utxt" })
+        std::filesystem::create_directories(PathOf(folder));
+    const struct {
+        const char* name;
+        std::string_view bytes;
+    } files[] = { { "damaged.rtf", "plain words, not rich text" }, { "damaged.rozo", "not the engine's own form" },
+        { "damaged.rtfd", {} }, { "damaged.utxt", {} } };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const std::string path = PathOf(file.name);
+        if (!file.bytes.empty())
+            std::ofstream(path, std::ios::binary) << file.bytes;
+        bool alerted = false;
+        Shortcut(kVirtualKeyO);
+        fDesk.Type(path)
+            .Key(kVirtualKeyReturn)
+            .Wait(kAlertTime)
+            .Then([&] { alerted = FrontIsAlert(); })
+            .Key(kVirtualKeyReturn)
+            .Wait(kAlertTime)
+            .Run();
+        EXPECT_TRUE(alerted);
+        EXPECT_FALSE(FrontIsAlert()) << "the alert stays";
+        EXPECT_EQ(Document::All().size(), 1u) << "a window for the file";
+        EXPECT_EQ(TextOf(), u"") << "the key that answered the alert reached the document";
+    }
+}
+
+}
