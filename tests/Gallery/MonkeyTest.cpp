@@ -68,12 +68,17 @@ public:
         SetEventParameter(fEvent, kEventParamTextInputSendHiliteRng, typeTextRangeArray, bytes.size(), bytes.data());
         return *this;
     }
-    /// Text typed for a key comes with the key that typed it.
+    /// Text typed for a key comes with the key that typed it and the key's classic record, as the text services
+    /// send it.
     TextInput& ForKey(char inCharacter)
     {
         constexpr UInt32 kNoKeyCode = 0;
         CreateKeyboardEvent(kEventRawKeyDown, GetCurrentEventTime(), UInt8(inCharacter), kNoKeyCode, 0, &fKey);
         SetEventParameter(fEvent, kEventParamTextInputSendKeyboardEvent, typeEventRef, sizeof(fKey), &fKey);
+        EventRecord record {};
+        ConvertRawKeyToEventRecord(fKey, &record);
+        SetEventParameter(
+            fEvent, kEventParamTextInputSendKeyboardEventRecord, typeEventRecord, sizeof(record), &record);
         return *this;
     }
     void Send() const { SendEventToEventTarget(fEvent, GetUserFocusEventTarget()); }
