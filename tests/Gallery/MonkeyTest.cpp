@@ -134,10 +134,11 @@ protected:
     }
 
     static constexpr const char* kRandomInputReports[] = {
-        // A key code that the layout gives no characters reaches the menus, the focused field and the classic loop
-        // of a modal alert, which makes no record of a key without its character.
+        // A key code that the layout gives no characters reaches the menus, the focused field, the keyword editor
+        // and the classic loop of a modal alert, which makes no record of a key without its character.
         "exception_IsMenuKeyEvent_CantGetCharCount",
         "src/Controls/Definitions/Text/UnicodeControlTextKeys.cpp: Plexa: err == noErr",
+        "src/Controls/Definitions/Text/KeywordEditorTyping.cpp: Plexa: err == noErr",
         "src/Events/KeyboardEvents.cpp: Plexa: err == noErr",
         // A handler deletes the victim's menu while the menu bar tracks it.
         "Plexa: menu != nullptr",
@@ -179,6 +180,9 @@ protected:
         // sets the hidden text's scroll-bar state: the text puts off the one and refuses the other, and says so.
         "src/Dozazirudu/Document/ObjectScrolling.cpp: Plexa: iRUVObject->fDozazirudu->GetVisibilityState()",
         "src/Dozazirudu/Document/ObjectScrollBars.cpp: Plexa: iRUVObject->fDozazirudu->GetVisibilityState()",
+        // An input method's inline text comes with no key, and a data browser's edit field asks for the key's record
+        // for its key filter all the same: it says the record is missing and lets the text through.
+        "GetEventParameter_Failed",
     };
 
     int Below(int inLimit) { return static_cast<int>(fRandom() % inLimit); }
