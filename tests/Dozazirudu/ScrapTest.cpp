@@ -23,6 +23,10 @@
 #include <filesystem>
 #include <fstream>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 struct ScrapFixture : IOSuiteFixture {
@@ -313,6 +317,22 @@ TEST_F(ScrapFixture, RunDescriptionsBecomeRunsAndTheRulerTheAlignmentMostAskFor)
     ASSERT_EQ(fScrap.Input(0, 0, &fTargetRuns, nullptr, &fTarget, nullptr, &flags, &count, nullptr), noErr);
     ASSERT_EQ(fTargetRuns.CountRanges(), 1);
     EXPECT_EQ(fTargetRuns.GetRangeEnd(0), 3);
+}
+
+TEST_F(ScrapFixture, TheRunsAndRulerOfPastedRichTextAreHeldWhereTheLeakCheckerLooks)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // The local ranges follow the text, so the length of the text decides where their addresses lie.
+    for (const std::string_view rtf : { "{\\rtf1 {\\b bold} plain}", "{\\rtf1 {\\b bold} plain.}" }) {
+        Offer({ { 'RTF ', ClassicBytes(rtf) } });
+        UInt8 flags = 0;
+        ASSERT_EQ(fScrap.ConvertFromPublicScrap(&flags), noErr);
+        ASSERT_EQ(flags, kIOFlagText | kIOFlagRuns);
+        EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << rtf;
+    }
+#else
+    GTEST_SKIP() << "the leak checker comes with the address sanitizer";
+#endif
 }
 
 TEST_F(ScrapFixture, AnAttachmentPathOutsideItsPackageGivesADefaultRun)

@@ -110,10 +110,11 @@ void CDozaziruduIOSuite::Empty()
 
 void CDozaziruduIOSuite::FreeSuiteObjects()
 {
-    if (!IsLocal())
-        return;
-    FreeSuiteObjects(kIORunsType);
-    FreeSuiteObjects(kIORulersType);
+    if (IsLocal()) {
+        FreeSuiteObjects(kIORunsType);
+        FreeSuiteObjects(kIORulersType);
+    }
+    fLocalObjects.clear();
 }
 
 void CDozaziruduIOSuite::FreeSuiteObjects(OSType inKind)
@@ -284,6 +285,7 @@ OSStatus CDozaziruduIOSuite::PutObjectRange(CAttrObject* inObject, SInt32 inRang
     if (IsLocal()) {
         PX_PROPAGATE(fStream->WriteBytes(&inObject, sizeof(inObject)));
         fSize += static_cast<SInt32>(sizeof(inObject));
+        fLocalObjects.push_back(inObject);
         return noErr;
     }
     const OSType classID = inObject->GetClassId();

@@ -233,6 +233,10 @@ protected:
     OSType fTextType = kIOUnicodeTextType;
     OSType fInputTextType = 0;
     UInt32 fPermanentEncoding = kPermanentEncodingDefault;
+    /// The objects whose references the local ranges hold. The ranges keep each address at whatever byte the data
+    /// before it ends, and a leak checker looks for addresses only where a pointer may be aligned; this list keeps
+    /// them where it looks, from PutObjectRange until FreeSuiteObjects. Nothing reads it.
+    std::vector<const CAttrObject*> fLocalObjects;
 };
 
 /// The name of an attachment: the prefix, the number in decimal and the extension; the caller releases it.
