@@ -1,5 +1,6 @@
 // The column style through the public calls: the path of open columns, its getter and preview, the column
-// style's tags, selection in the last column, removals that close columns, and the eased column motion.
+// style's tags, selection in the last column, removals that close columns, the eased column motion, and the user's
+// keys, clicks, resizer drags and wheel.
 #include "DataBrowser/Column/ColumnView.h"
 #include "Accessibility/Elements.h"
 #include "DataBrowser/Browser/Browser.h"
@@ -129,6 +130,34 @@ protected:
         std::memcpy(ids.data(), *handle, ids.size() * sizeof(DataBrowserItemID));
         DisposeHandle(handle);
         return ids;
+    }
+
+    /// A point of the browser's view on the screen.
+    static Desk::Spot OnScreen(SInt16 inV, SInt16 inH)
+    {
+        return Point { SInt16(kContent.top + kBrowserBounds.top + inV),
+            SInt16(kContent.left + kBrowserBounds.left + inH) };
+    }
+
+    /// The middle of a path column's resizer, in its bottom-right corner, on the screen.
+    Desk::Spot ResizerSpot(UInt32 inColumn)
+    {
+        Rect corner {};
+        View().ColumnData().GetSingleColumnView(inColumn)->GetBounds(corner, kBrowserViewCornerPart);
+        return OnScreen(SInt16((corner.top + corner.bottom) / 2), SInt16((corner.left + corner.right) / 2));
+    }
+
+    static Desk::Spot Moved(const Desk::Spot& inSpot, float inAcross)
+    {
+        return DwPoint { inSpot.where.x + inAcross, inSpot.where.y };
+    }
+
+    UInt32 Width(UInt32 inColumn) { return View().TTableView::ColumnWidth(inColumn); }
+
+    /// A layout column's left edge in the view at the current scroll position.
+    SInt16 LeftOf(UInt32 inColumn)
+    {
+        return View().ColumnBounds(inColumn, View().ContentBounds(), View().GetScrollPosition()).left;
     }
 
     UInt32 PathLength()
@@ -679,4 +708,351 @@ TEST_F(ColumnViewTest, TheWheelOverTheScrollBarScrollsTheViewAcross)
     fDesk.MoveTo(belowTheColumns).Scroll(0, 2).Run();
     EXPECT_LT(View().GetScrollPosition().h, across);
     EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
+}
+
+// Keys: the arrows move the focus between columns and the selection within one, and typing selects by name; the path
+// follows the focused column's selection.
+TEST_F(ColumnViewTest, ArrowKeysMoveTheFocusAcrossAndTheSelectionWithinAColumn)
+{
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);
+    ASSERT_EQ(SetPath({ kRootItem }), noErr);
+    ASSERT_EQ(SetKeyboardFocus(fWindow, fBrowser, kControlFocusNextPart), noErr);
+    fDesk.Run();
+    const ReportLog reports;
+    const struct {
+        UInt16 key;
+        bool shift;
+        IDs path;
+        UInt32 focused;
+        const char* what;
+    } steps[] = {
+        { kVirtualKeyRightArrow, false, { kRootItem, 50 }, 0,
+            "a lone column with nothing selected takes a down arrow" },
+        { kVirtualKeyDownArrow, false, { kRootItem, 51 }, 0,
+            "the next item of the column opens in place of the first" },
+        { kVirtualKeyUpArrow, false, { kRootItem, 50 }, 0, "and back" },
+        { kVirtualKeyRightArrow, false, { kRootItem, 50, 500 }, 1, "into the next column, whose first item opens" },
+        { kVirtualKeyTab, false, { kRootItem, 50, 500, 5000 }, 2,
+            "tab moves right as the arrow does; a leaf previews" },
+        { kVirtualKeyRightArrow, false, { kRootItem, 50, 500, 5000 }, 2,
+            "the last of several columns goes no further" },
+        { kVirtualKeyDownArrow, false, { kRootItem, 50, 500, 5001 }, 2, "the preview follows the selection" },
+        { kVirtualKeyTab, true, { kRootItem, 50, 500 }, 1, "shift-tab moves left, clearing the column" },
+        { kVirtualKeyLeftArrow, false, { kRootItem, 50 }, 0, "the column right of the focus closes" },
+        { kVirtualKeyLeftArrow, false, { kRootItem }, 0, "in the first column every other column closes" },
+    };
+    for (const auto& step : steps) {
+        // The window's focus order takes a tab before the focused view does, so the view is handed its tabs.
+        if (step.key == kVirtualKeyTab)
+            EXPECT_EQ(
+                View().KeyDown(0, kTabCharCode, step.shift ? UInt16(shiftKey) : UInt16(0)), kBrowserViewContentHitPart);
+        else
+            fDesk.Key(step.key).Run();
+        EXPECT_EQ(Path(), step.path) << step.what;
+        EXPECT_EQ(View().FocusedColumn(), step.focused) << step.what;
+    }
+    EXPECT_FALSE(IsDataBrowserItemSelected(fBrowser, 50)) << "the first column selects nothing after a left arrow";
+    EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
+}
+
+TEST_F(ColumnViewTest, TheLeftArrowKeepsTheHighlightOfTheColumnItFocusesAndClearsTheOneItLeaves)
+{
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);
+    ASSERT_EQ(SetPath({ kRootItem, 50, 500, 5001 }), noErr);
+    ASSERT_EQ(View().FocusedColumn(), 2u);
+    EXPECT_EQ(View().KeyDown(0, kLeftArrowCharCode, 0), kBrowserViewContentHitPart);
+    EXPECT_EQ(View().FocusedColumn(), 1u);
+    EXPECT_EQ(Path(), (IDs { kRootItem, 50, 500 })) << "the column that lost the focus stays, with no preview";
+    EXPECT_FALSE(IsDataBrowserItemSelected(fBrowser, 5001));
+    TSingleColumnView& focused = *View().ColumnData().GetSingleColumnView(1);
+    ASSERT_TRUE(focused.HilitedItem().Valid());
+    EXPECT_EQ(focused.HilitedItem().ItemID(), 500u);
+    EXPECT_FALSE(View().ColumnData().GetSingleColumnView(2)->HilitedItem().Valid());
+}
+
+TEST_F(ColumnViewTest, TheLeftArrowInTheLeftmostVisibleColumnScrollsOneColumnLeft)
+{
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);
+    constexpr UInt16 kWideColumn = 300;
+    ASSERT_EQ(SetDataBrowserTableViewNamedColumnWidth(fBrowser, kDataBrowserNoProperty, kWideColumn), noErr);
+    ASSERT_EQ(SetPath({ kRootItem, 50, 500, 5000 }), noErr);
+    const ReportLog reports;
+    View().SetPathIndex(1);
+    View().ChangeFocusedColumn(1, true);
+    ASSERT_EQ(View().GetPathIndex(), 1u);
+    View().KeyDown(0, kLeftArrowCharCode, 0);
+    EXPECT_EQ(View().FocusedColumn(), 0u);
+    EXPECT_EQ(View().GetPathIndex(), 0u);
+    EXPECT_EQ(View().GetScrollPosition().h, 0u);
+    EXPECT_EQ(View().GetScrollPosition().v, 0u);
+    EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
+}
+
+TEST_F(ColumnViewTest, TypingSelectsTheFocusedColumnsItemByItsName)
+{
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);
+    ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
+    ASSERT_EQ(SetKeyboardFocus(fWindow, fBrowser, kControlFocusNextPart), noErr);
+    fDesk.Type("item 51").Run();
+    EXPECT_EQ(Path(), (IDs { kRootItem, 51 }));
+    EXPECT_EQ(View().FocusedColumn(), 0u);
+    fDesk.Key(kVirtualKeyRightArrow).Wait(3).Type("item 511").Run();
+    EXPECT_EQ(Path(), (IDs { kRootItem, 51, 511 })) << "after a pause the typing starts again, in the focused column";
+    EXPECT_EQ(View().FocusedColumn(), 1u);
+}
+
+// Resizing: a column's resizer drags its right edge, never below the smaller of the default width and 148.
+TEST_F(ColumnViewTest, DraggingAResizerMovesTheColumnsRightOfItAndStopsAtTheLeastWidth)
+{
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);
+    ASSERT_EQ(SetPath({ kRootItem, 50, 500, 5000 }), noErr);
+    fDesk.Run();
+    const ReportLog reports;
+    const SInt16 firstLeft = LeftOf(0), thirdLeft = LeftOf(2), previewLeft = LeftOf(3);
+    const Desk::Spot grip = ResizerSpot(1);
+    fDesk.Drag(grip, Moved(grip, 40)).Run();
+    EXPECT_EQ(Width(1), kColumnViewDefaultColumnWidth + 40u);
+    EXPECT_EQ(Width(0), kColumnViewDefaultColumnWidth);
+    EXPECT_EQ(LeftOf(0), firstLeft);
+    EXPECT_EQ(LeftOf(2), thirdLeft + 40);
+    EXPECT_EQ(LeftOf(3), previewLeft + 40) << "the preview moves with the columns";
+    Rect bounds {};
+    View().ColumnData().GetSingleColumnView(2)->GetBounds(bounds);
+    EXPECT_EQ(bounds.left, thirdLeft + 40) << "the column's own table has its new place";
+
+    // 42 pixels above the least width: 62 to the left stops there, and the mouse must come back to the edge
+    // before the column widens again.
+    const Desk::Spot edge = ResizerSpot(1);
+    std::vector<UInt32> widths;
+    const auto note = [&] { widths.push_back(Width(1)); };
+    fDesk.Press(edge)
+        .MoveTo(Moved(edge, -62))
+        .Then(note)
+        .MoveTo(Moved(edge, -52))
+        .Then(note)
+        .MoveTo(Moved(edge, -32))
+        .Then(note)
+        .Release()
+        .Run();
+    EXPECT_EQ(widths, (std::vector<UInt32> { kDefaultMinimumColumnWidth, kDefaultMinimumColumnWidth, 158 }));
+    EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
+}
+
+TEST_F(ColumnViewTest, TheLeastWidthIsTheDefaultWidthWhenThatIsNarrower)
+{
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);
+    const struct {
+        UInt16 defaultWidth;
+        UInt32 least;
+    } cases[] = { { 150, kDefaultMinimumColumnWidth }, { 100, 100 }, { 200, kDefaultMinimumColumnWidth } };
+    for (const auto& c : cases) {
+        ASSERT_EQ(SetDataBrowserTableViewNamedColumnWidth(fBrowser, kDataBrowserNoProperty, c.defaultWidth), noErr);
+        ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
+        fDesk.Run();
+        const Desk::Spot grip = ResizerSpot(0);
+        fDesk.Drag(grip, Moved(grip, -120)).Run();
+        EXPECT_EQ(Width(0), c.least) << "default width " << c.defaultWidth;
+    }
+}
+
+TEST_F(ColumnViewTest, AnOptionDragGivesEveryColumnOneWidthWithTheDraggedEdgeUnderTheMouse)
+{
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);
+    const struct {
+        IDs path;
+        UInt32 column;
+        SInt16 edge;
+        std::vector<UInt32> widths;
+    } cases[] = {
+        { { kRootItem, 50, 500 }, 2, 602, { 201, 201, 200 } }, // 602 = 3 x 200 + 2
+        { { kRootItem, 50 }, 1, 301, { 151, 150, 151, 150 } }, // the empty columns repeat the pattern
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(
+            SetDataBrowserTableViewNamedColumnWidth(fBrowser, kDataBrowserNoProperty, kColumnViewDefaultColumnWidth),
+            noErr);
+        ASSERT_EQ(SetPath(c.path), noErr);
+        fDesk.Run();
+        ASSERT_EQ(View().GetScrollPosition().h, 0u);
+        const Desk::Spot grip = ResizerSpot(c.column);
+        const float across = float(c.edge) - float(View().CellGeometry().RightEdge(c.column));
+        fDesk.Hold(kDwSFlagOption).Drag(grip, Moved(grip, across)).Hold(0).Run();
+        std::vector<UInt32> widths;
+        for (UInt32 column = 0; column < View().GetNumColumns(); ++column)
+            widths.push_back(Width(column));
+        EXPECT_EQ(widths, c.widths);
+        EXPECT_EQ(View().GetDefaultColumnWidth(), c.widths.back()) << "columns opened later take the common width";
+        EXPECT_EQ(View().CellGeometry().RightEdge(c.column), UInt32(c.edge));
+        EXPECT_EQ(View().GetScrollPosition().h, 0u);
+    }
+}
+
+TEST_F(ColumnViewTest, AnOptionDragInAScrolledViewKeepsTheColumnsLeftEdgeOrScrollsBackToTheStart)
+{
+    constexpr UInt16 kWideColumn = 300;
+    ASSERT_EQ(SetDataBrowserTableViewNamedColumnWidth(fBrowser, kDataBrowserNoProperty, kWideColumn), noErr);
+    ASSERT_EQ(SetPath({ kRootItem, 50, 500 }), noErr);
+    TColumnView& view = View();
+    const UInt32 scrolled = view.GetScrollPosition().h;
+    ASSERT_GT(scrolled, 0u) << "the last column is scrolled into view";
+    const auto screenLeft = [&](UInt32 inColumn) {
+        return SInt32(view.CellGeometry().LeftEdge(inColumn)) - SInt32(view.GetScrollPosition().h);
+    };
+    const SInt32 left = screenLeft(2);
+    EXPECT_EQ(view.ResizeMultipleColumns(2, 10, kDefaultMinimumColumnWidth), 10);
+    EXPECT_EQ(Width(0), kWideColumn + 10u);
+    EXPECT_EQ(screenLeft(2), left) << "a small change keeps the column where it is on the screen";
+
+    // So far left that the columns, scrolled back, can no longer keep that edge: the view stops at its start.
+    EXPECT_EQ(view.ResizeMultipleColumns(2, -320, kDefaultMinimumColumnWidth), SInt16(148 - kWideColumn - 10));
+    EXPECT_EQ(Width(1), kDefaultMinimumColumnWidth);
+    EXPECT_EQ(view.GetScrollPosition().h, 0u);
+
+    ASSERT_EQ(SetDataBrowserTableViewNamedColumnWidth(fBrowser, kDataBrowserNoProperty, kWideColumn), noErr);
+    view.AdjustColumns(true);
+    ASSERT_GT(view.GetScrollPosition().h, 0u);
+    const SInt32 rightEdge = SInt32(view.CellGeometry().RightEdge(2)) - SInt32(view.GetScrollPosition().h);
+    view.ResizeMultipleColumns(2, -100, kDefaultMinimumColumnWidth);
+    EXPECT_EQ(view.GetScrollPosition().h, 0u) << "far enough left, the widths are shared out from the start";
+    EXPECT_EQ(SInt32(view.CellGeometry().RightEdge(2)), rightEdge - 100);
+}
+
+TEST_F(ColumnViewTest, ABrowserThatResizesItsWindowWidensItUpToItsLargestWidthAndNoNarrowerThanAtTheStart)
+{
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);
+    ASSERT_EQ(DataBrowserChangeAttributes(fBrowser, kBrowserAttributeResizesWindow, 0), noErr);
+    const PxLayoutInfo layout { .binding = { {}, { nullptr, kPxLayoutBindMin }, {}, { nullptr, kPxLayoutBindMax } } };
+    ASSERT_EQ(PxViewSetLayoutInfo(reinterpret_cast<PxViewRef>(fBrowser), &layout), noErr);
+    Rect window {};
+    GetWindowBounds(fWindow, kWindowContentRgn, &window);
+    const SInt16 start = RectWidth(window);
+    constexpr SInt16 kRoom = 30;
+    const PxSize largest { float(start + kRoom), 2000 };
+    ASSERT_EQ(SetWindowResizeLimits(fWindow, nullptr, &largest), noErr);
+    constexpr UInt16 kWideColumn = 350;
+    ASSERT_EQ(SetDataBrowserTableViewNamedColumnWidth(fBrowser, kDataBrowserNoProperty, kWideColumn), noErr);
+    ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
+    fDesk.Run();
+    const SInt16 beyond = SInt16(View().ColumnBounds(1, View().ContentBounds(), View().GetScrollPosition()).right
+        + TBrowser::FromControl(fBrowser)->GetScrollBarOverlap() - View().ContentBounds().right);
+    ASSERT_LT(beyond, 0) << "the second column ends inside the view";
+    const auto width = [&] {
+        Rect bounds {};
+        GetWindowBounds(fWindow, kWindowContentRgn, &bounds);
+        return SInt16(RectWidth(bounds));
+    };
+    std::vector<SInt16> widths;
+    const auto note = [&] { widths.push_back(width()); };
+    const Desk::Spot grip = ResizerSpot(1);
+    // 50 pixels past the view's edge is 20 beyond the largest window; coming back 30 first uses up those 20.
+    const float out = float(50 - beyond);
+    fDesk.Press(grip)
+        .MoveTo(Moved(grip, out))
+        .Then(note)
+        .MoveTo(Moved(grip, out - 15))
+        .Then(note)
+        .MoveTo(Moved(grip, out - 30))
+        .Then(note)
+        .MoveTo(Moved(grip, -100))
+        .Then(note)
+        .Release()
+        .Run();
+    EXPECT_EQ(widths,
+        (std::vector<SInt16> { SInt16(start + kRoom), SInt16(start + kRoom), SInt16(start + kRoom - 10), start }));
+}
+
+TEST_F(ColumnViewTest, WithoutTheAttributeTheWindowKeepsItsSize)
+{
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);
+    ASSERT_EQ(SetPath({ kRootItem, 50, 500 }), noErr);
+    fDesk.Run();
+    Rect before {};
+    GetWindowBounds(fWindow, kWindowContentRgn, &before);
+    const Desk::Spot grip = ResizerSpot(2);
+    fDesk.Drag(grip, Moved(grip, 400)).Run();
+    Rect after {};
+    GetWindowBounds(fWindow, kWindowContentRgn, &after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(Width(2), kColumnViewDefaultColumnWidth + 400u) << "the column reaches past the view's edge";
+}
+
+// Revealing an item scrolls the view to its column and the column to its row; the path stays.
+TEST_F(ColumnViewTest, RevealingAnItemScrollsToItsColumnAndRow)
+{
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);
+    constexpr UInt16 kWideColumn = 300;
+    ASSERT_EQ(SetDataBrowserTableViewNamedColumnWidth(fBrowser, kDataBrowserNoProperty, kWideColumn), noErr);
+    ASSERT_EQ(SetPath({ kRootItem }), noErr);
+    std::vector<DataBrowserItemID> leaves(100);
+    std::iota(leaves.begin(), leaves.end(), kFirstLeaf);
+    ASSERT_EQ(AddDataBrowserItems(fBrowser, kRootItem, UInt32(leaves.size()), leaves.data(), 0), noErr);
+    ASSERT_EQ(SetPath({ kRootItem, 50, 500, 5001 }), noErr);
+    TColumnView& view = View();
+    view.SetPathIndex(0);
+    TSingleColumnView& first = *view.ColumnData().GetSingleColumnView(0);
+    const Rect content = view.ContentBounds();
+    const auto shows = [&](UInt32 inColumn) {
+        const Rect column = view.ColumnBounds(inColumn, content, view.GetScrollPosition());
+        return column.left >= content.left && column.right <= content.right;
+    };
+    ASSERT_FALSE(shows(3));
+
+    EXPECT_EQ(RevealDataBrowserItem(fBrowser, 5001, kColumnViewPreviewProperty, 0), noErr);
+    EXPECT_TRUE(shows(3)) << "the preview column";
+    EXPECT_EQ(RevealDataBrowserItem(fBrowser, 0, kColumnViewPreviewProperty, 0), noErr);
+    EXPECT_EQ(RevealDataBrowserItem(fBrowser, 5000, kColumnViewPreviewProperty, 0), errDataBrowserPropertyNotFound);
+
+    EXPECT_EQ(RevealDataBrowserItem(fBrowser, kFirstLeaf + 90, kDataBrowserNoProperty, 0), noErr);
+    EXPECT_TRUE(shows(0));
+    const UInt32 row = first.ItemRow(kFirstLeaf + 90);
+    const Rect firstContent = first.ContentBounds();
+    EXPECT_GE(row, first.TopVisibleRow(firstContent, first.GetScrollPosition(), true));
+    EXPECT_LE(row, first.BottomVisibleRow(firstContent, first.GetScrollPosition(), true));
+    EXPECT_GT(first.GetScrollPosition().v, 0u);
+
+    EXPECT_EQ(RevealDataBrowserItem(fBrowser, 5000, TSingleColumnView::kColumnProperty, 0), noErr);
+    EXPECT_TRUE(shows(2));
+    EXPECT_EQ(Path(), (IDs { kRootItem, 50, 500, 5001 })) << "revealing changes no path";
+
+    const ReportLog reports;
+    EXPECT_EQ(RevealDataBrowserItem(fBrowser, 999, kDataBrowserNoProperty, 0), errDataBrowserItemNotFound);
+    ASSERT_EQ(reports.Reports().size(), 1u);
+    EXPECT_EQ(reports.Reports().front().text, "errDataBrowserItemNotFound: 999");
+    EXPECT_EQ(RevealDataBrowserItem(fBrowser, 50, 'name', 0), errDataBrowserPropertyNotFound);
+}
+
+// The wheel: a vertical turn scrolls the path column under the mouse, a sideways one the view.
+TEST_F(ColumnViewTest, TheWheelScrollsTheColumnUnderItDownwardsAndTheViewAcross)
+{
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);
+    ASSERT_EQ(SetPath({ kRootItem }), noErr);
+    std::vector<DataBrowserItemID> leaves(100);
+    std::iota(leaves.begin(), leaves.end(), kFirstLeaf);
+    ASSERT_EQ(AddDataBrowserItems(fBrowser, kRootItem, UInt32(leaves.size()), leaves.data(), 0), noErr);
+    fDesk.Run();
+    TSingleColumnView& first = *View().ColumnData().GetSingleColumnView(0);
+    const Rect content = View().ContentBounds();
+    const SInt16 middle = SInt16((content.top + content.bottom) / 2);
+    const auto over = [&](UInt32 inColumn) {
+        const Rect column = View().ColumnBounds(inColumn, content, View().GetScrollPosition());
+        return OnScreen(middle, SInt16((column.left + column.right) / 2));
+    };
+    ASSERT_GT(View().GetNumColumns(), 1u);
+    fDesk.MoveTo(over(1)).Scroll(-3).Run();
+    EXPECT_EQ(first.GetScrollPosition().v, 0u) << "an empty column";
+    EXPECT_EQ(View().GetScrollPosition().h, 0u);
+    fDesk.MoveTo(over(0)).Scroll(-3).Run();
+    EXPECT_GT(first.GetScrollPosition().v, 0u);
+    EXPECT_EQ(View().GetScrollPosition().h, 0u);
+
+    constexpr UInt16 kWideColumn = 300;
+    ASSERT_EQ(SetDataBrowserTableViewNamedColumnWidth(fBrowser, kDataBrowserNoProperty, kWideColumn), noErr);
+    ASSERT_EQ(SetPath({ kRootItem, 50, 500 }), noErr);
+    fDesk.Run();
+    const UInt32 across = View().GetScrollPosition().h;
+    ASSERT_GT(across, 0u);
+    const UInt32 down = first.GetScrollPosition().v;
+    fDesk.MoveTo(over(2)).Scroll(0, 2).Run();
+    EXPECT_LT(View().GetScrollPosition().h, across) << "sideways over a column";
+    EXPECT_EQ(first.GetScrollPosition().v, down);
 }

@@ -350,7 +350,8 @@ UInt32 TColumnView::GetPathIndex() const
 
 void TColumnView::SetPathIndex(UInt32 inColumn)
 {
-    const UPoint32 position { CellGeometry().LeftEdge(inColumn), 0 };
+    UPoint32 position {};
+    position.h = CellGeometry().LeftEdge(inColumn);
     SetScrollPosition(position, false, false);
     PX_CHECK(LeftEdge(inColumn, ContentBounds(), GetScrollPosition()) == ContentBounds().left);
 }

@@ -164,8 +164,9 @@ SInt16 TColumnView::ResizeMultipleColumns(UInt32 inColumn, SInt16 inDelta, UInt3
         const UInt32 origLeftEdge = CellGeometry().LeftEdge(inColumn);
         SetAllColumnWidths(static_cast<UInt16>(newWidth), 1, 0, scroll);
         const UInt32 newLeftEdge = CellGeometry().LeftEdge(inColumn);
+        // Keeping the edge in place may call for a position left of the start, where the view stops instead.
         UPoint32 position = GetScrollPosition();
-        position.h = position.h - origLeftEdge + newLeftEdge;
+        position.h = position.h + newLeftEdge > origLeftEdge ? position.h + newLeftEdge - origLeftEdge : 0;
         SetScrollPosition(position, false, false);
     }
     AdjustColumns(false);
