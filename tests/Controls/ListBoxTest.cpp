@@ -3,6 +3,7 @@
 #include "InputTest.h"
 
 #include "Controls/Source/ViewClassSupport.h"
+#include "Support/ReportLog.h"
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
@@ -128,6 +129,23 @@ TEST_P(ListBoxTest, DrawsItsCellsAndScrollBarInItsFrame)
     EXPECT_EQ(TestControl(box, { 30, 50 }), kControlListBoxPart);
     HiliteControl(box, kControlInactivePart);
     EXPECT_EQ(TestControl(box, { 30, 50 }), kControlNoPart);
+}
+
+TEST_P(ListBoxTest, GoesQuietlyWithItsWindow)
+{
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, fAttributes | kWindowStandardHandlerAttribute, &kContent, &window),
+        noErr);
+    if (!GetParam())
+        CreateRootControl(window, nullptr);
+    ControlRef box = nullptr;
+    ASSERT_EQ(
+        CreateListBoxControl(window, &kBox, false, kRows, 1, true, true, kCellHeight, 0, false, nullptr, &box), noErr);
+
+    // Its scroll bars go with it as its subviews, not a second time with the list.
+    const ReportLog log;
+    DisposeWindow(window);
+    log.ExpectOnly({});
 }
 
 TEST_P(ListBoxTest, ArrowsMoveTheSingleSelection)

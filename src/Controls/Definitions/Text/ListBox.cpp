@@ -666,15 +666,27 @@ CreationSettings ReadCreationSettings(Collection inCollection)
     return settings;
 }
 
+/// Scroll bars embedded in the view go with it as its subviews, which the view core disposes of before the view,
+/// also while the window tears down and no longer answers for its root: the list forgets them rather than dispose
+/// of them again. Scroll bars that stayed outside the view go with the list.
+void ForgetEmbeddedScrollBars(ControlRef inControl, ListHandle inList)
+{
+    const auto embedded = [inControl](ControlRef inBar) {
+        ControlRef parent = nullptr;
+        return inBar != nullptr
+            && (!IsValidControlHandle(inBar) || (GetSuperControl(inBar, &parent) == noErr && parent == inControl));
+    };
+    if (embedded(GetListVerticalScrollBar(inList)))
+        SetListVerticalScrollBar(inList, nullptr);
+    if (embedded(GetListHorizontalScrollBar(inList)))
+        SetListHorizontalScrollBar(inList, nullptr);
+}
+
 void HandleDispose(const CDEFGlobals& inGlobals)
 {
     if (inGlobals.data != nullptr) {
         if (const ListHandle list = inGlobals.Data().list) {
-            ControlRef root = nullptr;
-            if (GetRootControl(GetControlOwner(inGlobals.control), &root) == noErr && root != nullptr) {
-                SetListVerticalScrollBar(list, nullptr);
-                SetListHorizontalScrollBar(list, nullptr);
-            }
+            ForgetEmbeddedScrollBars(inGlobals.control, list);
             LDispose(list);
         }
         DisposeHandle(reinterpret_cast<Handle>(inGlobals.data));
