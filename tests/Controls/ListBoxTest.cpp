@@ -133,11 +133,8 @@ TEST_P(ListBoxTest, DrawsItsCellsAndScrollBarInItsFrame)
 
 TEST_P(ListBoxTest, GoesQuietlyWithItsWindow)
 {
-    WindowRef window = nullptr;
-    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, fAttributes | kWindowStandardHandlerAttribute, &kContent, &window),
-        noErr);
-    if (!GetParam())
-        CreateRootControl(window, nullptr);
+    const WindowRef window = NewWindow();
+    ASSERT_NE(window, nullptr);
     ControlRef box = nullptr;
     ASSERT_EQ(
         CreateListBoxControl(window, &kBox, false, kRows, 1, true, true, kCellHeight, 0, false, nullptr, &box), noErr);

@@ -687,11 +687,8 @@ TEST_P(UnicodeTextFieldTest, AClickPlacesTheCaretAndADragSelectsFromThePress)
 
 TEST_P(UnicodeTextFieldTest, AFocusedFieldGoesQuietlyWithItsWindow)
 {
-    WindowRef window = nullptr;
-    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, fAttributes | kWindowStandardHandlerAttribute, &kContent, &window),
-        noErr);
-    if (!GetParam())
-        CreateRootControl(window, nullptr);
+    const WindowRef window = NewWindow();
+    ASSERT_NE(window, nullptr);
     ShowWindow(window);
     ControlRef field = nullptr;
     ASSERT_EQ(CreateEditUnicodeTextControl(window, &kField, KYSTR("going"), false, nullptr, &field), noErr);

@@ -119,13 +119,22 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_EQ(
-            CreateNewWindow(kDocumentWindowClass, fAttributes | kWindowStandardHandlerAttribute, &kContent, &fWindow),
-            noErr);
-        if ((fAttributes & kWindowCompositingAttribute) == 0)
-            CreateRootControl(fWindow, nullptr);
+        fWindow = NewWindow();
+        ASSERT_NE(fWindow, nullptr);
         ASSERT_EQ(GetRootControl(fWindow, &fRoot), noErr);
         ShowWindow(fWindow);
+    }
+
+    /// A window of the test's kind with a root view to embed in, not yet shown.
+    WindowRef NewWindow() const
+    {
+        WindowRef window = nullptr;
+        EXPECT_EQ(
+            CreateNewWindow(kDocumentWindowClass, fAttributes | kWindowStandardHandlerAttribute, &kContent, &window),
+            noErr);
+        if (window != nullptr && (fAttributes & kWindowCompositingAttribute) == 0)
+            CreateRootControl(window, nullptr);
+        return window;
     }
 
     void TearDown() override
