@@ -1,12 +1,19 @@
 // Image runs over the media library's importers: natural size, public data in and out, the stored form with its
-// older picture layout, copies while dragging, drawing, and the late binding of the library.
+// older picture layout, copies while dragging, drawing, the importer of a type or a file name's extension, rich
+// text's attachments made images, and the late binding of the library.
 
 #include "Dozazirudu/Media/ImageRun.h"
+#include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/IO/IOSuite.h"
+#include "Dozazirudu/Media/EmbeddedRuns.h"
 #include "Dozazirudu/Media/MediaLibrary.h"
 #include "Dozazirudu/Storage/Stream.h"
+#include "Support/Ref.h"
+#include "Support/ReportLog.h"
 
 #include <gtest/gtest.h>
 
+#include <Platform/KyData.h>
 #include <Platform/Memory.h>
 #include <Platform/SketchaDrawing.h>
 #include <Platform/SketchaPictures.h>
@@ -206,6 +213,46 @@ TEST(MediaLibrary, AMissingFunctionOrLibraryIsNeverCalled)
     ASSERT_GE(count, 2u);
     EXPECT_EQ(types[count - 1], static_cast<UInt32>('JPG '));
     EXPECT_EQ(image.run->GetPublicTypes(nullptr, &count), paramErr);
+}
+
+TEST(ImageRun, AnImporterIsFoundForItsTypeOrItsExtensionInAnyCaseWithoutAReport)
+{
+    ReportLog reports;
+    EXPECT_TRUE(CMvGraphicImportRun::CanImportType(kPNGType));
+    EXPECT_FALSE(CMvGraphicImportRun::CanImportType('tbit'));
+    const struct {
+        const char* extension;
+        OSType type;
+    } cases[] = { { "png", kPNGType }, { "PNG", kPNGType }, { "pict", 'PICT' }, { "txt", 0 }, { "", 0 } };
+    for (const auto& c : cases)
+        EXPECT_EQ(CMvGraphicImportRun::TypeForExtension(c.extension), c.type) << c.extension;
+    EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().label;
+}
+
+TEST(ImageRun, AnAttachmentsDataBecomesAnImageWhereAnImporterReadsItsExtension)
+{
+    const PxRect frame { { 0, 0 }, { 400, 300 } };
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVCreateObject(&frame, kRUVDoCompositingMask, &object), noErr);
+    // Images are embedded once the engine has started.
+    RegisterEmbeddedRunPrototypes(kUsageImages);
+    const auto picture = Adopted(KyDataCreate(nullptr, kRedPNG, sizeof kRedPNG));
+    CDozaziruduIOSuite suite;
+    const struct {
+        KyStringRef name;
+        OSType runClass;
+    } cases[] = { { KYSTR("image1.png"), kGraphicImportRunClassID }, { KYSTR("image2.PNG"), kGraphicImportRunClassID },
+        { KYSTR("notes.txt"), 0 }, { KYSTR("bare"), 0 } };
+    for (const auto& c : cases) {
+        const auto description = Adopted(KyDictionaryCreateMutable(
+            nullptr, 0, &kKyCopyStringDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
+        KyDictionarySetValue(description.Get(), c.name, picture.Get());
+        CRunObject* run = suite.CreateMultimediaRun(description.Get(), c.name, object);
+        EXPECT_EQ(run != nullptr ? run->GetClassId() : 0, c.runClass);
+        if (run != nullptr)
+            run->Free();
+    }
+    RUVDeleteObject(object);
 }
 
 }

@@ -151,6 +151,44 @@ TEST_F(FilesTest, EachFormKeepsTheTextAndTheStylesItCanHold)
         << "UTF-16 after its byte-order mark";
 }
 
+/// A text's runs in order: the type of each and its data.
+std::vector<std::pair<RUVDataType, std::string>> RunsOf(RUVObject inObject)
+{
+    std::vector<std::pair<RUVDataType, std::string>> runs;
+    ItemCount count = 0;
+    RUVCountRunsInRange(inObject, 0, kRUVEndOffset, &count);
+    for (ItemCount index = 0; index < count; ++index) {
+        RUVOffset start = 0, end = 0;
+        RUVDataType type = 0;
+        Handle data = nullptr;
+        EXPECT_EQ(
+            RUVGetIndexedRunInfoFromRange(inObject, index, 0, kRUVEndOffset, &start, &end, &type, 0, nullptr), noErr);
+        EXPECT_EQ(RUVGetData(inObject, start, end, &data), noErr);
+        runs.emplace_back(type, data != nullptr ? std::string(*data, size_t(GetHandleSize(data))) : std::string());
+        DisposeHandle(data);
+    }
+    return runs;
+}
+
+TEST_F(FilesTest, APackageKeepsTheSamplesPictureBesideItsText)
+{
+    const std::string path = PathOf("sample.rtfd");
+    Document* writer = Document::New();
+    ASSERT_NE(writer, nullptr);
+    FillWithSample(writer->Object());
+    const auto runs = RunsOf(writer->Object());
+    ASSERT_TRUE(std::ranges::any_of(runs, [](const auto& inRun) { return inRun.first != 'utxt'; }))
+        << "the sample has no picture";
+    ASSERT_EQ(writer->SaveTo(path), noErr);
+    writer->Close();
+    const auto entries = std::distance(std::filesystem::directory_iterator(path), {});
+    EXPECT_GE(entries, 2) << "the text and the picture";
+
+    Document* opened = OpenByMenu(path);
+    ASSERT_NE(opened, nullptr) << "the package did not open";
+    EXPECT_TRUE(RunsOf(opened->Object()) == runs) << "the text or its picture changed";
+}
+
 TEST_F(FilesTest, ADamagedFileIsRefusedWithAnAlert)
 {
     // What the readers report of the damage, as they are meant to: the engine's own form announces more bytes than

@@ -618,12 +618,13 @@ OSStatus CSimpleUnicodeIOSuite::Output(SInt32 inOffset, SInt32 inLength, CObject
 
 // Rich text.
 
-OSStatus CRichTextFormatIOSuite::InitIOSuite(
-    const FSSpec& inFile, OpaqueRUVObject*, SInt16, Boolean, char inLocal, CStream* inStream, Boolean inReset)
+OSStatus CRichTextFormatIOSuite::InitIOSuite(const FSSpec& inFile, OpaqueRUVObject* inDocument, SInt16, Boolean,
+    char inLocal, CStream* inStream, Boolean inReset)
 {
     PX_PROPAGATE(IDozaziruduIOSuite(true, inLocal ? nullptr : inStream, inReset, kIOClassicTextType, 0));
     fInStream = inLocal ? inStream : nullptr;
     fFileSpec = inFile;
+    fClientDoc = inDocument;
     SetTextType(kIOClassicTextType);
     return noErr;
 }
@@ -666,7 +667,7 @@ OSStatus CRichTextFormatIOSuite::ConvertFromPublicScrap(UInt8* outFlags)
     const auto ownedRuns = Adopted(runs);
     const auto ownedAttributes = Adopted(attributes);
     PX_TRY_AS(status, "status == noErr", "ReadRTFDocument_CallReadRTFDoc_Err");
-    status = CopyRTFData(runs, text, attributes, nullptr, fWithAttachments ? file : nullptr);
+    status = CopyRTFData(runs, text, attributes, fClientDoc, fWithAttachments ? file : nullptr);
     if (status == noErr)
         *outFlags = kIOFlagText;
     return status;

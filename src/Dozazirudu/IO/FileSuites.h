@@ -153,6 +153,8 @@ protected:
     OSStatus ReadRichTextData(KyStringRef* outText, KyArrayRef* outRuns, KyDictionaryRef* outAttributes) const;
 
     FSSpec fFileSpec {};
+    /// The document read into, which makes the runs of the pictures it embeds; not owned.
+    OpaqueRUVObject* fClientDoc = nullptr;
     Boolean fWithAttachments = false;
     Boolean fDocumentHasAttachments = false;
 };

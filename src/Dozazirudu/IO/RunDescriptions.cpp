@@ -2,19 +2,23 @@
 
 #include "Dozazirudu/Attributes/Rulers.h"
 #include "Dozazirudu/Attributes/SkTextRun.h"
+#include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/IO/AttributeValues.h"
 #include "Dozazirudu/IO/IOSuite.h"
 #include "Dozazirudu/IO/UnicodeBytes.h"
+#include "Dozazirudu/Media/ImageRun.h"
 #include "Dozazirudu/Unicode/RunaWrappers.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
 
 #include "Support/Ref.h"
 #include "Support/Report.h"
 
+#include <Platform/Files.h>
 #include <Platform/Fonts.h>
 #include <Platform/KyData.h>
 #include <Platform/KyNumber.h>
 #include <Platform/KyString.h>
+#include <Platform/KyURL.h>
 #include <Platform/Memory.h>
 #include <Platform/RunaFonts.h>
 #include <Platform/Scripts.h>
@@ -331,15 +335,49 @@ CRunObject* CDozaziruduIOSuite::CreateTextRun(KyDictionaryRef inDescription)
     return run;
 }
 
-CRunObject* CDozaziruduIOSuite::CreateMultimediaRun(KyDictionaryRef, KyStringRef, OpaqueRUVObject*)
+CRunObject* CDozaziruduIOSuite::CreateMultimediaRun(
+    KyDictionaryRef inDescription, KyStringRef inFileName, OpaqueRUVObject* inTextObject)
 {
-    // Embedded data becomes an image or movie run only through the media library, which this system lacks.
-    return nullptr;
+    const void* data = KyDictionaryGetValue(inDescription, inFileName);
+    PX_REQUIRE_AS(data != nullptr && KyGetTypeID(data) == KyDataGetTypeID(), "graphicsData != NULL",
+        "KyDictionaryGetValue_Failure", static_cast<CRunObject*>(nullptr));
+    const auto bytes = static_cast<KyDataRef>(data);
+    char name[PATH_MAX] = {};
+    PX_REQUIRE_AS(KyStringGetCString(inFileName, name, sizeof(name), kKyStringEncodingUTF8), "url != NULL",
+        "KyURLCreateWithString_Failure", static_cast<CRunObject*>(nullptr));
+    const std::string extension = std::filesystem::path(name).extension().string();
+    const OSType type = extension.size() > 1 ? CMvGraphicImportRun::TypeForExtension(extension.substr(1)) : 0;
+    if (type == 0 || inTextObject == nullptr)
+        return nullptr;
+    Handle block = nullptr;
+    PX_REQUIRE_AS(PtrToHand(KyDataGetBytePtr(bytes), &block, KyDataGetLength(bytes)) == noErr, "status == 0 ",
+        "PtrToHand_Failure", static_cast<CRunObject*>(nullptr));
+    // The run keeps the block; one that cannot be made leaves it here.
+    CRunObject* run = nullptr;
+    if (!PX_CHECK(inTextObject->CreateGraphicsRunFromHandleOfType(block, type, &run) == noErr))
+        DisposeHandle(block);
+    return run;
 }
 
-CRunObject* CDozaziruduIOSuite::CreateMultimediaRun(KyURLRef, KyStringRef, OpaqueRUVObject*)
+CRunObject* CDozaziruduIOSuite::CreateMultimediaRun(
+    KyURLRef inFile, KyStringRef inFileName, OpaqueRUVObject* inTextObject)
 {
-    return nullptr;
+    if (inFile == nullptr || inTextObject == nullptr)
+        return nullptr;
+    const auto file = inFileName != nullptr
+        ? Adopted(KyURLCreateCopyAppendingPathComponent(nullptr, inFile, inFileName, false))
+        : Retained(inFile);
+    // A name from the text names a file of the package and nothing outside it.
+    if (file == nullptr || (inFileName != nullptr && !IsFileInsidePackage(file.Get(), inFile)))
+        return nullptr;
+    FSRef ref;
+    FSSpec spec {};
+    if (!KyURLGetFSRef(file.Get(), &ref) || FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr))
+        return nullptr;
+    CRunObject* run = nullptr;
+    if (inTextObject->CreateGraphicsRunFromFile(spec, &run) != noErr)
+        inTextObject->CreateMovieRunFromFile(spec, &run);
+    return run;
 }
 
 OSStatus CDozaziruduIOSuite::CopyRTFData(KyArrayRef inRuns, KyStringRef inText, KyDictionaryRef inAttributes,

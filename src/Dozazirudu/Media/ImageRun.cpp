@@ -19,8 +19,10 @@
 #include <Platform/SketchaRegions.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -46,6 +48,30 @@ std::vector<UInt32>& AllImporterTypes()
         return types;
     }();
     return *sTypes;
+}
+
+enum class ExtensionLookup {
+    kNoList,
+    kNoExtension,
+    kFound
+};
+
+/// The first file-name extension that an importer lists; one that cannot be copied is empty.
+ExtensionLookup FirstExtension(GraphicsImportComponent inImporter, std::string* outExtension)
+{
+    outExtension->clear();
+    MvAtomContainer list = nullptr;
+    if (Media::GraphicsImportGetMIMETypeList(inImporter, &list) != noErr || list == nullptr)
+        return ExtensionLookup::kNoList;
+    const MvAtom atom = Media::MvFindChildByID(list, 0, kMvExtensionAtomType, 1, nullptr);
+    if (atom != 0) {
+        char extension[kMaxExtensionBytes + 1] {};
+        SInt32 copied = 0;
+        if (Media::MvCopyAtomDataToPtr(list, atom, true, kMaxExtensionBytes, extension, &copied) == noErr)
+            outExtension->assign(extension, static_cast<size_t>(std::clamp<SInt32>(copied, 0, kMaxExtensionBytes)));
+    }
+    Media::MvDisposeAtomContainer(list);
+    return atom != 0 ? ExtensionLookup::kFound : ExtensionLookup::kNoExtension;
 }
 
 /// A handle of a size, with room for a picture's header in front when asked.
@@ -249,26 +275,35 @@ UInt32 CMvGraphicImportRun::GetMIMEType() const
 {
     if (fComponentInstance == nullptr)
         return 0;
-    MvAtomContainer list = nullptr;
-    if (Media::GraphicsImportGetMIMETypeList(fComponentInstance, &list) != noErr || list == nullptr) {
-        PX_REPORT("getMIMEType_Err", nullptr, noErr);
-        return 0;
+    std::string extension;
+    switch (FirstExtension(fComponentInstance, &extension)) {
+    case ExtensionLookup::kNoList: PX_REPORT("getMIMEType_Err", nullptr, noErr); return 0;
+    case ExtensionLookup::kNoExtension: PX_REPORT("fileExtensionAtom", nullptr, noErr); return 0;
+    case ExtensionLookup::kFound: break;
     }
-    UInt32 type = 0;
-    if (const MvAtom atom = Media::MvFindChildByID(list, 0, kMvExtensionAtomType, 1, nullptr); atom != 0) {
-        char extension[kMaxExtensionBytes + 1] {};
-        SInt32 copied = 0;
-        if (Media::MvCopyAtomDataToPtr(list, atom, true, kMaxExtensionBytes, extension, &copied) == noErr) {
-            UInt8 bytes[4] {};
-            std::memcpy(bytes, extension, static_cast<size_t>(std::clamp<SInt32>(copied, 0, 4)));
-            type = static_cast<UInt32>(bytes[0]) << 24 | static_cast<UInt32>(bytes[1]) << 16
-                | static_cast<UInt32>(bytes[2]) << 8 | bytes[3];
-        }
-    } else {
-        PX_REPORT("fileExtensionAtom", nullptr, noErr);
+    UInt8 bytes[4] {};
+    std::memcpy(bytes, extension.data(), std::min<size_t>(extension.size(), 4));
+    return static_cast<UInt32>(bytes[0]) << 24 | static_cast<UInt32>(bytes[1]) << 16
+        | static_cast<UInt32>(bytes[2]) << 8 | bytes[3];
+}
+
+OSType CMvGraphicImportRun::TypeForExtension(std::string_view inExtension)
+{
+    const auto sameLetters = [](char inOne, char inOther) {
+        return std::tolower(static_cast<unsigned char>(inOne)) == std::tolower(static_cast<unsigned char>(inOther));
+    };
+    for (const UInt32 type : AllImporterTypes()) {
+        GraphicsImportComponent importer = nullptr;
+        if (Media::OpenGraphicsImporterForType(type, &importer) != noErr || importer == nullptr)
+            continue;
+        std::string extension;
+        const bool matches = FirstExtension(importer, &extension) == ExtensionLookup::kFound
+            && std::ranges::equal(extension, inExtension, sameLetters);
+        Media::CloseGraphicsImporter(importer);
+        if (matches)
+            return type;
     }
-    Media::MvDisposeAtomContainer(list);
-    return type;
+    return 0;
 }
 
 OSStatus CMvGraphicImportRun::GetImageDataFromFile(const FSSpec& inFile)

@@ -5,6 +5,8 @@
 #include "Dozazirudu/Media/GraphicsRun.h"
 #include "Dozazirudu/Media/MediaCalls.h"
 
+#include <string_view>
+
 /// The importer attribute: {importer, data, data type}.
 constexpr UInt32 kAttrGraphicImporter = 'gico';
 /// A picture's public data comes without the file header of this many bytes.
@@ -55,6 +57,8 @@ public:
     static GraphicsImportComponent GetComponentForType(OSType inType);
     /// Whether an installed importer reads the type, asked without opening one.
     static Boolean CanImportType(OSType inType);
+    /// The type of the installed importer whose first file-name extension this is, in any case; 0 without one.
+    static OSType TypeForExtension(std::string_view inExtension);
 
 private:
     ~CMvGraphicImportRun() override = default;
