@@ -382,6 +382,28 @@ TEST_P(ShrinkToFitEditFieldTest, TextFromTheInputMethodPassesTabAndFilteredKeysO
     DisposeControl(field);
 }
 
+TEST_P(ShrinkToFitEditFieldTest, AFieldDisposedOfInMidCompositionConfirmsTheTextWhileItCanStillDraw)
+{
+    const ControlRef field = Make("kept");
+    FocusOn(field);
+    const std::u16string composing = u"\u65e5\u672c";
+    const auto length = SInt32(composing.size() * sizeof(char16_t));
+    const SInt32 noneFixed = 0;
+    std::vector<UInt8> ranges(offsetof(TextRangeArray, fRange) + sizeof(TextRange));
+    auto* const raw = reinterpret_cast<TextRangeArray*>(ranges.data());
+    raw->fNumOfRanges = 1;
+    raw->fRange[0] = { 0, length, kTSMHiliteRawText };
+    NewEvent input(kEventClassTextInput, kEventTextInputUpdateActiveInputArea);
+    SetEventParameter(input, kEventParamTextInputSendText, typeUnicodeText, length, composing.data());
+    SetEventParameter(input, kEventParamTextInputSendFixLen, typeLongInteger, sizeof(noneFixed), &noneFixed);
+    SetEventParameter(input, kEventParamTextInputSendHiliteRng, typeTextRangeArray, ranges.size(), ranges.data());
+    ASSERT_EQ(input.Send(GetControlEventTarget(field)), noErr);
+
+    // The text confirms what is still being composed as it goes, and draws it with the field's context.
+    DisposeControl(field);
+    EXPECT_FALSE(IsValidControlHandle(field));
+}
+
 TEST_P(ShrinkToFitEditFieldTest, AClickSelectsAnUnfocusedFieldAndAShiftClickClearsIt)
 {
     const ControlRef field = Make();

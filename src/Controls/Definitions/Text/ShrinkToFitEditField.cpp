@@ -760,9 +760,10 @@ void FreeRecord(ShrinkToFitEditFieldGlobals& ioGlobals)
 void DeleteTextAndFree(ShrinkToFitEditFieldGlobals& ioGlobals)
 {
     ShrinkToFitEditFieldPrivateDataRec& data = ioGlobals.Data();
+    // The text confirms what an input method is still composing as it goes, and draws that with the context.
+    RUVDeleteObject(std::exchange(data.textObject, nullptr));
     if (data.context != nullptr)
         _PxThemeReleasePortContext(std::exchange(data.context, nullptr), kDrawingContextOptions);
-    RUVDeleteObject(std::exchange(data.textObject, nullptr));
     FreeRecord(ioGlobals);
 }
 
