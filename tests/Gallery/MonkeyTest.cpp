@@ -180,6 +180,14 @@ protected:
         // sets the hidden text's scroll-bar state: the text puts off the one and refuses the other, and says so.
         "src/Dozazirudu/Document/ObjectScrolling.cpp: Plexa: iRUVObject->fDozazirudu->GetVisibilityState()",
         "src/Dozazirudu/Document/ObjectScrollBars.cpp: Plexa: iRUVObject->fDozazirudu->GetVisibilityState()",
+        // Text that the edit field's hidden text does not take as input comes back to the field as its key, and the
+        // field draws after the key: the hidden text refuses both, and says so; the field draws again once the input
+        // is in.
+        "ruvKeyDown_paramErr",
+        "ruvDrawInRectangle_paramErr",
+        // Text dragged and dropped in a text window where the text shows no drop caret, such as on the dragged words
+        // themselves: the text refuses the drop and its document says so.
+        "dragReceive_dragReceive",
         // An input method's inline text comes with no key, and a data browser's edit field asks for the key's record
         // for its key filter all the same: it says the record is missing and lets the text through.
         "GetEventParameter_Failed",
