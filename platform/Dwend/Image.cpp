@@ -155,11 +155,6 @@ DwImageRef CreateImage(const Surface& inSurface, const PixelBox& inBox, bool inH
         .Leak();
 }
 
-std::shared_ptr<const Surface> SurfaceOf(DwImageRef inImage)
-{
-    return inImage != nullptr ? inImage->Pixels() : nullptr;
-}
-
 }
 
 using namespace Dwend;

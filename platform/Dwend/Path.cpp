@@ -117,18 +117,6 @@ void Path::AddRect(const Matrix& inMatrix, const DwRect& inRect)
         fRectangles.push_back(*mapped);
 }
 
-void Path::AddEllipse(const Matrix& inMatrix, const DwRect& inRect)
-{
-    if (!Dwend::IsDrawable(inRect))
-        return;
-    const Matrix fromUnitCircle =
-        Matrix { inRect.size.width / 2, 0, 0, inRect.size.height / 2, DwRectGetMidX(inRect), DwRectGetMidY(inRect) }
-        * inMatrix;
-    MoveTo(fromUnitCircle, { 1, 0 });
-    AddArc(fromUnitCircle, {}, 1, 0, kFullTurn, false);
-    Close();
-}
-
 void Path::AddArc(
     const Matrix& inMatrix, Vector inCenter, double inRadius, double inStart, double inEnd, bool inClockwise)
 {
@@ -157,41 +145,6 @@ void Path::AddArc(
     for (int index = 0; index < steps; ++index) {
         const double from = inStart + index * step;
         CurveTo(inMatrix, pointAt(from, handle), pointAt(from + step, -handle), pointAt(from + step, 0));
-    }
-}
-
-void Path::AddArcTo(const Matrix& inMatrix, Vector inCorner, Vector inNext, double inRadius)
-{
-    const std::optional<Matrix> inverse = Inverse(inMatrix);
-    if (IsEmpty() || !inverse)
-        return LineTo(inMatrix, inCorner);
-    const Vector previous = Apply(*inverse, fCurrent);
-    const double incoming = std::atan2(inCorner.y - previous.y, inCorner.x - previous.x);
-    const double turn = std::remainder(std::atan2(inNext.y - inCorner.y, inNext.x - inCorner.x) - incoming, kFullTurn);
-    constexpr double kStraight = 1e-4;
-    if (std::abs(std::sin(turn)) < kStraight)
-        return LineTo(inMatrix, inCorner);
-
-    const double back = inRadius * std::tan(std::abs(turn) / 2);
-    const double start = incoming - std::copysign(kQuarterTurn, turn);
-    const Vector center { inCorner.x - back * std::cos(incoming) - inRadius * std::cos(start),
-        inCorner.y - back * std::sin(incoming) - inRadius * std::sin(start) };
-    AddArc(inMatrix, center, inRadius, start, start + turn, turn < 0);
-}
-
-void Path::AddPath(const Matrix& inMatrix, const Path& inPath)
-{
-    fIsSpoiled |= inPath.fIsSpoiled;
-    for (size_t index = 0; index < inPath.fData.size(); index += inPath.fData[index].header.length) {
-        const auto point = [&](int inNumber) {
-            return Vector { inPath.fData[index + inNumber].point.x, inPath.fData[index + inNumber].point.y };
-        };
-        switch (inPath.fData[index].header.type) {
-        case CAIRO_PATH_MOVE_TO: MoveTo(inMatrix, point(1)); break;
-        case CAIRO_PATH_LINE_TO: LineTo(inMatrix, point(1)); break;
-        case CAIRO_PATH_CURVE_TO: CurveTo(inMatrix, point(1), point(2), point(3)); break;
-        case CAIRO_PATH_CLOSE_PATH: Close(); break;
-        }
     }
 }
 

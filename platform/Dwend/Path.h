@@ -21,16 +21,12 @@ public:
     void QuadCurveTo(const Matrix& inMatrix, Vector inControl, Vector inPoint);
     void Close();
     void AddRect(const Matrix& inMatrix, const DwRect& inRect);
-    void AddEllipse(const Matrix& inMatrix, const DwRect& inRect);
     void AddArc(
         const Matrix& inMatrix, Vector inCenter, double inRadius, double inStart, double inEnd, bool inClockwise);
-    void AddArcTo(const Matrix& inMatrix, Vector inCorner, Vector inNext, double inRadius);
-    void AddPath(const Matrix& inMatrix, const Path& inPath);
 
     bool IsEmpty() const { return fData.empty(); }
     bool IsDrawable() const { return !fData.empty() && !fIsSpoiled; }
     const Box& Bounds() const { return fBounds; }
-    Vector CurrentPoint() const { return fCurrent; }
     /// The rectangles whose union the path encloses, when it holds nothing else; otherwise none.
     std::span<const Box> Rectangles() const
     {

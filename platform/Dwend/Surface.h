@@ -123,7 +123,5 @@ void ClipToPixels(DwContextRef inContext, std::span<const PixelBox> inBoxes);
 
 /// Copies part of a surface into an image, which the caller releases; null when that part is empty.
 DwImageRef CreateImage(const Surface& inSurface, const PixelBox& inBox, bool inHasAlpha = true);
-/// An image's pixels, to be read only. A stencil's are black where it paints.
-std::shared_ptr<const Surface> SurfaceOf(DwImageRef inImage);
 
 }

@@ -85,11 +85,6 @@ Boolean PtInRect(Point inPoint, const Rect* inRect)
         && inPoint.v < inRect->bottom;
 }
 
-void MapRect(Rect* ioRect, const Rect* inFrom, const Rect* inTo)
-{
-    *ioRect = ToRect(MapBox(ToBox(ioRect), ToBox(inFrom), ToBox(inTo)));
-}
-
 Fixed FixRatio(SInt16 inNumerator, SInt16 inDenominator)
 {
     if (inDenominator == 0)

@@ -8,8 +8,6 @@
 #include "Text/FontCatalog.h"
 #include "Text/Line.h"
 
-#include <numeric>
-
 namespace Text {
 
 namespace {
@@ -89,21 +87,6 @@ PortFontMetrics MetricsOf(const PortFont& inFont)
 float MeasureRun(const PortFont& inFont, std::u16string_view inText)
 {
     return float(ResolvedFont(inFont).LayOut(inText).Width());
-}
-
-std::vector<float> MeasureOffsets(const PortFont& inFont, std::u16string_view inText)
-{
-    // The characters of a cluster share its width.
-    const std::vector<Line::Cluster> clusters = ResolvedFont(inFont).LayOut(inText).Clusters();
-    std::vector<double> widths(inText.size() + 1);
-    for (size_t index = 0; index < clusters.size(); ++index) {
-        const auto [location, width] = clusters[index];
-        const KyIndex count =
-            (index + 1 < clusters.size() ? clusters[index + 1].location : KyIndex(inText.size())) - location;
-        std::fill_n(widths.begin() + location + 1, count, width / count);
-    }
-    std::partial_sum(widths.begin(), widths.end(), widths.begin());
-    return { widths.begin(), widths.end() };
 }
 
 float DrawRun(DwContextRef inContext, const PortFont& inFont, std::u16string_view inText, DwPoint inOrigin)

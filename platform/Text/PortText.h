@@ -26,8 +26,6 @@ struct PortFontMetrics {
 
 PortFontMetrics MetricsOf(const PortFont& inFont);
 float MeasureRun(const PortFont& inFont, std::u16string_view inText);
-/// The width of the text before each character, and last of the whole.
-std::vector<float> MeasureOffsets(const PortFont& inFont, std::u16string_view inText);
 /// Draws in the fill colour from a point on the baseline, upright where y grows upward, and returns the width.
 /// The context's state and text matrix are as they were afterwards.
 float DrawRun(DwContextRef inContext, const PortFont& inFont, std::u16string_view inText, DwPoint inOrigin);

@@ -193,11 +193,4 @@ const std::string& Process::Name()
     return fName;
 }
 
-void Process::SetName(std::string inName)
-{
-    fName = std::move(inName);
-    PostIfWanted(kTPSNotifyNameChanged, MakeNotification(kTPSNotifyNameChanged));
-    fServer.RefreshHost();
-}
-
 }

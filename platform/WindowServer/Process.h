@@ -41,7 +41,6 @@ public:
     UInt32 Attributes();
     void SetAttributes(UInt32 inAttributes);
     const std::string& Name();
-    void SetName(std::string inName);
 
     UInt32 wantedNotifications = 0;
     UInt32 overriddenKeyClasses = 0;

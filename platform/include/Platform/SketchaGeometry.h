@@ -29,7 +29,6 @@ PLEXA_EXPORT Boolean EqualRect(const Rect* inFirst, const Rect* inSecond);
 PLEXA_EXPORT Boolean EmptyRect(const Rect* inRect);
 /// The right and bottom edges are outside.
 PLEXA_EXPORT Boolean PtInRect(Point inPoint, const Rect* inRect);
-PLEXA_EXPORT void MapRect(Rect* ioRect, const Rect* inFrom, const Rect* inTo);
 
 /// The quotient; the greatest value of its sign for a denominator of 0.
 PLEXA_EXPORT Fixed FixRatio(SInt16 inNumerator, SInt16 inDenominator);
