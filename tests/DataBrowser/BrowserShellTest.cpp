@@ -210,14 +210,20 @@ TEST_F(BrowserShellTest, TheClassRegistersOnceUnderItsIdentifier)
 
 TEST_F(BrowserShellTest, MakingAndMovingABrowserOfEachStyleReportsNothing)
 {
-    // The new view's font and bounds are set before it has a view to look after: neither is a fault.
+    // The new view's font and bounds are set before it has a view to look after, and a window without compositing
+    // tells the browser its drawing mode while it is made: none of that is a fault.
+    WindowRef portWindow = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute, &kContent, &portWindow), noErr);
     const ReportLog log;
-    for (const DataBrowserViewStyle style : { kDataBrowserListView, kDataBrowserColumnView }) {
-        ControlRef browser = nullptr;
-        ASSERT_EQ(CreateDataBrowserControl(fWindow, &kBrowserBounds, style, &browser), noErr);
-        MoveControl(browser, 20, 30);
-        SizeControl(browser, 250, 150);
+    for (const WindowRef window : { fWindow, portWindow }) {
+        for (const DataBrowserViewStyle style : { kDataBrowserListView, kDataBrowserColumnView }) {
+            ControlRef browser = nullptr;
+            ASSERT_EQ(CreateDataBrowserControl(window, &kBrowserBounds, style, &browser), noErr);
+            MoveControl(browser, 20, 30);
+            SizeControl(browser, 250, 150);
+        }
     }
+    DisposeWindow(portWindow);
     for (const ReportLog::Report& report : log.Reports())
         ADD_FAILURE() << report.text << " " << report.message;
 }
