@@ -9,6 +9,7 @@
 #include "DataBrowser/List/ListColumns.h"
 #include "DataBrowser/Table/ContentObjects.h"
 #include "DataBrowser/Table/TableCell.h"
+#include "DataBrowser/Table/TextObj.h"
 #include "Events/EventParameters.h"
 #include "Support/Desk.h"
 #include "Support/KyValues.h"
@@ -208,6 +209,38 @@ TEST_F(ListViewTest, ArrowKeysMoveTheSelectionAndAnchorMessagesAreArrows)
     EXPECT_EQ(first, 1u);
     EXPECT_EQ(last, 2u);
     EXPECT_EQ(List().KeyDown(0, kLeftArrowCharCode, 0), kBrowserViewContentHitPart) << "rows have no left and right";
+}
+
+TEST_F(ListViewTest, ATextCellShowsItsWholeTextWhenTheColumnHoldsItAndTheContentInsetOnEachSide)
+{
+    gNames = { "Document" };
+    AddNames(1);
+    const auto laidOut = [&](UInt16 inColumnWidth) {
+        EXPECT_EQ(SetDataBrowserTableViewNamedColumnWidth(fBrowser, kNameColumn, inColumnWidth), noErr);
+        fDesk.Run();
+        auto* text = dynamic_cast<TextObj*>(List().ListData().CachedData(Cell32 { 0, 0 }));
+        EXPECT_NE(text, nullptr);
+        return text;
+    };
+    constexpr UInt16 kRoomy = 200;
+    const SInt16 measured = RectWidth(laidOut(kRoomy)->const_Bounds());
+    ASSERT_GT(measured, 0);
+    const SInt16 inset = List().GetCellContentInset();
+    EXPECT_EQ(inset, 12) << "the list's content inset, kept on both sides of every cell";
+    const struct {
+        SInt16 inset;
+        SInt32 spare;
+        bool truncated;
+    } cases[] = { { 12, 0, false }, { 12, -2, true }, { 4, 0, false },
+        { 4, -2, true } }; // theme text may overhang 1 px
+    for (const auto& c : cases) {
+        ASSERT_EQ(DataBrowserSetMetric(fBrowser, kBrowserMetricContentInset, false, c.inset), noErr);
+        TextObj* text = laidOut(UInt16(measured + 2 * c.inset + c.spare));
+        ASSERT_NE(text, nullptr);
+        const std::string what = "inset " + std::to_string(c.inset) + ", " + std::to_string(c.spare) + " px to spare";
+        EXPECT_EQ(text->Truncated(), c.truncated) << what;
+        EXPECT_EQ(RectWidth(text->const_Bounds()) < measured, c.truncated) << what;
+    }
 }
 
 TEST_F(ListViewTest, DrawingAsksTheClientOncePerVisibleCell)
