@@ -36,6 +36,17 @@ protected:
         return control;
     }
 
+    /// A focused field of wrapped lines with the caret at the end, settled, so that the text shows its end.
+    ControlRef MakeWrappedAtTheEnd(const Rect& inBounds)
+    {
+        const ControlRef field = Make(KYSTR("several words of text on more lines"), false, inBounds);
+        EXPECT_EQ(SetViewData(field, kControlEditTextSingleLineTag, Boolean(false)), noErr);
+        Focus(field);
+        EXPECT_EQ(SetViewData(field, kControlEditTextSelectionTag, ControlEditTextSelectionRec { 35, 35 }), noErr);
+        Settle();
+        return field;
+    }
+
     static std::string TextOf(ControlRef inField, OSType inTag = kControlEditTextKyStringTag)
     {
         KyStringRef text = nullptr;
@@ -569,17 +580,28 @@ TEST_P(UnicodeTextFieldTest, ComposedTextRunsNoEditShortcutOfTheKeyBefore)
     }
 }
 
+TEST_P(UnicodeTextFieldTest, AFieldShorterThanALineScrollsOnlyWhatItShows)
+{
+    if (!GetParam())
+        GTEST_SKIP() << "only a composited window's view is told of the pixels that a scroll moves";
+    // The text keeps room for a line, taller than the field: wrapped in a narrow field, it is shown from its end;
+    // widened, it needs fewer lines and scrolls back, partly outside the field.
+    constexpr Rect kNarrow { 20, 20, 29, 120 };
+    constexpr Rect kWide { 20, 20, 29, 320 };
+    const ControlRef field = MakeWrappedAtTheEnd(kNarrow);
+    const ReportLog log;
+    SetControlBounds(field, &kWide);
+    Settle();
+    log.ExpectOnly({});
+}
+
 TEST_P(UnicodeTextFieldTest, AViewShortenedDuringInlineInputScrollsToTheCaretWithoutAReport)
 {
     if (!GetParam())
         GTEST_SKIP() << "only a composited window's view is told of the pixels that a scroll moves";
     // Three lines of wrapped text, shown from their end.
     constexpr Rect kTall { 20, 20, 60, 120 };
-    const ControlRef field = Make(KYSTR("several words of text on more lines"), false, kTall);
-    ASSERT_EQ(SetViewData(field, kControlEditTextSingleLineTag, Boolean(false)), noErr);
-    Focus(field);
-    ASSERT_EQ(SetViewData(field, kControlEditTextSelectionTag, ControlEditTextSelectionRec { 35, 35 }), noErr);
-    Settle();
+    const ControlRef field = MakeWrappedAtTheEnd(kTall);
     const ReportLog log;
     const auto compose = [field](std::u16string_view inText) {
         EventRef event = nullptr;

@@ -552,7 +552,10 @@ void TControlText::InvalidationProc(const PxRect& inRect)
 void TControlText::ScrollProc(float inDH, float inDV, PxRect* ioRect)
 {
     PxRectOffset(ioRect, fBounds.left, fBounds.top);
-    TUnicodeText::ScrollProc(inDH, inDV, ioRect);
+    // The text keeps room for a line even where the field is shorter: only what shows in the field moves.
+    *ioRect = DwRectIntersection(*ioRect, ToPxRect(fBounds));
+    if (!DwRectIsEmpty(*ioRect))
+        TUnicodeText::ScrollProc(inDH, inDV, ioRect);
 }
 
 // Control data.
