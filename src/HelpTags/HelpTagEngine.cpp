@@ -37,6 +37,8 @@ constexpr Duration kDefaultTagDelay = 1500;
 constexpr EventTimerInterval kQuickDelay = 0.02;
 constexpr EventTimerInterval kExitDelay = 10.0;
 constexpr EventTimerInterval kCloseDelay = 0.75;
+constexpr double kMillisecondsPerSecond = 1000;
+constexpr double kMicrosecondsPerSecond = 1e6;
 constexpr OptionBits kHideOptions = kHMHideTagFade | kHMHideTagImmediately;
 
 struct HelpTagTimerData {
@@ -67,9 +69,9 @@ void ResetTimer(const Point* inLocation, WindowRef inWindow, WindowPartCode inPa
 EventTimerInterval DurationToEventTimerInterval(Duration inDelay)
 {
     if (inDelay > 0)
-        return inDelay / 1000.0;
+        return inDelay / kMillisecondsPerSecond;
     if (inDelay < 0)
-        return double(-SInt64(inDelay)) / 1e6;
+        return double(-SInt64(inDelay)) / kMicrosecondsPerSecond;
     return 0;
 }
 

@@ -51,6 +51,7 @@ constexpr Rect kInitialBounds { 0, 0, 20, 100 };
 constexpr float kBackground[] = { 1.0f, 1.0f, 0.78f, 0.95f };
 constexpr ThemeFontID kTagFont = kThemeSystemFont;
 constexpr ThemeTextColor kTagTextColor = -1;
+constexpr SInt16 kTagTextDepth = 32;
 constexpr SInt16 kHorizontalInset = 3;
 constexpr SInt16 kVerticalInset = 2;
 constexpr SInt16 kWidestUnwrapped = 249;
@@ -134,7 +135,7 @@ OSStatus PaintCustomTag(WindowRef inWindow)
     DwContextClearRect(context, all);
     DwContextSetRGBFillColor(context, kBackground[0], kBackground[1], kBackground[2], kBackground[3]);
     DwContextFillRect(context, all);
-    _SetThemeTextColorWithContext(kTagTextColor, 32, true, context);
+    _SetThemeTextColorWithContext(kTagTextColor, kTagTextDepth, true, context);
     // The text box draws in the port's coordinates, the global ones of the content.
     Rect content {};
     GetWindowBounds(inWindow, kWindowContentRgn, &content);
@@ -374,12 +375,14 @@ Rect UsableScreen(Point inMouse)
 void CorrectHorizontally(Rect& ioT, const Rect& inH, const Rect& inS, SInt16 inSide, SInt16 inWidth)
 {
     if (ioT.left < inS.left) {
-        const bool flip = inSide == 2 || inSide == 7 || inSide == 8 || (inSide == 5 && ioT.top < inS.top)
-            || (inSide == 9 && ioT.bottom > inS.bottom);
+        const bool flip = inSide == kHMOutsideLeftCenterAligned || inSide == kHMOutsideLeftTopAligned
+            || inSide == kHMOutsideLeftBottomAligned || (inSide == kHMOutsideTopLeftAligned && ioT.top < inS.top)
+            || (inSide == kHMOutsideBottomLeftAligned && ioT.bottom > inS.bottom);
         MoveTo(ioT, flip ? inH.right : inS.left, ioT.top);
     } else if (ioT.right > inS.right) {
-        const bool flip = inSide == 4 || inSide == 11 || inSide == 12 || (inSide == 6 && ioT.top < inS.top)
-            || (inSide == 10 && ioT.bottom > inS.bottom);
+        const bool flip = inSide == kHMOutsideRightCenterAligned || inSide == kHMOutsideRightTopAligned
+            || inSide == kHMOutsideRightBottomAligned || (inSide == kHMOutsideTopRightAligned && ioT.top < inS.top)
+            || (inSide == kHMOutsideBottomRightAligned && ioT.bottom > inS.bottom);
         MoveTo(ioT, SInt16((flip ? inH.left : inS.right) - inWidth), ioT.top);
     }
 }
@@ -387,11 +390,14 @@ void CorrectHorizontally(Rect& ioT, const Rect& inH, const Rect& inS, SInt16 inS
 void CorrectVertically(Rect& ioT, const Rect& inH, const Rect& inS, SInt16 inSide, SInt16 inHeight)
 {
     if (ioT.top < inS.top) {
-        const bool flip = inSide == 1 || (inSide == 5 && ioT.left < inS.left) || (inSide == 6 && ioT.right > inS.right);
+        const bool flip = inSide == kHMOutsideTopScriptAligned
+            || (inSide == kHMOutsideTopLeftAligned && ioT.left < inS.left)
+            || (inSide == kHMOutsideTopRightAligned && ioT.right > inS.right);
         MoveTo(ioT, ioT.left, flip ? inH.bottom : inS.top);
     } else if (ioT.bottom > inS.bottom) {
-        const bool flip =
-            inSide == 3 || (inSide == 9 && ioT.left < inS.left) || (inSide == 10 && ioT.right > inS.right);
+        const bool flip = inSide == kHMOutsideBottomScriptAligned
+            || (inSide == kHMOutsideBottomLeftAligned && ioT.left < inS.left)
+            || (inSide == kHMOutsideBottomRightAligned && ioT.right > inS.right);
         MoveTo(ioT, ioT.left, SInt16((flip ? inH.top : inS.bottom) - inHeight));
     }
 }
