@@ -79,6 +79,27 @@ bool IsTextRunClass(OSType inClassID)
     return inClassID == kTSMRunClassID || inClassID == kSkTextRunClassID || inClassID == kUnicodeTextRunClassID;
 }
 
+/// Writes the bytes as the current file's resource of that type and ID, over the one there or as a new one.
+OSStatus ReplaceResource(ResType inType, ResID inID, const std::vector<UInt8>& inBytes)
+{
+    OSStatus result = noErr;
+    if (Handle existing = Get1Resource(inType, inID); existing != nullptr) {
+        // The old contents are replaced, not added to.
+        SetHandleSize(existing, static_cast<Size>(inBytes.size()));
+        std::memcpy(*existing, inBytes.data(), inBytes.size());
+        ChangedResource(existing);
+        if ((result = ResError()) == noErr)
+            WriteResource(existing);
+    } else if (Handle handle = nullptr; (result = PtrToHand(inBytes.data(), &handle, inBytes.size())) == noErr) {
+        AddResource(handle, inType, inID, nullptr);
+        if ((result = ResError()) != noErr)
+            DisposeHandle(handle);
+        else
+            WriteResource(handle);
+    }
+    return result == noErr ? ResError() : result;
+}
+
 }
 
 // The classic style scrap.
@@ -468,25 +489,8 @@ OSStatus CTersaIOSuite::RunsToSTYLResource(const CObjectsRanges* inRuns, SInt32 
         }
         offset += std::min(length, inByteLength - offset);
     }
-    if (result == noErr) {
-        const std::vector<UInt8> stored = StoreStyleScrap(entries);
-        if (Handle existing = Get1Resource(kStyleResourceType, kStyleResourceID); existing != nullptr) {
-            // The old entries are replaced, not added to.
-            SetHandleSize(existing, static_cast<Size>(stored.size()));
-            std::memcpy(*existing, stored.data(), stored.size());
-            ChangedResource(existing);
-            if ((result = ResError()) == noErr)
-                WriteResource(existing);
-        } else if (Handle handle = nullptr; (result = PtrToHand(stored.data(), &handle, stored.size())) == noErr) {
-            AddResource(handle, kStyleResourceType, kStyleResourceID, nullptr);
-            if ((result = ResError()) != noErr)
-                DisposeHandle(handle);
-            else
-                WriteResource(handle);
-        }
-        if (result == noErr)
-            result = ResError();
-    }
+    if (result == noErr)
+        result = ReplaceResource(kStyleResourceType, kStyleResourceID, StoreStyleScrap(entries));
     UseResFile(saved);
     return result;
 }
@@ -530,23 +534,7 @@ OSStatus CTersaIOSuite::RunsToKWSRResource(
         record.autoIndent = false;
         record.showInvisibles = false;
     }
-    const std::vector<UInt8> stored = StoreSettingsRecord(record);
-    OSStatus result = noErr;
-    if (existing != nullptr) {
-        SetHandleSize(existing, kStoredSettingsSize);
-        std::memcpy(*existing, stored.data(), stored.size());
-        ChangedResource(existing);
-        if ((result = ResError()) == noErr)
-            WriteResource(existing);
-    } else if (Handle handle = nullptr; (result = PtrToHand(stored.data(), &handle, stored.size())) == noErr) {
-        AddResource(handle, kSettingsResourceType, kSettingsResourceID, nullptr);
-        if ((result = ResError()) != noErr)
-            DisposeHandle(handle);
-        else
-            WriteResource(handle);
-    }
-    if (result == noErr)
-        result = ResError();
+    const OSStatus result = ReplaceResource(kSettingsResourceType, kSettingsResourceID, StoreSettingsRecord(record));
     UseResFile(saved);
     return result;
 }
