@@ -108,14 +108,6 @@ const char* DisplaySizeName(PxToolbarDisplaySize inSize)
     }
 }
 
-std::string AsciiText(KyStringRef inText)
-{
-    char text[512] = "";
-    if (inText != nullptr)
-        KyStringGetCString(inText, text, sizeof(text), kKyStringEncodingASCII);
-    return text;
-}
-
 }
 
 PxToolbar::PxToolbar(PxObjectRef inRef)
@@ -160,14 +152,15 @@ void PxToolbar::PrintDebugInfo(PxDebugLog& ioLog)
         ioLog.WriteProperty("RefCount", "%lu", static_cast<unsigned long>(GetRetainCount()));
         ioLog.WriteProperty("Display Mode", "%s", DisplayModeName(fDisplayMode));
         ioLog.WriteProperty("Display Size", "%s", DisplaySizeName(fDisplaySize));
-        ioLog.WriteProperty("Identifier", "%s", AsciiText(fIdentifier).c_str());
+        ioLog.WriteProperty("Identifier", "%s", ToStdString(fIdentifier, kKyStringEncodingASCII).c_str());
         ioLog.WriteProperty(
             "Target", "0x%lX", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(GetEventTarget())));
         ioLog.WriteProperty("Delegate", "0x%lX", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(fDelegate)));
         const PxDebugLog::Section items(ioLog, "Items");
         for (KyIndex i = 0; i < GetItemCount(); ++i) {
             PxToolbarItem* const item = GetItemAtIndex(i);
-            ioLog.Write("%p %s\n", static_cast<void*>(item->GetRef()), AsciiText(item->GetIdentifier()).c_str());
+            ioLog.Write("%p %s\n", static_cast<void*>(item->GetRef()),
+                ToStdString(item->GetIdentifier(), kKyStringEncodingASCII).c_str());
         }
     }
     PxObject::PrintDebugInfo(ioLog);

@@ -1,6 +1,7 @@
 // The toolbar item: its texts, image, command, attributes globally and per window, and the events it sends.
 
 #include "Toolbar/PxToolbarItem.h"
+#include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
 
@@ -72,10 +73,8 @@ Ref<DwImageRef> CreateImageFromIcon(IconRef inIcon)
 
 void WriteTextProperty(PxDebugLog& ioLog, const char* inName, KyStringRef inText)
 {
-    char text[512] = "<null>";
-    if (inText != nullptr)
-        KyStringGetCString(inText, text, sizeof(text), kKyStringEncodingASCII);
-    ioLog.WriteProperty(inName, "%s", text);
+    ioLog.WriteProperty(
+        inName, "%s", inText != nullptr ? ToStdString(inText, kKyStringEncodingASCII).c_str() : "<null>");
 }
 
 bool HasBitOutside(OptionBits inBits, OptionBits inAllowed)

@@ -53,14 +53,6 @@ constexpr UInt32 kShowMenuActionID = 8;
 const KyStringRef kShownMenuAttribute = KYSTR("AXShownMenuUIElement");
 const KyStringRef kShowMenuAction = KYSTR("AXShowMenu");
 
-std::string AsciiText(KyStringRef inText)
-{
-    char text[512] = "";
-    if (inText != nullptr)
-        KyStringGetCString(inText, text, sizeof(text), kKyStringEncodingASCII);
-    return text;
-}
-
 bool DrawsBorderIn(UInt32 inWindowAttributes)
 {
     return (inWindowAttributes & (kBorderlessWindowAttribute | kWindowPlasticAttribute)) == 0;
@@ -123,7 +115,7 @@ void PxToolbarView::PrintDebugInfo(PxDebugLog& ioLog)
             const PxToolbarItemRef item = GetItemForSubView(view);
             PxToolbarItem* const object = PxToolbarItem::FromRef(item);
             ioLog.Write("%p Item: %p %s\n", static_cast<void*>(view->GetControlRef()), static_cast<void*>(item),
-                AsciiText(object != nullptr ? object->GetIdentifier() : nullptr).c_str());
+                ToStdString(object != nullptr ? object->GetIdentifier() : nullptr, kKyStringEncodingASCII).c_str());
         }
         ioLog.DecrementIndent();
     }
