@@ -54,6 +54,12 @@ constexpr float kSideRoom = 2;
 constexpr float kCustomViewSideRoom = 8;
 constexpr float kMenuOffset = 5;
 constexpr float kDisabledGrey = 0.5;
+/// How much the selection well of tight metrics gives up at its top and in height, with a label and without.
+constexpr float kTightWellTopInset = 2;
+constexpr float kTightWellHeightCut = 6;
+constexpr float kTightIconOnlyWellTopInset = 1;
+constexpr float kTightIconOnlyWellHeightCut = 5;
+constexpr float kDebugFrameAlpha = 0.5f;
 constexpr PxThemeTextBoxOptions kLabelOptions = kPxThemeTextBoxOptionAlwaysAntialias;
 constexpr UInt32 kCommandToUserFocusAttribute = 1u << 0;
 constexpr UInt32 kBehaviors = kPxViewAllowsSubviews | kControlInvertsUpDownMeaning | kPxViewIsMadeForCompositing;
@@ -675,8 +681,8 @@ void PxToolbarItemView::DrawSelf(ControlPartCode, PxShapeRef inLimit, DwContextR
         PxRect well = bounds;
         if (fTightMetrics) {
             const bool iconOnly = mode == kPxToolbarDisplayModeIconOnly;
-            well.origin.y += iconOnly ? 1 : 2;
-            well.size.height -= iconOnly ? 5 : 6;
+            well.origin.y += iconOnly ? kTightIconOnlyWellTopInset : kTightWellTopInset;
+            well.size.height -= iconOnly ? kTightIconOnlyWellHeightCut : kTightWellHeightCut;
         }
         const PxThemeWellDrawInfo info { 0, kThemeStateActive, fTightMetrics ? 1u : 0u };
         _PxThemeDrawWell(&well, &info, context, kPxThemeOrientationNormal);
@@ -749,16 +755,16 @@ PxRect PxToolbarItemView::FocusClipInWindow(PxShapeRef inLimit)
 void PxToolbarItemView::DrawDebugFrames(DwContextRef inContext)
 {
     const SavedGState saved(inContext);
-    PxDwContextSetRGBStrokeColor(inContext, 1, 0, 0, 0.5f);
+    PxDwContextSetRGBStrokeColor(inContext, 1, 0, 0, kDebugFrameAlpha);
     DwContextStrokeRect(inContext, GetBounds());
     PxView* const custom = PxView::FindPxView(fCustomView);
     if (custom == nullptr || !ShouldDrawIcon(fDisplayMode))
         return;
     PxRect shape = custom->GetPartShape(kControlStructureMetaPart).Bounds();
     custom->ConvertRectToView(shape, this);
-    PxDwContextSetRGBStrokeColor(inContext, 0, 1, 0, 0.5f);
+    PxDwContextSetRGBStrokeColor(inContext, 0, 1, 0, kDebugFrameAlpha);
     DwContextStrokeRect(inContext, shape);
-    PxDwContextSetRGBStrokeColor(inContext, 0, 0, 1, 0.5f);
+    PxDwContextSetRGBStrokeColor(inContext, 0, 0, 1, kDebugFrameAlpha);
     DwContextStrokeRect(inContext, custom->GetFrame());
 }
 

@@ -46,6 +46,9 @@ constexpr OptionBits kDrawsBackgroundAttribute = 0x02000000;
 constexpr OptionBits kNoBackgroundAttribute = 0x20000000;
 constexpr UInt32 kBorderlessWindowAttribute = 1u << 11;
 constexpr float kBorderAlpha = 0.345f;
+constexpr float kFullComponent = 65535;
+/// Puts a one-pixel line on the middle of a pixel row.
+constexpr float kPixelCenter = 0.5f;
 constexpr UniChar kLeftArrowChar = 0x1C;
 constexpr UniChar kRightArrowChar = 0x1D;
 constexpr UInt32 kShowMenuAttributeID = 275;
@@ -555,7 +558,8 @@ void PxToolbarView::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inContext
         const SavedGState saved(context);
         RGBColor color {};
         if (fUseWindowColor && GetWindowRef() != nullptr && GetWindowContentColor(GetWindowRef(), &color) == noErr) {
-            DwContextSetRGBFillColor(context, color.red / 65535.0f, color.green / 65535.0f, color.blue / 65535.0f, 1);
+            DwContextSetRGBFillColor(
+                context, color.red / kFullComponent, color.green / kFullComponent, color.blue / kFullComponent, 1);
         } else {
             PxThemeSetFill(kThemeBrushToolbarBackground, nullptr, context, kPxThemeOrientationNormal);
             const DwPoint phase = DwPointApplyAffineTransform(bounds.origin, DwContextGetCTM(context));
@@ -566,7 +570,7 @@ void PxToolbarView::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inContext
     if (fDrawBorder || (fWindowAppearance == kStandard && !fIsPalette)) {
         const SavedGState saved(context);
         DwContextSetRGBStrokeColor(context, 0, 0, 0, kBorderAlpha);
-        const float y = DwRectGetMaxY(bounds) - 0.5f;
+        const float y = DwRectGetMaxY(bounds) - kPixelCenter;
         DwContextBeginPath(context);
         DwContextMoveToPoint(context, DwRectGetMinX(bounds), y);
         DwContextAddLineToPoint(context, DwRectGetMaxX(bounds), y);

@@ -88,8 +88,11 @@ bool PxToolbarView::ContextualMenuClickSelf(const PxPoint& inPoint)
     ShowItem(menu, remove, target != nullptr);
     EnableItem(menu, remove, target != nullptr && (attributes & kPxToolbarItemAttrNotRemovable) == 0);
     const PxToolbarDisplayMode mode = fToolbarObj->GetDisplayMode();
-    const std::pair<MenuCommand, PxToolbarDisplayMode> modes[] = { { kIconAndLabelCommand, 1 }, { kIconOnlyCommand, 2 },
-        { kLabelOnlyCommand, 3 } };
+    const std::pair<MenuCommand, PxToolbarDisplayMode> modes[] = {
+        { kIconAndLabelCommand, kPxToolbarDisplayModeIconAndLabel },
+        { kIconOnlyCommand, kPxToolbarDisplayModeIconOnly },
+        { kLabelOnlyCommand, kPxToolbarDisplayModeLabelOnly },
+    };
     for (const auto& [command, itsMode] : modes) {
         const MenuItemIndex item = ItemOf(menu, command);
         ShowItem(menu, item, true);

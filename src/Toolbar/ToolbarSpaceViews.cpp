@@ -32,6 +32,8 @@ constexpr float kMetalOutlineGrey = 0.53921f;
 constexpr float kOutlineGrey = 0.73921f;
 constexpr float kMetalDotGrey = 0.4f;
 constexpr float kDotGrey = 0.5f;
+/// Puts a one-pixel line on the middle of a pixel column.
+constexpr float kPixelCenter = 0.5f;
 
 constexpr EventTypeSpec kConfigurationEvents[] = {
     { kEventClassToolbarItemView, kPxToolbarItemViewEventEnterConfiguration },
@@ -250,7 +252,7 @@ public:
         const PxRect bounds = GetBounds();
         const float factor = ToolbarScaleFactorOfWindow(GetWindowRef());
         const float inset = std::ceil(kTickInset * factor);
-        const float x = std::trunc(DwRectGetMidX(bounds)) + 0.5f;
+        const float x = std::trunc(DwRectGetMidX(bounds)) + kPixelCenter;
         float y1 = DwRectGetMinY(bounds) + inset;
         float y2 = DwRectGetMaxY(bounds) - inset;
         const float height = y2 - y1;
