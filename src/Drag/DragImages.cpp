@@ -6,6 +6,7 @@
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Platform/DwColor.h>
@@ -144,8 +145,8 @@ DwImageRef CreateImageFromARGB32(const RGBA32Image& inImage)
     const Ref<DwDataProviderRef> provider =
         Adopted(DwDataProviderCreateWithData(nullptr, pixels, size_t(total), ReleaseImagePixels));
     const Ref<DwColorSpaceRef> space = Adopted(DwColorSpaceCreateDeviceRGB());
-    return DwImageCreate(inImage.width, inImage.height, 8, 32, inImage.rowBytes, space, kDwImageAlphaPremultipliedLast,
-        provider, nullptr, false, kDwRenderingIntentDefault);
+    return DwImageCreate(inImage.width, inImage.height, kImageBitsPerComponent, kImageBitsPerPixel, inImage.rowBytes,
+        space, kDwImageAlphaPremultipliedLast, provider, nullptr, false, kDwRenderingIntentDefault);
 }
 
 Point ToDevicePoint(DwPoint inPixel)

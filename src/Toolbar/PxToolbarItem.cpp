@@ -35,9 +35,7 @@ constexpr EventTypeSpec kWindowDisposal[] = { { kEventClassPxObject, kEventPxObj
 constexpr UInt32 kOverrideShift = 16;
 constexpr UInt32 kValueMask = 0xFFFF;
 constexpr size_t kIconImageSize = 32;
-constexpr size_t kIconImageBitsPerComponent = 8;
-constexpr size_t kIconImageBitsPerPixel = 32;
-constexpr size_t kIconImageBytesPerRow = kIconImageSize * kIconImageBitsPerPixel / 8;
+constexpr size_t kIconImageBytesPerRow = kIconImageSize * kImageBitsPerPixel / 8;
 constexpr IconAlignmentType kIconImageAlignment = 5;
 constexpr MenuIconSize kOverflowMenuIconSize = kMenuIconSizeSmall;
 
@@ -54,7 +52,7 @@ Ref<DwImageRef> CreateImageFromIcon(IconRef inIcon)
     const DwColorSpaceRef space = GetDisplayRGBColorspace();
     {
         const auto context = Adopted(DwBitmapContextCreate(pixels, kIconImageSize, kIconImageSize,
-            kIconImageBitsPerComponent, kIconImageBytesPerRow, space, kDwImageAlphaPremultipliedFirst));
+            kImageBitsPerComponent, kIconImageBytesPerRow, space, kDwImageAlphaPremultipliedFirst));
         if (context != nullptr) {
             const DwRect bounds = DwRectMake(0, 0, kIconImageSize, kIconImageSize);
             PlotIconRefInContext(context, &bounds, kIconImageAlignment, kTransformNone, nullptr, 0, inIcon);
@@ -66,9 +64,9 @@ Ref<DwImageRef> CreateImageFromIcon(IconRef inIcon)
         std::free(pixels);
         return {};
     }
-    return Adopted(DwImageCreate(kIconImageSize, kIconImageSize, kIconImageBitsPerComponent, kIconImageBitsPerPixel,
-        kIconImageBytesPerRow, space, kDwImageAlphaPremultipliedFirst, provider, nullptr, true,
-        kDwRenderingIntentDefault));
+    return Adopted(
+        DwImageCreate(kIconImageSize, kIconImageSize, kImageBitsPerComponent, kImageBitsPerPixel, kIconImageBytesPerRow,
+            space, kDwImageAlphaPremultipliedFirst, provider, nullptr, true, kDwRenderingIntentDefault));
 }
 
 void WriteTextProperty(PxDebugLog& ioLog, const char* inName, KyStringRef inText)

@@ -16,8 +16,7 @@
 
 namespace {
 
-constexpr size_t kBitsPerComponent = 8;
-constexpr size_t kBytesPerPixel = 4;
+constexpr size_t kBytesPerPixel = kImageBitsPerPixel / 8;
 constexpr DwPoint kWindowCopyOrigin { 20, 20 };
 
 /// An image drawn with some alpha, then washed over with a gray.
@@ -90,12 +89,12 @@ DwImageRef CreateTransformedDwImageCopy(DwImageRef inImage, IconTransformType in
     const auto provider = Adopted(DwDataProviderCreateWithData(ptr, ptr, rowBytes * height, ReleaseImageBits));
 
     const DwColorSpaceRef space = GetDisplayRGBColorspace();
-    auto context = Adopted(
-        DwBitmapContextCreate(ptr, width, height, kBitsPerComponent, rowBytes, space, kDwImageAlphaPremultipliedFirst));
+    auto context = Adopted(DwBitmapContextCreate(
+        ptr, width, height, kImageBitsPerComponent, rowBytes, space, kDwImageAlphaPremultipliedFirst));
     PX_CHECK_AS(context != nullptr, "context != NULL");
     DrawWithLook(context, DwRectMake(0, 0, width, height), inImage, inTransform);
     context.Reset();
-    return DwImageCreate(width, height, kBitsPerComponent, kBitsPerComponent * kBytesPerPixel, rowBytes, space,
+    return DwImageCreate(width, height, kImageBitsPerComponent, kImageBitsPerPixel, rowBytes, space,
         kDwImageAlphaPremultipliedFirst, provider, nullptr, true, kDwRenderingIntentDefault);
 }
 

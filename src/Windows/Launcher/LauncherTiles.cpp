@@ -23,7 +23,6 @@ namespace {
 constexpr Rect kTileRect { 0, 0, kCoreQuayloTileSize, kCoreQuayloTileSize };
 constexpr SInt16 kMaskDepth = 8;
 constexpr SInt16 kColorDepth = 32;
-constexpr size_t kBitsPerComponent = 8;
 
 void ReleaseServerWindow(DwSWindowID inWindow)
 {
@@ -193,7 +192,7 @@ OSStatus CreateDwImageFromPixMaps(PixMapHandle inSource, PixMapHandle inMask, Dw
     PX_PROPAGATE(CreateRGBA32FromPixMaps(inSource, inMask, &pixels));
     const auto provider = Adopted(DwDataProviderCreateWithData(
         nullptr, pixels.baseAddr, size_t { pixels.rowBytes } * pixels.height, ReleaseImageData));
-    *outImage = DwImageCreate(pixels.width, pixels.height, kBitsPerComponent, kColorDepth, pixels.rowBytes,
+    *outImage = DwImageCreate(pixels.width, pixels.height, kImageBitsPerComponent, kColorDepth, pixels.rowBytes,
         GetDisplayRGBColorspace(), kDwImageAlphaPremultipliedLast, provider, nullptr, false, kDwRenderingIntentDefault);
     return *outImage != nullptr ? OSStatus { noErr } : OSStatus { memFullErr };
 }

@@ -6,6 +6,7 @@
 #include "Events/EventParameters.h"
 #include "Menus/Source/MenuSharedUtils.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/DwImage.h>
@@ -27,7 +28,6 @@ namespace {
 /// Items lower than this have their content centred when the theme puts it at the top.
 constexpr float kCentredItemHeight = 19;
 constexpr SInt16 kOffscreenDepth = 32;
-constexpr size_t kBitsPerComponent = 8;
 /// The classic icon numbers that name icon suites and small icons of tiny items count from here.
 constexpr SInt16 kTinyIconBase = 4000;
 constexpr SInt16 kFirstItemIconID = 256;
@@ -287,7 +287,7 @@ void PxStandardMenuView::CopyOffscreenRows(const PxRect& inItemRect, DwContextRe
         reinterpret_cast<const UInt8*>(GetPixBaseAddr(pixels)) + firstRow * rowBytes + firstColumn * kBytesPerPixel;
     const auto provider =
         Adopted(DwDataProviderCreateWithData(nullptr, start, (height - 1) * rowBytes + width * 4, nullptr));
-    const auto image = Adopted(DwImageCreate(width, height, kBitsPerComponent, kOffscreenDepth, rowBytes,
+    const auto image = Adopted(DwImageCreate(width, height, kImageBitsPerComponent, kOffscreenDepth, rowBytes,
         DisplaySpace(), kDwImageAlphaFirst, provider, nullptr, false, kDwRenderingIntentDefault));
     const PxRect target = FromGlobal(shown);
     if (image != nullptr)
