@@ -838,6 +838,23 @@ TEST_F(ColumnViewTest, DraggingAResizerMovesTheColumnsRightOfItAndStopsAtTheLeas
     EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
 }
 
+TEST_F(ColumnViewTest, ThePreviewColumnHasAResizerOfItsOwn)
+{
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);
+    ASSERT_EQ(SetPath({ kRootItem, 50, 500, 5001 }), noErr);
+    fDesk.Run();
+    ASSERT_TRUE(View().ColumnData().PreviewColumn(3));
+    const ReportLog reports;
+    const Rect preview = View().ColumnBounds(3, View().ContentBounds(), View().GetScrollPosition());
+    constexpr SInt16 kInCorner = 3;
+    const Desk::Spot grip = OnScreen(SInt16(preview.bottom - kInCorner), SInt16(preview.right - kInCorner));
+    fDesk.Drag(grip, Moved(grip, 30)).Run();
+    EXPECT_EQ(Width(3), kColumnViewDefaultColumnWidth + 30u);
+    EXPECT_EQ(Width(2), kColumnViewDefaultColumnWidth);
+    EXPECT_EQ(Path(), (IDs { kRootItem, 50, 500, 5001 })) << "the preview keeps its item";
+    EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
+}
+
 TEST_F(ColumnViewTest, TheLeastWidthIsTheDefaultWidthWhenThatIsNarrower)
 {
     ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);
