@@ -176,13 +176,13 @@ void SetListUserHandle(ListHandle inList, Handle inUserHandle)
 void SetListFlags(ListHandle inList, OptionBits inFlags)
 {
     PX_REQUIRE_LIST(inList, "SetListFlags_BadList");
-    (**inList).listFlags = static_cast<SInt8>(inFlags & 0xFF);
+    (**inList).listFlags = static_cast<SInt8>(static_cast<UInt8>(inFlags));
 }
 
 void SetListSelectionFlags(ListHandle inList, OptionBits inFlags)
 {
     PX_REQUIRE_LIST(inList, "SetListSelectionFlags_BadList");
-    (**inList).selFlags = static_cast<SInt8>(inFlags & 0xFF);
+    (**inList).selFlags = static_cast<SInt8>(static_cast<UInt8>(inFlags));
 }
 
 void SetListVerticalScrollBar(ListHandle inList, ControlRef inBar)

@@ -3,6 +3,7 @@
 #include "Lists/ListInternal.h"
 
 #include "Events/Tracking/MouseTracking.h"
+#include "Support/Numeric.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
@@ -323,8 +324,7 @@ void TrackClick(ListHandle inList, Point inPoint, LClickRec& ioClick)
         else
             scrollStart = GetCurrentEventTime();
         const SInt32 pinned = PinRect(&(**inList).rView, point);
-        const Cell current =
-            PointToCell(inList, Point { static_cast<SInt16>(pinned >> 16), static_cast<SInt16>(pinned & 0xFFFF) });
+        const Cell current = PointToCell(inList, UnpackPoint(static_cast<UInt32>(pinned)));
         HandleDragSelection(inList, ioClick, current, previous);
         previous = current;
         if (TrackMouseLocationWithOptions((**inList).port, kListTrackingOptions, wait, &point, nullptr, &result)
@@ -415,6 +415,5 @@ Cell LLastClick(ListHandle inList)
 
 SInt32 LLastClick_Hack(ListHandle inList)
 {
-    const Cell cell = LLastClick(inList);
-    return static_cast<SInt32>(static_cast<UInt32>(static_cast<UInt16>(cell.v)) << 16 | static_cast<UInt16>(cell.h));
+    return static_cast<SInt32>(PackPoint(LLastClick(inList)));
 }
