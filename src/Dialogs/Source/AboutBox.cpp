@@ -35,7 +35,6 @@
 #include <Plexa/Windows.h>
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -109,9 +108,7 @@ Ref<KyStringRef> VersionOf(KyTypeRef inValue)
     const auto number = NumberValue<SInt32>(inValue);
     if (!number)
         return StringOf(inValue);
-    char text[16];
-    std::snprintf(text, sizeof(text), "%d", static_cast<int>(*number));
-    return Adopted(KyStringCreateWithCString(nullptr, text, kKyStringEncodingUTF8));
+    return MakeString(std::to_string(*number));
 }
 
 /// The first of the strings table, the options and the bundle's information that has a text for the key.

@@ -282,7 +282,7 @@ bool AppRequiresActivate()
 
 bool IsSuspendResumeEvent(const EventRecord& inEvent)
 {
-    return inEvent.what == osEvt && ((inEvent.message >> kOSMessageShift) & 0xFF) == suspendResumeMessage;
+    return inEvent.what == osEvt && static_cast<UInt8>(inEvent.message >> kOSMessageShift) == suspendResumeMessage;
 }
 
 EventRecord CreateActivateEvent(const EventRecord& inResumeEvent)

@@ -301,7 +301,9 @@ std::optional<ItemStyleEntry> ReadItemStyleEntry(Handle inTable, SInt16 inIndex)
     entry.flags = reader.Read<UInt16>();
     reader.Seek(reader.Read<UInt16>());
     entry.font = reader.Read<SInt16>();
-    entry.face = static_cast<SInt16>(static_cast<UInt16>(reader.Read<SInt16>()) >> 8);
+    // The style is a byte, and a filler byte follows it.
+    entry.face = reader.Read<UInt8>();
+    reader.Skip(1);
     entry.size = reader.Read<SInt16>();
     entry.foreColor = reader.Read<RGBColor>();
     entry.backColor = reader.Read<RGBColor>();

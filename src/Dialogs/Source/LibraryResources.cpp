@@ -6,6 +6,7 @@
 #include <Plexa/Dialogs.h>
 #include <Plexa/Lists.h>
 
+#include <climits>
 #include <string_view>
 
 namespace {
@@ -37,9 +38,13 @@ constexpr std::string_view kCredits = "Plexa is a toolbox for the windows, menus
 constexpr UInt8 kDevelopmentStage = 0x20;
 constexpr SInt16 kVersionRegion = 0;
 
-constexpr UInt8 Decimal(unsigned inValue)
+constexpr unsigned kDecimalBase = 10;
+constexpr unsigned kDigitBits = 4;
+
+/// Two decimal digits in a byte, each in four bits: the last digit of each number.
+constexpr UInt8 PackDigits(unsigned inHigh, unsigned inLow)
 {
-    return static_cast<UInt8>((inValue / 10 % 10) << 4 | inValue % 10);
+    return static_cast<UInt8>((inHigh % kDecimalBase) << kDigitBits | inLow % kDecimalBase);
 }
 
 BigEndianWriter& WriteCounted(BigEndianWriter& ioWriter, std::string_view inText)
@@ -73,7 +78,7 @@ void WriteItem(BigEndianWriter& ioWriter, UInt8 inType, const Rect& inRect, std:
 
 void WriteResourceItem(BigEndianWriter& ioWriter, UInt8 inType, const Rect& inRect, ResID inID)
 {
-    const char id[] = { static_cast<char>(inID >> 8), static_cast<char>(inID & 0xFF) };
+    const char id[] = { static_cast<char>(inID >> CHAR_BIT), static_cast<char>(inID) };
     WriteItem(ioWriter, inType, inRect, std::string_view(id, sizeof(id)));
 }
 
@@ -114,8 +119,8 @@ std::vector<UInt8> Strings()
 std::vector<UInt8> Version()
 {
     BigEndianWriter writer;
-    writer.Write<UInt8>(Decimal(PLEXA_VERSION_MAJOR));
-    writer.Write<UInt8>(static_cast<UInt8>(PLEXA_VERSION_MINOR % 10 << 4 | PLEXA_VERSION_PATCH % 10));
+    writer.Write<UInt8>(PackDigits(PLEXA_VERSION_MAJOR / kDecimalBase, PLEXA_VERSION_MAJOR));
+    writer.Write<UInt8>(PackDigits(PLEXA_VERSION_MINOR, PLEXA_VERSION_PATCH));
     writer.Write<UInt8>(kDevelopmentStage).Write<UInt8>(0).Write<SInt16>(kVersionRegion);
     WriteCounted(writer, PLEXA_VERSION_TEXT);
     WriteCounted(writer, kStrings[2]);
