@@ -2,6 +2,7 @@
 // field's own filter and validation, and the client's preparation of an edit.
 #include "DataBrowser/Browser/Browser.h"
 
+#include "DataBrowser/Core/RenderContext.h"
 #include "DataBrowser/Table/ContentObjects.h"
 #include "DataBrowser/View/BrowserView.h"
 #include "Support/Ref.h"
@@ -25,7 +26,6 @@ constexpr UInt16 kCommandKeyModifier = 0x0100;
 constexpr SInt16 kEscapeKeyCode = 0x35;
 constexpr SInt16 kEscapeKeyCodeInKeyFilter = 0x3500;
 constexpr ThemeBrush kEditFieldBackground = kThemeBrushWhite;
-constexpr SInt16 kEditFieldDepth = 32;
 constexpr EventTime kTicksPerSecond = 60;
 constexpr EventTime kLongestKeyGap = 1.0;
 constexpr EventTime kTypeSelectGapFactor = 2.0;
@@ -138,7 +138,7 @@ OSStatus TBrowser::SetBackground(ControlRef inControl, SInt16 inMessage, SInt16,
     const auto* browser = reinterpret_cast<const TBrowser*>(GetControlReference(inControl));
     // The field is white on every device, whatever it was asked to draw on.
     if (browser != nullptr && browser->fBrowserView != nullptr && inMessage == kControlMsgSetUpBackground)
-        SetThemeBackground(kEditFieldBackground, kEditFieldDepth, true);
+        SetThemeBackground(kEditFieldBackground, kBrowserDrawingDepth, true);
     return noErr;
 }
 

@@ -259,7 +259,8 @@ void IBrowser::DrawFrame(const TDeviceRenderer::Context& inContext) const
     OutlineOfRegion(outline, frameSize, frameSize);
     ControlRef parent = nullptr;
     if (PX_VERIFY_AS(GetSuperControl(fControl, &parent), "::GetSuperControl( GetControlRef(), &parent) == 0 ") == noErr)
-        PX_VERIFY_AS(SetUpControlBackground(parent, 32, true), "::SetUpControlBackground( parent, 32, true) == 0 ");
+        PX_VERIFY_AS(SetUpControlBackground(parent, kBrowserDrawingDepth, true),
+            "::SetUpControlBackground( parent, 32, true) == 0 ");
     EraseRgn(outline);
     const TClipRegionSetter clip(inContext.port(), outline);
     PxThemeDrawFrame(&frame, &info, inContext.dwsContext(), kPxThemeOrientationNormal);

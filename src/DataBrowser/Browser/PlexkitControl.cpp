@@ -82,7 +82,7 @@ PxRefCon Dispatch(Plexkit_CDEF& ioControl, ControlDefProcMessage inMessage, PxRe
     }
     case kControlMsgFocus:
         PX_REQUIRE_FEATURE(ioControl, kControlSupportsFocus);
-        return ioControl.Focus(static_cast<ControlPartCode>(inParam & 0xFFFF));
+        return ioControl.Focus(static_cast<ControlPartCode>(LowHalf(static_cast<UInt32>(inParam))));
     case kControlMsgKeyDown: {
         PX_REQUIRE_FEATURE(ioControl, kControlSupportsFocus);
         const auto& key = RecordOf<ControlKeyDownRec>(inParam);
@@ -241,7 +241,7 @@ ControlPartCode PlexkitControl::Track(const EventRecord& inEvent, ControlActionU
 
 ControlPartCode PlexkitControl::KeyDown(const EventRecord& inEvent)
 {
-    const auto keyCode = static_cast<SInt16>((inEvent.message & keyCodeMask) >> 8);
+    const auto keyCode = static_cast<SInt16>((inEvent.message & keyCodeMask) >> kKeyCodeShift);
     const auto charCode = static_cast<SInt16>(inEvent.message & charCodeMask);
     return HandleControlKey(fControl, keyCode, charCode, inEvent.modifiers);
 }

@@ -207,7 +207,7 @@ TOffscreenGWorld::TOffscreenGWorld(const Rect& inBounds, bool inCopyBack, SInt16
     SInt16 depth = inPixelDepth;
     if (depth == 0) {
         const PixMapHandle pixMap = GetPortPixMap(fOffscreen.savePort);
-        depth = PX_CHECK(pixMap != NULL) ? GetPixDepth(pixMap) : 32;
+        depth = PX_CHECK(pixMap != NULL) ? GetPixDepth(pixMap) : kBrowserDrawingDepth;
     }
     if (NewGWorld(&fOffscreen.offWorld, depth, &inBounds, nullptr, nullptr, useTempMem) != noErr) {
         fOffscreen.offWorld = nullptr;

@@ -10,6 +10,9 @@
 #include <Platform/SketchaRegions.h>
 
 /// An owned region: made with the object and disposed of with it.
+/// The depth at which the browser sets up theme pens, backgrounds and text colours, and draws offscreen.
+constexpr SInt16 kBrowserDrawingDepth = 32;
+
 class TRegion {
 public:
     TRegion();

@@ -15,9 +15,13 @@
 #include <Plexa/Private/AccessibilityPrivate.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
+
+/// An identifier holds two 32-bit fields, the first in its high half.
+constexpr int kHighFieldShift = 32;
 
 using ID = TListView::AccessibilityID;
 
@@ -49,7 +53,8 @@ OSStatus AnswerUnsigned(EventRef ioEvent, UInt32 inValue)
 /// A view coordinate that a 16-bit point can hold.
 SInt16 Pinned(SInt64 inCoordinate)
 {
-    return static_cast<SInt16>(std::clamp<SInt64>(inCoordinate, -32768, 32767));
+    using Limits = std::numeric_limits<SInt16>;
+    return static_cast<SInt16>(std::clamp<SInt64>(inCoordinate, Limits::min(), Limits::max()));
 }
 
 } // namespace
@@ -66,12 +71,12 @@ TListView::AccessibilityID::AccessibilityID(UInt32 inType, UInt32 inRow, UInt32 
 
 UInt64 TListView::AccessibilityID::Identifier() const
 {
-    return (UInt64(type) << 32) | cellPart;
+    return (UInt64(type) << kHighFieldShift) | cellPart;
 }
 
 UInt64 TListView::AccessibilityID::AdditionalIdentifier() const
 {
-    return (UInt64(row) << 32) | col;
+    return (UInt64(row) << kHighFieldShift) | col;
 }
 
 void TListView::AccessibilityID::FillFromAXUIElement(AXUIElementRef inElement)
@@ -80,9 +85,9 @@ void TListView::AccessibilityID::FillFromAXUIElement(AXUIElementRef inElement)
     UInt64 additional = 0;
     AXUIElementGetIdentifier(inElement, &identifier);
     AXUIElementGetAdditionalIdentifier(inElement, &additional);
-    type = static_cast<UInt32>(identifier >> 32);
+    type = static_cast<UInt32>(identifier >> kHighFieldShift);
     cellPart = static_cast<UInt32>(identifier);
-    row = static_cast<UInt32>(additional >> 32);
+    row = static_cast<UInt32>(additional >> kHighFieldShift);
     col = static_cast<UInt32>(additional);
 }
 

@@ -624,7 +624,7 @@ void TListView::ApplyBackgroundColorForCell(
     if (inContext != nullptr)
         PX_VERIFY(PxThemeSetFill(brush, nullptr, inContext, kPxThemeOrientationNormal));
     if (inApplyToCurrentPort)
-        PX_VERIFY(SetThemeBackground(brush, 32, true));
+        PX_VERIFY(SetThemeBackground(brush, kBrowserDrawingDepth, true));
 }
 
 void TListView::DrawBackgroundSelf(
@@ -912,7 +912,7 @@ void TListView::ScrollView(const Rect& inRect, SInt32 inHoriz, SInt32 inVert, Rg
     if (inHoriz == 0)
         return;
     // The header row moves with the columns.
-    PX_VERIFY(SetThemeBackground(kHeaderScrollBrush, 32, true));
+    PX_VERIFY(SetThemeBackground(kHeaderScrollBrush, kBrowserDrawingDepth, true));
     const Rect header = Bounds(kListViewHeaderRowPart);
     Rect area {};
     SectRect(&header, &inRect, &area);

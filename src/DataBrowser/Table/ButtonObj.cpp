@@ -4,6 +4,7 @@
 #include "DataBrowser/Browser/PlexkitControl.h"
 #include "DataBrowser/Core/RenderContext.h"
 #include "Events/Tracking/MouseTracking.h"
+#include "Support/Numeric.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
@@ -29,7 +30,6 @@ constexpr UInt8 kButtonlessPopupOption = 1;
 constexpr SInt16 kArrowsInset = 1;
 constexpr SInt16 kArrowsToLabelGap = 5;
 constexpr SInt16 kArrowsToLabelBoundsGap = 6;
-constexpr SInt16 kTextDepth = 32;
 
 enum SoundIndex {
     kPressSound,
@@ -363,7 +363,7 @@ void PopupMenuButton::LabelProc(const Rect* inBounds, const PxThemeButtonDrawInf
         color = kThemeTextColorWhite;
     if (IsDisabledState(fontStyle.State()))
         color = kThemeTextColorPlacardInactive;
-    PX_VERIFY(_SetThemeTextColorWithContext(color, kTextDepth, true, inContext.dwsContext()));
+    PX_VERIFY(_SetThemeTextColorWithContext(color, kBrowserDrawingDepth, true, inContext.dwsContext()));
     PxThemeTextInfo info {};
     info.state = fontStyle.State();
     info.fontID = fontStyle.ThemeFont();
@@ -398,7 +398,7 @@ bool PopupMenuButton::Track(Point inWhere, ControlRef inControl)
     const MenuItemIndex before = data._MenuItemIndex();
     const SInt32 chosen = PopUpMenuSelect(data._MenuRef(), anchor.v, anchor.h, static_cast<SInt16>(before));
     if (chosen != 0)
-        data._MenuItemIndex(static_cast<MenuItemIndex>(chosen & 0xFFFF));
+        data._MenuItemIndex(static_cast<MenuItemIndex>(LowHalf(static_cast<UInt32>(chosen))));
     state = kThemeStateActive;
     return data._MenuItemIndex() != before;
 }

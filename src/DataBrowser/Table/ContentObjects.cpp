@@ -28,6 +28,13 @@ constexpr UInt16 kLargeIconSize = 64;
 constexpr UInt16 kMediumIconSize = 32;
 constexpr UInt16 kSmallIconSize = 16;
 constexpr UInt16 kMiniIconHeight = 12;
+
+/// The truncation that a text column's option byte asks for.
+enum : UInt8 {
+    kTruncateOptionAtStart = 1,
+    kTruncateOptionAtEnd = 2,
+    kTruncateOptionNone = 3,
+};
 constexpr OSStatus kNoSuchPartErr = -4973;
 
 PxThemeTextInfo TextInfo(const FontCache::FontStyle& inFontStyle)
@@ -277,9 +284,9 @@ bool LeftToRightSys()
 Truncation TruncOptions(UInt8 inOptions)
 {
     switch (inOptions) {
-    case 1: return kTruncateAtStart;
-    case 2: return kTruncateAtEnd;
-    case 3: return kDontTruncate;
+    case kTruncateOptionAtStart: return kTruncateAtStart;
+    case kTruncateOptionAtEnd: return kTruncateAtEnd;
+    case kTruncateOptionNone: return kDontTruncate;
     default: return kTruncateMiddle;
     }
 }
@@ -387,7 +394,7 @@ void DrawHilitedString(KyStringRef inString, const Rect& inRect, HiliteMode inHi
     const UInt32 state = inFontStyle.State();
     if (state == kThemeStateInactive || state == kThemeStateUnavailable || state == kThemeStateUnavailableInactive)
         color = kThemeTextColorPlacardInactive;
-    PX_VERIFY(_SetThemeTextColorWithContext(color, 32, true, inContext.dwsContext()));
+    PX_VERIFY(_SetThemeTextColorWithContext(color, kBrowserDrawingDepth, true, inContext.dwsContext()));
     if (inString == nullptr)
         return;
     PxThemeTextInfo info = TextInfo(inFontStyle);

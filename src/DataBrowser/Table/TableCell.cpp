@@ -17,7 +17,6 @@ namespace {
 
 constexpr SInt32 kFirstLabel = 1;
 constexpr SInt32 kLastLabel = 7;
-constexpr SInt16 kCustomDrawDepth = 32;
 
 bool DrawsText(DataBrowserPropertyType inType)
 {
@@ -259,7 +258,7 @@ void TTableCell::Draw(UInt32 inItemState, const TDeviceRenderer::Context& inCont
     if (type == kDataBrowserCustomType) {
         const FontCache::FontStyle font = CellFontStyle(state);
         const SaveFontStateAsNeeded port(font);
-        Client().Draw(ItemID(), Property(), inItemState, ContentRect(), kCustomDrawDepth, true);
+        Client().Draw(ItemID(), Property(), inItemState, ContentRect(), kBrowserDrawingDepth, true);
         return;
     }
     const Content content(*this, state);

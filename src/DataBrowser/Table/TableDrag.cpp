@@ -14,7 +14,6 @@
 namespace {
 
 constexpr UInt32 kRowBytesMask = 0x3FFF;
-constexpr SInt16 kDragImageDepth = 32;
 constexpr UInt32 kNoRow = 0xFFFFFFFF;
 
 /// Collects the drag items of the selected cells and the shape of the drag image: the visible accepted cells.
@@ -94,7 +93,7 @@ void TTableView::SetDragImageOfCells(DragRef inDrag, RgnHandle inMask, const Rec
     if (EmptyRect(&bounds))
         return;
     const TGrafPortSaver savedWorld;
-    const TOffscreenGWorld offscreen(bounds, false, kDragImageDepth);
+    const TOffscreenGWorld offscreen(bounds, false, kBrowserDrawingDepth);
     if (static_cast<CGrafPtr>(offscreen) == nullptr)
         return;
     offscreen.ClearAlpha();

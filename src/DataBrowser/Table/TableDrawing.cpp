@@ -90,7 +90,8 @@ void TTableView::ApplyBackgroundColorForCell(const Cell32&, DwContextRef inConte
         PX_CHECK_AS(PxThemeSetFill(brush, nullptr, inContext, kPxThemeOrientationNormal) == noErr,
             "::PxThemeSetFill( brush, NULL, inContext, kPxThemeOrientationNormal ) == 0 ");
     if (inApplyToCurrentPort)
-        PX_CHECK_AS(SetThemeBackground(brush, 32, true) == noErr, "::SetThemeBackground( brush, 32, true ) == 0 ");
+        PX_CHECK_AS(SetThemeBackground(brush, kBrowserDrawingDepth, true) == noErr,
+            "::SetThemeBackground( brush, 32, true ) == 0 ");
 }
 
 // Immediate drawing

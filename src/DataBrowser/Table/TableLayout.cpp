@@ -4,6 +4,7 @@
 #include "DataBrowser/Core/RenderContext.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -14,7 +15,8 @@ SInt16 ViewEdge(UInt32 inEdge, SInt16 inViewOrigin, UInt32 inViewOffset)
 {
     const SInt64 edge =
         SInt64(std::min(inEdge, kMaxSignedEdge)) + static_cast<SInt32>(SInt64(inViewOrigin) - SInt64(inViewOffset));
-    return static_cast<SInt16>(std::clamp<SInt64>(edge, -32768, 32767));
+    using Limits = std::numeric_limits<SInt16>;
+    return static_cast<SInt16>(std::clamp<SInt64>(edge, Limits::min(), Limits::max()));
 }
 
 bool IsEmpty(const Rect& inRect)

@@ -301,15 +301,18 @@ private:
 void SetScrollBarValues(TBrowserView::WhichScrollBar inWhich, ControlRef inControl, const Rect& inViewRect,
     const UPoint32& inViewOffset, const UPoint32& inMaxOffset);
 
+/// What moves the unsigned scroll space into the scroll bar's signed range.
+constexpr UInt32 kScrollValueBias = 0x80000000u;
+
 /// The scroll-bar value that stands for a scroll offset, and back.
 constexpr SInt32 ScrollValueOfOffset(UInt32 inOffset)
 {
-    return static_cast<SInt32>(inOffset + 0x80000000u);
+    return static_cast<SInt32>(inOffset + kScrollValueBias);
 }
 
 constexpr UInt32 OffsetOfScrollValue(SInt32 inValue)
 {
-    return static_cast<UInt32>(inValue) + 0x80000000u;
+    return static_cast<UInt32>(inValue) + kScrollValueBias;
 }
 
 /// The procedures through which the general marquee loop reaches its caller: the auto-scroll flags for a mouse

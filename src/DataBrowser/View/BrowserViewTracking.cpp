@@ -28,7 +28,8 @@ constexpr EventKind kMouseDownWhat = mouseDown;
 
 bool IsScrollBarPart(ControlPartCode inPart)
 {
-    return (inPart >= 20 && inPart <= 23) || inPart == 28 || inPart == 29 || inPart == 129;
+    return (inPart >= kViewPartUpButton && inPart <= kViewPartPageDown) || inPart == kViewPartSecondUpButton
+        || inPart == kViewPartSecondDownButton || inPart == kViewPartIndicator;
 }
 
 }

@@ -22,7 +22,6 @@ constexpr UInt8 kDragHiliteWidth = 3;
 constexpr UInt8 kWidestDragHilite = 5;
 constexpr RGBColor kDragHiliteWeight { 0x8000, 0x8000, 0x8000 };
 constexpr SInt16 kBlendMode = 32;
-constexpr SInt16 kPenDepth = 32;
 constexpr SInt32 kScrollPauseTicks = 30;
 
 DragRef sCurrentDrag = nullptr;
@@ -84,7 +83,7 @@ void PaintDragHilite()
     PX_CHECK(sDragHiliteRgn != NULL);
     OpColor(&kDragHiliteWeight);
     PenMode(kBlendMode);
-    SetThemePen(kThemeBrushDragHilite, kPenDepth, true);
+    SetThemePen(kThemeBrushDragHilite, kBrowserDrawingDepth, true);
     PaintRgn(sDragHiliteRgn);
 }
 
