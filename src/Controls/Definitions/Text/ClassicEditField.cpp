@@ -280,9 +280,15 @@ void InstallFieldHandlers(ControlRef inControl)
     static constexpr EventTypeSpec kWindowFocus[] = { { kEventClassWindow, kEventWindowFocusAcquired },
         { kEventClassWindow, kEventWindowFocusRelinquish } };
     static constexpr EventTypeSpec kBounds[] = { { kEventClassControl, kEventControlBoundsChanged } };
-    static constexpr EventTypeSpec kAccessibility[] = { { kEventClassAccessibility, 21 },
-        { kEventClassAccessibility, 22 }, { kEventClassAccessibility, 23 }, { kEventClassAccessibility, 24 },
-        { kEventClassAccessibility, 41 }, { kEventClassAccessibility, 42 }, { kEventClassAccessibility, 44 } };
+    static constexpr EventTypeSpec kAccessibility[] = {
+        { kEventClassAccessibility, kEventAccessibleGetAllAttributeNames },
+        { kEventClassAccessibility, kEventAccessibleGetNamedAttribute },
+        { kEventClassAccessibility, kEventAccessibleSetNamedAttribute },
+        { kEventClassAccessibility, kEventAccessibleIsNamedAttributeSettable },
+        { kEventClassAccessibility, kEventAccessibleGetAllActionNames },
+        { kEventClassAccessibility, kEventAccessiblePerformNamedAction },
+        { kEventClassAccessibility, kEventAccessibleGetNamedActionDescription },
+    };
     const auto install = [&](EventHandlerUPP inHandler, const auto& inTypes) {
         PX_VERIFY(InstallEventHandler(
                       target, inHandler, static_cast<UInt32>(std::size(inTypes)), inTypes, inControl, nullptr),

@@ -10,6 +10,7 @@
 #include <Platform/Memory.h>
 #include <Platform/Scripts.h>
 #include <Platform/SketchaPorts.h>
+#include <Platform/VirtualKeys.h>
 #include <Plexa/Controls.h>
 #include <Plexa/InputState.h>
 #include <Plexa/KeyCodes.h>
@@ -40,10 +41,10 @@ constexpr struct {
     SInt16 keyCode;
     UInt32 command;
 } kFunctionKeyCommands[] = {
-    { 122, kTextCommandUndo },
-    { 120, kPxCommandCut },
-    { 99, kPxCommandCopy },
-    { 118, kPxCommandPaste },
+    { kVirtualKeyF1, kTextCommandUndo },
+    { kVirtualKeyF2, kPxCommandCut },
+    { kVirtualKeyF3, kPxCommandCopy },
+    { kVirtualKeyF4, kPxCommandPaste },
 };
 
 UInt32 CommandForFunctionKey(SInt16 inKeyCode)
@@ -107,8 +108,8 @@ OSStatus TControlText::HandleRawKeyDown(EventHandlerCallRef, EventRef inEvent)
     PX_VERIFY(ReadParam(inEvent, kEventParamKeyCode, typeUInt32, keyCode));
     PX_VERIFY(ReadParam(inEvent, kEventParamKeyModifiers, typeUInt32, modifiers));
     fLastKeyDown.charCode = static_cast<SInt16>(static_cast<SInt8>(charCode));
-    fLastKeyDown.keyCode = static_cast<SInt16>(keyCode & 0xFFFF);
-    fLastKeyDown.modifiers = static_cast<UInt16>(modifiers & 0xFFFF);
+    fLastKeyDown.keyCode = static_cast<SInt16>(keyCode);
+    fLastKeyDown.modifiers = static_cast<UInt16>(modifiers);
     return eventNotHandledErr;
 }
 
@@ -233,7 +234,7 @@ OSStatus TControlText::TextInputFilter(EventRef inEvent, const ControlKeyDownRec
     if (EventRecord record {};
         ReadParam(inEvent, kEventParamTextInputSendKeyboardEventRecord, typeEventRecord, record) == noErr) {
         key.modifiers = record.modifiers;
-        key.keyCode = static_cast<SInt16>((record.message & keyCodeMask) >> 8);
+        key.keyCode = static_cast<SInt16>((record.message & keyCodeMask) >> kKeyCodeShift);
         key.charCode = static_cast<SInt16>(record.message & charCodeMask);
     }
     if (fFilter != nullptr && fClientCallbacksEnabled) {
