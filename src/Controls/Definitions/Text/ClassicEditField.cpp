@@ -40,7 +40,7 @@ constexpr OSType kStyleItem = 'styl';
 constexpr OSType kDialogItem = 'dlog';
 
 constexpr UInt32 kEditTextFeatures = kControlSupportsFocus | kControlWantsActivate | kControlHandlesTracking
-    | kControlSupportsDataAccess | kControlSupportsCalcBestRect | 0x100 | 0x00800000;
+    | kControlSupportsDataAccess | kControlSupportsCalcBestRect | kControlGetsFocusOnClick | kControlIdlesWithTimer;
 constexpr OSStatus kCantMakeExternalRepresentationErr = -4960;
 constexpr OSType kServiceClass = kEventClassService;
 constexpr SInt32 kWhiteComponent = 0xFFFF;

@@ -41,8 +41,8 @@ constexpr OSType kCellWidthItem = 'celw';
 constexpr OSType kGrowItem = 'grow';
 constexpr OSType kDefinitionItem = 'ldef';
 
-constexpr UInt32 kListBoxFeatures =
-    kControlSupportsFocus | kControlWantsActivate | kControlHandlesTracking | kControlSupportsDataAccess | 0x100;
+constexpr UInt32 kListBoxFeatures = kControlSupportsFocus | kControlWantsActivate | kControlHandlesTracking
+    | kControlSupportsDataAccess | kControlGetsFocusOnClick;
 constexpr SInt16 kScrollBarRoom = 15;
 constexpr UInt16 kFirstInactiveHilite = 254;
 constexpr SInt16 kStyleFlagsKept = 0x0387;
