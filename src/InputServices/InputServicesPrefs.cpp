@@ -5,6 +5,7 @@
 
 #include "InputSources/InputSourcePrefs.h"
 #include "Support/KyValues.h"
+#include "Support/Numeric.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
@@ -111,9 +112,7 @@ Ref<KyArrayRef> CreateComponentEntry(Component inComponent, const char* inLabel)
         return nullptr;
     const auto kyName = MakeComponentNameString(name);
     PX_REQUIRE_AS(kyName != nullptr, "kyComponentName != NULL", inLabel, Ref<KyArrayRef> {});
-    const auto code = [](OSType inCode) {
-        return std::string { char(inCode >> 24), char(inCode >> 16), char(inCode >> 8), char(inCode) };
-    };
+    const auto code = [](OSType inCode) { return std::string(FourCharText(inCode).chars, sizeof(OSType)); };
     const auto kyDesc = MakeString("..." + code(description.componentType) + code(description.componentSubType)
             + code(description.componentManufacturer),
         kKyStringEncodingRoman);

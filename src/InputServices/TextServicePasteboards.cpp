@@ -489,11 +489,9 @@ void DumpSelectedInputMethodsPB(Boolean inGetPB)
         inGetPB ? "PB generation = %ld\n" : "gCurrentTSGeneration = %ld\n", static_cast<long>(s.currentTSGeneration));
     for (size_t i = 0; i < copy->validCount && i < copy->slots.size(); ++i) {
         const TSComponentRec& rec = copy->slots[i];
-        const char klass[4] = { char(rec.tsClass >> 24), char(rec.tsClass >> 16), char(rec.tsClass >> 8),
-            char(rec.tsClass) };
         std::printf("ToBeDeleted =     %d\n", rec.toBeDeleted);
         std::printf("Script =          %d\n", rec.script);
-        std::printf("TS Class =        %4.4s\n", klass);
+        std::printf("TS Class =        %4.4s\n", FourCharText(rec.tsClass).chars);
         std::printf("TSMComponent ID = 0x%lX\n", static_cast<unsigned long>(rec.component));
     }
 }

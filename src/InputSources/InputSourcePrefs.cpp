@@ -8,6 +8,7 @@
 #include "InputSources/InputSourceCache.h"
 #include "InputSources/InputSourcesPrivate.h"
 #include "Support/KyValues.h"
+#include "Support/Numeric.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
@@ -558,9 +559,7 @@ OSStatus SetBooleanToKyPrefs(KyStringRef inKeyString, Boolean inState)
 
 KyStringRef CreateClassKey(OSType inClass)
 {
-    const char text[kClassKeyLength + 1] = { char(inClass >> 24), char(inClass >> 16), char(inClass >> 8),
-        char(inClass), 0 };
-    return KyStringCreateWithCString(nullptr, text, kKyStringEncodingRoman);
+    return KyStringCreateWithCString(nullptr, FourCharText(inClass).chars, kKyStringEncodingRoman);
 }
 
 /// A key of other than four characters names no class.

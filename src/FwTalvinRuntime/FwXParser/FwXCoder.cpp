@@ -1,6 +1,7 @@
 // The writer of XML object files: one element a line, two spaces a level, each object with an id in full once.
 
 #include "Support/KyValues.h"
+#include "Support/Numeric.h"
 
 #include <Platform/KyDictionary.h>
 #include <Plexa/Private/FwXCoderPrivate.h>
@@ -246,7 +247,7 @@ KyStringRef FwCreateStringFromOSType(OSType inCode)
 {
     if (inCode == 0)
         return nullptr;
-    const UInt8 bytes[] = { static_cast<UInt8>(inCode >> 24), static_cast<UInt8>(inCode >> 16),
-        static_cast<UInt8>(inCode >> 8), static_cast<UInt8>(inCode) };
-    return KyStringCreateWithBytes(nullptr, bytes, sizeof(bytes), kKyStringEncodingRoman, false);
+    const FourCharText text(inCode);
+    return KyStringCreateWithBytes(
+        nullptr, reinterpret_cast<const UInt8*>(text.chars), sizeof(OSType), kKyStringEncodingRoman, false);
 }

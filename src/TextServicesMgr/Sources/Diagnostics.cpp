@@ -9,6 +9,7 @@
 #include "InputServices/InputServicesPasteboard.h"
 #include "Keyboards/Source/InputItems.h"
 #include "Support/KyValues.h"
+#include "Support/Numeric.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
 
@@ -242,16 +243,12 @@ void PrintAllTextServices()
             return;
         }
         if (GetHandleSize(name) > 0 && text[0] > 0) {
-            const auto fourChars = [](OSType inCode) {
-                return std::string { static_cast<char>(inCode >> 24), static_cast<char>(inCode >> 16),
-                    static_cast<char>(inCode >> 8), static_cast<char>(inCode) };
-            };
             std::printf("ComponentID = 0x%lX\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(component)));
-            std::printf("     Type:            %4.4s\n", fourChars(description.componentType).c_str());
-            std::printf("     Class(Subtype):  %4.4s\n", fourChars(description.componentSubType).c_str());
+            std::printf("     Type:            %4.4s\n", FourCharText(description.componentType).chars);
+            std::printf("     Class(Subtype):  %4.4s\n", FourCharText(description.componentSubType).chars);
             std::printf("     Script:         %d\n",
                 static_cast<int>((description.componentFlags & kScriptBitsMask) >> kScriptBitsShift));
-            std::printf("     Manufacturer:   %4.4s\n", fourChars(description.componentManufacturer).c_str());
+            std::printf("     Manufacturer:   %4.4s\n", FourCharText(description.componentManufacturer).chars);
             std::printf("     FlagsMask:      0x%lX\n", static_cast<unsigned long>(description.componentFlagsMask));
             std::printf("     Flags:          0x%lX\n", static_cast<unsigned long>(description.componentFlags));
             std::printf("     Name:           %.*s\n\n", text[0], reinterpret_cast<const char*>(text + 1));
