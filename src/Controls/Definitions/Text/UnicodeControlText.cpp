@@ -35,12 +35,6 @@ constexpr RUVDataType kUnicodeTextType = 'utxt';
 constexpr UInt32 kSecureClickFlag = 0x08000000;
 constexpr UInt32 kUserCannotModify = 1;
 
-/// Rounds 16.16 fixed point to the nearest integer.
-constexpr SInt16 RoundFixed(Fixed inValue)
-{
-    return static_cast<SInt16>((inValue + 0x8000) >> 16);
-}
-
 }
 
 TControlText::~TControlText()

@@ -154,14 +154,14 @@ OSStatus TControlText::SetFontCore()
         add(kTextAttributeFontIDTag, sizeof(UInt32), fontID);
     }
     SInt16 portSize = GetPortTextSize(port);
-    if (portSize != ((fLastFontState.GetSize() + 0x8000) >> 16)) {
+    if (portSize != RoundFixed(fLastFontState.GetSize())) {
         if (portSize < 1) {
             SInt16 themeSize = 0;
             portSize = PX_VERIFY(GetThemeFont(kSystemThemeFont, smSystemScript, nullptr, &themeSize, nullptr)) == noErr
                 ? themeSize
                 : kDefaultFontSize;
         }
-        fLastFontState.SetSize(Fixed { portSize } << 16);
+        fLastFontState.SetSize(Fixed { portSize } << kFixedShift);
         add(kTextAttributeSizeTag, sizeof(Fixed), static_cast<UInt32>(fLastFontState.GetSize()));
     }
     if (const Style face = GetPortTextFace(port); face != fLastFontState.GetStyle()) {

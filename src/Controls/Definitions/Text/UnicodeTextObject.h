@@ -18,6 +18,15 @@
 
 class TUnicodeText;
 
+/// The text objects' sizes and measures in 16.16 fixed point.
+constexpr int kFixedShift = 16;
+
+/// Rounds 16.16 fixed point to the nearest integer.
+constexpr SInt16 RoundFixed(Fixed inValue)
+{
+    return static_cast<SInt16>((inValue + (Fixed { 1 } << (kFixedShift - 1))) >> kFixedShift);
+}
+
 /// Brackets every call of a text object into the engine, so that a subclass sees each entry and exit.
 class [[nodiscard]] TRUVCallState {
 public:
