@@ -2,6 +2,7 @@
 // callbacks, handed to the tag engine with a provider that knows where to give it back, and turned into text.
 
 #include "HelpTags/HelpContent.h"
+#include "Events/EventParameters.h"
 #include "HelpTags/HelpTagEngine.h"
 #include "Support/ByteStream.h"
 #include "Support/Numeric.h"
@@ -280,9 +281,7 @@ void ReleaseStoredStrings(const HelpObject& inObject)
 OSStatus ViewDisposed(EventHandlerCallRef, EventRef inEvent, void*)
 {
     ControlRef control = nullptr;
-    if (PX_VERIFY(GetEventParameter(
-            inEvent, kEventParamDirectObject, typeControlRef, nullptr, sizeof(control), nullptr, &control))
-        == noErr) {
+    if (PX_VERIFY(ReadParam(inEvent, kEventParamDirectObject, typeControlRef, control)) == noErr) {
         HideTagForProvider(kHelpProviderControl, control);
         ReleaseStoredStrings(HelpObject::Control(control));
     }
@@ -292,9 +291,7 @@ OSStatus ViewDisposed(EventHandlerCallRef, EventRef inEvent, void*)
 OSStatus WindowClosed(EventHandlerCallRef, EventRef inEvent, void*)
 {
     WindowRef window = nullptr;
-    if (PX_VERIFY(GetEventParameter(
-            inEvent, kEventParamDirectObject, typeWindowRef, nullptr, sizeof(window), nullptr, &window))
-        == noErr) {
+    if (PX_VERIFY(ReadParam(inEvent, kEventParamDirectObject, typeWindowRef, window)) == noErr) {
         HideTagForProvider(kHelpProviderWindow, window);
         ReleaseStoredStrings(HelpObject::Window(window));
     }

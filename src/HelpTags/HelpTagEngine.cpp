@@ -2,6 +2,7 @@
 // one tag on screen with its exit, close and fade.
 
 #include "HelpTags/HelpTagEngine.h"
+#include "Events/EventParameters.h"
 #include "HelpTags/HelpTagWindow.h"
 #include "Menus/Source/MenuBarInternal.h"
 #include "Support/Numeric.h"
@@ -363,11 +364,11 @@ void UpdateTextForModifiers()
 void MouseMoved(EventRef inEvent)
 {
     Point where {};
-    GetEventParameter(inEvent, kEventParamMouseLocation, typeSkPoint, nullptr, sizeof(where), nullptr, &where);
+    ReadParam(inEvent, kEventParamMouseLocation, typeSkPoint, where);
     WindowRef window = nullptr;
-    GetEventParameter(inEvent, kEventParamWindowRef, typeWindowRef, nullptr, sizeof(window), nullptr, &window);
+    ReadParam(inEvent, kEventParamWindowRef, typeWindowRef, window);
     WindowPartCode part = 0;
-    GetEventParameter(inEvent, kEventParamWindowPartCode, typeWindowPartCode, nullptr, sizeof(part), nullptr, &part);
+    ReadParam(inEvent, kEventParamWindowPartCode, typeWindowPartCode, part);
     HelpTag* tag = sCurrentHelpTag;
     if (tag == nullptr || tag->state != kHelpTagOpen) {
         ResetTimer(&where, window, part);
@@ -410,8 +411,7 @@ void HelpEventObserver(EventLoopObserverTime, EventRef inEvent, void*)
             RemoveTimer();
         } else if (kind == kEventRawKeyModifiersChanged) {
             UInt32 modifiers = 0;
-            GetEventParameter(
-                inEvent, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof(modifiers), nullptr, &modifiers);
+            ReadParam(inEvent, kEventParamKeyModifiers, typeUInt32, modifiers);
             sHelpContentIndex = (modifiers & cmdKey) != 0 ? 1 : 0;
             UpdateTextForModifiers();
         }
@@ -425,9 +425,7 @@ void HelpEventObserver(EventLoopObserverTime, EventRef inEvent, void*)
         } else if (kind == kEventMenuTargetItem) {
             DisposeAtOnce();
             MenuRef menu = nullptr;
-            if (GetEventParameter(inEvent, kEventParamDirectObject, typeMenuRef, nullptr, sizeof(menu), nullptr, &menu)
-                    == noErr
-                && menu != nullptr)
+            if (ReadParam(inEvent, kEventParamDirectObject, typeMenuRef, menu) == noErr && menu != nullptr)
                 GetMenuTrackingData(menu, &gCurrentMenuTrackingData);
             ResetTimer(nullptr, nullptr, 0);
         }
@@ -442,7 +440,7 @@ void HelpEventObserver(EventLoopObserverTime, EventRef inEvent, void*)
         case kEventMouseUp: {
             DisposeAtOnce();
             Point where {};
-            GetEventParameter(inEvent, kEventParamMouseLocation, typeSkPoint, nullptr, sizeof(where), nullptr, &where);
+            ReadParam(inEvent, kEventParamMouseLocation, typeSkPoint, where);
             ResetTimer(&where, nullptr, 0);
             ClearTargetedMenuItem();
             break;

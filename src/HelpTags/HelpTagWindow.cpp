@@ -84,9 +84,7 @@ HelpTag* TagOf(WindowRef inWindow)
 bool IsOwnElement(EventRef inEvent, WindowRef* outWindow)
 {
     AXUIElementRef element = nullptr;
-    if (GetEventParameter(
-            inEvent, kEventParamAccessibleObject, typeKyTypeRef, nullptr, sizeof(element), nullptr, &element)
-        != noErr)
+    if (ReadParam(inEvent, kEventParamAccessibleObject, typeKyTypeRef, element) != noErr)
         return false;
     UInt64 identifier = 1;
     AXUIElementGetIdentifier(element, &identifier);
@@ -102,15 +100,12 @@ OSStatus AnswerAccessibility(EventHandlerCallRef inCall, EventRef inEvent)
     if (GetEventKind(inEvent) == kEventAccessibleGetAllAttributeNames) {
         CallNextEventHandler(inCall, inEvent);
         KyMutableArrayRef names = nullptr;
-        if (GetEventParameter(inEvent, kEventParamAccessibleAttributeNames, typeKyMutableArrayRef, nullptr,
-                sizeof(names), nullptr, &names)
-            == noErr)
+        if (ReadParam(inEvent, kEventParamAccessibleAttributeNames, typeKyMutableArrayRef, names) == noErr)
             KyArrayAppendValue(names, KYSTR("AXTitle"));
         return noErr;
     }
     KyStringRef name = nullptr;
-    GetEventParameter(
-        inEvent, kEventParamAccessibleAttributeName, typeKyStringRef, nullptr, sizeof(name), nullptr, &name);
+    ReadParam(inEvent, kEventParamAccessibleAttributeName, typeKyStringRef, name);
     if (name == nullptr || GetAccessibilityAttributeID(name) != kTitleAttributeID)
         return eventNotHandledErr;
     const HelpTag* tag = TagOf(window);
