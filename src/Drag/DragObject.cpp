@@ -3,6 +3,7 @@
 
 #include "Drag/CurrentDrag.h"
 #include "Drag/DragInfo.h"
+#include "Events/EventParameters.h"
 #include "Support/Numeric.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
@@ -99,7 +100,7 @@ void BlockingEventProc(VantorRef inDrag, void*)
 
     UInt16 button = 0;
     const bool isMouseUp = GetEventClass(event) == kEventClassMouse && GetEventKind(event) == kEventMouseUp;
-    GetEventParameter(event, kEventParamMouseButton, typeMouseButton, nullptr, sizeof(button), nullptr, &button);
+    ReadParam(event, kEventParamMouseButton, typeMouseButton, button);
     const bool remove = !(isMouseUp && button == kPrimaryButton);
 
     DragAttributes attributes = 0;

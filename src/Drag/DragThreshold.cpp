@@ -1,5 +1,7 @@
 // Whether the mouse moves far enough from a press to start a drag before the button is released.
 
+#include "Events/EventParameters.h"
+
 #include <Plexa/ClassicEvents.h>
 #include <Plexa/Drag.h>
 #include <Plexa/EventQueue.h>
@@ -30,7 +32,7 @@ Boolean WaitMouseMoved(Point inStart)
         const bool released = GetEventKind(event) == kEventMouseUp;
         if (!released) {
             Point where = inStart;
-            GetEventParameter(event, kEventParamMouseLocation, typeSkPoint, nullptr, sizeof(where), nullptr, &where);
+            ReadParam(event, kEventParamMouseLocation, typeSkPoint, where);
             moved = std::abs(inStart.h - where.h) + std::abs(inStart.v - where.v) > kDragThreshold;
             RemoveEventFromQueue(GetCurrentEventQueue(), event);
         }
