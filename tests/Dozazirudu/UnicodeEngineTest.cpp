@@ -8,6 +8,7 @@
 #include "Dozazirudu/IO/IOSuite.h"
 #include "Dozazirudu/Media/EmbeddedRuns.h"
 #include "Dozazirudu/Media/GraphicsRun.h"
+#include "Support/Bitmap.h"
 #include "Support/PortFixture.h"
 #include "Support/Timing.h"
 
@@ -16,7 +17,10 @@
 #include <Platform/DwColor.h>
 
 #include <cstring>
+#include <functional>
+#include <set>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -530,6 +534,122 @@ TEST_F(EngineTest, ALayoutTakenOverFromTheParagraphBeforeTakesThisParagraphsRule
         EXPECT_EQ(flush == kFlushRight, paragraph % 2 == 0);
     }
     EXPECT_LE(Paragraphs().CountFilledLayouts(), kMaxAllocatedLayouts);
+}
+
+}
+
+namespace {
+
+std::u16string ShortParagraphs(int inCount)
+{
+    std::u16string text;
+    for (int index = 0; index < inCount; ++index)
+        text += u"p\r";
+    return text;
+}
+
+/// The layouts that the objects of the paragraphs and the pending object hold, found by walking them all.
+std::set<RunaTextLayout> HeldLayouts(const CTextLayoutRanges& inList)
+{
+    std::set<RunaTextLayout> held;
+    for (SInt32 index = 0; index < inList.CountRanges(); ++index)
+        if (RunaTextLayout layout = inList.LayoutAt(index)->GetTextLayout(); layout != nullptr)
+            held.insert(layout);
+    if (RunaTextLayout pending = inList.GetPendingLayoutObject()->GetTextLayout(); pending != nullptr)
+        held.insert(pending);
+    return held;
+}
+
+bool HasContext(RunaTextLayout inLayout, DwContextRef inContext)
+{
+    DwContextRef context = nullptr;
+    ByteCount size = 0;
+    return RunaGetLayoutControl(inLayout, kRunaDwContextTag, sizeof(context), &context, &size) == noErr
+        && context == inContext;
+}
+
+TEST_F(EngineTest, ASettingReachesEveryBuiltLayoutThroughEveryChangeOfTheCache)
+{
+    Bitmap bitmap(4, 4);
+    const auto build = [&](std::initializer_list<SInt32> inParagraphs, Boolean inDeletePrevious) {
+        for (const SInt32 paragraph : inParagraphs)
+            ASSERT_NE(fEngine->GetIndexedTextLayout(paragraph, false, inDeletePrevious), nullptr);
+    };
+    const struct {
+        const char* step;
+        std::function<void()> change;
+    } steps[] = {
+        { "text set", [&] { ASSERT_EQ(SetText(ShortParagraphs(40)), noErr); } },
+        { "all emptied", [&] { Paragraphs().MakeRoom(-1); } },
+        { "a few built",
+            [&] {
+                build({ 3, 20, 39 }, false);
+            } },
+        { "the bound reached and room made",
+            [&] {
+                Paragraphs().SetMaxAllocatedLayouts(6);
+                build({ 0, 1, 2, 4, 5, 30 }, false);
+            } },
+        { "layouts handed on",
+            [&] {
+                build({ 10, 11, 12, 13, 14, 15, 16 }, true);
+            } },
+        { "paragraphs joined", [&] { ASSERT_EQ(Replace(21, 27, u""), noErr); } },
+        { "a paragraph split", [&] { ASSERT_EQ(Replace(23, 23, u"q\rr\r"), noErr); } },
+        { "the end's pending layout",
+            [&] {
+                ASSERT_NE(
+                    fEngine->GetTextLayout(TCharOffset(fEngine->CountCharsBytes(), false), false, false), nullptr);
+            } },
+        { "the text replaced", [&] { ASSERT_EQ(SetText(u"one\rtwo"), noErr); } },
+        { "the text emptied", [&] { ASSERT_EQ(SetText(u""), noErr); } },
+    };
+    for (const auto& [step, change] : steps) {
+        SCOPED_TRACE(step);
+        change();
+        const std::set<RunaTextLayout> held = HeldLayouts(Paragraphs());
+        std::multiset<RunaTextLayout> visited;
+        Paragraphs().ForEachBuiltLayout(true, [&](RunaTextLayout inLayout) { visited.insert(inLayout); });
+        EXPECT_EQ(std::set(visited.begin(), visited.end()), held);
+
+        ASSERT_EQ(Paragraphs().SetDwContextRef(bitmap), noErr);
+        for (RunaTextLayout layout : held)
+            EXPECT_TRUE(HasContext(layout, bitmap));
+        ASSERT_EQ(Paragraphs().SetDwContextRef(nullptr), noErr);
+        for (RunaTextLayout layout : held)
+            EXPECT_FALSE(HasContext(layout, bitmap));
+    }
+}
+
+TEST_F(EngineTest, SettingTheContextCostsTheBuiltLayoutsNotTheParagraphs)
+{
+    constexpr int kFewParagraphs = 1'000, kManyParagraphs = 10'000, kRepaints = 100;
+    const auto prepare = [&](int inParagraphs) {
+        ASSERT_EQ(SetText(ShortParagraphs(inParagraphs)), noErr);
+        Paragraphs().MakeRoom(-1);
+        for (const SInt32 paragraph : { 0, inParagraphs / 2, inParagraphs - 1 })
+            ASSERT_NE(fEngine->GetIndexedTextLayout(paragraph, false, false), nullptr);
+    };
+    prepare(kFewParagraphs);
+    CUnicodeDozazirudu* const few = std::exchange(fEngine, nullptr);
+    Make(kWideFrame);
+    prepare(kManyParagraphs);
+    Bitmap bitmap(4, 4);
+    const auto repaints = [&](CUnicodeDozazirudu* inEngine) {
+        return [&bitmap, inEngine] {
+            for (int repaint = 0; repaint < kRepaints; ++repaint) {
+                inEngine->GetLayoutRanges()->SetDwContextRef(bitmap);
+                inEngine->GetLayoutRanges()->SetDwContextRef(nullptr);
+            }
+        };
+    };
+    const auto [fewSeconds, manySeconds] = QuickestInTurns(repaints(few), repaints(fEngine));
+    few->Free();
+    delete few;
+    // Walking every paragraph would make ten times the paragraphs cost nearly ten times as much.
+    EXPECT_LT(manySeconds, 3 * fewSeconds + 0.002);
+    RecordProperty("few", std::to_string(fewSeconds));
+    RecordProperty("many", std::to_string(manySeconds));
 }
 
 }

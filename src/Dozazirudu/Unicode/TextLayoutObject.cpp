@@ -42,6 +42,22 @@ RunaFontFallbacks MakeFallbacks(RunaFontFallbackMethod inMethod, const char* inC
 
 }
 
+CTextLayoutObject::~CTextLayoutObject()
+{
+    HoldLayout(nullptr);
+}
+
+void CTextLayoutObject::HoldLayout(RunaTextLayout inLayout)
+{
+    if (fList != nullptr && (fTextLayout == nullptr) != (inLayout == nullptr)) {
+        if (inLayout != nullptr)
+            fList->LayoutHeld(this);
+        else
+            fList->LayoutLetGo(this);
+    }
+    fTextLayout = inLayout;
+}
+
 void CTextLayoutObject::ITextLayoutObject()
 {
     IAttrObject();
@@ -51,8 +67,10 @@ void CTextLayoutObject::ITextLayoutObject()
 CAttrObject* CTextLayoutObject::CreateNew() const
 {
     auto* object = new (std::nothrow) CTextLayoutObject;
-    if (object != nullptr)
+    if (object != nullptr) {
         object->ITextLayoutObject();
+        object->BelongTo(fList);
+    }
     return object;
 }
 
@@ -121,7 +139,7 @@ void CTextLayoutObject::BufferToAttribute(UInt32 inTag, const void* inBuffer)
         const auto layout = AttrBufferValue<RunaTextLayout>(inBuffer);
         if (layout != fTextLayout && fTextLayout != nullptr && fCountRefs <= 1)
             ReleaseLayout();
-        fTextLayout = layout;
+        HoldLayout(layout);
         break;
     }
     case kAttrLayoutRefCon:
@@ -166,7 +184,7 @@ void CTextLayoutObject::ReleaseLayout()
         return;
     CTextLayoutRanges* list = ListOfLayout(fTextLayout);
     RunaDisposeTextLayoutWrapper(fTextLayout);
-    fTextLayout = nullptr;
+    HoldLayout(nullptr);
     fAddress = nullptr;
     if (list != nullptr)
         list->DecrementAllocatedCount();
@@ -177,7 +195,7 @@ bool CTextLayoutObject::EmptyLayout()
     if (fTextLayout == nullptr)
         return false;
     RunaDisposeTextLayoutWrapper(fTextLayout);
-    fTextLayout = nullptr;
+    HoldLayout(nullptr);
     fAddress = nullptr;
     return true;
 }
@@ -185,7 +203,7 @@ bool CTextLayoutObject::EmptyLayout()
 bool CTextLayoutObject::RecycleLayout(RunaTextLayout* outLayout)
 {
     *outLayout = fTextLayout;
-    fTextLayout = nullptr;
+    HoldLayout(nullptr);
     fAddress = nullptr;
     return *outLayout != nullptr;
 }
@@ -195,7 +213,7 @@ OSStatus CTextLayoutObject::RestoreLayout(
 {
     const auto length = static_cast<UniCharCount>(inLength);
     if (fTextLayout == nullptr && *ioLayout != nullptr) {
-        fTextLayout = *ioLayout;
+        HoldLayout(*ioLayout);
         fAddress = nullptr;
     }
     if (fTextLayout != nullptr) {
@@ -203,7 +221,7 @@ OSStatus CTextLayoutObject::RestoreLayout(
         if (status != noErr) {
             PX_REPORT("status == noErr", "restoreLayout_RunaSetTextPointerLocation", status);
             RunaDisposeTextLayoutWrapper(fTextLayout);
-            fTextLayout = nullptr;
+            HoldLayout(nullptr);
             *ioLayout = nullptr;
             return status;
         }
@@ -220,7 +238,7 @@ OSStatus CTextLayoutObject::RestoreLayout(
     const RunaLineLayoutOptions options = kInitialLayoutOptions;
     const ConstRunaAttributeValuePtr value = &options;
     RunaSetLayoutControlsWrapper(layout, 1, &tag, &size, &value);
-    fTextLayout = layout;
+    HoldLayout(layout);
     fAddress = inText;
     *ioLayout = layout;
     return noErr;

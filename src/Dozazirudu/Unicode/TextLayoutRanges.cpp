@@ -40,6 +40,8 @@ OSStatus CTextLayoutRanges::ITextLayoutRanges(CArray* inChars, CRunsRanges* inRu
     fPendingLayout = new (std::nothrow) CTextLayoutObject;
     PX_REQUIRE(fPendingLayout != NULL, "NoMemoryForPendingLayout", memFullErr);
     fPendingLayout->ITextLayoutObject();
+    fHolders.clear();
+    fPendingLayout->BelongTo(this);
     fPendingLayout->SetAttributeValue(kAttrTextLayout, &inTextLayout);
     fMaxAllocatedLayouts = kMaxAllocatedLayouts;
     fCountOfFilledLayouts = 0;
@@ -112,6 +114,19 @@ void CTextLayoutRanges::DecrementAllocatedCount()
 {
     if (fCountOfFilledLayouts > 0)
         --fCountOfFilledLayouts;
+}
+
+void CTextLayoutRanges::LayoutHeld(CTextLayoutObject* inObject)
+{
+    fHolders.push_back(inObject);
+}
+
+void CTextLayoutRanges::LayoutLetGo(CTextLayoutObject* inObject)
+{
+    if (const auto found = std::find(fHolders.begin(), fHolders.end(), inObject); found != fHolders.end()) {
+        *found = fHolders.back();
+        fHolders.pop_back();
+    }
 }
 
 bool CTextLayoutRanges::RecycleLayoutObject(CTextLayoutObject* inObject, RunaTextLayout* outLayout)
@@ -527,17 +542,9 @@ void CTextLayoutRanges::UpdateLayout(SInt32 inOffset, SInt32 inLength, SInt32 in
 template<typename Apply>
 OSStatus CTextLayoutRanges::ForEachLayout(const char* inLabel, Apply inApply)
 {
-    const auto visit = [&](CTextLayoutObject* inObject) {
-        if (inObject->GetTextLayout() != nullptr)
-            PX_VERIFY(inApply(inObject->GetTextLayout()), inLabel);
-    };
-    if (fPendingLayout != nullptr)
-        visit(fPendingLayout);
-    for (SInt32 index = 0; index < CountRanges(); ++index) {
-        CTextLayoutObject* object = LayoutAt(index);
-        PX_REQUIRE_AS(object != NULL, "textLayoutObject != NULL", inLabel, -1);
-        visit(object);
-    }
+    // Only the built layouts are visited: a walk over every paragraph would make each repaint of a long text cost
+    // its length.
+    ForEachBuiltLayout(true, [&](RunaTextLayout inLayout) { PX_VERIFY(inApply(inLayout), inLabel); });
     return noErr;
 }
 

@@ -11,6 +11,9 @@
 #include <Platform/Runa.h>
 #include <Platform/RunaFonts.h>
 
+#include <vector>
+
+class CTextLayoutRanges;
 class CUnicodeDozazirudu;
 
 /// The attributes of a layout object.
@@ -32,8 +35,14 @@ constexpr RunaLineLayoutOptions kInitialLayoutOptions = 6;
 class CTextLayoutObject : public CAttrObject {
 public:
     CTextLayoutObject() = default;
+    CTextLayoutObject(const CTextLayoutObject&) = delete;
+    CTextLayoutObject& operator=(const CTextLayoutObject&) = delete;
+    ~CTextLayoutObject() override;
 
     void ITextLayoutObject();
+    /// The list that this object, and every object made from it, tells when it comes to hold a layout or lets one
+    /// go. The list must outlive them.
+    void BelongTo(CTextLayoutRanges* inList) { fList = inList; }
     void FreeData() override;
     CAttrObject* CreateNew() const override;
     OSType GetClassId() const override { return kTextLayoutObjectClassID; }
@@ -74,7 +83,11 @@ public:
     static RunaFontFallbacks EmptyFontFallbacks();
 
 private:
+    /// Every change of the layout goes through here, so that the list knows which objects hold one.
+    void HoldLayout(RunaTextLayout inLayout);
+
     RunaTextLayout fTextLayout = nullptr;
+    CTextLayoutRanges* fList = nullptr;
     const UniChar* fAddress = nullptr;
     Boolean fHasGraphic = false;
     Boolean fResync = true;
@@ -140,11 +153,28 @@ public:
     }
     CTextLayoutObject* GetPendingLayoutObject() const { return fPendingLayout; }
     SInt32 CountFilledLayouts() const { return fCountOfFilledLayouts; }
+    /// Called by the list's objects as they come to hold a layout and as they let it go.
+    void LayoutHeld(CTextLayoutObject* inObject);
+    void LayoutLetGo(CTextLayoutObject* inObject);
+    /// Calls the function with the layout of every object that holds one, the pending object's only when asked, in
+    /// no particular order; the function must not build or empty layouts. Returns whether it was called.
+    template<typename Visit>
+    bool ForEachBuiltLayout(bool inWithPending, Visit inVisit) const
+    {
+        bool visited = false;
+        for (CTextLayoutObject* object : fHolders) {
+            if (object == fPendingLayout && !inWithPending)
+                continue;
+            inVisit(object->GetTextLayout());
+            visited = true;
+        }
+        return visited;
+    }
     SInt32 GetMaxAllocatedLayouts() const { return fMaxAllocatedLayouts; }
     void SetMaxAllocatedLayouts(SInt32 inMax) { fMaxAllocatedLayouts = inMax; }
 
 private:
-    /// Applies a setting to every built layout, the pending one first; -1 when an object is missing.
+    /// Applies a setting to every built layout, the pending one's too; a failure is reported and the others go on.
     template<typename Apply>
     OSStatus ForEachLayout(const char* inLabel, Apply inApply);
     void DeleteSpan(SInt32 inOffset, SInt32 inLength);
@@ -169,4 +199,6 @@ private:
     CTextLayoutObject* fPendingLayout = nullptr;
     SInt32 fMaxAllocatedLayouts = kMaxAllocatedLayouts;
     SInt32 fCountOfFilledLayouts = 0;
+    /// The objects that hold a layout: at most the bound and a few copies, where the paragraphs may be thousands.
+    std::vector<CTextLayoutObject*> fHolders;
 };

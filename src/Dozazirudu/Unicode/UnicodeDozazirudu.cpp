@@ -219,15 +219,7 @@ void CUnicodeDozazirudu::ClearRunWidthCaches()
 template<typename Apply>
 bool CUnicodeDozazirudu::ForEachBuiltLayout(CTextLayoutRanges* inList, Apply inApply)
 {
-    bool touched = false;
-    for (SInt32 index = 0; index < inList->CountRanges(); ++index) {
-        CTextLayoutObject* object = inList->LayoutAt(index);
-        if (object == nullptr || object->GetTextLayout() == nullptr)
-            continue;
-        PX_VERIFY(inApply(object->GetTextLayout()));
-        touched = true;
-    }
-    return touched;
+    return inList->ForEachBuiltLayout(false, [&](RunaTextLayout inLayout) { PX_VERIFY(inApply(inLayout)); });
 }
 
 Boolean CUnicodeDozazirudu::DoLayoutOptions(CTextLayoutRanges* inList)
