@@ -80,11 +80,6 @@ bool WalkEntries(Visit inVisit)
     return false;
 }
 
-std::string Text(KyStringRef inString)
-{
-    return inString != nullptr ? ToStdString(inString) : std::string();
-}
-
 }
 
 SInt32 islcGetInputSourceCountInCache()
@@ -241,7 +236,7 @@ KyNumberRef islcGetInputSourceIdentifierFromCacheDescriptor(KyDictionaryRef inCa
     const auto descriptor = KyCast<KyDictionaryRef>(inCacheDescriptor);
     PX_REQUIRE(descriptor != nullptr, nullptr, (KyNumberRef) nullptr);
     const auto kind = DictionaryValue<KyStringRef>(descriptor, kCacheDescriptorKindKey);
-    if (kind == nullptr || Text(kind) != kCacheKindKeyboardLayout)
+    if (kind == nullptr || ToStdString(kind) != kCacheKindKeyboardLayout)
         return nullptr;
     return DictionaryValue<KyNumberRef>(descriptor, kCacheDescriptorLayoutIDKey);
 }
@@ -262,7 +257,7 @@ KyStringRef islcGetInputSourceModeFromCacheDescriptor(KyDictionaryRef inCacheDes
 
 Boolean islcDoesKeyboardLayoutNameFromIDMatchName(SInt32 inKBLayoutID, KyStringRef inLayoutName)
 {
-    const std::string wanted = Text(inLayoutName);
+    const std::string wanted = ToStdString(inLayoutName);
     bool matches = false;
     WalkEntries([&](const InputSourceDataCacheHeader* inHeader, const InputSourceDataInfo& inEntry, SInt32) {
         if (inEntry.kind != kInputSourceCacheKeyboardLayout || inEntry.identifier != inKBLayoutID)
@@ -275,7 +270,7 @@ Boolean islcDoesKeyboardLayoutNameFromIDMatchName(SInt32 inKBLayoutID, KyStringR
 
 Boolean islcFindKeyboardLayoutIDFromName(KyStringRef inLayoutName, SInt32* outKBLayoutID)
 {
-    const std::string wanted = Text(inLayoutName);
+    const std::string wanted = ToStdString(inLayoutName);
     return inLayoutName != nullptr
         && WalkEntries([&](const InputSourceDataCacheHeader* inHeader, const InputSourceDataInfo& inEntry, SInt32) {
                if (inEntry.kind != kInputSourceCacheKeyboardLayout || LayoutName(inHeader, inEntry) != wanted)
@@ -289,8 +284,8 @@ Boolean islcFindInputMethodFromBundleID(KyStringRef inBundleID, KyStringRef inIn
 {
     if (inBundleID == nullptr)
         return false;
-    const std::string bundleID = Text(inBundleID);
-    const std::string mode = Text(inInputMode);
+    const std::string bundleID = ToStdString(inBundleID);
+    const std::string mode = ToStdString(inInputMode);
     bool foundMethod = false;
     return WalkEntries(
         [&](const InputSourceDataCacheHeader* inHeader, const InputSourceDataInfo& inEntry, SInt32 inIndex) {
@@ -313,6 +308,6 @@ KyStringRef KBLayoutIDStringCreate(SInt32 inLayoutID)
 
 SInt32 KBLayoutIDStringGetIntValue(KyStringRef inString)
 {
-    const std::string text = Text(inString).substr(0, kLayoutIDDigits);
+    const std::string text = ToStdString(inString).substr(0, kLayoutIDDigits);
     return static_cast<SInt32>(std::strtol(text.c_str(), nullptr, 10));
 }

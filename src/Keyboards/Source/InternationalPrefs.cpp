@@ -98,11 +98,6 @@ static_assert(std::size(kScriptKeyNames) == kUnicodeKeyIndex + 1);
 
 using FieldBytes = std::array<UInt8, kMaximumChars>;
 
-std::string KeyText(KyStringRef inKey)
-{
-    return ToStdString(inKey);
-}
-
 const FieldEntry* FindFieldEntryForKey(std::string_view inKey)
 {
     for (const FieldEntry* entry = kFieldTable; entry->key != nullptr; ++entry) {
@@ -504,7 +499,7 @@ KyTypeRef IntlGetValue(ScriptCode inScript, KyStringRef inKey)
         "inKey != NULL && KyGetTypeID( inKey ) == KyStringGetTypeID()", "IntlGetValue_ParamErr", KyTypeRef {});
     const KyStringRef bundleIDName = PlexkitGetBundleIDName();
     PX_REQUIRE(bundleIDName != nullptr, "IntlGetValue_NoBundle", KyTypeRef {});
-    const std::string key = KeyText(inKey);
+    const std::string key = ToStdString(inKey);
     const Ref<KyTypeRef> prefs = CopyPrefsValue(bundleIDName, inKey, IntlGetHostName(FindFieldEntryForKey(key)));
     if (prefs != nullptr) {
         const auto dictionary = KyCast<KyDictionaryRef>(prefs);
@@ -529,7 +524,7 @@ OSStatus IntlSetValue(ScriptCode inScript, KyStringRef inKey, KyTypeRef inData)
         "inKey != NULL && KyGetTypeID( inKey ) == KyStringGetTypeID()", "IntlSetValue_ParamErr", OSStatus(paramErr));
     const KyStringRef bundleIDName = PlexkitGetBundleIDName();
     PX_REQUIRE(bundleIDName != nullptr, "IntlSetValue_NoBundle", OSStatus(fnfErr));
-    const std::string key = KeyText(inKey);
+    const std::string key = ToStdString(inKey);
     const bool isResIDChange = inData != nullptr && IsResIDKey(key);
     const FieldEntry* field = FindFieldEntryForKey(key);
     KyTypeRef data = inData;
@@ -569,7 +564,7 @@ Boolean IntlIsCustom(ScriptCode inScript, KyStringRef inKey)
     PX_REQUIRE(bundleIDName != nullptr, "IntlIsCustom_NoBundle", Boolean(false));
     if (inKey == nullptr || KyGetTypeID(inKey) != KyStringGetTypeID())
         return false;
-    const std::string key = KeyText(inKey);
+    const std::string key = ToStdString(inKey);
     const Ref<KyTypeRef> prefs = CopyPrefsValue(bundleIDName, inKey, IntlGetHostName(FindFieldEntryForKey(key)));
     if (prefs == nullptr)
         return false;
@@ -606,7 +601,7 @@ KyTypeRef CopyResourceIntlValue(ScriptCode inScript, KyStringRef inKey)
     const KyStringRef bundleIDName = PlexkitGetBundleIDName();
     if (inKey == nullptr || bundleIDName == nullptr)
         return nullptr;
-    return ReadOriginalIntlValue(bundleIDName, inScript, KeyText(inKey), false, nullptr).Leak();
+    return ReadOriginalIntlValue(bundleIDName, inScript, ToStdString(inKey), false, nullptr).Leak();
 }
 
 std::vector<std::string_view> IntlValueKeys()
