@@ -25,6 +25,7 @@ namespace {
 
 constexpr float kWhiteLine = 1.0f, kGrayLine = 0.5f, kBlackLine = 0.0f;
 constexpr SInt16 kMonochromeDepth = 1;
+constexpr float kFullComponent = 65535;
 
 Rect PortBounds(GrafPtr inPort)
 {
@@ -53,6 +54,13 @@ DwRect ToDwRect(float inX, float inY, float inWidth, float inHeight)
     return { { inX, inY }, { inWidth, inHeight } };
 }
 
+}
+
+DwColorRef CreateDisplayColor(const RGBColor& inColor)
+{
+    const float components[] = { inColor.red / kFullComponent, inColor.green / kFullComponent,
+        inColor.blue / kFullComponent, 1 };
+    return DwColorCreate(GetDisplayRGBColorspace(), components);
 }
 
 void SkToDwCoordinates(const Rect& inBounds, const Rect& inRect, Rect* outRect)

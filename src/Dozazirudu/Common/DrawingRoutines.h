@@ -13,6 +13,9 @@ enum : char {
     kDwLineGray = 2,
 };
 
+/// An opaque colour of the display's RGB space, for the caller to release.
+DwColorRef CreateDisplayColor(const RGBColor& inColor);
+
 void SkToDwCoordinates(const Rect& inBounds, const Rect& inRect, Rect* outRect);
 void SkToDwCoordinates(SInt16* ioX, SInt16* ioY, Rect inBounds);
 void SkToDwCoordinates(SInt16* ioX, SInt16* ioY, GrafPtr inPort);

@@ -23,7 +23,6 @@
 #include <Plexa/InputState.h>
 
 #include <algorithm>
-#include <array>
 
 SInt16 CDozaziruduDisplay::fLastEditAction = 0;
 DwColorRef CDozaziruduDisplay::fWhiteRef = nullptr;
@@ -32,22 +31,11 @@ CTempLines* gTempLines = nullptr;
 namespace {
 
 constexpr UInt16 kWhite = 0xFFFF;
-constexpr float kComponentScale = 65535.0f;
 constexpr SInt16 kSectLinesGrowth = 2;
 
 bool IsWhite(const RGBColor& inColor)
 {
     return inColor.red == kWhite && inColor.green == kWhite && inColor.blue == kWhite;
-}
-
-DwColorRef MakeDisplayColor(const RGBColor& inColor)
-{
-    DwColorSpaceRef space = DwColorSpaceCreateDisplayRGB();
-    const std::array<float, 4> components { inColor.red / kComponentScale, inColor.green / kComponentScale,
-        inColor.blue / kComponentScale, 1.0f };
-    DwColorRef color = DwColorCreate(space, components.data());
-    DwColorSpaceRelease(space);
-    return color;
 }
 
 bool IsEmpty(const Rect& inRect)
@@ -90,7 +78,7 @@ void CDozaziruduDisplay::IDozaziruduDisplay()
     fRedraw = fAutoIndent = false;
     fDrawVisLevel = 0;
     if (fWhiteRef == nullptr)
-        fWhiteRef = MakeDisplayColor({ kWhite, kWhite, kWhite });
+        fWhiteRef = CreateDisplayColor({ kWhite, kWhite, kWhite });
     fBackground = { kWhite, kWhite, kWhite };
     GrafPtr port = nullptr;
     GetPort(&port);
@@ -98,7 +86,7 @@ void CDozaziruduDisplay::IDozaziruduDisplay()
         GetBackColor(&fBackground);
     fBackgroundType = kRUVBackgroundColor;
     fImage = nullptr;
-    fBackgroundRef = IsWhite(fBackground) ? DwColorRetain(fWhiteRef) : MakeDisplayColor(fBackground);
+    fBackgroundRef = IsWhite(fBackground) ? DwColorRetain(fWhiteRef) : CreateDisplayColor(fBackground);
     fUserSetBackgroundColorRef = nullptr;
     fInvalidRunsBounds = false;
     fDisplayIsWindow = true;
@@ -396,7 +384,7 @@ void CDozaziruduDisplay::SetDisplayBackground(const RGBColor& newColor)
     fBackgroundType = kRUVBackgroundColor;
     if (fUserSetBackgroundColorRef != nullptr)
         KyRelease(fUserSetBackgroundColorRef);
-    fUserSetBackgroundColorRef = IsWhite(newColor) ? DwColorRetain(fWhiteRef) : MakeDisplayColor(newColor);
+    fUserSetBackgroundColorRef = IsWhite(newColor) ? DwColorRetain(fWhiteRef) : CreateDisplayColor(newColor);
     TellLayoutsOfBackground();
     fLastEditAction = static_cast<SInt16>(fLastEditAction | kLastEditBackgroundChanged);
 }

@@ -4,6 +4,7 @@
 
 #include "Dozazirudu/Document/ObjectAttributeEvents.h"
 
+#include "Dozazirudu/Common/DrawingRoutines.h"
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Document/ObjectHandlerSupport.h"
 #include "Dozazirudu/Document/TalvinEventHandler.h"
@@ -173,7 +174,6 @@ constexpr UInt32 kRunaColorAttribute = 263;
 constexpr UInt32 kRunaUnderlineKindAttribute = 290;
 constexpr UInt16 kRunaDoubleUnderline = 2;
 constexpr UInt16 kWhiteComponent = 65535;
-constexpr float kComponentScale = 65535.0F;
 constexpr float kFixedScale = 65536.0F;
 constexpr size_t kLongestFontName = 256;
 
@@ -224,23 +224,13 @@ Ref<KyDictionaryRef> FontAttributes(RunaFontID inFont, Fixed inSize)
     return MakeDictionary(keys, values);
 }
 
-Ref<DwColorRef> MakeColor(const RGBColor& inColor)
-{
-    const float components[] = { inColor.red / kComponentScale, inColor.green / kComponentScale,
-        inColor.blue / kComponentScale, 1.0F };
-    DwColorSpaceRef space = DwColorSpaceCreateDisplayRGB();
-    Ref<DwColorRef> color = Adopted(DwColorCreate(space, components));
-    DwColorSpaceRelease(space);
-    return color;
-}
-
 /// The dictionary of one run from the five entries read for it; null when a part cannot be made.
 Ref<KyDictionaryRef> RunAttributes(const RUVTypeAttributes (&inEntries)[kRunEntryCount], const RGBColor& inColor)
 {
     const Ref<KyDictionaryRef> font = FontAttributes(static_cast<RunaFontID>(inEntries[kEntryFont].data.dataValue),
         static_cast<Fixed>(inEntries[kEntrySize].data.dataValue));
     PX_REQUIRE_AS(font, "fontAttributes != NULL", "EXIT", Ref<KyDictionaryRef> {});
-    const Ref<DwColorRef> color = MakeColor(inColor);
+    const Ref<DwColorRef> color = Adopted(CreateDisplayColor(inColor));
     UInt8 underline = 0;
     std::memcpy(&underline, &inEntries[kEntryUnderline].data.dataValue, sizeof(underline));
     UInt16 kind = 0;
