@@ -355,6 +355,52 @@ TEST_F(EngineTest, AHundredThousandCharactersInTwoThousandParagraphsAreLaidOutQu
     RecordProperty("seconds", std::to_string(seconds));
 }
 
+TEST_F(EngineTest, TenTimesTheTextOrTheParagraphsCostAtMostFifteenTimesTheTime)
+{
+    constexpr int kTenTimes = 10;
+    constexpr double kMostRatio = 15;
+    constexpr int kParagraphs = 200;
+    constexpr SInt32 kWidth = 400;
+    const std::u16string sentence = u"Some words to fill a paragraph of fifty units, ok";
+    const auto textOf = [&](int inParagraphs, int inSentences) {
+        std::u16string paragraph = sentence;
+        for (int index = 1; index < inSentences; ++index)
+            paragraph += u' ' + sentence;
+        paragraph += u'\r';
+        std::u16string text;
+        for (int index = 0; index < inParagraphs; ++index)
+            text += paragraph;
+        return text;
+    };
+    // Each run lays out its text and throws it away, so that neither pays for the other's.
+    const auto layOut = [&](const std::u16string& inText, SInt32 inParagraphs) {
+        return [this, &inText, inParagraphs] {
+            ASSERT_EQ(SetText(inText), noErr);
+            ASSERT_EQ(Paragraphs().CountRanges(), inParagraphs);
+            ASSERT_EQ(Lines().GetLineEnd(Lines().CountLines() - 1), SInt32(inText.size()));
+            ASSERT_EQ(SetText(u""), noErr);
+        };
+    };
+    SetWidth(kWidth);
+    const std::u16string small = textOf(kParagraphs, 1);
+    // Ten times the paragraphs, and as many paragraphs each ten times as long, which wrap to many lines.
+    const struct {
+        const char* what;
+        std::u16string text;
+        SInt32 paragraphs;
+    } larger[] = {
+        { "paragraphs", textOf(kParagraphs * kTenTimes, 1), kParagraphs * kTenTimes },
+        { "text", textOf(kParagraphs, kTenTimes), kParagraphs },
+    };
+    for (const auto& large : larger) {
+        const auto [smallSeconds, largeSeconds] =
+            QuickestInTurns(layOut(small, kParagraphs), layOut(large.text, large.paragraphs));
+        EXPECT_LT(largeSeconds, kMostRatio * smallSeconds)
+            << "ten times the " << large.what << ": " << largeSeconds << " s against " << smallSeconds << " s";
+        RecordProperty(std::string("ratio of ") + large.what, std::to_string(largeSeconds / smallSeconds));
+    }
+}
+
 }
 
 namespace {
