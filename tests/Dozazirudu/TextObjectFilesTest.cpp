@@ -340,3 +340,38 @@ TEST_F(FilesFixture, PlainTextReadsInTheEncodingTheOptionsName)
 }
 
 }
+
+TEST_F(FilesFixture, RichTextReadHandsItsDocumentAttributesToTheObjectAndASaveKeepsThem)
+{
+    const std::string rich = "{\\rtf1{\\info{\\title Field notes}{\\author Ada}}body}";
+    const void* keys[] = { kRUVDataOptionDocumentTypeKey };
+    const void* values[] = { kRUVRTFDocumentType };
+    const KyDictionaryRef options =
+        KyDictionaryCreate(nullptr, keys, values, 1, &kKyTypeDictionaryKeyCallBacks, nullptr);
+    const auto valueOf = [](KyDictionaryRef inAttributes, KyStringRef inKey) {
+        const void* value = inAttributes != nullptr ? KyDictionaryGetValue(inAttributes, inKey) : nullptr;
+        char bytes[64] = "(none)";
+        if (value != nullptr)
+            KyStringGetCString(static_cast<KyStringRef>(value), bytes, sizeof bytes, kKyStringEncodingUTF8);
+        return std::string(bytes);
+    };
+    KyDictionaryRef attributes = nullptr;
+    ASSERT_EQ(RUVReadFromKyURL(fObject, 0, kRUVEndOffset, options, File("info.rtf", rich), &attributes), noErr);
+    EXPECT_EQ(Text(), u"body");
+    EXPECT_EQ(valueOf(attributes, kRUVDocumentAttributeTitleKey), "Field notes");
+    EXPECT_EQ(valueOf(attributes, kRUVDocumentAttributeAuthorKey), "Ada");
+    EXPECT_EQ(valueOf(attributes, kRUVDocumentAttributeCopyrightKey), "(none)");
+    KyRelease(attributes);
+
+    // Data read in hands back no attributes, but the object takes them: a save of its own carries them.
+    const KyDataRef data =
+        KyDataCreate(nullptr, reinterpret_cast<const UInt8*>(rich.data()), static_cast<KyIndex>(rich.size()));
+    ASSERT_EQ(RUVSetData(fObject, 'utxt', u"x", 2, 0, kRUVEndOffset), noErr);
+    attributes = nullptr;
+    ASSERT_EQ(RUVReadFromKyData(fObject, 0, kRUVEndOffset, options, data, &attributes), noErr);
+    EXPECT_EQ(attributes, nullptr);
+    KyRelease(data);
+    ASSERT_EQ(SaveAs("saved.rtf", 'RTF '), noErr);
+    EXPECT_NE(Contents("saved.rtf").find("Field notes"), std::string::npos) << Contents("saved.rtf");
+    KyRelease(options);
+}

@@ -207,9 +207,16 @@ KyDictionaryRef ConvertToBzDocAttributes(KyDictionaryRef inAttributes)
 {
     KyMutableDictionaryRef translated =
         KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks);
-    for (const auto& [key, bundleKey] : TranslatedKeys())
-        if (const void* value = inAttributes != nullptr ? KyDictionaryGetValue(inAttributes, key) : nullptr)
+    if (inAttributes == nullptr)
+        return translated;
+    // A document read from rich text holds its attributes under the bundle's own keys: they go back as they came.
+    for (const auto& [key, bundleKey] : TranslatedKeys()) {
+        const void* value = KyDictionaryGetValue(inAttributes, key);
+        if (value == nullptr)
+            value = KyDictionaryGetValue(inAttributes, bundleKey);
+        if (value != nullptr)
             KyDictionarySetValue(translated, bundleKey, value);
+    }
     return translated;
 }
 

@@ -384,6 +384,8 @@ OSStatus CDozaziruduIOSuite::CopyRTFData(KyArrayRef inRuns, KyStringRef inText, 
     OpaqueRUVObject* inTextObject, KyURLRef inPackage)
 {
     SetIODocAttributes(inAttributes);
+    if (inTextObject != nullptr)
+        inTextObject->SetDocAttributes(inAttributes);
     const KyIndex length = inText != nullptr ? KyStringGetLength(inText) : 0;
     PX_REQUIRE_AS(length > 0, "textLength > 0", "EXIT", OSStatus(noErr));
     PX_REQUIRE(length <= INT32_MAX / 2, "EXIT", OSStatus(paramErr));
