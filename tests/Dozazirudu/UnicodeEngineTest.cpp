@@ -699,3 +699,26 @@ TEST_F(EngineTest, SettingTheContextCostsTheBuiltLayoutsNotTheParagraphs)
 }
 
 }
+
+TEST_F(EngineTest, ANewBackgroundColourIsWhatUnhighlightedTextIsFilledWith)
+{
+    const PortTest::World world(200, 40);
+    ASSERT_EQ(SetText(u"gap"), noErr);
+    const RunaTextLayout layout = Paragraphs().LayoutAt(0)->GetTextLayout();
+    ASSERT_NE(layout, nullptr);
+    constexpr Fixed kX = 10 << 16;
+    constexpr Fixed kBaseline = 28 << 16;
+    OwnedRegion outline;
+    ASSERT_EQ(RunaGetTextHighlight(layout, kX, kBaseline, 0, 3, outline), noErr);
+    Rect bounds {};
+    GetRegionBounds(outline, &bounds);
+    ASSERT_FALSE(EmptyRect(&bounds));
+    const int h = (bounds.left + bounds.right) / 2;
+    const int v = bounds.top + 1;
+    for (const UInt16 level : { UInt16(0x8080), UInt16(0x4040) }) {
+        fEngine->GetDisplayHandler()->SetDisplayBackground(RGBColor { level, level, level });
+        ASSERT_EQ(RunaUnhighlightText(layout, kX, kBaseline, 0, 3), noErr);
+        const UInt32 byte = level >> 8;
+        EXPECT_EQ(PortTest::ColorAt(h, v), byte << 16 | byte << 8 | byte) << level;
+    }
+}

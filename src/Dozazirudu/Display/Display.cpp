@@ -389,7 +389,18 @@ void CDozaziruduDisplay::SetDisplayBackground(const RGBColor& newColor)
     fLastEditAction = static_cast<SInt16>(fLastEditAction | kLastEditBackgroundChanged);
 }
 
-void CDozaziruduDisplay::TellLayoutsOfBackground() { }
+void CDozaziruduDisplay::TellLayoutsOfBackground()
+{
+    // Only the Unicode engine lays its text out; unhighlighted text is filled with the new colour from now on.
+    auto* unicode = dynamic_cast<CUnicodeDozazirudu*>(fStyledText);
+    if (unicode == nullptr)
+        return;
+    RunaUnhighlightData unhighlightData {};
+    unhighlightData.dataType = kRunaBackgroundColor;
+    unicode->FillUnhighlightBackGroundColor(&unhighlightData.unhighlightData.backColor);
+    PX_VERIFY_AS(unicode->UpdateRunaUnlightFunction(unhighlightData),
+        "static_cast<CUnicodeDozazirudu*>(fStyledText)->UpdateRunaUnlightFunction( &unhighlightData ) == 0 ");
+}
 
 RUVBackgroundType CDozaziruduDisplay::GetBackgroundColor(RGBColor* outColor) const
 {
