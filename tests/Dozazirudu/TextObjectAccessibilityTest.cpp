@@ -1,5 +1,6 @@
 // The accessibility object of a text object that no view owns: its attributes, with and without a parameter.
 
+#include "Accessibility/AccessibilityServer.h"
 #include "Dozazirudu/Document/ObjectAccessibility.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Events/EventParameters.h"
@@ -12,6 +13,7 @@
 #include <Platform/KyAttributedString.h>
 #include <Platform/KyDictionary.h>
 #include <Platform/KyNumber.h>
+#include <Platform/KyRunLoop.h>
 #include <Platform/KyString.h>
 #include <Plexa/Accessibility.h>
 #include <Plexa/AccessibilityEvents.h>
@@ -224,6 +226,37 @@ TEST_F(TextObjectAccessibilityTest, SetsTheSelectionTheSelectedTextAndTheValue)
     const KyTypeRef number = NewNumber(3);
     EXPECT_EQ(SetAttribute(KYSTR("AXValue"), number), kAXErrorIllegalArgument);
     KyRelease(number);
+}
+
+TEST_F(TextObjectAccessibilityTest, ASelectionThatChangesIsPostedForTheObjectsViewElement)
+{
+    const auto count = [](AXUIElementRef, KyStringRef, void* ioCount) { ++*static_cast<int*>(ioCount); };
+    const auto deliver = [] {
+        while (KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0, true) == kKyRunLoopRunHandledSource) { }
+    };
+    int posted = 0;
+    LazyInitializeAccessibility();
+    ASSERT_EQ(Set(u"abcdefgh"), noErr);
+    ASSERT_EQ(RUVSetSelection(fObject, 1, 2), noErr);
+    deliver();
+    PxObjectRef view = nullptr;
+    ASSERT_EQ(RUVGetViewAccessibilityPxObject(fObject, &view), noErr);
+    AXObserverRef observer = AXObserverCreate(count, &posted);
+    AXUIElementRef element = AXUIElementCreateWithPxObjectAndIdentifier(view, 0);
+    ASSERT_EQ(AXObserverAddNotification(observer, element, KYSTR("AXSelectedTextChanged")), noErr);
+
+    const struct {
+        RUVOffset start, end;
+        int posted;
+    } steps[] = { { 2, 5, 1 }, { 2, 5, 1 }, { 3, 3, 2 }, { 3, 3, 2 } };
+    for (const auto& step : steps) {
+        ASSERT_EQ(RUVSetSelection(fObject, step.start, step.end), noErr);
+        deliver();
+        EXPECT_EQ(posted, step.posted) << step.start << "-" << step.end;
+    }
+    AXObserverRemoveNotification(observer, element, KYSTR("AXSelectedTextChanged"));
+    KyRelease(element);
+    KyRelease(observer);
 }
 
 TEST_F(TextObjectAccessibilityTest, TellsWhichAttributesAreSettable)

@@ -5,14 +5,18 @@
 
 #include "Dozazirudu/Common/TempRegions.h"
 #include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Engine/Formatter.h"
+#include "Dozazirudu/Engine/TSMDozazirudu.h"
 #include "Dozazirudu/Frames/FrameFormatter.h"
 #include "Support/Report.h"
 
 #include <Platform/Clock.h>
+#include <Platform/KyString.h>
 #include <Platform/SketchaGeometry.h>
 #include <Platform/SketchaPorts.h>
 #include <Platform/SketchaRegions.h>
+#include <Plexa/Accessibility.h>
 #include <Plexa/InputState.h>
 
 #include <cstdlib>
@@ -727,9 +731,14 @@ Boolean CSelection::IsPointInHilite(Point inWhere)
 
 void CSelection::SendSelectedTextChangedNotification(const TCharOffsetRange& inFirst, const TCharOffsetRange& inSecond)
 {
-    // The text object that would carry the notification to accessibility clients is not built here yet.
-    if (fDozazirudu == nullptr || fDozazirudu->GetDocumentObject() == nullptr)
+    // The text object that owns a Unicode engine is known to its inline-input layer.
+    const auto* inputEngine = dynamic_cast<const CTSMDozazirudu*>(fDozazirudu);
+    const OpaqueRUVObject* owner = inputEngine != nullptr ? inputEngine->GetOwnerObject() : nullptr;
+    if (owner == nullptr && fDozazirudu != nullptr)
+        owner = fDozazirudu->GetDocumentObject();
+    if (owner == nullptr || owner->GetPxObjectRef() == nullptr)
         return;
     if (inFirst.Start() == inSecond.Start() && inFirst.End() == inSecond.End())
         return;
+    AXNotificationPxObjectNotify(KYSTR("AXSelectedTextChanged"), owner->GetPxObjectRef(), 0);
 }
