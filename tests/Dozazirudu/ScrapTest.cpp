@@ -486,9 +486,12 @@ TEST_F(ScrapFixture, APromiseThatTheSuiteCouldNotKeepOutlivesItWithoutAKeeper)
     fChars.ReplaceElements(0, 2, 1, text);
     fRuns.InsertObjectRange(1, 3, PlainUnicodeRun::Make(), false);
     ASSERT_EQ(fScrap.Output(0, 3, &fRuns, nullptr, &fChars, kIOFlagsAll, true), noErr);
+    // Without the rich-text bundle the rich text cannot be made: it stays promised, and nothing is asked of the
+    // suite that went.
+    SetRTFBundlePath("/nonexistent/ZOREFile.bundle");
     fScrap.Free();
-    // The rich text of a picture the bundle cannot write stays promised, and nothing is asked of the suite.
     EXPECT_EQ(PasteboardResolvePromises(fPasteboard), noPasteboardPromiseKeeperErr);
+    SetRTFBundlePath(nullptr);
     EXPECT_EQ(DataOf('RTFD').Get(), nullptr);
     EXPECT_NE(DataOf('utxt').Get(), nullptr);
 }

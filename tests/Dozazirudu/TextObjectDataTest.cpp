@@ -2,11 +2,14 @@
 // type identifiers of a range, and an object bound to a window: its geometry, focus, caret timer and the window that
 // closes under it.
 
+#include "Dozazirudu/IO/RichTextBundle.h"
 #include "Events/EventParameters.h"
 #include "Support/Desk.h"
+#include "Support/Ref.h"
 #include "TextObjectFixture.h"
 
 #include <cstring>
+#include <vector>
 
 #include <Plexa/Application.h>
 #include <Plexa/MenuEvents.h>
@@ -15,6 +18,7 @@
 
 #include <Platform/KyArray.h>
 #include <Platform/KyString.h>
+#include <Platform/Pasteboard.h>
 #include <Platform/SketchaGeometry.h>
 #include <Platform/SketchaPixels.h>
 #include <Platform/SketchaPorts.h>
@@ -23,6 +27,13 @@
 namespace {
 
 struct DataFixture : TextObjectFixtureBase { };
+
+/// A red image, three pixels wide and two high.
+constexpr UInt8 kRedPNG[] = { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44,
+    0x52, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0x12, 0x16, 0xF1, 0x4D, 0x00,
+    0x00, 0x00, 0x10, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x41, 0x0C, 0x70, 0x16, 0x00,
+    0x41, 0xD2, 0x05, 0xFB, 0x87, 0xF0, 0xB9, 0x48, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60,
+    0x82 };
 
 struct FilterCall {
     int calls = 0;
@@ -69,11 +80,6 @@ TEST_F(DataFixture, ClassicTextIsTranslatedAndOtherKindsAreRefused)
 
 TEST_F(DataFixture, AnImageIsOneObjectWhoseDataComeBackAndCannotMixWithText)
 {
-    static constexpr UInt8 kRedPNG[] = { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49,
-        0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0x12, 0x16,
-        0xF1, 0x4D, 0x00, 0x00, 0x00, 0x10, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x41,
-        0x0C, 0x70, 0x16, 0x00, 0x41, 0xD2, 0x05, 0xFB, 0x87, 0xF0, 0xB9, 0x48, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45,
-        0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82 };
     ASSERT_EQ(Set(u"ab"), noErr);
     ASSERT_EQ(RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, 2, 2), noErr);
     EXPECT_EQ(RUVDataSize(fObject), 6U);
@@ -90,6 +96,35 @@ TEST_F(DataFixture, AnImageIsOneObjectWhoseDataComeBackAndCannotMixWithText)
     KyRelease(identifiers);
     RUVUndo(fObject);
     EXPECT_EQ(Text(), u"ab");
+}
+
+TEST_F(DataFixture, TextWithAnImageIsCopiedAsRichTextThatCarriesTheImage)
+{
+    ASSERT_EQ(Set(u"ab"), noErr);
+    ASSERT_EQ(RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, 2, 2), noErr);
+    ASSERT_EQ(RUVSetSelection(fObject, 0, kRUVEndOffset), noErr);
+    ASSERT_EQ(RUVCopy(fObject), noErr);
+    Ref<PasteboardRef> clipboard;
+    ASSERT_EQ(PasteboardCreate(kPasteboardClipboard, clipboard.Out()), noErr);
+    PasteboardSynchronize(clipboard);
+    PasteboardItemID item = nullptr;
+    ASSERT_EQ(PasteboardGetItemIdentifier(clipboard, 1, &item), noErr);
+    Ref<KyDataRef> flattened;
+    ASSERT_EQ(PasteboardCopyItemFlavorData(clipboard, item, kUTTypeFlatRTFD, flattened.Out()), noErr);
+
+    Ref<KyStringRef> text;
+    Ref<KyArrayRef> runs;
+    Ref<KyDictionaryRef> attributes;
+    ASSERT_EQ(CallReadRTFDData(flattened, text.Out(), runs.Out(), attributes.Out()), noErr);
+    EXPECT_EQ(KyStringCompare(text, KYSTR("ab\uFFFC"), 0), kKyCompareEqualTo);
+    ASSERT_EQ(KyArrayGetCount(runs), 2);
+    const auto image = static_cast<KyDictionaryRef>(KyArrayGetValueAtIndex(runs, 1));
+    const auto name = static_cast<KyStringRef>(KyDictionaryGetValue(image, KYSTR("AttachmentFileName")));
+    ASSERT_NE(name, nullptr);
+    const auto data = static_cast<KyDataRef>(KyDictionaryGetValue(image, name));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::vector<UInt8>(KyDataGetBytePtr(data), KyDataGetBytePtr(data) + KyDataGetLength(data)),
+        std::vector<UInt8>(std::begin(kRedPNG), std::end(kRedPNG)));
 }
 
 TEST(TextObjectData, ClassicTextIntoAnObjectThatDrawsNowhereLeavesNothingToUndo)

@@ -17,6 +17,7 @@
 #include <Platform/TypeIdentifiers.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -439,10 +440,24 @@ OSStatus CDozaziruduScrap::ExportMediaToPublicScrap(OSType inFlavor)
     return status;
 }
 
-OSStatus CDozaziruduScrap::ExportRTFDToPublicScrap(UInt8* /*outFlags*/, OSType /*inFlavor*/)
+OSStatus CDozaziruduScrap::ExportRTFDToPublicScrap(UInt8* /*outFlags*/, OSType inFlavor)
 {
-    // Rich text with attachments is made by the rich-text bundle, which this system does not have.
-    return kRichTextBundleUnavailableErr;
+    TDataHeader header;
+    PX_TRY_AS(SearchIOSuiteType(kIOUnicodeTextType, &header, true), "err == 0 ", "No_Text_Header");
+    PX_REQUIRE(header.dataSize >= 0 && header.dataSize <= ReadableEnd() - fStream->GetPosition(), "ReadBytes_Failure",
+        OSStatus(paramErr));
+    std::vector<UInt8> bytes(static_cast<size_t>(header.dataSize));
+    PX_TRY_AS(fStream->ReadBytes(bytes.data(), header.dataSize, true), "err == 0 ", "ReadBytes_Failure");
+    const std::vector<UniChar> units = NativeUnicode(bytes.data(), header.dataSize / 2);
+    const auto text = Adopted(KyStringCreateWithCharacters(nullptr, units.data(), static_cast<KyIndex>(units.size())));
+    PX_REQUIRE(text != nullptr, "Malloc_Failure", OSStatus(memFullErr));
+    KyMutableArrayRef runs = nullptr;
+    PX_TRY_AS(ConvertRunsToKyArray(&runs), "err == 0 ", "ConvertRunsToKyArray_Failure");
+    const auto ownedRuns = Adopted(runs);
+    KyDataRef flattened = nullptr;
+    PX_TRY_AS(CallFlattenRTFDoc(text.Get(), runs, nullptr, &flattened), "err == 0 ", "CallFlattenRTFDoc_Failure");
+    const auto data = Adopted(flattened);
+    return PutPublicScrapData(data.Get(), inFlavor);
 }
 
 // Paste.
