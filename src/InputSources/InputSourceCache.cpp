@@ -177,8 +177,10 @@ bool IsValidInputSourceCache(ByteSpan inBlock)
         || reinterpret_cast<uintptr_t>(inBlock.data()) % alignof(InputSourceDataCacheHeader) != 0)
         return false;
     std::memcpy(&header, inBlock.data(), sizeof(header));
-    const UInt64 layoutsEnd = UInt64(sizeof(header)) + UInt64(std::max(header.kbLayoutTableCount, 0)) * 60;
-    const UInt64 sourcesEnd = layoutsEnd + UInt64(std::max(header.inputSourceTableCount, 0)) * 32;
+    const UInt64 layoutsEnd =
+        UInt64(sizeof(header)) + UInt64(std::max(header.kbLayoutTableCount, 0)) * sizeof(KeyboardLayoutDataInfo);
+    const UInt64 sourcesEnd =
+        layoutsEnd + UInt64(std::max(header.inputSourceTableCount, 0)) * sizeof(InputSourceDataInfo);
     if (header.cacheFormatVersion != kInputSourceCacheFormatVersion
         || header.magicCookie != kInputSourceCacheMagicCookie || header.kbLayoutTableCount < 0
         || header.inputSourceTableCount < header.kbLayoutTableCount || header.kbLayoutTableOffset != sizeof(header)
