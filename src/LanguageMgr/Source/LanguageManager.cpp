@@ -62,11 +62,6 @@ bool IsEnabled(ScriptCode inScript)
     return GetScriptVariable(inScript, smScriptEnabled) != 0;
 }
 
-SInt16 High(SInt32 inFamilyAndSize)
-{
-    return static_cast<SInt16>(static_cast<UInt32>(inFamilyAndSize) >> 16);
-}
-
 /// A map of words: the highest code, the default, then {order, value} for each code.
 SInt16 MapValue(const SInt16* inMap, SInt16 inCode, bool inDefaultBeyond)
 {
@@ -200,11 +195,11 @@ OSErr LNGSetSystemFont(ScriptCode inScript, LNGSysFontState* outSaveState)
         SaveSystemFont(*outSaveState);
     const SInt32 system = GetScriptVariable(script, smScriptSysFondSize);
     const SInt32 application = GetScriptVariable(script, smScriptAppFondSize);
-    LMSetSysFontFam(High(system));
+    LMSetSysFontFam(HighHalf(static_cast<UInt32>(system)));
     LMSetSysFontSize(static_cast<SInt16>(system & 0xFFFF));
     // A script's default justification is always left to right here.
     SetSysDirection(0);
-    LMSetApFontID(High(application));
+    LMSetApFontID(HighHalf(static_cast<UInt32>(application)));
     LMSetFMDefaultSize(static_cast<SInt16>(application & 0xFF));
     FMInput input;
     LMGetCurFMInput(&input);

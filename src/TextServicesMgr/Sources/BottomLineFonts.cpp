@@ -5,6 +5,7 @@
 #include "TextServicesMgr/Sources/BottomLine.h"
 
 #include "Events/EventParameters.h"
+#include "Support/Numeric.h"
 #include "Support/Report.h"
 
 #include <Platform/Fonts.h>
@@ -34,7 +35,7 @@ constexpr ScriptCode kLastScript = 31;
 
 SInt16 ApplicationFont(ScriptCode inScript)
 {
-    return static_cast<SInt16>(static_cast<UInt32>(GetScriptVariable(inScript, smScriptAppFondSize)) >> 16);
+    return HighHalf(static_cast<UInt32>(GetScriptVariable(inScript, smScriptAppFondSize)));
 }
 
 void ClearPopUpMenuCheckMark(SWMContextXRec& ioContext)

@@ -4,6 +4,7 @@
 
 #include "TextServicesMgr/Sources/BottomLine.h"
 
+#include "Support/Numeric.h"
 #include "Support/Report.h"
 #include "TextServicesMgr/Sources/RangeArrays.h"
 #include "ToolboxUtils/Data/DescriptorHelpers.h"
@@ -596,8 +597,8 @@ void ChangeScript(SWMContextXRec& ioContext, ScriptCode inScript, Boolean inIsIn
         const SInt32 fondSize = GetScriptVariable(inScript, smScriptAppFondSize);
         SInt16 font = 0;
         if (GetSWMFontID(ioContext, inScript, &font) != noErr)
-            font = static_cast<SInt16>(static_cast<UInt32>(fondSize) >> 16);
-        const auto size = static_cast<SInt16>(fondSize & 0xFFFF);
+            font = HighHalf(static_cast<UInt32>(fondSize));
+        const SInt16 size = LowHalf(static_cast<UInt32>(fondSize));
         if (!IsUnicodeInputWindowEnabled(gActiveDocID) && ioContext.te != nullptr && (**ioContext.te).txFont != font) {
             (**ioContext.te).txFont = font;
             (**ioContext.te).txSize = size;

@@ -12,6 +12,7 @@
 #include "InputSources/TextInputGlobals.h"
 #include "Keyboards/Source/KeyboardMenu.h"
 #include "Support/KyValues.h"
+#include "Support/Numeric.h"
 #include "Support/Report.h"
 #include "TextServicesMgr/Sources/InlineSessions.h"
 #include "TextServicesMgr/Sources/Messages.h"
@@ -80,7 +81,7 @@ std::optional<SInt32> IdentifierOf(TSMInputSourceRef inSource)
 ScriptCode ScriptCodeOf(TSMInputSourceRef inSource)
 {
     const auto script = NumberValue<SInt32>(TSMGetInputSourceProperty(inSource, kTSMInputSourcePropertyScriptCode));
-    return script ? static_cast<ScriptCode>(*script & 0xFFFF) : kNoScript;
+    return script ? LowHalf(static_cast<UInt32>(*script)) : kNoScript;
 }
 
 bool BooleanProperty(TSMInputSourceRef inSource, KyStringRef inKey)

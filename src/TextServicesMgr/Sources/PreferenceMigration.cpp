@@ -8,6 +8,7 @@
 #include "InputSources/InputSources.h"
 #include "Keyboards/Source/InternationalPrefs.h"
 #include "Support/KyValues.h"
+#include "Support/Numeric.h"
 #include "TextServicesMgr/Sources/Messages.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
 
@@ -167,7 +168,7 @@ void UpdatePrefsFromZephra()
         return;
     SInt32 encoding = 0;
     UpdatePrefsGetUserDefaultEncoding(&encoding);
-    const auto script = static_cast<ScriptCode>(encoding & 0xFFFF);
+    const ScriptCode script = LowHalf(static_cast<UInt32>(encoding));
     if (std::ranges::count(kMigratedScripts, script) == 0)
         return;
     Component component = nullptr;
