@@ -46,12 +46,20 @@ protected:
         EditorFixture::SetUp();
         static const EventTypeSpec kCommands[] = { { kEventClassCommand, kEventCommandProcess } };
         InstallEventHandler(GetApplicationEventTarget(), RecordCommand, 1, kCommands, this, &fRecorder);
+        fFirstItems = Identifiers(EditorToolbar());
     }
 
+    /// Every window of the process shares the one toolbar, and it keeps what a test arranged in the preferences:
+    /// the test's arrangement goes, so that the next test starts from the toolbar it found.
     void TearDown() override
     {
         RemoveEventHandler(fRecorder);
         HMHideTag();
+        const auto identifiers = MakeMutableArray();
+        for (const std::string& identifier : fFirstItems)
+            KyArrayAppendValue(identifiers, MakeString(identifier));
+        EXPECT_EQ(PxToolbarSetItemsWithIdentifiers(EditorToolbar(), identifiers), noErr);
+        EXPECT_EQ(Identifiers(EditorToolbar()), fFirstItems);
         EditorFixture::TearDown();
     }
 
@@ -125,6 +133,7 @@ protected:
     static constexpr double kSheetTime = 1;
 
     EventHandlerRef fRecorder = nullptr;
+    std::vector<std::string> fFirstItems;
     std::vector<UInt32> fCommands;
     bool fSwallow = true;
 };
