@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/wait.h>
@@ -44,6 +45,14 @@ protected:
         ASSERT_TRUE(fX.Start()) << "the X server did not start";
     }
 
+    /// A path in the test's folder where no file stands yet, though an earlier round of the test left one there.
+    static std::string FreshPath(const std::string& inName)
+    {
+        const std::string path = TestFolder() + "/" + inName;
+        std::filesystem::remove(path);
+        return path;
+    }
+
     void Do(const std::string& inCommands) const { ASSERT_TRUE(fX.Do(inCommands)) << inCommands; }
 
     /// Puts the caret at the end of the text, where typing left it.
@@ -63,7 +72,7 @@ protected:
 
 TEST_F(XEditorTest, ATypedSentenceIsSavedAndOpensAgainUnchanged)
 {
-    const std::string path = TestFolder() + "/typed.txt";
+    const std::string path = FreshPath("typed.txt");
     const pid_t editor = fX.Launch("editor", { EDITOR_PATH, path });
     ASSERT_TRUE(fX.Shows(kEmptyLine, White(kEmptyLine))) << "the editor's window did not come up";
 
@@ -90,7 +99,8 @@ TEST_F(XEditorTest, ATypedSentenceIsSavedAndOpensAgainUnchanged)
 
 TEST_F(XEditorTest, PlainTextIsReadAndSavedAsUtf8)
 {
-    const std::string path = TestFolder() + "/letters.txt";
+    const std::string path = FreshPath("letters.txt");
+    const std::string printed = FreshPath("letters.pdf");
     const std::string letters = "café αβγ €\nЖ";
     std::ofstream(path, std::ios::binary) << letters;
     const pid_t editor = fX.Launch("editor", { EDITOR_PATH, path });
@@ -102,7 +112,7 @@ TEST_F(XEditorTest, PlainTextIsReadAndSavedAsUtf8)
     EXPECT_TRUE(XServer::Eventually([&] { return Contents(path) == "ok " + letters; })) << Contents(path);
     // Printing goes into a PDF file beside the document.
     Do("key ctrl+p");
-    EXPECT_TRUE(XServer::Eventually([&] { return Contents(TestFolder() + "/letters.pdf").starts_with("%PDF"); }));
+    EXPECT_TRUE(XServer::Eventually([&] { return Contents(printed).starts_with("%PDF"); }));
     Quit(editor);
 }
 
