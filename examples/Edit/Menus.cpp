@@ -163,7 +163,9 @@ OSStatus MarkMenu(EventHandlerCallRef, EventRef inEvent, void*)
         MenuCommand command = 0;
         GetMenuItemCommandID(menu, item, &command);
         bool checked = false;
-        if (GetMenuID(menu) == kFontMenuID) {
+        if (command == kPxCommandShowHideFontPanel)
+            SetMenuItemTextWithKyString(menu, item, FPIsFontPanelVisible() ? KYSTR("Hide Fonts") : KYSTR("Show Fonts"));
+        else if (GetMenuID(menu) == kFontMenuID) {
             FMFontFamily family = 0;
             FMFontStyle style = 0;
             checked = shared.hasFont && GetFontFamilyFromMenuSelection(menu, item, &family, &style) == noErr
@@ -176,8 +178,6 @@ OSStatus MarkMenu(EventHandlerCallRef, EventRef inEvent, void*)
             checked = shared.hasStyle && shared.style == 0;
         else if (command == kPxCommandShowToolbar || command == kPxCommandHideToolbar)
             NameToolbarItem(menu, item, document);
-        else if (command == kPxCommandShowHideFontPanel)
-            SetMenuItemTextWithKyString(menu, item, FPIsFontPanelVisible() ? KYSTR("Hide Fonts") : KYSTR("Show Fonts"));
         CheckMenuItem(menu, item, checked);
         const bool needsDocument = (GetMenuID(menu) != kFileMenuID && command != kPxCommandShowHideFontPanel)
             || command == kSaveCommand || command == kSaveAsCommand || command == kPxCommandClose

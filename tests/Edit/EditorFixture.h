@@ -4,12 +4,14 @@
 
 #include "Editor.h"
 #include "Support/Desk.h"
+#include "Support/KyValues.h"
 #include "Support/ReportLog.h"
 #include "Support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,10 +28,12 @@ protected:
         fDesk.Run();
     }
 
-    /// What is left closes without a question, its undo list with it. Nothing that the editor does is a failed
-    /// precondition of the library.
+    /// The font panel hides, and what is left closes without a question, its undo list with it. Nothing that the editor
+    /// does is a failed precondition of the library.
     void TearDown() override
     {
+        if (FPIsFontPanelVisible())
+            FPShowHideFontPanel();
         const std::vector<Document*> left = Document::All();
         for (Document* document : left) {
             document->SaveTo(TestFolder() + "/left.rozo");
@@ -107,24 +111,27 @@ protected:
         bool enabled = false;
         bool checked = false;
         Rect bounds {};
+        std::string name;
     };
 
-    /// Opens the menu of the item with the command by a press on its title, looks at the item, and lets go away
-    /// from the menu, which chooses nothing.
-    ItemLook Look(UInt32 inCommand)
+    /// Opens the menu of the item by a press on its title, looks at the item, and lets go away from the menu,
+    /// which chooses nothing.
+    ItemLook Look(MenuRef inMenu, MenuItemIndex inItem)
     {
-        MenuRef menu = nullptr;
-        MenuItemIndex item = 0;
-        EXPECT_EQ(GetIndMenuItemWithCommandID(nullptr, inCommand, 1, &menu, &item), noErr);
         ItemLook look;
-        fDesk.Press(TitleSpot(menu))
+        fDesk.Press(TitleSpot(inMenu))
             .Wait(kMenuTime)
             .Then([&] {
-                look.enabled = IsMenuItemEnabled(menu, item);
+                look.enabled = IsMenuItemEnabled(inMenu, inItem);
                 CharParameter mark = 0;
-                GetItemMark(menu, item, &mark);
+                GetItemMark(inMenu, inItem, &mark);
                 look.checked = mark == kCheckCharCode;
-                GetMenuItemBounds(menu, item, &look.bounds);
+                GetMenuItemBounds(inMenu, inItem, &look.bounds);
+                KyStringRef name = nullptr;
+                CopyMenuItemTextAsKyString(inMenu, inItem, &name);
+                look.name = name != nullptr ? ToStdString(name) : "<none>";
+                if (name != nullptr)
+                    KyRelease(name);
             })
             .MoveTo(kAwayFromMenus)
             .Release()
@@ -133,17 +140,31 @@ protected:
         return look;
     }
 
-    /// Chooses the item with the command from its menu with the mouse, as the user would; false if the item was
-    /// disabled, which chooses nothing.
-    bool Choose(UInt32 inCommand)
+    ItemLook Look(UInt32 inCommand)
     {
-        const ItemLook look = Look(inCommand);
         MenuRef menu = nullptr;
-        GetIndMenuItemWithCommandID(nullptr, inCommand, 1, &menu, nullptr);
+        MenuItemIndex item = 0;
+        EXPECT_EQ(GetIndMenuItemWithCommandID(nullptr, inCommand, 1, &menu, &item), noErr);
+        return Look(menu, item);
+    }
+
+    /// Chooses the item from its menu with the mouse, as the user would; false if the item was disabled, which
+    /// chooses nothing.
+    bool Choose(MenuRef inMenu, MenuItemIndex inItem)
+    {
+        const ItemLook look = Look(inMenu, inItem);
         const Point middle { SInt16((look.bounds.top + look.bounds.bottom) / 2),
             SInt16((look.bounds.left + look.bounds.right) / 2) };
-        fDesk.Press(TitleSpot(menu)).Wait(kMenuTime).MoveTo(middle).Wait(kMenuTime).Release().Wait(kMenuTime).Run();
+        fDesk.Press(TitleSpot(inMenu)).Wait(kMenuTime).MoveTo(middle).Wait(kMenuTime).Release().Wait(kMenuTime).Run();
         return look.enabled;
+    }
+
+    bool Choose(UInt32 inCommand)
+    {
+        MenuRef menu = nullptr;
+        MenuItemIndex item = 0;
+        EXPECT_EQ(GetIndMenuItemWithCommandID(nullptr, inCommand, 1, &menu, &item), noErr);
+        return Choose(menu, item);
     }
 
     /// Presses the key with the command key held, and with the shift key too if asked.
