@@ -130,7 +130,20 @@ protected:
     {
         std::vector<const char*> expected(std::begin(kExpectedReports), std::end(kExpectedReports));
         expected.insert(expected.end(), std::begin(kRandomInputReports), std::end(kRandomInputReports));
-        fReports.ExpectOnly(expected);
+        fReports.ExpectOnly(expected, [this](std::size_t inIndex) { return IsRefusedPasswordCut(inIndex); });
+    }
+
+    /// Cut in the password field: the text refuses to copy what it echoes, and the failed command and then the cut
+    /// report it. Every failed command says "LAST_EXIT" and every failed cut "ruvCut_cut", so only this pair with
+    /// the echo's status is expected.
+    bool IsRefusedPasswordCut(std::size_t inIndex) const
+    {
+        const auto& reports = fReports.Reports();
+        const auto isRefusedCut = [&](std::size_t inAt) {
+            return inAt < reports.size() && reports[inAt].label == "ruvCut_cut"
+                && reports[inAt].status == kRUVEchoModeCopyErr;
+        };
+        return isRefusedCut(inIndex) || (reports[inIndex].label == "LAST_EXIT" && isRefusedCut(inIndex + 1));
     }
 
     static constexpr const char* kRandomInputReports[] = {
@@ -156,10 +169,8 @@ protected:
         "NothingReturned",
         // The gallery asks for its drawer while its window is still collapsed.
         "exception_OpenDrawer_CollapsedParent",
-        // Copy and cut in the password field: a text that echoes its characters refuses to copy them, and says so.
+        // Copy in the password field: a text that echoes its characters refuses to copy them, and says so.
         "Plexa: !iRUVObject->GetEchoState()",
-        "ruvCut_cut",
-        "LAST_EXIT",
         // Text dragged out of a text window and dropped where nothing takes it: tracking answers that the drag was not
         // accepted, which the text object reports.
         "src/Dozazirudu/Drag/DozaziruduDrag.cpp: Plexa: !(err)",

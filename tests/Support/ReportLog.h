@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -34,12 +36,20 @@ public:
     /// report is named with its file: "src/Folder/File.cpp: text".
     void ExpectOnly(std::span<const char* const> inExpected) const
     {
-        for (const Report& report : fReports) {
+        ExpectOnly(inExpected, [](std::size_t) { return false; });
+    }
+
+    /// As above, and a report is also expected where the test's judge, given its place among the reports, says so:
+    /// a report that is expected only in the company of others.
+    void ExpectOnly(std::span<const char* const> inExpected, const std::function<bool(std::size_t)>& inJudge) const
+    {
+        for (std::size_t index = 0; index < fReports.size(); ++index) {
+            const Report& report = fReports[index];
             const auto names = [&](const char* inName) {
                 return report.text == inName || report.message == inName || report.label == inName
                     || report.file + ": " + report.text == inName;
             };
-            if (std::ranges::none_of(inExpected, names))
+            if (std::ranges::none_of(inExpected, names) && !inJudge(index))
                 ADD_FAILURE() << report.label << ": " << report.text << " " << report.message << " (" << report.file
                               << ")";
         }
