@@ -3,6 +3,8 @@
 // closes under it.
 
 #include "Dozazirudu/IO/RichTextBundle.h"
+#include "Dozazirudu/Media/EmbeddedRuns.h"
+#include "Dozazirudu/Media/GraphicsRun.h"
 #include "Events/EventParameters.h"
 #include "Support/Desk.h"
 #include "Support/Ref.h"
@@ -13,6 +15,7 @@
 
 #include <Plexa/Application.h>
 #include <Plexa/MenuEvents.h>
+#include <Plexa/TextDocumentKeys.h>
 #include <Plexa/WindowGeometry.h>
 #include <Plexa/Windows.h>
 
@@ -125,6 +128,33 @@ TEST_F(DataFixture, TextWithAnImageIsCopiedAsRichTextThatCarriesTheImage)
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(std::vector<UInt8>(KyDataGetBytePtr(data), KyDataGetBytePtr(data) + KyDataGetLength(data)),
         std::vector<UInt8>(std::begin(kRedPNG), std::end(kRedPNG)));
+}
+
+TEST_F(DataFixture, AnImageReadIntoAnObjectWithoutPicturesBecomesAQuestionMark)
+{
+    // Images are read back by their class, as in a program that starts the engine with pictures.
+    RegisterEmbeddedRunPrototypes(kUsageImages);
+    ASSERT_EQ(Set(u"ab"), noErr);
+    ASSERT_EQ(RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, 1, 1), noErr);
+    Ref<KyDataRef> own;
+    ASSERT_EQ(RUVFlattenObjectToKyDataRef(fObject, 'rozo', own.Out()), noErr);
+    const void* keys[] = { kRUVDataOptionDocumentTypeKey };
+    const void* values[] = { kRUVZOREDocumentType };
+    const auto options = Adopted(KyDictionaryCreate(nullptr, keys, values, 1, &kKyTypeDictionaryKeyCallBacks, nullptr));
+    for (const bool pictures : { true, false }) {
+        CGraphicsRun::SetApplicationClientPictureSupport(pictures);
+        ASSERT_EQ(RUVReadFromKyData(fObject, 0, kRUVEndOffset, options, own, nullptr), noErr);
+        CGraphicsRun::SetApplicationClientPictureSupport(true);
+        Handle data = nullptr;
+        // An image is one object: the whole text is not plain text while it is there.
+        EXPECT_EQ(RUVGetData(fObject, 0, kRUVEndOffset, &data), pictures ? kRUVMixedDataTypesErr : noErr);
+        if (!pictures) {
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(*data), GetHandleSize(data) / sizeof(char16_t)),
+                u"a?b");
+        }
+        DisposeHandle(data);
+    }
 }
 
 TEST(TextObjectData, ClassicTextIntoAnObjectThatDrawsNowhereLeavesNothingToUndo)

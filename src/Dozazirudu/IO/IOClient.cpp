@@ -5,17 +5,18 @@
 #include "Dozazirudu/Engine/Dozazirudu.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/IO/IOSuite.h"
+#include "Dozazirudu/Media/SoundRun.h"
 
 bool IsMonostyledClient(const CDozazirudu* inClient)
 {
     return inClient != nullptr && inClient->GetMonostyledTextState();
 }
 
-bool ClientAllowsType(const CDozazirudu* /*inClient*/, OSType /*inPublicType*/)
+bool ClientAllowsType(const CDozazirudu* inClient, OSType inPublicType)
 {
-    // Text is always allowed, and no run class of an embedded type is registered yet: every run that a suite can
-    // make is one that the engine takes.
-    return true;
+    // Sounds are embedded without a movie service here: a document keeps the sounds it was saved with.
+    return inClient == nullptr || inPublicType == CResourceSoundRun::kSoundDataType
+        || inClient->AllowType(inPublicType);
 }
 
 void ReserveFormatterLines(CFormatter* ioFormatter, SInt32 inCount)
