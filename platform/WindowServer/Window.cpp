@@ -89,7 +89,7 @@ void Window::KeepShownPixels(const PixelBox& inBox, bool inIsBeforeDrawing)
         return;
     const LockedServer lock;
     auto& kept = fLayer->kept;
-    if (!fLayer->image
+    if (TakeShownCopy(inBox, inIsBeforeDrawing) || !fLayer->image
         || std::ranges::any_of(kept, [&](const auto& inKept) { return inKept.box.Intersection(inBox) == inBox; }))
         return;
     // What lies between kept boxes has not been drawn since the flush, so the buffer still holds what shows there.
@@ -111,23 +111,48 @@ void Window::KeepShownPixels(const PixelBox& inBox, bool inIsBeforeDrawing)
     kept.push_back(std::move(keep));
 }
 
+bool Window::CanCompare(const Layer::Kept& inKeep, const Region& inArea) const
+{
+    // Where kept boxes overlap, which one shows is a matter of order; this is not worth telling apart.
+    const bool overlapsAnother = std::ranges::any_of(fLayer->kept, [&](const Layer::Kept& inOther) {
+        return &inOther != &inKeep && !inOther.box.Intersection(inKeep.box).IsEmpty();
+    });
+    return inKeep.isBeforeDrawing && inArea.Contains(inKeep.box)
+        && inKeep.box.Intersection(fBuffer->Bounds()) == inKeep.box && !overlapsAnother;
+}
+
 Region Window::ChangedPixels(const Region& inArea) const
 {
-    const auto& kept = fLayer->kept;
-    const auto overlapsAnother = [&](const Layer::Kept& inKeep) {
-        return std::ranges::any_of(kept, [&](const Layer::Kept& inOther) {
-            return &inOther != &inKeep && !inOther.box.Intersection(inKeep.box).IsEmpty();
-        });
-    };
     Region changed = inArea;
-    for (const Layer::Kept& keep : kept) {
-        // Where kept boxes overlap, which one shows is a matter of order; this is not worth telling apart.
-        const bool canCompare = keep.isBeforeDrawing && inArea.Contains(keep.box)
-            && keep.box.Intersection(fBuffer->Bounds()) == keep.box && !overlapsAnother(keep);
-        if (canCompare)
+    for (const Layer::Kept& keep : fLayer->kept) {
+        if (CanCompare(keep, inArea))
             changed = (changed - keep.box) | DifferingRows(*keep.pixels, *fBuffer, keep.box);
     }
     return changed;
+}
+
+void Window::HoldShownCopy(const Region& inArea, const Region& inChanged)
+{
+    const auto& kept = fLayer->kept;
+    const PixelBox compared = kept.size() == 1 && CanCompare(kept.front(), inArea) ? kept.front().box : PixelBox {};
+    if (std::exchange(fLastComparedBox, compared) != compared || compared.IsEmpty())
+        return;
+    // Elsewhere in the box the copy already holds what the buffer does.
+    const Layer::Kept& keep = kept.front();
+    for (const PixelBox& box : (inChanged & keep.box).Boxes())
+        CopyPixels(*fBuffer, *keep.pixels, box, box.left - keep.box.left, box.top - keep.box.top);
+    fShownCopy = keep;
+    fShownCopyGeneration = fBuffer->Generation();
+}
+
+bool Window::TakeShownCopy(const PixelBox& inBox, bool inIsBeforeDrawing)
+{
+    std::optional<Layer::Kept> copy = std::exchange(fShownCopy, std::nullopt);
+    if (!copy || !inIsBeforeDrawing || copy->box != inBox || fShownCopyGeneration != fBuffer->Generation()
+        || !fLayer->image || !fLayer->kept.empty())
+        return false;
+    fLayer->kept.push_back(std::move(*copy));
+    return true;
 }
 
 void Window::ShowFlushedPixels(const Region& inArea)
@@ -172,6 +197,7 @@ void Window::Flush(const Region* inRegion)
     if (fLayer->image) {
         // Drawing that left pixels as they were, as a repaint of unchanged contents does, costs the screen nothing.
         const Region changed = ChangedPixels(area);
+        HoldShownCopy(area, changed);
         ShowFlushedPixels(area);
         if (IsOrderedIn()) {
             for (const PixelBox& box : changed.Boxes())

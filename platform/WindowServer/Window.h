@@ -94,8 +94,15 @@ public:
 private:
     /// Keeps what shows of a box of the buffer before it is drawn in, and shows the buffer there again once flushed.
     void KeepShownPixels(const PixelBox& inBox, bool inIsBeforeDrawing = true);
+    /// Whether a flush of the area can tell a kept box's changed pixels from the rest.
+    bool CanCompare(const Layer::Kept& inKeep, const Region& inArea) const;
     /// The part of a flushed area whose pixels look other than what showed there, or may.
     Region ChangedPixels(const Region& inArea) const;
+    /// Brings the only kept box up to what the flush shows and holds it for the next drawing of the same box, once
+    /// that box has been drawn and flushed twice running.
+    void HoldShownCopy(const Region& inArea, const Region& inChanged);
+    /// Keeps the held copy in place of a new one when the drawing is of its box; any other drawing drops it.
+    bool TakeShownCopy(const PixelBox& inBox, bool inIsBeforeDrawing);
     void ShowFlushedPixels(const Region& inArea);
     void NoteDrawing(const PixelBox& inBox);
     void UpdateShapes();
@@ -121,6 +128,12 @@ private:
     bool fShadowAwaitsFlush = false;
     /// Touched without the server's lock, by the one thread that draws in the window.
     std::vector<PixelBox> fUnflushed;
+    /// A box as the last flush showed it, held while nothing has drawn since: a window that repaints the same box
+    /// over and over, as a text does for each key, then copies it once rather than before every repaint.
+    std::optional<Layer::Kept> fShownCopy;
+    UInt32 fShownCopyGeneration = 0;
+    /// The box that the last flush compared, to tell a repainting window from one that drew once.
+    PixelBox fLastComparedBox;
     Ref<KyMutableDictionaryRef> fProperties;
 };
 

@@ -130,6 +130,50 @@ TEST_F(CompositorTest, AFlushCompositesOnlyThePixelsThatTheDrawingChanged)
     EXPECT_EQ(Desk::Pixel(At(145, 125)), kRed);
 }
 
+TEST_F(CompositorTest, AWindowThatRepaintsTheSameBoxShowsEachRepaintAndCompositesOnlyItsChanges)
+{
+    const DwSWindowID window = Show(Box(100, 100, 200, 100), kRed);
+    PixelsPerUpdate();
+    const auto repaint = [&](float inSpotX, UInt32 inSpot = kBlue) {
+        Paint(window, Box(0, 0, 200, 100), kRed);
+        Paint(window, Box(inSpotX, 20, 10, 10), inSpot);
+        DwSFlushWindow(fConnection, window, nullptr);
+    };
+    // From the second repaint on, what the flush showed is held for the next; each spot must still show and go.
+    repaint(50);
+    repaint(60);
+    repaint(70);
+    EXPECT_NEAR(PixelsPerUpdate(), 300, 150);
+    EXPECT_EQ(Desk::Pixel(At(175, 125)), kBlue);
+    for (const float gone : { 155, 165 })
+        EXPECT_EQ(Desk::Pixel(At(gone, 125)), kRed) << gone;
+    repaint(70);
+    EXPECT_EQ(PixelsPerUpdate(), 0);
+
+    // Drawing over the held pixels stays hidden until it is flushed, though the screen is redrawn there.
+    Paint(window, Box(0, 0, 200, 100), kGreen);
+    const DwSWindowID cover = Show(Box(120, 120, 20, 20), kWhite);
+    DwSReleaseWindow(fConnection, cover);
+    EXPECT_EQ(Desk::Pixel(At(130, 130)), kRed);
+    DwSFlushWindow(fConnection, window, nullptr);
+    EXPECT_EQ(Desk::Pixel(At(130, 130)), kGreen);
+
+    // Drawing elsewhere, or a new size, and the next repaint is compared afresh.
+    repaint(80);
+    repaint(80);
+    Paint(window, Box(0, 0, 20, 20), kWhite);
+    DwSFlushWindow(fConnection, window, nullptr);
+    repaint(90);
+    EXPECT_EQ(Desk::Pixel(At(110, 110)), kRed);
+    EXPECT_EQ(Desk::Pixel(At(185, 125)), kRed);
+    EXPECT_EQ(Desk::Pixel(At(195, 125)), kBlue);
+    repaint(90, kGreen);
+    DwSSetWindowShape(fConnection, window, 100, 100, MakeRegion(Box(0, 0, 200, 80)));
+    repaint(40);
+    EXPECT_EQ(Desk::Pixel(At(145, 125)), kBlue);
+    EXPECT_EQ(Desk::Pixel(At(195, 125)), kRed);
+}
+
 TEST_F(CompositorTest, OnlyWhatChangedIsCompositedAndItEqualsAFullRedraw)
 {
     const DwSWindowID back = Show(Box(60, 60, 300, 250), kRed), front = Show(Box(200, 150, 200, 200), 0x8000FF00);
