@@ -1,6 +1,7 @@
 // Actions, their when elements and the terminators: the keys whose result depends on the keys typed before them.
 
 #include "Keyboards/Source/Compiler/UchrElements.h"
+#include "Support/KyValues.h"
 
 #include <Platform/KyString.h>
 
@@ -79,7 +80,7 @@ OSStatus XMLAction::ParseAttribute(const std::string& inName, KyStringRef inValu
 {
     if (inName != "id")
         return UchrLog("Unknown attribute \"%@\" on action element\n", inName), kFailed;
-    name = TextOf(inValue);
+    name = ToStdString(inValue);
     return noErr;
 }
 
@@ -100,9 +101,9 @@ OSStatus XMLAction::ParseSubElement(KyXMLNodeRef inTree, const std::string& inTa
 OSStatus XMLWhen::ParseAttribute(const std::string& inName, KyStringRef inValue)
 {
     if (inName == "state") {
-        curState = TextOf(inValue);
+        curState = ToStdString(inValue);
     } else if (inName == "next") {
-        nextState = TextOf(inValue);
+        nextState = ToStdString(inValue);
     } else if (inName == "output") {
         charData = CreateProcessedOutputString(inValue, keyboard, false);
     } else if (inName == "through") {

@@ -76,7 +76,6 @@ std::string TagOf(KyXMLNodeRef inNode);
 /// Prints a parsed document on standard error, node by node, one space of indentation a level: for looking at
 /// what the reader made, never on the way of a compilation.
 void DumpTree(KyXMLNodeRef inTree);
-std::string TextOf(KyStringRef inString);
 
 class XMLKeyboard;
 

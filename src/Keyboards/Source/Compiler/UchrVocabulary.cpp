@@ -111,11 +111,6 @@ std::string TagOf(KyXMLNodeRef inNode)
     return ToStdString(KyXMLNodeGetString(inNode));
 }
 
-std::string TextOf(KyStringRef inString)
-{
-    return ToStdString(inString);
-}
-
 // The parse protocol.
 
 OSStatus XMLElement::Parse(KyXMLNodeRef inTree, const KyXMLElementInfo* inInfo)
@@ -148,7 +143,7 @@ OSStatus XMLElement::ParseAllAttributes(const KyXMLElementInfo* inInfo)
         if (attributeErr != noErr)
             break;
         const auto value = static_cast<KyStringRef>(KyDictionaryGetValue(inInfo->attributes, name));
-        attributeErr = ParseAttribute(TextOf(static_cast<KyStringRef>(name)), value);
+        attributeErr = ParseAttribute(ToStdString(static_cast<KyStringRef>(name)), value);
     }
     return attributeErr;
 }
@@ -205,7 +200,7 @@ XMLKeyboard::~XMLKeyboard() = default;
 OSStatus XMLKeyboard::ParseAttribute(const std::string& inName, KyStringRef inValue)
 {
     if (inName == "name")
-        uchr.name = TextOf(inValue);
+        uchr.name = ToStdString(inValue);
     else if (inName == "group")
         uchr.group = NumberOf<SInt32>(inValue);
     else if (inName == "id")
@@ -356,9 +351,9 @@ OSStatus XMLLayout::ParseAttribute(const std::string& inName, KyStringRef inValu
     else if (inName == "last")
         keyboardTypeLast = NumberOf<UInt32>(inValue);
     else if (inName == "modifiers")
-        modifierID = TextOf(inValue);
+        modifierID = ToStdString(inValue);
     else if (inName == "mapSet")
-        keymapID = TextOf(inValue);
+        keymapID = ToStdString(inValue);
     else
         return UchrLog("Unknown attribute \"%@\" on layout element\n", inName), kFailed;
     return noErr;
@@ -369,7 +364,7 @@ OSStatus XMLLayout::ParseAttribute(const std::string& inName, KyStringRef inValu
 OSStatus XMLModifierMap::ParseAttribute(const std::string& inName, KyStringRef inValue)
 {
     if (inName == "id") {
-        modifierID = TextOf(inValue);
+        modifierID = ToStdString(inValue);
     } else if (inName == "defaultIndex") {
         defaultTableNum = NumberOf<UInt32>(inValue);
         std::ranges::fill(tables, static_cast<UInt8>(defaultTableNum));
@@ -464,7 +459,7 @@ OSStatus XMLModifier::ParseAttribute(const std::string& inName, KyStringRef inVa
     if (inName != "keys")
         return UchrLog("Unknown attribute \"%@\" on modifier element\n", inName), kFailed;
     keysSeen = true;
-    const std::string keys = TextOf(inValue);
+    const std::string keys = ToStdString(inValue);
     size_t start = 0;
     while (modifierErr == noErr && start <= keys.size()) {
         const size_t end = std::min(keys.find(' ', start), keys.size());
@@ -545,7 +540,7 @@ OSStatus XMLKeyMapSet::ParseAttribute(const std::string& inName, KyStringRef inV
 {
     if (inName != "id")
         return UchrLog("Unknown attribute \"%@\" on keyMapSet element\n", inName), kFailed;
-    setID = TextOf(inValue);
+    setID = ToStdString(inValue);
     return noErr;
 }
 
@@ -585,7 +580,7 @@ OSStatus XMLKeyMap::ParseAttribute(const std::string& inName, KyStringRef inValu
     if (inName == "index") {
         tableID = NumberOf<UInt8>(inValue);
     } else if (inName == "baseMapSet") {
-        baseMapSet = TextOf(inValue);
+        baseMapSet = ToStdString(inValue);
         mapSet.hasRelativeMaps = true;
     } else if (inName == "baseIndex") {
         baseIndex = NumberOf<SInt16>(inValue);
@@ -640,7 +635,7 @@ OSStatus XMLKey::ParseAttribute(const std::string& inName, KyStringRef inValue)
         if (inName == "output") {
             output = CreateProcessedOutputString(inValue, keyboard, true);
         } else {
-            actionName = TextOf(inValue);
+            actionName = ToStdString(inValue);
             hasAction = true;
         }
     } else {
@@ -661,7 +656,7 @@ OSStatus XMLKey::ParseSubElement(KyXMLNodeRef inTree, const std::string& inTag, 
     if (action->name)
         return UchrLog("Named actions cannot be embedded in a key element\n"), kFailed;
     const Ref<KyUUIDRef> uuid = Adopted(KyUUIDCreate(nullptr));
-    const std::string name = TextOf(Adopted(KyUUIDCreateString(nullptr, uuid.Get())).Get());
+    const std::string name = ToStdString(Adopted(KyUUIDCreateString(nullptr, uuid.Get())).Get());
     action->name = name;
     if (const OSStatus status = keyboard.AddAction(name, std::move(action)); status != noErr)
         return status;
