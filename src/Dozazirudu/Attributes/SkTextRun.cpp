@@ -6,6 +6,7 @@
 
 #include "Dozazirudu/Engine/EngineGlobals.h"
 #include "Dozazirudu/Storage/Stream.h"
+#include "Support/Numeric.h"
 #include "Support/Report.h"
 
 #include <Platform/Fonts.h>
@@ -70,11 +71,11 @@ void CSkTextRun::GetAttributes(CObjAttributes* ioAttributes) const
 void CSkTextRun::SetDefaults(SInt32 inMessage, void* inExtra)
 {
     CRunObject::SetDefaults(inMessage, inExtra);
-    const auto script = static_cast<ScriptCode>(static_cast<SInt16>(inMessage & 0xFFFF));
+    const ScriptCode script = LowHalf(static_cast<UInt32>(inMessage));
     // The per-script font map is the caller's; without one the script's own preferred font and size serve.
     const SInt32 fondSize = GetScriptVariable(script, smScriptPrefFondSize);
-    const auto font = static_cast<SInt16>(fondSize >> 16);
-    const auto size = static_cast<SInt16>(fondSize & 0xFFFF);
+    const SInt16 font = HighHalf(static_cast<UInt32>(fondSize));
+    const SInt16 size = LowHalf(static_cast<UInt32>(fondSize));
     SetAttributeValue(kAttrFont, &font);
     SetAttributeValue(kAttrSize, &size);
     if ((inMessage & kDefaultsKeepRunAttributes) != 0)

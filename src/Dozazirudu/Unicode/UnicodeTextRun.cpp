@@ -7,6 +7,7 @@
 #include "Dozazirudu/Storage/Stream.h"
 #include "Dozazirudu/Unicode/RunaWrappers.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
+#include "Support/Numeric.h"
 #include "Support/Report.h"
 
 #include <Platform/Memory.h>
@@ -218,13 +219,13 @@ void CUnicodeTextRun::MapRunoAttributesToSkAttributes(RunaStyle inStyle)
     Style style = 0;
     if (!PX_CHECK(ReadAttribute(inStyle, kRunaFontTag, &fontID) && RunaFontIDtoFOND(fontID, &font, &style) == noErr,
             "status == noErr"))
-        font = static_cast<SInt16>(GetScriptVariable(smSystemScript, smScriptPrefFondSize) >> 16);
+        font = HighHalf(static_cast<UInt32>(GetScriptVariable(smSystemScript, smScriptPrefFondSize)));
     CRunObject::SetAttributeValue(kAttrFont, &font);
 
     Fixed size = 0;
     SInt16 points = ReadAttribute(inStyle, kRunaSizeTag, &size)
         ? static_cast<SInt16>(size >> 16)
-        : static_cast<SInt16>(GetScriptVariable(smSystemScript, smScriptPrefFondSize) & 0xFFFF);
+        : LowHalf(static_cast<UInt32>(GetScriptVariable(smSystemScript, smScriptPrefFondSize)));
     CRunObject::SetAttributeValue(kAttrSize, &points);
 
     RGBColor color {};
