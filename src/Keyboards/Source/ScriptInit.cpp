@@ -9,6 +9,7 @@
 #include "Keyboards/Source/KeyboardLayoutAccess.h"
 #include "Keyboards/Source/KeyboardSwap.h"
 #include "Keyboards/Source/TextServicesCalls.h"
+#include "Support/Numeric.h"
 #include "Support/Report.h"
 #include "TextServicesMgr/Sources/Activation.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
@@ -171,8 +172,8 @@ void KeyScriptChangedElsewhere()
     ScriptCode script = smRoman;
     if (GetPasteboardKeyScript(&packed)) {
         const auto bits = static_cast<UInt32>(packed);
-        script = static_cast<ScriptCode>(bits & 0xFFFF);
-        SetScriptVariable(script, smScriptKeys, static_cast<SInt16>(bits >> 16));
+        script = LowHalf(bits);
+        SetScriptVariable(script, smScriptKeys, HighHalf(bits));
     } else {
         PX_CHECK(!gThisAppIsActive, "! gThisAppIsActive");
         SynchronizeAppTSMContextWithPrefsWithOptions(kTSMSyncOptions);
