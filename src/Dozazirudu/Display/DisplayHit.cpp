@@ -1,6 +1,7 @@
 // Hit mapping and line metrics: which character lies under a point, where a character is drawn, and the measures
 // of a laid-out line.
 
+#include "Dozazirudu/Common/FixedPoint.h"
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/Selection/Selection.h"
@@ -8,11 +9,6 @@
 namespace {
 
 constexpr char kCaretDirectionPrimary = 1;
-
-Fixed ToFixed(SInt32 inPixels)
-{
-    return static_cast<Fixed>(inPixels * 0x10000);
-}
 
 }
 

@@ -1,5 +1,6 @@
 #include "Dozazirudu/Display/Line.h"
 
+#include "Dozazirudu/Common/FixedPoint.h"
 #include "Dozazirudu/Unicode/RunaWrappers.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
 #include "Support/Report.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr Fixed kFixedOne = 0x10000;
 constexpr SInt16 kRunsGrowthLarge = 3;
 constexpr SInt16 kRunsGrowthSmall = 1;
 constexpr SInt32 kEchoPatternsAtFirst = 32;
@@ -28,16 +28,6 @@ CParagCtrlChars& LineCtrlChars()
 {
     static auto* const ctrlChars = new CParagCtrlChars;
     return *ctrlChars;
-}
-
-Fixed ToFixed(SInt32 inPixels)
-{
-    return static_cast<Fixed>(inPixels * kFixedOne);
-}
-
-SInt16 WholePixels(Fixed inValue)
-{
-    return static_cast<SInt16>(inValue >> 16);
 }
 
 /// Saves the text environment and locks the characters for one measuring or drawing step.

@@ -5,6 +5,7 @@
 #include "Dozazirudu/Document/ObjectAttributeEvents.h"
 
 #include "Dozazirudu/Common/DrawingRoutines.h"
+#include "Dozazirudu/Common/FixedPoint.h"
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Document/ObjectHandlerSupport.h"
 #include "Dozazirudu/Document/TalvinEventHandler.h"
@@ -35,7 +36,6 @@ namespace {
 
 constexpr UInt32 kRunaFontAttribute = 261;
 constexpr UInt32 kRunaSizeAttribute = 262;
-constexpr SInt32 kFixedOne = 0x10000;
 constexpr UInt32 kAskedForSize = 1U << 1;
 constexpr UInt32 kAskedForRange = 1U << 2;
 constexpr EventParamName kAskedIndexParam = 'tdsi';

@@ -3,6 +3,7 @@
 
 #include "Dozazirudu/Engine/Formatter.h"
 
+#include "Dozazirudu/Common/FixedPoint.h"
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Document/LineDirection.h"
 #include "Dozazirudu/Engine/Dozazirudu.h"
@@ -20,11 +21,6 @@ CParagCtrlChars* gParagCtrlChars = nullptr;
 namespace {
 
 constexpr UInt32 kWholeText = 0x7FFFFFFF;
-
-SInt16 WholePixels(Fixed inValue)
-{
-    return static_cast<SInt16>(inValue >> 16);
-}
 
 }
 

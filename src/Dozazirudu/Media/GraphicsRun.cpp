@@ -4,6 +4,7 @@
 #include "Dozazirudu/Media/GraphicsRun.h"
 
 #include "Dozazirudu/Common/DozaziruduCommon.h"
+#include "Dozazirudu/Common/FixedPoint.h"
 #include "Dozazirudu/Media/TempFile.h"
 #include "Dozazirudu/Unicode/RunaWrappers.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
@@ -27,11 +28,6 @@ constexpr Pattern kSelectionGray { { 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0
 bool IsEmptyBounds(const Rect& inRect)
 {
     return inRect.top == 0 && inRect.left == 0 && inRect.bottom == 0 && inRect.right == 0;
-}
-
-SInt16 IntegerPart(Fixed inValue)
-{
-    return static_cast<SInt16>(inValue >> 16);
 }
 
 }
@@ -110,8 +106,8 @@ void CGraphicsRun::GetObjectRect(const RunPositionInfo& inPosition, Rect* outRec
 {
     outRect->top = inPosition.runLineTop;
     outRect->bottom = static_cast<SInt16>(inPosition.runLineTop + inPosition.runLineHeight);
-    outRect->left = IntegerPart(inPosition.runLeftEdge);
-    outRect->right = static_cast<SInt16>(outRect->left + IntegerPart(inPosition.runTotalWidth));
+    outRect->left = WholePixels(inPosition.runLeftEdge);
+    outRect->right = static_cast<SInt16>(outRect->left + WholePixels(inPosition.runTotalWidth));
     AdjustObjRect(outRect, inPosition.zoomNumer, inPosition.zoomDenom);
 }
 
@@ -194,7 +190,7 @@ SInt16 CGraphicsRun::BreakLine(const UniChar* /*inChars*/, SInt32 inLength, SInt
     }
     if (inForceBreak) {
         *outBreakLength = inLength;
-        fExtraWidth = IntegerPart(*ioWidth);
+        fExtraWidth = WholePixels(*ioWidth);
         return kBreakForced;
     }
     return kBreakAtBoundary;
@@ -208,7 +204,7 @@ void CGraphicsRun::UpdateShape(
     Rect bounds {};
     bounds.bottom = static_cast<SInt16>(inLineTop + inLineHeight);
     bounds.top = static_cast<SInt16>(bounds.bottom - height);
-    bounds.left = IntegerPart(inLeftEdge);
+    bounds.left = WholePixels(inLeftEdge);
     bounds.right = static_cast<SInt16>(bounds.left + width);
     InsetRect(&bounds, GetSelectionDim(), GetSelectionDim());
     const Boolean boundsChanged = !EqualRect(&bounds, &fContentBounds);

@@ -4,6 +4,7 @@
 #include "Dozazirudu/Unicode/TextBox.h"
 
 #include "Dozazirudu/Common/DrawingRoutines.h"
+#include "Dozazirudu/Common/FixedPoint.h"
 #include "Support/Report.h"
 
 #include <Platform/DwContext.h>
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr Fixed kFixedOne = 0x10000;
 constexpr Fixed kVerticalRotation = -90 * kFixedOne;
 constexpr Fixed kQuarterTurn = 90 * kFixedOne;
 constexpr SInt32 kFullTurnDegrees = 360;
@@ -168,11 +168,6 @@ private:
     std::array<intptr_t, kMaxCollectedControls> fStorage {};
     size_t fCount = 0;
 };
-
-SInt32 WholePixels(Fixed inValue)
-{
-    return inValue >> 16;
-}
 
 float Radians(Fixed inAngle)
 {
