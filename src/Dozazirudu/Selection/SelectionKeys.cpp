@@ -5,6 +5,7 @@
 
 #include "Dozazirudu/Attributes/HyperLink.h"
 #include "Dozazirudu/Common/DrawingRoutines.h"
+#include "Dozazirudu/Common/FixedPoint.h"
 #include "Dozazirudu/Common/TempRegions.h"
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Engine/Formatter.h"
@@ -640,10 +641,11 @@ void CSelection::DrawGraphicsInRange(SInt32 inOffset, SInt32 inLength, Fixed inX
         LineRunDisplayInfo info { fDozazirudu->GetCharPtr(offset), 1, fDozazirudu->GetDirection(), 0, 0, 0, { 1, 1 },
             { 1, 1 }, fDozazirudu };
         info.runWidth = run->MeasureWidth(info);
-        const SInt16 h = static_cast<SInt16>(drawX >> 16), v = static_cast<SInt16>(inY >> 16);
-        const Rect rect { static_cast<SInt16>(v - (ascent >> 16)), h, static_cast<SInt16>(v + (descent >> 16)), 0 };
+        const SInt16 h = WholePixels(drawX), v = WholePixels(inY);
+        const Rect rect { static_cast<SInt16>(v - WholePixels(ascent)), h,
+            static_cast<SInt16>(v + WholePixels(descent)), 0 };
         MoveTo(h, v);
-        run->Draw(info, drawX, rect, static_cast<SInt16>(ascent >> 16));
+        run->Draw(info, drawX, rect, WholePixels(ascent));
     }
 }
 

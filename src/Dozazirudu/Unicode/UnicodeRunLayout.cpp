@@ -3,6 +3,7 @@
 // input. The engine's layouts are shaped once per paragraph; every query here reads that shaping.
 
 #include "Dozazirudu/Common/DrawingRoutines.h"
+#include "Dozazirudu/Common/FixedPoint.h"
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/Unicode/RunaWrappers.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr Fixed kOnePixel = 0x10000;
 constexpr SInt16 kDefaultRunAscent = 10;
 constexpr SInt16 kDefaultRunDescent = 2;
 constexpr SInt32 kGreyFaces = kFaceInlineRawText | kFaceInlineSelectedRawText;
@@ -43,7 +43,7 @@ Fixed ClampedFixed(SInt64 inValue)
 
 Fixed PixelsToFixed(SInt32 inPixels)
 {
-    return ClampedFixed(SInt64 { inPixels } * kOnePixel);
+    return ClampedFixed(SInt64 { inPixels } * kFixedOne);
 }
 
 Fixed FlipY(Fixed inY, const Rect& inBounds)
@@ -239,7 +239,7 @@ SInt16 CUnicodeTextRun::BreakLine(const UniChar* inChars, SInt32 inLength, SInt3
     UInt32 relative = 0;
     const SInt32 start = CalcUniCharOffset(inChars + inOffset, &relative);
     RunaTextLayout layout = fOwner->GetTextLayout(TCharOffset(start, false), false, true);
-    if (*ioWidth < kOnePixel || layout == nullptr) {
+    if (*ioWidth < kFixedOne || layout == nullptr) {
         *outBreakLength = 0;
         *ioWidth = 0;
         return kBreakForced;
@@ -421,8 +421,8 @@ void CUnicodeTextRun::DrawInlineHighlight(const LineRunDisplayInfo& inInfo, cons
     const bool grey = (fFace & kGreyFaces) != 0;
     const SInt16 thickness = (fFace & kThickFaces) != 0 ? 2 : 1;
     const auto left =
-        static_cast<SInt16>(((bounds[0].lowerLeft.x + kOnePixel / 2) >> 16) + ((preceding + kOnePixel / 2) >> 16));
-    const auto width = static_cast<SInt16>(((bounds[0].lowerRight.x - bounds[0].lowerLeft.x + kOnePixel / 2) >> 16));
+        static_cast<SInt16>(((bounds[0].lowerLeft.x + kFixedOne / 2) >> 16) + ((preceding + kFixedOne / 2) >> 16));
+    const auto width = static_cast<SInt16>(((bounds[0].lowerRight.x - bounds[0].lowerLeft.x + kFixedOne / 2) >> 16));
     const auto top = static_cast<SInt16>(inLineRect.top + inAscent + UnderlineDistance(descent, thickness));
     const Rect drawBounds = DrawingBounds(*fOwner);
     DwSaveGStateWrapper(context);
