@@ -125,8 +125,8 @@ typedef HMMenuItemContentProcPtr HMMenuItemContentUPP;
 typedef SInt32 Duration;
 
 enum PX_TYPED(OptionBits) {
-    kHMHideTagFade = 1u << 0,       ///< The tag fades out.
-    kHMHideTagImmediately = 1u << 1 ///< Without the close delay.
+    kHMHideTagOptionFade = 1u << 0,     ///< The tag fades out.
+    kHMHideTagOptionImmediate = 1u << 1 ///< Without the close delay.
 };
 
 /// Stores a copy of the content; null removes it.
@@ -166,7 +166,7 @@ PLEXA_EXPORT OSStatus HMGetTagDelay(Duration* outDelay);
 /// Shows a tag of the content at once, at its hot rectangle as given.
 PLEXA_EXPORT OSStatus HMDisplayTag(const HMHelpContentRec* inContent);
 PLEXA_EXPORT OSStatus HMHideTag(void);
-/// Only kHMHideTagFade and kHMHideTagImmediately may be given.
+/// Only kHMHideTagOptionFade and kHMHideTagOptionImmediate may be given.
 PLEXA_EXPORT OSStatus HMHideTagWithOptions(OptionBits inOptions);
 /// Menu tracking names the item under the mouse, whose tag then shows after the delay.
 PLEXA_EXPORT OSStatus HMSetMenuItem(const MenuTrackingData* inItem);

@@ -40,7 +40,7 @@ constexpr EventTimerInterval kExitDelay = 10.0;
 constexpr EventTimerInterval kCloseDelay = 0.75;
 constexpr double kMillisecondsPerSecond = 1000;
 constexpr double kMicrosecondsPerSecond = 1e6;
-constexpr OptionBits kHideOptions = kHMHideTagFade | kHMHideTagImmediately;
+constexpr OptionBits kHideOptions = kHMHideTagOptionFade | kHMHideTagOptionImmediate;
 
 struct HelpTagTimerData {
     Point location;
@@ -161,7 +161,7 @@ OSStatus CreateHelpTag(HMContentProviderRef inProvider, const HMHelpContentRec& 
 
 void ExitTimer(EventLoopTimerRef, void*)
 {
-    DisposeCurrentHelpTag(false, kHMHideTagFade);
+    DisposeCurrentHelpTag(false, kHMHideTagOptionFade);
     RemoveTimer();
     Disarm(sExitTimerRef);
 }
@@ -169,7 +169,7 @@ void ExitTimer(EventLoopTimerRef, void*)
 void CloseTimer(EventLoopTimerRef, void*)
 {
     if (sCurrentHelpTag != nullptr)
-        DisposeCurrentHelpTag(true, sCurrentHelpTag->fadeOnClose ? OptionBits(kHMHideTagFade) : 0u);
+        DisposeCurrentHelpTag(true, sCurrentHelpTag->fadeOnClose ? OptionBits(kHMHideTagOptionFade) : 0u);
 }
 
 /// A null provider shows new content or text for the tag on screen.
@@ -382,7 +382,7 @@ void MouseMoved(EventRef inEvent)
             FindWindowOfClass(&where, kAllWindowClasses, &under, &underPart) == noErr && under == tag->owningWindow;
     }
     if (!inside) {
-        DisposeCurrentHelpTag(false, kHMHideTagFade);
+        DisposeCurrentHelpTag(false, kHMHideTagOptionFade);
         ResetTimer(&where, window, part);
         return;
     }
@@ -535,7 +535,7 @@ OSStatus DisposeCurrentHelpTag(bool inImmediately, OptionBits inOptions)
     if (tag->state == kHelpTagClosing && !inImmediately)
         return noErr;
     tag->state = inImmediately ? kHelpTagClosed : kHelpTagClosing;
-    tag->fadeOnClose = (inOptions & kHMHideTagFade) != 0;
+    tag->fadeOnClose = (inOptions & kHMHideTagOptionFade) != 0;
     if (tag->state == kHelpTagClosed)
         return DisposeHelpTag(tag, inOptions);
     if ((inOptions & kHelpTagKeepCloseTimer) == 0) {
@@ -606,7 +606,7 @@ OSStatus HMHideTag()
 OSStatus HMHideTagWithOptions(OptionBits inOptions)
 {
     PX_REQUIRE((inOptions & ~kHideOptions) == 0, "HMHideTagWithOptions_BadOptions", OSStatus { paramErr });
-    return DisposeCurrentHelpTag((inOptions & kHMHideTagImmediately) != 0, inOptions & kHMHideTagFade);
+    return DisposeCurrentHelpTag((inOptions & kHMHideTagOptionImmediate) != 0, inOptions & kHMHideTagOptionFade);
 }
 
 OSStatus HMSetMenuItem(const MenuTrackingData* inItem)

@@ -160,7 +160,7 @@ TEST_F(HelpTagEngineTest, HidingTakesOnlyItsOwnOptions)
     EXPECT_EQ(HMHideTagWithOptions(4), paramErr);
     fDesk.MoveTo(kOnFirst).Wait(1.6).Run();
     ASSERT_TRUE(TagShown());
-    EXPECT_EQ(HMHideTagWithOptions(kHMHideTagFade), noErr);
+    EXPECT_EQ(HMHideTagWithOptions(kHMHideTagOptionFade), noErr);
     ASSERT_NE(CurrentHelpTag(), nullptr);
     EXPECT_EQ(CurrentHelpTag()->state, kHelpTagClosing);
     fDesk.Wait(2).Run();
