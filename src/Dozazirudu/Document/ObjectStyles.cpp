@@ -12,6 +12,7 @@
 #include "Dozazirudu/Unicode/ScriptFontMapping.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
+#include "Support/Numeric.h"
 #include "Support/Report.h"
 
 #include <Platform/Fonts.h>
@@ -107,8 +108,8 @@ OSStatus TemporaryGetThemeFont(
         PX_TRY(GetThemeFont(inFontID, script, name, &size, &style), "temporaryGetThemeFont_getThemeFont");
     } else if (inFontID == kApplicationFont) {
         const auto fontAndSize = static_cast<UInt32>(GetScriptVariable(script, smScriptAppFondSize));
-        GetFontName(static_cast<SInt16>(fontAndSize >> 16), name);
-        size = static_cast<SInt16>(fontAndSize & 0xFFFF);
+        GetFontName(HighHalf(fontAndSize), name);
+        size = LowHalf(fontAndSize);
     } else {
         return paramErr;
     }

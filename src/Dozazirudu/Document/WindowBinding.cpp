@@ -9,6 +9,7 @@
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/Engine/TSMDozazirudu.h"
 #include "Dozazirudu/Selection/Selection.h"
+#include "Support/Numeric.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 
@@ -329,7 +330,7 @@ void OpaqueRUVObject::GrowWindowEvent(const EventRecord& inEvent)
     const Rect limits { kMinGrowSize, kMinGrowSize, kMaxGrowSize, kMaxGrowSize };
     const SInt32 size = GrowWindow(fWindow, inEvent.where, &limits);
     if (size != 0)
-        SizeDocumentWindow(static_cast<SInt16>(size & 0xFFFF), static_cast<SInt16>((size >> 16) & 0xFFFF));
+        SizeDocumentWindow(LowHalf(static_cast<UInt32>(size)), HighHalf(static_cast<UInt32>(size)));
 }
 
 void OpaqueRUVObject::SizeDocumentWindow(SInt16 inH, SInt16 inV)
