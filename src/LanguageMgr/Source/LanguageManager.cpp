@@ -196,7 +196,7 @@ OSErr LNGSetSystemFont(ScriptCode inScript, LNGSysFontState* outSaveState)
     const SInt32 system = GetScriptVariable(script, smScriptSysFondSize);
     const SInt32 application = GetScriptVariable(script, smScriptAppFondSize);
     LMSetSysFontFam(HighHalf(static_cast<UInt32>(system)));
-    LMSetSysFontSize(static_cast<SInt16>(system & 0xFFFF));
+    LMSetSysFontSize(LowHalf(static_cast<UInt32>(system)));
     // A script's default justification is always left to right here.
     SetSysDirection(0);
     LMSetApFontID(HighHalf(static_cast<UInt32>(application)));
