@@ -119,6 +119,25 @@ TEST_F(TextPageTest, ADoubleClickChoosesTheWordUnderIt)
     EXPECT_GT(CountInked(word), 2 * unchosen) << "the word is highlighted";
 }
 
+TEST_F(TextPageTest, AFieldWhoseWindowGoesDrawsItsSelectionNowhereElse)
+{
+    const PxViewRef search = fGallery.View(kSearchFieldView);
+    fDesk.Click(Within(search)).Wait(0.2).Type("words").Wait(0.2).Run();
+    const ControlEditTextSelectionRec all { 0, 5 };
+    ASSERT_EQ(SetControlData(search, kControlNoPart, kControlEditTextSelectionTag, sizeof(all), &all), noErr);
+    // The palette floats beside the window, and its port is the current one, as another window's drawing left it.
+    fDesk.Click(Within(fGallery.View(kPaletteButtonView), 0.15f)).Wait(0.2).Run();
+    const WindowRef palette = FrontOf(kFloatingWindowClass);
+    ASSERT_NE(palette, nullptr);
+    const Rect corner = ContentBounds(palette);
+    const Rect area { corner.top, corner.left, SInt16(corner.top + 20), SInt16(corner.left + 40) };
+    const auto before = Desk::Pixels(area);
+    SetPortWindowPort(palette);
+    HideWindow(fGallery.MainWindow());
+    fDesk.Wait(0.2).Run();
+    EXPECT_TRUE(Desk::Pixels(area) == before) << "the field's inactive selection was drawn in the palette";
+}
+
 TEST_F(TextPageTest, AWordCopiedFromOneFieldIsPastedIntoAnother)
 {
     const PxViewRef search = fGallery.View(kSearchFieldView);

@@ -361,6 +361,13 @@ void CSelection::Draw(const Rect* inRect)
         if (fDozazirudu->IsDwContextAvailable()) {
             fUsingRunaiRgn = false;
             SelectRange(fSelRange, GetCaretDirection(), inRect);
+        } else if (fDozazirudu->IsCompositing()) {
+            // A compositing view draws only in its drawing pass, with its context: outside it the current port is
+            // no port of the view's, so the view is redrawn, which draws the inactive highlight there.
+            Rect view {};
+            fDisplay->GetViewRect(&view);
+            fDisplay->AddToInvalidatedArea(&view);
+            fDisplay->BroadcastInvalidatedArea();
         } else {
             fSelStat = kSelectionActive;
             ClearRunaiRegion();
