@@ -7,6 +7,8 @@
 #include <Platform/DwSConnection.h>
 #include <Platform/KyKernelPort.h>
 
+#include <cstdlib>
+
 class EventLoopTest : public testing::Test {
 protected:
     EventLoopTest() { SimulatedClockStart(); }
@@ -126,6 +128,17 @@ TEST(EventSourceTest, TheProcessEndsWhenItsWindowServerGoesAway)
     CheckEventsInited();
     EXPECT_TRUE(KyKernelPortIsValid(DwWindowServerKyKernelPort()));
     EXPECT_DEATH(KyKernelPortInvalidate(DwWindowServerKyKernelPort()), "");
+}
+
+TEST(EventSourceTest, ALaunchTimingRunTellsHowLongTheLaunchTookAndEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("BzQuitAfterLaunch", "1", true);
+            CheckEventsInited();
+        },
+        testing::ExitedWithCode(EXIT_SUCCESS), "launch time is [0-9.]*[1-9][0-9.e+-]* seconds\n");
 }
 
 TEST(EventSourceTest, TheIdleDelayIsAtLeastHalfASecondOrOff)

@@ -89,9 +89,11 @@ void PrintLaunchTimeAndQuit()
 {
     const auto info =
         Adopted(ProcessInformationCopyDictionary(&kThisProcess, kProcessDictionaryIncludeAllInformationMask));
-    if (const auto launched = DictionaryValue<KyDateRef>(info, kLqLaunchTimeKey))
-        std::fprintf(
-            stderr, "launch time is %g seconds\n", KyAbsoluteTimeGetCurrent() - KyDateGetAbsoluteTime(launched));
+    if (const auto launched = DictionaryValue<KyDateRef>(info, kLqLaunchTimeKey)) {
+        const KyGregorianUnits elapsed = KyAbsoluteTimeGetDifferenceAsGregorianUnits(
+            KyAbsoluteTimeGetCurrent(), KyDateGetAbsoluteTime(launched), nullptr, kKyGregorianUnitsSeconds);
+        std::fprintf(stderr, "launch time is %g seconds\n", elapsed.seconds);
+    }
     ExitToShell();
 }
 
