@@ -129,7 +129,10 @@ OSStatus CloseRequested(EventHandlerCallRef, EventRef, void* inDocument)
 
 WindowRef NewWindow()
 {
-    const SInt16 step = SInt16(22 * (Documents().size() % 8));
+    // New windows cascade down and to the right, and start again at the top after a few.
+    constexpr SInt16 kCascadeStep = 22;
+    constexpr size_t kCascadeCount = 8;
+    const SInt16 step = SInt16(kCascadeStep * (Documents().size() % kCascadeCount));
     const Rect bounds { SInt16(kFirstTop + step), SInt16(kFirstLeft + step), SInt16(kFirstTop + step + kHeight),
         SInt16(kFirstLeft + step + kWidth) };
     WindowRef window = nullptr;

@@ -14,6 +14,11 @@ constexpr int kLabelWidth = 90;
 constexpr int kFieldLeft = kMargin + kLabelWidth + 4;
 constexpr int kFieldWidth = kWidth - kFieldLeft - kMargin - 3;
 constexpr int kRowHeight = 30;
+constexpr int kLabelHeight = 16;
+constexpr int kFieldHeight = 18;
+// A label sits this much lower than its field, so that their texts share a baseline.
+constexpr int kLabelDrop = 1;
+constexpr int kCheckBoxWidth = 200;
 constexpr int kButtonWidth = 96;
 constexpr int kButtonHeight = 20;
 constexpr int kButtonGap = 10;
@@ -47,11 +52,12 @@ void MakePanel(FindPanel& ioPanel)
         return;
     SetWindowTitleWithKyString(ioPanel.window, KYSTR("Find"));
     const WindowRef window = ioPanel.window;
-    AddLabel(window, Box(kMargin, kMargin + 1, kLabelWidth, 16), "Find:");
-    ioPanel.find = AddField(window, Box(kFieldLeft, kMargin, kFieldWidth, 18), "");
-    AddLabel(window, Box(kMargin, kMargin + kRowHeight + 1, kLabelWidth, 16), "Replace with:");
-    ioPanel.replace = AddField(window, Box(kFieldLeft, kMargin + kRowHeight, kFieldWidth, 18), "");
-    ioPanel.ignoreCase = AddCheckBox(window, Box(kFieldLeft, kMargin + 2 * kRowHeight, 200, 18), KYSTR("Ignore case"));
+    AddLabel(window, Box(kMargin, kMargin + kLabelDrop, kLabelWidth, kLabelHeight), "Find:");
+    ioPanel.find = AddField(window, Box(kFieldLeft, kMargin, kFieldWidth, kFieldHeight), "");
+    AddLabel(window, Box(kMargin, kMargin + kRowHeight + kLabelDrop, kLabelWidth, kLabelHeight), "Replace with:");
+    ioPanel.replace = AddField(window, Box(kFieldLeft, kMargin + kRowHeight, kFieldWidth, kFieldHeight), "");
+    ioPanel.ignoreCase = AddCheckBox(
+        window, Box(kFieldLeft, kMargin + 2 * kRowHeight, kCheckBoxWidth, kFieldHeight), KYSTR("Ignore case"));
     const int top = kHeight - kMargin - kButtonHeight;
     const struct {
         KyStringRef title;

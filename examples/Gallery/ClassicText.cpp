@@ -40,25 +40,26 @@ void FillFields(PxViewRef inPage)
 {
     const PxViewRef group = Stretching(AddGroup(inPage, Box(0, 0, kHalfWidth, 190), KYSTR("Edit fields")));
     constexpr int kFieldLeft = 100, kFieldWidth = kHalfWidth - kFieldLeft - kInset;
-    AddLabel(group, Box(kInset, kFirstRow, 80, 16), KYSTR("Plain:"));
-    Named(Add(group, Box(kFieldLeft, kFirstRow, kFieldWidth, 16), CreateEditTextControl, KYSTR("Type here"), false,
-              false, nullptr),
+    constexpr int kLabelWidth = 80, kFieldHeight = 16, kRowStep = 32;
+    AddLabel(group, Box(kInset, kFirstRow, kLabelWidth, kFieldHeight), KYSTR("Plain:"));
+    Named(Add(group, Box(kFieldLeft, kFirstRow, kFieldWidth, kFieldHeight), CreateEditTextControl, KYSTR("Type here"),
+              false, false, nullptr),
         kClassicFieldView);
-    AddLabel(group, Box(kInset, kFirstRow + 32, 80, 16), KYSTR("Password:"));
-    Add(group, Box(kFieldLeft, kFirstRow + 32, kFieldWidth, 16), CreateEditTextControl, KYSTR("hidden"), true, false,
-        nullptr);
+    AddLabel(group, Box(kInset, kFirstRow + kRowStep, kLabelWidth, kFieldHeight), KYSTR("Password:"));
+    Add(group, Box(kFieldLeft, kFirstRow + kRowStep, kFieldWidth, kFieldHeight), CreateEditTextControl, KYSTR("hidden"),
+        true, false, nullptr);
     ControlFontStyleRec tinted {};
     tinted.flags = kControlUseBackColorMask | kControlUseJustMask;
     tinted.backColor = { 0xF4F4, 0xF0F0, 0xFFFF };
     tinted.just = teFlushRight;
-    AddLabel(group, Box(kInset, kFirstRow + 64, 80, 16), KYSTR("Right:"));
-    Add(group, Box(kFieldLeft, kFirstRow + 64, kFieldWidth, 16), CreateEditTextControl, KYSTR("1,234.50"), false, false,
-        &tinted);
-    const PxViewRef locked = Add(group, Box(kFieldLeft, kFirstRow + 96, kFieldWidth, 16), CreateEditTextControl,
-        KYSTR("Locked, not typed into"), false, false, nullptr);
+    AddLabel(group, Box(kInset, kFirstRow + 2 * kRowStep, kLabelWidth, kFieldHeight), KYSTR("Right:"));
+    Add(group, Box(kFieldLeft, kFirstRow + 2 * kRowStep, kFieldWidth, kFieldHeight), CreateEditTextControl,
+        KYSTR("1,234.50"), false, false, &tinted);
+    const PxViewRef locked = Add(group, Box(kFieldLeft, kFirstRow + 3 * kRowStep, kFieldWidth, kFieldHeight),
+        CreateEditTextControl, KYSTR("Locked, not typed into"), false, false, nullptr);
     const Boolean isLocked = true;
     SetControlData(locked, kControlNoPart, kControlEditTextLockedTag, sizeof(isLocked), &isLocked);
-    AddLabel(group, Box(kInset, kFirstRow + 96, 80, 16), KYSTR("Locked:"));
+    AddLabel(group, Box(kInset, kFirstRow + 3 * kRowStep, kLabelWidth, kFieldHeight), KYSTR("Locked:"));
     AddButton(group, Box(kFieldLeft, kFirstRow + 124, 150, 20), KYSTR("Show a Form…"), kShowForm);
 }
 
