@@ -506,8 +506,10 @@ bool CFormatter::AppendEmptyLine()
         const SInt32 last = fLineEnds->CountElements() - 1;
         if (GetLineStart(last) == GetLineEnd(last))
             return false;
+        // While a replace is under way the last line may still end past the shortened text: nothing to look at yet.
         const SInt32 end = GetLineEnd(last);
-        if (end <= 0 || !IsLineTerminatorChar(*fStyledText->GetCharPtr(end - 1)))
+        if (end <= 0 || end > fStyledText->CountCharsBytes()
+            || !IsLineTerminatorChar(*fStyledText->GetCharPtr(end - 1)))
             return false;
         candidate.lineEnd = end;
         if (fFrameFormatter != nullptr && fFrameFormatter->CountLines() > last)
