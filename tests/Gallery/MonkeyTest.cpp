@@ -194,8 +194,8 @@ protected:
         // Text that the edit field's hidden text does not take as input comes back to the field as its key, and the
         // field draws after the key: the hidden text refuses both, and says so; the field draws again once the input
         // is in.
-        "ruvKeyDown_paramErr",
-        "ruvDrawInRectangle_paramErr",
+        "src/Dozazirudu/Document/ObjectEvents.cpp: Plexa: iRUVObject->fDozazirudu->GetVisibilityState()",
+        "src/Dozazirudu/Document/Drawing.cpp: Plexa: iRUVObject != NULL",
         // Text dragged and dropped in a text window where the text shows no drop caret, such as on the dragged words
         // themselves: the text refuses the drop and its document says so.
         "dragReceive_dragReceive",
