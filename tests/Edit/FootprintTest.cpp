@@ -41,6 +41,13 @@ std::u16string Paragraphs()
     return text;
 }
 
+/// Whether a sanitizer's allocator stands in for the system's.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 /// The bytes allocated and not freed, in small blocks and in mapped ones.
 size_t HeapInUse()
 {
@@ -134,9 +141,8 @@ TEST_F(FootprintTest, ADocumentAtRestWakesTheProgramOnlyForItsCaretsBlink)
 
 TEST_F(FootprintTest, AThousandDocumentWindowsOpenedAndClosedLeaveTheHeapAsItWas)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers' allocators keep freed blocks back and count them apart";
-#else
+    if (kSanitized)
+        GTEST_SKIP() << "the sanitizers' allocators keep freed blocks back and count them apart";
     // The allocator's per-thread caches keep some freed blocks back, which the count takes for blocks in use: the
     // windows open in a process that has none.
     setenv(kTunablesVariable, kNoThreadCache, true);
@@ -156,5 +162,4 @@ TEST_F(FootprintTest, AThousandDocumentWindowsOpenedAndClosedLeaveTheHeapAsItWas
     EXPECT_LT(grown, double(kWindows * kLeastLeak) / 2)
         << "the heap in use went from " << before << " to " << after << " bytes over " << kWindows << " windows";
     RecordProperty("bytes grown", std::to_string(grown));
-#endif
 }
