@@ -35,7 +35,7 @@ constexpr EventTypeSpec kWindowDisposal[] = { { kEventClassPxObject, kEventPxObj
 constexpr UInt32 kOverrideShift = 16;
 constexpr UInt32 kValueMask = 0xFFFF;
 constexpr size_t kIconImageSize = 32;
-constexpr size_t kIconImageBytesPerRow = kIconImageSize * kImageBitsPerPixel / 8;
+constexpr size_t kIconImageBytesPerRow = kIconImageSize * kImageBytesPerPixel;
 constexpr IconAlignmentType kIconImageAlignment = 5;
 constexpr MenuIconSize kOverflowMenuIconSize = kMenuIconSizeSmall;
 

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr size_t kBytesPerPixel = kImageBitsPerPixel / 8;
 constexpr DwPoint kWindowCopyOrigin { 20, 20 };
 
 /// An image drawn with some alpha, then washed over with a gray.
@@ -83,7 +82,7 @@ DwImageRef CreateTransformedDwImageCopy(DwImageRef inImage, IconTransformType in
 {
     const size_t width = DwImageGetWidth(inImage);
     const size_t height = DwImageGetHeight(inImage);
-    const size_t rowBytes = width * kBytesPerPixel;
+    const size_t rowBytes = width * kImageBytesPerPixel;
     void* ptr = std::calloc(height, rowBytes);
     PX_REQUIRE(ptr != NULL, "CantAllocateImageTemp", nullptr);
     const auto provider = Adopted(DwDataProviderCreateWithData(ptr, ptr, rowBytes * height, ReleaseImageBits));

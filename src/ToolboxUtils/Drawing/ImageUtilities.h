@@ -5,9 +5,12 @@
 #include <Platform/DwContext.h>
 #include <Plexa/DrawingUtilities.h>
 
+#include <climits>
+
 /// The pixels of the images that the toolbox makes: four 8-bit components.
 constexpr size_t kImageBitsPerComponent = 8;
 constexpr size_t kImageBitsPerPixel = 32;
+constexpr size_t kImageBytesPerPixel = kImageBitsPerPixel / CHAR_BIT;
 
 /// One slot of a cache of the looks of one image. Transform 0 marks an empty slot.
 struct ImageCache {
