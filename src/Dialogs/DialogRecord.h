@@ -183,7 +183,11 @@ bool FindItem(_DialogRec* inDialog, Point inPoint, SInt16* outIndex, DialogItem*
 constexpr PxRefCon kDisposeItemShortening = 'shor';
 bool DisposeItem(_DialogRec* inDialog, SInt16 inIndex, DialogItem& ioItem, PxRefCon inUserData);
 void StandardSetup(_DialogRec* inDialog);
-/// Reads a list in its resource form; null when the bytes do not hold one.
+/// Item numbers are 16-bit, so a list holds no more items than this.
+constexpr size_t kLargestItemCount = 32767;
+/// Whether the dialog's list has room for that many more items.
+bool HasRoomForItems(const _DialogRec* inDialog, size_t inAdded);
+/// Reads a list in its resource form; null when the bytes do not hold one, or more items than a list may have.
 std::unique_ptr<DialogItemList> ParseItemList(const void* inBytes, size_t inSize);
 class BigEndianReader;
 /// Moves a reader at an item of a list in its resource form to the next item: 14 bytes and the item's data, to an

@@ -14,6 +14,13 @@
 #include <string>
 #include <vector>
 
+/// Puts a resource in the system's part of the resource chain, for the calls that read one.
+inline void AddResource(ResType inType, SInt16 inID, const std::vector<UInt8>& inBytes)
+{
+    const RMResourceEntry entry { inType, inID, nullptr, inBytes.data(), static_cast<Size>(inBytes.size()) };
+    RMAddSystemResource(&entry);
+}
+
 class DialogTest : public ::testing::Test {
 protected:
     static constexpr Rect kBounds { 100, 100, 300, 420 };

@@ -240,3 +240,35 @@ TEST_F(ItemChangesTest, AListCannotGrowWhileItsItemsAreBeingDrawn)
         << "the lock ends with the walk";
     EXPECT_EQ(CountDITL(dialog), 3);
 }
+
+TEST_F(ItemChangesTest, ListsThatWouldPassTheLargestItemCountAreRefusedAndTheDialogKeptAsItWas)
+{
+    constexpr SInt16 kLargestCount = 32767;
+    ItemListWriter full;
+    for (SInt16 item = 0; item < kLargestCount; ++item)
+        full.Add(kStaticTextItemKind, kFirst, "ab");
+    const DialogRef dialog = Make(full);
+    ASSERT_EQ(CountDITL(dialog), kLargestCount);
+    EXPECT_EQ(CountDITL(Make(ItemListWriter(full).Add(kStaticTextItemKind, kFirst))), 0)
+        << "a stored count of 32,767 means one item too many, and the list is unreadable";
+
+    const ItemListWriter one = ItemListWriter().Add(kStaticTextItemKind, kSecond, "more");
+    AddResource('DITL', 600, one.Bytes());
+    const Handle more = one.MakeHandle();
+    {
+        const ReportLog log;
+        AppendDITL(dialog, more, kDITLAppendBottom);
+        EXPECT_TRUE(log.HasLabel("TooManyItems"));
+        EXPECT_EQ(AppendDialogItemList(dialog, 600, kDITLAppendBottom), paramErr);
+        EXPECT_EQ(InsertDialogItem(dialog, 0, kStaticTextItemKind, nullptr, &kThird), paramErr);
+    }
+    DisposeHandle(more);
+    EXPECT_EQ(CountDITL(dialog), kLargestCount);
+    EXPECT_EQ(ItemText(dialog, kLargestCount), "ab");
+
+    ShortenDITL(dialog, 3);
+    EXPECT_EQ(CountDITL(dialog), kLargestCount - 3);
+    EXPECT_EQ(AppendDialogItemList(dialog, 600, kDITLOverlay), noErr) << "a list that fits is appended";
+    EXPECT_EQ(CountDITL(dialog), kLargestCount - 2);
+    EXPECT_EQ(ItemText(dialog, kLargestCount - 2), "more");
+}

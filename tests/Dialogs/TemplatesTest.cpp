@@ -32,12 +32,6 @@ std::vector<UInt8> AlertTemplate(SInt16 inItemsID, UInt16 inStages)
     return writer.Take();
 }
 
-void AddResource(ResType inType, SInt16 inID, const std::vector<UInt8>& inBytes)
-{
-    const RMResourceEntry entry { inType, inID, nullptr, inBytes.data(), static_cast<Size>(inBytes.size()) };
-    RMAddSystemResource(&entry);
-}
-
 class TemplatesTest : public DialogTest {
 protected:
     void SetUp() override

@@ -70,6 +70,7 @@ OSErr AppendDITLCommon(_DialogRec* inDialog, Handle inItems, Handle inFontTable,
         : CanGrow(inDialog)            ? OSErr { noErr }
                                        : OSErr { memFullErr };
     PX_REQUIRE_AS(err == 0, "err == 0 ", "PtrAndHandFailed", err);
+    PX_REQUIRE_AS(HasRoomForItems(inDialog, added->size()), "numItems <= 32767", "TooManyItems", OSErr { paramErr });
     inDialog->CreateDefaultItems();
     DialogItemList& list = *inDialog->GetItems();
     const auto firstNew = static_cast<SInt16>(list.size());
@@ -169,6 +170,7 @@ OSStatus InsertDialogItem(
     PX_REQUIRE_AS(!dialog->ItemsAreControls() || IsValidControlHandle(reinterpret_cast<ControlRef>(inHandle)),
         "IsValidControlHandle((ControlHandle) itemHandle)", "invalidControlItem", OSStatus { paramErr });
     PX_REQUIRE_AS(CanGrow(dialog), "err == 0 ", "SetHandleSizeFailed", OSStatus { memFullErr });
+    PX_REQUIRE_AS(HasRoomForItems(dialog, 1), "numItems <= 32767", "TooManyItems", OSStatus { paramErr });
     dialog->CreateDefaultItems();
     DialogItemList& list = *dialog->GetItems();
     const auto index = static_cast<SInt16>(std::min<size_t>(static_cast<size_t>(inAfterItem), list.size()));

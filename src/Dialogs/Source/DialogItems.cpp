@@ -87,7 +87,7 @@ std::unique_ptr<DialogItemList> ParseItemList(const void* inBytes, size_t inSize
     if (!reader.Ok() || numItems < kEmptyListCount)
         return nullptr;
     const size_t count = static_cast<size_t>(numItems + 1);
-    if (!reader.Holds(count, kResourceItemHeaderSize))
+    if (count > kLargestItemCount || !reader.Holds(count, kResourceItemHeaderSize))
         return nullptr;
     auto list = std::make_unique<DialogItemList>(count);
     for (DialogItem& item : *list) {
@@ -102,6 +102,11 @@ std::unique_ptr<DialogItemList> ParseItemList(const void* inBytes, size_t inSize
         item.data.assign(data.begin(), data.end());
     }
     return list;
+}
+
+bool HasRoomForItems(const _DialogRec* inDialog, size_t inAdded)
+{
+    return inAdded <= kLargestItemCount - static_cast<size_t>(inDialog->CountItems());
 }
 
 void DoAdvanceDITLPtr(BigEndianReader& ioReader)
