@@ -182,6 +182,9 @@ Rect GetAdjustedRect(_DialogRec* inDialog, SInt16 inIndex, const DialogItem& inI
 bool FindItem(_DialogRec* inDialog, Point inPoint, SInt16* outIndex, DialogItem** outItem, ControlRef* outView);
 constexpr PxRefCon kDisposeItemShortening = 'shor';
 bool DisposeItem(_DialogRec* inDialog, SInt16 inIndex, DialogItem& ioItem, PxRefCon inUserData);
+/// Whether an icon item's handle holds a colour icon: it is not empty, not of a black-and-white icon's size, and not
+/// an 'ICON' resource.
+bool IsColorIconHandle(Handle inIcon);
 void StandardSetup(_DialogRec* inDialog);
 /// Item numbers are 16-bit, so a list holds no more items than this.
 constexpr size_t kLargestItemCount = 32767;

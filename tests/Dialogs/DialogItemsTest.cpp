@@ -176,6 +176,25 @@ TEST_F(DialogItemsTest, OnlyControlItemsOfAPlainDialogAreViews)
     EXPECT_EQ(GetDialogItemAsControl(dialog, 4, &view), paramErr);
 }
 
+TEST_F(DialogItemsTest, AnIconResourceOfAnySizeIsDrawnAsABlackAndWhiteIcon)
+{
+    constexpr Rect kIcon { 10, 10, 42, 42 };
+    constexpr UInt8 kAllBlack = 0xFF;
+    const struct {
+        SInt16 id;
+        size_t size;
+    } cases[] = { { 300, 128 }, { 301, 256 }, { 302, 4000 } };
+    for (const auto& c : cases) {
+        AddResource('ICON', c.id, std::vector<UInt8>(c.size, kAllBlack));
+        const DialogRef dialog = Make(ItemListWriter().AddResource(kIconItemKind, kIcon, c.id));
+        SetPort(GetDialogPort(dialog));
+        DrawDialog(dialog);
+        RGBColor color { 1, 1, 1 };
+        GetCPixel(kIcon.left + 16, kIcon.top + 16, &color);
+        EXPECT_EQ(color.red | color.green | color.blue, 0) << c.size << " bytes";
+    }
+}
+
 TEST_F(DialogItemsTest, MovingAndSizingChangeTheRectangleAndTheView)
 {
     const DialogRef dialog = MakeStandard();

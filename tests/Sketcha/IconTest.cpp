@@ -105,6 +105,24 @@ TEST(IconTest, APlainIconPlotsInThePortAndTheDeepestScreenHoldsIt)
     EXPECT_EQ(GetMaxDevice(&offScreen), nullptr);
 }
 
+TEST(IconTest, BytesThatAreNotAColourIconsRecordAreDrawnAsNothingAndNotDisposedOf)
+{
+    const World world;
+    const std::vector<UInt32> blank = ColorsIn(world.bounds);
+    constexpr UInt8 kAllOnes = 0xFF;
+    for (const size_t size : { sizeof(CIcon) - 1, sizeof(CIcon), size_t { 4000 } }) {
+        const std::vector<UInt8> bytes(size, kAllOnes);
+        OwnedHandle notAnIcon;
+        PtrToHand(bytes.data(), notAnIcon.Out(), static_cast<Size>(size));
+        const auto icon = reinterpret_cast<CIconHandle>(notAnIcon.Get());
+        PlotCIcon(&kLarge, icon);
+        PlotCIconHandle(&kLarge, kAlignNone, kTransformDisabled, icon);
+        EXPECT_EQ(ColorsIn(world.bounds), blank) << size << " bytes";
+        DisposeCIcon(icon);
+        EXPECT_TRUE(IsHandleValid(notAnIcon)) << size << " bytes";
+    }
+}
+
 TEST(IconTest, ASuiteIsAlignedByItsMask)
 {
     IconSuiteRef suite = nullptr;

@@ -34,10 +34,27 @@ size_t ByteCountOf(const BitMap& inBits)
     return static_cast<size_t>(inBits.rowBytes & kSkRowBytesMask) * std::max(ToBox(inBits.bounds).Height(), 0);
 }
 
+bool IsNullOrLive(const void* inHandle)
+{
+    return inHandle == nullptr || IsHandleValid(static_cast<Handle>(const_cast<void*>(inHandle)));
+}
+
+/// Whether a handle holds a colour icon's record whose own handles are live, as GetCIcon makes it. Other bytes handed
+/// over as a colour icon are read as none, since the addresses in them may lead anywhere.
+bool IsColorIconRecord(CIconHandle inIcon)
+{
+    if (!IsHandleValid(reinterpret_cast<Handle>(inIcon)) || BytesOf(inIcon).size() < sizeof(CIcon))
+        return false;
+    const CIcon& icon = **inIcon;
+    return IsNullOrLive(icon.iconData) && IsNullOrLive(icon.iconPMap.pmTable);
+}
+
 Image ImageOf(CIconHandle inIcon)
 {
+    if (!IsColorIconRecord(inIcon))
+        return {};
     const ByteSpan bytes = BytesOf(inIcon);
-    if (bytes.size() < sizeof(CIcon) || bytes.size() - offsetof(CIcon, iconMaskData) < ByteCountOf((**inIcon).iconMask))
+    if (bytes.size() - offsetof(CIcon, iconMaskData) < ByteCountOf((**inIcon).iconMask))
         return {};
     CIcon& icon = **inIcon;
     BitMap mask = icon.iconMask;
@@ -115,7 +132,7 @@ CIconHandle GetCIcon(SInt16 inResourceID)
 
 void DisposeCIcon(CIconHandle inIcon)
 {
-    if (inIcon == nullptr)
+    if (!IsColorIconRecord(inIcon))
         return;
     DisposeCTable((**inIcon).iconPMap.pmTable);
     DisposeHandle((**inIcon).iconData);

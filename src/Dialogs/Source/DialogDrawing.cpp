@@ -34,7 +34,6 @@ constexpr SInt16 kPlainEditFrameOutset = 1;
 constexpr SInt16 kModelessFrameOutset = 1;
 constexpr SInt16 kDefaultDepth = 8;
 constexpr SInt16 kColorDeviceAttribute = 0;
-constexpr Size kSmallestPlainIcon = 128, kLargestPlainIcon = 255;
 constexpr SInt16 kModelessVariant = 4, kModelessGrowVariant = 12;
 constexpr UInt32 kPortContextOptions = 1;
 
@@ -61,18 +60,17 @@ void DrawIconItem(_DialogRec* inDialog, const DialogItem& inItem)
     GetResInfo(icon, &id, &type, nullptr);
     if (ResError() == noErr && PlotIconRefForAlertIcon(id, &inItem.rect, kAlignNone, transform, nullptr))
         return;
-    const Size size = GetHandleSize(icon);
-    if (size >= kSmallestPlainIcon && size <= kLargestPlainIcon) {
-        if (inDialog->IsDialogThemeSavvy())
-            PlotIconHandle(&inItem.rect, kAlignNone, transform, icon);
-        else
-            PlotIcon(&inItem.rect, icon);
-    } else if (size != 0) {
+    if (IsColorIconHandle(icon)) {
         auto* color = reinterpret_cast<CIconHandle>(icon);
         if (inDialog->IsDialogThemeSavvy())
             PlotCIconHandle(&inItem.rect, kAlignNone, transform, color);
         else
             PlotCIcon(&inItem.rect, color);
+    } else if (GetHandleSize(icon) != 0) {
+        if (inDialog->IsDialogThemeSavvy())
+            PlotIconHandle(&inItem.rect, kAlignNone, transform, icon);
+        else
+            PlotIcon(&inItem.rect, icon);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <Platform/Icons.h>
 #include <Platform/Memory.h>
+#include <Platform/Resources.h>
 #include <Platform/SketchaDrawing.h>
 #include <Platform/SketchaGeometry.h>
 #include <Plexa/Controls.h>
@@ -28,7 +29,8 @@ constexpr SInt16 kFocusedEditOutset = 7;
 constexpr SInt16 kThemeEditOutset = 4;
 constexpr SInt16 kPlainEditOutset = 3;
 constexpr SInt16 kItemOutset = 4;
-constexpr Size kColorIconMinimumSize = 256;
+constexpr Size kSmallestPlainIcon = 128, kLargestPlainIcon = 255;
+constexpr ResType kPlainIconType = 'ICON';
 constexpr OSType kUserItemDataTag = kControlUserItemDrawProcTag;
 constexpr OSType kTextHandleDataTag = 'txth';
 constexpr OSType kIconHandleDataTag = 'icnh';
@@ -102,6 +104,20 @@ std::unique_ptr<DialogItemList> ParseItemList(const void* inBytes, size_t inSize
         item.data.assign(data.begin(), data.end());
     }
     return list;
+}
+
+bool IsColorIconHandle(Handle inIcon)
+{
+    const Size size = GetHandleSize(inIcon);
+    if (size == 0 || (size >= kSmallestPlainIcon && size <= kLargestPlainIcon))
+        return false;
+    // An 'ICON' resource that is too large holds a mask or mere extra bytes, never the record of a colour icon.
+    if ((HGetState(inIcon) & kHandleIsResourceMask) == 0)
+        return true;
+    ResID id = 0;
+    ResType type = 0;
+    GetResInfo(inIcon, &id, &type, nullptr);
+    return type != kPlainIconType;
 }
 
 bool HasRoomForItems(const _DialogRec* inDialog, size_t inAdded)
@@ -271,7 +287,7 @@ bool DisposeItem(_DialogRec* inDialog, SInt16 inIndex, DialogItem& ioItem, PxRef
     case kDialogItemIcon:
         if (controls)
             DisposeItemView(ioItem);
-        else if (GetHandleSize(ioItem.AsHandle()) >= kColorIconMinimumSize)
+        else if (IsColorIconHandle(ioItem.AsHandle()))
             DisposeCIcon(reinterpret_cast<CIconHandle>(ioItem.handle));
         break;
     case kDialogItemEditText:
