@@ -4,7 +4,6 @@
 #include "Editor.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -82,17 +81,6 @@ bool HoldsObjects(RUVObject inObject)
             return true;
     }
     return false;
-}
-
-/// The file or bundle that a document named so is written into. The writer of packages puts pictures beside the
-/// text and takes only a text that has some: a package without them holds its rich text alone.
-std::string WrittenPath(const std::string& inPath, RUVObject inObject)
-{
-    if (FormOfName(inPath).documentType != kRUVRTFDDocumentType || HoldsObjects(inObject))
-        return inPath;
-    std::error_code error;
-    std::filesystem::create_directories(inPath, error);
-    return (std::filesystem::path(inPath) / kPackageTextName).string();
 }
 
 KyURLRef NewURL(const std::string& inPath, bool inIsFolder)
@@ -233,8 +221,8 @@ Document* Document::Open(const std::string& inPath)
         return nullptr;
     if (const OSStatus status = document->Read(inPath); status != noErr) {
         document->Dispose();
-        Complain(
-            "The document “" + std::filesystem::path(inPath).filename().string() + "” could not be opened.", status);
+        Complain("The document “" + std::filesystem::path(inPath).filename().string() + "” could not be opened.",
+            FailedStatus(status));
         return nullptr;
     }
     return document;
@@ -307,36 +295,43 @@ void Document::MarkSaved()
     SetWindowModified(fWindow, false);
 }
 
-OSStatus Document::SaveTo(const std::string& inPath)
+Outcome Document::SaveTo(const std::string& inPath)
 {
-    const std::string target = WrittenPath(inPath, Object());
+    // The writer of packages puts pictures beside the text and takes only a text that has some: a package without
+    // them holds its rich text alone.
+    const bool isPackage = FormOfName(inPath).documentType == kRUVRTFDDocumentType;
+    const bool isBundle = isPackage && HoldsObjects(Object());
+    std::string target = inPath;
+    if (isPackage && !isBundle) {
+        std::error_code error;
+        if (!std::filesystem::create_directory(inPath, error) && error)
+            return FailedCall(error.value(), inPath);
+        target = (std::filesystem::path(inPath) / kPackageTextName).string();
+    }
     const Form form = FormOfName(target);
-    const bool isBundle = form.documentType == kRUVRTFDDocumentType;
-    // The writers save into a file or bundle that exists.
-    std::error_code error;
-    if (isBundle)
-        std::filesystem::create_directories(target, error);
-    else if (!std::filesystem::exists(target, error))
-        std::fclose(std::fopen(target.c_str(), "wb"));
-    KyURLRef url = NewURL(target, isBundle);
-    KyDictionaryRef options = OptionsFor(form);
-    const OSStatus status = RUVWriteRangeToKyURL(Object(), 0, kRUVEndOffset, options, nullptr, url);
-    KyRelease(options);
-    KyRelease(url);
-    if (status == noErr)
+    const Outcome outcome = ReplaceFile(target, isBundle, [&](const std::string& inDraft) {
+        KyURLRef url = NewURL(inDraft, isBundle);
+        KyDictionaryRef options = OptionsFor(form);
+        const OSStatus status = RUVWriteRangeToKyURL(Object(), 0, kRUVEndOffset, options, nullptr, url);
+        KyRelease(options);
+        KyRelease(url);
+        return status;
+    });
+    if (!outcome.Failed())
         Named(inPath);
-    return status;
+    return outcome;
 }
 
 void Document::Save(const std::function<void(bool)>& inDone)
 {
     if (fPath.empty())
         return SaveAs(inDone);
-    const OSStatus status = SaveTo(fPath);
-    if (status != noErr)
-        Complain("The document could not be saved.", status);
+    const Outcome outcome = SaveTo(fPath);
+    if (outcome.Failed())
+        Complain(
+            "The document “" + std::filesystem::path(fPath).filename().string() + "” could not be saved.", outcome);
     if (inDone)
-        inDone(status == noErr);
+        inDone(!outcome.Failed());
 }
 
 void Document::SaveAs(const std::function<void(bool)>& inDone)
@@ -365,11 +360,11 @@ void Document::SaveAs(const std::function<void(bool)>& inDone)
 
 void Document::SaveAsAnswered(const std::string& inPath, const std::function<void(bool)>& inDone)
 {
-    const OSStatus status = SaveTo(inPath);
-    if (status != noErr)
-        Complain("The document could not be saved as “" + inPath + "”.", status);
+    const Outcome outcome = SaveTo(inPath);
+    if (outcome.Failed())
+        Complain("The document could not be saved as “" + inPath + "”.", outcome);
     if (inDone)
-        inDone(status == noErr);
+        inDone(!outcome.Failed());
 }
 
 void Document::Print()
@@ -377,11 +372,12 @@ void Document::Print()
     constexpr const char* kPrintFileSetting = "PLEXA_PRINT_FILE";
     const char* chosen = std::getenv(kPrintFileSetting);
     const bool named = chosen != nullptr && *chosen != '\0';
+    std::filesystem::path file = named ? std::filesystem::path(chosen) : std::filesystem::path(fPath);
     if (!named) {
         KyStringRef title = nullptr;
         CopyWindowTitleAsKyString(fWindow, &title);
-        std::filesystem::path file =
-            fPath.empty() ? std::filesystem::current_path() / Utf8(title) : std::filesystem::path(fPath);
+        if (fPath.empty())
+            file = std::filesystem::current_path() / Utf8(title);
         if (title != nullptr)
             KyRelease(title);
         setenv(kPrintFileSetting, file.replace_extension(".pdf").c_str(), 1);
@@ -390,7 +386,8 @@ void Document::Print()
     if (!named)
         unsetenv(kPrintFileSetting);
     if (status != noErr && status != userCanceledErr)
-        Complain("The document could not be printed.", status);
+        Complain("The document could not be printed into “" + file.filename().string() + "”.",
+            FailedStatus(status, "The file could not be written."));
 }
 
 void Document::Close(const std::function<void(bool)>& inDone)

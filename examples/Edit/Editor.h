@@ -63,6 +63,23 @@ private:
 /// A Ky string's characters in UTF-8.
 std::string Utf8(KyStringRef inString);
 
+/// What became of a step with a file: nothing went wrong (no reason), or what did, in words, with the status of
+/// the system when it gave one.
+struct Outcome {
+    std::string reason;
+    OSStatus status = noErr;
+
+    bool Failed() const { return !reason.empty(); }
+};
+/// Why a call of the host about the file failed, from its error number.
+Outcome FailedCall(int inError, const std::string& inPath);
+/// What a status of the system means, or what failed when the status says nothing more.
+Outcome FailedStatus(OSStatus inStatus, const char* inOtherwise = "Something unexpected went wrong.");
+/// Writes a file, or a package when asked, by way of a draft beside it that the function fills (given the draft's
+/// path) and that then takes its place; a failure removes the draft and leaves the old file as it was.
+Outcome ReplaceFile(
+    const std::string& inPath, bool inIsPackage, const std::function<OSStatus(const std::string&)>& inWrite);
+
 /// Starts the text engine as the editor wants it, with pictures embedded as images: once, before any document.
 void StartTextEngine();
 
@@ -87,7 +104,7 @@ public:
     /// Saves into its file, or asks for one first; then calls the function with whether it was saved.
     void Save(const std::function<void(bool)>& inDone = nullptr);
     void SaveAs(const std::function<void(bool)>& inDone = nullptr);
-    OSStatus SaveTo(const std::string& inPath);
+    Outcome SaveTo(const std::string& inPath);
     /// Prints the document into a PDF file beside its own (the printing library's setting PLEXA_PRINT_FILE, when
     /// given, names another).
     void Print();
@@ -123,8 +140,8 @@ enum class SaveAnswer {
 void AskToSave(WindowRef inWindow, const std::string& inName, const std::function<void(SaveAnswer)>& inAnswer);
 /// Asks in a sheet whether a file that exists is to be replaced: the function hears whether it is.
 void AskToReplace(WindowRef inWindow, const std::string& inName, const std::function<void(bool)>& inAnswer);
-/// Tells the user in an alert that something failed.
-void Complain(const std::string& inWhat, OSStatus inStatus);
+/// Tells the user in an alert what failed and why.
+void Complain(const std::string& inWhat, const Outcome& inWhy);
 
 /// A window of the editor's own, with the dialog background, and the views it is made of; each view is shown in the
 /// window's content.

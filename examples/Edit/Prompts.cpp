@@ -164,11 +164,12 @@ void AskToReplace(WindowRef inWindow, const std::string& inName, const std::func
         nullptr, [inAnswer](SaveAnswer inChoice) { inAnswer(inChoice == SaveAnswer::kSave); });
 }
 
-void Complain(const std::string& inWhat, OSStatus inStatus)
+void Complain(const std::string& inWhat, const Outcome& inWhy)
 {
     DialogRef alert = nullptr;
     const Text message(inWhat);
-    const Text explanation("The system answered with status " + std::to_string(inStatus) + ".");
+    const Text explanation(inWhy.reason
+        + (inWhy.status != noErr ? " (The system answered with status " + std::to_string(inWhy.status) + ".)" : ""));
     if (CreateStandardAlert(kAlertStopAlert, message.Get(), explanation.Get(), nullptr, &alert) != noErr)
         return;
     DialogItemIndex item = 0;

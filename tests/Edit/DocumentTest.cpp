@@ -71,7 +71,7 @@ TEST_F(DocumentTest, ShowFontsOpensThePanelWhoseSizeRestylesTheDocument)
 {
     Set(u"sized");
     RUVSelectAll(Object());
-    ASSERT_EQ(fDocument->SaveTo(TestFolder() + "/sized.rozo"), noErr);
+    ASSERT_FALSE(fDocument->SaveTo(TestFolder() + "/sized.rozo").Failed());
     fDesk.Run();
     ASSERT_FALSE(IsWindowModified(fDocument->Window()));
     Command(kPxCommandShowHideFontPanel);

@@ -5,9 +5,12 @@
 
 #include <Platform/VirtualKeys.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -71,6 +74,39 @@ protected:
         WindowClass kind = 0;
         return GetWindowClass(FrontWindow(), &kind) == noErr && kind == kMovableAlertWindowClass;
     }
+
+    /// The texts of the alert in front, a line each.
+    static std::string AlertText()
+    {
+        const DialogRef alert = GetDialogFromWindow(FrontWindow());
+        std::string text;
+        for (DialogItemIndex item = 1; alert != nullptr && item <= CountDITL(alert); ++item) {
+            ControlRef view = nullptr;
+            KyStringRef words = nullptr;
+            if (GetDialogItemAsControl(alert, item, &view) != noErr
+                || GetControlData(view, kControlNoPart, kControlStaticTextKyStringTag, sizeof(words), &words, nullptr)
+                    != noErr)
+                continue;
+            text += Utf8(words) + "\n";
+            if (words != nullptr)
+                KyRelease(words);
+        }
+        return text;
+    }
+
+    /// Runs the steps, the last of which brings an alert, reads the alert and answers it with Return: its text, or
+    /// nothing when no alert came.
+    std::string ReadAlertAfter(Desk& inSteps)
+    {
+        std::string text;
+        inSteps.Wait(kAlertTime)
+            .Then([&] { text = FrontIsAlert() ? AlertText() : std::string(); })
+            .Key(kVirtualKeyReturn)
+            .Wait(kAlertTime)
+            .Run();
+        EXPECT_FALSE(FrontIsAlert()) << "the alert stays";
+        return text;
+    }
 };
 
 TEST_F(FilesTest, SaveAsNamesTheWindowAfterTheNewFileAndAsksBeforeReplacingOne)
@@ -105,6 +141,110 @@ TEST_F(FilesTest, SaveAsNamesTheWindowAfterTheNewFileAndAsksBeforeReplacingOne)
     EXPECT_EQ(Contents(path), "first words") << "the first file is left as it was";
 }
 
+/// A folder where nobody may write, even the superuser, or one that the user does not own.
+std::string UnwritableFolder()
+{
+    if (geteuid() == 0)
+        return "/sys/kernel";
+    const std::string folder = TestFolder() + "/locked";
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    return folder;
+}
+
+TEST_F(FilesTest, ASaveThatFailsSaysWhyAndKeepsTheDocumentOpenWithItsChanges)
+{
+    const std::string missing = PathOf("nope");
+    std::filesystem::remove_all(missing);
+    const struct {
+        const char* how;
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        { "Save As", missing + "/x.rtf", "The folder “" + missing + "” does not exist." },
+        { "Save As", UnwritableFolder() + "/x.txt", "Permission denied." },
+        { "Save", missing + "/named.txt", "The folder “" + missing + "” does not exist." },
+        { "Close", missing + "/closed.rozo", "The folder “" + missing + "” does not exist." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how + std::string(" ") + c.path);
+        Document* document = std::string_view(c.how) == "Save" ? Document::OpenOrCreate(c.path) : Document::New();
+        ASSERT_NE(document, nullptr);
+        const std::string pathBefore = document->Path();
+        fDocument = document;
+        fDesk.Type("words to keep").Run();
+        ASSERT_TRUE(document->HasChanges());
+        std::string alert;
+        if (std::string_view(c.how) == "Save")
+            alert = ReadAlertAfter(fDesk.Key(kVirtualKeyS, kDwSFlagCommand));
+        else {
+            if (std::string_view(c.how) == "Save As")
+                Shortcut(kVirtualKeyS, true);
+            else {
+                // The window asks about its changes, is told to save them and asks where.
+                Shortcut(kVirtualKeyW);
+                AnswerSheet(kPxCommandOK);
+            }
+            ASSERT_NE(SheetOf(document->Window()), nullptr) << "no path was asked for";
+            alert = ReadAlertAfter(fDesk.Type(c.path).Key(kVirtualKeyReturn));
+        }
+        EXPECT_NE(alert.find(std::filesystem::path(c.path).filename().string()), std::string::npos) << alert;
+        EXPECT_NE(alert.find(c.reason), std::string::npos) << alert;
+        ASSERT_NE(std::ranges::find(Document::All(), document), Document::All().end()) << "the document closed";
+        EXPECT_TRUE(document->HasChanges());
+        EXPECT_TRUE(IsWindowModified(document->Window()));
+        EXPECT_EQ(document->Path(), pathBefore);
+        EXPECT_EQ(TextOf(document->Object()), u"words to keep");
+        EXPECT_FALSE(std::filesystem::exists(c.path));
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing)) << "a save made the missing folder";
+}
+
+/// The drafts that saves left in a folder.
+std::vector<std::string> DraftsIn(const std::string& inFolder)
+{
+    std::vector<std::string> drafts;
+    for (const auto& entry : std::filesystem::directory_iterator(inFolder))
+        if (entry.path().filename().string().find(".draft-") != std::string::npos)
+            drafts.push_back(entry.path().filename().string());
+    return drafts;
+}
+
+TEST_F(FilesTest, AWriteThatStopsHalfwayLeavesTheOldFileWholeAndAFinishedOneKeepsItsPermissions)
+{
+    const std::string path = PathOf("whole.txt");
+    std::ofstream(path, std::ios::binary) << "the old words";
+    constexpr auto kPermissions = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+    std::filesystem::permissions(path, kPermissions);
+    fDocument = Document::Open(path);
+    ASSERT_NE(fDocument, nullptr);
+    constexpr size_t kLength = 5000;
+    Set(std::u16string(kLength, u'x'));
+
+    // The disk fills up a few bytes into the file: no file of this process may grow larger.
+    rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit full = saved;
+    constexpr rlim_t kRoomLeft = 100;
+    full.rlim_cur = kRoomLeft;
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &full);
+    const std::string alert = ReadAlertAfter(fDesk.Key(kVirtualKeyS, kDwSFlagCommand));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_NE(alert.find("“whole.txt” could not be saved."), std::string::npos) << alert;
+    EXPECT_EQ(Contents(path), "the old words");
+    EXPECT_TRUE(fDocument->HasChanges());
+    EXPECT_TRUE(DraftsIn(TestFolder()).empty());
+
+    // With room again, the new file takes the old one's place and its permissions.
+    Shortcut(kVirtualKeyS);
+    EXPECT_EQ(Contents(path), std::string(kLength, 'x'));
+    EXPECT_EQ(std::filesystem::status(path).permissions(), kPermissions);
+    EXPECT_FALSE(fDocument->HasChanges());
+    EXPECT_TRUE(DraftsIn(TestFolder()).empty());
+}
+
 /// A styled text: a bold word, then a larger one, then plain letters of other scripts.
 constexpr std::u16string_view kStyled = u"Bold größer αβγ Жж";
 constexpr RUVOffset kBoldEnd = 4, kLargeStart = 5, kLargeEnd = 11;
@@ -130,7 +270,7 @@ TEST_F(FilesTest, EachFormKeepsTheTextAndTheStylesItCanHold)
         Command(kSizeCommand | kLargeSize);
         const UInt32 plainSize = AttributeAt(writer->Object(), kRUVSizeAttribute, 0);
         ASSERT_NE(plainSize, kLargeSize);
-        ASSERT_EQ(writer->SaveTo(path), noErr);
+        ASSERT_FALSE(writer->SaveTo(path).Failed());
         writer->Close();
         ASSERT_EQ(Document::Front(), fDocument);
 
@@ -179,7 +319,8 @@ TEST_F(FilesTest, APackageKeepsTheSamplesPictureBesideItsText)
     const auto runs = RunsOf(writer->Object());
     ASSERT_TRUE(std::ranges::any_of(runs, [](const auto& inRun) { return inRun.first != 'utxt'; }))
         << "the sample has no picture";
-    ASSERT_EQ(writer->SaveTo(path), noErr);
+    const Outcome saved = writer->SaveTo(path);
+    ASSERT_FALSE(saved.Failed()) << saved.reason << " " << saved.status;
     writer->Close();
     const auto entries = std::distance(std::filesystem::directory_iterator(path), {});
     EXPECT_GE(entries, 2) << "the text and the picture";
