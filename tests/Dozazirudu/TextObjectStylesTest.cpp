@@ -266,3 +266,28 @@ TEST_F(StylesFixture, ALinkIsAttachedAsOneChangeAndANullOneRemovesIt)
     ASSERT_EQ(Apply({ entry }, 0, kRUVEndOffset), noErr);
     EXPECT_EQ(linkAt(9), nullptr);
 }
+
+TEST_F(StylesFixture, AStyleSetAtTheCaretAppliesToTheNextTypedCharacter)
+{
+    const auto type = [this](char inKey) {
+        EventRecord event {};
+        event.what = keyDown;
+        event.message = static_cast<UInt8>(inKey);
+        ASSERT_EQ(fObject->DoKeyDown(event), noErr);
+    };
+    for (const RUVOffset caret : { 1, 4 }) {
+        ASSERT_EQ(Set(u"abcd"), noErr);
+        const UInt32 before = SizeAt(0);
+        RUVSetSelection(fObject, caret, caret);
+        ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 30U << 16), Value(kRUVStyleAttribute, kFaceBold) },
+                      kRUVUseCurrentSelection, kRUVUseCurrentSelection),
+            noErr);
+        // Nothing stored changes until a character is typed.
+        EXPECT_EQ(Runs(0, kRUVEndOffset), 1U) << "at " << caret;
+        type('x');
+        EXPECT_EQ(Text().substr(caret, 1), u"x");
+        EXPECT_EQ(SizeAt(caret), 30U) << "at " << caret;
+        EXPECT_EQ(RunEntry(caret, Value(kRUVStyleAttribute, 0)).data.dataValue & kFaceBold, UInt32 { kFaceBold });
+        EXPECT_EQ(SizeAt(0), before);
+    }
+}

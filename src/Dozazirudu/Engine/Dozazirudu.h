@@ -241,6 +241,7 @@ public:
     {
     }
     virtual CRunObject* UpdatePendingRun();
+    void UpdatePendingRunForStyleChange(const AttrObjModifier& inModifier, const TCharOffsetRange& inRange);
     virtual void BeginEdit(TEditInfo* ioEditInfo);
     virtual void EndEdit(const TEditInfo& inEditInfo, SInt32 firstFormatLine, SInt32 lastFormatLine,
         TCharOffset* inSelOffset, unsigned char inUpdateKeyScript);

@@ -7,6 +7,7 @@
 #include "Dozazirudu/Document/SpellChecker.h"
 
 #include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Attributes/SkTextRun.h"
 #include "Dozazirudu/Document/LineDirection.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/IO/IOSuite.h"
@@ -719,17 +720,47 @@ CArray* CDozazirudu::GetRunaRunsArray() const
 OSStatus CDozazirudu::UpdateRangeRuns(
     const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible)
 {
-    TEditInfo editInfo;
-    if (!inInvisible)
-        BeginEdit(&editInfo);
-    const UInt32 flags = fRunsRanges->UpdateRangeObjects(inRange.Start(), inRange.Len(), inModifier);
-    SInt32 first = -1, last = -1;
-    const OSStatus status = UpdateFormatter(static_cast<SInt32>(flags), inRange, &first, &last);
-    if (!inInvisible)
-        EndEdit(editInfo, first, last, nullptr, true);
+    const SInt32 count = CountCharsBytes();
+    TCharOffsetRange range = inRange;
+    range.rangeStart.offset = std::clamp(range.Start(), SInt32 { 0 }, count);
+    range.rangeEnd.offset = std::clamp(range.End(), range.Start(), count);
+    const SInt8 oldSelState = fSelection != nullptr ? fSelection->GetSelStat() : 0;
+    if (fSelection != nullptr)
+        fSelection->SetSelStat(0, true);
+    AttrObjModifier modifier(inModifier);
+    modifier.fMessage |= kUpdateAnyScriptFont;
+    UpdatePendingRunForStyleChange(modifier, range);
+    UpdateCaretHeight();
+    if (range.IsEmpty()) {
+        if (fSelection != nullptr)
+            fSelection->Invalid(true);
+        return noErr;
+    }
     if (fPendingRun != nullptr)
         fPendingRun->Invalid();
+    TEditInfo editInfo;
+    editInfo.oldSelState = oldSelState;
+    if (!inInvisible)
+        BeginEdit(&editInfo);
+    const UInt32 flags = fRunsRanges->UpdateRangeObjects(range.Start(), range.Len(), modifier);
+    // A hidden object is formatted all the same, as a ruler change is, so that its lines are right when shown.
+    SInt32 first = -1, last = -1;
+    const OSStatus status = UpdateFormatter(static_cast<SInt32>(flags), range, &first, &last);
+    if (!inInvisible)
+        EndEdit(editInfo, first, last, nullptr, true);
     return status;
+}
+
+// The typing style takes a change made at the caret, so that the next typed character shows it. A change over a
+// range made while actions are grouped leaves it alone: the group's later changes decide it.
+void CDozazirudu::UpdatePendingRunForStyleChange(const AttrObjModifier& inModifier, const TCharOffsetRange& inRange)
+{
+    CRunObject* pending = UpdatePendingRun();
+    if (pending == nullptr || (fIsGroupUndo && !inRange.IsEmpty()))
+        return;
+    AttrObjModifier pendingModifier(inModifier);
+    SetAttrBufferSpan(pendingModifier.fAttrValue.data(), 0, 0);
+    pending->Update(pendingModifier, pending);
 }
 
 OSStatus CDozazirudu::UpdateRangeSubScripts(
