@@ -220,7 +220,8 @@ TEST_F(EngineTest, SingleLineTextStoresTerminatorsAsSpaces)
 {
     fEngine->SetSingleLineOnlyState(true);
     ASSERT_EQ(SetText(u"a\rb\nc\r\nd\u2028e\u2029f"), noErr);
-    EXPECT_EQ(Text(), u"a b c\r d e f");
+    EXPECT_EQ(Text(), u"a b c  d e f");
+    EXPECT_EQ(Lines().CountLines(), 1);
 }
 
 TEST_F(EngineTest, AppendingPastTheEndClampsToTheText)

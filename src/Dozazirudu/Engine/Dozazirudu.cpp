@@ -327,14 +327,14 @@ SInt32 CDozazirudu::ClampToText(SInt32* ioStart, SInt32* ioEnd) const
     return *ioEnd - *ioStart;
 }
 
+// Every terminator becomes a space, the CR of a CR LF too: once its LF is a space, a CR left alone would end a line
+// of its own, and single-line text has one line.
 void CDozazirudu::ReplaceLineTerminators(SInt32 inStart, SInt32 inLength)
 {
-    const SInt32 count = CountCharsBytes();
-    for (SInt32 offset = inStart; offset < inStart + inLength && offset < count; ++offset) {
+    const SInt32 end = std::min(inStart + inLength, CountCharsBytes());
+    for (SInt32 offset = inStart; offset < end; ++offset) {
         UniChar* character = GetCharPtr(offset);
-        const bool crBeforeLineFeed =
-            *character == kCarriageReturnChar && offset + 1 < count && *GetCharPtr(offset + 1) == kLineFeedChar;
-        if (IsLineTerminatorChar(*character) && !crBeforeLineFeed)
+        if (IsLineTerminatorChar(*character))
             *character = ' ';
     }
 }
