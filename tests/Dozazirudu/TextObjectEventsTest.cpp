@@ -1,18 +1,25 @@
 // Classic events handed to a text object: keys type, delete and move the selection; a read-only or inactive object
 // refuses what would change it; Unicode keys type their text; clicks place the caret and select words;
-// the cursor region of an object whose window is not active.
+// the cursor region of an object whose window is not active; a single-line object clicked and dragged
+// across, and the looks of a link while it is pressed.
 
 #include "TextObjectFixture.h"
+
+#include "Support/Desk.h"
 
 #include <gtest/gtest.h>
 
 #include <Platform/Clock.h>
+#include <Platform/KyString.h>
+#include <Platform/KyURL.h>
 #include <Platform/SketchaRegions.h>
 #include <Plexa/KeyCodes.h>
+#include <Plexa/WindowGeometry.h>
 #include <Plexa/Windows.h>
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -177,4 +184,70 @@ TEST(TextObjectCursorTest, AnObjectInAWindowThatIsNotActiveLeavesTheWholePlaneTo
     RUVDeleteObject(loose);
     RUVDeleteObject(object);
     DisposeWindow(window);
+}
+
+namespace {
+
+/// A single-line object in a shown window, which the mouse clicks and drags across.
+struct SingleLineFixture : ::testing::Test {
+    void SetUp() override
+    {
+        const Rect bounds { 100, 100, 300, 400 };
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &fWindow), noErr);
+        ShowWindow(fWindow);
+        const Rect frame { 40, 20, 60, 280 };
+        ASSERT_EQ(RUVNewObject(nullptr, fWindow, &frame, kRUVSingleLineOnlyMask, 0, 0, 0, &fObject, nullptr, nullptr),
+            noErr);
+        RUVFocus(fObject, true);
+        const std::u16string_view text = u"abcdefghijklmnop";
+        ASSERT_EQ(RUVSetData(fObject, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+        fDesk.Run();
+    }
+    void TearDown() override
+    {
+        RUVDeleteObject(fObject);
+        DisposeWindow(fWindow);
+    }
+    /// The global point inside the line at the offset's caret.
+    Point GlobalPointOf(RUVOffset inOffset, SInt16 inDown = 4)
+    {
+        Point point {};
+        EXPECT_EQ(RUVOffsetToPoint(fObject, inOffset, &point), noErr);
+        Rect content {};
+        GetWindowBounds(fWindow, kWindowContentRgn, &content);
+        return { static_cast<SInt16>(content.top + point.v + inDown), static_cast<SInt16>(content.left + point.h + 1) };
+    }
+    /// From a caret at the end, so that the press is never in a selection, which it would drag.
+    std::pair<RUVOffset, RUVOffset> DragFrom(Point inPress, Point inRelease)
+    {
+        RUVSetSelection(fObject, kRUVEndOffset, kRUVEndOffset);
+        EventRecord press {};
+        press.what = mouseDown;
+        press.where = inPress;
+        press.when = TickCount();
+        fDesk.MoveTo(inPress)
+            .Press(inPress)
+            .Then([&] { RUVClick(fObject, &press); })
+            .MoveTo(inRelease)
+            .Release()
+            .Run();
+        RUVOffset start = 0;
+        RUVOffset end = 0;
+        RUVGetSelection(fObject, &start, &end);
+        return { start, end };
+    }
+
+    Desk fDesk;
+    WindowRef fWindow = nullptr;
+    RUVObject fObject = nullptr;
+};
+
+}
+
+TEST_F(SingleLineFixture, AClickPlacesTheCaretAndADragSelectsWhatItCovers)
+{
+    EXPECT_EQ(DragFrom(GlobalPointOf(3), GlobalPointOf(3)), std::make_pair(RUVOffset { 3 }, RUVOffset { 3 }));
+    EXPECT_EQ(DragFrom(GlobalPointOf(2), GlobalPointOf(6)), std::make_pair(RUVOffset { 2 }, RUVOffset { 6 }));
+    // Right of the anchor and up at the line's top, the drag reaches the end of the line.
+    EXPECT_EQ(DragFrom(GlobalPointOf(2), GlobalPointOf(6, 0)), std::make_pair(RUVOffset { 2 }, RUVOffset { 16 }));
 }

@@ -607,13 +607,18 @@ void CSelection::CalcAutoScrollParams(Point* ioWhere, UInt32 /*inElapsed*/, TLon
 void CSelection::AdjustDragRangeForSingleLineSelection(
     Point inMouse, const TCharOffsetRange& inAnchor, TCharOffsetRange* ioDrag)
 {
-    const TLongPoint origin = fDisplay->GetFramesHandler()->LineToLongPoint(0);
-    const TLongPoint anchor = fDisplay->CharToLongPoint(inAnchor.rangeStart, nullptr);
+    CFrames* frames = fDisplay->GetFramesHandler();
+    const TLongPoint origin = frames->LineToLongPoint(0);
+    // The display gives the anchor where it is drawn; the mouse and the line are compared in the engine's space.
+    const TLongPoint drawn = fDisplay->CharToLongPoint(inAnchor.rangeStart, nullptr);
+    const TLongPoint anchor { frames->VDrawToAbs(drawn.v), frames->HDrawToAbs(drawn.h) };
     TLineHeightInfo height {};
     fDozazirudu->GetFrameFormatter()->GetLineHeightInfo(0, &height, true);
     TLongPoint mouse {};
-    fDisplay->GetFramesHandler()->DrawToAbs(inMouse, &mouse);
-    if (mouse.h > anchor.h && mouse.v >= origin.v) {
+    frames->DrawToAbs(inMouse, &mouse);
+    // Right of the anchor and up at the line's top, the drag takes the rest of the line; lower down on the line the
+    // characters under the mouse decide.
+    if (mouse.h > anchor.h && mouse.v <= origin.v) {
         const SInt32 end = fDozazirudu->GetFormatter()->GetLineEnd(0);
         *ioDrag = { TCharOffset(end, true), TCharOffset(end, true) };
     } else if (mouse.h <= anchor.h && mouse.v > origin.v + height.lineHeight) {
