@@ -251,3 +251,53 @@ TEST_F(SingleLineFixture, AClickPlacesTheCaretAndADragSelectsWhatItCovers)
     // Right of the anchor and up at the line's top, the drag reaches the end of the line.
     EXPECT_EQ(DragFrom(GlobalPointOf(2), GlobalPointOf(6, 0)), std::make_pair(RUVOffset { 2 }, RUVOffset { 16 }));
 }
+
+TEST_F(SingleLineFixture, APressedLinkLooksTrackedAndAVisitedOneLooksVisited)
+{
+    const auto colourAt = [this](RUVOffset inOffset) {
+        RGBColor colour {};
+        RUVTypeAttributes entry {};
+        entry.tag = kRUVColorAttribute;
+        entry.size = sizeof(colour);
+        entry.data.dataPtr = &colour;
+        EXPECT_EQ(RUVGetIndexedRunInfoFromRange(fObject, 0, inOffset, inOffset + 1, nullptr, nullptr, nullptr, 1, &entry),
+            noErr);
+        return colour;
+    };
+    const KyStringRef address = KyStringCreateWithCString(nullptr, "https://example.org/", kKyStringEncodingUTF8);
+    const KyURLRef url = KyURLCreateWithString(nullptr, address, nullptr);
+    KyRelease(address);
+    RUVTypeAttributes link {};
+    link.tag = kRUVURLAttribute;
+    link.data.urlReference = url;
+    ASSERT_EQ(RUVSetTypeAttributes(fObject, 1, &link, 4, 8), noErr);
+    KyRelease(url);
+    const RGBColor fresh = colourAt(5);
+
+    const auto press = [&](Point inRelease) {
+        EventRecord down {};
+        down.what = mouseDown;
+        down.where = GlobalPointOf(5);
+        down.when = TickCount();
+        RGBColor pressed {};
+        fDesk.MoveTo(down.where)
+            .Press(down.where)
+            .Then([&] { RUVClick(fObject, &down); })
+            .MoveTo(GlobalPointOf(6))
+            .Then([&] { pressed = colourAt(5); })
+            .MoveTo(inRelease)
+            .Release()
+            .Run();
+        return pressed;
+    };
+    // Let go away from the link, it keeps the look it had.
+    const RGBColor tracked = press(GlobalPointOf(14));
+    EXPECT_NE(tracked.red, fresh.red);
+    EXPECT_EQ(colourAt(5).red, fresh.red);
+    EXPECT_EQ(colourAt(5).green, fresh.green);
+    // Let go on the link, it is visited.
+    EXPECT_EQ(press(GlobalPointOf(6)).red, tracked.red);
+    const RGBColor visited = colourAt(5);
+    EXPECT_FALSE(visited.red == fresh.red && visited.green == fresh.green && visited.blue == fresh.blue);
+    EXPECT_FALSE(visited.red == tracked.red && visited.green == tracked.green && visited.blue == tracked.blue);
+}

@@ -36,8 +36,6 @@ constexpr OSStatus kLaunchInProgressErr = -10818;
 constexpr SInt16 kPatXorMode = 10;
 constexpr Pattern kGrayPattern { { 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55 } };
 /// The link states: shown as not pressed, and pressed over the link.
-constexpr UInt32 kLinkStateVisited = 1;
-constexpr UInt32 kLinkStateTracking = 3;
 /// The schemes that a command-click may open.
 constexpr std::u16string_view kOpenableSchemes[] = { u"http", u"https", u"ftp", u"mailto" };
 /// The character categories that end a token under a command-click.
@@ -758,19 +756,11 @@ void CSelection::TrackHyperLink(Point inWhere, CHyperLink* inLink, const CRunObj
     TCharOffsetRange click {};
     if (!GetClickRange(inWhere, kSelCharClicks, &click))
         return;
-    // The link's characters: the runs around the click that carry the same link.
+    SInt32 first = -1, last = -1;
+    fDozazirudu->GetHyperLinkRunRange(click, inLink, &first, &last);
+    if (first < 0)
+        return;
     CRunsRanges* runs = fDozazirudu->GetRunsRanges();
-    const SInt32 clickIndex = runs->OffsetToRangeIndex(click.rangeStart);
-    const auto carriesLink = [&](SInt32 inIndex) {
-        CHyperLink* link = nullptr;
-        const CAttrObject* object = runs->RangeIndexToObject(inIndex);
-        return object != nullptr && object->GetAttributeValue(kAttrHyperLink, &link) && link == inLink;
-    };
-    SInt32 first = clickIndex, last = clickIndex;
-    while (first > 0 && carriesLink(first - 1))
-        --first;
-    while (last + 1 < runs->CountRanges() && carriesLink(last + 1))
-        ++last;
     const SInt32 linkStart = runs->GetRangeStart(first), linkEnd = runs->GetRangeEnd(last);
     const UInt32 oldState = inLink->GetState();
     const auto inside = [&](Point inPoint) {
@@ -779,7 +769,14 @@ void CSelection::TrackHyperLink(Point inWhere, CHyperLink* inLink, const CRunObj
         fDisplay->PointToChar(inPoint, &hit, &outsideFrame, &outsideLine);
         return !outsideFrame && !outsideLine && hit.Start() >= linkStart && hit.Start() < linkEnd;
     };
-    inLink->SetState(kLinkStateTracking);
+    // The link's runs take the look of each state they pass through.
+    const auto show = [&](UInt32 inState) {
+        fDozazirudu->SetHyperLinkStyle(first, last, inState);
+        inLink->SetState(inState);
+        fDisplay->DrawChars(linkStart, linkEnd, 0);
+    };
+    fDozazirudu->SetHyperLinkStyle(first, last, kHyperLinkStatePressed);
+    inLink->SetState(kHyperLinkStatePressed);
     SetSelectionRange(click, true, true);
     fDisplay->DrawChars(linkStart, linkEnd, 0);
     Point mouse = inWhere;
@@ -789,20 +786,16 @@ void CSelection::TrackHyperLink(Point inWhere, CHyperLink* inLink, const CRunObj
         if (now.h == mouse.h)
             continue;
         mouse = now;
-        const UInt32 wanted = inside(now) ? kLinkStateTracking : oldState;
-        if (wanted != inLink->GetState()) {
-            inLink->SetState(wanted);
-            fDisplay->DrawChars(linkStart, linkEnd, 0);
-        }
+        const UInt32 wanted = inside(now) ? kHyperLinkStatePressed : oldState;
+        if (wanted != inLink->GetState())
+            show(wanted);
     }
     fDisplay->GetCurrentMouseLocation(&mouse, true);
     if (inside(mouse)) {
-        inLink->SetState(kLinkStateVisited);
-        fDisplay->DrawChars(linkStart, linkEnd, 0);
+        show(kHyperLinkStateVisited);
         inLink->Launch();
     } else if (inLink->GetState() != oldState) {
-        inLink->SetState(oldState);
-        fDisplay->DrawChars(linkStart, linkEnd, 0);
+        show(oldState);
     }
 }
 
