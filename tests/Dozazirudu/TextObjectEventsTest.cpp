@@ -301,3 +301,29 @@ TEST_F(SingleLineFixture, APressedLinkLooksTrackedAndAVisitedOneLooksVisited)
     EXPECT_FALSE(visited.red == fresh.red && visited.green == fresh.green && visited.blue == fresh.blue);
     EXPECT_FALSE(visited.red == tracked.red && visited.green == tracked.green && visited.blue == tracked.blue);
 }
+
+TEST_F(SingleLineFixture, TheCaretAndTheHighlightStayInsideTheDisplaysClip)
+{
+    // The client bounds the drawing to the left of the line; the end of the text lies beyond.
+    Rect content {};
+    GetWindowBounds(fWindow, kWindowContentRgn, &content);
+    const Point end = GlobalPointOf(14, 0);
+    const Rect bound { 40, 20, 60, static_cast<SInt16>(end.h - content.left - 30) };
+    const RUVControlTag tag = kRUVClipBoundTag;
+    RUVControlData data {};
+    data.pointerValue = const_cast<Rect*>(&bound);
+    ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &data), noErr);
+    RUVFocus(fObject, false);
+    fDesk.Run();
+    const Rect beyond { end.v, static_cast<SInt16>(content.left + bound.right), static_cast<SInt16>(end.v + 12),
+        static_cast<SInt16>(end.h + 20) };
+    const std::vector<UInt32> before = Desk::Pixels(beyond);
+
+    RUVSetSelection(fObject, 14, 14);
+    RUVFocus(fObject, true);
+    fDesk.Run();
+    EXPECT_EQ(Desk::Pixels(beyond), before) << "the caret";
+    RUVSetSelection(fObject, 10, 16);
+    fDesk.Run();
+    EXPECT_EQ(Desk::Pixels(beyond), before) << "the highlight";
+}

@@ -10,10 +10,12 @@
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/Frames/FrameFormatter.h"
+#include "Dozazirudu/Unicode/RunaWrappers.h"
 #include "Dozazirudu/Unicode/TextLayoutRanges.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Support/Report.h"
 
+#include <Platform/DwContext.h>
 #include <Platform/KyString.h>
 #include <Platform/KyURL.h>
 #include <Platform/LaunchServices.h>
@@ -553,6 +555,20 @@ void CSelection::DrawCaret(const TLongRect& inRect)
     else
         fDisplay->GetViewRect(&bounds);
     DwSaveGStateWrapper(context);
+    // The caret stays within the display: the port and the context are clipped to it while it is drawn.
+    TempRegion savedClip;
+    if (port != nullptr) {
+        GetClip(savedClip);
+        Rect clip {};
+        fDisplay->GetViewRect(&clip);
+        fDisplay->CalcClipRect(&clip);
+        ClipRect(&clip);
+        DwClipToSkClipWrapper(context, port);
+    } else {
+        DwRect view {};
+        ConvertSkRectToDwRect(bounds, bounds, &view);
+        DwContextClipToRect(context, view);
+    }
     if (fCaretState) {
         Point top { caret.top, caret.left };
         Point bottom { caret.bottom, caret.right };
@@ -577,6 +593,8 @@ void CSelection::DrawCaret(const TLongRect& inRect)
         Rect redrawn {};
         fDisplay->DrawFrameText(0, kDrawFrameOffscreen, &erase, &redrawn);
     }
+    if (port != nullptr)
+        SetClip(savedClip);
     DwRestoreGStateWrapper(context);
 }
 
@@ -603,6 +621,7 @@ OSStatus CSelection::HighlightRunaText(
     else
         fDisplay->GetViewRect(&bounds);
     const Fixed upY = (static_cast<Fixed>(bounds.bottom - bounds.top) << 16) - y;
+    fDisplay->ClipForDw();
     OSStatus status = noErr;
     if (fRunaiSelDraw != 0)
         status = RunaUnhighlightText(inLayout, x, upY, relative, static_cast<UniCharCount>(inLength));
@@ -611,6 +630,7 @@ OSStatus CSelection::HighlightRunaText(
     else
         status = RunaHighlightText(inLayout, x, upY, relative, static_cast<UniCharCount>(inLength));
     DrawGraphicsInRange(inOffset, inLength, x, y);
+    fDisplay->RestoreDwendState();
     if (fDozazirudu->IsCompositing())
         fRunaiSelDraw = 0;
     return status;
