@@ -400,3 +400,20 @@ TEST_F(InlineUnderlineFixture, ANewHighlightOfTheSameTextIsWhatTheNextDrawingSho
     EXPECT_LT(underline.level, 0x20);
     log.ExpectOnly({});
 }
+
+TEST_F(InlineUnderlineFixture, TheUnderlineLiesUnderItsTextWhereLinesStartAwayFromTheLeft)
+{
+    RUVDeleteObject(fObject);
+    const PxRect frame { { 100, 0 }, { kWidth - 100, kHeight } };
+    ASSERT_EQ(RUVCreateObject(&frame, kRUVDoCompositingMask | kRUVAlwaysWrapAtViewEdgeMask, &fObject), noErr);
+    ASSERT_EQ(Set(u""), noErr);
+    Ranges hilites { { 0, 8, kTSMHiliteConvertedText } };
+    Ranges changed { { 0, 8, 0 } };
+    ASSERT_EQ(Update(u"xxxxxxxx", hilites.Get(), changed.Get()), noErr);
+    Point start {};
+    RUVOffsetToPoint(fObject, 0, &start);
+    ASSERT_GE(start.h, 100);
+    const Bitmap bitmap(kWidth, kHeight);
+    Draw(bitmap);
+    EXPECT_NEAR(Below(bitmap, 0, 8, LineHeight()).thickness, 1, 0.25);
+}

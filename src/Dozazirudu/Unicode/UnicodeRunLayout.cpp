@@ -405,7 +405,8 @@ void CUnicodeTextRun::DrawInlineHighlight(const LineRunDisplayInfo& inInfo, cons
     RunoTrapezoid* bounds = fOwner->GetRunoTrapezoidsPtr();
     ItemCount count = 0;
     const Fixed baseline = PixelsToFixed(inLineRect.top + inAscent);
-    if (PX_VERIFY_AS(RunaGetGlyphBoundsWrapper(layout, 0, baseline, relative, static_cast<UniCharCount>(inInfo.runLen),
+    // The text is drawn from the line's left edge, and so is its underline.
+    if (PX_VERIFY_AS(RunaGetGlyphBoundsWrapper(layout, PixelsToFixed(inLineRect.left), baseline, relative, static_cast<UniCharCount>(inInfo.runLen),
                          kRunaUseFractionalOrigins, kMaxRunoTrapezoids, bounds, &count),
             "status == noErr", "EXIT")
             != noErr
