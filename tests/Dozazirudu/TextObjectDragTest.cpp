@@ -1,5 +1,6 @@
 // Drags over and onto a text object in a window: text dropped at the caret goes on the undo list as one change, a
-// read-only object refuses every item, and the text scrolls only while the mouse stays in the band just outside it.
+// read-only object refuses every item, the text scrolls only while the mouse stays in the band just outside it, and
+// the should-change callback is asked about a drop, a paste, an undo and a redo.
 
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Document/DrawingSetUp.h"
@@ -16,6 +17,7 @@
 #include <Plexa/Windows.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -225,4 +227,65 @@ TEST_F(WindowDragFixture, NeitherADoubleClickNorADropOnTheDraggedTextChangesAnyt
     fDesk.Drag(inBeta, PointOf(kBetaStart + 3)).Wait(0.2).Run();
     EXPECT_EQ(Text(), kWords);
     EXPECT_FALSE(RUVCanUndo(fObject, nullptr));
+}
+
+namespace {
+
+/// The candidates that the should-change callback saw, and whether it refuses the next one.
+struct ChangeAsked {
+    std::vector<std::u16string> candidates;
+    Boolean refuse = false;
+};
+
+const UniChar* RecordChange(SInt32, SInt32, const UniChar* inText, SInt32 inCount, void* inRefcon,
+    SInt32* outCount, Boolean* outCancel)
+{
+    auto* asked = static_cast<ChangeAsked*>(inRefcon);
+    asked->candidates.emplace_back(reinterpret_cast<const char16_t*>(inText), static_cast<size_t>(inCount));
+    *outCount = inCount;
+    *outCancel = asked->refuse;
+    return inText;
+}
+
+}
+
+TEST_F(DragFixture, TheShouldChangeCallbackSeesAndMayRefuseADropAPasteAnUndoAndARedo)
+{
+    ChangeAsked asked;
+    ASSERT_EQ(_RUVSetShouldChangeInRangeProc(fObject, RecordChange, &asked), noErr);
+    const auto drop = [this] {
+        MouseAt(Point { 5, 1 });
+        Track(kDragTrackingEnterWindow);
+        Track(kDragTrackingInWindow);
+        RUVDragReceiver(fObject, 0, fWindow, fDrag, false);
+        Track(kDragTrackingLeaveWindow);
+    };
+    asked.refuse = true;
+    drop();
+    ASSERT_EQ(asked.candidates.size(), 1U);
+    EXPECT_EQ(asked.candidates.back(), u"new ");
+    EXPECT_EQ(Text(), u"one two");
+
+    RUVSetSelection(fObject, 0, 4);
+    ASSERT_EQ(RUVCopy(fObject), noErr);
+    RUVSetSelection(fObject, 7, 7);
+    asked.refuse = true;
+    RUVPaste(fObject);
+    ASSERT_EQ(asked.candidates.size(), 2U);
+    EXPECT_EQ(asked.candidates.back(), u"one ");
+    EXPECT_EQ(Text(), u"one two");
+    asked.refuse = false;
+    RUVPaste(fObject);
+    EXPECT_EQ(Text(), u"one twoone ");
+
+    // The undo puts back what the paste replaced, nothing, and the redo the pasted text.
+    asked.refuse = true;
+    RUVUndo(fObject);
+    ASSERT_EQ(asked.candidates.size(), 4U);
+    EXPECT_EQ(asked.candidates.back(), u"");
+    EXPECT_EQ(Text(), u"one twoone ");
+    RUVRedo(fObject);
+    ASSERT_EQ(asked.candidates.size(), 5U);
+    EXPECT_EQ(asked.candidates.back(), u"one ");
+    EXPECT_EQ(Text(), u"one twoone ");
 }

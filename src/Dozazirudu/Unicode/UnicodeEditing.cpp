@@ -7,11 +7,13 @@
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Document/LineDirection.h"
 #include "Dozazirudu/Engine/Formatter.h"
+#include "Dozazirudu/IO/IOSuite.h"
 #include "Dozazirudu/Media/GraphicsRun.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Dozazirudu/Storage/Stream.h"
 #include "Dozazirudu/Unicode/RunaWrappers.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
+#include "Support/ScopeGuard.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,6 +28,7 @@ constexpr UInt32 kLineOptionsAlwaysSet = 2;
 constexpr UInt32 kFullJustificationOptions = 34;
 constexpr UInt32 kForcedJustificationOptions = 2;
 constexpr UInt32 kSuiteKindMask = 7;
+constexpr SInt16 kSuiteUnitsGrowth = 64;
 constexpr Fract kFractZero = 0;
 
 /// The layout controls of one call, collected in order.
@@ -102,6 +105,27 @@ TReplaceParams* CUnicodeDozazirudu::ShouldChangeInRange(SInt32 inStart, SInt32 i
     return params;
 }
 
+CUnicodeDozazirudu::TSuiteAnswer CUnicodeDozazirudu::AskChangeForSuite(SInt32 inStart, SInt32 inEnd,
+    const TReplaceParams& inParams, TReplaceParams** outParams, SInt32* outNewCount)
+{
+    CArray units;
+    units.IArray(sizeof(UniChar), kSuiteUnitsGrowth);
+    const ScopeExit freeUnits([&] { units.Free(); });
+    UInt32 kind = 0;
+    SInt32 count = 0;
+    // A suite of runs or rulers alone leaves the characters as they are, and the callback is asked about
+    // characters; an empty one removes the range.
+    if (InputIOSuite(inParams.fIOSuite, 0, 0, nullptr, nullptr, &units, nullptr, &kind, &count, this) != noErr
+        || ((kind & kIOFlagText) == 0 && kind != 0))
+        return TSuiteAnswer::kAsItStands;
+    const auto* text = static_cast<const UniChar*>(units.LockArray(false));
+    *outParams = ShouldChangeInRange(inStart, inEnd, inParams, text, count, outNewCount);
+    units.UnlockArray();
+    if (*outParams == nullptr)
+        return TSuiteAnswer::kCancel;
+    return *outParams == &inParams ? TSuiteAnswer::kAsItStands : TSuiteAnswer::kOtherText;
+}
+
 namespace {
 
 /// Parameters that the should-change callback made, which the replace disposes of.
@@ -152,7 +176,20 @@ OSStatus CUnicodeDozazirudu::UnicodeReplaceRange(SInt32 rangeStart, SInt32 range
     bool skipRuns = false;
     bool fromSuite = false;
 
-    if (inParams.fIOSuite != nullptr) {
+    if (inParams.fIOSuite != nullptr && askChange) {
+        SInt32 newCount = 0;
+        switch (AskChangeForSuite(rangeStart, rangeEnd, inParams, &made.params, &newCount)) {
+        case TSuiteAnswer::kCancel: return finish(noErr, false);
+        case TSuiteAnswer::kAsItStands: break;
+        case TSuiteAnswer::kOtherText:
+            params = made.params;
+            count = params->fTextDesc.fTextSize;
+            plainText = true;
+            break;
+        }
+    }
+
+    if (params->fIOSuite != nullptr) {
         if (oldLen > 0)
             fLayoutRanges->RemoveTextFromLayoutObject(rangeStart, oldLen);
         fTextChars->UnlockArray();
@@ -191,7 +228,7 @@ OSStatus CUnicodeDozazirudu::UnicodeReplaceRange(SInt32 rangeStart, SInt32 range
             fRulersRanges->ValidateRulerRange(rangeStart, count);
     }
 
-    if (plainText && askChange) {
+    if (inParams.fIOSuite == nullptr && askChange) {
         SInt32 newCount = 0;
         made.params = ShouldChangeInRange(
             rangeStart, rangeEnd, inParams, static_cast<const UniChar*>(inParams.fTextDesc.fTextPtr), count, &newCount);
