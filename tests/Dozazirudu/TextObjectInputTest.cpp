@@ -198,3 +198,18 @@ TEST_F(InputFixture, AnObjectDeletedWithInlineInputOpenConfirmsItQuietly)
     RUVDeleteObject(std::exchange(fObject, nullptr));
     log.ExpectOnly({});
 }
+
+TEST_F(InputFixture, AReturnTypedWithAutoIndentKeepsTheLinesIndentation)
+{
+    const RUVControlTag wrap = kRUVWordWrapStateTag, indent = kRUVAutoIndentStateTag;
+    RUVControlData off {}, on {};
+    off.uValue = kRUVNoAutoWrap;
+    on.uValue = kRUVAutoIndentOn;
+    ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &wrap, &off), noErr);
+    ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &indent, &on), noErr);
+    ASSERT_EQ(Set(u" \tab"), noErr);
+    RUVSetSelection(fObject, 4, 4);
+    EXPECT_EQ(TypeForKey(u"\r", '\r'), noErr);
+    EXPECT_EQ(TypeForKey(u"c", 'c'), noErr);
+    EXPECT_EQ(Text(), u" \tab\r \tc");
+}

@@ -17,11 +17,6 @@
 
 namespace {
 
-constexpr SInt16 kFilterPasteCommand = 4;
-constexpr SInt16 kFilterDragCommand = 1024;
-constexpr SInt16 kFilterKeyboardCommand = 2048;
-constexpr SInt16 kFilterInlineCommand = 8192;
-
 /// The UTF-16 characters in the keyboard script's encoding, in the translator's new handle.
 OSStatus TranslateToKeyboardScript(
     const void* inChars, UInt32 inCount, Handle* outHandle, const char* inMemoryLabel, const char* inFailureLabel)

@@ -36,6 +36,14 @@ private:
     UInt32 fCount = 0;
 };
 
+/// What the incoming-data filter is asked about: pasted, dropped, typed or confirmed inline text.
+enum : SInt16 {
+    kFilterPasteCommand = 4,
+    kFilterDragCommand = 1024,
+    kFilterKeyboardCommand = 2048,
+    kFilterInlineCommand = 8192,
+};
+
 /// The kinds of counters.
 enum : SInt16 {
     kCounterTyping = 0,

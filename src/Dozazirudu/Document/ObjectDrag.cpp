@@ -27,7 +27,6 @@ namespace {
 
 constexpr SInt16 kAutoScrollBand = 15;
 constexpr UInt32 kAutoScrollDelayTicks = 19;
-constexpr SInt16 kFilterDropCommand = 1024;
 constexpr OSType kFileFlavor = 'hfs ';
 constexpr OSType kUnknownFileType = '?\?\?\?';
 constexpr OSType kPlainTextType = 'TEXT';
@@ -137,7 +136,7 @@ OSStatus CEasyTextDrag::ClientDragReceive(DragRef inDrag, Boolean inSameWindDiff
 Boolean CEasyTextDrag::ClientFilterData(CDozaziruduIOSuite* inSuite, OSType inType)
 {
     return fDocument != nullptr
-        && fDocument->CallDataFilter(kFilterDropCommand, inSuite, inType, nullptr, 0, -1, -1, nullptr);
+        && fDocument->CallDataFilter(kFilterDragCommand, inSuite, inType, nullptr, 0, -1, -1, nullptr);
 }
 
 Boolean CEasyTextDrag::DoesClientNeedFiltering()

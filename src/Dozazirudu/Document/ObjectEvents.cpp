@@ -83,34 +83,6 @@ void ClickLoop(UInt16 inMessage, void* /*inData*/, void* inDocument)
         static_cast<OpaqueRUVObject*>(inDocument)->AdjustControls(false, false);
 }
 
-/// The typed text goes into key parameters the engine made for a key with text of its own.
-void PutUnicodeText(TKeyDownParams* ioParams, UInt8 inKey, const UniChar* inChars, ByteCount inByteCount)
-{
-    if (IsUnicodeCtrlChar(inKey) && inKey != kTabKey) {
-        ioParams->newChars[0] = inKey;
-        return;
-    }
-    if (inKey == kDeleteKey) {
-        ioParams->newChars[0] = static_cast<UInt8>(inChars[0] & charCodeMask);
-        return;
-    }
-    if (ioParams->countNewChars < 2) {
-        std::memcpy(ioParams->newChars, inChars, inByteCount);
-        ioParams->countNewChars = static_cast<UInt16>(inByteCount / sizeof(UniChar));
-        return;
-    }
-    // The engine put the key's byte first and the indentation of the line behind it: the character takes the first
-    // two bytes and the indentation moves on by one byte, so that it follows as whole characters.
-    if (inByteCount == sizeof(UniChar)) {
-        std::memmove(ioParams->newChars + 2, ioParams->newChars + 1, kKeyDownBytes - 2);
-        std::memcpy(ioParams->newChars, inChars, sizeof(UniChar));
-        return;
-    }
-    // A longer text after an indented line end: the text replaces the key and the indentation is dropped.
-    std::memcpy(ioParams->newChars, inChars, inByteCount);
-    ioParams->countNewChars = static_cast<UInt16>(inByteCount / sizeof(UniChar));
-}
-
 }
 
 Boolean TSMCheck(OpaqueRUVObject* inObject, EventRecord* inEvent)
@@ -273,7 +245,7 @@ OSStatus RUVPsuedoUnicodeKeyDown(RUVObject ruvObj, const EventRecord* event, con
     }
     if (chars == nullptr || byteCount > kKeyDownBytes || byteCount < sizeof(UniChar))
         return noErr;
-    PutUnicodeText(&params, key, chars, byteCount);
+    PutTypedUnits(&params, key, chars, static_cast<SInt32>(byteCount / sizeof(UniChar)));
     params.flags |= kKeyDownUnicodeInput;
     ruvObj->UnicodeKeyDown(params, record);
     return noErr;

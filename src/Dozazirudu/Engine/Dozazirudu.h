@@ -137,6 +137,11 @@ struct TKeyDownParams {
     TSMGlyphInfoArray* glyphInfoArrayPtr = nullptr;
 };
 
+/// Puts the UTF-16 units typed for a key into the key's parameters, which then carry units: a control key keeps its
+/// code and delete the low byte of the first unit; other text takes the key's place, and after a typed line end the
+/// indentation that the analysis added follows it. What passes the buffer is dropped.
+void PutTypedUnits(TKeyDownParams* ioParams, UInt8 inKey, const UniChar* inUnits, SInt32 inCount);
+
 /// A hyperlink's look: the engine uses the style.
 union HyperLinkAttributeRecord {
     SkTextAttributes skAttributes;

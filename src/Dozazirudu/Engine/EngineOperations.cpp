@@ -30,6 +30,7 @@
 #include <Platform/TextEncodings.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -40,6 +41,7 @@ constexpr UInt8 kDownArrowKey = 31;
 constexpr UInt8 kBackspaceKey = 8;
 constexpr UInt8 kForwardDeleteKey = 127;
 constexpr UInt8 kTabKey = 9;
+constexpr UInt8 kReturnKey = 13;
 constexpr UInt8 kEscapeKey = 27;
 constexpr UInt16 kCommandKeyBit = 0x0100;
 constexpr UInt16 kOptionKeyBit = 0x0800;
@@ -120,6 +122,30 @@ void CDozazirudu::CalcKeyDownParams(const EventRecord& inEvent, unsigned char in
         GetNextEvent(kKeyEventsMask, &next);
         character = nextCharacter;
     }
+}
+
+void PutTypedUnits(TKeyDownParams* ioParams, UInt8 inKey, const UniChar* inUnits, SInt32 inCount)
+{
+    if (inKey < ' ' && inKey != kTabKey && inKey != kReturnKey) {
+        ioParams->newChars[0] = inKey;
+        return;
+    }
+    if (inKey == kForwardDeleteKey) {
+        ioParams->newChars[0] = static_cast<UInt8>(inUnits[0] & charCodeMask);
+        return;
+    }
+    constexpr SInt32 kMaxUnits = kMaxKeyDownChars / static_cast<SInt32>(sizeof(UniChar));
+    std::array<UniChar, kMaxUnits> units {};
+    SInt32 count = std::min(inCount, kMaxUnits);
+    std::copy_n(inUnits, count, units.begin());
+    // Behind a typed line end the engine put the indentation of the line, one character a byte: it follows the
+    // typed units, as whole characters.
+    const bool lineEnd = inCount > 0 && (inUnits[0] == kCarriageReturnChar || inUnits[0] == kLineFeedChar);
+    if (lineEnd)
+        for (SInt32 index = 1; index < ioParams->countNewChars && count < kMaxUnits; ++index)
+            units[count++] = ioParams->newChars[index];
+    std::memcpy(ioParams->newChars, units.data(), static_cast<size_t>(count) * sizeof(UniChar));
+    ioParams->countNewChars = static_cast<SInt16>(count);
 }
 
 TKeyDownFlags CDozazirudu::KeyDown(const EventRecord& inEvent, TKeyDownParams* ioParams)

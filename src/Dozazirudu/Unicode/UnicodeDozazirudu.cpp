@@ -19,6 +19,7 @@
 #include <Platform/KyArray.h>
 #include <Platform/KyPreferences.h>
 #include <Platform/KyString.h>
+#include <Platform/OvEvents.h>
 #include <Platform/SketchaContexts.h>
 #include <Platform/SketchaPorts.h>
 
@@ -36,9 +37,6 @@ constexpr SInt16 kChangesRedraw = 3;
 constexpr SInt16 kChangesInvalidate = 8;
 constexpr UInt32 kLineOptionsAlwaysSet = 2;
 constexpr UInt8 kBackspaceKey = 8;
-constexpr UInt8 kDeleteKey = 0x7F;
-constexpr UInt8 kTabKey = 9;
-constexpr UInt8 kReturnKey = 13;
 constexpr ByteCount kColorComponents = 3;
 constexpr const char kMinimalHeightFont[] = "Orvel Sans";
 
@@ -559,24 +557,24 @@ OSStatus CUnicodeDozazirudu::ProcessUnicodeKeyboardInput(const EventRecord& inEv
     TKeyDownParams params {};
     CalcKeyDownParams(inEvent, false, &params);
     params.glyphInfoArrayPtr = inGlyphInfo;
-    if ((params.flags & kKeyDownInlineInput) != 0 || params.flags == kKeyDownNothing)
-        return -1708;
+    if ((params.flags & kKeyDownInlineInput) != 0)
+        return errOvEventNotHandled;
+    // A key that types nothing still goes to the document, which may have a use for it.
+    if (params.flags == kKeyDownNothing) {
+        if (inDocument != nullptr)
+            inDocument->UnicodeKeyDown(params, inEvent);
+        return errOvEventNotHandled;
+    }
     const SInt32 units = static_cast<SInt32>(inByteCount / sizeof(UniChar));
     if (inChars == nullptr || units == 0)
         return paramErr;
+    if (OpaqueRUVObject* filtering = GetDocumentCallBack(); filtering != nullptr
+        && filtering->CallDataFilter(kFilterKeyboardCommand, nullptr, 'utxt', inChars,
+            static_cast<UInt32>(inByteCount), -1, -1, &inEvent))
+        return noErr;
     if (inByteCount > static_cast<ByteCount>(kMaxKeyboardInputBytes))
         return UpdateActiveInputEvent(inChars, units, -1, nullptr, nullptr);
-    const auto code = static_cast<UInt8>(inEvent.message & charCodeMask);
-    if (code < ' ' && code != kTabKey && code != kReturnKey) {
-        params.newChars[0] = code;
-    } else if (code == kDeleteKey) {
-        params.newChars[0] = static_cast<UInt8>(inChars[0] & 0xFF);
-    } else {
-        // The key's units replace what the analysis collected, within the key-down buffer.
-        const SInt32 fit = std::min<SInt32>(units, kMaxKeyDownChars / static_cast<SInt32>(sizeof(UniChar)));
-        std::copy_n(reinterpret_cast<const UInt8*>(inChars), fit * sizeof(UniChar), params.newChars);
-        params.countNewChars = static_cast<SInt16>(fit);
-    }
+    PutTypedUnits(&params, static_cast<UInt8>(inEvent.message & charCodeMask), inChars, units);
     params.flags |= kKeyDownUnicodeInput;
     // The document makes the key an undoable typing command; an engine of no document types it at once.
     if (inDocument != nullptr)
