@@ -199,6 +199,104 @@ TEST_F(InputFixture, AnObjectDeletedWithInlineInputOpenConfirmsItQuietly)
     log.ExpectOnly({});
 }
 
+namespace {
+
+/// What the filter saw, and whether it claims what it is offered.
+struct OfferedText {
+    int calls = 0;
+    RUVDataSource source = 0;
+    std::u16string text;
+    Boolean claim = false;
+};
+OfferedText gOffered;
+
+Boolean RecordingFilter(RUVDataType, RUVOffset, RUVOffset, RUVObject inObject, UInt32 inReference,
+    RUVDataSource inSource, const EventRecord*, RUVObjectRefcon)
+{
+    ++gOffered.calls;
+    gOffered.source = inSource;
+    Handle data = nullptr;
+    if (RUVGetReferencedData(inObject, inReference, inSource, &data) == noErr && data != nullptr)
+        gOffered.text.assign(reinterpret_cast<const char16_t*>(*data), GetHandleSize(data) / sizeof(char16_t));
+    DisposeHandle(data);
+    return gOffered.claim;
+}
+
+}
+
+TEST_F(InputFixture, TypedAndConfirmedTextIsOfferedToTheFilterWhichMayClaimIt)
+{
+    ASSERT_EQ(RUVSetDataFilter(fObject, RecordingFilter, kRUVFilterKeyboardMask | kRUVFilterInputMethodMask), noErr);
+    const auto offered = [](bool inClaim) {
+        gOffered = {};
+        gOffered.claim = inClaim;
+    };
+    const auto confirm = [this](std::u16string_view inText) {
+        NewEvent fix(kEventClassTextInput, kEventTextInputUpdateActiveInputArea);
+        SetEventParameter(
+            fix, kEventParamTextInputSendText, typeUnicodeText, inText.size() * sizeof(char16_t), inText.data());
+        fix.With(kEventParamTextInputSendFixLen, typeLongInteger, SInt32 { -1 });
+        return Send(fix);
+    };
+
+    offered(true);
+    EXPECT_EQ(TypeForKey(u"zz", 'z'), noErr);
+    EXPECT_EQ(gOffered.calls, 1);
+    EXPECT_EQ(gOffered.source, RUVDataSource { kRUVInputKeyboardSource });
+    EXPECT_EQ(gOffered.text, u"zz");
+    EXPECT_EQ(Text(), u"");
+
+    // Composed text that the filter claims on confirmation goes, area and all.
+    ASSERT_EQ(Compose(u"ab"), noErr);
+    offered(true);
+    EXPECT_EQ(confirm(u"ab"), noErr);
+    EXPECT_EQ(gOffered.source, RUVDataSource { kRUVInputMethodSource });
+    EXPECT_EQ(gOffered.text, u"ab");
+    EXPECT_EQ(Text(), u"");
+    EXPECT_FALSE(static_cast<CTSMDozazirudu*>(fObject->fDozazirudu)->IsInlineInputActive());
+    offered(true);
+    EXPECT_EQ(confirm(u"xyz"), noErr);
+    EXPECT_EQ(gOffered.text, u"xyz");
+    EXPECT_EQ(Text(), u"");
+
+    // Text that the filter lets pass is inserted as it came.
+    offered(false);
+    EXPECT_EQ(TypeForKey(u"q", 'q'), noErr);
+    ASSERT_EQ(Compose(u"xy"), noErr);
+    EXPECT_EQ(confirm(u"xy"), noErr);
+    EXPECT_EQ(gOffered.text, u"xy");
+    EXPECT_EQ(Text(), u"qxy");
+    EXPECT_EQ(gOffered.calls, 2);
+}
+
+TEST_F(InputFixture, TextConfirmedAtOnceIsOneChangeThatCanBeUndone)
+{
+    ASSERT_EQ(Set(u"ab"), noErr);
+    RUVSetSelection(fObject, 2, 2);
+    const ItemCount before = RUVGetChangeCount(fObject);
+    // Thirty units for one key take the input method's road, all confirmed.
+    const std::u16string thirty(30, u'k');
+    EXPECT_EQ(TypeForKey(thirty, 'k'), noErr);
+    EXPECT_EQ(Text(), u"ab" + thirty);
+    EXPECT_TRUE(RUVCanUndo(fObject, nullptr));
+    EXPECT_EQ(RUVGetChangeCount(fObject), before + 1);
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"ab");
+
+    // A session that opens and closes counts one change, and undoes as one.
+    const ItemCount opened = RUVGetChangeCount(fObject);
+    ASSERT_EQ(Compose(u"xy"), noErr);
+    NewEvent fix(kEventClassTextInput, kEventTextInputUpdateActiveInputArea);
+    const std::u16string_view fixed = u"XY";
+    SetEventParameter(fix, kEventParamTextInputSendText, typeUnicodeText, fixed.size() * sizeof(char16_t), fixed.data());
+    fix.With(kEventParamTextInputSendFixLen, typeLongInteger, SInt32 { -1 });
+    EXPECT_EQ(Send(fix), noErr);
+    EXPECT_EQ(Text(), u"abXY");
+    EXPECT_EQ(RUVGetChangeCount(fObject), opened + 1);
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"ab");
+}
+
 TEST_F(InputFixture, AReturnTypedWithAutoIndentKeepsTheLinesIndentation)
 {
     const RUVControlTag wrap = kRUVWordWrapStateTag, indent = kRUVAutoIndentStateTag;

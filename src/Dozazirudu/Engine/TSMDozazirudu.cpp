@@ -8,6 +8,7 @@
 #include "Dozazirudu/Document/EditCommand.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/Frames/FrameFormatter.h"
+#include "Dozazirudu/IO/IOSuite.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
 #include "Support/Numeric.h"
@@ -116,6 +117,11 @@ void CTSMDozazirudu::Free()
         if (data.hiliteObj != nullptr)
             data.hiliteObj->Free();
         data.hiliteObj = nullptr;
+    }
+    if (fFilterIOSuite != nullptr) {
+        fFilterIOSuite->Free();
+        delete fFilterIOSuite;
+        fFilterIOSuite = nullptr;
     }
     CDozazirudu::Free();
 }
@@ -383,6 +389,8 @@ void CTSMDozazirudu::ForgetHandedOverRuns(CObjectsRanges* ioRuns)
 OSStatus CTSMDozazirudu::FixActiveInputAreaEvent(const UniChar* inFixText, SInt32 inFixSize)
 {
     gCurrInlineRun = nullptr;
+    if (FilterConfirmedText(inFixText, inFixSize))
+        return noErr;
     const SInt32 start = fActivStart, end = fActivEnd;
     if (start >= 0 && inFixSize == end - start && inFixText != nullptr && inFixSize > 0
         && std::equal(inFixText, inFixText + inFixSize, GetCharPtr(start))) {
@@ -402,6 +410,77 @@ OSStatus CTSMDozazirudu::FixActiveInputAreaEvent(const UniChar* inFixText, SInt3
     params.fInvalPendingRun = false;
     params.fFixingText = true;
     return DoTSMCommand(target.Start(), target.End(), &params);
+}
+
+CDozaziruduIOSuite* CTSMDozazirudu::GetFilterIOSuite()
+{
+    if (fFilterIOSuite != nullptr) {
+        fFilterIOSuite->Empty();
+        return fFilterIOSuite;
+    }
+    auto* suite = new (std::nothrow) CDozaziruduIOSuite;
+    if (suite == nullptr)
+        return nullptr;
+    if (suite->IDozaziruduIOSuite(true, nullptr, true, 'utxt', 0) != noErr) {
+        suite->Free();
+        delete suite;
+        return nullptr;
+    }
+    fFilterIOSuite = suite;
+    return suite;
+}
+
+Boolean CTSMDozazirudu::FilterConfirmedText(const UniChar* inText, SInt32 inSize)
+{
+    if (fCallBackDocument == nullptr)
+        return false;
+    const SInt32 start = fActivStart, end = fActivEnd;
+    const auto claimed = [&] {
+        TCharOffsetRange selection {};
+        GetSelectionRange(&selection);
+        return fCallBackDocument->CallDataFilter(kFilterInlineCommand, nullptr, 'utxt', inText,
+                   static_cast<UInt32>(inSize) * sizeof(UniChar), selection.Start(), selection.End(), nullptr)
+            != 0;
+    };
+    if (start < 0 || inSize != end - start) {
+        fActivStart = -1;
+        if (claimed())
+            return true;
+        fActivStart = start;
+        return false;
+    }
+    // The filter sees the text as if the area had never been there; the area's own text is kept to be put back.
+    CDozaziruduIOSuite* suite = GetFilterIOSuite();
+    if (suite == nullptr)
+        return false;
+    TCharOffsetRange area { start, end };
+    if (OutputRangeIOSuite(&area, suite, kIOFlagsAll) != noErr) {
+        suite->Empty();
+        return false;
+    }
+    fActivStart = -1;
+    if (fSelection != nullptr)
+        fSelection->SetSelStat(kSelectionOff, true);
+    ReplaceRange(start, end, TReplaceParams(), false, false);
+    const Boolean taken = claimed();
+    if (!taken) {
+        TCharOffsetRange selection {};
+        GetSelectionRange(&selection);
+        ReplaceRange(selection.Start(), selection.End(), TReplaceParams(suite), true, false);
+        SetSelectionRange(TCharOffsetRange(start, end), true, true);
+        fActivStart = start;
+    }
+    if (fSelection != nullptr)
+        fSelection->DelayCaret();
+    suite->Empty();
+    return taken;
+}
+
+void CTSMDozazirudu::BeginInlineSession()
+{
+    CreateInlineUndoCommand();
+    if (fRUVObject != nullptr)
+        fRUVObject->BeginNewInlineSession();
 }
 
 OSStatus CTSMDozazirudu::DoTSMCommand(SInt32 inStart, SInt32 inEnd, const TReplaceParams* inParams)

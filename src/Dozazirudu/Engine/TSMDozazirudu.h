@@ -50,6 +50,9 @@ public:
     OSStatus SetInputWindowState(Boolean inState) override;
     Boolean GetInputWindowState() const override { return fInputWindowState; }
     void SetUserCannotModify(unsigned char inCannot) override;
+    /// An in-memory suite of this engine, made on the first call, emptied for each later one; null when none can be
+    /// made.
+    CDozaziruduIOSuite* GetFilterIOSuite() override;
 
     // The slots that this class adds.
     virtual void SetSelectionRange(
@@ -89,6 +92,12 @@ public:
     void HiliteEvent(CObjectsRanges* inRuns);
     /// Empties a table of runs whose references another table took over, without releasing them.
     static void ForgetHandedOverRuns(CObjectsRanges* ioRuns);
+    /// Offers text that an input method confirms to the text object's data filter; true when the filter claimed it,
+    /// which leaves the area closed and, when the text replaced the area exactly, the area's text removed.
+    Boolean FilterConfirmedText(const UniChar* inText, SInt32 inSize);
+    /// Opens the undo command of a session that begins and tells the text object, which commits its last command
+    /// when it keeps one level only.
+    void BeginInlineSession();
     /// Replaces text as a confirmation of inline input: through the session's undo command when it has one.
     OSStatus DoTSMCommand(SInt32 inStart, SInt32 inEnd, const TReplaceParams* inParams);
     /// Makes the undo command of a session that begins, which keeps the selection it replaces.

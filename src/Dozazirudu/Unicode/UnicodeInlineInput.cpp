@@ -3,6 +3,7 @@
 
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 
+#include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Storage/Ranges.h"
 #include "Support/Report.h"
 
@@ -45,8 +46,9 @@ OSStatus CUnicodeDozazirudu::UpdateActiveInputEvent(const UniChar* inText, SInt3
     if (!wasActive) {
         GetSelectionRange(&fOldSelRangeForInlineInput);
         replaced = fOldSelRangeForInlineInput;
+        // Text confirmed at once is undone as a session is, so the command is made even when nothing stays open.
+        BeginInlineSession();
         if (unfixed > 0) {
-            CreateInlineUndoCommand();
             fActivStart = replaced.Start();
             fActivEnd = replaced.End();
             CRunObject* typing = UpdatePendingRun();
@@ -62,8 +64,14 @@ OSStatus CUnicodeDozazirudu::UpdateActiveInputEvent(const UniChar* inText, SInt3
         if (unfixed > 0)
             PX_CHECK_AS(fActivStart >= 0 && fixLength < inTextLength && fixLength == fActivEnd - fActivStart,
                 "fActivStart >= 0 && fixLen < activSize && fixLen == fActivEnd - fActivStart");
+        const UInt32 counted = fCounter != nullptr ? fCounter->GetCount() : 0;
         const OSStatus status = FixActiveInputAreaEvent(inText, fixLength);
-        if (status != noErr || unfixed == 0)
+        if (status != noErr)
+            return status;
+        // The confirmation counts as one change; the text object's undoable command may have counted it already.
+        if (fCounter != nullptr && fCounter->GetCount() == counted)
+            fCounter->IncrementCount();
+        if (unfixed == 0)
             return status;
         return UpdateActiveInputEvent(inText + fixLength, unfixed, 0, inUpdateRanges, inHiliteRanges);
     }
@@ -103,6 +111,8 @@ OSStatus CUnicodeDozazirudu::FixActiveInputAreaEvent(const UniChar* inFixText, S
     PX_REQUIRE(inFixSize >= 0 && (inFixText != nullptr || inFixSize == 0), "FixActiveInputAreaEvent_BadText",
         OSStatus(paramErr));
     gCurrInlineRun = nullptr;
+    if (FilterConfirmedText(inFixText, inFixSize))
+        return noErr;
     const SInt32 start = fActivStart, end = fActivEnd;
     const Boolean active = start >= 0;
     // The confirmed text is already in place: only its highlight goes.
