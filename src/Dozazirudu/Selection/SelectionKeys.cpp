@@ -609,7 +609,7 @@ OSStatus CSelection::HighlightRunaText(
     if (fUsingRunaiRgn) {
         const TempRegion region;
         const OSStatus status =
-            RunaGetTextHighlight(inLayout, x, y, relative, static_cast<UniCharCount>(inLength), region);
+            RunaGetTextHighlightWrapper(inLayout, x, y, relative, static_cast<UniCharCount>(inLength), region);
         if (status == noErr)
             UnionRgn(fHighlightRegionHdl, region, fHighlightRegionHdl);
         return status;
@@ -623,12 +623,13 @@ OSStatus CSelection::HighlightRunaText(
     const Fixed upY = (static_cast<Fixed>(bounds.bottom - bounds.top) << 16) - y;
     fDisplay->ClipForDw();
     OSStatus status = noErr;
+    const auto length = static_cast<UniCharCount>(inLength);
     if (fRunaiSelDraw != 0)
-        status = RunaUnhighlightText(inLayout, x, upY, relative, static_cast<UniCharCount>(inLength));
+        status = RunaUnhighlightTextWrapper(inLayout, x, upY, relative, length, fDozazirudu);
     else if (fSelStat == kSelectionInactive)
-        status = RunaHighlightInactiveText(inLayout, x, upY, relative, static_cast<UniCharCount>(inLength));
+        status = RunaHighlightInactiveTextWrapper(inLayout, x, upY, relative, length, fDozazirudu);
     else
-        status = RunaHighlightText(inLayout, x, upY, relative, static_cast<UniCharCount>(inLength));
+        status = RunaHighlightTextWrapper(inLayout, x, upY, relative, length, fDozazirudu);
     DrawGraphicsInRange(inOffset, inLength, x, y);
     fDisplay->RestoreDwendState();
     if (fDozazirudu->IsCompositing())
