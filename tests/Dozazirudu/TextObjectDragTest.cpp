@@ -237,8 +237,8 @@ struct ChangeAsked {
     Boolean refuse = false;
 };
 
-const UniChar* RecordChange(SInt32, SInt32, const UniChar* inText, SInt32 inCount, void* inRefcon,
-    SInt32* outCount, Boolean* outCancel)
+const UniChar* RecordChange(
+    SInt32, SInt32, const UniChar* inText, SInt32 inCount, void* inRefcon, SInt32* outCount, Boolean* outCancel)
 {
     auto* asked = static_cast<ChangeAsked*>(inRefcon);
     asked->candidates.emplace_back(reinterpret_cast<const char16_t*>(inText), static_cast<size_t>(inCount));

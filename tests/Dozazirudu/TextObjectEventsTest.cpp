@@ -10,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <Platform/Clock.h>
-#include <Platform/KyString.h>
-#include <Platform/KyURL.h>
 #include <Platform/SketchaRegions.h>
 #include <Plexa/KeyCodes.h>
 #include <Plexa/WindowGeometry.h>
@@ -196,8 +194,8 @@ struct SingleLineFixture : ::testing::Test {
         ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &fWindow), noErr);
         ShowWindow(fWindow);
         const Rect frame { 40, 20, 60, 280 };
-        ASSERT_EQ(RUVNewObject(nullptr, fWindow, &frame, kRUVSingleLineOnlyMask, 0, 0, 0, &fObject, nullptr, nullptr),
-            noErr);
+        ASSERT_EQ(
+            RUVNewObject(nullptr, fWindow, &frame, kRUVSingleLineOnlyMask, 0, 0, 0, &fObject, nullptr, nullptr), noErr);
         RUVFocus(fObject, true);
         const std::u16string_view text = u"abcdefghijklmnop";
         ASSERT_EQ(RUVSetData(fObject, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
@@ -225,12 +223,7 @@ struct SingleLineFixture : ::testing::Test {
         press.what = mouseDown;
         press.where = inPress;
         press.when = TickCount();
-        fDesk.MoveTo(inPress)
-            .Press(inPress)
-            .Then([&] { RUVClick(fObject, &press); })
-            .MoveTo(inRelease)
-            .Release()
-            .Run();
+        fDesk.MoveTo(inPress).Press(inPress).Then([&] { RUVClick(fObject, &press); }).MoveTo(inRelease).Release().Run();
         RUVOffset start = 0;
         RUVOffset end = 0;
         RUVGetSelection(fObject, &start, &end);
@@ -260,18 +253,12 @@ TEST_F(SingleLineFixture, APressedLinkLooksTrackedAndAVisitedOneLooksVisited)
         entry.tag = kRUVColorAttribute;
         entry.size = sizeof(colour);
         entry.data.dataPtr = &colour;
-        EXPECT_EQ(RUVGetIndexedRunInfoFromRange(fObject, 0, inOffset, inOffset + 1, nullptr, nullptr, nullptr, 1, &entry),
+        EXPECT_EQ(
+            RUVGetIndexedRunInfoFromRange(fObject, 0, inOffset, inOffset + 1, nullptr, nullptr, nullptr, 1, &entry),
             noErr);
         return colour;
     };
-    const KyStringRef address = KyStringCreateWithCString(nullptr, "https://example.org/", kKyStringEncodingUTF8);
-    const KyURLRef url = KyURLCreateWithString(nullptr, address, nullptr);
-    KyRelease(address);
-    RUVTypeAttributes link {};
-    link.tag = kRUVURLAttribute;
-    link.data.urlReference = url;
-    ASSERT_EQ(RUVSetTypeAttributes(fObject, 1, &link, 4, 8), noErr);
-    KyRelease(url);
+    ASSERT_EQ(AttachLink(fObject, "https://example.org/", 4, 8), noErr);
     const RGBColor fresh = colourAt(5);
 
     const auto press = [&](Point inRelease) {

@@ -128,14 +128,7 @@ TEST_F(FilesFixture, AnOwnFormatDocumentEndsWithItsSelectionAndKeepsItsLinksOnTh
     RUVDeleteObject(read);
 
     // A link on the middle run comes back on that run only.
-    const KyStringRef address = KyStringCreateWithCString(nullptr, "https://example.org/", kKyStringEncodingUTF8);
-    const KyURLRef link = KyURLCreateWithString(nullptr, address, nullptr);
-    KyRelease(address);
-    RUVTypeAttributes entry {};
-    entry.tag = kRUVURLAttribute;
-    entry.data.urlReference = link;
-    ASSERT_EQ(RUVSetTypeAttributes(fObject, 1, &entry, 8, 12), noErr);
-    KyRelease(link);
+    ASSERT_EQ(AttachLink(fObject, "https://example.org/", 8, 12), noErr);
     ASSERT_EQ(SaveAs("links.rozo", 'rozo'), noErr);
     ASSERT_EQ(ReadInto(&read, fURLs.back()), noErr);
     const auto linkAt = [read](SInt32 inOffset) {

@@ -5,9 +5,25 @@
 
 #include <gtest/gtest.h>
 
+#include <Platform/KyString.h>
+#include <Platform/KyURL.h>
 #include <Platform/Memory.h>
 
 #include <string>
+
+/// Makes the range a link to the address, as one change.
+inline OSStatus AttachLink(RUVObject inObject, const char* inAddress, RUVOffset inStart, RUVOffset inEnd)
+{
+    const KyStringRef address = KyStringCreateWithCString(nullptr, inAddress, kKyStringEncodingUTF8);
+    const KyURLRef url = KyURLCreateWithString(nullptr, address, nullptr);
+    KyRelease(address);
+    RUVTypeAttributes entry {};
+    entry.tag = kRUVURLAttribute;
+    entry.data.urlReference = url;
+    const OSStatus status = RUVSetTypeAttributes(inObject, 1, &entry, inStart, inEnd);
+    KyRelease(url);
+    return status;
+}
 
 struct TextObjectFixtureBase : ::testing::Test {
     static constexpr SInt16 kWidth = 400;

@@ -288,7 +288,8 @@ TEST_F(InputFixture, TextConfirmedAtOnceIsOneChangeThatCanBeUndone)
     ASSERT_EQ(Compose(u"xy"), noErr);
     NewEvent fix(kEventClassTextInput, kEventTextInputUpdateActiveInputArea);
     const std::u16string_view fixed = u"XY";
-    SetEventParameter(fix, kEventParamTextInputSendText, typeUnicodeText, fixed.size() * sizeof(char16_t), fixed.data());
+    SetEventParameter(
+        fix, kEventParamTextInputSendText, typeUnicodeText, fixed.size() * sizeof(char16_t), fixed.data());
     fix.With(kEventParamTextInputSendFixLen, typeLongInteger, SInt32 { -1 });
     EXPECT_EQ(Send(fix), noErr);
     EXPECT_EQ(Text(), u"abXY");

@@ -6,8 +6,8 @@
 
 #include "Dozazirudu/Document/SpellChecker.h"
 
-#include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Attributes/SkTextRun.h"
+#include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Document/LineDirection.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/IO/IOSuite.h"

@@ -569,8 +569,8 @@ OSStatus CUnicodeDozazirudu::ProcessUnicodeKeyboardInput(const EventRecord& inEv
     if (inChars == nullptr || units == 0)
         return paramErr;
     if (OpaqueRUVObject* filtering = GetDocumentCallBack(); filtering != nullptr
-        && filtering->CallDataFilter(kFilterKeyboardCommand, nullptr, 'utxt', inChars,
-            static_cast<UInt32>(inByteCount), -1, -1, &inEvent))
+        && filtering->CallDataFilter(
+            kFilterKeyboardCommand, nullptr, 'utxt', inChars, static_cast<UInt32>(inByteCount), -1, -1, &inEvent))
         return noErr;
     if (inByteCount > static_cast<ByteCount>(kMaxKeyboardInputBytes))
         return UpdateActiveInputEvent(inChars, units, -1, nullptr, nullptr);

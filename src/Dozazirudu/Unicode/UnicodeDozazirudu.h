@@ -81,9 +81,13 @@ public:
         unsigned char invisible, unsigned char isNotEdit);
     /// What the should-change callback says of the characters of a suite: cancel the edit, take the suite as it
     /// stands, or take the other text that the callback gave in the parameters it made.
-    enum class TSuiteAnswer { kCancel, kAsItStands, kOtherText };
-    TSuiteAnswer AskChangeForSuite(SInt32 inStart, SInt32 inEnd, const TReplaceParams& inParams,
-        TReplaceParams** outParams, SInt32* outNewCount);
+    enum class TSuiteAnswer {
+        kCancel,
+        kAsItStands,
+        kOtherText
+    };
+    TSuiteAnswer AskChangeForSuite(
+        SInt32 inStart, SInt32 inEnd, const TReplaceParams& inParams, TReplaceParams** outParams, SInt32* outNewCount);
     /// The parameters to use after asking the client: the caller's, new ones for other units, or none to cancel.
     TReplaceParams* ShouldChangeInRange(SInt32 inStart, SInt32 inEnd, const TReplaceParams& inParams,
         const UniChar* inText, SInt32 inCount, SInt32* outNewCount);

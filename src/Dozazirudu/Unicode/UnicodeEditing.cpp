@@ -105,8 +105,8 @@ TReplaceParams* CUnicodeDozazirudu::ShouldChangeInRange(SInt32 inStart, SInt32 i
     return params;
 }
 
-CUnicodeDozazirudu::TSuiteAnswer CUnicodeDozazirudu::AskChangeForSuite(SInt32 inStart, SInt32 inEnd,
-    const TReplaceParams& inParams, TReplaceParams** outParams, SInt32* outNewCount)
+CUnicodeDozazirudu::TSuiteAnswer CUnicodeDozazirudu::AskChangeForSuite(
+    SInt32 inStart, SInt32 inEnd, const TReplaceParams& inParams, TReplaceParams** outParams, SInt32* outNewCount)
 {
     CArray units;
     units.IArray(sizeof(UniChar), kSuiteUnitsGrowth);

@@ -406,8 +406,9 @@ void CUnicodeTextRun::DrawInlineHighlight(const LineRunDisplayInfo& inInfo, cons
     ItemCount count = 0;
     const Fixed baseline = PixelsToFixed(inLineRect.top + inAscent);
     // The text is drawn from the line's left edge, and so is its underline.
-    if (PX_VERIFY_AS(RunaGetGlyphBoundsWrapper(layout, PixelsToFixed(inLineRect.left), baseline, relative, static_cast<UniCharCount>(inInfo.runLen),
-                         kRunaUseFractionalOrigins, kMaxRunoTrapezoids, bounds, &count),
+    if (PX_VERIFY_AS(RunaGetGlyphBoundsWrapper(layout, PixelsToFixed(inLineRect.left), baseline, relative,
+                         static_cast<UniCharCount>(inInfo.runLen), kRunaUseFractionalOrigins, kMaxRunoTrapezoids,
+                         bounds, &count),
             "status == noErr", "EXIT")
             != noErr
         || count == 0)
