@@ -2,6 +2,8 @@
 
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
 #include "Dozazirudu/Storage/Stream.h"
+#include "Dozazirudu/Unicode/RunaWrappers.h"
+#include "Dozazirudu/Unicode/ScriptFontMapping.h"
 
 #include <gtest/gtest.h>
 
@@ -210,4 +212,27 @@ TEST_F(UnicodeRunFixture, ANewFontDropsTheGlyphSelectorOfTheOld)
     Update<SInt16>(kAttrFont, other, kUpdateAnyScriptFont);
     EXPECT_EQ(fRun->GetFont(), other);
     EXPECT_EQ(RunaGetAttribute(fRun->GetRunaiStyle(), tag, sizeof(read), &read, &actual), kRunaNotSetErr);
+}
+
+TEST_F(UnicodeRunFixture, AStyleWithoutFontOrSizeTakesTheSystemScriptsDefaultsFromTheFontMap)
+{
+    CScriptFontMappingArray map;
+    ASSERT_EQ(map.IScriptFontMappingArray(false), noErr);
+    RUVKivOSPreferredFontDescription description {};
+    ASSERT_NE(map.FindPreferredFontDescriptionForScript(kSystemScriptInMap, &description), nullptr);
+    description.pointSize = 27 << 16;
+    ASSERT_EQ(map.AddFontDescriptions(&description, 1), noErr);
+    CScriptFontMappingArray* const saved = gFontMappings;
+    gFontMappings = &map;
+    RunaStyle empty = nullptr;
+    ASSERT_EQ(RunaCreateStyle(&empty), noErr);
+    fRun->MapRunoAttributesToSkAttributes(empty);
+    gFontMappings = saved;
+    SInt16 size = 0, font = -1;
+    EXPECT_TRUE(fRun->GetAttributeValue(kAttrSize, &size));
+    EXPECT_EQ(size, 27);
+    EXPECT_TRUE(fRun->GetAttributeValue(kAttrFont, &font));
+    EXPECT_EQ(font, map.FindSkFontForScript(kSystemScriptInMap));
+    RunaDisposeStyle(empty);
+    map.Free();
 }

@@ -5,6 +5,9 @@
 
 #include <Plexa/UnicodeTextObjects.h>
 
+/// The script number by which the map is asked for the system script's description.
+constexpr SInt16 kSystemScriptInMap = -1;
+
 /// The descriptions in order: the enabled scripts in script order, then Unicode, then those added later. Searches
 /// take the first that serves a script's encoding.
 class CScriptFontMappingArray : public CArray {

@@ -6,6 +6,7 @@
 #include "Dozazirudu/Selection/Selection.h"
 #include "Dozazirudu/Storage/Stream.h"
 #include "Dozazirudu/Unicode/RunaWrappers.h"
+#include "Dozazirudu/Unicode/ScriptFontMapping.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
@@ -187,7 +188,8 @@ void CUnicodeTextRun::MapSkAttributesToRunoAttributes(const RunaFontID* fontIDRe
     OSStatus status = noErr;
     if (fontIDRef != nullptr) {
         fontID = *fontIDRef;
-    } else if ((status = RunaFONDtoFontID(font, 0, &fontID)) != noErr) {
+    } else if ((status = RunaFONDtoFontID(font, 0, &fontID)) != noErr
+        && (status = MapSkSystemFontToRunaiFontID(&fontID, font)) != noErr) {
         status = RunaFONDtoFontID(0, static_cast<Style>(face & 0xFF), &fontID);
         PX_CHECK(status == noErr);
     }
@@ -212,6 +214,27 @@ void CUnicodeTextRun::MapSkAttributesToRunoAttributes(const RunaFontID* fontIDRe
     PX_VERIFY_AS(list.SetOn(fRunoStyle), "status == noErr");
 }
 
+namespace {
+
+// The system script's preferred font and size, from the script font map that the engine was started with; the
+// script services' own preference stands in before that.
+SInt16 SystemScriptFont()
+{
+    if (gFontMappings != nullptr)
+        return gFontMappings->FindSkFontForScript(kSystemScriptInMap);
+    return HighHalf(static_cast<UInt32>(GetScriptVariable(smSystemScript, smScriptPrefFondSize)));
+}
+
+SInt16 SystemScriptFontSize()
+{
+    const SInt16 size = gFontMappings != nullptr ? gFontMappings->FindSkFontSizeForScript(kSystemScriptInMap) : 0;
+    if (size > 0)
+        return size;
+    return LowHalf(static_cast<UInt32>(GetScriptVariable(smSystemScript, smScriptPrefFondSize)));
+}
+
+}
+
 void CUnicodeTextRun::MapRunoAttributesToSkAttributes(RunaStyle inStyle)
 {
     RunaFontID fontID = 0;
@@ -219,13 +242,13 @@ void CUnicodeTextRun::MapRunoAttributesToSkAttributes(RunaStyle inStyle)
     Style style = 0;
     if (!PX_CHECK(ReadAttribute(inStyle, kRunaFontTag, &fontID) && RunaFontIDtoFOND(fontID, &font, &style) == noErr,
             "status == noErr"))
-        font = HighHalf(static_cast<UInt32>(GetScriptVariable(smSystemScript, smScriptPrefFondSize)));
+        font = SystemScriptFont();
     CRunObject::SetAttributeValue(kAttrFont, &font);
 
     Fixed size = 0;
     SInt16 points = ReadAttribute(inStyle, kRunaSizeTag, &size)
         ? static_cast<SInt16>(size >> 16)
-        : LowHalf(static_cast<UInt32>(GetScriptVariable(smSystemScript, smScriptPrefFondSize)));
+        : SystemScriptFontSize();
     CRunObject::SetAttributeValue(kAttrSize, &points);
 
     RGBColor color {};
