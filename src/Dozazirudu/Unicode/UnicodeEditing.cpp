@@ -207,7 +207,7 @@ OSStatus CUnicodeDozazirudu::UnicodeReplaceRange(SInt32 rangeStart, SInt32 range
         if (status != noErr) {
             PX_REPORT("!(err)", "IOSuiteInput", status);
             fLayoutRanges->ValidateLayoutRange(rangeStart, 0);
-            return finish(status, false);
+            return finish(status, true);
         }
         count = inserted;
         fromSuite = true;
@@ -871,18 +871,22 @@ void CUnicodeDozazirudu::CharToWord(TCharOffset theChar, TCharOffsetRange* wordR
     }
     const SInt32 start = theChar.offset - static_cast<SInt32>(relative);
     UniCharArrayOffset previous = relative, next = relative;
-    OSStatus status = noErr;
-    if (theChar.trailEdge) {
-        status = RunaPreviousCursorPositionWrapper(layout, relative, kRunaByWord, &previous);
-        if (status == noErr)
-            status = RunaNextCursorPositionWrapper(layout, previous, kRunaByWord, &next);
-    } else {
-        status = RunaNextCursorPositionWrapper(layout, relative, kRunaByWord, &next);
-        if (status == noErr)
-            status = RunaPreviousCursorPositionWrapper(layout, next, kRunaByWord, &previous);
-    }
-    if (status != noErr) {
-        PX_REPORT("status == noErr", "RunaNextCursorPosition_Failed", status);
+    // Each failed step is told by its own label.
+    const auto step = [](OSStatus inStatus, const char* inLabel) {
+        if (inStatus != noErr)
+            PX_REPORT("status == noErr", inLabel, inStatus);
+        return inStatus == noErr;
+    };
+    const auto back = [&](UniCharArrayOffset inFrom) {
+        return step(RunaPreviousCursorPositionWrapper(layout, inFrom, kRunaByWord, &previous),
+            "RunaPreviousCursorPosition_Failed");
+    };
+    const auto forward = [&](UniCharArrayOffset inFrom) {
+        return step(
+            RunaNextCursorPositionWrapper(layout, inFrom, kRunaByWord, &next), "RunaNextCursorPosition_Failed");
+    };
+    const bool found = theChar.trailEdge ? back(relative) && forward(previous) : forward(relative) && back(next);
+    if (!found) {
         wordRange->Set(theChar.offset, theChar.offset, false, true);
         return;
     }
