@@ -310,10 +310,14 @@ OSStatus CUnicodeDozazirudu::UnicodeReplaceRange(SInt32 rangeStart, SInt32 range
              ++index)
             fLayoutRanges->LayoutAt(index)->ResyncSet(true);
     }
-    if (params->fCalcScriptRuns && !skipRuns && suiteKind != 7)
-        RunToScriptRuns(rangeStart, count, gDefaultRun);
-    else
-        updateKeyScript = false;
+    // Script runs are made for plain text and for a suite's characters with or without runs; a suite of another
+    // kind keeps its runs and the keyboard script is still brought up to date.
+    if (plainText || suiteKind == 1 || suiteKind == 3) {
+        if (params->fCalcScriptRuns && !skipRuns)
+            RunToScriptRuns(rangeStart, count, gDefaultRun);
+        else
+            updateKeyScript = false;
+    }
 
     if (fMonostyledText)
         AttachToNewUniStyleRunsUsingMonostyle(rangeStart, count);
