@@ -723,3 +723,74 @@ TEST_F(EngineTest, ANewBackgroundColourIsWhatUnhighlightedTextIsFilledWith)
         EXPECT_EQ(PortTest::ColorAt(h, v), byte << 16 | byte << 8 | byte) << level;
     }
 }
+
+namespace {
+
+constexpr Fract kFractOneWhole = 0x40000000;
+constexpr Fract kFractOneHalf = 0x20000000;
+
+/// A line control of the first paragraph's layout; 0 when it is not set.
+template<typename T>
+T FirstLayoutControl(CUnicodeDozazirudu* inEngine, RunaAttributeTag inTag)
+{
+    T value {};
+    ByteCount size = 0;
+    RunaGetLayoutControl(inEngine->GetIndexedTextLayout(0, true, false), inTag, sizeof(value), &value, &size);
+    return value;
+}
+
+}
+
+TEST_F(EngineTest, EachJustificationCodeGivesTheParagraphsLayoutsItsControls)
+{
+    constexpr UInt32 kNoOptions = 0;
+    const struct {
+        char code;
+        char direction;
+        Fract flush;
+        Fract justification;
+        UInt32 options;
+    } cases[] = {
+        { kJustDefault, kDirectionLeftToRight, 0, 0, kNoOptions },
+        { kJustDefault, kDirectionRightToLeft, kFractOneWhole, 0, kNoOptions },
+        { kJustLeft, kDirectionLeftToRight, 0, 0, kNoOptions },
+        { kJustRight, kDirectionLeftToRight, kFractOneWhole, 0, kNoOptions },
+        { kJustCenter, kDirectionLeftToRight, kFractOneHalf, 0, kNoOptions },
+        { kJustFull, kDirectionLeftToRight, 0, kFractOneWhole, 34 },
+        { kJustFull, kDirectionRightToLeft, kFractOneWhole, kFractOneWhole, 34 },
+        { kJustForcedFull, kDirectionLeftToRight, 0, kFractOneWhole, 2 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << int(c.code) << " direction " << int(c.direction));
+        ASSERT_EQ(SetText(u"one two three\rfour"), noErr);
+        fEngine->SetDirection(c.direction, nullptr);
+        const AttrObjModifier modifier(kAttrJustification, &c.code, sizeof(c.code), 0);
+        ASSERT_EQ(fEngine->UpdateRangeRulers(TCharOffsetRange(0, 2), modifier, true), noErr);
+        EXPECT_EQ(FirstLayoutControl<Fract>(fEngine, kRunaLineFlushFactorTag), c.flush);
+        EXPECT_EQ(FirstLayoutControl<Fract>(fEngine, kRunaLineJustificationFactorTag), c.justification);
+        if (c.options != kNoOptions)
+            EXPECT_EQ(FirstLayoutControl<UInt32>(fEngine, kRunaLineLayoutOptionsTag) & c.options, c.options);
+    }
+}
+
+TEST_F(EngineTest, TurningTheDirectionSetsTheJustificationControlsAndAnUnsetJustificationLeavesThem)
+{
+    ASSERT_EQ(SetText(u"one two three\rfour"), noErr);
+    const char right = kJustRight;
+    ASSERT_EQ(fEngine->UpdateRangeRulers(TCharOffsetRange(0, 2), AttrObjModifier(kAttrJustification, &right,
+                                                                        sizeof(right), 0),
+                  true),
+        noErr);
+    fEngine->SetDirection(kDirectionRightToLeft, nullptr);
+    EXPECT_EQ(FirstLayoutControl<Fract>(fEngine, kRunaLineFlushFactorTag), kFractOneWhole);
+    EXPECT_EQ(FirstLayoutControl<UInt8>(fEngine, kRunaLineDirectionTag), UInt8 { kRunaRightToLeft });
+
+    // With no justification of its own, a paragraph's layout keeps what it had.
+    ASSERT_EQ(SetText(u"five six"), noErr);
+    const UInt8 before = FirstLayoutControl<UInt8>(fEngine, kRunaLineDirectionTag);
+    const Fract flushBefore = FirstLayoutControl<Fract>(fEngine, kRunaLineFlushFactorTag);
+    fEngine->SetDirection(kDirectionLeftToRight, nullptr);
+    fEngine->SetDirection(kDirectionRightToLeft, nullptr);
+    EXPECT_EQ(FirstLayoutControl<UInt8>(fEngine, kRunaLineDirectionTag), before);
+    EXPECT_EQ(FirstLayoutControl<Fract>(fEngine, kRunaLineFlushFactorTag), flushBefore);
+}
