@@ -1,9 +1,12 @@
 // Linked frames: frames added, resized and deleted, the lines they ask to break again, and the last frame keeping
-// what does not fit.
+// what does not fit; the undoable commands that delete, move and resize them.
 
 #include "Dozazirudu/Frames/FrameCommands.h"
+#include "UnicodeEngineFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -83,4 +86,92 @@ TEST(LongArray, SortsElementsOfAnySizeByTheirKey)
         EXPECT_EQ(data.textBounds.top, data.frameNo);
     }
     frames.Free();
+}
+
+namespace {
+
+/// An engine whose text runs through six linked frames side by side, each 100 wide and 50 high.
+struct FrameCommandFixture : UnicodeEngineFixture {
+    void SetUp() override
+    {
+        Start();
+        fLinked = new CVariableSizeFrames;
+        fLinked->IVariableSizeFrames();
+        fEngine = new CUnicodeDozazirudu;
+        TDozaziruduHandlers handlers;
+        handlers.framesHandler = fLinked;
+        ASSERT_EQ(fEngine->IUnicodeDozazirudu(nullptr, nullptr, &handlers, nullptr, nullptr, kLargeTablesHint), noErr);
+        for (SInt32 frame = 0; frame < kFrames; ++frame)
+            ASSERT_EQ(fLinked->AddFrame(frame, Place(frame), nullptr), noErr);
+    }
+    static TLongRect Place(SInt32 inFrame) { return { 0, inFrame * 200, 50, inFrame * 200 + 100 }; }
+    TLongRect Bounds(SInt32 inFrame) const
+    {
+        TLongRect bounds {};
+        fLinked->GetAbsTextBounds(inFrame, &bounds, false);
+        return bounds;
+    }
+    /// The original places of the frames there are now, in order.
+    std::vector<SInt32> Frames() const
+    {
+        std::vector<SInt32> places;
+        for (SInt32 frame = 0; frame < fLinked->GetCountFrames(); ++frame)
+            places.push_back(Bounds(frame).left / 200);
+        return places;
+    }
+    static void List(CLongArray* ioList, std::initializer_list<SInt32> inFrames)
+    {
+        ioList->IArray(sizeof(SInt32), 2);
+        for (const SInt32 frame : inFrames)
+            ASSERT_EQ(ioList->AppendValue(frame), noErr);
+    }
+
+    static constexpr SInt32 kFrames = 6;
+    CVariableSizeFrames* fLinked = nullptr;
+};
+
+}
+
+TEST_F(FrameCommandFixture, DeletingFramesTwoAndFiveTakesFrameTwoAndThenFrameFour)
+{
+    CLongArray list;
+    List(&list, { 5, 2 });
+    CDeleteFramesCommand command;
+    ASSERT_EQ(command.IDeleteFramesCommand(fEngine, &list), noErr);
+    list.Free();
+    SInt16 action = 0;
+    ASSERT_EQ(command.Execute(&action), noErr);
+    EXPECT_EQ(Frames(), (std::vector<SInt32> { 0, 1, 3, 4 }));
+    EXPECT_NE(action & kFrameCommandAction, 0);
+    command.Free();
+}
+
+TEST_F(FrameCommandFixture, OffsetAndResizedFramesMoveAndComeBack)
+{
+    CLongArray list;
+    List(&list, { 1, 3 });
+    COffsetFramesCommand offset;
+    ASSERT_EQ(offset.IOffsetFramesCommand(fEngine, &list, 10, 20), noErr);
+    list.Free();
+    const auto moved = [](SInt32 inFrame) {
+        TLongRect bounds = Place(inFrame);
+        bounds.Offset(10, 20);
+        return bounds;
+    };
+    for (const bool done : { true, false, true }) {
+        ASSERT_EQ(offset.Execute(nullptr), noErr);
+        EXPECT_EQ(Bounds(1), done ? moved(1) : Place(1));
+        EXPECT_EQ(Bounds(3), done ? moved(3) : Place(3));
+        EXPECT_EQ(Bounds(2), Place(2));
+    }
+    offset.Free();
+
+    const TLongRect larger { 0, 400, 80, 560 };
+    CModifyFrameCommand modify;
+    modify.IModifyFrameCommand(fEngine, 2, &larger);
+    for (const bool done : { true, false, true }) {
+        ASSERT_EQ(modify.Execute(nullptr), noErr);
+        EXPECT_EQ(Bounds(2), done ? larger : Place(2));
+    }
+    modify.Free();
 }
