@@ -777,9 +777,8 @@ TEST_F(EngineTest, TurningTheDirectionSetsTheJustificationControlsAndAnUnsetJust
 {
     ASSERT_EQ(SetText(u"one two three\rfour"), noErr);
     const char right = kJustRight;
-    ASSERT_EQ(fEngine->UpdateRangeRulers(TCharOffsetRange(0, 2), AttrObjModifier(kAttrJustification, &right,
-                                                                        sizeof(right), 0),
-                  true),
+    ASSERT_EQ(fEngine->UpdateRangeRulers(
+                  TCharOffsetRange(0, 2), AttrObjModifier(kAttrJustification, &right, sizeof(right), 0), true),
         noErr);
     fEngine->SetDirection(kDirectionRightToLeft, nullptr);
     EXPECT_EQ(FirstLayoutControl<Fract>(fEngine, kRunaLineFlushFactorTag), kFractOneWhole);

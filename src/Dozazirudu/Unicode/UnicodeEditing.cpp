@@ -886,8 +886,7 @@ void CUnicodeDozazirudu::CharToWord(TCharOffset theChar, TCharOffsetRange* wordR
             "RunaPreviousCursorPosition_Failed");
     };
     const auto forward = [&](UniCharArrayOffset inFrom) {
-        return step(
-            RunaNextCursorPositionWrapper(layout, inFrom, kRunaByWord, &next), "RunaNextCursorPosition_Failed");
+        return step(RunaNextCursorPositionWrapper(layout, inFrom, kRunaByWord, &next), "RunaNextCursorPosition_Failed");
     };
     const bool found = theChar.trailEdge ? back(relative) && forward(previous) : forward(relative) && back(next);
     if (!found) {

@@ -246,9 +246,8 @@ void CUnicodeTextRun::MapRunoAttributesToSkAttributes(RunaStyle inStyle)
     CRunObject::SetAttributeValue(kAttrFont, &font);
 
     Fixed size = 0;
-    SInt16 points = ReadAttribute(inStyle, kRunaSizeTag, &size)
-        ? static_cast<SInt16>(size >> 16)
-        : SystemScriptFontSize();
+    SInt16 points =
+        ReadAttribute(inStyle, kRunaSizeTag, &size) ? static_cast<SInt16>(size >> 16) : SystemScriptFontSize();
     CRunObject::SetAttributeValue(kAttrSize, &points);
 
     RGBColor color {};
