@@ -246,8 +246,11 @@ bool ShapesWordByWord(DwFontRef inFont)
 void ShapeWords(std::u16string_view inText, const ShapeItem& inItem, ShapedText& ioGlyphs)
 {
     static Immortal<ShapeCache> sWords;
+    // The search for a space stops at the item's end: a paragraph of many short items must not be read to its end
+    // for each of them.
+    const std::u16string_view upToEnd = inText.substr(0, inItem.end);
     for (size_t start = inItem.start; start < inItem.end;) {
-        size_t end = std::min(inText.find(u' ', start), inItem.end);
+        size_t end = std::min(upToEnd.find(u' ', start), inItem.end);
         while (end < inItem.end && inText[end] == u' ')
             ++end;
         const std::u16string_view word = inText.substr(start, end - start);
