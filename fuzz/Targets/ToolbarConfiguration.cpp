@@ -64,7 +64,16 @@ std::vector<std::vector<UInt8>> Seeds()
     KyDictionarySetValue(withData, KYSTR("TBItems"), entries);
     KyRelease(entry);
     KyRelease(entries);
-    return { Written(config), Written(withData), Written(KyRetain(KYSTR("not a dictionary"))) };
+
+    // One more separator than a stored list may hold.
+    constexpr KyIndex kTooManyItems = 1001;
+    const KyMutableDictionaryRef tooMany = KyDictionaryCreateMutableCopy(nullptr, 0, config);
+    const KyMutableArrayRef separators = KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks);
+    for (KyIndex item = 0; item < kTooManyItems; ++item)
+        KyArrayAppendValue(separators, kPxToolbarSeparatorIdentifier);
+    KyDictionarySetValue(tooMany, KYSTR("TBItems"), separators);
+    KyRelease(separators);
+    return { Written(config), Written(withData), Written(KyRetain(KYSTR("not a dictionary"))), Written(tooMany) };
 }
 
 }

@@ -16,6 +16,9 @@
 #include <Platform/KyBundle.h>
 #include <Plexa/UserFocus.h>
 
+#include <unordered_map>
+#include <unordered_set>
+
 namespace {
 
 /// The list retains its items but compares them by identity.
@@ -47,6 +50,65 @@ std::optional<ConfigEntry> ReadConfigEntry(KyTypeRef inEntry)
         return std::nullopt;
     return ConfigEntry { identifier, KyDictionaryGetValue(entry, kPxToolbarItemDataKey) };
 }
+
+struct HashOfString {
+    size_t operator()(KyStringRef inString) const { return KyHash(inString); }
+};
+struct EqualStrings {
+    bool operator()(KyStringRef inA, KyStringRef inB) const { return KyEqual(inA, inB); }
+};
+
+}
+
+/// The admission rule over a list that is made whole: the items placed so far, and the first of each identifier, so
+/// that admitting an item is a look-up and not a walk of the list. A handler that changes the list meanwhile makes it
+/// read the list again.
+class ItemAdmission {
+public:
+    bool Allows(PxToolbar& inToolbar, PxToolbarItem* inItem)
+    {
+        if (inToolbar.GetItemCount() != fCount || (fCount > 0 && inToolbar.GetItemAtIndex(fCount - 1) != fLast))
+            Reread(inToolbar);
+        if (fItems.contains(inItem))
+            return false;
+        const auto first = fFirsts.find(inItem->GetIdentifier());
+        return first == fFirsts.end() || (first->second->GetAttributes() & kPxToolbarItemAttrDuplicatesAllowed) != 0;
+    }
+
+    /// Notes an item that was placed at the end of the list.
+    void Placed(PxToolbarItem* inItem)
+    {
+        Add(inItem);
+        ++fCount;
+    }
+
+private:
+    void Reread(PxToolbar& inToolbar)
+    {
+        fItems.clear();
+        fFirsts.clear();
+        fCount = inToolbar.GetItemCount();
+        for (KyIndex index = 0; index < fCount; ++index)
+            Add(inToolbar.GetItemAtIndex(index));
+    }
+
+    void Add(PxToolbarItem* inItem)
+    {
+        fLast = inItem;
+        if (inItem == nullptr)
+            return;
+        fItems.insert(inItem);
+        if (inItem->GetIdentifier() != nullptr)
+            fFirsts.emplace(inItem->GetIdentifier(), inItem);
+    }
+
+    KyIndex fCount = 0;
+    PxToolbarItem* fLast = nullptr;
+    std::unordered_set<const PxToolbarItem*> fItems;
+    std::unordered_map<KyStringRef, PxToolbarItem*, HashOfString, EqualStrings> fFirsts;
+};
+
+namespace {
 
 PxToolbarItemRef MakeItem(KyStringRef inIdentifier, OptionBits inAttributes, KyStringRef inLabelKey)
 {
@@ -286,9 +348,14 @@ bool PxToolbar::PlaceItem(PxToolbarItem* inItem, KyIndex inIndex)
     fInitialConfigurationDone = true;
     if (!IsItemAllowed(inItem))
         return false;
+    LinkItem(inItem, inIndex);
+    return true;
+}
+
+void PxToolbar::LinkItem(PxToolbarItem* inItem, KyIndex inIndex)
+{
     KyArrayInsertValueAtIndex(GetItems(), inIndex, inItem->GetRef());
     inItem->SetToolbar(this);
-    return true;
 }
 
 void PxToolbar::AppendItem(PxToolbarItem* inItem)
@@ -338,8 +405,9 @@ void PxToolbar::SetCurrentItemsToItemIdentifiers(KyArrayRef inIdentifiers)
     SuppressNotifications();
     // The list may be one that a handler changes while the items are made.
     const Ref<KyArrayRef> entries = Adopted(KyArrayCreateCopy(nullptr, inIdentifiers));
+    ItemAdmission admission;
     for (KyTypeRef entry : ValuesOfArray(entries))
-        AppendNewItemFromConfig(entry);
+        AppendNewItemFromConfig(entry, admission);
     AllowNotifications();
     if (!AreNotificationsAllowed())
         return;
@@ -347,15 +415,20 @@ void PxToolbar::SetCurrentItemsToItemIdentifiers(KyArrayRef inIdentifiers)
     SaveConfiguration();
 }
 
-void PxToolbar::AppendNewItemFromConfig(KyTypeRef inEntry)
+void PxToolbar::AppendNewItemFromConfig(KyTypeRef inEntry, ItemAdmission& ioAdmission)
 {
     const auto entry = ReadConfigEntry(inEntry);
     if (!PX_CHECK_MESSAGE(
             entry.has_value(), "entry is a string or a dictionary with an identifier", "invalid config data"))
         return;
     const auto item = Adopted(CreateItemWithIdentifier(entry->identifier, entry->data));
-    if (PxToolbarItem* const object = PxToolbarItem::FromRef(item))
-        AppendItem(object);
+    PxToolbarItem* const object = PxToolbarItem::FromRef(item);
+    if (object == nullptr || !ioAdmission.Allows(*this, object))
+        return;
+    // Notifications are suppressed while the list is made, so placing the item is the whole of appending it.
+    fInitialConfigurationDone = true;
+    LinkItem(object, GetItemCount());
+    ioAdmission.Placed(object);
 }
 
 void PxToolbar::InsertItemWithIdentifier(KyStringRef inIdentifier, KyTypeRef inConfigData, KyIndex inIndex)

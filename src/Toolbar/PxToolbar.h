@@ -8,6 +8,7 @@
 #include <memory>
 
 class PxToolbarItem;
+class ItemAdmission;
 
 class PxToolbar : public PxObject {
 public:
@@ -62,7 +63,7 @@ public:
     PxToolbarItemRef CreateItemWithIdentifier(KyStringRef inIdentifier, KyTypeRef inConfigData);
     PxToolbarItemRef CreateItemFromDrag(DragRef inDrag);
     static PxToolbarItemRef CreateStandardItemWithIdentifier(KyStringRef inIdentifier);
-    void AppendNewItemFromConfig(KyTypeRef inEntry);
+    void AppendNewItemFromConfig(KyTypeRef inEntry, ItemAdmission& ioAdmission);
     void InsertItemWithIdentifier(KyStringRef inIdentifier, KyTypeRef inConfigData, KyIndex inIndex);
     void AppendItemWithIdentifier(KyStringRef inIdentifier, KyTypeRef inConfigData);
 
@@ -98,6 +99,7 @@ private:
     OSStatus Initialize(KyStringRef inIdentifier, OptionBits inAttributes);
     KyArrayRef CopyIdentifiersOfRequest(UInt32 inKind);
     void SwitchTo(PxToolbarDisplayMode inMode, PxToolbarDisplaySize inSize);
+    void LinkItem(PxToolbarItem* inItem, KyIndex inIndex);
     /// Puts an admitted item into the list and links it; false when it was refused.
     bool PlaceItem(PxToolbarItem* inItem, KyIndex inIndex);
 

@@ -14,6 +14,9 @@ const KyStringRef kDisplayModeKey = KYSTR("TBDisplayMode");
 const KyStringRef kDisplaySizeKey = KYSTR("TBDisplaySize");
 const KyStringRef kItemsKey = KYSTR("TBItems");
 
+/// No toolbar holds more items than this; a stored list that claims more is not a user's arrangement.
+constexpr KyIndex kLargestStoredItemCount = 1000;
+
 Ref<KyStringRef> MakeConfigKey(KyStringRef inName)
 {
     return FormatString(KYSTR("PxToolbar Config %@"), inName);
@@ -76,11 +79,15 @@ bool PxToolbar::SetConfigurationUsingName(KyStringRef inName)
 
 OSStatus PxToolbar::SetConfigurationWithDictionary(KyDictionaryRef inConfig)
 {
+    const KyArrayRef items = DictionaryValue<KyArrayRef>(inConfig, kItemsKey);
+    // Refused whole, so that the toolbar starts from its defaults.
+    PX_REQUIRE_AS(items == nullptr || KyArrayGetCount(items) <= kLargestStoredItemCount,
+        "KyArrayGetCount(items) <= 1000", "TooManyStoredItems", OSStatus { paramErr });
     if (const auto mode = StoredValueInRange(inConfig, kDisplayModeKey, kPxToolbarDisplayModeLabelOnly))
         fDisplayMode = *mode;
     if (const auto size = StoredValueInRange(inConfig, kDisplaySizeKey, kPxToolbarDisplaySizeSmall))
         fDisplaySize = *size;
-    if (const KyArrayRef items = DictionaryValue<KyArrayRef>(inConfig, kItemsKey))
+    if (items != nullptr)
         SetCurrentItemsToItemIdentifiers(items);
     return noErr;
 }

@@ -1,6 +1,7 @@
 // A toolbar's configuration in the preferences: what is written, when it is read, and what a stored value may hold.
 
 #include "Events/EventParameters.h"
+#include "Support/Timing.h"
 #include "Toolbar/ToolbarFixture.h"
 
 namespace {
@@ -42,6 +43,17 @@ protected:
             PxToolbarItemCreate(identifier, 0, &item);
             return SetParam(inEvent, kEventParamToolbarItem, typePxToolbarItemRef, item);
         });
+    }
+
+    /// A stored configuration of nothing but separators.
+    static Ref<KyMutableDictionaryRef> StoredSeparators(KyIndex inCount)
+    {
+        auto stored = MakeMutableDictionary();
+        const auto items = MakeMutableArray();
+        for (KyIndex item = 0; item < inCount; ++item)
+            KyArrayAppendValue(items, kPxToolbarSeparatorIdentifier);
+        KyDictionarySetValue(stored, KYSTR("TBItems"), items);
+        return stored;
     }
 
     std::vector<SInt32> fSeenData;
@@ -148,6 +160,41 @@ TEST_F(ToolbarConfigurationTest, AToolbarThatDoesNotAutoSaveNeverTouchesThePrefe
     EXPECT_EQ(IdentifiersOf(toolbar).size(), 1u);
     PxToolbarSetDisplaySize(toolbar, kPxToolbarDisplaySizeSmall);
     EXPECT_TRUE(KyEqual(Stored("quiet"), KYSTR("untouched")));
+}
+
+TEST_F(ToolbarConfigurationTest, AStoredListOfAbsurdlyManyItemsIsRefusedAndTheDefaultsAreUsed)
+{
+    constexpr KyIndex kLargestCount = 1000;
+    for (const KyIndex count : { kLargestCount, kLargestCount + 1, KyIndex { 100'000 } }) {
+        const std::string identifier = "many." + std::to_string(count);
+        Store(identifier.c_str(), StoredSeparators(count));
+        const PxToolbarRef toolbar = MakeToolbar(identifier.c_str(), kPxToolbarAttrAutoSavesConfig);
+        AnswerIdentifiers(toolbar, kPxToolbarEventDefaultIdentifiers, { "orvel.plexa.toolbar.space" });
+        const ReportLog log;
+        const size_t expected = count <= kLargestCount ? size_t(count) : 1;
+        EXPECT_EQ(IdentifiersOf(toolbar).size(), expected) << count << " stored";
+        EXPECT_EQ(log.HasLabel("TooManyStoredItems"), count > kLargestCount) << count << " stored";
+    }
+}
+
+TEST_F(ToolbarConfigurationTest, AListOfItemsIsMadeInTimeLinearInItsLength)
+{
+    constexpr KyIndex kItems = 1'000, kTenTimes = 10;
+    constexpr double kMostRatio = 15;
+    const auto small = StoredSeparators(kItems), large = StoredSeparators(kItems * kTenTimes);
+    const PxToolbarRef toolbar = MakeToolbar();
+    const auto items = DictionaryValue<KyArrayRef>(small, KYSTR("TBItems"));
+    const auto largeItems = DictionaryValue<KyArrayRef>(large, KYSTR("TBItems"));
+    const auto none = MakeMutableArray();
+    const auto make = [toolbar, &none](KyArrayRef inItems) {
+        return [toolbar, inItems, &none] {
+            ASSERT_EQ(PxToolbarSetItemsWithIdentifiers(toolbar, inItems), noErr);
+            ASSERT_EQ(IdentifiersOf(toolbar).size(), size_t(KyArrayGetCount(inItems)));
+            ASSERT_EQ(PxToolbarSetItemsWithIdentifiers(toolbar, none), noErr);
+        };
+    };
+    const auto [smallSeconds, largeSeconds] = QuickestInTurns<3>(make(items), make(largeItems));
+    EXPECT_LT(largeSeconds, kMostRatio * smallSeconds) << largeSeconds << " s against " << smallSeconds << " s";
 }
 
 }
