@@ -190,8 +190,18 @@ std::vector<std::vector<UInt8>> Seeds()
         inPayloads.resize(kSlotCount + 1);
         return JoinParts(inPayloads);
     };
+    // A style scrap whose first two runs name the lowest font number, which no family answers to.
+    const std::string longText(1260, 'x');
+    BigEndianWriter styles;
+    styles.Write<SInt16>(3);
+    for (const auto& [start, font] : { std::pair<SInt32, SInt16> { 0, -32768 }, { 420, -32768 }, { 840, 1 } }) {
+        styles.Write<SInt32>(start).Write<SInt16>(12).Write<SInt16>(12).Write<SInt16>(font).Write<UInt16>(0);
+        styles.Write<SInt16>(12).Write<RGBColor>({});
+    }
     const UInt8 both = kPaste | kDrop;
     return {
+        seed(kPaste, { SlotOf('TEXT'), SlotOf('styl'), 0, 0, 0, 0 }, 0,
+            { Bytes(longText.data(), longText.size()), BytesOf(styles) }),
         seed(both, { SlotOf('utxt'), SlotOf('ut16'), SlotOf('TEXT'), SlotOf('styl'), SlotOf('ustl'), SlotOf('RTF ') },
             0,
             { Bytes(native.data(), native.size() * sizeof(char16_t)), external, Bytes(classic.data(), classic.size()),

@@ -3,9 +3,16 @@
 
 #include "TextObjectFixture.h"
 
+#include "Dozazirudu/IO/FileSuites.h"
+#include "Support/Ref.h"
 #include "Support/Timing.h"
 
+#include <Platform/Pasteboard.h>
+#include <Platform/TypeIdentifiers.h>
+
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,6 +35,49 @@ std::u16string MarkedParagraph(size_t inPairs)
     return text;
 }
 
+/// Puts flavours on the clipboard as another application's copy.
+void OfferOnClipboard(const std::vector<std::pair<OSType, std::vector<UInt8>>>& inFlavors)
+{
+    PasteboardRef clipboard = nullptr;
+    ASSERT_EQ(PasteboardCreate(kPasteboardClipboard, &clipboard), noErr);
+    PasteboardClear(clipboard);
+    for (const auto& [flavor, bytes] : inFlavors) {
+        const auto identifier = Adopted(MapTypeToFileTypeString(flavor));
+        const auto data = Adopted(KyDataCreate(nullptr, bytes.data(), static_cast<KyIndex>(bytes.size())));
+        PasteboardPutItemFlavor(clipboard, reinterpret_cast<PasteboardItemID>(1), identifier.Get(), data.Get(), 0);
+    }
+    KyRelease(clipboard);
+}
+
+}
+
+TEST_F(HostileInputFixture, PastedStylesThatNameFontsThatDoNotExistKeepTheirTextAtOnce)
+{
+    constexpr SInt16 kLowest = -32768, kHighest = 32767, kNoSuchFamily = 9999;
+    constexpr size_t kLength = 1260;
+    const std::string text(kLength, 'x');
+    const struct {
+        SInt16 first, second;
+    } cases[] = {
+        { kLowest, kLowest },
+        { kHighest, kLowest },
+        { kLowest, kHighest },
+        { kNoSuchFamily, kApplicationFontFamily },
+    };
+    for (const auto& c : cases) {
+        ScrpSTElement first = DefaultStyleEntry(), second = first, third = first;
+        first.scrpFont = c.first;
+        second.scrpFont = c.second;
+        second.scrpStartChar = kLength / 3;
+        third.scrpStartChar = 2 * kLength / 3;
+        // Three entries: the 62 bytes of the style scrap that once cost gigabytes.
+        const std::vector<UInt8> styles = StoreStyleScrap({ first, second, third });
+        ASSERT_EQ(styles.size(), 62u);
+        OfferOnClipboard({ { 'TEXT', { text.begin(), text.end() } }, { 'styl', styles } });
+        ASSERT_EQ(Set(u""), noErr);
+        EXPECT_EQ(RUVPaste(fObject), noErr) << c.first << ", " << c.second;
+        EXPECT_EQ(Text(), std::u16string(kLength, u'x')) << c.first << ", " << c.second;
+    }
 }
 
 TEST_F(HostileInputFixture, AParagraphOfManyDirectionRunsIsSetInTimeLinearInItsLength)

@@ -332,7 +332,11 @@ OSStatus CDozaziruduIOSuite::PutRunsFromTEStyles(const std::vector<ScrpSTElement
         const SInt32 start = index == 0 ? 0 : inEntries[index].scrpStartChar;
         const SInt32 end = index + 1 == used ? inTextSize : std::min(inEntries[index + 1].scrpStartChar, inTextSize);
         ScrpSTElement entry = inEntries[index];
-        if (entry.scrpFont == kApplicationFont)
+        Str255 name {};
+        // A family that is not installed may lie in no script's range, and its text would find no encoding: it takes
+        // the application font, as the application font's own number does.
+        if (entry.scrpFont == kApplicationFont
+            || (entry.scrpFont != kSystemFont && FMGetFontFamilyName(entry.scrpFont, name) != noErr))
             entry.scrpFont = static_cast<SInt16>(GetScriptVariable(script, smScriptAppFond));
         else if (entry.scrpFont == kSystemFont)
             entry.scrpFont = static_cast<SInt16>(GetScriptVariable(script, smScriptSysFond));

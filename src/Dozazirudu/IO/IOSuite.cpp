@@ -256,6 +256,8 @@ OSStatus CDozaziruduIOSuite::OutputObjects(
         SInt32 length = 0;
         if (inObjects->GetNextObjectRange(inOffset, &object, &length) < 0 || object == nullptr)
             break;
+        // A range of no characters would be written again and again, as the offset would not move past it.
+        PX_REQUIRE_AS(length > 0, "length > 0", "EmptyObjectRange", OSStatus { paramErr });
         length = std::min(length, inLength);
         if (IsLocal()) {
             object = object->Reference();
