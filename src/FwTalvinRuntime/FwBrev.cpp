@@ -8,8 +8,10 @@
 #include <Platform/KyURL.h>
 #include <Plexa/MenuBar.h>
 #include <Plexa/MenuItems.h>
+#include <Plexa/Menus.h>
 #include <Plexa/Private/InterfaceFilesPrivate.h>
 #include <Plexa/PxArchive.h>
+#include <Plexa/Windows.h>
 
 #include <memory>
 
@@ -51,6 +53,22 @@ OSStatus FindObject(FwBrev& ioBrev, KyStringRef inName, Kind*& outObject)
         return kFwRuntimeObjectNotFoundErr;
     outObject = dynamic_cast<Kind*>(object);
     return outObject != nullptr ? OSStatus { noErr } : OSStatus { kFwRuntimeWrongObjectTypeErr };
+}
+
+/// The named object of an archived file, when the test finds it of the kind asked for; one of another kind is
+/// released, as an XML file's would not be made.
+template<typename Object>
+OSStatus CopyDecodedOfKind(PxArchiveRef inDecoder, KyStringRef inName, Boolean (*inIsKind)(Object), Object* outObject)
+{
+    KyTypeRef decoded = nullptr;
+    PX_PROPAGATE(PxArchiveCopyDecodedKyType(inDecoder, inName, &decoded));
+    const auto object = static_cast<Object>(const_cast<void*>(decoded));
+    if (decoded != nullptr && !inIsKind(object)) {
+        KyRelease(decoded);
+        return kFwRuntimeWrongObjectTypeErr;
+    }
+    *outObject = object;
+    return noErr;
 }
 
 /// Makes the named menu's submenus those of the bar.
@@ -138,8 +156,7 @@ OSStatus CreateWindowFromBrev(FwBrevRef inBrevRef, KyStringRef inName, WindowRef
 {
     *outWindow = nullptr;
     if (inBrevRef->decoder != nullptr)
-        return PxArchiveCopyDecodedKyType(
-            inBrevRef->decoder, inName, const_cast<KyTypeRef*>(reinterpret_cast<void**>(outWindow)));
+        return CopyDecodedOfKind(inBrevRef->decoder, inName, IsValidWindowPtr, outWindow);
     FwTalvinWindow* window = nullptr;
     PX_PROPAGATE(FindObject(*inBrevRef, inName, window));
     if (window != nullptr)
@@ -151,8 +168,7 @@ OSStatus CreateMenuFromBrev(FwBrevRef inBrevRef, KyStringRef inName, MenuRef* ou
 {
     *outMenuRef = nullptr;
     if (inBrevRef->decoder != nullptr)
-        return PxArchiveCopyDecodedKyType(
-            inBrevRef->decoder, inName, const_cast<KyTypeRef*>(reinterpret_cast<void**>(outMenuRef)));
+        return CopyDecodedOfKind(inBrevRef->decoder, inName, IsValidMenu, outMenuRef);
     FwTalvinMenu* menu = nullptr;
     PX_PROPAGATE(FindObject(*inBrevRef, inName, menu));
     if (menu != nullptr)

@@ -1,0 +1,64 @@
+// Design files in their archived form: each object is asked for by name and must be of the kind asked for.
+
+#include "DesignFileFixture.h"
+
+using ArchivedDesignFileTest = DesignFileFixture;
+
+namespace {
+
+/// Writes a keyed archive of the objects, under their keys, as a design file's "objects.afw".
+void WriteArchive(const std::string& inFolder, std::initializer_list<std::pair<KyStringRef, KyTypeRef>> inObjects)
+{
+    Ref<PxArchiveRef> archive;
+    ASSERT_EQ(PxArchiveCreateForEncoding(archive.Out()), noErr);
+    for (const auto& [key, object] : inObjects)
+        ASSERT_EQ(PxArchiveEncodeKyType(archive, key, object), noErr);
+    Ref<KyDataRef> data;
+    ASSERT_EQ(PxArchiveCopyEncodedData(archive, data.Out()), noErr);
+    std::filesystem::create_directories(inFolder);
+    std::ofstream(inFolder + "/objects.afw", std::ios::binary)
+        .write(reinterpret_cast<const char*>(KyDataGetBytePtr(data)), KyDataGetLength(data));
+}
+
+}
+
+TEST_F(ArchivedDesignFileTest, AnObjectOfAnotherKindThanTheOneAskedForIsRefusedAndReleased)
+{
+    constexpr Rect kBounds { 100, 100, 200, 300 };
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute, &kBounds, &window), noErr);
+    PxObjectSetArchivingIgnored(reinterpret_cast<PxObjectRef>(window), false);
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(1, 0, &menu), noErr);
+    const std::string folder = TestFolder() + "/Archived.brev";
+    WriteArchive(folder, { { KYSTR("win"), window }, { KYSTR("menu"), menu }, { KYSTR("str"), KYSTR("text") } });
+    DisposeWindow(window);
+    KyRelease(menu);
+
+    const auto url = Adopted(KyURLCreateWithFileSystemPath(nullptr, MakeString(folder), kKyURLPOSIXPathStyle, true));
+    FwBrevRef brev = nullptr;
+    ASSERT_EQ(CreateBrevReferenceFromURLInSimulator(url, &brev, false), noErr);
+    for (const KyStringRef name : { KYSTR("win"), KYSTR("str") }) {
+        MenuRef wrong = reinterpret_cast<MenuRef>(1);
+        EXPECT_EQ(CreateMenuFromBrev(brev, name, &wrong), kFwRuntimeWrongObjectTypeErr) << ToStdString(name);
+        EXPECT_EQ(wrong, nullptr);
+    }
+    for (const KyStringRef name : { KYSTR("menu"), KYSTR("str") }) {
+        const WindowRef before = GetWindowList();
+        WindowRef wrong = reinterpret_cast<WindowRef>(1);
+        EXPECT_EQ(CreateWindowFromBrev(brev, name, &wrong), kFwRuntimeWrongObjectTypeErr) << ToStdString(name);
+        EXPECT_EQ(wrong, nullptr);
+        EXPECT_EQ(GetWindowList(), before);
+    }
+
+    MenuRef decodedMenu = nullptr;
+    EXPECT_EQ(CreateMenuFromBrev(brev, KYSTR("menu"), &decodedMenu), noErr);
+    EXPECT_TRUE(IsValidMenu(decodedMenu));
+    KyRelease(decodedMenu);
+    WindowRef decodedWindow = nullptr;
+    EXPECT_EQ(CreateWindowFromBrev(brev, KYSTR("win"), &decodedWindow), noErr);
+    EXPECT_TRUE(IsValidWindowPtr(decodedWindow));
+    if (IsValidWindowPtr(decodedWindow))
+        DisposeWindow(decodedWindow);
+    DisposeBrevReference(brev);
+}
