@@ -35,7 +35,7 @@ TEST_F(ViewCompositingTest, ManyChangesCostOnePassFromBackToFront)
 {
     const PxViewRef parent = Painted(fRoot, Box(10, 10, 200, 200), kRed, "parent");
     const PxViewRef back = Painted(parent, Box(10, 10, 50, 50), kGreen, "back");
-    const PxViewRef group = Make(parent, Box(30, 30, 80, 80), kPxViewDoesNotDraw);
+    const PxViewRef group = Painted(parent, Box(30, 30, 80, 80), kRed, "group", kPxViewDoesNotDraw);
     Painted(group, Box(10, 10, 50, 50), kBlue, "front");
     Painted(parent, Box(150, 150, 20, 20), kBlue, "apart");
     Settle();
@@ -52,12 +52,19 @@ TEST_F(ViewCompositingTest, ManyChangesCostOnePassFromBackToFront)
     EXPECT_EQ(PixelAt(50, 50), kBlue);
 }
 
-TEST_F(ViewCompositingTest, AViewThatDrawsNothingStillRunsTheDrawHandlerGivenIt)
+TEST_F(ViewCompositingTest, AViewThatDrawsNothingIsNeverDrawnAndASubviewOfItRedrawsAlone)
 {
     const PxViewRef group = Painted(fRoot, Box(10, 10, 50, 50), kRed, "group", kPxViewDoesNotDraw);
-    Painted(group, Box(10, 10, 20, 20), kBlue, "inside");
-    EXPECT_EQ(Settle(), (Log { "group", "inside" }));
+    const PxViewRef inside = Painted(group, Box(10, 10, 20, 20), kBlue, "inside");
+    EXPECT_EQ(Settle(), (Log { "inside" })) << "a draw handler does not make it draw";
     EXPECT_EQ(PixelAt(25, 25), kBlue);
+    EXPECT_NE(PixelAt(12, 12), kRed);
+
+    PxViewSetNeedsDisplay(group, true);
+    EXPECT_FALSE(PxViewGetNeedsDisplay(group)) << "it is never invalid itself";
+    PxViewSetNeedsDisplay(inside, true);
+    EXPECT_EQ(Settle(), (Log { "inside" }));
+    EXPECT_EQ(fDrawn["inside"], Box(0, 0, 20, 20));
 }
 
 TEST_F(ViewCompositingTest, AGroupThatDrawsNothingRepaintsBehindOnlyWhatItsSubviewsShowed)

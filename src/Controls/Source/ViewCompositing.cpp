@@ -35,9 +35,8 @@ public:
             return PassOver(ioView);
 
         const ViewWatch view(&ioView);
-        // A view that draws nothing itself is still asked when an application's handler may draw for it.
-        if (!ioView.HasFeature(kPxViewDoesNotDraw)
-            || ioView.IsOurHandlerOverridden(PxView::kOverridesDraw, kEventClassControl, kEventControlDraw))
+        // A view that draws nothing is never asked to, whatever handlers it has: it is never invalid itself.
+        if (!ioView.HasFeature(kPxViewDoesNotDraw))
             DrawOwnPart(ioView, OnWholePixels(drawShape & ioView.GetVisRegion()));
         if (view && ioView.fFirstSubPane != nullptr && !Has(kDrawControlOptionsDontDrawSubviews))
             DrawSubviews(ioView, drawShape);
