@@ -14,6 +14,9 @@ PLEXA_EXPORT OSStatus BringToFront(WindowRef inWindow);
 /// Moves a window directly behind another, or to kFirstWindowOfClass or kLastWindowOfClass.
 PLEXA_EXPORT OSStatus SendBehind(WindowRef inWindow, WindowRef inBehindWindow);
 
+/// Tells the application that its main window may have changed, so that it looks again and announces a new one.
+PLEXA_EXPORT void CheckForMainWindowChange(void);
+
 /// Walk the whole list, hidden windows included. NULL at either end.
 PLEXA_EXPORT WindowRef GetWindowList(void);
 PLEXA_EXPORT WindowRef GetNextWindow(WindowRef inWindow);

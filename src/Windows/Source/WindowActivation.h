@@ -1,6 +1,7 @@
 // The rules that choose the active window after the list has changed.
 #pragma once
 
+#include <Plexa/WindowOrder.h>
 #include <Plexa/WindowTypes.h>
 
 class WindowContext;
@@ -19,7 +20,6 @@ WindowData* PromoteFrontWindow(WindowContext* inContext, WindowData* inAfterWind
 void ActivateFloatingWindows();
 void DeactivateFloatingWindows();
 void ActivateUtilityWindows();
-void CheckForMainWindowChange();
 
 /// Whether a window is active because the other one is.
 bool SharedActivation(WindowRef inWindow, WindowRef inActiveWindow);
