@@ -43,7 +43,7 @@ bool IsObject(KyTypeRef inValue)
 bool Cursor::Note(OSStatus inStatus, const char* inLabel)
 {
     if (fStatus == noErr)
-        fStatus = PX_VERIFY(inStatus, inLabel);
+        fStatus = CheckStatus(inStatus, fReportText, __FILE__, __LINE__, inLabel);
     return fStatus == noErr;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Support/KyValues.h"
+#include "Support/Report.h"
 
 #include <Plexa/PxArchive.h>
 
@@ -65,13 +66,17 @@ OSStatus Decode(PxArchiveRef inArchive, KyStringRef inKey, T& outValue)
     return PxArchiveDecodeNumber(inArchive, inKey, NumberTypeOf<T>(), &outValue);
 }
 
-/// An archive and the first failure that was met in it.
+/// An archive and the first failure that was met in it. A failure is reported with the text given, which names the
+/// condition that failed as the owner of the archive states it.
 class Cursor {
 public:
-    explicit Cursor(PxArchiveRef inArchive)
+    explicit Cursor(PxArchiveRef inArchive, const char* inReportText = kDefaultReportText)
         : fArchive(inArchive)
+        , fReportText(inReportText)
     {
     }
+
+    static constexpr const char* kDefaultReportText = PX_REPORT_PREFIX "err == noErr";
 
     PxArchiveRef Archive() const { return fArchive; }
     [[nodiscard]] OSStatus Status() const { return fStatus; }
@@ -81,6 +86,7 @@ public:
 
 private:
     PxArchiveRef fArchive;
+    const char* fReportText;
     OSStatus fStatus = noErr;
 };
 

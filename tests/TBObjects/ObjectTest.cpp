@@ -247,6 +247,24 @@ TEST(ObjectTest, FlagsAndCustomDataAreKeptOnAnObjectAndRefusedWithoutOne)
     EXPECT_FALSE(PxObjectIsAccessibilityIgnored(object));
 }
 
+TEST(ObjectTest, AnArchiveCursorReportsItsFirstFailureOnceWithTheTextItsOwnerGave)
+{
+    const ReportLog reports;
+    Archiving::Cursor plain(nullptr);
+    EXPECT_FALSE(plain.Note(paramErr, "Plain_First"));
+    EXPECT_FALSE(plain.Note(memFullErr, "Plain_Second"));
+    EXPECT_EQ(plain.Status(), paramErr) << "the first failure stays";
+    Archiving::Cursor own(nullptr, "Plexa: err == noErr || err == pxArchiveKeyNotAvailableErr");
+    EXPECT_TRUE(own.Note(noErr, "Own_Fine"));
+    EXPECT_FALSE(own.Note(paramErr, "Own_Failed"));
+    const auto& log = reports.Reports();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].label, "Plain_First");
+    EXPECT_EQ(log[0].text, "Plexa: err == noErr");
+    EXPECT_EQ(log[1].label, "Own_Failed");
+    EXPECT_EQ(log[1].text, "Plexa: err == noErr || err == pxArchiveKeyNotAvailableErr");
+}
+
 TEST(ObjectTest, AContainmentOverrideEndsWithEitherObject)
 {
     auto parent = Create(Plank::GetClassID()), first = Create(Plank::GetClassID()),

@@ -19,6 +19,10 @@ namespace {
 /// An archive's array or dictionary could not be made, or an entry is not one.
 constexpr OSStatus kArchiveCollectionErr = -4960;
 
+/// What a failed read and a failed write of a key report.
+constexpr const char* kDecodeReportText = PX_REPORT_PREFIX "err == noErr || err == pxArchiveKeyNotAvailableErr";
+constexpr const char* kEncodeReportText = PX_REPORT_PREFIX "err == 0 ";
+
 constexpr ArchiveKey<SInt32> kViewStyleKey { "PxViewStyle", "TBrowser_CantEncodeViewStyle",
     "TBrowser_CantDecodeViewStyle" };
 constexpr ArchiveKey<bool> kFocusRingKey { "PxFocusRing", "TBrowser_CantEncodeFocusRing",
@@ -157,7 +161,7 @@ OSStatus TBrowser::InitializeFromArchive(EventHandlerCallRef inCall, EventRef in
 
 OSStatus TBrowser::ReadArchive(PxArchiveRef inArchive)
 {
-    ArchiveReader reader(inArchive);
+    ArchiveReader reader(inArchive, kDecodeReportText);
     const ControlRef browser = fControl;
     DataBrowserViewStyle style = ViewStyle();
     if (Read(reader, kViewStyleKey, style))
@@ -222,7 +226,7 @@ OSStatus TBrowser::Encode(EventHandlerCallRef inCall, EventRef inEvent, PxArchiv
 {
     PX_PROPAGATE(CallNextEventHandler(inCall, inEvent));
     const ControlRef browser = fControl;
-    ArchiveWriter writer(inArchive);
+    ArchiveWriter writer(inArchive, kEncodeReportText);
     // Each value is read before the key that holds it is written, and only a value that could be read is written.
     DataBrowserViewStyle style = kDataBrowserNoView;
     const bool hasStyle = GetDataBrowserViewStyle(browser, &style) == noErr;
