@@ -132,6 +132,11 @@ public:
     TrackingResult TrackItem(Point, SInt32, UInt16) override { return {}; }
     bool DragItem(DragRef, const EventRecord&, SInt32&) override { return false; }
     void UpdateSelection(const UPoint32&, const UPoint32&, const UPoint32&) override { }
+    OSStatus SendMessage(SInt32 inMessage, void* ioParameters) override
+    {
+        messages.push_back(inMessage);
+        return TBrowserView::SendMessage(inMessage, ioParameters);
+    }
 
     using TBrowserView::fMaxOffset;
     using TBrowserView::fOffset;
@@ -140,6 +145,7 @@ public:
     int cancellations = 0;
     bool typeSelects = false;
     std::vector<std::string> typed;
+    std::vector<SInt32> messages;
     UInt32 height = 100000;
     UInt32 width = 200;
 };
@@ -372,15 +378,20 @@ TEST_F(BrowserShellTest, EditCommandsWithoutAnEditSession)
     KyRelease(text);
 }
 
-TEST_F(BrowserShellTest, ANewSortPropertyTellsTheClientAndTheSameOneDoesNothing)
+TEST_F(BrowserShellTest, ANewSortPropertyTellsTheClientAndTheViewAndTheSameOneDoesNothing)
 {
-    InstallView();
+    constexpr DataBrowserItemNotification kSortPropertyChanged = 1001;
+    PlainView& view = InstallView();
     ListenToNotices();
+    view.messages.clear();
     EXPECT_EQ(SetDataBrowserSortProperty(fBrowser, 'name'), noErr);
-    EXPECT_EQ(gNotices, (std::vector<Notice> { { kDataBrowserNoItem, kDataBrowserSortPropertyChangedMsg } }));
+    EXPECT_EQ(gNotices, (std::vector<Notice> { { kDataBrowserNoItem, kSortPropertyChanged } }));
+    EXPECT_EQ(view.messages, (std::vector<SInt32> { kDataBrowserSortPropertyChangedMsg }));
     gNotices.clear();
+    view.messages.clear();
     EXPECT_EQ(SetDataBrowserSortProperty(fBrowser, 'name'), noErr);
     EXPECT_TRUE(gNotices.empty());
+    EXPECT_TRUE(view.messages.empty());
     DataBrowserPropertyID property = 0;
     EXPECT_EQ(GetDataBrowserSortProperty(fBrowser, &property), noErr);
     EXPECT_EQ(property, static_cast<DataBrowserPropertyID>('name'));

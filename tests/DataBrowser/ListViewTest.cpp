@@ -711,6 +711,8 @@ TEST_F(ListHeaderTest, AHeaderClickSortsByItsColumnAndASecondReverses)
     EXPECT_EQ(List().SortColumn(), 0u);
     EXPECT_EQ(FirstRowItem(), kManyRows) << "names run against the IDs";
     EXPECT_TRUE(Noticed(13));
+    EXPECT_TRUE(Noticed(1001)) << "a new sort column is told to the client";
+    EXPECT_FALSE(Noticed(kDataBrowserSortPropertyChangedMsg)) << "the view's own message stays with the view";
 
     fDesk.Click(HeaderSpot(0)).Run();
     DataBrowserSortOrder order = 0;

@@ -149,7 +149,7 @@ OSStatus TBrowser::SetSortProperty(BrowserPropertyID inProperty)
         return noErr;
     DataProxy().SetSortProperty(inProperty);
     fBrowserView->SignalRedraw(kBrowserViewContentPart);
-    NotifyItemEvent(Root(), kDataBrowserSortPropertyChangedMsg, nullptr);
+    NotifySortPropertyChanged();
     fBrowserView->SendMessage(kDataBrowserSortPropertyChangedMsg, nullptr);
     return noErr;
 }

@@ -127,6 +127,11 @@ void IClientProxy::NotifyTargetChanged(BrowserItemID inTarget) const
     NotifyItemEvent(newTarget, kTargetChangedNotification, nullptr);
 }
 
+void IClientProxy::NotifySortPropertyChanged() const
+{
+    NotifyItemEvent(Root(), kSortPropertyChangedNotification, nullptr);
+}
+
 bool IDataSorter::operator()(BrowserItemID, BrowserItemID) const
 {
     return false;

@@ -10,6 +10,9 @@
 
 class IBrowser;
 
+/// Told to the client for the root item when the sort property changes; the view hears of it as message 1016.
+constexpr DataBrowserItemNotification kSortPropertyChangedNotification = 1001;
+
 /// -1 a negative answer, 1 a positive one, 0 none.
 using ClientTrackingResult = SInt32;
 
@@ -74,6 +77,7 @@ public:
     void NotifySelectionChanged(BrowserItemID inContainer) const;
     /// Target 0 stands for the current target; another must equal it.
     void NotifyTargetChanged(BrowserItemID inTarget) const;
+    void NotifySortPropertyChanged() const;
 
 protected:
     ~IClientProxy() = default;

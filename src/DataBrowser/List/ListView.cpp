@@ -36,7 +36,6 @@ constexpr SInt16 kMaxCoordinate = 32767;
 constexpr UInt16 kMaxColumnWidth = 0xFFFF;
 constexpr SInt16 kTextOnlyHeader = kControlNoContent;
 constexpr SInt16 kIconRefHeader = kControlContentIconRef;
-constexpr DataBrowserItemNotification kSortColumnChangedNotification = 1001;
 constexpr ThemeButtonAdornment kHeaderNoShadowAdornment = 0x400;
 constexpr ThemeButtonAdornment kHeaderSortUpAdornment = 0x100;
 constexpr ThemeButtonAdornment kHeaderRightNeighbourSortedAdornment = 0x80;
@@ -306,7 +305,7 @@ OSStatus TListView::AddColumn(UInt32 inPosition, DataBrowserListViewColumnDesc& 
     }
     SendMessage(kDataBrowserViewInstalledMsg, nullptr);
     if (ioColumnDesc.propertyDesc.propertyID == DataProxy().GetSortProperty()) {
-        ClientProxy()->NotifyItemEvent(DataProxy().Root(), kSortColumnChangedNotification, nullptr);
+        ClientProxy()->NotifySortPropertyChanged();
         SendMessage(kDataBrowserSortPropertyChangedMsg, nullptr);
     }
     return noErr;
