@@ -675,6 +675,30 @@ protected:
         return item;
     }
 
+    /// The pixels of the kind column's header title after it is given a title and a font record of these.
+    std::vector<UInt32> KindTitleArea(const char* inTitle, SInt16 inFlags, SInt16 inFont)
+    {
+        constexpr UInt32 kKindPosition = 2;
+        constexpr SInt16 kTitleWidth = 40;
+        DataBrowserListViewHeaderDesc desc {};
+        EXPECT_EQ(GetDataBrowserListViewHeaderDesc(fBrowser, kKindColumn, &desc), noErr);
+        KyRelease(desc.titleString);
+        desc.titleString = KyStringCreateWithCString(nullptr, inTitle, kKyStringEncodingUTF8);
+        desc.btnFontStyle = ControlFontStyleRec {};
+        desc.btnFontStyle.flags = inFlags;
+        desc.btnFontStyle.font = inFont;
+        EXPECT_EQ(SetDataBrowserListViewHeaderDesc(fBrowser, kKindColumn, &desc), noErr);
+        KyRelease(desc.titleString);
+        PxViewSetNeedsDisplay(reinterpret_cast<PxViewRef>(fBrowser), true);
+        fDesk.Run();
+        const Rect header = List().Bounds(kListViewHeaderRowPart);
+        const Rect column = List().ColBounds(kKindPosition, header, List().GetScrollPosition());
+        const SInt16 left = SInt16(kContent.left + kBrowserBounds.left + column.left + 2);
+        const SInt16 top = SInt16(kContent.top + kBrowserBounds.top);
+        return Desk::Pixels(
+            Rect { SInt16(top + header.top + 2), left, SInt16(top + header.bottom - 2), SInt16(left + kTitleWidth) });
+    }
+
     bool Noticed(DataBrowserItemNotification inMessage) const
     {
         return std::ranges::find(gNotices, std::pair<DataBrowserItemID, DataBrowserItemNotification>(0, inMessage))
@@ -1130,32 +1154,24 @@ TEST_F(ListHeaderTest, TitlesOfAnInactiveListAreDrawnInTheInactiveState)
 
 TEST_F(ListHeaderTest, ATitleInAThemeFontIsDrawnAsInTheControlFontNamingIt)
 {
-    constexpr UInt32 kKindPosition = 2;
-    constexpr SInt16 kTitleWidth = 40;
-    const auto titleArea = [&](const char* inTitle, SInt16 inFlags, SInt16 inFont) {
-        DataBrowserListViewHeaderDesc desc {};
-        EXPECT_EQ(GetDataBrowserListViewHeaderDesc(fBrowser, kKindColumn, &desc), noErr);
-        KyRelease(desc.titleString);
-        desc.titleString = KyStringCreateWithCString(nullptr, inTitle, kKyStringEncodingUTF8);
-        desc.btnFontStyle = ControlFontStyleRec {};
-        desc.btnFontStyle.flags = inFlags;
-        desc.btnFontStyle.font = inFont;
-        EXPECT_EQ(SetDataBrowserListViewHeaderDesc(fBrowser, kKindColumn, &desc), noErr);
-        KyRelease(desc.titleString);
-        PxViewSetNeedsDisplay(reinterpret_cast<PxViewRef>(fBrowser), true);
-        fDesk.Run();
-        const Rect header = List().Bounds(kListViewHeaderRowPart);
-        const Rect column = List().ColBounds(kKindPosition, header, List().GetScrollPosition());
-        const SInt16 left = SInt16(kContent.left + kBrowserBounds.left + column.left + 2);
-        const SInt16 top = SInt16(kContent.top + kBrowserBounds.top);
-        return Desk::Pixels(
-            Rect { SInt16(top + header.top + 2), left, SInt16(top + header.bottom - 2), SInt16(left + kTitleWidth) });
-    };
-    const std::vector<UInt32> untitled = titleArea("", 0, 0);
-    const std::vector<UInt32> named = titleArea("Kind", kControlUseFontMask, kControlFontSmallSystemFont);
-    const std::vector<UInt32> themed = titleArea("Kind", kControlUseThemeFontIDMask, kThemeSmallSystemFont);
+    const std::vector<UInt32> untitled = KindTitleArea("", 0, 0);
+    const std::vector<UInt32> named = KindTitleArea("Kind", kControlUseFontMask, kControlFontSmallSystemFont);
+    const std::vector<UInt32> themed = KindTitleArea("Kind", kControlUseThemeFontIDMask, kThemeSmallSystemFont);
     EXPECT_NE(named, untitled);
     EXPECT_EQ(themed, named) << "the theme font's id draws the title as the control font that names it";
+}
+
+TEST_F(ListHeaderTest, ATitleInTheViewFontIsDrawnInTheSmallSystemFontWhateverTheFlags)
+{
+    const std::vector<UInt32> small = KindTitleArea("Kind", kControlUseFontMask, kControlFontSmallSystemFont);
+    EXPECT_NE(KindTitleArea("Kind", kControlUseFontMask, kControlFontBigSystemFont), small);
+    const struct {
+        SInt16 flags;
+        SInt16 font;
+    } cases[] = { { 0, kControlFontViewSystemFont }, { kControlUseFontMask, kControlFontViewSystemFont }, { 0, 0 },
+        { kControlUseSizeMask, kControlFontViewSystemFont } };
+    for (const auto& c : cases)
+        EXPECT_EQ(KindTitleArea("Kind", c.flags, c.font), small) << "flags " << c.flags << ", font " << c.font;
 }
 
 TEST_F(ListHeaderTest, AHeaderWithAnIconShowsItAndGivesItBack)

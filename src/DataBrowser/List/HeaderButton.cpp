@@ -10,16 +10,18 @@
 namespace {
 
 constexpr UInt32 kOwnState = 1;
-constexpr SInt16 kSystemFont = -4;
 constexpr SInt16 kSmallSystemFont = -2;
 
-/// The description's title font, with the view's system font made the small one.
+/// The description's title font, with the view's system font made the small one. The swap follows the parse, which
+/// gives a record without a font flag the view's font.
 FontCache::FontStyle TitleFont(const DataBrowserListViewHeaderDesc& inDesc)
 {
-    ControlFontStyleRec style = inDesc.btnFontStyle;
-    if (style.font == kSystemFont)
-        style.font = kSmallSystemFont;
-    return FontCache::FontStyle(&style);
+    FontCache::FontStyle font(&inDesc.btnFontStyle);
+    if (font.Font() == kDefaultControlFont) {
+        font.Font(kSmallSystemFont);
+        font.ReparseFont();
+    }
+    return font;
 }
 
 /// An empty rectangle stands for the column's own bounds in the header at the current scroll position.
