@@ -1253,6 +1253,8 @@ TEST_F(ListHeaderTest, HeaderDescriptionsAndTheHeaderFontGoThroughTheTags)
     ASSERT_EQ(GetDataBrowserListViewHeaderDesc(fBrowser, kSizeColumn, &desc), noErr);
     EXPECT_EQ(ToStdString(desc.titleString), "Bytes");
     EXPECT_EQ(desc.maximumWidth, 300);
+    EXPECT_EQ(desc.btnFontStyle.size, 18);
+    EXPECT_EQ(desc.btnFontStyle.flags & kControlUseJustMask, 0) << "a title's own style, which gave no justification";
     KyRelease(desc.titleString);
 
     ControlFontStyleRec font {};

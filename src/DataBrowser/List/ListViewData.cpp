@@ -184,15 +184,16 @@ OSStatus TListView::GetHeaderDesc(BrowserPropertyID inColumnID, DataBrowserListV
     outDesc.titleOffset = header.titleOffset;
     outDesc.minimumWidth = header.minimumWidth;
     outDesc.maximumWidth = header.maximumWidth;
+    outDesc.btnFontStyle.just = static_cast<SInt16>(header.columnAlign);
+    outDesc.btnFontStyle.flags = kJustFlag;
     if (header.btnContent != nullptr)
         FillHeaderIcon(*header.btnContent, outDesc.btnContentInfo);
+    // A title's own font style, justification included, stands in for the column's.
     if (LabelObj* text = TextContent(header.btnContent)) {
         outDesc.btnFontStyle = *static_cast<const ControlFontStyleRec*>(text->Font());
         if (KyStringRef title = text->OriginalString())
             outDesc.titleString = static_cast<KyStringRef>(KyRetain(title));
     }
-    outDesc.btnFontStyle.just = static_cast<SInt16>(header.columnAlign);
-    outDesc.btnFontStyle.flags |= kJustFlag;
     return noErr;
 }
 
