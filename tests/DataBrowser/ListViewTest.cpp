@@ -22,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -432,6 +434,41 @@ void RecordNotice(ControlRef, DataBrowserItemID inItem, DataBrowserItemNotificat
 }
 
 } // namespace
+
+TEST_F(ListViewTest, EveryArrowThatChangesTheSelectionTellsTheClient)
+{
+    DataBrowserCallbacks callbacks {};
+    InitDataBrowserCallbacks(&callbacks);
+    callbacks.u.v1.itemDataCallback = &AnswerName;
+    callbacks.u.v1.itemNotificationCallback = &RecordNotice;
+    ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+    AddNames(3);
+    constexpr EventModifiers kOption = 0x0800;
+    const struct {
+        DataBrowserItemID selected;
+        SInt16 arrow;
+        EventModifiers modifiers;
+        DataBrowserItemID after;
+    } cases[] = {
+        { 0, kDownArrowCharCode, 0, 1 },
+        { 0, kUpArrowCharCode, 0, 3 },
+        { 2, kUpArrowCharCode, kOption, 1 },
+        { 2, kDownArrowCharCode, kOption, 3 },
+        { 1, kDownArrowCharCode, 0, 2 },
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, c.selected != 0 ? 1 : 0, &c.selected, kDataBrowserItemsAssign),
+            noErr);
+        gNotices.clear();
+        HandleControlKey(fBrowser, 0, c.arrow, c.modifiers);
+        EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, c.after)) << c.selected << " then " << c.arrow;
+        EXPECT_EQ(std::ranges::count(gNotices,
+                      std::pair<DataBrowserItemID, DataBrowserItemNotification>(
+                          kDataBrowserNoItem, kSelectionChangedNotification)),
+            1)
+            << c.selected << " then " << c.arrow << " with " << c.modifiers;
+    }
+}
 
 namespace {
 

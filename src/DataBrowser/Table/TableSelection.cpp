@@ -320,7 +320,12 @@ void TTableView::ArrowKey(Cell32* ioCurrentSelection, UInt32* ioSelectionVariabl
             return;
         }
         Cell32 start = cell;
-        if (SelectCellAndRedraw(start, false, shift) || ArrowWalk(start, !inTowardEnd, inVertical, false, shift)) {
+        bool changed = SelectCellAndRedraw(start, false, shift);
+        if (changed)
+            NotifySelectionChanged();
+        else
+            changed = ArrowWalk(start, !inTowardEnd, inVertical, false, shift);
+        if (changed) {
             cell = start;
             ExposeCellContent(cell, kBrowserWholeCellPart);
         }
