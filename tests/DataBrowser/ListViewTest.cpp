@@ -396,6 +396,33 @@ void UseTree(ControlRef inBrowser)
 
 } // namespace
 
+TEST_F(ListViewTest, AMissingContainerAndATargetThatIsNoContainerAreReportedWithTheirIDs)
+{
+    UseTree(fBrowser);
+    AddNames(3);
+    const DataBrowserItemID closed = 10;
+    const struct {
+        const char* call;
+        std::function<OSStatus()> run;
+        OSStatus status;
+        const char* message;
+    } cases[] = {
+        { "remove", [&] { return RemoveDataBrowserItems(fBrowser, closed, 0, nullptr, 0); }, noErr,
+            "errDataBrowserItemNotFound: 10" },
+        { "update", [&] { return UpdateDataBrowserItems(fBrowser, closed, 0, nullptr, 0, 0); },
+            errDataBrowserItemNotFound, "errDataBrowserItemNotFound: 10" },
+        { "target", [&] { return SetDataBrowserTarget(fBrowser, 2); }, noErr, "Targeting non-container: 2" },
+    };
+    for (const auto& c : cases) {
+        const ReportLog reports;
+        EXPECT_EQ(c.run(), c.status) << c.call;
+        const auto& log = reports.Reports();
+        EXPECT_TRUE(std::ranges::any_of(log, [&](const ReportLog::Report& inReport) {
+            return inReport.text == c.message || inReport.message == c.message;
+        })) << c.call;
+    }
+}
+
 TEST_F(ListViewTest, OpenContainersShowTheirItemsDirectlyBelowThemAndCloseAgain)
 {
     UseTree(fBrowser);
@@ -1824,6 +1851,32 @@ TEST_F(ListAccessibilityTest, SelectionAndRowCountChangesPostOncePerLoopPass)
     ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 1, some, kDataBrowserItemsToggle), noErr);
     fDesk.Run();
     EXPECT_EQ(std::pair(selected, rows), std::pair(2, 1)) << "a later pass posts again, only what changed";
+}
+
+TEST_F(ListAccessibilityTest, OpeningAContainerPostsTheRowCountAndClosingItDoesNot)
+{
+    UseTree(fBrowser);
+    ASSERT_EQ(SetDataBrowserListViewDisclosureColumn(fBrowser, kNameColumn, false), noErr);
+    const auto count = [](AXUIElementRef, KyStringRef, void* ioCount) { ++*static_cast<int*>(ioCount); };
+    int rows = 0;
+    const auto rowCounts = Adopted(AXObserverCreate(count, &rows));
+    ASSERT_EQ(AXObserverAddNotification(rowCounts, Element(ID::kOutline), KYSTR("AXRowCountChanged")), noErr);
+    fDesk.Run();
+    const auto after = [&](const std::function<void()>& inChange) {
+        rows = 0;
+        inChange();
+        fDesk.Run();
+        return rows;
+    };
+    EXPECT_EQ(after([&] { ASSERT_EQ(OpenDataBrowserContainer(fBrowser, 1), noErr); }), 1);
+    EXPECT_EQ(after([&] { ASSERT_EQ(CloseDataBrowserContainer(fBrowser, 1), noErr); }), 0);
+    EXPECT_EQ(after([&] { ASSERT_EQ(OpenDataBrowserContainer(fBrowser, 1), noErr); }), 1);
+    EXPECT_EQ(after([&] {
+        EXPECT_EQ(AXUIElementPerformAction(Element(ID::kCell, 0, 0, kBrowserDisclosurePart), KYSTR("AXPress")), 0);
+    }),
+        0)
+        << "a collapsed row";
+    EXPECT_EQ(List().GetNumRows(), 20u);
 }
 
 TEST_F(ListAccessibilityTest, APointOverTheHeaderOrARowFindsItsButtonOrCell)

@@ -104,11 +104,17 @@ UInt32 SearchByID(BrowserItemID inID, UInt32 inCount, IDOf inIDOf)
 
 } // namespace
 
+std::array<char, 96> ItemMessage(const char* inText, BrowserItemID inItemID)
+{
+    std::array<char, 96> message {};
+    std::snprintf(message.data(), message.size(), "%s: %" PRIu32, inText, inItemID);
+    return message;
+}
+
 void ReportItemNotFound(BrowserItemID inItemID)
 {
-    char text[64];
-    std::snprintf(text, sizeof(text), "%s: %" PRIu32, "errDataBrowserItemNotFound", inItemID);
-    ReportFailure(text, nullptr, nullptr, __FILE__, __LINE__, errDataBrowserItemNotFound);
+    ReportFailure(ItemMessage("errDataBrowserItemNotFound", inItemID).data(), nullptr, nullptr, __FILE__, __LINE__,
+        errDataBrowserItemNotFound);
 }
 
 TContainer::TContainer() = default;

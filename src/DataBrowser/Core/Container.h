@@ -7,6 +7,7 @@
 #include "DataBrowser/Core/StableSort.h"
 #include "DataBrowser/Core/TypedArrays.h"
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -24,6 +25,8 @@ enum : UInt32 {
 
 inline constexpr UInt32 kNoStackIndex = 0xFFFFFFFF;
 
+/// A report's text followed by an item's ID: "text: 7".
+std::array<char, 96> ItemMessage(const char* inText, BrowserItemID inItemID);
 /// Reports "errDataBrowserItemNotFound" with the ID.
 void ReportItemNotFound(BrowserItemID inItemID);
 inline constexpr TableViewRowIndex kNoRowIndex = 0xFFFFFFFF;

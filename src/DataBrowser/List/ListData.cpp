@@ -72,9 +72,9 @@ const IClientProxy& TListData::Client() const
     return View().Browser();
 }
 
-TListContainer* TListData::ListContainer(BrowserItemID inContainerID) const
+TListContainer* TListData::ListContainer(BrowserItemID inContainerID, bool inReportMissing) const
 {
-    return static_cast<TListContainer*>(GetContainer(inContainerID, false, false));
+    return static_cast<TListContainer*>(GetContainer(inContainerID, inReportMissing, inReportMissing));
 }
 
 void TListData::SetLayoutRowCount(UInt32 inRows)
@@ -638,7 +638,7 @@ OSStatus TListData::AddItems(
 OSStatus TListData::RemoveItems(
     BrowserItemID inContainerID, UInt32 inItemsToRemove, const BrowserItemID* inItems, const IDataSorter&)
 {
-    TListContainer* container = ListContainer(inContainerID);
+    TListContainer* container = ListContainer(inContainerID, true);
     if (container == nullptr)
         return noErr;
     const bool wholeContainer = inItems == nullptr;
@@ -656,8 +656,10 @@ OSStatus TListData::RemoveItems(
     const UInt32 removed =
         container->RemoveItems(false, false, inItemsToRemove, inItems, Client(), this, nullptr, &listedFound);
     fRowsStale = true;
-    if (removed > 0)
+    if (removed > 0) {
         RowsRemoved(firstChanged);
+        SendAccessibilityRowCountChangedNotification();
+    }
     const UInt32 found = wholeContainer ? removed : listedFound;
     if (found < inItemsToRemove) {
         PX_CHECK_MESSAGE(false, "itemsRemoved == itemsToRemove", "One or more items not found");
@@ -673,14 +675,13 @@ void TListData::RowsRemoved(UInt32 inFirstChanged)
     if (View().GetVariableHeightRows())
         SettleRows();
     MeasureTree();
-    SendAccessibilityRowCountChangedNotification();
 }
 
 OSStatus TListData::UpdateItems(BrowserItemID inContainer, UInt32 inNumItems, const BrowserItemID* inItems,
     const IDataSorter& inSorter, BrowserPropertyID inProperty, bool inSortIfNecessary)
 {
     SettleRows();
-    TListContainer* container = ListContainer(inContainer);
+    TListContainer* container = ListContainer(inContainer, true);
     if (container == nullptr)
         return errDataBrowserItemNotFound;
     if (inProperty != 0 && ColumnIndex(inProperty) >= GetNumColumns())
@@ -720,7 +721,7 @@ OSStatus TListData::UpdateItems(BrowserItemID inContainer, UInt32 inNumItems, co
 OSStatus TListData::RefreshItems(BrowserItemID inContainer) const
 {
     SettleRows();
-    TListContainer* container = ListContainer(inContainer);
+    TListContainer* container = ListContainer(inContainer, true);
     if (container == nullptr)
         return errDataBrowserItemNotFound;
     const UInt32 count = NumItems(inContainer, kBrowserItemAnyState, true);
@@ -800,7 +801,8 @@ OSStatus TListData::Target(BrowserItemID inNewTarget)
     BrowserItemID keep = kDataBrowserNoItem;
     const IClientProxy& client = Client();
     if (inNewTarget != kDataBrowserNoItem && !client.ItemIsContainer(inNewTarget)) {
-        PX_CHECK_MESSAGE(false, "ItemIsContainer(newTarget)", "Targeting non-container");
+        PX_CHECK_MESSAGE(
+            false, "ItemIsContainer(newTarget)", ItemMessage("Targeting non-container", inNewTarget).data());
         keep = inNewTarget;
         inNewTarget = client.ItemParentContainer(inNewTarget);
     }
@@ -812,8 +814,11 @@ OSStatus TListData::Target(BrowserItemID inNewTarget)
     }
     if (keep != kDataBrowserNoItem && !FindItem(keep, false).Valid()) {
         AddItems(inNewTarget, 1, &keep, IDataSorter());
-        if (!FindItem(keep, false).Valid())
+        if (!FindItem(keep, false).Valid()) {
+            PX_CHECK_MESSAGE(false, "FindItem(keep, false).Valid()", "This should never happen");
+            ReportItemNotFound(keep);
             return errDataBrowserItemNotFound;
+        }
     }
     return noErr;
 }

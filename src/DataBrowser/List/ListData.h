@@ -103,7 +103,8 @@ public:
 
 private:
     TListContainer& RootContainer() const { return const_cast<TListContainer&>(fRootContainer); }
-    TListContainer* ListContainer(BrowserItemID inContainerID) const;
+    /// The open container, or null; a missing one is reported when asked.
+    TListContainer* ListContainer(BrowserItemID inContainerID, bool inReportMissing = false) const;
     UInt32 FlattenTree(TListContainer& inContainer, UInt32& ioRow, UInt32 inDepth) const;
     void ParseTree(bool inAscending);
     /// Sorts as SortItems does; with moved items, only those are put back in their places.
@@ -118,6 +119,7 @@ private:
     void SynchRows(UInt32 inStart, UInt32 inEnd, bool inUpdateReferences) const;
     void MeasureTree();
     /// After a removal or a close: the rows from the first changed one are redrawn and the layout follows the tree.
+    /// The row count's accessibility notification is the caller's: a close posts none.
     void RowsRemoved(UInt32 inFirstChanged);
     /// A container's row takes the height that its state gives it.
     void UpdateContainerRowHeight(BrowserItemID inItem);
