@@ -562,6 +562,47 @@ TEST_F(ListViewTest, TheHeaderAndTheMetricsStartFromTheirDefaults)
     }
 }
 
+TEST_F(ListViewTest, SwitchingTheViewStyleClosesTheOldContainersAndTellsATargetChangeBeforeTheSelection)
+{
+    using Notice = std::pair<DataBrowserItemID, DataBrowserItemNotification>;
+    const auto count = [](DataBrowserItemNotification inMessage) {
+        return std::ranges::count(gNotices, inMessage, &Notice::second);
+    };
+    OpenTree(fBrowser);
+    EXPECT_EQ(SetDataBrowserViewStyle(fBrowser, kDataBrowserListView), paramErr);
+    EXPECT_EQ(ShownItems(fBrowser), (std::vector<DataBrowserItemID> { 1, 10, 100, 101, 11, 2, 3 }))
+        << "the same style keeps the open containers";
+
+    const DataBrowserItemID inList = 11;
+    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 1, &inList, kDataBrowserItemsAssign), noErr);
+    gNotices.clear();
+    ASSERT_EQ(SetDataBrowserViewStyle(fBrowser, kDataBrowserColumnView), noErr);
+    for (const DataBrowserItemID container : { DataBrowserItemID(1), DataBrowserItemID(10) }) {
+        EXPECT_NE(std::ranges::find(gNotices, Notice(container, kContainerClosingNotification)), gNotices.end());
+        EXPECT_NE(std::ranges::find(gNotices, Notice(container, kContainerClosedNotification)), gNotices.end());
+    }
+    EXPECT_EQ(count(kSelectionChangedNotification), 1);
+    EXPECT_EQ(gNotices.back().second, kSelectionChangedNotification);
+    EXPECT_EQ(count(kTargetChangedNotification), 0) << "the column view takes the list's target";
+
+    // A leaf as the column view's target is one that the list cannot take: the list's target is its container.
+    ASSERT_EQ(SetDataBrowserTarget(fBrowser, 100), noErr);
+    const DataBrowserItemID inColumn = 1000;
+    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 1, &inColumn, kDataBrowserItemsAssign), noErr);
+    gNotices.clear();
+    ASSERT_EQ(SetDataBrowserViewStyle(fBrowser, kDataBrowserListView), noErr);
+    const auto targetChanged = std::ranges::find(gNotices, kTargetChangedNotification, &Notice::second);
+    const auto selectionChanged = std::ranges::find(gNotices, kSelectionChangedNotification, &Notice::second);
+    ASSERT_NE(targetChanged, gNotices.end());
+    ASSERT_NE(selectionChanged, gNotices.end());
+    EXPECT_LT(targetChanged, selectionChanged) << "the target change comes first";
+    EXPECT_EQ(count(kTargetChangedNotification), 1);
+    EXPECT_EQ(count(kSelectionChangedNotification), 1);
+    DataBrowserItemID target = 100;
+    ASSERT_EQ(GetDataBrowserTarget(fBrowser, &target), noErr);
+    EXPECT_EQ(target, kDataBrowserNoItem);
+}
+
 TEST_F(ListViewTest, EachDepthIsIndentedByTheDepthGapAndClosingDeselectsWithOneNotice)
 {
     OpenTree(fBrowser);

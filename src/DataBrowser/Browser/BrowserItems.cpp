@@ -93,16 +93,13 @@ OSStatus TBrowser::ViewStyle(DataBrowserViewStyle inStyle)
 OSStatus TBrowser::ReplaceView(TBrowserView* inView, BrowserItemID inTarget)
 {
     HideTargetNotifications(true);
-    OSStatus status = noErr;
-    {
-        const bool wasColumnView = ViewStyle() == kColumnViewStyle;
-        const CacheSelectionNotifications cache(this, wasColumnView);
-        if (fBrowserView != nullptr)
-            Close(Root());
-        fBrowserView = inView;
-        SendMessage(kDataBrowserViewInstalledMsg, nullptr);
-        status = Target(inTarget);
-    }
+    // The cache stays open to the end, so that a target change is told before the selection change.
+    const CacheSelectionNotifications cache(this, ViewStyle() == kColumnViewStyle);
+    if (fBrowserView != nullptr)
+        Close(Root());
+    fBrowserView = inView;
+    SendMessage(kDataBrowserViewInstalledMsg, nullptr);
+    const OSStatus status = Target(inTarget);
     HideTargetNotifications(false);
     if (Target() != inTarget)
         NotifyTargetChanged(kDataBrowserNoItem);
