@@ -6,6 +6,7 @@
 #include "DataBrowser/Core/RenderContext.h"
 #include "DataBrowser/View/BrowserView.h"
 #include "Support/Report.h"
+#include "ToolboxUtils/Drawing/DrawingState.h"
 
 #include <Platform/Clock.h>
 #include <Plexa/EventLoop.h>
@@ -238,7 +239,7 @@ void TBrowser::IdleTimerProc(EventLoopTimerRef inTimer, void* inBrowser)
     if (!PX_CHECK(browser != NULL))
         return;
     PX_CHECK(inTimer == browser->fIdleTimerRef);
-    const TGrafPortSetter port(GetWindowPort(browser->GetWindow()));
+    const PrepPort port(*browser, true);
     std::optional<TClipRegionIntersector> clip;
     if (!browser->CompositingEnabled()) {
         Rect bounds {};
@@ -252,6 +253,8 @@ void TBrowser::Idle()
 {
     if (fBrowserView == nullptr || !AutoStartEdit() || !EditTextIdleTimeElapsed() || EditingText())
         return;
+    const StSaveFontState font;
+    const StSaveColorPenState pen;
     AutoEditStopWaiting();
     if (fBrowserView->LastClickValid())
         fBrowserView->StartEditSession(fAutoEditItem, fAutoEditProperty);
