@@ -562,6 +562,18 @@ TEST_F(ListViewTest, TheHeaderAndTheMetricsStartFromTheirDefaults)
     }
 }
 
+TEST_F(ListViewTest, ACellWithoutAPropertyTypeHasNoPartsAtAll)
+{
+    constexpr OSStatus kNoSuchPart = -4973;
+    AddNames(3);
+    const TTableCell past(&List(), List().ContentBounds(), Cell32(0, List().GetNumColumns()));
+    for (const DataBrowserPropertyPart part : { DataBrowserPropertyPart(0),
+             DataBrowserPropertyPart(kBrowserDisclosurePart), DataBrowserPropertyPart(kDataBrowserTextType) }) {
+        Rect bounds {};
+        EXPECT_EQ(List().CalcBounds(past, bounds, part, false), kNoSuchPart) << part;
+    }
+}
+
 TEST_F(ListViewTest, SwitchingTheViewStyleClosesTheOldContainersAndTellsATargetChangeBeforeTheSelection)
 {
     using Notice = std::pair<DataBrowserItemID, DataBrowserItemNotification>;

@@ -679,7 +679,7 @@ OSStatus TListView::CalcBounds(
     ioBounds = inCell.Bounds();
     const DataBrowserPropertyType type = inCell.DataType();
     if (type == 0)
-        return errDataBrowserPropertyNotSupported;
+        return kNoSuchPartErr;
     SInt16 inset = GetCellContentInset();
     ioBounds.bottom = static_cast<SInt16>(ioBounds.bottom - 1);
     if (inPart == 0)

@@ -35,7 +35,6 @@ enum : UInt8 {
     kTruncateOptionAtEnd = 2,
     kTruncateOptionNone = 3,
 };
-constexpr OSStatus kNoSuchPartErr = -4973;
 
 PxThemeTextInfo TextInfo(const FontCache::FontStyle& inFontStyle)
 {

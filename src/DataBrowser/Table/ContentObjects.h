@@ -170,6 +170,8 @@ Rect* CalcIconRect(Rect* ioRect);
 void CalcCheckboxRect(Rect* ioRect);
 void CalcPopupMenuRect(Rect* ioRect);
 void CalcTrackRect(Rect* ioRect, UInt32 inKind);
-/// -4973 for a part that the type does not have.
+/// A part that a cell's type does not have.
+inline constexpr OSStatus kNoSuchPartErr = -4973;
+/// kNoSuchPartErr for a part that the type does not have.
 OSStatus CalcHorizontalLayout(Rect* ioRect, DataBrowserPropertyType inType, DataBrowserPropertyPart inPart,
     UInt16 inOffset, UInt16 inIconAndTextGap);
