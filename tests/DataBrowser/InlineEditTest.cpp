@@ -210,3 +210,24 @@ TEST_P(InlineEditTest, AnIconAndTextCellStoresItsTextAsAnIconAndTextRecord)
     EXPECT_EQ(gStoredTypes, std::vector<DataBrowserPropertyType> { kIconAndTextType });
     EXPECT_EQ(gNotifications, (std::vector<DataBrowserItemNotification> { kEditStarted, kEditStopped }));
 }
+
+TEST_P(InlineEditTest, TheFieldTakesTheCellsJustification)
+{
+    for (const SInt16 just : { SInt16(teFlushRight), SInt16(teCenter) }) {
+        DataBrowserListViewHeaderDesc header {};
+        header.version = kBrowserHeaderDescVersion;
+        ASSERT_EQ(GetDataBrowserListViewHeaderDesc(fBrowser, kNameColumn, &header), noErr);
+        header.btnFontStyle.flags |= kControlUseJustMask;
+        header.btnFontStyle.just = just;
+        ASSERT_EQ(SetDataBrowserListViewHeaderDesc(fBrowser, kNameColumn, &header), noErr);
+        if (header.titleString != nullptr)
+            KyRelease(header.titleString);
+        ASSERT_EQ(SetDataBrowserEditItem(fBrowser, 1, kNameColumn), noErr);
+        ASSERT_NE(Field(), nullptr);
+        ControlFontStyleRec style {};
+        ASSERT_EQ(GetControlData(Field(), kControlNoPart, kControlFontStyleTag, sizeof(style), &style, nullptr), noErr);
+        EXPECT_NE(style.flags & kControlUseJustMask, 0) << just;
+        EXPECT_EQ(style.just, just);
+        HandleControlKey(fBrowser, 0, kReturnCharCode, 0);
+    }
+}

@@ -213,8 +213,8 @@ OSStatus TBrowser::EditText(KyStringRef& ioText, Rect& ioBounds, const FontCache
     if (fTextEditRef == nullptr)
         return kDataNotSupportedErr;
     fEditingText = true;
-    PX_VERIFY_AS(
-        SetControlFontStyle(fTextEditRef, &fFontStyleRec), "::SetControlFontStyle( EditText(), fontStyle) == 0 ");
+    PX_VERIFY_AS(SetControlFontStyle(fTextEditRef, static_cast<const ControlFontStyleRec*>(inStyle)),
+        "::SetControlFontStyle( EditText(), fontStyle) == 0 ");
     const auto outset = static_cast<SInt16>(MetricValue(kThemeMetricFocusRectOutset));
     const auto whitespace = static_cast<SInt16>(MetricValue(kThemeMetricEditTextWhitespace));
     ioBounds.left = static_cast<SInt16>(ioBounds.left - outset);
