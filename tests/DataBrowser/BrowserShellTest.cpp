@@ -457,6 +457,53 @@ TEST_F(BrowserShellTest, GeneralTagsCheckTheirSizes)
         kDataNotSupportedErr);
 }
 
+TEST_F(BrowserShellTest, TheScrollBarTagRefusesAMissingPointerOrAShortRecord)
+{
+    Boolean off = false;
+    Boolean horizontal = true;
+    const BooleanPairRec none { { nullptr, nullptr } };
+    const BooleanPairRec half { { &off, nullptr } };
+    const BooleanPairRec both { { &off, &off } };
+    const struct {
+        const BooleanPairRec* record;
+        Size size;
+    } refused[] = { { &none, sizeof(none) }, { &half, sizeof(half) }, { &both, sizeof(both) - 1 }, { &both, 0 } };
+    for (const auto& c : refused)
+        EXPECT_EQ(SetControlData(fBrowser, kControlNoPart, kDataBrowserHasScrollBarsTag, c.size, c.record), paramErr)
+            << c.size;
+    BooleanPairRec answer { { &horizontal, nullptr } };
+    EXPECT_EQ(
+        GetControlData(fBrowser, kControlNoPart, kDataBrowserHasScrollBarsTag, sizeof(answer) - 1, &answer, nullptr),
+        paramErr);
+    EXPECT_TRUE(horizontal) << "nothing is written for a short record";
+    EXPECT_EQ(SetControlData(fBrowser, kControlNoPart, kDataBrowserHasScrollBarsTag, sizeof(both), &both), noErr);
+    EXPECT_EQ(GetControlData(fBrowser, kControlNoPart, kDataBrowserHasScrollBarsTag, sizeof(answer), &answer, nullptr),
+        noErr);
+    EXPECT_FALSE(horizontal);
+}
+
+TEST_F(BrowserShellTest, TheContentAndTheWholeBrowserHaveOneRegionAndOtherPartsNone)
+{
+    const struct {
+        ControlPartCode part;
+        OSStatus status;
+    } cases[] = { { kControlStructureMetaPart, noErr }, { kControlContentMetaPart, noErr },
+        { kViewPartIndicator, kInvalidPartCodeErr } };
+    std::vector<Rect> answered;
+    for (const auto& c : cases) {
+        RgnHandle region = NewRgn();
+        EXPECT_EQ(GetControlRegion(fBrowser, c.part, region), c.status) << c.part;
+        Rect bounds {};
+        GetRegionBounds(region, &bounds);
+        EXPECT_EQ(EmptyRect(&bounds), c.status != noErr) << c.part;
+        if (c.status == noErr)
+            answered.push_back(bounds);
+        DisposeRgn(region);
+    }
+    ASSERT_EQ(answered.size(), 2u);
+    EXPECT_EQ(answered[0], answered[1]) << "both are the framed bounds of the whole browser";
+}
+
 TEST(InlineEditBounds, ANarrowFieldWidensAwayFromItsTextWithinTheContent)
 {
     const Rect content { 0, 0, 300, 400 };

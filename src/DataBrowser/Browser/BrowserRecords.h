@@ -17,6 +17,15 @@ const Record& RecordIn(const void* inBuffer)
     return *static_cast<const Record*>(inBuffer);
 }
 
+/// The record in a tag's buffer, or null when the buffer is missing or is not exactly one record.
+template<typename Record>
+Record* RecordIn(Size inSize, char* inBuffer)
+{
+    if (inBuffer == nullptr || inSize != static_cast<Size>(sizeof(Record)))
+        return nullptr;
+    return reinterpret_cast<Record*>(inBuffer);
+}
+
 struct AddRemoveItemsMsg : AddRemoveItemsRec {
     AddRemoveItemsMsg(DataBrowserItemID inContainer, UInt32 inCount, const DataBrowserItemID* inItems,
         DataBrowserPropertyID inPreSortProperty)

@@ -37,14 +37,6 @@ bool IsDisplayType(DataBrowserPropertyType inType)
     }
 }
 
-template<typename Record>
-const Record* RecordOf(Size inSize, const char* inBuffer)
-{
-    if (inBuffer == nullptr || inSize != static_cast<Size>(sizeof(Record)))
-        return nullptr;
-    return reinterpret_cast<const Record*>(inBuffer);
-}
-
 } // namespace
 
 ControlRef CreateScrollBarUserPaneAsNecessary(IBrowser& inBrowser)
@@ -106,14 +98,14 @@ OSStatus TColumnView::SetData(ControlPartCode inPart, OSType inTag, Size inSize,
     }
     switch (inTag) {
     case kDataBrowserTableViewGeometryTag: {
-        const auto* pair = RecordOf<BooleanPairRec>(inSize, inBuffer);
+        const auto* pair = RecordIn<const BooleanPairRec>(inSize, inBuffer);
         if (pair == nullptr || pair->p.arg2 == nullptr)
             return paramErr;
         SetVariableHeightRows(*pair->p.arg2 != 0);
         return noErr;
     }
     case kDataBrowserTableViewRowHeightTag: {
-        const auto* record = RecordOf<TableRowHeightRec>(inSize, inBuffer);
+        const auto* record = RecordIn<const TableRowHeightRec>(inSize, inBuffer);
         if (record == nullptr || record->p.arg2 == nullptr)
             return paramErr;
         if (record->p.arg1 != kDataBrowserNoItem)
@@ -131,7 +123,7 @@ OSStatus TColumnView::SetData(ControlPartCode inPart, OSType inTag, Size inSize,
         return noErr;
     }
     case kDataBrowserTableViewColumnWidthTag: {
-        const auto* record = RecordOf<TableNamedColumnWidthRec>(inSize, inBuffer);
+        const auto* record = RecordIn<const TableNamedColumnWidthRec>(inSize, inBuffer);
         if (record == nullptr || record->p.arg2 == nullptr)
             return paramErr;
         if (record->p.arg1 != kDataBrowserNoProperty)
@@ -147,7 +139,7 @@ OSStatus TColumnView::SetData(ControlPartCode inPart, OSType inTag, Size inSize,
         return noErr;
     }
     case kDataBrowserColumnViewPathTag: {
-        const auto* record = RecordOf<SetColumnViewPathRec>(inSize, inBuffer);
+        const auto* record = RecordIn<const SetColumnViewPathRec>(inSize, inBuffer);
         if (record == nullptr || (record->p.arg2 == nullptr && record->p.arg1 != 0))
             return paramErr;
         const OSStatus status = fColumnData.Path(record->p.arg1, record->p.arg2);
@@ -155,7 +147,7 @@ OSStatus TColumnView::SetData(ControlPartCode inPart, OSType inTag, Size inSize,
         return status;
     }
     case kDataBrowserColumnViewDisplayTypeTag: {
-        const auto* type = RecordOf<DataBrowserPropertyType>(inSize, inBuffer);
+        const auto* type = RecordIn<const DataBrowserPropertyType>(inSize, inBuffer);
         if (type == nullptr)
             return paramErr;
         if (*type == fColumnData.DisplayType())

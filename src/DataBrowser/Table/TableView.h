@@ -3,6 +3,7 @@
 // type selection and the scrolling that keeps a cell in view.
 #pragma once
 
+#include "DataBrowser/Browser/BrowserRecords.h"
 #include "DataBrowser/Table/ContentObjects.h"
 #include "DataBrowser/Table/TableData.h"
 #include "DataBrowser/Table/TableLayout.h"
@@ -10,15 +11,6 @@
 
 class TTableCell;
 class BrowserObj;
-
-/// The record in a tag's buffer, or null when the buffer is missing or is not exactly one record.
-template<typename Record>
-Record* RecordIn(Size inSize, char* inBuffer)
-{
-    if (inBuffer == nullptr || inSize != static_cast<Size>(sizeof(Record)))
-        return nullptr;
-    return reinterpret_cast<Record*>(inBuffer);
-}
 
 /// The drag state bit of a cell that accepted the drag.
 inline constexpr DataBrowserDragFlags kDropOnItemAccepted = 0x04;

@@ -2,6 +2,7 @@
 // testing, the cursor, and the data tags and message that every view style shares.
 #include "DataBrowser/View/BrowserView.h"
 
+#include "DataBrowser/Browser/BrowserRecords.h"
 #include "DataBrowser/Core/Geometry32.h"
 #include "DataBrowser/Core/RenderContext.h"
 #include "Support/Report.h"
@@ -252,7 +253,7 @@ void TBrowserView::CalcBounds(UInt16 inPart, Rect& ioBounds) const
 
 OSStatus TBrowserView::CalcRegion(RgnHandle ioRegion, UInt16 inPart) const
 {
-    if (inPart != kBrowserViewWholeViewPart && inPart != static_cast<UInt16>(kControlStructureMetaPart))
+    if (inPart != kBrowserViewWholeViewPart && inPart != static_cast<UInt16>(kControlContentMetaPart))
         return kInvalidPartCodeErr;
     Rect bounds {};
     Browser().GetBounds(bounds);
@@ -701,9 +702,11 @@ OSStatus TBrowserView::SetData(ControlPartCode inPart, OSType inTag, Size inSize
         return kDataNotSupportedErr;
     switch (inTag) {
     case kDataBrowserHasScrollBarsTag: {
-        const auto& pair = *reinterpret_cast<const BooleanPairRec*>(inBuffer);
-        HasHScrollBar(*pair.p.arg1 != 0);
-        HasVScrollBar(*pair.p.arg2 != 0);
+        const auto* pair = RecordIn<const BooleanPairRec>(inSize, inBuffer);
+        if (pair == nullptr || pair->p.arg1 == nullptr || pair->p.arg2 == nullptr)
+            return paramErr;
+        HasHScrollBar(*pair->p.arg1 != 0);
+        HasVScrollBar(*pair->p.arg2 != 0);
         ResetCompositedScrollBars();
         return noErr;
     }
@@ -725,11 +728,13 @@ OSStatus TBrowserView::GetData(
         return kDataNotSupportedErr;
     switch (inTag) {
     case kDataBrowserHasScrollBarsTag: {
-        const auto& pair = *reinterpret_cast<const BooleanPairRec*>(outBuffer);
-        if (pair.p.arg1 != nullptr)
-            *pair.p.arg1 = HasHScrollBar();
-        if (pair.p.arg2 != nullptr)
-            *pair.p.arg2 = HasVScrollBar();
+        const auto* pair = RecordIn<const BooleanPairRec>(inSize, outBuffer);
+        if (pair == nullptr)
+            return paramErr;
+        if (pair->p.arg1 != nullptr)
+            *pair->p.arg1 = HasHScrollBar();
+        if (pair->p.arg2 != nullptr)
+            *pair->p.arg2 = HasVScrollBar();
         return noErr;
     }
     case kDataBrowserScrollPositionTag:
