@@ -542,3 +542,22 @@ TEST_F(CellActionsTest, AnItemChosenFromAPopupIsHandedOnAndShown)
     EXPECT_EQ(KyStringCompare(title, KYSTR("Quince"), 0), kKyCompareEqualTo) << "a refused choice is taken back";
     KyRelease(title);
 }
+
+TEST_F(CellActionsTest, AnOperationOnADisabledCellStillLaysItsCachedContentOutAgain)
+{
+    ASSERT_EQ(SetDataBrowserPropertyFlags(fBrowser, kProperties[kBox], 0), noErr);
+    PxViewSetNeedsDisplay(reinterpret_cast<PxViewRef>(fBrowser), true);
+    fDesk.Wait(0.1).Run();
+    const Cell32 cell(0, kBox);
+    const auto stamp = [&] {
+        const auto cached = List().TableData().CachedData(cell);
+        return cached ? cached->TimeStamp() : 0;
+    };
+    const UInt32 drawn = stamp();
+    ASSERT_NE(drawn, 0u) << "drawing cached the cell's check box";
+    fDesk.Wait(0.1).Run();
+    ASSERT_EQ(SetDataBrowserTableViewNamedColumnWidth(fBrowser, kProperties[kBox], kWidths[kBox] + 10), noErr);
+    List().AdjustCellValue(0, kBox, 1);
+    EXPECT_TRUE(fClient.boxSets.empty()) << "a disabled cell sends nothing";
+    EXPECT_GT(stamp(), drawn) << "the cached check box took the column's new geometry";
+}

@@ -156,7 +156,8 @@ void TTableCell::LayOutNew(BrowserObj& ioObject, DataBrowserPropertyType inType,
         ioObject.AcceptDataIfNewerThanCache(inContentRect, alignment, inLayoutInfo, TickCount());
 }
 
-void TTableCell::ObtainContent(StackBasedRefCount_BrowserObj& ioHolder, bool& outAlreadyOffset, UInt32 inState) const
+void TTableCell::ObtainContent(
+    StackBasedRefCount_BrowserObj& ioHolder, bool& outAlreadyOffset, UInt32 inState, bool inMakeIfMissing) const
 {
     outAlreadyOffset = false;
     const DataBrowserPropertyType type = DataType();
@@ -180,7 +181,7 @@ void TTableCell::ObtainContent(StackBasedRefCount_BrowserObj& ioHolder, bool& ou
             outAlreadyOffset = false;
         }
     }
-    if (ioHolder.Get() != nullptr)
+    if (ioHolder.Get() != nullptr || !inMakeIfMissing)
         return;
     BrowserObj* fresh = MakeContent(type, contentRect, layoutInfo);
     if (fresh == nullptr)
@@ -190,10 +191,10 @@ void TTableCell::ObtainContent(StackBasedRefCount_BrowserObj& ioHolder, bool& ou
     LayOutNew(*fresh, type, contentRect, layoutInfo, inState);
 }
 
-TTableCell::Content::Content(const TTableCell& inCell, UInt32 inState)
+TTableCell::Content::Content(const TTableCell& inCell, UInt32 inState, bool inMakeIfMissing)
     : fCell(inCell)
 {
-    fCell.ObtainContent(fHolder, fAlreadyOffset, inState);
+    fCell.ObtainContent(fHolder, fAlreadyOffset, inState, inMakeIfMissing);
 }
 
 void TTableCell::ReturnContent(StackBasedRefCount_BrowserObj& ioHolder, bool inAlreadyOffset) const

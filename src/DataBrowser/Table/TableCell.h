@@ -80,7 +80,8 @@ private:
     /// Holds the cell's content object for one operation and returns it to the cache at the end.
     class Content {
     public:
-        Content(const TTableCell& inCell, UInt32 inState);
+        /// Without inMakeIfMissing only a cached object is taken, after its cache check.
+        Content(const TTableCell& inCell, UInt32 inState, bool inMakeIfMissing = true);
         Content(const Content&) = delete;
         ~Content() { fCell.ReturnContent(fHolder, fAlreadyOffset); }
 
@@ -99,6 +100,9 @@ private:
 
     /// The theme draw state of the cell: active when enabled, else unavailable.
     UInt32 State() const;
+    /// What an operation on a disabled cell still does: a cached content object is laid out again as needed and
+    /// stored back.
+    void KeepCachedContent() const;
     /// Asks the client for the cell's record of the given kind and answers its string, retained, or null.
     template<typename Record>
     KyStringRef CopyRecordText() const;
@@ -125,7 +129,8 @@ private:
     FontCache::FontStyle CellFontStyle(UInt32 inState) const;
     UInt8 OptionByte() const;
     /// Finds or makes the content object, laid out at the content rectangle and moved to the cell.
-    void ObtainContent(StackBasedRefCount_BrowserObj& ioHolder, bool& outAlreadyOffset, UInt32 inState) const;
+    void ObtainContent(
+        StackBasedRefCount_BrowserObj& ioHolder, bool& outAlreadyOffset, UInt32 inState, bool inMakeIfMissing) const;
     BrowserObj* MakeContent(
         DataBrowserPropertyType inType, const Rect& inContentRect, const ExtraUncachedLayoutInfo& inLayoutInfo) const;
     void LayOutNew(BrowserObj& ioObject, DataBrowserPropertyType inType, const Rect& inContentRect,

@@ -130,10 +130,15 @@ KyStringRef TTableCell::CopyTitle() const
     }
 }
 
+void TTableCell::KeepCachedContent() const
+{
+    const Content cached(*this, State(), false);
+}
+
 void TTableCell::AdjustValue(UInt32 inAccessibilityActionID) const
 {
     if (!enabled)
-        return;
+        return KeepCachedContent();
     switch (DataType()) {
     case kDataBrowserCheckboxType: {
         PX_CHECK_AS(inAccessibilityActionID == kAXPressActionID, "accessibilityActionID == kAXPressActionID");
@@ -179,7 +184,7 @@ void TTableCell::AdjustValue(UInt32 inAccessibilityActionID) const
 void TTableCell::SetValue(SInt32 inValue) const
 {
     if (!enabled)
-        return;
+        return KeepCachedContent();
     if (DataType() != kDataBrowserSliderType) {
         PX_CHECK_MESSAGE(false, "false", "SetValue not yet supported for the cell type");
         return;
@@ -197,7 +202,7 @@ void TTableCell::SetValue(SInt32 inValue) const
 void TTableCell::Press() const
 {
     if (!enabled)
-        return;
+        return KeepCachedContent();
     if (DataType() != kDataBrowserPopupMenuType) {
         PX_CHECK_MESSAGE(false, "false", "Press not yet supported for the cell type");
         return;

@@ -67,7 +67,7 @@ bool TTableCell::PrepEditText(bool inStart) const
             if (!accepted)
                 return false;
         } else if (type == kDataBrowserTextType || type == kDataBrowserIconAndTextType) {
-            ObtainContent(holder, alreadyOffset, enabled ? kThemeStateActive : kThemeStateUnavailable);
+            ObtainContent(holder, alreadyOffset, enabled ? kThemeStateActive : kThemeStateUnavailable, true);
             if (holder.Get() == nullptr)
                 return false;
             text.Retain(static_cast<LabelObj*>(holder.Get())->OriginalString());
@@ -83,7 +83,7 @@ bool TTableCell::PrepEditText(bool inStart) const
             CalcHorizontalLayout(
                 &contentRect, type, kBrowserTextPart, 0, static_cast<UInt16>(table->GetIconAndTextGap()));
         } else {
-            ObtainContent(holder, alreadyOffset, enabled ? kThemeStateActive : kThemeStateUnavailable);
+            ObtainContent(holder, alreadyOffset, enabled ? kThemeStateActive : kThemeStateUnavailable, true);
             ReturnContent(holder, alreadyOffset);
             return false;
         }
