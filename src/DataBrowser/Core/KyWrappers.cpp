@@ -19,6 +19,7 @@ bool NumberIn(KyTypeRef inValue, KyNumberType inType, void* outValue)
 
 } // namespace
 
+// The bytes are copied rather than borrowed, so that a key never outlives the caller's buffer.
 TKyKey::TKyKey(const char* inKey, KyStringEncoding inEncoding)
     : _kykey(Adopted(KyStringCreateWithCString(nullptr, inKey, inEncoding)))
 {
