@@ -2111,3 +2111,44 @@ TEST_F(ListHeaderTest, AMarqueeTallerThanSixteenBitsSelectsEveryRowItSpans)
     EXPECT_FALSE(IsDataBrowserItemSelected(fBrowser, farthest - 1));
     EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
 }
+
+/// A list in a process that asks for the draw constraint after a resize, from before its first draw.
+class ListLShapedDrawTest : public ListViewTest {
+protected:
+    void SetUp() override
+    {
+        setenv("PlexkitDataBrowserLShapedDrawHack", "1", true);
+        ListViewTest::SetUp();
+    }
+};
+
+TEST_F(ListLShapedDrawTest, AResizeLimitsTheNextDrawToWhatItChanged)
+{
+    PxViewSetNeedsDisplay(reinterpret_cast<PxViewRef>(fBrowser), true);
+    fDesk.Run();
+    const TBrowser& browser = *TBrowser::FromControl(fBrowser);
+    ASSERT_EQ(browser.DrawConstrainRegion(), nullptr);
+    SizeControl(fBrowser, 250, 150);
+    const RgnHandle band = browser.DrawConstrainRegion();
+    ASSERT_NE(band, nullptr) << "a resize limits the next draw";
+    const struct {
+        Point where;
+        bool inside;
+    } cases[] = {
+        { { 50, 50 }, false },  // what both frames share, away from the edges
+        { { 150, 100 }, true }, // within 20 pixels of the new bottom
+        { { 50, 250 }, true },  // within 20 pixels of the new right edge
+        { { 190, 290 }, true }, // what the shrinking gave up
+    };
+    // The frames are in the window's coordinates; the browser draws in its own.
+    for (const auto& c : cases) {
+        const Point local { SInt16(c.where.v - kBrowserBounds.top), SInt16(c.where.h - kBrowserBounds.left) };
+        EXPECT_EQ(PtInRgn(local, band), c.inside) << c.where.v << ", " << c.where.h;
+    }
+    fDesk.Run();
+    EXPECT_EQ(browser.DrawConstrainRegion(), nullptr) << "the draw used it up";
+    SizeControl(fBrowser, 300, 200);
+    ASSERT_NE(browser.DrawConstrainRegion(), nullptr);
+    MoveControl(fBrowser, 20, 30);
+    EXPECT_EQ(browser.DrawConstrainRegion(), nullptr) << "a move drops it";
+}

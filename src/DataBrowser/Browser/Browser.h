@@ -281,6 +281,9 @@ public:
 
     /// Limits the next draw to a region, which the browser then owns.
     void SetDrawConstrainRegion(RgnHandle inRegion);
+    RgnHandle DrawConstrainRegion() const { return fDrawConstrainRegion; }
+    /// After a change of frame: a move drops the limit, a resize limits the next draw to what the resize changed.
+    void ConstrainNextDraw(UInt32 inChanges, const Rect& inOldBounds, const Rect& inNewBounds);
     virtual void Draw(DwContextRef inContext, RgnHandle inAreaToRepaint) const;
 
     // The control definition's operations.

@@ -6,6 +6,7 @@
 #include "DataBrowser/Core/ItemData.h"
 #include "DataBrowser/Core/RenderContext.h"
 #include "DataBrowser/View/BrowserView.h"
+#include "Events/EventParameters.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
@@ -22,6 +23,7 @@
 #include <Plexa/Views.h>
 #include <Plexa/Windows.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -35,6 +37,9 @@ constexpr OSType kHelpContentNone = kHMNoContent;
 constexpr ControlPartCode kFocusedState = 1;
 constexpr ControlPartCode kNotFocusedState = 0;
 constexpr ClientTrackingResult kClientNo = static_cast<ClientTrackingResult>(0xFFFFFFFF);
+
+/// The width of the strip along the right and bottom edges that the next draw after a resize repaints.
+constexpr SInt16 kDrawConstraintStrip = 20;
 
 /// The extra drawing handler, made once when the environment asks for it.
 EventHandlerUPP gHackHandler = nullptr;
@@ -51,9 +56,16 @@ ClientTrackingResult TrackingAnswer(SInt32 inAnswer)
     return inAnswer < 0 ? kClientNo : 0;
 }
 
-OSStatus HackHandlerProc(EventHandlerCallRef inCall, EventRef inEvent, void*)
+/// Keeps the browser's draw constraint up to date as its frame changes; the standard handling always goes on.
+OSStatus HackHandlerProc(EventHandlerCallRef, EventRef inEvent, void* inBrowser)
 {
-    return CallNextEventHandler(inCall, inEvent);
+    if (GetEventKind(inEvent) == kEventControlBoundsChanged) {
+        const UInt32 changes = GetParam<UInt32>(inEvent, kEventParamAttributes).value_or(0);
+        const Rect before = GetParam<Rect>(inEvent, kEventParamOriginalBounds).value_or(Rect {});
+        const Rect after = GetParam<Rect>(inEvent, kEventParamCurrentBounds).value_or(Rect {});
+        static_cast<TBrowser*>(inBrowser)->ConstrainNextDraw(changes, before, after);
+    }
+    return eventNotHandledErr;
 }
 
 void InstallHackHandlerOnce()
@@ -113,6 +125,28 @@ OSStatus TBrowser::CalcBestRect(ControlCalcSizeRec& ioSize) const
     ioSize.width = static_cast<SInt16>(RectWidth(best) + frame);
     ioSize.height = static_cast<SInt16>(RectHeight(best) + frame);
     return noErr;
+}
+
+void TBrowser::ConstrainNextDraw(UInt32 inChanges, const Rect& inOldBounds, const Rect& inNewBounds)
+{
+    if ((inChanges & kControlBoundsChangePositionChanged) != 0) {
+        SetDrawConstrainRegion(nullptr);
+        return;
+    }
+    if ((inChanges & kControlBoundsChangeSizeChanged) == 0)
+        return;
+    // What the resize covered or uncovered, and a strip along the inside of the right and bottom edges.
+    RgnHandle band = NewRgn();
+    RectRgn(band, &inOldBounds);
+    UnionRgn(band, TRegion(inNewBounds), band);
+    const Rect common { inOldBounds.top, inOldBounds.left,
+        static_cast<SInt16>(std::min(inOldBounds.bottom, inNewBounds.bottom) - kDrawConstraintStrip),
+        static_cast<SInt16>(std::min(inOldBounds.right, inNewBounds.right) - kDrawConstraintStrip) };
+    DiffRgn(band, TRegion(common), band);
+    // A composited browser draws in its own coordinates, where the frame is in its parent's.
+    if (CompositingEnabled())
+        OffsetRgn(band, static_cast<SInt16>(-inNewBounds.left), static_cast<SInt16>(-inNewBounds.top));
+    SetDrawConstrainRegion(band);
 }
 
 void TBrowser::SetDrawConstrainRegion(RgnHandle inRegion)
