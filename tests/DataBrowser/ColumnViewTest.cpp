@@ -755,6 +755,23 @@ TEST_F(ColumnViewTest, ArrowKeysMoveTheFocusAcrossAndTheSelectionWithinAColumn)
     EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
 }
 
+TEST_F(ColumnViewTest, CommandBracketsMoveTheFocusAsTheArrowsDo)
+{
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);
+    ASSERT_EQ(SetPath({ kRootItem, 50, 500 }), noErr);
+    ASSERT_EQ(SetKeyboardFocus(fWindow, fBrowser, kControlFocusNextPart), noErr);
+    fDesk.Run();
+    const UInt32 focused = View().FocusedColumn();
+    fDesk.Key(kVirtualKeyLeftBracket, kDwSFlagCommand).Run();
+    EXPECT_EQ(View().FocusedColumn(), focused - 1) << "command-[ is a left arrow";
+    EXPECT_EQ(Path(), (IDs { kRootItem, 50 }));
+    fDesk.Key(kVirtualKeyRightBracket, kDwSFlagCommand).Run();
+    EXPECT_EQ(View().FocusedColumn(), focused) << "command-] is a right arrow";
+    EXPECT_EQ(Path(), (IDs { kRootItem, 50, 500 }));
+    fDesk.Key(kVirtualKeyLeftBracket).Run();
+    EXPECT_EQ(View().FocusedColumn(), focused) << "a bracket alone is typed";
+}
+
 TEST_F(ColumnViewTest, TheLeftArrowKeepsTheHighlightOfTheColumnItFocusesAndClearsTheOneItLeaves)
 {
     ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);

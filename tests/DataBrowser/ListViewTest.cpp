@@ -2152,3 +2152,83 @@ TEST_F(ListLShapedDrawTest, AResizeLimitsTheNextDrawToWhatItChanged)
     MoveControl(fBrowser, 20, 30);
     EXPECT_EQ(browser.DrawConstrainRegion(), nullptr) << "a move drops it";
 }
+
+TEST_F(ListViewTest, ASecondQuickClickIsADoubleClickAndACommandOptionDragPansTheList)
+{
+    gNames.assign(200, "item");
+    DataBrowserCallbacks callbacks {};
+    InitDataBrowserCallbacks(&callbacks);
+    callbacks.u.v1.itemDataCallback = &AnswerName;
+    callbacks.u.v1.itemNotificationCallback = &RecordNotice;
+    ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+    AddNames(200);
+    fDesk.Run();
+    const Rect content = List().ContentBounds();
+    const auto onScreen = [](SInt16 inV, SInt16 inH) {
+        return Desk::Spot(Point {
+            SInt16(inV + kContent.top + kBrowserBounds.top), SInt16(inH + kContent.left + kBrowserBounds.left) });
+    };
+    const Desk::Spot firstRow = onScreen(SInt16(content.top + 5), SInt16(content.left + 20));
+    gNotices.clear();
+    fDesk.DoubleClick(firstRow).Run();
+    EXPECT_EQ(std::ranges::count(gNotices,
+                  std::pair<DataBrowserItemID, DataBrowserItemNotification>(1, kItemDoubleClickedNotification)),
+        1)
+        << "a click that starts no drag still counts towards a double click";
+
+    ASSERT_EQ(SetDataBrowserScrollPosition(fBrowser, 300, 0), noErr);
+    fDesk.Run();
+    const SInt16 middle = SInt16((content.top + content.bottom) / 2);
+    fDesk.Hold(kDwSFlagCommand | kDwSFlagOption)
+        .Drag(onScreen(middle, SInt16(content.left + 30)), onScreen(SInt16(middle - 40), SInt16(content.left + 30)))
+        .Hold(0)
+        .Run();
+    UInt32 top = 0;
+    UInt32 left = 0;
+    ASSERT_EQ(GetDataBrowserScrollPosition(fBrowser, &top, &left), noErr);
+    EXPECT_NE(top, 300u) << "the list follows the hand";
+    EXPECT_EQ(left, 0u);
+}
+
+TEST_F(ListViewTest, AutoSizingWidensFromTheFirstColumnAndNarrowsFromTheLastWithinTheirLimits)
+{
+    ASSERT_EQ(SetDataBrowserHasScrollBars(fBrowser, false, true), noErr);
+    AddColumn(kSizeColumn, kAppendColumn);
+    AddColumn(kKindColumn, kAppendColumn);
+    const DataBrowserPropertyID columns[] = { kNameColumn, kSizeColumn, kKindColumn };
+    const auto setWidths = [&](UInt16 inWidth) {
+        for (const DataBrowserPropertyID column : columns)
+            ASSERT_EQ(SetDataBrowserTableViewNamedColumnWidth(fBrowser, column, inWidth), noErr);
+    };
+    const auto widths = [&] {
+        std::vector<UInt16> all;
+        for (const DataBrowserPropertyID column : columns) {
+            UInt16 width = 0;
+            EXPECT_EQ(GetDataBrowserTableViewNamedColumnWidth(fBrowser, column, &width), noErr);
+            all.push_back(width);
+        }
+        return all;
+    };
+    DataBrowserListViewHeaderDesc header {};
+    header.version = kBrowserHeaderDescVersion;
+    ASSERT_EQ(GetDataBrowserListViewHeaderDesc(fBrowser, kNameColumn, &header), noErr);
+    header.maximumWidth = 90;
+    ASSERT_EQ(SetDataBrowserListViewHeaderDesc(fBrowser, kNameColumn, &header), noErr);
+    const Rect row = List().Bounds(kListViewHeaderRowPart);
+    const SInt32 room = row.right - row.left;
+    ASSERT_GT(room, 3 * 80 + 10);
+    ASSERT_LT(room, 3 * 150 - 90 + 60);
+
+    setWidths(80);
+    ASSERT_EQ(AutoSizeDataBrowserListViewColumns(fBrowser), noErr);
+    EXPECT_EQ(widths(), (std::vector<UInt16> { 90, UInt16(room - 90 - 80), 80 })) << "the first stops at its maximum";
+
+    setWidths(150);
+    ASSERT_EQ(AutoSizeDataBrowserListViewColumns(fBrowser), noErr);
+    EXPECT_EQ(widths(), (std::vector<UInt16> { 150, UInt16(room - 150 - 60), 60 })) << "the last stops at its minimum";
+
+    ASSERT_EQ(SetDataBrowserHasScrollBars(fBrowser, true, true), noErr);
+    setWidths(80);
+    ASSERT_EQ(AutoSizeDataBrowserListViewColumns(fBrowser), noErr);
+    EXPECT_EQ(widths(), (std::vector<UInt16> { 80, 80, 80 })) << "a horizontal scroll bar leaves the widths alone";
+}
