@@ -504,6 +504,21 @@ TEST_F(BrowserShellTest, TheContentAndTheWholeBrowserHaveOneRegionAndOtherPartsN
     EXPECT_EQ(answered[0], answered[1]) << "both are the framed bounds of the whole browser";
 }
 
+TEST_F(BrowserShellTest, AHelpRequestWithoutARecordOrWithContentAlreadyProvidedIsReported)
+{
+    InstallView();
+    const ReportLog reports;
+    SInt16 provided = kHMContentProvided;
+    fObject->HelpContent(Point { 20, 20 }, kHMSupplyContent, &provided, nullptr);
+    HMHelpContentRec content {};
+    fObject->HelpContent(Point { 20, 20 }, kHMSupplyContent, &provided, &content);
+    std::vector<std::string> texts;
+    for (const ReportLog::Report& report : reports.Reports())
+        texts.push_back(report.text);
+    EXPECT_EQ(texts,
+        (std::vector<std::string> { "Plexa: content != NULL", "Plexa: *contentProvided == kHMContentNotProvided" }));
+}
+
 TEST(InlineEditBounds, ANarrowFieldWidensAwayFromItsTextWithinTheContent)
 {
     const Rect content { 0, 0, 300, 400 };

@@ -275,10 +275,10 @@ void TBrowser::HelpContent(Point inWhere, SInt16 inRequest, SInt16* ioProvided, 
 {
     if (fBrowserView == nullptr)
         return;
-    if (!PX_CHECK(ioContent != NULL))
+    if (!PX_CHECK_AS(ioContent != NULL, "content != NULL"))
         return;
     if (inRequest == kHMSupplyContent) {
-        PX_CHECK(*ioProvided == kHMContentNotProvided);
+        PX_CHECK_AS(*ioProvided == kHMContentNotProvided, "*contentProvided == kHMContentNotProvided");
         std::memset(ioContent, 0, sizeof(*ioContent));
         for (HMHelpContent& content : ioContent->content)
             content.contentType = kHelpContentNone;
