@@ -180,7 +180,6 @@ private:
     void ReboundColumns(UInt32 inFirst = 0);
     /// The column that takes the focus after the path changed: the last, or the one before an unselected last.
     UInt32 DefaultFocusColumn() const;
-    void ApplyToVisiblePathColumns(void (*inAction)(TSingleColumnView&, bool), bool inValue) const;
     void DrawEmptyColumn(UInt32 inColumn, const Rect& inBounds, const TDeviceRenderer::Context& inContext) const;
     void DrawPreview(UInt32 inColumn, const Rect& inBounds, const TDeviceRenderer::Context& inContext) const;
     /// Whether a point lies in the column resizer at the bottom-right of a column's rectangle.
