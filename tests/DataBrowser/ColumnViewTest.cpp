@@ -37,6 +37,10 @@ std::vector<std::pair<DataBrowserItemID, DataBrowserItemNotification>> gEvents;
 std::function<void(DataBrowserItemID)> gOnSelectableAsked;
 /// The item whose label the client answers, and that label.
 DataBrowserItemID gLabelledItem = 0;
+/// An item that stands for another container, and that container.
+std::pair<DataBrowserItemID, DataBrowserItemID> gAlias;
+/// The items whose column data the client was asked for.
+std::vector<DataBrowserItemID> gFetched;
 constexpr SInt32 kRedLabel = 6;
 
 OSStatus AnswerItem(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID inProperty, void* ioData, Boolean inSet)
@@ -50,11 +54,14 @@ OSStatus AnswerItem(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID 
     if (inProperty == kItemLabelProperty)
         return inItem == gLabelledItem ? SetDataBrowserItemDataValue(ioData, kRedLabel)
                                        : OSStatus(errDataBrowserPropertyNotSupported);
+    if (inProperty == kItemAliasedContainerProperty && inItem == gAlias.first && inItem != kDataBrowserNoItem)
+        return SetDataBrowserItemDataItemID(ioData, gAlias.second);
     if (inProperty == kItemParentContainerProperty)
         return SetDataBrowserItemDataItemID(
             ioData, inItem > kRootItem ? inItem / 10 : DataBrowserItemID(kDataBrowserNoItem));
     if (inProperty != TSingleColumnView::kColumnProperty)
         return errDataBrowserPropertyNotSupported;
+    gFetched.push_back(inItem);
     const std::string name = "item " + std::to_string(inItem);
     IconRef folder = nullptr;
     if (GetIconRef(kOnSystemDisk, kSystemIconsCreator, kGenericFolderIcon, &folder) == noErr) {
@@ -74,6 +81,11 @@ void FillWhenOpened(ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserI
         return;
     const DataBrowserItemID children[] = { inItem * 10, inItem * 10 + 1 };
     AddDataBrowserItems(inBrowser, inItem, 2, children, 0);
+}
+
+long Times(DataBrowserItemID inItem, DataBrowserItemNotification inMessage)
+{
+    return std::ranges::count(gEvents, std::make_pair(inItem, inMessage));
 }
 
 bool Saw(DataBrowserItemID inItem, DataBrowserItemNotification inMessage)
@@ -101,6 +113,8 @@ protected:
         gEvents.clear();
         gOnSelectableAsked = nullptr;
         gLabelledItem = 0;
+        gAlias = {};
+        gFetched.clear();
         ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute | kWindowStandardHandlerAttribute,
                       &kContent, &fWindow),
             noErr);
@@ -242,6 +256,39 @@ TEST_F(ColumnViewTest, BadIDsInAPathAreSkippedAndUnknownOnesJoinTheirContainer)
     EXPECT_EQ(SetDataBrowserColumnViewPath(fBrowser, 3, nullptr), paramErr);
     EXPECT_EQ(SetDataBrowserColumnViewPath(fBrowser, 1, &one), noErr);
     EXPECT_EQ(PathLength(), 1u);
+}
+
+TEST_F(ColumnViewTest, AnAliasSharesItsContainerWhichClosesOnlyWithTheLastColumnShowingIt)
+{
+    gAlias = { 501, 50 };
+    ASSERT_EQ(SetPath({ kRootItem, 50, 501 }), noErr);
+    EXPECT_EQ(Times(50, kContainerOpenedNotification), 1) << "the alias opens no second container";
+    gEvents.clear();
+    ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
+    EXPECT_FALSE(Saw(50, kContainerClosedNotification)) << "the column of 50 still shows it";
+    ASSERT_EQ(SetPath({ kRootItem }), noErr);
+    EXPECT_EQ(Times(50, kContainerClosedNotification), 1);
+}
+
+TEST_F(ColumnViewTest, AnUpdateRefetchesTheListedItemsOrTheWholeContainer)
+{
+    ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
+    fDesk.Run();
+    const auto fetchedAfter = [&](UInt32 inCount, const DataBrowserItemID* inItems) {
+        gFetched.clear();
+        EXPECT_EQ(UpdateDataBrowserItems(
+                      fBrowser, 50, inCount, inItems, kDataBrowserNoProperty, TSingleColumnView::kColumnProperty),
+            noErr);
+        fDesk.Run();
+        std::vector<DataBrowserItemID> fetched = gFetched;
+        std::ranges::sort(fetched);
+        const auto [first, last] = std::ranges::unique(fetched);
+        fetched.erase(first, last);
+        return fetched;
+    };
+    const DataBrowserItemID one = 501;
+    EXPECT_EQ(fetchedAfter(1, &one), (IDs { 501 }));
+    EXPECT_EQ(fetchedAfter(0, nullptr), (IDs { 500, 501 }));
 }
 
 TEST_F(ColumnViewTest, TheColumnStyleAnswersItsOwnTags)
@@ -708,6 +755,25 @@ TEST_F(ColumnViewTest, TheWheelOverTheScrollBarScrollsTheViewAcross)
     fDesk.MoveTo(belowTheColumns).Scroll(0, 2).Run();
     EXPECT_LT(View().GetScrollPosition().h, across);
     EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
+}
+
+TEST_F(ColumnViewTest, ADoubleClickWhoseFirstClickScrolledTheViewIsTheClickedContainers)
+{
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);
+    constexpr UInt16 kWideColumn = 300;
+    ASSERT_EQ(SetDataBrowserTableViewNamedColumnWidth(fBrowser, kDataBrowserNoProperty, kWideColumn), noErr);
+    ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
+    fDesk.Run();
+    ASSERT_EQ(View().GetScrollPosition().h, 0u);
+    TSingleColumnView& second = *View().ColumnData().GetSingleColumnView(1);
+    const Rect row = second.CellBounds(Cell32 { 0, 0 }, second.ContentBounds(), second.GetScrollPosition());
+    const Point onFirstItem { SInt16(kContent.top + kBrowserBounds.top + (row.top + row.bottom) / 2),
+        SInt16(kContent.left + kBrowserBounds.left + row.left + 20) };
+    gEvents.clear();
+    fDesk.DoubleClick(onFirstItem).Run();
+    EXPECT_GT(View().GetScrollPosition().h, 0u) << "the first click opened a column past the right edge";
+    EXPECT_TRUE(Saw(500, kItemDoubleClickedNotification));
+    EXPECT_FALSE(Saw(5000, kItemDoubleClickedNotification)) << "not the item that scrolled under the pointer";
 }
 
 // Keys: the arrows move the focus between columns and the selection within one, and typing selects by name; the path
