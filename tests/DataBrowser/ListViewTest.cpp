@@ -65,6 +65,18 @@ OSStatus AnswerName(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID 
     return errDataBrowserPropertyNotSupported;
 }
 
+/// Gives the browser a client of these procedures, and no others.
+OSStatus UseClient(ControlRef inBrowser, DataBrowserItemDataUPP inData,
+    DataBrowserItemNotificationUPP inNotification = nullptr, DataBrowserItemCompareUPP inCompare = nullptr)
+{
+    DataBrowserCallbacks callbacks {};
+    InitDataBrowserCallbacks(&callbacks);
+    callbacks.u.v1.itemDataCallback = inData;
+    callbacks.u.v1.itemNotificationCallback = inNotification;
+    callbacks.u.v1.itemCompareCallback = inCompare;
+    return SetDataBrowserCallbacks(inBrowser, &callbacks);
+}
+
 class ListViewTest : public testing::Test {
 protected:
     void SetUp() override
@@ -75,10 +87,7 @@ protected:
             CreateNewWindow(kDocumentWindowClass, WindowKind() | kWindowStandardHandlerAttribute, &kContent, &fWindow),
             noErr);
         ASSERT_EQ(CreateDataBrowserControl(fWindow, &kBrowserBounds, kDataBrowserListView, &fBrowser), noErr);
-        DataBrowserCallbacks callbacks {};
-        InitDataBrowserCallbacks(&callbacks);
-        callbacks.u.v1.itemDataCallback = &AnswerName;
-        ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+        ASSERT_EQ(UseClient(fBrowser, &AnswerName), noErr);
         AddColumn(kNameColumn, 0);
         ShowWindow(fWindow);
     }
@@ -387,11 +396,7 @@ void AddChildrenWhenOpened(ControlRef inBrowser, DataBrowserItemID inItem, DataB
 void UseTree(ControlRef inBrowser)
 {
     gNames.assign(200, "item");
-    DataBrowserCallbacks callbacks {};
-    InitDataBrowserCallbacks(&callbacks);
-    callbacks.u.v1.itemDataCallback = &AnswerTree;
-    callbacks.u.v1.itemNotificationCallback = &AddChildrenWhenOpened;
-    EXPECT_EQ(SetDataBrowserCallbacks(inBrowser, &callbacks), noErr);
+    EXPECT_EQ(UseClient(inBrowser, &AnswerTree, &AddChildrenWhenOpened), noErr);
 }
 
 } // namespace
@@ -464,11 +469,7 @@ void RecordNotice(ControlRef, DataBrowserItemID inItem, DataBrowserItemNotificat
 
 TEST_F(ListViewTest, EveryArrowThatChangesTheSelectionTellsTheClient)
 {
-    DataBrowserCallbacks callbacks {};
-    InitDataBrowserCallbacks(&callbacks);
-    callbacks.u.v1.itemDataCallback = &AnswerName;
-    callbacks.u.v1.itemNotificationCallback = &RecordNotice;
-    ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+    ASSERT_EQ(UseClient(fBrowser, &AnswerName, &RecordNotice), noErr);
     AddNames(3);
     constexpr EventModifiers kOption = 0x0800;
     const struct {
@@ -515,12 +516,7 @@ Boolean CompareIDs(ControlRef, DataBrowserItemID inOne, DataBrowserItemID inTwo,
 void OpenTree(ControlRef inBrowser)
 {
     UseTree(inBrowser);
-    DataBrowserCallbacks callbacks {};
-    InitDataBrowserCallbacks(&callbacks);
-    callbacks.u.v1.itemDataCallback = &AnswerTree;
-    callbacks.u.v1.itemNotificationCallback = &RecordAndFill;
-    callbacks.u.v1.itemCompareCallback = &CompareIDs;
-    EXPECT_EQ(SetDataBrowserCallbacks(inBrowser, &callbacks), noErr);
+    EXPECT_EQ(UseClient(inBrowser, &AnswerTree, &RecordAndFill, &CompareIDs), noErr);
     EXPECT_EQ(AddDataBrowserItems(inBrowser, kDataBrowserRootContainer, 3, nullptr, 0), noErr);
     EXPECT_EQ(OpenDataBrowserContainer(inBrowser, 1), noErr);
     EXPECT_EQ(OpenDataBrowserContainer(inBrowser, 10), noErr);
@@ -667,11 +663,7 @@ TEST_F(ListViewTest, AnyOrderButDecreasingIsIncreasingAndDecreasingReversesEvery
 TEST_F(ListViewTest, AColumnForTheSortPropertyBecomesTheSortColumnAndOnlyTextOrIconHeadersAreTaken)
 {
     gNotices.clear();
-    DataBrowserCallbacks callbacks {};
-    InitDataBrowserCallbacks(&callbacks);
-    callbacks.u.v1.itemDataCallback = &AnswerName;
-    callbacks.u.v1.itemNotificationCallback = &RecordNotice;
-    ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+    ASSERT_EQ(UseClient(fBrowser, &AnswerName, &RecordNotice), noErr);
     DataBrowserListViewColumnDesc column {};
     column.propertyDesc = { 'pict', kDataBrowserTextType, 0 };
     column.headerBtnDesc.btnContentInfo.contentType = kControlContentPictHandle;
@@ -737,12 +729,7 @@ protected:
     {
         gNotices.clear();
         ListViewTest::SetUp();
-        DataBrowserCallbacks callbacks {};
-        InitDataBrowserCallbacks(&callbacks);
-        callbacks.u.v1.itemDataCallback = &AnswerNumbered;
-        callbacks.u.v1.itemCompareCallback = &CompareNumbered;
-        callbacks.u.v1.itemNotificationCallback = &RecordNotice;
-        ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+        ASSERT_EQ(UseClient(fBrowser, &AnswerNumbered, &RecordNotice, &CompareNumbered), noErr);
         ASSERT_EQ(RemoveDataBrowserTableViewColumn(fBrowser, kNameColumn), noErr);
         AddTitled(kNameColumn, "Name", kListViewSortableColumn);
         AddTitled(kSizeColumn, "Size", kListViewSortableColumn);
@@ -988,10 +975,7 @@ OSStatus AnswerLabelledTree(
 TEST_F(ListViewTest, ASelectedRowShowsItsLabelBesideTheTriangleOrTheIcon)
 {
     UseTree(fBrowser);
-    DataBrowserCallbacks callbacks {};
-    InitDataBrowserCallbacks(&callbacks);
-    callbacks.u.v1.itemDataCallback = &AnswerLabelledTree;
-    ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+    ASSERT_EQ(UseClient(fBrowser, &AnswerLabelledTree), noErr);
     AddColumn(kIconNameColumn, 1, kDataBrowserIconAndTextType);
     AddNames(3);
     List().DisclosureID(kNameColumn);
@@ -1035,10 +1019,7 @@ OSStatus AnswerTreeWithFirstDisabled(
 TEST_F(ListViewTest, ADisabledContainersTriangleIsDrawnDisabled)
 {
     UseTree(fBrowser);
-    DataBrowserCallbacks callbacks {};
-    InitDataBrowserCallbacks(&callbacks);
-    callbacks.u.v1.itemDataCallback = &AnswerTreeWithFirstDisabled;
-    ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+    ASSERT_EQ(UseClient(fBrowser, &AnswerTreeWithFirstDisabled), noErr);
     AddNames(3);
     List().DisclosureID(kNameColumn);
     const auto triangle = [&] {
@@ -1680,11 +1661,7 @@ void RecordAndAddChildren(
 TEST_F(ListViewTest, ATriangleReleasedInsideTogglesItsContainerAndOptionOpensEveryLevel)
 {
     UseTree(fBrowser);
-    DataBrowserCallbacks callbacks {};
-    InitDataBrowserCallbacks(&callbacks);
-    callbacks.u.v1.itemDataCallback = &AnswerTree;
-    callbacks.u.v1.itemNotificationCallback = &RecordAndAddChildren;
-    ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+    ASSERT_EQ(UseClient(fBrowser, &AnswerTree, &RecordAndAddChildren), noErr);
     AddNames(3);
     ASSERT_EQ(SetDataBrowserListViewDisclosureColumn(fBrowser, kNameColumn, false), noErr);
     fDesk.Run();
@@ -2156,11 +2133,7 @@ TEST_F(ListLShapedDrawTest, AResizeLimitsTheNextDrawToWhatItChanged)
 TEST_F(ListViewTest, ASecondQuickClickIsADoubleClickAndACommandOptionDragPansTheList)
 {
     gNames.assign(200, "item");
-    DataBrowserCallbacks callbacks {};
-    InitDataBrowserCallbacks(&callbacks);
-    callbacks.u.v1.itemDataCallback = &AnswerName;
-    callbacks.u.v1.itemNotificationCallback = &RecordNotice;
-    ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+    ASSERT_EQ(UseClient(fBrowser, &AnswerName, &RecordNotice), noErr);
     AddNames(200);
     fDesk.Run();
     const Rect content = List().ContentBounds();
