@@ -2,6 +2,7 @@
 // data tags, selection by clicks and keys, type selection and drawing.
 #include "DataBrowser/List/ListView.h"
 #include "DataBrowser/Browser/Browser.h"
+#include "DataBrowser/Core/Geometry32.h"
 #include "DataBrowser/Core/ItemData.h"
 #include "DataBrowser/Core/KyWrappers.h"
 #include "DataBrowser/Core/RenderContext.h"
@@ -2204,4 +2205,45 @@ TEST_F(ListViewTest, AutoSizingWidensFromTheFirstColumnAndNarrowsFromTheLastWith
     setWidths(80);
     ASSERT_EQ(AutoSizeDataBrowserListViewColumns(fBrowser), noErr);
     EXPECT_EQ(widths(), (std::vector<UInt16> { 80, 80, 80 })) << "a horizontal scroll bar leaves the widths alone";
+}
+
+TEST_F(ListPortWindowTest, AScrolledRectangleTakesThePendingUpdateAlongSoThatNothingIsLost)
+{
+    AddNames(3);
+    fDesk.Run();
+    const CGrafPtr port = GetWindowPort(fWindow);
+    const auto pendingUpdate = [&] {
+        const TRegion pending;
+        GetWindowRegion(fWindow, kWindowUpdateRgn, pending);
+        GlobalToLocalRegion(port, pending);
+        return GetRegionBoundsHack(pending);
+    };
+    const Rect before = pendingUpdate();
+    ASSERT_TRUE(EmptyRect(&before));
+    const Rect scrolled { 20, 20, 120, 220 };
+    const Rect damaged { 40, 40, 50, 60 };
+    const Rect moved { 50, 40, 60, 60 };
+
+    InvalWindowRect(fWindow, &damaged);
+    DBScrollWindowRect(fWindow, scrolled, 0, 10, nullptr);
+    EXPECT_EQ(pendingUpdate(), moved) << "the window's pending update moves with the pixels";
+
+    ValidWindowRect(fWindow, &moved);
+    InvalWindowRect(fWindow, &damaged);
+    const TRegion update;
+    DBScrollWindowRect(fWindow, scrolled, 0, 10, update);
+    const Rect after = pendingUpdate();
+    EXPECT_TRUE(EmptyRect(&after)) << "the caller takes the update over";
+    const struct {
+        Point where;
+        bool inside;
+    } cases[] = {
+        { { 25, 100 }, true },  // the strip that the scroll uncovered
+        { { 55, 50 }, true },   // the damage where it now shows
+        { { 45, 50 }, false },  // the damage where it was
+        { { 100, 100 }, false } // moved pixels that were whole
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PtInRgn(c.where, update), c.inside) << c.where.v << ", " << c.where.h;
+    DisposeWindow(fWindow);
 }
