@@ -51,6 +51,11 @@ Form FormOfName(const std::string& inPath)
     return { ".txt", kRUVPlainTextDocumentType, kKyStringEncodingUTF8 };
 }
 
+bool IsUTF16(const Form& inForm)
+{
+    return inForm.encoding == kKyStringEncodingUnicode;
+}
+
 /// The options that select a form for the text object's readers and writers; the caller releases them.
 KyDictionaryRef OptionsFor(const Form& inForm)
 {
@@ -269,13 +274,21 @@ bool Document::HasChanges() const
 OSStatus Document::Read(const std::string& inPath)
 {
     const Form form = FormOfName(inPath);
-    KyURLRef url = NewURL(inPath, form.documentType == kRUVRTFDDocumentType);
-    KyDictionaryRef options = OptionsFor(form);
-    const OSStatus status = RUVReadFromKyURL(Object(), 0, kRUVEndOffset, options, url, nullptr);
-    KyRelease(options);
-    KyRelease(url);
-    if (status != noErr)
-        return status;
+    std::error_code error;
+    // An empty file is an empty document, which none of the readers takes.
+    const bool isEmpty =
+        std::filesystem::is_regular_file(inPath, error) && std::filesystem::file_size(inPath, error) == 0;
+    if (!isEmpty) {
+        KyURLRef url = NewURL(inPath, form.documentType == kRUVRTFDDocumentType);
+        KyDictionaryRef options = OptionsFor(form);
+        const OSStatus status = RUVReadFromKyURL(Object(), 0, kRUVEndOffset, options, url, nullptr);
+        KyRelease(options);
+        KyRelease(url);
+        if (status != noErr)
+            return status;
+    }
+    if (form.documentType == kRUVPlainTextDocumentType)
+        fLineEnd = LineEndOf(FileBytes(inPath), IsUTF16(form));
     RUVSetSelection(Object(), 0, 0);
     RUVClearUndo(Object());
     Named(inPath);
@@ -312,9 +325,12 @@ Outcome Document::SaveTo(const std::string& inPath)
     const Outcome outcome = ReplaceFile(target, isBundle, [&](const std::string& inDraft) {
         KyURLRef url = NewURL(inDraft, isBundle);
         KyDictionaryRef options = OptionsFor(form);
-        const OSStatus status = RUVWriteRangeToKyURL(Object(), 0, kRUVEndOffset, options, nullptr, url);
+        OSStatus status = RUVWriteRangeToKyURL(Object(), 0, kRUVEndOffset, options, nullptr, url);
         KyRelease(options);
         KyRelease(url);
+        // The engine ends its paragraphs with returns, and the file's lines end as they did when it was read.
+        if (status == noErr && form.documentType == kRUVPlainTextDocumentType)
+            status = WriteBytes(inDraft, WithLineEnds(FileBytes(inDraft), IsUTF16(form), fLineEnd));
         return status;
     });
     if (!outcome.Failed())

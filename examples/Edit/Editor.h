@@ -75,10 +75,25 @@ struct Outcome {
 Outcome FailedCall(int inError, const std::string& inPath);
 /// What a status of the system means, or what failed when the status says nothing more.
 Outcome FailedStatus(OSStatus inStatus, const char* inOtherwise = "Something unexpected went wrong.");
+/// A file's bytes: none when it cannot be read.
+std::string FileBytes(const std::string& inPath);
+/// Writes the file anew with the bytes: noErr, or the status of the failure.
+OSStatus WriteBytes(const std::string& inPath, const std::string& inBytes);
 /// Writes a file, or a package when asked, by way of a draft beside it that the function fills (given the draft's
 /// path) and that then takes its place; a failure removes the draft and leaves the old file as it was.
 Outcome ReplaceFile(
     const std::string& inPath, bool inIsPackage, const std::function<OSStatus(const std::string&)>& inWrite);
+
+/// How the lines of a plain-text file end; the text engine ends its paragraphs with a return.
+enum class LineEnd {
+    kLF,
+    kCRLF,
+    kCR
+};
+/// The kind of the first line end of a plain text's bytes, in UTF-8 or UTF-16; LF when there is none.
+LineEnd LineEndOf(const std::string& inBytes, bool inIsUTF16);
+/// The bytes with each line end (a return, a line feed or both) made one of the kind given.
+std::string WithLineEnds(const std::string& inBytes, bool inIsUTF16, LineEnd inKind);
 
 /// Starts the text engine as the editor wants it, with pictures embedded as images: once, before any document.
 void StartTextEngine();
@@ -123,6 +138,8 @@ private:
     WindowRef fWindow;
     RUVObject fObject;
     std::string fPath;
+    /// The line ends of its plain-text file, as read; a new document's are those of Linux.
+    LineEnd fLineEnd = LineEnd::kLF;
     ItemCount fSavedChanges = 0;
     bool fAsking = false;
 };

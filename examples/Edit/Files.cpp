@@ -9,6 +9,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,6 +110,22 @@ Outcome FailedStatus(OSStatus inStatus, const char* inOtherwise)
 {
     const auto found = std::ranges::find(kStatusReasons, inStatus, &StatusReason::status);
     return { found != std::end(kStatusReasons) ? found->reason : inOtherwise, inStatus };
+}
+
+std::string FileBytes(const std::string& inPath)
+{
+    std::ifstream file(inPath, std::ios::binary);
+    return { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+}
+
+OSStatus WriteBytes(const std::string& inPath, const std::string& inBytes)
+{
+    std::ofstream file(inPath, std::ios::binary | std::ios::trunc);
+    file.write(inBytes.data(), std::streamsize(inBytes.size()));
+    file.close();
+    if (file.good())
+        return noErr;
+    return errno == ENOSPC ? OSStatus(dskFulErr) : errno == EACCES ? OSStatus(permErr) : OSStatus(ioErr);
 }
 
 Outcome ReplaceFile(

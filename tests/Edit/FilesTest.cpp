@@ -245,6 +245,56 @@ TEST_F(FilesTest, AWriteThatStopsHalfwayLeavesTheOldFileWholeAndAFinishedOneKeep
     EXPECT_TRUE(DraftsIn(TestFolder()).empty());
 }
 
+TEST_F(FilesTest, PlainTextKeepsTheLineEndsItWasReadWithAndANewDocumentEndsItsLinesWithLineFeeds)
+{
+    const struct {
+        const char* name;
+        const char* lineEnd;
+    } kinds[] = { { "lf.txt", "\n" }, { "crlf.txt", "\r\n" }, { "cr.txt", "\r" } };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const std::string path = PathOf(kind.name);
+        const std::string end = kind.lineEnd;
+        std::ofstream(path, std::ios::binary) << "one" + end + "two" + end;
+        Document* opened = OpenByMenu(path);
+        ASSERT_NE(opened, nullptr) << "the file did not open";
+        RUVSetSelection(opened->Object(), kRUVEndOffset, kRUVEndOffset);
+        fDesk.Type("three").Key(kVirtualKeyReturn).Run();
+        ASSERT_TRUE(opened->HasChanges());
+        fDesk.Key(kVirtualKeyS, kDwSFlagCommand).Run();
+        EXPECT_EQ(Contents(path), "one" + end + "two" + end + "three" + end);
+        opened->Close();
+        fDesk.Run();
+    }
+
+    // A new document's lines end with line feeds in UTF-8 and in UTF-16.
+    fDesk.Type("first").Key(kVirtualKeyReturn).Type("second").Run();
+    SaveAs(PathOf("new.txt"));
+    EXPECT_EQ(Contents(PathOf("new.txt")), "first\nsecond");
+    SaveAs(PathOf("new.utxt"));
+    const std::string utf16 = Contents(PathOf("new.utxt"));
+    EXPECT_EQ(utf16.size(), sizeof(char16_t) * (1 + std::string_view("first\nsecond").size()));
+    EXPECT_EQ(utf16.find('\r'), std::string::npos);
+    EXPECT_NE(utf16.find('\n'), std::string::npos);
+}
+
+TEST_F(FilesTest, AnEmptyFileOpensAsAnEmptyDocument)
+{
+    for (const char* name : { "empty.txt", "empty.rtf" }) {
+        SCOPED_TRACE(name);
+        const std::string path = PathOf(name);
+        std::ofstream(path, std::ios::binary).close();
+        ASSERT_EQ(std::filesystem::file_size(path), 0u);
+        Document* opened = OpenByMenu(path);
+        ASSERT_NE(opened, nullptr) << "no window for the file";
+        EXPECT_EQ(opened->Path(), path);
+        EXPECT_EQ(TextOf(opened->Object()), u"");
+        EXPECT_EQ(TitleOf(opened->Window()), name);
+        opened->Close();
+        fDesk.Run();
+    }
+}
+
 /// A styled text: a bold word, then a larger one, then plain letters of other scripts.
 constexpr std::u16string_view kStyled = u"Bold größer αβγ Жж";
 constexpr RUVOffset kBoldEnd = 4, kLargeStart = 5, kLargeEnd = 11;
