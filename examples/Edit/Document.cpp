@@ -114,6 +114,34 @@ OSStatus FollowChanges(EventHandlerCallRef inCall, EventRef inEvent, void* inWin
     return status;
 }
 
+/// Ctrl-Home and Ctrl-End (the command key is the control key here) go to the start and the end of the text, as the
+/// command arrows do, and with the shift key they take the selection there.
+OSStatus GoToEnds(EventHandlerCallRef, EventRef inEvent, void* inDocument)
+{
+    EventRef key = nullptr;
+    UInt32 character = 0, modifiers = 0;
+    if (GetEventParameter(
+            inEvent, kEventParamTextInputSendKeyboardEvent, typeEventRef, nullptr, sizeof(key), nullptr, &key)
+            != noErr
+        || GetKeyboardEventKeyChar(key, &character) != noErr
+        || GetEventParameter(key, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof(modifiers), nullptr, &modifiers)
+            != noErr)
+        return eventNotHandledErr;
+    const bool toStart = character == kHomeCharCode;
+    if ((modifiers & (cmdKey | controlKey)) == 0 || (!toStart && character != kEndCharCode))
+        return eventNotHandledErr;
+    const RUVObject object = static_cast<Document*>(inDocument)->Object();
+    RUVOffset start = 0, end = 0;
+    RUVGetSelection(object, &start, &end);
+    const bool extends = (modifiers & shiftKey) != 0;
+    if (toStart)
+        RUVSetSelection(object, 0, extends ? end : 0);
+    else
+        RUVSetSelection(object, extends ? start : kRUVEndOffset, kRUVEndOffset);
+    RUVShowSelection(object, !toStart);
+    return noErr;
+}
+
 OSStatus CloseRequested(EventHandlerCallRef, EventRef, void* inDocument)
 {
     static_cast<Document*>(inDocument)->Close();
@@ -174,6 +202,8 @@ Document::Document(WindowRef inWindow, RUVObject inObject)
         { kEventClassCommand, kEventCommandProcess }, { kEventClassMouse, kEventMouseUp },
         { kEventClassFont, kEventFontSelection } };
     InstallEventHandler(GetWindowEventTarget(fWindow), FollowChanges, std::size(kChanges), kChanges, fWindow, nullptr);
+    static const EventTypeSpec kKeys[] = { { kEventClassTextInput, kEventTextInputUnicodeForKeyEvent } };
+    InstallEventHandler(GetWindowEventTarget(fWindow), GoToEnds, 1, kKeys, this, nullptr);
     static const EventTypeSpec kClose[] = { { kEventClassWindow, kEventWindowClose } };
     InstallEventHandler(GetWindowEventTarget(fWindow), CloseRequested, 1, kClose, this, nullptr);
     RUVSetCommandEventSupport(Object(),

@@ -5,6 +5,8 @@
 #include "CommonPanels/FontPanel.h"
 #include "EditorFixture.h"
 
+#include <Platform/VirtualKeys.h>
+
 namespace {
 
 /// More rows than any list has.
@@ -49,6 +51,43 @@ TEST_F(DocumentTest, FindGoesRoundTheEndsAndReplaceAllIsOneChange)
     EXPECT_EQ(TextOf(), u",  and conenate");
     RUVUndo(Object());
     EXPECT_EQ(TextOf(), u"Cat, cat and concatenate");
+}
+
+TEST_F(DocumentTest, ControlHomeAndEndGoToTheStartAndTheEndAndShowThem)
+{
+    // More lines than the window shows, the last one empty.
+    std::u16string text;
+    constexpr int kLines = 100;
+    for (int line = 0; line < kLines; ++line)
+        text += u"a line of the text\r";
+    Set(text);
+    const RUVOffset length = RUVOffset(text.size());
+    const RUVOffset middle = length / 2;
+    Rect view {};
+    RUVGetViewRect(Object(), &view);
+    const auto shows = [&](RUVOffset inOffset) {
+        Point where {};
+        RUVOffsetToPoint(Object(), inOffset, &where);
+        return where.v >= view.top && where.v + kIntoCharacter.v < view.bottom;
+    };
+    const struct {
+        UInt16 key;
+        bool shift;
+        RUVOffset start, end, shown;
+    } cases[] = {
+        { kVirtualKeyEnd, false, length, length, length },
+        { kVirtualKeyHome, false, 0, 0, 0 },
+        { kVirtualKeyEnd, true, middle, length, length },
+        { kVirtualKeyHome, true, 0, middle, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key << (c.shift ? " with shift" : ""));
+        RUVSetSelection(Object(), middle, middle);
+        RUVShowSelection(Object(), false);
+        fDesk.Key(c.key, DwSEventFlags(kDwSFlagCommand | (c.shift ? DwSEventFlags(kDwSFlagShift) : 0))).Run();
+        EXPECT_EQ(Selection(), std::make_pair(c.start, c.end));
+        EXPECT_TRUE(shows(c.shown));
+    }
 }
 
 TEST_F(DocumentTest, PlainTextTakesEveryStyleOffMixedRuns)
