@@ -11,6 +11,7 @@
 #include "TextObjectFixture.h"
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <Plexa/Application.h>
@@ -410,4 +411,67 @@ TEST_F(GrowFixture, AWindowGrownSmallStopsAtTheLeastSizeAndTheFrameFollows)
     Rect view {};
     RUVGetViewRect(fObject, &view);
     EXPECT_EQ(view.right - view.left, 64);
+}
+
+namespace {
+
+/// The middle of a part of a window.
+Point MiddleOf(WindowRef inWindow, WindowRegionCode inPart)
+{
+    Rect bounds {};
+    GetWindowBounds(inWindow, inPart, &bounds);
+    return { SInt16((bounds.top + bounds.bottom) / 2), SInt16((bounds.left + bounds.right) / 2) };
+}
+
+}
+
+TEST(TextObjectInAWindowThatChangesSize, TheFrameFollowsTheGrowBoxAndTheZoomBoxAndTypedTextIsShown)
+{
+    const Rect bounds { 100, 100, 300, 400 };
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes | kWindowStandardHandlerAttribute,
+                  &bounds, &window),
+        noErr);
+    ShowWindow(window);
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVNewObject(nullptr, window, nullptr, 0, 0, 0, 0, &object, nullptr, nullptr), noErr);
+    RUVFocus(object, true);
+    Desk desk;
+    desk.Run();
+    constexpr Point kGrowth { 80, 100 };
+    const struct {
+        const char* how;
+        std::function<void()> resize;
+    } steps[] = {
+        { "grow box",
+            [&] {
+                const Point corner = MiddleOf(window, kWindowGrowRgn);
+                desk.Drag(corner, Point { SInt16(corner.v + kGrowth.v), SInt16(corner.h + kGrowth.h) }).Run();
+            } },
+        { "zoom box", [&] { desk.Click(MiddleOf(window, kWindowZoomBoxRgn)).Run(); } },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.how);
+        Rect before {};
+        GetWindowPortBounds(window, &before);
+        step.resize();
+        Rect port {}, frame {};
+        GetWindowPortBounds(window, &port);
+        ASSERT_FALSE(EqualRect(&port, &before)) << "the window kept its size";
+        RUVGetViewRect(object, &frame);
+        EXPECT_TRUE(EqualRect(&frame, &port));
+
+        // The first line, across the whole width, shows what is typed there.
+        Rect content {};
+        GetWindowBounds(window, kWindowContentRgn, &content);
+        constexpr SInt16 kLineHeight = 16;
+        const Rect line { content.top, content.left, SInt16(content.top + kLineHeight), content.right };
+        RUVSetData(object, 'utxt', u"", 0, 0, kRUVEndOffset);
+        desk.Run();
+        const std::vector<UInt32> empty = Desk::Pixels(line);
+        desk.Type("WWWW").Run();
+        EXPECT_TRUE(Desk::Pixels(line) != empty) << "the typed text is not drawn";
+    }
+    RUVDeleteObject(object);
+    DisposeWindow(window);
 }

@@ -7,6 +7,8 @@
 
 #include <Platform/VirtualKeys.h>
 
+#include <functional>
+
 namespace {
 
 /// More rows than any list has.
@@ -87,6 +89,53 @@ TEST_F(DocumentTest, ControlHomeAndEndGoToTheStartAndTheEndAndShowThem)
         fDesk.Key(c.key, DwSEventFlags(kDwSFlagCommand | (c.shift ? DwSEventFlags(kDwSFlagShift) : 0))).Run();
         EXPECT_EQ(Selection(), std::make_pair(c.start, c.end));
         EXPECT_TRUE(shows(c.shown));
+    }
+}
+
+TEST_F(DocumentTest, AfterTheGrowBoxOrTheZoomBoxTheTextFillsTheWindowAndShowsWhatIsTyped)
+{
+    const WindowRef window = fDocument->Window();
+    const auto middleOf = [&](WindowRegionCode inPart) {
+        Rect bounds {};
+        GetWindowBounds(window, inPart, &bounds);
+        return Point { SInt16((bounds.top + bounds.bottom) / 2), SInt16((bounds.left + bounds.right) / 2) };
+    };
+    constexpr Point kGrowth { 80, 100 };
+    const struct {
+        const char* how;
+        std::function<void()> resize;
+    } steps[] = {
+        { "grow box",
+            [&] {
+                const Point corner = middleOf(kWindowGrowRgn);
+                fDesk.Drag(corner, Point { SInt16(corner.v + kGrowth.v), SInt16(corner.h + kGrowth.h) }).Run();
+            } },
+        { "zoom box", [&] { fDesk.Click(middleOf(kWindowZoomBoxRgn)).Run(); } },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.how);
+        Rect before {};
+        GetWindowPortBounds(window, &before);
+        step.resize();
+        Rect port {}, frame {};
+        GetWindowPortBounds(window, &port);
+        ASSERT_FALSE(EqualRect(&port, &before)) << "the window kept its size";
+        RUVGetViewRect(Object(), &frame);
+        EXPECT_TRUE(EqualRect(&frame, &port));
+
+        // The first line, across the whole width, shows what is typed there.
+        Set(u"");
+        fDesk.Run();
+        const Point first = PointOf(fDocument, 0);
+        constexpr SInt16 kLineHeight = 16;
+        Rect content {};
+        GetWindowBounds(window, kWindowContentRgn, &content);
+        const Rect line { SInt16(first.v - kIntoCharacter.v), content.left,
+            SInt16(first.v - kIntoCharacter.v + kLineHeight), content.right };
+        const std::vector<UInt32> empty = Desk::Pixels(line);
+        fDesk.Type("WWWW").Run();
+        EXPECT_TRUE(Desk::Pixels(line) != empty) << "the typed text is not drawn";
+        EXPECT_EQ(TextOf(), u"WWWW");
     }
 }
 

@@ -359,6 +359,9 @@ struct OpaqueRUVObject : public DozaziruduBaseObject {
     void GetViewRect(Rect* outRect) const;
     void GetFrameRect(Rect* outRect) const { *outRect = fDocViewRect; }
     void WindowResized();
+    /// A window that changes size gets new pixels: a context that the engine made on the old ones is made again on
+    /// the new.
+    void FollowNewPixels();
     void SizeTextFrame(const TLongRect& inNewFrameRect, UInt32 inFrame);
     void SizeTextFrame(SInt16 inHeight, SInt16 inWidth, UInt32 inFrame);
     void PageSetupChanged(Boolean inUpdateDisplay, SInt16 inNewWidth);

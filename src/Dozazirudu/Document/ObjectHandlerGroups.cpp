@@ -61,7 +61,8 @@ constexpr EventTypeSpec kWindowTypes[] = {
     { kEventClassWindow, kEventWindowClickContentRgn },
     { kEventClassWindow, kEventWindowDrawContent },
 };
-constexpr EventTypeSpec kResizeTypes[] = { { kEventClassWindow, kEventWindowResizeCompleted } };
+constexpr EventTypeSpec kResizeTypes[] = { { kEventClassWindow, kEventWindowResizeCompleted },
+    { kEventClassWindow, kEventWindowZoomed } };
 constexpr EventTypeSpec kCommandTypes[] = { { kEventClassCommand, kEventCommandProcess } };
 constexpr EventTypeSpec kFontMenuTypes[] = { { kEventClassMenu, kEventMenuEnableItems } };
 constexpr EventTypeSpec kCommandUpdateTypes[] = { { kEventClassCommand, kEventCommandUpdateStatus } };

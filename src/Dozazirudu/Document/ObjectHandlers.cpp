@@ -130,7 +130,10 @@ OSStatus CTalvinEventHandler::HandleWindowEvents(EventRef inEvent)
         RUVActivate(doc, 0, false);
         EnableFontMenu(fFontMenuObject, false);
         return noErr;
-    case kEventWindowResizeCompleted: {
+    // A zoom changes the window's size as a resize does, and the object follows both.
+    case kEventWindowResizeCompleted:
+    case kEventWindowZoomed: {
+        doc->FollowNewPixels();
         Rect content {};
         GetWindowBounds(window, kWindowContentRgn, &content);
         RUVResizeFrame(doc, static_cast<UInt32>(content.right - content.left),

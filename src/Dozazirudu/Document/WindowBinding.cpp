@@ -176,11 +176,18 @@ void OpaqueRUVObject::WindowResized()
     GrafPtr port = GetDocumentPort();
     if (port == nullptr)
         return;
+    FollowNewPixels();
     Rect bounds {};
     GetPortBounds(port, &bounds);
     fDozazirudu->GetFrames()->SetFramesOrigin(bounds.left, bounds.top);
     SetViewRect(&bounds);
     AdjustControls(true, true);
+}
+
+void OpaqueRUVObject::FollowNewPixels()
+{
+    if (GrafPtr port = GetDocumentPort(); port != nullptr && fDozazirudu->WeCreatedDwContext())
+        fDozazirudu->CreateDwContextRef(port);
 }
 
 void OpaqueRUVObject::SizeTextFrame(const TLongRect& inNewFrameRect, UInt32 /*inFrame*/)
