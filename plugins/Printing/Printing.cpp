@@ -1,11 +1,12 @@
-// The printing library: sessions whose dialogs accept at once and whose documents become PDF files. Each page is
+// The printing library: sessions whose print dialog accepts at once, whose page-setup dialog asks for the paper, and
+// whose documents become PDF files. Each page is
 // drawn into an offscreen port of the page's size, which is current while the page is open, and goes into the
 // file when the page ends.
 //
 // The file is PLEXA_PRINT_FILE, or "Printed.pdf" in the folder for temporary files. PLEXA_PRINT_PAGES ("3-4", "2")
 // chooses pages in the print dialog and PLEXA_PRINT_CANCEL=1 makes both dialogs cancel, as a user could.
 
-#include "Dozazirudu/Document/PrintingCalls.h"
+#include "PageSetupDialog.h"
 
 #include <Platform/SketchaDrawing.h>
 #include <Platform/SketchaPixels.h>
@@ -302,9 +303,10 @@ PRINTING_EXPORT OSStatus PMGetCopies(PMPrintSettings inSettings, UInt32* outCopi
 
 PRINTING_EXPORT OSStatus PMSessionPageSetupDialog(PMPrintSession inSession, PMPageFormat inFormat, Boolean* outAccepted)
 {
-    if (SessionOf(inSession) == nullptr || FormatOf(inFormat) == nullptr || outAccepted == nullptr)
+    Format* format = FormatOf(inFormat);
+    if (SessionOf(inSession) == nullptr || format == nullptr || outAccepted == nullptr)
         return paramErr;
-    *outAccepted = !Cancels();
+    *outAccepted = !Cancels() && AskForPaper(format->paper);
     return noErr;
 }
 

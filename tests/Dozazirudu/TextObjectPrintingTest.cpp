@@ -3,6 +3,8 @@
 
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Frames/Frames.h"
+#include "Printing/PageSetupDialog.h"
+#include "Support/Desk.h"
 #include "Support/ReportLog.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,8 @@
 #include <Platform/SketchaDrawing.h>
 #include <Platform/SketchaPixels.h>
 #include <Platform/SketchaPorts.h>
+#include <Platform/VirtualKeys.h>
+#include <Plexa/WindowOrder.h>
 #include <Plexa/Windows.h>
 
 #include <cstdlib>
@@ -22,6 +26,8 @@ namespace {
 
 constexpr SInt16 kPageWidth = 300;
 constexpr SInt16 kPageHeight = 100;
+/// How long the user takes to see a dialog, and to see it go.
+constexpr double kDialogTime = 0.5;
 
 struct PrintingFixture : ::testing::Test {
     void SetUp() override
@@ -201,8 +207,44 @@ TEST_F(PrintingFixture, PrintingWritesTheChosenPagesToAFile)
     fObject->fDozazirudu->GetTextBoundsSize(&after, false, 0);
     EXPECT_EQ(after.h, before.h);
     unsetenv("PLEXA_PRINT_CANCEL");
-    EXPECT_EQ(RUVPageSetup(fObject), noErr);
     EXPECT_EQ(RUVPrint(nullptr), paramErr);
+}
+
+TEST_F(PrintingFixture, PageSetupAsksForThePaperWhichThePrintedPagesTake)
+{
+    // The user sees the dialog, chooses A4 on its side and accepts; then cancels it the next time.
+    constexpr SInt32 kA4 = 3, kLandscape = 2;
+    const struct {
+        UInt16 key;
+        OSStatus status;
+        const char* mediaBox;
+    } answers[] = { { kVirtualKeyReturn, noErr, "/MediaBox [ 0 0 842 595 ]" },
+        { kVirtualKeyEscape, userCanceledErr, "/MediaBox [ 0 0 842 595 ]" } };
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(answer.key);
+        Desk desk;
+        bool shown = false;
+        OSStatus status = noErr;
+        desk.Wait(kDialogTime)
+            .Then([&] {
+                const WindowRef dialog = FrontWindow();
+                ControlRef paper = nullptr, orientation = nullptr;
+                shown = GetControlByID(dialog, &kPaperPopupID, &paper) == noErr
+                    && GetControlByID(dialog, &kOrientationPopupID, &orientation) == noErr;
+                if (shown && answer.status == noErr) {
+                    SetControl32BitValue(paper, kA4);
+                    SetControl32BitValue(orientation, kLandscape);
+                }
+            })
+            .Key(answer.key)
+            .Wait(kDialogTime)
+            .Run([&] { status = RUVPageSetup(fObject); });
+        EXPECT_TRUE(shown) << "no dialog";
+        EXPECT_EQ(status, answer.status);
+        std::filesystem::remove(fFile);
+        ASSERT_EQ(RUVPrint(fObject), noErr);
+        EXPECT_NE(PrintedFile().find(answer.mediaBox), std::string::npos);
+    }
 }
 
 TEST_F(PrintingFixture, ADocumentThatCannotBeginIsNotEnded)
