@@ -429,11 +429,28 @@ void Document::Print()
         setenv(kPrintFileSetting, file.replace_extension(".pdf").c_str(), 1);
     }
     const OSStatus status = RUVPrint(fObject);
+    TakeTypingAgain();
     if (!named)
         unsetenv(kPrintFileSetting);
     if (status != noErr && status != userCanceledErr)
         Complain("The document could not be printed into “" + file.filename().string() + "”.",
             FailedStatus(status, "The file could not be written."));
+}
+
+void Document::PageSetup()
+{
+    const OSStatus status = RUVPageSetup(fObject);
+    TakeTypingAgain();
+    if (status != noErr && status != userCanceledErr)
+        Complain("The page setup could not be changed.", FailedStatus(status));
+}
+
+void Document::TakeTypingAgain()
+{
+    // The text object gives up the focus to the printing dialogs, and takes it back only when its window is
+    // activated again, which a dialog that does not show never brings.
+    if (IsWindowActive(fWindow))
+        RUVFocus(fObject, true);
 }
 
 void Document::Close(const std::function<void(bool)>& inDone)

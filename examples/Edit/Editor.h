@@ -120,6 +120,8 @@ public:
     void Save(const std::function<void(bool)>& inDone = nullptr);
     void SaveAs(const std::function<void(bool)>& inDone = nullptr);
     Outcome SaveTo(const std::string& inPath);
+    /// Asks for the paper that the document is printed on.
+    void PageSetup();
     /// Prints the document into a PDF file beside its own (the printing library's setting PLEXA_PRINT_FILE, when
     /// given, names another).
     void Print();
@@ -134,6 +136,7 @@ private:
     void Named(const std::string& inPath);
     void Dispose();
     void MarkSaved();
+    void TakeTypingAgain();
 
     WindowRef fWindow;
     RUVObject fObject;

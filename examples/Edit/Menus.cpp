@@ -213,7 +213,7 @@ bool DoFileCommand(UInt32 inCommand, Document* inDocument)
         return inDocument != nullptr;
     case kPageSetupCommand:
         if (inDocument != nullptr)
-            RUVPageSetup(inDocument->Object());
+            inDocument->PageSetup();
         return inDocument != nullptr;
     case kPxCommandPrint:
         if (inDocument != nullptr)

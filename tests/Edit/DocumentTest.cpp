@@ -4,6 +4,7 @@
 
 #include "CommonPanels/FontPanel.h"
 #include "EditorFixture.h"
+#include "Printing/PageSetupDialog.h"
 
 #include <Platform/VirtualKeys.h>
 
@@ -28,6 +29,8 @@ protected:
 
     /// From the point of a character's offset, at the top of its line, down and across into the character.
     static constexpr Point kIntoCharacter { 6, 2 };
+    /// How long the user takes to see a dialog, and to see it go.
+    static constexpr double kDialogTime = 0.5;
     /// How far right of the first window the second one stands, and how far down.
     static constexpr SInt16 kBesideFirst = 340, kBelowFirst = 40;
 };
@@ -137,6 +140,33 @@ TEST_F(DocumentTest, AfterTheGrowBoxOrTheZoomBoxTheTextFillsTheWindowAndShowsWha
         EXPECT_TRUE(Desk::Pixels(line) != empty) << "the typed text is not drawn";
         EXPECT_EQ(TextOf(), u"WWWW");
     }
+}
+
+TEST_F(DocumentTest, PageSetupShowsItsDialogAndAfterItOrPrintingTheDocumentTakesTyping)
+{
+    // The text object reports a page setup that the user cancels.
+    AlsoExpect({ "ruvPageSetup_pageSetup" });
+    setenv("PLEXA_PRINT_FILE", (TestFolder() + "/typed.pdf").c_str(), 1);
+    // The dialog is answered with OK, then with Cancel.
+    for (const UInt16 answer : { kVirtualKeyReturn, kVirtualKeyEscape }) {
+        SCOPED_TRACE(answer);
+        Set(u"");
+        bool shown = false;
+        fDesk.Key(kVirtualKeyP, DwSEventFlags(kDwSFlagCommand | kDwSFlagShift))
+            .Wait(kDialogTime)
+            .Then([&] {
+                ControlRef paper = nullptr;
+                shown = GetControlByID(FrontWindow(), &kPaperPopupID, &paper) == noErr;
+            })
+            .Key(answer)
+            .Wait(kDialogTime)
+            .Type("a")
+            .Run();
+        EXPECT_TRUE(shown) << "no dialog";
+        fDesk.Key(kVirtualKeyP, kDwSFlagCommand).Wait(kDialogTime).Type("b").Run();
+        EXPECT_EQ(TextOf(), u"ab");
+    }
+    unsetenv("PLEXA_PRINT_FILE");
 }
 
 TEST_F(DocumentTest, PlainTextTakesEveryStyleOffMixedRuns)
