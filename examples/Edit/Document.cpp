@@ -4,6 +4,7 @@
 #include "Editor.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -33,22 +34,24 @@ struct Form {
     const char* extension;
     KyStringRef documentType;
     KyStringEncoding encoding;
+    /// What a file of the form holds, as the user is told.
+    const char* contents;
 };
 
 Form FormOfName(const std::string& inPath)
 {
     static const Form kForms[] = {
-        { ".rtf", kRUVRTFDocumentType, kKyStringEncodingUTF8 },
-        { ".rtfd", kRUVRTFDDocumentType, kKyStringEncodingUTF8 },
-        { ".rozo", kRUVZOREDocumentType, kKyStringEncodingUTF8 },
-        { ".utxt", kRUVPlainTextDocumentType, kKyStringEncodingUnicode },
+        { ".rtf", kRUVRTFDocumentType, kKyStringEncodingUTF8, "rich text" },
+        { ".rtfd", kRUVRTFDDocumentType, kKyStringEncodingUTF8, "a rich-text package" },
+        { ".rozo", kRUVZOREDocumentType, kKyStringEncodingUTF8, "a document in the text engine’s own form" },
+        { ".utxt", kRUVPlainTextDocumentType, kKyStringEncodingUnicode, "UTF-16 text" },
     };
     std::string extension = std::filesystem::path(inPath).extension().string();
     std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     for (const Form& form : kForms)
         if (extension == form.extension)
             return form;
-    return { ".txt", kRUVPlainTextDocumentType, kKyStringEncodingUTF8 };
+    return { ".txt", kRUVPlainTextDocumentType, kKyStringEncodingUTF8, "UTF-8 text" };
 }
 
 bool IsUTF16(const Form& inForm)
@@ -92,6 +95,21 @@ KyURLRef NewURL(const std::string& inPath, bool inIsFolder)
 {
     return KyURLCreateFromFileSystemRepresentation(
         nullptr, reinterpret_cast<const UInt8*>(inPath.c_str()), KyIndex(inPath.size()), inIsFolder);
+}
+
+/// Why a file could not be read: it is not there, it is a folder, or what it holds is not what its name says.
+Outcome ReadFailure(const std::string& inPath, OSStatus inStatus)
+{
+    const Form form = FormOfName(inPath);
+    std::error_code error;
+    if (!std::filesystem::exists(inPath, error))
+        return FailedStatus(fnfErr);
+    if (form.documentType != kRUVRTFDDocumentType && std::filesystem::is_directory(inPath, error))
+        return FailedCall(EISDIR, inPath);
+    constexpr OSStatus kNotOfTheForm[] = { paramErr, eofErr, kRUVUnsupportedDataTypeErr };
+    if (std::ranges::find(kNotOfTheForm, inStatus) != std::end(kNotOfTheForm))
+        return { std::string("It does not hold ") + form.contents + ", as its name says.", inStatus };
+    return FailedStatus(inStatus);
 }
 
 std::string UntitledName()
@@ -257,7 +275,7 @@ Document* Document::Open(const std::string& inPath)
     if (const OSStatus status = document->Read(inPath); status != noErr) {
         document->Dispose();
         Complain("The document “" + std::filesystem::path(inPath).filename().string() + "” could not be opened.",
-            FailedStatus(status));
+            ReadFailure(inPath, status));
         return nullptr;
     }
     return document;
@@ -305,6 +323,8 @@ OSStatus Document::Read(const std::string& inPath)
 {
     const Form form = FormOfName(inPath);
     std::error_code error;
+    if (!std::filesystem::exists(inPath, error))
+        return fnfErr;
     // An empty file is an empty document, which none of the readers takes.
     const bool isEmpty =
         std::filesystem::is_regular_file(inPath, error) && std::filesystem::file_size(inPath, error) == 0;
@@ -432,9 +452,13 @@ void Document::Print()
     TakeTypingAgain();
     if (!named)
         unsetenv(kPrintFileSetting);
-    if (status != noErr && status != userCanceledErr)
-        Complain("The document could not be printed into “" + file.filename().string() + "”.",
-            FailedStatus(status, "The file could not be written."));
+    if (status == noErr || status == userCanceledErr)
+        return;
+    std::error_code error;
+    Complain("The document could not be printed into “" + file.filename().string() + "”.",
+        std::filesystem::is_directory(file.parent_path(), error)
+            ? FailedStatus(status, "The file could not be written.")
+            : FailedCall(ENOENT, file.string()));
 }
 
 void Document::PageSetup()

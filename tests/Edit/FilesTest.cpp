@@ -200,6 +200,21 @@ TEST_F(FilesTest, ASaveThatFailsSaysWhyAndKeepsTheDocumentOpenWithItsChanges)
     EXPECT_FALSE(std::filesystem::exists(missing)) << "a save made the missing folder";
 }
 
+TEST_F(FilesTest, PrintingIntoAFolderThatDoesNotExistSaysSo)
+{
+    // What the text object reports of the job that could not begin.
+    AlsoExpect({ "ruvPrint_print" });
+    const std::string missing = PathOf("nope");
+    std::filesystem::remove_all(missing);
+    setenv("PLEXA_PRINT_FILE", (missing + "/printed.pdf").c_str(), 1);
+    Set(u"words");
+    const std::string alert = ReadAlertAfter(fDesk.Key(kVirtualKeyP, kDwSFlagCommand));
+    unsetenv("PLEXA_PRINT_FILE");
+    EXPECT_NE(alert.find("could not be printed into “printed.pdf”."), std::string::npos) << alert;
+    EXPECT_NE(alert.find("The folder “" + missing + "” does not exist."), std::string::npos) << alert;
+    EXPECT_EQ(TextOf(), u"words") << "the key that answered the alert reached the document";
+}
+
 /// The drafts that saves left in a folder.
 std::vector<std::string> DraftsIn(const std::string& inFolder)
 {
@@ -392,24 +407,22 @@ TEST_F(FilesTest, ADamagedFileIsRefusedWithAnAlert)
     const struct {
         const char* name;
         std::string_view bytes;
-    } files[] = { { "damaged.rtf", "plain words, not rich text" }, { "damaged.rozo", "not the engine's own form" },
-        { "damaged.rtfd", {} }, { "damaged.utxt", {} } };
+        const char* reason;
+    } files[] = { { "damaged.rtf", "plain words, not rich text", "It does not hold rich text, as its name says." },
+        { "damaged.rozo", "not the engine's own form",
+            "It does not hold a document in the text engine’s own form, as its name says." },
+        { "damaged.rtfd", {}, "It does not hold a rich-text package, as its name says." },
+        { "damaged.utxt", {}, "“damaged.utxt” is a folder." }, { "missing.txt", {}, "The file does not exist." } };
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
         const std::string path = PathOf(file.name);
         if (!file.bytes.empty())
             std::ofstream(path, std::ios::binary) << file.bytes;
-        bool alerted = false;
         Shortcut(kVirtualKeyO);
-        fDesk.Type(path)
-            .Key(kVirtualKeyReturn)
-            .Wait(kAlertTime)
-            .Then([&] { alerted = FrontIsAlert(); })
-            .Key(kVirtualKeyReturn)
-            .Wait(kAlertTime)
-            .Run();
-        EXPECT_TRUE(alerted);
-        EXPECT_FALSE(FrontIsAlert()) << "the alert stays";
+        const std::string alert = ReadAlertAfter(fDesk.Type(path).Key(kVirtualKeyReturn));
+        EXPECT_NE(alert.find("The document “" + std::string(file.name) + "” could not be opened."), std::string::npos)
+            << alert;
+        EXPECT_NE(alert.find(file.reason), std::string::npos) << alert;
         EXPECT_EQ(Document::All().size(), 1u) << "a window for the file";
         EXPECT_EQ(TextOf(), u"") << "the key that answered the alert reached the document";
     }
