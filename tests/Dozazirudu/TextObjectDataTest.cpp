@@ -8,10 +8,10 @@
 #include "Events/EventParameters.h"
 #include "Support/Desk.h"
 #include "Support/Ref.h"
+#include "Support/WindowResizing.h"
 #include "TextObjectFixture.h"
 
 #include <cstring>
-#include <functional>
 #include <vector>
 
 #include <Plexa/Application.h>
@@ -413,18 +413,6 @@ TEST_F(GrowFixture, AWindowGrownSmallStopsAtTheLeastSizeAndTheFrameFollows)
     EXPECT_EQ(view.right - view.left, 64);
 }
 
-namespace {
-
-/// The middle of a part of a window.
-Point MiddleOf(WindowRef inWindow, WindowRegionCode inPart)
-{
-    Rect bounds {};
-    GetWindowBounds(inWindow, inPart, &bounds);
-    return { SInt16((bounds.top + bounds.bottom) / 2), SInt16((bounds.left + bounds.right) / 2) };
-}
-
-}
-
 TEST(TextObjectInAWindowThatChangesSize, TheFrameFollowsTheGrowBoxAndTheZoomBoxAndTypedTextIsShown)
 {
     const Rect bounds { 100, 100, 300, 400 };
@@ -438,23 +426,11 @@ TEST(TextObjectInAWindowThatChangesSize, TheFrameFollowsTheGrowBoxAndTheZoomBoxA
     RUVFocus(object, true);
     Desk desk;
     desk.Run();
-    constexpr Point kGrowth { 80, 100 };
-    const struct {
-        const char* how;
-        std::function<void()> resize;
-    } steps[] = {
-        { "grow box",
-            [&] {
-                const Point corner = MiddleOf(window, kWindowGrowRgn);
-                desk.Drag(corner, Point { SInt16(corner.v + kGrowth.v), SInt16(corner.h + kGrowth.h) }).Run();
-            } },
-        { "zoom box", [&] { desk.Click(MiddleOf(window, kWindowZoomBoxRgn)).Run(); } },
-    };
-    for (const auto& step : steps) {
+    for (const WindowResizing& step : GrowThenZoom()) {
         SCOPED_TRACE(step.how);
         Rect before {};
         GetWindowPortBounds(window, &before);
-        step.resize();
+        step.resize(desk, window);
         Rect port {}, frame {};
         GetWindowPortBounds(window, &port);
         ASSERT_FALSE(EqualRect(&port, &before)) << "the window kept its size";

@@ -5,10 +5,9 @@
 #include "CommonPanels/FontPanel.h"
 #include "EditorFixture.h"
 #include "Printing/PageSetupDialog.h"
+#include "Support/WindowResizing.h"
 
 #include <Platform/VirtualKeys.h>
-
-#include <functional>
 
 namespace {
 
@@ -98,28 +97,11 @@ TEST_F(DocumentTest, ControlHomeAndEndGoToTheStartAndTheEndAndShowThem)
 TEST_F(DocumentTest, AfterTheGrowBoxOrTheZoomBoxTheTextFillsTheWindowAndShowsWhatIsTyped)
 {
     const WindowRef window = fDocument->Window();
-    const auto middleOf = [&](WindowRegionCode inPart) {
-        Rect bounds {};
-        GetWindowBounds(window, inPart, &bounds);
-        return Point { SInt16((bounds.top + bounds.bottom) / 2), SInt16((bounds.left + bounds.right) / 2) };
-    };
-    constexpr Point kGrowth { 80, 100 };
-    const struct {
-        const char* how;
-        std::function<void()> resize;
-    } steps[] = {
-        { "grow box",
-            [&] {
-                const Point corner = middleOf(kWindowGrowRgn);
-                fDesk.Drag(corner, Point { SInt16(corner.v + kGrowth.v), SInt16(corner.h + kGrowth.h) }).Run();
-            } },
-        { "zoom box", [&] { fDesk.Click(middleOf(kWindowZoomBoxRgn)).Run(); } },
-    };
-    for (const auto& step : steps) {
+    for (const WindowResizing& step : GrowThenZoom()) {
         SCOPED_TRACE(step.how);
         Rect before {};
         GetWindowPortBounds(window, &before);
-        step.resize();
+        step.resize(fDesk, window);
         Rect port {}, frame {};
         GetWindowPortBounds(window, &port);
         ASSERT_FALSE(EqualRect(&port, &before)) << "the window kept its size";
