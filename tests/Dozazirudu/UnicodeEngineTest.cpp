@@ -8,6 +8,7 @@
 #include "Dozazirudu/IO/IOSuite.h"
 #include "Dozazirudu/Media/EmbeddedRuns.h"
 #include "Dozazirudu/Media/GraphicsRun.h"
+#include "Dozazirudu/Unicode/RunaWrappers.h"
 #include "Support/Bitmap.h"
 #include "Support/PortFixture.h"
 #include "Support/Timing.h"
@@ -792,4 +793,24 @@ TEST_F(EngineTest, TurningTheDirectionSetsTheJustificationControlsAndAnUnsetJust
     fEngine->SetDirection(kDirectionRightToLeft, nullptr);
     EXPECT_EQ(FirstLayoutControl<UInt8>(fEngine, kRunaLineDirectionTag), before);
     EXPECT_EQ(FirstLayoutControl<Fract>(fEngine, kRunaLineFlushFactorTag), flushBefore);
+}
+
+TEST_F(EngineTest, BreakingALineDropsTheWidthThatAnEarlierLayoutLeftOnIt)
+{
+    ASSERT_EQ(SetText(u"one two three"), noErr);
+    auto* run = dynamic_cast<CUnicodeTextRun*>(fEngine->CharToRun(TCharOffset(0, false)));
+    ASSERT_NE(run, nullptr);
+    run->SetLineWidth(0, 0, 50 << 16);
+    const auto lineWidth = [&] {
+        Fixed width = 0;
+        ByteCount size = 0;
+        RunaTextLayout layout = fEngine->GetTextLayout(TCharOffset(0, false), false, false);
+        RunaGetLineControlWrapper(layout, 0, kRunaLineWidthTag, sizeof(width), &width, &size);
+        return width;
+    };
+    ASSERT_EQ(lineWidth(), 50 << 16);
+    Fixed available = kWideFrame << 16;
+    SInt32 length = 0;
+    run->BreakLine(fEngine->GetCharPtr(0), fEngine->CountCharsBytes(), 0, &available, true, &length);
+    EXPECT_EQ(lineWidth(), 0);
 }

@@ -83,6 +83,17 @@ SInt16 UnderlineDistance(SInt16 inDescent, SInt16 inThickness)
     return static_cast<SInt16>(inDescent / 2 + inThickness);
 }
 
+/// The line width control that leaves a line to its layout's own width.
+constexpr Fixed kNoLineWidth = 0;
+
+void SetLineWidthControl(RunaTextLayout inLayout, UniCharArrayOffset inLineStart, Fixed inWidth)
+{
+    const RunaAttributeTag tag = kRunaLineWidthTag;
+    const ByteCount size = sizeof(Fixed);
+    const ConstRunaAttributeValuePtr value = &inWidth;
+    RunaSetLineControlsWrapper(inLayout, inLineStart, 1, &tag, &size, &value);
+}
+
 }
 
 SInt32 CUnicodeTextRun::CalcUniCharOffset(const UniChar* inFrom, UInt32* outRelativeOffset) const
@@ -244,6 +255,8 @@ SInt16 CUnicodeTextRun::BreakLine(const UniChar* inChars, SInt32 inLength, SInt3
         *ioWidth = 0;
         return kBreakForced;
     }
+    // A width left on the line from an earlier layout would outlast the break.
+    SetLineWidthControl(layout, relative, kNoLineWidth);
     UniCharArrayOffset lineBreak = relative;
     const OSStatus status = RunaBreakLineWrapper(layout, relative, *ioWidth, true, &lineBreak);
     if (status != noErr && status != kRunaLineBreakInWord) {
@@ -377,12 +390,8 @@ void CUnicodeTextRun::SetLineWidth(SInt32 inStart, SInt32 /*inLength*/, SInt32 i
     RunaTextLayout layout = fOwner->GetRunaTextLayout(inStart, &relative, nullptr, false, false);
     if (layout == nullptr)
         return;
-    const RunaAttributeTag tag = kRunaLineWidthTag;
-    const ByteCount size = sizeof(Fixed);
     // A line width of -1 leaves the line to the layout's own width.
-    const Fixed width = inLineWidth == -1 ? 0 : inLineWidth;
-    const ConstRunaAttributeValuePtr value = &width;
-    RunaSetLineControlsWrapper(layout, relative, 1, &tag, &size, &value);
+    SetLineWidthControl(layout, relative, inLineWidth == -1 ? kNoLineWidth : inLineWidth);
 }
 
 void CUnicodeTextRun::DrawInlineHighlight(const LineRunDisplayInfo& inInfo, const Rect& inLineRect, SInt16 inAscent)
