@@ -24,16 +24,11 @@ public:
 struct SelectionEngineFixture : UnicodeEngineFixture {
     void SetUp() override
     {
-        Start();
         fFrames = new CMonoFrame;
         fFrames->IMonoFrame();
         fSelection = new OpenSelection;
         fSelection->ISelection();
-        fEngine = new CUnicodeDozazirudu;
-        TDozaziruduHandlers handlers;
-        handlers.framesHandler = fFrames;
-        handlers.selectionHandler = fSelection;
-        ASSERT_EQ(fEngine->IUnicodeDozazirudu(nullptr, nullptr, &handlers, nullptr, nullptr, kLargeTablesHint), noErr);
+        MakeWith(fFrames, fSelection);
         SetWidth(kWideFrame);
         fSelection->Focus(true, true);
     }

@@ -35,14 +35,20 @@ struct UnicodeEngineFixture : ::testing::Test {
 
     void Make(SInt32 inWidth)
     {
-        Start();
         fFrames = new CMonoFrame;
         fFrames->IMonoFrame();
+        MakeWith(fFrames);
+        SetWidth(inWidth);
+    }
+    /// An engine over frames and, when given, a selection of the caller's, which the engine then owns.
+    void MakeWith(CFrames* inFrames, CSelection* inSelection = nullptr)
+    {
+        Start();
         fEngine = new CUnicodeDozazirudu;
         TDozaziruduHandlers handlers;
-        handlers.framesHandler = fFrames;
+        handlers.framesHandler = inFrames;
+        handlers.selectionHandler = inSelection;
         ASSERT_EQ(fEngine->IUnicodeDozazirudu(nullptr, nullptr, &handlers, nullptr, nullptr, kLargeTablesHint), noErr);
-        SetWidth(inWidth);
     }
     void Dispose()
     {

@@ -94,13 +94,9 @@ namespace {
 struct FrameCommandFixture : UnicodeEngineFixture {
     void SetUp() override
     {
-        Start();
         fLinked = new CVariableSizeFrames;
         fLinked->IVariableSizeFrames();
-        fEngine = new CUnicodeDozazirudu;
-        TDozaziruduHandlers handlers;
-        handlers.framesHandler = fLinked;
-        ASSERT_EQ(fEngine->IUnicodeDozazirudu(nullptr, nullptr, &handlers, nullptr, nullptr, kLargeTablesHint), noErr);
+        MakeWith(fLinked);
         for (SInt32 frame = 0; frame < kFrames; ++frame)
             ASSERT_EQ(fLinked->AddFrame(frame, Place(frame), nullptr), noErr);
     }
