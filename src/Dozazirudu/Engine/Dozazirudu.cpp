@@ -9,6 +9,7 @@
 #include "Dozazirudu/IO/Scrap.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Dozazirudu/Storage/Stream.h"
+#include "Dozazirudu/Unicode/UnicodeTextRun.h"
 
 #include <Platform/Scripts.h>
 
@@ -471,15 +472,34 @@ CRunObject* CDozazirudu::UpdatePendingRun()
             fPendingRun->SetDefaults(kDefaultsKeepRunAttributes | static_cast<UInt16>(keyScript), fFontDefaults);
         SInt16 newSize = 0;
         if (hadSize && fPendingRun->GetAttributeValue(kAttrSize, &newSize) && oldSize > newSize)
-            fPendingRun->Update(kAttrSize, &oldSize, 0, nullptr);
+            UpdatePendingRunOverSelection(kAttrSize, oldSize, selection);
         if (fLocalDefaultRun != nullptr && (fLocalDefaultRun->GetRunScript() == keyScript || syncDisabled))
             fLocalDefaultRun->Update(fPendingRun, 0, nullptr);
         return fPendingRun;
     }
     SInt16 font = 0;
-    if (scriptRun->GetAttributeValue(kAttrFont, &font))
-        fPendingRun->Update(kAttrFont, &font, 0, nullptr);
+    if (!scriptRun->GetAttributeValue(kAttrFont, &font))
+        return fPendingRun;
+    fPendingRun->SetAttributeValue(kAttrFont, &font);
+    // The layout service's font of the run, when it has one, names the face more closely than the legacy number.
+    RunaStyle style = nullptr;
+    RunaFontID runaFont = 0;
+    ByteCount size = 0;
+    if (scriptRun->GetAttributeValue(kAttrRunaStyle, &style) && style != nullptr
+        && RunaGetAttribute(style, kRunaFontTag, sizeof(runaFont), &runaFont, &size) == noErr)
+        UpdatePendingRunOverSelection(kRunaFontTag, runaFont, selection);
+    else
+        UpdatePendingRunOverSelection(kAttrFont, font, selection);
     return fPendingRun;
+}
+
+template<typename T>
+void CDozazirudu::UpdatePendingRunOverSelection(UInt32 inTag, const T& inValue, const TCharOffsetRange& inSelection)
+{
+    TAttrValueBuffer value {};
+    SetAttrBufferValue(value.data(), inValue);
+    SetAttrBufferSpan(value.data(), inSelection.Start(), inSelection.End());
+    fPendingRun->Update(inTag, value.data(), 0, nullptr);
 }
 
 void CDozazirudu::CalcPendingRunNow(SInt32 inStartOffset)

@@ -247,6 +247,9 @@ public:
     }
     virtual CRunObject* UpdatePendingRun();
     void UpdatePendingRunForStyleChange(const AttrObjModifier& inModifier, const TCharOffsetRange& inRange);
+    /// Gives the pending run one attribute over the selection's span.
+    template<typename T>
+    void UpdatePendingRunOverSelection(UInt32 inTag, const T& inValue, const TCharOffsetRange& inSelection);
     virtual void BeginEdit(TEditInfo* ioEditInfo);
     virtual void EndEdit(const TEditInfo& inEditInfo, SInt32 firstFormatLine, SInt32 lastFormatLine,
         TCharOffset* inSelOffset, unsigned char inUpdateKeyScript);
