@@ -236,3 +236,17 @@ TEST_F(UnicodeRunFixture, AStyleWithoutFontOrSizeTakesTheSystemScriptsDefaultsFr
     RunaDisposeStyle(empty);
     map.Free();
 }
+
+TEST_F(UnicodeRunFixture, ARunAssignedWithoutACopyStillKeepsAStyleOfItsOwn)
+{
+    Update<SInt16>(kAttrSize, 14);
+    SampleUnicodeRun* other = SampleUnicodeRun::Make();
+    other->Assign(fRun, false);
+    EXPECT_NE(other->GetRunaiStyle(), fRun->GetRunaiStyle());
+    EXPECT_EQ(StyleValue<Fixed>(other, kRunaSizeTag), 14 << 16);
+    // A change made to one run in place reaches no other.
+    Update<SInt16>(kAttrSize, 30);
+    EXPECT_EQ(StyleValue<Fixed>(fRun, kRunaSizeTag), 30 << 16);
+    EXPECT_EQ(StyleValue<Fixed>(other, kRunaSizeTag), 14 << 16);
+    other->Free();
+}

@@ -158,7 +158,8 @@ void CUnicodeTextRun::BufferToAttribute(UInt32 inTag, const void* inBuffer)
     const auto style = AttrBufferValue<RunaStyle>(inBuffer);
     if (style == fRunoStyle)
         return;
-    // The run keeps a style object of its own: the one given stays its owner's.
+    // The run keeps a style object of its own, the one given staying its owner's: runs change their styles in place
+    // (a size, a link's look), and a shared style would carry each change to every run that shares it.
     TakeStyle(CopyOfStyle(style));
 }
 
