@@ -4,6 +4,7 @@
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Support/Desk.h"
+#include "Support/PortFixture.h"
 #include "UnicodeEngineFixture.h"
 
 #include <Platform/VirtualKeys.h>
@@ -19,6 +20,7 @@ public:
     {
         return GetClickRange(inWhere, inCount, outRange);
     }
+    void DrawInactive(const Rect* inRect) { DrawInactivSelection(inRect); }
 };
 
 struct SelectionEngineFixture : UnicodeEngineFixture {
@@ -206,4 +208,20 @@ TEST_F(SelectionEngineFixture, TypingHoldsTheCaretsBlink)
     fEngine->KeyDown(key, nullptr);
     EXPECT_FALSE(blinkedAfter(0.6));
     EXPECT_TRUE(blinkedAfter(0.6));
+}
+
+TEST_F(SelectionEngineFixture, TheInactiveOutlineIsDrawnInTheHighlightColour)
+{
+    ASSERT_EQ(SetText(u"some text"), noErr);
+    Select(1, 4);
+    fSelection->SetDrawInactivSelStat(true);
+    const PortTest::World world;
+    const Rect all = BoundsOf(world.port.Get());
+    EraseRect(&all);
+    RGBColor highlight {};
+    LMGetHiliteRGB(&highlight);
+    const Rect outline { 5, 5, 20, 30 };
+    fSelection->DrawInactive(&outline);
+    const UInt32 expected = (highlight.red >> 8) << 16 | (highlight.green >> 8) << 8 | highlight.blue >> 8;
+    EXPECT_EQ(PortTest::ColorAt(outline.left, 10), expected);
 }

@@ -706,6 +706,8 @@ void CSelection::DrawInactivSelection(const Rect* inRect)
     RGBColor background {};
     fDisplay->GetBackgroundColor(&background);
     RGBBackColor(&background);
+    // The outline is drawn in the highlight colour.
+    LMSetHiliteMode(static_cast<UInt8>(LMGetHiliteMode() & ~kSkHiliteModeOffMask));
     if (inRect != nullptr)
         FrameRect(inRect);
     else if (fHighlightRegionHdl != nullptr)
