@@ -769,8 +769,9 @@ TEST_F(EngineTest, EachJustificationCodeGivesTheParagraphsLayoutsItsControls)
         ASSERT_EQ(fEngine->UpdateRangeRulers(TCharOffsetRange(0, 2), modifier, true), noErr);
         EXPECT_EQ(FirstLayoutControl<Fract>(fEngine, kRunaLineFlushFactorTag), c.flush);
         EXPECT_EQ(FirstLayoutControl<Fract>(fEngine, kRunaLineJustificationFactorTag), c.justification);
-        if (c.options != kNoOptions)
+        if (c.options != kNoOptions) {
             EXPECT_EQ(FirstLayoutControl<UInt32>(fEngine, kRunaLineLayoutOptionsTag) & c.options, c.options);
+        }
     }
 }
 
