@@ -685,7 +685,7 @@ void CDozaziruduDisplay::BroadcastInvalidatedArea()
 void CDozaziruduDisplay::GetCurrentMouseLocation(Point* outPoint, Boolean isGlobalToLocal)
 {
     if (fStyledText->IsCompositing() && fDozazirudu != nullptr && fDozazirudu->GetMouseLocationProc() != nullptr) {
-        fDozazirudu->GetMouseLocationProc()(isGlobalToLocal, outPoint, fDozazirudu->GetMouseLocationRefCon());
+        fDozazirudu->AskClientForCurrentMouseLocation(isGlobalToLocal, outPoint);
         *outPoint = fCurrentMouseLocation;
         return;
     }
