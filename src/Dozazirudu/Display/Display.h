@@ -89,7 +89,6 @@ public:
     void GetTotalLineHight(SInt32* outHeight) const;
     void ClearLineRuns() { fLine->ClearOrderedRuns(); }
     CArray* GetRunaRunsArray() const { return fLine != nullptr ? fLine->GetRunaRunsArray() : nullptr; }
-    CLine* GetLine() const { return fLine; }
     /// The echo characters for a run of the length, or none while nothing is echoed.
     UniChar* GetEchoBuffer(SInt32 inLength);
 

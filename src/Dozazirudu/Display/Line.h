@@ -113,7 +113,6 @@ public:
     CArray* GetLineRunsArray() const { return fOrderedRuns; }
     void ClearOrderedRuns() { fOrderedRuns->SetElementsCount(0); }
     SInt32 GetLineStart() const { return fStart; }
-    SInt32 GetVisibleLength() const { return fVisLen; }
     Fixed GetLeftEdge() const { return fLeftEdge; }
     SInt16 CountRuns() const { return static_cast<SInt16>(fLastRun + 1); }
     const LineRunInfo& RunAt(SInt32 inIndex) const
@@ -137,7 +136,6 @@ private:
     char LineJustification(SInt32 lineLength) const;
     void DefineRuns(SInt32 lineStart, SInt32 lineLength);
     void InsertRun(CRunObject* inRun, SInt32 inStart, SInt32 inLength);
-    void DefineRunaRecords(SInt32 lineStart, SInt32 lineLength);
     Fixed DefineRunWidths();
     void DefineRunsExtraWidths(Fixed inBlankWidth);
     Fixed CalcFullJustifPortions(Fixed* outPortions);

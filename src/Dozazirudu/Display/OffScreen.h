@@ -21,7 +21,6 @@ public:
     void PurgeOffScreen();
     void Free();
 
-    GWorldPtr GetWorld() const { return fOffScrWorld; }
     SInt16 GetWidth() const { return fOffScrWidth; }
     SInt16 GetHeight() const { return fOffScrHeight; }
     Boolean IsLocked() const { return fOffScreenLocked; }

@@ -380,7 +380,6 @@ public:
     void SetScrollFrameMode(Boolean inState) { fScrollFrame = inState; }
     Boolean IsFrameScrollable() const { return fScrollFrame; }
     void SetGroupingActionStatus(Boolean inState) { fIsGroupUndo = inState; }
-    Boolean GetGroupingActionStatus() const { return fIsGroupUndo; }
     void SetKbdSyncDisabledState(Boolean inState) { fDisableKeyboardSync = inState; }
     Boolean GetKbdSyncDisabledState() const { return fDisableKeyboardSync; }
 

@@ -110,7 +110,6 @@ public:
     }
     bool IsLineStart(SInt32 inOffset, SInt32 inLine) const { return fLineEnds->IsRangeStart(inOffset, inLine); }
     bool IsLineFeed(SInt32 inOffset) const;
-    const CRanges* GetLineEnds() const { return fLineEnds; }
 
     void SetObject(OpaqueRUVObject* inObject) { fObject = inObject; }
     void SetLayoutRanges(CTextLayoutRanges* inLayouts) { fLayoutRanges = inLayouts; }
@@ -118,8 +117,6 @@ public:
     void SetDirection(char inDirection) { fDirection = inDirection; }
     char GetDirection() const { return fDirection; }
     /// Formatting is suspended while the level is negative.
-    void SetFormatLevel(SInt16 inLevel) { fFormatLevel = inLevel; }
-    SInt16 GetFormatLevel() const { return fFormatLevel; }
 
 protected:
     /// Removes every layout's soft breaks and line width once words no longer wrap.

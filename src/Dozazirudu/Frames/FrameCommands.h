@@ -45,7 +45,6 @@ public:
     virtual char GetFlags() const { return 0; }
 
     void ILinkedFramesCommand(CDozazirudu* inEngine, SInt16 inCommand, SInt16 inCountFrames, Boolean inFramesExist);
-    Boolean FramesExist() const { return fFramesExist; }
 
 protected:
     OSErr CommonAction(SInt16* outUserAction);

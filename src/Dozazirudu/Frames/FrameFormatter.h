@@ -175,7 +175,6 @@ public:
     virtual void EndEdit();
 
     void SetLineEnds(const CRanges* inLineEnds) { fLineEnds = inLineEnds; }
-    const CRanges* GetLineEnds() const { return fLineEnds; }
     SInt32 CharToFrame(TCharOffset charOffset) const;
     bool GetFrameCharRange(SInt32 frameNo, TCharOffsetPair* outChars) const;
     bool TestFrameOverflow(SInt32 lineNo, SInt16 newHeight) const;

@@ -44,7 +44,6 @@ public:
     {
         return static_cast<TFrameLines*>(fFramesLines->GetElementPtr(inFrame));
     }
-    void SetCheckReflow(Boolean inCheck) { fCheckReflow = inCheck; }
 
 protected:
     bool IsUnzoomed() const { return fNumer == fDenom; }

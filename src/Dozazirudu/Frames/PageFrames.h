@@ -40,7 +40,6 @@ public:
     virtual SInt16 GetPageGutter() const { return kPageGutter; }
 
     void SetCountRowPages(SInt16 inCount, CDisplayChanges* ioChanges);
-    SInt16 GetCountRowPages() const { return fRowPages; }
     SInt32 GetPageWidth(Boolean inScaled) const;
     SInt32 GetPageHeight(Boolean inScaled) const;
     static SInt16 Flip(SInt16 indexInRow, SInt16 countInRow, char inDirection);

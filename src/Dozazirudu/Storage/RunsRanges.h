@@ -78,8 +78,6 @@ public:
     /// The characters after the end that a replace must also format, and the ruler the new text takes.
     SInt32 GetReplaceExtraChars(SInt32 startOffset, SInt32 endOffset, CAttrObject** replaceObj);
 
-    CRulerObject* RulerAt(SInt32 inIndex) const { return static_cast<CRulerObject*>(RangeIndexToObject(inIndex)); }
-
 private:
     SInt32 CountChars() const { return fChars != nullptr ? fChars->CountElements() : 0; }
     const UniChar* Chars(SInt32 inOffset) const { return static_cast<const UniChar*>(fChars->GetElementPtr(inOffset)); }

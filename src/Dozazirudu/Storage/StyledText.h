@@ -59,7 +59,6 @@ public:
     SInt32 CountCharsBytes() const { return fTextChars->CountElements(); }
     CArray* GetCharArray() const { return fTextChars; }
     CScriptFontMappingArray* GetFontDefaults() const { return fFontDefaults; }
-    CRunObject* GetPrototypeRun() const { return fSavedObj; }
     SInt16 GetDefaultLineHeight() const { return fDefaultLineHeight; }
     void SetDefaultLineHeight(SInt16 inHeight) { fDefaultLineHeight = inHeight; }
 

@@ -45,7 +45,6 @@ public:
 
     RunaTextLayout GetLayout() const { return fLayout; }
     Boolean IsVertical() const { return fStronglyVerticalText; }
-    Fixed GetRotation() const { return fRotation; }
 
 private:
     /// What one draw measured of its lines.

@@ -170,7 +170,6 @@ public:
         }
         return visited;
     }
-    SInt32 GetMaxAllocatedLayouts() const { return fMaxAllocatedLayouts; }
     void SetMaxAllocatedLayouts(SInt32 inMax) { fMaxAllocatedLayouts = inMax; }
 
 private:

@@ -122,8 +122,6 @@ public:
         *outDescent = fMinimalDescent;
     }
     RunoTrapezoid* GetRunoTrapezoidsPtr() { return fRunoTrapezoids; }
-    const UniChar* GetBufferPtr() const { return fBufferPtr; }
-    CTextLayoutObject* GetCurPendingLayout() const { return fCurPendingLayout; }
     Boolean DoLayoutOptions(CTextLayoutRanges* inList);
     Boolean DoFontSubstitutionOptions(CTextLayoutRanges* inList);
 
