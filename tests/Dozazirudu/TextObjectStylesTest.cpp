@@ -2,6 +2,7 @@
 // runs of a range with their attributes, default fonts, and elements found within a container.
 
 #include "Dozazirudu/Attributes/HyperLink.h"
+#include "Dozazirudu/Selection/Selection.h"
 #include "TextObjectFixture.h"
 
 #include <gtest/gtest.h>
@@ -275,6 +276,7 @@ TEST_F(StylesFixture, AStyleSetAtTheCaretAppliesToTheNextTypedCharacter)
         event.message = static_cast<UInt8>(inKey);
         ASSERT_EQ(fObject->DoKeyDown(event), noErr);
     };
+    RUVFocus(fObject, true);
     for (const RUVOffset caret : { 1, 4 }) {
         ASSERT_EQ(Set(u"abcd"), noErr);
         const UInt32 before = SizeAt(0);
@@ -282,12 +284,22 @@ TEST_F(StylesFixture, AStyleSetAtTheCaretAppliesToTheNextTypedCharacter)
         ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 30U << 16), Value(kRUVStyleAttribute, kFaceBold) },
                       kRUVUseCurrentSelection, kRUVUseCurrentSelection),
             noErr);
-        // Nothing stored changes until a character is typed.
+        // Nothing stored changes until a character is typed, and the caret stays.
         EXPECT_EQ(Runs(0, kRUVEndOffset), 1U) << "at " << caret;
+        EXPECT_EQ(fObject->fDozazirudu->GetSelectionHandler()->GetSelStat(), kSelectionActive);
         type('x');
         EXPECT_EQ(Text().substr(caret, 1), u"x");
         EXPECT_EQ(SizeAt(caret), 30U) << "at " << caret;
         EXPECT_EQ(RunEntry(caret, Value(kRUVStyleAttribute, 0)).data.dataValue & kFaceBold, UInt32 { kFaceBold });
         EXPECT_EQ(SizeAt(0), before);
     }
+}
+
+TEST_F(StylesFixture, AStyleChangeOverASelectionLeavesItHighlighted)
+{
+    RUVFocus(fObject, true);
+    ASSERT_EQ(Set(u"abcd"), noErr);
+    RUVSetSelection(fObject, 1, 3);
+    ASSERT_EQ(Apply({ Value(kRUVStyleAttribute, kFaceBold) }, kRUVUseCurrentSelection, kRUVUseCurrentSelection), noErr);
+    EXPECT_EQ(fObject->fDozazirudu->GetSelectionHandler()->GetSelStat(), kSelectionActive);
 }

@@ -757,22 +757,31 @@ OSStatus CDozazirudu::UpdateRangeRuns(
     modifier.fMessage |= kUpdateAnyScriptFont;
     UpdatePendingRunForStyleChange(modifier, range);
     UpdateCaretHeight();
+    // The caret or highlight comes back as it was, the caret measured anew for the typing style.
+    const auto restoreSelection = [&] {
+        if (fSelection != nullptr)
+            fSelection->SetSelStat(oldSelState, true);
+    };
     if (range.IsEmpty()) {
         if (fSelection != nullptr)
             fSelection->Invalid(true);
+        restoreSelection();
         return noErr;
     }
     if (fPendingRun != nullptr)
         fPendingRun->Invalid();
     TEditInfo editInfo;
-    editInfo.oldSelState = oldSelState;
-    if (!inInvisible)
+    if (!inInvisible) {
         BeginEdit(&editInfo);
+        editInfo.oldSelState = oldSelState;
+    }
     const UInt32 flags = fRunsRanges->UpdateRangeObjects(range.Start(), range.Len(), modifier);
     // A hidden object is formatted all the same, as a ruler change is, so that its lines are right when shown.
     SInt32 first = -1, last = -1;
     const OSStatus status = UpdateFormatter(static_cast<SInt32>(flags), range, &first, &last);
-    if (!inInvisible)
+    if (inInvisible)
+        restoreSelection();
+    else
         EndEdit(editInfo, first, last, nullptr, true);
     return status;
 }
