@@ -57,7 +57,7 @@ TEST_F(DocumentTest, FindGoesRoundTheEndsAndReplaceAllIsOneChange)
     EXPECT_EQ(TextOf(), u"Cat, cat and concatenate");
 }
 
-TEST_F(DocumentTest, ControlHomeAndEndGoToTheStartAndTheEndAndShowThem)
+TEST_F(DocumentTest, ControlHomeAndEndAndTheCommandArrowsGoToTheStartAndTheEndAndShowThem)
 {
     // More lines than the window shows, the last one empty.
     std::u16string text;
@@ -69,10 +69,15 @@ TEST_F(DocumentTest, ControlHomeAndEndGoToTheStartAndTheEndAndShowThem)
     const RUVOffset middle = length / 2;
     Rect view {};
     RUVGetViewRect(Object(), &view);
-    const auto shows = [&](RUVOffset inOffset) {
+    const auto top = [&](RUVOffset inOffset) {
         Point where {};
         RUVOffsetToPoint(Object(), inOffset, &where);
-        return where.v >= view.top && where.v + kIntoCharacter.v < view.bottom;
+        return where.v;
+    };
+    const SInt16 lineHeight = SInt16(top(length / kLines) - top(0));
+    // The whole line of the offset is in sight.
+    const auto shows = [&](RUVOffset inOffset) {
+        return top(inOffset) >= view.top && top(inOffset) + lineHeight <= view.bottom;
     };
     const struct {
         UInt16 key;
@@ -83,6 +88,8 @@ TEST_F(DocumentTest, ControlHomeAndEndGoToTheStartAndTheEndAndShowThem)
         { kVirtualKeyHome, false, 0, 0, 0 },
         { kVirtualKeyEnd, true, middle, length, length },
         { kVirtualKeyHome, true, 0, middle, 0 },
+        { kVirtualKeyDownArrow, false, length, length, length },
+        { kVirtualKeyUpArrow, false, 0, 0, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "key " << c.key << (c.shift ? " with shift" : ""));
