@@ -48,8 +48,8 @@ fs::path DraftOf(const fs::path& inTarget)
     return inTarget.parent_path() / (name + inTarget.extension().string());
 }
 
-/// Makes the draft, empty: a file, with the permissions of the file that it replaces, or a folder. The result is
-/// an error number, or 0.
+/// Makes the draft, empty: a file, with the owner and the permissions of the file that it replaces, or a folder.
+/// The result is an error number, or 0.
 int MakeDraft(const fs::path& inDraft, const fs::path& inTarget, bool inIsPackage)
 {
     std::error_code ignored;
@@ -60,7 +60,14 @@ int MakeDraft(const fs::path& inDraft, const fs::path& inTarget, bool inIsPackag
     if (file < 0)
         return errno;
     struct stat old { };
-    const int error = stat(inTarget.c_str(), &old) == 0 && fchmod(file, old.st_mode & ALLPERMS) != 0 ? errno : 0;
+    int error = 0;
+    if (stat(inTarget.c_str(), &old) == 0) {
+        // Only the superuser may give the file back to its owner; anyone else keeps the file as their own.
+        if (fchown(file, old.st_uid, old.st_gid) != 0 && errno != EPERM)
+            error = errno;
+        if (error == 0 && fchmod(file, old.st_mode & ALLPERMS) != 0)
+            error = errno;
+    }
     close(file);
     return error;
 }
@@ -131,18 +138,19 @@ OSStatus WriteBytes(const std::string& inPath, const std::string& inBytes)
 Outcome ReplaceFile(
     const std::string& inPath, bool inIsPackage, const std::function<OSStatus(const std::string&)>& inWrite)
 {
-    const fs::path target(inPath);
+    // A link stays a link: the file that it leads to is the one replaced.
+    std::error_code error;
+    const fs::path target = fs::is_symlink(inPath, error) ? fs::weakly_canonical(inPath, error) : fs::path(inPath);
     const fs::path draft = DraftOf(target);
-    if (const int error = MakeDraft(draft, target, inIsPackage); error != 0)
-        return FailedCall(error, inPath);
-    std::error_code ignored;
+    if (const int made = MakeDraft(draft, target, inIsPackage); made != 0)
+        return FailedCall(made, inPath);
     if (const OSStatus status = inWrite(draft.string()); status != noErr) {
-        fs::remove_all(draft, ignored);
+        fs::remove_all(draft, error);
         return FailedStatus(status);
     }
-    if (const int error = Settle(draft, target, inIsPackage); error != 0) {
-        fs::remove_all(draft, ignored);
-        return FailedCall(error, inPath);
+    if (const int settled = Settle(draft, target, inIsPackage); settled != 0) {
+        fs::remove_all(draft, error);
+        return FailedCall(settled, inPath);
     }
     return {};
 }

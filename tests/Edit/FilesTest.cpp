@@ -225,7 +225,7 @@ std::vector<std::string> DraftsIn(const std::string& inFolder)
     return drafts;
 }
 
-TEST_F(FilesTest, AWriteThatStopsHalfwayLeavesTheOldFileWholeAndAFinishedOneKeepsItsPermissions)
+TEST_F(FilesTest, AWriteThatStopsHalfwayLeavesTheOldFileWholeAndAFinishedOneKeepsItsPermissionsAndLinks)
 {
     const std::string path = PathOf("whole.txt");
     std::ofstream(path, std::ios::binary) << "the old words";
@@ -257,6 +257,19 @@ TEST_F(FilesTest, AWriteThatStopsHalfwayLeavesTheOldFileWholeAndAFinishedOneKeep
     EXPECT_EQ(Contents(path), std::string(kLength, 'x'));
     EXPECT_EQ(std::filesystem::status(path).permissions(), kPermissions);
     EXPECT_FALSE(fDocument->HasChanges());
+    EXPECT_TRUE(DraftsIn(TestFolder()).empty());
+
+    // Saved through a link, the file that it leads to is replaced and the link stays.
+    const std::string link = PathOf("link.txt");
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(path, link);
+    fDocument->Close();
+    fDocument = Document::Open(link);
+    ASSERT_NE(fDocument, nullptr);
+    Set(u"through the link");
+    Shortcut(kVirtualKeyS);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(Contents(path), "through the link");
     EXPECT_TRUE(DraftsIn(TestFolder()).empty());
 }
 
