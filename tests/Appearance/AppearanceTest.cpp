@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 namespace {
 
 void SetGlobalPreference(KyStringRef inKey, KyTypeRef inValue)
@@ -194,6 +197,44 @@ TEST(AppearanceSettingsTest, PreferenceIsNeverReadPastTheBuffer)
     EXPECT_STREQ(buffer, "ab....");
     EXPECT_EQ(size, 6);
     EXPECT_EQ(GetAppearancePref(4, 'test', 0, &size, buffer), paramErr);
+}
+
+TEST(AppearanceSettingsTest, MissingBuffersAndHandlesAreRefusedAndNothingIsWritten)
+{
+    ASSERT_EQ(SetAppearancePref(kAppearancePrefsGeneral, 'null', 0, 6, "abcdef"), noErr);
+    struct {
+        char value[4] = { '.', '.', '.', '.' };
+        char guard[4] = { '.', '.', '.', '.' };
+    } buffer;
+    EXPECT_EQ(GetAppearancePref(kAppearancePrefsGeneral, 'null', 0, nullptr, buffer.value), paramErr);
+    EXPECT_EQ(std::string(buffer.value, 8), "........");
+
+    SInt32 size = 0;
+    EXPECT_EQ(GetAppearancePref(kAppearancePrefsGeneral, 'null', 0, &size, nullptr), noErr);
+    EXPECT_EQ(size, 6);
+
+    EXPECT_EQ(SetAppearancePrefHandle(kAppearancePrefsGeneral, 'null', 0, nullptr), nilHandleErr);
+    EXPECT_EQ(GetAppearancePrefHandle(kAppearancePrefsGeneral, 'null', 0, nullptr), nilHandleErr);
+    EXPECT_EQ(GetAppearanceString(1, nullptr), paramErr);
+}
+
+TEST(AppearanceSettingsTest, TheHandleSetterLeavesTheHandleAsItFoundIt)
+{
+    const Handle value = NewHandle(3);
+    std::memcpy(*value, "xyz", 3);
+    HSetState(value, 0);
+    ASSERT_EQ(SetAppearancePrefHandle(kAppearancePrefsGeneral, 'hand', 0, value), noErr);
+    EXPECT_EQ(HGetState(value) & kHandleLockedMask, 0);
+    HLock(value);
+    const SInt8 locked = HGetState(value);
+    ASSERT_EQ(SetAppearancePrefHandle(kAppearancePrefsGeneral, 'hand', 0, value), noErr);
+    EXPECT_EQ(HGetState(value), locked);
+    DisposeHandle(value);
+
+    const Handle read = NewHandle(0);
+    ASSERT_EQ(GetAppearancePrefHandle(kAppearancePrefsGeneral, 'hand', 0, read), noErr);
+    EXPECT_EQ(std::string(*read, GetHandleSize(read)), "xyz");
+    DisposeHandle(read);
 }
 
 TEST(ThemeTrackGeometryTest, ArrowStyleComesFromThePreferenceAndHugeRangesKeepTheirThumb)

@@ -233,11 +233,10 @@ OSStatus GetAppearancePref(AppearancePrefKind inKind, OSType inTag, SInt32 inID,
     const char* name = NameOfKind(inKind);
     if (name == nullptr)
         return paramErr;
-    // Without a size, the caller vouches for the buffer.
-    UInt32 size = std::numeric_limits<SInt32>::max();
-    if (ioSize != nullptr && outData != nullptr)
-        size = static_cast<UInt32>(std::max(*ioSize, 0));
-    PX_PROPAGATE(TBGetToolboxPreference(kKyPreferencesAnyHost, name, inTag, inID, &size, outData));
+    // Without a size there is no buffer to trust: the store refuses data, and answers whether the value exists.
+    UInt32 size = ioSize != nullptr ? static_cast<UInt32>(std::max(*ioSize, 0)) : 0;
+    PX_PROPAGATE(
+        TBGetToolboxPreference(kKyPreferencesAnyHost, name, inTag, inID, ioSize != nullptr ? &size : nullptr, outData));
     StoreIfWanted(ioSize, static_cast<SInt32>(size));
     return noErr;
 }
@@ -265,6 +264,7 @@ OSStatus SetAppearancePrefHandle(AppearancePrefKind inKind, OSType inTag, SInt32
 OSStatus GetAppearanceString(SInt16 inID, Str255 outString)
 {
     constexpr ResType kTypeString = 'STR ';
+    PX_REQUIRE(outString != nullptr, "GetAppearanceString_BadParam", paramErr);
     outString[0] = 0;
     const Handle resource = GetResource(kTypeString, inID);
     if (resource == nullptr)

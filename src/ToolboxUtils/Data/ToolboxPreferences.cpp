@@ -83,7 +83,12 @@ OSStatus TBGetToolboxPrefHandle(KyStringRef inHost, const char* inPrefsStr, OSTy
 
 OSStatus TBSetToolboxPrefHandle(KyStringRef inHost, const char* inPrefsStr, OSType inTag, SInt32 inID, Handle inData)
 {
-    return TBSetToolboxPreference(inHost, inPrefsStr, inTag, inID, GetHandleSize(inData), *inData);
+    PX_REQUIRE(inData != nullptr, "TBSetToolboxPrefHandle_NilHandle", nilHandleErr);
+    const SInt8 state = HGetState(inData);
+    HLock(inData);
+    const OSStatus status = TBSetToolboxPreference(inHost, inPrefsStr, inTag, inID, GetHandleSize(inData), *inData);
+    HSetState(inData, state);
+    return status;
 }
 
 KyTypeRef TBGetPreference(KyStringRef inHost, KyStringRef inPrefKey, KyStringRef inDictKey)
