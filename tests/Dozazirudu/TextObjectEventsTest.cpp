@@ -143,6 +143,32 @@ TEST_F(EventsFixture, ClicksPlaceTheCaretAndADoubleClickSelectsAWord)
     EXPECT_EQ(Selection(), std::make_pair(RUVOffset { 13 }, RUVOffset { 13 }));
 }
 
+TEST_F(EventsFixture, TheCaretAfterTypingIsFoundWhereItNowStands)
+{
+    ASSERT_EQ(Set(u"abc"), noErr);
+    RUVSetSelection(fObject, 3, 3);
+    Point before {};
+    ASSERT_EQ(RUVOffsetToPoint(fObject, 3, &before), noErr);
+    Type("\r");
+    ASSERT_EQ(Selection(), std::make_pair(RUVOffset { 4 }, RUVOffset { 4 }));
+    Point typed {};
+    ASSERT_EQ(RUVOffsetToPoint(fObject, 4, &typed), noErr);
+    // The same caret placed anew: both answers are the start of the new line.
+    RUVSetSelection(fObject, 4, 4);
+    Point placed {};
+    ASSERT_EQ(RUVOffsetToPoint(fObject, 4, &placed), noErr);
+    EXPECT_GT(placed.v, before.v);
+    EXPECT_EQ(typed.v, placed.v);
+    EXPECT_EQ(typed.h, placed.h);
+    Type("xy");
+    ASSERT_EQ(RUVOffsetToPoint(fObject, 6, &typed), noErr);
+    RUVSetSelection(fObject, 6, 6);
+    ASSERT_EQ(RUVOffsetToPoint(fObject, 6, &placed), noErr);
+    EXPECT_EQ(typed.v, placed.v);
+    EXPECT_EQ(typed.h, placed.h);
+    EXPECT_GT(typed.h, 0);
+}
+
 TEST_F(EventsFixture, SelectAllTakesTheWholeTextAndTypingReplacesIt)
 {
     ASSERT_EQ(Set(u"one two"), noErr);

@@ -540,9 +540,9 @@ void CSelection::UpdateAnchors(const TCharOffsetRange& inRange, Boolean inDoVert
 void CSelection::AdjustCharOffset(TCharOffset* ioOffset) const
 {
     const SInt32 offset = ioOffset->offset;
-    if (offset == 0
-        || (fDozazirudu != nullptr && offset <= fDozazirudu->CountCharsBytes()
-            && MatchChar(fDozazirudu->GetCharPtr(offset - 1), kLineFeedChar))) {
+    // Any line terminator, a typed CR as much as an LF, puts the offset after it at the start of the next line.
+    const CFormatter* formatter = fDozazirudu != nullptr ? fDozazirudu->GetFormatter() : nullptr;
+    if (offset == 0 || (formatter != nullptr && formatter->IsLineFeed(offset - 1))) {
         ioOffset->trailEdge = false;
         return;
     }
