@@ -286,7 +286,6 @@ public:
     // The pending run.
     void CalcPendingRunNow(SInt32 inStartOffset);
     CRunObject* GetPendingRun() const { return fPendingRun; }
-    CRunObject* GetLocalDefaultRun() const { return fLocalDefaultRun; }
     void UpdateCaretHeight();
     void FillHyperLinkDefaults();
     Boolean KeyboardSyncDisabled() const;
@@ -422,7 +421,6 @@ public:
         fShouldChangeCallback = inProc;
         fShouldChangeData = inData;
     }
-    void SetTalvinEventInfo(const RUVTalvinEventInfo& inInfo) { fTalvinEventInfo = inInfo; }
     const RUVTalvinEventInfo& GetTalvinEventInfo() const { return fTalvinEventInfo; }
     /// Copies the information out with its dictionary retained for the caller; nothing without a place for it.
     void GetTalvinEventInfo(RUVTalvinEventInfo* outInfo) const;
@@ -473,9 +471,7 @@ public:
     /// Whether the engine keeps the font panel up to date with its selection.
     Boolean GetTFPUpdating() const { return fKyPUpdating; }
     void SetKyPSupport(Boolean inSupport) { fKyPSupport = inSupport; }
-    Boolean GetKyPSupport() const { return fKyPSupport; }
     void SetKyPUpdating(Boolean inUpdating) { fKyPUpdating = inUpdating; }
-    Boolean GetKyPUpdating() const { return fKyPUpdating; }
     RUVShouldChangeProcPtr GetShouldChangeInRangeCallBack() const { return fShouldChangeCallback; }
     void SetDidChangeCallBack(RUVDidChangeProcPtr inProc, void* inData)
     {
@@ -489,7 +485,6 @@ public:
         fActionKeyMapperData = inData;
     }
     RUVActionKeyMapperProcPtr GetActionNameMapperCallBack() const { return fActionKeyMapperCallback; }
-    void* GetActionNameMapperData() const { return fActionKeyMapperData; }
     void SetContextualMenuCallback(RUVMenuSetupProcPtr inProc, OpaqueRUVObject* inObject, void* inData)
     {
         fMenuSetupCallBack = inProc;
@@ -497,7 +492,6 @@ public:
         fMenuSetupCallBackData = inData;
     }
     RUVMenuSetupProcPtr GetContextualMenuCallback() const { return fMenuSetupCallBack; }
-    void* GetContextualMenuCallbackData() const { return fMenuSetupCallBackData; }
     /// The caller checks that a should-change callback is set.
     const UniChar* CallShouldChangeInRangeProc(
         SInt32 inStart, SInt32 inEnd, const UniChar* inText, SInt32 inCount, SInt32* outCount, Boolean* outCancel) const
@@ -509,11 +503,7 @@ public:
     {
         fDidChangeCallback(inText, inCount, inStart, inEnd, fDidChangeData);
     }
-    void SetDocumentObject(OpaqueRUVObject* inObject) { fRUVDocumentObject = inObject; }
     OpaqueRUVObject* GetDocumentObject() const { return fRUVDocumentObject; }
-    const HyperLinkAttributeRecord& GetNotPressedYetStyle() const { return fNotPressedYetStyle; }
-    const HyperLinkAttributeRecord& GetWasPressedStyle() const { return fWasPressedButNotPressedNowStyle; }
-    const HyperLinkAttributeRecord& GetTrackingStyle() const { return fTrackingStyle; }
 
 protected:
     CTalvinEventHandler* MakeTalvinEventHandler(OpaqueRUVObject* inDocument);
