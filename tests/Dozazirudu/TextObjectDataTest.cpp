@@ -1,11 +1,12 @@
 // Data into and out of text objects beyond UTF-16 text: classic text, refused kinds, the incoming-data filter, the
-// type identifiers of a range, and an object bound to a window: its geometry, focus, caret timer and the window that
-// closes under it.
+// type identifiers of a range, an image drawn in its place, and an object bound to a window: its geometry, focus,
+// caret timer and the window that closes under it.
 
 #include "Dozazirudu/IO/RichTextBundle.h"
 #include "Dozazirudu/Media/EmbeddedRuns.h"
 #include "Dozazirudu/Media/GraphicsRun.h"
 #include "Events/EventParameters.h"
+#include "Support/Bitmap.h"
 #include "Support/Desk.h"
 #include "Support/Ref.h"
 #include "Support/WindowResizing.h"
@@ -450,4 +451,51 @@ TEST(TextObjectInAWindowThatChangesSize, TheFrameFollowsTheGrowBoxAndTheZoomBoxA
     }
     RUVDeleteObject(object);
     DisposeWindow(window);
+}
+
+TEST_F(DataFixture, AnImageIsDrawnBetweenTheCaretsAroundItInEitherDirection)
+{
+    const struct {
+        UInt16 direction;
+        std::u16string_view text;
+        RUVOffset at;
+    } cases[] = {
+        { kRUVLeftToRight, u"abcdef", 3 },
+        { kRUVRightToLeft, u"\u05E9\u05DC\u05D5\u05D3\u05D4\u05D5", 3 },
+        { kRUVRightToLeft, u"\u05E9\u05DC\u05D5", 3 },
+    };
+    for (const auto& test : cases) {
+        const RUVControlTag tag = kRUVLineDirectionTag;
+        RUVControlData data {};
+        data.sValue = static_cast<SInt16>(test.direction);
+        ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &data), noErr);
+        ASSERT_EQ(Set(test.text), noErr);
+        ASSERT_EQ(RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, test.at, test.at), noErr);
+        Point before {};
+        Point after {};
+        ASSERT_EQ(RUVOffsetToPoint(fObject, test.at, &before), noErr);
+        ASSERT_EQ(RUVOffsetToPoint(fObject, test.at + 1, &after), noErr);
+        Bitmap bitmap(kWidth, kHeight);
+        DwContextTranslateCTM(bitmap, 0, kHeight);
+        DwContextScaleCTM(bitmap, 1, -1);
+        const Rect all { 0, 0, kHeight, kWidth };
+        // Selected, the image is drawn with its line and again over the highlight: both times in its place.
+        RUVFocus(fObject, true);
+        RUVSetSelection(fObject, test.at, test.at + 1);
+        RUVRedraw(fObject, bitmap, &all);
+        int left = kWidth;
+        int right = -1;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const UInt32 pixel = bitmap.At(x, y);
+                if ((pixel >> 16 & 0xFF) > 200 && (pixel >> 8 & 0xFF) < 50 && (pixel & 0xFF) < 50) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        ASSERT_GE(right, 0) << test.direction;
+        EXPECT_GE(left, std::min(before.h, after.h)) << test.direction;
+        EXPECT_LT(right, std::max(before.h, after.h)) << test.direction;
+    }
 }

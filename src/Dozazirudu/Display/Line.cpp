@@ -1,7 +1,9 @@
 #include "Dozazirudu/Display/Line.h"
 
+#include "Dozazirudu/Common/DrawingRoutines.h"
 #include "Dozazirudu/Common/FixedPoint.h"
 #include "Dozazirudu/Unicode/RunaWrappers.h"
+#include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
 #include "Support/Report.h"
 
@@ -734,7 +736,11 @@ void CLine::AdornRunaLine(const Rect& inLineRect, SInt16 inAscent)
             LineRunDisplayInfo info {};
             GetRunDisplayInfo(run, &info);
             const Fixed position = FixGraphicDrawSpot(run, info, inLineRect);
-            MoveTo(WholePixels(position), static_cast<SInt16>(inLineRect.top + inAscent));
+            const auto baseline = static_cast<SInt16>(inLineRect.top + inAscent);
+            MoveTo(WholePixels(position), baseline);
+            if (auto* owner = static_cast<CUnicodeDozazirudu*>(info.runaLayoutOwner);
+                owner != nullptr && owner->IsDwContextAvailable())
+                DwMoveToPointWrapper(owner->GetDwContextRef(), WholePixels(position), baseline);
             run.runObj->Draw(info, position, inLineRect, inAscent);
         }
         x += run.runWidth + run.runExtraWidth;
@@ -746,8 +752,10 @@ void CLine::AdornRunaLine(const Rect& inLineRect, SInt16 inAscent)
 
 Fixed CLine::FixGraphicDrawSpot(const LineRunInfo& inRun, const LineRunDisplayInfo& inInfo, const Rect& inLineRect)
 {
-    // The object stands where the layout put its placeholder, from the left of the line's rectangle.
-    return ToFixed(inLineRect.left) + inRun.runObj->CharacterToPixel(inInfo, 0, nullptr);
+    // The object stands where the layout put its placeholder, from the left of the line's rectangle. A right-to-left
+    // line runs leftwards: the placeholder's left edge is where the character after it begins.
+    const SInt16 edge = fDirection == kDirectionRightToLeft ? 1 : 0;
+    return ToFixed(inLineRect.left) + inRun.runObj->CharacterToPixel(inInfo, edge, nullptr);
 }
 
 void CLine::RunaiziseLineHilties(LineHilite* ioHilite, const RunaCaret& inCaret) const
