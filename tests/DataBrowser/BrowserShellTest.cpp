@@ -457,6 +457,54 @@ TEST_F(BrowserShellTest, GeneralTagsCheckTheirSizes)
         kDataNotSupportedErr);
 }
 
+TEST_F(BrowserShellTest, ItemRecordsThatAreShortOrLackTheirPointersAreRefused)
+{
+    PlainView& view = InstallView();
+    AddDataBrowserItems(fBrowser, kDataBrowserRootContainer, 3, nullptr, 0);
+    EXPECT_EQ(GetDataBrowserItemState(fBrowser, 2, nullptr), paramErr);
+    EXPECT_EQ(
+        GetDataBrowserItemCount(fBrowser, kDataBrowserRootContainer, kBrowserItemAnyState, false, nullptr), paramErr);
+    const IDPropertyPairRec noPair { { nullptr, nullptr } };
+    EXPECT_EQ(SetControlData(fBrowser, kControlNoPart, kDataBrowserEditItemTag, sizeof(noPair), &noPair), paramErr);
+
+    DataBrowserItemID item = 2;
+    DataBrowserPropertyID property = 1;
+    DataBrowserItemState state = 0;
+    UInt32 count = 7;
+    Handle items = NewHandle(0);
+    IDPropertyPairRec pair { { &item, &property } };
+    SetSelectedItemsRec selection { { 1, &item, kDataBrowserItemsAssign } };
+    ItemStateRec itemState { { 2, &state } };
+    GetItemCountRec itemCount { { kDataBrowserRootContainer, kBrowserItemAnyState, false, &count } };
+    GetItemsRec allItems { { kDataBrowserRootContainer, kBrowserItemAnyState, items, false } };
+    const struct {
+        OSType tag;
+        void* record;
+        Size size;
+        bool isSet;
+    } shortRecords[] = {
+        { kDataBrowserEditItemTag, &pair, sizeof(pair) - 1, true },
+        { kDataBrowserSelectedItemsTag, &selection, sizeof(selection) - 1, true },
+        { kDataBrowserEditItemTag, &pair, sizeof(pair) - 1, false },
+        { kDataBrowserItemStateTag, &itemState, sizeof(itemState) - 1, false },
+        { kDataBrowserItemCountTag, &itemCount, 0, false },
+        { kDataBrowserItemsTag, &allItems, sizeof(allItems) - 1, false },
+    };
+    for (const auto& c : shortRecords) {
+        EXPECT_EQ(c.isSet ? SetControlData(fBrowser, kControlNoPart, c.tag, c.size, c.record)
+                          : GetControlData(fBrowser, kControlNoPart, c.tag, c.size, c.record, nullptr),
+            paramErr)
+            << c.tag << (c.isSet ? " set" : " get");
+    }
+    EXPECT_TRUE(view.fData.fSelected.empty());
+    EXPECT_EQ(count, 7u);
+    EXPECT_EQ(GetHandleSize(items), 0);
+    EXPECT_EQ(
+        GetControlData(fBrowser, kControlNoPart, kDataBrowserItemsTag, sizeof(allItems), &allItems, nullptr), noErr);
+    EXPECT_EQ(GetHandleSize(items), static_cast<Size>(3 * sizeof(DataBrowserItemID))) << "a whole record is taken";
+    DisposeHandle(items);
+}
+
 TEST_F(BrowserShellTest, TheScrollBarTagRefusesAMissingPointerOrAShortRecord)
 {
     Boolean off = false;

@@ -112,8 +112,10 @@ OSStatus TBrowser::SetDataSelf(OSType inTag, Size inSize, char* inBuffer, OSStat
     case kDataBrowserTargetTag:
         return SizeIs<DataBrowserItemID>(inSize) ? Target(ValueIn<DataBrowserItemID>(inBuffer)) : paramErr;
     case kDataBrowserEditItemTag: {
-        const auto& pair = RecordIn<IDPropertyPairRec>(inBuffer);
-        return fBrowserView->StartEditSession(*pair.p.arg1, *pair.p.arg2);
+        const auto* pair = RecordIn<IDPropertyPairRec>(inSize, inBuffer);
+        if (pair == nullptr || pair->p.arg1 == nullptr || pair->p.arg2 == nullptr)
+            return paramErr;
+        return fBrowserView->StartEditSession(*pair->p.arg1, *pair->p.arg2);
     }
     case kDataBrowserEditTextTag: {
         if (!EditingText())
@@ -144,7 +146,10 @@ OSStatus TBrowser::SetDataSelf(OSType inTag, Size inSize, char* inBuffer, OSStat
             ? CustomCallbacks(RecordIn<DataBrowserCustomCallbacks>(inBuffer))
             : paramErr;
     case kDataBrowserItemStateTag: PX_CHECK_MESSAGE(false, "", "Read only property"); return kDataNotSupportedErr;
-    case kDataBrowserSelectedItemsTag: return SetSelectedItems(RecordIn<SetSelectedItemsRec>(inBuffer));
+    case kDataBrowserSelectedItemsTag: {
+        auto* record = RecordIn<SetSelectedItemsRec>(inSize, inBuffer);
+        return record != nullptr ? SetSelectedItems(*record) : paramErr;
+    }
     case kDataBrowserSortOrderTag:
         return SizeIs<BrowserSortOrder>(inSize) ? SetSortOrder(ValueIn<BrowserSortOrder>(inBuffer)) : paramErr;
     case kDataBrowserSortPropertyTag:
@@ -216,14 +221,16 @@ OSStatus TBrowser::GetDataSelf(
     switch (inTag) {
     case kDataBrowserTargetTag: return Answer(outBuffer, inSize, outActualSize, Target());
     case kDataBrowserEditItemTag: {
-        const auto& pair = RecordIn<IDPropertyPairRec>(outBuffer);
+        const auto* pair = RecordIn<IDPropertyPairRec>(inSize, outBuffer);
+        if (pair == nullptr)
+            return paramErr;
         if (!EditingText()) {
-            if (pair.p.arg1 != nullptr)
-                *pair.p.arg1 = kDataBrowserNoItem;
-            if (pair.p.arg2 != nullptr)
-                *pair.p.arg2 = kDataBrowserNoProperty;
-        } else if (pair.p.arg1 != nullptr && pair.p.arg2 != nullptr) {
-            fBrowserView->CurrentEditSession(*pair.p.arg1, *pair.p.arg2);
+            if (pair->p.arg1 != nullptr)
+                *pair->p.arg1 = kDataBrowserNoItem;
+            if (pair->p.arg2 != nullptr)
+                *pair->p.arg2 = kDataBrowserNoProperty;
+        } else if (pair->p.arg1 != nullptr && pair->p.arg2 != nullptr) {
+            fBrowserView->CurrentEditSession(*pair->p.arg1, *pair->p.arg2);
         }
         return noErr;
     }
@@ -239,21 +246,28 @@ OSStatus TBrowser::GetDataSelf(
     case kDataBrowserCallbacksTag: return Answer(outBuffer, inSize, outActualSize, StdCallbacks());
     case kDataBrowserCustomCallbacksTag: return Answer(outBuffer, inSize, outActualSize, CustomCallbacks());
     case kDataBrowserItemStateTag: {
-        const auto& record = RecordIn<ItemStateRec>(outBuffer);
-        const DataBrowserItemState state = DataProxy().ItemState(record.p.arg1);
+        const auto* record = RecordIn<ItemStateRec>(inSize, outBuffer);
+        if (record == nullptr || record->p.arg2 == nullptr)
+            return paramErr;
+        const DataBrowserItemState state = DataProxy().ItemState(record->p.arg1);
         if (static_cast<OSStatus>(state) == errDataBrowserItemNotFound)
             return errDataBrowserItemNotFound;
-        *record.p.arg2 = state;
+        *record->p.arg2 = state;
         return noErr;
     }
     case kDataBrowserItemCountTag: {
-        const auto& record = RecordIn<GetItemCountRec>(outBuffer);
-        if (!ItemIsContainer(record.p.arg1))
+        const auto* record = RecordIn<GetItemCountRec>(inSize, outBuffer);
+        if (record == nullptr || record->p.arg4 == nullptr)
+            return paramErr;
+        if (!ItemIsContainer(record->p.arg1))
             return errDataBrowserPropertyNotSupported;
-        *record.p.arg4 = NumItems(record.p.arg1, record.p.arg2, record.p.arg3 != 0);
+        *record->p.arg4 = NumItems(record->p.arg1, record->p.arg2, record->p.arg3 != 0);
         return noErr;
     }
-    case kDataBrowserItemsTag: return GatherItems(RecordIn<GetItemsRec>(outBuffer));
+    case kDataBrowserItemsTag: {
+        const auto* record = RecordIn<GetItemsRec>(inSize, outBuffer);
+        return record != nullptr ? GatherItems(*record) : paramErr;
+    }
     case kDataBrowserSortOrderTag: return Answer(outBuffer, inSize, outActualSize, GetSortOrder());
     case kDataBrowserSortPropertyTag: return Answer(outBuffer, inSize, outActualSize, GetSortProperty());
     case kDataBrowserScrollBarInsetTag: return Answer(outBuffer, inSize, outActualSize, ScrollBarInset());
