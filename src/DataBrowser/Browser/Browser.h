@@ -124,7 +124,6 @@ public:
     bool CompositingEnabled() const;
 
     SInt32 LastClickTime() const { return fLastClickTime; }
-    Point LastClickLoc() const { return fLastClickLoc; }
     void UpdateClickTime();
     /// Ticks since the last click.
     SInt32 ElapsedTime() const;

@@ -62,7 +62,6 @@ public:
     TColumnContainer& ColumnContainer() { return fColumnContainer; }
     const TColumnContainer& ColumnContainer() const { return fColumnContainer; }
     UInt32 ColumnIndex() const { return fColumnIndex; }
-    bool IsFocused() const { return fIsFocused; }
     void SetIsFocused(bool inFocused) { fIsFocused = inFocused; }
     bool AllowTrueSelectionManipulation() const;
     /// The rows shown as selected, the highlighted one among them, in row order, from the selection set alone.

@@ -71,6 +71,7 @@ public:
         BrowserItemID inID, UInt32 inStartIndex, UInt32 inEndIndex, const TypeSafeArray_StackIndex& inArray) const;
     /// The position of the item in the ID order, or 0xFFFFFFFF.
     TableViewRowIndex ItemIndex(BrowserItemID inItemID);
+    /// No item, always: a container keeps its selection as a set and answers for no first or last of it.
     ListItemRef FirstSelection();
     ListItemRef LastSelection();
 
@@ -116,7 +117,6 @@ public:
     /// The stack indexes in display order.
     TypeSafeArray_StackIndex& ClientOrder() { return fClientOrderArray; }
     ItemData* Record(UInt32 inStackIndex) { return fItemStack[inStackIndex]; }
-    UInt32 StackCount() const { return fItemStack.NumElements(); }
 
     static void DebugDump(TContainer* inContainer, ItemRefArray* inFlattenedTree);
     static void DebugValidate(TContainer* inContainer, const char* inTitleString, ItemRefArray* inFlattenedTree);

@@ -156,8 +156,6 @@ public:
     CGrafPtr port() const { return _port; }
     DwContextRef dwsContext() const { return _dwsContextObj; }
     bool Compositing() const { return fCompositing; }
-    RgnHandle UpdateRgn() const { return _updateRgn; }
-    const Rect& UpdateRgnBounds() const { return _updateRgnBounds; }
     /// Every rectangle when the area is empty, which limits nothing.
     bool RectInUpdateRgn(const Rect& inRect) const;
 

@@ -47,7 +47,6 @@ public:
             bool inCompositing, ControlRef inControl, bool inAllMovement, const TDeviceRenderer::Context* inContext);
         bool Continue(Point& ioWhere, MouseTrackingResult inTrackingResult) override;
 
-        bool MouseInButtonRect() const { return mouseInButtonRect; }
         const TDeviceRenderer::Context* Context() const { return context; }
 
     private:

@@ -31,7 +31,6 @@ public:
     Cell32& LastClickCell() { return fLastClickCell; }
     const Cell32& LastClickCell() const { return fLastClickCell; }
     const Cell32& PrevClickCell() const { return fPrevClickCell; }
-    bool LastClickCellIsDragTarget() const { return fLastClickCellIsDragTarget != 0; }
 
     // The browser view's operations.
     OSStatus SendMessage(SInt32 inMessage, void* ioParameters) override;
