@@ -16,6 +16,7 @@
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
 #include "Support/Timing.h"
+#include "ToolboxUtils/Runtime/Runtime.h"
 #include "Windows/Geometry/WindowRects.h"
 
 #include <Platform/KyString.h>
@@ -2097,6 +2098,9 @@ protected:
     {
         setenv("PlexkitDataBrowserLShapedDrawHack", "1", true);
         ListViewTest::SetUp();
+        // A process reads its settings once: one that ran other tests before may have read this one unset.
+        if (PlexkitGetEnvironmentVariable(KYSTR("PlexkitDataBrowserLShapedDrawHack")) == 0)
+            GTEST_SKIP() << "the setting was read before it was set";
     }
 };
 
