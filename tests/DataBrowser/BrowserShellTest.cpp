@@ -138,6 +138,12 @@ public:
         return TBrowserView::SendMessage(inMessage, ioParameters);
     }
 
+    void SetBounds(const Rect& inNewBounds, const Rect& inOldBounds) override
+    {
+        resizes.push_back({ inNewBounds, inOldBounds });
+        TBrowserView::SetBounds(inNewBounds, inOldBounds);
+    }
+
     using TBrowserView::fMaxOffset;
     using TBrowserView::fOffset;
 
@@ -146,6 +152,7 @@ public:
     bool typeSelects = false;
     std::vector<std::string> typed;
     std::vector<SInt32> messages;
+    std::vector<std::pair<Rect, Rect>> resizes;
     UInt32 height = 100000;
     UInt32 width = 200;
 };
@@ -455,6 +462,29 @@ TEST_F(BrowserShellTest, GeneralTagsCheckTheirSizes)
     ItemStateRec record { { 1, &state } };
     EXPECT_EQ(SetControlData(fBrowser, kControlNoPart, kDataBrowserItemStateTag, sizeof(record), &record),
         kDataNotSupportedErr);
+}
+
+TEST_F(BrowserShellTest, TheDefinitionCatchesUpWithNewBoundsOnceAndHitsOnlyWithinThem)
+{
+    PlainView& view = InstallView();
+    EXPECT_EQ(SendControlMessage(fBrowser, kControlMsgTestNewMsgSupport, nullptr), kControlSupportsNewMessages);
+    const auto hit = [&](Point inWhere) {
+        return SendControlMessage(
+            fBrowser, kControlMsgHitTest, reinterpret_cast<void*>(PxRefCon { PackPoint(inWhere) }));
+    };
+    // The bounds are the view's own, within its frame.
+    const Rect framed { 3, 3, 197, 297 };
+    EXPECT_EQ(hit({ 1, 50 }), kControlNoPart) << "outside the bounds the view is not asked";
+    EXPECT_NE(hit({ 170, 50 }), kControlNoPart);
+
+    view.resizes.clear();
+    SizeControl(fBrowser, 250, 150);
+    SendControlMessage(fBrowser, kControlMsgTestNewMsgSupport, nullptr);
+    SendControlMessage(fBrowser, kControlMsgTestNewMsgSupport, nullptr);
+    ASSERT_EQ(view.resizes.size(), 1u);
+    EXPECT_EQ(view.resizes[0].first, (Rect { 3, 3, 147, 247 }));
+    EXPECT_EQ(view.resizes[0].second, framed);
+    EXPECT_EQ(hit({ 170, 50 }), kControlNoPart) << "the bounds that it caught up with";
 }
 
 TEST_F(BrowserShellTest, ItemRecordsThatAreShortOrLackTheirPointersAreRefused)
