@@ -130,3 +130,21 @@ TEST(SystemEventTest, OneDisplayUpdateEventServesEveryNotificationWhileSomeoneLi
     EXPECT_EQ(second.Get<EventTime>(typeEventTime, kEventParamNextUpdateTime), 2.5);
     EXPECT_EQ(GetEventAttributes(second), kEventAttributeNone);
 }
+
+TEST(FullKeyboardAccessTest, AModePreferenceThatIsGoneOrNotANumberKeepsTheModeInForce)
+{
+    const Boolean wasEnabled = _IsFullTabbingEnabled();
+    const ScopeExit restore { [&] { _SetFullTabbingEnabled(wasEnabled); } };
+    const auto key = KYSTR("OrvelKeyboardUIMode");
+    ASSERT_EQ(_SetFullTabbingEnabled(true), noErr);
+    ASSERT_TRUE(_IsFullTabbingEnabled());
+
+    for (KyPropertyListRef stored : { static_cast<KyPropertyListRef>(KYSTR("two")), KyPropertyListRef {} }) {
+        KyPreferencesSetAppValue(key, stored, kKyPreferencesAnyApplication);
+        ASSERT_EQ(BroadcastToolboxMessage(kToolboxMessageKeyboardUIModeChanged, nullptr), noErr);
+        EXPECT_TRUE(_IsFullTabbingEnabled()) << (stored ? "a string" : "no value");
+    }
+
+    ASSERT_EQ(_SetFullTabbingEnabled(false), noErr);
+    EXPECT_FALSE(_IsFullTabbingEnabled());
+}

@@ -81,7 +81,9 @@ FocusKey sFocusKeys[] = {
 bool sKbdAccessPrefsValid = false;
 
 constexpr SInt32 kFullKeyboardAccess = 0x2;
-std::optional<SInt32> sKbdAccessMode;
+// The mode outlives its validity: a preference that is gone or is not a number keeps the mode that was in force.
+SInt32 sKbdAccessMode = 0;
+bool sKbdModePrefsValid = false;
 
 FocusKey* FindFocusKey(DwSSymbolicHotKey inHotKey)
 {
@@ -194,16 +196,18 @@ KyStringRef KeyboardModeKey()
 
 SInt32 SyncWithModePrefs()
 {
-    if (sKbdAccessMode)
-        return *sKbdAccessMode;
+    if (sKbdModePrefsValid)
+        return sKbdAccessMode;
     if (static bool sListenerRegistered = false; !std::exchange(sListenerRegistered, true)) {
-        const auto forget = [](ToolboxMessage, void*, void*) { sKbdAccessMode.reset(); };
-        PX_VERIFY(RegisterToolboxListener(forget, kToolboxMessageKeyboardUIModeChanged, nullptr));
+        const auto accessModeChanged = [](ToolboxMessage, void*, void*) { sKbdModePrefsValid = false; };
+        PX_VERIFY(RegisterToolboxListener(accessModeChanged, kToolboxMessageKeyboardUIModeChanged, nullptr));
     } else {
         KyPreferencesAppSynchronize(kKyPreferencesAnyApplication);
     }
     const auto value = Adopted(KyPreferencesCopyAppValue(KeyboardModeKey(), kKyPreferencesAnyApplication));
-    return sKbdAccessMode.emplace(NumberValue<SInt32>(value).value_or(0));
+    sKbdAccessMode = NumberValue<SInt32>(value).value_or(sKbdAccessMode);
+    sKbdModePrefsValid = true;
+    return sKbdAccessMode;
 }
 
 }
