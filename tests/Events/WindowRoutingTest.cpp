@@ -116,6 +116,29 @@ TEST_F(RoutingTest, TitleDoubleClickMinimisesTheWindowOrWithOptionAllOfItsClass)
     EXPECT_TRUE(IsWindowCollapsed(other));
 }
 
+TEST_F(RoutingTest, ATitleDoubleClickThatNamesAnotherWindowThanTheOneUnderTheMousePasses)
+{
+    const WindowRef other = Open(kDocumentWindowClass, kLeft, kDocument);
+    const WindowRef window = Open(kDocumentWindowClass, kRight, kDocument);
+    const auto release = [&](WindowRef inNamed, UInt32 inClicks) {
+        return NewEvent(kEventClassMouse, kEventMouseUp)
+            .With(kEventParamMouseLocation, Middle(window, kWindowDragRgn))
+            .With(kEventParamKeyModifiers, UInt32 { 0 })
+            .With(kEventParamWindowRef, inNamed)
+            .With(kEventParamWindowPartCode, WindowPartCode { inDrag })
+            .With(kEventParamClickCount, inClicks)
+            .Send(GetWindowEventTarget(window));
+    };
+
+    EXPECT_EQ(release(other, 2), eventNotHandledErr);
+    EXPECT_FALSE(IsWindowCollapsed(other));
+    EXPECT_FALSE(IsWindowCollapsed(window));
+    EXPECT_EQ(release(window, 3), eventNotHandledErr);
+    EXPECT_FALSE(IsWindowCollapsed(window));
+    EXPECT_EQ(release(window, 2), noErr);
+    EXPECT_TRUE(IsWindowCollapsed(window));
+}
+
 TEST_F(RoutingTest, ClickInTheBackgroundBringsTheApplicationBackAndGoesNoFurther)
 {
     const WindowRef window = Open(kDocumentWindowClass, kLeft);

@@ -144,6 +144,16 @@ OSStatus HandleWindowClick(WindowRef inWindow, WindowPartCode inPart, EventRef i
     return kind ? SendEventFromMouseDown(inWindow, *kind, inEvent) : eventNotHandledErr;
 }
 
+/// A release that names its window is the basic handler's only when that window is the one under the mouse.
+bool IsUnderTheMouse(EventRef inMouseUp, WindowRef inWindow, Point inWhere)
+{
+    if (!HasParam(inMouseUp, kEventParamWindowRef))
+        return true;
+    WindowRef under = nullptr;
+    FindWindow(inWhere, &under);
+    return under == inWindow;
+}
+
 bool IsTitleBarDoubleClick(EventRef inMouseUp, WindowPartCode inPart)
 {
     return (inPart == inDrag || inPart == inProxyIcon) && GetParamOrZero<UInt32>(inMouseUp, kEventParamClickCount) == 2;
@@ -276,7 +286,7 @@ OSStatus HandleBasicMouseEvent(EventHandlerCallRef inCall, EventRef inEvent)
         return eventNotHandledErr;
 
     if (GetEventKind(inEvent) == kEventMouseUp) {
-        if (!IsTitleBarDoubleClick(inEvent, part))
+        if (!IsTitleBarDoubleClick(inEvent, part) || !IsUnderTheMouse(inEvent, window, *where))
             return eventNotHandledErr;
         HandleTitleBarAction(window, *where, ModifiersOf(inEvent));
         return noErr;
