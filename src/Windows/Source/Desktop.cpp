@@ -48,7 +48,7 @@ void AnnounceNewScreens(RgnHandle inPreviousDesktop)
     NewEvent event(kEventClassApplication, kEventAppAvailableWindowBoundsChanged);
     event.With(kEventParamReason, kAvailBoundsChangedForDisplay)
         .With(kEventParamTransactionID, PxApplication::GetNextTransactionID())
-        .With(kEventParamRgnHandle, inPreviousDesktop);
+        .WithIf(inPreviousDesktop != nullptr, kEventParamRgnHandle, inPreviousDesktop);
     ForEachActiveScreen([&](GDHandle inDevice) {
         event.With(kEventParamGDevice, typeGDHandle, inDevice)
             .Send(GetApplicationEventTarget(), kEventTargetSendToAllHandlers);
@@ -125,8 +125,9 @@ void BuildGrayRgn()
 
 void WindowDisplayNotifyProc(UInt32 inMessage, void*)
 {
+    const bool resolutionChanged = (inMessage & kNotifyScreenResolutionChanged) != 0;
     OwnedRegion previousDesktop(nullptr);
-    if ((inMessage & kNotifyScreenResolutionChanged) != 0) {
+    if (resolutionChanged) {
         previousDesktop = OwnedRegion::CopyOf(GetGrayRgn());
         BuildGrayRgn();
     }
@@ -134,7 +135,8 @@ void WindowDisplayNotifyProc(UInt32 inMessage, void*)
         if (WindowData* const front = GetWindowData(GetFrontWindowOfClass(kAllWindowClasses, true)))
             PaintWindowRange(front, nullptr, nullptr, kPaintReasonInvalidate);
     }
-    if (previousDesktop != nullptr)
+    // The application hears of new screens even when the old desktop could not be kept for it.
+    if (resolutionChanged)
         AnnounceNewScreens(previousDesktop);
 }
 
