@@ -49,6 +49,7 @@ void TerminateKeyboardEvents();
 void TerminateTextInputEvents();
 void TerminateCommandEvents();
 void TerminateControlEvents();
+void TerminateWindowEvents();
 void TerminateMenuEvents();
 void TerminateHighLevelEvents();
 

@@ -108,8 +108,11 @@ TEST(EventClassRegistryTest, AStandardClassTerminatesAloneAndOnlyOnce)
     TerminateMouseEvents();
     TerminateCommandEvents();
     TerminateCommandEvents();
+    TerminateWindowEvents();
+    TerminateWindowEvents();
     EXPECT_EQ(GetEventClassRef(kEventClassMouse), nullptr);
     EXPECT_EQ(GetEventClassRef(kEventClassCommand), nullptr);
+    EXPECT_EQ(GetEventClassRef(kEventClassWindow), nullptr);
     EXPECT_NE(GetEventClassRef(kEventClassKeyboard), nullptr);
     EXPECT_NE(GetEventClassRef(kEventClassMenu), nullptr);
 }

@@ -131,6 +131,11 @@ void InitializeWindowEvents()
     PX_VERIFY(RegisterStandardEventClass({ kEventClassWindow, kNames, CopyDescription }));
 }
 
+void TerminateWindowEvents()
+{
+    UnregisterStandardEventClass(kEventClassWindow, kOnlyIfRegistered);
+}
+
 OSStatus CreateWindowEvent(UInt32 inKind, EventTime inWhen, WindowRef inWindow, EventRef* outEvent)
 {
     PX_REQUIRE_AS(
