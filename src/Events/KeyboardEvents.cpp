@@ -31,14 +31,21 @@ OSStatus CheckKeyboardEvent(EventRef inEvent, const char* inLabel)
 }
 
 /// The event's 8-bit text, if that is exactly one byte.
-std::optional<UInt8> SingleCharacterOf(EventRef inEvent, const char* inLabel = nullptr)
+/// The event's one 8-bit character: a failed read gives its own status, and any other size eventParameterNotFoundErr.
+OSStatus ReadSingleCharacter(EventRef inEvent, UInt8& outCharacter, const char* inLabel = nullptr)
+{
+    UInt32 size = 0;
+    PX_PROPAGATE(PX_VERIFY(
+        GetEventParameter(inEvent, kEventParamKeyKivCharCodes, typeChar, nullptr, sizeof(outCharacter), &size,
+            &outCharacter),
+        inLabel));
+    return size == sizeof(outCharacter) ? noErr : eventParameterNotFoundErr;
+}
+
+std::optional<UInt8> SingleCharacterOf(EventRef inEvent)
 {
     UInt8 character = 0;
-    UInt32 size = 0;
-    const OSStatus status = PX_VERIFY(
-        GetEventParameter(inEvent, kEventParamKeyKivCharCodes, typeChar, nullptr, sizeof(character), &size, &character),
-        inLabel);
-    return status == noErr && size == sizeof(character) ? std::optional(character) : std::nullopt;
+    return ReadSingleCharacter(inEvent, character) == noErr ? std::optional(character) : std::nullopt;
 }
 
 EventKind ClassicKindOf(EventRef inEvent)
@@ -97,10 +104,9 @@ OSStatus GetKeyboardEventKeyChar(EventRef inEvent, UInt32* outChar)
 {
     PX_REQUIRE(outChar != NULL, "GetEventKeyChar_InvalidKeyChar", paramErr);
     PX_PROPAGATE(CheckKeyboardEvent(inEvent, "GetEventKeyChar_InvalidEvent"));
-    const auto character = SingleCharacterOf(inEvent, "GetEventKeyChar_NotFound");
-    if (!character)
-        return eventParameterNotFoundErr;
-    *outChar = *character;
+    UInt8 character = 0;
+    PX_PROPAGATE(ReadSingleCharacter(inEvent, character, "GetEventKeyChar_NotFound"));
+    *outChar = character;
     return noErr;
 }
 

@@ -196,3 +196,25 @@ TEST(EventRecordTest, AWrappedValueIsReadAsFarAsItFitsUnlessItMustComeWhole)
     EXPECT_EQ(GetTextInputEventTextOffset(offsetToPos, &value), memFullErr);
     OvDisposeDesc(&wrapped);
 }
+
+TEST(EventRecordTest, AKeyCharacterIsOneByteAndAFailedReadGivesItsOwnStatus)
+{
+    EventRef created = nullptr;
+    ASSERT_EQ(CreateKeyboardEvent(kEventRawKeyDown, 0, 'a', kVirtualKeyA, 0, &created), noErr);
+    const TestEvent event(created);
+    UInt32 character = 0;
+    EXPECT_EQ(GetKeyboardEventKeyChar(event.get(), &character), noErr);
+    EXPECT_EQ(character, UInt32 { 'a' });
+
+    const char two[] = { 'a', 'b' };
+    ASSERT_EQ(SetEventParameter(event.get(), kEventParamKeyKivCharCodes, typeChar, sizeof(two), two), noErr);
+    EXPECT_EQ(GetKeyboardEventKeyChar(event.get(), &character), eventParameterNotFoundErr);
+
+    const Rect notText { 1, 2, 3, 4 };
+    ASSERT_EQ(SetEventParameter(event.get(), kEventParamKeyKivCharCodes, typeSkRectangle, sizeof(notText), &notText), noErr);
+    UInt32 size = 0;
+    const OSStatus unreadable
+        = GetEventParameter(event.get(), kEventParamKeyKivCharCodes, typeChar, nullptr, 1, &size, &character);
+    ASSERT_NE(unreadable, noErr);
+    EXPECT_EQ(GetKeyboardEventKeyChar(event.get(), &character), unreadable);
+}
