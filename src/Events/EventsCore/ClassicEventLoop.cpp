@@ -97,10 +97,13 @@ bool ExamineEvent(EventQueueRef inQueue, EventRef inEvent, const Scan& inScan, E
 
 bool GetOrPeekEvent(const Scan& inScan, EventRecord& outEvent)
 {
-    const EventQueueRef queue = GetMainEventQueue();
-    for (EventIterator walk(queue); const EventRef event = walk.Next();) {
-        if (!IsEventBusy(event) && ExamineEvent(queue, event, inScan, outEvent))
-            return true;
+    // A scan only looks: it never makes the queue.
+    const EventQueueRef queue = GetMainEventQueueNoCreateThreadUnsafe();
+    if (PX_CHECK_AS(queue != nullptr, "mainQueue != NULL")) {
+        for (EventIterator walk(queue); const EventRef event = walk.Next();) {
+            if (!IsEventBusy(event) && ExamineEvent(queue, event, inScan, outEvent))
+                return true;
+        }
     }
     MakeNullEvent(outEvent);
     return false;
