@@ -193,7 +193,7 @@ TEST_F(ToolbarConfigurationTest, AListOfItemsIsMadeInTimeLinearInItsLength)
             ASSERT_EQ(PxToolbarSetItemsWithIdentifiers(toolbar, none), noErr);
         };
     };
-    const auto [smallSeconds, largeSeconds] = QuickestInTurns<3>(make(items), make(largeItems));
+    const auto [smallSeconds, largeSeconds] = QuickestInTurns(make(items), make(largeItems));
     EXPECT_LT(largeSeconds, kMostRatio * smallSeconds) << largeSeconds << " s against " << smallSeconds << " s";
 }
 
