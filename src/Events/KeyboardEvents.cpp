@@ -35,9 +35,8 @@ OSStatus CheckKeyboardEvent(EventRef inEvent, const char* inLabel)
 OSStatus ReadSingleCharacter(EventRef inEvent, UInt8& outCharacter, const char* inLabel = nullptr)
 {
     UInt32 size = 0;
-    PX_PROPAGATE(PX_VERIFY(
-        GetEventParameter(inEvent, kEventParamKeyKivCharCodes, typeChar, nullptr, sizeof(outCharacter), &size,
-            &outCharacter),
+    PX_PROPAGATE(PX_VERIFY(GetEventParameter(inEvent, kEventParamKeyKivCharCodes, typeChar, nullptr,
+                               sizeof(outCharacter), &size, &outCharacter),
         inLabel));
     return size == sizeof(outCharacter) ? noErr : eventParameterNotFoundErr;
 }

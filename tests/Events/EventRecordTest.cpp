@@ -211,10 +211,11 @@ TEST(EventRecordTest, AKeyCharacterIsOneByteAndAFailedReadGivesItsOwnStatus)
     EXPECT_EQ(GetKeyboardEventKeyChar(event.get(), &character), eventParameterNotFoundErr);
 
     const Rect notText { 1, 2, 3, 4 };
-    ASSERT_EQ(SetEventParameter(event.get(), kEventParamKeyKivCharCodes, typeSkRectangle, sizeof(notText), &notText), noErr);
+    ASSERT_EQ(
+        SetEventParameter(event.get(), kEventParamKeyKivCharCodes, typeSkRectangle, sizeof(notText), &notText), noErr);
     UInt32 size = 0;
-    const OSStatus unreadable
-        = GetEventParameter(event.get(), kEventParamKeyKivCharCodes, typeChar, nullptr, 1, &size, &character);
+    const OSStatus unreadable =
+        GetEventParameter(event.get(), kEventParamKeyKivCharCodes, typeChar, nullptr, 1, &size, &character);
     ASSERT_NE(unreadable, noErr);
     EXPECT_EQ(GetKeyboardEventKeyChar(event.get(), &character), unreadable);
 }
