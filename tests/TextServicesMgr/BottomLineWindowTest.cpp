@@ -503,3 +503,23 @@ TEST_F(BottomLineTextObjectTest, AUnicodeDocumentsInputIsShownInATextObjectAndCo
     DrawWindow(Context(), nullptr);
     EXPECT_EQ(HandleTalvinShowHideInputWindow(nullptr, nullptr), tsmDocNotActiveErr);
 }
+
+TEST_F(BottomLineTextObjectTest, ResizingTheWindowResizesItsTextObject)
+{
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(
+        Update(u"ka", 0, RangeArray({ { 0, 2 * kBytes, kTSMHiliteRawText }, { 2 * kBytes, 2 * kBytes, 1 } })), noErr);
+    ASSERT_NE(Context().ruvObj, nullptr);
+    constexpr SInt16 kWidth = 300;
+    constexpr SInt16 kHeight = 40;
+    SizeWindow(Context().swmWindow, kWidth, kHeight, true);
+    Rect view {};
+    RUVGetViewRect(Context().ruvObj, &view);
+    EXPECT_EQ(std::make_tuple(view.top, view.left, view.bottom, view.right),
+        std::make_tuple(SInt16(2), SInt16(2), SInt16(kHeight - 2), SInt16(kWidth - 46)));
+    PxRect frame {};
+    ASSERT_EQ(RUVGetPxRect(Context().ruvObj, kRUVFrameRectKey, &frame), noErr);
+    EXPECT_EQ(frame.size.width, kWidth - 48);
+    EXPECT_EQ(frame.size.height, kHeight - 4);
+}

@@ -225,7 +225,15 @@ void ResizeTERect(SWMContextXRec& ioContext, WindowRef inWindow)
 {
     const WindowPortScope port(inWindow);
     const Rect text = GetTERect(inWindow);
-    if (IsUnicodeInputWindowEnabled(gActiveDocID) || ioContext.te == nullptr)
+    if (IsUnicodeInputWindowEnabled(gActiveDocID)) {
+        if (ioContext.ruvObj == nullptr)
+            return;
+        RUVSetViewRect(ioContext.ruvObj, &text);
+        RUVResizeFrame(ioContext.ruvObj, static_cast<UInt32>(text.right - text.left),
+            static_cast<UInt32>(text.bottom - text.top), ioContext.ruvFrameID);
+        return;
+    }
+    if (ioContext.te == nullptr)
         return;
     (**ioContext.te).viewRect = text;
     (**ioContext.te).destRect = text;
