@@ -213,6 +213,20 @@ TEST_F(TextFiltersTest, AnUpdateWithoutTextLeavesNoTextForOffsetsToBeMappedIn)
     EXPECT_EQ(offset, 2 * SInt32(sizeof(UniChar)));
 }
 
+TEST_F(TextFiltersTest, AnOffsetIntoTextThatTheDocumentsEncodingCannotHoldIsRefusedWithTheConvertersStatus)
+{
+    const std::u16string text = u"a\u4E2D";
+    const std::span<const UInt8> bytes { reinterpret_cast<const UInt8*>(text.data()), 2 * sizeof(UniChar) };
+    ASSERT_EQ(DoTSMUpdateActiveInputArea(
+                  bytes, true, kInputMethodSide, 0, {}, 0, fInstance, kNoTextEncoding, kNoTextEncoding, true),
+        noErr);
+    InlineHoleRec* hole = FindInlineHoleByOwner(fInstance, 0);
+    ASSERT_NE(hole, nullptr);
+    SInt32 offset = sizeof(UniChar);
+    EXPECT_EQ(CvtGetO2PFromIMToAppEncodings(offset, *hole), kTECUnmappableElementErr);
+    EXPECT_EQ(offset, SInt32(sizeof(UniChar))) << "an offset that could not be mapped is left as it was";
+}
+
 namespace {
 
 SInt32 sAnsweredVersion = 0;

@@ -265,9 +265,12 @@ OSStatus MapOneOffset(SInt32& ioOffset, InlineHoleRec& ioHole, bool inTowardsApp
     if (ioOffset <= 0 || length == 0)
         return noErr;
     std::vector<UInt8> scratch;
-    const auto pairs =
-        ConvertWithOffsets(ioHole, inTowardsApplication, text, source.fCnvOffsets, target.fCnvOffsets, &scratch);
-    if (pairs && !scratch.empty())
+    OSStatus status = noErr;
+    const auto pairs = ConvertWithOffsets(
+        ioHole, inTowardsApplication, text, source.fCnvOffsets, target.fCnvOffsets, &scratch, &status);
+    if (!pairs)
+        return status;
+    if (!scratch.empty())
         ReplaceSingleOffset(ioOffset, *pairs);
     return noErr;
 }
