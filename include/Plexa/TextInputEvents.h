@@ -29,6 +29,18 @@ enum PX_TYPED(UInt32) {
     kEventTextInputControlTextRegion = 'crgn',
 };
 
+/// The document-access events that bracket every call of a text service into a document that allows access: the
+/// application may hold its text still between them.
+enum PX_TYPED(UInt32) {
+    kEventTSMDocumentAccessLockDocument = 8,
+    kEventTSMDocumentAccessUnlockDocument = 9,
+};
+
+/// The lock count that the application answers to a lock or unlock event, as typeKyIndex.
+enum PX_TYPED(EventParamName) {
+    kEventParamTSMDocAccessLockCount = 'tdlc',
+};
+
 /// What the sender asks or tells.
 enum PX_TYPED(EventParamName) {
     kEventParamTextInputSendOrvelEvent = 'tsae',

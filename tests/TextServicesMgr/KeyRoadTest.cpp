@@ -3,6 +3,7 @@
 
 #include "TextServicesMgr/Fixtures.h"
 
+#include "InputSources/LayoutFiles.h"
 #include "Support/FreshProcess.h"
 #include "TextServicesMgr/Sources/Diagnostics.h"
 
@@ -166,4 +167,76 @@ TEST_F(KeyRoadTest, WithTracingOnTheKeyRoadPrintsItsSteps)
              "TSMProcessRawKeyEvent: Processing kEventRawKeyUp\n", "Dequeue observer: kEventRawKeyDown\n" })
         EXPECT_NE(trace.find(line), std::string::npos) << line;
     EXPECT_EQ(fTexts, (std::vector<std::u16string> { u"a" }));
+}
+
+TEST_F(KeyRoadTest, AServiceCallIntoADocumentThatAllowsAccessIsBracketedByLockEventsThatReachTheApplication)
+{
+    TestTextService service('tsv1', smRoman);
+    const TSMDocumentID document = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    const Boolean allows = true;
+    ASSERT_EQ(
+        TSMSetDocumentProperty(document, kTSMDocumentSupportDocumentAccessPropertyTag, sizeof(allows), &allows), noErr);
+    struct Seen {
+        UInt32 kind;
+        EventAttributes attributes;
+    };
+    std::vector<Seen> seen;
+    for (const UInt32 kind : { kEventTSMDocumentAccessLockDocument, kEventTSMDocumentAccessUnlockDocument })
+        InstallHandler(GetApplicationEventTarget(), { kEventClassTSMDocumentAccess, kind }, [&seen](EventRef inEvent) {
+            seen.push_back({ GetEventKind(inEvent), GetEventAttributes(inEvent) });
+            const UInt32 count = 1;
+            SetEventParameter(inEvent, kEventParamTSMDocAccessLockCount, typeKyIndex, sizeof(count), &count);
+            return OSStatus { noErr };
+        });
+    ComponentInstance instance = nullptr;
+    fDesk.Wait(0.5)
+        .Then([&] {
+            ASSERT_EQ(ActivateTSMDocument(document), noErr);
+            ASSERT_EQ(OpenTextService(document, service.GetComponent(), &instance), noErr);
+        })
+        .Type("a")
+        .Run();
+    const auto calls = std::ranges::count(service.fRequests, kCMTextServiceEvent);
+    ASSERT_GE(calls, 1);
+    ASSERT_EQ(seen.size(), static_cast<size_t>(2 * calls));
+    for (size_t index = 0; index < seen.size(); ++index) {
+        EXPECT_EQ(seen[index].kind,
+            index % 2 == 0 ? kEventTSMDocumentAccessLockDocument : kEventTSMDocumentAccessUnlockDocument);
+        EXPECT_EQ(
+            seen[index].attributes & (kEventAttributeUserEvent | kEventAttributeFocusEvent | kEventAttributeMonitored),
+            kEventAttributeUserEvent | kEventAttributeFocusEvent);
+    }
+    CloseTextService(document, instance);
+}
+
+TEST_F(KeyRoadTest, AKeyboardLayoutOverrideTranslatesTheKeysWhileItIsSet)
+{
+    if (RanInFreshProcess())
+        return;
+    // A copy of the built-in layout whose plain A key types a q.
+    constexpr ResID kSwappedID = 302;
+    constexpr size_t kPlainTableOffset = sizeof(UInt16) + kKCHRModifierCount + sizeof(UInt16);
+    auto kchr = MakeDefaultKeyLayout();
+    kchr[kPlainTableOffset + kKeyA] = 'q';
+    const RMResourceEntry entry { 'KCHR', kSwappedID, "Swapped", kchr.data(), Size(kchr.size()) };
+    ASSERT_EQ(RMWriteResourceFile((UserLayoutsFolder() / "swapped.rsrc").c_str(), &entry, 1), noErr);
+    KeyboardLayoutRef swapped = nullptr;
+    ASSERT_EQ(KLGetKeyboardLayoutWithIdentifier(kSwappedID, &swapped), noErr);
+
+    WatchText();
+    fDesk.Type("a")
+        .Then([&] { ASSERT_EQ(TSMSetKeyboardLayoutOverride(swapped), noErr); })
+        .Type("a")
+        .Then([&] { ASSERT_EQ(TSMSetKeyboardLayoutOverride(nullptr), noErr); })
+        .Type("a")
+        .Run();
+    EXPECT_EQ(fTexts, (std::vector<std::u16string> { u"a", u"q", u"a" }));
+
+    for (const auto& [layout, expected] : { std::pair { swapped, u'q' }, std::pair { KeyboardLayoutRef {}, u'a' } }) {
+        ASSERT_EQ(TSMSetKeyboardLayoutOverride(layout), noErr);
+        KyStringRef text = nullptr;
+        ASSERT_EQ(TSMKeyTranslate(nullptr, kKeyA, kUCKeyActionDown, 0, 0, nullptr, &text), noErr);
+        EXPECT_EQ(KyStringGetCharacterAtIndex(text, 0), expected);
+        KyRelease(text);
+    }
 }

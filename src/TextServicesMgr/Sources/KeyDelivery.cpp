@@ -1,6 +1,7 @@
 // The second half of a key's road into text: the text services of the active document are offered the key, and
 // what none of them takes goes to the document as text.
 
+#include "TextServicesMgr/Sources/InlineSessions.h"
 #include "TextServicesMgr/Sources/InputRouting.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
@@ -18,11 +19,8 @@
 
 namespace {
 
-constexpr OSType kEventClassTSMDocumentAccess = 'tdac';
-constexpr UInt32 kEventTSMDocumentAccessLockDocument = 8;
-constexpr UInt32 kEventTSMDocumentAccessUnlockDocument = 9;
-constexpr EventParamName kEventParamTSMDocAccessLockCount = 'tdlc';
-constexpr EventParamType typeKyIndex = 'kyix';
+/// A lock or unlock event comes from the user's typing and goes to the focus, where the application hears it.
+constexpr EventAttributes kDocumentLockEventAttributes = kEventAttributeUserEvent | kEventAttributeFocusEvent;
 
 /// The script that the script's current keyboard layout belongs to.
 ScriptCode LayoutGroupOf(ScriptCode inScript)
@@ -98,9 +96,11 @@ Boolean utDeliverTSMEvent(EventRef inEvent, ScriptCode inScript, LangCode inLang
         if (*taken) {
             if (pendingDeadKey != 0)
                 TSMResetDeadKeyStateFromEvent(inEvent);
+            TSMInlineHoleCleanupSyncWithPrefs();
             return true;
         }
     }
+    TSMInlineHoleCleanupSyncWithPrefs();
 
     if (inDocument != gDefaultDocID && !hasKeyboardInputMethod && !utDocNeedsInputWindow(inDocument)
         && (pendingDeadKey != 0 || IsDeadKeySessionActive())) {
@@ -135,15 +135,17 @@ OSStatus SendTSMDocumentLockEvent(TSMDocumentID inDocument, bool inLock, UInt32*
     Ref<EventRef> event;
     PX_TRY(CreateEvent(nullptr, kEventClassTSMDocumentAccess,
                inLock ? kEventTSMDocumentAccessLockDocument : kEventTSMDocumentAccessUnlockDocument, 0,
-               kEventAttributeUserEvent | kEventAttributeMonitored, event.Out()),
+               kDocumentLockEventAttributes, event.Out()),
         "SendTSMDocumentLockEvent_CantCreate");
     const ComponentInstance none = nullptr;
     PX_PROPAGATE(SetParam(event, kEventParamTextInputSendComponentInstance, typeComponentInstance, none));
     PX_PROPAGATE(SetParam(event, kEventParamTextInputSendRefCon, typeLongInteger, refCon));
     PX_PROPAGATE(SendTSMEvent(inDocument, event, false, true));
-    const auto count = GetParam<UInt32>(event, kEventParamTSMDocAccessLockCount, typeKyIndex);
-    if (count && outLockCount != nullptr)
-        *outLockCount = *count;
+    UInt32 count = 0;
+    PX_PROPAGATE(GetEventParameter(
+        event, kEventParamTSMDocAccessLockCount, typeKyIndex, nullptr, sizeof(count), nullptr, &count));
+    if (outLockCount != nullptr)
+        *outLockCount = count;
     return noErr;
 }
 

@@ -275,6 +275,12 @@ OSStatus TSMKeyTranslateEvent(EventRef inEvent, KeyboardLayoutRef inLayout, TSMT
     return noErr;
 }
 
+void NoteLayoutData(KeyboardLayoutRef inLayout, TSMTempDeadKeyStorageRecord& ioStorage)
+{
+    ioStorage.existsUchr = LayoutProperty(inLayout, kKLuchrData) != nullptr;
+    ioStorage.existsKCHR = LayoutProperty(inLayout, kKLKCHRData) != nullptr;
+}
+
 UInt32 GetDeadKeyState(Boolean inHasUnicodeData)
 {
     return inHasUnicodeData ? gUCHRDeadKeyState : gKCHRDeadKeyState;
@@ -330,16 +336,14 @@ OSStatus TSMKeyTranslate(KeyboardLayoutRef inKeyboardLayout, UInt16 inVirtualKey
     PX_REQUIRE(outString != nullptr, "TSMKeyTranslate_NoOutString", OSStatus { paramErr });
     *outString = nullptr;
     TSMTempDeadKeyStorageRecord storage;
-    const KeyboardLayoutRef layout = inKeyboardLayout;
+    const KeyboardLayoutRef layout = inKeyboardLayout != nullptr ? inKeyboardLayout : TSMGetKeyboardLayoutOverride();
     if (layout != nullptr) {
-        storage.existsUchr = LayoutProperty(layout, kKLuchrData) != nullptr;
-        storage.existsKCHR = LayoutProperty(layout, kKLKCHRData) != nullptr;
+        NoteLayoutData(layout, storage);
     } else {
         KeyboardLayoutRef current = nullptr;
         PX_PROPAGATE(
             KLGetKeyboardLayoutWithIdentifier(GetScriptVariable(utGetCurrentScript(), smScriptKeys), &current));
-        storage.existsUchr = LayoutProperty(current, kKLuchrData) != nullptr;
-        storage.existsKCHR = LayoutProperty(current, kKLKCHRData) != nullptr;
+        NoteLayoutData(current, storage);
     }
     const UInt32 kind = inKeyAction == kUCKeyActionUp ? kEventRawKeyUp
         : inKeyAction == kUCKeyActionAutoKey          ? kEventRawKeyRepeat

@@ -187,10 +187,10 @@ Boolean CurrentProcessHasKeyFocus()
     return TPSEqualProcess(&focus, &current);
 }
 
-OSStatus OfferToBottomLineWindow(EventRef inEvent)
+OSStatus OfferToBottomLineWindow(EventRef inEvent, const char* inFailureLabel)
 {
     if (gSWMContext == nullptr && swmDoOpen(&gSWMContext) != noErr) {
-        PX_REPORT("err == noErr", "TSMProcessRawKeyEvent_SWMGlobalsBail", eventNotHandledErr);
+        PX_REPORT("err == noErr", inFailureLabel, eventNotHandledErr);
         return eventNotHandledErr;
     }
     RecordOf(gActiveDocID).iDocSWMContext = gSWMContext;
@@ -207,10 +207,13 @@ OSStatus ProcessKeyPress(EventRef inEvent)
         "TSMProcessRawKeyEvent: Commiting general event Dead state: %ld", inEvent);
     TraceLine("");
     PX_PROPAGATE(FillKeyBuffers(inEvent));
-    if (TSMSimulateClient() && EventIsTSMKeyTest(inEvent) == noErr)
-        return noErr;
+    if (TSMSimulateClient()) {
+        if (const OSStatus tested = EventIsTSMKeyTest(inEvent); tested != eventNotHandledErr)
+            return tested;
+    }
     if (utDocNeedsInputWindow(gActiveDocID)) {
-        if (const OSStatus status = OfferToBottomLineWindow(inEvent); status != eventNotHandledErr)
+        if (const OSStatus status = OfferToBottomLineWindow(inEvent, "TSMProcessRawKeyEvent_SWMGlobalsBail");
+            status != eventNotHandledErr)
             return status;
     }
     const Boolean taken = WhileDispatched(inEvent, [&] { return TSMKeyEvent(inEvent, gActiveDocID); });
@@ -272,9 +275,15 @@ OSStatus TSMProcessRawKeyCode(EventRef ioEvent)
     if (kind != kEventRawKeyDown && kind != kEventRawKeyRepeat && kind != kEventRawKeyUp)
         return noErr;
     TSMTempDeadKeyStorageRecord storage;
-    CheckExistsUCHRKCHR(utGetCurrentScript(), &storage.existsUchr, &storage.existsKCHR);
-    PX_REQUIRE(storage.existsUchr || storage.existsKCHR, "TSMProcessRawKeyCode_NoLayoutData", OSStatus { resNotFound });
-    PX_PROPAGATE(TSMKeyTranslateEvent(ioEvent, nullptr, &storage, 0, CodesMode::Tolerant));
+    const KeyboardLayoutRef override = TSMGetKeyboardLayoutOverride();
+    if (override != nullptr) {
+        NoteLayoutData(override, storage);
+    } else {
+        CheckExistsUCHRKCHR(utGetCurrentScript(), &storage.existsUchr, &storage.existsKCHR);
+        PX_REQUIRE(
+            storage.existsUchr || storage.existsKCHR, "TSMProcessRawKeyCode_NoLayoutData", OSStatus { resNotFound });
+    }
+    PX_PROPAGATE(TSMKeyTranslateEvent(ioEvent, override, &storage, 0, CodesMode::Tolerant));
     PX_PROPAGATE(SetKeyboardEventUnicodes(ioEvent, storage.unicodeBuf, storage.unicodeByteCount));
     if (storage.kivCharDataAvail && storage.charCodeCount > 0)
         PX_PROPAGATE(SetKeyboardEventKivCharCodes(ioEvent, storage.charCodeBuf, storage.charCodeCount));
@@ -321,7 +330,7 @@ OSStatus TSMProcessMouseEvent(EventRef inEvent)
     if (OfferToInputMethods(inEvent))
         return noErr;
     if (utDocNeedsInputWindow(gActiveDocID))
-        return OfferToBottomLineWindow(inEvent);
+        return OfferToBottomLineWindow(inEvent, "TSMProcessMouseEvent_SWMGlobalsBail");
     return eventNotHandledErr;
 }
 

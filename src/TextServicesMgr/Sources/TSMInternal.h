@@ -349,6 +349,8 @@ enum class CodesMode : UInt32 {
 
 OSStatus TSMKeyTranslateEvent(EventRef inEvent, KeyboardLayoutRef inLayout, TSMTempDeadKeyStorageRecord* ioStorage,
     UInt32 inTranslateOptions, CodesMode inMode);
+/// Notes in the storage which translation data the layout has.
+void NoteLayoutData(KeyboardLayoutRef inLayout, TSMTempDeadKeyStorageRecord& ioStorage);
 OSStatus ConvertEventUniCharsToCharCodes(ScriptCode inScript, LangCode inLanguage, OptionBits inFlags,
     UInt32 inUnicodeByteCount, const UniChar* inUnicode, UInt32* outCodeCount, UInt8* outCodes);
 /// The script that a keyboard layout belongs to; kNoScript when it does not say.
